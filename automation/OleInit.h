@@ -1,0 +1,3 @@
+#pragma once
+
+extern "C" int _roOle_InitInstance();

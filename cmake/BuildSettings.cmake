@@ -1,0 +1,68 @@
+# Compiler settings shared by every target.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+option(BRASK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(BRASK_UNITY "Unity builds for the libraries" ON)
+option(BRASK_PCH "Precompiled headers" ON)
+
+# Narrow literals are code page 932, sources are UTF-8.
+# Reproducible floating point at the tolerance edge: no contraction, no fast-math.
+add_compile_options(
+  -finput-charset=UTF-8 -fexec-charset=CP932
+  -ffp-contract=off -fno-fast-math
+  -Wall -Wextra -Wno-unused-parameter -Wno-multichar
+)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Packed stored structures are the norm here; taking their members' addresses is deliberate.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-address-of-packed-member> -Wno-class-memaccess)
+endif()
+
+if(BRASK_SANITIZE)
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# Shared libraries resolve every symbol at link time.
+add_link_options(-Wl,--no-undefined)
+
+# brask_library(<target> <SHARED|MODULE|STATIC> sources...)
+function(brask_target_defaults tgt)
+  if(BRASK_UNITY)
+    set_target_properties(${tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
+# Adds a GoogleTest executable registered with CTest.
+function(brask_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    INSTALL_RPATH "$ORIGIN/../bin")
+  brask_target_defaults(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "BRASK_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRASK_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# Adds a Google Benchmark executable; built with everything, never run by CTest.
+function(brask_add_benchmark name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    INSTALL_RPATH "$ORIGIN/../bin")
+endfunction()

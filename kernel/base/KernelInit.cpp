@@ -1,0 +1,77 @@
+// The kernel library's entry: registration as an extension module when the
+// library is loaded, the initialiser the host calls, and the handles and the
+// switch the rest of the system keeps here.
+#include "base/KernelInit.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/RoLocalResource.h"
+#include "win/codepage.h"
+#include "win/winmodule.h"
+
+AFX_EXTENSION_MODULE HalcorDLL = {};
+
+namespace KernelInit_detail {
+
+#define KERNEL_DLL_PROCESS_DETACH 0
+#define KERNEL_DLL_PROCESS_ATTACH 1
+
+std::atomic<HINSTANCE> g_managerInstance{nullptr};
+std::atomic<int> g_notUseLstFig{0};
+
+// Library entry: registers the extension module on attach, ends the
+// registration on detach; other reasons do nothing.
+BOOL KernelDllMain(HINSTANCE hInstance, DWORD dwReason) {
+  if (dwReason == KERNEL_DLL_PROCESS_ATTACH) {
+    std::memset(&HalcorDLL, 0, sizeof HalcorDLL);
+    return AfxInitExtensionModule(HalcorDLL, hInstance);
+  }
+  if (dwReason == KERNEL_DLL_PROCESS_DETACH) AfxTermExtensionModule(HalcorDLL);
+  return TRUE;
+}
+
+__attribute__((constructor)) void KernelAttach() {
+  HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&KernelAttach));
+  if (!KernelDllMain(self, KERNEL_DLL_PROCESS_ATTACH)) {
+    // A failed registration fails the load: the kernel cannot serve without it.
+    std::fputs("<KernelDllMain> Halcor: extension module registration failed\n", stderr);
+    std::abort();
+  }
+}
+
+__attribute__((destructor)) void KernelDetach() { KernelDllMain(HalcorDLL.hModule, KERNEL_DLL_PROCESS_DETACH); }
+
+#undef KERNEL_DLL_PROCESS_DETACH
+#undef KERNEL_DLL_PROCESS_ATTACH
+
+}  // namespace KernelInit_detail
+
+extern "C" int _roKernel_InitInstance() {
+  // The chain entry lives until the registration ends.
+  new CDynLinkLibrary(HalcorDLL, FALSE);
+  CRoLocalResource::LoadLangResource(HalcorDLL, 0);
+  return 0;
+}
+
+extern "C" HINSTANCE _roKernel_GetModuleHandle() { return HalcorDLL.hModule; }
+
+extern "C" HINSTANCE _roKernel_SetManagerInstance(HINSTANCE hInstance) {
+  KernelInit_detail::g_managerInstance.store(hInstance);
+  return hInstance;
+}
+
+extern "C" HINSTANCE _roKernel_GetManagerInstance() { return KernelInit_detail::g_managerInstance.load(); }
+
+extern "C" int _roKernel_SetControl(LPCSTR lpszName, VARIANT* pValue) {
+  if (!lpszName || !pValue) return 0;
+  if (_mbsicmp(reinterpret_cast<const unsigned char*>(lpszName),
+               reinterpret_cast<const unsigned char*>("CRoFig::bNotUseLstFig")) == 0 &&
+      pValue->vt == VT_BOOL)
+    KernelInit_detail::g_notUseLstFig.store(pValue->boolVal ? 1 : 0);
+  return 0;
+}
+
+int roKernelIsNotUseLstFig() { return KernelInit_detail::g_notUseLstFig.load(); }

@@ -1,0 +1,27 @@
+// Module entry and exports of the kernel library.
+#pragma once
+
+#include "afx/afxres.h"
+#include "ole/oleauto.h"
+#include "win/wintypes.h"
+
+// The kernel's extension-module record: its module handle and its resource
+// handle (the language-resource library once loaded, else the module).
+extern AFX_EXTENSION_MODULE HalcorDLL;
+
+// Joins the resource chain and loads the kernel's language resources. The
+// host calls it once at start-up, before the manager's initialiser. Returns 0.
+extern "C" int _roKernel_InitInstance();
+// The kernel library's module handle.
+extern "C" HINSTANCE _roKernel_GetModuleHandle();
+// Stores the manager library's module handle and returns it.
+extern "C" HINSTANCE _roKernel_SetManagerInstance(HINSTANCE hInstance);
+// The stored manager module handle; null until set.
+extern "C" HINSTANCE _roKernel_GetManagerInstance();
+// "CRoFig::bNotUseLstFig" (any case) with a boolean sets the no-figure-list
+// switch; anything else changes nothing. Returns 0.
+extern "C" int _roKernel_SetControl(LPCSTR lpszName, VARIANT* pValue);
+
+// Seam: the no-figure-list switch that new figures read; the figure
+// subsystem takes it over when it lands.
+int roKernelIsNotUseLstFig();

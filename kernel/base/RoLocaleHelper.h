@@ -1,0 +1,69 @@
+// Thread locale and code page of the drawing being read or written: a scoped
+// guard that switches and restores them, and static queries for locale ids,
+// code pages, language names, character sets and user-interface fonts.
+// Numbers keep "." as decimal separator whatever the locale: nothing here
+// switches the process's C locale.
+#pragma once
+
+#include "afx/afxstr.h"
+#include "win/wintypes.h"
+
+// Code-page information of the system's multi-language component. Font names
+// are stored with a leading "@": the vertical form starts at the first byte,
+// the plain name at the second.
+struct tagRO_MIMECPINFO_A {
+  DWORD dwFlags;
+  UINT uiCodePage;
+  UINT uiFamilyCodePage;
+  char szFixedWidthFont[33];
+  char szProportionalFont[33];
+  BYTE bGDICharset;
+};
+
+struct tagRO_CHARSET {
+  int nCodePage;
+  BYTE nCharSet;
+  char szFaceName[32];
+};
+
+class CRoLocaleHelper {
+ public:
+  explicit CRoLocaleHelper(LCID lcid);
+  explicit CRoLocaleHelper(const char* languageAbbrev);
+  explicit CRoLocaleHelper(int codePage);
+  CRoLocaleHelper(const CRoLocaleHelper& other);
+  CRoLocaleHelper& operator=(const CRoLocaleHelper& other) = default;
+  virtual ~CRoLocaleHelper();
+
+  static LCID GetCurrentLCID();
+  static LCID GetDefaultLCID();
+  static int GetDefaultCP();
+  static LCID SetCurrentLCID(LCID lcid);
+  static int GetCurrentCP();
+  static int SetCurrentCP(int codePage);
+  static int InitThreadLocale(LCID lcid);
+
+  static LCID GetLCID(const char* languageAbbrev);
+  static LCID GetLCID(int codePage);
+  static int GetCP(LCID lcid);
+  static int GetCP(const char* languageAbbrev);
+  // kind 0: abbreviated language name, 1: English name, 2: localised name.
+  static int GetName(LCID lcid, int kind, CString& name);
+
+  static BYTE GetCharSet(int codePage, const char* faceName = nullptr);
+  static CString GetFixedWidthFont(int codePage, const char* faceName = nullptr);
+  static CString GetProportionalFont(int codePage, const char* faceName = nullptr);
+
+  static int IsJapan();
+  static int GetReleaseCount();
+
+  // Seam: font enumeration belongs to the GDI layer, which installs a test of
+  // whether a face exists in a character set on the screen. Without one a
+  // face is taken to exist.
+  typedef BOOL (*FaceExistsProc)(const char* faceName, BYTE charSet);
+  static void SetFaceExistsProc(FaceExistsProc proc);
+
+ private:
+  DWORD m_savedLcid = 0;
+  int m_savedCodePage = 0;
+};

@@ -1,0 +1,184 @@
+#include "base/RoWinUtil.h"
+
+#include <atomic>
+#include <climits>
+#include <vector>
+
+#include "afx/afxstr.h"
+#include "win/winmodule.h"
+#include "win/winres.h"
+#include "win/winsys.h"
+
+namespace RoWinUtil_detail {
+
+enum BindState : int { kUnbound = 0, kBound = 1, kUnavailable = 2 };
+
+// Process-wide bindings, set on first use without a lock: a second thread
+// binding at the same time binds the same entry.
+typedef HWND (*HtmlHelpProc)(HWND, LPCSTR, UINT, DWORD_PTR);
+std::atomic<int> g_helpState{kUnbound};
+std::atomic<HtmlHelpProc> g_htmlHelp{nullptr};
+
+std::atomic<int> g_counterState{kUnbound};
+std::atomic<INT64> g_counterFrequency{0};
+
+typedef DWORD (*GetGuiResourcesProc)(HANDLE, DWORD);
+std::atomic<GetGuiResourcesProc> g_getGuiResources{nullptr};
+
+typedef HRESULT (*DwmIsCompositionEnabledProc)(BOOL*);
+std::atomic<bool> g_dwmTried{false};
+std::atomic<DwmIsCompositionEnabledProc> g_dwmIsCompositionEnabled{nullptr};
+
+char g_printBuffer[32];
+
+struct DLLVERSIONINFO {
+  DWORD cbSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformID;
+};
+typedef HRESULT (*DllGetVersionProc)(DLLVERSIONINFO*);
+
+// An entry point of the module as its own function type; null when missing.
+template <class Proc>
+Proc BindProc(HMODULE h, LPCSTR name) {
+  return h ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(h, name))) : nullptr;
+}
+
+// The loaded module of that name, else the library loaded now.
+HMODULE LoadedOrLoad(LPCSTR name) {
+  HMODULE h = GetModuleHandleA(name);
+  return h ? h : LoadLibraryA(name);
+}
+
+}  // namespace RoWinUtil_detail
+
+HWND roHtmlHelp(HWND hwndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData) {
+  using namespace RoWinUtil_detail;
+  int state = g_helpState.load();
+  if (state == kUnbound) {
+    HMODULE h = LoadedOrLoad("HHCTRL.OCX");
+    auto proc = BindProc<HtmlHelpProc>(h, "HtmlHelpA");
+    g_htmlHelp.store(proc);
+    state = proc ? kBound : kUnavailable;
+    g_helpState.store(state);
+  }
+  if (state != kBound) return nullptr;
+  return g_htmlHelp.load()(hwndCaller, pszFile, uCommand, dwData);
+}
+
+int roLoadString(HINSTANCE hInst, UINT uID, CString& str) {
+  // Grow the buffer while the text may have been cut. A double-byte character
+  // that does not fit is left out whole, so a cut text can end one byte short
+  // of the last usable one: both lengths count as full.
+  std::vector<char> buf(256);
+  int len;
+  for (;;) {
+    len = LoadStringA(hInst, uID, buf.data(), static_cast<int>(buf.size()));
+    if (len < static_cast<int>(buf.size()) - 2) break;
+    buf.resize(buf.size() + 256);
+  }
+  str = CString(buf.data(), len);
+  return len > 0 ? 1 : 0;
+}
+
+INT64 roGetTickCount() {
+  using namespace RoWinUtil_detail;
+  int state = g_counterState.load();
+  if (state == kUnbound) {
+    LARGE_INTEGER count, frequency;
+    bool usable = QueryPerformanceCounter(&count) && QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0;
+    if (usable) g_counterFrequency.store(frequency.QuadPart);
+    state = usable ? kBound : kUnavailable;
+    g_counterState.store(state);
+  }
+  if (state != kBound) return 0;
+  LARGE_INTEGER count;
+  return QueryPerformanceCounter(&count) ? count.QuadPart : 0;
+}
+
+INT64 roDiffTickCount(INT64 end, INT64 start) {
+  using namespace RoWinUtil_detail;
+  if (g_counterState.load() != kBound) return 0;
+  if (end == 0) {
+    LARGE_INTEGER count;
+    if (!QueryPerformanceCounter(&count)) return 0;
+    end = count.QuadPart;
+  }
+  double us = (static_cast<double>(end) - static_cast<double>(start)) / static_cast<double>(g_counterFrequency.load()) *
+              1000000.0;
+  // Truncated toward zero; a span outside the 64-bit range saturates.
+  if (us >= 9.2233720368547758e18) return LLONG_MAX;
+  if (us <= -9.2233720368547758e18) return LLONG_MIN;
+  return static_cast<INT64>(us);
+}
+
+char* roPrintI64(char* buf, INT64 value) {
+  if (!buf) buf = RoWinUtil_detail::g_printBuffer;
+  // Digits of the magnitude, right to left; the smallest value has no positive twin.
+  UINT64 magnitude = value < 0 ? 0 - static_cast<UINT64>(value) : static_cast<UINT64>(value);
+  char tmp[32];
+  int n = 0, digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) tmp[n++] = ',';
+    tmp[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    ++digits;
+  } while (magnitude);
+  if (value < 0) tmp[n++] = '-';
+  for (int i = 0; i < n; ++i) buf[i] = tmp[n - 1 - i];
+  buf[n] = '\0';
+  return buf;
+}
+
+int roGetGuiResources(HANDLE hProcess, DWORD uiFlags) {
+  using namespace RoWinUtil_detail;
+  GetGuiResourcesProc proc = g_getGuiResources.load();
+  if (!proc) {
+    HMODULE h = LoadedOrLoad("USER32.DLL");
+    proc = BindProc<GetGuiResourcesProc>(h, "GetGuiResources");
+    if (!proc) return -1;  // tried again on the next call
+    g_getGuiResources.store(proc);
+  }
+  // The current-process pseudo handle.
+  if (!hProcess) hProcess = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+  return static_cast<int>(proc(hProcess, uiFlags));
+}
+
+BOOL roTransparentBlt(HDC hdcDest, int xDest, int yDest, int cxDest, int cyDest, HDC hdcSrc, int xSrc, int ySrc,
+                      int cxSrc, int cySrc, COLORREF crTransparent) {
+  // Seam: device contexts, bitmaps, MaskBlt and the raster operations come with
+  // the drawing layer; until then nothing is drawn and the result is failure.
+  return FALSE;
+}
+
+BOOL roDwmIsCompositionEnabled() {
+  using namespace RoWinUtil_detail;
+  if (!g_dwmTried.exchange(true)) {
+    HMODULE h = LoadLibraryA("dwmapi.dll");
+    g_dwmIsCompositionEnabled.store(BindProc<DwmIsCompositionEnabledProc>(h, "DwmIsCompositionEnabled"));
+  }
+  DwmIsCompositionEnabledProc proc = g_dwmIsCompositionEnabled.load();
+  BOOL enabled = FALSE;
+  if (!proc || FAILED(proc(&enabled))) return 0;
+  return enabled ? 1 : 0;
+}
+
+DWORD roGetComDllVersion(LPCSTR lpszDllName) {
+  using namespace RoWinUtil_detail;
+  HMODULE h = GetModuleHandleA(lpszDllName ? lpszDllName : "Comctl32.dll");
+  if (!h) return 0;
+  auto proc = BindProc<DllGetVersionProc>(h, "DllGetVersion");
+  if (!proc) return 0x40000;
+  DLLVERSIONINFO info{};
+  info.cbSize = sizeof info;
+  if (FAILED(proc(&info))) return 0;
+  return (static_cast<DWORD>(info.dwMajorVersion & 0xFFFF) << 16) | (info.dwMinorVersion & 0xFFFF);
+}
+
+HIMAGELIST roLoadImageList(LPCSTR lpszBitmap, int cx, int nImages, COLORREF crMask) {
+  // Seam: the message font metrics, the device-independent bitmap scaling and
+  // image lists come with the drawing and USER layers; until then no list is made.
+  return nullptr;
+}

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "afx/afxres.h"
+#include "base/KernelInit.h"
+#include "win/winmodule.h"
+
+namespace kernel_module_test {
+
+TEST(KernelModuleTest, LoadRegistersTheExtensionModule) {
+  HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&_roKernel_InitInstance));
+  ASSERT_NE(self, nullptr);
+  EXPECT_TRUE(HalcorDLL.bInitialized);
+  EXPECT_EQ(HalcorDLL.hModule, self);
+  EXPECT_EQ(_roKernel_GetModuleHandle(), self);
+  char path[1024];
+  DWORD n = GetModuleFileNameA(_roKernel_GetModuleHandle(), path, sizeof path);
+  EXPECT_EQ(std::string(path, n).substr(std::string(path, n).find_last_of('/') + 1), "libHalcor.so");
+}
+
+TEST(KernelModuleTest, InitInstanceWithoutLanguageLibraryKeepsTheModulesResources) {
+  HINSTANCE resource = HalcorDLL.hResource;
+  ASSERT_EQ(AfxFindDynLinkLibrary(HalcorDLL.hModule), nullptr);
+  EXPECT_EQ(_roKernel_InitInstance(), 0);
+  CDynLinkLibrary* entry = AfxFindDynLinkLibrary(HalcorDLL.hModule);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(entry->m_bSystem);
+  EXPECT_EQ(entry->m_hResource, HalcorDLL.hModule);
+  EXPECT_EQ(HalcorDLL.hResource, resource);  // no libHalcorJPN.so beside the kernel
+  delete entry;
+}
+
+TEST(KernelModuleTest, ManagerInstanceIsZeroUntilSet) {
+  EXPECT_EQ(_roKernel_GetManagerInstance(), nullptr);
+  HINSTANCE manager = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x120));
+  EXPECT_EQ(_roKernel_SetManagerInstance(manager), manager);
+  EXPECT_EQ(_roKernel_GetManagerInstance(), manager);
+  _roKernel_SetManagerInstance(nullptr);
+}
+
+TEST(KernelModuleTest, SetControlTakesBooleansForItsOneName) {
+  struct Case {
+    const char* name;
+    VARTYPE vt;
+    SHORT value;
+    int switchAfter;
+  } cases[] = {
+      {"cRoFIG::BNOTuseLSTfig", VT_BOOL, VARIANT_TRUE, 1},
+      {"CRoFig::bNotUseLstFig", VT_I4, 0, 1},  // not a boolean: unchanged
+      {"CRoFig::bNotUseLstFig", VT_BOOL, VARIANT_FALSE, 0},
+      {"CRoFig::bNotUseLstFi", VT_BOOL, VARIANT_TRUE, 0},
+      {"CRoFig::bNotUseLstFig", VT_I2, 1, 0},
+      {"CROFIG::BNOTUSELSTFIG", VT_BOOL, VARIANT_TRUE, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VARIANT v{};
+    v.vt = c.vt;
+    if (c.vt == VT_BOOL) v.boolVal = c.value;
+    else v.lVal = c.value;
+    EXPECT_EQ(_roKernel_SetControl(c.name, &v), 0);
+    EXPECT_EQ(roKernelIsNotUseLstFig(), c.switchAfter);
+  }
+  EXPECT_EQ(_roKernel_SetControl(nullptr, nullptr), 0);
+  VARIANT off{};
+  off.vt = VT_BOOL;
+  off.boolVal = VARIANT_FALSE;
+  _roKernel_SetControl("CRoFig::bNotUseLstFig", &off);
+}
+
+}  // namespace kernel_module_test

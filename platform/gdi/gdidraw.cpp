@@ -1,0 +1,999 @@
+// GDI primitives on our own pixel buffers: a Bresenham rasteriser with GDI's
+// pixel rules for one-pixel lines, a scanline filler for polygons, QPainter
+// (aliased) only to cover the pixels of wide pens, and every pixel written
+// through the raster operation and the clip region.
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gdi/gdiinternal.h"
+
+namespace gdidraw_detail {
+
+using brask::gdi::BrushObject;
+using brask::gdi::DCObject;
+using brask::gdi::DCState;
+using brask::gdi::PenObject;
+using brask::gdi::RegionData;
+using brask::gdi::Span;
+
+constexpr double kCoordLimit = 1099511627776.0;  // 2^40: device coordinates are clamped here
+
+struct DPt {
+  double x, y;
+};
+
+int64_t Round64(double v) {
+  if (!(v == v)) return 0;
+  v = std::clamp(v, -kCoordLimit, kCoordLimit);
+  return int64_t(std::llround(v));
+}
+
+// 8x8 hatch patterns; bit 0x80 is the leftmost pixel.
+const uint8_t kHatch[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
+
+// Pixel kinds of a coverage mask.
+enum : uint8_t { kNone = 0, kInk = 1, kGap = 2, kFill = 3 };
+
+// Writes pixels of one DC under its raster operation and clip region.
+struct Surface {
+  DCObject& dc;
+  const DCState& st;
+  const RegionData* clip;
+  int W, H;
+  explicit Surface(DCObject& d) : dc(d), st(d.st), clip(d.st.hasClip ? &d.st.clip : nullptr), W(d.width), H(d.height) {}
+
+  void Put(int x, int y, COLORREF c, int rop) {
+    COLORREF& px = dc.pixels[size_t(y) * size_t(W) + size_t(x)];
+    px = brask::gdi::ApplyRop2(rop, px, c);
+  }
+  bool BrushAt(const BrushObject* b, int x, int y, bool opaque, COLORREF* c) const {
+    if (!b || b->style == BS_NULL) return false;
+    if (b->style == BS_HATCHED) {
+      int px = int((int64_t(x) - st.brushOrg.x) & 7), py = int((int64_t(y) - st.brushOrg.y) & 7);
+      if (kHatch[b->hatch][py] & (0x80 >> px)) {
+        *c = b->color;
+        return true;
+      }
+      if (!opaque) return false;
+      *c = st.bkColor;
+      return true;
+    }
+    *c = b->color;
+    return true;
+  }
+  // Device rectangle visible through the clip region.
+  void Bounds(int* x0, int* y0, int* x1, int* y1) const {
+    *x0 = 0;
+    *y0 = 0;
+    *x1 = W;
+    *y1 = H;
+    if (clip) {
+      RECT b = clip->Box();
+      if (clip->Empty()) b = RECT{0, 0, 0, 0};
+      *x0 = std::max(*x0, int(b.left));
+      *y0 = std::max(*y0, int(b.top));
+      *x1 = std::min(*x1, int(b.right));
+      *y1 = std::min(*y1, int(b.bottom));
+    }
+  }
+};
+
+// Coverage of one figure over a device-clipped box.
+struct Mask {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  std::vector<uint8_t> v;
+  void Init(int ax0, int ay0, int ax1, int ay1) {
+    x0 = ax0;
+    y0 = ay0;
+    w = std::max(0, ax1 - ax0);
+    h = std::max(0, ay1 - ay0);
+    v.assign(size_t(w) * size_t(h), kNone);
+  }
+  bool Empty() const { return w == 0 || h == 0; }
+  void Set(int64_t x, int64_t y, uint8_t k) {
+    if (x < x0 || y < y0 || x >= x0 + w || y >= y0 + h) return;
+    v[size_t(y - y0) * size_t(w) + size_t(x - x0)] = k;
+  }
+};
+
+// Pattern of a pen as alternating ink and gap runs in device pixels (empty: solid).
+std::vector<double> PenPattern(const PenObject& pen, double devWidth, double scale) {
+  int kind = pen.kind();
+  if (kind == PS_USERSTYLE) {
+    std::vector<double> r;
+    for (DWORD e : pen.user) r.push_back(pen.geometric() ? e * scale : double(e));
+    return r;
+  }
+  if (!pen.geometric()) {
+    switch (kind) {
+      case PS_DASH: return {18, 6};
+      case PS_DOT: return {3, 3};
+      case PS_DASHDOT: return {9, 6, 3, 6};
+      case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+      case PS_ALTERNATE: return {1, 1};
+      default: return {};
+    }
+  }
+  double w = std::max(1.0, devWidth);
+  switch (kind) {
+    case PS_DASH: return {3 * w, w};
+    case PS_DOT: return {w, w};
+    case PS_DASHDOT: return {3 * w, w, w, w};
+    case PS_DASHDOTDOT: return {3 * w, w, w, w, w, w};
+    default: return {};
+  }
+}
+
+// Ink (true) or gap at a position along a dash pattern of integral runs.
+bool PatternInk(const std::vector<int64_t>& runs, int64_t total, int64_t pos) {
+  int64_t q = pos % total;
+  if (q < 0) q += total;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (q < runs[i]) return (i % 2) == 0;
+    q -= runs[i];
+  }
+  return false;
+}
+
+// One-pixel line from a to b with the last pixel omitted, clipped to the box
+// [cx0,cx1) x [cy0,cy1); `put(x, y, ink)` receives every visible pixel. The
+// pattern position runs on by the number of pixels of the whole segment.
+template <class Put>
+void CosmeticSegment(int64_t ax, int64_t ay, int64_t bx, int64_t by, int cx0, int cy0, int cx1, int cy1,
+                     const std::vector<int64_t>& runs, int64_t total, int64_t* stylePos, Put&& put) {
+  int64_t dx = bx - ax, dy = by - ay;
+  if (dx == 0 && dy == 0) return;
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  int64_t am = xMajor ? std::llabs(dx) : std::llabs(dy);
+  int64_t an = xMajor ? std::llabs(dy) : std::llabs(dx);
+  int sMaj = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  int sMin = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  int64_t maj0 = xMajor ? ax : ay, min0 = xMajor ? ay : ax;
+  int64_t majLo = xMajor ? cx0 : cy0, majHi = xMajor ? cx1 : cy1;  // half-open
+  int64_t minLo = xMajor ? cy0 : cx0, minHi = xMajor ? cy1 : cx1;
+  int64_t base = *stylePos;
+  *stylePos += am;
+  if (majLo >= majHi || minLo >= minHi) return;
+  // k in [0, am): major = maj0 + sMaj*k within [majLo, majHi).
+  int64_t kLo = 0, kHi = am - 1;
+  if (sMaj > 0) {
+    kLo = std::max(kLo, majLo - maj0);
+    kHi = std::min(kHi, majHi - 1 - maj0);
+  } else {
+    kLo = std::max(kLo, maj0 - (majHi - 1));
+    kHi = std::min(kHi, maj0 - majLo);
+  }
+  if (kLo > kHi) return;
+  // Minor offset of step k, ties towards the start: floor((2k*an + am - 1) / (2am)).
+  auto off = [&](int64_t k) -> int64_t {
+    __int128 num = __int128(2) * k * an + am - 1;
+    return int64_t(num / (__int128(2) * am));
+  };
+  int64_t oLo, oHi;  // offsets that land inside [minLo, minHi)
+  if (sMin > 0) {
+    oLo = minLo - min0;
+    oHi = minHi - 1 - min0;
+  } else {
+    oLo = min0 - (minHi - 1);
+    oHi = min0 - minLo;
+  }
+  if (oHi < 0 || oLo > an) return;
+  // off() is non-decreasing: first k with off >= oLo, last k with off <= oHi.
+  int64_t lo = kLo, hi = kHi + 1;
+  while (lo < hi) {
+    int64_t mid = lo + (hi - lo) / 2;
+    if (off(mid) >= oLo)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  int64_t k0 = lo;
+  lo = kLo - 1;
+  hi = kHi;
+  while (lo < hi) {
+    int64_t mid = lo + (hi - lo + 1) / 2;
+    if (off(mid) <= oHi)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  int64_t k1 = lo;
+  if (k0 > k1) return;
+  __int128 num0 = __int128(2) * k0 * an + am - 1;
+  int64_t o = int64_t(num0 / (__int128(2) * am));
+  int64_t err = int64_t(num0 % (__int128(2) * am));
+  const int64_t step = 2 * an, den = 2 * am;
+  for (int64_t k = k0; k <= k1; ++k) {
+    int64_t maj = maj0 + sMaj * k, mn = min0 + sMin * o;
+    bool ink = runs.empty() || PatternInk(runs, total, base + k);
+    if (xMajor)
+      put(int(maj), int(mn), ink);
+    else
+      put(int(mn), int(maj), ink);
+    err += step;
+    while (err >= den) {
+      err -= den;
+      ++o;
+    }
+  }
+}
+
+struct PenInfo {
+  const PenObject* pen = nullptr;
+  double width = 1;  // device pixels
+  bool wide = false;
+  std::vector<double> pattern;
+};
+
+double DeviceScale(const DCObject& dc) {
+  double m[6];
+  dc.Matrix(m);
+  double det = std::fabs(m[0] * m[3] - m[1] * m[2]);
+  return std::isfinite(det) && det > 0 ? std::sqrt(det) : 1.0;
+}
+
+PenInfo MakePenInfo(const DCObject& dc) {
+  PenInfo pi;
+  const PenObject* p = dc.st.pen.get();
+  if (!p || p->kind() == PS_NULL) return pi;
+  pi.pen = p;
+  double scale = DeviceScale(dc);
+  pi.width = p->geometric() ? std::max(1.0, std::round(p->width * scale)) : 1.0;
+  pi.wide = p->geometric() && pi.width > 1;
+  pi.pattern = PenPattern(*p, pi.width, scale);
+  return pi;
+}
+
+void IntRuns(const std::vector<double>& pattern, std::vector<int64_t>* runs, int64_t* total) {
+  runs->clear();
+  *total = 0;
+  for (double d : pattern) {
+    int64_t v = std::max<int64_t>(0, Round64(d));
+    runs->push_back(v);
+    *total += v;
+  }
+  if (*total <= 0) runs->clear();
+}
+
+// Covers the pixels of a wide pen along the rings (QPainter, aliased).
+void WideStroke(const PenInfo& pi, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed,
+                Mask* mask) {
+  if (mask->Empty()) return;
+  QImage img(mask->w, mask->h, QImage::Format_Grayscale8);
+  img.fill(0);
+  const double margin = pi.width * 12 + 4;  // covers miter joins within the miter limit
+  const double bx0 = mask->x0 - margin, by0 = mask->y0 - margin;
+  const double bx1 = mask->x0 + mask->w + margin, by1 = mask->y0 + mask->h + margin;
+  QPainterPath path;
+  for (size_t r = 0; r < rings.size(); ++r) {
+    const auto& pts = rings[r];
+    if (pts.empty()) continue;
+    bool far = false;
+    for (const auto& p : pts)
+      if (std::fabs(p.x) > 4194304.0 || std::fabs(p.y) > 4194304.0) far = true;
+    if (!far) {
+      path.moveTo(pts[0].x, pts[0].y);
+      for (size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i].x, pts[i].y);
+      if (closed[r]) path.closeSubpath();
+      continue;
+    }
+    // Far coordinates: clip each segment to the box first (Liang-Barsky).
+    size_t n = pts.size() + (closed[r] ? 1 : 0);
+    for (size_t i = 1; i < n; ++i) {
+      DPt a = pts[i - 1], b = pts[i % pts.size()];
+      double t0 = 0, t1 = 1, ddx = b.x - a.x, ddy = b.y - a.y;
+      const double pp[4] = {-ddx, ddx, -ddy, ddy};
+      const double qq[4] = {a.x - bx0, bx1 - a.x, a.y - by0, by1 - a.y};
+      bool vis = true;
+      for (int k = 0; k < 4 && vis; ++k) {
+        if (pp[k] == 0) {
+          if (qq[k] < 0) vis = false;
+        } else {
+          double t = qq[k] / pp[k];
+          if (pp[k] < 0)
+            t0 = std::max(t0, t);
+          else
+            t1 = std::min(t1, t);
+          if (t0 > t1) vis = false;
+        }
+      }
+      if (!vis) continue;
+      path.moveTo(a.x + t0 * ddx, a.y + t0 * ddy);
+      path.lineTo(a.x + t1 * ddx, a.y + t1 * ddy);
+    }
+  }
+  QPainter qp(&img);
+  qp.setRenderHint(QPainter::Antialiasing, false);
+  qp.translate(-mask->x0 + 0.5, -mask->y0 + 0.5);
+  QPen qpen(QColor(255, 255, 255));
+  qpen.setWidthF(pi.width);
+  DWORD cap = pi.pen->style & PS_ENDCAP_MASK, join = pi.pen->style & PS_JOIN_MASK;
+  qpen.setCapStyle(cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
+  qpen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin : join == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
+  qpen.setMiterLimit(10);
+  if (!pi.pattern.empty()) {
+    QList<qreal> dashes;
+    bool any = false;
+    for (double d : pi.pattern) {
+      dashes.push_back(std::max(d, 0.0) / pi.width);
+      any = any || d > 0;
+    }
+    if (dashes.size() % 2) dashes.push_back(dashes.back());
+    if (any) qpen.setDashPattern(dashes);
+  }
+  qp.setPen(qpen);
+  qp.setBrush(Qt::NoBrush);
+  qp.drawPath(path);
+  qp.end();
+  for (int y = 0; y < mask->h; ++y) {
+    const uchar* line = img.constScanLine(y);
+    for (int x = 0; x < mask->w; ++x)
+      if (line[x]) mask->v[size_t(y) * size_t(mask->w) + size_t(x)] = kInk;
+  }
+}
+
+// Scanline fill of rings (vertices at pixel centres): pixel (x, y) is inside when
+// the point (x, y) is, with left and top edges in and right and bottom edges out.
+template <class Emit>
+void ScanRings(const std::vector<std::vector<DPt>>& rings, int fillMode, int64_t yLo, int64_t yHi, Emit&& emit) {
+  struct Edge {
+    double y0, y1, x0, slope;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  for (const auto& ring : rings) {
+    size_t n = ring.size();
+    if (n < 2) continue;
+    for (size_t i = 0; i < n; ++i) {
+      DPt a = ring[i], b = ring[(i + 1) % n];
+      if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) continue;
+      if (a.y == b.y) continue;
+      int dir = 1;
+      if (a.y > b.y) {
+        std::swap(a, b);
+        dir = -1;
+      }
+      edges.push_back(Edge{a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+    }
+  }
+  if (edges.empty()) return;
+  double minY = edges[0].y0, maxY = edges[0].y1;
+  for (const auto& e : edges) {
+    minY = std::min(minY, e.y0);
+    maxY = std::max(maxY, e.y1);
+  }
+  int64_t r0 = std::max(yLo, int64_t(std::ceil(minY)));
+  int64_t r1 = std::min(yHi, int64_t(std::ceil(maxY)));  // exclusive
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  std::vector<const Edge*> active;
+  std::vector<std::pair<double, int>> xs;
+  size_t next = 0;
+  for (int64_t y = r0; y < r1; ++y) {
+    double fy = double(y);
+    while (next < edges.size() && edges[next].y0 <= fy) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= fy; }),
+                 active.end());
+    xs.clear();
+    for (const Edge* e : active)
+      if (e->y0 <= fy && fy < e->y1) xs.emplace_back(e->x0 + (fy - e->y0) * e->slope, e->dir);
+    if (xs.size() < 2) continue;
+    std::sort(xs.begin(), xs.end());
+    int wind = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      wind += fillMode == WINDING ? xs[i].second : 1;
+      bool in = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
+      if (!in) continue;
+      int64_t xa = Round64(std::ceil(xs[i].first)), xb = Round64(std::ceil(xs[i + 1].first));
+      if (xa < xb) emit(y, xa, xb);
+    }
+  }
+}
+
+// Applies a coverage mask: pen ink, pen gaps in the background colour, brush fill.
+void ApplyMask(Surface& s, const Mask& m, const PenInfo& pi, const BrushObject* brush) {
+  const auto& st = s.st;
+  bool opaque = st.bkMode == OPAQUE;
+  for (int yy = 0; yy < m.h; ++yy) {
+    int y = m.y0 + yy;
+    const std::vector<Span>* row = nullptr;
+    if (s.clip) {
+      row = s.clip->Row(y);
+      if (!row) continue;
+    }
+    size_t si = 0;
+    for (int xx = 0; xx < m.w; ++xx) {
+      uint8_t k = m.v[size_t(yy) * size_t(m.w) + size_t(xx)];
+      if (k == kNone) continue;
+      int x = m.x0 + xx;
+      if (row) {
+        while (si < row->size() && (*row)[si].x1 <= x) ++si;
+        if (si >= row->size() || x < (*row)[si].x0) continue;
+      }
+      COLORREF c;
+      if (k == kInk) {
+        c = pi.pen->color;
+      } else if (k == kGap) {
+        c = st.bkColor;
+      } else if (!s.BrushAt(brush, x, y, opaque, &c)) {
+        continue;
+      }
+      s.Put(x, y, c, st.rop2);
+    }
+  }
+}
+
+// Box of points inflated by a margin, clipped to the visible device area.
+bool FigureBox(const Surface& s, const std::vector<std::vector<DPt>>& rings, double margin, int* x0, int* y0,
+               int* x1, int* y1) {
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+  for (const auto& r : rings)
+    for (const auto& p : r) {
+      if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+  if (minX > maxX) return false;
+  int bx0, by0, bx1, by1;
+  s.Bounds(&bx0, &by0, &bx1, &by1);
+  *x0 = int(std::max<double>(bx0, std::floor(minX - margin)));
+  *y0 = int(std::max<double>(by0, std::floor(minY - margin)));
+  *x1 = int(std::min<double>(bx1, std::ceil(maxX + margin) + 1));
+  *y1 = int(std::min<double>(by1, std::ceil(maxY + margin) + 1));
+  return *x0 < *x1 && *y0 < *y1;
+}
+
+// Cosmetic pixels of the rings into a mask (ink and, when opaque, gaps).
+void CosmeticIntoMask(const DCState& st, const PenInfo& pi, const std::vector<std::vector<DPt>>& rings,
+                      const std::vector<bool>& closed, int64_t* stylePos, Mask* m) {
+  std::vector<int64_t> runs;
+  int64_t total;
+  IntRuns(pi.pattern, &runs, &total);
+  bool opaque = st.bkMode == OPAQUE;
+  for (size_t r = 0; r < rings.size(); ++r) {
+    const auto& pts = rings[r];
+    size_t n = pts.size() + (closed[r] && pts.size() > 1 ? 1 : 0);
+    for (size_t i = 1; i < n; ++i) {
+      DPt a = pts[i - 1], b = pts[i % pts.size()];
+      CosmeticSegment(Round64(a.x), Round64(a.y), Round64(b.x), Round64(b.y), m->x0, m->y0, m->x0 + m->w,
+                      m->y0 + m->h, runs, total, stylePos, [&](int x, int y, bool ink) {
+                        if (ink)
+                          m->Set(x, y, kInk);
+                        else if (opaque)
+                          m->Set(x, y, kGap);
+                      });
+    }
+  }
+}
+
+// Draws open or closed rings with the DC's pen and, for closed figures, fills them with its brush.
+void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed, bool fill,
+                int64_t* stylePos) {
+  Surface s(dc);
+  PenInfo pi = MakePenInfo(dc);
+  const BrushObject* brush = fill ? dc.st.brush.get() : nullptr;
+  if (brush && brush->style == BS_NULL) brush = nullptr;
+  if (!pi.pen && !brush) return;
+  int64_t dummy = 0;
+  if (!stylePos) stylePos = &dummy;
+  // Fast path: open one-pixel lines go straight to the surface.
+  if (!brush && !pi.wide) {
+    std::vector<int64_t> runs;
+    int64_t total;
+    IntRuns(pi.pattern, &runs, &total);
+    int bx0, by0, bx1, by1;
+    s.Bounds(&bx0, &by0, &bx1, &by1);
+    bool opaque = dc.st.bkMode == OPAQUE;
+    COLORREF ink = pi.pen->color, gap = dc.st.bkColor;
+    int rop = dc.st.rop2;
+    for (size_t r = 0; r < rings.size(); ++r) {
+      const auto& pts = rings[r];
+      size_t n = pts.size() + (closed[r] && pts.size() > 1 ? 1 : 0);
+      for (size_t i = 1; i < n; ++i) {
+        DPt a = pts[i - 1], b = pts[i % pts.size()];
+        CosmeticSegment(Round64(a.x), Round64(a.y), Round64(b.x), Round64(b.y), bx0, by0, bx1, by1, runs, total,
+                        stylePos, [&](int x, int y, bool isInk) {
+                          if (!isInk && !opaque) return;
+                          if (s.clip && !s.clip->Contains(x, y)) return;
+                          s.Put(x, y, isInk ? ink : gap, rop);
+                        });
+      }
+    }
+    return;
+  }
+  double margin = pi.wide ? pi.width * 12 + 2 : 2;
+  int x0, y0, x1, y1;
+  if (!FigureBox(s, rings, margin, &x0, &y0, &x1, &y1)) {
+    // Nothing visible, but the pattern still runs on.
+    return;
+  }
+  Mask m;
+  m.Init(x0, y0, x1, y1);
+  if (brush) {
+    std::vector<std::vector<DPt>> closedRings;
+    for (size_t r = 0; r < rings.size(); ++r)
+      if (closed[r]) closedRings.push_back(rings[r]);
+    ScanRings(closedRings, dc.st.fillMode, y0, y1, [&](int64_t y, int64_t xa, int64_t xb) {
+      int64_t a = std::max<int64_t>(xa, x0), b = std::min<int64_t>(xb, x1);
+      uint8_t* row = m.v.data() + size_t(y - y0) * size_t(m.w);
+      for (int64_t x = a; x < b; ++x) row[x - x0] = kFill;
+    });
+  }
+  if (pi.pen) {
+    if (pi.wide)
+      WideStroke(pi, rings, closed, &m);
+    else
+      CosmeticIntoMask(dc.st, pi, rings, closed, stylePos, &m);
+  }
+  ApplyMask(s, m, pi, brush);
+}
+
+std::vector<DPt> ToDevicePts(const DCObject& dc, const POINT* pts, size_t n) {
+  double m[6];
+  dc.Matrix(m);
+  std::vector<DPt> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    double x = pts[i].x, y = pts[i].y;
+    out[i] = DPt{x * m[0] + y * m[2] + m[4], x * m[1] + y * m[3] + m[5]};
+  }
+  return out;
+}
+
+// The ellipse inscribed in a logical box, in device space: E(t) = c + u cos t + v sin t,
+// with t growing counterclockwise on a y-down device when `ccw` is +1.
+struct DevEllipse {
+  DPt c{0, 0}, u{0, 0}, v{0, 0};
+  double inset = 0;
+  bool Degenerate() const { return std::fabs(u.x * v.y - u.y * v.x) < 1e-12; }
+  DPt At(double t) const { return DPt{c.x + u.x * std::cos(t) + v.x * std::sin(t), c.y + u.y * std::cos(t) + v.y * std::sin(t)}; }
+  int Orientation() const {
+    // Screen counterclockwise is mathematical counterclockwise with y flipped.
+    double cr = u.x * (-v.y) - (-u.y) * v.x;
+    return cr >= 0 ? 1 : -1;
+  }
+  double ParamOf(DPt p) const {
+    // p - c = a u + b v.
+    double det = u.x * v.y - u.y * v.x;
+    double px = p.x - c.x, py = p.y - c.y;
+    double a = (px * v.y - py * v.x) / det;
+    double b = (u.x * py - u.y * px) / det;
+    return std::atan2(b, a);
+  }
+};
+
+DevEllipse MakeEllipse(const DCObject& dc, int l, int t, int r, int b, double inset) {
+  double m[6];
+  dc.Matrix(m);
+  DevEllipse e;
+  if (m[1] == 0 && m[2] == 0) {
+    double dl = std::round(l * m[0] + m[4]), dr = std::round(r * m[0] + m[4]);
+    double dt = std::round(t * m[3] + m[5]), db = std::round(b * m[3] + m[5]);
+    if (dl > dr) std::swap(dl, dr);
+    if (dt > db) std::swap(dt, db);
+    // The box excludes its right and bottom edges.
+    dr -= 1;
+    db -= 1;
+    dl += inset;
+    dt += inset;
+    dr -= inset;
+    db -= inset;
+    e.c = DPt{(dl + dr) / 2, (dt + db) / 2};
+    e.u = DPt{std::max(0.0, (dr - dl) / 2), 0};
+    e.v = DPt{0, -std::max(0.0, (db - dt) / 2)};
+    return e;
+  }
+  double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
+  double rx = std::fabs(double(r) - l) / 2, ry = std::fabs(double(b) - t) / 2;
+  e.c = DPt{cx * m[0] + cy * m[2] + m[4], cx * m[1] + cy * m[3] + m[5]};
+  e.u = DPt{rx * m[0], rx * m[1]};
+  e.v = DPt{-ry * m[2], -ry * m[3]};
+  return e;
+}
+
+// Points of the arc from parameter ts sweeping `sweep` (signed) radians.
+std::vector<DPt> ArcPoints(const DevEllipse& e, double ts, double sweep) {
+  double rmax = std::max(std::hypot(e.u.x, e.u.y), std::hypot(e.v.x, e.v.y));
+  double delta = rmax > 0.3 ? 2 * std::acos(std::max(-1.0, 1 - 0.3 / rmax)) : M_PI / 2;
+  int n = int(std::clamp(std::ceil(std::fabs(sweep) / delta), 4.0, 20000.0));
+  std::vector<DPt> pts;
+  pts.reserve(size_t(n) + 1);
+  for (int i = 0; i <= n; ++i) pts.push_back(e.At(ts + sweep * i / n));
+  return pts;
+}
+
+double InsetFor(const DCObject& dc) {
+  const PenObject* p = dc.st.pen.get();
+  if (!p || p->kind() != PS_INSIDEFRAME || !p->geometric()) return 0;
+  PenInfo pi = MakePenInfo(dc);
+  return pi.wide ? pi.width / 2 : 0;
+}
+
+// Arc-family figure: 0 arc, 1 chord, 2 pie, 3 arc-to (line from the current position).
+BOOL ArcFigure(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, int kind) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  DevEllipse e = MakeEllipse(*dc, l, t, r, b, kind == 1 || kind == 2 ? InsetFor(*dc) : 0);
+  if (e.Degenerate()) return TRUE;
+  double m[6];
+  dc->Matrix(m);
+  DPt ps{xs * m[0] + ys * m[2] + m[4], xs * m[1] + ys * m[3] + m[5]};
+  DPt pe{xe * m[0] + ye * m[2] + m[4], xe * m[1] + ye * m[3] + m[5]};
+  int o = e.Orientation();
+  double ts = e.ParamOf(ps), te = e.ParamOf(pe);
+  double sweep = o > 0 ? te - ts : ts - te;
+  while (sweep <= 1e-12) sweep += 2 * M_PI;
+  while (sweep > 2 * M_PI + 1e-12) sweep -= 2 * M_PI;
+  std::vector<DPt> pts = ArcPoints(e, ts, o * sweep);
+  std::vector<std::vector<DPt>> rings;
+  std::vector<bool> closed;
+  if (kind == 2) pts.insert(pts.begin(), e.c);
+  if (kind == 3) {
+    POINT cp = dc->st.pos;
+    std::vector<DPt> cur = ToDevicePts(*dc, &cp, 1);
+    pts.insert(pts.begin(), cur[0]);
+  }
+  rings.push_back(pts);
+  closed.push_back(kind == 1 || kind == 2);
+  int64_t pos = 0;
+  DrawFigure(*dc, rings, closed, kind == 1 || kind == 2, kind == 3 ? &dc->st.stylePos : &pos);
+  if (kind == 3) {
+    // The current position moves to the arc's end, back in logical units.
+    DPt end = pts.back();
+    double det = m[0] * m[3] - m[1] * m[2];
+    if (det != 0) {
+      double x = end.x - m[4], y = end.y - m[5];
+      dc->st.pos = POINT{LONG(Round64(std::clamp((x * m[3] - y * m[2]) / det, -2147483648.0, 2147483647.0))),
+                         LONG(Round64(std::clamp((y * m[0] - x * m[1]) / det, -2147483648.0, 2147483647.0)))};
+    }
+  }
+  return TRUE;
+}
+
+void FlattenBezier(DPt p0, DPt p1, DPt p2, DPt p3, std::vector<DPt>* out) {
+  double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+               std::hypot(p3.x - p2.x, p3.y - p2.y);
+  int n = int(std::clamp(std::ceil(std::sqrt(std::isfinite(len) ? len : 0.0) * 2), 1.0, 1024.0));
+  for (int i = 1; i <= n; ++i) {
+    double t = double(i) / n, u = 1 - t;
+    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    out->push_back(DPt{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+  }
+}
+
+// Device rectangle [l,r) x [t,b) of a logical rectangle, normalised.
+void DeviceBox(const DCObject& dc, double l, double t, double r, double b, int64_t* x0, int64_t* y0, int64_t* x1,
+               int64_t* y1) {
+  double ax, ay, bx, by;
+  dc.ToDevice(l, t, &ax, &ay);
+  dc.ToDevice(r, b, &bx, &by);
+  *x0 = Round64(std::min(ax, bx));
+  *x1 = Round64(std::max(ax, bx));
+  *y0 = Round64(std::min(ay, by));
+  *y1 = Round64(std::max(ay, by));
+}
+
+// Pattern blit of a device rectangle with a brush (hatch background always opaque).
+BOOL BlitRect(DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD rop, const BrushObject* brush) {
+  if (rop != PATCOPY && rop != PATINVERT && rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS) return FALSE;
+  Surface s(dc);
+  int bx0, by0, bx1, by1;
+  s.Bounds(&bx0, &by0, &bx1, &by1);
+  int x0 = int(std::max<int64_t>(l, bx0)), x1 = int(std::min<int64_t>(r, bx1));
+  int y0 = int(std::max<int64_t>(t, by0)), y1 = int(std::min<int64_t>(b, by1));
+  if (x0 >= x1 || y0 >= y1) return TRUE;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (s.clip && !s.clip->Contains(x, y)) continue;
+      COLORREF c = 0;
+      switch (rop) {
+        case PATCOPY:
+          if (s.BrushAt(brush, x, y, true, &c)) s.Put(x, y, c, R2_COPYPEN);
+          break;
+        case PATINVERT:
+          if (s.BrushAt(brush, x, y, true, &c)) s.Put(x, y, c, R2_XORPEN);
+          break;
+        case DSTINVERT: s.Put(x, y, 0, R2_NOT); break;
+        case BLACKNESS: s.Put(x, y, 0, R2_BLACK); break;
+        default: s.Put(x, y, 0, R2_WHITE); break;
+      }
+    }
+  }
+  return TRUE;
+}
+
+const BrushObject* BrushOf(HBRUSH hbr, std::shared_ptr<brask::gdi::GdiObject>* keep) {
+  *keep = brask::gdi::LookupObject(hbr);
+  if (!*keep || (*keep)->type != OBJ_BRUSH) return nullptr;
+  return static_cast<const BrushObject*>(keep->get());
+}
+
+}  // namespace gdidraw_detail
+
+using gdidraw_detail::DPt;
+
+BOOL LineTo(HDC hdc, int x, int y) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  POINT pts[2] = {dc->st.pos, POINT{x, y}};
+  std::vector<std::vector<DPt>> rings{gdidraw_detail::ToDevicePts(*dc, pts, 2)};
+  gdidraw_detail::DrawFigure(*dc, rings, {false}, false, &dc->st.stylePos);
+  dc->st.pos = pts[1];
+  return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  std::vector<std::vector<DPt>> rings{gdidraw_detail::ToDevicePts(*dc, apt, size_t(cpt))};
+  int64_t pos = 0;
+  gdidraw_detail::DrawFigure(*dc, rings, {false}, false, &pos);
+  return TRUE;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || !apt || !asz || csz == 0) return FALSE;
+  size_t off = 0;
+  for (DWORD i = 0; i < csz; ++i)
+    if (asz[i] < 2) return FALSE;
+  for (DWORD i = 0; i < csz; ++i) {
+    std::vector<std::vector<DPt>> rings{gdidraw_detail::ToDevicePts(*dc, apt + off, asz[i])};
+    int64_t pos = 0;
+    gdidraw_detail::DrawFigure(*dc, rings, {false}, false, &pos);
+    off += asz[i];
+  }
+  return TRUE;
+}
+
+BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || !apt || !aj || cpt < 0) return FALSE;
+  // Validate the whole sequence first: nothing is drawn for a bad one.
+  for (int i = 0; i < cpt; ++i) {
+    int t = aj[i] & ~PT_CLOSEFIGURE;
+    if (t == PT_BEZIERTO) {
+      if (i + 2 >= cpt || (aj[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO || (aj[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
+        return FALSE;
+      i += 2;
+    } else if (t != PT_MOVETO && t != PT_LINETO) {
+      return FALSE;
+    }
+  }
+  std::vector<DPt> dev = gdidraw_detail::ToDevicePts(*dc, apt, size_t(cpt));
+  POINT cp = dc->st.pos;
+  DPt cur = gdidraw_detail::ToDevicePts(*dc, &cp, 1)[0];
+  std::vector<std::vector<DPt>> rings;
+  std::vector<bool> closed;
+  std::vector<DPt> fig{cur};
+  auto flush = [&](bool close) {
+    if (fig.size() >= 2) {
+      rings.push_back(fig);
+      closed.push_back(close);
+    }
+  };
+  POINT last = cp;
+  for (int i = 0; i < cpt; ++i) {
+    int t = aj[i] & ~PT_CLOSEFIGURE;
+    if (t == PT_MOVETO) {
+      flush(false);
+      fig.assign(1, dev[size_t(i)]);
+      last = apt[i];
+    } else if (t == PT_LINETO) {
+      fig.push_back(dev[size_t(i)]);
+      last = apt[i];
+    } else {
+      gdidraw_detail::FlattenBezier(fig.back(), dev[size_t(i)], dev[size_t(i) + 1], dev[size_t(i) + 2], &fig);
+      i += 2;
+      last = apt[i];
+    }
+    if (aj[i] & PT_CLOSEFIGURE) {
+      DPt start = fig.front();
+      flush(true);
+      fig.assign(1, start);
+      // The figure closes: the current position returns to its start.
+    }
+  }
+  flush(false);
+  for (size_t r = 0; r < rings.size(); ++r) {
+    int64_t pos = 0;
+    gdidraw_detail::DrawFigure(*dc, {rings[r]}, {closed[r]}, false, &pos);
+  }
+  dc->st.pos = last;
+  return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  std::vector<std::vector<DPt>> rings{gdidraw_detail::ToDevicePts(*dc, apt, size_t(cpt))};
+  int64_t pos = 0;
+  gdidraw_detail::DrawFigure(*dc, rings, {true}, true, &pos);
+  return TRUE;
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || !apt || !asz || csz <= 0) return FALSE;
+  std::vector<std::vector<DPt>> rings;
+  size_t off = 0;
+  for (int i = 0; i < csz; ++i) {
+    if (asz[i] < 2) return FALSE;
+    rings.push_back(gdidraw_detail::ToDevicePts(*dc, apt + off, size_t(asz[i])));
+    off += size_t(asz[i]);
+  }
+  std::vector<bool> closed(rings.size(), true);
+  int64_t pos = 0;
+  gdidraw_detail::DrawFigure(*dc, rings, closed, true, &pos);
+  return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  double m[6];
+  dc->Matrix(m);
+  std::vector<DPt> ring;
+  if (m[1] == 0 && m[2] == 0) {
+    int64_t x0, y0, x1, y1;
+    gdidraw_detail::DeviceBox(*dc, left, top, right, bottom, &x0, &y0, &x1, &y1);
+    if (x0 == x1 || y0 == y1) return TRUE;
+    // The box excludes its right and bottom edges.
+    double l = double(x0), t = double(y0), r = double(x1 - 1), b = double(y1 - 1);
+    double in = gdidraw_detail::InsetFor(*dc);
+    l += in;
+    t += in;
+    r -= in;
+    b -= in;
+    ring = {{l, t}, {r, t}, {r, b}, {l, b}};
+  } else {
+    POINT c[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    ring = gdidraw_detail::ToDevicePts(*dc, c, 4);
+  }
+  int64_t pos = 0;
+  gdidraw_detail::DrawFigure(*dc, {ring}, {true}, true, &pos);
+  return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  auto e = gdidraw_detail::MakeEllipse(*dc, left, top, right, bottom, gdidraw_detail::InsetFor(*dc));
+  if (e.Degenerate()) return TRUE;
+  std::vector<DPt> ring = gdidraw_detail::ArcPoints(e, 0, 2 * M_PI);
+  ring.pop_back();
+  int64_t pos = 0;
+  gdidraw_detail::DrawFigure(*dc, {ring}, {true}, true, &pos);
+  return TRUE;
+}
+
+BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  return gdidraw_detail::ArcFigure(hdc, x1, y1, x2, y2, x3, y3, x4, y4, 0);
+}
+
+BOOL Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  return gdidraw_detail::ArcFigure(hdc, x1, y1, x2, y2, x3, y3, x4, y4, 1);
+}
+
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
+  return gdidraw_detail::ArcFigure(hdc, left, top, right, bottom, xr1, yr1, xr2, yr2, 2);
+}
+
+BOOL ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
+  return gdidraw_detail::ArcFigure(hdc, left, top, right, bottom, xr1, yr1, xr2, yr2, 3);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return CLR_INVALID;
+  double dx, dy;
+  dc->ToDevice(x, y, &dx, &dy);
+  int64_t px = gdidraw_detail::Round64(dx), py = gdidraw_detail::Round64(dy);
+  if (px < 0 || py < 0 || px >= dc->width || py >= dc->height) return CLR_INVALID;
+  if (dc->st.hasClip && !dc->st.clip.Contains(int32_t(px), int32_t(py))) return CLR_INVALID;
+  gdidraw_detail::Surface s(*dc);
+  s.Put(int(px), int(py), color & 0xFFFFFF, dc->st.rop2);
+  return color & 0xFFFFFF;
+}
+
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return CLR_INVALID;
+  double dx, dy;
+  dc->ToDevice(x, y, &dx, &dy);
+  int64_t px = gdidraw_detail::Round64(dx), py = gdidraw_detail::Round64(dy);
+  if (px < 0 || py < 0 || px >= dc->width || py >= dc->height) return CLR_INVALID;
+  if (dc->st.hasClip && !dc->st.clip.Contains(int32_t(px), int32_t(py))) return CLR_INVALID;
+  return dc->pixels[size_t(py) * size_t(dc->width) + size_t(px)];
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  int64_t x0, y0, x1, y1;
+  gdidraw_detail::DeviceBox(*dc, x, y, double(x) + w, double(y) + h, &x0, &y0, &x1, &y1);
+  return gdidraw_detail::BlitRect(*dc, x0, y0, x1, y1, rop, dc->st.brush.get());
+}
+
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  auto dc = brask::gdi::LookupDC(hDC);
+  std::shared_ptr<brask::gdi::GdiObject> keep;
+  const auto* brush = gdidraw_detail::BrushOf(hbr, &keep);
+  if (!dc || !lprc || !brush) return 0;
+  if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
+  int64_t x0, y0, x1, y1;
+  gdidraw_detail::DeviceBox(*dc, lprc->left, lprc->top, lprc->right, lprc->bottom, &x0, &y0, &x1, &y1);
+  return gdidraw_detail::BlitRect(*dc, x0, y0, x1, y1, PATCOPY, brush);
+}
+
+int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  auto dc = brask::gdi::LookupDC(hDC);
+  std::shared_ptr<brask::gdi::GdiObject> keep;
+  const auto* brush = gdidraw_detail::BrushOf(hbr, &keep);
+  if (!dc || !lprc || !brush) return 0;
+  if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
+  int64_t x0, y0, x1, y1;
+  gdidraw_detail::DeviceBox(*dc, lprc->left, lprc->top, lprc->right, lprc->bottom, &x0, &y0, &x1, &y1);
+  gdidraw_detail::BlitRect(*dc, x0, y0, x1, y0 + 1, PATCOPY, brush);
+  if (y1 - 1 > y0) gdidraw_detail::BlitRect(*dc, x0, y1 - 1, x1, y1, PATCOPY, brush);
+  gdidraw_detail::BlitRect(*dc, x0, y0 + 1, x0 + 1, y1 - 1, PATCOPY, brush);
+  if (x1 - 1 > x0) gdidraw_detail::BlitRect(*dc, x1 - 1, y0 + 1, x1, y1 - 1, PATCOPY, brush);
+  return 1;
+}
+
+BOOL InvertRect(HDC hDC, const RECT* lprc) {
+  auto dc = brask::gdi::LookupDC(hDC);
+  if (!dc || !lprc) return FALSE;
+  int64_t x0, y0, x1, y1;
+  gdidraw_detail::DeviceBox(*dc, lprc->left, lprc->top, lprc->right, lprc->bottom, &x0, &y0, &x1, &y1);
+  return gdidraw_detail::BlitRect(*dc, x0, y0, x1, y1, DSTINVERT, nullptr);
+}
+
+HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
+  if (!pptl || cPoint < 0 || (iMode != ALTERNATE && iMode != WINDING)) return nullptr;
+  std::vector<DPt> ring(size_t(cPoint));
+  for (int i = 0; i < cPoint; ++i) ring[size_t(i)] = DPt{double(pptl[i].x), double(pptl[i].y)};
+  auto r = std::make_shared<brask::gdi::RegionObject>();
+  auto& bands = r->data.bands;
+  // Rows beyond +-2^16 are not rasterised.
+  gdidraw_detail::ScanRings({ring}, iMode, -65536, 65536, [&](int64_t y, int64_t xa, int64_t xb) {
+    int32_t a = int32_t(std::clamp<int64_t>(xa, INT32_MIN, INT32_MAX));
+    int32_t b = int32_t(std::clamp<int64_t>(xb, INT32_MIN, INT32_MAX));
+    if (a >= b) return;
+    if (bands.empty() || bands.back().y0 != int32_t(y)) {
+      if (!bands.empty() && bands.back().y1 != int32_t(y)) {
+      }
+      bands.push_back(brask::gdi::Band{int32_t(y), int32_t(y) + 1, {}});
+    }
+    auto& spans = bands.back().spans;
+    if (!spans.empty() && spans.back().x1 >= a)
+      spans.back().x1 = std::max(spans.back().x1, b);
+    else
+      spans.push_back(brask::gdi::Span{a, b});
+  });
+  // Coalesce equal neighbouring rows.
+  std::vector<brask::gdi::Band> merged;
+  for (auto& b : bands) {
+    if (!merged.empty() && merged.back().y1 == b.y0 && merged.back().spans == b.spans)
+      merged.back().y1 = b.y1;
+    else
+      merged.push_back(std::move(b));
+  }
+  bands = std::move(merged);
+  return reinterpret_cast<HRGN>(brask::gdi::RegisterObject(r));
+}

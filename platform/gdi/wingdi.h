@@ -1,0 +1,332 @@
+// GDI: objects as small-integer handles, device contexts, coordinate spaces,
+// raster operations, pens, brushes, regions and the line and area primitives.
+// Drawing is pixel-exact on our own pixel buffers; no Qt type appears here.
+#pragma once
+
+#include "win/wintypes.h"
+
+// Object types (GetObjectType, GetCurrentObject).
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_METADC 4
+#define OBJ_PAL 5
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_REGION 8
+#define OBJ_METAFILE 9
+#define OBJ_MEMDC 10
+#define OBJ_EXTPEN 11
+#define OBJ_ENHMETADC 12
+#define OBJ_ENHMETAFILE 13
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+
+// Pen styles.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+#define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
+#define PS_ALTERNATE 8
+#define PS_STYLE_MASK 0x0000000F
+#define PS_ENDCAP_ROUND 0x00000000
+#define PS_ENDCAP_SQUARE 0x00000100
+#define PS_ENDCAP_FLAT 0x00000200
+#define PS_ENDCAP_MASK 0x00000F00
+#define PS_JOIN_ROUND 0x00000000
+#define PS_JOIN_BEVEL 0x00001000
+#define PS_JOIN_MITER 0x00002000
+#define PS_JOIN_MASK 0x0000F000
+#define PS_COSMETIC 0x00000000
+#define PS_GEOMETRIC 0x00010000
+#define PS_TYPE_MASK 0x000F0000
+
+// Brush styles and hatches.
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
+// Device capabilities.
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMBRUSHES 16
+#define NUMPENS 18
+#define NUMFONTS 22
+#define NUMCOLORS 24
+#define CURVECAPS 28
+#define LINECAPS 30
+#define POLYGONALCAPS 32
+#define TEXTCAPS 34
+#define CLIPCAPS 36
+#define RASTERCAPS 38
+#define ASPECTX 40
+#define ASPECTY 42
+#define ASPECTXY 44
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define SIZEPALETTE 104
+#define NUMRESERVED 106
+#define COLORRES 108
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
+#define SCALINGFACTORX 114
+#define SCALINGFACTORY 115
+#define DESKTOPVERTRES 117
+#define DESKTOPHORZRES 118
+
+#define DT_PLOTTER 0
+#define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
+#define DT_RASCAMERA 3
+#define DT_CHARSTREAM 4
+#define DT_METAFILE 5
+#define DT_DISPFILE 6
+
+#define RC_BITBLT 0x0001
+#define RC_BANDING 0x0002
+#define RC_SCALING 0x0004
+#define RC_BITMAP64 0x0008
+#define RC_DI_BITMAP 0x0080
+#define RC_PALETTE 0x0100
+#define RC_DIBTODEV 0x0200
+#define RC_STRETCHBLT 0x0800
+#define RC_FLOODFILL 0x1000
+#define RC_STRETCHDIB 0x2000
+
+// Mapping modes and graphics modes.
+#define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+#define MWT_IDENTITY 1
+#define MWT_LEFTMULTIPLY 2
+#define MWT_RIGHTMULTIPLY 3
+
+// Binary raster operations.
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
+// Ternary raster operations of pattern blits.
+#define PATCOPY 0x00F00021
+#define PATINVERT 0x005A0049
+#define DSTINVERT 0x00550009
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+#define ALTERNATE 1
+#define WINDING 2
+
+// PolyDraw point types.
+#define PT_CLOSEFIGURE 0x01
+#define PT_LINETO 0x02
+#define PT_BEZIERTO 0x04
+#define PT_MOVETO 0x06
+
+// Regions.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+
+#define CLR_INVALID 0xFFFFFFFF
+#define GDI_ERROR 0xFFFFFFFFu
+#define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
+
+typedef struct tagLOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+} LOGPEN, *PLOGPEN, *LPLOGPEN;
+
+typedef struct tagLOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+} LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
+
+typedef struct tagEXTLOGPEN {
+  DWORD elpPenStyle;
+  DWORD elpWidth;
+  UINT elpBrushStyle;
+  COLORREF elpColor;
+  ULONG_PTR elpHatch;
+  DWORD elpNumEntries;
+  DWORD elpStyleEntry[1];
+} EXTLOGPEN, *PEXTLOGPEN, *LPEXTLOGPEN;
+
+typedef struct tagXFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+} XFORM, *PXFORM, *LPXFORM;
+
+// Objects.
+int GetObjectType(HGDIOBJ h);
+int GetObjectA(HANDLE h, int c, LPVOID pv);
+BOOL DeleteObject(HGDIOBJ ho);
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
+HGDIOBJ GetStockObject(int i);
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
+HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
+HPEN CreatePenIndirect(const LOGPEN* plpen);
+HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int iHatch, COLORREF color);
+HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush);
+
+// Device contexts.
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+int GetDeviceCaps(HDC hdc, int index);
+int SaveDC(HDC hdc);
+BOOL RestoreDC(HDC hdc, int nSavedDC);
+
+// Coordinate spaces.
+int SetMapMode(HDC hdc, int iMode);
+int GetMapMode(HDC hdc);
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize);
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize);
+BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c);
+BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c);
+int SetGraphicsMode(HDC hdc, int iMode);
+int GetGraphicsMode(HDC hdc);
+BOOL SetWorldTransform(HDC hdc, const XFORM* lpxf);
+BOOL GetWorldTransform(HDC hdc, LPXFORM lpxf);
+BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode);
+
+// Drawing attributes.
+int SetROP2(HDC hdc, int rop2);
+int GetROP2(HDC hdc);
+int SetBkMode(HDC hdc, int mode);
+int GetBkMode(HDC hdc);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+COLORREF GetBkColor(HDC hdc);
+int SetPolyFillMode(HDC hdc, int mode);
+int GetPolyFillMode(HDC hdc);
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt);
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt);
+
+// Primitives (logical coordinates).
+BOOL LineTo(HDC hdc, int x, int y);
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
+BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz);
+BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt);
+BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
+BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+BOOL ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
+BOOL Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
+COLORREF GetPixel(HDC hdc, int x, int y);
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+BOOL InvertRect(HDC hDC, const RECT* lprc);
+
+// Regions (device coordinates).
+HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
+HRGN CreateRectRgnIndirect(const RECT* lprect);
+HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
+int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
+BOOL PtInRegion(HRGN hrgn, int x, int y);
+int GetRgnBox(HRGN hrgn, LPRECT lprc);
+int SelectClipRgn(HDC hdc, HRGN hrgn);
+int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+int GetClipBox(HDC hdc, LPRECT lprect);
+
+namespace brask {
+
+// How a device answers GetDeviceCaps and which object type its DC has.
+struct GdiDeviceInfo {
+  int technology = DT_RASDISPLAY;  // DT_RASDISPLAY, DT_RASPRINTER, DT_PLOTTER, DT_METAFILE
+  int width = 1;                   // pixels (HORZRES, VERTRES)
+  int height = 1;
+  int dpiX = 96;  // LOGPIXELSX, LOGPIXELSY
+  int dpiY = 96;
+  int bitsPixel = 32;
+};
+
+// Seam: bitmaps, window back buffers, printers and metafiles come with the next
+// drawing round. Until then a memory DC owns a pixel buffer of the given size
+// (filled white), and a device DC of another technology draws on such a buffer
+// while answering the capability and object-type queries of its kind.
+HDC CreateMemoryDC(int width, int height);
+HDC CreateDeviceDC(const GdiDeviceInfo& info);
+// The DC's pixels, row by row from the top, as COLORREF values; null for a
+// handle that is no DC. The buffer stays valid until the DC is deleted.
+const COLORREF* GetDCPixels(HDC hdc, int* width, int* height);
+
+}  // namespace brask
