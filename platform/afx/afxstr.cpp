@@ -733,19 +733,19 @@ void CString::FormatMessageV(LPCSTR format, va_list* args) {
   {
     afxstr_detail::CNumericScope scope;
     for (size_t i = 1; i < specs.size(); ++i) {
-      const std::string& conv = specs[i];
-      std::string fmt = "%" + conv;
-      char conv = afxstr_detail::ConversionOf(conv);
+      const std::string& insertFmt = specs[i];
+      std::string fmt = "%" + insertFmt;
+      char conv = afxstr_detail::ConversionOf(insertFmt);
       char buf[512];
       int n = 0;
-      if (conv.empty()) {
+      if (insertFmt.empty()) {
         (void)va_arg(*args, void*);  // unused index: skip one argument slot
         continue;
       }
       if (conv == 's') {
         const char* s = va_arg(*args, const char*);
         std::string text = s ? s : "";
-        if (conv == "s") {
+        if (insertFmt == "s") {
           values[i] = text;
           continue;
         }
@@ -756,9 +756,9 @@ void CString::FormatMessageV(LPCSTR format, va_list* args) {
         n = std::snprintf(buf, sizeof buf, fmt.c_str(), va_arg(*args, void*));
       } else if (std::strchr("diuxXo", conv)) {
         // Flags, width and precision, then our own length modifier.
-        std::string base = conv.substr(0, conv.size() - 1);
+        std::string base = insertFmt.substr(0, insertFmt.size() - 1);
         base = base.substr(0, base.find_first_of("lhIjz"));
-        if (afxstr_detail::IsWideInteger(conv)) {
+        if (afxstr_detail::IsWideInteger(insertFmt)) {
           std::string f = "%" + base + "ll";
           f += conv;
           n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(*args, long long));
