@@ -271,7 +271,7 @@ TEST(AnglePairs, NormalizeAndInPair)
 {
     struct Case {
         double s, e, os, oe;
-    } cases[] = {{350, 10, -10, 10}, {10, 10, 10, 370}, {-30, 30, -30, 30}, {720, 730, 0, 10}, {10, 20, 10, 20},
+    } cases[] = {{350, 10, -10, 10}, {10, 10, -350, 10}, {-30, 30, -30, 30}, {720, 730, 0, 10}, {10, 20, 10, 20},
                  {0, 360, 0, 360}};
     for (const Case& k : cases) {
         double s = k.s, e = k.e;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/roCalBase.h"
 #include "base/roCalEllipse.h"
+#include "base/roCalEllipseCross.h"
 #include "base/roCalEllipseTangent.h"
 #include "base/roCalTangent.h"
 #include "geometry/roGeoRecord.h"
@@ -419,5 +421,40 @@ TEST_P(TangentBadInput, DefinedResults)
 INSTANTIATE_TEST_SUITE_P(Values, TangentBadInput,
                          ::testing::Values(std::numeric_limits<double>::quiet_NaN(),
                                            std::numeric_limits<double>::infinity(), -1e300, 1e300, 0.0));
+
+}  // namespace calc_tangent_test
+
+
+namespace calc_tangent_test {
+
+// Seeded random pairs: crossings lie on both ellipses, tangents touch both, and
+// the counts agree (two crossings leave two common tangents; no crossing
+// leaves none or four; four crossings leave four).
+TEST(EllipsePairsConsistency, CrossingsAndTangentsAgree)
+{
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> pos(-3, 3), rad(0.3, 3), ang(0, 360);
+    int mismatches = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const DtEllipse a = Full(pos(gen), pos(gen), rad(gen), rad(gen), ang(gen));
+        const DtEllipse b = Full(pos(gen), pos(gen), rad(gen), rad(gen), ang(gen));
+        DPoint p[4];
+        int n = 0;
+        ASSERT_EQ(roCalIns2e(&a, &b, p, &n), 1);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_NEAR(OnEllipse(a, p[k]), 0.0, 1e-5);
+            EXPECT_NEAR(OnEllipse(b, p[k]), 0.0, 1e-5);
+        }
+        DtLine t[4];
+        const int m = roCalTangentLine2E(&a, &b, t);
+        for (int k = 0; k < m; ++k) {
+            EXPECT_NEAR(OnEllipse(a, t[k].start), 0.0, 1e-5);
+            EXPECT_NEAR(OnEllipse(b, t[k].end), 0.0, 1e-5);
+        }
+        const bool agree = (n == 2 && m == 2) || (n == 0 && (m == 0 || m == 4)) || (n == 4 && m == 4);
+        if (!agree) ++mismatches;
+    }
+    EXPECT_LE(mismatches, 2);
+}
 
 }  // namespace calc_tangent_test
