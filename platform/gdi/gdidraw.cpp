@@ -22,6 +22,7 @@ using brask::gdi::PenObject;
 using brask::gdi::RegionData;
 using brask::gdi::Span;
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr double kCoordLimit = 1099511627776.0;  // 2^40: device coordinates are clamped here
 
 struct DPt {
@@ -88,6 +89,8 @@ struct Surface {
       *x1 = std::min(*x1, int(b.right));
       *y1 = std::min(*y1, int(b.bottom));
     }
+    *x1 = std::max(*x0, *x1);
+    *y1 = std::max(*y0, *y1);
   }
 };
 
@@ -167,6 +170,25 @@ void CosmeticSegment(int64_t ax, int64_t ay, int64_t bx, int64_t by, int cx0, in
   int64_t base = *stylePos;
   *stylePos += am;
   if (majLo >= majHi || minLo >= minHi) return;
+  if (ax >= cx0 && ax < cx1 && bx >= cx0 && bx < cx1 && ay >= cy0 && ay < cy1 && by >= cy0 && by < cy1) {
+    // Both ends inside the box: so is every pixel between them.
+    int64_t o = 0, err = am - 1;
+    const int64_t step = 2 * an, den = 2 * am;
+    for (int64_t k = 0; k < am; ++k) {
+      int64_t maj = maj0 + sMaj * k, mn = min0 + sMin * o;
+      bool ink = runs.empty() || PatternInk(runs, total, base + k);
+      if (xMajor)
+        put(int(maj), int(mn), ink);
+      else
+        put(int(mn), int(maj), ink);
+      err += step;
+      if (err >= den) {
+        err -= den;
+        ++o;
+      }
+    }
+    return;
+  }
   // k in [0, am): major = maj0 + sMaj*k within [majLo, majHi).
   int64_t kLo = 0, kHi = am - 1;
   if (sMaj > 0) {
@@ -268,10 +290,91 @@ void IntRuns(const std::vector<double>& pattern, std::vector<int64_t>* runs, int
   if (*total <= 0) runs->clear();
 }
 
+// A pen far wider than any device (beyond what QPainter accepts): per row, the
+// x intervals of each segment's band (and round caps), merged; dashes ignored.
+void HugeStroke(const PenInfo& pi, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed,
+                Mask* mask) {
+  const double half = pi.width / 2;
+  DWORD cap = pi.pen->style & PS_ENDCAP_MASK;
+  const bool round = cap == PS_ENDCAP_ROUND;
+  const double ext = cap == PS_ENDCAP_SQUARE ? half : 0;
+  struct Seg {
+    DPt a;
+    double ux, uy, len;
+  };
+  std::vector<Seg> segs;
+  for (size_t r = 0; r < rings.size(); ++r) {
+    const auto& pts = rings[r];
+    size_t n = pts.size() + (closed[r] && pts.size() > 1 ? 1 : 0);
+    for (size_t i = 1; i < n; ++i) {
+      DPt a = pts[i - 1], b = pts[i % pts.size()];
+      double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+      if (!(len > 0) || !std::isfinite(len)) continue;
+      segs.push_back(Seg{a, dx / len, dy / len, len});
+    }
+  }
+  // Values of x where lo <= c + k*x <= hi, intersected into [x0, x1].
+  auto limit = [](double c, double k, double lo, double hi, double* x0, double* x1) {
+    if (k == 0) {
+      if (c < lo || c > hi) *x0 = HUGE_VAL, *x1 = -HUGE_VAL;
+      return;
+    }
+    double p = (lo - c) / k, q = (hi - c) / k;
+    if (p > q) std::swap(p, q);
+    *x0 = std::max(*x0, p);
+    *x1 = std::min(*x1, q);
+  };
+  std::vector<std::pair<double, double>> spans;
+  for (int yy = 0; yy < mask->h; ++yy) {
+    double py = mask->y0 + yy;
+    spans.clear();
+    const double rowL = mask->x0, rowR = mask->x0 + mask->w - 1;
+    bool full = false;
+    for (const Seg& g : segs) {
+      if (!spans.empty() && spans.back().first <= rowL && spans.back().second >= rowR) {
+        full = true;  // one band covers the whole row: no need to look further
+        break;
+      }
+      // along = (x - a.x)*ux + (py - a.y)*uy, across = -(x - a.x)*uy + (py - a.y)*ux.
+      double x0 = -HUGE_VAL, x1 = HUGE_VAL;
+      double ry = py - g.a.y;
+      limit(-g.a.x * g.ux + ry * g.uy, g.ux, -ext, g.len + ext, &x0, &x1);
+      limit(g.a.x * g.uy + ry * g.ux, -g.uy, -half, half, &x0, &x1);
+      if (x0 <= x1) spans.emplace_back(x0, x1);
+      if (round) {
+        for (DPt c : {g.a, DPt{g.a.x + g.ux * g.len, g.a.y + g.uy * g.len}}) {
+          double dy = py - c.y;
+          if (std::fabs(dy) > half) continue;
+          double w = std::sqrt(half * half - dy * dy);
+          spans.emplace_back(c.x - w, c.x + w);
+        }
+      }
+    }
+    uint8_t* row = mask->v.data() + size_t(yy) * size_t(mask->w);
+    if (full || (!spans.empty() && spans.back().first <= rowL && spans.back().second >= rowR)) {
+      std::memset(row, kInk, size_t(mask->w));
+      continue;
+    }
+    std::sort(spans.begin(), spans.end());
+    double done = -HUGE_VAL;  // pixels left of this are marked
+    for (const auto& sp : spans) {
+      double a = std::max({sp.first, done, double(mask->x0)});
+      double b = std::min(sp.second, double(mask->x0 + mask->w - 1));
+      if (b < a) continue;
+      for (int64_t x = int64_t(std::ceil(a)); x <= int64_t(std::floor(b)); ++x) row[x - mask->x0] = kInk;
+      done = std::max(done, b);
+    }
+  }
+}
+
 // Covers the pixels of a wide pen along the rings (QPainter, aliased).
 void WideStroke(const PenInfo& pi, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed,
                 Mask* mask) {
   if (mask->Empty()) return;
+  if (pi.width > 16384) {  // QPainter refuses pens of 32768 pixels and more
+    HugeStroke(pi, rings, closed, mask);
+    return;
+  }
   QImage img(mask->w, mask->h, QImage::Format_Grayscale8);
   img.fill(0);
   const double margin = pi.width * 12 + 4;  // covers miter joins within the miter limit
@@ -317,7 +420,9 @@ void WideStroke(const PenInfo& pi, const std::vector<std::vector<DPt>>& rings, c
   }
   QPainter qp(&img);
   qp.setRenderHint(QPainter::Antialiasing, false);
-  qp.translate(-mask->x0 + 0.5, -mask->y0 + 0.5);
+  // Our pixel centres are integral, Qt's sit at +0.5; the small bias settles
+  // boundary ties towards the start, as the one-pixel lines do.
+  qp.translate(-mask->x0 + 0.5 - 1.0 / 64, -mask->y0 + 0.5 - 1.0 / 64);
   QPen qpen(QColor(255, 255, 255));
   qpen.setWidthF(pi.width);
   DWORD cap = pi.pen->style & PS_ENDCAP_MASK, join = pi.pen->style & PS_JOIN_MASK;
@@ -348,7 +453,7 @@ void WideStroke(const PenInfo& pi, const std::vector<std::vector<DPt>>& rings, c
 // Scanline fill of rings (vertices at pixel centres): pixel (x, y) is inside when
 // the point (x, y) is, with left and top edges in and right and bottom edges out.
 template <class Emit>
-void ScanRings(const std::vector<std::vector<DPt>>& rings, int fillMode, int64_t yLo, int64_t yHi, Emit&& emit) {
+void ScanRings(const std::vector<std::vector<DPt>>& rings, int fillMode, int64_t yLo, int64_t yHi, Emit&& out) {
   struct Edge {
     double y0, y1, x0, slope;
     int dir;
@@ -375,8 +480,8 @@ void ScanRings(const std::vector<std::vector<DPt>>& rings, int fillMode, int64_t
     minY = std::min(minY, e.y0);
     maxY = std::max(maxY, e.y1);
   }
-  int64_t r0 = std::max(yLo, int64_t(std::ceil(minY)));
-  int64_t r1 = std::min(yHi, int64_t(std::ceil(maxY)));  // exclusive
+  int64_t r0 = std::max(yLo, Round64(std::ceil(minY)));
+  int64_t r1 = std::min(yHi, Round64(std::ceil(maxY)));  // exclusive
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> xs;
@@ -397,7 +502,7 @@ void ScanRings(const std::vector<std::vector<DPt>>& rings, int fillMode, int64_t
       bool in = fillMode == WINDING ? wind != 0 : (wind & 1) != 0;
       if (!in) continue;
       int64_t xa = Round64(std::ceil(xs[i].first)), xb = Round64(std::ceil(xs[i + 1].first));
-      if (xa < xb) emit(y, xa, xb);
+      if (xa < xb) out(y, xa, xb);
     }
   }
 }
@@ -450,10 +555,13 @@ bool FigureBox(const Surface& s, const std::vector<std::vector<DPt>>& rings, dou
   if (minX > maxX) return false;
   int bx0, by0, bx1, by1;
   s.Bounds(&bx0, &by0, &bx1, &by1);
-  *x0 = int(std::max<double>(bx0, std::floor(minX - margin)));
-  *y0 = int(std::max<double>(by0, std::floor(minY - margin)));
-  *x1 = int(std::min<double>(bx1, std::ceil(maxX + margin) + 1));
-  *y1 = int(std::min<double>(by1, std::ceil(maxY + margin) + 1));
+  double fx0 = std::floor(minX - margin), fy0 = std::floor(minY - margin);
+  double fx1 = std::ceil(maxX + margin) + 1, fy1 = std::ceil(maxY + margin) + 1;
+  if (fx0 >= bx1 || fy0 >= by1 || fx1 <= bx0 || fy1 <= by0) return false;
+  *x0 = int(std::max<double>(bx0, fx0));
+  *y0 = int(std::max<double>(by0, fy0));
+  *x1 = int(std::min<double>(bx1, fx1));
+  *y1 = int(std::min<double>(by1, fy1));
   return *x0 < *x1 && *y0 < *y1;
 }
 
@@ -607,7 +715,7 @@ DevEllipse MakeEllipse(const DCObject& dc, int l, int t, int r, int b, double in
 // Points of the arc from parameter ts sweeping `sweep` (signed) radians.
 std::vector<DPt> ArcPoints(const DevEllipse& e, double ts, double sweep) {
   double rmax = std::max(std::hypot(e.u.x, e.u.y), std::hypot(e.v.x, e.v.y));
-  double delta = rmax > 0.3 ? 2 * std::acos(std::max(-1.0, 1 - 0.3 / rmax)) : M_PI / 2;
+  double delta = rmax > 0.3 ? 2 * std::acos(std::max(-1.0, 1 - 0.3 / rmax)) : gdidraw_detail::kPi / 2;
   int n = int(std::clamp(std::ceil(std::fabs(sweep) / delta), 4.0, 20000.0));
   std::vector<DPt> pts;
   pts.reserve(size_t(n) + 1);
@@ -619,7 +727,53 @@ double InsetFor(const DCObject& dc) {
   const PenObject* p = dc.st.pen.get();
   if (!p || p->kind() != PS_INSIDEFRAME || !p->geometric()) return 0;
   PenInfo pi = MakePenInfo(dc);
-  return pi.wide ? pi.width / 2 : 0;
+  // The centre line of a w-pixel frame lies (w-1)/2 inside the outermost pixels.
+  return pi.wide ? (pi.width - 1) / 2 : 0;
+}
+
+// An axis-aligned ellipse in the inclusive device box [l,r] x [t,b], from a test of
+// each pixel centre, so that it is symmetric in both axes: the outline is the set of
+// inside pixels with a 4-neighbour outside, the fill is the rest. Only for one-pixel
+// solid pens; false when the figure is unsuited (the caller draws it as a polygon).
+bool SymmetricEllipse(DCObject& dc, double l, double t, double r, double b, bool fill, bool outline) {
+  PenInfo pi = MakePenInfo(dc);
+  if (pi.pen && (pi.wide || !pi.pattern.empty())) return false;
+  if (r - l > 32768 || b - t > 32768 || l != std::floor(l) || t != std::floor(t) || r != std::floor(r) ||
+      b != std::floor(b))
+    return false;
+  const BrushObject* brush = fill ? dc.st.brush.get() : nullptr;
+  if (brush && brush->style == BS_NULL) brush = nullptr;
+  if (!outline) pi.pen = nullptr;
+  if (!pi.pen && !brush) return true;
+  Surface s(dc);
+  int bx0, by0, bx1, by1;
+  s.Bounds(&bx0, &by0, &bx1, &by1);
+  if (l >= bx1 || t >= by1 || r < bx0 || b < by0) return true;
+  Mask m;
+  m.Init(int(std::max<double>(l, bx0)), int(std::max<double>(t, by0)), int(std::min<double>(r + 1, bx1)),
+         int(std::min<double>(b + 1, by1)));
+  const double cx2 = l + r, cy2 = t + b, rx2 = r - l + 1, ry2 = b - t + 1;
+  auto inside = [&](double x, double y) {
+    double u = (2 * x - cx2) / rx2, v = (2 * y - cy2) / ry2;
+    return u * u + v * v <= 1.0;
+  };
+  for (int y = m.y0; y < m.y0 + m.h; ++y)
+    for (int x = m.x0; x < m.x0 + m.w; ++x) {
+      if (!inside(x, y)) continue;
+      bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      if (edge && pi.pen)
+        m.Set(x, y, kInk);
+      else if (brush)
+        m.Set(x, y, kFill);
+    }
+  ApplyMask(s, m, pi, brush);
+  return true;
+}
+
+bool AxisAligned(const DCObject& dc) {
+  double m[6];
+  dc.Matrix(m);
+  return m[1] == 0 && m[2] == 0;
 }
 
 // Arc-family figure: 0 arc, 1 chord, 2 pie, 3 arc-to (line from the current position).
@@ -635,8 +789,11 @@ BOOL ArcFigure(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int 
   int o = e.Orientation();
   double ts = e.ParamOf(ps), te = e.ParamOf(pe);
   double sweep = o > 0 ? te - ts : ts - te;
-  while (sweep <= 1e-12) sweep += 2 * M_PI;
-  while (sweep > 2 * M_PI + 1e-12) sweep -= 2 * M_PI;
+  while (sweep <= 1e-12) sweep += 2 * gdidraw_detail::kPi;
+  while (sweep > 2 * gdidraw_detail::kPi + 1e-12) sweep -= 2 * gdidraw_detail::kPi;
+  if (kind == 0 && std::fabs(sweep - 2 * kPi) < 1e-9 && AxisAligned(*dc) &&
+      SymmetricEllipse(*dc, e.c.x - e.u.x, e.c.y + e.v.y, e.c.x + e.u.x, e.c.y - e.v.y, false, true))
+    return TRUE;
   std::vector<DPt> pts = ArcPoints(e, ts, o * sweep);
   std::vector<std::vector<DPt>> rings;
   std::vector<bool> closed;
@@ -692,8 +849,8 @@ BOOL BlitRect(DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD ro
   Surface s(dc);
   int bx0, by0, bx1, by1;
   s.Bounds(&bx0, &by0, &bx1, &by1);
-  int x0 = int(std::max<int64_t>(l, bx0)), x1 = int(std::min<int64_t>(r, bx1));
-  int y0 = int(std::max<int64_t>(t, by0)), y1 = int(std::min<int64_t>(b, by1));
+  int x0 = int(std::clamp<int64_t>(l, bx0, bx1)), x1 = int(std::clamp<int64_t>(r, bx0, bx1));
+  int y0 = int(std::clamp<int64_t>(t, by0, by1)), y1 = int(std::clamp<int64_t>(b, by0, by1));
   if (x0 >= x1 || y0 >= y1) return TRUE;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
@@ -873,7 +1030,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   if (!dc) return FALSE;
   auto e = gdidraw_detail::MakeEllipse(*dc, left, top, right, bottom, gdidraw_detail::InsetFor(*dc));
   if (e.Degenerate()) return TRUE;
-  std::vector<DPt> ring = gdidraw_detail::ArcPoints(e, 0, 2 * M_PI);
+  if (gdidraw_detail::AxisAligned(*dc) &&
+      gdidraw_detail::SymmetricEllipse(*dc, e.c.x - e.u.x, e.c.y + e.v.y, e.c.x + e.u.x, e.c.y - e.v.y, true, true))
+    return TRUE;
+  std::vector<DPt> ring = gdidraw_detail::ArcPoints(e, 0, 2 * gdidraw_detail::kPi);
   ring.pop_back();
   int64_t pos = 0;
   gdidraw_detail::DrawFigure(*dc, {ring}, {true}, true, &pos);
@@ -966,7 +1126,7 @@ BOOL InvertRect(HDC hDC, const RECT* lprc) {
 
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
   if (!pptl || cPoint < 0 || (iMode != ALTERNATE && iMode != WINDING)) return nullptr;
-  std::vector<DPt> ring(size_t(cPoint));
+  std::vector<DPt> ring(static_cast<size_t>(cPoint));
   for (int i = 0; i < cPoint; ++i) ring[size_t(i)] = DPt{double(pptl[i].x), double(pptl[i].y)};
   auto r = std::make_shared<brask::gdi::RegionObject>();
   auto& bands = r->data.bands;
@@ -976,8 +1136,6 @@ HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
     int32_t b = int32_t(std::clamp<int64_t>(xb, INT32_MIN, INT32_MAX));
     if (a >= b) return;
     if (bands.empty() || bands.back().y0 != int32_t(y)) {
-      if (!bands.empty() && bands.back().y1 != int32_t(y)) {
-      }
       bands.push_back(brask::gdi::Band{int32_t(y), int32_t(y) + 1, {}});
     }
     auto& spans = bands.back().spans;

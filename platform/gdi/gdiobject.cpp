@@ -487,7 +487,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       int r = SelectClipRgn(hdc, reinterpret_cast<HRGN>(h));
       return reinterpret_cast<HGDIOBJ>(intptr_t(r == ERROR ? -1 : r));
     }
-    default: return nullptr;  // fonts, bitmaps and palettes come with the next drawing round
+    default: return nullptr;  // Seam: fonts, bitmaps and palettes come with the next drawing round
   }
 }
 
@@ -496,7 +496,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   if (!dc) return nullptr;
   if (type == OBJ_PEN || type == OBJ_EXTPEN) return dc->st.hpen;
   if (type == OBJ_BRUSH) return dc->st.hbrush;
-  return nullptr;
+  return nullptr;  // Seam: no fonts, bitmaps or palettes yet
 }
 
 // ---- device contexts ----
@@ -575,6 +575,7 @@ int GetDeviceCaps(HDC hdc, int index) {
     case NUMCOLORS: return in.bitsPixel <= 8 ? (1 << in.bitsPixel) : -1;
     case NUMFONTS: return 0;
     case RASTERCAPS:
+      // Seam: the capabilities of a raster device; its blits come with the bitmaps.
       return raster ? (RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
                        RC_FLOODFILL | (in.technology == DT_RASPRINTER ? RC_BANDING : 0))
                     : 0;

@@ -8,24 +8,14 @@
 #include <set>
 #include <string>
 
+#include "ScratchDir.h"
 #include "win/winfile.h"
 #include "win/winmap.h"
 
 namespace win_file_test {
 
-// A fresh folder per test, removed with its files at the end.
-class WinFileTest : public ::testing::Test {
+class WinFileTest : public brask_test::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/brask-winfile-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   static bool Exists(const std::string& osPath) {
     struct stat st;
     return ::stat(osPath.c_str(), &st) == 0;
@@ -33,7 +23,7 @@ class WinFileTest : public ::testing::Test {
   HANDLE Open(const std::string& p, DWORD access, DWORD share, DWORD disp = OPEN_ALWAYS, DWORD flags = 0) {
     return CreateFileA(p.c_str(), access, share, nullptr, disp, flags | FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  std::string dir_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(WinFileTest, TempFileNamesAreUniqueCreatedAndPrivate) {

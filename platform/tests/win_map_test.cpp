@@ -6,19 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "ScratchDir.h"
 #include "win/winmap.h"
 
 namespace win_map_test {
 
-class WinMapTest : public ::testing::Test {
+class WinMapTest : public brask_test::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/brask-winmap-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
-  std::string dir_;
+  const std::string dir_ = scratch_.path();
 };
 
 // The record store's pattern: a temporary file mapped, written, then remapped

@@ -5,25 +5,19 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "win/winprofile.h"
 
 namespace win_profile_test {
 
-class WinProfileTest : public ::testing::Test {
+class WinProfileTest : public brask_test::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/brask-winini-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ + "/keys.kmf";
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
   void Write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
   std::string Read() {
     std::ifstream in(file_, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  std::string dir_, file_;
+  const std::string file_ = Path("keys.kmf");
 };
 
 TEST_F(WinProfileTest, ReadsValuesListsAndDefaults) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "win/winreg.h"
 
 namespace win_reg_test {
@@ -17,18 +18,13 @@ namespace win_reg_test {
 std::string Bytes(const char* p, size_t n) { return std::string(p, n); }
 
 // Each test works on a fresh registry folder.
-class WinRegTest : public ::testing::Test {
+class WinRegTest : public brask_test::ScratchDirTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/brask-winreg-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ScratchDirTest::SetUp();
     UseFolder(dir_ + "/reg");
   }
-  void TearDown() override {
-    ::unsetenv("BRASK_REGISTRY_DIR");
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
+  void TearDown() override { ::unsetenv("BRASK_REGISTRY_DIR"); }
   static void UseFolder(const std::string& f) { ::setenv("BRASK_REGISTRY_DIR", f.c_str(), 1); }
 
   HKEY Create(const char* path, HKEY root = HKEY_CURRENT_USER) {
@@ -83,7 +79,7 @@ class WinRegTest : public ::testing::Test {
     RegCloseKey(h);
     return out.str();
   }
-  std::string dir_;
+  const std::string dir_ = scratch_.path();
 };
 
 struct TypedValue {
