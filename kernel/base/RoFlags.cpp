@@ -213,7 +213,7 @@ void CRoObject::Serialize(CArchive& ar) {
   DWORD length = 0;
   ar >> length;
   LPCTSTR name = GetRuntimeClass()->m_lpszClassName;
-  // Read in pieces so that a damaged length allocates no more than the archive holds.
+  // Read in chunks so that a damaged length allocates no more than the archive holds.
   std::vector<BYTE> data;
   constexpr DWORD kChunk = 65536;
   for (DWORD done = 0; done < length;) {

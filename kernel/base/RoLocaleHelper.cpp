@@ -139,9 +139,9 @@ int CRoLocaleHelper::GetCurrentCP() { return static_cast<int>(brask::GetThreadCo
 int CRoLocaleHelper::SetCurrentCP(int codePage) {
   int previous = GetCurrentCP();
   if (codePage < 1 || codePage == previous) return previous;
+  // A code page the converter cannot use leaves the thread as it was.
+  if (MultiByteToWideChar(static_cast<UINT>(codePage), 0, "\xA0", 1, nullptr, 0) <= 0) return previous;
   brask::SetThreadCodePage(static_cast<UINT>(codePage));
-  // A code page the converter does not know leaves the thread as it was.
-  if (GetCurrentCP() != codePage) brask::SetThreadCodePage(static_cast<UINT>(previous));
   return previous;
 }
 

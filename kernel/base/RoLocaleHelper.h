@@ -26,6 +26,9 @@ struct tagRO_CHARSET {
   char szFaceName[32];
 };
 
+// A guard switches when its locale (or code page) differs from the thread's
+// and restores the previous one at the end of its scope. An int argument
+// selects the code-page form: pass locale ids as LCID.
 class CRoLocaleHelper {
  public:
   explicit CRoLocaleHelper(LCID lcid);

@@ -1,5 +1,6 @@
 #include "base/RoNumString.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>

@@ -323,12 +323,12 @@ CRoPathString& CRoPathString::operator=(const CRoPathString& other) {
   return *this;
 }
 
-int CRoPathString::operator==(const CString& s) const {
+bool CRoPathString::operator==(const CString& s) const {
   return _mbsicmp(reinterpret_cast<const unsigned char*>(GetString()),
                   reinterpret_cast<const unsigned char*>(s.GetString())) == 0;
 }
 
-int CRoPathString::operator==(const char* psz) const {
+bool CRoPathString::operator==(const char* psz) const {
   return _mbsicmp(reinterpret_cast<const unsigned char*>(GetString()),
                   reinterpret_cast<const unsigned char*>(psz ? psz : "")) == 0;
 }
@@ -852,7 +852,7 @@ int CRoPathString::CompareUNC(const char* a, const char* b) {
   if (_mbsicmp(ua, ub) == 0) return 1;
   CRoPathString pa, pb;
   if (!pa.SetUncPath(a) || !pb.SetUncPath(b)) return 0;
-  return pa == pb.GetString();
+  return (pa == pb.GetString()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

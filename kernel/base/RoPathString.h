@@ -49,9 +49,10 @@ class CRoPathString : public CString {
   CString operator=(const char* psz);
   CRoPathString& operator=(const CRoPathString& other);
 
-  // 1 when the texts are equal without regard to case, else 0.
-  int operator==(const CString& s) const;
-  int operator==(const char* psz) const;
+  // Equal without regard to case (multibyte comparison). bool, so that the
+  // reversed forms (text == path) also work in C++20; it reads as 1 or 0.
+  bool operator==(const CString& s) const;
+  bool operator==(const char* psz) const;
 
   // Parts.
   CString GetDrive() const;
