@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "ScratchDir.h"
 #include "win/winreg.h"
+#include "win/winsys.h"
 
 namespace win_reg_test {
 
@@ -144,6 +146,62 @@ TEST_F(WinRegTest, WritesAreSeenByAnotherProcess) {
   DWORD v = 0, cb = 4, type = 0;
   EXPECT_EQ(RegQueryValueExA(h, "FromChild", nullptr, &type, reinterpret_cast<LPBYTE>(&v), &cb), ERROR_SUCCESS);
   EXPECT_EQ(v, 42u);
+  RegCloseKey(h);
+}
+
+// A writer killed in the middle of a write loop loses nothing it committed:
+// every value present is whole, the values form an unbroken run from the
+// first, and the registry opens and takes writes afterwards.
+TEST_F(WinRegTest, WriterKilledMidLoopLosesNothing) {
+  HKEY h = Create("Software\\Crash");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    for (DWORD i = 0;; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "v%u", static_cast<unsigned>(i));
+      std::string data(200, static_cast<char>('a' + i % 26));
+      data.replace(0, sizeof i, reinterpret_cast<const char*>(&i), sizeof i);
+      if (RegSetValueExA(h, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
+                         static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
+        ::_exit(1);
+    }
+  }
+  // Wait until the child is well into its loop, then kill it without warning.
+  const ULONGLONG until = GetTickCount64() + 20000;
+  DWORD cb = 0;
+  while (RegQueryValueExA(h, "v50", nullptr, nullptr, nullptr, &cb) != ERROR_SUCCESS && GetTickCount64() < until)
+    Sleep(5);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+  RegCloseKey(h);
+
+  h = Create("Software\\Crash");
+  DWORD count = 0;
+  for (;; ++count) {
+    char name[32];
+    std::snprintf(name, sizeof name, "v%u", static_cast<unsigned>(count));
+    std::string data;
+    DWORD type = 0;
+    if (Get(h, name, &type, &data) != ERROR_SUCCESS) break;
+    ASSERT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    ASSERT_EQ(data.size(), 200u) << name;
+    DWORD stored = 0;
+    std::memcpy(&stored, data.data(), sizeof stored);
+    EXPECT_EQ(stored, count);
+    EXPECT_EQ(data.back(), static_cast<char>('a' + count % 26));
+  }
+  EXPECT_GT(count, 50u);
+  // No value beyond the unbroken run.
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, count);
+  Set(h, "after", REG_SZ, Bytes("ok\0", 3));
+  std::string after;
+  EXPECT_EQ(Get(h, "after", nullptr, &after), ERROR_SUCCESS);
   RegCloseKey(h);
 }
 
