@@ -163,7 +163,10 @@ int CRoVirtualMem::MapFirst(DWORD dwBytes) {
 }
 
 int CRoVirtualMem::Grow(DWORD dwBytes) {
-  if (m_pBase != nullptr) m_pCalls->FlushViewOfFile(m_pBase, 0);
+  // The new mapping shares the file's pages with the old view, so nothing is
+  // lost without a flush; only a permanent file is written out first. A
+  // temporary file dies with the store: flushing it would only cost disk writes.
+  if (m_pBase != nullptr && m_bPermanent) m_pCalls->FlushViewOfFile(m_pBase, 0);
   const uint64_t M = m_dwMappingSize;
   const uint64_t U = m_dwCommitSize;
   const uint64_t nGrowth = U * std::max((M / 8) / U, (dwBytes - M) / U + 1);

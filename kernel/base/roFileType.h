@@ -5,7 +5,11 @@
 
 #include "win/wintypes.h"
 
-// Type code of a file (see roFileType.cpp for the codes); -1 when there is
+// Type code of a file: 0-3 maker formats, 4 DXF, 5 BMI, 6 PCS, 7 EXF, 8 help,
+// 9 DLL, 10 BAT, 11 EXE, 12 SYS, 13 VXD, 14 OBJ/LIB, 16 BMP, 17 ICO, 18 CUR,
+// 19 LZH, 20 compressed (SZDD), 21 text, 22 binary, 23 NC program, 24 maker
+// backup, 25 maker data, 26 CMD, 27 MAC, 28 macro, 29 IGES, 30 DWG, 31 Jw_cad,
+// 32 native drawing, 33/34 SXF feature/AP202 mode, 35 DWF; -1 when there is
 // neither a path nor a handle, or the file cannot be opened. With a valid file
 // handle the head is read from its current position and the handle stays
 // open; the path then serves only for the extension. description (may be null)

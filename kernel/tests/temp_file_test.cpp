@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "afx/afxstr.h"
+#include "base/RoTempFile.h"
+#include "win/winfile.h"
+#include "win/winmodule.h"
+#include "win/winsys.h"
+
+namespace temp_file_test {
+
+std::string EnvPath() {
+  char buf[8192];
+  const DWORD n = GetEnvironmentVariableA("Path", buf, sizeof buf);
+  return n == 0 || n >= sizeof buf ? std::string() : std::string(buf, n);
+}
+bool PathExists() {
+  char c;
+  SetLastError(ERROR_SUCCESS);
+  return GetEnvironmentVariableA("Path", &c, 1) != 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+}
+
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/h8tempXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    ::rmdir(dir_.c_str());
+    roSetTempPath("");
+  }
+  std::string dir_;
+};
+
+TEST_F(TempFolderTest, ConfiguredFolderWinsWhenItExists) {
+  roSetTempPath(dir_.c_str());
+  char buf[260];
+  EXPECT_EQ(roGetTempPath(sizeof buf, buf), dir_.size() + 1);
+  EXPECT_EQ(std::string(buf), dir_ + "/");
+  EXPECT_EQ(std::string(roGetTempPath().GetString()), dir_ + "/");
+  roSetTempPath((dir_ + "/").c_str());  // no second separator
+  EXPECT_EQ(std::string(roGetTempPath().GetString()), dir_ + "/");
+}
+
+TEST_F(TempFolderTest, MissingOrEmptyFolderFallsBackToTheSystemTemporaryPath) {
+  char sys[MAX_PATH];
+  GetTempPathA(sizeof sys, sys);
+  for (const std::string& configured : {std::string(), dir_ + "/missing"}) {
+    roSetTempPath(configured.c_str());
+    EXPECT_STREQ(roGetTempPath().GetString(), sys) << configured;
+  }
+}
+
+TEST_F(TempFolderTest, TempFileNameUsesThreePrefixCharactersAndCreatesTheFile) {
+  roSetTempPath(dir_.c_str());
+  for (const char* prefix : {"VMEM", "UNDO", static_cast<const char*>(nullptr)}) {
+    const std::string name = roGetTempFileName(prefix).GetString();
+    const std::string want = dir_ + "/" + std::string(prefix ? prefix : "Temp", 3);
+    EXPECT_EQ(name.rfind(want, 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+    struct stat st;
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ::unlink(name.c_str());
+  }
+}
+
+class EnvPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    existed_ = PathExists();
+    saved_ = EnvPath();
+  }
+  void TearDown() override { SetEnvironmentVariableA("Path", existed_ ? saved_.c_str() : nullptr); }
+  bool existed_ = false;
+  std::string saved_;
+};
+
+TEST_F(EnvPathTest, AttachAndDetachPutTheFolderInFrontAndTakeItAway) {
+  SetEnvironmentVariableA("Path", "C:\\Windows");
+  EXPECT_STREQ(roAttachEnvPath("C:\\lib\\").GetString(), "C:\\Windows");
+  EXPECT_EQ(EnvPath(), "C:\\lib\\;C:\\Windows");
+  EXPECT_STREQ(roDetachEnvPath("C:\\lib\\").GetString(), "C:\\lib\\;C:\\Windows");
+  EXPECT_EQ(EnvPath(), "C:\\Windows");
+  // Only "folder;" is removed, case counts; an empty folder changes nothing.
+  roDetachEnvPath("C:\\Windows");
+  roAttachEnvPath("");
+  EXPECT_EQ(EnvPath(), "C:\\Windows");
+  roAttachEnvPath("/A");
+  roDetachEnvPath("/a");
+  EXPECT_EQ(EnvPath(), "/A;C:\\Windows");
+
+  SetEnvironmentVariableA("Path", nullptr);
+  EXPECT_STREQ(roAttachEnvPath("/lib").GetString(), "");
+  EXPECT_EQ(EnvPath(), "/lib");
+}
+
+TEST_F(EnvPathTest, LoadLibraryRestoresAnExistingPath) {
+  SetEnvironmentVariableA("Path", "/usr/bin");
+  char self[1024];
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string lib(self, n);
+  lib = lib.substr(0, lib.find_last_of('/')) + "/resmod/libResTestMod.so";
+  HMODULE h = roLoadLibrary(lib.c_str());
+  EXPECT_NE(h, nullptr);
+  EXPECT_EQ(EnvPath(), "/usr/bin");
+  if (h != nullptr) FreeLibrary(h);
+  EXPECT_EQ(roLoadLibrary("/nonexistent/libNone.so"), nullptr);
+  EXPECT_EQ(EnvPath(), "/usr/bin");
+}
+
+int CompareInt(const void* key, const void* element) {
+  const int a = *static_cast<const int*>(key), b = *static_cast<const int*>(element);
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+TEST(BSearchInsertTest, InsertsBehindEqualsInShortRangesAndBisectsLongOnes) {
+  const int four[] = {1, 3, 5, 7};
+  struct Case {
+    int key;
+    unsigned index;
+  } cases[] = {{5, 3}, {0, 0}, {9, 4}, {4, 2}, {1, 1}};
+  for (const Case& c : cases) EXPECT_EQ(roBSearchInsert(&c.key, four, 4, sizeof(int), CompareInt), c.index) << c.key;
+  const int key = 3;
+  EXPECT_EQ(roBSearchInsert(&key, four, 0, sizeof(int), CompareInt), 0u);
+
+  std::vector<int> evens;
+  for (int i = 0; i < 40; ++i) evens.push_back(2 * i);
+  // Between the equal elements' first and last positions; exact for keys not in the array.
+  for (int k = -1; k <= 81; ++k) {
+    const unsigned lo = static_cast<unsigned>(std::lower_bound(evens.begin(), evens.end(), k) - evens.begin());
+    const unsigned hi = static_cast<unsigned>(std::upper_bound(evens.begin(), evens.end(), k) - evens.begin());
+    const unsigned got = roBSearchInsert(&k, evens.data(), 40, sizeof(int), CompareInt);
+    EXPECT_TRUE(got >= lo && got <= hi) << k << " " << got;
+  }
+}
+
+}  // namespace temp_file_test
