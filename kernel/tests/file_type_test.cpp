@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "base/roFileType.h"
 #include "win/winfile.h"
 #include "win/winhandle.h"
@@ -51,27 +52,16 @@ struct TypeCase {
   const char* description;  // null: not checked
 };
 
-class FileTypeTest : public ::testing::Test {
+class FileTypeTest : public brask_test::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/h8ftypeXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    for (const auto& f : files_) ::unlink(f.c_str());
-    ::rmdir(dir_.c_str());
-  }
   std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = dir_ + "/" + name;
+    std::string path = Path(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    files_.push_back(path);
     return path;
   }
-  std::string dir_;
-  std::vector<std::string> files_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(FileTypeTest, RecognisesEachKindFromItsHeadAndExtension) {

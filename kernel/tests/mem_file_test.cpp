@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxstr.h"
@@ -17,30 +18,19 @@
 
 namespace mem_file_test {
 
-int CountEntries(const std::string& dir) {
-  int n = 0;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    ::closedir(d);
-  }
-  return n;
-}
 
-class StoreTest : public ::testing::Test {
+// The store's temporary files go to a scratch folder that must be empty at the end.
+class StoreTest : public brask_test::ScratchDirTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/h8memfXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ScratchDirTest::SetUp();
     roSetTempPath(dir_.c_str());
   }
   void TearDown() override {
-    EXPECT_EQ(CountEntries(dir_), 0) << "temporary files left behind";
-    ::rmdir(dir_.c_str());
+    EXPECT_TRUE(scratch_.IsEmpty()) << "temporary files left behind";
     roSetTempPath("");
   }
-  std::string dir_;
+  const std::string dir_ = scratch_.path();
 };
 
 using MemFileTest = StoreTest;

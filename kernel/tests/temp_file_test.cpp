@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "afx/afxstr.h"
 #include "base/RoTempFile.h"
 #include "win/winfile.h"
@@ -27,18 +28,10 @@ bool PathExists() {
   return GetEnvironmentVariableA("Path", &c, 1) != 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
 }
 
-class TempFolderTest : public ::testing::Test {
+class TempFolderTest : public brask_test::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/h8tempXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    ::rmdir(dir_.c_str());
-    roSetTempPath("");
-  }
-  std::string dir_;
+  void TearDown() override { roSetTempPath(""); }
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(TempFolderTest, ConfiguredFolderWinsWhenItExists) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "base/RoTempFile.h"
 #include "base/RoVirtualMem.h"
 #include "win/winfile.h"
@@ -73,22 +74,18 @@ const RoVirtualMemCalls kTestCalls = {&TestCreateFile, &TestCreateMapping, &Test
 
 // Points the kernel's temporary folder at a fresh folder and checks that the
 // test leaves nothing in it.
-class VirtualMemTest : public ::testing::Test {
+class VirtualMemTest : public brask_test::ScratchDirTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/h8vmemXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ScratchDirTest::SetUp();
     roSetTempPath(dir_.c_str());
     g_plan = Plan{};
   }
   void TearDown() override {
-    EXPECT_TRUE(ListDir(dir_).empty()) << "temporary files left behind";
-    for (const auto& n : ListDir(dir_)) ::unlink((dir_ + "/" + n).c_str());
-    ::rmdir(dir_.c_str());
+    EXPECT_TRUE(scratch_.IsEmpty()) << "temporary files left behind";
     roSetTempPath("");
   }
-  std::string dir_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(VirtualMemTest, MovesFromHeapBlockIntoTempFileKeepingEveryByte) {
