@@ -35,16 +35,6 @@ int64_t Round64(double v) {
   return int64_t(std::llround(v));
 }
 
-// 8x8 hatch patterns; bit 0x80 is the leftmost pixel.
-const uint8_t kHatch[6][8] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF},  // HS_HORIZONTAL
-    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
-    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF},  // HS_CROSS
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
-};
-
 // Pixel kinds of a coverage mask.
 enum : uint8_t { kNone = 0, kInk = 1, kGap = 2, kFill = 3 };
 
@@ -61,19 +51,7 @@ struct Surface {
     px = brask::gdi::ApplyRop2(rop, px, c);
   }
   bool BrushAt(const BrushObject* b, int x, int y, bool opaque, COLORREF* c) const {
-    if (!b || b->style == BS_NULL) return false;
-    if (b->style == BS_HATCHED) {
-      int px = int((int64_t(x) - st.brushOrg.x) & 7), py = int((int64_t(y) - st.brushOrg.y) & 7);
-      if (kHatch[b->hatch][py] & (0x80 >> px)) {
-        *c = b->color;
-        return true;
-      }
-      if (!opaque) return false;
-      *c = st.bkColor;
-      return true;
-    }
-    *c = b->color;
-    return true;
+    return brask::gdi::BrushPixel(st, b, x, y, opaque, c);
   }
   // Device rectangle visible through the clip region.
   void Bounds(int* x0, int* y0, int* x1, int* y1) const {
@@ -588,9 +566,34 @@ void CosmeticIntoMask(const DCState& st, const PenInfo& pi, const std::vector<st
   }
 }
 
+// Adds figures to an open path; an open figure that starts where the last open
+// one ends continues it (successive LineTo calls make one figure).
+void RecordPath(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed) {
+  for (size_t r = 0; r < rings.size(); ++r) {
+    const auto& pts = rings[r];
+    if (pts.empty()) continue;
+    auto& path = dc.path;
+    size_t from = 0;
+    if (!path.empty() && !path.back().closed && path.back().xy.size() >= 2) {
+      const auto& xy = path.back().xy;
+      if (xy[xy.size() - 2] == pts[0].x && xy.back() == pts[0].y) from = 1;
+    }
+    if (from == 0) path.push_back({});
+    for (size_t i = from; i < pts.size(); ++i) {
+      path.back().xy.push_back(pts[i].x);
+      path.back().xy.push_back(pts[i].y);
+    }
+    if (closed[r]) path.back().closed = true;
+  }
+}
+
 // Draws open or closed rings with the DC's pen and, for closed figures, fills them with its brush.
 void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed, bool fill,
                 int64_t* stylePos) {
+  if (dc.pathState == 1) {
+    RecordPath(dc, rings, closed);
+    return;
+  }
   Surface s(dc);
   PenInfo pi = MakePenInfo(dc);
   const BrushObject* brush = fill ? dc.st.brush.get() : nullptr;
@@ -791,7 +794,7 @@ BOOL ArcFigure(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int 
   double sweep = o > 0 ? te - ts : ts - te;
   while (sweep <= 1e-12) sweep += 2 * gdidraw_detail::kPi;
   while (sweep > 2 * gdidraw_detail::kPi + 1e-12) sweep -= 2 * gdidraw_detail::kPi;
-  if (kind == 0 && std::fabs(sweep - 2 * kPi) < 1e-9 && AxisAligned(*dc) &&
+  if (kind == 0 && dc->pathState != 1 && std::fabs(sweep - 2 * kPi) < 1e-9 && AxisAligned(*dc) &&
       SymmetricEllipse(*dc, e.c.x - e.u.x, e.c.y + e.v.y, e.c.x + e.u.x, e.c.y - e.v.y, false, true))
     return TRUE;
   std::vector<DPt> pts = ArcPoints(e, ts, o * sweep);
@@ -845,7 +848,9 @@ void DeviceBox(const DCObject& dc, double l, double t, double r, double b, int64
 
 // Pattern blit of a device rectangle with a brush (hatch background always opaque).
 BOOL BlitRect(DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD rop, const BrushObject* brush) {
-  if (rop != PATCOPY && rop != PATINVERT && rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS) return FALSE;
+  if (brask::gdi::RopUsesSource(rop)) return FALSE;
+  const bool usesPattern = brask::gdi::RopUsesPattern(rop);
+  if (usesPattern && (!brush || brush->style == BS_NULL)) return TRUE;
   Surface s(dc);
   int bx0, by0, bx1, by1;
   s.Bounds(&bx0, &by0, &bx1, &by1);
@@ -855,18 +860,10 @@ BOOL BlitRect(DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD ro
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       if (s.clip && !s.clip->Contains(x, y)) continue;
-      COLORREF c = 0;
-      switch (rop) {
-        case PATCOPY:
-          if (s.BrushAt(brush, x, y, true, &c)) s.Put(x, y, c, R2_COPYPEN);
-          break;
-        case PATINVERT:
-          if (s.BrushAt(brush, x, y, true, &c)) s.Put(x, y, c, R2_XORPEN);
-          break;
-        case DSTINVERT: s.Put(x, y, 0, R2_NOT); break;
-        case BLACKNESS: s.Put(x, y, 0, R2_BLACK); break;
-        default: s.Put(x, y, 0, R2_WHITE); break;
-      }
+      COLORREF p = 0;
+      if (usesPattern) s.BrushAt(brush, x, y, true, &p);
+      COLORREF& px = dc.pixels[size_t(y) * size_t(s.W) + size_t(x)];
+      px = brask::gdi::ApplyRop3(rop, p, 0, px);
     }
   }
   return TRUE;
@@ -1030,7 +1027,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   if (!dc) return FALSE;
   auto e = gdidraw_detail::MakeEllipse(*dc, left, top, right, bottom, gdidraw_detail::InsetFor(*dc));
   if (e.Degenerate()) return TRUE;
-  if (gdidraw_detail::AxisAligned(*dc) &&
+  if (dc->pathState != 1 && gdidraw_detail::AxisAligned(*dc) &&
       gdidraw_detail::SymmetricEllipse(*dc, e.c.x - e.u.x, e.c.y + e.v.y, e.c.x + e.u.x, e.c.y - e.v.y, true, true))
     return TRUE;
   std::vector<DPt> ring = gdidraw_detail::ArcPoints(e, 0, 2 * gdidraw_detail::kPi);
@@ -1124,14 +1121,12 @@ BOOL InvertRect(HDC hDC, const RECT* lprc) {
   return gdidraw_detail::BlitRect(*dc, x0, y0, x1, y1, DSTINVERT, nullptr);
 }
 
-HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
-  if (!pptl || cPoint < 0 || (iMode != ALTERNATE && iMode != WINDING)) return nullptr;
-  std::vector<DPt> ring(static_cast<size_t>(cPoint));
-  for (int i = 0; i < cPoint; ++i) ring[size_t(i)] = DPt{double(pptl[i].x), double(pptl[i].y)};
+namespace gdidraw_detail {
+// A region of the pixels inside rings (rows beyond +-2^16 are not rasterised).
+HRGN RegionFromRings(const std::vector<std::vector<DPt>>& rings, int mode) {
   auto r = std::make_shared<brask::gdi::RegionObject>();
   auto& bands = r->data.bands;
-  // Rows beyond +-2^16 are not rasterised.
-  gdidraw_detail::ScanRings({ring}, iMode, -65536, 65536, [&](int64_t y, int64_t xa, int64_t xb) {
+  ScanRings(rings, mode, -65536, 65536, [&](int64_t y, int64_t xa, int64_t xb) {
     int32_t a = int32_t(std::clamp<int64_t>(xa, INT32_MIN, INT32_MAX));
     int32_t b = int32_t(std::clamp<int64_t>(xb, INT32_MIN, INT32_MAX));
     if (a >= b) return;
@@ -1144,6 +1139,20 @@ HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
     else
       spans.push_back(brask::gdi::Span{a, b});
   });
+  // Spans of one row arrive sorted by x only per ring pair: normalise each row.
+  for (auto& b : bands) {
+    std::sort(b.spans.begin(), b.spans.end(), [](const brask::gdi::Span& p, const brask::gdi::Span& q) {
+      return p.x0 < q.x0;
+    });
+    std::vector<brask::gdi::Span> m;
+    for (const auto& sp : b.spans) {
+      if (!m.empty() && m.back().x1 >= sp.x0)
+        m.back().x1 = std::max(m.back().x1, sp.x1);
+      else
+        m.push_back(sp);
+    }
+    b.spans = std::move(m);
+  }
   // Coalesce equal neighbouring rows.
   std::vector<brask::gdi::Band> merged;
   for (auto& b : bands) {
@@ -1154,4 +1163,122 @@ HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
   }
   bands = std::move(merged);
   return reinterpret_cast<HRGN>(brask::gdi::RegisterObject(r));
+}
+
+std::vector<std::vector<DPt>> PathRings(const DCObject& dc, std::vector<bool>* closed) {
+  std::vector<std::vector<DPt>> rings;
+  closed->clear();
+  for (const auto& f : dc.path) {
+    std::vector<DPt> ring;
+    for (size_t i = 0; i + 1 < f.xy.size(); i += 2) ring.push_back(DPt{f.xy[i], f.xy[i + 1]});
+    rings.push_back(std::move(ring));
+    closed->push_back(f.closed);
+  }
+  return rings;
+}
+
+// Fills (every figure closed) and/or strokes an ended path, then discards it.
+BOOL RenderPath(HDC hdc, bool fill, bool stroke) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || dc->pathState != 2) return FALSE;
+  std::vector<bool> closed;
+  auto rings = PathRings(*dc, &closed);
+  dc->pathState = 0;
+  dc->path.clear();
+  int64_t pos = 0;
+  if (fill) {
+    auto pen = dc->st.pen;
+    dc->st.pen = nullptr;
+    DrawFigure(*dc, rings, std::vector<bool>(rings.size(), true), true, &pos);
+    dc->st.pen = pen;
+  }
+  if (stroke)
+    for (size_t r = 0; r < rings.size(); ++r) {
+      pos = 0;
+      DrawFigure(*dc, {rings[r]}, {closed[r]}, false, &pos);
+    }
+  return TRUE;
+}
+}  // namespace gdidraw_detail
+
+HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
+  if (!pptl || cPoint < 0 || (iMode != ALTERNATE && iMode != WINDING)) return nullptr;
+  std::vector<DPt> ring(static_cast<size_t>(cPoint));
+  for (int i = 0; i < cPoint; ++i) ring[size_t(i)] = DPt{double(pptl[i].x), double(pptl[i].y)};
+  return gdidraw_detail::RegionFromRings({ring}, iMode);
+}
+
+BOOL BeginPath(HDC hdc) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  dc->path.clear();
+  dc->pathState = 1;
+  return TRUE;
+}
+
+BOOL EndPath(HDC hdc) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || dc->pathState != 1) return FALSE;
+  dc->pathState = 2;
+  return TRUE;
+}
+
+BOOL AbortPath(HDC hdc) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  dc->path.clear();
+  dc->pathState = 0;
+  return TRUE;
+}
+
+BOOL CloseFigure(HDC hdc) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || dc->pathState != 1 || dc->path.empty() || dc->path.back().closed) return FALSE;
+  dc->path.back().closed = true;
+  return TRUE;
+}
+
+BOOL FillPath(HDC hdc) { return gdidraw_detail::RenderPath(hdc, true, false); }
+BOOL StrokePath(HDC hdc) { return gdidraw_detail::RenderPath(hdc, false, true); }
+BOOL StrokeAndFillPath(HDC hdc) { return gdidraw_detail::RenderPath(hdc, true, true); }
+
+BOOL FlattenPath(HDC hdc) {
+  // Curves are recorded as line segments already.
+  auto dc = brask::gdi::LookupDC(hdc);
+  return dc && dc->pathState == 2 ? TRUE : FALSE;
+}
+
+int GetPath(HDC hdc, LPPOINT apt, LPBYTE aj, int cpt) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || dc->pathState != 2 || cpt < 0) return -1;
+  int total = 0;
+  for (const auto& f : dc->path) total += int(f.xy.size() / 2);
+  if (cpt == 0) return total;
+  if (cpt < total || !apt || !aj) return -1;
+  double m[6];
+  dc->Matrix(m);
+  double det = m[0] * m[3] - m[1] * m[2];
+  if (det == 0 || !std::isfinite(det)) return -1;
+  int k = 0;
+  for (const auto& f : dc->path) {
+    size_t n = f.xy.size() / 2;
+    for (size_t i = 0; i < n; ++i, ++k) {
+      double x = f.xy[2 * i] - m[4], y = f.xy[2 * i + 1] - m[5];
+      apt[k].x = LONG(gdidraw_detail::Round64(std::clamp((x * m[3] - y * m[2]) / det, -2147483648.0, 2147483647.0)));
+      apt[k].y = LONG(gdidraw_detail::Round64(std::clamp((y * m[0] - x * m[1]) / det, -2147483648.0, 2147483647.0)));
+      aj[k] = i == 0 ? PT_MOVETO : PT_LINETO;
+      if (f.closed && i + 1 == n) aj[k] |= PT_CLOSEFIGURE;
+    }
+  }
+  return total;
+}
+
+HRGN PathToRegion(HDC hdc) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc || dc->pathState != 2) return nullptr;
+  std::vector<bool> closed;
+  auto rings = gdidraw_detail::PathRings(*dc, &closed);
+  dc->pathState = 0;
+  dc->path.clear();
+  return gdidraw_detail::RegionFromRings(rings, dc->st.fillMode);
 }

@@ -58,6 +58,38 @@ class BrushObject : public GdiObject {
   UINT style = BS_SOLID;
   COLORREF color = 0;
   int hatch = 0;
+  // Pattern brushes: pixels row by row from the top; a monochrome pattern takes
+  // the DC's background colour for white and its text colour for black.
+  std::vector<COLORREF> pattern;
+  int patW = 0, patH = 0;
+  bool patMono = false;
+};
+
+class DCObject;
+
+// A bitmap in its own pixel format. Rows of a DIB section are DWORD-aligned and
+// bottom-up unless created top-down; rows of a device bitmap are WORD-aligned, top-down.
+class BitmapObject : public GdiObject {
+ public:
+  BitmapObject() : GdiObject(OBJ_BITMAP) {}
+  int width = 1, height = 1;
+  int bpp = 1;
+  bool dib = false;
+  bool topDown = true;
+  DWORD compression = 0;              // BI_RGB or BI_BITFIELDS
+  DWORD masks[3] = {0, 0, 0};         // red, green, blue masks of 16 and 32 bits per pixel
+  int stride = 0;
+  std::vector<uint8_t> bits;          // never reallocated: the DIB's bits pointer stays valid
+  std::vector<RGBQUAD> colors;        // colour table of 1, 4 and 8 bits per pixel
+  std::vector<uint8_t> shadow;        // bits as last synchronised with the DC's pixels
+  std::vector<COLORREF> mirror;       // the DC's pixels as last synchronised with the bits
+  std::weak_ptr<DCObject> dc;         // the memory DC it is selected into
+
+  uint8_t* Row(int y) { return bits.data() + size_t(topDown ? y : height - 1 - y) * size_t(stride); }
+  const uint8_t* Row(int y) const { return bits.data() + size_t(topDown ? y : height - 1 - y) * size_t(stride); }
+  // A DC holding this bitmap converts its pixels at every call (formats other than 32-bit device bitmaps).
+  bool NeedsSync() const { return dib || bpp != 32; }
+  bool Mono() const { return !dib && bpp == 1; }
 };
 
 class RegionObject : public GdiObject {
@@ -75,6 +107,8 @@ struct DCState {
   int rop2 = R2_COPYPEN;
   int bkMode = OPAQUE;
   COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+  int stretchMode = BLACKONWHITE;
   int fillMode = ALTERNATE;
   POINT brushOrg{0, 0};
   POINT pos{0, 0};
@@ -88,7 +122,7 @@ struct DCState {
   int64_t stylePos = 0;  // running position of a cosmetic dash pattern
 };
 
-class DCObject : public GdiObject {
+class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject> {
  public:
   explicit DCObject(int type) : GdiObject(type) {}
   brask::GdiDeviceInfo info;
@@ -96,6 +130,15 @@ class DCObject : public GdiObject {
   std::vector<COLORREF> pixels;
   DCState st;
   std::vector<DCState> saved;
+  // Path bracket: figures in device coordinates, recorded between BeginPath and EndPath.
+  struct PathFigure {
+    std::vector<double> xy;
+    bool closed = false;
+  };
+  int pathState = 0;  // 0 none, 1 recording, 2 ended
+  std::vector<PathFigure> path;
+  std::shared_ptr<BitmapObject> bitmap;  // selected bitmap of a memory DC (null: own buffer)
+  HGDIOBJ hbitmap = nullptr;
 
   // Logical to device as x' = a*x + c*y + e, y' = b*x + d*y + f.
   void Matrix(double m[6]) const;
@@ -103,8 +146,82 @@ class DCObject : public GdiObject {
 };
 
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);
+// Bitmap side of a DC: pixels brought in from the bitmap before a call and written back after it.
+void BeginDCAccess(DCObject& dc);
+void EndDCAccess(DCObject& dc);
+// Makes a bitmap the DC's surface; returns the previous bitmap handle (null on failure).
+HGDIOBJ SelectBitmap(DCObject& dc, HGDIOBJ h, const std::shared_ptr<GdiObject>& o);
+// Writes the DC's pixels back to its bitmap and lets go of it.
+void ReleaseBitmap(DCObject& dc);
+HGDIOBJ DefaultBitmap();
+int GetBitmapObject(const GdiObject& o, int c, void* pv);
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h);
 std::shared_ptr<DCObject> LookupDC(HDC hdc);
+
+// 8x8 hatch patterns; bit 0x80 is the leftmost pixel.
+inline constexpr uint8_t kHatchBits[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
+
+// Colour of a brush at device pixel (x, y), aligned to the brush origin; false
+// where it leaves the pixel alone (null brush, transparent hatch background).
+inline bool BrushPixel(const DCState& st, const BrushObject* b, int x, int y, bool opaque, COLORREF* c) {
+  if (!b || b->style == BS_NULL) return false;
+  if (b->style == BS_HATCHED) {
+    int px = int((int64_t(x) - st.brushOrg.x) & 7), py = int((int64_t(y) - st.brushOrg.y) & 7);
+    if (kHatchBits[b->hatch][py] & (0x80 >> px)) {
+      *c = b->color;
+      return true;
+    }
+    if (!opaque) return false;
+    *c = st.bkColor;
+    return true;
+  }
+  if ((b->style == BS_PATTERN || b->style == BS_DIBPATTERNPT) && b->patW > 0 && b->patH > 0) {
+    int64_t px = (int64_t(x) - st.brushOrg.x) % b->patW, py = (int64_t(y) - st.brushOrg.y) % b->patH;
+    if (px < 0) px += b->patW;
+    if (py < 0) py += b->patH;
+    COLORREF v = b->pattern[size_t(py) * size_t(b->patW) + size_t(px)];
+    if (b->patMono) v = v == RGB(255, 255, 255) ? st.bkColor : st.textColor;
+    *c = v;
+    return true;
+  }
+  *c = b->color;
+  return true;
+}
+
+// Ternary raster operation over pattern, source and destination bits (24 bits).
+inline COLORREF ApplyRop3(DWORD rop, COLORREF p, COLORREF s, COLORREF d) {
+  const uint32_t code = (rop >> 16) & 0xFF;
+  switch (code) {
+    case 0xCC: return s & 0xFFFFFF;
+    case 0xF0: return p & 0xFFFFFF;
+    case 0x66: return (s ^ d) & 0xFFFFFF;
+    case 0x5A: return (p ^ d) & 0xFFFFFF;
+    case 0x88: return s & d & 0xFFFFFF;
+    case 0xEE: return (s | d) & 0xFFFFFF;
+    default: break;
+  }
+  uint32_t r = 0;
+  for (int k = 0; k < 8; ++k) {
+    if (!(code & (1u << k))) continue;
+    r |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
+  }
+  return r & 0xFFFFFF;
+}
+inline bool RopUsesSource(DWORD rop) {
+  uint32_t c = (rop >> 16) & 0xFF;
+  return ((c >> 2) ^ c) & 0x33;
+}
+inline bool RopUsesPattern(DWORD rop) {
+  uint32_t c = (rop >> 16) & 0xFF;
+  return ((c >> 4) ^ c) & 0x0F;
+}
 
 // Raster operation of a pen colour on a destination pixel (24 bits).
 inline COLORREF ApplyRop2(int rop, COLORREF d, COLORREF p) {

@@ -175,9 +175,16 @@ std::shared_ptr<DCObject> LookupDC(HDC hdc) {
     case OBJ_DC:
     case OBJ_MEMDC:
     case OBJ_ENHMETADC:
-    case OBJ_METADC: return std::static_pointer_cast<DCObject>(o);
+    case OBJ_METADC: break;
     default: return nullptr;
   }
+  auto dc = std::static_pointer_cast<DCObject>(o);
+  if (!dc->bitmap || !dc->bitmap->NeedsSync()) return dc;
+  // A DIB section or a bitmap of another format: its bits are brought into the
+  // DC's pixels now and written back when the caller lets go of the DC.
+  BeginDCAccess(*dc);
+  DCObject* raw = dc.get();
+  return std::shared_ptr<DCObject>(raw, [keep = std::move(dc)](DCObject*) { EndDCAccess(*keep); });
 }
 
 void DCObject::Matrix(double m[6]) const {
@@ -415,7 +422,11 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush) {
       b->style = BS_NULL;
       return reinterpret_cast<HBRUSH>(brask::gdi::RegisterObject(b));
     }
-    default: return nullptr;  // pattern and DIB brushes come with bitmaps
+    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
+    case BS_DIBPATTERNPT:
+      // lbHatch points at a packed DIB; lbColor's low word is its colour use.
+      return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(plbrush->lbHatch), plbrush->lbColor & 0xFFFF);
+    default: return nullptr;  // BS_DIBPATTERN takes a global memory handle, which we have not got
   }
 }
 
@@ -456,12 +467,13 @@ int GetObjectA(HANDLE h, int c, LPVOID pv) {
     if (!pv) return int(sizeof(LOGBRUSH));
     if (c < int(sizeof(LOGBRUSH))) return 0;
     LOGBRUSH lb{};
-    lb.lbStyle = b->style;
+    lb.lbStyle = b->style == BS_DIBPATTERNPT ? BS_DIBPATTERN : b->style;
     lb.lbColor = b->color;
     lb.lbHatch = ULONG_PTR(b->hatch);
     std::memcpy(pv, &lb, sizeof lb);
     return int(sizeof lb);
   }
+  if (o->type == OBJ_BITMAP) return brask::gdi::GetBitmapObject(*o, c, pv);
   return 0;
 }
 
@@ -487,7 +499,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       int r = SelectClipRgn(hdc, reinterpret_cast<HRGN>(h));
       return reinterpret_cast<HGDIOBJ>(intptr_t(r == ERROR ? -1 : r));
     }
-    default: return nullptr;  // Seam: fonts, bitmaps and palettes come with the next drawing round
+    case OBJ_BITMAP: return brask::gdi::SelectBitmap(*dc, h, o);
+    default: return nullptr;  // Seam: fonts and palettes come with the next drawing round
   }
 }
 
@@ -496,7 +509,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   if (!dc) return nullptr;
   if (type == OBJ_PEN || type == OBJ_EXTPEN) return dc->st.hpen;
   if (type == OBJ_BRUSH) return dc->st.hbrush;
-  return nullptr;  // Seam: no fonts, bitmaps or palettes yet
+  if (type == OBJ_BITMAP) return dc->hbitmap;
+  return nullptr;  // Seam: no fonts or palettes yet
 }
 
 // ---- device contexts ----
@@ -508,7 +522,9 @@ HDC CreateMemoryDC(int width, int height) {
   info.width = width;
   info.height = height;
   if (width < 1 || height < 1 || int64_t(width) * height > (int64_t(1) << 28)) return nullptr;
-  return reinterpret_cast<HDC>(gdi::RegisterObject(gdiobject_detail::NewDC(info, OBJ_MEMDC)));
+  auto dc = gdiobject_detail::NewDC(info, OBJ_MEMDC);
+  dc->hbitmap = gdi::DefaultBitmap();
+  return reinterpret_cast<HDC>(gdi::RegisterObject(dc));
 }
 
 HDC CreateDeviceDC(const GdiDeviceInfo& info) {
@@ -537,16 +553,18 @@ HDC CreateCompatibleDC(HDC hdc) {
     info.width = 1920;
     info.height = 1080;
   }
-  // Seam: a compatible DC starts on a one-pixel black surface until bitmaps can be selected.
+  // A compatible DC starts on the one-pixel monochrome default bitmap.
   auto dc = gdiobject_detail::NewDC(info, OBJ_MEMDC);
   dc->width = dc->height = 1;
   dc->pixels.assign(1, 0);
+  dc->hbitmap = brask::gdi::DefaultBitmap();
   return reinterpret_cast<HDC>(brask::gdi::RegisterObject(dc));
 }
 
 BOOL DeleteDC(HDC hdc) {
   auto dc = LookupDC(hdc);
   if (!dc) return FALSE;
+  brask::gdi::ReleaseBitmap(*dc);
   auto& t = gdiobject_detail::GetTable();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.objects.erase(reinterpret_cast<uintptr_t>(hdc));
@@ -575,7 +593,7 @@ int GetDeviceCaps(HDC hdc, int index) {
     case NUMCOLORS: return in.bitsPixel <= 8 ? (1 << in.bitsPixel) : -1;
     case NUMFONTS: return 0;
     case RASTERCAPS:
-      // Seam: the capabilities of a raster device; its blits come with the bitmaps.
+      // A raster device blits, stretches, takes DIBs and flood-fills.
       return raster ? (RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
                        RC_FLOODFILL | (in.technology == DT_RASPRINTER ? RC_BANDING : 0))
                     : 0;

@@ -60,6 +60,9 @@
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
+#define BS_PATTERN 3
+#define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
 #define HS_FDIAGONAL 2
@@ -155,12 +158,51 @@
 #define R2_MERGEPEN 15
 #define R2_WHITE 16
 
-// Ternary raster operations of pattern blits.
+// Ternary raster operations: bits 16..23 are the result for each pattern,
+// source and destination bit combination.
+#define SRCCOPY 0x00CC0020
+#define SRCPAINT 0x00EE0086
+#define SRCAND 0x008800C6
+#define SRCINVERT 0x00660046
+#define SRCERASE 0x00440328
+#define NOTSRCCOPY 0x00330008
+#define NOTSRCERASE 0x001100A6
+#define MERGECOPY 0x00C000CA
+#define MERGEPAINT 0x00BB0226
 #define PATCOPY 0x00F00021
+#define PATPAINT 0x00FB0A09
 #define PATINVERT 0x005A0049
 #define DSTINVERT 0x00550009
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
+#define MAKEROP4(fore, back) (DWORD)((((back) << 8) & 0xFF000000) | (fore))
+
+// Stretch modes.
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
+#define STRETCH_DELETESCANS COLORONCOLOR
+#define STRETCH_HALFTONE HALFTONE
+
+// Bitmaps and device-independent bitmaps.
+#define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define CBM_INIT 0x04
+
+// Alpha blending.
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+
+// Flood fills.
+#define FLOODFILLBORDER 0
+#define FLOODFILLSURFACE 1
 
 #define TRANSPARENT 1
 #define OPAQUE 2
@@ -209,6 +251,59 @@ typedef struct tagEXTLOGPEN {
   DWORD elpNumEntries;
   DWORD elpStyleEntry[1];
 } EXTLOGPEN, *PEXTLOGPEN, *LPEXTLOGPEN;
+
+typedef struct tagBITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+
+typedef struct tagRGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+} RGBQUAD, *LPRGBQUAD;
+
+typedef struct tagBITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+} BITMAPINFOHEADER, *PBITMAPINFOHEADER, *LPBITMAPINFOHEADER;
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes");
+
+typedef struct tagBITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+} BITMAPINFO, *PBITMAPINFO, *LPBITMAPINFO;
+
+typedef struct tagDIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+} DIBSECTION, *PDIBSECTION, *LPDIBSECTION;
+
+typedef struct _BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+} BLENDFUNCTION, *PBLENDFUNCTION;
 
 typedef struct tagXFORM {
   FLOAT eM11;
@@ -294,6 +389,57 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 BOOL InvertRect(HDC hDC, const RECT* lprc);
 
+// Bitmaps, DIBs and blits.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                         DWORD offset);
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                       const BITMAPINFO* pbmi, UINT iUsage);
+int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage);
+int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, const BITMAPINFO* lpbmi,
+              UINT ColorUse);
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
+                      UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse);
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                  int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);
+LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
+LONG SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits);
+UINT GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq);
+UINT SetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, const RGBQUAD* prgbq);
+BOOL GdiFlush();
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                int hSrc, DWORD rop);
+BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
+             HBITMAP hbmMask, int xMask, int yMask, DWORD rop);
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
+                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                    int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, UINT crTransparent);
+BOOL FloodFill(HDC hdc, int x, int y, COLORREF color);
+BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type);
+HBRUSH CreatePatternBrush(HBITMAP hbm);
+HBRUSH CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage);
+// Seam: text output comes with the fonts; the text colour already serves the
+// monochrome conversions of blits and pattern brushes.
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+
+// Paths: the primitives between BeginPath and EndPath are recorded, not drawn.
+BOOL BeginPath(HDC hdc);
+BOOL EndPath(HDC hdc);
+BOOL AbortPath(HDC hdc);
+BOOL CloseFigure(HDC hdc);
+BOOL FillPath(HDC hdc);
+BOOL StrokePath(HDC hdc);
+BOOL StrokeAndFillPath(HDC hdc);
+BOOL FlattenPath(HDC hdc);
+int GetPath(HDC hdc, LPPOINT apt, LPBYTE aj, int cpt);
+HRGN PathToRegion(HDC hdc);
+
 // Regions (device coordinates).
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreateRectRgnIndirect(const RECT* lprect);
@@ -319,10 +465,11 @@ struct GdiDeviceInfo {
   int bitsPixel = 32;
 };
 
-// Seam: bitmaps, window back buffers, printers and metafiles come with the next
-// drawing round. Until then a memory DC owns a pixel buffer of the given size
-// (filled white), and a device DC of another technology draws on such a buffer
-// while answering the capability and object-type queries of its kind.
+// A memory DC that owns a white pixel buffer of the given size (selecting a
+// bitmap replaces it). Seam: window back buffers, printers and metafiles come
+// with the next drawing round; until then a device DC of another technology
+// draws on such a buffer while answering the capability and object-type
+// queries of its kind.
 HDC CreateMemoryDC(int width, int height);
 HDC CreateDeviceDC(const GdiDeviceInfo& info);
 // The DC's pixels, row by row from the top, as COLORREF values; null for a
