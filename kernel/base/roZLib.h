@@ -1,0 +1,26 @@
+// The kernel's run-time binding of zlib. The library file "LibZLIB.dll" beside
+// the kernel library is bound on the first zLib_canuse call; without it
+// compression is unavailable and the wrappers answer -1 (null for gzopen).
+// Lengths are unsigned 32-bit; results are zlib's status codes.
+#pragma once
+
+#include <cstdint>
+
+struct gzFile_s;
+
+// Binds once per process; 1 when compress and uncompress are bound, else 0.
+extern "C" int zLib_canuse();
+
+// The bound zlib function of the same name, or -1 when it is not bound.
+// They never bind by themselves: ask zLib_canuse first.
+extern "C" int zLib_compress(unsigned char* dest, uint32_t* destLen, const unsigned char* source,
+                             uint32_t sourceLen);
+extern "C" int zLib_compress2(unsigned char* dest, uint32_t* destLen, const unsigned char* source,
+                              uint32_t sourceLen, int level);
+extern "C" int zLib_uncompress(unsigned char* dest, uint32_t* destLen, const unsigned char* source,
+                               uint32_t sourceLen);
+// Null when gzopen is not bound. The path is an API (code page 932) name.
+extern "C" gzFile_s* zLib_gzopen(const char* path, const char* mode);
+extern "C" int zLib_gzread(gzFile_s* file, void* buf, uint32_t len);
+extern "C" int zLib_gzwrite(gzFile_s* file, const void* buf, uint32_t len);
+extern "C" int zLib_gzclose(gzFile_s* file);

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/KernelInit.h"
+#include "base/roZLib.h"
+#include "base/roZLibBind.h"
+#include "win/winmodule.h"
+
+namespace zlib_test {
+
+const int kZOk = 0;
+const int kZDataError = -3;
+const int kZBufError = -5;
+
+std::string KernelLibraryPath() {
+  char buf[4096];
+  return roZLibLibraryPath(_roKernel_GetModuleHandle(), buf, sizeof buf);
+}
+
+std::string TestsDir() {
+  char path[4096];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string p(path, n);
+  return p.substr(0, p.find_last_of('/'));
+}
+
+// A fresh temporary folder, removed with its files at the end of the test.
+struct TempDir {
+  std::string path;
+  std::vector<std::string> files;
+  TempDir() {
+    const char* base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zlibtestXXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) path = buf.data();
+  }
+  ~TempDir() {
+    for (const auto& f : files) unlink(f.c_str());
+    if (!path.empty()) rmdir(path.c_str());
+  }
+};
+
+std::vector<unsigned char> Bytes(size_t n, bool random) {
+  std::vector<unsigned char> v(n);
+  uint32_t x = 2463534242u;
+  for (size_t i = 0; i < n; ++i) {
+    if (random) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      v[i] = static_cast<unsigned char>(x);
+    } else {
+      v[i] = static_cast<unsigned char>("drawing record "[i % 15]);
+    }
+  }
+  return v;
+}
+
+class ZLibTest : public ::testing::Test {
+ protected:
+  void SetUp() override { roZLibRelease(); }
+  void TearDown() override { roZLibRelease(); }
+};
+
+void ExpectUnboundWrappers() {
+  unsigned char in[4] = {1, 2, 3, 4}, out[64];
+  uint32_t n = sizeof out;
+  EXPECT_EQ(zLib_compress(out, &n, in, sizeof in), -1);
+  EXPECT_EQ(zLib_compress2(out, &n, in, sizeof in, 9), -1);
+  EXPECT_EQ(zLib_uncompress(out, &n, in, sizeof in), -1);
+  EXPECT_EQ(n, sizeof out);
+  EXPECT_EQ(zLib_gzopen("/tmp/none.gz", "rb"), nullptr);
+  EXPECT_EQ(zLib_gzread(nullptr, out, sizeof out), -1);
+  EXPECT_EQ(zLib_gzwrite(nullptr, in, sizeof in), -1);
+  EXPECT_EQ(zLib_gzclose(nullptr), -1);
+}
+
+TEST_F(ZLibTest, WrappersDoNotBindBeforeCanUse) {
+  ExpectUnboundWrappers();
+  ASSERT_EQ(zLib_canuse(), 1);
+  unsigned char in[4] = {1, 2, 3, 4}, out[64];
+  uint32_t n = sizeof out;
+  EXPECT_EQ(zLib_compress(out, &n, in, sizeof in), kZOk);
+}
+
+TEST_F(ZLibTest, LibraryIsLookedForBesideTheKernel) {
+  char path[4096];
+  DWORD n = GetModuleFileNameA(_roKernel_GetModuleHandle(), path, sizeof path);
+  std::string kernel(path, n);
+  EXPECT_EQ(KernelLibraryPath(), kernel.substr(0, kernel.find_last_of('/') + 1) + "LibZLIB.dll");
+
+  // Without a readable kernel file name the system's search decides.
+  HMODULE unknown = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x7fff0));
+  EXPECT_STREQ(roZLibLibraryPath(unknown, path, sizeof path), "LibZLIB.dll");
+  EXPECT_STREQ(roZLibLibraryPath(nullptr, path, sizeof path), "LibZLIB.dll");
+  char small[5];
+  EXPECT_STREQ(roZLibLibraryPath(nullptr, small, sizeof small), "LibZ");
+}
+
+TEST_F(ZLibTest, BuffersRoundTripThroughTheLibrary) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  struct Case {
+    size_t size;
+    bool random;
+    int level;  // -2: compress, else compress2 with this level
+  } cases[] = {
+      {0, false, -2}, {1, false, -2}, {100000, false, -2}, {100000, false, 9},
+      {100000, false, 0}, {65536, true, -2}, {65536, true, 1}, {65536, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << " random " << c.random << " level " << c.level);
+    std::vector<unsigned char> src = Bytes(c.size, c.random);
+    std::vector<unsigned char> packed(c.size + c.size / 100 + 64);
+    uint32_t packedLen = static_cast<uint32_t>(packed.size());
+    int r = c.level == -2 ? zLib_compress(packed.data(), &packedLen, src.data(), static_cast<uint32_t>(src.size()))
+                          : zLib_compress2(packed.data(), &packedLen, src.data(),
+                                           static_cast<uint32_t>(src.size()), c.level);
+    ASSERT_EQ(r, kZOk);
+    ASSERT_GT(packedLen, 0u);
+    ASSERT_LE(packedLen, packed.size());
+    if (!c.random && c.size >= 100000 && c.level != 0) {
+      EXPECT_LT(packedLen, c.size / 10);
+    }
+
+    std::vector<unsigned char> back(c.size + 1, 0xEE);
+    uint32_t backLen = static_cast<uint32_t>(back.size());
+    ASSERT_EQ(zLib_uncompress(back.data(), &backLen, packed.data(), packedLen), kZOk);
+    ASSERT_EQ(backLen, c.size);
+    EXPECT_TRUE(std::equal(src.begin(), src.end(), back.begin()));
+  }
+}
+
+TEST_F(ZLibTest, DamagedOrOversizedInputGivesZlibErrors) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  std::vector<unsigned char> src = Bytes(4096, false);
+  std::vector<unsigned char> packed(8192);
+  uint32_t packedLen = static_cast<uint32_t>(packed.size());
+  ASSERT_EQ(zLib_compress(packed.data(), &packedLen, src.data(), 4096), kZOk);
+
+  std::vector<unsigned char> back(4096);
+  uint32_t small = 100;
+  EXPECT_EQ(zLib_uncompress(back.data(), &small, packed.data(), packedLen), kZBufError);
+
+  std::vector<unsigned char> damaged(packed.begin(), packed.begin() + packedLen);
+  damaged[0] ^= 0xFF;  // the zlib header
+  uint32_t backLen = 4096;
+  EXPECT_EQ(zLib_uncompress(back.data(), &backLen, damaged.data(), packedLen), kZDataError);
+
+  // Too small an output buffer for compress.
+  uint32_t tiny = 4;
+  EXPECT_EQ(zLib_compress(packed.data(), &tiny, src.data(), 4096), kZBufError);
+  EXPECT_NE(zLib_compress(packed.data(), nullptr, src.data(), 4096), kZOk);
+}
+
+TEST_F(ZLibTest, GzFileRoundTripWithJapaneseName) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string name = dir.path + "/圧縮.gz";                          // code page 932
+  std::string osName = dir.path + "/\xe5\x9c\xa7\xe7\xb8\xae.gz";  // UTF-8 on disk
+  dir.files.push_back(osName);
+  std::vector<unsigned char> src = Bytes(50000, false);
+
+  gzFile_s* out = zLib_gzopen(name.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(zLib_gzwrite(out, src.data(), static_cast<uint32_t>(src.size())), 50000);
+  EXPECT_EQ(zLib_gzclose(out), kZOk);
+  struct stat st;
+  ASSERT_EQ(stat(osName.c_str(), &st), 0);
+  EXPECT_LT(st.st_size, 50000);
+
+  gzFile_s* in = zLib_gzopen(name.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  std::vector<unsigned char> back(60000);
+  EXPECT_EQ(zLib_gzread(in, back.data(), static_cast<uint32_t>(back.size())), 50000);
+  EXPECT_EQ(zLib_gzclose(in), kZOk);
+  EXPECT_TRUE(std::equal(src.begin(), src.end(), back.begin()));
+
+  EXPECT_EQ(zLib_gzopen((dir.path + "/none.gz").c_str(), "rb"), nullptr);
+}
+
+TEST_F(ZLibTest, MissingLibraryIsLookedForOnlyOnce) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string dll = dir.path + "/LibZLIB.dll";
+  EXPECT_EQ(roZLibBindFrom(dll.c_str()), 0);
+  EXPECT_EQ(zLib_canuse(), 0);
+  ExpectUnboundWrappers();
+
+  // The library appearing later is not seen: binding is not tried again.
+  std::string so = dir.path + "/LibZLIB.so";
+  std::string real = KernelLibraryPath();
+  real = real.substr(0, real.size() - 4) + ".so";
+  ASSERT_EQ(symlink(real.c_str(), so.c_str()), 0);
+  dir.files.push_back(so);
+  EXPECT_EQ(zLib_canuse(), 0);
+  EXPECT_EQ(zLib_canuse(), 0);
+  ExpectUnboundWrappers();
+
+  // The same path binds once the binding is released.
+  EXPECT_EQ(roZLibBindFrom(dll.c_str()), 1);
+}
+
+TEST_F(ZLibTest, LibraryWithoutCompress2IsFreed) {
+  std::string so = TestsDir() + "/zlibmod/LibZLIB.so";
+  HMODULE probe = LoadLibraryA(so.c_str());
+  ASSERT_NE(probe, nullptr);
+  EXPECT_NE(GetProcAddress(probe, "compress"), nullptr);
+  EXPECT_NE(GetProcAddress(probe, "uncompress"), nullptr);
+  EXPECT_EQ(GetProcAddress(probe, "compress2"), nullptr);
+  FreeLibrary(probe);
+  ASSERT_EQ(GetModuleHandleA(so.c_str()), nullptr);
+
+  EXPECT_EQ(roZLibBindFrom((TestsDir() + "/zlibmod/LibZLIB.dll").c_str()), 0);
+  EXPECT_EQ(GetModuleHandleA(so.c_str()), nullptr);
+  EXPECT_EQ(zLib_canuse(), 0);
+  ExpectUnboundWrappers();
+}
+
+}  // namespace zlib_test
