@@ -67,3 +67,18 @@ function(brask_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
     INSTALL_RPATH "$ORIGIN/../bin")
 endfunction()
+
+# <dir>/tests/*.cpp become one test program <test_name>; each <dir>/bench/*.cpp
+# becomes a benchmark of its own.
+function(brask_add_test_folders test_name dir)
+  cmake_parse_arguments(T "" "" "LIBS;BENCH_LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(tests)
+    brask_add_test(${test_name} SOURCES ${tests} LIBS ${T_LIBS})
+  endif()
+  file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench/*.cpp)
+  foreach(src ${benches})
+    get_filename_component(name ${src} NAME_WE)
+    brask_add_benchmark(${name} SOURCES ${src} LIBS ${T_LIBS} ${T_BENCH_LIBS})
+  endforeach()
+endfunction()
