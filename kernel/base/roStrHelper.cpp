@@ -9,6 +9,7 @@
 
 #include "base/roCharWidth.h"
 #include "win/codepage.h"
+#include "win/winglobal.h"
 
 namespace roStrHelper_detail {
 
@@ -592,4 +593,23 @@ int roCompSystemTime(SYSTEMTIME* a, SYSTEMTIME* b) {
     if (x != y) return x > y ? codes[i] : -codes[i];
   }
   return 0;
+}
+
+void roGlobalFree(HGLOBAL h) {
+  if (h == nullptr) return;
+  for (UINT n = GlobalFlags(h) & GMEM_LOCKCOUNT; n > 0; --n) GlobalUnlock(h);
+  GlobalFree(h);
+}
+
+HGLOBAL roDuplicateGlobalHandle(HGLOBAL h) {
+  if (h == nullptr) return nullptr;
+  const SIZE_T size = GlobalSize(h);
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (copy == nullptr) return nullptr;
+  const void* from = GlobalLock(h);
+  void* to = GlobalLock(copy);
+  if (from && to && size) std::memcpy(to, from, size);
+  GlobalUnlock(copy);
+  if (from) GlobalUnlock(h);
+  return copy;
 }

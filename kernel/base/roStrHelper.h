@@ -71,3 +71,8 @@ int roFindString(const char* text, const char* pattern, int caseSensitive, int e
 char* roRelPathToAbs(char* out, const char* relative, const char* base);
 
 int roCompSystemTime(SYSTEMTIME* a, SYSTEMTIME* b);
+// Unlocks a global block as often as it is locked, then frees it; nothing for null.
+void roGlobalFree(HGLOBAL h);
+// A movable, zero-initialised copy of a global block; null for null or when
+// no block can be allocated.
+HGLOBAL roDuplicateGlobalHandle(HGLOBAL h);

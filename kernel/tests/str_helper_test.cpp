@@ -5,6 +5,7 @@
 
 #include "afx/afxstr.h"
 #include "base/roStrHelper.h"
+#include "win/winglobal.h"
 
 namespace str_helper_test {
 
@@ -263,3 +264,29 @@ TEST(StrHelperTest, SystemTimeComparison) {
 }
 
 }  // namespace str_helper_test
+
+namespace str_helper_global_test {
+
+TEST(RoGlobal, DuplicateCopiesAndFreeReleasesALockedBlock) {
+  EXPECT_EQ(roDuplicateGlobalHandle(nullptr), nullptr);
+  roGlobalFree(nullptr);  // nothing happens
+
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 5);
+  ASSERT_NE(h, nullptr);
+  std::memcpy(GlobalLock(h), "表示", 5);
+  GlobalLock(h);  // locked twice
+  HGLOBAL copy = roDuplicateGlobalHandle(h);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, h);
+  EXPECT_EQ(GlobalSize(copy), 5u);
+  EXPECT_EQ(GlobalFlags(copy) & GMEM_LOCKCOUNT, 0u);
+  EXPECT_EQ(std::memcmp(GlobalLock(copy), "表示", 5), 0);
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);  // the source keeps its locks
+
+  roGlobalFree(h);  // unlocks twice, then frees
+  EXPECT_EQ(GlobalFlags(h), static_cast<UINT>(GMEM_INVALID_HANDLE));
+  roGlobalFree(copy);
+  EXPECT_EQ(GlobalFlags(copy), static_cast<UINT>(GMEM_INVALID_HANDLE));
+}
+
+}  // namespace str_helper_global_test
