@@ -1,0 +1,93 @@
+// Circle and arc value class over the packed DtArc record. Members of the
+// record are packed: copy fields out, never bind references to them.
+#pragma once
+
+#include "base/roDValue.h"
+#include "geometry/roGeoRecord.h"
+
+class CDtArc : public DtArc {
+ public:
+  CDtArc() : DtArc{{0, 0}, 0, 0, 0, 0} {}
+  CDtArc(const CDtArc& a) = default;
+  CDtArc(const DtArc& a) : DtArc(a) {}  // NOLINT(google-explicit-constructor)
+  explicit CDtArc(const DtArc* a) : DtArc(*a) {}
+  CDtArc(const DPoint* c, double r, double s, double e, int full, int cw);
+
+  CDtArc& operator=(const CDtArc& a) = default;
+  CDtArc& operator=(const DtArc& a) {
+    DtArc::operator=(a);
+    return *this;
+  }
+
+  DtArc GetDt() const { return static_cast<const DtArc&>(*this); }
+  void GetDt(DtArc* a) const { *a = GetDt(); }
+  void GetDt(DPoint* c, double* r, double* s, double* e, int* full = nullptr, int* cw = nullptr) const;
+  void SetDt(const DtArc* a) { DtArc::operator=(*a); }
+  void SetDt(const DPoint* c, double r, double s, double e, int full, int cw);
+  int SetDt(const DPoint* p1, const DPoint* p2, const DPoint* p3, int full);
+  int SetDt(const DPoint* s, double tangent, const DPoint* e, int full);
+  operator const DtArc*() const { return this; }  // NOLINT(google-explicit-constructor)
+
+  int operator==(const CDtArc& a) const;
+  int operator!=(const CDtArc& a) const { return !(*this == a); }
+  CDtArc& operator*=(double k);
+  CDtArc& operator/=(double k);
+  CDtArc& operator*=(DPoint s);
+  CDtArc& operator/=(DPoint s);
+  CDtArc& operator+=(const DPoint& v);
+  CDtArc& operator-=(const DPoint& v);
+
+  void Prll(const DPoint* v) { *this += *v; }
+  void Move(double angle, double distance);
+  void Rote(const DPoint* c, double angle);
+  void Zoom(const DPoint* scale, const DPoint* c = nullptr);
+  void Mirr(const DtLine* axis);
+  void Mirr(const StLine* axis);
+
+  int IsCW() const { return (flags & DTARC_CW) ? 1 : 0; }
+  int IsCCW() const { return IsCW() ? 0 : 1; }
+  int IsArea() const { return (flags & DTARC_AREA) ? 1 : 0; }
+  int IsCircle(int check = 0) const;
+  int IsFull(int check = 0) const { return IsCircle(check); }
+
+  void GetAngleCCW(double* a, double* b) const;
+  void Normalize();
+  double GetOpenAngle() const;
+  int SetOpenAngle(double angle, int fromEnd = 0);
+  double GetLength() const;
+  int SetLength(double length, int fromEnd = 0);
+  void GetPoint(double angle, DPoint* p) const;
+  DPoint GetPoint(double angle) const;
+  void GetMiddlePoint(DPoint* p) const;
+  DPoint GetMiddlePoint() const;
+  int GetTipPoint(DPoint* s, DPoint* e) const;
+  int SetTipPoint(const DPoint* s, const DPoint* e);
+  int GapTipPoint(const DPoint* s, const DPoint* e);
+  int IsZero() const;
+  int IsOnLine(const DPoint* p, int circleOnly = 0) const;
+  int IsInSide(const DPoint* p) const;
+  int IsInSide(const DtLine* l) const;
+  int IsInSide(const DtArc* b) const;
+  int IsInSideArea(const DPoint* p, int sector) const;
+  int IsBetweenAngle(double angle) const;
+  int Position(const DPoint* p) const;
+  int Perln(const DPoint* p, DPoint* foot = nullptr, double* distance = nullptr) const;
+  int Offset(double distance, int side);
+  void Turn();
+  void GetTangentLine(double angle, StLine* out) const;
+  void GetTipTangentLine(StLine* s, StLine* e) const;
+  int GetTangentPoint(const DPoint* p, DPoint* out) const;
+  int GetMaxRect(DRect* rect) const;
+
+  // Crossings with segments, arcs and ellipses; distances to the other kinds.
+  int GetCrossPoint(const DtLine* l, DPoint* p1, DPoint* p2, int* flags = nullptr) const;
+  int GetCrossPoint(const DtArc* a, DPoint* pts) const;
+  int GetCrossPoint(const DtEllipse* e, DPoint* pts) const;
+  double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
+
+  // Angle tolerance of the arc: asin(1e-6 / radius) in degrees.
+  static double AngleTol(double radius);
+};
+
+static_assert(sizeof(CDtArc) == 42, "CDtArc adds no field");

@@ -1,0 +1,81 @@
+// Ellipse and elliptic arc value class over the packed DtEllipse record.
+// Angles of points are parametric. Members of the record are packed: copy
+// fields out, never bind references to them.
+#pragma once
+
+#include "base/roDValue.h"
+#include "geometry/roGeoRecord.h"
+
+class CDtEllipse : public DtEllipse {
+ public:
+  using Integrand = int (*)(double a, double b, double angle, double* value);
+
+  CDtEllipse() : DtEllipse{{0, 0}, 0, 0, 0, 0, 0, 0} {}
+  CDtEllipse(const CDtEllipse& e) = default;
+  CDtEllipse(const DtEllipse& e) : DtEllipse(e) {}  // NOLINT(google-explicit-constructor)
+  explicit CDtEllipse(const DtEllipse* e) : DtEllipse(*e) {}
+  CDtEllipse(const DPoint* c, double r1, double r2, double rot, double s, double e, int full, int cw);
+
+  CDtEllipse& operator=(const CDtEllipse& e) = default;
+  CDtEllipse& operator=(const DtEllipse& e) {
+    DtEllipse::operator=(e);
+    return *this;
+  }
+
+  DtEllipse GetDt() const { return static_cast<const DtEllipse&>(*this); }
+  void GetDt(DtEllipse* e) const { *e = GetDt(); }
+  void SetDt(const DtEllipse* e) { DtEllipse::operator=(*e); }
+  void SetDt(const DPoint* c, double r1, double r2, double rot, double s, double e, int full, int cw);
+  operator const DtEllipse*() const { return this; }  // NOLINT(google-explicit-constructor)
+
+  int operator==(const CDtEllipse& e) const;
+  int operator!=(const CDtEllipse& e) const { return !(*this == e); }
+  CDtEllipse& operator+=(const DPoint& v);
+  CDtEllipse& operator-=(const DPoint& v);
+  CDtEllipse& operator*=(double k);
+  CDtEllipse& operator/=(DPoint s);
+
+  void Prll(const DPoint* v) { *this += *v; }
+  void Move(double angle, double distance);
+  void Rote(const DPoint* c, double angle);
+  void Mirr(const DtLine* axis);
+  void Mirr(const StLine* axis);
+
+  int IsCW() const { return (flags & DTARC_CW) ? 1 : 0; }
+  int IsCCW() const { return IsCW() ? 0 : 1; }
+  int IsArea() const { return (flags & DTARC_AREA) ? 1 : 0; }
+  int IsFull(int check = 0) const;
+  int IsCircle(int check = 0) const { return IsFull(check); }
+
+  void GetAngleCCW(double* a, double* b) const;
+  void Normalize();
+  double GetOpenAngle() const;
+  int SetOpenAngle(double angle, int fromEnd = 0);
+  double GetAngle(const DPoint* p) const;
+  void GetPoint(double t, DPoint* p) const;
+  void GetMiddlePoint(DPoint* p) const;
+  DPoint GetMiddlePoint() const;
+  int GetTipPoint(DPoint* s, DPoint* e) const;
+  int SetTipPoint(const DPoint* s, const DPoint* e);
+  int IsZero() const;
+  int IsOnLine(const DPoint* p, int fullOnly = 0) const;
+  int IsInSide(const DPoint* p) const;
+  int IsInSideArea(const DPoint* p, int sector) const;
+  int IsBetweenAngle(double t) const;
+  int NormalizeArc(DtArc* arc) const;
+  int GetFocusPoint(DPoint* f1, DPoint* f2) const;
+  int GetMaxRect(DRect* rect) const;
+  double GetLength() const;
+  int SetLength(double length, int fromEnd = 0);
+  void Turn();
+
+  int GetCrossPoint(const DtLine* l, DPoint* p1, DPoint* p2, int* flags = nullptr) const;
+  int GetCrossPoint(const DtArc* a, DPoint* pts) const;
+  int GetCrossPoint(const DtEllipse* e, DPoint* pts) const;
+
+  static int Simpson(Integrand f, double a, double b, double t0, double t1, double* result);
+  static int SimpsonLength(double a, double b, double t, double* value);
+  static int SimpsonArea(double a, double b, double theta, double* value);
+};
+
+static_assert(sizeof(CDtEllipse) == 58, "CDtEllipse adds no field");

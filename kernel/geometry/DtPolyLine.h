@@ -1,0 +1,101 @@
+// Polyline value class: the DtPolyLine record as its public face, with the
+// vertices owned by a point array. The record's count follows the array; its
+// points field is refreshed only by GetDtPolyLine.
+#pragma once
+
+#include "base/RoDPointArray.h"
+#include "base/roDValue.h"
+#include "geometry/roGeoRecord.h"
+
+class CDtPolyLine : public DtPolyLine {
+ public:
+  CDtPolyLine();
+  CDtPolyLine(const CDtPolyLine& other);
+  CDtPolyLine(const DtPolyLine& rec);  // NOLINT(google-explicit-constructor)
+  CDtPolyLine(const DPoint* points, int count, int closed);
+  explicit CDtPolyLine(const DRect* rect);
+  ~CDtPolyLine();
+
+  CDtPolyLine& operator=(const CDtPolyLine& other);
+  CDtPolyLine& operator=(const DtPolyLine& rec);
+
+  void SetDt(const CDtPolyLine& other);
+  void SetDt(const DtPolyLine* rec);
+  void SetDt(const DPoint* points, int count, int closed);
+  void SetDt(const DRect* rect);
+  int SetDt(const DtArc* arc, int division);
+  int SetDt(const DtEllipse* ell, int division);
+
+  const DtPolyLine& GetDtPolyLine();
+  operator const DPoint*() const { return static_cast<const DPoint*>(m_points); }  // NOLINT
+  const CDPointArray& GetPointArray() const { return m_points; }
+
+  void SetClose(int on) { SetBit(DTPOLY_CLOSED, on); }
+  int IsClose() const { return (flags & DTPOLY_CLOSED) ? 1 : 0; }
+  void SetArea(int on) { SetBit(DTPOLY_AREA, on); }
+  int IsArea() const { return (flags & DTPOLY_AREA) ? 1 : 0; }
+  void SetApprox(int on) { SetBit(DTPOLY_APPROX, on); }
+  int IsApprox() const { return (flags & DTPOLY_APPROX) ? 1 : 0; }
+  void SetCondition(int value) { flags = static_cast<uint16_t>(value & 0xffff); }
+  int GetCondition() const { return flags; }
+
+  int GetCount() const { return count; }
+  void SetCount(int n);
+  void AddPoint(const DPoint* p);
+  int GetPoint(int i, DPoint* p) const;
+  void SetPoint(int i, const DPoint* p);
+  void InsertPoint(int i, const DPoint* p);
+  int DelPoint(int i);
+  int FindPoint(const DPoint* p, int start = 0, int tolerant = 1) const;
+  int GetDtLine(int i, DtLine* segment) const;
+
+  void Normalize();
+  double GetLength() const;
+  int IsZeroLength() const;
+  int IsZero() const { return IsZeroLength(); }
+  int IsOnLine(const DPoint* p) const;
+  int GetTipPoint(DPoint* s, DPoint* e) const;
+  void GetTipTangentLine(StLine* s, StLine* e) const;
+  int SetTipPoint(const DPoint* s, const DPoint* e);
+  int FindNearLine(const DPoint* p, int startSegment, double* distance, DtLine* nearest) const;
+  int Perln(const DPoint* p, DPoint* foot, double* distance) const;
+  int GetMaxRect(DRect* rect) const;
+  void Turn();
+
+  int operator==(const CDtPolyLine& other) const;
+  int operator!=(const CDtPolyLine& other) const { return !(*this == other); }
+  int operator==(const DtPolyLine& rec) const;
+  int operator!=(const DtPolyLine& rec) const { return !(*this == rec); }
+
+  void Prll(const DPoint* v);
+  CDtPolyLine& operator+=(const DPoint& v);
+  CDtPolyLine& operator-=(const DPoint& v);
+  void Move(double angle, double distance);
+  void Rote(const DPoint* center, double angle);
+  void Zoom(const DPoint* scale, const DPoint* center = nullptr);
+  CDtPolyLine& operator*=(double k);
+  CDtPolyLine& operator/=(double k);
+  CDtPolyLine& operator*=(DPoint s);
+  CDtPolyLine& operator/=(DPoint s);
+  void Mirr(const DtLine* axis);
+  void Mirr(const StLine* axis);
+
+  // Curves (interpolating spline, cubic Bezier, NURBS) turned into vertices.
+  int GenerateSpline(const CDPointArray& points, unsigned long curveFlags, double pitch, int bezier);
+  int GenerateSpline(const CDPointArray& points, unsigned long curveFlags, double pitch);
+  int GenerateBezier3(const CDPointArray& points, unsigned long curveFlags, double pitch);
+  int MakeApproximatePolyline(int n, const DPoint* points, unsigned long curveFlags, double pitch, int kind,
+                              unsigned long nurbsFlags, int order, int knotCount, const double* weights,
+                              const double* knots, const DPoint* startTangent, const DPoint* endTangent);
+
+ protected:
+  void GetDt(DtPolyLine* rec) const;
+  int SetTipPointClosed(const DPoint* p);
+
+ private:
+  void SetBit(uint16_t bit, int on) { flags = static_cast<uint16_t>(on ? (flags | bit) : (flags & ~bit)); }
+  void SyncCount() { count = static_cast<int32_t>(m_points.GetSize()); }
+  void CopyFrom(const DtPolyLine* rec, uint16_t mask);
+
+  CDPointArray m_points;
+};

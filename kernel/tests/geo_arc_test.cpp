@@ -1,0 +1,246 @@
+// Circle and arc value class: construction, normalisation, measures, tips,
+// inside tests, offset, crossings and distances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/roCalBase.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtPoint.h"
+
+namespace geo_arc_test {
+
+bool Same(const DPoint& a, double x, double y, double eps = 1e-9) {
+  return std::fabs(a.x - x) < eps && std::fabs(a.y - y) < eps;
+}
+CDtArc Arc(double cx, double cy, double r, double s, double e, int full = 0, int cw = 0) {
+  DPoint c{cx, cy};
+  return CDtArc(&c, r, s, e, full, cw);
+}
+
+TEST(GeoArc, ThroughThreePointsAndFromTangent) {
+  struct Case {
+    DPoint p1, p2, p3;
+    int ok, cw;
+    double s, e;
+  } cases[] = {
+      {{1, 0}, {0, 1}, {-1, 0}, 1, 0, 0, 180},
+      {{-1, 0}, {0, 1}, {1, 0}, 1, 1, 180, 0},
+      {{0, 0}, {1, 1}, {2, 2}, 0, 0, 0, 0},
+      {{0, 0}, {1, 0}, {1, 0}, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CDtArc a = Arc(9, 9, 9, 9, 9, 0, 0);
+    ASSERT_EQ(a.SetDt(&c.p1, &c.p2, &c.p3, 0), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(a.radius, 0);
+      EXPECT_EQ(a.flags, 0);
+      continue;
+    }
+    EXPECT_NEAR(a.radius, 1, 1e-12);
+    EXPECT_EQ(a.IsCW(), c.cw);
+    EXPECT_NEAR(a.start, c.s, 1e-9);
+    EXPECT_NEAR(a.end, c.e, 1e-9);
+  }
+
+  CDtArc t;
+  DPoint o{0, 0}, up{0, 2}, down{0, -2}, ahead{5, 0};
+  ASSERT_EQ(t.SetDt(&o, 0.0, &up, 0), 1);
+  EXPECT_TRUE(Same(DPoint(t.center), 0, 1));
+  EXPECT_EQ(t.IsCW(), 0);
+  ASSERT_EQ(t.SetDt(&o, 0.0, &down, 1), 1);
+  EXPECT_TRUE(Same(DPoint(t.center), 0, -1));
+  EXPECT_EQ(t.IsCW(), 1);
+  EXPECT_EQ(t.IsCircle(0), 1);
+  EXPECT_EQ(t.SetDt(&o, 0.0, &ahead, 0), 0);
+}
+
+TEST(GeoArc, FullCircleMeasuresAndEquality) {
+  CDtArc c = Arc(0, 0, 2, 30, 30, 1);
+  EXPECT_EQ(c.IsCircle(0), 1);
+  EXPECT_EQ(c.GetOpenAngle(), 0);
+  EXPECT_NEAR(c.GetLength(), 4 * M_PI, 1e-12);
+  DPoint s{}, e{};
+  EXPECT_EQ(c.GetTipPoint(&s, &e), 0);
+
+  CDtArc big = Arc(0, 0, 100, 0, 359.9999999);
+  EXPECT_EQ(big.IsCircle(1), 1);
+  big.end = 359.99999;
+  EXPECT_EQ(big.IsCircle(1), 0);
+
+  CDtArc a = Arc(1, 2, 3, 0, 90), b = a;
+  EXPECT_TRUE(a == b);
+  b.flags = static_cast<uint16_t>(b.flags | DTARC_AREA);
+  EXPECT_TRUE(a != b);
+  b = a;
+  b.end = 90 + 360;
+  EXPECT_TRUE(a == b);  // angles compared as turns
+  b.start = 10;
+  EXPECT_TRUE(a != b);
+}
+
+TEST(GeoArc, OpenAngleAndLength) {
+  CDtArc a = Arc(0, 0, 1, 0, 45);
+  EXPECT_EQ(a.SetOpenAngle(-90, 0), 1);
+  EXPECT_EQ(a.IsCW(), 1);
+  EXPECT_NEAR(a.start, 0, 1e-12);
+  EXPECT_NEAR(a.end, -90, 1e-12);
+
+  CDtArc full = Arc(0, 0, 2, 10, 20);
+  EXPECT_EQ(full.SetLength(4 * M_PI, 0), 1);
+  EXPECT_EQ(full.flags & DTARC_FULL, 0);
+  EXPECT_NEAR(full.GetOpenAngle(), 360, 1e-9);
+
+  CDtArc over = Arc(0, 0, 2, 10, 20);
+  EXPECT_EQ(over.SetLength(4 * M_PI * 1.01, 0), 0);
+  EXPECT_EQ(over.end, 20);
+
+  CDtArc half = Arc(0, 0, 2, 0, 10);
+  EXPECT_EQ(half.SetLength(M_PI, 0), 1);  // a quarter of the circumference
+  EXPECT_NEAR(half.GetOpenAngle(), 90, 1e-9);
+
+  CDtArc point = Arc(0, 0, 0, 0, 10);
+  EXPECT_EQ(point.SetLength(1, 0), 0);  // no circumference to divide by
+  EXPECT_EQ(point.end, 10);
+}
+
+TEST(GeoArc, TipsAndRefitting) {
+  CDtArc a = Arc(0, 0, 1, 0, 90);
+  DPoint ns{0, 2}, ne{-3, 0};
+  a.SetTipPoint(&ns, &ne);  // off-circle points project along their directions
+  EXPECT_NEAR(a.start, 90, 1e-12);
+  EXPECT_NEAR(a.end, 180, 1e-12);
+
+  CDtArc c = Arc(0, 0, 1, 0, 0, 1);
+  DPoint s{0, 1};
+  c.SetTipPoint(&s, nullptr);
+  EXPECT_EQ(c.flags & DTARC_FULL, 0);
+  EXPECT_NEAR(c.GetOpenAngle(), 360, 1e-9);
+
+  CDtArc q = Arc(0, 0, 1, 0, 90);
+  DPoint p1{-5, 0}, p2{5, 0};
+  ASSERT_EQ(q.GapTipPoint(&p1, &p2), 1);
+  EXPECT_NEAR(q.radius, 5, 1e-12);
+  EXPECT_TRUE(Same(DPoint(q.center), 0, 0));
+
+  CDtArc moved = Arc(0, 0, 1, 0, 90);
+  DPoint t1{1, 0}, t2{0.5, 1.2};
+  ASSERT_EQ(moved.GapTipPoint(&t1, &t2), 1);
+  EXPECT_NEAR(moved.radius, 1, 1e-12);
+  EXPECT_TRUE(moved.IsOnLine(&t1, 1));
+  EXPECT_TRUE(moved.IsOnLine(&t2, 1));
+
+  CDtArc whole = Arc(0, 0, 1, 0, 0, 1);
+  EXPECT_EQ(whole.GapTipPoint(&t1, &t2), 0);
+}
+
+TEST(GeoArc, InsideSidesAndFeet) {
+  CDtArc c = Arc(0, 0, 1, 0, 360, 1);
+  DPoint justOut{1 + 1e-12, 0}, centre{0, 0};
+  EXPECT_EQ(c.IsInSide(&justOut), 0);
+  EXPECT_EQ(c.Position(&centre), -1);
+  c.flags = static_cast<uint16_t>(c.flags | DTARC_CW);
+  EXPECT_EQ(c.Position(&centre), 1);
+
+  EXPECT_EQ(Arc(0, 0, 1, 0, 180).IsInSideArea(&centre, 0), 1);
+  EXPECT_EQ(Arc(0, 0, 1, 0, 90).IsInSideArea(&centre, 0), 0);
+  EXPECT_EQ(Arc(0, 0, 1, 0, 90).IsInSideArea(&centre, 1), 1);
+  DPoint inQ{0.3, 0.3}, outQ{-0.3, 0.3};
+  EXPECT_EQ(Arc(0, 0, 1, 0, 90).IsInSideArea(&inQ, 1), 1);
+  EXPECT_EQ(Arc(0, 0, 1, 0, 90).IsInSideArea(&outQ, 1), 0);
+
+  CDtArc big = Arc(0, 0, 5, 0, 360, 1);
+  CDtArc chordArc = Arc(0, 5, 5 * std::sqrt(2.0), 225, 315);  // tips on the circle, middle inside
+  EXPECT_EQ(big.IsInSide(&chordArc), 1);
+  CDtArc crossing = Arc(4, 0, 2, -90, 90);
+  EXPECT_EQ(big.IsInSide(&crossing), 0);
+
+  CDtArc q = Arc(0, 0, 2, 0, 90);
+  DPoint f{}, p{4, 4}, back{-4, -4};
+  double d = 0;
+  EXPECT_EQ(q.Perln(&p, &f, &d), 0);
+  EXPECT_NEAR(d, std::hypot(4, 4) - 2, 1e-12);
+  EXPECT_EQ(q.Perln(&back, &f, &d), 1);
+  EXPECT_EQ(q.Perln(&centre, &f, &d), 0);
+  EXPECT_TRUE(Same(f, 2, 0));
+}
+
+TEST(GeoArc, Offset) {
+  struct Case {
+    int cw;
+    double dist;
+    int side, result;
+    double radius, start;
+  } cases[] = {
+      {0, 12, 1, 1, 22, 0}, {0, 8, -1, 1, 2, 0}, {0, 12, -1, 0, 2, 180}, {0, 15, -1, 0, 5, 180}, {1, 3, 0, 1, 13, 0},
+  };
+  for (const Case& c : cases) {
+    CDtArc a = Arc(0, 0, 10, 0, c.cw ? -90 : 90, 0, c.cw);
+    EXPECT_EQ(a.Offset(c.dist, c.side), c.result);
+    EXPECT_NEAR(a.radius, c.radius, 1e-12);
+    EXPECT_NEAR(a.start, c.start, 1e-9);
+  }
+}
+
+TEST(GeoArc, TransformsAndTangents) {
+  CDtArc a = Arc(1, 0, 1, 0, 90);
+  DPoint o{0, 0};
+  a.Rote(&o, 90);
+  EXPECT_TRUE(Same(DPoint(a.center), 0, 1));
+  EXPECT_NEAR(a.start, 90, 1e-12);
+  EXPECT_NEAR(a.end, 180, 1e-12);
+
+  CDtArc m = Arc(0, 0, 1, 0, 90);
+  DtLine yAxis{{0, 0}, {0, 1}};
+  m.Mirr(&yAxis);
+  EXPECT_EQ(m.IsCW(), 1);
+  DPoint s{}, e{};
+  m.GetTipPoint(&s, &e);
+  EXPECT_TRUE(Same(s, -1, 0));
+  EXPECT_TRUE(Same(e, 0, 1));
+
+  CDtArc z = Arc(1, 1, 2, 0, 90);
+  DPoint sc{3, 2};
+  z.Zoom(&sc);
+  EXPECT_TRUE(Same(DPoint(z.center), 3, 2));
+  EXPECT_DOUBLE_EQ(z.radius, 4);
+
+  StLine t{};
+  Arc(0, 0, 1, 0, 90).GetTangentLine(0, &t);
+  EXPECT_DOUBLE_EQ(t.angle, 90);
+  Arc(0, 0, 1, 0, -90, 0, 1).GetTangentLine(0, &t);
+  EXPECT_DOUBLE_EQ(t.angle, -90);
+  DPoint tp[2]{}, far{2, 0};
+  EXPECT_EQ(Arc(0, 0, 1, 0, 360, 1).GetTangentPoint(&far, tp), 2);
+  EXPECT_EQ(Arc(0, 0, 1, 0, 360, 1).GetTangentPoint(&o, tp), 0);
+
+  DRect r{1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  Arc(0, 0, 1, 0, 90).GetMaxRect(&r);
+  EXPECT_NEAR(r.minX, 0, 1e-12);
+  EXPECT_NEAR(r.maxY, 1, 1e-12);
+}
+
+TEST(GeoArc, CrossingsAndDistances) {
+  CDtArc a = Arc(0, 0, 1, 0, 180);
+  DtArc b = Arc(1, 0, 1, 0, 360, 1);
+  DPoint pts[4]{};
+  ASSERT_EQ(a.GetCrossPoint(&b, pts), 1);  // only the upper crossing lies on the half circle
+  EXPECT_TRUE(Same(pts[0], 0.5, std::sqrt(0.75)));
+  DtArc apart = Arc(5, 0, 1, 0, 360, 1);
+  EXPECT_EQ(a.GetCrossPoint(&apart, pts), 0);
+
+  DtLine l{{-2, 0.5}, {2, 0.5}};
+  DPoint p1{}, p2{};
+  EXPECT_EQ(a.GetCrossPoint(&l, &p1, &p2), 2);
+  DtEllipse e{{0, 0}, 2, 0.5, 0, 0, 360, DTARC_FULL};
+  EXPECT_EQ(a.GetCrossPoint(&e, pts), 2);
+
+  DtLine n{};
+  DPoint q{0, 3};
+  EXPECT_DOUBLE_EQ(a.GetDistance(&q, &n), 2);
+  DtLine below{{-2, -3}, {2, -3}};
+  EXPECT_NEAR(a.GetDistance(&below, &n), 3, 1e-12);
+  EXPECT_TRUE(Same(n.start, 1, 0) || Same(n.start, -1, 0));
+}
+
+}  // namespace geo_arc_test

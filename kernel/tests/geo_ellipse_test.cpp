@@ -1,0 +1,160 @@
+// Ellipse value class: Simpson integration, length, tips, inside tests,
+// circle form, focal points, crossings and transforms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/roCalBase.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtPoint.h"
+
+namespace geo_ellipse_test {
+
+CDtEllipse Elp(double r1, double r2, double rot, double s, double e, int full = 0, int cw = 0) {
+  DPoint c{0, 0};
+  return CDtEllipse(&c, r1, r2, rot, s, e, full, cw);
+}
+int Zero(double, double, double, double* v) {
+  *v = 0;
+  return 1;
+}
+int Fails(double, double, double t, double* v) {
+  *v = 1;
+  return t < 100 ? 1 : 0;
+}
+
+TEST(GeoEllipse, SimpsonIntegration) {
+  double r = -1;
+  ASSERT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonLength, 1, 1, 0, 360, &r), 1);
+  EXPECT_NEAR(r, 2 * M_PI, 1e-6);
+  ASSERT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonLength, 2, 1, 0, 360, &r), 1);
+  EXPECT_NEAR(r, 9.6884482205, 1e-6);
+  ASSERT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonArea, 2, 1, 0, 360, &r), 1);
+  EXPECT_NEAR(r, 2 * M_PI, 1e-5);
+
+  EXPECT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonLength, 1, 1, 10, 0, &r), 0);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonLength, 1, 1, 5, 5, &r), 1);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(CDtEllipse::Simpson(Zero, 1, 1, 0, 90, &r), 1);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(CDtEllipse::Simpson(Fails, 1, 1, 0, 360, &r), 0);
+  // Spans that cannot converge are refused at once instead of running for ever.
+  EXPECT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonLength, 1, 1, 0, 1e300, &r), 0);
+  EXPECT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonLength, 1, 1, 0, NAN, &r), 0);
+}
+
+TEST(GeoEllipse, LengthAndSetLength) {
+  EXPECT_NEAR(Elp(1, 1, 0, 0, 0, 1).GetLength(), 2 * M_PI, 1e-6);
+
+  CDtEllipse q = Elp(2, 1, 0, 0, 90);
+  double quarter = q.GetLength();
+  ASSERT_EQ(q.SetLength(quarter / 2, 0), 1);
+  EXPECT_NEAR(q.GetLength(), quarter / 2, 1e-6);
+  EXPECT_GT(std::fabs(q.GetOpenAngle() - 45), 1e-3);  // not half the parametric angle
+
+  CDtEllipse longer = Elp(2, 1, 0, 0, 90);
+  EXPECT_EQ(longer.SetLength(100, 0), 0);
+  EXPECT_NEAR(longer.GetOpenAngle(), 360, 1e-9);
+  EXPECT_NEAR(longer.start, 0, 1e-9);
+}
+
+TEST(GeoEllipse, PointsTipsAndAngles) {
+  CDtEllipse e = Elp(2, 1, 90, 0, 90);
+  DPoint p{}, s{}, t{};
+  e.GetPoint(0, &p);
+  EXPECT_NEAR(p.x, 0, 1e-12);
+  EXPECT_NEAR(p.y, 2, 1e-12);
+  ASSERT_EQ(e.GetTipPoint(&s, &t), 1);
+  EXPECT_NEAR(t.x, -1, 1e-12);
+  EXPECT_EQ(Elp(2, 1, 0, 0, 0, 1).GetTipPoint(&s, &t), 0);
+
+  CDtEllipse f = Elp(2, 1, 0, 0, 360);
+  DPoint below{std::sqrt(2.0), -std::sqrt(0.5)};
+  EXPECT_NEAR(f.GetAngle(&below), 315, 1e-6);
+  EXPECT_EQ(Elp(0, 0, 0, 0, 90).GetAngle(&below), -360);
+
+  CDtEllipse tip = Elp(2, 1, 0, 0, 90);
+  DPoint ns{0, 1};
+  ASSERT_EQ(tip.SetTipPoint(nullptr, &ns), 1);
+  EXPECT_NEAR(tip.end, 90, 1e-9);
+  DPoint mid = Elp(2, 1, 0, 0, 180).GetMiddlePoint();
+  EXPECT_NEAR(mid.y, 1, 1e-12);
+  EXPECT_EQ(Elp(2, 1, 30, 0, 90).IsBetweenAngle(45), 1);
+  EXPECT_EQ(Elp(2, 1, 30, 0, 90).IsBetweenAngle(100), 0);
+}
+
+TEST(GeoEllipse, InsideTests) {
+  CDtEllipse full = Elp(2, 1, 0, 0, 360, 1);
+  DPoint in{1, 0.5}, out{1.9, 0.9}, on{2, 0};
+  EXPECT_EQ(full.IsInSide(&in), 1);
+  EXPECT_EQ(full.IsInSide(&out), 0);
+  EXPECT_EQ(full.IsInSide(&on), 1);
+
+  CDtEllipse upper = Elp(2, 1, 0, 0, 180);
+  DPoint lowIn{1, -0.3}, hiIn{1, 0.3}, centre{0, 0};
+  EXPECT_EQ(upper.IsInSideArea(&hiIn, 0), 1);
+  EXPECT_EQ(upper.IsInSideArea(&lowIn, 0), 0);
+  EXPECT_EQ(upper.IsInSideArea(&centre, 1), 1);
+  EXPECT_EQ(upper.IsInSideArea(&lowIn, 1), 0);
+  EXPECT_EQ(full.IsInSideArea(&lowIn, 0), 1);
+}
+
+TEST(GeoEllipse, CircleFormFociAndBox) {
+  DtArc a{};
+  ASSERT_EQ(Elp(5, 5, 30, 0, 90).NormalizeArc(&a), 1);
+  EXPECT_DOUBLE_EQ(a.radius, 5);
+  EXPECT_NEAR(a.start, 30, 1e-12);
+  EXPECT_NEAR(a.end, 120, 1e-12);
+  EXPECT_EQ(Elp(5, 4, 0, 0, 90).NormalizeArc(&a), 0);
+
+  DPoint f1{}, f2{};
+  ASSERT_EQ(Elp(1, 2, 0, 0, 360).GetFocusPoint(&f1, &f2), 1);
+  EXPECT_NEAR(f1.x, 0, 1e-12);
+  EXPECT_NEAR(f1.y, -std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(f2.y, std::sqrt(3.0), 1e-12);
+  EXPECT_EQ(Elp(3, 3, 0, 0, 360).GetFocusPoint(&f1, &f2), 0);
+
+  DRect r{1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  ASSERT_EQ(Elp(2, 1, 0, 0, 360, 1).GetMaxRect(&r), 1);
+  EXPECT_NEAR(r.minX, -2, 1e-9);
+  EXPECT_NEAR(r.maxY, 1, 1e-9);
+}
+
+TEST(GeoEllipse, CrossingsAndTransforms) {
+  CDtEllipse e = Elp(2, 1, 0, 0, 360, 1);
+  DtLine l{{-5, 0}, {5, 0}};
+  DPoint a{}, b{}, pts[4]{};
+  EXPECT_EQ(e.GetCrossPoint(&l, &a, &b), 2);
+  DtArc c{{0, 0}, 1.5, 0, 360, DTARC_FULL};
+  EXPECT_EQ(e.GetCrossPoint(&c, pts), 4);
+  DtEllipse turned{{0, 0}, 2, 1, 90, 0, 360, DTARC_FULL};
+  EXPECT_EQ(e.GetCrossPoint(&turned, pts), 4);
+
+  CDtEllipse m = Elp(2, 1, 30, 0, 90);
+  DPoint tip{};
+  m.GetTipPoint(nullptr, &tip);
+  DtLine yAxis{{0, 0}, {0, 1}};
+  m.Mirr(&yAxis);
+  EXPECT_EQ(m.IsCW(), 1);
+  DPoint mtip{};
+  m.GetTipPoint(nullptr, &mtip);
+  EXPECT_NEAR(mtip.x, -tip.x, 1e-9);
+  EXPECT_NEAR(mtip.y, tip.y, 1e-9);
+
+  CDtEllipse r = Elp(2, 1, 0, 0, 90);
+  DPoint o{0, 0};
+  r.Rote(&o, 90);
+  r.GetTipPoint(&tip, nullptr);
+  EXPECT_NEAR(tip.x, 0, 1e-9);
+  EXPECT_NEAR(tip.y, 2, 1e-9);
+
+  CDtEllipse x = Elp(2, 1, 0, 0, 90), y = x;
+  EXPECT_TRUE(x == y);
+  y.rotation = 360;
+  EXPECT_TRUE(x == y);
+  y.flags = DTARC_AREA;
+  EXPECT_TRUE(x != y);
+}
+
+}  // namespace geo_ellipse_test
