@@ -1,9 +1,12 @@
 // Curves turned into polylines: interpolating cubic spline, cubic Bezier and
 // NURBS curves.
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "base/Ro2DNurbs.h"
 #include "base/roCalBase.h"
+#include "base/roCalBezier.h"
 #include "geometry/DtPolyLine.h"
 
 namespace DtPolyLineCurve_detail {
@@ -170,18 +173,23 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& pts, unsigned long curveFlag
   return 1;
 }
 
-int CDtPolyLine::GenerateBezier3(const CDPointArray& /*pts*/, unsigned long /*curveFlags*/, double /*pitch*/) {
-  // Seam: the cubic Bezier fitting of the kernel foundation (CBezierCurve3) is
-  // not built yet; until it is, Bezier curves give no polyline.
+int CDtPolyLine::GenerateBezier3(const CDPointArray& pts, unsigned long curveFlags, double pitch) {
+  using namespace DtPolyLineCurve_detail;
   m_points.RemoveAll();
   SyncCount();
-  return 0;
+  CDPointArray out;
+  if (CBezierCurve3::GenerateBezier3(pts, out, static_cast<DWORD>(curveFlags), pitch) < 1) return 0;
+  m_points = out;
+  flags = (curveFlags & kClosed) ? DTPOLY_CLOSED : 0;
+  flags = static_cast<uint16_t>(flags | DTPOLY_APPROX | ((curveFlags & kArea) ? DTPOLY_AREA : 0));
+  SyncCount();
+  return 1;
 }
 
 int CDtPolyLine::MakeApproximatePolyline(int n, const DPoint* pts, unsigned long curveFlags, double pitch, int kind,
-                                         unsigned long nurbsFlags, int /*order*/, int knotCount,
-                                         const double* weights, const double* /*knots*/,
-                                         const DPoint* /*startTangent*/, const DPoint* /*endTangent*/) {
+                                         unsigned long nurbsFlags, int order, int knotCount, const double* weights,
+                                         const double* knots, const DPoint* startTangent,
+                                         const DPoint* endTangent) {
   using namespace DtPolyLineCurve_detail;
   m_points.RemoveAll();
   SyncCount();
@@ -191,17 +199,55 @@ int CDtPolyLine::MakeApproximatePolyline(int n, const DPoint* pts, unsigned long
     return GenerateSpline(a, curveFlags, pitch, kind);
   }
   if (kind != 2) return 0;
-  // Seam: the NURBS binding (CRo2DNurbs) is not built yet. Without the NURBS
-  // library its built-in results hand back the given points, so the curve is
-  // the control or pass polygon, with the closing copy below.
+
+  CRo2DNurbs nurbs;
+  nurbs.m_nOrder = order;
+  nurbs.SetOrder(order);
   curveFlags &= ~0x0002UL;
-  bool useWeights = (nurbsFlags & 0x40) && !(nurbsFlags & 0x10) && weights != nullptr;
-  CDPointArray poly(pts, n);
-  if ((curveFlags & kClosed) && n > 2 && knotCount <= 0 && !useWeights && weights == nullptr &&
+  CDPointArray given(pts, n);
+  if ((curveFlags & kClosed) && n > 2 && knotCount <= 0 && weights == nullptr &&
       !ZERO(std::hypot(pts[0].x - pts[n - 1].x, pts[0].y - pts[n - 1].y)))
-    poly.Add(pts[0]);
-  if (poly.GetSize() < 1) return 0;
-  m_points = poly;
+    given.Add(pts[0]);
+  const int count = static_cast<int>(given.GetSize());
+  const DPoint* points = static_cast<const DPoint*>(given);
+  const bool pass = (nurbsFlags & 0x10) != 0;
+  if (pass) {
+    DPoint start{0, 0}, end{0, 0};
+    if (nurbsFlags & 0x20) {
+      if (startTangent) start = *startTangent;
+      if (endTangent) end = *endTangent;
+    }
+    nurbs.SetPassPoints(count, points, &start, &end);
+  } else {
+    nurbs.SetControlPoints(count, points, (nurbsFlags & 0x40) ? weights : nullptr);
+  }
+  int ok = nurbs.SetKnots(knotCount, knots);
+  if (pass) ok = nurbs.PassPointsToControlPoints() >= 0;
+  if (!ok || !nurbs.IsValidNurbs()) return 0;
+
+  double divisions = 0;
+  if (pitch < -1) {
+    divisions = std::trunc(-pitch);
+  } else if (pitch > 1e-6) {
+    DPoint* control = nullptr;
+    int nc = nurbs.GetControlPoints(&control);
+    if (nc >= 2 && control != nullptr) {
+      double length = 0;
+      for (int i = 1; i < nc; ++i)
+        length += std::hypot(control[i].x - control[i - 1].x, control[i].y - control[i - 1].y);
+      if (length > 0) divisions = std::trunc((length / pitch) / ((nc + 3) / 4));
+    }
+    std::free(control);
+  }
+  if (!(divisions > 0)) divisions = 64;
+  if (divisions > 1024) divisions = 1024;
+  if (divisions < 4) divisions = 4;
+
+  DPoint* made = nullptr;
+  const int nm = nurbs.MakePolyline(static_cast<int>(divisions), &made);
+  if (nm > 0 && made != nullptr) m_points = CDPointArray(made, nm);
+  std::free(made);
+  if (m_points.GetSize() < 1) return 0;
   flags = (curveFlags & kClosed) ? DTPOLY_CLOSED : 0;
   flags = static_cast<uint16_t>(flags | DTPOLY_APPROX | ((curveFlags & kArea) ? DTPOLY_AREA : 0));
   SyncCount();

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/roCalBase.h"
+#include "base/Ro2DNurbs.h"
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
 
@@ -217,6 +221,122 @@ TEST(GeoPolyLine, SplineCurves) {
   EXPECT_EQ(p.GetCount(), 5);  // the closing copy of the control polygon
   EXPECT_EQ(p.MakeApproximatePolyline(4, sq, 0, 1, 7, 0, 3, 0, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(p.MakeApproximatePolyline(-4, sq, 0, 1, 0, 0, 3, 0, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// Distance from q to the segment a-b.
+double SegDist(const DPoint& q, const DPoint& a, const DPoint& b) {
+  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2 : 0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return std::hypot(q.x - (a.x + t * dx), q.y - (a.y + t * dy));
+}
+
+// Point of the cubic piece p[0..3] at t, in Bernstein form.
+DPoint Cubic(const DPoint* p, double t) {
+  double s = 1 - t, b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+  return DPoint{b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+                b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
+}
+
+TEST(GeoPolyLine, BezierCurveStaysWithinItsError) {
+  // Two cubic pieces sharing the point (10,0): an S-bend and a hump.
+  const DPoint chain[7] = {{0, 0}, {2, 8}, {8, -8}, {10, 0}, {12, 6}, {18, 6}, {20, 0}};
+  const double error = 0.01;
+  CDtPolyLine p;
+  ASSERT_EQ(p.MakeApproximatePolyline(7, chain, 0x8000, error, 1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(p.IsApprox(), 1);
+  EXPECT_EQ(p.IsArea(), 1);
+  EXPECT_EQ(p.IsClose(), 0);
+  ASSERT_GT(p.GetCount(), 20);  // far more than the seven given points
+  EXPECT_TRUE(At(p, 0, 0, 0));
+  EXPECT_TRUE(At(p, p.GetCount() - 1, 20, 0));
+
+  std::vector<DPoint> exact;  // dense samples of both pieces
+  for (int piece = 0; piece < 2; ++piece)
+    for (int i = 0; i <= 2000; ++i) exact.push_back(Cubic(chain + 3 * piece, i / 2000.0));
+  const CDPointArray& v = p.GetPointArray();
+  for (int i = 0; i < p.GetCount(); ++i) {  // every vertex lies on the curve
+    double best = 1e9;
+    for (const DPoint& q : exact) best = std::fmin(best, std::hypot(q.x - v[i].x, q.y - v[i].y));
+    EXPECT_LT(best, 0.01) << "vertex " << i;
+  }
+  double worst = 0;  // and the curve never strays from the polyline beyond the error
+  for (const DPoint& q : exact) {
+    double best = 1e9;
+    for (int i = 0; i + 1 < p.GetCount(); ++i) best = std::fmin(best, SegDist(q, v[i], v[i + 1]));
+    worst = std::fmax(worst, best);
+  }
+  EXPECT_LE(worst, 1.5 * error);
+
+  // A closed chain: the closed bit, no area bit, and no repeated start vertex.
+  const DPoint loop[4] = {{0, 0}, {10, 10}, {20, 0}, {10, -10}};
+  ASSERT_EQ(p.GenerateSpline(CDPointArray(loop, 4), 0x0001, 0.05, 1), 1);
+  EXPECT_EQ(p.IsClose(), 1);
+  EXPECT_EQ(p.IsArea(), 0);
+  EXPECT_TRUE(At(p, 0, 0, 0));
+  EXPECT_FALSE(At(p, p.GetCount() - 1, 0, 0));
+
+  ASSERT_EQ(p.GenerateBezier3(CDPointArray(), 0, error), 0);  // nothing to fit
+  EXPECT_EQ(p.GetCount(), 0);
+}
+
+// Without the NURBS library a curve is the polygon the NURBS handle gives back.
+struct NurbsCase {
+  const char* name;
+  unsigned long curveFlags, nurbsFlags;
+  double pitch;
+  int knotCount;
+  bool weights;
+  int expectCount;  // 4 given points, 5 with the closing copy
+};
+
+class GeoPolyLineNurbs : public testing::TestWithParam<NurbsCase> {};
+
+TEST_P(GeoPolyLineNurbs, GivesTheHandlesPolygon) {
+  const NurbsCase& c = GetParam();
+  const DPoint pts[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const double w[4] = {1, 2, 2, 1};
+  const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  const DPoint tangent{1, 0};
+
+  CRo2DNurbs n;  // the reference: the handle fed the same way
+  std::vector<DPoint> given(pts, pts + 4);
+  if (c.expectCount == 5) given.push_back(pts[0]);
+  if (c.nurbsFlags & 0x10) {
+    const DPoint zero{0, 0};
+    n.SetPassPoints(static_cast<int>(given.size()), given.data(), &zero, &zero);
+  } else {
+    n.SetControlPoints(static_cast<int>(given.size()), given.data(), c.weights ? w : nullptr);
+  }
+  DPoint* ref = nullptr;
+  const int refCount = n.MakePolyline(64, &ref);
+  ASSERT_EQ(refCount, c.expectCount);
+
+  CDtPolyLine p;
+  ASSERT_EQ(p.MakeApproximatePolyline(4, pts, c.curveFlags, c.pitch, 2, c.nurbsFlags, 4, c.knotCount,
+                                      c.weights ? w : nullptr, c.knotCount ? knots : nullptr, &tangent, &tangent),
+            1);
+  ASSERT_EQ(p.GetCount(), refCount);
+  for (int i = 0; i < refCount; ++i) EXPECT_TRUE(At(p, i, ref[i].x, ref[i].y)) << i;
+  std::free(ref);
+  EXPECT_EQ(p.IsApprox(), 1);
+  EXPECT_EQ(p.IsClose(), (c.curveFlags & 1) ? 1 : 0);
+  EXPECT_EQ(p.IsArea(), (c.curveFlags & 0x8000) ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GeoCurveKinds, GeoPolyLineNurbs,
+    testing::Values(NurbsCase{"OpenControl", 0x0002, 0, 5.0, 0, false, 4},
+                    NurbsCase{"ClosedControlGetsClosingCopy", 0x8003, 0, 0, 0, false, 5},
+                    NurbsCase{"ClosedWithKnotsKeepsPolygon", 0x0001, 0, -12, 8, false, 4},
+                    NurbsCase{"ClosedWithWeightsKeepsPolygon", 0x0001, 0x40, 2.0, 0, true, 4},
+                    NurbsCase{"ClosedPassPointsWithTangents", 0x0001, 0x30, -2000, 0, false, 5}),
+    [](const testing::TestParamInfo<NurbsCase>& info) { return std::string(info.param.name); });
+
+TEST(GeoPolyLine, NurbsWithoutPointsGivesNothing) {
+  CDtPolyLine p = Make({{1, 1}, {2, 2}}, 1);
+  EXPECT_EQ(p.MakeApproximatePolyline(0, nullptr, 0, -12, 2, 0, 4, 0, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(p.GetCount(), 0);
 }
 
 TEST(GeoPolyLine, Transforms) {
