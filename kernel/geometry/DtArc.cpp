@@ -7,6 +7,7 @@
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
 #include "base/roCalTangent.h"
+#include "geometry/roArcRange.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
 #include "geometry/roGeoSeam.h"
@@ -118,16 +119,7 @@ int CDtArc::IsCircle(int check) const {
   return GetOpenAngle() > 360 - AngleTol(radius);
 }
 
-void CDtArc::GetAngleCCW(double* a, double* b) const {
-  if (flags & DTARC_CW) {
-    *a = end;
-    *b = start;
-  } else {
-    *a = start;
-    *b = end;
-  }
-  roCalArcAngle360(a, b);
-}
+void CDtArc::GetAngleCCW(double* a, double* b) const { roArcRange::GetCCW<DtArc>(*this, a, b); }
 
 void CDtArc::Normalize() {
   DtArc a = GetDt();
@@ -135,20 +127,10 @@ void CDtArc::Normalize() {
   DtArc::operator=(a);
 }
 
-double CDtArc::GetOpenAngle() const {
-  double a = 0, b = 0;
-  GetAngleCCW(&a, &b);
-  return b - a;
-}
+double CDtArc::GetOpenAngle() const { return roArcRange::OpenAngle<DtArc>(*this); }
 
 int CDtArc::SetOpenAngle(double angle, int fromEnd) {
-  bool cw = (flags & DTARC_CW) != 0;
-  if (fromEnd == 0)
-    end = cw ? start - angle : start + angle;
-  else
-    start = cw ? end + angle : end - angle;
-  flags = static_cast<uint16_t>(flags & ~DTARC_FULL);
-  if (angle < 0) flags = static_cast<uint16_t>(flags ^ DTARC_CW);
+  roArcRange::SetOpen<DtArc>(*this, angle, fromEnd);
   Normalize();
   return std::fabs(angle) <= 360 + EPD(radius) ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "base/roCalEllipseCross.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
+#include "geometry/roArcRange.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
@@ -105,16 +106,7 @@ int CDtEllipse::IsFull(int check) const {
   return GetOpenAngle() > 360 - CDtArc::AngleTol(radius2);
 }
 
-void CDtEllipse::GetAngleCCW(double* a, double* b) const {
-  if (flags & DTARC_CW) {
-    *a = end;
-    *b = start;
-  } else {
-    *a = start;
-    *b = end;
-  }
-  roCalArcAngle360(a, b);
-}
+void CDtEllipse::GetAngleCCW(double* a, double* b) const { roArcRange::GetCCW<DtEllipse>(*this, a, b); }
 
 void CDtEllipse::Normalize() {
   DtEllipse e = GetDt();
@@ -122,20 +114,10 @@ void CDtEllipse::Normalize() {
   DtEllipse::operator=(e);
 }
 
-double CDtEllipse::GetOpenAngle() const {
-  double a = 0, b = 0;
-  GetAngleCCW(&a, &b);
-  return b - a;
-}
+double CDtEllipse::GetOpenAngle() const { return roArcRange::OpenAngle<DtEllipse>(*this); }
 
 int CDtEllipse::SetOpenAngle(double angle, int fromEnd) {
-  bool cw = (flags & DTARC_CW) != 0;
-  if (fromEnd == 0)
-    end = cw ? start - angle : start + angle;
-  else
-    start = cw ? end + angle : end - angle;
-  flags = static_cast<uint16_t>(flags & ~DTARC_FULL);
-  if (angle < 0) flags = static_cast<uint16_t>(flags ^ DTARC_CW);
+  roArcRange::SetOpen<DtEllipse>(*this, angle, fromEnd);
   Normalize();
   return std::fabs(angle) <= 360 + EPD(radius1) ? 1 : 0;
 }
