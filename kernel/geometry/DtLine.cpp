@@ -125,28 +125,31 @@ int CDtLine::GetMaxRect(DRect* rect) const {
   return 1;
 }
 
-double CDtLine::ScaleLength(double length, double angle, const DPoint& scale, int divide) {
-  double x = length * cosd(angle), y = length * sind(angle);
+namespace dtline_detail {
+
+// The vector of a length at an angle, scaled (or divided) per axis.
+DPoint ScaledVector(double length, double angle, const DPoint& scale, int divide) {
+  DPoint v{length * cosd(angle), length * sind(angle)};
   if (divide) {
-    x /= scale.x;
-    y /= scale.y;
+    v.x /= scale.x;
+    v.y /= scale.y;
   } else {
-    x *= scale.x;
-    y *= scale.y;
+    v.x *= scale.x;
+    v.y *= scale.y;
   }
-  return std::hypot(x, y);
+  return v;
+}
+
+}  // namespace dtline_detail
+
+double CDtLine::ScaleLength(double length, double angle, const DPoint& scale, int divide) {
+  const DPoint v = dtline_detail::ScaledVector(length, angle, scale, divide);
+  return std::hypot(v.x, v.y);
 }
 
 double CDtLine::ScaleAngle(double angle, const DPoint& scale, int divide) {
-  double x = 100 * cosd(angle), y = 100 * sind(angle);
-  if (divide) {
-    x /= scale.x;
-    y /= scale.y;
-  } else {
-    x *= scale.x;
-    y *= scale.y;
-  }
-  return atan2d(y, x);
+  const DPoint v = dtline_detail::ScaledVector(100, angle, scale, divide);
+  return atan2d(v.y, v.x);
 }
 
 int CDtLine::IsOnLine(const DPoint* p, int extended) const {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/roCalBase.h"
 #include "base/roCalEllipse.h"
@@ -83,27 +84,34 @@ void CDtPolyLine::SetDt(const DRect* rect) {
   SyncCount();
 }
 
+namespace dtpolyline_detail {
+
+// The angles that divide a range into `division` equal steps from its start:
+// division + 1 angles for an open range, division around a full one.
+std::vector<double> DivisionAngles(double start, double sweep, int dir, bool full, int division) {
+  const int n = full ? division : division + 1;
+  const double step = (full ? 360.0 : sweep) / division;
+  std::vector<double> angles(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) angles[static_cast<size_t>(k)] = start + k * step * dir;
+  return angles;
+}
+
+}  // namespace dtpolyline_detail
+
 int CDtPolyLine::SetDt(const DtArc* arc, int division) {
   // A division below 1 would divide the sweep by zero.
   if (division < 1) return 0;
   DtArc a = *arc;
   double s = 0, e = 0;
   int dir = roCalArcAngleCCW(&a, &s, &e);
-  double sweep = e - s;
   if (dir == 0) dir = (a.flags & DTARC_CW) ? -1 : 1;
+  const bool full = (a.flags & DTARC_FULL) != 0;
   m_points.RemoveAll();
-  int n = division;
-  double step = sweep / division;
-  if (a.flags & DTARC_FULL) {
-    step = 360.0 / division;
-    flags = DTPOLY_CLOSED;
-  } else {
-    n = division + 1;
-  }
-  for (int k = 0; k < n; ++k) {
-    double ang = a.start + k * step * dir;
-    m_points.Add(DPoint{a.center.x + a.radius * cosd(ang), a.center.y + a.radius * sind(ang)});
-  }
+  if (full) flags = DTPOLY_CLOSED;
+  const DPoint c = a.center;
+  const double r = a.radius;
+  for (double ang : dtpolyline_detail::DivisionAngles(a.start, e - s, dir, full, division))
+    m_points.Add(DPoint{c.x + r * cosd(ang), c.y + r * sind(ang)});
   flags = static_cast<uint16_t>(flags | DTPOLY_APPROX);
   SyncCount();
   return 1;
@@ -115,21 +123,13 @@ int CDtPolyLine::SetDt(const DtEllipse* ell, int division) {
   roEllipseConvLS(ell, &e);
   double s = 0, en = 0;
   int dir = roCalElpArcAngleCCW(&e, &s, &en);
-  double sweep = en - s;
   if (dir == 0) dir = (e.flags & DTARC_CW) ? -1 : 1;
+  const bool full = (e.flags & DTARC_FULL) != 0;
   m_points.RemoveAll();
-  int n = division;
-  double step = sweep / division;
-  if (e.flags & DTARC_FULL) {
-    step = 360.0 / division;
-    flags = DTPOLY_CLOSED;
-  } else {
-    n = division + 1;
-  }
-  double start = e.start;
-  for (int k = 0; k < n; ++k) {
+  if (full) flags = DTPOLY_CLOSED;
+  for (double ang : dtpolyline_detail::DivisionAngles(e.start, en - s, dir, full, division)) {
     DPoint p{0, 0};
-    roCalElpCdEx(&e, start + k * step * dir, &p);
+    roCalElpCdEx(&e, ang, &p);
     m_points.Add(p);
   }
   flags = static_cast<uint16_t>(flags | DTPOLY_APPROX);

@@ -148,70 +148,56 @@ void CosmeticSegment(int64_t ax, int64_t ay, int64_t bx, int64_t by, int cx0, in
   int64_t base = *stylePos;
   *stylePos += am;
   if (majLo >= majHi || minLo >= minHi) return;
-  if (ax >= cx0 && ax < cx1 && bx >= cx0 && bx < cx1 && ay >= cy0 && ay < cy1 && by >= cy0 && by < cy1) {
-    // Both ends inside the box: so is every pixel between them.
-    int64_t o = 0, err = am - 1;
-    const int64_t step = 2 * an, den = 2 * am;
-    for (int64_t k = 0; k < am; ++k) {
-      int64_t maj = maj0 + sMaj * k, mn = min0 + sMin * o;
-      bool ink = runs.empty() || PatternInk(runs, total, base + k);
-      if (xMajor)
-        put(int(maj), int(mn), ink);
-      else
-        put(int(mn), int(maj), ink);
-      err += step;
-      if (err >= den) {
-        err -= den;
-        ++o;
-      }
+  // Steps [k0, k1] of the walk that land in the box; with both ends inside
+  // the box, every step does.
+  int64_t k0 = 0, k1 = am - 1;
+  if (!(ax >= cx0 && ax < cx1 && bx >= cx0 && bx < cx1 && ay >= cy0 && ay < cy1 && by >= cy0 && by < cy1)) {
+    // k in [0, am): major = maj0 + sMaj*k within [majLo, majHi).
+    int64_t kLo = 0, kHi = am - 1;
+    if (sMaj > 0) {
+      kLo = std::max(kLo, majLo - maj0);
+      kHi = std::min(kHi, majHi - 1 - maj0);
+    } else {
+      kLo = std::max(kLo, maj0 - (majHi - 1));
+      kHi = std::min(kHi, maj0 - majLo);
     }
-    return;
+    if (kLo > kHi) return;
+    // Minor offset of step k, ties towards the start: floor((2k*an + am - 1) / (2am)).
+    auto off = [&](int64_t k) -> int64_t {
+      __int128 num = __int128(2) * k * an + am - 1;
+      return int64_t(num / (__int128(2) * am));
+    };
+    int64_t oLo, oHi;  // offsets that land inside [minLo, minHi)
+    if (sMin > 0) {
+      oLo = minLo - min0;
+      oHi = minHi - 1 - min0;
+    } else {
+      oLo = min0 - (minHi - 1);
+      oHi = min0 - minLo;
+    }
+    if (oHi < 0 || oLo > an) return;
+    // off() is non-decreasing: first k with off >= oLo, last k with off <= oHi.
+    int64_t lo = kLo, hi = kHi + 1;
+    while (lo < hi) {
+      int64_t mid = lo + (hi - lo) / 2;
+      if (off(mid) >= oLo)
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    k0 = lo;
+    lo = kLo - 1;
+    hi = kHi;
+    while (lo < hi) {
+      int64_t mid = lo + (hi - lo + 1) / 2;
+      if (off(mid) <= oHi)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    k1 = lo;
+    if (k0 > k1) return;
   }
-  // k in [0, am): major = maj0 + sMaj*k within [majLo, majHi).
-  int64_t kLo = 0, kHi = am - 1;
-  if (sMaj > 0) {
-    kLo = std::max(kLo, majLo - maj0);
-    kHi = std::min(kHi, majHi - 1 - maj0);
-  } else {
-    kLo = std::max(kLo, maj0 - (majHi - 1));
-    kHi = std::min(kHi, maj0 - majLo);
-  }
-  if (kLo > kHi) return;
-  // Minor offset of step k, ties towards the start: floor((2k*an + am - 1) / (2am)).
-  auto off = [&](int64_t k) -> int64_t {
-    __int128 num = __int128(2) * k * an + am - 1;
-    return int64_t(num / (__int128(2) * am));
-  };
-  int64_t oLo, oHi;  // offsets that land inside [minLo, minHi)
-  if (sMin > 0) {
-    oLo = minLo - min0;
-    oHi = minHi - 1 - min0;
-  } else {
-    oLo = min0 - (minHi - 1);
-    oHi = min0 - minLo;
-  }
-  if (oHi < 0 || oLo > an) return;
-  // off() is non-decreasing: first k with off >= oLo, last k with off <= oHi.
-  int64_t lo = kLo, hi = kHi + 1;
-  while (lo < hi) {
-    int64_t mid = lo + (hi - lo) / 2;
-    if (off(mid) >= oLo)
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  int64_t k0 = lo;
-  lo = kLo - 1;
-  hi = kHi;
-  while (lo < hi) {
-    int64_t mid = lo + (hi - lo + 1) / 2;
-    if (off(mid) <= oHi)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  int64_t k1 = lo;
-  if (k0 > k1) return;
   __int128 num0 = __int128(2) * k0 * an + am - 1;
   int64_t o = int64_t(num0 / (__int128(2) * am));
   int64_t err = int64_t(num0 % (__int128(2) * am));
