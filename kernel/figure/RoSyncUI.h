@@ -1,7 +1,6 @@
 // Progress and log callback of long kernel operations. The kernel defines the
-// interface with defaults that do nothing; applications derive their own.
-// Seam: written ahead of the figure subsystem for the point-array ordering,
-// which asks IsAbort; the figure subsystem's own issue owns this interface.
+// interface with defaults that do nothing; applications derive their own and
+// pass an instance down (a null pointer means: report nothing).
 #pragma once
 
 class CWnd;
