@@ -4,13 +4,14 @@
 
 #include "base/roCalArc.h"
 #include "base/roCalBase.h"
+#include "base/roCalDist.h"
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
+#include "base/roCalOffset.h"
 #include "base/roCalTangent.h"
 #include "geometry/roArcRange.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
-#include "geometry/roGeoSeam.h"
 
 CDtArc::CDtArc(const DPoint* c, double r, double s, double e, int full, int cw) : DtArc{{0, 0}, 0, 0, 0, 0} {
   SetDt(c, r, s, e, full, cw);
@@ -105,9 +106,9 @@ void CDtArc::Move(double angle, double distance) {
   c.Move(angle, distance);
   center = c;
 }
-void CDtArc::Rote(const DPoint* c, double angle) { roGeoSeam::roRoteDtArc(c, angle, this); }
-void CDtArc::Zoom(const DPoint* scale, const DPoint* c) { roGeoSeam::roZoomDtArc(c, scale, this); }
-void CDtArc::Mirr(const DtLine* axis) { roGeoSeam::roMirrDtArc(axis, this); }
+void CDtArc::Rote(const DPoint* c, double angle) { roRoteDtArc(c, angle, this); }
+void CDtArc::Zoom(const DPoint* scale, const DPoint* c) { roZoomDtArc(c, scale, this); }
+void CDtArc::Mirr(const DtLine* axis) { roMirrDtArc(axis, this); }
 void CDtArc::Mirr(const StLine* axis) {
   DtLine l = roGeoStLineCarrier(axis);
   Mirr(&l);
@@ -373,7 +374,7 @@ int CDtArc::GetCrossPoint(const DtEllipse* e, DPoint* pts) const {
 double CDtArc::GetDistance(const DPoint* p, DtLine* nearest) const {
   DtArc a = GetDt();
   double d = 0;
-  roGeoSeam::roMesDistPC(p, &a, &d, nearest);
+  roMesDistPC(p, &a, &d, nearest);
   return d;
 }
 
@@ -381,7 +382,7 @@ double CDtArc::GetDistance(const DtLine* l, DtLine* nearest) const {
   DtArc a = GetDt();
   double d = 0;
   DtLine m{};
-  roGeoSeam::roMesDistLC(l, &a, &d, &m);
+  roMesDistLC(l, &a, &d, &m);
   if (nearest) *nearest = DtLine{m.end, m.start};
   return d;
 }

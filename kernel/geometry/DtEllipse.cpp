@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "base/roCalBase.h"
+#include "base/roCalDist.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseCross.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
+#include "base/roCalOffset.h"
 #include "geometry/roArcRange.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtLine.h"
@@ -53,6 +55,10 @@ CDtEllipse& CDtEllipse::operator*=(double k) {
   radius2 *= k;
   return *this;
 }
+CDtEllipse& CDtEllipse::operator*=(DPoint s) {
+  roZoomDtEllipse(nullptr, &s, this);
+  return *this;
+}
 CDtEllipse& CDtEllipse::operator/=(DPoint s) {
   center.x /= s.x;
   center.y /= s.y;
@@ -68,32 +74,16 @@ void CDtEllipse::Move(double angle, double distance) {
   center = c;
 }
 
-void CDtEllipse::Rote(const DPoint* c, double angle) {
-  CDtPoint p(center);
-  p.Rote(c, angle);
-  center = p;
-  rotation += angle;
-  DtEllipse e = GetDt();
-  roCalElpArcAngle(0, &e);
-  DtEllipse::operator=(e);
+void CDtEllipse::Rote(const DPoint* c, double angle) { roRoteDtEllipse(c, angle, this); }
+
+void CDtEllipse::Zoom(const DPoint* scale, const DPoint* c) { roZoomDtEllipse(c, scale, this); }
+
+int CDtEllipse::Scale(DtEllipse* e, const DPoint& s) {
+  roZoomDtEllipse(nullptr, &s, e);
+  return ZERO(e->radius1 - e->radius2) ? 0 : 1;
 }
 
-void CDtEllipse::Mirr(const DtLine* axis) {
-  double dx = axis->end.x - axis->start.x, dy = axis->end.y - axis->start.y;
-  if (dx * dx + dy * dy == 0) return;  // no axis to reflect across
-  CDtPoint p(center);
-  p.Mirr(axis);
-  center = p;
-  // The reflection of P(t) is the point at -t of the ellipse turned to 2·axis - rotation.
-  double phi = atan2d(dy, dx);
-  rotation = 2 * phi - rotation;
-  start = -start;
-  end = -end;
-  flags = static_cast<uint16_t>(flags ^ DTARC_CW);
-  DtEllipse e = GetDt();
-  roCalElpArcAngle(0, &e);
-  DtEllipse::operator=(e);
-}
+void CDtEllipse::Mirr(const DtLine* axis) { roMirrDtEllipse(axis, this); }
 
 void CDtEllipse::Mirr(const StLine* axis) {
   DtLine l = roGeoStLineCarrier(axis);
@@ -381,4 +371,28 @@ int CDtEllipse::GetCrossPoint(const DtEllipse* other, DPoint* pts) const {
   int n = 0;
   if (!roCalIns2e(&e, &o, pts, &n)) return 0;
   return n;
+}
+
+double CDtEllipse::GetDistance(const DPoint* p, DtLine* nearest) const {
+  double d = 0;
+  roMesDistEP(this, p, &d, nearest);
+  return d;
+}
+
+double CDtEllipse::GetDistance(const DtLine* l, DtLine* nearest) const {
+  double d = 0;
+  roMesDistEL(this, l, &d, nearest);
+  return d;
+}
+
+double CDtEllipse::GetDistance(const DtArc* a, DtLine* nearest) const {
+  double d = 0;
+  roMesDistEC(this, a, &d, nearest);
+  return d;
+}
+
+double CDtEllipse::GetDistance(const DtEllipse* e, DtLine* nearest) const {
+  double d = 0;
+  roMesDistEE(e, this, &d, nearest);
+  return d;
 }

@@ -33,11 +33,14 @@ class CDtEllipse : public DtEllipse {
   CDtEllipse& operator+=(const DPoint& v);
   CDtEllipse& operator-=(const DPoint& v);
   CDtEllipse& operator*=(double k);
+  CDtEllipse& operator*=(DPoint s);
   CDtEllipse& operator/=(DPoint s);
 
   void Prll(const DPoint* v) { *this += *v; }
   void Move(double angle, double distance);
   void Rote(const DPoint* c, double angle);
+  void Zoom(const DPoint* scale, const DPoint* c = nullptr);
+  static int Scale(DtEllipse* e, const DPoint& s);
   void Mirr(const DtLine* axis);
   void Mirr(const StLine* axis);
 
@@ -72,6 +75,11 @@ class CDtEllipse : public DtEllipse {
   int GetCrossPoint(const DtLine* l, DPoint* p1, DPoint* p2, int* flags = nullptr) const;
   int GetCrossPoint(const DtArc* a, DPoint* pts) const;
   int GetCrossPoint(const DtEllipse* e, DPoint* pts) const;
+
+  double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtArc* a, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtEllipse* e, DtLine* nearest = nullptr) const;
 
   static int Simpson(Integrand f, double a, double b, double t0, double t1, double* result);
   static int SimpsonLength(double a, double b, double t, double* value);

@@ -5,13 +5,14 @@
 #include "base/roCalArc.h"
 #include "base/roCalBase.h"
 #include "base/roCalBind.h"
+#include "base/roCalDist.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseCross.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
+#include "base/roCalOffset.h"
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
-#include "geometry/roGeoSeam.h"
 
 CDtLine::CDtLine(const StLine* line, double length) {
   start = line->point;
@@ -83,8 +84,8 @@ void CDtLine::Move(double angle, double distance) {
   v.Move(angle, distance);
   *this += v;
 }
-void CDtLine::Rote(const DPoint* center, double angle) { roGeoSeam::roRoteDtLine(center, angle, this); }
-void CDtLine::Zoom(const DPoint* scale, const DPoint* center) { roGeoSeam::roZoomDtLine(center, scale, this); }
+void CDtLine::Rote(const DPoint* center, double angle) { roRoteDtLine(center, angle, this); }
+void CDtLine::Zoom(const DPoint* scale, const DPoint* center) { roZoomDtLine(center, scale, this); }
 void CDtLine::Mirr(const DtLine* axis) {
   CDtPoint s(start), e(end);
   s.Mirr(axis);
@@ -355,19 +356,19 @@ int CDtLine::GetCrossPointEx(const DtEllipse* e, DPoint* p1, DPoint* p2) const {
 
 double CDtLine::GetDistance(const DPoint* p, DtLine* nearest) const {
   double d = 0;
-  roGeoSeam::roMesDistPL(p, this, &d, nearest);
+  roMesDistPL(p, this, &d, nearest);
   return d;
 }
 
 double CDtLine::GetDistance(const DtLine* l, DtLine* nearest) const {
   double d = 0;
-  roGeoSeam::roMesDistLL(this, l, &d, nearest);
+  roMesDistLL(this, l, &d, nearest);
   return d;
 }
 
 double CDtLine::GetDistance(const DtArc* a, DtLine* nearest) const {
   double d = 0;
-  roGeoSeam::roMesDistLC(this, a, &d, nearest);
+  roMesDistLC(this, a, &d, nearest);
   return d;
 }
 
@@ -377,7 +378,7 @@ double CDtLine::GetDistance(const CDtPolyLine& poly, DtLine* nearest) const {
   for (int i = 0; poly.GetDtLine(i, &seg); ++i) {
     double d = 0;
     DtLine m{};
-    roGeoSeam::roMesDistLL(this, &seg, &d, &m);
+    roMesDistLL(this, &seg, &d, &m);
     if (best < 0 || d < best) {
       best = d;
       if (nearest) *nearest = m;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/roCalBase.h"
+#include "base/roCalDist.h"
 #include "base/roCalLine.h"
-#include "geometry/roGeoSeam.h"
 
 int CDtPoint::Compare(const DPoint* a, const DPoint* b) { return ZERO(a->x - b->x) && ZERO(a->y - b->y); }
 
@@ -50,13 +50,13 @@ double CDtPoint::GetDistance(const DPoint* a, const DPoint* b) { return std::hyp
 
 double CDtPoint::GetDistance(const DtLine* line, DtLine* nearest) const {
   double d = 0;
-  roGeoSeam::roMesDistPL(this, line, &d, nearest);
+  roMesDistPL(this, line, &d, nearest);
   return d;
 }
 
 double CDtPoint::GetDistance(const DtArc* arc, DtLine* nearest) const {
   double d = 0;
-  roGeoSeam::roMesDistPC(this, arc, &d, nearest);
+  roMesDistPC(this, arc, &d, nearest);
   return d;
 }
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/roCalBase.h"
+#include "base/roCalDist.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
 #include "geometry/DtPoint.h"
-#include "geometry/roGeoSeam.h"
 
 CDtPolyLine::CDtPolyLine() : DtPolyLine{0, nullptr, 0} {}
 
@@ -355,7 +355,7 @@ int CDtPolyLine::FindNearLine(const DPoint* p, int startSegment, double* distanc
   for (int i = startSegment < 0 ? 0 : startSegment; GetDtLine(i, &seg); ++i) {
     double d = 0;
     DtLine m{};
-    roGeoSeam::roMesDistPL(p, &seg, &d, &m);
+    roMesDistPL(p, &seg, &d, &m);
     if (d < best) {
       best = d;
       found = i;

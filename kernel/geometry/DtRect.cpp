@@ -4,12 +4,14 @@
 
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
+#include "base/roCalCheck.h"
+#include "base/roCalDist.h"
+#include "base/roCalEllipse.h"
 #include "base/roCalLine.h"
 #include "base/roCalTangent.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
 #include "geometry/StLine.h"
-#include "geometry/roGeoSeam.h"
 
 void CDtRect::SetDt(double x1, double y1, double x2, double y2) {
   minX = std::fmin(x1, x2);
@@ -157,7 +159,59 @@ int CDtRect::Check(const DtLine* l) const {
   if (s) return 2;
   if (e) return 3;
   DPoint pts[4]{};
-  return roGeoSeam::roCalCrossRectLine(this, l, pts) > 0 ? 4 : 0;
+  return roCalCrossRectLine(this, l, pts) > 0 ? 4 : 0;
+}
+
+namespace DtRect_detail {
+
+// Maps an inclusion code of the rectangle tests to the codes of Check: the
+// start point decides between "start inside" and "end inside".
+int MapInclusion(int code, int startInside) {
+  switch (code) {
+    case 0:
+      return 1;
+    case 2:
+      return 5;
+    case 3:
+      return startInside ? 2 : 3;
+    case 4:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace DtRect_detail
+
+int CDtRect::Check(const DtArc* a) const {
+  DRect r = *this;
+  const DtArc arc = *a;
+  const DPoint s{arc.center.x + arc.radius * cosd(arc.start), arc.center.y + arc.radius * sind(arc.start)};
+  return DtRect_detail::MapInclusion(roCalRectCheckArc(&r, &arc), Check(&s));
+}
+
+int CDtRect::Check(const DtEllipse* e) const {
+  DRect r = *this;
+  DPoint s{0, 0};
+  roCalElpCdEx(e, e->start, &s);
+  return DtRect_detail::MapInclusion(roCalRectCheckEllipse(&r, e), Check(&s));
+}
+
+int CDtRect::Check(const DPoint* points, unsigned count, int closed) const {
+  if (count == 0 || !points) return 0;
+  DRect r = *this;
+  DtPolyLine pl;
+  pl.count = static_cast<int32_t>(count);
+  pl.points = const_cast<DPoint*>(points);
+  pl.flags = closed ? DTPOLY_CLOSED : 0;
+  return DtRect_detail::MapInclusion(roCalRectCheckPolyLine(&r, &pl), Check(&points[0]));
+}
+
+int CDtRect::Check(const DRect* other) const {
+  if (roCalRectOutSide(this, other)) return 0;
+  const DRect o = *other;
+  const DPoint corners[4] = {{o.minX, o.minY}, {o.maxX, o.minY}, {o.maxX, o.maxY}, {o.minX, o.maxY}};
+  return Check(corners, 4, 1);
 }
 
 int CDtRect::IsOnLine(const DPoint* p) const {
@@ -173,7 +227,7 @@ double CDtRect::GetDistance(const DPoint* p, DtLine* nearest) const {
   for (int i = 0; GetDtLine(i, &side); ++i) {
     double d = 0;
     DtLine m{};
-    roGeoSeam::roMesDistPL(p, &side, &d, &m);
+    roMesDistPL(p, &side, &d, &m);
     if (d < best - roCalErrDistGet()) {
       best = d;
       bestLine = m;

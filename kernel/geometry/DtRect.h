@@ -65,6 +65,10 @@ class CDtRect : public DRect {
   int PointMap(const DPoint* p) const { return PointMap(this, p->x, p->y); }
   int Check(const DPoint* p) const { return PointMap(p) == 0 ? 1 : 0; }
   int Check(const DtLine* l) const;
+  int Check(const DtArc* a) const;
+  int Check(const DtEllipse* e) const;
+  int Check(const DRect* r) const;
+  int Check(const DPoint* points, unsigned count, int closed) const;
   int IsOnLine(const DPoint* p) const;
   double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
   int Clip(const DtLine* in, DtLine* out) const;

@@ -7,11 +7,11 @@
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
+#include "base/roCalOffset.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
-#include "geometry/roGeoSeam.h"
 
 CStLine::CStLine(const DtLine* l) : StLine{{0, 0}, 0} { SetDt(l); }
 
@@ -74,7 +74,7 @@ void CStLine::Zoom(const DPoint* scale, const DPoint* c) {
     return;
   }
   DtLine l = Carrier();
-  roGeoSeam::roZoomDtLine(c, scale, &l);
+  roZoomDtLine(c, scale, &l);
   SetDt(&l);
 }
 

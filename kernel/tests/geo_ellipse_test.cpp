@@ -157,4 +157,36 @@ TEST(GeoEllipse, CrossingsAndTransforms) {
   EXPECT_TRUE(x != y);
 }
 
+TEST(GeoEllipse, ScalingAndDistances) {
+  // Turned by 90, a horizontal stretch lengthens the second radius.
+  CDtEllipse e = Elp(3, 1, 90, 0, 360, 1);
+  e *= DPoint{2, 1};
+  EXPECT_DOUBLE_EQ(+e.radius1, 3);
+  EXPECT_DOUBLE_EQ(+e.radius2, 2);
+  CDtEllipse z = Elp(2, 1, 0, 0, 90);
+  const DPoint scale{2, 2}, base{1, 0};
+  z.Zoom(&scale, &base);
+  DPoint tip{};
+  z.GetTipPoint(&tip, nullptr);
+  EXPECT_NEAR(tip.x, 3, 1e-9);  // (2, 0) about (1, 0)
+  DtEllipse s = Elp(2, 1, 0, 0, 360, 1);
+  EXPECT_EQ(CDtEllipse::Scale(&s, DPoint{1, 3}), 1);
+  EXPECT_DOUBLE_EQ(+s.radius2, 3);
+  DtEllipse c = Elp(2, 1, 0, 0, 360, 1);
+  EXPECT_EQ(CDtEllipse::Scale(&c, DPoint{0.5, 1}), 0);  // became a circle
+
+  const CDtEllipse w = Elp(3, 1, 0, 0, 360, 1);
+  const DPoint p{0, 4};
+  DtLine m{};
+  EXPECT_NEAR(w.GetDistance(&p, &m), 3, 1e-9);
+  EXPECT_NEAR(m.start.y, 1, 1e-9);  // from the ellipse to the point
+  const DtLine l{{5, -2}, {5, 2}};
+  EXPECT_NEAR(w.GetDistance(&l, &m), 2, 1e-9);
+  const DtArc a{{0, 6}, 1, 0, 360, DTARC_FULL};
+  EXPECT_NEAR(w.GetDistance(&a, &m), 4, 1e-6);
+  const DtEllipse o{{10, 0}, 2, 1, 0, 0, 360, DTARC_FULL};
+  EXPECT_NEAR(w.GetDistance(&o, &m), 5, 1e-6);
+  EXPECT_NEAR(m.start.x, 8, 1e-4);  // the other ellipse first
+}
+
 }  // namespace geo_ellipse_test

@@ -88,6 +88,44 @@ TEST(GeoRect, OutcodesAndCheck) {
   EXPECT_EQ(r.IsOnLine(&inside), 0);
 }
 
+TEST(GeoRect, CheckCurvesListsAndRectangles) {
+  const CDtRect r(0, 0, 10, 10);
+  struct ArcCase {
+    DtArc a;
+    int code;
+  } arcs[] = {
+      {{{5, 5}, 2, 0, 360, DTARC_FULL}, 1},
+      {{{50, 5}, 2, 0, 360, DTARC_FULL}, 0},
+      {{{5, 8}, 4, 0, 180, 0}, 5},         // both ends inside, over the top outside
+      {{{9, 5}, 2, 90, 0, DTARC_CW}, 2},   // starts inside at (9, 7), ends outside at (11, 5)
+      {{{9, 5}, 2, 0, 90, 0}, 3},          // starts outside
+      {{{10, 5}, 2, 0, 360, DTARC_FULL}, 4},
+  };
+  for (const ArcCase& c : arcs) EXPECT_EQ(r.Check(&c.a), c.code) << c.a.center.x << "," << c.a.start;
+  struct EllCase {
+    DtEllipse e;
+    int code;
+  } ells[] = {
+      {{{5, 5}, 3, 1, 30, 0, 360, DTARC_FULL}, 1},
+      {{{5, 5}, 8, 1, 0, 0, 360, DTARC_FULL}, 4},
+      {{{5, 5}, 6, 2, 0, 0, 90, 0}, 3},    // starts outside at (11, 5)
+      {{{5, 5}, 6, 2, 0, 90, 0, DTARC_CW}, 2},
+      {{{40, 5}, 6, 2, 0, 90, 0, 0}, 0},
+  };
+  for (const EllCase& c : ells) EXPECT_EQ(r.Check(&c.e), c.code) << c.e.center.x << "," << c.e.start;
+  const DPoint in[] = {{1, 1}, {9, 1}, {9, 9}};
+  const DPoint across[] = {{5, 5}, {15, 5}, {15, 6}};
+  EXPECT_EQ(r.Check(in, 3, 0), 1);
+  EXPECT_EQ(r.Check(across, 3, 0), 2);
+  EXPECT_EQ(r.Check(across, 3, 1), 4);
+  EXPECT_EQ(r.Check(in, 0, 0), 0);
+  const DRect inner{2, 2, 4, 4}, enclosing{-5, -5, 20, 20}, overlapping{5, 5, 20, 20}, apart{20, 20, 30, 30};
+  EXPECT_EQ(r.Check(&inner), 1);
+  EXPECT_EQ(r.Check(&enclosing), 0);  // encloses this rectangle: counted outside
+  EXPECT_EQ(r.Check(&overlapping), 4);
+  EXPECT_EQ(r.Check(&apart), 0);
+}
+
 TEST(GeoRect, ClipSegments) {
   CDtRect r(0, 0, 10, 10);
   struct Case {

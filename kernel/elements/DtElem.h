@@ -1,0 +1,55 @@
+// One 64-byte slot of an element chain. The slot has no kind field of its
+// own: the chain keeps each slot's kind beside it.
+#pragma once
+
+#include <cstdint>
+
+#include "base/roDValue.h"
+#include "geometry/roGeoRecord.h"
+
+// Kind codes of elements and chain slots.
+enum : int {
+  ROELEM_POINT = 0,
+  ROELEM_LINE = 1,
+  ROELEM_ARC = 2,
+  ROELEM_RECT = 3,
+  ROELEM_ELLIPSE = 4,
+  ROELEM_POLYLINE = 5,       // a DtPolyLine view; never stored in a slot
+  ROELEM_POLYLINE_HEAD = 6,  // DtPolyLine_First
+  ROELEM_POLYLINE_NEXT = 7,  // DtPolyLine_Next
+};
+
+// Head slot of a polyline: its points continue across the following slots.
+struct DtPolyLine_First {
+  uint32_t count;  // number of points
+  uint32_t slots;  // slots the polyline takes, head included
+  uint16_t flags;  // condition word of the polyline
+  uint16_t reserved;
+  float spline;    // curve parameter; 0 unless a curve bit (12-15) is set
+  DPoint points[3];
+};
+
+// Continuation slot of a polyline.
+struct DtPolyLine_Next {
+  DPoint points[4];
+};
+
+union DtElem {
+  DPoint point;
+  DtLine line;
+  DtArc arc;
+  DRect rect;
+  DtEllipse ellipse;
+  DtPolyLine polyline;  // view handed out for a head slot (kind 5)
+  DtPolyLine_First first;
+  DtPolyLine_Next next;
+  unsigned char bytes[64];
+};
+
+static_assert(sizeof(DtPolyLine_First) == 64, "polyline head slot is 64 bytes");
+static_assert(sizeof(DtPolyLine_Next) == 64, "polyline continuation slot is 64 bytes");
+static_assert(sizeof(DtElem) == 64, "DtElem is one 64-byte slot");
+static_assert(alignof(DtElem) == alignof(double), "slots keep their doubles aligned");
+
+// Slots a polyline of n points takes: ceil((n + 1) / 4).
+inline uint64_t roElemPolySlots(uint64_t n) { return (n + 4) / 4; }

@@ -1,0 +1,104 @@
+// Ordered chain of geometric elements (a contour) in fixed 64-byte slots.
+// A polyline takes a head slot and continuation slots that hold its points
+// contiguously, so it is handed out as a view into the chain's storage.
+#pragma once
+
+#include "afx/afxobject.h"
+#include "afx/afxtempl.h"
+#include "base/roDValue.h"
+#include "elements/DtElem.h"
+#include "geometry/roGeoRecord.h"
+#include "win/wintypes.h"
+
+class CArchive;
+class CRoElem;
+
+class CRoElemArray : public CObject {
+  DECLARE_SERIAL(CRoElemArray)
+
+ public:
+  CRoElemArray();
+  CRoElemArray(const CRoElemArray& other);
+  ~CRoElemArray() override;
+  CRoElemArray& operator=(const CRoElemArray& other);
+
+  // For derived classes: closed flag, further integers and caches to their
+  // initial values; the slots stay.
+  void Construct();
+
+  // Size in slots (not elements). New slots are zero; 0 resets the caches.
+  void SetSize(unsigned long n);
+  void SetCount(unsigned long n) { SetSize(n); }
+  int GetCount() const { return static_cast<int>(m_arElem.GetSize()); }
+  int GetSize() const { return GetCount(); }
+  int IsClose() const { return m_nClose; }
+  void SetClose(int close) { m_nClose = close; }
+
+  // The slot's kind (0-4, 7), or 5 with a DtPolyLine view into the chain for
+  // a polyline head (valid until the chain changes); -1 out of range.
+  int GetElem(int i, DtElem* out, LONG* param = nullptr) const;
+  // 1 when slot i holds an element; else 0 and out is left empty.
+  int GetElem(int i, CRoElem* out, LONG* param = nullptr) const;
+
+  // Replaces slot i (appends when out of range); param -1 keeps the old one.
+  void SetElem(int i, int kind, const DtElem* dt, LONG param = -1);
+  void SetElem(int i, const CRoElem& e, LONG param = -1);
+
+  int AddElem(int kind, const DtElem* dt, LONG param = 0);
+  int AddElem(const CRoElem& e, LONG param = 0);
+  void InsertElem(int i, int kind, const DtElem* dt, LONG param = 0);
+  void InsertElem(int i, const CRoElem& e, LONG param = 0);
+
+  int AddDt(const DPoint* p, LONG param = 0);
+  int AddDt(const DtLine* l, LONG param = 0);
+  int AddDt(const DtArc* a, LONG param = 0);
+  int AddDt(const DRect* r, LONG param = 0);
+  int AddDt(const DtEllipse* e, LONG param = 0);
+  int AddDt(const DPoint* points, unsigned long n, unsigned short flags, float spline, LONG param = 0);
+  int AddDt(const DtPolyLine* pl, LONG param = 0);
+  void InsertDt(int i, const DPoint* p, LONG param = 0);
+  void InsertDt(int i, const DtLine* l, LONG param = 0);
+  void InsertDt(int i, const DtArc* a, LONG param = 0);
+  void InsertDt(int i, const DRect* r, LONG param = 0);
+  void InsertDt(int i, const DtEllipse* e, LONG param = 0);
+  void InsertDt(int i, const DPoint* points, unsigned long n, unsigned short flags, float spline, LONG param = 0);
+  void InsertDt(int i, const DtPolyLine* pl, LONG param = 0);
+
+  // Removes count slots from start; a negative start empties the chain.
+  void Remove(int start, int count);
+
+  void Serialize(CArchive& ar) override;
+
+ protected:
+  // A slot of the given kind with the record's bytes and zeros behind them.
+  static DtElem MakeSlot(const void* record, size_t size);
+  // Slots of a polyline: the head, then the continuation slots.
+  static void MakePolySlots(const DPoint* points, unsigned long n, unsigned short flags, float spline,
+                            CArray<DtElem, const DtElem&>& out);
+  int AddSlot(int kind, const DtElem& dt, LONG param);
+  void InsertSlot(int i, int kind, const DtElem& dt, LONG param);
+  void InsertPoly(int i, const DPoint* points, unsigned long n, unsigned short flags, float spline, LONG param,
+                  int headParamForAll);
+  void ResetCaches();
+  // The record of an element as a zeroed slot; -1 for an empty element or a polyline.
+  static int SlotOf(const CRoElem& e, DtElem* out);
+
+  CArray<DtElem, const DtElem&> m_arElem;
+  CArray<short, short> m_arType;
+  CArray<LONG, LONG> m_arParam;
+  int m_nClose;
+
+ public:
+  // Kept for the sets of loops (outline index, hole count, source index);
+  // the chain itself does not read them.
+  int m_nOutline;
+  int m_nHoleCount;
+  int m_nSource;
+
+ protected:
+  // Caches: bounding rectangle and length filled on demand, direction by
+  // ResetInfo.
+  DRect m_rcMax;
+  double m_dLength;
+  int m_nDir;
+};

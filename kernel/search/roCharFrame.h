@@ -1,0 +1,23 @@
+// Frames of character strings for the inclusion tests.
+// Seam: the frame comes from laying the text out with the vector font, which
+// does not exist yet; until it does no frame can be built (result 0).
+#pragma once
+
+#include "base/roDValue.h"
+
+struct ChrInfo;
+
+extern "C" {
+
+// The four corners of the string's frame in the scaled plane (coordinates
+// times the scale's x and y), in order along the frame; 0 when the frame
+// cannot be built.
+int roGetRectChar(const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
+                  DPoint corners[4]);
+// Rectangle inclusion code of the string: the rectangle scaled by the scale's
+// factors against the closed frame; without a frame 0 when the position lies
+// in the rectangle, else 1.
+int roCalRectCheckChar(const DRect* rect, const DPoint* scale, const ChrInfo* info, const DPoint* pos,
+                       const char* text);
+
+}  // extern "C"

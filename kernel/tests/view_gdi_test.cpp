@@ -1,0 +1,335 @@
+// The drawing device and its polygon path on memory DCs, read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "gdi/wingdi.h"
+#include "view/RoGdi.h"
+#include "view/RoPolygon.h"
+
+namespace view_gdi_test {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+class ViewGdiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dc = brask::CreateMemoryDC(W, H);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_EQ(gdi.Begin(dc, 0), 1);
+  }
+  void TearDown() override {
+    gdi.End();
+    DeleteDC(dc);
+  }
+  COLORREF Px(int x, int y) {
+    int w, h;
+    const COLORREF* p = brask::GetDCPixels(dc, &w, &h);
+    return p[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF;
+  }
+  bool Ink(int x, int y) { return Px(x, y) != kWhite; }
+  std::vector<COLORREF> Snapshot() {
+    int w, h;
+    const COLORREF* p = brask::GetDCPixels(dc, &w, &h);
+    return std::vector<COLORREF>(p, p + size_t(w) * size_t(h));
+  }
+  // Ink pixels of row y from x0 to x1 as a string of '#' and '.'.
+  std::string Row(int y, int x0, int x1) {
+    std::string s;
+    for (int x = x0; x <= x1; ++x) s += Ink(x, y) ? '#' : '.';
+    return s;
+  }
+  static constexpr int W = 120, H = 80;
+  HDC dc = nullptr;
+  CRoGdi gdi;
+};
+
+TEST_F(ViewGdiTest, ModeWidthAndStyleAreClamped) {
+  int c, s, w;
+  gdi.SetModal(3, 0, 0);
+  gdi.GetModal(&c, &s, &w);
+  EXPECT_EQ(w, 1);
+  gdi.SetModal(-1, -1, 600);
+  gdi.GetModal(&c, &s, &w);
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(w, 512);
+
+  CRoGdi::_DGSTYLE st{};
+  st.nBitCount = 40;
+  st.dwPattern[4] = 0xF;  // only bits beyond the first 128
+  st.nPixelPerBit = 99;
+  ASSERT_EQ(gdi.SetStyle(10, &st), 1);
+  const CRoGdi::_DGSTYLE* got = gdi.GetStyle(10);
+  EXPECT_EQ(got->nBitCount, 32);
+  EXPECT_EQ(got->dwPattern[0], 0xFFFFFFFFu);
+  EXPECT_EQ(got->bSolid, 1);
+  EXPECT_EQ(got->nPixelPerBit, 32);
+  for (int bits : {0, 3000}) {
+    st = CRoGdi::_DGSTYLE{};
+    st.nBitCount = bits;
+    st.dwPattern[0] = 0x0F;
+    gdi.SetStyle(11, &st);
+    EXPECT_EQ(gdi.GetStyle(11)->nBitCount, 2048) << bits;
+    EXPECT_EQ(gdi.GetStyle(11)->bSolid, 0);
+  }
+  EXPECT_EQ(gdi.SetStyle(256, &st), 0);
+  EXPECT_EQ(gdi.GetStyle(-1), nullptr);
+  EXPECT_EQ(gdi.SetColor(256, 1), 0u);
+}
+
+TEST_F(ViewGdiTest, BeginNestsOnlyOnTheSameContext) {
+  HDC other = brask::CreateMemoryDC(4, 4);
+  EXPECT_EQ(gdi.Begin(other, 0), 0);
+  EXPECT_EQ(gdi.Begin(dc, 0), 1);
+  EXPECT_EQ(gdi.End(), 1);
+  EXPECT_EQ(gdi.GetDC(), dc);  // depth 2 -> 1 only
+  DeleteDC(other);
+  CRoGdi fresh;
+  EXPECT_EQ(fresh.Begin(nullptr, 0), 0);
+  EXPECT_EQ(fresh.Flush(), 0);
+  EXPECT_EQ(fresh.Line(0, 0, 5, 5, 0, 0, 1), 0);
+}
+
+TEST_F(ViewGdiTest, SeventeenthPenEvictsTheLeastUsed) {
+  std::vector<HPEN> pens;
+  for (int i = 0; i < 16; ++i) pens.push_back(gdi.CreateStockPen(PS_SOLID, 1, RGB(i, 0, 0)));
+  for (int i = 0; i < 16; ++i)
+    if (i != 5) {
+      EXPECT_EQ(gdi.CreateStockPen(PS_SOLID, 1, RGB(i, 0, 0)), pens[size_t(i)]);
+    }
+  HPEN extra = gdi.CreateStockPen(PS_SOLID, 1, RGB(0, 0, 200));
+  // Entry 5, used once, went; every other pen is still cached.
+  for (int i = 0; i < 16; ++i)
+    if (i != 5) {
+      EXPECT_EQ(gdi.CreateStockPen(PS_SOLID, 1, RGB(i, 0, 0)), pens[size_t(i)]);
+    }
+  EXPECT_TRUE(GetObjectType(pens[5]) == 0 || pens[5] == extra);
+  EXPECT_EQ(gdi.CreateStockPen(PS_SOLID, 1, RGB(0, 0, 200)), extra);
+}
+
+TEST_F(ViewGdiTest, SolidLineEndsOnePixelBeyondUnlessExclusiveOr) {
+  ASSERT_EQ(CRoGdi::GetNoEndDot(), 0);
+  gdi.Line(2, 5, 10, 5, 0, 0, 1);
+  gdi.Flush();
+  EXPECT_EQ(Row(5, 0, 12), "..#########..");  // 2..10, the last point included
+  gdi.Line(2, 20, 10, 20, 7 | 0x8000, 0, 1);  // white XOR white = black
+  gdi.Flush();
+  EXPECT_EQ(Row(20, 0, 12), "..########...");
+  gdi.Line(2, 30, 6, 34, 0, 0, 1);  // diagonal: one step past (6, 34)
+  gdi.Flush();
+  EXPECT_TRUE(Ink(6, 34));
+  EXPECT_FALSE(Ink(7, 35));
+}
+
+TEST_F(ViewGdiTest, DashedLinesFollowTheBitPattern) {
+  gdi.Line(0, 2, 40, 2, 0, 0x8001, 1);  // built-in 8 ink, 8 gap
+  gdi.Flush();
+  EXPECT_EQ(Row(2, 0, 40), "########........########........########.");
+
+  // A fresh polyline restarts the pattern; with the poly-pattern flag it runs on.
+  gdi.Line(0, 10, 12, 10, 0, 0x8001, 1);
+  gdi.Line(12, 10, 30, 10, 0, 0x8001, 1);
+  gdi.Flush();
+  EXPECT_EQ(Row(10, 0, 30), "########....########........###");
+  gdi.SetPolyPattern(1);
+  gdi.Line(0, 20, 12, 20, 0, 0x8001, 1);
+  gdi.Line(12, 20, 30, 20, 0, 0x8001, 1);
+  gdi.Flush();
+  gdi.SetPolyPattern(0);
+  EXPECT_EQ(Row(20, 0, 30), "########........########.......");
+}
+
+TEST_F(ViewGdiTest, DiagonalDashesAreNeverSteppedOver) {
+  // One pixel along a 45-degree line advances the pattern by 1.41 bits; a
+  // one-bit dash (slot style 1 ink, 3 gap) would be skipped without the search.
+  gdi.SetStyle(20, 0x11111111u, 1, 0);
+  gdi.Line(0, 0, 60, 60, 0, 20, 1);
+  gdi.Flush();
+  int runs = 0;
+  bool prev = false;
+  for (int k = 0; k <= 60; ++k) {
+    const bool ink = Ink(k, k);
+    if (ink && !prev) ++runs;
+    prev = ink;
+  }
+  // 60 * 1.414 = 84.8 bits of a 4-bit period: 21 dashes, none lost.
+  EXPECT_EQ(runs, 22);
+}
+
+TEST_F(ViewGdiTest, WideSolidLinesAreQuadrilaterals) {
+  gdi.Line(10, 20, 40, 20, 0, 0, 5);
+  gdi.Flush();
+  for (int y = 18; y <= 22; ++y) EXPECT_TRUE(Ink(25, y)) << y;
+  EXPECT_FALSE(Ink(25, 17));
+  EXPECT_FALSE(Ink(25, 23));
+  // A corner joins without a notch.
+  const POINT corner[3] = {{60, 10}, {90, 10}, {90, 40}};
+  gdi.Polyline(corner, 3, 0, 0, 5, 1);
+  gdi.Flush();
+  EXPECT_TRUE(Ink(91, 9));
+  EXPECT_TRUE(Ink(88, 12));
+}
+
+TEST_F(ViewGdiTest, MarkersAndMinimizedPoints) {
+  gdi.Mark(20, 20, 3, 0, 2);  // plus with one-pixel arms
+  EXPECT_EQ(Row(20, 17, 23), "..###..");
+  EXPECT_TRUE(Ink(20, 19));
+  EXPECT_TRUE(Ink(20, 21));
+  EXPECT_FALSE(Ink(20, 18));
+  gdi.Mark(50, 20, 1, 0, 2);
+  EXPECT_FALSE(Ink(50, 20));
+  gdi.Arc(50, 50, 1, 0, 360, 0, 0, 1);
+  gdi.Flush();
+  EXPECT_FALSE(Ink(51, 50));
+  const int old = CRoGdi::SetMinimizePsetDraw(1);
+  gdi.Mark(50, 20, 1, 0, 2);
+  EXPECT_TRUE(Ink(50, 20));
+  CRoGdi::SetMinimizePsetDraw(old);
+  gdi.Mark(80, 40, 9, 0, 11);  // filled square, a = 4
+  EXPECT_TRUE(Ink(76, 36));
+  EXPECT_TRUE(Ink(84, 44));
+  EXPECT_FALSE(Ink(85, 40));
+}
+
+TEST_F(ViewGdiTest, ExclusiveOrTwiceRestoresEveryPrimitive) {
+  gdi.Line(0, 40, 119, 40, 2, 0, 1);  // something under the feedback
+  gdi.Flush();
+  const std::vector<COLORREF> before = Snapshot();
+  const POINT poly[4] = {{10, 10}, {70, 15}, {40, 70}, {10, 10}};
+  for (int pass = 0; pass < 2; ++pass) {
+    const int x = 0x8000 | 4;
+    gdi.Line(5, 5, 100, 60, x, 0, 1);
+    gdi.Line(5, 60, 100, 5, x, 0x8001, 1);
+    gdi.Line(5, 30, 100, 35, x, 0, 6);
+    gdi.Polyline(poly, 4, x, 0x8003, 1, 1);
+    gdi.Arc(60, 40, 25, 30, 300, x, 0, 1);
+    gdi.Ellipse(60, 40, 30, 12, 20, 0, 360, x, 0x8002, 1);
+    gdi.Polygon(poly, 3, x);
+    gdi.Mark(30, 50, 9, x, 5);
+    gdi.FillRect(90, 50, 110, 70, x);
+    gdi.Flush();
+    if (pass == 0) {
+      EXPECT_NE(Snapshot(), before);
+    }
+  }
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ViewGdiTest, CoordinatesFarOutsideTheDeviceEndQuickly) {
+  gdi.Line(-2000000000, 5, 2000000000, 5, 0, 0, 1);
+  gdi.Line(-2147483647, 10, 2147483647, 10, 0, 0x8001, 1);
+  gdi.Line(-2147483647, 20, 2147483647, 22, 0, 0, 9);
+  gdi.Line(-40000, -40000, 40000, 40000, 0, 0x8002, 1);
+  gdi.Arc(0, 0, 2000000000, 0, 360, 0, 0, 1);
+  gdi.Ellipse(0, 0, 2000000000, 5, 0, 0, 360, 0, 0, 1);
+  gdi.Flush();
+  EXPECT_TRUE(Ink(60, 5));
+  int dashes = 0;
+  for (int x = 0; x < W; ++x) dashes += Ink(x, 10) ? 1 : 0;
+  EXPECT_GT(dashes, 40);
+  EXPECT_LT(dashes, 80);
+  EXPECT_TRUE(Ink(60, 21));
+}
+
+TEST_F(ViewGdiTest, ChordCountsFollowLengthAndSweep) {
+  // In path mode the chord points go into the path polygon, one per vertex.
+  struct Case {
+    int r;
+    double start, end;
+    int points;
+  } const cases[] = {{1000, 0, 360, 217}, {1000, 0, 10, 11}, {700, 0, 10, 9}, {40, 0, 90, 17}};
+  for (const Case& c : cases) {
+    gdi.BeginPath(1);
+    gdi.Arc(0, 0, c.r, c.start, c.end, 0, 0, 1);
+    EXPECT_EQ(gdi.GetPathPolygon()->GetRingSize(gdi.GetPathPolygon()->GetRingCount()), c.points) << c.r;
+    gdi.EndPath(1);
+    gdi.AbortPath(1);
+  }
+}
+
+TEST_F(ViewGdiTest, EveryMarkerKindStaysAroundItsPoint) {
+  for (int kind = 0; kind <= 17; ++kind) {
+    const int x = 10 + (kind % 9) * 12, y = 15 + (kind / 9) * 30;
+    EXPECT_EQ(gdi.Mark(x, y, 9, 0, kind), 1) << kind;
+  }
+  gdi.Flush();
+  // Nothing reaches beyond the radius of 5 around any marker.
+  for (int py = 0; py < H; ++py)
+    for (int px = 0; px < W; ++px) {
+      if (!Ink(px, py)) continue;
+      bool near = false;
+      for (int kind = 0; kind <= 17 && !near; ++kind) {
+        const int x = 10 + (kind % 9) * 12, y = 15 + (kind / 9) * 30;
+        near = std::abs(px - x) <= 5 && std::abs(py - y) <= 5;
+      }
+      EXPECT_TRUE(near) << px << "," << py;
+    }
+  EXPECT_TRUE(Ink(10, 15));               // kind 0: one pixel
+  EXPECT_TRUE(Ink(10 + 8 * 12 + 5, 15));  // kind 8: filled disc of radius 5
+}
+
+TEST(ViewPolygon, RingsPathsAndRegions) {
+  CRoPolygon poly;
+  const POINT two[2] = {{0, 0}, {10, 0}};
+  EXPECT_EQ(poly.Add(two, 2), 2);
+  EXPECT_EQ(poly.Add(nullptr, 0), -1);
+  EXPECT_EQ(poly.GetRingCount(), 0);
+  EXPECT_EQ(poly.GetPointCount(), 0);
+  EXPECT_EQ(poly.IsValid(), 0);
+  const POINT tri[4] = {{10, 10}, {10, 10}, {70000, 0}, {40, 50}};
+  EXPECT_EQ(poly.Add(tri, 4), 3);  // the repeated point is skipped
+  EXPECT_EQ(poly.Add(nullptr, 0), 0);
+  EXPECT_EQ(poly.IsValid(), 1);
+
+  HDC dc = brask::CreateMemoryDC(20, 20);
+  EXPECT_EQ(poly.SelectClip(dc, 1, ALTERNATE, RGN_AND), 1);  // 70000 is below 130000
+  EXPECT_EQ(poly.SelectClip(dc, 0, 0, 0), 1);
+  const POINT far[3] = {{0, 0}, {200000, 0}, {0, 10}};
+  poly.Add(far, 3);
+  poly.Add(nullptr, 0);
+  EXPECT_EQ(poly.SelectClip(dc, 1, ALTERNATE, RGN_AND), 0);
+  EXPECT_EQ(poly.DrawFrame(dc, poly.GetRingCount()), 1);
+  EXPECT_EQ(poly.DrawFrame(nullptr, 0), 0);
+  HRGN rgn = poly.CreateRgn(WINDING);
+  ASSERT_NE(rgn, nullptr);
+  EXPECT_TRUE(PtInRegion(rgn, 15, 15));
+  DeleteObject(rgn);
+  DeleteDC(dc);
+
+  CRoPolygon copy(poly);
+  EXPECT_EQ(copy.GetRingCount(), 2);
+  poly.Remove();
+  EXPECT_EQ(poly.IsValid(), 0);
+  EXPECT_EQ(copy.IsValid(), 1);
+}
+
+TEST(ViewPolygon, TranslucentFillBlendsOpaqueOtherwise) {
+  HDC dc = brask::CreateMemoryDC(40, 40);
+  CRoPolygon poly;
+  const POINT sq[4] = {{5, 5}, {30, 5}, {30, 30}, {5, 30}};
+  poly.Add(sq, 4);
+  poly.Add(nullptr, 0);
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, black);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  ASSERT_EQ(poly.DrawFill(dc, -1, WINDING, 128), 1);
+  const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
+  const COLORREF mid = px[15 * 40 + 15] & 0xFF;
+  EXPECT_GT(mid, 100u);
+  EXPECT_LT(mid, 155u);
+  EXPECT_EQ(px[2 * 40 + 2] & 0xFFFFFF, 0xFFFFFFu);
+  // Exclusive-or never blends.
+  SetROP2(dc, R2_XORPEN);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  SelectObject(dc, white);
+  poly.DrawFill(dc, 0, WINDING, 128);
+  EXPECT_EQ(px[15 * 40 + 15] & 0xFF, 255u - mid);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(black);
+  DeleteObject(white);
+  DeleteDC(dc);
+}
+
+}  // namespace view_gdi_test

@@ -1,0 +1,181 @@
+// The drawing device of a view: palette, line styles, cached pens and brushes,
+// the current drawing mode, dashed and wide lines drawn by the device itself,
+// a batch of segments handed to the GDI in few calls, and an own polygon path.
+#pragma once
+
+#include <vector>
+
+#include "afx/afxobject.h"
+#include "gdi/wingdi.h"
+
+class CRoPolygon;
+
+class CRoGdi : public CObject {
+  DECLARE_DYNCREATE(CRoGdi)
+
+ public:
+  // One line style: pattern bits (set = ink), pixels per bit, the GDI pen style
+  // used with the device's own styles, and whether every bit is set.
+  struct _DGSTYLE {
+    int nBitCount;
+    DWORD dwPattern[64];
+    int nPixelPerBit;
+    int nPenStyle;
+    int bSolid;
+  };
+
+  CRoGdi();
+  CRoGdi(const CRoGdi& other);
+  CRoGdi& operator=(const CRoGdi& other);
+  ~CRoGdi() override;
+
+  // Device.
+  int Begin(HDC hdc, unsigned int flags);
+  int End();
+  HDC GetDC() const { return m_hDC; }
+  int Flush();
+  int GetDeviceFlags() const { return m_nDevFlags; }
+  int IsThickMode() const { return m_bThick; }
+
+  // Palette and styles.
+  DWORD SetColor(int number, DWORD rgb);
+  int GetColor(int number, DWORD* rgb) const;
+  DWORD GetColor(int number) const;
+  int SetBkColor(int number);
+  int GetBkColor(DWORD* rgb) const;
+  DWORD GetBkColor() const;
+  int SetStyle(int slot, const _DGSTYLE* style);
+  int SetStyle(int slot, unsigned int pattern, int pixelPerBit, int penStyle);
+  int GetStyle(int slot, _DGSTYLE* style) const;
+  _DGSTYLE* GetStyle(int slot);
+  static void BitOn(DWORD* pattern, int bit);
+  static void BitOff(DWORD* pattern, int bit);
+  static int IsBit(const DWORD* pattern, int bit);
+  static DWORD ReverseColor(DWORD rgb);
+
+  // Mode and selection.
+  int SetModal(int colour, int style, int width);
+  void GetModal(int* colour, int* style, int* width) const;
+  int Select(int on, int plain);
+  HPEN CreateStockPen(DWORD penStyle, int width, DWORD rgb);
+  HBRUSH CreateStockBrush(DWORD rgb, int hatch);
+  int SetPolyPattern(int on);
+  int IsPolyPattern() const { return m_bPolyPattern; }
+
+  // Drawing in device coordinates.
+  int Pset(int x, int y, int colour);
+  int Mark(int x, int y, int size, int colour, int kind);
+  int Line(int x1, int y1, int x2, int y2, int colour, int style, int width);
+  int Polyline(const POINT* points, int count, int colour, int style, int width, int fresh);
+  int Rect(int x1, int y1, int x2, int y2, int colour, int style, int width);
+  int Arc(int cx, int cy, int r, double start, double end, int colour, int style, int width);
+  int Ellipse(int cx, int cy, int rx, int ry, double rotation, double start, double end, int colour, int style,
+              int width);
+  int Polygon(const POINT* points, int count, int colour);
+  int FillRect(int x1, int y1, int x2, int y2, int colour);
+
+  // Paths: kind non-zero is the own polygon path, 0 the context's GDI path.
+  int BeginPath(int kind);
+  int EndPath(int kind);
+  int AbortPath(int kind);
+  int SavePath();
+  int RestorePath();
+  int IsValidPath(int kind) const;
+  int IsPathMode(int kind) const;
+  int SelectClipPath(int on, int fillMode, int combineMode);
+  int FillPath(int colour, int hatch, int ring, int fillMode, int alpha);
+  int FillPath(HBRUSH brush, int ring, int fillMode, int alpha);
+  int StrokePath(int colour, int width, int ring);
+  int StrokeAndFillPath(int colour, int width, int fillColour, int hatch, int ring);
+  int StrokeAndFillPath(int colour, int width, HBRUSH brush, int ring);
+  CRoPolygon* GetPathPolygon() const { return m_pPath; }
+
+  // Process-wide settings.
+  static int SetMinimizePsetDraw(int on);
+  static int GetMinimizePsetDraw() { return m_bMinimizePsetDraw; }
+  static int SetSolidEndRound(int on);
+  static int GetSolidEndRound() { return m_bSolidEndRound; }
+  static int GetDivLength() { return m_iDivLen; }
+  static int SetEnhMetaFilePitchFactor(int factor);
+  static int SetEnhMetaFileWidthFactor(int factor);
+  static int GetNoEndDot() { return m_bNoEndDot; }
+  int GetPitchFactor() const { return m_nPitchFactor; }
+  int GetScaledDivLength() const { return m_nPitchFactor * m_iDivLen; }
+  int GetBatchCount() const { return m_nBatch; }
+  int GetPatternPos() const { return int(m_nPatPos); }
+
+  static int m_iDivLen;
+  static int m_bWinNT;
+  static int m_bNoEndDot;
+  static int m_bMinimizePsetDraw;
+  static int m_bSolidEndRound;
+  static int m_nEnhPitchFactor;
+  static int m_nEnhWidthFactor;
+
+ private:
+  struct PenEntry {
+    HPEN hPen = nullptr;
+    DWORD style = 0;
+    int width = 0;
+    COLORREF rgb = 0;
+    WORD use = 0;
+    bool busy = false;
+  };
+  struct BrushEntry {
+    HBRUSH hBrush = nullptr;
+    COLORREF rgb = 0;
+    int hatch = 0;
+    WORD use = 0;
+    bool busy = false;
+  };
+
+  void Init();
+  static void ProbeScreen();
+  void ClearStockPen();
+  void ClearStockBrush();
+  const _DGSTYLE* GetModalStyle() const;
+  COLORREF ModalRgb() const;
+  int ModalRop() const;
+  int CalDivCount(double radius, double sweep) const;
+  int CalDivCount(double length) const;
+  void AddPolyline(const POINT& p1, const POINT& p2, double sine, double cosine);
+  void GrowBatch(int extra);
+  void PushBatch(const POINT& p, BYTE type);
+  void DashSegment(POINT a, POINT b, bool first, bool noEndDot, const _DGSTYLE* style);
+  void CopyFrom(const CRoGdi& other);
+
+  PenEntry m_aPen[16];
+  BrushEntry m_aBrush[16];
+  COLORREF m_aPalette[256];
+  _DGSTYLE m_aStyle[256];
+  HDC m_hDC = nullptr;
+  int m_nTechnology = 0;
+  int m_nObjType = 0;
+  int m_bThick = 0;
+  int m_nDevFlags = 0;
+  int m_nStyle = 0;
+  int m_nColor = 0;
+  int m_nWidth = 1;
+  int m_nDepth = 0;
+  HGDIOBJ m_hOldPen = nullptr;
+  HGDIOBJ m_hOldBrush = nullptr;
+  int m_nOldBkMode = 0;
+  int m_nOldRop = 0;
+  int m_bSelected = 0;
+  long long m_nPatPos = 0;
+  POINT m_ptLastEnd{}, m_ptLastB{}, m_ptLastC{};
+  POINT m_ptChainA{}, m_ptChainStart{}, m_ptChainD{};
+  int m_bPolyPattern = 0;
+  int m_nBkColor = 0;
+  int m_nPitchFactor = 1;
+  int m_nWidthFactor = 1;
+  int m_nPathDepth = 0;
+  int m_nGdiPathDepth = 0;
+  CRoPolygon* m_pPath = nullptr;
+  std::vector<CRoPolygon*> m_aSavedPath;
+  int m_nBatch = 0;
+  std::vector<POINT> m_aBatchPt;
+  std::vector<BYTE> m_aBatchType;
+};
+
+static_assert(sizeof(CRoGdi::_DGSTYLE) == 68 * 4, "a line style is 68 32-bit words");

@@ -1,0 +1,383 @@
+// Drawing primitives of a view in drawing coordinates.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "base/roCalBase.h"
+#include "view/RoGdi.h"
+#include "view/RoPolygon.h"
+#include "view/RoView.h"
+
+namespace RoViewDraw_detail {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kFixedPoints = 1024;
+
+inline bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+inline bool BeyondOneSide(unsigned int mask) {
+  return mask && ((mask & ~0x700u) == 0 || (mask & ~0x70u) == 0 || (mask & ~0x222u) == 0 ||
+                  (mask & ~0x444u) == 0);
+}
+
+int ChordCount(double r, double sweep, double step) {
+  const double v = r * std::fabs(sweep) * kPi / 180.0 / step;
+  int n = v >= 216.0 ? 216 : (v >= 16.0 ? int(v) : 16);
+  if (std::fabs(sweep) < 15.0) n /= 2;
+  return n;
+}
+
+// Points of an inline polyline whose head slot is at head; the following slots
+// lie stride bytes apart (64 in a chain or a mark, 68 in an element list).
+void GatherInline(const unsigned char* head, size_t stride, int count, std::vector<DPoint>* out) {
+  out->resize(size_t(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    const int slot = (i + 1) / 4, within = (i + 1) % 4;
+    std::memcpy(&(*out)[size_t(i)], head + size_t(slot) * stride + size_t(within) * 16, sizeof(DPoint));
+  }
+}
+
+}  // namespace RoViewDraw_detail
+
+int CRoView::DrawPoint(double x, double y, int size, int colour, int kind) {
+  if (!IsPassOpen() || !RoViewDraw_detail::Finite(x, y)) return 0;
+  if (PointMap(x, y) != 0) return 0;
+  int px, py;
+  Translate(x, y, &px, &py);
+  m_pGdi->Mark(px, py, size, colour, kind);
+  return 1;
+}
+
+int CRoView::DrawLine(double x1, double y1, double x2, double y2, int colour, int style, int width) {
+  using RoViewDraw_detail::Finite;
+  if (!IsPassOpen() || !Finite(x1, y1) || !Finite(x2, y2)) return 0;
+  if (!ClipLine(&x1, &y1, &x2, &y2)) return 0;
+  int a, b, c, d;
+  Translate(x1, y1, &a, &b);
+  Translate(x2, y2, &c, &d);
+  m_pGdi->Line(a, b, c, d, colour, style, width);
+  return 1;
+}
+
+int CRoView::DrawPoly(const DPoint* points, int n, int closed, int colour, int style, int width) {
+  using namespace RoViewDraw_detail;
+  if (!points || n < 2 || !IsPassOpen()) return 0;
+  for (int i = 0; i < n; ++i)
+    if (!Finite(points[i].x, points[i].y)) return 0;
+  const int nv = closed && n >= 3 ? n + 1 : n;
+  const bool path = m_pGdi->IsPathMode(1) != 0;
+  unsigned int mask = 0;
+  if (!path) {
+    const DRect r = ClipRect();
+    for (int i = 0; i < n; ++i) mask |= 1u << PointMap(&r, points[i].x, points[i].y);
+  }
+  if (path || mask == 1) {
+    POINT fixed[kFixedPoints];
+    std::vector<POINT> heap;
+    POINT* buf = fixed;
+    if (nv > kFixedPoints) {
+      heap.resize(size_t(nv));
+      buf = heap.data();
+    }
+    for (int i = 0; i < nv; ++i) Translate(&points[i % n], &buf[i]);
+    m_pGdi->Polyline(buf, nv, colour, style, width, 1);
+    return 1;
+  }
+  if (BeyondOneSide(mask)) return 0;
+  for (int i = 1; i < nv; ++i) {
+    const DPoint a = points[i - 1], b = points[i % n];
+    double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+    if (!ClipLine(&x1, &y1, &x2, &y2)) continue;
+    POINT seg[2];
+    Translate(x1, y1, &seg[0].x, &seg[0].y);
+    Translate(x2, y2, &seg[1].x, &seg[1].y);
+    m_pGdi->Polyline(seg, 2, colour, style, width, i == 1 ? 1 : 0);
+  }
+  return 1;
+}
+
+int CRoView::DrawPolygon(const DPoint* points, int n, int colour) {
+  using namespace RoViewDraw_detail;
+  if (!points || n < 2 || !IsPassOpen()) return 0;
+  for (int i = 0; i < n; ++i)
+    if (!Finite(points[i].x, points[i].y)) return 0;
+  POINT fixed[kFixedPoints];
+  std::vector<POINT> heap;
+  POINT* buf = fixed;
+  if (n > kFixedPoints) {
+    heap.resize(size_t(n));
+    buf = heap.data();
+  }
+  for (int i = 0; i < n; ++i) Translate(&points[i], &buf[i]);
+  return m_pGdi->Polygon(buf, n, colour);
+}
+
+int CRoView::DrawRect(double x1, double y1, double x2, double y2, int colour, int style, int width) {
+  const DPoint pts[4] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
+  return DrawPoly(pts, 4, 1, colour, style, width);
+}
+
+int CRoView::DrawArc(double cx, double cy, double r, double a1, double a2, int ccw, int colour, int style,
+                     int width) {
+  using namespace RoViewDraw_detail;
+  if (!IsPassOpen() || !Finite(cx, cy) || !Finite(r, a1) || !std::isfinite(a2) || !(r > 0)) return 0;
+  double s = ccw ? a1 : a2, e = ccw ? a2 : a1;
+  roCalArcAngle360(&s, &e);
+  double ranges[6][2];
+  int count = 0;
+  if (!ClipArc2(cx, cy, r, s, e, ranges, &count)) return 0;
+  const double step = double(m_pGdi->GetScaledDivLength()) / m_dFactor;
+  const double tol = EPD(r);
+  for (int k = 0; k < count; ++k) {
+    double rs = ranges[k][0], re = ranges[k][1];
+    if (re - rs < tol) {
+      if (rs - tol > s) rs -= tol;
+      if (re + tol < e) re += tol;
+    }
+    const double sweep = ccw ? re - rs : rs - re;
+    const double a0 = ccw ? rs : re;
+    const int n = ChordCount(r, sweep, step);
+    POINT pts[217];
+    const double d = sweep / n * kPi / 180.0, cd = std::cos(d), sd = std::sin(d);
+    double vx = r * std::cos(a0 * kPi / 180.0), vy = r * std::sin(a0 * kPi / 180.0);
+    Translate(cx + vx, cy + vy, &pts[0].x, &pts[0].y);
+    for (int i = 1; i <= n; ++i) {
+      const double nx = vx * cd - vy * sd, ny = vx * sd + vy * cd;
+      vx = nx;
+      vy = ny;
+      Translate(cx + vx, cy + vy, &pts[i].x, &pts[i].y);
+    }
+    m_pGdi->Polyline(pts, n + 1, colour, style, width, 1);
+  }
+  return 1;
+}
+
+int CRoView::DrawEllipse(double cx, double cy, double rx, double ry, double rotation, double a1, double a2, int ccw,
+                         int colour, int style, int width) {
+  using namespace RoViewDraw_detail;
+  if (!IsPassOpen() || !Finite(cx, cy) || !Finite(rx, ry) || !Finite(a1, a2) || !std::isfinite(rotation))
+    return 0;
+  double s = ccw ? a1 : a2, e = ccw ? a2 : a1;
+  roCalArcAngle360(&s, &e);
+  double ranges[6][2];
+  int count = 0;
+  if (!ClipEllipse(cx, cy, rx, ry, rotation, s, e, ranges, &count)) return 0;
+  const double step = double(m_pGdi->GetScaledDivLength()) / m_dFactor;
+  const double rho = rotation * kPi / 180.0, cr = std::cos(rho), sr = std::sin(rho);
+  for (int k = 0; k < count; ++k) {
+    const double rs = ranges[k][0], re = ranges[k][1];
+    const double sweep = ccw ? re - rs : rs - re;
+    const int n = ChordCount((rx + ry) / 2.0, sweep, step);
+    POINT pts[217];
+    double t = ccw ? rs : re;
+    const double dt = sweep / n;
+    for (int i = 0; i <= n; ++i, t += dt) {
+      const double ct = std::cos(t * kPi / 180.0), st = std::sin(t * kPi / 180.0);
+      Translate(cx + rx * ct * cr - ry * st * sr, cy + rx * ct * sr + ry * st * cr, &pts[i].x, &pts[i].y);
+    }
+    m_pGdi->Polyline(pts, n + 1, colour, style, width, 1);
+  }
+  return 1;
+}
+
+int CRoView::DrawPicture(long, long, double, double, double, double, int, int, unsigned long, HANDLE, double,
+                         unsigned long, const char*) {
+  return 0;  // Seam: pictures on a view come with the picture cache and the bitmaps.
+}
+
+int CRoView::DrawBack(int colour) {
+  if (!IsPassOpen()) return 0;
+  return m_pGdi->FillRect(m_rcClient.left, m_rcClient.top, m_rcClient.right, m_rcClient.bottom, colour);
+}
+
+// Overloads.
+
+int CRoView::Draw(const CRoElemArray&, int first, int n, int, int, int, int) {
+  if (n < 1 || first < 0) return 1;
+  return 0;  // Seam: element chains come with their own storage; nothing is drawn yet.
+}
+
+int CRoView::Draw(const CRoElemArray&, const int*, int n, int, int, int, int) {
+  if (n < 0) return 0;
+  return 0;  // Seam: element chains come with their own storage; nothing is drawn yet.
+}
+
+int CRoView::Draw(const VfParam*, int) {
+  return 0;  // Seam: text on a view comes with the vector fonts and text runs.
+}
+
+int CRoView::Draw(const roViewSeam::DtElement* list, int n, int colour, int style, int width) {
+  using namespace roViewSeam;
+  if (!list || n < 0) return 0;
+  m_pGdi->SetModal(colour, style, width);
+  for (int i = 0; i < n; ++i) {
+    const DtElement& e = list[i];
+    const int32_t kind = e.kind;
+    const unsigned char* body = e.body.bytes;
+    switch (kind) {
+      case 0: {
+        const DPoint p = ReadSlot<DPoint>(body);
+        Draw(&p, 8, -1, -1);
+        break;
+      }
+      case 1: {
+        const DtLine l = ReadSlot<DtLine>(body);
+        Draw(&l, -1, -1, -1);
+        break;
+      }
+      case 2: {
+        const DtArc a = ReadSlot<DtArc>(body);
+        Draw(&a, -1, -1, -1);
+        break;
+      }
+      case 3: {
+        const DRect r = ReadSlot<DRect>(body);
+        Draw(&r, -1, -1, -1);
+        break;
+      }
+      case 4: {
+        const DtEllipse el = ReadSlot<DtEllipse>(body);
+        Draw(&el, -1, -1, -1);
+        break;
+      }
+      case 5: {
+        const DtPolyLine pl = ReadSlot<DtPolyLine>(body);
+        Draw(&pl, -1, -1, -1);
+        break;
+      }
+      case 6: {
+        const int32_t count = ReadSlot<int32_t>(body);
+        const uint16_t flags = ReadSlot<uint16_t>(body + 8);
+        // The points may not run past the end of the list.
+        const int avail = 3 + 4 * (n - 1 - i);
+        const int cnt = std::clamp<int32_t>(count, 0, avail);
+        std::vector<DPoint> pts;
+        RoViewDraw_detail::GatherInline(reinterpret_cast<const unsigned char*>(&list[i]) + 4, sizeof(DtElement),
+                                        cnt, &pts);
+        const DtPolyLine pl{cnt, pts.data(), flags};
+        Draw(&pl, -1, -1, -1);
+        break;
+      }
+      default: break;
+    }
+  }
+  return 1;
+}
+
+int CRoView::Draw(const DtEllipse* ellipse, int colour, int style, int width) {
+  if (!ellipse) return 0;
+  const DtEllipse e = *ellipse;
+  const int ccw = (e.flags & DTARC_CW) ? 0 : 1;
+  const bool full = (e.flags & DTARC_FULL) != 0;
+  return DrawEllipse(e.center.x, e.center.y, e.radius1, e.radius2, e.rotation, full ? 0.0 : e.start,
+                     full ? 360.0 : e.end, ccw, colour, style, width);
+}
+
+int CRoView::Draw(const DtArc* arc, int colour, int style, int width) {
+  if (!arc) return 0;
+  const DtArc a = *arc;
+  const int ccw = (a.flags & DTARC_CW) ? 0 : 1;
+  const bool full = (a.flags & DTARC_FULL) != 0;
+  return DrawArc(a.center.x, a.center.y, a.radius, full ? 0.0 : a.start, full ? 360.0 : a.end, ccw, colour, style,
+                 width);
+}
+
+int CRoView::Draw(const DRect* rect, int colour, int style, int width) {
+  if (!rect) return 0;
+  return DrawRect(rect->minX, rect->minY, rect->maxX, rect->maxY, colour, style, width);
+}
+
+int CRoView::Draw(const DtPolyLine* poly, int colour, int style, int width) {
+  if (!poly) return 0;
+  const DtPolyLine p = *poly;
+  return DrawPoly(p.points, p.count, p.flags & DTPOLY_CLOSED, colour, style, width);
+}
+
+int CRoView::Draw(const DtLine* line, int colour, int style, int width) {
+  if (!line) return 0;
+  return DrawLine(line->start.x, line->start.y, line->end.x, line->end.y, colour, style, width);
+}
+
+int CRoView::Draw(const DPoint* point, int size, int colour, int kind) {
+  if (!point) return 0;
+  return DrawPoint(point->x, point->y, size, colour, kind);
+}
+
+template <typename F>
+void CRoView::FillOutline(F draw) {
+  m_pGdi->Flush();
+  m_pGdi->BeginPath(1);
+  draw();
+  m_pGdi->EndPath(1);
+  if (m_pGdi->IsValidPath(1)) {
+    m_pGdi->SetModal(-1, -1, -1);
+    int colour = 0;
+    m_pGdi->GetModal(&colour, nullptr, nullptr);
+    DWORD rgb = m_pGdi->GetColor(-1);
+    if (colour & 0x4000) rgb = CRoGdi::ReverseColor(rgb);
+    m_pGdi->StrokeAndFillPath(-1, -1, m_pGdi->CreateStockBrush(rgb, -1), -1);
+  }
+  m_pGdi->GetPathPolygon()->Remove();
+}
+
+int CRoView::DrawFunc(int, int kind, roViewSeam::DtElem* body, long context) {
+  using namespace roViewSeam;
+  auto* ctx = reinterpret_cast<DrawFuncContext*>(context);
+  if (!ctx || !ctx->view || !body) return 0;
+  CRoView* v = ctx->view;
+  const unsigned char* b = body->bytes;
+  switch (kind) {
+    case 0: {
+      const DPoint p = ReadSlot<DPoint>(b);
+      v->Draw(&p, ctx->size, ctx->colour, 0);
+      break;
+    }
+    case 1: {
+      const DtLine l = ReadSlot<DtLine>(b);
+      v->Draw(&l, ctx->colour, ctx->style, ctx->width);
+      break;
+    }
+    case 3: {
+      const DRect r = ReadSlot<DRect>(b);
+      v->Draw(&r, ctx->colour, ctx->style, ctx->width);
+      break;
+    }
+    case 2: {
+      const DtArc a = ReadSlot<DtArc>(b);
+      if (a.flags & DTARC_AREA)
+        v->FillOutline([&] { v->Draw(&a, ctx->colour, ctx->style, ctx->width); });
+      else
+        v->Draw(&a, ctx->colour, ctx->style, ctx->width);
+      break;
+    }
+    case 4: {
+      const DtEllipse e = ReadSlot<DtEllipse>(b);
+      if (e.flags & DTARC_AREA)
+        v->FillOutline([&] { v->Draw(&e, ctx->colour, ctx->style, ctx->width); });
+      else
+        v->Draw(&e, ctx->colour, ctx->style, ctx->width);
+      break;
+    }
+    case 5:
+    case 6: {
+      DtPolyLine pl;
+      std::vector<DPoint> pts;
+      if (kind == 5) {
+        pl = ReadSlot<DtPolyLine>(b);
+      } else {
+        const int32_t count = std::max<int32_t>(ReadSlot<int32_t>(b), 0);
+        RoViewDraw_detail::GatherInline(b, sizeof(DtElem), count, &pts);
+        pl = DtPolyLine{count, pts.data(), ReadSlot<uint16_t>(b + 8)};
+      }
+      const uint16_t flags = pl.flags;
+      if (flags & DTPOLY_AREA)
+        v->FillOutline([&] { v->Draw(&pl, ctx->colour, ctx->style, ctx->width); });
+      else
+        v->Draw(&pl, ctx->colour, ctx->style, ctx->width);
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
