@@ -216,3 +216,49 @@ constexpr size_t DTB_IMAGE_EXATTR = 172;
 constexpr size_t DTB_IMAGE_SUBEXATTR = 186;
 constexpr size_t DTB_IMAGE_POLY_COUNT = 80;    // polyline view: s32 count, u32 pointer, u16 flags
 constexpr size_t DTB_IMAGE_POLY_FLAGS = 88;
+
+// Buffer capacity that roDtbRecordInit gives each owned buffer.
+constexpr uint32_t DTB_INIT_BUFFER_SIZE = 1024;
+
+extern "C" {
+// Zero-fills the record; unless flags bit 0 the string buffer, unless bit 1
+// the ex- and sub-ex-attribute buffers are owned with 1024 bytes each.
+// Returns the last buffer allocated.
+void* roDtbRecordInit(uint32_t flags, DtbRecord* rec);
+// Frees owned buffers and the point buffer; lengths become 0.
+void roDtbRecordTerm(DtbRecord* rec);
+// Clears head fields, kind data, style number and ex-attribute name; buffer
+// lengths 0; unowned buffers forget their memory. Keeps cell bookkeeping,
+// owned memory and the point buffer. Returns 0.
+int roDtbRecordClear(DtbRecord* rec);
+// Replace the string buffer / ex-attribute data / sub-ex-attribute list.
+// An unowned buffer only refers to data. 1, or 0 when growing failed.
+int roDtbRecordSetString(DtbRecord* rec, const void* data, uint32_t size);
+int roDtbRecordSetExAttr(DtbRecord* rec, const void* data, uint32_t size);
+int roDtbRecordSetSubExAttr(DtbRecord* rec, const void* data, uint32_t size);
+}
+
+// Copies src into dst. Copy flags: bit 0 leaves dst's text alone, bit 1 its
+// ex-attribute name, data and sub-ex-attribute list. Owned buffers take the
+// source's capacity; unowned ones take what fits. 1, or 0 when an
+// allocation failed (that part is then empty).
+int roDtbRecordCopy(DtbRecord* dst, const DtbRecord* src, uint32_t flags);
+
+// Sets the point buffer (count points copied) and the polyline view; bounds
+// computed from the points when pBounds is null ((1, 1, -1, -1) for none).
+// 1, or 0 when the buffer cannot be allocated.
+int roDtbRecordSetPoints(DtbRecord* rec, const DPoint* points, uint32_t count, const DRect* pBounds = nullptr);
+
+// The 200-byte stored image of the fixed part and back. Pointer slots are
+// written as zero and ignored on read; FromImage keeps rec's pointers.
+void roDtbRecordToImage(const DtbRecord* rec, uint8_t* image);
+void roDtbRecordFromImage(const uint8_t* image, DtbRecord* rec);
+
+// Packed record: the image, then the string (padded to 4), the points, the
+// ex-attribute data and the sub-ex-attribute list (each padded to 4).
+uint32_t roDtbRecordPackSize(const DtbRecord* rec);
+// Bytes written, 0 when cap is too small.
+uint32_t roDtbRecordPack(const DtbRecord* rec, uint8_t* out, uint32_t cap);
+// Bytes consumed; -1 when the lengths in the image run past size, -2 when a
+// buffer cannot be allocated. rec must have been initialised.
+int roDtbRecordUnpack(DtbRecord* rec, const uint8_t* image, uint32_t size);

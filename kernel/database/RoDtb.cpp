@@ -1,0 +1,1088 @@
+#include "database/RoDtb.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+IMPLEMENT_DYNCREATE(CRoDtb, CRoVirtualMem)
+
+namespace RoDtb_detail {
+
+constexpr DWORD kMaxAddress = 0x80000000u;
+
+// Seam: diagnostic traces go to the debugger output, which this platform
+// does not have yet; the line is formatted and dropped.
+void Trace(const char* fmt, ...) {
+  char line[256];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof(line), fmt, ap);
+  va_end(ap);
+}
+
+uint32_t Get32(const void* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void Put32(void* p, uint32_t v) { std::memcpy(p, &v, 4); }
+uint16_t Get16(const void* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+void Put16(void* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
+bool IsCont(const CellRecord* c) { return (c->head.flags & DTB_CELL_CONTINUATION) != 0; }
+bool IsDeleted(const CellRecord* c) { return (c->head.flags & DTB_CELL_DELETED) != 0; }
+
+bool KnownType(uint16_t etype) {
+  switch (etype) {
+    case DTB_ETYPE_POINT:
+    case DTB_ETYPE_LINE:
+    case DTB_ETYPE_ARC:
+    case DTB_ETYPE_CHAR:
+    case DTB_ETYPE_ELLIPSE:
+    case DTB_ETYPE_POLYLINE:
+    case DTB_ETYPE_ATTR:
+    case DTB_ETYPE_NODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Bytes of the record image that a head cell of a fixed-size kind holds.
+DWORD FixedKindEnd(uint16_t etype) {
+  switch (etype) {
+    case DTB_ETYPE_POINT:
+      return 60;
+    case DTB_ETYPE_LINE:
+      return 80;
+    case DTB_ETYPE_ARC:
+      return 90;
+    case DTB_ETYPE_ELLIPSE:
+      return 106;
+    default:
+      return 0;
+  }
+}
+
+bool IsVariable(uint16_t etype) {
+  return etype == DTB_ETYPE_CHAR || etype == DTB_ETYPE_POLYLINE || etype == DTB_ETYPE_ATTR ||
+         etype == DTB_ETYPE_NODE;
+}
+
+// Grows an owned buffer to hold need bytes (freeing the old memory); -4 on failure.
+int Ensure(DtbBuffer& b, uint64_t need) {
+  if ((b.flags & DTB_BUFFER_OWNED) == 0 || b.capacity >= need) return 0;
+  std::free(b.data);
+  b.data = nullptr;
+  b.capacity = 0;
+  if (need > 0xFFFFFFF0u) return -4;
+  b.data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(need), 1));
+  if (b.data == nullptr) return -4;
+  b.capacity = static_cast<uint32_t>(need);
+  return 0;
+}
+
+// Memory offset of the polyline flags word (behind the native view pointer).
+constexpr size_t kPolyFlagsMem = 84 + sizeof(DPoint*);
+
+const char kEmptyName[1] = {0};
+
+}  // namespace RoDtb_detail
+
+using RoDtb_detail::Get16;
+using RoDtb_detail::Get32;
+using RoDtb_detail::Put16;
+using RoDtb_detail::Put32;
+
+CRoDtb::CRoDtb() : CRoDtb(nullptr) {}
+
+CRoDtb::CRoDtb(const char* lpszName)
+    : CRoVirtualMem(DTB_CELL_SIZE, DTB_GROW_CELLS),
+      m_bSleep(0),
+      m_dwSavedCondition(0),
+      m_strName(lpszName != nullptr ? lpszName : ""),
+      m_nDtbNo(-1),
+      m_nCellCount(0),
+      m_nColorNo(DTB_COLOR_NONE),
+      m_dwCondition(0),
+      m_nOrder(0),
+      m_reserved{},
+      m_bLogElmNo(0) {}
+
+CRoDtb::~CRoDtb() = default;
+
+void CRoDtb::AssertValid() const { CRoVirtualMem::AssertValid(); }
+void CRoDtb::Dump(CDumpContext& dc) const { CRoVirtualMem::Dump(dc); }
+
+int CRoDtb::SetName(const char* lpszName) {
+  m_strName = lpszName != nullptr ? lpszName : "";
+  return 1;
+}
+
+void CRoDtb::SetColorNo(int nColorNo) {
+  m_nColorNo = nColorNo;
+  if (nColorNo == DTB_COLOR_HIDDEN) {
+    m_dwCondition |= DTB_STORE_HIDDEN;
+  } else if (nColorNo != DTB_COLOR_NONE && (nColorNo & DTB_COLOR_HILITE_BIT) != 0) {
+    m_dwCondition |= DTB_STORE_HILITE;
+  }
+}
+
+int CRoDtb::SetOrder(int nOrder) {
+  if (nOrder < 0 || nOrder > 7) return 0;
+  m_nOrder = nOrder;
+  return 1;
+}
+
+int CRoDtb::IsDisplay() const {
+  if (m_nColorNo == DTB_COLOR_HIDDEN) return 0;
+  return (m_dwCondition & (DTB_STORE_HIDDEN | DTB_STORE_HIDDEN2)) == 0 ? 1 : 0;
+}
+
+int CRoDtb::IsRecog() const { return IsDisplay() && (m_dwCondition & DTB_STORE_NORECOG) == 0 ? 1 : 0; }
+
+int CRoDtb::IsWorkDtb() const { return (m_dwCondition & DTB_STORE_WORK) != 0 ? 1 : 0; }
+
+int CRoDtb::IsHilite() const {
+  if (m_nColorNo == DTB_COLOR_NONE || m_nColorNo == DTB_COLOR_HIDDEN) return 0;
+  if ((m_nColorNo & DTB_COLOR_HILITE_BIT) != 0) return 1;
+  return (m_dwCondition & DTB_STORE_HILITE) != 0 ? 1 : 0;
+}
+
+int CRoDtb::Sleep() {
+  if (m_bSleep == 1) return 0;
+  m_dwSavedCondition = m_dwCondition;
+  m_bSleep = 1;
+  m_dwCondition |= DTB_STORE_NORECOG | DTB_STORE_HIDDEN;
+  return 1;
+}
+
+int CRoDtb::Resume() {
+  if (m_bSleep != 1) return 0;
+  m_dwCondition = m_dwSavedCondition;
+  m_bSleep = 0;
+  return 1;
+}
+
+int CRoDtb::GetRecordCount() const { return m_nCellCount; }
+
+int CRoDtb::RemoveAll() {
+  if (m_nCellCount == 0) return 1;
+  if (GetPtr(1) == nullptr) return 0;
+  m_arNode.clear();
+  m_nCellCount = 0;
+  return 1;
+}
+
+CellRecord* CRoDtb::GetPtr(DWORD dwAddress) {
+  if (dwAddress == 0 || dwAddress > RoDtb_detail::kMaxAddress || dwAddress > DTB_MAX_CELLS) return nullptr;
+  return static_cast<CellRecord*>(CRoVirtualMem::GetPtr(static_cast<int>(dwAddress - 1)));
+}
+
+const CellRecord* CRoDtb::GetCPtr(DWORD dwAddress) const {
+  if (dwAddress == 0 || dwAddress > RoDtb_detail::kMaxAddress || dwAddress > DTB_MAX_CELLS) return nullptr;
+  return static_cast<const CellRecord*>(CRoVirtualMem::GetCPtr(static_cast<int>(dwAddress - 1)));
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace RoDtb_detail {
+
+// Reads a chain's payload: the first piece from the first cell at offset
+// firstAt (firstMax bytes at most), then 92 bytes per further cell. Copies n
+// bytes into dst (dst may be null when n is 0) but walks the cells that
+// `stored` bytes occupy, so that the chain's last cell is known. -2 when the
+// chain ends or breaks before the stored length; else the last cell.
+struct ChainReader {
+  const CRoDtb* dtb;
+  DWORD count;
+  const CellRecord* Cell(DWORD a) const {
+    if (a == 0 || a > count) return nullptr;
+    const CellRecord* c = dtb->GetCPtr(a);
+    return c != nullptr && IsCont(c) ? c : nullptr;
+  }
+  // first must be a continuation cell already checked by the caller.
+  int Read(DWORD firstAddr, size_t firstAt, DWORD firstMax, uint8_t* dst, uint64_t n, uint64_t stored,
+           DWORD* pLast) const {
+    DWORD addr = firstAddr;
+    const CellRecord* c = Cell(addr);
+    if (c == nullptr) return -2;
+    uint64_t piece = stored < firstMax ? stored : firstMax;
+    uint64_t take = n < piece ? n : piece;
+    if (take != 0) std::memcpy(dst, c->raw + firstAt, static_cast<size_t>(take));
+    uint64_t done = piece;
+    uint64_t copied = take;
+    while (done < stored) {
+      addr = c->cont.next;
+      c = Cell(addr);
+      if (c == nullptr) return -2;
+      piece = stored - done < DTB_CELL_PAYLOAD ? stored - done : DTB_CELL_PAYLOAD;
+      if (copied < n) {
+        take = n - copied < piece ? n - copied : piece;
+        std::memcpy(dst + copied, c->cont.payload, static_cast<size_t>(take));
+        copied += take;
+      }
+      done += piece;
+    }
+    if (pLast != nullptr) *pLast = addr;
+    return 0;
+  }
+};
+
+}  // namespace RoDtb_detail
+
+int CRoDtb::ReadKind(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) const {
+  using namespace RoDtb_detail;
+  uint8_t* mem = reinterpret_cast<uint8_t*>(pRec);
+  const uint16_t etype = pHead->head.etype;
+  const DWORD count = static_cast<DWORD>(GetRecordCount());
+  const uint64_t maxBytes = static_cast<uint64_t>(count) * DTB_CELL_PAYLOAD + 128;
+  ChainReader chain{this, count};
+  const DWORD firstCont = pHead->head.next;
+  switch (etype) {
+    case DTB_ETYPE_POINT:
+    case DTB_ETYPE_LINE:
+    case DTB_ETYPE_ARC:
+    case DTB_ETYPE_ELLIPSE:
+      std::memcpy(mem + 40, pHead->raw + 40, FixedKindEnd(etype) - 40);
+      return 0;
+    case DTB_ETYPE_POLYLINE: {
+      std::memcpy(mem + 40, pHead->raw + 40, 40);
+      const uint32_t nPoints = Get32(pHead->raw + DTB_HEAD_POLY_COUNT);
+      pRec->kind.poly.poly.count = static_cast<int32_t>(nPoints);
+      Put16(mem + kPolyFlagsMem, Get16(pHead->raw + DTB_HEAD_POLY_FLAGS));
+      if (static_cast<uint64_t>(nPoints) > static_cast<uint64_t>(count) * DTB_POLY_CELL_POINTS) return -2;
+      DtbPointBuffer& pb = pRec->pointBuffer;
+      if (pb.capacity < nPoints || (nPoints != 0 && pb.points == nullptr)) {
+        delete[] pb.points;
+        pb.points = nullptr;
+        pb.capacity = 0;
+        pb.points = new (std::nothrow) DPoint[nPoints];
+        if (pb.points == nullptr) return -4;
+        pb.capacity = nPoints;
+      }
+      pRec->kind.poly.poly.points = pb.points;
+      uint32_t got = 0;
+      DWORD a = firstCont;
+      while (got < nPoints) {
+        const CellRecord* c = chain.Cell(a);
+        if (c == nullptr) {
+          pb.count = got;
+          return -2;
+        }
+        const uint32_t take = nPoints - got < DTB_POLY_CELL_POINTS ? nPoints - got : DTB_POLY_CELL_POINTS;
+        std::memcpy(static_cast<void*>(pb.points + got), c->cont.payload, take * sizeof(DPoint));
+        got += take;
+        a = c->cont.next;
+      }
+      pb.count = got;
+      return 0;
+    }
+    case DTB_ETYPE_CHAR: {
+      std::memcpy(mem + 56, pHead->raw + DTB_HEAD_CHAR_INFO, 56);
+      pRec->charStyle = Get16(pHead->raw + DTB_HEAD_CHAR_STYLE);
+      const uint32_t len = Get32(pHead->raw + DTB_HEAD_CHAR_LENGTH);
+      if (len > maxBytes) return -2;
+      if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
+      if (pRec->string.data == nullptr || pRec->string.capacity == 0) return 0;
+      const CellRecord* c = chain.Cell(firstCont);
+      if (c == nullptr) return -2;
+      std::memcpy(mem + 40, c->cont.payload, 16);
+      const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
+      // The text starts at payload byte 16 of the first cell (52 bytes there).
+      if (chain.Read(firstCont, 32, DTB_CHAR_FIRST_TEXT, pRec->string.data, n, len, nullptr) < 0) return -2;
+      pRec->string.data[n] = 0;
+      pRec->string.length = static_cast<uint32_t>(n + 1);
+      return 0;
+    }
+    case DTB_ETYPE_ATTR: {
+      const uint32_t len = Get32(pHead->raw + DTB_HEAD_ATTR_LENGTH);
+      if (len > maxBytes) return -2;
+      if (Ensure(pRec->string, len) < 0) return -4;
+      const uint64_t n = pRec->string.data != nullptr ? (len < pRec->string.capacity ? len : uint32_t{pRec->string.capacity}) : 0;
+      const uint32_t inHead = len < DTB_HEAD_ATTR_DATA ? len : DTB_HEAD_ATTR_DATA;
+      const uint32_t takeHead = n < inHead ? static_cast<uint32_t>(n) : inHead;
+      if (takeHead != 0) std::memcpy(pRec->string.data, pHead->raw + DTB_HEAD_ATTR_DATA_AT, takeHead);
+      if (len > DTB_HEAD_ATTR_DATA) {
+        // The rest: 92 bytes per continuation cell. Read through a helper
+        // whose first cell is the first continuation cell.
+        const uint64_t rest = len - DTB_HEAD_ATTR_DATA;
+        const uint64_t restN = n > DTB_HEAD_ATTR_DATA ? n - DTB_HEAD_ATTR_DATA : 0;
+        if (chain.Read(firstCont, 16, DTB_CELL_PAYLOAD, pRec->string.data + DTB_HEAD_ATTR_DATA, restN, rest,
+                       nullptr) < 0)
+          return -2;
+      }
+      pRec->string.length = static_cast<uint32_t>(n);
+      return 0;
+    }
+    case DTB_ETYPE_NODE: {
+      pRec->kind.node.child = Get32(pHead->raw + DTB_HEAD_NODE_CHILD);
+      pRec->kind.node.attribute = Get32(pHead->raw + DTB_HEAD_NODE_ATTR);
+      const uint32_t len = firstCont == 0 ? DTB_HEAD_NODE_NAME : Get32(pHead->raw + DTB_HEAD_NODE_LENGTH);
+      if (len > maxBytes) return -2;
+      if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
+      if (pRec->string.data == nullptr || pRec->string.capacity == 0) {
+        pRec->kind.node.name = const_cast<char*>(kEmptyName);
+        return 0;
+      }
+      char* name = reinterpret_cast<char*>(pRec->string.data);
+      pRec->kind.node.name = name;
+      const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
+      const uint32_t inHead = len < DTB_HEAD_NODE_NAME ? len : DTB_HEAD_NODE_NAME;
+      const uint32_t takeHead = n < inHead ? static_cast<uint32_t>(n) : inHead;
+      std::memcpy(name, pHead->raw + DTB_HEAD_NODE_NAME_AT, takeHead);
+      if (len > DTB_HEAD_NODE_NAME) {
+        const uint64_t restN = n > DTB_HEAD_NODE_NAME ? n - DTB_HEAD_NODE_NAME : 0;
+        if (chain.Read(firstCont, 16, DTB_CELL_PAYLOAD, pRec->string.data + DTB_HEAD_NODE_NAME, restN,
+                       len - DTB_HEAD_NODE_NAME, nullptr) < 0)
+          return -2;
+      }
+      name[n] = 0;
+      pRec->string.length = static_cast<uint32_t>(std::strlen(name) + 1);
+      return 0;
+    }
+    default:
+      (void)dwAddress;
+      return -3;
+  }
+}
+
+int CRoDtb::ReadExAttr(DWORD dwAddress, DWORD dwFirst, DtbRecord* pRec) const {
+  using namespace RoDtb_detail;
+  const DWORD count = static_cast<DWORD>(GetRecordCount());
+  const uint64_t maxBytes = static_cast<uint64_t>(count) * DTB_CELL_PAYLOAD + 128;
+  ChainReader chain{this, count};
+  const CellRecord* c = chain.Cell(dwFirst);
+  if (c == nullptr) return -2;
+  DWORD subAddr = dwFirst;
+  if ((c->cont.flags & DTB_CELL_SUBEXATTR) == 0) {
+    std::memcpy(pRec->exAttrName, c->raw + 16, DTB_EXATTR_NAME_SIZE);
+    const uint32_t len = Get32(c->raw + 48);
+    if (len > maxBytes) return -2;
+    if (Ensure(pRec->exAttr, len) < 0) return -4;
+    const uint64_t n = pRec->exAttr.data != nullptr ? (len < pRec->exAttr.capacity ? len : uint32_t{pRec->exAttr.capacity}) : 0;
+    DWORD last = dwFirst;
+    if (chain.Read(dwFirst, 52, DTB_EXATTR_FIRST_DATA, pRec->exAttr.data, n, len, &last) < 0) return -2;
+    pRec->exAttr.length = static_cast<uint32_t>(n);
+    const CellRecord* lc = GetCPtr(last);
+    subAddr = lc->cont.next;
+    if (subAddr == 0) return 0;
+    if (subAddr > count) {
+      // A link beyond the store: cut it.
+      const_cast<CellRecord*>(lc)->cont.next = 0;
+      Trace("<CRoDtb::GetRecord> cut link %u of cell %u, record %u\n", subAddr, last, dwAddress);
+      return 0;
+    }
+    c = chain.Cell(subAddr);
+    if (c == nullptr) return -2;
+  }
+  if ((c->cont.flags & DTB_CELL_SUBEXATTR) == 0) return 0;
+  const uint32_t len = Get32(c->raw + 16);
+  if (len > maxBytes) return -2;
+  if (Ensure(pRec->subExAttr, len) < 0) return -4;
+  const uint64_t n =
+      pRec->subExAttr.data != nullptr ? (len < pRec->subExAttr.capacity ? len : uint32_t{pRec->subExAttr.capacity}) : 0;
+  if (chain.Read(subAddr, 20, DTB_SUBEXATTR_FIRST_DATA, pRec->subExAttr.data, n, len, nullptr) < 0) return -2;
+  pRec->subExAttr.length = static_cast<uint32_t>(n);
+  return 0;
+}
+
+int CRoDtb::GetRecord(DWORD dwAddress, DtbRecord* pRec) const {
+  using namespace RoDtb_detail;
+  if (pRec == nullptr) return -2;
+  pRec->string.length = 0;
+  pRec->pointBuffer.count = 0;
+  pRec->exAttrName[0] = 0;
+  pRec->exAttr.length = 0;
+  pRec->subExAttr.length = 0;
+  if (dwAddress == 0 || dwAddress > static_cast<DWORD>(GetRecordCount())) return -2;
+  const CellRecord* head = GetCPtr(dwAddress);
+  if (head == nullptr) return -2;
+  std::memcpy(pRec, head->raw, 16);
+  if (IsCont(head)) return -3;
+  const int deleted = IsDeleted(head) ? 1 : 0;
+  std::memcpy(reinterpret_cast<uint8_t*>(pRec) + 16, head->raw + 16, 24);
+  if (!KnownType(head->head.etype)) return -3;
+  int r = ReadKind(head, dwAddress, pRec);
+  if (r < 0) {
+    Trace("<CRoDtb::GetRecord> error %d, record %u\n", r, dwAddress);
+    return r;
+  }
+  if (head->head.exAttr == 0) return deleted;
+  r = ReadExAttr(dwAddress, head->head.exAttr, pRec);
+  if (r < 0) {
+    Trace("<CRoDtb::GetRecord> ex-attribute error %d, record %u\n", r, dwAddress);
+    return r;
+  }
+  return deleted | 2;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace RoDtb_detail {
+
+// Cells taken by one write.
+struct CellWriter {
+  CRoDtb* dtb;
+  DWORD owner;
+  DWORD oldCount;
+  DWORD newCells;
+
+  // The cell after `from` through its link at linkOffset (4 next, 8 exAttr).
+  DWORD Take(DWORD from, size_t linkOffset) {
+    CellRecord* cur = dtb->GetPtr(from);
+    if (cur == nullptr) return 0;
+    const DWORD link = Get32(cur->raw + linkOffset);
+    if (link >= 1 && link <= oldCount && link != owner) {
+      const CellRecord* c = dtb->GetPtr(link);
+      if (c != nullptr && IsCont(c) && c->cont.owner == owner) return link;
+    }
+    const DWORD addr = oldCount + newCells + 1;
+    CellRecord* c = dtb->GetPtr(addr);
+    if (c == nullptr) return 0;
+    std::memset(c->raw, 0, DTB_CELL_SIZE);
+    c->cont.flags = DTB_CELL_CONTINUATION;
+    c->cont.owner = owner;
+    ++newCells;
+    cur = dtb->GetPtr(from);
+    Put32(cur->raw + linkOffset, addr);
+    return addr;
+  }
+  // Is `link` a spare cell of this record?
+  bool Owned(DWORD link) {
+    if (link < 1 || link > oldCount || link == owner) return false;
+    const CellRecord* c = dtb->GetPtr(link);
+    return c != nullptr && IsCont(c) && c->cont.owner == owner;
+  }
+  // Writes `len` bytes: first piece into cell `first` at firstAt (firstMax
+  // bytes at most), the rest 92 bytes per further cell (bit 1 cleared).
+  // `bounded` copies with strncpy semantics (zero-filled behind the text).
+  // The chain's last cell, 0 on failure.
+  DWORD Write(DWORD first, size_t firstAt, DWORD firstMax, const uint8_t* src, uint64_t len, bool bounded) {
+    auto put = [&](uint8_t* dst, uint64_t off, uint64_t piece, uint64_t room) {
+      if (bounded) {
+        const char* s = reinterpret_cast<const char*>(src + off);
+        const size_t sl = strnlen(s, static_cast<size_t>(piece));
+        std::memcpy(dst, s, sl);
+        std::memset(dst + sl, 0, static_cast<size_t>(room - sl));
+      } else if (piece != 0) {
+        std::memcpy(dst, src + off, static_cast<size_t>(piece));
+      }
+    };
+    CellRecord* c = dtb->GetPtr(first);
+    if (c == nullptr) return 0;
+    uint64_t piece = len < firstMax ? len : firstMax;
+    put(c->raw + firstAt, 0, piece, bounded ? firstMax : piece);
+    uint64_t done = piece;
+    DWORD addr = first;
+    while (done < len) {
+      addr = Take(addr, 4);
+      if (addr == 0) return 0;
+      c = dtb->GetPtr(addr);
+      c->cont.flags = DTB_CELL_CONTINUATION;
+      piece = len - done < DTB_CELL_PAYLOAD ? len - done : DTB_CELL_PAYLOAD;
+      put(c->cont.payload, done, piece, bounded ? DTB_CELL_PAYLOAD : piece);
+      done += piece;
+    }
+    return addr;
+  }
+};
+
+uint64_t Cells92(uint64_t len) { return len / DTB_CELL_PAYLOAD; }
+
+}  // namespace RoDtb_detail
+
+int CRoDtb::SetRecord(DWORD dwAddress, const DtbRecord* pRec) {
+  using namespace RoDtb_detail;
+  if (pRec == nullptr || !KnownType(pRec->etype)) return 0;
+  const DWORD oldCount = static_cast<DWORD>(GetRecordCount());
+  if (dwAddress == 0 || dwAddress > oldCount + 1) return 0;
+  const uint16_t etype = pRec->etype;
+
+  // Lengths and refusals before anything is touched.
+  uint64_t textLen = 0;
+  const char* nodeName = nullptr;
+  const DPoint* points = nullptr;
+  uint32_t nPoints = 0;
+  switch (etype) {
+    case DTB_ETYPE_POLYLINE:
+      points = pRec->kind.poly.poly.points;
+      if (points == nullptr || pRec->kind.poly.poly.count < 0) return 0;
+      nPoints = static_cast<uint32_t>(pRec->kind.poly.poly.count);
+      if (points == pRec->pointBuffer.points && nPoints > pRec->pointBuffer.capacity) return 0;
+      break;
+    case DTB_ETYPE_CHAR:
+      if (pRec->string.data == nullptr) return 0;
+      textLen = strnlen(reinterpret_cast<const char*>(pRec->string.data), pRec->string.length);
+      break;
+    case DTB_ETYPE_ATTR:
+      if (pRec->string.data == nullptr) return 0;
+      textLen = pRec->string.length;
+      break;
+    case DTB_ETYPE_NODE:
+      if (pRec->string.data != nullptr) {
+        nodeName = reinterpret_cast<const char*>(pRec->string.data);
+        textLen = strnlen(nodeName, pRec->string.length);
+      } else {
+        nodeName = pRec->kind.node.name != nullptr ? pRec->kind.node.name : kEmptyName;
+        textLen = strnlen(nodeName, DTB_HEAD_NODE_NAME);
+      }
+      break;
+    default:
+      break;
+  }
+  const bool hasEx = pRec->exAttr.data != nullptr && pRec->exAttrName[0] != 0;
+  const bool hasSub = pRec->subExAttr.data != nullptr && pRec->subExAttr.length > 0;
+  const uint64_t exLen = hasEx ? pRec->exAttr.length : 0;
+  const uint64_t subLen = hasSub ? pRec->subExAttr.length : 0;
+
+  // Reserve every cell the record may need in one step.
+  uint64_t need = 1;
+  switch (etype) {
+    case DTB_ETYPE_CHAR:
+      need = Cells92(textLen) + 3;
+      break;
+    case DTB_ETYPE_POLYLINE:
+      need = nPoints / DTB_POLY_CELL_POINTS + 2;
+      break;
+    case DTB_ETYPE_ATTR:
+      need = Cells92(textLen) + 2;
+      break;
+    case DTB_ETYPE_NODE:
+      need = textLen <= DTB_HEAD_NODE_NAME ? 1 : (textLen - DTB_HEAD_NODE_NAME) / DTB_CELL_PAYLOAD + 2;
+      break;
+    default:
+      break;
+  }
+  if (pRec->exAttr.data != nullptr) need += Cells92(pRec->exAttr.length) + 2;
+  if (pRec->subExAttr.data != nullptr) need += Cells92(pRec->subExAttr.length) + 2;
+  if (oldCount + need > DTB_MAX_CELLS || GetPtr(static_cast<DWORD>(oldCount + need)) == nullptr) {
+    Trace("<CRoDtb::SetRecord> cannot map %u cells, record %u\n", static_cast<DWORD>(oldCount + need), dwAddress);
+    return 0;
+  }
+
+  CellWriter w{this, dwAddress, oldCount, 0};
+  CellRecord* head = GetPtr(dwAddress);
+  if (head == nullptr) return 0;
+  if (dwAddress > oldCount) {
+    std::memset(head->raw, 0, DTB_CELL_SIZE);
+    w.newCells = 1;
+  } else if (IsCont(head)) {
+    return 0;
+  }
+  std::memcpy(head->raw + 16, reinterpret_cast<const uint8_t*>(pRec) + 16, 24);
+  const uint8_t* mem = reinterpret_cast<const uint8_t*>(pRec);
+
+  bool ok = true;
+  switch (etype) {
+    case DTB_ETYPE_POINT:
+    case DTB_ETYPE_LINE:
+    case DTB_ETYPE_ARC:
+    case DTB_ETYPE_ELLIPSE:
+      std::memcpy(head->raw + 40, mem + 40, FixedKindEnd(etype) - 40);
+      break;
+    case DTB_ETYPE_POLYLINE: {
+      std::memcpy(head->raw + 40, mem + 40, 40);
+      Put32(head->raw + DTB_HEAD_POLY_COUNT, nPoints);
+      Put16(head->raw + DTB_HEAD_POLY_FLAGS, Get16(mem + kPolyFlagsMem));
+      DWORD at = dwAddress;
+      for (uint32_t done = 0; done < nPoints && ok;) {
+        at = w.Take(at, 4);
+        if (at == 0) {
+          ok = false;
+          break;
+        }
+        CellRecord* c = GetPtr(at);
+        c->cont.flags = DTB_CELL_CONTINUATION;
+        const uint32_t take = nPoints - done < DTB_POLY_CELL_POINTS ? nPoints - done : DTB_POLY_CELL_POINTS;
+        std::memcpy(c->cont.payload, static_cast<const void*>(points + done), take * sizeof(DPoint));
+        done += take;
+      }
+      break;
+    }
+    case DTB_ETYPE_CHAR: {
+      std::memcpy(head->raw + DTB_HEAD_CHAR_INFO, mem + 56, 56);
+      Put16(head->raw + DTB_HEAD_CHAR_STYLE, pRec->charStyle);
+      Put32(head->raw + DTB_HEAD_CHAR_LENGTH, static_cast<uint32_t>(textLen));
+      const DWORD first = w.Take(dwAddress, 4);
+      if (first == 0) {
+        ok = false;
+        break;
+      }
+      CellRecord* c = GetPtr(first);
+      c->cont.flags = DTB_CELL_CONTINUATION;
+      std::memcpy(c->cont.payload, mem + 40, 16);
+      ok = w.Write(first, 32, DTB_CHAR_FIRST_TEXT, pRec->string.data, textLen, false) != 0;
+      break;
+    }
+    case DTB_ETYPE_ATTR: {
+      head->head.segment = 0;
+      Put32(head->raw + DTB_HEAD_ATTR_LENGTH, static_cast<uint32_t>(textLen));
+      const uint32_t inHead = textLen < DTB_HEAD_ATTR_DATA ? static_cast<uint32_t>(textLen) : DTB_HEAD_ATTR_DATA;
+      std::memcpy(head->raw + DTB_HEAD_ATTR_DATA_AT, pRec->string.data, inHead);
+      if (textLen > DTB_HEAD_ATTR_DATA) {
+        const DWORD first = w.Take(dwAddress, 4);
+        ok = first != 0 && w.Write(first, 16, DTB_CELL_PAYLOAD, pRec->string.data + DTB_HEAD_ATTR_DATA,
+                                   textLen - DTB_HEAD_ATTR_DATA, false) != 0;
+        if (ok) GetPtr(first)->cont.flags = DTB_CELL_CONTINUATION;
+      }
+      break;
+    }
+    case DTB_ETYPE_NODE: {
+      head->head.segment = 0;
+      Put32(head->raw + DTB_HEAD_NODE_CHILD, pRec->kind.node.child);
+      Put32(head->raw + DTB_HEAD_NODE_ATTR, pRec->kind.node.attribute);
+      const bool own = pRec->string.data != nullptr;
+      Put32(head->raw + DTB_HEAD_NODE_LENGTH, own ? static_cast<uint32_t>(textLen) : DTB_HEAD_NODE_NAME);
+      const size_t sl = strnlen(nodeName, textLen < DTB_HEAD_NODE_NAME ? static_cast<size_t>(textLen) : 56);
+      std::memcpy(head->raw + DTB_HEAD_NODE_NAME_AT, nodeName, sl);
+      std::memset(head->raw + DTB_HEAD_NODE_NAME_AT + sl, 0, DTB_HEAD_NODE_NAME - sl);
+      if (own && textLen > DTB_HEAD_NODE_NAME) {
+        const DWORD first = w.Take(dwAddress, 4);
+        ok = first != 0 && w.Write(first, 16, DTB_CELL_PAYLOAD,
+                                   reinterpret_cast<const uint8_t*>(nodeName) + DTB_HEAD_NODE_NAME,
+                                   textLen - DTB_HEAD_NODE_NAME, true) != 0;
+        if (ok) GetPtr(first)->cont.flags = DTB_CELL_CONTINUATION;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (!ok) {
+    Trace("<CRoDtb::SetRecord> cannot write record %u\n", dwAddress);
+    return 0;
+  }
+
+  // Ex-attribute part.
+  DWORD exLast = 0;
+  if (hasEx) {
+    const DWORD link = GetPtr(dwAddress)->head.exAttr;
+    bool skip = false;
+    if ((link == 0 || link > oldCount) && exLen == 0) skip = true;
+    if (!skip && exLen == 0 && w.Owned(link) && (GetPtr(link)->cont.flags & DTB_CELL_SUBEXATTR) != 0) skip = true;
+    if (!skip) {
+      const DWORD first = w.Take(dwAddress, 8);
+      if (first == 0) {
+        GetPtr(dwAddress)->head.exAttr = 0;
+        return 0;
+      }
+      CellRecord* c = GetPtr(first);
+      c->cont.flags = DTB_CELL_CONTINUATION;
+      std::memcpy(c->raw + 16, pRec->exAttrName, DTB_EXATTR_NAME_SIZE);
+      Put32(c->raw + 48, static_cast<uint32_t>(exLen));
+      exLast = w.Write(first, 52, DTB_EXATTR_FIRST_DATA, pRec->exAttr.data, exLen, false);
+      if (exLast == 0) return 0;
+    }
+  }
+  // Sub-ex-attribute part.
+  bool subWritten = false;
+  if (hasSub) {
+    const DWORD first = exLast != 0 ? w.Take(exLast, 4) : w.Take(dwAddress, 8);
+    if (first == 0) {
+      if (exLast == 0) GetPtr(dwAddress)->head.exAttr = 0;
+      return 0;
+    }
+    CellRecord* c = GetPtr(first);
+    c->cont.flags = DTB_CELL_CONTINUATION | DTB_CELL_SUBEXATTR;
+    Put32(c->raw + 16, static_cast<uint32_t>(subLen));
+    const DWORD last = w.Write(first, 20, DTB_SUBEXATTR_FIRST_DATA, pRec->subExAttr.data, subLen, false);
+    if (last == 0) return 0;
+    subWritten = true;
+  }
+  if (exLast == 0 && !subWritten) {
+    GetPtr(dwAddress)->head.exAttr = 0;
+  } else if (exLast != 0 && !subWritten) {
+    // A spare cell behind the ex-attribute part reads as an empty sub part;
+    // a link to anything else is dropped.
+    CellRecord* lc = GetPtr(exLast);
+    const DWORD spare = lc->cont.next;
+    if (w.Owned(spare)) {
+      CellRecord* s = GetPtr(spare);
+      s->cont.flags = DTB_CELL_CONTINUATION | DTB_CELL_SUBEXATTR;
+      Put32(s->raw + 16, 0);
+    } else if (spare != 0) {
+      GetPtr(exLast)->cont.next = 0;
+    }
+  }
+  m_nCellCount = static_cast<int>(oldCount + w.newCells);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting and checking
+
+DWORD CRoDtb::DtbDeleteCell(CellRecord* pCell) {
+  pCell->head.flags |= DTB_CELL_DELETED;
+  return pCell->head.nextLink;
+}
+
+int CRoDtb::DtbDeleteElem(DWORD dwAddress) {
+  if (dwAddress == 0 || dwAddress > static_cast<DWORD>(GetRecordCount())) return -2;
+  CellRecord* c = GetPtr(dwAddress);
+  if (c == nullptr) return -2;
+  if (RoDtb_detail::IsCont(c)) return -3;
+  if (!RoDtb_detail::IsDeleted(c) && m_bLogElmNo) m_arLogElmNo.push_back(dwAddress);
+  if (c->head.etype == DTB_ETYPE_NODE) return DtbDeleteNode(c);
+  return static_cast<int>(DtbDeleteCell(c) & 0x7FFFFFFF);
+}
+
+int CRoDtb::DtbDeleteNode(CellRecord* pCell) {
+  const DWORD next = pCell->head.nextLink & 0x7FFFFFFF;
+  if (RoDtb_detail::IsDeleted(pCell)) return static_cast<int>(next);
+  pCell->head.flags |= DTB_CELL_DELETED;
+  const DWORD chains[2] = {Get32(pCell->raw + DTB_HEAD_NODE_CHILD), Get32(pCell->raw + DTB_HEAD_NODE_ATTR)};
+  const int limit = GetRecordCount();
+  for (DWORD a : chains) {
+    // A chain never has more records than the store has cells.
+    for (int steps = 0; a > 0; ++steps) {
+      if (steps > limit) return -2;
+      const int r = DtbDeleteElem(a);
+      if (r < 0) return r;
+      a = static_cast<DWORD>(r);
+    }
+  }
+  return static_cast<int>(next);
+}
+
+int CRoDtb::DtbDeleteNext(DWORD dwAddress) {
+  const int limit = GetRecordCount();
+  for (int steps = 0; dwAddress > 0; ++steps) {
+    if (steps > limit) return -2;
+    const int r = DtbDeleteElem(dwAddress);
+    if (r < 0) return r;
+    dwAddress = static_cast<DWORD>(r);
+  }
+  return 0;
+}
+
+int CRoDtb::DelRecord(DWORD dwAddress) { return DtbDeleteElem(dwAddress) >= 0 ? 1 : 0; }
+
+int CRoDtb::DtbCheckCell(const CellRecord* pCell) {
+  if (!RoDtb_detail::IsDeleted(pCell)) return -1;
+  return static_cast<int>(pCell->head.nextLink);
+}
+
+int CRoDtb::DtbCheckElem(DWORD dwAddress) const {
+  if (dwAddress == 0 || dwAddress > static_cast<DWORD>(GetRecordCount())) return 0;
+  const CellRecord* c = GetCPtr(dwAddress);
+  if (c == nullptr || RoDtb_detail::IsCont(c)) return 0;
+  if (c->head.etype == DTB_ETYPE_NODE) return DtbCheckNode(c);
+  return DtbCheckCell(c);
+}
+
+int CRoDtb::DtbCheckNode(const CellRecord* pCell) const {
+  if (!RoDtb_detail::IsDeleted(pCell)) return -1;
+  const int next = static_cast<int>(pCell->head.nextLink);
+  if (next < 0) return next;
+  DWORD a = Get32(pCell->raw + DTB_HEAD_NODE_CHILD);
+  const int limit = GetRecordCount();
+  for (int steps = 0; a > 0 && steps <= limit; ++steps) {
+    const int r = DtbCheckElem(a);
+    if (r == -1) return -1;
+    if (r <= 0) break;
+    a = static_cast<DWORD>(r);
+  }
+  return next;
+}
+
+int CRoDtb::DtbCheckNext(DWORD dwAddress) const {
+  const int limit = GetRecordCount();
+  for (int steps = 0; dwAddress > 0 && steps <= limit; ++steps) {
+    const int r = DtbCheckElem(dwAddress);
+    if (r == -1) return -1;
+    if (r <= 0) break;
+    dwAddress = static_cast<DWORD>(r);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Walks
+
+namespace RoDtb_detail {
+
+// The work record of one walk: a text buffer, ex-attribute buffers only when
+// records are read completely.
+struct WorkRecord {
+  DtbRecord rec;
+  explicit WorkRecord(DWORD flags) {
+    roDtbRecordInit((flags & DTB_LOOP_FULL) != 0 ? 0 : DTB_INIT_NOEXATTR, &rec);
+  }
+  ~WorkRecord() { roDtbRecordTerm(&rec); }
+  WorkRecord(const WorkRecord&) = delete;
+  WorkRecord& operator=(const WorkRecord&) = delete;
+};
+
+constexpr int kMaxDepth = 256;
+
+}  // namespace RoDtb_detail
+
+int CRoDtb::VisitRecord(DWORD dwFlags, DWORD dwAddress, const CellRecord* pCell, RoDtbLoopProc pProc,
+                        LONG_PTR lData, DtbRecord* pWork, bool bFullOnlyWithExAttr) {
+  const bool full = (dwFlags & DTB_LOOP_FULL) != 0 && (!bFullOnlyWithExAttr || pCell->head.exAttr != 0);
+  if (full || RoDtb_detail::IsVariable(pCell->head.etype)) {
+    const int r = GetRecord(dwAddress, pWork);
+    if (r < 0) return r;
+    return pProc(dwFlags, this, dwAddress, pWork, lData);
+  }
+  return pProc(dwFlags, this, dwAddress, reinterpret_cast<const DtbRecord*>(pCell), lData);
+}
+
+int CRoDtb::LoopPtr(DWORD dwFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst) {
+  if (pProc == nullptr) return 0;
+  RoDtb_detail::WorkRecord work(dwFlags);
+  const DWORD end = static_cast<DWORD>(GetRecordCount());
+  int result = 0;
+  for (DWORD a = dwFirst == 0 ? 1 : dwFirst; a <= end; ++a) {
+    const CellRecord* c = GetCPtr(a);
+    if (c == nullptr || RoDtb_detail::IsCont(c)) continue;
+    if (RoDtb_detail::IsDeleted(c) && (dwFlags & DTB_LOOP_DELETED) == 0) continue;
+    if ((dwFlags & DTB_LOOP_TOP) != 0 && c->head.level != 0) continue;
+    if ((c->head.etype & wTypeMask) == 0) continue;
+    const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
+    if (r != 0) {
+      result = r;
+      if (r < 0) return r;
+    }
+  }
+  return result;
+}
+
+int CRoDtb::LoopPtr(DWORD dwFlags, const int* pAddresses, int nCount, RoDtbLoopProc pProc, LONG_PTR lData) {
+  if (pAddresses == nullptr || nCount <= 0) return LoopPtr(dwFlags, 0xFFFF, pProc, lData, 1);
+  if (pProc == nullptr) return 0;
+  RoDtb_detail::WorkRecord work(dwFlags);
+  int result = 0;
+  for (int i = 0; i < nCount; ++i) {
+    const DWORD a = static_cast<DWORD>(pAddresses[i]);
+    if (pAddresses[i] <= 0 || a > static_cast<DWORD>(GetRecordCount())) return -1;
+    const CellRecord* c = GetCPtr(a);
+    if (c == nullptr) return -1;
+    if (RoDtb_detail::IsCont(c)) continue;
+    if (RoDtb_detail::IsDeleted(c) && (dwFlags & DTB_LOOP_DELETED) == 0) continue;
+    if ((dwFlags & DTB_LOOP_TOP) != 0 && c->head.level != 0) continue;
+    const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, true);
+    if (r != 0) {
+      result = r;
+      if (r < 0) return r;
+    }
+  }
+  return result;
+}
+
+int CRoDtb::LoopChain(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData,
+                      DtbRecord* pWork, int nDepth) {
+  if (nDepth > RoDtb_detail::kMaxDepth) return -2;
+  const int limit = GetRecordCount();
+  int result = 0;
+  DWORD a = dwFirst;
+  for (int steps = 0; a > 0; ++steps) {
+    if (steps > limit) return -2;  // a chain that runs in a circle
+    if (a > static_cast<DWORD>(GetRecordCount())) return -1;
+    const CellRecord* c = GetCPtr(a);
+    if (c == nullptr) return -1;
+    if (RoDtb_detail::IsCont(c)) return -2;
+    const DWORD next = c->head.nextLink;
+    if (RoDtb_detail::IsDeleted(c) && (dwFlags & DTB_LOOP_DELETED) == 0) {
+      a = next;
+      continue;
+    }
+    int r = 0;
+    if ((c->head.etype & wTypeMask) != 0) {
+      r = VisitRecord(dwFlags, a, c, pProc, lData, pWork, true);
+    } else if (c->head.etype == DTB_ETYPE_NODE && (dwFlags & DTB_LOOP_NODE) != 0) {
+      r = LoopChain(dwFlags, wTypeMask, Get32(c->raw + DTB_HEAD_NODE_CHILD), pProc, lData, pWork, nDepth + 1);
+    }
+    if (r != 0) {
+      result = r;
+      if (r < 0) return r;
+    }
+    a = next;
+  }
+  return result;
+}
+
+int CRoDtb::LoopPtrNextLink(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData) {
+  if (pProc == nullptr) return 0;
+  RoDtb_detail::WorkRecord work(dwFlags);
+  return LoopChain(dwFlags, wTypeMask, dwFirst, pProc, lData, &work.rec, 0);
+}
+
+int CRoDtb::LoopPtrChildLink(DWORD dwFlags, WORD wTypeMask, const DtbRecord* pNode, RoDtbLoopProc pProc,
+                             LONG_PTR lData) {
+  if (pNode == nullptr || pNode->etype != DTB_ETYPE_NODE) return -1;
+  return LoopPtrNextLink(dwFlags, wTypeMask, pNode->kind.node.child, pProc, lData);
+}
+
+int CRoDtb::LoopPtrAttrLink(DWORD dwFlags, const DtbRecord* pNode, RoDtbLoopProc pProc, LONG_PTR lData) {
+  if (pNode == nullptr || pNode->etype != DTB_ETYPE_NODE) return -1;
+  return LoopPtrNextLink(dwFlags, DTB_ETYPE_ATTR, pNode->kind.node.attribute, pProc, lData);
+}
+
+namespace RoDtb_detail {
+
+// The last record of a chain, deleted records included; 0 for none.
+DWORD LastInChain(const CRoDtb* dtb, DWORD first) {
+  const int limit = dtb->GetRecordCount();
+  DWORD last = 0;
+  for (int steps = 0; first > 0 && steps <= limit; ++steps) {
+    if (first > static_cast<DWORD>(limit)) break;
+    const CellRecord* c = dtb->GetCPtr(first);
+    if (c == nullptr || IsCont(c)) break;
+    last = first;
+    first = c->head.nextLink;
+  }
+  return last;
+}
+
+}  // namespace RoDtb_detail
+
+DWORD CRoDtb::GetLastChildLink(const DtbRecord* pNode) const {
+  if (pNode == nullptr || pNode->etype != DTB_ETYPE_NODE) return 0;
+  return RoDtb_detail::LastInChain(this, pNode->kind.node.child);
+}
+
+DWORD CRoDtb::GetLastAttrLink(const DtbRecord* pNode) const {
+  if (pNode == nullptr || pNode->etype != DTB_ETYPE_NODE) return 0;
+  return RoDtb_detail::LastInChain(this, pNode->kind.node.attribute);
+}
+
+// ---------------------------------------------------------------------------
+// Node stack
+
+int CRoDtb::BeginNode(DWORD dwAddress) {
+  if (dwAddress == 0 || dwAddress > static_cast<DWORD>(GetRecordCount())) return 0;
+  const CellRecord* c = GetPtr(dwAddress);
+  if (c == nullptr || RoDtb_detail::IsCont(c) || RoDtb_detail::IsDeleted(c) || c->head.etype != DTB_ETYPE_NODE)
+    return 0;
+  NodeInfo info;
+  info.level = c->head.level + 1;
+  info.condition = c->head.condition;
+  info.address = dwAddress;
+  info.lastChild = RoDtb_detail::LastInChain(this, Get32(c->raw + DTB_HEAD_NODE_CHILD));
+  info.lastAttr = RoDtb_detail::LastInChain(this, Get32(c->raw + DTB_HEAD_NODE_ATTR));
+  const char* name = reinterpret_cast<const char*>(c->raw + DTB_HEAD_NODE_NAME_AT);
+  info.name = CString(name, static_cast<int>(strnlen(name, DTB_HEAD_NODE_NAME)));
+  m_arNode.push_back(info);
+  return static_cast<int>(m_arNode.size());
+}
+
+int CRoDtb::EndNode(int nDepth) {
+  const int depth = static_cast<int>(m_arNode.size());
+  if (nDepth == -1) {
+    if (depth == 0) return 0;
+    m_arNode.pop_back();
+    return 1;
+  }
+  if (nDepth == -2) {
+    m_arNode.clear();
+    return 1;
+  }
+  if (nDepth >= 1 && nDepth <= depth) {
+    m_arNode.resize(static_cast<size_t>(nDepth - 1));
+    return 1;
+  }
+  return 0;
+}
+
+int CRoDtb::GetNodeInfo(int n, NodeInfo* pOut) const {
+  const int depth = static_cast<int>(m_arNode.size());
+  if (n == -1) n = depth;
+  if (n < 1 || n > depth || pOut == nullptr) return 0;
+  *pOut = m_arNode[static_cast<size_t>(n - 1)];
+  return n;
+}
+
+int CRoDtb::SetNodeInfo(int n, const NodeInfo* pInfo) {
+  if (pInfo == nullptr) return 0;
+  const int depth = static_cast<int>(m_arNode.size());
+  if (n == -1 || n == depth + 1) {
+    m_arNode.push_back(*pInfo);
+    return depth + 1;
+  }
+  if (n >= 1 && n <= depth) {
+    m_arNode[static_cast<size_t>(n - 1)] = *pInfo;
+    return n;
+  }
+  return 0;
+}
+
+DWORD CRoDtb::GetNodeInfoLinkFather(int n) const {
+  const int depth = static_cast<int>(m_arNode.size());
+  if (n == -1) n = depth;
+  if (n < 1 || n > depth) return 0;
+  return m_arNode[static_cast<size_t>(n - 1)].address;
+}
+
+// ---------------------------------------------------------------------------
+// Placement and attributes
+
+int CRoDtb::GetArrangeParam(ArrangeParam* pOut) const {
+  if (pOut == nullptr) return 0;
+  *pOut = m_arrange;
+  return 1;
+}
+
+ArrangeParam* CRoDtb::GetArrangeParam() { return &m_arrange; }
+
+int CRoDtb::SetArrangeParam(const ArrangeParam* p) {
+  if (p == nullptr) {
+    m_arrange.SetIdentity();
+    return 1;
+  }
+  static_cast<ArrangeParam&>(m_arrange) = *p;
+  if (m_arrange.IsValid()) {
+    const DWORD end = static_cast<DWORD>(GetRecordCount());
+    for (DWORD a = 1; a <= end; ++a) {
+      CellRecord* c = GetPtr(a);
+      if (c != nullptr && c->head.flags == 0) c->head.segment = 0;
+    }
+  }
+  return 1;
+}
+
+const void* CRoDtb::GetAttr(const char* lpszName, DWORD* pdwSize) const {
+  if (lpszName == nullptr) return nullptr;
+  return m_attr.GetAt(lpszName, pdwSize);
+}
+
+int CRoDtb::SetAttr(const char* lpszName, const void* pData, DWORD dwSize) {
+  return m_attr.SetAt(lpszName, pData, dwSize);
+}
+
+int CRoDtb::RemoveAttr(const char* lpszName) {
+  if (lpszName == nullptr) {
+    m_attr.RemoveAll();
+    return 1;
+  }
+  return m_attr.RemoveAt(lpszName);
+}
+
+CRoDtb& CRoDtb::operator=(const CRoDtb& other) {
+  if (this == &other) return *this;
+  CRoVirtualMem::operator=(other);
+  m_strName = other.m_strName;
+  m_nDtbNo = other.m_nDtbNo;
+  m_nCellCount = other.m_nCellCount;
+  m_nColorNo = other.m_nColorNo;
+  m_dwCondition = other.m_dwCondition;
+  m_nOrder = other.m_nOrder;
+  m_arNode = other.m_arNode;
+  m_bLogElmNo = other.m_bLogElmNo;
+  m_arLogElmNo = other.m_arLogElmNo;
+  m_bSleep = other.m_bSleep;
+  m_dwSavedCondition = other.m_dwSavedCondition;
+  m_arrange = other.m_arrange;
+  m_attr.RemoveAll();
+  m_attr = other.m_attr;
+  return *this;
+}

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "afx/afxarchive.h"
+#include "afx/afxexcept.h"
+#include "afx/afxfile.h"
+#include "base/roZLib.h"
+#include "base/roZLibBind.h"
+#include "database/RoDtb.h"
+#include "dtb_test_util.h"
+
+namespace dtb_file_test {
+
+using dtb_test::CellAt;
+using dtb_test::Rec;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Save(CRoDtb& dtb) {
+  CMemFile f;
+  {
+    CArchive ar(&f, CArchive::store);
+    dtb.Serialize(ar);
+  }
+  Bytes out(static_cast<size_t>(f.GetLength()));
+  f.SeekToBegin();
+  if (!out.empty()) f.Read(out.data(), static_cast<UINT>(out.size()));
+  return out;
+}
+
+// Loads the bytes; the archive exception's cause, -1 for a memory
+// exception, 0 when loading succeeded.
+int Load(CRoDtb& dtb, Bytes bytes) {
+  CMemFile f(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&f, CArchive::load);
+  try {
+    dtb.Serialize(ar);
+  } catch (CArchiveException* e) {
+    const int cause = e->m_cause;
+    e->Delete();
+    return cause;
+  } catch (CMemoryException* e) {
+    e->Delete();
+    return -1;
+  }
+  return 0;
+}
+
+uint32_t U32(const Bytes& b, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, &b[at], 4);
+  return v;
+}
+void PutU32(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+
+// Offset of the packing marker for a store named "S".
+constexpr size_t kMarker = 6 + 4 + 2 + 16;
+constexpr size_t kCells = kMarker + 4 + 12;
+
+// zlib as the test asks for it: bound normally, or missing.
+class DtbFile : public ::testing::Test {
+ protected:
+  void TearDown() override { roZLibRelease(); }
+  static void NoZlib() { ASSERT_EQ(roZLibBindFrom("/nonexistent/LibZLIB.so"), 0); }
+  static void Fill(CRoDtb& dtb, int nLines) {
+    Rec r;
+    for (int i = 1; i <= nLines; ++i) {
+      dtb_test::MakeLine(r.get(), i, i * 0.5, 10, 20);
+      ASSERT_EQ(dtb.SetRecord(static_cast<DWORD>(i), r.get()), 1);
+    }
+  }
+};
+
+TEST_F(DtbFile, RawStoreGolden) {
+  NoZlib();
+  CRoDtb dtb("S");
+  Rec r;
+  roDtbRecordClear(r.get());
+  r->etype = DTB_ETYPE_POINT;
+  r->kind.point.point = DPoint{1, 2};
+  ASSERT_EQ(dtb.SetRecord(1, r.get()), 1);
+  dtb.SetOrder(2);
+  const Bytes b = Save(dtb);
+
+  Bytes want = {5, '@', 'D', 't', 'b', '@', 2, 0, 0, 0, 1, 'S', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+  want.resize(want.size() + 12);
+  const auto cell = CellAt(dtb, 1);
+  want.insert(want.end(), cell.begin(), cell.end());
+  ArrangeParam ap;
+  CRoArrangeParam::SetIdentity(&ap);
+  const uint8_t* app = reinterpret_cast<const uint8_t*>(&ap);
+  want.insert(want.end(), app, app + 84);
+  const Bytes tail = {11, '@', 'D', 'a', 't', 'a', 'A', 'r', 'r', 'a', 'y', '@', 1, 0, 0, 0, 0, 0, 0, 0};
+  want.insert(want.end(), tail.begin(), tail.end());
+  EXPECT_EQ(b, want);
+  // The identity placement's bytes as stored.
+  EXPECT_EQ(U32(b, kCells + 108 + 4), 0xFFFFu);
+  EXPECT_EQ(U32(b, kCells + 108 + 72), 0xFFFFFFFFu);
+
+  CRoDtb back;
+  ASSERT_EQ(Load(back, b), 0);
+  EXPECT_EQ(back.GetRecordCount(), 1);
+  EXPECT_EQ(back.GetOrder(), 2);
+  EXPECT_STREQ(back.GetName(), "S");
+  EXPECT_EQ(CellAt(back, 1), cell);
+}
+
+TEST_F(DtbFile, CompressedBlocksGolden) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  CRoDtb dtb("S");
+  Fill(dtb, 513);
+  const Bytes b = Save(dtb);
+  ASSERT_EQ(std::memcmp(&b[kMarker], "ZCmp", 4), 0);
+  EXPECT_EQ(U32(b, kCells), 2u);  // block count
+  size_t at = kCells + 4;
+  std::vector<uint8_t> cells;
+  for (uint32_t raw : {55296u, 108u}) {
+    EXPECT_EQ(U32(b, at), raw);
+    const uint32_t packed = U32(b, at + 4);
+    at += 8;
+    std::vector<uint8_t> out(raw);
+    if (packed == 0) {
+      std::memcpy(out.data(), &b[at], raw);
+      at += raw;
+    } else {
+      EXPECT_LT(packed, raw);
+      uint32_t len = raw;
+      ASSERT_EQ(zLib_uncompress(out.data(), &len, &b[at], packed), 0);
+      EXPECT_EQ(len, raw);
+      at += packed;
+    }
+    cells.insert(cells.end(), out.begin(), out.end());
+  }
+  for (DWORD a = 1; a <= 513; ++a) {
+    const auto c = CellAt(dtb, a);
+    ASSERT_EQ(std::memcmp(c.data(), &cells[(a - 1) * 108], 108), 0) << a;
+  }
+  EXPECT_EQ(b.size(), at + 84 + 20);
+
+  // An empty store has no block count: the placement follows the reserved bytes.
+  CRoDtb empty("S");
+  const Bytes e = Save(empty);
+  EXPECT_EQ(e.size(), kCells + 84 + 20);
+}
+
+TEST_F(DtbFile, IncompressibleBlocksAreStoredRaw) {
+  CRoDtb dtb("S");
+  Fill(dtb, 40);
+  std::mt19937 rng(7);
+  for (DWORD a = 1; a <= 40; ++a)
+    for (int i = 0; i < 108; ++i) dtb.GetPtr(a)->raw[i] = static_cast<uint8_t>(rng());
+  const Bytes b = Save(dtb);
+  EXPECT_EQ(U32(b, kCells), 1u);
+  EXPECT_EQ(U32(b, kCells + 4), 40u * 108);
+  EXPECT_EQ(U32(b, kCells + 8), 0u);
+  CRoDtb back;
+  ASSERT_EQ(Load(back, b), 0);
+  for (DWORD a = 1; a <= 40; ++a) ASSERT_EQ(CellAt(back, a), CellAt(dtb, a)) << a;
+}
+
+TEST_F(DtbFile, StoreReadBackIdenticalCellForCell) {
+  CRoDtb dtb("STANDARD DTB");
+  Rec r;
+  DWORD a = 1;
+  for (int i = 0; i < 500; ++i) {
+    switch (i % 4) {
+      case 0:
+        dtb_test::MakeLine(r.get(), i, 0, 0, i);
+        break;
+      case 1:
+        dtb_test::MakePoly(r.get(), i % 17);
+        break;
+      case 2:
+        dtb_test::MakeChar(r.get(), std::string(static_cast<size_t>(i % 150), 'q'));
+        break;
+      default:
+        dtb_test::MakeNode(r.get(), "BaseModule::Group::" + std::to_string(i));
+        dtb_test::SetName(r.get(), "CRoProc");
+        roDtbRecordSetExAttr(r.get(), "data", 4);
+        break;
+    }
+    ASSERT_EQ(dtb.SetRecord(a, r.get()), 1);
+    a = static_cast<DWORD>(dtb.GetRecordCount() + 1);
+  }
+  ASSERT_GT(dtb.GetRecordCount(), 1024);
+  dtb.SetColorNo(-2);
+  dtb.SetCondition(0x1000);
+  dtb.SetAttr("attr", "\x01\x02", 2);
+  ArrangeParam ap = *dtb.GetArrangeParam();
+  ap.angle = 45;
+  dtb.SetArrangeParam(&ap);
+  dtb.BeginNode(4);
+
+  for (bool packed : {true, false}) {
+    if (!packed) NoZlib();
+    const Bytes b = Save(dtb);
+    CRoDtb back;
+    back.SetAttr("old", "x", 1);
+    ASSERT_EQ(Load(back, b), 0);
+    ASSERT_EQ(back.GetRecordCount(), dtb.GetRecordCount());
+    for (DWORD c = 1; c <= static_cast<DWORD>(dtb.GetRecordCount()); ++c)
+      ASSERT_EQ(CellAt(back, c), CellAt(dtb, c)) << c;
+    EXPECT_EQ(back.GetColorNo(), -2);
+    EXPECT_EQ(back.GetCondition(), 0x1000u);  // the colour does not set bit 9 when loading
+    EXPECT_EQ(back.GetNodeBeginLevel(), 0);
+    EXPECT_EQ(back.GetDtbNo(), -1);
+    EXPECT_EQ(back.GetAttr("old", nullptr), nullptr);
+    DWORD size = 0;
+    ASSERT_NE(back.GetAttr("attr", &size), nullptr);
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(back.GetArrangeParam()->angle, 45.0);
+    EXPECT_EQ(Save(back), b);
+  }
+}
+
+TEST_F(DtbFile, VersionOneAndForeignMarkers) {
+  CRoDtb dtb("S");
+  Fill(dtb, 3);
+  ArrangeParam ap = *dtb.GetArrangeParam();
+  ap.angle = 30;
+  dtb.SetArrangeParam(&ap);
+  dtb.SetAttr("a", "b", 1);
+  NoZlib();
+  Bytes b = Save(dtb);
+  // A raw store loads with zlib too.
+  roZLibRelease();
+  CRoDtb back;
+  ASSERT_EQ(Load(back, b), 0);
+  EXPECT_EQ(back.GetRecordCount(), 3);
+  // Version 1 reads neither placement nor attributes.
+  PutU32(b, 6, 1);
+  ASSERT_EQ(Load(back, b), 0);
+  EXPECT_EQ(back.GetArrangeParam()->angle, 0.0);
+  EXPECT_EQ(back.GetAttr("a", nullptr), nullptr);
+  EXPECT_EQ(back.GetRecordCount(), 3);
+}
+
+// Damaged stored forms fail with their cause and never read or write outside
+// the data, the work buffer or the cells.
+TEST_F(DtbFile, DamagedStoresFailWithTheirCause) {
+  CRoDtb src("S");
+  Fill(src, 1100);  // three blocks
+  const Bytes good = Save(src);
+  // Offsets of the three blocks' heads.
+  std::vector<size_t> blockAt;
+  size_t at = kCells + 4;
+  for (int i = 0; i < 3; ++i) {
+    blockAt.push_back(at);
+    const uint32_t packed = U32(good, at + 4);
+    at += 8 + (packed != 0 ? packed : U32(good, at));
+  }
+  ASSERT_NE(U32(good, blockAt[1] + 4), 0u);
+
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    int cause;
+    int cellsKept;
+  };
+  const Case cases[] = {
+      {"wrong tag", [](Bytes& b) { b[4] = 'x'; }, CArchiveException::badIndex, 0},
+      {"version 0", [](Bytes& b) { PutU32(b, 6, 0); }, CArchiveException::badSchema, 0},
+      {"short reserved bytes", [](Bytes& b) { b.resize(kCells - 3); }, CArchiveException::endOfFile, 0},
+      {"truncated block", [&](Bytes& b) { b.resize(blockAt[1] + 20); }, CArchiveException::endOfFile, 512},
+      {"truncated block head", [&](Bytes& b) { b.resize(blockAt[2] + 3); }, CArchiveException::endOfFile, 1024},
+      {"oversized packed block", [&](Bytes& b) { PutU32(b, blockAt[1] + 4, 56435); }, CArchiveException::badIndex,
+       512},
+      {"raw length past the cells", [&](Bytes& b) { PutU32(b, blockAt[2], 55296); }, CArchiveException::badIndex,
+       1024},
+      {"block that does not unpack", [&](Bytes& b) { b[blockAt[1] + 8 + 10] ^= 0x55; }, CArchiveException::badIndex,
+       512},
+      {"block unpacking to another length", [&](Bytes& b) { PutU32(b, blockAt[0], 55188); },
+       CArchiveException::badIndex, 0},
+      // The placement behind the last block is taken for a fourth block head.
+      {"block count beyond the data", [&](Bytes& b) { PutU32(b, kCells, 9); }, CArchiveException::badIndex, 1100},
+      {"block count beyond the file", [&](Bytes& b) { PutU32(b, kCells, 9); b.resize(at + 4); },
+       CArchiveException::endOfFile, 1100},
+  };
+  for (const Case& c : cases) {
+    Bytes b = good;
+    c.damage(b);
+    CRoDtb dtb;
+    EXPECT_EQ(Load(dtb, b), c.cause) << c.what;
+    EXPECT_EQ(dtb.GetRecordCount(), c.cellsKept) << c.what;
+  }
+}
+
+TEST_F(DtbFile, FewerBlocksThanTheCountNeedsLeaveClearedCells) {
+  CRoDtb src("S");
+  Fill(src, 600);
+  Bytes b = Save(src);
+  ASSERT_EQ(U32(b, kCells), 2u);
+  PutU32(b, kCells, 1);
+  // Drop the second block: the placement and attributes follow the first.
+  const size_t second = kCells + 4 + 8 + U32(b, kCells + 8);
+  const size_t secondLen = 8 + U32(b, second + 4);
+  b.erase(b.begin() + static_cast<std::ptrdiff_t>(second), b.begin() + static_cast<std::ptrdiff_t>(second + secondLen));
+  CRoDtb dtb;
+  Fill(dtb, 600);  // earlier content that must not show through
+  ASSERT_EQ(Load(dtb, b), 0);
+  EXPECT_EQ(dtb.GetRecordCount(), 600);
+  Rec r;
+  EXPECT_EQ(dtb.GetRecord(512, r.get()), 0);
+  EXPECT_EQ(dtb.GetRecord(513, r.get()), -3);
+  EXPECT_EQ(CellAt(dtb, 600), (std::array<uint8_t, 108>{}));
+}
+
+TEST_F(DtbFile, CountsBeyondTheDataAndMissingZlib) {
+  NoZlib();
+  CRoDtb src("S");
+  Fill(src, 10);
+  Bytes raw = Save(src);
+  struct Case {
+    const char* what;
+    uint32_t count;
+    int cause;
+  };
+  for (const Case& c : {Case{"one cell more", 11, CArchiveException::endOfFile},
+                        Case{"beyond the record memory", 0xFFFFFFF0u, CArchiveException::endOfFile}}) {
+    Bytes b = raw;
+    PutU32(b, 12, c.count);
+    CRoDtb dtb;
+    EXPECT_EQ(Load(dtb, b), c.cause) << c.what;
+  }
+  Bytes cut = raw;
+  cut.resize(kCells + 5 * 108 + 7);
+  CRoDtb dtb;
+  EXPECT_EQ(Load(dtb, cut), CArchiveException::endOfFile);
+
+  // Packed cells on a system without zlib: no cells, cause 5.
+  roZLibRelease();
+  ASSERT_EQ(zLib_canuse(), 1);
+  const Bytes packed = Save(src);
+  NoZlib();
+  EXPECT_EQ(Load(dtb, packed), CArchiveException::badIndex);
+  EXPECT_EQ(dtb.GetRecordCount(), 0);
+}
+
+}  // namespace dtb_file_test
