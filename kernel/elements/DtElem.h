@@ -53,3 +53,12 @@ static_assert(alignof(DtElem) == alignof(double), "slots keep their doubles alig
 
 // Slots a polyline of n points takes: ceil((n + 1) / 4).
 inline uint64_t roElemPolySlots(uint64_t n) { return (n + 4) / 4; }
+
+#pragma pack(push, 1)
+// One entry of an element list: a 32-bit kind followed by its slot.
+struct DtElement {
+  int32_t kind;
+  DtElem body;
+};
+#pragma pack(pop)
+static_assert(sizeof(DtElement) == 68, "an element list entry is 68 bytes");

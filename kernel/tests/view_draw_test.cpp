@@ -11,6 +11,7 @@
 #include "view/RoMarkData.h"
 #include "view/RoPolygon.h"
 #include "view/RoView.h"
+#include "elements/RoElemArray.h"
 
 namespace view_draw_test {
 
@@ -118,8 +119,7 @@ TEST_F(ViewDrawTest, ArcsEllipsesAndFills) {
 }
 
 TEST_F(ViewDrawTest, ElementListsAndChainCallback) {
-  using roViewSeam::DtElement;
-  using roViewSeam::WriteSlot;
+  using roViewSlot::WriteSlot;
   DtElement list[5];
   std::memset(list, 0, sizeof(list));
   list[0].kind = 1;
@@ -143,7 +143,7 @@ TEST_F(ViewDrawTest, ElementListsAndChainCallback) {
   EXPECT_FALSE(Ink(70, 70));
 
   // A closed arc of a chain is filled and outlined with the current colour.
-  roViewSeam::DtElem body;
+  DtElem body;
   std::memset(&body, 0, sizeof(body));
   WriteSlot(body.bytes, DtArc{{70, 70}, 10, 0, 0, uint16_t(DTARC_FULL | DTARC_AREA)});
   CRoView::DrawFuncContext ctx{&view, 4, 0, 1, 8};
@@ -151,6 +151,38 @@ TEST_F(ViewDrawTest, ElementListsAndChainCallback) {
   EXPECT_EQ(Px(70, 30), 0x0000FFu);
   EXPECT_EQ(view.GetGdi()->GetPathPolygon()->GetPointCount(), 0);
   EXPECT_EQ(view.GetGdi()->IsPathMode(1), 0);
+}
+
+TEST_F(ViewDrawTest, ElementChains) {
+  CRoElemArray chain;
+  const DtLine line{{5, 5}, {5, 40}};
+  chain.AddDt(&line);
+  const DPoint pts[5] = {{20, 60}, {40, 60}, {40, 80}, {20, 80}, {20, 62}};
+  chain.AddDt(pts, 5, 0, 0.0f);  // head and one continuation slot
+  const DtArc arc{{70, 30}, 10, 0, 0, DTARC_FULL};
+  chain.AddDt(&arc);
+  ASSERT_EQ(chain.GetCount(), 4);
+
+  EXPECT_EQ(view.Draw(chain, 4, 1, 0, 0, 1, 8), 1) << "first at the end draws nothing";
+  EXPECT_EQ(view.Draw(chain, 0, 0, 0, 0, 1, 8), 1) << "n below 1 draws nothing";
+  EXPECT_EQ(InkCount(), 0);
+  EXPECT_EQ(view.Draw(chain, 0, 1, 0, 0, 1, 8), 1) << "first and n: the line only";
+  EXPECT_TRUE(Ink(5, 75));
+  EXPECT_FALSE(Ink(30, 40));
+  EXPECT_EQ(view.Draw(chain, 1, 3, 0, 0, 1, 8), 1);
+  EXPECT_TRUE(Ink(30, 40));  // polyline (30, 60)
+  EXPECT_TRUE(Ink(20, 30));  // polyline (20, 70)
+  EXPECT_TRUE(Ink(80, 70) || Ink(79, 70));
+
+  view.DrawBack(kWhite);
+  const int some[2] = {3, 99};  // indices beyond the chain are skipped
+  EXPECT_EQ(view.Draw(chain, some, 2, 0, 0, 1, 8), 1);
+  EXPECT_TRUE(Ink(80, 70) || Ink(79, 70));
+  EXPECT_FALSE(Ink(5, 75));
+  EXPECT_EQ(view.Draw(chain, some, -1, 0, 0, 1, 8), 0);
+  EXPECT_EQ(view.Draw(chain, nullptr, 0, 0, 0, 1, 8), 1) << "no list: the whole chain";
+  EXPECT_TRUE(Ink(5, 75));
+  EXPECT_TRUE(Ink(30, 40));
 }
 
 TEST_F(ViewDrawTest, ExclusiveOrTwiceRestoresTheImage) {

@@ -5,11 +5,11 @@
 
 #include "base/roDValue.h"
 #include "geometry/roGeoRecord.h"
-#include "view/roViewSeam.h"
+#include "view/roViewSlot.h"
 
 struct MarkData {
   int count;                        // slots in use, 0 to 8
-  roViewSeam::DtElem body[8];       // line, arc, rectangle, ellipse or inline polyline slots
+  DtElem body[8];       // line, arc, rectangle, ellipse or inline polyline slots
   int16_t kind[8];                  // 1 line, 2 arc, 3 rectangle, 4 ellipse, 6 inline polyline, 7 continuation
 };
 

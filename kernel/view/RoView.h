@@ -9,7 +9,7 @@
 #include "base/roDValue.h"
 #include "geometry/roGeoRecord.h"
 #include "gdi/wingdi.h"
-#include "view/roViewSeam.h"
+#include "view/roViewSlot.h"
 
 class CRoGdi;
 class CRoVFont;
@@ -51,7 +51,7 @@ class CRoView : public CObject {
   virtual int Draw(const CRoElemArray& chain, int first, int n, int colour, int style, int width, int size);
   virtual int Draw(const CRoElemArray& chain, const int* indices, int n, int colour, int style, int width, int size);
   virtual int Draw(const VfParam* text, int colour);
-  virtual int Draw(const roViewSeam::DtElement* list, int n, int colour, int style, int width);
+  virtual int Draw(const DtElement* list, int n, int colour, int style, int width);
   virtual int Draw(const DtEllipse* ellipse, int colour, int style, int width);
   virtual int Draw(const DtArc* arc, int colour, int style, int width);
   virtual int Draw(const DRect* rect, int colour, int style, int width);
@@ -64,7 +64,8 @@ class CRoView : public CObject {
     CRoView* view;
     int colour, style, width, size;
   };
-  static int DrawFunc(int index, int kind, roViewSeam::DtElem* body, long context);
+  static int DrawFunc(int index, int kind, DtElem* body, long context);
+  void DrawChainSlot(const CRoElemArray& chain, int i, DrawFuncContext* ctx);
 
   // Identity and parts.
   int GetNo() const { return m_nNo; }

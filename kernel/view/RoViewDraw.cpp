@@ -8,6 +8,7 @@
 #include "view/RoGdi.h"
 #include "view/RoPolygon.h"
 #include "view/RoView.h"
+#include "elements/RoElemArray.h"
 
 namespace RoViewDraw_detail {
 
@@ -193,22 +194,45 @@ int CRoView::DrawBack(int colour) {
 
 // Overloads.
 
-int CRoView::Draw(const CRoElemArray&, int first, int n, int, int, int, int) {
-  if (n < 1 || first < 0) return 1;
-  return 0;  // Seam: element chains come with their own storage; nothing is drawn yet.
+// Draws chain slot i through DrawFunc; continuation slots are drawn with
+// their polyline's head.
+void CRoView::DrawChainSlot(const CRoElemArray& chain, int i, DrawFuncContext* ctx) {
+  DtElem body;
+  const int kind = chain.GetElem(i, &body);
+  if (kind < ROELEM_POINT || kind > ROELEM_POLYLINE) return;
+  DrawFunc(i, kind, &body, reinterpret_cast<long>(ctx));
 }
 
-int CRoView::Draw(const CRoElemArray&, const int*, int n, int, int, int, int) {
+// Draws the n elements from first on (bounded by the chain's end).
+int CRoView::Draw(const CRoElemArray& chain, int first, int n, int colour, int style, int width, int size) {
+  const int count = chain.GetCount();
+  if (n < 1 || first < 0 || first >= count) return 1;
+  DrawFuncContext ctx{this, colour, style, width, size};
+  const int last = n > count - first ? count : first + n;
+  for (int i = first; i < last; ++i) DrawChainSlot(chain, i, &ctx);
+  return 1;
+}
+
+int CRoView::Draw(const CRoElemArray& chain, const int* indices, int n, int colour, int style, int width, int size) {
   if (n < 0) return 0;
-  return 0;  // Seam: element chains come with their own storage; nothing is drawn yet.
+  DrawFuncContext ctx{this, colour, style, width, size};
+  const int count = chain.GetCount();
+  if (n == 0 || indices == nullptr) {
+    for (int i = 0; i < count; ++i) DrawChainSlot(chain, i, &ctx);
+    return 1;
+  }
+  for (int k = 0; k < n; ++k) {
+    if (indices[k] >= 0 && indices[k] < count) DrawChainSlot(chain, indices[k], &ctx);
+  }
+  return 1;
 }
 
 int CRoView::Draw(const VfParam*, int) {
   return 0;  // Seam: text on a view comes with the vector fonts and text runs.
 }
 
-int CRoView::Draw(const roViewSeam::DtElement* list, int n, int colour, int style, int width) {
-  using namespace roViewSeam;
+int CRoView::Draw(const DtElement* list, int n, int colour, int style, int width) {
+  using namespace roViewSlot;
   if (!list || n < 0) return 0;
   m_pGdi->SetModal(colour, style, width);
   for (int i = 0; i < n; ++i) {
@@ -321,8 +345,8 @@ void CRoView::FillOutline(F draw) {
   m_pGdi->GetPathPolygon()->Remove();
 }
 
-int CRoView::DrawFunc(int, int kind, roViewSeam::DtElem* body, long context) {
-  using namespace roViewSeam;
+int CRoView::DrawFunc(int, int kind, DtElem* body, long context) {
+  using namespace roViewSlot;
   auto* ctx = reinterpret_cast<DrawFuncContext*>(context);
   if (!ctx || !ctx->view || !body) return 0;
   CRoView* v = ctx->view;

@@ -17,8 +17,8 @@
 
 namespace RoViewTip_detail {
 
-using roViewSeam::ReadSlot;
-using roViewSeam::WriteSlot;
+using roViewSlot::ReadSlot;
+using roViewSlot::WriteSlot;
 
 constexpr double kSqrt2 = 1.414213562;
 
@@ -27,7 +27,7 @@ const unsigned char* SlotBytes(const MarkData* m, int i) { return m->body[i].byt
 
 bool AddSlot(MarkData* m, int kind, const void* rec, size_t size) {
   if (m->count >= 8) return false;
-  std::memset(SlotBytes(m, m->count), 0, sizeof(roViewSeam::DtElem));
+  std::memset(SlotBytes(m, m->count), 0, sizeof(DtElem));
   std::memcpy(SlotBytes(m, m->count), rec, size);
   m->kind[m->count] = int16_t(kind);
   ++m->count;
@@ -52,11 +52,11 @@ bool AddPolyline(MarkData* m, const DPoint* pts, int n, int closed) {
   const int slots = (n + 1 + 3) / 4;
   if (m->count + slots > 8) return false;
   unsigned char* head = SlotBytes(m, m->count);
-  std::memset(head, 0, size_t(slots) * sizeof(roViewSeam::DtElem));
+  std::memset(head, 0, size_t(slots) * sizeof(DtElem));
   WriteSlot<int32_t>(head, n);
   WriteSlot<int32_t>(head + 4, slots);
   WriteSlot<uint16_t>(head + 8, uint16_t(closed ? DTPOLY_CLOSED : 0));
-  for (int i = 0; i < n; ++i) WriteSlot<DPoint>(head + roViewSeam::kInlinePointOffset + 16 * i, pts[i]);
+  for (int i = 0; i < n; ++i) WriteSlot<DPoint>(head + roViewSlot::kInlinePointOffset + 16 * i, pts[i]);
   m->kind[m->count] = 6;
   for (int i = 1; i < slots; ++i) m->kind[m->count + i] = 7;
   m->count += slots;
@@ -72,7 +72,7 @@ int ReadPolyline(const MarkData* m, int i, std::vector<DPoint>* pts, int* closed
   *closed = (ReadSlot<uint16_t>(head + 8) & DTPOLY_CLOSED) ? 1 : 0;
   pts->resize(size_t(n));
   for (int k = 0; k < n; ++k)
-    (*pts)[size_t(k)] = ReadSlot<DPoint>(head + roViewSeam::kInlinePointOffset + 16 * k);
+    (*pts)[size_t(k)] = ReadSlot<DPoint>(head + roViewSlot::kInlinePointOffset + 16 * k);
   return slots;
 }
 
