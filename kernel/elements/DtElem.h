@@ -22,7 +22,7 @@ enum : int {
 // Head slot of a polyline: its points continue across the following slots.
 struct DtPolyLine_First {
   uint32_t count;  // number of points
-  uint32_t slots;  // slots the polyline takes, head included
+  uint32_t slotCount;  // slots the polyline takes, head included
   uint16_t flags;  // condition word of the polyline
   uint16_t reserved;
   float spline;    // curve parameter; 0 unless a curve bit (12-15) is set

@@ -146,7 +146,7 @@ void CRoElemArray::MakePolySlots(const DPoint* points, unsigned long n, unsigned
   out.SetSize(slots);  // zero-filled
   DtElem* s = out.GetData();
   s[0].first.count = static_cast<uint32_t>(n);
-  s[0].first.slots = static_cast<uint32_t>(slots);
+  s[0].first.slotCount = static_cast<uint32_t>(slots);
   s[0].first.flags = flags;
   s[0].first.spline = (flags & DTPOLY_CURVE) ? spline : 0.0f;
   // The points run on from byte 16 of the head across the following slots.
@@ -391,7 +391,7 @@ void CRoElemArray::Serialize(CArchive& ar) {
       if (kind == ROELEM_POLYLINE_HEAD) {
         const uint64_t count = slots[i].first.count;
         const uint64_t need = roElemPolySlots(count);
-        if (count > static_cast<uint64_t>(INT32_MAX) || slots[i].first.slots != need || i + need > n) Damaged();
+        if (count > static_cast<uint64_t>(INT32_MAX) || slots[i].first.slotCount != need || i + need > n) Damaged();
         for (uint64_t k = 1; k < need; ++k)
           if (kinds[i + k] != ROELEM_POLYLINE_NEXT) Damaged();
       } else if (kind < ROELEM_POINT || kind == ROELEM_POLYLINE || kind > ROELEM_POLYLINE_NEXT) {

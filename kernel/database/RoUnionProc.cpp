@@ -1,0 +1,98 @@
+// The union procedure.
+#include "database/RoUnionProc.h"
+
+#include "base/KernelInit.h"
+#include "base/RoLocalResource.h"
+#include "database/RoArrangeParam.h"
+#include "database/RoDtbRecordObj.h"
+
+IMPLEMENT_DYNCREATE(CRoUnionProc, CRoEntityProc)
+
+namespace RoUnionProc_detail {
+constexpr uint32_t kLayerGiven = 0x4000;
+}  // namespace RoUnionProc_detail
+
+_UnionExAttr* CRoUnionProc::GetExAttr(CRoDtbRecord* pRec) {
+  if (pRec == nullptr) return nullptr;
+  CRoEntityProc* pProc = CRoDtbRecord::GetSiEntityProc(pRec->GetDtbRecordPtr());
+  if (pProc == nullptr || !pProc->IsKindOf(RUNTIME_CLASS(CRoUnionProc))) return nullptr;
+  DtbRecord* r = pRec->GetDtbRecordPtr();
+  if (r->exAttr.data == nullptr || r->exAttr.length < sizeof(_UnionExAttr)) return nullptr;
+  return reinterpret_cast<_UnionExAttr*>(r->exAttr.data);
+}
+
+int CRoUnionProc::PrllRecord(CRoDtbRecord*, const DPoint*) { return 0; }
+
+int CRoUnionProc::SetLineAttrRecord(CRoDtbRecord* pRec, const LinAttr* pAttr) {
+  _UnionExAttr* u = GetExAttr(pRec);
+  if (u == nullptr || pAttr == nullptr) return 0;
+  u->pen = pAttr->pen;
+  u->color = pAttr->color;
+  u->lineStyle = pAttr->style;
+  return 1;
+}
+
+// Seam: marking the union's font and line style in use (flag 0x1000, and the
+// line style's use count) comes with the style tables; a union answers 1.
+int CRoUnionProc::SetUseStyle(CRoDtbRecord* pRec, CRoFontStyleCtrl*) { return GetExAttr(pRec) != nullptr ? 1 : 0; }
+
+int CRoUnionProc::SetUseStyle(CRoDtbRecord* pRec, CRoLineStyleCtrl*) { return GetExAttr(pRec) != nullptr ? 1 : 0; }
+
+const char* CRoUnionProc::GetName(CRoDtbRecord*) const { return CRoLocalResource::ToString(HalcorDLL, 5036); }
+
+int CRoUnionProc::CanParm(CRoDtbRecord*) { return 1; }
+
+// Seam: the mask test reads the element mask's node-name list and bit sets;
+// it comes with the element masks. Until then 0: the mask's own test.
+int CRoUnionProc::MaskTest(CRoDtbRecord*, const CRoElemMask&, int* pPass) {
+  if (pPass != nullptr) *pPass = 0;
+  return 0;
+}
+
+// Seam: the search of the children under the union's conditions comes with
+// the element search; until then 0, so that the search tests the node's
+// children itself.
+int CRoUnionProc::DistCheck(const void*, CRoDtbRecord*, const DPoint*, CRoSch*, double*, int*) { return 0; }
+
+int CRoUnionProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
+                                 double* pDist, int* pHit) {
+  return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+}
+
+int CRoUnionProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
+                                double* pDist, int* pHit) {
+  return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+}
+
+int CRoUnionProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
+                                    double* pDist, int* pHit) {
+  return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+}
+
+int CRoUnionProc::DistCheckAll(CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist, int* pHit) {
+  return DistCheck(nullptr, pRec, pRef, pSch, pDist, pHit);
+}
+
+int CRoUnionProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl*, int) {
+  if (pRec == nullptr) return 0;
+  if (pRec->IsDelete() || pRec->IsNoDisp()) return 1;
+  if (GetExAttr(pRec) == nullptr) return 0;
+  // Seam: drawing the children under the union's attributes comes with the
+  // view control; until then the view draws the node itself.
+  return 0;
+}
+
+int CRoUnionProc::TemplateCheck(CRoDtbRecord* pRec, unsigned long*, ArrangeParam* pCond) {
+  const _UnionExAttr* u = GetExAttr(pRec);
+  if (u == nullptr || pCond == nullptr) return 0;
+  const int nLayer = pRec->GetLayNo();
+  if (nLayer < 0xFFFF && (pCond->flags & RoUnionProc_detail::kLayerGiven) == 0) {
+    pCond->flags |= RoUnionProc_detail::kLayerGiven;
+    pCond->layer = static_cast<uint16_t>(nLayer);
+  }
+  const int32_t pen = u->pen;
+  const int32_t color = u->color;
+  if (pCond->pen < 0 && pen >= 0) pCond->pen = pen;
+  if (pCond->color < 0 && color >= 0) pCond->color = color;
+  return 0;
+}
