@@ -1,0 +1,589 @@
+// Crossings of arc-line chains with elements, infinite lines, other chains
+// and themselves, and the decision whether a meeting is a crossing or a touch.
+//
+// A meeting at a point where either chain turns (a vertex) is decided from
+// the directions of both chains there: the chain under test crosses when its
+// arriving and leaving directions lie in different sectors of the other
+// chain's directions at the point; a direction along the other chain counts
+// as a touch.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
+#include "base/roCalEllipseCross.h"
+#include "base/roCalLine.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtArcLineWork.h"
+#include "geometry/DtLine.h"
+#include "geometry/DtPoint.h"
+
+namespace DtArcLineCross_detail {
+
+using arcline_work::Seg;
+
+bool Near(const DPoint& a, const DPoint& b) {
+  const double t = roCalErrDistGet();
+  return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t;
+}
+
+// Directions (degrees) of a chain arriving at and leaving p on element i.
+// Returns false when the chain starts or ends at p (an open end).
+bool LocalDirs(const CDtArcLine& c, int i, const DPoint& p, double* in, double* out) {
+  Seg e;
+  if (!arcline_work::ElemSeg(c, i, &e)) return false;
+  const int m = arcline_work::ElemCount(c);
+  if (Near(p, e.a)) {
+    *out = arcline_work::DirDeg(arcline_work::TangentAt(e, 0));
+    Seg prev;
+    const int k = i > 0 ? i - 1 : (c.IsClose() ? m - 1 : -1);
+    if (k < 0 || !arcline_work::ElemSeg(c, k, &prev)) return false;
+    *in = arcline_work::DirDeg(arcline_work::TangentAt(prev, 1));
+    return true;
+  }
+  if (Near(p, e.b)) {
+    *in = arcline_work::DirDeg(arcline_work::TangentAt(e, 1));
+    Seg next;
+    const int k = i + 1 < m ? i + 1 : (c.IsClose() ? 0 : -1);
+    if (k < 0 || !arcline_work::ElemSeg(c, k, &next)) return false;
+    *out = arcline_work::DirDeg(arcline_work::TangentAt(next, 0));
+    return true;
+  }
+  const double t = std::clamp(arcline_work::ParamOf(e, p), 0.0, 1.0);
+  *in = *out = arcline_work::DirDeg(arcline_work::TangentAt(e, t));
+  return true;
+}
+
+// 1 when a lies strictly inside the counter-clockwise sector from `from` to
+// `to`, 0 when strictly outside, -1 on a boundary.
+int InSector(double from, double to, double a, double tol) {
+  auto n360 = [](double x) {
+    x = std::fmod(x, 360.0);
+    return x < 0 ? x + 360.0 : x;
+  };
+  const double sweep = n360(to - from);
+  const double rel = n360(a - from);
+  if (rel < tol || rel > 360.0 - tol || std::fabs(rel - sweep) < tol) return -1;
+  return rel < sweep ? 1 : 0;
+}
+
+// Whether the directions (in, out) of one chain at a point pass from one side
+// of the other chain's directions (refIn, refOut) to the other.
+int Crosses(double in, double out, double refIn, double refOut) {
+  const double tol = std::max(EPD(0.0), 1e-9);
+  const double back = in + 180.0;
+  const int s1 = InSector(refOut, refIn + 180.0, back, tol);
+  const int s2 = InSector(refOut, refIn + 180.0, out, tol);
+  if (s1 < 0 || s2 < 0) return 0;
+  return s1 != s2 ? 1 : 0;
+}
+
+// Chain a (element i) and chain b (element j) meet at p: 1 when they cross.
+int CrossAt(const CDtArcLine& a, int i, const CDtArcLine& b, int j, const DPoint& p) {
+  double ain, aout, bin, bout;
+  if (!LocalDirs(a, i, p, &ain, &aout) || !LocalDirs(b, j, p, &bin, &bout)) return 0;
+  return Crosses(ain, aout, bin, bout);
+}
+
+// Crossings of two elements; a single meeting of a line with a circle it only
+// touches is left out when dropTangent is set.
+int SegCross(const Seg& x, const Seg& y, DPoint* pts, bool dropTangent) {
+  std::vector<arcline_work::Hit> hits;
+  arcline_work::Intersect(x, y, roCalErrDistGet(), hits);
+  if (dropTangent && hits.size() == 1 && x.kind != y.kind) {
+    const Seg& l = x.kind == 1 ? x : y;
+    const Seg& c = x.kind == 1 ? y : x;
+    const DPoint u = arcline_work::TangentAt(l, 0);
+    const double h = std::fabs(arcline_work::Cross(u, arcline_work::Sub(c.c, l.a)));
+    if (std::fabs(h - c.r) < roCalErrDistGet()) return 0;
+  }
+  const int n = static_cast<int>(std::min<size_t>(hits.size(), 2));
+  for (int k = 0; k < n; ++k) pts[k] = hits[k].p;
+  return n;
+}
+
+Seg GivenArc(const DtArc* arc) { return arcline_work::SegFromArc(*arc); }
+
+// Sorts points along the given element from its start.
+void SortAlong(const CDtLineArc& e, DPoint* pts, int n) {
+  if (n < 2) return;
+  if (e.IsLine()) {
+    const DtLine l = e.m_Line;
+    CDPointArray::SortArray(pts, n, atan2d(l.end.y - l.start.y, l.end.x - l.start.x));
+  } else {
+    const DtArc a = e.m_Arc;
+    const DPoint c = a.center;
+    CDPointArray::SortArray(pts, n, &c, a.start, (a.flags & DTARC_CW) ? 1 : 0);
+  }
+}
+
+}  // namespace DtArcLineCross_detail
+
+// ---- element searches
+
+int CDtArcLine::FindCrossElem(const DtLine* line, int start, DPoint* points, int* count) const {
+  DPoint buf[2];
+  for (int i = std::max(start, 0); i < GetCount(); ++i) {
+    const int n = GetCrossPointElem(i, line, buf);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  if (count) *count = 0;
+  return -1;
+}
+
+int CDtArcLine::FindCrossElem(const DtArc* arc, int start, DPoint* points, int* count) const {
+  DPoint buf[2];
+  for (int i = std::max(start, 0); i < GetCount(); ++i) {
+    const int n = GetCrossPointElem(i, arc, buf);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  if (count) *count = 0;
+  return -1;
+}
+
+// Against an ellipse an element may meet it in up to four points: the buffer
+// needs room for four.
+int CDtArcLine::FindCrossElem(const DtEllipse* ellipse, int start, DPoint* points, int* count) const {
+  for (int i = std::max(start, 0); i < GetCount(); ++i) {
+    ArcLine from, to;
+    if (!GetDt(i, &from, &to)) break;
+    DPoint buf[4];
+    int n = 0;
+    DtArc arc;
+    if (CalArcPPA(&from.point, &to.point, to.param, &arc)) {
+      roCalInsce(&arc, ellipse, buf, &n);
+    } else {
+      const DtLine l{from.point, to.point};
+      n = CDtLine::GetCrossPointLE(&l, ellipse, &buf[0], &buf[1], nullptr);
+    }
+    n = std::clamp(n, 0, 4);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  if (count) *count = 0;
+  return -1;
+}
+
+int CDtArcLine::FindFirstCrossElem(const DtLine* line, DPoint* points, int* count, int first, int last,
+                                   int skip) const {
+  const int lastIdx = arcline_work::ElemCount(*this) - 1;
+  if (first < 0) first = 0;
+  if (last < 0 || last > lastIdx) last = lastIdx;
+  DPoint buf[2];
+  for (int i = first; i <= last; ++i) {
+    if (i == skip) continue;
+    const int n = GetCrossPointElem(i, line, buf);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  return -1;
+}
+
+int CDtArcLine::FindFirstCrossElem(const DtArc* arc, DPoint* points, int* count, int first, int last,
+                                   int skip) const {
+  const int lastIdx = arcline_work::ElemCount(*this) - 1;
+  if (first < 0) first = 0;
+  if (last < 0 || last > lastIdx) last = lastIdx;
+  DPoint buf[2];
+  for (int i = first; i <= last; ++i) {
+    if (i == skip) continue;
+    const int n = GetCrossPointElem(i, arc, buf);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  return -1;
+}
+
+int CDtArcLine::FindLastCrossElem(const DtLine* line, DPoint* points, int* count, int first, int last,
+                                  int skip) const {
+  const int lastIdx = arcline_work::ElemCount(*this) - 1;
+  if (first < 0 || first > lastIdx) first = lastIdx;
+  if (last < 0) last = 0;
+  DPoint buf[2];
+  for (int i = first; i >= last; --i) {
+    if (i == skip) continue;
+    const int n = GetCrossPointElem(i, line, buf);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  return -1;
+}
+
+int CDtArcLine::FindLastCrossElem(const DtArc* arc, DPoint* points, int* count, int first, int last,
+                                  int skip) const {
+  const int lastIdx = arcline_work::ElemCount(*this) - 1;
+  if (first < 0 || first > lastIdx) first = lastIdx;
+  if (last < 0) last = 0;
+  DPoint buf[2];
+  for (int i = first; i >= last; --i) {
+    if (i == skip) continue;
+    const int n = GetCrossPointElem(i, arc, buf);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  return -1;
+}
+
+int CDtArcLine::FindFirstCrossElem(CDtLineArc elem, DPoint* points, int* count, int first, int last,
+                                   int skip) const {
+  DPoint buf[2];
+  int n = 0;
+  int found = -1;
+  if (elem.IsLine()) {
+    const DtLine l = elem.m_Line;
+    found = FindFirstCrossElem(&l, buf, &n, first, last, skip);
+  } else if (elem.IsArc()) {
+    const DtArc a = elem.m_Arc;
+    found = FindFirstCrossElem(&a, buf, &n, first, last, skip);
+  } else {
+    return 0;
+  }
+  if (found >= 0) {
+    DtArcLineCross_detail::SortAlong(elem, buf, n);
+    if (points) std::copy(buf, buf + n, points);
+    if (count) *count = n;
+  }
+  return found;
+}
+
+int CDtArcLine::FindLastCrossElem(CDtLineArc elem, DPoint* points, int* count, int first, int last,
+                                  int skip) const {
+  DPoint buf[2];
+  int n = 0;
+  int found = -1;
+  if (elem.IsLine()) {
+    const DtLine l = elem.m_Line;
+    found = FindLastCrossElem(&l, buf, &n, first, last, skip);
+  } else if (elem.IsArc()) {
+    const DtArc a = elem.m_Arc;
+    found = FindLastCrossElem(&a, buf, &n, first, last, skip);
+  } else {
+    return 0;
+  }
+  if (found >= 0) {
+    DtArcLineCross_detail::SortAlong(elem, buf, n);
+    if (points) std::copy(buf, buf + n, points);
+    if (count) *count = n;
+  }
+  return found;
+}
+
+namespace DtArcLineCross_detail {
+
+// Shared tail of FindLastCrossElemAfterDelete: the points of a crossing with
+// element 0 must lie at the offset distance from a closed offset source.
+bool AtOffsetDistance(const CDtArcLine* source, double dist, const DPoint* pts, int n) {
+  if (source == nullptr || !source->IsClose()) return true;
+  for (int k = 0; k < n; ++k)
+    if (std::fabs(dist - source->GetDistance(&pts[k])) >= roCalErrDistGet()) return false;
+  return true;
+}
+
+}  // namespace DtArcLineCross_detail
+
+int CDtArcLine::FindLastCrossElemAfterDelete(const DtLine* line, int skip) {
+  DPoint pts[2];
+  int n = 0;
+  const int m = FindLastCrossElem(line, pts, &n, -1, -1, skip);
+  if (m < 0) return 0;
+  if (m == 0 && !DtArcLineCross_detail::AtOffsetDistance(m_pOffsetBase, m_dOffsetDist, pts, n)) return 0;
+  if (GetCount() > m + 2) m_aData.RemoveAt(m + 2, GetCount() - (m + 2));
+  return 1;
+}
+
+int CDtArcLine::FindLastCrossElemAfterDelete(const DtArc* arc, int skip) {
+  DPoint pts[2];
+  int n = 0;
+  const int m = FindLastCrossElem(arc, pts, &n, -1, -1, skip);
+  if (m < 0) return 0;
+  if (m == 0 && !DtArcLineCross_detail::AtOffsetDistance(m_pOffsetBase, m_dOffsetDist, pts, n)) return 0;
+  if (GetCount() > m + 2) m_aData.RemoveAt(m + 2, GetCount() - (m + 2));
+  return 1;
+}
+
+int CDtArcLine::pFindCrossElem(const DPoint* p, double angle, int start, DPoint* points, int* count) const {
+  const DPoint q{p->x + 100.0 * cosd(angle), p->y + 100.0 * sind(angle)};
+  for (int i = std::max(start, 0); i < GetCount(); ++i) {
+    arcline_work::Seg e;
+    if (!arcline_work::ElemSeg(*this, i, &e)) break;
+    DPoint buf[2];
+    int n = 0;
+    if (e.kind == 2) {
+      DPoint c1, c2;
+      int nc = 0;
+      const DPoint c = e.c;
+      roCalCrossLCCore(p, &q, &c, e.r, &c1, &c2, &nc);
+      const DtArc rec = arcline_work::SegArcRecord(e);
+      const DPoint cand[2] = {c1, c2};
+      for (int k = 0; k < nc && k < 2; ++k)
+        if (roCalOnArc(&rec, &cand[k])) buf[n++] = cand[k];
+      // A line touching the circle meets the arc only at the arc's end.
+      if (nc == 1 && n == 1 && !DtArcLineCross_detail::Near(buf[0], e.b)) n = 0;
+    } else {
+      const DPoint d1{q.x - p->x, q.y - p->y}, d2{e.b.x - e.a.x, e.b.y - e.a.y};
+      const double den = arcline_work::Cross(d1, d2);
+      if (std::fabs(den) > 1e-15 * (1.0 + arcline_work::Len(d2))) {
+        const double s = arcline_work::Cross(arcline_work::Sub(e.a, *p), d2) / den;
+        const DPoint x{p->x + d1.x * s, p->y + d1.y * s};
+        if (roCalOnlinCore(&e.a, &e.b, &x) == 0) buf[n++] = x;
+      }
+    }
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  if (count) *count = 0;
+  return -1;
+}
+
+int CDtArcLine::FindSelfCrossElem(const DtLine* line, int start, DPoint* points, int* count) const {
+  const arcline_work::Seg given = arcline_work::MakeLine(line->start, line->end);
+  for (int i = std::max(start, 0); i < GetCount(); ++i) {
+    arcline_work::Seg e;
+    if (!arcline_work::ElemSeg(*this, i, &e)) break;
+    DPoint buf[2];
+    const int n = DtArcLineCross_detail::SegCross(given, e, buf, true);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  if (count) *count = 0;
+  return -1;
+}
+
+int CDtArcLine::FindSelfCrossElem(const DtArc* arc, int start, DPoint* points, int* count) const {
+  const arcline_work::Seg given = DtArcLineCross_detail::GivenArc(arc);
+  for (int i = std::max(start, 0); i < GetCount(); ++i) {
+    arcline_work::Seg e;
+    if (!arcline_work::ElemSeg(*this, i, &e)) break;
+    DPoint buf[2];
+    const int n = DtArcLineCross_detail::SegCross(given, e, buf, true);
+    if (n > 0) {
+      if (points) std::copy(buf, buf + n, points);
+      if (count) *count = n;
+      return i;
+    }
+  }
+  if (count) *count = 0;
+  return -1;
+}
+
+// ---- crossing or touch
+
+int CDtArcLine::CheckCrossAngle(double arriving, const DPoint* /*p*/, int curvatureSign, const DPoint* /*linePoint*/,
+                                double lineAngle, int next) const {
+  const int m = arcline_work::ElemCount(*this);
+  if (m == 0) return 0;
+  int k = next;
+  if (k >= m) k = IsClose() ? 0 : -1;
+  arcline_work::Seg e;
+  double leave = 0, r = 0;
+  int sign2 = 0;
+  int guard = 0;
+  for (;;) {
+    if (k < 0 || !arcline_work::ElemSeg(*this, k, &e) || ++guard > m) return 0;
+    leave = arcline_work::DirDeg(arcline_work::TangentAt(e, 0));
+    if (e.kind == 2) {
+      r = e.r;
+      sign2 = e.sw > 0 ? -1 : 1;
+      break;
+    }
+    const double diff = std::fabs(roCaAngleSub(lineAngle, leave));
+    const double tol = EPD(0.0);
+    if (diff >= tol && std::fabs(diff - 180.0) >= tol) {
+      r = 0;
+      sign2 = 0;
+      break;
+    }
+    k = k + 1 < m ? k + 1 : (IsClose() ? 0 : -1);
+  }
+  const double e1 = EPD(r);
+  const double s1 = roCaAngleSub(arriving, lineAngle);
+  int side1;
+  if (std::fabs(s1) < e1)
+    side1 = curvatureSign;
+  else if (std::fabs(std::fabs(s1) - 180.0) < e1)
+    side1 = -curvatureSign;
+  else
+    side1 = s1 > 0 ? -1 : 1;
+  const double s2 = roCaAngleSub(lineAngle, leave);
+  if (std::fabs(s2) >= e1 && std::fabs(std::fabs(s2) - 180.0) >= e1) return s2 <= 0 ? (side1 != 1) : (side1 != -1);
+  const int side2 = std::fabs(s2) < e1 ? sign2 : -sign2;
+  return side1 != side2 ? 1 : 0;
+}
+
+int CDtArcLine::CheckCrossAngle(double arriving, const DPoint* p, int k, int j) const {
+  if (k == j) return 0;
+  arcline_work::Seg leaving;
+  if (!arcline_work::ElemSeg(*this, k, &leaving)) return 0;
+  double in, out;
+  if (!DtArcLineCross_detail::LocalDirs(*this, j, *p, &in, &out)) return 0;
+  const double leave = arcline_work::DirDeg(arcline_work::TangentAt(leaving, 0));
+  return DtArcLineCross_detail::Crosses(arriving, leave, in, out);
+}
+
+int CDtArcLine::CheckCrossAngle2(const CDtArcLine* other, const DPoint* p, int j, int i) const {
+  return DtArcLineCross_detail::CrossAt(*other, j, *this, i, *p);
+}
+
+int CDtArcLine::CrossCheckEndPoint(const CDtArcLine& a, int i, const CDtArcLine& b, int j) {
+  const int n = a.GetCount();
+  if (n == 0 || i < 0) return 0;
+  const DPoint p = a.GetData()[(i + 1) % n].point;
+  arcline_work::Seg e;
+  if (!arcline_work::ElemSeg(b, j, &e)) return 0;
+  return DtArcLineCross_detail::CrossAt(a, i, b, j, p);
+}
+
+// ---- whole-chain crossings
+
+int CDtArcLine::GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) const {
+  const CRoErrorDist raise(std::max(roCalErrDistGet(), 1e-5));
+  out->RemoveAll();
+  DPoint pts[2];
+  int n = 0;
+  int i = pFindCrossElem(p, angle, 0, pts, &n);
+  while (i >= 0) {
+    arcline_work::Seg e;
+    if (!arcline_work::ElemSeg(*this, i, &e)) break;
+    const double endDir = arcline_work::DirDeg(arcline_work::TangentAt(e, 1));
+    const int sign = e.kind == 2 ? (e.sw > 0 ? -1 : 1) : 0;
+    for (int k = 0; k < n; ++k) {
+      if (DtArcLineCross_detail::Near(pts[k], e.a)) continue;
+      if (DtArcLineCross_detail::Near(pts[k], e.b)) {
+        if (CheckCrossAngle(endDir, &pts[k], sign, p, angle, i + 1)) out->Add(pts[k]);
+        continue;
+      }
+      out->Add(pts[k]);
+    }
+    i = pFindCrossElem(p, angle, i + 1, pts, &n);
+  }
+  return static_cast<int>(out->GetSize());
+}
+
+int CDtArcLine::GetCrossPoint(const CDtArcLine& other, CDPointArray* points, CDPointArray* positions) const {
+  if (points) points->RemoveAll();
+  if (positions) positions->RemoveAll();
+  if (GetCount() == 0 || other.GetCount() == 0) return 0;
+  const int m = arcline_work::ElemCount(*this);
+  const int mo = arcline_work::ElemCount(other);
+  std::vector<arcline_work::Seg> os(mo);
+  std::vector<DRect> boxes(mo);
+  for (int j = 0; j < mo; ++j) {
+    arcline_work::ElemSeg(other, j, &os[j]);
+    boxes[j] = arcline_work::SegBox(os[j]);
+  }
+  arcline_work::BoxGrid grid;
+  grid.Build(boxes, 0.0);
+  const double tol = roCalErrDistGet();
+  std::vector<int> cand;
+  double walked = 0;
+  int total = 0;
+  for (int i = 0; i < m; ++i) {
+    arcline_work::Seg e;
+    if (!arcline_work::ElemSeg(*this, i, &e)) break;
+    CDPointArray found;
+    grid.Query(arcline_work::SegBox(e), tol, cand);
+    std::sort(cand.begin(), cand.end());
+    for (int j : cand) {
+      DPoint pts[2];
+      const int n = DtArcLineCross_detail::SegCross(e, os[j], pts, true);
+      for (int k = 0; k < n; ++k) {
+        if (DtArcLineCross_detail::Near(pts[k], e.a)) continue;
+        if (!DtArcLineCross_detail::CrossAt(*this, i, other, j, pts[k])) continue;
+        found.Add(pts[k]);
+      }
+    }
+    if (found.GetSize() > 0) {
+      if (!points) return 1;
+      CDtLineArc le;
+      if (e.kind == 2) {
+        le = arcline_work::SegArcRecord(e);
+      } else {
+        le = DtLine{e.a, e.b};
+      }
+      DtArcLineCross_detail::SortAlong(le, found, static_cast<int>(found.GetSize()));
+      found.RemoveSameAll();
+      for (INT_PTR k = 0; k < found.GetSize(); ++k) {
+        const DPoint q = found[k];
+        points->Add(q);
+        if (positions) {
+          const double along = arcline_work::SegLength(e) * std::clamp(arcline_work::ParamOf(e, q), 0.0, 1.0);
+          positions->Add(DPoint{walked + along, 0.0});
+        }
+        ++total;
+      }
+    }
+    walked += arcline_work::SegLength(e);
+  }
+  return total;
+}
+
+// Self-crossings; the element pairs are found through a grid over the
+// element boxes, so long chains are searched in about linear time.
+int CDtArcLine::CheckSelfCross(CDPointArray* out) const {
+  if (out) out->RemoveAll();
+  if (IsCircle()) return 0;
+  const int m = arcline_work::ElemCount(*this);
+  if (m < 2) return 0;
+  std::vector<arcline_work::Seg> es(m);
+  std::vector<DRect> boxes(m);
+  for (int i = 0; i < m; ++i) {
+    arcline_work::ElemSeg(*this, i, &es[i]);
+    boxes[i] = arcline_work::SegBox(es[i]);
+  }
+  arcline_work::BoxGrid grid;
+  grid.Build(boxes, 0.0);
+  const double tol = roCalErrDistGet();
+  std::vector<int> cand;
+  int total = 0;
+  for (int i = 0; i < m; ++i) {
+    grid.Query(boxes[i], tol, cand);
+    std::sort(cand.begin(), cand.end());
+    for (int j : cand) {
+      if (j <= i) continue;
+      DPoint pts[2];
+      const int n = DtArcLineCross_detail::SegCross(es[i], es[j], pts, true);
+      for (int k = 0; k < n; ++k) {
+        if (DtArcLineCross_detail::Near(pts[k], es[i].a) || DtArcLineCross_detail::Near(pts[k], es[j].a)) continue;
+        if (!DtArcLineCross_detail::CrossAt(*this, i, *this, j, pts[k])) continue;
+        if (!out) return 1;
+        out->Add(pts[k]);
+        ++total;
+      }
+    }
+  }
+  if (out) {
+    out->RemoveSameAll();
+    total = static_cast<int>(out->GetSize());
+  }
+  return total;
+}

@@ -1,0 +1,964 @@
+// Offset of arc-line chains: the raw parallel curve with its corner joins,
+// and the removal of every part of it that comes closer to the base chain
+// than the offset distance.
+//
+// Rules of the offset (kept here because callers rely on them):
+// - The raw offset is every element moved by the distance, joined at each
+//   convex corner by an arc of the distance about the base vertex (arc
+//   corners) or by the crossing of the two tangents (sharp corners; a cap
+//   ending square at the distance when that crossing lies more than four
+//   distances from the vertex, as at a reversal), and at each concave corner
+//   by a straight connector. An arc that the distance turns over continues
+//   through its centre in both modes: its offset chord, which sharp corners
+//   might use instead, lies partly beyond the distance and leaves loops that
+//   no distance test removes.
+// - The raw offset is cut at its self-crossings, where it crosses the base,
+//   at the circles of the distance about an open base's ends, and at the
+//   sides of each sharp corner's wedge and the arc of the distance across it. A piece is
+//   kept when its samples lie at least the distance (less the error distance)
+//   from the base and outside the sharp-corner wedges. The kept pieces are
+//   joined end to start, taking at each meeting point the piece that follows
+//   soonest along the raw offset.
+// - A closed base keeps the largest closed loop that runs in the same sense as
+//   the base; an open base keeps the longest chain. So the result is a single
+//   simple contour, and an offset that has a sound result never comes back
+//   empty; only an offset that vanishes entirely (an inward offset wider than
+//   the contour) leaves the chain empty.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtArcLineWork.h"
+#include "geometry/DtPoint.h"
+
+namespace DtArcLineOffset_detail {
+
+using arcline_work::Seg;
+
+// Signed area of a closed loop of elements (counter-clockwise positive).
+double LoopArea(const std::vector<Seg>& loop) {
+  double a = 0;
+  for (const Seg& s : loop) {
+    a += 0.5 * arcline_work::Cross(s.a, s.b);
+    if (s.kind == 2) a += 0.5 * s.r * s.r * (s.sw - std::sin(s.sw));
+  }
+  return a;
+}
+
+double ChainLength(const std::vector<Seg>& chain) {
+  double l = 0;
+  for (const Seg& s : chain) l += arcline_work::SegLength(s);
+  return l;
+}
+
+DRect BoxOf(const std::vector<Seg>& segs) {
+  DRect r{1e300, 1e300, -1e300, -1e300};
+  for (const Seg& s : segs) {
+    const DRect b = arcline_work::SegBox(s);
+    r.minX = std::min(r.minX, b.minX);
+    r.minY = std::min(r.minY, b.minY);
+    r.maxX = std::max(r.maxX, b.maxX);
+    r.maxY = std::max(r.maxY, b.maxY);
+  }
+  return r;
+}
+
+double ScaleOf(const std::vector<Seg>& a, const std::vector<Seg>& b) {
+  DRect r = BoxOf(a);
+  const DRect q = BoxOf(b);
+  r.minX = std::min(r.minX, q.minX);
+  r.minY = std::min(r.minY, q.minY);
+  r.maxX = std::max(r.maxX, q.maxX);
+  r.maxY = std::max(r.maxY, q.maxY);
+  const double s = std::max({std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
+  return std::isfinite(s) ? s : 0.0;
+}
+
+// The whole chain is one circle: all arcs about one centre with one radius
+// turning one way through a full turn.
+bool IsFullCircle(const std::vector<Seg>& segs, double tol) {
+  if (segs.empty()) return false;
+  double total = 0;
+  for (const Seg& s : segs) {
+    if (s.kind != 2) return false;
+    if (arcline_work::PtDist(s.c, segs[0].c) >= tol || std::fabs(s.r - segs[0].r) >= tol) return false;
+    if ((s.sw > 0) != (segs[0].sw > 0)) return false;
+    total += s.sw;
+  }
+  return std::fabs(std::fabs(total) - arcline_work::kTwoPi) < 1e-7;
+}
+
+// One element moved to the side: geometry (when any) and the tangents at its ends.
+struct OffElem {
+  bool geom = true;
+  Seg seg;
+  DPoint s{0, 0}, e{0, 0};
+  DPoint ts{1, 0}, te{1, 0};
+};
+
+OffElem OffsetElem(const Seg& src, double d, int side, double tol) {
+  OffElem o;
+  auto moveLine = [&](const DPoint& a, const DPoint& b) {
+    const Seg line = arcline_work::MakeLine(a, b);
+    const DPoint u = arcline_work::TangentAt(line, 0);
+    const DPoint n{u.y * side, -u.x * side};  // right normal for side +1
+    o.seg = arcline_work::MakeLine(arcline_work::Add(a, arcline_work::Mul(n, d)),
+                                   arcline_work::Add(b, arcline_work::Mul(n, d)));
+    o.ts = o.te = u;
+  };
+  if (src.kind == 1) {
+    moveLine(src.a, src.b);
+  } else {
+    const double r2 = src.r + side * d * (src.sw > 0 ? 1.0 : -1.0);
+    if (r2 > tol) {
+      o.seg = arcline_work::MakeArc(src.c, r2, src.sa, src.sw);
+      o.ts = arcline_work::TangentAt(o.seg, 0);
+      o.te = arcline_work::TangentAt(o.seg, 1);
+    } else {
+      // Turned over: the offset points run on the far side of the centre.
+      const DPoint t0 = arcline_work::TangentAt(src, 0), t1 = arcline_work::TangentAt(src, 1);
+      o.ts = DPoint{-t0.x, -t0.y};
+      o.te = DPoint{-t1.x, -t1.y};
+      if (r2 < -tol) {
+        o.seg = arcline_work::MakeArc(src.c, -r2, src.sa + arcline_work::kPi, src.sw);
+      } else {
+        o.geom = false;
+        o.seg = arcline_work::MakeLine(src.c, src.c);
+      }
+    }
+  }
+  o.s = o.seg.a;
+  o.e = o.seg.b;
+  return o;
+}
+
+using Wedge = std::vector<DPoint>;
+
+// A sharp corner is mitred while the tangent crossing stays within this many
+// distances of the base vertex.
+constexpr double kMiterLimit = 4.0;
+
+// How corners are joined: arc corners or sharp ones, and the limits below
+// which a corner arc counts as minute and is replaced by its chord (0: none).
+struct JoinMode {
+  bool arcMode;
+  double miniLen;
+  double miniAngle;
+};
+
+// Join from E (direction t1) to S (direction t2) about base vertex P, appended to raw.
+void Join(const DPoint& P, const DPoint& E, const DPoint& t1, const DPoint& S, const DPoint& t2, double d, int side,
+          const JoinMode& mode, double tol, std::vector<Seg>& raw, std::vector<Wedge>& wedges) {
+  const bool arcMode = mode.arcMode;
+  using namespace arcline_work;
+  if (PtDist(E, S) <= tol) return;
+  const double turn = std::atan2(Cross(t1, t2), Dot(t1, t2));
+  const double angTol = std::max(EPD(d) * kPi / 180.0, 1e-9);
+  const bool reversal = std::fabs(turn) > kPi - angTol;
+  const bool convex = reversal || side * turn > angTol;
+  if (!convex) {
+    raw.push_back(MakeLine(E, S));
+    return;
+  }
+  if (!arcMode) {
+    if (reversal) {
+      const DPoint e2 = Add(E, Mul(t1, d)), s2 = Add(S, Mul(t1, d));
+      raw.push_back(MakeLine(E, e2));
+      raw.push_back(MakeLine(e2, s2));
+      raw.push_back(MakeLine(s2, S));
+      wedges.push_back(Wedge{P, E, e2, s2, S});
+      return;
+    }
+    const double den = Cross(t1, t2);
+    if (std::fabs(den) > 1e-12) {
+      const double k = Cross(Sub(S, E), t2) / den;
+      const DPoint X = Add(E, Mul(t1, k));
+      if (PtDist(X, P) > kMiterLimit * d) {
+        // Too sharp to mitre: a cap at the distance beyond both ends.
+        const DPoint e2 = Add(E, Mul(t1, d)), s2 = Sub(S, Mul(t2, d));
+        raw.push_back(MakeLine(E, e2));
+        raw.push_back(MakeLine(e2, s2));
+        raw.push_back(MakeLine(s2, S));
+        wedges.push_back(Wedge{P, E, e2, s2, S});
+        return;
+      }
+      if (k >= -tol && Dot(Sub(S, X), t2) >= -tol) {
+        const bool first = PtDist(E, X) > tol;
+        if (first) raw.push_back(MakeLine(E, X));
+        if (PtDist(X, S) > tol || !first) raw.push_back(MakeLine(first ? X : E, S));
+        wedges.push_back(Wedge{P, E, X, S});
+        return;
+      }
+    }
+  }
+  // Arc of the distance about the base vertex, turning with the corner.
+  const int ccw = side > 0 ? 1 : 0;
+  Seg arc = MakeArcPts(P, 0.5 * (PtDist(P, E) + PtDist(P, S)), E, S, ccw);
+  if ((mode.miniLen > 0 && SegLength(arc) < mode.miniLen) ||
+      (mode.miniAngle > 0 && std::fabs(arc.sw) * 180.0 / kPi < mode.miniAngle)) {
+    raw.push_back(MakeLine(E, S));
+  } else if (std::fabs(arc.sw) > kPi + 1e-9) {
+    const double half = arc.sw / 2;
+    const DPoint M = Polar(P, arc.r, arc.sa + half);
+    raw.push_back(MakeArcPts(P, arc.r, E, M, ccw));
+    raw.push_back(MakeArcPts(P, arc.r, M, S, ccw));
+  } else {
+    raw.push_back(arc);
+  }
+}
+
+// Raw offset of the elements with their corner joins.
+void BuildRaw(const std::vector<Seg>& src, bool closed, double d, int side, const JoinMode& mode, double tol,
+              std::vector<Seg>& raw, std::vector<Wedge>& wedges) {
+  raw.clear();
+  wedges.clear();
+  const int n = static_cast<int>(src.size());
+  if (n == 0) return;
+  std::vector<OffElem> off;
+  off.reserve(n);
+  for (const Seg& s : src) off.push_back(OffsetElem(s, d, side, tol));
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) Join(src[i].a, off[i - 1].e, off[i - 1].te, off[i].s, off[i].ts, d, side, mode, tol, raw, wedges);
+    if (off[i].geom) raw.push_back(off[i].seg);
+  }
+  if (closed) Join(src[0].a, off[n - 1].e, off[n - 1].te, off[0].s, off[0].ts, d, side, mode, tol, raw, wedges);
+  // Exact joins: each element starts where the one before ends.
+  for (size_t i = 1; i < raw.size(); ++i) raw[i].a = raw[i - 1].b;
+  if (closed && raw.size() > 1) raw.back().b = raw.front().a;
+}
+
+// A piece of a raw element between two parameters, with its end points.
+Seg Piece(const Seg& s, double t0, double t1, const DPoint& p0, const DPoint& p1) {
+  Seg q = s;
+  q.a = p0;
+  q.b = p1;
+  if (s.kind == 2) {
+    q.sa = s.sa + s.sw * t0;
+    q.sw = s.sw * (t1 - t0);
+  }
+  return q;
+}
+
+// Cuts the raw offset at its self-crossings and keeps the pieces that stay at
+// least d from the base; chains receives the joined pieces.
+// Sharp corners: the wedges between the base vertex and the tangent crossing
+// belong to the offset region, so a piece inside one is cut away too.
+void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& src, bool srcClosed, double d,
+          const std::vector<Wedge>& wedges, std::vector<std::vector<Seg>>& chains, std::vector<char>& chainClosed) {
+  using namespace arcline_work;
+  chains.clear();
+  chainClosed.clear();
+  const int N = static_cast<int>(raw.size());
+  if (N == 0) return;
+  const double scale = ScaleOf(raw, src);
+  const double tolX = 1e-9 * (1.0 + scale);
+  // Kept pieces lie at the distance up to rounding; a piece that comes closer
+  // by more than this is cut away.
+  const double tolV = 1e-9 * (1.0 + scale + d);
+  const double tolS = std::max(1e-8 * (1.0 + scale), 100 * tolX);
+
+  std::vector<DRect> boxes(N);
+  for (int i = 0; i < N; ++i) boxes[i] = SegBox(raw[i]);
+  BoxGrid grid;
+  grid.Build(boxes, 0.0);
+
+  struct Cut {
+    double t;
+    DPoint p;
+  };
+  std::vector<std::vector<Cut>> cuts(N);
+  std::vector<int> cand;
+  std::vector<Hit> hits;
+  for (int i = 0; i < N; ++i) {
+    grid.Query(boxes[i], tolX, cand);
+    for (int j : cand) {
+      if (j <= i) continue;
+      hits.clear();
+      Intersect(raw[i], raw[j], tolX, hits);
+      for (const Hit& h : hits) {
+        const bool nextShared = (j == i + 1) && PtDist(h.p, raw[i].b) < tolS;
+        const bool wrapShared = rawClosed && i == 0 && j == N - 1 && PtDist(h.p, raw[0].a) < tolS;
+        if (nextShared || wrapShared) continue;
+        cuts[i].push_back(Cut{h.ta, h.p});
+        cuts[j].push_back(Cut{h.tb, h.p});
+      }
+    }
+  }
+  // Cutters split the raw offset where its validity may change without a
+  // self-crossing: the circles of the distance about the ends of an open base,
+  // and about the vertex of each sharp corner together with the wedge's sides.
+  std::vector<Seg> cutters;
+  if (!srcClosed && !src.empty()) {
+    cutters.push_back(MakeArc(src.front().a, d, 0.0, kTwoPi));
+    cutters.push_back(MakeArc(src.back().b, d, 0.0, kTwoPi));
+  }
+  // The base itself: a piece never runs from one side of it to the other.
+  cutters.insert(cutters.end(), src.begin(), src.end());
+  for (const Wedge& w : wedges) {
+    // Only the arc of the distance across the corner's own angle bounds the
+    // region that the vertex keeps clear.
+    const DPoint& P = w[0];
+    const double turnAt = Norm2Pi(std::atan2(w.back().y - P.y, w.back().x - P.x) - std::atan2(w[1].y - P.y, w[1].x - P.x));
+    cutters.push_back(MakeArcPts(P, d, w[1], w.back(), turnAt <= kPi ? 1 : 0));
+    cutters.push_back(MakeLine(w[0], w[1]));
+    cutters.push_back(MakeLine(w[0], w.back()));
+  }
+  for (const Seg& cutter : cutters) {
+    grid.Query(SegBox(cutter), tolX, cand);
+    for (int j : cand) {
+      hits.clear();
+      Intersect(cutter, raw[j], tolX, hits);
+      for (const Hit& h : hits) cuts[j].push_back(Cut{h.tb, h.p});
+    }
+  }
+
+  // Base elements for the distance test.
+  std::vector<DRect> sboxes(src.size());
+  for (size_t i = 0; i < src.size(); ++i) sboxes[i] = SegBox(src[i]);
+  BoxGrid sgrid;
+  sgrid.Build(sboxes, d);
+  std::vector<DRect> wboxes(wedges.size());
+  for (size_t w = 0; w < wedges.size(); ++w) {
+    DRect b{1e300, 1e300, -1e300, -1e300};
+    for (const DPoint& q : wedges[w]) {
+      b.minX = std::min(b.minX, q.x);
+      b.minY = std::min(b.minY, q.y);
+      b.maxX = std::max(b.maxX, q.x);
+      b.maxY = std::max(b.maxY, q.y);
+    }
+    wboxes[w] = b;
+  }
+  BoxGrid wgrid;
+  wgrid.Build(wboxes, d);
+  auto inWedge = [&](const Wedge& w, const DPoint& p) {
+    int sign = 0;
+    const size_t n = w.size();
+    for (size_t k = 0; k < n; ++k) {
+      const DPoint& a = w[k];
+      const DPoint& b = w[(k + 1) % n];
+      const double l = PtDist(a, b);
+      if (l <= tolX) continue;
+      const double c = Cross(Sub(b, a), Sub(p, a)) / l;
+      if (std::fabs(c) <= tolV) return false;
+      const int sg = c > 0 ? 1 : -1;
+      if (sign == 0) sign = sg;
+      if (sg != sign) return false;
+    }
+    return sign != 0;
+  };
+  auto tooClose = [&](const DPoint& p) {
+    const DRect b{p.x, p.y, p.x, p.y};
+    sgrid.Query(b, d, cand);
+    for (int k : cand)
+      if (DistToSeg(src[k], p) < d - tolV) return true;
+    if (!wedges.empty()) {
+      wgrid.Query(b, tolV, cand);
+      for (int k : cand)
+        if (inWedge(wedges[k], p)) return true;
+    }
+    return false;
+  };
+
+  struct Kept {
+    Seg seg;
+    int order;
+  };
+  std::vector<Kept> kept;
+  int order = 0;
+  for (int i = 0; i < N; ++i) {
+    std::vector<Cut>& c = cuts[i];
+    std::sort(c.begin(), c.end(), [](const Cut& x, const Cut& y) { return x.t < y.t; });
+    const double len = SegLength(raw[i]);
+    std::vector<Cut> pts;
+    pts.push_back(Cut{0.0, raw[i].a});
+    for (const Cut& k : c) {
+      if (k.t * len <= tolS || (1.0 - k.t) * len <= tolS) continue;
+      if ((k.t - pts.back().t) * len <= tolS) continue;
+      pts.push_back(k);
+    }
+    pts.push_back(Cut{1.0, raw[i].b});
+    for (size_t k = 0; k + 1 < pts.size(); ++k) {
+      const Seg q = Piece(raw[i], pts[k].t, pts[k + 1].t, pts[k].p, pts[k + 1].p);
+      ++order;
+      if (SegLength(q) <= tolX) continue;
+      bool ok = true;
+      // Samples inside the piece and near both ends (a piece that starts on
+      // the base comes closer than the distance there).
+      const double qlen = SegLength(q);
+      const double endT = std::min(0.25, 0.5 * d / qlen);
+      const double probes[5] = {0.5, 0.25, 0.75, endT, 1.0 - endT};
+      for (double t : probes) {
+        DPoint p = PointAt(q, t);
+        if (q.kind == 1) p = DPoint{q.a.x + (q.b.x - q.a.x) * t, q.a.y + (q.b.y - q.a.y) * t};
+        if (tooClose(p)) {
+          ok = false;
+          break;
+        }
+      }
+      if (ok) kept.push_back(Kept{q, order});
+    }
+  }
+  const int K = static_cast<int>(kept.size());
+  if (K == 0) return;
+
+  // Join the kept pieces end to start.
+  std::vector<DRect> starts(K);
+  for (int k = 0; k < K; ++k) starts[k] = DRect{kept[k].seg.a.x, kept[k].seg.a.y, kept[k].seg.a.x, kept[k].seg.a.y};
+  BoxGrid pgrid;
+  pgrid.Build(starts, tolS);
+  std::vector<char> hasPred(K, 0);
+  for (int k = 0; k < K; ++k) {
+    const DPoint e = kept[k].seg.b;
+    pgrid.Query(DRect{e.x, e.y, e.x, e.y}, tolS, cand);
+    for (int j : cand)
+      if (j != k && PtDist(kept[j].seg.a, e) < tolS) hasPred[j] = 1;
+  }
+  std::vector<char> used(K, 0);
+  const int M = order + 1;
+  auto build = [&](int first) {
+    std::vector<Seg> chain;
+    chain.push_back(kept[first].seg);
+    used[first] = 1;
+    int cur = first;
+    bool closedLoop = false;
+    for (;;) {
+      const DPoint e = kept[cur].seg.b;
+      pgrid.Query(DRect{e.x, e.y, e.x, e.y}, tolS, cand);
+      int best = -1, bestGap = M + 1;
+      for (int j : cand) {
+        if ((used[j] && j != first) || PtDist(kept[j].seg.a, e) >= tolS) continue;
+        const int gap = ((kept[j].order - kept[cur].order) % M + M) % M;
+        if (gap < bestGap) {
+          bestGap = gap;
+          best = j;
+        }
+      }
+      if (best < 0) break;
+      if (best == first) {
+        closedLoop = true;
+        break;
+      }
+      used[best] = 1;
+      chain.push_back(kept[best].seg);
+      cur = best;
+    }
+    for (size_t i = 1; i < chain.size(); ++i) chain[i].a = chain[i - 1].b;
+    if (closedLoop) chain.back().b = chain.front().a;
+    chains.push_back(std::move(chain));
+    chainClosed.push_back(closedLoop ? 1 : 0);
+  };
+  for (int k = 0; k < K; ++k)
+    if (!used[k] && !hasPred[k]) build(k);
+  for (int k = 0; k < K; ++k)
+    if (!used[k]) build(k);
+}
+
+// Chooses the single contour of the result (see the rules at the top).
+int Choose(const std::vector<std::vector<Seg>>& chains, const std::vector<char>& closed, bool srcClosed,
+           double srcArea) {
+  int best = -1;
+  double bestKey = -1;
+  if (srcClosed) {
+    for (int pass = 0; pass < 3 && best < 0; ++pass) {
+      for (size_t i = 0; i < chains.size(); ++i) {
+        if (pass < 2 && !closed[i]) continue;
+        const double a = closed[i] ? LoopArea(chains[i]) : 0.0;
+        if (pass == 0 && srcArea * a <= 0) continue;
+        const double key = closed[i] ? std::fabs(a) : ChainLength(chains[i]);
+        if (key > bestKey) {
+          bestKey = key;
+          best = static_cast<int>(i);
+        }
+      }
+    }
+    return best;
+  }
+  for (size_t i = 0; i < chains.size(); ++i) {
+    const double key = ChainLength(chains[i]);
+    if (key > bestKey) {
+      bestKey = key;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+// Vertices of a chain of elements: arcs beyond a half circle are split,
+// elements shorter than the error distance are dropped.
+void ToVertices(const std::vector<Seg>& segs, bool closed, double loopSize, std::vector<ArcLine>& out) {
+  using namespace arcline_work;
+  out.clear();
+  const double t = roCalErrDistGet();
+  const double huge = roCalHugeRadiusGet();
+  std::vector<Seg> parts;
+  for (const Seg& s : segs) {
+    if (s.kind == 2 && std::fabs(s.sw) > kPi + 1e-9) {
+      const DPoint m = Polar(s.c, s.r, s.sa + s.sw / 2);
+      Seg h1 = s, h2 = s;
+      h1.b = m;
+      h1.sw = s.sw / 2;
+      h2.a = m;
+      h2.sa = s.sa + s.sw / 2;
+      h2.sw = s.sw / 2;
+      parts.push_back(h1);
+      parts.push_back(h2);
+    } else {
+      parts.push_back(s);
+    }
+  }
+  auto param = [&](const Seg& s) {
+    if (s.kind != 2 || s.r >= huge || s.r < t) return 0.0;
+    return s.sw < 0 ? s.r : -s.r;
+  };
+  std::vector<ArcLine> v;
+  if (parts.empty()) return;
+  v.push_back(ArcLine{parts.front().a, 0.0});
+  for (const Seg& s : parts) {
+    const DPoint last = v.back().point;
+    if (std::fabs(s.b.x - last.x) < t && std::fabs(s.b.y - last.y) < t) continue;
+    v.push_back(ArcLine{s.b, param(s)});
+  }
+  if (closed && v.size() > 1) {
+    const ArcLine last = v.back();
+    if (std::fabs(last.point.x - v[0].point.x) < t && std::fabs(last.point.y - v[0].point.y) < t) {
+      v[0].param = last.param;
+      v.pop_back();
+    }
+  }
+  // Minute loops left where two offset elements meet almost tangentially go:
+  // the chain comes back to a vertex within a few elements without leaving
+  // its neighbourhood (smaller than loopSize).
+  for (size_t k = 0; k + 2 < v.size(); ++k) {
+    for (size_t j = k + 2; j < v.size() && j <= k + 8; ++j) {
+      if (PtDist(v[j - 1].point, v[k].point) > loopSize) break;
+      if (PtDist(v[j].point, v[k].point) < t) {
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(k + 1), v.begin() + static_cast<std::ptrdiff_t>(j + 1));
+        break;
+      }
+    }
+  }
+  // A vertex between two straight elements running on in one direction goes.
+  auto straightThrough = [&](const ArcLine& a, const ArcLine& b, const ArcLine& c) {
+    if (b.param != 0.0 || c.param != 0.0) return false;
+    const DPoint u = Sub(b.point, a.point), w = Sub(c.point, b.point);
+    const double l = PtDist(a.point, c.point);
+    return l > t && Dot(u, w) > 0 && std::fabs(Cross(Sub(c.point, a.point), Sub(b.point, a.point))) / l < t;
+  };
+  for (size_t k = 1; k + 1 < v.size();) {
+    if (straightThrough(v[k - 1], v[k], v[k + 1]))
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(k));
+    else
+      ++k;
+  }
+  if (closed) {
+    while (v.size() > 3 && straightThrough(v[v.size() - 2], v.back(), v[0])) v.pop_back();
+    while (v.size() > 3 && straightThrough(v.back(), v[0], v[1])) v.erase(v.begin());
+  }
+  out.swap(v);
+}
+
+}  // namespace DtArcLineOffset_detail
+
+int CDtArcLine::Offset(const CDtArcLine& base, double distance, int side, int flags) {
+  namespace det = DtArcLineOffset_detail;
+  using arcline_work::Seg;
+  if (&base == this) {
+    const CDtArcLine copy(base);
+    return Offset(copy, distance, side, flags);
+  }
+  m_aData.RemoveAll();
+  m_nClose = 0;
+  GetTurnArcArray().RemoveAll();
+  if (base.GetCount() < 2 || !std::isfinite(distance)) return 0;
+  if (distance < 0) {
+    distance = -distance;
+    side = side >= 0 ? -1 : 1;
+  }
+  const int s = side >= 0 ? 1 : -1;
+  const bool arcMode = (flags & 0x01) != 0;
+  const bool closed = base.IsClose() != 0;
+  m_pOffsetBase = &base;
+  m_dOffsetDist = distance;
+
+  std::vector<Seg> src;
+  arcline_work::ChainSegs(base.GetData(), base.GetCount(), closed, src);
+  const double t = roCalErrDistGet();
+  // Zero-length elements carry no direction and no offset.
+  src.erase(std::remove_if(src.begin(), src.end(), [&](const Seg& e) { return arcline_work::SegLength(e) < t; }),
+            src.end());
+  for (const Seg& e : src)
+    if (!arcline_work::Finite(e.a) || !arcline_work::Finite(e.b)) {
+      m_pOffsetBase = nullptr;
+      return 0;
+    }
+  if (src.empty()) {
+    m_pOffsetBase = nullptr;
+    return 0;
+  }
+
+  if (distance < 1e-12) {
+    m_aData.Copy(base.m_aData);
+    m_nClose = base.m_nClose;
+    m_pOffsetBase = nullptr;
+    return 1;
+  }
+
+  std::vector<ArcLine> verts;
+  if (closed && det::IsFullCircle(src, t)) {
+    const Seg& c0 = src[0];
+    const double r2 = c0.r + s * distance * (c0.sw > 0 ? 1.0 : -1.0);
+    if (r2 < t) {
+      m_pOffsetBase = nullptr;
+      return 0;
+    }
+    std::vector<Seg> circle{arcline_work::MakeArc(c0.c, r2, c0.sa, c0.sw > 0 ? arcline_work::kTwoPi
+                                                                            : -arcline_work::kTwoPi)};
+    circle[0].b = circle[0].a;
+    det::ToVertices(circle, true, 0.0, verts);
+    m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
+    for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
+    m_nClose = 1;
+    m_pOffsetBase = nullptr;
+    return 1;
+  }
+
+  // The raw offset is trimmed here directly rather than through its vertices:
+  // the sharp-corner wedges are known only while it is built.
+  // With bit 7 minute corner arcs give way to their chords, so the two
+  // offset elements meet at their crossing.
+  det::JoinMode mode{arcMode, 0.0, 0.0};
+  if (flags & 0x80) {
+    mode.miniLen = m_dMiniInsArcLen;
+    mode.miniAngle = m_dMiniInsArcAngle;
+  }
+  std::vector<Seg> raw;
+  std::vector<det::Wedge> wedges;
+  det::BuildRaw(src, closed, distance, s, mode, t, raw, wedges);
+  std::vector<std::vector<Seg>> chains;
+  std::vector<char> chainClosed;
+  det::Trim(raw, closed, src, closed, distance, wedges, chains, chainClosed);
+  const int pick = det::Choose(chains, chainClosed, closed, closed ? det::LoopArea(src) : 0.0);
+  if (pick >= 0) det::ToVertices(chains[pick], closed || chainClosed[pick] != 0, 0.05 * distance, verts);
+  if (closed && verts.size() < 2) verts.clear();
+  m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
+  for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
+  m_nClose = (closed || (pick >= 0 && chainClosed[pick] != 0)) && !verts.empty() ? 1 : 0;
+  m_pOffsetBase = nullptr;
+  GetTurnArcArray().RemoveAll();
+  return GetCount() > 0 ? 1 : 0;
+}
+
+int CDtArcLine::TurnArcArrayPack() {
+  CArray<int, int>& list = GetTurnArcArray();
+  int dropped = 0;
+  while (list.GetSize() > 0 && list[list.GetSize() - 1] > GetCount()) {
+    list.RemoveAt(list.GetSize() - 1);
+    ++dropped;
+  }
+  return dropped;
+}
+
+// Cuts away every part of this offset chain that comes closer to the offset
+// source than the offset distance (rules at the top of the file). Without an
+// offset source nothing can be measured: the chain stays as it is.
+int CDtArcLine::TurnArcDelete() {
+  namespace det = DtArcLineOffset_detail;
+  using arcline_work::Seg;
+  CArray<int, int>& list = GetTurnArcArray();
+  TurnArcArrayPack();
+  if (m_pOffsetBase == nullptr) {
+    list.RemoveAll();
+    return GetCount() > 0 ? 1 : 0;
+  }
+  const CDtArcLine& base = *m_pOffsetBase;
+  const bool srcClosed = base.IsClose() != 0;
+  const bool closed = IsClose() != 0;
+  std::vector<Seg> src, raw;
+  arcline_work::ChainSegs(base.GetData(), base.GetCount(), srcClosed, src);
+  arcline_work::ChainSegs(GetData(), GetCount(), closed, raw);
+  list.RemoveAll();
+  if (raw.empty()) return GetCount() > 0 ? 1 : 0;
+
+  std::vector<std::vector<Seg>> chains;
+  std::vector<char> chainClosed;
+  det::Trim(raw, closed, src, srcClosed, m_dOffsetDist, {}, chains, chainClosed);
+  const int pick = det::Choose(chains, chainClosed, srcClosed, srcClosed ? det::LoopArea(src) : 0.0);
+  std::vector<ArcLine> verts;
+  if (pick >= 0) det::ToVertices(chains[pick], chainClosed[pick] != 0 || srcClosed, 0.05 * m_dOffsetDist, verts);
+  if (srcClosed && verts.size() < 2) verts.clear();
+  m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
+  for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
+  if (pick >= 0) m_nClose = (chainClosed[pick] != 0 || srcClosed) && !verts.empty() ? 1 : 0;
+  return GetCount() > 0 ? 1 : 0;
+}
+
+// ---- preparation for offsetting
+//
+// Choices where the passes leave room:
+// - Concave corners are bent once per corner, between the two elements that
+//   meet there.
+// - Convex corners: a closed chain that an arc-corner offset of the distance
+//   swallows whole comes out empty (measured with the offset itself); every
+//   other chain keeps its vertices apart from shrinking arcs raised to the
+//   distance, so that afterwards no arc, at the ends or elsewhere, is one
+//   that the offset turns through its centre.
+// - Collapsing arcs are judged one stored element at a time.
+
+namespace DtArcLineOffset_detail {
+
+bool ElemAt(const CDtArcLine& c, int i, CDtLineArc* e) { return c.GetDt(i, e) != 0; }
+
+double EndDir(const CDtLineArc& e) {
+  StLine s{}, t{};
+  e.GetTipTangentLine(&s, &t);
+  return t.angle;
+}
+
+double StartDir(const CDtLineArc& e) {
+  StLine s{}, t{};
+  e.GetTipTangentLine(&s, &t);
+  return s.angle;
+}
+
+// An arc element that shrinks under the offset to the side s.
+bool Shrinks(const CDtLineArc& e, int s) {
+  if (!e.IsArc()) return false;
+  const DtArc a = e.m_Arc;
+  return ((a.flags & DTARC_CW) ? -1 : 1) * s < 0;
+}
+
+double SignedD(double d, int s) { return s >= 0 ? d : -d; }
+
+}  // namespace DtArcLineOffset_detail
+
+int CDtArcLine::OffsetInit(CDtArcLine* chain, double distance, int side, int flags) {
+  if (chain->GetCount() < 2 || std::fabs(distance) < 1e-8 || !std::isfinite(distance)) return 1;
+  if (distance < 0) {
+    distance = -distance;
+    side = -side;
+  }
+  OffsetInitConerPerln(chain, distance, side);
+  if (!OffsetInitConerArc(chain, distance, side)) return 0;
+  if (flags == 1 || (flags & 0x20)) return 1;
+  return OffsetInitChangeDelArc(chain, distance, side) > 0 ? 1 : 0;
+}
+
+int CDtArcLine::OffsetInitConerPerln(CDtArcLine* chain, double distance, int side) {
+  namespace det = DtArcLineOffset_detail;
+  const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
+  if (chain->GetCount() < 3 || chain->IsCircle()) return 1;
+  const double t = roCalErrDistGet();
+  int corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+  for (int k = 0; k < corners && k >= 0; ++k) {
+    CDtLineArc first, second;
+    if (!det::ElemAt(*chain, k, &first)) break;
+    if (first.IsLine()) {
+      const DtLine l = first.m_Line;
+      if (std::fabs(l.end.x - l.start.x) < t && ZERO(l.end.y - l.start.y)) {
+        chain->DelDt((k + 1) % chain->GetCount());
+        --corners;
+        --k;
+        if (chain->GetCount() < 3) break;
+        continue;
+      }
+    }
+    const int next = (k + 1) % arcline_work::ElemCount(*chain);
+    if (!det::ElemAt(*chain, next, &second)) continue;
+    const double turn = roCaAngleSub(det::EndDir(first), det::StartDir(second));
+    if (ZEROANGLE(turn, distance) || s * turn >= 0) continue;
+    int vertex = (k + 1) % chain->GetCount();
+    OffsetInitElemPerln(chain, first, vertex, second, vertex, distance, side);
+    corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+  }
+  return 1;
+}
+
+int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, int corner, const CDtLineArc& second,
+                                    int& vertex, double distance, int side) {
+  namespace det = DtArcLineOffset_detail;
+  const int n = chain->GetCount();
+  if (corner < 0 || corner >= n) return 0;
+  const DPoint cp = chain->GetData()[corner].point;
+  DPoint fs{0, 0}, fe{0, 0}, ss{0, 0}, se{0, 0};
+  first.GetTipPoint(&fs, &fe);
+  second.GetTipPoint(&ss, &se);
+  // Foot of the perpendicular from p on an element; false when it misses the
+  // element or falls on the corner itself.
+  auto foot = [&](const CDtLineArc& e, const DPoint& p, DPoint* f, double* len) {
+    const int rc = ElemPerln(e, &p, f, len);
+    if (rc != 0) return false;
+    return CDtPoint::Compare(f, &cp) == 0;
+  };
+  DPoint f1{0, 0}, f2{0, 0};
+  double l1 = 0, l2 = 0;
+  const bool ok1 = foot(second, fs, &f1, &l1);
+  const bool ok2 = foot(first, se, &f2, &l2);
+  int order[2] = {1, 2};
+  if (ok1 && ok2 && l2 < l1) std::swap(order[0], order[1]);
+  for (int which : order) {
+    const bool ok = which == 1 ? ok1 : ok2;
+    const double L = which == 1 ? l1 : l2;
+    if (!ok || !ZEROOVER(2 * distance - L)) continue;
+    if (ZEROGR(L - distance)) {
+      DtArc fillet{};
+      DPoint tps[2];
+      const int rc = ElemConerArc(first, second, distance, side, &fillet, tps);
+      if (rc < 0 || !(rc & which)) continue;
+    }
+    const double h = ZEROGR(L - distance) ? det::SignedD(distance, side) : 0.0;
+    if (which == 1) {
+      chain->SetPoint(corner, &f1, h);
+    } else {
+      double old = 0;
+      DPoint q{0, 0};
+      chain->GetPoint(corner, &q, &old);
+      chain->SetPoint(corner, &f2, old);
+      const int after = (corner + 1) % chain->GetCount();
+      chain->GetPoint(after, &q, &old);
+      chain->SetPoint(after, &q, h);
+    }
+    vertex = corner;
+    return which;
+  }
+  return 0;
+}
+
+int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side) {
+  namespace det = DtArcLineOffset_detail;
+  const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
+  if (chain->GetCount() < 2) return 1;
+  // A two-element loop that no corner arc of the distance fits into vanishes.
+  if (chain->IsClose() && chain->GetCount() == 2) {
+    CDtLineArc e0, e1;
+    if (det::ElemAt(*chain, 0, &e0) && det::ElemAt(*chain, 1, &e1)) {
+      const double turn = roCaAngleSub(det::EndDir(e0), det::StartDir(e1));
+      if (s * turn > 0 || ZEROANGLE(180.0 - std::fabs(turn), distance)) {
+        DtArc fillet{};
+        DPoint tps[2];
+        if (ElemConerArc(e0, e1, distance, side, &fillet, tps) != 0) {
+          chain->Remove(-1, 0);
+          return 1;
+        }
+      }
+    }
+  }
+  // Shrinking arcs smaller than the distance get the distance as radius.
+  const int m = arcline_work::ElemCount(*chain);
+  for (int i = 0; i < m; ++i) {
+    CDtLineArc e;
+    if (!det::ElemAt(*chain, i, &e) || !det::Shrinks(e, s)) continue;
+    const DtArc a = e.m_Arc;
+    if (ZEROGR(distance - a.radius)) {
+      const int endV = (i + 1) % chain->GetCount();
+      DPoint q{0, 0};
+      double h = 0;
+      chain->GetPoint(endV, &q, &h);
+      chain->SetPoint(endV, &q, h >= 0 ? distance : -distance);
+    }
+  }
+  if (!chain->IsClose()) return 1;
+  // A loop that the offset swallows whole comes out empty.
+  CDtArcLine probe;
+  if (chain->GetCount() >= 2 && probe.Offset(*chain, distance, s >= 0 ? 1 : -1, 1) == 0 && probe.GetCount() == 0)
+    chain->Remove(-1, 0);
+  return 1;
+}
+
+int CDtArcLine::OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int side) {
+  namespace det = DtArcLineOffset_detail;
+  const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
+  int changed = 0;
+  for (int i = 0; i < arcline_work::ElemCount(*chain); ++i) {
+    CDtLineArc e, before, after;
+    if (!det::ElemAt(*chain, i, &e) || !det::Shrinks(e, s)) continue;
+    const DtArc a = e.m_Arc;
+    if (a.radius - distance > roCalErrDistGet()) continue;
+    const int m = arcline_work::ElemCount(*chain);
+    const int ib = i > 0 ? i - 1 : (chain->IsClose() ? m - 1 : -1);
+    const int ia = i + 1 < m ? i + 1 : (chain->IsClose() ? 0 : -1);
+    if (ib < 0 || ia < 0 || ib == i || ia == i) continue;
+    if (!det::ElemAt(*chain, ib, &before) || !det::ElemAt(*chain, ia, &after)) continue;
+    StLine t1{}, t2{}, dummy{};
+    before.GetTipTangentLine(&dummy, &t1);
+    after.GetTipTangentLine(&t2, &dummy);
+    const double turn = roCaAngleSub(t1.angle, t2.angle);
+    DPoint as{0, 0}, ae{0, 0};
+    e.GetTipPoint(&as, &ae);
+    const double c = atan2d(ae.y - as.y, ae.x - as.x);
+    const CStLine l1(&t1);
+    const bool inLine = l1.IsOnLine(&t2.point) && (ZEROANGLE(turn, distance) || ZEROANGLE(180.0 - std::fabs(turn), distance));
+    const bool convex = s * turn > 0 && s * roCaAngleSub(t1.angle, c) > 0 && s * roCaAngleSub(c, t2.angle) > 0;
+    const int endV = (i + 1) % chain->GetCount();
+    if (inLine || convex) {
+      DPoint q{0, 0};
+      double h = 0;
+      chain->GetPoint(endV, &q, &h);
+      chain->SetPoint(endV, &q, 0.0);
+      ++changed;
+      continue;
+    }
+    if (s * turn < 0) {
+      DPoint pts[2];
+      const int n = before.GetCrossPoint(after, pts);
+      for (int k = n - 1; k >= 0; --k) {
+        const DPoint centre = a.center;
+        if (CDtPoint::GetDistance(&pts[k], &centre) > a.radius + roCalErrDistGet()) continue;
+        double h = 0;
+        DPoint q{0, 0};
+        chain->GetPoint(i, &q, &h);
+        chain->SetPoint(i, &pts[k], h);
+        chain->DelDt(endV);
+        ++changed;
+        break;
+      }
+    }
+  }
+  return changed;
+}
+
+void CDtArcLine::ClosseCloseDelete() {
+  if (IsClose()) return;
+  for (;;) {
+    const int n = GetCount();
+    if (n < 2) return;
+    const int lastElem = n - 2;
+    ArcLine from, to;
+    if (!GetDt(lastElem, &from, &to)) return;
+    DtArc arc{};
+    const bool isArc = CalArcPPA(&from.point, &to.point, to.param, &arc) != 0;
+    const DtLine line{from.point, to.point};
+    DPoint pts[2];
+    int count = 0;
+    const int m = isArc ? FindCrossElem(&arc, 0, pts, &count) : FindCrossElem(&line, 0, pts, &count);
+    if (m < 0) return;
+    if (m >= n - 3) {
+      DelDt(n - 1);
+      continue;
+    }
+    const double param = isArc ? to.param : 0.0;
+    if (count > 1) {
+      CDtLineArc along;
+      if (isArc)
+        along = arc;
+      else
+        along = line;
+      if (along.IsLine())
+        CDPointArray::SortArray(pts, count, atan2d(line.end.y - line.start.y, line.end.x - line.start.x));
+      else {
+        const DPoint c = arc.center;
+        CDPointArray::SortArray(pts, count, &c, arc.start, (arc.flags & DTARC_CW) ? 1 : 0);
+      }
+    }
+    if (m > 0) m_aData.RemoveAt(0, m);
+    if (GetCount() > 2) {
+      const DPoint v1 = m_aData[1].point;
+      if (CDtPoint::Compare(&pts[0], &v1)) m_aData.RemoveAt(0, 1);
+    }
+    m_aData[0] = ArcLine{pts[0], 0.0};
+    m_aData[GetCount() - 1] = ArcLine{pts[0], param};
+    return;
+  }
+}

@@ -1,0 +1,230 @@
+// Corner arcs between elements, circles through a point touching an element,
+// and the cutting of sharp corners.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/DtArc.h"
+#include "geometry/DtArcLine.h"
+
+namespace arcline_corner_test {
+
+struct V {
+  double x, y, h;
+};
+
+CDtArcLine Chain(const std::vector<V>& vs, int closed) {
+  CDtArcLine c;
+  for (const V& v : vs) {
+    const DPoint p{v.x, v.y};
+    c.AddPoint(&p, v.h);
+  }
+  if (closed) c.SetClose(1, vs.empty() ? 0.0 : vs[0].h);
+  return c;
+}
+
+double DistPt(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The corner arc must lie at radius r from its centre at both tangent points
+// and its end angles must name them.
+void ExpectArcThrough(const DtArc& arc, const DPoint* tps) {
+  const DPoint c = arc.center;
+  const double r = arc.radius;
+  EXPECT_NEAR(DistPt(c, tps[0]), r, 1e-9);
+  EXPECT_NEAR(DistPt(c, tps[1]), r, 1e-9);
+  const CDtArc a(arc);
+  const DPoint s = a.GetPoint(a.start), e = a.GetPoint(a.end);
+  EXPECT_NEAR(DistPt(s, tps[0]), 0, 1e-9);
+  EXPECT_NEAR(DistPt(e, tps[1]), 0, 1e-9);
+}
+
+struct LineCase {
+  const char* name;
+  DtLine first, second;
+  double r;
+  int side;
+  int expected;
+  DPoint centre;
+  bool checkCentre;
+};
+
+class ArcLineCornerLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ArcLineCornerLines, StatusAndArc) {
+  const LineCase& k = GetParam();
+  DtArc arc{};
+  DPoint tps[2]{};
+  const int rc = CDtArcLine::GetCornerArc(&k.first, &k.second, k.r, k.side, &arc, tps);
+  EXPECT_EQ(rc, k.expected);
+  if (rc < 0) return;
+  if (k.checkCentre) {
+    const DPoint c = arc.center;
+    EXPECT_NEAR(c.x, k.centre.x, 1e-4);
+    EXPECT_NEAR(c.y, k.centre.y, 1e-4);
+  }
+  EXPECT_EQ(arc.flags & DTARC_CW, k.side > 0 ? DTARC_CW : 0);
+  ExpectArcThrough(arc, tps);
+}
+
+const LineCase kLineCases[] = {
+    {"RightAngleFits", {{0, 10}, {0, 0}}, {{0, 0}, {10, 0}}, 2, -1, 0, {2, 2}, true},
+    {"RightAngleThroughFarEnds", {{0, 10}, {0, 0}}, {{0, 0}, {10, 0}}, 20, -1, 3, {18.2288, 18.2288}, true},
+    {"ZeroRadius", {{0, 10}, {0, 0}}, {{0, 0}, {10, 0}}, 0, -1, -1, {0, 0}, false},
+    {"NegativeRadius", {{0, 10}, {0, 0}}, {{0, 0}, {10, 0}}, -2, -1, -1, {0, 0}, false},
+    {"DegenerateLine", {{0, 0}, {0, 0}}, {{0, 0}, {10, 0}}, 2, -1, -1, {0, 0}, false},
+    {"ParallelHalfCircle", {{0, 0}, {10, 0}}, {{10, -4}, {0, -4}}, 2, 1, 3, {0, -2}, true},
+    {"ShortSecondLeg", {{0, 10}, {0, 0}}, {{0, 0}, {1, 0}}, 2, -1, 2, {0, 0}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArcLineCornerLines, ::testing::ValuesIn(kLineCases),
+                         [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
+
+TEST(ArcLineCorner, RightAngleDetails) {
+  const DtLine f{{0, 10}, {0, 0}}, g{{0, 0}, {10, 0}};
+  DtArc arc{};
+  DPoint tps[2];
+  ASSERT_EQ(CDtArcLine::GetCornerArc(&f, &g, 2, -1, &arc, tps), 0);
+  EXPECT_NEAR(tps[0].x, 0, 1e-12);
+  EXPECT_NEAR(tps[0].y, 2, 1e-12);
+  EXPECT_NEAR(tps[1].x, 2, 1e-12);
+  EXPECT_NEAR(tps[1].y, 0, 1e-12);
+  EXPECT_NEAR(CDtArc(arc).GetOpenAngle(), 90, 1e-9);
+  // The same through the element dispatch; an empty element gives 0.
+  DtArc arc2{};
+  EXPECT_EQ(CDtArcLine::ElemConerArc(CDtLineArc(f), CDtLineArc(g), 2, -1, &arc2, tps), 0);
+  EXPECT_EQ(CDtArcLine::ElemConerArc(CDtLineArc(), CDtLineArc(g), 2, -1, &arc2, tps), 0);
+}
+
+TEST(ArcLineCorner, WithArcs) {
+  DtArc arc{};
+  DPoint tps[2];
+  // A line into a quarter arc bending left, round on the left (the inside).
+  const DtLine in{{-10, 0}, {0, 0}};
+  const DtArc bend{{0, 20}, 20, 270, 0, 0};  // counter-clockwise from (0,0) to (20,20)
+  // A tangent join: the arc would shrink to the joint itself.
+  EXPECT_EQ(CDtArcLine::GetCornerArc(&in, &bend, 2, -1, &arc, tps), -1);
+  // A corner: line going east, arc turning back up-left about (0, 10) from (0,0).
+  const DtLine east{{-10, 0}, {0, 0}};
+  const DtArc up{{5, 5}, std::sqrt(50.0), 225, 135, DTARC_CW};  // clockwise from (0,0) over the left
+  const int rc = CDtArcLine::GetCornerArc(&east, &up, 1, -1, &arc, tps);
+  EXPECT_EQ(rc, 0);
+  if (rc == 0) {
+    ExpectArcThrough(arc, tps);
+    const DPoint c = arc.center;
+    EXPECT_NEAR(DistPt(c, DPoint{5, 5}), std::sqrt(50.0) + 1, 1e-9);  // touches the arc from outside
+    EXPECT_NEAR(c.y, 1, 1e-9);                                      // one above the line
+  }
+  // Arc then line: the mirror image.
+  const DtArc down{{5, 5}, std::sqrt(50.0), 135, 225, DTARC_CW};  // ends at (0,0)
+  const DtLine west{{0, 0}, {-10, 0}};
+  EXPECT_GE(CDtArcLine::GetCornerArc(&down, &west, 1, -1, &arc, tps), -1);
+  // Two arcs of one circle have no corner arc.
+  const DtArc q1{{0, 0}, 10, 0, 90, 0}, q2{{0, 0}, 10, 90, 180, 0};
+  EXPECT_EQ(CDtArcLine::GetCornerArc(&q1, &q2, 2, 1, &arc, tps), -1);
+  // Two arcs meeting at a right-angled corner at (10, 0).
+  const DtArc a1{{0, 0}, 10, 270, 0, 0}, a2{{10, 10}, 10, 270, 180, DTARC_CW};
+  const int rc2 = CDtArcLine::GetCornerArc(&a1, &a2, 1, -1, &arc, tps);
+  EXPECT_EQ(rc2, 0);
+  if (rc2 == 0) ExpectArcThrough(arc, tps);
+}
+
+TEST(ArcLineCorner, ArcTurnedOverByTheRadius) {
+  // A line into an arc of radius 1 whose centre lies on the side of the
+  // corner arc (r = 2): only a circle through the arc's end touching the line.
+  const DtLine in{{-10, 0}, {0, 0}};
+  const DtArc small{{0, 1}, 1, 270, 0, 0};  // counter-clockwise from (0,0) to (1,1)
+  DtArc arc{};
+  DPoint tps[2];
+  ASSERT_EQ(CDtArcLine::GetCornerArc(&in, &small, 2, -1, &arc, tps), 2);
+  const DPoint c = arc.center;
+  EXPECT_NEAR(c.x, 1 - std::sqrt(3.0), 1e-9);
+  EXPECT_NEAR(c.y, 2, 1e-9);
+  EXPECT_NEAR(arc.radius, 2, 1e-12);
+  // A full circle there has no corner arc.
+  DtArc full = small;
+  full.flags = DTARC_FULL;
+  EXPECT_EQ(CDtArcLine::GetCornerArc(&in, &full, 2, -1, &arc, tps), -1);
+}
+
+TEST(ArcLineCorner, CirclesThroughPointTouchingElement) {
+  DtArc arc{};
+  const DtLine l{{0, 0}, {10, 0}};
+  const DPoint p{5, 2};
+  // Left of the line (above it).
+  ASSERT_EQ(CDtArcLine::CalArcRPED(2, &p, CDtLineArc(l), -1, &arc), 1);
+  const DPoint c = arc.center;
+  EXPECT_NEAR(c.y, 2, 1e-9);
+  EXPECT_NEAR(DistPt(c, p), 2, 1e-9);
+  // Run the other way: the side flips and the arc comes back reversed.
+  DtArc rev{};
+  rev.flags = 0;
+  ASSERT_EQ(CDtArcLine::CalArcREPD(2, CDtLineArc(l), &p, -1, &rev), 1);
+  EXPECT_EQ(CDtArcLine::CalArcREPD(2, CDtLineArc(l), &p, 1, &rev), 0);
+  const DPoint rc = rev.center;
+  EXPECT_NEAR(rc.y, 2, 1e-9);
+  EXPECT_EQ(rev.flags & DTARC_CW, DTARC_CW);
+  EXPECT_EQ(CDtArcLine::CalArcRPED(2, &p, CDtLineArc(), 1, &arc), 0);
+  DPoint foot{};
+  double dist = 0;
+  EXPECT_EQ(CDtArcLine::ElemPerln(CDtLineArc(l), &p, &foot, &dist), 0);
+  EXPECT_NEAR(dist, 2, 1e-12);
+  const DPoint beyond{12, 1};
+  EXPECT_EQ(CDtArcLine::ElemPerln(CDtLineArc(l), &beyond, &foot), 1);
+  EXPECT_EQ(CDtArcLine::ElemPerln(CDtLineArc(DtLine{{1, 1}, {1, 1}}), &p), -1);
+  EXPECT_EQ(CDtArcLine::ElemPerln(CDtLineArc(), &p), -1);
+}
+
+TEST(ArcLineCutSharpCorner, LinesCases) {
+  // Three collinear points: the middle goes, no cut counted.
+  CDtArcLine straight = Chain({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::CutSharpCorner(&straight, 1, 1), 0);
+  EXPECT_EQ(straight.GetCount(), 2);
+  // Out and straight back: turning vertex and duplicate go.
+  CDtArcLine back = Chain({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 0, 0}, {5, 5, 0}}, 0);
+  CDtArcLine::CutSharpCorner(&back, 1, 1);
+  EXPECT_LT(back.GetCount(), 5);
+  // A right angle is never cut.
+  CDtArcLine right = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::CutSharpCorner(&right, 1, -1), 0);
+  EXPECT_EQ(right.GetCount(), 3);
+  // A 120-degree turn to the left, offset on the left by more than the
+  // legs allow: the corner moves to the foot of the normal through the
+  // second leg's end.
+  const std::vector<V> turn{{-20, 0, 0}, {10, 0, 0}, {5, 5 * std::sqrt(3.0), 0}};
+  CDtArcLine sharp = Chain(turn, 0);
+  EXPECT_EQ(CDtArcLine::CutSharpCorner(&sharp, 20, -1), 1);
+  ASSERT_EQ(sharp.GetCount(), 3);
+  DPoint p;
+  sharp.GetPoint(1, &p);
+  EXPECT_NEAR(p.x, -10, 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
+  // Offset on the other side, or a small distance whose offsets meet: left alone.
+  CDtArcLine away = Chain(turn, 0), small = Chain(turn, 0);
+  EXPECT_EQ(CDtArcLine::CutSharpCorner(&away, 20, 1), 0);
+  EXPECT_EQ(away.GetCount(), 3);
+  EXPECT_EQ(CDtArcLine::CutSharpCorner(&small, 1, -1), 0);
+  EXPECT_EQ(small.GetCount(), 3);
+  // A closed chain comes back closed.
+  CDtArcLine closed = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1);
+  CDtArcLine::CutSharpCorner(&closed, 1, 1);
+  EXPECT_TRUE(closed.IsClose());
+  EXPECT_EQ(closed.GetCount(), 4);
+  // Too few vertices.
+  CDtArcLine two = Chain({{0, 0, 0}, {1, 0, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::CutSharpCorner(&two, 1, 1), 0);
+}
+
+TEST(ArcLineCutSharpCorner, ArcsCutOnlyWhenTooSmall) {
+  // Two arcs meeting at a sharp corner; the second (radius 1, clockwise) turns
+  // over under an offset of 3 to the right, but not under 0.5.
+  const std::vector<V> vs{{-10, 0, 0}, {0, 0, -10}, {1, 1, 1}};
+  CDtArcLine big = Chain(vs, 0), small = Chain(vs, 0);
+  const int c1 = CDtArcLine::CutSharpCorner(&big, 0.5, 1);
+  EXPECT_EQ(c1, 0);
+  EXPECT_EQ(big.GetCount(), 3);
+  CDtArcLine::CutSharpCorner(&small, 3, 1);
+  EXPECT_GE(small.GetCount(), 2);
+}
+
+}  // namespace arcline_corner_test

@@ -1,0 +1,639 @@
+// Offsets of arc-line chains: every result is one simple contour at the
+// offset distance from its source, measured by sampling; degenerate input
+// never hangs or crashes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
+#include "geometry/DtArcLine.h"
+
+namespace arcline_offset_test {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A vertex list: point and signed radius (positive clockwise).
+struct V {
+  double x, y, h;
+};
+
+CDtArcLine Chain(const std::vector<V>& vs, int closed) {
+  CDtArcLine c;
+  c.SetCount(static_cast<int>(vs.size()));
+  for (size_t i = 0; i < vs.size(); ++i) {
+    const DPoint p{vs[i].x, vs[i].y};
+    c.SetPoint(static_cast<int>(i), &p, vs[i].h);
+  }
+  if (closed) c.SetClose(1, vs.empty() ? 0.0 : vs[0].h);
+  return c;
+}
+
+// Independent element geometry: a line, or an arc from centre, radius,
+// start angle and signed sweep (radians, counter-clockwise positive).
+struct E {
+  bool arc;
+  DPoint a, b, c;
+  double r, sa, sw;
+};
+
+E Elem(const DPoint& p, const DPoint& q, double h) {
+  E e{false, p, q, {0, 0}, 0, 0, 0};
+  const double L = std::hypot(q.x - p.x, q.y - p.y);
+  if (std::fabs(h) < 1e-6 || L < 1e-6) return e;
+  double r = std::fabs(h);
+  if (2 * r < L - 1e-6) return e;
+  r = std::max(r, L / 2);
+  const double m = std::sqrt(std::max(0.0, r * r - L * L / 4));
+  const DPoint mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+  const DPoint u{(q.x - p.x) / L, (q.y - p.y) / L};
+  const DPoint right{u.y, -u.x};
+  const double side = h > 0 ? 1 : -1;  // clockwise: centre on the right
+  e.arc = true;
+  e.r = r;
+  e.c = DPoint{mid.x + right.x * m * side, mid.y + right.y * m * side};
+  e.sa = std::atan2(p.y - e.c.y, p.x - e.c.x);
+  double ea = std::atan2(q.y - e.c.y, q.x - e.c.x);
+  double sw = ea - e.sa;
+  if (h > 0) {
+    while (sw > 0) sw -= 2 * kPi;
+    while (sw <= -2 * kPi) sw += 2 * kPi;
+  } else {
+    while (sw < 0) sw += 2 * kPi;
+    while (sw >= 2 * kPi) sw -= 2 * kPi;
+  }
+  e.sw = sw;
+  return e;
+}
+
+std::vector<E> Elems(const CDtArcLine& c) {
+  std::vector<E> out;
+  const int n = c.GetCount();
+  const int m = c.IsClose() ? n : n - 1;
+  for (int i = 0; i < m; ++i) {
+    DPoint p, q;
+    double h;
+    c.GetPoint(i, &p);
+    c.GetPoint((i + 1) % n, &q, &h);
+    out.push_back(Elem(p, q, h));
+  }
+  return out;
+}
+
+DPoint At(const E& e, double t) {
+  if (!e.arc) return DPoint{e.a.x + (e.b.x - e.a.x) * t, e.a.y + (e.b.y - e.a.y) * t};
+  const double a = e.sa + e.sw * t;
+  return DPoint{e.c.x + e.r * std::cos(a), e.c.y + e.r * std::sin(a)};
+}
+
+double DistTo(const E& e, const DPoint& p) {
+  if (e.arc) {
+    const double phi = std::atan2(p.y - e.c.y, p.x - e.c.x);
+    double d = e.sw > 0 ? phi - e.sa : e.sa - phi;
+    while (d < 0) d += 2 * kPi;
+    while (d >= 2 * kPi) d -= 2 * kPi;
+    if (d <= std::fabs(e.sw)) return std::fabs(std::hypot(p.x - e.c.x, p.y - e.c.y) - e.r);
+    return std::min(std::hypot(p.x - e.a.x, p.y - e.a.y), std::hypot(p.x - e.b.x, p.y - e.b.y));
+  }
+  const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((p.x - e.a.x) * dx + (p.y - e.a.y) * dy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (e.a.x + dx * t), p.y - (e.a.y + dy * t));
+}
+
+double DistToChain(const std::vector<E>& es, const DPoint& p) {
+  double best = 1e300;
+  for (const E& e : es) best = std::min(best, DistTo(e, p));
+  return best;
+}
+
+// Polygon through samples of every element.
+std::vector<DPoint> Samples(const std::vector<E>& es, int perElem) {
+  std::vector<DPoint> pts;
+  for (const E& e : es) {
+    const int k = e.arc ? perElem : 1;
+    for (int i = 0; i < k; ++i) pts.push_back(At(e, static_cast<double>(i) / k));
+  }
+  if (!es.empty()) pts.push_back(At(es.back(), 1.0));
+  return pts;
+}
+
+bool SegsCross(const DPoint& a, const DPoint& b, const DPoint& c, const DPoint& d) {
+  auto orient = [](const DPoint& p, const DPoint& q, const DPoint& r) {
+    const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return v > 1e-9 ? 1 : (v < -1e-9 ? -1 : 0);
+  };
+  const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+  return o1 * o2 < 0 && o3 * o4 < 0;
+}
+
+// Number of crossings between non-neighbouring edges of the sampled polygon.
+int SelfCrossings(const std::vector<DPoint>& pts, bool closed) {
+  const int n = static_cast<int>(pts.size()) - 1;
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 2; j < n; ++j) {
+      if (closed && i == 0 && j == n - 1) continue;
+      if (SegsCross(pts[i], pts[i + 1], pts[j], pts[j + 1])) ++count;
+    }
+  return count;
+}
+
+double Area(const std::vector<DPoint>& pts) {
+  double a = 0;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) a += pts[i].x * pts[i + 1].y - pts[i + 1].x * pts[i].y;
+  return a / 2;
+}
+
+bool InsidePoly(const std::vector<DPoint>& pts, const DPoint& p) {
+  bool in = false;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const DPoint& a = pts[i];
+    const DPoint& b = pts[i + 1];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+  }
+  return in;
+}
+
+// ---- source contours
+
+std::vector<V> RoundedRect() {  // 100 x 60, corner radius 10, counter-clockwise
+  return {{10, 0, -10}, {90, 0, 0}, {100, 10, -10}, {100, 50, 0}, {90, 60, -10}, {10, 60, 0}, {0, 50, -10}, {0, 10, 0}};
+}
+
+std::vector<V> Slot() {  // two half circles of radius 10, 50 apart, counter-clockwise
+  return {{0, 0, -10}, {50, 0, 0}, {50, 20, -10}, {0, 20, 0}};
+}
+
+std::vector<V> Star() {  // five points, radii 50 and 20, counter-clockwise
+  std::vector<V> v;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 ? 20 : 50;
+    const double a = kPi / 2 + i * kPi / 5;
+    v.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  return v;
+}
+
+// A band that winds round twice along a spiral and comes back: its arms lie
+// 9 apart, the band is 6 wide.
+std::vector<V> SpiralBand() {
+  std::vector<V> outer, inner;
+  const int steps = 160;
+  for (int i = 0; i <= steps; ++i) {
+    const double th = 4 * kPi * i / steps;
+    const double r = 20 + 15 * th / (2 * kPi);
+    outer.push_back({r * std::cos(th), r * std::sin(th), 0});
+    inner.push_back({(r - 6) * std::cos(th), (r - 6) * std::sin(th), 0});
+  }
+  std::vector<V> v = outer;
+  for (int i = steps; i >= 0; --i) v.push_back(inner[i]);
+  return v;
+}
+
+// A rectangle with a slit 2 wide and 40 deep cut in from its top edge.
+std::vector<V> Hairpin() {
+  return {{0, 0, 0}, {100, 0, 0}, {100, 60, 0}, {51, 60, 0}, {51, 20, 0}, {49, 20, 0}, {49, 60, 0}, {0, 60, 0}};
+}
+
+struct Case {
+  const char* name;
+  std::vector<V> (*make)();
+  double d;
+  int side;     // +1 right, -1 left
+  int flags;    // 1: arc corners
+  bool inward;  // expected side of the base
+  bool vanishes;
+};
+
+class ArcLineOffsetContour : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ArcLineOffsetContour, SimpleClosedAtDistance) {
+  const Case& k = GetParam();
+  const CDtArcLine base = Chain(k.make(), 1);
+  CDtArcLine out;
+  const int rc = out.Offset(base, k.d, k.side, k.flags);
+  if (k.vanishes) {
+    EXPECT_EQ(out.GetCount(), 0);
+    EXPECT_EQ(rc, 0);
+    return;
+  }
+  ASSERT_EQ(rc, 1);
+  ASSERT_GE(out.GetCount(), 2);
+  EXPECT_TRUE(out.IsClose());
+
+  const std::vector<E> src = Elems(base), res = Elems(out);
+  const std::vector<DPoint> srcPoly = Samples(src, 32), resPoly = Samples(res, 16);
+  EXPECT_EQ(SelfCrossings(resPoly, true), 0);
+
+  const double miter = k.flags & 1 ? k.d : k.d / std::sin(18.0 * kPi / 180.0);  // sharpest star tip
+  double minD = 1e300, maxD = 0;
+  for (const E& e : res)
+    for (int i = 0; i <= 8; ++i) {
+      const DPoint p = At(e, i / 8.0);
+      const double dd = DistToChain(src, p);
+      minD = std::min(minD, dd);
+      maxD = std::max(maxD, dd);
+      EXPECT_EQ(InsidePoly(srcPoly, p), k.inward) << p.x << "," << p.y;
+    }
+  EXPECT_NEAR(minD, k.d, 1e-6);
+  EXPECT_LE(maxD, miter + 1e-6);
+  if (k.flags & 1) {
+    EXPECT_NEAR(maxD, k.d, 1e-6);
+  }
+  // Same sense of travel as the base.
+  EXPECT_GT(Area(resPoly) * Area(srcPoly), 0);
+}
+
+// Sides: the contours run counter-clockwise, so the right is the outside.
+const Case kCases[] = {
+    {"RoundRectOutSharp", RoundedRect, 3, 1, 0, false, false},
+    {"RoundRectOutRound", RoundedRect, 3, 1, 1, false, false},
+    {"RoundRectInSharp", RoundedRect, 15, -1, 0, true, false},
+    {"RoundRectInRound", RoundedRect, 15, -1, 1, true, false},
+    {"RoundRectInVanish", RoundedRect, 31, -1, 1, true, true},
+    {"SlotOut", Slot, 4, 1, 1, false, false},
+    {"SlotOutSharp", Slot, 4, 1, 0, false, false},
+    {"SlotInRound", Slot, 6, -1, 1, true, false},
+    {"SlotInCollapsesArcs", Slot, 9.5, -1, 0, true, false},
+    {"SlotInVanish", Slot, 10.5, -1, 1, true, true},
+    {"StarOutSharp", Star, 4, 1, 0, false, false},
+    {"StarOutRound", Star, 4, 1, 1, false, false},
+    {"StarInSharp", Star, 4, -1, 0, true, false},
+    {"StarInRound", Star, 4, -1, 1, true, false},
+    {"SpiralOutApart", SpiralBand, 3, 1, 1, false, false},
+    {"SpiralOutMerging", SpiralBand, 5, 1, 1, false, false},
+    {"SpiralOutMergingSharp", SpiralBand, 5, 1, 0, false, false},
+    {"SpiralIn", SpiralBand, 2, -1, 1, true, false},
+    {"SpiralInSharp", SpiralBand, 2, -1, 0, true, false},
+    {"SpiralInVanish", SpiralBand, 3.5, -1, 0, true, true},
+    {"HairpinOutCloses", Hairpin, 3, 1, 1, false, false},
+    {"HairpinOutSharp", Hairpin, 3, 1, 0, false, false},
+    {"HairpinIn", Hairpin, 3, -1, 1, true, false},
+    {"HairpinInSharp", Hairpin, 3, -1, 0, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contours, ArcLineOffsetContour, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST(ArcLineOffset, ReversedContourGivesSameOffset) {
+  // Offsetting a clockwise copy to the left equals the counter-clockwise one to the right.
+  std::vector<V> ccw = RoundedRect();
+  std::vector<V> cw;
+  const int n = static_cast<int>(ccw.size());
+  for (int i = 0; i < n; ++i) {
+    const V& p = ccw[(n - i) % n];
+    const V& next = ccw[(n - i + 1) % n];  // the element now ending at p started there
+    cw.push_back({p.x, p.y, -next.h});
+  }
+  CDtArcLine a, b;
+  ASSERT_EQ(a.Offset(Chain(ccw, 1), 3, 1, 1), 1);
+  ASSERT_EQ(b.Offset(Chain(cw, 1), 3, -1, 1), 1);
+  const std::vector<DPoint> pa = Samples(Elems(a), 16), pb = Samples(Elems(b), 16);
+  EXPECT_NEAR(std::fabs(Area(pa)), std::fabs(Area(pb)), 1e-3);
+  EXPECT_NEAR(std::fabs(Area(pa)), 106.0 * 66.0 - (4 - kPi) * 13 * 13, 1.5);
+}
+
+TEST(ArcLineOffset, FullCircle) {
+  const CDtArcLine circle = Chain({{10, 0, -10}, {-10, 0, -10}}, 1);
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(circle, 2, 1, 0), 1);
+  ASSERT_EQ(out.GetCount(), 2);
+  EXPECT_TRUE(out.IsClose());
+  for (const E& e : Elems(out)) {
+    EXPECT_TRUE(e.arc);
+    EXPECT_NEAR(e.r, 12, 1e-9);
+    EXPECT_NEAR(std::hypot(e.c.x, e.c.y), 0, 1e-9);
+  }
+  EXPECT_EQ(out.Offset(circle, 10, -1, 0), 0);
+  EXPECT_EQ(out.GetCount(), 0);
+  EXPECT_EQ(out.Offset(circle, 12, -1, 1), 0);
+}
+
+TEST(ArcLineOffset, OpenLCorner) {
+  // (0,10) -> (0,0) -> (10,0) turns left; its right side is the outside.
+  const CDtArcLine l = Chain({{0, 10, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
+  CDtArcLine sharp, round;
+  ASSERT_EQ(sharp.Offset(l, 2, 1, 0), 1);
+  ASSERT_EQ(sharp.GetCount(), 3);
+  DPoint p;
+  sharp.GetPoint(1, &p);
+  EXPECT_NEAR(p.x, -2, 1e-9);
+  EXPECT_NEAR(p.y, -2, 1e-9);
+  ASSERT_EQ(round.Offset(l, 2, 1, 1), 1);
+  const std::vector<E> es = Elems(round);
+  ASSERT_EQ(es.size(), 3u);
+  EXPECT_TRUE(es[1].arc);
+  EXPECT_NEAR(es[1].r, 2, 1e-9);
+  EXPECT_NEAR(std::fabs(es[1].sw), kPi / 2, 1e-9);
+  // Inside of the corner: the two offset lines meet at (2, 2).
+  CDtArcLine in;
+  ASSERT_EQ(in.Offset(l, 2, -1, 1), 1);
+  ASSERT_EQ(in.GetCount(), 3);
+  in.GetPoint(1, &p);
+  EXPECT_NEAR(p.x, 2, 1e-9);
+  EXPECT_NEAR(p.y, 2, 1e-9);
+}
+
+TEST(ArcLineOffset, SpikeGetsSquareCapInSharpMode) {
+  const CDtArcLine spike = Chain({{0, 0, 0}, {10, 0, 0}, {0, 0, 0}}, 0);
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(spike, 1, 1, 0), 1);
+  const std::vector<E> es = Elems(out);
+  double maxX = -1e300;
+  for (const E& e : es) maxX = std::max({maxX, e.a.x, e.b.x});
+  EXPECT_NEAR(maxX, 11, 1e-9);
+  for (const E& e : es)
+    for (int i = 0; i <= 4; ++i) EXPECT_GE(DistToChain(Elems(spike), At(e, i / 4.0)), 1 - 1e-9);
+}
+
+TEST(ArcLineOffset, OpenSpiralOfHalfCircles) {
+  // Half circles of shrinking radius about alternating centres: the inner
+  // offset of the tight turns at the end meets the earlier turns.
+  std::vector<V> vs{{0, 0, 0}};
+  double x = 0, r = 20;
+  int dir = 1;
+  for (int i = 0; i < 6; ++i) {
+    x += dir * 2 * r;
+    vs.push_back({x, 0, r});
+    r -= 3;
+    dir = -dir;
+  }
+  const CDtArcLine base = Chain(vs, 0);
+  for (int side : {1, -1})
+    for (int flags : {0, 1}) {
+      CDtArcLine out;
+      ASSERT_EQ(out.Offset(base, 4, side, flags), 1) << side << " " << flags;
+      ASSERT_GE(out.GetCount(), 2);
+      const std::vector<E> src = Elems(base), res = Elems(out);
+      EXPECT_EQ(SelfCrossings(Samples(res, 16), false), 0) << side << " " << flags;
+      for (const E& e : res)
+        for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), 4 - 1e-6);
+    }
+}
+
+TEST(ArcLineOffset, DegenerateInputNeverHangs) {
+  CDtArcLine out;
+  EXPECT_EQ(out.Offset(CDtArcLine(), 1, 1, 0), 0);
+  EXPECT_EQ(out.GetCount(), 0);
+  EXPECT_EQ(out.Offset(Chain({{1, 1, 0}}, 0), 1, 1, 0), 0);
+  EXPECT_EQ(out.GetCount(), 0);
+  // Repeated vertices only.
+  EXPECT_EQ(out.Offset(Chain({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, 1), 1, 1, 1), 0);
+  // NaN coordinates.
+  const double nan = std::nan("");
+  EXPECT_EQ(out.Offset(Chain({{0, 0, 0}, {nan, 1, 0}, {2, 2, 0}}, 0), 1, 1, 0), 0);
+  // Radius beyond any sensible size and a zero distance.
+  const CDtArcLine tri = Chain({{0, 0, 0}, {10, 0, 1e300}, {0, 10, 0}}, 1);
+  EXPECT_EQ(out.Offset(tri, 0.0, 1, 0), 1);
+  EXPECT_TRUE(out == tri);
+  // A two-element closed chain that the distance swallows.
+  EXPECT_EQ(out.Offset(Chain({{0, 0, 0}, {10, 0, 0}}, 1), 2, 1, 1) >= 0, true);
+  // Negative distance mirrors the side.
+  CDtArcLine a, b;
+  a.Offset(Chain(Star(), 1), -2, 1, 1);
+  b.Offset(Chain(Star(), 1), 2, -1, 1);
+  EXPECT_TRUE(a == b);
+}
+
+}  // namespace arcline_offset_test
+
+namespace arcline_offset_test {
+
+class PrepProbe : public CDtArcLine {
+ public:
+  using CDtArcLine::OffsetInitChangeDelArc;
+  using CDtArcLine::TurnArcArrayPack;
+  using CDtArcLine::TurnArcDelete;
+};
+
+TEST(ArcLinePrepare, DistanceAndSide) {
+  const std::vector<V> sloped{{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}};
+  CDtArcLine tiny = Chain(sloped, 0);
+  EXPECT_EQ(CDtArcLine::OffsetInit(&tiny, 5e-9, -1, 1), 1);
+  EXPECT_TRUE(tiny == Chain(sloped, 0));
+  CDtArcLine a = Chain(sloped, 0), b = Chain(sloped, 0);
+  CDtArcLine::OffsetInit(&a, -2, 1, 1);
+  CDtArcLine::OffsetInit(&b, 2, -1, 1);
+  EXPECT_TRUE(a == b);
+}
+
+TEST(ArcLinePrepare, ShortLegOfConcaveCornerBecomesArc) {
+  // The short leg (length 3.5) lies within twice the distance (2) of the long
+  // one on the concave side: it becomes an arc of radius 2 ending at the foot
+  // of the perpendicular from its start on the long leg.
+  CDtArcLine c = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::OffsetInit(&c, 2, -1, 1), 1);
+  ASSERT_EQ(c.GetCount(), 3);
+  DPoint p;
+  double h = 0;
+  c.GetPoint(1, &p, &h);
+  EXPECT_NEAR(p.x, 2.5, 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
+  EXPECT_NEAR(h, -2, 1e-12);
+  // The offset of the prepared chain shrinks that arc to a point.
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(c, 2, -1, 1), 1);
+  EXPECT_EQ(SelfCrossings(Samples(Elems(out), 16), false), 0);
+}
+
+TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
+  // A clockwise half circle of radius 1 bulging up between two collinear lines.
+  const std::vector<V> bump{{-10, 0, 0}, {0, 0, 0}, {2, 0, 1}, {12, 0, 0}};
+  for (int flags : {1, 0x20}) {
+    CDtArcLine c = Chain(bump, 0);
+    CDtArcLine::OffsetInit(&c, 3, 1, flags);
+    double h = 0;
+    DPoint p;
+    c.GetPoint(2, &p, &h);
+    EXPECT_NE(h, 0.0) << flags;
+  }
+  CDtArcLine c = Chain(bump, 0);
+  EXPECT_EQ(CDtArcLine::OffsetInit(&c, 3, 1, 0), 1);
+  double h = 1;
+  DPoint p;
+  c.GetPoint(2, &p, &h);
+  EXPECT_EQ(h, 0.0);
+}
+
+TEST(ArcLinePrepare, NarrowLoopVanishes) {
+  CDtArcLine two = Chain({{0, 0, 0}, {10, 0, 0}}, 1);
+  EXPECT_EQ(CDtArcLine::OffsetInitConerArc(&two, 2, 1), 1);
+  EXPECT_EQ(two.GetCount(), 0);
+  // A square that an inward offset of 6 swallows whole.
+  CDtArcLine sq = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1);
+  EXPECT_EQ(CDtArcLine::OffsetInitConerArc(&sq, 6, -1), 1);
+  EXPECT_EQ(sq.GetCount(), 0);
+  CDtArcLine keep = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1);
+  CDtArcLine::OffsetInitConerArc(&keep, 4, -1);
+  EXPECT_EQ(keep.GetCount(), 4);
+}
+
+TEST(ArcLineTurnList, PackAndDeleteWithoutSource) {
+  PrepProbe c;
+  for (int i = 0; i < 7; ++i) {
+    const DPoint p{static_cast<double>(i), 0};
+    c.AddPoint(&p, 0);
+  }
+  CArray<int, int>& list = CDtArcLine::GetTurnArcArray();
+  list.RemoveAll();
+  list.Add(2);
+  list.Add(5);
+  list.Add(9);
+  EXPECT_EQ(c.TurnArcArrayPack(), 1);
+  EXPECT_EQ(list.GetSize(), 2);
+  // Without an offset source nothing can be measured: the chain stays.
+  EXPECT_EQ(c.TurnArcDelete(), 1);
+  EXPECT_EQ(c.GetCount(), 7);
+  EXPECT_EQ(list.GetSize(), 0);
+}
+
+}  // namespace arcline_offset_test
+
+namespace arcline_offset_test {
+
+class CloseProbe : public CDtArcLine {
+ public:
+  using CDtArcLine::ClosseCloseDelete;
+};
+
+TEST(ArcLineTurnList, CloseAtSelfCrossing) {
+  CloseProbe c;
+  const std::vector<V> vs{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 10, 0}, {5, -5, 0}};
+  for (const V& v : vs) {
+    const DPoint p{v.x, v.y};
+    c.AddPoint(&p, v.h);
+  }
+  c.ClosseCloseDelete();
+  ASSERT_EQ(c.GetCount(), 5);
+  const double want[5][2] = {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 0}};
+  for (int i = 0; i < 5; ++i) {
+    DPoint p;
+    c.GetPoint(i, &p);
+    EXPECT_NEAR(p.x, want[i][0], 1e-9);
+    EXPECT_NEAR(p.y, want[i][1], 1e-9);
+  }
+  EXPECT_EQ(c.IsClose(), 0);
+}
+
+}  // namespace arcline_offset_test
+
+namespace arcline_offset_test {
+
+TEST(ArcLineOffset, ArcTurnedOverBetweenLines) {
+  // East to (0,0), a clockwise quarter arc of radius 1 to (1,-1), then south.
+  // Offset 2 towards the arc's centre: the two offset lines meet at (-1,-2).
+  const CDtArcLine base = Chain({{-10, 0, 0}, {0, 0, 0}, {1, -1, 1}, {1, -10, 0}}, 0);
+  for (int flags : {0, 1}) {
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(base, 2, 1, flags), 1);
+    const std::vector<E> src = Elems(base), res = Elems(out);
+    bool corner = false;
+    for (const E& e : res) {
+      for (int i = 0; i <= 8; ++i) EXPECT_NEAR(DistToChain(src, At(e, i / 8.0)), 2, 1e-6) << flags;
+      corner = corner || (std::fabs(e.b.x + 1) < 1e-9 && std::fabs(e.b.y + 2) < 1e-9);
+    }
+    EXPECT_TRUE(corner) << flags;
+  }
+}
+
+TEST(ArcLineOffset, MinuteCornerArcsGiveWayWithBit7) {
+  // A corner turning by 0.2 degrees: its corner arc is below the minute angle.
+  const double a = 0.2 * kPi / 180;
+  const CDtArcLine base = Chain({{0, 0, 0}, {10, 0, 0}, {10 + 10 * std::cos(a), 10 * std::sin(a), 0}}, 0);
+  CDtArcLine with, without;
+  ASSERT_EQ(without.Offset(base, 1, 1, 1), 1);
+  ASSERT_EQ(with.Offset(base, 1, 1, 0x81), 1);
+  int arcsWithout = 0, arcsWith = 0;
+  for (const E& e : Elems(without)) arcsWithout += e.arc;
+  for (const E& e : Elems(with)) arcsWith += e.arc;
+  EXPECT_EQ(arcsWithout, 1);
+  EXPECT_EQ(arcsWith, 0);
+}
+
+TEST(ArcLineOffset, IntoItself) {
+  CDtArcLine c = Chain(RoundedRect(), 1);
+  CDtArcLine expect;
+  ASSERT_EQ(expect.Offset(c, 2, 1, 1), 1);
+  ASSERT_EQ(c.Offset(c, 2, 1, 1), 1);
+  EXPECT_TRUE(c == expect);
+}
+
+TEST(ArcLinePrepare, DegenerateInputNeverHangs) {
+  const double nan = std::nan("");
+  const std::vector<std::vector<V>> inputs{{}, {{1, 1, 0}}, {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}},
+                                           {{0, 0, 0}, {nan, 1, 0}, {2, 2, 1e300}, {0, 5, -1}}};
+  for (const auto& vs : inputs)
+    for (int closed : {0, 1}) {
+      CDtArcLine c = Chain(vs, closed), d = Chain(vs, closed);
+      CDtArcLine::OffsetInit(&c, 2, 1, 0);
+      CDtArcLine::CutSharpCorner(&d, 2, -1);
+    }
+  SUCCEED();
+}
+
+}  // namespace arcline_offset_test
+
+namespace arcline_offset_test {
+
+TEST(ArcLineOffset, SpikyContourInwardSharp) {
+  // A star-shaped contour with a near reversal at (-36.8, 15.2): mitring it
+  // would send a spike far outside; the result stays a simple contour inside.
+  const std::vector<V> vs{{60.528518105451383, 1.4213485765684089, 0},
+                          {34.194145553972184, 10.07849472337427, -14.299898912933401},
+                          {25.851311686608849, 14.295206459331748, -24.992555257665593},
+                          {14.55443813754828, 44.046224607513423, 23.659690278297312},
+                          {2.9342355334776227, 64.543700471595045, -8.6834177255940475},
+                          {-4.9839457170543309, 61.218364544765478, 0},
+                          {-5.6258506493695846, 41.96643495075277, 0},
+                          {-36.812729013794844, 15.239044943151344, 0},
+                          {-32.409862482391617, 20.353711730792018, -0.66881471606960474},
+                          {-46.725869010596327, 8.0030332907782018, -23.043333327250032},
+                          {-25.326687599584051, -23.66598910861989, 0},
+                          {20.280094704401979, -51.463928739220258, 0},
+                          {27.868156782067189, -13.551787933891246, 2.4598059086015951}};
+  const CDtArcLine base = Chain(vs, 1);
+  const std::vector<E> src = Elems(base);
+  const std::vector<DPoint> srcPoly = Samples(src, 32);
+  for (double d : {5.0, 11.0}) {
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(base, d, -1, 0), 1) << d;
+    const std::vector<E> res = Elems(out);
+    EXPECT_EQ(SelfCrossings(Samples(res, 16), true), 0) << d;
+    for (const E& e : res)
+      for (int i = 0; i <= 8; ++i) {
+        const DPoint p = At(e, i / 8.0);
+        EXPECT_GE(DistToChain(src, p), d - 1e-6) << d;
+        EXPECT_TRUE(InsidePoly(srcPoly, p)) << d;
+      }
+  }
+}
+
+}  // namespace arcline_offset_test
+
+namespace arcline_offset_test {
+
+TEST(ArcLineOffset, NearTangentJoinLeavesNoMinuteLoop) {
+  // Two arcs meeting at an almost straight concave corner on the offset side:
+  // their offsets cross just beyond the joint.
+  const CDtArcLine base = Chain({{-7.0266285091570033, 69.564461016550467, 0},
+                                 {-11.44430303436244, 55.729239600169223, 0},
+                                 {-37.127620025486983, -17.865869554395744, 0},
+                                 {-55.713130230630327, -23.119989888382381, 0},
+                                 {-18.777006234042599, -16.810426042070372, 0},
+                                 {-12.344877668713613, -49.189185098956088, -26.083099611751024},
+                                 {8.3825761720195846, -43.680399783852309, -13.188463030094766}},
+                                0);
+  for (double d : {0.5, 1.0, 7.0}) {
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(base, d, 1, 0), 1);
+    EXPECT_EQ(SelfCrossings(Samples(Elems(out), 16), false), 0) << d;
+    CDPointArray pts;
+    EXPECT_EQ(out.CheckSelfCross(&pts), 0) << d;
+  }
+}
+
+}  // namespace arcline_offset_test
