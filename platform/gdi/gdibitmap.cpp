@@ -402,6 +402,47 @@ struct BlitParams {
   COLORREF transparent = 0;
 };
 
+// A blit onto a vector target: the source rectangle becomes an image (pixels outside
+// the source transparent), a blit without source a brush rectangle.
+BOOL VectorBlit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, const Source* src, int64_t sx0,
+                int64_t sy0, int64_t sx1, int64_t sy1, bool mirrorX, bool mirrorY, const BlitParams& bp) {
+  if (!src) {
+    dst.vector->BrushRect(dst, dx0, dy0, dx1, dy1, bp.rop, dst.st.brush.get());
+    return TRUE;
+  }
+  const int64_t sw = sx1 - sx0, sh = sy1 - sy0;
+  if (sw * sh > (int64_t(1) << 24)) return FALSE;
+  std::vector<COLORREF> px(size_t(sw * sh), 0);
+  std::vector<uint8_t> alpha(size_t(sw * sh), 0);
+  for (int64_t y = 0; y < sh; ++y) {
+    const int64_t yy = sy0 + (mirrorY ? sh - 1 - y : y);
+    if (yy < src->rowLo || yy >= src->rowHi) continue;
+    for (int64_t x = 0; x < sw; ++x) {
+      const int64_t xx = sx0 + (mirrorX ? sw - 1 - x : x);
+      if (xx < 0 || xx >= src->w) continue;
+      COLORREF c = src->px[size_t(yy) * size_t(src->w) + size_t(xx)];
+      int a = 255;
+      if (src->mono) c = c == kWhite ? dst.st.bkColor : dst.st.textColor;
+      if (bp.mix == Mix::Transparent && c == bp.transparent) a = 0;
+      if (bp.mix == Mix::Alpha) {
+        a = bp.blend.SourceConstantAlpha;
+        if ((bp.blend.AlphaFormat & AC_SRC_ALPHA) && src->alphaOf) {
+          int pa = src->alphaOf->Row(int(yy))[4 * xx + 3];
+          // Premultiplied colours back to straight ones.
+          if (pa > 0)
+            c = RGB(std::min(255, int(c & 0xFF) * 255 / pa), std::min(255, int((c >> 8) & 0xFF) * 255 / pa),
+                    std::min(255, int((c >> 16) & 0xFF) * 255 / pa));
+          a = (a * pa + 127) / 255;
+        }
+      }
+      px[size_t(y * sw + x)] = c & 0xFFFFFF;
+      alpha[size_t(y * sw + x)] = uint8_t(a);
+    }
+  }
+  dst.vector->Image(dst, dx0, dy0, dx1, dy1, int(sw), int(sh), px, alpha, bp.mix == Mix::Rop ? bp.rop : SRCCOPY);
+  return TRUE;
+}
+
 // The common blit: device rectangle (dx0,dy0)-(dx1,dy1) of the destination from the
 // source rectangle (sx0,sy0)-(sx1,sy1); reversed corners mirror.
 BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, const Source* src, int64_t sx0,
@@ -437,6 +478,8 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
   }
   const int64_t dw = dx1 - dx0, dh = dy1 - dy0, sw = sx1 - sx0, sh = sy1 - sy0;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
+  if (dst.vector)
+    return VectorBlit(dst, dx0, dy0, dx1, dy1, usesSrc ? src : nullptr, sx0, sy0, sx1, sy1, mirrorX, mirrorY, bp);
   // Visible destination pixels.
   int64_t vx0 = std::max<int64_t>(dx0, 0), vy0 = std::max<int64_t>(dy0, 0);
   int64_t vx1 = std::min<int64_t>(dx1, dst.width), vy1 = std::min<int64_t>(dy1, dst.height);

@@ -580,6 +580,18 @@ void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const 
     RecordPath(dc, rings, closed);
     return;
   }
+  if (dc.vector) {
+    std::vector<DCObject::PathFigure> figures(rings.size());
+    for (size_t r = 0; r < rings.size(); ++r) {
+      for (const DPt& p : rings[r]) {
+        figures[r].xy.push_back(p.x);
+        figures[r].xy.push_back(p.y);
+      }
+      figures[r].closed = closed[r];
+    }
+    dc.vector->Figures(dc, figures, fill);
+    return;
+  }
   Surface s(dc);
   PenInfo pi = MakePenInfo(dc);
   const BrushObject* brush = fill ? dc.st.brush.get() : nullptr;
@@ -701,10 +713,11 @@ DevEllipse MakeEllipse(const DCObject& dc, int l, int t, int r, int b, double in
   return e;
 }
 
-// Points of the arc from parameter ts sweeping `sweep` (signed) radians.
-std::vector<DPt> ArcPoints(const DevEllipse& e, double ts, double sweep) {
+// Points of the arc from parameter ts sweeping `sweep` (signed) radians, at most `tol`
+// device pixels off the curve (finer on vector targets, which are scaled when viewed).
+std::vector<DPt> ArcPoints(const DevEllipse& e, double ts, double sweep, double tol = 0.3) {
   double rmax = std::max(std::hypot(e.u.x, e.u.y), std::hypot(e.v.x, e.v.y));
-  double delta = rmax > 0.3 ? 2 * std::acos(std::max(-1.0, 1 - 0.3 / rmax)) : gdidraw_detail::kPi / 2;
+  double delta = rmax > tol ? 2 * std::acos(std::max(-1.0, 1 - tol / rmax)) : gdidraw_detail::kPi / 2;
   int n = int(std::clamp(std::ceil(std::fabs(sweep) / delta), 4.0, 20000.0));
   std::vector<DPt> pts;
   pts.reserve(size_t(n) + 1);
@@ -725,6 +738,7 @@ double InsetFor(const DCObject& dc) {
 // inside pixels with a 4-neighbour outside, the fill is the rest. Only for one-pixel
 // solid pens; false when the figure is unsuited (the caller draws it as a polygon).
 bool SymmetricEllipse(DCObject& dc, double l, double t, double r, double b, bool fill, bool outline) {
+  if (dc.vector) return false;
   PenInfo pi = MakePenInfo(dc);
   if (pi.pen && (pi.wide || !pi.pattern.empty())) return false;
   if (r - l > 32768 || b - t > 32768 || l != std::floor(l) || t != std::floor(t) || r != std::floor(r) ||
@@ -783,7 +797,7 @@ BOOL ArcFigure(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int 
   if (kind == 0 && dc->pathState != 1 && std::fabs(sweep - 2 * kPi) < 1e-9 && AxisAligned(*dc) &&
       SymmetricEllipse(*dc, e.c.x - e.u.x, e.c.y + e.v.y, e.c.x + e.u.x, e.c.y - e.v.y, false, true))
     return TRUE;
-  std::vector<DPt> pts = ArcPoints(e, ts, o * sweep);
+  std::vector<DPt> pts = ArcPoints(e, ts, o * sweep, dc->vector ? 0.01 : 0.3);
   std::vector<std::vector<DPt>> rings;
   std::vector<bool> closed;
   if (kind == 2) pts.insert(pts.begin(), e.c);
@@ -837,6 +851,10 @@ BOOL BlitRect(DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD ro
   if (brask::gdi::RopUsesSource(rop)) return FALSE;
   const bool usesPattern = brask::gdi::RopUsesPattern(rop);
   if (usesPattern && (!brush || brush->style == BS_NULL)) return TRUE;
+  if (dc.vector) {
+    dc.vector->BrushRect(dc, l, t, r, b, rop, brush);
+    return TRUE;
+  }
   Surface s(dc);
   int bx0, by0, bx1, by1;
   s.Bounds(&bx0, &by0, &bx1, &by1);
@@ -1016,7 +1034,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   if (dc->pathState != 1 && gdidraw_detail::AxisAligned(*dc) &&
       gdidraw_detail::SymmetricEllipse(*dc, e.c.x - e.u.x, e.c.y + e.v.y, e.c.x + e.u.x, e.c.y - e.v.y, true, true))
     return TRUE;
-  std::vector<DPt> ring = gdidraw_detail::ArcPoints(e, 0, 2 * gdidraw_detail::kPi);
+  std::vector<DPt> ring = gdidraw_detail::ArcPoints(e, 0, 2 * gdidraw_detail::kPi, dc->vector ? 0.01 : 0.3);
   ring.pop_back();
   int64_t pos = 0;
   gdidraw_detail::DrawFigure(*dc, {ring}, {true}, true, &pos);
@@ -1047,6 +1065,13 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   int64_t px = gdidraw_detail::Round64(dx), py = gdidraw_detail::Round64(dy);
   if (px < 0 || py < 0 || px >= dc->width || py >= dc->height) return CLR_INVALID;
   if (dc->st.hasClip && !dc->st.clip.Contains(int32_t(px), int32_t(py))) return CLR_INVALID;
+  if (dc->vector) {
+    // A vector target takes the pixel as a one-pixel square; other raster operations than copy are not recorded.
+    brask::gdi::BrushObject ink;
+    ink.color = color & 0xFFFFFF;
+    if (dc->st.rop2 == R2_COPYPEN) dc->vector->BrushRect(*dc, px, py, px + 1, py + 1, PATCOPY, &ink);
+    return color & 0xFFFFFF;
+  }
   gdidraw_detail::Surface s(*dc);
   s.Put(int(px), int(py), color & 0xFFFFFF, dc->st.rop2);
   return color & 0xFFFFFF;

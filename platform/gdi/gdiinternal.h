@@ -66,6 +66,7 @@ class BrushObject : public GdiObject {
 };
 
 class DCObject;
+class VectorOutput;
 
 // A bitmap in its own pixel format. Rows of a DIB section are DWORD-aligned and
 // bottom-up unless created top-down; rows of a device bitmap are WORD-aligned, top-down.
@@ -139,10 +140,26 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   std::vector<PathFigure> path;
   std::shared_ptr<BitmapObject> bitmap;  // selected bitmap of a memory DC (null: own buffer)
   HGDIOBJ hbitmap = nullptr;
+  // Vector target (metafile DCs): the primitives go to it instead of the pixels.
+  std::shared_ptr<VectorOutput> vector;
 
   // Logical to device as x' = a*x + c*y + e, y' = b*x + d*y + f.
   void Matrix(double m[6]) const;
   void ToDevice(double x, double y, double* dx, double* dy) const;
+};
+
+// Output of a DC that records vector graphics; everything in device coordinates.
+class VectorOutput {
+ public:
+  virtual ~VectorOutput() = default;
+  // Figures as x,y pairs: outlined with the DC's pen, closed ones filled with its brush when `fill`.
+  virtual void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) = 0;
+  // Rectangle [l,r) x [t,b) under a ternary raster operation that takes no source.
+  virtual void BrushRect(const DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD rop,
+                         const BrushObject* brush) = 0;
+  // Image of w x h pixels (rows from the top, straight alpha 0..255) stretched over (x0,y0)-(x1,y1).
+  virtual void Image(const DCObject& dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int w, int h,
+                     const std::vector<COLORREF>& px, const std::vector<uint8_t>& alpha, DWORD rop) = 0;
 };
 
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);

@@ -477,3 +477,50 @@ HDC CreateDeviceDC(const GdiDeviceInfo& info);
 const COLORREF* GetDCPixels(HDC hdc, int* width, int* height);
 
 }  // namespace brask
+
+// ---- Window surfaces (gdiwindow.cpp) ----
+// A window is a back buffer that its widget shows plus an overlay image for XOR
+// feedback; drawing through a window DC lands on the back buffer at once.
+typedef struct tagPAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+} PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
+
+HDC GetDC(HWND hWnd);
+HDC GetWindowDC(HWND hWnd);
+int ReleaseDC(HWND hWnd, HDC hDC);
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+BOOL UpdateWindow(HWND hWnd);
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+
+namespace brask {
+
+// A window surface of the given client size (white back buffer, empty overlay); null when the size is invalid.
+HWND CreateWindowSurface(int width, int height);
+// New client size; the content stays at the top left, new parts are white (overlay: empty).
+BOOL ResizeWindowSurface(HWND hWnd, int width, int height);
+BOOL DestroyWindowSurface(HWND hWnd);
+// The pending screen update (union of invalidated and painted rectangles), taken once:
+// FALSE and an empty rectangle when nothing is pending.
+BOOL TakeWindowUpdate(HWND hWnd, RECT* rect);
+// DC on the overlay image: black pixels are transparent, the rest is XORed over the back buffer.
+HDC GetOverlayDC(HWND hWnd);
+// The back buffer with the overlay XORed over it, as GetDCPixels gives pixels; valid
+// until the next call for this window, a resize or its destruction. Null for an unknown window.
+const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height);
+
+}  // namespace brask
+
+// ---- Enhanced metafiles recorded as SVG or PDF (gdimeta.cpp) ----
+// The file name's extension picks the format (".svg" or ".pdf"); the frame is in
+// 0.01 mm. XOR-type drawing is never recorded; text is a seam.
+HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc);
+HENHMETAFILE CloseEnhMetaFile(HDC hdc);
+BOOL DeleteEnhMetaFile(HENHMETAFILE hmf);

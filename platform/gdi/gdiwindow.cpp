@@ -1,0 +1,269 @@
+// Window surfaces: a back buffer and an XOR overlay per window, window DCs,
+// painting brackets and the pending screen update the window's widget takes.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "gdi/gdiinternal.h"
+
+namespace gdiwindow_detail {
+
+using brask::gdi::DCObject;
+
+struct WindowSurface {
+  int width = 1, height = 1;
+  HDC hdc = nullptr;      // the window's own DC on the back buffer
+  HDC hoverlay = nullptr;  // DC on the overlay image
+  std::shared_ptr<DCObject> back, overlay;
+  int dcUsers = 0;           // GetDC/BeginPaint without their release
+  bool hasUpdate = false;    // pending screen update
+  RECT update{0, 0, 0, 0};
+  bool hasInvalid = false;   // region not yet validated by BeginPaint
+  RECT invalid{0, 0, 0, 0};
+  bool erase = false;
+  std::vector<COLORREF> composed;
+};
+
+struct WindowTable {
+  std::mutex mutex;
+  std::map<uintptr_t, std::shared_ptr<WindowSurface>> windows;
+  uintptr_t next = 0;
+};
+
+WindowTable& Table() {
+  static WindowTable t;
+  return t;
+}
+
+// Window handles live apart from GDI object handles so that neither passes for the other.
+constexpr uintptr_t kWindowBase = 0x40000000u;
+constexpr uintptr_t kWindowSpan = 0x3FFFFFF0u;
+constexpr int kMaxSide = 32768;
+
+std::shared_ptr<WindowSurface> Find(HWND hwnd) {
+  auto& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.windows.find(reinterpret_cast<uintptr_t>(hwnd));
+  return it == t.windows.end() ? nullptr : it->second;
+}
+
+bool SizeOk(int w, int h) {
+  return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && int64_t(w) * h <= (int64_t(1) << 26);
+}
+
+void Unite(bool* has, RECT* acc, const RECT& r) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  if (!*has) {
+    *acc = r;
+    *has = true;
+    return;
+  }
+  acc->left = std::min(acc->left, r.left);
+  acc->top = std::min(acc->top, r.top);
+  acc->right = std::max(acc->right, r.right);
+  acc->bottom = std::max(acc->bottom, r.bottom);
+}
+
+RECT ClipToClient(const WindowSurface& w, const RECT& r) {
+  RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, w.width),
+         std::min<LONG>(r.bottom, w.height)};
+  if (c.left >= c.right || c.top >= c.bottom) c = RECT{0, 0, 0, 0};
+  return c;
+}
+
+// The DC handle of a surface DC, registered again if someone deleted it.
+HDC Handle(HDC* h, const std::shared_ptr<DCObject>& dc) {
+  if (brask::gdi::LookupDC(*h) != dc) *h = reinterpret_cast<HDC>(brask::gdi::RegisterObject(dc));
+  return *h;
+}
+
+// Brings the window DC back to its default attributes (a fresh DC for every first GetDC).
+void ResetDC(HDC hdc) {
+  AbortPath(hdc);
+  RestoreDC(hdc, 1);
+  SaveDC(hdc);
+}
+
+void Resize(DCObject& dc, int w, int h, COLORREF fill) {
+  std::vector<COLORREF> px(size_t(w) * size_t(h), fill);
+  const int cw = std::min(w, dc.width), ch = std::min(h, dc.height);
+  for (int y = 0; y < ch; ++y)
+    std::copy_n(dc.pixels.begin() + ptrdiff_t(size_t(y) * size_t(dc.width)), cw,
+                px.begin() + ptrdiff_t(size_t(y) * size_t(w)));
+  dc.pixels.swap(px);
+  dc.width = dc.info.width = w;
+  dc.height = dc.info.height = h;
+}
+
+HDC AcquireDC(HWND hwnd) {
+  auto w = Find(hwnd);
+  if (!w) return nullptr;
+  HDC h = Handle(&w->hdc, w->back);
+  if (w->dcUsers++ == 0) ResetDC(h);
+  return h;
+}
+
+}  // namespace gdiwindow_detail
+
+namespace brask {
+
+HWND CreateWindowSurface(int width, int height) {
+  using namespace gdiwindow_detail;
+  if (!SizeOk(width, height)) return nullptr;
+  auto w = std::make_shared<WindowSurface>();
+  GdiDeviceInfo info;
+  info.technology = DT_RASDISPLAY;
+  info.width = width;
+  info.height = height;
+  w->hdc = CreateDeviceDC(info);
+  w->hoverlay = CreateDeviceDC(info);
+  if (!w->hdc || !w->hoverlay) {
+    DeleteDC(w->hdc);
+    DeleteDC(w->hoverlay);
+    return nullptr;
+  }
+  w->back = gdi::LookupDC(w->hdc);
+  w->overlay = gdi::LookupDC(w->hoverlay);
+  std::fill(w->overlay->pixels.begin(), w->overlay->pixels.end(), COLORREF(0));
+  SaveDC(w->hdc);  // the default attributes ResetDC returns to
+  w->width = width;
+  w->height = height;
+  auto& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (;;) {
+    uintptr_t v = kWindowBase + t.next;
+    t.next = (t.next + 1) % kWindowSpan;
+    if (t.windows.emplace(v, w).second) return reinterpret_cast<HWND>(v);
+  }
+}
+
+BOOL ResizeWindowSurface(HWND hWnd, int width, int height) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (!w || !SizeOk(width, height)) return FALSE;
+  Resize(*w->back, width, height, RGB(255, 255, 255));
+  Resize(*w->overlay, width, height, 0);
+  w->width = width;
+  w->height = height;
+  w->composed.clear();
+  if (w->hasUpdate) w->update = ClipToClient(*w, w->update);
+  if (w->hasInvalid) w->invalid = ClipToClient(*w, w->invalid);
+  return TRUE;
+}
+
+BOOL DestroyWindowSurface(HWND hWnd) {
+  using namespace gdiwindow_detail;
+  std::shared_ptr<WindowSurface> w;
+  {
+    auto& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.windows.find(reinterpret_cast<uintptr_t>(hWnd));
+    if (it == t.windows.end()) return FALSE;
+    w = it->second;
+    t.windows.erase(it);
+  }
+  if (gdi::LookupDC(w->hdc) == w->back) DeleteDC(w->hdc);
+  if (gdi::LookupDC(w->hoverlay) == w->overlay) DeleteDC(w->hoverlay);
+  return TRUE;
+}
+
+BOOL TakeWindowUpdate(HWND hWnd, RECT* rect) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (rect) *rect = RECT{0, 0, 0, 0};
+  if (!w || !w->hasUpdate) return FALSE;
+  if (rect) *rect = w->update;
+  w->hasUpdate = false;
+  w->update = RECT{0, 0, 0, 0};
+  return TRUE;
+}
+
+HDC GetOverlayDC(HWND hWnd) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  return w ? Handle(&w->hoverlay, w->overlay) : nullptr;
+}
+
+const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (!w) return nullptr;
+  const size_t n = size_t(w->width) * size_t(w->height);
+  w->composed.resize(n);
+  for (size_t i = 0; i < n; ++i) w->composed[i] = (w->back->pixels[i] ^ w->overlay->pixels[i]) & 0xFFFFFF;
+  if (width) *width = w->width;
+  if (height) *height = w->height;
+  return w->composed.data();
+}
+
+}  // namespace brask
+
+HDC GetDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
+
+// No non-client area: the window DC is the client DC.
+HDC GetWindowDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
+
+int ReleaseDC(HWND hWnd, HDC hDC) {
+  auto w = gdiwindow_detail::Find(hWnd);
+  if (!w || !hDC || hDC != w->hdc || w->dcUsers == 0) return 0;
+  --w->dcUsers;
+  return 1;
+}
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (!w) return FALSE;
+  RECT r = ClipToClient(*w, lpRect ? *lpRect : RECT{0, 0, w->width, w->height});
+  Unite(&w->hasInvalid, &w->invalid, r);
+  Unite(&w->hasUpdate, &w->update, r);
+  if (bErase) w->erase = true;
+  return TRUE;
+}
+
+// Seam: there is no message loop to send a paint message; the widget shows the
+// back buffer at its next update, so the pending update stays for it to take.
+BOOL UpdateWindow(HWND hWnd) { return gdiwindow_detail::Find(hWnd) ? TRUE : FALSE; }
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL /*bErase*/) {
+  auto w = gdiwindow_detail::Find(hWnd);
+  if (lpRect) *lpRect = RECT{0, 0, 0, 0};
+  if (!w || !w->hasInvalid) return FALSE;
+  if (lpRect) *lpRect = w->invalid;
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (!w || !lpPaint) return nullptr;
+  HDC h = AcquireDC(hWnd);
+  *lpPaint = PAINTSTRUCT{};
+  lpPaint->hdc = h;
+  lpPaint->fErase = w->erase ? TRUE : FALSE;
+  lpPaint->rcPaint = w->hasInvalid ? w->invalid : RECT{0, 0, 0, 0};
+  // Painting is clipped to the invalid part, which it validates.
+  IntersectClipRect(h, lpPaint->rcPaint.left, lpPaint->rcPaint.top, lpPaint->rcPaint.right,
+                    lpPaint->rcPaint.bottom);
+  w->hasInvalid = false;
+  w->invalid = RECT{0, 0, 0, 0};
+  w->erase = false;
+  return h;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (!w || !lpPaint || lpPaint->hdc != w->hdc) return FALSE;
+  Unite(&w->hasUpdate, &w->update, ClipToClient(*w, lpPaint->rcPaint));
+  ReleaseDC(hWnd, lpPaint->hdc);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
+  auto w = gdiwindow_detail::Find(hWnd);
+  if (!w || !lpRect) return FALSE;
+  *lpRect = RECT{0, 0, w->width, w->height};
+  return TRUE;
+}

@@ -1,0 +1,194 @@
+// Window surfaces: window DCs on the back buffer, update rectangles, the XOR overlay.
+#include <vector>
+
+#include "gdi_test_util.h"
+
+namespace gdi_window_test {
+
+// A window surface that destroys itself.
+struct Window {
+  HWND hwnd;
+  Window(int w, int h) : hwnd(brask::CreateWindowSurface(w, h)) {}
+  ~Window() { brask::DestroyWindowSurface(hwnd); }
+  operator HWND() const { return hwnd; }
+};
+
+std::vector<COLORREF> Composed(HWND hwnd) {
+  int w = 0, h = 0;
+  const COLORREF* p = brask::ComposeWindow(hwnd, &w, &h);
+  return p ? std::vector<COLORREF>(p, p + w * h) : std::vector<COLORREF>{};
+}
+
+std::vector<COLORREF> Back(HDC dc) {
+  int w = 0, h = 0;
+  const COLORREF* p = brask::GetDCPixels(dc, &w, &h);
+  return std::vector<COLORREF>(p, p + w * h);
+}
+
+TEST(GdiWindow, DrawingThroughWindowDCLandsOnBackBuffer) {
+  Window win(6, 4);
+  ASSERT_NE(win.hwnd, nullptr);
+  HDC dc = GetDC(win);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetObjectType(dc), OBJ_DC);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASDISPLAY);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 6);
+  MoveToEx(dc, 0, 1, nullptr);
+  LineTo(dc, 4, 1);
+  SetROP2(dc, R2_XORPEN);  // left behind on purpose: the next GetDC starts afresh
+  EXPECT_EQ(ReleaseDC(win, dc), 1);
+  EXPECT_PICTURE(dc, "......", "####..", "......", "......");
+  EXPECT_EQ(Composed(win), Back(dc));  // empty overlay
+
+  HDC again = GetDC(win);
+  EXPECT_EQ(GetROP2(again), R2_COPYPEN);
+  ReleaseDC(win, again);
+  RECT rc;
+  ASSERT_TRUE(GetClientRect(win, &rc));
+  EXPECT_EQ(rc.right, 6);
+  EXPECT_EQ(rc.bottom, 4);
+}
+
+TEST(GdiWindow, UpdateRectanglesAccumulateAndAreTakenOnce) {
+  Window win(100, 80);
+  RECT r;
+  EXPECT_FALSE(brask::TakeWindowUpdate(win, &r));
+  RECT a{10, 10, 20, 20}, b{50, 5, 200, 15};
+  ASSERT_TRUE(InvalidateRect(win, &a, FALSE));
+  ASSERT_TRUE(InvalidateRect(win, &b, TRUE));
+  ASSERT_TRUE(UpdateWindow(win));
+  ASSERT_TRUE(GetUpdateRect(win, &r, FALSE));
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 5);
+  EXPECT_EQ(r.right, 100);  // clipped to the client area
+  EXPECT_EQ(r.bottom, 20);
+
+  // Painting validates the invalid part and is clipped to it.
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(win, &ps);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(ps.fErase);
+  EXPECT_EQ(ps.rcPaint.left, 10);
+  EXPECT_EQ(ps.rcPaint.bottom, 20);
+  RECT whole{0, 0, 100, 80};
+  FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(EndPaint(win, &ps));
+  EXPECT_FALSE(GetUpdateRect(win, &r, FALSE));
+  const std::vector<COLORREF> px = Back(dc);
+  EXPECT_EQ(px[size_t(5 * 100 + 10)], RGB(0, 0, 0));
+  EXPECT_EQ(px[size_t(5 * 100 + 9)], RGB(255, 255, 255));
+  EXPECT_EQ(px[size_t(20 * 100 + 10)], RGB(255, 255, 255));
+
+  ASSERT_TRUE(brask::TakeWindowUpdate(win, &r));
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 5);
+  EXPECT_EQ(r.right, 100);
+  EXPECT_EQ(r.bottom, 20);
+  EXPECT_FALSE(brask::TakeWindowUpdate(win, &r));
+  EXPECT_EQ(r.right, 0);
+
+  ASSERT_TRUE(InvalidateRect(win, nullptr, FALSE));  // the whole client area
+  ASSERT_TRUE(brask::TakeWindowUpdate(win, &r));
+  EXPECT_EQ(r.right, 100);
+  EXPECT_EQ(r.bottom, 80);
+}
+
+TEST(GdiWindow, XorFeedbackTwiceLeavesCompositionEqualToBackBuffer) {
+  Window win(40, 30);
+  HDC dc = GetDC(win);
+  HBRUSH red = CreateSolidBrush(RGB(200, 30, 30));
+  RECT box{5, 5, 25, 20};
+  FillRect(dc, &box, red);
+  const std::vector<COLORREF> back = Back(dc);
+
+  HDC ov = brask::GetOverlayDC(win);
+  ASSERT_NE(ov, nullptr);
+  auto rubberBand = [&] {
+    SetROP2(ov, R2_XORPEN);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(ov, pen);
+    SelectObject(ov, GetStockObject(NULL_BRUSH));
+    Rectangle(ov, 8, 8, 30, 25);
+    MoveToEx(ov, 0, 0, nullptr);
+    LineTo(ov, 39, 29);
+    SelectObject(ov, old);
+    DeleteObject(pen);
+  };
+  rubberBand();
+  std::vector<COLORREF> shown = Composed(win);
+  EXPECT_NE(shown, back);
+  // The feedback inverts what lies under it.
+  EXPECT_EQ(shown[0], RGB(0, 0, 0));
+  EXPECT_EQ(shown[size_t(8 * 40 + 8)], (RGB(200, 30, 30) ^ RGB(255, 255, 255)));
+  EXPECT_EQ(shown[size_t(12 * 40 + 12)], RGB(200, 30, 30));
+  EXPECT_EQ(Back(dc), back);  // the back buffer itself is untouched
+  rubberBand();
+  EXPECT_EQ(Composed(win), back);
+  ReleaseDC(win, dc);
+  DeleteObject(red);
+}
+
+TEST(GdiWindow, ResizeKeepsContentTopLeft) {
+  Window win(4, 3);
+  HDC dc = GetDC(win);
+  SetPixel(dc, 3, 2, RGB(0, 0, 0));
+  SetPixel(dc, 0, 0, RGB(0, 0, 0));
+  HDC ov = brask::GetOverlayDC(win);
+  SetPixel(ov, 1, 1, RGB(255, 255, 255));
+  ASSERT_TRUE(brask::ResizeWindowSurface(win, 6, 4));
+  EXPECT_PICTURE(dc, "#.....", "......", "...#..", "......");
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 6);
+  std::vector<COLORREF> shown = Composed(win);
+  ASSERT_EQ(shown.size(), 24u);
+  EXPECT_EQ(shown[size_t(1 * 6 + 1)], RGB(0, 0, 0));  // overlay kept too
+  EXPECT_EQ(shown[size_t(3 * 6 + 5)], RGB(255, 255, 255));  // new part: white, empty overlay
+  ASSERT_TRUE(brask::ResizeWindowSurface(win, 2, 2));
+  EXPECT_PICTURE(dc, "#.", "..");
+  ReleaseDC(win, dc);
+}
+
+TEST(GdiWindow, BadInputFailsCleanly) {
+  Window win(10, 10);
+  HDC mem = brask::CreateMemoryDC(4, 4);
+  const HWND unknown = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
+  const HWND foreign = reinterpret_cast<HWND>(mem);  // a DC handle is no window
+  for (HWND bad : {HWND(nullptr), unknown, foreign}) {
+    SCOPED_TRACE(reinterpret_cast<uintptr_t>(bad));
+    RECT r{1, 2, 3, 4};
+    PAINTSTRUCT ps{};
+    EXPECT_EQ(GetDC(bad), nullptr);
+    EXPECT_EQ(GetWindowDC(bad), nullptr);
+    EXPECT_EQ(ReleaseDC(bad, mem), 0);
+    EXPECT_EQ(BeginPaint(bad, &ps), nullptr);
+    EXPECT_FALSE(EndPaint(bad, &ps));
+    EXPECT_FALSE(InvalidateRect(bad, nullptr, TRUE));
+    EXPECT_FALSE(UpdateWindow(bad));
+    EXPECT_FALSE(GetUpdateRect(bad, &r, FALSE));
+    EXPECT_FALSE(GetClientRect(bad, &r));
+    EXPECT_FALSE(brask::TakeWindowUpdate(bad, &r));
+    EXPECT_EQ(r.right, 0);
+    EXPECT_FALSE(brask::ResizeWindowSurface(bad, 5, 5));
+    EXPECT_FALSE(brask::DestroyWindowSurface(bad));
+    EXPECT_EQ(brask::GetOverlayDC(bad), nullptr);
+    EXPECT_EQ(brask::ComposeWindow(bad, nullptr, nullptr), nullptr);
+  }
+  // A DC of another window or a memory DC is not this window's DC.
+  EXPECT_EQ(ReleaseDC(win, mem), 0);
+  for (auto size : {std::pair{0, 5}, std::pair{5, -1}, std::pair{100000, 10}}) {
+    EXPECT_EQ(brask::CreateWindowSurface(size.first, size.second), nullptr);
+    EXPECT_FALSE(brask::ResizeWindowSurface(win, size.first, size.second));
+  }
+  RECT rc;
+  ASSERT_TRUE(GetClientRect(win, &rc));
+  EXPECT_EQ(rc.right, 10);
+
+  // Once destroyed, the handle and its DCs are gone.
+  HWND gone = brask::CreateWindowSurface(3, 3);
+  HDC dc = GetDC(gone);
+  ASSERT_TRUE(brask::DestroyWindowSurface(gone));
+  EXPECT_EQ(GetObjectType(dc), 0);
+  EXPECT_EQ(GetDC(gone), nullptr);
+  DeleteDC(mem);
+}
+
+}  // namespace gdi_window_test
