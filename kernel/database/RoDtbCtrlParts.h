@@ -1,0 +1,77 @@
+// The parts of a figure that its store set uses: the figure header with its
+// pen tables, current element mask and segment maps, the view control, the
+// layer table and the undo controller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "win/wintypes.h"
+
+class CRoDtbRecord;
+struct DtbRecord;
+
+// Seam: the element mask block belongs to the element search, which is not
+// built yet. 37 words: kinds, condition, pen set, colour set, point style,
+// line-style set, font, character-style set, other styles.
+#pragma pack(push, 1)
+struct ElemMask {
+  uint32_t etype;
+  uint32_t condition;
+  uint32_t pen[8];
+  uint32_t colorNo[8];
+  uint32_t pointStyle;
+  uint32_t lineStyle[8];
+  uint32_t font;
+  uint32_t charStyle[8];
+  uint32_t etcStyle;
+};
+#pragma pack(pop)
+static_assert(sizeof(ElemMask) == 148);
+
+// Seam: the figure (with its header, view control, layer table and undo
+// controller) is not built yet, so the store set cannot reach those parts
+// through its figure. This is the least interface the set needs of them; a
+// set without one (or a part answering "absent") skips what needs the part.
+// The figure's issue replaces it with the figure's own getters.
+class CRoDtbCtrlParts {
+ public:
+  virtual ~CRoDtbCtrlParts() = default;
+
+  // Figure header: presence, pen table (colour index and width per pen),
+  // system pen table (colour index per pen), current element mask, segment map.
+  virtual int HasFigInt() const { return 0; }
+  virtual int GetPenColorIndex(int /*nPen*/) const { return -1; }
+  virtual double GetPenWidth(int /*nPen*/) const { return 0.0; }
+  virtual int GetSysPenColorIndex(int /*nPen*/) const { return -1; }
+  virtual int GetElemMask(ElemMask* /*pOut*/) const { return 0; }
+  virtual void SetElemMask(const ElemMask& /*mask*/) {}
+
+  // View control.
+  virtual int HasViewCtrl() const { return 0; }
+  virtual int DrawSetModal(unsigned int /*mode*/, int /*view*/, int /*layer*/, int /*colour*/, int /*style*/,
+                           int /*width*/) {
+    return 0;
+  }
+  virtual int DrawSetWidth(double /*width*/, int, int, int) { return 0; }
+  virtual int Draw(int /*no*/, int /*address*/, int /*colour*/) { return 0; }
+  virtual int Draw(CRoDtbRecord* /*pRec*/, int /*colour*/) { return 0; }
+  virtual void DeleteDispCache(int /*no*/, int) {}
+  virtual DWORD GetDrawFlags() const { return 0; }
+  virtual void SetDrawFlags(DWORD /*flags*/) {}
+  virtual DWORD GetDrawOption() const { return 0; }
+  virtual void SetDrawOption(DWORD /*option*/) {}
+  virtual int GetTypeDrawMode() const { return 0; }
+  virtual int ToFigColor(int nIndex) const { return nIndex; }
+  virtual int ToReverseColor(int nColour) const { return nColour; }
+
+  // Undo controller.
+  virtual int HasUndoCtrl() const { return 0; }
+  // Enabled and its file open.
+  virtual int IsUndoActive() const { return 0; }
+  virtual int IsEntryRec(int /*no*/) const { return 0; }
+  virtual void StartBlock(const char* /*label*/) {}
+  virtual void EndBlock(const char* /*label*/) {}
+  virtual void ResetUndo() {}
+  virtual void TerminateUndo() {}
+};
