@@ -1,4 +1,5 @@
 #include "figure/RoCharStyle.h"
+#include "figure/roFigTable.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,8 +46,6 @@ void Overlay(ChrInfo* dst, const ChrInfo* src, DWORD mask, bool takeUnderline) {
 }
 
 bool Near(double a, double b) { return std::fabs(a - b) < 0.001; }
-
-bool SameName(const CString& a, const char* b) { return std::strcmp(a.GetString(), b) == 0; }
 
 }  // namespace RoCharStyle_detail
 
@@ -213,15 +212,7 @@ CRoCharStyleCtrl::~CRoCharStyleCtrl() { m_aStyle.RemoveAll(); }
 
 int CRoCharStyleCtrl::Copy(const CRoCharStyleCtrl& other) {
   if (&other == this) return 1;
-  m_aStyle.RemoveAll();
-  for (int i = 0; i < other.GetCount(); ++i) {
-    const CRoCharStyle* src = other.m_aStyle.GetAt(i);
-    if (src == nullptr) continue;
-    CRoCharStyle* copy = new CRoCharStyle(*src);
-    m_aStyle.m_mapKey.SetAt(copy->GetStyleNo(), copy);
-    m_aStyle.Add(copy);
-  }
-  m_aStyle.m_nNextKey = other.m_aStyle.m_nNextKey;
+  roFigTableCopy(m_aStyle, other.m_aStyle);
   m_nActive[0] = other.m_nActive[0];
   m_nActive[1] = other.m_nActive[1];
   m_pFig = other.m_pFig;
@@ -252,32 +243,15 @@ int CRoCharStyleCtrl::Add(const CRoCharStyle& style, int number) {
 }
 
 int CRoCharStyleCtrl::Remove(int index) {
-  if (index >= GetCount()) return 0;
-  if (index < 0)
-    m_aStyle.RemoveAll();
-  else
-    m_aStyle.RemoveAt(index);
-  return 1;
+  return roFigTableRemove(m_aStyle, index);
 }
 
 int CRoCharStyleCtrl::Swap(int index1, int index2) {
-  if (index1 < 0 || index1 >= GetCount() || index2 < 0 || index2 >= GetCount()) AfxThrowInvalidArgException();
-  CRoCharStyle* a = m_aStyle.GetAt(index1);
-  CRoCharStyle* b = m_aStyle.GetAt(index2);
-  if (a == nullptr || b == nullptr) return 0;
-  m_aStyle.SetAt(index1, b);
-  m_aStyle.SetAt(index2, a);
-  return 1;
+  return roFigTableSwap(m_aStyle, index1, index2);
 }
 
 int CRoCharStyleCtrl::SetStyle(int number, const CRoCharStyle& style) {
-  if (number < 0 || number > 0xFFFF) return 0;
-  CRoCharStyle* entry = m_aStyle.LookupKey(number);
-  if (entry == nullptr) return 0;
-  const WORD keep = entry->GetStyleNo();
-  *entry = style;
-  entry->SetStyleNo(keep);
-  return 1;
+  return roFigTableSetStyle(m_aStyle, number, style);
 }
 
 CRoCharStyle* CRoCharStyleCtrl::GetStyle(WORD number) const { return m_aStyle.LookupKey(number); }
@@ -285,22 +259,15 @@ CRoCharStyle* CRoCharStyleCtrl::GetStyle(WORD number) const { return m_aStyle.Lo
 CRoCharStyle* CRoCharStyleCtrl::GetStyle(const char* name) const { return GetAt(GetIndex(name)); }
 
 int CRoCharStyleCtrl::GetIndex(int number) const {
-  if (number < 0 || number > 0xFFFF) return -1;
-  return static_cast<int>(m_aStyle.GetIndexOfKey(number));
+  return roFigTableIndexOf(m_aStyle, number);
 }
 
 int CRoCharStyleCtrl::GetIndex(const char* name) const {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < GetCount(); ++i) {
-    const CRoCharStyle* s = m_aStyle.GetAt(i);
-    if (s != nullptr && RoCharStyle_detail::SameName(s->GetName(), name)) return i;
-  }
-  return -1;
+  return roFigTableIndexOf(m_aStyle, name);
 }
 
 CRoCharStyle* CRoCharStyleCtrl::GetAt(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return m_aStyle.GetAt(index);
+  return roFigTableAt(m_aStyle, index);
 }
 
 CRoCharStyle* CRoCharStyleCtrl::operator[](int index) const {

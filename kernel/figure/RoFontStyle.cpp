@@ -1,4 +1,5 @@
 #include "figure/RoFontStyle.h"
+#include "figure/roFigTable.h"
 
 #include <cstring>
 
@@ -222,15 +223,7 @@ CRoFontStyleCtrl::~CRoFontStyleCtrl() { m_aStyle.RemoveAll(); }
 
 int CRoFontStyleCtrl::Copy(const CRoFontStyleCtrl& other) {
   if (&other == this) return 1;
-  m_aStyle.RemoveAll();
-  for (int i = 0; i < other.GetCount(); ++i) {
-    const CRoFontStyle* src = other.m_aStyle.GetAt(i);
-    if (src == nullptr) continue;
-    CRoFontStyle* copy = new CRoFontStyle(*src);
-    m_aStyle.m_mapKey.SetAt(copy->GetStyleNo(), copy);
-    m_aStyle.Add(copy);
-  }
-  m_aStyle.m_nNextKey = other.m_aStyle.m_nNextKey;
+  roFigTableCopy(m_aStyle, other.m_aStyle);
   m_pFig = other.m_pFig;
   return 1;
 }
@@ -255,43 +248,25 @@ int CRoFontStyleCtrl::Add(const CRoFontStyle& style, int number) {
 }
 
 int CRoFontStyleCtrl::Remove(int index) {
-  if (index >= GetCount()) return 0;
-  if (index < 0)
-    m_aStyle.RemoveAll();
-  else
-    m_aStyle.RemoveAt(index);
-  return 1;
+  return roFigTableRemove(m_aStyle, index);
 }
 
 int CRoFontStyleCtrl::Swap(int index1, int index2) {
-  if (index1 < 0 || index1 >= GetCount() || index2 < 0 || index2 >= GetCount()) AfxThrowInvalidArgException();
-  CRoFontStyle* a = m_aStyle.GetAt(index1);
-  CRoFontStyle* b = m_aStyle.GetAt(index2);
-  if (a == nullptr || b == nullptr) return 0;
-  m_aStyle.SetAt(index1, b);
-  m_aStyle.SetAt(index2, a);
-  return 1;
+  return roFigTableSwap(m_aStyle, index1, index2);
 }
 
 int CRoFontStyleCtrl::SetStyle(int number, const CRoFontStyle& style) {
-  CRoFontStyle* entry = GetStyle(number);
-  if (entry == nullptr) return 0;
-  const WORD keep = entry->GetStyleNo();
-  *entry = style;
-  entry->SetStyleNo(keep);
-  return 1;
+  return roFigTableSetStyle(m_aStyle, number, style);
 }
 
 CRoFontStyle* CRoFontStyleCtrl::GetStyle(int number) const {
-  if (number < 0 || number > 0xFFFF) return nullptr;
-  return m_aStyle.LookupKey(number);
+  return roFigTableByNumber(m_aStyle, number);
 }
 
 CRoFontStyle* CRoFontStyleCtrl::GetStyle(const char* name) const { return GetAt(GetIndex(name)); }
 
 int CRoFontStyleCtrl::GetIndex(int number) const {
-  if (number < 0 || number > 0xFFFF) return -1;
-  return static_cast<int>(m_aStyle.GetIndexOfKey(number));
+  return roFigTableIndexOf(m_aStyle, number);
 }
 
 int CRoFontStyleCtrl::GetIndex(const char* name) const {
@@ -304,8 +279,7 @@ int CRoFontStyleCtrl::GetIndex(const char* name) const {
 }
 
 CRoFontStyle* CRoFontStyleCtrl::GetAt(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return m_aStyle.GetAt(index);
+  return roFigTableAt(m_aStyle, index);
 }
 
 CRoFontStyle* CRoFontStyleCtrl::operator[](int index) const {

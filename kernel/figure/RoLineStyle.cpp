@@ -1,4 +1,5 @@
 #include "figure/RoLineStyle.h"
+#include "figure/roFigTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,8 +88,6 @@ CRoGdi::_DGSTYLE MakeStyle(const LinePitch& pitch, double scale) {
   if (s.nBitCount == 0) return SolidStyle();
   return s;
 }
-
-bool SameName(const CString& a, const char* b) { return std::strcmp(a.GetString(), b) == 0; }
 
 }  // namespace RoLineStyle_detail
 
@@ -237,15 +236,7 @@ CRoLineStyleCtrl::~CRoLineStyleCtrl() { m_aStyle.RemoveAll(); }
 
 int CRoLineStyleCtrl::Copy(const CRoLineStyleCtrl& other) {
   if (&other == this) return 1;
-  m_aStyle.RemoveAll();
-  for (int i = 0; i < other.GetCount(); ++i) {
-    const CRoLineStyle* src = other.m_aStyle.GetAt(i);
-    if (src == nullptr) continue;
-    CRoLineStyle* copy = new CRoLineStyle(*src);
-    m_aStyle.m_mapKey.SetAt(copy->GetStyleNo(), copy);
-    m_aStyle.Add(copy);
-  }
-  m_aStyle.m_nNextKey = other.m_aStyle.m_nNextKey;
+  roFigTableCopy(m_aStyle, other.m_aStyle);
   m_pFig = other.m_pFig;
   return 1;
 }
@@ -271,57 +262,33 @@ int CRoLineStyleCtrl::Add(const CRoLineStyle& style, int number) {
 }
 
 int CRoLineStyleCtrl::Remove(int index) {
-  if (index >= GetCount()) return 0;
-  if (index < 0)
-    m_aStyle.RemoveAll();
-  else
-    m_aStyle.RemoveAt(index);
-  return 1;
+  return roFigTableRemove(m_aStyle, index);
 }
 
 int CRoLineStyleCtrl::Swap(int index1, int index2) {
-  if (index1 < 0 || index1 >= GetCount() || index2 < 0 || index2 >= GetCount()) AfxThrowInvalidArgException();
-  CRoLineStyle* a = m_aStyle.GetAt(index1);
-  CRoLineStyle* b = m_aStyle.GetAt(index2);
-  if (a == nullptr || b == nullptr) return 0;
-  m_aStyle.SetAt(index1, b);
-  m_aStyle.SetAt(index2, a);
-  return 1;
+  return roFigTableSwap(m_aStyle, index1, index2);
 }
 
 int CRoLineStyleCtrl::SetStyle(int number, const CRoLineStyle& style) {
-  CRoLineStyle* entry = GetStyle(number);
-  if (entry == nullptr) return 0;
-  const WORD keep = entry->GetStyleNo();
-  *entry = style;
-  entry->SetStyleNo(keep);
-  return 1;
+  return roFigTableSetStyle(m_aStyle, number, style);
 }
 
 CRoLineStyle* CRoLineStyleCtrl::GetStyle(int number) const {
-  if (number < 0 || number > 0xFFFF) return nullptr;
-  return m_aStyle.LookupKey(number);
+  return roFigTableByNumber(m_aStyle, number);
 }
 
 CRoLineStyle* CRoLineStyleCtrl::GetStyle(const char* name) const { return GetAt(GetIndex(name)); }
 
 int CRoLineStyleCtrl::GetIndex(int number) const {
-  if (number < 0 || number > 0xFFFF) return -1;
-  return static_cast<int>(m_aStyle.GetIndexOfKey(number));
+  return roFigTableIndexOf(m_aStyle, number);
 }
 
 int CRoLineStyleCtrl::GetIndex(const char* name) const {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < GetCount(); ++i) {
-    const CRoLineStyle* s = m_aStyle.GetAt(i);
-    if (s != nullptr && RoLineStyle_detail::SameName(s->GetName(), name)) return i;
-  }
-  return -1;
+  return roFigTableIndexOf(m_aStyle, name);
 }
 
 CRoLineStyle* CRoLineStyleCtrl::GetAt(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return m_aStyle.GetAt(index);
+  return roFigTableAt(m_aStyle, index);
 }
 
 CRoLineStyle* CRoLineStyleCtrl::operator[](int index) const {
