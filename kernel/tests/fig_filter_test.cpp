@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "ArchiveBytes.h"
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -121,31 +122,13 @@ TEST(FilterTest, ScaleValues) {
   EXPECT_EQ(dy, 3);
 }
 
-std::string Stored(CRoFilter& f) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    f.Serialize(ar);
-    ar.Close();
-  }
-  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
+std::string Stored(CRoFilter& obj) { return brask_test::Save(obj); }
 
-int Load(CRoFilter& f, const std::string& bytes) {
-  CMemFile file(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  try {
-    f.Serialize(ar);
-  } catch (CArchiveException* e) {
-    const int cause = e->m_cause;
-    EXPECT_STREQ(e->m_strFileName.GetString(), "CRoFilter");
-    e->Delete();
-    return cause;
-  }
-  return -1;
+int Load(CRoFilter& obj, const std::string& bytes) {
+  std::string name;
+  const int cause = brask_test::Load(obj, bytes, &name);
+  if (cause >= 0) EXPECT_EQ(name, "CRoFilter");
+  return cause;
 }
 
 TEST(FilterTest, StoredFilterKeepsItsFieldsButNotItsOptionalLayers) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ArchiveBytes.h"
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -31,35 +32,8 @@ struct Bytes {
   }
 };
 
-template <class T>
-std::string Save(T& obj) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    obj.Serialize(ar);
-    ar.Close();
-  }
-  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-template <class T>
-int Load(T& obj, const std::string& b, std::string* name = nullptr) {
-  std::string copy = b;
-  CMemFile f(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
-  CArchive ar(&f, CArchive::load);
-  try {
-    obj.Serialize(ar);
-  } catch (CArchiveException* x) {
-    const int cause = x->m_cause;
-    if (name) *name = x->m_strFileName.GetString();
-    x->Delete();
-    return cause;
-  }
-  return -1;
-}
+using brask_test::Load;
+using brask_test::Save;
 
 CRoFontStyle Font(const char* face, DWORD flags = 0, WORD codePage = 0, const char* name = "") {
   CRoFontStyle f;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "ArchiveBytes.h"
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -10,31 +11,13 @@
 
 namespace fig_layer_test {
 
-std::string Stored(CRoLayer& layer) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    layer.Serialize(ar);
-    ar.Close();
-  }
-  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
+std::string Stored(CRoLayer& obj) { return brask_test::Save(obj); }
 
-int Load(CRoLayer& layer, const std::string& bytes) {
-  CMemFile file(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  try {
-    layer.Serialize(ar);
-  } catch (CArchiveException* e) {
-    const int cause = e->m_cause;
-    EXPECT_STREQ(e->m_strFileName.GetString(), "CRoLayer");
-    e->Delete();
-    return cause;
-  }
-  return -1;
+int Load(CRoLayer& obj, const std::string& bytes) {
+  std::string name;
+  const int cause = brask_test::Load(obj, bytes, &name);
+  if (cause >= 0) EXPECT_EQ(name, "CRoLayer");
+  return cause;
 }
 
 std::string U32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }

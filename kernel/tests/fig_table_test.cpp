@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ArchiveBytes.h"
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -42,37 +43,8 @@ struct Bytes {
   }
 };
 
-template <class T>
-std::string Save(T& obj) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    obj.Serialize(ar);
-    ar.Close();
-  }
-  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-// -1 when read without error, else the archive cause; name gets the
-// exception's file name.
-template <class T>
-int Load(T& obj, const std::string& b, std::string* name = nullptr) {
-  std::string copy = b;
-  CMemFile f(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
-  CArchive ar(&f, CArchive::load);
-  try {
-    obj.Serialize(ar);
-  } catch (CArchiveException* x) {
-    const int cause = x->m_cause;
-    if (name) *name = x->m_strFileName.GetString();
-    x->Delete();
-    return cause;
-  }
-  return -1;
-}
+using brask_test::Load;
+using brask_test::Save;
 
 ChrInfo Info(double h, double w, uint8_t pen, uint16_t color, uint8_t font, uint8_t hline, uint8_t option) {
   ChrInfo c;
