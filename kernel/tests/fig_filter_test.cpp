@@ -127,7 +127,9 @@ std::string Stored(CRoFilter& obj) { return brask_test::Save(obj); }
 int Load(CRoFilter& obj, const std::string& bytes) {
   std::string name;
   const int cause = brask_test::Load(obj, bytes, &name);
-  if (cause >= 0) EXPECT_EQ(name, "CRoFilter");
+  if (cause >= 0) {
+    EXPECT_EQ(name, "CRoFilter");
+  }
   return cause;
 }
 

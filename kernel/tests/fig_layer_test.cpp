@@ -16,7 +16,9 @@ std::string Stored(CRoLayer& obj) { return brask_test::Save(obj); }
 int Load(CRoLayer& obj, const std::string& bytes) {
   std::string name;
   const int cause = brask_test::Load(obj, bytes, &name);
-  if (cause >= 0) EXPECT_EQ(name, "CRoLayer");
+  if (cause >= 0) {
+    EXPECT_EQ(name, "CRoLayer");
+  }
   return cause;
 }
 

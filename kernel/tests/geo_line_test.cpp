@@ -87,8 +87,12 @@ TEST(GeoLine, DivideAtPointAndBySegment) {
   for (const Case& c : cases) {
     DtLine f{}, s{};
     ASSERT_EQ(l.Divide(&c.cut, &f, &s), c.n);
-    if (c.n >= 1) EXPECT_TRUE(Same(f, c.first.start.x, c.first.start.y, c.first.end.x, c.first.end.y));
-    if (c.n == 2) EXPECT_TRUE(Same(s, c.second.start.x, c.second.start.y, c.second.end.x, c.second.end.y));
+    if (c.n >= 1) {
+      EXPECT_TRUE(Same(f, c.first.start.x, c.first.start.y, c.first.end.x, c.first.end.y));
+    }
+    if (c.n == 2) {
+      EXPECT_TRUE(Same(s, c.second.start.x, c.second.start.y, c.second.end.x, c.second.end.y));
+    }
   }
 }
 

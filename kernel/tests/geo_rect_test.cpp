@@ -167,7 +167,9 @@ TEST(GeoRect, ClipInfiniteLines) {
   for (const Case& c : cases) {
     DtLine out{};
     ASSERT_EQ(r.Clip(&c.line, &out), c.result) << c.line.angle;
-    if (c.result) EXPECT_TRUE(Same(out, c.out.start.x, c.out.start.y, c.out.end.x, c.out.end.y));
+    if (c.result) {
+      EXPECT_TRUE(Same(out, c.out.start.x, c.out.start.y, c.out.end.x, c.out.end.y));
+    }
   }
   DtLine out{};
   StLine any{{0, 0}, 0};

@@ -147,7 +147,9 @@ TEST(GeoStLine, ClippingToRectangles) {
   for (const Case& c : cases) {
     DtLine out{};
     ASSERT_EQ(Line(3, c.y, c.angle).Clipping(&r, &out), c.result) << c.y << " " << c.angle;
-    if (c.result) EXPECT_TRUE(Same(out, c.chord.start.x, c.chord.start.y, c.chord.end.x, c.chord.end.y));
+    if (c.result) {
+      EXPECT_TRUE(Same(out, c.chord.start.x, c.chord.start.y, c.chord.end.x, c.chord.end.y));
+    }
   }
   DtLine out{};
   ASSERT_EQ(Line(5, 5, 225).Clipping(&r, &out), 1);
