@@ -56,6 +56,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   int FindName(const char* lpszName) const;
   int IsExist(const char* lpszName) const { return FindName(lpszName) >= 0 ? 1 : 0; }
   const CRoDtb* GetCPtr(const char* lpszName) const;
+  // The store of that number or name; null for none.
+  CRoDtb* GetPtr(int no) const { return Dtb(no); }
+  CRoDtb* GetPtr(const char* lpszName) const { return const_cast<CRoDtb*>(GetCPtr(lpszName)); }
   int GetNextDtbNo(int no) const;
   int GetArrangeDtb() const { return m_nArrangeDtbNo; }
   int GetActiveDtbNo() const;

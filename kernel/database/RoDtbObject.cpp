@@ -1,6 +1,7 @@
 #include "database/RoDtbObject.h"
 
 #include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
 
 IMPLEMENT_DYNCREATE(CRoDtbObject, CRoFigObject)
 
@@ -23,19 +24,19 @@ int CRoDtbObject::DtbClose(CRoDtb* pDtb) {
   return 1;
 }
 
-// Seam: the store set (CRoDtbCtrl) with its figure and numbered stores is not
-// built yet; no store set exists, so binding through one binds no figure and
-// no store. The store set's issue replaces these bodies.
-void CRoDtbObject::SetDtbCtrl(CRoDtbCtrl* pCtrl) {
-  if (pCtrl == nullptr) SetFig(nullptr);
-}
+void CRoDtbObject::SetDtbCtrl(CRoDtbCtrl* pCtrl) { SetFig(pCtrl != nullptr ? pCtrl->GetFig() : nullptr); }
 
 void CRoDtbObject::SetDtbNo(CRoDtbCtrl* pCtrl, int n) {
   SetDtbCtrl(pCtrl);
-  SetDtbNo(n);
+  SetDtb(pCtrl != nullptr ? pCtrl->GetPtr(n) : nullptr);
 }
 
-void CRoDtbObject::SetDtbNo(int) { SetDtb(nullptr); }
+// The figure's own store set answers once the figure class exists (until then
+// GetDtbCtrl gives none and the object is left without a store).
+void CRoDtbObject::SetDtbNo(int n) {
+  CRoDtbCtrl* pCtrl = GetDtbCtrl();
+  SetDtb(pCtrl != nullptr ? pCtrl->GetPtr(n) : nullptr);
+}
 
 int CRoDtbObject::GetDtbNo() const { return m_pDtb != nullptr ? m_pDtb->GetDtbNo() : -1; }
 

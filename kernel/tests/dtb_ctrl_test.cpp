@@ -11,6 +11,7 @@
 #include "afx/afxfile.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbObject.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUnionProc.h"
 #include "dtb_test_util.h"
@@ -177,6 +178,24 @@ TEST(DtbCtrlNumbering, CreateRefusesDuplicateNullAndEmptyNames) {
   EXPECT_EQ(ctrl.GetCPtr("STANDARD DTB")->GetOrder(), 3);
   EXPECT_EQ(ctrl.GetRecordCount(0), 0);
   EXPECT_EQ(ctrl.GetRecordCount(7), -1);
+}
+
+TEST(DtbCtrlNumbering, ObjectsBindStoresThroughTheSet) {
+  CRoFig* fig = reinterpret_cast<CRoFig*>(0x1000);  // only compared, never used
+  CRoDtbCtrl ctrl(fig);
+  ASSERT_EQ(ctrl.Create("STANDARD DTB"), 0);
+  ASSERT_EQ(ctrl.Create("ARRANGE DTB"), 1);
+  EXPECT_EQ(ctrl.GetPtr(1), ctrl.GetPtr("arrange dtb"));
+  EXPECT_EQ(ctrl.GetPtr(9), nullptr);
+  CRoDtbObject obj;
+  obj.SetDtbNo(&ctrl, 1);
+  EXPECT_EQ(obj.GetFig(), fig);
+  EXPECT_EQ(obj.GetDtbNo(), 1);
+  obj.SetDtbNo(&ctrl, 9);
+  EXPECT_EQ(obj.GetFig(), fig) << "a number naming no store keeps the figure";
+  EXPECT_EQ(obj.GetDtb(), nullptr);
+  obj.SetDtbCtrl(nullptr);
+  EXPECT_EQ(obj.GetFig(), nullptr);
 }
 
 TEST(DtbCtrlNumbering, WorkStoresAreNumberedFrom32AndReuseFreedNumbers) {
