@@ -113,7 +113,7 @@ int ParmEllipse(CRoDtbRecord* pRec, const DPoint* pOffset, const DRect* pWindow,
   DtEllipse rotated = e;
   roRoteDtEllipse(&p1, -theta, &rotated);
   roRoteDtPoint(&p1, -theta, &p2);
-  DRect box;
+  DRect box{1.0, 1.0, -1.0, -1.0};  // GetMaxRect widens the rectangle it is given
   CDtEllipse(rotated).GetMaxRect(&box);
   DPoint mid;
   mid.x = (p1.x + p2.x) / 2.0;
