@@ -102,9 +102,11 @@ CDtArc& CDtArc::operator-=(const DPoint& v) {
 }
 
 void CDtArc::Move(double angle, double distance) {
-  CDtPoint c(center);
+  // The record is packed: copy the centre by fields, never by reference.
+  CDtPoint c(center.x, center.y);
   c.Move(angle, distance);
-  center = c;
+  center.x = c.x;
+  center.y = c.y;
 }
 void CDtArc::Rote(const DPoint* c, double angle) { roRoteDtArc(c, angle, this); }
 void CDtArc::Zoom(const DPoint* scale, const DPoint* c) { roZoomDtArc(c, scale, this); }

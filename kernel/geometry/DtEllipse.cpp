@@ -69,9 +69,11 @@ CDtEllipse& CDtEllipse::operator/=(DPoint s) {
 }
 
 void CDtEllipse::Move(double angle, double distance) {
-  CDtPoint c(center);
+  // The record is packed: copy the centre by fields, never by reference.
+  CDtPoint c(center.x, center.y);
   c.Move(angle, distance);
-  center = c;
+  center.x = c.x;
+  center.y = c.y;
 }
 
 void CDtEllipse::Rote(const DPoint* c, double angle) { roRoteDtEllipse(c, angle, this); }

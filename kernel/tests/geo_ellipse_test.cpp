@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/roCalBase.h"
+#include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtPoint.h"
 
@@ -187,6 +188,27 @@ TEST(GeoEllipse, ScalingAndDistances) {
   const DtEllipse o{{10, 0}, 2, 1, 0, 0, 360, DTARC_FULL};
   EXPECT_NEAR(w.GetDistance(&o, &m), 5, 1e-6);
   EXPECT_NEAR(m.start.x, 8, 1e-4);  // the other ellipse first
+}
+
+#pragma pack(push, 1)
+struct OddPlaced {
+  char pad;
+  CDtEllipse ellipse;
+  CDtArc arc;
+};
+#pragma pack(pop)
+
+// Records held at addresses that are not 8-aligned (inside packed records or
+// buffers) move without binding references to their packed fields.
+TEST(GeoEllipseTest, MoveAtAnUnalignedAddress) {
+  OddPlaced o{'x', CDtEllipse(DtEllipse{{1, 2}, 3, 1, 0, 0, 360, DTARC_FULL}),
+              CDtArc(DtArc{{1, 2}, 3, 0, 90, 0})};
+  o.ellipse.Move(90, 2);
+  o.arc.Move(0, 5);
+  EXPECT_NEAR(+o.ellipse.center.x, 1, 1e-12);
+  EXPECT_NEAR(+o.ellipse.center.y, 4, 1e-12);
+  EXPECT_NEAR(+o.arc.center.x, 6, 1e-12);
+  EXPECT_NEAR(+o.arc.center.y, 2, 1e-12);
 }
 
 }  // namespace geo_ellipse_test
