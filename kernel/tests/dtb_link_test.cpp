@@ -10,7 +10,7 @@
 
 namespace dtb_link_test_detail {
 
-struct Spec {
+struct RecordShape {
   uint16_t etype;
   DWORD father;
   DWORD next;
@@ -21,7 +21,7 @@ struct Spec {
 // Writes records in address order (one cell each) with their links.
 class DtbLinkTree : public testing::Test {
  protected:
-  DWORD Add(const Spec& s, const char* name = "BaseModule::Group::g") {
+  DWORD Add(const RecordShape& s, const char* name = "BaseModule::Group::g") {
     CRoDtbRecord r(0u);
     if (s.etype == DTB_ETYPE_NODE) {
       r.SetDtNode(name);
