@@ -176,15 +176,17 @@ int CDtArcLine::FindCrossElem(const DtEllipse* ellipse, int start, DPoint* point
   return -1;
 }
 
-int CDtArcLine::FindFirstCrossElem(const DtLine* line, DPoint* points, int* count, int first, int last,
-                                   int skip) const {
-  const int lastIdx = arcline_work::ElemCount(*this) - 1;
-  if (first < 0) first = 0;
-  if (last < 0 || last > lastIdx) last = lastIdx;
+namespace DtArcLineCross_detail {
+
+// The first element met walking from `from` to `to` (step +1 or -1), skipping
+// `skip`, that crosses the shape; its crossings go to points and count.
+template <class Shape>
+int ScanCrossElem(const CDtArcLine& chain, const Shape* shape, DPoint* points, int* count, int from, int to,
+                  int step, int skip) {
   DPoint buf[2];
-  for (int i = first; i <= last; ++i) {
+  for (int i = from; step > 0 ? i <= to : i >= to; i += step) {
     if (i == skip) continue;
-    const int n = GetCrossPointElem(i, line, buf);
+    const int n = chain.GetCrossPointElem(i, shape, buf);
     if (n > 0) {
       if (points) std::copy(buf, buf + n, points);
       if (count) *count = n;
@@ -192,6 +194,16 @@ int CDtArcLine::FindFirstCrossElem(const DtLine* line, DPoint* points, int* coun
     }
   }
   return -1;
+}
+
+}  // namespace DtArcLineCross_detail
+
+int CDtArcLine::FindFirstCrossElem(const DtLine* line, DPoint* points, int* count, int first, int last,
+                                   int skip) const {
+  const int lastIdx = arcline_work::ElemCount(*this) - 1;
+  if (first < 0) first = 0;
+  if (last < 0 || last > lastIdx) last = lastIdx;
+  return DtArcLineCross_detail::ScanCrossElem(*this, line, points, count, first, last, 1, skip);
 }
 
 int CDtArcLine::FindFirstCrossElem(const DtArc* arc, DPoint* points, int* count, int first, int last,
@@ -199,17 +211,7 @@ int CDtArcLine::FindFirstCrossElem(const DtArc* arc, DPoint* points, int* count,
   const int lastIdx = arcline_work::ElemCount(*this) - 1;
   if (first < 0) first = 0;
   if (last < 0 || last > lastIdx) last = lastIdx;
-  DPoint buf[2];
-  for (int i = first; i <= last; ++i) {
-    if (i == skip) continue;
-    const int n = GetCrossPointElem(i, arc, buf);
-    if (n > 0) {
-      if (points) std::copy(buf, buf + n, points);
-      if (count) *count = n;
-      return i;
-    }
-  }
-  return -1;
+  return DtArcLineCross_detail::ScanCrossElem(*this, arc, points, count, first, last, 1, skip);
 }
 
 int CDtArcLine::FindLastCrossElem(const DtLine* line, DPoint* points, int* count, int first, int last,
@@ -217,17 +219,7 @@ int CDtArcLine::FindLastCrossElem(const DtLine* line, DPoint* points, int* count
   const int lastIdx = arcline_work::ElemCount(*this) - 1;
   if (first < 0 || first > lastIdx) first = lastIdx;
   if (last < 0) last = 0;
-  DPoint buf[2];
-  for (int i = first; i >= last; --i) {
-    if (i == skip) continue;
-    const int n = GetCrossPointElem(i, line, buf);
-    if (n > 0) {
-      if (points) std::copy(buf, buf + n, points);
-      if (count) *count = n;
-      return i;
-    }
-  }
-  return -1;
+  return DtArcLineCross_detail::ScanCrossElem(*this, line, points, count, first, last, -1, skip);
 }
 
 int CDtArcLine::FindLastCrossElem(const DtArc* arc, DPoint* points, int* count, int first, int last,
@@ -235,17 +227,7 @@ int CDtArcLine::FindLastCrossElem(const DtArc* arc, DPoint* points, int* count, 
   const int lastIdx = arcline_work::ElemCount(*this) - 1;
   if (first < 0 || first > lastIdx) first = lastIdx;
   if (last < 0) last = 0;
-  DPoint buf[2];
-  for (int i = first; i >= last; --i) {
-    if (i == skip) continue;
-    const int n = GetCrossPointElem(i, arc, buf);
-    if (n > 0) {
-      if (points) std::copy(buf, buf + n, points);
-      if (count) *count = n;
-      return i;
-    }
-  }
-  return -1;
+  return DtArcLineCross_detail::ScanCrossElem(*this, arc, points, count, first, last, -1, skip);
 }
 
 int CDtArcLine::FindFirstCrossElem(CDtLineArc elem, DPoint* points, int* count, int first, int last,

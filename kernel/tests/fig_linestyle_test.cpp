@@ -16,30 +16,7 @@
 
 namespace fig_linestyle_test {
 
-struct Bytes {
-  std::string s;
-  Bytes& str(const char* t) {
-    const size_t n = strlen(t);
-    s.push_back(static_cast<char>(n));
-    s.append(t, n);
-    return *this;
-  }
-  Bytes& u8(unsigned v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    return *this;
-  }
-  Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
-  Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-  Bytes& f32(float f) {
-    uint32_t u;
-    memcpy(&u, &f, 4);
-    return u32(u);
-  }
-  Bytes& zeros(size_t n) {
-    s.append(n, '\0');
-    return *this;
-  }
-};
+using brask_test::Bytes;
 
 using brask_test::Load;
 using brask_test::Save;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ArchiveBytes.h"
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -24,29 +25,7 @@ bool ThrowsInvalidArg(F f) {
 }
 
 
-struct Bytes {
-  std::string s;
-  Bytes& str(const char* t) {
-    const size_t n = strlen(t);
-    s.push_back(static_cast<char>(n));
-    s.append(t, n);
-    return *this;
-  }
-  Bytes& u8(unsigned v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    return *this;
-  }
-  Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
-  Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-  Bytes& raw(const char* t, size_t n) {
-    s.append(t, n);
-    return *this;
-  }
-  Bytes& zeros(size_t n) {
-    s.append(n, '\0');
-    return *this;
-  }
-};
+using brask_test::Bytes;
 
 std::string Save(CRoUserLogCtrl& obj) {
   CMemFile file;
