@@ -40,8 +40,8 @@ class CRoDtbCtrl : public CRoFigEntity {
   void AssertValid() const override {}
   void Dump(CDumpContext&) const override {}
 
-  // Seam: the figure's parts reached without a figure object (see
-  // RoDtbCtrlParts.h); null means none of them exists.
+  // The figure's other parts (see RoDtbCtrlParts.h); null means none of
+  // them exists.
   void SetParts(CRoDtbCtrlParts* pParts) { m_pParts = pParts; }
   CRoDtbCtrlParts* GetParts() const { return m_pParts; }
 

@@ -29,11 +29,10 @@ struct ElemMask {
 #pragma pack(pop)
 static_assert(sizeof(ElemMask) == 148);
 
-// Seam: the figure (with its header, view control, layer table and undo
-// controller) is not built yet, so the store set cannot reach those parts
-// through its figure. This is the least interface the set needs of them; a
-// set without one (or a part answering "absent") skips what needs the part.
-// The figure's issue replaces it with the figure's own getters.
+// What the store set needs of its figure's other parts: the figure installs
+// its own answers (CRoFig). Seam: the view control and the undo controller
+// are not built, so a figure answers "absent" for them and the set skips what
+// needs them; a set without parts behaves as one without a figure.
 class CRoDtbCtrlParts {
  public:
   virtual ~CRoDtbCtrlParts() = default;

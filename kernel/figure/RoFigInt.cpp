@@ -7,7 +7,13 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
+#include "figure/RoCharStyle.h"
 #include "figure/RoFigIntExDataRec.h"
+#include "figure/RoFilter.h"
+#include "figure/RoFontStyle.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoTip.h"
 #include "figure/RoLineStyle.h"
 #include "figure/roFigColor.h"
 #include "gdi/wingdi.h"
@@ -46,6 +52,17 @@ const char* const kMakerNames[16] = {"1ドット", "5ドット", "プラス", "�
                                      "塗り丸", "丸クロス", "四角", "塗り四角", "四角クロス", "菱型", "塗り菱型",
                                      "菱型プラス"};
 constexpr UINT kMakerNameId = 5070;
+constexpr UINT kCharStyleGeneral = 5096;
+constexpr UINT kCharStyleDim = 5097;
+constexpr UINT kFilterAll = 6018;
+constexpr UINT kFilterUsed = 6019;
+constexpr UINT kLayerStandard = 6020;
+
+// A kernel string; "" when the table lacks it.
+const char* Text(UINT id) {
+  const char* text = CRoLocalResource::ToString(HalcorDLL, id);
+  return text != nullptr ? text : "";
+}
 
 }  // namespace RoFigInt_detail
 
@@ -178,14 +195,46 @@ void CRoFigInt::Default() {
 }
 
 void CRoFigInt::DefaultTables() {
-  // Seam: the tip table is being built; a new figure's tip table gets the
-  // arrow size 10 x 5, the circle size 5 and all sixteen built-in tips.
-  // Seam: the font style table gets style number 0 and the character style
-  // table the styles "一般" and "寸法文字" once the figure reaches its tables
-  // (GetFontStyleCtrl / GetCharStyleCtrl answer null until then).
+  using RoFigInt_detail::Text;
+  if (CRoTipInfoCtrl* pTips = GetTipInfoCtrl()) {
+    const DSize arrow{10.0, 5.0};
+    pTips->SetTipSize(&arrow, 1);
+    pTips->SetTipSize(5.0, 1);
+    pTips->SetTipUsedFlag(pTips->GetTipUsedFlag() | 0xFFFFu);
+  }
+  if (CRoFontStyleCtrl* pFonts = GetFontStyleCtrl(); pFonts != nullptr && pFonts->GetIndex(0) < 0) {
+    CRoFontStyle style;
+    style.SetStyleNo(0);
+    pFonts->Add(style, 0);
+  }
+  if (CRoCharStyleCtrl* pChars = GetCharStyleCtrl()) {
+    const ChrInfo* infos[2] = {&m_ctrl.chrInfo, &m_ctrl.dimInfo.CharInfo};
+    const UINT ids[2] = {RoFigInt_detail::kCharStyleGeneral, RoFigInt_detail::kCharStyleDim};
+    for (int bDim = 0; bDim < 2; ++bDim) {
+      CRoCharStyle style;
+      style.SetName(Text(ids[bDim]));
+      ChrInfo info = *infos[bDim];
+      style.SetChrInfo(&info, 0);
+      const int index = pChars->Add(style, -1);
+      if (index >= 0) pChars->SetActiveIndex(index, bDim);
+    }
+  }
   if (CRoLineStyleCtrl* pLines = GetLineStyleCtrl()) roLineStyleAddBaseTypes(*pLines);
-  // Seam: the layer table is being built; a new figure gets the layer "標準"
-  // and the filters "全て" and "使用中" there.
+  if (CRoLayerCtrl* pLayers = GetLayerCtrl()) {
+    CRoLayer layer;
+    layer.SetName(Text(RoFigInt_detail::kLayerStandard));
+    const int index = pLayers->Add(layer, -1);
+    if (index >= 0) pLayers->SetActiveIndex(index);
+    CRoFilter all;
+    all.SetName(Text(RoFigInt_detail::kFilterAll));
+    all.SetFilterString("*");
+    pLayers->AddFilter(all);
+    CRoFilter used;
+    used.SetName(Text(RoFigInt_detail::kFilterUsed));
+    used.SetFilterString("*");
+    used.SetUsed(1);
+    pLayers->AddFilter(used);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -547,8 +596,16 @@ int CRoFigInt::PenAndColorRelationUpdate() {
     m_ctrl.dimInfo.CharInfo.Attr.ColorNo = 0;
     m_ctrl.dimInfo.LineAttr.color = 0;
   }
-  // Seam: the character styles' colours follow once the figure reaches its
-  // character style table (GetCharStyleCtrl answers null until then).
+  if (CRoCharStyleCtrl* pChars = GetCharStyleCtrl()) {
+    for (int i = 0; i < pChars->GetCount(); ++i) {
+      CRoCharStyle* style = pChars->GetAt(i);
+      if (style == nullptr) continue;
+      ChrInfo* info = *style;
+      ChrAttr attr = info->Attr;
+      attr.ColorNo = relate(attr.pen, attr.ColorNo);
+      info->Attr = attr;
+    }
+  }
   return ok;
 }
 
@@ -634,7 +691,7 @@ int CRoFigInt::MakerUsed(int nKind) const {
 const char* CRoFigInt::GetMakerName(int nKind) {
   if (nKind < 0 || nKind >= 16) return nullptr;
   const char* name = CRoLocalResource::ToString(HalcorDLL, RoFigInt_detail::kMakerNameId + UINT(nKind));
-  // Seam: strings 5070-5085 are not in the kernel's string table yet.
+  // The literal names stand in when a language resource lacks the strings.
   if (name == nullptr || *name == '\0') name = RoFigInt_detail::kMakerNames[nKind];
   return name;
 }
@@ -651,8 +708,8 @@ int CRoFigInt::IsLTip(int n) const {
   if (n < 0) return 0;
   const int tip = n & ~0xC0;
   if (tip < 16) return 1;
-  // Seam: the tip table is being built; ids of its entries pass there.
-  return 0;
+  const CRoTipInfoCtrl* pTips = GetTipInfoCtrl();
+  return pTips != nullptr && pTips->GetIndex(tip) >= 0 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -670,9 +727,13 @@ int CRoFigInt::SetErrorDistCol(int nDigits) {
 
 void CRoFigInt::GetLayerScale(int nLayer, double* pX, double* pY) const {
   *pX = *pY = 1.0;
-  // Seam: the layer table is being built; its layers' x and y scales apply
-  // here for a layer number of 0 or more.
-  (void)nLayer;
+  const CRoLayerCtrl* pLayers = GetLayerCtrl();
+  if (nLayer < 0 || pLayers == nullptr) return;
+  const CRoLayer* layer = pLayers->GetLayer(nLayer);
+  if (layer == nullptr) return;
+  const DPoint scale = layer->GetScale();
+  if (scale.x != 0.0) *pX = scale.x;
+  if (scale.y != 0.0) *pY = scale.y;
 }
 
 int CRoFigInt::GetOrgPoint(DPoint* pPoint, int nLayer) const {

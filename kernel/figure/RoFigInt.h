@@ -136,6 +136,11 @@ class CRoFigInt : public CRoFigEntity {
 
   // Locale and text.
   LCID GetLCID() const { return m_ctrl.lcid; }
+  // The live header block (the layer table and the file writer use it).
+  FigCtrl* GetFigCtrlBlock() { return &m_ctrl; }
+  const FigCtrl& GetFigCtrlBlock() const { return m_ctrl; }
+  // The header's data version (offset 23): the version of the writer.
+  DWORD GetDataVersion() const { return m_ctrl.dataVersion; }
   int SetLCID(LCID lcid, int bConvert);
   int GetCP() const;
   int GetTextCodePage(int nFontNo) const;

@@ -142,9 +142,7 @@ class CRoFigIntExDataRecCtrl : public CObject {
   int SaveExtraData(CRoFigEntity* pEntity);
   int LoadExtraData(CRoFigEntity* pEntity);
 
-  // Seam: the figure does not reach its extra data table yet (the entity's
-  // GetExtraDataCtrl answers null), so the figure's header side and the
-  // native file code hand the table over directly through these.
+  // With the table given directly (an entity without a figure has none).
   int SaveExtraDataTo(CRoExtraDataCtrl* pTable);
   int LoadExtraDataFrom(CRoExtraDataCtrl* pTable);
   // The table's "CRoFigInt::ExInfo" block, added with the no-save bit when

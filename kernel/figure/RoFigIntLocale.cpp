@@ -7,6 +7,7 @@
 #include "figure/RoCharStyle.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFontStyle.h"
+#include "figure/RoLayerCtrl.h"
 #include "win/winlocale.h"
 
 namespace RoFigIntLocale_detail {
@@ -121,8 +122,20 @@ int CRoFigInt::SetLCID(LCID lcid, int bConvert) {
         if (!converted.IsEmpty()) style->SetName(converted.GetString());
       }
     }
-    // Seam: the layer table is being built; the names of its layers and
-    // filters are converted the same way (an empty result keeps the old name).
+    if (CRoLayerCtrl* pLayers = GetLayerCtrl()) {
+      for (int i = 0; i < pLayers->GetCount(); ++i) {
+        CRoLayer* layer = pLayers->GetAt(i);
+        if (layer == nullptr) continue;
+        const CString converted = Recode(layer->GetName().GetString(), oldCP, newCP);
+        if (!converted.IsEmpty()) layer->SetName(converted.GetString());
+      }
+      for (int i = 0; i < pLayers->GetFilterCount(); ++i) {
+        CRoFilter* filter = pLayers->GetFilter(i);
+        if (filter == nullptr) continue;
+        const CString converted = Recode(filter->GetName().GetString(), oldCP, newCP);
+        if (!converted.IsEmpty()) filter->SetName(converted.GetString());
+      }
+    }
     if (CRoFontStyleCtrl* pFonts = GetFontStyleCtrl()) {
       for (int i = 0; i < pFonts->GetCount(); ++i) {
         CRoFontStyle* style = pFonts->GetAt(i);

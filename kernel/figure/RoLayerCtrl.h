@@ -18,11 +18,10 @@ class CRoExtraData;
 class CRoExtraDataCtrl;
 struct FigCtrl;
 
-// Seam: the figure (with its header block, named extra data, record store set
-// and undo controller) is not built yet, so the layer table cannot reach
-// those parts through its figure. This is the least interface the table needs
-// of them; a table without one (or a part answering "absent") behaves as a
-// table without a figure. The figure's issue replaces it with its getters.
+// What the layer table needs of its figure's other parts: the figure installs
+// its own answers (CRoFig). Seam: the undo controller is not built, so a
+// figure answers "not recording"; a table without parts behaves as a table
+// without a figure.
 class CRoLayerCtrlParts {
  public:
   virtual ~CRoLayerCtrlParts() = default;
@@ -71,7 +70,7 @@ class CRoLayerCtrl : public CRoFigEntity {
   void AssertValid() const override {}
   void Dump(CDumpContext&) const override {}
 
-  // Seam: the figure's parts without a figure object (see above).
+  // The figure's parts (see above); null for none.
   void SetParts(CRoLayerCtrlParts* pParts) { m_pParts = pParts; }
   CRoLayerCtrlParts* GetParts() const { return m_pParts; }
 

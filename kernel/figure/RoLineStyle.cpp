@@ -131,8 +131,7 @@ WORD CRoLineStyle::GetBaseNo() const {
 CString CRoLineStyle::GetBaseName(int number) {
   if (number < 0 || number >= BASE_COUNT) return CString();
   CString name(CRoLocalResource::ToString(HalcorDLL, RoLineStyle_detail::kBaseNameId + number));
-  // Seam: strings 5040-5046 are not in the kernel's string table yet; the
-  // texts they carry stand in until they are.
+  // The literal names stand in when a language resource lacks the strings.
   if (name.IsEmpty()) name = RoLineStyle_detail::kBaseTypes[number].name;
   return name;
 }

@@ -1,5 +1,6 @@
 #include "figure/RoTip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "database/roDtbRecord.h"
 #include "elements/RoElem.h"
 #include "figure/RoCharStyle.h"
+#include "figure/RoFigInt.h"
 #include "view/RoMarkData.h"
 
 IMPLEMENT_SERIAL(CRoTipInfo, CRoElemArray, 1)
@@ -147,9 +149,13 @@ int WriteRecord(CRoDtb& dtb, int kind, const DtElem& dt) {
   return ok;
 }
 
-// Seam: the figure's writer version (header offset 23) lands with the figure;
-// until then every table reads and writes as the current writer.
-int WriterVersion(const CRoFigBase* /*table*/) { return kFirstWriterVersion; }
+// The data version of the figure's header (offset 23); a table without a
+// figure header reads and writes as the current writer.
+int WriterVersion(const CRoFigBase* table) {
+  const CRoFigInt* fig = table != nullptr ? table->GetFigInt() : nullptr;
+  if (fig == nullptr) return kFirstWriterVersion;
+  return static_cast<int>(std::min<DWORD>(fig->GetDataVersion(), 0x7FFFFFFF));
+}
 
 }  // namespace RoTip_detail
 

@@ -142,3 +142,5 @@ double roFigCtrlRead(CArchive& ar, FigCtrl* block) {
   }
   return errorDist;
 }
+
+int roFigCtrlIsReadVersion(uint32_t version) { return roFigCtrl_detail::IsAcceptedVersion(version) ? 1 : 0; }

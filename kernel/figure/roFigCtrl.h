@@ -156,5 +156,8 @@ void roFigCtrlWrite(CArchive& ar, FigCtrl* block);
 // or a wrong magic, 7 for a version it does not read (archive name "CRoFigInt").
 double roFigCtrlRead(CArchive& ar, FigCtrl* block);
 
+// 1 for a layout version the reader accepts (at offset 27).
+int roFigCtrlIsReadVersion(uint32_t version);
+
 // 0.1 to the power digits, by repeated squaring.
 double roFigCtrlErrorDist(unsigned digits);

@@ -6,6 +6,7 @@
 
 #include "database/RoDtb.h"
 #include "database/RoDtbObject.h"
+#include "figure/RoFig.h"
 #include "dtb_test_util.h"
 
 namespace dtb_store_test {
@@ -604,10 +605,10 @@ TEST(DtbStoreMemory, StoresGrowIntoMappedMemory) {
 // Objects bound to a figure and a store. Figures are only compared here, so
 // any distinct addresses stand for them.
 TEST(DtbObjectBinding, FigureAndStoreBinding) {
-  int figA = 0;
-  int figB = 0;
-  CRoFig* a = reinterpret_cast<CRoFig*>(&figA);
-  CRoFig* b = reinterpret_cast<CRoFig*>(&figB);
+  CRoFig figA(-1);
+  CRoFig figB(-1);
+  CRoFig* a = &figA;
+  CRoFig* b = &figB;
   CRoDtb store;
   CRoDtb other;
 

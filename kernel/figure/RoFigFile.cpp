@@ -1,0 +1,322 @@
+// The native drawing file: the header block, then the eight tables in their
+// fixed order under the drawing's code page; loading and the safe save.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "afx/afxarchive.h"
+#include "afx/afxexcept.h"
+#include "afx/afxfile.h"
+#include "base/RoLocaleHelper.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoCharStyle.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFontStyle.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
+#include "figure/RoTip.h"
+#include "figure/RoUserLog.h"
+#include "figure/RoUserLogCtrl.h"
+#include "figure/roFigCtrl.h"
+#include "win/winfile.h"
+#include "win/winlocale.h"
+#include "win/wintime.h"
+
+namespace RoFigFile_detail {
+
+constexpr const char* kThumbnailName = "FigTumbNail";
+constexpr ULONGLONG kThumbnailOffset = 2542;
+
+// Puts the drawing's locale and code page in force on this thread for the
+// tables and restores the previous ones when it ends (also on exceptions).
+class DrawingCodePage {
+ public:
+  explicit DrawingCodePage(const CRoFigInt* pFigInt) {
+    int cp = pFigInt != nullptr ? CRoLocaleHelper::GetCP(pFigInt->GetLCID()) : 0;
+    if (cp < 1) cp = CRoLocaleHelper::GetCP(CRoLocaleHelper::GetCurrentLCID());
+    if (cp < 1) cp = CRoLocaleHelper::GetCP(GetThreadLocale());
+    if (cp < 1) return;
+    m_locale.emplace(CRoLocaleHelper::GetLCID(cp));
+    m_codePage.emplace(cp);
+  }
+  ~DrawingCodePage() {
+    m_codePage.reset();
+    m_locale.reset();
+  }
+
+ private:
+  std::optional<CRoLocaleHelper> m_locale;
+  std::optional<CRoLocaleHelper> m_codePage;
+};
+
+// A log whose year is 0 is empty.
+bool LogEmpty(const CRoFigInt* fi, int index) {
+  FileAccessLog log{};
+  return fi->GetAccessLog(index, &log) == 0 || log.time.wYear == 0;
+}
+
+// Sets only the time of a log from a file time (converted to local time).
+void SetLogTime(CRoFigInt* fi, int index, const FILETIME& ft) {
+  FileAccessLog log{};
+  fi->GetAccessLog(index, &log);
+  FILETIME local{};
+  SYSTEMTIME st{};
+  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return;
+  log.time = st;
+  fi->SetAccessLog(index, &log);
+}
+
+CString FullPath(const char* path) {
+  char buf[MAX_PATH * 4] = {};
+  const DWORD n = GetFullPathNameA(path, sizeof(buf), buf, nullptr);
+  if (n == 0 || n >= sizeof(buf)) return CString();
+  return CString(buf);
+}
+
+CString FolderOf(const CString& path) {
+  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  return slash >= 0 ? path.Left(slash + 1) : CString("./");
+}
+
+// The backup beside a drawing: its extension replaced by ".bak".
+CString BackupPath(const CString& path) {
+  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  const int dot = path.ReverseFind('.');
+  return (dot > slash ? path.Left(dot) : path) + ".bak";
+}
+
+}  // namespace RoFigFile_detail
+
+int CRoFig::m_bSaveBackup = 0;
+
+// ---------------------------------------------------------------------------
+// Stored form
+
+void CRoFig::Serialize(CArchive& ar) {
+  using namespace RoFigFile_detail;
+  const auto path = reinterpret_cast<LONG_PTR>(m_lpszStreamPath);
+  if (ar.IsStoring()) {
+    NotifyFigEvent(EVENT_SAVE_BEGIN, 0, path);
+    NotifyFigEvent(EVENT_SAVE, path, 0);
+    if (m_pFigInt != nullptr) m_pFigInt->SaveExtraData();
+    if (m_pLayerCtrl != nullptr) m_pLayerCtrl->SaveExtraData();
+    ar.Flush();
+    std::optional<ULONGLONG> headerPos;
+    if (CFile* file = ar.GetFile()) headerPos = file->GetPosition();
+    if (m_pFigInt == nullptr) AfxThrowArchiveException(CArchiveException::genericException, "CRoFig");
+    m_pFigInt->Serialize(ar);
+    {
+      DrawingCodePage codePage(m_pFigInt);
+      SerializeTables(ar);
+      NotifyFigEvent(EVENT_SAVE_BEGIN | 2, 0, path);
+    }
+    if (!headerPos || m_pExtraDataCtrl == nullptr) return;
+    const CRoExtraData* thumb = m_pExtraDataCtrl->GetData(kThumbnailName);
+    if (thumb == nullptr || thumb->GetArchiveSeek() == 0) return;
+    ar.Flush();
+    CFile* file = ar.GetFile();
+    const ULONGLONG back = file->GetPosition();
+    if (file->Seek(static_cast<LONGLONG>(*headerPos + kThumbnailOffset), CFile::begin) ==
+        *headerPos + kThumbnailOffset) {
+      const DWORD low = static_cast<DWORD>(thumb->GetArchiveSeek());
+      BYTE bytes[4] = {BYTE(low), BYTE(low >> 8), BYTE(low >> 16), BYTE(low >> 24)};
+      file->Write(bytes, sizeof(bytes));
+    }
+    file->Seek(static_cast<LONGLONG>(back), CFile::begin);
+    return;
+  }
+
+  NotifyFigEvent(EVENT_LOAD_BEGIN, 0, path);
+  if (m_pFigInt == nullptr) AfxThrowArchiveException(CArchiveException::genericException, "CRoFig");
+  m_pFigInt->Serialize(ar);
+  DrawingCodePage codePage(m_pFigInt);
+  SerializeTables(ar);
+  // Seam: the upgrade of older drawing data is not built; drawings of older
+  // versions keep their records as read.
+  m_pFigInt->LoadExtraData();
+  if (m_pLayerCtrl != nullptr) m_pLayerCtrl->LoadExtraData();
+  {
+    const CString saved = m_strPathName;
+    if (m_lpszStreamPath != nullptr) m_strPathName = m_lpszStreamPath;
+    NotifyFigEvent(EVENT_LOAD, path, 0);
+    m_strPathName = saved;
+  }
+  NotifyFigEvent(EVENT_LOAD_BEGIN | 2, 0, path);
+}
+
+void CRoFig::SerializeTables(CArchive& ar) {
+  // A missing part would shift every later table: the drawing cannot be
+  // written or read without all of them.
+  CObject* tables[] = {m_pUserLogCtrl, m_pLineStyleCtrl, m_pFontStyleCtrl, m_pCharStyleCtrl,
+                       m_pLayerCtrl,   m_pDtbCtrl,       m_pTipInfoCtrl,   m_pExtraDataCtrl};
+  for (CObject* table : tables)
+    if (table == nullptr) AfxThrowArchiveException(CArchiveException::genericException, "CRoFig");
+  for (CObject* table : tables) table->Serialize(ar);
+}
+
+// ---------------------------------------------------------------------------
+// Load and save
+
+int CRoFig::Load(const char* lpszPath, int bLock, int bReadOnly) {
+  using namespace RoFigFile_detail;
+  // Seam: the open-file form of a path (0x01 0xFE and a file object) belongs
+  // to the figure manager's loading, which is not built; such a path is
+  // refused like any name that cannot be opened.
+  const CString path = FullPath(lpszPath != nullptr ? lpszPath : m_strPathName.GetString());
+  if (path.IsEmpty() || (path.GetLength() >= 2 && BYTE(path[0]) == 0x01 && BYTE(path[1]) == 0xFE)) {
+    SetPathName(nullptr);
+    return 0;
+  }
+  if (bReadOnly) bLock = 0;
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+    SetPathName(nullptr);
+    return 0;
+  }
+  m_lpszStreamPath = lpszPath != nullptr ? lpszPath : path.GetString();
+  const CString streamPath = m_lpszStreamPath;  // the argument may be our own path name
+  m_lpszStreamPath = streamPath.GetString();
+  const int savedType = m_nStreamType;
+  if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_READ;
+
+  int result = 1;
+  try {
+    CArchive ar(&file, CArchive::load, 4096);
+    try {
+      Serialize(ar);
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+    ar.Close();
+  } catch (CException* e) {
+    e->Delete();
+    result = 0;
+  } catch (const std::bad_alloc&) {
+    result = 0;
+  }
+  m_lpszStreamPath = nullptr;
+  file.Close();
+
+  if (result) {
+    if (m_pFigInt != nullptr) {
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      if (GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+        if (LogEmpty(m_pFigInt, 0)) {
+          SetLogTime(m_pFigInt, 0, data.ftCreationTime);
+          SetLogTime(m_pFigInt, 1, data.ftLastWriteTime);
+        }
+        if (LogEmpty(m_pFigInt, 1)) SetLogTime(m_pFigInt, 1, data.ftLastWriteTime);
+      }
+    }
+    if (m_pLayerCtrl != nullptr) m_pLayerCtrl->Modify(-1);
+    SetPathName(path);
+    SetReadOnly(bReadOnly);
+    SetLock(bLock);
+  } else {
+    SetPathName(nullptr);
+  }
+  m_nStreamType = savedType;
+  return result;
+}
+
+int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath) {
+  using namespace RoFigFile_detail;
+  const CString target = lpszPath != nullptr ? CString(lpszPath) : m_strPathName;
+  if (target.IsEmpty()) return 0;
+  const int wasLocked = IsLocked();
+  if (target.CompareNoCase(m_strPathName) == 0) {
+    SetLock(0);
+    if (m_nReadOnly != RO_WRITABLE) {
+      if (wasLocked) SetLock(1);
+      return 0;
+    }
+  }
+  const DWORD attrs = GetFileAttributesA(target);
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
+    if (wasLocked) SetLock(1);
+    return 0;
+  }
+
+  if (m_pFigInt != nullptr) {
+    FileAccessLog now{};
+    GetLocalTime(&now.time);
+    roUserLogUserName(now.user);
+    if (LogEmpty(m_pFigInt, 0)) m_pFigInt->SetAccessLog(0, &now);
+    m_pFigInt->SetAccessLog(1, &now);
+  }
+
+  // The drawing goes to a new file beside the target, which replaces the
+  // target only once it is complete and flushed: a failed or interrupted save
+  // leaves the previous drawing whole.
+  char temp[MAX_PATH * 4] = {};
+  const CString folder = FolderOf(target);
+  int result = GetTempFileNameA(folder, "~zp", 0, temp) != 0 ? 1 : 0;
+  CFile file;
+  if (result && !file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+    DeleteFileA(temp);
+    result = 0;
+  }
+  if (!result) {
+    if (wasLocked) SetLock(1);
+    return 0;
+  }
+
+  m_lpszStreamPath = lpszStreamPath;
+  const int savedType = m_nStreamType;
+  if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_WRITE;
+  try {
+    CArchive ar(&file, CArchive::store, 4096);
+    try {
+      Serialize(ar);
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+    file.Flush();
+  } catch (CException* e) {
+    e->Delete();
+    result = 0;
+  } catch (const std::bad_alloc&) {
+    result = 0;
+  }
+  m_lpszStreamPath = nullptr;
+  try {
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    result = 0;
+  }
+
+  if (result) {
+    const std::filesystem::path osTarget = brask::OsPath(target.GetString());
+    const std::filesystem::path osTemp = brask::OsPath(temp);
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(osTarget, ec);
+    if (existed) {
+      // The new file keeps the permissions of the one it replaces.
+      const auto perms = std::filesystem::status(osTarget, ec).permissions();
+      if (!ec) std::filesystem::permissions(osTemp, perms, ec);
+      if (m_bSaveBackup) {
+        const std::filesystem::path osBackup = brask::OsPath(BackupPath(target).GetString());
+        std::filesystem::remove(osBackup, ec);
+        std::filesystem::create_hard_link(osTarget, osBackup, ec);
+        if (ec) std::filesystem::copy_file(osTarget, osBackup, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) result = 0;
+      }
+    }
+    if (result && !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING)) result = 0;
+  }
+  if (!result) DeleteFileA(temp);
+
+  if (wasLocked) SetLock(1);
+  if (result && bSetPath) SetPathName(target);
+  m_nStreamType = savedType;
+  return result;
+}

@@ -1,0 +1,456 @@
+// The native drawing file: table order and header fields, round trips,
+// accepted versions, damaged input and the safe save.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ArchiveBytes.h"
+#include "ScratchDir.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "dtb_test_util.h"
+#include "figure/RoCharStyle.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFontStyle.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
+#include "figure/RoTip.h"
+#include "figure/RoUserLog.h"
+#include "figure/RoUserLogCtrl.h"
+#include "figure/roFigCtrl.h"
+#include "win/winfile.h"
+#include "win/winlocale.h"
+
+namespace fig_file_test {
+
+using brask_test::ScratchDir;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint32_t U32(const std::string& b, size_t off) {
+  uint32_t v = 0;
+  memcpy(&v, b.data() + off, 4);
+  return v;
+}
+
+void PutU32(std::string& b, size_t off, uint32_t v) { memcpy(b.data() + off, &v, 4); }
+
+// A figure with something in every table.
+void Fill(CRoFig& fig) {
+  CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  ASSERT_NE(dtb, nullptr);
+  for (int i = 0; i < 40; ++i) {
+    dtb_test::Rec r;
+    dtb_test::MakeLine(r.get(), i, 0, i, 100);
+    ASSERT_EQ(dtb->SetRecord(static_cast<DWORD>(dtb->GetRecordCount()) + 1, r.get()), 1);
+  }
+  ASSERT_GE(fig.GetDtbCtrl()->Create("第二"), 0);
+
+  CRoUserLog log;
+  log.SetComment("初版");
+  ASSERT_GE(fig.GetUserLogCtrl()->Add(log), 0);
+
+  CRoLineStyle dash;
+  dash.SetName("一点短鎖線");
+  LinePitch pitch{};
+  pitch.count = 2;
+  pitch.pair[0] = {4.0f, 1.0f};
+  pitch.pair[1] = {0.5f, 1.0f};
+  dash.SetPitch(&pitch);
+  ASSERT_GE(fig.GetLineStyleCtrl()->Add(dash, -1), 0);
+
+  CRoFontStyle font;
+  font.SetName("明朝");
+  font.SetFaceName("IPAmincho");
+  ASSERT_GE(fig.GetFontStyleCtrl()->Add(font, 3), 0);
+
+  CRoCharStyle chr;
+  chr.SetName("注記");
+  ASSERT_GE(fig.GetCharStyleCtrl()->Add(chr, -1), 0);
+
+  CRoLayer layer;
+  layer.SetName("外形線");
+  ASSERT_GE(fig.GetLayerCtrl()->Add(layer, 7), 0);
+
+  CRoExtraData* extra = fig.GetExtraDataCtrl()->GetDataEx("試験データ");
+  ASSERT_NE(extra, nullptr);
+  ASSERT_EQ(extra->SetSize(5), 1);
+  memcpy(extra->GetBasePtr(), "ABCDE", 5);
+
+  fig.GetFigInt()->SetFigInfoString("Name", "試験図面");
+}
+
+// Stored bytes of every table of a figure, in file order.
+std::vector<std::string> TableBytes(CRoFig& fig) {
+  return {brask_test::Save(*fig.GetUserLogCtrl()), brask_test::Save(*fig.GetLineStyleCtrl()),
+          brask_test::Save(*fig.GetFontStyleCtrl()), brask_test::Save(*fig.GetCharStyleCtrl()),
+          brask_test::Save(*fig.GetLayerCtrl()),    brask_test::Save(*fig.GetDtbCtrl()),
+          brask_test::Save(*fig.GetTipInfoCtrl()),  brask_test::Save(*fig.GetExtraDataCtrl())};
+}
+
+const char* const kTags[] = {"@UserLogCtrl@", "@LineStyleCtrl@", "@FontStyleCtrl@", "@CharStyleCtrl@",
+                             "@LayerCtrl@",   "@DtbCtrl@",       "@TipInfoCtrl@",   "@ExtraDataCtrl@"};
+
+class FigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.ok()); }
+  std::string Path(const char* name) const { return dir.Path(name); }
+  ScratchDir dir{"figfile"};
+};
+
+TEST_F(FigFileTest, HeaderFieldsAndTablesInFileOrder) {
+  CRoFig fig;
+  Fill(fig);
+  const std::string path = Path("a.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 1, nullptr), 1);
+  const std::string b = ReadFile(path);
+  ASSERT_GT(b.size(), FIGCTRL_SIZE);
+  EXPECT_EQ(b.substr(4, 6), std::string("Brask\0", 6));
+  EXPECT_EQ(U32(b, 23), FIGCTRL_VERSION);
+  EXPECT_EQ(U32(b, 27), FIGCTRL_VERSION);
+  EXPECT_EQ(U32(b, 2538), fig.GetFigInt()->GetLCID());
+  EXPECT_EQ(U32(b, 2542), 0u);  // no thumbnail
+
+  // The tables follow the header one after the other, each as it stores itself.
+  std::string expected = b.substr(0, FIGCTRL_SIZE);
+  for (const std::string& t : TableBytes(fig)) expected += t;
+  EXPECT_EQ(b, expected);
+  size_t pos = FIGCTRL_SIZE;
+  for (const char* tag : kTags) {
+    const size_t at = b.find(tag, pos);
+    ASSERT_NE(at, std::string::npos) << tag;
+    pos = at;
+  }
+  EXPECT_EQ(b.compare(FIGCTRL_SIZE + 1, 13, "@UserLogCtrl@"), 0);
+  EXPECT_EQ(fig.GetPathName(), path.c_str());
+}
+
+TEST_F(FigFileTest, ThumbnailPositionPatchedIntoHeader) {
+  CRoFig fig;
+  CRoExtraData* thumb = fig.GetExtraDataCtrl()->GetDataEx("FigTumbNail");
+  ASSERT_NE(thumb, nullptr);
+  ASSERT_EQ(thumb->SetSize(64), 1);
+  memset(thumb->GetBasePtr(), 0x5A, 64);
+  const std::string path = Path("thumb.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  const std::string b = ReadFile(path);
+  const uint32_t pos = U32(b, 2542);
+  ASSERT_GT(pos, FIGCTRL_SIZE);
+  EXPECT_EQ(pos, static_cast<uint32_t>(thumb->GetArchiveSeek()));
+  // The entry's name stands right at the patched position (after the tag of the entry).
+  EXPECT_NE(b.find("FigTumbNail", pos), std::string::npos);
+  CRoFig back;
+  ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+  EXPECT_NE(back.GetExtraDataCtrl()->GetData("FigTumbNail"), nullptr);
+}
+
+TEST_F(FigFileTest, RoundTripKeepsEveryTable) {
+  CRoFig fig;
+  Fill(fig);
+  const std::string path = Path("round.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 1, nullptr), 1);
+  const std::vector<std::string> a = TableBytes(fig);  // as written by the save
+
+  CRoFig back(4);
+  ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+  FigCtrl x{};
+  FigCtrl y{};
+  fig.GetFigInt()->GetFigCtrl(&x);
+  back.GetFigInt()->GetFigCtrl(&y);
+  EXPECT_EQ(memcmp(&x, &y, sizeof(x)), 0);
+
+  // Written again, every table stores what it stored the first time.
+  const std::string again = Path("again.zpw");
+  ASSERT_EQ(back.Save(again.c_str(), 0, nullptr), 1);
+  const std::vector<std::string> c = TableBytes(back);
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], c[i]) << kTags[i];
+  EXPECT_EQ(ReadFile(path).substr(FIGCTRL_SIZE), ReadFile(again).substr(FIGCTRL_SIZE));
+
+  EXPECT_STREQ(back.GetFigInt()->GetFigInfoString("Name"), "試験図面");
+  EXPECT_EQ(back.GetDtbCtrl()->GetRecordCount(back.GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)), 40);
+  EXPECT_GE(back.GetLayerCtrl()->GetIndex("外形線"), 0);
+  EXPECT_EQ(back.GetPathName(), path.c_str());
+  EXPECT_EQ(back.IsModified(), 0);
+}
+
+TEST_F(FigFileTest, SaveStampsAccessLogsAndLoadFillsEmptyOnes) {
+  CRoFig fig;
+  FileAccessLog empty{};
+  fig.GetFigInt()->SetAccessLog(0, &empty);
+  const std::string path = Path("logs.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  FileAccessLog created{};
+  FileAccessLog saved{};
+  fig.GetFigInt()->GetAccessLog(0, &created);
+  fig.GetFigInt()->GetAccessLog(1, &saved);
+  EXPECT_NE(created.time.wYear, 0);
+  EXPECT_EQ(memcmp(&created, &saved, sizeof(saved)), 0);
+
+  // A file whose logs are empty takes the file's times.
+  std::string b = ReadFile(path);
+  memset(b.data() + 32 + offsetof(FigInfo, access), 0, 2 * sizeof(FileAccessLog));
+  WriteFile(path, b);
+  CRoFig back;
+  ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+  back.GetFigInt()->GetAccessLog(0, &created);
+  back.GetFigInt()->GetAccessLog(1, &saved);
+  EXPECT_NE(created.time.wYear, 0);
+  EXPECT_NE(saved.time.wYear, 0);
+  EXPECT_EQ(created.user[0], '\0');
+}
+
+TEST_F(FigFileTest, AcceptedVersionsLoad) {
+  CRoFig fig;
+  Fill(fig);
+  const std::string path = Path("v.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  const std::string b = ReadFile(path);
+  const std::string tables = b.substr(FIGCTRL_SIZE);
+
+  // Current and newer layouts: the header as written with its versions changed.
+  for (uint32_t version : {FIGCTRL_VERSION, FIGCTRL_VERSION_NEWER}) {
+    SCOPED_TRACE(version);
+    std::string v = b;
+    PutU32(v, 23, version);
+    PutU32(v, 27, version);
+    WriteFile(path, v);
+    CRoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+    EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
+  }
+  // Older layouts: a 2448-byte header block before the same tables.
+  for (uint32_t version : {2u, 0x00010002u, 0x01360000u}) {
+    SCOPED_TRACE(version);
+    std::string old(FIGCTRL_OLD_SIZE, '\0');
+    memcpy(old.data() + 4, "Brask", 6);
+    PutU32(old, 23, version);
+    PutU32(old, 27, version);
+    memcpy(old.data() + 32 + 16, "\0\0\0\0\0\0\x82\x40", 8);  // area max x 576
+    old[2414] = 3;                                         // error-distance digits
+    WriteFile(path, old + tables);
+    CRoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+    FigInfo info{};
+    back.GetFigInt()->GetFigInfo(&info);
+    EXPECT_EQ(+info.area.maxX, 576.0);
+    EXPECT_GE(back.GetLayerCtrl()->GetIndex("外形線"), 0);
+    EXPECT_NE(back.GetExtraDataCtrl()->GetData("試験データ"), nullptr);
+    EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
+  }
+}
+
+TEST_F(FigFileTest, BadHeaderOrTableFailsTheLoad) {
+  CRoFig fig;
+  Fill(fig);
+  const std::string path = Path("bad.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  const std::string good = ReadFile(path);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string magic = good;
+  magic[5] = 'X';
+  std::string version = good;
+  PutU32(version, 27, 0x01000000);
+  std::string tag = good;
+  tag[FIGCTRL_SIZE + 2] = 'X';  // "@UserLogCtrl@" -> "@XserLogCtrl@"
+  std::string tableVersion = good;
+  PutU32(tableVersion, FIGCTRL_SIZE + 14, 9);
+  const size_t layer = good.find("@LayerCtrl@");
+  std::string cut = good.substr(0, layer + 20);
+  const Case cases[] = {
+      {"empty", ""},
+      {"short header", good.substr(0, FIGCTRL_SIZE - 1)},
+      {"header only", good.substr(0, FIGCTRL_SIZE)},
+      {"wrong magic", magic},
+      {"unread version", version},
+      {"wrong table tag", tag},
+      {"unread table version", tableVersion},
+      {"cut in the layer table", cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.bytes);
+    CRoFig back;
+    back.SetPathName(Path("before.zpw").c_str());
+    const LCID locale = GetThreadLocale();
+    EXPECT_EQ(back.Load(path.c_str(), 1, 0), 0);
+    EXPECT_TRUE(back.GetPathName().IsEmpty());
+    EXPECT_EQ(back.IsLocked(), 0);
+    EXPECT_EQ(GetThreadLocale(), locale);
+  }
+  CRoFig missing;
+  EXPECT_EQ(missing.Load(Path("none.zpw").c_str(), 0, 0), 0);
+  EXPECT_EQ(CRoFig().Load(nullptr, 0, 0), 0);
+}
+
+TEST_F(FigFileTest, DamagedTableLoadsEmptyAndTheRestLoads) {
+  CRoFig fig;
+  Fill(fig);
+  CRoLayer second;
+  second.SetName("複写");
+  ASSERT_GE(fig.GetLayerCtrl()->Add(second, 8), 0);
+  const std::string path = Path("damaged.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  std::string b = ReadFile(path);
+
+  // Give layer 8 the number of layer 7: a table with duplicate numbers is damaged.
+  const std::string layers = brask_test::Save(*fig.GetLayerCtrl());
+  const size_t at = b.find(layers);
+  ASSERT_NE(at, std::string::npos);
+  std::string damaged = layers;
+  const size_t name = damaged.find("複写");
+  ASSERT_NE(name, std::string::npos);
+  bool patched = false;
+  for (size_t i = name; i + 2 <= damaged.size() && !patched; ++i) {
+    if (static_cast<uint8_t>(damaged[i]) == 8 && damaged[i + 1] == 0) {
+      damaged[i] = 7;
+      CRoLayerCtrl probe;
+      if (brask_test::Load(probe, damaged) == -1 && probe.GetCount() == 0) patched = true;
+      else damaged[i] = 8;
+    }
+  }
+  ASSERT_TRUE(patched);
+  b.replace(at, layers.size(), damaged);
+  WriteFile(path, b);
+
+  CRoFig back;
+  ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+  EXPECT_EQ(back.GetLayerCtrl()->GetCount(), 0);
+  EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
+  EXPECT_EQ(brask_test::Save(*back.GetTipInfoCtrl()), brask_test::Save(*fig.GetTipInfoCtrl()));
+  const CRoExtraData* extra = back.GetExtraDataCtrl()->GetData("試験データ");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(memcmp(const_cast<CRoExtraData*>(extra)->GetBasePtr(), "ABCDE", 5), 0);
+}
+
+TEST_F(FigFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  CRoFig fig;
+  Fill(fig);
+  const std::string path = Path("keep.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  const std::string before = ReadFile(path);
+
+  // Without its store set the figure cannot be written.
+  CRoDtbCtrl* stores = fig.GetDtbCtrl();
+  fig.SetDtbCtrl(nullptr);
+  EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 0);
+  fig.SetDtbCtrl(stores);
+  EXPECT_EQ(ReadFile(path), before);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"keep.zpw"});
+
+  // A read-only target is refused untouched.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 0);
+  EXPECT_EQ(ReadFile(path), before);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // A folder that does not exist.
+  EXPECT_EQ(fig.Save(Path("no/such/folder.zpw").c_str(), 0, nullptr), 0);
+}
+
+TEST_F(FigFileTest, BackupKeepsThePreviousDrawing) {
+  CRoFig fig;
+  const std::string path = Path("drawing.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  const std::string first = ReadFile(path);
+  Fill(fig);
+  CRoFig::m_bSaveBackup = 1;
+  const int saved = fig.Save(path.c_str(), 0, nullptr);
+  CRoFig::m_bSaveBackup = 0;
+  ASSERT_EQ(saved, 1);
+  EXPECT_EQ(ReadFile(Path("drawing.bak")), first);
+  EXPECT_NE(ReadFile(path), first);
+  CRoFig back;
+  EXPECT_EQ(back.Load(path.c_str(), 0, 1), 1);
+}
+
+TEST_F(FigFileTest, LockAndReadOnlyStates) {
+  CRoFig fig;
+  const std::string path = Path("lock.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 1, nullptr), 1);
+  ASSERT_EQ(fig.SetLock(1), 1);
+  // Saving onto the own locked file releases the lock for the write and takes it again.
+  EXPECT_EQ(fig.Save(nullptr, 0, nullptr), 1);
+  EXPECT_EQ(fig.IsLocked(), 1);
+  CFile writer;
+  EXPECT_FALSE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+  fig.SetLock(0);
+  EXPECT_TRUE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+  writer.Close();
+
+  CRoFig ro;
+  ASSERT_EQ(ro.Load(path.c_str(), 1, 1), 1);
+  EXPECT_EQ(ro.IsLocked(), 0);
+  EXPECT_EQ(ro.IsReadOnly(), 1);
+  EXPECT_EQ(ro.Save(nullptr, 0, nullptr), 0);  // not onto its own file
+  EXPECT_EQ(ro.Save(Path("copy.zpw").c_str(), 0, nullptr), 1);
+
+  CRoFig rw;
+  ASSERT_EQ(rw.Load(path.c_str(), 1, 0), 1);
+  EXPECT_EQ(rw.IsLocked(), 1);
+  EXPECT_EQ(rw.IsReadOnly(), 0);
+  // Another figure sees the file in use.
+  CRoFig other;
+  ASSERT_EQ(other.Load(path.c_str(), 0, 0), 1);
+  EXPECT_EQ(other.IsReadOnly(), 1);
+}
+
+TEST_F(FigFileTest, TablesReadUnderTheDrawingsCodePage) {
+  CRoFig fig;
+  Fill(fig);
+  const std::string path = Path("cp.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  const LCID before = GetThreadLocale();
+  SetThreadLocale(0x0409);
+  CRoFig back;
+  const int loaded = back.Load(path.c_str(), 0, 1);
+  const LCID after = GetThreadLocale();
+  SetThreadLocale(before);
+  ASSERT_EQ(loaded, 1);
+  EXPECT_EQ(after, 0x0409u);
+  EXPECT_EQ(back.GetFigInt()->GetLCID(), FIGCTRL_LCID_JAPANESE);
+  EXPECT_GE(back.GetLayerCtrl()->GetIndex("外形線"), 0);
+}
+
+TEST(FigKindTest, RecognisesNativeDrawings) {
+  ScratchDir dir("figkind");
+  CRoFig fig;
+  const std::string path = dir.Path("k.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  std::string b = ReadFile(path);
+  FigCtrl out{};
+  EXPECT_EQ(CRoFig::IsKindFig(path.c_str(), &out), 1);
+  EXPECT_EQ(memcmp(&out, b.data(), FIGCTRL_SIZE), 0);
+  PutU32(b, 27, FIGCTRL_VERSION_NEWER);
+  WriteFile(path, b);
+  EXPECT_EQ(CRoFig::IsKindFig(path.c_str(), nullptr), 1);
+  PutU32(b, 27, 0x01000000);
+  WriteFile(path, b);
+  EXPECT_EQ(CRoFig::IsKindFig(path.c_str(), nullptr), 0);
+  WriteFile(path, b.substr(0, FIGCTRL_SIZE - 1));
+  EXPECT_EQ(CRoFig::IsKindFig(path.c_str(), nullptr), 0);
+  EXPECT_EQ(CRoFig::IsKindFig(dir.Path("none").c_str(), nullptr), 0);
+  EXPECT_EQ(CRoFig::IsKindFig(nullptr, nullptr), 0);
+}
+
+}  // namespace fig_file_test
