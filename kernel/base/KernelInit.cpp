@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/RoLocaleHelper.h"
 #include "base/RoLocalResource.h"
+#include "figure/RoFig.h"
+#include "gdi/winfont.h"
 #include "win/codepage.h"
 #include "win/winmodule.h"
 
@@ -20,7 +23,6 @@ namespace KernelInit_detail {
 #define KERNEL_DLL_PROCESS_ATTACH 1
 
 std::atomic<HINSTANCE> g_managerInstance{nullptr};
-std::atomic<int> g_notUseLstFig{0};
 
 // Library entry: registers the extension module on attach, ends the
 // registration on detach; other reasons do nothing.
@@ -47,12 +49,18 @@ __attribute__((destructor)) void KernelDetach() { KernelDllMain(HalcorDLL.hModul
 #undef KERNEL_DLL_PROCESS_DETACH
 #undef KERNEL_DLL_PROCESS_ATTACH
 
+// Whether the screen has a font of the face in the character set.
+BOOL KernelFaceExists(const char* faceName, BYTE charSet) {
+  return brask::FindFontFace(faceName, charSet, nullptr) ? TRUE : FALSE;
+}
+
 }  // namespace KernelInit_detail
 
 extern "C" int _roKernel_InitInstance() {
   // The chain entry lives until the registration ends.
   new CDynLinkLibrary(HalcorDLL, FALSE);
   CRoLocalResource::LoadLangResource(HalcorDLL, 0);
+  CRoLocaleHelper::SetFaceExistsProc(KernelInit_detail::KernelFaceExists);
   return 0;
 }
 
@@ -70,8 +78,8 @@ extern "C" int _roKernel_SetControl(LPCSTR lpszName, VARIANT* pValue) {
   if (_mbsicmp(reinterpret_cast<const unsigned char*>(lpszName),
                reinterpret_cast<const unsigned char*>("CRoFig::bNotUseLstFig")) == 0 &&
       pValue->vt == VT_BOOL)
-    KernelInit_detail::g_notUseLstFig.store(pValue->boolVal ? 1 : 0);
+    CRoFig::m_bNotUseLstFig = pValue->boolVal ? 1 : 0;
   return 0;
 }
 
-int roKernelIsNotUseLstFig() { return KernelInit_detail::g_notUseLstFig.load(); }
+int roKernelIsNotUseLstFig() { return CRoFig::m_bNotUseLstFig; }

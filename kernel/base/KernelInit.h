@@ -22,6 +22,5 @@ extern "C" HINSTANCE _roKernel_GetManagerInstance();
 // switch; anything else changes nothing. Returns 0.
 extern "C" int _roKernel_SetControl(LPCSTR lpszName, VARIANT* pValue);
 
-// Seam: the no-figure-list switch that new figures read; the figure
-// subsystem takes it over when it lands.
+// The no-figure-list switch that new figures read.
 int roKernelIsNotUseLstFig();

@@ -232,9 +232,9 @@ CRoFig::~CRoFig() {
   CutFather();
   SetPathName(nullptr);
   DeleteParts();
-  if (m_bNotUseLstFig == 0) {
-    if (POSITION pos = m_lstFig.Find(this)) m_lstFig.RemoveAt(pos);
-  }
+  // Also when the switch changed since construction: the list never keeps a
+  // deleted figure.
+  if (POSITION pos = m_lstFig.Find(this)) m_lstFig.RemoveAt(pos);
   const CString folder = GetFigTempFolder(0);
   if (!folder.IsEmpty()) {
     std::error_code ec;

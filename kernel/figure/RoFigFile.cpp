@@ -90,6 +90,29 @@ CString BackupPath(const CString& path) {
   return (dot > slash ? path.Left(dot) : path) + ".bak";
 }
 
+// The figure written to or read from the file through an archive with a
+// 4096-byte buffer (a written file is flushed to disk); 1, or 0 when the class
+// library raised an archive, memory or file exception.
+int SerializeFile(CRoFig& fig, CFile& file, UINT mode) {
+  try {
+    CArchive ar(&file, mode, 4096);
+    try {
+      fig.Serialize(ar);
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+    if (mode == CArchive::store) file.Flush();
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace RoFigFile_detail
 
 int CRoFig::m_bSaveBackup = 0;
@@ -184,22 +207,7 @@ int CRoFig::Load(const char* lpszPath, int bLock, int bReadOnly) {
   const int savedType = m_nStreamType;
   if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_READ;
 
-  int result = 1;
-  try {
-    CArchive ar(&file, CArchive::load, 4096);
-    try {
-      Serialize(ar);
-    } catch (...) {
-      ar.Abort();
-      throw;
-    }
-    ar.Close();
-  } catch (CException* e) {
-    e->Delete();
-    result = 0;
-  } catch (const std::bad_alloc&) {
-    result = 0;
-  }
+  const int result = SerializeFile(*this, file, CArchive::load);
   m_lpszStreamPath = nullptr;
   file.Close();
 
@@ -270,22 +278,7 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   m_lpszStreamPath = lpszStreamPath;
   const int savedType = m_nStreamType;
   if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_WRITE;
-  try {
-    CArchive ar(&file, CArchive::store, 4096);
-    try {
-      Serialize(ar);
-      ar.Close();
-    } catch (...) {
-      ar.Abort();
-      throw;
-    }
-    file.Flush();
-  } catch (CException* e) {
-    e->Delete();
-    result = 0;
-  } catch (const std::bad_alloc&) {
-    result = 0;
-  }
+  result = SerializeFile(*this, file, CArchive::store);
   m_lpszStreamPath = nullptr;
   try {
     file.Close();

@@ -98,6 +98,23 @@ TEST(FigureTest, IdentifiersAreUniqueAndStable) {
   EXPECT_EQ(again.dwHighDateTime, ia.dwHighDateTime);
 }
 
+TEST(FigureTest, LiveFigureList) {
+  const INT_PTR before = CRoFig::m_lstFig.GetCount();
+  {
+    CRoFig listed;
+    EXPECT_EQ(CRoFig::m_lstFig.GetCount(), before + 1);
+    EXPECT_NE(CRoFig::m_lstFig.Find(&listed), nullptr);
+    CRoFig::m_bNotUseLstFig = 1;
+    {
+      CRoFig unlisted;
+      EXPECT_EQ(CRoFig::m_lstFig.Find(&unlisted), nullptr);
+    }
+    // Switched on after it was listed: its deletion still takes it out.
+  }
+  CRoFig::m_bNotUseLstFig = 0;
+  EXPECT_EQ(CRoFig::m_lstFig.GetCount(), before);
+}
+
 TEST(FigureTest, CopyTakesTheSelectedParts) {
   CRoFig src;
   src.GetFigInt()->SetFigInfoString("Name", "元図");
