@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/RoLocaleHelper.h"
 #include "base/RoLocalResource.h"
 #include "figure/RoFig.h"
+#include "gdi/winfont.h"
 #include "win/codepage.h"
 #include "win/winmodule.h"
 
@@ -47,12 +49,18 @@ __attribute__((destructor)) void KernelDetach() { KernelDllMain(HalcorDLL.hModul
 #undef KERNEL_DLL_PROCESS_DETACH
 #undef KERNEL_DLL_PROCESS_ATTACH
 
+// Whether the screen has a font of the face in the character set.
+BOOL KernelFaceExists(const char* faceName, BYTE charSet) {
+  return brask::FindFontFace(faceName, charSet, nullptr) ? TRUE : FALSE;
+}
+
 }  // namespace KernelInit_detail
 
 extern "C" int _roKernel_InitInstance() {
   // The chain entry lives until the registration ends.
   new CDynLinkLibrary(HalcorDLL, FALSE);
   CRoLocalResource::LoadLangResource(HalcorDLL, 0);
+  CRoLocaleHelper::SetFaceExistsProc(KernelInit_detail::KernelFaceExists);
   return 0;
 }
 

@@ -9,8 +9,9 @@
 // handle (the language-resource library once loaded, else the module).
 extern AFX_EXTENSION_MODULE HalcorDLL;
 
-// Joins the resource chain and loads the kernel's language resources. The
-// host calls it once at start-up, before the manager's initialiser. Returns 0.
+// Joins the resource chain, loads the kernel's language resources and installs
+// the installed-font test of the locale helper. The host calls it once at
+// start-up, before the manager's initialiser. Returns 0.
 extern "C" int _roKernel_InitInstance();
 // The kernel library's module handle.
 extern "C" HINSTANCE _roKernel_GetModuleHandle();

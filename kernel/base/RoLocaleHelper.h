@@ -60,9 +60,9 @@ class CRoLocaleHelper {
   static int IsJapan();
   static int GetReleaseCount();
 
-  // Seam: font enumeration belongs to the GDI layer, which installs a test of
-  // whether a face exists in a character set on the screen. Without one a
-  // face is taken to exist.
+  // The test of whether a face exists in a character set on the screen; the
+  // kernel's start-up installs the platform's font lookup. Without one a face
+  // is taken to exist.
   typedef BOOL (*FaceExistsProc)(const char* faceName, BYTE charSet);
   static void SetFaceExistsProc(FaceExistsProc proc);
 

@@ -9,6 +9,7 @@
 #include "base/RoLocalResource.h"
 #include "base/RoLocaleHelper.h"
 #include "figure/RoCharStyle.h"
+#include "gdi/winfont.h"
 #include "win/winlocale.h"
 
 IMPLEMENT_SERIAL(CRoFontStyle, CObject, 1)
@@ -25,12 +26,21 @@ constexpr int kAutoHigh = 255;
 
 [[noreturn]] void Fail(int cause, const char* name) { AfxThrowArchiveException(cause, name); }
 
-// Seam: the platform layer has no font enumeration on the screen's device
-// context yet; until it has, no system font is reported installed.
-int FindInstalledFont(const char* /*face31*/, CRoFontStyle::SysFont* /*found*/) { return 0; }
+// The first installed font of any character set whose family has the face
+// name, as the font enumeration on the screen reports it.
+int FindInstalledFont(const char* face31, CRoFontStyle::SysFont* found) {
+  brask::FontFace face;
+  if (!brask::FindFontFace(face31, DEFAULT_CHARSET, &face)) return 0;
+  static_assert(sizeof(found->face) == sizeof(face.faceName));
+  memcpy(found->face, face.faceName, sizeof(found->face));
+  found->face[sizeof(found->face) - 1] = '\0';
+  found->charSet = face.charSet;
+  found->pitchAndFamily = face.pitchAndFamily;
+  return 1;
+}
 
-// String resource text; the text it carries stands in while the kernel's
-// string table lacks the id (Seam: ids 5098 and 5099).
+// String resource text; the given text stands in when a language resource
+// lacks the id.
 CString KernelText(UINT id, const char* text) {
   CString s(CRoLocalResource::ToString(HalcorDLL, id));
   if (s.IsEmpty()) s = text;

@@ -8,6 +8,9 @@
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
+#include "afx/afxres.h"
+#include "base/KernelInit.h"
+#include "base/RoLocaleHelper.h"
 #include "figure/RoFontStyle.h"
 
 namespace fig_fontstyle_test {
@@ -58,12 +61,12 @@ TEST(FigTableFontEntry, CodePagesEqualityAndFaces) {
   EXPECT_EQ(vector.GetCodePage(), 932);
   EXPECT_FALSE(vector.IsTrueType());
   EXPECT_TRUE(vector.IsValid());
-  CRoFontStyle arial = Font("Arial", 0, 1252);
-  EXPECT_EQ(arial.GetCodePage(), 1252);
-  EXPECT_TRUE(arial.IsTrueType());
-  EXPECT_FALSE(arial.IsFixedPitch());
-  EXPECT_FALSE(arial.IsVariablePitch());
-  EXPECT_FALSE(arial.IsMBCSFont());
+  CRoFontStyle missing = Font("NoSuchFace", 0, 1252);
+  EXPECT_EQ(missing.GetCodePage(), 1252);
+  EXPECT_TRUE(missing.IsTrueType());
+  EXPECT_FALSE(missing.IsFixedPitch());
+  EXPECT_FALSE(missing.IsVariablePitch());
+  EXPECT_FALSE(missing.IsMBCSFont());
 
   EXPECT_TRUE(Font("Arial", 1, 932) == Font("Arial", 1, 932, "other name"));
   EXPECT_TRUE(Font("Arial", 1, 932) != Font("Arial", 1, 1252));
@@ -81,6 +84,61 @@ TEST(FigTableFontEntry, CodePagesEqualityAndFaces) {
   EXPECT_STREQ(copy.GetFaceName(), "Arial");
   EXPECT_STREQ(copy.GetStoredName(), "n");
   EXPECT_EQ(copy.GetFlags(), 9u);
+}
+
+// The faces Japanese drawings name are found as the installed IPA fonts.
+TEST(FigTableFontEntry, SystemFontIsTheInstalledFace) {
+  struct Case {
+    const char* face;
+    int valid, vertical, fixed, variable, mbcs;
+  };
+  const Case cases[] = {
+      {"ＭＳ ゴシック", 1, 0, 1, 0, 1},
+      {"@ＭＳ 明朝", 1, 1, 1, 0, 1},
+      {"ＭＳ Ｐゴシック", 1, 0, 0, 1, 1},
+      {"IPAPMincho", 1, 0, 0, 1, 1},
+      {"NoSuchFace", 0, 0, 0, 0, 0},
+      {"@NoSuchFace", 0, 1, 0, 0, 0},  // vertical by the stored name
+      {"", 1, 0, 0, 0, 0},             // the vector font
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    CRoFontStyle f = Font(c.face);
+    EXPECT_EQ(f.IsValid(), c.valid);
+    EXPECT_EQ(f.IsVertical(), c.vertical);
+    EXPECT_EQ(f.IsFixedPitch(), c.fixed);
+    EXPECT_EQ(f.IsVariablePitch(), c.variable);
+    EXPECT_EQ(f.GetCharSet(), c.mbcs ? 128 : 0);
+    EXPECT_EQ(f.IsMBCSFont(), c.mbcs);
+  }
+
+  // A changed face looks the font up again; a copy and a loaded entry look it up themselves.
+  CRoFontStyle f = Font("ＭＳ ゴシック");
+  f.SetFaceName("NoSuchFace");
+  EXPECT_FALSE(f.IsValid());
+  EXPECT_EQ(f.GetCharSet(), 0);
+  f.SetFaceName("ＭＳ 明朝");
+  const CRoFontStyle copy(f);
+  EXPECT_TRUE(copy.IsValid());
+  EXPECT_TRUE(copy.IsFixedPitch());
+  CRoFontStyleCtrl t;
+  t.Add(f, 3);
+  CRoFontStyleCtrl r;
+  ASSERT_EQ(Load(r, Save(t)), -1);
+  ASSERT_NE(r.GetStyle(3), nullptr);
+  EXPECT_TRUE(r.GetStyle(3)->IsValid());
+  EXPECT_EQ(r.GetStyle(3)->GetCharSet(), 128);
+}
+
+// Start-up installs the installed-face test that character sets of faces ask.
+TEST(FigTableFontEntry, StartUpInstallsTheFaceTest) {
+  ASSERT_EQ(_roKernel_InitInstance(), 0);
+  EXPECT_EQ(CRoLocaleHelper::GetCharSet(932, "ＭＳ ゴシック"), 128);
+  EXPECT_EQ(CRoLocaleHelper::GetCharSet(932, "@ＭＳ Ｐ明朝"), 128);
+  EXPECT_EQ(CRoLocaleHelper::GetCharSet(932, "NoSuchFace"), 1);
+  EXPECT_EQ(CRoLocaleHelper::GetCharSet(936, "ＭＳ ゴシック"), 1);  // no simplified Chinese glyphs
+  CRoLocaleHelper::SetFaceExistsProc(nullptr);
+  delete AfxFindDynLinkLibrary(HalcorDLL.hModule);
 }
 
 TEST(FigTableFontTable, AddLookupAndUsage) {
