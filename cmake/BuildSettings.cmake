@@ -12,11 +12,19 @@ endif()
 option(BRASK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(BRASK_UNITY "Unity builds for the libraries" ON)
 option(BRASK_PCH "Precompiled headers" ON)
+option(BRASK_FUZZ "Fuzzing build (clang): libFuzzer coverage and the fuzz programs" OFF)
 
-# Narrow literals are code page 932, sources are UTF-8.
+# Narrow literals are code page 932, sources are UTF-8. clang cannot convert
+# narrow literals to another code page: they stay UTF-8, which only a fuzzing
+# build may accept.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(BRASK_EXEC_CHARSET)
+else()
+  set(BRASK_EXEC_CHARSET -fexec-charset=CP932)
+endif()
 # Reproducible floating point at the tolerance edge: no contraction, no fast-math.
 add_compile_options(
-  -finput-charset=UTF-8 -fexec-charset=CP932
+  -finput-charset=UTF-8 ${BRASK_EXEC_CHARSET}
   -ffp-contract=off -fno-fast-math
   -Wall -Wextra -Wno-unused-parameter -Wno-multichar
 )
@@ -28,6 +36,14 @@ endif()
 if(BRASK_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(BRASK_FUZZ)
+  # Coverage for libFuzzer everywhere; the fuzz programs link the fuzzer itself.
+  # The sanitizer runtimes are shared so that the shared libraries resolve them.
+  add_compile_options(-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -shared-libsan)
 endif()
 
 find_program(CCACHE_PROGRAM ccache)

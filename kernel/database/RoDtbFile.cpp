@@ -138,6 +138,8 @@ void CRoDtb::Serialize(CArchive& ar) {
   if (ar.Read(m_reserved, sizeof(m_reserved)) != sizeof(m_reserved))
     AfxThrowArchiveException(CArchiveException::endOfFile, cls);
   const bool packed = std::memcmp(marker, kPacked, 4) == 0;
+  // Cells the stored data filled; a packed store may claim more, which stay zero.
+  uint64_t filled = count;
 
   if (count > 0) {
     const uint64_t total = static_cast<uint64_t>(count) * DTB_CELL_SIZE;
@@ -197,6 +199,7 @@ void CRoDtb::Serialize(CArchive& ar) {
       // Cells that no stored block reached are cleared.
       const uint64_t dirty = oldUsed < total ? oldUsed : total;
       if (place < dirty) std::memset(cells + place, 0, static_cast<size_t>(dirty - place));
+      filled = (place + DTB_CELL_SIZE - 1) / DTB_CELL_SIZE;
       m_nCellCount = static_cast<int>(count);
     }
   }
@@ -207,6 +210,12 @@ void CRoDtb::Serialize(CArchive& ar) {
       AfxThrowArchiveException(CArchiveException::endOfFile, cls);
     param.nodeNames = 0;  // a stored list pointer means nothing here
     m_attr.Serialize(ar);
+    // Zero cells carry no segment to clear: only the filled cells are walked,
+    // so that a few bytes claiming millions of empty cells neither take the
+    // time nor commit the memory of touching them all.
+    const int all = m_nCellCount;
+    m_nCellCount = static_cast<int>(filled < static_cast<uint64_t>(all) ? filled : all);
     SetArrangeParam(&param);
+    m_nCellCount = all;
   }
 }
