@@ -87,29 +87,11 @@ CRoFig* Figure() {
 }
 
 // Writes the figure; false when the archive threw.
-bool Save(CRoFig& fig, CMemFile& file) {
-  try {
-    CArchive ar(&file, CArchive::store);
-    fig.Serialize(ar);
-    ar.Close();
-    return true;
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return false;
-}
+bool Save(CRoFig& fig, CMemFile& file) { return fig.SerializeFile(file, CArchive::store) != 0; }
 
 bool Load(CRoFig& fig, CMemFile& file) {
-  try {
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    fig.Serialize(ar);
-    ar.Close();
-    return true;
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return false;
+  file.SeekToBegin();
+  return fig.SerializeFile(file, CArchive::load) != 0;
 }
 
 // The saved drawing, kept for the load benchmark.

@@ -13,6 +13,7 @@
 #include "win/wintypes.h"
 
 class CArchive;
+class CFile;
 class CRoConverter;
 class CRoFigInt;
 class CRoDtbCtrl;
@@ -83,6 +84,10 @@ class CRoFig : public CObject {
 
   // Native drawing file (writes when the archive stores, reads otherwise).
   void Serialize(CArchive& ar) override;
+  // Serialize through an archive over the file (CArchive::store or ::load;
+  // a written file is flushed to disk): 1, or 0 when the class library raised
+  // an archive, memory or file exception.
+  int SerializeFile(CFile& file, UINT mode);
   void AssertValid() const override {}
   void Dump(CDumpContext&) const override {}
 

@@ -90,29 +90,6 @@ CString BackupPath(const CString& path) {
   return (dot > slash ? path.Left(dot) : path) + ".bak";
 }
 
-// The figure written to or read from the file through an archive with a
-// 4096-byte buffer (a written file is flushed to disk); 1, or 0 when the class
-// library raised an archive, memory or file exception.
-int SerializeFile(CRoFig& fig, CFile& file, UINT mode) {
-  try {
-    CArchive ar(&file, mode, 4096);
-    try {
-      fig.Serialize(ar);
-      ar.Close();
-    } catch (...) {
-      ar.Abort();
-      throw;
-    }
-    if (mode == CArchive::store) file.Flush();
-  } catch (CException* e) {
-    e->Delete();
-    return 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  return 1;
-}
-
 }  // namespace RoFigFile_detail
 
 int CRoFig::m_bSaveBackup = 0;
@@ -182,6 +159,26 @@ void CRoFig::SerializeTables(CArchive& ar) {
   for (CObject* table : tables) table->Serialize(ar);
 }
 
+int CRoFig::SerializeFile(CFile& file, UINT mode) {
+  try {
+    CArchive ar(&file, mode, 4096);
+    try {
+      Serialize(ar);
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+    if (mode == CArchive::store) file.Flush();
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
 // ---------------------------------------------------------------------------
 // Load and save
 
@@ -207,7 +204,7 @@ int CRoFig::Load(const char* lpszPath, int bLock, int bReadOnly) {
   const int savedType = m_nStreamType;
   if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_READ;
 
-  const int result = SerializeFile(*this, file, CArchive::load);
+  const int result = SerializeFile(file, CArchive::load);
   m_lpszStreamPath = nullptr;
   file.Close();
 
@@ -278,7 +275,7 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   m_lpszStreamPath = lpszStreamPath;
   const int savedType = m_nStreamType;
   if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_WRITE;
-  result = SerializeFile(*this, file, CArchive::store);
+  result = SerializeFile(file, CArchive::store);
   m_lpszStreamPath = nullptr;
   try {
     file.Close();

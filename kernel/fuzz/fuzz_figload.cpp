@@ -33,34 +33,13 @@ uint64_t CellCount(const CRoFig& fig) {
 }
 
 bool ReadFigure(CRoFig& fig, std::vector<BYTE>& bytes) {
-  try {
-    CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    try {
-      fig.Serialize(ar);
-    } catch (...) {
-      ar.Abort();
-      throw;
-    }
-    ar.Close();
-    return true;
-  } catch (CException* e) {
-    e->Delete();
-  } catch (const std::bad_alloc&) {
-  }
-  return false;
+  CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
+  return fig.SerializeFile(file, CArchive::load) != 0;
 }
 
 void WriteFigure(CRoFig& fig) {
-  try {
-    CMemFile file(64 * 1024);
-    CArchive ar(&file, CArchive::store);
-    fig.Serialize(ar);
-    ar.Close();
-  } catch (CException* e) {
-    e->Delete();
-  } catch (const std::bad_alloc&) {
-  }
+  CMemFile file(64 * 1024);
+  fig.SerializeFile(file, CArchive::store);
 }
 
 }  // namespace fuzz_figload_detail

@@ -37,11 +37,7 @@ namespace fs = std::filesystem;
 
 Bytes SaveFig(CRoFig& fig) {
   CMemFile file(64 * 1024);
-  {
-    CArchive ar(&file, CArchive::store);
-    fig.Serialize(ar);
-    ar.Close();
-  }
+  EXPECT_EQ(fig.SerializeFile(file, CArchive::store), 1);
   Bytes out(static_cast<size_t>(file.GetLength()));
   file.SeekToBegin();
   if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
@@ -51,16 +47,8 @@ Bytes SaveFig(CRoFig& fig) {
 // True when the bytes were read as a drawing.
 bool LoadFig(CRoFig& fig, const Bytes& bytes) {
   Bytes copy = bytes;
-  try {
-    CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
-    CArchive ar(&file, CArchive::load);
-    fig.Serialize(ar);
-    ar.Close();
-    return true;
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return false;
+  CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
+  return fig.SerializeFile(file, CArchive::load) != 0;
 }
 
 void AddLinesAndArcs(CRoFig& fig, int count) {
