@@ -235,10 +235,11 @@ CRoFig::~CRoFig() {
   // Also when the switch changed since construction: the list never keeps a
   // deleted figure.
   if (POSITION pos = m_lstFig.Find(this)) m_lstFig.RemoveAt(pos);
-  const CString folder = GetFigTempFolder(0);
-  if (!folder.IsEmpty()) {
+  // Only the folder this figure made: figures outside the manager's list share
+  // their number, and with it the folder name.
+  if (!m_strCreatedTempFolder.IsEmpty()) {
     std::error_code ec;
-    std::filesystem::remove_all(brask::OsPath(folder.GetString()), ec);
+    std::filesystem::remove_all(brask::OsPath(m_strCreatedTempFolder.GetString()), ec);
   }
 }
 
@@ -521,7 +522,7 @@ CString CRoFig::GetFigTempFolder(int bCreate) const {
                 static_cast<unsigned>(m_nNo));
   DWORD attrs = GetFileAttributesA(folder);
   if (attrs == INVALID_FILE_ATTRIBUTES && bCreate) {
-    CreateDirectoryA(folder, nullptr);
+    if (CreateDirectoryA(folder, nullptr)) m_strCreatedTempFolder = folder;
     attrs = GetFileAttributesA(folder);
   }
   if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0) return CString();

@@ -153,7 +153,8 @@ class CRoFig : public CObject {
   // 1 for a native drawing (its 2558-byte header is copied to pOut when given).
   static int IsKindFig(const char* lpszPath, FigCtrl* pOut);
   // "$$Fig<pid>-<no>" under the temporary path, with a trailing separator
-  // when it exists; "" otherwise.
+  // when it exists; "" otherwise. A folder this figure creates is deleted
+  // with the figure.
   CString GetFigTempFolder(int bCreate) const;
   // Appends the files the drawing depends on; always -1.
   int GetLinkedFiles(unsigned flags, CStringArray& out) const;
@@ -195,6 +196,8 @@ class CRoFig : public CObject {
   int m_nFatherKind = 0;
   int m_nStreamType = STREAM_NONE;
   const char* m_lpszStreamPath = nullptr;
+  // The temporary folder this figure created; deleted with the figure.
+  mutable CString m_strCreatedTempFolder;
   // The figure's own answers to what its store set and layer table ask of
   // its other parts.
   std::unique_ptr<RoFig_detail::FigParts> m_pParts;

@@ -269,6 +269,12 @@ TEST(FigureTest, TemporaryFolderIsNamedAndRemoved) {
     EXPECT_EQ(folder.substr(folder.size() - strlen(expected)), expected);
     std::ofstream(folder + "scratch.txt") << "x";
     EXPECT_EQ(fig.GetFigTempFolder(0).GetString(), folder);
+    {
+      // Another figure of the same number that never made the folder leaves it.
+      CRoFig same(3);
+      EXPECT_EQ(same.GetFigTempFolder(0).GetString(), folder);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "scratch.txt"));
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
