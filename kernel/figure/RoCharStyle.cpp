@@ -227,16 +227,9 @@ int CRoCharStyleCtrl::Update(const CRoCharStyleCtrl& other) {
 int CRoCharStyleCtrl::Add(const CRoCharStyle& style, int number) {
   using namespace RoCharStyle_detail;
   if (GetIndex(style.GetName().GetString()) >= 0) return -1;
-  int key = number;
-  if (number >= 0 && number <= 255) {
-    if (m_aStyle.LookupKey(number) != nullptr) return -1;
-  } else if (!roFigTableAutoKey(m_aStyle, kAutoLow, kAutoHigh, &key)) {
-    return -1;
-  }
-  CRoCharStyle* copy = new CRoCharStyle(style);
-  copy->SetStyleNo(static_cast<WORD>(key));
-  m_aStyle.m_mapKey.SetAt(key, copy);
-  const int index = static_cast<int>(m_aStyle.Add(copy));
+  const int index = roFigTableAdd(m_aStyle, style, number, 0, kAutoLow, kAutoHigh,
+                                  [](CRoCharStyle& e, int k) { e.SetStyleNo(static_cast<WORD>(k)); });
+  if (index < 0) return -1;
   for (int& slot : m_nActive)
     if (GetAt(slot) == nullptr) slot = index;
   return index;

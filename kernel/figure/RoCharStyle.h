@@ -27,34 +27,6 @@ int roFigTableUndoRecording(const CRoFigBase* table);
 // of a whole table (entry null, number -1). 1 when recorded, else 0.
 int roFigTablePutUndo(CRoFigBase* table, int kind, const CObject* entry, int number);
 
-// Chooses a free number in [low, high]: the remembered next key when it is in
-// the range and free, else the lowest free one; then remembers the first free
-// key above the chosen one, else the lowest free one below it, else low - 1.
-// 1 and the key, or 0 when every key of the range is taken.
-template <class TYPE>
-int roFigTableAutoKey(CRoPtrArray<TYPE>& table, int low, int high, int* key) {
-  auto isFree = [&table](int k) { return table.LookupKey(k) == nullptr; };
-  int chosen = -1;
-  if (table.m_nNextKey >= low && table.m_nNextKey <= high && isFree(table.m_nNextKey)) chosen = table.m_nNextKey;
-  for (int k = low; chosen < 0 && k <= high; ++k)
-    if (isFree(k)) chosen = k;
-  if (chosen < 0) return 0;
-  table.m_nNextKey = low - 1;
-  for (int k = chosen + 1; k <= high; ++k)
-    if (isFree(k)) {
-      table.m_nNextKey = k;
-      break;
-    }
-  if (table.m_nNextKey == low - 1)
-    for (int k = low; k < chosen; ++k)
-      if (isFree(k)) {
-        table.m_nNextKey = k;
-        break;
-      }
-  *key = chosen;
-  return 1;
-}
-
 class CRoCharStyle : public CObject {
   DECLARE_SERIAL(CRoCharStyle)
 

@@ -1,6 +1,5 @@
 #include "figure/RoFig.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "base/KernelInit.h"
+#include "base/RoPathString.h"
 #include "base/RoLocalResource.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -35,6 +35,12 @@ CTypedPtrList<CObList, CRoFig*> CRoFig::m_lstFig;
 int CRoFig::m_bNotUseLstFig = 0;
 
 namespace RoFig_detail {
+
+// Visits every live record of every store of the set.
+void LoopAllRecords(CRoDtbCtrl* set, RoDtbLoopProc proc, LONG_PTR data) {
+  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no))
+    if (CRoDtb* dtb = set->GetPtr(no)) dtb->LoopPtr(0, 0xFFFF, proc, data);
+}
 
 // What the store set and the layer table ask of the figure's other parts.
 class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
@@ -72,18 +78,14 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
       void (*visit)(int, void*);
       void* data;
     } ctx{visit, data};
-    for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
-      CRoDtb* dtb = set->GetPtr(no);
-      if (dtb == nullptr) continue;
-      dtb->LoopPtr(
-          0, 0xFFFF,
-          [](DWORD, CRoDtb*, DWORD, const DtbRecord* rec, LONG_PTR l) -> int {
-            auto* c = reinterpret_cast<Ctx*>(l);
-            if (rec != nullptr) c->visit(rec->layer, c->data);
-            return 0;
-          },
-          reinterpret_cast<LONG_PTR>(&ctx));
-    }
+    LoopAllRecords(
+        set,
+        [](DWORD, CRoDtb*, DWORD, const DtbRecord* rec, LONG_PTR l) -> int {
+          auto* c = reinterpret_cast<Ctx*>(l);
+          if (rec != nullptr) c->visit(rec->layer, c->data);
+          return 0;
+        },
+        reinterpret_cast<LONG_PTR>(&ctx));
   }
 
  private:
@@ -160,44 +162,23 @@ struct RecordStep {
   CRoFig* fig;
   int code;
   LONG_PTR l2, l3;
-  int no;
 };
 
 // Hands each record (a work copy) to the record's procedures.
 void WalkRecords(CRoFig* pFig, int nCode, LONG_PTR l2, LONG_PTR l3) {
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
   if (set == nullptr) return;
-  RecordStep step{pFig, nCode, l2, l3, -1};
-  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
-    CRoDtb* dtb = set->GetPtr(no);
-    if (dtb == nullptr) continue;
-    step.no = no;
-    dtb->LoopPtr(
-        0, 0xFFFF,
-        [](DWORD, CRoDtb*, DWORD addr, const DtbRecord*, LONG_PTR l) -> int {
-          auto* s = reinterpret_cast<RecordStep*>(l);
-          CRoDtbRecord rec;
-          if (s->fig->GetDtbCtrl()->Read(s->no, addr, &rec) > 0)
-            CRoFig::NotifyEntityProcFunc(&rec, s->code, s->l2, s->l3);
-          return 0;
-        },
-        reinterpret_cast<LONG_PTR>(&step));
-  }
-}
-
-CString FileNamePart(const CString& path) {
-  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-  return slash >= 0 ? path.Mid(slash + 1) : path;
-}
-
-CString FolderPart(const CString& path) {
-  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-  return slash >= 0 ? path.Left(slash + 1) : CString();
-}
-
-bool FileExists(const char* path) {
-  const DWORD a = GetFileAttributesA(path);
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  RecordStep step{pFig, nCode, l2, l3};
+  LoopAllRecords(
+      set,
+      [](DWORD, CRoDtb* dtb, DWORD addr, const DtbRecord*, LONG_PTR l) -> int {
+        auto* s = reinterpret_cast<RecordStep*>(l);
+        CRoDtbRecord rec;
+        if (s->fig->GetDtbCtrl()->Read(dtb->GetDtbNo(), addr, &rec) > 0)
+          CRoFig::NotifyEntityProcFunc(&rec, s->code, s->l2, s->l3);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&step));
 }
 
 const char* KernelText(UINT id) {
@@ -531,7 +512,7 @@ CString CRoFig::GetFigTempFolder(int bCreate) const {
 
 int CRoFig::GetLinkedFiles(unsigned /*flags*/, CStringArray& out) const {
   using namespace RoFig_detail;
-  const CString folder = FolderPart(m_strPathName);
+  const CString folder = CRoPathString(m_strPathName).GetDir(1);
   if (m_pExtraDataCtrl != nullptr) {
     if (CRoExtraData* data = m_pExtraDataCtrl->GetData("CRoPicture")) {
       const auto* base = static_cast<const BYTE*>(data->GetBasePtr());
@@ -551,8 +532,8 @@ int CRoFig::GetLinkedFiles(unsigned /*flags*/, CStringArray& out) const {
           const size_t textLen = strnlen(text, length - 36);
           if (linked >= 1 && textLen > 0) {
             CString path(text, static_cast<int>(textLen));
-            const bool absolute = path[0] == '/' || path[0] == '\\' || (path.GetLength() > 1 && path[1] == ':');
-            if (!absolute && !folder.IsEmpty()) path = folder + path;
+            CString full;
+            if (CRoPathString::IncPath(path) && CRoPathString::GetFullPath(path, folder, &full)) path = full;
             out.Add(path + KernelText(6011));
           }
         }
@@ -560,14 +541,11 @@ int CRoFig::GetLinkedFiles(unsigned /*flags*/, CStringArray& out) const {
       }
     }
   }
-  const int dot = m_strPathName.ReverseFind('.');
-  if (dot >= 0) {
-    CString ext = m_strPathName.Mid(dot);
-    ext.MakeUpper();
-    if (ext == ".SFC" || ext == ".P21") {
-      const CString saf = m_strPathName.Left(dot) + ".SAF";
-      if (FileExists(saf)) out.Add(saf + KernelText(6012));
-    }
+  CRoPathString saf(m_strPathName);
+  const CString ext = saf.GetExt();
+  if (ext.CompareNoCase(".SFC") == 0 || ext.CompareNoCase(".P21") == 0) {
+    saf.SetExt(".SAF");
+    if (saf.IsFileExist()) out.Add(saf + KernelText(6012));
   }
   return -1;
 }
@@ -585,7 +563,7 @@ int CRoFig::LoadTemplate(const char* lpszPath) {
 
 void CRoFig::InitTemplate(const char* lpszPath) {
   if (m_pFigInt != nullptr) {
-    const CString name = RoFig_detail::FileNamePart(lpszPath != nullptr ? lpszPath : "");
+    const CString name = CRoPathString(lpszPath != nullptr ? lpszPath : "").GetFname(1);
     m_pFigInt->SetTemplateName(name);
     for (const char* key : {"Name", "Number", "Designer", "Note[1]", "Note[2]", "Note[3]", "Note[4]", "Note[5]"})
       m_pFigInt->SetFigInfoString(key, "");

@@ -10,22 +10,12 @@
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "afx/afxtempl.h"
+#include "figure/RoFigBase.h"
 #include "win/wintypes.h"
 
 class CArchive;
 class CFile;
 class CRoConverter;
-class CRoFigInt;
-class CRoDtbCtrl;
-class CRoViewCtrl;
-class CRoLayerCtrl;
-class CRoLineStyleCtrl;
-class CRoCharStyleCtrl;
-class CRoFontStyleCtrl;
-class CRoUserLogCtrl;
-class CRoExtraDataCtrl;
-class CRoUndoCtrl;
-class CRoTipInfoCtrl;
 class CRoDtbRecord;
 struct FigCtrl;
 

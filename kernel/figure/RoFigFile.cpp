@@ -1,6 +1,5 @@
 // The native drawing file: the header block, then the eight tables in their
 // fixed order under the drawing's code page; loading and the safe save.
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -11,6 +10,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "base/RoLocaleHelper.h"
+#include "base/RoPathString.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoExtraData.h"
@@ -76,18 +76,6 @@ CString FullPath(const char* path) {
   const DWORD n = GetFullPathNameA(path, sizeof(buf), buf, nullptr);
   if (n == 0 || n >= sizeof(buf)) return CString();
   return CString(buf);
-}
-
-CString FolderOf(const CString& path) {
-  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-  return slash >= 0 ? path.Left(slash + 1) : CString("./");
-}
-
-// The backup beside a drawing: its extension replaced by ".bak".
-CString BackupPath(const CString& path) {
-  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-  const int dot = path.ReverseFind('.');
-  return (dot > slash ? path.Left(dot) : path) + ".bak";
 }
 
 }  // namespace RoFigFile_detail
@@ -260,7 +248,8 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   // target only once it is complete and flushed: a failed or interrupted save
   // leaves the previous drawing whole.
   char temp[MAX_PATH * 4] = {};
-  const CString folder = FolderOf(target);
+  CString folder = CRoPathString(target).GetDir(1);
+  if (folder.IsEmpty()) folder = "./";
   int result = GetTempFileNameA(folder, "~zp", 0, temp) != 0 ? 1 : 0;
   CFile file;
   if (result && !file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
@@ -294,7 +283,9 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
       const auto perms = std::filesystem::status(osTarget, ec).permissions();
       if (!ec) std::filesystem::permissions(osTemp, perms, ec);
       if (m_bSaveBackup) {
-        const std::filesystem::path osBackup = brask::OsPath(BackupPath(target).GetString());
+        CRoPathString backup(target);
+        backup.SetExt(".bak");
+        const std::filesystem::path osBackup = brask::OsPath(backup.GetString());
         std::filesystem::remove(osBackup, ec);
         std::filesystem::create_hard_link(osTarget, osBackup, ec);
         if (ec) std::filesystem::copy_file(osTarget, osBackup, std::filesystem::copy_options::overwrite_existing, ec);

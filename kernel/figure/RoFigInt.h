@@ -155,7 +155,6 @@ class CRoFigInt : public CRoFigEntity {
   int LoadExtraData();
 
  protected:
-  FigCtrl* RefFigCtrl() { return &m_ctrl; }
   PntAttr* RefPntAttr() { return &m_ctrl.pntAttr; }
   LinAttr* RefLinAttr() { return &m_ctrl.linAttr; }
   ChrInfo* RefChrInfo() { return &m_ctrl.chrInfo; }

@@ -245,16 +245,8 @@ int CRoFontStyleCtrl::Update(const CRoFontStyleCtrl& other) {
 
 int CRoFontStyleCtrl::Add(const CRoFontStyle& style, int number) {
   using namespace RoFontStyle_detail;
-  int key = number;
-  if (number >= 0 && number <= 255) {
-    if (m_aStyle.LookupKey(number) != nullptr) return -1;
-  } else if (!roFigTableAutoKey(m_aStyle, kAutoLow, kAutoHigh, &key)) {
-    return -1;
-  }
-  CRoFontStyle* copy = new CRoFontStyle(style);
-  copy->SetStyleNo(static_cast<WORD>(key));
-  m_aStyle.m_mapKey.SetAt(key, copy);
-  return static_cast<int>(m_aStyle.Add(copy));
+  return roFigTableAdd(m_aStyle, style, number, 0, kAutoLow, kAutoHigh,
+                       [](CRoFontStyle& e, int k) { e.SetStyleNo(static_cast<WORD>(k)); });
 }
 
 int CRoFontStyleCtrl::Remove(int index) {

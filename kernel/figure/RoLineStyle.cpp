@@ -248,16 +248,8 @@ int CRoLineStyleCtrl::Update(const CRoLineStyleCtrl& other) {
 int CRoLineStyleCtrl::Add(const CRoLineStyle& style, int number) {
   using namespace RoLineStyle_detail;
   if (GetIndex(style.GetName().GetString()) >= 0) return -1;
-  int key = number;
-  if (number >= 0 && number <= 255) {
-    if (m_aStyle.LookupKey(number) != nullptr) return -1;
-  } else if (!roFigTableAutoKey(m_aStyle, kAutoLow, kAutoHigh, &key)) {
-    return -1;
-  }
-  CRoLineStyle* copy = new CRoLineStyle(style);
-  copy->SetStyleNo(static_cast<WORD>(key));
-  m_aStyle.m_mapKey.SetAt(key, copy);
-  return static_cast<int>(m_aStyle.Add(copy));
+  return roFigTableAdd(m_aStyle, style, number, 0, kAutoLow, kAutoHigh,
+                       [](CRoLineStyle& e, int k) { e.SetStyleNo(static_cast<WORD>(k)); });
 }
 
 int CRoLineStyleCtrl::Remove(int index) {

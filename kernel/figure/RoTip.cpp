@@ -13,6 +13,7 @@
 #include "elements/RoElem.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFigInt.h"
+#include "figure/roFigTable.h"
 #include "view/RoMarkData.h"
 
 IMPLEMENT_SERIAL(CRoTipInfo, CRoElemArray, 1)
@@ -492,16 +493,7 @@ int CRoTipInfoCtrl::Update(const CRoTipInfoCtrl& other) {
 int CRoTipInfoCtrl::Add(const CRoTipInfo& tip, int number) {
   using namespace RoTip_detail;
   if (GetIndex(tip.GetName().GetString()) >= 0) return -1;
-  int key = number;
-  if (number >= 1 && number <= 255) {
-    if (m_aTip.LookupKey(number) != nullptr) return -1;
-  } else if (!roFigTableAutoKey(m_aTip, kAutoLow, kAutoHigh, &key)) {
-    return -1;
-  }
-  CRoTipInfo* copy = new CRoTipInfo(tip);
-  copy->SetNo(key);
-  m_aTip.m_mapKey.SetAt(key, copy);
-  return static_cast<int>(m_aTip.Add(copy));
+  return roFigTableAdd(m_aTip, tip, number, 1, kAutoLow, kAutoHigh, [](CRoTipInfo& e, int k) { e.SetNo(k); });
 }
 
 int CRoTipInfoCtrl::Remove(int index) {

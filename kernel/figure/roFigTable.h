@@ -86,3 +86,50 @@ int roFigTableIndexOf(const CRoPtrArray<T*>& table, const char* name) {
   }
   return -1;
 }
+
+// Chooses a free number in [low, high]: the remembered next key when it is in
+// the range and free, else the lowest free one; then remembers the first free
+// key above the chosen one, else the lowest free one below it, else low - 1.
+// 1 and the key, or 0 when every key of the range is taken.
+template <class TYPE>
+int roFigTableAutoKey(CRoPtrArray<TYPE>& table, int low, int high, int* key) {
+  auto isFree = [&table](int k) { return table.LookupKey(k) == nullptr; };
+  int chosen = -1;
+  if (table.m_nNextKey >= low && table.m_nNextKey <= high && isFree(table.m_nNextKey)) chosen = table.m_nNextKey;
+  for (int k = low; chosen < 0 && k <= high; ++k)
+    if (isFree(k)) chosen = k;
+  if (chosen < 0) return 0;
+  table.m_nNextKey = low - 1;
+  for (int k = chosen + 1; k <= high; ++k)
+    if (isFree(k)) {
+      table.m_nNextKey = k;
+      break;
+    }
+  if (table.m_nNextKey == low - 1)
+    for (int k = low; k < chosen; ++k)
+      if (isFree(k)) {
+        table.m_nNextKey = k;
+        break;
+      }
+  *key = chosen;
+  return 1;
+}
+
+// Appends a copy of the entry under the number when it lies in [first, 255]
+// and is free, else (for a number outside the range) under a free number of
+// [autoLow, autoHigh]; setNo gives the copy its number. The new index, or -1
+// for a taken number or when no number is free.
+template <class T, class SetNo>
+int roFigTableAdd(CRoPtrArray<T*>& table, const T& entry, int number, int first, int autoLow, int autoHigh,
+                  SetNo setNo) {
+  int key = number;
+  if (number >= first && number <= 255) {
+    if (table.LookupKey(number) != nullptr) return -1;
+  } else if (!roFigTableAutoKey(table, autoLow, autoHigh, &key)) {
+    return -1;
+  }
+  T* copy = new T(entry);
+  setNo(*copy, key);
+  table.m_mapKey.SetAt(key, copy);
+  return static_cast<int>(table.Add(copy));
+}
