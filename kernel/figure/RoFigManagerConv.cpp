@@ -108,7 +108,9 @@ int CRoFigManager::LoadConverter(const char* lpszFolder, int bRecurse, CString* 
   for (CRoConverter* p : m_converters)
     if (p->GetModule() == nullptr) p->SetInstance(_roKernel_GetModuleHandle());
   int count = LoadConverterSub(lpszFolder, bRecurse, pReport);
-  count += LoadConverterSub(lpszFolder, bRecurse, pReport);
+  // The second pass loads what needed a library of the first; a misfit is
+  // reported once, by the first pass.
+  count += LoadConverterSub(lpszFolder, bRecurse, nullptr);
   const std::vector<CRoConverter*> all = m_converters;
   for (CRoConverter* p : all)
     if (!p->Initialize()) m_converters.erase(std::find(m_converters.begin(), m_converters.end(), p));
@@ -160,7 +162,7 @@ int CRoFigManager::LoadConverterSub(const char* lpszFolder, int bRecurse, CStrin
       if (hMod == nullptr) continue;
       HINSTANCE hRes = CRoLocalResource::LoadLangResource(path, 0);
       typedef void (*AddResourceChainProc)(HINSTANCE);
-      if (auto pfn = reinterpret_cast<AddResourceChainProc>(GetProcAddress(hMod, "AddResourceChain"))) pfn(hRes);
+      if (auto pfn = reinterpret_cast<AddResourceChainProc>(reinterpret_cast<void*>(GetProcAddress(hMod, "AddResourceChain")))) pfn(hRes);
       for (size_t i = before; i < m_converters.size(); ++i) {
         CRoConverter* p = m_converters[i];
         if (p->GetModule() == nullptr) p->SetInstance(hMod);

@@ -86,7 +86,8 @@ class CRoTestTcvConv : public CRoConverter {
     for (DWORD a = 1; a <= DWORD(pStd->GetRecordCount()); ++a) {
       DtbRecord r;
       roDtbRecordInit(0, &r);
-      if (pStd->GetRecord(a, &r) && r.etype == DTB_ETYPE_LINE)
+      const int state = pStd->GetRecord(a, &r);  // bit 0: deleted; negative: no record
+      if (state >= 0 && !(state & 1) && r.etype == DTB_ETYPE_LINE)
         std::fprintf(f, "%g %g %g %g\n", r.kind.line.line.start.x, r.kind.line.line.start.y,
                      r.kind.line.line.end.x, r.kind.line.line.end.y);
       roDtbRecordTerm(&r);
