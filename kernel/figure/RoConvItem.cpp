@@ -53,6 +53,16 @@ CRoConverter* ConverterByName(const CString& name) {
 
 constexpr const char* kSaveVerNo = "SaveVerNo";
 
+// A bound converter that has since left the manager's list (destroyed) is no
+// longer reached through the entry.
+CRoConverter* Live(CRoConverter* p) {
+  if (p == nullptr) return nullptr;
+  CRoFigManager* pMgr = roPeekFigManager();
+  if (pMgr == nullptr) return nullptr;
+  const std::vector<CRoConverter*>& list = pMgr->GetConverterList();
+  return std::find(list.begin(), list.end(), p) != list.end() ? p : nullptr;
+}
+
 }  // namespace RoConvItem_detail
 
 using namespace RoConvItem_detail;
@@ -116,6 +126,7 @@ void CRoConvItem::SetConv(CRoConverter* pConv, const char* lpszFilterName, DWORD
 }
 
 CRoConverter* CRoConvItem::Bind() const {
+  m_pConv = Live(m_pConv);
   if (m_pConv == nullptr) {
     CRoConverter* p = ConverterByName(m_strName);
     if (p == nullptr) return nullptr;
@@ -309,7 +320,8 @@ CRoConverter* CRoConvItemCtrl::operator[](int nIndex) {
   FillIfEmpty();
   CRoConvItem* p = GetAtConvItem(nIndex);
   if (p == nullptr) return nullptr;
-  return p->m_pConv != nullptr ? p->m_pConv : ConverterByName(p->m_strName);
+  CRoConverter* bound = Live(p->m_pConv);
+  return bound != nullptr ? bound : ConverterByName(p->m_strName);
 }
 
 CRoConvItem* CRoConvItemCtrl::GetAtConvItem(int nIndex) {
@@ -401,7 +413,7 @@ int CRoConvItemCtrl::GetWorker(CRoConvItemCtrl& out, DWORD dwKind, DWORD dwFileK
       ++i;
       continue;
     }
-    CRoConverter* conv = e->m_pConv;
+    CRoConverter* conv = e->m_pConv = Live(e->m_pConv);
     if (conv == nullptr) {
       auto it = std::find_if(work.begin(), work.end(), [&](CRoConverter* p) {
         const char* cls = p->GetClassStringA();
