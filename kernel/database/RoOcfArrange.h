@@ -11,7 +11,7 @@
 
 #include "afx/afxobject.h"
 #include "database/RoArrangeParam.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 #include "win/wintypes.h"
 
 class CRoDtb;

@@ -21,7 +21,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
-#include "figure/RoSyncUI.h"
+#include "base/RoSyncUI.h"
 #include "figure/roFigColor.h"
 #include "figure/roFigCtrl.h"
 #include "win/winfile.h"

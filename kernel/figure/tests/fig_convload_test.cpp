@@ -16,7 +16,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
-#include "figure/RoSyncUI.h"
+#include "base/RoSyncUI.h"
 #include "figure/roFigCtrl.h"
 #include "base/KernelInit.h"
 #include "win/winmodule.h"

@@ -21,7 +21,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
-#include "figure/RoSyncUI.h"
+#include "base/RoSyncUI.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "database/roDtbRecord.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
-#include "figure/RoSyncUI.h"
+#include "base/RoSyncUI.h"
 #include "win/winversion.h"
 
 BRASK_VERSION_RECORD(VFT_DLL, (3, 0, 5, 1), (3, 0, 5, 1), {"ProductName", "Test converter"},
