@@ -21,6 +21,21 @@ bool IsLiveHead(const CellRecord* c) {
 
 using namespace RoDtbTemp_detail;
 
+void roDtbCopyContent(CRoDtb* pDst, const CRoDtb* pSrc) {
+  if (pDst == nullptr || pSrc == nullptr || pDst == pSrc) return;
+  struct Access : CRoDtb {
+    static auto Rename() { return &Access::SetName; }
+    static auto Renumber() { return &Access::SetDtbNo; }
+  };
+  const CString name = pDst->GetName();
+  const int no = pDst->GetDtbNo();
+  const DWORD cond = pDst->GetCondition();
+  *pDst = *pSrc;
+  (pDst->*Access::Rename())(name);
+  (pDst->*Access::Renumber())(no);
+  pDst->SetCondition(cond);
+}
+
 CRoDtbTemp::CRoDtbTemp() : CRoDtbTemp(nullptr) {}
 
 CRoDtbTemp::CRoDtbTemp(const char* lpszName) : CRoDtb(lpszName) {
@@ -36,8 +51,7 @@ CRoDtbTemp& CRoDtbTemp::operator=(const CRoDtbTemp& other) {
   if (this == &other) return *this;
   RemoveAll();
   CRoDtb::operator=(other);
-  m_slots = other.m_slots;
-  m_links = other.m_links;
+  CopyTables(other);
   return *this;
 }
 

@@ -13,6 +13,10 @@
 
 class CRoDtbCtrl;
 
+// Copies the cells, nodes and attributes of a store into another, which keeps
+// its own name, number and condition.
+void roDtbCopyContent(CRoDtb* pDst, const CRoDtb* pSrc);
+
 struct TempElem {
   DWORD local;   // the slot's own record, 0 none
   int32_t link;  // its entry in the base-link table, 0 none
@@ -36,6 +40,11 @@ class CRoDtbTemp : public CRoDtb {
   // Copies the store and both tables; the store set stays this store's own.
   CRoDtbTemp& operator=(const CRoDtbTemp& other);
 
+  // Takes over the other store's slot and base-link tables.
+  void CopyTables(const CRoDtbTemp& other) {
+    m_slots = other.m_slots;
+    m_links = other.m_links;
+  }
   CRoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
   void SetDtbCtrl(CRoDtbCtrl* pCtrl) { m_pDtbCtrl = pCtrl; }
 

@@ -40,17 +40,12 @@ CRoWorkDtb& CRoWorkDtb::operator=(const CRoWorkDtb& other) {
   Close();
   if (pFig != nullptr) Open(pFig, other.m_nOrder, other.m_nColorNo, other.m_dwCondition);
   if (m_pTemp != nullptr && other.m_pTemp != nullptr) {
-    // The store set keeps this store under its own name and number.
-    const int no = m_pTemp->GetDtbNo();
-    const CString name = m_pTemp->GetName();
-    *m_pTemp = *other.m_pTemp;
-    struct Access : CRoDtb {
-      static auto Rename() { return &Access::SetName; }
-      static auto Renumber() { return &Access::SetDtbNo; }
-    };
-    (m_pTemp->*Access::Rename())(name);
-    (m_pTemp->*Access::Renumber())(no);
-    m_pTemp->SetCondition(m_dwCondition);
+    // The store set keeps this store under its own name, number and condition.
+    CRoDtbTemp& dst = *m_pTemp;
+    const CRoDtbCtrl* pCtrl = dst.GetDtbCtrl();
+    roDtbCopyContent(&dst, other.m_pTemp);
+    dst.CopyTables(*other.m_pTemp);
+    dst.SetDtbCtrl(const_cast<CRoDtbCtrl*>(pCtrl));
   }
   return *this;
 }

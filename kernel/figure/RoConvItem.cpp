@@ -363,14 +363,19 @@ int CRoConvItemCtrl::IsEnable(int nIndex) {
   return p != nullptr ? p->IsEnable() : 0;
 }
 
-int CRoConvItemCtrl::MoveUp(int nIndex) {
-  if (m_dwKind == KIND_SAVE) return -1;
-  if (nIndex < 0) AfxThrowInvalidArgException();
-  if (nIndex >= GetSize()) return nIndex;
+std::vector<CRoConvItem*> CRoConvItemCtrl::TakeGroup(int nIndex) {
   size_t end = size_t(nIndex) + 1;
   while (end < m_items.size() && m_items[end] != nullptr && m_items[end]->IsWriteVerFixed()) ++end;
   std::vector<CRoConvItem*> group(m_items.begin() + nIndex, m_items.begin() + long(end));
   m_items.erase(m_items.begin() + nIndex, m_items.begin() + long(end));
+  return group;
+}
+
+int CRoConvItemCtrl::MoveUp(int nIndex) {
+  if (m_dwKind == KIND_SAVE) return -1;
+  if (nIndex < 0) AfxThrowInvalidArgException();
+  if (nIndex >= GetSize()) return nIndex;
+  const std::vector<CRoConvItem*> group = TakeGroup(nIndex);
   int at = nIndex - 1;
   while (at > 0 && m_items[size_t(at)] != nullptr && m_items[size_t(at)]->IsWriteVerFixed()) --at;
   if (at < 0) at = 0;
@@ -382,10 +387,7 @@ int CRoConvItemCtrl::MoveDown(int nIndex) {
   if (m_dwKind == KIND_SAVE) return -1;
   if (nIndex < 0) AfxThrowInvalidArgException();
   if (nIndex >= GetSize()) return nIndex;
-  size_t end = size_t(nIndex) + 1;
-  while (end < m_items.size() && m_items[end] != nullptr && m_items[end]->IsWriteVerFixed()) ++end;
-  std::vector<CRoConvItem*> group(m_items.begin() + nIndex, m_items.begin() + long(end));
-  m_items.erase(m_items.begin() + nIndex, m_items.begin() + long(end));
+  const std::vector<CRoConvItem*> group = TakeGroup(nIndex);
   int at = nIndex + 1;
   while (at < GetSize() && m_items[size_t(at)] != nullptr && m_items[size_t(at)]->IsWriteVerFixed()) ++at;
   if (at > GetSize()) at = GetSize();

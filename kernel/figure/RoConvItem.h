@@ -120,6 +120,8 @@ class CRoConvItemCtrl : public CObject {
 
  private:
   void FillIfEmpty();
+  // Takes the entry at nIndex and the version children behind it out of the list.
+  std::vector<CRoConvItem*> TakeGroup(int nIndex);
 
   std::vector<CRoConvItem*> m_items;
   DWORD m_dwKind = 0;

@@ -24,6 +24,16 @@ thread_local bool g_inGetConverter = false;
 
 bool IsStringType(VARTYPE vt) { return vt == VT_BSTR || vt == VT_LPSTR; }
 
+// The table entry of that name (case-insensitive); null for none.
+const CRoConverter::_tagROAUT_PARAM* FindParam(const CRoConverter::_tagROAUT_PARAM* table, const char* name) {
+  if (table == nullptr || name == nullptr) return nullptr;
+  for (; table->name != nullptr; ++table)
+    if (_mbsicmp(reinterpret_cast<const unsigned char*>(table->name), reinterpret_cast<const unsigned char*>(name)) ==
+        0)
+      return table;
+  return nullptr;
+}
+
 }  // namespace RoConverter_detail
 
 CRoConverter::CRoConverter() { roGetFigManager()->RegisterConverter(this); }
@@ -44,13 +54,8 @@ int CRoConverter::SetProperty(const char* lpszName, const VARIANT& value) {
   using namespace RoConverter_detail;
   _tagROAUT_PARAM* table = GetAutParamMap();
   if (table == nullptr) return -9;
-  if (lpszName == nullptr) return -1;
-  const _tagROAUT_PARAM* entry = table;
-  for (; entry->name != nullptr; ++entry)
-    if (_mbsicmp(reinterpret_cast<const unsigned char*>(entry->name),
-                 reinterpret_cast<const unsigned char*>(lpszName)) == 0)
-      break;
-  if (entry->name == nullptr) return -1;
+  const _tagROAUT_PARAM* entry = FindParam(table, lpszName);
+  if (entry == nullptr) return -1;
 
   const VARIANT* v = &value;
   if (v->vt == (VT_BYREF | VT_VARIANT)) {
@@ -95,15 +100,10 @@ int CRoConverter::SetProperty(const char* lpszName, const VARIANT& value) {
 }
 
 int CRoConverter::GetProperty(const char* lpszName, VARIANT& value) const {
+  using namespace RoConverter_detail;
   VariantClear(&value);
-  _tagROAUT_PARAM* table = const_cast<CRoConverter*>(this)->GetAutParamMap();
-  if (table == nullptr || lpszName == nullptr) return 0;
-  const _tagROAUT_PARAM* entry = table;
-  for (; entry->name != nullptr; ++entry)
-    if (_mbsicmp(reinterpret_cast<const unsigned char*>(entry->name),
-                 reinterpret_cast<const unsigned char*>(lpszName)) == 0)
-      break;
-  if (entry->name == nullptr) return 0;
+  const _tagROAUT_PARAM* entry = FindParam(const_cast<CRoConverter*>(this)->GetAutParamMap(), lpszName);
+  if (entry == nullptr) return 0;
   void* place = ParamAddress(*entry);
   switch (entry->type) {
     case VT_I4:

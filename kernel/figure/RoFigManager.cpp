@@ -13,6 +13,7 @@
 #include "base/roCalBase.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "figure/RoConverter.h"
@@ -79,22 +80,6 @@ void AddNoSaveExtraData(CRoFig* pFig, const char* lpszName, const void* pData, D
   pCtrl->Add(data);
 }
 
-// Copies the cells, nodes and attributes of a store into another, which keeps
-// its own name, number and condition.
-void CopyStoreContent(CRoDtb* pDst, const CRoDtb* pSrc) {
-  struct Access : CRoDtb {
-    static auto Rename() { return &Access::SetName; }
-    static auto Renumber() { return &Access::SetDtbNo; }
-  };
-  const CString name = pDst->GetName();
-  const int no = pDst->GetDtbNo();
-  const DWORD cond = pDst->GetCondition();
-  *pDst = *pSrc;
-  (pDst->*Access::Rename())(name);
-  (pDst->*Access::Renumber())(no);
-  pDst->SetCondition(cond);
-}
-
 // One layout store turned into a figure; null when it could not be made.
 CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
   CObject* pObj = RUNTIME_CLASS(CRoFig)->CreateObject();
@@ -129,13 +114,13 @@ CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
     if (nArr < 0) nArr = pDtbCtrl->Create(DTBCTRL_ARRANGE_NAME);
     if (CRoDtb* pArr = pDtbCtrl->GetPtr(nArr)) {
       pDtbCtrl->StopDisplay(nArr);
-      CopyStoreContent(pArr, pSrcArrange);
+      roDtbCopyContent(pArr, pSrcArrange);
       pDtbCtrl->StartDisplay(nArr);
     }
   }
   if (CRoDtb* pStd = pDtbCtrl->GetPtr(nStd)) {
     pDtbCtrl->StopDisplay(nStd);
-    CopyStoreContent(pStd, pLayout);
+    roDtbCopyContent(pStd, pLayout);
     pStd->RemoveAttr(kLayoutAttr);
     pDtbCtrl->StartDisplay(nStd);
   }
@@ -213,14 +198,18 @@ CRoFigManagerHost* CRoFigManager::GetHost() { return g_pHost; }
 // ---------------------------------------------------------------------------
 // Figures
 
-int CRoFigManager::Add(CRoFig* pFig, int nNo) {
+int CRoFigManager::FreeNumber(int nNo) const {
   if (nNo < 0) {
-    for (int n = 0; n <= kMaxFigNo && nNo < 0; ++n)
-      if (GetIndex(n) < 0) nNo = n;
-    if (nNo < 0) return -1;
-  } else if (nNo > kMaxFigNo || GetIndex(nNo) >= 0) {
+    for (int n = 0; n <= kMaxFigNo; ++n)
+      if (GetIndex(n) < 0) return n;
     return -1;
   }
+  return nNo > kMaxFigNo || GetIndex(nNo) >= 0 ? -1 : nNo;
+}
+
+int CRoFigManager::Add(CRoFig* pFig, int nNo) {
+  nNo = FreeNumber(nNo);
+  if (nNo < 0) return -1;
   if (pFig == nullptr) pFig = new CRoFig(nNo);
   pFig->SetNo(nNo);
   m_figs.push_back(pFig);
@@ -228,13 +217,8 @@ int CRoFigManager::Add(CRoFig* pFig, int nNo) {
 }
 
 int CRoFigManager::Add(const CRoFig& src, int nNo) {
-  if (nNo < 0) {
-    for (int n = 0; n <= kMaxFigNo && nNo < 0; ++n)
-      if (GetIndex(n) < 0) nNo = n;
-    if (nNo < 0) return -1;
-  } else if (nNo > kMaxFigNo || GetIndex(nNo) >= 0) {
-    return -1;
-  }
+  nNo = FreeNumber(nNo);
+  if (nNo < 0) return -1;
   return Add(new CRoFig(src), nNo);
 }
 

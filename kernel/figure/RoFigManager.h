@@ -131,6 +131,8 @@ class CRoFigManager : public CObject {
   CStringList& GetExcludeList();
 
  private:
+  // The number itself when free, the lowest free one for a negative number; -1 for none.
+  int FreeNumber(int nNo) const;
   int LoadConverterSub(const char* lpszFolder, int bRecurse, CString* pReport);
   int LoadWith(const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync);
   void FinishLoad(int result, const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync);
