@@ -1,0 +1,43 @@
+// Seam: what the settings ask of the views and the host program. The views
+// (display values, pen-width flags, raster snap, redraws) and the host
+// (main frame, cursors) install their implementation; until they do, the
+// default one does nothing and the settings only store.
+#pragma once
+
+#include "win/wintypes.h"
+
+class CRoUserProperty;
+
+class RoSettingsHost {
+ public:
+  // The display values a setter passes on at once.
+  enum Value {
+    kTipDot,
+    kPointDot,
+    kCharMinDot,
+    kOrgStyle,
+    kMiniElem,
+    kDisplayPenWidth,
+    kDetailPenWidth,
+    kPenWidthInDots,
+    kSolidEndRound,
+    kRasterNaviPixels,
+    kRasterNaviThreshold,
+    kRasterNaviType,
+  };
+
+  virtual ~RoSettingsHost() = default;
+  virtual void DisplayChanged(Value, int) {}
+  // Applies the settings to every open drawing and redraws its views.
+  virtual void UpdateDisp(const CRoUserProperty&) {}
+  // Lets the host's toolbar object update the main frame.
+  virtual void ModifyFrame(const CRoUserProperty&) {}
+  // Applies the display settings to a freshly loaded drawing.
+  virtual void InitFig(const CRoUserProperty&, void* fig, int view) {}
+  virtual void DestroyCursor(HCURSOR) {}
+
+  // The installed implementation (the inert default when none is).
+  static RoSettingsHost& Get();
+  // Installs host (null: the default); the caller keeps it alive.
+  static void Install(RoSettingsHost* host);
+};
