@@ -485,11 +485,11 @@ void CRoUserProperty::SetSelectIndex(int index) {
 // ------------------------------------------------------------------- colours
 
 void CRoUserProperty::GetColorInfo(ColorInfo* info) const {
-  if (info != nullptr) *info = m_colorInfo;
+  if (info != nullptr) std::memcpy(info, &m_colorInfo, sizeof m_colorInfo);
 }
 
 void CRoUserProperty::SetColorInfo(const ColorInfo* info) {
-  if (info != nullptr) m_colorInfo = *info;
+  if (info != nullptr) std::memcpy(&m_colorInfo, info, sizeof m_colorInfo);
 }
 
 int CRoUserProperty::GetUserColor(int entry) const { return entry >= 0 && entry < 16 ? m_userColor[entry] : 0; }
