@@ -4,6 +4,7 @@
 // default one does nothing and the settings only store.
 #pragma once
 
+#include "afx/afxstr.h"
 #include "win/wintypes.h"
 
 class CRoUserProperty;
@@ -35,6 +36,8 @@ class RoSettingsHost {
   // Applies the display settings to a freshly loaded drawing.
   virtual void InitFig(const CRoUserProperty&, void* fig, int view) {}
   virtual void DestroyCursor(HCURSOR) {}
+  // The text of a dialog control; 0 when there is no such control.
+  virtual int GetDlgItemText(HWND, int, CString*) { return 0; }
 
   // The installed implementation (the inert default when none is).
   static RoSettingsHost& Get();

@@ -163,6 +163,8 @@ int CRoUserProperty::Read(const CRoValueStore& s) {
   ReadList(s, "TenkeyCaption", copy.m_tenkeyCaptions);
   CRoUserLineStyleLists lists;
   if (s.Read("UserLineStyle", lists)) copy.m_lineStyleLists = lists;
+  if (s.QueryValue("PrinterInfo", &type, &data) && type == REG_BINARY && data.size() == kPrinterInfoSize)
+    copy.m_printer = data;
 
   const HCURSOR cursor = m_hCursor;
   m_hCursor = nullptr;
@@ -200,6 +202,7 @@ int CRoUserProperty::Write(CRoValueStore& s) const {
   ok &= WriteList(s, "TenkeyCaption", m_tenkeyCaptions) != 0;
   CRoUserLineStyleLists lists(m_lineStyleLists);
   ok &= s.Write("UserLineStyle", lists) != 0;
+  if (HasPrinterRecord()) ok &= s.Write("PrinterInfo", m_printer.data(), kPrinterInfoSize) != 0;
   return ok ? 1 : 0;
 }
 
@@ -586,6 +589,18 @@ void CRoUserProperty::SetTenkeySign(const CStringArray& signs, const CStringArra
   for (INT_PTR i = 0; i < captions.GetSize(); ++i) m_tenkeyCaptions.push_back(captions[i]);
 }
 
+// ------------------------------------------------------------ printer record
+
+int CRoUserProperty::GetPrinterRecord(void* record) const {
+  if (record == nullptr || !HasPrinterRecord()) return 0;
+  std::memcpy(record, m_printer.data(), kPrinterInfoSize);
+  return 1;
+}
+
+void CRoUserProperty::SetPrinterRecord(const void* record) {
+  if (record != nullptr) m_printer.assign(static_cast<const char*>(record), kPrinterInfoSize);
+}
+
 // ------------------------------------------------------------------- display
 
 void CRoUserProperty::UpdateDisp() { RoSettingsHost::Get().UpdateDisp(*this); }
@@ -615,7 +630,7 @@ bool CRoUserProperty::operator==(const CRoUserProperty& o) const {
          same(m_group, o.m_group) && same(m_iface, o.m_iface) && m_fileDialogPreview == o.m_fileDialogPreview &&
          modesEqual() && m_selectIndex == o.m_selectIndex && namesEqual() && m_userWords == o.m_userWords &&
          m_tenkeySigns == o.m_tenkeySigns && m_tenkeyCaptions == o.m_tenkeyCaptions &&
-         m_lineStyleLists == o.m_lineStyleLists;
+         m_lineStyleLists == o.m_lineStyleLists && m_printer == o.m_printer;
 }
 
 CRoUserProperty* roGetUserProperty() {

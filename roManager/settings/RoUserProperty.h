@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "RoRegistry.h"
@@ -363,6 +364,15 @@ class CRoUserProperty {
   CRoUserLineStyleLists& GetUserLineStyleLists() { return m_lineStyleLists; }
   const CRoUserLineStyleLists& GetUserLineStyleLists() const { return m_lineStyleLists; }
 
+  // ---- the printer record, stored byte for byte as "PrinterInfo"
+  // Seam: the record's type, the rebuilding of its device handles and the
+  // margins raised to the printer's come with the printer settings.
+  static constexpr int kPrinterInfoSize = 356;
+  int HasPrinterRecord() const { return m_printer.size() == kPrinterInfoSize; }
+  // 0 when no record is stored.
+  int GetPrinterRecord(void* record) const;
+  void SetPrinterRecord(const void* record);
+
   // ---- the display (seams until views and host exist)
   // Applies the display settings to every open drawing and redraws.
   void UpdateDisp();
@@ -403,6 +413,7 @@ class CRoUserProperty {
   std::vector<CString> m_tenkeySigns;
   std::vector<CString> m_tenkeyCaptions;
   CRoUserLineStyleLists m_lineStyleLists;
+  std::string m_printer;
   BOOL m_bModified = FALSE;
   HCURSOR m_hCursor = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -208,6 +209,9 @@ void Populate(UP& p) {
   list.m_styles.emplace_back("外形線", LinAttr{1, 2, 3, 0, 0, 0}, RO_ULS_USED | RO_ULS_COLOR);
   p.GetUserLineStyleLists().m_lists.push_back(list);
   p.GetUserLineStyleLists().m_current = 0;
+  char printer[UP::kPrinterInfoSize];
+  for (int i = 0; i < UP::kPrinterInfoSize; ++i) printer[i] = char(i * 7);
+  p.SetPrinterRecord(printer);
 }
 
 TEST(UserPropertySetters, EveryOneReadsBack) {
@@ -414,11 +418,15 @@ TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
   stored.SetZoomAve(2.0);
   stored.SetOrgStyle(3, 0);
   ASSERT_EQ(stored.Save(nullptr), 1);
-  UP* p = roGetUserProperty();
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p, roGetUserProperty());
-  EXPECT_EQ(p->GetZoomAve(), 2.0);
-  EXPECT_EQ(p->GetOrgStyle(), 3);
+  // A fresh process, so that the settings are created here.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        UP* p = roGetUserProperty();
+        const bool ok = p != nullptr && p == roGetUserProperty() && p->GetZoomAve() == 2.0 && p->GetOrgStyle() == 3;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

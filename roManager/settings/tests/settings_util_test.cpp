@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "SettingsTestEnv.h"
+#include "settings/RoSettingsHost.h"
+#include "settings/RoUserProperty.h"
+#include "settings/roSettingsUtil.h"
+#include "win/winfile.h"
+
+namespace {
+
+using settings_test::RegistryTest;
+
+class SettingsUtil : public RegistryTest {};
+
+TEST_F(SettingsUtil, DialogNumbersFollowTheUserFormat) {
+  CRoUserProperty* user = roGetUserProperty();
+  const CRoUserProperty saved(*user);
+  const struct {
+    int figure, fixed, keep;
+    double value;
+    const char* want;
+  } cases[] = {
+      {3, 0, 0, 1.5, "1.5"},      {3, 0, 0, 2.0, "2"},        {3, 1, 2, 2.0, "2.00"},    {3, 1, 2, 2.125, "2.125"},
+      {2, 0, 0, 2.126, "2.13"},   {0, 0, 0, 7.6, "8"},        {3, 0, 0, -0.0001, "0"},   {4, 1, 9, 1.0, "1.0000"},
+      {3, 0, 0, -12.25, "-12.25"},
+  };
+  for (const auto& c : cases) {
+    user->SetDialogFigure(c.figure);
+    user->DialogDispFigure(c.fixed);
+    user->SetDialogDispFigure(c.keep);
+    CString text;
+    roDlgDtoStr(c.value, &text);
+    EXPECT_STREQ(text, c.want) << c.value << " figure " << c.figure;
+  }
+  *user = saved;
+}
+
+TEST(SettingsUtilText, NumbersAreReadOnlyWhenWhole) {
+  const struct {
+    const char* in;
+    int ok;
+    double want;
+  } cases[] = {{"12.5", 1, 12.5}, {"  -3 ", 1, -3}, {"1e3", 1, 1000}, {"", 0, 0},      {"abc", 0, 0},
+               {"1.5x", 0, 0},     {"0x10", 0, 0},  {"inf", 0, 0},     {"nan", 0, 0},   {"1e999", 0, 0}};
+  for (const auto& c : cases) {
+    double v = -7;
+    EXPECT_EQ(roDlgStrToD(c.in, &v), c.ok) << c.in;
+    EXPECT_EQ(v, c.ok ? c.want : -7) << c.in;
+  }
+}
+
+struct FakeDialog : RoSettingsHost {
+  int GetDlgItemText(HWND, int id, CString* text) override {
+    if (id != 100) return 0;
+    *text = "4.25";
+    return 1;
+  }
+};
+
+TEST(SettingsUtilText, DialogItemsComeThroughTheHost) {
+  double v = 0;
+  EXPECT_EQ(roGetDlgItemDouble(nullptr, 100, &v), 0) << "no window layer installed";
+  FakeDialog host;
+  RoSettingsHost::Install(&host);
+  EXPECT_EQ(roGetDlgItemDouble(nullptr, 100, &v), 1);
+  EXPECT_EQ(v, 4.25);
+  EXPECT_EQ(roGetDlgItemDouble(nullptr, 101, &v), 0);
+  RoSettingsHost::Install(nullptr);
+}
+
+TEST(SettingsUtilText, CustomColoursFillWhiteEntriesOnce) {
+  COLORREF* t = roGetCustomColorTbl(0x000000);
+  EXPECT_EQ(t[0], 0xFFFFFFu) << "black is not kept";
+  roGetCustomColorTbl(0xFF00FF);
+  EXPECT_EQ(t[0], 0xFFFFFFu) << "a pure colour is not kept";
+  roGetCustomColorTbl(0x123456);
+  roGetCustomColorTbl(0x123456);
+  roGetCustomColorTbl(0x654321);
+  EXPECT_EQ(t[0], 0x123456u);
+  EXPECT_EQ(t[1], 0x654321u);
+  EXPECT_EQ(t[2], 0xFFFFFFu);
+}
+
+TEST(SettingsUtilPaths, LongPathNamesAndLinkTargets) {
+  brask_test::ScratchDir dir;
+  const std::string file = dir.Path("図面.zpw");
+  std::ofstream(brask::OsPath(file)) << "x";
+  char out[260];
+  ASSERT_GT(roGetLongPathName(file.c_str(), out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), file);
+  char tiny[8] = "keep";
+  EXPECT_EQ(roGetLongPathName(file.c_str(), tiny, sizeof tiny), 0) << "longer than the buffer";
+  EXPECT_STREQ(tiny, "keep");
+  EXPECT_EQ(roGetLongPathName(dir.Path("missing").c_str(), out, sizeof out), 0);
+
+  ASSERT_EQ(::symlink(brask::OsPath("図面.zpw").c_str(), dir.Path("link").c_str()), 0);
+  CString target;
+  ASSERT_EQ(roGetShortcutTarget(dir.Path("link").c_str(), &target), 1);
+  EXPECT_STREQ(target, file.c_str());
+
+  std::ofstream(dir.Path("a.desktop")) << "[Desktop Entry]\nType=Link\nURL=file://" << dir.path()
+                                       << "/%E5%9B%B3%E9%9D%A2.zpw\n";
+  ASSERT_EQ(roGetShortcutTarget(dir.Path("a.desktop").c_str(), &target), 1);
+  EXPECT_STREQ(target, file.c_str());
+  std::ofstream(dir.Path("b.desktop")) << "[Desktop Entry]\nType=Application\nExec=/usr/bin/viewer %f\n";
+  ASSERT_EQ(roGetShortcutTarget(dir.Path("b.desktop").c_str(), &target), 1);
+  EXPECT_STREQ(target, "/usr/bin/viewer");
+  std::ofstream(dir.Path("c.desktop")) << "[Desktop Entry]\nType=Link\nURL=https://example.org/\n";
+  EXPECT_EQ(roGetShortcutTarget(dir.Path("c.desktop").c_str(), &target), 0);
+  EXPECT_EQ(roGetShortcutTarget(file.c_str(), &target), 0) << "a plain file is no link";
+}
+
+}  // namespace
