@@ -143,6 +143,7 @@ void CRoSystemEnv::Visit(const V& v) {
   v("PaperInfo", e.m_paperInfo);
   v("NoteLabel", m_noteLabels);
   v("UserExt", m_userExt);
+  v("UserExt2", m_userExt2);
   v("DisableConv", m_disableConv);
   v("DispOrderConv", m_dispOrderConv);
   v("DxfParamSet", e.m_dxfParamSet);
@@ -355,6 +356,68 @@ CString CRoSystemEnv::NormalizeUserExt(const char* text, int strict) {
   return out;
 }
 
+namespace {
+// Texts of the manager's string table (18201, 18202).
+const char kUserFilterFormat[] = "ユーザー指定 (%s)|%s|";
+const char kProductNamePrefix[] = "製品名 ";
+
+std::vector<CString> SplitPatterns(const CString& list) {
+  std::vector<CString> out;
+  int start = 0;
+  while (start <= list.GetLength()) {
+    int end = list.Find(';', start);
+    if (end < 0) end = list.GetLength();
+    if (end > start) out.push_back(list.Mid(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+}  // namespace
+
+CString CRoSystemEnv::GetAppFilterString() {
+  CString filter;
+  for (int n = 0; n < 256; ++n) {
+    CString key;
+    key.Format("CLSID\\{4D1B%02XA8-7A4C-4E15-B2D8-3F91C60E7B25}", n);
+    CRoRegistry reg(HKEY_CLASSES_ROOT, KEY_READ);
+    if (!reg.Open(key)) continue;
+    CString name, ext;
+    if (!reg.Read("FileExtention", ext) || ext.IsEmpty()) continue;
+    reg.Read("", name);
+    if (name.Left(static_cast<int>(std::strlen(kProductNamePrefix))) == kProductNamePrefix) name.Empty();
+    ext.MakeLower();
+    CString entry;
+    entry.Format("%s(*%s)|*%s|", name.GetString(), ext.GetString(), ext.GetString());
+    filter += entry;
+  }
+  return filter;
+}
+
+void CRoSystemEnv::GetUsetFilterString(CString* result, int save) const {
+  if (result == nullptr) return;
+  result->Empty();
+  const CString list = NormalizeUserExt(m_userExt, 0);
+  if (list.IsEmpty()) return;
+  if (!save) {
+    result->Format(kUserFilterFormat, list.GetString(), list.GetString());
+    return;
+  }
+  const std::vector<CString> known = SplitPatterns(NormalizeUserExt(m_userExt2, 0));
+  std::vector<CString> done;
+  for (CString pattern : SplitPatterns(list)) {
+    pattern.MakeLower();
+    bool listed = false, seen = false;
+    for (const CString& k : known) listed = listed || k.CompareNoCase(pattern) == 0;
+    for (const CString& d : done) seen = seen || d == pattern;
+    if (!listed || seen) continue;
+    done.push_back(pattern);
+    // The shell's type names do not exist here: every entry takes the user form.
+    CString entry;
+    entry.Format(kUserFilterFormat, pattern.GetString(), pattern.GetString());
+    *result += entry;
+  }
+}
+
 void CRoSystemEnv::SetDiableConvName(const CStringArray& names) { m_disableConv = ToVector(names); }
 
 void CRoSystemEnv::SetDispOrderConvName(const CStringArray& names) { m_dispOrderConv = ToVector(names); }
@@ -372,7 +435,7 @@ bool CRoSystemEnv::operator==(const CRoSystemEnv& o) const {
          m_autoSave == o.m_autoSave && m_autoSaveTime == o.m_autoSaveTime && m_recovery == o.m_recovery &&
          m_recoveryDay == o.m_recoveryDay && m_dataFolder == o.m_dataFolder && m_symbolFolder == o.m_symbolFolder &&
          m_patternFolder == o.m_patternFolder && papersEqual() && m_noteLabels == o.m_noteLabels &&
-         m_userExt == o.m_userExt && m_disableConv == o.m_disableConv && m_dispOrderConv == o.m_dispOrderConv &&
+         m_userExt == o.m_userExt && m_userExt2 == o.m_userExt2 && m_disableConv == o.m_disableConv && m_dispOrderConv == o.m_dispOrderConv &&
          m_dxfParamSet == o.m_dxfParamSet && m_hpglStep == o.m_hpglStep && m_grsPen == o.m_grsPen &&
          m_sxPen == o.m_sxPen && m_mvPen == o.m_mvPen && m_zpwPenColor == o.m_zpwPenColor &&
          m_jwwPenColor == o.m_jwwPenColor && m_convAttr == o.m_convAttr && m_dxfReadOption == o.m_dxfReadOption &&

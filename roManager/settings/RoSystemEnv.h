@@ -108,6 +108,15 @@ class CRoSystemEnv {
   const char* GetUserExt() const { return m_userExt; }
   void SetUserExt(const char* text) { m_userExt = text != nullptr ? text : ""; }
   static CString NormalizeUserExt(const char* text, int strict);
+  // The second extension list (extensions offered when saving).
+  const char* GetUserExt2() const { return m_userExt2; }
+  void SetUserExt2(const char* text) { m_userExt2 = text != nullptr ? text : ""; }
+  // "name(*ext)|*ext|" for each document type the maker's applications
+  // registered under the classes root.
+  static CString GetAppFilterString();
+  // The user's extensions as filter entries: with save 0 one entry holding
+  // all of them, with 1 one per extension also in the second list.
+  void GetUsetFilterString(CString* result, int save) const;
   void SetDiableConvName(const CStringArray& names);
   void SetDispOrderConvName(const CStringArray& names);
   const std::vector<CString>& GetDisableConvNames() const { return m_disableConv; }
@@ -134,7 +143,7 @@ class CRoSystemEnv {
   CString m_templateFile, m_textEditor;
   DWORD m_backOption = 0;
   std::vector<CString> m_noteLabels;
-  CString m_userExt;
+  CString m_userExt, m_userExt2;
   std::vector<CString> m_disableConv, m_dispOrderConv;
 };
 

@@ -35,6 +35,7 @@ void Populate(CRoSystemEnv& e, const std::string& dir) {
   e.m_paperInfo.resize(2);
   e.SetNoteLabel(4, "備考");
   e.SetUserExt("dxf, \"my file\"");
+  e.SetUserExt2("dxf");
   CStringArray names;
   names.Add("CConvDxf");
   e.SetDiableConvName(names);
@@ -168,6 +169,45 @@ TEST(SystemEnv, PaperUnitsAndNotes) {
   EXPECT_STREQ(e.GetNoteLabel(2), "工事名");
   EXPECT_STREQ(e.GetNoteLabel(5), "");
   EXPECT_STREQ(e.GetNoteLabel(-1), "");
+}
+
+}  // namespace
+
+namespace {
+
+class SystemEnvFilters : public settings_test::RegistryTest {};
+
+TEST_F(SystemEnvFilters, ApplicationDocumentTypesFromTheClassesRoot) {
+  const struct {
+    int n;
+    const char* name;
+    const char* ext;
+  } types[] = {{0x00, "図面", ".ZPW"}, {0x1F, "製品名 ビューア", ".Vw"}, {0xFF, "最後", ".end"}};
+  for (const auto& t : types) {
+    CString key;
+    key.Format("CLSID\\{4D1B%02XA8-7A4C-4E15-B2D8-3F91C60E7B25}", t.n);
+    CRoRegistry reg(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.Create(key));
+    reg.Write("", t.name);
+    reg.Write("FileExtention", t.ext);
+  }
+  CRoRegistry other(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(other.Create("CLSID\\{4D1B02A8-0000-0000-0000-000000000000}"));
+  other.Write("FileExtention", ".no");
+  EXPECT_STREQ(CRoSystemEnv::GetAppFilterString(), "図面(*.zpw)|*.zpw|(*.vw)|*.vw|最後(*.end)|*.end|");
+}
+
+TEST(SystemEnvFilterText, UserExtensionsAsFilterEntries) {
+  CRoSystemEnv e;
+  CString f = "x";
+  e.GetUsetFilterString(&f, 0);
+  EXPECT_STREQ(f, "") << "no user extensions";
+  e.SetUserExt("DXF, jww, .sfc");
+  e.GetUsetFilterString(&f, 0);
+  EXPECT_STREQ(f, "ユーザー指定 (*.DXF;*.jww;*.sfc)|*.DXF;*.jww;*.sfc|");
+  e.SetUserExt2("dxf sfc");
+  e.GetUsetFilterString(&f, 1);
+  EXPECT_STREQ(f, "ユーザー指定 (*.dxf)|*.dxf|ユーザー指定 (*.sfc)|*.sfc|");
 }
 
 }  // namespace
