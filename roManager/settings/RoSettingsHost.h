@@ -35,7 +35,17 @@ class RoSettingsHost {
   virtual void ModifyFrame(const CRoUserProperty&) {}
   // Applies the display settings to a freshly loaded drawing.
   virtual void InitFig(const CRoUserProperty&, void* fig, int view) {}
+  // The cursor of a cursor type (0 arrow, 1 small cross, 2 large cross,
+  // 3 the user's cursor file, 4 pencil); the settings destroy it.
+  virtual HCURSOR LoadCursor(int type, const char* userPath) { return nullptr; }
   virtual void DestroyCursor(HCURSOR) {}
+  // A cursor showing text beside the base cursor (text drawing belongs to the window layer).
+  virtual HCURSOR CreateTextCursor(HICON base, const char* text, DWORD flags, int x, int y, COLORREF textColor,
+                                   COLORREF backColor) {
+    return nullptr;
+  }
+  // The rectangle of the virtual screen; 0 when unknown.
+  virtual int GetVirtualArea(RECT* rect) { return 0; }
   // The text of a dialog control; 0 when there is no such control.
   virtual int GetDlgItemText(HWND, int, CString*) { return 0; }
 

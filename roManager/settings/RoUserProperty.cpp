@@ -355,6 +355,11 @@ void CRoUserProperty::DropCursor() {
   m_hCursor = nullptr;
 }
 
+HCURSOR CRoUserProperty::GetCursor() const {
+  if (m_hCursor == nullptr) m_hCursor = RoSettingsHost::Get().LoadCursor(m_cursor.type, m_cursor.userPath);
+  return m_hCursor;
+}
+
 void CRoUserProperty::SetCursorType(int v) {
   m_cursor.type = v;
   DropCursor();

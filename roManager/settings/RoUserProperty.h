@@ -283,8 +283,8 @@ class CRoUserProperty {
   void SetCursorColor(int index, COLORREF color);
   int GetSyncMarkColor() const { return m_cursor.syncMarkColor; }
   void SetSyncMarkColor(int index) { m_cursor.syncMarkColor = index; }
-  // The cursor of the chosen type; seam: no cursor object exists without the window layer.
-  HCURSOR GetCursor() const { return m_hCursor; }
+  // The cursor of the chosen type, made by the host on first use and kept.
+  HCURSOR GetCursor() const;
   int IsNavigation() const { return Bit(m_serch.navigation, 0x8000); }
   void Navigation(int on) { SetBit(m_serch.navigation, 0x8000, on); }
   int IsNavigationTooltip() const { return Bit(m_serch.navigation, 0x1); }
@@ -415,7 +415,7 @@ class CRoUserProperty {
   CRoUserLineStyleLists m_lineStyleLists;
   std::string m_printer;
   BOOL m_bModified = FALSE;
-  HCURSOR m_hCursor = nullptr;
+  mutable HCURSOR m_hCursor = nullptr;
 };
 
 // The process-wide user settings, created on first use: "Default.UPF" beside

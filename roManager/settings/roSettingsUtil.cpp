@@ -11,6 +11,7 @@
 
 #include "RoSettingsHost.h"
 #include "RoUserProperty.h"
+#include "gdi/winicon.h"
 #include "win/codepage.h"
 #include "win/winfile.h"
 
@@ -151,4 +152,25 @@ int roGetShortcutTarget(const char* path, CString* target) {
   }
   *target = brask::ApiPath(result).c_str();
   return 1;
+}
+
+HCURSOR roCreateColorCursor(HICON base, COLORREF color, DWORD value) {
+  brask::IconImage image;
+  if (!brask::GetIconImage(base, &image)) return nullptr;
+  for (size_t i = 0; i < image.colors.size(); ++i)
+    if (!image.mask[i] && image.colors[i] == (value & 0xFFFFFF)) image.colors[i] = color & 0xFFFFFF;
+  image.isIcon = FALSE;
+  return brask::CreateIconFromImage(image);
+}
+
+HCURSOR roCreateTextCursor(HICON base, const char* text, DWORD flags, int x, int y, COLORREF textColor,
+                           COLORREF backColor) {
+  if (base == nullptr || text == nullptr) return nullptr;
+  return RoSettingsHost::Get().CreateTextCursor(base, text, flags, x, y, textColor, backColor);
+}
+
+int roGetVirtualArea(RECT* rect) {
+  if (rect == nullptr) return 0;
+  *rect = RECT{0, 0, 0, 0};
+  return RoSettingsHost::Get().GetVirtualArea(rect);
 }

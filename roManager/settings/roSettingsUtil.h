@@ -25,3 +25,12 @@ int roGetLongPathName(const char* path, char* out, unsigned size);
 // type Link with a file URL or of type Application (its Exec program);
 // 1 with the target, else 0.
 int roGetShortcutTarget(const char* path, CString* target);
+
+// A new cursor from base with its pixels of the colour value painted in
+// color; the caller destroys it. Null without a base cursor.
+HCURSOR roCreateColorCursor(HICON base, COLORREF color, DWORD value);
+// A new cursor showing text beside base (background -1: none); null on failure.
+HCURSOR roCreateTextCursor(HICON base, const char* text, DWORD flags, int x, int y, COLORREF textColor,
+                           COLORREF backColor);
+// The rectangle of the virtual screen; 0 (an empty rectangle) when unknown.
+int roGetVirtualArea(RECT* rect);

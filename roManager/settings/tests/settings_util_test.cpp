@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SettingsTestEnv.h"
+#include "gdi/winicon.h"
 #include "settings/RoSettingsHost.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
@@ -112,6 +113,36 @@ TEST(SettingsUtilPaths, LongPathNamesAndLinkTargets) {
   std::ofstream(dir.Path("c.desktop")) << "[Desktop Entry]\nType=Link\nURL=https://example.org/\n";
   EXPECT_EQ(roGetShortcutTarget(dir.Path("c.desktop").c_str(), &target), 0);
   EXPECT_EQ(roGetShortcutTarget(file.c_str(), &target), 0) << "a plain file is no link";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsUtilCursor, ColourCursorRepaintsTheKeyColourOnly) {
+  brask::IconImage img;
+  img.width = 3;
+  img.height = 1;
+  img.hotspot = POINT{1, 0};
+  img.colors = {RGB(0, 0, 255), RGB(0, 0, 255), RGB(1, 2, 3)};
+  img.mask = {0, 1, 0};  // the middle pixel shows the screen
+  HICON base = brask::CreateIconFromImage(img);
+  ASSERT_NE(base, nullptr);
+  HCURSOR c = roCreateColorCursor(base, RGB(0, 200, 0), 0xFF0000);
+  ASSERT_NE(c, nullptr);
+  brask::IconImage got;
+  ASSERT_TRUE(brask::GetIconImage(c, &got));
+  EXPECT_EQ(got.colors, (std::vector<COLORREF>{RGB(0, 200, 0), RGB(0, 0, 255), RGB(1, 2, 3)}));
+  EXPECT_EQ(got.hotspot.x, 1);
+  EXPECT_FALSE(got.isIcon);
+  EXPECT_TRUE(DestroyCursor(c));
+  EXPECT_TRUE(brask::GetIconImage(base, &got)) << "the base cursor stays";
+  EXPECT_EQ(roCreateColorCursor(nullptr, 0, 0xFF0000), nullptr);
+  EXPECT_EQ(roCreateTextCursor(base, "text", 0x12421, 0, 0, 0, 0xFFFFFFFF), nullptr) << "no window layer";
+  RECT r{1, 2, 3, 4};
+  EXPECT_EQ(roGetVirtualArea(&r), 0);
+  EXPECT_EQ(r.right, 0);
+  DestroyIcon(base);
 }
 
 }  // namespace
