@@ -75,6 +75,17 @@ bool LoadColorNames(std::string bytes, std::vector<RoColorName>* names) {
 
 bool ByColor(const RoColorName& a, const RoColorName& b) { return a.color < b.color; }
 
+// Line-style tables compare by their stored form.
+bool SameLineStyles(const CRoLineStyleCtrl& a, const CRoLineStyleCtrl& b) {
+  CRoProfile pa("", 0), pb("", 0);
+  pa.Create("");
+  pb.Create("");
+  CRoLineStyleCtrl ca(a), cb(b);
+  pa.Write("", ca);
+  pb.Write("", cb);
+  return pa.SaveBytes() == pb.SaveBytes();
+}
+
 }  // namespace
 
 CRoUserProperty::CRoUserProperty() {
@@ -163,6 +174,16 @@ int CRoUserProperty::Read(const CRoValueStore& s) {
   ReadList(s, "TenkeyCaption", copy.m_tenkeyCaptions);
   CRoUserLineStyleLists lists;
   if (s.Read("UserLineStyle", lists)) copy.m_lineStyleLists = lists;
+  if (s.QueryValue("SpecalChar", &type, &data) && type == REG_BINARY && data.size() % sizeof(SpecalCharTbl) == 0) {
+    copy.m_specalChars.resize(data.size() / sizeof(SpecalCharTbl));
+    if (!data.empty()) std::memcpy(copy.m_specalChars.data(), data.data(), data.size());
+    // A count beyond the table's room would let the conversions read past it.
+    for (SpecalCharTbl& t : copy.m_specalChars)
+      if (t.head.nCount > 32) t.head.nCount = 32;
+  }
+  s.Read("SpecalCharIndex", copy.m_specalCharIndex);
+  CRoLineStyleCtrl lineStyle;
+  if (s.Read("LineStyle", lineStyle)) copy.m_lineStyle = lineStyle;
   if (s.QueryValue("PrinterInfo", &type, &data) && type == REG_BINARY && data.size() == kPrinterInfoSize)
     copy.m_printer = data;
 
@@ -202,6 +223,11 @@ int CRoUserProperty::Write(CRoValueStore& s) const {
   ok &= WriteList(s, "TenkeyCaption", m_tenkeyCaptions) != 0;
   CRoUserLineStyleLists lists(m_lineStyleLists);
   ok &= s.Write("UserLineStyle", lists) != 0;
+  ok &= s.Write("SpecalChar", m_specalChars.data(),
+                 static_cast<DWORD>(m_specalChars.size() * sizeof(SpecalCharTbl))) != 0;
+  ok &= s.Write("SpecalCharIndex", m_specalCharIndex) != 0;
+  CRoLineStyleCtrl lineStyle(m_lineStyle);
+  ok &= s.Write("LineStyle", lineStyle) != 0;
   if (HasPrinterRecord()) ok &= s.Write("PrinterInfo", m_printer.data(), kPrinterInfoSize) != 0;
   return ok ? 1 : 0;
 }
@@ -594,6 +620,28 @@ void CRoUserProperty::SetTenkeySign(const CStringArray& signs, const CStringArra
   for (INT_PTR i = 0; i < captions.GetSize(); ++i) m_tenkeyCaptions.push_back(captions[i]);
 }
 
+// ---------------------------------------------------- special-character tables
+
+const SpecalChar* CRoUserProperty::GetSpecalChar(int index) const {
+  if (index < 0 || index >= GetSpecalCharCount()) return nullptr;
+  return m_specalChars[index];
+}
+
+int CRoUserProperty::SetSpecalChar(int index, const SpecalChar* table) {
+  if (table == nullptr) return -1;
+  SpecalCharTbl t;
+  std::memset(&t, 0, sizeof t);
+  t.head = *table;
+  if (t.head.nCount > 32) t.head.nCount = 32;
+  std::memcpy(t.entries, table + 1, t.head.nCount * sizeof(SpecalCharEntry));
+  if (index < 0 || index >= GetSpecalCharCount()) {
+    m_specalChars.push_back(t);
+    return GetSpecalCharCount() - 1;
+  }
+  m_specalChars[index] = t;
+  return index;
+}
+
 // ------------------------------------------------------------ printer record
 
 int CRoUserProperty::GetPrinterRecord(void* record) const {
@@ -635,7 +683,11 @@ bool CRoUserProperty::operator==(const CRoUserProperty& o) const {
          same(m_group, o.m_group) && same(m_iface, o.m_iface) && m_fileDialogPreview == o.m_fileDialogPreview &&
          modesEqual() && m_selectIndex == o.m_selectIndex && namesEqual() && m_userWords == o.m_userWords &&
          m_tenkeySigns == o.m_tenkeySigns && m_tenkeyCaptions == o.m_tenkeyCaptions &&
-         m_lineStyleLists == o.m_lineStyleLists && m_printer == o.m_printer;
+         m_lineStyleLists == o.m_lineStyleLists && m_printer == o.m_printer &&
+         m_specalChars.size() == o.m_specalChars.size() &&
+         (m_specalChars.empty() || std::memcmp(m_specalChars.data(), o.m_specalChars.data(),
+                                               m_specalChars.size() * sizeof(SpecalCharTbl)) == 0) &&
+         m_specalCharIndex == o.m_specalCharIndex && SameLineStyles(m_lineStyle, o.m_lineStyle);
 }
 
 CRoUserProperty* roGetUserProperty() {

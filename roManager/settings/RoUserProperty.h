@@ -13,6 +13,8 @@
 #include "RoUserLineStyle.h"
 #include "afx/afxcoll.h"
 #include "afx/afxstr.h"
+#include "base/roStrHelper.h"
+#include "figure/RoLineStyle.h"
 #include "figure/roFigCtrl.h"
 
 class CRoValueStore;
@@ -360,6 +362,21 @@ class CRoUserProperty {
   int GetTenkeySign(CStringArray* signs, CStringArray* captions) const;
   void SetTenkeySign(const CStringArray& signs, const CStringArray& captions);
 
+  // ---- special-character tables (676 bytes each) and the chosen one
+  typedef SpecalCharTable<32> SpecalCharTbl;
+  int GetSpecalCharCount() const { return static_cast<int>(m_specalChars.size()); }
+  // Null outside the list.
+  const SpecalChar* GetSpecalChar(int index) const;
+  // Replaces table index (appends for a negative index or one past the end);
+  // at most 32 entries are taken. The index written, -1 without a table.
+  int SetSpecalChar(int index, const SpecalChar* table);
+  int GetSpecalCharIndex() const { return m_specalCharIndex; }
+  void SetSpecalCharIndex(int index) { m_specalCharIndex = index; }
+
+  // ---- the user's line-style table (replaces a loaded drawing's when not empty)
+  const CRoLineStyleCtrl& GetLineStyleCtrl() const { return m_lineStyle; }
+  void SetLineStyleCtrl(const CRoLineStyleCtrl& table) { m_lineStyle = table; }
+
   // ---- user line styles
   CRoUserLineStyleLists& GetUserLineStyleLists() { return m_lineStyleLists; }
   const CRoUserLineStyleLists& GetUserLineStyleLists() const { return m_lineStyleLists; }
@@ -413,6 +430,9 @@ class CRoUserProperty {
   std::vector<CString> m_tenkeySigns;
   std::vector<CString> m_tenkeyCaptions;
   CRoUserLineStyleLists m_lineStyleLists;
+  std::vector<SpecalCharTbl> m_specalChars;
+  int m_specalCharIndex = 0;
+  CRoLineStyleCtrl m_lineStyle;
   std::string m_printer;
   BOOL m_bModified = FALSE;
   mutable HCURSOR m_hCursor = nullptr;

@@ -209,6 +209,16 @@ void Populate(UP& p) {
   list.m_styles.emplace_back("外形線", LinAttr{1, 2, 3, 0, 0, 0}, RO_ULS_USED | RO_ULS_COLOR);
   p.GetUserLineStyleLists().m_lists.push_back(list);
   p.GetUserLineStyleLists().m_current = 0;
+  CRoLineStyleCtrl styles;
+  ASSERT_GT(roLineStyleAddBaseTypes(styles), 0);
+  p.SetLineStyleCtrl(styles);
+  SpecalCharTable<2> sc{};
+  sc.head.cEscape = '\\';
+  sc.head.nCount = 2;
+  std::strcpy(sc.entries[0].szChar, "n");
+  std::strcpy(sc.entries[1].szChar, "t");
+  ASSERT_EQ(p.SetSpecalChar(-1, sc), 0);
+  p.SetSpecalCharIndex(0);
   char printer[UP::kPrinterInfoSize];
   for (int i = 0; i < UP::kPrinterInfoSize; ++i) printer[i] = char(i * 7);
   p.SetPrinterRecord(printer);
@@ -411,6 +421,14 @@ TEST_F(UserPropertyStore, ForeignTruncatedOrDamagedInputKeepsTheSettingsWhole) {
   EXPECT_EQ(p.GetFileSelectType(), 2);
   EXPECT_EQ(p.GetFileHistryCount(), before.GetFileHistryCount());
   EXPECT_EQ(p.GetFolderHistryCount(), before.GetFolderHistryCount());
+
+  // A special-character table claiming more entries than it holds is cut to its room.
+  UP::SpecalCharTbl table{};
+  table.head.nCount = 200;
+  ASSERT_TRUE(reg.Write("SpecalChar", &table, sizeof table));
+  ASSERT_EQ(p.Load(nullptr), 1);
+  ASSERT_NE(p.GetSpecalChar(0), nullptr);
+  EXPECT_EQ(p.GetSpecalChar(0)->nCount, 32);
 }
 
 TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
