@@ -124,13 +124,11 @@ CRoUserProperty::CRoUserProperty() {
   m_option = RO_OPT_CUR_LAYER;
 }
 
-CRoUserProperty::~CRoUserProperty() { DropCursor(); }
 
 // ------------------------------------------------------------------- storage
 
 int CRoUserProperty::Read(const CRoValueStore& s) {
   CRoUserProperty copy(*this);
-  copy.m_hCursor = nullptr;
   s.Read("Option", copy.m_option);
   ReadBlock(s, "Disp", copy.m_disp);
   ReadBlock(s, "LayerPreview", copy.m_preview);
@@ -187,11 +185,7 @@ int CRoUserProperty::Read(const CRoValueStore& s) {
   if (s.QueryValue("PrinterInfo", &type, &data) && type == REG_BINARY && data.size() == kPrinterInfoSize)
     copy.m_printer = data;
 
-  const HCURSOR cursor = m_hCursor;
-  m_hCursor = nullptr;
   *this = copy;
-  m_hCursor = cursor;
-  DropCursor();
   m_bModified = FALSE;
   return 1;
 }
@@ -376,14 +370,16 @@ int CRoUserProperty::SetFolderHistryCount(int n) {
 
 // ------------------------------------------------- cursor, navigation, search
 
-void CRoUserProperty::DropCursor() {
-  if (m_hCursor != nullptr) RoSettingsHost::Get().DestroyCursor(m_hCursor);
-  m_hCursor = nullptr;
+void CRoUserProperty::CursorCache::Drop() {
+  if (h != nullptr) RoSettingsHost::Get().DestroyCursor(h);
+  h = nullptr;
 }
 
+void CRoUserProperty::DropCursor() { m_cursorCache.Drop(); }
+
 HCURSOR CRoUserProperty::GetCursor() const {
-  if (m_hCursor == nullptr) m_hCursor = RoSettingsHost::Get().LoadCursor(m_cursor.type, m_cursor.userPath);
-  return m_hCursor;
+  if (m_cursorCache.h == nullptr) m_cursorCache.h = RoSettingsHost::Get().LoadCursor(m_cursor.type, m_cursor.userPath);
+  return m_cursorCache.h;
 }
 
 void CRoUserProperty::SetCursorType(int v) {
@@ -655,6 +651,8 @@ void CRoUserProperty::SetPrinterRecord(const void* record) {
 }
 
 // ------------------------------------------------------------------- display
+
+void CRoUserProperty::ModifyPrinterHandle() { RoSettingsHost::Get().ModifyPrinterHandle(*this); }
 
 void CRoUserProperty::UpdateDisp() { RoSettingsHost::Get().UpdateDisp(*this); }
 

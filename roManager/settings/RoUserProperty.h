@@ -92,7 +92,7 @@ class CRoUserProperty {
   CRoUserProperty();
   CRoUserProperty(const CRoUserProperty& other) = default;
   CRoUserProperty& operator=(const CRoUserProperty& other) = default;
-  ~CRoUserProperty();
+  ~CRoUserProperty() = default;
 
   static constexpr const char* kOwner = "CRoUserProperty";
   static constexpr DWORD kVersion = 0x10002;
@@ -389,6 +389,7 @@ class CRoUserProperty {
   // 0 when no record is stored.
   int GetPrinterRecord(void* record) const;
   void SetPrinterRecord(const void* record);
+  void ModifyPrinterHandle();
 
   // ---- the display (seams until views and host exist)
   // Applies the display settings to every open drawing and redraws.
@@ -435,7 +436,20 @@ class CRoUserProperty {
   CRoLineStyleCtrl m_lineStyle;
   std::string m_printer;
   BOOL m_bModified = FALSE;
-  mutable HCURSOR m_hCursor = nullptr;
+  // The cached cursor: owned by one object; copies start without one and an
+  // assignment drops it.
+  struct CursorCache {
+    HCURSOR h = nullptr;
+    CursorCache() = default;
+    CursorCache(const CursorCache&) {}
+    CursorCache& operator=(const CursorCache&) {
+      Drop();
+      return *this;
+    }
+    ~CursorCache() { Drop(); }
+    void Drop();
+  };
+  mutable CursorCache m_cursorCache;
 };
 
 // The process-wide user settings, created on first use: "Default.UPF" beside

@@ -146,3 +146,55 @@ TEST(SettingsUtilCursor, ColourCursorRepaintsTheKeyColourOnly) {
 }
 
 }  // namespace
+
+#include "settings/RoMapiSession.h"
+
+namespace {
+
+struct RecordingHost : RoSettingsHost {
+  std::vector<std::string> calls;
+  void DisplayChanged(Value v, int x) override { calls.push_back("value " + std::to_string(v) + "=" + std::to_string(x)); }
+  void UpdateDisp(const CRoUserProperty&) override { calls.push_back("UpdateDisp"); }
+  void ModifyFrame(const CRoUserProperty&) override { calls.push_back("ModifyFrame"); }
+  void InitFig(const CRoUserProperty&, void*, int view) override { calls.push_back("InitFig " + std::to_string(view)); }
+  void ModifyPrinterHandle(CRoUserProperty&) override { calls.push_back("Printer"); }
+  HCURSOR LoadCursor(int type, const char*) override {
+    calls.push_back("LoadCursor " + std::to_string(type));
+    return reinterpret_cast<HCURSOR>(0x42);
+  }
+  void DestroyCursor(HCURSOR) override { calls.push_back("DestroyCursor"); }
+};
+
+TEST(SettingsHostSeam, SettingsCallTheInstalledHost) {
+  RecordingHost host;
+  RoSettingsHost::Install(&host);
+  {
+    CRoUserProperty p;
+    p.SetTipDot(4, 1);
+    p.SetTipDot(5, 0);
+    p.UpdateDisp();
+    p.ModifyFrame();
+    p.InitFig(nullptr, -1);
+    p.ModifyPrinterHandle();
+    p.SetCursorType(2);
+    EXPECT_EQ(p.GetCursor(), reinterpret_cast<HCURSOR>(0x42));
+    EXPECT_EQ(p.GetCursor(), reinterpret_cast<HCURSOR>(0x42)) << "kept";
+    {
+      const CRoUserProperty copy(p);  // a copy does not own the cursor
+    }
+    p.SetCursorType(1);
+    p.GetCursor();
+  }
+  RoSettingsHost::Install(nullptr);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"value 0=4", "UpdateDisp", "ModifyFrame", "InitFig -1", "Printer",
+                                                  "LoadCursor 2", "DestroyCursor", "LoadCursor 1", "DestroyCursor"}));
+}
+
+TEST(SettingsHostSeam, MailHasNoLibraryHere) {
+  CRoMapiSession session;
+  EXPECT_EQ(session.MapiInstalled(), 0);
+  EXPECT_EQ(session.Logon("", "", nullptr), 0);
+  EXPECT_EQ(session.GetLastError(), CRoMapiSession::kMapiFailure);
+}
+
+}  // namespace
