@@ -195,3 +195,23 @@ int CRoProfile::Save(const char* path) const {
   }
   return 1;
 }
+
+int roReadSettings(const RoSettingsPlace& place, const std::function<int(const CRoValueStore&)>& read) {
+  if (place.path == nullptr || *place.path == '\0') {
+    CRoRegistry reg;
+    return reg.Open(place.registryKey) ? read(reg) : 0;
+  }
+  CRoProfile profile(place.owner, place.version);
+  if (!profile.Load(place.path) || !profile.Open(place.section)) return 0;
+  return read(profile);
+}
+
+int roWriteSettings(const RoSettingsPlace& place, const std::function<int(CRoValueStore&)>& write) {
+  if (place.path == nullptr || *place.path == '\0') {
+    CRoRegistry reg;
+    return reg.Create(place.registryKey) && write(reg) ? 1 : 0;
+  }
+  CRoProfile profile(place.owner, place.version);
+  profile.Create(place.section);
+  return write(profile) && profile.Save(place.path) ? 1 : 0;
+}

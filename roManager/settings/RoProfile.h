@@ -12,6 +12,7 @@
 //   data block:        u32 length, then the bytes of every value in order
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,3 +72,17 @@ class CRoProfile : public CRoValueStore {
   std::vector<Section> m_sections;
   int m_current = -1;
 };
+
+// Where a settings object lives: a settings file (owner, version, section)
+// when a path is given, else its registry key below HKEY_CURRENT_USER.
+struct RoSettingsPlace {
+  const char* path;
+  CString registryKey;
+  const char* owner;
+  DWORD version;
+  const char* section;
+};
+// Runs read over the file's section or the registry key; 0 when either is missing.
+int roReadSettings(const RoSettingsPlace& place, const std::function<int(const CRoValueStore&)>& read);
+// Runs write into a new file (replacing the old one when complete) or the registry key.
+int roWriteSettings(const RoSettingsPlace& place, const std::function<int(CRoValueStore&)>& write);

@@ -183,26 +183,13 @@ int CRoSystemEnv::Write(CRoValueStore& store) const {
 }
 
 int CRoSystemEnv::ReadFile(const char* path) {
-  if (path == nullptr || *path == '\0') {
-    CRoRegistry reg;
-    if (!reg.Open(GetRegistryPath())) return 0;
-    return Read(reg);
-  }
-  CRoProfile profile(kOwner, kVersion);
-  if (!profile.Load(path) || !profile.Open(kFileSection)) return 0;
-  return Read(profile);
+  return roReadSettings({path, GetRegistryPath(), kOwner, kVersion, kFileSection},
+                        [this](const CRoValueStore& s) { return Read(s); });
 }
 
 int CRoSystemEnv::WriteFile(const char* path, int, int) {
-  if (path == nullptr || *path == '\0') {
-    CRoRegistry reg;
-    if (!reg.Create(GetRegistryPath())) return 0;
-    return Write(reg);
-  }
-  CRoProfile profile(kOwner, kVersion);
-  profile.Create(kFileSection);
-  if (!Write(profile)) return 0;
-  return profile.Save(path);
+  return roWriteSettings({path, GetRegistryPath(), kOwner, kVersion, kFileSection},
+                         [this](CRoValueStore& s) { return Write(s); });
 }
 
 CString CRoSystemEnv::GetDefaultFilePath() {

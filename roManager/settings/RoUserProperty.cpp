@@ -227,28 +227,15 @@ int CRoUserProperty::Write(CRoValueStore& s) const {
 }
 
 int CRoUserProperty::Load(const char* path) {
-  if (path == nullptr || *path == '\0') {
-    CRoRegistry reg;
-    if (!reg.Open(GetRegistryPath())) return 0;
-    return Read(reg);
-  }
-  CRoProfile profile(kOwner, kVersion);
-  if (!profile.Load(path) || !profile.Open(kFileSection)) return 0;
-  return Read(profile);
+  return roReadSettings({path, GetRegistryPath(), kOwner, kVersion, kFileSection},
+                        [this](const CRoValueStore& s) { return Read(s); });
 }
 
 int CRoUserProperty::Save(const char* path, int, int) {
-  int ok;
-  if (path == nullptr || *path == '\0') {
-    CRoRegistry reg;
-    ok = reg.Create(GetRegistryPath()) && Write(reg);
-  } else {
-    CRoProfile profile(kOwner, kVersion);
-    profile.Create(kFileSection);
-    ok = Write(profile) && profile.Save(path);
-  }
+  const int ok = roWriteSettings({path, GetRegistryPath(), kOwner, kVersion, kFileSection},
+                                 [this](CRoValueStore& s) { return Write(s); });
   if (ok) m_bModified = FALSE;
-  return ok ? 1 : 0;
+  return ok;
 }
 
 CString CRoUserProperty::GetRegistryPath(const char* sub) {
