@@ -72,9 +72,7 @@ std::string CRoProfile::SaveBytes() const {
   std::memcpy(header, m_owner.GetString(), m_owner.GetLength());
   std::memcpy(header + kOwnerSize, &m_version, 4);
 
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
+  return roArchiveBytes([&](CArchive& ar) {
     ar.Write(header, kHeaderSize);
     ar.WriteCount(m_sections.size());
     DWORD offset = 0;
@@ -90,12 +88,7 @@ std::string CRoProfile::SaveBytes() const {
     for (const Section& s : m_sections)
       for (const Value& v : s.values)
         if (!v.data.empty()) ar.Write(v.data.data(), static_cast<UINT>(v.data.size()));
-    ar.Close();
-  }
-  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
+  });
 }
 
 int CRoProfile::LoadBytes(const std::string& bytes) {

@@ -6,14 +6,11 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 
-namespace {
-
-// The bytes obj.Serialize stores.
-std::string StoreObject(CObject& obj) {
+std::string roArchiveBytes(const std::function<void(CArchive&)>& store) {
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store);
-    obj.Serialize(ar);
+    store(ar);
     ar.Close();
   }
   std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
@@ -21,6 +18,8 @@ std::string StoreObject(CObject& obj) {
   if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
   return bytes;
 }
+
+namespace {
 
 // Loads obj from bytes; FALSE when the archive fails.
 BOOL LoadObject(CObject& obj, std::string bytes) {
@@ -153,7 +152,7 @@ BOOL CRoValueStore::Write(const char* name, const CRect& value) {
 BOOL CRoValueStore::Write(const char* name, CObject& value) {
   std::string bytes;
   try {
-    bytes = StoreObject(value);
+    bytes = roArchiveBytes([&value](CArchive& ar) { value.Serialize(ar); });
   } catch (CException* e) {
     e->Delete();
     return FALSE;

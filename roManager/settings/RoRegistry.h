@@ -3,6 +3,7 @@
 // read themselves through either.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "afx/afxcoll.h"
@@ -10,6 +11,11 @@
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "win/winreg.h"
+
+class CArchive;
+
+// The bytes that store writes through a storing archive over memory.
+std::string roArchiveBytes(const std::function<void(CArchive&)>& store);
 
 // Values by name in the open key or section. Every operation gives nonzero
 // on success; a read that fails leaves the caller's variable as it was.

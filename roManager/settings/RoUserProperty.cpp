@@ -39,17 +39,10 @@ BOOL WriteList(CRoValueStore& s, const char* key, const std::vector<CString>& li
 
 // Colour names: per entry u32 colour, then the name as an archive string.
 std::string StoreColorNames(const std::vector<RoColorName>& names) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
+  return roArchiveBytes([&names](CArchive& ar) {
     ar.WriteCount(names.size());
     for (const RoColorName& n : names) ar << static_cast<UINT>(n.color) << n.name;
-    ar.Close();
-  }
-  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
+  });
 }
 
 bool LoadColorNames(std::string bytes, std::vector<RoColorName>* names) {
