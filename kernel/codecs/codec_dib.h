@@ -109,7 +109,9 @@ class DibReader {
     while ((top >> bits) & 1) ++bits;
     uint32_t c = (v & m) >> shift;
     if (bits >= 8) return uint8_t(c >> (bits - 8));
-    return uint8_t((c * 255 + (top >> 1)) / top);
+    // Shifted up, the low bits filled with ones when the channel's top bit is set.
+    const uint32_t v8 = c << (8 - bits);
+    return uint8_t((c >> (bits - 1)) & 1 ? v8 | ((1u << (8 - bits)) - 1) : v8);
   }
   const BITMAPINFOHEADER* h_;
   int depth_ = 0, width_ = 0, height_ = 0, colours_ = 0;

@@ -21,9 +21,10 @@ extern "C" __attribute__((visibility("default"))) int LoadPng(const char* path, 
     png_image_free(&img);
     return 3;
   }
-  // The section is bottom-up: a negative row stride writes the top row last.
+  // The section is bottom-up: with a negative row stride the buffer starts at the
+  // lowest address and the top row goes last.
   const png_int_32 stride = png_int_32(((int64_t(img.width) * depth + 31) / 32) * 4);
-  if (!png_image_finish_read(&img, nullptr, made.Row(0), -stride, nullptr)) {
+  if (!png_image_finish_read(&img, nullptr, made.Row(int(img.height) - 1), -stride, nullptr)) {
     png_image_free(&img);
     return 4;
   }

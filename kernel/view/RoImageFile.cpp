@@ -198,7 +198,7 @@ extern "C" int roImageSave(const char* path, HBITMAP bitmap, int* info) {
   if (!path) return 900;
   const std::string name(path);
   int code = 0;
-  int flags = name.size() > kSaveNameMax ? 0 : roImageCanHandle(BaseName(name).c_str(), &code);
+  int flags = name.size() > kSaveNameMax ? 0 : roImageCanHandle(Extension(BaseName(name)).c_str(), &code);
   if (info) {
     info[0] = code;
     info[1] = 0;
