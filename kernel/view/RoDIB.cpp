@@ -41,12 +41,7 @@ bool SectionHeader(HBITMAP bitmap, CRoDIB::HeaderArea* area, BYTE** bits) {
   if (ds.dsBmih.biCompression == BI_BITFIELDS) {
     std::memcpy(area->colors, ds.dsBitfields, sizeof ds.dsBitfields);
   } else if (ds.dsBmih.biBitCount <= 8) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    UINT n = GetDIBColorTable(dc, 0, 256, area->colors);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    area->hdr.biClrUsed = n;
+    area->hdr.biClrUsed = roSectionColours(bitmap, ds.dsBmih.biBitCount, area->colors) ? ds.dsBmih.biClrUsed : 0;
   }
   if (bits) *bits = static_cast<BYTE*>(ds.dsBm.bmBits);
   return true;
@@ -59,6 +54,22 @@ using namespace RoDIB_detail;
 unsigned CRoDIB::Stride(long long width, int depth) {
   long long s = ((width * depth + 31) / 32) * 4;
   return (width < 0 || s > 0x7FFFFFFFLL) ? 0 : unsigned(s);
+}
+
+int roSectionColours(HBITMAP bitmap, int depth, RGBQUAD* colours) {
+  if (depth < 1 || depth > 8) return 0;
+  // The table comes with the format query; no device context is needed.
+  CRoDIB::HeaderArea info{};
+  info.hdr.biSize = 40;
+  info.hdr.biBitCount = WORD(depth);
+  info.hdr.biPlanes = 1;
+  BITMAP bm{};
+  GetObjectA(bitmap, sizeof bm, &bm);
+  info.hdr.biWidth = bm.bmWidth;
+  info.hdr.biHeight = bm.bmHeight;
+  if (!GetDIBits(nullptr, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS)) return 0;
+  std::memcpy(colours, info.colors, sizeof(RGBQUAD) << depth);
+  return 1 << depth;
 }
 
 HBITMAP roCreateSection(const CRoDIB::HeaderArea& area, BYTE** bits) {

@@ -157,5 +157,7 @@ class CRoDIB : public CObject {
   friend struct RoDIBAccess;
 };
 
+// The colour table of a bitmap of 1, 4 or 8 bits (2^depth entries); 0 for other depths.
+int roSectionColours(HBITMAP bitmap, int depth, RGBQUAD* colours);
 // A new DIB section of the header area (colour entries as the header says); null when it cannot be made.
 HBITMAP roCreateSection(const CRoDIB::HeaderArea& area, BYTE** bits);

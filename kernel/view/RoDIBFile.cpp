@@ -246,11 +246,7 @@ extern "C" int roImageWriteFile(HBITMAP bitmap, const char* path) {
   if (area.hdr.biCompression == BI_BITFIELDS) {
     std::memcpy(area.colors, ds.dsBitfields, 12);
   } else if (area.hdr.biBitCount <= 8) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, section);
-    GetDIBColorTable(dc, 0, 1u << area.hdr.biBitCount, area.colors);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    roSectionColours(section, area.hdr.biBitCount, area.colors);
   }
   if (area.hdr.biSizeImage == 0) area.hdr.biSizeImage = ImageBytes(area.hdr);
   const char* dot = path ? std::strrchr(path, '.') : nullptr;
