@@ -28,9 +28,9 @@ typedef int (*JpegFromDibFn)(const BITMAPINFOHEADER*, int, const char*, char*);
 typedef int (*TiffFromDibFn)(const BITMAPINFOHEADER*, const char*, char*);
 typedef int (*PngFromDibFn)(const BITMAPINFOHEADER*, const char*);
 
-FARPROC Entry(int family, const char* name) {
+void* Entry(int family, const char* name) {
   HMODULE m = g_codecs[family - 2].module;
-  return m ? GetProcAddress(m, name) : nullptr;
+  return m ? reinterpret_cast<void*>(GetProcAddress(m, name)) : nullptr;
 }
 
 // The extension: text after the last "." (the whole text when there is none).
