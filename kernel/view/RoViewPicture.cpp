@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/RoWinUtil.h"
 #include "view/RoDIB.h"
 #include "view/RoGdi.h"
 #include "view/RoImageFile.h"
@@ -349,7 +350,7 @@ int CRoView::DrawPicture(long id, long sub, double x, double y, double w, double
           destY = int(std::floor(py - destH / 2.0 + 0.5));
         }
         if (options & 0x400)
-          TransparentBlt(hdc, destX, destY, destW, destH, mem, 0, 0, cw, ch, keyColour);
+          roTransparentBlt(hdc, destX, destY, destW, destH, mem, 0, 0, cw, ch, keyColour);
         else if (std::abs(std::abs(destW) - cw) <= 1 && std::abs(std::abs(destH) - ch) <= 1 && cw >= 100 &&
                  destW > 0 && destH > 0)
           BitBlt(hdc, destX, destY, cw, ch, mem, 0, 0, SRCCOPY);
@@ -365,7 +366,7 @@ int CRoView::DrawPicture(long id, long sub, double x, double y, double w, double
       const int destX = int(std::floor(topLeft.x + 0.5)), destY = int(std::floor(topLeft.y + 0.5));
       const int destW = int(std::floor(dev[2].x + 0.5)) - destX, destH = int(std::floor(dev[0].y + 0.5)) - destY;
       if (options & 0x400)
-        TransparentBlt(hdc, destX, destY, destW, destH, mem, 0, 0, srcW, srcH, transparentColour);
+        roTransparentBlt(hdc, destX, destY, destW, destH, mem, 0, 0, srcW, srcH, transparentColour);
       else
         StretchBlt(hdc, destX, destY, destW, destH, mem, 0, 0, srcW, srcH, SRCCOPY);
       SelectObject(mem, old);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster_test_util.h"
+#include "base/RoWinUtil.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
 #include "view/RoImageStretch.h"
@@ -374,6 +375,41 @@ TEST(RasterStretchCache, ReducedScansBecomeGrey) {
     }
   }
   roSetProfileIntReader(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RasterTransparentBlit, LeavesOutTheTransparentColour) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 4, 4, 0), 0);  // white
+  src.sSetPixel(1, 2, RGBQUAD{0, 0, 255, 0});    // one red pixel
+  HDC srcDC = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(srcDC, src.GetBitmapHandle());
+  HDC dst = brask::CreateMemoryDC(10, 10);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT all{0, 0, 10, 10};
+  FillRect(dst, &all, blue);
+  ASSERT_NE(roTransparentBlt(dst, 1, 1, 8, 8, srcDC, 0, 0, 4, 4, RGB(255, 255, 255)), 0);
+  const COLORREF* p = brask::GetDCPixels(dst, nullptr, nullptr);
+  auto at = [&](int x, int y) { return p[y * 10 + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(3, 5), RGB(255, 0, 0));  // source (1, 2) doubled to (3..4, 5..6)
+  EXPECT_EQ(at(4, 6), RGB(255, 0, 0));
+  EXPECT_EQ(at(1, 1), RGB(0, 0, 255));  // white left out
+  EXPECT_EQ(at(8, 8), RGB(0, 0, 255));
+  // A printer takes a plain copy.
+  brask::GdiDeviceInfo info;
+  info.technology = DT_RASPRINTER;
+  info.width = info.height = 10;
+  HDC printer = brask::CreateDeviceDC(info);
+  ASSERT_NE(roTransparentBlt(printer, 0, 0, 4, 4, srcDC, 0, 0, 4, 4, RGB(255, 255, 255)), 0);
+  EXPECT_EQ(brask::GetDCPixels(printer, nullptr, nullptr)[0] & 0xFFFFFF, RGB(255, 255, 255));
+  DeleteDC(printer);
+  DeleteObject(blue);
+  DeleteDC(dst);
+  SelectObject(srcDC, old);
+  DeleteDC(srcDC);
 }
 
 }  // namespace
