@@ -17,8 +17,9 @@ constexpr uint32_t kSlice = 32768;
 constexpr uint32_t kPackedMax = 33456;
 constexpr uint32_t kBlockBuffer = 33472;
 constexpr uint32_t kHeaderArea = 1064;
-// zlib inflates at most about 1032 bytes from one byte.
-constexpr uint64_t kMaxInflate = 1032;
+// zlib inflates at most 1032 bytes from one byte: a stored 32768-byte slice
+// takes its 12-byte block header and at least 32 bytes of zlib data and trailer.
+constexpr uint64_t kMinSliceBytes = 12 + kSlice / 1032 + 6;
 
 class File {
  public:
@@ -190,7 +191,7 @@ int roReadDibFile(const char* path, CRoDIB::HeaderArea* area, HBITMAP* bitmap, B
   const int32_t blocks = int32_t(Le32(head + 20));
   if (blocks <= 0) return -1002;
   if (!f.Seek(32)) return -1002;
-  std::vector<BYTE> packed(kPackedMax, 0);
+  std::vector<BYTE> packed;
   uint64_t remainingFile = fileSize > 32 ? fileSize - 32 : 0;
   BYTE* dest = reinterpret_cast<BYTE*>(area);
   uint32_t room = kHeaderArea;
@@ -202,7 +203,9 @@ int roReadDibFile(const char* path, CRoDIB::HeaderArea* area, HBITMAP* bitmap, B
     // The content must fit what is left of its area.
     if (raw > room || (k == 0 && raw < 40)) return fail(-1002);
     if (pack) {
-      if (pack > kPackedMax || !f.Read(packed.data(), pack)) return fail(-1002);
+      if (pack > kPackedMax) return fail(-1002);
+      packed.resize(kPackedMax);
+      if (!f.Read(packed.data(), pack)) return fail(-1002);
       uint32_t out = raw;
       if (zLib_uncompress(dest, &out, packed.data(), pack) != 0 || out != raw) return fail(-1003);
       remainingFile -= std::min<uint64_t>(remainingFile, pack);
@@ -212,9 +215,12 @@ int roReadDibFile(const char* path, CRoDIB::HeaderArea* area, HBITMAP* bitmap, B
     }
     if (k == 0) {
       const uint32_t image = ImageBytes(h);
-      // An image larger than the rest of the file could ever inflate to is refused
-      // before its memory is taken.
-      if (image == 0 || uint64_t(image) > remainingFile * kMaxInflate) return fail(-1002);
+      // The pixel blocks must cover the image exactly (no partial image), and the
+      // rest of the file must be able to hold them before their memory is taken:
+      // a full slice packs into no fewer than kMinSliceBytes.
+      const int64_t slices = (int64_t(image) + kSlice - 1) >> 15;
+      if (image == 0 || blocks != slices + 1) return fail(-1002);
+      if (slices > 0 && remainingFile < uint64_t(slices - 1) * kMinSliceBytes + 13) return fail(-1002);
       if (!makeSection()) return fail(1);
       dest = *bits;
       room = h.biSizeImage;
@@ -223,7 +229,7 @@ int roReadDibFile(const char* path, CRoDIB::HeaderArea* area, HBITMAP* bitmap, B
       room -= raw;
     }
   }
-  if (!*bitmap) return fail(-1002);
+  if (!*bitmap || room != 0) return fail(-1002);
   return 0;
 }
 

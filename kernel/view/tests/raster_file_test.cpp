@@ -233,6 +233,8 @@ TEST_F(RasterFile, DamagedFilesAreRefused) {
       {"packed length too large", packedHuge, -1002},
       {"claims more than the file holds", claimsTooMuch, -1002},
       {"claims 300 MB in a tiny file", DipHeader(0, 2) + StoredBlock(HeaderArea(10000, 10000, 24)), -1002},
+      {"pixel blocks missing", DipHeader(16, 1) + StoredBlock(area8), -1002},
+      {"pixels short of the image", DipHeader(16, 2) + StoredBlock(area8) + StoredBlock(pixels.substr(1)), -1002},
       {"zero blocks", DipHeader(16, 0), -1002},
       {"bmp header size", bmpHugeHeader, -3},
       {"bmp depth", bmpDepth7, -3},
