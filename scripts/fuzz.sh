@@ -9,7 +9,7 @@
 #   BRASK_FUZZ_TARGET fuzz_figload (the drawing loader) or fuzz_rasterload (the
 #                     BMP and DIP readers, seeds in kernel/fuzz/corpus-raster)
 # The seeds of our own making are rewritten by
-#   BRASK_FIG_SEED_DIR=$PWD/kernel/fuzz/corpus <build>/tests/kernel_tests \
+#   BRASK_FIG_SEED_DIR=$PWD/kernel/fuzz/corpus <build>/tests/kernel_figure_tests \
 #     --gtest_filter=FigLoadCorpus.SeedDrawingsReadBackToTheSameBytes
 # The last lines give the executions run (stat::number_of_executed_units, or
 # the "#<n>" count of fork mode).

@@ -89,6 +89,17 @@ class DibReader {
                               : uint32_t(r[4 * x] | r[4 * x + 1] << 8 | r[4 * x + 2] << 16 | uint32_t(r[4 * x + 3]) << 24);
     for (int c = 0; c < 3; ++c) out[c] = Field(v, masks_[c]);
   }
+  // Picture row y as grey levels (one byte a pixel) or red, green, blue.
+  void RowOut(int y, bool grey, uint8_t* line) const {
+    for (int x = 0; x < width_; ++x) {
+      uint8_t rgb[3];
+      Rgb(x, y, rgb);
+      if (grey)
+        line[x] = rgb[0];
+      else
+        std::memcpy(line + 3 * size_t(x), rgb, 3);
+    }
+  }
   // True when the palette is the grey ramp of its depth or a two-entry black and white.
   bool GreyPalette() const {
     if (depth_ > 8) return false;

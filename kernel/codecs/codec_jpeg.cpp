@@ -106,14 +106,7 @@ extern "C" __attribute__((visibility("default"))) int JpegFromDib(const BITMAPIN
   }
   jpeg_start_compress(&c, TRUE);
   for (int y = 0; y < in.Height(); ++y) {
-    for (int x = 0; x < in.Width(); ++x) {
-      uint8_t rgb[3];
-      in.Rgb(x, y, rgb);
-      if (grey)
-        line[x] = rgb[0];
-      else
-        std::memcpy(&line[3 * size_t(x)], rgb, 3);
-    }
+    in.RowOut(y, grey, line.data());
     JSAMPROW rows[1] = {line.data()};
     jpeg_write_scanlines(&c, rows, 1);
   }

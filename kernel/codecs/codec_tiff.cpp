@@ -149,14 +149,7 @@ extern "C" __attribute__((visibility("default"))) int TiffFromDib(const BITMAPIN
       if (invert)
         for (auto& b : line) b = uint8_t(~b);
     } else {
-      for (int x = 0; x < in.Width(); ++x) {
-        uint8_t rgb[3];
-        in.Rgb(x, y, rgb);
-        if (grey)
-          line[x] = rgb[0];
-        else
-          std::memcpy(&line[3 * size_t(x)], rgb, 3);
-      }
+      in.RowOut(y, grey, line.data());
     }
     if (TIFFWriteScanline(t, line.data(), uint32_t(y), 0) < 0) result = 3;
   }

@@ -131,6 +131,10 @@ class CRoDIB : public CObject {
  protected:
   int MapTriangle(int count, const POINT* source, const POINT* destination, CRoDIB& target);
   static int _CalcVertex(POINT a, POINT b, POINT c, POINT d, POINT* result);
+  // The target of a mapping (made like this image when none is given) attached to out.
+  bool BeginMapping(HBITMAP* target, bool* made, CRoDIB& out);
+  // This image shows the mapped target (0), or stays as it was on cancel (-9999).
+  int EndMapping(CRoDIB& out, HBITMAP target, bool made, bool done);
   // Takes over a new DIB section made from a header area (this object owns it).
   void TakeSection(const HeaderArea& area, HBITMAP bitmap, BYTE* bits);
   // Address of stored row r.

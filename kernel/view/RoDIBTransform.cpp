@@ -562,13 +562,9 @@ std::vector<POINT> Ring(const POINT* g, int columns, int rows, int w, int h) {
 int CRoDIB::VertexMapping(DWORD flags, int columns, int rows, const POINT* sourceGrid,
                           const POINT* destinationGrid, HBITMAP target) {
   if (!m_pBits || columns < 1 || rows < 1 || !sourceGrid || !destinationGrid) return -1;
-  const bool made = target == nullptr;
-  if (made) target = CreateCompatibleDIB(0, 0);
+  bool made = false;
   CRoDIB out;
-  if (!target || !out.AttachBitmap(target, 0) || out.GetWidth() < 1) {
-    if (made && target) DeleteObject(target);
-    return -1;
-  }
+  if (!BeginMapping(&target, &made, out)) return -1;
   std::vector<POINT> src, dst;
   const POINT* sg = sourceGrid;
   const POINT* dg = destinationGrid;
@@ -595,36 +591,33 @@ int CRoDIB::VertexMapping(DWORD flags, int columns, int rows, const POINT* sourc
         POINT s2[3] = {sg[p00], sg[p11], sg[p01]}, d2[3] = {dg[p00], dg[p11], dg[p01]};
         r = MapTriangle(1, s2, d2, out);
       }
-      if (r == -9999) {
-        out.DestroyDIB();
-        if (made) DeleteObject(target);
-        return -9999;
-      }
+      if (r == -9999) return EndMapping(out, target, made, false);
     }
-  HeaderArea area = out.m_bmi;
-  BYTE* bits = out.m_pBits;
-  out.m_hBitmap = nullptr;
-  out.DestroyDIB();
-  // The result shows the target's image; a target made here is owned.
-  TakeSection(area, target, bits);
-  m_bOwner = made ? 1 : 0;
-  m_nMappedPixels = 0;
-  m_nProgressBase = m_nProgressPart = 0;
-  return 0;
+  return EndMapping(out, target, made, true);
 }
 
 int CRoDIB::VertexMapping3(DWORD /*flags*/, int count, const POINT* sourceTriangles,
                            const POINT* destinationTriangles, HBITMAP target) {
   if (!m_pBits || count < 0 || (count > 0 && (!sourceTriangles || !destinationTriangles))) return -1;
-  const bool made = target == nullptr;
-  if (made) target = CreateCompatibleDIB(0, 0);
+  bool made = false;
   CRoDIB out;
-  if (!target || !out.AttachBitmap(target, 0) || out.GetWidth() < 1) {
-    if (made && target) DeleteObject(target);
-    return -1;
-  }
+  if (!BeginMapping(&target, &made, out)) return -1;
   m_nMappedPixels = 0;
-  if (MapTriangle(count, sourceTriangles, destinationTriangles, out) == -9999) {
+  const bool done = MapTriangle(count, sourceTriangles, destinationTriangles, out) != -9999;
+  return EndMapping(out, target, made, done);
+}
+
+bool CRoDIB::BeginMapping(HBITMAP* target, bool* made, CRoDIB& out) {
+  *made = *target == nullptr;
+  if (*made) *target = CreateCompatibleDIB(0, 0);
+  if (*target && out.AttachBitmap(*target, 0) && out.GetWidth() >= 1) return true;
+  if (*made && *target) DeleteObject(*target);
+  return false;
+}
+
+int CRoDIB::EndMapping(CRoDIB& out, HBITMAP target, bool made, bool done) {
+  if (!done) {
+    // Cancelled: this image stays as it was.
     out.DestroyDIB();
     if (made) DeleteObject(target);
     return -9999;
@@ -633,6 +626,7 @@ int CRoDIB::VertexMapping3(DWORD /*flags*/, int count, const POINT* sourceTriang
   BYTE* bits = out.m_pBits;
   out.m_hBitmap = nullptr;
   out.DestroyDIB();
+  // The result shows the target's image; a target made here is owned.
   TakeSection(area, target, bits);
   m_bOwner = made ? 1 : 0;
   m_nMappedPixels = 0;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "ScratchDir.h"
+#include "base/roZLib.h"
+#include "base/roZLibBind.h"
 #include "raster_test_util.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
@@ -44,6 +46,25 @@ TEST_F(RasterCodec, ClassifiesNames) {
   // No name unloads the codecs; the next name binds them again.
   EXPECT_EQ(roImageCanHandle(nullptr, nullptr), 0);
   EXPECT_EQ(roImageCanHandle("again.png", nullptr), 3);
+}
+
+TEST_F(RasterCodec, DipWithoutZlib) {
+  CRoDIB dib;
+  ASSERT_EQ(dib.CreateNewDIB(8, 4, 4, 0), 0);
+  ASSERT_EQ(roZLibBindFrom("/nonexistent/LibZLIB.dll"), 0);
+  int code = -1;
+  EXPECT_EQ(roImageCanHandle("x.dip", &code), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(roImageSave(dir.Path("x.dip").c_str(), dib.GetBitmapHandle(), nullptr), 900);
+  // The bitmap object writes BMP instead, under the name it was given.
+  EXPECT_EQ(dib.SaveToFile("DIP", dir.Path("y.dip").c_str(), nullptr), 0);
+  std::ifstream f(dir.Path("y.dip"), std::ios::binary);
+  char head[2] = {};
+  f.read(head, 2);
+  EXPECT_EQ(std::string(head, 2), "BM");
+  roZLibRelease();
+  EXPECT_EQ(zLib_canuse(), 1);
+  EXPECT_EQ(roImageCanHandle("x.dip", nullptr), 3);
 }
 
 struct FormatCase {
