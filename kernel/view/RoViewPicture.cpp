@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/RoWinUtil.h"
@@ -44,25 +45,30 @@ constexpr double kPi = 3.141592653589793;
 
 COLORREF Complement(COLORREF c) { return (~c) & 0xFFFFFF; }
 
-// Sets the colour table of a one-bit or grey copy: its two entries, or a ramp
-// from c0 to c1 over all of them.
-void Recolour(HBITMAP copy, COLORREF c0, COLORREF c1) {
+// Gives a one-bit or grey copy the colour table c0 to c1: its two entries, or a
+// ramp over all of them. The copy is replaced by a section with that table, so
+// that no device context (and its pixel buffer) is needed.
+HBITMAP Recolour(HBITMAP copy, COLORREF c0, COLORREF c1) {
   DIBSECTION ds{};
-  if (GetObjectA(copy, sizeof ds, &ds) != int(sizeof ds) || ds.dsBmih.biBitCount > 8) return;
-  const int n = ds.dsBmih.biClrUsed ? int(ds.dsBmih.biClrUsed) : 1 << ds.dsBmih.biBitCount;
-  std::vector<RGBQUAD> table(size_t(std::max(n, 1)));
+  if (GetObjectA(copy, sizeof ds, &ds) != int(sizeof ds) || ds.dsBmih.biBitCount > 8 || !ds.dsBm.bmBits) return copy;
+  const int n = ds.dsBmih.biClrUsed ? int(std::min<DWORD>(ds.dsBmih.biClrUsed, 256)) : 1 << ds.dsBmih.biBitCount;
+  CRoDIB::HeaderArea area{};
+  area.hdr = ds.dsBmih;
+  area.hdr.biSize = 40;
+  area.hdr.biClrUsed = DWORD(n);
   // Rounded to nearest on both sides, so that the last entry is c1 itself.
   auto channel = [&](int a, int b, int i) {
     return BYTE(std::clamp(a + int(std::floor(i * double(b - a) / std::max(n - 1, 1) + 0.5)), 0, 255));
   };
   for (int i = 0; i < n; ++i)
-    table[size_t(i)] = RGBQUAD{channel(GetBValue(c0), GetBValue(c1), i), channel(GetGValue(c0), GetGValue(c1), i),
-                               channel(GetRValue(c0), GetRValue(c1), i), 0};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, copy);
-  SetDIBColorTable(dc, 0, UINT(n), table.data());
-  SelectObject(dc, old);
-  DeleteDC(dc);
+    area.colors[i] = RGBQUAD{channel(GetBValue(c0), GetBValue(c1), i), channel(GetGValue(c0), GetGValue(c1), i),
+                             channel(GetRValue(c0), GetRValue(c1), i), 0};
+  BYTE* bits = nullptr;
+  HBITMAP made = roCreateSection(area, &bits);
+  if (!made) return copy;
+  std::memcpy(bits, ds.dsBm.bmBits, size_t(ds.dsBm.bmWidthBytes) * size_t(std::abs(ds.dsBm.bmHeight)));
+  DeleteObject(copy);
+  return made;
 }
 
 }  // namespace RoViewPicture_detail
@@ -315,7 +321,7 @@ int CRoView::DrawPicture(long id, long sub, double x, double y, double w, double
           e->nStretchMode = mode;
           e->crColour0 = r0;
           e->crColour1 = r1;
-          if (mono) Recolour(e->hBitmap, r0, r1);
+          if (mono) e->hBitmap = Recolour(e->hBitmap, r0, r1);
         }
       }
       if (e && e->hBitmap) {
