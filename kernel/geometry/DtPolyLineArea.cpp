@@ -154,8 +154,16 @@ int CDtPolyLine::GetCrossPoint(const StLine* l, CDPointArray* points) const {
 int CDtPolyLine::IsInSide(const DPoint* p) const {
   if (!IsClose() && !IsArea()) return 0;
   CDPointArray x;
+  // An area without the closed bit is bounded by its closing segment as well.
   // Each passage through the scan line counts once, also at a vertex.
-  const int n = ScanCrossings(p, 3, &x, 1);
+  int n = 0;
+  if (IsClose()) {
+    n = ScanCrossings(p, 3, &x, 1);
+  } else {
+    CDtPolyLine closed(*this);
+    closed.SetClose(1);
+    n = closed.ScanCrossings(p, 3, &x, 1);
+  }
   if (n == 0 || n % 2) return 0;
   CDPointArray::SortArray(x, n, 3);
   const double lim = p->x - roCalErrDistGet();
