@@ -53,8 +53,8 @@ BENCHMARK(BM_Triangulate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)-
 // A zigzag whose segments cross many others.
 CDtPolyLine Zigzag(int n) {
   std::vector<DPoint> p(static_cast<size_t>(n));
-  // Each segment leans over a few of its neighbours: crossings grow with n.
-  for (int i = 0; i < n; ++i) p[static_cast<size_t>(i)] = DPoint{i + ((i % 2) ? 3.5 : 0.0), (i % 2) ? 100.0 : 0.0};
+  // Segments lean back over their neighbours every third vertex.
+  for (int i = 0; i < n; ++i) p[static_cast<size_t>(i)] = DPoint{i + 8.0 * (i % 3), (i % 2) ? 100.0 : 0.0};
   return CDtPolyLine(p.data(), n, 0);
 }
 
