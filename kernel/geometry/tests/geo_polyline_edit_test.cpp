@@ -423,3 +423,24 @@ TEST(GeoPolyLineEdit, DegenerateInput) {
 }
 
 }  // namespace geo_polyline_edit_test
+
+namespace geo_polyline_edit_test {
+
+TEST(GeoPolyLineEdit, TipOffEverySegmentLeavesThePolyline) {
+  const Pts l = {{0, 0}, {10, 0}, {10, 10}};
+  for (int closed = 0; closed < 2; ++closed) {
+    CDtPolyLine p = Poly(l, closed);
+    const DPoint off{3, 1}, on{5, 0};
+    EXPECT_EQ(p.SetTipPoint(&off, nullptr), 0);
+    EXPECT_EQ(p.SetTipPoint(nullptr, &off), 0);
+    EXPECT_EQ(p.SetTipPoint(&on, &off), 0);
+    EXPECT_TRUE(Is(p, l));
+    EXPECT_EQ(p.IsClose(), closed);
+  }
+  CDtPolyLine p = Poly(l);
+  const DPoint on{5, 0};
+  EXPECT_EQ(p.SetTipPoint(&on, nullptr), 1);
+  EXPECT_TRUE(Is(p, {{5, 0}, {10, 0}, {10, 10}}));
+}
+
+}  // namespace geo_polyline_edit_test
