@@ -138,6 +138,7 @@ class CDtPolyLine : public DtPolyLine {
   static constexpr double kMaxConvertDivision = 16777216.0;
 
  protected:
+  friend class CDtPolyLineArray;
   static int CutSharpCorner(CDtPolyLine* poly, double distance, int side);
   int ScanCrossings(const DPoint* p, double angle, CDPointArray* out, int onceAtVertex) const;
   int CrossWith(int kind, const void* element, long capacity, std::vector<DPoint>* out) const;
