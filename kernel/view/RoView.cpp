@@ -1,4 +1,5 @@
 #include "view/RoView.h"
+#include "view/RoVFont.h"
 
 #include <algorithm>
 #include <climits>
@@ -47,9 +48,8 @@ bool AreaAcceptable(const DRect& r, double minWidth) {
 CRoView::CRoView() {
   Init();
   m_pGdi = new CRoGdi;
-  // Seam: the vector-font engine and the picture cache come with text and
-  // pictures on a view; until then the view holds none.
-  m_pVFont = nullptr;
+  m_pVFont = new CRoVFont;
+  // Seam: the picture cache comes with pictures on a view; until then the view holds none.
   m_pImageStretch = nullptr;
 }
 
@@ -107,6 +107,7 @@ CRoView::~CRoView() {
   }
   ResetImage();
   delete m_pGdi;
+  delete m_pVFont;
   m_hWnd = nullptr;
 }
 

@@ -168,6 +168,8 @@ class CRoView : public CObject {
   DRect ClipRect() const;
   int IsPassOpen() const { return GetDC() != nullptr; }
   int DrawTipData(const MarkData* data);
+  // GDI text output of one laid-out run in the current colour number and its RGB.
+  int DrawTextRun(const struct VlData& run, int current, DWORD rgb);
   // Fills the outline that draw() puts into the device's polygon path.
   template <typename F>
   void FillOutline(F draw);
