@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "afx/afxobject.h"
+#include "afx/afxstr.h"
 #include "base/RoVirtualMem.h"
 #include "base/roDValue.h"
 #include "elements/DtElem.h"

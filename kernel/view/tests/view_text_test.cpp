@@ -398,12 +398,20 @@ TEST_F(ViewText, ExclusiveOrTrueTypeTextErasesItself) {
 // horizontal text, the vertical text and a symbol text.
 TEST_F(ViewText, GoldenDrawings) {
   const std::u16string symbols = u"\uFEFF記号\uE041\uE054 \u2300";
-  for (int tt = 0; tt < 2; ++tt) {
+  // The stroke font converted at build time, when it is there: a third drawing in it.
+  const char* bin = std::getenv("BRASK_BIN_DIR");
+  const std::string built = bin ? std::string(bin) + "/libHalcor.vfd" : std::string();
+  const bool haveBuilt = !built.empty() && std::filesystem::exists(built);
+  for (int tt = 0; tt < 3; ++tt) {
+    if (tt == 2) {
+      if (!haveBuilt) break;
+      CRoVFont::SetFontFilePath(built.c_str());
+    }
     CRoView view;
     HDC dc;
     Open(view, &dc);
     auto draw = [&](VfParam p) {
-      if (tt) {
+      if (tt == 1) {
         p.faceName = "ＭＳ ゴシック";
         p.charSet = SHIFTJIS_CHARSET;
       }
@@ -419,7 +427,8 @@ TEST_F(ViewText, GoldenDrawings) {
     VfParam s = Param(reinterpret_cast<const char*>(symbols.c_str()), 9, 18);
     s.pt = DPoint{10, 100};
     draw(s);
-    const std::string name = GoldenDir() + (tt ? "/text_truetype.png" : "/text_vector.png");
+    const char* names[] = {"/text_vector.png", "/text_truetype.png", "/text_kst32b.png"};
+    const std::string name = GoldenDir() + names[tt];
     view.DrawFlush();
     int w = 0, h = 0;
     const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
@@ -427,6 +436,23 @@ TEST_F(ViewText, GoldenDrawings) {
     view.DrawEnd();
     DeleteDC(dc);
   }
+}
+
+TEST_F(ViewText, BuiltStrokeFontInksItsStrokes) {
+  const char* bin = std::getenv("BRASK_BIN_DIR");
+  const std::string built = bin ? std::string(bin) + "/libHalcor.vfd" : std::string();
+  if (built.empty() || !std::filesystem::exists(built)) GTEST_SKIP() << "no converted stroke font";
+  CRoVFont::SetFontFilePath(built.c_str());
+  CRoView view;
+  HDC dc;
+  Open(view, &dc);
+  VfParam p = Param(kGolden, 9, 18);
+  p.pt = DPoint{10, 200};
+  ASSERT_EQ(view.Draw(&p, 1), 1);
+  EXPECT_GT(view.GetVFont()->GetVfCount(), 200);
+  CheckInkAgainstStrokes(view, Pixels(view, dc));
+  view.DrawEnd();
+  DeleteDC(dc);
 }
 
 }  // namespace view_text_test
