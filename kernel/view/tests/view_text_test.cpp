@@ -456,3 +456,38 @@ TEST_F(ViewText, BuiltStrokeFontInksItsStrokes) {
 }
 
 }  // namespace view_text_test
+
+namespace view_text_test {
+
+// U+E041 selects the symbol font's "A": registered from the file beside the
+// kernel library, drawn inside the symbol's cell.
+TEST_F(ViewText, SymbolRunsDrawInTheSymbolFont) {
+  CRoView view;
+  HDC dc;
+  Open(view, &dc);
+  const std::u16string text = u"\uFEFF\uE041\uE043";
+  VfParam p = Param(reinterpret_cast<const char*>(text.c_str()), 12, 24);
+  p.pt = DPoint{40, 150};
+  ASSERT_EQ(view.Draw(&p, 1), 1);
+  const CRoVFont* f = view.GetVFont();
+  ASSERT_EQ(f->GetVlCount(), 2);
+  const auto px = Pixels(view, dc);
+  for (int i = 0; i < 2; ++i) {
+    const VlData& r = f->RefVlData()[i];
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(r.flags & VL_SYMBOL);
+    ASSERT_FALSE(r.flags & VL_NOFONT) << "the symbol font is available";
+    ASSERT_NE(r.font, nullptr);
+    POINT a, b;
+    view.Translate(&r.cell[0], &a);
+    view.Translate(&r.cell[2], &b);
+    int ink = 0;
+    for (int y = a.y; y <= b.y; ++y)
+      for (int x = a.x; x <= b.x; ++x) ink += px[size_t(y * W + x)] != kWhite;
+    EXPECT_GT(ink, 10);
+  }
+  view.DrawEnd();
+  DeleteDC(dc);
+}
+
+}  // namespace view_text_test
