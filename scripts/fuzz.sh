@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the drawing loader with libFuzzer for the given seconds (default 600).
+# Fuzzes the drawing loader (or, with BRASK_FUZZ_TARGET=fuzz_vfdread, the
+# stroke font reader with its corpus kernel/fuzz/corpus-vfd) with libFuzzer
+# for the given seconds (default 600).
 # Builds fuzz_figload with clang (address and undefined-behaviour sanitizers)
 # in build-fuzz and runs it over a working corpus grown from
 # kernel/fuzz/corpus. Inputs that crash, leak or hang are written to
@@ -19,9 +21,11 @@ jobs=${BRASK_FUZZ_JOBS:-1}
 
 export CCACHE_BASEDIR="$PWD"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz_figload -j 4
+target=${BRASK_FUZZ_TARGET:-fuzz_figload}
+cmake --build "$build" --target "$target" -j 4
 
 seeds="$PWD/kernel/fuzz/corpus"
+[ "$target" = fuzz_vfdread ] && seeds="$PWD/kernel/fuzz/corpus-vfd"
 out="$(cd "$build" && pwd)/fuzz"
 work="$out/corpus"
 crashes="$out/crashes"
@@ -43,4 +47,4 @@ if [ "$jobs" -gt 1 ]; then
   args+=(-fork="$jobs")
 fi
 cd "$out"
-exec ./fuzz_figload "${args[@]}" "$work" "$seeds"
+exec "./$target" "${args[@]}" "$work" "$seeds"

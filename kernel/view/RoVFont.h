@@ -215,6 +215,8 @@ class CRoVFontFile : public CRoVirtualMem {
   ~CRoVFontFile() override;
 
   int Load(const char* path);
+  // Takes a file's bytes as Load does after reading them.
+  int LoadImage(const BYTE* data, size_t size);
   int GetData(unsigned int code, CRoElemArray* chain) const;
   int SetData(unsigned int code, const CRoElemArray* chain);
   // 1 when the whole image was written; 0 when nothing is loaded or the file failed.
@@ -278,5 +280,7 @@ struct Stroke {
 bool Decode(const GlyphRef& g, std::vector<Stroke>* out);
 // The index entry number of a character code, or -1.
 int EntryOf(unsigned int code);
+// The character code (first byte low) of an index entry, 0 when it has none.
+unsigned CodeOfEntry(int entry);
 
 }  // namespace roVfd

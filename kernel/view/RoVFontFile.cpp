@@ -57,6 +57,15 @@ int EntryOf(unsigned int code) {
   return (r - 1) * 94 + (c - 1);
 }
 
+unsigned CodeOfEntry(int entry) {
+  if (entry < 0) return 0;
+  const unsigned j1 = 0x21 + unsigned(entry / 94), j2 = 0x21 + unsigned(entry % 94);
+  const unsigned s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+  const unsigned s2 = j2 + ((j1 & 1) ? (j2 < 0x60 ? 0x1F : 0x20) : 0x7E);
+  if (s1 > 0xFC) return 0;
+  return s1 | (s2 << 8);
+}
+
 bool Locate(const BYTE* data, size_t size, Sections* out) {
   if (!data || !out) return false;
   DWORD sizes[3] = {kLegacySizes[0], kLegacySizes[1], kLegacySizes[2]};
@@ -294,23 +303,29 @@ int CRoVFontFile::Load(const char* path) {
     ok = size == 0 || (ReadFile(f, data.data(), size, &got, nullptr) && got == size);
   }
   CloseHandle(f);
+  if (!ok || !LoadImage(data.data(), data.size())) return 0;
+  m_path = path;
+  return 1;
+}
+
+int CRoVFontFile::LoadImage(const BYTE* data, size_t size) {
   roVfd::Sections s;
-  if (!ok || !roVfd::Locate(data.data(), data.size(), &s)) return 0;
+  if (!data || !roVfd::Locate(data, size, &s)) return 0;
   std::vector<BYTE> image;
-  if (s.start[0] == data.data()) {
+  if (s.start[0] == data) {
     // Legacy form: a header in front.
     image.assign(roVfd::kHeaderSize, 0);
     std::memcpy(image.data(), "RBVF", 4);
     VfdPut32(image.data() + 4, roVfd::kVersion);
     for (int i = 0; i < 3; ++i) VfdPut32(image.data() + 8 + 4 * i, roVfd::kLegacySizes[i]);
-    image.insert(image.end(), data.begin(), data.end());
+    image.insert(image.end(), data, data + size);
   } else {
-    image = std::move(data);
+    image.assign(data, data + size);
   }
   // The loaded index is kept as the file holds it: the installed font's
   // locations belong to another file.
   m_image = std::move(image);
-  m_path = path;
+  m_path = "";
   SetViews();
   return 1;
 }
