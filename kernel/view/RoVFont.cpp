@@ -191,8 +191,7 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
   };
   auto store = [&](bool last) {
     if (cur.bytes > 0 || last) {
-      AnalyzeAddVlData(&cur, last);
-      AddVlData(cur);
+      if (!AnalyzeAddVlData(&cur, last)) AddVlData(cur);
     }
   };
   auto next = [&](bool dbl, uint32_t flags, const char* p) {
@@ -355,7 +354,7 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
   return p;
 }
 
-void CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
+int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   VfParam& vp = *m_pParam;
   const uint32_t kind = run->flags & VL_KINDMASK;
   if (kind == VL_MIXED)
@@ -369,8 +368,8 @@ void CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
     if (run->chars > 0) run->width -= run->space;
   }
   const bool symbol = (run->flags & VL_SYMBOL) && kind != 0;
-  if ((!GetFaceName() && !symbol) || (vp.mask & VF_LAYOUTONLY) || run->bytes <= 0) return;
-  if (IsFrameMarker(*run)) return;
+  if ((!GetFaceName() && !symbol) || (vp.mask & VF_LAYOUTONLY) || run->bytes <= 0) return 0;
+  if (IsFrameMarker(*run)) return 0;
 
   const bool vert = vp.mask & VF_VERTICAL, vface = vp.style & VFS_VERTICALFACE;
   double cellH = run->charHeight, cellW = run->charWidth;
@@ -393,7 +392,7 @@ void CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   if (symbol) {
     if (!SymbolFontReady()) {
       run->flags |= VL_NOFONT;
-      return;
+      return 0;
     }
     lf.lfCharSet = SYMBOL_CHARSET;
     lf.lfHeight = LONG(std::trunc(cellH * -1.3 * m_dScale));
@@ -407,18 +406,18 @@ void CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   }
   if (lf.lfHeight == 0 || lf.lfWidth == 0) {
     run->flags |= VL_NOFONT;
-    return;
+    return 0;
   }
   HFONT font = AddLfData(lf);
   if (!font) {
     run->flags |= VL_NOFONT;
-    return;
+    return 0;
   }
   run->font = font;
   HDC own = nullptr;
   HDC dc = vp.dc;
   if (!dc) dc = own = CreateCompatibleDC(nullptr);
-  if (!dc) return;
+  if (!dc) return 0;
   const bool u16 = run->flags & VL_UTF16;
   auto measure = [&](HFONT f, int extra) {
     HGDIOBJ old = SelectObject(dc, f);
@@ -447,8 +446,10 @@ void CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   } else {
     const double expected = (kind == VL_MIXED ? run->bytes * run->charWidth : cellW) * m_dScale;
     const double measured = measure(font, 0);
+    double ratio = 1;
     if (measured > 0 && std::fabs(expected - measured) > roCalErrDistGet()) {
       double f = expected / measured;
+      ratio = f;
       if (vert && (vp.style & VFS_ITALIC) && run->bytes == 2) f *= 0.87;
       LOGFONTA fitted = lf;
       fitted.lfWidth = LONG(std::trunc(lf.lfWidth * f));
@@ -456,8 +457,64 @@ void CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
         if (HFONT g = AddLfData(fitted)) run->font = g;
       }
     }
+    if (kind == VL_MIXED && run->chars >= 1) {
+      // One run per character, each as wide as its own extent scaled like the whole run.
+      const UINT cp = vp.codePage ? vp.codePage : brask::GetThreadCodePage();
+      const bool japanese = CRoLocaleHelper::IsJapan() != 0;
+      double x = run->pos.x;
+      const char* p = run->text;
+      const char* const end = run->text + (u16 ? 2 * run->chars : run->bytes);
+      std::vector<VlData> parts;
+      while (p < end) {
+        VlData c = *run;
+        c.text = p;
+        c.chars = 1;
+        unsigned code;
+        int len;
+        bool dbl;
+        if (u16) {
+          code = VfUnit(p, true);
+          len = 2;
+          dbl = !(code < 0x2100 || (code >= 0xFF61 && code <= 0xFF91));
+          c.bytes = dbl ? 2 : 1;
+        } else {
+          code = BYTE(*p);
+          dbl = IsDBCSLeadByteEx(cp, BYTE(*p)) && p + 1 < end;
+          len = dbl ? 2 : 1;
+          c.bytes = len;
+        }
+        c.flags = (run->flags & ~(VL_KINDMASK | VL_LINEEND)) | (dbl ? VL_DOUBLE : VL_SINGLE);
+        if (code == ' ') c.flags |= VL_SPACE;
+        if (japanese && ((u16 && code == 0x3000) || (!u16 && dbl && BYTE(p[0]) == 0x81 && BYTE(p[1]) == 0x40)))
+          c.flags |= VL_WIDESPACE;
+        SIZE sz{0, 0};
+        HGDIOBJ old = SelectObject(dc, run->font);
+        if (u16) {
+          const char16_t w = char16_t(code);
+          GetTextExtentPoint32W(dc, &w, 1, &sz);
+        } else {
+          GetTextExtentPoint32A(dc, p, len, &sz);
+        }
+        SelectObject(dc, old);
+        c.pos.x = x;
+        c.charWidth = sz.cx * ratio / m_dScale;
+        c.width = c.charWidth;
+        p += len;
+        if (p >= end && last)
+          c.flags |= VL_LINEEND;
+        else
+          c.width += run->space;
+        x += c.width;
+        parts.push_back(c);
+      }
+      run->width = x - run->pos.x;
+      if (own) DeleteDC(own);
+      for (const auto& c : parts) AddVlData(c);
+      return 1;
+    }
   }
   if (own) DeleteDC(own);
+  return 0;
 }
 
 void CRoVFont::AddVlData(const VlData& run) {

@@ -169,7 +169,8 @@ class CRoVFont : public CObject {
 
   void ModifyParameter(VfParam* param, double scale);
   const char* Analyze(const char* s, int line, int subLine, int level, DPoint start, double ratio, int utf16);
-  void AnalyzeAddVlData(VlData* run, int last);
+  // Measures a run; 1 when it stored the run itself (split into characters).
+  int AnalyzeAddVlData(VlData* run, int last);
   void AddVlData(const VlData& run);
   HFONT AddLfData(const LOGFONTA& lf);
   HFONT FindFont(const LOGFONTA& lf) const;

@@ -155,6 +155,13 @@ class CRoView : public CObject {
   static void SetFiexedTipSize(int size) { m_iFiexedTipSize = size; }
   static int GetFiexedTipSize() { return m_iFiexedTipSize; }
 
+  // Texts at most this many pixels high are drawn as boxes (0 or less: never).
+  static void SetTextDrawLimit(int pixels) { m_iTextDrawLimit = pixels; }
+  static int GetTextDrawLimit() { return m_iTextDrawLimit; }
+  // Spaces drawn as dotted rectangles.
+  static void SetSpaceDrawRect(int on) { m_bSpaceDrawRect = on; }
+  static int IsSpaceDrawRect() { return m_bSpaceDrawRect; }
+
   static int m_iTextDrawLimit;
   static int m_iFiexedTipSize;
   static int m_bSpaceDrawRect;

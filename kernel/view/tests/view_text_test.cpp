@@ -45,7 +45,7 @@ class FontFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new brask_test::ScratchDir("viewtext");
-    std::string all = std::string(kGolden) + kVertical + "縦書き記号" + "AB";
+    std::string all = std::string(kGolden) + kVertical + "縦書き記号" + "ABZ";
     WriteFont(dir_->Path("t.vfd"), CodesOf(all.c_str()));
   }
   static void TearDownTestSuite() {
@@ -324,10 +324,10 @@ TEST_F(ViewText, TinyTextsAreBoxesUnlessTheLimitIsOff) {
     bool boxes;
   };
   const Case cases[] = {{4, 3, true}, {4, 5, false}, {0, 3, false}, {4, 1, true}};
-  const int saved = CRoView::m_iTextDrawLimit;
+  const int saved = CRoView::GetTextDrawLimit();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
-    CRoView::m_iTextDrawLimit = c.limit;
+    CRoView::SetTextDrawLimit(c.limit);
     CRoView view;
     HDC dc;
     Open(view, &dc);
@@ -349,7 +349,7 @@ TEST_F(ViewText, TinyTextsAreBoxesUnlessTheLimitIsOff) {
     view.DrawEnd();
     DeleteDC(dc);
   }
-  CRoView::m_iTextDrawLimit = saved;
+  CRoView::SetTextDrawLimit(saved);
 }
 
 TEST_F(ViewText, CullingAndTheCallersParameter) {
@@ -488,6 +488,106 @@ TEST_F(ViewText, SymbolRunsDrawInTheSymbolFont) {
   }
   view.DrawEnd();
   DeleteDC(dc);
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// An escape with a second byte that names no sign draws that character.
+TEST_F(ViewText, EscapedCharactersDrawThemselves) {
+  for (int tt = 0; tt < 2; ++tt) {
+    CRoView view;
+    HDC dc;
+    Open(view, &dc);
+    VfParam p = Param("\x1BZ", 12, 24);
+    if (tt) p.faceName = "ＭＳ ゴシック";
+    p.pt = DPoint{40, 150};
+    ASSERT_EQ(view.Draw(&p, 1), 1);
+    const CRoVFont* f = view.GetVFont();
+    ASSERT_EQ(f->GetVlCount(), 1);
+    const VlData& r = f->RefVlData()[0];
+    EXPECT_TRUE(r.flags & VL_ESCAPED);
+    EXPECT_EQ(r.text[0], 'Z');
+    EXPECT_EQ(r.bytes, 1);
+    const auto px = Pixels(view, dc);
+    int ink = 0;
+    for (auto c : px) ink += c != kWhite;
+    EXPECT_GT(ink, 10) << (tt ? "TrueType" : "stroke font");
+    view.DrawEnd();
+    DeleteDC(dc);
+  }
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// With the switch on, spaces are drawn as dotted rectangles; off, they leave no ink.
+TEST_F(ViewText, SpacesAsRectangles) {
+  for (int on = 0; on < 2; ++on) {
+    CRoView::SetSpaceDrawRect(on);
+    CRoView view;
+    HDC dc;
+    Open(view, &dc);
+    VfParam p = Param("A A", 12, 24);
+    p.pt = DPoint{40, 150};
+    ASSERT_EQ(view.Draw(&p, 1), 1);
+    const CRoVFont* f = view.GetVFont();
+    ASSERT_EQ(f->GetVlCount(), 3);
+    const VlData& space = f->RefVlData()[1];
+    ASSERT_TRUE(space.flags & VL_SPACE);
+    const auto px = Pixels(view, dc);
+    POINT a, b;
+    view.Translate(&space.box[0], &a);
+    view.Translate(&space.box[2], &b);
+    int ink = 0;
+    for (int y = a.y + 2; y <= b.y - 2; ++y) {
+      ink += px[size_t(y * W + a.x)] != kWhite;
+      ink += px[size_t(y * W + a.x + 1)] != kWhite;
+    }
+    SCOPED_TRACE(on);
+    if (on) EXPECT_GT(ink, 0) << "the dotted left edge";
+    else EXPECT_EQ(ink, 0);
+    view.DrawEnd();
+    DeleteDC(dc);
+  }
+  CRoView::SetSpaceDrawRect(0);
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// A variable-pitch face with symbols lays mixed runs and splits them into one
+// run per character, each as wide as its measured extent.
+TEST(VFontMixedRuns, SplitIntoCharacters) {
+  const std::u16string text = u"\uFEFFAiW\uE045";
+  VfParam p{};
+  p.width = 4;
+  p.height = 8;
+  p.space = 0.5;
+  p.lineSpace = 2;
+  p.codePage = 932;
+  p.text = reinterpret_cast<const char*>(text.c_str());
+  p.faceName = "ＭＳ Ｐゴシック";
+  p.charSet = 128;
+  p.style = VFS_VARPITCH;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 8, 0), 1);
+  EXPECT_TRUE(p.mask & VF_FIT);
+  ASSERT_EQ(f.GetVlCount(), 4);
+  VlData r[4];
+  for (int i = 0; i < 4; ++i) f.GetVlData(i, &r[i]);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[i].flags & VL_KINDMASK, VL_SINGLE);
+    EXPECT_EQ(r[i].chars, 1);
+    EXPECT_NEAR(r[i + 1].pos.x, r[i].pos.x + r[i].width, 1e-9);
+  }
+  EXPECT_LT(r[1].width, r[2].width) << "i is narrower than W in a proportional face";
+  EXPECT_TRUE(r[3].flags & VL_SYMBOL);
+  EXPECT_TRUE(r[3].flags & VL_LINEEND);
 }
 
 }  // namespace view_text_test
