@@ -4,7 +4,9 @@
 // files must end in failed results, never in a crash, a hang or a read out of
 // bounds.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "elements/RoElemArray.h"
 #include "view/RoVFont.h"
