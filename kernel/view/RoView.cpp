@@ -1,4 +1,5 @@
 #include "view/RoView.h"
+#include "view/RoVFont.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,10 +49,16 @@ bool AreaAcceptable(const DRect& r, double minWidth) {
 CRoView::CRoView() {
   Init();
   m_pGdi = new CRoGdi;
+<<<<<<< HEAD
   // Seam: the vector-font engine comes with text on a view; until then the
   // view holds none.
   m_pVFont = nullptr;
   m_pImageStretch = new CRoImageStretch;
+=======
+  m_pVFont = new CRoVFont;
+  // Seam: the picture cache comes with pictures on a view; until then the view holds none.
+  m_pImageStretch = nullptr;
+>>>>>>> text
 }
 
 CRoView::CRoView(const CRoView& other) : CRoView() { *this = other; }
@@ -109,6 +116,7 @@ CRoView::~CRoView() {
   ResetImage();
   delete m_pImageStretch;
   delete m_pGdi;
+  delete m_pVFont;
   m_hWnd = nullptr;
 }
 
