@@ -17,8 +17,15 @@ enum VARENUM : VARTYPE {
   VT_NULL = 1,
   VT_I2 = 2,
   VT_I4 = 3,
+  VT_R8 = 5,
+  VT_BSTR = 8,
   VT_BOOL = 11,
+  VT_VARIANT = 12,
+  VT_LPSTR = 30,
+  VT_BYREF = 0x4000,
 };
+
+typedef char16_t* BSTR;
 
 typedef struct tagVARIANT {
   VARTYPE vt;
@@ -29,5 +36,10 @@ typedef struct tagVARIANT {
     LONG lVal;
     SHORT iVal;
     VARIANT_BOOL boolVal;
+    double dblVal;
+    LPSTR pszVal;
+    BSTR bstrVal;
+    BSTR* pbstrVal;
+    struct tagVARIANT* pvarVal;
   };
 } VARIANT, *LPVARIANT;
