@@ -82,6 +82,13 @@ class CFrameWnd : public CWnd {
   virtual CView* GetActiveView() const { return m_pActiveView; }
   virtual void SetActiveView(CView* pView) { m_pActiveView = pView; }
   virtual void RecalcLayout(BOOL bNotify = TRUE) { (void)bNotify; }
+  // The frame's own accelerator table (the default table).
+  virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
+  HMENU GetMenu() const { return m_hMenu; }
+
+  HACCEL m_hAccelTable = nullptr;
+  HMENU m_hMenuDefault = nullptr;  // the menu the frame was made with
+  HMENU m_hMenu = nullptr;         // the menu it shows now
 
  protected:
   CView* m_pActiveView = nullptr;

@@ -91,6 +91,80 @@ CFrameWnd* CRoApp::GetActiveFrame(int bExact) {
   return DYNAMIC_DOWNCAST(CFrameWnd, roGetCommandManager()->GetActiveFrame(bExact));
 }
 
+namespace {
+
+bool MenuEmpty(CMenu* pMenu) { return pMenu->GetMenuItemCount() == 0; }
+
+void InsertItem(CMenu* pMenu, int& nPos, UINT flags, UINT_PTR id, LPCSTR text) {
+  pMenu->InsertMenu(static_cast<UINT>(nPos), flags | MF_BYPOSITION, id, text);
+  ++nPos;
+}
+
+}  // namespace
+
+int CRoApp::OnAppendMenu(CMenu* pMenu, int& nPos) {
+  CMenu popup;
+  popup.CreatePopupMenu();
+  int pos = 0;
+  OnAppendPopupMenu(&popup, pos);
+  if (popup.GetMenuItemCount() == 0) return 0;
+  int before = static_cast<int>(pMenu->GetMenuItemCount());
+  InsertItem(pMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), GetString(1));
+  return static_cast<int>(pMenu->GetMenuItemCount()) - before;
+}
+
+int CRoApp::OnAppendPopupMenu(CMenu* pMenu, int& nPos) {
+  int before = static_cast<int>(pMenu->GetMenuItemCount());
+  CObArray runtimes;
+  roGetCommandManager()->GetRuntime(this, nullptr, runtimes, ROCMD_MENU1, 0);
+  for (INT_PTR i = 0; i < runtimes.GetSize(); ++i) {
+    auto* r = static_cast<CRoCommandRuntime*>(runtimes[i]);
+    if (r->GetGroupName() && r->GetGroup()) continue;  // belongs to a listed group
+    if (r->GetAttrib() & ROCMD_HIDDEN) continue;
+    if ((r->GetAttrib() & ROCMD_SEPARATOR1) && !MenuEmpty(pMenu)) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
+    InsertItem(pMenu, nPos, MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetString(1));
+  }
+  AppendGroupMenu(pMenu, nPos, nullptr, 0);
+  return static_cast<int>(pMenu->GetMenuItemCount()) - before;
+}
+
+int CRoApp::AppendGroupMenu(CMenu* pMenu, int& nPos, CRoGroup* pGroup, int nKind) {
+  static const DWORD masks[4][3] = {{0x1, 0x10, 0x100}, {0x2, 0x20, 0x200}, {0x4, 0x20, 0x200}, {0x7, 0x30, 0x300}};
+  const DWORD* m = masks[(nKind >= 0 && nKind <= 2) ? nKind : 3];
+  const DWORD cmdMask = m[0], sepMask = m[1], inPlaceMask = m[2];
+  int before = static_cast<int>(pMenu->GetMenuItemCount());
+  CRoCommandManager* mgr = roGetCommandManager();
+  if (pGroup) {
+    CObArray runtimes;
+    if (mgr->GetRuntime(this, pGroup, runtimes, cmdMask, 0) > 0) {
+      if ((pGroup->GetAttrib() & sepMask) && !MenuEmpty(pMenu)) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
+      for (INT_PTR i = 0; i < runtimes.GetSize(); ++i) {
+        auto* r = static_cast<CRoCommandRuntime*>(runtimes[i]);
+        if (r->GetAttrib() & ROCMD_HIDDEN) continue;
+        if ((r->GetAttrib() & sepMask) && !MenuEmpty(pMenu)) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
+        InsertItem(pMenu, nPos, MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetString(1));
+      }
+    }
+  }
+  CObArray children;
+  mgr->GetGroup(this, children, pGroup, cmdMask);
+  for (INT_PTR i = 0; i < children.GetSize(); ++i) {
+    auto* child = static_cast<CRoGroup*>(children[i]);
+    if (child->GetAttrib() & inPlaceMask) {
+      AppendGroupMenu(pMenu, nPos, child, 0);
+      continue;
+    }
+    CMenu popup;
+    popup.CreatePopupMenu();
+    int pos = 0;
+    AppendGroupMenu(&popup, pos, child, 0);
+    if (popup.GetMenuItemCount() == 0) continue;
+    if ((child->GetAttrib() & sepMask) && !MenuEmpty(pMenu)) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
+    InsertItem(pMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), child->GetString(1));
+  }
+  return static_cast<int>(pMenu->GetMenuItemCount()) - before;
+}
+
 int CRoApp::GetSubMenuReserveCount(int* pFirst, int* pLast) const {
   if (pFirst) *pFirst = m_nSubMenuFirst;
   if (pLast) *pLast = m_nSubMenuLast;

@@ -8,6 +8,7 @@
 #include "afx/afxstr.h"
 #include "base/RoLocalResource.h"
 #include "ui/uiframe.h"
+#include "ui/uimenu.h"
 
 class CRoCommand;
 class CRoGroup;
@@ -54,6 +55,10 @@ class CRoApp : public CObject {
   virtual void OnNotifyUIControl(int nKind, int nCode, long lValue) { (void)nKind, (void)nCode, (void)lValue; }
   virtual void OnOutputStatusString(LPCSTR lpszText, int nMode) { (void)lpszText, (void)nMode; }
   virtual void OnOutputInfoString(LPCSTR lpszText, long lMode) { (void)lpszText, (void)lMode; }
+  // Inserts the application's popup with its menu caption; the number of items added.
+  virtual int OnAppendMenu(CMenu* pMenu, int& nPos);
+  virtual int OnAppendPopupMenu(CMenu* pMenu, int& nPos);
+  virtual int OnAppendContextMenu(CMenu* pMenu, int& nPos) { return (void)pMenu, (void)nPos, 0; }
   virtual void OnUpdateUISubMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
   virtual void OnSelectSubMenu(UINT nID) { (void)nID; }
   virtual int PreTranslateMessage(MSG* pMsg) {
@@ -65,6 +70,15 @@ class CRoApp : public CObject {
     return 1;
   }
   virtual void OnHelp(UINT nID) { (void)nID; }
+  virtual int OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
+  virtual int OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
+  virtual int OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
   virtual int OnNewDocument() { return 1; }
   virtual int OnCloseDocument(CDocument* pDoc) {
     (void)pDoc;
@@ -98,6 +112,9 @@ class CRoApp : public CObject {
   int GetCommandArray(CObArray& arRuntimes, CRoGroup* pGroup, DWORD dwMask);
   int GetBarID(LPCSTR lpszName);
   CFrameWnd* GetActiveFrame(int bExact);
+
+  // Appends the group's commands and child groups of one menu kind (0-2; others: all kinds).
+  int AppendGroupMenu(CMenu* pMenu, int& nPos, CRoGroup* pGroup, int nKind);
 
   // The reserved sub-menu id range within 48000-48999.
   int GetSubMenuReserveCount(int* pFirst, int* pLast) const;

@@ -25,6 +25,33 @@ constexpr size_t kArgumentMax = 4096;
 
 }  // namespace
 
+int CRoCommandProj::PreTranslateMessage(MSG* pMsg) { return m_pCommand ? m_pCommand->PreTranslateMessage(pMsg) : 1; }
+int CRoCommandProj::OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+  return m_pCommand ? m_pCommand->OnKeyDown(pWnd, nChar, nRepCnt, nFlags) : 1;
+}
+int CRoCommandProj::OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+  return m_pCommand ? m_pCommand->OnChar(pWnd, nChar, nRepCnt, nFlags) : 1;
+}
+int CRoCommandProj::OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+  return m_pCommand ? m_pCommand->OnKeyUp(pWnd, nChar, nRepCnt, nFlags) : 1;
+}
+int CRoCommandProj::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
+  return m_pCommand ? m_pCommand->OnLButtonDown(pWnd, nFlags, pt) : 1;
+}
+int CRoCommandProj::OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) {
+  return m_pCommand ? m_pCommand->OnLButtonUp(pWnd, nFlags, pt) : 1;
+}
+int CRoCommandProj::OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) {
+  return m_pCommand ? m_pCommand->OnMouseMove(pWnd, nFlags, pt) : 1;
+}
+int CRoCommandProj::OnIdle(long lCount) { return m_pCommand ? m_pCommand->OnIdle(lCount) : 0; }
+int CRoCommandProj::OnAppendContextMenu(CMenu* pMenu, int& nPos) {
+  return m_pCommand ? m_pCommand->OnAppendContextMenu(pMenu, nPos) : 0;
+}
+void CRoCommandProj::OnUpdateUISubMenu(CCmdUI* pCmdUI) {
+  if (m_pCommand) m_pCommand->OnUpdateUISubMenu(pCmdUI);
+}
+
 CRoCommand::CRoCommand() = default;
 
 CRoCommand::~CRoCommand() {

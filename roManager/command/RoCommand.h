@@ -9,6 +9,7 @@
 #include "afx/afxstr.h"
 #include "ole/oleauto.h"
 #include "ui/uiframe.h"
+#include "ui/uimenu.h"
 
 class CRoApp;
 class CRoGroup;
@@ -16,13 +17,24 @@ class CRoCommand;
 class CRoCommandRuntime;
 
 // Seam: the projection through which the manager routes input to a command.
-// Only its link to the command and its initialisation exist until the
-// projections are built.
+// Until the projections are built it is the standard one only: it hands the
+// input it is given to its command.
 class CRoCommandProj : public CObject {
   DECLARE_DYNCREATE(CRoCommandProj)
  public:
   CRoCommandProj() = default;
   virtual int Initialize() { return 1; }
+  // The standard projection hands input to its command.
+  virtual int PreTranslateMessage(MSG* pMsg);
+  virtual int OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual int OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual int OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual int OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnIdle(long lCount);
+  virtual int OnAppendContextMenu(CMenu* pMenu, int& nPos);
+  virtual void OnUpdateUISubMenu(CCmdUI* pCmdUI);
   CRoCommand* GetCommand() const { return m_pCommand; }
   void SetCommand(CRoCommand* pCommand) { m_pCommand = pCommand; }
 
@@ -87,6 +99,16 @@ class CRoCommand : public CObject {
   virtual int OnIdle(long lCount) {
     (void)lCount;
     return 0;
+  }
+  virtual int OnAppendContextMenu(CMenu* pMenu, int& nPos) { return (void)pMenu, (void)nPos, 0; }
+  virtual int OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
+  virtual int OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
+  virtual int OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
   }
   virtual int OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
   virtual int OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }

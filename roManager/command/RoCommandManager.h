@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "afx/afxcoll.h"
+#include "afx/afxgeom.h"
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "ui/uiframe.h"
+#include "ui/uimenu.h"
 
 class CRoApp;
 class CRoCommand;
@@ -21,6 +23,7 @@ class CRoCommandProj;
 class CRoCommandRuntime;
 class CRoGroup;
 class CRoPluginRuntime;
+class CStdioFile;
 
 // Id ranges.
 #define ROID_COMMAND_FIRST 40000
@@ -149,6 +152,35 @@ class CRoCommandManager : public CObject {
   int OnChangedDocument(CDocument* pDoc);
   int OnCloseDocument(CDocument* pDoc);
 
+  // Menus and accelerators built from the registrations.
+  // One entry per registered command with a key; null when none. The caller owns it.
+  HACCEL GetCommandAccel();
+  int OnAppendMenu(CMenu* pMenu, int& nPos);
+  int OnAppendPopupMenu(CMenu* pMenu, int& nPos);
+  int OnAppendContextMenu(CMenu* pMenu, int& nPos);
+  int OnAppendHistoryMenu(CMenu* pMenu, int& nPos, int nMax);
+  int OnAppendCustomizeMenu(CMenu* pMenu);
+
+  // Key files (".kmf") and menu files (".tmf"): one section each call.
+  HACCEL LoadCommandAccel(LPCSTR lpszPath, LPCSTR lpszSection, CString* pError);
+  int SaveCommandAccel(LPCSTR lpszPath, LPCSTR lpszSection, HACCEL hAccel, CString* pError);
+  HMENU LoadCommandMenu(LPCSTR lpszPath, LPCSTR lpszSection, CString* pError);
+  static int LoadSubMenu(CStdioFile* pFile, CMenu* pMenu);
+  int SaveCommandMenu(LPCSTR lpszPath, LPCSTR lpszSection, HMENU hMenu, CString* pError);
+
+  // Routing of window events.
+  // Applications, then the active command, then the active frame's accelerators.
+  int PreTranslateMessage(MSG* pMsg, int bUseAccelerator);
+  void OnUpdateUI(CCmdUI* pCmdUI);
+  void OnHelp(UINT nID);
+  int OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnIdle(long lCount);
+
   // The warning box for an exception thrown inside a command's handler.
   int OnTrapFatal(CRoCommand* pCommand, LPCSTR lpszHandler);
 
@@ -211,6 +243,7 @@ class CRoCommandManager : public CObject {
   FixedMap m_cmdIDs;
   FixedMap m_barIDs;
   int m_bAccelerator = 1;
+  bool m_bSwallowRButtonUp = false;  // an accelerator took the right or middle button
   HistoryEntry m_history[RO_HISTORY_SIZE] = {};
   std::map<int, int> m_enableStates;
 };
