@@ -75,7 +75,11 @@ CRoCommandManager::~CRoCommandManager() {
   m_ended.clear();
   std::vector<CRoGroup*> owned;
   owned.swap(m_ownedGroups);
-  for (CRoGroup* g : owned) delete g;
+  for (CRoGroup* g : owned) {
+    RemoveGroup(g);
+    g->m_lpszName = nullptr;  // already unlisted
+    delete g;
+  }
 }
 
 // ---- registration and binding ----

@@ -168,6 +168,12 @@ class CRoCommandManager : public CObject {
   static int LoadSubMenu(CStdioFile* pFile, CMenu* pMenu);
   int SaveCommandMenu(LPCSTR lpszPath, LPCSTR lpszSection, HMENU hMenu, CString* pError);
 
+  // Application, command and plug-in libraries of a folder, accepted by the
+  // version keys of their version records. Refused libraries get a report line.
+  int LoadApp(LPCSTR lpszFolder, CString* pReport);
+  int LoadCommand(LPCSTR lpszFolder, CRoApp* pApp, CString* pReport);
+  int LoadPlugin(LPCSTR lpszFolder);
+
   // Routing of window events.
   // Applications, then the active command, then the active frame's accelerators.
   int PreTranslateMessage(MSG* pMsg, int bUseAccelerator);
@@ -247,6 +253,11 @@ class CRoCommandManager : public CObject {
   HistoryEntry m_history[RO_HISTORY_SIZE] = {};
   std::map<int, int> m_enableStates;
 };
+
+// 0 when a version key's value fits the loading library's own version.
+int roCommandVersionJudge(const int plugin[4], const int own[4]);
+// Four version numbers as the refusal report shows them ("4.72", "5.13.1").
+CString roCommandVersionText(const int version[4]);
 
 // The manager, created on first use.
 CRoCommandManager* roGetCommandManager();
