@@ -1,4 +1,5 @@
 # Compiler settings shared by every target.
+set(BRASK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -62,7 +63,9 @@ function(brask_target_defaults tgt)
   endif()
 endfunction()
 
-# Adds a GoogleTest executable registered with CTest.
+# Adds a GoogleTest executable registered with CTest one entry per test suite
+# ("<program>.<Suite>", run as --gtest_filter=<Suite>.*): a process per suite
+# rather than per test, while a failure still names the failing tests.
 function(brask_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -71,8 +74,19 @@ function(brask_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     INSTALL_RPATH "$ORIGIN/../bin")
   brask_target_defaults(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BRASK_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRASK_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  # The suites are listed by the program itself after each link.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites} -D PREFIX=${name}
+      -D SRC=${CMAKE_SOURCE_DIR} -D BIN=${CMAKE_BINARY_DIR}/bin -D WD=${CMAKE_CURRENT_BINARY_DIR}
+      -P ${BRASK_CMAKE_DIR}/TestSuites.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # Adds a Google Benchmark executable; built with everything, never run by CTest.

@@ -7,7 +7,7 @@
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
 #   BRASK_FUZZ_JOBS   fuzzing processes run side by side (1)
 # The seeds of our own making are rewritten by
-#   BRASK_FIG_SEED_DIR=$PWD/kernel/fuzz/corpus <build>/tests/kernel_tests \
+#   BRASK_FIG_SEED_DIR=$PWD/kernel/fuzz/corpus <build>/tests/kernel_figure_tests \
 #     --gtest_filter=FigLoadCorpus.SeedDrawingsReadBackToTheSameBytes
 # The last lines give the executions run (stat::number_of_executed_units, or
 # the "#<n>" count of fork mode).

@@ -1,6 +1,6 @@
 // The kernel library's entry: registration as an extension module when the
-// library is loaded, the initialiser the host calls, and the handles and the
-// switch the rest of the system keeps here.
+// library is loaded, the initialiser the host calls, and the handles the rest
+// of the system keeps here.
 #include "base/KernelInit.h"
 
 #include <atomic>
@@ -10,7 +10,6 @@
 
 #include "base/RoLocaleHelper.h"
 #include "base/RoLocalResource.h"
-#include "figure/RoFig.h"
 #include "gdi/winfont.h"
 #include "win/codepage.h"
 #include "win/winmodule.h"
@@ -72,14 +71,3 @@ extern "C" HINSTANCE _roKernel_SetManagerInstance(HINSTANCE hInstance) {
 }
 
 extern "C" HINSTANCE _roKernel_GetManagerInstance() { return KernelInit_detail::g_managerInstance.load(); }
-
-extern "C" int _roKernel_SetControl(LPCSTR lpszName, VARIANT* pValue) {
-  if (!lpszName || !pValue) return 0;
-  if (_mbsicmp(reinterpret_cast<const unsigned char*>(lpszName),
-               reinterpret_cast<const unsigned char*>("CRoFig::bNotUseLstFig")) == 0 &&
-      pValue->vt == VT_BOOL)
-    CRoFig::m_bNotUseLstFig = pValue->boolVal ? 1 : 0;
-  return 0;
-}
-
-int roKernelIsNotUseLstFig() { return CRoFig::m_bNotUseLstFig; }

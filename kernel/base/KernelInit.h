@@ -2,7 +2,6 @@
 #pragma once
 
 #include "afx/afxres.h"
-#include "ole/oleauto.h"
 #include "win/wintypes.h"
 
 // The kernel's extension-module record: its module handle and its resource
@@ -19,9 +18,3 @@ extern "C" HINSTANCE _roKernel_GetModuleHandle();
 extern "C" HINSTANCE _roKernel_SetManagerInstance(HINSTANCE hInstance);
 // The stored manager module handle; null until set.
 extern "C" HINSTANCE _roKernel_GetManagerInstance();
-// "CRoFig::bNotUseLstFig" (any case) with a boolean sets the no-figure-list
-// switch; anything else changes nothing. Returns 0.
-extern "C" int _roKernel_SetControl(LPCSTR lpszName, VARIANT* pValue);
-
-// The no-figure-list switch that new figures read.
-int roKernelIsNotUseLstFig();

@@ -11,8 +11,8 @@
 #include "afx/afxexcept.h"
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
-#include "figure/RoSyncUI.h"
-#include "geometry/roGeoRecord.h"
+#include "base/RoSyncUI.h"
+#include "base/roGeoRecord.h"
 
 namespace RoDPointArray_detail {
 

@@ -5,7 +5,7 @@
 
 #include "afx/afxarchive.h"
 #include "base/roCalBase.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace RoDValueClass_detail {
 

@@ -8,7 +8,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalArc_detail {
 

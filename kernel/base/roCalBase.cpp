@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalBase_detail {
 

@@ -5,7 +5,7 @@
 
 #include "base/roCalBase.h"
 #include "base/roCalEllipseForm.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalBind_detail {
 

@@ -10,9 +10,7 @@
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
 #include "base/roCalTangent.h"
-#include "database/roDtbRecord.h"
-#include "geometry/roGeoRecord.h"
-#include "search/roCharFrame.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalCheck_detail {
 
@@ -228,25 +226,6 @@ int StepRectCross(int, int, const DtLine* seg, void* user) {
   return roCalCrossRectLine(r, seg, pts) > 0 ? -1 : 0;
 }
 
-// Polyline from the record's view (copied out of the packed record).
-DtPolyLine PolyOf(const DtbRecord* rec) {
-  DtPolyLine pl;
-  pl.count = rec->kind.poly.poly.count;
-  pl.points = rec->kind.poly.poly.points;
-  pl.flags = rec->kind.poly.poly.flags;
-  return pl;
-}
-
-// Circle-and-segment rule of the record dispatcher's line test on a rectangle.
-int RectLineRecord(DRect* rect, const DtLine& l) {
-  const bool s = roCalRectCheckPoint(rect, &l.start) == 0;
-  const bool e = roCalRectCheckPoint(rect, &l.end) == 0;
-  if (s) return e ? 0 : 3;
-  if (e) return 3;
-  DPoint pts[4];
-  return roCalCrossRectLine(rect, &l, pts) > 0 ? 4 : 1;
-}
-
 }  // namespace roCalCheck_detail
 
 extern "C" {
@@ -350,55 +329,6 @@ int roCalCirCheckPolyLine(const DtArc* circle, const DtPolyLine* ppl) {
   const bool a = InCircle(full, pl.points[0]), b = InCircle(full, pl.points[count - 1]);
   if (a != b) return 3;
   return a ? 2 : 4;
-}
-
-int roCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* pos, const ChrInfo* info,
-                      const char* text) {
-  DPoint corners[4];
-  if (roGetRectChar(scale, info, pos, text, corners)) {
-    DtArc c = *circle;
-    const DPoint ctr = c.center;
-    c.center = DPoint{ctr.x * scale->x, ctr.y * scale->y};
-    c.radius = c.radius * std::fmin(scale->x, scale->y);
-    DtPolyLine pl;
-    pl.count = 4;
-    pl.points = corners;
-    pl.flags = DTPOLY_CLOSED;
-    return roCalCirCheckPolyLine(&c, &pl);
-  }
-  return roCalCirCheckPoint(circle, pos);
-}
-
-int roCalCirCheck(const DtArc* circle, const DPoint* scale, const DtbRecord* rec) {
-  switch (rec->etype) {
-    case DTB_ETYPE_POINT: {
-      const DPoint p = rec->kind.point.point;
-      return roCalCirCheckPoint(circle, &p);
-    }
-    case DTB_ETYPE_LINE: {
-      const DtLine l = rec->kind.line.line;
-      return roCalCirCheckLine(circle, &l);
-    }
-    case DTB_ETYPE_ARC: {
-      const DtArc a = rec->kind.arc.arc;
-      return roCalCirCheckArc(circle, &a);
-    }
-    case DTB_ETYPE_CHAR: {
-      const DPoint p = rec->kind.chr.point;
-      const ChrInfo info = rec->kind.chr.info;
-      return roCalCirCheckChar(circle, scale, &p, &info, reinterpret_cast<const char*>(rec->string.data));
-    }
-    case DTB_ETYPE_ELLIPSE: {
-      const DtEllipse e = rec->kind.ellipse.ellipse;
-      return roCalCirCheckEllipse(circle, &e);
-    }
-    case DTB_ETYPE_POLYLINE: {
-      const DtPolyLine pl = roCalCheck_detail::PolyOf(rec);
-      return roCalCirCheckPolyLine(circle, &pl);
-    }
-    default:
-      return -1;
-  }
 }
 
 int roCalRectCheckPoint(DRect* rect, const DPoint* p) {
@@ -522,36 +452,6 @@ int roCalRectCheckPolyLine(DRect* rect, const DtPolyLine* ppl) {
   if (firstIn && lastIn) return 2;
   if (firstIn || lastIn) return 3;
   return 4;
-}
-
-int roCalRectCheck(DRect* rect, const DPoint* scale, const DtbRecord* rec) {
-  switch (rec->etype) {
-    case DTB_ETYPE_POINT: {
-      const DPoint p = rec->kind.point.point;
-      return roCalRectCheckPoint(rect, &p);
-    }
-    case DTB_ETYPE_LINE:
-      return roCalCheck_detail::RectLineRecord(rect, rec->kind.line.line);
-    case DTB_ETYPE_ARC: {
-      const DtArc a = rec->kind.arc.arc;
-      return roCalRectCheckArc(rect, &a);
-    }
-    case DTB_ETYPE_CHAR: {
-      const DPoint p = rec->kind.chr.point;
-      const ChrInfo info = rec->kind.chr.info;
-      return roCalRectCheckChar(rect, scale, &info, &p, reinterpret_cast<const char*>(rec->string.data));
-    }
-    case DTB_ETYPE_ELLIPSE: {
-      const DtEllipse e = rec->kind.ellipse.ellipse;
-      return roCalRectCheckEllipse(rect, &e);
-    }
-    case DTB_ETYPE_POLYLINE: {
-      const DtPolyLine pl = roCalCheck_detail::PolyOf(rec);
-      return roCalRectCheckPolyLine(rect, &pl);
-    }
-    default:
-      return -1;
-  }
 }
 
 int roCalRectOutSide(const DRect* pa, const DRect* pb) {

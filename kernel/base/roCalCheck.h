@@ -16,8 +16,6 @@ struct StLine;
 struct DtArc;
 struct DtEllipse;
 struct DtPolyLine;
-struct DtbRecord;
-struct ChrInfo;
 
 // Segment-walk flags handed to each step of roPolyLineLoop.
 constexpr int ROPOLY_FIRST = 0x10;
@@ -35,9 +33,6 @@ int roCalCirCheckLine(const DtArc* circle, const DtLine* l);
 int roCalCirCheckArc(const DtArc* circle, const DtArc* a);
 int roCalCirCheckEllipse(const DtArc* circle, const DtEllipse* e);
 int roCalCirCheckPolyLine(const DtArc* circle, const DtPolyLine* pl);
-int roCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* pos, const ChrInfo* info,
-                      const char* text);
-int roCalCirCheck(const DtArc* circle, const DPoint* scale, const DtbRecord* rec);
 
 // Rectangle inclusion.
 int roCalRectCheckPoint(DRect* rect, const DPoint* p);
@@ -45,7 +40,6 @@ int roCalRectCheckLine(DRect* rect, const DtLine* l);
 int roCalRectCheckArc(DRect* rect, const DtArc* a);
 int roCalRectCheckEllipse(DRect* rect, const DtEllipse* e);
 int roCalRectCheckPolyLine(DRect* rect, const DtPolyLine* pl);
-int roCalRectCheck(DRect* rect, const DPoint* scale, const DtbRecord* rec);
 // 1 when the rectangles share no point (touching is not apart); 0 when either is empty.
 int roCalRectOutSide(const DRect* a, const DRect* b);
 

@@ -12,7 +12,7 @@
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
 #include "base/roCalTangent.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalDist_detail {
 

@@ -8,7 +8,7 @@
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
 #include "base/roCalSolve.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalEllipse_detail {
 

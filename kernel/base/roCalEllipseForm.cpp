@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/roCalBase.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 extern "C" {
 

@@ -9,7 +9,7 @@
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
 #include "base/roCalSolve.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalEllipseTangent_detail {
 

@@ -1,5 +1,5 @@
 // Offsets of arcs and the shift, rotation, scaling, mirroring and end drag of
-// geometry records, character settings and drawing records.
+// geometry records.
 #include "base/roCalOffset.h"
 
 #include <cmath>
@@ -8,15 +8,9 @@
 #include "base/roCalBase.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
-#include "database/roDtbRecord.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalOffset_detail {
-
-inline bool KnownKind(uint16_t k) {
-  return k == DTB_ETYPE_POINT || k == DTB_ETYPE_LINE || k == DTB_ETYPE_ARC || k == DTB_ETYPE_CHAR ||
-         k == DTB_ETYPE_ELLIPSE || k == DTB_ETYPE_POLYLINE;
-}
 
 inline DPoint ArcPoint(const DPoint& c, double r, double deg) { return DPoint{c.x + r * cosd(deg), c.y + r * sind(deg)}; }
 
@@ -47,15 +41,6 @@ inline double Reduce360(double a) {
   return r;
 }
 
-// One step of plus or minus 360 into [0, 360).
-inline double Step360(double a) {
-  if (a >= 360.0) return a - 360.0;
-  if (a < 0.0) return a + 360.0;
-  return a;
-}
-
-inline uint8_t Swap02(uint8_t v) { return v == 0 ? 2 : v == 2 ? 0 : v; }
-
 // A mirror line whose two points coincide has no direction: nothing is mirrored.
 inline bool NoDirection(const DtLine& m) {
   const double dx = m.end.x - m.start.x, dy = m.end.y - m.start.y;
@@ -66,22 +51,6 @@ inline DPoint Mirror(const DtLine& m, const DPoint& p) {
   DPoint out = p;
   roCalVmpnt(&m, &p, &out);
   return out;
-}
-
-// The polyline view of a polyline record (copied out of the packed record).
-DtPolyLine PolyOf(const DtbRecord* rec) {
-  DtPolyLine pl;
-  pl.count = rec->kind.poly.poly.count;
-  pl.points = rec->kind.poly.poly.points;
-  pl.flags = rec->kind.poly.poly.flags;
-  return pl;
-}
-
-void UpdatePolyBounds(DtbRecord* rec) {
-  const DtPolyLine pl = PolyOf(rec);
-  DRect r;
-  roGetMaxRectPoints(pl.points ? pl.count : 0, pl.points, &r);
-  rec->kind.poly.bounds = r;
 }
 
 }  // namespace roCalOffset_detail
@@ -153,48 +122,10 @@ DtEllipse* roPrllDtEllipse(const DPoint* v, DtEllipse* e) {
   return e;
 }
 
-DtbRecChar* roPrllDtbRecChar(const DPoint* v, DtbRecChar* c) {
-  DPoint p = c->point;
-  c->point = *roPrllDtPoint(v, &p);
-  return c;
-}
-
 void roPrllDtPolyLine(const DPoint* v, DtPolyLine* pl) {
   DPoint* pts = pl->points;
   const int n = pl->count;
   for (int i = 0; pts && i < n; ++i) roPrllDtPoint(v, &pts[i]);
-}
-
-int roPrllDtbRecord(const DPoint* v, DtbRecord* rec) {
-  switch (rec->etype) {
-    case DTB_ETYPE_POINT: {
-      DPoint p = rec->kind.point.point;
-      rec->kind.point.point = *roPrllDtPoint(v, &p);
-      return 1;
-    }
-    case DTB_ETYPE_LINE: {
-      DtLine l = rec->kind.line.line;
-      rec->kind.line.line = *roPrllDtLine(v, &l);
-      return 1;
-    }
-    case DTB_ETYPE_ARC:
-      roPrllDtArc(v, &rec->kind.arc.arc);
-      return 1;
-    case DTB_ETYPE_CHAR:
-      roPrllDtbRecChar(v, &rec->kind.chr);
-      return 1;
-    case DTB_ETYPE_ELLIPSE:
-      roPrllDtEllipse(v, &rec->kind.ellipse.ellipse);
-      return 1;
-    case DTB_ETYPE_POLYLINE: {
-      DtPolyLine pl = roCalOffset_detail::PolyOf(rec);
-      roPrllDtPolyLine(v, &pl);
-      roCalOffset_detail::UpdatePolyBounds(rec);
-      return 1;
-    }
-    default:
-      return 0;
-  }
 }
 
 // Rotation.
@@ -237,49 +168,6 @@ int roRoteDtEllipse(const DPoint* center, double angle, DtEllipse* e) {
   const int r = roCalElpArcAngle(0, &t);
   *e = t;
   return r;
-}
-
-void roRoteDtbRecCharInfo(const DPoint*, double angle, ChrInfo* info) {
-  info->Slope = roCalOffset_detail::Reduce360(info->Slope + angle);
-}
-
-void roRoteDtbRecChar(const DPoint* center, double angle, DtbRecChar* c) {
-  DPoint p = c->point;
-  c->point = *roRoteDtPoint(center, angle, &p);
-  roRoteDtbRecCharInfo(center, angle, &c->info);
-}
-
-int roRoteDtbRecord(const DPoint* center, double angle, DtbRecord* rec) {
-  switch (rec->etype) {
-    case DTB_ETYPE_POINT: {
-      DPoint p = rec->kind.point.point;
-      rec->kind.point.point = *roRoteDtPoint(center, angle, &p);
-      return 1;
-    }
-    case DTB_ETYPE_LINE: {
-      DtLine l = rec->kind.line.line;
-      roRoteDtLine(center, angle, &l);
-      rec->kind.line.line = l;
-      return 1;
-    }
-    case DTB_ETYPE_ARC:
-      roRoteDtArc(center, angle, &rec->kind.arc.arc);
-      return 1;
-    case DTB_ETYPE_CHAR:
-      roRoteDtbRecChar(center, angle, &rec->kind.chr);
-      return 1;
-    case DTB_ETYPE_ELLIPSE:
-      roRoteDtEllipse(center, angle, &rec->kind.ellipse.ellipse);
-      return 1;
-    case DTB_ETYPE_POLYLINE: {
-      DtPolyLine pl = roCalOffset_detail::PolyOf(rec);
-      roRoteDtPolyLine(center, angle, &pl);
-      roCalOffset_detail::UpdatePolyBounds(rec);
-      return 1;
-    }
-    default:
-      return 0;
-  }
 }
 
 // Scaling.
@@ -398,126 +286,6 @@ int roZoomDtPolyLine(const DPoint* base, const DPoint* factors, DtPolyLine* pl) 
   return roZoomPointArray(base, factors, pl->points, pl->count);
 }
 
-void roZoomCharInfo(const DPoint* factors, ChrInfo* pinfo) {
-  ChrInfo info = *pinfo;
-  const double sx = factors->x, sy = factors->y;
-  const double tol = roCalErrDistGet();
-  const double slope = info.Slope;
-  const bool vertical = (info.Attr.Option & 1) != 0;
-  double kw = 0.0, kh = 0.0;
-  if (std::fabs(slope) < tol || std::fabs(slope - 180.0) < tol) {
-    kw = sx;
-    kh = sy;
-  } else if (std::fabs(slope - 90.0) < tol || std::fabs(slope - 270.0) < tol) {
-    kw = sy;
-    kh = sx;
-  } else {
-    if (ZERO(info.Height) || ZERO(info.Width)) return;
-    const DPoint o{0.0, 0.0};
-    DtLine base{{0.0, 0.0}, {info.Width, 0.0}};
-    DtLine top{{0.0, info.Height}, {info.Width, info.Height}};
-    roRoteDtLine(&o, slope, &base);
-    roRoteDtLine(&o, slope, &top);
-    roZoomDtLine(&o, factors, &base);
-    roZoomDtLine(&o, factors, &top);
-    kw = std::hypot(base.end.x - base.start.x, base.end.y - base.start.y) / info.Width;
-    DPoint foot{0.0, 0.0};
-    double d = 0.0;
-    roCalPerlnCore(&base.start, &base.end, &top.start, &foot, &d);
-    kh = d / info.Height;
-    info.Slope = vertical ? atan2d(sind(slope) * sx, cosd(slope) * sy) : atan2d(sind(slope) * sy, cosd(slope) * sx);
-  }
-  info.Height *= kh;
-  info.Width *= kw;
-  if (vertical) {
-    info.Space *= kh;
-    info.LineSpace *= kw;
-  } else {
-    info.Space *= kw;
-    info.LineSpace *= kh;
-  }
-  *pinfo = info;
-}
-
-int roZoomDtbRecord(const DPoint* base, const DPoint* factors, int scaleSettings, DtbRecord* rec) {
-  switch (rec->etype) {
-    case DTB_ETYPE_POINT: {
-      DPoint p = rec->kind.point.point;
-      roZoomDtPoint(base, factors, &p);
-      rec->kind.point.point = p;
-      return 1;
-    }
-    case DTB_ETYPE_LINE: {
-      DtLine l = rec->kind.line.line;
-      roZoomDtLine(base, factors, &l);
-      rec->kind.line.line = l;
-      return 1;
-    }
-    case DTB_ETYPE_ARC: {
-      DtArc a = rec->kind.arc.arc;
-      if (EQSCALE(factors->x, factors->y)) {
-        roZoomDtArc(base, factors, &a);
-        rec->kind.arc.arc = a;
-        return 1;
-      }
-      DtEllipse e;
-      e.center = a.center;
-      e.radius1 = a.radius;
-      e.radius2 = a.radius;
-      e.rotation = 0.0;
-      e.start = a.start;
-      e.end = a.end;
-      e.flags = a.flags;
-      roZoomDtEllipse(base, factors, &e);
-      rec->kind.ellipse.ellipse = e;
-      rec->etype = DTB_ETYPE_ELLIPSE;
-      return 1;
-    }
-    case DTB_ETYPE_CHAR: {
-      DPoint p = rec->kind.chr.point;
-      roZoomDtPoint(base, factors, &p);
-      rec->kind.chr.point = p;
-      if (scaleSettings) {
-        roZoomCharInfo(factors, &rec->kind.chr.info);
-        rec->charStyle = 0;
-      }
-      return 1;
-    }
-    case DTB_ETYPE_ELLIPSE: {
-      DtEllipse e = rec->kind.ellipse.ellipse;
-      roZoomDtEllipse(base, factors, &e);
-      if (std::fabs(e.radius1 - e.radius2) < roCalErrDistGet()) {
-        DtArc a;
-        a.center = e.center;
-        a.radius = e.radius1;
-        a.start = e.start + e.rotation;
-        a.end = e.end + e.rotation;
-        a.flags = e.flags;
-        roCalArcAngle(1, &a);
-        rec->kind.arc.arc = a;
-        rec->etype = DTB_ETYPE_ARC;
-      } else {
-        rec->kind.ellipse.ellipse = e;
-      }
-      return 1;
-    }
-    case DTB_ETYPE_POLYLINE: {
-      DtPolyLine pl = roCalOffset_detail::PolyOf(rec);
-      roZoomDtPolyLine(base, factors, &pl);
-      const DRect b = rec->kind.poly.bounds;
-      DtLine corners{{b.minX, b.minY}, {b.maxX, b.maxY}};
-      roZoomDtLine(base, factors, &corners);
-      // A negative factor swaps the corners; keep the extent in order so it
-      // does not read as empty.
-      rec->kind.poly.bounds = DRect{std::fmin(corners.start.x, corners.end.x), std::fmin(corners.start.y, corners.end.y),
-                                    std::fmax(corners.start.x, corners.end.x), std::fmax(corners.start.y, corners.end.y)};
-      return 1;
-    }
-    default:
-      return 0;
-  }
-}
-
 // Mirroring.
 
 int roMirrDtPoint(const DtLine* mirror, DPoint* p) {
@@ -585,74 +353,6 @@ void roMirrDtPolyLine(const DtLine* mirror, DtPolyLine* pl) {
     const double k = ((p.x - m.start.x) * dx + (p.y - m.start.y) * dy) / L;
     const DPoint foot{m.start.x + k * dx, m.start.y + k * dy};
     pts[i] = DPoint{2.0 * foot.x - p.x, 2.0 * foot.y - p.y};
-  }
-}
-
-void roMirrDtbRecCharInfo(const DtLine* mirror, ChrInfo* pinfo, int mode) {
-  using namespace roCalOffset_detail;
-  ChrInfo info = *pinfo;
-  const DtLine m = *mirror;
-  if (NoDirection(m)) return;
-  const double dir = atan2d(m.end.y - m.start.y, m.end.x - m.start.x);
-  const double old = info.Slope;
-  double now = Step360(2.0 * dir - old + 180.0);
-  info.Attr.Hbase = Swap02(info.Attr.Hbase);
-  info.Attr.Hline = Swap02(info.Attr.Hline);
-  if (mode & 4) {
-    const double h = info.Height;
-    auto z = [h](double v) { return ZEROANGLE(v, h) != 0; };
-    const double d0 = roCaAngleSub(90.0, old), d1 = roCaAngleSub(90.0, now);
-    const bool turn = !z(d1 - d0) && ((z(d0) && z(std::fabs(d1) - 180.0)) || (z(std::fabs(d0) - 180.0) && z(d1)) ||
-                                      (d1 > 0.0 && !z(d1)));
-    if (turn) {
-      info.Attr.Vbase = Swap02(info.Attr.Vbase);
-      info.Attr.Hbase = Swap02(info.Attr.Hbase);
-      info.Attr.Hline = Swap02(info.Attr.Hline);
-      now = Step360(now + 180.0);
-    }
-  }
-  info.Slope = now;
-  *pinfo = info;
-}
-
-void roMirrDtbRecChar(const DtLine* mirror, DtbRecord* rec, int mode) {
-  DPoint p = rec->kind.chr.point;
-  roMirrDtPoint(mirror, &p);
-  rec->kind.chr.point = p;
-  roMirrDtbRecCharInfo(mirror, &rec->kind.chr.info, mode);
-}
-
-int roMirrDtbRecord(const DtLine* mirror, DtbRecord* rec, int mode) {
-  switch (rec->etype) {
-    case DTB_ETYPE_POINT: {
-      DPoint p = rec->kind.point.point;
-      roMirrDtPoint(mirror, &p);
-      rec->kind.point.point = p;
-      return 1;
-    }
-    case DTB_ETYPE_LINE: {
-      DtLine l = rec->kind.line.line;
-      roMirrDtLine(mirror, &l);
-      rec->kind.line.line = l;
-      return 1;
-    }
-    case DTB_ETYPE_ARC:
-      roMirrDtArc(mirror, &rec->kind.arc.arc);
-      return 1;
-    case DTB_ETYPE_CHAR:
-      roMirrDtbRecChar(mirror, rec, mode);
-      return 1;
-    case DTB_ETYPE_ELLIPSE:
-      roMirrDtEllipse(mirror, &rec->kind.ellipse.ellipse);
-      return 1;
-    case DTB_ETYPE_POLYLINE: {
-      DtPolyLine pl = roCalOffset_detail::PolyOf(rec);
-      roMirrDtPolyLine(mirror, &pl);
-      roCalOffset_detail::UpdatePolyBounds(rec);
-      return 1;
-    }
-    default:
-      return 0;
   }
 }
 

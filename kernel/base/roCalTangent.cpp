@@ -10,7 +10,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalEllipseTangent.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roCalTangent_detail {
 

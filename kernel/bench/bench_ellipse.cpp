@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/roCalEllipseCross.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace bench_ellipse {
 

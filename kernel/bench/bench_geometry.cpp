@@ -14,7 +14,7 @@
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace bench_geometry {
 

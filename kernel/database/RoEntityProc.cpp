@@ -11,6 +11,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalCheck.h"
 #include "base/roCalOffset.h"
+#include "database/roCalRecord.h"
 #include "database/RoDtbRecordObj.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"

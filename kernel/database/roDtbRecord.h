@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 // Record kinds (etype).
 constexpr uint16_t DTB_ETYPE_POINT = 0x0001;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 // Kind codes of elements and chain slots.
 enum : int {

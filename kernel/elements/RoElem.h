@@ -12,7 +12,7 @@
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
 #include "geometry/DtRect.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CDPointArray;
 

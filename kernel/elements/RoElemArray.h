@@ -7,7 +7,7 @@
 #include "afx/afxtempl.h"
 #include "base/roDValue.h"
 #include "elements/DtElem.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 #include "win/wintypes.h"
 
 class CArchive;

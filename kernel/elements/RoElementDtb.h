@@ -5,7 +5,7 @@
 
 #include "base/RoVariableDtb.h"
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CRoElem;
 class CDtPolyLine;

@@ -1,6 +1,6 @@
 #include "figure/RoConvErrorLog.h"
 
-#include "figure/RoSyncUI.h"
+#include "base/RoSyncUI.h"
 
 IMPLEMENT_DYNCREATE(CRoConvErrorLog, CObject)
 

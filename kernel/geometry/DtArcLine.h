@@ -10,7 +10,7 @@
 #include "geometry/DtArc.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtLineArc.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CDPointArray;
 class CDtPolyLine;

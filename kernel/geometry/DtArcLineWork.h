@@ -13,7 +13,7 @@
 #include "base/roCalBase.h"
 #include "base/roDValue.h"
 #include "geometry/DtArcLine.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace arcline_work {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CDtEllipse : public DtEllipse {
  public:

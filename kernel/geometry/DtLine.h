@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CDtPolyLine;
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CDtLineArc {
  public:

@@ -5,7 +5,7 @@
 
 #include "base/RoDPointArray.h"
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CDtPolyLine : public DtPolyLine {
  public:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 class CDPointArray;
 class CDtPolyLine;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/roCalBase.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace roArcRange {
 

@@ -1,9 +1,11 @@
 // Frames of character strings for the inclusion tests.
 #include "search/roCharFrame.h"
 
+#include <cmath>
+
 #include "base/roCalCheck.h"
 #include "database/roDtbRecord.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 extern "C" {
 
@@ -27,6 +29,23 @@ int roCalRectCheckChar(const DRect* rect, const DPoint* scale, const ChrInfo* in
   }
   DRect r = *rect;
   return roCalRectCheckPoint(&r, pos);
+}
+
+int roCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* pos, const ChrInfo* info,
+                      const char* text) {
+  DPoint corners[4];
+  if (roGetRectChar(scale, info, pos, text, corners)) {
+    DtArc c = *circle;
+    const DPoint ctr = c.center;
+    c.center = DPoint{ctr.x * scale->x, ctr.y * scale->y};
+    c.radius = c.radius * std::fmin(scale->x, scale->y);
+    DtPolyLine pl;
+    pl.count = 4;
+    pl.points = corners;
+    pl.flags = DTPOLY_CLOSED;
+    return roCalCirCheckPolyLine(&c, &pl);
+  }
+  return roCalCirCheckPoint(circle, pos);
 }
 
 }  // extern "C"

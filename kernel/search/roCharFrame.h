@@ -6,6 +6,7 @@
 #include "base/roDValue.h"
 
 struct ChrInfo;
+struct DtArc;
 
 extern "C" {
 
@@ -19,5 +20,11 @@ int roGetRectChar(const DPoint* scale, const ChrInfo* info, const DPoint* pos, c
 // in the rectangle, else 1.
 int roCalRectCheckChar(const DRect* rect, const DPoint* scale, const ChrInfo* info, const DPoint* pos,
                        const char* text);
+
+// Circle inclusion code of the string: the circle scaled by the scale's
+// factors (radius by the smaller) against the closed frame; without a frame
+// the position's code.
+int roCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* pos, const ChrInfo* info,
+                      const char* text);
 
 }  // extern "C"

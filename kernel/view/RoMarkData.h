@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 #include "view/roViewSlot.h"
 
 struct MarkData {

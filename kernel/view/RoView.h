@@ -7,7 +7,7 @@
 
 #include "afx/afxobject.h"
 #include "base/roDValue.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 #include "gdi/wingdi.h"
 #include "view/roViewSlot.h"
 

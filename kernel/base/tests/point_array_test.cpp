@@ -9,8 +9,8 @@
 #include "afx/afxexcept.h"
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
-#include "figure/RoSyncUI.h"
-#include "geometry/roGeoRecord.h"
+#include "base/RoSyncUI.h"
+#include "base/roGeoRecord.h"
 
 namespace point_array_test {
 

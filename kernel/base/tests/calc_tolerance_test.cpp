@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "base/roCalBase.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_tolerance_test {
 

@@ -14,7 +14,7 @@
 #include "base/roCalEllipseCross.h"
 #include "base/roCalEllipseTangent.h"
 #include "base/roCalTangent.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_tangent_test {
 

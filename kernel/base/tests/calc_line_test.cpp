@@ -9,7 +9,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalEllipseForm.h"
 #include "base/roCalLine.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_line_test {
 

@@ -8,7 +8,7 @@
 #include "afx/afxfile.h"
 #include "base/RoDValueClass.h"
 #include "base/roCalBase.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_value_test {
 

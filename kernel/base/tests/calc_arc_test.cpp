@@ -11,7 +11,7 @@
 #include "base/roCalArc.h"
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_arc_test {
 

@@ -8,7 +8,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "figure/RoConvErrorLog.h"
-#include "figure/RoSyncUI.h"
+#include "base/RoSyncUI.h"
 #include "figure/roFigCtrl.h"
 
 namespace fig_ctrl_test {

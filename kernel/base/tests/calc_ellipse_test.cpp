@@ -10,7 +10,7 @@
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_ellipse_test {
 

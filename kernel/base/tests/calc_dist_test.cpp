@@ -14,7 +14,7 @@
 #include "base/roCalDist.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalLine.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_dist_test {
 

@@ -5,7 +5,7 @@
 
 #include "base/roCalBase.h"
 #include "base/roCalBind.h"
-#include "geometry/roGeoRecord.h"
+#include "base/roGeoRecord.h"
 
 namespace calc_bind_test {
 
