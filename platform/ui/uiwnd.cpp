@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "gdi/wingdi.h"
 #include "ui/uiheadless.h"
 
 namespace brask::ui {
@@ -34,15 +35,77 @@ HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND hWnd) {
   return it == windows_.end() ? nullptr : &it->second;
 }
 
-HWND HeadlessWindowSystem::CreateWindow() {
-  UINT_PTR id = next_++;
-  windows_[id] = Window{};
-  return reinterpret_cast<HWND>(id);
+HWND HeadlessWindowSystem::CreateWindow(int cx, int cy) {
+  // The window is its drawing surface: one handle for identity and drawing.
+  HWND h = brask::CreateWindowSurface(cx > 0 ? cx : 1, cy > 0 ? cy : 1);
+  if (!h) return nullptr;
+  Window w;
+  w.rect = RECT{0, 0, cx, cy};
+  windows_[reinterpret_cast<UINT_PTR>(h)] = w;
+  return h;
 }
 
 void HeadlessWindowSystem::DestroyWindow(HWND hWnd) {
-  windows_.erase(reinterpret_cast<UINT_PTR>(hWnd));
+  if (windows_.erase(reinterpret_cast<UINT_PTR>(hWnd))) brask::DestroyWindowSurface(hWnd);
   if (focus_ == hWnd) focus_ = nullptr;
+}
+
+std::vector<UINT_PTR> HeadlessWindowSystem::Timers(HWND hWnd) const {
+  std::vector<UINT_PTR> ids;
+  auto it = windows_.find(reinterpret_cast<UINT_PTR>(hWnd));
+  if (it != windows_.end())
+    for (const auto& t : it->second.timers) ids.push_back(t.first);
+  return ids;
+}
+
+UINT_PTR HeadlessWindowSystem::SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) {
+  Window* w = Find(hWnd);
+  if (!w) return 0;
+  w->timers[nIDEvent] = uElapse;
+  return nIDEvent;
+}
+
+bool HeadlessWindowSystem::KillTimer(HWND hWnd, UINT_PTR nIDEvent) {
+  Window* w = Find(hWnd);
+  return w && w->timers.erase(nIDEvent) > 0;
+}
+
+bool HeadlessWindowSystem::GetCursorPos(POINT* pt) {
+  if (!pt) return false;
+  *pt = cursor_;
+  return true;
+}
+
+bool HeadlessWindowSystem::GetWindowRect(HWND hWnd, RECT* rc) {
+  Window* w = Find(hWnd);
+  if (!w || !rc) return false;
+  *rc = w->rect;
+  return true;
+}
+
+bool HeadlessWindowSystem::SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) {
+  Window* w = Find(hWnd);
+  if (!w) return false;
+  int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  if (!(flags & SWP_NOSIZE)) {
+    width = cx;
+    height = cy;
+  }
+  if (!(flags & SWP_NOMOVE)) {
+    w->rect.left = x;
+    w->rect.top = y;
+  }
+  w->rect.right = w->rect.left + width;
+  w->rect.bottom = w->rect.top + height;
+  return true;
+}
+
+bool HeadlessWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
+  Window* w = Find(hWnd);
+  if (!w) return false;
+  bool was = w->visible;
+  w->visible = nCmdShow != SW_HIDE;
+  return was;
 }
 
 void HeadlessWindowSystem::SetVisible(HWND hWnd, bool visible) {
@@ -132,6 +195,14 @@ SHORT GetKeyState(int nVirtKey) { return Current().GetKeyState(nVirtKey); }
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   return Current().MessageBox(hWnd, lpText, lpCaption, uType);
 }
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*) { return Current().SetTimer(hWnd, nIDEvent, uElapse); }
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) { return Current().KillTimer(hWnd, uIDEvent); }
+BOOL GetCursorPos(LPPOINT lpPoint) { return Current().GetCursorPos(lpPoint); }
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) { return Current().GetWindowRect(hWnd, lpRect); }
+BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
+  return Current().SetWindowPos(hWnd, X, Y, cx, cy, uFlags);
+}
+BOOL ShowWindow(HWND hWnd, int nCmdShow) { return Current().ShowWindow(hWnd, nCmdShow); }
 
 UINT RegisterWindowMessageA(LPCSTR lpString) {
   if (!lpString || !*lpString) return 0;

@@ -69,6 +69,14 @@
 #define IDYES 6
 #define IDNO 7
 
+// ShowWindow commands and SetWindowPos flags.
+#define SW_HIDE 0
+#define SW_SHOWNA 8
+#define SWP_NOSIZE 0x0001u
+#define SWP_NOMOVE 0x0002u
+#define SWP_NOZORDER 0x0004u
+#define SWP_NOACTIVATE 0x0010u
+
 #define GET_WHEEL_DELTA_WPARAM(wParam) ((short)HIWORD(wParam))
 
 typedef struct tagMSG {
@@ -103,6 +111,19 @@ class WindowSystem {
   virtual SHORT GetKeyState(int nVirtKey) = 0;
 
   virtual int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) = 0;
+
+  // Timers: WM_TIMER with the id reaches the window every elapse milliseconds.
+  virtual UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) = 0;
+  virtual bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) = 0;
+
+  // The pointer in screen coordinates.
+  virtual bool GetCursorPos(POINT* pt) = 0;
+  // Window rectangles in screen coordinates; placing and showing.
+  virtual bool GetWindowRect(HWND hWnd, RECT* rc) = 0;
+  virtual bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) = 0;
+  virtual bool ShowWindow(HWND hWnd, int nCmdShow) = 0;
+  // The rectangle that all screens together cover.
+  virtual RECT GetVirtualScreen() = 0;
 };
 
 // The installed window system; the headless one until another is installed.
@@ -122,5 +143,11 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 SHORT GetKeyState(int nVirtKey);
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void* lpTimerFunc);
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+BOOL GetCursorPos(LPPOINT lpPoint);
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+BOOL ShowWindow(HWND hWnd, int nCmdShow);
 // The same number for the same name (case ignored) during the process; from 0xC000 up; 0 for an empty name.
 UINT RegisterWindowMessageA(LPCSTR lpString);

@@ -7,6 +7,7 @@
 #include "RoApp.h"
 #include "RoCommand.h"
 #include "RoCommandRuntime.h"
+#include "RoCrossCursor.h"
 #include "RoFigureSeam.h"
 #include "RoManagerModule.h"
 #include "RoCommandGuard.h"
@@ -67,10 +68,12 @@ CString roCommandFixedMapRegistryPath() {
   return "Software\\Hollex\\Dravelin\\ZID-UserProperty\\FixedMap\\";
 }
 
-CRoCommandManager::CRoCommandManager() = default;
+CRoCommandManager::CRoCommandManager() : m_pCrossCursor(new CRoCrossCursor) {}
 
 CRoCommandManager::~CRoCommandManager() {
   Guarded([&] { TerminateAll(); });
+  delete m_pPopupText;
+  delete m_pCrossCursor;
   for (CRoCommand* c : m_ended) delete c;
   m_ended.clear();
   std::vector<CRoGroup*> owned;

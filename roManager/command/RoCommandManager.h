@@ -24,6 +24,8 @@ class CRoCommandRuntime;
 class CRoGroup;
 class CRoPluginRuntime;
 class CStdioFile;
+class CRoCrossCursor;
+class CRoPopupText;
 
 // Id ranges.
 #define ROID_COMMAND_FIRST 40000
@@ -102,6 +104,7 @@ class CRoCommandManager : public CObject {
   CWnd* GetActiveFrame(int bExact);
   CView* GetActiveView();
   int IsBusy();
+  CRoCrossCursor* GetCrossCursor() const { return m_pCrossCursor; }
   int EnableAccelerator(int bEnable);
   int IsEnableAccelerator() const { return m_bAccelerator; }
   int IsEnableCommand(int nID);
@@ -248,6 +251,8 @@ class CRoCommandManager : public CObject {
   std::map<int, CRoCommandRuntime*> m_byID;
   FixedMap m_cmdIDs;
   FixedMap m_barIDs;
+  CRoPopupText* m_pPopupText = nullptr;  // made only where the system needs it
+  CRoCrossCursor* m_pCrossCursor = nullptr;
   int m_bAccelerator = 1;
   bool m_bSwallowRButtonUp = false;  // an accelerator took the right or middle button
   HistoryEntry m_history[RO_HISTORY_SIZE] = {};

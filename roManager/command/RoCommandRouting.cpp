@@ -6,6 +6,7 @@
 #include "RoCommandGuard.h"
 #include "RoCommandManager.h"
 #include "RoCommandRuntime.h"
+#include "RoCrossCursor.h"
 
 using ro_command::Guarded;
 
@@ -157,6 +158,7 @@ int CRoCommandManager::OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags
 }
 
 int CRoCommandManager::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
+  m_pCrossCursor->Erase();
   int result = 1;
   if (CRoCommandProj* proj = GetActiveCommandProj()) {
     CRoCommand* cmd = proj->GetCommand();
@@ -165,11 +167,13 @@ int CRoCommandManager::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
       result = 0;
     }
   }
+  if (pWnd && !m_pCrossCursor->IsDraw(pWnd)) m_pCrossCursor->Draw(nullptr, pWnd, &pt);
   if (pWnd) ::PostMessageA(pWnd->m_hWnd, WM_SETCURSOR, 0, 0);
   return result;
 }
 
 int CRoCommandManager::OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) {
+  m_pCrossCursor->Erase();
   int result = 1;
   if (CRoCommandProj* proj = GetActiveCommandProj()) {
     CRoCommand* cmd = proj->GetCommand();
@@ -178,13 +182,17 @@ int CRoCommandManager::OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) {
       result = 0;
     }
   }
+  if (pWnd && !m_pCrossCursor->IsDraw(pWnd)) m_pCrossCursor->Draw(nullptr, pWnd, &pt);
   if (pWnd) ::PostMessageA(pWnd->m_hWnd, WM_SETCURSOR, 0, 0);
   return result;
 }
 
 int CRoCommandManager::OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) {
+  m_pCrossCursor->Erase();
   CRoCommandProj* proj = GetActiveCommandProj();
-  return proj ? proj->OnMouseMove(pWnd, nFlags, pt) : 1;
+  int result = proj ? proj->OnMouseMove(pWnd, nFlags, pt) : 1;
+  if (pWnd && !m_pCrossCursor->IsDraw(pWnd)) m_pCrossCursor->Draw(nullptr, pWnd, &pt);
+  return result;
 }
 
 int CRoCommandManager::OnIdle(long lCount) {
