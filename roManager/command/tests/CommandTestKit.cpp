@@ -111,6 +111,51 @@ void TestApp::OnNotifyUIControl(int nKind, int nCode, long lValue) {
                      std::to_string(lValue));
 }
 
+const std::vector<ACCEL>& AccelTable() {
+  static const std::vector<ACCEL> table = {
+      {FVIRTKEY | FCONTROL, 'A', 40100},
+      {FVIRTKEY, VK_F1, 40101},
+      {FVIRTKEY | FSHIFT | FALT, VK_DELETE, 40102},
+      {0, 'q', 40103},                       // a character
+      {FCONTROL, 2, 40104},                  // right button with Control
+      {0, 4, 40105},                         // middle button
+      {FSHIFT, 58, 40106},                   // wheel up with Shift
+      {FALT, 59, 40107},                     // wheel down with Alt
+      {0, 60, 40108},                        // middle double click
+      {FSHIFT | FCONTROL | FALT, 61, 40109},  // right double click with all three
+  };
+  return table;
+}
+
+const std::vector<AccelInput>& AccelInputs() {
+  static const std::vector<AccelInput> inputs = {
+      {WM_KEYDOWN, 'A', 'A', FVIRTKEY, 0},
+      {WM_KEYDOWN, VK_F1, VK_F1, FVIRTKEY, 0},
+      {WM_KEYDOWN, VK_DELETE, VK_DELETE, FVIRTKEY, 0},
+      {WM_CHAR, 'q', 'q', 0, 0},
+      {WM_RBUTTONDOWN, MK_RBUTTON, 2, 0, 1},
+      {WM_MBUTTONDOWN, MK_MBUTTON, 4, 0, 2},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 58, 0, 0},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 59, 0, 0},
+      {WM_MBUTTONDBLCLK, MK_MBUTTON, 60, 0, 2},
+      {WM_RBUTTONDBLCLK, MK_RBUTTON, 61, 0, 1},
+  };
+  return inputs;
+}
+
+BYTE AccelModifiers(int n) {
+  return static_cast<BYTE>((n & 1 ? FSHIFT : 0) | (n & 2 ? FCONTROL : 0) | (n & 4 ? FALT : 0));
+}
+
+std::vector<WPARAM> ExpectedAccelIds(const AccelInput& in, BYTE flags) {
+  std::vector<WPARAM> ids;
+  for (const ACCEL& a : AccelTable())
+    if (a.key == in.key && a.fVirt == (in.virt | flags)) ids.push_back(a.cmd);
+  // Only the first match posts.
+  if (ids.size() > 1) ids.resize(1);
+  return ids;
+}
+
 void ManagerTest::SetUp() {
   previousUi_ = brask::ui::Install(&ui_);
   roDeleteCommandManager();

@@ -14,6 +14,7 @@
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoFigureSeam.h"
+#include "ui/uimenu.h"
 #include "ui/uiheadless.h"
 #include "win/winmodule.h"
 
@@ -87,6 +88,21 @@ class CRoMarkerApp : public TestApp {
  public:
   using TestApp::TestApp;
 };
+
+// The accelerator table of the key tests: every key kind and pseudo-key with
+// its own modifier set; and the inputs that reach them.
+const std::vector<ACCEL>& AccelTable();
+struct AccelInput {
+  UINT message;  // what the input is as a message
+  WPARAM wParam;
+  WORD key;      // its accelerator key
+  BYTE virt;     // FVIRTKEY for virtual keys
+  int button;    // 1 right, 2 middle for mouse inputs
+};
+const std::vector<AccelInput>& AccelInputs();
+// The modifier flags of combination n (0-7) and the ids the table posts for an input with them.
+BYTE AccelModifiers(int n);
+std::vector<WPARAM> ExpectedAccelIds(const AccelInput& in, BYTE flags);
 
 // A fresh manager with one application, one group and the test commands,
 // bound to the test program's module.

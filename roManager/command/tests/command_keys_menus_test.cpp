@@ -69,37 +69,12 @@ class KeysTest : public ManagerTest {
 
 TEST_F(KeysTest, AcceleratorsMatchKeyAndExactModifiers) {
   // One entry per key kind and modifier set; every other combination posts nothing.
-  std::vector<ACCEL> table = {
-      {FVIRTKEY | FCONTROL, 'A', 40100},
-      {FVIRTKEY, VK_F1, 40101},
-      {FVIRTKEY | FSHIFT | FALT, VK_DELETE, 40102},
-      {0, 'q', 40103},  // a character
-      {FCONTROL, 2, 40104},  // right button with Control
-      {0, 4, 40105},  // middle button
-      {FSHIFT, 58, 40106},  // wheel up with Shift
-      {FALT, 59, 40107},  // wheel down with Alt
-      {0, 60, 40108},  // middle double click
-      {FSHIFT | FCONTROL | FALT, 61, 40109},  // right double click with all three
-  };
+  std::vector<ACCEL> table = AccelTable();
   frame_->m_hAccelTable = CreateAcceleratorTableA(table.data(), static_cast<int>(table.size()));
-  struct Input {
-    UINT message;
-    WPARAM wParam;
-    WORD key;
-    BYTE virt;
-  } inputs[] = {
-      {WM_KEYDOWN, 'A', 'A', FVIRTKEY},        {WM_KEYDOWN, VK_F1, VK_F1, FVIRTKEY},
-      {WM_KEYDOWN, VK_DELETE, VK_DELETE, FVIRTKEY}, {WM_CHAR, 'q', 'q', 0},
-      {WM_RBUTTONDOWN, MK_RBUTTON, 2, 0},       {WM_MBUTTONDOWN, MK_MBUTTON, 4, 0},
-      {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 58, 0}, {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 59, 0},
-      {WM_MBUTTONDBLCLK, 0, 60, 0},             {WM_RBUTTONDBLCLK, 0, 61, 0},
-  };
-  for (const Input& in : inputs) {
-    for (BYTE mods = 0; mods < 8; ++mods) {
-      BYTE flags = static_cast<BYTE>((mods & 1 ? FSHIFT : 0) | (mods & 2 ? FCONTROL : 0) | (mods & 4 ? FALT : 0));
-      std::vector<WPARAM> expected;
-      for (const ACCEL& a : table)
-        if (a.key == in.key && a.fVirt == (in.virt | flags)) expected.push_back(a.cmd);
+  for (const AccelInput& in : AccelInputs()) {
+    for (int n = 0; n < 8; ++n) {
+      BYTE flags = AccelModifiers(n);
+      std::vector<WPARAM> expected = ExpectedAccelIds(in, flags);
       SetModifiers(flags);
       int result = -1;
       EXPECT_EQ(Posted(in.message, in.wParam, &result), expected) << in.message << " key " << in.key << " mods "
