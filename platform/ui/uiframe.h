@@ -4,6 +4,8 @@
 // are handles of the installed window system.
 #pragma once
 
+#include <vector>
+
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "ui/uiwnd.h"
@@ -47,10 +49,20 @@ class CWnd : public CObject {
   class CFrameWnd* m_pParentFrame = nullptr;
 };
 
+class CDocTemplate;
+
 class CDocument : public CObject {
   DECLARE_DYNAMIC(CDocument)
  public:
   CDocument() = default;
+  // Its views, in the order they were added.
+  void AddView(CView* pView);
+  void RemoveView(CView* pView);
+  int GetViewCount() const { return static_cast<int>(m_views.size()); }
+  CView* GetView(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetViewCount() ? m_views[static_cast<size_t>(nIndex)] : nullptr;
+  }
+  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
   const CString& GetPathName() const { return m_strPathName; }
   void SetPathName(LPCSTR lpszPathName) { m_strPathName = lpszPathName; }
   const CString& GetTitle() const { return m_strTitle; }
@@ -59,14 +71,38 @@ class CDocument : public CObject {
   void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
  private:
+  friend class CDocTemplate;
   CString m_strPathName;
   CString m_strTitle;
   BOOL m_bModified = FALSE;
+  std::vector<CView*> m_views;
+  CDocTemplate* m_pDocTemplate = nullptr;
+};
+
+// Makes and keeps the documents of one kind.
+class CDocTemplate : public CObject {
+  DECLARE_DYNAMIC(CDocTemplate)
+ public:
+  explicit CDocTemplate(CRuntimeClass* pDocClass = nullptr) : m_pDocClass(pDocClass) {}
+  ~CDocTemplate() override;
+  // A new document of the template's class, kept by the template; null when the class cannot be made.
+  CDocument* CreateNewDocument();
+  void AddDocument(CDocument* pDoc);
+  void RemoveDocument(CDocument* pDoc);
+  int GetDocumentCount() const { return static_cast<int>(m_docs.size()); }
+  CDocument* GetDocument(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetDocumentCount() ? m_docs[static_cast<size_t>(nIndex)] : nullptr;
+  }
+
+ private:
+  CRuntimeClass* m_pDocClass;
+  std::vector<CDocument*> m_docs;
 };
 
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
  public:
+  ~CView() override;
   CDocument* GetDocument() const { return m_pDocument; }
   CDocument* m_pDocument = nullptr;
 };
@@ -120,9 +156,18 @@ class CWinApp : public CObject {
   }
   // The OLE message filter's busy count; 0 without a filter.
   virtual int GetBusyCount() const { return 0; }
+  // Document templates; the application deletes them.
+  void AddDocTemplate(CDocTemplate* pTemplate) { m_templates.push_back(pTemplate); }
+  int GetDocTemplateCount() const { return static_cast<int>(m_templates.size()); }
+  CDocTemplate* GetDocTemplate(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetDocTemplateCount() ? m_templates[static_cast<size_t>(nIndex)] : nullptr;
+  }
 
   CWnd* m_pMainWnd = nullptr;
   int m_nWaitCursorCount = 0;
+
+ private:
+  std::vector<CDocTemplate*> m_templates;
 };
 
 CWinApp* AfxGetApp();

@@ -133,6 +133,13 @@ CString MissingSection(const CString& header) {
   return text;
 }
 
+// Reports a section that was not found or gave nothing; true when it gave something.
+bool SectionRead(bool found, bool gotData, const CString& header, CString* pError) {
+  if (found && gotData) return true;
+  if (pError) *pError = found ? roManagerString(18079) : MissingSection(header);
+  return false;
+}
+
 // Seam: the system settings' backup path for a file about to be overwritten
 // (empty: no backup); the settings give it once they land.
 CString BackFilePath(LPCSTR path) {
@@ -426,14 +433,7 @@ HACCEL CRoCommandManager::LoadCommandAccel(LPCSTR lpszPath, LPCSTR lpszSection, 
     FileError(e, pError);
     return nullptr;
   }
-  if (!found) {
-    if (pError) *pError = MissingSection(header);
-    return nullptr;
-  }
-  if (entries.empty()) {
-    if (pError) *pError = roManagerString(18079);
-    return nullptr;
-  }
+  if (!SectionRead(found, !entries.empty(), header, pError)) return nullptr;
   return CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
 }
 
@@ -560,14 +560,7 @@ HMENU CRoCommandManager::LoadCommandMenu(LPCSTR lpszPath, LPCSTR lpszSection, CS
     FileError(e, pError);
     return nullptr;
   }
-  if (!found) {
-    if (pError) *pError = MissingSection(header);
-    return nullptr;
-  }
-  if (bar.GetMenuItemCount() == 0) {
-    if (pError) *pError = roManagerString(18079);
-    return nullptr;
-  }
+  if (!SectionRead(found, bar.GetMenuItemCount() > 0, header, pError)) return nullptr;
   return bar.Detach();
 }
 

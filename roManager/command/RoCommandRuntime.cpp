@@ -39,18 +39,8 @@ CRoCommandRuntime::CRoCommandRuntime(CRuntimeClass* pCommandClass, LPCSTR lpszGr
 CRoCommandRuntime::CRoCommandRuntime(CRuntimeClass* pCommandClass, LPCSTR lpszGroup, int nID, int nLevel,
                                      UINT nAttrib, LPCSTR lpszText, DWORD dwAccel, DWORD dwVersion,
                                      RO_UPDATEUI_CALLBACK pfnUpdate, RO_HELP_CALLBACK pfnHelp)
-    : m_lpszGroup(lpszGroup),
-      m_nID(nID),
-      m_nLevel(nLevel),
-      m_nAttrib(nAttrib),
-      m_nResID(-1),
-      m_dwVersion(dwVersion),
-      m_dwAccel(dwAccel),
-      m_pCommandClass(pCommandClass),
-      m_strText(lpszText),
-      m_pfnUpdate(pfnUpdate),
-      m_pfnHelp(pfnHelp) {
-  roGetCommandManager()->AddRuntime(this);
+    : CRoCommandRuntime(pCommandClass, lpszGroup, nID, nLevel, nAttrib, -1, dwAccel, dwVersion, pfnUpdate, pfnHelp) {
+  m_strText = lpszText;
 }
 
 CRoGroup* CRoCommandRuntime::GetGroup() const {

@@ -104,3 +104,41 @@ TEST(Headless, WindowsMessagesKeysAndBoxes) {
 }
 
 }  // namespace ui_menu_test
+
+namespace ui_frame_test {
+
+class TestDoc : public CDocument {
+  DECLARE_DYNCREATE(TestDoc)
+};
+IMPLEMENT_DYNCREATE(TestDoc, CDocument)
+
+TEST(Frames, TemplatesDocumentsViewsAndTheActiveChild) {
+  CWinApp app;
+  EXPECT_EQ(AfxGetApp(), &app);
+  auto* tmpl = new CDocTemplate(RUNTIME_CLASS(TestDoc));
+  app.AddDocTemplate(tmpl);
+  CDocument* doc = tmpl->CreateNewDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetDocTemplate(), tmpl);
+  {
+    CView a, b;
+    doc->AddView(&a);
+    doc->AddView(&b);
+    EXPECT_EQ(doc->GetViewCount(), 2);
+    EXPECT_EQ(b.GetDocument(), doc);
+    CMDIFrameWnd main;
+    CFrameWnd child;
+    child.m_pParentFrame = &main;
+    child.SetActiveView(&b);
+    EXPECT_EQ(main.GetActiveFrame(), &main);
+    main.MDIActivate(&child);
+    EXPECT_EQ(main.GetActiveFrame(), &child);
+    EXPECT_EQ(child.GetTopLevelFrame(), &main);
+    EXPECT_EQ(main.GetActiveFrame()->GetActiveView(), &b);
+  }
+  EXPECT_EQ(doc->GetViewCount(), 0);  // views leave their document when they go
+  CDocTemplate empty;
+  EXPECT_EQ(empty.CreateNewDocument(), nullptr);
+}
+
+}  // namespace ui_frame_test
