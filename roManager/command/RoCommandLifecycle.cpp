@@ -276,8 +276,10 @@ void CRoCommandManager::OnTerminateCmd(CRoCommand* pCommand) {
 }
 
 void CRoCommandManager::OnNotifyUIControl(int nKind, int nCode, long lValue) {
+  // Only active and resident applications take part.
   std::vector<CRoApp*> apps = m_apps;
-  for (CRoApp* a : apps) a->OnNotifyUIControl(nKind, nCode, lValue);
+  for (CRoApp* a : apps)
+    if (a->IsActive() || (a->GetAttrib() & ROAPP_RESIDENT)) a->OnNotifyUIControl(nKind, nCode, lValue);
 }
 
 void CRoCommandManager::OnOutputStatusString(LPCSTR lpszText, int nMode) {

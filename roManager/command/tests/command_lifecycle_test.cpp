@@ -142,6 +142,11 @@ TEST_F(LifecycleTest, FinalLaunchSkipsRunningCommands) {
   EXPECT_EQ(M()->GetMenuID_FinalLaunch(), IdOf("CmdB"));
   Strings ev = TakeEvents();
   EXPECT_TRUE(Has(ev, "app46000:Notify 10,8,0"));
+  // An inactive application is not told.
+  app_->OnActivate(0);
+  TakeEvents();
+  M()->AddLaunchHistory(IdOf("CmdC"));
+  EXPECT_FALSE(Has(TakeEvents(), "app46000:Notify 10,8,0"));
 }
 
 TEST_F(LifecycleTest, KeptCommandSurvivesUntilTheSweepAfterTheNextLaunch) {
