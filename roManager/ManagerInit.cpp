@@ -1,6 +1,16 @@
 // Module initialiser of the manager library.
-// Seam: handing the module handle to the kernel and joining the resource chain
-// come with the manager's module entry; until then the initialiser only reports success.
 #include "ManagerInit.h"
 
-extern "C" int _roManager_InitInstance() { return 0; }
+#include "base/KernelInit.h"
+#include "base/RoLocalResource.h"
+#include "command/RoManagerModule.h"
+
+extern "C" int _roManager_InitInstance() {
+  _roKernel_SetManagerInstance(MerrowDLL.hModule);
+  // The chain entry lives until the module record ends.
+  new CDynLinkLibrary(MerrowDLL, FALSE);
+  CRoLocalResource::LoadLangResource(MerrowDLL, 0);
+  return 0;
+}
+
+extern "C" HINSTANCE _roManager_GetInstance() { return MerrowDLL.hModule; }

@@ -1,0 +1,144 @@
+// Menus and accelerator tables built at run time, and the headless window system.
+#include <gtest/gtest.h>
+
+#include "ui/uiframe.h"
+#include "ui/uiheadless.h"
+#include "ui/uimenu.h"
+
+namespace ui_menu_test {
+
+TEST(Menus, ItemsByPositionAndIdWithPopupsOwnedByTheirMenu) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenuA(file, MF_STRING, 100, "開く"));
+  ASSERT_TRUE(AppendMenuA(file, MF_SEPARATOR, 0, nullptr));
+  ASSERT_TRUE(InsertMenuA(file, 0, MF_BYPOSITION | MF_STRING, 101, "新規"));
+  ASSERT_TRUE(InsertMenuA(file, 100, MF_BYCOMMAND | MF_STRING, 102, "最近"));  // before the item with id 100
+  ASSERT_TRUE(AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル"));
+  EXPECT_FALSE(AppendMenuA(bar, MF_POPUP, 12345, "no such popup"));
+
+  ASSERT_EQ(GetMenuItemCount(file), 4);
+  EXPECT_EQ(GetMenuItemID(file, 0), 101u);
+  EXPECT_EQ(GetMenuItemID(file, 1), 102u);
+  EXPECT_EQ(GetMenuItemID(file, 2), 100u);
+  EXPECT_EQ(GetMenuItemID(file, 3), 0u);
+  EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+  EXPECT_EQ(GetMenuItemID(bar, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(GetSubMenu(bar, 0), file);
+  char text[16];
+  EXPECT_EQ(GetMenuStringA(file, 100, text, sizeof text, MF_BYCOMMAND), 4);
+  EXPECT_STREQ(text, "開く");
+  EXPECT_EQ(GetMenuStringA(file, 100, text, 3, MF_BYCOMMAND), 2);  // cut to the buffer
+
+  EXPECT_EQ(EnableMenuItem(file, 100, MF_GRAYED), 0u);
+  EXPECT_EQ(CheckMenuItem(file, 100, MF_CHECKED), 0u);
+  EXPECT_EQ(GetMenuState(file, 100, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_GRAYED | MF_CHECKED);
+
+  CMenu* wrapper = CMenu::FromHandle(file);
+  ASSERT_NE(wrapper, nullptr);  // lives until its menu is destroyed
+  EXPECT_EQ(CMenu::FromHandle(bar)->GetSubMenu(0), wrapper);
+  EXPECT_TRUE(DestroyMenu(bar));  // the popup goes with it
+  EXPECT_FALSE(IsMenu(file));
+  EXPECT_EQ(GetMenuItemCount(bar), -1);
+}
+
+TEST(Menus, RemoveKeepsThePopupDeleteDestroysIt) {
+  CMenu bar;
+  bar.CreateMenu();
+  HMENU a = CreatePopupMenu(), b = CreatePopupMenu();
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(a), "a");
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(b), "b");
+  EXPECT_TRUE(bar.RemoveMenu(0, MF_BYPOSITION));
+  EXPECT_TRUE(IsMenu(a));
+  EXPECT_TRUE(bar.DeleteMenu(0, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenu(b));
+  DestroyMenu(a);
+}
+
+TEST(Accelerators, CopyCountsAndCuts) {
+  ACCEL in[] = {{FVIRTKEY | FCONTROL, 'S', 1}, {0, 'x', 2}, {FALT, 58, 3}};
+  HACCEL h = CreateAcceleratorTableA(in, 3);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(CopyAcceleratorTableA(h, nullptr, 0), 3);
+  ACCEL out[2] = {};
+  EXPECT_EQ(CopyAcceleratorTableA(h, out, 2), 2);
+  EXPECT_EQ(out[1].key, 'x');
+  EXPECT_EQ(CreateAcceleratorTableA(in, 0), nullptr);
+  EXPECT_TRUE(DestroyAcceleratorTable(h));
+  EXPECT_FALSE(DestroyAcceleratorTable(h));
+  EXPECT_EQ(CopyAcceleratorTableA(h, nullptr, 0), 0);
+}
+
+TEST(Headless, WindowsMessagesKeysAndBoxes) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  HWND a = ui.CreateWindow(10, 10), b = ui.CreateWindow(10, 10);
+  EXPECT_TRUE(IsWindow(a));
+  EXPECT_FALSE(IsWindow(nullptr));
+  EXPECT_TRUE(PostMessageA(a, WM_COMMAND, 40000, 0));
+  EXPECT_TRUE(PostMessageA(b, WM_TIMER, 1, 0));
+  ui.DestroyWindow(b);
+  EXPECT_FALSE(IsWindow(b));
+  EXPECT_FALSE(PostMessageA(b, WM_COMMAND, 1, 0));  // a window that is gone gets nothing
+  auto posted = ui.Drain();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0].message, static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(posted[0].wParam, 40000u);
+  EXPECT_TRUE(ui.Drain().empty());
+
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  ui.SetKeyDown(VK_SHIFT, true);
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  ui.SetBoxAnswer(IDNO);
+  EXPECT_EQ(MessageBoxA(a, "確認", nullptr, MB_YESNO), IDNO);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, "確認");
+
+  UINT m1 = RegisterWindowMessageA("ROMANAGER_INQUIRETOOLBARINFO");
+  EXPECT_GE(m1, 0xC000u);
+  EXPECT_EQ(RegisterWindowMessageA("romanager_inquiretoolbarinfo"), m1);
+  EXPECT_NE(RegisterWindowMessageA("Other"), m1);
+  EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+  ui.DestroyWindow(a);
+  brask::ui::Install(previous);
+}
+
+}  // namespace ui_menu_test
+
+namespace ui_frame_test {
+
+class TestDoc : public CDocument {
+  DECLARE_DYNCREATE(TestDoc)
+};
+IMPLEMENT_DYNCREATE(TestDoc, CDocument)
+
+TEST(Frames, TemplatesDocumentsViewsAndTheActiveChild) {
+  CWinApp app;
+  EXPECT_EQ(AfxGetApp(), &app);
+  auto* tmpl = new CDocTemplate(RUNTIME_CLASS(TestDoc));
+  app.AddDocTemplate(tmpl);
+  CDocument* doc = tmpl->CreateNewDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetDocTemplate(), tmpl);
+  {
+    CView a, b;
+    doc->AddView(&a);
+    doc->AddView(&b);
+    EXPECT_EQ(doc->GetViewCount(), 2);
+    EXPECT_EQ(b.GetDocument(), doc);
+    CMDIFrameWnd main;
+    CFrameWnd child;
+    child.m_pParentFrame = &main;
+    child.SetActiveView(&b);
+    EXPECT_EQ(main.GetActiveFrame(), &main);
+    main.MDIActivate(&child);
+    EXPECT_EQ(main.GetActiveFrame(), &child);
+    EXPECT_EQ(child.GetTopLevelFrame(), &main);
+    EXPECT_EQ(main.GetActiveFrame()->GetActiveView(), &b);
+  }
+  EXPECT_EQ(doc->GetViewCount(), 0);  // views leave their document when they go
+  CDocTemplate empty;
+  EXPECT_EQ(empty.CreateNewDocument(), nullptr);
+}
+
+}  // namespace ui_frame_test

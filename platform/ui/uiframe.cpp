@@ -1,0 +1,69 @@
+#include "ui/uiframe.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CObject)
+IMPLEMENT_DYNAMIC(CDocument, CObject)
+IMPLEMENT_DYNAMIC(CView, CWnd)
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNAMIC(CWinApp, CObject)
+IMPLEMENT_DYNAMIC(CDocTemplate, CObject)
+
+void CDocument::AddView(CView* pView) {
+  if (!pView || pView->m_pDocument == this) return;
+  if (pView->m_pDocument) pView->m_pDocument->RemoveView(pView);
+  m_views.push_back(pView);
+  pView->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* pView) {
+  std::erase(m_views, pView);
+  if (pView && pView->m_pDocument == this) pView->m_pDocument = nullptr;
+}
+
+CView::~CView() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+CDocTemplate::~CDocTemplate() {
+  std::vector<CDocument*> docs;
+  docs.swap(m_docs);
+  for (CDocument* d : docs) delete d;
+}
+
+CDocument* CDocTemplate::CreateNewDocument() {
+  CDocument* doc = m_pDocClass ? DYNAMIC_DOWNCAST(CDocument, m_pDocClass->CreateObject()) : nullptr;
+  if (doc) AddDocument(doc);
+  return doc;
+}
+
+void CDocTemplate::AddDocument(CDocument* pDoc) {
+  if (!pDoc || pDoc->m_pDocTemplate == this) return;
+  m_docs.push_back(pDoc);
+  pDoc->m_pDocTemplate = this;
+}
+
+void CDocTemplate::RemoveDocument(CDocument* pDoc) {
+  std::erase(m_docs, pDoc);
+  if (pDoc && pDoc->m_pDocTemplate == this) pDoc->m_pDocTemplate = nullptr;
+}
+
+namespace {
+CWinApp*& TheApp() {
+  static CWinApp* app = nullptr;
+  return app;
+}
+}  // namespace
+
+CWinApp::CWinApp() { TheApp() = this; }
+
+CWinApp::~CWinApp() {
+  for (CDocTemplate* t : m_templates) delete t;
+  if (TheApp() == this) TheApp() = nullptr;
+}
+
+CWinApp* AfxGetApp() { return TheApp(); }
+
+CWnd* AfxGetMainWnd() {
+  CWinApp* app = TheApp();
+  return app ? app->m_pMainWnd : nullptr;
+}

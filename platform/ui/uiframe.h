@@ -1,0 +1,175 @@
+// The thin document/view framework: the application object, windows, frames,
+// views, documents and the command user-interface update of menu and toolbar
+// items. The classes keep the class library's names and call order; windows
+// are handles of the installed window system.
+#pragma once
+
+#include <vector>
+
+#include "afx/afxobject.h"
+#include "afx/afxstr.h"
+#include "ui/uiwnd.h"
+
+class CDocument;
+class CView;
+
+// One menu item or toolbar button being updated.
+class CCmdUI {
+ public:
+  virtual ~CCmdUI() = default;
+  virtual void Enable(BOOL bOn = TRUE) {
+    m_bEnabled = bOn;
+    m_bEnableChanged = TRUE;
+  }
+  virtual void SetCheck(int nCheck = 1) { m_nCheck = nCheck; }
+  virtual void SetText(LPCSTR lpszText) { m_strText = lpszText; }
+
+  UINT m_nID = 0;
+  UINT m_nIndex = 0;
+  // What the last updates asked for.
+  BOOL m_bEnabled = FALSE;
+  BOOL m_bEnableChanged = FALSE;
+  int m_nCheck = -1;
+  CString m_strText;
+};
+
+class CWnd : public CObject {
+  DECLARE_DYNAMIC(CWnd)
+ public:
+  CWnd() = default;
+  explicit CWnd(HWND hWnd) : m_hWnd(hWnd) {}
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+  BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
+  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+  // The frame holding this window; null for a window outside frames.
+  virtual class CFrameWnd* GetTopLevelFrame() { return m_pParentFrame; }
+
+  HWND m_hWnd = nullptr;
+  class CFrameWnd* m_pParentFrame = nullptr;
+};
+
+class CDocTemplate;
+
+class CDocument : public CObject {
+  DECLARE_DYNAMIC(CDocument)
+ public:
+  CDocument() = default;
+  // Its views, in the order they were added.
+  void AddView(CView* pView);
+  void RemoveView(CView* pView);
+  int GetViewCount() const { return static_cast<int>(m_views.size()); }
+  CView* GetView(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetViewCount() ? m_views[static_cast<size_t>(nIndex)] : nullptr;
+  }
+  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+  const CString& GetPathName() const { return m_strPathName; }
+  void SetPathName(LPCSTR lpszPathName) { m_strPathName = lpszPathName; }
+  const CString& GetTitle() const { return m_strTitle; }
+  void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
+  BOOL IsModified() const { return m_bModified; }
+  void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+ private:
+  friend class CDocTemplate;
+  CString m_strPathName;
+  CString m_strTitle;
+  BOOL m_bModified = FALSE;
+  std::vector<CView*> m_views;
+  CDocTemplate* m_pDocTemplate = nullptr;
+};
+
+// Makes and keeps the documents of one kind.
+class CDocTemplate : public CObject {
+  DECLARE_DYNAMIC(CDocTemplate)
+ public:
+  explicit CDocTemplate(CRuntimeClass* pDocClass = nullptr) : m_pDocClass(pDocClass) {}
+  ~CDocTemplate() override;
+  // A new document of the template's class, kept by the template; null when the class cannot be made.
+  CDocument* CreateNewDocument();
+  void AddDocument(CDocument* pDoc);
+  void RemoveDocument(CDocument* pDoc);
+  int GetDocumentCount() const { return static_cast<int>(m_docs.size()); }
+  CDocument* GetDocument(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetDocumentCount() ? m_docs[static_cast<size_t>(nIndex)] : nullptr;
+  }
+
+ private:
+  CRuntimeClass* m_pDocClass;
+  std::vector<CDocument*> m_docs;
+};
+
+class CView : public CWnd {
+  DECLARE_DYNAMIC(CView)
+ public:
+  ~CView() override;
+  CDocument* GetDocument() const { return m_pDocument; }
+  CDocument* m_pDocument = nullptr;
+};
+
+class CFrameWnd : public CWnd {
+  DECLARE_DYNAMIC(CFrameWnd)
+ public:
+  CFrameWnd() = default;
+  explicit CFrameWnd(HWND hWnd) : CWnd(hWnd) {}
+  CFrameWnd* GetTopLevelFrame() override { return m_pParentFrame ? m_pParentFrame->GetTopLevelFrame() : this; }
+  // The active child of an MDI frame; itself otherwise.
+  virtual CFrameWnd* GetActiveFrame() { return this; }
+  virtual CView* GetActiveView() const { return m_pActiveView; }
+  virtual void SetActiveView(CView* pView) { m_pActiveView = pView; }
+  virtual void RecalcLayout(BOOL bNotify = TRUE) { (void)bNotify; }
+  // The frame's own accelerator table (the default table).
+  virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
+  HMENU GetMenu() const { return m_hMenu; }
+
+  HACCEL m_hAccelTable = nullptr;
+  HMENU m_hMenuDefault = nullptr;  // the menu the frame was made with
+  HMENU m_hMenu = nullptr;         // the menu it shows now
+
+ protected:
+  CView* m_pActiveView = nullptr;
+};
+
+// The MDI main frame: views live in its child frames.
+class CMDIFrameWnd : public CFrameWnd {
+  DECLARE_DYNAMIC(CMDIFrameWnd)
+ public:
+  using CFrameWnd::CFrameWnd;
+  CFrameWnd* GetActiveFrame() override { return m_pActiveChild ? m_pActiveChild : this; }
+  CFrameWnd* MDIGetActive() const { return m_pActiveChild; }
+  void MDIActivate(CFrameWnd* pChild) { m_pActiveChild = pChild; }
+
+ private:
+  CFrameWnd* m_pActiveChild = nullptr;
+};
+
+// The application object; one per process, installed by its constructor.
+class CWinApp : public CObject {
+  DECLARE_DYNAMIC(CWinApp)
+ public:
+  CWinApp();
+  ~CWinApp() override;
+  // Idle processing; nonzero asks for more idle time.
+  virtual BOOL OnIdle(LONG lCount) {
+    (void)lCount;
+    return FALSE;
+  }
+  // The OLE message filter's busy count; 0 without a filter.
+  virtual int GetBusyCount() const { return 0; }
+  // Document templates; the application deletes them.
+  void AddDocTemplate(CDocTemplate* pTemplate) { m_templates.push_back(pTemplate); }
+  int GetDocTemplateCount() const { return static_cast<int>(m_templates.size()); }
+  CDocTemplate* GetDocTemplate(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetDocTemplateCount() ? m_templates[static_cast<size_t>(nIndex)] : nullptr;
+  }
+
+  CWnd* m_pMainWnd = nullptr;
+  int m_nWaitCursorCount = 0;
+
+ private:
+  std::vector<CDocTemplate*> m_templates;
+};
+
+CWinApp* AfxGetApp();
+// The application's main window, or null.
+CWnd* AfxGetMainWnd();

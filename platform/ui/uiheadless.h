@@ -1,0 +1,92 @@
+// Headless window system for tests: windows are entries of a table, posted
+// messages wait in one queue the test drains, and key state, focus and the
+// answers of message boxes are set by the test.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/uiwnd.h"
+
+namespace brask::ui {
+
+class HeadlessWindowSystem : public WindowSystem {
+ public:
+  struct Posted {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  struct Box {
+    HWND hwnd;
+    std::string text;  // code page 932
+    std::string caption;
+    UINT type;
+  };
+  // Answers a sent message; the default answers 0.
+  using SendHandler = LRESULT (*)(void* context, HWND, UINT, WPARAM, LPARAM);
+
+  // A new live, enabled, visible window with a drawing surface of that client size.
+  HWND CreateWindow(int cx = 64, int cy = 48);
+  void DestroyWindow(HWND hWnd);
+  void SetVisible(HWND hWnd, bool visible);
+  void SetSendHandler(HWND hWnd, SendHandler handler, void* context);
+
+  // Presses or releases a key (bit 15 of the state).
+  void SetKeyDown(int nVirtKey, bool down);
+  void ReleaseAllKeys() { keys_.clear(); }
+  void SetCursorPos(POINT pt) { cursor_ = pt; }
+  void SetVirtualScreen(RECT rc) { screen_ = rc; }
+  // The running timers of a window (ids), and a timer's elapse; 0 when not running.
+  std::vector<UINT_PTR> Timers(HWND hWnd) const;
+  // What the next message boxes answer (IDOK by default).
+  void SetBoxAnswer(int answer) { answer_ = answer; }
+
+  // Takes every posted message, oldest first.
+  std::vector<Posted> Drain();
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  void ClearBoxes() { boxes_.clear(); }
+
+  bool IsWindow(HWND hWnd) override;
+  bool IsWindowEnabled(HWND hWnd) override;
+  bool EnableWindow(HWND hWnd, bool enable) override;
+  bool IsWindowVisible(HWND hWnd) override;
+  HWND SetFocus(HWND hWnd) override;
+  HWND GetFocus() override { return focus_; }
+  bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  SHORT GetKeyState(int nVirtKey) override;
+  int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override;
+  UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
+  bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) override;
+  bool GetCursorPos(POINT* pt) override;
+  bool GetWindowRect(HWND hWnd, RECT* rc) override;
+  bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
+  bool ShowWindow(HWND hWnd, int nCmdShow) override;
+  RECT GetVirtualScreen() override { return screen_; }
+
+ private:
+  struct Window {
+    bool enabled = true;
+    bool visible = true;
+    SendHandler handler = nullptr;
+    void* context = nullptr;
+    RECT rect{0, 0, 0, 0};
+    std::map<UINT_PTR, UINT> timers;
+  };
+  Window* Find(HWND hWnd);
+
+  std::map<UINT_PTR, Window> windows_;
+  POINT cursor_{0, 0};
+  RECT screen_{0, 0, 1920, 1080};
+  std::map<int, bool> keys_;
+  std::deque<Posted> queue_;
+  std::vector<Box> boxes_;
+  HWND focus_ = nullptr;
+  int answer_ = IDOK;
+};
+
+}  // namespace brask::ui

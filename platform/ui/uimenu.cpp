@@ -1,0 +1,238 @@
+#include "ui/uimenu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "win/winhandle.h"
+
+namespace {
+
+struct MenuObject : brask::KernelObject {
+  struct Item {
+    UINT flags = 0;
+    UINT_PTR id = 0;
+    std::string text;
+    HMENU popup = nullptr;
+  };
+  std::vector<Item> items;
+};
+
+struct AccelObject : brask::KernelObject {
+  std::vector<ACCEL> entries;
+};
+
+std::shared_ptr<MenuObject> Menu(HMENU h) { return brask::LookupHandleAs<MenuObject>(reinterpret_cast<HANDLE>(h)); }
+
+// Lasting CMenu objects handed out by FromHandle.
+std::map<HMENU, std::unique_ptr<CMenu>>& Wrappers() {
+  // Never destroyed: the handle table may be gone when the process ends.
+  static auto* wrappers = new std::map<HMENU, std::unique_ptr<CMenu>>;
+  return *wrappers;
+}
+
+HMENU NewMenu() { return reinterpret_cast<HMENU>(brask::RegisterHandle(std::make_shared<MenuObject>())); }
+
+// Index of the item meant by uPosition and uFlags; -1 when none.
+int Find(const MenuObject& m, UINT uPosition, UINT uFlags) {
+  if (uFlags & MF_BYPOSITION) return uPosition < m.items.size() ? static_cast<int>(uPosition) : -1;
+  for (size_t i = 0; i < m.items.size(); ++i)
+    if (!(m.items[i].flags & (MF_POPUP | MF_SEPARATOR)) && m.items[i].id == uPosition) return static_cast<int>(i);
+  return -1;
+}
+
+MenuObject::Item MakeItem(UINT uFlags, UINT_PTR id, LPCSTR text) {
+  MenuObject::Item item;
+  item.flags = uFlags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+  if (uFlags & MF_POPUP)
+    item.popup = reinterpret_cast<HMENU>(id);
+  else if (!(uFlags & MF_SEPARATOR))
+    item.id = id;
+  if (text && !(uFlags & MF_SEPARATOR)) item.text = text;
+  return item;
+}
+
+bool RemoveItem(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroyPopup) {
+  auto m = Menu(hMenu);
+  if (!m) return false;
+  int i = Find(*m, uPosition, uFlags);
+  if (i < 0) return false;
+  HMENU popup = m->items[static_cast<size_t>(i)].popup;
+  m->items.erase(m->items.begin() + i);
+  if (popup && destroyPopup) DestroyMenu(popup);
+  return true;
+}
+
+}  // namespace
+
+HACCEL CreateAcceleratorTableA(LPACCEL paccel, int cAccel) {
+  if (!paccel || cAccel <= 0) return nullptr;
+  auto table = std::make_shared<AccelObject>();
+  table->entries.assign(paccel, paccel + cAccel);
+  return reinterpret_cast<HACCEL>(brask::RegisterHandle(table));
+}
+
+int CopyAcceleratorTableA(HACCEL hAccelSrc, LPACCEL lpAccelDst, int cAccelEntries) {
+  auto table = brask::LookupHandleAs<AccelObject>(reinterpret_cast<HANDLE>(hAccelSrc));
+  if (!table) return 0;
+  int n = static_cast<int>(table->entries.size());
+  if (!lpAccelDst) return n;
+  int copied = std::min(n, std::max(cAccelEntries, 0));
+  std::memcpy(lpAccelDst, table->entries.data(), sizeof(ACCEL) * static_cast<size_t>(copied));
+  return copied;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL hAccel) {
+  if (!brask::LookupHandleAs<AccelObject>(reinterpret_cast<HANDLE>(hAccel))) return FALSE;
+  return brask::ReleaseHandle(reinterpret_cast<HANDLE>(hAccel));
+}
+
+HMENU CreateMenu() { return NewMenu(); }
+HMENU CreatePopupMenu() { return NewMenu(); }
+BOOL IsMenu(HMENU hMenu) { return Menu(hMenu) != nullptr; }
+
+BOOL DestroyMenu(HMENU hMenu) {
+  auto m = Menu(hMenu);
+  if (!m) return FALSE;
+  brask::ReleaseHandle(reinterpret_cast<HANDLE>(hMenu));
+  for (const auto& item : m->items)
+    if (item.popup) DestroyMenu(item.popup);
+  auto& wrappers = Wrappers();
+  auto it = wrappers.find(hMenu);
+  if (it != wrappers.end()) {
+    it->second->m_hMenu = nullptr;
+    wrappers.erase(it);
+  }
+  return TRUE;
+}
+
+BOOL AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem) {
+  return InsertMenuA(hMenu, 0xFFFFFFFFu, uFlags | MF_BYPOSITION, uIDNewItem, lpNewItem);
+}
+
+BOOL InsertMenuA(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem) {
+  auto m = Menu(hMenu);
+  if (!m) return FALSE;
+  if ((uFlags & MF_POPUP) && !Menu(reinterpret_cast<HMENU>(uIDNewItem))) return FALSE;
+  size_t at = m->items.size();
+  if (uFlags & MF_BYPOSITION) {
+    if (uPosition < m->items.size()) at = uPosition;
+  } else {
+    int i = Find(*m, uPosition, uFlags);
+    if (i >= 0) at = static_cast<size_t>(i);
+  }
+  m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), MakeItem(uFlags, uIDNewItem, lpNewItem));
+  return TRUE;
+}
+
+BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) { return RemoveItem(hMenu, uPosition, uFlags, true); }
+BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) { return RemoveItem(hMenu, uPosition, uFlags, false); }
+
+int GetMenuItemCount(HMENU hMenu) {
+  auto m = Menu(hMenu);
+  return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU hMenu, int nPos) {
+  auto m = Menu(hMenu);
+  if (!m || nPos < 0 || static_cast<size_t>(nPos) >= m->items.size()) return 0xFFFFFFFFu;
+  const auto& item = m->items[static_cast<size_t>(nPos)];
+  return item.popup ? 0xFFFFFFFFu : static_cast<UINT>(item.id);
+}
+
+HMENU GetSubMenu(HMENU hMenu, int nPos) {
+  auto m = Menu(hMenu);
+  if (!m || nPos < 0 || static_cast<size_t>(nPos) >= m->items.size()) return nullptr;
+  return m->items[static_cast<size_t>(nPos)].popup;
+}
+
+UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
+  auto m = Menu(hMenu);
+  if (!m) return 0xFFFFFFFFu;
+  int i = Find(*m, uId, uFlags);
+  if (i < 0) return 0xFFFFFFFFu;
+  const auto& item = m->items[static_cast<size_t>(i)];
+  UINT state = item.flags;
+  if (item.popup) state |= static_cast<UINT>(GetMenuItemCount(item.popup)) << 8;
+  return state;
+}
+
+int GetMenuStringA(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT flags) {
+  auto m = Menu(hMenu);
+  if (!m) return 0;
+  int i = Find(*m, uIDItem, flags);
+  if (i < 0) return 0;
+  const std::string& text = m->items[static_cast<size_t>(i)].text;
+  if (!lpString || cchMax <= 0) return static_cast<int>(text.size());
+  size_t n = std::min(text.size(), static_cast<size_t>(cchMax - 1));
+  std::memcpy(lpString, text.data(), n);
+  lpString[n] = '\0';
+  return static_cast<int>(n);
+}
+
+UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
+  auto m = Menu(hMenu);
+  if (!m) return 0xFFFFFFFFu;
+  int i = Find(*m, uIDEnableItem, uEnable);
+  if (i < 0) return 0xFFFFFFFFu;
+  auto& item = m->items[static_cast<size_t>(i)];
+  UINT previous = item.flags & (MF_GRAYED | MF_DISABLED);
+  item.flags = (item.flags & ~(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
+  return previous;
+}
+
+DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
+  auto m = Menu(hMenu);
+  if (!m) return 0xFFFFFFFFu;
+  int i = Find(*m, uIDCheckItem, uCheck);
+  if (i < 0) return 0xFFFFFFFFu;
+  auto& item = m->items[static_cast<size_t>(i)];
+  DWORD previous = item.flags & MF_CHECKED;
+  item.flags = (item.flags & ~MF_CHECKED) | (uCheck & MF_CHECKED);
+  return previous;
+}
+
+CMenu::~CMenu() { DestroyMenu(); }
+
+BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
+BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+
+BOOL CMenu::Attach(HMENU hMenu) {
+  if (!hMenu || m_hMenu) return FALSE;
+  m_hMenu = hMenu;
+  return TRUE;
+}
+
+HMENU CMenu::Detach() {
+  HMENU h = m_hMenu;
+  m_hMenu = nullptr;
+  return h;
+}
+
+BOOL CMenu::DestroyMenu() {
+  HMENU h = Detach();
+  return h ? ::DestroyMenu(h) : FALSE;
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+  int n = ::GetMenuStringA(m_hMenu, nIDItem, nullptr, 0, nFlags);
+  std::string buf(static_cast<size_t>(n) + 1, '\0');
+  n = ::GetMenuStringA(m_hMenu, nIDItem, buf.data(), n + 1, nFlags);
+  rString = CString(buf.data(), n);
+  return n;
+}
+
+CMenu* CMenu::GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
+
+CMenu* CMenu::FromHandle(HMENU hMenu) {
+  if (!hMenu || !IsMenu(hMenu)) return nullptr;
+  auto& wrappers = Wrappers();
+  auto& slot = wrappers[hMenu];
+  if (!slot) {
+    slot = std::make_unique<CMenu>();
+    slot->m_hMenu = hMenu;
+  }
+  return slot.get();
+}

@@ -1,0 +1,353 @@
+// Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
+#include <QBasicTimer>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+#include "ui/uiqt.h"
+// Platform headers after Qt's.
+#include "gdi/wingdi.h"
+#include "win/codepage.h"
+
+namespace brask::ui {
+
+namespace {
+
+QString FromCp932(LPCSTR text) {
+  if (!text || !*text) return QString();
+  int n = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
+  if (n <= 0) return QString();
+  std::u16string wide(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(932, 0, text, -1, wide.data(), n);
+  return QString::fromUtf16(wide.data(), n - 1);
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  WPARAM mk = 0;
+  if (buttons & Qt::LeftButton) mk |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) mk |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) mk |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) mk |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) mk |= MK_CONTROL;
+  return mk;
+}
+
+LPARAM PointParam(const QPointF& p) {
+  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(static_cast<int>(p.x())), static_cast<WORD>(static_cast<int>(p.y()))));
+}
+
+UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
+  const bool dbl = type == QEvent::MouseButtonDblClick;
+  const bool up = type == QEvent::MouseButtonRelease;
+  switch (button) {
+    case Qt::LeftButton:
+      return dbl ? WM_LBUTTONDBLCLK : up ? WM_LBUTTONUP : WM_LBUTTONDOWN;
+    case Qt::RightButton:
+      return dbl ? WM_RBUTTONDBLCLK : up ? WM_RBUTTONUP : WM_RBUTTONDOWN;
+    case Qt::MiddleButton:
+      return dbl ? WM_MBUTTONDBLCLK : up ? WM_MBUTTONUP : WM_MBUTTONDOWN;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int QtKeyToVirtualKey(int k) {
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
+  switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+struct QtWindowSystem::Impl : QObject {
+  struct Window {
+    QPointer<QWidget> widget;
+    std::map<UINT_PTR, std::unique_ptr<QBasicTimer>> timers;
+  };
+  std::map<HWND, Window> windows;
+  std::function<bool(MSG&)> preTranslate;
+  std::function<void(const MSG&)> dispatch;
+  Qt::KeyboardModifiers modifiers;  // of the event being offered
+  Qt::MouseButtons buttons;
+  bool offering = false;
+
+  HWND Find(QObject* obj) const {
+    for (QObject* o = obj; o; o = o->parent())
+      for (const auto& [h, w] : windows)
+        if (w.widget == o) return h;
+    return nullptr;
+  }
+
+  bool Offer(MSG& msg, Qt::KeyboardModifiers mods, Qt::MouseButtons btns) {
+    if (!preTranslate) return false;
+    modifiers = mods;
+    buttons = btns;
+    offering = true;
+    bool consumed = preTranslate(msg);
+    offering = false;
+    return consumed;
+  }
+
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        HWND h = Find(obj);
+        if (!h) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        int vk = QtKeyToVirtualKey(k->key());
+        bool press = e->type() == QEvent::KeyPress;
+        if (vk) {
+          MSG msg{h, static_cast<UINT>(press ? WM_KEYDOWN : WM_KEYUP), static_cast<WPARAM>(vk),
+                  static_cast<LPARAM>(k->isAutoRepeat() ? 0x40000001 : 1), 0, {0, 0}};
+          if (Offer(msg, k->modifiers(), QGuiApplication::mouseButtons())) return true;
+        }
+        const QString text = k->text();
+        if (press && text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+          MSG msg{h, WM_CHAR, static_cast<WPARAM>(text[0].unicode()), 1, 0, {0, 0}};
+          if (Offer(msg, k->modifiers(), QGuiApplication::mouseButtons())) return true;
+        }
+        return false;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        HWND h = Find(obj);
+        if (!h) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        UINT message = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e->type(), m->button());
+        if (!message) return false;
+        MSG msg{h, message, MouseKeys(m->buttons(), m->modifiers()), PointParam(m->position()), 0,
+                {static_cast<LONG>(m->globalPosition().x()), static_cast<LONG>(m->globalPosition().y())}};
+        return Offer(msg, m->modifiers(), m->buttons());
+      }
+      case QEvent::Wheel: {
+        HWND h = Find(obj);
+        if (!h) return false;
+        auto* w = static_cast<QWheelEvent*>(e);
+        WORD delta = static_cast<WORD>(static_cast<short>(w->angleDelta().y()));
+        MSG msg{h, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeys(w->buttons(), w->modifiers())), delta),
+                PointParam(w->globalPosition()), 0,
+                {static_cast<LONG>(w->globalPosition().x()), static_cast<LONG>(w->globalPosition().y())}};
+        return Offer(msg, w->modifiers(), w->buttons());
+      }
+      default:
+        return false;
+    }
+  }
+
+  void timerEvent(QTimerEvent* e) override {
+    for (auto& [h, w] : windows)
+      for (auto& [id, timer] : w.timers)
+        if (timer->timerId() == e->timerId()) {
+          if (dispatch) dispatch(MSG{h, WM_TIMER, id, 0, 0, {0, 0}});
+          return;
+        }
+  }
+};
+
+QtWindowSystem::QtWindowSystem() : d(std::make_unique<Impl>()) {
+  if (qApp) qApp->installEventFilter(d.get());
+}
+
+QtWindowSystem::~QtWindowSystem() {
+  if (qApp) qApp->removeEventFilter(d.get());
+  for (auto& [h, w] : d->windows) brask::DestroyWindowSurface(h);
+}
+
+HWND QtWindowSystem::Attach(QWidget* widget) {
+  if (!widget) return nullptr;
+  HWND h = brask::CreateWindowSurface(std::max(widget->width(), 1), std::max(widget->height(), 1));
+  if (!h) return nullptr;
+  d->windows[h].widget = widget;
+  return h;
+}
+
+QWidget* QtWindowSystem::Widget(HWND hWnd) const {
+  auto it = d->windows.find(hWnd);
+  return it == d->windows.end() ? nullptr : it->second.widget.data();
+}
+
+void QtWindowSystem::SetPreTranslate(std::function<bool(MSG&)> preTranslate) { d->preTranslate = std::move(preTranslate); }
+void QtWindowSystem::SetDispatch(std::function<void(const MSG&)> dispatch) { d->dispatch = std::move(dispatch); }
+
+bool QtWindowSystem::IsWindow(HWND hWnd) { return Widget(hWnd) != nullptr; }
+
+bool QtWindowSystem::IsWindowEnabled(HWND hWnd) {
+  QWidget* w = Widget(hWnd);
+  return w && w->isEnabled();
+}
+
+bool QtWindowSystem::EnableWindow(HWND hWnd, bool enable) {
+  QWidget* w = Widget(hWnd);
+  if (!w) return false;
+  bool wasDisabled = !w->isEnabled();
+  w->setEnabled(enable);
+  return wasDisabled;
+}
+
+bool QtWindowSystem::IsWindowVisible(HWND hWnd) {
+  QWidget* w = Widget(hWnd);
+  return w && w->isVisible();
+}
+
+HWND QtWindowSystem::SetFocus(HWND hWnd) {
+  HWND previous = GetFocus();
+  if (QWidget* w = Widget(hWnd)) w->setFocus();
+  return previous;
+}
+
+HWND QtWindowSystem::GetFocus() { return d->Find(QApplication::focusWidget()); }
+
+bool QtWindowSystem::PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hWnd && !IsWindow(hWnd)) return false;
+  MSG m{hWnd, msg, wParam, lParam, 0, {0, 0}};
+  Impl* impl = d.get();
+  QMetaObject::invokeMethod(
+      impl, [impl, m] { if (impl->dispatch) impl->dispatch(m); }, Qt::QueuedConnection);
+  return true;
+}
+
+LRESULT QtWindowSystem::SendMessage(HWND, UINT, WPARAM, LPARAM) {
+  // Seam: window procedures of frames are not attached yet; sent messages find no answer.
+  return 0;
+}
+
+SHORT QtWindowSystem::GetKeyState(int nVirtKey) {
+  // While a message is offered, the state at that message; else the state now.
+  Qt::KeyboardModifiers mods = d->offering ? d->modifiers : QGuiApplication::queryKeyboardModifiers();
+  Qt::MouseButtons btns = d->offering ? d->buttons : QGuiApplication::mouseButtons();
+  bool down = false;
+  switch (nVirtKey) {
+    case VK_SHIFT: down = mods & Qt::ShiftModifier; break;
+    case VK_CONTROL: down = mods & Qt::ControlModifier; break;
+    case VK_MENU: down = mods & Qt::AltModifier; break;
+    case VK_LBUTTON: down = btns & Qt::LeftButton; break;
+    case VK_RBUTTON: down = btns & Qt::RightButton; break;
+    case VK_MBUTTON: down = btns & Qt::MiddleButton; break;
+    default: break;
+  }
+  return down ? static_cast<SHORT>(0x8000) : 0;
+}
+
+int QtWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  QMessageBox box(Widget(hWnd));
+  box.setText(FromCp932(lpText));
+  box.setWindowTitle(lpCaption ? FromCp932(lpCaption) : QApplication::applicationName());
+  UINT icon = uType & 0xF0;
+  box.setIcon(icon == MB_ICONHAND ? QMessageBox::Critical
+              : icon == MB_ICONQUESTION ? QMessageBox::Question
+              : icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
+              : icon == MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon);
+  UINT kind = uType & 0x0F;
+  if (kind == MB_YESNO)
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  else if (kind == MB_OKCANCEL)
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  else
+    box.setStandardButtons(QMessageBox::Ok);
+  int r = box.exec();
+  switch (r) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return IDOK;
+  }
+}
+
+UINT_PTR QtWindowSystem::SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) {
+  auto it = d->windows.find(hWnd);
+  if (it == d->windows.end() || !it->second.widget) return 0;
+  auto& timer = it->second.timers[nIDEvent];
+  if (!timer) timer = std::make_unique<QBasicTimer>();
+  timer->start(static_cast<int>(uElapse), d.get());
+  return nIDEvent;
+}
+
+bool QtWindowSystem::KillTimer(HWND hWnd, UINT_PTR nIDEvent) {
+  auto it = d->windows.find(hWnd);
+  if (it == d->windows.end()) return false;
+  auto t = it->second.timers.find(nIDEvent);
+  if (t == it->second.timers.end()) return false;
+  t->second->stop();
+  it->second.timers.erase(t);
+  return true;
+}
+
+bool QtWindowSystem::GetCursorPos(POINT* pt) {
+  if (!pt) return false;
+  QPoint p = QCursor::pos();
+  *pt = POINT{p.x(), p.y()};
+  return true;
+}
+
+bool QtWindowSystem::GetWindowRect(HWND hWnd, RECT* rc) {
+  QWidget* w = Widget(hWnd);
+  if (!w || !rc) return false;
+  QRect g = w->frameGeometry();
+  *rc = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  return true;
+}
+
+bool QtWindowSystem::SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) {
+  QWidget* w = Widget(hWnd);
+  if (!w) return false;
+  if (!(flags & SWP_NOMOVE)) w->move(x, y);
+  if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
+  return true;
+}
+
+bool QtWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
+  QWidget* w = Widget(hWnd);
+  if (!w) return false;
+  bool was = w->isVisible();
+  if (nCmdShow == SW_HIDE) {
+    w->hide();
+  } else {
+    w->setAttribute(Qt::WA_ShowWithoutActivating, nCmdShow == SW_SHOWNA);
+    w->show();
+  }
+  return was;
+}
+
+RECT QtWindowSystem::GetVirtualScreen() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  QRect g = s ? s->virtualGeometry() : QRect(0, 0, 0, 0);
+  return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+}  // namespace brask::ui

@@ -1,0 +1,63 @@
+// The window system over Qt 6 Widgets. One application-level event filter
+// turns key, mouse and wheel events into message-like structs with the Win32
+// numbers and offers them to the framework before any widget sees them;
+// timers are QBasicTimers per window and id; posted messages are delivered
+// from Qt's event loop. Include Qt headers before any platform header.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ui/uiwnd.h"
+
+class QWidget;
+
+namespace brask::ui {
+
+class QtWindowSystem : public WindowSystem {
+ public:
+  // Installs the event filter on the running QApplication.
+  QtWindowSystem();
+  ~QtWindowSystem() override;
+  QtWindowSystem(const QtWindowSystem&) = delete;
+  QtWindowSystem& operator=(const QtWindowSystem&) = delete;
+
+  // Makes the widget a window of the system: its handle names the widget and
+  // its drawing surface (back buffer and overlay) of the widget's size.
+  HWND Attach(QWidget* widget);
+  QWidget* Widget(HWND hWnd) const;
+
+  // Offered every key, mouse and wheel message first; true consumes it. A key
+  // press that goes on and carries text is offered again as WM_CHAR.
+  void SetPreTranslate(std::function<bool(MSG&)> preTranslate);
+  // Receives posted messages and WM_TIMER when Qt's event loop delivers them.
+  void SetDispatch(std::function<void(const MSG&)> dispatch);
+
+  bool IsWindow(HWND hWnd) override;
+  bool IsWindowEnabled(HWND hWnd) override;
+  bool EnableWindow(HWND hWnd, bool enable) override;
+  bool IsWindowVisible(HWND hWnd) override;
+  HWND SetFocus(HWND hWnd) override;
+  HWND GetFocus() override;
+  bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  SHORT GetKeyState(int nVirtKey) override;
+  int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override;
+  UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
+  bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) override;
+  bool GetCursorPos(POINT* pt) override;
+  bool GetWindowRect(HWND hWnd, RECT* rc) override;
+  bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
+  bool ShowWindow(HWND hWnd, int nCmdShow) override;
+  RECT GetVirtualScreen() override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> d;
+};
+
+// The virtual key of a Qt key code; 0 when it has none.
+int QtKeyToVirtualKey(int qtKey);
+
+}  // namespace brask::ui

@@ -1,0 +1,219 @@
+#include "ui/uiwnd.h"
+
+#include <map>
+#include <mutex>
+
+#include "gdi/wingdi.h"
+#include "ui/uiheadless.h"
+
+namespace brask::ui {
+
+namespace {
+HeadlessWindowSystem& DefaultSystem() {
+  static HeadlessWindowSystem system;
+  return system;
+}
+WindowSystem*& Installed() {
+  static WindowSystem* installed = nullptr;
+  return installed;
+}
+}  // namespace
+
+WindowSystem& Current() {
+  WindowSystem* s = Installed();
+  return s ? *s : DefaultSystem();
+}
+
+WindowSystem* Install(WindowSystem* system) {
+  WindowSystem* previous = &Current();
+  Installed() = system;
+  return previous;
+}
+
+HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND hWnd) {
+  auto it = windows_.find(reinterpret_cast<UINT_PTR>(hWnd));
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+HWND HeadlessWindowSystem::CreateWindow(int cx, int cy) {
+  // The window is its drawing surface: one handle for identity and drawing.
+  HWND h = brask::CreateWindowSurface(cx > 0 ? cx : 1, cy > 0 ? cy : 1);
+  if (!h) return nullptr;
+  Window w;
+  w.rect = RECT{0, 0, cx, cy};
+  windows_[reinterpret_cast<UINT_PTR>(h)] = w;
+  return h;
+}
+
+void HeadlessWindowSystem::DestroyWindow(HWND hWnd) {
+  if (windows_.erase(reinterpret_cast<UINT_PTR>(hWnd))) brask::DestroyWindowSurface(hWnd);
+  if (focus_ == hWnd) focus_ = nullptr;
+}
+
+std::vector<UINT_PTR> HeadlessWindowSystem::Timers(HWND hWnd) const {
+  std::vector<UINT_PTR> ids;
+  auto it = windows_.find(reinterpret_cast<UINT_PTR>(hWnd));
+  if (it != windows_.end())
+    for (const auto& t : it->second.timers) ids.push_back(t.first);
+  return ids;
+}
+
+UINT_PTR HeadlessWindowSystem::SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) {
+  Window* w = Find(hWnd);
+  if (!w) return 0;
+  w->timers[nIDEvent] = uElapse;
+  return nIDEvent;
+}
+
+bool HeadlessWindowSystem::KillTimer(HWND hWnd, UINT_PTR nIDEvent) {
+  Window* w = Find(hWnd);
+  return w && w->timers.erase(nIDEvent) > 0;
+}
+
+bool HeadlessWindowSystem::GetCursorPos(POINT* pt) {
+  if (!pt) return false;
+  *pt = cursor_;
+  return true;
+}
+
+bool HeadlessWindowSystem::GetWindowRect(HWND hWnd, RECT* rc) {
+  Window* w = Find(hWnd);
+  if (!w || !rc) return false;
+  *rc = w->rect;
+  return true;
+}
+
+bool HeadlessWindowSystem::SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) {
+  Window* w = Find(hWnd);
+  if (!w) return false;
+  int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  if (!(flags & SWP_NOSIZE)) {
+    width = cx;
+    height = cy;
+  }
+  if (!(flags & SWP_NOMOVE)) {
+    w->rect.left = x;
+    w->rect.top = y;
+  }
+  w->rect.right = w->rect.left + width;
+  w->rect.bottom = w->rect.top + height;
+  return true;
+}
+
+bool HeadlessWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
+  Window* w = Find(hWnd);
+  if (!w) return false;
+  bool was = w->visible;
+  w->visible = nCmdShow != SW_HIDE;
+  return was;
+}
+
+void HeadlessWindowSystem::SetVisible(HWND hWnd, bool visible) {
+  if (Window* w = Find(hWnd)) w->visible = visible;
+}
+
+void HeadlessWindowSystem::SetSendHandler(HWND hWnd, SendHandler handler, void* context) {
+  if (Window* w = Find(hWnd)) {
+    w->handler = handler;
+    w->context = context;
+  }
+}
+
+void HeadlessWindowSystem::SetKeyDown(int nVirtKey, bool down) { keys_[nVirtKey & 0xFF] = down; }
+
+std::vector<HeadlessWindowSystem::Posted> HeadlessWindowSystem::Drain() {
+  std::vector<Posted> out(queue_.begin(), queue_.end());
+  queue_.clear();
+  return out;
+}
+
+bool HeadlessWindowSystem::IsWindow(HWND hWnd) { return Find(hWnd) != nullptr; }
+
+bool HeadlessWindowSystem::IsWindowEnabled(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w && w->enabled;
+}
+
+bool HeadlessWindowSystem::EnableWindow(HWND hWnd, bool enable) {
+  Window* w = Find(hWnd);
+  if (!w) return false;
+  bool wasDisabled = !w->enabled;
+  w->enabled = enable;
+  return wasDisabled;
+}
+
+bool HeadlessWindowSystem::IsWindowVisible(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w && w->visible;
+}
+
+HWND HeadlessWindowSystem::SetFocus(HWND hWnd) {
+  HWND previous = focus_;
+  if (hWnd == nullptr || Find(hWnd)) focus_ = hWnd;
+  return previous;
+}
+
+bool HeadlessWindowSystem::PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hWnd != nullptr && !Find(hWnd)) return false;
+  queue_.push_back(Posted{hWnd, msg, wParam, lParam});
+  return true;
+}
+
+LRESULT HeadlessWindowSystem::SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(hWnd);
+  if (!w || !w->handler) return 0;
+  return w->handler(w->context, hWnd, msg, wParam, lParam);
+}
+
+SHORT HeadlessWindowSystem::GetKeyState(int nVirtKey) {
+  auto it = keys_.find(nVirtKey & 0xFF);
+  return (it != keys_.end() && it->second) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+int HeadlessWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  boxes_.push_back(Box{hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "", uType});
+  return answer_;
+}
+
+}  // namespace brask::ui
+
+using brask::ui::Current;
+
+BOOL IsWindow(HWND hWnd) { return hWnd && Current().IsWindow(hWnd); }
+BOOL IsWindowEnabled(HWND hWnd) { return Current().IsWindowEnabled(hWnd); }
+BOOL EnableWindow(HWND hWnd, BOOL bEnable) { return Current().EnableWindow(hWnd, bEnable != FALSE); }
+BOOL IsWindowVisible(HWND hWnd) { return Current().IsWindowVisible(hWnd); }
+HWND SetFocus(HWND hWnd) { return Current().SetFocus(hWnd); }
+HWND GetFocus() { return Current().GetFocus(); }
+BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  return Current().PostMessage(hWnd, Msg, wParam, lParam);
+}
+LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  return Current().SendMessage(hWnd, Msg, wParam, lParam);
+}
+SHORT GetKeyState(int nVirtKey) { return Current().GetKeyState(nVirtKey); }
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  return Current().MessageBox(hWnd, lpText, lpCaption, uType);
+}
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*) { return Current().SetTimer(hWnd, nIDEvent, uElapse); }
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) { return Current().KillTimer(hWnd, uIDEvent); }
+BOOL GetCursorPos(LPPOINT lpPoint) { return Current().GetCursorPos(lpPoint); }
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) { return Current().GetWindowRect(hWnd, lpRect); }
+BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
+  return Current().SetWindowPos(hWnd, X, Y, cx, cy, uFlags);
+}
+BOOL ShowWindow(HWND hWnd, int nCmdShow) { return Current().ShowWindow(hWnd, nCmdShow); }
+
+UINT RegisterWindowMessageA(LPCSTR lpString) {
+  if (!lpString || !*lpString) return 0;
+  static std::mutex lock;
+  static std::map<std::string, UINT> names;
+  std::string key(lpString);
+  for (char& c : key) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = names.find(key);
+  if (it != names.end()) return it->second;
+  UINT id = 0xC000u + static_cast<UINT>(names.size());
+  names.emplace(key, id);
+  return id;
+}

@@ -1,0 +1,153 @@
+// USER stand-in: windows as handles, messages with their Win32 numbers, key
+// state, focus and message boxes, all through one window-system interface.
+// Kernel and manager code call the free functions below; the installed
+// window system (headless for tests, Qt for the program) answers them.
+#pragma once
+
+#include <string>
+
+#include "win/wintypes.h"
+
+// Messages (Win32 numbers).
+#define WM_SETCURSOR 0x0020
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_COMMAND 0x0111
+#define WM_TIMER 0x0113
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+#define WM_MOUSEWHEEL 0x020A
+#define WM_USER 0x0400
+
+// Mouse key flags of mouse messages.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+// Virtual keys.
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_MBUTTON 0x04
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_DELETE 0x2E
+#define VK_F1 0x70
+
+// Message box styles and answers.
+#define MB_OK 0x00000000u
+#define MB_OKCANCEL 0x00000001u
+#define MB_YESNO 0x00000004u
+#define MB_ICONHAND 0x00000010u
+#define MB_ICONQUESTION 0x00000020u
+#define MB_ICONEXCLAMATION 0x00000030u
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONINFORMATION 0x00000040u
+#define MB_SETFOREGROUND 0x00010000u
+#define IDOK 1
+#define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
+
+// ShowWindow commands and SetWindowPos flags.
+#define SW_HIDE 0
+#define SW_SHOWNA 8
+#define SWP_NOSIZE 0x0001u
+#define SWP_NOMOVE 0x0002u
+#define SWP_NOZORDER 0x0004u
+#define SWP_NOACTIVATE 0x0010u
+
+#define GET_WHEEL_DELTA_WPARAM(wParam) ((short)HIWORD(wParam))
+
+typedef struct tagMSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+} MSG, *LPMSG;
+
+namespace brask::ui {
+
+// What the framework asks of the window system. Texts are code page 932.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Window identity: "still alive".
+  virtual bool IsWindow(HWND hWnd) = 0;
+  virtual bool IsWindowEnabled(HWND hWnd) = 0;
+  virtual bool EnableWindow(HWND hWnd, bool enable) = 0;  // the previous disabled state
+  virtual bool IsWindowVisible(HWND hWnd) = 0;
+  virtual HWND SetFocus(HWND hWnd) = 0;  // the window that had the focus
+  virtual HWND GetFocus() = 0;
+
+  // Messages: posted ones go to the window's queue; sent ones are answered at once.
+  virtual bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+  virtual LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+
+  // Key and button state: bit 15 set while down, bit 0 toggled.
+  virtual SHORT GetKeyState(int nVirtKey) = 0;
+
+  virtual int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) = 0;
+
+  // Timers: WM_TIMER with the id reaches the window every elapse milliseconds.
+  virtual UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) = 0;
+  virtual bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) = 0;
+
+  // The pointer in screen coordinates.
+  virtual bool GetCursorPos(POINT* pt) = 0;
+  // Window rectangles in screen coordinates; placing and showing.
+  virtual bool GetWindowRect(HWND hWnd, RECT* rc) = 0;
+  virtual bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) = 0;
+  virtual bool ShowWindow(HWND hWnd, int nCmdShow) = 0;
+  // The rectangle that all screens together cover.
+  virtual RECT GetVirtualScreen() = 0;
+};
+
+// The installed window system; the headless one until another is installed.
+WindowSystem& Current();
+// Installs a window system (null: the headless default) and returns the previous one.
+WindowSystem* Install(WindowSystem* system);
+
+}  // namespace brask::ui
+
+BOOL IsWindow(HWND hWnd);
+BOOL IsWindowEnabled(HWND hWnd);
+BOOL EnableWindow(HWND hWnd, BOOL bEnable);
+BOOL IsWindowVisible(HWND hWnd);
+HWND SetFocus(HWND hWnd);
+HWND GetFocus();
+BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+SHORT GetKeyState(int nVirtKey);
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void* lpTimerFunc);
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+BOOL GetCursorPos(LPPOINT lpPoint);
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+BOOL ShowWindow(HWND hWnd, int nCmdShow);
+// The same number for the same name (case ignored) during the process; from 0xC000 up; 0 for an empty name.
+UINT RegisterWindowMessageA(LPCSTR lpString);

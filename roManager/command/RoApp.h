@@ -1,0 +1,151 @@
+// Base class of applications: library-level objects that group commands and
+// take part in every event of the host. A static instance registers itself
+// with the command manager while its library loads.
+#pragma once
+
+#include "afx/afxcoll.h"
+#include "afx/afxobject.h"
+#include "afx/afxstr.h"
+#include "base/RoLocalResource.h"
+#include "ui/uiframe.h"
+#include "ui/uimenu.h"
+
+class CRoCommand;
+class CRoGroup;
+
+// Application flags.
+#define ROAPP_ACTIVATABLE 0x1u
+#define ROAPP_RESIDENT 0x10u
+#define ROAPP_DRAW_INACTIVE 0x20u
+
+// Installed once by the host; told about frames and activation of every application.
+class CRoAppToolBarHelper {
+ public:
+  virtual ~CRoAppToolBarHelper() = default;
+  virtual void OnCreateFrame(class CRoApp* pApp, CFrameWnd* pFrame, CWnd* pWnd, int nReserved) = 0;
+  virtual void OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) = 0;
+  virtual void OnResetControlBars(CRoApp* pApp, CFrameWnd* pFrame, int nMode) = 0;
+  virtual void OnActivate(CRoApp* pApp, CFrameWnd* pActiveFrame, int nState) = 0;
+};
+
+class CRoApp : public CObject {
+  DECLARE_DYNAMIC(CRoApp)
+ public:
+  // Registers nothing.
+  CRoApp();
+  CRoApp(int nResID, UINT nFlags, int nOrder);
+  CRoApp(LPCSTR lpszText, UINT nFlags, int nOrder);
+  ~CRoApp() override;
+  CRoApp(const CRoApp&) = delete;
+  CRoApp& operator=(const CRoApp&) = delete;
+
+  virtual int OnInitInstance() { return 1; }
+  virtual int OnExitInstance() { return 1; }
+  // Tells the toolbar helper, then takes the state as the active flag.
+  virtual void OnActivate(int nState);
+  virtual int CanDeactivate() { return 1; }
+  virtual void OnLaunchCmd(CRoCommand* pCommand) { (void)pCommand; }
+  virtual void OnTerminateCmd(CRoCommand* pCommand) { (void)pCommand; }
+  virtual void OnChangedApp(CRoApp* pApp) { (void)pApp; }
+  virtual void OnCreateFrame(CFrameWnd* pFrame, CWnd* pWnd);
+  virtual void OnDestroyFrame(CFrameWnd* pFrame);
+  virtual void OnCreateViewFrame(CFrameWnd* pFrame, CWnd* pWnd) { (void)pFrame, (void)pWnd; }
+  virtual void OnDestroyViewFrame(CFrameWnd* pFrame) { (void)pFrame; }
+  virtual void OnResetControlBars(CFrameWnd* pFrame, int nMode);
+  virtual void OnNotifyUIControl(int nKind, int nCode, long lValue) { (void)nKind, (void)nCode, (void)lValue; }
+  virtual void OnOutputStatusString(LPCSTR lpszText, int nMode) { (void)lpszText, (void)nMode; }
+  virtual void OnOutputInfoString(LPCSTR lpszText, long lMode) { (void)lpszText, (void)lMode; }
+  // Inserts the application's popup with its menu caption; the number of items added.
+  virtual int OnAppendMenu(CMenu* pMenu, int& nPos);
+  virtual int OnAppendPopupMenu(CMenu* pMenu, int& nPos);
+  virtual int OnAppendContextMenu(CMenu* pMenu, int& nPos) { return (void)pMenu, (void)nPos, 0; }
+  virtual void OnUpdateUISubMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+  virtual void OnSelectSubMenu(UINT nID) { (void)nID; }
+  virtual int PreTranslateMessage(MSG* pMsg) {
+    (void)pMsg;
+    return 1;
+  }
+  virtual int OnIdle(long lCount) {
+    (void)lCount;
+    return 1;
+  }
+  virtual void OnHelp(UINT nID) { (void)nID; }
+  virtual int OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
+  virtual int OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
+  virtual int OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
+    return (void)pWnd, (void)nChar, (void)nRepCnt, (void)nFlags, 1;
+  }
+  virtual int OnNewDocument() { return 1; }
+  virtual int OnCloseDocument(CDocument* pDoc) {
+    (void)pDoc;
+    return 1;
+  }
+  virtual int OnPreChangeDocument(CDocument* pDoc) {
+    (void)pDoc;
+    return 1;
+  }
+  virtual int OnChangedDocument(CDocument* pDoc) {
+    (void)pDoc;
+    return 1;
+  }
+
+  // Line n of the application's string (name, menu caption, description);
+  // a too large n gives the last line.
+  LPCSTR GetString(UINT nIndex);
+  HINSTANCE GetInstance() const { return m_hModule; }
+  HINSTANCE GetResourceHandle() const { return m_hResource ? m_hResource : m_hModule; }
+  int GetResID() const { return m_nResID; }
+  UINT GetAttrib() const { return m_nFlags; }
+  int GetID() const { return m_nID; }
+  int GetOrder() const { return m_nOrder; }
+  int IsActive() const { return m_bActive; }
+
+  // Groups of this application (every parent, or the given parent).
+  int GetGroupArray(CObArray& arGroups, DWORD dwMask);
+  int GetGroupArray(CObArray& arGroups, CRoGroup* pParent, DWORD dwMask);
+  // Commands of this application without command servers.
+  int GetCommandArray(CUIntArray& arIDs, CRoGroup* pGroup, DWORD dwMask);
+  int GetCommandArray(CObArray& arRuntimes, CRoGroup* pGroup, DWORD dwMask);
+  int GetBarID(LPCSTR lpszName);
+  CFrameWnd* GetActiveFrame(int bExact);
+
+  // Appends the group's commands and child groups of one menu kind (0-2; others: all kinds).
+  int AppendGroupMenu(CMenu* pMenu, int& nPos, CRoGroup* pGroup, int nKind);
+
+  // The reserved sub-menu id range within 48000-48999.
+  int GetSubMenuReserveCount(int* pFirst, int* pLast) const;
+  int SetSubMenuReserveCount(int nCount);
+  int IsSubMenuRange(UINT nID) const { return m_nSubMenuFirst >= 0 && (int)nID >= m_nSubMenuFirst && (int)nID <= m_nSubMenuLast; }
+
+  static int SetToolBarHelper(CRoAppToolBarHelper* pHelper);
+  static CRoAppToolBarHelper* GetToolBarHelper();
+
+ protected:
+  friend class CRoCommandManager;
+
+  int m_nResID = -1;
+  UINT m_nFlags = 0;
+  int m_nID = -1;
+  HINSTANCE m_hModule = nullptr;
+  HINSTANCE m_hResource = nullptr;
+  int m_bActive = 0;
+  CString m_strText;
+  int m_nOrder = 0;
+  CString m_strBuffer;
+  int m_nSubMenuFirst = -1;
+  int m_nSubMenuLast = -1;
+
+ private:
+  bool m_bRegistered = false;
+};
+
+// Makes an application's resources current while it exists.
+class CRoAppResource : public CRoLocalResource {
+ public:
+  explicit CRoAppResource(CRoApp* pApp);
+  static int LoadStringA(CRoApp* pApp, UINT nID, CString& str);
+};

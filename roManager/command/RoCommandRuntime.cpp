@@ -1,0 +1,134 @@
+#include "RoCommandRuntime.h"
+
+#include <cstring>
+
+#include "RoApp.h"
+#include "RoCommandManager.h"
+
+IMPLEMENT_DYNAMIC(CRoCommandRuntime, CObject)
+IMPLEMENT_DYNAMIC(CRoGroup, CObject)
+
+CString CRoPluginRuntime::m_strPluginFolder;
+
+namespace {
+
+void LoadText(CString& text, int nResID, HINSTANCE hResource, HINSTANCE hModule) {
+  if (text.IsEmpty() && nResID > 0) CRoLocalResource::LoadString(hResource, hModule, static_cast<UINT>(nResID), text);
+}
+
+}  // namespace
+
+CRoCommandRuntime::CRoCommandRuntime() = default;
+
+CRoCommandRuntime::CRoCommandRuntime(CRuntimeClass* pCommandClass, LPCSTR lpszGroup, int nID, int nLevel,
+                                     UINT nAttrib, int nResID, DWORD dwAccel, DWORD dwVersion,
+                                     RO_UPDATEUI_CALLBACK pfnUpdate, RO_HELP_CALLBACK pfnHelp)
+    : m_lpszGroup(lpszGroup),
+      m_nID(nID),
+      m_nLevel(nLevel),
+      m_nAttrib(nAttrib),
+      m_nResID(nResID),
+      m_dwVersion(dwVersion),
+      m_dwAccel(dwAccel),
+      m_pCommandClass(pCommandClass),
+      m_pfnUpdate(pfnUpdate),
+      m_pfnHelp(pfnHelp) {
+  roGetCommandManager()->AddRuntime(this);
+}
+
+CRoCommandRuntime::CRoCommandRuntime(CRuntimeClass* pCommandClass, LPCSTR lpszGroup, int nID, int nLevel,
+                                     UINT nAttrib, LPCSTR lpszText, DWORD dwAccel, DWORD dwVersion,
+                                     RO_UPDATEUI_CALLBACK pfnUpdate, RO_HELP_CALLBACK pfnHelp)
+    : CRoCommandRuntime(pCommandClass, lpszGroup, nID, nLevel, nAttrib, -1, dwAccel, dwVersion, pfnUpdate, pfnHelp) {
+  m_strText = lpszText;
+}
+
+CRoGroup* CRoCommandRuntime::GetGroup() const {
+  return m_lpszGroup ? roGetCommandManager()->GetGroup(m_pApp, m_lpszGroup) : nullptr;
+}
+
+LPCSTR CRoCommandRuntime::GetString(UINT nIndex) {
+  LoadText(m_strText, m_nResID, m_hResource, m_hModule);
+  if (nIndex == 2) nIndex = 1;
+  LPCSTR p = m_strText;
+  for (UINT i = 0; i < nIndex; ++i) {
+    LPCSTR lf = std::strchr(p, '\n');
+    if (!lf) {
+      m_strBuffer.Empty();
+      return m_strBuffer;
+    }
+    p = lf + 1;
+  }
+  LPCSTR end = std::strchr(p, '\n');
+  m_strBuffer = end ? CString(p, static_cast<int>(end - p)) : CString(p);
+  return m_strBuffer;
+}
+
+void CRoCommandRuntime::OnUpdateUI(CCmdUI* pCmdUI) {
+  if (!m_bEnable)
+    pCmdUI->Enable(FALSE);
+  else if (m_pfnUpdate)
+    m_pfnUpdate(this, pCmdUI);
+}
+
+void CRoCommandRuntime::OnHelp() {
+  if (m_pfnHelp) m_pfnHelp(this);
+}
+
+CRoGroup::CRoGroup() = default;
+
+CRoGroup::CRoGroup(LPCSTR lpszName, int nResID, UINT nFlags, LPCSTR lpszParent)
+    : m_lpszName(lpszName), m_lpszParent(lpszParent), m_nResID(nResID), m_nFlags(nFlags) {
+  roGetCommandManager()->AddGroup(this);
+}
+
+CRoGroup::CRoGroup(LPCSTR lpszName, LPCSTR lpszText, UINT nFlags, LPCSTR lpszParent)
+    : m_lpszName(lpszName), m_lpszParent(lpszParent), m_nResID(-1), m_nFlags(nFlags), m_strText(lpszText) {
+  roGetCommandManager()->AddGroup(this);
+}
+
+CRoGroup::~CRoGroup() {
+  if (m_lpszName) roGetCommandManager()->RemoveGroup(this);
+}
+
+CRoGroup* CRoGroup::GetParent() const {
+  return m_lpszParent ? roGetCommandManager()->GetGroup(m_pApp, m_lpszParent) : nullptr;
+}
+
+LPCSTR CRoGroup::GetString(UINT nIndex) {
+  LoadText(m_strText, m_nResID, m_hResource, m_hModule);
+  LPCSTR p = m_strText;
+  LPCSTR lf = std::strchr(p, '\n');
+  if (lf && nIndex != 0) p = lf + 1;
+  // Cut before the next line feed, unless that line feed is the first character.
+  LPCSTR end = (*p == '\n') ? nullptr : std::strchr(p, '\n');
+  m_strBuffer = end ? CString(p, static_cast<int>(end - p)) : CString(p);
+  return m_strBuffer;
+}
+
+CRoPluginRuntime::CRoPluginRuntime(CRuntimeClass* pClass, DWORD dwAttrib, int nResID, int nOrder)
+    : m_nResID(nResID), m_nOrder(nOrder), m_dwAttrib(dwAttrib), m_pClass(pClass) {
+  roGetCommandManager()->AddPluginRuntime(this);
+}
+
+CObject* CRoPluginRuntime::CreateObject() {
+  if (!m_pClass) return nullptr;
+  CRoPluginResource scope(this);
+  return m_pClass->CreateObject();
+}
+
+CRoPluginResource::CRoPluginResource(CRoPluginRuntime* pRuntime) {
+  if (pRuntime) Attach(pRuntime->GetResourceHandle(), pRuntime->GetInstance());
+}
+
+CRoPluginResource::CRoPluginResource(const CRoPluginResource& other) : CRoLocalResource() {
+  Attach(other.GetLocalResource(), other.GetModule());
+}
+
+CRoPluginResource& CRoPluginResource::operator=(const CRoPluginResource& other) {
+  if (this != &other) {
+    Detach();
+    Attach(other.GetLocalResource(), other.GetModule());
+  }
+  return *this;
+}

@@ -1,0 +1,152 @@
+#include "RoCrossCursor.h"
+
+#include <algorithm>
+
+#include "gdi/wingdi.h"
+
+// ---- cross cursor ----
+
+void CRoCrossCursor::Draw(HDC hDC, const RECT* pRect, const POINT* pPoint, unsigned long dwColor, int nLength) {
+  if (!hDC || !pRect || !pPoint) return;
+  HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(dwColor));
+  HGDIOBJ oldPen = SelectObject(hDC, pen);
+  int oldRop = SetROP2(hDC, R2_XORPEN);
+  const RECT& r = *pRect;
+  const int x = pPoint->x, y = pPoint->y;
+  if (y >= r.top && y < r.bottom) {
+    int from = r.left, to = r.right;
+    if (nLength > 0 && std::max(x - nLength, (int)r.left) < std::min(x + nLength, (int)r.right)) {
+      from = std::max(x - nLength, (int)r.left);
+      to = std::min(x + nLength, (int)r.right);
+    }
+    MoveToEx(hDC, from, y, nullptr);
+    LineTo(hDC, to, y);
+  }
+  if (x >= r.left && x < r.right) {
+    int from = r.top, to = r.bottom;
+    if (nLength > 0 && std::max(y - nLength, (int)r.top) < std::min(y + nLength, (int)r.bottom)) {
+      from = std::max(y - nLength, (int)r.top);
+      to = std::min(y + nLength, (int)r.bottom);
+    }
+    MoveToEx(hDC, x, from, nullptr);
+    LineTo(hDC, x, to);
+  }
+  SetROP2(hDC, oldRop);
+  SelectObject(hDC, oldPen);
+  DeleteObject(pen);
+}
+
+void CRoCrossCursor::DrawAt(HDC hDC) {
+  POINT at{m_pt.x + m_ptOffset.x, m_pt.y + m_ptOffset.y};
+  HDC dc = hDC ? hDC : brask::GetOverlayDC(m_pWnd->m_hWnd);
+  Draw(dc, &m_rcClient, &at, m_dwColor, m_nLength);
+}
+
+void CRoCrossCursor::Draw(HDC hDC, CWnd* pWnd, CPoint* pPoint) {
+  if (pPoint) Erase();
+  if (!m_bEnabled) return;
+  if (pWnd) {
+    m_pWnd = pWnd;
+    ::GetClientRect(pWnd->m_hWnd, &m_rcClient);
+  }
+  if (!m_pWnd || !::IsWindow(m_pWnd->m_hWnd)) return;
+  if (pPoint) m_pt = *pPoint;
+  DrawAt(hDC);
+}
+
+void CRoCrossCursor::Erase() {
+  if (m_pWnd && ::IsWindow(m_pWnd->m_hWnd)) DrawAt(nullptr);
+  m_pWnd = nullptr;
+}
+
+// ---- popup text ----
+
+CRoPopupText::~CRoPopupText() {
+  if (m_hWnd) Hide();
+}
+
+BOOL CRoPopupText::Create(HWND hWnd, CPoint pt) {
+  if (!::IsWindow(hWnd)) return FALSE;
+  m_hWnd = hWnd;
+  ::SetWindowPos(hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(hWnd, SW_HIDE);
+  return TRUE;
+}
+
+void CRoPopupText::SetText(LPCSTR lpszText) { m_strText = lpszText; }
+
+void CRoPopupText::SetSize(int cx, int cy) {
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, cx + 2 * m_ptMargin.x, cy + 2 * m_ptMargin.y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CPoint CRoPopupText::Place(CPoint a, SIZE size, int nPlacement, BOOL bOffset, CPoint offset, const RECT& screen) {
+  const bool left = nPlacement == 2 || nPlacement == 3;
+  const bool above = nPlacement == 1 || nPlacement == 2;
+  int x = left ? a.x - size.cx - 1 : a.x + 1;
+  int y = above ? a.y - size.cy - 1 : a.y + 1;
+  if (bOffset) {
+    x += left ? -offset.x : offset.x;
+    y += above ? -offset.y : offset.y;
+  }
+  x = std::max(std::min(x, static_cast<int>(screen.right) - static_cast<int>(size.cx)), static_cast<int>(screen.left));
+  y = std::max(std::min(y, static_cast<int>(screen.bottom) - static_cast<int>(size.cy)), static_cast<int>(screen.top));
+  return CPoint(x, y);
+}
+
+void CRoPopupText::ShowNow() {
+  CPoint anchor = m_ptAnchor;
+  if (!m_bAnchor) {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    anchor = CPoint(cursor.x, cursor.y);
+  }
+  RECT rc{0, 0, 0, 0};
+  ::GetWindowRect(m_hWnd, &rc);
+  SIZE size{rc.right - rc.left, rc.bottom - rc.top};
+  CPoint at = Place(anchor, size, m_nPlacement, m_bOffset, m_ptOffset, brask::ui::Current().GetVirtualScreen());
+  ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(m_hWnd, SW_SHOWNA);
+  ::KillTimer(m_hWnd, kShowTimer);
+}
+
+void CRoPopupText::Show(UINT nShowDelay, UINT nHideDelay) {
+  if (nShowDelay == 0)
+    ShowNow();
+  else
+    ::SetTimer(m_hWnd, kShowTimer, nShowDelay, nullptr);
+  if (nHideDelay > nShowDelay) ::SetTimer(m_hWnd, kHideTimer, nHideDelay, nullptr);
+}
+
+void CRoPopupText::Hide() {
+  ::KillTimer(m_hWnd, kShowTimer);
+  ::KillTimer(m_hWnd, kHideTimer);
+  ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+void CRoPopupText::SetPos(CPoint pt) { SetPos(pt.x, pt.y, TRUE); }
+
+void CRoPopupText::SetPos(int x, int y, int bOffset) {
+  m_ptAnchor = CPoint(x, y);
+  m_bAnchor = TRUE;
+  m_bOffset = bOffset;
+}
+
+void CRoPopupText::ShowText(CPoint pt, LPCSTR lpszText, UINT nShowDelay, UINT nHideDelay) {
+  SetPos(pt);
+  SetText(lpszText);
+  Show(nShowDelay, nHideDelay);
+}
+
+void CRoPopupText::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kShowTimer) {
+    ShowNow();
+  } else if (nIDEvent == kHideTimer) {
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    ::KillTimer(m_hWnd, kHideTimer);
+  }
+}
+
+void CRoPopupText::OnMouseMove() {
+  if (m_bHideOnMove) Hide();
+}

@@ -1,0 +1,126 @@
+// Application, command and plug-in libraries loaded from the program's
+// folders by their version keys, with the refusal report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ScratchDir.h"
+#include "command/RoApp.h"
+#include "command/RoCommand.h"
+#include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
+#include "win/winmodule.h"
+
+namespace command_test {
+
+namespace fs = std::filesystem;
+
+TEST(PluginVersions, JudgeFitsMajorAndMinorAndTheBuildOnlyWhereItCounts) {
+  struct Case {
+    int own[4];
+    int key[4];
+    bool fits;
+  } cases[] = {
+      {{3, 0, 0, 0}, {3, 0, 9, 9}, true},  {{3, 0, 0, 0}, {3, 1, 0, 0}, false}, {{3, 0, 0, 0}, {2, 0, 0, 0}, false},
+      {{4, 7, 2, 0}, {4, 7, 2, 5}, true},  {{4, 7, 2, 0}, {4, 7, 1, 0}, false}, {{4, 7, 2, 0}, {4, 7, 3, 0}, false},
+      {{4, 7, 1, 0}, {4, 7, 9, 0}, true},  // the build counts only at 4.7 build 2
+      {{5, 1, 2, 0}, {5, 1, 0, 0}, true},  {{5, 1, 3, 0}, {5, 1, 2, 0}, false}, {{5, 1, 3, 0}, {5, 1, 3, 0}, true},
+      {{5, 1, 3, 0}, {5, 1, 7, 0}, true},  {{5, 1, 3, 0}, {5, 2, 3, 0}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(roCommandVersionJudge(c.key, c.own) == 0, c.fits)
+        << c.own[0] << "." << c.own[1] << "." << c.own[2] << " key " << c.key[0] << "." << c.key[1] << "." << c.key[2];
+}
+
+TEST(PluginVersions, VersionText) {
+  struct Case {
+    int v[4];
+    const char* text;
+  } cases[] = {{{3, 0, 0, 0}, "3"}, {{3, 1, 0, 0}, "3.1"}, {{4, 7, 2, 0}, "4.72"}, {{5, 1, 3, 1}, "5.13.1"},
+               {{5, 0, 0, 2}, "5.00.2"}};
+  for (const Case& c : cases) EXPECT_STREQ(roCommandVersionText(c.v), c.text);
+}
+
+class PluginTest : public ::testing::Test {
+ protected:
+  static void Copy(const std::string& from, const std::string& to) {
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  }
+  brask_test::ScratchDir dir_{"plugins"};
+};
+
+TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string app = dir_.Path("App"), plugin = dir_.Path("Plugin");
+  Copy(built + "/App/CmdTestApp.so", app + "/CmdTestApp.so");
+  Copy(built + "/App/CmdTestApp/CmdTestCmds.so", app + "/CmdTestApp/CmdTestCmds.so");
+  Copy(built + "/App/CmdTestOld.so", app + "/CmdTestOld.so");
+  Copy(built + "/App/CmdTestOld.so", app + "/#CmdTestOld2.so");  // never looked at
+  Copy(built + "/Plugin/CmdTestPlugin.so", plugin + "/CmdTestPlugin.so");
+  std::ofstream(app + "/Broken.so") << "not a library";
+  std::ofstream(plugin + "/Broken.so") << "not a library";
+
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  CString report;
+  EXPECT_EQ(m->LoadApp(app.c_str(), &report), 1);
+  // Only the library of the wrong version is reported; the file that is not a
+  // library carries no key and is passed over silently.
+  EXPECT_EQ(std::string(report.GetString()), "OldApp" + std::string(29, ' ') + "\t Ver 4.02 - 4\n");
+  EXPECT_EQ(m->GetApp("旧"), nullptr);
+
+  CRoApp* testApp = m->GetApp("試験");
+  ASSERT_NE(testApp, nullptr);
+  EXPECT_EQ(testApp->GetID(), 46000);
+  HMODULE appModule = GetModuleHandleA((app + "/CmdTestApp.so").c_str());
+  ASSERT_NE(appModule, nullptr);
+  EXPECT_EQ(testApp->GetInstance(), appModule);
+  auto chainCalls = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(appModule, "CmdTestAppChainCalls")));
+  ASSERT_NE(chainCalls, nullptr);
+  EXPECT_EQ(chainCalls(), 1);
+
+  // The command library in the application's folder is bound to the application.
+  CRoCommandRuntime* open = m->GetRuntime("CCmdTestOpen");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->GetApp(), testApp);
+  EXPECT_EQ(open->GetInstance(), GetModuleHandleA((app + "/CmdTestApp/CmdTestCmds.so").c_str()));
+  EXPECT_GE(open->GetMenuID(), 40000);
+  m->ChangeApp(testApp->GetID(), 0);
+  EXPECT_EQ(m->GetRuntime("試験::ファイル::開く"), open);
+  EXPECT_EQ(m->GetRuntime("::::表示"), m->GetRuntime("CCmdTestView"));
+
+  // A favourites group named after the first group of the third menu kind.
+  CRoGroup* favourites = m->GetGroup(testApp, "@TestGroup::990");
+  ASSERT_NE(favourites, nullptr);
+  EXPECT_EQ(favourites->GetAttrib(), 0x1404u);
+  EXPECT_STREQ(favourites->GetString(0), "お気に入り");
+
+  // Loading the folder again adds nothing.
+  CString again;
+  int apps = m->GetAppCount(), runtimes = m->GetRuntimeCount();
+  EXPECT_EQ(m->LoadApp(app.c_str(), &again), 0);
+  EXPECT_EQ(m->GetAppCount(), apps);
+  EXPECT_EQ(m->GetRuntimeCount(), runtimes);
+
+  EXPECT_EQ(m->LoadPlugin(plugin.c_str()), 1);
+  EXPECT_EQ(std::string(CRoPluginRuntime::GetPluginFolder()), plugin + "/");
+  CObArray plugins;
+  ASSERT_EQ(m->GetPluginRuntimeArray(RUNTIME_CLASS(CObject), plugins, 0x1), 1);
+  auto* p = static_cast<CRoPluginRuntime*>(plugins[0]);
+  EXPECT_EQ(p->GetInstance(), GetModuleHandleA((plugin + "/CmdTestPlugin.so").c_str()));
+  CObject* made = p->CreateObject();
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, "CCmdTestPlugin");
+  delete made;
+  EXPECT_EQ(m->LoadPlugin(plugin.c_str()), 0);
+
+  // A loaded command runs like any other.
+  EXPECT_EQ(m->Launch("CCmdTestOpen", 0, 0), 1);
+  EXPECT_TRUE(m->IsRunningCommand("CCmdTestOpen"));
+  m->TerminateAll();
+  roDeleteCommandManager();
+}
+
+}  // namespace command_test
