@@ -4,6 +4,8 @@
 // and recomputing the segment maps of 10^6 records.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
@@ -68,17 +70,17 @@ void BM_UndoRedoBlock(benchmark::State& state) {
 }
 
 void BM_PackHalfDeleted(benchmark::State& state) {
+  std::unique_ptr<Drawing> d;
   for (auto _ : state) {
     state.PauseTiming();
-    Drawing d;
+    d = std::make_unique<Drawing>();
     {
-      CRoUndoDisable off(&d.fig);
-      d.Lines(kRecords);
-      for (int a = 1; a <= kRecords; a += 2) d.set->Delete(d.no, static_cast<DWORD>(a));
+      CRoUndoDisable off(&d->fig);
+      d->Lines(kRecords);
+      for (int a = 1; a <= kRecords; a += 2) d->set->Delete(d->no, static_cast<DWORD>(a));
     }
     state.ResumeTiming();
-    benchmark::DoNotOptimize(d.set->Pack(d.no));
-    state.PauseTiming();
+    benchmark::DoNotOptimize(d->set->Pack(d->no));
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }

@@ -27,6 +27,8 @@ namespace RoUndoCtrl_detail {
 constexpr UINT kInitialLabel = 6007;
 // Appends are buffered up to this size before they reach the file.
 constexpr size_t kPendingLimit = 256 * 1024;
+// Reads are served from a window of the file of this size.
+constexpr size_t kReadWindow = 1024 * 1024;
 
 // The run-time classes of the records put while the program runs; a
 // record's stored bytes name its class by its index here.
@@ -71,6 +73,7 @@ CRoUndoCtrl::~CRoUndoCtrl() {
 }
 
 void CRoUndoCtrl::CloseFile() {
+  m_window.clear();
   if (m_pFile != nullptr) {
     m_pending.clear();
     m_pFile->Abort();
@@ -225,6 +228,7 @@ void CRoUndoCtrl::FileFlush() {
 }
 
 void CRoUndoCtrl::FileWrite(uint64_t pos, const void* data, size_t n) {
+  m_window.clear();
   if (m_pending.empty() || pos != m_pendingPos + m_pending.size()) {
     FileFlush();
     m_pendingPos = pos;
@@ -235,13 +239,30 @@ void CRoUndoCtrl::FileWrite(uint64_t pos, const void* data, size_t n) {
 }
 
 void CRoUndoCtrl::FileRead(uint64_t pos, void* data, size_t n) {
+  using RoUndoCtrl_detail::kReadWindow;
+  if (pos >= m_windowPos && pos + n <= m_windowPos + m_window.size()) {
+    std::memcpy(data, m_window.data() + (pos - m_windowPos), n);
+    return;
+  }
   FileFlush();
-  m_pFile->Seek(static_cast<LONGLONG>(pos), CFile::begin);
-  if (m_pFile->Read(data, static_cast<UINT>(n)) != n) AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
+  if (n > kReadWindow / 2) {
+    m_pFile->Seek(static_cast<LONGLONG>(pos), CFile::begin);
+    if (m_pFile->Read(data, static_cast<UINT>(n)) != n) AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
+    return;
+  }
+  // Undo walks a block backwards, redo forwards: the window reaches both ways.
+  m_windowPos = pos > kReadWindow / 2 ? pos - kReadWindow / 2 : 0;
+  m_window.resize(kReadWindow);
+  m_pFile->Seek(static_cast<LONGLONG>(m_windowPos), CFile::begin);
+  m_window.resize(m_pFile->Read(m_window.data(), static_cast<UINT>(kReadWindow)));
+  if (pos < m_windowPos || pos + n > m_windowPos + m_window.size())
+    AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
+  std::memcpy(data, m_window.data() + (pos - m_windowPos), n);
 }
 
 void CRoUndoCtrl::FileTruncate(uint64_t len) {
   FileFlush();
+  m_window.clear();
   m_pendingPos = len;
   m_pFile->SetLength(len);
 }

@@ -135,6 +135,8 @@ class CRoUndoCtrl : public CRoFigEntity {
   int m_bLastRedo = 0;
   std::vector<uint8_t> m_pending;
   uint64_t m_pendingPos = 0;
+  std::vector<uint8_t> m_window;
+  uint64_t m_windowPos = 0;
 };
 
 class CRoUndoDisable : public CRoFigBase {

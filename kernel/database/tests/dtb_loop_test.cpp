@@ -189,12 +189,18 @@ TEST(DtbLoopTest, MoveRefusals) {
   d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
   d.Line(1);
   d.set->NodeEnd(d.no, -1);
-  long differentFathers[2] = {1, 3};
-  EXPECT_EQ(d.set->MoveElemOrder(d.no, 2, differentFathers, 0), -3);
+  DWORD node2 = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::h", 0, &node2);
+  d.Line(2);
+  d.set->NodeEnd(d.no, -1);
+  long differentLevels[2] = {1, 3};
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 2, differentLevels, 0), -3);
+  long differentFathers[2] = {3, 5};
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 2, differentFathers, 0), -4);
   long bad[1] = {99};
   EXPECT_EQ(d.set->MoveElemOrder(d.no, 1, bad, 0), -2);
   EXPECT_EQ(d.set->MoveElemOrder(d.no, 0x30000001, bad, 0), -1);
-  EXPECT_EQ(d.set->GetRecordCount(d.no), 3);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 5);
 }
 
 TEST(DtbLoopTest, MovingTheLastChildToTheHeadAndBack) {
