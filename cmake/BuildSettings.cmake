@@ -63,6 +63,15 @@ function(brask_target_defaults tgt)
   endif()
 endfunction()
 
+# Test and benchmark programs of a sanitizer build are compiled without
+# optimisation: it compiles them about three times faster, while the libraries
+# they test keep -O1.
+function(brask_unoptimised_under_sanitizers tgt)
+  if(BRASK_SANITIZE)
+    target_compile_options(${tgt} PRIVATE -O0)
+  endif()
+endfunction()
+
 # Adds a GoogleTest executable registered with CTest one entry per test suite
 # ("<program>.<Suite>", run as --gtest_filter=<Suite>.*): a process per suite
 # rather than per test, while a failure still names the failing tests.
@@ -74,6 +83,7 @@ function(brask_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     INSTALL_RPATH "$ORIGIN/../bin")
   brask_target_defaults(${name})
+  brask_unoptimised_under_sanitizers(${name})
   # The suites are listed by the program itself after each link.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
@@ -96,6 +106,7 @@ function(brask_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
     INSTALL_RPATH "$ORIGIN/../bin")
+  brask_unoptimised_under_sanitizers(${name})
 endfunction()
 
 # <dir>/tests/*.cpp become one test program <test_name>; each <dir>/bench/*.cpp

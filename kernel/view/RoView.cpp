@@ -6,6 +6,7 @@
 
 #include "base/roCalBase.h"
 #include "view/RoGdi.h"
+#include "view/RoImageStretch.h"
 #include "view/RoPolygon.h"
 
 IMPLEMENT_DYNCREATE(CRoView, CObject)
@@ -47,10 +48,10 @@ bool AreaAcceptable(const DRect& r, double minWidth) {
 CRoView::CRoView() {
   Init();
   m_pGdi = new CRoGdi;
-  // Seam: the vector-font engine and the picture cache come with text and
-  // pictures on a view; until then the view holds none.
+  // Seam: the vector-font engine comes with text on a view; until then the
+  // view holds none.
   m_pVFont = nullptr;
-  m_pImageStretch = nullptr;
+  m_pImageStretch = new CRoImageStretch;
 }
 
 CRoView::CRoView(const CRoView& other) : CRoView() { *this = other; }
@@ -106,6 +107,7 @@ CRoView::~CRoView() {
     DrawEnd();
   }
   ResetImage();
+  delete m_pImageStretch;
   delete m_pGdi;
   m_hWnd = nullptr;
 }

@@ -48,6 +48,10 @@ class CRoView : public CObject {
                           unsigned long options, HANDLE picture, double angle, unsigned long transparent,
                           const char* name);
   virtual int DrawBack(int colour);
+  // Drops prepared picture copies: id 0x10000 those made from the picture whose
+  // handle is sub (all for 0), -1 all, another id of 0 or more that id's (and sub's).
+  void DeleteDispCache(int id, int sub);
+  CRoImageStretch* GetImageStretch() const { return m_pImageStretch; }
   virtual int Draw(const CRoElemArray& chain, int first, int n, int colour, int style, int width, int size);
   virtual int Draw(const CRoElemArray& chain, const int* indices, int n, int colour, int style, int width, int size);
   virtual int Draw(const VfParam* text, int colour);

@@ -182,11 +182,6 @@ int CRoView::DrawEllipse(double cx, double cy, double rx, double ry, double rota
   return 1;
 }
 
-int CRoView::DrawPicture(long, long, double, double, double, double, int, int, unsigned long, HANDLE, double,
-                         unsigned long, const char*) {
-  return 0;  // Seam: pictures on a view come with the picture cache and the bitmaps.
-}
-
 int CRoView::DrawBack(int colour) {
   if (!IsPassOpen()) return 0;
   return m_pGdi->FillRect(m_rcClient.left, m_rcClient.top, m_rcClient.right, m_rcClient.bottom, colour);

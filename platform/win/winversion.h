@@ -97,11 +97,14 @@ constexpr BraskVersionRecord MakeVersionRecord(uint32_t fileType, uint16_t f0, u
 }  // namespace brask
 
 // Defines the module's version-key record (language 0x0411, code page 0x04B0),
-// constant data in the module's file. Use once per module at namespace scope:
+// constant data in the module's file. Every module's record has the same
+// name; its own section keeps the address sanitizer from taking the records
+// of a program and its plug-ins for one variable defined twice. Use once per module at namespace scope:
 //   BRASK_VERSION_RECORD(VFT_DLL, (1, 0, 0, 0), (1, 0, 0, 0),
 //                        {"ProductName", "..."}, {"QoPluginVersion", "1.0"});
 #define BRASK_VERSION_WORDS_(a, b, c, d) (uint16_t)(a), (uint16_t)(b), (uint16_t)(c), (uint16_t)(d)
 #define BRASK_VERSION_RECORD(fileType, fileVersion, productVersion, ...)                                     \
-  extern "C" __attribute__((visibility("default"), used)) constinit const BraskVersionRecord                \
+  extern "C" __attribute__((visibility("default"), used, section(".rodata.brask_version")))                 \
+  constinit const BraskVersionRecord                                                                          \
       brask_version_record = brask::MakeVersionRecord((uint32_t)(fileType), BRASK_VERSION_WORDS_ fileVersion, \
                                                       BRASK_VERSION_WORDS_ productVersion, {__VA_ARGS__})

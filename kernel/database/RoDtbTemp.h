@@ -1,0 +1,107 @@
+// CRoDtbTemp: a record store whose record numbers ("slots") stand for records
+// of its own, for records of the other stores of the same store set (base
+// links), or both. The cell accessors are redirected through the slot table,
+// so that every reader and walker of a store sees the linked records as
+// records of this store. The store under every work store.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "database/RoDtb.h"
+#include "database/RoDtbRecordObj.h"
+
+class CRoDtbCtrl;
+
+// Copies the cells, nodes and attributes of a store into another, which keeps
+// its own name, number and condition.
+void roDtbCopyContent(CRoDtb* pDst, const CRoDtb* pSrc);
+
+struct TempElem {
+  DWORD local;   // the slot's own record, 0 none
+  int32_t link;  // its entry in the base-link table, 0 none
+};
+
+struct TempBaseLink {
+  int32_t slot;
+  int32_t dtb;      // the linked store's number; -1 for the slot's own record
+  int32_t address;  // in that store; 0 with store -1
+  int32_t mark;     // the caller's; Back counts the non-zero ones
+};
+
+class CRoDtbTemp : public CRoDtb {
+  DECLARE_DYNCREATE(CRoDtbTemp)
+
+ public:
+  CRoDtbTemp();
+  explicit CRoDtbTemp(const char* lpszName);
+  CRoDtbTemp(const CRoDtbTemp&) = delete;
+  ~CRoDtbTemp() override;
+  // Copies the store and both tables; the store set stays this store's own.
+  CRoDtbTemp& operator=(const CRoDtbTemp& other);
+
+  // Takes over the other store's slot and base-link tables.
+  void CopyTables(const CRoDtbTemp& other) {
+    m_slots = other.m_slots;
+    m_links = other.m_links;
+  }
+  CRoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
+  void SetDtbCtrl(CRoDtbCtrl* pCtrl) { m_pDtbCtrl = pCtrl; }
+
+  int Sleep() override;
+  int RemoveAll() override;
+  CellRecord* GetPtr(DWORD dwSlot) override;
+  const CellRecord* GetCPtr(DWORD dwSlot) const override;
+  int GetRecord(DWORD dwSlot, DtbRecord* pRec) const override;
+  int SetRecord(DWORD dwAddress, const DtbRecord* pRec) override;
+  int DelRecord(DWORD dwSlot) override;
+
+  // Base links.
+  int SetBaseLink(int nSlot, DWORD dwLocal, int nDtb, int nAddress, int nMark);
+  int GetBaseLink(int nSlot, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const;
+  // By table index: the slot number, 0 for an index outside 1 .. count - 1.
+  int GetBaseLink2(int nIndex, int* pDtb, int* pAddress, int* pMark) const;
+  const TempBaseLink* GetBaseLink(int* pCount) const;
+  int FindBaseLinkToElemNo(int nDtb, int nAddress) const;
+  int GetBaseLinkMiniIndex(int nDtb, int nAddress) const;
+  int FindIndexBaseLinkInsert(const TempBaseLink* pLink) const;
+  int DelBaseLink(int nSlot);
+  void DelBaseLinkAll();
+  int BuildBaseLink();
+  int GetSlotLimit() const { return int(m_slots.size()); }
+
+  // Records through the store set.
+  int Read(int nSlot, CRoDtbRecord* pRec, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const;
+  int Write(CRoDtbRecord& rec, int nDtb, int nAddress, int nMark);
+  int Write(int nDtb, int nAddress, int nMark);
+  int Update(CRoDtbRecord& rec, int* pDtb, int* pAddress, int* pMark);
+  int Update(int nSlot, int* pDtb, int* pAddress, int* pMark);
+  int Delete(int nSlot);
+  int Back(int n);
+  int LoopBaseLinkRead(DWORD dwFlags, RoDtbRecordLoopProc pProc, LONG_PTR lData, int nFirst);
+  int Add(CRoDtbTemp& other);
+
+  // Drawing over the views.
+  int Draw(int nSlot);
+  int Draw();
+  int Erase(DWORD dwLocal, int nDtb, int nAddress);
+  int Erase(int nSlot);
+  int Erase();
+
+ private:
+  static bool Less(const TempBaseLink& a, const TempBaseLink& b) {
+    return a.dtb != b.dtb ? a.dtb < b.dtb : a.address < b.address;
+  }
+  bool ValidSlot(int nSlot) const { return nSlot >= 1 && nSlot < GetSlotLimit(); }
+  const TempBaseLink* LinkOf(int nSlot) const;
+  CRoDtb* LinkedStore(int nDtb) const;
+  int InsertLink(const TempBaseLink& link);
+  void RemoveLinkAt(int nIndex);
+  void Grow(std::vector<TempElem>& v, size_t needed);
+  void Grow(std::vector<TempBaseLink>& v, size_t needed);
+
+  CRoDtbCtrl* m_pDtbCtrl = nullptr;
+  // Slot table (entry 0 unused) and sorted base-link table (entry 0 zero).
+  std::vector<TempElem> m_slots;
+  std::vector<TempBaseLink> m_links;
+};

@@ -1,0 +1,279 @@
+// CRoOcfArrange: level stack, level flags and the general mapping.
+#include "database/RoOcfArrange.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/roCalBase.h"
+#include "database/RoDtb.h"
+
+int CRoOcfArrange::s_nUseOcfArrange = 0;
+
+namespace RoOcfArrange_detail {
+
+DPoint Rotate(DPoint p, double deg) {
+  const double c = cosd(deg), s = sind(deg);
+  return DPoint{c * p.x - s * p.y, s * p.x + c * p.y};
+}
+
+double Normalize360(double a) {
+  a = std::fmod(a, 360.0);
+  if (a < 0) a += 360.0;
+  return a;
+}
+
+ArrangeParam BaseLevel() {
+  ArrangeParam p;
+  std::memset(&p, 0, sizeof p);
+  p.zoomX = p.zoomY = p.scale = 1.0;
+  p.pen = p.color = -1;
+  p.layer = 0xFFFE;
+  return p;
+}
+
+}  // namespace RoOcfArrange_detail
+
+using namespace RoOcfArrange_detail;
+
+CRoOcfArrange::CRoOcfArrange(CRoViewCtrl* pView) : m_pView(pView) {}
+
+int CRoOcfArrange::SetRefArrange(ArrangeParam* pRef, const DPoint* pLayerScale) {
+  m_pRef = pRef;
+  m_pLayerScale = pLayerScale;
+  return 1;
+}
+
+int CRoOcfArrange::Init(CRoFig* pFig, CRoDtb* pDtb, int bReset) {
+  if (m_bOwnRef && m_pRef != nullptr) {
+    CRoArrangeParam ref;
+    ref.Init(pFig, pDtb, nullptr);
+    *m_pRef = ref;
+  }
+  const bool nested =
+      m_levels.size() > 2 || (m_levels.size() == 2 && !(m_levels[1].p.flags & FLAG_STORE_LEVEL));
+  if (!bReset && nested && m_pRef != nullptr) {
+    m_pRef->flags |= FLAG_STOP;
+    return 1;
+  }
+  m_levels.clear();
+  Level base{BaseLevel(), 0, std::string()};
+  if (m_pLayerScale != nullptr) {
+    base.p.zoomX = m_pLayerScale->x;
+    base.p.zoomY = m_pLayerScale->y;
+  }
+  m_levels.push_back(base);
+  ArrangeParam storeParam;
+  if (pDtb != nullptr && pDtb->GetArrangeParam(&storeParam) && CRoArrangeParam(storeParam).IsValid()) {
+    storeParam.flags = (storeParam.flags & ~FLAG_STOP) | FLAG_STORE_LEVEL;
+    m_levels.push_back(Level{storeParam, 0, std::string()});
+  }
+  m_bHatching = 0;
+  m_hatchOffset = DPoint{0, 0};
+  CheckArrangeArray();
+  return 1;
+}
+
+void CRoOcfArrange::CheckArrangeArray() {
+  uint32_t inherited = 0, result = 0;
+  for (size_t i = m_levels.size(); i-- > 0;) {
+    Level& l = m_levels[i];
+    if (!(inherited & FLAG_NO_ZOOM) && l.p.zoomY != l.p.zoomX) {
+      result |= 0x2;
+      if (result & 0x1) result |= 0x4;
+    }
+    if (!(inherited & FLAG_NO_ROTATE) && l.p.angle != 0) result |= 0x1;
+    inherited |= l.p.flags & (FLAG_NO_ZOOM | FLAG_NO_ROTATE | FLAG_STOP);
+    l.computed = result | inherited;
+  }
+  m_bSlant = (result & 0x4) != 0 || s_nUseOcfArrange == 2 ? 1 : 0;
+}
+
+void CRoOcfArrange::ApplyLayerScale() {
+  if (m_pLayerScale != nullptr && !m_levels.empty()) {
+    m_levels[0].p.zoomX = m_pLayerScale->x;
+    m_levels[0].p.zoomY = m_pLayerScale->y;
+  }
+}
+
+int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const ArrangeExAttrView* pExAttr,
+                                const char* lpszName, const DPoint* pLayerScale) {
+  // Seam: advancing the own reference into the part (the placed-part
+  // procedure's ArrangeParamInc) lands with the placed-part subsystem.
+  Level level{m_pRef != nullptr ? *m_pRef : BaseLevel(), 0, std::string()};
+  if (level.p.byte6 > 0) level.p.byte6 = uint8_t(level.p.byte6 - 1);
+  if (lpszName != nullptr) level.name.assign(lpszName, strnlen(lpszName, 62));
+  const uint32_t placementFlags = pPlacement != nullptr ? pPlacement->flags : 0;
+  const uint32_t exFlags = pExAttr != nullptr ? pExAttr->flags : 0;
+  DPoint origin = pExAttr != nullptr ? pExAttr->origin : DPoint{0, 0};
+  int layer = nRecordLayer;
+  if ((placementFlags & FLAG_OWN_LAYER) && pPlacement != nullptr) layer = pPlacement->layer;
+  if (layer >= 0 && layer != 0xFFFF && pLayerScale != nullptr &&
+      !((placementFlags | exFlags) & FLAG_OWN_LAYER)) {
+    origin.x *= pLayerScale->x;
+    origin.y *= pLayerScale->y;
+  }
+  if (layer >= 0) level.p.layer = uint16_t(layer);
+  uint32_t flags = exFlags;
+  if (level.p.byte6 > 0) flags &= ~uint32_t(FLAG_LAYER_UNITS);
+  level.p.flags = flags;
+  level.p.point1 = origin;
+  level.p.angle = pExAttr != nullptr ? pExAttr->angle : 0;
+  if ((placementFlags & FLAG_NO_ROTATE) && !(exFlags & FLAG_NO_ROTATE)) level.p.angle = 0;
+  if ((placementFlags & FLAG_NO_ZOOM) && !(exFlags & FLAG_NO_ZOOM)) {
+    level.p.zoomX = level.p.zoomY = level.p.scale = 1.0;
+  } else if (pExAttr != nullptr) {
+    level.p.zoomX = pExAttr->zoomX;
+    level.p.zoomY = pExAttr->zoomY;
+    level.p.scale = pExAttr->scale;
+  }
+  if (!(exFlags & FLAG_REPLACE) || m_levels.empty()) {
+    ApplyLayerScale();
+    m_levels.push_back(level);
+  } else {
+    level.p.byte6 = m_levels.back().p.byte6;
+    m_levels.back() = level;
+  }
+  CheckArrangeArray();
+  return 1;
+}
+
+int CRoOcfArrange::RemoveTransform(ArrangeParam* pPlacement) {
+  if (m_levels.size() > 1) m_levels.pop_back();
+  if (m_bOwnRef && m_pRef != nullptr && pPlacement != nullptr) *m_pRef = *pPlacement;
+  CheckArrangeArray();
+  return GetLevelCount();
+}
+
+int CRoOcfArrange::SetLayerTransform(const DPoint* pScale, int nLayer) {
+  if (m_levels.empty()) return 1;
+  if (pScale != nullptr) {
+    m_levels[0].p.zoomX = pScale->x;
+    m_levels[0].p.zoomY = pScale->y;
+  }
+  m_levels[0].p.layer = uint16_t(nLayer);
+  CheckArrangeArray();
+  return 1;
+}
+
+int CRoOcfArrange::LastLevel() const { return m_pRef != nullptr && (m_pRef->flags & FLAG_LAYER_UNITS) ? 1 : 0; }
+
+DPoint CRoOcfArrange::MapPoint(DPoint p) const {
+  if (m_bHatching) {
+    p = Rotate(DPoint{m_hatchScale.x * p.x, m_hatchScale.y * p.y}, m_dPatternAngle);
+    p.x += m_hatchOffset.x;
+    p.y += m_hatchOffset.y;
+  }
+  for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
+    const Level& l = m_levels[size_t(i)];
+    if (!(l.computed & FLAG_NO_ZOOM)) p = DPoint{l.p.zoomX * p.x, l.p.zoomY * p.y};
+    if (!(l.computed & FLAG_NO_ROTATE)) p = Rotate(p, l.p.angle);
+    p.x += l.p.point1.x - l.p.point2.x;
+    p.y += l.p.point1.y - l.p.point2.y;
+    if (l.computed & FLAG_STOP) break;
+  }
+  return p;
+}
+
+int CRoOcfArrange::Translate(int nCount, DPoint* pPoints) {
+  ApplyLayerScale();
+  if (m_pRef != nullptr && (m_pRef->flags & FLAG_STOP)) return 1;
+  if (!m_bSlant) return 0;
+  for (int i = 0; pPoints != nullptr && i < nCount; ++i) pPoints[i] = MapPoint(pPoints[i]);
+  return 1;
+}
+
+int CRoOcfArrange::TranslateAngle(double& dAngle) {
+  DPoint pts[2] = {{0, 0}, {cosd(dAngle), sind(dAngle)}};
+  if (!Translate(2, pts)) return 0;
+  dAngle = atan2d(pts[1].y - pts[0].y, pts[1].x - pts[0].x);
+  return 1;
+}
+
+int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
+  ApplyLayerScale();
+  if (pEllipse == nullptr) return 0;
+  if (m_pRef != nullptr && (m_pRef->flags & FLAG_STOP)) return 0;
+  if (!m_bSlant) return 0;
+  const double tol = roCalErrDistGet();
+  DtEllipse e = *pEllipse;
+  for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
+    const Level& l = m_levels[size_t(i)];
+    if (!(l.computed & FLAG_NO_ZOOM)) {
+      const double zx = l.p.zoomX, zy = l.p.zoomY;
+      e.center = DPoint{zx * e.center.x, zy * e.center.y};
+      const double rot = Normalize360(e.rotation);
+      const bool axisAligned = rot < 1e-5 || 360.0 - rot < 1e-5;
+      if (zx > 0 && zy > 0 && (std::fabs(zx - zy) < tol || axisAligned)) {
+        e.radius1 *= zx;
+        e.radius2 *= axisAligned ? zy : zx;
+      } else {
+        // The image of the ellipse's axes under the zoom: M = Z R(rot) diag(r1, r2),
+        // split into a rotation, two radii and a rotation (conjugate diameters).
+        const double c = cosd(e.rotation), s = sind(e.rotation);
+        const double a = zx * c * e.radius1, b = -zx * s * e.radius2;
+        const double cc = zy * s * e.radius1, d = zy * c * e.radius2;
+        const double E = (a + d) / 2, F = (a - d) / 2, G = (cc + b) / 2, H = (cc - b) / 2;
+        const double Q = std::hypot(E, H), R = std::hypot(F, G);
+        const double a1 = std::atan2(G, F), a2 = std::atan2(H, E);
+        const double phi = (a2 + a1) / 2 * 180.0 / M_PI;
+        const double r1 = Q + R, r2 = std::fabs(Q - R);
+        // Old start and end points mapped, measured on the new ellipse.
+        auto mapped = [&](double t) {
+          const DPoint v{e.radius1 * cosd(t), e.radius2 * sind(t)};
+          const DPoint w = Rotate(v, e.rotation);
+          return DPoint{zx * w.x, zy * w.y};
+        };
+        auto angleOn = [&](DPoint w) {
+          const DPoint u = Rotate(w, -phi);
+          return atan2d(r2 > 0 ? u.y / r2 : 0, r1 > 0 ? u.x / r1 : 0);
+        };
+        const double start = angleOn(mapped(e.start));
+        const double end = angleOn(mapped(e.end));
+        e.rotation = phi;
+        e.radius1 = r1;
+        e.radius2 = r2;
+        e.start = start;
+        e.end = end;
+        if (zx * zy < 0) e.flags ^= 0x1;
+      }
+    }
+    if (!(l.computed & FLAG_NO_ROTATE)) {
+      e.center = Rotate(e.center, l.p.angle);
+      e.rotation += l.p.angle;
+    }
+    e.center.x += l.p.point1.x - l.p.point2.x;
+    e.center.y += l.p.point1.y - l.p.point2.y;
+    if (l.computed & FLAG_STOP) break;
+  }
+  if (e.radius1 < tol || e.radius2 < tol) return 0;
+  double sweep = e.end - e.start;
+  e.rotation = Normalize360(e.rotation);
+  e.start = Normalize360(e.start);
+  sweep = Normalize360(sweep);
+  if (sweep < 1e-6) sweep = 360.0;
+  e.end = e.start + sweep;
+  *pEllipse = e;
+  return 1;
+}
+
+int CRoOcfArrange::InitOcfHatching(const DPoint* pScale, const DPoint* pBase, double dPatternAngle,
+                                   double dPlacementAngle) {
+  if (pScale == nullptr) {
+    m_bHatching = 0;
+    return 1;
+  }
+  m_bHatching = 1;
+  m_hatchScale = *pScale;
+  if (pBase != nullptr) m_hatchBase = *pBase;
+  m_dPatternAngle = dPatternAngle;
+  m_dPlacementAngle = dPlacementAngle;
+  return 1;
+}
+
+int CRoOcfArrange::PutOcfHatching(const DPoint* pPoint) {
+  if (pPoint == nullptr) return 1;
+  const DPoint rel{pPoint->x - m_hatchBase.x, pPoint->y - m_hatchBase.y};
+  const DPoint r = Rotate(rel, m_dPlacementAngle);
+  m_hatchOffset = DPoint{r.x + m_hatchBase.x, r.y + m_hatchBase.y};
+  return 1;
+}

@@ -1,0 +1,98 @@
+// CRoOcfArrange: the stack of placements that drawing has entered while it
+// draws placed parts inside placed parts. While every placement folds into
+// one, drawing uses the folded placement; when a non-uniform zoom of an outer
+// part follows a rotation of an inner one (a general affine map), points,
+// ellipses and angles are mapped here through the whole stack.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "afx/afxobject.h"
+#include "database/RoArrangeParam.h"
+#include "base/roGeoRecord.h"
+#include "win/wintypes.h"
+
+class CRoDtb;
+class CRoDtbRecord;
+class CRoFig;
+class CRoViewCtrl;
+
+// The placement data of a placed-part record, by role.
+// Seam: the placed-part subsystem defines _ArrangeExAttr (340 bytes); until
+// it lands its fields are handed over in this form.
+struct ArrangeExAttrView {
+  uint32_t flags;
+  DPoint origin;
+  double angle;
+  double zoomX;
+  double zoomY;
+  double scale;
+};
+
+class CRoOcfArrange : public CObject {
+ public:
+  enum : uint32_t {
+    FLAG_LAYER_UNITS = 0x100,
+    FLAG_NO_ZOOM = 0x1000,
+    FLAG_NO_ROTATE = 0x2000,
+    FLAG_OWN_LAYER = 0x4000,
+    FLAG_STORE_LEVEL = 0x10000000,
+    FLAG_REPLACE = 0x40000000,
+    FLAG_STOP = 0x80000000,
+  };
+
+  explicit CRoOcfArrange(CRoViewCtrl* pView = nullptr);
+  void AssertValid() const override {}
+  void Dump(CDumpContext&) const override {}
+  void Dump(const char*) const {}
+
+  // Seam: mirrors the view options' CRoViewCtrl::m_bUseOcfArrange (2 forces
+  // the general mapping for every nesting) until the view control lands.
+  static int s_nUseOcfArrange;
+
+  void SetOwnReference(int bOwn) { m_bOwnRef = bOwn; }
+  int SetRefArrange(ArrangeParam* pRef, const DPoint* pLayerScale);
+  int IsSlant() const { return m_bSlant; }
+  int Init(CRoFig* pFig, CRoDtb* pDtb, int bReset);
+  // Enters a placed part: the new level from the reference placement and the
+  // part's placement data; pLayerScale is the record's layer scale (null: none).
+  int AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const ArrangeExAttrView* pExAttr,
+                   const char* lpszName, const DPoint* pLayerScale = nullptr);
+  int RemoveTransform(ArrangeParam* pPlacement);
+  int SetLayerTransform(const DPoint* pScale, int nLayer);
+  int Translate(int nCount, DPoint* pPoints);
+  int Translate(DtEllipse* pEllipse);
+  int TranslateAngle(double& dAngle);
+  int InitOcfHatching(const DPoint* pScale, const DPoint* pBase, double dPatternAngle, double dPlacementAngle);
+  int PutOcfHatching(const DPoint* pPoint);
+
+  int GetLevelCount() const { return int(m_levels.size()); }
+  const ArrangeParam* GetLevel(int n) const { return n >= 0 && n < GetLevelCount() ? &m_levels[size_t(n)].p : nullptr; }
+  uint32_t GetLevelFlags(int n) const { return n >= 0 && n < GetLevelCount() ? m_levels[size_t(n)].computed : 0; }
+
+ private:
+  struct Level {
+    ArrangeParam p;
+    uint32_t computed;
+    std::string name;
+  };
+  void CheckArrangeArray();
+  void ApplyLayerScale();
+  int LastLevel() const;
+  DPoint MapPoint(DPoint p) const;
+
+  CRoViewCtrl* m_pView = nullptr;
+  int m_bOwnRef = 0;
+  ArrangeParam* m_pRef = nullptr;
+  const DPoint* m_pLayerScale = nullptr;
+  std::vector<Level> m_levels;
+  int m_bSlant = 0;
+  int m_bHatching = 0;
+  DPoint m_hatchScale{1, 1};
+  DPoint m_hatchBase{0, 0};
+  double m_dPatternAngle = 0;
+  double m_dPlacementAngle = 0;
+  DPoint m_hatchOffset{0, 0};
+};

@@ -1,0 +1,134 @@
+// Work stores: a figure object owning a temporary record store that it adds
+// to the figure's store set ("WORK DTB <n>"); commands collect the records
+// they work on in it and take them back step by step. The input store holds
+// one point record per picked point.
+#pragma once
+
+#include <cstdint>
+
+#include "database/RoDtbObject.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
+#include "win/wintypes.h"
+
+class CRoDtbCtrl;
+
+// Visitor of LoopRead: flags, record, its link (store, address, mark), data.
+typedef int (*RoWorkDtbLoopProc)(DWORD dwFlags, CRoDtbRecord* pRec, int nDtb, int nAddress, int nMark,
+                                 LONG_PTR lData);
+
+class CRoWorkDtb : public CRoDtbObject {
+  DECLARE_DYNCREATE(CRoWorkDtb)
+
+ public:
+  CRoWorkDtb();
+  CRoWorkDtb(int nOrder, int nColorNo, DWORD dwCondition);
+  // Names the same temporary store as the other.
+  CRoWorkDtb(const CRoWorkDtb& other);
+  CRoWorkDtb& operator=(const CRoWorkDtb& other);
+  ~CRoWorkDtb() override;
+
+  void SetFig(CRoFig* pFig) override;
+  int FigClose(CRoFig* pClosing) override;
+  int DtbClose(CRoDtb* pDtb) override;
+  void SetDtbCtrl(CRoDtbCtrl* pCtrl) override;
+  void SetDtb(CRoDtb* pDtb) override;
+
+  // The new store's number, or negative: -1 without a figure or when open.
+  virtual int Open(CRoFig* pFig, int nOrder, int nColorNo, DWORD dwCondition);
+  virtual int Open(CRoFig* pFig);
+  virtual void Close();
+  virtual int Sleep();
+  virtual int Resume();
+  virtual int Erase(int nSlot);
+  virtual int ResetArrangeParam();
+
+  int GetOrder() const { return m_nOrder; }
+  int GetColorNo() const { return m_nColorNo; }
+  DWORD GetCondition() const { return m_dwCondition; }
+  void SetOrder(int nOrder);
+  void SetColorNo(int nColorNo);
+  void SetCondition(DWORD dwCondition);
+  int GetCount() const;
+  CRoDtbTemp* GetDtbTemp() const { return m_pTemp; }
+  int StopDisplay();
+  int StartDisplay();
+
+  // Records (forwarded to the temporary store); 0 or -1 when closed.
+  virtual int Write(CRoDtbRecord& rec, int nDtb, int nAddress, int nMark);
+  virtual int Write(int nDtb, int nAddress, int nMark);
+  virtual int Update(CRoDtbRecord& rec, int* pDtb, int* pAddress, int* pMark);
+  virtual int Read(int nSlot, CRoDtbRecord* pRec, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark);
+  virtual int Delete(int nSlot);
+  virtual int Draw(int nSlot);
+  virtual int Back(int n);
+  virtual int Pack();
+  int Add(CRoWorkDtb& other);
+  int RemoveAll();
+  int DeleteAll();
+  int LoopRead(DWORD dwFlags, RoWorkDtbLoopProc pProc, LONG_PTR lData, int nFirst);
+  int SetBaseLink(int nSlot, int nDtb, int nAddress, int nMark);
+  int GetBaseLink(int nSlot, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const;
+  int GetBaseLink2(int nIndex, int* pDtb, int* pAddress, int* pMark) const;
+  const TempBaseLink* GetBaseLink(int* pCount) const;
+  int GetBaseLinkMiniIndex(int nDtb, int nAddress) const;
+  int FindBaseLinkToElemNo(int nDtb, int nAddress) const;
+  void DelBaseLinkAll();
+  int BuildBaseLink();
+
+ protected:
+  CRoDtbTemp* m_pTemp = nullptr;
+  int m_nOrder = 6;
+  int m_nColorNo = 0x10002;
+  DWORD m_dwCondition = 1;
+  // Set by Open: a copy names the same store but never destroys it.
+  bool m_bOwner = false;
+};
+
+// A picked point as commands and searches keep it: kind, layer, position,
+// then two element references (store, record address, distance).
+// Seam: the search subsystem defines this structure; until it lands it is
+// declared here with the same 64-byte layout (store slots as 32-bit values).
+#pragma pack(push, 4)
+struct SchPoint {
+  int32_t kind;
+  int32_t layer;
+  double x;
+  double y;
+  uint8_t reserved[8];
+  struct ElemRef {
+    uint32_t dtb;  // the store's slot in the stored layout
+    int32_t address;
+    double distance;
+  } elem[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(SchPoint) == 64, "SchPoint is 64 bytes");
+
+class CRoInputDtb : public CRoWorkDtb {
+  DECLARE_DYNCREATE(CRoInputDtb)
+
+ public:
+  CRoInputDtb();
+  CRoInputDtb(const CRoInputDtb& other) = default;
+  CRoInputDtb& operator=(const CRoInputDtb& other);
+  ~CRoInputDtb() override;
+
+  int GetPointStyle() const { return m_nPointStyle; }
+  void SetPointStyle(int nStyle) { m_nPointStyle = nStyle; }
+
+  void Close() override;
+  int Delete(int nSlot) override;
+  // The new record's address, -1 when closed.
+  int Add(const SchPoint* pPoint, int nMark);
+  int Add(const SchPoint* pPoint, int nMark, int nPen, int, int);
+  int Add(const DPoint* pPos, int nLayer, int nMark);
+  int Add(const DPoint* pPos, int nLayer, int nMark, int nPen, int, int);
+  int GetPoint(int nSlot, SchPoint* pOut, int* pMark) const;
+  int FindPoint(const DPoint* pPos, int nLayer, SchPoint* pOut) const;
+  int DeletePoint(const DPoint* pPos, int nLayer);
+  int DeletePointAll();
+
+ private:
+  int m_nPointStyle = 5;
+};

@@ -1,0 +1,316 @@
+// Temporary record stores with their slot and base-link tables, and the work
+// and input stores over them, without views: records, links to the drawing,
+// taking back, packing and clean-up.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/roCalBase.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbTemp.h"
+#include "database/RoWorkDtb.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoFig.h"
+
+namespace {
+
+CRoDtbRecord LineRecord(double x1, double y1, double x2, double y2) {
+  CRoDtbRecord rec;
+  DtbRecord* r = rec.GetDtbRecordPtr();
+  r->etype = DTB_ETYPE_LINE;
+  r->kind.line.line = DtLine{{x1, y1}, {x2, y2}};
+  return rec;
+}
+
+// A figure whose standard store holds three lines at addresses 1 to 3.
+struct Drawing {
+  CRoFig fig;
+  int std = -1;
+  Drawing() {
+    CRoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    std = ctrl->FindName(DTBCTRL_STANDARD_NAME);
+    if (std < 0) std = ctrl->Create(DTBCTRL_STANDARD_NAME);
+    for (int i = 1; i <= 3; ++i) {
+      CRoDtbRecord rec = LineRecord(0, i, 10, i);
+      ctrl->GetPtr(std)->SetRecord(DWORD(i), rec.GetDtbRecordPtr());
+    }
+  }
+  CRoDtb* Std() { return fig.GetDtbCtrl()->GetPtr(std); }
+};
+
+TEST(DtbTemp, LinkOnlySlotReadsTheLinkedRecord) {
+  Drawing d;
+  CRoDtbTemp temp("T");
+  temp.SetDtbCtrl(d.fig.GetDtbCtrl());
+  ASSERT_EQ(temp.Write(d.std, 2, 1), 1);
+  EXPECT_EQ(temp.GetRecordCount(), 1);
+  EXPECT_EQ(temp.GetCPtr(1), d.Std()->GetCPtr(2));
+  CRoDtbRecord rec;
+  int dtb = -9, address = -9, mark = -9;
+  DWORD local = 9;
+  ASSERT_GE(temp.Read(1, &rec, &local, &dtb, &address, &mark), 0);
+  EXPECT_EQ(rec.GetElemNo(), 1u);
+  EXPECT_DOUBLE_EQ(rec.GetDtbRecordPtr()->kind.line.line.start.y, 2);
+  EXPECT_EQ(local, 0u);
+  EXPECT_EQ(dtb, d.std);
+  EXPECT_EQ(address, 2);
+  EXPECT_EQ(mark, 1);
+  // Deleting the slot's "record" drops the link and leaves the drawing alone.
+  EXPECT_EQ(temp.DelRecord(1), 1);
+  EXPECT_EQ(temp.GetBaseLink(1, nullptr, nullptr, nullptr, nullptr), 0);
+  CRoDtbRecord still;
+  EXPECT_EQ(d.Std()->GetRecord(2, still.GetDtbRecordPtr()), 0);
+  // A missing linked store.
+  ASSERT_EQ(temp.Write(99, 1, 0), 2);
+  EXPECT_EQ(temp.GetCPtr(2), nullptr);
+  EXPECT_EQ(temp.GetRecord(2, rec.GetDtbRecordPtr()), -2);
+}
+
+TEST(DtbTemp, SortedLinksFindEverySlot) {
+  Drawing d;
+  CRoDtbTemp temp("T");
+  temp.SetDtbCtrl(d.fig.GetDtbCtrl());
+  temp.Write(d.std, 3, 0);  // slot 1
+  temp.Write(d.std, 1, 0);  // slot 2
+  temp.Write(d.std, 3, 0);  // slot 3, same record as slot 1
+  temp.Write(d.std, 2, 0);  // slot 4
+  const int mini = temp.GetBaseLinkMiniIndex(d.std, 3);
+  ASSERT_GT(mini, 0);
+  int a = 0;
+  const int first = temp.GetBaseLink2(mini, nullptr, &a, nullptr);
+  EXPECT_EQ(a, 3);
+  EXPECT_TRUE(first == 1 || first == 3);
+  EXPECT_EQ(temp.GetBaseLink2(mini - 1, nullptr, &a, nullptr) != 0 ? a : 0, 2);
+  const int found = temp.FindBaseLinkToElemNo(d.std, 3);
+  EXPECT_TRUE(found == 1 || found == 3);
+  EXPECT_EQ(temp.FindBaseLinkToElemNo(d.std, 7), 0);
+  // Moving slot 1 to a lower key keeps every lookup right.
+  int newAddress = 0;
+  ASSERT_EQ(temp.Update(1, nullptr, &newAddress, nullptr), 1);
+  const int expect[][2] = {{0, 1}, {1, 2}, {3, 3}, {2, 4}};
+  for (const auto& e : expect) EXPECT_EQ(temp.FindBaseLinkToElemNo(d.std, e[0]), e[1]) << e[0];
+  int count = 0;
+  const TempBaseLink* table = temp.GetBaseLink(&count);
+  ASSERT_EQ(count, 5);
+  for (int i = 2; i < count; ++i) EXPECT_LE(table[i - 1].address, table[i].address);
+  for (int slot = 1; slot <= 4; ++slot) {
+    int at = 0;
+    ASSERT_EQ(temp.GetBaseLink(slot, nullptr, nullptr, &at, nullptr), 1);
+    EXPECT_EQ(temp.FindBaseLinkToElemNo(d.std, at) != 0, true);
+  }
+  EXPECT_EQ(temp.GetBaseLink2(0, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(temp.GetBaseLink2(count, nullptr, nullptr, nullptr), 0);
+}
+
+TEST(DtbTemp, BackCountsMarkedGroups) {
+  Drawing d;
+  const struct {
+    const char* name;
+    std::vector<int> marks;
+    int n;
+    std::vector<int> left;
+  } cases[] = {
+      {"one group of three", {1, 0, 0}, 1, {}},
+      {"two groups", {1, 0, 1}, 1, {1, 2}},
+      {"everything", {1, 1, 0}, -1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDtbTemp temp("T");
+    temp.SetDtbCtrl(d.fig.GetDtbCtrl());
+    for (size_t i = 0; i < c.marks.size(); ++i) temp.Write(d.std, int(i) + 1, c.marks[i]);
+    ASSERT_EQ(temp.Back(c.n), 1);
+    std::vector<int> left;
+    for (int s = 1; s <= temp.GetRecordCount(); ++s)
+      if (temp.GetBaseLink(s, nullptr, nullptr, nullptr, nullptr)) left.push_back(s);
+    EXPECT_EQ(left, c.left);
+  }
+  CRoDtbTemp open("T");
+  open.SetDtbCtrl(d.fig.GetDtbCtrl());
+  CRoDtbRecord node;
+  node.GetDtbRecordPtr()->etype = DTB_ETYPE_NODE;
+  ASSERT_EQ(open.Write(node, d.std, 1, 1), 1);
+  ASSERT_EQ(open.BeginNode(1), 1);
+  EXPECT_EQ(open.Back(-1), 0);
+  EXPECT_EQ(open.FindBaseLinkToElemNo(d.std, 1), 1);
+  open.EndNode(0);
+}
+
+TEST(DtbTemp, LocalRecordsAndBuildBaseLink) {
+  Drawing d;
+  CRoDtbTemp temp("T");
+  temp.SetDtbCtrl(d.fig.GetDtbCtrl());
+  CRoDtbRecord rec = LineRecord(5, 5, 6, 6);
+  ASSERT_EQ(temp.Write(rec, d.std, 1, 1), 1);
+  CRoDtbRecord back;
+  DWORD local = 0;
+  ASSERT_GE(temp.Read(1, &back, &local, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(local, 1u);
+  EXPECT_DOUBLE_EQ(back.GetDtbRecordPtr()->kind.line.line.start.x, 5);
+  EXPECT_EQ(temp.BuildBaseLink(), 0);  // tables already in use
+  ASSERT_EQ(temp.Delete(1), 1);
+  ASSERT_NE(temp.CRoDtb::GetCPtr(1), nullptr);
+  EXPECT_EQ(temp.CRoDtb::GetCPtr(1)->head.flags & 0x4000, 0x4000);  // the local record is deleted
+
+  // A plain store's records become their own slots.
+  CRoDtbTemp fresh("F");
+  for (int i = 1; i <= 2; ++i) {
+    CRoDtbRecord r = LineRecord(i, 0, i, 1);
+    fresh.SetRecord(DWORD(i), r.GetDtbRecordPtr());
+  }
+  ASSERT_EQ(fresh.BuildBaseLink(), 1);
+  DWORD l2 = 0;
+  int dtb = 0;
+  ASSERT_EQ(fresh.GetBaseLink(2, &l2, &dtb, nullptr, nullptr), 1);
+  EXPECT_EQ(l2, 2u);
+  EXPECT_EQ(dtb, -1);
+  fresh.RemoveAll();
+  EXPECT_EQ(fresh.GetSlotLimit(), 1);
+  EXPECT_EQ(fresh.GetRecordCount(), 0);
+}
+
+class WorkDtbTest : public ::testing::Test {
+ protected:
+  Drawing d;
+  int StoreCount() {
+    int n = 0;
+    for (int no = d.fig.GetDtbCtrl()->GetNextDtbNo(-1); no >= 0; no = d.fig.GetDtbCtrl()->GetNextDtbNo(no)) ++n;
+    return n;
+  }
+};
+
+TEST_F(WorkDtbTest, OpenAddsAStoreAndCloseTakesItAway) {
+  const int before = StoreCount();
+  CRoWorkDtb work;
+  const int no = work.Open(&d.fig);
+  ASSERT_GE(no, 0);
+  EXPECT_EQ(StoreCount(), before + 1);
+  CRoDtb* store = d.fig.GetDtbCtrl()->GetPtr(no);
+  ASSERT_EQ(store, work.GetDtbTemp());
+  EXPECT_EQ(std::string(store->GetName()).rfind("WORK DTB", 0), 0u);
+  EXPECT_EQ(store->GetCondition(), 0x107u);
+  EXPECT_EQ(work.Open(&d.fig), -1);  // already open
+  EXPECT_EQ(StoreCount(), before + 1);
+  work.SetCondition(0);
+  EXPECT_EQ(store->GetCondition(), 0x106u);
+  EXPECT_EQ(work.StopDisplay(), 1);
+  EXPECT_EQ(store->GetCondition() & 0x2000, 0x2000u);
+  EXPECT_EQ(work.StartDisplay(), 1);
+  EXPECT_EQ(store->GetCondition() & 0x2000, 0u);
+
+  ASSERT_EQ(work.Write(d.std, 2, 1), 1);
+  EXPECT_EQ(work.GetCount(), 1);
+  work.Close();
+  EXPECT_EQ(StoreCount(), before);
+  EXPECT_EQ(work.GetDtbTemp(), nullptr);
+  EXPECT_EQ(work.Write(d.std, 2, 1), 0);
+  EXPECT_EQ(work.GetCount(), 0);
+  // The drawing is untouched.
+  EXPECT_EQ(d.Std()->GetRecordCount(), 3);
+
+  // A figure that closes closes its work stores.
+  CRoWorkDtb other;
+  ASSERT_GE(other.Open(&d.fig), 0);
+  EXPECT_EQ(other.FigClose(&d.fig), 1);
+  EXPECT_EQ(StoreCount(), before);
+  EXPECT_EQ(other.GetFig(), nullptr);
+}
+
+TEST_F(WorkDtbTest, BackAndPackNumberSlotsAnew) {
+  CRoWorkDtb work;
+  ASSERT_GE(work.Open(&d.fig), 0);
+  CRoDtbRecord rec = LineRecord(1, 1, 2, 2);
+  ASSERT_EQ(work.Write(d.std, 1, 1), 1);
+  ASSERT_EQ(work.Write(rec, d.std, 2, 0), 2);
+  ASSERT_EQ(work.Write(d.std, 3, 0), 3);
+  ASSERT_EQ(work.Back(1), 1);
+  EXPECT_EQ(work.GetCount(), 0);
+  EXPECT_EQ(work.Write(d.std, 1, 1), 1);  // numbering starts again at 1
+
+  // Packing keeps the live slots only, in order, from 1.
+  work.Write(rec, d.std, 2, 0);  // slot 2, local
+  work.Write(d.std, 3, 0);       // slot 3
+  ASSERT_EQ(work.Delete(1), 1);
+  ASSERT_EQ(work.Pack(), 1);
+  EXPECT_EQ(work.GetCount(), 2);
+  int address = 0;
+  DWORD local = 0;
+  ASSERT_EQ(work.GetBaseLink(1, &local, nullptr, &address, nullptr), 1);
+  EXPECT_EQ(address, 2);
+  EXPECT_EQ(local, 1u);
+  ASSERT_EQ(work.GetBaseLink(2, &local, nullptr, &address, nullptr), 1);
+  EXPECT_EQ(address, 3);
+  EXPECT_EQ(local, 0u);
+  // LoopRead sees both with their links.
+  std::vector<int> seen;
+  auto visit = [](DWORD, CRoDtbRecord*, int, int a, int, LONG_PTR data) {
+    reinterpret_cast<std::vector<int>*>(data)->push_back(a);
+    return 0;
+  };
+  EXPECT_EQ(work.LoopRead(0, visit, reinterpret_cast<LONG_PTR>(&seen), 1), 0);
+  EXPECT_EQ(seen, (std::vector<int>{2, 3}));
+  ASSERT_EQ(work.DeleteAll(), 1);
+  EXPECT_EQ(work.GetBaseLink(1, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(WorkDtbTest, CopiesShareTheStoreWithoutDestroyingIt) {
+  const int before = StoreCount();
+  CRoWorkDtb work;
+  ASSERT_GE(work.Open(&d.fig), 0);
+  work.Write(d.std, 1, 1);
+  {
+    CRoWorkDtb copy(work);
+    EXPECT_EQ(copy.GetDtbTemp(), work.GetDtbTemp());
+  }
+  EXPECT_EQ(StoreCount(), before + 1);
+  CRoWorkDtb second;
+  second = work;  // opens its own store with the other's records
+  ASSERT_NE(second.GetDtbTemp(), nullptr);
+  EXPECT_NE(second.GetDtbTemp(), work.GetDtbTemp());
+  EXPECT_EQ(StoreCount(), before + 2);
+  EXPECT_EQ(second.FindBaseLinkToElemNo(d.std, 1), 1);
+  EXPECT_EQ(d.fig.GetDtbCtrl()->GetPtr(second.GetDtbTemp()->GetDtbNo()), second.GetDtbTemp());
+}
+
+TEST_F(WorkDtbTest, InputPointsAreFoundWithinTheTolerance) {
+  CRoErrorDist tol(0.01);
+  CRoInputDtb input;
+  ASSERT_GE(input.Open(&d.fig), 0);
+  EXPECT_EQ(input.GetDtbTemp()->GetCondition(), 0x20107u);
+  const DPoint at{10, 20};
+  const int slot = input.Add(&at, 3, 1);
+  ASSERT_EQ(slot, 1);
+  SchPoint pt{};
+  int mark = 0;
+  ASSERT_EQ(input.GetPoint(1, &pt, &mark), 1);
+  EXPECT_EQ(pt.kind, 1);
+  EXPECT_EQ(pt.layer, 3);
+  EXPECT_DOUBLE_EQ(pt.x, 10);
+  EXPECT_EQ(mark, 1);
+  const struct {
+    double x;
+    int layer;
+    int found;
+  } cases[] = {{10.005, 3, 1}, {10.005, 4, 0}, {10.005, -1, 1}, {10.011, 3, 0}, {10, 3, 1}};
+  for (const auto& c : cases) {
+    const DPoint p{c.x, 20};
+    EXPECT_EQ(input.FindPoint(&p, c.layer, nullptr), c.found) << c.x << " layer " << c.layer;
+  }
+  // A line record in the store is no input point.
+  CRoDtbRecord rec = LineRecord(0, 0, 1, 1);
+  input.Write(rec, -1, 0, 0);
+  EXPECT_EQ(input.GetPoint(2, nullptr, nullptr), 0);
+  const DPoint p{10, 20};
+  ASSERT_EQ(input.FindPoint(&p, 3, nullptr), 1);
+  EXPECT_EQ(input.DeletePoint(&p, 3), 1);
+  EXPECT_EQ(input.FindPoint(&p, -1, nullptr), 0);
+  EXPECT_EQ(input.DeletePoint(&p, 3), 0);
+  input.Add(&p, 1, 0);
+  ASSERT_EQ(input.DeletePointAll(), 1);
+  EXPECT_EQ(input.FindPoint(&p, -1, nullptr), 0);
+  input.Close();
+  EXPECT_EQ(input.Add(&p, 1, 0), -1);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// CRoConverter: the base of every converter of a foreign drawing format. A
+// converter registers itself with the figure manager when it is constructed
+// (a plug-in's static objects, while the library loads); the manager finds it
+// for a path, binds it to its module and asks it to read or write drawings.
+// Named parameters are set and read through a table the derived class gives.
+#pragma once
+
+#include <cstdint>
+
+#include "afx/afxcoll.h"
+#include "afx/afxobject.h"
+#include "afx/afxstr.h"
+#include "ole/oleauto.h"
+#include "win/wintypes.h"
+
+class CRoFig;
+class CRoSyncUI;
+class CWnd;
+
+class CRoConverter : public CObject {
+  DECLARE_DYNAMIC(CRoConverter)
+
+ public:
+  enum LoadMode : int { LOAD_NORMAL = 0, LOAD_IMAGE = 1 };
+
+  // One named parameter: a table ends with an entry whose name is null.
+  // place up to 0xFFFF is an offset into the converter object, a larger
+  // value the address of the variable. Types: VT_I4 (int), VT_R8 (double),
+  // VT_BOOL (held in an int), VT_BSTR and VT_LPSTR (held in a CString).
+  struct _tagROAUT_PARAM {
+    const char* name;
+    uint32_t type;
+    uintptr_t place;
+  };
+
+  ~CRoConverter() override;
+  CRoConverter(const CRoConverter&) = delete;
+  CRoConverter& operator=(const CRoConverter&) = delete;
+
+  void Serialize(CArchive&) override {}
+  void AssertValid() const override {}
+  void Dump(CDumpContext&) const override {}
+
+  virtual int Initialize() { return 1; }
+  virtual int Terminate() { return 1; }
+  virtual HINSTANCE GetInstance() const { return m_hInstance; }
+  virtual HINSTANCE GetResourceHandle() const { return m_hResource ? m_hResource : m_hInstance; }
+  // Display name (the sort key of the converter list) and served extension(s).
+  virtual const char* GetComment() = 0;
+  virtual const char* GetExtType() = 0;
+  virtual int GetIcon() const { return 0; }
+  virtual int IsPropertyEnable() const { return 0; }
+  virtual int DoProperty(CWnd* pParent, int nMode) { return 0; }
+  virtual _tagROAUT_PARAM* GetAutParamMap() { return nullptr; }
+  // -9 without a table, -1 no such name, -2 wrong type, 0 done.
+  virtual int SetProperty(const char* lpszName, const VARIANT& value);
+  // 1 when the name is in the table; a VT_BSTR result belongs to the caller.
+  virtual int GetProperty(const char* lpszName, VARIANT& value) const;
+  virtual int IsHelpEnable() const { return 0; }
+  virtual int DoHelp(CWnd* pParent) { return 0; }
+  // lenient 0: strict test, 1: lenient test.
+  virtual int IsLoadEnable(const char* lpszPath, int bLenient) const { return 0; }
+  virtual int DoLoad(const char* lpszPath, CRoFig* pFig, CRoSyncUI* pSync, LoadMode mode) { return 0; }
+  // A null path asks whether the converter can write at all.
+  virtual int IsSaveEnable(const char* lpszPath, int bLenient) const { return 0; }
+  virtual int DoSave(const char* lpszPath, CRoFig* pFig, CRoSyncUI* pSync, const char* lpszSecondPath) {
+    return 0;
+  }
+  virtual int IsUnitSave(double dScale) const;
+  virtual int DrawImage(HDC hDC, const RECT& rc, const char* lpszPath, CRoSyncUI* pSync);
+  virtual int LoadTemplate(CRoFig* pFig, const char* lpszPath);
+  // Appends this converter's registry entries; the number appended.
+  virtual int GetConvItem(CObArray& entries);
+  virtual CString GetFilterNameString(int nVersion);
+  virtual const char* GetClassStringA() const;
+
+  DWORD GetFileKind(DWORD dwMask) const { return m_dwFileKind & dwMask; }
+  DWORD GetBaseAttr() const { return m_dwBaseAttr; }
+  void SetBaseAttr(DWORD dwAttr) { m_dwBaseAttr = dwAttr; }
+  const char* GetClassString();
+  // Another converter of the manager's list that claims the path (not this
+  // one); null while such a search is already running.
+  CRoConverter* GetConverter(const char* lpszPath, int bLoad) const;
+
+  // Bound by the figure manager when it loads the converter's plug-in.
+  void SetInstance(HINSTANCE hInstance) { m_hInstance = hInstance; }
+  void SetResourceInstance(HINSTANCE hResource) { m_hResource = hResource; }
+  HINSTANCE GetModule() const { return m_hInstance; }
+  HINSTANCE GetResourceModule() const { return m_hResource; }
+
+ protected:
+  // Registers the converter with the figure manager.
+  CRoConverter();
+  void SetFileKind(DWORD dwKind) { m_dwFileKind = dwKind; }
+
+ private:
+  void* ParamAddress(const _tagROAUT_PARAM& entry) const;
+
+  HINSTANCE m_hInstance = nullptr;
+  HINSTANCE m_hResource = nullptr;
+  DWORD m_dwFileKind = 0x1003;
+  DWORD m_dwBaseAttr = 0;
+  CString m_strClassName;
+};

@@ -1,0 +1,532 @@
+// CRoFigManager: the figure list, the active figure, loading, saving and the
+// splitting of multi-layout drawings. Converter loading and lookup are in
+// RoFigManagerConv.cpp.
+#include "figure/RoFigManager.h"
+
+#include <cstring>
+#include <utility>
+
+#include "afx/afxfile.h"
+#include "base/KernelInit.h"
+#include "base/RoLocalResource.h"
+#include "base/RoPathString.h"
+#include "base/roCalBase.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbTemp.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
+#include "figure/RoConverter.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "base/RoSyncUI.h"
+#include "figure/roFigColor.h"
+#include "figure/roFigCtrl.h"
+#include "win/winfile.h"
+#include "win/wintime.h"
+
+IMPLEMENT_DYNAMIC(CRoFigManager, CObject)
+
+namespace RoFigManager_detail {
+
+CRoFigManager* g_pManager = nullptr;
+CRoFigManagerHost* g_pHost = nullptr;
+
+// Deletes the manager when the kernel unloads.
+struct ManagerOwner {
+  ~ManagerOwner() {
+    CRoFigManager* p = g_pManager;
+    g_pManager = nullptr;
+    delete p;
+  }
+} g_owner;
+
+constexpr int kMaxFigNo = 65535;
+constexpr UINT IDS_SAVE_FAILED = 6015;
+constexpr UINT IDS_LOAD_FAILED = 6016;
+constexpr const char* kMultiDtbEntry = "[Multi DTB Figure]";
+constexpr const char* kLayoutPrefix = "adPS::";
+constexpr const char* kModelSpace = "adPS::*MODEL_SPACE";
+constexpr const char* kLayoutAttr = "CRoACadConv";
+
+bool IsOpenFileForm(const char* path) {
+  return path != nullptr && BYTE(path[0]) == 0x01 && BYTE(path[1]) == 0xFE;
+}
+
+void LogKernelString(CRoSyncUI* pSync, UINT nId) {
+  if (pSync == nullptr) return;
+  CString text;
+  CRoLocalResource::LoadString(HalcorDLL, nId, text);
+  pSync->OutputLog(0, text);
+}
+
+FileAccessLog LogFromFileTime(const FILETIME& ft) {
+  FileAccessLog log{};
+  FILETIME local{};
+  if (FileTimeToLocalFileTime(&ft, &local)) FileTimeToSystemTime(&local, &log.time);
+  return log;
+}
+
+void AddNoSaveExtraData(CRoFig* pFig, const char* lpszName, const void* pData, DWORD dwSize) {
+  CRoExtraDataCtrl* pCtrl = pFig->GetExtraDataCtrl();
+  if (pCtrl == nullptr) return;
+  CRoExtraData data;
+  data.SetName(lpszName);
+  data.SetNoSave(1);
+  if (dwSize > 0 && data.SetSize(dwSize)) std::memcpy(data.GetBasePtr(), pData, dwSize);
+  pCtrl->Add(data);
+}
+
+// One layout store turned into a figure; null when it could not be made.
+CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
+  CObject* pObj = RUNTIME_CLASS(CRoFig)->CreateObject();
+  CRoFig* pFig = dynamic_cast<CRoFig*>(pObj);
+  if (pFig == nullptr) {
+    delete pObj;
+    return nullptr;
+  }
+  pFig->SetNo(-1);
+  pFig->Copy(*pSrc, 0x10790);
+  CRoDtbCtrl* pDtbCtrl = pFig->GetDtbCtrl();
+  CRoDtbCtrl* pSrcCtrl = pSrc->GetDtbCtrl();
+  if (pDtbCtrl == nullptr || pSrcCtrl == nullptr) {
+    delete pFig;
+    return nullptr;
+  }
+  int nStd = pDtbCtrl->FindName(DTBCTRL_STANDARD_NAME);
+  if (nStd < 0) nStd = pDtbCtrl->Create(DTBCTRL_STANDARD_NAME);
+  if (nStd < 0) {
+    delete pFig;
+    return nullptr;
+  }
+  pFig->SetConverter(pSrc->GetConverter());
+  if (pFig->GetFigInt() != nullptr && pSrc->GetFigInt() != nullptr)
+    pFig->GetFigInt()->SetStatus(pSrc->GetFigInt()->GetStatus());
+
+  // Seam: the placed-part control and the editing control are not built; the
+  // placed-part definitions and the layout's records are copied store by
+  // store (a zero move), keeping each destination store's name and number.
+  if (const CRoDtb* pSrcArrange = pSrcCtrl->GetCPtr(DTBCTRL_ARRANGE_NAME)) {
+    int nArr = pDtbCtrl->FindName(DTBCTRL_ARRANGE_NAME);
+    if (nArr < 0) nArr = pDtbCtrl->Create(DTBCTRL_ARRANGE_NAME);
+    if (CRoDtb* pArr = pDtbCtrl->GetPtr(nArr)) {
+      pDtbCtrl->StopDisplay(nArr);
+      roDtbCopyContent(pArr, pSrcArrange);
+      pDtbCtrl->StartDisplay(nArr);
+    }
+  }
+  if (CRoDtb* pStd = pDtbCtrl->GetPtr(nStd)) {
+    pDtbCtrl->StopDisplay(nStd);
+    roDtbCopyContent(pStd, pLayout);
+    pStd->RemoveAttr(kLayoutAttr);
+    pDtbCtrl->StartDisplay(nStd);
+  }
+
+  CString layoutName = pLayout->GetName();
+  layoutName.Replace(kLayoutPrefix, "");
+  CRoFigInt* pInt = pFig->GetFigInt();
+  if (pInt != nullptr) pInt->SetFigInfoString("Name", layoutName);
+
+  DWORD dwSize = 0;
+  const BYTE* pAttr = static_cast<const BYTE*>(pLayout->GetAttr(kLayoutAttr, &dwSize));
+  if (pAttr != nullptr && dwSize >= 40 && pInt != nullptr) {
+    auto u32 = [&](DWORD off) {
+      uint32_t v = 0;
+      std::memcpy(&v, pAttr + off, 4);
+      return v;
+    };
+    auto f64 = [&](DWORD off) {
+      double v = 0;
+      std::memcpy(&v, pAttr + off, 8);
+      return v;
+    };
+    const uint32_t declared = u32(0);
+    const uint32_t inch = u32(4);
+    const double x = f64(8), y = f64(16), w = f64(24), h = f64(32);
+    FigInfo info{};
+    pInt->GetFigInfo(&info);
+    // Seam: the unit table is not built; an inch layout takes 25.4.
+    if (inch) info.unit = 25.4;
+    pInt->SetFigInfo(&info);
+    // Seam: a layout without size would take the extents of its records,
+    // which the store set cannot measure yet; its area stays as copied.
+    if (!(w == 0.0 && h == 0.0)) {
+      const DRect area{x, y, x + w, y + h};
+      pInt->SetArea(&area, 0);
+    }
+    if (declared > 76 && dwSize >= 76) {
+      const uint32_t count = u32(72);
+      CRoLayerCtrl* pLayers = pFig->GetLayerCtrl();
+      for (uint32_t i = 0; pLayers != nullptr && i < count && 76 + 4ull * (i + 1) <= dwSize; ++i)
+        if (CRoLayer* pLayer = pLayers->GetLayer(int(u32(76 + 4 * i)))) pLayer->SetCondition(0);
+    }
+  }
+  const CString& srcPath = pSrc->GetPathName();
+  if (!srcPath.IsEmpty())
+    AddNoSaveExtraData(pFig, "Dravelin::DivFigOrgPath", srcPath.GetString(), DWORD(srcPath.GetLength() + 1));
+  pDtbCtrl->ResetUndo();
+  return pFig;
+}
+
+}  // namespace RoFigManager_detail
+
+using namespace RoFigManager_detail;
+
+CRoFigManager* roGetFigManager() {
+  if (g_pManager == nullptr) g_pManager = new CRoFigManager;
+  return g_pManager;
+}
+
+CRoFigManager* roPeekFigManager() { return g_pManager; }
+
+CRoFig* roGetFigActive() { return g_pManager != nullptr ? g_pManager->GetActive() : nullptr; }
+
+CRoFigManager::CRoFigManager() = default;
+
+CRoFigManager::~CRoFigManager() {
+  Remove(-1);
+  m_convItems.RemoveAll();
+  if (g_pManager == this) g_pManager = nullptr;
+}
+
+void CRoFigManager::SetHost(CRoFigManagerHost* pHost) { g_pHost = pHost; }
+CRoFigManagerHost* CRoFigManager::GetHost() { return g_pHost; }
+
+// ---------------------------------------------------------------------------
+// Figures
+
+int CRoFigManager::FreeNumber(int nNo) const {
+  if (nNo < 0) {
+    for (int n = 0; n <= kMaxFigNo; ++n)
+      if (GetIndex(n) < 0) return n;
+    return -1;
+  }
+  return nNo > kMaxFigNo || GetIndex(nNo) >= 0 ? -1 : nNo;
+}
+
+int CRoFigManager::Add(CRoFig* pFig, int nNo) {
+  nNo = FreeNumber(nNo);
+  if (nNo < 0) return -1;
+  if (pFig == nullptr) pFig = new CRoFig(nNo);
+  pFig->SetNo(nNo);
+  m_figs.push_back(pFig);
+  return GetCount() - 1;
+}
+
+int CRoFigManager::Add(const CRoFig& src, int nNo) {
+  nNo = FreeNumber(nNo);
+  if (nNo < 0) return -1;
+  return Add(new CRoFig(src), nNo);
+}
+
+int CRoFigManager::Remove(int nIndex) {
+  if (nIndex >= GetCount()) return 0;
+  if (nIndex >= 0) {
+    CRoFig* pFig = m_figs[size_t(nIndex)];
+    if (pFig != nullptr && pFig->GetNo() == m_nActive) m_nActive = -1;
+    m_figs.erase(m_figs.begin() + nIndex);
+    delete pFig;
+    return 1;
+  }
+  for (size_t i = m_figs.size(); i-- > 0;)
+    if (m_figs[i] != nullptr) m_figs[i]->SetFigFather(nullptr, -1, 0, 0);
+  std::vector<CRoFig*> all;
+  all.swap(m_figs);
+  m_nActive = -1;
+  for (CRoFig* p : all) delete p;
+  return 1;
+}
+
+int CRoFigManager::Remove(CRoFig* pFig) {
+  const int i = GetIndex(pFig);
+  return i < 0 ? 0 : Remove(i);
+}
+
+int CRoFigManager::GetIndex(int nNo) const {
+  for (size_t i = 0; i < m_figs.size(); ++i)
+    if (m_figs[i] != nullptr && m_figs[i]->GetNo() == nNo) return int(i);
+  return -1;
+}
+
+int CRoFigManager::GetIndex(const CRoFig* pFig) const {
+  if (pFig == nullptr) return -1;
+  for (size_t i = 0; i < m_figs.size(); ++i)
+    if (m_figs[i] == pFig) return int(i);
+  return -1;
+}
+
+CRoFig& CRoFigManager::operator[](int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount() || m_figs[size_t(nIndex)] == nullptr) AfxThrowInvalidArgException();
+  return *m_figs[size_t(nIndex)];
+}
+
+CRoFig* CRoFigManager::GetAt(int nIndex) const {
+  return nIndex >= 0 && nIndex < GetCount() ? m_figs[size_t(nIndex)] : nullptr;
+}
+
+int CRoFigManager::SetAt(int nIndex, CRoFig* pFig) {
+  if (nIndex < 0 || nIndex >= GetCount() || pFig == nullptr) return 0;
+  CRoFig* pOld = m_figs[size_t(nIndex)];
+  if (pOld == nullptr || GetIndex(pFig) >= 0) return 0;
+  pFig->SetNo(pOld->GetNo());
+  m_figs[size_t(nIndex)] = pFig;
+  return 1;
+}
+
+CRoFig* CRoFigManager::GetFig(int nNo) const { return GetAt(GetIndex(nNo)); }
+
+CRoFig* CRoFigManager::GetFig(HWND hWnd) const {
+  if (hWnd == nullptr) return GetActive();
+  return g_pHost != nullptr ? g_pHost->GetFigOfWindow(hWnd) : nullptr;
+}
+
+CRoFig* CRoFigManager::GetFig(CWnd* pWnd) const {
+  if (pWnd == nullptr) return GetActive();
+  return g_pHost != nullptr ? GetFig(g_pHost->GetWindowHandle(pWnd)) : nullptr;
+}
+
+CRoFig* CRoFigManager::GetFig(CDocument* pDoc) const {
+  if (pDoc == nullptr) return GetActive();
+  if (g_pHost == nullptr) return nullptr;
+  std::vector<HWND> windows;
+  g_pHost->GetViewWindows(pDoc, windows);
+  for (HWND h : windows)
+    if (h != nullptr)
+      if (CRoFig* p = GetFig(h)) return p;
+  return nullptr;
+}
+
+CRoFig* CRoFigManager::GetFig(const char* lpszPath) const {
+  if (lpszPath == nullptr) return nullptr;
+  for (CRoFig* p : m_figs)
+    if (p != nullptr && CRoPathString::CompareUNC(p->GetPathName(), lpszPath)) return p;
+  return nullptr;
+}
+
+int CRoFigManager::SetActive(int nNo) {
+  CRoFig* pFig = GetFig(nNo);
+  if (pFig == nullptr) return 0;
+  m_nActive = nNo;
+  if (const CRoFigInt* pInt = pFig->GetFigInt()) roCalErrDistSet(pInt->GetErrorDist());
+  return 1;
+}
+
+int CRoFigManager::SetActive(CRoFig* pFig) {
+  if (pFig == nullptr) {
+    m_nActive = -1;
+    return 1;
+  }
+  return SetActive(pFig->GetNo());
+}
+
+CRoFig* CRoFigManager::GetActive() const { return m_nActive < 0 ? nullptr : GetFig(m_nActive); }
+
+CDocument* CRoFigManager::GetDocument(CRoFig* pFig) const {
+  if (g_pHost == nullptr || pFig == nullptr) return nullptr;
+  std::vector<CDocument*> docs;
+  g_pHost->GetDocuments(docs);
+  for (CDocument* pDoc : docs) {
+    std::vector<HWND> windows;
+    g_pHost->GetViewWindows(pDoc, windows);
+    if (windows.empty()) {
+      if (pFig == GetActive()) return pDoc;
+      continue;
+    }
+    for (HWND h : windows)
+      if (GetFig(h) == pFig) return pDoc;
+  }
+  return nullptr;
+}
+
+CDocument* CRoFigManager::GetOpenDocument(const char* lpszPath) const {
+  if (g_pHost == nullptr || lpszPath == nullptr) return nullptr;
+  std::vector<CDocument*> docs;
+  g_pHost->GetDocuments(docs);
+  for (CDocument* pDoc : docs)
+    if (CRoPathString::CompareUNC(g_pHost->GetDocumentPath(pDoc), lpszPath)) return pDoc;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Loading and saving
+
+int CRoFigManager::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter*, CRoSyncUI* pSync) {
+  if (lpszPath == nullptr || pFig == nullptr) return 0;
+  // A path that reads as the old open-file form is never taken as an address.
+  if (IsOpenFileForm(lpszPath)) {
+    LogKernelString(pSync, IDS_LOAD_FAILED);
+    return 0;
+  }
+  CRoConverter* pConv = FindConverter(CONV_LOAD, lpszPath);
+  if (pConv != nullptr) return LoadWith(lpszPath, pFig, pConv, pSync);
+  if (!CRoFig::IsKindFig(lpszPath, nullptr)) return 0;
+  const int result = pFig->Load(lpszPath, 0, 0);
+  // The native load set the full path name; keep it.
+  FinishLoad(result, result ? pFig->GetPathName().GetString() : lpszPath, pFig, nullptr, pSync);
+  return result;
+}
+
+int CRoFigManager::DoLoad(CFile& file, const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv,
+                          CRoSyncUI* pSync) {
+  if (lpszDisplayPath == nullptr || pFig == nullptr) return 0;
+  if (pConv != nullptr) return LoadWith(lpszDisplayPath, pFig, pConv, pSync);
+  const int savedType = pFig->GetStreamType();
+  if (savedType == CRoFig::STREAM_NONE) pFig->SetStreamType(CRoFig::STREAM_READ);
+  const int result = pFig->SerializeFile(file, CArchive::load);
+  pFig->SetStreamType(savedType);
+  if (result) {
+    pFig->SetReadOnly(CRoFig::RO_READONLY);
+  } else {
+    pFig->SetPathName(nullptr);
+  }
+  FinishLoad(result, lpszDisplayPath, pFig, nullptr, pSync);
+  return result;
+}
+
+int CRoFigManager::LoadWith(const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync) {
+  CRoDtbCtrl* pDtbCtrl = pFig->GetDtbCtrl();
+  if (pDtbCtrl == nullptr) return 0;
+  int nStd = pDtbCtrl->FindName(DTBCTRL_STANDARD_NAME);
+  if (nStd < 0) nStd = pDtbCtrl->Create(DTBCTRL_STANDARD_NAME);
+  if (nStd < 0) return 0;
+  DWORD dwCond = 0;
+  pDtbCtrl->GetCondition(nStd, &dwCond);
+  pDtbCtrl->SetCondition(nStd, dwCond | 0x2);
+
+  CObArray procs;
+  GetSubEntityProc(procs);
+  for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+    if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnLoadBegin(pFig, pConv, lpszDisplayPath);
+  int result = pConv->DoLoad(lpszDisplayPath, pFig, pSync, CRoConverter::LOAD_NORMAL);
+  for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+    if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnLoadEnd(pFig, pConv, lpszDisplayPath);
+
+  pDtbCtrl = pFig->GetDtbCtrl();
+  nStd = pDtbCtrl != nullptr ? pDtbCtrl->FindName(DTBCTRL_STANDARD_NAME) : -1;
+  if (nStd < 0) return 0;
+  if (CRoFigInt* pInt = pFig->GetFigInt()) {
+    FileAccessLog saved{};
+    pInt->GetAccessLog(1, &saved);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (saved.time.wYear == 0) {
+      FileAccessLog created{}, written{};
+      if (GetFileAttributesExA(lpszDisplayPath, GetFileExInfoStandard, &data)) {
+        created = LogFromFileTime(data.ftCreationTime);
+        written = LogFromFileTime(data.ftLastWriteTime);
+      }
+      pInt->SetAccessLog(0, &created);
+      pInt->SetAccessLog(1, &written);
+    }
+  }
+  pDtbCtrl->SetCondition(nStd, dwCond);
+  FinishLoad(result, lpszDisplayPath, pFig, pConv, pSync);
+  return result;
+}
+
+void CRoFigManager::FinishLoad(int result, const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv,
+                               CRoSyncUI* pSync) {
+  if (!result) {
+    LogKernelString(pSync, IDS_LOAD_FAILED);
+    return;
+  }
+  if (CRoFigInt* pInt = pFig->GetFigInt()) {
+    ColorInfo colors{};
+    pInt->GetColorInfo(&colors);
+    if (roCheckPaletteIndex(&colors)) pInt->SetColorInfo(&colors);
+    pInt->SetSaveColorInfo(&colors);
+  }
+  if (CRoLayerCtrl* pLayers = pFig->GetLayerCtrl()) pLayers->Modify(-1);
+  const CString display = lpszDisplayPath;  // may be the figure's own path name
+  pFig->SetPathName(display);
+  pFig->SetConverter(pConv);
+}
+
+int CRoFigManager::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync,
+                          const char* lpszStreamPath) {
+  if (lpszPath == nullptr || pFig == nullptr || IsOpenFileForm(lpszPath)) {
+    LogKernelString(pSync, IDS_SAVE_FAILED);
+    return 0;
+  }
+  int result = 0;
+  if (pConv == nullptr) {
+    result = pFig->Save(lpszPath, 1, lpszStreamPath);
+  } else {
+    CObArray procs;
+    GetSubEntityProc(procs);
+    for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+      if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnSaveBegin(pFig, pConv, lpszPath);
+    result = pConv->DoSave(lpszPath, pFig, pSync, lpszStreamPath);
+    for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+      if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnSaveEnd(pFig, pConv, lpszPath);
+  }
+  if (!result) LogKernelString(pSync, IDS_SAVE_FAILED);
+  return result;
+}
+
+int CRoFigManager::DivideFigPerDtb(CRoFig* pFig, CObArray& out) {
+  if (pFig == nullptr) return -1;
+  CRoExtraDataCtrl* pExtra = pFig->GetExtraDataCtrl();
+  const CRoExtraData* pMulti = pExtra != nullptr ? pExtra->GetData(kMultiDtbEntry) : nullptr;
+  if (pMulti == nullptr || pMulti->GetSize() == 0) return 0;
+  CRoConverter* pConv = pFig->GetConverter();
+  if (pConv == nullptr) return 0;
+  static const char* const kClasses[] = {"CRoDwgConv", "CRoDxfConv", "CRoConvAcadTeighaDwg", "CRoConvAcadTeighaDxf"};
+  const char* cls = pConv->GetClassStringA();
+  bool known = false;
+  for (const char* c : kClasses) known = known || (cls != nullptr && std::strcmp(cls, c) == 0);
+  if (!known) return 0;
+  CRoDtbCtrl* pDtbCtrl = pFig->GetDtbCtrl();
+  if (pDtbCtrl == nullptr) return 0;
+
+  // Every layout becomes a figure first; the source loses its layout stores
+  // only when all of them were made, so a failure leaves it whole.
+  std::vector<CRoFig*> made;
+  std::vector<CString> consumed;
+  bool failed = false;
+  for (int no = pDtbCtrl->GetNextDtbNo(-1); no >= 0 && !failed; no = pDtbCtrl->GetNextDtbNo(no)) {
+    CRoDtb* pDtb = pDtbCtrl->GetPtr(no);
+    if (pDtb == nullptr || std::strncmp(pDtb->GetName(), kLayoutPrefix, 6) != 0) continue;
+    if (std::strcmp(pDtb->GetName(), kModelSpace) == 0) {
+      consumed.push_back(pDtb->GetName());
+      continue;
+    }
+    CRoFig* pNew = MakeLayoutFigure(pFig, pDtb);
+    if (pNew == nullptr) {
+      failed = true;
+      break;
+    }
+    made.push_back(pNew);
+    consumed.push_back(pDtb->GetName());
+  }
+  if (failed) {
+    for (CRoFig* p : made) delete p;
+    return 0;
+  }
+  for (const CString& name : consumed) pDtbCtrl->Destroy(name);
+  for (CRoFig* p : made) out.Add(p);
+  if (out.GetSize() > 0) AddNoSaveExtraData(pFig, "Dravelin::DivFig", nullptr, 0);
+  return int(out.GetSize());
+}
+
+// ---------------------------------------------------------------------------
+// Entity procedures (the registrations live in the procedure registry)
+
+int CRoFigManager::GetEntityProc(CObArray& ar) { return CRoEntityProcRegistry::Get().GetEntityProc(ar); }
+int CRoFigManager::GetSubEntityProc(CObArray& ar) { return CRoEntityProcRegistry::Get().GetSubEntityProc(ar); }
+CRoEntityProc* CRoFigManager::GetEntityProc(const char* lpszClassName) {
+  return CRoEntityProcRegistry::Get().GetEntityProc(lpszClassName);
+}
+CRoSubEntityProc* CRoFigManager::GetSubEntityProc(const char* lpszClassName) {
+  return CRoEntityProcRegistry::Get().GetSubEntityProc(lpszClassName);
+}
+CRoEntityProc* CRoFigManager::GetSuperEntityProc() const { return CRoEntityProcRegistry::Get().GetSuperEntityProc(); }
+CRoEntityProc* CRoFigManager::SetSuperEntityProc(CRoEntityProc* pProc) {
+  return CRoEntityProcRegistry::Get().SetSuperEntityProc(pProc);
+}
+int CRoFigManager::IsNameListed(const char* lpszName) const {
+  return CRoEntityProcRegistry::Get().IsNameListed(lpszName);
+}
+CStringList& CRoFigManager::GetExcludeList() { return CRoEntityProcRegistry::Get().GetExcludeList(); }

@@ -1,0 +1,188 @@
+// The converter base: named parameters, the unit test, filter names and the
+// guarded search for another converter.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "figure/RoConverter.h"
+#include "figure/RoFigManager.h"
+
+namespace {
+
+double g_scale = 1.0;
+CString g_text;
+
+class CRoParamConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoParamConv)
+
+ public:
+  int m_nCount = 0;
+  int m_bFlag = 0;
+  CString m_strTitle;
+
+  const char* GetComment() override { return "DXF file"; }
+  const char* GetExtType() override { return ".dxf"; }
+  _tagROAUT_PARAM* GetAutParamMap() override {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static _tagROAUT_PARAM table[] = {
+        {"Scale", VT_R8, reinterpret_cast<uintptr_t>(&g_scale)},
+        {"Count", VT_I4, offsetof(CRoParamConv, m_nCount)},
+        {"Flag", VT_BOOL, offsetof(CRoParamConv, m_bFlag)},
+        {"Title", VT_BSTR, offsetof(CRoParamConv, m_strTitle)},
+        {"Text", VT_LPSTR, reinterpret_cast<uintptr_t>(&g_text)},
+        {nullptr, 0, 0},
+    };
+#pragma GCC diagnostic pop
+    return table;
+  }
+  // Claims ".dxf" and asks for another converter of the same path on the way.
+  int IsLoadEnable(const char* path, int) const override {
+    nested = GetConverter(path, 1);
+    ++asked;
+    return 0;
+  }
+  mutable CRoConverter* nested = reinterpret_cast<CRoConverter*>(1);
+  mutable int asked = 0;
+};
+IMPLEMENT_DYNAMIC(CRoParamConv, CRoConverter)
+
+class CRoBareConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoBareConv)
+
+ public:
+  const char* GetComment() override { return ""; }
+  const char* GetExtType() override { return ".bare"; }
+  int IsLoadEnable(const char*, int lenient) const override { return lenient; }
+};
+IMPLEMENT_DYNAMIC(CRoBareConv, CRoConverter)
+
+VARIANT Bstr(const char16_t* s) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(s);
+  return v;
+}
+
+TEST(Converter, SetPropertyTable) {
+  CRoParamConv conv;
+  VARIANT i4;
+  VariantInit(&i4);
+  i4.vt = VT_I4;
+  i4.lVal = 2;
+  VARIANT yes;
+  VariantInit(&yes);
+  yes.vt = VT_BOOL;
+  yes.boolVal = VARIANT_TRUE;
+  VARIANT scaleText = Bstr(u"2.5");
+  VARIANT countText = Bstr(u"17 pieces");
+  VARIANT junk = Bstr(u"abc");
+  VARIANT title = Bstr(u"図面");
+  VARIANT inner;
+  VariantInit(&inner);
+  inner.vt = VT_I4;
+  inner.lVal = 9;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &inner;
+  VARIANT refref;
+  VariantInit(&refref);
+  refref.vt = VT_BYREF | VT_VARIANT;
+  refref.pvarVal = &ref;
+
+  const struct {
+    const char* what;
+    const char* name;
+    const VARIANT* value;
+    int result;
+  } cases[] = {
+      {"text into a double, name in other case", "scale", &scaleText, 0},
+      {"an int into a double", "Scale", &i4, -2},
+      {"unknown name", "Missing", &i4, -1},
+      {"text with a leading number into an int", "COUNT", &countText, 0},
+      {"text that is no number", "Count", &junk, -2},
+      {"boolean true", "Flag", &yes, 0},
+      {"string entry takes a BSTR", "Title", &title, 0},
+      {"by reference", "Count", &ref, 0},
+      {"doubly by reference changes nothing", "Count", &refref, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(conv.SetProperty(c.name, *c.value), c.result);
+  }
+  EXPECT_DOUBLE_EQ(g_scale, 2.5);
+  EXPECT_EQ(conv.m_nCount, 9);
+  EXPECT_EQ(conv.m_bFlag, -1);
+  EXPECT_STREQ(conv.m_strTitle, "図面");
+
+  CRoBareConv bare;
+  EXPECT_EQ(bare.SetProperty("Scale", i4), -9);
+  for (VARIANT* v : {&scaleText, &countText, &junk, &title}) VariantClear(v);
+}
+
+TEST(Converter, GetPropertyGivesTypedValues) {
+  CRoParamConv conv;
+  conv.m_nCount = 4;
+  conv.m_bFlag = -1;
+  conv.m_strTitle = "題名";
+  g_text = "txt";
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(conv.GetProperty("count", v), 1);
+  EXPECT_EQ(v.vt, VT_I4);
+  EXPECT_EQ(v.lVal, 4);
+  ASSERT_EQ(conv.GetProperty("Flag", v), 1);
+  EXPECT_EQ(v.vt, VT_BOOL);
+  EXPECT_EQ(v.boolVal, VARIANT_TRUE);
+  ASSERT_EQ(conv.GetProperty("Title", v), 1);
+  ASSERT_EQ(v.vt, VT_BSTR);
+  EXPECT_EQ(brask::MultiByteFromBstr(v.bstrVal), "題名");
+  VariantClear(&v);  // the caller frees the copy
+  ASSERT_EQ(conv.GetProperty("Text", v), 1);
+  ASSERT_EQ(v.vt, VT_LPSTR);
+  EXPECT_STREQ(v.pszVal, "txt");
+  VariantInit(&v);
+  EXPECT_EQ(conv.GetProperty("Nothing", v), 0);
+  EXPECT_EQ(v.vt, VT_EMPTY);
+}
+
+TEST(Converter, UnitTestAndFilterName) {
+  CRoParamConv conv;
+  const struct {
+    double scale;
+    int result;
+  } cases[] = {{1.0, 1}, {1.0000001, 1}, {2.0, 0}, {0.0, 0}, {-1.0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(conv.IsUnitSave(c.scale), c.result) << c.scale;
+  EXPECT_STREQ(conv.GetFilterNameString(0), "DXF file (*.dxf)");
+  CRoBareConv bare;
+  EXPECT_STREQ(bare.GetFilterNameString(0), "");
+  EXPECT_STREQ(conv.GetClassString(), "CRoParamConv");
+  EXPECT_EQ(conv.GetFileKind(0xFFFFFFFF), 0x1003u);
+}
+
+TEST(Converter, NestedSearchForAnotherConverterGetsNothing) {
+  CRoParamConv conv;
+  CRoBareConv bare;
+  // The bare converter answers the lenient test only; the parameter
+  // converter asks from inside its own test and gets null.
+  EXPECT_EQ(conv.GetConverter("plan.dxf", 1), &bare);
+  EXPECT_NE(bare.GetConverter("plan.dxf", 1), &bare);  // never itself
+  EXPECT_GE(conv.asked, 1);
+  EXPECT_EQ(conv.nested, nullptr);
+}
+
+TEST(Converter, DestroyedConverterLeavesTheList) {
+  CRoFigManager* mgr = roGetFigManager();
+  CRoConverter* gone = nullptr;
+  {
+    CRoBareConv bare;
+    gone = &bare;
+    EXPECT_EQ(mgr->GetConverter("CRoBareConv"), gone);
+  }
+  for (CRoConverter* p : mgr->GetConverterList()) EXPECT_NE(p, gone);
+  EXPECT_EQ(mgr->GetConverter("CRoBareConv"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The figure manager: numbering, removal, activation and the tolerance,
+// loading natively, from an open file and through a converter, saving, and
+// the splitting of multi-layout drawings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "afx/afxfile.h"
+#include "base/roCalBase.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoConverter.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "base/RoSyncUI.h"
+
+namespace {
+
+struct LogSync : CRoSyncUI {
+  std::vector<std::string> lines;
+  int IsAbort() override { return 0; }
+  void OutputLog(int, const char* text) override { lines.push_back(text ? text : ""); }
+};
+
+// Empties the manager's figure list around each test.
+class FigManagerTest : public brask_test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    mgr = roGetFigManager();
+    mgr->Remove(-1);
+  }
+  void TearDown() override { mgr->Remove(-1); }
+
+  // A native drawing with one line record in its standard store.
+  std::string WriteNative(const std::string& name) {
+    const std::string path = Path(name);
+    CRoFig fig;
+    AddLine(&fig, DTBCTRL_STANDARD_NAME, 0, 0, 1, 1);
+    EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    return path;
+  }
+
+
+ public:
+  static void AddLine(CRoFig* fig, const char* store, double x1, double y1, double x2, double y2) {
+    CRoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    int no = ctrl->FindName(store);
+    if (no < 0) no = ctrl->Create(store);
+    CRoDtb* dtb = ctrl->GetPtr(no);
+    DtbRecord r;
+    roDtbRecordInit(0, &r);
+    roDtbRecordClear(&r);
+    r.etype = DTB_ETYPE_LINE;
+    r.kind.line.line = DtLine{{x1, y1}, {x2, y2}};
+    dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
+    roDtbRecordTerm(&r);
+  }
+
+ protected:
+  // What a host does to open a drawing: the figure already open, or a new one.
+  CRoFig* Open(const std::string& path, CRoSyncUI* sync = nullptr) {
+    if (CRoFig* open = mgr->GetFig(path.c_str())) return open;
+    const int index = mgr->Add(nullptr, -1);
+    CRoFig* fig = mgr->GetAt(index);
+    if (!mgr->DoLoad(path.c_str(), fig, nullptr, sync)) {
+      mgr->Remove(index);
+      return nullptr;
+    }
+    return fig;
+  }
+
+  CRoFigManager* mgr = nullptr;
+};
+
+TEST_F(FigManagerTest, NumbersAreTheLowestFree) {
+  EXPECT_EQ(mgr->Add(nullptr, -1), 0);
+  EXPECT_EQ(mgr->Add(nullptr, -1), 1);
+  EXPECT_EQ(mgr->Add(nullptr, -1), 2);
+  EXPECT_EQ(mgr->Add(nullptr, 2), -1);
+  EXPECT_EQ(mgr->GetCount(), 3);
+  ASSERT_EQ(mgr->Remove(mgr->GetFig(1)), 1);
+  const int index = mgr->Add(nullptr, -1);
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(mgr->GetAt(index)->GetNo(), 1);
+  EXPECT_EQ(mgr->Remove(mgr->GetCount()), 0);
+  EXPECT_EQ(mgr->GetAt(99), nullptr);
+  EXPECT_EQ(mgr->GetIndex(static_cast<CRoFig*>(nullptr)), -1);
+  EXPECT_THROW(
+      {
+        try {
+          (*mgr)[99];
+        } catch (CException* e) {
+          e->Delete();
+          throw 1;
+        }
+      },
+      int);
+}
+
+TEST_F(FigManagerTest, SetAtKeepsTheNumberAndHandsTheOldFigureBack) {
+  mgr->Add(nullptr, 7);
+  CRoFig* old = mgr->GetAt(0);
+  auto* fresh = new CRoFig;
+  ASSERT_EQ(mgr->SetAt(0, fresh), 1);
+  EXPECT_EQ(fresh->GetNo(), 7);
+  EXPECT_EQ(mgr->GetFig(7), fresh);
+  EXPECT_EQ(mgr->SetAt(0, fresh), 0);  // already in the list
+  EXPECT_EQ(mgr->SetAt(5, old), 0);
+  delete old;
+}
+
+TEST_F(FigManagerTest, ActiveFigureSetsTheTolerance) {
+  mgr->Add(nullptr, 0);
+  mgr->Add(nullptr, 1);
+  mgr->GetFig(0)->GetFigInt()->SetErrorDistCol(3);
+  mgr->GetFig(1)->GetFigInt()->SetErrorDistCol(5);
+  CRoErrorDist keep(roCalErrDistGet());
+  ASSERT_EQ(mgr->SetActive(0), 1);
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 0.001);
+  EXPECT_EQ(roGetFigActive(), mgr->GetFig(0));
+  ASSERT_EQ(mgr->SetActive(mgr->GetFig(1)), 1);
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 0.00001);
+  EXPECT_EQ(mgr->SetActive(5), 0);
+  EXPECT_EQ(mgr->GetActiveNo(), 1);
+  // Removing the active figure leaves none active.
+  mgr->Remove(mgr->GetFig(1));
+  EXPECT_EQ(mgr->GetActive(), nullptr);
+  EXPECT_EQ(mgr->SetActive(static_cast<CRoFig*>(nullptr)), 1);
+}
+
+TEST_F(FigManagerTest, RemoveAllCutsFatherLinks) {
+  mgr->Add(nullptr, -1);
+  mgr->Add(nullptr, -1);
+  mgr->Add(nullptr, -1);
+  CRoFig* father = mgr->GetAt(0);
+  mgr->GetAt(1)->SetFigFather(father, 0, 1, 1);
+  mgr->GetAt(2)->SetFigFather(father, 0, 2, 1);
+  ASSERT_EQ(father->GetChildCount(), 2);
+  mgr->SetActive(0);
+  EXPECT_EQ(mgr->Remove(-1), 1);
+  EXPECT_EQ(mgr->GetCount(), 0);
+  EXPECT_EQ(mgr->GetActive(), nullptr);
+}
+
+TEST_F(FigManagerTest, NativeDrawingOpensOnceAndClosingReleasesLockAndTempFolder) {
+  const std::string path = WriteNative("a.zpw");
+  CRoFig* fig = Open(path);
+  ASSERT_NE(fig, nullptr);
+  EXPECT_EQ(fig->GetConverter(), nullptr);
+  EXPECT_EQ(fig->GetDtbCtrl()->GetRecordCount(fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)), 1);
+  EXPECT_EQ(Open(path), fig);
+  EXPECT_EQ(mgr->GetCount(), 1);
+
+  ASSERT_EQ(fig->SetLock(1), 1);
+  const std::string temp = fig->GetFigTempFolder(1).GetString();
+  ASSERT_FALSE(temp.empty());
+  ASSERT_TRUE(std::filesystem::exists(temp));
+  CRoFig other;
+  other.SetPathName(path.c_str());
+  EXPECT_EQ(other.SetLock(1), 0);  // held by the open figure
+
+  ASSERT_EQ(mgr->Remove(fig), 1);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_EQ(other.SetLock(1), 1);
+  other.SetLock(0);
+}
+
+TEST_F(FigManagerTest, LoadRefusesWhatIsNoDrawing) {
+  LogSync sync;
+  const std::string text = Path("note.txt");
+  std::ofstream(text) << "no drawing";
+  mgr->Add(nullptr, -1);
+  CRoFig* fig = mgr->GetAt(0);
+  fig->SetPathName("/keep/me.zpw");
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"not a drawing", text},
+      {"missing file", Path("missing.zpw")},
+      {"old open-file form", std::string("\x01\xFE") + "\x10\x20\x30\x40" + text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mgr->DoLoad(c.path.c_str(), fig, nullptr, &sync), 0);
+    EXPECT_STREQ(fig->GetPathName(), "/keep/me.zpw");
+  }
+  EXPECT_EQ(mgr->DoLoad(nullptr, fig, nullptr, &sync), 0);
+  EXPECT_EQ(mgr->DoLoad(text.c_str(), nullptr, nullptr, &sync), 0);
+  EXPECT_EQ(mgr->DoSave((std::string("\x01\xFE") + "xxxx").c_str(), fig, nullptr, &sync, nullptr), 0);
+}
+
+TEST_F(FigManagerTest, OpenFileLoadsReadOnlyUnderItsDisplayName) {
+  const std::string path = WriteNative("b.zpw");
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+  mgr->Add(nullptr, -1);
+  CRoFig* fig = mgr->GetAt(0);
+  ASSERT_EQ(mgr->DoLoad(file, "archive.lzh|b.zpw", fig, nullptr, nullptr), 1);
+  EXPECT_STREQ(fig->GetPathName(), "archive.lzh|b.zpw");
+  EXPECT_EQ(fig->IsReadOnly(), CRoFig::RO_READONLY);
+  EXPECT_EQ(fig->GetDtbCtrl()->GetRecordCount(fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)), 1);
+
+  // A damaged stream fails and empties the path name.
+  const std::string bad = Path("bad.zpw");
+  std::ofstream(bad) << "garbage";
+  CFile badFile;
+  ASSERT_TRUE(badFile.Open(bad.c_str(), CFile::modeRead));
+  LogSync sync;
+  EXPECT_EQ(mgr->DoLoad(badFile, "bad", fig, nullptr, &sync), 0);
+  EXPECT_STREQ(fig->GetPathName(), "");
+  ASSERT_EQ(sync.lines.size(), 1u);
+  EXPECT_EQ(sync.lines[0], "図面読み込み 異常終了");
+}
+
+// A converter that claims ".dxf" files under the name of the layout-splitting converters.
+class CRoDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoDxfConv)
+
+ public:
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+};
+IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
+
+class CRoOtherConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoOtherConv)
+
+ public:
+  const char* GetComment() override { return "Other"; }
+  const char* GetExtType() override { return ".oth"; }
+};
+IMPLEMENT_DYNAMIC(CRoOtherConv, CRoConverter)
+
+struct LayoutSource {
+  CRoFig fig;
+  explicit LayoutSource(CRoConverter* conv, bool multi = true) {
+    FigManagerTest::AddLine(&fig, DTBCTRL_STANDARD_NAME, 0, 0, 1, 0);
+    FigManagerTest::AddLine(&fig, "adPS::*MODEL_SPACE", 0, 0, 2, 0);
+    FigManagerTest::AddLine(&fig, "adPS::Layout1", 0, 0, 3, 0);
+    FigManagerTest::AddLine(&fig, "adPS::Layout1", 0, 0, 3, 3);
+    FigManagerTest::AddLine(&fig, "adPS::Layout2", 0, 0, 4, 0);
+    FigManagerTest::AddLine(&fig, "OTHER DTB", 0, 0, 5, 0);
+    if (multi) {
+      CRoExtraData data;
+      data.SetName("[Multi DTB Figure]");
+      data.SetSize(1);
+      static_cast<BYTE*>(data.GetBasePtr())[0] = 1;
+      fig.GetExtraDataCtrl()->Add(data);
+    }
+    fig.SetConverter(conv);
+    fig.SetPathName("/drawings/plan.dxf");
+  }
+  int StoreCount() const {
+    int n = 0;
+    for (int no = fig.GetDtbCtrl()->GetNextDtbNo(-1); no >= 0; no = fig.GetDtbCtrl()->GetNextDtbNo(no)) ++n;
+    return n;
+  }
+};
+
+TEST_F(FigManagerTest, DivideTurnsEachLayoutIntoAFigure) {
+  CRoDxfConv dxf;
+  LayoutSource src(&dxf);
+  // A layout of 100 x 50 at (10, 20), layer 4 hidden.
+  std::vector<BYTE> attr(84, 0);
+  const uint32_t size = 84, inch = 0, layers = 1, layer = 4;
+  const double rect[4] = {10, 20, 100, 50};
+  std::memcpy(&attr[0], &size, 4);
+  std::memcpy(&attr[4], &inch, 4);
+  std::memcpy(&attr[8], rect, 32);
+  std::memcpy(&attr[72], &layers, 4);
+  std::memcpy(&attr[76], &layer, 4);
+  src.fig.GetDtbCtrl()->GetPtr("adPS::Layout1")->SetAttr("CRoACadConv", attr.data(), DWORD(attr.size()));
+
+  CObArray out;
+  ASSERT_EQ(roGetFigManager()->DivideFigPerDtb(&src.fig, out), 2);
+  ASSERT_EQ(out.GetSize(), 2);
+  const char* names[] = {"Layout1", "Layout2"};
+  const int records[] = {2, 1};
+  for (int i = 0; i < 2; ++i) {
+    auto* fig = static_cast<CRoFig*>(out[i]);
+    SCOPED_TRACE(names[i]);
+    EXPECT_STREQ(fig->GetFigInt()->GetFigInfoString("Name"), names[i]);
+    const int no = fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME);
+    ASSERT_GE(no, 0);
+    EXPECT_EQ(fig->GetDtbCtrl()->GetRecordCount(no), records[i]);
+    EXPECT_EQ(fig->GetConverter(), &dxf);
+    const CRoExtraData* org = fig->GetExtraDataCtrl()->GetData("Dravelin::DivFigOrgPath");
+    ASSERT_NE(org, nullptr);
+    EXPECT_TRUE(org->IsNoSave());
+  }
+  FigInfo info{};
+  static_cast<CRoFig*>(out[0])->GetFigInt()->GetFigInfo(&info);
+  EXPECT_DOUBLE_EQ(info.area.minX, 10);
+  EXPECT_DOUBLE_EQ(info.area.maxY, 70);
+  // The source keeps its other stores only, and is marked.
+  EXPECT_EQ(src.StoreCount(), 2);
+  EXPECT_GE(src.fig.GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME), 0);
+  EXPECT_GE(src.fig.GetDtbCtrl()->FindName("OTHER DTB"), 0);
+  EXPECT_NE(src.fig.GetExtraDataCtrl()->GetData("Dravelin::DivFig"), nullptr);
+  for (INT_PTR i = 0; i < out.GetSize(); ++i) delete static_cast<CRoFig*>(out[i]);
+}
+
+TEST_F(FigManagerTest, DivideLeavesOtherDrawingsAlone) {
+  CRoDxfConv dxf;
+  CRoOtherConv other;
+  struct {
+    const char* name;
+    CRoConverter* conv;
+    bool multi;
+  } cases[] = {{"other converter", &other, true}, {"no multi-store mark", &dxf, false}, {"native", nullptr, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutSource src(c.conv, c.multi);
+    CObArray out;
+    EXPECT_EQ(roGetFigManager()->DivideFigPerDtb(&src.fig, out), 0);
+    EXPECT_EQ(out.GetSize(), 0);
+    EXPECT_EQ(src.StoreCount(), 5);
+  }
+  CObArray out;
+  EXPECT_EQ(roGetFigManager()->DivideFigPerDtb(nullptr, out), -1);
+}
+
+}  // namespace

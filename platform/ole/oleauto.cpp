@@ -1,0 +1,270 @@
+// VARIANT and BSTR.
+#include "ole/oleauto.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "win/codepage.h"
+
+namespace {
+
+constexpr UINT kCp932 = 932;
+
+// Layout: u32 byte length, the characters, a NUL character.
+BSTR AllocBytes(const void* src, UINT bytes) {
+  const size_t total = sizeof(uint32_t) + size_t(bytes) + sizeof(OLECHAR);
+  auto* block = static_cast<unsigned char*>(std::malloc(total));
+  if (block == nullptr) return nullptr;
+  const uint32_t n = bytes;
+  std::memcpy(block, &n, sizeof n);
+  unsigned char* text = block + sizeof(uint32_t);
+  if (src != nullptr) {
+    std::memcpy(text, src, bytes);
+  } else {
+    std::memset(text, 0, bytes);
+  }
+  std::memset(text + bytes, 0, sizeof(OLECHAR));
+  return reinterpret_cast<BSTR>(text);
+}
+
+size_t Length(const OLECHAR* p) {
+  size_t n = 0;
+  while (p[n] != 0) ++n;
+  return n;
+}
+
+bool IsOwnedType(VARTYPE vt) { return vt == VT_BSTR; }
+
+// Reads a whole text as a double ("." decimal separator, surrounding blanks allowed).
+bool ParseDouble(const std::string& s, double* out) {
+  const char* p = s.c_str();
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  const double d = std::strtod(p, &end);
+  if (end == p) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0' || !std::isfinite(d)) return false;
+  *out = d;
+  return true;
+}
+
+// The value of a variant as a double, for the numeric targets.
+HRESULT ToDouble(const VARIANT& v, double* out) {
+  switch (v.vt) {
+    case VT_EMPTY: *out = 0; return S_OK;
+    case VT_I1: *out = v.cVal; return S_OK;
+    case VT_UI1: *out = v.bVal; return S_OK;
+    case VT_I2: *out = v.iVal; return S_OK;
+    case VT_UI2: *out = v.uiVal; return S_OK;
+    case VT_I4: *out = v.lVal; return S_OK;
+    case VT_UI4: *out = v.ulVal; return S_OK;
+    case VT_INT: *out = v.intVal; return S_OK;
+    case VT_UINT: *out = v.uintVal; return S_OK;
+    case VT_R4: *out = v.fltVal; return S_OK;
+    case VT_R8: *out = v.dblVal; return S_OK;
+    case VT_DATE: *out = v.date; return S_OK;
+    case VT_BOOL: *out = v.boolVal ? -1.0 : 0.0; return S_OK;
+    case VT_BSTR:
+      return ParseDouble(brask::MultiByteFromBstr(v.bstrVal), out) ? S_OK : DISP_E_TYPEMISMATCH;
+    case VT_LPSTR:
+      return v.pszVal != nullptr && ParseDouble(v.pszVal, out) ? S_OK : DISP_E_TYPEMISMATCH;
+    default: return DISP_E_TYPEMISMATCH;
+  }
+}
+
+// Integers round half away from zero, as automation conversions do for
+// non-integral values (banker's rounding is not needed by any caller).
+template <class T>
+HRESULT ToInteger(double d, T* out) {
+  const double r = std::nearbyint(d);
+  if (!(r >= double(std::numeric_limits<T>::min()) && r <= double(std::numeric_limits<T>::max())))
+    return DISP_E_OVERFLOW;
+  *out = static_cast<T>(r);
+  return S_OK;
+}
+
+std::string FormatDouble(double d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", d);
+  // The C locale is never switched process-wide, so "." is the separator.
+  return buf;
+}
+
+}  // namespace
+
+BSTR SysAllocString(const OLECHAR* psz) {
+  if (psz == nullptr) return nullptr;
+  return AllocBytes(psz, UINT(Length(psz) * sizeof(OLECHAR)));
+}
+
+BSTR SysAllocStringLen(const OLECHAR* pch, UINT cch) {
+  if (pch == nullptr && cch == 0) return nullptr;
+  if (cch > 0x7FFFFFF0u / sizeof(OLECHAR)) return nullptr;
+  return AllocBytes(pch, UINT(cch * sizeof(OLECHAR)));
+}
+
+BSTR SysAllocStringByteLen(LPCSTR psz, UINT len) {
+  if (len > 0x7FFFFFF0u) return nullptr;
+  return AllocBytes(psz, len);
+}
+
+INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
+  if (pbstr == nullptr) return FALSE;
+  BSTR fresh = SysAllocString(psz);
+  if (psz != nullptr && fresh == nullptr) return FALSE;
+  SysFreeString(*pbstr);
+  *pbstr = fresh;
+  return TRUE;
+}
+
+void SysFreeString(BSTR bstr) {
+  if (bstr != nullptr) std::free(reinterpret_cast<unsigned char*>(bstr) - sizeof(uint32_t));
+}
+
+UINT SysStringByteLen(BSTR bstr) {
+  if (bstr == nullptr) return 0;
+  uint32_t n = 0;
+  std::memcpy(&n, reinterpret_cast<unsigned char*>(bstr) - sizeof(uint32_t), sizeof n);
+  return n;
+}
+
+UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / sizeof(OLECHAR); }
+
+void VariantInit(VARIANTARG* pvarg) {
+  if (pvarg == nullptr) return;
+  std::memset(pvarg, 0, sizeof *pvarg);
+  pvarg->vt = VT_EMPTY;
+}
+
+HRESULT VariantClear(VARIANTARG* pvarg) {
+  if (pvarg == nullptr) return E_INVALIDARG;
+  if (pvarg->vt == VT_BSTR) SysFreeString(pvarg->bstrVal);
+  VariantInit(pvarg);
+  return S_OK;
+}
+
+HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
+  if (pvargDest == nullptr || pvargSrc == nullptr) return E_INVALIDARG;
+  if (pvargDest == pvargSrc) return S_OK;
+  VARIANT copy = *pvargSrc;
+  if (IsOwnedType(pvargSrc->vt) && pvargSrc->bstrVal != nullptr) {
+    copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(pvargSrc->bstrVal),
+                                         SysStringByteLen(pvargSrc->bstrVal));
+    if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
+  }
+  VariantClear(pvargDest);
+  *pvargDest = copy;
+  return S_OK;
+}
+
+HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc) {
+  if (pvarDest == nullptr || pvargSrc == nullptr) return E_INVALIDARG;
+  if (!(pvargSrc->vt & VT_BYREF)) return VariantCopy(pvarDest, pvargSrc);
+  if (pvargSrc->byref == nullptr) return E_INVALIDARG;
+  VARIANT plain;
+  VariantInit(&plain);
+  const VARTYPE base = VARTYPE(pvargSrc->vt & ~VT_BYREF);
+  switch (base) {
+    case VT_VARIANT: return VariantCopy(pvarDest, pvargSrc->pvarVal);
+    case VT_I4: plain.lVal = *pvargSrc->plVal; break;
+    case VT_R8: plain.dblVal = *pvargSrc->pdblVal; break;
+    case VT_BSTR: plain.bstrVal = *pvargSrc->pbstrVal; break;
+    case VT_BOOL: plain.boolVal = *static_cast<const VARIANT_BOOL*>(pvargSrc->byref); break;
+    case VT_I2: plain.iVal = *static_cast<const SHORT*>(pvargSrc->byref); break;
+    default: return DISP_E_BADVARTYPE;
+  }
+  plain.vt = base;
+  return VariantCopy(pvarDest, &plain);
+}
+
+HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT, VARTYPE vt) {
+  if (pvargDest == nullptr || pvarSrc == nullptr) return E_INVALIDARG;
+  if (pvarSrc->vt & VT_BYREF) {
+    VARIANT plain;
+    VariantInit(&plain);
+    HRESULT hr = VariantCopyInd(&plain, pvarSrc);
+    if (hr == S_OK) hr = VariantChangeType(pvargDest, &plain, 0, vt);
+    VariantClear(&plain);
+    return hr;
+  }
+  if (pvarSrc->vt == vt) return VariantCopy(pvargDest, pvarSrc);
+  VARIANT out;
+  VariantInit(&out);
+  HRESULT hr = S_OK;
+  if (vt == VT_BSTR) {
+    std::string text;
+    if (pvarSrc->vt == VT_LPSTR) {
+      text = pvarSrc->pszVal != nullptr ? pvarSrc->pszVal : "";
+    } else if (pvarSrc->vt == VT_BOOL) {
+      text = pvarSrc->boolVal ? "True" : "False";
+    } else if (pvarSrc->vt == VT_EMPTY) {
+      text.clear();
+    } else {
+      double d = 0;
+      if ((hr = ToDouble(*pvarSrc, &d)) != S_OK) return hr;
+      text = FormatDouble(d);
+    }
+    out.bstrVal = brask::BstrFromMultiByte(text.c_str());
+    if (out.bstrVal == nullptr) return E_OUTOFMEMORY;
+  } else if (vt == VT_EMPTY) {
+  } else {
+    double d = 0;
+    if ((hr = ToDouble(*pvarSrc, &d)) != S_OK) return hr;
+    switch (vt) {
+      case VT_I1: hr = ToInteger(d, &out.cVal); break;
+      case VT_UI1: hr = ToInteger(d, &out.bVal); break;
+      case VT_I2: hr = ToInteger(d, &out.iVal); break;
+      case VT_UI2: hr = ToInteger(d, &out.uiVal); break;
+      case VT_I4: hr = ToInteger(d, &out.lVal); break;
+      case VT_UI4: hr = ToInteger(d, &out.ulVal); break;
+      case VT_INT: hr = ToInteger(d, &out.intVal); break;
+      case VT_UINT: hr = ToInteger(d, &out.uintVal); break;
+      case VT_R4:
+        if (std::fabs(d) > double(std::numeric_limits<float>::max())) return DISP_E_OVERFLOW;
+        out.fltVal = float(d);
+        break;
+      case VT_R8: out.dblVal = d; break;
+      case VT_DATE: out.date = d; break;
+      case VT_BOOL: out.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
+      default: return DISP_E_TYPEMISMATCH;
+    }
+    if (hr != S_OK) return hr;
+  }
+  out.vt = vt;
+  VariantClear(pvargDest);
+  *pvargDest = out;
+  return S_OK;
+}
+
+namespace brask {
+
+BSTR BstrFromMultiByte(const char* psz) {
+  if (psz == nullptr) return nullptr;
+  const int len = int(std::strlen(psz));
+  if (len == 0) return SysAllocStringLen(u"", 0);
+  const int n = MultiByteToWideChar(kCp932, 0, psz, len, nullptr, 0);
+  if (n <= 0) return nullptr;
+  BSTR b = SysAllocStringLen(nullptr, UINT(n));
+  if (b == nullptr) return nullptr;
+  MultiByteToWideChar(kCp932, 0, psz, len, b, n);
+  return b;
+}
+
+std::string MultiByteFromBstr(BSTR bstr) {
+  const int len = int(SysStringLen(bstr));
+  if (len == 0) return std::string();
+  const int n = WideCharToMultiByte(kCp932, 0, bstr, len, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string s(size_t(n), '\0');
+  WideCharToMultiByte(kCp932, 0, bstr, len, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+}  // namespace brask
