@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "afx/afxstr.h"
+#include "afx/afxtempl.h"
+#include "base/roDValue.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrlParts.h"
 #include "figure/RoFigBase.h"
 #include "win/wintypes.h"
@@ -17,6 +20,47 @@ class CArchive;
 class CRoDtb;
 class CRoDtbRecord;
 struct DtbRecord;
+struct DtbRecNode;
+struct NodeInfo;
+struct PntAttr;
+struct LinAttr;
+struct ChrInfo;
+struct DtLine;
+struct DtArc;
+struct DtEllipse;
+struct DtPolyLine;
+class CCadUndoRec;
+
+// The link part of a record (its bytes 16-39).
+#pragma pack(push, 1)
+struct RecHead {
+  uint32_t condition;
+  uint16_t etype;
+  uint8_t level;
+  uint8_t reserved1;
+  uint16_t layer;
+  uint16_t segment;
+  uint32_t father;
+  uint32_t next;
+  uint32_t reserved2;
+};
+#pragma pack(pop)
+static_assert(sizeof(RecHead) == 24);
+
+// Visitors of the store-set walks: the walk's flags, the record (bound to
+// its store and address) or the store, and the caller's data.
+typedef int (*RoDtbCtrlRecordProc)(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+typedef int (*RoDtbCtrlStoreProc)(CRoDtb* pDtb, LONG_PTR lData);
+
+// Record walk flags of LoopRead.
+constexpr DWORD DTBCTRL_LOOP_TOP = 0x0100;
+constexpr DWORD DTBCTRL_LOOP_DELETED = 0x0200;
+constexpr DWORD DTBCTRL_LOOP_FULL = 0x0400;
+constexpr DWORD DTBCTRL_LOOP_ESCAPE = 0x1000;
+// Store walk flags.
+constexpr DWORD DTBCTRL_DTB_NORECOG = 0x0001;
+constexpr DWORD DTBCTRL_DTB_WORK = 0x0100;
+constexpr DWORD DTBCTRL_DTB_HIDDEN = 0x0200;
 
 // Fixed store names.
 constexpr const char* DTBCTRL_STANDARD_NAME = "STANDARD DTB";
@@ -97,6 +141,85 @@ class CRoDtbCtrl : public CRoFigEntity {
   void EndUndoBlock(const char* lpszLabel);
   void ResetUndo();
 
+  // Writing (RoDtbCtrlWrite.cpp): the new address, -1 for no store, -2 refused.
+  int WriteRecord(CRoDtb* pDtb, CRoDtbRecord& rec, int bCallProc);
+  int Write(int no, CRoDtbRecord& rec);
+  int Write(int no, CRoDtbRecord* pRec);
+  int Write(int no, int layer, const DPoint* p, const PntAttr* a, const char* exName = nullptr,
+            const void* exData = nullptr, DWORD exSize = 0);
+  int Write(int no, int layer, const DtLine* p, const LinAttr* a, const char* exName = nullptr,
+            const void* exData = nullptr, DWORD exSize = 0);
+  int Write(int no, int layer, const DtArc* p, const LinAttr* a, const char* exName = nullptr,
+            const void* exData = nullptr, DWORD exSize = 0);
+  int Write(int no, int layer, const DtEllipse* p, const LinAttr* a, const char* exName = nullptr,
+            const void* exData = nullptr, DWORD exSize = 0);
+  int Write(int no, int layer, const DtPolyLine* p, const LinAttr* a, const char* exName = nullptr,
+            const void* exData = nullptr, DWORD exSize = 0);
+  int Write(int no, int layer, const DPoint* pos, const ChrInfo* info, const char* text,
+            const char* exName = nullptr, const void* exData = nullptr, DWORD exSize = 0);
+  int WriteNode(int no, const char* name, DWORD cond, const char* exName = nullptr, const void* exData = nullptr,
+                DWORD exSize = 0);
+  int WriteNode(int no, int layer, const char* name, DWORD cond, const char* exName = nullptr,
+                const void* exData = nullptr, DWORD exSize = 0);
+  int WriteNodeBegin(int no, const char* name, DWORD cond, DWORD* pAddress, const char* exName = nullptr,
+                     const void* exData = nullptr, DWORD exSize = 0);
+  int WriteNodeBegin(int no, int layer, const char* name, DWORD cond, DWORD* pAddress,
+                     const char* exName = nullptr, const void* exData = nullptr, DWORD exSize = 0);
+  int WriteUnionNodeBegin(int no, int layer, const char* name, int pen, int colorNo, int reserved,
+                          DWORD* pAddress);
+  int NodeBegin(int no, DWORD dwAddress);
+  int NodeEnd(int no, int depth);
+  int WriteNodeEnd(int no, int depth) { return NodeEnd(no, depth); }
+  int WriteUnionNodeEnd(int no, int depth) { return NodeEnd(no, depth); }
+  // -3 when the store is missing or has no open node.
+  int WriteAttr(int no, const void* data, DWORD size);
+
+  // Updating and deleting.
+  int UpdateRecord(CRoDtbRecord& rec, int bCallProc, int bDraw);
+  int Update(CRoDtbRecord& rec);
+  int Update(int no, DWORD dwAddress, CRoDtbRecord& rec);
+  int UpdateLinkRecord(CRoDtbRecord& rec, int bCallProc);
+  int UpdateLink(int no, DWORD dwAddress);
+  int Delete(CRoDtbRecord& rec);
+  int Delete(CRoDtbRecord* pRec);
+  int Delete(int no, DWORD dwAddress);
+  int DeleteAll(int no);
+  int DeleteAttrAll(CRoDtbRecord& node);
+
+  // Re-linking; every change is stored (and recorded) through UpdateLinkRecord.
+  int LinkNextCut(CRoDtbRecord* pRec);
+  int InsertLink(int no, DWORD node, DWORD prev, DWORD address);
+  int InsertLinkChild(int no, DWORD node, DWORD prev, DWORD address);
+  static int CutNextLinkFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int DeleteAttrFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+
+  // Segment maps.
+  int ResetSegmap();
+  int ClearSegmap(int no, DWORD dwAddress);
+
+  // Walks (RoDtbCtrlLoop.cpp).
+  int LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData, int first = 1);
+  int DtbLoop(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData);
+  int DtbLoopBack(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData);
+  int DtbLoopRead(DWORD dwDtbFlags, DWORD dwRecFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData);
+  int DtbLoopPtr(DWORD dwDtbFlags, DWORD dwCellFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR lData) const;
+  // Search, copy, pack and reorder.
+  int FindRecordString(int no, DWORD kinds, const char* text, DWORD options, RoDtbCtrlRecordProc pFilter,
+                       LONG_PTR lData, int first = 1) const;
+  static int FindRecordStringFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  int Add(int from, int to, CMap<DWORD, DWORD, DWORD, DWORD>* pMap = nullptr);
+  int PackBeforeCheck(int no);
+  static int TopLevelElemCheckFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  int Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap = nullptr);
+  int MoveElemOrder(int no, int countAndMode, long addresses[], int target);
+
+ protected:
+  static void SetLinkBefor(const NodeInfo* pNode, RecHead* pHead);
+  int SetLinkAfter(NodeInfo* pNode, int no, DWORD dwAddress, WORD etype);
+  // The record's segment map (0 in the arrangement store or a placed store).
+  WORD SegmapSet(DtbRecord* pRec, const CRoDtb* pDtb) const;
+  WORD Segmap(CRoDtbRecord* pRec) const;
+
  protected:
   int LockUnionInfo(int no, DWORD dwFather, DWORD* pSavedFlags, ElemMask* pSavedMask) const;
   void UnlockUnionInfo(DWORD dwSavedFlags, ElemMask* pSavedMask) const;
@@ -109,6 +232,22 @@ class CRoDtbCtrl : public CRoFigEntity {
   CRoDtbCtrlParts* ViewParts() const;
   CRoDtbCtrlParts* FigIntParts() const;
   CRoDtbCtrlParts* UndoParts() const;
+
+  // What the undo records call (RoDtbCtrlWrite.cpp); -1 for a missing store.
+  friend class CCadUndoRec;
+  int UndoNewRec(int no, DWORD dwAddress, int count);
+  int RedoNewRec(int no, DWORD dwAddress, int count);
+  int UndoModify(int no, DWORD dwAddress, const DtbRecord* pImage);
+  int UndoLinkModify(int no, DWORD dwAddress, const void* pHead, const void* pNode);
+  int UndoDelete(int no, int count, const DWORD* addresses);
+  int RedoDelete(int no, int count, const DWORD* addresses);
+  int SetCellCount(int no, int count);
+  // Whether changes of the store are recorded for undo.
+  int IsUndoRecording(const CRoDtb* pDtb) const;
+  // Marks the figure modified unless the store is a work store.
+  void MarkModified(const CRoDtb* pDtb);
+  // Erases the drawing of a record when the store is displayed.
+  void EraseElem(int no, DWORD dwAddress);
 
   std::vector<CRoDtb*> m_arDtb;
   CRoDtbRecord* m_pWorkRec = nullptr;

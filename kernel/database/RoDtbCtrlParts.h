@@ -30,9 +30,9 @@ struct ElemMask {
 static_assert(sizeof(ElemMask) == 148);
 
 // What the store set needs of its figure's other parts: the figure installs
-// its own answers (CRoFig). Seam: the view control and the undo controller
-// are not built, so a figure answers "absent" for them and the set skips what
-// needs them; a set without parts behaves as one without a figure.
+// its own answers (CRoFig). Seam: the view control is not built, so a figure
+// answers "absent" for it and the set skips what needs it; a set without
+// parts behaves as one without a figure.
 class CRoDtbCtrlParts {
  public:
   virtual ~CRoDtbCtrlParts() = default;
@@ -45,6 +45,9 @@ class CRoDtbCtrlParts {
   virtual int GetSysPenColorIndex(int /*nPen*/) const { return -1; }
   virtual int GetElemMask(ElemMask* /*pOut*/) const { return 0; }
   virtual void SetElemMask(const ElemMask& /*mask*/) {}
+  // Segment map of a record's element; a negative layer maps without layer
+  // scale. 0 claims no cell (it never hides a record).
+  virtual WORD GetSegmap(const DtbRecord* /*pRec*/, int /*nLayer*/) const { return 0; }
 
   // View control.
   virtual int HasViewCtrl() const { return 0; }

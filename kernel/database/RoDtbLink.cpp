@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityProc.h"
 
@@ -44,19 +45,27 @@ CellRecord* LiveHead(CRoDtb* pDtb, DWORD dwAddress) {
   return c;
 }
 
-// Seam: the store set's writes (record update, link update, delete and the
-// head-only link update) with their procedure hooks, undo and redraw come
-// with the store set. Until then these do the store-level part of each on
-// the record's own store.
+// The record's changes go through its drawing's store set, which tells the
+// procedures, records undo and redraws; a record of a store that belongs to
+// no store set (a stand-alone store) gets the store-level part only.
 
-int SeamUpdateRecord(CRoDtbRecord* pRec) {
+// The store set that holds the store, null for none.
+CRoDtbCtrl* SetOf(const CRoDtbRecord* pRec, const CRoDtb* pDtb) {
+  CRoDtbCtrl* set = pRec != nullptr ? pRec->GetDtbCtrl() : nullptr;
+  if (set == nullptr || pDtb == nullptr || set->GetPtr(pDtb->GetDtbNo()) != pDtb) return nullptr;
+  return set;
+}
+
+int StoreUpdateRecord(CRoDtbRecord* pRec) {
   CRoDtb* pDtb = pRec->GetDtb();
   if (pDtb == nullptr || pRec->GetElemNo() == 0) return 0;
+  if (CRoDtbCtrl* set = SetOf(pRec, pDtb)) return set->UpdateRecord(*pRec, 1, 1);
   return pDtb->SetRecord(pRec->GetElemNo(), pRec->GetDtbRecordPtr());
 }
 
 // Writes the record's level, father, next and node links into its head cell.
-int SeamUpdateLinkRecord(CRoDtbRecord* pRec) {
+int StoreUpdateLinkRecord(CRoDtbRecord* pRec) {
+  if (CRoDtbCtrl* set = SetOf(pRec, pRec->GetDtb())) return set->UpdateLinkRecord(*pRec, 1);
   CellRecord* c = LiveHead(pRec->GetDtb(), pRec->GetElemNo());
   if (c == nullptr) return 0;
   const DtbRecord* r = pRec->GetDtbRecordPtr();
@@ -70,11 +79,20 @@ int SeamUpdateLinkRecord(CRoDtbRecord* pRec) {
   return 1;
 }
 
-int SeamDelete(CRoDtb* pDtb, DWORD dwAddress) { return pDtb != nullptr ? pDtb->DelRecord(dwAddress) : 0; }
+int StoreDelete(const CRoDtbRecord* pRec, CRoDtb* pDtb, DWORD dwAddress) {
+  if (CRoDtbCtrl* set = SetOf(pRec, pDtb)) return set->Delete(pDtb->GetDtbNo(), dwAddress);
+  return pDtb != nullptr ? pDtb->DelRecord(dwAddress) : 0;
+}
 
 // Takes the record out of its father's chain and appends it to the chain of
 // the store's innermost open node (the top level when none is open).
-int SeamUpdateLink(CRoDtb* pDtb, DWORD dwAddress) {
+int StoreUpdateLink(const CRoDtbRecord* pRec, CRoDtb* pDtb, DWORD dwAddress) {
+  if (CRoDtbCtrl* set = SetOf(pRec, pDtb)) {
+    CRoDtbRecord r;
+    if (set->Read(pDtb->GetDtbNo(), dwAddress, &r) < 0) return 0;
+    if (r.GetLinkFather() != 0) set->LinkNextCut(&r);
+    return set->UpdateLink(pDtb->GetDtbNo(), dwAddress);
+  }
   CellRecord* c = LiveHead(pDtb, dwAddress);
   if (c == nullptr) return 0;
   const bool bAttr = (c->head.etype & DTB_ETYPE_ATTR) != 0;
@@ -145,8 +163,7 @@ int WalkChain(const CRoDtbRecord& owner, CRoDtb* pDtb, DWORD dwFlags, DWORD dwSt
 // Reading linked records --------------------------------------------------------
 
 int CRoDtbRecord::ReadLinked(DWORD dwAddress, DtbRecord* pOut) const {
-  // Seam: the store set reads for the record's store once it lands; until
-  // then the record's own store answers.
+  // The record's own store answers, as the store set's Read would.
   if (m_pDtb == nullptr || pOut == nullptr) return -2;
   return m_pDtb->GetRecord(dwAddress, pOut);
 }
@@ -297,21 +314,21 @@ int CRoDtbRecord::LinkReleaseProc(CRoDtbRecord* pNode, int nMode) {
       if (m_pRec->exAttr.length > 0) {
         ClearExAttr();
         m_pRec->condition = 0;
-        RoDtbLink_detail::SeamUpdateRecord(this);
+        RoDtbLink_detail::StoreUpdateRecord(this);
       }
-      RoDtbLink_detail::SeamUpdateLink(pDtb, m_dwElemNo);
+      RoDtbLink_detail::StoreUpdateLink(this, pDtb, m_dwElemNo);
       return 0;
     }
     RoDtbLink_detail::ReleasePair pair{pNode, nMode};
     const int r = LoopChildLink(RoDtbLink_detail::kReleaseFlags, pLinkReleaseProc, reinterpret_cast<LONG_PTR>(&pair));
     m_pRec->kind.node.child = 0;
     ClearExAttr();
-    RoDtbLink_detail::SeamUpdateRecord(this);
-    RoDtbLink_detail::SeamDelete(pDtb, m_dwElemNo);
+    RoDtbLink_detail::StoreUpdateRecord(this);
+    RoDtbLink_detail::StoreDelete(this, pDtb, m_dwElemNo);
     return r;
   }
   if (nMode == 1) {
-    RoDtbLink_detail::SeamUpdateLink(pDtb, m_dwElemNo);
+    RoDtbLink_detail::StoreUpdateLink(this, pDtb, m_dwElemNo);
     if (IsNodeType()) {
       // The relinked node's own level is in the store now.
       DtbRecord* r = m_pRec;
@@ -326,8 +343,8 @@ int CRoDtbRecord::LinkReleaseProc(CRoDtbRecord* pNode, int nMode) {
 }
 
 int CRoDtbRecord::LinkRelease(int nMode) {
-  // Seam: released only when the record's drawing has a store set; until the
-  // store set lands, a record bound to its store.
+  // A record bound to its store; its changes go through the store set when
+  // the store has one.
   if (m_pDtb == nullptr || !IsNodeType()) return 0;
   bool bOpened = false;
   if (nMode == 1) {
@@ -350,8 +367,8 @@ int CRoDtbRecord::LinkRelease(int nMode) {
   if (IsNodeType()) {
     m_pRec->kind.node.child = 0;
     ClearExAttr();
-    RoDtbLink_detail::SeamUpdateRecord(this);
-    RoDtbLink_detail::SeamDelete(m_pDtb, m_dwElemNo);
+    RoDtbLink_detail::StoreUpdateRecord(this);
+    RoDtbLink_detail::StoreDelete(this, m_pDtb, m_dwElemNo);
   }
   return nResult;
 }
@@ -360,7 +377,7 @@ int CRoDtbRecord::LinkRelease(int nMode) {
 
 int CRoDtbRecord::sChildLevelUpdate(DWORD, CRoDtbRecord* pRec, LONG_PTR lLevel) {
   pRec->m_pRec->level = static_cast<uint8_t>(lLevel > 255 ? 255 : lLevel);
-  RoDtbLink_detail::SeamUpdateLinkRecord(pRec);
+  RoDtbLink_detail::StoreUpdateLinkRecord(pRec);
   if (pRec->IsNodeType()) {
     const LONG_PTR lChild = static_cast<LONG_PTR>(pRec->m_pRec->level) + 1;
     pRec->LoopChildLink(DTBREC_LOOP_DELETED, sChildLevelUpdate, lChild);
@@ -371,7 +388,8 @@ int CRoDtbRecord::sChildLevelUpdate(DWORD, CRoDtbRecord* pRec, LONG_PTR lLevel) 
 
 int CRoDtbRecord::LinkCheckChildLevel() {
   if (!IsNodeType()) return 0;
-  // Seam: the store set stops the store's display for the duration.
+  // Seam: the view control is not built; the store's display is not
+  // stopped for the duration.
   const LONG_PTR lLevel = static_cast<LONG_PTR>(m_pRec->level) + 1;
   LoopChildLink(DTBREC_LOOP_DELETED, sChildLevelUpdate, lLevel);
   LoopAttrLink(DTBREC_LOOP_DELETED, sChildLevelUpdate, lLevel);

@@ -288,6 +288,19 @@ class CRoDtbRecord : public CRoDtbObject {
   int LoopChildLink(DWORD dwFlags, RoDtbRecordLoopProc pProc, LONG_PTR lParam) const;
   int LoopAttrLink(DWORD dwFlags, RoDtbRecordLoopProc pProc, LONG_PTR lParam) const;
 
+  // Transforms through the record's procedure, then its sub-procedures; the
+  // record in memory only (the caller writes it back). 0 when the record's
+  // condition forbids the transform.
+  int MovePrll(const DPoint* pOffset);
+  int MoveRote(const DPoint* pCenter, double dAngle);
+  int MoveZoom(const DPoint* pCenter, const DPoint* pFactors, int nMode);
+  int MoveMirr(const DtLine* pAxis, int nMode);
+  CRoDtbRecord& operator+=(const DPoint& p);
+  CRoDtbRecord& operator-=(const DPoint& p);
+  CRoDtbRecord& operator*=(const DPoint& p);
+  // A component below the tolerance divides by 1.
+  CRoDtbRecord& operator/=(const DPoint& p);
+
   // Releases the node: mode 0 all levels, 1 one level, 2 simplify.
   int LinkRelease(int nMode);
   // Sets the level of every record below the node to its depth; 1, 0 for no node.

@@ -15,6 +15,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
+#include "database/RoUndoCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFigInt.h"
@@ -63,6 +64,47 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
   }
   // Seam: the element mask belongs to the element search, which is not built;
   // the header offers none.
+
+  // Store set: segment maps from the header's drawing area.
+  WORD GetSegmap(const DtbRecord* r, int nLayer) const override {
+    const CRoFigInt* fi = m_pFig->GetFigInt();
+    if (fi == nullptr || r == nullptr) return 0;
+    // The kind data is packed: each element is copied out before use.
+    auto get = [&](auto elem, const void* at) {
+      std::memcpy(&elem, at, sizeof elem);
+      return fi->GetSegmap(&elem, nLayer);
+    };
+    switch (r->etype) {
+      case DTB_ETYPE_POINT: return get(DPoint{}, &r->kind.point.point);
+      case DTB_ETYPE_LINE: return get(DtLine{}, &r->kind.line.line);
+      case DTB_ETYPE_ARC: return get(DtArc{}, &r->kind.arc.arc);
+      case DTB_ETYPE_ELLIPSE: return get(DtEllipse{}, &r->kind.ellipse.ellipse);
+      case DTB_ETYPE_POLYLINE: return get(DtPolyLine{}, &r->kind.poly.poly);
+      case DTB_ETYPE_CHAR: {
+        DtbRecChar chr{};
+        std::memcpy(&chr, &r->kind.chr, sizeof chr);
+        return fi->GetSegmap(&chr, reinterpret_cast<const char*>(r->string.data), nLayer);
+      }
+      default: return 0;
+    }
+  }
+
+  // Store set: the undo controller.
+  int HasUndoCtrl() const override { return m_pFig->GetUndoCtrl() != nullptr ? 1 : 0; }
+  int IsUndoActive() const override { return HasUndoCtrl() && m_pFig->GetUndoCtrl()->IsEnable(); }
+  int IsEntryRec(int no) const override { return HasUndoCtrl() && m_pFig->GetUndoCtrl()->IsEntryRec(no); }
+  void StartBlock(const char* label) override {
+    if (HasUndoCtrl()) m_pFig->GetUndoCtrl()->StartBlock(label);
+  }
+  void EndBlock(const char* label) override {
+    if (HasUndoCtrl()) m_pFig->GetUndoCtrl()->EndBlock(label);
+  }
+  void ResetUndo() override {
+    if (HasUndoCtrl()) m_pFig->GetUndoCtrl()->Reset();
+  }
+  void TerminateUndo() override {
+    if (HasUndoCtrl()) m_pFig->GetUndoCtrl()->Terminate();
+  }
 
   // Layer table.
   FigCtrl* GetFigCtrl() override {
@@ -234,13 +276,15 @@ void CRoFig::CreateParts() {
   m_pUserLogCtrl = new CRoUserLogCtrl(this);
   m_pTipInfoCtrl = new CRoTipInfoCtrl(this);
   m_pExtraDataCtrl = new CRoExtraDataCtrl(this);
-  // Seam: the undo controller is not built; a figure has none.
+  m_pUndoCtrl = new CRoUndoCtrl(this);
   BindParts();
   // The header comes last: its defaults fill the tables created above.
   m_pFigInt = new CRoFigInt(this);
 }
 
 void CRoFig::DeleteParts() {
+  delete m_pUndoCtrl;
+  m_pUndoCtrl = nullptr;
   delete m_pFigInt;
   m_pFigInt = nullptr;
   delete m_pDtbCtrl;
@@ -333,7 +377,7 @@ void CRoFig::Copy(const CRoFig& src, unsigned mask) {
     *m_pExtraDataCtrl = *src.m_pExtraDataCtrl;
     m_pExtraDataCtrl->SetFig(this);
   }
-  // Seam: the undo controller is not built; there is none to rebind.
+  // The undo history is the figure's own and is not copied.
   if ((mask & COPY_TIPINFO) && m_pTipInfoCtrl != nullptr && src.m_pTipInfoCtrl != nullptr) {
     *m_pTipInfoCtrl = *src.m_pTipInfoCtrl;
     m_pTipInfoCtrl->SetFig(this);
@@ -574,8 +618,8 @@ void CRoFig::InitTemplate(const char* lpszPath) {
     const FileAccessLog empty{};
     m_pFigInt->SetAccessLog(1, &empty);
   }
-  // Seam: the undo controller and the view control are not built; there is
-  // no history to reset and no view area to reset.
+  if (m_pUndoCtrl != nullptr) m_pUndoCtrl->Reset();
+  // Seam: the view control is not built; there is no view area to reset.
   SetPathName(nullptr);
   m_pConverter = nullptr;
   m_dwModified = 0;

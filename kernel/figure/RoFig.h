@@ -114,8 +114,8 @@ class CRoFig : public CObject {
   // Parts; a setter only stores the pointer (the caller takes the old part).
   CRoFigInt* GetFigInt() const { return m_pFigInt; }
   CRoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
-  // Seam: the view control and the undo controller are not built; a figure
-  // has neither and these answer null.
+  // Seam: the view control is not built; a figure has none and it answers
+  // null.
   CRoViewCtrl* GetViewCtrl() const { return m_pViewCtrl; }
   CRoUndoCtrl* GetUndoCtrl() const { return m_pUndoCtrl; }
   CRoLayerCtrl* GetLayerCtrl() const { return m_pLayerCtrl; }

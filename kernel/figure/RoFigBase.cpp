@@ -28,6 +28,11 @@ CRoExtraDataCtrl* CRoFigBase::GetExtraDataCtrl() const {
 CRoUndoCtrl* CRoFigBase::GetUndoCtrl() const { return m_pFig != nullptr ? m_pFig->GetUndoCtrl() : nullptr; }
 CRoTipInfoCtrl* CRoFigBase::GetTipInfoCtrl() const { return m_pFig != nullptr ? m_pFig->GetTipInfoCtrl() : nullptr; }
 
+DWORD CRoFigBase::GetFigModifiedCount() const { return m_pFig != nullptr ? m_pFig->GetModifiedCount() : 0; }
+void CRoFigBase::SetFigModifiedCount(DWORD dwCount) const {
+  if (m_pFig != nullptr) m_pFig->SetModifiedCount(dwCount);
+}
+
 const CString& CRoFigBase::GetClassString() {
   if (m_strClassName.IsEmpty()) m_strClassName = GetRuntimeClass()->m_lpszClassName;
   return m_strClassName;

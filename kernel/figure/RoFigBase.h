@@ -5,6 +5,7 @@
 
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
+#include "win/wintypes.h"
 
 class CRoFig;
 class CRoFigInt;
@@ -52,6 +53,10 @@ class CRoFigBase : public CObject {
   CRoExtraDataCtrl* GetExtraDataCtrl() const;
   CRoUndoCtrl* GetUndoCtrl() const;
   CRoTipInfoCtrl* GetTipInfoCtrl() const;
+
+  // The figure's modified count; 0 and nothing without a figure.
+  DWORD GetFigModifiedCount() const;
+  void SetFigModifiedCount(DWORD dwCount) const;
 
  protected:
   // The run-time class name, cached on first use.

@@ -60,6 +60,17 @@ class CRoFigInt : public CRoFigEntity {
   int GetAccessLog(int nIndex, FileAccessLog* pLog) const;
   int SetAccessLog(int nIndex, const FileAccessLog* pLog);
 
+  // Segment maps: which of the 4 x 4 cells of the drawing area an element
+  // on a layer occupies (bit column + 4 x row); 0 when any part of it lies
+  // outside the area. A negative layer maps without layer scale.
+  WORD GetSegmap(const DPoint* p, int nLayer) const;
+  WORD GetSegmap(const DtLine* p, int nLayer) const;
+  WORD GetSegmap(const DRect* p, int nLayer) const;
+  WORD GetSegmap(const DtArc* p, int nLayer) const;
+  WORD GetSegmap(const DtEllipse* p, int nLayer) const;
+  WORD GetSegmap(const DtPolyLine* p, int nLayer) const;
+  WORD GetSegmap(const DtbRecChar* p, const char* lpszText, int nLayer) const;
+
   // Current attributes (mode 0) and those of the dimension settings (mode 1).
   int GetAttr(PntAttr* pAttr) const;
   int GetAttr(LinAttr* pAttr, int nMode = 0) const;

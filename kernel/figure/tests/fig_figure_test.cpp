@@ -16,6 +16,7 @@
 #include "dtb_test_util.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoExtraData.h"
+#include "database/RoUndoCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFontStyle.h"
@@ -49,7 +50,8 @@ TEST(FigureTest, NewFigureHasItsPartsAndDefaults) {
   EXPECT_EQ(fig.GetTipInfoCtrl()->GetFigInt(), fig.GetFigInt());
   EXPECT_EQ(fig.GetFigInt()->GetFigNo(), 3);
   EXPECT_EQ(fig.GetViewCtrl(), nullptr);
-  EXPECT_EQ(fig.GetUndoCtrl(), nullptr);
+  ASSERT_NE(fig.GetUndoCtrl(), nullptr);
+  EXPECT_EQ(fig.GetUndoCtrl()->GetFig(), &fig);
 
   // The tables of a new drawing.
   CRoLayerCtrl* layers = fig.GetLayerCtrl();

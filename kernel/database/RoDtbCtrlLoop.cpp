@@ -1,0 +1,560 @@
+// Walks over the records and stores of the store set, the text search,
+// copying a store into another, packing and reordering records.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/roStrHelper.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
+#include "database/RoUndoCtrl.h"
+#include "database/RoUndoRec.h"
+#include "win/codepage.h"
+
+namespace RoDtbCtrlLoop_detail {
+
+// Whether the walk admits the store.
+bool Admits(DWORD flags, const CRoDtb* p) {
+  if (p->IsWorkDtb() && (flags & DTBCTRL_DTB_WORK) == 0) return false;
+  if (p->IsDisplay() <= 0 && (flags & DTBCTRL_DTB_HIDDEN) == 0) return false;
+  if (p->IsRecog() <= 0 && (flags & DTBCTRL_DTB_NORECOG) == 0) return false;
+  return true;
+}
+
+// Result protocol of every walk: a negative value stops it, a positive
+// one becomes its result.
+inline bool Take(int v, int* result) {
+  if (v < 0) {
+    *result = v;
+    return false;
+  }
+  if (v > 0) *result = v;
+  return true;
+}
+
+}  // namespace RoDtbCtrlLoop_detail
+
+using namespace RoDtbCtrlLoop_detail;
+
+int CRoDtbCtrl::LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData, int first) {
+  CRoDtb* p = Dtb(no);
+  if (p == nullptr || pProc == nullptr) return -1;
+  const int last = p->GetRecordCount();
+  CRoDtbRecord rec((dwFlags & DTBCTRL_LOOP_FULL) != 0 ? 0u : DTB_INIT_NOEXATTR);
+  int result = 0;
+  for (int a = first < 1 ? 1 : first; a <= last; ++a) {
+    // Seam: the Escape key's state comes from the window layer, which is not
+    // built; a walk with DTBCTRL_LOOP_ESCAPE is never stopped by it.
+    p = Dtb(no);
+    if (p == nullptr) return -1;
+    const int r = p->GetRecord(static_cast<DWORD>(a), rec.GetDtbRecordPtr());
+    rec.SetDtbCtrl(this);
+    rec.SetDtb(p);
+    rec.SetElemNo(static_cast<DWORD>(a));
+    if (r == -2 || r == -3) continue;
+    if (r < 0) return -1;
+    if ((r & 1) != 0 && (dwFlags & DTBCTRL_LOOP_DELETED) == 0) continue;
+    if ((dwFlags & DTBCTRL_LOOP_TOP) != 0 && rec.GetLevel() != 0) continue;
+    if (!Take(pProc(dwFlags, &rec, lData), &result)) return result;
+  }
+  return result;
+}
+
+int CRoDtbCtrl::DtbLoop(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData) {
+  int result = 0;
+  for (size_t i = 0; i < m_arDtb.size(); ++i) {
+    CRoDtb* p = m_arDtb[i];
+    if (p == nullptr || !Admits(dwFlags, p)) continue;
+    if (!Take(pProc(p, lData), &result)) return result;
+  }
+  return result;
+}
+
+int CRoDtbCtrl::DtbLoopBack(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData) {
+  int result = 0;
+  for (size_t i = m_arDtb.size(); i-- > 0;) {
+    CRoDtb* p = m_arDtb[i];
+    if (p == nullptr || !Admits(dwFlags, p)) continue;
+    if (!Take(pProc(p, lData), &result)) return result;
+  }
+  return result;
+}
+
+int CRoDtbCtrl::DtbLoopRead(DWORD dwDtbFlags, DWORD dwRecFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData) {
+  int result = 0;
+  for (size_t i = 0; i < m_arDtb.size(); ++i) {
+    CRoDtb* p = m_arDtb[i];
+    if (p == nullptr || !Admits(dwDtbFlags, p)) continue;
+    if (!Take(LoopRead(static_cast<int>(i), dwRecFlags, pProc, lData, 1), &result)) return result;
+  }
+  return result;
+}
+
+int CRoDtbCtrl::DtbLoopPtr(DWORD dwDtbFlags, DWORD dwCellFlags, WORD wTypeMask, RoDtbLoopProc pProc,
+                           LONG_PTR lData) const {
+  constexpr DWORD kOptionBit28 = 0x10000000;
+  CRoDtbCtrlParts* view = ViewParts();
+  const DWORD saved = view != nullptr ? view->GetDrawOption() : 0;
+  int result = 0;
+  for (size_t i = 0; i < m_arDtb.size(); ++i) {
+    CRoDtb* p = m_arDtb[i];
+    if (p == nullptr || !Admits(dwDtbFlags, p)) continue;
+    if (view != nullptr) {
+      const bool hl = (p->GetCondition() & DTB_STORE_DRAWFLAG) != 0;
+      view->SetDrawOption(hl ? (saved | kOptionBit28) : (saved & ~kOptionBit28));
+    }
+    const int r = p->LoopPtr(dwCellFlags, wTypeMask, pProc, lData, 1);
+    if (view != nullptr) view->SetDrawOption(saved);
+    if (!Take(r, &result)) return result;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+namespace RoDtbCtrlLoop_detail {
+
+struct FindData {
+  DWORD kinds;
+  const char* text;
+  DWORD options;
+  RoDtbCtrlRecordProc filter;
+  LONG_PTR data;
+  DWORD found;
+};
+
+bool IsLead(unsigned char c) { return IsDBCSLeadByteEx(932, c) != 0; }
+
+// Upper-cases single-byte letters in place, leaving both bytes of every
+// double-byte character alone (a trail byte may look like a letter).
+void UpperInPlace(char* s, size_t len) {
+  for (size_t i = 0; i < len && s[i] != 0; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (IsLead(c) && i + 1 < len && s[i + 1] != 0) {
+      ++i;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') s[i] = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+bool IsDelimiter(unsigned char c) {
+  static const char kDelims[] = " ,()[]{}<>\"'=/*+-%?;:";
+  return c == 0xA5 || (c != 0 && std::strchr(kDelims, c) != nullptr);
+}
+
+// Finds text in candidate on character boundaries; whole words need a
+// delimiter or an end on both sides.
+bool Contains(const std::string& cand, const char* text, bool words) {
+  const size_t n = std::strlen(text);
+  if (n == 0) return false;
+  bool prevDelim = true;
+  for (size_t i = 0; i < cand.size();) {
+    const auto c = static_cast<unsigned char>(cand[i]);
+    const size_t step = IsLead(c) && i + 1 < cand.size() ? 2 : 1;
+    if ((!words || prevDelim) && cand.compare(i, n, text) == 0) {
+      const size_t end = i + n;
+      if (!words || end >= cand.size() || IsDelimiter(static_cast<unsigned char>(cand[end]))) return true;
+    }
+    prevDelim = step == 1 && IsDelimiter(c);
+    i += step;
+  }
+  return false;
+}
+
+bool Matches(const FindData& d, std::string cand) {
+  if ((d.options & 0x10) != 0) return Contains(cand, d.text, (d.options & 0x20) != 0);
+  if ((d.options & 0x2) != 0) return roStrCompWildcard(d.text, cand.c_str()) == 0;
+  return std::strcmp(d.text, cand.c_str()) == 0;
+}
+
+}  // namespace RoDtbCtrlLoop_detail
+
+int CRoDtbCtrl::FindRecordStringFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* d = reinterpret_cast<FindData*>(lData);
+  DtbRecord* r = pRec->GetDtbRecordPtr();
+  auto tryText = [&](char* s, size_t cap) -> bool {
+    if (s == nullptr) return false;
+    const size_t len = strnlen(s, cap);
+    if ((d->options & 0x1) != 0) UpperInPlace(s, len);
+    if (!Matches(*d, std::string(s, len))) return false;
+    return d->filter == nullptr || d->filter(dwFlags, pRec, d->data) == 0;
+  };
+  bool hit = false;
+  if (!hit && (d->kinds & 0x8) != 0 && r->etype == DTB_ETYPE_CHAR && r->string.data != nullptr)
+    hit = tryText(reinterpret_cast<char*>(r->string.data), r->string.length);
+  if (!hit && (d->kinds & 0x1000) != 0 && r->etype == DTB_ETYPE_NODE && r->string.data != nullptr)
+    hit = tryText(reinterpret_cast<char*>(r->string.data), r->string.length);
+  if (!hit && (d->kinds & 0x100) != 0 && r->etype == DTB_ETYPE_ATTR && r->string.data != nullptr) {
+    // Attribute data is compared as a text up to its first NUL.
+    hit = tryText(reinterpret_cast<char*>(r->string.data), r->string.length);
+  }
+  if (!hit && (d->kinds & 0x80000000u) != 0 && (r->condition & DTB_COND_PROCEDURE) != 0)
+    hit = tryText(r->exAttrName, DTB_EXATTR_NAME_SIZE);
+  if (!hit && (d->kinds & 0x40000000u) != 0 && (r->condition & DTB_COND_PROCEDURE) == 0 && r->exAttrName[0] != 0)
+    hit = tryText(r->exAttrName, DTB_EXATTR_NAME_SIZE);
+  if (!hit) return 0;
+  d->found = pRec->GetElemNo();
+  return -100;
+}
+
+int CRoDtbCtrl::FindRecordString(int no, DWORD kinds, const char* text, DWORD options, RoDtbCtrlRecordProc pFilter,
+                                 LONG_PTR lData, int first) const {
+  if (text == nullptr) return 0;
+  FindData d{kinds, text, options, pFilter, lData, 0};
+  const int r = const_cast<CRoDtbCtrl*>(this)->LoopRead(no, DTBCTRL_LOOP_FULL, FindRecordStringFunc,
+                                                        reinterpret_cast<LONG_PTR>(&d), first);
+  return r == -100 ? static_cast<int>(d.found) : r;
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+namespace RoDtbCtrlLoop_detail {
+
+struct CopyData {
+  CRoDtbCtrl* set;
+  CRoDtb* to;
+  int toNo;
+  CMap<DWORD, DWORD, DWORD, DWORD>* map;
+};
+
+bool IsArrangeNode(CRoDtbRecord* rec) {
+  const char* proc = rec->GetEntityProcName();
+  return proc != nullptr && std::strcmp(proc, "CRoArrangeProc") == 0;
+}
+
+int CopyRec(DWORD, CRoDtbRecord* rec, LONG_PTR lData);
+
+int CopyChildren(CRoDtbRecord* rec, CopyData* d, DWORD newAddress) {
+  const int depth = d->to->BeginNode(newAddress);
+  if (depth < 1) return -1;
+  int r = rec->LoopChildLink(DTBCTRL_LOOP_FULL, CopyRec, reinterpret_cast<LONG_PTR>(d));
+  if (r >= 0) r = rec->LoopAttrLink(DTBCTRL_LOOP_FULL, CopyRec, reinterpret_cast<LONG_PTR>(d));
+  d->to->EndNode(depth);
+  return r < 0 ? -1 : 0;
+}
+
+int CopyRec(DWORD, CRoDtbRecord* rec, LONG_PTR lData) {
+  auto* d = reinterpret_cast<CopyData*>(lData);
+  CRoDtbRecord copy;
+  copy = *rec;
+  const DWORD old = rec->GetElemNo();
+  const int a = d->set->WriteRecord(d->to, copy, 1);
+  if (a == 0 || (a < 0 && a >= -255)) return -1;
+  d->set->DrawElem(d->toNo, static_cast<DWORD>(a), 1);
+  if (!rec->IsNodeType()) return 0;
+  const bool definition = rec->IsNodeTypeFig() || rec->IsNodeTypeSym();
+  if (d->map != nullptr && definition && static_cast<DWORD>(a) != old) d->map->SetAt(old, static_cast<DWORD>(a));
+  if (d->map != nullptr && definition && IsArrangeNode(rec) && rec->GetLinkChild() == 0) return 0;
+  return CopyChildren(rec, d, static_cast<DWORD>(a));
+}
+
+}  // namespace RoDtbCtrlLoop_detail
+
+int CRoDtbCtrl::Add(int from, int to, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
+  CRoDtb* src = Dtb(from);
+  CRoDtb* dst = Dtb(to);
+  if (dst == nullptr || src == nullptr) return 0;
+  const int savedError = dst->GetLastMemoryError();
+  const auto want = static_cast<DWORD>(src->GetRecordCount() + dst->GetRecordCount());
+  if (want > 0 && dst->GetPtr(want) == nullptr && dst->GetPtr(1024) == nullptr) return 0;
+  dst->SetLastMemoryError(savedError);
+  CopyData d{this, dst, to, pMap};
+  return LoopRead(from, 0x500, CopyRec, reinterpret_cast<LONG_PTR>(&d), 1) >= 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Packing
+
+int CRoDtbCtrl::TopLevelElemCheckFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  CRoEntityProc* proc = pRec->GetSiEntityProc(1);
+  if (proc == nullptr || proc->IsValid(pRec) != 0) return 0;
+  reinterpret_cast<CRoDtbCtrl*>(lData)->Delete(*pRec);
+  return 0;
+}
+
+int CRoDtbCtrl::PackBeforeCheck(int no) {
+  return LoopRead(no, 0x500, TopLevelElemCheckFunc, reinterpret_cast<LONG_PTR>(this), 1) >= 0 ? 1 : 0;
+}
+
+int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
+  if (no < 0) {
+    int ok = 1;
+    for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
+      CRoDtb* p = Dtb(i);
+      if (p->IsWorkDtb() || i == m_nArrangeDtbNo) continue;
+      if (Pack(i, nullptr) == 0) ok = 0;
+      p->SetMappingSize(static_cast<DWORD>(p->GetRecordCount()) * DTB_CELL_SIZE);
+    }
+    CRoDtb* arrange = Dtb(m_nArrangeDtbNo);
+    if (arrange != nullptr && !arrange->IsWorkDtb()) {
+      CMap<DWORD, DWORD, DWORD, DWORD> map(10);
+      map.InitHashTable(17);
+      if (Pack(m_nArrangeDtbNo, &map) == 0) ok = 0;
+      arrange->SetMappingSize(static_cast<DWORD>(arrange->GetRecordCount()) * DTB_CELL_SIZE);
+      // Seam: placed parts and hatchings are not built, so no record refers
+      // to a definition node of the arrangement store yet; their issue adds
+      // the rewrite of those references through the map.
+    }
+    return ok;
+  }
+  CRoDtb* p = Dtb(no);
+  if (p == nullptr) return 0;
+  CRoUndoDisable off(GetFig());
+  if (no != m_nArrangeDtbNo) PackBeforeCheck(no);
+  const int work = CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr);
+  if (work < 0) return 0;
+  CRoDtb* w = Dtb(work);
+  StopDisplay(work);
+  const int copied = Add(no, work, pMap);
+  w->SetMappingSize(static_cast<DWORD>(w->GetRecordCount()) * DTB_CELL_SIZE);
+  StartDisplay(work);
+  int result = 0;
+  if (copied != 0) {
+    RemoveAll(no);
+    p->SetMappingSize(0);
+    StopDisplay(no);
+    result = Add(work, no, nullptr);
+    StartDisplay(no);
+  }
+  Destroy(work);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Reordering
+
+namespace RoDtbCtrlLoop_detail {
+
+struct Mover {
+  CRoDtb* dtb;
+  DWORD count;
+
+  CellRecord* Cell(DWORD a) const { return a >= 1 && a <= count ? dtb->GetPtr(a) : nullptr; }
+  static bool IsHead(const CellRecord* c) { return c != nullptr && (c->head.flags & DTB_CELL_CONTINUATION) == 0; }
+
+  // Applies f to every address a cell holds.
+  template <class F>
+  void EachAddress(F f) {
+    for (DWORD a = 1; a <= count; ++a) {
+      CellRecord* c = dtb->GetPtr(a);
+      if (c == nullptr) continue;
+      if (!IsHead(c)) {
+        f(c->cont.next);
+        f(c->cont.owner);
+        continue;
+      }
+      f(c->head.next);
+      f(c->head.exAttr);
+      if (c->head.level > 0) {
+        f(c->head.father);
+        f(c->head.nextLink);
+      }
+      if (c->head.etype == DTB_ETYPE_NODE) {
+        uint32_t child = 0, attr = 0;
+        std::memcpy(&child, c->raw + DTB_HEAD_NODE_CHILD, 4);
+        std::memcpy(&attr, c->raw + DTB_HEAD_NODE_ATTR, 4);
+        f(child);
+        f(attr);
+        std::memcpy(c->raw + DTB_HEAD_NODE_CHILD, &child, 4);
+        std::memcpy(c->raw + DTB_HEAD_NODE_ATTR, &attr, 4);
+      }
+    }
+  }
+
+  // Makes the cells, children and continuation cells of the record whose
+  // head now stands at head name it as their owner and father.
+  void Adopt(DWORD head, DWORD oldHead) {
+    CellRecord* h = Cell(head);
+    if (h == nullptr) return;
+    for (uint32_t link : {h->head.next, h->head.exAttr}) {
+      for (DWORD at = link, guard = 0; at != 0 && guard < count; ++guard) {
+        CellRecord* c = Cell(at);
+        if (c == nullptr || IsHead(c) || (c->cont.owner != oldHead && c->cont.owner != head)) break;
+        c->cont.owner = head;
+        at = c->cont.next;
+      }
+    }
+    if (h->head.etype != DTB_ETYPE_NODE) return;
+    for (size_t off : {DTB_HEAD_NODE_CHILD, DTB_HEAD_NODE_ATTR}) {
+      uint32_t at = 0;
+      std::memcpy(&at, h->raw + off, 4);
+      for (DWORD guard = 0; at != 0 && guard < count; ++guard) {
+        CellRecord* c = Cell(at);
+        if (!IsHead(c) || (c->head.father != oldHead && c->head.father != head)) break;
+        c->head.father = head;
+        at = c->head.nextLink;
+      }
+    }
+  }
+
+  void MoveCells(DWORD from, DWORD to, DWORD n) {
+    if (to > from) {
+      for (DWORD i = n; i-- > 0;) std::memcpy(dtb->GetPtr(to + i)->raw, dtb->GetPtr(from + i)->raw, DTB_CELL_SIZE);
+    } else {
+      for (DWORD i = 0; i < n; ++i) std::memcpy(dtb->GetPtr(to + i)->raw, dtb->GetPtr(from + i)->raw, DTB_CELL_SIZE);
+    }
+  }
+};
+
+}  // namespace RoDtbCtrlLoop_detail
+
+int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int target) {
+  if (no < 0) no = FindName(DTBCTRL_STANDARD_NAME);
+  CRoDtb* p = Dtb(no);
+  const DWORD n = static_cast<DWORD>(countAndMode) & 0x0FFFFFFF;
+  const int mode = (countAndMode >> 28) & 3;
+  if (mode == 3 || n < 1 || addresses == nullptr || p == nullptr) return -1;
+  Mover m{p, static_cast<DWORD>(p->GetRecordCount())};
+  auto addr = [&](DWORD i) { return static_cast<DWORD>(addresses[i]); };
+
+  if (mode == 1) {
+    // Taking back: P, the old addresses and the kept old link.
+    const auto P = static_cast<DWORD>(target);
+    const DWORD oldLink = addr(n);
+    auto raised = [&](DWORD a) { return a > P ? a + n : a; };
+    const CellRecord* first = m.Cell(raised(addr(0)));
+    if (!Mover::IsHead(first)) return -2;
+    const int level = first->head.level;
+    const DWORD father = first->head.father;
+    if (m.count < P + n) return -2;
+    m.EachAddress([&](uint32_t& a) {
+      if (a >= P + n + 1) a -= n;
+    });
+    m.MoveCells(P + n + 1, P + 1, m.count - P - n);
+    m.count -= n;
+    p->SetCellCount(static_cast<int>(m.count));
+    if (level > 0) {
+      CellRecord* f = m.Cell(father);
+      if (P == father && Mover::IsHead(f))
+        std::memcpy(f->raw + DTB_HEAD_NODE_CHILD, &oldLink, 4);
+      else if (CellRecord* c = m.Cell(P); Mover::IsHead(c))
+        c->head.nextLink = oldLink;
+    }
+    for (DWORD i = 0; i < n; ++i) {
+      CellRecord* c = m.Cell(addr(i));
+      if (!Mover::IsHead(c)) continue;
+      c->head.flags &= static_cast<uint16_t>(~DTB_CELL_DELETED);
+      m.Adopt(addr(i), P + 1 + i);
+    }
+    MarkModified(p);
+    return 0;
+  }
+
+  // Validation.
+  const CellRecord* c0 = m.Cell(addr(0));
+  if (!Mover::IsHead(c0)) return -2;
+  const int level = c0->head.level;
+  const DWORD father = c0->head.father;
+  if (mode == 0) {
+    for (DWORD i = 0; i < n; ++i) {
+      const CellRecord* c = m.Cell(addr(i));
+      if (!Mover::IsHead(c) || (c->head.flags & DTB_CELL_DELETED) != 0 || c->head.etype == DTB_ETYPE_ATTR) return -2;
+      if (c->head.level != level) return -3;
+      if (c->head.father != father) return -4;
+    }
+    if (target > 0) {
+      const CellRecord* t = m.Cell(static_cast<DWORD>(target));
+      if (!Mover::IsHead(t) || (t->head.flags & DTB_CELL_DELETED) != 0 || t->head.etype == DTB_ETYPE_ATTR)
+        return -2;
+    }
+  }
+
+  // Insertion point.
+  long P = -1;
+  bool atHead = false;
+  if (mode == 2) {
+    P = target;
+    atHead = level > 0 && static_cast<DWORD>(P) == father;
+  } else if (target >= 1) {
+    P = target;
+  } else if (level > 0) {
+    const CellRecord* f = m.Cell(father);
+    if (!Mover::IsHead(f) || (f->head.flags & DTB_CELL_DELETED) != 0 || f->head.etype != DTB_ETYPE_NODE)
+      return -10;
+    if (target == 0) {
+      P = static_cast<long>(father);
+      atHead = true;
+    } else {
+      uint32_t at = 0;
+      std::memcpy(&at, f->raw + DTB_HEAD_NODE_CHILD, 4);
+      DWORD last = 0;
+      for (DWORD guard = 0; at != 0 && guard <= m.count; ++guard) {
+        const CellRecord* c = m.Cell(at);
+        if (!Mover::IsHead(c)) return -11;
+        last = at;
+        at = c->head.nextLink;
+      }
+      if (last == 0) {
+        P = static_cast<long>(father);
+        atHead = true;
+      } else {
+        P = static_cast<long>(last);
+      }
+    }
+  } else {
+    P = target < 0 ? static_cast<long>(m.count) : 0;
+  }
+  if (P < 0) return -12;
+  const auto uP = static_cast<DWORD>(P);
+
+  // The link that the move changes, as it is before the move.
+  DWORD oldLink = 0;
+  if (level > 0) {
+    const CellRecord* at = m.Cell(atHead ? father : uP);
+    if (Mover::IsHead(at)) {
+      if (atHead)
+        std::memcpy(&oldLink, at->raw + DTB_HEAD_NODE_CHILD, 4);
+      else
+        oldLink = at->head.nextLink;
+    }
+  }
+
+  // Room behind P.
+  const DWORD oldCount = m.count;
+  if (p->GetPtr(oldCount + n) == nullptr) return -1;
+  m.EachAddress([&](uint32_t& a) {
+    if (a >= uP + 1) a += n;
+  });
+  p->SetCellCount(static_cast<int>(oldCount + n));
+  m.count = oldCount + n;
+  m.MoveCells(uP + 1, uP + 1 + n, oldCount - uP);
+  auto raised = [&](DWORD a) { return a > uP ? a + n : a; };
+
+  // Placing the heads.
+  for (DWORD i = 0; i < n; ++i) {
+    CellRecord* src = m.Cell(raised(addr(i)));
+    CellRecord* dst = m.Cell(uP + 1 + i);
+    std::memcpy(dst->raw, src->raw, DTB_CELL_SIZE);
+    src->head.flags |= DTB_CELL_DELETED;
+    if (level > 0) dst->head.nextLink = i + 1 < n ? uP + 2 + i : raised(oldLink);
+    m.Adopt(uP + 1 + i, raised(addr(i)));
+  }
+  if (level > 0) {
+    const DWORD firstNew = uP + 1;
+    if (atHead) {
+      if (CellRecord* f = m.Cell(father); Mover::IsHead(f)) std::memcpy(f->raw + DTB_HEAD_NODE_CHILD, &firstNew, 4);
+    } else if (CellRecord* c = m.Cell(uP); Mover::IsHead(c)) {
+      c->head.nextLink = firstNew;
+    }
+  }
+
+  if (mode == 0 && IsUndoRecording(p)) {
+    CRoMoveElemUndoRec u(GetFig());
+    u.SetMoveRec(no, uP, addresses, static_cast<int>(n), oldLink);
+    GetUndoCtrl()->PutRec(&u);
+  }
+  MarkModified(p);
+  if (IsDisplay(no) != 0) {
+    if (CRoDtbCtrlParts* view = ViewParts()) {
+      view->DrawSetModal(static_cast<unsigned int>(-1), -2, -1, -1, -1, -1);
+      view->Draw(no, -1, -1);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,85 @@
+// CRoDtbRecord: geometric transforms routed through the record's entity
+// procedure (or the plain record transforms without one) and then through
+// the sub-procedures that the record names.
+#include "base/roCalBase.h"
+#include "database/roCalRecord.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
+
+namespace RoDtbRecordEdit_detail {
+
+// The main change by the procedure or the plain transform; then, when it
+// was made, the same change offered to every sub-procedure.
+template <class ByProc, class Plain, class ByHook>
+int Transform(CRoDtbRecord& rec, DWORD forbidden, ByProc byProc, Plain plain, ByHook byHook) {
+  if ((rec.GetCondition() & forbidden) != 0) return 0;
+  CRoEntityProc* proc = rec.GetSiEntityProc(1);
+  const int result = proc != nullptr ? byProc(proc) : (plain(), 1);
+  if (result == 0) return 0;
+  CRoSubEntityProc* subs[64];
+  const int n = rec.GetSubEntityProcs(subs, 64);
+  for (int i = 0; i < n; ++i) byHook(subs[i]);
+  return result;
+}
+
+}  // namespace RoDtbRecordEdit_detail
+
+using RoDtbRecordEdit_detail::Transform;
+
+int CRoDtbRecord::MovePrll(const DPoint* pOffset) {
+  if (pOffset == nullptr) return 0;
+  return Transform(
+      *this, DTB_COND_NOPRLL, [&](CRoEntityProc* p) { return p->PrllRecord(this, pOffset); },
+      [&] { roPrllDtbRecord(pOffset, m_pRec); }, [&](CRoSubEntityProc* s) { s->PrllRecord(this, pOffset); });
+}
+
+int CRoDtbRecord::MoveRote(const DPoint* pCenter, double dAngle) {
+  if (pCenter == nullptr) return 0;
+  return Transform(
+      *this, DTB_COND_NOROTE, [&](CRoEntityProc* p) { return p->RoteRecord(this, pCenter, dAngle); },
+      [&] { roRoteDtbRecord(pCenter, dAngle, m_pRec); },
+      [&](CRoSubEntityProc* s) { s->RoteRecord(this, pCenter, dAngle); });
+}
+
+int CRoDtbRecord::MoveZoom(const DPoint* pCenter, const DPoint* pFactors, int nMode) {
+  if (pFactors == nullptr) return 0;
+  const DPoint origin{0.0, 0.0};
+  const DPoint* c = pCenter != nullptr ? pCenter : &origin;
+  const auto mode = static_cast<unsigned long>(nMode);
+  return Transform(
+      *this, DTB_COND_NOZOOM, [&](CRoEntityProc* p) { return p->ZoomRecord(this, c, pFactors, mode); },
+      [&] { roZoomDtbRecord(c, pFactors, nMode & 1, m_pRec); },
+      [&](CRoSubEntityProc* s) { s->ZoomRecord(this, c, pFactors, mode); });
+}
+
+int CRoDtbRecord::MoveMirr(const DtLine* pAxis, int nMode) {
+  if (pAxis == nullptr) return 0;
+  const auto mode = static_cast<unsigned long>(nMode);
+  return Transform(
+      *this, DTB_COND_NOMIRR, [&](CRoEntityProc* p) { return p->MirrRecord(this, pAxis, mode); },
+      [&] { roMirrDtbRecord(pAxis, m_pRec, nMode); }, [&](CRoSubEntityProc* s) { s->MirrRecord(this, pAxis, mode); });
+}
+
+CRoDtbRecord& CRoDtbRecord::operator+=(const DPoint& p) {
+  MovePrll(&p);
+  return *this;
+}
+
+CRoDtbRecord& CRoDtbRecord::operator-=(const DPoint& p) {
+  const DPoint n{-p.x, -p.y};
+  MovePrll(&n);
+  return *this;
+}
+
+CRoDtbRecord& CRoDtbRecord::operator*=(const DPoint& p) {
+  const DPoint origin{0.0, 0.0};
+  MoveZoom(&origin, &p, 1);
+  return *this;
+}
+
+CRoDtbRecord& CRoDtbRecord::operator/=(const DPoint& p) {
+  const DPoint origin{0.0, 0.0};
+  const DPoint f{ZERO(p.x) ? 1.0 : 1.0 / p.x, ZERO(p.y) ? 1.0 : 1.0 / p.y};
+  MoveZoom(&origin, &f, 1);
+  return *this;
+}

@@ -1,0 +1,233 @@
+// Walks over records and stores, the text search, packing and reordering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoUndoCtrl.h"
+#include "figure/RoFig.h"
+
+namespace dtb_loop_test {
+
+struct Drawing {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  int Line(double x, int store = -1) {
+    const DtLine l{{x, 0}, {x, 10}};
+    return set->Write(store < 0 ? no : store, 0, &l, nullptr);
+  }
+  int Text(const char* text) {
+    ChrInfo info{};
+    info.Height = 3;
+    const DPoint at{1, 1};
+    return set->Write(no, 0, &at, &info, text);
+  }
+  CRoDtbRecord Get(DWORD a) {
+    CRoDtbRecord r;
+    set->Read(no, a, &r);
+    return r;
+  }
+};
+
+double StartX(const CRoDtbRecord& r) {
+  DtLine l{};
+  r.GetDtLine(&l);
+  return l.start.x;
+}
+
+std::vector<DWORD>& Seen() {
+  static std::vector<DWORD> seen;
+  return seen;
+}
+int Record(DWORD, CRoDtbRecord* r, LONG_PTR l) {
+  Seen().push_back(r->GetElemNo());
+  return static_cast<int>(l);
+}
+
+TEST(DtbLoopTest, LoopReadFollowsTheResultProtocolAndItsFlags) {
+  Drawing d;
+  d.Line(0);
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  d.Line(1);
+  d.set->NodeEnd(d.no, -1);
+  d.Line(2);
+  d.set->Delete(d.no, 4);
+
+  Seen().clear();
+  EXPECT_EQ(d.set->LoopRead(d.no, 0x500, Record, 3), 3);
+  EXPECT_EQ(Seen(), (std::vector<DWORD>{1, 2}));
+  Seen().clear();
+  EXPECT_EQ(d.set->LoopRead(d.no, 0x700, Record, 0), 0);
+  EXPECT_EQ(Seen(), (std::vector<DWORD>{1, 2, 4}));
+  Seen().clear();
+  EXPECT_EQ(d.set->LoopRead(d.no, 0x400,
+                            [](DWORD, CRoDtbRecord* r, LONG_PTR) -> int {
+                              Seen().push_back(r->GetElemNo());
+                              return Seen().size() == 2 ? -100 : 0;
+                            },
+                            0),
+            -100);
+  EXPECT_EQ(Seen().size(), 2u);
+  Seen().clear();
+  EXPECT_EQ(d.set->LoopRead(d.no, 0x500, Record, 0, 99), 0);
+  EXPECT_TRUE(Seen().empty());
+  EXPECT_EQ(d.set->LoopRead(77, 0x500, Record, 0), -1);
+}
+
+TEST(DtbLoopTest, StoreWalksSkipWorkHiddenAndUnrecognisableStores) {
+  Drawing d;
+  const int work = d.set->CreateWork(-1, 0, nullptr);
+  const int hidden = d.set->Create("HIDDEN");
+  d.set->StopDisplay(hidden);
+  const int norecog = d.set->Create("NORECOG");
+  DWORD cond = 0;
+  d.set->GetCondition(norecog, &cond);
+  d.set->SetCondition(norecog, cond | DTB_STORE_NORECOG);
+  std::vector<int> seen;
+  auto walk = [&](DWORD flags) {
+    seen.clear();
+    d.set->DtbLoop(
+        flags,
+        [](CRoDtb* p, LONG_PTR l) -> int {
+          reinterpret_cast<std::vector<int>*>(l)->push_back(p->GetDtbNo());
+          return 0;
+        },
+        reinterpret_cast<LONG_PTR>(&seen));
+    return seen;
+  };
+  EXPECT_EQ(walk(0), (std::vector<int>{d.no}));
+  EXPECT_EQ(walk(0x301).size(), 4u);
+  EXPECT_EQ(walk(0x100), (std::vector<int>{d.no, work}));
+}
+
+TEST(DtbLoopTest, WholeWordSearch) {
+  Drawing d;
+  const int a = d.Text("pipe AB");
+  const int b = d.Text("(AB)");
+  const int c = d.Text("AB");
+  const int abc = d.Text("ABC");
+  d.Text("xAB");
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "AB", 0x30, nullptr, 0), a);
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "AB", 0x30, nullptr, 0, a + 1), b);
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "AB", 0x30, nullptr, 0, b + 1), c);
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "AB", 0x30, nullptr, 0, c + 1), 0);
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "B", 0x10, nullptr, 0), a);
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "A?C", 0x2, nullptr, 0), abc);
+}
+
+TEST(DtbLoopTest, UpperCaseSearchLeavesDoubleByteCharactersAlone) {
+  Drawing d;
+  // "ソ" is 0x83 0x5C and "ア" 0x83 0x41 in code page 932: the trail bytes
+  // look like a backslash and an "A".
+  const int a = d.Text("abアc");
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "ABアC", 0x1, nullptr, 0), a);
+  const int b = d.Text("xイy");
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "XイY", 0x1, nullptr, 0), b);
+  // A search for an upper-case single byte does not hit the trail byte of
+  // a double-byte character ("ア" ends in 0x41, "A").
+  d.Text("ア");
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "A", 0x11, nullptr, 0), a);
+  EXPECT_EQ(d.set->FindRecordString(d.no, 0x8, "A", 0x11, nullptr, 0, a + 1), 0);
+}
+
+TEST(DtbLoopTest, PackRenumbersDenselyInOrder) {
+  Drawing d;
+  d.Line(0);
+  d.Line(1);
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  d.Line(2);
+  d.Line(3);
+  d.set->NodeEnd(d.no, -1);
+  d.set->Delete(d.no, 1);
+  d.set->EndUndoBlock(nullptr);
+  EXPECT_EQ(d.set->Pack(d.no), 1);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 4);
+  EXPECT_EQ(d.Get(1).GetEtype(), DTB_ETYPE_LINE);
+  EXPECT_EQ(d.Get(2).GetEtype(), DTB_ETYPE_NODE);
+  EXPECT_EQ(d.Get(2).GetLinkChild(), 3u);
+  EXPECT_EQ(d.Get(3).GetLinkNext(), 4u);
+  EXPECT_EQ(d.Get(4).GetLinkFather(), 2u);
+  for (DWORD a = 1; a <= 4; ++a) EXPECT_EQ(d.Get(a).IsDelete(), 0);
+  // The history referred to the store's old addresses.
+  EXPECT_EQ(d.fig.GetUndoCtrl()->CanUndo(), 0);
+  EXPECT_EQ(d.set->FindName("WORK DTB 0"), -1);
+}
+
+TEST(DtbLoopTest, MoveToTheFrontAndItsUndo) {
+  Drawing d;
+  for (int i = 0; i < 10; ++i) d.Line(i);
+  d.set->EndUndoBlock(nullptr);
+  long list[2] = {5, 6};
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 2, list, 0), 0);
+  d.set->EndUndoBlock("move");
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 12);
+  EXPECT_EQ(StartX(d.Get(1)), 4.0);
+  EXPECT_EQ(StartX(d.Get(2)), 5.0);
+  EXPECT_EQ(d.Get(7).IsDelete(), 1);
+  EXPECT_EQ(d.Get(8).IsDelete(), 1);
+  EXPECT_EQ(StartX(d.Get(3)), 0.0);
+  d.fig.GetUndoCtrl()->DoUndo();
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 10);
+  for (DWORD a = 1; a <= 10; ++a) {
+    EXPECT_EQ(d.Get(a).IsDelete(), 0);
+    EXPECT_EQ(StartX(d.Get(a)), a - 1.0);
+  }
+  d.fig.GetUndoCtrl()->DoRedo();
+  EXPECT_EQ(StartX(d.Get(1)), 4.0);
+}
+
+TEST(DtbLoopTest, MoveRefusals) {
+  Drawing d;
+  DWORD node = 0;
+  d.Line(0);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  d.Line(1);
+  d.set->NodeEnd(d.no, -1);
+  DWORD node2 = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::h", 0, &node2);
+  d.Line(2);
+  d.set->NodeEnd(d.no, -1);
+  long differentLevels[2] = {1, 3};
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 2, differentLevels, 0), -3);
+  long differentFathers[2] = {3, 5};
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 2, differentFathers, 0), -4);
+  long bad[1] = {99};
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 1, bad, 0), -2);
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 0x30000001, bad, 0), -1);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 5);
+}
+
+TEST(DtbLoopTest, MovingTheLastChildToTheHeadAndBack) {
+  Drawing d;
+  d.Line(0);
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  const int a = d.Line(1), b = d.Line(2), c = d.Line(3);
+  d.set->NodeEnd(d.no, -1);
+  (void)a;
+  (void)b;
+  d.set->EndUndoBlock(nullptr);
+  const DWORD nodeNext = d.Get(node).GetLinkNext();
+  long list[1] = {c};
+  EXPECT_EQ(d.set->MoveElemOrder(d.no, 1, list, 0), 0);
+  d.set->EndUndoBlock(nullptr);
+  const DWORD first = d.Get(node).GetLinkChild();
+  EXPECT_EQ(first, node + 1);
+  EXPECT_EQ(StartX(d.Get(first)), 3.0);
+  EXPECT_EQ(d.Get(first).GetLinkFather(), node);
+  d.fig.GetUndoCtrl()->DoUndo();
+  EXPECT_EQ(d.Get(node).GetLinkChild(), 3u);
+  EXPECT_EQ(d.Get(node).GetLinkNext(), nodeNext);
+  EXPECT_EQ(d.Get(3).GetLinkNext(), 4u);
+  EXPECT_EQ(d.Get(4).GetLinkNext(), 5u);
+  EXPECT_EQ(d.Get(5).GetLinkNext(), 0u);
+  EXPECT_EQ(d.Get(5).IsDelete(), 0);
+}
+
+}  // namespace dtb_loop_test

@@ -1,0 +1,311 @@
+// Writing, updating, deleting and re-linking records through the store set,
+// with links, segment maps, the modified count and undo; random edit
+// sequences undone to the start and redone to the end, also through a save.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoUndoCtrl.h"
+#include "database/RoUndoRec.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+
+namespace dtb_write_test {
+
+struct Drawing {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  CRoUndoCtrl* undo = fig.GetUndoCtrl();
+
+  Drawing() {
+    const DRect area{0, 0, 400, 400};
+    fig.GetFigInt()->SetArea(&area, 0);
+    fig.SetModifiedCount(0);
+  }
+  int Line(double x1, double y1, double x2, double y2, int store = -1) {
+    const DtLine l{{x1, y1}, {x2, y2}};
+    return set->Write(store < 0 ? no : store, 0, &l, nullptr);
+  }
+  CRoDtbRecord Get(DWORD a, int store = -1) {
+    CRoDtbRecord r;
+    EXPECT_GE(set->Read(store < 0 ? no : store, a, &r), 0) << a;
+    return r;
+  }
+};
+
+TEST(DtbWriteTest, ALineWrittenIntoAnEmptyStore) {
+  Drawing d;
+  EXPECT_EQ(d.Line(10, 10, 390, 390), 1);
+  CRoDtbRecord r = d.Get(1);
+  EXPECT_EQ(r.GetLevel(), 0);
+  EXPECT_EQ(r.GetLinkFather(), 0u);
+  EXPECT_EQ(r.GetLinkNext(), 0u);
+  EXPECT_EQ(r.GetDtbRecordPtr()->segment & 0x8421, 0x8421);
+  EXPECT_EQ(d.fig.GetModifiedCount(), 1u);
+  EXPECT_EQ(d.undo->IsStarted(), 1);
+  d.set->EndUndoBlock("line");
+  EXPECT_EQ(d.undo->GetRecCount(0), 1);
+}
+
+TEST(DtbWriteTest, APolylineTakesFourCellsAndItsUndoCutsThemBack) {
+  Drawing d;
+  {
+    CRoUndoDisable off(&d.fig);
+    for (int i = 0; i < 10; ++i) d.Line(i, 0, i, 10);
+  }
+  std::vector<DPoint> pts;
+  for (int i = 0; i < 12; ++i) pts.push_back(DPoint{static_cast<double>(i), static_cast<double>(i % 2)});
+  DtPolyLine pl{};
+  pl.count = 12;
+  pl.points = pts.data();
+  EXPECT_EQ(d.set->Write(d.no, 0, &pl, nullptr), 11);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 14);
+  d.set->EndUndoBlock(nullptr);
+  EXPECT_EQ(d.undo->GetRecCount(0), 1);
+  d.undo->DoUndo();
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 10);
+  d.undo->DoRedo();
+  EXPECT_EQ(d.set->GetRecordCount(d.no), 14);
+  EXPECT_EQ(d.Get(11).GetPolyLineCount(), 12);
+}
+
+TEST(DtbWriteTest, RecordsWrittenIntoAnOpenNodeFormItsChain) {
+  Drawing d;
+  DWORD node = 0;
+  EXPECT_EQ(d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node), 1);
+  const int a = d.Line(0, 0, 1, 1), b = d.Line(1, 1, 2, 2), c = d.Line(2, 2, 3, 3);
+  EXPECT_EQ(d.set->NodeEnd(d.no, -1), 1);
+  EXPECT_EQ(d.Get(node).GetLinkChild(), static_cast<DWORD>(a));
+  EXPECT_EQ(d.Get(a).GetLinkNext(), static_cast<DWORD>(b));
+  EXPECT_EQ(d.Get(b).GetLinkNext(), static_cast<DWORD>(c));
+  EXPECT_EQ(d.Get(c).GetLinkNext(), 0u);
+  for (int x : {a, b, c}) {
+    EXPECT_EQ(d.Get(x).GetLevel(), 1);
+    EXPECT_EQ(d.Get(x).GetLinkFather(), node);
+  }
+  EXPECT_EQ(d.set->WriteAttr(d.no, "ab", 3), -3);
+  EXPECT_EQ(d.set->WriteAttr(99, "ab", 3), -3);
+}
+
+TEST(DtbWriteTest, WorkStoresAndTheArrangementStore) {
+  Drawing d;
+  const int work = d.set->CreateWork(-1, 0, nullptr);
+  ASSERT_GE(work, 0);
+  EXPECT_EQ(d.Line(10, 10, 20, 20, work), 1);
+  EXPECT_EQ(d.fig.GetModifiedCount(), 0u);
+  EXPECT_EQ(d.undo->IsStarted(), 0);
+  const int arrange = d.set->Create(DTBCTRL_ARRANGE_NAME);
+  EXPECT_EQ(d.Line(10, 10, 20, 20, arrange), 1);
+  EXPECT_EQ(d.Get(1, arrange).GetDtbRecordPtr()->segment, 0);
+  EXPECT_NE(d.Get(1, work).GetDtbRecordPtr()->segment, 0);
+}
+
+TEST(DtbWriteTest, DeletingANodeLogsItsChildrenInOneRecord) {
+  Drawing d;
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  d.Line(0, 0, 1, 1);
+  d.Line(1, 1, 2, 2);
+  d.set->NodeEnd(d.no, -1);
+  d.set->EndUndoBlock(nullptr);
+  CRoDtbRecord n = d.Get(node);
+  EXPECT_EQ(d.set->Delete(n), 1);
+  d.set->EndUndoBlock("delete");
+  EXPECT_EQ(d.undo->GetRecCount(1), 1);
+  EXPECT_EQ(d.Get(2).IsDelete(), 1);
+  d.undo->DoUndo();
+  for (DWORD a = 1; a <= 3; ++a) EXPECT_EQ(d.Get(a).IsDelete(), 0) << a;
+  d.undo->DoRedo();
+  for (DWORD a = 1; a <= 3; ++a) EXPECT_EQ(d.Get(a).IsDelete(), 1) << a;
+}
+
+TEST(DtbWriteTest, CuttingAndInsertingLinks) {
+  Drawing d;
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  const int a = d.Line(0, 0, 1, 1), b = d.Line(1, 1, 2, 2), c = d.Line(2, 2, 3, 3);
+  d.set->NodeEnd(d.no, -1);
+  CRoDtbRecord rb = d.Get(b);
+  EXPECT_EQ(d.set->LinkNextCut(&rb), 1);
+  EXPECT_EQ(rb.GetLinkFather(), 0u);
+  EXPECT_EQ(rb.GetLinkNext(), 0u);
+  EXPECT_EQ(d.Get(a).GetLinkNext(), static_cast<DWORD>(c));
+  // The stored record keeps its links until the caller stores it.
+  EXPECT_EQ(d.Get(b).GetLinkFather(), node);
+  ASSERT_EQ(d.set->UpdateLinkRecord(rb, 1), 1);
+
+  // Back in at the head of the chain.
+  EXPECT_EQ(d.set->InsertLink(d.no, node, 0, b), 1);
+  EXPECT_EQ(d.Get(node).GetLinkChild(), static_cast<DWORD>(b));
+  EXPECT_EQ(d.Get(b).GetLinkNext(), static_cast<DWORD>(a));
+  // A top-level line behind the last record.
+  const int e = d.Line(5, 5, 6, 6);
+  EXPECT_EQ(d.set->InsertLink(d.no, node, static_cast<DWORD>(-1), e), 1);
+  EXPECT_EQ(d.Get(c).GetLinkNext(), static_cast<DWORD>(e));
+  EXPECT_EQ(d.Get(e).GetLevel(), 1);
+  EXPECT_EQ(d.Get(e).GetLinkFather(), node);
+}
+
+TEST(DtbWriteTest, InsertingIntoANodeOfLevel255KeepsLevel255) {
+  Drawing d;
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::deep", 0, &node);
+  d.set->NodeEnd(d.no, -1);
+  CRoDtbRecord n = d.Get(node);
+  n.GetDtbRecordPtr()->level = 255;
+  ASSERT_EQ(d.set->UpdateLinkRecord(n, 0), 1);
+  const int l = d.Line(0, 0, 1, 1);
+  EXPECT_EQ(d.set->InsertLink(d.no, node, 0, l), 1);
+  EXPECT_EQ(d.Get(l).GetLevel(), 255);
+}
+
+// ---------------------------------------------------------------------------
+// Random edit sequences
+
+using Cells = std::vector<uint8_t>;
+
+Cells Snapshot(CRoDtbCtrl* set, int no) {
+  CRoDtb* p = set->GetPtr(no);
+  Cells out;
+  for (int a = 1; a <= p->GetRecordCount(); ++a) {
+    const CellRecord* c = p->GetPtr(static_cast<DWORD>(a));
+    out.insert(out.end(), c->raw, c->raw + DTB_CELL_SIZE);
+  }
+  return out;
+}
+
+std::vector<DWORD> Live(Drawing& d, WORD etype, bool topOnly) {
+  std::vector<DWORD> out;
+  CRoDtb* p = d.set->GetPtr(d.no);
+  for (int a = 1; a <= p->GetRecordCount(); ++a) {
+    const CellRecord* c = p->GetPtr(static_cast<DWORD>(a));
+    if (c->head.flags != 0) continue;
+    if ((etype == 0 || c->head.etype == etype) && (!topOnly || c->head.level == 0)) out.push_back(static_cast<DWORD>(a));
+  }
+  return out;
+}
+
+// One random edit as one undo block.
+void RandomEdit(Drawing& d, std::mt19937& rng, int other) {
+  auto pick = [&](const std::vector<DWORD>& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
+  auto coord = [&]() { return static_cast<double>(std::uniform_int_distribution<int>(0, 399)(rng)); };
+  d.set->StartUndoBlock("edit");
+  switch (std::uniform_int_distribution<int>(0, 7)(rng)) {
+    case 0:
+      d.Line(coord(), coord(), coord(), coord());
+      break;
+    case 1: {
+      std::vector<DPoint> pts;
+      const int n = std::uniform_int_distribution<int>(2, 13)(rng);
+      for (int i = 0; i < n; ++i) pts.push_back(DPoint{coord(), coord()});
+      DtPolyLine pl{};
+      pl.count = n;
+      pl.points = pts.data();
+      d.set->Write(d.no, 1, &pl, nullptr);
+      break;
+    }
+    case 2: {
+      DWORD node = 0;
+      d.set->WriteNodeBegin(d.no, "BaseModule::Group::grp", 0, &node);
+      const int k = std::uniform_int_distribution<int>(0, 3)(rng);
+      for (int i = 0; i < k; ++i) d.Line(coord(), coord(), coord(), coord());
+      ChrInfo info{};
+      info.Height = 3;
+      info.Width = 3;
+      const DPoint at{coord(), coord()};
+      d.set->Write(d.no, 0, &at, &info, "テキスト text");
+      d.set->WriteAttr(d.no, "attribute data", 15);
+      d.set->NodeEnd(d.no, -1);
+      break;
+    }
+    case 3: {  // update of the same size
+      const std::vector<DWORD> lines = Live(d, DTB_ETYPE_LINE, false);
+      if (lines.empty()) break;
+      CRoDtbRecord r = d.Get(pick(lines));
+      DtLine l{{coord(), coord()}, {coord(), coord()}};
+      r.SetDtLine(&l);
+      r.SetPen(static_cast<int>(rng() % 16));
+      d.set->Update(r);
+      break;
+    }
+    case 4: {
+      const std::vector<DWORD> top = Live(d, 0, true);
+      if (top.empty()) break;
+      d.set->Delete(d.no, pick(top));
+      break;
+    }
+    case 5: {  // a top-level line into a node
+      const std::vector<DWORD> nodes = Live(d, DTB_ETYPE_NODE, true);
+      const std::vector<DWORD> lines = Live(d, DTB_ETYPE_LINE, true);
+      if (nodes.empty() || lines.empty()) break;
+      d.set->InsertLink(d.no, pick(nodes), std::uniform_int_distribution<int>(0, 1)(rng) ? 0 : static_cast<DWORD>(-1),
+                        pick(lines));
+      break;
+    }
+    case 6: {  // reorder top-level records
+      std::vector<DWORD> top = Live(d, 0, true);
+      if (top.size() < 2) break;
+      std::shuffle(top.begin(), top.end(), rng);
+      long list[2] = {static_cast<long>(top[0]), static_cast<long>(top[1])};
+      const int target = std::uniform_int_distribution<int>(-1, 0)(rng);
+      EXPECT_EQ(d.set->MoveElemOrder(d.no, 2, list, target), 0);
+      break;
+    }
+    default:
+      EXPECT_EQ(d.set->Add(other, d.no), 1);
+      break;
+  }
+  d.set->EndUndoBlock(nullptr);
+}
+
+CRoFig* LoadCopy(const std::string& path) {
+  auto* f = new CRoFig;
+  EXPECT_EQ(f->Load(path.c_str(), 0, 0), 1);
+  return f;
+}
+
+class DtbUndoPropertyTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(DtbUndoPropertyTest, UndoToTheStartAndRedoToTheEndGiveTheSameCells) {
+  brask_test::ScratchDir dir("undoprop");
+  ASSERT_TRUE(dir.ok());
+  Drawing d;
+  std::mt19937 rng(GetParam());
+  const int other = d.set->Create("OTHER DTB");
+  {
+    CRoUndoDisable off(&d.fig);
+    for (int i = 0; i < 5; ++i) d.Line(i * 10, 0, i * 10 + 5, 50, other);
+    for (int i = 0; i < 8; ++i) d.Line(i * 20, 100, i * 20 + 5, 150);
+  }
+  const Cells start = Snapshot(d.set, d.no);
+  ASSERT_EQ(d.fig.Save(dir.Path("start.zpw").c_str(), 0, nullptr), 1);
+  for (int i = 0; i < 40; ++i) RandomEdit(d, rng, other);
+  const Cells edited = Snapshot(d.set, d.no);
+  ASSERT_EQ(d.fig.Save(dir.Path("edited.zpw").c_str(), 0, nullptr), 1);
+
+  while (d.undo->CanUndo()) ASSERT_GT(d.undo->DoUndo(), 0);
+  EXPECT_EQ(Snapshot(d.set, d.no), start);
+  ASSERT_EQ(d.fig.Save(dir.Path("undone.zpw").c_str(), 0, nullptr), 1);
+  while (d.undo->CanRedo()) ASSERT_GT(d.undo->DoRedo(), 0);
+  EXPECT_EQ(Snapshot(d.set, d.no), edited);
+  ASSERT_EQ(d.fig.Save(dir.Path("redone.zpw").c_str(), 0, nullptr), 1);
+
+  for (auto [a, b] : {std::pair<const char*, const char*>{"start.zpw", "undone.zpw"}, {"edited.zpw", "redone.zpw"}}) {
+    std::unique_ptr<CRoFig> fa(LoadCopy(dir.Path(a))), fb(LoadCopy(dir.Path(b)));
+    const int na = fa->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME);
+    const int nb = fb->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME);
+    EXPECT_EQ(Snapshot(fa->GetDtbCtrl(), na), Snapshot(fb->GetDtbCtrl(), nb)) << a << " " << b;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DtbUndoPropertyTest, ::testing::Values(1u, 7u, 42u, 1234u, 99991u));
+
+}  // namespace dtb_write_test
