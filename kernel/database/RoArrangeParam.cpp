@@ -5,31 +5,33 @@
 
 #include "base/roCalBase.h"
 
-namespace {
+namespace RoArrangeParam_detail {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kArrangePi = 3.141592653589793;
 
-bool IsZero(double v) { return ZERO(v) != 0; }
+bool ArrangeIsZero(double v) { return ZERO(v) != 0; }
 
-DPoint Offset(const ArrangeParam& p) { return DPoint{p.Pos.x - p.Base.x, p.Pos.y - p.Base.y}; }
+DPoint ArrangeOffset(const ArrangeParam& p) { return DPoint{p.Pos.x - p.Base.x, p.Pos.y - p.Base.y}; }
 
-DPoint Rotate(DPoint p, double degrees) {
-  const double a = degrees * kPi / 180.0;
+DPoint ArrangeRotate(DPoint p, double degrees) {
+  const double a = degrees * kArrangePi / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   return DPoint{p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
 // Difference of two angles brought into (-180, 180].
-double AngleDiff(double a, double b) {
+double ArrangeAngleDiff(double a, double b) {
   double d = std::fmod(a - b, 360.0);
   if (d > 180.0) d -= 360.0;
   if (d <= -180.0) d += 360.0;
   return d;
 }
 
-bool UsesLayerScale(const ArrangeParam& p, const DPoint* s) { return s != nullptr && !(p.Cond & SMBCOND_PAPERSIZE); }
+bool ArrangeUsesLayerScale(const ArrangeParam& p, const DPoint* s) { return s != nullptr && !(p.Cond & SMBCOND_PAPERSIZE); }
 
-}  // namespace
+}  // namespace RoArrangeParam_detail
+
+using namespace RoArrangeParam_detail;
 
 void CRoArrangeParam::SetIdentity(ArrangeParam* p) {
   std::memset(p, 0, sizeof(ArrangeParam));
@@ -44,34 +46,34 @@ void CRoArrangeParam::SetIdentity() { SetIdentity(this); }
 
 int CRoArrangeParam::operator==(const ArrangeParam& other) const {
   if (Cond != other.Cond || LayNo != other.LayNo || PenNo != other.PenNo || ColorNo != other.ColorNo) return 0;
-  const DPoint d1 = Offset(*this), d2 = Offset(other);
-  if (!IsZero(d1.x - d2.x) || !IsZero(d1.y - d2.y)) return 0;
-  if (!IsZero(Zoom.x - other.Zoom.x) || !IsZero(Zoom.y - other.Zoom.y)) return 0;
-  if (!IsZero(AngleDiff(Angle, other.Angle))) return 0;
-  if ((Cond & SMBCOND_UNIT) && !IsZero(1.0 - Unit / other.Unit)) return 0;
+  const DPoint d1 = ArrangeOffset(*this), d2 = ArrangeOffset(other);
+  if (!ArrangeIsZero(d1.x - d2.x) || !ArrangeIsZero(d1.y - d2.y)) return 0;
+  if (!ArrangeIsZero(Zoom.x - other.Zoom.x) || !ArrangeIsZero(Zoom.y - other.Zoom.y)) return 0;
+  if (!ArrangeIsZero(ArrangeAngleDiff(Angle, other.Angle))) return 0;
+  if ((Cond & SMBCOND_UNIT) && !ArrangeIsZero(1.0 - Unit / other.Unit)) return 0;
   return 1;
 }
 
 int CRoArrangeParam::IsValid() const { return *this == CRoArrangeParam() ? 0 : 1; }
 
 int CRoArrangeParam::IsTranslate() const {
-  const DPoint d = Offset(*this);
-  return IsZero(d.x) && IsZero(d.y) && IsZero(1.0 - Zoom.x) && IsZero(1.0 - Zoom.y) && IsZero(Angle) ? 0 : 1;
+  const DPoint d = ArrangeOffset(*this);
+  return ArrangeIsZero(d.x) && ArrangeIsZero(d.y) && ArrangeIsZero(1.0 - Zoom.x) && ArrangeIsZero(1.0 - Zoom.y) && ArrangeIsZero(Angle) ? 0 : 1;
 }
 
 void CRoArrangeParam::Translate(DPoint* p, const DPoint* pLayerScale, int bInverse) const {
   if (p == nullptr) return;
-  const DPoint d = Offset(*this);
+  const DPoint d = ArrangeOffset(*this);
   DPoint q = *p;
   if (!bInverse) {
-    q = Rotate(DPoint{q.x * Zoom.x, q.y * Zoom.y}, Angle);
+    q = ArrangeRotate(DPoint{q.x * Zoom.x, q.y * Zoom.y}, Angle);
     q = DPoint{q.x + d.x, q.y + d.y};
-    if (UsesLayerScale(*this, pLayerScale))
+    if (ArrangeUsesLayerScale(*this, pLayerScale))
       q = DPoint{(q.x - d.x) * pLayerScale->x + d.x, (q.y - d.y) * pLayerScale->y + d.y};
   } else {
-    if (UsesLayerScale(*this, pLayerScale))
+    if (ArrangeUsesLayerScale(*this, pLayerScale))
       q = DPoint{(q.x - d.x) * (1.0 / pLayerScale->x) + d.x, (q.y - d.y) * (1.0 / pLayerScale->y) + d.y};
-    q = Rotate(DPoint{q.x - d.x, q.y - d.y}, -Angle);
+    q = ArrangeRotate(DPoint{q.x - d.x, q.y - d.y}, -Angle);
     q = DPoint{q.x * (1.0 / Zoom.x), q.y * (1.0 / Zoom.y)};
   }
   *p = q;

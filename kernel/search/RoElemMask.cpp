@@ -9,31 +9,31 @@
 
 IMPLEMENT_DYNAMIC(CRoElemMask, CObject)
 
-namespace {
+namespace RoElemMask_detail {
 
-constexpr int kInit = 0;
-constexpr int kCurrent = 1;
-constexpr int kWords = static_cast<int>(sizeof(ElemMask) / sizeof(uint32_t));
+constexpr int kMaskInit = 0;
+constexpr int kMaskCurrent = 1;
+constexpr int kMaskWords = static_cast<int>(sizeof(ElemMask) / sizeof(uint32_t));
 
-uint32_t* Words(ElemMask* m) { return reinterpret_cast<uint32_t*>(m); }
-const uint32_t* Words(const ElemMask* m) { return reinterpret_cast<const uint32_t*>(m); }
+uint32_t* MaskWords(ElemMask* m) { return reinterpret_cast<uint32_t*>(m); }
+const uint32_t* MaskWords(const ElemMask* m) { return reinterpret_cast<const uint32_t*>(m); }
 
 template <typename Op>
-ElemMask Combine(const ElemMask* a, const ElemMask* b, Op op) {
+ElemMask MaskCombine(const ElemMask* a, const ElemMask* b, Op op) {
   ElemMask out{};
-  for (int i = 0; i < kWords; ++i) Words(&out)[i] = op(Words(a)[i], Words(b)[i]);
+  for (int i = 0; i < kMaskWords; ++i) MaskWords(&out)[i] = op(MaskWords(a)[i], MaskWords(b)[i]);
   return out;
 }
-uint32_t And(uint32_t a, uint32_t b) { return a & b; }
-uint32_t Or(uint32_t a, uint32_t b) { return a | b; }
-uint32_t Xor(uint32_t a, uint32_t b) { return a ^ b; }
+uint32_t MaskAnd(uint32_t a, uint32_t b) { return a & b; }
+uint32_t MaskOr(uint32_t a, uint32_t b) { return a | b; }
+uint32_t MaskXor(uint32_t a, uint32_t b) { return a ^ b; }
 
 // 256-bit sets: numbers outside 0-255 are in no set and change none.
-int InSet(const uint32_t* set, int n) {
+int MaskInSet(const uint32_t* set, int n) {
   if (n < 0 || n > 255) return 0;
   return static_cast<int>((set[n / 32] >> (n % 32)) & 1u);
 }
-void SetBit(uint32_t* set, int n, bool on) {
+void MaskSetBit(uint32_t* set, int n, bool on) {
   if (n < 0 || n > 255) return;
   const uint32_t bit = 1u << (n % 32);
   if (on) {
@@ -45,18 +45,20 @@ void SetBit(uint32_t* set, int n, bool on) {
 
 // The entity-procedure name that a record stores: its ex-attribute name,
 // which fills its slot without a terminator when it is 32 characters long.
-CString StoredProcName(const DtbRecord* pRec) {
+CString MaskStoredProcName(const DtbRecord* pRec) {
   char name[DTB_EXATTR_NAME_SIZE + 1] = {};
   std::memcpy(name, pRec->exAttrName, DTB_EXATTR_NAME_SIZE);
   return CString(name);
 }
 
-const char* const kNodeKinds[] = {"Group::", "Symbol::", "Hatching::", "Picture::",
+const char* const kMaskNodeKinds[] = {"Group::", "Symbol::", "Hatching::", "Picture::",
                                   "Dimension::", "Figure::", "Union::"};
 
-CString NodePattern(const char* kind) { return CString("BaseModule::") + kind + "*"; }
+CString MaskNodePattern(const char* kind) { return CString("BaseModule::") + kind + "*"; }
 
-}  // namespace
+}  // namespace RoElemMask_detail
+
+using namespace RoElemMask_detail;
 
 // ---------------------------------------------------------------------------
 // Construction and copying
@@ -65,8 +67,8 @@ CRoElemMask::CRoElemMask() = default;
 
 CRoElemMask::CRoElemMask(const ElemMask* pMask) {
   if (pMask == nullptr) return;
-  m_set[kInit].mask = *pMask;
-  m_set[kCurrent].mask = *pMask;
+  m_set[kMaskInit].mask = *pMask;
+  m_set[kMaskCurrent].mask = *pMask;
 }
 
 CRoElemMask::CRoElemMask(const CRoElemMask& other) : CObject() { *this = other; }
@@ -86,51 +88,51 @@ CRoElemMask& CRoElemMask::operator=(const CRoElemMask& other) {
 }
 
 CRoElemMask& CRoElemMask::operator=(const ElemMask& mask) {
-  m_set[kCurrent].mask = ElemMaskAnd(&m_set[kInit].mask, &mask);
+  m_set[kMaskCurrent].mask = ElemMaskAnd(&m_set[kMaskInit].mask, &mask);
   return *this;
 }
 
 void CRoElemMask::Serialize(CArchive&) {}
 
 void CRoElemMask::GetInitMask(ElemMask* pOut) const {
-  if (pOut != nullptr) *pOut = m_set[kInit].mask;
+  if (pOut != nullptr) *pOut = m_set[kMaskInit].mask;
 }
 void CRoElemMask::SetInitMask(const ElemMask* pMask) {
-  if (pMask != nullptr) m_set[kInit].mask = *pMask;
+  if (pMask != nullptr) m_set[kMaskInit].mask = *pMask;
 }
 void CRoElemMask::GetElemMask(ElemMask* pOut) const {
-  if (pOut != nullptr) *pOut = m_set[kCurrent].mask;
+  if (pOut != nullptr) *pOut = m_set[kMaskCurrent].mask;
 }
 void CRoElemMask::SetElemMask(const ElemMask* pMask) {
-  if (pMask != nullptr) m_set[kCurrent].mask = *pMask;
+  if (pMask != nullptr) m_set[kMaskCurrent].mask = *pMask;
 }
 
-ElemMask CRoElemMask::ElemMaskAnd(const ElemMask* a, const ElemMask* b) { return Combine(a, b, And); }
-ElemMask CRoElemMask::ElemMaskOr(const ElemMask* a, const ElemMask* b) { return Combine(a, b, Or); }
-ElemMask CRoElemMask::ElemMaskXor(const ElemMask* a, const ElemMask* b) { return Combine(a, b, Xor); }
+ElemMask CRoElemMask::ElemMaskAnd(const ElemMask* a, const ElemMask* b) { return MaskCombine(a, b, MaskAnd); }
+ElemMask CRoElemMask::ElemMaskOr(const ElemMask* a, const ElemMask* b) { return MaskCombine(a, b, MaskOr); }
+ElemMask CRoElemMask::ElemMaskXor(const ElemMask* a, const ElemMask* b) { return MaskCombine(a, b, MaskXor); }
 
 CRoElemMask CRoElemMask::operator&(const ElemMask* pMask) const {
   CRoElemMask out(*this);
-  const ElemMask op = ElemMaskAnd(&m_set[kCurrent].mask, pMask);
-  out.m_set[kCurrent].mask = ElemMaskAnd(&m_set[kInit].mask, &op);
+  const ElemMask op = ElemMaskAnd(&m_set[kMaskCurrent].mask, pMask);
+  out.m_set[kMaskCurrent].mask = ElemMaskAnd(&m_set[kMaskInit].mask, &op);
   return out;
 }
 CRoElemMask CRoElemMask::operator|(const ElemMask* pMask) const {
   CRoElemMask out(*this);
-  const ElemMask op = ElemMaskOr(&m_set[kCurrent].mask, pMask);
-  out.m_set[kCurrent].mask = ElemMaskAnd(&m_set[kInit].mask, &op);
+  const ElemMask op = ElemMaskOr(&m_set[kMaskCurrent].mask, pMask);
+  out.m_set[kMaskCurrent].mask = ElemMaskAnd(&m_set[kMaskInit].mask, &op);
   return out;
 }
 CRoElemMask CRoElemMask::operator^(const ElemMask* pMask) const {
   CRoElemMask out(*this);
-  const ElemMask op = ElemMaskXor(&m_set[kCurrent].mask, pMask);
-  out.m_set[kCurrent].mask = ElemMaskAnd(&m_set[kInit].mask, &op);
+  const ElemMask op = ElemMaskXor(&m_set[kMaskCurrent].mask, pMask);
+  out.m_set[kMaskCurrent].mask = ElemMaskAnd(&m_set[kMaskInit].mask, &op);
   return out;
 }
 
 CRoElemMask& CRoElemMask::operator&=(const CRoElemMask& other) {
-  const ElemMask both = ElemMaskAnd(&m_set[kCurrent].mask, &other.m_set[kCurrent].mask);
-  m_set[kCurrent].mask = ElemMaskAnd(&m_set[kInit].mask, &both);
+  const ElemMask both = ElemMaskAnd(&m_set[kMaskCurrent].mask, &other.m_set[kMaskCurrent].mask);
+  m_set[kMaskCurrent].mask = ElemMaskAnd(&m_set[kMaskInit].mask, &both);
   auto narrow = [](CStringList* pList, const CStringList& keep) {
     for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
       const POSITION at = pos;
@@ -138,8 +140,8 @@ CRoElemMask& CRoElemMask::operator&=(const CRoElemMask& other) {
       if (!Contains(keep, name.GetString())) pList->RemoveAt(at);
     }
   };
-  narrow(&m_set[kCurrent].nodes, other.m_set[kCurrent].nodes);
-  narrow(&m_set[kCurrent].procs, other.m_set[kCurrent].procs);
+  narrow(&m_set[kMaskCurrent].nodes, other.m_set[kMaskCurrent].nodes);
+  narrow(&m_set[kMaskCurrent].procs, other.m_set[kMaskCurrent].procs);
   if (m_pTestFunc != other.m_pTestFunc) {
     m_pTestFunc = nullptr;
     m_lTestParam = 0;
@@ -170,54 +172,54 @@ ElemMaskTestFunc CRoElemMask::GetElemMaskTestFunc(LONG_PTR* pParam) const {
   void CRoElemMask::Set##Name(ElemMask* pMask, DWORD value) { pMask->field = value; }                \
   void CRoElemMask::Set##Name##ON(ElemMask* pMask, DWORD bits) { pMask->field |= bits; }             \
   void CRoElemMask::Set##Name##OFF(ElemMask* pMask, DWORD bits) { pMask->field &= ~bits; }           \
-  DWORD CRoElemMask::Get##Name(int bInit) const { return Get##Name(&m_set[bInit ? kInit : kCurrent].mask); } \
+  DWORD CRoElemMask::Get##Name(int bInit) const { return Get##Name(&m_set[bInit ? kMaskInit : kMaskCurrent].mask); } \
   DWORD CRoElemMask::Test##Name(DWORD bits, int bInit) const {                                       \
-    return Test##Name(&m_set[bInit ? kInit : kCurrent].mask, bits);                                  \
+    return Test##Name(&m_set[bInit ? kMaskInit : kMaskCurrent].mask, bits);                                  \
   }                                                                                                  \
   void CRoElemMask::Set##Name(DWORD value, int bInit) {                                              \
     if (bInit) {                                                                                     \
-      Set##Name(&m_set[kInit].mask, value);                                                          \
-      Set##Name(&m_set[kCurrent].mask, value);                                                       \
+      Set##Name(&m_set[kMaskInit].mask, value);                                                          \
+      Set##Name(&m_set[kMaskCurrent].mask, value);                                                       \
     } else {                                                                                         \
-      Set##Name(&m_set[kCurrent].mask, m_set[kInit].mask.field & value);                             \
+      Set##Name(&m_set[kMaskCurrent].mask, m_set[kMaskInit].mask.field & value);                             \
     }                                                                                                \
   }                                                                                                  \
   void CRoElemMask::Set##Name##ON(DWORD bits, int bInit) {                                           \
-    Set##Name##ON(&m_set[kCurrent].mask, bits);                                                      \
-    if (bInit) Set##Name##ON(&m_set[kInit].mask, bits);                                              \
+    Set##Name##ON(&m_set[kMaskCurrent].mask, bits);                                                      \
+    if (bInit) Set##Name##ON(&m_set[kMaskInit].mask, bits);                                              \
   }                                                                                                  \
   void CRoElemMask::Set##Name##OFF(DWORD bits, int bInit) {                                          \
-    Set##Name##OFF(&m_set[kCurrent].mask, bits);                                                     \
-    if (bInit) Set##Name##OFF(&m_set[kInit].mask, bits);                                             \
+    Set##Name##OFF(&m_set[kMaskCurrent].mask, bits);                                                     \
+    if (bInit) Set##Name##OFF(&m_set[kMaskInit].mask, bits);                                             \
   }
 
 #define ROELEMMASK_SET_IMPL(Name, field)                                                             \
   void CRoElemMask::Get##Name(const ElemMask* pMask, DWORD words[8]) {                               \
     std::memcpy(words, pMask->field, sizeof(pMask->field));                                          \
   }                                                                                                  \
-  int CRoElemMask::Test##Name(const ElemMask* pMask, int n) { return InSet(pMask->field, n); }       \
+  int CRoElemMask::Test##Name(const ElemMask* pMask, int n) { return MaskInSet(pMask->field, n); }       \
   void CRoElemMask::Set##Name(ElemMask* pMask, const DWORD words[8]) {                               \
     std::memcpy(pMask->field, words, sizeof(pMask->field));                                          \
   }                                                                                                  \
-  void CRoElemMask::Set##Name##ON(ElemMask* pMask, int n) { SetBit(pMask->field, n, true); }         \
-  void CRoElemMask::Set##Name##OFF(ElemMask* pMask, int n) { SetBit(pMask->field, n, false); }       \
+  void CRoElemMask::Set##Name##ON(ElemMask* pMask, int n) { MaskSetBit(pMask->field, n, true); }         \
+  void CRoElemMask::Set##Name##OFF(ElemMask* pMask, int n) { MaskSetBit(pMask->field, n, false); }       \
   void CRoElemMask::Get##Name(DWORD words[8], int bInit) const {                                     \
-    Get##Name(&m_set[bInit ? kInit : kCurrent].mask, words);                                         \
+    Get##Name(&m_set[bInit ? kMaskInit : kMaskCurrent].mask, words);                                         \
   }                                                                                                  \
   int CRoElemMask::Test##Name(int n, int bInit) const {                                              \
-    return Test##Name(&m_set[bInit ? kInit : kCurrent].mask, n);                                     \
+    return Test##Name(&m_set[bInit ? kMaskInit : kMaskCurrent].mask, n);                                     \
   }                                                                                                  \
   void CRoElemMask::Set##Name(const DWORD words[8], int bInit) {                                     \
-    Set##Name(&m_set[kCurrent].mask, words);                                                         \
-    if (bInit) Set##Name(&m_set[kInit].mask, words);                                                 \
+    Set##Name(&m_set[kMaskCurrent].mask, words);                                                         \
+    if (bInit) Set##Name(&m_set[kMaskInit].mask, words);                                                 \
   }                                                                                                  \
   void CRoElemMask::Set##Name##ON(int n, int bInit) {                                                \
-    Set##Name##ON(&m_set[kCurrent].mask, n);                                                         \
-    if (bInit) Set##Name##ON(&m_set[kInit].mask, n);                                                 \
+    Set##Name##ON(&m_set[kMaskCurrent].mask, n);                                                         \
+    if (bInit) Set##Name##ON(&m_set[kMaskInit].mask, n);                                                 \
   }                                                                                                  \
   void CRoElemMask::Set##Name##OFF(int n, int bInit) {                                               \
-    Set##Name##OFF(&m_set[kCurrent].mask, n);                                                        \
-    if (bInit) Set##Name##OFF(&m_set[kInit].mask, n);                                                \
+    Set##Name##OFF(&m_set[kMaskCurrent].mask, n);                                                        \
+    if (bInit) Set##Name##OFF(&m_set[kMaskInit].mask, n);                                                \
   }
 
 ROELEMMASK_SCALAR_IMPL(Etype, etype)
@@ -270,49 +272,49 @@ int CRoElemMask::MatchAny(const CStringList& list, const char* name) {
 }
 
 void CRoElemMask::ApendNodeStr(const char* name, int bInit) {
-  AppendUnique(&m_set[bInit ? kInit : kCurrent].nodes, name);
+  AppendUnique(&m_set[bInit ? kMaskInit : kMaskCurrent].nodes, name);
 }
-void CRoElemMask::DeleteNodeStr(const char* name, int bInit) { Remove(&m_set[bInit ? kInit : kCurrent].nodes, name); }
+void CRoElemMask::DeleteNodeStr(const char* name, int bInit) { Remove(&m_set[bInit ? kMaskInit : kMaskCurrent].nodes, name); }
 int CRoElemMask::FindNodeStr(const char* name, int bInit) const {
-  return name != nullptr ? Contains(m_set[bInit ? kInit : kCurrent].nodes, name) : 0;
+  return name != nullptr ? Contains(m_set[bInit ? kMaskInit : kMaskCurrent].nodes, name) : 0;
 }
 int CRoElemMask::TestNodeName(const char* name, int bInit) const {
-  return MatchAny(m_set[bInit ? kInit : kCurrent].nodes, name != nullptr ? name : "");
+  return MatchAny(m_set[bInit ? kMaskInit : kMaskCurrent].nodes, name != nullptr ? name : "");
 }
 
 void CRoElemMask::ApendEntityProcStr(const char* name, int bInit) {
-  AppendUnique(&m_set[bInit ? kInit : kCurrent].procs, name);
+  AppendUnique(&m_set[bInit ? kMaskInit : kMaskCurrent].procs, name);
 }
 void CRoElemMask::DeleteEntityProcStr(const char* name, int bInit) {
-  Remove(&m_set[bInit ? kInit : kCurrent].procs, name);
+  Remove(&m_set[bInit ? kMaskInit : kMaskCurrent].procs, name);
 }
 int CRoElemMask::FindEntityProcStr(const char* name, int bInit) const {
-  return name != nullptr ? Contains(m_set[bInit ? kInit : kCurrent].procs, name) : 0;
+  return name != nullptr ? Contains(m_set[bInit ? kMaskInit : kMaskCurrent].procs, name) : 0;
 }
 int CRoElemMask::TestEntityProcName(const char* name, int bInit) const {
-  return MatchAny(m_set[bInit ? kInit : kCurrent].procs, name != nullptr ? name : "");
+  return MatchAny(m_set[bInit ? kMaskInit : kMaskCurrent].procs, name != nullptr ? name : "");
 }
 
 void CRoElemMask::NodeKindON(const char* kind, int bInit) {
-  const CString pattern = NodePattern(kind);
-  AppendUnique(&m_set[bInit ? kInit : kCurrent].nodes, pattern.GetString());
-  if (bInit) AppendUnique(&m_set[kCurrent].nodes, pattern.GetString());
+  const CString pattern = MaskNodePattern(kind);
+  AppendUnique(&m_set[bInit ? kMaskInit : kMaskCurrent].nodes, pattern.GetString());
+  if (bInit) AppendUnique(&m_set[kMaskCurrent].nodes, pattern.GetString());
 }
 
 void CRoElemMask::NodeKindOFF(const char* kind, int bInit) {
-  const CString pattern = NodePattern(kind);
-  Remove(&m_set[bInit ? kInit : kCurrent].nodes, pattern.GetString());
-  if (bInit) Remove(&m_set[kCurrent].nodes, pattern.GetString());
+  const CString pattern = MaskNodePattern(kind);
+  Remove(&m_set[bInit ? kMaskInit : kMaskCurrent].nodes, pattern.GetString());
+  if (bInit) Remove(&m_set[kMaskCurrent].nodes, pattern.GetString());
 }
 
 int CRoElemMask::TestNodeKind(const char* kind, int bInit) const {
-  return Contains(m_set[bInit ? kInit : kCurrent].nodes, NodePattern(kind).GetString());
+  return Contains(m_set[bInit ? kMaskInit : kMaskCurrent].nodes, MaskNodePattern(kind).GetString());
 }
 
 #define ROELEMMASK_NODE_IMPL(Kind, index)                                                     \
-  void CRoElemMask::SetNode##Kind##ON(int bInit) { NodeKindON(kNodeKinds[index], bInit); }   \
-  void CRoElemMask::SetNode##Kind##OFF(int bInit) { NodeKindOFF(kNodeKinds[index], bInit); } \
-  int CRoElemMask::TestNode##Kind(int bInit) const { return TestNodeKind(kNodeKinds[index], bInit); }
+  void CRoElemMask::SetNode##Kind##ON(int bInit) { NodeKindON(kMaskNodeKinds[index], bInit); }   \
+  void CRoElemMask::SetNode##Kind##OFF(int bInit) { NodeKindOFF(kMaskNodeKinds[index], bInit); } \
+  int CRoElemMask::TestNode##Kind(int bInit) const { return TestNodeKind(kMaskNodeKinds[index], bInit); }
 
 ROELEMMASK_NODE_IMPL(Grp, 0)
 ROELEMMASK_NODE_IMPL(Sym, 1)
@@ -323,25 +325,25 @@ ROELEMMASK_NODE_IMPL(Fig, 5)
 ROELEMMASK_NODE_IMPL(Uni, 6)
 
 void CRoElemMask::AllNodeON(int bInit) {
-  for (const char* kind : kNodeKinds) NodeKindON(kind, bInit);
+  for (const char* kind : kMaskNodeKinds) NodeKindON(kind, bInit);
 }
 
 void CRoElemMask::AllNodeOFF(int bInit) {
-  m_set[kCurrent].nodes.RemoveAll();
-  if (bInit) m_set[kInit].nodes.RemoveAll();
+  m_set[kMaskCurrent].nodes.RemoveAll();
+  if (bInit) m_set[kMaskInit].nodes.RemoveAll();
 }
 
 // ---------------------------------------------------------------------------
 // Whole mask
 
 void CRoElemMask::SetBitAllOn(int bInit) {
-  ElemMask& cur = m_set[kCurrent].mask;
-  ElemMask& init = m_set[kInit].mask;
+  ElemMask& cur = m_set[kMaskCurrent].mask;
+  ElemMask& init = m_set[kMaskInit].mask;
   if (bInit) {
     std::memset(&init, 0xFF, sizeof(init));
     std::memset(&cur, 0xFF, sizeof(cur));
-    m_set[kInit].nodes.RemoveAll();
-    m_set[kInit].procs.RemoveAll();
+    m_set[kMaskInit].nodes.RemoveAll();
+    m_set[kMaskInit].procs.RemoveAll();
   } else {
     cur.etype = init.etype;
     cur.condition = init.condition;
@@ -352,16 +354,16 @@ void CRoElemMask::SetBitAllOn(int bInit) {
     std::memset(cur.colorNo, 0xFF, sizeof(cur.colorNo));
     std::memset(cur.lineStyle, 0xFF, sizeof(cur.lineStyle));
     std::memset(cur.charStyle, 0xFF, sizeof(cur.charStyle));
-    m_set[kCurrent].nodes.RemoveAll();
-    m_set[kCurrent].procs.RemoveAll();
+    m_set[kMaskCurrent].nodes.RemoveAll();
+    m_set[kMaskCurrent].procs.RemoveAll();
   }
   SetCommonON(bInit);
   AllNodeON(bInit);
 }
 
 int CRoElemMask::CompInit() const {
-  const ElemMask& a = m_set[kInit].mask;
-  const ElemMask& b = m_set[kCurrent].mask;
+  const ElemMask& a = m_set[kMaskInit].mask;
+  const ElemMask& b = m_set[kMaskCurrent].mask;
   if (a.etype != b.etype || a.condition != b.condition || a.pointStyle != b.pointStyle || a.font != b.font ||
       a.etcStyle != b.etcStyle)
     return 0;
@@ -369,8 +371,8 @@ int CRoElemMask::CompInit() const {
       std::memcmp(a.lineStyle, b.lineStyle, sizeof(a.lineStyle)) != 0 ||
       std::memcmp(a.charStyle, b.charStyle, sizeof(a.charStyle)) != 0)
     return 0;
-  for (POSITION pos = m_set[kInit].nodes.GetHeadPosition(); pos != nullptr;)
-    if (!Contains(m_set[kCurrent].nodes, m_set[kInit].nodes.GetNext(pos).GetString())) return 0;
+  for (POSITION pos = m_set[kMaskInit].nodes.GetHeadPosition(); pos != nullptr;)
+    if (!Contains(m_set[kMaskCurrent].nodes, m_set[kMaskInit].nodes.GetNext(pos).GetString())) return 0;
   return 1;
 }
 
@@ -381,13 +383,13 @@ int CRoElemMask::Finish(const DtbRecord* pRec) const {
 
 int CRoElemMask::Test(const DtbRecord* pRec) const {
   if (pRec == nullptr) return 0;
-  const ElemMask& m = m_set[kCurrent].mask;
+  const ElemMask& m = m_set[kMaskCurrent].mask;
   const uint32_t cond = pRec->condition;
   for (const uint32_t bit : {0x2u, 0x10u, 0x20u, 0x40u})
     if ((cond & bit) != 0 && (m.condition & bit) == 0) return 0;
 
-  if (!m_set[kCurrent].procs.IsEmpty()) {
-    const CString name = (cond & DTB_COND_PROCEDURE) != 0 ? StoredProcName(pRec) : CString();
+  if (!m_set[kMaskCurrent].procs.IsEmpty()) {
+    const CString name = (cond & DTB_COND_PROCEDURE) != 0 ? MaskStoredProcName(pRec) : CString();
     if (!TestEntityProcName(name.GetString(), 0)) return 0;
   }
 
@@ -411,13 +413,13 @@ int CRoElemMask::Test(const DtbRecord* pRec) const {
     return Finish(pRec);
   };
   auto lineAttr = [&](const LinAttr& a) {
-    return InSet(m.pen, a.pen) && InSet(m.colorNo, a.color) && InSet(m.lineStyle, a.style);
+    return MaskInSet(m.pen, a.pen) && MaskInSet(m.colorNo, a.color) && MaskInSet(m.lineStyle, a.style);
   };
 
   switch (etype) {
     case DTB_ETYPE_POINT: {
       const PntAttr a = pRec->kind.point.attr;
-      if (!InSet(m.pen, a.pen) || !InSet(m.colorNo, a.color) || (m.pointStyle & (1u << (a.style % 32))) == 0)
+      if (!MaskInSet(m.pen, a.pen) || !MaskInSet(m.colorNo, a.color) || (m.pointStyle & (1u << (a.style % 32))) == 0)
         return 0;
       return Finish(pRec);
     }
@@ -440,8 +442,8 @@ int CRoElemMask::Test(const DtbRecord* pRec) const {
     }
     case DTB_ETYPE_CHAR: {
       const ChrAttr a = pRec->kind.chr.info.Attr;
-      if (!InSet(m.pen, a.pen) || !InSet(m.colorNo, a.ColorNo) || (m.font & (1u << (a.FontNo % 32))) == 0 ||
-          !InSet(m.charStyle, pRec->charStyle))
+      if (!MaskInSet(m.pen, a.pen) || !MaskInSet(m.colorNo, a.ColorNo) || (m.font & (1u << (a.FontNo % 32))) == 0 ||
+          !MaskInSet(m.charStyle, pRec->charStyle))
         return 0;
       return Finish(pRec);
     }
