@@ -8,7 +8,7 @@ PACKAGES=(
   zlib1g-dev libsqlite3-dev
   libarchive-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev
   qt6-base-dev qt6-svg-dev libfontconfig-dev
-  fonts-ipafont
+  fonts-ipafont libfreetype-dev librecad-data python3-fonttools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Fuzzes the drawing loader with libFuzzer for the given seconds (default 600).
-# Builds fuzz_figload with clang (address and undefined-behaviour sanitizers)
-# in build-fuzz and runs it over a working corpus grown from
-# kernel/fuzz/corpus. Inputs that crash, leak or hang are written to
+# Fuzzes a reader with libFuzzer for the given seconds (default 600): the
+# drawing loader unless BRASK_FUZZ_TARGET names another target.
+# Builds the target with clang (address and undefined-behaviour sanitizers)
+# in build-fuzz and runs it over a working corpus grown from its seeds.
+# Inputs that crash, leak or hang are written to
 # build-fuzz/fuzz/crashes/. Not run by CI.
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
 #   BRASK_FUZZ_JOBS   fuzzing processes run side by side (1)
+#   BRASK_FUZZ_TARGET fuzz_figload (the drawing loader, seeds in kernel/fuzz/corpus),
+#                     fuzz_rasterload (the BMP and DIP readers, kernel/fuzz/corpus-raster)
+#                     or fuzz_vfdread (the stroke font reader, kernel/fuzz/corpus-vfd)
 # The seeds of our own making are rewritten by
 #   BRASK_FIG_SEED_DIR=$PWD/kernel/fuzz/corpus <build>/tests/kernel_figure_tests \
 #     --gtest_filter=FigLoadCorpus.SeedDrawingsReadBackToTheSameBytes
@@ -16,14 +20,21 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 build=${BRASK_FUZZ_BUILD:-build-fuzz}
 jobs=${BRASK_FUZZ_JOBS:-1}
+target=${BRASK_FUZZ_TARGET:-fuzz_figload}
+case "$target" in
+  fuzz_figload) corpus=corpus ;;
+  fuzz_rasterload) corpus=corpus-raster ;;
+  fuzz_vfdread) corpus=corpus-vfd ;;
+  *) echo "unknown fuzz target $target" >&2; exit 2 ;;
+esac
 
 export CCACHE_BASEDIR="$PWD"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz_figload -j 4
+cmake --build "$build" --target "$target" -j 4
 
-seeds="$PWD/kernel/fuzz/corpus"
+seeds="$PWD/kernel/fuzz/$corpus"
 out="$(cd "$build" && pwd)/fuzz"
-work="$out/corpus"
+work="$out/$corpus"
 crashes="$out/crashes"
 mkdir -p "$work" "$crashes"
 
@@ -43,4 +54,4 @@ if [ "$jobs" -gt 1 ]; then
   args+=(-fork="$jobs")
 fi
 cd "$out"
-exec ./fuzz_figload "${args[@]}" "$work" "$seeds"
+exec "./$target" "${args[@]}" "$work" "$seeds"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "afx/afxstr.h"
+#include "gdi/wingdi.h"
 #include "win/winmodule.h"
 #include "win/winres.h"
 #include "win/winsys.h"
@@ -148,9 +149,57 @@ int roGetGuiResources(HANDLE hProcess, DWORD uiFlags) {
 
 BOOL roTransparentBlt(HDC hdcDest, int xDest, int yDest, int cxDest, int cyDest, HDC hdcSrc, int xSrc, int ySrc,
                       int cxSrc, int cySrc, COLORREF crTransparent) {
-  // Seam: device contexts, bitmaps, MaskBlt and the raster operations come with
-  // the drawing layer; until then nothing is drawn and the result is failure.
-  return FALSE;
+  // A plain stretched copy where the target cannot take a masked one: no
+  // block transfers, a metafile, or a printer (the host's "PrintUseMaskBlt"
+  // is not available to the kernel, which reads it as 0).
+  const int technology = GetDeviceCaps(hdcDest, TECHNOLOGY);
+  const int type = GetObjectType(hdcDest);
+  if (!(GetDeviceCaps(hdcDest, RASTERCAPS) & RC_BITBLT) || technology == DT_METAFILE || type == OBJ_METADC ||
+      type == OBJ_ENHMETADC || technology == DT_RASPRINTER)
+    return StretchBlt(hdcDest, xDest, yDest, cxDest, cyDest, hdcSrc, xSrc, ySrc, cxSrc, cySrc, SRCCOPY);
+  BITMAP bm{};
+  HGDIOBJ srcBitmap = GetCurrentObject(hdcSrc, OBJ_BITMAP);
+  if (!srcBitmap || !GetObjectA(srcBitmap, sizeof bm, &bm) || bm.bmWidth < 1 || bm.bmHeight == 0) return 0;
+  const int cx = cxDest < 0 ? -cxDest : cxDest, cy = cyDest < 0 ? -cyDest : cyDest;
+  if (cx == 0 || cy == 0) return 0;
+  // The source stretched to the target size, and its mask of transparent pixels.
+  HDC copyDC = CreateCompatibleDC(hdcSrc), maskDC = CreateCompatibleDC(hdcSrc);
+  HBITMAP copy = CreateCompatibleBitmap(hdcSrc, cx, cy), mask = CreateBitmap(cx, cy, 1, 1, nullptr);
+  HGDIOBJ oldCopy = SelectObject(copyDC, copy), oldMask = SelectObject(maskDC, mask);
+  SetStretchBltMode(copyDC, COLORONCOLOR);
+  StretchBlt(copyDC, cxDest < 0 ? cx - 1 : 0, cyDest < 0 ? cy - 1 : 0, cxDest < 0 ? -cx : cx,
+             cyDest < 0 ? -cy : cy, hdcSrc, xSrc, ySrc, cxSrc, cySrc, SRCCOPY);
+  SetBkColor(copyDC, crTransparent);
+  BitBlt(maskDC, 0, 0, cx, cy, copyDC, 0, 0, SRCCOPY);
+  GdiFlush();
+  const int x = cxDest < 0 ? xDest + cxDest + 1 : xDest, y = cyDest < 0 ? yDest + cyDest + 1 : yDest;
+  BOOL ok = MaskBlt(hdcDest, x, y, cx, cy, copyDC, 0, 0, mask, 0, 0, 0xCCAA0020);
+  if (!ok) {
+    // Composed in two work images: the target kept under the mask, the copy elsewhere.
+    HDC work1 = CreateCompatibleDC(hdcDest), work2 = CreateCompatibleDC(hdcDest);
+    HBITMAP b1 = CreateCompatibleBitmap(hdcDest, cx, cy), b2 = CreateCompatibleBitmap(hdcDest, cx, cy);
+    HGDIOBJ o1 = SelectObject(work1, b1), o2 = SelectObject(work2, b2);
+    PatBlt(work1, 0, 0, cx, cy, WHITENESS);
+    BitBlt(work1, 0, 0, cx, cy, hdcDest, x, y, SRCCOPY);
+    BitBlt(work1, 0, 0, cx, cy, maskDC, 0, 0, SRCAND);
+    BitBlt(work2, 0, 0, cx, cy, copyDC, 0, 0, SRCCOPY);
+    BitBlt(work2, 0, 0, cx, cy, maskDC, 0, 0, 0x220326);
+    BitBlt(work1, 0, 0, cx, cy, work2, 0, 0, SRCPAINT);
+    ok = BitBlt(hdcDest, x, y, cx, cy, work1, 0, 0, SRCCOPY);
+    SelectObject(work1, o1);
+    SelectObject(work2, o2);
+    DeleteObject(b1);
+    DeleteObject(b2);
+    DeleteDC(work1);
+    DeleteDC(work2);
+  }
+  SelectObject(copyDC, oldCopy);
+  SelectObject(maskDC, oldMask);
+  DeleteObject(copy);
+  DeleteObject(mask);
+  DeleteDC(copyDC);
+  DeleteDC(maskDC);
+  return ok;
 }
 
 BOOL roDwmIsCompositionEnabled() {

@@ -13,27 +13,6 @@
 #include "base/roCalOffset.h"
 #include "base/roCalTangent.h"
 
-// Seam: operations of the geometry classes that are not built yet (arc and
-// ellipse division and binding, ellipse tangents and perpendicular feet,
-// polyline division, binding, shortening and offset). Each answers the
-// failure result of the class operation it stands in for and changes nothing;
-// the element switches to the class operation once it lands.
-namespace RoElem_seam {
-
-int ArcDivide(const CDtArc&, const DPoint*, DtArc*, DtArc*) { return 0; }
-int ArcBind(CDtArc&, const DtArc*, int) { return 0; }
-int EllipseDivide(const CDtEllipse&, const DPoint*, DtEllipse*, DtEllipse*) { return 0; }
-int EllipseBind(CDtEllipse&, const DtEllipse*, int) { return 0; }
-// CDtEllipse::GetTangentVector: point and direction of travel at a parametric angle.
-int EllipseTangentVector(const CDtEllipse&, double, DPoint*, double*) { return 0; }
-// CDtEllipse::Perln: no foot is written; -1 tells the caller so.
-int EllipsePerln(const CDtEllipse&, const DPoint*, DPoint*, double*) { return -1; }
-int PolyLineDivide(const CDtPolyLine&, const DPoint*, CDtPolyLine*, CDtPolyLine*) { return 0; }
-int PolyLineBind(CDtPolyLine&, const CDtPolyLine&, int) { return 0; }
-int PolyLineShorten(CDtPolyLine&, double) { return 0; }
-int PolyLineOffset(CDtPolyLine&, double, int) { return 0; }
-
-}  // namespace RoElem_seam
 
 namespace RoElem_detail {
 
@@ -266,8 +245,7 @@ int CRoElem::GetTipTangentLine(StLine* s, StLine* e) const {
       const DtEllipse el = m_Ellipse;
       DPoint ps{0, 0}, pe{0, 0};
       double ds = 0, de = 0;
-      if (!RoElem_seam::EllipseTangentVector(m_Ellipse, el.start, &ps, &ds) ||
-          !RoElem_seam::EllipseTangentVector(m_Ellipse, el.end, &pe, &de))
+      if (!m_Ellipse.GetTangentVector(el.start, &ps, &ds) || !m_Ellipse.GetTangentVector(el.end, &pe, &de))
         return 0;
       if (s) *s = StLine{ps, ds};
       if (e) *e = StLine{pe, de};
@@ -320,7 +298,7 @@ double CRoElem::GetTangentAngle(const DPoint* p) const {
         if ((pts[i].x - c.x) * vx + (pts[i].y - c.y) * vy <= 0) continue;
         double t = 0, dir = 0;
         if (!roCalElpDeg(&el, &pts[i], &t)) return -360;
-        if (!RoElem_seam::EllipseTangentVector(m_Ellipse, t, nullptr, &dir)) return -360;
+        if (!m_Ellipse.GetTangentVector(t, nullptr, &dir)) return -360;
         return dir;
       }
       return -360;
@@ -470,21 +448,21 @@ int CRoElem::Divide(const DPoint* p, CRoElem* first, CRoElem* second) const {
     }
     case ROELEM_ARC: {
       DtArc a{}, b{};
-      if (!RoElem_seam::ArcDivide(m_Arc, p, &a, &b)) return 0;
+      if (!m_Arc.Divide(p, &a, &b)) return 0;
       first->SetDt(&a);
       second->SetDt(&b);
       return 1;
     }
     case ROELEM_ELLIPSE: {
       DtEllipse a{}, b{};
-      if (!RoElem_seam::EllipseDivide(m_Ellipse, p, &a, &b)) return 0;
+      if (!m_Ellipse.Divide(p, &a, &b)) return 0;
       first->SetDt(&a);
       second->SetDt(&b);
       return 1;
     }
     case ROELEM_POLYLINE: {
       CDtPolyLine a, b;
-      if (!RoElem_seam::PolyLineDivide(m_PolyLine, p, &a, &b)) return 0;
+      if (!m_PolyLine.Divide(p, &a, &b)) return 0;
       first->SetDt(a);
       second->SetDt(b);
       return 1;
@@ -497,9 +475,9 @@ int CRoElem::Bind(const CRoElem& other, int mode) {
   if (m_nType != other.m_nType) return 0;
   switch (m_nType) {
     case ROELEM_LINE: return m_Line.Bind(&other.m_Line, mode) ? 1 : 0;
-    case ROELEM_ARC: return RoElem_seam::ArcBind(m_Arc, &other.m_Arc, mode) ? 1 : 0;
-    case ROELEM_ELLIPSE: return RoElem_seam::EllipseBind(m_Ellipse, &other.m_Ellipse, mode) ? 1 : 0;
-    case ROELEM_POLYLINE: return RoElem_seam::PolyLineBind(m_PolyLine, other.m_PolyLine, mode) ? 1 : 0;
+    case ROELEM_ARC: return m_Arc.Bind(&other.m_Arc, mode) ? 1 : 0;
+    case ROELEM_ELLIPSE: return m_Ellipse.Bind(&other.m_Ellipse, mode) ? 1 : 0;
+    case ROELEM_POLYLINE: return m_PolyLine.Bind(other.m_PolyLine, mode) ? 1 : 0;
     default: return 0;
   }
 }
@@ -524,9 +502,9 @@ int CRoElem::Offset(double distance, int side) {
       pl.SetCondition(0);
       m_PolyLine.SetDt(pl);
       m_nType = ROELEM_POLYLINE;
-      return RoElem_seam::PolyLineOffset(m_PolyLine, distance, side) ? 1 : 0;
+      return m_PolyLine.Offset(distance, side) ? 1 : 0;
     }
-    case ROELEM_POLYLINE: return RoElem_seam::PolyLineOffset(m_PolyLine, distance, side) ? 1 : 0;
+    case ROELEM_POLYLINE: return m_PolyLine.Offset(distance, side) ? 1 : 0;
     default: return 0;
   }
 }
@@ -547,7 +525,7 @@ int CRoElem::SetLength(double length, int fromEnd) {
     case ROELEM_LINE: return m_Line.SetLength(length, fromEnd) ? 1 : 0;
     case ROELEM_ARC: return m_Arc.SetLength(length, fromEnd) ? 1 : 0;
     case ROELEM_ELLIPSE: return m_Ellipse.SetLength(length, fromEnd) ? 1 : 0;
-    case ROELEM_POLYLINE: return RoElem_seam::PolyLineShorten(m_PolyLine, length) ? 1 : 0;
+    case ROELEM_POLYLINE: return m_PolyLine.Shorten(length) ? 1 : 0;
     default: return 0;
   }
 }
@@ -563,7 +541,7 @@ int CRoElem::Perln(const DPoint* p, DPoint* foot, double* distance) const {
       CDtPolyLine pl(static_cast<const DRect*>(&m_Rect));
       return pl.Perln(p, foot, distance);
     }
-    case ROELEM_ELLIPSE: return RoElem_seam::EllipsePerln(m_Ellipse, p, foot, distance);
+    case ROELEM_ELLIPSE: return m_Ellipse.Perln(p, foot, distance);
     case ROELEM_POLYLINE: return m_PolyLine.Perln(p, foot, distance);
     case ROELEM_POINT:
     default: return -1;

@@ -359,20 +359,6 @@ int CDtArc::GetCrossPoint(const DtLine* l, DPoint* p1, DPoint* p2, int* fl) cons
   return CDtLine::GetCrossPointLA(l, &a, p1, p2, fl);
 }
 
-int CDtArc::GetCrossPoint(const DtArc* other, DPoint* pts) const {
-  DtArc a = GetDt(), b = *other;
-  int n = 0;
-  roCalIns2c(&a, &b, pts, &n);
-  return n;
-}
-
-int CDtArc::GetCrossPoint(const DtEllipse* e, DPoint* pts) const {
-  DtArc a = GetDt();
-  int n = 0;
-  if (!roCalInsce(&a, e, pts, &n)) return 0;
-  return n;
-}
-
 double CDtArc::GetDistance(const DPoint* p, DtLine* nearest) const {
   DtArc a = GetDt();
   double d = 0;

@@ -5,6 +5,8 @@
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
 
+class CDtPolyLine;
+
 class CDtArc : public DtArc {
  public:
   CDtArc() : DtArc{{0, 0}, 0, 0, 0, 0} {}
@@ -81,10 +83,27 @@ class CDtArc : public DtArc {
 
   // Crossings with segments, arcs and ellipses; distances to the other kinds.
   int GetCrossPoint(const DtLine* l, DPoint* p1, DPoint* p2, int* flags = nullptr) const;
-  int GetCrossPoint(const DtArc* a, DPoint* pts) const;
-  int GetCrossPoint(const DtEllipse* e, DPoint* pts) const;
+  int GetCrossPoint(const DtArc* a, DPoint* pts, int* flags = nullptr) const;       // pts: room for 2
+  int GetCrossPoint(const DtEllipse* e, DPoint* pts, int* flags = nullptr) const;   // pts: room for 4
+  int GetCrossPointEx(const DtLine* l, DPoint* pts) const;                          // full circle, room for 2
+  int GetCrossPointEx(const DtArc* a, DPoint* pts) const;                           // room for 2
+  int GetCrossPointEx(const DtEllipse* e, DPoint* pts) const;                       // room for 4
   double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
   double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtArc* a, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtEllipse* e, DtLine* nearest = nullptr) const;
+  double GetDistance(const CDtPolyLine& poly, DtLine* nearest = nullptr) const;  // -1 without segments
+
+  // Division and binding. The divisions at a point, at an angle and into
+  // halves return 1 for their two pieces; the division by another arc returns
+  // the number of pieces of this arc that the other one leaves (0, 1 or 2).
+  int Divide(const DPoint* p, DtArc* first, DtArc* second) const;
+  int Divide(double angle, DtArc* first, DtArc* second) const;
+  int Divide(DtArc* first, DtArc* second) const;
+  int Divide(const DtArc* cut, DtArc* first, DtArc* second) const;
+  int Bind(const DtArc* other, int mode);
+  // Joins the arc that continues this one, also on a slightly different circle.
+  int Bind2(const DtArc* following, double tolerance);
 
   // Angle tolerance of the arc: asin(1e-6 / radius) in degrees.
   static double AngleTol(double radius);

@@ -237,7 +237,6 @@ int CDtArcLine::GetDtArc(int* i, DtArc* arc) const {
   DtArc R;
   int code = GetDtArc(*i, &R);
   if (!code) return 0;
-  const double t = roCalErrDistGet();
   double T = DtArcLine_detail::Sweep(R);
   const int limit = GetCount() + 1;  // an element index never exceeds the count
   for (int guard = 0; guard < limit; ++guard) {
@@ -252,12 +251,12 @@ int CDtArcLine::GetDtArc(int* i, DtArc* arc) const {
       --*i;
       break;
     }
-    DtArc merged;
-    if (roBindArc(0, &R, &next, t, &merged) != 0) {
+    CDtArc merged(R);
+    if (!merged.Bind2(&next, 0.0)) {
       --*i;
       break;
     }
-    R = merged;
+    R = merged.GetDt();
     if (full) {
       R.flags = static_cast<uint16_t>(R.flags | DTARC_FULL);
       R.end = (R.flags & DTARC_CW) ? R.start - 360 : R.start + 360;

@@ -245,7 +245,6 @@ void CDtArcLine::Bind(int mode) {
 
 void CDtArcLine::BindArc() {
   using namespace DtArcLineBind_detail;
-  const double t = roCalErrDistGet();
   const int n = GetCount();
   const int elemCount = m_nClose ? n : n - 1;
   if (elemCount < 1) return;
@@ -268,14 +267,10 @@ void CDtArcLine::BindArc() {
         GetDt(j, &nx);
         if (!nx.IsArc()) break;
         const DtArc b = nx.m_Arc;
-        const DPoint ac = acc.center, bc = b.center;
-        const DPoint accEnd = PointAt(acc, acc.end), bStart = PointAt(b, b.start);
-        const bool joins = ((acc.flags ^ b.flags) & DTARC_CW) == 0 && Coincide(accEnd, bStart) && Coincide(ac, bc) &&
-                           std::fabs(acc.radius - b.radius) < t;
-        if (!joins) break;
+        CDtArc merged(acc);
+        if (!merged.Bind2(&b, 0.0)) break;
         const double total = Sweep(acc) + Sweep(b);
-        const double endAngle = (acc.flags & DTARC_CW) ? acc.end - Sweep(b) : acc.end + Sweep(b);
-        acc.end = endAngle;
+        acc = merged;
         ++j;
         if (roCalArcAngleIsSame(180, total, acc.radius)) break;
         if (total > 180) {

@@ -7,30 +7,10 @@
 #include "base/roCalArc.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
+#include "geometry/DtEllipse.h"
 #include "geometry/DtPolyLine.h"
 
 namespace DtArcLineConvert_detail {
-
-// Point of the ellipse at parametric angle t and the direction of travel
-// there in degrees (turning direction and rotation included); 0 for a
-// radius below the error distance.
-int TangentVector(const DtEllipse& e, double t, DPoint* p, double* dir) {
-  const double tol = roCalErrDistGet();
-  if (!(e.radius1 >= tol) || !(e.radius2 >= tol)) return 0;
-  const double cr = cosd(e.rotation), sr = sind(e.rotation);
-  const double lx = e.radius1 * cosd(t), ly = e.radius2 * sind(t);
-  const DPoint c = e.center;
-  *p = DPoint{c.x + cr * lx - sr * ly, c.y + sr * lx + cr * ly};
-  double dx = -e.radius1 * sind(t), dy = e.radius2 * cosd(t);
-  if (e.flags & DTARC_CW) {
-    dx = -dx;
-    dy = -dy;
-  }
-  double a = atan2d(sr * dx + cr * dy, cr * dx - sr * dy);
-  if (a >= 360) a -= 360;
-  *dir = a;
-  return 1;
-}
 
 double Sweep(const DtArc& a) {
   double s = (a.flags & DTARC_CW) ? a.end : a.start;
@@ -72,12 +52,14 @@ int CDtArcLine::DivideEllipse(const DtEllipse* ellipse, int pieces) {
     step = (en - s) / pieces;
     count = pieces + 1;
   }
+  const CDtEllipse ce(e);
   std::vector<DPoint> pts(static_cast<size_t>(count));
   std::vector<double> dirs(static_cast<size_t>(count));
   std::vector<double> angles(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
     angles[static_cast<size_t>(k)] = e.start + k * step * d;
-    if (!TangentVector(e, angles[static_cast<size_t>(k)], &pts[static_cast<size_t>(k)], &dirs[static_cast<size_t>(k)]))
+    if (!ce.GetTangentVector(angles[static_cast<size_t>(k)], &pts[static_cast<size_t>(k)],
+                             &dirs[static_cast<size_t>(k)]))
       return 0;
   }
   int result = 1;

@@ -360,21 +360,6 @@ int CDtEllipse::GetCrossPoint(const DtLine* l, DPoint* p1, DPoint* p2, int* fl) 
   return CDtLine::GetCrossPointLE(l, &e, p1, p2, fl);
 }
 
-int CDtEllipse::GetCrossPoint(const DtArc* a, DPoint* pts) const {
-  DtEllipse e = GetDt();
-  DtArc arc = *a;
-  int n = 0;
-  if (!roCalInsce(&arc, &e, pts, &n)) return 0;
-  return n;
-}
-
-int CDtEllipse::GetCrossPoint(const DtEllipse* other, DPoint* pts) const {
-  DtEllipse e = GetDt(), o = *other;
-  int n = 0;
-  if (!roCalIns2e(&e, &o, pts, &n)) return 0;
-  return n;
-}
-
 double CDtEllipse::GetDistance(const DPoint* p, DtLine* nearest) const {
   double d = 0;
   roMesDistEP(this, p, &d, nearest);

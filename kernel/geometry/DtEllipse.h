@@ -73,13 +73,36 @@ class CDtEllipse : public DtEllipse {
   void Turn();
 
   int GetCrossPoint(const DtLine* l, DPoint* p1, DPoint* p2, int* flags = nullptr) const;
-  int GetCrossPoint(const DtArc* a, DPoint* pts) const;
-  int GetCrossPoint(const DtEllipse* e, DPoint* pts) const;
+  int GetCrossPoint(const DtArc* a, DPoint* pts, int* flags = nullptr) const;      // pts: room for 4
+  int GetCrossPoint(const DtEllipse* e, DPoint* pts, int* flags = nullptr) const;  // pts: room for 4
+  int GetCrossPointEx(const DtLine* l, DPoint* pts) const;                         // room for 2
+  int GetCrossPointEx(const DtArc* a, DPoint* pts) const;                          // room for 4
+  int GetCrossPointEx(const DtEllipse* e, DPoint* pts) const;                      // room for 4
 
   double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
   double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
   double GetDistance(const DtArc* a, DtLine* nearest = nullptr) const;
   double GetDistance(const DtEllipse* e, DtLine* nearest = nullptr) const;
+
+  // Division and binding: 1 for the two pieces at a point or the halves; the
+  // division by another elliptic arc gives the number of pieces left (0-2).
+  int Divide(const DPoint* p, DtEllipse* first, DtEllipse* second) const;
+  int Divide(DtEllipse* first, DtEllipse* second) const;
+  int Divide(const DtEllipse* cut, DtEllipse* first, DtEllipse* second) const;
+  int Bind(const DtEllipse* other, int mode);
+
+  // Foot of the perpendicular from p: 0 on this arc, 1 off it (or none found).
+  int Perln(const DPoint* p, DPoint* foot = nullptr, double* distance = nullptr) const;
+  // Point and direction of travel (degrees, [0, 360)) at a parametric angle;
+  // 0 when a radius is below the tolerance.
+  int GetTangentVector(double t, DPoint* point, double* direction) const;
+  void GetTangentLine(double t, StLine* out) const;
+  int GetTipTangentVector(StLine* s, StLine* e) const;
+  void GetTipTangentLine(StLine* s, StLine* e) const;
+  // Contact points of the tangents from p (out: two points); 1 when there are two.
+  int GetTangentLine(const DPoint* p, DPoint* out) const;
+  // The two points of the full ellipse whose tangent runs in the direction.
+  void GetTangentPoint(double direction, DPoint* out) const;
 
   static int Simpson(Integrand f, double a, double b, double t0, double t1, double* result);
   static int SimpsonLength(double a, double b, double t, double* value);

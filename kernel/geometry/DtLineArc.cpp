@@ -308,19 +308,8 @@ int CDtLineArc::Divide(const DPoint* p, CDtLineArc* first, CDtLineArc* second) c
     return 1;
   }
   if (m_nEtype == ETYPE_ARC) {
-    DtArc arc = m_Arc;
-    if (arc.flags & DTARC_FULL) return 0;
-    DPoint c = arc.center;
-    if (!ZERO(CDtPoint::GetDistance(p, &c) - arc.radius)) return 0;
-    if (!roCalOnArc(&arc, p)) return 0;
-    CDtArc ca(arc);
-    DPoint s{0, 0}, e{0, 0};
-    ca.GetTipPoint(&s, &e);
-    if (CDtPoint::Compare(p, &s) || CDtPoint::Compare(p, &e)) return 0;
-    double ang = atan2d(p->y - c.y, p->x - c.x);
-    DtArc a1 = arc, a2 = arc;
-    a1.end = ang;
-    a2.start = ang;
+    DtArc a1{}, a2{};
+    if (!CDtArc(m_Arc).Divide(p, &a1, &a2)) return 0;
     *first = a1;
     *second = a2;
     return 1;

@@ -312,6 +312,9 @@ int CDtPolyLine::SetTipPointClosed(const DPoint* p) {
 }
 
 int CDtPolyLine::SetTipPoint(const DPoint* s, const DPoint* e) {
+  // A tip off every segment would strip the polyline vertex by vertex: it is
+  // refused and the polyline left as it is.
+  if ((s && !IsOnLine(s)) || (e && !IsOnLine(e))) return 0;
   if (IsClose()) {
     if (s) SetTipPointClosed(s);
     if (e && IsClose()) SetTipPointClosed(e);

@@ -3,6 +3,9 @@
 // points field is refreshed only by GetDtPolyLine.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "base/RoDPointArray.h"
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
@@ -88,12 +91,66 @@ class CDtPolyLine : public DtPolyLine {
                               unsigned long nurbsFlags, int order, int knotCount, const double* weights,
                               const double* knots, const DPoint* startTangent, const DPoint* endTangent);
 
+  // Editing. Divide at a point: 1 when both pieces have two vertices or more.
+  // Divide by a part: the pieces of this polyline that remain (0, 1 or 2).
+  int Divide(const DPoint* at, CDtPolyLine* first, CDtPolyLine* second) const;
+  int Divide(const CDtPolyLine& part, CDtPolyLine* first, CDtPolyLine* second) const;
+  int Append(const CDtPolyLine& other);
+  void Bind(int onLine);
+  int BindLine();
+  static int BindFor(CDtPolyLine* target, const CDtPolyLine& other);
+  int Bind(const CDtPolyLine& other, int keepDirection);
+  int ConvertAdd(const DtArc* arc, int division, int mode);
+  int ConvertAdd(const DtArc* arc, double height, int mode);
+  int Shorten(double length);
+  int FindCorner(double angle, double ratio, int startSegment) const;
+  void SortOnLineArray(CDPointArray* points) const;
+
+  // Offset to one side (-1 left of the direction of travel, 0 or 1 right).
+  int Offset(double distance, int side);
+  int ConnectDt(const DtLine* segment, int merge);
+
+  // Area, triangles, inside test, crossings and distances.
+  double GetArea() const;
+  int ToTriangle(int* count, int** triangles) const;  // block released with free
+  int IsInSide(const DPoint* p) const;
+  int GetCrossPoint(const DtLine* l, CDPointArray* points) const;
+  int GetCrossPoint(const StLine* l, CDPointArray* points) const;
+  int GetCrossPoint(const DPoint* p, double angle, CDPointArray* points) const;
+  int GetCrossPoint(const DtArc* a, CDPointArray* points) const;
+  int GetCrossPoint(const DtEllipse* e, CDPointArray* points) const;
+  int GetCrossPoint(const CDtPolyLine& other, CDPointArray* points) const;
+  int GetCrossPoint(const DtPolyLine* other, CDPointArray* points) const;
+  int GetCrossPoint(const DtLine* l, DPoint* buffer, int capacity) const;
+  int GetCrossPoint(const DtArc* a, DPoint* buffer, int capacity) const;
+  int GetCrossPoint(const DtEllipse* e, DPoint* buffer, int capacity) const;
+  int GetCrossPoint(const CDtPolyLine& other, DPoint* buffer, int capacity) const;
+  int GetCrossPoint(const DtPolyLine* other, DPoint* buffer, int capacity) const;
+  int GetSelfCrossPoint(CDPointArray* points) const;
+  static int GetSelfCrossPoint(const DPoint* points, int count, int closed, CDPointArray* out);
+  double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtArc* a, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtEllipse* e, DtLine* nearest = nullptr) const;
+  double GetDistance(const CDtPolyLine& other, DtLine* nearest = nullptr) const;
+
+  // The most divisions an approximation by chord height makes.
+  static constexpr double kMaxConvertDivision = 16777216.0;
+
  protected:
+  friend class CDtPolyLineArray;
+  static int CutSharpCorner(CDtPolyLine* poly, double distance, int side);
+  int ScanCrossings(const DPoint* p, double angle, CDPointArray* out, int onceAtVertex) const;
+  int CrossWith(int kind, const void* element, long capacity, std::vector<DPoint>* out) const;
+  double NearestSegment(const std::function<double(const DtLine&, DtLine*)>& measure, DtLine* nearest) const;
+  int LocatePart(const CDtPolyLine& part, DPoint* ps, DPoint* pe, int* startSeg, int* endSeg) const;
   void GetDt(DtPolyLine* rec) const;
   int SetTipPointClosed(const DPoint* p);
 
  private:
   void SetBit(uint16_t bit, int on) { flags = static_cast<uint16_t>(on ? (flags | bit) : (flags & ~bit)); }
+  void SetPoints(const std::vector<DPoint>& pts);
+  std::vector<DPoint> GetPoints() const;
   void SyncCount() { count = static_cast<int32_t>(m_points.GetSize()); }
   void CopyFrom(const DtPolyLine* rec, uint16_t mask);
 

@@ -73,6 +73,19 @@ class CDtRect : public DRect {
   double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
   int Clip(const DtLine* in, DtLine* out) const;
   int Clip(const StLine* in, DtLine* out) const;
+
+  // The visible pieces of an arc or elliptic arc, as arcs of the same curve.
+  // A rectangle cuts an arc into at most kMaxClipPieces pieces; no more than
+  // `capacity` are written, and the number written is returned.
+  static constexpr int kMaxClipPieces = 5;
+  int Clip(const DtArc* in, DtArc* out, int capacity = kMaxClipPieces) const;
+  int Clip(const DtEllipse* in, DtEllipse* out, int capacity = kMaxClipPieces) const;
+
+ protected:
+  // Visible angle intervals (pairs of degrees, room for kMaxClipPieces).
+  int ClipArc(double cx, double cy, double r, double s, double e, double (*pairs)[2]) const;
+  int ClipEllipse(double cx, double cy, double r1, double r2, double rot, double s, double e,
+                  double (*pairs)[2]) const;
 };
 
 static_assert(sizeof(CDtRect) == 32, "CDtRect adds no field");

@@ -1,6 +1,4 @@
 // Frames of character strings for the inclusion tests.
-// Seam: the frame comes from laying the text out with the vector font, which
-// does not exist yet; until it does no frame can be built (result 0).
 #pragma once
 
 #include "base/roDValue.h"
@@ -10,9 +8,10 @@ struct DtArc;
 
 extern "C" {
 
-// The four corners of the string's frame in the scaled plane (coordinates
-// times the scale's x and y), in order along the frame; 0 when the frame
-// cannot be built.
+// The four corners of the string's frame in the scaled plane (the position
+// times the scale's x and y), in order along the frame: the area of its line,
+// or of the whole text when it has several lines; 0 when the text cannot be
+// laid out.
 int roGetRectChar(const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
                   DPoint corners[4]);
 // Rectangle inclusion code of the string: the rectangle scaled by the scale's

@@ -1,4 +1,5 @@
 #include "view/RoView.h"
+#include "view/RoVFont.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,6 +7,7 @@
 
 #include "base/roCalBase.h"
 #include "view/RoGdi.h"
+#include "view/RoImageStretch.h"
 #include "view/RoPolygon.h"
 
 IMPLEMENT_DYNCREATE(CRoView, CObject)
@@ -47,10 +49,16 @@ bool AreaAcceptable(const DRect& r, double minWidth) {
 CRoView::CRoView() {
   Init();
   m_pGdi = new CRoGdi;
-  // Seam: the vector-font engine and the picture cache come with text and
-  // pictures on a view; until then the view holds none.
+<<<<<<< HEAD
+  // Seam: the vector-font engine comes with text on a view; until then the
+  // view holds none.
   m_pVFont = nullptr;
+  m_pImageStretch = new CRoImageStretch;
+=======
+  m_pVFont = new CRoVFont;
+  // Seam: the picture cache comes with pictures on a view; until then the view holds none.
   m_pImageStretch = nullptr;
+>>>>>>> text
 }
 
 CRoView::CRoView(const CRoView& other) : CRoView() { *this = other; }
@@ -106,7 +114,9 @@ CRoView::~CRoView() {
     DrawEnd();
   }
   ResetImage();
+  delete m_pImageStretch;
   delete m_pGdi;
+  delete m_pVFont;
   m_hWnd = nullptr;
 }
 

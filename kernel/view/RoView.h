@@ -48,6 +48,10 @@ class CRoView : public CObject {
                           unsigned long options, HANDLE picture, double angle, unsigned long transparent,
                           const char* name);
   virtual int DrawBack(int colour);
+  // Drops prepared picture copies: id 0x10000 those made from the picture whose
+  // handle is sub (all for 0), -1 all, another id of 0 or more that id's (and sub's).
+  void DeleteDispCache(int id, int sub);
+  CRoImageStretch* GetImageStretch() const { return m_pImageStretch; }
   virtual int Draw(const CRoElemArray& chain, int first, int n, int colour, int style, int width, int size);
   virtual int Draw(const CRoElemArray& chain, const int* indices, int n, int colour, int style, int width, int size);
   virtual int Draw(const VfParam* text, int colour);
@@ -155,6 +159,13 @@ class CRoView : public CObject {
   static void SetFiexedTipSize(int size) { m_iFiexedTipSize = size; }
   static int GetFiexedTipSize() { return m_iFiexedTipSize; }
 
+  // Texts at most this many pixels high are drawn as boxes (0 or less: never).
+  static void SetTextDrawLimit(int pixels) { m_iTextDrawLimit = pixels; }
+  static int GetTextDrawLimit() { return m_iTextDrawLimit; }
+  // Spaces drawn as dotted rectangles.
+  static void SetSpaceDrawRect(int on) { m_bSpaceDrawRect = on; }
+  static int IsSpaceDrawRect() { return m_bSpaceDrawRect; }
+
   static int m_iTextDrawLimit;
   static int m_iFiexedTipSize;
   static int m_bSpaceDrawRect;
@@ -168,6 +179,8 @@ class CRoView : public CObject {
   DRect ClipRect() const;
   int IsPassOpen() const { return GetDC() != nullptr; }
   int DrawTipData(const MarkData* data);
+  // GDI text output of one laid-out run in the current colour number and its RGB.
+  int DrawTextRun(const struct VlData& run, int current, DWORD rgb);
   // Fills the outline that draw() puts into the device's polygon path.
   template <typename F>
   void FillOutline(F draw);

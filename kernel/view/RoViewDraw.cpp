@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/RoLocaleHelper.h"
 #include "base/roCalBase.h"
+#include "view/RoVFont.h"
+#include <cstring>
+#include <string>
 #include "view/RoGdi.h"
 #include "view/RoPolygon.h"
 #include "view/RoView.h"
@@ -182,11 +186,6 @@ int CRoView::DrawEllipse(double cx, double cy, double rx, double ry, double rota
   return 1;
 }
 
-int CRoView::DrawPicture(long, long, double, double, double, double, int, int, unsigned long, HANDLE, double,
-                         unsigned long, const char*) {
-  return 0;  // Seam: pictures on a view come with the picture cache and the bitmaps.
-}
-
 int CRoView::DrawBack(int colour) {
   if (!IsPassOpen()) return 0;
   return m_pGdi->FillRect(m_rcClient.left, m_rcClient.top, m_rcClient.right, m_rcClient.bottom, colour);
@@ -227,8 +226,149 @@ int CRoView::Draw(const CRoElemArray& chain, const int* indices, int n, int colo
   return 1;
 }
 
-int CRoView::Draw(const VfParam*, int) {
-  return 0;  // Seam: text on a view comes with the vector fonts and text runs.
+int CRoView::Draw(const VfParam* text, int colour) {
+  using namespace RoViewDraw_detail;
+  if (!text || !m_pVFont) return 0;
+  CRoLocaleHelper codePage(int(text->codePage));
+  if (!IsPassOpen()) return 0;
+  const DRect clip = ClipRect();
+  DPoint q[4];
+  if (!CRoVFont::GetArea(text, &q[0], &q[1], &q[2], &q[3])) return 0;
+  const bool path = m_pGdi->IsPathMode(1) != 0;
+  unsigned int mask = 0;
+  if (!path) {
+    for (const auto& p : q) mask |= 1u << PointMap(&clip, p.x, p.y);
+    if (BeyondOneSide(mask)) return 0;
+  }
+  const bool allInside = path || mask == 1;
+  double h = text->height;
+  if (text->mask & VF_VERTICAL) h = (text->style & VFS_VERTICALFACE) ? text->width : text->width * 2;
+  auto pixels = [&](double v) { return int(std::trunc(v * m_dFactor + 0.5)); };
+  // The call borrows the caller's device context and options and gives them back on every way out.
+  VfParam* vp = const_cast<VfParam*>(text);
+  struct Restore {
+    VfParam* vp;
+    HDC dc;
+    uint32_t mask;
+    ~Restore() {
+      vp->dc = dc;
+      vp->mask = mask;
+    }
+  } restore{vp, vp->dc, vp->mask};
+  if ((m_uDrawFlags & kDrawTextBox) || (m_iTextDrawLimit > 0 && pixels(h) <= m_iTextDrawLimit))
+    vp->mask |= VF_LAYOUTONLY;
+  if (m_uDrawFlags & kDrawYUp) vp->mask |= VF_MIRRORANGLE;
+  vp->dc = GetDC();
+  if (!m_pVFont->MakeData(vp, m_dFactor, 0)) return 0;
+  m_pGdi->SetModal(colour, -1, -1);
+  int current = 0, style = 0, width = 0;
+  m_pGdi->GetModal(&current, &style, &width);
+  DWORD rgb = m_pGdi->GetColor(current & 0xFF) & 0xFFFFFF;
+  if (current & 0x4000) rgb ^= 0xFFFFFF;
+  auto outline = [&](const DPoint c[4], int st) { DrawPoly(c, 4, 1, -1, st, 1); };
+  if (vp->mask & VF_LAYOUTONLY) {
+    const int lines = m_pVFont->GetLineCount();
+    for (int i = 0; i < lines; ++i) {
+      DPoint c[4];
+      if (m_pVFont->GetLineArea(i, &c[0], &c[1], &c[2], &c[3], 1)) DrawPoly(c, 4, 1, -1, 0, 1);
+    }
+    return 1;
+  }
+  const double oldFactor = m_dFactor;
+  (void)oldFactor;
+  const int runs = m_pVFont->GetVlCount();
+  const VlData* vl = m_pVFont->RefVlData();
+  for (int i = 0; i < runs; ++i) {
+    const VlData& r = vl[i];
+    if (!r.text || r.bytes < 1) continue;
+    if (!allInside) {
+      unsigned int m = 0;
+      for (const auto& p : r.cell) m |= 1u << PointMap(&clip, p.x, p.y);
+      if (BeyondOneSide(m)) continue;
+    }
+    const double hr = (vp->mask & VF_VERTICAL) ? r.charWidth : r.charHeight;
+    if (r.flags & VL_NOFONT) {
+      outline(r.cell, 0x8000);
+      continue;
+    }
+    if (m_iTextDrawLimit >= 1 && pixels(hr) <= m_iTextDrawLimit && !(r.flags & VL_FRAME)) {
+      outline(r.cell, 0x8000);
+      continue;
+    }
+    if ((r.flags & VL_SYMBOL) && (r.flags & VL_FRAME) == VL_FRAME) {
+      outline(r.box, 0x8000);
+      continue;
+    }
+    if ((r.flags & VL_FRAME) && !(r.flags & VL_SYMBOL) && m_bSpaceDrawRect) {
+      outline(r.box, 0x8006);
+      continue;
+    }
+    if (!r.font) {
+      if (r.elems && r.elemCount > 0) Draw(r.elems, r.elemCount, -1, 0x8000, -1);
+      continue;
+    }
+    DrawTextRun(r, current, rgb);
+  }
+  return 1;
+}
+
+int CRoView::DrawTextRun(const VlData& r, int current, DWORD rgb) {
+  HDC dc = GetDC();
+  m_pGdi->Flush();
+  DPoint origin = r.refPoint;
+  const uint32_t lead = VL_UTF16 | VL_SYMBOL | VL_LINEEND;
+  if ((r.flags & lead) == lead) {
+    const double dx = r.cell[1].x - r.cell[0].x, dy = r.cell[1].y - r.cell[0].y, len = std::hypot(dx, dy);
+    if (len > 1e-6) origin = DPoint{origin.x + dx / len * r.space / 2, origin.y + dy / len * r.space / 2};
+  }
+  POINT at;
+  Translate(&origin, &at);
+  const UINT oldAlign = SetTextAlign(dc, UINT(r.textAlign));
+  const int oldExtra = SetTextCharacterExtra(dc, int(std::trunc(r.drawSpace * m_dFactor + 0.5)));
+  const bool xorPath = (current & 0x8000) != 0;
+  if (xorPath) ::BeginPath(dc);
+  HGDIOBJ oldFont = SelectObject(dc, r.font);
+  const COLORREF oldColour = SetTextColor(dc, rgb);
+  const int oldBk = SetBkMode(dc, TRANSPARENT);
+  const int oldRop = xorPath ? GetROP2(dc) : SetROP2(dc, R2_COPYPEN);
+  if (r.flags & VL_UTF16) {
+    std::u16string w(size_t(std::max(r.chars, 0)), u'\0');
+    std::memcpy(w.data(), r.text, w.size() * 2);
+    if (r.flags & VL_SYMBOL) {
+      for (auto& c : w) {
+        if (c >= 0xE041 && c <= 0xE0FE) c = char16_t(c - 0xE000);
+        else if (c == 0xE0FF) c = u'o';
+      }
+      TextOutW(dc, at.x, at.y, w.data(), int(w.size()));
+    } else {
+      ExtTextOutW(dc, at.x, at.y, ETO_CLIPPED, nullptr, w.data(), UINT(w.size()), nullptr);
+    }
+  } else if (r.text[0] == 0x1B) {
+    // The escape names one sign; any other second byte draws the byte itself.
+    const char16_t c = r.text[1] == '@' ? u'\u03C6' : r.text[1] == '^' ? u'\u00B1' : char16_t(BYTE(r.text[1]));
+    ExtTextOutW(dc, at.x, at.y, ETO_CLIPPED, nullptr, &c, 1, nullptr);
+  } else {
+    TextOutA(dc, at.x, at.y, r.text, r.bytes);
+  }
+  SetBkMode(dc, oldBk);
+  SetTextColor(dc, oldColour);
+  SelectObject(dc, oldFont);
+  if (xorPath) {
+    ::EndPath(dc);
+    HBRUSH brush = m_pGdi->CreateStockBrush(rgb, -1);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const int prev = SetROP2(dc, R2_XORPEN);
+    ::StrokeAndFillPath(dc);
+    SetROP2(dc, prev);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+  } else {
+    SetROP2(dc, oldRop);
+  }
+  SetTextCharacterExtra(dc, oldExtra);
+  SetTextAlign(dc, oldAlign);
+  return 1;
 }
 
 int CRoView::Draw(const DtElement* list, int n, int colour, int style, int width) {

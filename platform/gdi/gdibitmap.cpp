@@ -201,6 +201,13 @@ bool SizeOk(int64_t w, int64_t h, int bpp) {
   return ((w * bpp + 31) / 32) * 4 * h <= (int64_t(1) << 30);
 }
 
+// DIB sections are limited by their bytes only (large one-bit scans); a DC
+// takes a bitmap of at most kMaxPixels, its pixel buffer being 4 bytes a pixel.
+bool SectionSizeOk(int64_t w, int64_t h, int bpp) {
+  if (w < 1 || h < 1 || w * h > INT32_MAX) return false;
+  return ((w * bpp + 31) / 32) * 4 * h <= (int64_t(1) << 30);
+}
+
 std::shared_ptr<BitmapObject> NewDdb(int w, int h, int bpp) {
   auto b = std::make_shared<BitmapObject>();
   b->width = w;
@@ -303,7 +310,7 @@ struct DibInfo {
   }
 };
 
-bool ParseInfo(const BITMAPINFO* bmi, UINT usage, DibInfo* out) {
+bool ParseInfo(const BITMAPINFO* bmi, UINT usage, DibInfo* out, bool section = false) {
   if (!bmi || usage != DIB_RGB_COLORS) return false;  // no palettes: DIB_PAL_COLORS is refused
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 4096 || h.biPlanes != 1) return false;
@@ -312,7 +319,7 @@ bool ParseInfo(const BITMAPINFO* bmi, UINT usage, DibInfo* out) {
   if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return false;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
   int64_t H = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
-  if (!SizeOk(h.biWidth, H, bpp)) return false;
+  if (!(section ? SectionSizeOk(h.biWidth, H, bpp) : SizeOk(h.biWidth, H, bpp))) return false;
   out->width = h.biWidth;
   out->height = int(H);
   out->topDown = h.biHeight < 0;
@@ -754,6 +761,7 @@ HGDIOBJ SelectBitmap(DCObject& dc, HGDIOBJ h, const std::shared_ptr<GdiObject>& 
     auto owner = b->dc.lock();
     if (owner && owner.get() != &dc) return nullptr;  // selected into another DC
   }
+  if (!b->stock && int64_t(b->width) * b->height > gdibitmap_detail::kMaxPixels) return nullptr;
   HGDIOBJ prev = dc.hbitmap;
   ReleaseBitmap(dc);
   if (b->stock) {
@@ -838,7 +846,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
   if (ppvBits) *ppvBits = nullptr;
   gdibitmap_detail::DibInfo d;
   // Seam: sections over file mappings are not supported; the bits are always our own.
-  if (hSection || !gdibitmap_detail::ParseInfo(pbmi, usage, &d)) return nullptr;
+  if (hSection || !gdibitmap_detail::ParseInfo(pbmi, usage, &d, true)) return nullptr;
   auto b = std::make_shared<BitmapObject>();
   b->width = d.width;
   b->height = d.height;
@@ -897,7 +905,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
     h.biClrUsed = 0;
     std::memcpy(lpbmi->bmiColors, table.data(), table.size() * sizeof(RGBQUAD));
   }
-  if (!gdibitmap_detail::ParseInfo(lpbmi, usage, &d)) return 0;
+  // Rows are converted one by one: the bitmap's size is limited by its bytes alone.
+  if (!gdibitmap_detail::ParseInfo(lpbmi, usage, &d, true)) return 0;
   h.biSizeImage = DWORD(size_t(d.stride) * size_t(d.height));
   if (!lpvBits) return 1;
   gdibitmap_detail::Format src = gdibitmap_detail::FormatOf(*b), dst = d.format();

@@ -1212,6 +1212,30 @@ BOOL RenderPath(HDC hdc, bool fill, bool stroke) {
 }
 }  // namespace gdidraw_detail
 
+void brask::gdi::FillFigures(DCObject& dc, const std::vector<DCObject::PathFigure>& figures, COLORREF color) {
+  using gdidraw_detail::DPt;
+  std::vector<std::vector<DPt>> rings;
+  for (const auto& f : figures) {
+    std::vector<DPt> ring;
+    for (size_t i = 0; i + 1 < f.xy.size(); i += 2) ring.push_back(DPt{f.xy[i], f.xy[i + 1]});
+    if (ring.size() >= 2) rings.push_back(std::move(ring));
+  }
+  if (rings.empty()) return;
+  auto brush = std::make_shared<BrushObject>();
+  brush->color = color & 0xFFFFFF;
+  auto oldPen = dc.st.pen;
+  auto oldBrush = dc.st.brush;
+  const int oldFill = dc.st.fillMode;
+  dc.st.pen = nullptr;
+  dc.st.brush = brush;
+  dc.st.fillMode = WINDING;
+  int64_t pos = 0;
+  gdidraw_detail::DrawFigure(dc, rings, std::vector<bool>(rings.size(), true), true, &pos);
+  dc.st.pen = oldPen;
+  dc.st.brush = oldBrush;
+  dc.st.fillMode = oldFill;
+}
+
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
   if (!pptl || cPoint < 0 || (iMode != ALTERNATE && iMode != WINDING)) return nullptr;
   std::vector<DPt> ring(static_cast<size_t>(cPoint));

@@ -156,7 +156,23 @@ const FamilyTable& Installed() {
   return table;
 }
 
+// Faces of files registered by the process; they come before installed ones.
+struct PrivateFonts {
+  std::mutex mutex;
+  FamilyTable table;
+};
+PrivateFonts& Private() {
+  static PrivateFonts p;
+  return p;
+}
+
 const Family* FindFamily(std::string_view face) {
+  {
+    PrivateFonts& p = Private();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto it = p.table.find(FoldKey(face));
+    if (it != p.table.end() && !it->second.file.empty()) return &it->second;  // entries are never erased
+  }
   const FamilyTable& table = Installed();
   auto it = table.find(FoldKey(face));
   return it == table.end() ? nullptr : &it->second;
@@ -179,6 +195,7 @@ BYTE FirstCharSet(const Family& family) {
 
 bool Covers(const Family& family, BYTE charSet) {
   if (charSet == FirstCharSet(family)) return true;
+  if (charSet == SYMBOL_CHARSET && family.charSets == 0) return true;
   for (int i = 0; i < kCharSetCount; ++i)
     if (kCharSetLangs[i].charSet == charSet && (family.charSets & (1u << i))) return true;
   return false;
@@ -221,4 +238,40 @@ bool brask::FindFontFace(const char* cp932Face, BYTE charSet, FontFace* out) {
   out->pitchAndFamily = pitchAndFamily;
   out->filePath = family->file;
   return true;
+}
+
+int brask::AddPrivateFontFile(const char* utf8Path) {
+  using namespace gdifont_detail;
+  if (utf8Path == nullptr || *utf8Path == 0) return 0;
+  int count = 0;
+  int added = 0;
+  PrivateFonts& p = Private();
+  for (int id = 0; id < 64; ++id) {
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(utf8Path), id, nullptr, &count);
+    if (pattern == nullptr) break;
+    {
+      std::lock_guard<std::mutex> lock(p.mutex);
+      AddFont(p.table, pattern);
+    }
+    FcPatternDestroy(pattern);
+    ++added;
+    if (id + 1 >= count) break;
+  }
+  return added;
+}
+
+bool brask::RemovePrivateFontFile(const char* utf8Path) {
+  using namespace gdifont_detail;
+  if (utf8Path == nullptr) return false;
+  PrivateFonts& p = Private();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  bool removed = false;
+  for (auto& [key, family] : p.table)
+    if (family.file == utf8Path) {
+      // Keep the entry (a found family may still be referenced); make it unmatchable.
+      family.charSets = 0;
+      family.file.clear();
+      removed = true;
+    }
+  return removed;
 }

@@ -93,6 +93,15 @@ class BitmapObject : public GdiObject {
   bool Mono() const { return !dib && bpp == 1; }
 };
 
+// A logical font and the outline face it resolved to (null: none could be had).
+struct FontFaceData;
+class FontObject : public GdiObject {
+ public:
+  FontObject() : GdiObject(OBJ_FONT) {}
+  LOGFONTA lf{};
+  std::shared_ptr<FontFaceData> face;
+};
+
 class RegionObject : public GdiObject {
  public:
   RegionObject() : GdiObject(OBJ_REGION) {}
@@ -121,6 +130,10 @@ struct DCState {
   bool hasClip = false;
   RegionData clip;  // device coordinates, when hasClip
   int64_t stylePos = 0;  // running position of a cosmetic dash pattern
+  std::shared_ptr<FontObject> font;
+  HGDIOBJ hfont = nullptr;
+  UINT textAlign = 0;
+  int charExtra = 0;
 };
 
 class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject> {
@@ -163,6 +176,11 @@ class VectorOutput {
 };
 
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);
+// Fills closed figures (device coordinates, nonzero winding) in one colour under
+// the DC's raster operation; recorded instead while a path is open.
+void FillFigures(DCObject& dc, const std::vector<DCObject::PathFigure>& figures, COLORREF color);
+// The system font that a DC starts with.
+HGDIOBJ DefaultFont();
 // Bitmap side of a DC: pixels brought in from the bitmap before a call and written back after it.
 void BeginDCAccess(DCObject& dc);
 void EndDCAccess(DCObject& dc);

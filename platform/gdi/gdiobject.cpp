@@ -500,7 +500,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       return reinterpret_cast<HGDIOBJ>(intptr_t(r == ERROR ? -1 : r));
     }
     case OBJ_BITMAP: return brask::gdi::SelectBitmap(*dc, h, o);
-    default: return nullptr;  // Seam: fonts and palettes come with the next drawing round
+    case OBJ_FONT: {
+      HGDIOBJ prev = dc->st.hfont ? dc->st.hfont : brask::gdi::DefaultFont();
+      dc->st.font = std::static_pointer_cast<brask::gdi::FontObject>(o);
+      dc->st.hfont = h;
+      return prev;
+    }
+    default: return nullptr;  // Seam: palettes come with the next drawing round
   }
 }
 
@@ -510,7 +516,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   if (type == OBJ_PEN || type == OBJ_EXTPEN) return dc->st.hpen;
   if (type == OBJ_BRUSH) return dc->st.hbrush;
   if (type == OBJ_BITMAP) return dc->hbitmap;
-  return nullptr;  // Seam: no fonts or palettes yet
+  if (type == OBJ_FONT) return dc->st.hfont ? dc->st.hfont : brask::gdi::DefaultFont();
+  return nullptr;  // Seam: no palettes yet
 }
 
 // ---- device contexts ----

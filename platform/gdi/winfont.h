@@ -61,4 +61,12 @@ struct FontFace {
 // A null, empty or unknown name answers false. `out` may be null.
 bool FindFontFace(const char* cp932Face, BYTE charSet, FontFace* out);
 
+// Adds the faces of a font file (UTF-8 path) to this process's lookup, ahead of
+// the installed ones; the number of faces added (0: not a readable font). A font
+// that covers none of the languages of the character sets answers for
+// SYMBOL_CHARSET as well.
+int AddPrivateFontFile(const char* utf8Path);
+// Takes the faces of a file added before out of the lookup.
+bool RemovePrivateFontFile(const char* utf8Path);
+
 }  // namespace brask

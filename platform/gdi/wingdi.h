@@ -423,10 +423,133 @@ BOOL FloodFill(HDC hdc, int x, int y, COLORREF color);
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type);
 HBRUSH CreatePatternBrush(HBITMAP hbm);
 HBRUSH CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage);
-// Seam: text output comes with the fonts; the text colour already serves the
-// monochrome conversions of blits and pattern brushes.
+// The text colour; it also serves the monochrome conversions of blits and pattern brushes.
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
+
+// ---- Fonts and text (gditext.cpp) ----
+// A logical font is resolved to an installed outline font through the font
+// lookup (winfont.h); text is filled from the glyph outlines in the text
+// colour under the raster operation, or recorded into an open path. Sizes are
+// logical units; the average character width of a font is half its em.
+typedef struct tagLOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  char lfFaceName[32];
+} LOGFONTA, *PLOGFONTA, *LPLOGFONTA;
+static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA is 60 bytes");
+
+typedef struct tagTEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+} TEXTMETRICA, *LPTEXTMETRICA;
+
+typedef struct _FIXED {
+  WORD fract;
+  SHORT value;
+} FIXED;
+typedef struct tagPOINTFX {
+  FIXED x;
+  FIXED y;
+} POINTFX;
+typedef struct tagTTPOLYGONHEADER {
+  DWORD cb;
+  DWORD dwType;
+  POINTFX pfxStart;
+} TTPOLYGONHEADER;
+typedef struct tagTTPOLYCURVE {
+  WORD wType;
+  WORD cpfx;
+  POINTFX apfx[1];
+} TTPOLYCURVE;
+typedef struct _MAT2 {
+  FIXED eM11, eM12, eM21, eM22;
+} MAT2;
+typedef struct _GLYPHMETRICS {
+  UINT gmBlackBoxX;
+  UINT gmBlackBoxY;
+  POINT gmptGlyphOrigin;
+  SHORT gmCellIncX;
+  SHORT gmCellIncY;
+} GLYPHMETRICS, *LPGLYPHMETRICS;
+
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+#define GGO_METRICS 0
+#define GGO_NATIVE 2
+#define GGO_BEZIER 3
+#define GGO_UNHINTED 0x0100
+#define GGO_GLYPH_INDEX 0x0080
+#define TT_POLYGON_TYPE 24
+#define TT_PRIM_LINE 1
+#define TT_PRIM_QSPLINE 2
+#define TT_PRIM_CSPLINE 3
+#define GDI_ERROR 0xFFFFFFFFu
+#define FR_PRIVATE 0x10
+#define FR_NOT_ENUM 0x20
+
+HFONT CreateFontIndirectA(const LOGFONTA* lplf);
+UINT SetTextAlign(HDC hdc, UINT align);
+UINT GetTextAlign(HDC hdc);
+int SetTextCharacterExtra(HDC hdc, int extra);
+int GetTextCharacterExtra(HDC hdc);
+BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
+// Text of code page 932 (the A forms) or UTF-16 (the W forms).
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
+BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* lpString, int c, LPSIZE psizl);
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
+BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* lpString, int c);
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
+                 const INT* lpDx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString, UINT c,
+                 const INT* lpDx);
+// The outline of one character in the font's pixel units, y up, relative to its
+// origin on the baseline; GGO_NATIVE gives quadratic, GGO_BEZIER cubic curves.
+// Null buffer: the size needed. GDI_ERROR when it cannot be had.
+DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS lpgm, DWORD cjBuffer, LPVOID pvBuffer,
+                       const MAT2* lpmat2);
+// Registers the fonts of a file for this process; the number of faces added.
+int AddFontResourceExA(LPCSTR name, DWORD fl, void* res);
+BOOL RemoveFontResourceExA(LPCSTR name, DWORD fl, void* res);
 
 // Paths: the primitives between BeginPath and EndPath are recorded, not drawn.
 BOOL BeginPath(HDC hdc);

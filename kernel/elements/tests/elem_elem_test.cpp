@@ -369,8 +369,9 @@ TEST(ElemElemEdit, OffsetEllipseBecomesPolylineOfSixteenPointsPerQuarter) {
     const DPoint first = e.m_PolyLine.GetPointArray()[0];
     const DPoint last = e.m_PolyLine.GetPointArray()[c.points - 1];
     const double ts = c.s * M_PI / 180, te = c.e * M_PI / 180;
-    EXPECT_TRUE(NearPt(first, 2 * std::cos(ts), std::sin(ts)));
-    EXPECT_TRUE(NearPt(last, 2 * std::cos(te), std::sin(te)));
+    // The tips of the polyline are offset across their segments by the distance.
+    EXPECT_NEAR(std::hypot(first.x - 2 * std::cos(ts), first.y - std::sin(ts)), 0.5, 1e-9);
+    EXPECT_NEAR(std::hypot(last.x - 2 * std::cos(te), last.y - std::sin(te)), 0.5, 1e-9);
   }
 }
 

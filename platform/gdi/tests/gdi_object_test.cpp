@@ -160,7 +160,7 @@ TEST(GdiObjects, SelectionAndDeletionOfSelectedObjects) {
   EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 0, 0));
   EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), pen);
   EXPECT_TRUE(DeleteObject(pen));
-  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), nullptr);
+  EXPECT_EQ(GetObjectType(GetCurrentObject(dc, OBJ_FONT)), OBJ_FONT) << "the system font";
 }
 
 }  // namespace gdi_object_test

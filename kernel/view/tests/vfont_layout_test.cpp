@@ -1,0 +1,311 @@
+// Text runs and their placement: escapes, line breaks, reduced sub-texts,
+// symbols and frames, alignment, base points, areas and the point test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "view/RoVFont.h"
+
+namespace vfont_layout_test {
+
+VfParam Param(const char* text, double w = 2, double h = 4) {
+  VfParam p{};
+  p.width = w;
+  p.height = h;
+  p.space = 0.5;
+  p.lineSpace = 1;
+  p.text = text;
+  p.codePage = 932;
+  p.mask = VF_LAYOUTONLY;
+  return p;
+}
+
+// A UTF-16 text with its byte-order mark, kept alive by the caller.
+std::u16string U16(std::u16string s) { return u"\uFEFF" + s; }
+const char* Bytes(const std::u16string& s) { return reinterpret_cast<const char*>(s.c_str()); }
+
+TEST(VFontLayout, LineBreaks) {
+  struct Case {
+    const char* text;
+    int lines;
+  };
+  const Case cases[] = {{"AB", 1}, {"A\x1B_B", 2}, {"A\x1B_", 1}, {"A\x1B_\x1B_B", 3}, {"A\x1B~B", 2}};
+  for (const Case& c : cases) {
+    VfParam p = Param(c.text);
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1) << c.text;
+    EXPECT_EQ(f.GetLineCount(), c.lines) << c.text;
+  }
+  VfParam p = Param("A\x1B_B");
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  VlData a, b;
+  ASSERT_TRUE(f.GetVlData(0, &a) && f.GetVlData(f.GetVlCount() - 1, &b));
+  EXPECT_DOUBLE_EQ(a.pos.y - b.pos.y, 4 + 1) << "one cell and one line gap below";
+  EXPECT_DOUBLE_EQ(a.pos.x, b.pos.x);
+  VlData up;
+  VfParam q = Param("A\x1B~B");
+  ASSERT_EQ(f.MakeData(&q, 1, 0), 1);
+  ASSERT_TRUE(f.GetVlData(0, &a) && f.GetVlData(f.GetVlCount() - 1, &up));
+  EXPECT_DOUBLE_EQ(up.pos.y - a.pos.y, 4 + 1) << "'~' goes up";
+}
+
+TEST(VFontLayout, RunKindsAndWidths) {
+  // Double-byte characters take two cells and twice the gap unless the mask says otherwise.
+  struct Case {
+    const char* what;
+    const char* text;
+    uint32_t mask;
+    uint32_t kind;
+    double width;  // of the only run
+  };
+  const Case cases[] = {
+      {"single-byte", "A", 0, VL_SINGLE, 2},
+      {"double-byte", "図", 0, VL_DOUBLE, 4},
+      {"double-byte, single width", "図", VF_SINGLEWIDTH, VL_DOUBLE, 2},
+      {"diameter escape: two cells", "\x1B@", 0, VL_DOUBLE, 4},
+  };
+  for (const Case& c : cases) {
+    VfParam p = Param(c.text);
+    p.mask |= c.mask;
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1) << c.what;
+    ASSERT_EQ(f.GetVlCount(), 1) << c.what;
+    VlData r;
+    f.GetVlData(0, &r);
+    EXPECT_EQ(r.flags & VL_KINDMASK, c.kind) << c.what;
+    EXPECT_DOUBLE_EQ(r.width, c.width) << c.what;
+    EXPECT_TRUE(r.flags & VL_LINEEND) << c.what;
+  }
+  // The vector font lays one run per character; the gap follows every character but the last.
+  VfParam p = Param("AB図");
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  ASSERT_EQ(f.GetVlCount(), 3);
+  VlData r[3];
+  for (int i = 0; i < 3; ++i) f.GetVlData(i, &r[i]);
+  EXPECT_DOUBLE_EQ(r[1].pos.x - r[0].pos.x, 2.5);
+  EXPECT_DOUBLE_EQ(r[2].pos.x - r[1].pos.x, 2.5);
+  EXPECT_DOUBLE_EQ(r[2].width, 4);
+  VfParam e = Param("\x1B@");
+  ASSERT_EQ(f.MakeData(&e, 1, 0), 1);
+  VlData phi;
+  f.GetVlData(0, &phi);
+  EXPECT_EQ(phi.flags & 0xFF, 0x12u);
+  EXPECT_EQ(std::string(phi.text, 2), "φ");
+}
+
+TEST(VFontLayout, Utf16Classes) {
+  struct Case {
+    char16_t c;
+    uint32_t kind;
+  };
+  const Case cases[] = {{u'A', VL_SINGLE}, {u'\uFF91', VL_SINGLE}, {u'\uFF92', VL_DOUBLE}, {u'\u56F3', VL_DOUBLE},
+                        {u'\u2100', VL_DOUBLE}};
+  for (const Case& c : cases) {
+    const std::u16string s = U16(std::u16string(1, c.c));
+    VfParam p = Param(Bytes(s));
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+    VlData r;
+    f.GetVlData(0, &r);
+    EXPECT_EQ(r.flags & VL_KINDMASK, c.kind) << std::hex << unsigned(c.c);
+    EXPECT_TRUE(r.flags & VL_UTF16);
+  }
+}
+
+TEST(VFontLayout, SymbolsSetFittingAndWidenCells) {
+  const std::u16string e = U16(u"\uE045"), a = U16(u"\uE041");
+  VfParam p = Param(Bytes(e));
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  EXPECT_TRUE(p.mask & VF_FIT);
+  VfParam q = Param(Bytes(a));
+  ASSERT_EQ(f.MakeData(&q, 1, 0), 1);
+  EXPECT_FALSE(q.mask & VF_FIT);
+
+  // The symbol t: 1.6 x 2 times the double-byte height; its gap 0.5 (line start) or 0.25 of it.
+  const std::u16string t = U16(u"\uE054A\uE054");
+  VfParam r = Param(Bytes(t));
+  ASSERT_EQ(f.MakeData(&r, 1, 0), 1);
+  ASSERT_EQ(f.GetVlCount(), 3);
+  VlData s0, s2;
+  f.GetVlData(0, &s0);
+  f.GetVlData(2, &s2);
+  EXPECT_DOUBLE_EQ(s0.charWidth, 1.6 * 2 * 4);
+  EXPECT_TRUE(s0.flags & VL_SYMBOL);
+  EXPECT_TRUE(s0.flags & VL_LINEEND) << "a symbol that starts its line";
+  EXPECT_DOUBLE_EQ(s0.space, 4 * 0.5 + 1);
+  EXPECT_DOUBLE_EQ(s2.charWidth, 1.6 * 2 * 4);
+  EXPECT_DOUBLE_EQ(s2.width, s2.charWidth) << "the last run loses its gap";
+  VlData s1;
+  f.GetVlData(1, &s1);
+  EXPECT_DOUBLE_EQ(s1.pos.x - s0.pos.x, s0.charWidth + 4 * 0.5 + 1);
+}
+
+TEST(VFontLayout, FrameMarkers) {
+  // First in the text: ignored. After a run on another line: dropped. Else anchored to the line's first run.
+  struct Case {
+    std::u16string text;
+    int runs;
+    int frames;
+  };
+  const Case cases[] = {{u"\uE0FFAB", 2, 0}, {u"AB\uE0FF", 3, 1}, {u"A\x1B_\uE0FF", 1, 0}, {u"AB\uE0FFC\uE0FF", 5, 2}};
+  for (const Case& c : cases) {
+    const std::u16string s = U16(c.text);
+    VfParam p = Param(Bytes(s));
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+    int frames = 0, runs = 0;
+    for (int i = 0; i < f.GetVlCount(); ++i) {
+      VlData r;
+      f.GetVlData(i, &r);
+      if (r.bytes <= 0) continue;
+      ++runs;
+      if ((r.flags & VL_FRAME) == VL_FRAME && (r.flags & VL_SYMBOL)) {
+        ++frames;
+        EXPECT_EQ(r.anchor, frames == 1 ? 0 : 2);
+      }
+    }
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(frames, c.frames);
+  }
+}
+
+TEST(VFontLayout, ReducedSubTexts) {
+  VfParam p = Param("A\x1B[BC\x1B]D");
+  p.mask |= VF_HALFSUB;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  ASSERT_EQ(f.GetVlCount(), 4);
+  VlData r[4];
+  for (int i = 0; i < 4; ++i) f.GetVlData(i, &r[i]);
+  EXPECT_EQ(r[1].level, 1);
+  EXPECT_TRUE(r[1].flags & VL_SUBTEXT);
+  EXPECT_DOUBLE_EQ(r[1].charHeight, 2);
+  EXPECT_DOUBLE_EQ(r[1].charWidth, 1);
+  EXPECT_EQ(r[3].level, 0);
+  EXPECT_DOUBLE_EQ(r[3].pos.x, r[2].pos.x + r[2].width) << "continues at the line's right edge";
+  EXPECT_EQ(f.GetLineCount(), 1);
+}
+
+TEST(VFontLayout, ScaleFromTheSizes) {
+  VfParam p = Param("A", 4, 2);
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 0, 0), 1);
+  EXPECT_DOUBLE_EQ(f.GetScale(), 16);
+}
+
+TEST(VFontPlacement, BasePoints) {
+  struct Case {
+    int hbase, vbase;
+    double minX, minY, maxX, maxY;  // area relative to pt (gap included)
+  };
+  // "AB": width 2 + 0.5 + 2 = 4.5, height 4, line gap 1 on the side of the base.
+  const Case cases[] = {
+      {0, 0, 0, 0, 4.5, 5},       // text 1 above the base point, gap below
+      {1, 1, -2.25, -2, 2.25, 2},  // centred, no gap
+      {2, 2, -4.5, -5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    VfParam p = Param("AB");
+    p.pt = DPoint{10, 20};
+    p.hbase = c.hbase;
+    p.vbase = c.vbase;
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+    DRect a;
+    ASSERT_EQ(f.GetArea(&a), 1);
+    SCOPED_TRACE(c.hbase);
+    EXPECT_DOUBLE_EQ(a.minX - 10, c.minX);
+    EXPECT_DOUBLE_EQ(a.minY - 20, c.minY);
+    EXPECT_DOUBLE_EQ(a.maxX - 10, c.maxX);
+    EXPECT_DOUBLE_EQ(a.maxY - 20, c.maxY);
+    // The quick estimate agrees with the layout for a plain line.
+    DPoint q[4];
+    ASSERT_EQ(CRoVFont::GetArea(&p, &q[0], &q[1], &q[2], &q[3]), 1);
+    EXPECT_NEAR(q[2].x - q[0].x, 4.5, 1e-9);
+  }
+}
+
+TEST(VFontPlacement, LineAlignment) {
+  for (int hline : {0, 1, 2}) {
+    VfParam p = Param("AAAA\x1B_A");
+    p.hline = int16_t(hline);
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+    DRect l0, l1;
+    ASSERT_EQ(f.GetLineArea(0, &l0, 0), 1);
+    ASSERT_EQ(f.GetLineArea(1, &l1, 0), 1);
+    SCOPED_TRACE(hline);
+    if (hline == 0) EXPECT_DOUBLE_EQ(l1.minX, l0.minX);
+    if (hline == 1) EXPECT_DOUBLE_EQ(l1.minX + l1.maxX, l0.minX + l0.maxX);
+    if (hline == 2) EXPECT_DOUBLE_EQ(l1.maxX, l0.maxX);
+  }
+}
+
+TEST(VFontPlacement, PointTest) {
+  CRoVFont none;
+  double d = 0;
+  const DPoint origin{0, 0};
+  EXPECT_EQ(none.PtInRect(&origin, &d), 0);
+  EXPECT_EQ(d, 1e14);
+  VfParam p = Param("AB");
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  DRect a;
+  f.GetLineArea(-1, &a, 0);
+  const DPoint in{a.minX + 1, a.minY + 1}, right{a.maxX + 3, a.minY + 1};
+  EXPECT_EQ(f.PtInRect(&in, &d), 1);
+  EXPECT_EQ(f.PtInRect(&right, &d), 0);
+  EXPECT_DOUBLE_EQ(d, 3);
+}
+
+TEST(VFontPlacement, RotatedText) {
+  VfParam p = Param("AB");
+  p.pt = DPoint{5, 5};
+  p.slope = 90;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  DRect a;
+  double slope = 0;
+  ASSERT_EQ(f.GetArea(&a, &slope), 1);
+  EXPECT_EQ(slope, 90);
+  DPoint q[4];
+  ASSERT_EQ(f.GetArea(&q[0], &q[1], &q[2], &q[3]), 1);
+  // Corner (min x, min y) turned by 90 degrees about pt.
+  EXPECT_NEAR(q[0].x, 5 - (a.minY - 5), 1e-9);
+  EXPECT_NEAR(q[0].y, 5 + (a.minX - 5), 1e-9);
+  EXPECT_NEAR(q[2].x, 5 - (a.maxY - 5), 1e-9);
+  VlData r;
+  f.GetVlData(0, &r);
+  EXPECT_NEAR(r.refPoint.x, 5 - (r.pos.y - 5), 1e-9);
+}
+
+TEST(VFontPlacement, VerticalWritingTurnsRuns) {
+  VfParam p = Param("AB");
+  p.mask |= VF_VERTICAL;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  VlData a, b;
+  f.GetVlData(0, &a);
+  f.GetVlData(1, &b);
+  EXPECT_DOUBLE_EQ(a.pos.x, b.pos.x) << "one column";
+  EXPECT_LT(b.pos.y, a.pos.y) << "downwards";
+  EXPECT_DOUBLE_EQ(a.pos.y - b.pos.y, 4 + 0.5);
+  EXPECT_DOUBLE_EQ(a.charWidth, 2);
+  EXPECT_DOUBLE_EQ(a.charHeight, 4);
+}
+
+TEST(VFontLayout, MissingTextGivesNothing) {
+  VfParam p = Param(nullptr);
+  CRoVFont f;
+  EXPECT_EQ(f.MakeData(&p, 1, 0), 0);
+  EXPECT_EQ(f.MakeData(nullptr, 1, 0), 0);
+  EXPECT_EQ(f.GetLineCount(), -1);
+  DRect r{};
+  EXPECT_EQ(f.GetArea(&r), 0);
+}
+
+}  // namespace vfont_layout_test

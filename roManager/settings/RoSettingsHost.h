@@ -1,0 +1,58 @@
+// Seam: what the settings ask of the views and the host program. The views
+// (display values, pen-width flags, raster snap, redraws) and the host
+// (main frame, cursors) install their implementation; until they do, the
+// default one does nothing and the settings only store.
+#pragma once
+
+#include "afx/afxstr.h"
+#include "win/wintypes.h"
+
+class CRoUserProperty;
+
+class RoSettingsHost {
+ public:
+  // The display values a setter passes on at once.
+  enum Value {
+    kTipDot,
+    kPointDot,
+    kCharMinDot,
+    kOrgStyle,
+    kMiniElem,
+    kDisplayPenWidth,
+    kDetailPenWidth,
+    kPenWidthInDots,
+    kSolidEndRound,
+    kRasterNaviPixels,
+    kRasterNaviThreshold,
+    kRasterNaviType,
+  };
+
+  virtual ~RoSettingsHost() = default;
+  virtual void DisplayChanged(Value, int) {}
+  // Applies the settings to every open drawing and redraws its views.
+  virtual void UpdateDisp(const CRoUserProperty&) {}
+  // Lets the host's toolbar object update the main frame.
+  virtual void ModifyFrame(const CRoUserProperty&) {}
+  // Applies the display settings to a freshly loaded drawing.
+  virtual void InitFig(const CRoUserProperty&, void* fig, int view) {}
+  // Rebuilds the printer record's device handles after it changed.
+  virtual void ModifyPrinterHandle(CRoUserProperty&) {}
+  // The cursor of a cursor type (0 arrow, 1 small cross, 2 large cross,
+  // 3 the user's cursor file, 4 pencil); the settings destroy it.
+  virtual HCURSOR LoadCursor(int type, const char* userPath) { return nullptr; }
+  virtual void DestroyCursor(HCURSOR) {}
+  // A cursor showing text beside the base cursor (text drawing belongs to the window layer).
+  virtual HCURSOR CreateTextCursor(HICON base, const char* text, DWORD flags, int x, int y, COLORREF textColor,
+                                   COLORREF backColor) {
+    return nullptr;
+  }
+  // The rectangle of the virtual screen; 0 when unknown.
+  virtual int GetVirtualArea(RECT* rect) { return 0; }
+  // The text of a dialog control; 0 when there is no such control.
+  virtual int GetDlgItemText(HWND, int, CString*) { return 0; }
+
+  // The installed implementation (the inert default when none is).
+  static RoSettingsHost& Get();
+  // Installs host (null: the default); the caller keeps it alive.
+  static void Install(RoSettingsHost* host);
+};
