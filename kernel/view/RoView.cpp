@@ -49,16 +49,8 @@ bool AreaAcceptable(const DRect& r, double minWidth) {
 CRoView::CRoView() {
   Init();
   m_pGdi = new CRoGdi;
-<<<<<<< HEAD
-  // Seam: the vector-font engine comes with text on a view; until then the
-  // view holds none.
-  m_pVFont = nullptr;
-  m_pImageStretch = new CRoImageStretch;
-=======
   m_pVFont = new CRoVFont;
-  // Seam: the picture cache comes with pictures on a view; until then the view holds none.
-  m_pImageStretch = nullptr;
->>>>>>> text
+  m_pImageStretch = new CRoImageStretch;
 }
 
 CRoView::CRoView(const CRoView& other) : CRoView() { *this = other; }
