@@ -35,7 +35,7 @@ constexpr uint64_t kMaxBytesToWrite = 1u << 22;
 
 }  // namespace fuzz_rasterload_detail
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzRasterLoad(const uint8_t* data, size_t size) {
   using namespace fuzz_rasterload_detail;
   const std::string& in = ScratchPath("in");
   FILE* f = std::fopen(in.c_str(), "wb");
@@ -58,3 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The fuzzer's entry, in the fuzz program only: the view's tests, which replay
+// several corpora in one program, call the reader's function by its own name.
+#ifdef BRASK_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzRasterLoad(data, size); }
+#endif

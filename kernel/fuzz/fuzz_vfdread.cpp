@@ -11,7 +11,7 @@
 #include "elements/RoElemArray.h"
 #include "view/RoVFont.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzVfdRead(const uint8_t* data, size_t size) {
   CRoVFontFile font;
   if (!font.LoadImage(data, size)) return 0;
   roVfd::Sections s;
@@ -34,3 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The fuzzer's entry, in the fuzz program only: the view's tests, which replay
+// several corpora in one program, call the reader's function by its own name.
+#ifdef BRASK_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzVfdRead(data, size); }
+#endif

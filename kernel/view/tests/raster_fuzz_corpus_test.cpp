@@ -16,7 +16,7 @@
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+int FuzzRasterLoad(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -28,7 +28,7 @@ Bytes ReadBytes(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
-void Feed(const Bytes& b) { LLVMFuzzerTestOneInput(b.empty() ? nullptr : b.data(), b.size()); }
+void Feed(const Bytes& b) { FuzzRasterLoad(b.empty() ? nullptr : b.data(), b.size()); }
 
 // Each seed whole, cut at a spread of lengths, and with single bytes flipped
 // across its headers and first blocks.

@@ -10,7 +10,7 @@
 #include "ScratchDir.h"
 #include "vfont_test_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+int FuzzVfdRead(const uint8_t* data, size_t size);
 
 namespace vfd_corpus_test {
 
@@ -54,7 +54,7 @@ TEST(VfdCorpus, CorpusFilesGoThroughTheReaderWithoutFault) {
   for (const fs::path& p : files) {
     SCOPED_TRACE(p.filename().string());
     const auto bytes = ReadBytes(p.string());
-    EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(FuzzVfdRead(bytes.data(), bytes.size()), 0);
   }
 }
 
