@@ -151,6 +151,12 @@ TEST(Grid, FindPointXY) {
   EXPECT_NEAR(out[3].y, -30, 1e-9);
   const DPoint edge{25, 30};  // on a horizontal lattice line
   EXPECT_EQ(g.FindPointXY(&edge, out), 6);
+  // Just short of a lattice line on the negative side: centred on that line.
+  const DPoint shy{-29.99999999, 5};
+  ASSERT_EQ(g.FindPointXY(&shy, out), 6);
+  EXPECT_NEAR(out[0].x, -40, 1e-9);
+  EXPECT_NEAR(out[2].x, -30, 1e-9);
+  EXPECT_NEAR(out[4].x, -20, 1e-9);
 }
 
 TEST(Grid, DensityInAView) {
