@@ -42,12 +42,8 @@ const char* CRoUnionProc::GetName(CRoDtbRecord*) const { return CRoLocalResource
 
 int CRoUnionProc::CanParm(CRoDtbRecord*) { return 1; }
 
-// Seam: the mask test reads the element mask's node-name list and bit sets;
-// it comes with the element masks. Until then 0: the mask's own test.
-int CRoUnionProc::MaskTest(CRoDtbRecord*, const CRoElemMask&, int* pPass) {
-  if (pPass != nullptr) *pPass = 0;
-  return 0;
-}
+// MaskTest reads the element mask and is defined beside it
+// (search/RoUnionMaskTest.cpp).
 
 // Seam: the search of the children under the union's conditions comes with
 // the element search; until then 0, so that the search tests the node's
