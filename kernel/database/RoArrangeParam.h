@@ -1,9 +1,7 @@
-// Placement of a placed part, also the drawing-condition block of searches
-// and views. Record stores keep one per store and store its first 84 bytes.
-//
-// Seam: the placed-part subsystem owns this type and CRoArrangeParam; only the
-// layout, the identity placement and the comparison that record stores need
-// are here until it lands.
+// Placement transform: maps the coordinates of a placed part's definition
+// into those of the drawing, accumulating the placements of parts nested in
+// parts. Record stores keep one per store and store its first 84 bytes; it is
+// also the drawing-condition block of searches and views.
 #pragma once
 
 #include <cstddef>
@@ -14,50 +12,75 @@
 class CRoFig;
 class CRoDtb;
 
+// Option bits of a placement (placement records and transforms).
+constexpr uint32_t SMBCOND_CHARZOOM = 0x0001;      // character sizes follow the zoom
+constexpr uint32_t SMBCOND_RESOLVECHILD = 0x0080;  // resolving expands only the children
+constexpr uint32_t SMBCOND_PAPERSIZE = 0x0100;     // paper units: no layer scale
+constexpr uint32_t SMBCOND_STYLE = 0x0200;         // the part has its own pen and colour
+constexpr uint32_t SMBCOND_UNIT = 0x0400;          // units are compared
+constexpr uint32_t SMBCOND_ARRANGEAREA = 0x0800;   // a clipping frame follows the record
+constexpr uint32_t SMBCOND_ZOOMFREE = 0x1000;      // zoom independent of the enclosing part
+constexpr uint32_t SMBCOND_ANGLEFREE = 0x2000;     // angle independent of the enclosing part
+constexpr uint32_t SMBCOND_ACTIVELAYER = 0x4000;   // records take the placement's layer
+
 #pragma pack(push, 1)
 struct ArrangeParam {
-  uint32_t flags;       // 0x1 scale characters, 0x80 inside hatching, 0x100 layer units,
-                        // 0x200 pen/colour overrides, 0x4000 layer below replaces the records' own
-  uint16_t layer;       // 4
-  uint8_t byte6;        // 6
-  uint8_t pad7;         // 7
-  DPoint point1;        // 8
-  DPoint point2;        // 24
-  double angle;         // 40, degrees
-  double zoomX;         // 48
-  double zoomY;         // 56
-  double scale;         // 64
-  int32_t pen;          // 72, -1 none
-  int32_t color;        // 76, -1 none
-  uint32_t nodeNames;   // 80: node-name list slot; stored bytes mean nothing to a reader
-  uint8_t reserved[76]; // 84-159
+  uint32_t Cond;          // 0: SMBCOND_* bits; bits 28 and 31 belong to the placement stack
+  uint16_t LayNo;         // 4: layer the content takes, 0xFFFF none
+  uint8_t Level;          // 6: nesting depth
+  uint8_t pad7;           // 7
+  DPoint Pos;             // 8: drawing position of the part's base point
+  DPoint Base;            // 24: the part's base point after rotation
+  double Angle;           // 40: degrees
+  DPoint Zoom;            // 48
+  double Unit;            // 64: drawing unit mapped from
+  int32_t PenNo;          // 72: -1 none
+  int32_t ColorNo;        // 76: -1 none
+  uint32_t ChildOnly;     // 80: nonzero: resolving expands only the children
+  uint8_t reserved[76];   // 84-159: written 0, ignored on read
 };
 #pragma pack(pop)
 
 static_assert(sizeof(ArrangeParam) == 160);
-static_assert(offsetof(ArrangeParam, point1) == 8);
-static_assert(offsetof(ArrangeParam, zoomX) == 48);
-static_assert(offsetof(ArrangeParam, pen) == 72);
-static_assert(offsetof(ArrangeParam, nodeNames) == 80);
+static_assert(offsetof(ArrangeParam, Pos) == 8);
+static_assert(offsetof(ArrangeParam, Zoom) == 48);
+static_assert(offsetof(ArrangeParam, PenNo) == 72);
+static_assert(offsetof(ArrangeParam, ChildOnly) == 80);
 
 constexpr size_t ARRANGE_PARAM_STORED_SIZE = 84;
 
 class CRoArrangeParam : public ArrangeParam {
  public:
   CRoArrangeParam() { SetIdentity(); }
-  explicit CRoArrangeParam(const ArrangeParam& p) : ArrangeParam(p) {}
+  CRoArrangeParam(const ArrangeParam& p) : ArrangeParam(p) {}  // NOLINT(google-explicit-constructor)
+  explicit CRoArrangeParam(const ArrangeParam* p) : ArrangeParam(*p) {}
+  CRoArrangeParam(const CRoArrangeParam&) = default;
+  CRoArrangeParam& operator=(const CRoArrangeParam&) = default;
+  CRoArrangeParam& operator=(const ArrangeParam& p) {
+    ArrangeParam::operator=(p);
+    return *this;
+  }
+  virtual ~CRoArrangeParam() = default;
 
-  // The identity placement: all zero but layer 0xFFFF, zooms and scale 1.0,
+  // The default transform: all zero but layer 0xFFFF, zoom (1, 1), unit 1,
   // pen and colour -1.
   void SetIdentity();
   static void SetIdentity(ArrangeParam* p);
 
-  // Seam: the drawing's placement of a store; with null arguments, and until
-  // placed parts land for every store, the identity placement.
-  void Init(CRoFig* pFig, CRoDtb* pDtb, const DPoint* pBase);
+  // The default transform with the drawing's unit; a store's own transform
+  // (when not the default) replaces it whole. Unless paper-sized, a layer
+  // scale other than 1 divides the position and base point per axis.
+  // Defined beside the figure, whose unit it reads.
+  void Init(CRoFig* pFig, CRoDtb* pDtb, const DPoint* pLayerScale);
 
-  // Nonzero when the two placements are equal (the first 80 bytes compare).
+  // Equal when the options, layer, pen, colour, offsets Pos - Base, zooms
+  // and angles (modulo 360) agree; units only under SMBCOND_UNIT.
   int operator==(const ArrangeParam& other) const;
-  // 1 when the placement differs from the identity placement.
+  int operator!=(const ArrangeParam& other) const { return *this == other ? 0 : 1; }
+  // 1 when the transform places anything (differs from the default).
   int IsValid() const;
+  // 1 when the transform moves any point.
+  int IsTranslate() const;
+  // Maps p from definition to drawing coordinates (bInverse 0) or back.
+  void Translate(DPoint* p, const DPoint* pLayerScale, int bInverse) const;
 };

@@ -6,28 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "database/ElemMask.h"
 #include "win/wintypes.h"
 
 class CRoDtbRecord;
 struct DtbRecord;
-
-// Seam: the element mask block belongs to the element search, which is not
-// built yet. 37 words: kinds, condition, pen set, colour set, point style,
-// line-style set, font, character-style set, other styles.
-#pragma pack(push, 1)
-struct ElemMask {
-  uint32_t etype;
-  uint32_t condition;
-  uint32_t pen[8];
-  uint32_t colorNo[8];
-  uint32_t pointStyle;
-  uint32_t lineStyle[8];
-  uint32_t font;
-  uint32_t charStyle[8];
-  uint32_t etcStyle;
-};
-#pragma pack(pop)
-static_assert(sizeof(ElemMask) == 148);
 
 // What the store set needs of its figure's other parts: the figure installs
 // its own answers (CRoFig). Seam: the view control is not built, so a figure

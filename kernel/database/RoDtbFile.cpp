@@ -206,9 +206,9 @@ void CRoDtb::Serialize(CArchive& ar) {
 
   if (version == kVersion) {
     CRoArrangeParam param;
-    if (ar.Read(&param, ARRANGE_PARAM_STORED_SIZE) != ARRANGE_PARAM_STORED_SIZE)
+    if (ar.Read(static_cast<ArrangeParam*>(&param), ARRANGE_PARAM_STORED_SIZE) != ARRANGE_PARAM_STORED_SIZE)
       AfxThrowArchiveException(CArchiveException::endOfFile, cls);
-    param.nodeNames = 0;  // a stored list pointer means nothing here
+    param.ChildOnly = 0;  // older files may hold a pointer here
     m_attr.Serialize(ar);
     // Zero cells carry no segment to clear: only the filled cells are walked,
     // so that a few bytes claiming millions of empty cells neither take the

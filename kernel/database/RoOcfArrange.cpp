@@ -25,9 +25,10 @@ double Normalize360(double a) {
 ArrangeParam BaseLevel() {
   ArrangeParam p;
   std::memset(&p, 0, sizeof p);
-  p.zoomX = p.zoomY = p.scale = 1.0;
-  p.pen = p.color = -1;
-  p.layer = 0xFFFE;
+  p.Zoom = DPoint{1.0, 1.0};
+  p.Unit = 1.0;
+  p.PenNo = p.ColorNo = -1;
+  p.LayNo = 0xFFFE;
   return p;
 }
 
@@ -50,21 +51,21 @@ int CRoOcfArrange::Init(CRoFig* pFig, CRoDtb* pDtb, int bReset) {
     *m_pRef = ref;
   }
   const bool nested =
-      m_levels.size() > 2 || (m_levels.size() == 2 && !(m_levels[1].p.flags & FLAG_STORE_LEVEL));
+      m_levels.size() > 2 || (m_levels.size() == 2 && !(m_levels[1].p.Cond & FLAG_STORE_LEVEL));
   if (!bReset && nested && m_pRef != nullptr) {
-    m_pRef->flags |= FLAG_STOP;
+    m_pRef->Cond |= FLAG_STOP;
     return 1;
   }
   m_levels.clear();
   Level base{BaseLevel(), 0, std::string()};
   if (m_pLayerScale != nullptr) {
-    base.p.zoomX = m_pLayerScale->x;
-    base.p.zoomY = m_pLayerScale->y;
+    base.p.Zoom.x = m_pLayerScale->x;
+    base.p.Zoom.y = m_pLayerScale->y;
   }
   m_levels.push_back(base);
   ArrangeParam storeParam;
   if (pDtb != nullptr && pDtb->GetArrangeParam(&storeParam) && CRoArrangeParam(storeParam).IsValid()) {
-    storeParam.flags = (storeParam.flags & ~FLAG_STOP) | FLAG_STORE_LEVEL;
+    storeParam.Cond = (storeParam.Cond & ~FLAG_STOP) | FLAG_STORE_LEVEL;
     m_levels.push_back(Level{storeParam, 0, std::string()});
   }
   m_bHatching = 0;
@@ -77,12 +78,12 @@ void CRoOcfArrange::CheckArrangeArray() {
   uint32_t inherited = 0, result = 0;
   for (size_t i = m_levels.size(); i-- > 0;) {
     Level& l = m_levels[i];
-    if (!(inherited & FLAG_NO_ZOOM) && l.p.zoomY != l.p.zoomX) {
+    if (!(inherited & FLAG_NO_ZOOM) && l.p.Zoom.y != l.p.Zoom.x) {
       result |= 0x2;
       if (result & 0x1) result |= 0x4;
     }
-    if (!(inherited & FLAG_NO_ROTATE) && l.p.angle != 0) result |= 0x1;
-    inherited |= l.p.flags & (FLAG_NO_ZOOM | FLAG_NO_ROTATE | FLAG_STOP);
+    if (!(inherited & FLAG_NO_ROTATE) && l.p.Angle != 0) result |= 0x1;
+    inherited |= l.p.Cond & (FLAG_NO_ZOOM | FLAG_NO_ROTATE | FLAG_STOP);
     l.computed = result | inherited;
   }
   m_bSlant = (result & 0x4) != 0 || s_nUseOcfArrange == 2 ? 1 : 0;
@@ -90,8 +91,8 @@ void CRoOcfArrange::CheckArrangeArray() {
 
 void CRoOcfArrange::ApplyLayerScale() {
   if (m_pLayerScale != nullptr && !m_levels.empty()) {
-    m_levels[0].p.zoomX = m_pLayerScale->x;
-    m_levels[0].p.zoomY = m_pLayerScale->y;
+    m_levels[0].p.Zoom.x = m_pLayerScale->x;
+    m_levels[0].p.Zoom.y = m_pLayerScale->y;
   }
 }
 
@@ -100,37 +101,37 @@ int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, cons
   // Seam: advancing the own reference into the part (the placed-part
   // procedure's ArrangeParamInc) lands with the placed-part subsystem.
   Level level{m_pRef != nullptr ? *m_pRef : BaseLevel(), 0, std::string()};
-  if (level.p.byte6 > 0) level.p.byte6 = uint8_t(level.p.byte6 - 1);
+  if (level.p.Level > 0) level.p.Level = uint8_t(level.p.Level - 1);
   if (lpszName != nullptr) level.name.assign(lpszName, strnlen(lpszName, 62));
-  const uint32_t placementFlags = pPlacement != nullptr ? pPlacement->flags : 0;
+  const uint32_t placementFlags = pPlacement != nullptr ? pPlacement->Cond : 0;
   const uint32_t exFlags = pExAttr != nullptr ? pExAttr->flags : 0;
   DPoint origin = pExAttr != nullptr ? pExAttr->origin : DPoint{0, 0};
   int layer = nRecordLayer;
-  if ((placementFlags & FLAG_OWN_LAYER) && pPlacement != nullptr) layer = pPlacement->layer;
+  if ((placementFlags & FLAG_OWN_LAYER) && pPlacement != nullptr) layer = pPlacement->LayNo;
   if (layer >= 0 && layer != 0xFFFF && pLayerScale != nullptr &&
       !((placementFlags | exFlags) & FLAG_OWN_LAYER)) {
     origin.x *= pLayerScale->x;
     origin.y *= pLayerScale->y;
   }
-  if (layer >= 0) level.p.layer = uint16_t(layer);
+  if (layer >= 0) level.p.LayNo = uint16_t(layer);
   uint32_t flags = exFlags;
-  if (level.p.byte6 > 0) flags &= ~uint32_t(FLAG_LAYER_UNITS);
-  level.p.flags = flags;
-  level.p.point1 = origin;
-  level.p.angle = pExAttr != nullptr ? pExAttr->angle : 0;
-  if ((placementFlags & FLAG_NO_ROTATE) && !(exFlags & FLAG_NO_ROTATE)) level.p.angle = 0;
+  if (level.p.Level > 0) flags &= ~uint32_t(FLAG_LAYER_UNITS);
+  level.p.Cond = flags;
+  level.p.Pos = origin;
+  level.p.Angle = pExAttr != nullptr ? pExAttr->angle : 0;
+  if ((placementFlags & FLAG_NO_ROTATE) && !(exFlags & FLAG_NO_ROTATE)) level.p.Angle = 0;
   if ((placementFlags & FLAG_NO_ZOOM) && !(exFlags & FLAG_NO_ZOOM)) {
-    level.p.zoomX = level.p.zoomY = level.p.scale = 1.0;
+    level.p.Zoom.x = level.p.Zoom.y = level.p.Unit = 1.0;
   } else if (pExAttr != nullptr) {
-    level.p.zoomX = pExAttr->zoomX;
-    level.p.zoomY = pExAttr->zoomY;
-    level.p.scale = pExAttr->scale;
+    level.p.Zoom.x = pExAttr->zoomX;
+    level.p.Zoom.y = pExAttr->zoomY;
+    level.p.Unit = pExAttr->scale;
   }
   if (!(exFlags & FLAG_REPLACE) || m_levels.empty()) {
     ApplyLayerScale();
     m_levels.push_back(level);
   } else {
-    level.p.byte6 = m_levels.back().p.byte6;
+    level.p.Level = m_levels.back().p.Level;
     m_levels.back() = level;
   }
   CheckArrangeArray();
@@ -147,15 +148,15 @@ int CRoOcfArrange::RemoveTransform(ArrangeParam* pPlacement) {
 int CRoOcfArrange::SetLayerTransform(const DPoint* pScale, int nLayer) {
   if (m_levels.empty()) return 1;
   if (pScale != nullptr) {
-    m_levels[0].p.zoomX = pScale->x;
-    m_levels[0].p.zoomY = pScale->y;
+    m_levels[0].p.Zoom.x = pScale->x;
+    m_levels[0].p.Zoom.y = pScale->y;
   }
-  m_levels[0].p.layer = uint16_t(nLayer);
+  m_levels[0].p.LayNo = uint16_t(nLayer);
   CheckArrangeArray();
   return 1;
 }
 
-int CRoOcfArrange::LastLevel() const { return m_pRef != nullptr && (m_pRef->flags & FLAG_LAYER_UNITS) ? 1 : 0; }
+int CRoOcfArrange::LastLevel() const { return m_pRef != nullptr && (m_pRef->Cond & FLAG_LAYER_UNITS) ? 1 : 0; }
 
 DPoint CRoOcfArrange::MapPoint(DPoint p) const {
   if (m_bHatching) {
@@ -165,10 +166,10 @@ DPoint CRoOcfArrange::MapPoint(DPoint p) const {
   }
   for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
     const Level& l = m_levels[size_t(i)];
-    if (!(l.computed & FLAG_NO_ZOOM)) p = DPoint{l.p.zoomX * p.x, l.p.zoomY * p.y};
-    if (!(l.computed & FLAG_NO_ROTATE)) p = Rotate(p, l.p.angle);
-    p.x += l.p.point1.x - l.p.point2.x;
-    p.y += l.p.point1.y - l.p.point2.y;
+    if (!(l.computed & FLAG_NO_ZOOM)) p = DPoint{l.p.Zoom.x * p.x, l.p.Zoom.y * p.y};
+    if (!(l.computed & FLAG_NO_ROTATE)) p = Rotate(p, l.p.Angle);
+    p.x += l.p.Pos.x - l.p.Base.x;
+    p.y += l.p.Pos.y - l.p.Base.y;
     if (l.computed & FLAG_STOP) break;
   }
   return p;
@@ -176,7 +177,7 @@ DPoint CRoOcfArrange::MapPoint(DPoint p) const {
 
 int CRoOcfArrange::Translate(int nCount, DPoint* pPoints) {
   ApplyLayerScale();
-  if (m_pRef != nullptr && (m_pRef->flags & FLAG_STOP)) return 1;
+  if (m_pRef != nullptr && (m_pRef->Cond & FLAG_STOP)) return 1;
   if (!m_bSlant) return 0;
   for (int i = 0; pPoints != nullptr && i < nCount; ++i) pPoints[i] = MapPoint(pPoints[i]);
   return 1;
@@ -192,14 +193,14 @@ int CRoOcfArrange::TranslateAngle(double& dAngle) {
 int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
   ApplyLayerScale();
   if (pEllipse == nullptr) return 0;
-  if (m_pRef != nullptr && (m_pRef->flags & FLAG_STOP)) return 0;
+  if (m_pRef != nullptr && (m_pRef->Cond & FLAG_STOP)) return 0;
   if (!m_bSlant) return 0;
   const double tol = roCalErrDistGet();
   DtEllipse e = *pEllipse;
   for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
     const Level& l = m_levels[size_t(i)];
     if (!(l.computed & FLAG_NO_ZOOM)) {
-      const double zx = l.p.zoomX, zy = l.p.zoomY;
+      const double zx = l.p.Zoom.x, zy = l.p.Zoom.y;
       e.center = DPoint{zx * e.center.x, zy * e.center.y};
       const double rot = Normalize360(e.rotation);
       const bool axisAligned = rot < 1e-5 || 360.0 - rot < 1e-5;
@@ -238,11 +239,11 @@ int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
       }
     }
     if (!(l.computed & FLAG_NO_ROTATE)) {
-      e.center = Rotate(e.center, l.p.angle);
-      e.rotation += l.p.angle;
+      e.center = Rotate(e.center, l.p.Angle);
+      e.rotation += l.p.Angle;
     }
-    e.center.x += l.p.point1.x - l.p.point2.x;
-    e.center.y += l.p.point1.y - l.p.point2.y;
+    e.center.x += l.p.Pos.x - l.p.Base.x;
+    e.center.y += l.p.Pos.y - l.p.Base.y;
     if (l.computed & FLAG_STOP) break;
   }
   if (e.radius1 < tol || e.radius2 < tol) return 0;

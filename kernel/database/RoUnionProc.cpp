@@ -42,12 +42,8 @@ const char* CRoUnionProc::GetName(CRoDtbRecord*) const { return CRoLocalResource
 
 int CRoUnionProc::CanParm(CRoDtbRecord*) { return 1; }
 
-// Seam: the mask test reads the element mask's node-name list and bit sets;
-// it comes with the element masks. Until then 0: the mask's own test.
-int CRoUnionProc::MaskTest(CRoDtbRecord*, const CRoElemMask&, int* pPass) {
-  if (pPass != nullptr) *pPass = 0;
-  return 0;
-}
+// MaskTest reads the element mask and is defined beside it
+// (search/RoUnionMaskTest.cpp).
 
 // Seam: the search of the children under the union's conditions comes with
 // the element search; until then 0, so that the search tests the node's
@@ -86,13 +82,13 @@ int CRoUnionProc::TemplateCheck(CRoDtbRecord* pRec, unsigned long*, ArrangeParam
   const _UnionExAttr* u = GetExAttr(pRec);
   if (u == nullptr || pCond == nullptr) return 0;
   const int nLayer = pRec->GetLayNo();
-  if (nLayer < 0xFFFF && (pCond->flags & RoUnionProc_detail::kLayerGiven) == 0) {
-    pCond->flags |= RoUnionProc_detail::kLayerGiven;
-    pCond->layer = static_cast<uint16_t>(nLayer);
+  if (nLayer < 0xFFFF && (pCond->Cond & RoUnionProc_detail::kLayerGiven) == 0) {
+    pCond->Cond |= RoUnionProc_detail::kLayerGiven;
+    pCond->LayNo = static_cast<uint16_t>(nLayer);
   }
   const int32_t pen = u->pen;
   const int32_t color = u->color;
-  if (pCond->pen < 0 && pen >= 0) pCond->pen = pen;
-  if (pCond->color < 0 && color >= 0) pCond->color = color;
+  if (pCond->PenNo < 0 && pen >= 0) pCond->PenNo = pen;
+  if (pCond->ColorNo < 0 && color >= 0) pCond->ColorNo = color;
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/roCalBase.h"
+#include "database/ElemMask.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -17,6 +18,16 @@ namespace RoWorkDtb_detail {
 constexpr DWORD kWorkBits = 0x106;  // no undo, work mark, work store
 constexpr DWORD kHiddenBit = 0x2000;
 constexpr const char* kPointName = "CRoInputDtb::SCHPOINT";
+
+// The lowest of pens 0-15 in the current pen set of a display mask block;
+// 16 when none.
+int LowestShownPen(const BYTE* pMaskBlock) {
+  ElemMask mask;
+  std::memcpy(&mask, pMaskBlock, sizeof mask);
+  for (int pen = 0; pen < 16; ++pen)
+    if (mask.pen[0] & (1u << pen)) return pen;
+  return 16;
+}
 
 }  // namespace RoWorkDtb_detail
 
@@ -312,9 +323,12 @@ int CRoInputDtb::Add(const SchPoint* pPoint, int nMark, int nPen, int, int) {
   r->etype = DTB_ETYPE_POINT;
   r->layer = uint16_t(pPoint->layer);
   r->kind.point.point = DPoint{pPoint->x, pPoint->y};
-  // Seam: the display mask that picks the lowest shown pen is not built; a
-  // negative pen takes pen 0.
-  r->kind.point.attr.pen = uint8_t(nPen >= 0 ? nPen : 0);
+  // A negative pen takes the lowest of pens 0-15 that the drawing's display
+  // mask shows (16 when none; 0 without a drawing).
+  if (nPen < 0) nPen = GetFig() != nullptr && GetFig()->GetFigInt() != nullptr
+                           ? LowestShownPen(GetFig()->GetFigInt()->GetDrawMask())
+                           : 0;
+  r->kind.point.attr.pen = uint8_t(nPen);
   uint16_t colour = 0;
   if (GetFig() != nullptr && GetFig()->GetFigInt() != nullptr) {
     ColorInfo colours{};

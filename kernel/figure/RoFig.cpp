@@ -62,8 +62,16 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
     const ColorPen* pen = Pen(nPen, true);
     return pen != nullptr && pen->color != 0xFFFF ? pen->color : -1;
   }
-  // Seam: the element mask belongs to the element search, which is not built;
-  // the header offers none.
+  // The header's current element mask.
+  int GetElemMask(ElemMask* pOut) const override {
+    const CRoFigInt* fi = m_pFig->GetFigInt();
+    if (fi == nullptr || pOut == nullptr) return 0;
+    memcpy(pOut, fi->GetDrawMask(), sizeof(ElemMask));
+    return 1;
+  }
+  void SetElemMask(const ElemMask& mask) override {
+    if (CRoFigInt* fi = m_pFig->GetFigInt()) fi->SetDrawMask(reinterpret_cast<const BYTE*>(&mask));
+  }
 
   // Store set: segment maps from the header's drawing area.
   WORD GetSegmap(const DtbRecord* r, int nLayer) const override {

@@ -183,9 +183,8 @@ void CRoFigInt::Default() {
   grid.angle = 0.0;
   grid.lineStyle = 0;
 
-  // Seam: the display mask class is not built; its let-everything-through
-  // block is left to it, so the stored block starts zeroed here.
-  memset(m_drawMask, 0, sizeof(m_drawMask));
+  // The display mask starts letting everything through.
+  OpenDrawMask();
   memcpy(m_ctrl.drawInfo.mask, m_drawMask, sizeof(m_drawMask));
   m_ctrl.drawInfo.flags = ~(DRAWINFO_GRID | DRAWINFO_INACTIVE1 | DRAWINFO_INACTIVE2);
   m_nLineStyleListIndex[0] = m_nLineStyleListIndex[1] = 0;
@@ -621,13 +620,20 @@ void CRoFigInt::GetDrawInfo(DrawInfo* pInfo) const {
 int CRoFigInt::SetDrawInfo(const DrawInfo* pInfo) {
   if (pInfo == nullptr) return 0;
   const DrawInfo in = *pInfo;
-  // Seam: a settings block whose first word is 0 makes the display mask let
-  // everything through; that belongs to the display mask class, not built
-  // yet, so the block is taken as given.
   m_ctrl.drawInfo = in;
   memcpy(m_drawMask, in.mask, sizeof(m_drawMask));
+  // A mask block whose first word is 0 opens the display mask.
+  uint32_t first = 0;
+  memcpy(&first, in.mask, sizeof(first));
+  if (first == 0) {
+    OpenDrawMask();
+    memcpy(m_ctrl.drawInfo.mask, m_drawMask, sizeof(m_drawMask));
+  }
   return 1;
 }
+
+// Every word of an open mask has all bits set, both its sets and options.
+void CRoFigInt::OpenDrawMask() { memset(m_drawMask, 0xFF, sizeof(m_drawMask)); }
 
 void CRoFigInt::SetDrawMask(const BYTE* pBlock) {
   if (pBlock == nullptr) return;

@@ -99,9 +99,12 @@ class CRoFigInt : public CRoFigEntity {
   int SetDrawInfo(const DrawInfo* pInfo);
   void GetGridInfo(tagDtGrid* pGrid) const;
   int SetGridInfo(const tagDtGrid* pGrid);
-  // Seam: the display mask class is not built; its stored block is kept here.
+  // Seam: the display mask object (element search) sits above the figure;
+  // the header keeps the words of its current set, an ElemMask block.
   const BYTE* GetDrawMask() const { return m_drawMask; }
   void SetDrawMask(const BYTE* pBlock);
+  // Lets everything through.
+  void OpenDrawMask();
 
   // Status words.
   DWORD GetStatus() const { return m_ctrl.status; }

@@ -10,6 +10,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "database/RoDtb.h"
+#include "figure/RoFig.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbObject.h"
 #include "database/RoDtbRecordObj.h"
@@ -181,7 +182,8 @@ TEST(DtbCtrlNumbering, CreateRefusesDuplicateNullAndEmptyNames) {
 }
 
 TEST(DtbCtrlNumbering, ObjectsBindStoresThroughTheSet) {
-  CRoFig* fig = reinterpret_cast<CRoFig*>(0x1000);  // only compared, never used
+  CRoFig owner;  // new stores take its unit
+  CRoFig* fig = &owner;
   CRoDtbCtrl ctrl(fig);
   ASSERT_EQ(ctrl.Create("STANDARD DTB"), 0);
   ASSERT_EQ(ctrl.Create("ARRANGE DTB"), 1);

@@ -192,7 +192,7 @@ TEST_F(DtbFile, StoreReadBackIdenticalCellForCell) {
   dtb.SetCondition(0x1000);
   dtb.SetAttr("attr", "\x01\x02", 2);
   ArrangeParam ap = *dtb.GetArrangeParam();
-  ap.angle = 45;
+  ap.Angle = 45;
   dtb.SetArrangeParam(&ap);
   dtb.BeginNode(4);
 
@@ -213,7 +213,7 @@ TEST_F(DtbFile, StoreReadBackIdenticalCellForCell) {
     DWORD size = 0;
     ASSERT_NE(back.GetAttr("attr", &size), nullptr);
     EXPECT_EQ(size, 2u);
-    EXPECT_EQ(back.GetArrangeParam()->angle, 45.0);
+    EXPECT_EQ(back.GetArrangeParam()->Angle, 45.0);
     EXPECT_EQ(Save(back), b);
   }
 }
@@ -222,7 +222,7 @@ TEST_F(DtbFile, VersionOneAndForeignMarkers) {
   CRoDtb dtb("S");
   Fill(dtb, 3);
   ArrangeParam ap = *dtb.GetArrangeParam();
-  ap.angle = 30;
+  ap.Angle = 30;
   dtb.SetArrangeParam(&ap);
   dtb.SetAttr("a", "b", 1);
   NoZlib();
@@ -235,7 +235,7 @@ TEST_F(DtbFile, VersionOneAndForeignMarkers) {
   // Version 1 reads neither placement nor attributes.
   PutU32(b, 6, 1);
   ASSERT_EQ(Load(back, b), 0);
-  EXPECT_EQ(back.GetArrangeParam()->angle, 0.0);
+  EXPECT_EQ(back.GetArrangeParam()->Angle, 0.0);
   EXPECT_EQ(back.GetAttr("a", nullptr), nullptr);
   EXPECT_EQ(back.GetRecordCount(), 3);
 }

@@ -139,7 +139,7 @@ TEST(OcfArrange, HatchingOffsetAndReferenceStop) {
   EXPECT_NEAR(p.x, 3, 1e-9);  // 2 * 1 + 1
   EXPECT_NEAR(p.y, 1, 1e-9);
   arr.InitOcfHatching(nullptr, nullptr, 0, 0);
-  ref.flags |= CRoOcfArrange::FLAG_STOP;
+  ref.Cond |= CRoOcfArrange::FLAG_STOP;
   DPoint q{5, 5};
   EXPECT_EQ(arr.Translate(1, &q), 1);
   EXPECT_EQ(q.x, 5);

@@ -602,18 +602,18 @@ TEST(DtbProcUnion, TemplateCheckLendsOnlyWhatIsAbsent) {
   MakeUnion(uni, 3, -1, 4);
   CRoArrangeParam cond;
   EXPECT_EQ(proc.TemplateCheck(&uni, nullptr, &cond), 0);
-  EXPECT_NE(cond.flags & 0x4000u, 0u);
-  EXPECT_EQ(cond.layer, 4);
-  EXPECT_EQ(cond.pen, 3);
-  EXPECT_EQ(cond.color, -1);
+  EXPECT_NE(cond.Cond & 0x4000u, 0u);
+  EXPECT_EQ(cond.LayNo, 4);
+  EXPECT_EQ(cond.PenNo, 3);
+  EXPECT_EQ(cond.ColorNo, -1);
   // Given layer and pen stay.
   CRoArrangeParam given;
-  given.flags = 0x4000;
-  given.layer = 9;
-  given.pen = 1;
+  given.Cond = 0x4000;
+  given.LayNo = 9;
+  given.PenNo = 1;
   proc.TemplateCheck(&uni, nullptr, &given);
-  EXPECT_EQ(given.layer, 9);
-  EXPECT_EQ(given.pen, 1);
+  EXPECT_EQ(given.LayNo, 9);
+  EXPECT_EQ(given.PenNo, 1);
 }
 
 TEST(DtbProcUnion, HiddenOrDeletedUnionsDrawNothing) {

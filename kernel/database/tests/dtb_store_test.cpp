@@ -413,17 +413,17 @@ TEST(DtbStoreState, AttributesAndPlacement) {
   dtb.DelRecord(2);
   ArrangeParam ap;
   dtb.GetArrangeParam(&ap);
-  EXPECT_EQ(ap.layer, 0xFFFF);
-  EXPECT_EQ(ap.zoomX, 1.0);
-  EXPECT_EQ(ap.color, -1);
+  EXPECT_EQ(ap.LayNo, 0xFFFF);
+  EXPECT_EQ(ap.Zoom.x, 1.0);
+  EXPECT_EQ(ap.ColorNo, -1);
   dtb.SetArrangeParam(&ap);  // identity: segment maps stay
   EXPECT_EQ(dtb.GetCPtr(1)->head.segment, 0xFF);
-  ap.angle = 90;
+  ap.Angle = 90;
   dtb.SetArrangeParam(&ap);
   EXPECT_EQ(dtb.GetCPtr(1)->head.segment, 0);
   EXPECT_EQ(dtb.GetCPtr(2)->head.segment, 0xFF);  // deleted heads are left alone
   dtb.SetArrangeParam(nullptr);
-  EXPECT_EQ(dtb.GetArrangeParam()->angle, 0.0);
+  EXPECT_EQ(dtb.GetArrangeParam()->Angle, 0.0);
 }
 
 // A tree: group node 1 with children line 2, nested group 3 (children

@@ -3,6 +3,7 @@
 // taking back, packing and clean-up.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "base/roCalBase.h"
@@ -12,6 +13,7 @@
 #include "database/RoWorkDtb.h"
 #include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 
 namespace {
 
@@ -311,6 +313,30 @@ TEST_F(WorkDtbTest, InputPointsAreFoundWithinTheTolerance) {
   EXPECT_EQ(input.FindPoint(&p, -1, nullptr), 0);
   input.Close();
   EXPECT_EQ(input.Add(&p, 1, 0), -1);
+}
+
+TEST_F(WorkDtbTest, InputPointsWithoutAPenTakeTheLowestShownPen) {
+  CRoInputDtb input;
+  ASSERT_GE(input.Open(&d.fig), 0);
+  CRoFigInt* fi = d.fig.GetFigInt();
+  ASSERT_NE(fi, nullptr);
+  ElemMask mask;
+  std::memcpy(&mask, fi->GetDrawMask(), sizeof mask);
+  const struct {
+    uint32_t penWord;
+    int pen;
+    int expected;
+  } cases[] = {{0xFFFFFFFFu, -1, 0}, {0xFFFFFFF8u, -1, 3}, {0xFFFF0000u, -1, 16}, {0xFFFF0000u, 5, 5}};
+  for (const auto& c : cases) {
+    mask.pen[0] = c.penWord;
+    fi->SetDrawMask(reinterpret_cast<const BYTE*>(&mask));
+    const DPoint at{1, 2};
+    const int slot = input.Add(&at, 0, 0, c.pen, -1, -1);
+    ASSERT_GT(slot, 0);
+    CRoDtbRecord rec;
+    ASSERT_GE(input.GetDtbTemp()->GetRecord(DWORD(slot), rec.GetDtbRecordPtr()), 0);
+    EXPECT_EQ(rec.GetDtbRecordPtr()->kind.point.attr.pen, c.expected) << std::hex << c.penWord;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// The display mask block in the figure header: open on a new drawing,
+// reopened by a settings block whose first word is 0, and shared with the
+// drawing's store set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbCtrlParts.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/roFigCtrl.h"
+
+namespace {
+
+bool AllOnes(const void* p, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i)
+    if (b[i] != 0xFF) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(FigDrawMask, NewDrawingLetsEverythingThrough) {
+  CRoFig fig;
+  CRoFigInt* fi = fig.GetFigInt();
+  ASSERT_NE(fi, nullptr);
+  EXPECT_TRUE(AllOnes(fi->GetDrawMask(), FIGINT_MASK_SIZE));
+  DrawInfo info{};
+  fi->GetDrawInfo(&info);
+  EXPECT_TRUE(AllOnes(info.mask, sizeof(info.mask)));
+}
+
+TEST(FigDrawMask, SettingsBlockTakesOrReopensTheMask) {
+  CRoFig fig;
+  CRoFigInt* fi = fig.GetFigInt();
+  DrawInfo info{};
+  fi->GetDrawInfo(&info);
+  ElemMask m{};
+  m.etype = 0x2;
+  m.pen[0] = 0x5;
+  std::memcpy(info.mask, &m, sizeof m);
+  ASSERT_EQ(fi->SetDrawInfo(&info), 1);
+  EXPECT_EQ(std::memcmp(fi->GetDrawMask(), &m, sizeof m), 0);
+
+  std::memset(info.mask, 0, 4);  // first word 0
+  ASSERT_EQ(fi->SetDrawInfo(&info), 1);
+  EXPECT_TRUE(AllOnes(fi->GetDrawMask(), FIGINT_MASK_SIZE));
+  DrawInfo back{};
+  fi->GetDrawInfo(&back);
+  EXPECT_TRUE(AllOnes(back.mask, sizeof(back.mask)));
+}
+
+TEST(FigDrawMask, StoreSetReadsAndWritesTheHeaderMask) {
+  CRoFig fig;
+  ASSERT_NE(fig.GetDtbCtrl(), nullptr);
+  CRoDtbCtrlParts* parts = fig.GetDtbCtrl()->GetParts();
+  ASSERT_NE(parts, nullptr);
+  ElemMask m{};
+  ASSERT_EQ(parts->GetElemMask(&m), 1);
+  EXPECT_TRUE(AllOnes(&m, sizeof m));
+  m.colorNo[3] = 0;
+  parts->SetElemMask(m);
+  EXPECT_EQ(std::memcmp(fig.GetFigInt()->GetDrawMask(), &m, sizeof m), 0);
+}

@@ -1,0 +1,178 @@
+// Drawing grid: which items a walk reports, lattice points around a point,
+// and the density test of a view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "view/RoGrid.h"
+#include "view/RoView.h"
+
+namespace {
+
+std::vector<CRoGrid::GridTranslate> Walk(const CRoGrid& g, const DRect& r, int* result = nullptr,
+                                         size_t stopAfter = 0) {
+  struct Ctx {
+    std::vector<CRoGrid::GridTranslate> items;
+    size_t stopAfter;
+  } ctx{{}, stopAfter};
+  auto cb = [](CRoGrid::GridTranslate* item, unsigned long user) {
+    auto* c = reinterpret_cast<Ctx*>(user);
+    c->items.push_back(*item);
+    return c->stopAfter != 0 && c->items.size() >= c->stopAfter ? 0 : 1;
+  };
+  const int rc = g.Translate(&r, cb, reinterpret_cast<unsigned long>(&ctx));
+  if (result != nullptr) *result = rc;
+  return ctx.items;
+}
+
+CRoGrid Lattice(int kind, double px, double py, double angle, bool lines = false) {
+  CRoGrid g(kind, 0, DPoint{0, 0}, DPoint{px, py}, angle, 0, 5, 5);
+  if (lines) g.flags = CRoGrid::FLAG_LINES;
+  return g;
+}
+
+TEST(Grid, DefaultsAndSeparatorClamp) {
+  const CRoGrid g;
+  EXPECT_EQ(g.separators[0], 5);
+  EXPECT_EQ(g.kind, 0);
+  const CRoGrid h(0, 7, DPoint{1, 2}, DPoint{3, 4}, 5, 6, 300, -4);
+  EXPECT_EQ(h.separators[0], 255);
+  EXPECT_EQ(h.separators[1], 0);
+  EXPECT_EQ(h.flags, 0);
+  EXPECT_EQ(CRoGrid::LimitSeparatorNum(256), 255);
+  const tagDtGrid t = h.Get();
+  const CRoGrid back(t);
+  EXPECT_EQ(back.lineStyle, 6);
+  EXPECT_EQ(back.pitch.y, 4);
+}
+
+TEST(Grid, LatticePointsInsideTheRectangle) {
+  // Points at multiples of 10 within [0, 30] x [0, 20]: 4 x 3.
+  const auto items = Walk(Lattice(0, 10, 10, 0), DRect{0, 0, 30, 20});
+  ASSERT_EQ(items.size(), 12u);
+  for (const auto& it : items) {
+    EXPECT_EQ(it.type, CRoGrid::ITEM_POINT);
+    EXPECT_NEAR(it.p1.x, it.first * 10.0, 1e-9);
+    EXPECT_NEAR(it.p1.y, it.second * 10.0, 1e-9);
+    EXPECT_EQ(it.family, 3);
+  }
+  // Rotated by 90 degrees: the same lattice with the pitches exchanged.
+  const auto turned = Walk(Lattice(0, 5, 10, 90), DRect{-1, -1, 21, 11});
+  const auto plain = Walk(Lattice(0, 10, 5, 0), DRect{-1, -1, 21, 11});
+  ASSERT_EQ(turned.size(), plain.size());
+  for (size_t k = 0; k < plain.size(); ++k) {
+    EXPECT_NEAR(turned[k].p1.x, plain[k].p1.x, 1e-9);
+    EXPECT_NEAR(turned[k].p1.y, plain[k].p1.y, 1e-9);
+  }
+  // Oblique: second axis vertical, first axis at 45 degrees.
+  const auto oblique = Walk(Lattice(1, std::sqrt(2.0) * 10, 10, 45), DRect{-1, -1, 21, 21});
+  for (const auto& it : oblique) {
+    EXPECT_NEAR(it.p1.x, it.first * 10.0, 1e-9);
+    EXPECT_NEAR(it.p1.y, it.first * 10.0 + it.second * 10.0, 1e-9);
+  }
+  EXPECT_EQ(oblique.size(), 9u);  // x in {0, 10, 20}, y in {0, 10, 20}
+}
+
+TEST(Grid, LatticeLinesSpanTheRectangle) {
+  const DRect r{0, 0, 30, 20};
+  const auto items = Walk(Lattice(0, 10, 10, 0, true), r);
+  int first = 0, second = 0;
+  for (const auto& it : items) {
+    EXPECT_EQ(it.type, CRoGrid::ITEM_LINE);
+    if (it.family == 1) {
+      ++first;
+      EXPECT_NEAR(it.p1.x, it.p2.x, 1e-9);  // vertical
+      EXPECT_LE(it.p1.y, r.minY);
+      EXPECT_GE(it.p2.y, r.maxY);
+    } else {
+      ++second;
+      EXPECT_NEAR(it.p1.y, it.p2.y, 1e-9);
+    }
+  }
+  EXPECT_GE(first, 4);  // x = 0, 10, 20, 30 at least
+  EXPECT_GE(second, 3);
+}
+
+TEST(Grid, PolarRaysAndRings) {
+  const struct {
+    double step;
+    size_t rays;
+  } cases[] = {{30, 12}, {35, 11}, {1, 1}, {360.0 / 7, 7}};
+  for (const auto& c : cases) {
+    CRoGrid g(2, 0, DPoint{0, 0}, DPoint{c.step, 10}, 0, 0, 5, 5);
+    g.flags = CRoGrid::FLAG_LINES;
+    const auto items = Walk(g, DRect{-25, -25, 25, 25});
+    size_t rays = 0, rings = 0;
+    for (const auto& it : items) {
+      if (it.type == CRoGrid::ITEM_LINE) ++rays;
+      if (it.type == CRoGrid::ITEM_CIRCLE) {
+        EXPECT_EQ(it.value, 2);
+        EXPECT_NEAR(it.p2.x, rings * 10.0, 1e-9);
+        ++rings;
+      }
+    }
+    EXPECT_EQ(rays, c.rays) << c.step;
+    EXPECT_EQ(rings, 4u);  // radii 0, 10, 20, 30 below sqrt(2) * 25
+  }
+  // A ring step of 0 would never end: the walk refuses it.
+  CRoGrid flat(2, 0, DPoint{0, 0}, DPoint{30, 0}, 0, 0, 5, 5);
+  int rc = 1;
+  EXPECT_TRUE(Walk(flat, DRect{-5, -5, 5, 5}, &rc).empty());
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Grid, StopsAndDegenerateGrids) {
+  int rc = 1;
+  EXPECT_EQ(Walk(Lattice(0, 10, 10, 0), DRect{0, 0, 30, 20}, &rc, 1).size(), 1u);
+  EXPECT_EQ(rc, 0);
+  Walk(Lattice(0, 0, 10, 0), DRect{0, 0, 30, 20}, &rc);
+  EXPECT_EQ(rc, 0);
+  CRoGrid none = Lattice(-1, 10, 10, 0);
+  EXPECT_TRUE(Walk(none, DRect{0, 0, 30, 20}, &rc).empty());
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(none.Translate(static_cast<const DRect*>(nullptr), nullptr, 0), 0);
+}
+
+TEST(Grid, FindPointXY) {
+  const CRoGrid g = Lattice(0, 10, 10, 0);
+  DPoint out[9];
+  const DPoint on{20, 30};
+  ASSERT_EQ(g.FindPointXY(&on, out), 9);
+  EXPECT_NEAR(out[4].x, 20, 1e-9);
+  EXPECT_NEAR(out[4].y, 30, 1e-9);
+  const DPoint inside{23, 34};
+  ASSERT_EQ(g.FindPointXY(&inside, out), 4);
+  EXPECT_NEAR(out[0].x, 20, 1e-9);
+  EXPECT_NEAR(out[3].y, 40, 1e-9);
+  const DPoint negative{-23, -34};
+  ASSERT_EQ(g.FindPointXY(&negative, out), 4);
+  EXPECT_NEAR(out[0].x, -30, 1e-9);
+  EXPECT_NEAR(out[3].y, -30, 1e-9);
+  const DPoint edge{25, 30};  // on a horizontal lattice line
+  EXPECT_EQ(g.FindPointXY(&edge, out), 6);
+  // Just short of a lattice line on the negative side: centred on that line.
+  const DPoint shy{-29.99999999, 5};
+  ASSERT_EQ(g.FindPointXY(&shy, out), 6);
+  EXPECT_NEAR(out[0].x, -40, 1e-9);
+  EXPECT_NEAR(out[2].x, -30, 1e-9);
+  EXPECT_NEAR(out[4].x, -20, 1e-9);
+}
+
+TEST(Grid, DensityInAView) {
+  const struct {
+    int pixels;
+    int shown;
+  } cases[] = {{60, 0}, {70, 1}};
+  for (const auto& c : cases) {
+    CRoView view;
+    const RECT rc{0, 0, c.pixels, c.pixels};
+    const DRect area{0, 0, 100, 100};
+    ASSERT_EQ(view.SetArea(&rc, &area, nullptr, 0), 1);
+    const CRoGrid g = Lattice(0, 10, 10, 0);
+    EXPECT_EQ(g.IsTranslate(&view), c.shown) << c.pixels;
+  }
+  EXPECT_EQ(Lattice(0, 10, 10, 0).IsTranslate(nullptr), 0);
+}
+
+}  // namespace
