@@ -6,6 +6,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
 #include "geometry/DtPoint.h"
+#include "geometry/roOwnedArray.h"
 
 IMPLEMENT_DYNCREATE(CDtArcLineArray, CObject)
 
@@ -41,31 +42,11 @@ int CDtArcLineArray::Add(CDtArcLine* chain) {
   return GetSize() - 1;
 }
 
-void CDtArcLineArray::Destroy(CDtArcLine* chain) {
-  if (!chain) {
-    RemoveAll();
-    return;
-  }
-  const auto it = std::find(m_arr.begin(), m_arr.end(), chain);
-  if (it == m_arr.end()) return;
-  delete *it;
-  m_arr.erase(it);
-}
+void CDtArcLineArray::Destroy(CDtArcLine* chain) { roOwnedDestroy(m_arr, chain); }
 
-void CDtArcLineArray::Remove(int index) {
-  if (index < 0) {
-    RemoveAll();
-    return;
-  }
-  if (index >= GetSize()) AfxThrowInvalidArgException();
-  delete m_arr[static_cast<size_t>(index)];
-  m_arr.erase(m_arr.begin() + index);
-}
+void CDtArcLineArray::Remove(int index) { roOwnedRemove(m_arr, index); }
 
-void CDtArcLineArray::RemoveAll() {
-  for (CDtArcLine* c : m_arr) delete c;
-  m_arr.clear();
-}
+void CDtArcLineArray::RemoveAll() { roOwnedRemoveAll(m_arr); }
 
 void CDtArcLineArray::NormalizeAll() {
   for (size_t i = 0; i < m_arr.size();) {

@@ -6,6 +6,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
 #include "geometry/DtPoint.h"
+#include "geometry/roOwnedArray.h"
 
 IMPLEMENT_DYNCREATE(CDtPolyLineArray, CObject)
 
@@ -53,31 +54,11 @@ int CDtPolyLineArray::GetMaxRect(DRect* rect, int start) const {
   return 1;
 }
 
-void CDtPolyLineArray::Destroy(CDtPolyLine* polyline) {
-  if (!polyline) {
-    RemoveAll();
-    return;
-  }
-  const auto it = std::find(m_arr.begin(), m_arr.end(), polyline);
-  if (it == m_arr.end()) return;
-  delete *it;
-  m_arr.erase(it);
-}
+void CDtPolyLineArray::Destroy(CDtPolyLine* polyline) { roOwnedDestroy(m_arr, polyline); }
 
-void CDtPolyLineArray::Remove(int index) {
-  if (index < 0) {
-    RemoveAll();
-    return;
-  }
-  if (index >= GetSize()) AfxThrowInvalidArgException();
-  delete m_arr[static_cast<size_t>(index)];
-  m_arr.erase(m_arr.begin() + index);
-}
+void CDtPolyLineArray::Remove(int index) { roOwnedRemove(m_arr, index); }
 
-void CDtPolyLineArray::RemoveAll() {
-  for (CDtPolyLine* p : m_arr) delete p;
-  m_arr.clear();
-}
+void CDtPolyLineArray::RemoveAll() { roOwnedRemoveAll(m_arr); }
 
 void CDtPolyLineArray::NormalizeAll() {
   for (size_t i = 0; i < m_arr.size();) {
