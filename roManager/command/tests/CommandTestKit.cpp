@@ -1,5 +1,9 @@
 #include "CommandTestKit.h"
 
+#include <stdlib.h>
+
+#include "figure/RoFigManager.h"
+
 #include "afx/afxexcept.h"
 
 namespace command_test {
@@ -161,7 +165,9 @@ void ManagerTest::SetUp() {
   roDeleteCommandManager();
   Behaviours().clear();
   Events().clear();
-  roFigureSeam() = RoFigureSeam{};
+  roGetFigManager()->Remove(-1);
+  ownRegistry_ = ::getenv("BRASK_REGISTRY_DIR") == nullptr;
+  if (ownRegistry_) ::setenv("BRASK_REGISTRY_DIR", regDir_.Path("reg").c_str(), 1);
   module_ = brask::ModuleFromAddress(reinterpret_cast<const void*>(&Behaviours));
   ASSERT_NE(module_, nullptr);
   // Registration order: the application, its group, its commands.
@@ -202,8 +208,10 @@ void ManagerTest::TearDown() {
   groups_.clear();
   apps_.clear();
   roDeleteCommandManager();
+  roGetFigManager()->Remove(-1);
   EXPECT_EQ(LiveCommands(), 0);
   brask::ui::Install(previousUi_);
+  if (ownRegistry_) ::unsetenv("BRASK_REGISTRY_DIR");
 }
 
 }  // namespace command_test

@@ -13,7 +13,7 @@
 #include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
-#include "command/RoFigureSeam.h"
+#include "ScratchDir.h"
 #include "ui/uimenu.h"
 #include "ui/uiheadless.h"
 #include "win/winmodule.h"
@@ -124,6 +124,9 @@ class ManagerTest : public ::testing::Test {
   TestApp* app_ = nullptr;
   brask::ui::HeadlessWindowSystem ui_;
   brask::ui::WindowSystem* previousUi_ = nullptr;
+  // The registry lives in this folder unless a test chose its own.
+  brask_test::ScratchDir regDir_{"cmdreg"};
+  bool ownRegistry_ = false;
 };
 
 }  // namespace command_test
