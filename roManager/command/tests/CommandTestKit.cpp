@@ -91,6 +91,31 @@ int TestCommand::OnMouseMove(CWnd*, UINT nFlags, CPoint pt) {
   return 1;
 }
 
+void TestCommand::OnDraw(CWnd*, CDC*, DrawOrder order) {
+  Log("Draw " + std::to_string(order));
+  if (B().throwDraw) throw new CInvalidArgException();
+}
+
+int TestCommand::OnWM_USER(CWnd*, UINT message, WPARAM, LPARAM) {
+  Log("User " + std::to_string(message));
+  return 0;
+}
+
+int TestCommand::OnTimer(CWnd*, UINT_PTR nIDEvent) {
+  Log("Timer " + std::to_string(nIDEvent));
+  return 1;
+}
+
+int TestCommand::OnRButtonDown(CWnd*, UINT, CPoint pt) {
+  Log("RDown " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+  return 0;
+}
+
+int TestCommand::OnContextMenu(CWnd*, CWnd*, CPoint) {
+  Log("ContextMenu");
+  return 0;
+}
+
 std::string TestApp::Tag() const { return "app" + std::to_string(GetID()); }
 
 void TestApp::OnActivate(int nState) {

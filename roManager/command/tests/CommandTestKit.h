@@ -30,6 +30,8 @@ struct Behaviour {
   bool throwInit = false;
   bool throwRun = false;
   bool keepAlive = false;
+  int setCursor = 1;  // what OnSetCursor answers
+  bool throwDraw = false;
 };
 
 std::map<std::string, Behaviour>& Behaviours();
@@ -52,6 +54,16 @@ class TestCommand : public CRoCommand {
   int OnLButtonDown(CWnd*, UINT nFlags, CPoint pt) override;
   int OnLButtonUp(CWnd*, UINT nFlags, CPoint pt) override;
   int OnMouseMove(CWnd*, UINT nFlags, CPoint pt) override;
+  void OnDraw(CWnd*, CDC*, DrawOrder order) override;
+  void OnBeginDrawing(CWnd*, CDC*) override { Log("BeginDrawing"); }
+  void OnEndDrawing(CWnd*, CDC*) override { Log("EndDrawing"); }
+  void OnPrint(CWnd*, CDC*, DrawOrder) override { Log("Print"); }
+  int OnSetCursor(CWnd*, UINT, UINT) override { return B().setCursor; }
+  int OnWM_USER(CWnd*, UINT message, WPARAM, LPARAM) override;
+  int OnTimer(CWnd*, UINT_PTR nIDEvent) override;
+  int OnRButtonDown(CWnd*, UINT, CPoint pt) override;
+  void OnSelectSubMenu(UINT nID) override { Log("SubMenu " + std::to_string(nID)); }
+  int OnContextMenu(CWnd*, CWnd*, CPoint) override;
 
   std::string Name() const { return GetRuntimeClass()->m_lpszClassName; }
   Behaviour& B() { return Behaviours()[Name()]; }
