@@ -90,6 +90,8 @@ bool HeadlessWindowSystem::SetWindowPos(HWND hWnd, int x, int y, int cx, int cy,
   if (!(flags & SWP_NOSIZE)) {
     width = cx;
     height = cy;
+    // The drawing surface follows the size.
+    if (cx > 0 && cy > 0) brask::ResizeWindowSurface(hWnd, cx, cy);
   }
   if (!(flags & SWP_NOMOVE)) {
     w->rect.left = x;
