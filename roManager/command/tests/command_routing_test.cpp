@@ -14,6 +14,7 @@
 #include "gdi/winicon.h"
 #include "settings/RoSettingsHost.h"
 #include "settings/RoUserProperty.h"
+#include "win/winhandle.h"
 
 namespace command_test {
 
@@ -79,6 +80,18 @@ class CmdLongTip : public TestCommand {
   DECLARE_DYNCREATE(CmdLongTip)
 };
 IMPLEMENT_DYNCREATE(CmdLongTip, TestCommand)
+
+// A command whose launch argument stands for a text: it starts only when the token names one.
+class CmdTokenArg : public TestCommand {
+  DECLARE_DYNCREATE(CmdTokenArg)
+ public:
+  int Initialize(long lArg) override {
+    std::string* text = brask::LookupTokenAs<std::string>(lArg, "command-text");
+    Log(text ? "text " + *text : "refused");
+    return text ? 1 : 0;
+  }
+};
+IMPLEMENT_DYNCREATE(CmdTokenArg, TestCommand)
 
 // Applications of one class share their fixed id (46001) and so their tag.
 class RoutingTest : public ManagerTest {
@@ -492,6 +505,24 @@ TEST_F(RoutingTest, CommandResourceGuardLoadsTheRegistrationsStrings) {
   }
   CRoCommandResource none(nullptr);
   EXPECT_EQ(none.GetModule(), nullptr);
+}
+
+TEST_F(RoutingTest, LaunchArgumentsStandForObjectsByToken) {
+  Add(RUNTIME_CLASS(CmdTokenArg), nullptr, -1, 1, 0, "トークン\nトークン");
+  M()->InitCommand(0, module_, app_, nullptr);
+  std::string text = "図面";
+  {
+    brask::ScopedToken token(&text, "command-text");
+    EXPECT_EQ(M()->Launch("CmdTokenArg", token.get(), 0), 1);
+    EXPECT_EQ(M()->GetActiveCommand()->GetRuntimeClass(), RUNTIME_CLASS(CmdTokenArg));
+    EXPECT_EQ(TakeEvents()[0], "CmdTokenArg:text 図面");
+    M()->TerminateAll();
+    TakeEvents();
+    // A raw address is not a token: the command refuses it.
+    M()->Launch("CmdTokenArg", static_cast<long>(reinterpret_cast<intptr_t>(&text)), 0);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    EXPECT_EQ(TakeEvents()[0], "CmdTokenArg:refused");
+  }
 }
 
 }  // namespace command_test
