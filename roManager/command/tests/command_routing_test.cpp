@@ -525,4 +525,42 @@ TEST_F(RoutingTest, LaunchArgumentsStandForObjectsByToken) {
   }
 }
 
+// An application whose image is given at run time.
+class ImageApp : public CRoApp {
+  DECLARE_DYNAMIC(ImageApp)
+ public:
+  explicit ImageApp(int nResID) : CRoApp(nResID, ROAPP_ACTIVATABLE, 0) {}
+  void Give(HBITMAP hBitmap) { m_hBitmap = hBitmap; }
+};
+IMPLEMENT_DYNAMIC(ImageApp, CRoApp)
+
+TEST_F(RoutingTest, ApplicationIconShowsThroughWhereItsImageHasTheCornerColour) {
+  EXPECT_EQ(app_->GetBitmap(), nullptr);  // its text was given: no resource id
+  EXPECT_EQ(app_->GetIcon(), nullptr);
+  apps_.push_back(std::make_unique<ImageApp>(300));
+  CRoApp* app = apps_.back().get();
+  EXPECT_EQ(app->GetIcon(), nullptr);  // no image anywhere
+  // A 3 x 2 image: the corner colour twice, two other colours.
+  HBITMAP image = CreateCompatibleBitmap(nullptr, 3, 2);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, image);
+  const COLORREF colours[2][3] = {{RGB(9, 9, 9), RGB(200, 0, 0), RGB(9, 9, 9)}, {RGB(0, 0, 200), RGB(9, 9, 9), RGB(9, 9, 9)}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) SetPixel(dc, x, y, colours[y][x]);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  static_cast<ImageApp*>(app)->Give(image);  // the application deletes it
+
+  HICON icon = app->GetIcon();
+  ASSERT_NE(icon, nullptr);
+  brask::IconImage got;
+  ASSERT_TRUE(brask::GetIconImage(icon, &got));
+  ASSERT_EQ(got.width, 3);
+  ASSERT_EQ(got.height, 2);
+  EXPECT_EQ(got.mask, (std::vector<uint8_t>{1, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(got.colors[1] & 0xFFFFFF, RGB(200, 0, 0));
+  EXPECT_EQ(got.colors[3] & 0xFFFFFF, RGB(0, 0, 200));
+  DestroyIcon(icon);
+}
+
 }  // namespace command_test
