@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gdi/wingdi.h"
+#include "gdi/winicon.h"
 #include "win/codepage.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
@@ -149,6 +150,30 @@ TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {
   EXPECT_EQ(pixel(5, 20), 0xFFFFFFu);
   drawCross();                          // drawn twice: gone
   EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
+}
+
+TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
+  QWidget view;
+  view.resize(20, 20);
+  ASSERT_NE(system_->AttachView(&view), nullptr);
+  brask::IconImage image;
+  image.width = 3;
+  image.height = 2;
+  image.hotspot = POINT{1, 1};
+  image.colors.assign(6, RGB(255, 0, 0));
+  image.mask = {0, 1, 0, 0, 0, 1};
+  HICON icon = brask::CreateIconFromImage(image);
+  ASSERT_NE(icon, nullptr);
+  SetCursor(icon);
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+  QImage shown = view.cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(shown.width(), 3);
+  EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 0);  // the mask shows through
+  EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(view.cursor().hotSpot(), QPoint(1, 1));
+  SetCursor(nullptr);
+  EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+  DestroyIcon(icon);
 }
 
 }  // namespace ui_qt_test
