@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "QtTestApp.h"
 #include "gdi/wingdi.h"
 #include "gdi/winicon.h"
 #include "win/codepage.h"
@@ -22,16 +23,7 @@
 
 namespace ui_qt_test {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return brask_test::QtTestApp(); }
 
 // This file's literals are UTF-8; the menu model takes code page 932.
 std::string Sjis(const char* utf8) { return brask::Utf8ToCp932(utf8); }
