@@ -525,6 +525,28 @@ TEST_F(RoutingTest, LaunchArgumentsStandForObjectsByToken) {
   }
 }
 
+TEST_F(RoutingTest, WithAServerRunningTheServersProjectionAnswers) {
+  ASSERT_EQ(M()->Launch("CmdA", 0, 0), 1);
+  CRoCommand* cmd = M()->GetActiveCommand();
+  ASSERT_NE(cmd->LaunchServer(7, "CmdServer", 0), 0);
+  CRoCommand* server = cmd->GetCommandServer();
+  ASSERT_NE(server, nullptr);
+  TakeEvents();
+  EXPECT_EQ(M()->OnRButtonDown(view_.get(), 0, CPoint(3, 4)), 0);
+  EXPECT_EQ(M()->OnTimer(view_.get(), 9), 1);
+  EXPECT_EQ(TakeEvents(), (Strings{"CmdServer:RDown 3,4", "CmdServer:Timer 9"}));
+  // A server without projection: the answer is 1 and the command does not see the input.
+  CRoCommandProj* serverProj = server->GetCommandProj();
+  server->SetCommandProj(nullptr);
+  EXPECT_EQ(M()->OnRButtonDown(view_.get(), 0, CPoint(3, 4)), 1);
+  EXPECT_TRUE(TakeEvents().empty());
+  server->SetCommandProj(serverProj);
+  cmd->RemoveServer();
+  TakeEvents();
+  EXPECT_EQ(M()->OnRButtonDown(view_.get(), 0, CPoint(1, 2)), 0);
+  EXPECT_EQ(TakeEvents(), (Strings{"CmdA:RDown 1,2"}));
+}
+
 // An application whose image is given at run time.
 class ImageApp : public CRoApp {
   DECLARE_DYNAMIC(ImageApp)
