@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "figure/RoFigManager.h"
 #include "gdi/winicon.h"
 
 #include <algorithm>
@@ -16,6 +17,10 @@ IMPLEMENT_DYNAMIC(CRoApp, CObject)
 namespace {
 CRoAppToolBarHelper*& ToolBarHelper() {
   static CRoAppToolBarHelper* helper = nullptr;
+  return helper;
+}
+CRoAppDocumentHelper*& DocumentHelper() {
+  static CRoAppDocumentHelper* helper = nullptr;
   return helper;
 }
 constexpr int kSubMenuFirst = 48000;
@@ -257,6 +262,20 @@ int CRoApp::SetToolBarHelper(CRoAppToolBarHelper* pHelper) {
 }
 
 CRoAppToolBarHelper* CRoApp::GetToolBarHelper() { return ToolBarHelper(); }
+
+int CRoApp::SetDocumentHelper(CRoAppDocumentHelper* pHelper) {
+  CRoAppDocumentHelper*& helper = DocumentHelper();
+  if (helper && helper != pHelper) return 0;
+  helper = pHelper;
+  return 1;
+}
+
+CRoAppDocumentHelper* CRoApp::GetDocumentHelper() { return DocumentHelper(); }
+
+int CRoAppDocumentHelper::DivideFigPerDtb(CRoFig* pFig, CObArray& arResult) {
+  CRoFigManager* manager = roPeekFigManager();
+  return manager ? manager->DivideFigPerDtb(pFig, arResult) : 0;
+}
 
 CRoAppResource::CRoAppResource(CRoApp* pApp) {
   if (pApp) Attach(pApp->GetResourceHandle(), pApp->GetInstance());

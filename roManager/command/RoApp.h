@@ -31,6 +31,21 @@ class CRoAppToolBarHelper {
   virtual void OnActivate(CRoApp* pApp, CFrameWnd* pActiveFrame, int nState) = 0;
 };
 
+// Installed once by the host: document services for the applications.
+class CRoAppDocumentHelper {
+ public:
+  virtual ~CRoAppDocumentHelper() = default;
+  virtual int IsEnable(DWORD dwFlags) { return (void)dwFlags, 1; }
+  // Reserved for the host; the framework does not call them.
+  virtual int Reserved0() { return 0; }
+  virtual int Reserved1(DWORD dwValue) { return (void)dwValue, 0; }
+  virtual int Reserved2(DWORD dwValue) { return (void)dwValue, 0; }
+  virtual int Reserved3(DWORD dwValue) { return (void)dwValue, 0; }
+  virtual int Reserved4(DWORD dwValue) { return (void)dwValue, 0; }
+  // Splits a multi-layout figure into one figure per record store (the figure manager's split).
+  virtual int DivideFigPerDtb(CRoFig* pFig, CObArray& arResult);
+};
+
 class CRoApp : public CObject {
   DECLARE_DYNAMIC(CRoApp)
  public:
@@ -167,6 +182,9 @@ class CRoApp : public CObject {
 
   static int SetToolBarHelper(CRoAppToolBarHelper* pHelper);
   static CRoAppToolBarHelper* GetToolBarHelper();
+  // Installs the helper when none is installed or it is the one installed (1); else 0.
+  static int SetDocumentHelper(CRoAppDocumentHelper* pHelper);
+  static CRoAppDocumentHelper* GetDocumentHelper();
 
  protected:
   friend class CRoCommandManager;

@@ -547,6 +547,18 @@ TEST_F(RoutingTest, WithAServerRunningTheServersProjectionAnswers) {
   EXPECT_EQ(TakeEvents(), (Strings{"CmdA:RDown 1,2"}));
 }
 
+TEST_F(RoutingTest, OneDocumentHelperIsInstalledAndSplitsThroughTheFigureManager) {
+  static CRoAppDocumentHelper helper, other;
+  EXPECT_EQ(CRoApp::SetDocumentHelper(&helper), 1);
+  EXPECT_EQ(CRoApp::SetDocumentHelper(&helper), 1);  // the same one again
+  EXPECT_EQ(CRoApp::SetDocumentHelper(&other), 0);
+  EXPECT_EQ(CRoApp::GetDocumentHelper(), &helper);
+  EXPECT_EQ(helper.IsEnable(0x10), 1);
+  CObArray parts;
+  EXPECT_EQ(helper.DivideFigPerDtb(nullptr, parts), -1);  // the figure manager refuses no figure
+  EXPECT_EQ(parts.GetSize(), 0);
+}
+
 // An application whose image is given at run time.
 class ImageApp : public CRoApp {
   DECLARE_DYNAMIC(ImageApp)
