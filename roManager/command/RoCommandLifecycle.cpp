@@ -279,7 +279,7 @@ void CRoCommandManager::OnNotifyUIControl(int nKind, int nCode, long lValue) {
   // Only active and resident applications take part.
   // Codes 6 and 7 with a value of 65536 or more carry the address of the caller's
   // DWORD: each application answers into its own and the answers are ORed into it.
-  const bool combine = (nCode == 6 || nCode == 7) && static_cast<unsigned long>(lValue) >= 65536;
+  const bool combine = (nCode == 6 || nCode == 7) && lValue >= 65536;
   auto* answer = combine ? reinterpret_cast<DWORD*>(static_cast<intptr_t>(lValue)) : nullptr;
   std::vector<CRoApp*> apps = m_apps;
   for (CRoApp* a : apps) {

@@ -264,7 +264,9 @@ TEST_F(RoutingTest, CodesSixAndSevenOrTheApplicationsAnswers) {
     EXPECT_EQ(answer, 0x15u) << code;
   }
   TakeEvents();
-  // Small values are passed through as they are.
+  // Small and negative values are passed through as they are.
+  M()->OnNotifyUIControl(5, 7, -1);
+  TakeEvents();
   M()->OnNotifyUIControl(5, 6, 3);
   EXPECT_EQ(TakeEvents(), (Strings{"app46000:Notify 5,6,3", "app46001:Notify 5,6,3", "app46001:Notify 5,6,3"}));
 }
