@@ -477,7 +477,10 @@ QString MenuText(HMENU hMenu, int pos) {
 }
 
 template <class Target>
-void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<void(CCmdUI*)>& update) {
+void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<void(CCmdUI*)>& update, bool post = true);
+
+template <class Target>
+void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<void(CCmdUI*)>& update, bool post) {
   const int n = GetMenuItemCount(hMenu);
   for (int i = 0; i < n; ++i) {
     const UINT state = GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
@@ -487,7 +490,8 @@ void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<voi
     }
     if (HMENU popup = GetSubMenu(hMenu, i)) {
       QMenu* sub = target->addMenu(MenuText(hMenu, i));
-      BuildQMenu(sub, popup, hTarget, update);
+      FillMenu(sub, popup, hTarget, update, post);
+      if (update) QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, update] { UpdateQMenu(sub, update); });
       sub->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
       continue;
     }
@@ -499,8 +503,9 @@ void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<voi
       action->setCheckable(true);
       action->setChecked(true);
     }
-    QObject::connect(action, &QAction::triggered, action,
-                     [hTarget, id] { ::PostMessageA(hTarget, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+    if (post)
+      QObject::connect(action, &QAction::triggered, action,
+                       [hTarget, id] { ::PostMessageA(hTarget, WM_COMMAND, static_cast<WPARAM>(id), 0); });
   }
 }
 
@@ -517,6 +522,14 @@ void BuildQMenu(QMenu* menu, HMENU hMenu, HWND hTarget, std::function<void(CCmdU
   if (!menu || !IsMenu(hMenu)) return;
   FillMenu(menu, hMenu, hTarget, update);
   if (update) QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, update] { UpdateQMenu(menu, update); });
+}
+
+UINT QtWindowSystem::ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
+  if (!IsMenu(hMenu)) return 0;
+  QMenu menu(Widget(hOwner));
+  FillMenu(&menu, hMenu, hOwner, {}, false);
+  QAction* chosen = menu.exec(QPoint(x, y));
+  return QActionCommandID(chosen);
 }
 
 void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(CCmdUI*)> update) {

@@ -61,6 +61,8 @@ class QtWindowSystem : public WindowSystem {
   RECT GetVirtualScreen() override;
   // The views show the new pointer shape (none: their own).
   void OnCursorChanged(HCURSOR hCursor) override;
+  // A QMenu built from the model, run at the point.
+  UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
 
   struct Impl;
 

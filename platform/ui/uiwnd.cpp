@@ -70,6 +70,11 @@ bool HeadlessWindowSystem::KillTimer(HWND hWnd, UINT_PTR nIDEvent) {
   return w && w->timers.erase(nIDEvent) > 0;
 }
 
+UINT HeadlessWindowSystem::ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
+  popups_.push_back(Popup{hMenu, POINT{x, y}, hOwner});
+  return popupAnswer_;
+}
+
 bool HeadlessWindowSystem::GetCursorPos(POINT* pt) {
   if (!pt) return false;
   *pt = cursor_;
@@ -222,6 +227,14 @@ std::map<HWND, int>& CtrlIDs() {
 }
 
 }  // namespace
+
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*) {
+  const UINT id = Current().ShowPopupMenu(hMenu, x, y, hWnd);
+  if (uFlags & TPM_RETURNCMD) return static_cast<BOOL>(id);
+  if (id == 0) return FALSE;
+  ::PostMessageA(hWnd, WM_COMMAND, id, 0);
+  return TRUE;
+}
 
 HCURSOR SetCursor(HCURSOR hCursor) {
   HCURSOR previous;

@@ -168,6 +168,12 @@ class WindowSystem {
 
   // The pointer's shape changed (SetCursor); the shape stays set until the next change.
   virtual void OnCursorChanged(HCURSOR hCursor) { (void)hCursor; }
+  // Shows a menu model as a popup at a screen point until the user chooses or
+  // cancels; the chosen command id, 0 when nothing was chosen.
+  virtual UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
+    (void)hMenu, (void)x, (void)y, (void)hOwner;
+    return 0;
+  }
 };
 
 // The installed window system; the headless one until another is installed.
@@ -193,6 +199,14 @@ BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+// TrackPopupMenu flags.
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_RIGHTBUTTON 0x0002u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
+// Shows the popup menu; with TPM_RETURNCMD the chosen id is returned (0: none),
+// else a chosen item posts WM_COMMAND with its id to the owner and the result is nonzero.
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
 // The pointer's shape: the last one set (null: the window's own). Returns the previous one.
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();

@@ -3,6 +3,8 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -20,6 +22,10 @@
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
+
+// Qt's font database keeps fontconfig's caches for the life of the process
+// once a menu has drawn its text; they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace ui_qt_test {
 
@@ -142,6 +148,34 @@ TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {
   EXPECT_EQ(pixel(5, 20), 0xFFFFFFu);
   drawCross();                          // drawn twice: gone
   EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
+}
+
+TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
+  QWidget owner;
+  HWND h = system_->Attach(&owner);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 47001, Sjis("削除").c_str());
+  AppendMenuA(menu, MF_STRING, 47002, Sjis("複写").c_str());
+  // Chooses the item with that id in the popup once it is open.
+  auto choose = [](UINT id) {
+    QTimer::singleShot(0, [id] {
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!open) return;
+      for (QAction* a : open->actions())
+        if (brask::ui::QActionCommandID(a) == id) open->setActiveAction(a);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(open, &enter);
+    });
+  };
+  choose(47002);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, h, nullptr), 47002);
+  QApplication::processEvents();
+  EXPECT_TRUE(posted_.empty());
+  choose(47001);
+  EXPECT_NE(TrackPopupMenu(menu, 0, 10, 10, 0, h, nullptr), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(posted_, (std::vector<WPARAM>{47001}));
+  DestroyMenu(menu);
 }
 
 TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
