@@ -1,0 +1,244 @@
+// The main program: start-up and exit in order, drawings in tabs, files that
+// do not load, the recent-file list and the fixed command ids.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <QTimer>
+
+#include "BraskRecentFileList.h"
+#include "ProgramTexts.h"
+#include "ViewerEXEDoc.h"
+#include "ViewerEXEView.h"
+#include "command/RoCommand.h"
+#include "command/RoCommandRuntime.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "win/winmodule.h"
+
+namespace program_test {
+
+TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
+  const std::vector<std::string> start = {"InitWindowSystem",   "InitModules",     "InitSettings",
+                                          "PinCommandIds",      "LoadPlugins",     "CheckWorkFolder",
+                                          "InstallDocTemplate", "CreateMainFrame", "InitApplications"};
+  EXPECT_EQ(app_->steps, start);
+  ASSERT_NE(app_->GetMainFrame(), nullptr);
+  EXPECT_EQ(AfxGetMainWnd(), app_->GetMainFrame());
+  EXPECT_TRUE(roGetCommandManager()->IsFrame(app_->GetMainFrame()));
+  EXPECT_NE(app_->GetMainFrame()->m_hAccelTable, nullptr);
+
+  const CFrameWnd* frame = app_->GetMainFrame();
+  app_->steps.clear();
+  app_->ExitInstance();
+  const std::vector<std::string> exit = {"ExitCommands",     "ExitApplications",   "ExitCommandManager",
+                                         "ExitUserSettings", "ExitSystemSettings", "ExitFigManager"};
+  EXPECT_EQ(app_->steps, exit);
+  EXPECT_EQ(app_->GetMainFrame(), nullptr);
+  EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
+  app_->steps.clear();
+  app_->ExitInstance();
+  EXPECT_TRUE(app_->steps.empty()) << "exit runs once";
+}
+
+TEST_F(ProgramTest, BuiltInCommandClassesArePinnedToTheirIds) {
+  const struct {
+    const char* name;
+    int id;
+  } table[] = {{"CCadPrinterDirect", 44939}, {"CCadPrinterSetup", 44940}, {"CCadPrinterOut", 44942},
+               {"CCadPlotterOut", 44947},    {"CCadPlotterSetup", 44948}, {"CCmdCustomize", 44959}};
+  for (const auto& row : table) EXPECT_EQ(roGetCommandManager()->GetCmdID(row.name), row.id) << row.name;
+}
+
+TEST_F(ProgramTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
+  const std::string a = CopySample(folder_, "first.zpw");
+  const std::string b = CopySample(folder_, "second.zpw");
+  EXPECT_EQ(Open({a, b}), 2);
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_EQ(DocumentCount(), 2);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 2);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
+
+  const char* titles[] = {"first.zpw", "second.zpw"};
+  const auto subs = app_->GetMainFrame()->GetMdiArea()->subWindowList();
+  for (int i = 0; i < 2; ++i) {
+    auto* doc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(i));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetViewCount(), 1);
+    EXPECT_STREQ(doc->GetTitle(), titles[i]);
+    EXPECT_EQ(std::string(doc->GetFig()->GetPathName()), i == 0 ? a : b);
+    EXPECT_EQ(roGetFigManager()->GetDocument(doc->GetFig()), doc);
+    EXPECT_EQ(subs[i]->windowTitle().toStdString(), titles[i]);
+    auto* view = dynamic_cast<CViewerEXEView*>(doc->GetView(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(roGetFigManager()->GetFig(view->m_hWnd), doc->GetFig());
+  }
+  // The last opened is active, for the command manager as for the figure manager.
+  CDocument* last = app_->GetLastOpenDocument();
+  EXPECT_EQ(roGetCommandManager()->GetActiveView()->GetDocument(), last);
+  EXPECT_EQ(roGetFigManager()->GetActive(), static_cast<CViewerEXEDoc*>(last)->GetFig());
+
+  // A path already open counts as opened and opens no second window.
+  EXPECT_EQ(Open({a}), 1);
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_EQ(DocumentCount(), 2);
+
+  // Closing the active window closes its document and drops its figure.
+  app_->GetMainFrame()->OnCommand(ID_FILE_CLOSE);
+  Pump();
+  EXPECT_EQ(TabCount(), 1);
+  EXPECT_EQ(DocumentCount(), 1);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 1);
+}
+
+TEST_F(ProgramTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
+  const std::string sample = ReadBytes(DRAVELIN_SAMPLE);
+  ASSERT_GT(sample.size(), 3000u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool create;
+  } cases[] = {
+      {"cut.zpw", sample.substr(0, 3000), true},
+      {"empty.zpw", std::string(), true},
+      {"text.zpw", std::string("not a drawing at all\n"), true},
+      {"header.zpw", sample.substr(0, 2558) + std::string(4096, '\xFF'), true},
+      {"missing.zpw", std::string(), false},
+  };
+  const std::string good = CopySample(folder_, "good.zpw");
+  ASSERT_EQ(Open({good}), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder_ + c.name;
+    if (c.create) WriteBytes(path, c.bytes);
+    app_->Ui()->boxes.clear();
+    EXPECT_EQ(app_->OpenDocumentFile(path.c_str()), nullptr);
+    Pump();
+    ASSERT_EQ(app_->Ui()->boxes.size(), 1u);
+    EXPECT_NE(app_->Ui()->boxes[0].text.find(path), std::string::npos) << "names the file";
+    EXPECT_GT(app_->Ui()->boxes[0].text.size(), path.size() + 4) << "and the reason";
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(roGetFigManager()->GetCount(), 1);
+  }
+  // Among other names, the good ones still open.
+  EXPECT_EQ(Open({folder_ + "cut.zpw", CopySample(folder_, "other.zpw")}), 1);
+  EXPECT_EQ(TabCount(), 2);
+}
+
+TEST(RecentFileList, WrittenAndReadBackInItsSections) {
+  QtApp();
+  CBraskRecentFileList list("Recent File List", "Recent Folder List", 3, 2);
+  list.Add("/d/one/a.zpw");
+  list.Add("/d/two/b.zpw");
+  list.Add("/d/one/c.zpw");
+  list.Add("/d/three/d.zpw");  // the oldest file and folder drop out
+  list.Add("/D/TWO/B.ZPW");    // listed already: moves up, case ignored
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list[0], "/D/TWO/B.ZPW");
+  EXPECT_STREQ(list[1], "/d/three/d.zpw");
+  EXPECT_STREQ(list[2], "/d/one/c.zpw");
+  ASSERT_EQ(list.GetFolderList().GetSize(), 2);
+  EXPECT_STREQ(list.GetFolderList()[0], "/D/TWO/");
+  list.WriteList();
+
+  // The registry holds "File%d" and "Folder%d" from 1 under the two sections.
+  CRoRegistry files;
+  ASSERT_TRUE(files.Open(roGetRegistryRoot() + "Recent File List"));
+  CString value;
+  ASSERT_TRUE(files.Read("File1", value));
+  EXPECT_STREQ(value, "/D/TWO/B.ZPW");
+  ASSERT_TRUE(files.Read("File3", value));
+  EXPECT_STREQ(value, "/d/one/c.zpw");
+  EXPECT_FALSE(files.VerifyValue("File4"));
+  CRoRegistry folders;
+  ASSERT_TRUE(folders.Open(roGetRegistryRoot() + "Recent Folder List"));
+  ASSERT_TRUE(folders.Read("Folder1", value));
+  EXPECT_STREQ(value, "/D/TWO/");
+  ASSERT_TRUE(folders.Read("Folder2", value));
+  EXPECT_STREQ(value, "/d/three/");
+  EXPECT_FALSE(folders.VerifyValue("Folder0"));
+
+  CBraskRecentFileList back("Recent File List", "Recent Folder List", 3, 2);
+  back.ReadList();
+  ASSERT_EQ(back.GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(back[i], list[i]);
+  ASSERT_EQ(back.GetFolderList().GetSize(), 2);
+  EXPECT_STREQ(back.GetFolderList()[1], "/d/three/");
+
+  // Emptied lists are written empty: nothing stale is read back.
+  back.Remove(-1);
+  back.GetFolderList().SetSize(0);
+  back.WriteList();
+  CBraskRecentFileList empty("Recent File List", "Recent Folder List", 3, 2);
+  empty.ReadList();
+  EXPECT_EQ(empty.GetCount(), 0);
+  EXPECT_EQ(empty.GetFolderList().GetSize(), 0);
+}
+
+TEST_F(ProgramTest, OpenedDrawingsAreKeptInTheRecentListsAtExit) {
+  const std::string a = CopySample(folder_, "kept.zpw");
+  ASSERT_EQ(Open({a}), 1);
+  app_->ExitInstance();
+  CBraskRecentFileList back("Recent File List", "Recent Folder List", 4, 4);
+  back.ReadList();
+  ASSERT_GE(back.GetCount(), 1);
+  EXPECT_EQ(std::string(back[0]), a);
+  ASSERT_GE(back.GetFolderList().GetSize(), 1);
+  EXPECT_EQ(std::string(back.GetFolderList()[0]), folder_);
+}
+
+// A command class under the name of a built-in one.
+int g_programTestRuns = 0;
+class CCadPrinterDirect : public CRoCommand {
+  DECLARE_DYNCREATE(CCadPrinterDirect)
+ public:
+  int OnRun() override {
+    ++g_programTestRuns;
+    return 1;  // keeps running
+  }
+};
+IMPLEMENT_DYNCREATE(CCadPrinterDirect, CRoCommand)
+
+TEST_F(ProgramTest, PostedFixedIdsReachTheCommandManager) {
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime runtime(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0, "Print\nPrint", 0, 0x10000,
+                            &CRoCommand::OnUpdateUIStatic, nullptr);
+  HINSTANCE module = brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_programTestRuns));
+  manager->InitCommand(0, module, nullptr, nullptr);
+  ASSERT_EQ(runtime.GetMenuID(), ID_CMD_PRINTER_DIRECT);
+
+  g_programTestRuns = 0;
+  const HWND frame = app_->GetMainFrame()->m_hWnd;
+  ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, ID_CMD_PRINTER_DIRECT, 0));
+  EXPECT_EQ(g_programTestRuns, 0) << "posted, not sent";
+  Pump();
+  EXPECT_EQ(g_programTestRuns, 1);
+  EXPECT_TRUE(manager->IsRunningCommand(ID_CMD_PRINTER_DIRECT));
+
+  // 44959 ends every running command instead of launching one.
+  ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_EQ(manager->GetActiveCommand(), nullptr);
+  EXPECT_FALSE(manager->IsRunningCommand(ID_CMD_PRINTER_DIRECT));
+
+  // ID_APP_ABOUT shows the about box.
+  std::string shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&shown] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      shown = box->objectName().toStdString();
+      box->close();
+    }
+  });
+  closer.start(5);
+  ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, ID_APP_ABOUT, 0));
+  Pump();
+  closer.stop();
+  EXPECT_EQ(shown, "CAboutDlg");
+  manager->TerminateAll();
+  manager->RemoveZombis();
+  manager->RemoveCommand(&runtime);
+}
+
+}  // namespace program_test
