@@ -14,7 +14,10 @@
 #include "figure/RoFigManager.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uimenu.h"
 #include "win/winmodule.h"
+
+#include <tuple>
 
 namespace program_test {
 
@@ -238,6 +241,55 @@ TEST_F(ProgramTest, PostedFixedIdsReachTheCommandManager) {
   EXPECT_EQ(shown, "CAboutDlg");
   manager->TerminateAll();
   manager->RemoveZombis();
+  manager->RemoveCommand(&runtime);
+}
+
+
+namespace {
+std::vector<std::tuple<int, int, int>> ProgramAccelEntries(HACCEL table) {
+  std::vector<std::tuple<int, int, int>> out;
+  const int n = CopyAcceleratorTableA(table, nullptr, 0);
+  std::vector<ACCEL> entries(static_cast<size_t>(std::max(n, 0)));
+  if (n > 0) CopyAcceleratorTableA(table, entries.data(), n);
+  for (const ACCEL& a : entries) out.emplace_back(a.fVirt, a.key, a.cmd);
+  return out;
+}
+}  // namespace
+
+TEST_F(ProgramTest, AcceleratorsComeFromTheKeyFileElseOwnAndCommandKeys) {
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime runtime(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0, "Print\nPrint",
+                            MAKELONG('P', FVIRTKEY | FCONTROL), 0x10000, &CRoCommand::OnUpdateUIStatic, nullptr);
+  manager->InitCommand(0, brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_programTestRuns)), nullptr,
+                       nullptr);
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CString savedFolder = env->GetSystemFolder();
+  const std::vector<std::tuple<int, int, int>> fallback = {{FVIRTKEY | FCONTROL, 0x73, ID_FILE_CLOSE},
+                                                           {FVIRTKEY | FCONTROL, 'P', ID_CMD_PRINTER_DIRECT}};
+
+  // No key file in the system folder: own keys, then the commands' keys.
+  env->SetSystemFolder(folder_.c_str());
+  HACCEL table = app_->BuildAcceleratorTable();
+  EXPECT_EQ(ProgramAccelEntries(table), fallback);
+  DestroyAcceleratorTable(table);
+
+  // "Default.kmf" there: its table alone.
+  ACCEL own[] = {{FVIRTKEY | FSHIFT, 'Q', ID_CMD_PRINTER_DIRECT}, {FVIRTKEY, VK_F1 + 4, ID_APP_ABOUT}};
+  HACCEL written = CreateAcceleratorTableA(own, 2);
+  CString error;
+  ASSERT_TRUE(manager->SaveCommandAccel((folder_ + "Default.kmf").c_str(), nullptr, written, &error));
+  table = app_->BuildAcceleratorTable();
+  EXPECT_EQ(ProgramAccelEntries(table), ProgramAccelEntries(written));
+  DestroyAcceleratorTable(table);
+  DestroyAcceleratorTable(written);
+
+  // A key file that does not load counts as none.
+  WriteBytes(folder_ + "Default.kmf", "[Other Section]\n");
+  table = app_->BuildAcceleratorTable();
+  EXPECT_EQ(ProgramAccelEntries(table), fallback);
+  DestroyAcceleratorTable(table);
+
+  env->SetSystemFolder(savedFolder);
   manager->RemoveCommand(&runtime);
 }
 
