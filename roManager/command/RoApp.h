@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/afxcoll.h"
+#include "afx/afxgeom.h"
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "base/RoLocalResource.h"
@@ -11,7 +12,9 @@
 #include "ui/uimenu.h"
 
 class CRoCommand;
+class CRoFig;
 class CRoGroup;
+typedef int DrawOrder;
 
 // Application flags.
 #define ROAPP_ACTIVATABLE 0x1u
@@ -92,6 +95,42 @@ class CRoApp : public CObject {
     (void)pDoc;
     return 1;
   }
+  virtual int OnContextMenu(CWnd* pWnd, CWnd* pFocus, CPoint pt) { return (void)pWnd, (void)pFocus, (void)pt, 1; }
+  virtual int OnNotify(CWnd* pWnd, UINT nID, long lParam, LRESULT* pResult) {
+    return (void)pWnd, (void)nID, (void)lParam, (void)pResult, 0;
+  }
+  virtual int OnPreSaveDocument(CDocument* pDoc) { return (void)pDoc, 1; }
+  virtual int OnSaveDocument(CDocument* pDoc, LPCSTR lpszPath) { return (void)pDoc, (void)lpszPath, 1; }
+  virtual int OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) { return (void)pDoc, (void)lpszPath, 1; }
+  virtual int DeleteContents(CDocument* pDoc) { return (void)pDoc, 1; }
+  // The drawing's extent the application wants shown; nonzero when it gave one.
+  virtual int CalcFittingRect(CDocument* pDoc, double& dMinX, double& dMinY, double& dMaxX, double& dMaxY) {
+    return (void)pDoc, (void)dMinX, (void)dMinY, (void)dMaxX, (void)dMaxY, 0;
+  }
+  virtual int LoadAppData(CDocument* pDoc, LPCSTR lpszPath, int nMode) {
+    return (void)pDoc, (void)lpszPath, (void)nMode, 0;
+  }
+  virtual void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) { (void)pWnd, (void)pDC, (void)order; }
+  virtual void OnBeginDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnBeginDrawingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndDrawingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnPrint(CWnd* pWnd, CDC* pDC, DrawOrder order) { (void)pWnd, (void)pDC, (void)order; }
+  virtual void OnBeginPrinting(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndPrinting(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnBeginPrintingFigure(CRoFig* pFig, CDC* pDC) { (void)pFig, (void)pDC; }
+  virtual void OnBeginPrintingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndPrintingFigure(CRoFig* pFig, CDC* pDC) { (void)pFig, (void)pDC; }
+  virtual void OnEndPrintingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual int OnCreateView(CWnd* pWnd) { return (void)pWnd, 1; }
+  virtual int OnDestroyView(CWnd* pWnd) { return (void)pWnd, 1; }
+  virtual int OnUpdateView(CWnd* pWnd, CWnd* pSender, long lHint, CObject* pHint) {
+    return (void)pWnd, (void)pSender, (void)lHint, (void)pHint, 1;
+  }
+  virtual int OnActivateView(int bActivate, CWnd* pActivateView, CWnd* pDeactiveView) {
+    return (void)bActivate, (void)pActivateView, (void)pDeactiveView, 1;
+  }
+  virtual int OnTimer(CWnd* pWnd, UINT_PTR nIDEvent) { return (void)pWnd, (void)nIDEvent, 1; }
 
   // Line n of the application's string (name, menu caption, description);
   // a too large n gives the last line.

@@ -14,6 +14,7 @@
 #include "RoManagerModule.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
+#include "settings/RoSystemEnv.h"
 #include "win/winprofile.h"
 
 namespace {
@@ -140,12 +141,8 @@ bool SectionRead(bool found, bool gotData, const CString& header, CString* pErro
   return false;
 }
 
-// Seam: the system settings' backup path for a file about to be overwritten
-// (empty: no backup); the settings give it once they land.
-CString BackFilePath(LPCSTR path) {
-  (void)path;
-  return CString();
-}
+// The system settings' backup path for a file about to be overwritten (empty: no backup).
+CString BackFilePath(LPCSTR path) { return roGetSystemEnv()->GetBackFilePath(path); }
 
 // The line end the file uses: that of its first line; "\r\n" for a new or empty file.
 std::string FileLineEnd(LPCSTR path) {
