@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -15,7 +14,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -41,23 +39,10 @@ IMPLEMENT_DYNAMIC(CViewerEXEView, CView)
 
 namespace dravelin_qt {
 
-QString Text(LPCSTR text) {
-  if (!text || !*text) return QString();
-  const int n = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
-  if (n <= 0) return QString();
-  std::u16string wide(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(932, 0, text, -1, wide.data(), n);
-  return QString::fromUtf16(wide.data(), n - 1);
-}
+QString Text(LPCSTR text) { return brask::ui::QtString(text); }
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  UINT mk = 0;
-  if (buttons & Qt::LeftButton) mk |= MK_LBUTTON;
-  if (buttons & Qt::RightButton) mk |= MK_RBUTTON;
-  if (buttons & Qt::MiddleButton) mk |= MK_MBUTTON;
-  if (mods & Qt::ShiftModifier) mk |= MK_SHIFT;
-  if (mods & Qt::ControlModifier) mk |= MK_CONTROL;
-  return mk;
+  return static_cast<UINT>(brask::ui::QtMouseKeys(static_cast<int>(buttons), static_cast<int>(mods)));
 }
 
 class MainWindow : public QMainWindow {
@@ -131,16 +116,28 @@ class ViewWidget : public QWidget {
   void resizeEvent(QResizeEvent*) override {
     if (owner_) owner_->OnSize(width(), height());
   }
-  void mousePressEvent(QMouseEvent* e) override {
-    if (owner_ && e->button() == Qt::LeftButton)
-      roGetCommandManager()->OnLButtonDown(owner_, MouseFlags(e->buttons(), e->modifiers()), Point(e));
-  }
+  void mousePressEvent(QMouseEvent* e) override { Button(e, false); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Button(e, true); }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (owner_ && e->button() == Qt::LeftButton)
-      roGetCommandManager()->OnLButtonUp(owner_, MouseFlags(e->buttons(), e->modifiers()), Point(e));
+    if (!owner_) return;
+    CRoCommandManager* m = roGetCommandManager();
+    const UINT flags = MouseFlags(e->buttons(), e->modifiers());
+    switch (e->button()) {
+      case Qt::LeftButton: m->OnLButtonUp(owner_, flags, Point(e)); break;
+      case Qt::RightButton: m->OnRButtonUp(owner_, flags, Point(e)); break;
+      case Qt::MiddleButton: m->OnMButtonUp(owner_, flags, Point(e)); break;
+      default: break;
+    }
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (owner_) roGetCommandManager()->OnMouseMove(owner_, MouseFlags(e->buttons(), e->modifiers()), Point(e));
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!owner_) return;
+    const QPointF p = e->globalPosition();
+    roGetCommandManager()->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()),
+                                        static_cast<short>(e->angleDelta().y()),
+                                        CPoint(static_cast<int>(p.x()), static_cast<int>(p.y())));
   }
   void keyPressEvent(QKeyEvent* e) override {
     const int vk = brask::ui::QtKeyToVirtualKey(e->key());
@@ -152,6 +149,24 @@ class ViewWidget : public QWidget {
   }
 
  private:
+  void Button(QMouseEvent* e, bool dbl) {
+    if (!owner_) return;
+    CRoCommandManager* m = roGetCommandManager();
+    const UINT flags = MouseFlags(e->buttons(), e->modifiers());
+    switch (e->button()) {
+      case Qt::LeftButton:
+        dbl ? m->OnLButtonDblClk(owner_, flags, Point(e)) : m->OnLButtonDown(owner_, flags, Point(e));
+        break;
+      case Qt::RightButton:
+        dbl ? m->OnRButtonDblClk(owner_, flags, Point(e)) : m->OnRButtonDown(owner_, flags, Point(e));
+        break;
+      case Qt::MiddleButton:
+        dbl ? m->OnMButtonDblClk(owner_, flags, Point(e)) : m->OnMButtonDown(owner_, flags, Point(e));
+        break;
+      default:
+        break;
+    }
+  }
   static CPoint Point(QMouseEvent* e) {
     return CPoint(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
   }
@@ -207,6 +222,7 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   m_hWnd = pSystem->Attach(window);
   return m_hWnd != nullptr;
 }
+
 
 void CMainFrame::OnWindowDestroyed() {
   m_pWindow = nullptr;
@@ -278,6 +294,7 @@ BOOL CMainFrame::OnClose() {
   CRoCommandManager* manager = roGetCommandManager();
   manager->TerminateAll();
   while (!m_children.empty()) m_children.back()->OnClose();
+  manager->OnDestroyFrame(this);
   manager->RemoveFrame(this);
   return TRUE;
 }
@@ -324,6 +341,8 @@ BOOL CChildFrame::Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem
   area->addSubWindow(sub);
   m_hWnd = pSystem->Attach(sub);
   SetActiveView(m_pView.get());
+  roGetCommandManager()->OnCreateViewFrame(this, this);
+  roGetCommandManager()->OnCreateView(m_pView.get());
   m_pView->UpdateFrameTitle();
   sub->showMaximized();
   return m_hWnd != nullptr;
@@ -334,7 +353,9 @@ void CChildFrame::SetWindowText(LPCSTR lpszText) {
 }
 
 void CChildFrame::OnClose() {
+  CRoCommandManager* manager = roGetCommandManager();
   if (CViewerEXEView* view = m_pView.get()) {
+    manager->OnDestroyView(view);
     CDocument* doc = view->GetDocument();
     if (auto* viewerDoc = dynamic_cast<CViewerEXEDoc*>(doc)) {
       doc->RemoveView(view);
@@ -345,6 +366,7 @@ void CChildFrame::OnClose() {
       }
     }
   }
+  manager->OnDestroyViewFrame(this);
   m_pMainFrame->OnChildClosed(this);  // deletes this frame
 }
 
@@ -386,6 +408,7 @@ void CViewerEXEView::OnSize(int cx, int cy) {
   if (m_hWnd == nullptr || cx <= 0 || cy <= 0) return;
   brask::ResizeWindowSurface(m_hWnd, cx, cy);
   m_bDirty = true;
+  roGetCommandManager()->OnSize(this, 0, cx, cy);
 }
 
 void CViewerEXEView::Redraw() {
@@ -403,20 +426,7 @@ void CViewerEXEView::OnPaintWidget() {
     }
     m_bDirty = false;
   }
-  int w = 0, h = 0;
-  const COLORREF* pixels = brask::ComposeWindow(m_hWnd, &w, &h);
-  QPainter painter(m_pWidget);
-  if (pixels && w > 0 && h > 0) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < w; ++x) {
-        const COLORREF c = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
-        line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-      }
-    }
-    painter.drawImage(0, 0, image);
-  }
+  brask::ui::PaintWindowSurface(m_pWidget, m_hWnd, m_pWidget->rect());
   ++m_nPaintCount;
   if (ViewPaintObserver()) ViewPaintObserver()(this);
 }

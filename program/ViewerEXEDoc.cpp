@@ -45,8 +45,7 @@ BOOL CViewerEXEDoc::OnOpenDocument(LPCSTR lpszPathName) {
   SetPathName(lpszPathName);
   SetTitle(lpszPathName);
   SetModifiedFlag(FALSE);
-  // Seam: the command manager's load notification (OnLoadDocument) is not
-  // built yet; the manager learns of the document when its window activates.
+  roGetCommandManager()->OnLoadDocument(this, lpszPathName);
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "ViewerEXEView.h"
 
 #include "ViewerEXEDoc.h"
+#include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
 #include "gdi/wingdi.h"
 
@@ -20,6 +21,16 @@ void CViewerEXEView::OnInitialUpdate() {
 void CViewerEXEView::OnDraw(HDC hDC) {
   RECT rc{};
   if (hDC == nullptr || !::GetClientRect(m_hWnd, &rc)) return;
+  CRoCommandManager* manager = roGetCommandManager();
+  CDC dc(hDC);
+  manager->OnBeginDrawing(this, &dc);
+  DrawFigure(hDC, rc);
+  // The overlays of synchronised views, applications and running commands.
+  manager->OnDraw(this, &dc, 1);
+  manager->OnEndDrawing(this, &dc);
+}
+
+void CViewerEXEView::DrawFigure(HDC hDC, const RECT& rc) {
   // Seam: the view control's draw loop (CRoViewCtrl: the view added to the
   // figure's view control, fitted at the first update, then DrawBegin ...
   // DrawEnd) is not built yet; the window shows the white background only.

@@ -50,6 +50,9 @@ class CViewerEXEView : public CView {
   CChildFrame* GetParentFrame() const { return m_pFrame; }
 
  private:
+  // The figure drawn through its view control.
+  void DrawFigure(HDC hDC, const RECT& rc);
+
   CChildFrame* m_pFrame = nullptr;
   QWidget* m_pWidget = nullptr;
   bool m_bFitted = false;

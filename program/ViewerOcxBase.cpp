@@ -18,7 +18,6 @@
 #include "base/RoVirtualMem.h"
 #include "command/RoApp.h"
 #include "command/RoCommandManager.h"
-#include "command/RoFigureSeam.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "settings/RoSystemEnv.h"
@@ -77,13 +76,6 @@ class CLoadReasonSync : public CRoSyncUI {
   }
   CString m_strLog;
 };
-
-int ProgramFigureCount() { return roGetFigManager()->GetCount(); }
-
-int ProgramDocumentHasFigure(CDocument* pDoc) {
-  auto* doc = dynamic_cast<CViewerEXEDoc*>(pDoc);
-  return doc != nullptr && doc->GetFig() != nullptr ? 1 : 0;
-}
 
 CString ProgramFullPath(LPCSTR lpszPath) {
   char buffer[4096];
@@ -167,8 +159,6 @@ int CViewerOcxBase::InitSettings() {
   // The managers find the program's documents and windows through these.
   m_pFigHost = std::make_unique<CViewerFigHost>(this);
   CRoFigManager::SetHost(m_pFigHost.get());
-  roFigureSeam().pfnOpenFigureCount = &ProgramFigureCount;
-  roFigureSeam().pfnDocumentHasFigure = &ProgramDocumentHasFigure;
   return 1;
 }
 
@@ -227,10 +217,7 @@ int CViewerOcxBase::CreateMainFrame() {
   m_pMainFrame->m_hAccelTable = BuildAcceleratorTable();
   CRoCommandManager* manager = roGetCommandManager();
   manager->AddFrame(m_pMainFrame);
-  CObArray apps;
-  manager->GetApp(apps);
-  for (INT_PTR i = 0; i < apps.GetSize(); ++i)
-    if (auto* app = static_cast<CRoApp*>(apps[i])) app->OnCreateFrame(m_pMainFrame, m_pMainFrame);
+  manager->OnCreateFrame(m_pMainFrame, m_pMainFrame);
   return 1;
 }
 
@@ -262,7 +249,15 @@ HACCEL CViewerOcxBase::BuildAcceleratorTable() {
 // Messages and idle time
 
 void CViewerOcxBase::DispatchPosted(const MSG& msg) {
-  if (msg.message != WM_COMMAND || m_pMainFrame == nullptr) return;
+  if (m_pMainFrame == nullptr) return;
+  if (msg.message == WM_TIMER) {
+    // A view's timer reaches the active command through the command manager.
+    for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i)
+      if (CViewerEXEView* view = m_pMainFrame->GetChild(i)->GetView(); view && view->m_hWnd == msg.hwnd)
+        roGetCommandManager()->OnTimer(view, msg.wParam);
+    return;
+  }
+  if (msg.message != WM_COMMAND) return;
   // Commands posted to the main frame, its child frames or their views.
   bool ours = msg.hwnd == nullptr || msg.hwnd == m_pMainFrame->m_hWnd;
   for (int i = 0; !ours && i < m_pMainFrame->GetChildCount(); ++i) {
@@ -402,7 +397,6 @@ int CViewerOcxBase::ExitInstance() {
   ExitSystemSettings();
   ExitFigManager();
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
-  roFigureSeam() = RoFigureSeam{};
   return 0;
 }
 
