@@ -11,6 +11,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFontStyle.h"
+#include "view/RoViewCtrl.h"
 
 IMPLEMENT_DYNCREATE(CRoRecVFont, CRoVFont)
 
@@ -168,6 +169,8 @@ int CRoRecVFont::MakeData(const DtbRecChar* rec, const char* text, double scale,
   return MakeData(&rec->point, &rec->info, text, scale, layoutOnly, flags);
 }
 
-// Seam: the drawing's view controller is not merged yet; the layout takes its
-// own factor from the text's size.
-double CRoRecVFont::ActiveViewFactor() const { return 0; }
+double CRoRecVFont::ActiveViewFactor() const {
+  CRoFig* fig = m_pFonts != nullptr ? m_pFonts->GetFig() : nullptr;
+  CRoViewCtrl* ctrl = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+  return ctrl != nullptr ? ctrl->GetFactor(ctrl->GetActive()) : 0;
+}
