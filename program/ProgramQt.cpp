@@ -356,6 +356,7 @@ void CChildFrame::OnClose() {
   CRoCommandManager* manager = roGetCommandManager();
   if (CViewerEXEView* view = m_pView.get()) {
     manager->OnDestroyView(view);
+    view->DetachFromViewCtrl();
     CDocument* doc = view->GetDocument();
     if (auto* viewerDoc = dynamic_cast<CViewerEXEDoc*>(doc)) {
       doc->RemoveView(view);
@@ -397,18 +398,11 @@ BOOL CViewerEXEView::Create(CChildFrame* pFrame, QWidget* pParentWidget, brask::
   widget->resize(640, 480);
   m_pWidget = widget;
   m_hWnd = pSystem->Attach(widget);
-  return m_hWnd != nullptr;
+  return m_hWnd != nullptr && AttachToViewCtrl();
 }
 
 void CViewerEXEView::UpdateFrameTitle() {
   if (m_pFrame && GetDocument()) m_pFrame->SetWindowText(GetDocument()->GetTitle());
-}
-
-void CViewerEXEView::OnSize(int cx, int cy) {
-  if (m_hWnd == nullptr || cx <= 0 || cy <= 0) return;
-  brask::ResizeWindowSurface(m_hWnd, cx, cy);
-  m_bDirty = true;
-  roGetCommandManager()->OnSize(this, 0, cx, cy);
 }
 
 void CViewerEXEView::Redraw() {

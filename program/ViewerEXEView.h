@@ -29,6 +29,11 @@ class CViewerEXEView : public CView {
   CRoFig* GetFig() const;
   QWidget* GetWidget() const { return m_pWidget; }
 
+  // A view of the figure's view control on this window; 1 when made.
+  int AttachToViewCtrl();
+  void DetachFromViewCtrl();
+  // The view's number in the figure's view control; -1 for none.
+  int GetViewNo() const { return m_nViewNo; }
   // The first update: the drawing fitted to the window.
   virtual void OnInitialUpdate();
   // Draws the document into the device context of the window surface.
@@ -50,11 +55,12 @@ class CViewerEXEView : public CView {
   CChildFrame* GetParentFrame() const { return m_pFrame; }
 
  private:
-  // The figure drawn through its view control.
-  void DrawFigure(HDC hDC, const RECT& rc);
+  // The figure drawn through its view control; 0 when there is nothing to draw.
+  int DrawFigure(HDC hDC, class CDC* pDC);
 
   CChildFrame* m_pFrame = nullptr;
   QWidget* m_pWidget = nullptr;
+  int m_nViewNo = -1;
   bool m_bFitted = false;
   bool m_bDirty = true;  // the surface needs drawing before the next paint
   int m_nPaintCount = 0;
