@@ -5,6 +5,7 @@
 // alone. Runs on the offscreen Qt platform.
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
+#include <QMainWindow>
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -293,4 +293,42 @@ TEST_F(ProgramTest, AcceleratorsComeFromTheKeyFileElseOwnAndCommandKeys) {
   manager->RemoveCommand(&runtime);
 }
 
+TEST_F(ProgramTest, MissingWorkingFolderIsReportedInABox) {
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CString saved = env->GetTempFolder();
+  EXPECT_EQ(app_->CheckWorkFolder(1), 1);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
+
+  ASSERT_TRUE(env->SetTempFolder((folder_ + "gone/deeper").c_str()));
+  EXPECT_EQ(app_->CheckWorkFolder(1), 0);
+  ASSERT_EQ(app_->Ui()->boxes.size(), 1u);
+  EXPECT_NE(app_->Ui()->boxes[0].text.find(folder_ + "gone/deeper"), std::string::npos);
+  EXPECT_EQ(app_->CheckWorkFolder(0), 0);
+  EXPECT_EQ(app_->Ui()->boxes.size(), 1u) << "flag 0: no message";
+  env->SetTempFolder(saved);
+}
+
+// A command that ends itself as soon as it runs.
+class CProgramTestOneShot : public CRoCommand {
+  DECLARE_DYNCREATE(CProgramTestOneShot)
+ public:
+  int OnRun() override { return DoExit(); }
+};
+IMPLEMENT_DYNCREATE(CProgramTestOneShot, CRoCommand)
+
+TEST_F(ProgramTest, IdleTimeDeletesEndedCommands) {
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime runtime(RUNTIME_CLASS(CProgramTestOneShot), nullptr, -1, 1, 0, "Once\nOnce", 0, 0x10000,
+                            &CRoCommand::OnUpdateUIStatic, nullptr);
+  manager->InitCommand(0, brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_programTestRuns)), nullptr,
+                       nullptr);
+  ASSERT_TRUE(manager->Launch("CProgramTestOneShot", 0, -1));
+  EXPECT_EQ(manager->GetEndedCount(), 1) << "kept until idle time";
+  // The event loop waits for the timer: idle time comes first.
+  QTimer::singleShot(20, [] {});
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(manager->GetEndedCount(), 0);
+  manager->RemoveCommand(&runtime);
+}
+
 }  // namespace program_test
