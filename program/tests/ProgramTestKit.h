@@ -87,4 +87,9 @@ class ProgramTest : public ::testing::Test {
   std::string folder_;
 };
 
+// The same fixture under the names of the test groups.
+class ProgramOpenTest : public ProgramTest {};
+class ProgramCommandTest : public ProgramTest {};
+class ProgramViewTest : public ProgramTest {};
+
 }  // namespace program_test

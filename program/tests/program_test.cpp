@@ -53,7 +53,7 @@ TEST_F(ProgramTest, BuiltInCommandClassesArePinnedToTheirIds) {
   for (const auto& row : table) EXPECT_EQ(roGetCommandManager()->GetCmdID(row.name), row.id) << row.name;
 }
 
-TEST_F(ProgramTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
+TEST_F(ProgramOpenTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
   const std::string a = CopySample(folder_, "first.zpw");
   const std::string b = CopySample(folder_, "second.zpw");
   EXPECT_EQ(Open({a, b}), 2);
@@ -94,7 +94,7 @@ TEST_F(ProgramTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
   EXPECT_EQ(roGetFigManager()->GetCount(), 1);
 }
 
-TEST_F(ProgramTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
+TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
   const std::string sample = ReadBytes(DRAVELIN_SAMPLE);
   ASSERT_GT(sample.size(), 3000u);
   const struct {
@@ -179,7 +179,7 @@ TEST(RecentFileList, WrittenAndReadBackInItsSections) {
   EXPECT_EQ(empty.GetFolderList().GetSize(), 0);
 }
 
-TEST_F(ProgramTest, OpenedDrawingsAreKeptInTheRecentListsAtExit) {
+TEST_F(ProgramOpenTest, OpenedDrawingsAreKeptInTheRecentListsAtExit) {
   const std::string a = CopySample(folder_, "kept.zpw");
   ASSERT_EQ(Open({a}), 1);
   app_->ExitInstance();
@@ -203,7 +203,7 @@ class CCadPrinterDirect : public CRoCommand {
 };
 IMPLEMENT_DYNCREATE(CCadPrinterDirect, CRoCommand)
 
-TEST_F(ProgramTest, PostedFixedIdsReachTheCommandManager) {
+TEST_F(ProgramCommandTest, PostedFixedIdsReachTheCommandManager) {
   CRoCommandManager* manager = roGetCommandManager();
   CRoCommandRuntime runtime(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0, "Print\nPrint", 0, 0x10000,
                             &CRoCommand::OnUpdateUIStatic, nullptr);
@@ -256,7 +256,7 @@ std::vector<std::tuple<int, int, int>> ProgramAccelEntries(HACCEL table) {
 }
 }  // namespace
 
-TEST_F(ProgramTest, AcceleratorsComeFromTheKeyFileElseOwnAndCommandKeys) {
+TEST_F(ProgramCommandTest, AcceleratorsComeFromTheKeyFileElseOwnAndCommandKeys) {
   CRoCommandManager* manager = roGetCommandManager();
   CRoCommandRuntime runtime(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0, "Print\nPrint",
                             MAKELONG('P', FVIRTKEY | FCONTROL), 0x10000, &CRoCommand::OnUpdateUIStatic, nullptr);
@@ -316,7 +316,7 @@ class CProgramTestOneShot : public CRoCommand {
 };
 IMPLEMENT_DYNCREATE(CProgramTestOneShot, CRoCommand)
 
-TEST_F(ProgramTest, IdleTimeDeletesEndedCommands) {
+TEST_F(ProgramCommandTest, IdleTimeDeletesEndedCommands) {
   CRoCommandManager* manager = roGetCommandManager();
   CRoCommandRuntime runtime(RUNTIME_CLASS(CProgramTestOneShot), nullptr, -1, 1, 0, "Once\nOnce", 0, 0x10000,
                             &CRoCommand::OnUpdateUIStatic, nullptr);

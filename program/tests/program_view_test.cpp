@@ -59,7 +59,7 @@ std::vector<COLORREF> ViewTestOffScreen(CRoViewCtrl* vc, int windowViewNo, HWND 
 
 }  // namespace
 
-TEST_F(ProgramTest, ViewShowsTheViewControlsRenderingFitted) {
+TEST_F(ProgramViewTest, ViewShowsTheViewControlsRenderingFitted) {
   app_->GetMainFrame()->GetWindow()->show();
   ASSERT_EQ(Open({CopySample(folder_, "shown.zpw")}), 1);
   CViewerEXEView* view = app_->GetMainFrame()->GetChild(0)->GetView();
@@ -105,7 +105,7 @@ TEST_F(ProgramTest, ViewShowsTheViewControlsRenderingFitted) {
   std::printf("screenshot: Dravelin_main_window.png (%dx%d)\n", screen.width(), screen.height());
 }
 
-TEST_F(ProgramTest, ResizedViewIsDrawnAgainAtItsNewSize) {
+TEST_F(ProgramViewTest, ResizedViewIsDrawnAgainAtItsNewSize) {
   app_->GetMainFrame()->GetWindow()->show();
   ASSERT_EQ(Open({CopySample(folder_, "resized.zpw")}), 1);
   CViewerEXEView* view = app_->GetMainFrame()->GetChild(0)->GetView();
