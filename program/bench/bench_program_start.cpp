@@ -18,10 +18,12 @@
 #include "ViewerEXEView.h"
 #include "ViewerOcxBase.h"
 #include "command/RoCommandManager.h"
-#include "database/RoDtb.h"
-#include "database/RoDtbCtrl.h"
-#include "database/roDtbRecord.h"
+#include "LineArcGrid.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
 
 namespace bench_program_start {
 
@@ -38,35 +40,16 @@ QApplication& QtApp() {
   return *app;
 }
 
-// Two lines to every arc, laid out on a grid, saved to a file.
+// The line and arc grid of 10^6 records, saved to a file.
 std::string MillionRecordDrawing() {
   static const std::string path = [] {
     CRoFig fig;
-    CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
-    DtbRecord rec;
-    roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
-    for (int i = 1; dtb != nullptr && i <= 1000000; ++i) {
-      const double x = (i % 1000) * 2.5;
-      const double y = (i / 1000) * 2.5;
-      roDtbRecordClear(&rec);
-      rec.layer = 1;
-      if (i % 3 == 0) {
-        rec.etype = DTB_ETYPE_ARC;
-        rec.kind.arc.attr = LinAttr{1, 3, 0, 0, 0, 0};
-        DtArc arc{};
-        arc.center = DPoint{x, y};
-        arc.radius = 1.0 + (i % 7) * 0.25;
-        arc.start = 0.25;
-        arc.end = 2.5;
-        rec.kind.arc.arc = arc;
-      } else {
-        rec.etype = DTB_ETYPE_LINE;
-        rec.kind.line.attr = LinAttr{1, 7, 0, 0, 0, 0};
-        rec.kind.line.line = DtLine{{x, y}, {x + 2.0, y + 1.0}};
-      }
-      dtb->SetRecord(static_cast<DWORD>(i), &rec);
-    }
-    roDtbRecordTerm(&rec);
+    const DRect area{0, 0, 2505, 2505};
+    fig.GetFigInt()->SetArea(&area, 1);
+    CRoLayerCtrl* layers = fig.GetLayerCtrl();
+    for (int l = 0; l < 10; ++l)
+      if (layers->GetLayer(l) == nullptr) layers->Add(CRoLayer(), l);
+    brask_testing::FillLineArcGrid(fig, 1000000);
     char pattern[] = "/tmp/dravelin_bench_fig_XXXXXX";
     const char* dir = ::mkdtemp(pattern);
     const std::string file = std::string(dir ? dir : "/tmp") + "/million.zpw";
@@ -102,6 +85,14 @@ void StartToFirstPaint(benchmark::State& state, const std::string& path) {
       break;
     }
     state.PauseTiming();
+    // How much of the window the drawing covers: pixels unlike the first one.
+    HDC dc = ::GetDC(view->m_hWnd);
+    int w = 0, h = 0;
+    const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+    int64_t drawn = 0;
+    for (int64_t i = 0; px != nullptr && i < int64_t(w) * h; ++i) drawn += px[i] != px[0];
+    ::ReleaseDC(view->m_hWnd, dc);
+    state.counters["drawn_pixels"] = double(drawn);
     app->ExitInstance();
     app.reset();
     QApplication::processEvents();

@@ -331,4 +331,21 @@ TEST_F(ProgramCommandTest, IdleTimeDeletesEndedCommands) {
   manager->RemoveCommand(&runtime);
 }
 
+TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
+  QtApp();
+  const std::string folder = TempFolder();
+  const std::string absolute = CopySample(folder, "absolute.zpw");
+  std::vector<std::string> args = {"Dravelin", "/dde", "-InitUser", "/Regserver", absolute, "relative.zpw",
+                                   "/Automation", "/no/such/folder/missing.zpw"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  CPellisBase app;
+  app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  const CStringArray& files = app.GetCommandLineFiles();
+  ASSERT_EQ(files.GetSize(), 3);
+  EXPECT_EQ(std::string(files[0]), absolute);
+  EXPECT_STREQ(files[1], "relative.zpw");
+  EXPECT_STREQ(files[2], "/no/such/folder/missing.zpw") << "a path, reported when it does not load";
+}
+
 }  // namespace program_test
