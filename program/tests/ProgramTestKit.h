@@ -3,6 +3,7 @@
 // system that records message boxes instead of showing them.
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 

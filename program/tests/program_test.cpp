@@ -348,4 +348,18 @@ TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
   EXPECT_STREQ(files[2], "/no/such/folder/missing.zpw") << "a path, reported when it does not load";
 }
 
+TEST_F(ProgramCommandTest, ExitCommandClosesTheMainWindowWithItsDocuments) {
+  app_->GetMainFrame()->GetWindow()->show();
+  ASSERT_EQ(Open({CopySample(folder_, "a.zpw"), CopySample(folder_, "b.zpw")}), 2);
+  ASSERT_TRUE(::PostMessageA(app_->GetMainFrame()->m_hWnd, WM_COMMAND, ID_APP_EXIT, 0));
+  Pump();
+  EXPECT_EQ(app_->GetMainFrame(), nullptr);
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  EXPECT_EQ(DocumentCount(), 0);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 0);
+  app_->steps.clear();
+  app_->ExitInstance();
+  EXPECT_EQ(app_->steps.size(), 6u) << "the exit steps still run";
+}
+
 }  // namespace program_test
