@@ -9,6 +9,7 @@
 
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "database/roDtbRecord.h"
 #include "elements/RoElementDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -303,6 +304,38 @@ TEST_F(WorldTest, DecorationsFollowTheDisplaySettings) {
   ASSERT_EQ(ctrl->DrawFrame(1), 1);
   EXPECT_EQ(Last().what, "poly");
   ExpectNear(Last().v, {4, 1, 0, 0, 0, 40, -30, 40, -30, 0}, "turned about the base point");
+}
+
+// The pieces a polyline with tips is drawn in.
+TEST_F(WorldTest, PolylineRecordsWithTips) {
+  DPoint pts[4] = {{0, 0}, {10, 0}, {10, 10}, {20, 10}};
+  DtbRecPolyLine rec{};
+  rec.attr.pen = 1;
+  rec.attr.startTip = 3;
+  rec.attr.endTip = 3;
+  auto pieces = [&](int n, uint16_t flags) {
+    rec.poly = DtPolyLine{n, pts, flags};
+    view->calls.clear();
+    ctrl->Draw(&rec, -1, -1, 1, nullptr);
+    std::string out;
+    for (const auto& c : view->calls) out += c.what + (c.what == "poly" ? std::to_string(int(c.v[0])) : "") + " ";
+    return out;
+  };
+  EXPECT_EQ(pieces(3, 0), "tip poly2 tip poly2 ") << "first and last segment, no middle part";
+  EXPECT_EQ(pieces(4, 0), "tip poly2 poly2 tip poly2 ") << "points 2 and 3 as the middle part";
+  EXPECT_EQ(pieces(2, 0), "tip tip poly2 ");
+  EXPECT_EQ(pieces(4, DTPOLY_APPROX), "tip tip poly4 ") << "one clip for the whole polyline";
+  EXPECT_EQ(pieces(4, DTPOLY_CLOSED), "poly4 ") << "closed: no tips";
+  rec.attr.startTip = rec.attr.endTip = 0;
+  EXPECT_EQ(pieces(4, 0), "poly4 ");
+
+  // A pen outside the pen table draws one pixel wide and reads nothing beyond it.
+  const int shown = CRoViewCtrl::IsDisplayPenWidth();
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  rec.attr.pen = 200;
+  pieces(2, 0);
+  EXPECT_EQ(ctrl->DrawGetWidth(), 1);
+  CRoViewCtrl::SetDisplayPenWidth(shown);
 }
 
 TEST_F(WorldTest, GridColours) {
