@@ -3,10 +3,12 @@
 // element lists, chains and stores, grid colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "database/RoOcfArrange.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "database/roDtbRecord.h"
@@ -15,6 +17,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoTip.h"
 #include "view/RoGdi.h"
+#include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -66,6 +69,20 @@ class RecordingView : public CRoView {
     calls.push_back({"tip", {double(kind), double(reverse), x, y, angle, size->cx, size->cy, radius, double(fill)}});
     return 1;
   }
+  int DrawPicture(long id, long sub, double x, double y, double w, double h, int frame, int colour,
+                  unsigned long, HANDLE, double angle, unsigned long, const char*) override {
+    calls.push_back({"picture", {double(id), double(sub), x, y, w, h, angle}, frame, colour, 0});
+    return 1;
+  }
+  int DrawBack(int colour) override {
+    calls.push_back({"back", {}, colour, 0, 0});
+    return 1;
+  }
+  int Draw(const VfParam* text, int colour) override {
+    calls.push_back({"text", {text->pt.x, text->pt.y, text->slope}, colour, 0, 0});
+    return 1;
+  }
+  using CRoView::Draw;
   std::vector<Call> calls;
 };
 
@@ -304,6 +321,62 @@ TEST_F(WorldTest, DecorationsFollowTheDisplaySettings) {
   ASSERT_EQ(ctrl->DrawFrame(1), 1);
   EXPECT_EQ(Last().what, "poly");
   ExpectNear(Last().v, {4, 1, 0, 0, 0, 40, -30, 40, -30, 0}, "turned about the base point");
+}
+
+TEST_F(WorldTest, PicturesTextsAndBackground) {
+  Place(90, {2, 3}, {10, 0}, {0, 0});
+  ctrl->SetLayerScale(5, 5);
+  int data = 0;
+  ASSERT_EQ(ctrl->DrawPicture(7, 8, 1, 1, 4, 2, 3, 0, &data, 10, 0, "p"), 1);
+  ExpectNear(Last().v, {7, 8, 10 - 3, 2, 8, 6, 100}, "placement without layer scale");
+  EXPECT_EQ(Last().colour, 3) << "picture colour";
+
+  // Picture data, no colour, an exclusive-or current colour that is locked: system pen 1 in exclusive-or.
+  ctrl->SetArrangeParam(&identity);
+  ctrl->DrawSetModal(0xFFFFFFFF, -1, -1, 0x20000 | 4, -1, -1);
+  ctrl->DrawSetLock(1, CRoViewCtrl::LOCK_COLOR);
+  ctrl->DrawPicture(1, 0, 0, 0, 1, 1, -1, 0, &data, 0, 0, nullptr);
+  EXPECT_EQ(Last().colour, 0x30001);
+  ctrl->DrawPicture(1, 0, 0, 0, 1, 1, -1, 0, nullptr, 0, 0, nullptr);
+  EXPECT_EQ(Last().colour, 0x8004) << "locked: the current colour";
+  ctrl->DrawSetLock(0, CRoViewCtrl::LOCK_COLOR);
+
+  // Texts: placed and scaled; unequal layer scales turn the text angle.
+  Place(0, {1, 1}, {1, 2}, {0, 0});
+  ctrl->SetLayerScale(1, 2);
+  VfParam vp{};
+  vp.pt = DPoint{3, 4};
+  vp.slope = 45;
+  ASSERT_EQ(ctrl->Draw(&vp, 1, 1), 1);
+  ExpectNear(Last().v, {4, 12}, "text position");
+  EXPECT_NEAR(Last().v[2], atan2(2.0, 1.0) * 180 / M_PI, 1e-9);
+  EXPECT_EQ(Last().colour, -1);
+  EXPECT_DOUBLE_EQ(vp.pt.x, 3) << "the caller's parameters stay";
+
+  DrawInfo info;
+  fig->GetFigInt()->GetDrawInfo(&info);
+  info.flags = DRAWINFO_BACK;
+  fig->GetFigInt()->SetDrawInfo(&info);
+  ASSERT_EQ(ctrl->DrawBack(0x10000 | 0), 1);
+  EXPECT_EQ(Last().what, "back");
+  EXPECT_EQ(Last().colour, ctrl->ToFigColor(0x10000));
+}
+
+TEST_F(WorldTest, PlacedPartTransformSwitches) {
+  EXPECT_EQ(CRoViewCtrl::SetUseOcfArrange(1), 0);
+  EXPECT_EQ(CRoOcfArrange::s_nUseOcfArrange, 1) << "the transforms follow the setting";
+  EXPECT_EQ(ctrl->IsOcfArrange(), 0) << "no placed part entered";
+  EXPECT_EQ(ctrl->EnableOcfArrange(0), 1);
+  ArrangeParam p;
+  ctrl->GetArrangeParam(&p);
+  EXPECT_NE(p.Cond & 0x80000000u, 0u);
+  EXPECT_EQ(ctrl->EnableOcfArrange(1), 0);
+  ctrl->GetArrangeParam(&p);
+  EXPECT_EQ(p.Cond & 0x80000000u, 0u);
+  EXPECT_EQ(CRoViewCtrl::SetUseOcfArrange(0), 1);
+  EXPECT_EQ(CRoViewCtrl::SetOcfHatchingMode(2), 1);
+  EXPECT_EQ(CRoViewCtrl::GetOcfHatchingMode(), 2);
+  CRoViewCtrl::SetOcfHatchingMode(0);
 }
 
 // The pieces a polyline with tips is drawn in.
