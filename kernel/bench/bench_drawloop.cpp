@@ -6,16 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
 #include <QString>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "database/ElemMask.h"
@@ -76,7 +79,11 @@ struct Drawing {
     fi->SetArea(&area, 1);
     CRoLayerCtrl* layers = fig.GetLayerCtrl();
     for (int l = 0; l < 10; ++l)
-      if (layers->GetLayer(l) == nullptr) layers->Add(CRoLayer(), l);
+      if (layers->GetLayer(l) == nullptr) {
+        CRoLayer layer;
+        layer.SetName(("Bench" + std::to_string(l)).c_str());
+        layers->Add(layer, l);
+      }
     ColorInfo colours{};
     fi->GetColorInfo(&colours);
     colours.pen[3].width = 1.0f;  // wide lines
@@ -177,7 +184,19 @@ void BM_DrawLoop(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 
+// Text drawing with QPainter needs the font database of a GUI application.
+void EnsureGuiApp() {
+  static std::unique_ptr<QGuiApplication> app;
+  if (app || QGuiApplication::instance() != nullptr) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_drawloop";
+  static char* argv[] = {name, nullptr};
+  app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
 void BM_QPainterSame(benchmark::State& state) {
+  EnsureGuiApp();
   const size_t n = size_t(state.range(0));
   const double zoom = double(state.range(1));
   const bool hidden = state.range(2) != 0;

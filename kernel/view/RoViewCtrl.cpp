@@ -15,6 +15,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLineStyle.h"
 #include "view/RoGdi.h"
+#include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "ui/uiframe.h"
 
@@ -35,6 +36,7 @@ void CRoViewCtrl::InitState() {
 }
 
 CRoViewCtrl::~CRoViewCtrl() {
+  delete m_pPassFont;
   delete m_pOcfArrange;
   m_pOcfArrange = nullptr;
   for (int i = 0; i < GetCount(); ++i) delete m_aView.GetAt(i);

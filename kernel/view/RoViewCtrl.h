@@ -20,6 +20,7 @@
 #include "win/wintypes.h"
 
 class CRoView;
+class CRoVFont;
 class CRoDtb;
 class CRoDtbRecord;
 class CRoElem;
@@ -361,6 +362,7 @@ class CRoViewCtrl : public CRoFigEntity {
   DPoint m_layerScale{1.0, 1.0};
   CRoView* m_pCurView = nullptr;
   int m_nSaveCP = 0;
+  CRoVFont* m_pPassFont = nullptr;  // keeps the vector font file mapped for the pass
   int m_nHilite = 0;
   int m_nDepth = 0;
   int m_nTypeDraw = 0;

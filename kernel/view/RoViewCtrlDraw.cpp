@@ -16,6 +16,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
+#include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -95,6 +96,8 @@ int CRoViewCtrl::DrawBegin(int number, HDC hDC, unsigned int mode) {
     const int cp = CRoLocaleHelper::GetCP(pInt->GetLCID());
     m_nSaveCP = cp > 0 ? CRoLocaleHelper::SetCurrentCP(cp) : 0;
   }
+  // Texts drawn in the pass share one mapping of the vector font file.
+  if (m_pPassFont == nullptr) m_pPassFont = new CRoVFont;
   m_nDepth = 1;
   return 1;
 }
@@ -121,6 +124,8 @@ int CRoViewCtrl::DrawEnd() {
   ResetArrange(nullptr);
   if (m_nSaveCP > 0) CRoLocaleHelper::SetCurrentCP(m_nSaveCP);
   m_nSaveCP = 0;
+  delete m_pPassFont;
+  m_pPassFont = nullptr;
   return 1;
 }
 
@@ -471,7 +476,7 @@ int CRoViewCtrl::Draw(int dtbNo, int address, int colour) {
   }
   if (address > 0) {
     CRoDtbRecord record;
-    if (!pDtbCtrl->Read(dtbNo, DWORD(address), &record)) return 0;
+    if (pDtbCtrl->Read(dtbNo, DWORD(address), &record) < 0) return 0;
     colour = InactiveLayerColor(record.GetDtbRecordPtr(), colour);
     Draw(&record, colour);
     return 1;

@@ -10,6 +10,8 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFontStyle.h"
 #include "view/RoRecVFont.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 
 namespace view_recfont_test {
 
@@ -214,6 +216,27 @@ TEST_F(RecVFontTest, MakeDataOptions) {
   f.seenOutline = -1;
   EXPECT_EQ(f.MakeData(&at, &arial, nullptr, 1.0, 1, 0), 0);
   EXPECT_EQ(f.seenOutline, -1) << "nothing laid out";
+}
+
+TEST_F(RecVFontTest, ScaleZeroTakesTheActiveViewsFactor) {
+  SpyFont f(fonts);
+  const ChrInfo vec = Info(1);
+  ASSERT_EQ(f.MakeData(&at, &vec, "AB", 0.0, 1, 0), 1);
+  EXPECT_EQ(f.seenScale, 0.0) << "no view: the factor of view -1";
+
+  CRoViewCtrl* ctrl = fig->GetViewCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  CRoView* view = new CRoView;
+  const RECT rc{0, 0, 400, 400};
+  const DRect area{0, 0, 100, 100};
+  view->SetArea(&rc, &area, nullptr, 0);
+  ASSERT_GE(ctrl->Add(view, 3), 0);
+  ASSERT_EQ(ctrl->SetActive(3), 1);
+  ASSERT_GT(ctrl->GetFactor(3), 0.0);
+  ASSERT_EQ(f.MakeData(&at, &vec, "AB", 0.0, 1, 0), 1);
+  EXPECT_DOUBLE_EQ(f.seenScale, ctrl->GetFactor(3));
+  ASSERT_EQ(f.MakeData(&at, &vec, "AB", 2.5, 1, 0), 1);
+  EXPECT_DOUBLE_EQ(f.seenScale, 2.5);
 }
 
 TEST_F(RecVFontTest, VerticalRecordLaysOutInAColumn) {
