@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "ui/uiqt.h"
 // Platform headers after Qt's.
 #include "gdi/wingdi.h"
+#include "gdi/winicon.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "win/codepage.h"
@@ -415,6 +417,31 @@ RECT QtWindowSystem::GetVirtualScreen() {
   QScreen* s = QGuiApplication::primaryScreen();
   QRect g = s ? s->virtualGeometry() : QRect(0, 0, 0, 0);
   return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void QtWindowSystem::OnCursorChanged(HCURSOR hCursor) {
+  brask::IconImage image;
+  const bool shaped = hCursor && brask::GetIconImage(hCursor, &image) && image.width > 0 && image.height > 0 &&
+                      image.colors.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  QCursor cursor;
+  if (shaped) {
+    QImage pixels(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
+        const COLORREF c = image.colors[i];
+        const bool through = i < image.mask.size() && image.mask[i];
+        pixels.setPixel(x, y, through ? qRgba(0, 0, 0, 0) : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+      }
+    cursor = QCursor(QPixmap::fromImage(pixels), image.hotspot.x, image.hotspot.y);
+  }
+  for (auto& [h, w] : d->windows) {
+    if (!w.view || !w.widget) continue;
+    if (shaped)
+      w.widget->setCursor(cursor);
+    else
+      w.widget->unsetCursor();
+  }
 }
 
 // ---- menus ----

@@ -61,6 +61,8 @@ class QtWindowSystem : public WindowSystem {
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;
   RECT GetVirtualScreen() override;
+  // The views show the new pointer shape (none: their own).
+  void OnCursorChanged(HCURSOR hCursor) override;
 
   struct Impl;
 

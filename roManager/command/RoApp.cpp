@@ -1,5 +1,9 @@
 #include "RoApp.h"
 
+#include <vector>
+
+#include "gdi/winicon.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -32,7 +36,45 @@ CRoApp::CRoApp(LPCSTR lpszText, UINT nFlags, int nOrder)
 }
 
 CRoApp::~CRoApp() {
+  if (m_hBitmap) ::DeleteObject(m_hBitmap);
   if (m_bRegistered) roGetCommandManager()->RemoveApp(this);
+}
+
+HBITMAP CRoApp::GetBitmap() {
+  if (m_nResID <= 0) return nullptr;
+  if (m_hBitmap) return roCommandCopyBitmap(m_hBitmap);
+  return roCommandLoadBitmap(m_hResource, m_hModule, m_nResID, LR_DEFAULTCOLOR);
+}
+
+HICON CRoApp::GetIcon() {
+  HBITMAP bitmap = GetBitmap();
+  if (!bitmap) return nullptr;
+  BITMAP info{};
+  ::GetObjectA(bitmap, sizeof info, &info);
+  brask::IconImage image;
+  image.width = info.bmWidth;
+  image.height = info.bmHeight;
+  if (image.width > 0 && image.height > 0) {
+    // The pixels top-down as 32-bit colours.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = image.width;
+    bmi.bmiHeader.biHeight = -image.height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> pixels(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    if (::GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(image.height), pixels.data(), &bmi, DIB_RGB_COLORS) > 0) {
+      const RGBQUAD key = pixels[0];
+      for (const RGBQUAD& q : pixels) {
+        const bool through = q.rgbRed == key.rgbRed && q.rgbGreen == key.rgbGreen && q.rgbBlue == key.rgbBlue;
+        image.mask.push_back(through ? 1 : 0);
+        image.colors.push_back(through ? RGB(0, 0, 0) : RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+      }
+    }
+  }
+  ::DeleteObject(bitmap);
+  return image.colors.empty() ? nullptr : brask::CreateIconFromImage(image);
 }
 
 void CRoApp::OnActivate(int nState) {

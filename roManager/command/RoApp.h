@@ -138,6 +138,11 @@ class CRoApp : public CObject {
   HINSTANCE GetInstance() const { return m_hModule; }
   HINSTANCE GetResourceHandle() const { return m_hResource ? m_hResource : m_hModule; }
   int GetResID() const { return m_nResID; }
+  // The application's image, owned by the caller: null when the resource id is
+  // not positive; a copy of the run-time bitmap when set; else its bitmap resource.
+  HBITMAP GetBitmap();
+  // An icon from that image: the colour of its top-left pixel shows through. Null without image.
+  HICON GetIcon();
   UINT GetAttrib() const { return m_nFlags; }
   int GetID() const { return m_nID; }
   int GetOrder() const { return m_nOrder; }
@@ -173,6 +178,7 @@ class CRoApp : public CObject {
   HINSTANCE m_hResource = nullptr;
   int m_bActive = 0;
   CString m_strText;
+  HBITMAP m_hBitmap = nullptr;  // image given at run time; deleted with the application
   int m_nOrder = 0;
   CString m_strBuffer;
   int m_nSubMenuFirst = -1;

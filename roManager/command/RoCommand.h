@@ -22,15 +22,15 @@ struct TouchParam;
 // The pass of a view's drawing that a drawing call belongs to (1: the final pass on the screen).
 typedef int DrawOrder;
 
-// Seam: the projection through which the manager routes input to a command.
-// Until the projections are built it is the standard one only: it hands the
-// input it is given to its command.
+// The projection through which the manager routes input to a command: the
+// command answers, or the projection of the command server running on it.
+// Seam: the drawing-command projection (navigation displays, tip texts and
+// navigation timers) comes with the drawing-command base.
 class CRoCommandProj : public CObject {
   DECLARE_DYNCREATE(CRoCommandProj)
  public:
   CRoCommandProj() = default;
   virtual int Initialize() { return 1; }
-  // The standard projection hands input to its command.
   virtual void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order);
   virtual void OnBeginDrawing(CWnd* pWnd, CDC* pDC);
   virtual void OnEndDrawing(CWnd* pWnd, CDC* pDC);
@@ -65,6 +65,8 @@ class CRoCommandProj : public CObject {
   virtual int OnWM_USER(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
   virtual int OnIdle(long lCount);
   virtual int OnAppendContextMenu(CMenu* pMenu, int& nPos);
+  virtual void OnEraseTemporary(CWnd* pWnd);
+  virtual void OnKillFocus(CWnd* pWnd, CWnd* pNewWnd);
   virtual void OnUpdateUISubMenu(CCmdUI* pCmdUI);
   virtual void OnSelectSubMenu(UINT nID);
   virtual int OnTimer(CWnd* pWnd, UINT_PTR nIDEvent);

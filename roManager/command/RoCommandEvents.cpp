@@ -168,9 +168,11 @@ void CRoCommandManager::OnSelectSubMenu(UINT nID) {
 namespace {
 
 // Begin phases: applications, then the awake commands oldest first; end
-// phases the other way round. Exceptions are swallowed and the walk goes on.
+// phases the other way round. With drawnOnly only the applications that are
+// active or drawn while inactive take part. Exceptions are swallowed and the
+// walk goes on. The lists are copies: a call may change the manager's.
 template <class AppCall, class ProjCall>
-void RoutePhase(const std::vector<CRoApp*>& apps, const std::vector<CRoCommand*>& running, bool commandsFirst,
+void RoutePhase(std::vector<CRoApp*> apps, std::vector<CRoCommand*> running, bool commandsFirst, bool drawnOnly,
                 AppCall&& appCall, ProjCall&& projCall) {
   auto commands = [&] {
     for (CRoCommand* c : running)
@@ -178,7 +180,8 @@ void RoutePhase(const std::vector<CRoApp*>& apps, const std::vector<CRoCommand*>
         if (CRoCommandProj* proj = c->GetCommandProj()) Guarded([&] { projCall(proj); });
   };
   if (commandsFirst) commands();
-  for (CRoApp* a : apps) Guarded([&] { appCall(a); });
+  for (CRoApp* a : apps)
+    if (!drawnOnly || DrawnNow(a)) Guarded([&] { appCall(a); });
   if (!commandsFirst) commands();
 }
 
@@ -187,7 +190,7 @@ void RoutePhase(const std::vector<CRoApp*>& apps, const std::vector<CRoCommand*>
 #define RO_ROUTE_PHASE(name, first, type)                                                               \
   void CRoCommandManager::name(type pTarget, CDC* pDC) {                                                \
     RoutePhase(                                                                                         \
-        m_apps, m_running, first, [&](CRoApp* a) { a->name(pTarget, pDC); },                            \
+        m_apps, m_running, first, false, [&](CRoApp* a) { a->name(pTarget, pDC); },                     \
         [&](CRoCommandProj* p) { p->name(pTarget, pDC); });                                             \
   }
 RO_ROUTE_PHASE(OnBeginDrawing, false, CWnd*)
@@ -209,24 +212,16 @@ void CRoCommandManager::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
     COLORREF color = user ? user->GetCursorColor(user->GetSyncMarkColor()) : 0;
     Guarded([&] { roViewSeam().pfnDrawSyncView(pWnd->m_hWnd, pDC, color); });
   }
-  std::vector<CRoApp*> apps = m_apps;
-  for (CRoApp* a : apps)
-    if (DrawnNow(a)) Guarded([&] { a->OnDraw(pWnd, pDC, order); });
-  std::vector<CRoCommand*> running = m_running;
-  for (CRoCommand* c : running)
-    if (AwakeForDrawing(c))
-      if (CRoCommandProj* proj = c->GetCommandProj()) Guarded([&] { proj->OnDraw(pWnd, pDC, order); });
+  RoutePhase(
+      m_apps, m_running, false, true, [&](CRoApp* a) { a->OnDraw(pWnd, pDC, order); },
+      [&](CRoCommandProj* p) { p->OnDraw(pWnd, pDC, order); });
   if (screenFinal && pWnd && m_pCrossCursor->IsDraw(pWnd)) m_pCrossCursor->Draw(pDC->GetSafeHdc(), nullptr, nullptr);
 }
 
 void CRoCommandManager::OnPrint(CWnd* pWnd, CDC* pDC, DrawOrder order) {
-  std::vector<CRoApp*> apps = m_apps;
-  for (CRoApp* a : apps)
-    if (DrawnNow(a)) Guarded([&] { a->OnPrint(pWnd, pDC, order); });
-  std::vector<CRoCommand*> running = m_running;
-  for (CRoCommand* c : running)
-    if (AwakeForDrawing(c))
-      if (CRoCommandProj* proj = c->GetCommandProj()) Guarded([&] { proj->OnPrint(pWnd, pDC, order); });
+  RoutePhase(
+      m_apps, m_running, false, true, [&](CRoApp* a) { a->OnPrint(pWnd, pDC, order); },
+      [&](CRoCommandProj* p) { p->OnPrint(pWnd, pDC, order); });
 }
 
 // ---- frame, view and document notifications ----

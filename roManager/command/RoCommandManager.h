@@ -159,6 +159,9 @@ class CRoCommandManager : public CObject {
   int OnCloseDocument(CDocument* pDoc);
 
   // Menus and accelerators built from the registrations.
+  // The images of the commands and applications that have one, in 16 x 15 slots
+  // from the left, with their ids; null without registrations. The caller owns it.
+  HBITMAP GetCommandImage(CUIntArray* pIDs);
   // One entry per registered command with a key; null when none. The caller owns it.
   HACCEL GetCommandAccel();
   int OnAppendMenu(CMenu* pMenu, int& nPos);

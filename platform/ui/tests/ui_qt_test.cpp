@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "QtTestApp.h"
 #include "gdi/wingdi.h"
+#include "gdi/winicon.h"
 #include "win/codepage.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
@@ -21,16 +23,7 @@
 
 namespace ui_qt_test {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return brask_test::QtTestApp(); }
 
 // This file's literals are UTF-8; the menu model takes code page 932.
 std::string Sjis(const char* utf8) { return brask::Utf8ToCp932(utf8); }
@@ -149,6 +142,30 @@ TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {
   EXPECT_EQ(pixel(5, 20), 0xFFFFFFu);
   drawCross();                          // drawn twice: gone
   EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
+}
+
+TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
+  QWidget view;
+  view.resize(20, 20);
+  ASSERT_NE(system_->AttachView(&view), nullptr);
+  brask::IconImage image;
+  image.width = 3;
+  image.height = 2;
+  image.hotspot = POINT{1, 1};
+  image.colors.assign(6, RGB(255, 0, 0));
+  image.mask = {0, 1, 0, 0, 0, 1};
+  HICON icon = brask::CreateIconFromImage(image);
+  ASSERT_NE(icon, nullptr);
+  SetCursor(icon);
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+  QImage shown = view.cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(shown.width(), 3);
+  EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 0);  // the mask shows through
+  EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(view.cursor().hotSpot(), QPoint(1, 1));
+  SetCursor(nullptr);
+  EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+  DestroyIcon(icon);
 }
 
 }  // namespace ui_qt_test

@@ -14,6 +14,7 @@
 #include "gdi/winicon.h"
 #include "settings/RoSettingsHost.h"
 #include "settings/RoUserProperty.h"
+#include "win/winhandle.h"
 
 namespace command_test {
 
@@ -79,6 +80,18 @@ class CmdLongTip : public TestCommand {
   DECLARE_DYNCREATE(CmdLongTip)
 };
 IMPLEMENT_DYNCREATE(CmdLongTip, TestCommand)
+
+// A command whose launch argument stands for a text: it starts only when the token names one.
+class CmdTokenArg : public TestCommand {
+  DECLARE_DYNCREATE(CmdTokenArg)
+ public:
+  int Initialize(long lArg) override {
+    std::string* text = brask::LookupTokenAs<std::string>(lArg, "command-text");
+    Log(text ? "text " + *text : "refused");
+    return text ? 1 : 0;
+  }
+};
+IMPLEMENT_DYNCREATE(CmdTokenArg, TestCommand)
 
 // Applications of one class share their fixed id (46001) and so their tag.
 class RoutingTest : public ManagerTest {
@@ -492,6 +505,84 @@ TEST_F(RoutingTest, CommandResourceGuardLoadsTheRegistrationsStrings) {
   }
   CRoCommandResource none(nullptr);
   EXPECT_EQ(none.GetModule(), nullptr);
+}
+
+TEST_F(RoutingTest, LaunchArgumentsStandForObjectsByToken) {
+  Add(RUNTIME_CLASS(CmdTokenArg), nullptr, -1, 1, 0, "トークン\nトークン");
+  M()->InitCommand(0, module_, app_, nullptr);
+  std::string text = "図面";
+  {
+    brask::ScopedToken token(&text, "command-text");
+    EXPECT_EQ(M()->Launch("CmdTokenArg", token.get(), 0), 1);
+    EXPECT_EQ(M()->GetActiveCommand()->GetRuntimeClass(), RUNTIME_CLASS(CmdTokenArg));
+    EXPECT_EQ(TakeEvents()[0], "CmdTokenArg:text 図面");
+    M()->TerminateAll();
+    TakeEvents();
+    // A raw address is not a token: the command refuses it.
+    M()->Launch("CmdTokenArg", static_cast<long>(reinterpret_cast<intptr_t>(&text)), 0);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    EXPECT_EQ(TakeEvents()[0], "CmdTokenArg:refused");
+  }
+}
+
+TEST_F(RoutingTest, WithAServerRunningTheServersProjectionAnswers) {
+  ASSERT_EQ(M()->Launch("CmdA", 0, 0), 1);
+  CRoCommand* cmd = M()->GetActiveCommand();
+  ASSERT_NE(cmd->LaunchServer(7, "CmdServer", 0), 0);
+  CRoCommand* server = cmd->GetCommandServer();
+  ASSERT_NE(server, nullptr);
+  TakeEvents();
+  EXPECT_EQ(M()->OnRButtonDown(view_.get(), 0, CPoint(3, 4)), 0);
+  EXPECT_EQ(M()->OnTimer(view_.get(), 9), 1);
+  EXPECT_EQ(TakeEvents(), (Strings{"CmdServer:RDown 3,4", "CmdServer:Timer 9"}));
+  // A server without projection: the answer is 1 and the command does not see the input.
+  CRoCommandProj* serverProj = server->GetCommandProj();
+  server->SetCommandProj(nullptr);
+  EXPECT_EQ(M()->OnRButtonDown(view_.get(), 0, CPoint(3, 4)), 1);
+  EXPECT_TRUE(TakeEvents().empty());
+  server->SetCommandProj(serverProj);
+  cmd->RemoveServer();
+  TakeEvents();
+  EXPECT_EQ(M()->OnRButtonDown(view_.get(), 0, CPoint(1, 2)), 0);
+  EXPECT_EQ(TakeEvents(), (Strings{"CmdA:RDown 1,2"}));
+}
+
+// An application whose image is given at run time.
+class ImageApp : public CRoApp {
+  DECLARE_DYNAMIC(ImageApp)
+ public:
+  explicit ImageApp(int nResID) : CRoApp(nResID, ROAPP_ACTIVATABLE, 0) {}
+  void Give(HBITMAP hBitmap) { m_hBitmap = hBitmap; }
+};
+IMPLEMENT_DYNAMIC(ImageApp, CRoApp)
+
+TEST_F(RoutingTest, ApplicationIconShowsThroughWhereItsImageHasTheCornerColour) {
+  EXPECT_EQ(app_->GetBitmap(), nullptr);  // its text was given: no resource id
+  EXPECT_EQ(app_->GetIcon(), nullptr);
+  apps_.push_back(std::make_unique<ImageApp>(300));
+  CRoApp* app = apps_.back().get();
+  EXPECT_EQ(app->GetIcon(), nullptr);  // no image anywhere
+  // A 3 x 2 image: the corner colour twice, two other colours.
+  HBITMAP image = CreateCompatibleBitmap(nullptr, 3, 2);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, image);
+  const COLORREF colours[2][3] = {{RGB(9, 9, 9), RGB(200, 0, 0), RGB(9, 9, 9)}, {RGB(0, 0, 200), RGB(9, 9, 9), RGB(9, 9, 9)}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) SetPixel(dc, x, y, colours[y][x]);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  static_cast<ImageApp*>(app)->Give(image);  // the application deletes it
+
+  HICON icon = app->GetIcon();
+  ASSERT_NE(icon, nullptr);
+  brask::IconImage got;
+  ASSERT_TRUE(brask::GetIconImage(icon, &got));
+  ASSERT_EQ(got.width, 3);
+  ASSERT_EQ(got.height, 2);
+  EXPECT_EQ(got.mask, (std::vector<uint8_t>{1, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(got.colors[1] & 0xFFFFFF, RGB(200, 0, 0));
+  EXPECT_EQ(got.colors[3] & 0xFFFFFF, RGB(0, 0, 200));
+  DestroyIcon(icon);
 }
 
 }  // namespace command_test
