@@ -19,6 +19,7 @@
 #include "ViewerOcxBase.h"
 #include "command/RoCommandManager.h"
 #include "LineArcGrid.h"
+#include "QtTestApp.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
@@ -28,16 +29,14 @@
 namespace bench_program_start {
 
 QApplication& QtApp() {
-  static int argc = 1;
-  static char name[] = "bench_program_start";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The registry stand-in and the settings of the run in a folder of their own.
+  static const bool configured = [] {
     char pattern[] = "/tmp/dravelin_bench_XXXXXX";
     if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
-    return new QApplication(argc, argv);
+    return true;
   }();
-  return *app;
+  (void)configured;
+  return brask_test::QtTestApp();
 }
 
 // The line and arc grid of 10^6 records, saved to a file.

@@ -1,4 +1,6 @@
 #include "ProgramTestKit.h"
+// Qt and the kit first.
+#include "QtTestApp.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,13 +23,7 @@ const bool kProgramTestConfig = [] {
 }();
 }  // namespace
 
-QApplication& QtApp() {
-  static int argc = 1;
-  static char name[] = "program_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& QtApp() { return brask_test::QtTestApp(); }
 
 std::string TempFolder() {
   char pattern[] = "/tmp/dravelin_files_XXXXXX";
