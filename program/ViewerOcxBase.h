@@ -11,6 +11,7 @@
 
 #include "afx/afxcoll.h"
 #include "afx/afxstr.h"
+#include "base/RoPathString.h"
 #include "ui/uiframe.h"
 
 class CBraskRecentFileList;
@@ -87,11 +88,12 @@ class CViewerOcxBase : public CWinApp {
   CBraskRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
   CDocTemplate* GetViewerDocTemplate() const { return m_pDocTemplate; }
 
-  // The folder of the program (closing separator) and of its plug-in folders.
+  // The program's full path, its folder (closing separator, where the
+  // plug-in folders are), the last opened path, and 1 while the open routine runs.
+  CRoPathString m_strModulePath;
   CString m_strModuleFolder;
-  CString m_strModulePath;
-  CString m_strLastOpenPath;
-  int m_bOpening = 0;
+  CRoPathString m_strLastOpenPath;
+  int32_t m_bOpening = 0;
 
  protected:
   // The window system the program installs; tests give their own.
