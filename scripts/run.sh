@@ -7,4 +7,6 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target Dravelin
+# Without names, the sample drawing installed beside the program.
+if [ $# -eq 0 ]; then set -- build/bin/sample.zpw; fi
 exec build/bin/Dravelin "$@"

@@ -23,6 +23,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
+#include "LineArcGrid.h"
 
 namespace bench_figfile {
 
@@ -43,37 +44,7 @@ double PeakRssMiB() {
 
 CRoDtb* Standard(CRoFig& fig) { return fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME); }
 
-// Two lines to every arc, laid out on a grid.
-bool FillRecords(CRoFig& fig, int n) {
-  CRoDtb* dtb = Standard(fig);
-  if (dtb == nullptr) return false;
-  DtbRecord rec;
-  roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
-  bool ok = true;
-  for (int i = 1; i <= n && ok; ++i) {
-    const double x = (i % 1000) * 2.5;
-    const double y = (i / 1000) * 2.5;
-    roDtbRecordClear(&rec);
-    rec.layer = 1;
-    if (i % 3 == 0) {
-      rec.etype = DTB_ETYPE_ARC;
-      rec.kind.arc.attr = LinAttr{1, 3, 0, 0, 0, 0};
-      DtArc arc{};
-      arc.center = DPoint{x, y};
-      arc.radius = 1.0 + (i % 7) * 0.25;
-      arc.start = 0.25;
-      arc.end = 2.5;
-      rec.kind.arc.arc = arc;
-    } else {
-      rec.etype = DTB_ETYPE_LINE;
-      rec.kind.line.attr = LinAttr{1, 7, 0, 0, 0, 0};
-      rec.kind.line.line = DtLine{{x, y}, {x + 2.0, y + 1.0}};
-    }
-    ok = dtb->SetRecord(static_cast<DWORD>(i), &rec) == 1;
-  }
-  roDtbRecordTerm(&rec);
-  return ok;
-}
+bool FillRecords(CRoFig& fig, int n) { return brask_testing::FillLineArcGrid(fig, n); }
 
 CRoFig* Figure() {
   static CRoFig* fig = [] {

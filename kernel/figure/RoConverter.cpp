@@ -135,14 +135,15 @@ int CRoConverter::IsUnitSave(double dScale) const {
   return dScale != 0.0 && std::fabs(1.0 - 1.0 / dScale) < 1e-6 ? 1 : 0;
 }
 
-int CRoConverter::DrawImage(HDC hDC, const RECT&, const char* lpszPath, CRoSyncUI* pSync) {
+int CRoConverter::DrawImage(HDC hDC, const RECT& rect, const char* lpszPath, CRoSyncUI* pSync) {
   if (hDC == nullptr || lpszPath == nullptr) return 0;
-  // Seam: drawing a figure into a device context needs the view control's
-  // preview, which is not built; the file is read (so that its converter's
-  // failures show) but nothing is drawn, and the answer is 0.
   CRoFig fig(-1);
-  DoLoad(lpszPath, &fig, pSync, LOAD_IMAGE);
-  return 0;
+  const int ok = DoLoad(lpszPath, &fig, pSync, LOAD_IMAGE);
+  if (ok) {
+    if (CRoLayerCtrl* pLayers = fig.GetLayerCtrl()) pLayers->Modify(-1);
+    fig.Preview(hDC, &rect, 0, nullptr);
+  }
+  return ok;
 }
 
 int CRoConverter::LoadTemplate(CRoFig* pFig, const char* lpszPath) {

@@ -280,7 +280,7 @@ void CRoFig::CreateParts() {
   m_pLineStyleCtrl = new CRoLineStyleCtrl(this);
   m_pCharStyleCtrl = new CRoCharStyleCtrl(this);
   m_pFontStyleCtrl = new CRoFontStyleCtrl(this);
-  // Seam: the view control is not built; a figure has none.
+  CreateViewCtrl();
   m_pUserLogCtrl = new CRoUserLogCtrl(this);
   m_pTipInfoCtrl = new CRoTipInfoCtrl(this);
   m_pExtraDataCtrl = new CRoExtraDataCtrl(this);
@@ -291,6 +291,7 @@ void CRoFig::CreateParts() {
 }
 
 void CRoFig::DeleteParts() {
+  DeleteViewCtrl();
   delete m_pUndoCtrl;
   m_pUndoCtrl = nullptr;
   delete m_pFigInt;
@@ -358,7 +359,7 @@ void CRoFig::Copy(const CRoFig& src, unsigned mask) {
     *m_pDtbCtrl = *src.m_pDtbCtrl;
     m_pDtbCtrl->SetFig(this);
   }
-  // Seam: the view control is not built (COPY_VIEWCTRL copies nothing).
+  if (mask & COPY_VIEWCTRL) CopyViewCtrl(src);
   if ((mask & COPY_LAYERCTRL) && m_pLayerCtrl != nullptr && src.m_pLayerCtrl != nullptr) {
     m_pLayerCtrl->SetPrinting(src.m_pLayerCtrl->IsPrinting());
     m_pLayerCtrl->Copy(*src.m_pLayerCtrl, 0xFFFF);
@@ -627,7 +628,7 @@ void CRoFig::InitTemplate(const char* lpszPath) {
     m_pFigInt->SetAccessLog(1, &empty);
   }
   if (m_pUndoCtrl != nullptr) m_pUndoCtrl->Reset();
-  // Seam: the view control is not built; there is no view area to reset.
+  ResetViewArea();
   SetPathName(nullptr);
   m_pConverter = nullptr;
   m_dwModified = 0;

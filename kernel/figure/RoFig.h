@@ -16,6 +16,7 @@
 class CArchive;
 class CFile;
 class CRoConverter;
+class CRoSyncUI;
 class CRoDtbRecord;
 struct FigCtrl;
 
@@ -114,8 +115,7 @@ class CRoFig : public CObject {
   // Parts; a setter only stores the pointer (the caller takes the old part).
   CRoFigInt* GetFigInt() const { return m_pFigInt; }
   CRoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
-  // Seam: the view control is not built; a figure has none and it answers
-  // null.
+  // The drawing's view control, created with it by class name.
   CRoViewCtrl* GetViewCtrl() const { return m_pViewCtrl; }
   CRoUndoCtrl* GetUndoCtrl() const { return m_pUndoCtrl; }
   CRoLayerCtrl* GetLayerCtrl() const { return m_pLayerCtrl; }
@@ -149,6 +149,14 @@ class CRoFig : public CObject {
   // Appends the files the drawing depends on; always -1.
   int GetLinkedFiles(unsigned flags, CStringArray& out) const;
 
+  // Draws the whole drawing into a device context (mode: 0 black on white,
+  // nonzero in colour; with 0xA5A5 in the high word the low bits choose the
+  // area and the decorations). 0 for a null context or rectangle.
+  int Preview(HDC hDC, const RECT* pRect, int nMode, CRoSyncUI* pSync);
+  // A bitmap of the rectangle's size holding the preview (the caller owns
+  // it); null when drawing failed.
+  HBITMAP GetPreviewImage(HDC hDC, const RECT* pRect, int bColour);
+
   // Tells the registered procedures of a life-cycle event (pre step code).
   int NotifyFigEvent(int nCode, LONG_PTR lParam2, LONG_PTR lParam3);
   static int NotifyEntityProcFunc(CRoDtbRecord* pRec, int nCode, LONG_PTR lParam2, LONG_PTR lParam3);
@@ -156,6 +164,12 @@ class CRoFig : public CObject {
  protected:
   void CreateParts();
   void DeleteParts();
+  // The view control lives with the views, above the figure; these are
+  // defined there.
+  void CreateViewCtrl();
+  void DeleteViewCtrl();
+  void CopyViewCtrl(const CRoFig& src);
+  void ResetViewArea();
   void BindParts();
   void CutFather();
   // The eight tables in file order; throws when a part is missing.

@@ -246,6 +246,14 @@ void CRoFigInt::Serialize(CArchive& ar) {
   } else {
     m_dErrorDist = roFigCtrlRead(ar, &m_ctrl);
     memcpy(m_drawMask, m_ctrl.drawInfo.mask, sizeof(m_drawMask));
+    // Files written before the display mask applied hold a zero block: like
+    // SetDrawInfo, a first word of 0 opens the mask instead of hiding all.
+    uint32_t first = 0;
+    memcpy(&first, m_drawMask, sizeof(first));
+    if (first == 0) {
+      OpenDrawMask();
+      memcpy(m_ctrl.drawInfo.mask, m_drawMask, sizeof(m_drawMask));
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 namespace RoGdiDraw_detail {
 
 constexpr double kPi = 3.14159265358979323846;
+// Points a batch collects before it is drawn.
+constexpr int kBatchLimit = 8192;
 
 // A double cut towards zero into the int range (NaN gives 0).
 inline int SatInt(double v) {
@@ -99,9 +101,14 @@ int CRoGdi::Polyline(const POINT* pts, int n, int colour, int style, int width, 
     return m_pPath->Add(pts, n) >= 0 ? 1 : 0;
   }
   if (!m_hDC || !pts || n < 2) return 0;
+  const bool xorMode = (m_nColor & 0x8000) != 0;
+  // A batch is drawn once it holds a few thousand points: a batch of a
+  // whole drawing costs more in memory traffic than its calls save.
+  // (Exclusive-or batches are kept whole so that joined polylines do not
+  // reverse their shared points twice.)
+  if (m_nBatch >= RoGdiDraw_detail::kBatchLimit && !xorMode) Flush();
   if (fresh && !m_bPolyPattern) m_nPatPos = 0;
   const _DGSTYLE* st = GetModalStyle();
-  const bool xorMode = (m_nColor & 0x8000) != 0;
   const bool noEndDot = m_bThick || (m_nWidth >= 2 && st->bSolid) || (m_nDevFlags & 2);
   const int before = m_nBatch;
 

@@ -165,6 +165,9 @@ struct SharedFont {
   int uses = 0;
   CString overridePath;
   bool hasOverride = false;
+  // The path whose file could not be mapped: not tried again (every text
+  // drawn would otherwise look for it) until the path is set anew.
+  CString failedPath;
 };
 SharedFont& VfdShared() {
   static SharedFont s;
@@ -194,6 +197,7 @@ void CRoVFont::SetFontFilePath(const char* path) {
   SharedFont& s = VfdShared();
   s.hasOverride = path != nullptr;
   s.overridePath = path ? path : "";
+  s.failedPath.Empty();
 }
 
 CString CRoVFont::GetFontFilePath() {
@@ -218,10 +222,11 @@ int CRoVFont::Mapping() {
     return 1;
   }
   const CString path = GetFontFilePath();
-  if (path.IsEmpty()) return 0;
+  if (path.IsEmpty() || (!s.failedPath.IsEmpty() && s.failedPath == path)) return 0;
   s.file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (s.file == INVALID_HANDLE_VALUE || s.file == nullptr) {
     s.file = nullptr;
+    s.failedPath = path;
     return 0;
   }
   DWORD high = 0;
@@ -231,6 +236,7 @@ int CRoVFont::Mapping() {
   if (s.mapping) s.view = static_cast<const BYTE*>(MapViewOfFile(s.mapping, FILE_MAP_READ, 0, 0, 0));
   if (!s.view || !roVfd::Locate(s.view, s.size, &s.sections)) {
     VfdCloseShared(s);
+    s.failedPath = path;
     return 0;
   }
   s.uses = 1;

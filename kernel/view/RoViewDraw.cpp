@@ -33,15 +33,7 @@ int ChordCount(double r, double sweep, double step) {
   return n;
 }
 
-// Points of an inline polyline whose head slot is at head; the following slots
-// lie stride bytes apart (64 in a chain or a mark, 68 in an element list).
-void GatherInline(const unsigned char* head, size_t stride, int count, std::vector<DPoint>* out) {
-  out->resize(size_t(std::max(count, 0)));
-  for (int i = 0; i < count; ++i) {
-    const int slot = (i + 1) / 4, within = (i + 1) % 4;
-    std::memcpy(&(*out)[size_t(i)], head + size_t(slot) * stride + size_t(within) * 16, sizeof(DPoint));
-  }
-}
+using roViewSlot::GatherInline;
 
 }  // namespace RoViewDraw_detail
 

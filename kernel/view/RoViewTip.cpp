@@ -293,8 +293,8 @@ int CRoView::DrawTip(int kind, int reverse, double x, double y, double angle, co
       m_pGdi->StrokePath(-1, -1, ring);
     }
   }
-  // The mark's ring is not kept: the path polygon would otherwise grow with every tip.
-  if (ring >= 0) m_pGdi->GetPathPolygon()->Remove();
+  // The mark's ring stays in the path polygon: the caller keeps its line out of
+  // the mark with it and then aborts the path.
   return 1;
 }
 

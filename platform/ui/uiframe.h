@@ -79,7 +79,7 @@ class CDocument : public CObject {
   const CString& GetPathName() const { return m_strPathName; }
   void SetPathName(LPCSTR lpszPathName) { m_strPathName = lpszPathName; }
   const CString& GetTitle() const { return m_strTitle; }
-  void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
+  virtual void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
   BOOL IsModified() const { return m_bModified; }
   void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 

@@ -551,4 +551,14 @@ void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update) {
   }
 }
 
+QString QtString(LPCSTR text) { return FromCp932(text); }
+
+WPARAM QtMouseKeys(int buttons, int modifiers) {
+  return MouseKeys(Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));
+}
+
+void PaintWindowSurface(QWidget* widget, HWND hWnd, const QRect& area) {
+  if (widget) QtWindowSystem::Impl::PaintSurface(widget, hWnd, area);
+}
+
 }  // namespace brask::ui

@@ -12,6 +12,8 @@
 
 class QMenu;
 class QMenuBar;
+class QRect;
+class QString;
 class QWidget;
 class CCmdUI;
 
@@ -85,5 +87,13 @@ void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(
 void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update);
 // The command id an action carries; 0 for none.
 UINT QActionCommandID(const class QAction* action);
+
+// A code page 932 text as Qt's string.
+QString QtString(LPCSTR text);
+// The MK_* flags of Qt's mouse buttons and keyboard modifiers.
+WPARAM QtMouseKeys(int buttons, int modifiers);
+// Paints the window's surface (the back buffer with the overlay XORed over
+// it) on the widget; for a paint event of the widget.
+void PaintWindowSurface(QWidget* widget, HWND hWnd, const QRect& area);
 
 }  // namespace brask::ui

@@ -10,6 +10,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/roFigCtrl.h"
+#include "ArchiveBytes.h"
+#include <string>
 
 namespace {
 
@@ -63,4 +65,29 @@ TEST(FigDrawMask, StoreSetReadsAndWritesTheHeaderMask) {
   m.colorNo[3] = 0;
   parts->SetElemMask(m);
   EXPECT_EQ(std::memcmp(fig.GetFigInt()->GetDrawMask(), &m, sizeof m), 0);
+}
+
+TEST(FigDrawMask, FileWithZeroMaskBlockLoadsOpen) {
+  // Files written before the mask applied carry a zero block; loading one
+  // must not hide every record.
+  CRoFig fig;
+  CRoFigInt* fi = fig.GetFigInt();
+  const BYTE zero[FIGINT_MASK_SIZE] = {};
+  fi->SetDrawMask(zero);
+  const std::string bytes = brask_test::Save(*fi);
+  CRoFig other;
+  CRoFigInt* back = other.GetFigInt();
+  ASSERT_EQ(brask_test::Load(*back, bytes), -1);
+  EXPECT_TRUE(AllOnes(back->GetDrawMask(), FIGINT_MASK_SIZE));
+  DrawInfo info{};
+  back->GetDrawInfo(&info);
+  EXPECT_TRUE(AllOnes(info.mask, sizeof(info.mask)));
+
+  // A real mask survives the round trip unchanged.
+  ElemMask m{};
+  std::memset(&m, 0xFF, sizeof m);
+  m.pen[0] = 0x5;
+  fi->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  ASSERT_EQ(brask_test::Load(*back, brask_test::Save(*fi)), -1);
+  EXPECT_EQ(std::memcmp(back->GetDrawMask(), &m, sizeof m), 0);
 }

@@ -49,7 +49,8 @@ TEST(FigureTest, NewFigureHasItsPartsAndDefaults) {
   EXPECT_EQ(fig.GetLayerCtrl()->GetDtbCtrl(), stores);
   EXPECT_EQ(fig.GetTipInfoCtrl()->GetFigInt(), fig.GetFigInt());
   EXPECT_EQ(fig.GetFigInt()->GetFigNo(), 3);
-  EXPECT_EQ(fig.GetViewCtrl(), nullptr);
+  ASSERT_NE(fig.GetViewCtrl(), nullptr);
+  EXPECT_EQ(fig.GetFigInt()->GetViewCtrl(), fig.GetViewCtrl());
   ASSERT_NE(fig.GetUndoCtrl(), nullptr);
   EXPECT_EQ(fig.GetUndoCtrl()->GetFig(), &fig);
 

@@ -354,6 +354,8 @@ TEST_F(ViewDrawTest, TipsAreFilledStrokedAndFixedInSize) {
   const DSize arrow{30, 20};
   ASSERT_EQ(view.DrawTip(8, 0, 20, 50, 0, &arrow, 0, 1), 1);  // filled triangle
   EXPECT_TRUE(Ink(40, 50));
+  EXPECT_NE(view.GetGdi()->GetPathPolygon()->IsValid(), 0) << "the mark's area stays for the caller";
+  view.AbortPath(1);
   EXPECT_EQ(view.GetGdi()->GetPathPolygon()->IsValid(), 0);
   ASSERT_EQ(view.DrawTip(7, 0, 20, 20, 0, &arrow, 0, 1), 1);  // outline only
   EXPECT_FALSE(Ink(40, 80));

@@ -1,0 +1,121 @@
+// The figure's view control and its preview. The view control sits above
+// the figure, so these members of the figure are defined beside it.
+#include "base/RoSyncUI.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "view/RoGdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+void CRoFig::CreateViewCtrl() {
+  CObject* p = CRuntimeClass::CreateObject("CRoViewCtrl");
+  m_pViewCtrl = dynamic_cast<CRoViewCtrl*>(p);
+  if (m_pViewCtrl == nullptr) {
+    delete p;
+    return;
+  }
+  m_pViewCtrl->SetFig(this);
+}
+
+void CRoFig::DeleteViewCtrl() {
+  delete m_pViewCtrl;
+  m_pViewCtrl = nullptr;
+}
+
+void CRoFig::CopyViewCtrl(const CRoFig& src) {
+  if (m_pViewCtrl == nullptr || src.m_pViewCtrl == nullptr) return;
+  *m_pViewCtrl = *src.m_pViewCtrl;
+  m_pViewCtrl->SetFig(this);
+}
+
+void CRoFig::ResetViewArea() {
+  if (m_pViewCtrl != nullptr) m_pViewCtrl->ResetArea(-1, nullptr, 1);
+}
+
+namespace RoFigView_detail {
+int PreviewAbort(CRoViewCtrl*, long lParam) {
+  auto* pSync = reinterpret_cast<CRoSyncUI*>(lParam);
+  return pSync != nullptr && pSync->IsAbort() ? 1 : 0;
+}
+}  // namespace RoFigView_detail
+
+int CRoFig::Preview(HDC hDC, const RECT* pRect, int nMode, CRoSyncUI* pSync) {
+  if (hDC == nullptr || pRect == nullptr || m_pViewCtrl == nullptr || m_pFigInt == nullptr) return 0;
+  int bArea = 0, bFrame = 1, bOrg = 1, bBack = 1;
+  if ((unsigned(nMode) >> 16) == 0xA5A5) {
+    bArea = (nMode & 0x2) ? 1 : 0;
+    bFrame = (nMode & 0x4) ? 0 : 1;
+    bOrg = (nMode & 0x8) ? 0 : 1;
+    bBack = (nMode & 0x10) ? 0 : 1;
+    nMode &= 1;
+  }
+  CRoViewCtrl* vc = m_pViewCtrl;
+  int number = 0;
+  while (vc->GetView(number) != nullptr) ++number;
+  const int pos = vc->Add(nullptr, number);
+  if (pos < 0) return 0;
+  CRoView* view = vc->GetAt(pos);
+  DRect area{};
+  m_pFigInt->GetArea(&area);
+  if (bArea) {
+    if (CRoView* active = vc->GetView(vc->GetActive())) active->GetArea(nullptr, &area, nullptr, 0);
+  }
+  view->SetArea(pRect, &area, &area, 0);
+
+  const DWORD status = m_pFigInt->GetStatus();
+  m_pFigInt->SetStatus(status & ~DWORD(FIGSTATUS_PENCOLOR));
+  ColorInfo saved{};
+  m_pFigInt->GetColorInfo(&saved);
+  if (nMode == 0) {
+    ColorInfo mono = saved;
+    const int back = mono.systemPen[0].color <= 255 ? mono.systemPen[0].color : 0;
+    for (int i = 0; i < 256; ++i) mono.palette[i] = i == back ? 0x00FFFFFF : 0;
+    m_pFigInt->SetColorInfo(&mono);
+    m_pFigInt->UpdateGdi(view->GetGdi(), nullptr, 0xFFFFFFFF);
+  }
+  const int marker = CRoViewCtrl::GetElementMarkerSize();
+  const int minimized = CRoGdi::GetMinimizePsetDraw();
+  long abortParam = 0;
+  RoDrawAbortFunc abort = vc->GetDrawAbortFunc(&abortParam);
+  CRoViewCtrl::SetElementMarkerSize(4);
+  CRoGdi::SetMinimizePsetDraw(1);
+  vc->SetDrawAbortFunc(&RoFigView_detail::PreviewAbort, reinterpret_cast<long>(pSync));
+  int result = 0;
+  if (vc->DrawBegin(number, hDC, 0)) {
+    if (bBack) vc->DrawBack(0x10000);
+    if (bOrg) vc->DrawOrg(0x10008);
+    if (bFrame) vc->DrawFrame(0x10004);
+    CRoViewCtrl::SetElementMarkerSize(1);
+    result = vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+  }
+  vc->SetDrawAbortFunc(abort, abortParam);
+  CRoViewCtrl::SetElementMarkerSize(marker);
+  CRoGdi::SetMinimizePsetDraw(minimized);
+  m_pFigInt->SetStatus(status);
+  if (nMode == 0) m_pFigInt->SetColorInfo(&saved);
+  vc->Remove(view);
+  return result;
+}
+
+HBITMAP CRoFig::GetPreviewImage(HDC hDC, const RECT* pRect, int bColour) {
+  if (pRect == nullptr) return nullptr;
+  const int w = pRect->right - pRect->left, h = pRect->bottom - pRect->top;
+  if (w <= 0 || h <= 0) return nullptr;
+  HDC mem = CreateCompatibleDC(hDC);
+  if (mem == nullptr) return nullptr;
+  HBITMAP bmp = bColour ? CreateCompatibleBitmap(hDC != nullptr ? hDC : mem, w, h) : CreateBitmap(w, h, 1, 1, nullptr);
+  if (bmp == nullptr) {
+    DeleteDC(mem);
+    return nullptr;
+  }
+  HGDIOBJ old = SelectObject(mem, bmp);
+  const int ok = Preview(mem, pRect, bColour, nullptr);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  if (!ok) {
+    DeleteObject(bmp);
+    return nullptr;
+  }
+  return bmp;
+}

@@ -1,0 +1,311 @@
+// The view controller: views by number, forwarding, fitting, the drawing
+// pass, the drawing state, colour and width conversion and the figure's
+// ownership of its controller.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace view_ctrl_test {
+
+// A drawing with its controller and one 100 x 100 view showing (0,0)-(100,100).
+struct Drawing {
+  CRoFig fig;
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  HDC dc = brask::CreateMemoryDC(100, 100);
+  Drawing() {
+    const int pos = vc->Add(nullptr, 1);
+    const RECT rc{0, 0, 100, 100};
+    const DRect a{0, 0, 100, 100};
+    vc->GetAt(pos)->SetArea(&rc, &a, &a, 0);
+  }
+  ~Drawing() { DeleteDC(dc); }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+};
+
+TEST(ViewCtrlViews, NumbersPositionsAndLookups) {
+  CRoViewCtrl vc;
+  EXPECT_EQ(vc.Add(nullptr, -1), 0);
+  EXPECT_EQ(vc.GetAt(0)->GetNo(), 0);
+  EXPECT_EQ(vc.Add(nullptr, 0), -1);  // taken
+  EXPECT_EQ(vc.GetCount(), 1);
+  EXPECT_EQ(vc.Add(nullptr, 7), 1);
+  EXPECT_EQ(vc.GetIndex(7), 1);
+  EXPECT_EQ(vc.GetIndex(3), -1);
+  try {
+    (void)vc[5];
+    ADD_FAILURE() << "no exception";
+  } catch (CInvalidArgException* e) {
+    e->Delete();
+  }
+
+  // No active view yet: a null window finds nothing.
+  EXPECT_EQ(vc.GetView(HWND(nullptr)), nullptr);
+  EXPECT_EQ(vc.SetActive(3), 0);
+  EXPECT_EQ(vc.SetActive(7), 1);
+  EXPECT_EQ(vc.GetView(HWND(nullptr)), vc.GetView(7));
+  EXPECT_EQ(vc.GetView(HDC(nullptr)), vc.GetView(7));
+
+  // Removing position 0: the other view keeps its number and moves up.
+  EXPECT_EQ(vc.Remove(0), 1);
+  EXPECT_EQ(vc.GetCount(), 1);
+  EXPECT_EQ(vc.GetAt(0)->GetNo(), 7);
+  EXPECT_EQ(vc.Remove(5), 0);
+  CRoView outsider;
+  EXPECT_EQ(vc.Remove(&outsider), 0);
+  // The active number survives the removal of its view's neighbours only.
+  EXPECT_EQ(vc.GetActive(), 7);
+  EXPECT_EQ(vc.Remove(-1), 1);
+  EXPECT_EQ(vc.GetCount(), 0);
+  EXPECT_EQ(vc.ResetImage(-1), 0);
+}
+
+TEST(ViewCtrlViews, ForwardingToAViewByNumber) {
+  Drawing d;
+  CRoViewCtrl* vc = d.vc;
+  EXPECT_DOUBLE_EQ(vc->GetFactor(1), 1.0);
+  EXPECT_EQ(vc->GetFactor(2), 0.0);
+  EXPECT_EQ(vc->Scroll(1, 0, 0), 0);
+  EXPECT_EQ(vc->PtInArea(1, 100.0, 0.0), 1);
+  EXPECT_EQ(vc->PtInArea(1, 100.5, 0.0), 0);
+  int px = 0, py = 0;
+  ASSERT_EQ(vc->Translate(1, 10.0, 10.0, &px, &py), 1);
+  EXPECT_EQ(px, 10);
+  EXPECT_EQ(vc->Translate(1, 2.4, 0), 2);
+  EXPECT_DOUBLE_EQ(vc->Translate(1, 5, 1), 5.0);
+  EXPECT_EQ(vc->ResetImage(1), 1);  // no image: still 1
+
+  // Device pixels scroll by drawing units at the view's factor.
+  ASSERT_EQ(vc->Scroll(1, 10, 0), 1);
+  DRect a{};
+  vc->GetArea(1, nullptr, &a, nullptr, 0);
+  EXPECT_NEAR(std::fabs(a.minX), 10.0, 1e-9);
+}
+
+TEST(ViewCtrlViews, ResetAreaFitsWithAMargin) {
+  Drawing d;
+  const DRect r{0, 0, 100, 50};
+  ASSERT_EQ(d.vc->ResetArea(1, &r, 1), 1);
+  DRect a{};
+  d.vc->GetArea(1, nullptr, &a, nullptr, 0);
+  EXPECT_LE(a.minX, -1.0 + 1e-9);
+  EXPECT_GE(a.maxX, 101.0 - 1e-9);
+  EXPECT_EQ(d.vc->ResetArea(9, &r, 1), 0);
+  EXPECT_EQ(d.vc->ResetArea(-1, &r, 1), 1);
+}
+
+TEST(ViewCtrlViews, UpdateGdiSkipsNumbersWithoutViews) {
+  Drawing d;  // view 1
+  ASSERT_GE(d.vc->Add(nullptr, 0), 0);
+  ASSERT_GE(d.vc->Add(nullptr, 5), 0);
+  ColorInfo c{};
+  d.fig.GetFigInt()->GetColorInfo(&c);
+  c.palette[9] = 0x123456;
+  d.fig.GetFigInt()->SetColorInfo(&c);
+  EXPECT_EQ(d.vc->UpdateGdi(0xFFFFFFFF, -1), 0);
+  // Numbers 0 to count-1 (0, 1, 2): views 0 and 1 get the colour, 5 not.
+  EXPECT_EQ(d.vc->GetView(0)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
+  EXPECT_EQ(d.vc->GetView(1)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
+  EXPECT_NE(d.vc->GetView(5)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
+  EXPECT_EQ(d.vc->Modify(-1), 1);
+  EXPECT_EQ(d.vc->GetView(5)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
+}
+
+TEST(ViewCtrlPass, BeginNestsOnlyForTheSameViewAndMode) {
+  Drawing d;
+  ASSERT_GE(d.vc->Add(nullptr, 2), 0);
+  HDC other = brask::CreateMemoryDC(10, 10);
+  EXPECT_EQ(d.vc->DrawEnd(), 0);
+  ASSERT_EQ(d.vc->DrawBegin(1, d.dc, 0), 1);
+  EXPECT_EQ(d.vc->DrawBegin(2, d.dc, 0), 0);
+  EXPECT_EQ(d.vc->DrawBegin(1, other, 4), 0);  // mode differs
+  EXPECT_EQ(d.vc->DrawBegin(1, other, 0), 1);
+  EXPECT_EQ(d.vc->GetCurrentView(), d.vc->GetView(1));
+  // The view is locked while the pass is open.
+  EXPECT_EQ(d.vc->DrawSetView(2), 0);
+  EXPECT_EQ(d.vc->DrawGetView(), 1);
+  EXPECT_EQ(d.vc->DrawEnd(), 1);
+  EXPECT_EQ(d.vc->GetDrawDepth(), 1);
+  EXPECT_EQ(d.vc->DrawEnd(), 1);
+  EXPECT_EQ(d.vc->DrawGetLock(), 0u);
+  EXPECT_EQ(d.vc->DrawGetView(), -1);
+  EXPECT_EQ(d.vc->DrawEnd(), 0);
+  // A context with no view of that number opens nothing.
+  EXPECT_EQ(d.vc->DrawBegin(9, d.dc, 0), 0);
+  DeleteDC(other);
+}
+
+TEST(ViewCtrlPass, AbortResultStaysUntilTheFunctionIsSetAgain) {
+  CRoViewCtrl vc;
+  static int calls = 0;
+  calls = 0;
+  vc.SetDrawAbortFunc([](CRoViewCtrl*, long arg) { return ++calls >= arg ? 1 : 0; }, 2);
+  EXPECT_EQ(vc.IsDrawAbort(), 0);
+  EXPECT_EQ(vc.IsDrawAbort(), 1);
+  EXPECT_EQ(vc.IsDrawAbort(), 1);
+  EXPECT_EQ(calls, 2);
+  long arg = 0;
+  EXPECT_NE(vc.GetDrawAbortFunc(&arg), nullptr);
+  EXPECT_EQ(arg, 2);
+  vc.SetDrawAbortFunc(nullptr, 0);
+  EXPECT_EQ(vc.IsDrawAbort(), 0);
+
+  int colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = i + 1;
+  vc.TypeDrawBegin(1, colours);
+  EXPECT_EQ(vc.GetTypeDrawMode(), 1);
+  EXPECT_EQ(vc.GetTypeDrawColor(15), 16);
+  vc.TypeDrawEnd();
+  EXPECT_EQ(vc.GetTypeDrawColor(15), 0);
+
+  EXPECT_EQ(vc.SetIgnoreDrawMask(1), 0);
+  {
+    CRoIgnoreDrawMask off(&vc, 0);
+    EXPECT_EQ(vc.DrawGetMode() & CRoViewCtrl::MODE_IGNORE_MASK, 0u);
+  }
+  EXPECT_NE(vc.DrawGetMode() & CRoViewCtrl::MODE_IGNORE_MASK, 0u);
+  CRoIgnoreDrawMask none(nullptr, 1);
+}
+
+TEST(ViewCtrlState, ModalColourHighlightAndWidth) {
+  Drawing d;
+  CRoViewCtrl* vc = d.vc;
+  ASSERT_NE(vc->DrawSetModal(0xFFFFFFFF, -1, -1, 0x40005, -1, 3), 0);
+  EXPECT_EQ(vc->DrawGetColor(), 5);
+  EXPECT_EQ(vc->DrawGetWidth(), 5);  // 3 + highlight 2
+
+  ColorInfo c{};
+  d.fig.GetFigInt()->GetColorInfo(&c);
+  c.systemPen[4].color = 77;
+  d.fig.GetFigInt()->SetColorInfo(&c);
+  vc->DrawSetModal(0xFFFFFFFF, -1, -1, 0x10004, -1, -1);
+  EXPECT_EQ(vc->DrawGetColor(), 77);
+  vc->DrawSetModal(0xFFFFFFFF, -1, -1, 0x30004, -1, -1);
+  EXPECT_EQ(vc->DrawGetColor(), 77 | 0x8000);
+
+  EXPECT_EQ(vc->DrawSetWidth(0, 0), 1);
+  EXPECT_EQ(vc->DrawGetWidth(), 1);
+  vc->DrawSetLock(1, CRoViewCtrl::LOCK_WIDTH | CRoViewCtrl::LOCK_COLOR);
+  EXPECT_EQ(vc->DrawSetWidth(4, 0), 0);
+  vc->DrawSetModal(0xFFFFFFFF, -1, -1, 9, -1, -1);
+  EXPECT_EQ(vc->DrawGetColor(), 77 | 0x8000);
+  EXPECT_EQ(vc->DrawSetLock(0u), CRoViewCtrl::LOCK_WIDTH | CRoViewCtrl::LOCK_COLOR);
+  vc->DrawSetStyle(0x1FF);
+  EXPECT_EQ(vc->DrawGetStyle(), 0xFF);
+}
+
+TEST(ViewCtrlState, LayerScaleFollowsTheCurrentLayer) {
+  Drawing d;
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  if (layers->GetLayer(1) == nullptr) ASSERT_GE(layers->Add(CRoLayer(), 1), 0);
+  CRoLayer* layer = layers->GetLayer(1);
+  ASSERT_NE(layer, nullptr);
+  layer->SetScaleXY(TRUE);
+  ASSERT_EQ(layer->SetScale(3, 1, 2, 1), 1);
+  d.vc->DrawSetLayer(1);
+  EXPECT_EQ(d.vc->DrawGetLayer(), 1);
+  EXPECT_DOUBLE_EQ(d.vc->GetLayerScale().x, 3.0);
+  EXPECT_DOUBLE_EQ(d.vc->GetLayerScale().y, 2.0);
+  d.vc->DrawSetLayer(4000);  // no such layer
+  EXPECT_DOUBLE_EQ(d.vc->GetLayerScale().y, 1.0);
+}
+
+TEST(ViewCtrlState, DisplayAndPrintWidths) {
+  Drawing d;
+  CRoViewCtrl* vc = d.vc;
+  CRoViewCtrl::SetDisplayPenWidth(0);
+  EXPECT_EQ(vc->TranslateDisplay(5.0), 1);
+  CRoViewCtrl::SetPrintWidthScale(0);
+  EXPECT_EQ(CRoViewCtrl::GetPrintWidthScale(), 1);
+  CRoViewCtrl::SetPrintWidthScale(3);
+  ASSERT_EQ(vc->DrawBegin(1, d.dc, CRoViewCtrl::MODE_PRINT), 1);
+  EXPECT_EQ(vc->TranslateDisplay(0.0), 3);
+  vc->DrawEnd();
+  CRoViewCtrl::SetPrintWidthScale(1);
+}
+
+TEST(ViewCtrlState, PenWidthTable) {
+  struct Case {
+    double width;
+    int dots;
+  } cases[] = {{0.1, 1}, {0.3, 2}, {0.5, 3}, {0.9, 5}, {2.0, 5}};
+  for (const Case& c : cases) EXPECT_EQ(CRoViewCtrl::GetDspPenWidth(c.width, nullptr), c.dots) << c.width;
+
+  unsigned long err = 99;
+  EXPECT_EQ(CRoViewCtrl::IsValidDspPenWidthTbl(CRoViewCtrl::GetDspPenWidthTbl(), &err), 1);
+  EXPECT_EQ(err, 0u);
+  EXPECT_EQ(CRoViewCtrl::IsValidDspPenWidthTbl(nullptr, &err), 0);
+  EXPECT_EQ(err, 1u);
+  DspPenWidth t[16] = {};
+  t[3] = {4, 1, 0.5};
+  EXPECT_EQ(CRoViewCtrl::IsValidDspPenWidthTbl(t, &err), 0);
+  EXPECT_EQ(err, 2u);
+  t[5] = {6, 1, 0.4};
+  t[3].width = 0.2;
+  t[5].width = 0.4;
+  EXPECT_EQ(CRoViewCtrl::IsValidDspPenWidthTbl(t, &err), 1);
+  t[3].width = 0.4;
+  t[5].width = 0.2;  // the later entry in use is the narrower one
+  EXPECT_EQ(CRoViewCtrl::IsValidDspPenWidthTbl(t, &err), 0);
+  EXPECT_EQ(err, 3u);
+  EXPECT_EQ(CRoViewCtrl::SetDspPenWidthTbl(nullptr), 0);
+}
+
+TEST(ViewCtrlState, RecordColoursAndReverse) {
+  Drawing d;
+  CRoViewCtrl* vc = d.vc;
+  CRoFigInt* fi = d.fig.GetFigInt();
+  ColorInfo c{};
+  fi->GetColorInfo(&c);
+  const int back = c.systemPen[0].color;
+  c.pen[3].color = 12;
+  c.palette[5] = c.palette[back];  // palette colour 5 equals the background
+  c.palette[6] = c.palette[back] ^ 0xFFFFFF;
+  fi->SetColorInfo(&c);
+  CRoViewCtrl::SetDispBkReverse(1);
+  EXPECT_EQ(vc->ToRecColor(3, 0), 12);
+  EXPECT_EQ(vc->ToRecColor(3, 6), 5 | 0x4000);
+  EXPECT_EQ(vc->ToRecColor(3, 7), 6);
+  EXPECT_EQ(vc->ToReverseColor(5), 5 | 0x4000);
+  EXPECT_EQ(vc->ToReverseColor(-3), -3);
+  // Fill colour numbers beyond the palette are returned as they are (they
+  // used to be compared with an unrelated palette entry).
+  EXPECT_EQ(vc->ToRecColor(3, 256 + 6), 256 + 5);
+  EXPECT_EQ(vc->ToRecColor(3, 4094), 4093);
+  EXPECT_EQ(vc->ToReverseColor(256 + 5), 256 + 5);
+  EXPECT_EQ(vc->ToReverseColor(5 | 0x8000), 5 | 0x8000);
+  CRoViewCtrl::SetDispBkReverse(0);
+  EXPECT_EQ(vc->ToRecColor(3, 6), 5);
+  CRoViewCtrl::SetDispBkReverse(1);
+}
+
+TEST(ViewCtrlFigure, OwnedCopiedAndPreviewed) {
+  Drawing d;
+  EXPECT_NE(d.vc, nullptr);
+  EXPECT_EQ(d.vc->GetFig(), &d.fig);
+  CRoFig copy(d.fig);
+  ASSERT_NE(copy.GetViewCtrl(), nullptr);
+  EXPECT_NE(copy.GetViewCtrl(), d.vc);
+  EXPECT_EQ(copy.GetViewCtrl()->GetFig(), &copy);
+  ASSERT_EQ(copy.GetViewCtrl()->GetCount(), 1);
+  EXPECT_NE(copy.GetViewCtrl()->GetView(1), d.vc->GetView(1));
+
+  const RECT rc{0, 0, 64, 48};
+  EXPECT_EQ(d.fig.Preview(nullptr, &rc, 1, nullptr), 0);
+  EXPECT_EQ(d.fig.Preview(d.dc, nullptr, 1, nullptr), 0);
+  EXPECT_EQ(d.fig.Preview(d.dc, &rc, 1, nullptr), 1);
+  EXPECT_EQ(d.vc->GetCount(), 1);  // the temporary view is gone
+  HBITMAP bmp = d.fig.GetPreviewImage(nullptr, &rc, 1);
+  EXPECT_NE(bmp, nullptr);
+  if (bmp != nullptr) DeleteObject(bmp);
+}
+
+}  // namespace view_ctrl_test

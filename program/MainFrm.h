@@ -1,0 +1,86 @@
+// The main frame (an MDI frame whose drawing windows are tabs, with a menu
+// bar and a status bar) and the child frames that hold one view each.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ui/uiframe.h"
+
+class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class CMainFrame;
+class CViewerEXEDoc;
+class CViewerEXEView;
+namespace brask::ui {
+class QtWindowSystem;
+}
+
+class CChildFrame : public CFrameWnd {
+  DECLARE_DYNAMIC(CChildFrame)
+ public:
+  explicit CChildFrame(CMainFrame* pMainFrame);
+  ~CChildFrame() override;
+  CChildFrame(const CChildFrame&) = delete;
+  CChildFrame& operator=(const CChildFrame&) = delete;
+
+  // The tab window with a new view of the document.
+  BOOL Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem);
+  CViewerEXEView* GetView() const { return m_pView.get(); }
+  QMdiSubWindow* GetSubWindow() const { return m_pSub; }
+  void SetWindowText(LPCSTR lpszText);
+  // The user or the program closes the window.
+  void OnClose();
+  void OnSubWindowDestroyed() { m_pSub = nullptr; }
+
+ private:
+  CMainFrame* m_pMainFrame;
+  QMdiSubWindow* m_pSub = nullptr;
+  std::unique_ptr<CViewerEXEView> m_pView;
+};
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNAMIC(CMainFrame)
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  // The window, its tab area, menu bar and status bar.
+  BOOL Create(brask::ui::QtWindowSystem* pSystem);
+  QMainWindow* GetWindow() const { return m_pWindow; }
+  QMdiArea* GetMdiArea() const { return m_pArea; }
+  brask::ui::QtWindowSystem* GetWindowSystem() const { return m_pSystem; }
+
+  // A new tab showing the document; null when it cannot be made.
+  CChildFrame* CreateChild(CViewerEXEDoc* pDoc);
+  int GetChildCount() const { return static_cast<int>(m_children.size()); }
+  CChildFrame* GetChild(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetChildCount() ? m_children[static_cast<size_t>(nIndex)].get() : nullptr;
+  }
+  void ActivateChild(CChildFrame* pChild);
+  // Closes the window of a child frame (its document closes with its last view).
+  void CloseChild(CChildFrame* pChild);
+  // Called by a child frame that closed: forgets and deletes it.
+  void OnChildClosed(CChildFrame* pChild);
+  // The tab area activated a window.
+  void OnChildActivated(QMdiSubWindow* pSub);
+  CView* GetActiveView() const override;
+
+  void SetMessageText(LPCSTR lpszText);
+  // Closing the main window: ends all commands, closes every document, leaves the command manager.
+  BOOL OnClose();
+  // The window went away (or the program ends): forget it.
+  void OnWindowDestroyed();
+  // WM_COMMAND posted to the frame.
+  virtual BOOL OnCommand(UINT nID);
+
+ private:
+  brask::ui::QtWindowSystem* m_pSystem = nullptr;
+  QMainWindow* m_pWindow = nullptr;
+  QMdiArea* m_pArea = nullptr;
+  std::vector<std::unique_ptr<CChildFrame>> m_children;
+  bool m_bClosing = false;
+};

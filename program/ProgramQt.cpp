@@ -1,0 +1,472 @@
+// The program's windows over Qt Widgets: the main window with its tab area,
+// menu bar and status bar, the tab windows, the view widget, the about box
+// and the idle hook. Shown texts come in code page 932 and are converted here.
+// Qt headers first: the Windows macros must never precede them.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "AboutDlg.h"
+#include "MainFrm.h"
+#include "ProgramQt.h"
+#include "ProgramTexts.h"
+#include "ViewerEXEDoc.h"
+#include "ViewerEXEView.h"
+#include "ViewerOcxBase.h"
+#include "command/RoCommandManager.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+#include "gdi/wingdi.h"
+#include "ui/uiqt.h"
+#include "win/codepage.h"
+
+IMPLEMENT_DYNAMIC(CChildFrame, CFrameWnd)
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNAMIC(CViewerEXEView, CView)
+
+namespace dravelin_qt {
+
+QString Text(LPCSTR text) { return brask::ui::QtString(text); }
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  return static_cast<UINT>(brask::ui::QtMouseKeys(static_cast<int>(buttons), static_cast<int>(mods)));
+}
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(CMainFrame* owner) : owner_(owner) {}
+  ~MainWindow() override {
+    if (owner_) owner_->OnWindowDestroyed();
+  }
+  void Forget() { owner_ = nullptr; }
+  bool inClose = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (!owner_) return QMainWindow::closeEvent(e);
+    inClose = true;
+    const BOOL close = owner_->OnClose();
+    if (close) {
+      e->accept();
+      CMainFrame* owner = owner_;
+      if (auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp()); app && app->GetMainFrame() == owner)
+        app->OnMainFrameClosed();
+    } else {
+      e->ignore();
+    }
+    inClose = false;
+  }
+
+ private:
+  CMainFrame* owner_;
+};
+
+class ChildWindow : public QMdiSubWindow {
+ public:
+  explicit ChildWindow(CChildFrame* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose); }
+  ~ChildWindow() override {
+    if (owner_) owner_->OnSubWindowDestroyed();
+  }
+  void Forget() { owner_ = nullptr; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    CChildFrame* owner = owner_;
+    owner_ = nullptr;  // Qt deletes this window after the event
+    if (owner) {
+      owner->OnSubWindowDestroyed();
+      owner->OnClose();
+    }
+    QMdiSubWindow::closeEvent(e);
+  }
+
+ private:
+  CChildFrame* owner_;
+};
+
+class ViewWidget : public QWidget {
+ public:
+  explicit ViewWidget(CViewerEXEView* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+  ~ViewWidget() override {
+    if (owner_) owner_->OnWidgetDestroyed();
+  }
+  void Forget() { owner_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (owner_) owner_->OnPaintWidget();
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (owner_) owner_->OnSize(width(), height());
+  }
+  void mousePressEvent(QMouseEvent* e) override { Button(e, false); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Button(e, true); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    CRoCommandManager* m = roGetCommandManager();
+    const UINT flags = MouseFlags(e->buttons(), e->modifiers());
+    switch (e->button()) {
+      case Qt::LeftButton: m->OnLButtonUp(owner_, flags, Point(e)); break;
+      case Qt::RightButton: m->OnRButtonUp(owner_, flags, Point(e)); break;
+      case Qt::MiddleButton: m->OnMButtonUp(owner_, flags, Point(e)); break;
+      default: break;
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (owner_) roGetCommandManager()->OnMouseMove(owner_, MouseFlags(e->buttons(), e->modifiers()), Point(e));
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!owner_) return;
+    const QPointF p = e->globalPosition();
+    roGetCommandManager()->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()),
+                                        static_cast<short>(e->angleDelta().y()),
+                                        CPoint(static_cast<int>(p.x()), static_cast<int>(p.y())));
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const int vk = brask::ui::QtKeyToVirtualKey(e->key());
+    if (owner_ && vk) roGetCommandManager()->OnKeyDown(owner_, static_cast<UINT>(vk), 1, 0);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    const int vk = brask::ui::QtKeyToVirtualKey(e->key());
+    if (owner_ && vk) roGetCommandManager()->OnKeyUp(owner_, static_cast<UINT>(vk), 1, 0);
+  }
+
+ private:
+  void Button(QMouseEvent* e, bool dbl) {
+    if (!owner_) return;
+    CRoCommandManager* m = roGetCommandManager();
+    const UINT flags = MouseFlags(e->buttons(), e->modifiers());
+    switch (e->button()) {
+      case Qt::LeftButton:
+        dbl ? m->OnLButtonDblClk(owner_, flags, Point(e)) : m->OnLButtonDown(owner_, flags, Point(e));
+        break;
+      case Qt::RightButton:
+        dbl ? m->OnRButtonDblClk(owner_, flags, Point(e)) : m->OnRButtonDown(owner_, flags, Point(e));
+        break;
+      case Qt::MiddleButton:
+        dbl ? m->OnMButtonDblClk(owner_, flags, Point(e)) : m->OnMButtonDown(owner_, flags, Point(e));
+        break;
+      default:
+        break;
+    }
+  }
+  static CPoint Point(QMouseEvent* e) {
+    return CPoint(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+  }
+  CViewerEXEView* owner_;
+};
+
+}  // namespace dravelin_qt
+
+using dravelin_qt::Text;
+
+// ---------------------------------------------------------------------------
+// CMainFrame
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() {
+  m_children.clear();
+  if (auto* window = static_cast<dravelin_qt::MainWindow*>(m_pWindow)) {
+    window->Forget();
+    if (window->inClose)
+      window->deleteLater();
+    else
+      delete window;
+  }
+}
+
+BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
+  if (pSystem == nullptr) return FALSE;
+  m_pSystem = pSystem;
+  auto* window = new dravelin_qt::MainWindow(this);
+  m_pWindow = window;
+  window->setWindowTitle(Text(dravelin::TextProductName()));
+  window->resize(1024, 768);
+  m_pArea = new QMdiArea(window);
+  m_pArea->setViewMode(QMdiArea::TabbedView);
+  m_pArea->setTabsClosable(true);
+  m_pArea->setTabsMovable(true);
+  m_pArea->setDocumentMode(true);
+  window->setCentralWidget(m_pArea);
+  QObject::connect(m_pArea, &QMdiArea::subWindowActivated, window,
+                   [this](QMdiSubWindow* sub) { OnChildActivated(sub); });
+
+  // The menu bar: each item posts its command id to the frame.
+  auto post = [this](UINT id) { return [this, id] { ::PostMessageA(m_hWnd, WM_COMMAND, id, 0); }; };
+  QMenu* file = window->menuBar()->addMenu(Text(dravelin::TextMenuFile()));
+  QObject::connect(file->addAction(Text(dravelin::TextMenuClose())), &QAction::triggered, window, post(ID_FILE_CLOSE));
+  file->addSeparator();
+  QObject::connect(file->addAction(Text(dravelin::TextMenuExit())), &QAction::triggered, window, post(ID_APP_EXIT));
+  QMenu* help = window->menuBar()->addMenu(Text(dravelin::TextMenuHelp()));
+  QObject::connect(help->addAction(Text(dravelin::TextMenuAbout())), &QAction::triggered, window, post(ID_APP_ABOUT));
+  window->statusBar()->showMessage(Text(dravelin::TextStatusReady()));
+
+  m_hWnd = pSystem->Attach(window);
+  return m_hWnd != nullptr;
+}
+
+
+void CMainFrame::OnWindowDestroyed() {
+  m_pWindow = nullptr;
+  m_pArea = nullptr;
+}
+
+CChildFrame* CMainFrame::CreateChild(CViewerEXEDoc* pDoc) {
+  if (m_pArea == nullptr || pDoc == nullptr) return nullptr;
+  auto child = std::make_unique<CChildFrame>(this);
+  if (!child->Create(pDoc, m_pSystem)) return nullptr;
+  m_children.push_back(std::move(child));
+  return m_children.back().get();
+}
+
+void CMainFrame::ActivateChild(CChildFrame* pChild) {
+  if (pChild == nullptr || pChild->GetSubWindow() == nullptr || m_pArea == nullptr) return;
+  m_pArea->setActiveSubWindow(pChild->GetSubWindow());
+  OnChildActivated(pChild->GetSubWindow());
+}
+
+void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
+  if (pSub == nullptr) return;
+  for (auto& child : m_children) {
+    if (child->GetSubWindow() != pSub) continue;
+    if (MDIGetActive() == child.get()) return;
+    CRoCommandManager* manager = roGetCommandManager();
+    CDocument* doc = child->GetView()->GetDocument();
+    manager->OnPreChangeDocument(doc);
+    MDIActivate(child.get());
+    child->SetActiveView(child->GetView());
+    if (CRoFig* fig = child->GetView()->GetFig()) roGetFigManager()->SetActive(fig);
+    manager->OnChangedDocument(doc);
+    return;
+  }
+}
+
+CView* CMainFrame::GetActiveView() const {
+  CFrameWnd* child = MDIGetActive();
+  return child ? child->GetActiveView() : nullptr;
+}
+
+void CMainFrame::CloseChild(CChildFrame* pChild) {
+  if (pChild == nullptr) return;
+  if (QMdiSubWindow* sub = pChild->GetSubWindow())
+    sub->close();  // the window's close event closes the frame
+  else
+    pChild->OnClose();
+}
+
+void CMainFrame::OnChildClosed(CChildFrame* pChild) {
+  if (MDIGetActive() == pChild) MDIActivate(nullptr);
+  for (auto it = m_children.begin(); it != m_children.end(); ++it)
+    if (it->get() == pChild) {
+      std::unique_ptr<CChildFrame> gone = std::move(*it);
+      m_children.erase(it);
+      break;
+    }
+  if (!m_bClosing && m_pArea != nullptr && m_pArea->activeSubWindow() != nullptr)
+    OnChildActivated(m_pArea->activeSubWindow());
+}
+
+void CMainFrame::SetMessageText(LPCSTR lpszText) {
+  if (m_pWindow) m_pWindow->statusBar()->showMessage(Text(lpszText));
+}
+
+BOOL CMainFrame::OnClose() {
+  if (m_bClosing) return TRUE;
+  m_bClosing = true;
+  CRoCommandManager* manager = roGetCommandManager();
+  manager->TerminateAll();
+  while (!m_children.empty()) m_children.back()->OnClose();
+  manager->OnDestroyFrame(this);
+  manager->RemoveFrame(this);
+  return TRUE;
+}
+
+BOOL CMainFrame::OnCommand(UINT nID) {
+  switch (nID) {
+    case ID_FILE_CLOSE:
+      if (auto* child = static_cast<CChildFrame*>(MDIGetActive())) CloseChild(child);
+      return TRUE;
+    case ID_APP_EXIT:
+      if (m_pWindow) m_pWindow->close();
+      return TRUE;
+    default:
+      break;
+  }
+  auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp());
+  return app != nullptr && app->OnCommand(nID);
+}
+
+// ---------------------------------------------------------------------------
+// CChildFrame
+
+CChildFrame::CChildFrame(CMainFrame* pMainFrame) : m_pMainFrame(pMainFrame) { m_pParentFrame = pMainFrame; }
+
+CChildFrame::~CChildFrame() {
+  if (auto* sub = static_cast<dravelin_qt::ChildWindow*>(m_pSub)) {
+    sub->Forget();
+    delete sub;
+  }
+}
+
+BOOL CChildFrame::Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem) {
+  QMdiArea* area = m_pMainFrame->GetMdiArea();
+  if (area == nullptr) return FALSE;
+  auto* sub = new dravelin_qt::ChildWindow(this);
+  m_pSub = sub;
+  m_pView = std::make_unique<CViewerEXEView>();
+  pDoc->AddView(m_pView.get());
+  if (!m_pView->Create(this, sub, pSystem)) {
+    pDoc->RemoveView(m_pView.get());
+    return FALSE;
+  }
+  sub->setWidget(m_pView->GetWidget());
+  area->addSubWindow(sub);
+  m_hWnd = pSystem->Attach(sub);
+  SetActiveView(m_pView.get());
+  roGetCommandManager()->OnCreateViewFrame(this, this);
+  roGetCommandManager()->OnCreateView(m_pView.get());
+  m_pView->UpdateFrameTitle();
+  sub->showMaximized();
+  return m_hWnd != nullptr;
+}
+
+void CChildFrame::SetWindowText(LPCSTR lpszText) {
+  if (m_pSub) m_pSub->setWindowTitle(Text(lpszText));
+}
+
+void CChildFrame::OnClose() {
+  CRoCommandManager* manager = roGetCommandManager();
+  if (CViewerEXEView* view = m_pView.get()) {
+    manager->OnDestroyView(view);
+    view->DetachFromViewCtrl();
+    CDocument* doc = view->GetDocument();
+    if (auto* viewerDoc = dynamic_cast<CViewerEXEDoc*>(doc)) {
+      doc->RemoveView(view);
+      if (doc->GetViewCount() == 0) {
+        viewerDoc->OnCloseDocument();
+        if (CDocTemplate* t = doc->GetDocTemplate()) t->RemoveDocument(doc);
+        delete doc;
+      }
+    }
+  }
+  manager->OnDestroyViewFrame(this);
+  m_pMainFrame->OnChildClosed(this);  // deletes this frame
+}
+
+// ---------------------------------------------------------------------------
+// CViewerEXEView
+
+namespace {
+std::function<void(CViewerEXEView*)>& ViewPaintObserver() {
+  static std::function<void(CViewerEXEView*)> observer;
+  return observer;
+}
+}  // namespace
+
+void CViewerEXEView::SetPaintObserver(std::function<void(CViewerEXEView*)> observer) {
+  ViewPaintObserver() = std::move(observer);
+}
+
+CViewerEXEView::CViewerEXEView() = default;
+
+CViewerEXEView::~CViewerEXEView() {
+  if (auto* widget = static_cast<dravelin_qt::ViewWidget*>(m_pWidget)) widget->Forget();
+}
+
+BOOL CViewerEXEView::Create(CChildFrame* pFrame, QWidget* pParentWidget, brask::ui::QtWindowSystem* pSystem) {
+  m_pFrame = pFrame;
+  m_pParentFrame = pFrame;
+  auto* widget = new dravelin_qt::ViewWidget(this, pParentWidget);
+  widget->resize(640, 480);
+  m_pWidget = widget;
+  m_hWnd = pSystem->Attach(widget);
+  return m_hWnd != nullptr && AttachToViewCtrl();
+}
+
+void CViewerEXEView::UpdateFrameTitle() {
+  if (m_pFrame && GetDocument()) m_pFrame->SetWindowText(GetDocument()->GetTitle());
+}
+
+void CViewerEXEView::Redraw() {
+  m_bDirty = true;
+  if (m_pWidget) m_pWidget->update();
+}
+
+void CViewerEXEView::OnPaintWidget() {
+  if (m_pWidget == nullptr || m_hWnd == nullptr) return;
+  if (m_bDirty) {
+    HDC dc = ::GetDC(m_hWnd);
+    if (dc) {
+      OnDraw(dc);
+      ::ReleaseDC(m_hWnd, dc);
+    }
+    m_bDirty = false;
+  }
+  brask::ui::PaintWindowSurface(m_pWidget, m_hWnd, m_pWidget->rect());
+  ++m_nPaintCount;
+  if (ViewPaintObserver()) ViewPaintObserver()(this);
+}
+
+// ---------------------------------------------------------------------------
+// The about box and the rest
+
+int CAboutDlg::DoModal() {
+  QDialog dialog(m_pParent);
+  dialog.setWindowTitle(Text(dravelin::TextAboutTitle()));
+  auto* layout = new QVBoxLayout(&dialog);
+  const DWORD ms = CRoFigManager::GetKernelFileVersionMS();
+  CString version;
+  version.Format("%u.%u", static_cast<unsigned>(HIWORD(ms)), static_cast<unsigned>(LOWORD(ms)));
+  CString line;
+  line.Format(dravelin::TextAboutVersion(), dravelin::TextProductName(), version.GetString());
+  layout->addWidget(new QLabel(Text(line), &dialog));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  dialog.setObjectName("CAboutDlg");
+  dialog.exec();
+  return IDOK;
+}
+
+namespace dravelin {
+
+std::shared_ptr<void> InstallIdleHook(std::function<void()> onIdle) {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr) return nullptr;
+  auto* connection = new QMetaObject::Connection(
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, std::move(onIdle)));
+  return std::shared_ptr<void>(connection, [](void* p) {
+    auto* c = static_cast<QMetaObject::Connection*>(p);
+    QObject::disconnect(*c);
+    delete c;
+  });
+}
+
+void ShowAboutBox(CMainFrame* pMainFrame) {
+  CAboutDlg dialog(pMainFrame ? pMainFrame->GetWindow() : nullptr);
+  dialog.DoModal();
+}
+
+void ShowMainWindow(CMainFrame* pMainFrame) {
+  if (pMainFrame && pMainFrame->GetWindow()) pMainFrame->GetWindow()->show();
+}
+
+}  // namespace dravelin

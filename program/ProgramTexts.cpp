@@ -1,0 +1,30 @@
+#include "ProgramTexts.h"
+
+namespace dravelin {
+
+const FixedCommand* FixedCommands(int* count) {
+  static const FixedCommand table[] = {
+      {"CCadPrinterDirect", ID_CMD_PRINTER_DIRECT}, {"CCadPrinterSetup", ID_CMD_PRINTER_SETUP},
+      {"CCadPrinterOut", ID_CMD_PRINTER_OUT},       {"CCadPlotterOut", ID_CMD_PLOTTER_OUT},
+      {"CCadPlotterSetup", ID_CMD_PLOTTER_SETUP},   {"CCmdCustomize", ID_CMD_CUSTOMIZE},
+  };
+  if (count) *count = static_cast<int>(sizeof(table) / sizeof(table[0]));
+  return table;
+}
+
+const char* TextProductName() { return "Dravelin"; }
+const char* TextCaption() { return "Dravelin"; }
+const char* TextLoadFailed() { return "図面ファイルを開けませんでした。\n%s\n\n%s"; }
+const char* TextLoadFailedNoReason() { return "図面ファイルとして読み込めません。"; }
+const char* TextWorkFolderMissing() { return "作業フォルダが見つかりません。\n%s"; }
+const char* TextRecordStoreFailed() { return "作業領域を確保できません。作業フォルダの空き容量を確認してください。"; }
+const char* TextAboutTitle() { return "バージョン情報"; }
+const char* TextAboutVersion() { return "%s バージョン %s"; }
+const char* TextMenuFile() { return "ファイル(&F)"; }
+const char* TextMenuClose() { return "閉じる(&C)"; }
+const char* TextMenuExit() { return "終了(&X)"; }
+const char* TextMenuHelp() { return "ヘルプ(&H)"; }
+const char* TextMenuAbout() { return "バージョン情報(&A)..."; }
+const char* TextStatusReady() { return "レディ"; }
+
+}  // namespace dravelin

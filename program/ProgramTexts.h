@@ -1,0 +1,42 @@
+// The program's own shown texts (code page 932) and fixed ids.
+#pragma once
+
+// Class-library command ids the frames handle.
+#define ID_FILE_CLOSE 57602
+#define ID_APP_ABOUT 57664
+#define ID_APP_EXIT 57665
+
+// The built-in command classes pinned to fixed command ids at start-up.
+#define ID_CMD_PRINTER_DIRECT 44939
+#define ID_CMD_PRINTER_SETUP 44940
+#define ID_CMD_PRINTER_OUT 44942
+#define ID_CMD_PLOTTER_OUT 44947
+#define ID_CMD_PLOTTER_SETUP 44948
+#define ID_CMD_CUSTOMIZE 44959
+
+namespace dravelin {
+
+struct FixedCommand {
+  const char* className;
+  int id;
+};
+// Every pinned command class with its id.
+const FixedCommand* FixedCommands(int* count);
+
+// Texts shown by the program.
+const char* TextProductName();
+const char* TextCaption();            // message-box caption
+const char* TextLoadFailed();         // "%s" the path, then the loader's reason
+const char* TextLoadFailedNoReason(); // the reason when the loader gave none
+const char* TextWorkFolderMissing();  // "%s" the folder
+const char* TextRecordStoreFailed();
+const char* TextAboutTitle();
+const char* TextAboutVersion();       // "%s" the product, "%s" the version
+const char* TextMenuFile();
+const char* TextMenuClose();
+const char* TextMenuExit();
+const char* TextMenuHelp();
+const char* TextMenuAbout();
+const char* TextStatusReady();
+
+}  // namespace dravelin

@@ -1,0 +1,60 @@
+#include "ViewerEXEDoc.h"
+
+#include <algorithm>
+
+#include "ViewerEXEView.h"
+#include "command/RoCommandManager.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+
+IMPLEMENT_DYNCREATE(CViewerEXEDoc, CDocument)
+
+namespace {
+CRoFig*& PendingFigSlot() {
+  static CRoFig* fig = nullptr;
+  return fig;
+}
+}  // namespace
+
+void CViewerEXEDoc::SetPendingFig(CRoFig* pFig) { PendingFigSlot() = pFig; }
+
+CRoFig* CViewerEXEDoc::TakePendingFig() {
+  CRoFig* fig = PendingFigSlot();
+  PendingFigSlot() = nullptr;
+  return fig;
+}
+
+CViewerEXEDoc::~CViewerEXEDoc() {
+  if (m_pFig != nullptr) {
+    CRoFigManager* manager = roGetFigManager();
+    if (manager->Remove(m_pFig) == 0) delete m_pFig;  // never listed: still ours
+    m_pFig = nullptr;
+  }
+}
+
+BOOL CViewerEXEDoc::OnOpenDocument(LPCSTR lpszPathName) {
+  CRoFig* fig = TakePendingFig();
+  if (fig == nullptr) return FALSE;
+  CRoFigManager* manager = roGetFigManager();
+  if (manager->Add(fig, -1) < 0) {
+    delete fig;
+    return FALSE;
+  }
+  m_pFig = fig;
+  manager->SetActive(fig);
+  SetPathName(lpszPathName);
+  SetTitle(lpszPathName);
+  SetModifiedFlag(FALSE);
+  roGetCommandManager()->OnLoadDocument(this, lpszPathName);
+  return TRUE;
+}
+
+void CViewerEXEDoc::OnCloseDocument() { roGetCommandManager()->OnCloseDocument(this); }
+
+void CViewerEXEDoc::SetTitle(LPCSTR lpszPath) {
+  CString path = lpszPath != nullptr ? lpszPath : "";
+  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  CDocument::SetTitle(slash < 0 ? path : path.Mid(slash + 1));
+  for (int i = 0; i < GetViewCount(); ++i)
+    if (auto* view = dynamic_cast<CViewerEXEView*>(GetView(i))) view->UpdateFrameTitle();
+}

@@ -1,0 +1,35 @@
+// The document of one open drawing: it holds the figure that the open routine
+// handed over through the pending-figure slot and keeps it in the figure
+// manager while it lives.
+#pragma once
+
+#include "ui/uiframe.h"
+
+class CRoFig;
+
+class CViewerEXEDoc : public CDocument {
+  DECLARE_DYNCREATE(CViewerEXEDoc)
+ public:
+  CViewerEXEDoc() = default;
+  // Removes its figure from the figure manager, which deletes it.
+  ~CViewerEXEDoc() override;
+  CViewerEXEDoc(const CViewerEXEDoc&) = delete;
+  CViewerEXEDoc& operator=(const CViewerEXEDoc&) = delete;
+
+  // Takes the pending figure, adds it to the figure manager and tells the
+  // command manager; FALSE when no figure is pending.
+  virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
+  // Tells the command manager; the caller deletes the document afterwards.
+  virtual void OnCloseDocument();
+  // Given the drawing's path: the document's title (the file name) and the
+  // titles of its windows.
+  void SetTitle(LPCSTR lpszPath) override;
+  CRoFig* GetFig() const { return m_pFig; }
+
+  // The pending-figure slot between the open routine and the new document.
+  static void SetPendingFig(CRoFig* pFig);
+  static CRoFig* TakePendingFig();
+
+ private:
+  CRoFig* m_pFig = nullptr;
+};

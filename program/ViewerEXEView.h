@@ -1,0 +1,67 @@
+// The view of a drawing window: a widget that shows its window surface (the
+// drawing image with the overlay over it), draws the document's figure into
+// the surface and hands its input to the command manager.
+#pragma once
+
+#include <functional>
+
+#include "ui/uiframe.h"
+
+class QWidget;
+class CChildFrame;
+class CRoFig;
+class CViewerEXEDoc;
+namespace brask::ui {
+class QtWindowSystem;
+}
+
+class CViewerEXEView : public CView {
+  DECLARE_DYNAMIC(CViewerEXEView)
+ public:
+  CViewerEXEView();
+  ~CViewerEXEView() override;
+  CViewerEXEView(const CViewerEXEView&) = delete;
+  CViewerEXEView& operator=(const CViewerEXEView&) = delete;
+
+  // Makes the view's widget inside the frame's window and attaches it to the window system.
+  BOOL Create(CChildFrame* pFrame, QWidget* pParentWidget, brask::ui::QtWindowSystem* pSystem);
+  CViewerEXEDoc* GetDocument() const;
+  CRoFig* GetFig() const;
+  QWidget* GetWidget() const { return m_pWidget; }
+
+  // A view of the figure's view control on this window; 1 when made.
+  int AttachToViewCtrl();
+  void DetachFromViewCtrl();
+  // The view's number in the figure's view control; -1 for none.
+  int GetViewNo() const { return m_nViewNo; }
+  // The first update: the drawing fitted to the window.
+  virtual void OnInitialUpdate();
+  // Draws the document into the device context of the window surface.
+  virtual void OnDraw(HDC hDC);
+  // Redraws the surface now and asks the widget to show it.
+  void Redraw();
+  // The child frame's title from the document's.
+  void UpdateFrameTitle();
+  // Called by the widget: the widget goes away, or its size changed.
+  void OnWidgetDestroyed() { m_pWidget = nullptr; }
+  void OnSize(int cx, int cy);
+  // Paints the surface on the widget (the widget's paint event).
+  void OnPaintWidget();
+
+  // Completed paints of the widget; the function runs after each one.
+  int GetPaintCount() const { return m_nPaintCount; }
+  static void SetPaintObserver(std::function<void(CViewerEXEView*)> observer);
+
+  CChildFrame* GetParentFrame() const { return m_pFrame; }
+
+ private:
+  // The figure drawn through its view control; 0 when there is nothing to draw.
+  int DrawFigure(HDC hDC, class CDC* pDC);
+
+  CChildFrame* m_pFrame = nullptr;
+  QWidget* m_pWidget = nullptr;
+  int m_nViewNo = -1;
+  bool m_bFitted = false;
+  bool m_bDirty = true;  // the surface needs drawing before the next paint
+  int m_nPaintCount = 0;
+};

@@ -1,0 +1,444 @@
+#include "ViewerOcxBase.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "BraskRecentFileList.h"
+#include "MainFrm.h"
+#include "ManagerInit.h"
+#include "OleInit.h"
+#include "ProgramQt.h"
+#include "ProgramTexts.h"
+#include "ViewerEXEDoc.h"
+#include "ViewerEXEView.h"
+#include "base/KernelInit.h"
+#include "base/RoSyncUI.h"
+#include "base/RoVirtualMem.h"
+#include "command/RoApp.h"
+#include "command/RoCommandManager.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uimenu.h"
+#include "ui/uiqt.h"
+#include "win/winfile.h"
+#include "win/winmodule.h"
+
+IMPLEMENT_DYNAMIC(CViewerOcxBase, CWinApp)
+IMPLEMENT_DYNAMIC(CPellisBase, CViewerOcxBase)
+
+namespace {
+
+// The figure manager's view of the program's documents and windows.
+class CViewerFigHost : public CRoFigManagerHost {
+ public:
+  explicit CViewerFigHost(CViewerOcxBase* pApp) : m_pApp(pApp) {}
+  void GetDocuments(std::vector<CDocument*>& out) override {
+    out.clear();
+    if (CDocTemplate* t = m_pApp->GetViewerDocTemplate())
+      for (int i = 0; i < t->GetDocumentCount(); ++i) out.push_back(t->GetDocument(i));
+  }
+  void GetViewWindows(CDocument* pDoc, std::vector<HWND>& out) override {
+    out.clear();
+    if (pDoc == nullptr) return;
+    for (int i = 0; i < pDoc->GetViewCount(); ++i)
+      if (CView* v = pDoc->GetView(i)) out.push_back(v->m_hWnd);
+  }
+  CString GetDocumentPath(CDocument* pDoc) override { return pDoc ? pDoc->GetPathName() : CString(); }
+  CRoFig* GetFigOfWindow(HWND hWnd) override {
+    CDocTemplate* t = m_pApp->GetViewerDocTemplate();
+    if (t == nullptr || hWnd == nullptr) return nullptr;
+    for (int i = 0; i < t->GetDocumentCount(); ++i) {
+      auto* doc = dynamic_cast<CViewerEXEDoc*>(t->GetDocument(i));
+      if (doc == nullptr) continue;
+      for (int v = 0; v < doc->GetViewCount(); ++v)
+        if (doc->GetView(v)->m_hWnd == hWnd) return doc->GetFig();
+    }
+    return nullptr;
+  }
+  HWND GetWindowHandle(CWnd* pWnd) override { return pWnd ? pWnd->m_hWnd : nullptr; }
+
+ private:
+  CViewerOcxBase* m_pApp;
+};
+
+// Collects what the loader reports while it reads one file.
+class CLoadReasonSync : public CRoSyncUI {
+ public:
+  int IsAbort() override { return 0; }
+  void OutputLog(int, const char* text) override {
+    if (text == nullptr || *text == '\0') return;
+    if (!m_strLog.IsEmpty()) m_strLog += "\n";
+    m_strLog += text;
+  }
+  CString m_strLog;
+};
+
+CString ProgramFullPath(LPCSTR lpszPath) {
+  char buffer[4096];
+  const DWORD n = GetFullPathNameA(lpszPath, sizeof(buffer), buffer, nullptr);
+  return n == 0 || n >= sizeof(buffer) ? CString(lpszPath) : CString(buffer);
+}
+
+CString ProgramFormat(LPCSTR lpszFormat, LPCSTR a, LPCSTR b = "") {
+  CString text;
+  text.Format(lpszFormat, a, b);
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+CViewerOcxBase::CViewerOcxBase() = default;
+
+CViewerOcxBase::~CViewerOcxBase() {
+  ExitInstance();
+  if (m_pWindowSystem != nullptr) {
+    brask::ui::Install(m_pPreviousSystem);
+    delete m_pWindowSystem;
+    m_pWindowSystem = nullptr;
+  }
+}
+
+BOOL CViewerOcxBase::InitInstance() {
+  m_bStarted = true;
+  char self[4096];
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof(self));
+  if (n > 0 && n < sizeof(self)) {
+    m_strModulePath = CString(self, static_cast<int>(n));
+    m_strModuleFolder = m_strModulePath.Left(m_strModulePath.ReverseFind('/') + 1);
+  }
+  if (!InitWindowSystem()) return FALSE;
+  if (!InitModules()) return FALSE;
+  if (!InitSettings()) return FALSE;
+  PinCommandIds();
+  LoadPlugins();
+  if (!CheckWorkFolder(1)) return FALSE;
+  if (!InstallDocTemplate()) return FALSE;
+  if (!CreateMainFrame()) return FALSE;
+  InitApplications();
+  return TRUE;
+}
+
+brask::ui::QtWindowSystem* CViewerOcxBase::CreateWindowSystem() { return new brask::ui::QtWindowSystem(); }
+
+int CViewerOcxBase::InitWindowSystem() {
+  if (m_pWindowSystem == nullptr) {
+    m_pWindowSystem = CreateWindowSystem();
+    if (m_pWindowSystem == nullptr) return 0;
+    m_pPreviousSystem = brask::ui::Install(m_pWindowSystem);
+  }
+  // Every key, mouse and wheel message goes to the command manager first.
+  m_pWindowSystem->SetPreTranslate(
+      [](MSG& msg) { return roGetCommandManager()->PreTranslateMessage(&msg, 1) == 0; });
+  m_pWindowSystem->SetDispatch([this](const MSG& msg) { DispatchPosted(msg); });
+  m_pIdleHook = dravelin::InstallIdleHook([this] { OnIdle(0); });
+  return 1;
+}
+
+int CViewerOcxBase::InitModules() {
+  // The docking toolkit's initialiser has no counterpart: the platform's user
+  // interface layer takes its place.
+  if (_roKernel_InitInstance() != 0) return 0;
+  if (_roManager_InitInstance() != 0) return 0;
+  if (_roOle_InitInstance() != 0) return 0;
+  return 1;
+}
+
+int CViewerOcxBase::InitSettings() {
+  roGetFigManager();
+  roGetSystemEnv();
+  roGetUserProperty();
+  CRoCommandManager* manager = roGetCommandManager();
+  manager->InitInstance();
+  // The managers find the program's documents and windows through these.
+  m_pFigHost = std::make_unique<CViewerFigHost>(this);
+  CRoFigManager::SetHost(m_pFigHost.get());
+  return 1;
+}
+
+int CViewerOcxBase::PinCommandIds() {
+  int count = 0;
+  const dravelin::FixedCommand* table = dravelin::FixedCommands(&count);
+  CRoCommandManager* manager = roGetCommandManager();
+  for (int i = 0; i < count; ++i) manager->SetCmdID(table[i].className, table[i].id);
+  return 1;
+}
+
+int CViewerOcxBase::LoadPlugins() {
+  CRoFigManager* figs = roGetFigManager();
+  figs->LoadConverter(m_strModuleFolder + "Convert", 0, nullptr);
+  CRoCommandManager* manager = roGetCommandManager();
+  CString report;
+  manager->LoadApp(m_strModuleFolder + "App", &report);
+  manager->LoadPlugin(m_strModuleFolder + "Plugin");
+  figs->InitConvItemCtrl();
+  return 1;
+}
+
+int CViewerOcxBase::CheckWorkFolder(int bFlag) {
+  const CString folder = roGetSystemEnv()->GetTempFolder();
+  const DWORD attrib = folder.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(folder);
+  if (attrib == INVALID_FILE_ATTRIBUTES || !(attrib & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (bFlag) MessageBoxA(nullptr, ProgramFormat(dravelin::TextWorkFolderMissing(), folder), dravelin::TextCaption(),
+                           MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  // The first block of a record store beyond the heap block lives in a mapped
+  // temporary file of the working folder.
+  CRoVirtualMem store(108, 100);
+  const int beyondHeap = static_cast<int>(CRoVirtualMem::HEAP_BLOCK_SIZE / 108) + 1;
+  if (store.GetPtr(beyondHeap) == nullptr) {
+    if (bFlag)
+      MessageBoxA(nullptr, dravelin::TextRecordStoreFailed(), dravelin::TextCaption(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  return 1;
+}
+
+int CViewerOcxBase::InstallDocTemplate() {
+  m_pDocTemplate = new CDocTemplate(RUNTIME_CLASS(CViewerEXEDoc));
+  AddDocTemplate(m_pDocTemplate);
+  m_pRecentFileList = std::make_unique<CBraskRecentFileList>("Recent File List", "Recent Folder List", 4, 4);
+  m_pRecentFileList->ReadList();
+  return 1;
+}
+
+int CViewerOcxBase::CreateMainFrame() {
+  auto frame = std::make_unique<CMainFrame>();
+  if (!frame->Create(m_pWindowSystem)) return 0;
+  m_pMainFrame = frame.release();
+  m_pMainWnd = m_pMainFrame;
+  m_pMainFrame->m_hAccelTable = BuildAcceleratorTable();
+  CRoCommandManager* manager = roGetCommandManager();
+  manager->AddFrame(m_pMainFrame);
+  manager->OnCreateFrame(m_pMainFrame, m_pMainFrame);
+  return 1;
+}
+
+int CViewerOcxBase::InitApplications() { return roGetCommandManager()->OnInitInstance(); }
+
+HACCEL CViewerOcxBase::BuildAcceleratorTable() {
+  CRoCommandManager* manager = roGetCommandManager();
+  const CString keyFile = CString(roGetSystemEnv()->GetSystemFolder()) + "Default.kmf";
+  if (roGetSystemEnv()->GetSystemFolder()[0] != '\0' && GetFileAttributesA(keyFile) != INVALID_FILE_ATTRIBUTES) {
+    CString error;
+    if (HACCEL loaded = manager->LoadCommandAccel(keyFile, nullptr, &error)) return loaded;
+  }
+  std::vector<ACCEL> entries = {
+      {FVIRTKEY | FCONTROL, VK_F1 + 3, ID_FILE_CLOSE},  // Ctrl+F4
+  };
+  if (HACCEL commands = manager->GetCommandAccel()) {
+    const int n = CopyAcceleratorTableA(commands, nullptr, 0);
+    if (n > 0) {
+      const size_t own = entries.size();
+      entries.resize(own + static_cast<size_t>(n));
+      CopyAcceleratorTableA(commands, entries.data() + own, n);
+    }
+    DestroyAcceleratorTable(commands);
+  }
+  return CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Messages and idle time
+
+void CViewerOcxBase::DispatchPosted(const MSG& msg) {
+  if (m_pMainFrame == nullptr) return;
+  if (msg.message == WM_TIMER) {
+    // A view's timer reaches the active command through the command manager.
+    for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i)
+      if (CViewerEXEView* view = m_pMainFrame->GetChild(i)->GetView(); view && view->m_hWnd == msg.hwnd)
+        roGetCommandManager()->OnTimer(view, msg.wParam);
+    return;
+  }
+  if (msg.message != WM_COMMAND) return;
+  // Commands posted to the main frame, its child frames or their views.
+  bool ours = msg.hwnd == nullptr || msg.hwnd == m_pMainFrame->m_hWnd;
+  for (int i = 0; !ours && i < m_pMainFrame->GetChildCount(); ++i) {
+    CChildFrame* child = m_pMainFrame->GetChild(i);
+    ours = child->m_hWnd == msg.hwnd || (child->GetView() && child->GetView()->m_hWnd == msg.hwnd);
+  }
+  if (ours) m_pMainFrame->OnCommand(LOWORD(msg.wParam));
+}
+
+BOOL CViewerOcxBase::OnCommand(UINT nID) {
+  CRoCommandManager* manager = roGetCommandManager();
+  switch (nID) {
+    case ID_CMD_CUSTOMIZE:
+      manager->TerminateAll();
+      OnCustomize();
+      return TRUE;
+    case ID_APP_ABOUT:
+      OnAppAbout();
+      return TRUE;
+    default:
+      break;
+  }
+  if (nID >= ROID_COMMAND_FIRST && nID <= ROID_COMMAND_LAST) return manager->Launch(static_cast<int>(nID), 0) != 0;
+  if (nID >= ROID_APP_FIRST && nID <= ROID_APP_LAST) return manager->ChangeApp(static_cast<int>(nID), 0) != 0;
+  return FALSE;
+}
+
+void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }
+
+void CViewerOcxBase::OnCustomize() {
+  // Seam: the toolbar customisation dialog belongs to the docking toolkit,
+  // which is not built; the running commands have been ended.
+}
+
+BOOL CViewerOcxBase::OnIdle(LONG lCount) {
+  CRoCommandManager* manager = roGetCommandManager();
+  manager->RemoveZombis();
+  manager->OnIdle(lCount);
+  return FALSE;
+}
+
+void CViewerOcxBase::OnMainFrameClosed() {
+  if (m_pMainFrame == nullptr) return;
+  roGetCommandManager()->RemoveFrame(m_pMainFrame);
+  if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
+  m_pMainFrame->m_hAccelTable = nullptr;
+  if (m_pMainWnd == m_pMainFrame) m_pMainWnd = nullptr;
+  delete m_pMainFrame;
+  m_pMainFrame = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+int CViewerOcxBase::OpenFiles(const CStringArray& names, CWnd*) {
+  const int saved = m_bOpening;
+  m_bOpening = 1;
+  int opened = 0;
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+    // Seam: shortcuts, URLs and archive members go through the file
+    // services, which are not built; every name is opened as a plain file.
+    if (CDocument* doc = OpenDocumentFile(names[i])) {
+      m_pLastOpenDoc = doc;
+      ++opened;
+    }
+  }
+  m_bOpening = saved;
+  return opened;
+}
+
+int CViewerOcxBase::ReportLoadFailure(LPCSTR lpszPathName, const CString& reason) {
+  const CString text =
+      ProgramFormat(dravelin::TextLoadFailed(), lpszPathName,
+                    reason.IsEmpty() ? dravelin::TextLoadFailedNoReason() : reason.GetString());
+  return MessageBoxA(m_pMainFrame ? m_pMainFrame->m_hWnd : nullptr, text, dravelin::TextCaption(),
+                     MB_OK | MB_ICONEXCLAMATION);
+}
+
+CDocument* CViewerOcxBase::OpenDocumentFile(LPCSTR lpszPathName) {
+  if (lpszPathName == nullptr || *lpszPathName == '\0' || m_pDocTemplate == nullptr || m_pMainFrame == nullptr)
+    return nullptr;
+  const CString path = ProgramFullPath(lpszPathName);
+  CRoFigManager* figs = roGetFigManager();
+  // A path already open counts as opened.
+  if (CDocument* open = figs->GetOpenDocument(path)) {
+    for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i)
+      if (m_pMainFrame->GetChild(i)->GetView()->GetDocument() == open) m_pMainFrame->ActivateChild(m_pMainFrame->GetChild(i));
+    return open;
+  }
+  auto fig = std::make_unique<CRoFig>();
+  CLoadReasonSync sync;
+  if (figs->DoLoad(path, fig.get(), nullptr, &sync) == 0) {
+    ReportLoadFailure(path, sync.m_strLog);
+    return nullptr;
+  }
+  const CString loadedPath = fig->GetPathName().IsEmpty() ? path : fig->GetPathName();
+  CViewerEXEDoc::SetPendingFig(fig.release());
+  auto* doc = dynamic_cast<CViewerEXEDoc*>(m_pDocTemplate->CreateNewDocument());
+  if (doc == nullptr || !doc->OnOpenDocument(loadedPath)) {
+    delete CViewerEXEDoc::TakePendingFig();
+    if (doc != nullptr) {
+      m_pDocTemplate->RemoveDocument(doc);
+      delete doc;
+    }
+    return nullptr;
+  }
+  CChildFrame* child = m_pMainFrame->CreateChild(doc);
+  if (child == nullptr) {
+    m_pDocTemplate->RemoveDocument(doc);
+    delete doc;
+    return nullptr;
+  }
+  child->GetView()->OnInitialUpdate();
+  m_pMainFrame->ActivateChild(child);
+  if (m_pRecentFileList) m_pRecentFileList->Add(loadedPath);
+  m_strLastOpenPath = loadedPath;
+  m_pLastOpenDoc = doc;
+  return doc;
+}
+
+// ---------------------------------------------------------------------------
+// Exit
+
+int CViewerOcxBase::ExitInstance() {
+  if (!m_bStarted || m_bExited) return 0;
+  m_bExited = true;
+  m_pIdleHook.reset();
+  if (m_pMainFrame != nullptr) {
+    m_pMainFrame->OnClose();
+    OnMainFrameClosed();
+  }
+  if (m_pRecentFileList) m_pRecentFileList->WriteList();
+  ExitCommands();
+  ExitApplications();
+  ExitCommandManager();
+  ExitUserSettings();
+  ExitSystemSettings();
+  ExitFigManager();
+  if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
+  return 0;
+}
+
+void CViewerOcxBase::ExitCommands() { roGetCommandManager()->TerminateAll(); }
+
+void CViewerOcxBase::ExitApplications() { roGetCommandManager()->OnExitInstance(); }
+
+void CViewerOcxBase::ExitCommandManager() { roGetCommandManager()->ExitInstance(); }
+
+void CViewerOcxBase::ExitUserSettings() {
+  CRoUserProperty* user = roGetUserProperty();
+  if (user->IsModified() && user->Save(nullptr)) user->SetModified(FALSE);
+}
+
+void CViewerOcxBase::ExitSystemSettings() {
+  // Seam: the system settings have no exit step of their own yet; they are
+  // written where they change.
+}
+
+void CViewerOcxBase::ExitFigManager() { roGetFigManager()->ExitInstance(); }
+
+// ---------------------------------------------------------------------------
+// The main program
+
+void CPellisBase::ParseCommandLine(int argc, char** argv) {
+  m_files.RemoveAll();
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg == nullptr || *arg == '\0') continue;
+    // Switches of the class library ("/dde", "/Automation") and the program's
+    // own ("Regserver", "InitUser") start with "-" or "/"; a name with a
+    // further "/" or naming an existing file is a path.
+    const std::string api = brask::ApiPath(arg);
+    const bool exists = GetFileAttributesA(api.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (arg[0] == '-' || (arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr && !exists)) continue;
+    m_files.Add(CString(api.c_str()));
+  }
+}
+
+BOOL CPellisBase::InitInstance() {
+  if (!CViewerOcxBase::InitInstance()) return FALSE;
+  dravelin::ShowMainWindow(m_pMainFrame);
+  OpenFiles(m_files, m_pMainFrame);
+  return TRUE;
+}

@@ -1,0 +1,131 @@
+// The application base of the viewer: start-up of the modules and managers,
+// fixed command ids, plug-in loading, the working-folder check, the document
+// template, the main frame with its accelerator table, the open routine,
+// recent files and folders, idle processing and exit in order. The main
+// program's application object (CPellisBase) derives from it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/afxcoll.h"
+#include "afx/afxstr.h"
+#include "base/RoPathString.h"
+#include "ui/uiframe.h"
+
+class CBraskRecentFileList;
+class CMainFrame;
+class CViewerEXEDoc;
+class CRoFigManagerHost;
+namespace brask::ui {
+class QtWindowSystem;
+}
+
+class CViewerOcxBase : public CWinApp {
+  DECLARE_DYNAMIC(CViewerOcxBase)
+ public:
+  CViewerOcxBase();
+  ~CViewerOcxBase() override;
+  CViewerOcxBase(const CViewerOcxBase&) = delete;
+  CViewerOcxBase& operator=(const CViewerOcxBase&) = delete;
+
+  // Runs the start-up steps in order; FALSE when one fails (the program ends).
+  virtual BOOL InitInstance();
+  // Runs the exit steps in order (once).
+  virtual int ExitInstance();
+
+  // ---- start-up steps, in this order
+  // The window system and the event routing into the command manager.
+  virtual int InitWindowSystem();
+  // _roKernel_InitInstance, _roManager_InitInstance, _roOle_InitInstance.
+  virtual int InitModules();
+  // Figure manager, system settings, user settings, command manager ("FixedMap").
+  virtual int InitSettings();
+  virtual int PinCommandIds();
+  // Converters of "Convert/", applications of "App/", plug-ins of "Plugin/".
+  virtual int LoadPlugins();
+  // The working folder and the first block of a record store; messages in boxes. 1 when usable.
+  virtual int CheckWorkFolder(int bFlag);
+  virtual int InstallDocTemplate();
+  // The main frame with its accelerator table; the applications hear of it.
+  virtual int CreateMainFrame();
+  // Every application's OnInitInstance.
+  virtual int InitApplications();
+
+  // ---- exit steps, in this order
+  virtual void ExitCommands();
+  virtual void ExitApplications();
+  virtual void ExitCommandManager();
+  virtual void ExitUserSettings();
+  virtual void ExitSystemSettings();
+  virtual void ExitFigManager();
+
+  // ---- opening
+  // Opens each name; returns how many documents opened. The last opened one is kept.
+  int OpenFiles(const CStringArray& names, CWnd* pParent);
+  // The open routine of one path: the document opened or already open, or
+  // null (a file that does not load is reported in a box and leaves no window).
+  virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName);
+  CDocument* GetLastOpenDocument() const { return m_pLastOpenDoc; }
+
+  // ---- the main window and its messages
+  CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+  brask::ui::QtWindowSystem* GetWindowSystem() const { return m_pWindowSystem; }
+  // A command id chosen in the main frame: nonzero when handled.
+  virtual BOOL OnCommand(UINT nID);
+  virtual void OnAppAbout();
+  // The toolbar customisation of 44959.
+  virtual void OnCustomize();
+  // Idle processing: ended commands deleted, then the applications' and the active command's.
+  BOOL OnIdle(LONG lCount) override;
+  // The accelerator table of the main frame: "Default.kmf" of the system
+  // folder when it loads, else the own table followed by the commands' keys.
+  HACCEL BuildAcceleratorTable();
+  // The main frame closed.
+  void OnMainFrameClosed();
+
+  CBraskRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+  CDocTemplate* GetViewerDocTemplate() const { return m_pDocTemplate; }
+
+  // The program's full path, its folder (closing separator, where the
+  // plug-in folders are), the last opened path, and 1 while the open routine runs.
+  CRoPathString m_strModulePath;
+  CString m_strModuleFolder;
+  CRoPathString m_strLastOpenPath;
+  int32_t m_bOpening = 0;
+
+ protected:
+  // The window system the program installs; tests give their own.
+  virtual brask::ui::QtWindowSystem* CreateWindowSystem();
+  void DispatchPosted(const MSG& msg);
+  int ReportLoadFailure(LPCSTR lpszPathName, const CString& reason);
+
+  CMainFrame* m_pMainFrame = nullptr;
+  brask::ui::QtWindowSystem* m_pWindowSystem = nullptr;
+  brask::ui::WindowSystem* m_pPreviousSystem = nullptr;
+  std::unique_ptr<CBraskRecentFileList> m_pRecentFileList;
+  std::unique_ptr<CRoFigManagerHost> m_pFigHost;
+  CDocTemplate* m_pDocTemplate = nullptr;
+  CDocument* m_pLastOpenDoc = nullptr;
+  bool m_bStarted = false;
+  bool m_bExited = false;
+  std::shared_ptr<void> m_pIdleHook;
+};
+
+// The main program's application: the command line and the run of the
+// program. Its application base is CViewerOcxBase.
+class CPellisBase : public CViewerOcxBase {
+  DECLARE_DYNAMIC(CPellisBase)
+ public:
+  CPellisBase() = default;
+  // The names on the command line ("/"-switches are passed over); the
+  // program's own switches "Regserver" and "InitUser" are seen without
+  // regard to case.
+  void ParseCommandLine(int argc, char** argv);
+  const CStringArray& GetCommandLineFiles() const { return m_files; }
+  BOOL InitInstance() override;
+
+ private:
+  CStringArray m_files;
+};

@@ -1,0 +1,365 @@
+// The main program: start-up and exit in order, drawings in tabs, files that
+// do not load, the recent-file list and the fixed command ids.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <QTimer>
+
+#include "BraskRecentFileList.h"
+#include "ProgramTexts.h"
+#include "ViewerEXEDoc.h"
+#include "ViewerEXEView.h"
+#include "command/RoCommand.h"
+#include "command/RoCommandRuntime.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "ui/uimenu.h"
+#include "win/winmodule.h"
+
+#include <tuple>
+
+namespace program_test {
+
+TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
+  const std::vector<std::string> start = {"InitWindowSystem",   "InitModules",     "InitSettings",
+                                          "PinCommandIds",      "LoadPlugins",     "CheckWorkFolder",
+                                          "InstallDocTemplate", "CreateMainFrame", "InitApplications"};
+  EXPECT_EQ(app_->steps, start);
+  ASSERT_NE(app_->GetMainFrame(), nullptr);
+  EXPECT_EQ(AfxGetMainWnd(), app_->GetMainFrame());
+  EXPECT_TRUE(roGetCommandManager()->IsFrame(app_->GetMainFrame()));
+  EXPECT_NE(app_->GetMainFrame()->m_hAccelTable, nullptr);
+
+  const CFrameWnd* frame = app_->GetMainFrame();
+  app_->steps.clear();
+  app_->ExitInstance();
+  const std::vector<std::string> exit = {"ExitCommands",     "ExitApplications",   "ExitCommandManager",
+                                         "ExitUserSettings", "ExitSystemSettings", "ExitFigManager"};
+  EXPECT_EQ(app_->steps, exit);
+  EXPECT_EQ(app_->GetMainFrame(), nullptr);
+  EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
+  app_->steps.clear();
+  app_->ExitInstance();
+  EXPECT_TRUE(app_->steps.empty()) << "exit runs once";
+}
+
+TEST_F(ProgramTest, BuiltInCommandClassesArePinnedToTheirIds) {
+  const struct {
+    const char* name;
+    int id;
+  } table[] = {{"CCadPrinterDirect", 44939}, {"CCadPrinterSetup", 44940}, {"CCadPrinterOut", 44942},
+               {"CCadPlotterOut", 44947},    {"CCadPlotterSetup", 44948}, {"CCmdCustomize", 44959}};
+  for (const auto& row : table) EXPECT_EQ(roGetCommandManager()->GetCmdID(row.name), row.id) << row.name;
+}
+
+TEST_F(ProgramOpenTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
+  const std::string a = CopySample(folder_, "first.zpw");
+  const std::string b = CopySample(folder_, "second.zpw");
+  EXPECT_EQ(Open({a, b}), 2);
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_EQ(DocumentCount(), 2);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 2);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
+
+  const char* titles[] = {"first.zpw", "second.zpw"};
+  const auto subs = app_->GetMainFrame()->GetMdiArea()->subWindowList();
+  for (int i = 0; i < 2; ++i) {
+    auto* doc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(i));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetViewCount(), 1);
+    EXPECT_STREQ(doc->GetTitle(), titles[i]);
+    EXPECT_EQ(std::string(doc->GetFig()->GetPathName()), i == 0 ? a : b);
+    EXPECT_EQ(roGetFigManager()->GetDocument(doc->GetFig()), doc);
+    EXPECT_EQ(subs[i]->windowTitle().toStdString(), titles[i]);
+    auto* view = dynamic_cast<CViewerEXEView*>(doc->GetView(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(roGetFigManager()->GetFig(view->m_hWnd), doc->GetFig());
+  }
+  // The last opened is active, for the command manager as for the figure manager.
+  CDocument* last = app_->GetLastOpenDocument();
+  EXPECT_EQ(roGetCommandManager()->GetActiveView()->GetDocument(), last);
+  EXPECT_EQ(roGetFigManager()->GetActive(), static_cast<CViewerEXEDoc*>(last)->GetFig());
+
+  // A path already open counts as opened and opens no second window.
+  EXPECT_EQ(Open({a}), 1);
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_EQ(DocumentCount(), 2);
+
+  // Closing the active window closes its document and drops its figure.
+  app_->GetMainFrame()->OnCommand(ID_FILE_CLOSE);
+  Pump();
+  EXPECT_EQ(TabCount(), 1);
+  EXPECT_EQ(DocumentCount(), 1);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 1);
+}
+
+TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
+  const std::string sample = ReadBytes(DRAVELIN_SAMPLE);
+  ASSERT_GT(sample.size(), 3000u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool create;
+  } cases[] = {
+      {"cut.zpw", sample.substr(0, 3000), true},
+      {"empty.zpw", std::string(), true},
+      {"text.zpw", std::string("not a drawing at all\n"), true},
+      {"header.zpw", sample.substr(0, 2558) + std::string(4096, '\xFF'), true},
+      {"missing.zpw", std::string(), false},
+  };
+  const std::string good = CopySample(folder_, "good.zpw");
+  ASSERT_EQ(Open({good}), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder_ + c.name;
+    if (c.create) WriteBytes(path, c.bytes);
+    app_->Ui()->boxes.clear();
+    EXPECT_EQ(app_->OpenDocumentFile(path.c_str()), nullptr);
+    Pump();
+    ASSERT_EQ(app_->Ui()->boxes.size(), 1u);
+    EXPECT_NE(app_->Ui()->boxes[0].text.find(path), std::string::npos) << "names the file";
+    EXPECT_GT(app_->Ui()->boxes[0].text.size(), path.size() + 4) << "and the reason";
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(roGetFigManager()->GetCount(), 1);
+  }
+  // Among other names, the good ones still open.
+  EXPECT_EQ(Open({folder_ + "cut.zpw", CopySample(folder_, "other.zpw")}), 1);
+  EXPECT_EQ(TabCount(), 2);
+}
+
+TEST(RecentFileList, WrittenAndReadBackInItsSections) {
+  QtApp();
+  CBraskRecentFileList list("Recent File List", "Recent Folder List", 3, 2);
+  list.Add("/d/one/a.zpw");
+  list.Add("/d/two/b.zpw");
+  list.Add("/d/one/c.zpw");
+  list.Add("/d/three/d.zpw");  // the oldest file and folder drop out
+  list.Add("/D/TWO/B.ZPW");    // listed already: moves up, case ignored
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list[0], "/D/TWO/B.ZPW");
+  EXPECT_STREQ(list[1], "/d/three/d.zpw");
+  EXPECT_STREQ(list[2], "/d/one/c.zpw");
+  ASSERT_EQ(list.GetFolderList().GetSize(), 2);
+  EXPECT_STREQ(list.GetFolderList()[0], "/D/TWO/");
+  list.WriteList();
+
+  // The registry holds "File%d" and "Folder%d" from 1 under the two sections.
+  CRoRegistry files;
+  ASSERT_TRUE(files.Open(roGetRegistryRoot() + "Recent File List"));
+  CString value;
+  ASSERT_TRUE(files.Read("File1", value));
+  EXPECT_STREQ(value, "/D/TWO/B.ZPW");
+  ASSERT_TRUE(files.Read("File3", value));
+  EXPECT_STREQ(value, "/d/one/c.zpw");
+  EXPECT_FALSE(files.VerifyValue("File4"));
+  CRoRegistry folders;
+  ASSERT_TRUE(folders.Open(roGetRegistryRoot() + "Recent Folder List"));
+  ASSERT_TRUE(folders.Read("Folder1", value));
+  EXPECT_STREQ(value, "/D/TWO/");
+  ASSERT_TRUE(folders.Read("Folder2", value));
+  EXPECT_STREQ(value, "/d/three/");
+  EXPECT_FALSE(folders.VerifyValue("Folder0"));
+
+  CBraskRecentFileList back("Recent File List", "Recent Folder List", 3, 2);
+  back.ReadList();
+  ASSERT_EQ(back.GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(back[i], list[i]);
+  ASSERT_EQ(back.GetFolderList().GetSize(), 2);
+  EXPECT_STREQ(back.GetFolderList()[1], "/d/three/");
+
+  // Emptied lists are written empty: nothing stale is read back.
+  back.Remove(-1);
+  back.GetFolderList().SetSize(0);
+  back.WriteList();
+  CBraskRecentFileList empty("Recent File List", "Recent Folder List", 3, 2);
+  empty.ReadList();
+  EXPECT_EQ(empty.GetCount(), 0);
+  EXPECT_EQ(empty.GetFolderList().GetSize(), 0);
+}
+
+TEST_F(ProgramOpenTest, OpenedDrawingsAreKeptInTheRecentListsAtExit) {
+  const std::string a = CopySample(folder_, "kept.zpw");
+  ASSERT_EQ(Open({a}), 1);
+  app_->ExitInstance();
+  CBraskRecentFileList back("Recent File List", "Recent Folder List", 4, 4);
+  back.ReadList();
+  ASSERT_GE(back.GetCount(), 1);
+  EXPECT_EQ(std::string(back[0]), a);
+  ASSERT_GE(back.GetFolderList().GetSize(), 1);
+  EXPECT_EQ(std::string(back.GetFolderList()[0]), folder_);
+}
+
+// A command class under the name of a built-in one.
+int g_programTestRuns = 0;
+class CCadPrinterDirect : public CRoCommand {
+  DECLARE_DYNCREATE(CCadPrinterDirect)
+ public:
+  int OnRun() override {
+    ++g_programTestRuns;
+    return 1;  // keeps running
+  }
+};
+IMPLEMENT_DYNCREATE(CCadPrinterDirect, CRoCommand)
+
+TEST_F(ProgramCommandTest, PostedFixedIdsReachTheCommandManager) {
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime runtime(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0, "Print\nPrint", 0, 0x10000,
+                            &CRoCommand::OnUpdateUIStatic, nullptr);
+  HINSTANCE module = brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_programTestRuns));
+  manager->InitCommand(0, module, nullptr, nullptr);
+  ASSERT_EQ(runtime.GetMenuID(), ID_CMD_PRINTER_DIRECT);
+
+  g_programTestRuns = 0;
+  const HWND frame = app_->GetMainFrame()->m_hWnd;
+  ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, ID_CMD_PRINTER_DIRECT, 0));
+  EXPECT_EQ(g_programTestRuns, 0) << "posted, not sent";
+  Pump();
+  EXPECT_EQ(g_programTestRuns, 1);
+  EXPECT_TRUE(manager->IsRunningCommand(ID_CMD_PRINTER_DIRECT));
+
+  // 44959 ends every running command instead of launching one.
+  ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_EQ(manager->GetActiveCommand(), nullptr);
+  EXPECT_FALSE(manager->IsRunningCommand(ID_CMD_PRINTER_DIRECT));
+
+  // ID_APP_ABOUT shows the about box.
+  std::string shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&shown] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      shown = box->objectName().toStdString();
+      box->close();
+    }
+  });
+  closer.start(5);
+  ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, ID_APP_ABOUT, 0));
+  Pump();
+  closer.stop();
+  EXPECT_EQ(shown, "CAboutDlg");
+  manager->TerminateAll();
+  manager->RemoveZombis();
+  manager->RemoveCommand(&runtime);
+}
+
+
+namespace {
+std::vector<std::tuple<int, int, int>> ProgramAccelEntries(HACCEL table) {
+  std::vector<std::tuple<int, int, int>> out;
+  const int n = CopyAcceleratorTableA(table, nullptr, 0);
+  std::vector<ACCEL> entries(static_cast<size_t>(std::max(n, 0)));
+  if (n > 0) CopyAcceleratorTableA(table, entries.data(), n);
+  for (const ACCEL& a : entries) out.emplace_back(a.fVirt, a.key, a.cmd);
+  return out;
+}
+}  // namespace
+
+TEST_F(ProgramCommandTest, AcceleratorsComeFromTheKeyFileElseOwnAndCommandKeys) {
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime runtime(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0, "Print\nPrint",
+                            MAKELONG('P', FVIRTKEY | FCONTROL), 0x10000, &CRoCommand::OnUpdateUIStatic, nullptr);
+  manager->InitCommand(0, brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_programTestRuns)), nullptr,
+                       nullptr);
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CString savedFolder = env->GetSystemFolder();
+  const std::vector<std::tuple<int, int, int>> fallback = {{FVIRTKEY | FCONTROL, 0x73, ID_FILE_CLOSE},
+                                                           {FVIRTKEY | FCONTROL, 'P', ID_CMD_PRINTER_DIRECT}};
+
+  // No key file in the system folder: own keys, then the commands' keys.
+  env->SetSystemFolder(folder_.c_str());
+  HACCEL table = app_->BuildAcceleratorTable();
+  EXPECT_EQ(ProgramAccelEntries(table), fallback);
+  DestroyAcceleratorTable(table);
+
+  // "Default.kmf" there: its table alone.
+  ACCEL own[] = {{FVIRTKEY | FSHIFT, 'Q', ID_CMD_PRINTER_DIRECT}, {FVIRTKEY, VK_F1 + 4, ID_APP_ABOUT}};
+  HACCEL written = CreateAcceleratorTableA(own, 2);
+  CString error;
+  ASSERT_TRUE(manager->SaveCommandAccel((folder_ + "Default.kmf").c_str(), nullptr, written, &error));
+  table = app_->BuildAcceleratorTable();
+  EXPECT_EQ(ProgramAccelEntries(table), ProgramAccelEntries(written));
+  DestroyAcceleratorTable(table);
+  DestroyAcceleratorTable(written);
+
+  // A key file that does not load counts as none.
+  WriteBytes(folder_ + "Default.kmf", "[Other Section]\n");
+  table = app_->BuildAcceleratorTable();
+  EXPECT_EQ(ProgramAccelEntries(table), fallback);
+  DestroyAcceleratorTable(table);
+
+  env->SetSystemFolder(savedFolder);
+  manager->RemoveCommand(&runtime);
+}
+
+TEST_F(ProgramTest, MissingWorkingFolderIsReportedInABox) {
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CString saved = env->GetTempFolder();
+  EXPECT_EQ(app_->CheckWorkFolder(1), 1);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
+
+  ASSERT_TRUE(env->SetTempFolder((folder_ + "gone/deeper").c_str()));
+  EXPECT_EQ(app_->CheckWorkFolder(1), 0);
+  ASSERT_EQ(app_->Ui()->boxes.size(), 1u);
+  EXPECT_NE(app_->Ui()->boxes[0].text.find(folder_ + "gone/deeper"), std::string::npos);
+  EXPECT_EQ(app_->CheckWorkFolder(0), 0);
+  EXPECT_EQ(app_->Ui()->boxes.size(), 1u) << "flag 0: no message";
+  env->SetTempFolder(saved);
+}
+
+// A command that ends itself as soon as it runs.
+class CProgramTestOneShot : public CRoCommand {
+  DECLARE_DYNCREATE(CProgramTestOneShot)
+ public:
+  int OnRun() override { return DoExit(); }
+};
+IMPLEMENT_DYNCREATE(CProgramTestOneShot, CRoCommand)
+
+TEST_F(ProgramCommandTest, IdleTimeDeletesEndedCommands) {
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime runtime(RUNTIME_CLASS(CProgramTestOneShot), nullptr, -1, 1, 0, "Once\nOnce", 0, 0x10000,
+                            &CRoCommand::OnUpdateUIStatic, nullptr);
+  manager->InitCommand(0, brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_programTestRuns)), nullptr,
+                       nullptr);
+  ASSERT_TRUE(manager->Launch("CProgramTestOneShot", 0, -1));
+  EXPECT_EQ(manager->GetEndedCount(), 1) << "kept until idle time";
+  // The event loop waits for the timer: idle time comes first.
+  QTimer::singleShot(20, [] {});
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(manager->GetEndedCount(), 0);
+  manager->RemoveCommand(&runtime);
+}
+
+TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
+  QtApp();
+  const std::string folder = TempFolder();
+  const std::string absolute = CopySample(folder, "absolute.zpw");
+  std::vector<std::string> args = {"Dravelin", "/dde", "-InitUser", "/Regserver", absolute, "relative.zpw",
+                                   "/Automation", "/no/such/folder/missing.zpw"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  CPellisBase app;
+  app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  const CStringArray& files = app.GetCommandLineFiles();
+  ASSERT_EQ(files.GetSize(), 3);
+  EXPECT_EQ(std::string(files[0]), absolute);
+  EXPECT_STREQ(files[1], "relative.zpw");
+  EXPECT_STREQ(files[2], "/no/such/folder/missing.zpw") << "a path, reported when it does not load";
+}
+
+TEST_F(ProgramCommandTest, ExitCommandClosesTheMainWindowWithItsDocuments) {
+  app_->GetMainFrame()->GetWindow()->show();
+  ASSERT_EQ(Open({CopySample(folder_, "a.zpw"), CopySample(folder_, "b.zpw")}), 2);
+  ASSERT_TRUE(::PostMessageA(app_->GetMainFrame()->m_hWnd, WM_COMMAND, ID_APP_EXIT, 0));
+  Pump();
+  EXPECT_EQ(app_->GetMainFrame(), nullptr);
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  EXPECT_EQ(DocumentCount(), 0);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 0);
+  app_->steps.clear();
+  app_->ExitInstance();
+  EXPECT_EQ(app_->steps.size(), 6u) << "the exit steps still run";
+}
+
+}  // namespace program_test

@@ -1,0 +1,130 @@
+// The drawing window: the view shows the drawing as its view control renders
+// it off-screen, fitted to the window; a screenshot of the main window is
+// written beside the test.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <QImage>
+#include <QMainWindow>
+
+#include <cstdio>
+
+#include "ViewerEXEDoc.h"
+#include "ViewerEXEView.h"
+#include "figure/RoFig.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace program_test {
+
+namespace {
+
+std::vector<COLORREF> ViewTestPixels(HDC dc, int* w, int* h) {
+  const COLORREF* px = brask::GetDCPixels(dc, w, h);
+  if (px == nullptr || *w <= 0 || *h <= 0) return {};
+  return std::vector<COLORREF>(px, px + static_cast<size_t>(*w) * static_cast<size_t>(*h));
+}
+
+// The view control's own rendering of the drawing on a new view with the
+// window view's areas, into a bitmap of the window's size.
+std::vector<COLORREF> ViewTestOffScreen(CRoViewCtrl* vc, int windowViewNo, HWND hWnd, int w, int h) {
+  const int pos = vc->Add(*vc->GetView(windowViewNo), -1);
+  CRoView* view = vc->GetAt(pos);
+  if (view == nullptr) return {};
+  const int no = view->GetNo();
+  vc->SetWindow(no, nullptr);
+  // A colour bitmap like the window's (a bare memory DC's is monochrome).
+  HDC wdc = GetDC(hWnd);
+  HDC mem = CreateCompatibleDC(wdc);
+  HBITMAP bitmap = CreateCompatibleBitmap(wdc, w, h);
+  ReleaseDC(hWnd, wdc);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  std::vector<COLORREF> pixels;
+  if (vc->DrawBegin(no, mem, CRoView::kDrawOffScreen)) {
+    vc->DrawBack(0x10000);
+    vc->DrawGrid(0x10005, 0x10009);
+    vc->DrawOrg(0x10008);
+    vc->DrawFrame(0x10004);
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+    int bw = 0, bh = 0;
+    pixels = ViewTestPixels(mem, &bw, &bh);
+  }
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  vc->Remove(view);
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(ProgramViewTest, ViewShowsTheViewControlsRenderingFitted) {
+  app_->GetMainFrame()->GetWindow()->show();
+  ASSERT_EQ(Open({CopySample(folder_, "shown.zpw")}), 1);
+  CViewerEXEView* view = app_->GetMainFrame()->GetChild(0)->GetView();
+  for (int i = 0; i < 50 && view->GetPaintCount() == 0; ++i) Pump();
+  ASSERT_GT(view->GetPaintCount(), 0);
+  ASSERT_GE(view->GetViewNo(), 0);
+
+  HDC wdc = GetDC(view->m_hWnd);
+  int w = 0, h = 0;
+  const std::vector<COLORREF> shown = ViewTestPixels(wdc, &w, &h);
+  ReleaseDC(view->m_hWnd, wdc);
+  ASSERT_FALSE(shown.empty());
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(view->m_hWnd, &client));
+  EXPECT_EQ(w, client.right);
+  EXPECT_EQ(h, client.bottom);
+
+  CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+  const std::vector<COLORREF> expected = ViewTestOffScreen(vc, view->GetViewNo(), view->m_hWnd, w, h);
+  ASSERT_EQ(expected.size(), shown.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != expected[i];
+  EXPECT_EQ(differ, 0u) << "pixels that differ from the view control's rendering";
+
+  // Fitted: what is drawn spans the window in one direction, with the 1 % margins.
+  const COLORREF back = shown[0];
+  int minX = w, maxX = -1, minY = h, maxY = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (shown[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] != back) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  ASSERT_GE(maxX, 0) << "nothing drawn";
+  const double spanX = double(maxX - minX + 1) / w, spanY = double(maxY - minY + 1) / h;
+  EXPECT_GT(std::max(spanX, spanY), 0.9);
+  EXPECT_LE(std::max(spanX, spanY), 1.0);
+
+  // The screen as a person sees it.
+  const QImage screen = app_->GetMainFrame()->GetWindow()->grab().toImage();
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_TRUE(screen.save("Dravelin_main_window.png"));
+  std::printf("screenshot: Dravelin_main_window.png (%dx%d)\n", screen.width(), screen.height());
+}
+
+TEST_F(ProgramViewTest, ResizedViewIsDrawnAgainAtItsNewSize) {
+  app_->GetMainFrame()->GetWindow()->show();
+  ASSERT_EQ(Open({CopySample(folder_, "resized.zpw")}), 1);
+  CViewerEXEView* view = app_->GetMainFrame()->GetChild(0)->GetView();
+  for (int i = 0; i < 50 && view->GetPaintCount() == 0; ++i) Pump();
+  RECT first{};
+  ASSERT_TRUE(GetClientRect(view->m_hWnd, &first));
+  app_->GetMainFrame()->GetWindow()->resize(700, 500);
+  const int before = view->GetPaintCount();
+  for (int i = 0; i < 50 && view->GetPaintCount() == before; ++i) Pump();
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(view->m_hWnd, &client));
+  EXPECT_NE(client.right, first.right) << "the surface follows the window";
+  HDC wdc = GetDC(view->m_hWnd);
+  int w = 0, h = 0;
+  const std::vector<COLORREF> shown = ViewTestPixels(wdc, &w, &h);
+  ReleaseDC(view->m_hWnd, wdc);
+  EXPECT_EQ(w, client.right);
+  EXPECT_EQ(h, client.bottom);
+  EXPECT_TRUE(shown == ViewTestOffScreen(view->GetFig()->GetViewCtrl(), view->GetViewNo(), view->m_hWnd, w, h));
+}
+
+}  // namespace program_test

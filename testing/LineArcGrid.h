@@ -1,0 +1,44 @@
+// A drawing for benchmarks: n records in the standard store, two lines to
+// every arc, laid out on a grid of 1000 columns.
+#pragma once
+
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoFig.h"
+
+namespace brask_testing {
+
+// False when the store is missing or a record could not be written.
+inline bool FillLineArcGrid(CRoFig& fig, int n) {
+  CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  if (dtb == nullptr) return false;
+  DtbRecord rec;
+  roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
+  bool ok = true;
+  for (int i = 1; i <= n && ok; ++i) {
+    const double x = (i % 1000) * 2.5;
+    const double y = (i / 1000) * 2.5;
+    roDtbRecordClear(&rec);
+    rec.layer = 1;
+    if (i % 3 == 0) {
+      rec.etype = DTB_ETYPE_ARC;
+      rec.kind.arc.attr = LinAttr{1, 3, 0, 0, 0, 0};
+      DtArc arc{};
+      arc.center = DPoint{x, y};
+      arc.radius = 1.0 + (i % 7) * 0.25;
+      arc.start = 0.25;
+      arc.end = 2.5;
+      rec.kind.arc.arc = arc;
+    } else {
+      rec.etype = DTB_ETYPE_LINE;
+      rec.kind.line.attr = LinAttr{1, 7, 0, 0, 0, 0};
+      rec.kind.line.line = DtLine{{x, y}, {x + 2.0, y + 1.0}};
+    }
+    ok = dtb->SetRecord(static_cast<DWORD>(i), &rec) == 1;
+  }
+  roDtbRecordTerm(&rec);
+  return ok;
+}
+
+}  // namespace brask_testing
