@@ -379,6 +379,52 @@ TEST_F(WorldTest, PlacedPartTransformSwitches) {
   CRoViewCtrl::SetOcfHatchingMode(0);
 }
 
+// Placed-part transforms forced on for every nesting, with one part placed at
+// (100, 0), turned a quarter and zoomed 2.
+TEST_F(WorldTest, PlacedPartTransformsMapEverything) {
+  CRoViewCtrl::SetUseOcfArrange(2);
+  CRoOcfArrange* ocf = ctrl->GetOcfArrange();
+  ocf->Init(fig.get(), nullptr, 1);
+  ArrangeExAttrView part{0, DPoint{100, 0}, 90, 2, 2, 1};
+  ASSERT_EQ(ocf->AddTransform(nullptr, -1, &part, "part"), 1);
+  ASSERT_EQ(ctrl->IsOcfArrange(), 1);
+
+  ctrl->DrawLine(1, 0, 2, 0, 1, 0, 1);
+  ExpectNear(Last().v, {100, 2, 100, 4}, "line through the part's transform");
+  ctrl->DrawRect(2, 1, 0, 0, 1, 0, 1);
+  EXPECT_EQ(Last().what, "poly") << "a rectangle becomes its four mapped corners";
+  ExpectNear(Last().v, {4, 1, 100, 0, 100, 4, 98, 4, 98, 0}, "ordered corners");
+  view->calls.clear();
+  ctrl->DrawPicture(1, 0, 0, 0, 1, 1, 3, 0, nullptr, 0, 0, nullptr);
+  ASSERT_EQ(view->calls.size(), 4u) << "a picture inside a part: its outline only";
+  EXPECT_EQ(Last().style, 2);
+  ctrl->DrawArc(0, 0, 1, 0, 90, 1, 1, 0, 1);
+  EXPECT_EQ(Last().what, "ellipse");
+  ExpectNear(Last().v, {100, 0, 2, 2}, "arc through the part's transform");
+
+  // A tip of the tip table: its point and direction are mapped once; its
+  // shape is not put through the part's transform a second time.
+  CRoTipInfo tip;
+  tip.SetName("own");
+  CRoElemArray shape;
+  DtLine stroke{{0, 0}, {1, 0}};
+  shape.AddDt(&stroke);
+  tip.SetTipDt(shape, 0);
+  ASSERT_GE(fig->GetTipInfoCtrl()->Add(tip, 20), 0);
+  ASSERT_EQ(ctrl->DrawTip(20, 0, 1, 0, 0, 1.0, 1), 1);
+  ExpectNear(Last().v, {100, 2, 100, 3}, "tip shape at the mapped point, turned by the mapped direction");
+  EXPECT_EQ(ctrl->IsOcfArrange(), 1) << "the transforms are on again after the tip";
+
+  // Disabled by the placement's flag.
+  ctrl->EnableOcfArrange(0);
+  EXPECT_EQ(ctrl->IsOcfArrange(), 0);
+  ctrl->DrawLine(1, 0, 2, 0, 1, 0, 1);
+  ExpectNear(Last().v, {1, 0, 2, 0}, "plain");
+  ctrl->EnableOcfArrange(1);
+  CRoViewCtrl::SetUseOcfArrange(0);
+  ocf->Init(fig.get(), nullptr, 1);
+}
+
 // The pieces a polyline with tips is drawn in.
 TEST_F(WorldTest, PolylineRecordsWithTips) {
   DPoint pts[4] = {{0, 0}, {10, 0}, {10, 10}, {20, 10}};
