@@ -79,7 +79,9 @@ class RecordingView : public CRoView {
     return 1;
   }
   int Draw(const VfParam* text, int colour) override {
-    calls.push_back({"text", {text->pt.x, text->pt.y, text->slope}, colour, 0, 0});
+    calls.push_back({"text", {text->pt.x, text->pt.y, text->slope, text->height, text->width, text->space,
+                              text->lineSpace, text->symbolAngle},
+                     colour, 0, 0});
     return 1;
   }
   using CRoView::Draw;
@@ -415,6 +417,25 @@ TEST_F(WorldTest, PlacedPartTransformsMapEverything) {
   ExpectNear(Last().v, {100, 2, 100, 3}, "tip shape at the mapped point, turned by the mapped direction");
   EXPECT_EQ(ctrl->IsOcfArrange(), 1) << "the transforms are on again after the tip";
 
+  // A character record taking the part's zoom: sizes from the mapped vectors.
+  ArrangeParam charZoom = identity;
+  charZoom.Cond |= 0x1;
+  ctrl->SetArrangeParam(&charZoom);
+  DtbRecChar rec{};
+  rec.info.Height = 10;
+  rec.info.Width = 5;
+  rec.info.Space = 1;
+  rec.info.LineSpace = 2;
+  rec.info.Attr.pen = 1;
+  ASSERT_EQ(ctrl->Draw(&rec, "A", 1, 1), 1);
+  ExpectNear(Last().v, {100, 0, 90, 20, 10, 2, 4}, "mapped position, angle and sizes");
+  rec.info.Attr.Option = 1;  // vertical writing: the mapped line direction as the symbol angle
+  ASSERT_EQ(ctrl->Draw(&rec, "A", 1, 1), 1);
+  ExpectNear(Last().v, {100, 0}, "vertical");
+  EXPECT_NEAR(std::fmod(Last().v[2], 360.0), 90, 1e-9) << "vertical: (a + 270 mapped) + 90";
+  ExpectNear({Last().v.begin() + 3, Last().v.end()}, {20, 10, 2, 4, 90}, "vertical sizes and symbol angle");
+  ctrl->SetArrangeParam(&identity);
+
   // Disabled by the placement's flag.
   ctrl->EnableOcfArrange(0);
   EXPECT_EQ(ctrl->IsOcfArrange(), 0);
@@ -423,6 +444,28 @@ TEST_F(WorldTest, PlacedPartTransformsMapEverything) {
   ctrl->EnableOcfArrange(1);
   CRoViewCtrl::SetUseOcfArrange(0);
   ocf->Init(fig.get(), nullptr, 1);
+}
+
+TEST_F(WorldTest, CharacterRecordsUnderAPlacement) {
+  ArrangeParam p = identity;
+  p.Cond = 0x1;
+  p.Angle = 30;
+  p.Zoom = DPoint{2, 2};
+  p.Unit = 10.0;
+  ctrl->SetArrangeParam(&p);
+  DtbRecChar rec{};
+  rec.point = DPoint{1, 0};
+  rec.info.Height = 10;
+  rec.info.Width = 5;
+  rec.info.Slope = 15;
+  rec.info.Attr.pen = 1;
+  ASSERT_EQ(ctrl->Draw(&rec, "%UNIT%", 1, 1), 1);
+  ExpectNear(Last().v, {2 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6), 45, 20, 10}, "zoomed sizes, turned angle");
+  p.Cond = 0;
+  ctrl->SetArrangeParam(&p);
+  ASSERT_EQ(ctrl->Draw(&rec, "x", 1, 1), 1);
+  ExpectNear(Last().v, {2 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6), 45, 10, 5}, "sizes kept");
+  EXPECT_EQ(ctrl->Draw(&rec, nullptr, 1, 1), 0);
 }
 
 // The pieces a polyline with tips is drawn in.
