@@ -476,7 +476,7 @@ int CRoViewCtrl::Draw(int dtbNo, int address, int colour) {
   }
   if (address > 0) {
     CRoDtbRecord record;
-    if (!pDtbCtrl->Read(dtbNo, DWORD(address), &record)) return 0;
+    if (pDtbCtrl->Read(dtbNo, DWORD(address), &record) < 0) return 0;
     colour = InactiveLayerColor(record.GetDtbRecordPtr(), colour);
     Draw(&record, colour);
     return 1;

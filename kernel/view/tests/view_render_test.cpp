@@ -16,6 +16,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoTip.h"
 #include "gdi/wingdi.h"
+#include "view/RoGdi.h"
 #include "view/RoRecVFont.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"

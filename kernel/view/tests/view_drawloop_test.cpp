@@ -1,0 +1,166 @@
+// The record draw loop: which records reach the device (store colours,
+// layers, the display mask and its override, type drawing, segments) and
+// where drawing stops (abort).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "database/ElemMask.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace view_drawloop_test {
+
+constexpr int kW = 640, kH = 100;
+
+// A drawing of vertical records, record i at x = 2i + 1 (lines) in a
+// 640 x 100 view showing drawing units as pixels.
+struct Loop {
+  CRoFig fig;
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  HDC dc = brask::CreateMemoryDC(kW, kH);
+  Loop() {
+    const DRect area{0, 0, kW, kH};
+    fig.GetFigInt()->SetArea(&area, 1);
+    vc->Add(nullptr, 0);
+    const RECT rc{0, 0, kW, kH};
+    vc->GetView(0)->SetArea(&rc, &area, &area, 0);
+    CRoLayer two;
+    two.SetName("two");
+    fig.GetLayerCtrl()->Add(two, 2);
+  }
+  ~Loop() { DeleteDC(dc); }
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
+
+  int Line(int i, int layer = 0, int store = -1) {
+    const DtLine l{{2.0 * i + 1, 10}, {2.0 * i + 1, 90}};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    return set->Write(store < 0 ? no : store, layer, &l, &a);
+  }
+  // A full circle of radius 3 about x = 2i + 1.
+  void Arc(int i) {
+    const DtArc c{{2.0 * i + 1, 50}, 3, 0, 360, 0x2};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    set->Write(no, 0, &c, &a);
+  }
+  // Columns that hold ink after a pass drawing everything.
+  std::set<int> Draw(unsigned mode = 0, int dtbNo = -1, int colour = -1) {
+    HBRUSH white = CreateSolidBrush(0xFFFFFF);
+    const RECT all{0, 0, kW, kH};
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    EXPECT_EQ(vc->DrawBegin(0, dc, mode), 1);
+    vc->Draw(dtbNo, -1, colour);
+    vc->DrawEnd();
+    std::set<int> cols;
+    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
+    for (int x = 0; x < kW; ++x)
+      if ((p[50 * kW + x] & 0xFFFFFF) != 0xFFFFFF) cols.insert(x);
+    return cols;
+  }
+};
+
+TEST(ViewDrawLoop, LayersMaskAndTheirOverride) {
+  Loop t;
+  t.Line(0);
+  t.Line(1, 2);
+  t.Line(2);
+  EXPECT_EQ(t.Draw(), (std::set<int>{1, 3, 5}));
+  t.fig.GetLayerCtrl()->GetLayer(2)->SetCondition(0);
+  EXPECT_EQ(t.Draw(), (std::set<int>{1, 5}));
+  // Ignoring the display mask draws the invisible layer's record too.
+  EXPECT_EQ(t.Draw(CRoViewCtrl::MODE_IGNORE_MASK), (std::set<int>{1, 3, 5}));
+  // The display mask: lines hidden by type.
+  ElemMask m;
+  std::memset(&m, 0xFF, sizeof m);
+  m.etype &= ~uint32_t(DTB_ETYPE_LINE);
+  t.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  EXPECT_TRUE(t.Draw().empty());
+  EXPECT_EQ(t.Draw(CRoViewCtrl::MODE_IGNORE_MASK).size(), 3u);
+}
+
+TEST(ViewDrawLoop, StoreDisplayColourMinusTwoIsNotDrawn) {
+  Loop t;
+  const int address = t.Line(0);
+  ASSERT_GT(address, 0);
+  CRoDtb* dtb = t.set->GetPtr(t.no);
+  dtb->SetColorNo(-2);
+  EXPECT_TRUE(t.Draw().empty());
+  EXPECT_TRUE(t.Draw(0, t.no, -1).empty());
+  EXPECT_EQ(t.vc->Draw(t.no, address, -1), 1);  // one record by address, nothing drawn
+  // A colour of its own draws the record all the same.
+  EXPECT_EQ(t.Draw(0, t.no, 3), (std::set<int>{1}));
+}
+
+TEST(ViewDrawLoop, TypeDrawColourMinusOneSkipsThatType) {
+  Loop t;
+  t.Line(0);
+  t.Arc(5);
+  t.Line(10);
+  const std::set<int> all = t.Draw();
+  EXPECT_GT(all.size(), 3u);  // the circle crosses the row twice
+  EXPECT_TRUE(all.count(1) && all.count(21));
+  int colours[16] = {};
+  colours[2] = -1;  // arcs
+  colours[1] = 4;
+  t.vc->TypeDrawBegin(1, colours);
+  EXPECT_EQ(t.Draw(), (std::set<int>{1, 21}));
+  t.vc->TypeDrawEnd();
+  EXPECT_EQ(t.Draw(), all);
+}
+
+TEST(ViewDrawLoop, AbortStopsAfterTheHundredthRecordAndStays) {
+  Loop t;
+  for (int i = 0; i < 250; ++i) t.Line(i);
+  static int asked = 0;
+  asked = 0;
+  t.vc->SetDrawAbortFunc([](CRoViewCtrl*, long) { return ++asked > 0 ? 1 : 0; }, 0);
+  EXPECT_EQ(t.Draw().size(), 100u);
+  EXPECT_EQ(t.vc->IsDrawAbort(), 1);
+  const int calls = asked;
+  EXPECT_TRUE(t.Draw().empty() || t.Draw().size() <= 100u);
+  EXPECT_EQ(asked, calls);  // the result stays without asking again
+  t.vc->SetDrawAbortFunc(nullptr, 0);
+  EXPECT_EQ(t.Draw().size(), 250u);
+}
+
+TEST(ViewDrawLoop, SegmentsSkipRecordsOffTheView) {
+  Loop t;
+  const int leftAddress = t.Line(0);  // x = 1: left edge of the drawing
+  t.Line(300);  // x = 601: right edge
+  // Show only the right half: the left record lies in segments the view
+  // does not show and is skipped.
+  const RECT rc{0, 0, kW, kH};
+  const DRect right{320, 10, 576, 50};
+  t.vc->GetView(0)->SetArea(&rc, &right, &right, 0);
+  ASSERT_EQ(t.vc->DrawBegin(0, t.dc, 0), 1);
+  const DWORD map = t.vc->GetSegmentMap();
+  EXPECT_NE(map, 0u);
+  t.vc->DrawEnd();
+  CRoDtbRecord left;
+  ASSERT_EQ(t.set->Read(t.no, DWORD(leftAddress), &left), 0);
+  EXPECT_NE(left.GetDtbRecordPtr()->segment, 0);
+  EXPECT_EQ(left.GetDtbRecordPtr()->segment & map, 0u);
+  // With two views, one of which reaches outside every segment, the map of
+  // a pass over all views is 0 (no record is skipped).
+  ASSERT_GE(t.vc->Add(nullptr, 1), 0);
+  const DRect outside{-1000, -1000, 2000, 2000};
+  t.vc->GetView(1)->SetArea(&rc, &outside, &outside, 0);
+  ASSERT_EQ(t.vc->DrawBegin(-1, nullptr, 0), 1);
+  EXPECT_EQ(t.vc->GetSegmentMap(), 0u);
+  t.vc->DrawEnd();
+}
+
+}  // namespace view_drawloop_test
