@@ -6,10 +6,23 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace brask_test {
+
+// The folder for drawings a reader can look at: golden/<sub> beside the test
+// programs (BRASK_BIN_DIR), else under /tmp/brask-golden; created when missing.
+inline std::string GoldenDir(const char* sub) {
+  const char* bin = std::getenv("BRASK_BIN_DIR");
+  std::filesystem::path dir = bin ? std::filesystem::path(bin) / ".." / "golden" / sub
+                                  : std::filesystem::path("/tmp/brask-golden") / sub;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return std::filesystem::weakly_canonical(dir, ec).string();
+}
 
 inline bool WritePng(const std::string& path, const uint32_t* px, int w, int h) {
   if (!px || w <= 0 || h <= 0) return false;

@@ -156,6 +156,9 @@ class CRoFig : public CObject {
   // A bitmap of the rectangle's size holding the preview (the caller owns
   // it); null when drawing failed.
   HBITMAP GetPreviewImage(HDC hDC, const RECT* pRect, int bColour);
+  // Writes the drawing's colours (and, with FIGINT_GDI_LINESTYLE, its line
+  // styles) into the drawing devices of its views.
+  void UpdateViewGdi(DWORD dwWhat);
 
   // Tells the registered procedures of a life-cycle event (pre step code).
   int NotifyFigEvent(int nCode, LONG_PTR lParam2, LONG_PTR lParam3);

@@ -8,6 +8,7 @@
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
 #include "figure/RoCharStyle.h"
+#include "figure/RoFig.h"
 #include "figure/RoFigIntExDataRec.h"
 #include "figure/RoFilter.h"
 #include "figure/RoFontStyle.h"
@@ -525,8 +526,8 @@ void CRoFigInt::GetColorInfo(ColorInfo* pInfo) const {
 int CRoFigInt::SetColorInfo(const ColorInfo* pInfo) {
   if (pInfo == nullptr) return 0;
   m_ctrl.colors = *pInfo;
-  // Seam: the view control is not built; every view's drawing surface gets
-  // the new colours through UpdateGdi once the figure reaches its views.
+  // Every view's drawing surface takes the new colours.
+  if (CRoFig* pFig = GetFig()) pFig->UpdateViewGdi(0xFFFFFFFF & ~FIGINT_GDI_LINESTYLE);
   return 1;
 }
 

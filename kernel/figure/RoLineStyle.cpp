@@ -10,6 +10,8 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "figure/RoCharStyle.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "view/RoGdi.h"
 
 IMPLEMENT_SERIAL(CRoLineStyle, CObject, 1)
@@ -340,9 +342,11 @@ int CRoLineStyleCtrl::SetUseStyle(int /*bActive*/) {
   return 1;
 }
 
-// Seam: the drawing contexts of the figure's views (view control) get the
-// patterns through UpdateGdi(gdi, 0) once the view control is built.
-int CRoLineStyleCtrl::Modify() { return SetUseStyle(1); }
+// The drawing devices of the figure's views take the patterns anew.
+int CRoLineStyleCtrl::Modify() {
+  if (CRoFig* pFig = GetFig()) pFig->UpdateViewGdi(FIGINT_GDI_LINESTYLE);
+  return SetUseStyle(1);
+}
 
 void CRoLineStyleCtrl::Serialize(CArchive& ar) {
   using namespace RoLineStyle_detail;

@@ -28,6 +28,14 @@ void CRoFig::CopyViewCtrl(const CRoFig& src) {
   m_pViewCtrl->SetFig(this);
 }
 
+void CRoFig::UpdateViewGdi(DWORD dwWhat) {
+  if (m_pViewCtrl == nullptr || m_pFigInt == nullptr) return;
+  // Every view by position (the controller's UpdateGdi (-1) reaches only
+  // the numbers below the view count).
+  for (int i = 0; i < m_pViewCtrl->GetCount(); ++i)
+    if (CRoView* v = m_pViewCtrl->GetAt(i)) m_pFigInt->UpdateGdi(v->GetGdi(), nullptr, dwWhat);
+}
+
 void CRoFig::ResetViewArea() {
   if (m_pViewCtrl != nullptr) m_pViewCtrl->ResetArea(-1, nullptr, 1);
 }

@@ -189,9 +189,8 @@ int CRoViewCtrl::InactiveLayerColor(const DtbRecord* pRec, int colour) const {
   CRoFigInt* pInt = GetFigInt();
   CRoLayerCtrl* pLayers = GetLayerCtrl();
   if (pInt == nullptr || pLayers == nullptr) return colour;
-  DrawInfo info{};
-  pInt->GetDrawInfo(&info);
-  const uint32_t opt = info.flags & (DRAWINFO_INACTIVE1 | DRAWINFO_INACTIVE2);
+  const CRoFigInt& header = *pInt;
+  const uint32_t opt = header.GetFigCtrlBlock().drawInfo.flags & (DRAWINFO_INACTIVE1 | DRAWINFO_INACTIVE2);
   if (opt == 0) return colour;
   const int layer = RecordLayer(pRec);
   if (!(colour == -1 || m_nTypeDraw == 1 || (m_nTypeDraw == 2 && layer < 65535))) return colour;
@@ -209,8 +208,9 @@ int CRoViewCtrl::Draw(const DtbRecord* pRec, int colour, double* tipSizes) {
   if (pRec == nullptr || (pRec->cellFlags & 0xC001) || (pRec->condition & DTB_COND_NODISP)) return 0;
   int layer = RecordLayer(pRec);
   if (!(m_uDrawMode & MODE_IGNORE_MASK)) {
-    if (!TestDrawMask(pRec)) return 0;
+    // Both must pass; the layer's visibility is the cheaper test.
     if (layer != 65535 && !IsLayerShown(layer)) return 0;
+    if (!TestDrawMask(pRec)) return 0;
   }
   if (m_dwSegmap != 0 && pRec->segment != 0 && (m_dwSegmap & pRec->segment) == 0 && !IsPathMode(1)) return 0;
   if ((m_arrange.Cond & SMBCOND_PAPERSIZE) || (pRec->condition & DTB_COND_NOLAYSCALE)) layer = -2;

@@ -110,6 +110,7 @@ TEST(ViewCtrlViews, UpdateGdiSkipsNumbersWithoutViews) {
   d.fig.GetFigInt()->GetColorInfo(&c);
   c.palette[9] = 0x123456;
   d.fig.GetFigInt()->SetColorInfo(&c);
+  for (int i = 0; i < d.vc->GetCount(); ++i) d.vc->GetAt(i)->GetGdi()->SetColor(9, 0);
   EXPECT_EQ(d.vc->UpdateGdi(0xFFFFFFFF, -1), 0);
   // Numbers 0 to count-1 (0, 1, 2): views 0 and 1 get the colour, 5 not.
   EXPECT_EQ(d.vc->GetView(0)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
@@ -297,6 +298,13 @@ TEST(ViewCtrlFigure, OwnedCopiedAndPreviewed) {
   EXPECT_EQ(copy.GetViewCtrl()->GetFig(), &copy);
   ASSERT_EQ(copy.GetViewCtrl()->GetCount(), 1);
   EXPECT_NE(copy.GetViewCtrl()->GetView(1), d.vc->GetView(1));
+
+  // New colours of the drawing reach its views' devices.
+  ColorInfo c{};
+  d.fig.GetFigInt()->GetColorInfo(&c);
+  c.palette[17] = 0x0A0B0C;
+  d.fig.GetFigInt()->SetColorInfo(&c);
+  EXPECT_EQ(d.vc->GetView(1)->GetGdi()->GetColor(17) & 0xFFFFFF, 0x0A0B0Cu);
 
   const RECT rc{0, 0, 64, 48};
   EXPECT_EQ(d.fig.Preview(nullptr, &rc, 1, nullptr), 0);

@@ -26,7 +26,7 @@
 namespace view_drawing_png_test {
 
 namespace fs = std::filesystem;
-constexpr int kW = 640, kH = 480;
+constexpr int kW = 400, kH = 300;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 using Image = std::vector<COLORREF>;
@@ -61,7 +61,7 @@ int InkCount(const Image& a) {
   return n;
 }
 
-// One drawing with one 640x480 view in a memory image.
+// One drawing with one 400x300 view in a memory image.
 struct Shown {
   CRoFig fig;
   CRoViewCtrl* vc = fig.GetViewCtrl();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PngWrite.h"
 #include "ScratchDir.h"
 #include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
@@ -406,6 +407,56 @@ TEST_F(RenderTest, CharacterRecordsWithKeywords) {
   rec.info.Attr.pen = 3;
   const std::vector<COLORREF> green = draw("50");
   EXPECT_NE(std::find(green.begin(), green.end(), kGreen), green.end());
+}
+
+// A gallery of records written as golden/render/records.png for a reader:
+// record colours and widths, solid and hatched fills, tips on lines, arcs and
+// polylines, and a text whose keyword gives the scale.
+TEST_F(RenderTest, GalleryForTheReader) {
+  FigInfo info;
+  fig->GetFigInt()->GetFigInfo(&info);
+  info.scaleNumerator = 1;
+  info.scaleDenominator = 50;
+  fig->GetFigInt()->SetFigInfo(&info);
+  const int colours[3] = {3, 6, 5};
+  for (int i = 0; i < 3; ++i) {
+    const DtbRecLine l{Attr(1, colours[i]), DtLine{{10, 190.0 - 8 * i}, {190, 190.0 - 8 * i}}};
+    ctrl->Draw(&l, -1, -1, 1 + 2 * i, nullptr);
+  }
+  DPoint solid[4] = {{10, 100}, {60, 100}, {60, 150}, {10, 150}};
+  DPoint hatched[4] = {{70, 100}, {120, 100}, {120, 150}, {70, 150}};
+  DtbRecPolyLine a{}, b{};
+  a.attr = Attr(1, 0, 0, 0, 5);
+  a.poly = DtPolyLine{4, solid, uint16_t(DTPOLY_CLOSED | DTPOLY_AREA)};
+  b.attr = Attr(1, 0, 0, 0, (6 << 12) | 3);
+  b.poly = DtPolyLine{4, hatched, uint16_t(DTPOLY_CLOSED | DTPOLY_AREA)};
+  ctrl->Draw(&a, -1, -1, 1, nullptr);
+  ctrl->Draw(&b, -1, -1, 1, nullptr);
+  const DtbRecArc disc{Attr(3, 0, 0, 0, 6), DtArc{{160, 125}, 25, 0, 360, uint16_t(DTARC_FULL | DTARC_AREA)}};
+  ctrl->Draw(&disc, -1, -1, 1, nullptr);
+  const DtbRecLine arrow{Attr(1, 0, 0, 8), DtLine{{10, 80}, {100, 80}}};
+  ctrl->Draw(&arrow, -1, -1, 1, nullptr);
+  const DtbRecArc arc{Attr(3, 0, 8, 8), DtArc{{150, 50}, 30, 0, 180, 0}};
+  ctrl->Draw(&arc, -1, -1, 1, nullptr);
+  DPoint zig[4] = {{10, 10}, {40, 40}, {70, 10}, {100, 40}};
+  DtbRecPolyLine poly{};
+  poly.attr = Attr(1, 6, 8, 8);
+  poly.poly = DtPolyLine{4, zig, 0};
+  ctrl->Draw(&poly, -1, -1, 1, nullptr);
+  DtbRecChar text{};
+  text.point = DPoint{20, 50};
+  text.info.Height = 20;
+  text.info.Width = 12;
+  text.info.Space = 2;
+  text.info.Attr.pen = 3;
+  ctrl->Draw(&text, "%SD%", -1, 1);
+
+  EXPECT_GT(InkCount(), 2000);
+  int w = 0, h = 0;
+  view->DrawFlush();
+  const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+  const std::string name = brask_test::GoldenDir("render") + "/records.png";
+  EXPECT_TRUE(brask_test::WritePng(name, px, w, h)) << name;
 }
 
 }  // namespace view_render_test

@@ -31,14 +31,7 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 const char kGolden[] = "図面の文字 ABC 123 ①\x1B[sub\x1B]\x1B_第二行 (φ\x1B@10)";
 const char kVertical[] = "縦書き文字";
 
-std::string GoldenDir() {
-  const char* bin = std::getenv("BRASK_BIN_DIR");
-  std::filesystem::path dir = bin ? std::filesystem::path(bin) / ".." / "golden" / "text"
-                                  : std::filesystem::path("/tmp/brask-golden/text");
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return std::filesystem::weakly_canonical(dir, ec).string();
-}
+std::string GoldenDir() { return brask_test::GoldenDir("text"); }
 
 // A stroke font with the glyphs of every character the tests draw.
 class FontFixture : public ::testing::Test {

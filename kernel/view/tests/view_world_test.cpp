@@ -79,7 +79,9 @@ class RecordingView : public CRoView {
     return 1;
   }
   int Draw(const VfParam* text, int colour) override {
-    calls.push_back({"text", {text->pt.x, text->pt.y, text->slope}, colour, 0, 0});
+    calls.push_back({"text", {text->pt.x, text->pt.y, text->slope, text->height, text->width, text->space,
+                              text->lineSpace, text->symbolAngle},
+                     colour, 0, 0});
     return 1;
   }
   using CRoView::Draw;
@@ -377,6 +379,93 @@ TEST_F(WorldTest, PlacedPartTransformSwitches) {
   EXPECT_EQ(CRoViewCtrl::SetOcfHatchingMode(2), 1);
   EXPECT_EQ(CRoViewCtrl::GetOcfHatchingMode(), 2);
   CRoViewCtrl::SetOcfHatchingMode(0);
+}
+
+// Placed-part transforms forced on for every nesting, with one part placed at
+// (100, 0), turned a quarter and zoomed 2.
+TEST_F(WorldTest, PlacedPartTransformsMapEverything) {
+  CRoViewCtrl::SetUseOcfArrange(2);
+  CRoOcfArrange* ocf = ctrl->GetOcfArrange();
+  ocf->Init(fig.get(), nullptr, 1);
+  ArrangeExAttrView part{0, DPoint{100, 0}, 90, 2, 2, 1};
+  ASSERT_EQ(ocf->AddTransform(nullptr, -1, &part, "part"), 1);
+  ASSERT_EQ(ctrl->IsOcfArrange(), 1);
+
+  ctrl->DrawLine(1, 0, 2, 0, 1, 0, 1);
+  ExpectNear(Last().v, {100, 2, 100, 4}, "line through the part's transform");
+  ctrl->DrawRect(2, 1, 0, 0, 1, 0, 1);
+  EXPECT_EQ(Last().what, "poly") << "a rectangle becomes its four mapped corners";
+  ExpectNear(Last().v, {4, 1, 100, 0, 100, 4, 98, 4, 98, 0}, "ordered corners");
+  view->calls.clear();
+  ctrl->DrawPicture(1, 0, 0, 0, 1, 1, 3, 0, nullptr, 0, 0, nullptr);
+  ASSERT_EQ(view->calls.size(), 4u) << "a picture inside a part: its outline only";
+  EXPECT_EQ(Last().style, 2);
+  ctrl->DrawArc(0, 0, 1, 0, 90, 1, 1, 0, 1);
+  EXPECT_EQ(Last().what, "ellipse");
+  ExpectNear(Last().v, {100, 0, 2, 2}, "arc through the part's transform");
+
+  // A tip of the tip table: its point and direction are mapped once; its
+  // shape is not put through the part's transform a second time.
+  CRoTipInfo tip;
+  tip.SetName("own");
+  CRoElemArray shape;
+  DtLine stroke{{0, 0}, {1, 0}};
+  shape.AddDt(&stroke);
+  tip.SetTipDt(shape, 0);
+  ASSERT_GE(fig->GetTipInfoCtrl()->Add(tip, 20), 0);
+  ASSERT_EQ(ctrl->DrawTip(20, 0, 1, 0, 0, 1.0, 1), 1);
+  ExpectNear(Last().v, {100, 2, 100, 3}, "tip shape at the mapped point, turned by the mapped direction");
+  EXPECT_EQ(ctrl->IsOcfArrange(), 1) << "the transforms are on again after the tip";
+
+  // A character record taking the part's zoom: sizes from the mapped vectors.
+  ArrangeParam charZoom = identity;
+  charZoom.Cond |= 0x1;
+  ctrl->SetArrangeParam(&charZoom);
+  DtbRecChar rec{};
+  rec.info.Height = 10;
+  rec.info.Width = 5;
+  rec.info.Space = 1;
+  rec.info.LineSpace = 2;
+  rec.info.Attr.pen = 1;
+  ASSERT_EQ(ctrl->Draw(&rec, "A", 1, 1), 1);
+  ExpectNear(Last().v, {100, 0, 90, 20, 10, 2, 4}, "mapped position, angle and sizes");
+  rec.info.Attr.Option = 1;  // vertical writing: the mapped line direction as the symbol angle
+  ASSERT_EQ(ctrl->Draw(&rec, "A", 1, 1), 1);
+  ExpectNear(Last().v, {100, 0}, "vertical");
+  EXPECT_NEAR(std::fmod(Last().v[2], 360.0), 90, 1e-9) << "vertical: (a + 270 mapped) + 90";
+  ExpectNear({Last().v.begin() + 3, Last().v.end()}, {20, 10, 2, 4, 90}, "vertical sizes and symbol angle");
+  ctrl->SetArrangeParam(&identity);
+
+  // Disabled by the placement's flag.
+  ctrl->EnableOcfArrange(0);
+  EXPECT_EQ(ctrl->IsOcfArrange(), 0);
+  ctrl->DrawLine(1, 0, 2, 0, 1, 0, 1);
+  ExpectNear(Last().v, {1, 0, 2, 0}, "plain");
+  ctrl->EnableOcfArrange(1);
+  CRoViewCtrl::SetUseOcfArrange(0);
+  ocf->Init(fig.get(), nullptr, 1);
+}
+
+TEST_F(WorldTest, CharacterRecordsUnderAPlacement) {
+  ArrangeParam p = identity;
+  p.Cond = 0x1;
+  p.Angle = 30;
+  p.Zoom = DPoint{2, 2};
+  p.Unit = 10.0;
+  ctrl->SetArrangeParam(&p);
+  DtbRecChar rec{};
+  rec.point = DPoint{1, 0};
+  rec.info.Height = 10;
+  rec.info.Width = 5;
+  rec.info.Slope = 15;
+  rec.info.Attr.pen = 1;
+  ASSERT_EQ(ctrl->Draw(&rec, "%UNIT%", 1, 1), 1);
+  ExpectNear(Last().v, {2 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6), 45, 20, 10}, "zoomed sizes, turned angle");
+  p.Cond = 0;
+  ctrl->SetArrangeParam(&p);
+  ASSERT_EQ(ctrl->Draw(&rec, "x", 1, 1), 1);
+  ExpectNear(Last().v, {2 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6), 45, 10, 5}, "sizes kept");
+  EXPECT_EQ(ctrl->Draw(&rec, nullptr, 1, 1), 0);
 }
 
 // The pieces a polyline with tips is drawn in.
