@@ -30,6 +30,7 @@ struct DtArc;
 struct DtEllipse;
 struct DtPolyLine;
 class CCadUndoRec;
+class CRoDtbTemp;
 
 // The link part of a record (its bytes 16-39).
 #pragma pack(push, 1)
@@ -230,11 +231,15 @@ class CRoDtbCtrl : public CRoFigEntity {
   const CRoDtb* GetNextDtb(const CRoDtb* pPrev) const;
   void DeleteAll();
   CRoDtbCtrlParts* ViewParts() const;
+  // The next displayed temporary store behind from in display order whose
+  // order is not below store no's.
+  CRoDtbTemp* NextTempOver(int no, int from) const;
   CRoDtbCtrlParts* FigIntParts() const;
   CRoDtbCtrlParts* UndoParts() const;
 
   // What the undo records call (RoDtbCtrlWrite.cpp); -1 for a missing store.
   friend class CCadUndoRec;
+  friend class CRoDtbTemp;
   int UndoNewRec(int no, DWORD dwAddress, int count);
   int RedoNewRec(int no, DWORD dwAddress, int count);
   int UndoModify(int no, DWORD dwAddress, const DtbRecord* pImage);

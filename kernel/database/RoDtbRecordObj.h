@@ -301,6 +301,18 @@ class CRoDtbRecord : public CRoDtbObject {
   // A component below the tolerance divides by 1.
   CRoDtbRecord& operator/=(const DPoint& p);
 
+  // End points of a line, arc, ellipse or open polyline; 0 for other kinds.
+  int GetTipPoint(DPoint* pStart, DPoint* pEnd) const;
+
+  // Joins a and b into result (1), with the tips that still lie at its ends;
+  // bindMode forbids reversing a part, checkAttributes demands equal drawing
+  // attributes. 0 when they cannot be joined.
+  static int BindRecord(const CRoDtbRecord& a, const CRoDtbRecord& b, CRoDtbRecord* pResult, int bindMode,
+                        int checkAttributes);
+  // This record becomes a and b joined (through their procedure when they
+  // have one); the sub-procedures hear of it.
+  int Bind(const CRoDtbRecord& a, const CRoDtbRecord& b, int bindMode, int checkAttributes);
+
   // Releases the node: mode 0 all levels, 1 one level, 2 simplify.
   int LinkRelease(int nMode);
   // Sets the level of every record below the node to its depth; 1, 0 for no node.
@@ -311,6 +323,7 @@ class CRoDtbRecord : public CRoDtbObject {
   static int sGetNextLinkLastNo(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
 
  protected:
+  static int BindRecordTipStyleSet(const CRoDtbRecord& a, const CRoDtbRecord& b, CRoDtbRecord* pResult);
   int SetString(const void* pData, DWORD dwSize);
   int SetData(const void* pData, DWORD dwSize);
   // Sets the point buffer (not the view's count); the buffer or null.
