@@ -1,0 +1,438 @@
+// Undo records of the figure's tables and settings.
+#include "figure/RoFigUndoRec.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "afx/afxarchive.h"
+#include "database/RoUndoCtrl.h"
+#include "figure/RoCharStyle.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFontStyle.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
+#include "figure/RoTip.h"
+#include "figure/RoUserLog.h"
+#include "figure/RoUserLogCtrl.h"
+#include "figure/roFigCtrl.h"
+
+IMPLEMENT_DYNCREATE(CRoUndoFigEntityRec, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoLayerCtrl, CRoUndoFigEntityRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoFontStyleCtrl, CRoUndoFigEntityRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoCharStyleCtrl, CRoUndoFigEntityRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoLineStyleCtrl, CRoUndoFigEntityRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoTipInfoCtrl, CRoUndoFigEntityRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoUserLogCtrl, CRoUndoFigEntityRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoItemRec, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoLayer, CRoFigUndoItemRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoFontStyle, CRoFigUndoItemRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoCharStyle, CRoFigUndoItemRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoLineStyle, CRoFigUndoItemRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoTipInfo, CRoFigUndoItemRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoUserLog, CRoFigUndoItemRec)
+IMPLEMENT_DYNCREATE(CRoUndoFigMaker, CRoUndoRec)
+
+namespace RoFigUndoRec_detail {
+
+constexpr DWORD kLayerAll = 0xFFFF;
+
+// A copy of a table of one of the six classes; null for another class.
+CRoFigBase* CloneTable(const CRoFigBase& t) {
+  if (auto* p = dynamic_cast<const CRoLayerCtrl*>(&t)) {
+    auto* c = new CRoLayerCtrl;
+    c->Copy(*p, kLayerAll);
+    return c;
+  }
+  auto clone = [](const auto* src) -> CRoFigBase* {
+    using T = std::remove_const_t<std::remove_pointer_t<decltype(src)>>;
+    auto* c = new T;
+    c->Copy(*src);
+    return c;
+  };
+  if (auto* p = dynamic_cast<const CRoFontStyleCtrl*>(&t)) return clone(p);
+  if (auto* p = dynamic_cast<const CRoCharStyleCtrl*>(&t)) return clone(p);
+  if (auto* p = dynamic_cast<const CRoLineStyleCtrl*>(&t)) return clone(p);
+  if (auto* p = dynamic_cast<const CRoTipInfoCtrl*>(&t)) return clone(p);
+  if (auto* p = dynamic_cast<const CRoUserLogCtrl*>(&t)) return clone(p);
+  return nullptr;
+}
+
+CObject* CloneItem(const CObject* from) {
+  if (from == nullptr) return nullptr;
+  if (auto* p = dynamic_cast<const CRoLayer*>(from)) return new CRoLayer(*p);
+  if (auto* p = dynamic_cast<const CRoFontStyle*>(from)) return new CRoFontStyle(*p);
+  if (auto* p = dynamic_cast<const CRoCharStyle*>(from)) return new CRoCharStyle(*p);
+  if (auto* p = dynamic_cast<const CRoLineStyle*>(from)) return new CRoLineStyle(*p);
+  if (auto* p = dynamic_cast<const CRoTipInfo*>(from)) return new CRoTipInfo(*p);
+  if (auto* p = dynamic_cast<const CRoUserLog*>(from)) return new CRoUserLog(*p);
+  return nullptr;
+}
+
+CRoUndoCtrl* Recorder(const CRoFigBase* table) {
+  CRoUndoCtrl* u = table != nullptr ? table->GetUndoCtrl() : nullptr;
+  return u != nullptr && u->IsEnable() && !u->IsExec() ? u : nullptr;
+}
+
+}  // namespace RoFigUndoRec_detail
+
+using namespace RoFigUndoRec_detail;
+
+// ---------------------------------------------------------------------------
+// Whole tables
+
+CRoUndoFigEntityRec::CRoUndoFigEntityRec() { SetStatus(UNDOREC_MODIFY); }
+
+CRoUndoFigEntityRec::CRoUndoFigEntityRec(const CRoFigBase& table, const CRoFigBase& after)
+    : m_pAfter(CloneTable(after)), m_pBefore(CloneTable(table)), m_pClass(table.GetRuntimeClass()) {
+  SetStatus(UNDOREC_MODIFY);
+  CRoUndoFigEntityRec::SetFig(table.GetFig());
+}
+
+CRoUndoFigEntityRec::~CRoUndoFigEntityRec() {
+  delete m_pAfter;
+  delete m_pBefore;
+}
+
+CRoFigBase* CRoUndoFigEntityRec::Clone(const CRoFigBase& table) const { return CloneTable(table); }
+
+void CRoUndoFigEntityRec::SetFig(CRoFig* pFig) {
+  CRoUndoRec::SetFig(pFig);
+  if (m_pAfter != nullptr) m_pAfter->SetFig(pFig);
+  if (m_pBefore != nullptr) m_pBefore->SetFig(pFig);
+}
+
+void CRoUndoFigEntityRec::Serialize(CArchive& ar) {
+  CRoUndoRec::Serialize(ar);
+  if (ar.IsStoring()) {
+    if (m_pAfter == nullptr || m_pBefore == nullptr) AfxThrowArchiveException(CArchiveException::genericException);
+    m_pAfter->Serialize(ar);
+    m_pBefore->Serialize(ar);
+    return;
+  }
+  for (CRoFigBase** copy : {&m_pAfter, &m_pBefore}) {
+    if (*copy == nullptr) {
+      CObject* made = m_pClass != nullptr ? m_pClass->CreateObject() : nullptr;
+      *copy = dynamic_cast<CRoFigBase*>(made);
+      if (*copy == nullptr) {
+        delete made;
+        AfxThrowArchiveException(CArchiveException::genericException);
+      }
+    }
+    (*copy)->Serialize(ar);
+    (*copy)->SetFig(GetFig());
+  }
+}
+
+#define RO_FIG_UNDO_TABLE_IMPL(name, table, getter)                                        \
+  name::name() : CRoUndoFigEntityRec(RUNTIME_CLASS(table)) {}                              \
+  int name::DoUndo() { return Apply(m_pBefore); }                                          \
+  int name::DoRedo() { return Apply(m_pAfter); }                                           \
+  int name::Apply(const CRoFigBase* copy) {                                                \
+    CRoFig* pFig = GetFig();                                                               \
+    table* t = pFig != nullptr ? pFig->getter() : nullptr;                                 \
+    const auto* src = dynamic_cast<const table*>(copy);                                    \
+    if (t == nullptr || src == nullptr) return 0;                                          \
+    return ApplyTable(this, t, *src);                                                      \
+  }
+
+namespace RoFigUndoRec_detail {
+
+int ApplyTable(CRoUndoRec* rec, CRoLayerCtrl* t, const CRoLayerCtrl& src) {
+  if (rec->GetDtbCtrl() == nullptr) return 0;
+  t->Copy(src, kLayerAll);
+  if (rec->IsExecLastRec()) t->Modify(-1);
+  rec->DoResetSegmap();
+  rec->DoRedraw();
+  return 1;
+}
+
+int ApplyTable(CRoUndoRec* rec, CRoFontStyleCtrl* t, const CRoFontStyleCtrl& src) {
+  t->Copy(src);
+  t->SetFig(rec->GetFig());
+  rec->DoResetSegmap();
+  rec->DoRedraw();
+  return 1;
+}
+
+template <class T>
+int ApplyTable(CRoUndoRec* rec, T* t, const T& src) {
+  t->Copy(src);
+  t->SetFig(rec->GetFig());
+  return 1;
+}
+
+}  // namespace RoFigUndoRec_detail
+
+RO_FIG_UNDO_TABLE_IMPL(CRoFigUndoLayerCtrl, CRoLayerCtrl, GetLayerCtrl)
+RO_FIG_UNDO_TABLE_IMPL(CRoFigUndoFontStyleCtrl, CRoFontStyleCtrl, GetFontStyleCtrl)
+RO_FIG_UNDO_TABLE_IMPL(CRoFigUndoCharStyleCtrl, CRoCharStyleCtrl, GetCharStyleCtrl)
+RO_FIG_UNDO_TABLE_IMPL(CRoFigUndoLineStyleCtrl, CRoLineStyleCtrl, GetLineStyleCtrl)
+RO_FIG_UNDO_TABLE_IMPL(CRoFigUndoTipInfoCtrl, CRoTipInfoCtrl, GetTipInfoCtrl)
+RO_FIG_UNDO_TABLE_IMPL(CRoFigUndoUserLogCtrl, CRoUserLogCtrl, GetUserLogCtrl)
+
+#undef RO_FIG_UNDO_TABLE_IMPL
+
+int roFigTablePutUndoTable(CRoFigBase* table, const CRoFigBase& after) {
+  CRoUndoCtrl* u = Recorder(table);
+  if (u == nullptr) return 0;
+  CRoUndoFigEntityRec* rec = nullptr;
+  if (dynamic_cast<CRoLayerCtrl*>(table) != nullptr)
+    rec = new CRoFigUndoLayerCtrl(*table, after);
+  else if (dynamic_cast<CRoFontStyleCtrl*>(table) != nullptr)
+    rec = new CRoFigUndoFontStyleCtrl(*table, after);
+  else if (dynamic_cast<CRoCharStyleCtrl*>(table) != nullptr)
+    rec = new CRoFigUndoCharStyleCtrl(*table, after);
+  else if (dynamic_cast<CRoLineStyleCtrl*>(table) != nullptr)
+    rec = new CRoFigUndoLineStyleCtrl(*table, after);
+  else if (dynamic_cast<CRoTipInfoCtrl*>(table) != nullptr)
+    rec = new CRoFigUndoTipInfoCtrl(*table, after);
+  else if (dynamic_cast<CRoUserLogCtrl*>(table) != nullptr)
+    rec = new CRoFigUndoUserLogCtrl(*table, after);
+  if (rec == nullptr) return 0;
+  const int r = rec->GetAfter() != nullptr && rec->GetBefore() != nullptr && u->PutRec(rec) >= 0 ? 1 : 0;
+  delete rec;
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Single items
+
+CRoFigUndoItemRec::~CRoFigUndoItemRec() {
+  delete m_pItem;
+  delete m_pBefore;
+}
+
+CObject* CRoFigUndoItemRec::NewItem(const CObject* from) const {
+  if (from != nullptr) return CloneItem(from);
+  CRuntimeClass* rc = ItemClass();
+  return rc != nullptr ? rc->CreateObject() : nullptr;
+}
+
+void CRoFigUndoItemRec::SetItem(const CObject& item, const CObject* pBefore) {
+  delete m_pItem;
+  delete m_pBefore;
+  m_pItem = NewItem(&item);
+  m_pBefore = pBefore != nullptr ? NewItem(pBefore) : nullptr;
+}
+
+void CRoFigUndoItemRec::Serialize(CArchive& ar) {
+  CRoUndoRec::Serialize(ar);
+  const bool changed = GetStatus() == UNDOREC_MODIFY;
+  if (ar.IsStoring()) {
+    if (m_pItem == nullptr || (changed && m_pBefore == nullptr))
+      AfxThrowArchiveException(CArchiveException::genericException);
+    m_pItem->Serialize(ar);
+    if (changed) m_pBefore->Serialize(ar);
+    return;
+  }
+  for (CObject** item : {&m_pItem, &m_pBefore}) {
+    if (item == &m_pBefore && !changed) break;
+    if (*item == nullptr) *item = NewItem(nullptr);
+    if (*item == nullptr) AfxThrowArchiveException(CArchiveException::genericException);
+    (*item)->Serialize(ar);
+  }
+}
+
+namespace RoFigUndoRec_detail {
+
+// Adds the item under its number (add) or removes the entry of its name.
+template <class Table, class Item>
+int AddOrRemove(Table* t, const Item* item, int number, bool add) {
+  if (t == nullptr) return 0;
+  if (item == nullptr) return 1;
+  if (add) {
+    t->Add(*item, number);
+  } else {
+    const int index = t->GetIndex(item->GetName().GetString());
+    if (index >= 0) t->Remove(index);
+  }
+  return 1;
+}
+
+// Whether a status-2 or status-5 record adds when it runs this way.
+bool Adds(int status, bool undo) { return status == UNDOREC_NEW ? !undo : status == UNDOREC_DELETE ? undo : false; }
+
+}  // namespace RoFigUndoRec_detail
+
+#define RO_FIG_UNDO_ITEM_COMMON(name, item)                            \
+  int name::DoUndo() { return Run(true); }                             \
+  int name::DoRedo() { return Run(false); }                            \
+  CRuntimeClass* name::ItemClass() const { return RUNTIME_CLASS(item); }
+
+RO_FIG_UNDO_ITEM_COMMON(CRoFigUndoLayer, CRoLayer)
+RO_FIG_UNDO_ITEM_COMMON(CRoFigUndoFontStyle, CRoFontStyle)
+RO_FIG_UNDO_ITEM_COMMON(CRoFigUndoCharStyle, CRoCharStyle)
+RO_FIG_UNDO_ITEM_COMMON(CRoFigUndoLineStyle, CRoLineStyle)
+RO_FIG_UNDO_ITEM_COMMON(CRoFigUndoTipInfo, CRoTipInfo)
+RO_FIG_UNDO_ITEM_COMMON(CRoFigUndoUserLog, CRoUserLog)
+
+#undef RO_FIG_UNDO_ITEM_COMMON
+
+int CRoFigUndoLayer::Run(bool bUndo) {
+  CRoLayerCtrl* t = GetFig() != nullptr ? GetFig()->GetLayerCtrl() : nullptr;
+  const auto* item = dynamic_cast<const CRoLayer*>(m_pItem);
+  if (GetStatus() == UNDOREC_MODIFY) return t != nullptr ? 1 : 0;
+  return AddOrRemove(t, item, item != nullptr ? item->GetNo() : -1, Adds(GetStatus(), bUndo));
+}
+
+int CRoFigUndoFontStyle::Run(bool bUndo) {
+  CRoFontStyleCtrl* t = GetFig() != nullptr ? GetFig()->GetFontStyleCtrl() : nullptr;
+  const auto* item = dynamic_cast<const CRoFontStyle*>(m_pItem);
+  if (t == nullptr) return 0;
+  if (GetStatus() == UNDOREC_MODIFY || item == nullptr) return 1;
+  if (Adds(GetStatus(), bUndo)) {
+    t->Add(*item, item->GetStyleNo());
+  } else {
+    const int index = t->GetIndex(item->GetName().GetString());
+    if (index >= 0) t->Remove(index);
+  }
+  return 1;
+}
+
+int CRoFigUndoCharStyle::Run(bool bUndo) {
+  CRoCharStyleCtrl* t = GetFig() != nullptr ? GetFig()->GetCharStyleCtrl() : nullptr;
+  const auto* item = dynamic_cast<const CRoCharStyle*>(m_pItem);
+  if (GetStatus() == UNDOREC_MODIFY) return t != nullptr ? 1 : 0;
+  return AddOrRemove(t, item, item != nullptr ? item->GetStyleNo() : -1, Adds(GetStatus(), bUndo));
+}
+
+int CRoFigUndoLineStyle::Run(bool bUndo) {
+  CRoLineStyleCtrl* t = GetFig() != nullptr ? GetFig()->GetLineStyleCtrl() : nullptr;
+  const auto* item = dynamic_cast<const CRoLineStyle*>(m_pItem);
+  if (GetStatus() == UNDOREC_MODIFY) return t != nullptr ? 1 : 0;
+  return AddOrRemove(t, item, item != nullptr ? item->GetStyleNo() : -1, Adds(GetStatus(), bUndo));
+}
+
+int CRoFigUndoTipInfo::Run(bool bUndo) {
+  CRoFig* pFig = GetFig();
+  CRoTipInfoCtrl* t = pFig != nullptr ? pFig->GetTipInfoCtrl() : nullptr;
+  const auto* item = dynamic_cast<const CRoTipInfo*>(m_pItem);
+  if (t == nullptr) return 0;
+  if (item == nullptr) return 1;
+  if (GetStatus() == UNDOREC_MODIFY) {
+    // The tip carries the state being left under its name.
+    const auto* before = dynamic_cast<const CRoTipInfo*>(m_pBefore);
+    if (before == nullptr) return 1;
+    const CRoTipInfo& from = bUndo ? *item : *before;
+    const CRoTipInfo& to = bUndo ? *before : *item;
+    if (const CRoTipInfo* cur = t->GetTipInfo(from.GetName().GetString())) t->SetTipInfo(cur->GetNo(), to);
+    return 1;
+  }
+  const bool add = Adds(GetStatus(), bUndo);
+  if (!add && GetStatus() == UNDOREC_NEW) {
+    // The drawing's default line tips stop naming the tip that goes.
+    if (CRoFigInt* fi = pFig->GetFigInt()) {
+      const int no = item->GetNo();
+      LinAttr attr{};
+      if (fi->GetAttr(&attr)) {
+        if (attr.startTip == no) attr.startTip = 0;
+        if (attr.endTip == no) attr.endTip = 0;
+        fi->SetAttr(&attr);
+      }
+      DimInfo dim{};
+      if (fi->GetDimInfo(&dim)) {
+        LinAttr la = dim.LineAttr;
+        if (la.startTip == no || la.endTip == no) {
+          if (la.startTip == no) la.startTip = 0;
+          if (la.endTip == no) la.endTip = 0;
+          dim.LineAttr = la;
+          fi->SetDimInfo(&dim);
+        }
+      }
+    }
+  }
+  return AddOrRemove(t, item, item->GetNo(), add);
+}
+
+int CRoFigUndoUserLog::Run(bool bUndo) {
+  CRoUserLogCtrl* t = GetFig() != nullptr ? GetFig()->GetUserLogCtrl() : nullptr;
+  const auto* item = dynamic_cast<const CRoUserLog*>(m_pItem);
+  if (t == nullptr) return 0;
+  if (GetStatus() == UNDOREC_MODIFY || item == nullptr) return 1;
+  if (Adds(GetStatus(), bUndo)) {
+    t->Add(*item);
+  } else {
+    int32_t index = -1;
+    if (GetRecNew() == nullptr || GetRecNewSize() < sizeof index) return 0;
+    std::memcpy(&index, GetRecNew(), sizeof index);
+    // A negative index would empty the whole log.
+    if (index >= 0) t->Remove(index);
+  }
+  return 1;
+}
+
+int roFigTablePutUndoItem(CRoFigBase* table, int kind, const CObject* item, int number, const CObject* pAfter) {
+  CRoUndoCtrl* u = Recorder(table);
+  if (u == nullptr || item == nullptr) return 0;
+  if (kind != UNDOREC_NEW && kind != UNDOREC_DELETE && kind != UNDOREC_MODIFY) return 0;
+  if (kind == UNDOREC_MODIFY && pAfter == nullptr) return 0;
+  CRoFigUndoItemRec* rec = nullptr;
+  if (dynamic_cast<const CRoLayer*>(item) != nullptr)
+    rec = new CRoFigUndoLayer;
+  else if (dynamic_cast<const CRoFontStyle*>(item) != nullptr)
+    rec = new CRoFigUndoFontStyle;
+  else if (dynamic_cast<const CRoCharStyle*>(item) != nullptr)
+    rec = new CRoFigUndoCharStyle;
+  else if (dynamic_cast<const CRoLineStyle*>(item) != nullptr)
+    rec = new CRoFigUndoLineStyle;
+  else if (dynamic_cast<const CRoTipInfo*>(item) != nullptr)
+    rec = new CRoFigUndoTipInfo;
+  else if (dynamic_cast<const CRoUserLog*>(item) != nullptr)
+    rec = new CRoFigUndoUserLog;
+  if (rec == nullptr) return 0;
+  rec->SetFig(table->GetFig());
+  rec->SetStatus(kind);
+  // A change keeps the after-state as its item and the before-state beside it.
+  rec->SetItem(kind == UNDOREC_MODIFY ? *pAfter : *item, kind == UNDOREC_MODIFY ? item : nullptr);
+  CObject* stored = const_cast<CObject*>(rec->GetItem());
+  if (auto* p = dynamic_cast<CRoLayer*>(stored)) p->SetNo(static_cast<uint16_t>(number));
+  if (auto* p = dynamic_cast<CRoFontStyle*>(stored)) p->SetStyleNo(static_cast<WORD>(number));
+  if (auto* p = dynamic_cast<CRoCharStyle*>(stored)) p->SetStyleNo(static_cast<WORD>(number));
+  if (auto* p = dynamic_cast<CRoLineStyle*>(stored)) p->SetStyleNo(static_cast<WORD>(number));
+  if (auto* p = dynamic_cast<CRoTipInfo*>(stored)) p->SetNo(number);
+  if (dynamic_cast<CRoUserLog*>(stored) != nullptr) {
+    const int32_t index = number;
+    rec->SetRecNew(&index, sizeof index);
+  }
+  const int r = u->PutRec(rec) >= 0 ? 1 : 0;
+  delete rec;
+  return r;
+}
+
+int roFigTableUndoRecording(const CRoFigBase* table) { return Recorder(table) != nullptr ? 1 : 0; }
+
+int roFigTablePutUndo(CRoFigBase* table, int kind, const CObject* entry, int number) {
+  return roFigTablePutUndoItem(table, kind, entry, number, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Scoped snapshot of the maker-used flags
+
+CRoUndoFigMaker::CRoUndoFigMaker(CRoFig* pFig) : CRoUndoRec(pFig) {
+  SetStatus(0);
+  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
+  const DWORD flags = pFig->GetFigInt()->GetMakerUsedFlag();
+  SetRecOld(&flags, sizeof flags);
+  m_bArmed = 1;
+}
+
+CRoUndoFigMaker::~CRoUndoFigMaker() {
+  if (m_bArmed == 0) return;
+  m_bArmed = 0;
+  CRoFig* pFig = GetFig();
+  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
+  const DWORD flags = pFig->GetFigInt()->GetMakerUsedFlag();
+  SetRecNew(&flags, sizeof flags);
+  if (CRoUndoCtrl* u = GetUndoCtrl()) u->PutRec(this);
+}
+
+int CRoUndoFigMaker::Apply(const BYTE* block, DWORD size) {
+  CRoFig* pFig = GetFig();
+  DWORD flags = 0;
+  if (pFig == nullptr || pFig->GetFigInt() == nullptr || block == nullptr || size < sizeof flags) return 0;
+  std::memcpy(&flags, block, sizeof flags);
+  pFig->GetFigInt()->SetMakerUsedFlag(flags);
+  return 1;
+}

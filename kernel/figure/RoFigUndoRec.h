@@ -1,0 +1,138 @@
+// Undo records of a figure's tables and settings: whole-table replacements,
+// single items added, changed or removed, and scoped snapshots of the
+// header that record one step when they go out of scope.
+#pragma once
+
+#include "database/RoUndoRec.h"
+
+class CObject;
+class CRoFigBase;
+class CRuntimeClass;
+
+// Whole-table records: a copy of the table before and after a replacement.
+class CRoUndoFigEntityRec : public CRoUndoRec {
+  DECLARE_DYNCREATE(CRoUndoFigEntityRec)
+
+ public:
+  CRoUndoFigEntityRec();
+  // The table as it is now (before) and the table that replaces it (after).
+  CRoUndoFigEntityRec(const CRoFigBase& table, const CRoFigBase& after);
+  CRoUndoFigEntityRec(const CRoUndoFigEntityRec&) = delete;
+  CRoUndoFigEntityRec& operator=(const CRoUndoFigEntityRec&) = delete;
+  ~CRoUndoFigEntityRec() override;
+
+  void Serialize(CArchive& ar) override;
+  void SetFig(CRoFig* pFig) override;
+
+  const CRoFigBase* GetAfter() const { return m_pAfter; }
+  const CRoFigBase* GetBefore() const { return m_pBefore; }
+
+ protected:
+  explicit CRoUndoFigEntityRec(CRuntimeClass* pClass) : m_pClass(pClass) { SetStatus(UNDOREC_MODIFY); }
+  CRoFigBase* Clone(const CRoFigBase& table) const;
+
+  CRoFigBase* m_pAfter = nullptr;
+  CRoFigBase* m_pBefore = nullptr;
+  CRuntimeClass* m_pClass = nullptr;
+};
+
+#define RO_FIG_UNDO_TABLE_CLASS(name)                                                          \
+  class name : public CRoUndoFigEntityRec {                                                    \
+    DECLARE_DYNCREATE(name)                                                                    \
+                                                                                               \
+   public:                                                                                     \
+    name();                                                                                    \
+    name(const CRoFigBase& table, const CRoFigBase& after) : CRoUndoFigEntityRec(table, after) {} \
+    int DoUndo() override;                                                                     \
+    int DoRedo() override;                                                                     \
+                                                                                               \
+   private:                                                                                    \
+    int Apply(const CRoFigBase* copy);                                                         \
+  };
+
+RO_FIG_UNDO_TABLE_CLASS(CRoFigUndoLayerCtrl)
+RO_FIG_UNDO_TABLE_CLASS(CRoFigUndoFontStyleCtrl)
+RO_FIG_UNDO_TABLE_CLASS(CRoFigUndoCharStyleCtrl)
+RO_FIG_UNDO_TABLE_CLASS(CRoFigUndoLineStyleCtrl)
+RO_FIG_UNDO_TABLE_CLASS(CRoFigUndoTipInfoCtrl)
+RO_FIG_UNDO_TABLE_CLASS(CRoFigUndoUserLogCtrl)
+
+#undef RO_FIG_UNDO_TABLE_CLASS
+
+// Single-item records: the item added or removed (status 2, 5), or for a
+// change (status 3) its after-state and its before-state.
+class CRoFigUndoItemRec : public CRoUndoRec {
+  DECLARE_DYNCREATE(CRoFigUndoItemRec)
+
+ public:
+  CRoFigUndoItemRec() = default;
+  CRoFigUndoItemRec(const CRoFigUndoItemRec&) = delete;
+  CRoFigUndoItemRec& operator=(const CRoFigUndoItemRec&) = delete;
+  ~CRoFigUndoItemRec() override;
+
+  void Serialize(CArchive& ar) override;
+  // Takes copies of the item (after) and, for a change, of its before-state.
+  void SetItem(const CObject& item, const CObject* pBefore);
+  const CObject* GetItem() const { return m_pItem; }
+  const CObject* GetBefore() const { return m_pBefore; }
+
+ protected:
+  // The class of the items; null in the base.
+  virtual CRuntimeClass* ItemClass() const { return nullptr; }
+  CObject* NewItem(const CObject* from) const;
+
+  CObject* m_pItem = nullptr;
+  CObject* m_pBefore = nullptr;
+};
+
+#define RO_FIG_UNDO_ITEM_CLASS(name)                \
+  class name : public CRoFigUndoItemRec {           \
+    DECLARE_DYNCREATE(name)                         \
+                                                    \
+   public:                                          \
+    name() { SetStatus(UNDOREC_MODIFY); }           \
+    int DoUndo() override;                          \
+    int DoRedo() override;                          \
+                                                    \
+   protected:                                       \
+    CRuntimeClass* ItemClass() const override;      \
+                                                    \
+   private:                                         \
+    int Run(bool bUndo);                            \
+  };
+
+RO_FIG_UNDO_ITEM_CLASS(CRoFigUndoLayer)
+RO_FIG_UNDO_ITEM_CLASS(CRoFigUndoFontStyle)
+RO_FIG_UNDO_ITEM_CLASS(CRoFigUndoCharStyle)
+RO_FIG_UNDO_ITEM_CLASS(CRoFigUndoLineStyle)
+RO_FIG_UNDO_ITEM_CLASS(CRoFigUndoTipInfo)
+RO_FIG_UNDO_ITEM_CLASS(CRoFigUndoUserLog)
+
+#undef RO_FIG_UNDO_ITEM_CLASS
+
+// Scoped snapshot of the maker-used flags of the header: constructed with
+// the figure before a change, it records one step when it ends.
+class CRoUndoFigMaker : public CRoUndoRec {
+  DECLARE_DYNCREATE(CRoUndoFigMaker)
+
+ public:
+  CRoUndoFigMaker() { SetStatus(UNDOREC_MODIFY); }
+  explicit CRoUndoFigMaker(CRoFig* pFig);
+  // Each copy has blocks of its own and is never armed.
+  CRoUndoFigMaker(const CRoUndoFigMaker& other) : CRoUndoRec(other) {}
+  ~CRoUndoFigMaker() override;
+  int DoUndo() override { return Apply(GetRecOld(), GetRecOldSize()); }
+  int DoRedo() override { return Apply(GetRecNew(), GetRecNewSize()); }
+
+ private:
+  int Apply(const BYTE* block, DWORD size);
+  int m_bArmed = 0;
+};
+
+// Puts the record of a table replaced by after (the table's own class);
+// 1 when recorded.
+int roFigTablePutUndoTable(CRoFigBase* table, const CRoFigBase& after);
+// Puts the record of one item of a table: kind 2 added, 5 removed, 3
+// changed (item the before-state, pAfter the after-state); the item is
+// recorded under number. 1 when recorded.
+int roFigTablePutUndoItem(CRoFigBase* table, int kind, const CObject* item, int number, const CObject* pAfter);
