@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "afx/afxstr.h"
@@ -213,6 +214,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   static int TopLevelElemCheckFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   int Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap = nullptr);
   int MoveElemOrder(int no, int countAndMode, long addresses[], int target);
+  // Gives every temporary store's links into store no the addresses that map
+  // makes of them.
+  void RemapTempLinks(int no, const std::function<DWORD(DWORD)>& map);
 
  protected:
   static void SetLinkBefor(const NodeInfo* pNode, RecHead* pHead);

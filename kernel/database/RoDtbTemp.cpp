@@ -232,6 +232,22 @@ int CRoDtbTemp::DelBaseLink(int nSlot) {
   return 1;
 }
 
+void CRoDtbTemp::RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map) {
+  bool changed = false;
+  for (size_t i = 1; i < m_links.size(); ++i) {
+    TempBaseLink& link = m_links[i];
+    if (link.dtb != nDtb || link.address < 1) continue;
+    const auto to = int32_t(map(DWORD(link.address)));
+    if (to != link.address) {
+      link.address = to;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  std::stable_sort(m_links.begin() + 1, m_links.end(), Less);
+  for (size_t i = 1; i < m_links.size(); ++i) m_slots[size_t(m_links[i].slot)].link = int32_t(i);
+}
+
 void CRoDtbTemp::DelBaseLinkAll() {
   m_links.assign(1, TempBaseLink{0, 0, 0, 0});
   for (TempElem& e : m_slots) e.link = 0;

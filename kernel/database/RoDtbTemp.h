@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "database/RoDtb.h"
@@ -71,6 +72,8 @@ class CRoDtbTemp : public CRoDtb {
   void DelBaseLinkAll();
   int BuildBaseLink();
   int GetSlotLimit() const { return int(m_slots.size()); }
+  // Every link into store nDtb takes the address that map makes of it.
+  void RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map);
 
   // Records through the store set.
   int Read(int nSlot, CRoDtbRecord* pRec, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const;

@@ -456,3 +456,48 @@ TEST(WorkDtbWrite, ElemBindProgressStopsWhenAsked) {
 }
 
 }  // namespace workstore_write_test
+
+namespace workstore_write_test {
+
+TEST(DtbTempWrite, LinksFollowRecordsThatChangeTheirPlace) {
+  Fig f;
+  for (int i = 1; i <= 10; ++i) {
+    CRoDtbRecord r = Line(0, i, 1, i);
+    ASSERT_EQ(f.Ctrl()->Write(f.std, r), i);
+  }
+  f.Ctrl()->EndUndoBlock("lines");
+  CRoWorkDtb work;
+  ASSERT_GE(work.Open(&f.fig), 0);
+  const int targets[] = {5, 6, 9, 1};
+  for (int t : targets) ASSERT_GE(work.Write(f.std, t, 0), 1);
+  long moved[] = {5, 6};
+  ASSERT_EQ(f.Ctrl()->MoveElemOrder(f.std, 2, moved, 0), 0);
+  f.Ctrl()->EndUndoBlock("order");
+  EXPECT_EQ(f.Std()->GetRecordCount(), 12);
+  auto linked = [&](int slot) {
+    int address = 0;
+    work.GetBaseLink(slot, nullptr, nullptr, &address, nullptr);
+    return address;
+  };
+  EXPECT_EQ(linked(1), 1);
+  EXPECT_EQ(linked(2), 2);
+  EXPECT_EQ(linked(3), 11);
+  EXPECT_EQ(linked(4), 3);
+  // Each slot still reads the record it was made for.
+  for (int slot = 1; slot <= 4; ++slot) {
+    CRoDtbRecord rec;
+    ASSERT_GE(work.Read(slot, &rec, nullptr, nullptr, nullptr, nullptr), 0);
+    DtLine l{};
+    rec.GetDtLine(&l);
+    EXPECT_DOUBLE_EQ(l.start.y, targets[slot - 1]) << slot;
+    EXPECT_EQ(work.FindBaseLinkToElemNo(f.std, linked(slot)), slot);
+  }
+  ASSERT_GE(f.fig.GetUndoCtrl()->DoUndo(), 1);
+  EXPECT_EQ(f.Std()->GetRecordCount(), 10);
+  for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(linked(slot), targets[slot - 1]) << slot;
+  ASSERT_GE(f.fig.GetUndoCtrl()->DoRedo(), 1);
+  EXPECT_EQ(linked(3), 11);
+  EXPECT_EQ(linked(1), 1);
+}
+
+}  // namespace workstore_write_test
