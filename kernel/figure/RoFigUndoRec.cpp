@@ -1,7 +1,10 @@
 // Undo records of the figure's tables and settings.
 #include "figure/RoFigUndoRec.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "afx/afxarchive.h"
@@ -18,6 +21,14 @@
 #include "figure/RoUserLogCtrl.h"
 #include "figure/roFigCtrl.h"
 
+IMPLEMENT_DYNCREATE(CRoFigUndoArea, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoSlant, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoScale, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoUnit, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoColorInfo, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoDimInfo, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoGridInfo, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoFigUndoCurLayer, CRoUndoRec)
 IMPLEMENT_DYNCREATE(CRoUndoFigEntityRec, CRoUndoRec)
 IMPLEMENT_DYNCREATE(CRoFigUndoLayerCtrl, CRoUndoFigEntityRec)
 IMPLEMENT_DYNCREATE(CRoFigUndoFontStyleCtrl, CRoUndoFigEntityRec)
@@ -78,6 +89,151 @@ CRoUndoCtrl* Recorder(const CRoFigBase* table) {
 }  // namespace RoFigUndoRec_detail
 
 using namespace RoFigUndoRec_detail;
+
+// ---------------------------------------------------------------------------
+// Values of the figure attributes
+
+namespace RoFigUndoRec_detail {
+
+// The block the record applies, when it holds at least size bytes.
+template <class T>
+bool Block(const CRoUndoRec* rec, bool undo, T* out) {
+  const BYTE* b = undo ? rec->GetRecOld() : rec->GetRecNew();
+  const DWORD n = undo ? rec->GetRecOldSize() : rec->GetRecNewSize();
+  if (b == nullptr || n < sizeof(T)) return false;
+  std::memcpy(out, b, sizeof(T));
+  return true;
+}
+
+DPoint Rotate(const DPoint& p, const DPoint& c, double degrees) {
+  const double a = degrees * 3.14159265358979323846 / 180.0;
+  const double dx = p.x - c.x, dy = p.y - c.y;
+  return DPoint{c.x + dx * std::cos(a) - dy * std::sin(a), c.y + dx * std::sin(a) + dy * std::cos(a)};
+}
+
+}  // namespace RoFigUndoRec_detail
+
+int roFigPutUndoValue(CRoFig* pFig, CRuntimeClass* pClass, const void* before, const void* after, DWORD size) {
+  CRoUndoCtrl* u = pFig != nullptr ? pFig->GetUndoCtrl() : nullptr;
+  if (u == nullptr || !u->IsEnable() || u->IsExec() || pClass == nullptr) return 0;
+  CObject* made = pClass->CreateObject();
+  auto* rec = dynamic_cast<CRoUndoRec*>(made);
+  if (rec == nullptr) {
+    delete made;
+    return 0;
+  }
+  rec->SetFig(pFig);
+  rec->SetRecOld(before, size);
+  rec->SetRecNew(after, size);
+  const int r = u->PutRec(rec) >= 0 ? 1 : 0;
+  delete rec;
+  return r;
+}
+
+int CRoFigUndoArea::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  DRect area{};
+  if (fi == nullptr || !Block(this, bUndo, &area)) return 0;
+  fi->SetArea(&area, 1);
+  DoResetSegmap();
+  DoUpdateGdi();
+  DoResetViewArea();
+  return 1;
+}
+
+int CRoFigUndoSlant::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  RoFigUndoSlantBlock to{}, from{};
+  if (fi == nullptr || GetDtbCtrl() == nullptr || !Block(this, bUndo, &to) || !Block(this, !bUndo, &from)) return 0;
+  // The origin point follows the turn of the drawing; the records follow
+  // through their own undo records.
+  DPoint origin = fi->GetFigCtrlBlock()->info.origin;
+  origin = Rotate(origin, from.base, -from.angle);
+  fi->SetSlant(to.angle, &to.base);
+  origin = Rotate(origin, to.base, to.angle);
+  fi->GetFigCtrlBlock()->info.origin = origin;
+  DoResetSegmap();
+  DoUpdateGdi();
+  DoResetViewArea();
+  return 1;
+}
+
+int CRoFigUndoScale::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  RoFigUndoScaleBlock to{}, after{};
+  if (fi == nullptr || !Block(this, bUndo, &to) || !Block(this, false, &after)) return 0;
+  DPoint base{};
+  std::memcpy(&base, reinterpret_cast<const char*>(&after) + offsetof(RoFigUndoScaleBlock, base), sizeof base);
+  fi->SetFigScale(to.numerator, to.denominator, to.zoom, &base);
+  DoResetSegmap();
+  DoResetViewArea();
+  DoUpdateGdi();
+  return 1;
+}
+
+int CRoFigUndoUnit::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  double to = 0, from = 0;
+  if (fi == nullptr || GetDtbCtrl() == nullptr || !Block(this, bUndo, &to) || !Block(this, !bUndo, &from)) return 0;
+  fi->SetUnit(to, 1, nullptr);
+  DoResetSegmap();
+  DoResetViewArea();
+  DoUpdateGdi();
+  return 1;
+}
+
+int CRoFigUndoColorInfo::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  if (fi == nullptr) return 0;
+  auto colours = std::make_unique<ColorInfo>();
+  if (!Block(this, bUndo, colours.get())) return 0;
+  fi->SetSaveColorInfo(colours.get());
+  CRoUndoCtrl* u = GetUndoCtrl();
+  const bool userColour = u != nullptr && u->IsUserColor();
+  const bool relation = (fi->GetFigCtrlBlock()->status & 1u) != 0;
+  if (!(userColour && !relation)) {
+    fi->SetColorInfo(colours.get());
+    DoUpdateGdi();
+  }
+  return 1;
+}
+
+int CRoFigUndoDimInfo::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  DimInfo dim{};
+  if (fi == nullptr || !Block(this, bUndo, &dim)) return 0;
+  fi->SetDimInfo(&dim);
+  return 1;
+}
+
+int CRoFigUndoGridInfo::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  tagDtGrid grid{};
+  if (fi == nullptr || !Block(this, bUndo, &grid)) return 0;
+  fi->SetGridInfo(&grid);
+  // The drawing information is applied again with its grid bit following.
+  DrawInfo info{};
+  fi->GetDrawInfo(&info);
+  uint32_t last = 0;
+  std::memcpy(&last, reinterpret_cast<BYTE*>(&info) + sizeof info - sizeof last, sizeof last);
+  last = bUndo ? (last & ~4u) : (last | 4u);
+  std::memcpy(reinterpret_cast<BYTE*>(&info) + sizeof info - sizeof last, &last, sizeof last);
+  fi->SetDrawInfo(&info);
+  DoRedraw();
+  return 1;
+}
+
+int CRoFigUndoCurLayer::Apply(bool bUndo) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  uint32_t words[4] = {};
+  if (fi == nullptr || !Block(this, bUndo, &words)) return 0;
+  FigCtrl& fc = *fi->GetFigCtrlBlock();
+  for (int i = 0; i < 4; ++i) {
+    const auto v = static_cast<uint16_t>(words[i] & 0xFFFF);
+    std::memcpy(reinterpret_cast<BYTE*>(&fc) + offsetof(FigCtrl, workLayer) + 2 * i, &v, sizeof v);
+  }
+  return 1;
+}
 
 // ---------------------------------------------------------------------------
 // Whole tables

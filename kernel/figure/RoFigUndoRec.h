@@ -9,6 +9,53 @@ class CObject;
 class CRoFigBase;
 class CRuntimeClass;
 
+// Value records of the figure attributes: DoUndo applies the before block,
+// DoRedo the after block; 0 when the figure or a block is missing.
+#define RO_FIG_UNDO_VALUE_CLASS(name)                      \
+  class name : public CRoUndoRec {                         \
+    DECLARE_DYNCREATE(name)                                \
+                                                           \
+   public:                                                 \
+    name() { SetStatus(UNDOREC_MODIFY); }                  \
+    int DoUndo() override { return Apply(true); }          \
+    int DoRedo() override { return Apply(false); }         \
+                                                           \
+   private:                                                \
+    int Apply(bool bUndo);                                 \
+  };
+
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoArea)
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoSlant)
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoScale)
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoUnit)
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoColorInfo)
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoDimInfo)
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoGridInfo)
+RO_FIG_UNDO_VALUE_CLASS(CRoFigUndoCurLayer)
+
+#undef RO_FIG_UNDO_VALUE_CLASS
+
+// Puts a value record of the class with the before and after blocks when the
+// figure's undo control records; 1 when recorded.
+int roFigPutUndoValue(CRoFig* pFig, CRuntimeClass* pClass, const void* before, const void* after, DWORD size);
+
+// The blocks of a scale record.
+#pragma pack(push, 4)
+struct RoFigUndoScaleBlock {
+  int32_t numerator;
+  int32_t denominator;
+  int32_t zoom;
+  DPoint base;
+};
+// The block of a slant record.
+struct RoFigUndoSlantBlock {
+  double angle;
+  DPoint base;
+};
+#pragma pack(pop)
+static_assert(sizeof(RoFigUndoScaleBlock) == 28);
+static_assert(sizeof(RoFigUndoSlantBlock) == 24);
+
 // Whole-table records: a copy of the table before and after a replacement.
 class CRoUndoFigEntityRec : public CRoUndoRec {
   DECLARE_DYNCREATE(CRoUndoFigEntityRec)
