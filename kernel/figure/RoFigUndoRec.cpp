@@ -5,13 +5,16 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <type_traits>
 
 #include "afx/afxarchive.h"
+#include "afx/afxexcept.h"
 #include "database/RoUndoCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigIntExDataRec.h"
 #include "figure/RoFontStyle.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
@@ -44,6 +47,8 @@ IMPLEMENT_DYNCREATE(CRoFigUndoLineStyle, CRoFigUndoItemRec)
 IMPLEMENT_DYNCREATE(CRoFigUndoTipInfo, CRoFigUndoItemRec)
 IMPLEMENT_DYNCREATE(CRoFigUndoUserLog, CRoFigUndoItemRec)
 IMPLEMENT_DYNCREATE(CRoUndoFigMaker, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoUndoFigCtrlRec, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoUndoFigLineTip, CRoUndoRec)
 
 namespace RoFigUndoRec_detail {
 
@@ -590,5 +595,147 @@ int CRoUndoFigMaker::Apply(const BYTE* block, DWORD size) {
   if (pFig == nullptr || pFig->GetFigInt() == nullptr || block == nullptr || size < sizeof flags) return 0;
   std::memcpy(&flags, block, sizeof flags);
   pFig->GetFigInt()->SetMakerUsedFlag(flags);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Scoped snapshot of the header, colours and extra information
+
+namespace RoFigUndoRec_detail {
+
+constexpr DWORD kColorsAt = sizeof(FigCtrl);
+constexpr DWORD kExtraSizeAt = kColorsAt + sizeof(ColorInfo);
+constexpr DWORD kExtraAt = kExtraSizeAt + 4;
+
+std::vector<BYTE> FigCtrlSnapshot(CRoFigInt* fi) {
+  CRoFigIntExDataRecCtrl* extra = fi->GetExtraData();
+  const uint32_t n = (extra != nullptr ? extra->GetStockSize() : 0) + 16;
+  std::vector<BYTE> b(kExtraAt + n, 0);
+  std::memcpy(b.data(), fi->GetFigCtrlBlock(), sizeof(FigCtrl));
+  auto colours = std::make_unique<ColorInfo>();
+  fi->GetSaveColorInfo(colours.get());
+  std::memcpy(b.data() + kColorsAt, colours.get(), sizeof(ColorInfo));
+  std::memcpy(b.data() + kExtraSizeAt, &n, 4);
+  if (extra != nullptr) extra->MemSerialize(b.data() + kExtraAt, n, 0);
+  return b;
+}
+
+// The tip table's settings: arrow size, circle size, used flags, count, then
+// each tip's number with its selection mark in bit 16.
+std::vector<BYTE> TipSnapshot(const CRoTipInfoCtrl* tips) {
+  std::vector<BYTE> b;
+  auto put = [&b](const void* p, size_t n) {
+    const auto* c = static_cast<const BYTE*>(p);
+    b.insert(b.end(), c, c + n);
+  };
+  DSize arrow{};
+  tips->GetTipSize(&arrow);
+  const double circle = tips->GetTipSize();
+  const uint32_t used = tips->GetTipUsedFlag();
+  const auto count = static_cast<uint32_t>(tips->GetCount());
+  put(&arrow, sizeof arrow);
+  put(&circle, sizeof circle);
+  put(&used, 4);
+  put(&count, 4);
+  for (int i = 0; i < tips->GetCount(); ++i) {
+    const CRoTipInfo* t = tips->GetAt(i);
+    const uint32_t word = (t != nullptr ? static_cast<uint32_t>(t->GetNo()) & 0xFFFF : 0) |
+                          (t != nullptr && t->IsSelUsed() ? 0x10000u : 0u);
+    put(&word, 4);
+  }
+  return b;
+}
+
+}  // namespace RoFigUndoRec_detail
+
+CRoUndoFigCtrlRec::CRoUndoFigCtrlRec(CRoFig* pFig) : CRoUndoRec(pFig) {
+  SetStatus(0);
+  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
+  const std::vector<BYTE> b = FigCtrlSnapshot(pFig->GetFigInt());
+  SetRecOld(b.data(), static_cast<DWORD>(b.size()));
+  m_bArmed = 1;
+}
+
+CRoUndoFigCtrlRec::~CRoUndoFigCtrlRec() {
+  if (m_bArmed == 0) return;
+  m_bArmed = 0;
+  CRoFig* pFig = GetFig();
+  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
+  const std::vector<BYTE> b = FigCtrlSnapshot(pFig->GetFigInt());
+  SetRecNew(b.data(), static_cast<DWORD>(b.size()));
+  if (CRoUndoCtrl* u = GetUndoCtrl()) u->PutRec(this);
+}
+
+int CRoUndoFigCtrlRec::Apply(const BYTE* block, DWORD size) {
+  CRoFigInt* fi = GetFig() != nullptr ? GetFig()->GetFigInt() : nullptr;
+  if (fi == nullptr || block == nullptr || size < kExtraAt) return 0;
+  auto header = std::make_unique<FigCtrl>();
+  std::memcpy(header.get(), block, sizeof(FigCtrl));
+  fi->SetFigCtrl(header.get());
+  fi->SetErrorDistCol(header->errorDigits);
+  auto colours = std::make_unique<ColorInfo>();
+  std::memcpy(colours.get(), block + kColorsAt, sizeof(ColorInfo));
+  fi->SetSaveColorInfo(colours.get());
+  uint32_t n = 0;
+  std::memcpy(&n, block + kExtraSizeAt, 4);
+  if (CRoFigIntExDataRecCtrl* extra = fi->GetExtraData()) {
+    extra->Remove(-1);
+    if (n >= 17 && size >= kExtraAt + n) {
+      std::vector<BYTE> copy(block + kExtraAt, block + kExtraAt + n);
+      try {
+        extra->MemSerialize(copy.data(), n, 1);
+      } catch (CException* e) {
+        // A damaged block leaves no records rather than half of them.
+        e->Delete();
+        extra->Remove(-1);
+      }
+    }
+  }
+  DoResetSegmap();
+  DoUpdateGdi();
+  return 1;
+}
+
+CRoUndoFigLineTip::CRoUndoFigLineTip(CRoFig* pFig) : CRoUndoRec(pFig) {
+  SetStatus(0);
+  const CRoTipInfoCtrl* tips = pFig != nullptr ? pFig->GetTipInfoCtrl() : nullptr;
+  if (tips == nullptr) return;
+  const std::vector<BYTE> b = TipSnapshot(tips);
+  SetRecOld(b.data(), static_cast<DWORD>(b.size()));
+  m_bArmed = 1;
+}
+
+CRoUndoFigLineTip::~CRoUndoFigLineTip() {
+  if (m_bArmed == 0) return;
+  m_bArmed = 0;
+  const CRoTipInfoCtrl* tips = GetFig() != nullptr ? GetFig()->GetTipInfoCtrl() : nullptr;
+  if (tips == nullptr) return;
+  const std::vector<BYTE> b = TipSnapshot(tips);
+  SetRecNew(b.data(), static_cast<DWORD>(b.size()));
+  if (CRoUndoCtrl* u = GetUndoCtrl()) u->PutRec(this);
+}
+
+int CRoUndoFigLineTip::Apply(const BYTE* block, DWORD size) {
+  CRoFig* pFig = GetFig();
+  CRoTipInfoCtrl* tips = pFig != nullptr ? pFig->GetTipInfoCtrl() : nullptr;
+  constexpr DWORD kHead = sizeof(DSize) + sizeof(double) + 8;
+  if (tips == nullptr || block == nullptr || size < kHead) return 0;
+  DSize arrow{};
+  double circle = 0;
+  uint32_t used = 0, count = 0;
+  std::memcpy(&arrow, block, sizeof arrow);
+  std::memcpy(&circle, block + sizeof arrow, sizeof circle);
+  std::memcpy(&used, block + sizeof arrow + sizeof circle, 4);
+  std::memcpy(&count, block + sizeof arrow + sizeof circle + 4, 4);
+  if (size < kHead + 4 * static_cast<uint64_t>(count)) return 0;
+  tips->SetTipSize(&arrow, 1);
+  tips->SetTipSize(circle, 1);
+  tips->SetTipUsedFlag(used);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t word = 0;
+    std::memcpy(&word, block + kHead + 4 * i, 4);
+    if (CRoTipInfo* t = tips->GetTipInfo(static_cast<int>(word & 0xFFFF))) t->SetSelUsed((word & 0x10000u) != 0);
+  }
+  if (CRoFigInt* fi = pFig->GetFigInt()) fi->ModifyTipAttr(0);
   return 1;
 }

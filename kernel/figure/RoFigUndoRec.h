@@ -176,6 +176,42 @@ class CRoUndoFigMaker : public CRoUndoRec {
   int m_bArmed = 0;
 };
 
+// Scoped snapshot of the whole header, the saved colour settings and the
+// extra information records.
+class CRoUndoFigCtrlRec : public CRoUndoRec {
+  DECLARE_DYNCREATE(CRoUndoFigCtrlRec)
+
+ public:
+  CRoUndoFigCtrlRec() { SetStatus(UNDOREC_MODIFY); }
+  explicit CRoUndoFigCtrlRec(CRoFig* pFig);
+  CRoUndoFigCtrlRec(const CRoUndoFigCtrlRec& other) : CRoUndoRec(other) {}
+  ~CRoUndoFigCtrlRec() override;
+  int DoUndo() override { return Apply(GetRecOld(), GetRecOldSize()); }
+  int DoRedo() override { return Apply(GetRecNew(), GetRecNewSize()); }
+
+ private:
+  int Apply(const BYTE* block, DWORD size);
+  int m_bArmed = 0;
+};
+
+// Scoped snapshot of the tip table's sizes, its used flags and the
+// selection mark of every tip.
+class CRoUndoFigLineTip : public CRoUndoRec {
+  DECLARE_DYNCREATE(CRoUndoFigLineTip)
+
+ public:
+  CRoUndoFigLineTip() { SetStatus(UNDOREC_MODIFY); }
+  explicit CRoUndoFigLineTip(CRoFig* pFig);
+  CRoUndoFigLineTip(const CRoUndoFigLineTip& other) : CRoUndoRec(other) {}
+  ~CRoUndoFigLineTip() override;
+  int DoUndo() override { return Apply(GetRecOld(), GetRecOldSize()); }
+  int DoRedo() override { return Apply(GetRecNew(), GetRecNewSize()); }
+
+ private:
+  int Apply(const BYTE* block, DWORD size);
+  int m_bArmed = 0;
+};
+
 // Puts the record of a table replaced by after (the table's own class);
 // 1 when recorded.
 int roFigTablePutUndoTable(CRoFigBase* table, const CRoFigBase& after);

@@ -199,3 +199,49 @@ TEST(FigUndoTable, UserLogEntriesAndMakerFlags) {
 }
 
 }  // namespace fig_undo_table_test
+
+namespace fig_undo_table_test {
+
+TEST(FigUndoTable, HeaderAndTipSnapshotsRecordOneStep) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  CRoFigInt* fi = fig.GetFigInt();
+  std::vector<BYTE> header0(sizeof(FigCtrl));
+  std::memcpy(header0.data(), fi->GetFigCtrlBlock(), header0.size());
+  {
+    CRoUndoFigCtrlRec scope(&fig);
+    LinAttr attr{};
+    fi->GetAttr(&attr);
+    attr.style = uint8_t(attr.style + 1);
+    fi->SetAttr(&attr);
+    fi->SetMakerUsedFlag(fi->GetMakerUsedFlag() ^ 0x8);
+  }
+  u->EndBlock("header");
+  std::vector<BYTE> header1(sizeof(FigCtrl));
+  std::memcpy(header1.data(), fi->GetFigCtrlBlock(), header1.size());
+  ASSERT_NE(header1, header0);
+  ASSERT_GE(u->DoUndo(), 1);
+  EXPECT_EQ(std::memcmp(fi->GetFigCtrlBlock(), header0.data(), header0.size()), 0);
+  ASSERT_GE(u->DoRedo(), 1);
+  EXPECT_EQ(std::memcmp(fi->GetFigCtrlBlock(), header1.data(), header1.size()), 0);
+
+  CRoTipInfoCtrl* tips = fig.GetTipInfoCtrl();
+  const DWORD used = tips->GetTipUsedFlag();
+  {
+    CRoUndoFigLineTip scope(&fig);
+    tips->SetTipUsedFlag(used ^ 0x3);
+  }
+  u->EndBlock("tips");
+  ASSERT_GE(u->DoUndo(), 1);
+  EXPECT_EQ(tips->GetTipUsedFlag(), used);
+  ASSERT_GE(u->DoRedo(), 1);
+  EXPECT_EQ(tips->GetTipUsedFlag(), used ^ 0x3);
+  // Copies never record, and keep blocks of their own.
+  {
+    CRoUndoFigMaker armed(&fig);
+    CRoUndoFigMaker copy(armed);
+    EXPECT_NE(copy.GetRecOld(), armed.GetRecOld());
+  }
+}
+
+}  // namespace fig_undo_table_test
