@@ -301,8 +301,30 @@ class CRoDtbRecord : public CRoDtbObject {
   // A component below the tolerance divides by 1.
   CRoDtbRecord& operator/=(const DPoint& p);
 
-  // End points of a line, arc, ellipse or open polyline; 0 for other kinds.
+  // Geometry queries. End points of a line, arc, ellipse or open polyline;
+  // 0 for other kinds.
   int GetTipPoint(DPoint* pStart, DPoint* pEnd) const;
+  // Moves the tips of a line-like record (in memory); 0 for other kinds.
+  int SetTipPoint(const DPoint* pStart, const DPoint* pEnd);
+  // Direction of travel at each tip; 0 for other kinds.
+  int GetTipVector(DVector* pStart, DVector* pEnd) const;
+  // Middle of a line, arc or ellipse; 0 for other kinds.
+  int GetMiddlePoint(DPoint* pOut) const;
+  int IsOnLine(const DPoint* p, int nMode) const;
+  // Foot of the perpendicular from p: -1 for other kinds.
+  int Perln(const DPoint* p, DPoint* pFoot, double* pDistance) const;
+  int Perln(const CRoDtbRecord& from, DPoint* pFoot, double* pDistance) const;
+  // Side of p: -1 left, +1 right, 0 on it or for other kinds.
+  int Position(const DPoint* p) const;
+  // Length; 0 for a point, -1.0 for other kinds.
+  double GetLength() const;
+  // Shortest distance and the segment that realises it; -1.0 for other kinds.
+  double GetDistance(const DPoint* p, DtLine* pSegment) const;
+  double GetDistance(const CRoDtbRecord& other, DtLine* pSegment) const;
+  // Reverses the direction of a line-like record (in memory).
+  void Turn();
+  // 1 when the other record is the same geometry.
+  int ValueCmp(const CRoDtbRecord& other, int bAllowReverse, int bNormalize) const;
 
   // Joins a and b into result (1), with the tips that still lie at its ends;
   // bindMode forbids reversing a part, checkAttributes demands equal drawing
