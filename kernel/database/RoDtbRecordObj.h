@@ -14,6 +14,10 @@
 
 class CArchive;
 class CDtPolyLine;
+class CDPointArray;
+class CStLine;
+class CWordArray;
+struct StLine;
 class CRoElem;
 class CStringArray;
 class CRoDtbRecord;
@@ -321,6 +325,24 @@ class CRoDtbRecord : public CRoDtbObject {
   // Shortest distance and the segment that realises it; -1.0 for other kinds.
   double GetDistance(const DPoint* p, DtLine* pSegment) const;
   double GetDistance(const CRoDtbRecord& other, DtLine* pSegment) const;
+  // Tangent lines at the tips; 0 for other kinds.
+  int GetTipTangentLine(StLine* pStart, StLine* pEnd) const;
+  // Where a tangent from the point touches an arc or ellipse; 0 otherwise.
+  int GetTangentPoint(const DPoint* pFrom, DPoint* pAt) const;
+  // Tangent at a point of a line, arc or ellipse (a polyline answers 1
+  // and leaves the line alone); 0 for other kinds.
+  int GetTangentLine(const DPoint* pAt, StLine* pLine) const;
+  // Crossings with an infinite line; -1 for other kinds.
+  int GetCrossPoint(const StLine* pLine, CDPointArray* pPoints) const;
+  // Crossings of two line-like records; -1 when this one is not line-like.
+  // pKinds may be null or (int*)-1 for none.
+  int GetCrossPoint(const CRoDtbRecord& other, CDPointArray* pPoints, int* pKinds) const;
+  int GetCrossPoint(const CRoDtbRecord& other, CDPointArray* pPoints, CWordArray& kinds) const;
+  // Whether first (arriving with its end) and second (leaving with its
+  // start) lie on the same side of this record: +1 or -1, 0 unknown.
+  int CheckCross(const CRoDtbRecord& first, const DPoint* pFirst, const CRoDtbRecord& second,
+                 const DPoint* pSecond) const;
+  static int CheckCrossSub(const CRoDtbRecord& a, const CStLine& onA, const CRoDtbRecord& b, const CStLine& onB);
   // Reverses the direction of a line-like record (in memory).
   void Turn();
   // 1 when the other record is the same geometry.

@@ -1,19 +1,26 @@
 // Geometric questions asked of one element record whatever its kind: tips
 // and their directions, middle point, length, distances, sides and feet of
 // perpendiculars, comparison and reversal.
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
+#include "afx/afxcoll.h"
+#include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
+#include "base/roCalCheck.h"
 #include "base/roCalDist.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalLine.h"
+#include "base/roCalTangent.h"
 #include "database/RoDtbRecordObj.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
+#include "geometry/StLine.h"
 
 namespace RoDtbRecordQuery_detail {
 
@@ -411,4 +418,267 @@ int CRoDtbRecord::ValueCmp(const CRoDtbRecord& other, int bAllowReverse, int bNo
     default:
       return 0;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Tangents and crossings
+
+int CRoDtbRecord::GetTipTangentLine(StLine* pStart, StLine* pEnd) const {
+  Geom g = Read(*this);
+  StLine s{}, e{};
+  switch (g.etype) {
+    case DTB_ETYPE_LINE: {
+      const double a = std::atan2(g.line.end.y - g.line.start.y, g.line.end.x - g.line.start.x) * 180.0 / kPi;
+      s = StLine{g.line.start, a};
+      e = StLine{g.line.end, a};
+      break;
+    }
+    case DTB_ETYPE_ARC:
+      g.arc.GetTangentLine(g.arc.start, &s);
+      g.arc.GetTangentLine(g.arc.end, &e);
+      break;
+    case DTB_ETYPE_ELLIPSE:
+      g.ellipse.GetTangentVector(g.ellipse.start, &s.point, &s.angle);
+      g.ellipse.GetTangentVector(g.ellipse.end, &e.point, &e.angle);
+      break;
+    case DTB_ETYPE_POLYLINE: {
+      const int n = g.poly.GetCount();
+      const int segments = g.poly.IsClose() ? n : n - 1;
+      DtLine first{}, last{};
+      if (segments < 1 || g.poly.GetDtLine(0, &first) == 0 || g.poly.GetDtLine(segments - 1, &last) == 0) return 0;
+      s = StLine{first.start, std::atan2(first.end.y - first.start.y, first.end.x - first.start.x) * 180.0 / kPi};
+      e = StLine{last.end, std::atan2(last.end.y - last.start.y, last.end.x - last.start.x) * 180.0 / kPi};
+      break;
+    }
+    default:
+      return 0;
+  }
+  if (pStart != nullptr) *pStart = s;
+  if (pEnd != nullptr) *pEnd = e;
+  return 1;
+}
+
+int CRoDtbRecord::GetTangentPoint(const DPoint* pFrom, DPoint* pAt) const {
+  if (pFrom == nullptr) return 0;
+  Geom g = Read(*this);
+  if (g.etype == DTB_ETYPE_ARC) {
+    DPoint out[2]{};
+    if (roCalTangentLinePA(pFrom, &g.arc, out) <= 0) return 0;
+    if (pAt != nullptr) *pAt = out[0];
+    return 1;
+  }
+  if (g.etype == DTB_ETYPE_ELLIPSE) {
+    DPoint at{};
+    const int r = g.ellipse.GetTangentLine(pFrom, &at);
+    if (pAt != nullptr) *pAt = at;
+    return r;
+  }
+  return 0;
+}
+
+int CRoDtbRecord::GetTangentLine(const DPoint* pAt, StLine* pLine) const {
+  if (pAt == nullptr) return 0;
+  Geom g = Read(*this);
+  StLine t{};
+  switch (g.etype) {
+    case DTB_ETYPE_LINE:
+      t = StLine{*pAt, std::atan2(g.line.end.y - g.line.start.y, g.line.end.x - g.line.start.x) * 180.0 / kPi};
+      break;
+    case DTB_ETYPE_ARC:
+      g.arc.GetTangentLine(std::atan2(pAt->y - g.arc.center.y, pAt->x - g.arc.center.x) * 180.0 / kPi, &t);
+      break;
+    case DTB_ETYPE_ELLIPSE:
+      g.ellipse.GetTangentVector(g.ellipse.GetAngle(pAt), &t.point, &t.angle);
+      break;
+    case DTB_ETYPE_POLYLINE:
+      return 1;
+    default:
+      return 0;
+  }
+  if (pLine != nullptr) *pLine = t;
+  return 1;
+}
+
+int CRoDtbRecord::GetCrossPoint(const StLine* pLine, CDPointArray* pPoints) const {
+  if (pLine == nullptr || pPoints == nullptr) return -1;
+  pPoints->SetSize(4);
+  Geom g = Read(*this);
+  const CStLine st(pLine);
+  DPoint* out = *pPoints;
+  int n = 0;
+  switch (g.etype) {
+    case DTB_ETYPE_LINE: n = st.GetCrossPoint(&g.line, &out[0]); break;
+    case DTB_ETYPE_ARC: n = st.GetCrossPoint(&g.arc, &out[0], &out[1]); break;
+    case DTB_ETYPE_ELLIPSE: n = st.GetCrossPoint(&g.ellipse, &out[0], &out[1]); break;
+    case DTB_ETYPE_POLYLINE: n = g.poly.GetCrossPoint(&pLine->point, pLine->angle, pPoints); break;
+    default: return -1;
+  }
+  if (n < 0) n = 0;
+  pPoints->SetSize(n);
+  return n;
+}
+
+namespace RoDtbRecordQuery_detail {
+
+DRect Bounds(const Geom& g, const CRoDtbRecord& r) {
+  DRect b{1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  switch (g.etype) {
+    case DTB_ETYPE_LINE: roComLmnx(&b, &g.line); break;
+    case DTB_ETYPE_ARC: roComAmnx(&b, &g.arc); break;
+    case DTB_ETYPE_ELLIPSE: g.ellipse.GetMaxRect(&b); break;
+    case DTB_ETYPE_POLYLINE: {
+      CDtPolyLine pl;
+      r.GetDtPolyLine(&pl, &b);
+      break;
+    }
+    default: break;
+  }
+  return b;
+}
+
+}  // namespace RoDtbRecordQuery_detail
+
+int CRoDtbRecord::GetCrossPoint(const CRoDtbRecord& other, CDPointArray* pPoints, int* pKinds) const {
+  if (pPoints == nullptr) return -1;
+  pPoints->SetSize(4);
+  Geom a = Read(*this);
+  if (!LineLike(a.etype)) return -1;
+  Geom b = Read(other);
+  if (!LineLike(b.etype)) {
+    pPoints->SetSize(0);
+    return 0;
+  }
+  int scratch[4] = {};
+  int* kinds = pKinds == reinterpret_cast<int*>(-1) ? scratch : pKinds;
+  int n = 0;
+  if (a.etype != DTB_ETYPE_POLYLINE && b.etype != DTB_ETYPE_POLYLINE) {
+    DPoint* out = *pPoints;
+    const int ka = a.etype, kb = b.etype;
+    if (ka == DTB_ETYPE_LINE && kb == DTB_ETYPE_LINE) n = a.line.GetCrossPoint(&b.line, &out[0], kinds);
+    else if (ka == DTB_ETYPE_LINE && kb == DTB_ETYPE_ARC) n = a.line.GetCrossPoint(&b.arc, &out[0], &out[1], kinds);
+    else if (ka == DTB_ETYPE_ARC && kb == DTB_ETYPE_LINE) n = b.line.GetCrossPoint(&a.arc, &out[0], &out[1], kinds);
+    else if (ka == DTB_ETYPE_LINE && kb == DTB_ETYPE_ELLIPSE)
+      n = CDtLine::GetCrossPointLE(&a.line, &b.ellipse, &out[0], &out[1], kinds);
+    else if (ka == DTB_ETYPE_ELLIPSE && kb == DTB_ETYPE_LINE)
+      n = CDtLine::GetCrossPointLE(&b.line, &a.ellipse, &out[0], &out[1], kinds);
+    else if (ka == DTB_ETYPE_ARC && kb == DTB_ETYPE_ARC) n = a.arc.GetCrossPoint(&b.arc, out, kinds);
+    else if (ka == DTB_ETYPE_ARC && kb == DTB_ETYPE_ELLIPSE) n = a.arc.GetCrossPoint(&b.ellipse, out, kinds);
+    else if (ka == DTB_ETYPE_ELLIPSE && kb == DTB_ETYPE_ARC) n = a.ellipse.GetCrossPoint(&b.arc, out, kinds);
+    else if (ka == DTB_ETYPE_ELLIPSE && kb == DTB_ETYPE_ELLIPSE) n = a.ellipse.GetCrossPoint(&b.ellipse, out, kinds);
+  } else {
+    const bool thisPoly = a.etype == DTB_ETYPE_POLYLINE;
+    const Geom& poly = thisPoly ? a : b;
+    const Geom& with = thisPoly ? b : a;
+    DRect pb = Bounds(poly, thisPoly ? *this : other);
+    const double tol = roCalErrDistGet();
+    pb.minX -= tol;
+    pb.minY -= tol;
+    pb.maxX += tol;
+    pb.maxY += tol;
+    const DRect wb = Bounds(with, thisPoly ? other : *this);
+    if (roCalRectOutSide(&pb, &wb) != 0) {
+      pPoints->SetSize(0);
+      return 0;
+    }
+    CDtPolyLine pl = poly.poly;
+    const DtPolyLine& view = pl.GetDtPolyLine();
+    int capacity = 0;
+    switch (with.etype) {
+      case DTB_ETYPE_LINE: capacity = pl.GetCount(); break;
+      case DTB_ETYPE_ARC:
+      case DTB_ETYPE_ELLIPSE: capacity = 2 * pl.GetCount(); break;
+      default: capacity = 2 * std::max(pl.GetCount(), with.poly.GetCount()); break;
+    }
+    if (capacity < 1) capacity = 1;
+    pPoints->SetSize(capacity);
+    DPoint* out = *pPoints;
+    switch (with.etype) {
+      case DTB_ETYPE_LINE: n = roCalCrossPolyLineL(&view, &with.line, out, capacity); break;
+      case DTB_ETYPE_ARC: n = roCalCrossPolyLineA(&view, &with.arc, out, capacity); break;
+      case DTB_ETYPE_ELLIPSE: n = roCalCrossPolyLineE(&view, &with.ellipse, out, capacity); break;
+      default: {
+        if (a.poly == b.poly) {
+          n = 0;
+          break;
+        }
+        CDtPolyLine other2 = with.poly;
+        const DtPolyLine& view2 = other2.GetDtPolyLine();
+        CDtPolyLine mine = a.poly;
+        const DtPolyLine& mineView = mine.GetDtPolyLine();
+        n = roCalCrossPolyLineP(&mineView, thisPoly ? &view2 : &view, out, capacity);
+        break;
+      }
+    }
+  }
+  if (n < 0) n = 0;
+  pPoints->SetSize(n);
+  return n;
+}
+
+int CRoDtbRecord::GetCrossPoint(const CRoDtbRecord& other, CDPointArray* pPoints, CWordArray& kinds) const {
+  kinds.RemoveAll();
+  std::vector<int> scratch(size_t(4) + 2 * size_t(std::max(GetPolyLineCount(), other.GetPolyLineCount()) + 2));
+  const int n = GetCrossPoint(other, pPoints, scratch.data());
+  if (n < 1) return n;
+  const bool poly = GetEtype() == DTB_ETYPE_POLYLINE || other.GetEtype() == DTB_ETYPE_POLYLINE;
+  for (int i = 0; i < n; ++i) kinds.Add(poly ? WORD(1) : WORD(scratch[size_t(i)] & 0xFFFF));
+  return n;
+}
+
+int CRoDtbRecord::CheckCrossSub(const CRoDtbRecord& a, const CStLine& onA, const CRoDtbRecord& b, const CStLine& onB) {
+  Geom ga = Read(a), gb = Read(b);
+  auto centre = [](const Geom& g) { return g.etype == DTB_ETYPE_ARC ? g.arc.center : g.ellipse.center; };
+  const bool bCurve = gb.etype == DTB_ETYPE_ARC || gb.etype == DTB_ETYPE_ELLIPSE;
+  if (ga.etype == DTB_ETYPE_LINE && bCurve) {
+    const DPoint c = centre(gb);
+    return onA.Position(&c);
+  }
+  if (ga.etype == DTB_ETYPE_ARC && gb.etype == DTB_ETYPE_LINE) return -onB.Position(&ga.arc.center);
+  if (ga.etype == DTB_ETYPE_ARC && gb.etype == DTB_ETYPE_ARC) {
+    if (CDtPoint(ga.arc.center) == gb.arc.center) return 0;
+    const int sb = onA.Position(&gb.arc.center);
+    const int sa = onA.Position(&ga.arc.center);
+    if (sa != sb) return sb;
+    return gb.arc.radius > ga.arc.radius ? -sb : sb;
+  }
+  return 0;
+}
+
+int CRoDtbRecord::CheckCross(const CRoDtbRecord& first, const DPoint* pFirst, const CRoDtbRecord& second,
+                             const DPoint* pSecond) const {
+  DPoint p1{}, p2{};
+  if (pFirst != nullptr) {
+    p1 = *pFirst;
+  } else if (first.GetTipPoint(nullptr, &p1) == 0) {
+    return -1;
+  }
+  if (pSecond != nullptr) {
+    p2 = *pSecond;
+  } else if (second.GetTipPoint(&p2, nullptr) == 0) {
+    return -1;
+  }
+  StLine t1{}, t2{}, dummy{};
+  first.GetTipTangentLine(&dummy, &t1);
+  second.GetTipTangentLine(&t2, &dummy);
+  StLine c1{}, c2{};
+  GetTangentLine(&p1, &c1);
+  if (CDtPoint(p1) == p2)
+    c2 = c1;
+  else
+    GetTangentLine(&p2, &c2);
+  const CStLine sc1(&c1), sc2(&c2), st1(&t1), st2(&t2);
+  int s1 = 0, s2 = 0;
+  if (!sc1.IsParallel(t1.angle, 0)) {
+    const double d = roCaAngleSub(c1.angle, t1.angle);
+    s1 = d > 0 ? 1 : -1;
+  } else {
+    s1 = CheckCrossSub(*this, sc1, first, st1);
+  }
+  if (!sc2.IsParallel(t2.angle, 0)) {
+    const double d = roCaAngleSub(c2.angle, t2.angle);
+    s2 = d < 0 ? 1 : -1;
+  } else {
+    s2 = CheckCrossSub(*this, sc2, second, st2);
+  }
+  return s1 * s2;
 }

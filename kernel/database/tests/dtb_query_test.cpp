@@ -116,3 +116,54 @@ TEST(DtbQuery, ComparisonAndReversal) {
 }
 
 }  // namespace dtb_query_test
+
+#include "afx/afxcoll.h"
+#include "base/RoDPointArray.h"
+#include "geometry/StLine.h"
+
+namespace dtb_query_test {
+
+TEST(DtbQuery, CrossingsAndTangents) {
+  CDPointArray pts;
+  // Far outside the polyline's bounds: nothing, and an empty array.
+  EXPECT_EQ(QPoly({{0, 0}, {10, 0}, {10, 10}}).GetCrossPoint(QLine(100, 100, 200, 200), &pts, nullptr), 0);
+  EXPECT_EQ(pts.GetSize(), 0);
+  EXPECT_EQ(QPoint(0, 0).GetCrossPoint(QLine(0, 0, 1, 1), &pts, nullptr), -1);
+  EXPECT_EQ(QLine(0, 0, 10, 10).GetCrossPoint(QLine(0, 10, 10, 0), &pts, reinterpret_cast<int*>(-1)), 1);
+  EXPECT_NEAR(static_cast<const DPoint*>(pts)[0].x, 5, 1e-9);
+  CWordArray kinds;
+  const int n = QLine(5, -5, 5, 15).GetCrossPoint(QPoly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), &pts, kinds);
+  ASSERT_EQ(n, 2);
+  ASSERT_EQ(kinds.GetSize(), 2);
+  EXPECT_EQ(kinds[0], 1);
+  EXPECT_EQ(kinds[1], 1);
+  const StLine vertical{{3, -100}, 90};
+  EXPECT_EQ(QArc(5, 0, 360, 2).GetCrossPoint(&vertical, &pts), 2);
+  EXPECT_EQ(QPoly({{0, 0}, {10, 0}}).GetCrossPoint(&vertical, &pts), 1);
+  EXPECT_EQ(QPoint(0, 0).GetCrossPoint(&vertical, &pts), -1);
+
+  StLine t{{7, 7}, 7};
+  const DPoint at{1, 0};
+  EXPECT_EQ(QPoly({{0, 0}, {10, 0}}).GetTangentLine(&at, &t), 1);
+  EXPECT_DOUBLE_EQ(t.angle, 7);  // left alone
+  ASSERT_EQ(QArc(1, 0, 360, 2).GetTangentLine(&at, &t), 1);
+  EXPECT_NEAR(std::fmod(t.angle + 360.0, 180.0), 90.0, 1e-9);
+  DPoint touch{};
+  const DPoint from{2, 0};
+  EXPECT_EQ(QArc(1, 0, 360, 2).GetTangentPoint(&from, &touch), 1);
+  EXPECT_NEAR(std::hypot(touch.x, touch.y), 1, 1e-9);
+  EXPECT_EQ(QLine(0, 0, 1, 0).GetTangentPoint(&from, &touch), 0);
+  StLine s{}, e{};
+  ASSERT_EQ(QLine(0, 0, 0, 5).GetTipTangentLine(&s, &e), 1);
+  EXPECT_DOUBLE_EQ(s.angle, 90);
+  EXPECT_DOUBLE_EQ(e.point.y, 5);
+  EXPECT_EQ(QPoly({{0, 0}}).GetTipTangentLine(&s, &e), 0);
+  // Two concentric arcs cannot tell a side.
+  const CStLine on(&at, 90.0);
+  EXPECT_EQ(CRoDtbRecord::CheckCrossSub(QArc(1, 0, 90, 0), on, QArc(2, 0, 90, 0), on), 0);
+  // Two lines leaving a base line to the same side.
+  const int side = QLine(0, 0, 10, 0).CheckCross(QLine(2, 5, 2, 0), nullptr, QLine(8, 0, 8, 5), nullptr);
+  EXPECT_NE(side, 0);
+}
+
+}  // namespace dtb_query_test
