@@ -343,6 +343,20 @@ class CRoDtbRecord : public CRoDtbObject {
   int CheckCross(const CRoDtbRecord& first, const DPoint* pFirst, const CRoDtbRecord& second,
                  const DPoint* pSecond) const;
   static int CheckCrossSub(const CRoDtbRecord& a, const CStLine& onA, const CRoDtbRecord& b, const CStLine& onB);
+  // Division (the pieces in memory; a procedure divides its own records).
+  // At a point: 1 when cut into first and second.
+  static int DivideRecord(const CRoDtbRecord& rec, const DPoint* pAt, CRoDtbRecord* pFirst, CRoDtbRecord* pSecond);
+  // Removes the stretch a cutter of the same kind covers: the pieces left
+  // (0, 1 or 2).
+  static int DivideRecord(const CRoDtbRecord& rec, const CRoDtbRecord& cutter, CRoDtbRecord* pFirst,
+                          CRoDtbRecord* pSecond);
+  // The same on this record; the sub-procedures hear of a cut at a point.
+  int Divide(const DPoint* pAt, CRoDtbRecord* pFirst, CRoDtbRecord* pSecond) const;
+  int Divide(const CRoDtbRecord& cutter, CRoDtbRecord* pFirst, CRoDtbRecord* pSecond) const;
+  // A degenerate record becomes the simpler kind that draws the same: 1.
+  int Repair();
+  // Canonical angles and points; 0 for a degenerate record.
+  int Normalize();
   // Reverses the direction of a line-like record (in memory).
   void Turn();
   // 1 when the other record is the same geometry.

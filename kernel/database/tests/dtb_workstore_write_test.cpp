@@ -14,6 +14,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbCtrlParts.h"
 #include "database/RoDtbTemp.h"
+#include "database/RoUndoCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "database/roDtbRecord.h"
 #include "elements/RoElem.h"
