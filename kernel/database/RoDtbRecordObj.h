@@ -371,6 +371,14 @@ class CRoDtbRecord : public CRoDtbObject {
   // have one); the sub-procedures hear of it.
   int Bind(const CRoDtbRecord& a, const CRoDtbRecord& b, int bindMode, int checkAttributes);
 
+  // Layer and attribute changes through the procedure (the record in memory).
+  int MoveLayer(int nLayer);
+  int ChangePointAttr(const PntAttr* pAttr);
+  int ChangeLineAttr(const LinAttr* pAttr);
+  int ChangeCharStyle(int nStyle, const ChrInfo* pInfo);
+  // Moves the tips (a null one stays) through the procedure.
+  int Extend(const DPoint* pStart, const DPoint* pEnd);
+
   // Releases the node: mode 0 all levels, 1 one level, 2 simplify.
   int LinkRelease(int nMode);
   // Sets the level of every record below the node to its depth; 1, 0 for no node.

@@ -130,3 +130,42 @@ TEST(DtbDivide, RepairAndNormalize) {
 }
 
 }  // namespace dtb_divide_test
+
+namespace dtb_divide_test {
+
+TEST(DtbDivide, LayerAttributeAndTipChangesOfPlainRecords) {
+  CRoDtbRecord line = DLine(0, 0, 10, 0);
+  ASSERT_EQ(line.MoveLayer(12), 1);
+  EXPECT_EQ(line.GetLayNo(), 12);
+  const LinAttr la{7, 8, 2, 0, 0, 0};
+  ASSERT_EQ(line.ChangeLineAttr(&la), 1);
+  EXPECT_EQ(line.GetPen(), 7);
+  CRoDtbRecord point;
+  DPoint at{1, 1};
+  point.SetDtPoint(&at);
+  const PntAttr before{1, 2, 3};
+  point.SetPointAttr(&before);
+  ASSERT_EQ(point.ChangeLineAttr(&la), 1);
+  EXPECT_EQ(point.GetPen(), 1);  // a point keeps its own
+  const PntAttr pa{4, 5, 6};
+  ASSERT_EQ(point.ChangePointAttr(&pa), 1);
+  EXPECT_EQ(point.GetPen(), 4);
+  ChrInfo info{};
+  info.Height = 3.5;
+  CRoDtbRecord text;
+  text.SetDtChar(&at, &info, 0);
+  text.SetDtCharString("A");
+  info.Height = 7;
+  ASSERT_EQ(text.ChangeCharStyle(4, &info), 1);
+  ChrInfo got{};
+  int style = 0;
+  ASSERT_EQ(text.GetDtChar(nullptr, &got, &style), 1);
+  EXPECT_DOUBLE_EQ(got.Height, 7);
+  EXPECT_EQ(style, 4);
+  const DPoint to{20, 0};
+  ASSERT_EQ(line.Extend(nullptr, &to), 1);
+  EXPECT_DOUBLE_EQ(LineOf(line).end.x, 20);
+  EXPECT_DOUBLE_EQ(LineOf(line).start.x, 0);
+}
+
+}  // namespace dtb_divide_test
