@@ -46,9 +46,9 @@ IMPLEMENT_DYNCREATE(CRoFigUndoCharStyle, CRoFigUndoItemRec)
 IMPLEMENT_DYNCREATE(CRoFigUndoLineStyle, CRoFigUndoItemRec)
 IMPLEMENT_DYNCREATE(CRoFigUndoTipInfo, CRoFigUndoItemRec)
 IMPLEMENT_DYNCREATE(CRoFigUndoUserLog, CRoFigUndoItemRec)
-IMPLEMENT_DYNCREATE(CRoUndoFigMaker, CRoUndoRec)
-IMPLEMENT_DYNCREATE(CRoUndoFigCtrlRec, CRoUndoRec)
-IMPLEMENT_DYNCREATE(CRoUndoFigLineTip, CRoUndoRec)
+IMPLEMENT_DYNCREATE(CRoUndoFigMaker, CRoUndoFigScope)
+IMPLEMENT_DYNCREATE(CRoUndoFigCtrlRec, CRoUndoFigScope)
+IMPLEMENT_DYNCREATE(CRoUndoFigLineTip, CRoUndoFigScope)
 
 namespace RoFigUndoRec_detail {
 
@@ -431,39 +431,42 @@ RO_FIG_UNDO_ITEM_COMMON(CRoFigUndoUserLog, CRoUserLog)
 
 #undef RO_FIG_UNDO_ITEM_COMMON
 
+namespace RoFigUndoRec_detail {
+
+int ItemNumber(const CRoLayer& l) { return l.GetNo(); }
+template <class Item>
+int ItemNumber(const Item& i) {
+  return i.GetStyleNo();
+}
+
+// An added or removed entry of a named table; a change does nothing.
+template <class Item, class Table>
+int RunNamedItem(const CRoUndoRec* rec, const CObject* stored, Table* t, bool undo) {
+  if (t == nullptr) return 0;
+  const auto* item = dynamic_cast<const Item*>(stored);
+  if (rec->GetStatus() == UNDOREC_MODIFY || item == nullptr) return 1;
+  return AddOrRemove(t, item, ItemNumber(*item), Adds(rec->GetStatus(), undo));
+}
+
+}  // namespace RoFigUndoRec_detail
+
 int CRoFigUndoLayer::Run(bool bUndo) {
-  CRoLayerCtrl* t = GetFig() != nullptr ? GetFig()->GetLayerCtrl() : nullptr;
-  const auto* item = dynamic_cast<const CRoLayer*>(m_pItem);
-  if (GetStatus() == UNDOREC_MODIFY) return t != nullptr ? 1 : 0;
-  return AddOrRemove(t, item, item != nullptr ? item->GetNo() : -1, Adds(GetStatus(), bUndo));
+  return RunNamedItem<CRoLayer>(this, m_pItem, GetFig() != nullptr ? GetFig()->GetLayerCtrl() : nullptr, bUndo);
 }
 
 int CRoFigUndoFontStyle::Run(bool bUndo) {
-  CRoFontStyleCtrl* t = GetFig() != nullptr ? GetFig()->GetFontStyleCtrl() : nullptr;
-  const auto* item = dynamic_cast<const CRoFontStyle*>(m_pItem);
-  if (t == nullptr) return 0;
-  if (GetStatus() == UNDOREC_MODIFY || item == nullptr) return 1;
-  if (Adds(GetStatus(), bUndo)) {
-    t->Add(*item, item->GetStyleNo());
-  } else {
-    const int index = t->GetIndex(item->GetName().GetString());
-    if (index >= 0) t->Remove(index);
-  }
-  return 1;
+  return RunNamedItem<CRoFontStyle>(this, m_pItem, GetFig() != nullptr ? GetFig()->GetFontStyleCtrl() : nullptr,
+                                    bUndo);
 }
 
 int CRoFigUndoCharStyle::Run(bool bUndo) {
-  CRoCharStyleCtrl* t = GetFig() != nullptr ? GetFig()->GetCharStyleCtrl() : nullptr;
-  const auto* item = dynamic_cast<const CRoCharStyle*>(m_pItem);
-  if (GetStatus() == UNDOREC_MODIFY) return t != nullptr ? 1 : 0;
-  return AddOrRemove(t, item, item != nullptr ? item->GetStyleNo() : -1, Adds(GetStatus(), bUndo));
+  return RunNamedItem<CRoCharStyle>(this, m_pItem, GetFig() != nullptr ? GetFig()->GetCharStyleCtrl() : nullptr,
+                                    bUndo);
 }
 
 int CRoFigUndoLineStyle::Run(bool bUndo) {
-  CRoLineStyleCtrl* t = GetFig() != nullptr ? GetFig()->GetLineStyleCtrl() : nullptr;
-  const auto* item = dynamic_cast<const CRoLineStyle*>(m_pItem);
-  if (GetStatus() == UNDOREC_MODIFY) return t != nullptr ? 1 : 0;
-  return AddOrRemove(t, item, item != nullptr ? item->GetStyleNo() : -1, Adds(GetStatus(), bUndo));
+  return RunNamedItem<CRoLineStyle>(this, m_pItem, GetFig() != nullptr ? GetFig()->GetLineStyleCtrl() : nullptr,
+                                    bUndo);
 }
 
 int CRoFigUndoTipInfo::Run(bool bUndo) {
@@ -571,22 +574,34 @@ int roFigTablePutUndo(CRoFigBase* table, int kind, const CObject* entry, int num
 // ---------------------------------------------------------------------------
 // Scoped snapshot of the maker-used flags
 
-CRoUndoFigMaker::CRoUndoFigMaker(CRoFig* pFig) : CRoUndoRec(pFig) {
-  SetStatus(0);
-  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
-  const DWORD flags = pFig->GetFigInt()->GetMakerUsedFlag();
-  SetRecOld(&flags, sizeof flags);
+IMPLEMENT_DYNAMIC(CRoUndoFigScope, CRoUndoRec)
+
+void CRoUndoFigScope::Arm(const std::vector<BYTE>& before) {
+  if (before.empty()) return;
+  SetRecOld(before.data(), static_cast<DWORD>(before.size()));
   m_bArmed = 1;
 }
 
-CRoUndoFigMaker::~CRoUndoFigMaker() {
+void CRoUndoFigScope::Finish(const std::vector<BYTE>& after) {
   if (m_bArmed == 0) return;
   m_bArmed = 0;
-  CRoFig* pFig = GetFig();
-  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
-  const DWORD flags = pFig->GetFigInt()->GetMakerUsedFlag();
-  SetRecNew(&flags, sizeof flags);
+  if (after.empty()) return;
+  SetRecNew(after.data(), static_cast<DWORD>(after.size()));
   if (CRoUndoCtrl* u = GetUndoCtrl()) u->PutRec(this);
+}
+
+std::vector<BYTE> CRoUndoFigMaker::Snapshot() const {
+  CRoFig* pFig = GetFig();
+  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return {};
+  const DWORD flags = pFig->GetFigInt()->GetMakerUsedFlag();
+  const auto* b = reinterpret_cast<const BYTE*>(&flags);
+  return std::vector<BYTE>(b, b + sizeof flags);
+}
+
+CRoUndoFigMaker::CRoUndoFigMaker(CRoFig* pFig) : CRoUndoFigScope(pFig) { Arm(Snapshot()); }
+
+CRoUndoFigMaker::~CRoUndoFigMaker() {
+  if (IsArmed()) Finish(Snapshot());
 }
 
 int CRoUndoFigMaker::Apply(const BYTE* block, DWORD size) {
@@ -648,22 +663,15 @@ std::vector<BYTE> TipSnapshot(const CRoTipInfoCtrl* tips) {
 
 }  // namespace RoFigUndoRec_detail
 
-CRoUndoFigCtrlRec::CRoUndoFigCtrlRec(CRoFig* pFig) : CRoUndoRec(pFig) {
-  SetStatus(0);
-  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
-  const std::vector<BYTE> b = FigCtrlSnapshot(pFig->GetFigInt());
-  SetRecOld(b.data(), static_cast<DWORD>(b.size()));
-  m_bArmed = 1;
+std::vector<BYTE> CRoUndoFigCtrlRec::Snapshot() const {
+  CRoFig* pFig = GetFig();
+  return pFig != nullptr && pFig->GetFigInt() != nullptr ? FigCtrlSnapshot(pFig->GetFigInt()) : std::vector<BYTE>{};
 }
 
+CRoUndoFigCtrlRec::CRoUndoFigCtrlRec(CRoFig* pFig) : CRoUndoFigScope(pFig) { Arm(Snapshot()); }
+
 CRoUndoFigCtrlRec::~CRoUndoFigCtrlRec() {
-  if (m_bArmed == 0) return;
-  m_bArmed = 0;
-  CRoFig* pFig = GetFig();
-  if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
-  const std::vector<BYTE> b = FigCtrlSnapshot(pFig->GetFigInt());
-  SetRecNew(b.data(), static_cast<DWORD>(b.size()));
-  if (CRoUndoCtrl* u = GetUndoCtrl()) u->PutRec(this);
+  if (IsArmed()) Finish(Snapshot());
 }
 
 int CRoUndoFigCtrlRec::Apply(const BYTE* block, DWORD size) {
@@ -696,23 +704,15 @@ int CRoUndoFigCtrlRec::Apply(const BYTE* block, DWORD size) {
   return 1;
 }
 
-CRoUndoFigLineTip::CRoUndoFigLineTip(CRoFig* pFig) : CRoUndoRec(pFig) {
-  SetStatus(0);
-  const CRoTipInfoCtrl* tips = pFig != nullptr ? pFig->GetTipInfoCtrl() : nullptr;
-  if (tips == nullptr) return;
-  const std::vector<BYTE> b = TipSnapshot(tips);
-  SetRecOld(b.data(), static_cast<DWORD>(b.size()));
-  m_bArmed = 1;
+std::vector<BYTE> CRoUndoFigLineTip::Snapshot() const {
+  const CRoTipInfoCtrl* tips = GetFig() != nullptr ? GetFig()->GetTipInfoCtrl() : nullptr;
+  return tips != nullptr ? TipSnapshot(tips) : std::vector<BYTE>{};
 }
 
+CRoUndoFigLineTip::CRoUndoFigLineTip(CRoFig* pFig) : CRoUndoFigScope(pFig) { Arm(Snapshot()); }
+
 CRoUndoFigLineTip::~CRoUndoFigLineTip() {
-  if (m_bArmed == 0) return;
-  m_bArmed = 0;
-  const CRoTipInfoCtrl* tips = GetFig() != nullptr ? GetFig()->GetTipInfoCtrl() : nullptr;
-  if (tips == nullptr) return;
-  const std::vector<BYTE> b = TipSnapshot(tips);
-  SetRecNew(b.data(), static_cast<DWORD>(b.size()));
-  if (CRoUndoCtrl* u = GetUndoCtrl()) u->PutRec(this);
+  if (IsArmed()) Finish(Snapshot());
 }
 
 int CRoUndoFigLineTip::Apply(const BYTE* block, DWORD size) {

@@ -3,6 +3,8 @@
 // header that record one step when they go out of scope.
 #pragma once
 
+#include <vector>
+
 #include "database/RoUndoRec.h"
 
 class CObject;
@@ -157,60 +159,56 @@ RO_FIG_UNDO_ITEM_CLASS(CRoFigUndoUserLog)
 
 #undef RO_FIG_UNDO_ITEM_CLASS
 
-// Scoped snapshot of the maker-used flags of the header: constructed with
-// the figure before a change, it records one step when it ends.
-class CRoUndoFigMaker : public CRoUndoRec {
-  DECLARE_DYNCREATE(CRoUndoFigMaker)
+// Scoped snapshot records: constructed with the figure before a change,
+// each records one step with the state before and after when it ends.
+// Copies have blocks of their own and are never armed.
+class CRoUndoFigScope : public CRoUndoRec {
+  DECLARE_DYNAMIC(CRoUndoFigScope)
 
  public:
-  CRoUndoFigMaker() { SetStatus(UNDOREC_MODIFY); }
-  explicit CRoUndoFigMaker(CRoFig* pFig);
-  // Each copy has blocks of its own and is never armed.
-  CRoUndoFigMaker(const CRoUndoFigMaker& other) : CRoUndoRec(other) {}
-  ~CRoUndoFigMaker() override;
   int DoUndo() override { return Apply(GetRecOld(), GetRecOldSize()); }
   int DoRedo() override { return Apply(GetRecNew(), GetRecNewSize()); }
 
+ protected:
+  CRoUndoFigScope() { SetStatus(UNDOREC_MODIFY); }
+  explicit CRoUndoFigScope(CRoFig* pFig) : CRoUndoRec(pFig) { SetStatus(0); }
+  CRoUndoFigScope(const CRoUndoFigScope& other) : CRoUndoRec(other) {}
+  // Keeps the before block and arms the record (nothing for an empty one).
+  void Arm(const std::vector<BYTE>& before);
+  // When armed: keeps the after block and puts the record.
+  void Finish(const std::vector<BYTE>& after);
+  int IsArmed() const { return m_bArmed; }
+  virtual int Apply(const BYTE* /*block*/, DWORD /*size*/) { return 0; }
+
  private:
-  int Apply(const BYTE* block, DWORD size);
   int m_bArmed = 0;
 };
 
-// Scoped snapshot of the whole header, the saved colour settings and the
-// extra information records.
-class CRoUndoFigCtrlRec : public CRoUndoRec {
-  DECLARE_DYNCREATE(CRoUndoFigCtrlRec)
+#define RO_FIG_UNDO_SCOPE_CLASS(name)                               \
+  class name : public CRoUndoFigScope {                             \
+    DECLARE_DYNCREATE(name)                                         \
+                                                                    \
+   public:                                                          \
+    name() = default;                                               \
+    explicit name(CRoFig* pFig);                                    \
+    name(const name& other) : CRoUndoFigScope(other) {}             \
+    ~name() override;                                               \
+                                                                    \
+   protected:                                                       \
+    int Apply(const BYTE* block, DWORD size) override;              \
+                                                                    \
+   private:                                                         \
+    std::vector<BYTE> Snapshot() const;                             \
+  };
 
- public:
-  CRoUndoFigCtrlRec() { SetStatus(UNDOREC_MODIFY); }
-  explicit CRoUndoFigCtrlRec(CRoFig* pFig);
-  CRoUndoFigCtrlRec(const CRoUndoFigCtrlRec& other) : CRoUndoRec(other) {}
-  ~CRoUndoFigCtrlRec() override;
-  int DoUndo() override { return Apply(GetRecOld(), GetRecOldSize()); }
-  int DoRedo() override { return Apply(GetRecNew(), GetRecNewSize()); }
+// The maker-used flags of the header.
+RO_FIG_UNDO_SCOPE_CLASS(CRoUndoFigMaker)
+// The whole header, the saved colour settings and the extra information.
+RO_FIG_UNDO_SCOPE_CLASS(CRoUndoFigCtrlRec)
+// The tip table's sizes, used flags and every tip's selection mark.
+RO_FIG_UNDO_SCOPE_CLASS(CRoUndoFigLineTip)
 
- private:
-  int Apply(const BYTE* block, DWORD size);
-  int m_bArmed = 0;
-};
-
-// Scoped snapshot of the tip table's sizes, its used flags and the
-// selection mark of every tip.
-class CRoUndoFigLineTip : public CRoUndoRec {
-  DECLARE_DYNCREATE(CRoUndoFigLineTip)
-
- public:
-  CRoUndoFigLineTip() { SetStatus(UNDOREC_MODIFY); }
-  explicit CRoUndoFigLineTip(CRoFig* pFig);
-  CRoUndoFigLineTip(const CRoUndoFigLineTip& other) : CRoUndoRec(other) {}
-  ~CRoUndoFigLineTip() override;
-  int DoUndo() override { return Apply(GetRecOld(), GetRecOldSize()); }
-  int DoRedo() override { return Apply(GetRecNew(), GetRecNewSize()); }
-
- private:
-  int Apply(const BYTE* block, DWORD size);
-  int m_bArmed = 0;
-};
+#undef RO_FIG_UNDO_SCOPE_CLASS
 
 // Puts the record of a table replaced by after (the table's own class);
 // 1 when recorded.
