@@ -7,6 +7,7 @@
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
 #include "database/RoUnionProc.h"
 
 IMPLEMENT_DYNCREATE(CRoDtbCtrl, CRoFigEntity)
@@ -462,13 +463,38 @@ int CRoDtbCtrl::GetColorIndex(CRoDtbRecord* pRec, int no) const {
   return GetColorIndex(pRec->GetDtbRecordPtr(), no);
 }
 
-int CRoDtbCtrl::GetDrawElemColor(int no, DWORD /*dwAddress*/) const {
+CRoDtbTemp* CRoDtbCtrl::NextTempOver(int no, int from) const {
+  const CRoDtb* base = Dtb(no);
+  if (base == nullptr) return nullptr;
+  for (int i = GetNextDispOrderDtbNo(from); i >= 0; i = GetNextDispOrderDtbNo(i)) {
+    CRoDtb* p = Dtb(i);
+    if (p != nullptr && p->IsDisplay() > 0 && p->GetOrder() >= base->GetOrder() &&
+        p->IsKindOf(RUNTIME_CLASS(CRoDtbTemp)))
+      return static_cast<CRoDtbTemp*>(p);
+  }
+  return nullptr;
+}
+
+int CRoDtbCtrl::GetDrawElemColor(int no, DWORD dwAddress) const {
   if (CRoDtbCtrlParts* view = ViewParts()) RoDtbCtrl_detail::ResetDrawMode(view);
   const CRoDtb* p = Dtb(no);
   if (p == nullptr) return DTB_COLOR_HIDDEN;
-  // Seam: temporary stores, whose copies linked to a record are drawn over
-  // it, are not built yet; without them the store's own colour decides.
-  return p->GetColorNo();
+  int color = p->GetColorNo();
+  // The temporary stores drawn over the record decide, the last one last.
+  for (CRoDtbTemp* t = NextTempOver(no, no); t != nullptr; t = NextTempOver(no, t->GetDtbNo())) {
+    const int slot = t->FindBaseLinkToElemNo(no, static_cast<int>(dwAddress));
+    if (slot < 1) continue;
+    color = t->GetColorNo();
+    if (color != -1) continue;
+    CRoDtbRecord rec;
+    if (Read(no, dwAddress, &rec) < 0) continue;
+    color = rec.GetColorNo();
+    if (color == 0) {
+      const CRoDtbCtrlParts* fi = FigIntParts();
+      color = fi != nullptr ? fi->GetPenColorIndex(rec.GetPen()) : 0;
+    }
+  }
+  return color;
 }
 
 // ---------------------------------------------------------------------------
@@ -589,9 +615,10 @@ int CRoDtbCtrl::DrawElem(int no, DWORD dwAddress, int nFlags) const {
   view->Draw(no, static_cast<int>(dwAddress), p->GetColorNo());
   if (setOption && (option & kDrawOptionBit28) == 0) view->SetDrawOption(view->GetDrawOption() & ~kDrawOptionBit28);
   if (locked != 0) UnlockUnionInfo(savedFlags, &savedMask);
-  // Seam: temporary stores, which draw their copies linked to this record
-  // on top when nFlags is nonzero, are not built yet.
-  (void)nFlags;
+  // The copies that temporary stores keep of the record stay on top.
+  if (nFlags != 0)
+    for (CRoDtbTemp* t = NextTempOver(no, no); t != nullptr; t = NextTempOver(no, t->GetDtbNo()))
+      t->DrawLink(no, static_cast<int>(dwAddress), (nFlags & 0x8000) != 0 ? 1 : 0);
   return 1;
 }
 

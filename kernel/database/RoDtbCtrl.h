@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "afx/afxstr.h"
@@ -30,6 +31,7 @@ struct DtArc;
 struct DtEllipse;
 struct DtPolyLine;
 class CCadUndoRec;
+class CRoDtbTemp;
 
 // The link part of a record (its bytes 16-39).
 #pragma pack(push, 1)
@@ -212,6 +214,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   static int TopLevelElemCheckFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   int Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap = nullptr);
   int MoveElemOrder(int no, int countAndMode, long addresses[], int target);
+  // Gives every temporary store's links into store no the addresses that map
+  // makes of them.
+  void RemapTempLinks(int no, const std::function<DWORD(DWORD)>& map);
 
  protected:
   static void SetLinkBefor(const NodeInfo* pNode, RecHead* pHead);
@@ -230,11 +235,15 @@ class CRoDtbCtrl : public CRoFigEntity {
   const CRoDtb* GetNextDtb(const CRoDtb* pPrev) const;
   void DeleteAll();
   CRoDtbCtrlParts* ViewParts() const;
+  // The next displayed temporary store behind from in display order whose
+  // order is not below store no's.
+  CRoDtbTemp* NextTempOver(int no, int from) const;
   CRoDtbCtrlParts* FigIntParts() const;
   CRoDtbCtrlParts* UndoParts() const;
 
   // What the undo records call (RoDtbCtrlWrite.cpp); -1 for a missing store.
   friend class CCadUndoRec;
+  friend class CRoDtbTemp;
   int UndoNewRec(int no, DWORD dwAddress, int count);
   int RedoNewRec(int no, DWORD dwAddress, int count);
   int UndoModify(int no, DWORD dwAddress, const DtbRecord* pImage);

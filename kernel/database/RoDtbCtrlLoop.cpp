@@ -8,6 +8,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
@@ -404,6 +405,11 @@ struct Mover {
 
 }  // namespace RoDtbCtrlLoop_detail
 
+void CRoDtbCtrl::RemapTempLinks(int no, const std::function<DWORD(DWORD)>& map) {
+  for (CRoDtb* d : m_arDtb)
+    if (d != nullptr && d->IsKindOf(RUNTIME_CLASS(CRoDtbTemp))) static_cast<CRoDtbTemp*>(d)->RemapLinks(no, map);
+}
+
 int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int target) {
   if (no < 0) no = FindName(DTBCTRL_STANDARD_NAME);
   CRoDtb* p = Dtb(no);
@@ -442,6 +448,11 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
       c->head.flags &= static_cast<uint16_t>(~DTB_CELL_DELETED);
       m.Adopt(addr(i), P + 1 + i);
     }
+    // Links of temporary stores follow: the copies go back to the old records.
+    RemapTempLinks(no, [&](DWORD a) {
+      if (a >= P + 1 && a <= P + n) return addr(a - P - 1);
+      return a > P + n ? a - n : a;
+    });
     MarkModified(p);
     return 0;
   }
@@ -544,6 +555,12 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
     }
   }
 
+  // Links of temporary stores follow the records to their new addresses.
+  RemapTempLinks(no, [&](DWORD a) {
+    for (DWORD i = 0; i < n; ++i)
+      if (a == addr(i)) return uP + 1 + i;
+    return a > uP ? a + n : a;
+  });
   if (mode == 0 && IsUndoRecording(p)) {
     CRoMoveElemUndoRec u(GetFig());
     u.SetMoveRec(no, uP, addresses, static_cast<int>(n), oldLink);

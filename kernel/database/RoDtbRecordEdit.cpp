@@ -83,3 +83,83 @@ CRoDtbRecord& CRoDtbRecord::operator/=(const DPoint& p) {
   MoveZoom(&origin, &f, 1);
   return *this;
 }
+
+// ---------------------------------------------------------------------------
+// Layer and attribute changes: the record's own procedure changes the record
+// and the sub-procedures hear of it afterwards; without a procedure the
+// sub-procedures hear of it first and the record changes plainly.
+
+namespace RoDtbRecordEdit_detail {
+
+template <class ByProc, class Plain, class ByHook>
+int Change(CRoDtbRecord& rec, ByProc byProc, Plain plain, ByHook byHook) {
+  CRoSubEntityProc* subs[64];
+  const int n = rec.GetSubEntityProcs(subs, 64);
+  if (CRoEntityProc* proc = rec.GetSiEntityProc(0)) {
+    const int result = byProc(proc);
+    for (int i = 0; i < n; ++i) byHook(subs[i]);
+    return result;
+  }
+  for (int i = 0; i < n; ++i) byHook(subs[i]);
+  plain();
+  return 1;
+}
+
+bool HasLineAttr(int etype) {
+  return etype == DTB_ETYPE_LINE || etype == DTB_ETYPE_ARC || etype == DTB_ETYPE_ELLIPSE ||
+         etype == DTB_ETYPE_POLYLINE;
+}
+
+}  // namespace RoDtbRecordEdit_detail
+
+using RoDtbRecordEdit_detail::Change;
+
+int CRoDtbRecord::MoveLayer(int nLayer) {
+  return Change(
+      *this, [&](CRoEntityProc* p) { return p->SetLayNoRecord(this, nLayer); }, [&] { SetLayNo(nLayer); },
+      [&](CRoSubEntityProc* s) { s->SetLayNoRecord(this, nLayer); });
+}
+
+int CRoDtbRecord::ChangePointAttr(const PntAttr* pAttr) {
+  if (pAttr == nullptr) return 0;
+  return Change(
+      *this, [&](CRoEntityProc* p) { return p->SetPointAttrRecord(this, pAttr); },
+      [&] {
+        if (GetEtype() == DTB_ETYPE_POINT) SetPointAttr(pAttr);
+      },
+      [&](CRoSubEntityProc* s) { s->SetPointAttrRecord(this, pAttr); });
+}
+
+int CRoDtbRecord::ChangeLineAttr(const LinAttr* pAttr) {
+  if (pAttr == nullptr) return 0;
+  return Change(
+      *this, [&](CRoEntityProc* p) { return p->SetLineAttrRecord(this, pAttr); },
+      [&] {
+        if (RoDtbRecordEdit_detail::HasLineAttr(GetEtype())) SetLineAttr(pAttr);
+      },
+      [&](CRoSubEntityProc* s) { s->SetLineAttrRecord(this, pAttr); });
+}
+
+int CRoDtbRecord::ChangeCharStyle(int nStyle, const ChrInfo* pInfo) {
+  return Change(
+      *this, [&](CRoEntityProc* p) { return p->SetCharStyleRecord(this, nStyle, pInfo); },
+      [&] {
+        m_pRec->etype = DTB_ETYPE_CHAR;
+        if (pInfo != nullptr) {
+          DPoint at{};
+          GetDtChar(&at, nullptr, nullptr);
+          SetDtChar(&at, pInfo, nStyle);
+        }
+        m_pRec->charStyle = static_cast<uint16_t>(nStyle);
+      },
+      [&](CRoSubEntityProc* s) { s->SetCharStyleRecord(this, nStyle, pInfo); });
+}
+
+int CRoDtbRecord::Extend(const DPoint* pStart, const DPoint* pEnd) {
+  // The sub-procedures hear of it first in both cases.
+  CRoSubEntityProc* subs[64];
+  const int n = GetSubEntityProcs(subs, 64);
+  for (int i = 0; i < n; ++i) subs[i]->Extend(this, pStart, pEnd);
+  if (CRoEntityProc* proc = GetSiEntityProc(0)) return proc->Extend(this, pStart, pEnd);
+  return SetTipPoint(pStart, pEnd);
+}

@@ -14,6 +14,10 @@
 
 class CArchive;
 class CDtPolyLine;
+class CDPointArray;
+class CStLine;
+class CWordArray;
+struct StLine;
 class CRoElem;
 class CStringArray;
 class CRoDtbRecord;
@@ -301,6 +305,80 @@ class CRoDtbRecord : public CRoDtbObject {
   // A component below the tolerance divides by 1.
   CRoDtbRecord& operator/=(const DPoint& p);
 
+  // Geometry queries. End points of a line, arc, ellipse or open polyline;
+  // 0 for other kinds.
+  int GetTipPoint(DPoint* pStart, DPoint* pEnd) const;
+  // Moves the tips of a line-like record (in memory); 0 for other kinds.
+  int SetTipPoint(const DPoint* pStart, const DPoint* pEnd);
+  // Direction of travel at each tip; 0 for other kinds.
+  int GetTipVector(DVector* pStart, DVector* pEnd) const;
+  // Middle of a line, arc or ellipse; 0 for other kinds.
+  int GetMiddlePoint(DPoint* pOut) const;
+  int IsOnLine(const DPoint* p, int nMode) const;
+  // Foot of the perpendicular from p: -1 for other kinds.
+  int Perln(const DPoint* p, DPoint* pFoot, double* pDistance) const;
+  int Perln(const CRoDtbRecord& from, DPoint* pFoot, double* pDistance) const;
+  // Side of p: -1 left, +1 right, 0 on it or for other kinds.
+  int Position(const DPoint* p) const;
+  // Length; 0 for a point, -1.0 for other kinds.
+  double GetLength() const;
+  // Shortest distance and the segment that realises it; -1.0 for other kinds.
+  double GetDistance(const DPoint* p, DtLine* pSegment) const;
+  double GetDistance(const CRoDtbRecord& other, DtLine* pSegment) const;
+  // Tangent lines at the tips; 0 for other kinds.
+  int GetTipTangentLine(StLine* pStart, StLine* pEnd) const;
+  // Where a tangent from the point touches an arc or ellipse; 0 otherwise.
+  int GetTangentPoint(const DPoint* pFrom, DPoint* pAt) const;
+  // Tangent at a point of a line, arc or ellipse (a polyline answers 1
+  // and leaves the line alone); 0 for other kinds.
+  int GetTangentLine(const DPoint* pAt, StLine* pLine) const;
+  // Crossings with an infinite line; -1 for other kinds.
+  int GetCrossPoint(const StLine* pLine, CDPointArray* pPoints) const;
+  // Crossings of two line-like records; -1 when this one is not line-like.
+  // pKinds may be null or (int*)-1 for none.
+  int GetCrossPoint(const CRoDtbRecord& other, CDPointArray* pPoints, int* pKinds) const;
+  int GetCrossPoint(const CRoDtbRecord& other, CDPointArray* pPoints, CWordArray& kinds) const;
+  // Whether first (arriving with its end) and second (leaving with its
+  // start) lie on the same side of this record: +1 or -1, 0 unknown.
+  int CheckCross(const CRoDtbRecord& first, const DPoint* pFirst, const CRoDtbRecord& second,
+                 const DPoint* pSecond) const;
+  static int CheckCrossSub(const CRoDtbRecord& a, const CStLine& onA, const CRoDtbRecord& b, const CStLine& onB);
+  // Division (the pieces in memory; a procedure divides its own records).
+  // At a point: 1 when cut into first and second.
+  static int DivideRecord(const CRoDtbRecord& rec, const DPoint* pAt, CRoDtbRecord* pFirst, CRoDtbRecord* pSecond);
+  // Removes the stretch a cutter of the same kind covers: the pieces left
+  // (0, 1 or 2).
+  static int DivideRecord(const CRoDtbRecord& rec, const CRoDtbRecord& cutter, CRoDtbRecord* pFirst,
+                          CRoDtbRecord* pSecond);
+  // The same on this record; the sub-procedures hear of a cut at a point.
+  int Divide(const DPoint* pAt, CRoDtbRecord* pFirst, CRoDtbRecord* pSecond) const;
+  int Divide(const CRoDtbRecord& cutter, CRoDtbRecord* pFirst, CRoDtbRecord* pSecond) const;
+  // A degenerate record becomes the simpler kind that draws the same: 1.
+  int Repair();
+  // Canonical angles and points; 0 for a degenerate record.
+  int Normalize();
+  // Reverses the direction of a line-like record (in memory).
+  void Turn();
+  // 1 when the other record is the same geometry.
+  int ValueCmp(const CRoDtbRecord& other, int bAllowReverse, int bNormalize) const;
+
+  // Joins a and b into result (1), with the tips that still lie at its ends;
+  // bindMode forbids reversing a part, checkAttributes demands equal drawing
+  // attributes. 0 when they cannot be joined.
+  static int BindRecord(const CRoDtbRecord& a, const CRoDtbRecord& b, CRoDtbRecord* pResult, int bindMode,
+                        int checkAttributes);
+  // This record becomes a and b joined (through their procedure when they
+  // have one); the sub-procedures hear of it.
+  int Bind(const CRoDtbRecord& a, const CRoDtbRecord& b, int bindMode, int checkAttributes);
+
+  // Layer and attribute changes through the procedure (the record in memory).
+  int MoveLayer(int nLayer);
+  int ChangePointAttr(const PntAttr* pAttr);
+  int ChangeLineAttr(const LinAttr* pAttr);
+  int ChangeCharStyle(int nStyle, const ChrInfo* pInfo);
+  // Moves the tips (a null one stays) through the procedure.
+  int Extend(const DPoint* pStart, const DPoint* pEnd);
+
   // Releases the node: mode 0 all levels, 1 one level, 2 simplify.
   int LinkRelease(int nMode);
   // Sets the level of every record below the node to its depth; 1, 0 for no node.
@@ -311,6 +389,7 @@ class CRoDtbRecord : public CRoDtbObject {
   static int sGetNextLinkLastNo(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
 
  protected:
+  static int BindRecordTipStyleSet(const CRoDtbRecord& a, const CRoDtbRecord& b, CRoDtbRecord* pResult);
   int SetString(const void* pData, DWORD dwSize);
   int SetData(const void* pData, DWORD dwSize);
   // Sets the point buffer (not the view's count); the buffer or null.

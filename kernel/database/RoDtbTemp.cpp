@@ -5,6 +5,7 @@
 
 #include "afx/afxexcept.h"
 #include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
 
 IMPLEMENT_DYNCREATE(CRoDtbTemp, CRoDtb)
 
@@ -12,6 +13,8 @@ namespace RoDtbTemp_detail {
 
 constexpr uint16_t kDeleted = 0x4000;
 constexpr uint16_t kCont = 0x8000;
+// A store colour with this bit draws with an exclusive-or pen.
+constexpr int kXorColor = 0x20000;
 
 bool IsLiveHead(const CellRecord* c) {
   return c != nullptr && (c->head.flags & (kDeleted | kCont)) == 0 && c->head.etype != 0;
@@ -79,12 +82,14 @@ const TempBaseLink* CRoDtbTemp::LinkOf(int nSlot) const {
   return &m_links[size_t(index)];
 }
 
+bool CRoDtbTemp::InSet() const { return m_pDtbCtrl != nullptr && m_pDtbCtrl->GetPtr(GetDtbNo()) == this; }
+
 CRoDtb* CRoDtbTemp::LinkedStore(int nDtb) const {
   return m_pDtbCtrl != nullptr && nDtb >= 0 ? m_pDtbCtrl->GetPtr(nDtb) : nullptr;
 }
 
 CellRecord* CRoDtbTemp::GetPtr(DWORD dwSlot) {
-  if (dwSlot >= DWORD(GetSlotLimit()) || dwSlot == 0) return CRoDtb::GetPtr(dwSlot);
+  if (m_bOwnCells || dwSlot >= DWORD(GetSlotLimit()) || dwSlot == 0) return CRoDtb::GetPtr(dwSlot);
   const TempElem& e = m_slots[dwSlot];
   if (e.local != 0) return CRoDtb::GetPtr(e.local);
   const TempBaseLink* link = LinkOf(int(dwSlot));
@@ -96,7 +101,7 @@ CellRecord* CRoDtbTemp::GetPtr(DWORD dwSlot) {
 }
 
 const CellRecord* CRoDtbTemp::GetCPtr(DWORD dwSlot) const {
-  if (dwSlot >= DWORD(GetSlotLimit()) || dwSlot == 0) return CRoDtb::GetCPtr(dwSlot);
+  if (m_bOwnCells || dwSlot >= DWORD(GetSlotLimit()) || dwSlot == 0) return CRoDtb::GetCPtr(dwSlot);
   const TempElem& e = m_slots[dwSlot];
   const TempBaseLink* link = LinkOf(int(dwSlot));
   if (link == nullptr) return e.local == 0 ? CRoDtb::GetCPtr(dwSlot) : nullptr;
@@ -116,7 +121,16 @@ int CRoDtbTemp::GetRecord(DWORD dwSlot, DtbRecord* pRec) const {
   return p->GetRecord(DWORD(link->address), pRec);
 }
 
-int CRoDtbTemp::SetRecord(DWORD dwAddress, const DtbRecord* pRec) { return CRoDtb::SetRecord(dwAddress, pRec); }
+int CRoDtbTemp::SetRecord(DWORD dwAddress, const DtbRecord* pRec) {
+  // Writes this store's own cells only: a slot's address must never reach
+  // through to the linked store.
+  struct Own {
+    bool& flag;
+    explicit Own(bool& f) : flag(f) { flag = true; }
+    ~Own() { flag = false; }
+  } own(m_bOwnCells);
+  return CRoDtb::SetRecord(dwAddress, pRec);
+}
 
 int CRoDtbTemp::DelRecord(DWORD dwSlot) {
   if (dwSlot >= DWORD(GetSlotLimit()) || dwSlot == 0) return CRoDtb::DelRecord(dwSlot);
@@ -218,6 +232,22 @@ int CRoDtbTemp::DelBaseLink(int nSlot) {
   return 1;
 }
 
+void CRoDtbTemp::RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map) {
+  bool changed = false;
+  for (size_t i = 1; i < m_links.size(); ++i) {
+    TempBaseLink& link = m_links[i];
+    if (link.dtb != nDtb || link.address < 1) continue;
+    const auto to = int32_t(map(DWORD(link.address)));
+    if (to != link.address) {
+      link.address = to;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  std::stable_sort(m_links.begin() + 1, m_links.end(), Less);
+  for (size_t i = 1; i < m_links.size(); ++i) m_slots[size_t(m_links[i].slot)].link = int32_t(i);
+}
+
 void CRoDtbTemp::DelBaseLinkAll() {
   m_links.assign(1, TempBaseLink{0, 0, 0, 0});
   for (TempElem& e : m_slots) e.link = 0;
@@ -257,14 +287,20 @@ int CRoDtbTemp::Read(int nSlot, CRoDtbRecord* pRec, DWORD* pLocal, int* pDtb, in
 }
 
 int CRoDtbTemp::Write(CRoDtbRecord& rec, int nDtb, int nAddress, int nMark) {
+  if (m_pDtbCtrl == nullptr) return -1;
   const int slot = GetRecordCount() + 1;
-  // Seam: the store set's record writing (with undo and the entity
-  // procedures' events) is not built; the record goes into this store's cells.
-  const DtbRecord* pRec = rec.GetDtbRecordPtr();
-  if (pRec == nullptr || !CRoDtb::SetRecord(DWORD(slot), pRec)) return 0;
+  const size_t oldLimit = m_slots.size();
   SetBaseLink(slot, DWORD(slot), nDtb, nAddress, nMark);
-  Draw(slot);
-  return slot;
+  const int address = m_pDtbCtrl->WriteRecord(this, rec, 1);
+  if (address < 1) {
+    // Nothing was written: the slot is given back.
+    DelBaseLink(slot);
+    if (oldLimit <= size_t(slot)) m_slots.resize(oldLimit);
+    return address;
+  }
+  m_pDtbCtrl->DrawElem(GetDtbNo(), DWORD(address), 1);
+  Draw(address);
+  return address;
 }
 
 int CRoDtbTemp::Write(int nDtb, int nAddress, int nMark) {
@@ -286,23 +322,40 @@ int CRoDtbTemp::Update(int nSlot, int* pDtb, int* pAddress, int* pMark) {
 
 int CRoDtbTemp::Update(CRoDtbRecord& rec, int* pDtb, int* pAddress, int* pMark) {
   const int slot = int(rec.GetElemNo());
-  if (LinkOf(slot) == nullptr) return 0;
-  const DtbRecord* pRec = rec.GetDtbRecordPtr();
-  if (pRec == nullptr) return 0;
-  TempElem& e = m_slots[size_t(slot)];
-  if (e.local == 0 && slot == GetRecordCount()) {
-    // The last slot without a record of its own takes the record at its address.
-    SetCellCount(slot - 1);
-    if (!CRoDtb::SetRecord(DWORD(slot), pRec)) {
-      SetCellCount(slot);
+  if (m_pDtbCtrl == nullptr || LinkOf(slot) == nullptr || rec.GetDtbRecordPtr() == nullptr) return 0;
+  const DWORD local = m_slots[size_t(slot)].local;
+  if (local == 0) {
+    // A link-only slot takes the record as its own. The last slot writes it
+    // at its own address; any other one at the end of the store, since its
+    // address reads through to the linked store and must never be written.
+    const int count = GetRecordCount();
+    if (slot == count) SetCellCount(slot - 1);
+    const int address = m_pDtbCtrl->WriteRecord(this, rec, 1);
+    if (address < 1) {
+      if (slot == count) SetCellCount(count);
       return 0;
     }
-    m_slots[size_t(slot)].local = DWORD(slot);
+    m_slots[size_t(slot)].local = DWORD(address);
+    m_pDtbCtrl->DrawElem(GetDtbNo(), DWORD(address), 1);
   } else {
-    // Seam: updating through the store set is not built; a record of this
-    // store is rewritten in place when it fits its cells.
-    if (e.local == 0 || !CRoDtb::SetRecord(e.local, pRec)) return 0;
+    struct Bind {
+      CRoDtbRecord& r;
+      CRoDtb* dtb;
+      DWORD no;
+      ~Bind() {
+        r.SetDtb(dtb);
+        r.SetElemNo(no);
+      }
+    } keep{rec, rec.GetDtb(), rec.GetElemNo()};
+    rec.SetDtbCtrl(m_pDtbCtrl);
+    rec.SetDtb(this);
+    rec.SetElemNo(local);
+    if (m_pDtbCtrl->UpdateRecord(rec, 1, 1) == 0) return 0;
   }
+  const TempBaseLink* link = LinkOf(slot);
+  const int dtb = pDtb != nullptr ? *pDtb : link->dtb;
+  const int address = pAddress != nullptr ? *pAddress : link->address;
+  if (address > 0 && IsDisplay() > 0) m_pDtbCtrl->DrawElem(dtb, DWORD(address), 1);
   return Update(slot, pDtb, pAddress, pMark);
 }
 
@@ -310,8 +363,15 @@ int CRoDtbTemp::Delete(int nSlot) {
   const TempBaseLink* link = LinkOf(nSlot);
   if (link == nullptr) return 0;
   const DWORD local = m_slots[size_t(nSlot)].local;
+  const int dtb = link->dtb;
+  const int address = link->address;
   if (local != 0) {
-    CRoDtb::DelRecord(local);
+    if (InSet())
+      m_pDtbCtrl->Delete(GetDtbNo(), local);
+    else
+      CRoDtb::DelRecord(local);
+    if (address > 0 && dtb >= 0 && IsDisplay() > 0 && m_pDtbCtrl != nullptr && m_pDtbCtrl->IsDisplay(dtb))
+      DrawView(dtb, address, -1);
   } else {
     Erase(nSlot);
   }
@@ -359,34 +419,271 @@ int CRoDtbTemp::LoopBaseLinkRead(DWORD dwFlags, RoDtbRecordLoopProc pProc, LONG_
   return result;
 }
 
+// ---------------------------------------------------------------------------
+// Copies
+
+namespace RoDtbTemp_detail {
+
+// Where the records of a copy come from and which link each copy gets.
+struct CopySource {
+  enum Kind { Temp, StoreLocal, StoreLinked } kind;
+  const CRoDtbTemp* temp;  // Temp
+  CRoDtbCtrl* ctrl;        // the other two
+  int no;
+};
+
+// Reads the record at address from the source with the link its copy gets:
+// the read result (negative: unreadable; bit 0: deleted).
+int ReadForCopy(const CopySource& src, DWORD address, CRoDtbRecord* rec, int* dtb, int* linked, int* mark) {
+  if (src.kind == CopySource::Temp) return src.temp->Read(int(address), rec, nullptr, dtb, linked, mark);
+  *dtb = src.kind == CopySource::StoreLocal ? -1 : src.no;
+  *linked = src.kind == CopySource::StoreLocal ? 0 : int(address);
+  *mark = 0;
+  return src.ctrl->Read(src.no, address, rec);
+}
+
+// Copies the child chain and then the attribute chain of node, written at
+// newAddress of to, into that node; 1 when both chains were copied.
+int CopyTree(CRoDtbTemp* to, const CRoDtbRecord& node, int newAddress, const CopySource& src) {
+  if (!node.IsNodeType() || newAddress < 1) return 0;
+  if (to->BeginNode(DWORD(newAddress)) <= 0) return 0;
+  int ok = 1;
+  // Bounds the walk of a damaged chain that loops.
+  const int limit =
+      (src.kind == CopySource::Temp ? src.temp->GetRecordCount() : src.ctrl->GetRecordCount(src.no)) + 1;
+  for (const DWORD first : {node.GetLinkChild(), node.GetLinkAttr()}) {
+    int guard = 0;
+    for (DWORD at = first; at != 0 && ok && guard <= limit; ++guard) {
+      CRoDtbRecord rec(DTB_LOOP_FULL);
+      int dtb = 0, linked = 0, mark = 0;
+      const int r = ReadForCopy(src, at, &rec, &dtb, &linked, &mark);
+      if (r < 0) {
+        ok = 0;
+        break;
+      }
+      if (r & 1) {
+        at = rec.GetLinkNext();
+        continue;
+      }
+      const int written = to->Write(rec, dtb, linked, mark);
+      if (written < 1) {
+        ok = 0;
+        break;
+      }
+      if (rec.IsNodeType() && !CopyTree(to, rec, written, src)) ok = 0;
+      at = rec.GetLinkNext();
+    }
+  }
+  to->EndNode(-1);
+  return ok;
+}
+
+struct StoreCopy {
+  CRoDtbTemp* to;
+  CopySource src;
+  int failed;
+};
+
+int CopyStoreRecord(CRoDtbRecord* pRec, StoreCopy* copy) {
+  const int no = copy->src.no;
+  const DWORD address = pRec->GetElemNo();
+  const int dtb = copy->src.kind == CopySource::StoreLocal ? -1 : no;
+  const int linked = copy->src.kind == CopySource::StoreLocal ? 0 : int(address);
+  const int written = copy->to->Write(*pRec, dtb, linked, 0);
+  if (written < 1 || (pRec->IsNodeType() && !CopyTree(copy->to, *pRec, written, copy->src))) {
+    copy->failed = 1;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace RoDtbTemp_detail
+
 int CRoDtbTemp::Add(CRoDtbTemp& other) {
+  const CopySource src{CopySource::Temp, &other, nullptr, -1};
   for (int slot = 1; slot <= other.GetRecordCount(); ++slot) {
     DWORD local = 0;
     int dtb = 0, address = 0, mark = 0;
     if (!other.GetBaseLink(slot, &local, &dtb, &address, &mark)) continue;
     if (local == 0) {
-      Write(dtb, address, mark);
+      if (SetBaseLink(GetRecordCount() + 1, 0, dtb, address, mark)) {
+        SetCellCount(GetRecordCount() + 1);
+        Draw(GetRecordCount());
+      }
       continue;
     }
-    CRoDtbRecord rec;
-    const int r = other.CRoDtb::GetRecord(local, rec.GetDtbRecordPtr());
+    CRoDtbRecord rec(DTB_LOOP_FULL);
+    const int r = other.Read(slot, &rec, nullptr, nullptr, nullptr, nullptr);
     if (r < 0 || (r & 1) || rec.GetDtbRecordPtr()->level > 0) continue;
-    // Seam: a node's child and attribute chains are copied with it once the
-    // store set's record writing lands; until then nodes copy as their head.
-    Write(rec, dtb, address, mark);
+    const int written = Write(rec, dtb, address, mark);
+    if (written >= 1 && rec.IsNodeType()) CopyTree(this, rec, written, src);
+  }
+  return 1;
+}
+
+int CRoDtbTemp::CopyChild(CRoDtbRecord& node, int nNewAddress, CRoDtbTemp* pTo, CRoDtbTemp* pFrom) {
+  if (pTo == nullptr || pFrom == nullptr) return 0;
+  return CopyTree(pTo, node, nNewAddress, CopySource{CopySource::Temp, pFrom, nullptr, -1});
+}
+
+int CRoDtbTemp::ElemCopyFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* to = reinterpret_cast<CRoDtbTemp*>(lData);
+  if (to == nullptr || pRec == nullptr || pRec->GetDtb() == nullptr || to->m_pDtbCtrl == nullptr) return -1;
+  StoreCopy copy{to, CopySource{CopySource::StoreLinked, nullptr, to->m_pDtbCtrl, pRec->GetDtb()->GetDtbNo()}, 0};
+  return CopyStoreRecord(pRec, &copy);
+}
+
+int CRoDtbTemp::AddDtbFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  return CopyStoreRecord(pRec, reinterpret_cast<StoreCopy*>(lData));
+}
+
+int CRoDtbTemp::pCopyProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData) {
+  return ElemCopyFunc(dwFlags, pRec, lData);
+}
+
+int CRoDtbTemp::AddDtb(CRoDtb& store, CRoFig* pFig) {
+  CRoDtbCtrl* ctrl = pFig != nullptr ? pFig->GetDtbCtrl() : m_pDtbCtrl;
+  if (ctrl == nullptr || m_pDtbCtrl == nullptr) return 0;
+  const int no = store.GetDtbNo();
+  if (ctrl->GetPtr(no) != &store) return 0;
+  StoreCopy copy{this, CopySource{CopySource::StoreLocal, nullptr, ctrl, no}, 0};
+  const int r = ctrl->LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, AddDtbFunc, reinterpret_cast<LONG_PTR>(&copy));
+  return r >= 0 && copy.failed == 0 ? 1 : 0;
+}
+
+int CRoDtbTemp::ResetSegmap() {
+  if (m_pDtbCtrl == nullptr) return 0;
+  for (size_t slot = 1; slot < m_slots.size(); ++slot) {
+    const DWORD local = m_slots[slot].local;
+    if (local == 0) continue;
+    CRoDtbRecord rec(DTB_LOOP_FULL);
+    const int r = CRoDtb::GetRecord(local, rec.GetDtbRecordPtr());
+    if (r < 0) return 0;
+    if (r & 1) continue;
+    m_pDtbCtrl->SegmapSet(rec.GetDtbRecordPtr(), this);
+    if (!CRoDtb::SetRecord(local, rec.GetDtbRecordPtr())) return 0;
   }
   return 1;
 }
 
 // ---------------------------------------------------------------------------
-// Drawing. Seam: the views do not draw records in a store's colour yet; these
-// draw nothing and answer 0 (nothing drawn).
+// Drawing through the views of the store set's figure, in this store's colour.
 
-int CRoDtbTemp::Draw(int) { return 0; }
-int CRoDtbTemp::Draw() { return Draw(-1); }
-int CRoDtbTemp::Erase(DWORD, int, int) { return m_pDtbCtrl != nullptr ? 1 : 0; }
+CRoDtbCtrlParts* CRoDtbTemp::View() const {
+  CRoDtbCtrlParts* parts = m_pDtbCtrl != nullptr ? m_pDtbCtrl->GetParts() : nullptr;
+  return parts != nullptr && parts->HasViewCtrl() ? parts : nullptr;
+}
+
+int CRoDtbTemp::DrawView(int nDtb, int nAddress, int nColor) const {
+  CRoDtbCtrlParts* view = View();
+  if (view == nullptr) return 0;
+  view->Draw(nDtb, nAddress, nColor);
+  return 1;
+}
+
+int CRoDtbTemp::DrawSlot(int nSlot) const {
+  const TempBaseLink* link = LinkOf(nSlot);
+  if (link == nullptr) return 0;
+  const DWORD local = m_slots[size_t(nSlot)].local;
+  if (local != 0) return DrawView(GetDtbNo(), int(local), GetColorNo());
+  if (link->dtb >= 0 && link->address >= 1) return DrawView(link->dtb, link->address, GetColorNo());
+  return 0;
+}
+
+int CRoDtbTemp::Draw(int nSlot) {
+  if (m_pDtbCtrl == nullptr || IsDisplay() <= 0) return 0;
+  if (nSlot >= 1) return DrawSlot(nSlot);
+  int drawn = 0;
+  for (int slot = 1; slot <= GetRecordCount() && slot < GetSlotLimit(); ++slot) drawn |= DrawSlot(slot);
+  return drawn;
+}
+
+int CRoDtbTemp::Draw() {
+  if (m_links.size() > 1 && m_links[1].dtb >= 0 && m_pDtbCtrl != nullptr) {
+    const CRoDtb* first = m_pDtbCtrl->GetPtr(m_links[1].dtb);
+    if (first != nullptr && first->IsDisplay() <= 0) return 0;
+  }
+  return Draw(-1);
+}
+
+int CRoDtbTemp::DrawLink(int nDtb, int nAddress, int bChildren) {
+  if (m_pDtbCtrl == nullptr || IsDisplay() <= 0) return 0;
+  auto drawAll = [this](int dtb, int address) {
+    int drawn = 0;
+    const int first = GetBaseLinkMiniIndex(dtb, address);
+    if (first < 0) return 0;
+    for (size_t i = size_t(first); i < m_links.size() && m_links[i].dtb == dtb && m_links[i].address == address; ++i)
+      drawn |= DrawSlot(m_links[i].slot);
+    return drawn;
+  };
+  if (nDtb < 0 || nAddress < 1) return drawAll(nDtb, nAddress);
+  if (GetBaseLinkMiniIndex(nDtb, nAddress) >= 0) return drawAll(nDtb, nAddress);
+  // The nearest father that has a slot stands for the record.
+  CRoDtbRecord rec;
+  if (m_pDtbCtrl->Read(nDtb, DWORD(nAddress), &rec) < 0) return 0;
+  int level = rec.GetLevel();
+  for (DWORD father = rec.GetLinkFather(); father != 0;) {
+    CRoDtbRecord up;
+    if (m_pDtbCtrl->Read(nDtb, father, &up) < 0 || up.GetLevel() > level) break;
+    if (GetBaseLinkMiniIndex(nDtb, int(father)) >= 0) return drawAll(nDtb, int(father));
+    level = up.GetLevel();
+    father = up.GetLinkFather();
+  }
+  if (bChildren == 0 || !rec.IsNodeType()) return 0;
+  // Every slot whose record lies below the node.
+  int drawn = 0;
+  for (size_t i = 1; i < m_links.size(); ++i) {
+    if (m_links[i].dtb != nDtb || m_links[i].address < 1) continue;
+    CRoDtbRecord below;
+    if (m_pDtbCtrl->Read(nDtb, DWORD(m_links[i].address), &below) < 0) continue;
+    for (DWORD father = below.GetLinkFather(); father != 0;) {
+      if (father == DWORD(nAddress)) {
+        drawn |= DrawSlot(m_links[i].slot);
+        break;
+      }
+      CRoDtbRecord up;
+      if (m_pDtbCtrl->Read(nDtb, father, &up) < 0 || up.GetLevel() >= below.GetLevel()) break;
+      father = up.GetLinkFather();
+    }
+  }
+  return drawn;
+}
+
+int CRoDtbTemp::Erase(DWORD dwLocal, int nDtb, int nAddress) {
+  if (m_pDtbCtrl == nullptr) return 0;
+  if (IsDisplay() <= 0) return 1;
+  CRoDtbCtrlParts* view = View();
+  if (view == nullptr) return 1;
+  view->DrawSetModal(static_cast<unsigned int>(-1), -2, -1, -1, -1, -1);
+  const int eraseColor = (GetColorNo() & kXorColor) != 0 ? GetColorNo() : 0x10000;
+  if (dwLocal >= 1) view->Draw(GetDtbNo(), int(dwLocal), eraseColor);
+  if (nAddress >= 1 && nDtb >= 0 && m_pDtbCtrl->IsDisplay(nDtb)) {
+    if (dwLocal == 0 && IsHilite() > 0) view->Draw(nDtb, nAddress, 0x50000);
+    view->Draw(nDtb, nAddress, -1);
+  }
+  return 1;
+}
+
 int CRoDtbTemp::Erase(int nSlot) {
   if (nSlot < 1) return Erase();
-  return m_pDtbCtrl != nullptr && ValidSlot(nSlot) ? 1 : 0;
+  const TempBaseLink* link = LinkOf(nSlot);
+  if (m_pDtbCtrl == nullptr) return 0;
+  if (link == nullptr) return 1;
+  return Erase(m_slots[size_t(nSlot)].local, link->dtb, link->address);
 }
-int CRoDtbTemp::Erase() { return m_pDtbCtrl != nullptr ? 1 : 0; }
+
+int CRoDtbTemp::Erase() {
+  if (m_pDtbCtrl == nullptr) return 0;
+  CRoDtbCtrlParts* view = View();
+  if (view == nullptr || IsDisplay() <= 0) return 1;
+  view->DrawSetModal(static_cast<unsigned int>(-1), -2, -1, -1, -1, -1);
+  const int eraseColor = (GetColorNo() & kXorColor) != 0 ? GetColorNo() : 0x10000;
+  for (size_t slot = 1; slot < m_slots.size(); ++slot)
+    if (m_slots[slot].local != 0 && m_slots[slot].link > 0) view->Draw(GetDtbNo(), int(m_slots[slot].local), eraseColor);
+  for (size_t i = 1; i < m_links.size(); ++i) {
+    const TempBaseLink& link = m_links[i];
+    if (link.dtb < 0 || link.address < 1 || !m_pDtbCtrl->IsDisplay(link.dtb)) continue;
+    m_pDtbCtrl->DrawElem(link.dtb, DWORD(link.address), 0);
+  }
+  return 1;
+}

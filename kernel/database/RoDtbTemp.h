@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "database/RoDtb.h"
 #include "database/RoDtbRecordObj.h"
 
 class CRoDtbCtrl;
+class CRoDtbCtrlParts;
+class CRoFig;
 
 // Copies the cells, nodes and attributes of a store into another, which keeps
 // its own name, number and condition.
@@ -69,6 +72,8 @@ class CRoDtbTemp : public CRoDtb {
   void DelBaseLinkAll();
   int BuildBaseLink();
   int GetSlotLimit() const { return int(m_slots.size()); }
+  // Every link into store nDtb takes the address that map makes of it.
+  void RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map);
 
   // Records through the store set.
   int Read(int nSlot, CRoDtbRecord* pRec, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const;
@@ -80,6 +85,19 @@ class CRoDtbTemp : public CRoDtb {
   int Back(int n);
   int LoopBaseLinkRead(DWORD dwFlags, RoDtbRecordLoopProc pProc, LONG_PTR lData, int nFirst);
   int Add(CRoDtbTemp& other);
+  // Copies the node's child and attribute chains (read from pFrom by slot)
+  // into the node written at nNewAddress of pTo, with the same links.
+  static int CopyChild(CRoDtbRecord& node, int nNewAddress, CRoDtbTemp* pTo, CRoDtbTemp* pFrom);
+  // Copies every top-level record of the store (with its subtree) as local
+  // records; 0 without a store set or when a copy fails.
+  int AddDtb(CRoDtb& store, CRoFig* pFig);
+  // Store-set walk visitors (data: the target store): a copy linked to the
+  // record it was read from, with its subtree.
+  static int ElemCopyFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int pCopyProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int AddDtbFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  // Computes the segment map of every local record again.
+  int ResetSegmap();
 
   // Drawing over the views.
   int Draw(int nSlot);
@@ -87,6 +105,9 @@ class CRoDtbTemp : public CRoDtb {
   int Erase(DWORD dwLocal, int nDtb, int nAddress);
   int Erase(int nSlot);
   int Erase();
+  // Draws the slots that link to the record, else to its nearest father with
+  // a slot, else (bChildren) those linking below the node.
+  int DrawLink(int nDtb, int nAddress, int bChildren);
 
  private:
   static bool Less(const TempBaseLink& a, const TempBaseLink& b) {
@@ -94,6 +115,10 @@ class CRoDtbTemp : public CRoDtb {
   }
   bool ValidSlot(int nSlot) const { return nSlot >= 1 && nSlot < GetSlotLimit(); }
   const TempBaseLink* LinkOf(int nSlot) const;
+  bool InSet() const;
+  CRoDtbCtrlParts* View() const;
+  int DrawView(int nDtb, int nAddress, int nColor) const;
+  int DrawSlot(int nSlot) const;
   CRoDtb* LinkedStore(int nDtb) const;
   int InsertLink(const TempBaseLink& link);
   void RemoveLinkAt(int nIndex);
@@ -101,6 +126,8 @@ class CRoDtbTemp : public CRoDtb {
   void Grow(std::vector<TempBaseLink>& v, size_t needed);
 
   CRoDtbCtrl* m_pDtbCtrl = nullptr;
+  // While set, every address is one of this store's own cells.
+  bool m_bOwnCells = false;
   // Slot table (entry 0 unused) and sorted base-link table (entry 0 zero).
   std::vector<TempElem> m_slots;
   std::vector<TempBaseLink> m_links;

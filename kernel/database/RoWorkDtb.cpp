@@ -4,9 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/RoSyncUI.h"
 #include "base/roCalBase.h"
 #include "database/ElemMask.h"
 #include "database/RoDtbCtrl.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtLineArc.h"
+#include "geometry/DtPolyLine.h"
+#include "geometry/DtRect.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 
@@ -409,5 +418,293 @@ int CRoInputDtb::DeletePointAll() {
   if (m_pTemp == nullptr) return 0;
   for (int slot = 1; slot <= m_pTemp->GetRecordCount(); ++slot)
     if (GetPoint(slot, nullptr, nullptr)) Delete(slot);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry writers
+
+namespace RoWorkDtb_detail {
+
+const LinAttr* const kOwnAttr = reinterpret_cast<const LinAttr*>(-1);
+
+// The record of one element: a point with the given point attribute, any
+// other kind with the line attribute (none given: the element's own, from
+// pOwn). 0 for an empty or unknown element and an empty rectangle.
+int MakeElemRecord(CRoDtbRecord* rec, int nLayer, const CRoElem& elem, const PntAttr* pPoint, const LinAttr* pAttr,
+                   const ElemAttr* pOwn) {
+  rec->Clear();
+  if (elem.IsEmpty()) return 0;
+  if (elem.IsRect() && CDtRect(elem.m_Rect).IsEmpty()) return 0;
+  if (elem.IsPoint()) {
+    rec->SetDtPoint(&elem.m_Point);
+    if (pPoint != nullptr) rec->SetPointAttr(pPoint);
+  } else {
+    if (!rec->SetDtElem(elem, pOwn)) return 0;
+    if (pAttr != nullptr && pAttr != kOwnAttr) rec->SetLineAttr(pAttr);
+  }
+  rec->SetLayNo(nLayer);
+  return 1;
+}
+
+}  // namespace RoWorkDtb_detail
+
+int CRoWorkDtb::Write(int nLayer, const CRoElem& elem, const LinAttr* pAttr, int nDtb, int nAddress, int nMark) {
+  if (m_pTemp == nullptr) return 0;
+  PntAttr point{};
+  const PntAttr* pPoint = nullptr;
+  if (GetFig() != nullptr && GetFig()->GetFigInt() != nullptr && GetFig()->GetFigInt()->GetAttr(&point))
+    pPoint = &point;
+  CRoDtbRecord rec;
+  if (!MakeElemRecord(&rec, nLayer, elem, pPoint, pAttr == kOwnAttr ? nullptr : pAttr, nullptr)) return 0;
+  const int r = Write(rec, nDtb, nAddress, nMark);
+  return r > 0 ? r : 0;
+}
+
+int CRoWorkDtb::Write(int nLayer, const CRoElemArray& elems, const LinAttr* pAttr, int nDtb, int, int nMark) {
+  if (m_pTemp == nullptr) return 0;
+  PntAttr figPoint{};
+  const bool hasFigPoint =
+      GetFig() != nullptr && GetFig()->GetFigInt() != nullptr && GetFig()->GetFigInt()->GetAttr(&figPoint);
+  int first = 0;
+  for (int i = 0; i < elems.GetCount(); ++i) {
+    DtElem raw{};
+    LONG param = 0;
+    const int kind = elems.GetElem(i, &raw, &param);
+    if (kind < 0 || kind == 7) continue;
+    CRoElem elem;
+    if (!elems.GetElem(i, &elem, &param)) continue;
+    ElemAttr own{};
+    static_assert(sizeof own == sizeof param);
+    std::memcpy(&own, &param, sizeof own);
+    PntAttr point = figPoint;
+    const PntAttr* pPoint = hasFigPoint ? &point : nullptr;
+    if (pAttr == kOwnAttr) {
+      point = PntAttr{own.pen, own.color, own.style};
+      pPoint = &point;
+    }
+    CRoDtbRecord rec;
+    if (!MakeElemRecord(&rec, nLayer, elem, pPoint, pAttr, pAttr == kOwnAttr ? &own : nullptr)) continue;
+    const int r = Write(rec, nDtb, 0, first == 0 ? nMark : 0);
+    if (r > 0 && first == 0) first = r;
+  }
+  return first;
+}
+
+namespace RoWorkDtb_detail {
+
+struct ArcLineWrite {
+  CRoWorkDtb* work;
+  int layer;
+  const LinAttr* attr;
+  int dtb;
+  int mark;
+  int first;
+};
+
+}  // namespace RoWorkDtb_detail
+
+int CRoWorkDtb::Write(int nLayer, const CDtLineArc& piece, const LinAttr* pAttr, int nDtb, int, int nMark) {
+  if (m_pTemp == nullptr) return 0;
+  CRoDtbRecord rec;
+  if (piece.IsLine())
+    rec.SetDtLine(&piece.m_Line);
+  else if (piece.IsArc())
+    rec.SetDtArc(&piece.m_Arc);
+  else
+    return 0;
+  if (pAttr != nullptr && pAttr != kOwnAttr) rec.SetLineAttr(pAttr);
+  rec.SetLayNo(nLayer);
+  const int r = Write(rec, nDtb, 0, nMark);
+  return r > 0 ? r : 0;
+}
+
+int CRoWorkDtb::WriteArcLineFunc(int, int, const CDtLineArc& elem, long lData) {
+  auto* w = reinterpret_cast<ArcLineWrite*>(lData);
+  const int r = w->work->Write(w->layer, elem, w->attr, w->dtb, 0, w->first == 0 ? w->mark : 0);
+  if (r <= 0) {
+    w->first = -1;
+    return -1;
+  }
+  if (w->first == 0) w->first = r;
+  return 0;
+}
+
+int CRoWorkDtb::Write(int nLayer, const CDtArcLine& chain, const LinAttr* pAttr, int nLoop, int nDtb, int,
+                      int nMark) {
+  if (m_pTemp == nullptr) return 0;
+  ArcLineWrite w{this, nLayer, pAttr, nDtb, nMark, 0};
+  if (chain.LoopElem(nLoop, WriteArcLineFunc, reinterpret_cast<long>(&w)) < 0 || w.first < 0) return 0;
+  return w.first;
+}
+
+// ---------------------------------------------------------------------------
+// Joining the elements of a store
+
+namespace RoWorkDtb_detail {
+
+// Restores the geometry error distance when the scope ends.
+class KeepErrDist {
+ public:
+  KeepErrDist() : m_saved(roCalErrDistGet()) {}
+  ~KeepErrDist() { roCalErrDistSet(m_saved); }
+  KeepErrDist(const KeepErrDist&) = delete;
+  KeepErrDist& operator=(const KeepErrDist&) = delete;
+
+ private:
+  double m_saved;
+};
+
+// Reduces the record in memory: a two-point polyline to a line, a circular
+// ellipse to an arc, points lying on their neighbours' segment dropped from
+// a polyline. 1 when it changed the record.
+int Simplify(CRoDtbRecord* r, CDtPolyLine* scratch) {
+  if (r->GetSiEntityProc(0) != nullptr) return 0;
+  int changed = 0;
+  LinAttr attr{};
+  r->GetLineAttr(&attr);
+  if (r->GetEtype() == DTB_ETYPE_POLYLINE && r->GetPolyLineCount() == 2) {
+    r->GetDtPolyLine(scratch, nullptr);
+    DtLine line{};
+    scratch->GetPoint(0, &line.start);
+    scratch->GetPoint(1, &line.end);
+    r->SetDtLine(&line);
+    r->SetLineAttr(&attr);
+    changed = 1;
+  }
+  if (r->GetEtype() == DTB_ETYPE_ELLIPSE) {
+    DtEllipse e{};
+    r->GetDtEllipse(&e);
+    CDtArc arc;
+    if (CDtEllipse(e).NormalizeArc(&arc) != 0) {
+      r->SetDtArc(&arc);
+      r->SetLineAttr(&attr);
+      changed = 1;
+    }
+  }
+  if (r->GetEtype() == DTB_ETYPE_POLYLINE) {
+    DRect bounds{};
+    r->GetDtPolyLine(scratch, &bounds);
+    if (!scratch->IsApprox()) {
+      const int before = scratch->GetCount();
+      scratch->Bind(0);
+      if (scratch->GetCount() < before) {
+        r->SetDtPolyLine(*scratch, &bounds);
+        changed = 1;
+      }
+    }
+  }
+  return changed;
+}
+
+int JoinTest(DWORD, CRoDtbRecord* c, LONG_PTR lData) {
+  auto* p = reinterpret_cast<ElemBindParam*>(lData);
+  CRoDtbRecord* cur = p->current;
+  const DtbRecord* a = cur->GetDtbRecordPtr();
+  const DtbRecord* b = c->GetDtbRecordPtr();
+  if (a->layer != b->layer || a->etype != b->etype || a->condition != b->condition) return 0;
+  if (a->segment != 0 && b->segment != 0 && (a->segment & b->segment) == 0) return 0;
+  CRoDtbRecord joined(DTB_LOOP_FULL);
+  if (joined.Bind(*cur, *c, 0, 1) == 0) return 0;
+  CRoDtbTemp* temp = p->work->GetDtbTemp();
+  const int workNo = temp->GetDtbNo();
+  // The first join takes the candidate's slot, later ones the current one's.
+  const DWORD slot = p->lastJoined == 0 ? c->GetElemNo() : cur->GetElemNo();
+  if (p->ctrl->Update(workNo, slot, joined) == 0) return -1;
+  *cur = joined;
+  cur->SetDtbCtrl(p->ctrl);
+  cur->SetDtb(temp);
+  cur->SetElemNo(slot);
+  p->lastJoined = c->GetElemNo();
+  if (p->log != nullptr && p->log->GetDtbTemp() != nullptr) {
+    const int logSlot = p->log->FindBaseLinkToElemNo(workNo, int(slot));
+    if (logSlot >= 1)
+      p->ctrl->DrawElem(p->log->GetDtbTemp()->GetDtbNo(), DWORD(logSlot), 0);
+    else
+      p->log->Write(workNo, int(c->GetElemNo()), 1);
+  }
+  return -100;
+}
+
+int ElemBindFunc(DWORD, CRoDtbRecord* r, LONG_PTR lData) {
+  auto* p = reinterpret_cast<ElemBindParam*>(lData);
+  const DWORD address = r->GetElemNo();
+  if (p->progress != nullptr) {
+    if (p->progress->IsAbort() != 0) {
+      p->result = -999;
+      return -999;
+    }
+    if (p->count > 0) {
+      const int percent = int(std::trunc(100.0 * address / p->count + 0.5));
+      if (percent != p->lastPercent) {
+        p->lastPercent = percent;
+        p->progress->StepProgress(percent);
+      }
+    }
+  }
+  if (Simplify(r, p->scratch) && p->log != nullptr) p->log->Write(p->dtb, int(address), 1);
+
+  CRoDtbRecord current(DTB_LOOP_FULL);
+  current = *r;
+  p->current = &current;
+  p->lastJoined = 0;
+  CRoDtbTemp* temp = p->work->GetDtbTemp();
+  int joins = 0;
+  for (;;) {
+    const int w = p->ctrl->LoopRead(temp->GetDtbNo(), DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, JoinTest, lData,
+                                    int(p->lastJoined) + 1);
+    if (w == 0) break;
+    if (w != -100) {
+      p->current = nullptr;
+      return -1;
+    }
+    // From the second join on, the candidate now lives in the current slot.
+    if (joins >= 1) temp->Delete(int(p->lastJoined));
+    ++joins;
+  }
+  p->current = nullptr;
+  if (joins == 0 && p->work->Write(*r, p->dtb, int(address), 0) < 1) return -1;
+  return 0;
+}
+
+int RunElemBind(ElemBindParam* p) {
+  CDtPolyLine scratch;
+  p->scratch = &scratch;
+  p->current = nullptr;
+  p->lastJoined = 0;
+  p->result = 0;
+  p->lastPercent = -1;
+  p->count = p->ctrl->GetPtr(p->dtb) != nullptr ? p->ctrl->GetRecordCount(p->dtb) : -1;
+  const int walk = p->ctrl->LoopRead(p->dtb, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, ElemBindFunc,
+                                     reinterpret_cast<LONG_PTR>(p), 1);
+  p->scratch = nullptr;
+  if (p->result != -999) p->result = walk;
+  return walk;
+}
+
+}  // namespace RoWorkDtb_detail
+
+int CRoWorkDtb::ElemBind(int nDtb, CRoWorkDtb* pLog) {
+  CRoFig* pFig = GetFig();
+  if (pFig == nullptr || m_pTemp == nullptr || pFig->GetDtbCtrl() == nullptr) return 0;
+  // The drawing's own error distance holds for the join only.
+  KeepErrDist keep;
+  if (pFig->GetFigInt() != nullptr) roCalErrDistSet(pFig->GetFigInt()->GetErrorDist());
+  if (pLog != nullptr) {
+    pLog->Close();
+    if (pLog->Open(pFig) < 0) return 0;
+  }
+  ElemBindParam param{nDtb, this, pFig->GetDtbCtrl(), pLog, nullptr, nullptr, 0, 0, -1, 0, nullptr};
+  const int walk = RunElemBind(&param);
+  return walk >= 0 && param.result != -999 ? 1 : 0;
+}
+
+int CRoWorkDtb::ElemBindProgress(CRoSyncUI* pProgress, long lData) {
+  auto* p = reinterpret_cast<ElemBindParam*>(lData);
+  if (p == nullptr || p->work == nullptr || p->work->GetDtbTemp() == nullptr || p->ctrl == nullptr) return 0;
+  p->progress = pProgress;
+  if (pProgress != nullptr) pProgress->ShowProgress(nullptr, 100);
+  RunElemBind(p);
+  if (pProgress != nullptr) pProgress->HideProgress();
   return 1;
 }

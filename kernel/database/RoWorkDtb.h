@@ -12,6 +12,30 @@
 #include "win/wintypes.h"
 
 class CRoDtbCtrl;
+class CRoElem;
+class CRoElemArray;
+class CDtArcLine;
+class CDtLineArc;
+class CDtPolyLine;
+class CRoSyncUI;
+class CRoWorkDtb;
+struct LinAttr;
+
+// The parameter block of a join of a store's elements (ElemBind): the
+// caller's fields, then the working fields that the join fills.
+struct ElemBindParam {
+  int32_t dtb;
+  CRoWorkDtb* work;
+  CRoDtbCtrl* ctrl;
+  CRoWorkDtb* log;  // may be null
+  CRoDtbRecord* current;
+  CDtPolyLine* scratch;
+  DWORD lastJoined;
+  int32_t result;
+  int32_t lastPercent;
+  int32_t count;  // records of the store, -1 for a missing store
+  CRoSyncUI* progress;
+};
 
 // Visitor of LoopRead: flags, record, its link (store, address, mark), data.
 typedef int (*RoWorkDtbLoopProc)(DWORD dwFlags, CRoDtbRecord* pRec, int nDtb, int nAddress, int nMark,
@@ -67,6 +91,23 @@ class CRoWorkDtb : public CRoDtbObject {
   int RemoveAll();
   int DeleteAll();
   int LoopRead(DWORD dwFlags, RoWorkDtbLoopProc pProc, LONG_PTR lData, int nFirst);
+  // Geometry writers: records made on the layer and written with
+  // Write(record, ...); the first record's address, 0 when none.
+  // An attribute pointer equal to (LinAttr*)-1 keeps each array element's own.
+  virtual int Write(int nLayer, const CRoElem& elem, const LinAttr* pAttr, int nDtb, int nAddress, int nMark);
+  virtual int Write(int nLayer, const CRoElemArray& elems, const LinAttr* pAttr, int nDtb, int nAddress,
+                    int nMark);
+  virtual int Write(int nLayer, const CDtArcLine& chain, const LinAttr* pAttr, int nLoop, int nDtb, int nAddress,
+                    int nMark);
+  int Write(int nLayer, const CDtLineArc& piece, const LinAttr* pAttr, int nDtb, int nAddress, int nMark);
+  static int WriteArcLineFunc(int nFlags, int nNumber, const CDtLineArc& elem, long lData);
+
+  // Collects the elements of one store of the figure into this (open) work
+  // store, simplified and joined; the store is not changed. The log, when
+  // given, gets link-only slots to what was simplified or joined.
+  int ElemBind(int nDtb, CRoWorkDtb* pLog);
+  static int ElemBindProgress(CRoSyncUI* pProgress, long lData);
+
   int SetBaseLink(int nSlot, int nDtb, int nAddress, int nMark);
   int GetBaseLink(int nSlot, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const;
   int GetBaseLink2(int nIndex, int* pDtb, int* pAddress, int* pMark) const;

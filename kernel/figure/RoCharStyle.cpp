@@ -1,4 +1,5 @@
 #include "figure/RoCharStyle.h"
+#include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
 
 #include <cmath>
@@ -48,19 +49,6 @@ void Overlay(ChrInfo* dst, const ChrInfo* src, DWORD mask, bool takeUnderline) {
 bool Near(double a, double b) { return std::fabs(a - b) < 0.001; }
 
 }  // namespace RoCharStyle_detail
-
-// Seam: the undo control (its switch and undo file) and the figure undo
-// records are not built; until they are, no table records undo.
-int roFigTableUndoRecording(const CRoFigBase* table) {
-  if (table == nullptr || table->GetUndoCtrl() == nullptr) return 0;
-  return 0;
-}
-
-// Seam: CRoUndoCtrl::PutRec with the table's undo record classes.
-int roFigTablePutUndo(CRoFigBase* table, int /*kind*/, const CObject* /*entry*/, int /*number*/) {
-  if (!roFigTableUndoRecording(table)) return 0;
-  return 0;
-}
 
 // ---------------------------------------------------------------------------
 // CRoCharStyle
@@ -220,7 +208,7 @@ int CRoCharStyleCtrl::Copy(const CRoCharStyleCtrl& other) {
 }
 
 int CRoCharStyleCtrl::Update(const CRoCharStyleCtrl& other) {
-  roFigTablePutUndo(this, 0, nullptr, -1);
+  roFigTablePutUndoTable(this, other);
   return Copy(other);
 }
 

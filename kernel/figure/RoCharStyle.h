@@ -23,8 +23,8 @@ enum : int { RO_FIG_UNDO_ADD = 2, RO_FIG_UNDO_UPDATE = 3, RO_FIG_UNDO_REMOVE = 5
 // undo control is on with its undo file open.
 int roFigTableUndoRecording(const CRoFigBase* table);
 
-// Puts an undo record of one entry (kind, a copy of the entry, its number) or
-// of a whole table (entry null, number -1). 1 when recorded, else 0.
+// Puts an undo record of one entry (kind, a copy of the entry, its number).
+// 1 when recorded, else 0.
 int roFigTablePutUndo(CRoFigBase* table, int kind, const CObject* entry, int number);
 
 class CRoCharStyle : public CObject {

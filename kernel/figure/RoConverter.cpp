@@ -211,3 +211,27 @@ CRoConverter* CRoConverter::GetConverter(const char* lpszPath, int bLoad) const 
   g_inGetConverter = false;
   return pFound;
 }
+
+// ---------------------------------------------------------------------------
+// CRoConvLoad
+
+IMPLEMENT_DYNCREATE(CRoConvLoad, CRoVirtualMem)
+
+CRoConvLoad::CRoConvLoad() = default;
+
+CRoConvLoad::CRoConvLoad(const char* lpszPath, CRoFig* pFig) : m_pFig(pFig) {
+  if (lpszPath != nullptr) {
+    std::strncpy(m_szFilePath, lpszPath, sizeof m_szFilePath - 1);
+    m_szFilePath[sizeof m_szFilePath - 1] = 0;
+  }
+}
+
+CRoConvLoad::~CRoConvLoad() = default;
+
+CRoConvLoad& CRoConvLoad::operator=(const CRoConvLoad& other) {
+  if (this == &other) return *this;
+  CRoVirtualMem::operator=(other);
+  std::memcpy(m_szFilePath, other.m_szFilePath, sizeof m_szFilePath);
+  m_pFig = other.m_pFig;
+  return *this;
+}

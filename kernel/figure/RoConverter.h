@@ -10,6 +10,7 @@
 #include "afx/afxcoll.h"
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
+#include "base/RoVirtualMem.h"
 #include "ole/oleauto.h"
 #include "win/wintypes.h"
 
@@ -101,4 +102,33 @@ class CRoConverter : public CObject {
   DWORD m_dwFileKind = 0x1003;
   DWORD m_dwBaseAttr = 0;
   CString m_strClassName;
+};
+
+// A loader object a converter may use while it reads a source file: a
+// growable store (record size 1) for the figure being filled.
+class CRoConvLoad : public CRoVirtualMem {
+  DECLARE_DYNCREATE(CRoConvLoad)
+
+ public:
+  CRoConvLoad();
+  CRoConvLoad(const char* lpszPath, CRoFig* pFig);
+  CRoConvLoad(const CRoConvLoad&) = delete;
+  ~CRoConvLoad() override;
+  // Copies the store and the figure (and the source path).
+  CRoConvLoad& operator=(const CRoConvLoad& other);
+
+  virtual void Init() {}
+  virtual int CheckFormat() const { return 1; }
+  virtual int DoLoad() { return 0; }
+
+  // The source path is kept apart from the store's own file name: a store
+  // deletes its (temporary) file when it ends, and must never take the
+  // source with it.
+  const char* GetFilePath() const { return m_szFilePath; }
+  CRoFig* GetFig() const { return m_pFig; }
+  void SetFig(CRoFig* pFig) { m_pFig = pFig; }
+
+ private:
+  char m_szFilePath[524] = {};  // as long as a store's file name
+  CRoFig* m_pFig = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "figure/RoCharStyle.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigUndoRec.h"
 #include "figure/RoFontStyle.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
@@ -120,6 +121,14 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
     return fi != nullptr ? fi->GetFigCtrlBlock() : nullptr;
   }
   CRoExtraDataCtrl* GetExtraDataCtrl() override { return m_pFig->GetExtraDataCtrl(); }
+  // Layer table: undo through the figure undo records.
+  int IsUndoRecording() const override { return roFigTableUndoRecording(m_pFig->GetLayerCtrl()); }
+  void PutUndoLayerCtrl(const CRoLayerCtrl& before, const CRoLayerCtrl& after) override {
+    if (&before == m_pFig->GetLayerCtrl()) roFigTablePutUndoTable(m_pFig->GetLayerCtrl(), after);
+  }
+  void PutUndoLayer(int kind, const CRoLayer& layer) override {
+    roFigTablePutUndoItem(m_pFig->GetLayerCtrl(), kind, &layer, layer.GetNo(), nullptr);
+  }
   int HasDtbCtrl() const override { return m_pFig->GetDtbCtrl() != nullptr ? 1 : 0; }
   void ForEachRecordLayer(void (*visit)(int layer, void* data), void* data) override {
     CRoDtbCtrl* set = m_pFig->GetDtbCtrl();

@@ -7,6 +7,7 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigIntExDataRec.h"
@@ -322,9 +323,8 @@ int CRoFigInt::SetArea(const DRect* pArea, int bReset) {
   const DRect r = *pArea;
   m_ctrl.info.area = DRect{std::fmin(r.minX, r.maxX), std::fmin(r.minY, r.maxY), std::fmax(r.minX, r.maxX),
                            std::fmax(r.minY, r.maxY)};
-  // Seam: the record store set recomputes its segment maps (ResetSegmap)
-  // once the figure reaches it; GetDtbCtrl answers null until then.
-  (void)bReset;
+  if (bReset != 0)
+    if (CRoDtbCtrl* set = GetDtbCtrl()) set->ResetSegmap();
   return 1;
 }
 

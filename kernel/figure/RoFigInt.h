@@ -13,6 +13,7 @@
 class CArchive;
 class CRoGdi;
 class CRoFigIntExDataRecCtrl;
+class CRoDtbRecord;
 
 // Status flags of the header block.
 constexpr uint32_t FIGSTATUS_PENCOLOR = 0x01;  // pen-and-colour relation in use
@@ -163,6 +164,20 @@ class CRoFigInt : public CRoFigEntity {
   CString ToUIString(const char* lpszText, int nCodePage = 0, DWORD dwFlags = 0) const;
   CString ToRecString(const char* lpszText, int nTargetCP = 0, int nSourceCP = -1, DWORD dwFlags = 0) const;
 
+  // Figure-wide changes: the plain operations and their undoable forms,
+  // each one undo step.
+  int SetFigScale(int nNumerator, int nDenominator, int bZoom, const DPoint* pBase);
+  int UpdateFigScale(int nNumerator, int nDenominator, const DPoint* pBase, int bZoom);
+  int ScaleElemAttr(double dFactor);
+  int SetUnit(double dUnit, int bZoom, const DPoint* pBase);
+  int UpdateUnit(double dUnit, int bZoom, const DPoint* pBase);
+  int UpdateSlant(double dAngle, const DPoint* pBase, int bRedraw);
+  int ModifyTipAttr(int bCheckOnly);
+  int UpdateArea(const DRect* pArea);
+  int UpdateGridInfo(const tagDtGrid* pGrid);
+  int UpdateDimInfo(const DimInfo* pInfo);
+  int UpdateSaveColorInfo(const ColorInfo* pInfo);
+
   // Extra info records.
   CRoFigIntExDataRecCtrl* GetExtraData() const { return m_pExData; }
   int SaveExtraData();
@@ -177,6 +192,11 @@ class CRoFigInt : public CRoFigEntity {
   DrawInfo* RefDrawInfo() { return &m_ctrl.drawInfo; }
 
  private:
+  // Zooms (or turns) every record of every store but the arrangement store
+  // and the work stores about the base point (layer-scaled per record).
+  int ZoomStores(double dFactor, const DPoint& base);
+  int RoteStores(const char* lpszStore, const DPoint& center, double dAngle);
+  static int ChangeRecordFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   void CopyFrom(const CRoFigInt& other);
   void DefaultTables();
   // The layer's x and y scale; 1 for no layer or no layer table.

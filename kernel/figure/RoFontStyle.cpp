@@ -1,4 +1,5 @@
 #include "figure/RoFontStyle.h"
+#include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
 
 #include <cstring>
@@ -239,7 +240,7 @@ int CRoFontStyleCtrl::Copy(const CRoFontStyleCtrl& other) {
 }
 
 int CRoFontStyleCtrl::Update(const CRoFontStyleCtrl& other) {
-  roFigTablePutUndo(this, 0, nullptr, -1);
+  roFigTablePutUndoTable(this, other);
   return Copy(other);
 }
 

@@ -19,9 +19,8 @@ class CRoExtraDataCtrl;
 struct FigCtrl;
 
 // What the layer table needs of its figure's other parts: the figure installs
-// its own answers (CRoFig). Seam: the undo controller is not built, so a
-// figure answers "not recording"; a table without parts behaves as a table
-// without a figure.
+// its own answers (CRoFig); a table without parts behaves as a table without
+// a figure.
 class CRoLayerCtrlParts {
  public:
   virtual ~CRoLayerCtrlParts() = default;

@@ -1,4 +1,5 @@
 #include "figure/RoLineStyle.h"
+#include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
 
 #include <algorithm>
@@ -243,7 +244,7 @@ int CRoLineStyleCtrl::Copy(const CRoLineStyleCtrl& other) {
 }
 
 int CRoLineStyleCtrl::Update(const CRoLineStyleCtrl& other) {
-  roFigTablePutUndo(this, 0, nullptr, -1);
+  roFigTablePutUndoTable(this, other);
   return Copy(other);
 }
 

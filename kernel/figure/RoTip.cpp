@@ -13,6 +13,7 @@
 #include "elements/RoElem.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
 #include "view/RoMarkData.h"
 
@@ -486,7 +487,7 @@ int CRoTipInfoCtrl::Copy(const CRoTipInfoCtrl& other) {
 }
 
 int CRoTipInfoCtrl::Update(const CRoTipInfoCtrl& other) {
-  roFigTablePutUndo(this, 0, nullptr, -1);
+  roFigTablePutUndoTable(this, other);
   return Copy(other);
 }
 
@@ -614,10 +615,8 @@ int CRoTipInfoCtrl::SetTipSize(double size, int bRescale) {
   return 1;
 }
 
-// Seam: update records keep the new tip beside the current one once the
-// figure undo records exist; the shared table hook takes one entry.
-int CRoTipInfoCtrl::PutUndoRec(int kind, const CRoTipInfo* tip, int number, const CRoTipInfo* /*tip2*/) {
-  return roFigTablePutUndo(this, kind, tip, number);
+int CRoTipInfoCtrl::PutUndoRec(int kind, const CRoTipInfo* tip, int number, const CRoTipInfo* tip2) {
+  return roFigTablePutUndoItem(this, kind, tip, number, tip2);
 }
 
 int CRoTipInfoCtrl::PutUndoRecAdd(int index) {

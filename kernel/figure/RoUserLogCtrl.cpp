@@ -3,6 +3,7 @@
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "figure/RoCharStyle.h"
+#include "figure/RoFigUndoRec.h"
 
 IMPLEMENT_SERIAL(CRoUserLogCtrl, CRoFigEntity, 1)
 
@@ -42,7 +43,7 @@ int CRoUserLogCtrl::Copy(const CRoUserLogCtrl& other) {
 }
 
 int CRoUserLogCtrl::Update(const CRoUserLogCtrl& other) {
-  roFigTablePutUndo(this, 0, nullptr, -1);
+  roFigTablePutUndoTable(this, other);
   return Copy(other);
 }
 
