@@ -1,6 +1,7 @@
 // Automation values to and from the kernel's number arrays.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
