@@ -381,7 +381,7 @@ int WorkerRun(const std::string& tag, int rounds, bool condense) {
         continue;
       }
       if (CatAddOne(c, p, 200 + (i * 37) % 500) != 0) ++faults;
-      if (condense && i % 10 == 9 && c.Condense(0) != 0) ++faults;
+      if (condense && i % 3 == 2 && c.Condense(0) != 0) ++faults;
     }
     CRoFileInfoCache r;
     if (r.Open(0, 0) != 0) {
@@ -407,7 +407,7 @@ TEST_F(ThumbCatalogTest, TwoProcessesLoseNoEntryAndNeverReadAHalfWrittenOne) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const int faults = WorkerRun("child", kRounds, false);
+    const int faults = WorkerRun("child", kRounds, true);
     _exit(faults > 100 ? 100 : faults);
   }
   const int parentFaults = WorkerRun("parent", kRounds, true);
