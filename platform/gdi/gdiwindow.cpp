@@ -1,6 +1,8 @@
 // Window surfaces: a back buffer and an XOR overlay per window, window DCs,
 // painting brackets and the pending screen update the window's widget takes.
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -265,5 +267,39 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
   auto w = gdiwindow_detail::Find(hWnd);
   if (!w || !lpRect) return FALSE;
   *lpRect = RECT{0, 0, w->width, w->height};
+  return TRUE;
+}
+
+namespace gdiwindow_screen {
+std::atomic<HWND> gScreen{nullptr};
+}  // namespace gdiwindow_screen
+
+HWND brask::SetScreenWindow(HWND hWnd) { return gdiwindow_screen::gScreen.exchange(hWnd); }
+
+HWND brask::GetScreenWindow() {
+  HWND h = gdiwindow_screen::gScreen.load();
+  return gdiwindow_detail::Find(h) ? h : nullptr;
+}
+
+DWORD GetSysColor(int nIndex) {
+  switch (nIndex) {
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_BTNFACE: return RGB(240, 240, 240);
+    case COLOR_INFOTEXT: return RGB(0, 0, 0);
+    case COLOR_INFOBK: return RGB(255, 255, 225);
+    default: return 0;
+  }
+}
+
+BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
+  if (uiAction != SPI_GETICONTITLELOGFONT || pvParam == nullptr || (uiParam != 0 && uiParam < sizeof(LOGFONTA)))
+    return FALSE;
+  LOGFONTA lf{};
+  lf.lfHeight = -12;
+  lf.lfWeight = 400;
+  lf.lfCharSet = 128;  // Shift JIS
+  std::strcpy(lf.lfFaceName, "Meiryo UI");
+  std::memcpy(pvParam, &lf, sizeof lf);
   return TRUE;
 }

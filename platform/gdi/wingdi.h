@@ -654,6 +654,28 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height);
 
 }  // namespace brask
 
+// ---- System colours and settings (gdiwindow.cpp) ----
+// The colours of the default Windows scheme.
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_BTNFACE 15
+#define COLOR_INFOTEXT 23
+#define COLOR_INFOBK 24
+DWORD GetSysColor(int nIndex);
+// SPI_GETICONTITLELOGFONT fills a LOGFONTA (pvParam, uiParam its size); other actions fail.
+#define SPI_GETICONTITLELOGFONT 0x001F
+BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+
+namespace brask {
+
+// The window surface that stands for the screen of the helpers that copy or
+// label "the screen": nothing may read or draw on another program's screen, so
+// they work on this window's overlay. Returns the previous one.
+HWND SetScreenWindow(HWND hWnd);
+HWND GetScreenWindow();
+
+}  // namespace brask
+
 // ---- Enhanced metafiles recorded as SVG or PDF (gdimeta.cpp) ----
 // The file name's extension picks the format (".svg" or ".pdf"); the frame is in
 // 0.01 mm. XOR-type drawing is never recorded; text is a seam.

@@ -23,6 +23,9 @@ HICON CreateIconIndirect(PICONINFO piconinfo);
 BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo);
 HICON CopyIcon(HICON hIcon);
 BOOL DestroyIcon(HICON hIcon);
+// The icon of an image file (index: the image within a multi-image file); null
+// when the file cannot be read as an image.
+HICON ExtractIconA(HINSTANCE hInst, LPCSTR lpszExeFileName, UINT nIconIndex);
 BOOL DestroyCursor(HCURSOR hCursor);
 
 namespace brask {

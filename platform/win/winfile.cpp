@@ -505,6 +505,30 @@ BOOL GetFileTime(HANDLE hFile, LPFILETIME c, LPFILETIME a, LPFILETIME w) {
   return TRUE;
 }
 
+BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION info) {
+  auto f = brask::LookupHandleAs<brask::FileObject>(hFile);
+  if (!f || info == nullptr) {
+    SetLastError(f ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) {
+    brask::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  info->dwFileAttributes = winfile_detail::AttributesOf(st, winfile_detail::BaseName(f->osPath));
+  info->ftCreationTime = brask::UnixTimeToFileTime(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+  info->ftLastAccessTime = brask::UnixTimeToFileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+  info->ftLastWriteTime = brask::UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  info->dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+  info->nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(st.st_size);
+  info->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  info->nFileIndexHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_ino) >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(st.st_ino);
+  return TRUE;
+}
+
 BOOL DeleteFileA(LPCSTR name) {
   if (name == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);

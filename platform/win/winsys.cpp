@@ -5,7 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cfenv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -90,6 +92,24 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* f) {
   }
   f->QuadPart = 1000000000LL;
   return TRUE;
+}
+
+namespace winsys_detail {
+std::atomic<brask::DebugOutputSink> gDebugSink{nullptr};
+}  // namespace winsys_detail
+
+void OutputDebugStringA(LPCSTR text) {
+  if (text == nullptr) return;
+  if (brask::DebugOutputSink sink = winsys_detail::gDebugSink.load()) {
+    sink(text);
+    return;
+  }
+  const char* on = std::getenv("BRASK_DEBUG_OUTPUT");
+  if (on != nullptr && *on != 0) std::fputs(text, stderr);
+}
+
+brask::DebugOutputSink brask::SetDebugOutputSink(DebugOutputSink sink) {
+  return winsys_detail::gDebugSink.exchange(sink);
 }
 
 void Sleep(DWORD ms) {

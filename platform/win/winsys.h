@@ -14,6 +14,15 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 void Sleep(DWORD dwMilliseconds);
 
+// Debugger output: handed to the installed sink; without one, written to
+// standard error when the environment variable BRASK_DEBUG_OUTPUT is set.
+void OutputDebugStringA(LPCSTR lpOutputString);
+namespace brask {
+typedef void (*DebugOutputSink)(const char* text);
+// Installs a sink (null: the default); returns the previous one.
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
+}  // namespace brask
+
 // Length without NUL, or the size needed with NUL when the buffer is too small;
 // 0 and ERROR_ENVVAR_NOT_FOUND when the variable does not exist.
 DWORD GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize);
