@@ -33,6 +33,7 @@
 #include "geometry/DtArcLine.h"
 #include "geometry/DtArcLineWork.h"
 #include "geometry/DtPoint.h"
+#include "geometry/StLine.h"
 
 namespace DtArcLineOffset_detail {
 
