@@ -80,6 +80,11 @@ class CRoElemArray : public CObject {
   void InsertPoly(int i, const DPoint* points, unsigned long n, unsigned short flags, float spline, LONG param,
                   int headParamForAll);
   void ResetCaches();
+  // Takes m slots inserted at i out of each array that grew beyond before.
+  void UndoInsert(INT_PTR before, int i, INT_PTR m);
+  // Removes the run of continuation slots from slot from on: the rest of a
+  // longer polyline that an element set at the head before it replaced.
+  void RemoveOrphans(int from);
   // The record of an element as a zeroed slot; -1 for an empty element or a polyline.
   static int SlotOf(const CRoElem& e, DtElem* out);
 
