@@ -11,6 +11,8 @@
 #include "win/wintypes.h"
 
 class CArchive;
+class CDtArcLine;
+class CDtLineArc;
 class CRoElem;
 
 class CRoElemArray : public CObject {
@@ -69,6 +71,60 @@ class CRoElemArray : public CObject {
 
   void Serialize(CArchive& ar) override;
 
+  // ---- Walking. Continuation slots are skipped: a polyline is visited once,
+  // at its head. A negative callback result stops the walk and is returned;
+  // otherwise the last positive result, or 0.
+  // The raw kind (6 for a polyline head) and the slot in the chain's own
+  // storage, which the callback may change in place.
+  typedef int (*LOOPPROC)(int index, int kind, DtElem* slot, long data);
+  typedef int (*LOOPEXPROC)(int index, int kind, DtElem* slot, LONG param, long data);
+  // The element as GetElem builds it.
+  typedef int (*LOOPELEMPROC)(int index, const CRoElem& elem, LONG param, long data);
+  int Loop(LOOPPROC proc, long data, int start = 0) const;
+  int LoopEx(LOOPEXPROC proc, long data, int start = 0) const;
+  int LoopElem(LOOPELEMPROC proc, long data, int start = 0) const;
+
+  // ---- Element and parameter access
+  void SetDt(int i, const DPoint* p, LONG param = -1);
+  void SetDt(int i, const DtLine* l, LONG param = -1);
+  void SetDt(int i, const DtArc* a, LONG param = -1);
+  void SetDt(int i, const DRect* r, LONG param = -1);
+  void SetDt(int i, const DtEllipse* e, LONG param = -1);
+  // -1 outside the chain.
+  LONG GetParam(int i) const;
+  // Ignored outside the chain.
+  void SetParam(int i, LONG param);
+  int GetNextIndex(int i) const;
+  int GetPrevIndex(int i) const;
+
+  // ---- Joining whole chains
+  int Append(const CRoElemArray& other);
+  int Append(const CDtArcLine& chain);
+  void Insert(int i, const CRoElemArray& other);
+  void Copy(const CRoElemArray& other) { *this = other; }
+  void Copy(const CDtArcLine& chain);
+  CRoElemArray& operator=(const CDtArcLine& chain) {
+    Copy(chain);
+    return *this;
+  }
+  // Appends one arc-line chain element (segment as kind 1, arc as kind 2);
+  // data is the chain.
+  static int AppendFunc(int flags, int number, const CDtLineArc& elem, long data);
+
+  // ---- Transforms of every element; 1. The static forms work on one slot
+  // (a polyline head with its points following it in the same storage) and
+  // return 0 for a kind outside 0 to 6.
+  int Prll(const DPoint* vector);
+  int Rote(const DPoint* center, double angle);
+  int Zoom(const DPoint* center, const DPoint* scale);
+  int Mirr(const DtLine* axis);
+  static int DtElemPrll(int kind, DtElem* dt, const DPoint* vector);
+  static int DtElemRote(int kind, DtElem* dt, const DPoint* center, double angle);
+  // 2 when the element changed its kind (an arc scaled unevenly, an ellipse
+  // scaled round), written through kind.
+  static int DtElemZoom(int* kind, DtElem* dt, const DPoint* center, const DPoint* scale);
+  static int DtElemMirr(int kind, DtElem* dt, const DtLine* axis);
+
  protected:
   // A slot of the given kind with the record's bytes and zeros behind them.
   static DtElem MakeSlot(const void* record, size_t size);
@@ -85,6 +141,13 @@ class CRoElemArray : public CObject {
   // Removes the run of continuation slots from slot from on: the rest of a
   // longer polyline that an element set at the head before it replaced.
   void RemoveOrphans(int from);
+  // The rectangle cache holds a rectangle (not the empty one).
+  bool RectValid() const;
+  // A polyline head's slot as a view over the points the chain holds for it.
+  DtElem PolyView(int i) const;
+  // Adds the other chain's slots before slot i (at the end when i is the
+  // count), all three arrays or none.
+  void InsertSlots(int i, const CRoElemArray& other);
   // The record of an element as a zeroed slot; -1 for an empty element or a polyline.
   static int SlotOf(const CRoElem& e, DtElem* out);
 
