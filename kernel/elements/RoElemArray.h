@@ -111,6 +111,21 @@ class CRoElemArray : public CObject {
   // data is the chain.
   static int AppendFunc(int flags, int number, const CDtLineArc& elem, long data);
 
+  // ---- Joining an element onto the end of the chain. Marks set in the
+  // parameters of what the joining adds or changes, and the flags.
+  static constexpr unsigned long kMarkConnector = 0x80000000ul;   // closes a gap
+  static constexpr unsigned long kMarkTurnedBack = 0x40000000ul;  // runs back against the contour
+  static constexpr unsigned long kJoinCancelOverlap = 1;          // remove parts that run back
+  static constexpr unsigned long kJoinExtendCurves = 4;           // extend curves along their carriers
+  // Index of the appended segment; 0 when it was absorbed or dropped; -1 when
+  // dropped after an elliptic arc; or the result of a repeated join after the
+  // last element was removed.
+  int ConnectDt(const DtLine* line, LONG param, unsigned long flags);
+  // A line element joins with the flags 1 (ConnectElem) or the given ones;
+  // -1 for any other kind, the chain unchanged.
+  int ConnectElem(const CRoElem& e, LONG param);
+  int ConnectElemEx(const CRoElem& e, LONG param, unsigned long flags);
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
@@ -141,6 +156,11 @@ class CRoElemArray : public CObject {
   // Removes the run of continuation slots from slot from on: the rest of a
   // longer polyline that an element set at the head before it replaced.
   void RemoveOrphans(int from);
+  // The last element that joining works on: neither a point nor an arc of
+  // zero radius; -1 when there is none or the chain ends with a polyline.
+  int FindLastJoinable() const;
+  int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   // The rectangle cache holds a rectangle (not the empty one).
   bool RectValid() const;
   // A polyline head's slot as a view over the points the chain holds for it.
