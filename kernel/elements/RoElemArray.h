@@ -121,6 +121,11 @@ class CRoElemArray : public CObject {
   // dropped after an elliptic arc; or the result of a repeated join after the
   // last element was removed.
   int ConnectDt(const DtLine* line, LONG param, unsigned long flags);
+  // An arc or elliptic arc, either may be full: the index of the appended
+  // curve; 0 when it was dropped; -1 when the two cancel or a full curve meets
+  // nothing (the chain then unchanged).
+  int ConnectDt(const DtArc* arc, LONG param, unsigned long flags);
+  int ConnectDt(const DtEllipse* ellipse, LONG param, unsigned long flags);
   // A line element joins with the flags 1 (ConnectElem) or the given ones;
   // -1 for any other kind, the chain unchanged.
   int ConnectElem(const CRoElem& e, LONG param);
@@ -161,6 +166,15 @@ class CRoElemArray : public CObject {
   int FindLastJoinable() const;
   int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  // Curve joining helpers.
+  enum { kCloseArcAfterArc = 1, kCloseArcAfterEllipse = 2, kCloseOther = 0 };
+  int ConnectElemCurve(const CRoElem& e, LONG param, unsigned long flags);
+  int ConnectFullCurve(int li, CRoElem& last, CRoElem& n, LONG param);
+  int CloseCurves(int li, CRoElem& last, const class CStLine& b, const DPoint& n0, double nRadius, int variant,
+                  CRoElem& n, LONG param);
+  // A connector p -> q appended (at < 0) or inserted at slot at.
+  void AddConnector(const DPoint& p, const DPoint& q, LONG mark, int at = -1);
+  void SetLastEnd(int li, CRoElem& last, const DPoint& x);
   // The rectangle cache holds a rectangle (not the empty one).
   bool RectValid() const;
   // A polyline head's slot as a view over the points the chain holds for it.

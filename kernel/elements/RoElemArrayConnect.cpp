@@ -67,9 +67,7 @@ int CRoElemArray::ConnectElem(const CRoElem& e, LONG param) { return ConnectElem
 
 int CRoElemArray::ConnectElemEx(const CRoElem& e, LONG param, unsigned long flags) {
   if (e.IsLine()) return ConnectDt(static_cast<const DtLine*>(e), param, flags);
-  // Seam: arcs and elliptic arcs join through their own overloads once those exist;
-  // until then they are refused and the chain stays as it was.
-  return -1;
+  return ConnectElemCurve(e, param, flags);
 }
 
 int CRoElemArray::ConnectDt(const DtLine* line, LONG param, unsigned long flags) {

@@ -268,3 +268,154 @@ TEST(ElemConnect, GapsWithinTheToleranceCloseAndWiderOnesDoNot) {
 }
 
 }  // namespace elem_connect_test
+
+namespace elem_connect_curve_test {
+
+using elem_connect_test::ExpectContinuous;
+using elem_connect_test::Kinds;
+using elem_connect_test::L;
+constexpr LONG kConn = static_cast<LONG>(0x80000000u);
+constexpr LONG kBoth = static_cast<LONG>(0xC0000000u);
+
+DtArc Arc(double cx, double cy, double r, double s, double e, int cw = 0) {
+  return DtArc{{cx, cy}, r, s, e, static_cast<uint16_t>(cw ? DTARC_CW : 0)};
+}
+
+CRoElem At(const CRoElemArray& a, int i) {
+  CRoElem e;
+  a.GetElem(i, &e);
+  return e;
+}
+
+TEST(ElemConnectCurve, ReversingArcsCancel) {
+  CRoElemArray a;
+  const DtArc l = Arc(0, 0, 10, 0, 90), back = Arc(0, 0, 10, 90, 0, 1), part = Arc(0, 0, 10, 90, 30, 1);
+  a.AddDt(&l, 4);
+  EXPECT_EQ(a.ConnectDt(&back, 5, 1), -1);
+  EXPECT_EQ(a.GetCount(), 0);
+  a.AddDt(&l, 4);
+  EXPECT_EQ(a.ConnectDt(&part, 5, 1), -1);
+  ASSERT_EQ(a.GetCount(), 1);
+  EXPECT_EQ(a.GetParam(0), 4);
+  EXPECT_NEAR(At(a, 0).m_Arc.GetOpenAngle(), 30, 1e-9);
+  // Without the flag both stay.
+  CRoElemArray b;
+  b.AddDt(&l, 4);
+  EXPECT_EQ(b.ConnectDt(&back, 5, 0), 1);
+  // The same with two elliptic arcs of one ellipse.
+  CRoElemArray c;
+  const DtEllipse el{{0, 0}, 10, 5, 0, 0, 90, 0}, eb{{0, 0}, 10, 5, 0, 90, 0, DTARC_CW};
+  c.AddDt(&el, 1);
+  EXPECT_EQ(c.ConnectDt(&eb, 2, 1), -1);
+  EXPECT_EQ(c.GetCount(), 0);
+}
+
+TEST(ElemConnectCurve, FullCurvesOpenAtTheFirstCrossing) {
+  CRoElemArray a;
+  const DtLine l = L(-20, 0, 20, 0);
+  a.AddDt(&l, 1);
+  const DtArc circle{{0, 0}, 10, 0, 360, DTARC_FULL};
+  EXPECT_EQ(a.ConnectDt(&circle, 2, 1), 1);
+  CRoElem seg = At(a, 0), c = At(a, 1);
+  EXPECT_NEAR(seg.m_Line.end.x, -10, 1e-9);
+  EXPECT_NEAR(c.m_Arc.GetOpenAngle(), 360, 1e-9);
+  DPoint s{0, 0}, e{0, 0};
+  c.GetTipPoint(&s, &e);
+  EXPECT_NEAR(s.x, -10, 1e-9);
+  // Missing: -1 and nothing changes.
+  CRoElemArray b;
+  const DtLine far = L(-20, 50, 20, 50);
+  b.AddDt(&far, 1);
+  EXPECT_EQ(b.ConnectDt(&circle, 2, 1), -1);
+  EXPECT_EQ(b.GetCount(), 1);
+  const DtEllipse fe{{0, 0}, 10, 5, 0, 0, 360, DTARC_FULL};
+  EXPECT_EQ(b.ConnectDt(&fe, 2, 1), -1);
+  EXPECT_EQ(b.GetCount(), 1);
+}
+
+TEST(ElemConnectCurve, ArcsOnOneCircleAndCrossingArcs) {
+  // The new arc ends on the last one: the last one is cut there, result 0.
+  CRoElemArray a;
+  const DtArc l = Arc(0, 0, 10, 0, 90);
+  a.AddDt(&l, 1);
+  // Starts off the last arc (at 120 deg) and ends inside it (45 deg) on the same circle.
+  const DtArc nOn{{0, 0}, 10, 120, 405, 0};
+  EXPECT_EQ(a.ConnectDt(&nOn, 2, 1), 0);
+  EXPECT_NEAR(At(a, 0).m_Arc.GetOpenAngle(), 45, 1e-6);
+  // Two arcs crossing twice: the last one ends at its second crossing.
+  CRoElemArray b;
+  const DtArc big = Arc(0, 0, 10, -90, 90), other = Arc(5, 0, 10, 90, 270);
+  b.AddDt(&big, 1);
+  EXPECT_EQ(b.ConnectDt(&other, 2, 1), 1);
+  ExpectContinuous(b);
+  DPoint s{0, 0}, e{0, 0};
+  At(b, 0).GetTipPoint(&s, &e);
+  EXPECT_GT(e.y, 0);  // the upper crossing comes second going counter-clockwise from -90
+}
+
+TEST(ElemConnectCurve, ArcAfterSegment) {
+  // Crossing behind the segment's start: a connector with both marks, the arc unchanged.
+  CRoElemArray a;
+  const DtLine l = L(0, 0, 10, 0);
+  a.AddDt(&l, 1);
+  const DtArc behind = Arc(-5, 3, 5, 180, 270);  // runs down through (-5,-2)... crossing y=0 at x<0
+  EXPECT_EQ(a.ConnectDt(&behind, 2, 1), 2);
+  EXPECT_EQ(a.GetParam(1), 2 | kBoth);
+  // An arc starting on the segment cuts it there.
+  CRoElemArray b;
+  b.AddDt(&l, 1);
+  const DtArc on = Arc(6, 4, 4, 270, 360);
+  EXPECT_EQ(b.ConnectDt(&on, 2, 1), 1);
+  EXPECT_NEAR(At(b, 0).m_Line.end.x, 6, 1e-9);
+  ExpectContinuous(b);
+}
+
+TEST(ElemConnectCurve, ParallelTangentsAtAGap) {
+  // The last arc ends at (10,0) heading up; the new one starts at (14,0)
+  // heading up (same way) or down (turning back).
+  const DtArc l = Arc(0, 0, 10, -30, 0);
+  const DtArc same = Arc(24, 0, 10, 180, 150, 1);   // starts at (14,0) heading up
+  const DtArc back = Arc(24, 0, 10, 180, 210);      // starts at (14,0) heading down
+  CRoElemArray a;
+  a.AddDt(&l, 1);
+  EXPECT_EQ(a.ConnectDt(&same, 2, 0), 2);
+  EXPECT_EQ(a.GetParam(1), 2 | kConn);
+  CRoElemArray b;
+  b.AddDt(&l, 1);
+  EXPECT_EQ(b.ConnectDt(&back, 2, 0), 2);
+  EXPECT_EQ(b.GetParam(1), 2 | kBoth);
+}
+
+TEST(ElemConnectCurve, CurvesAfterAFullCurveAreAppendedAsTheyAre) {
+  for (int kind : {ROELEM_ARC, ROELEM_ELLIPSE}) {
+    SCOPED_TRACE(kind);
+    CRoElemArray a;
+    const DtArc full{{0, 0}, 10, 0, 360, DTARC_FULL};
+    const DtEllipse fullE{{0, 0}, 10, 5, 0, 0, 360, DTARC_FULL};
+    if (kind == ROELEM_ARC)
+      a.AddDt(&full, 1);
+    else
+      a.AddDt(&fullE, 1);
+    const DtArc n = Arc(30, 0, 5, 0, 90);
+    const DtEllipse ne{{30, 0}, 5, 2, 0, 0, 90, 0};
+    EXPECT_EQ(a.ConnectDt(&n, 2, 1), 1);
+    EXPECT_EQ(a.ConnectDt(&ne, 3, 1) >= 1, true);
+    CRoElem first = At(a, 0);
+    EXPECT_TRUE(kind == ROELEM_ARC ? first.m_Arc.IsCircle(1) != 0 : first.m_Ellipse.IsFull(1) != 0);
+  }
+}
+
+TEST(ElemConnectCurve, ElementFormDispatchesCurves) {
+  CRoElemArray a;
+  const DtLine l = L(0, 0, 10, 0);
+  a.AddDt(&l, 1);
+  const DtArc q = Arc(10, 5, 5, 270, 360);
+  EXPECT_EQ(a.ConnectElem(CRoElem(&q), 2), 1);
+  const DtEllipse e{{20, 5}, 5, 3, 0, 180, 90, DTARC_CW};
+  EXPECT_GE(a.ConnectElem(CRoElem(&e), 3), 2);
+  ExpectContinuous(a);
+  const DRect r{0, 0, 1, 1};
+  EXPECT_EQ(a.ConnectElem(CRoElem(&r), 4), -1);
+}
+
+}  // namespace elem_connect_curve_test
