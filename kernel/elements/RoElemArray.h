@@ -131,6 +131,33 @@ class CRoElemArray : public CObject {
   int ConnectElem(const CRoElem& e, LONG param);
   int ConnectElemEx(const CRoElem& e, LONG param, unsigned long flags);
 
+  // ---- Measures, direction and binding
+  // Sum of the element lengths, cached.
+  double GetLength() const;
+  // The bounding rectangle, cached; 0 for a chain without extent.
+  int GetMaxRect(DRect* rect) const;
+  // Recomputes the caches: 1 rectangle, 2 length, 4 direction.
+  void ResetInfo(unsigned long what = 7);
+  // Sense of travel from the total turning: -1 counter-clockwise, +1
+  // clockwise, 0 undecided; strict not 0 also gives 0 for a turn against the
+  // first sense met.
+  int CheckDir(int strict = 0) const;
+  // The cached direction, or CheckDir() when none is cached (not stored).
+  int GetDir() const { return m_nDir != 0 ? m_nDir : CheckDir(0); }
+  // One full circle or full ellipse.
+  int IsCircle() const;
+  // Index of the first element at or after start that p lies on, or -1.
+  int GetOnLineElem(const DPoint* p, CRoElem* elem = nullptr, int start = 0) const;
+  int IsOnLine(const DPoint* p) const { return GetOnLineElem(p, nullptr, 0) >= 0 ? 1 : 0; }
+  // Keeps length from the start (positive) or removes -length from the end;
+  // 0 and unchanged when the chain is shorter.
+  int Shorten(double length);
+  // Joins neighbouring elements that continue each other; the number of joins.
+  int Bind(int mode);
+  // Reverses the chain: elements in reverse order, each reversed.
+  void Turn();
+  static int Turn(const CRoElemArray& src, CRoElemArray* dst);
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
@@ -200,7 +227,7 @@ class CRoElemArray : public CObject {
  protected:
   // Caches: bounding rectangle and length filled on demand, direction by
   // ResetInfo.
-  DRect m_rcMax;
-  double m_dLength;
+  mutable DRect m_rcMax;
+  mutable double m_dLength;
   int m_nDir;
 };
