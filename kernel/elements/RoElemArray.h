@@ -11,6 +11,7 @@
 #include "win/wintypes.h"
 
 class CArchive;
+class CDPointArray;
 class CDtArcLine;
 class CDtLineArc;
 class CRoElem;
@@ -158,6 +159,32 @@ class CRoElemArray : public CObject {
   void Turn();
   static int Turn(const CRoElemArray& src, CRoElemArray* dst);
 
+  // ---- Searches
+  // First index at or after start whose element equals elem, or -1.
+  int FindElem(const CRoElem& elem, int start = 0) const;
+  // First index at or after start whose parameter has a bit of mask, or -1.
+  int FindElem(LONG mask, int start = 0) const;
+  // The same backwards from start (from the last slot when start < 0).
+  int FindBackElem(LONG mask, int start = -1) const;
+  // The first element from start that the line crosses, with its crossings
+  // (room for 2) and their count; -1 when none.
+  int FindCrossElem(const StLine* line, DPoint* points, int* count, int start = 0) const;
+  // The first element that elem crosses (room for CRoElem::kCrossElement).
+  int FindCrossElem(const CRoElem& elem, DPoint* points, int* count, int start = 0) const;
+  int FindCrossElem(const CRoElem& elem, CDPointArray* points, int start = 0) const;
+  // Backwards from start (from the last slot when start < 0 or past the end).
+  int FindBackCrossElem(const CRoElem& elem, CDPointArray* points, int start = -1) const;
+  // The first element of this chain that crosses other, with the crossings.
+  int FindCrossElem(const CRoElemArray& other, CDPointArray* points, int start = 0) const;
+  // Crossings with an infinite line: a pass through a vertex counts once, a
+  // touch not at all. The number of points.
+  int GetCrossPoint(const StLine* line, CDPointArray* points) const;
+  // Every crossing with the element, duplicates removed.
+  int GetCrossPoint(const CRoElem& elem, CDPointArray* points) const;
+  // Crossings with the other chain added to points in order along this one;
+  // the size of points afterwards.
+  int GetCrossPoint(const CRoElemArray& other, CDPointArray* points) const;
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
@@ -193,6 +220,17 @@ class CRoElemArray : public CObject {
   int FindLastJoinable() const;
   int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  // Slots at or after start whose parameter has a bit of mask.
+  int GetElemCount(LONG mask, int start = 0) const;
+  // As FindCrossElem with an element; -2 when nothing crosses, -1 when stop
+  // is set and a turned-back element comes before any crossing.
+  int FindCrossElemTurnDelete(const CRoElem& elem, DPoint* points, int* count, int start, int stop) const;
+  // 1 when the contour arriving at point with heading passes through line
+  // there, 0 when it only touches it; walks on from slot next.
+  int CheckCrossAngle(double heading, const DPoint* point, const StLine* line, int sense, int next) const;
+  // Box rejections against the cached rectangle; true when nothing can cross.
+  bool OutsideBox(const StLine* line) const;
+  bool OutsideBox(const CRoElem& elem) const;
   // Curve joining helpers.
   enum { kCloseArcAfterArc = 1, kCloseArcAfterEllipse = 2, kCloseOther = 0 };
   int ConnectElemCurve(const CRoElem& e, LONG param, unsigned long flags);
