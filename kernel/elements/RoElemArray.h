@@ -185,6 +185,38 @@ class CRoElemArray : public CObject {
   // the size of points afterwards.
   int GetCrossPoint(const CRoElemArray& other, CDPointArray* points) const;
 
+  // ---- Inside test, closing, tips and nearest element
+  // 1 when p lies inside the chain (marked closed); a point on the boundary
+  // counts by the crossings strictly before it.
+  int IsInSide(const DPoint* p) const;
+  // onLine not 0: a point on the boundary counts as inside, else outside.
+  int IsInSide(const DPoint* p, int onLine) const;
+  // Compares the two ends (mode 0) or every joint; stores and returns the flag.
+  int CheckClose(int mode = 0);
+  int GetTipPoint(DPoint* start, DPoint* end) const;
+  // Moves the chain's ends to points on it; 0 when a point lies on no element.
+  int SetTipPoint(const DPoint* start, const DPoint* end);
+  int GetTipTangentLine(StLine* start, StLine* end) const;
+  // Index of the nearest slot (the first of equals), -1 when none.
+  int FindNearElem(const DPoint* p, int start = 0, double* distance = nullptr, DtLine* link = nullptr,
+                   int backwards = 0) const;
+  int FindNearElem(const CRoElem& e, int start = 0, double* distance = nullptr, DtLine* link = nullptr,
+                   int backwards = 0) const;
+  double GetDistance(const DPoint* p, DtLine* link = nullptr) const;
+  double GetDistance(const CRoElem& e, DtLine* link = nullptr) const;
+  int Perln(const DPoint* p, DPoint* foot = nullptr, double* distance = nullptr) const;
+
+  // ---- Dividing and cutting
+  // Splits at p; 0 when the ends cannot be read or p is the start or end.
+  int Divide(const DPoint* p, CRoElemArray* first, CRoElemArray* second) const;
+  // The part from p1 to p2 (second null), or the parts before p1 and after p2.
+  int Divide(const DPoint* p1, const DPoint* p2, CRoElemArray* first, CRoElemArray* second) const;
+  // The piece of the given length from p (negative: against the direction).
+  int CutOff(const DPoint* p, double length, CRoElemArray* out) const;
+  // Rotates the slots so that the chain starts (ends) at p.
+  int SetLoopStart(const DPoint* p);
+  int SetLoopEnd(const DPoint* p);
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
@@ -220,6 +252,10 @@ class CRoElemArray : public CObject {
   int FindLastJoinable() const;
   int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  // Index of the last slot holding an element, or -1.
+  int LastValid() const;
+  // Output chain cleared: no slots, closed flag 0, caches reset.
+  static void Clear(CRoElemArray* out);
   // Slots at or after start whose parameter has a bit of mask.
   int GetElemCount(LONG mask, int start = 0) const;
   // As FindCrossElem with an element; -2 when nothing crosses, -1 when stop
