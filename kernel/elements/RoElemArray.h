@@ -217,6 +217,12 @@ class CRoElemArray : public CObject {
   int SetLoopStart(const DPoint* p);
   int SetLoopEnd(const DPoint* p);
 
+  // ---- Removing turned-back parts: cuts out the stretches around elements
+  // marked turned back where the contour crosses itself. 1 done; 0 when
+  // clearUnresolved is 0 and an open chain keeps marks (with it not 0 such a
+  // chain is emptied).
+  int TurnDelete(int clearUnresolved);
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
