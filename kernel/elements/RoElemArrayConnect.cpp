@@ -94,23 +94,29 @@ int CRoElemArray::ConnectDt(const DtLine* line, LONG param, unsigned long flags)
     SetElem(li, last, p);
   };
   const bool cancel = (flags & kJoinCancelOverlap) != 0;
+  // The new segment runs back over the last one: it is cancelled against it.
+  auto cancelBack = [&](int* result) {
+    if (Eq(n.end, l0)) {
+      Remove(li, 1);
+      *result = 0;
+    } else if (OnSeg(l0, l1, n.end)) {
+      setLastEnd(n.end, -1);
+      *result = 0;
+    } else if (OnSeg(n.start, n.end, l0)) {
+      Remove(li, 1);
+      n.start = l0;
+      *result = again();
+    } else {
+      return false;
+    }
+    return true;
+  };
 
   if (last.IsLine()) {
     if (Eq(n.start, l1)) {
       if (!cancel) return AddDt(&n, param);
-      if (Eq(n.end, l0)) {
-        Remove(li, 1);
-        return 0;
-      }
-      if (OnSeg(l0, l1, n.end)) {
-        setLastEnd(n.end, -1);
-        return 0;
-      }
-      if (OnSeg(n.start, n.end, l0)) {
-        Remove(li, 1);
-        n.start = l0;
-        return again();
-      }
+      int r = 0;
+      if (cancelBack(&r)) return r;
       return AddDt(&n, param);
     }
     if (Eq(n.start, l0)) {
@@ -148,19 +154,8 @@ int CRoElemArray::ConnectDt(const DtLine* line, LONG param, unsigned long flags)
       connect(l1, n.start, connector);
       return AddDt(&n, param);
     }
-    if (Eq(n.end, l0)) {
-      Remove(li, 1);
-      return 0;
-    }
-    if (OnSeg(l0, l1, n.end)) {
-      setLastEnd(n.end, -1);
-      return 0;
-    }
-    if (OnSeg(n.start, n.end, l0)) {
-      Remove(li, 1);
-      n.start = l0;
-      return again();
-    }
+    int r = 0;
+    if (cancelBack(&r)) return r;
     if (OnSeg(n.start, n.end, l1)) {
       const DPoint m = Mid(l1, n.start);
       setLastEnd(m, -1);

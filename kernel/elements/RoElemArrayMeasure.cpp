@@ -310,6 +310,24 @@ int CRoElemArray::Shorten(double length) {
 
 namespace RoElemArrayMeasure_detail {
 
+// Two curves of one carrier joined while running opposite ways, the first
+// ending where the second starts: the overlap is cancelled.
+template <class Curve>
+void CancelOpposite(const Curve& f, const Curve& s, Curve* joined) {
+  DPoint f0{0, 0}, f1{0, 0}, s0{0, 0}, s1{0, 0};
+  f.GetTipPoint(&f0, &f1);
+  s.GetTipPoint(&s0, &s1);
+  if (f.IsCW() == s.IsCW() || !CDtPoint::Compare(&f1, &s0)) return;
+  if (f.IsOnLine(&s1)) {
+    *joined = f;
+    joined->SetTipPoint(nullptr, &s1);
+  }
+  if (s.IsOnLine(&f0)) {
+    *joined = s;
+    joined->SetTipPoint(&f0, nullptr);
+  }
+}
+
 // Joins b onto a when they continue each other; true when joined.
 bool PairJoin(CRoElem* a, const CRoElem& b, int mode) {
   if (a->GetType() != b.GetType()) return false;
@@ -329,20 +347,7 @@ bool PairJoin(CRoElem* a, const CRoElem& b, int mode) {
     DtArc out = first;
     if (roBindArc(inverted, &second, &first, roCalErrDistGet(), &out) != 0) return false;
     CDtArc joined(out);
-    const CDtArc f(first), s(second);
-    DPoint f0{0, 0}, f1{0, 0}, s0{0, 0}, s1{0, 0};
-    f.GetTipPoint(&f0, &f1);
-    s.GetTipPoint(&s0, &s1);
-    if (f.IsCW() != s.IsCW() && CDtPoint::Compare(&f1, &s0)) {
-      if (f.IsOnLine(&s1)) {
-        joined = f;
-        joined.SetTipPoint(nullptr, &s1);
-      }
-      if (s.IsOnLine(&f0)) {
-        joined = s;
-        joined.SetTipPoint(&f0, nullptr);
-      }
-    }
+    CancelOpposite(CDtArc(first), CDtArc(second), &joined);
     a->m_Arc = joined;
     return true;
   }
@@ -351,19 +356,7 @@ bool PairJoin(CRoElem* a, const CRoElem& b, int mode) {
     CDtEllipse joined(f);
     const DtEllipse sr = s.GetDt();
     if (!joined.Bind(&sr, inverted)) return false;
-    DPoint f0{0, 0}, f1{0, 0}, s0{0, 0}, s1{0, 0};
-    f.GetTipPoint(&f0, &f1);
-    s.GetTipPoint(&s0, &s1);
-    if (f.IsCW() != s.IsCW() && CDtPoint::Compare(&f1, &s0)) {
-      if (f.IsOnLine(&s1)) {
-        joined = f;
-        joined.SetTipPoint(nullptr, &s1);
-      }
-      if (s.IsOnLine(&f0)) {
-        joined = s;
-        joined.SetTipPoint(&f0, nullptr);
-      }
-    }
+    CancelOpposite(f, s, &joined);
     a->m_Ellipse = joined;
     return true;
   }

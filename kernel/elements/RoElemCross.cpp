@@ -51,8 +51,22 @@ double Min(double best, double d, const DtLine& seg, DtLine* bestSeg) {
   return best;
 }
 
+// The smallest distance over the sides of a rectangle or polyline element,
+// measured by f(side, &segment); -1 when none measures.
+template <class F>
+double MinOverSides(const CRoElem& e, DtLine* seg, F f) {
+  double d = -1;
+  DtLine side{};
+  for (int i = 0; Side(e, i, &side); ++i) {
+    DtLine si{};
+    d = Min(d, f(side, &si), si, seg);
+  }
+  return d;
+}
+
 }  // namespace RoElemCross_detail
 
+using RoElemCross_detail::MinOverSides;
 using RoElemCross_detail::Side;
 using RoElemCross_detail::SideCount;
 using RoElemCross_detail::Sink;
@@ -430,16 +444,13 @@ double CRoElem::GetDistance(const DPoint* p, DtLine* nearest) const {
       break;
     }
     case ROELEM_POLYLINE: d = m_PolyLine.GetDistance(p, &seg); break;
-    case ROELEM_RECT: {
-      DtLine side{};
-      for (int i = 0; Side(*this, i, &side); ++i) {
+    case ROELEM_RECT:
+      d = MinOverSides(*this, &seg, [p](const DtLine& side, DtLine* si) {
         double di = -1;
-        DtLine si{};
-        roMesDistPL(p, &side, &di, &si);
-        d = RoElemCross_detail::Min(d, di, si, &seg);
-      }
+        roMesDistPL(p, &side, &di, si);
+        return di;
+      });
       break;
-    }
     default: return -1;
   }
   if (nearest && d >= 0) *nearest = seg;
@@ -464,16 +475,13 @@ double CRoElem::GetDistance(const DtLine* l, DtLine* nearest) const {
       break;
     }
     case ROELEM_POLYLINE: d = m_PolyLine.GetDistance(&line, &seg); break;
-    case ROELEM_RECT: {
-      DtLine side{};
-      for (int i = 0; Side(*this, i, &side); ++i) {
+    case ROELEM_RECT:
+      d = MinOverSides(*this, &seg, [&line](const DtLine& side, DtLine* si) {
         double di = -1;
-        DtLine si{};
-        roMesDistLL(&side, &line, &di, &si);
-        d = RoElemCross_detail::Min(d, di, si, &seg);
-      }
+        roMesDistLL(&side, &line, &di, si);
+        return di;
+      });
       break;
-    }
     default: return -1;
   }
   if (nearest && d >= 0) *nearest = seg;
@@ -498,16 +506,13 @@ double CRoElem::GetDistance(const DtArc* a, DtLine* nearest) const {
       break;
     }
     case ROELEM_POLYLINE: d = m_PolyLine.GetDistance(&arc, &seg); break;
-    case ROELEM_RECT: {
-      DtLine side{};
-      for (int i = 0; Side(*this, i, &side); ++i) {
+    case ROELEM_RECT:
+      d = MinOverSides(*this, &seg, [&arc](const DtLine& side, DtLine* si) {
         double di = -1;
-        DtLine si{};
-        roMesDistLC(&side, &arc, &di, &si);
-        d = RoElemCross_detail::Min(d, di, si, &seg);
-      }
+        roMesDistLC(&side, &arc, &di, si);
+        return di;
+      });
       break;
-    }
     default: return -1;
   }
   if (nearest && d >= 0) *nearest = seg;
@@ -532,16 +537,13 @@ double CRoElem::GetDistance(const DtEllipse* e, DtLine* nearest) const {
       break;
     }
     case ROELEM_POLYLINE: d = m_PolyLine.GetDistance(&ell, &seg); break;
-    case ROELEM_RECT: {
-      DtLine side{};
-      for (int i = 0; Side(*this, i, &side); ++i) {
+    case ROELEM_RECT:
+      d = MinOverSides(*this, &seg, [&ell](const DtLine& side, DtLine* si) {
         double di = -1;
-        DtLine si{};
-        roMesDistEL(&ell, &side, &di, &si);
-        d = RoElemCross_detail::Min(d, di, si, &seg);
-      }
+        roMesDistEL(&ell, &side, &di, si);
+        return di;
+      });
       break;
-    }
     default: return -1;
   }
   if (nearest && d >= 0) *nearest = seg;
@@ -565,14 +567,9 @@ double CRoElem::GetDistance(const CDtPolyLine& poly, DtLine* nearest) const {
       break;
     }
     case ROELEM_POLYLINE: d = m_PolyLine.GetDistance(poly, &seg); break;
-    case ROELEM_RECT: {
-      DtLine side{};
-      for (int i = 0; Side(*this, i, &side); ++i) {
-        DtLine si{};
-        d = RoElemCross_detail::Min(d, poly.GetDistance(&side, &si), si, &seg);
-      }
+    case ROELEM_RECT:
+      d = MinOverSides(*this, &seg, [&poly](const DtLine& side, DtLine* si) { return poly.GetDistance(&side, si); });
       break;
-    }
     default: return -1;
   }
   if (nearest && d >= 0) *nearest = seg;
@@ -594,12 +591,9 @@ double CRoElem::GetDistance(const CRoElem& other, DtLine* nearest) const {
     case ROELEM_POLYLINE: return GetDistance(other.m_PolyLine, nearest);
     case ROELEM_RECT: {
       if (IsEmpty()) return -1;
-      double d = -1;
-      DtLine seg{}, side{};
-      for (int i = 0; Side(other, i, &side); ++i) {
-        DtLine si{};
-        d = RoElemCross_detail::Min(d, GetDistance(&side, &si), si, &seg);
-      }
+      DtLine seg{};
+      const double d =
+          MinOverSides(other, &seg, [this](const DtLine& side, DtLine* si) { return GetDistance(&side, si); });
       if (nearest && d >= 0) *nearest = seg;
       return d;
     }
