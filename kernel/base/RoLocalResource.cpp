@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/RoWinUtil.h"
+#include "gdi/wingdi.h"
 #include "win/codepage.h"
 #include "win/winlocale.h"
 #include "win/winmodule.h"
@@ -181,9 +182,9 @@ HANDLE CRoLocalResource::LoadImage(HINSTANCE hLocal, HINSTANCE hModule, LPCSTR l
     from = FindResource(hLocal, hModule, lpszName, type);
   }
   if (!from) return nullptr;
-  // Seam: images are made by LoadImageA of the USER layer; until it lands the
-  // resource is found but no image is made.
-  return nullptr;
+  // Seam: icons and cursors are not loaded from resources; bitmaps are.
+  if (uType == kImageIcon || uType == kImageCursor) return nullptr;
+  return ::LoadImageA(from, lpszName, uType, cxDesired, cyDesired, fuLoad);
 }
 
 HANDLE CRoLocalResource::LoadImage(const AFX_EXTENSION_MODULE& module, LPCSTR lpszName, UINT uType, int cxDesired,

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include <zlib.h>
+
 #include "base/KernelInit.h"
 #include "base/roZLibBind.h"
 #include "win/codepage.h"
@@ -24,6 +26,22 @@ typedef gzFile_s* (*GzDOpenProc)(int, const char*);
 typedef int (*GzCloseProc)(gzFile_s*);
 typedef int (*GzReadProc)(gzFile_s*, void*, unsigned);
 typedef int (*GzWriteProc)(gzFile_s*, const void*, unsigned);
+typedef int (*DeflateInitProc)(z_stream*, int, const char*, int);
+typedef int (*InflateInitProc)(z_stream*, const char*, int);
+typedef int (*StreamProc)(z_stream*, int);
+typedef int (*StreamOnlyProc)(z_stream*);
+
+// The stream entry points behind CRoZLibBlocks; all present or all null.
+struct StreamProcs {
+  DeflateInitProc deflateInitFn = nullptr;
+  StreamProc deflate = nullptr;
+  StreamOnlyProc deflateReset = nullptr;
+  StreamOnlyProc deflateEnd = nullptr;
+  InflateInitProc inflateInitFn = nullptr;
+  StreamProc inflate = nullptr;
+  StreamOnlyProc inflateReset = nullptr;
+  StreamOnlyProc inflateEnd = nullptr;
+};
 
 const char kLibraryName[] = "LibZLIB.dll";
 const int kZStreamError = -2;
@@ -42,6 +60,8 @@ std::atomic<GzDOpenProc> g_gzdopen{nullptr};
 std::atomic<GzCloseProc> g_gzclose{nullptr};
 std::atomic<GzReadProc> g_gzread{nullptr};
 std::atomic<GzWriteProc> g_gzwrite{nullptr};
+// Set together with g_compress under g_mutex; read after zLib_canuse.
+StreamProcs g_stream;
 
 template <class Proc>
 Proc Lookup(HMODULE h, const char* name) {
@@ -58,6 +78,7 @@ void ReleaseLocked() {
   g_gzclose = nullptr;
   g_gzread = nullptr;
   g_gzwrite = nullptr;
+  g_stream = StreamProcs{};
   if (g_library) FreeLibrary(g_library);
   g_library = nullptr;
   g_tried = false;
@@ -84,6 +105,18 @@ void BindLocked(const char* path) {
   g_gzclose = Lookup<GzCloseProc>(g_library, "gzclose");
   g_gzread = Lookup<GzReadProc>(g_library, "gzread");
   g_gzwrite = Lookup<GzWriteProc>(g_library, "gzwrite");
+  StreamProcs st;
+  st.deflateInitFn = Lookup<DeflateInitProc>(g_library, "deflateInit_");
+  st.deflate = Lookup<StreamProc>(g_library, "deflate");
+  st.deflateReset = Lookup<StreamOnlyProc>(g_library, "deflateReset");
+  st.deflateEnd = Lookup<StreamOnlyProc>(g_library, "deflateEnd");
+  st.inflateInitFn = Lookup<InflateInitProc>(g_library, "inflateInit_");
+  st.inflate = Lookup<StreamProc>(g_library, "inflate");
+  st.inflateReset = Lookup<StreamOnlyProc>(g_library, "inflateReset");
+  st.inflateEnd = Lookup<StreamOnlyProc>(g_library, "inflateEnd");
+  if (st.deflateInitFn && st.deflate && st.deflateReset && st.deflateEnd && st.inflateInitFn && st.inflate &&
+      st.inflateReset && st.inflateEnd)
+    g_stream = st;
 }
 
 // Frees the library when the kernel library unloads.
@@ -203,4 +236,66 @@ extern "C" int zLib_gzwrite(gzFile_s* file, const void* buf, uint32_t len) {
 extern "C" int zLib_gzclose(gzFile_s* file) {
   roZLib_detail::GzCloseProc f = roZLib_detail::g_gzclose.load();
   return f ? f(file) : -1;
+}
+
+// One deflate and one inflate state kept across blocks: compress() and
+// uncompress() set up and free about 300 KB of state on every call.
+struct CRoZLibBlocks::State {
+  roZLib_detail::StreamProcs procs;
+  z_stream def{};
+  z_stream inf{};
+  bool defReady = false;
+  bool infReady = false;
+};
+
+CRoZLibBlocks::CRoZLibBlocks() : m_state(new State) {
+  if (zLib_canuse()) {
+    std::lock_guard<std::mutex> lock(roZLib_detail::g_mutex);
+    m_state->procs = roZLib_detail::g_stream;
+  }
+}
+
+CRoZLibBlocks::~CRoZLibBlocks() {
+  if (m_state->defReady) m_state->procs.deflateEnd(&m_state->def);
+  if (m_state->infReady) m_state->procs.inflateEnd(&m_state->inf);
+}
+
+int CRoZLibBlocks::Compress(unsigned char* dest, uint32_t* destLen, const unsigned char* source,
+                            uint32_t sourceLen) {
+  State& st = *m_state;
+  if (!st.procs.deflate) return zLib_compress(dest, destLen, source, sourceLen);
+  if (!destLen) return Z_STREAM_ERROR;
+  int rc = st.defReady ? st.procs.deflateReset(&st.def)
+                       : st.procs.deflateInitFn(&st.def, Z_DEFAULT_COMPRESSION, ZLIB_VERSION,
+                                              static_cast<int>(sizeof(z_stream)));
+  if (rc != Z_OK) return rc;
+  st.defReady = true;
+  st.def.next_in = const_cast<unsigned char*>(source);
+  st.def.avail_in = sourceLen;
+  st.def.next_out = dest;
+  st.def.avail_out = *destLen;
+  rc = st.procs.deflate(&st.def, Z_FINISH);
+  *destLen = static_cast<uint32_t>(st.def.total_out);
+  return rc == Z_STREAM_END ? Z_OK : (rc == Z_OK ? Z_BUF_ERROR : rc);
+}
+
+int CRoZLibBlocks::Uncompress(unsigned char* dest, uint32_t* destLen, const unsigned char* source,
+                              uint32_t sourceLen) {
+  State& st = *m_state;
+  if (!st.procs.inflate) return zLib_uncompress(dest, destLen, source, sourceLen);
+  if (!destLen) return Z_STREAM_ERROR;
+  int rc = st.infReady ? st.procs.inflateReset(&st.inf)
+                       : st.procs.inflateInitFn(&st.inf, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+  if (rc != Z_OK) return rc;
+  st.infReady = true;
+  st.inf.next_in = const_cast<unsigned char*>(source);
+  st.inf.avail_in = sourceLen;
+  st.inf.next_out = dest;
+  st.inf.avail_out = *destLen;
+  rc = st.procs.inflate(&st.inf, Z_FINISH);
+  *destLen = static_cast<uint32_t>(st.inf.total_out);
+  if (rc == Z_STREAM_END) return Z_OK;
+  // The answers uncompress() gives: input that ends early is damaged data.
+  if (rc == Z_NEED_DICT || (rc == Z_BUF_ERROR && st.inf.avail_out > 0)) return Z_DATA_ERROR;
+  return rc == Z_OK ? Z_BUF_ERROR : rc;
 }

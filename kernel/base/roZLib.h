@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct gzFile_s;
 
@@ -24,3 +25,22 @@ extern "C" gzFile_s* zLib_gzopen(const char* path, const char* mode);
 extern "C" int zLib_gzread(gzFile_s* file, void* buf, uint32_t len);
 extern "C" int zLib_gzwrite(gzFile_s* file, const void* buf, uint32_t len);
 extern "C" int zLib_gzclose(gzFile_s* file);
+
+// Whole-block compression and inflation in memory with states kept between
+// calls; the bytes and answers are those of zLib_compress and zLib_uncompress,
+// which it falls back to when the library lacks the stream entry points. Not
+// shared between threads: one object per thread.
+class CRoZLibBlocks {
+ public:
+  CRoZLibBlocks();
+  ~CRoZLibBlocks();
+  CRoZLibBlocks(const CRoZLibBlocks&) = delete;
+  CRoZLibBlocks& operator=(const CRoZLibBlocks&) = delete;
+
+  int Compress(unsigned char* dest, uint32_t* destLen, const unsigned char* source, uint32_t sourceLen);
+  int Uncompress(unsigned char* dest, uint32_t* destLen, const unsigned char* source, uint32_t sourceLen);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};

@@ -1,10 +1,11 @@
 // Drawing file throughput: a figure with 10^6 line and arc records in its
 // standard store written to memory (save) and read back (load), beside zlib
-// alone inflating the same cells in the store's blocks of 512 cells.
-// Counters: "stored_MiB" the drawing's size, "load_over_inflate" the load time
-// over the time zlib alone needs to inflate the cells, "peak_rss_MiB" the
-// process's peak resident memory so far (it only grows: read it per run of
-// one benchmark with --benchmark_filter).
+// alone deflating and inflating the same cells in the store's blocks of 512
+// cells on one thread. The argument is the store's file threads (0: one per
+// core). Counters: "stored_MiB" the drawing's size, "load_over_inflate" and
+// "save_over_deflate" the wall time over zlib's single-threaded time,
+// "peak_rss_MiB" the process's peak resident memory so far (it only grows:
+// read it per run of one benchmark with --benchmark_filter).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -143,38 +144,77 @@ const PackedCells* Packed() {
   return packed;
 }
 
-// Seconds zlib alone needs to inflate every block; negative on a failure.
+// Seconds zlib alone needs to inflate every block on one thread, its state
+// kept between blocks; negative on a failure.
 double InflateSeconds(const PackedCells& p, std::vector<BYTE>& out) {
+  CRoZLibBlocks codec;
   const double t0 = Now();
   for (size_t i = 0; i < p.blocks.size(); ++i) {
     uint32_t len = p.rawLengths[i];
-    if (zLib_uncompress(out.data(), &len, p.blocks[i].data(), static_cast<uint32_t>(p.blocks[i].size())) != 0)
+    if (codec.Uncompress(out.data(), &len, p.blocks[i].data(), static_cast<uint32_t>(p.blocks[i].size())) != 0)
       return -1.0;
     benchmark::DoNotOptimize(out.data());
   }
   return Now() - t0;
 }
 
+// Seconds zlib alone needs to deflate every block on one thread, its state
+// kept between blocks; negative on a failure.
+double DeflateSeconds(const PackedCells& p, const BYTE* cells) {
+  std::vector<BYTE> out(56434);
+  CRoZLibBlocks codec;
+  const double t0 = Now();
+  uint64_t offset = 0;
+  for (size_t i = 0; i < p.blocks.size(); ++i) {
+    uint32_t len = static_cast<uint32_t>(out.size());
+    if (codec.Compress(out.data(), &len, cells + offset, p.rawLengths[i]) != 0) return -1.0;
+    benchmark::DoNotOptimize(out.data());
+    offset += p.rawLengths[i];
+  }
+  return Now() - t0;
+}
+
+// The fastest of three runs.
+template <class F>
+double Fastest(F f) {
+  double best = -1.0;
+  for (int i = 0; i < 3; ++i) {
+    const double s = f();
+    if (s > 0.0 && (best < 0.0 || s < best)) best = s;
+  }
+  return best;
+}
+
 void BM_FigSave(benchmark::State& state) {
   CRoFig* fig = Figure();
-  if (fig == nullptr) {
-    state.SkipWithError("the figure could not be filled");
+  const PackedCells* packed = Packed();
+  if (fig == nullptr || packed == nullptr) {
+    state.SkipWithError("the figure could not be filled, or zlib is not available");
     return;
   }
+  const int before = CRoDtb::SetFileThreads(static_cast<int>(state.range(0)));
   ULONGLONG stored = 0;
+  double saveSeconds = 0.0;
   for (auto _ : state) {
     CMemFile file(64 << 20);
+    const double t0 = Now();
     if (!Save(*fig, file)) {
       state.SkipWithError("saving failed");
-      return;
+      break;
     }
+    saveSeconds += Now() - t0;
     stored = file.GetLength();
   }
+  CRoDtb::SetFileThreads(before);
+  const BYTE* cells = reinterpret_cast<const BYTE*>(Standard(*fig)->GetCPtr(1));
+  const double deflate = Fastest([&] { return DeflateSeconds(*packed, cells); });
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.counters["stored_MiB"] = static_cast<double>(stored) / (1 << 20);
+  if (deflate > 0.0 && state.iterations() > 0)
+    state.counters["save_over_deflate"] = saveSeconds / static_cast<double>(state.iterations()) / deflate;
   state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
-BENCHMARK(BM_FigSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FigSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_FigLoad(benchmark::State& state) {
   CMemFile* file = Saved();
@@ -183,31 +223,28 @@ void BM_FigLoad(benchmark::State& state) {
     state.SkipWithError("no saved drawing, or zlib is not available");
     return;
   }
+  const int before = CRoDtb::SetFileThreads(static_cast<int>(state.range(0)));
   double loadSeconds = 0.0;
   for (auto _ : state) {
     const double t0 = Now();
     CRoFig back;
     if (!Load(back, *file)) {
       state.SkipWithError("loading failed");
-      return;
+      break;
     }
     loadSeconds += Now() - t0;
     benchmark::DoNotOptimize(Standard(back)->GetRecordCount());
   }
-  // The fastest of three inflations of the same cells.
+  CRoDtb::SetFileThreads(before);
   std::vector<BYTE> out(kBlockCells * DTB_CELL_SIZE);
-  double inflate = -1.0;
-  for (int i = 0; i < 3; ++i) {
-    const double s = InflateSeconds(*packed, out);
-    if (s > 0.0 && (inflate < 0.0 || s < inflate)) inflate = s;
-  }
+  const double inflate = Fastest([&] { return InflateSeconds(*packed, out); });
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.counters["stored_MiB"] = static_cast<double>(file->GetLength()) / (1 << 20);
   if (inflate > 0.0 && state.iterations() > 0)
     state.counters["load_over_inflate"] = loadSeconds / static_cast<double>(state.iterations()) / inflate;
   state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
-BENCHMARK(BM_FigLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FigLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // zlib alone: inflating the standard store's cells, block by block.
 void BM_ZlibInflateCells(benchmark::State& state) {

@@ -149,6 +149,11 @@ class CRoDtb : public CRoVirtualMem {
 
   // Stored form "@Dtb@" (see RoDtbFile.cpp).
   void Serialize(CArchive& ar) override;
+  // Threads that pack and unpack the cell blocks of every store: 0 (the
+  // default) takes one per core; 1 works on the calling thread alone. The
+  // stored bytes do not depend on it. Returns the previous value.
+  static int SetFileThreads(int threads);
+  static int GetFileThreads();
   void AssertValid() const override;
   void Dump(CDumpContext& dc) const override;
 

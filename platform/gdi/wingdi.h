@@ -601,6 +601,19 @@ const COLORREF* GetDCPixels(HDC hdc, int* width, int* height);
 
 }  // namespace brask
 
+// ---- Images from module resources and files (gdiresimage.cpp) ----
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define IMAGE_CURSOR 2
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_LOADFROMFILE 0x0010
+#define LR_LOADMAP3DCOLORS 0x1000
+// Bitmaps only: from the module's BITMAP resource of that name or id, or with
+// LR_LOADFROMFILE from a .bmp file; the size arguments are ignored (the
+// bitmap's own size). Null for other image types and for damaged data.
+HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
+
 // ---- Window surfaces (gdiwindow.cpp) ----
 // A window is a back buffer that its widget shows plus an overlay image for XOR
 // feedback; drawing through a window DC lands on the back buffer at once.

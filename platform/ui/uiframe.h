@@ -49,6 +49,19 @@ class CWnd : public CObject {
   class CFrameWnd* m_pParentFrame = nullptr;
 };
 
+// A device context of a view or printer as the drawing calls receive it.
+class CDC : public CObject {
+  DECLARE_DYNAMIC(CDC)
+ public:
+  CDC() = default;
+  explicit CDC(HDC hDC, BOOL bPrinting = FALSE) : m_hDC(hDC), m_bPrinting(bPrinting) {}
+  HDC GetSafeHdc() const { return m_hDC; }
+  BOOL IsPrinting() const { return m_bPrinting; }
+
+  HDC m_hDC = nullptr;
+  BOOL m_bPrinting = FALSE;
+};
+
 class CDocTemplate;
 
 class CDocument : public CObject {

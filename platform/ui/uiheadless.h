@@ -44,6 +44,14 @@ class HeadlessWindowSystem : public WindowSystem {
   std::vector<UINT_PTR> Timers(HWND hWnd) const;
   // What the next message boxes answer (IDOK by default).
   void SetBoxAnswer(int answer) { answer_ = answer; }
+  // The popup menus shown, and the id the next ones answer (0: cancelled).
+  struct Popup {
+    HMENU hMenu;
+    POINT pt;
+    HWND hOwner;
+  };
+  void SetPopupAnswer(UINT id) { popupAnswer_ = id; }
+  const std::vector<Popup>& Popups() const { return popups_; }
 
   // Takes every posted message, oldest first.
   std::vector<Posted> Drain();
@@ -67,6 +75,7 @@ class HeadlessWindowSystem : public WindowSystem {
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;
   RECT GetVirtualScreen() override { return screen_; }
+  UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
 
  private:
   struct Window {
@@ -87,6 +96,8 @@ class HeadlessWindowSystem : public WindowSystem {
   std::vector<Box> boxes_;
   HWND focus_ = nullptr;
   int answer_ = IDOK;
+  std::vector<Popup> popups_;
+  UINT popupAnswer_ = 0;
 };
 
 }  // namespace brask::ui

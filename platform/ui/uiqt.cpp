@@ -3,7 +3,12 @@
 #include <QBasicTimer>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -17,6 +22,9 @@
 #include "ui/uiqt.h"
 // Platform headers after Qt's.
 #include "gdi/wingdi.h"
+#include "gdi/winicon.h"
+#include "ui/uiframe.h"
+#include "ui/uimenu.h"
 #include "win/codepage.h"
 
 namespace brask::ui {
@@ -95,7 +103,40 @@ struct QtWindowSystem::Impl : QObject {
   struct Window {
     QPointer<QWidget> widget;
     std::map<UINT_PTR, std::unique_ptr<QBasicTimer>> timers;
+    bool view = false;  // paints its surface
   };
+  QBasicTimer flush;
+
+  HWND FindExact(QObject* obj) const {
+    for (const auto& [h, w] : windows)
+      if (w.widget == obj) return h;
+    return nullptr;
+  }
+
+  void FlushUpdates() {
+    for (auto& [h, w] : windows) {
+      if (!w.view || !w.widget) continue;
+      RECT rc{0, 0, 0, 0};
+      if (brask::TakeWindowUpdate(h, &rc)) w.widget->update(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
+    }
+  }
+
+  // Paints a view's surface: its pixels are COLORREF (0x00BBGGRR).
+  static void PaintSurface(QWidget* widget, HWND h, const QRect& area) {
+    int width = 0, height = 0;
+    const COLORREF* px = brask::ComposeWindow(h, &width, &height);
+    if (!px || width <= 0 || height <= 0) return;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; ++x) {
+        COLORREF c = px[y * width + x];
+        line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+      }
+    }
+    QPainter painter(widget);
+    painter.drawImage(area, image, area);
+  }
   std::map<HWND, Window> windows;
   std::function<bool(MSG&)> preTranslate;
   std::function<void(const MSG&)> dispatch;
@@ -122,6 +163,19 @@ struct QtWindowSystem::Impl : QObject {
 
   bool eventFilter(QObject* obj, QEvent* e) override {
     switch (e->type()) {
+      case QEvent::Paint:
+      case QEvent::Resize: {
+        HWND h = FindExact(obj);
+        if (!h || !windows[h].view) return false;
+        auto* widget = static_cast<QWidget*>(obj);
+        if (e->type() == QEvent::Resize) {
+          QSize size = static_cast<QResizeEvent*>(e)->size();
+          brask::ResizeWindowSurface(h, std::max(size.width(), 1), std::max(size.height(), 1));
+          return false;
+        }
+        PaintSurface(widget, h, static_cast<QPaintEvent*>(e)->rect());
+        return true;
+      }
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         HWND h = Find(obj);
@@ -171,6 +225,10 @@ struct QtWindowSystem::Impl : QObject {
   }
 
   void timerEvent(QTimerEvent* e) override {
+    if (e->timerId() == flush.timerId()) {
+      FlushUpdates();
+      return;
+    }
     for (auto& [h, w] : windows)
       for (auto& [id, timer] : w.timers)
         if (timer->timerId() == e->timerId()) {
@@ -196,6 +254,17 @@ HWND QtWindowSystem::Attach(QWidget* widget) {
   d->windows[h].widget = widget;
   return h;
 }
+
+HWND QtWindowSystem::AttachView(QWidget* widget) {
+  HWND h = Attach(widget);
+  if (!h) return nullptr;
+  d->windows[h].view = true;
+  widget->setAttribute(Qt::WA_OpaquePaintEvent);
+  if (!d->flush.isActive()) d->flush.start(30, d.get());
+  return h;
+}
+
+void QtWindowSystem::FlushUpdates() { d->FlushUpdates(); }
 
 QWidget* QtWindowSystem::Widget(HWND hWnd) const {
   auto it = d->windows.find(hWnd);
@@ -348,6 +417,138 @@ RECT QtWindowSystem::GetVirtualScreen() {
   QScreen* s = QGuiApplication::primaryScreen();
   QRect g = s ? s->virtualGeometry() : QRect(0, 0, 0, 0);
   return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void QtWindowSystem::OnCursorChanged(HCURSOR hCursor) {
+  brask::IconImage image;
+  const bool shaped = hCursor && brask::GetIconImage(hCursor, &image) && image.width > 0 && image.height > 0 &&
+                      image.colors.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  QCursor cursor;
+  if (shaped) {
+    QImage pixels(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
+        const COLORREF c = image.colors[i];
+        const bool through = i < image.mask.size() && image.mask[i];
+        pixels.setPixel(x, y, through ? qRgba(0, 0, 0, 0) : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+      }
+    cursor = QCursor(QPixmap::fromImage(pixels), image.hotspot.x, image.hotspot.y);
+  }
+  for (auto& [h, w] : d->windows) {
+    if (!w.view || !w.widget) continue;
+    if (shaped)
+      w.widget->setCursor(cursor);
+    else
+      w.widget->unsetCursor();
+  }
+}
+
+// ---- menus ----
+
+namespace {
+
+// An update of one action through the framework's command user interface.
+class QActionCmdUI : public CCmdUI {
+ public:
+  explicit QActionCmdUI(QAction* action) : action_(action) { m_nID = QActionCommandID(action); }
+  void Enable(BOOL bOn) override {
+    CCmdUI::Enable(bOn);
+    action_->setEnabled(bOn != FALSE);
+  }
+  void SetCheck(int nCheck) override {
+    CCmdUI::SetCheck(nCheck);
+    action_->setCheckable(true);
+    action_->setChecked(nCheck != 0);
+  }
+  void SetText(LPCSTR lpszText) override {
+    CCmdUI::SetText(lpszText);
+    action_->setText(FromCp932(lpszText));
+  }
+
+ private:
+  QAction* action_;
+};
+
+QString MenuText(HMENU hMenu, int pos) {
+  char text[512] = {};
+  GetMenuStringA(hMenu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
+  return FromCp932(text);
+}
+
+template <class Target>
+void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<void(CCmdUI*)>& update, bool post = true);
+
+template <class Target>
+void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<void(CCmdUI*)>& update, bool post) {
+  const int n = GetMenuItemCount(hMenu);
+  for (int i = 0; i < n; ++i) {
+    const UINT state = GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      target->addSeparator();
+      continue;
+    }
+    if (HMENU popup = GetSubMenu(hMenu, i)) {
+      QMenu* sub = target->addMenu(MenuText(hMenu, i));
+      FillMenu(sub, popup, hTarget, update, post);
+      if (update) QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, update] { UpdateQMenu(sub, update); });
+      sub->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+      continue;
+    }
+    const UINT id = GetMenuItemID(hMenu, i);
+    QAction* action = target->addAction(MenuText(hMenu, i));
+    action->setData(QVariant::fromValue(static_cast<uint>(id)));
+    action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+    if (state & MF_CHECKED) {
+      action->setCheckable(true);
+      action->setChecked(true);
+    }
+    if (post)
+      QObject::connect(action, &QAction::triggered, action,
+                       [hTarget, id] { ::PostMessageA(hTarget, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+  }
+}
+
+}  // namespace
+
+UINT QActionCommandID(const QAction* action) {
+  if (!action || action->isSeparator() || action->menu()) return 0;
+  bool ok = false;
+  uint id = action->data().toUInt(&ok);
+  return ok ? static_cast<UINT>(id) : 0;
+}
+
+void BuildQMenu(QMenu* menu, HMENU hMenu, HWND hTarget, std::function<void(CCmdUI*)> update) {
+  if (!menu || !IsMenu(hMenu)) return;
+  FillMenu(menu, hMenu, hTarget, update);
+  if (update) QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, update] { UpdateQMenu(menu, update); });
+}
+
+UINT QtWindowSystem::ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
+  if (!IsMenu(hMenu)) return 0;
+  QMenu menu(Widget(hOwner));
+  FillMenu(&menu, hMenu, hOwner, {}, false);
+  QAction* chosen = menu.exec(QPoint(x, y));
+  return QActionCommandID(chosen);
+}
+
+void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(CCmdUI*)> update) {
+  if (!bar || !IsMenu(hMenu)) return;
+  FillMenu(bar, hMenu, hTarget, update);
+}
+
+void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update) {
+  if (!menu || !update) return;
+  for (QAction* a : menu->actions()) {
+    if (QMenu* sub = a->menu()) {
+      UpdateQMenu(sub, update);
+      continue;
+    }
+    if (UINT id = QActionCommandID(a)) {
+      QActionCmdUI ui(a);
+      update(&ui);
+    }
+  }
 }
 
 }  // namespace brask::ui

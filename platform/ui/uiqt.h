@@ -10,7 +10,10 @@
 
 #include "ui/uiwnd.h"
 
+class QMenu;
+class QMenuBar;
 class QWidget;
+class CCmdUI;
 
 namespace brask::ui {
 
@@ -25,7 +28,13 @@ class QtWindowSystem : public WindowSystem {
   // Makes the widget a window of the system: its handle names the widget and
   // its drawing surface (back buffer and overlay) of the widget's size.
   HWND Attach(QWidget* widget);
+  // Attaches a view: the widget paints its surface (the back buffer with the
+  // overlay XORed over it), and the surface follows the widget's size.
+  HWND AttachView(QWidget* widget);
   QWidget* Widget(HWND hWnd) const;
+  // Repaints what was drawn on the views' surfaces since the last call (also
+  // done by a timer while views are attached).
+  void FlushUpdates();
 
   // Offered every key, mouse and wheel message first; true consumes it. A key
   // press that goes on and carries text is offered again as WM_CHAR.
@@ -50,6 +59,10 @@ class QtWindowSystem : public WindowSystem {
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;
   RECT GetVirtualScreen() override;
+  // The views show the new pointer shape (none: their own).
+  void OnCursorChanged(HCURSOR hCursor) override;
+  // A QMenu built from the model, run at the point.
+  UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
 
   struct Impl;
 
@@ -59,5 +72,18 @@ class QtWindowSystem : public WindowSystem {
 
 // The virtual key of a Qt key code; 0 when it has none.
 int QtKeyToVirtualKey(int qtKey);
+
+// Fills a menu or menu bar with actions from a menu model: popups become
+// sub-menus, separators separators, grayed and checked items disabled and
+// checked actions. A triggered action posts WM_COMMAND with its id to the
+// target window. With an update function, every menu refreshes its actions
+// through it before it is shown.
+void BuildQMenu(QMenu* menu, HMENU hMenu, HWND hTarget, std::function<void(CCmdUI*)> update = {});
+void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(CCmdUI*)> update = {});
+// Runs the update once for every command action of the menu (sub-menus
+// included) and applies what it asked: enable, check and text.
+void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update);
+// The command id an action carries; 0 for none.
+UINT QActionCommandID(const class QAction* action);
 
 }  // namespace brask::ui

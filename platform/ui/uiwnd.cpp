@@ -70,6 +70,11 @@ bool HeadlessWindowSystem::KillTimer(HWND hWnd, UINT_PTR nIDEvent) {
   return w && w->timers.erase(nIDEvent) > 0;
 }
 
+UINT HeadlessWindowSystem::ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
+  popups_.push_back(Popup{hMenu, POINT{x, y}, hOwner});
+  return popupAnswer_;
+}
+
 bool HeadlessWindowSystem::GetCursorPos(POINT* pt) {
   if (!pt) return false;
   *pt = cursor_;
@@ -90,6 +95,8 @@ bool HeadlessWindowSystem::SetWindowPos(HWND hWnd, int x, int y, int cx, int cy,
   if (!(flags & SWP_NOSIZE)) {
     width = cx;
     height = cy;
+    // The drawing surface follows the size.
+    if (cx > 0 && cy > 0) brask::ResizeWindowSurface(hWnd, cx, cy);
   }
   if (!(flags & SWP_NOMOVE)) {
     w->rect.left = x;
@@ -203,6 +210,78 @@ BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
   return Current().SetWindowPos(hWnd, X, Y, cx, cy, uFlags);
 }
 BOOL ShowWindow(HWND hWnd, int nCmdShow) { return Current().ShowWindow(hWnd, nCmdShow); }
+
+namespace {
+
+std::mutex& UiStateLock() {
+  static std::mutex lock;
+  return lock;
+}
+HCURSOR& CurrentCursorSlot() {
+  static HCURSOR cursor = nullptr;
+  return cursor;
+}
+std::map<HWND, int>& CtrlIDs() {
+  static std::map<HWND, int> ids;
+  return ids;
+}
+
+}  // namespace
+
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*) {
+  const UINT id = Current().ShowPopupMenu(hMenu, x, y, hWnd);
+  if (uFlags & TPM_RETURNCMD) return static_cast<BOOL>(id);
+  if (id == 0) return FALSE;
+  ::PostMessageA(hWnd, WM_COMMAND, id, 0);
+  return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  HCURSOR previous;
+  {
+    std::lock_guard<std::mutex> guard(UiStateLock());
+    previous = CurrentCursorSlot();
+    CurrentCursorSlot() = hCursor;
+  }
+  if (previous != hCursor) Current().OnCursorChanged(hCursor);
+  return previous;
+}
+
+HCURSOR GetCursor() {
+  std::lock_guard<std::mutex> guard(UiStateLock());
+  return CurrentCursorSlot();
+}
+
+int GetDlgCtrlID(HWND hWnd) {
+  std::lock_guard<std::mutex> guard(UiStateLock());
+  auto it = CtrlIDs().find(hWnd);
+  return it == CtrlIDs().end() ? 0 : it->second;
+}
+
+int SetDlgCtrlID(HWND hWnd, int nID) {
+  std::lock_guard<std::mutex> guard(UiStateLock());
+  int previous = 0;
+  auto it = CtrlIDs().find(hWnd);
+  if (it != CtrlIDs().end()) {
+    previous = it->second;
+    CtrlIDs().erase(it);
+  }
+  if (hWnd && nID) CtrlIDs()[hWnd] = nID;
+  return previous;
+}
+
+DWORD GetSysColor(int nIndex) {
+  switch (nIndex) {
+    case COLOR_ACTIVECAPTION:
+      return RGB(153, 180, 209);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
+    case COLOR_INFOBK:
+      return RGB(255, 255, 225);
+    default:  // the text colours
+      return RGB(0, 0, 0);
+  }
+}
 
 UINT RegisterWindowMessageA(LPCSTR lpString) {
   if (!lpString || !*lpString) return 0;

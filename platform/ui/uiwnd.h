@@ -9,7 +9,10 @@
 #include "win/wintypes.h"
 
 // Messages (Win32 numbers).
+#define WM_SIZE 0x0005
 #define WM_SETCURSOR 0x0020
+#define WM_NOTIFY 0x004E
+#define WM_CONTEXTMENU 0x007B
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -79,6 +82,44 @@
 
 #define GET_WHEEL_DELTA_WPARAM(wParam) ((short)HIWORD(wParam))
 
+#define HWND_TOP ((HWND)0)
+
+// System colours.
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_INFOTEXT 23
+#define COLOR_INFOBK 24
+
+// The header of a WM_NOTIFY notification.
+typedef struct tagNMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+} NMHDR, *LPNMHDR;
+
+// Tooltip text requests.
+#define TTN_NEEDTEXTA (0U - 520U)
+#define TTN_NEEDTEXTW (0U - 530U)
+#define TTF_IDISHWND 0x0001u
+typedef struct tagTOOLTIPTEXTA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} TOOLTIPTEXTA, *LPTOOLTIPTEXTA;
+typedef struct tagTOOLTIPTEXTW {
+  NMHDR hdr;
+  WCHAR* lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} TOOLTIPTEXTW, *LPTOOLTIPTEXTW;
+
 typedef struct tagMSG {
   HWND hwnd;
   UINT message;
@@ -124,6 +165,15 @@ class WindowSystem {
   virtual bool ShowWindow(HWND hWnd, int nCmdShow) = 0;
   // The rectangle that all screens together cover.
   virtual RECT GetVirtualScreen() = 0;
+
+  // The pointer's shape changed (SetCursor); the shape stays set until the next change.
+  virtual void OnCursorChanged(HCURSOR hCursor) { (void)hCursor; }
+  // Shows a menu model as a popup at a screen point until the user chooses or
+  // cancels; the chosen command id, 0 when nothing was chosen.
+  virtual UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
+    (void)hMenu, (void)x, (void)y, (void)hOwner;
+    return 0;
+  }
 };
 
 // The installed window system; the headless one until another is installed.
@@ -149,5 +199,22 @@ BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+// TrackPopupMenu flags.
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_RIGHTBUTTON 0x0002u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
+// Shows the popup menu; with TPM_RETURNCMD the chosen id is returned (0: none),
+// else a chosen item posts WM_COMMAND with its id to the owner and the result is nonzero.
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
+// The pointer's shape: the last one set (null: the window's own). Returns the previous one.
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
+// The control id of a child window; 0 when none was given.
+int GetDlgCtrlID(HWND hWnd);
+// Gives a window its control id (0 removes it); the previous id.
+int SetDlgCtrlID(HWND hWnd, int nID);
+// The colours of the standard scheme.
+DWORD GetSysColor(int nIndex);
 // The same number for the same name (case ignored) during the process; from 0xC000 up; 0 for an empty name.
 UINT RegisterWindowMessageA(LPCSTR lpString);

@@ -1,7 +1,9 @@
 #include "win/winhandle.h"
 
 #include <cerrno>
+#include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "win/winerror.h"
@@ -96,6 +98,53 @@ bool ReleaseHandle(HANDLE handle) {
   doomed = std::move(it->second);
   t.objects.erase(it);
   return true;
+}
+
+namespace {
+
+struct WinTokenTable {
+  std::mutex mutex;
+  struct Entry {
+    void* object;
+    std::string kind;
+  };
+  std::map<long, Entry> entries;
+  long next = 0x10000;
+};
+
+WinTokenTable& WinTokens() {
+  static WinTokenTable table;
+  return table;
+}
+
+constexpr long kWinFirstToken = 0x10000;
+constexpr long kWinLastToken = 0x7FFFFFFF;
+
+}  // namespace
+
+long RegisterToken(void* object, const char* kind) {
+  WinTokenTable& t = WinTokens();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  // Wraps around only after the whole range was handed out; live tokens are skipped.
+  while (t.entries.count(t.next)) t.next = t.next >= kWinLastToken ? kWinFirstToken : t.next + 1;
+  const long token = t.next;
+  t.next = t.next >= kWinLastToken ? kWinFirstToken : t.next + 1;
+  t.entries[token] = WinTokenTable::Entry{object, kind ? kind : ""};
+  return token;
+}
+
+void* LookupToken(long token, const char* kind) {
+  WinTokenTable& t = WinTokens();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.entries.find(token);
+  if (it == t.entries.end() || it->second.kind != (kind ? kind : "")) return nullptr;
+  return it->second.object;
+}
+
+bool ReleaseToken(long token) {
+  WinTokenTable& t = WinTokens();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.entries.erase(token) > 0;
 }
 
 }  // namespace brask

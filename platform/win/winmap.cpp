@@ -195,3 +195,17 @@ BOOL FlushViewOfFile(LPCVOID addr, SIZE_T bytes) {
   }
   return TRUE;
 }
+
+bool brask::PrefaultForWrite(void* address, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (address == nullptr || bytes == 0) return false;
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(address) + bytes;
+  return ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;
+#else
+  (void)address;
+  (void)bytes;
+  return false;
+#endif
+}

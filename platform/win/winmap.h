@@ -30,3 +30,10 @@ LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwF
                      DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap);
 BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
 BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
+
+namespace brask {
+// Makes the pages of a writable view ready for writing ahead of use, so that
+// threads writing into them later do not each fault them in. A hint: false
+// when the system cannot do it, and nothing else changes.
+bool PrefaultForWrite(void* address, size_t bytes);
+}  // namespace brask

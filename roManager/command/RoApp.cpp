@@ -1,5 +1,10 @@
 #include "RoApp.h"
 
+#include <vector>
+
+#include "figure/RoFigManager.h"
+#include "gdi/winicon.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,6 +17,10 @@ IMPLEMENT_DYNAMIC(CRoApp, CObject)
 namespace {
 CRoAppToolBarHelper*& ToolBarHelper() {
   static CRoAppToolBarHelper* helper = nullptr;
+  return helper;
+}
+CRoAppDocumentHelper*& DocumentHelper() {
+  static CRoAppDocumentHelper* helper = nullptr;
   return helper;
 }
 constexpr int kSubMenuFirst = 48000;
@@ -32,7 +41,45 @@ CRoApp::CRoApp(LPCSTR lpszText, UINT nFlags, int nOrder)
 }
 
 CRoApp::~CRoApp() {
+  if (m_hBitmap) ::DeleteObject(m_hBitmap);
   if (m_bRegistered) roGetCommandManager()->RemoveApp(this);
+}
+
+HBITMAP CRoApp::GetBitmap() {
+  if (m_nResID <= 0) return nullptr;
+  if (m_hBitmap) return roCommandCopyBitmap(m_hBitmap);
+  return roCommandLoadBitmap(m_hResource, m_hModule, m_nResID, LR_DEFAULTCOLOR);
+}
+
+HICON CRoApp::GetIcon() {
+  HBITMAP bitmap = GetBitmap();
+  if (!bitmap) return nullptr;
+  BITMAP info{};
+  ::GetObjectA(bitmap, sizeof info, &info);
+  brask::IconImage image;
+  image.width = info.bmWidth;
+  image.height = info.bmHeight;
+  if (image.width > 0 && image.height > 0) {
+    // The pixels top-down as 32-bit colours.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = image.width;
+    bmi.bmiHeader.biHeight = -image.height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> pixels(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    if (::GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(image.height), pixels.data(), &bmi, DIB_RGB_COLORS) > 0) {
+      const RGBQUAD key = pixels[0];
+      for (const RGBQUAD& q : pixels) {
+        const bool through = q.rgbRed == key.rgbRed && q.rgbGreen == key.rgbGreen && q.rgbBlue == key.rgbBlue;
+        image.mask.push_back(through ? 1 : 0);
+        image.colors.push_back(through ? RGB(0, 0, 0) : RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+      }
+    }
+  }
+  ::DeleteObject(bitmap);
+  return image.colors.empty() ? nullptr : brask::CreateIconFromImage(image);
 }
 
 void CRoApp::OnActivate(int nState) {
@@ -215,6 +262,20 @@ int CRoApp::SetToolBarHelper(CRoAppToolBarHelper* pHelper) {
 }
 
 CRoAppToolBarHelper* CRoApp::GetToolBarHelper() { return ToolBarHelper(); }
+
+int CRoApp::SetDocumentHelper(CRoAppDocumentHelper* pHelper) {
+  CRoAppDocumentHelper*& helper = DocumentHelper();
+  if (helper && helper != pHelper) return 0;
+  helper = pHelper;
+  return 1;
+}
+
+CRoAppDocumentHelper* CRoApp::GetDocumentHelper() { return DocumentHelper(); }
+
+int CRoAppDocumentHelper::DivideFigPerDtb(CRoFig* pFig, CObArray& arResult) {
+  CRoFigManager* manager = roPeekFigManager();
+  return manager ? manager->DivideFigPerDtb(pFig, arResult) : 0;
+}
 
 CRoAppResource::CRoAppResource(CRoApp* pApp) {
   if (pApp) Attach(pApp->GetResourceHandle(), pApp->GetInstance());

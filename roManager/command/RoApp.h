@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/afxcoll.h"
+#include "afx/afxgeom.h"
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "base/RoLocalResource.h"
@@ -11,7 +12,9 @@
 #include "ui/uimenu.h"
 
 class CRoCommand;
+class CRoFig;
 class CRoGroup;
+typedef int DrawOrder;
 
 // Application flags.
 #define ROAPP_ACTIVATABLE 0x1u
@@ -26,6 +29,21 @@ class CRoAppToolBarHelper {
   virtual void OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) = 0;
   virtual void OnResetControlBars(CRoApp* pApp, CFrameWnd* pFrame, int nMode) = 0;
   virtual void OnActivate(CRoApp* pApp, CFrameWnd* pActiveFrame, int nState) = 0;
+};
+
+// Installed once by the host: document services for the applications.
+class CRoAppDocumentHelper {
+ public:
+  virtual ~CRoAppDocumentHelper() = default;
+  virtual int IsEnable(DWORD dwFlags) { return (void)dwFlags, 1; }
+  // Reserved for the host; the framework does not call them.
+  virtual int Reserved0() { return 0; }
+  virtual int Reserved1(DWORD dwValue) { return (void)dwValue, 0; }
+  virtual int Reserved2(DWORD dwValue) { return (void)dwValue, 0; }
+  virtual int Reserved3(DWORD dwValue) { return (void)dwValue, 0; }
+  virtual int Reserved4(DWORD dwValue) { return (void)dwValue, 0; }
+  // Splits a multi-layout figure into one figure per record store (the figure manager's split).
+  virtual int DivideFigPerDtb(CRoFig* pFig, CObArray& arResult);
 };
 
 class CRoApp : public CObject {
@@ -92,6 +110,42 @@ class CRoApp : public CObject {
     (void)pDoc;
     return 1;
   }
+  virtual int OnContextMenu(CWnd* pWnd, CWnd* pFocus, CPoint pt) { return (void)pWnd, (void)pFocus, (void)pt, 1; }
+  virtual int OnNotify(CWnd* pWnd, UINT nID, long lParam, LRESULT* pResult) {
+    return (void)pWnd, (void)nID, (void)lParam, (void)pResult, 0;
+  }
+  virtual int OnPreSaveDocument(CDocument* pDoc) { return (void)pDoc, 1; }
+  virtual int OnSaveDocument(CDocument* pDoc, LPCSTR lpszPath) { return (void)pDoc, (void)lpszPath, 1; }
+  virtual int OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) { return (void)pDoc, (void)lpszPath, 1; }
+  virtual int DeleteContents(CDocument* pDoc) { return (void)pDoc, 1; }
+  // The drawing's extent the application wants shown; nonzero when it gave one.
+  virtual int CalcFittingRect(CDocument* pDoc, double& dMinX, double& dMinY, double& dMaxX, double& dMaxY) {
+    return (void)pDoc, (void)dMinX, (void)dMinY, (void)dMaxX, (void)dMaxY, 0;
+  }
+  virtual int LoadAppData(CDocument* pDoc, LPCSTR lpszPath, int nMode) {
+    return (void)pDoc, (void)lpszPath, (void)nMode, 0;
+  }
+  virtual void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) { (void)pWnd, (void)pDC, (void)order; }
+  virtual void OnBeginDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnBeginDrawingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndDrawingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnPrint(CWnd* pWnd, CDC* pDC, DrawOrder order) { (void)pWnd, (void)pDC, (void)order; }
+  virtual void OnBeginPrinting(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndPrinting(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnBeginPrintingFigure(CRoFig* pFig, CDC* pDC) { (void)pFig, (void)pDC; }
+  virtual void OnBeginPrintingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndPrintingFigure(CRoFig* pFig, CDC* pDC) { (void)pFig, (void)pDC; }
+  virtual void OnEndPrintingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual int OnCreateView(CWnd* pWnd) { return (void)pWnd, 1; }
+  virtual int OnDestroyView(CWnd* pWnd) { return (void)pWnd, 1; }
+  virtual int OnUpdateView(CWnd* pWnd, CWnd* pSender, long lHint, CObject* pHint) {
+    return (void)pWnd, (void)pSender, (void)lHint, (void)pHint, 1;
+  }
+  virtual int OnActivateView(int bActivate, CWnd* pActivateView, CWnd* pDeactiveView) {
+    return (void)bActivate, (void)pActivateView, (void)pDeactiveView, 1;
+  }
+  virtual int OnTimer(CWnd* pWnd, UINT_PTR nIDEvent) { return (void)pWnd, (void)nIDEvent, 1; }
 
   // Line n of the application's string (name, menu caption, description);
   // a too large n gives the last line.
@@ -99,6 +153,11 @@ class CRoApp : public CObject {
   HINSTANCE GetInstance() const { return m_hModule; }
   HINSTANCE GetResourceHandle() const { return m_hResource ? m_hResource : m_hModule; }
   int GetResID() const { return m_nResID; }
+  // The application's image, owned by the caller: null when the resource id is
+  // not positive; a copy of the run-time bitmap when set; else its bitmap resource.
+  HBITMAP GetBitmap();
+  // An icon from that image: the colour of its top-left pixel shows through. Null without image.
+  HICON GetIcon();
   UINT GetAttrib() const { return m_nFlags; }
   int GetID() const { return m_nID; }
   int GetOrder() const { return m_nOrder; }
@@ -123,6 +182,9 @@ class CRoApp : public CObject {
 
   static int SetToolBarHelper(CRoAppToolBarHelper* pHelper);
   static CRoAppToolBarHelper* GetToolBarHelper();
+  // Installs the helper when none is installed or it is the one installed (1); else 0.
+  static int SetDocumentHelper(CRoAppDocumentHelper* pHelper);
+  static CRoAppDocumentHelper* GetDocumentHelper();
 
  protected:
   friend class CRoCommandManager;
@@ -134,6 +196,7 @@ class CRoApp : public CObject {
   HINSTANCE m_hResource = nullptr;
   int m_bActive = 0;
   CString m_strText;
+  HBITMAP m_hBitmap = nullptr;  // image given at run time; deleted with the application
   int m_nOrder = 0;
   CString m_strBuffer;
   int m_nSubMenuFirst = -1;

@@ -25,32 +25,95 @@ constexpr size_t kArgumentMax = 4096;
 
 }  // namespace
 
-int CRoCommandProj::PreTranslateMessage(MSG* pMsg) { return m_pCommand ? m_pCommand->PreTranslateMessage(pMsg) : 1; }
-int CRoCommandProj::OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
-  return m_pCommand ? m_pCommand->OnKeyDown(pWnd, nChar, nRepCnt, nFlags) : 1;
-}
-int CRoCommandProj::OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
-  return m_pCommand ? m_pCommand->OnChar(pWnd, nChar, nRepCnt, nFlags) : 1;
-}
-int CRoCommandProj::OnKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
-  return m_pCommand ? m_pCommand->OnKeyUp(pWnd, nChar, nRepCnt, nFlags) : 1;
-}
-int CRoCommandProj::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
-  return m_pCommand ? m_pCommand->OnLButtonDown(pWnd, nFlags, pt) : 1;
-}
-int CRoCommandProj::OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) {
-  return m_pCommand ? m_pCommand->OnLButtonUp(pWnd, nFlags, pt) : 1;
-}
-int CRoCommandProj::OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) {
-  return m_pCommand ? m_pCommand->OnMouseMove(pWnd, nFlags, pt) : 1;
-}
+// The routing rule: without a running server the command answers; with one,
+// the server's projection (an operation with a result gives 1 when the server
+// has none).
+#define RO_PROJ_VOID(name, params, args)                                  \
+  void CRoCommandProj::name params {                                      \
+    if (!m_pCommand) return;                                              \
+    if (CRoCommand* server = m_pCommand->GetCommandServer()) {            \
+      if (CRoCommandProj* proj = server->GetCommandProj()) proj->name args; \
+      return;                                                             \
+    }                                                                     \
+    m_pCommand->name args;                                                \
+  }
+#define RO_PROJ_INT(name, params, args)                                   \
+  int CRoCommandProj::name params {                                       \
+    if (!m_pCommand) return 1;                                            \
+    if (CRoCommand* server = m_pCommand->GetCommandServer()) {            \
+      CRoCommandProj* proj = server->GetCommandProj();                    \
+      return proj ? proj->name args : 1;                                  \
+    }                                                                     \
+    return m_pCommand->name args;                                         \
+  }
+
+RO_PROJ_INT(PreTranslateMessage, (MSG * pMsg), (pMsg))
+RO_PROJ_INT(OnKeyDown, (CWnd * pWnd, UINT nChar, UINT nRepCnt, UINT nFlags), (pWnd, nChar, nRepCnt, nFlags))
+RO_PROJ_INT(OnChar, (CWnd * pWnd, UINT nChar, UINT nRepCnt, UINT nFlags), (pWnd, nChar, nRepCnt, nFlags))
+RO_PROJ_INT(OnKeyUp, (CWnd * pWnd, UINT nChar, UINT nRepCnt, UINT nFlags), (pWnd, nChar, nRepCnt, nFlags))
+RO_PROJ_INT(OnLButtonDown, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnLButtonUp, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnMouseMove, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_VOID(OnUpdateUISubMenu, (CCmdUI * pCmdUI), (pCmdUI))
+RO_PROJ_VOID(OnDraw, (CWnd * pWnd, CDC* pDC, DrawOrder order), (pWnd, pDC, order))
+RO_PROJ_VOID(OnBeginDrawing, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnEndDrawing, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnBeginDrawingFigure, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnEndDrawingFigure, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnPrint, (CWnd * pWnd, CDC* pDC, DrawOrder order), (pWnd, pDC, order))
+RO_PROJ_VOID(OnBeginPrinting, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnEndPrinting, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnBeginPrintingFigure, (CRoFig * pFig, CDC* pDC), (pFig, pDC))
+RO_PROJ_VOID(OnBeginPrintingFigure, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnEndPrintingFigure, (CRoFig * pFig, CDC* pDC), (pFig, pDC))
+RO_PROJ_VOID(OnEndPrintingFigure, (CWnd * pWnd, CDC* pDC), (pWnd, pDC))
+RO_PROJ_VOID(OnSelectSubMenu, (UINT nID), (nID))
+RO_PROJ_INT(OnLButtonDblClk, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnMButtonDown, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnMButtonUp, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnMButtonDblClk, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnRButtonDown, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnRButtonUp, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnRButtonDblClk, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnMouseOver, (CWnd * pWnd, UINT nFlags, CPoint pt), (pWnd, nFlags, pt))
+RO_PROJ_INT(OnContextMenu, (CWnd * pWnd, CWnd* pFocus, CPoint pt), (pWnd, pFocus, pt))
+RO_PROJ_INT(OnMouseWheel, (UINT nFlags, short zDelta, CPoint pt), (nFlags, zDelta, pt))
+RO_PROJ_INT(OnSize, (CWnd * pWnd, UINT nType, int cx, int cy), (pWnd, nType, cx, cy))
+RO_PROJ_INT(OnSetCursor, (CWnd * pWnd, UINT nHitTest, UINT message), (pWnd, nHitTest, message))
+RO_PROJ_INT(OnWM_USER, (CWnd * pWnd, UINT message, WPARAM wParam, LPARAM lParam), (pWnd, message, wParam, lParam))
+RO_PROJ_INT(OnTimer, (CWnd * pWnd, UINT_PTR nIDEvent), (pWnd, nIDEvent))
+RO_PROJ_INT(OnPreChangeDocument, (CDocument * pDoc), (pDoc))
+RO_PROJ_INT(OnChangedDocument, (CDocument * pDoc), (pDoc))
+RO_PROJ_INT(OnTouchEvent, (CWnd * pWnd, TouchParam* pParam), (pWnd, pParam))
+#undef RO_PROJ_VOID
+
+// Always the command's own.
 int CRoCommandProj::OnIdle(long lCount) { return m_pCommand ? m_pCommand->OnIdle(lCount) : 0; }
+void CRoCommandProj::OnEraseTemporary(CWnd* pWnd) {
+  if (m_pCommand) m_pCommand->OnEraseTemporary(pWnd);
+}
+void CRoCommandProj::OnKillFocus(CWnd* pWnd, CWnd* pNewWnd) {
+  if (m_pCommand) m_pCommand->OnKillFocus(pWnd, pNewWnd);
+}
+
 int CRoCommandProj::OnAppendContextMenu(CMenu* pMenu, int& nPos) {
-  return m_pCommand ? m_pCommand->OnAppendContextMenu(pMenu, nPos) : 0;
+  if (!m_pCommand) return 0;
+  if (CRoCommand* server = m_pCommand->GetCommandServer()) {
+    CRoCommandProj* proj = server->GetCommandProj();
+    return proj ? proj->OnAppendContextMenu(pMenu, nPos) : 0;
+  }
+  return m_pCommand->OnAppendContextMenu(pMenu, nPos);
 }
-void CRoCommandProj::OnUpdateUISubMenu(CCmdUI* pCmdUI) {
-  if (m_pCommand) m_pCommand->OnUpdateUISubMenu(pCmdUI);
+
+// The command's own first; a running server's projection then gives the result.
+int CRoCommandProj::OnCloseDocument(CDocument* pDoc) {
+  if (!m_pCommand) return 1;
+  int result = m_pCommand->OnCloseDocument(pDoc);
+  if (CRoCommand* server = m_pCommand->GetCommandServer())
+    if (CRoCommandProj* proj = server->GetCommandProj()) result = proj->OnCloseDocument(pDoc);
+  return result;
 }
+#undef RO_PROJ_INT
 
 CRoCommand::CRoCommand() = default;
 
@@ -376,4 +439,41 @@ void CRoCommand::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI) {
 
 void CRoCommand::OnHelpStatic(CRoCommandRuntime* pRuntime) {
   if (pRuntime && pRuntime->GetApp()) pRuntime->GetApp()->OnHelp(static_cast<UINT>(pRuntime->GetResID()) & 0xFFFF);
+}
+
+CRoCommandResource::CRoCommandResource(CRoCommand* pCommand) {
+  CRoCommandRuntime* r = pCommand ? pCommand->GetCommandRuntime() : nullptr;
+  if (r) Attach(r->GetResourceHandle(), r->GetInstance());
+}
+
+CRoCommandResource::CRoCommandResource(const CRoCommandResource& other) : CRoLocalResource() {
+  Attach(other.GetLocalResource(), other.GetModule());
+}
+
+CRoCommandResource& CRoCommandResource::operator=(const CRoCommandResource& other) {
+  if (this != &other) {
+    Detach();
+    Attach(other.GetLocalResource(), other.GetModule());
+  }
+  return *this;
+}
+
+int CRoCommandResource::LoadStringA(CRoCommand* pCommand, UINT nID, CString& str) {
+  CRoCommandRuntime* r = pCommand ? pCommand->GetCommandRuntime() : nullptr;
+  if (!r) return 0;
+  return CRoLocalResource::LoadString(r->GetResourceHandle(), r->GetInstance(), nID, str);
+}
+
+int CRoCommandResource::LoadStringA(CRoCommand* pCommand, UINT nID, LPSTR lpszBuffer, int nBufferMax) {
+  if (!lpszBuffer || nBufferMax <= 0) return 0;
+  CString str;
+  int n = LoadStringA(pCommand, nID, str);
+  if (!n) {
+    lpszBuffer[0] = '\0';
+    return 0;
+  }
+  int len = std::min(str.GetLength(), nBufferMax - 1);
+  memcpy(lpszBuffer, str.GetString(), static_cast<size_t>(len));
+  lpszBuffer[len] = '\0';
+  return len;
 }

@@ -7,6 +7,7 @@
 #include "afx/afxgeom.h"
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
+#include "base/RoLocalResource.h"
 #include "ole/oleauto.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
@@ -15,16 +16,33 @@ class CRoApp;
 class CRoGroup;
 class CRoCommand;
 class CRoCommandRuntime;
+class CRoFig;
+struct TouchParam;
 
-// Seam: the projection through which the manager routes input to a command.
-// Until the projections are built it is the standard one only: it hands the
-// input it is given to its command.
+// The pass of a view's drawing that a drawing call belongs to (1: the final pass on the screen).
+typedef int DrawOrder;
+
+// The projection through which the manager routes input to a command: the
+// command answers, or the projection of the command server running on it.
+// Seam: the drawing-command projection (navigation displays, tip texts and
+// navigation timers) comes with the drawing-command base.
 class CRoCommandProj : public CObject {
   DECLARE_DYNCREATE(CRoCommandProj)
  public:
   CRoCommandProj() = default;
   virtual int Initialize() { return 1; }
-  // The standard projection hands input to its command.
+  virtual void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order);
+  virtual void OnBeginDrawing(CWnd* pWnd, CDC* pDC);
+  virtual void OnEndDrawing(CWnd* pWnd, CDC* pDC);
+  virtual void OnBeginDrawingFigure(CWnd* pWnd, CDC* pDC);
+  virtual void OnEndDrawingFigure(CWnd* pWnd, CDC* pDC);
+  virtual void OnPrint(CWnd* pWnd, CDC* pDC, DrawOrder order);
+  virtual void OnBeginPrinting(CWnd* pWnd, CDC* pDC);
+  virtual void OnEndPrinting(CWnd* pWnd, CDC* pDC);
+  virtual void OnBeginPrintingFigure(CRoFig* pFig, CDC* pDC);
+  virtual void OnBeginPrintingFigure(CWnd* pWnd, CDC* pDC);
+  virtual void OnEndPrintingFigure(CRoFig* pFig, CDC* pDC);
+  virtual void OnEndPrintingFigure(CWnd* pWnd, CDC* pDC);
   virtual int PreTranslateMessage(MSG* pMsg);
   virtual int OnKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual int OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -32,9 +50,30 @@ class CRoCommandProj : public CObject {
   virtual int OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt);
   virtual int OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
   virtual int OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnLButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnMButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnMButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnMButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnRButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnRButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnRButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnMouseOver(CWnd* pWnd, UINT nFlags, CPoint pt);
+  virtual int OnContextMenu(CWnd* pWnd, CWnd* pFocus, CPoint pt);
+  virtual int OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  virtual int OnSize(CWnd* pWnd, UINT nType, int cx, int cy);
+  virtual int OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  virtual int OnWM_USER(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
   virtual int OnIdle(long lCount);
   virtual int OnAppendContextMenu(CMenu* pMenu, int& nPos);
+  virtual void OnEraseTemporary(CWnd* pWnd);
+  virtual void OnKillFocus(CWnd* pWnd, CWnd* pNewWnd);
   virtual void OnUpdateUISubMenu(CCmdUI* pCmdUI);
+  virtual void OnSelectSubMenu(UINT nID);
+  virtual int OnTimer(CWnd* pWnd, UINT_PTR nIDEvent);
+  virtual int OnPreChangeDocument(CDocument* pDoc);
+  virtual int OnChangedDocument(CDocument* pDoc);
+  virtual int OnCloseDocument(CDocument* pDoc);
+  virtual int OnTouchEvent(CWnd* pWnd, TouchParam* pParam);
   CRoCommand* GetCommand() const { return m_pCommand; }
   void SetCommand(CRoCommand* pCommand) { m_pCommand = pCommand; }
 
@@ -92,6 +131,18 @@ class CRoCommand : public CObject {
   virtual int Terminate();
   virtual int Sleep(DWORD dwLevel);
   virtual int Resume(DWORD dwLevel);
+  virtual void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) { (void)pWnd, (void)pDC, (void)order; }
+  virtual void OnBeginDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnBeginDrawingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndDrawingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnPrint(CWnd* pWnd, CDC* pDC, DrawOrder order) { (void)pWnd, (void)pDC, (void)order; }
+  virtual void OnBeginPrinting(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndPrinting(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnBeginPrintingFigure(CRoFig* pFig, CDC* pDC) { (void)pFig, (void)pDC; }
+  virtual void OnBeginPrintingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
+  virtual void OnEndPrintingFigure(CRoFig* pFig, CDC* pDC) { (void)pFig, (void)pDC; }
+  virtual void OnEndPrintingFigure(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
   virtual int PreTranslateMessage(MSG* pMsg) {
     (void)pMsg;
     return 1;
@@ -113,8 +164,29 @@ class CRoCommand : public CObject {
   virtual int OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
   virtual int OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
   virtual int OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnLButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnMButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnMButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnMButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnRButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnRButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnRButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnMouseOver(CWnd* pWnd, UINT nFlags, CPoint pt) { return (void)pWnd, (void)nFlags, (void)pt, 1; }
+  virtual int OnContextMenu(CWnd* pWnd, CWnd* pFocus, CPoint pt) { return (void)pWnd, (void)pFocus, (void)pt, 1; }
+  virtual int OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) { return (void)nFlags, (void)zDelta, (void)pt, 1; }
+  virtual int OnSize(CWnd* pWnd, UINT nType, int cx, int cy) { return (void)pWnd, (void)nType, (void)cx, (void)cy, 1; }
+  virtual int OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+    return (void)pWnd, (void)nHitTest, (void)message, 1;
+  }
   virtual int OnTouchEvent(CWnd* pWnd, TouchParam* pParam);
+  virtual int OnWM_USER(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return (void)pWnd, (void)message, (void)wParam, (void)lParam, 1;
+  }
+  virtual void OnEraseTemporary(CWnd* pWnd) { (void)pWnd; }
+  virtual void OnKillFocus(CWnd* pWnd, CWnd* pNewWnd) { (void)pWnd, (void)pNewWnd; }
   virtual void OnUpdateUISubMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+  virtual void OnSelectSubMenu(UINT nID) { (void)nID; }
+  virtual int OnTimer(CWnd* pWnd, UINT_PTR nIDEvent) { return (void)pWnd, (void)nIDEvent, 1; }
   virtual int OnPreChangeDocument(CDocument* pDoc) { return (void)pDoc, 1; }
   virtual int OnChangedDocument(CDocument* pDoc) { return (void)pDoc, 1; }
   virtual int OnCloseDocument(CDocument* pDoc) { return (void)pDoc, 1; }
@@ -183,4 +255,12 @@ class CRoCommand : public CObject {
 };
 
 // Makes a command's registration resources current while it exists.
-class CRoCommandResource;
+class CRoCommandResource : public CRoLocalResource {
+ public:
+  explicit CRoCommandResource(CRoCommand* pCommand);
+  CRoCommandResource(const CRoCommandResource& other);
+  CRoCommandResource& operator=(const CRoCommandResource& other);
+  // A string of the command's registration resources; 0 without command or registration.
+  static int LoadStringA(CRoCommand* pCommand, UINT nID, CString& str);
+  static int LoadStringA(CRoCommand* pCommand, UINT nID, LPSTR lpszBuffer, int nBufferMax);
+};

@@ -277,17 +277,31 @@ void CRoCommandManager::OnTerminateCmd(CRoCommand* pCommand) {
 
 void CRoCommandManager::OnNotifyUIControl(int nKind, int nCode, long lValue) {
   // Only active and resident applications take part.
+  // Codes 6 and 7 with a value of 65536 or more carry the address of the caller's
+  // DWORD: each application answers into its own and the answers are ORed into it.
+  const bool combine = (nCode == 6 || nCode == 7) && lValue >= 65536;
+  auto* answer = combine ? reinterpret_cast<DWORD*>(static_cast<intptr_t>(lValue)) : nullptr;
   std::vector<CRoApp*> apps = m_apps;
-  for (CRoApp* a : apps)
-    if (a->IsActive() || (a->GetAttrib() & ROAPP_RESIDENT)) a->OnNotifyUIControl(nKind, nCode, lValue);
+  for (CRoApp* a : apps) {
+    if (!a->IsActive() && !(a->GetAttrib() & ROAPP_RESIDENT)) continue;
+    if (!combine) {
+      a->OnNotifyUIControl(nKind, nCode, lValue);
+      continue;
+    }
+    DWORD own = 0;
+    a->OnNotifyUIControl(nKind, nCode, static_cast<long>(reinterpret_cast<intptr_t>(&own)));
+    *answer |= own;
+  }
 }
 
 void CRoCommandManager::OnOutputStatusString(LPCSTR lpszText, int nMode) {
+  lpszText = CRoLocalResource::ToString(lpszText);  // a string id below 65536 is resolved
   std::vector<CRoApp*> apps = m_apps;
   for (CRoApp* a : apps) a->OnOutputStatusString(lpszText, nMode);
 }
 
 void CRoCommandManager::OnOutputInfoString(LPCSTR lpszText, long lMode) {
+  lpszText = CRoLocalResource::ToString(lpszText);
   std::vector<CRoApp*> apps = m_apps;
   for (CRoApp* a : apps) a->OnOutputInfoString(lpszText, lMode);
 }
@@ -305,7 +319,8 @@ int CRoCommandManager::OnPreChangeDocument(CDocument* pDoc) {
   int result = 1;
   std::vector<CRoCommand*> running = m_running;
   for (CRoCommand* c : running)
-    if (!Guarded([&] { result = c->OnPreChangeDocument(pDoc); })) return 0;
+    if (CRoCommandProj* proj = c->GetCommandProj())
+      if (!Guarded([&] { result = proj->OnPreChangeDocument(pDoc); })) return 0;
   return result;
 }
 
@@ -315,11 +330,13 @@ int CRoCommandManager::OnChangedDocument(CDocument* pDoc) {
   for (CRoApp* a : apps) a->OnChangedDocument(pDoc);
   int result = 1;
   std::vector<CRoCommand*> running = m_running;
-  for (CRoCommand* c : running)
-    if (!Guarded([&] { result = c->OnChangedDocument(pDoc); })) {
+  for (CRoCommand* c : running) {
+    CRoCommandProj* proj = c->GetCommandProj();
+    if (proj && !Guarded([&] { result = proj->OnChangedDocument(pDoc); })) {
       OnTrapFatal(c, "OnChangedDocument");
       result = 0;
     }
+  }
   return result;
 }
 
@@ -329,7 +346,8 @@ int CRoCommandManager::OnCloseDocument(CDocument* pDoc) {
   std::vector<CRoCommand*> running = m_running;
   for (auto it = running.rbegin(); it != running.rend(); ++it) {
     CRoCommand* c = *it;
-    if (!Guarded([&] { c->OnCloseDocument(pDoc); })) OnTrapFatal(c, "OnCloseDocument");
+    CRoCommandProj* proj = c->GetCommandProj();
+    if (proj && !Guarded([&] { proj->OnCloseDocument(pDoc); })) OnTrapFatal(c, "OnCloseDocument");
   }
   if (pDoc == m_pCurrentDoc) m_pCurrentDoc = nullptr;
   return 1;

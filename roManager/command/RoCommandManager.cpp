@@ -8,7 +8,9 @@
 #include "RoCommand.h"
 #include "RoCommandRuntime.h"
 #include "RoCrossCursor.h"
-#include "RoFigureSeam.h"
+#include "RoRoutingSeam.h"
+#include "figure/RoFigManager.h"
+#include "settings/RoUserProperty.h"
 #include "RoManagerModule.h"
 #include "RoCommandGuard.h"
 
@@ -37,11 +39,6 @@ bool EqualNoCase(LPCSTR a, LPCSTR b) {
 
 using ro_command::Guarded;
 
-RoFigureSeam& roFigureSeam() {
-  static RoFigureSeam seam;
-  return seam;
-}
-
 CRoCommandManager* roGetCommandManager() {
   CRoCommandManager*& m = ManagerSlot();
   if (!m) m = new CRoCommandManager;
@@ -58,20 +55,16 @@ void roDeleteCommandManager() {
 CRoCommand* roGetActiveCommand(int bCadOnly) {
   CRoCommand* cmd = roGetCommandManager()->GetActiveCommand();
   if (!cmd || !bCadOnly) return cmd;
-  // Seam: the drawing-command base is not built yet; its class is found by name.
-  CRuntimeClass* cad = CRuntimeClass::FromName("CCadCommand");
-  return (cad && cmd->IsKindOf(cad)) ? cmd : nullptr;
+  return roIsCadCommand(cmd) ? cmd : nullptr;
 }
 
-CString roCommandFixedMapRegistryPath() {
-  // Seam: the user settings' registry path ("FixedMap" below the user settings key).
-  return "Software\\Hollex\\Dravelin\\ZID-UserProperty\\FixedMap\\";
-}
+CString roCommandFixedMapRegistryPath() { return CRoUserProperty::GetRegistryPath("FixedMap"); }
 
 CRoCommandManager::CRoCommandManager() : m_pCrossCursor(new CRoCrossCursor) {}
 
 CRoCommandManager::~CRoCommandManager() {
   Guarded([&] { TerminateAll(); });
+  DropCursor();
   delete m_pPopupText;
   delete m_pCrossCursor;
   for (CRoCommand* c : m_ended) delete c;
@@ -439,14 +432,13 @@ int CRoCommandManager::IsEnableCommand(int nID) {
     auto it = m_enableStates.find(nID);
     return it == m_enableStates.end() ? 0 : it->second;
   }
-  RoFigureSeam& fig = roFigureSeam();
-  if (!fig.pfnOpenFigureCount || fig.pfnOpenFigureCount() <= 0) return 0;
+  if (roGetFigManager()->GetCount() <= 0) return 0;
   if (!GetActiveApp() || !r->IsEnable()) return 0;
   if (auto* mdi = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd())) {
     CFrameWnd* child = mdi->MDIGetActive();
     CView* view = child ? child->GetActiveView() : nullptr;
     CDocument* doc = view ? view->GetDocument() : nullptr;
-    if (!doc || !fig.pfnDocumentHasFigure || !fig.pfnDocumentHasFigure(doc)) return 0;
+    if (!doc || !roGetFigManager()->GetFig(doc)) return 0;
   }
   return r->GetApp() ? r->GetApp()->IsActive() : 0;
 }
@@ -454,8 +446,7 @@ int CRoCommandManager::IsEnableCommand(int nID) {
 int CRoCommandManager::IsEnableCommand(LPCSTR lpszName) {
   CRoCommandRuntime* r = GetRuntime(lpszName);
   if (!r) return 0;
-  RoFigureSeam& fig = roFigureSeam();
-  if (!fig.pfnOpenFigureCount || fig.pfnOpenFigureCount() <= 0) return 0;
+  if (roGetFigManager()->GetCount() <= 0) return 0;
   if (!GetActiveApp() || !r->IsEnable()) return 0;
   return r->GetApp() ? r->GetApp()->IsActive() : 0;
 }

@@ -20,6 +20,9 @@
 class CRoApp;
 class CRoCommand;
 class CRoCommandProj;
+class CRoFig;
+struct TouchParam;
+typedef int DrawOrder;
 class CRoCommandRuntime;
 class CRoGroup;
 class CRoPluginRuntime;
@@ -156,6 +159,9 @@ class CRoCommandManager : public CObject {
   int OnCloseDocument(CDocument* pDoc);
 
   // Menus and accelerators built from the registrations.
+  // The images of the commands and applications that have one, in 16 x 15 slots
+  // from the left, with their ids; null without registrations. The caller owns it.
+  HBITMAP GetCommandImage(CUIntArray* pIDs);
   // One entry per registered command with a key; null when none. The caller owns it.
   HACCEL GetCommandAccel();
   int OnAppendMenu(CMenu* pMenu, int& nPos);
@@ -189,6 +195,68 @@ class CRoCommandManager : public CObject {
   int OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
   int OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt);
   int OnIdle(long lCount);
+  int OnLButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnMButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnMButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnMButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnRButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnRButtonUp(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnRButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnMouseOver(CWnd* pWnd, UINT nFlags, CPoint pt);
+  int OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  int OnContextMenu(CWnd* pWnd, CWnd* pFocus, CPoint pt);
+  int OnTimer(CWnd* pWnd, UINT_PTR nIDEvent);
+  // Applications in order until one answers nonzero; that answer, else 0.
+  int OnNotify(CWnd* pWnd, UINT nID, long lParam, LRESULT* pResult);
+  int OnSize(CWnd* pWnd, UINT nType, int cx, int cy);
+  int OnWM_USER(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  int OnTouchEvent(CWnd* pWnd, TouchParam* pParam);
+  void OnSelectSubMenu(UINT nID);
+  // The tip of a menu or toolbar item: the command's tip text into the notification.
+  int OnToolTipText(CFrameWnd* pFrame, UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+  // 0 when the cursor was set (or the command took the message), 1 when the window's own is left.
+  int OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  // The cursor composed from the active command's wishes and the user settings.
+  HCURSOR GetCursor();
+  // A drawing-command event; with bBroadcast every running drawing command receives it.
+  int OnCadEvent(int nEvent, long lValue, int bBroadcast);
+  // The name a drawing-command event is reported under; null for others.
+  static LPCSTR GetCadEventName(int nEvent);
+
+  // Drawing and printing phases: applications, then the commands awake below
+  // level 3 (begin phases), or the commands first (end phases).
+  void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order);
+  void OnBeginDrawing(CWnd* pWnd, CDC* pDC);
+  void OnEndDrawing(CWnd* pWnd, CDC* pDC);
+  void OnBeginDrawingFigure(CWnd* pWnd, CDC* pDC);
+  void OnEndDrawingFigure(CWnd* pWnd, CDC* pDC);
+  void OnPrint(CWnd* pWnd, CDC* pDC, DrawOrder order);
+  void OnBeginPrinting(CWnd* pWnd, CDC* pDC);
+  void OnEndPrinting(CWnd* pWnd, CDC* pDC);
+  void OnBeginPrintingFigure(CRoFig* pFig, CDC* pDC);
+  void OnBeginPrintingFigure(CWnd* pWnd, CDC* pDC);
+  void OnEndPrintingFigure(CRoFig* pFig, CDC* pDC);
+  void OnEndPrintingFigure(CWnd* pWnd, CDC* pDC);
+
+  // Notifications forwarded to every application.
+  int OnCreateFrame(CFrameWnd* pFrame, CWnd* pWnd);
+  int OnDestroyFrame(CFrameWnd* pFrame);
+  int OnResetControlBars(CFrameWnd* pFrame, int nMode);
+  int OnCreateViewFrame(CFrameWnd* pFrame, CWnd* pWnd);
+  int OnDestroyViewFrame(CFrameWnd* pFrame);
+  int OnChangedApp(CRoApp* pApp);
+  int OnCreateView(CWnd* pWnd);
+  int OnDestroyView(CWnd* pWnd);
+  int OnUpdateView(CWnd* pWnd, CWnd* pSender, long lHint, CObject* pHint);
+  int OnActivateView(int bActivate, CWnd* pActivateView, CWnd* pDeactiveView);
+  int OnPreSaveDocument(CDocument* pDoc);
+  int OnSaveDocument(CDocument* pDoc, LPCSTR lpszPath);
+  int OnNewDocument(CDocument* pDoc);
+  int DeleteContents(CDocument* pDoc);
+  int OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath);
+  // The union of the extents the applications give; 0 when none gave one.
+  int CalcFittingRect(CDocument* pDoc, double& dMinX, double& dMinY, double& dMaxX, double& dMaxY);
+  int LoadAppData(CDocument* pDoc, LPCSTR lpszPath, int nMode);
 
   // The warning box for an exception thrown inside a command's handler.
   int OnTrapFatal(CRoCommand* pCommand, LPCSTR lpszHandler);
@@ -257,6 +325,15 @@ class CRoCommandManager : public CObject {
   bool m_bSwallowRButtonUp = false;  // an accelerator took the right or middle button
   HistoryEntry m_history[RO_HISTORY_SIZE] = {};
   std::map<int, int> m_enableStates;
+  // The composed cursor and what it was built from.
+  struct CursorCache {
+    HCURSOR hBase = nullptr;
+    CString strText;
+    int nTextMode = 0;
+    DWORD dwColor = 0xFFFFFFFFu;
+    HCURSOR hComposed = nullptr;
+  } m_cursor;
+  void DropCursor();
 };
 
 // 0 when a version key's value fits the loading library's own version.
@@ -270,6 +347,5 @@ CRoCommandManager* roGetCommandManager();
 CRoCommand* roGetActiveCommand(int bCadOnly);
 // Deletes the manager (the library's unload).
 void roDeleteCommandManager();
-// Seam: the registry path of "FixedMap" below HKEY_CURRENT_USER, until the
-// user settings give it.
+// The registry path of "FixedMap" below HKEY_CURRENT_USER (below the user settings' key).
 CString roCommandFixedMapRegistryPath();

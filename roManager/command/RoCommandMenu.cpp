@@ -14,6 +14,8 @@
 #include "RoManagerModule.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
+#include "gdi/wingdi.h"
+#include "settings/RoSystemEnv.h"
 #include "win/winprofile.h"
 
 namespace {
@@ -140,12 +142,8 @@ bool SectionRead(bool found, bool gotData, const CString& header, CString* pErro
   return false;
 }
 
-// Seam: the system settings' backup path for a file about to be overwritten
-// (empty: no backup); the settings give it once they land.
-CString BackFilePath(LPCSTR path) {
-  (void)path;
-  return CString();
-}
+// The system settings' backup path for a file about to be overwritten (empty: no backup).
+CString BackFilePath(LPCSTR path) { return roGetSystemEnv()->GetBackFilePath(path); }
 
 // The line end the file uses: that of its first line; "\r\n" for a new or empty file.
 std::string FileLineEnd(LPCSTR path) {
@@ -587,4 +585,34 @@ int CRoCommandManager::SaveCommandMenu(LPCSTR lpszPath, LPCSTR lpszSection, HMEN
     return 0;
   }
   return 1;
+}
+
+HBITMAP CRoCommandManager::GetCommandImage(CUIntArray* pIDs) {
+  if (pIDs) pIDs->RemoveAll();
+  const int count = static_cast<int>(m_runtimes.size() + m_apps.size());
+  if (count == 0) return nullptr;
+  constexpr int kSlot = 16, kHeight = 15;
+  HBITMAP strip = ::CreateCompatibleBitmap(nullptr, kSlot * count, kHeight);
+  if (!strip) return nullptr;
+  HDC dst = ::CreateCompatibleDC(nullptr), src = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ oldDst = ::SelectObject(dst, strip);
+  int slot = 0;
+  auto put = [&](HBITMAP image, UINT id) {
+    HGDIOBJ oldSrc = ::SelectObject(src, image);
+    ::BitBlt(dst, slot * kSlot, 0, kSlot, kHeight, src, 0, 0, SRCCOPY);
+    ::SelectObject(src, oldSrc);
+    ::DeleteObject(image);
+    if (pIDs) pIDs->Add(id);
+    ++slot;
+  };
+  for (CRoCommandRuntime* r : m_runtimes)
+    if (!(r->GetAttrib() & ROCMD_HIDDEN))
+      if (HBITMAP image = r->GetBitmap()) put(image, static_cast<UINT>(r->GetMenuID()));
+  for (CRoApp* a : m_apps)
+    if (a->GetResID() > 0)
+      if (HBITMAP image = a->GetBitmap()) put(image, static_cast<UINT>(a->GetID()));
+  ::SelectObject(dst, oldDst);
+  ::DeleteDC(dst);
+  ::DeleteDC(src);
+  return strip;
 }

@@ -4,6 +4,8 @@
 
 #include "RoApp.h"
 #include "RoCommandManager.h"
+#include "gdi/wingdi.h"
+#include "win/winres.h"
 
 IMPLEMENT_DYNAMIC(CRoCommandRuntime, CObject)
 IMPLEMENT_DYNAMIC(CRoGroup, CObject)
@@ -41,6 +43,37 @@ CRoCommandRuntime::CRoCommandRuntime(CRuntimeClass* pCommandClass, LPCSTR lpszGr
                                      RO_UPDATEUI_CALLBACK pfnUpdate, RO_HELP_CALLBACK pfnHelp)
     : CRoCommandRuntime(pCommandClass, lpszGroup, nID, nLevel, nAttrib, -1, dwAccel, dwVersion, pfnUpdate, pfnHelp) {
   m_strText = lpszText;
+}
+
+CRoCommandRuntime::~CRoCommandRuntime() {
+  if (m_hBitmap) ::DeleteObject(m_hBitmap);
+}
+
+HBITMAP CRoCommandRuntime::GetBitmap() {
+  if (m_nResID <= 0) return nullptr;
+  if (m_hBitmap) return roCommandCopyBitmap(m_hBitmap);
+  return roCommandLoadBitmap(m_hResource, m_hModule, m_nResID, LR_DEFAULTCOLOR);
+}
+
+HBITMAP roCommandCopyBitmap(HBITMAP hBitmap) {
+  BITMAP info{};
+  if (!hBitmap || ::GetObjectA(hBitmap, sizeof info, &info) == 0) return nullptr;
+  HBITMAP copy = ::CreateCompatibleBitmap(nullptr, info.bmWidth, info.bmHeight);
+  if (!copy) return nullptr;
+  HDC src = ::CreateCompatibleDC(nullptr), dst = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSrc = ::SelectObject(src, hBitmap), oldDst = ::SelectObject(dst, copy);
+  ::BitBlt(dst, 0, 0, info.bmWidth, info.bmHeight, src, 0, 0, SRCCOPY);
+  ::SelectObject(src, oldSrc);
+  ::SelectObject(dst, oldDst);
+  ::DeleteDC(src);
+  ::DeleteDC(dst);
+  return copy;
+}
+
+HBITMAP roCommandLoadBitmap(HINSTANCE hResource, HINSTANCE hModule, int nResID, UINT fuLoad) {
+  if (nResID <= 0) return nullptr;
+  return static_cast<HBITMAP>(CRoLocalResource::LoadImage(hResource, hModule, MAKEINTRESOURCE(nResID), IMAGE_BITMAP,
+                                                          0, 0, fuLoad));
 }
 
 CRoGroup* CRoCommandRuntime::GetGroup() const {
@@ -94,6 +127,8 @@ CRoGroup::~CRoGroup() {
 CRoGroup* CRoGroup::GetParent() const {
   return m_lpszParent ? roGetCommandManager()->GetGroup(m_pApp, m_lpszParent) : nullptr;
 }
+
+HBITMAP CRoGroup::GetBitmap() { return roCommandLoadBitmap(m_hResource, m_hModule, m_nResID, LR_LOADMAP3DCOLORS); }
 
 LPCSTR CRoGroup::GetString(UINT nIndex) {
   LoadText(m_strText, m_nResID, m_hResource, m_hModule);

@@ -41,6 +41,7 @@ class CRoCommandRuntime : public CObject {
   CRoCommandRuntime(CRuntimeClass* pCommandClass, LPCSTR lpszGroup, int nID, int nLevel, UINT nAttrib,
                     LPCSTR lpszText, DWORD dwAccel, DWORD dwVersion, RO_UPDATEUI_CALLBACK pfnUpdate,
                     RO_HELP_CALLBACK pfnHelp);
+  ~CRoCommandRuntime() override;
   CRoCommandRuntime(const CRoCommandRuntime&) = delete;
   CRoCommandRuntime& operator=(const CRoCommandRuntime&) = delete;
 
@@ -67,6 +68,13 @@ class CRoCommandRuntime : public CObject {
 
   void OnUpdateUI(CCmdUI* pCmdUI);
   void OnHelp();
+  // The command's image, owned by the caller: null when the resource id is not
+  // positive; a copy of the run-time bitmap when one is set; else the bitmap
+  // resource of the resource id.
+  HBITMAP GetBitmap();
+
+  // Image given at run time; deleted with the record.
+  HBITMAP m_hBitmap = nullptr;
 
  protected:
   friend class CRoCommandManager;
@@ -113,6 +121,8 @@ class CRoGroup : public CObject {
   CRoGroup* GetParent() const;
   // Line 0, or the second line for any other index.
   LPCSTR GetString(UINT nIndex);
+  // The group's bitmap resource (the caller owns it); null when the resource id is not positive.
+  HBITMAP GetBitmap();
 
  protected:
   friend class CRoCommandManager;
@@ -165,3 +175,8 @@ class CRoPluginResource : public CRoLocalResource {
   CRoPluginResource(const CRoPluginResource& other);
   CRoPluginResource& operator=(const CRoPluginResource& other);
 };
+
+// A copy of a bitmap; the caller owns it. Null for none.
+HBITMAP roCommandCopyBitmap(HBITMAP hBitmap);
+// The bitmap resource of that id from the resource handle, else the module; null when neither has it.
+HBITMAP roCommandLoadBitmap(HINSTANCE hResource, HINSTANCE hModule, int nResID, UINT fuLoad);

@@ -1,7 +1,10 @@
 #include "RoCrossCursor.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "base/roWideText.h"
+#include "gdi/winfont.h"
 #include "gdi/wingdi.h"
 
 // ---- cross cursor ----
@@ -63,6 +66,94 @@ void CRoCrossCursor::Erase() {
 
 CRoPopupText::~CRoPopupText() {
   if (m_hWnd) Hide();
+  if (m_hFont) ::DeleteObject(m_hFont);
+}
+
+HFONT CRoPopupText::Font() {
+  if (!m_hFont) SetTextSize(12);
+  return m_hFont;
+}
+
+void CRoPopupText::SetTextSize(int nHeight) {
+  LOGFONTA lf{};
+  lf.lfHeight = -std::abs(nHeight);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  HFONT font = ::CreateFontIndirectA(&lf);
+  if (!font) return;
+  if (m_hFont) ::DeleteObject(m_hFont);
+  m_hFont = font;
+}
+
+// Calls f (dc, line, y, height) for every line of the text in the popup's font.
+template <class F>
+void CRoPopupText::ForEachLine(F&& f) {
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  HGDIOBJ old = ::SelectObject(dc, Font());
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(dc, &tm);
+  const int height = tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 12;
+  int y = 0;
+  if (!m_strWide.empty()) {
+    size_t start = 0;
+    while (start <= m_strWide.size()) {
+      size_t end = m_strWide.find(u'\n', start);
+      if (end == std::u16string::npos) end = m_strWide.size();
+      f(dc, nullptr, m_strWide.data() + start, static_cast<int>(end - start), y, height);
+      y += height;
+      start = end + 1;
+    }
+  } else {
+    int start = 0;
+    const int n = m_strText.GetLength();
+    while (start <= n) {
+      int end = m_strText.Find('\n', start);
+      if (end < 0) end = n;
+      f(dc, m_strText.GetString() + start, nullptr, end - start, y, height);
+      y += height;
+      start = end + 1;
+    }
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+SIZE CRoPopupText::MeasureText() {
+  SIZE extent{0, 0};
+  if (m_strText.IsEmpty()) return extent;
+  ForEachLine([&](HDC dc, LPCSTR line, const WCHAR* wide, int len, int y, int height) {
+    SIZE s{0, 0};
+    if (wide)
+      ::GetTextExtentPoint32W(dc, wide, len, &s);
+    else
+      ::GetTextExtentPoint32A(dc, line, len, &s);
+    extent.cx = std::max(extent.cx, s.cx);
+    extent.cy = y + height;
+  });
+  return extent;
+}
+
+void CRoPopupText::OnPaint() {
+  RECT rc{0, 0, 0, 0};
+  if (!m_hWnd || !::GetClientRect(m_hWnd, &rc)) return;
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    HBRUSH back = ::CreateSolidBrush(::GetSysColor(COLOR_INFOBK));
+    ::FillRect(dc, &rc, back);
+    ::DeleteObject(back);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+  ForEachLine([&](HDC dc, LPCSTR line, const WCHAR* wide, int len, int y, int) {
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
+    ::SetTextAlign(dc, TA_TOP | TA_LEFT);
+    const int x = m_ptMargin.x;
+    y += m_ptMargin.y;
+    if (wide)
+      ::TextOutW(dc, x, y, wide, len);
+    else
+      ::TextOutA(dc, x, y, line, len);
+  });
 }
 
 BOOL CRoPopupText::Create(HWND hWnd, CPoint pt) {
@@ -73,7 +164,15 @@ BOOL CRoPopupText::Create(HWND hWnd, CPoint pt) {
   return TRUE;
 }
 
-void CRoPopupText::SetText(LPCSTR lpszText) { m_strText = lpszText; }
+void CRoPopupText::SetText(LPCSTR lpszText) {
+  m_strText = lpszText ? lpszText : "";
+  m_strWide.clear();
+  if (m_strText.Find("\\U+") >= 0) m_strWide = roToWideString(m_strText, -3, 16);
+  if (!m_hWnd) return;
+  SIZE extent = MeasureText();
+  SetSize(extent.cx, extent.cy);
+  if (::IsWindowVisible(m_hWnd)) OnPaint();
+}
 
 void CRoPopupText::SetSize(int cx, int cy) {
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, cx + 2 * m_ptMargin.x, cy + 2 * m_ptMargin.y,
@@ -107,6 +206,7 @@ void CRoPopupText::ShowNow() {
   CPoint at = Place(anchor, size, m_nPlacement, m_bOffset, m_ptOffset, brask::ui::Current().GetVirtualScreen());
   ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(m_hWnd, SW_SHOWNA);
+  OnPaint();
   ::KillTimer(m_hWnd, kShowTimer);
 }
 

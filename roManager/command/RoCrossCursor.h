@@ -3,6 +3,8 @@
 // borderless tip window beside the pointer.
 #pragma once
 
+#include <string>
+
 #include "afx/afxgeom.h"
 #include "afx/afxstr.h"
 #include "ui/uiframe.h"
@@ -44,8 +46,8 @@ class CRoCrossCursor {
   int m_bEnabled = 0;
 };
 
-// The tip window beside the pointer. The text's own drawing comes with the
-// text output of the drawing layer; placing, showing and hiding are here.
+// The tip window beside the pointer: its text drawn in the status-bar font on
+// the tip background, placed, shown and hidden by its timers.
 class CRoPopupText : public CWnd {
  public:
   enum { kShowTimer = 1, kHideTimer = 2 };
@@ -65,10 +67,16 @@ class CRoPopupText : public CWnd {
   void SetPos(int x, int y, int bOffset);
   void ShowText(CPoint pt, LPCSTR lpszText, UINT nShowDelay, UINT nHideDelay);
   void SetPlacement(int nPlacement) { m_nPlacement = nPlacement; }
+  // The status-bar font with that height in pixels.
+  void SetTextSize(int nHeight);
+  // The text's extent in the popup's font, without margins (lines split at line feeds).
+  SIZE MeasureText();
 
   // Handlers of the window's messages.
   void OnTimer(UINT_PTR nIDEvent);
   void OnMouseMove();
+  // Draws the background and the text into the window.
+  void OnPaint();
 
   // Where a popup of that size goes for an anchor: by placement (0 below right,
   // 1 above right, 2 above left, 3 below left), moved by the offset when it is
@@ -86,4 +94,9 @@ class CRoPopupText : public CWnd {
   CPoint m_ptMargin{2, 2};
   BOOL m_bHideOnMove = TRUE;
   CString m_strText;
+  std::u16string m_strWide;  // the text with its "\\U+" escapes decoded; empty without escapes
+  HFONT m_hFont = nullptr;
+  HFONT Font();
+  template <class F>
+  void ForEachLine(F&& f);
 };

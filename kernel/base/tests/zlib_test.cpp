@@ -226,4 +226,57 @@ TEST_F(ZLibTest, LibraryWithoutCompress2IsFreed) {
   ExpectUnboundWrappers();
 }
 
+// The reusable block codec gives the bytes and answers of compress() and
+// uncompress(), block after block on one state.
+TEST_F(ZLibTest, BlockCodecMatchesTheOneShotCalls) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  CRoZLibBlocks codec;
+  const std::vector<unsigned char> inputs[] = {Bytes(55296, false), Bytes(55296, true), Bytes(108, false),
+                                               Bytes(1, false), Bytes(40000, false)};
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.size());
+    std::vector<unsigned char> want(56434), got(56434);
+    uint32_t wantLen = static_cast<uint32_t>(want.size());
+    uint32_t gotLen = wantLen;
+    ASSERT_EQ(zLib_compress(want.data(), &wantLen, in.data(), static_cast<uint32_t>(in.size())), kZOk);
+    ASSERT_EQ(codec.Compress(got.data(), &gotLen, in.data(), static_cast<uint32_t>(in.size())), kZOk);
+    ASSERT_EQ(gotLen, wantLen);
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), wantLen), 0);
+
+    std::vector<unsigned char> back(in.size());
+    uint32_t backLen = static_cast<uint32_t>(back.size());
+    ASSERT_EQ(codec.Uncompress(back.data(), &backLen, got.data(), gotLen), kZOk);
+    EXPECT_EQ(backLen, in.size());
+    EXPECT_EQ(back, in);
+
+    // Output too small for the data, and data cut short.
+    uint32_t small = 8;
+    EXPECT_EQ(codec.Compress(got.data(), &small, in.data(), static_cast<uint32_t>(in.size())), kZBufError);
+    if (in.size() > 1) {
+      uint32_t shortOut = static_cast<uint32_t>(in.size() - 1);
+      EXPECT_EQ(codec.Uncompress(back.data(), &shortOut, want.data(), wantLen), kZBufError);
+    }
+    uint32_t cutLen = static_cast<uint32_t>(back.size());
+    uint32_t oneShotLen = cutLen;
+    const int oneShot = zLib_uncompress(back.data(), &oneShotLen, want.data(), wantLen / 2);
+    EXPECT_NE(oneShot, kZOk);
+    EXPECT_EQ(codec.Uncompress(back.data(), &cutLen, want.data(), wantLen / 2), oneShot);
+    EXPECT_EQ(cutLen, oneShotLen);
+  }
+  std::vector<unsigned char> junk = Bytes(200, true);
+  std::vector<unsigned char> out(1000);
+  uint32_t n = static_cast<uint32_t>(out.size());
+  EXPECT_EQ(codec.Uncompress(out.data(), &n, junk.data(), static_cast<uint32_t>(junk.size())), kZDataError);
+}
+
+// Without the library the codec answers as the unbound wrappers do.
+TEST_F(ZLibTest, BlockCodecWithoutTheLibrary) {
+  ASSERT_EQ(roZLibBindFrom("/nonexistent/LibZLIB.so"), 0);
+  CRoZLibBlocks codec;
+  unsigned char in[4] = {1, 2, 3, 4}, out[64];
+  uint32_t n = sizeof out;
+  EXPECT_EQ(codec.Compress(out, &n, in, sizeof in), -1);
+  EXPECT_EQ(codec.Uncompress(out, &n, in, sizeof in), -1);
+}
+
 }  // namespace zlib_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -60,6 +61,15 @@ void PutU32(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
 // Offset of the packing marker for a store named "S".
 constexpr size_t kMarker = 6 + 4 + 2 + 16;
 constexpr size_t kCells = kMarker + 4 + 12;
+
+// The store's file threads for one scope.
+struct FileThreads {
+  explicit FileThreads(int n) : before(CRoDtb::SetFileThreads(n)) {}
+  ~FileThreads() { CRoDtb::SetFileThreads(before); }
+  int before;
+};
+
+constexpr int kThreadCounts[] = {1, 2, 8};
 
 // zlib as the test asks for it: bound normally, or missing.
 class DtbFile : public ::testing::Test {
@@ -281,12 +291,77 @@ TEST_F(DtbFile, DamagedStoresFailWithTheirCause) {
       {"block count beyond the file", [&](Bytes& b) { PutU32(b, kCells, 9); b.resize(at + 4); },
        CArchiveException::endOfFile, 1100},
   };
-  for (const Case& c : cases) {
-    Bytes b = good;
-    c.damage(b);
-    CRoDtb dtb;
-    EXPECT_EQ(Load(dtb, b), c.cause) << c.what;
-    EXPECT_EQ(dtb.GetRecordCount(), c.cellsKept) << c.what;
+  for (int threads : kThreadCounts) {
+    FileThreads use(threads);
+    for (const Case& c : cases) {
+      Bytes b = good;
+      c.damage(b);
+      CRoDtb dtb;
+      EXPECT_EQ(Load(dtb, b), c.cause) << c.what << ", threads " << threads;
+      EXPECT_EQ(dtb.GetRecordCount(), c.cellsKept) << c.what << ", threads " << threads;
+    }
+  }
+}
+
+// Blocks are packed on several threads but the bytes are those of one
+// thread, block by block what compress() makes of the cells; a damaged block
+// fails the load the same way whichever thread meets it, and the blocks other
+// threads unpacked behind it do not stay.
+TEST_F(DtbFile, ThreadsChangeNeitherTheBytesNorTheFailures) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  CRoDtb src("S");
+  Fill(src, 20 * 512 + 77);  // 21 blocks
+  // One block of noise is stored raw.
+  std::mt19937 rng(11);
+  for (DWORD a = 5 * 512 + 1; a <= 6 * 512; ++a)
+    for (int i = 0; i < 108; ++i) src.GetPtr(a)->raw[i] = static_cast<uint8_t>(rng());
+  Bytes serial;
+  {
+    FileThreads one(1);
+    serial = Save(src);
+  }
+  // Today's bytes: every block as compress() packs it, or raw.
+  ASSERT_EQ(U32(serial, kCells), 21u);
+  std::vector<size_t> blockAt;
+  size_t at = kCells + 4;
+  for (DWORD i = 0; i < 21; ++i) {
+    blockAt.push_back(at);
+    const uint32_t raw = U32(serial, at);
+    const uint32_t packed = U32(serial, at + 4);
+    std::vector<uint8_t> cells(raw);
+    for (DWORD c = 0; c < raw / 108; ++c) std::memcpy(&cells[c * 108], src.GetPtr(i * 512 + c + 1)->raw, 108);
+    std::vector<uint8_t> want(56434);
+    uint32_t wantLen = static_cast<uint32_t>(want.size());
+    ASSERT_EQ(zLib_compress(want.data(), &wantLen, cells.data(), raw), 0);
+    if (i == 5) {
+      ASSERT_EQ(packed, 0u);
+      EXPECT_EQ(std::memcmp(&serial[at + 8], cells.data(), raw), 0);
+    } else {
+      ASSERT_EQ(packed, wantLen) << i;
+      EXPECT_EQ(std::memcmp(&serial[at + 8], want.data(), wantLen), 0) << i;
+    }
+    at += 8 + (packed != 0 ? packed : raw);
+  }
+  for (int threads : {2, 8, 0}) {
+    FileThreads use(threads);
+    EXPECT_EQ(Save(src), serial) << "threads " << threads;
+    CRoDtb back;
+    ASSERT_EQ(Load(back, serial), 0);
+    ASSERT_EQ(back.GetRecordCount(), src.GetRecordCount());
+    for (DWORD a = 1; a <= static_cast<DWORD>(src.GetRecordCount()); a += 97)
+      ASSERT_EQ(CellAt(back, a), CellAt(src, a)) << a;
+
+    // Block 3 does not unpack; blocks behind it may already be unpacked.
+    Bytes bad = serial;
+    bad[blockAt[3] + 8 + 12] ^= 0x5A;
+    CRoDtb broken;
+    EXPECT_EQ(Load(broken, bad), CArchiveException::badIndex) << "threads " << threads;
+    EXPECT_EQ(broken.GetRecordCount(), 3 * 512);
+    EXPECT_EQ(CellAt(broken, 3 * 512), CellAt(src, 3 * 512));
+    const uint8_t* rest = broken.GetPtr(3 * 512 + 1)->raw;
+    const size_t restBytes = static_cast<size_t>(src.GetRecordCount() - 3 * 512) * 108;
+    EXPECT_EQ(std::count(rest, rest + restBytes, 0), static_cast<std::ptrdiff_t>(restBytes))
+        << "threads " << threads;
   }
 }
 

@@ -105,6 +105,37 @@ TEST(Headless, WindowsMessagesKeysAndBoxes) {
 
 }  // namespace ui_menu_test
 
+namespace ui_popup_test {
+
+TEST(Headless, PopupMenusAnswerAsSetAndPostWithoutReturnCmd) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  HWND owner = ui.CreateWindow();
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 47001, "a");
+  // Cancelled: nothing is chosen or posted.
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 5, 6, 0, owner, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(menu, 0, 5, 6, 0, owner, nullptr), FALSE);
+  EXPECT_TRUE(ui.Drain().empty());
+  ui.SetPopupAnswer(47001);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 5, 6, 0, owner, nullptr), 47001);
+  EXPECT_TRUE(ui.Drain().empty());
+  EXPECT_EQ(TrackPopupMenu(menu, 0, 5, 6, 0, owner, nullptr), TRUE);
+  auto posted = ui.Drain();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].message, static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(posted[0].wParam, 47001u);
+  EXPECT_EQ(posted[0].hwnd, owner);
+  ASSERT_EQ(ui.Popups().size(), 4u);
+  EXPECT_EQ(ui.Popups()[0].hMenu, menu);
+  EXPECT_EQ(ui.Popups()[0].pt.x, 5);
+  DestroyMenu(menu);
+  ui.DestroyWindow(owner);
+  brask::ui::Install(previous);
+}
+
+}  // namespace ui_popup_test
+
 namespace ui_frame_test {
 
 class TestDoc : public CDocument {

@@ -1,5 +1,9 @@
 #include "CommandTestKit.h"
 
+#include <stdlib.h>
+
+#include "figure/RoFigManager.h"
+
 #include "afx/afxexcept.h"
 
 namespace command_test {
@@ -87,6 +91,31 @@ int TestCommand::OnMouseMove(CWnd*, UINT nFlags, CPoint pt) {
   return 1;
 }
 
+void TestCommand::OnDraw(CWnd*, CDC*, DrawOrder order) {
+  Log("Draw " + std::to_string(order));
+  if (B().throwDraw) throw new CInvalidArgException();
+}
+
+int TestCommand::OnWM_USER(CWnd*, UINT message, WPARAM, LPARAM) {
+  Log("User " + std::to_string(message));
+  return 0;
+}
+
+int TestCommand::OnTimer(CWnd*, UINT_PTR nIDEvent) {
+  Log("Timer " + std::to_string(nIDEvent));
+  return 1;
+}
+
+int TestCommand::OnRButtonDown(CWnd*, UINT, CPoint pt) {
+  Log("RDown " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+  return 0;
+}
+
+int TestCommand::OnContextMenu(CWnd*, CWnd*, CPoint) {
+  Log("ContextMenu");
+  return 0;
+}
+
 std::string TestApp::Tag() const { return "app" + std::to_string(GetID()); }
 
 void TestApp::OnActivate(int nState) {
@@ -161,7 +190,9 @@ void ManagerTest::SetUp() {
   roDeleteCommandManager();
   Behaviours().clear();
   Events().clear();
-  roFigureSeam() = RoFigureSeam{};
+  roGetFigManager()->Remove(-1);
+  ownRegistry_ = ::getenv("BRASK_REGISTRY_DIR") == nullptr;
+  if (ownRegistry_) ::setenv("BRASK_REGISTRY_DIR", regDir_.Path("reg").c_str(), 1);
   module_ = brask::ModuleFromAddress(reinterpret_cast<const void*>(&Behaviours));
   ASSERT_NE(module_, nullptr);
   // Registration order: the application, its group, its commands.
@@ -202,8 +233,10 @@ void ManagerTest::TearDown() {
   groups_.clear();
   apps_.clear();
   roDeleteCommandManager();
+  roGetFigManager()->Remove(-1);
   EXPECT_EQ(LiveCommands(), 0);
   brask::ui::Install(previousUi_);
+  if (ownRegistry_) ::unsetenv("BRASK_REGISTRY_DIR");
 }
 
 }  // namespace command_test

@@ -13,7 +13,7 @@
 #include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
-#include "command/RoFigureSeam.h"
+#include "ScratchDir.h"
 #include "ui/uimenu.h"
 #include "ui/uiheadless.h"
 #include "win/winmodule.h"
@@ -30,6 +30,8 @@ struct Behaviour {
   bool throwInit = false;
   bool throwRun = false;
   bool keepAlive = false;
+  int setCursor = 1;  // what OnSetCursor answers
+  bool throwDraw = false;
 };
 
 std::map<std::string, Behaviour>& Behaviours();
@@ -52,6 +54,16 @@ class TestCommand : public CRoCommand {
   int OnLButtonDown(CWnd*, UINT nFlags, CPoint pt) override;
   int OnLButtonUp(CWnd*, UINT nFlags, CPoint pt) override;
   int OnMouseMove(CWnd*, UINT nFlags, CPoint pt) override;
+  void OnDraw(CWnd*, CDC*, DrawOrder order) override;
+  void OnBeginDrawing(CWnd*, CDC*) override { Log("BeginDrawing"); }
+  void OnEndDrawing(CWnd*, CDC*) override { Log("EndDrawing"); }
+  void OnPrint(CWnd*, CDC*, DrawOrder) override { Log("Print"); }
+  int OnSetCursor(CWnd*, UINT, UINT) override { return B().setCursor; }
+  int OnWM_USER(CWnd*, UINT message, WPARAM, LPARAM) override;
+  int OnTimer(CWnd*, UINT_PTR nIDEvent) override;
+  int OnRButtonDown(CWnd*, UINT, CPoint pt) override;
+  void OnSelectSubMenu(UINT nID) override { Log("SubMenu " + std::to_string(nID)); }
+  int OnContextMenu(CWnd*, CWnd*, CPoint) override;
 
   std::string Name() const { return GetRuntimeClass()->m_lpszClassName; }
   Behaviour& B() { return Behaviours()[Name()]; }
@@ -124,6 +136,9 @@ class ManagerTest : public ::testing::Test {
   TestApp* app_ = nullptr;
   brask::ui::HeadlessWindowSystem ui_;
   brask::ui::WindowSystem* previousUi_ = nullptr;
+  // The registry lives in this folder unless a test chose its own.
+  brask_test::ScratchDir regDir_{"cmdreg"};
+  bool ownRegistry_ = false;
 };
 
 }  // namespace command_test

@@ -152,4 +152,47 @@ TEST_F(CursorTest, PopupShowsAtOnceOrByItsTimers) {
   ui_.DestroyWindow(tip.m_hWnd);
 }
 
+TEST_F(CursorTest, PopupPaintsItsTextOnTheTipBackground) {
+  CRoPopupText tip;
+  ASSERT_TRUE(tip.Create(ui_.CreateWindow(1, 1), CPoint(0, 0)));
+  tip.SetText("ヒント\n二行目の説明");
+  SIZE text = tip.MeasureText();
+  ASSERT_GT(text.cx, 0);
+  RECT rc{};
+  ASSERT_TRUE(GetClientRect(tip.m_hWnd, &rc));
+  // The window is the text grown by the margins on every side.
+  EXPECT_EQ(rc.right, text.cx + 4);
+  EXPECT_EQ(rc.bottom, text.cy + 4);
+  SIZE one{};
+  tip.SetText("ヒント");
+  one = tip.MeasureText();
+  EXPECT_EQ(text.cy, 2 * one.cy);  // two lines
+  EXPECT_LT(one.cx, text.cx);
+
+  tip.Show(0, 0);
+  int w = 0, h = 0;
+  const COLORREF* px = brask::ComposeWindow(tip.m_hWnd, &w, &h);
+  ASSERT_NE(px, nullptr);
+  const COLORREF back = GetSysColor(COLOR_INFOBK);
+  EXPECT_EQ(px[0] & 0xFFFFFF, back);  // the margin is background
+  int inked = 0, outside = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = px[y * w + x] & 0xFFFFFF;
+      if (c == back) continue;
+      ++inked;
+      if (x < 2 || y < 2) ++outside;
+    }
+  EXPECT_GT(inked, 10);     // the text was drawn
+  EXPECT_EQ(outside, 0);    // inside the margins
+
+  // Escapes are decoded for drawing: "\U+3042" measures as the character it stands for.
+  tip.SetText("\\U+3042");
+  SIZE escaped = tip.MeasureText();
+  tip.SetText("あ");
+  SIZE plain = tip.MeasureText();
+  EXPECT_EQ(escaped.cx, plain.cx);
+  ui_.DestroyWindow(tip.m_hWnd);
+}
+
 }  // namespace command_test

@@ -7,6 +7,7 @@
 
 #include "CommandTestKit.h"
 #include "ScratchDir.h"
+#include "settings/RoSystemEnv.h"
 
 namespace command_test {
 
@@ -162,6 +163,40 @@ TEST_F(KeysTest, KeyFileRoundTripIsGoldenText) {
   EXPECT_EQ(out[0].cmd, IdOf("CmdB"));
   EXPECT_EQ(out[0].key, 0x42);
   DestroyAcceleratorTable(other);
+}
+
+TEST_F(KeysTest, SavingOverAFileKeepsTheBackupTheSettingsAskFor) {
+  ACCEL table[] = {{FVIRTKEY, 0x41, static_cast<WORD>(IdOf("CmdA"))}};
+  HACCEL h = CreateAcceleratorTableA(table, 1);
+  CString error;
+  const std::string keys = Path("keys.kmf"), menus = Path("menus.tmf");
+  const std::string old = "[Other]\r\n1, 0x01, 0x0042, CmdB\r\n";
+  CRoSystemEnv* env = roGetSystemEnv();
+  const int wasOn = env->IsBackFileMake();
+  struct Restore {
+    CRoSystemEnv* e;
+    int on;
+    ~Restore() { e->BackFileMake(on); }
+  } restore{env, wasOn};
+
+  // Without the setting no backup is made.
+  env->BackFileMake(0);
+  WriteAll(keys, old);
+  ASSERT_EQ(M()->SaveCommandAccel(keys.c_str(), nullptr, h, &error), 1) << error.GetString();
+  EXPECT_FALSE(std::ifstream(keys + ".bak").good());
+
+  // With it the file as it was before the save is kept beside it; a new file has none.
+  env->BackFileMake(1);
+  WriteAll(keys, old);
+  ASSERT_EQ(M()->SaveCommandAccel(keys.c_str(), nullptr, h, &error), 1);
+  EXPECT_EQ(ReadAll(keys + ".bak"), old);
+  EXPECT_NE(ReadAll(keys), old);
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, IdOf("CmdA"), "開く");
+  ASSERT_EQ(M()->SaveCommandMenu(menus.c_str(), nullptr, bar, &error), 1) << error.GetString();
+  EXPECT_FALSE(std::ifstream(menus + ".bak").good());
+  DestroyMenu(bar);
+  DestroyAcceleratorTable(h);
 }
 
 TEST_F(KeysTest, DamagedKeyFileLoadsWhatItCanAndSavingLosesNothingElse) {

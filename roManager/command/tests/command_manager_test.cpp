@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandTestKit.h"
+#include "figure/RoFigManager.h"
 
 namespace command_test {
 
@@ -163,7 +164,7 @@ TEST_F(ManagerTest, NoActivatableApplicationMeansNothingIsEnabled) {
   TestApp* plain = static_cast<TestApp*>(apps_.back().get());
   M()->BindApp(plain, module_, nullptr);
   M()->InitCommand(0, module_, plain, nullptr);
-  roFigureSeam().pfnOpenFigureCount = [] { return 1; };
+  roGetFigManager()->Add(nullptr, -1);  // one drawing open
   EXPECT_EQ(M()->GetActiveApp(), nullptr);
   EXPECT_EQ(M()->IsEnableCommand(IdOf("CmdA")), 0);
   EXPECT_EQ(M()->IsEnableCommand("CmdA"), 0);
@@ -178,7 +179,7 @@ TEST_F(ManagerTest, EnableStateFollowsDrawingsAndTheActiveApplication) {
   M()->ChangeApp(app_->GetID(), 0);
   int id = IdOf("CmdA");
   EXPECT_EQ(M()->IsEnableCommand(id), 0);  // no drawing open
-  roFigureSeam().pfnOpenFigureCount = [] { return 1; };
+  roGetFigManager()->Add(nullptr, -1);  // one drawing open
   EXPECT_EQ(M()->IsEnableCommand(id), 1);
   M()->SetEnableCommand("CmdA", 0);
   EXPECT_EQ(M()->IsEnableCommand(id), 0);

@@ -4,15 +4,33 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "command/RoApp.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
+#include "gdi/wingdi.h"
 #include "win/winmodule.h"
 
 namespace command_test {
+
+// One pixel of a bitmap.
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  BITMAP info{};
+  GetObjectA(bitmap, sizeof info, &info);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = info.bmWidth;
+  bmi.bmiHeader.biHeight = -info.bmHeight;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  std::vector<RGBQUAD> px(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+  if (GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(info.bmHeight), px.data(), &bmi, DIB_RGB_COLORS) == 0) return 0xFFFFFFFFu;
+  const RGBQUAD& q = px[static_cast<size_t>(y) * static_cast<size_t>(info.bmWidth) + static_cast<size_t>(x)];
+  return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
 
 namespace fs = std::filesystem;
 
@@ -115,6 +133,47 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, "CCmdTestPlugin");
   delete made;
   EXPECT_EQ(m->LoadPlugin(plugin.c_str()), 0);
+
+  // A command's image comes from its library's bitmap resource; a record with
+  // its text given directly has none, even with a run-time image.
+  CRoCommandRuntime* image = m->GetRuntime("CCmdTestImage");
+  ASSERT_NE(image, nullptr);
+  EXPECT_STREQ(image->GetString(1), "画像");
+  HBITMAP bm = image->GetBitmap();
+  ASSERT_NE(bm, nullptr);
+  BITMAP info{};
+  ASSERT_NE(GetObjectA(bm, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 6);
+  EXPECT_EQ(info.bmHeight, 3);
+  EXPECT_EQ(PixelOf(bm, 0, 0), RGB(255, 0, 255));
+  EXPECT_EQ(PixelOf(bm, 1, 0), RGB(255, 0, 0));
+  EXPECT_EQ(PixelOf(bm, 5, 2), RGB(1, 2, 3));
+  DeleteObject(bm);
+  open->m_hBitmap = CreateCompatibleBitmap(nullptr, 2, 2);
+  EXPECT_EQ(open->GetBitmap(), nullptr);
+
+  // The command image strip: one 16-pixel slot per image, with its id.
+  CUIntArray ids;
+  HBITMAP strip = m->GetCommandImage(&ids);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(ids.GetSize(), 1);
+  EXPECT_EQ(static_cast<int>(ids[0]), image->GetMenuID());
+  ASSERT_NE(GetObjectA(strip, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 16 * (m->GetRuntimeCount() + m->GetAppCount()));
+  EXPECT_EQ(info.bmHeight, 15);
+  EXPECT_EQ(PixelOf(strip, 2, 0), RGB(0, 255, 0));
+  EXPECT_EQ(PixelOf(strip, 5, 1), RGB(10, 20, 30));
+  DeleteObject(strip);
+
+  // A run-time image replaces the resource.
+  HBITMAP given = CreateCompatibleBitmap(nullptr, 2, 2);
+  image->m_hBitmap = given;
+  bm = image->GetBitmap();
+  ASSERT_NE(bm, nullptr);
+  EXPECT_NE(bm, given);
+  ASSERT_NE(GetObjectA(bm, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 2);
+  DeleteObject(bm);
 
   // A loaded command runs like any other.
   EXPECT_EQ(m->Launch("CCmdTestOpen", 0, 0), 1);

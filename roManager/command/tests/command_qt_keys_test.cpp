@@ -11,21 +11,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "QtTestApp.h"
 #include "CommandTestKit.h"
 #include "ui/uiqt.h"
 
 namespace command_test {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "manager_command_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return brask_test::QtTestApp(); }
 
 Qt::KeyboardModifiers QtModifiers(BYTE flags) {
   Qt::KeyboardModifiers m = Qt::NoModifier;

@@ -22,3 +22,10 @@ static CRoCommandRuntime openCmd(RUNTIME_CLASS(CCmdTestOpen), "@TestGroup::001",
                                  0, 0x10000, &CRoCommand::OnUpdateUIStatic, nullptr);
 static CRoCommandRuntime viewCmd(RUNTIME_CLASS(CCmdTestView), nullptr, -1, 1, 0x1, "表示\n表示", 0, 0x10000, nullptr,
                                  nullptr);
+
+// A command whose text and image come from the library's resources.
+class CCmdTestImage : public CRoCommand {
+  DECLARE_DYNCREATE(CCmdTestImage)
+};
+IMPLEMENT_DYNCREATE(CCmdTestImage, CRoCommand)
+static CRoCommandRuntime imageCmd(RUNTIME_CLASS(CCmdTestImage), nullptr, -1, 1, 0, 300, 0, 0x10000, nullptr, nullptr);

@@ -1,0 +1,119 @@
+// Drawings written with their stores packed on several threads: the bytes
+// are those of one thread, for the sample drawing, the fuzz corpus and a
+// drawing of a million records, and such files read back whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "afx/afxarchive.h"
+#include "afx/afxfile.h"
+#include "base/roZLib.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoFig.h"
+
+namespace fig_file_threads_test {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+struct FileThreads {
+  explicit FileThreads(int n) : before(CRoDtb::SetFileThreads(n)) {}
+  ~FileThreads() { CRoDtb::SetFileThreads(before); }
+  int before;
+};
+
+Bytes SaveWith(CRoFig& fig, int threads) {
+  FileThreads use(threads);
+  CMemFile file(1 << 20);
+  EXPECT_EQ(fig.SerializeFile(file, CArchive::store), 1);
+  Bytes out(static_cast<size_t>(file.GetLength()));
+  file.SeekToBegin();
+  if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
+  return out;
+}
+
+bool LoadWith(CRoFig& fig, const Bytes& bytes, int threads) {
+  FileThreads use(threads);
+  Bytes copy = bytes;
+  CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
+  return fig.SerializeFile(file, CArchive::load) != 0;
+}
+
+Bytes ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every thread count writes the serial bytes, and they read back to them.
+void ExpectSameBytesOnEveryThreadCount(CRoFig& fig) {
+  const Bytes serial = SaveWith(fig, 1);
+  ASSERT_FALSE(serial.empty());
+  for (int threads : {2, 8}) {
+    EXPECT_TRUE(SaveWith(fig, threads) == serial) << "threads " << threads;
+    CRoFig back;
+    ASSERT_TRUE(LoadWith(back, serial, threads)) << "threads " << threads;
+    EXPECT_TRUE(SaveWith(back, 1) == serial) << "threads " << threads;
+  }
+}
+
+TEST(FigFileThreads, SampleAndCorpusDrawingsWriteTheSerialBytes) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  std::vector<fs::path> files = {fs::path(src) / "program" / "res" / "sample.zpw"};
+  for (const auto& entry : fs::directory_iterator(fs::path(src) / "kernel" / "fuzz" / "corpus"))
+    // Seeds that claim millions of empty cells test the loader, not the writer.
+    if (entry.is_regular_file() && entry.path().filename().string().find("claims") == std::string::npos)
+      files.push_back(entry.path());
+  std::sort(files.begin() + 1, files.end());
+  int loaded = 0;
+  for (const fs::path& p : files) {
+    SCOPED_TRACE(p.filename().string());
+    CRoFig fig;
+    if (!LoadWith(fig, ReadFile(p), 1)) continue;  // damaged seeds
+    ++loaded;
+    ExpectSameBytesOnEveryThreadCount(fig);
+  }
+  EXPECT_GE(loaded, 2);
+}
+
+TEST(FigFileThreads, MillionRecordDrawingWritesTheSerialBytes) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  CRoFig fig;
+  CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  ASSERT_NE(dtb, nullptr);
+  DtbRecord rec;
+  roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
+  rec.layer = 1;
+  for (int i = 1; i <= 1000000; ++i) {
+    const double x = (i % 1000) * 2.5;
+    const double y = (i / 1000) * 2.5;
+    if (i % 3 == 0) {
+      rec.etype = DTB_ETYPE_ARC;
+      rec.kind.arc.attr = LinAttr{1, 3, 0, 0, 0, 0};
+      DtArc arc{};
+      arc.center = DPoint{x, y};
+      arc.radius = 1.0 + (i % 7) * 0.25;
+      arc.start = 0.25;
+      arc.end = 2.5;
+      rec.kind.arc.arc = arc;
+    } else {
+      rec.etype = DTB_ETYPE_LINE;
+      rec.kind.line.attr = LinAttr{1, 7, 0, 0, 0, 0};
+      rec.kind.line.line = DtLine{{x, y}, {x + 2.0, y + 1.0}};
+    }
+    ASSERT_EQ(dtb->SetRecord(static_cast<DWORD>(i), &rec), 1) << i;
+  }
+  roDtbRecordTerm(&rec);
+  ExpectSameBytesOnEveryThreadCount(fig);
+}
+
+}  // namespace fig_file_threads_test

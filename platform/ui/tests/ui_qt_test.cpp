@@ -1,0 +1,205 @@
+// The Qt window system: menus built from the menu model with their updates,
+// and a view widget showing XOR feedback drawn on its overlay.
+// Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "gdi/wingdi.h"
+#include "gdi/winicon.h"
+#include "win/codepage.h"
+#include "ui/uiframe.h"
+#include "ui/uimenu.h"
+#include "ui/uiqt.h"
+
+// Qt's font database keeps fontconfig's caches for the life of the process
+// once a menu has drawn its text; they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace ui_qt_test {
+
+QApplication& App() { return brask_test::QtTestApp(); }
+
+// This file's literals are UTF-8; the menu model takes code page 932.
+std::string Sjis(const char* utf8) { return brask::Utf8ToCp932(utf8); }
+
+class QtUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    system_ = std::make_unique<brask::ui::QtWindowSystem>();
+    previous_ = brask::ui::Install(system_.get());
+    system_->SetDispatch([this](const MSG& msg) {
+      if (msg.message == WM_COMMAND) posted_.push_back(msg.wParam);
+    });
+  }
+  void TearDown() override {
+    brask::ui::Install(previous_);
+    system_.reset();
+  }
+  std::unique_ptr<brask::ui::QtWindowSystem> system_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+  std::vector<WPARAM> posted_;
+};
+
+TEST_F(QtUiTest, MenusFromTheModelPostTheirIdsAndFollowTheirUpdates) {
+  QWidget frame;
+  HWND target = system_->Attach(&frame);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 40000, Sjis("開く(&O)").c_str());
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING | MF_GRAYED, 40001, Sjis("保存(&S)").c_str());
+  AppendMenuA(file, MF_STRING | MF_CHECKED, 40002, Sjis("格子").c_str());
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Sjis("ファイル(&F)").c_str());
+  AppendMenuA(bar, MF_STRING, 40003, Sjis("終了").c_str());
+
+  QMenuBar menuBar;
+  brask::ui::BuildQMenuBar(&menuBar, bar, target);
+  QList<QAction*> top = menuBar.actions();
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[0]->text(), QString::fromUtf8("ファイル(&F)"));
+  QMenu* sub = top[0]->menu();
+  ASSERT_NE(sub, nullptr);
+  QList<QAction*> items = sub->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[0]->text(), QString::fromUtf8("開く(&O)"));
+  EXPECT_TRUE(items[1]->isSeparator());
+  EXPECT_FALSE(items[2]->isEnabled());
+  EXPECT_TRUE(items[3]->isChecked());
+  EXPECT_EQ(brask::ui::QActionCommandID(items[0]), 40000u);
+  EXPECT_EQ(brask::ui::QActionCommandID(items[1]), 0u);
+  EXPECT_EQ(brask::ui::QActionCommandID(top[0]), 0u);
+
+  // A triggered action posts its id to the target through the event loop.
+  items[0]->trigger();
+  top[1]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(posted_, (std::vector<WPARAM>{40000, 40003}));
+
+  // The framework's update reaches every command action, sub-menus included.
+  std::vector<UINT> asked;
+  auto update = [&](CCmdUI* ui) {
+    asked.push_back(ui->m_nID);
+    if (ui->m_nID == 40000) ui->Enable(FALSE);
+    if (ui->m_nID == 40001) ui->Enable(TRUE);
+    if (ui->m_nID == 40002) ui->SetCheck(0);
+    if (ui->m_nID == 40003) ui->SetText(Sjis("閉じる").c_str());
+  };
+  QMenu popup;
+  brask::ui::BuildQMenu(&popup, bar, target, update);
+  brask::ui::UpdateQMenu(&popup, update);
+  EXPECT_EQ(asked, (std::vector<UINT>{40000, 40001, 40002, 40003}));
+  QList<QAction*> updated = popup.actions()[0]->menu()->actions();
+  EXPECT_FALSE(updated[0]->isEnabled());
+  EXPECT_TRUE(updated[2]->isEnabled());
+  EXPECT_FALSE(updated[3]->isChecked());
+  EXPECT_EQ(popup.actions()[1]->text(), QString::fromUtf8("閉じる"));
+  // Showing a menu refreshes it first.
+  asked.clear();
+  emit popup.aboutToShow();
+  EXPECT_EQ(asked.size(), 4u);
+  DestroyMenu(bar);
+}
+
+TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {
+  QWidget view;
+  view.resize(40, 30);
+  HWND h = system_->AttachView(&view);
+  ASSERT_NE(h, nullptr);
+  view.show();
+  // The surface follows the widget's size.
+  view.resize(50, 40);
+  QApplication::processEvents();
+  RECT rc{};
+  ASSERT_TRUE(GetClientRect(h, &rc));
+  EXPECT_EQ(rc.right, 50);
+  EXPECT_EQ(rc.bottom, 40);
+
+  auto drawCross = [&] {
+    HDC dc = brask::GetOverlayDC(h);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    int rop = SetROP2(dc, R2_XORPEN);
+    MoveToEx(dc, 0, 10, nullptr);
+    LineTo(dc, 50, 10);
+    SetROP2(dc, rop);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(h, dc);
+    system_->FlushUpdates();
+    QApplication::processEvents();
+  };
+  auto pixel = [&](int x, int y) { return view.grab().toImage().pixel(x, y) & 0xFFFFFF; };
+  EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);  // white back buffer
+  drawCross();
+  EXPECT_EQ(pixel(5, 10), 0x000000u);  // white XOR white
+  EXPECT_EQ(pixel(5, 20), 0xFFFFFFu);
+  drawCross();                          // drawn twice: gone
+  EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
+}
+
+TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
+  QWidget owner;
+  HWND h = system_->Attach(&owner);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 47001, Sjis("削除").c_str());
+  AppendMenuA(menu, MF_STRING, 47002, Sjis("複写").c_str());
+  // Chooses the item with that id in the popup once it is open.
+  auto choose = [](UINT id) {
+    QTimer::singleShot(0, [id] {
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!open) return;
+      for (QAction* a : open->actions())
+        if (brask::ui::QActionCommandID(a) == id) open->setActiveAction(a);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(open, &enter);
+    });
+  };
+  choose(47002);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, h, nullptr), 47002);
+  QApplication::processEvents();
+  EXPECT_TRUE(posted_.empty());
+  choose(47001);
+  EXPECT_NE(TrackPopupMenu(menu, 0, 10, 10, 0, h, nullptr), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(posted_, (std::vector<WPARAM>{47001}));
+  DestroyMenu(menu);
+}
+
+TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
+  QWidget view;
+  view.resize(20, 20);
+  ASSERT_NE(system_->AttachView(&view), nullptr);
+  brask::IconImage image;
+  image.width = 3;
+  image.height = 2;
+  image.hotspot = POINT{1, 1};
+  image.colors.assign(6, RGB(255, 0, 0));
+  image.mask = {0, 1, 0, 0, 0, 1};
+  HICON icon = brask::CreateIconFromImage(image);
+  ASSERT_NE(icon, nullptr);
+  SetCursor(icon);
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+  QImage shown = view.cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(shown.width(), 3);
+  EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 0);  // the mask shows through
+  EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(view.cursor().hotSpot(), QPoint(1, 1));
+  SetCursor(nullptr);
+  EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+  DestroyIcon(icon);
+}
+
+}  // namespace ui_qt_test
