@@ -13,6 +13,7 @@
 
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
+#include "base/roLinAttr.h"
 
 // Record kinds (etype).
 constexpr uint16_t DTB_ETYPE_POINT = 0x0001;
@@ -62,17 +63,6 @@ struct PntAttr {
   uint8_t pen;
   uint16_t color;
   uint8_t style;  // point style
-};
-
-struct LinAttr {
-  uint8_t pen;
-  uint16_t color;
-  uint8_t style;  // line style
-  uint8_t startTip;
-  uint8_t endTip;
-  uint16_t fill;  // low 12 bits fill colour number, high 4 bits fill style number
-
-  uint16_t GetFillNo() const { return fill; }
 };
 
 struct ChrAttr {

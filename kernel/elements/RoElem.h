@@ -98,6 +98,37 @@ class CRoElem {
   // 5 this keeps the stretch from the tool's end to the tool's start.
   int Punch(const CRoElem& tool, CRoElem* rest);
 
+  // Crossings on both elements; the info forms hand the flag array (room for
+  // 4) to the pairwise operation, which then reports the carriers' crossings
+  // with a flag per point telling whether it lies on both. Room the caller
+  // gives: kCrossSegment points for the segment and infinite line forms,
+  // kCrossCurve for the arc and ellipse forms; the element forms write at
+  // most capacity points.
+  static constexpr int kCrossSegment = 4;
+  static constexpr int kCrossCurve = 8;
+  static constexpr int kCrossElement = 16;
+  int GetCrossPoint(const DtLine* l, DPoint* out, int* info = nullptr) const;
+  int GetCrossPoint(const DtArc* a, DPoint* out, int* info = nullptr) const;
+  int GetCrossPoint(const DtEllipse* e, DPoint* out, int* info = nullptr) const;
+  int GetCrossPoint(const StLine* l, DPoint* out) const;
+  int GetCrossPoint(const CRoElem& other, DPoint* out, int* info = nullptr, int capacity = kCrossElement) const;
+  // Every crossing, appended to the emptied array; the number held.
+  int GetCrossPoint(const CRoElem& other, CDPointArray* out) const;
+  // Crossings of the carriers: infinite lines, full circles, full ellipses.
+  int GetCrossPointEx(const DtLine* l, DPoint* out) const;
+  int GetCrossPointEx(const DtArc* a, DPoint* out) const;
+  int GetCrossPointEx(const DtEllipse* e, DPoint* out) const;
+  int GetCrossPointEx(const StLine* l, DPoint* out) const;
+  int GetCrossPointEx(const CRoElem& other, DPoint* out, int capacity = kCrossElement) const;
+  int GetCrossPointEx(const CRoElem& other, CDPointArray* out) const;
+  // Shortest distance and the measuring segment; -1 for an empty element.
+  double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtArc* a, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtEllipse* e, DtLine* nearest = nullptr) const;
+  double GetDistance(const CDtPolyLine& poly, DtLine* nearest = nullptr) const;
+  double GetDistance(const CRoElem& other, DtLine* nearest = nullptr) const;
+
   // Only the member of the current kind is meaningful. The packed records
   // are kept 8-aligned so that their doubles sit on natural boundaries.
   int m_nType;

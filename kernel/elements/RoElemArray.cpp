@@ -166,19 +166,29 @@ int CRoElemArray::SlotOf(const CRoElem& e, DtElem* out) {
 }
 
 int CRoElemArray::AddSlot(int kind, const DtElem& dt, LONG param) {
-  m_arType.Add(static_cast<short>(kind));
-  m_arParam.Add(param);
-  return static_cast<int>(m_arElem.Add(dt));
+  InsertSlot(-1, kind, dt, param);
+  return GetCount() - 1;
 }
 
 void CRoElemArray::InsertSlot(int i, int kind, const DtElem& dt, LONG param) {
-  if (i < 0 || i >= GetCount()) {
-    AddSlot(kind, dt, param);
-    return;
+  if (i < 0 || i >= GetCount()) i = GetCount();
+  const INT_PTR before = GetCount();
+  try {
+    m_arType.InsertAt(i, static_cast<short>(kind));
+    m_arParam.InsertAt(i, param);
+    m_arElem.InsertAt(i, dt);
+  } catch (...) {
+    UndoInsert(before, i, 1);
+    throw;
   }
-  m_arType.InsertAt(i, static_cast<short>(kind));
-  m_arParam.InsertAt(i, param);
-  m_arElem.InsertAt(i, dt);
+}
+
+void CRoElemArray::UndoInsert(INT_PTR before, int i, INT_PTR m) {
+  // An array that grew takes the inserted slots out again, so that a failed
+  // insertion leaves the three arrays as they were.
+  if (m_arType.GetSize() > before) m_arType.RemoveAt(i, m);
+  if (m_arParam.GetSize() > before) m_arParam.RemoveAt(i, m);
+  if (m_arElem.GetSize() > before) m_arElem.RemoveAt(i, m);
 }
 
 void CRoElemArray::InsertPoly(int i, const DPoint* points, unsigned long n, unsigned short flags, float spline,
@@ -189,11 +199,17 @@ void CRoElemArray::InsertPoly(int i, const DPoint* points, unsigned long n, unsi
   const INT_PTR m = slots.GetSize();
   const LONG next = headParamForAll ? param : 0;
   if (i < 0 || i >= GetCount()) i = GetCount();
-  m_arType.InsertAt(i, static_cast<short>(ROELEM_POLYLINE_HEAD));
-  if (m > 1) m_arType.InsertAt(i + 1, static_cast<short>(ROELEM_POLYLINE_NEXT), m - 1);
-  m_arParam.InsertAt(i, param);
-  if (m > 1) m_arParam.InsertAt(i + 1, next, m - 1);
-  m_arElem.InsertAt(i, &slots);
+  const INT_PTR before = GetCount();
+  try {
+    m_arType.InsertAt(i, static_cast<short>(ROELEM_POLYLINE_NEXT), m);
+    m_arType[i] = static_cast<short>(ROELEM_POLYLINE_HEAD);
+    m_arParam.InsertAt(i, next, m);
+    m_arParam[i] = param;
+    m_arElem.InsertAt(i, &slots);
+  } catch (...) {
+    UndoInsert(before, i, m);
+    throw;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -214,7 +230,10 @@ void CRoElemArray::SetElem(int i, const CRoElem& e, LONG param) {
   if (e.IsEmpty()) return;
   DtElem dt;
   if (SlotOf(e, &dt) >= 0) {
+    // The continuation slots of a polyline replaced here go with it.
+    const bool overPoly = i >= 0 && i < GetCount() && m_arType[i] == ROELEM_POLYLINE_HEAD;
     SetElem(i, e.GetType(), &dt, param);
+    if (overPoly) RemoveOrphans(i + 1);
     return;
   }
   // A polyline: its head at i, its continuation slots over the continuation
@@ -241,6 +260,13 @@ void CRoElemArray::SetElem(int i, const CRoElem& e, LONG param) {
       InsertSlot(pos, ROELEM_POLYLINE_NEXT, slots[k], 0);
     }
   }
+  RemoveOrphans(i + static_cast<int>(slots.GetSize()));
+}
+
+void CRoElemArray::RemoveOrphans(int from) {
+  int end = from;
+  while (end < GetCount() && m_arType[end] == ROELEM_POLYLINE_NEXT) ++end;
+  if (end > from) Remove(from, end - from);
 }
 
 // ---------------------------------------------------------------------------

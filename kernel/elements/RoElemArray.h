@@ -11,6 +11,9 @@
 #include "win/wintypes.h"
 
 class CArchive;
+class CDPointArray;
+class CDtArcLine;
+class CDtLineArc;
 class CRoElem;
 
 class CRoElemArray : public CObject {
@@ -69,6 +72,171 @@ class CRoElemArray : public CObject {
 
   void Serialize(CArchive& ar) override;
 
+  // ---- Walking. Continuation slots are skipped: a polyline is visited once,
+  // at its head. A negative callback result stops the walk and is returned;
+  // otherwise the last positive result, or 0.
+  // The raw kind (6 for a polyline head) and the slot in the chain's own
+  // storage, which the callback may change in place.
+  typedef int (*LOOPPROC)(int index, int kind, DtElem* slot, long data);
+  typedef int (*LOOPEXPROC)(int index, int kind, DtElem* slot, LONG param, long data);
+  // The element as GetElem builds it.
+  typedef int (*LOOPELEMPROC)(int index, const CRoElem& elem, LONG param, long data);
+  int Loop(LOOPPROC proc, long data, int start = 0) const;
+  int LoopEx(LOOPEXPROC proc, long data, int start = 0) const;
+  int LoopElem(LOOPELEMPROC proc, long data, int start = 0) const;
+
+  // ---- Element and parameter access
+  void SetDt(int i, const DPoint* p, LONG param = -1);
+  void SetDt(int i, const DtLine* l, LONG param = -1);
+  void SetDt(int i, const DtArc* a, LONG param = -1);
+  void SetDt(int i, const DRect* r, LONG param = -1);
+  void SetDt(int i, const DtEllipse* e, LONG param = -1);
+  // -1 outside the chain.
+  LONG GetParam(int i) const;
+  // Ignored outside the chain.
+  void SetParam(int i, LONG param);
+  int GetNextIndex(int i) const;
+  int GetPrevIndex(int i) const;
+
+  // ---- Joining whole chains
+  int Append(const CRoElemArray& other);
+  int Append(const CDtArcLine& chain);
+  void Insert(int i, const CRoElemArray& other);
+  void Copy(const CRoElemArray& other) { *this = other; }
+  void Copy(const CDtArcLine& chain);
+  CRoElemArray& operator=(const CDtArcLine& chain) {
+    Copy(chain);
+    return *this;
+  }
+  // Appends one arc-line chain element (segment as kind 1, arc as kind 2);
+  // data is the chain.
+  static int AppendFunc(int flags, int number, const CDtLineArc& elem, long data);
+
+  // ---- Joining an element onto the end of the chain. Marks set in the
+  // parameters of what the joining adds or changes, and the flags.
+  static constexpr unsigned long kMarkConnector = 0x80000000ul;   // closes a gap
+  static constexpr unsigned long kMarkTurnedBack = 0x40000000ul;  // runs back against the contour
+  static constexpr unsigned long kJoinCancelOverlap = 1;          // remove parts that run back
+  static constexpr unsigned long kJoinExtendCurves = 4;           // extend curves along their carriers
+  // Index of the appended segment; 0 when it was absorbed or dropped; -1 when
+  // dropped after an elliptic arc; or the result of a repeated join after the
+  // last element was removed.
+  int ConnectDt(const DtLine* line, LONG param, unsigned long flags);
+  // An arc or elliptic arc, either may be full: the index of the appended
+  // curve; 0 when it was dropped; -1 when the two cancel or a full curve meets
+  // nothing (the chain then unchanged).
+  int ConnectDt(const DtArc* arc, LONG param, unsigned long flags);
+  int ConnectDt(const DtEllipse* ellipse, LONG param, unsigned long flags);
+  // A line element joins with the flags 1 (ConnectElem) or the given ones;
+  // -1 for any other kind, the chain unchanged.
+  int ConnectElem(const CRoElem& e, LONG param);
+  int ConnectElemEx(const CRoElem& e, LONG param, unsigned long flags);
+
+  // ---- Measures, direction and binding
+  // Sum of the element lengths, cached.
+  double GetLength() const;
+  // The bounding rectangle, cached; 0 for a chain without extent.
+  int GetMaxRect(DRect* rect) const;
+  // Recomputes the caches: 1 rectangle, 2 length, 4 direction.
+  void ResetInfo(unsigned long what = 7);
+  // Sense of travel from the total turning: -1 counter-clockwise, +1
+  // clockwise, 0 undecided; strict not 0 also gives 0 for a turn against the
+  // first sense met.
+  int CheckDir(int strict = 0) const;
+  // The cached direction, or CheckDir() when none is cached (not stored).
+  int GetDir() const { return m_nDir != 0 ? m_nDir : CheckDir(0); }
+  // One full circle or full ellipse.
+  int IsCircle() const;
+  // Index of the first element at or after start that p lies on, or -1.
+  int GetOnLineElem(const DPoint* p, CRoElem* elem = nullptr, int start = 0) const;
+  int IsOnLine(const DPoint* p) const { return GetOnLineElem(p, nullptr, 0) >= 0 ? 1 : 0; }
+  // Keeps length from the start (positive) or removes -length from the end;
+  // 0 and unchanged when the chain is shorter.
+  int Shorten(double length);
+  // Joins neighbouring elements that continue each other; the number of joins.
+  int Bind(int mode);
+  // Reverses the chain: elements in reverse order, each reversed.
+  void Turn();
+  static int Turn(const CRoElemArray& src, CRoElemArray* dst);
+
+  // ---- Searches
+  // First index at or after start whose element equals elem, or -1.
+  int FindElem(const CRoElem& elem, int start = 0) const;
+  // First index at or after start whose parameter has a bit of mask, or -1.
+  int FindElem(LONG mask, int start = 0) const;
+  // The same backwards from start (from the last slot when start < 0).
+  int FindBackElem(LONG mask, int start = -1) const;
+  // The first element from start that the line crosses, with its crossings
+  // (room for 2) and their count; -1 when none.
+  int FindCrossElem(const StLine* line, DPoint* points, int* count, int start = 0) const;
+  // The first element that elem crosses (room for CRoElem::kCrossElement).
+  int FindCrossElem(const CRoElem& elem, DPoint* points, int* count, int start = 0) const;
+  int FindCrossElem(const CRoElem& elem, CDPointArray* points, int start = 0) const;
+  // Backwards from start (from the last slot when start < 0 or past the end).
+  int FindBackCrossElem(const CRoElem& elem, CDPointArray* points, int start = -1) const;
+  // The first element of this chain that crosses other, with the crossings.
+  int FindCrossElem(const CRoElemArray& other, CDPointArray* points, int start = 0) const;
+  // Crossings with an infinite line: a pass through a vertex counts once, a
+  // touch not at all. The number of points.
+  int GetCrossPoint(const StLine* line, CDPointArray* points) const;
+  // Every crossing with the element, duplicates removed.
+  int GetCrossPoint(const CRoElem& elem, CDPointArray* points) const;
+  // Crossings with the other chain added to points in order along this one;
+  // the size of points afterwards.
+  int GetCrossPoint(const CRoElemArray& other, CDPointArray* points) const;
+
+  // ---- Inside test, closing, tips and nearest element
+  // 1 when p lies inside the chain (marked closed); a point on the boundary
+  // counts by the crossings strictly before it.
+  int IsInSide(const DPoint* p) const;
+  // onLine not 0: a point on the boundary counts as inside, else outside.
+  int IsInSide(const DPoint* p, int onLine) const;
+  // Compares the two ends (mode 0) or every joint; stores and returns the flag.
+  int CheckClose(int mode = 0);
+  int GetTipPoint(DPoint* start, DPoint* end) const;
+  // Moves the chain's ends to points on it; 0 when a point lies on no element.
+  int SetTipPoint(const DPoint* start, const DPoint* end);
+  int GetTipTangentLine(StLine* start, StLine* end) const;
+  // Index of the nearest slot (the first of equals), -1 when none.
+  int FindNearElem(const DPoint* p, int start = 0, double* distance = nullptr, DtLine* link = nullptr,
+                   int backwards = 0) const;
+  int FindNearElem(const CRoElem& e, int start = 0, double* distance = nullptr, DtLine* link = nullptr,
+                   int backwards = 0) const;
+  double GetDistance(const DPoint* p, DtLine* link = nullptr) const;
+  double GetDistance(const CRoElem& e, DtLine* link = nullptr) const;
+  int Perln(const DPoint* p, DPoint* foot = nullptr, double* distance = nullptr) const;
+
+  // ---- Dividing and cutting
+  // Splits at p; 0 when the ends cannot be read or p is the start or end.
+  int Divide(const DPoint* p, CRoElemArray* first, CRoElemArray* second) const;
+  // The part from p1 to p2 (second null), or the parts before p1 and after p2.
+  int Divide(const DPoint* p1, const DPoint* p2, CRoElemArray* first, CRoElemArray* second) const;
+  // The piece of the given length from p (negative: against the direction).
+  int CutOff(const DPoint* p, double length, CRoElemArray* out) const;
+  // Rotates the slots so that the chain starts (ends) at p.
+  int SetLoopStart(const DPoint* p);
+  int SetLoopEnd(const DPoint* p);
+
+  // ---- Removing turned-back parts: cuts out the stretches around elements
+  // marked turned back where the contour crosses itself. 1 done; 0 when
+  // clearUnresolved is 0 and an open chain keeps marks (with it not 0 such a
+  // chain is emptied).
+  int TurnDelete(int clearUnresolved);
+
+  // ---- Transforms of every element; 1. The static forms work on one slot
+  // (a polyline head with its points following it in the same storage) and
+  // return 0 for a kind outside 0 to 6.
+  int Prll(const DPoint* vector);
+  int Rote(const DPoint* center, double angle);
+  int Zoom(const DPoint* center, const DPoint* scale);
+  int Mirr(const DtLine* axis);
+  static int DtElemPrll(int kind, DtElem* dt, const DPoint* vector);
+  static int DtElemRote(int kind, DtElem* dt, const DPoint* center, double angle);
+  // 2 when the element changed its kind (an arc scaled unevenly, an ellipse
+  // scaled round), written through kind.
+  static int DtElemZoom(int* kind, DtElem* dt, const DPoint* center, const DPoint* scale);
+  static int DtElemMirr(int kind, DtElem* dt, const DtLine* axis);
+
  protected:
   // A slot of the given kind with the record's bytes and zeros behind them.
   static DtElem MakeSlot(const void* record, size_t size);
@@ -80,6 +248,47 @@ class CRoElemArray : public CObject {
   void InsertPoly(int i, const DPoint* points, unsigned long n, unsigned short flags, float spline, LONG param,
                   int headParamForAll);
   void ResetCaches();
+  // Takes m slots inserted at i out of each array that grew beyond before.
+  void UndoInsert(INT_PTR before, int i, INT_PTR m);
+  // Removes the run of continuation slots from slot from on: the rest of a
+  // longer polyline that an element set at the head before it replaced.
+  void RemoveOrphans(int from);
+  // The last element that joining works on: neither a point nor an arc of
+  // zero radius; -1 when there is none or the chain ends with a polyline.
+  int FindLastJoinable() const;
+  int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  // Index of the last slot holding an element, or -1.
+  int LastValid() const;
+  // Output chain cleared: no slots, closed flag 0, caches reset.
+  static void Clear(CRoElemArray* out);
+  // Slots at or after start whose parameter has a bit of mask.
+  int GetElemCount(LONG mask, int start = 0) const;
+  // As FindCrossElem with an element; -2 when nothing crosses, -1 when stop
+  // is set and a turned-back element comes before any crossing.
+  int FindCrossElemTurnDelete(const CRoElem& elem, DPoint* points, int* count, int start, int stop) const;
+  // 1 when the contour arriving at point with heading passes through line
+  // there, 0 when it only touches it; walks on from slot next.
+  int CheckCrossAngle(double heading, const DPoint* point, const StLine* line, int sense, int next) const;
+  // Box rejections against the cached rectangle; true when nothing can cross.
+  bool OutsideBox(const StLine* line) const;
+  bool OutsideBox(const CRoElem& elem) const;
+  // Curve joining helpers.
+  enum { kCloseArcAfterArc = 1, kCloseArcAfterEllipse = 2, kCloseOther = 0 };
+  int ConnectElemCurve(const CRoElem& e, LONG param, unsigned long flags);
+  int ConnectFullCurve(int li, CRoElem& last, CRoElem& n, LONG param);
+  int CloseCurves(int li, CRoElem& last, const class CStLine& b, const DPoint& n0, double nRadius, int variant,
+                  CRoElem& n, LONG param);
+  // A connector p -> q appended (at < 0) or inserted at slot at.
+  void AddConnector(const DPoint& p, const DPoint& q, LONG mark, int at = -1);
+  void SetLastEnd(int li, CRoElem& last, const DPoint& x);
+  // The rectangle cache holds a rectangle (not the empty one).
+  bool RectValid() const;
+  // A polyline head's slot as a view over the points the chain holds for it.
+  DtElem PolyView(int i) const;
+  // Adds the other chain's slots before slot i (at the end when i is the
+  // count), all three arrays or none.
+  void InsertSlots(int i, const CRoElemArray& other);
   // The record of an element as a zeroed slot; -1 for an empty element or a polyline.
   static int SlotOf(const CRoElem& e, DtElem* out);
 
@@ -98,7 +307,7 @@ class CRoElemArray : public CObject {
  protected:
   // Caches: bounding rectangle and length filled on demand, direction by
   // ResetInfo.
-  DRect m_rcMax;
-  double m_dLength;
+  mutable DRect m_rcMax;
+  mutable double m_dLength;
   int m_nDir;
 };

@@ -105,6 +105,17 @@ class CDtArc : public DtArc {
   // Joins the arc that continues this one, also on a slightly different circle.
   int Bind2(const DtArc* following, double tolerance);
 
+  // Corner arc of the given radius touching the first element and then the
+  // second; reflex not 0 asks for the complementary arc. A radius at or below
+  // the tolerance asks for the arc from the first element's tip touching the
+  // second. 1 built, 0 not (this arc may then be partly written).
+  int SetCornerArc(const StLine* first, const StLine* second, double radius, int reflex);
+  int SetCornerArc(const DtLine* first, const DtLine* second, double radius, int reflex);
+  int SetCornerArc(const DtArc* first, const DtLine* second, double radius, int reflex);
+  int SetCornerArc(const DtLine* first, const DtArc* second, double radius, int reflex);
+  int SetCornerArc(const DtArc* first, const DtArc* second, double radius, int reflex);
+  int SetCornerArc(const DtArc* first, const DtArc* second, double radius, int clockwise, int reflex);
+
   // Angle tolerance of the arc: asin(1e-6 / radius) in degrees.
   static double AngleTol(double radius);
 };

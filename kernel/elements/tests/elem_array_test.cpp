@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,10 +200,10 @@ TEST(ElemArrayEdit, SetElemPolylineOverLineInsertsMissingContinuationSlots) {
   EXPECT_EQ(back.m_PolyLine.GetCount(), 9);
   EXPECT_EQ(back.m_PolyLine.GetPointArray()[8].y, 80.5);
 
-  // A shorter polyline over it leaves the former continuation slots.
+  // A shorter polyline over it takes the former continuation slots away.
   CDtPolyLine two(p.data(), 2, 0);
   a.SetElem(2, CRoElem(two), -1);
-  EXPECT_EQ(Kinds(a), (std::vector<int>{1, 1, 5, 7, 7, 1, 1}));
+  EXPECT_EQ(Kinds(a), (std::vector<int>{1, 1, 5, 1, 1}));
   EXPECT_EQ(Params(a)[2], 55);
   ASSERT_EQ(a.GetElem(2, &back), 1);
   EXPECT_EQ(back.m_PolyLine.GetCount(), 2);
@@ -214,23 +215,24 @@ TEST(ElemArrayEdit, SetElemOverwritesContinuationSlotsAndAppendsPastTheEnd) {
   a.AddDt(p.data(), 9, 0, 0.0f, 9);  // 3 slots
   const DPoint pt{5, 5};
   a.AddDt(&pt, 8);
-  // A 6-point polyline at 0 overwrites slot 1 and keeps slot 2 as it was.
+  // A 6-point polyline at 0 overwrites slot 1; the old polyline's last
+  // continuation slot goes with it.
   std::vector<DPoint> q = Points(6);
   a.SetElem(0, CRoElem(CDtPolyLine(q.data(), 6, 0)), -1);
-  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 7, 0}));
-  EXPECT_EQ(Params(a), (std::vector<LONG>{9, 0, 0, 8}));
+  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 0}));
+  EXPECT_EQ(Params(a), (std::vector<LONG>{9, 0, 8}));
   // Past the end: head and continuation appended.
   a.SetElem(10, CRoElem(CDtPolyLine(q.data(), 6, 0)), -1);
-  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 7, 0, 5, 7}));
-  EXPECT_EQ(Params(a)[4], 0);
+  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 0, 5, 7}));
+  EXPECT_EQ(Params(a)[3], 0);
   // An empty element changes nothing; a raw slot with param -1 keeps the old one.
-  a.SetElem(3, CRoElem(), 1);
-  EXPECT_EQ(Kinds(a)[3], 0);
+  a.SetElem(2, CRoElem(), 1);
+  EXPECT_EQ(Kinds(a)[2], 0);
   DtElem dt{};
   dt.line = DtLine{{1, 2}, {3, 4}};
-  a.SetElem(3, ROELEM_LINE, &dt, -1);
-  EXPECT_EQ(Kinds(a)[3], 1);
-  EXPECT_EQ(Params(a)[3], 8);
+  a.SetElem(2, ROELEM_LINE, &dt, -1);
+  EXPECT_EQ(Kinds(a)[2], 1);
+  EXPECT_EQ(Params(a)[2], 8);
 }
 
 TEST(ElemArrayEdit, AddAndInsertElementObjects) {
@@ -399,16 +401,102 @@ TEST(ElemArrayStore, DamagedFormsFailClearlyAndLeaveTheChainEmpty) {
 }
 
 TEST(ElemArrayStore, OrphanContinuationSlotsReadBack) {
-  // A shorter polyline set over a longer one leaves continuation slots that
+  // A raw slot set over a polyline head leaves continuation slots that
   // belong to no head; they are stored and read like any slot.
   CRoElemArray a;
   std::vector<DPoint> p = Points(9);
   a.AddDt(p.data(), 9, 0, 0.0f);
-  a.SetElem(0, CRoElem(CDtPolyLine(p.data(), 2, 0)), -1);
+  DtElem dt{};
+  dt.point = DPoint{1, 1};
+  a.SetElem(0, ROELEM_POINT, &dt, -1);
   const std::string s = Stored(a);
   CRoElemArray b;
   ASSERT_EQ(Load(b, s), -1);
-  EXPECT_EQ(Kinds(b), (std::vector<int>{5, 7, 7}));
+  EXPECT_EQ(Kinds(b), (std::vector<int>{0, 7, 7}));
+}
+
+TEST(ElemArrayEdit, ElementSetOverAPolylineTakesItsRemainingContinuationSlotsAway) {
+  struct Case {
+    const char* name;
+    CRoElem element;
+    std::vector<int> kinds;
+  };
+  std::vector<DPoint> p = Points(9);
+  const DtLine l{{0, 0}, {1, 1}};
+  const Case cases[] = {
+      {"shorter polyline", CRoElem(CDtPolyLine(p.data(), 2, 0)), {5, 1}},
+      {"polyline of the same slots", CRoElem(CDtPolyLine(p.data(), 8, 0)), {5, 7, 7, 1}},
+      {"longer polyline", CRoElem(CDtPolyLine(p.data(), 9, 0)), {5, 7, 7, 1}},
+      {"segment", CRoElem(&l), {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemArray a;
+    a.AddDt(p.data(), 9, 0, 0.0f, 5);  // 3 slots
+    a.AddDt(&l, 6);
+    a.SetElem(0, c.element, -1);
+    EXPECT_EQ(Kinds(a), c.kinds);
+    EXPECT_EQ(Params(a).back(), 6);
+    CRoElem back;
+    ASSERT_EQ(a.GetElem(0, &back), 1);
+    EXPECT_TRUE(back == c.element);
+  }
+}
+
+}  // namespace elem_array_test
+
+// Allocation failure injection: the chain's arrays take their storage through
+// the nothrow operator new; the n-th such call from now on fails.
+namespace elem_array_test_alloc {
+thread_local int g_failIn = 0;
+}
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  using elem_array_test_alloc::g_failIn;
+  if (g_failIn > 0 && --g_failIn == 0) return nullptr;
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace elem_array_test {
+
+TEST(ElemArrayEdit, MemoryFailureLeavesTheThreeArraysAsTheyWere) {
+  std::vector<DPoint> p = Points(9);
+  const DtLine l{{0, 0}, {1, 1}};
+  // Each array grows in steps, so fill to the edge of a growth step first.
+  for (int fail = 1; fail <= 3; ++fail) {
+    for (int where : {-1, 0}) {
+      for (bool poly : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "allocation " << fail << " at " << where << (poly ? " poly" : " line"));
+        CRoElemArray a;
+        a.AddDt(&l, 1);
+        std::vector<int> kinds = Kinds(a);
+        bool failed = false;
+        // Grow until an allocation is needed: then the armed failure hits.
+        for (int k = 0; k < 64 && !failed; ++k) {
+          kinds = Kinds(a);
+          std::vector<LONG> params = Params(a);
+          elem_array_test_alloc::g_failIn = fail;
+          try {
+            if (poly)
+              a.InsertDt(where, p.data(), 9, 0, 0.0f, 2);
+            else
+              a.InsertDt(where, &l, 2);
+          } catch (CMemoryException* e) {
+            e->Delete();
+            failed = true;
+            EXPECT_EQ(Kinds(a), kinds);
+            EXPECT_EQ(Params(a), params);
+          }
+          elem_array_test_alloc::g_failIn = 0;
+        }
+        EXPECT_TRUE(failed);
+      }
+    }
+  }
 }
 
 }  // namespace elem_array_test

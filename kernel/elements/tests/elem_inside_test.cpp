@@ -1,0 +1,210 @@
+// Element chain: inside test, closing test, tips, nearest elements, dividing,
+// cutting and rotating loops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+
+namespace elem_inside_test {
+
+CRoElemArray Outline(std::vector<DPoint> p, bool close = true) {
+  CRoElemArray a;
+  const size_t n = close ? p.size() : p.size() - 1;
+  for (size_t i = 0; i < n; ++i) {
+    const DtLine l{p[i], p[(i + 1) % p.size()]};
+    a.AddDt(&l, static_cast<LONG>(i + 1));
+  }
+  a.SetClose(close ? 1 : 0);
+  return a;
+}
+
+DtLine LineAt(const CRoElemArray& a, int i) {
+  DtElem dt;
+  a.GetElem(i, &dt);
+  return dt.line;
+}
+
+const std::vector<DPoint> kSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+TEST(ElemInside, PointsInsideAndOutside) {
+  CRoElemArray sq = Outline(kSquare);
+  struct Case {
+    DPoint p;
+    int inside, onLine1, onLine0;
+  };
+  const Case cases[] = {
+      // On the right edge the plain test counts the crossings before the point.
+      {{0.5, 0.5}, 1, 1, 1}, {{2, 0.5}, 0, 0, 0}, {{1, 0.5}, 1, 1, 0}, {{-0.5, 0.5}, 0, 0, 0},
+      {{0.5, 0.001}, 1, 1, 1}, {{0.5, 1.5}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.p.x << "," << c.p.y);
+    EXPECT_EQ(sq.IsInSide(&c.p), c.inside);
+    EXPECT_EQ(sq.IsInSide(&c.p, 1), c.onLine1);
+    EXPECT_EQ(sq.IsInSide(&c.p, 0), c.onLine0);
+  }
+  CRoElemArray open = Outline(kSquare);
+  open.SetClose(0);
+  const DPoint mid{0.5, 0.5};
+  EXPECT_EQ(open.IsInSide(&mid), 0);
+  // A concave outline and a ring of arcs.
+  CRoElemArray ell = Outline({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  const DPoint inLeg{0.5, 1.5}, inNotch{1.5, 1.5};
+  EXPECT_EQ(ell.IsInSide(&inLeg), 1);
+  EXPECT_EQ(ell.IsInSide(&inNotch), 0);
+  CRoElemArray circle;
+  const DtArc h1{{0, 0}, 2, 0, 180, 0}, h2{{0, 0}, 2, 180, 360, 0};
+  circle.AddDt(&h1);
+  circle.AddDt(&h2);
+  circle.SetClose(1);
+  const DPoint c0{0, 0}, c1{0, 1.9}, c2{0, 2.1};
+  EXPECT_EQ(circle.IsInSide(&c0), 1);
+  EXPECT_EQ(circle.IsInSide(&c1), 1);
+  EXPECT_EQ(circle.IsInSide(&c2), 0);
+  // The cached rectangle rejects at once.
+  sq.ResetInfo(1);
+  const DPoint far{50, 0.5};
+  EXPECT_EQ(sq.IsInSide(&far), 0);
+  EXPECT_EQ(sq.IsInSide(&mid), 1);
+}
+
+TEST(ElemInside, CheckClose) {
+  CRoElemArray a = Outline(kSquare);
+  a.SetClose(0);
+  EXPECT_EQ(a.CheckClose(0), 1);
+  EXPECT_EQ(a.IsClose(), 1);
+  // One inner gap: the ends meet but mode 1 finds the gap.
+  CRoElemArray gap;
+  const DtLine l1{{0, 0}, {1, 0}}, l2{{1, 0.5}, {1, 1}}, l3{{1, 1}, {0, 0}};
+  gap.AddDt(&l1);
+  gap.AddDt(&l2);
+  gap.AddDt(&l3);
+  EXPECT_EQ(gap.CheckClose(1), 0);
+  EXPECT_EQ(gap.CheckClose(0), 1);
+  CRoElemArray circle, quarter;
+  const DtArc full{{0, 0}, 1, 0, 360, DTARC_FULL}, q{{0, 0}, 1, 0, 90, 0};
+  circle.AddDt(&full);
+  quarter.AddDt(&q);
+  EXPECT_EQ(circle.CheckClose(0), 1);
+  EXPECT_EQ(quarter.CheckClose(0), 0);
+  CRoElemArray poly;
+  const DPoint pts[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
+  poly.AddDt(pts, 4, 0, 0.0f);
+  EXPECT_EQ(poly.CheckClose(0), 1);
+}
+
+TEST(ElemInside, TipsAndNearest) {
+  CRoElemArray a = Outline({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, false);
+  DPoint s{9, 9}, e{9, 9};
+  EXPECT_EQ(a.GetTipPoint(&s, &e), 1);
+  EXPECT_EQ(e.x, 0);
+  EXPECT_EQ(e.y, 4);
+  StLine ts{}, te{};
+  EXPECT_EQ(a.GetTipTangentLine(&ts, &te), 1);
+  EXPECT_NEAR(te.angle, 180, 1e-9);
+  // Nearest: (2, 2) is 2 away from all three sides; the first visited wins.
+  const DPoint c{2, 2};
+  double d = 0;
+  DtLine link{};
+  EXPECT_EQ(a.FindNearElem(&c, 0, &d, &link), 0);
+  EXPECT_NEAR(d, 2, 1e-9);
+  EXPECT_EQ(a.FindNearElem(&c, -1, &d, &link, 1), 2);
+  const DPoint q{5, 1};
+  DPoint foot{0, 0};
+  EXPECT_EQ(a.Perln(&q, &foot, &d), 1);
+  EXPECT_NEAR(foot.x, 4, 1e-9);
+  EXPECT_NEAR(foot.y, 1, 1e-9);
+  EXPECT_NEAR(d, 1, 1e-9);
+  CRoElemArray empty;
+  EXPECT_EQ(empty.GetDistance(&q), -1.0);
+  const DtLine probe{{6, 0}, {6, 4}};
+  EXPECT_NEAR(a.GetDistance(CRoElem(&probe)), 2, 1e-9);
+}
+
+TEST(ElemInside, SetTipPointTrimsOpenChains) {
+  CRoElemArray a = Outline({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 8}}, false);
+  const DPoint start{2, 4};  // on the third element
+  EXPECT_EQ(a.SetTipPoint(&start, nullptr), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  EXPECT_EQ(LineAt(a, 0).start.x, 2);
+  EXPECT_EQ(a.GetParam(0), 3);
+  const DPoint end{0, 6};
+  EXPECT_EQ(a.SetTipPoint(nullptr, &end), 1);
+  EXPECT_EQ(LineAt(a, 1).end.y, 6);
+  const DPoint off{9, 9};
+  EXPECT_EQ(a.SetTipPoint(&off, nullptr), 0);
+}
+
+TEST(ElemInside, DivideAndCut) {
+  CRoElemArray a = Outline({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, false);
+  CRoElemArray f, s;
+  const DPoint startPt{0, 0}, joint{3, 0}, inside{3.5, 0}, off{0, 9};
+  f.AddDt(&startPt);
+  EXPECT_EQ(a.Divide(&startPt, &f, &s), 0);
+  EXPECT_EQ(f.GetCount(), 1);  // outputs untouched
+  EXPECT_EQ(a.Divide(&joint, &f, &s), 1);
+  EXPECT_EQ(f.GetCount(), 3);
+  EXPECT_EQ(s.GetCount(), 2);
+  EXPECT_EQ(a.Divide(&inside, &f, &s), 1);
+  EXPECT_EQ(f.GetCount(), 4);
+  EXPECT_EQ(s.GetCount(), 2);
+  EXPECT_EQ(s.GetParam(0), 4);
+  EXPECT_EQ(a.Divide(&off, &f, &s), 1);
+  EXPECT_EQ(f.GetCount(), 5);
+  EXPECT_EQ(s.GetCount(), 0);
+  // From p1 to p2, and the parts outside them.
+  const DPoint p1{1.5, 0}, p2{3.5, 0};
+  EXPECT_EQ(a.Divide(&p1, &p2, &f, nullptr), 1);
+  EXPECT_NEAR(f.GetLength(), 2, 1e-9);
+  EXPECT_EQ(a.Divide(&p1, &p2, &f, &s), 1);
+  EXPECT_NEAR(f.GetLength(), 1.5, 1e-9);
+  EXPECT_NEAR(s.GetLength(), 1.5, 1e-9);
+  // Cut 2 units back from (4,0).
+  CRoElemArray piece;
+  const DPoint at{4, 0};
+  EXPECT_EQ(a.CutOff(&at, -2, &piece), 1);
+  DPoint ps{0, 0}, pe{0, 0};
+  piece.GetTipPoint(&ps, &pe);
+  EXPECT_NEAR(ps.x, 4, 1e-9);
+  EXPECT_NEAR(pe.x, 2, 1e-9);
+  EXPECT_EQ(a.CutOff(&at, 50, &piece), 0);
+  EXPECT_EQ(piece.GetCount(), 0);
+}
+
+TEST(ElemInside, LoopStartAndEnd) {
+  CRoElemArray sq = Outline({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const DPoint mid{2, 1};
+  EXPECT_EQ(sq.SetLoopStart(&mid), 1);
+  ASSERT_EQ(sq.GetCount(), 5);
+  EXPECT_EQ(LineAt(sq, 0).start.y, 1);
+  EXPECT_EQ(LineAt(sq, 4).end.y, 1);
+  EXPECT_EQ(sq.GetParam(0), 2);
+  EXPECT_EQ(sq.GetParam(3), 1);
+  EXPECT_EQ(sq.IsClose(), 1);
+  CRoElemArray same = Outline({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const DPoint origin{0, 0};
+  EXPECT_EQ(same.SetLoopStart(&origin), 1);
+  EXPECT_EQ(same.GetCount(), 4);
+  EXPECT_EQ(LineAt(same, 0).start.x, 0);
+  CRoElemArray circle;
+  const DtArc full{{0, 0}, 1, 0, 360, DTARC_FULL};
+  circle.AddDt(&full);
+  const DPoint top{0, 1};
+  EXPECT_EQ(circle.SetLoopStart(&top), 1);
+  ASSERT_EQ(circle.GetCount(), 1);
+  CRoElem c;
+  circle.GetElem(0, &c);
+  DPoint s{0, 0}, e{0, 0};
+  c.GetTipPoint(&s, &e);
+  EXPECT_NEAR(s.x, 0, 1e-9);
+  EXPECT_NEAR(s.y, 1, 1e-9);
+  EXPECT_NEAR(c.m_Arc.GetOpenAngle(), 360, 1e-9);
+  CRoElemArray open = Outline({{0, 0}, {1, 0}, {2, 0}}, false);
+  EXPECT_EQ(open.SetLoopEnd(&origin), 1);
+  EXPECT_EQ(open.GetCount(), 0);
+}
+
+}  // namespace elem_inside_test

@@ -1,0 +1,73 @@
+// Removing turned-back parts: marked connectors where a contour folds back
+// are cut out at the contour's own crossings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+
+namespace elem_turndelete_test {
+
+constexpr LONG kTurned = 0x40000000;
+
+CRoElemArray Chain(const std::vector<DtLine>& lines, const std::vector<LONG>& params) {
+  CRoElemArray a;
+  for (size_t i = 0; i < lines.size(); ++i) a.AddDt(&lines[i], params[i]);
+  return a;
+}
+
+TEST(ElemTurnDelete, NothingMarkedStaysAsItIs) {
+  CRoElemArray a = Chain({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}}, {1, 2});
+  a.SetClose(1);
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  EXPECT_EQ(a.GetCount(), 2);
+  EXPECT_EQ(a.IsClose(), 1);
+}
+
+TEST(ElemTurnDelete, FoldCutAtTheCrossing) {
+  // Along y = 0 to x = 10, a turned-back connector back to x = 4, then up
+  // through the first leg's line: the legs cross at (6,0)... the second leg
+  // runs from (4,-2) to (8,2) and crosses the first at (6,0).
+  CRoElemArray a = Chain({{{0, 0}, {10, 0}}, {{10, 0}, {4, -2}}, {{4, -2}, {8, 2}}, {{8, 2}, {8, 10}}},
+                         {1, 2 | kTurned | static_cast<LONG>(0x80000000u), 3, 4});
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 3);
+  CRoElem e0, e1;
+  a.GetElem(0, &e0);
+  a.GetElem(1, &e1);
+  EXPECT_NEAR(e0.m_Line.end.x, 6, 1e-9);
+  EXPECT_NEAR(e1.m_Line.start.x, 6, 1e-9);
+  EXPECT_NEAR(e1.m_Line.start.y, 0, 1e-9);
+  EXPECT_EQ(a.GetParam(1), 3);
+}
+
+TEST(ElemTurnDelete, CrossingOnTheStartOfTheElementBeforeRemovesItToo) {
+  // The second leg crosses the first element exactly at the first element's start.
+  CRoElemArray a = Chain({{{0, 0}, {5, 0}}, {{5, 0}, {9, 0}}, {{9, 0}, {4, -1}}, {{4, -1}, {6, 1}}},
+                         {1, 2, 3 | kTurned, 4});
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  CRoElem e;
+  a.GetElem(1, &e);
+  EXPECT_NEAR(e.m_Line.start.x, 5, 1e-9);
+  EXPECT_EQ(a.GetParam(0), 1);
+}
+
+TEST(ElemTurnDelete, UnresolvedMarks) {
+  // Nothing crosses: the mark cannot be resolved.
+  const std::vector<DtLine> lines{{{0, 0}, {10, 0}}, {{10, 0}, {9, 1}}, {{9, 1}, {9, 10}}};
+  CRoElemArray open = Chain(lines, {1, 2 | kTurned, 3});
+  EXPECT_EQ(open.TurnDelete(0), 0);
+  EXPECT_EQ(open.GetCount(), 3);
+  EXPECT_EQ(open.TurnDelete(1), 1);
+  EXPECT_EQ(open.GetCount(), 0);
+  CRoElemArray closed = Chain(lines, {1, 2 | kTurned, 3});
+  closed.SetClose(1);
+  EXPECT_EQ(closed.TurnDelete(1), 1);
+  EXPECT_EQ(closed.IsClose(), 1);
+  EXPECT_GT(closed.GetCount(), 0);
+}
+
+}  // namespace elem_turndelete_test
