@@ -42,10 +42,10 @@ void FillDibHeader(BITMAPINFO& bmi, int width, int height, int bitCount) {
   bmi.bmiHeader.biCompression = BI_RGB;
 }
 
-// Seam: the view control's off-screen rendering is not built here; the
-// drawing's own content is drawn into dc by CRoFig::Preview (dc, rect, mode)
-// once it exists. Until then a thumbnail holds the drawing's background only.
-int DrawFigurePreview(CRoFig* /*pFig*/, HDC /*dc*/, const RECT* /*rect*/, int /*mode*/) { return 0; }
+// The drawing's own content drawn into dc by its view control.
+int DrawFigurePreview(CRoFig* pFig, HDC dc, const RECT* rect, int mode) {
+  return pFig != nullptr ? pFig->Preview(dc, rect, mode, nullptr) : 0;
+}
 
 // Background colour of the drawing: the palette entry that system pen 0 names.
 COLORREF BackgroundColor(CRoFig* pFig) {

@@ -124,7 +124,7 @@ void AdjustIsotropic(brask::gdi::DCObject& dc) {
   }
 }
 
-std::shared_ptr<brask::gdi::DCObject> NewDC(const brask::GdiDeviceInfo& info, int type) {
+std::shared_ptr<brask::gdi::DCObject> NewDC(const brask::GdiDeviceInfo& info, int type, bool surface = true) {
   auto dc = std::make_shared<brask::gdi::DCObject>(type);
   dc->info = info;
   dc->width = std::max(1, info.width);
@@ -133,7 +133,11 @@ std::shared_ptr<brask::gdi::DCObject> NewDC(const brask::GdiDeviceInfo& info, in
   dc->info.height = dc->height;
   if (dc->info.dpiX < 1) dc->info.dpiX = 96;
   if (dc->info.dpiY < 1) dc->info.dpiY = 96;
-  dc->pixels.assign(size_t(dc->width) * size_t(dc->height), RGB(255, 255, 255));
+  // Without a surface of its own (a compatible DC) one pixel stands in.
+  if (surface)
+    dc->pixels.assign(size_t(dc->width) * size_t(dc->height), RGB(255, 255, 255));
+  else
+    dc->pixels.assign(1, 0);
   const Stock& s = GetStock();
   dc->st.hpen = s.objects[BLACK_PEN];
   dc->st.pen = std::static_pointer_cast<brask::gdi::PenObject>(brask::gdi::LookupObject(dc->st.hpen));
@@ -561,9 +565,8 @@ HDC CreateCompatibleDC(HDC hdc) {
     info.height = 1080;
   }
   // A compatible DC starts on the one-pixel monochrome default bitmap.
-  auto dc = gdiobject_detail::NewDC(info, OBJ_MEMDC);
+  auto dc = gdiobject_detail::NewDC(info, OBJ_MEMDC, false);
   dc->width = dc->height = 1;
-  dc->pixels.assign(1, 0);
   dc->hbitmap = brask::gdi::DefaultBitmap();
   return reinterpret_cast<HDC>(brask::gdi::RegisterObject(dc));
 }

@@ -12,10 +12,15 @@
 #include "ScratchDir.h"
 #include "base/roDValue.h"
 #include "base/roZLib.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigThumbnail.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "figure/roFigCtrl.h"
 #include "gdi/wingdi.h"
 #include "ole/olestream.h"
@@ -120,11 +125,57 @@ TEST_F(ThumbnailTest, DefaultSizesFollowTheDrawingsProportionsAndBackground) {
   ASSERT_NE(bm, nullptr);
   EXPECT_EQ(SizeOf(bm).cx, 96);
   EXPECT_EQ(SizeOf(bm).cy, 48);
-  EXPECT_EQ(PixelOf(bm, 0, 0), RGB(10, 200, 30));
-  EXPECT_EQ(PixelOf(bm, 95, 47), RGB(10, 200, 30));
+  // Inside the drawing's frame (drawn on its edge) the background shows.
+  EXPECT_EQ(PixelOf(bm, 48, 24), RGB(10, 200, 30));
+  EXPECT_EQ(PixelOf(bm, 80, 10), RGB(10, 200, 30));
   DeleteObject(bm);
   EXPECT_EQ(thumbs.GetThumbNailBitmap(6), nullptr);
   EXPECT_EQ(thumbs.GetThumbNailBitmap(-1), nullptr);
+}
+
+// The drawing itself is drawn into its thumbnails: a red diagonal of the
+// drawing's area crosses the largest one.
+TEST_F(ThumbnailTest, RecordsAreDrawnIntoTheThumbnails) {
+  CRoFig fig;
+  SetArea(fig, 200, 100);
+  SetBackground(fig, RGB(255, 255, 255));
+  auto info = std::make_unique<ColorInfo>();
+  fig.GetFigInt()->GetColorInfo(info.get());
+  info->palette[3] = RGB(255, 0, 0);
+  fig.GetFigInt()->SetColorInfo(info.get());
+  if (fig.GetLayerCtrl()->GetLayer(1) == nullptr) {
+    CRoLayer layer;
+    layer.SetName("Thumb");
+    fig.GetLayerCtrl()->Add(layer, 1);
+  }
+  CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  ASSERT_NE(dtb, nullptr);
+  DtbRecord rec;
+  roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
+  rec.layer = 1;
+  rec.etype = DTB_ETYPE_LINE;
+  rec.kind.line.attr = LinAttr{1, 4, 0, 0, 0, 0};  // colour number 4: palette entry 3
+  rec.kind.line.line = DtLine{{0, 0}, {200, 100}};
+  ASSERT_EQ(dtb->SetRecord(1, &rec), 1);
+  roDtbRecordTerm(&rec);
+
+  CRoFigThumbnail thumbs(&fig);
+  ASSERT_EQ(thumbs.MakeThumbNailBlock(0, nullptr), 6);
+  HBITMAP bm = thumbs.GetThumbNailBitmap(5);
+  ASSERT_NE(bm, nullptr);
+  ASSERT_EQ(SizeOf(bm).cx, 512);
+  int ink = 0;
+  for (int x = 100; x < 412; x += 4) {
+    const int y = 256 - 1 - x / 2;
+    for (int dy = -3; dy <= 3; ++dy)
+      if (PixelOf(bm, x, y + dy) != RGB(255, 255, 255)) {
+        ++ink;
+        break;
+      }
+  }
+  EXPECT_GT(ink, 70);  // of 78 columns looked at
+  EXPECT_EQ(PixelOf(bm, 400, 40), RGB(255, 255, 255));  // away from the line
+  DeleteObject(bm);
 }
 
 TEST_F(ThumbnailTest, RemovalAndRefusals) {
