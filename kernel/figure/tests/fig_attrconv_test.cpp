@@ -9,6 +9,10 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
+#include "base/RoLocaleHelper.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoFontStyle.h"
+#include "figure/roFigCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigAttrConv.h"
@@ -172,6 +176,41 @@ TEST(FigAttrConv, AppendedLayersTakeTheSourceOrder) {
   CRoFigAttrConv copy(conv);
   EXPECT_EQ(copy.GetLayNoDir(30), cNo);
   EXPECT_EQ(dst.GetLayerCtrl()->GetCount(), first + 3);
+}
+
+TEST(FigAttrConv, FontsCopiedAcrossLocalesTakeTheSourceCodePage) {
+  CRoFig src, dst;
+  const LCID western = CRoLocaleHelper::GetLCID(1252);
+  ASSERT_NE(western, dst.GetFigInt()->GetLCID());
+  src.GetFigInt()->SetLCID(western, 0);
+  struct Case {
+    const char* face;
+    int number;
+    WORD codePage;
+    int expectedCodePage;
+  } cases[] = {{"FaceNoCp", 5, 0, 1252}, {"FaceOwnCp", 6, 936, 936}};
+  CRoFigAttrConv conv(&src, &dst, ATTRCONV_USE_ALL);
+  for (const Case& c : cases) {
+    CRoFontStyle font;
+    font.SetName(c.face);
+    font.SetFaceName(c.face);
+    font.SetCodePage(c.codePage);
+    ASSERT_GE(src.GetFontStyleCtrl()->Add(font, c.number), 0) << c.face;
+    const int mapped = conv.GetFontDir(c.number);
+    const CRoFontStyle* copy = dst.GetFontStyleCtrl()->GetStyle(mapped);
+    ASSERT_NE(copy, nullptr) << c.face;
+    EXPECT_STREQ(copy->GetFaceName().GetString(), c.face);
+    EXPECT_EQ(copy->GetCodePage(), c.expectedCodePage) << c.face;
+  }
+  // A character style copied over carries its translated font.
+  CRoCharStyle chr;
+  chr.SetName("本文");
+  static_cast<ChrInfo*>(chr)->Attr.FontNo = 5;
+  ASSERT_GE(src.GetCharStyleCtrl()->Add(chr, 3), 0);
+  const int style = conv.GetCharStyleDir(3);
+  CRoCharStyle* copied = dst.GetCharStyleCtrl()->GetStyle(static_cast<WORD>(style));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(static_cast<ChrInfo*>(*copied)->Attr.FontNo, conv.GetFontDir(5));
 }
 
 }  // namespace fig_attrconv_test
