@@ -48,7 +48,8 @@ struct Surface {
 
   void Put(int x, int y, COLORREF c, int rop) {
     COLORREF& px = dc.pixels[size_t(y) * size_t(W) + size_t(x)];
-    px = brask::gdi::ApplyRop2(rop, px, c);
+    // The copy pen does not depend on the old pixel: no read (a cache miss on a large surface).
+    px = rop == R2_COPYPEN ? (c & 0xFFFFFF) : brask::gdi::ApplyRop2(rop, px, c);
   }
   bool BrushAt(const BrushObject* b, int x, int y, bool opaque, COLORREF* c) const {
     return brask::gdi::BrushPixel(st, b, x, y, opaque, c);
