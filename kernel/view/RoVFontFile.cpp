@@ -168,6 +168,9 @@ struct SharedFont {
   // The path whose file could not be mapped: not tried again (every text
   // drawn would otherwise look for it) until the path is set anew.
   CString failedPath;
+  // The path beside the module, found once (every text drawn asks for it).
+  CString modulePath;
+  bool hasModulePath = false;
 };
 SharedFont& VfdShared() {
   static SharedFont s;
@@ -203,6 +206,7 @@ void CRoVFont::SetFontFilePath(const char* path) {
 CString CRoVFont::GetFontFilePath() {
   SharedFont& s = VfdShared();
   if (s.hasOverride) return s.overridePath;
+  if (s.hasModulePath) return s.modulePath;
   char module[1024] = {};
   DWORD n = GetModuleFileNameA(_roKernel_GetModuleHandle(), module, sizeof module);
   if (n == 0 || n >= sizeof module) return CString();
@@ -210,7 +214,9 @@ CString CRoVFont::GetFontFilePath() {
   const int dot = path.ReverseFind('.');
   const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
   if (dot > slash) path = path.Left(dot);
-  return path + ".vfd";
+  s.modulePath = path + ".vfd";
+  s.hasModulePath = true;
+  return s.modulePath;
 }
 
 int CRoVFont::IsMapped() { return VfdShared().uses > 0 ? 1 : 0; }

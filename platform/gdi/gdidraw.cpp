@@ -48,7 +48,8 @@ struct Surface {
 
   void Put(int x, int y, COLORREF c, int rop) {
     COLORREF& px = dc.pixels[size_t(y) * size_t(W) + size_t(x)];
-    px = brask::gdi::ApplyRop2(rop, px, c);
+    // The copy pen does not depend on the old pixel: no read (a cache miss on a large surface).
+    px = rop == R2_COPYPEN ? (c & 0xFFFFFF) : brask::gdi::ApplyRop2(rop, px, c);
   }
   bool BrushAt(const BrushObject* b, int x, int y, bool opaque, COLORREF* c) const {
     return brask::gdi::BrushPixel(st, b, x, y, opaque, c);
@@ -633,10 +634,13 @@ void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const 
   Mask m;
   m.Init(x0, y0, x1, y1);
   if (brush) {
+    // Only closed rings are filled; when all are (the usual case) they are used as they stand.
     std::vector<std::vector<DPt>> closedRings;
-    for (size_t r = 0; r < rings.size(); ++r)
-      if (closed[r]) closedRings.push_back(rings[r]);
-    ScanRings(closedRings, dc.st.fillMode, y0, y1, [&](int64_t y, int64_t xa, int64_t xb) {
+    const bool allClosed = std::find(closed.begin(), closed.end(), false) == closed.end();
+    if (!allClosed)
+      for (size_t r = 0; r < rings.size(); ++r)
+        if (closed[r]) closedRings.push_back(rings[r]);
+    ScanRings(allClosed ? rings : closedRings, dc.st.fillMode, y0, y1, [&](int64_t y, int64_t xa, int64_t xb) {
       int64_t a = std::max<int64_t>(xa, x0), b = std::min<int64_t>(xb, x1);
       uint8_t* row = m.v.data() + size_t(y - y0) * size_t(m.w);
       for (int64_t x = a; x < b; ++x) row[x - x0] = kFill;
@@ -934,13 +938,18 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
   std::vector<DPt> dev = gdidraw_detail::ToDevicePts(*dc, apt, size_t(cpt));
   POINT cp = dc->st.pos;
   DPt cur = gdidraw_detail::ToDevicePts(*dc, &cp, 1)[0];
-  std::vector<std::vector<DPt>> rings;
-  std::vector<bool> closed;
-  std::vector<DPt> fig{cur};
+  // Each figure is drawn as soon as it ends, from one reused buffer (nothing
+  // between figures changes the DC, so the order and the pixels are the same).
+  std::vector<std::vector<DPt>> one(1);
+  std::vector<bool> oneClosed(1);
+  std::vector<DPt>& fig = one[0];
+  fig.reserve(size_t(cpt) + 1);
+  fig.push_back(cur);
   auto flush = [&](bool close) {
     if (fig.size() >= 2) {
-      rings.push_back(fig);
-      closed.push_back(close);
+      oneClosed[0] = close;
+      int64_t pos = 0;
+      gdidraw_detail::DrawFigure(*dc, one, oneClosed, false, &pos);
     }
   };
   POINT last = cp;
@@ -966,10 +975,6 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
     }
   }
   flush(false);
-  for (size_t r = 0; r < rings.size(); ++r) {
-    int64_t pos = 0;
-    gdidraw_detail::DrawFigure(*dc, {rings[r]}, {closed[r]}, false, &pos);
-  }
   dc->st.pos = last;
   return TRUE;
 }
