@@ -15,9 +15,8 @@
 #include "afx/afxfile.h"
 #include "base/roZLib.h"
 #include "database/RoDtb.h"
-#include "database/RoDtbCtrl.h"
-#include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
+#include "LineArcGrid.h"
 
 namespace fig_file_threads_test {
 
@@ -88,31 +87,7 @@ TEST(FigFileThreads, SampleAndCorpusDrawingsWriteTheSerialBytes) {
 TEST(FigFileThreads, MillionRecordDrawingWritesTheSerialBytes) {
   ASSERT_EQ(zLib_canuse(), 1);
   CRoFig fig;
-  CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
-  ASSERT_NE(dtb, nullptr);
-  DtbRecord rec;
-  roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
-  rec.layer = 1;
-  for (int i = 1; i <= 1000000; ++i) {
-    const double x = (i % 1000) * 2.5;
-    const double y = (i / 1000) * 2.5;
-    if (i % 3 == 0) {
-      rec.etype = DTB_ETYPE_ARC;
-      rec.kind.arc.attr = LinAttr{1, 3, 0, 0, 0, 0};
-      DtArc arc{};
-      arc.center = DPoint{x, y};
-      arc.radius = 1.0 + (i % 7) * 0.25;
-      arc.start = 0.25;
-      arc.end = 2.5;
-      rec.kind.arc.arc = arc;
-    } else {
-      rec.etype = DTB_ETYPE_LINE;
-      rec.kind.line.attr = LinAttr{1, 7, 0, 0, 0, 0};
-      rec.kind.line.line = DtLine{{x, y}, {x + 2.0, y + 1.0}};
-    }
-    ASSERT_EQ(dtb->SetRecord(static_cast<DWORD>(i), &rec), 1) << i;
-  }
-  roDtbRecordTerm(&rec);
+  ASSERT_TRUE(brask_testing::FillLineArcGrid(fig, 1000000));
   ExpectSameBytesOnEveryThreadCount(fig);
 }
 
