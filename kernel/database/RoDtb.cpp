@@ -838,6 +838,11 @@ int CRoDtb::VisitRecord(DWORD dwFlags, DWORD dwAddress, const CellRecord* pCell,
 }
 
 int CRoDtb::LoopPtr(DWORD dwFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst) {
+  return LoopPtrInSegments(dwFlags, wTypeMask, 0, pProc, lData, dwFirst);
+}
+
+int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbLoopProc pProc, LONG_PTR lData,
+                              DWORD dwFirst) {
   if (pProc == nullptr) return 0;
   RoDtb_detail::WorkRecord work(dwFlags);
   const DWORD end = static_cast<DWORD>(GetRecordCount());
@@ -848,6 +853,9 @@ int CRoDtb::LoopPtr(DWORD dwFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR
     if (RoDtb_detail::IsDeleted(c) && (dwFlags & DTB_LOOP_DELETED) == 0) continue;
     if ((dwFlags & DTB_LOOP_TOP) != 0 && c->head.level != 0) continue;
     if ((c->head.etype & wTypeMask) == 0) continue;
+    if (dwSegmap != 0 && c->head.etype != DTB_ETYPE_NODE && c->head.segment != 0 &&
+        (c->head.segment & dwSegmap) == 0)
+      continue;
     const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
     if (r != 0) {
       result = r;

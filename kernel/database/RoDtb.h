@@ -220,6 +220,11 @@ class CRoDtb : public CRoVirtualMem {
 
   // Walks.
   int LoopPtr(DWORD dwFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst = 1);
+  // LoopPtr passing over element records outside a segment map without
+  // reading them: those whose segment bits are set and miss dwSegmap. Nodes
+  // and records without segment bits are visited; a map of 0 visits all.
+  int LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbLoopProc pProc, LONG_PTR lData,
+                        DWORD dwFirst = 1);
   int LoopPtr(DWORD dwFlags, const int* pAddresses, int nCount, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrNextLink(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrChildLink(DWORD dwFlags, WORD wTypeMask, const DtbRecord* pNode, RoDtbLoopProc pProc,

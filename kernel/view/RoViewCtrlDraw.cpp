@@ -424,6 +424,9 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
   DrawContext ctx{this, pInt != nullptr ? reinterpret_cast<const ElemMask*>(pInt->GetDrawMask()) : nullptr,
                   pDtbCtrl, colour, &record, pDtb, 0};
   const int order = pInt != nullptr ? pInt->GetDrawOrder() : 0;
+  // Records off the views' segments are passed over unread (the gate makes
+  // the same test for what it is handed).
+  const DWORD segmap = IsPathMode(1) ? 0 : m_dwSegmap;
   CRoLayerCtrl* pLayers = GetLayerCtrl();
   if ((order == 1 || order == 2) && pLayers != nullptr) {
     pLayers->Modify(-1);
@@ -435,12 +438,13 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
       pLayers->SetVisibleLockLayer(-1);
       if (!pLayers->IsVisible(layer->GetNo())) continue;
       pLayers->SetVisibleLockLayer(layer->GetNo());
-      const int r = pDtb->LoopPtr(DTB_LOOP_TOP, 0xFFFF, &CRoViewCtrl::DrawChildElemFunc, LONG_PTR(&ctx), 1);
+      const int r = pDtb->LoopPtrInSegments(DTB_LOOP_TOP, 0xFFFF, segmap, &CRoViewCtrl::DrawChildElemFunc,
+                                            LONG_PTR(&ctx), 1);
       if (r < 0) break;
     }
     pLayers->SetVisibleLockLayer(savedLock);
   } else {
-    pDtb->LoopPtr(DTB_LOOP_TOP, 0xFFFF, &CRoViewCtrl::DrawChildElemFunc, LONG_PTR(&ctx), 1);
+    pDtb->LoopPtrInSegments(DTB_LOOP_TOP, 0xFFFF, segmap, &CRoViewCtrl::DrawChildElemFunc, LONG_PTR(&ctx), 1);
   }
   return 1;
 }

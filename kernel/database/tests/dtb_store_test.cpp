@@ -656,3 +656,45 @@ TEST(DtbObjectBinding, FigureAndStoreBinding) {
 }
 
 }  // namespace dtb_store_test
+
+namespace dtb_store_segments {
+
+using dtb_test::Rec;
+
+// A walk over a segment map passes over element records whose segment bits
+// miss it, unread; nodes and records without segment bits are visited.
+TEST(DtbStoreSegments, WalkPassesOverRecordsOffTheMap) {
+  CRoDtb dtb("S");
+  Rec r;
+  const uint16_t segments[] = {0x1, 0x2, 0x0, 0x6, 0x8};
+  DWORD a = 1;
+  for (uint16_t s : segments) {
+    dtb_test::MakeLine(r.get(), 0, 0, 1, 1);
+    r->segment = s;
+    ASSERT_EQ(dtb.SetRecord(a++, r.get()), 1);
+  }
+  dtb_test::MakeChar(r.get(), "ABC");  // a variable record off the map
+  r->segment = 0x8;
+  ASSERT_EQ(dtb.SetRecord(a++, r.get()), 1);
+  const DWORD charAt = a - 1;
+  dtb_test::MakeNode(r.get(), "N");
+  r->segment = 0x8;
+  const DWORD nodeAt = static_cast<DWORD>(dtb.GetRecordCount()) + 1;  // after the text's cells
+  ASSERT_EQ(dtb.SetRecord(nodeAt, r.get()), 1);
+
+  auto collect = [](DWORD, CRoDtb*, DWORD addr, const DtbRecord*, LONG_PTR data) {
+    reinterpret_cast<std::vector<DWORD>*>(data)->push_back(addr);
+    return 0;
+  };
+  std::vector<DWORD> v;
+  dtb.LoopPtrInSegments(0, 0xFFFF, 0x2, collect, reinterpret_cast<LONG_PTR>(&v));
+  EXPECT_EQ(v, (std::vector<DWORD>{2, 3, 4, nodeAt}));
+  v.clear();
+  dtb.LoopPtrInSegments(0, 0xFFFF, 0, collect, reinterpret_cast<LONG_PTR>(&v));
+  EXPECT_EQ(v, (std::vector<DWORD>{1, 2, 3, 4, 5, charAt, nodeAt}));
+  v.clear();
+  dtb.LoopPtrInSegments(0, 0xFFFF, 0x8, collect, reinterpret_cast<LONG_PTR>(&v));
+  EXPECT_EQ(v, (std::vector<DWORD>{3, 5, charAt, nodeAt}));
+}
+
+}  // namespace dtb_store_segments
