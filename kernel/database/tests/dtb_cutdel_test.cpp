@@ -143,6 +143,21 @@ TEST(DtbCutDelete, ConsecutivePiecesRemoveTwoStretches) {
   EXPECT_EQ(pieces, expected);
 }
 
+TEST(DtbCutDelete, PiecesOutOfOrderCutThePartTheyLieOn) {
+  Drawing d;
+  const int base = d.Write(Line(0, 0, 10, 0));
+  d.Piece(Line(6, 0, 7, 0), base);
+  d.Piece(Line(2, 0, 3, 0), base);  // lies on the first part, not on the one made last
+  EXPECT_EQ(CRoProcCtrlCut::CutDelete(d.work), 0);
+  std::vector<std::pair<double, double>> pieces;
+  for (int a = 1; a <= d.set->GetRecordCount(d.no); ++a) {
+    CRoDtbRecord r = d.Get(a);
+    if (!r.IsDelete()) pieces.emplace_back(LineOf(r).start.x, LineOf(r).end.x);
+  }
+  const std::vector<std::pair<double, double>> expected{{0, 2}, {7, 10}, {3, 6}};
+  EXPECT_EQ(pieces, expected);
+}
+
 TEST(DtbCutDelete, UndoneAndRedoneCellForCell) {
   Drawing d;
   int base = 0;

@@ -328,6 +328,12 @@ TEST(DtbRecEditArrange, TheFatherPlacementIsTheStoresOne) {
   // A father that cannot be read fails.
   child.GetDtbRecordPtr()->father = 9999;
   EXPECT_EQ(CRoDtbRecord::GetArrangeParamFather(&child, &out), 0);
+  // A damaged chain whose father is itself ends too.
+  CRoDtbRecord n = d.Get(node);
+  n.GetDtbRecordPtr()->father = node;
+  ASSERT_EQ(d.set->GetPtr(d.no)->SetRecord(node, n.GetDtbRecordPtr()), 1);
+  child = d.Get(node + 1);
+  EXPECT_EQ(CRoDtbRecord::GetArrangeParamFather(&child, &out), 0);
 }
 
 // Resolving -------------------------------------------------------------------------
@@ -444,6 +450,17 @@ TEST(DtbRecEditExtent, TheLayerScaleAndTheLayerConditionApply) {
   r = d.Get(a);
   EXPECT_EQ(r.GetMaxRect(&none, 2, 0, nullptr, nullptr), 1);
   EXPECT_EQ(none.maxX, 2.0);
+}
+
+TEST(DtbRecEditExtent, TheAreaOfAnUndoStepIsMeasuredAsPlaced) {
+  Drawing d;
+  ASSERT_GE(d.AddLayer(5, 2, 2), 0);
+  d.Write(Line(1, 2, 3, 4, 5));
+  d.set->EndUndoBlock("w");
+  DRect r{1, 1, -1, -1};
+  ASSERT_EQ(d.fig.GetUndoCtrl()->GetMaxRect(-1, &r, 0, 1, nullptr, nullptr), 1);
+  EXPECT_EQ(r.minX, 2.0);
+  EXPECT_EQ(r.maxY, 8.0);
 }
 
 TEST(DtbRecEditExtent, NodesMeasureTheirMembers) {
