@@ -405,15 +405,18 @@ unsigned long PenColourBits(const CRoLayer& layer, int pen, int colour) {
 unsigned long CRoDtbRecord::TemplateCheck(int nNodeType, ArrangeParam* p) {
   CRoFig* fig = GetFig();
   CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
-  CRoArrangeParam cond;
-  if (p != nullptr)
-    cond = *p;
-  else
-    cond.Init(fig, nullptr, nullptr);
+  // The caller's conditions themselves: a procedure may lend them its own.
+  CRoArrangeParam own;
+  if (p == nullptr) own.Init(fig, nullptr, nullptr);
+  ArrangeParam& cond = p != nullptr ? *p : own;
   unsigned long layer = (cond.Cond & SMBCOND_ACTIVELAYER) != 0 ? cond.LayNo : static_cast<unsigned long>(GetLayNo());
 
   if (CRoEntityProc* proc = GetSiEntityProc(0)) {
-    if (proc->TemplateCheck(this, &layer, &cond) != 0) {
+    unsigned long told = layer;
+    if (proc->TemplateCheck(this, &told, &cond) != 0) {
+      // The procedure names the layer to check, or gives it in the conditions.
+      if (told == layer && (cond.Cond & SMBCOND_ACTIVELAYER) != 0) told = cond.LayNo;
+      layer = told;
       const CRoLayer* l = layers != nullptr && layer < kNoLayer ? layers->GetLayer(static_cast<int>(layer)) : nullptr;
       if (l == nullptr) return 0;
       unsigned long bits = 0;

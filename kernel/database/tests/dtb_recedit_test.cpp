@@ -598,6 +598,51 @@ TEST(DtbRecEditNodeWrite, AUnionNodeNamesItsProcedure) {
   EXPECT_EQ(CRoDtbRecord::GetSiEntityProc(d.Get(plain).GetDtbRecordPtr()), nullptr);
 }
 
+TEST(DtbRecEditTemplate, AUnionLendsItsPenAndItsLayer) {
+  Drawing d;
+  ASSERT_GE(d.AddLayer(6, 1, 1), 0);
+  CRoLayer* l = d.Layer(6);
+  l->SetRuleAttr(LAYER_RULE_PEN);
+  l->SetRulePen(3);
+  DWORD uni = 0;
+  ASSERT_GE(d.set->WriteUnionNodeBegin(d.no, 6, "u", 4, -1, 0, &uni), 1);
+  CRoDtbRecord point;
+  const DPoint at{0, 0};
+  point.SetDtPoint(&at);
+  point.SetLayNo(0xFFFF);
+  const int member = d.Write(point);
+  d.set->NodeEnd(d.no, -1);
+  // The union itself breaks nothing; it lends its layer and pen to the
+  // conditions its members are checked under.
+  CRoArrangeParam cond;
+  CRoDtbRecord n = d.Get(uni);
+  EXPECT_EQ(n.TemplateCheck(0, &cond), 0ul);
+  EXPECT_EQ(cond.LayNo, 6);
+  EXPECT_EQ(cond.PenNo, 4);
+  CRoDtbRecord m = d.Get(member);
+  EXPECT_EQ(m.TemplateCheck(0, &cond), 0x10ul);
+  l->SetRulePen(4);
+  EXPECT_EQ(m.TemplateCheck(0, &cond), 0ul);
+}
+
+TEST(DtbRecEditUseStyle, AUnionMarksItsOwnLineStyle) {
+  Drawing d;
+  CRoLineStyle ls;
+  ls.SetName("dash");
+  ASSERT_GE(d.fig.GetLineStyleCtrl()->Add(ls, 22), 0);
+  CRoLineStyle* s = d.fig.GetLineStyleCtrl()->GetStyle(22);
+  s->SetUsed(0);
+  DWORD uni = 0;
+  ASSERT_GE(d.set->WriteUnionNodeBegin(d.no, 0, "u", -1, -1, 0, &uni), 1);
+  d.set->NodeEnd(d.no, -1);
+  CRoDtbRecord n = d.Get(uni);
+  LinAttr attr{};
+  attr.style = 22;
+  ASSERT_EQ(n.ChangeLineAttr(&attr), 1);  // the union keeps the style in its data
+  EXPECT_EQ(n.SetUseStyle(d.fig.GetLineStyleCtrl()), 1);
+  EXPECT_EQ(s->GetUsedCount(), 1u);
+}
+
 // Drawing ---------------------------------------------------------------------------
 
 TEST(DtbRecEditDraw, NothingToDrawOnWithoutADrawing) {
