@@ -85,49 +85,54 @@ using namespace RoDtbRecordPlace_detail;
 // ---------------------------------------------------------------------------
 // Character-style rule of the transforms
 
-int CRoDtbRecord::CharStyleRote(const DPoint* pCenter, double dAngle) {
-  CRoCharStyleCtrl* styles = CharStyles(*this);
-  if (!IsCharType() || styles == nullptr || pCenter == nullptr) return 0;
+namespace RoDtbRecordPlace_detail {
+
+// The rule on a character of a drawing with a character style table: move
+// changes the position and the settings in place and tells whether the
+// settings changed; 0 for any other record.
+template <class Move>
+int CharStyleTransform(CRoDtbRecord& rec, Move move) {
+  CRoCharStyleCtrl* styles = CharStyles(rec);
+  if (!rec.IsCharType() || styles == nullptr) return 0;
   DPoint at{};
   ChrInfo info{};
   int style = 0;
-  GetDtChar(&at, &info, &style);
-  roRoteDtPoint(pCenter, dAngle, &at);
-  roRoteDtbRecCharInfo(pCenter, dAngle, &info);
-  SetDtChar(&at, &info, KeptStyle(styles, style, info));
+  rec.GetDtChar(&at, &info, &style);
+  const bool changed = move(at, info);
+  rec.SetDtChar(&at, &info, changed ? KeptStyle(styles, style, info) : style);
   return 1;
+}
+
+}  // namespace RoDtbRecordPlace_detail
+
+int CRoDtbRecord::CharStyleRote(const DPoint* pCenter, double dAngle) {
+  if (pCenter == nullptr) return 0;
+  return CharStyleTransform(*this, [&](DPoint& at, ChrInfo& info) {
+    roRoteDtPoint(pCenter, dAngle, &at);
+    roRoteDtbRecCharInfo(pCenter, dAngle, &info);
+    return true;
+  });
 }
 
 int CRoDtbRecord::CharStyleZoom(const DPoint* pBase, const DPoint* pFactors, int nMode) {
-  CRoCharStyleCtrl* styles = CharStyles(*this);
-  if (!IsCharType() || styles == nullptr || pFactors == nullptr) return 0;
-  DPoint at{};
-  ChrInfo info{};
-  int style = 0;
-  GetDtChar(&at, &info, &style);
-  const DPoint origin{0.0, 0.0};
-  roZoomDtPoint(pBase != nullptr ? pBase : &origin, pFactors, &at);
-  if ((nMode & 1) == 0) {
-    // Only the position moves; size and style stay.
-    SetDtChar(&at, &info, style);
-    return 1;
-  }
-  roZoomCharInfo(pFactors, &info);
-  SetDtChar(&at, &info, KeptStyle(styles, style, info));
-  return 1;
+  if (pFactors == nullptr) return 0;
+  return CharStyleTransform(*this, [&](DPoint& at, ChrInfo& info) {
+    const DPoint origin{0.0, 0.0};
+    roZoomDtPoint(pBase != nullptr ? pBase : &origin, pFactors, &at);
+    // Without mode bit 0 only the position moves; size and style stay.
+    if ((nMode & 1) == 0) return false;
+    roZoomCharInfo(pFactors, &info);
+    return true;
+  });
 }
 
 int CRoDtbRecord::CharStyleMirr(const DtLine* pAxis, int nMode) {
-  CRoCharStyleCtrl* styles = CharStyles(*this);
-  if (!IsCharType() || styles == nullptr || pAxis == nullptr) return 0;
-  DPoint at{};
-  ChrInfo info{};
-  int style = 0;
-  GetDtChar(&at, &info, &style);
-  roMirrDtPoint(pAxis, &at);
-  roMirrDtbRecCharInfo(pAxis, &info, nMode);
-  SetDtChar(&at, &info, KeptStyle(styles, style, info));
-  return 1;
+  if (pAxis == nullptr) return 0;
+  return CharStyleTransform(*this, [&](DPoint& at, ChrInfo& info) {
+    roMirrDtPoint(pAxis, &at);
+    roMirrDtbRecCharInfo(pAxis, &info, nMode);
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------

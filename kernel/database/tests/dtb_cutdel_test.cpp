@@ -13,6 +13,7 @@
 #include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
 #include "database/RoWorkDtb.h"
+#include "dtb_test_util.h"
 #include "figure/RoFig.h"
 #include "figure/RoProcCtrlCut.h"
 
@@ -38,19 +39,9 @@ IMPLEMENT_DYNCREATE(CCutDelTestDimProc, CRoEntityProc)
 namespace dtb_cutdel_test {
 
 using Cells = std::vector<uint8_t>;
+using dtb_test::LineOf;
 
-CRoDtbRecord Line(double x1, double y1, double x2, double y2) {
-  CRoDtbRecord r;
-  const DtLine l{{x1, y1}, {x2, y2}};
-  r.SetDtLine(&l);
-  return r;
-}
-
-DtLine LineOf(const CRoDtbRecord& r) {
-  DtLine l{};
-  r.GetDtLine(&l);
-  return l;
-}
+CRoDtbRecord Line(double x1, double y1, double x2, double y2) { return dtb_test::LineRecord(x1, y1, x2, y2); }
 
 struct Drawing {
   CRoFig fig;
@@ -69,15 +60,7 @@ struct Drawing {
   }
   // A piece of the base record at the address.
   void Piece(CRoDtbRecord piece, int address) { ASSERT_GE(work.Write(piece, no, address, 0), 1); }
-  Cells Snapshot() {
-    CRoDtb* p = set->GetPtr(no);
-    Cells out;
-    for (int a = 1; a <= p->GetRecordCount(); ++a) {
-      const CellRecord* c = p->GetPtr(static_cast<DWORD>(a));
-      out.insert(out.end(), c->raw, c->raw + DTB_CELL_SIZE);
-    }
-    return out;
-  }
+  Cells Snapshot() { return dtb_test::StoreCells(set, no); }
 };
 
 // Cut-delete ------------------------------------------------------------------------

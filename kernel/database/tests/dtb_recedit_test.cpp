@@ -15,6 +15,7 @@
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
+#include "dtb_test_util.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayer.h"
@@ -77,18 +78,11 @@ int CRecEditTestSub::s_nParm = 0;
 
 namespace dtb_recedit_test {
 
-CRoDtbRecord Line(double x1, double y1, double x2, double y2, int layer = 0) {
-  CRoDtbRecord r;
-  const DtLine l{{x1, y1}, {x2, y2}};
-  r.SetDtLine(&l);
-  r.SetLayNo(layer);
-  return r;
-}
+using dtb_test::LineOf;
+using dtb_test::LineRecord;
 
-DtLine LineOf(const CRoDtbRecord& r) {
-  DtLine l{};
-  r.GetDtLine(&l);
-  return l;
+CRoDtbRecord Line(double x1, double y1, double x2, double y2, int layer = 0) {
+  return LineRecord(x1, y1, x2, y2, layer);
 }
 
 struct Drawing {
