@@ -61,6 +61,23 @@ struct Drawing {
   // A piece of the base record at the address.
   void Piece(CRoDtbRecord piece, int address) { ASSERT_GE(work.Write(piece, no, address, 0), 1); }
   Cells Snapshot() { return dtb_test::StoreCells(set, no); }
+  // A group node holding one line; its address, the line's in child.
+  DWORD GroupWithLine(int* child) {
+    DWORD node = 0;
+    set->WriteNodeBegin(no, 0, "BaseModule::Group::g", 0, &node);
+    *child = Write(Line(0, 0, 1, 0));
+    set->NodeEnd(no, -1);
+    return node;
+  }
+  // The x spans of the live lines at height y, in address order.
+  std::vector<std::pair<double, double>> Spans(double y) {
+    std::vector<std::pair<double, double>> out;
+    for (int a = 1; a <= set->GetRecordCount(no); ++a) {
+      CRoDtbRecord r = Get(a);
+      if (!r.IsDelete() && LineOf(r).start.y == y) out.emplace_back(LineOf(r).start.x, LineOf(r).end.x);
+    }
+    return out;
+  }
 };
 
 // Cut-delete ------------------------------------------------------------------------
@@ -116,14 +133,8 @@ TEST(DtbCutDelete, ConsecutivePiecesRemoveTwoStretches) {
   EXPECT_EQ(LineOf(d.Get(base)).end.x, 3.0 - 1.0);
   EXPECT_EQ(LineOf(d.Get(other)).start.x, 1.0);
   // Three pieces remain of the base line: 0-2, 3-6, 7-10.
-  std::vector<std::pair<double, double>> pieces;
-  for (int a = 1; a <= d.set->GetRecordCount(d.no); ++a) {
-    CRoDtbRecord r = d.Get(a);
-    if (r.IsDelete() || LineOf(r).start.y != 0.0) continue;
-    pieces.emplace_back(LineOf(r).start.x, LineOf(r).end.x);
-  }
   const std::vector<std::pair<double, double>> expected{{0, 2}, {3, 6}, {7, 10}};
-  EXPECT_EQ(pieces, expected);
+  EXPECT_EQ(d.Spans(0), expected);
 }
 
 TEST(DtbCutDelete, PiecesOutOfOrderCutThePartTheyLieOn) {
@@ -132,13 +143,8 @@ TEST(DtbCutDelete, PiecesOutOfOrderCutThePartTheyLieOn) {
   d.Piece(Line(6, 0, 7, 0), base);
   d.Piece(Line(2, 0, 3, 0), base);  // lies on the first part, not on the one made last
   EXPECT_EQ(CRoProcCtrlCut::CutDelete(d.work), 0);
-  std::vector<std::pair<double, double>> pieces;
-  for (int a = 1; a <= d.set->GetRecordCount(d.no); ++a) {
-    CRoDtbRecord r = d.Get(a);
-    if (!r.IsDelete()) pieces.emplace_back(LineOf(r).start.x, LineOf(r).end.x);
-  }
   const std::vector<std::pair<double, double>> expected{{0, 2}, {7, 10}, {3, 6}};
-  EXPECT_EQ(pieces, expected);
+  EXPECT_EQ(d.Spans(0), expected);
 }
 
 TEST(DtbCutDelete, UndoneAndRedoneCellForCell) {
@@ -237,10 +243,8 @@ TEST(DtbCutDelete, DimensionNodesWithoutProcedureOrHidden) {
 
 TEST(DtbLinkAppend, BaseRecordsOfTheNodesStoreFollowItsLastChild) {
   Drawing d;
-  DWORD node = 0;
-  d.set->WriteNodeBegin(d.no, 0, "BaseModule::Group::g", 0, &node);
-  const int child = d.Write(Line(0, 0, 1, 0));
-  d.set->NodeEnd(d.no, -1);
+  int child = 0;
+  const DWORD node = d.GroupWithLine(&child);
   CRoDtbRecord n = d.Get(node);
   // An empty work store changes nothing.
   EXPECT_EQ(CRoProcCtrlCut::LinkAppend(&d.fig, n, d.work), 1);
@@ -293,10 +297,8 @@ TEST(DtbResolve, RecordsWithAProcedureBecomePlainRecords) {
 
 TEST(DtbResolve, AGroupWithoutProcedureIsPlacedInPlace) {
   Drawing d;
-  DWORD node = 0;
-  d.set->WriteNodeBegin(d.no, 0, "BaseModule::Group::g", 0, &node);
-  const int child = d.Write(Line(0, 0, 1, 0));
-  d.set->NodeEnd(d.no, -1);
+  int child = 0;
+  const DWORD node = d.GroupWithLine(&child);
   CRoArrangeParam p;
   p.Pos = DPoint{0, 3};
   const int list[] = {static_cast<int>(node)};
