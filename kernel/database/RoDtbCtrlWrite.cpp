@@ -283,9 +283,12 @@ int CRoDtbCtrl::WriteNode(int no, const char* name, DWORD cond, const char* exNa
 
 int CRoDtbCtrl::WriteNode(int no, int layer, const char* name, DWORD cond, const char* exName, const void* exData,
                           DWORD exSize) {
-  Prepare(m_pWorkRec, layer, exName, exData, exSize, [&](CRoDtbRecord& w) { w.SetDtNode(name != nullptr ? name : ""); });
-  // The condition word is the caller's whole: storing the ex-attribute must
-  // not take away bit 31 by which it names the node's procedure.
+  Prepare(m_pWorkRec, layer, exName, exData, exSize, [&](CRoDtbRecord& w) {
+    w.SetDtNode(name != nullptr ? name : "");
+    w.SetCondition(cond);
+  });
+  // Setting the ex-attribute clears the procedure bit; the node keeps the
+  // caller's condition, so that a node written with its procedure names it.
   m_pWorkRec->SetCondition(cond);
   return Write(no, *m_pWorkRec);
 }

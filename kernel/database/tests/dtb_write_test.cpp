@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ScratchDir.h"
-#include "dtb_test_util.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -173,7 +172,15 @@ TEST(DtbWriteTest, InsertingIntoANodeOfLevel255KeepsLevel255) {
 
 using Cells = std::vector<uint8_t>;
 
-Cells Snapshot(CRoDtbCtrl* set, int no) { return dtb_test::StoreCells(set, no); }
+Cells Snapshot(CRoDtbCtrl* set, int no) {
+  CRoDtb* p = set->GetPtr(no);
+  Cells out;
+  for (int a = 1; a <= p->GetRecordCount(); ++a) {
+    const CellRecord* c = p->GetPtr(static_cast<DWORD>(a));
+    out.insert(out.end(), c->raw, c->raw + DTB_CELL_SIZE);
+  }
+  return out;
+}
 
 std::vector<DWORD> Live(Drawing& d, WORD etype, bool topOnly) {
   std::vector<DWORD> out;
