@@ -407,6 +407,30 @@ TEST(DtbRecEditResolve, RefusalsAndTheListOfProcedureNames) {
   EXPECT_EQ(r.ResolveChildElem(nullptr, -1, &p, 1), 0);
 }
 
+TEST(DtbRecEditResolve, TheProcedureResolvesUnlessInsideAHatching) {
+  Drawing d;
+  CRoEntityProcRuntime proc(RUNTIME_CLASS(CRecEditTestProc));
+  CRoDtbRecord rec = Line(0, 0, 1, 0);
+  ASSERT_EQ(rec.SetEntityProc("CRecEditTestProc", "p", 2), 1);
+  const int a = d.Write(rec);
+  CRoArrangeParam p;
+  p.Pos = DPoint{0, 9};
+  // Inside a hatching another procedure's record is left to the plain
+  // placement: in place nothing changes.
+  p.Cond = SMBCOND_RESOLVECHILD;
+  CRoDtbRecord r = d.Get(a);
+  const int cells = d.set->GetRecordCount(d.no);
+  EXPECT_EQ(r.Resolve(nullptr, -1, &p), 1);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), cells);
+  EXPECT_EQ(d.Get(a).IsDelete(), 0);
+  // Otherwise the procedure resolves it into two plain lines.
+  p.Cond = 0;
+  r = d.Get(a);
+  EXPECT_EQ(r.Resolve(nullptr, -1, &p), 1);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), cells + 2);
+  EXPECT_EQ(d.Get(a).IsDelete(), 1);
+}
+
 TEST(DtbRecEditResolve, PaperUnitsPlaceInLayerScaledUnitsAndScaleBack) {
   Drawing d;
   ASSERT_GE(d.AddLayer(4, 2, 2), 0);
@@ -455,6 +479,25 @@ TEST(DtbRecEditExtent, TheAreaOfAnUndoStepIsMeasuredAsPlaced) {
   ASSERT_EQ(d.fig.GetUndoCtrl()->GetMaxRect(-1, &r, 0, 1, nullptr, nullptr), 1);
   EXPECT_EQ(r.minX, 2.0);
   EXPECT_EQ(r.maxY, 8.0);
+}
+
+TEST(DtbRecEditExtent, ATextIsMeasuredByItsLaidOutFrame) {
+  Drawing d;
+  CRoDtbRecord r;
+  ChrInfo info{};
+  info.Height = 2;
+  info.Width = 2;
+  const DPoint at{10, 20};
+  r.SetDtChar(&at, &info, 0);
+  r.SetDtCharString("AB");
+  const int a = d.Write(r);
+  r = d.Get(a);
+  DRect rect{1, 1, -1, -1};
+  ASSERT_EQ(r.GetMaxRect(&rect, 0, 0, nullptr, nullptr), 1);
+  EXPECT_LE(rect.minX, 10.0 + 1e-9);
+  EXPECT_LE(rect.minY, 20.0 + 1e-9);
+  EXPECT_GE(rect.maxX, 13.9);  // two characters of width 2
+  EXPECT_GE(rect.maxY, 21.9);
 }
 
 TEST(DtbRecEditExtent, NodesMeasureTheirMembers) {
