@@ -295,6 +295,28 @@ TEST(DtbResolve, RecordsWithAProcedureBecomePlainRecords) {
   EXPECT_EQ(d.set->GetRecordCount(d.no), before + 2);
 }
 
+TEST(DtbResolve, ResolvingIsUndoneAndRedoneCellForCell) {
+  Drawing d;
+  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CCutDelTestDimProc));
+  {
+    CRoUndoDisable off(&d.fig);
+    d.Write(Line(0, 0, 1, 1));
+    d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CCutDelTestDimProc", "dim", 4);
+    int child = 0;
+    d.GroupWithLine(&child);
+  }
+  const Cells start = d.Snapshot();
+  d.set->StartUndoBlock("resolve");
+  ASSERT_EQ(CRoProcCtrlCut::ResolveDtb(nullptr, &d.fig, d.set->GetPtr(d.no)), 1);
+  d.set->EndUndoBlock("resolve");
+  const Cells resolved = d.Snapshot();
+  ASSERT_NE(resolved, start);
+  ASSERT_GT(d.undo->DoUndo(), 0);
+  EXPECT_EQ(d.Snapshot(), start);
+  ASSERT_GT(d.undo->DoRedo(), 0);
+  EXPECT_EQ(d.Snapshot(), resolved);
+}
+
 TEST(DtbResolve, AGroupWithoutProcedureIsPlacedInPlace) {
   Drawing d;
   int child = 0;
