@@ -24,6 +24,25 @@ int TipCode(const CRoElemArray& chain, const DPoint& s, const DPoint& e, int n) 
   return 2;
 }
 
+// An arc or elliptic arc (curve) given also as an element.
+template <class Curve>
+int CurveCode(const CRoElemArray& chain, const Curve& curve, const CRoElem& elem, int detail) {
+  CDPointArray pts;
+  const int n = chain.GetCrossPoint(elem, &pts);
+  if (n == 0) {
+    DPoint mid{0, 0};
+    curve.GetMiddlePoint(&mid);
+    return chain.IsInSide(&mid) ? 1 : 0;
+  }
+  if ((n == 1 || n == 2) && detail) {
+    DPoint s{0, 0}, e{0, 0};
+    // A full circle or ellipse has no tips.
+    if (!curve.GetTipPoint(&s, &e)) return n == 2 ? 2 : -1;
+    return TipCode(chain, s, e, n);
+  }
+  return 2;
+}
+
 // A point inside the area that does not lie on its boundary.
 bool StrictlyInside(const CRoElemArray& chain, const DPoint& p) { return chain.IsInSide(&p, 0) != 0; }
 
@@ -60,19 +79,7 @@ int CRoElemArray::CheckInseideArea(const CDtLine& l, int detail) const {
 
 int CRoElemArray::CheckInseideArea(const CDtArc& a, int detail) const {
   const DtArc arc = a.GetDt();
-  CDPointArray pts;
-  const int n = GetCrossPoint(CRoElem(&arc), &pts);
-  if (n == 0) {
-    const DPoint mid = a.GetMiddlePoint();
-    return IsInSide(&mid) ? 1 : 0;
-  }
-  if ((n == 1 || n == 2) && detail) {
-    DPoint s{0, 0}, e{0, 0};
-    // A full circle has no tips.
-    if (!a.GetTipPoint(&s, &e)) return n == 2 ? 2 : -1;
-    return TipCode(*this, s, e, n);
-  }
-  return 2;
+  return RoElemArrayAreaCheck_detail::CurveCode(*this, a, CRoElem(&arc), detail);
 }
 
 int CRoElemArray::CheckInseideArea(const CDtRect& r, int detail) const {
@@ -86,19 +93,7 @@ int CRoElemArray::CheckInseideArea(const CDtRect& r, int detail) const {
 
 int CRoElemArray::CheckInseideArea(const CDtEllipse& el, int detail) const {
   const DtEllipse ell = el.GetDt();
-  CDPointArray pts;
-  const int n = GetCrossPoint(CRoElem(&ell), &pts);
-  if (n == 0) {
-    DPoint mid{0, 0};
-    el.GetMiddlePoint(&mid);
-    return IsInSide(&mid) ? 1 : 0;
-  }
-  if ((n == 1 || n == 2) && detail) {
-    DPoint s{0, 0}, e{0, 0};
-    if (!el.GetTipPoint(&s, &e)) return n == 2 ? 2 : -1;
-    return TipCode(*this, s, e, n);
-  }
-  return 2;
+  return RoElemArrayAreaCheck_detail::CurveCode(*this, el, CRoElem(&ell), detail);
 }
 
 int CRoElemArray::CheckInseideArea(const CDtPolyLine& pl, int detail) const {

@@ -8,20 +8,13 @@
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elem_test_chains.h"
 
 namespace elem_analysis_test {
 
-constexpr double kPi = 3.14159265358979323846;
+using elem_test_chains::Lines;
 
-CRoElemArray Lines(const std::vector<DPoint>& p) {
-  CRoElemArray a;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const DtLine l{p[i], p[(i + 1) % p.size()]};
-    a.AddDt(&l);
-  }
-  a.SetClose(1);
-  return a;
-}
+constexpr double kPi = 3.14159265358979323846;
 
 struct Result {
   double length, area;

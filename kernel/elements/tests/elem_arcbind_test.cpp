@@ -9,21 +9,14 @@
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elem_test_chains.h"
 
 namespace elem_arcbind_test {
 
-constexpr double kPi = 3.14159265358979323846;
+using elem_test_chains::Closed;
+using elem_test_chains::Lines;
 
-CRoElemArray Lines(const std::vector<DPoint>& p, int closed = 1) {
-  CRoElemArray a;
-  const size_t n = closed ? p.size() : p.size() - 1;
-  for (size_t i = 0; i < n; ++i) {
-    const DtLine l{p[i], p[(i + 1) % p.size()]};
-    a.AddDt(&l, static_cast<LONG>(i + 1));
-  }
-  a.SetClose(closed);
-  return a;
-}
+constexpr double kPi = 3.14159265358979323846;
 
 DPoint On(const DPoint& c, double r, double deg) {
   return DPoint{c.x + r * std::cos(deg * kPi / 180), c.y + r * std::sin(deg * kPi / 180)};
@@ -40,6 +33,15 @@ int Elements(const CRoElemArray& a) {
   int n = 0;
   for (int i = 0; i < a.GetCount(); ++i) n += At(a, i).IsEmpty() ? 0 : 1;
   return n;
+}
+
+// n points, each at p.
+void ExpectAllAt(const CDPointArray& pts, int n, DPoint p) {
+  ASSERT_EQ(pts.GetSize(), n);
+  for (int k = 0; k < n; ++k) {
+    EXPECT_NEAR(pts[k].x, p.x, 1e-9);
+    EXPECT_NEAR(pts[k].y, p.y, 1e-9);
+  }
 }
 
 void ExpectArc(const CRoElem& e, DPoint c, double r, DPoint s, DPoint t) {
@@ -80,11 +82,8 @@ TEST(ElemArcBind, RunsOfArcsBecomeOneArc) {
 }
 
 TEST(ElemArcBind, ClosedHalfCirclesBecomeACircle) {
-  CRoElemArray a;
   const DtArc h1{{0, 0}, 2, 0, 180, 0}, h2{{0, 0}, 2, 180, 360, 0};
-  a.AddDt(&h1, 7);
-  a.AddDt(&h2, 8);
-  a.SetClose(1);
+  CRoElemArray a = Closed({CRoElem(&h1), CRoElem(&h2)});
   EXPECT_EQ(a.BindArc(0), 0);
   ASSERT_EQ(a.GetCount(), 1);
   EXPECT_EQ(a.IsClose(), 1);
@@ -188,28 +187,20 @@ TEST(ElemArcBind, SelfCrossingsAreFoundOnceFromEachElement) {
   const CRoElemArray eight = Lines({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
   CDPointArray pts;
   EXPECT_EQ(eight.CheckSelfCross(&pts), 1);
-  ASSERT_EQ(pts.GetSize(), 2);
-  for (int k = 0; k < 2; ++k) {
-    EXPECT_NEAR(pts[k].x, 1, 1e-9);
-    EXPECT_NEAR(pts[k].y, 1, 1e-9);
-  }
+  ExpectAllAt(pts, 2, DPoint{1, 1});
   EXPECT_EQ(eight.CheckSelfCross(nullptr), 1);
   // Joints are no crossings.
   const CRoElemArray square = Lines({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
   EXPECT_EQ(square.CheckSelfCross(&pts), 0);
   EXPECT_EQ(pts.GetSize(), 0);
   EXPECT_EQ(CRoElemArray().CheckSelfCross(&pts), 0);
-  // A line crossing an arc of the chain twice, the points in order along
-  // each element.
-  CRoElemArray arcs;
+  // The line leaving the half circle's end crosses the half circle again:
+  // the joint does not count, the second meeting does, from both elements.
   const DtArc half{{0, 0}, 2, 0, 180, 0};
   const DtLine back{{-2, 0}, {3, 1}}, home{{3, 1}, {2, 0}};
-  arcs.AddDt(&half);
-  arcs.AddDt(&back);
-  arcs.AddDt(&home);
-  arcs.SetClose(1);
+  const CRoElemArray arcs = Closed({CRoElem(&half), CRoElem(&back), CRoElem(&home)});
   EXPECT_EQ(arcs.CheckSelfCross(&pts), 1);
-  EXPECT_EQ(pts.GetSize(), 2);  // the line meets the arc at its start only
+  ExpectAllAt(pts, 2, DPoint{24.0 / 13, 10.0 / 13});
 }
 
 TEST(ElemArcBind, JointsPassedThroughCountTouchedOnesDoNot) {
@@ -220,11 +211,7 @@ TEST(ElemArcBind, JointsPassedThroughCountTouchedOnesDoNot) {
   const CRoElemArray touch = Lines({{-1, 0}, {4, 0}, {3, 1}, {2, 0}, {1, 1}});
   CDPointArray pts;
   EXPECT_EQ(through.CheckSelfCross(&pts), 1);
-  ASSERT_EQ(pts.GetSize(), 2);
-  for (int k = 0; k < 2; ++k) {
-    EXPECT_NEAR(pts[k].x, 2, 1e-9);
-    EXPECT_NEAR(pts[k].y, 0, 1e-9);
-  }
+  ExpectAllAt(pts, 2, DPoint{2, 0});
   EXPECT_EQ(touch.CheckSelfCross(&pts), 0);
   EXPECT_EQ(touch.CheckSelfCross(nullptr), 0);
   // The end of an open chain resting on one of its elements only touches.

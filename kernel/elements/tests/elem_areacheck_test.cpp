@@ -5,18 +5,11 @@
 
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elem_test_chains.h"
 
 namespace elem_areacheck_test {
 
-CRoElemArray Lines(const std::vector<DPoint>& p, int closed = 1) {
-  CRoElemArray a;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const DtLine l{p[i], p[(i + 1) % p.size()]};
-    a.AddDt(&l);
-  }
-  a.SetClose(closed);
-  return a;
-}
+using elem_test_chains::Lines;
 
 const std::vector<DPoint> kSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 

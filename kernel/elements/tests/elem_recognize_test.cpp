@@ -6,20 +6,14 @@
 
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elem_test_chains.h"
 
 namespace elem_recognize_test {
 
-constexpr double kPi = 3.14159265358979323846;
+using elem_test_chains::Closed;
+using elem_test_chains::Lines;
 
-CRoElemArray Polygon(const std::vector<DPoint>& p) {
-  CRoElemArray a;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const DtLine l{p[i], p[(i + 1) % p.size()]};
-    a.AddDt(&l);
-  }
-  a.SetClose(1);
-  return a;
-}
+constexpr double kPi = 3.14159265358979323846;
 
 std::vector<DPoint> Regular(int n, double r, double turn = 0) {
   std::vector<DPoint> p;
@@ -79,96 +73,65 @@ TEST(ElemRecognize, Polygons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectShape(Polygon(c.p), c.want);
+    ExpectShape(Lines(c.p), c.want);
   }
 }
 
 TEST(ElemRecognize, CurvedShapes) {
-  {
-    SCOPED_TRACE("circle");
-    CRoElemArray a;
-    const DtArc c{{3, 3}, 5, 0, 360, DTARC_FULL};
-    a.AddDt(&c);
-    a.SetClose(1);
-    ExpectShape(a, {1, 0, 1, 5, 0});
+  const DtArc circle{{3, 3}, 5, 0, 360, DTARC_FULL}, half{{0, 0}, 2, 0, 180, 0}, quarter{{0, 0}, 3, 0, 90, 0};
+  const DtLine diameter{{-2, 0}, {2, 0}}, r1{{0, 0}, {3, 0}}, r2{{0, 3}, {0, 0}};
+  // A slot: two half circles of radius 2 whose centres lie 10 apart.
+  const DtLine bottom{{0, -2}, {10, -2}}, top{{10, 2}, {0, 2}};
+  const DtArc right{{10, 0}, 2, 270, 90, 0}, left{{0, 0}, 2, 90, 270, 0};
+  // A rectangle with rounded corners of radius 1.
+  const DtLine l1{{1, 0}, {9, 0}}, l2{{10, 1}, {10, 4}}, l3{{9, 5}, {1, 5}}, l4{{0, 4}, {0, 1}};
+  const DtArc c1{{9, 1}, 1, 270, 360, 0}, c2{{9, 4}, 1, 0, 90, 0}, c3{{1, 4}, 1, 90, 180, 0},
+      c4{{1, 1}, 1, 180, 270, 0};
+  // Two arcs of different circles through the same two points.
+  const double h = 26.565051177077986;  // atan(1 / 2) in degrees
+  const DtArc up{{0, 0}, 2, 0, 180, 0}, down{{0, 1}, std::sqrt(5.0), 180 + h, 360 - h, 0};
+  struct Case {
+    const char* name;
+    CRoElemArray chain;
+    Shape want;
+  };
+  const Case cases[] = {
+      {"circle", Closed({CRoElem(&circle)}), {1, 0, 1, 5, 0}},
+      {"half circle and its diameter", Closed({CRoElem(&half), CRoElem(&diameter)}), {2, 1, 1, 2, 0}},
+      {"quarter circle with its radii", Closed({CRoElem(&r1), CRoElem(&quarter), CRoElem(&r2)}), {3, 2, 1, 3, 0}},
+      {"slot", Closed({CRoElem(&bottom), CRoElem(&right), CRoElem(&top), CRoElem(&left)}), {4, 2, 2, 14, 4}},
+      {"rounded rectangle",
+       Closed({CRoElem(&l1), CRoElem(&c1), CRoElem(&l2), CRoElem(&c2), CRoElem(&l3), CRoElem(&c3), CRoElem(&l4),
+               CRoElem(&c4)}),
+       {4, 4, 4, 1, 0}},
+      {"two arcs", Closed({CRoElem(&up), CRoElem(&down)}), {20, 0, 2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectShape(c.chain, c.want);
   }
-  {
-    SCOPED_TRACE("half circle and its diameter");
-    CRoElemArray a;
-    const DtArc h{{0, 0}, 2, 0, 180, 0};
-    const DtLine d{{-2, 0}, {2, 0}};
-    a.AddDt(&h);
-    a.AddDt(&d);
-    a.SetClose(1);
-    ExpectShape(a, {2, 1, 1, 2, 0});
-  }
-  {
-    SCOPED_TRACE("quarter circle with its radii");
-    CRoElemArray a;
-    const DtLine r1{{0, 0}, {3, 0}}, r2{{0, 3}, {0, 0}};
-    const DtArc q{{0, 0}, 3, 0, 90, 0};
-    a.AddDt(&r1);
-    a.AddDt(&q);
-    a.AddDt(&r2);
-    a.SetClose(1);
-    ExpectShape(a, {3, 2, 1, 3, 0});
-  }
-  {
-    SCOPED_TRACE("slot");
-    CRoElemArray a;
-    const DtLine bottom{{0, -2}, {10, -2}}, top{{10, 2}, {0, 2}};
-    const DtArc right{{10, 0}, 2, 270, 90, 0}, left{{0, 0}, 2, 90, 270, 0};
-    a.AddDt(&bottom);
-    a.AddDt(&right);
-    a.AddDt(&top);
-    a.AddDt(&left);
-    a.SetClose(1);
-    ExpectShape(a, {4, 2, 2, 14, 4});
-    // Without room for the width the first dimension is the radius.
-    int lines = 0;
-    double dim = 0;
-    EXPECT_EQ(a.Pattern(&lines, nullptr, &dim, nullptr), 4);
-    EXPECT_EQ(dim, 2);
-  }
-  {
-    SCOPED_TRACE("rounded rectangle");
-    CRoElemArray a;
-    const DtLine l1{{1, 0}, {9, 0}}, l2{{10, 1}, {10, 4}}, l3{{9, 5}, {1, 5}}, l4{{0, 4}, {0, 1}};
-    const DtArc c1{{9, 1}, 1, 270, 360, 0}, c2{{9, 4}, 1, 0, 90, 0}, c3{{1, 4}, 1, 90, 180, 0},
-        c4{{1, 1}, 1, 180, 270, 0};
-    for (auto [l, c] : {std::pair{&l1, &c1}, {&l2, &c2}, {&l3, &c3}, {&l4, &c4}}) {
-      a.AddDt(l);
-      a.AddDt(c);
-    }
-    a.SetClose(1);
-    ExpectShape(a, {4, 4, 4, 1, 0});
-  }
-  {
-    SCOPED_TRACE("two arcs");
-    CRoElemArray a;
-    const DtArc up{{0, 0}, 2, 0, 180, 0}, down{{0, 1}, std::sqrt(5.0), 180 + 26.565051177077986,
-                                              360 - 26.565051177077986, 0};
-    a.AddDt(&up);
-    a.AddDt(&down);
-    a.SetClose(1);
-    EXPECT_EQ(Recognise(a).code, 20);
-  }
+  // Without room for the slot's width its first dimension is the radius.
+  int lines = 0;
+  double dim = 0;
+  EXPECT_EQ(cases[3].chain.Pattern(&lines, nullptr, &dim, nullptr), 4);
+  EXPECT_EQ(dim, 2);
+  EXPECT_EQ(lines, 2);
 }
 
-TEST(ElemRecognize, UnrecognisedContours) {
+TEST(ElemRecognize, UnrecognisedContoursAndResolvedPolylines) {
   // An open chain: 0 and no counts.
-  CRoElemArray open;
-  const DtLine l1{{0, 0}, {4, 0}}, l2{{4, 0}, {4, 3}};
-  open.AddDt(&l1);
-  open.AddDt(&l2);
-  ExpectShape(open, {0, 0, 0, 0, 0});
-  // An ellipse.
-  CRoElemArray ell;
-  const DtEllipse e{{0, 0}, 4, 2, 0, 0, 360, DTARC_FULL};
-  ell.AddDt(&e);
-  ell.SetClose(1);
-  ExpectShape(ell, {0, 0, 0, 0, 0});
-  // A square as a closed polyline is resolved first; the chain keeps its polyline.
+  ExpectShape(Lines({{0, 0}, {4, 0}, {4, 3}}, 0), {0, 0, 0, 0, 0});
+  const DtEllipse ell{{0, 0}, 4, 2, 0, 0, 360, DTARC_FULL};
+  ExpectShape(Closed({CRoElem(&ell)}), {0, 0, 0, 0, 0});
+  // A square with one side bulging: corners between the arc and the lines.
+  const DtLine a1{{0, 0}, {4, 0}}, a2{{4, 0}, {4, 4}}, a3{{4, 4}, {0, 4}};
+  const DtArc bow{{0, 2}, 2, 90, 270, 0};
+  ExpectShape(Closed({CRoElem(&a1), CRoElem(&a2), CRoElem(&a3), CRoElem(&bow)}), {0, 3, 1, 0, 0});
+  // One arc and two lines that are not its radii.
+  const DtLine b2{{4, 0}, {2, 4}};
+  const DtArc back{{1, 2}, std::sqrt(5.0), 63.43494882292201, 243.43494882292202, 0};
+  ExpectShape(Closed({CRoElem(&a1), CRoElem(&b2), CRoElem(&back)}), {0, 2, 1, 0, 0});
+  // A square as a closed polyline is resolved on a copy.
   const DPoint sq[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   CRoElemArray poly;
   poly.AddDt(sq, 4, DTPOLY_CLOSED, 0.0f);
@@ -177,25 +140,6 @@ TEST(ElemRecognize, UnrecognisedContours) {
   CRoElem first;
   poly.GetElem(0, &first);
   EXPECT_TRUE(first.IsPolyLine());
-  // A square with one side bulging: corners between arc and lines.
-  CRoElemArray pointed;
-  const DtLine a1{{0, 0}, {4, 0}}, a2{{4, 0}, {4, 4}}, a3{{4, 4}, {0, 4}};
-  const DtArc bow{{0, 2}, 2, 90, 270, 0};
-  pointed.AddDt(&a1);
-  pointed.AddDt(&a2);
-  pointed.AddDt(&a3);
-  pointed.AddDt(&bow);
-  pointed.SetClose(1);
-  ExpectShape(pointed, {0, 3, 1, 0, 0});
-  // One arc and two lines that are not its radii.
-  CRoElemArray notSector;
-  const DtLine b1{{0, 0}, {4, 0}}, b2{{4, 0}, {2, 4}};
-  const DtArc back{{1, 2}, std::sqrt(5.0), 63.43494882292201, 243.43494882292202, 0};
-  notSector.AddDt(&b1);
-  notSector.AddDt(&b2);
-  notSector.AddDt(&back);
-  notSector.SetClose(1);
-  ExpectShape(notSector, {0, 2, 1, 0, 0});
 }
 
 }  // namespace elem_recognize_test
