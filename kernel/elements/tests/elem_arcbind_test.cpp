@@ -219,6 +219,32 @@ TEST(ElemArcBind, JointsPassedThroughCountTouchedOnesDoNot) {
   EXPECT_EQ(hook.CheckSelfCross(&pts), 0);
 }
 
+TEST(ElemArcBind, PolylinesCrossAsTheirSegmentsDo) {
+  // A polyline that two later lines cross once each; resolved into its
+  // segments it gives the same points, then in order along the segment
+  // (a polyline keeps them in the order of the elements crossing it).
+  const DPoint corner[3] = {{0, 0}, {4, 0}, {4, 4}};
+  const DtLine a{{4, 4}, {2, -2}}, b{{2, -2}, {1, 2}}, c{{1, 2}, {0, 0}};
+  CRoElemArray chain;
+  chain.AddDt(corner, 3, 0, 0.0f);
+  chain.AddDt(&a);
+  chain.AddDt(&b);
+  chain.AddDt(&c);
+  chain.SetClose(1);
+  CRoElemArray resolved(chain);
+  ASSERT_EQ(resolved.Resolve(), 1);
+  for (const CRoElemArray* x : {&chain, &resolved}) {
+    CDPointArray pts;
+    EXPECT_EQ(x->CheckSelfCross(&pts), 1);
+    ASSERT_EQ(pts.GetSize(), 4);
+    EXPECT_NEAR(pts[0].x, x == &chain ? 8.0 / 3 : 1.5, 1e-9);
+    EXPECT_NEAR(pts[1].x, x == &chain ? 1.5 : 8.0 / 3, 1e-9);
+    EXPECT_NEAR(pts[2].x, 8.0 / 3, 1e-9);
+    EXPECT_NEAR(pts[3].x, 1.5, 1e-9);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pts[k].y, 0, 1e-9);
+  }
+}
+
 TEST(ElemArcBind, CrossAngleAndSort) {
   const DtLine cross{{0, -1}, {0, 1}}, in{{-1, 0}, {0, 0}}, onOut{{0, 0}, {1, 0}}, backOut{{0, 0}, {-1, 1}};
   const DPoint joint{0, 0};
