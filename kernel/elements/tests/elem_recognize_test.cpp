@@ -79,6 +79,7 @@ TEST(ElemRecognize, Polygons) {
 
 TEST(ElemRecognize, CurvedShapes) {
   const DtArc circle{{3, 3}, 5, 0, 360, DTARC_FULL}, half{{0, 0}, 2, 0, 180, 0}, quarter{{0, 0}, 3, 0, 90, 0};
+  const DtArc otherHalf{{0, 0}, 2, 180, 360, 0};
   const DtLine diameter{{-2, 0}, {2, 0}}, r1{{0, 0}, {3, 0}}, r2{{0, 3}, {0, 0}};
   // A slot: two half circles of radius 2 whose centres lie 10 apart.
   const DtLine bottom{{0, -2}, {10, -2}}, top{{10, 2}, {0, 2}};
@@ -97,6 +98,7 @@ TEST(ElemRecognize, CurvedShapes) {
   };
   const Case cases[] = {
       {"circle", Closed({CRoElem(&circle)}), {1, 0, 1, 5, 0}},
+      {"circle of two halves", Closed({CRoElem(&half), CRoElem(&otherHalf)}), {1, 0, 1, 2, 0}},
       {"half circle and its diameter", Closed({CRoElem(&half), CRoElem(&diameter)}), {2, 1, 1, 2, 0}},
       {"quarter circle with its radii", Closed({CRoElem(&r1), CRoElem(&quarter), CRoElem(&r2)}), {3, 2, 1, 3, 0}},
       {"slot", Closed({CRoElem(&bottom), CRoElem(&right), CRoElem(&top), CRoElem(&left)}), {4, 2, 2, 14, 4}},
@@ -113,7 +115,7 @@ TEST(ElemRecognize, CurvedShapes) {
   // Without room for the slot's width its first dimension is the radius.
   int lines = 0;
   double dim = 0;
-  EXPECT_EQ(cases[3].chain.Pattern(&lines, nullptr, &dim, nullptr), 4);
+  EXPECT_EQ(cases[4].chain.Pattern(&lines, nullptr, &dim, nullptr), 4);
   EXPECT_EQ(dim, 2);
   EXPECT_EQ(lines, 2);
 }
