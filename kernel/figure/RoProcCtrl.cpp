@@ -791,10 +791,7 @@ int CRoProcCtrl::EchgAttr(CRoDtbRecord* pRec, CRoFigAttrConv& conv, CRoFig* pDst
       a.endTip = static_cast<uint8_t>(tip(line.tipe, a.endTip));
       const int oldFillColor = a.fill & 0x0FFF;
       int fillStyle = (a.fill >> 12) & 0x0F;
-      // A fill colour the palette does not hold is kept untranslated.
-      const int fillColor = InRange(line.fillColor, 0, 256) ? line.fillColor
-                            : oldFillColor <= 256         ? conv.GetColorDir(oldFillColor)
-                                                          : oldFillColor;
+      const int fillColor = color(line.fillColor, oldFillColor);
       if (InRange(line.fillStyle, 0, 6)) fillStyle = line.fillStyle;
       a.fill = static_cast<uint16_t>(((fillStyle & 0x0F) << 12) | (fillColor & 0x0FFF));
       pRec->ChangeLineAttr(&a);

@@ -241,6 +241,10 @@ TEST(ProcCtrl, NodesWithinAStoreMoveWithTheirChildrenAlsoOverTheWholeDrawing) {
   const int node = d.Group(0, 0);
   const int second = d.set->Create("SECOND DTB");
   d.Line(1, 1, 2, 2, 0, nullptr, 0, second);
+  // A work store showing the line: the line moves once, in its own store.
+  CRoWorkDtb work;
+  ASSERT_GE(work.Open(&d.fig), 0);
+  ASSERT_GE(work.Write(second, 1, 0), 1);
   CRoProcCtrl edit;
   const DPoint a{0, 0}, b{5, 5};
   edit.SetPrll(&a, &b);
@@ -249,6 +253,7 @@ TEST(ProcCtrl, NodesWithinAStoreMoveWithTheirChildrenAlsoOverTheWholeDrawing) {
   const CRoDtbRecord n = d.Get(static_cast<DWORD>(node));
   ExpectPoint(d.LineAt(n.GetLinkChild()).start, 5, 5, "child of a node");
   ExpectPoint(d.LineAt(1, second).start, 6, 6, "other store");
+  work.Close();
 }
 
 TEST(ProcCtrl, StretchNeedsALinkedWorkStoreAndDeletesCollapsedLines) {
@@ -686,6 +691,28 @@ TEST(ProcCtrl, TheDestinationPlacementIsSetOnlyWhileACopyRuns) {
   EXPECT_EQ(CRoProcCtrl::m_DirDtbArrange.Zoom.x, 1.0);
   EXPECT_NE(CRoProcCtrl::m_DirDtbArrange.Cond, 0xFFFFFFFFu);
   (void)before;
+}
+
+TEST(ProcCtrl, LargeOperationsStopTheDisplayAndRestartIt) {
+  Drawing d;
+  {
+    CRoUndoDisable off(&d.fig);
+    for (int i = 0; i < 1000; ++i) d.Line(i, 0, i, 1);
+  }
+  CRoProcCtrl edit;
+  EXPECT_EQ(edit.EraseDtbDispStop(d.no), 0);  // not a large operation
+  const DPoint a{0, 0}, b{0, 2};
+  edit.SetPrll(&a, &b);
+  edit.SetData(&d.fig, d.Store());
+  ASSERT_GE(edit.Move(nullptr, nullptr), 0);
+  EXPECT_EQ(edit.GetRecordCount(), 1000);
+  EXPECT_EQ(d.Store()->GetCondition() & DTB_STORE_HIDDEN2, 0u);
+  ExpectPoint(d.LineAt(1000).start, 999, 2, "last");
+  EXPECT_EQ(edit.EraseDtbDispStop(d.no), 1);
+  EXPECT_NE(d.Store()->GetCondition() & DTB_STORE_HIDDEN2, 0u);
+  EXPECT_EQ(edit.EraseDtbDispStop(d.no), 0);
+  EXPECT_EQ(edit.EraseDtbDispStart(), 1);
+  EXPECT_EQ(d.Store()->GetCondition() & DTB_STORE_HIDDEN2, 0u);
 }
 
 TEST(ProcCtrl, ASearchSourceWithoutTheSearchIsRefused) {
