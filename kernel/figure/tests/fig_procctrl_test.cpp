@@ -12,6 +12,8 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "database/roDtbRecord.h"
@@ -23,6 +25,28 @@
 #include "figure/RoLineStyle.h"
 #include "figure/RoProcCtrl.h"
 #include "figure/RoTip.h"
+
+// A procedure that copies its records between drawings itself when told to.
+class CProcCtrlTestProc : public CRoEntityProc {
+  DECLARE_DYNCREATE(CProcCtrlTestProc)
+
+ public:
+  static int s_claim;
+  static int s_calls;
+  static double s_zoomSeen;
+  static CRoFig* s_dstSeen;
+  int CopyFigRecord(CRoDtbRecord*, CRoFigAttrConv* pConv) override {
+    ++s_calls;
+    s_zoomSeen = CRoProcCtrl::m_DirDtbArrange.Zoom.x;
+    s_dstSeen = pConv != nullptr ? pConv->GetDstFig() : nullptr;
+    return s_claim;
+  }
+};
+IMPLEMENT_DYNCREATE(CProcCtrlTestProc, CRoEntityProc)
+int CProcCtrlTestProc::s_claim = 0;
+int CProcCtrlTestProc::s_calls = 0;
+double CProcCtrlTestProc::s_zoomSeen = 0.0;
+CRoFig* CProcCtrlTestProc::s_dstSeen = nullptr;
 
 namespace fig_procctrl_test {
 
@@ -676,21 +700,39 @@ TEST(ProcCtrl, EveryOperationUndoesAndRedoesCellForCell) {
   }
 }
 
-TEST(ProcCtrl, TheDestinationPlacementIsSetOnlyWhileACopyRuns) {
-  Drawing d;
-  d.Line(0, 0, 1, 1);
-  const int other = d.set->Create("OTHER DTB");
-  ArrangeParam placed{};
-  CRoArrangeParam::SetIdentity(&placed);
-  placed.Zoom = DPoint{3, 3};
-  d.Store(other)->SetArrangeParam(&placed);
-  const ArrangeParam before = CRoProcCtrl::m_DirDtbArrange;
-  CRoProcCtrl edit;
-  edit.SetData(&d.fig, d.Store());
-  ASSERT_GE(edit.Copy(nullptr, d.Store(other), 1), 0);
-  EXPECT_EQ(CRoProcCtrl::m_DirDtbArrange.Zoom.x, 1.0);
-  EXPECT_NE(CRoProcCtrl::m_DirDtbArrange.Cond, 0xFFFFFFFFu);
-  (void)before;
+TEST(ProcCtrl, ProceduresSeeTheConverterAndTheDestinationPlacement) {
+  CRoEntityProcRuntime entry(RUNTIME_CLASS(CProcCtrlTestProc));
+  for (const int claim : {0, 1}) {
+    Drawing src, dst;
+    CRoDtbRecord rec;
+    const DtLine l{{0, 0}, {1, 1}};
+    rec.SetDtLine(&l);
+    const int data = 7;
+    ASSERT_TRUE(rec.SetEntityProc("CProcCtrlTestProc", &data, sizeof data));
+    ASSERT_GE(src.set->Write(src.no, rec), 1);
+    const int other = dst.set->Create("OTHER DTB");
+    ArrangeParam placed{};
+    CRoArrangeParam::SetIdentity(&placed);
+    placed.Zoom = DPoint{3, 3};
+    dst.Store(other)->SetArrangeParam(&placed);
+    CProcCtrlTestProc::s_claim = claim;
+    CProcCtrlTestProc::s_calls = 0;
+    CRoProcCtrl edit;
+    edit.SetData(&src.fig, src.Store());
+    ASSERT_GE(edit.Copy(&dst.fig, dst.Store(other), 1), 0);
+    EXPECT_EQ(CProcCtrlTestProc::s_calls, 1);
+    EXPECT_EQ(CProcCtrlTestProc::s_zoomSeen, 3.0);
+    EXPECT_EQ(CProcCtrlTestProc::s_dstSeen, &dst.fig);
+    // A procedure that copied the record itself leaves nothing to write.
+    EXPECT_EQ(Live(dst.Store(other), true).size(), claim != 0 ? 0u : 1u);
+    // The placement is put back when the copy ends.
+    EXPECT_EQ(CRoProcCtrl::m_DirDtbArrange.Zoom.x, 1.0);
+    EXPECT_NE(CRoProcCtrl::m_DirDtbArrange.Cond, 0xFFFFFFFFu);
+    // Within one drawing the procedure is not asked.
+    CProcCtrlTestProc::s_calls = 0;
+    ASSERT_GE(edit.Copy(nullptr, nullptr, 1), 0);
+    EXPECT_EQ(CProcCtrlTestProc::s_calls, 0);
+  }
 }
 
 TEST(ProcCtrl, LargeOperationsStopTheDisplayAndRestartIt) {
