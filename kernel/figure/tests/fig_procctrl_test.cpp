@@ -400,6 +400,42 @@ TEST(ProcCtrl, ExchangeWithinADrawing) {
   EXPECT_EQ(got.Slant, 45.0);
 }
 
+TEST(ProcCtrl, LineAttributeExchangeTakesOnlyValidValues) {
+  const PROCPARAM_ECHGLINE none{-2, -2, -2, -2, -2, -2, -2};
+  struct Row {
+    const char* what;
+    DWORD cond;
+    PROCPARAM_ECHGLINE line, dim;
+    LinAttr before, expected;
+  } rows[] = {
+      {"pen and colour", 0, {3, 9, -2, -2, -2, -2, -2}, none, {1, 5, 0, 0, 0, 0}, {3, 9, 0, 0, 0, 0}},
+      {"a dimension part takes the dimension block", 0x20, {3, 9, -2, -2, -2, -2, -2}, {7, 2, -2, -2, -2, -2, -2},
+       {1, 5, 0, 0, 0, 0}, {7, 2, 0, 0, 0, 0}},
+      {"out of range values keep the old ones", 0, {16, 257, 99, 0x30, 2, -2, 7}, none, {1, 5, 1, 1, 0, 0x1005},
+       {1, 5, 1, 1, 2, 0x1005}},
+      {"fill colour and style", 0, {-2, -2, 3, -2, -2, 12, 3}, none, {1, 5, 0, 0, 0, 0x1005}, {1, 5, 3, 0, 0, 0x300C}},
+  };
+  for (const Row& r : rows) {
+    Drawing d;
+    const int a = d.Line(0, 0, 1, 1, 0, &r.before, r.cond);
+    CRoProcCtrl edit;
+    const PROCPARAM_ECHGLINE& l = r.line;
+    const PROCPARAM_ECHGLINE& m = r.dim;
+    edit.SetEchgLine(l.pen, l.color, l.style, l.tips, l.tipe, l.fillColor, l.fillStyle);
+    edit.SetEchgDimLine(m.pen, m.color, m.style, m.tips, m.tipe, m.fillColor, m.fillStyle);
+    edit.SetData(&d.fig, d.Store());
+    ASSERT_GE(edit.Move(nullptr, nullptr), 0) << r.what;
+    LinAttr got{};
+    ASSERT_TRUE(d.Get(static_cast<DWORD>(a)).GetLineAttr(&got)) << r.what;
+    EXPECT_EQ(int{got.pen}, int{r.expected.pen}) << r.what;
+    EXPECT_EQ(int{got.color}, int{r.expected.color}) << r.what;
+    EXPECT_EQ(int{got.style}, int{r.expected.style}) << r.what;
+    EXPECT_EQ(int{got.startTip}, int{r.expected.startTip}) << r.what;
+    EXPECT_EQ(int{got.endTip}, int{r.expected.endTip}) << r.what;
+    EXPECT_EQ(int{got.fill}, int{r.expected.fill}) << r.what;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Between drawings
 
