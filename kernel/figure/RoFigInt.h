@@ -193,7 +193,7 @@ class CRoFigInt : public CRoFigEntity {
 
  private:
   // Zooms (or turns) every record of every store but the arrangement store
-  // and the work stores about the base point (layer-scaled per record).
+  // and the work stores about the base point, through the editing control.
   int ZoomStores(double dFactor, const DPoint& base);
   int RoteStores(const char* lpszStore, const DPoint& center, double dAngle);
   void CopyFrom(const CRoFigInt& other);

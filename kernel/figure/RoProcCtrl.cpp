@@ -1130,6 +1130,17 @@ void EnterArrange(ArrangeParam& current, ArrangeParam* saved, CRoDtb* dst) {
 
 }  // namespace RoProcCtrl_detail
 
+void CRoProcCtrl::MarkLoopLast() {
+  m_loopLast.clear();
+  CRoFig* fig = m_pSch == nullptr ? GetFigSrc() : nullptr;
+  CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+  if (set == nullptr) return;
+  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
+    if (m_loopLast.size() <= static_cast<size_t>(no)) m_loopLast.resize(static_cast<size_t>(no) + 1, 0);
+    m_loopLast[static_cast<size_t>(no)] = set->GetPtr(no)->GetRecordCount();
+  }
+}
+
 int CRoProcCtrl::Copy(CRoFig* pDstFig, CRoDtb* pDstDtb, int nRepeat) {
   if (GetFigSrc() == nullptr) return -1;
   m_pFigDir = pDstFig;
@@ -1140,14 +1151,7 @@ int CRoProcCtrl::Copy(CRoFig* pDstFig, CRoDtb* pDstDtb, int nRepeat) {
   const PROCPARAM kept = m_param;
   m_dwElemCond = 0;
   EnterArrange(m_DirDtbArrange, &m_savedArrange, pDstDtb);
-  m_loopLast.clear();
-  if (nRepeat > 1 && m_pSch == nullptr) {
-    CRoDtbCtrl* set = GetFigSrc()->GetDtbCtrl();
-    for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
-      if (m_loopLast.size() <= static_cast<size_t>(no)) m_loopLast.resize(static_cast<size_t>(no) + 1, 0);
-      m_loopLast[static_cast<size_t>(no)] = set->GetPtr(no)->GetRecordCount();
-    }
-  }
+  MarkLoopLast();
   int result = 0;
   for (int k = 1; k <= nRepeat; ++k) {
     m_nCountNo = k;
@@ -1172,7 +1176,9 @@ int CRoProcCtrl::Move(CRoFig* pDstFig, CRoDtb* pDstDtb) {
             (m_param.flags & PROC_LAYER) != 0 && m_param.layTable != nullptr);
   m_dwElemCond = 0;
   EnterArrange(m_DirDtbArrange, &m_savedArrange, pDstDtb);
+  MarkLoopLast();
   const int result = LoopData(pMoveProc);
+  m_loopLast.clear();
   m_conv.AppendLayerSort();
   m_DirDtbArrange = m_savedArrange;
   EraseDtbDispStart();

@@ -230,7 +230,10 @@ class CRoProcCtrl : public CObject {
   int EchgAttr(CRoDtbRecord* pRec, CRoFigAttrConv& conv, CRoFig* pDst);
   int MoveNodeChildren(CRoDtbRecord* pRec, unsigned long dwFlags, int bIntoNode, CRoDtb* pDst);
   static int StoreLoopFunc(CRoDtb* pDtb, LONG_PTR lData);
-  // Passes over records beyond the cell counts the first pass found.
+  // Notes the cell count of every source store before an operation.
+  void MarkLoopLast();
+  // Passes over records beyond the cell counts noted before the operation:
+  // records it wrote are not walked again.
   static int LimitFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
 
   PROCPARAM m_param{};
@@ -251,6 +254,6 @@ class CRoProcCtrl : public CObject {
   ArrangeParam m_savedArrange{};
   RoDtbCtrlRecordProc m_pLoopProc = nullptr;
   RoDtbCtrlRecordProc m_pRecordProc = nullptr;
-  // Per source store number: the cell count before the first pass.
+  // Per source store number: the cell count before the operation.
   std::vector<int> m_loopLast;
 };

@@ -280,6 +280,34 @@ TEST(ProcCtrl, NodesWithinAStoreMoveWithTheirChildrenAlsoOverTheWholeDrawing) {
   work.Close();
 }
 
+TEST(ProcCtrl, WholeDrawingIntoOneOfItsStoresTakesEachRecordOnce) {
+  struct Case {
+    const char* what;
+    bool copy;
+    size_t records;  // top-level records of the target store afterwards
+  } cases[] = {{"copy", true, 3}, {"move", false, 2}};
+  for (const Case& c : cases) {
+    Drawing d;
+    const int other = d.set->Create("OTHER DTB");
+    d.Line(0, 0, 1, 0);
+    d.Line(0, 5, 1, 5, 0, nullptr, 0, other);
+    CRoProcCtrl edit;
+    const DPoint a{0, 0}, b{10, 0};
+    edit.SetPrll(&a, &b);
+    edit.SetData(&d.fig, nullptr);
+    const int r = c.copy ? edit.Copy(nullptr, d.Store(other), 1) : edit.Move(nullptr, d.Store(other));
+    ASSERT_GE(r, 0) << c.what;
+    const std::vector<DWORD> top = Live(d.Store(other), true);
+    ASSERT_EQ(top.size(), c.records) << c.what;
+    // Every record written into the store was shifted once.
+    for (DWORD at : top) {
+      const DtLine l = d.LineAt(at, other);
+      if (at == 1 && c.copy) continue;  // the original stays
+      EXPECT_NEAR(l.start.x, 10.0, 1e-9) << c.what << " " << at;
+    }
+  }
+}
+
 TEST(ProcCtrl, StretchNeedsALinkedWorkStoreAndDeletesCollapsedLines) {
   Drawing d;
   const int line = d.Line(0, 0, 10, 0);
