@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "ScratchDir.h"
 
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -763,6 +767,114 @@ TEST(ProcCtrl, EveryOperationUndoesAndRedoesCellForCell) {
     EXPECT_EQ(AllCells(d.set), edited) << c.what;
   }
 }
+
+// One random editing operation over a random selection, as one undo block.
+void RandomEditOperation(Drawing& d, int other, std::mt19937& rng) {
+  auto num = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto coord = [&]() { return static_cast<double>(num(-50, 50)); };
+  d.set->StartUndoBlock("edit");
+  // Records go back and forth between the two stores.
+  const bool fromStandard = num(0, 1) == 0;
+  CRoDtb* src = d.Store(fromStandard ? d.no : other);
+  CRoDtb* dst = d.Store(fromStandard ? other : d.no);
+  CRoProcCtrl edit;
+  std::vector<int> list;
+  for (DWORD a : Live(src, true))
+    if (num(0, 2) == 0) list.push_back(static_cast<int>(a));
+  if (list.empty() || num(0, 3) == 0)
+    edit.SetData(&d.fig, src);
+  else
+    edit.SetData(&d.fig, src, list.data(), static_cast<int>(list.size()));
+  const DPoint p{coord(), coord()}, q{coord(), coord()};
+  switch (num(0, 9)) {
+    case 0:
+      edit.SetPrll(&p, &q);
+      edit.Move(nullptr, nullptr);
+      break;
+    case 1:
+      edit.SetRote(&p, coord() * 7);
+      edit.Move(nullptr, nullptr);
+      break;
+    case 2: {
+      const DPoint f{num(1, 4) / 2.0, num(1, 4) / 2.0};
+      edit.SetZoom(&p, &f, static_cast<DWORD>(num(0, 1)));
+      edit.Move(nullptr, nullptr);
+      break;
+    }
+    case 3: {
+      const DtLine axis{p, {p.x + 1 + num(0, 5), p.y + num(0, 5)}};
+      edit.SetMirr(&axis, 0);
+      edit.Move(nullptr, nullptr);
+      break;
+    }
+    case 4:
+      edit.SetEchgLine(num(0, 15), num(0, 256), -2, -2, -2, -2, -2);
+      edit.SetEchgCharAttr(num(0, 15), num(0, 256), -2, -2, -2, -2);
+      edit.SetEchgLayer(num(0, 2), -1);
+      edit.Move(nullptr, nullptr);
+      break;
+    case 5:
+      edit.SetPrll(&p, &q);
+      edit.Copy(nullptr, nullptr, num(1, 3));
+      break;
+    case 6:
+      edit.SetPrll(&p, &q);
+      edit.Move(nullptr, dst);
+      break;
+    case 7:
+      edit.Copy(nullptr, dst, 1);
+      break;
+    case 8:
+      edit.Delete();
+      break;
+    default:
+      d.Line(p.x, p.y, q.x, q.y, num(0, 2));
+      d.Group(p.x, q.y, src->GetDtbNo());
+      break;
+  }
+  d.set->EndUndoBlock(nullptr);
+}
+
+class ProcCtrlUndoProperty : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ProcCtrlUndoProperty, RandomOperationsUndoToTheStartAndRedoToTheEndAlsoThroughAFile) {
+  brask_test::ScratchDir dir("procundo");
+  ASSERT_TRUE(dir.ok());
+  Drawing d;
+  AddLayer(d.fig, "one", 1);
+  AddLayer(d.fig, "two", 2);
+  const int other = d.set->Create("OTHER DTB");
+  {
+    CRoUndoDisable off(&d.fig);
+    for (int i = 0; i < 6; ++i) d.Line(i * 10, 0, i * 10 + 5, 20, i % 3);
+    d.Group(30, 30);
+    d.Group(60, 10);
+  }
+  d.fig.GetUndoCtrl()->Reset();
+  std::mt19937 rng(GetParam());
+  const Cells start = AllCells(d.set);
+  ASSERT_EQ(d.fig.Save(dir.Path("start.zpw").c_str(), 0, nullptr), 1);
+  for (int i = 0; i < 25; ++i) RandomEditOperation(d, other, rng);
+  const Cells edited = AllCells(d.set);
+  ASSERT_NE(edited, start);
+  ASSERT_EQ(d.fig.Save(dir.Path("edited.zpw").c_str(), 0, nullptr), 1);
+  CRoUndoCtrl* undo = d.fig.GetUndoCtrl();
+  EXPECT_GT(undo->GetCurBlockIndex(), 10);
+  while (undo->CanUndo()) ASSERT_GT(undo->DoUndo(), 0);
+  EXPECT_EQ(AllCells(d.set), start);
+  ASSERT_EQ(d.fig.Save(dir.Path("undone.zpw").c_str(), 0, nullptr), 1);
+  while (undo->CanRedo()) ASSERT_GT(undo->DoRedo(), 0);
+  EXPECT_EQ(AllCells(d.set), edited);
+  ASSERT_EQ(d.fig.Save(dir.Path("redone.zpw").c_str(), 0, nullptr), 1);
+  for (auto [a, b] : {std::pair<const char*, const char*>{"start.zpw", "undone.zpw"}, {"edited.zpw", "redone.zpw"}}) {
+    auto fa = std::make_unique<CRoFig>(), fb = std::make_unique<CRoFig>();
+    ASSERT_EQ(fa->Load(dir.Path(a).c_str(), 0, 0), 1);
+    ASSERT_EQ(fb->Load(dir.Path(b).c_str(), 0, 0), 1);
+    EXPECT_EQ(AllCells(fa->GetDtbCtrl()), AllCells(fb->GetDtbCtrl())) << a << " " << b;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ProcCtrlUndoProperty, ::testing::Values(3u, 11u, 2024u, 65537u));
 
 TEST(ProcCtrl, ProceduresSeeTheConverterAndTheDestinationPlacement) {
   CRoEntityProcRuntime entry(RUNTIME_CLASS(CProcCtrlTestProc));
