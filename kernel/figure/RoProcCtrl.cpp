@@ -1121,12 +1121,23 @@ void SetUpConv(CRoFigAttrConv& conv, CRoFig* src, CRoFig* dst, bool dstStore, bo
   conv.Reset();
 }
 
-// The placement of the destination store while a copy or move runs.
-void EnterArrange(ArrangeParam& current, ArrangeParam* saved, CRoDtb* dst) {
-  if (current.Cond == 0xFFFFFFFFu) CRoArrangeParam::SetIdentity(&current);
-  *saved = current;
-  if (dst != nullptr) dst->GetArrangeParam(&current);
-}
+// The placement of the destination store while a copy or move runs; the
+// earlier one is put back on every path out.
+class ArrangeScope {
+ public:
+  ArrangeScope(ArrangeParam& current, CRoDtb* dst) : m_current(current) {
+    if (m_current.Cond == 0xFFFFFFFFu) CRoArrangeParam::SetIdentity(&m_current);
+    m_saved = m_current;
+    if (dst != nullptr) dst->GetArrangeParam(&m_current);
+  }
+  ~ArrangeScope() { m_current = m_saved; }
+  ArrangeScope(const ArrangeScope&) = delete;
+  ArrangeScope& operator=(const ArrangeScope&) = delete;
+
+ private:
+  ArrangeParam& m_current;
+  ArrangeParam m_saved{};
+};
 
 }  // namespace RoProcCtrl_detail
 
@@ -1150,7 +1161,7 @@ int CRoProcCtrl::Copy(CRoFig* pDstFig, CRoDtb* pDstDtb, int nRepeat) {
             (m_param.flags & PROC_LAYER) != 0 && m_param.layTable != nullptr);
   const PROCPARAM kept = m_param;
   m_dwElemCond = 0;
-  EnterArrange(m_DirDtbArrange, &m_savedArrange, pDstDtb);
+  ArrangeScope arrange(m_DirDtbArrange, pDstDtb);
   MarkLoopLast();
   int result = 0;
   for (int k = 1; k <= nRepeat; ++k) {
@@ -1161,7 +1172,6 @@ int CRoProcCtrl::Copy(CRoFig* pDstFig, CRoDtb* pDstDtb, int nRepeat) {
   }
   m_loopLast.clear();
   m_conv.AppendLayerSort();
-  m_DirDtbArrange = m_savedArrange;
   m_param = kept;
   EraseDtbDispStart();
   return result;
@@ -1175,12 +1185,11 @@ int CRoProcCtrl::Move(CRoFig* pDstFig, CRoDtb* pDstDtb) {
   SetUpConv(m_conv, GetFigSrc(), GetFigDir(), pDstDtb != nullptr,
             (m_param.flags & PROC_LAYER) != 0 && m_param.layTable != nullptr);
   m_dwElemCond = 0;
-  EnterArrange(m_DirDtbArrange, &m_savedArrange, pDstDtb);
+  ArrangeScope arrange(m_DirDtbArrange, pDstDtb);
   MarkLoopLast();
   const int result = LoopData(pMoveProc);
   m_loopLast.clear();
   m_conv.AppendLayerSort();
-  m_DirDtbArrange = m_savedArrange;
   EraseDtbDispStart();
   return result;
 }

@@ -251,7 +251,6 @@ class CRoProcCtrl : public CObject {
   DWORD m_dwElemCond = 0;
   int m_nRecordCount = 0;
   std::vector<std::pair<CRoDtbCtrl*, int>> m_dispStop;
-  ArrangeParam m_savedArrange{};
   RoDtbCtrlRecordProc m_pLoopProc = nullptr;
   RoDtbCtrlRecordProc m_pRecordProc = nullptr;
   // Per source store number: the cell count before the operation.
