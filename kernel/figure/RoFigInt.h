@@ -193,10 +193,9 @@ class CRoFigInt : public CRoFigEntity {
 
  private:
   // Zooms (or turns) every record of every store but the arrangement store
-  // and the work stores about the base point (layer-scaled per record).
+  // and the work stores about the base point, through the editing control.
   int ZoomStores(double dFactor, const DPoint& base);
   int RoteStores(const char* lpszStore, const DPoint& center, double dAngle);
-  static int ChangeRecordFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   void CopyFrom(const CRoFigInt& other);
   void DefaultTables();
   // The layer's x and y scale; 1 for no layer or no layer table.
