@@ -1,0 +1,108 @@
+#include "entities/roArrangeUtil.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "afx/afxarchive.h"
+#include "afx/afxfile.h"
+#include "base/roCalBase.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "elements/RoAreaElemArray.h"
+#include "entities/RoArrangeProc.h"
+#include "figure/RoFig.h"
+#include "figure/RoLayerCtrl.h"
+
+namespace roArrangeUtil {
+
+DPoint ArrRotate(DPoint p, double degrees) {
+  if (degrees == 0.0) return p;
+  const double a = degrees * 3.141592653589793 / 180.0;
+  const double c = std::cos(a), s = std::sin(a);
+  return DPoint{p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+DPoint LayerScale(CRoFig* pFig, int nLayer) {
+  if (pFig == nullptr || nLayer < 0 || nLayer >= 0xFFFF || pFig->GetLayerCtrl() == nullptr) return DPoint{1.0, 1.0};
+  DPoint s = pFig->GetLayerCtrl()->GetScale(nLayer);
+  if (s.x == 0.0) s.x = 1.0;
+  if (s.y == 0.0) s.y = 1.0;
+  return s;
+}
+
+int ArrangeDtbNo(CRoFig* pFig) {
+  CRoDtbCtrl* set = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
+  if (set == nullptr) return -1;
+  const int no = set->GetArrangeDtb();
+  return no >= 0 ? no : set->FindName(DTBCTRL_ARRANGE_NAME);
+}
+
+int IsSymbolNode(const CRoDtbRecord& rec) {
+  if (!rec.IsNodeType()) return 0;
+  const char* name = rec.GetDtNode();
+  return name != nullptr && std::strncmp(name, "BaseModule::Symbol::", 20) == 0 ? 1 : 0;
+}
+
+const _ArrangeExAttr2* StyleOf(CRoDtbRecord* pRec) {
+  const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(pRec);
+  if (e == nullptr || pRec->GetDtbRecordPtr()->exAttr.length < sizeof(_ArrangeExAttr2)) return nullptr;
+  return CRoArrangeProc::GetArrangeExAttr2(e);
+}
+
+bool StoreFrame(const CRoAreaElemArray& area, std::vector<uint8_t>* pOut) {
+  CMemFile file(1024);
+  {
+    CArchive ar(&file, CArchive::store, 4096);
+    const_cast<CRoAreaElemArray&>(area).Serialize(ar);
+    ar.Close();
+  }
+  const auto n = static_cast<size_t>(file.GetLength());
+  pOut->resize(n);
+  file.SeekToBegin();
+  return n == 0 || file.Read(pOut->data(), static_cast<UINT>(n)) == n;
+}
+
+bool LoadFrame(const uint8_t* pData, uint32_t dwSize, CRoAreaElemArray* pArea) {
+  if (pData == nullptr || dwSize == 0) return false;
+  std::vector<uint8_t> copy(pData, pData + dwSize);
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  CRoAreaElemArray loaded;
+  try {
+    CArchive ar(&file, CArchive::load, 4096);
+    loaded.Serialize(ar);
+    ar.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  *pArea = loaded;
+  return true;
+}
+
+OpenNodes::OpenNodes(CRoDtb* pDtb) : m_pDtb(pDtb) {
+  if (m_pDtb == nullptr) return;
+  const int n = m_pDtb->GetNodeBeginLevel();
+  for (int i = 1; i <= n; ++i) {
+    NodeInfo info;
+    if (m_pDtb->GetNodeInfo(i, &info) > 0) m_nodes.push_back(info.address);
+  }
+  if (!m_nodes.empty()) m_pDtb->EndNode(-2);
+}
+
+OpenNodes::~OpenNodes() {
+  if (m_pDtb == nullptr) return;
+  for (uint32_t a : m_nodes) m_pDtb->BeginNode(a);
+}
+
+void ArrTrace(const char* fmt, ...) {
+  char line[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+}
+
+}  // namespace roArrangeUtil
