@@ -309,6 +309,8 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
   pView->SetArrangeParam(&V);
   pView->DrawSetLock(lock);
   if (clip) {
+    // What is still queued for the device is drawn under the clip first.
+    pView->DrawFlush();
     if (clipped) pView->SelectClipPath(0, 1, 1);
     pView->AbortPath(1);
     pView->RestorePath();

@@ -1,0 +1,157 @@
+// Placed parts drawn through the view control against the same parts
+// exploded into plain records: the same ink, for nested parts with scale and
+// rotation and for a part clipped by its frame.
+#include <gtest/gtest.h>
+
+#include "entities/tests/arrange_fixture.h"
+
+namespace arrange_draw_test {
+
+using namespace arrange_fixture;
+
+// Definitions: "L" two lines; "A" lines, a circle and a polyline with a
+// placed "L" in it (zoom (2, 1)); "B" a line and a placed "A" (turned 45,
+// zoom 0.5).
+struct Nested : Drawing {
+  DWORD L = 0, A = 0, B = 0;
+  Nested() {
+    L = Define("BaseModule::Figure::L");
+    Line(arrNo, {0, 0}, {20, 0});
+    Line(arrNo, {0, 0}, {0, 10});
+    End(arrNo);
+    A = Define("BaseModule::Figure::A");
+    Line(arrNo, {-30, -20}, {30, -20});
+    Circle(arrNo, {0, 0}, 15);
+    Poly(arrNo, {{-30, 20}, {0, 35}, {30, 20}});
+    Place(arrNo, L, "BaseModule::Figure::L", {5, 5}, 0, {2, 1});
+    End(arrNo);
+    B = Define("BaseModule::Figure::B");
+    Line(arrNo, {0, 0}, {60, 0});
+    Place(arrNo, A, "BaseModule::Figure::A", {30, 40}, 45, {0.5, 0.5});
+    End(arrNo);
+  }
+};
+
+TEST(ArrangeDraw, ExplodedNestedPartsDrawTheSameInk) {
+  Nested d;
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {70, 70});
+  d.Place(d.std, d.B, "BaseModule::Figure::B", {220, 90}, 30, {1.5, 1.5});
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {320, 170}, -60, {1.2, 1.2});
+  const std::vector<COLORREF> placed = d.Render();
+  EXPECT_GT(Ink(placed), 600);
+  ASSERT_EQ(d.ExplodeAll(d.std), 3);
+  EXPECT_EQ(d.CountPlaced(d.std), 0) << "nested parts are resolved too";
+  const std::vector<COLORREF> exploded = d.Render();
+  // Circles turned with their part start their chords elsewhere: the ink
+  // may move by one pixel there, nowhere more.
+  EXPECT_EQ(Apart(placed, exploded), 0);
+  EXPECT_LT(Differ(placed, exploded), Ink(placed) / 5);
+}
+
+TEST(ArrangeDraw, ExplodedPartsWithoutTurnedCirclesDrawTheSamePixels) {
+  Nested d;
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {70, 70});
+  d.Place(d.std, d.L, "BaseModule::Figure::L", {220, 90}, 30, {1.5, 0.5});
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {320, 170}, 0, {1.2, 1.2});
+  const std::vector<COLORREF> placed = d.Render();
+  ASSERT_EQ(d.ExplodeAll(d.std), 3);
+  EXPECT_EQ(Differ(placed, d.Render()), 0);
+}
+
+TEST(ArrangeDraw, ResolvedNodesTakeTheirNamesAndPlaces) {
+  Nested d;
+  // A group node holding the placed part: resolving in place keeps its place.
+  DWORD group = 0;
+  ASSERT_GE(d.set->WriteNodeBegin(d.std, 0, "BaseModule::Group::g", 0, &group), 1);
+  d.Line(d.std, {0, 0}, {5, 5});
+  const DWORD part = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 100});
+  d.Line(d.std, {5, 5}, {9, 0});
+  d.set->NodeEnd(d.std, -1);
+  CRoDtbRecord p;
+  ASSERT_GE(d.set->Read(d.std, part, &p), 0);
+  CRoArrangeParam t;
+  t.Init(&d.fig, d.set->GetPtr(d.std), nullptr);
+  ASSERT_EQ(p.GetSiEntityProc(0)->Resolve(&p, &t, d.set, d.std), 1);
+  CRoDtbRecord g;
+  ASSERT_GE(d.set->Read(d.std, group, &g), 0);
+  std::vector<std::string> names;
+  g.LoopChildLink(0,
+                  [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+                    reinterpret_cast<std::vector<std::string>*>(l)->push_back(r->IsNodeType() ? r->GetDtNode() : "-");
+                    return 0;
+                  },
+                  reinterpret_cast<LONG_PTR>(&names));
+  EXPECT_EQ(names, (std::vector<std::string>{"-", "BaseModule::Group::Figure::A", "-"}));
+  CRoDtbRecord gone;
+  ASSERT_GE(d.set->Read(d.std, part, &gone), 0);
+  EXPECT_TRUE(gone.IsDelete());
+}
+
+TEST(ArrangeDraw, FrameClippedPartDrawsAndExplodesToTheFrame) {
+  Nested d;
+  const CRoAreaElemArray hidden = RectFrame(150, 60, 250, 150, 0);
+  d.Place(d.std, d.B, "BaseModule::Figure::B", {190, 90}, 20, {1.5, 1.5}, 0, &hidden);
+  const std::vector<COLORREF> placed = d.Render();
+  // Nothing of the part outside its frame.
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int wy = kH - 1 - y;
+      if (x < 148 || x > 252 || wy < 58 || wy > 152) ASSERT_EQ(placed[size_t(y * kW + x)], 0xFFFFFFu) << x << "," << wy;
+    }
+  EXPECT_GT(Ink(placed), 50);
+  // Unclipped, the part reaches beyond the frame.
+  Nested free;
+  free.Place(free.std, free.B, "BaseModule::Figure::B", {190, 90}, 20, {1.5, 1.5});
+  const std::vector<COLORREF> whole = free.Render();
+  EXPECT_GT(Ink(whole), Ink(placed));
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  const std::vector<COLORREF> exploded = d.Render();
+  const DRect edge{150, 60, 250, 150};
+  // Along the frame the clip and the cut geometry may differ by a pixel.
+  EXPECT_EQ(Apart(placed, exploded), 0);
+  EXPECT_LT(Differ(placed, exploded, &edge), Ink(placed) / 10);
+}
+
+TEST(ArrangeDraw, ShownFrameIsDrawnAndResolved) {
+  Nested d;
+  const CRoAreaElemArray shown = RectFrame(40, 40, 110, 100, 1);
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {70, 70}, 0, {1, 1}, 0, &shown);
+  const std::vector<COLORREF> placed = d.Render();
+  // The frame's edges are inked.
+  EXPECT_TRUE(InkAt(placed, 40, 70));
+  EXPECT_TRUE(InkAt(placed, 75, 100));
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  const std::vector<COLORREF> exploded = d.Render();
+  const DRect edge{40, 40, 110, 100};
+  EXPECT_EQ(Differ(placed, exploded, &edge), 0);
+  EXPECT_TRUE(InkAt(exploded, 75, 100));
+}
+
+TEST(ArrangeDraw, BoundsFollowTheTransformAndTheShownFrame) {
+  Nested d;
+  const DWORD a = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 50}, 90, {2, 2});
+  CRoDtbRecord p;
+  ASSERT_GE(d.set->Read(d.std, a, &p), 0);
+  DRect box{};
+  CRoArrangeParam t;
+  ASSERT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 1);
+  // A's content spans x -30..45 (its nested "L" reaches 45), y -20..35;
+  // turned 90 and doubled: x -70..40, y -60..90 about (100, 50).
+  EXPECT_NEAR(box.minX, 100 - 70, 1e-6);
+  EXPECT_NEAR(box.maxX, 100 + 40, 1e-6);
+  EXPECT_NEAR(box.minY, 50 - 60, 1e-6);
+  EXPECT_NEAR(box.maxY, 50 + 90, 1e-6);
+  const CRoAreaElemArray shown = RectFrame(0, 0, 5, 5, 1);
+  const DWORD f = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 50}, 0, {1, 1}, 0, &shown);
+  ASSERT_GE(d.set->Read(d.std, f, &p), 0);
+  ASSERT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 1);
+  EXPECT_DOUBLE_EQ(box.minX, 0);
+  EXPECT_DOUBLE_EQ(box.maxX, 5);
+  // A link to nothing: no bounds, nothing drawn.
+  const DWORD bad = d.Place(d.std, 999, "BaseModule::Figure::A", {100, 50});
+  ASSERT_GE(d.set->Read(d.std, bad, &p), 0);
+  EXPECT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 0);
+  EXPECT_EQ(p.GetSiEntityProc(0)->IsValid(&p), 0);
+}
+
+}  // namespace arrange_draw_test
