@@ -144,6 +144,25 @@ struct Drawing {
     }
     return static_cast<int>(parts.size());
   }
+  CRoDtbRecord Rec(int no, DWORD a) {
+    CRoDtbRecord r;
+    EXPECT_GE(set->Read(no, a, &r), 0);
+    return r;
+  }
+  _ArrangeExAttr Attr(int no, DWORD a) {
+    CRoDtbRecord r = Rec(no, a);
+    const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&r);
+    EXPECT_NE(e, nullptr);
+    return e != nullptr ? *e : _ArrangeExAttr{};
+  }
+  DRect Bounds(DWORD a) {
+    CRoDtbRecord r = Rec(std, a);
+    DRect box{1, 1, -1, -1};
+    CRoArrangeParam t;
+    t.Init(&fig, set->GetPtr(std), nullptr);
+    EXPECT_EQ(r.GetSiEntityProc(0)->GetMaxRect(&r, &t, 0, nullptr, &box), 1);
+    return box;
+  }
   // Live records of a store that name the placed-part procedure.
   int CountPlaced(int no) {
     int n = 0;
