@@ -6,7 +6,9 @@
 #include "base/RoDPointArray.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "base/roCalBase.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoOcfArrange.h"
 #include "database/roCalRecord.h"
 #include "elements/RoAreaElemArray.h"
 #include "elements/RoElem.h"
@@ -304,9 +306,22 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
     pView->DrawSetColor(colour, 1);
     pView->DrawSetLock(1, CRoViewCtrl::LOCK_COLOR);
   }
+  // With the placement stack in use, the part's own placement is pushed so
+  // that nested parts whose transforms do not fold into one are mapped level
+  // by level.
+  CRoOcfArrange* ocf = CRoViewCtrl::m_bUseOcfArrange != 0 ? pView->GetOcfArrange() : nullptr;
+  if (ocf != nullptr) {
+    double unitZoom = 1.0;
+    if (const _ArrangeExAttr* de = GetArrangeExAttr(&D))
+      if ((de->Cond & SMBCOND_UNIT) && V.Unit != 0 && de->Zoom.x > 0 && !ZERO(1.0 - V.Unit / de->Zoom.x))
+        unitZoom = de->Zoom.x / V.Unit;
+    const DPoint s = LayerScale(pRec->GetFig(), pRec->GetLayNo());
+    ocf->AddTransform(&V, pRec->GetLayNo(), e, unitZoom, pRec->GetDtNode(), &s);
+  }
   pView->SetArrangeParam(&T);
   pView->DrawChildElem(&D, nMode);
   pView->SetArrangeParam(&V);
+  if (ocf != nullptr) ocf->RemoveTransform(&V);
   pView->DrawSetLock(lock);
   if (clip) {
     // What is still queued for the device is drawn under the clip first.

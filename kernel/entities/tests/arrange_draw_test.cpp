@@ -3,6 +3,7 @@
 // rotation and for a part clipped by its frame.
 #include <gtest/gtest.h>
 
+#include "database/RoOcfArrange.h"
 #include "entities/tests/arrange_fixture.h"
 
 namespace arrange_draw_test {
@@ -152,6 +153,33 @@ TEST(ArrangeDraw, BoundsFollowTheTransformAndTheShownFrame) {
   ASSERT_GE(d.set->Read(d.std, bad, &p), 0);
   EXPECT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 0);
   EXPECT_EQ(p.GetSiEntityProc(0)->IsValid(&p), 0);
+}
+
+}  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// An outer part zoomed (2, 1) holding an inner part turned 90 degrees: the
+// two do not fold into one zoom and angle. With the placement stack forced
+// on, the inner line (0, 0)-(10, 0) lands on (0, 0)-(0, 10) of the outer
+// part; folded it would reach (0, 20).
+TEST(ArrangeDraw, PlacementStackMapsPartsThatDoNotFold) {
+  Drawing d;
+  const DWORD inner = d.Define("BaseModule::Figure::I");
+  d.Line(d.arrNo, {0, 0}, {10, 0});
+  d.End(d.arrNo);
+  const DWORD outer = d.Define("BaseModule::Figure::O");
+  d.Place(d.arrNo, inner, "BaseModule::Figure::I", {0, 0}, 90);
+  d.End(d.arrNo);
+  d.Place(d.std, outer, "BaseModule::Figure::O", {100, 100}, 0, {2, 1});
+  const std::vector<COLORREF> folded = d.Render();
+  EXPECT_TRUE(InkAt(folded, 100, 115));
+  const int was = CRoViewCtrl::SetUseOcfArrange(2);
+  const std::vector<COLORREF> general = d.Render();
+  CRoViewCtrl::SetUseOcfArrange(was);
+  EXPECT_TRUE(InkAt(general, 100, 105));
+  EXPECT_FALSE(InkAt(general, 100, 115));
+  EXPECT_EQ(d.vc->GetOcfArrange()->GetLevelCount(), 1) << "every level is taken off again";
 }
 
 }  // namespace arrange_draw_test

@@ -1,0 +1,195 @@
+// The placed-part procedure's editing operations, tests and upgrade step,
+// and resolving a styled part.
+#include <gtest/gtest.h>
+
+#include "database/RoUnionProc.h"
+#include "entities/tests/arrange_fixture.h"
+#include "search/RoElemMask.h"
+
+namespace arrange_proc_test {
+
+using namespace arrange_fixture;
+
+struct Edits : Drawing {
+  DWORD def = 0, top = 0, nested = 0, outerDef = 0;
+  Edits() {
+    def = Define("BaseModule::Figure::D");
+    Line(arrNo, {0, 0}, {10, 0});
+    End(arrNo);
+    outerDef = Define("BaseModule::Figure::O");
+    nested = Place(arrNo, def, "BaseModule::Figure::D", {5, 5}, 10, {2, 2});
+    End(arrNo);
+    const CRoAreaElemArray frame = RectFrame(0, 0, 10, 10, 1);
+    top = Place(std, def, "BaseModule::Figure::D", {100, 50}, 30, {2, 3}, 0, &frame);
+  }
+};
+
+TEST(ArrangeEdit, TopLevelPartsMoveTurnZoomAndMirrorWithTheirFrame) {
+  Edits d;
+  CRoDtbRecord p = d.Rec(d.std, d.top);
+  const DPoint v{10, -5};
+  ASSERT_EQ(p.MovePrll(&v), 1);
+  _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&p);
+  EXPECT_DOUBLE_EQ(e->Pos.x, 110);
+  EXPECT_DOUBLE_EQ(e->Pos.y, 45);
+  CRoAreaElemArray f;
+  ASSERT_EQ(CRoArrangeProc::GetAreaElemArray(&p, &f), 1);
+  DRect box{1, 1, -1, -1};
+  f.GetMaxRect(&box);
+  EXPECT_DOUBLE_EQ(box.minX, 10);
+  EXPECT_DOUBLE_EQ(box.minY, -5);
+  // Rotating turns Pos about the centre and adds to the angle.
+  const DPoint o{0, 0};
+  ASSERT_EQ(p.MoveRote(&o, 90), 1);
+  e = CRoArrangeProc::GetArrangeExAttr(&p);
+  EXPECT_NEAR(e->Pos.x, -45, 1e-9);
+  EXPECT_NEAR(e->Pos.y, 110, 1e-9);
+  EXPECT_DOUBLE_EQ(e->Angle, 120);
+  // Zooming doubles Pos, Base and Zoom; with the zoom switch on, Zoom stays.
+  const DPoint two{2, 2};
+  ASSERT_EQ(p.MoveZoom(nullptr, &two, 0), 1);
+  e = CRoArrangeProc::GetArrangeExAttr(&p);
+  EXPECT_NEAR(e->Pos.x, -90, 1e-9);
+  EXPECT_DOUBLE_EQ(e->Zoom.x, 4);
+  EXPECT_DOUBLE_EQ(e->Zoom.y, 6);
+  CRoArrangeProc::SetZoomDisable(1);
+  ASSERT_EQ(p.MoveZoom(nullptr, &two, 0), 1);
+  e = CRoArrangeProc::GetArrangeExAttr(&p);
+  EXPECT_NEAR(e->Pos.x, -180, 1e-9);
+  EXPECT_DOUBLE_EQ(e->Zoom.x, 4);
+  { CRoArrangeProc fresh; }
+  EXPECT_EQ(CRoArrangeProc::GetZoomDisable(), 0) << "constructing the procedure turns the switch off";
+  // Mirroring in the y axis negates x of Pos only.
+  const DtLine axis{{0, 0}, {0, 1}};
+  const double angle = e->Angle;
+  ASSERT_EQ(p.MoveMirr(&axis, 0), 1);
+  e = CRoArrangeProc::GetArrangeExAttr(&p);
+  EXPECT_NEAR(e->Pos.x, 180, 1e-9);
+  EXPECT_DOUBLE_EQ(e->Angle, angle);
+  EXPECT_DOUBLE_EQ(e->Zoom.x, 4);
+}
+
+TEST(ArrangeEdit, PartsInsideDefinitionsOnlyTurnTheirPosition) {
+  Edits d;
+  CRoDtbRecord p = d.Rec(d.arrNo, d.nested);
+  EXPECT_EQ(CRoArrangeProc::IsTopLevelArrange(&p), 0);
+  const DPoint v{10, 10};
+  ASSERT_EQ(p.MovePrll(&v), 1);
+  _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&p);
+  EXPECT_DOUBLE_EQ(e->Pos.x, 5);
+  const DPoint o{0, 0};
+  ASSERT_EQ(p.MoveRote(&o, 90), 1);
+  e = CRoArrangeProc::GetArrangeExAttr(&p);
+  EXPECT_NEAR(e->Pos.x, -5, 1e-9);
+  EXPECT_DOUBLE_EQ(e->Angle, 10);
+  const DPoint two{2, 2};
+  ASSERT_EQ(p.MoveZoom(nullptr, &two, 0), 1);
+  EXPECT_DOUBLE_EQ(CRoArrangeProc::GetArrangeExAttr(&p)->Zoom.x, 2);
+}
+
+TEST(ArrangeEdit, LayerMaskValidityAndUpgrade) {
+  Edits d;
+  CRoDtbRecord p = d.Rec(d.std, d.top);
+  CRoEntityProc* proc = p.GetSiEntityProc(0);
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(proc->SetLayNoRecord(&p, 5), 1);
+  EXPECT_EQ(p.GetLayNo(), 5);
+  p.GetDtbRecordPtr()->etype |= DTB_ETYPE_ATTR;
+  EXPECT_EQ(proc->SetLayNoRecord(&p, 5), 1);
+  EXPECT_EQ(p.GetLayNo(), 0xFFFF);
+  // Validity follows the definition.
+  CRoDtbRecord q = d.Rec(d.std, d.top);
+  EXPECT_EQ(proc->IsValid(&q), 1);
+  ASSERT_EQ(d.arr.Remove(d.def), 1);
+  EXPECT_EQ(proc->IsValid(&q), 0);
+  // The style pen decides against a mask that excludes it.
+  _ArrangeExAttr2 s;
+  std::memset(&s, 0, sizeof s);
+  s.ExAttr = Placement(d.outerDef, {0, 0}, 0, {1, 1}, SMBCOND_STYLE);
+  s.PenNo = 3;
+  s.ColorNo = -1;
+  const DWORD styled = d.arr.WriteBegin(d.std, 0, "BaseModule::Figure::O", 0, &s, nullptr);
+  d.arr.WriteEnd(d.std);
+  CRoDtbRecord r = d.Rec(d.std, styled);
+  CRoElemMask mask;
+  mask.SetBitAllOn(1);
+  int pass = -1;
+  EXPECT_EQ(proc->MaskTest(&r, mask, &pass), 0);
+  EXPECT_EQ(pass, 1);
+  mask.SetPenOFF(3, 0);
+  EXPECT_EQ(proc->MaskTest(&r, mask, &pass), 1);
+  EXPECT_EQ(pass, 0);
+  // Bounds under a mask that rejects the part: an empty box.
+  DRect box{};
+  EXPECT_EQ(proc->GetMaxRect(&r, nullptr, 0, &mask, &box), 1);
+  EXPECT_GT(box.minX, box.maxX);
+  // Older symbol parts take the placement's layer.
+  _ArrangeExAttr old = Placement(d.outerDef);
+  const DWORD sym = d.arr.WriteBegin(d.std, 0, "BaseModule::Symbol::S", 0, &old, nullptr);
+  d.arr.WriteEnd(d.std);
+  CRoDtbRecord sr = d.Rec(d.std, sym);
+  EXPECT_EQ(proc->TranslateRecord(&sr), 1);
+  EXPECT_TRUE(CRoArrangeProc::GetArrangeExAttr(&sr)->Cond & SMBCOND_ACTIVELAYER);
+  EXPECT_EQ(proc->TranslateRecord(&r), 0);
+}
+
+TEST(ArrangeResolve, StyledPartResolvesToAUnionWithItsStyle) {
+  Edits d;
+  _ArrangeExAttr2 s;
+  std::memset(&s, 0, sizeof s);
+  s.ExAttr = Placement(d.def, {50, 50}, 0, {1, 1}, SMBCOND_STYLE);
+  s.PenNo = 4;
+  s.ColorNo = 9;
+  const DWORD styled = d.arr.WriteBegin(d.std, 0, "BaseModule::Symbol::bolt", 0, &s, nullptr);
+  d.arr.WriteEnd(d.std);
+  // A definition named as a symbol resolves under the part name.
+  CRoDtbRecord def = d.Rec(d.arrNo, d.def);
+  def.SetDtNode("BaseModule::Symbol::bolt");
+  ASSERT_EQ(d.set->Update(def), 1);
+  CRoDtbRecord p = d.Rec(d.std, styled);
+  CRoArrangeParam t;
+  const int before = d.set->GetRecordCount(d.std);
+  ASSERT_EQ(p.GetSiEntityProc(0)->Resolve(&p, &t, d.set, d.std), 1);
+  CRoDtbRecord node = d.Rec(d.std, static_cast<DWORD>(before + 1));
+  EXPECT_STREQ(node.GetDtNode(), "BaseModule::Union::部品::bolt");
+  const _UnionExAttr* u = CRoUnionProc::GetExAttr(&node);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->first, 10u);
+  EXPECT_EQ(u->pen, 4);
+  EXPECT_EQ(u->color, 9);
+  EXPECT_EQ(u->lineStyle, -1);
+  // The line inside keeps its own pen.
+  CRoDtbRecord line;
+  node.LoopChildLink(0,
+                     [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+                       *reinterpret_cast<CRoDtbRecord*>(l) = *r;
+                       return 0;
+                     },
+                     reinterpret_cast<LONG_PTR>(&line));
+  EXPECT_EQ(line.GetPen(), 1);
+  DtLine l{};
+  ASSERT_TRUE(line.GetDtLine(&l));
+  EXPECT_DOUBLE_EQ(l.start.x, 50);
+  EXPECT_DOUBLE_EQ(l.end.x, 60);
+}
+
+TEST(ArrangeResolve, DefinitionInAnotherUnitResolvesScaled) {
+  Edits d;
+  CRoDtbRecord def = d.Rec(d.arrNo, d.def);
+  _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&def);
+  e->Zoom = DPoint{10, 10};
+  e->Cond |= SMBCOND_UNIT;
+  ASSERT_EQ(d.set->Update(def), 1);
+  const DWORD p = d.Place(d.std, d.def, "BaseModule::Figure::D", {0, 0});
+  CRoDtbRecord r = d.Rec(d.std, p);
+  CRoArrangeParam t;
+  t.Init(&d.fig, d.set->GetPtr(d.std), nullptr);
+  const int before = d.set->GetRecordCount(d.std);
+  ASSERT_EQ(r.GetSiEntityProc(0)->Resolve(&r, &t, d.set, d.std), 1);
+  CRoDtbRecord line = d.Rec(d.std, static_cast<DWORD>(before + 2));
+  DtLine l{};
+  ASSERT_TRUE(line.GetDtLine(&l));
+  EXPECT_DOUBLE_EQ(l.end.x, 100) << "a definition in unit 10 in a drawing of unit 1";
+}
+
+}  // namespace arrange_proc_test
