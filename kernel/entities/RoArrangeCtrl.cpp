@@ -30,28 +30,6 @@ bool IsDefinition(CRoDtbRecord* pRec) {
   return CRoArrangeProc::GetArrangeExAttr(pRec) != nullptr && name != nullptr && name[0] != 0;
 }
 
-// Walks the records of a store; the visitor answers like a store walk.
-template <class Visit>
-int ForStore(CRoDtbCtrl* set, int no, DWORD flags, Visit visit) {
-  if (set == nullptr || set->GetPtr(no) == nullptr) return 0;
-  auto thunk = [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) -> int { return (*reinterpret_cast<Visit*>(l))(pRec); };
-  return set->LoopRead(no, flags, thunk, reinterpret_cast<LONG_PTR>(&visit), 1);
-}
-
-// The top-level records of a store.
-template <class Visit>
-int ForTopLevel(CRoDtbCtrl* set, int no, Visit visit) {
-  return ForStore(set, no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, visit);
-}
-
-// Walks every record at any level of every store (work stores too: 0x301).
-template <class Visit>
-int ForEveryRecord(CRoDtbCtrl* set, Visit visit) {
-  if (set == nullptr) return 0;
-  auto thunk = [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) -> int { return (*reinterpret_cast<Visit*>(l))(pRec); };
-  return set->DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, thunk, reinterpret_cast<LONG_PTR>(&visit));
-}
-
 }  // namespace RoArrangeCtrl_detail
 
 using namespace RoArrangeCtrl_detail;
@@ -174,7 +152,7 @@ int CRoArrangeCtrl::DtbClose(CRoDtb* pDtb) {
   for (int no = set != nullptr ? set->GetNextDtbNo(-1) : -1; no >= 0; no = set->GetNextDtbNo(no)) {
     if (no == own) continue;
     std::vector<DWORD> parts;
-    ForTopLevel(set, no, [&](CRoDtbRecord* r) {
+    ArrForTopLevel(set, no, [&](CRoDtbRecord* r) {
       if (r->IsNodeType() && CRoArrangeProc::GetArrangeExAttr(r) != nullptr) parts.push_back(r->GetElemNo());
       return 0;
     });
@@ -196,7 +174,7 @@ int CRoArrangeCtrl::DtbClose(CRoDtb* pDtb) {
 DWORD CRoArrangeCtrl::Find(const char* lpszNodeName) const {
   if (lpszNodeName == nullptr || GetDtb() == nullptr) return 0;
   DWORD found = 0;
-  ForTopLevel(GetDtbCtrl(), GetDtbNo(), [&](CRoDtbRecord* r) {
+  ArrForTopLevel(GetDtbCtrl(), GetDtbNo(), [&](CRoDtbRecord* r) {
     const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
     if (name == nullptr || std::strcmp(name, lpszNodeName) != 0) return 0;
     found = r->GetElemNo();
@@ -301,7 +279,7 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
   const int srcArrange = ArrangeDtbNo(pSrcFig);
   if (pSrcFig != GetFig() && srcArrange >= 0) {
     std::vector<std::pair<std::string, DWORD>> defs;
-    ForTopLevel(src, srcArrange, [&](CRoDtbRecord* r) {
+    ArrForTopLevel(src, srcArrange, [&](CRoDtbRecord* r) {
       if (IsDefinition(r)) defs.emplace_back(r->GetDtNode(), r->GetElemNo());
       return 0;
     });
@@ -317,7 +295,7 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
   if (node == 0) return 0;
   RecordCopy c{this, set, own, DPoint{-pExAttr->Pos.x, -pExAttr->Pos.y}, nLayNo < 0 ? 0xFFFF : nLayNo, pSrcFig};
   auto copyStore = [&](int no) {
-    ForTopLevel(src, no, [&](CRoDtbRecord* r) {
+    ArrForTopLevel(src, no, [&](CRoDtbRecord* r) {
       CRoDtbRecord rec(*r);
       return CopyRecordTree(rec, c) ? 0 : -1;
     });
@@ -396,7 +374,7 @@ int CRoArrangeCtrl::ExistData(CRoFig* pOther, int bUseTime) const {
   const int no = ArrangeDtbNo(pOther);
   if (other == nullptr || no < 0 || GetDtb() == nullptr) return 0;
   int found = 0;
-  ForTopLevel(other, no, [&](CRoDtbRecord* r) {
+  ArrForTopLevel(other, no, [&](CRoDtbRecord* r) {
     if (!IsDefinition(r)) return 0;
     SYSTEMTIME t = CRoArrangeProc::GetArrangeExAttr(r)->Time;
     if (ExistData(r->GetDtNode(), bUseTime ? &t : nullptr) == 0) return 0;
@@ -411,7 +389,7 @@ int CRoArrangeCtrl::ReplaceData(CRoFig* pOther, int bUseTime) {
   const int no = ArrangeDtbNo(pOther);
   if (other == nullptr || no < 0 || GetDtb() == nullptr) return 0;
   std::vector<std::pair<DWORD, DWORD>> pairs;  // (here, there)
-  ForTopLevel(other, no, [&](CRoDtbRecord* r) {
+  ArrForTopLevel(other, no, [&](CRoDtbRecord* r) {
     if (!IsDefinition(r)) return 0;
     SYSTEMTIME t = CRoArrangeProc::GetArrangeExAttr(r)->Time;
     if (const DWORD here = ExistData(r->GetDtNode(), bUseTime ? &t : nullptr)) pairs.emplace_back(here, r->GetElemNo());
@@ -445,29 +423,24 @@ int CRoArrangeCtrl::UpdateLink(DWORD dwOld, DWORD dwNew) {
   if (set->Read(no, dwOld, &o) < 0 || set->Read(no, dwNew, &n) < 0) return 0;
   if (!o.IsTopLevel() || !n.IsTopLevel()) return 0;
   if (_ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&n)) e->Link = 0;
-  // Each content goes to the other's place in the chains.
-  auto place = [](CRoDtbRecord& content, const CRoDtbRecord& at) {
-    DtbRecord* c = content.GetDtbRecordPtr();
-    const DtbRecord* a = at.GetDtbRecordPtr();
-    c->level = a->level;
-    c->father = a->father;
-    c->next = a->next;
+  // Each content goes to the other's place in the chains; its children and
+  // attribute records take that place as their father.
+  auto moveTo = [&](const CRoDtbRecord& content, const CRoDtbRecord& at, DWORD address) {
+    CRoDtbRecord rec(content);
+    DtbRecord* c = rec.GetDtbRecordPtr();
+    const DtbRecord* t = at.GetDtbRecordPtr();
+    c->level = t->level;
+    c->father = t->father;
+    c->next = t->next;
+    if (!set->Update(no, address, rec)) return false;
+    std::pair<CRoDtbCtrl*, DWORD> father{set, address};
+    rec.SetElemNo(address);
+    rec.SetDtb(GetDtb());
+    rec.LoopChildLink(0, SetFatherFunc, reinterpret_cast<LONG_PTR>(&father));
+    rec.LoopAttrLink(0, SetFatherFunc, reinterpret_cast<LONG_PTR>(&father));
+    return true;
   };
-  CRoDtbRecord toOld(n), toNew(o);
-  place(toOld, o);
-  place(toNew, n);
-  if (!set->Update(no, dwOld, toOld)) return 0;
-  std::pair<CRoDtbCtrl*, DWORD> fo{set, dwOld};
-  toOld.SetElemNo(dwOld);
-  toOld.SetDtb(GetDtb());
-  toOld.LoopChildLink(0, SetFatherFunc, reinterpret_cast<LONG_PTR>(&fo));
-  toOld.LoopAttrLink(0, SetFatherFunc, reinterpret_cast<LONG_PTR>(&fo));
-  if (!set->Update(no, dwNew, toNew)) return 0;
-  std::pair<CRoDtbCtrl*, DWORD> fn{set, dwNew};
-  toNew.SetElemNo(dwNew);
-  toNew.SetDtb(GetDtb());
-  toNew.LoopChildLink(0, SetFatherFunc, reinterpret_cast<LONG_PTR>(&fn));
-  toNew.LoopAttrLink(0, SetFatherFunc, reinterpret_cast<LONG_PTR>(&fn));
+  if (!moveTo(n, o, dwOld) || !moveTo(o, n, dwNew)) return 0;
   return 1;
 }
 
@@ -496,7 +469,7 @@ int CRoArrangeCtrl::Draw(int nDtbNo, DWORD dwElemNo, int nMode) {
   for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
     if (nDtbNo != -1 && no != nDtbNo) continue;
     std::vector<DWORD> parts;
-    ForStore(set, no, DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
+    ArrForStore(set, no, DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
       const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
       const char* n = r->GetDtNode();
       if (e != nullptr && e->Link == dwElemNo && n != nullptr && name == n) parts.push_back(r->GetElemNo());
@@ -537,7 +510,7 @@ int PrintChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
 
 void CRoArrangeCtrl::DebugPrint() const {
   ArrTrace("<<<CRoArrangeCtrl::DebugPrint>>> {\n");
-  ForTopLevel(GetDtbCtrl(), GetDtbNo(), [&](CRoDtbRecord* r) {
+  ArrForTopLevel(GetDtbCtrl(), GetDtbNo(), [&](CRoDtbRecord* r) {
     if (IsDefinition(r)) {
       const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
       if (e->Link != 0)

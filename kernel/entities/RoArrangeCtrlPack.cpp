@@ -24,19 +24,6 @@ using namespace roArrangeUtil;
 
 namespace RoArrangeCtrlPack_detail {
 
-template <class Visit>
-int PackWalk(CRoDtbCtrl* set, int no, DWORD flags, Visit visit) {
-  if (set == nullptr || set->GetPtr(no) == nullptr) return 0;
-  auto thunk = [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) -> int { return (*reinterpret_cast<Visit*>(l))(pRec); };
-  return set->LoopRead(no, flags, thunk, reinterpret_cast<LONG_PTR>(&visit), 1);
-}
-
-template <class Visit>
-int PackWalkAll(CRoDtbCtrl* set, Visit visit) {
-  auto thunk = [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) -> int { return (*reinterpret_cast<Visit*>(l))(pRec); };
-  return set->DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, thunk, reinterpret_cast<LONG_PTR>(&visit));
-}
-
 bool IsPackDefinition(CRoDtbRecord* r) {
   const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
   return CRoArrangeProc::GetArrangeExAttr(r) != nullptr && name != nullptr && name[0] != 0;
@@ -167,7 +154,7 @@ int CRoArrangeCtrl::Pack() {
   std::vector<DWORD> linked;
   const int shown = set->IsDisplay(own);
   if (shown) set->StopDisplay(own);
-  PackWalk(set, own, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
+  ArrForStore(set, own, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
     if (!IsPackDefinition(r)) {
       ArrTrace("CRoArrangeCtrl::Pack() Warning ! → ArrangeDTB TopLevelに異常なデータが存在する\n");
       return 0;
@@ -195,7 +182,7 @@ int CRoArrangeCtrl::Pack() {
                                [](const _ArrangeDtbPackInfo& p, DWORD n) { return p.oldNo < n; });
     return it != table.end() && it->oldNo == oldNo ? &*it : nullptr;
   };
-  PackWalkAll(set, [&](CRoDtbRecord* r) {
+  ArrForEveryRecord(set, [&](CRoDtbRecord* r) {
     const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
     const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
     if (e == nullptr || e->Link == 0 || name == nullptr || name[0] == 0) return 0;
@@ -220,14 +207,14 @@ int CRoArrangeCtrl::Pack() {
     // The surviving definitions keep their order; irregular top-level
     // records (left in place) take no entry's number.
     size_t i = 0;
-    PackWalk(set, own, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
+    ArrForStore(set, own, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
       if (!IsPackDefinition(r) || i >= table.size()) return 0;
       table[i++].newNo = r->GetElemNo();
       return 0;
     });
   }
   std::vector<std::pair<int, DWORD>> moved;
-  PackWalkAll(set, [&](CRoDtbRecord* r) {
+  ArrForEveryRecord(set, [&](CRoDtbRecord* r) {
     const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
     const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
     if (e == nullptr || e->Link == 0 || name == nullptr) return 0;
@@ -376,7 +363,7 @@ int StampDefinitionUnit(CRoFig* pFig, double dOldUnit) {
   const int no = ArrangeDtbNo(pFig);
   if (set == nullptr || no < 0 || dOldUnit <= 0) return 0;
   std::vector<DWORD> defs;
-  PackWalk(set, no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
+  ArrForStore(set, no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {
     const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
     if (e != nullptr && e->Link == 0 && !(e->Cond & SMBCOND_UNIT)) defs.push_back(r->GetElemNo());
     return 0;

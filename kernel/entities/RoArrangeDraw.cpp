@@ -142,13 +142,7 @@ int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
     return 0;
   }
   CRoDtbRecord copy(*pRec);
-  DtbRecord* cr = copy.GetDtbRecordPtr();
-  const ArrangeParam& t = *c->param;
-  const DPoint origin{0.0, 0.0};
-  if (t.Zoom.x != 1.0 || t.Zoom.y != 1.0) roZoomDtbRecord(&origin, &t.Zoom, (t.Cond & SMBCOND_CHARZOOM) ? 1 : 0, cr);
-  if (t.Angle != 0.0) roRoteDtbRecord(&origin, t.Angle, cr);
-  const DPoint d = ArrSub(t.Pos, t.Base);
-  if (d.x != 0.0 || d.y != 0.0) roPrllDtbRecord(&d, cr);
+  ArrMapRecord(copy, *c->param);
   if (RecordExtent(copy, &e)) {
     WidenRect(c->rect, e);
     c->any = 1;

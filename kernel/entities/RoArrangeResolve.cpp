@@ -28,20 +28,6 @@ namespace RoArrangeResolve_detail {
 constexpr const char* kBase = "BaseModule::";
 constexpr const char* kPartName = "部品";
 
-// The transform applied to a plain record: zoom, rotation about the origin,
-// then the offset Pos - Base; the record takes the placement's layer where
-// the drawing would draw it on that layer.
-void MapRecord(CRoDtbRecord& rec, const ArrangeParam& t) {
-  DtbRecord* r = rec.GetDtbRecordPtr();
-  const DPoint origin{0.0, 0.0};
-  if (t.Zoom.x != 1.0 || t.Zoom.y != 1.0) roZoomDtbRecord(&origin, &t.Zoom, (t.Cond & SMBCOND_CHARZOOM) ? 1 : 0, r);
-  if (t.Angle != 0.0) roRoteDtbRecord(&origin, t.Angle, r);
-  const DPoint d = ArrSub(t.Pos, t.Base);
-  if (d.x != 0.0 || d.y != 0.0) roPrllDtbRecord(&d, r);
-  if (t.LayNo != 0xFFFF && !(r->etype & DTB_ETYPE_ATTR) && ((t.Cond & SMBCOND_ACTIVELAYER) || r->layer == 0xFFFF))
-    r->layer = t.LayNo;
-}
-
 struct ResolveContext {
   const ArrangeParam* param;
   CRoDtbCtrl* dst;
@@ -105,7 +91,7 @@ int roArrangeResolveRecord(CRoDtbRecord& rec, const ArrangeParam& param, CRoDtbC
     return c.ok;
   }
   CRoDtbRecord copy(rec);
-  MapRecord(copy, param);
+  ArrMapRecord(copy, param);
   return pDst->Write(nDstNo, copy) >= 1 ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/roCalRecord.h"
 #include "elements/RoAreaElemArray.h"
 #include "entities/RoArrangeProc.h"
 #include "figure/RoFig.h"
@@ -95,6 +96,17 @@ OpenNodes::OpenNodes(CRoDtb* pDtb) : m_pDtb(pDtb) {
 OpenNodes::~OpenNodes() {
   if (m_pDtb == nullptr) return;
   for (uint32_t a : m_nodes) m_pDtb->BeginNode(a);
+}
+
+void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t) {
+  DtbRecord* r = rec.GetDtbRecordPtr();
+  const DPoint origin{0.0, 0.0};
+  if (t.Zoom.x != 1.0 || t.Zoom.y != 1.0) roZoomDtbRecord(&origin, &t.Zoom, (t.Cond & SMBCOND_CHARZOOM) ? 1 : 0, r);
+  if (t.Angle != 0.0) roRoteDtbRecord(&origin, t.Angle, r);
+  const DPoint d = ArrSub(t.Pos, t.Base);
+  if (d.x != 0.0 || d.y != 0.0) roPrllDtbRecord(&d, r);
+  if (t.LayNo != 0xFFFF && !(r->etype & DTB_ETYPE_ATTR) && ((t.Cond & SMBCOND_ACTIVELAYER) || r->layer == 0xFFFF))
+    r->layer = t.LayNo;
 }
 
 void ArrTrace(const char* fmt, ...) {

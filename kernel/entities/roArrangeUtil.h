@@ -8,6 +8,7 @@
 
 #include "base/roDValue.h"
 #include "database/RoArrangeExAttr.h"
+#include "database/RoDtbCtrl.h"
 
 class CRoAreaElemArray;
 class CRoDtb;
@@ -50,6 +51,33 @@ class OpenNodes {
   CRoDtb* m_pDtb;
   std::vector<uint32_t> m_nodes;
 };
+
+// Walks the records of store no (visitor(CRoDtbRecord*) answers like a store
+// walk's visitor), its top-level records, or every record at any level of
+// every store.
+template <class Visit>
+int ArrForStore(CRoDtbCtrl* set, int no, DWORD flags, Visit visit) {
+  if (set == nullptr || set->GetPtr(no) == nullptr) return 0;
+  auto thunk = [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) -> int { return (*reinterpret_cast<Visit*>(l))(pRec); };
+  return set->LoopRead(no, flags, thunk, reinterpret_cast<LONG_PTR>(&visit), 1);
+}
+
+template <class Visit>
+int ArrForTopLevel(CRoDtbCtrl* set, int no, Visit visit) {
+  return ArrForStore(set, no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, visit);
+}
+
+template <class Visit>
+int ArrForEveryRecord(CRoDtbCtrl* set, Visit visit) {
+  if (set == nullptr) return 0;
+  auto thunk = [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) -> int { return (*reinterpret_cast<Visit*>(l))(pRec); };
+  return set->DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, thunk, reinterpret_cast<LONG_PTR>(&visit));
+}
+
+// Maps a plain record under a placement transform in place: zoom, rotation
+// about the origin, then the offset Pos - Base; the record takes the
+// placement's layer where the drawing would draw it on that layer.
+void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t);
 
 // Debugger output (dropped: the platform has no debugger output yet).
 void ArrTrace(const char* fmt, ...);

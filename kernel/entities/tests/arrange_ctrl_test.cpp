@@ -15,26 +15,6 @@ namespace arrange_ctrl_test {
 
 using namespace arrange_fixture;
 
-// "L" two lines, "A" lines and a placed "L", "B" a line and a placed "A".
-struct Parts : Drawing {
-  DWORD L = 0, A = 0, B = 0;
-  Parts() {
-    L = Define("BaseModule::Figure::L");
-    Line(arrNo, {0, 0}, {20, 0});
-    Line(arrNo, {0, 0}, {0, 10});
-    End(arrNo);
-    A = Define("BaseModule::Figure::A");
-    Line(arrNo, {-30, -20}, {30, -20});
-    Poly(arrNo, {{-30, 20}, {0, 35}, {30, 20}});
-    Place(arrNo, L, "BaseModule::Figure::L", {5, 5}, 0, {2, 1});
-    End(arrNo);
-    B = Define("BaseModule::Figure::B");
-    Line(arrNo, {0, 0}, {60, 0});
-    Place(arrNo, A, "BaseModule::Figure::A", {30, 40}, 90, {0.5, 0.5});
-    End(arrNo);
-  }
-};
-
 TEST(ArrangeCopy, PlacedPartsCopyIntoAnotherDrawingWithTheirDefinitions) {
   Parts src;
   const CRoAreaElemArray frame = RectFrame(200, 60, 300, 160, 1);

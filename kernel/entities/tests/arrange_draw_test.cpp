@@ -10,27 +10,9 @@ namespace arrange_draw_test {
 
 using namespace arrange_fixture;
 
-// Definitions: "L" two lines; "A" lines, a circle and a polyline with a
-// placed "L" in it (zoom (2, 1)); "B" a line and a placed "A" (turned 45,
-// zoom 0.5).
-struct Nested : Drawing {
-  DWORD L = 0, A = 0, B = 0;
-  Nested() {
-    L = Define("BaseModule::Figure::L");
-    Line(arrNo, {0, 0}, {20, 0});
-    Line(arrNo, {0, 0}, {0, 10});
-    End(arrNo);
-    A = Define("BaseModule::Figure::A");
-    Line(arrNo, {-30, -20}, {30, -20});
-    Circle(arrNo, {0, 0}, 15);
-    Poly(arrNo, {{-30, 20}, {0, 35}, {30, 20}});
-    Place(arrNo, L, "BaseModule::Figure::L", {5, 5}, 0, {2, 1});
-    End(arrNo);
-    B = Define("BaseModule::Figure::B");
-    Line(arrNo, {0, 0}, {60, 0});
-    Place(arrNo, A, "BaseModule::Figure::A", {30, 40}, 45, {0.5, 0.5});
-    End(arrNo);
-  }
+// The shared definitions with a circle in "A", turned 45 degrees in "B".
+struct Nested : Parts {
+  Nested() : Parts(true, 45) {}
 };
 
 TEST(ArrangeDraw, ExplodedNestedPartsDrawTheSameInk) {

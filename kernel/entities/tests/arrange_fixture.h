@@ -174,6 +174,29 @@ struct Drawing {
   }
 };
 
+// Definitions: "L" two lines; "A" a line, a polyline (and a circle when
+// asked) with a placed "L" in it (zoom (2, 1)); "B" a line and a placed "A"
+// (turned, zoom 0.5).
+struct Parts : Drawing {
+  DWORD L = 0, A = 0, B = 0;
+  explicit Parts(bool circle = false, double turnA = 90) {
+    L = Define("BaseModule::Figure::L");
+    Line(arrNo, {0, 0}, {20, 0});
+    Line(arrNo, {0, 0}, {0, 10});
+    End(arrNo);
+    A = Define("BaseModule::Figure::A");
+    Line(arrNo, {-30, -20}, {30, -20});
+    if (circle) Circle(arrNo, {0, 0}, 15);
+    Poly(arrNo, {{-30, 20}, {0, 35}, {30, 20}});
+    Place(arrNo, L, "BaseModule::Figure::L", {5, 5}, 0, {2, 1});
+    End(arrNo);
+    B = Define("BaseModule::Figure::B");
+    Line(arrNo, {0, 0}, {60, 0});
+    Place(arrNo, A, "BaseModule::Figure::A", {30, 40}, turnA, {0.5, 0.5});
+    End(arrNo);
+  }
+};
+
 inline int Ink(const std::vector<COLORREF>& img) {
   int n = 0;
   for (COLORREF c : img) n += c != 0xFFFFFF;

@@ -7,18 +7,13 @@
 #include "database/RoDtbRecordObj.h"
 #include "elements/RoAreaElemArray.h"
 #include "entities/RoArrangeProc.h"
+#include "entities/tests/arrange_fixture.h"
 
 namespace arrange_param_test {
 
 _ArrangeExAttr Record(DPoint pos, double angle, DPoint zoom, uint32_t cond = 0, DPoint base = {0, 0}) {
-  _ArrangeExAttr e;
-  std::memset(&e, 0, sizeof e);
-  e.Pos = pos;
+  _ArrangeExAttr e = arrange_fixture::Placement(1, pos, angle, zoom, cond);
   e.Base = base;
-  e.Angle = angle;
-  e.Zoom = zoom;
-  e.Cond = cond;
-  e.Link = 1;
   return e;
 }
 
