@@ -76,20 +76,10 @@ bool RecordExtent(const CRoDtbRecord& rec, DRect* out) {
       break;
     }
     case DTB_ETYPE_CHAR: {
-      DPoint pos{};
-      ChrInfo info{};
-      int style = 0;
-      rec.GetDtChar(&pos, &info, &style);
-      CString text;
-      rec.GetDtCharString(&text);
-      const DPoint unit{1.0, 1.0};
       DPoint c[4] = {};
-      if (roGetRectChar(&unit, &info, &pos, text, c)) {
-        e = DRect{c[0].x, c[0].y, c[0].x, c[0].y};
-        for (const DPoint& p : c) WidenRect(&e, DRect{p.x, p.y, p.x, p.y});
-      } else {
-        e = DRect{pos.x, pos.y, pos.x, pos.y};
-      }
+      ArrCharFrame(rec, c);
+      e = DRect{c[0].x, c[0].y, c[0].x, c[0].y};
+      for (const DPoint& p : c) WidenRect(&e, DRect{p.x, p.y, p.x, p.y});
       break;
     }
     default:

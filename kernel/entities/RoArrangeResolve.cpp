@@ -156,6 +156,11 @@ int ClipPieces(const CRoDtbRecord& rec, const std::vector<DPoint>& cuts, ClipCon
       if (tips && ((ZERO(p.x - s.x) && ZERO(p.y - s.y)) || (ZERO(p.x - e.x) && ZERO(p.y - e.y)))) continue;
       CRoDtbRecord first(rec), second(rec);
       if (CRoDtbRecord::DivideRecord(rec, &p, &first, &second) != 1) continue;
+      // A start tip stays on the first stretch only, an end tip on the last.
+      int ts = 0, te = 0;
+      rec.GetTip(&ts, &te);
+      first.SetTip(ts, 0);
+      second.SetTip(0, te);
       std::vector<DPoint> rest(cuts.begin(), cuts.end());
       rest.erase(rest.begin() + static_cast<long>(i));
       return ClipPieces(first, rest, c, depth + 1) && ClipPieces(second, rest, c, depth + 1);
@@ -195,28 +200,19 @@ int ClipRecord(CRoDtbRecord& rec, ClipContext& c) {
       return ClipPieces(rec, cuts, c, 0);
     }
     case DTB_ETYPE_CHAR: {
-      DPoint pos{};
-      ChrInfo info{};
-      int style = 0;
-      rec.GetDtChar(&pos, &info, &style);
-      CString text;
-      rec.GetDtCharString(&text);
-      const DPoint unit{1.0, 1.0};
+      // Whole when its text frame lies inside the frame or crosses it.
       DPoint corners[5] = {};
+      ArrCharFrame(rec, corners);
+      corners[4] = corners[0];
       bool keep = false;
-      if (roGetRectChar(&unit, &info, &pos, text, corners)) {
-        corners[4] = corners[0];
-        for (int i = 0; i < 4 && !keep; ++i) keep = InsideFrame(*c.frame, corners[i]);
-        for (int i = 0; i < 4 && !keep; ++i) {
-          CRoDtbRecord side;
-          const DtLine l{corners[i], corners[i + 1]};
-          side.SetDtLine(&l);
-          CDPointArray pts;
-          FrameCrossings(side, *c.frame, &pts);
-          keep = pts.GetSize() > 0;
-        }
-      } else {
-        keep = InsideFrame(*c.frame, pos);
+      for (int i = 0; i < 4 && !keep; ++i) keep = InsideFrame(*c.frame, corners[i]);
+      for (int i = 0; i < 4 && !keep; ++i) {
+        CRoDtbRecord side;
+        const DtLine l{corners[i], corners[i + 1]};
+        side.SetDtLine(&l);
+        CDPointArray pts;
+        FrameCrossings(side, *c.frame, &pts);
+        keep = pts.GetSize() > 0;
       }
       if (!keep) return 1;
       CRoDtbRecord copy(rec);

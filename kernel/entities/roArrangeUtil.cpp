@@ -16,6 +16,7 @@
 #include "entities/RoArrangeProc.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
+#include "search/roCharFrame.h"
 
 namespace roArrangeUtil {
 
@@ -107,6 +108,19 @@ void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t) {
   if (d.x != 0.0 || d.y != 0.0) roPrllDtbRecord(&d, r);
   if (t.LayNo != 0xFFFF && !(r->etype & DTB_ETYPE_ATTR) && ((t.Cond & SMBCOND_ACTIVELAYER) || r->layer == 0xFFFF))
     r->layer = t.LayNo;
+}
+
+int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4]) {
+  DPoint pos{};
+  ChrInfo info{};
+  int style = 0;
+  rec.GetDtChar(&pos, &info, &style);
+  CString text;
+  rec.GetDtCharString(&text);
+  const DPoint unit{1.0, 1.0};
+  if (roGetRectChar(&unit, &info, &pos, text, corners)) return 1;
+  for (int i = 0; i < 4; ++i) corners[i] = pos;
+  return 0;
 }
 
 void ArrTrace(const char* fmt, ...) {

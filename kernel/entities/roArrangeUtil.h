@@ -79,6 +79,10 @@ int ArrForEveryRecord(CRoDtbCtrl* set, Visit visit) {
 // placement's layer where the drawing would draw it on that layer.
 void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t);
 
+// The four corners of a character record's text frame (1), or its position
+// in all four when the text cannot be laid out (0).
+int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4]);
+
 // Debugger output (dropped: the platform has no debugger output yet).
 void ArrTrace(const char* fmt, ...);
 

@@ -290,6 +290,11 @@ TEST(ArrangeStore, ReplaceRefreshAndDetach) {
   const std::vector<COLORREF> withCircle = d.Render();
   EXPECT_TRUE(InkAt(withCircle, 125, 100));
   EXPECT_FALSE(InkAt(withL, 125, 100));
+  // Redrawing the parts of a definition.
+  EXPECT_EQ(d.arr.Draw(-1, d.L, -1), 1);
+  EXPECT_EQ(d.arr.Draw(d.std, d.L, -1), 1);
+  EXPECT_EQ(d.arr.Draw(-1, 9999, -1), 0);
+  EXPECT_EQ(d.arr.Draw(77, d.L, -1), 0);
   // Not at level 0: refused.
   CRoDtbRecord a = d.Rec(d.arrNo, d.A);
   DWORD nested = 0;

@@ -2,6 +2,8 @@
 // and resolving a styled part.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "database/RoUnionProc.h"
 #include "entities/tests/arrange_fixture.h"
 #include "search/RoElemMask.h"
@@ -190,6 +192,82 @@ TEST(ArrangeResolve, DefinitionInAnotherUnitResolvesScaled) {
   DtLine l{};
   ASSERT_TRUE(line.GetDtLine(&l));
   EXPECT_DOUBLE_EQ(l.end.x, 100) << "a definition in unit 10 in a drawing of unit 1";
+}
+
+}  // namespace arrange_proc_test
+
+namespace arrange_proc_test {
+
+// Resolving a part clipped by its frame (-10..10 both ways, not shown).
+struct Clipped : Drawing {
+  std::vector<CRoDtbRecord> out;
+  explicit Clipped(const std::function<void(Clipped&)>& content) {
+    const DWORD def = Define("BaseModule::Figure::C");
+    content(*this);
+    End(arrNo);
+    const CRoAreaElemArray frame = RectFrame(-10, -10, 10, 10, 0);
+    const DWORD p = Place(std, def, "BaseModule::Figure::C", {0, 0}, 0, {1, 1}, 0, &frame);
+    CRoDtbRecord r = Rec(std, p);
+    CRoArrangeParam t;
+    const int first = set->GetRecordCount(std) + 1;
+    EXPECT_EQ(r.GetSiEntityProc(0)->Resolve(&r, &t, set, std), 1);
+    for (int a = first + 1; a <= set->GetRecordCount(std); ++a) {
+      CRoDtbRecord x;
+      if (set->Read(std, static_cast<DWORD>(a), &x) >= 0 && !x.IsDelete() && x.GetEtype() != 0) out.push_back(x);
+    }
+  }
+};
+
+TEST(ArrangeResolve, ClippingKeepsThePiecesInsideTheFrame) {
+  Clipped c([](Clipped& d) {
+    LinAttr tipped = d.ink;
+    tipped.startTip = 1;
+    tipped.endTip = 2;
+    const DtLine across{{-50, 0}, {50, 0}};
+    d.set->Write(d.arrNo, 0xFFFF, &across, &tipped);
+    const DtLine from{{0, 5}, {30, 5}};
+    d.set->Write(d.arrNo, 0xFFFF, &from, &tipped);
+    const DtLine outside{{-50, 50}, {50, 50}};
+    d.set->Write(d.arrNo, 0xFFFF, &outside, &d.ink);
+    const PntAttr pa{1, 0, 0};
+    const DPoint onEdge{10, 5}, in{0, -5};
+    d.set->Write(d.arrNo, 0xFFFF, &onEdge, &pa);
+    d.set->Write(d.arrNo, 0xFFFF, &in, &pa);
+  });
+  ASSERT_EQ(c.out.size(), 3u);
+  DtLine l{};
+  ASSERT_TRUE(c.out[0].GetDtLine(&l));
+  EXPECT_NEAR(std::min(l.start.x, l.end.x), -10, 1e-9);
+  EXPECT_NEAR(std::max(l.start.x, l.end.x), 10, 1e-9);
+  int s = -1, e = -1;
+  c.out[0].GetTip(&s, &e);
+  EXPECT_EQ(s, 0) << "the middle stretch carries no tips";
+  EXPECT_EQ(e, 0);
+  ASSERT_TRUE(c.out[1].GetDtLine(&l));
+  EXPECT_NEAR(l.start.x, 0, 1e-9);
+  EXPECT_NEAR(l.end.x, 10, 1e-9);
+  c.out[1].GetTip(&s, &e);
+  EXPECT_EQ(s, 1) << "a stretch that starts at the line's own start keeps its start tip";
+  EXPECT_EQ(e, 0);
+  DPoint p{};
+  ASSERT_TRUE(c.out[2].GetDtPoint(&p)) << "the point on the frame's edge is dropped";
+  EXPECT_DOUBLE_EQ(p.y, -5);
+}
+
+TEST(ArrangeResolve, ClippingKeepsTextsWholeOrDropsThem) {
+  Clipped c([](Clipped& d) {
+    ChrInfo info{};
+    info.Height = 2;
+    info.Width = 2;
+    info.Attr.pen = 1;
+    const DPoint in{8, 0}, out{40, 40};
+    d.set->Write(d.arrNo, 0xFFFF, &in, &info, "ABCDEFGH");
+    d.set->Write(d.arrNo, 0xFFFF, &out, &info, "XY");
+  });
+  ASSERT_EQ(c.out.size(), 1u);
+  CString text;
+  c.out[0].GetDtCharString(&text);
+  EXPECT_STREQ(text, "ABCDEFGH");
 }
 
 }  // namespace arrange_proc_test
