@@ -283,11 +283,11 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
   }
   const unsigned int lock = pView->DrawGetLock();
   if (T.ColorNo >= 0 || T.PenNo >= 0) {
-    // The part in its style's pen and colour.
+    // The part in its style's colour: colour ColorNo - 1, or the style pen's
+    // colour for 0.
     const int pen = T.PenNo >= 0 ? T.PenNo : 0;
-    const int colour = T.ColorNo > 0 ? pView->ToRecColor(static_cast<uint8_t>(pen), static_cast<uint16_t>(T.ColorNo - 1))
-                                     : pView->ToRecColor(static_cast<uint8_t>(pen), 0);
-    pView->DrawSetColor(colour, 1);
+    const int colour = pView->ToRecColor(static_cast<uint8_t>(pen), static_cast<uint16_t>(T.ColorNo > 0 ? T.ColorNo : 0));
+    pView->DrawSetModal(0xFFFFFFFF, -1, -1, colour, -1, -1);
     pView->DrawSetLock(1, CRoViewCtrl::LOCK_COLOR);
   }
   // With the placement stack in use, the part's own placement is pushed so

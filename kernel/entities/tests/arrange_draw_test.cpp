@@ -3,6 +3,8 @@
 // rotation and for a part clipped by its frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/RoOcfArrange.h"
 #include "entities/tests/arrange_fixture.h"
 
@@ -162,6 +164,37 @@ TEST(ArrangeDraw, PlacementStackMapsPartsThatDoNotFold) {
   EXPECT_TRUE(InkAt(general, 100, 105));
   EXPECT_FALSE(InkAt(general, 100, 115));
   EXPECT_EQ(d.vc->GetOcfArrange()->GetLevelCount(), 1) << "every level is taken off again";
+}
+
+}  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// A styled part draws in its style's colour: colour number 4 is palette
+// colour 3, where the same part without a style draws in its records' own.
+TEST(ArrangeDraw, StyledPartDrawsInItsColour) {
+  Parts d;
+  _ArrangeExAttr2 s;
+  std::memset(&s, 0, sizeof s);
+  s.ExAttr = Placement(d.A, {100, 100}, 0, {1, 1}, SMBCOND_STYLE);
+  s.PenNo = 1;
+  s.ColorNo = 4;
+  d.arr.WriteBegin(d.std, 0, "BaseModule::Figure::A", 0, &s, nullptr);
+  d.arr.WriteEnd(d.std);
+  const std::vector<COLORREF> img = d.Render();
+  const COLORREF want = d.fig.GetFigInt()->GetColorPalette(3) & 0xFFFFFF;
+  int styled = 0, other = 0;
+  for (COLORREF c : img) {
+    if (c == 0xFFFFFF) continue;
+    (c == want ? styled : other) += 1;
+  }
+  EXPECT_GT(styled, 100);
+  EXPECT_EQ(other, 0);
+  Parts plain;
+  plain.Place(plain.std, plain.A, "BaseModule::Figure::A", {100, 100});
+  const std::vector<COLORREF> own = plain.Render();
+  EXPECT_EQ(std::count(own.begin(), own.end(), want), 0);
+  EXPECT_EQ(Ink(own), styled);
 }
 
 }  // namespace arrange_draw_test
