@@ -68,7 +68,7 @@ int CopyRecordTree(CRoDtbRecord& src, RecordCopy& c) {
     if (c.srcFig != c.ctrl->GetFig() && e->Link != 0 && name != nullptr) {
       DWORD link = c.ctrl->Find(name);
       if (link == 0) {
-        OpenNodes keep(c.ctrl->GetDtb());
+        ArrOpenNodes keep(c.ctrl->GetDtb());
         link = c.ctrl->CopyDtbElem(c.srcFig, e->Link);
       }
       e->Link = link;
@@ -76,7 +76,7 @@ int CopyRecordTree(CRoDtbRecord& src, RecordCopy& c) {
   }
   const int a = c.set->Write(c.no, copy);
   if (a < 1) return 0;
-  if (!src.IsNodeType() || src.GetLinkChild() == 0 && src.GetLinkAttr() == 0) return 1;
+  if (!src.IsNodeType() || (src.GetLinkChild() == 0 && src.GetLinkAttr() == 0)) return 1;
   CRoDtb* dtb = c.set->GetPtr(c.no);
   if (dtb->BeginNode(static_cast<DWORD>(a)) < 1) return 0;
   int r2 = src.LoopChildLink(0, CopyChildThunk, reinterpret_cast<LONG_PTR>(&c));
@@ -203,7 +203,7 @@ DWORD CRoArrangeCtrl::WriteNodeData(int nDtbNo, int nLayNo, const char* lpszNode
   auto* e = reinterpret_cast<_ArrangeExAttr*>(data.data());
   if ((e->Cond & SMBCOND_ARRANGEAREA) && pArea != nullptr) {
     std::vector<uint8_t> frame;
-    if (StoreFrame(*pArea, &frame) && !frame.empty()) {
+    if (ArrStoreFrame(*pArea, &frame) && !frame.empty()) {
       const auto length = static_cast<uint32_t>(frame.size());
       const auto* l = reinterpret_cast<const uint8_t*>(&length);
       data.insert(data.end(), l, l + 4);
@@ -276,7 +276,7 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
   CRoDtbCtrl* src = pSrcFig->GetDtbCtrl();
   if (src == nullptr) return 0;
   const int own = GetDtbNo();
-  const int srcArrange = ArrangeDtbNo(pSrcFig);
+  const int srcArrange = ArrDtbNo(pSrcFig);
   if (pSrcFig != GetFig() && srcArrange >= 0) {
     std::vector<std::pair<std::string, DWORD>> defs;
     ArrForTopLevel(src, srcArrange, [&](CRoDtbRecord* r) {
@@ -341,7 +341,7 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
 DWORD CRoArrangeCtrl::CopyDtbElem(CRoFig* pSrcFig, DWORD dwElemNo) {
   CRoDtbCtrl* set = GetDtbCtrl();
   CRoDtbCtrl* src = pSrcFig != nullptr ? pSrcFig->GetDtbCtrl() : nullptr;
-  const int srcNo = ArrangeDtbNo(pSrcFig);
+  const int srcNo = ArrDtbNo(pSrcFig);
   if (set == nullptr || src == nullptr || GetDtb() == nullptr || srcNo < 0) return 0;
   CRoDtbRecord def;
   if (src->Read(srcNo, dwElemNo, &def) < 0 || def.IsDelete() || !IsDefinition(&def)) return 0;
@@ -371,7 +371,7 @@ DWORD CRoArrangeCtrl::ExistData(const char* lpszNodeName, SYSTEMTIME* pTime) con
 
 int CRoArrangeCtrl::ExistData(CRoFig* pOther, int bUseTime) const {
   CRoDtbCtrl* other = pOther != nullptr ? pOther->GetDtbCtrl() : nullptr;
-  const int no = ArrangeDtbNo(pOther);
+  const int no = ArrDtbNo(pOther);
   if (other == nullptr || no < 0 || GetDtb() == nullptr) return 0;
   int found = 0;
   ArrForTopLevel(other, no, [&](CRoDtbRecord* r) {
@@ -386,7 +386,7 @@ int CRoArrangeCtrl::ExistData(CRoFig* pOther, int bUseTime) const {
 
 int CRoArrangeCtrl::ReplaceData(CRoFig* pOther, int bUseTime) {
   CRoDtbCtrl* other = pOther != nullptr ? pOther->GetDtbCtrl() : nullptr;
-  const int no = ArrangeDtbNo(pOther);
+  const int no = ArrDtbNo(pOther);
   if (other == nullptr || no < 0 || GetDtb() == nullptr) return 0;
   std::vector<std::pair<DWORD, DWORD>> pairs;  // (here, there)
   ArrForTopLevel(other, no, [&](CRoDtbRecord* r) {
@@ -495,7 +495,7 @@ int PrintChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
   const std::string indent(static_cast<size_t>(c->depth) * 4, ' ');
   const char* name = pRec->GetDtNode() != nullptr ? pRec->GetDtNode() : "";
   if (const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(pRec)) {
-    ArrTrace(StyleOf(pRec) != nullptr ? "%s\"%s\"  pExAttr->Link=%d  ElemNo=%d  *** ExAttr2 ***\n"
+    ArrTrace(ArrStyleOf(pRec) != nullptr ? "%s\"%s\"  pExAttr->Link=%d  ElemNo=%d  *** ExAttr2 ***\n"
                                    : "%s\"%s\"  pExAttr->Link=%d  ElemNo=%d\n",
           indent.c_str(), name, static_cast<int>(e->Link), static_cast<int>(pRec->GetElemNo()));
   } else if (name[0] != 0) {
@@ -515,7 +515,7 @@ void CRoArrangeCtrl::DebugPrint() const {
       const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
       if (e->Link != 0)
         ArrTrace("Warning ! → ArrangeDTB TopLevelにリンクが付いている pExAttr->Link=%d  ", static_cast<int>(e->Link));
-      ArrTrace(StyleOf(r) != nullptr ? "\"%s\"  ElemNo=%d  *** ExAttr2 ***\n" : "\"%s\"  ElemNo=%d\n", r->GetDtNode(),
+      ArrTrace(ArrStyleOf(r) != nullptr ? "\"%s\"  ElemNo=%d  *** ExAttr2 ***\n" : "\"%s\"  ElemNo=%d\n", r->GetDtNode(),
             static_cast<int>(r->GetElemNo()));
     } else {
       ArrTrace("Warning ! → ArrangeDTB TopLevelに異常なデータが存在する Etype=0x%04X NodeName=", r->GetEtype());

@@ -360,7 +360,7 @@ namespace RoArrangeCtrlPack_detail {
 
 int StampDefinitionUnit(CRoFig* pFig, double dOldUnit) {
   CRoDtbCtrl* set = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
-  const int no = ArrangeDtbNo(pFig);
+  const int no = ArrDtbNo(pFig);
   if (set == nullptr || no < 0 || dOldUnit <= 0) return 0;
   std::vector<DWORD> defs;
   ArrForStore(set, no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, [&](CRoDtbRecord* r) {

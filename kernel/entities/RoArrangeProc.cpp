@@ -2,6 +2,7 @@
 // composition of nested placements and the editing operations.
 #include "entities/RoArrangeProc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,7 +60,7 @@ int CRoArrangeProc::GetAreaElemArray(const _ArrangeExAttr* pExAttr, CRoAreaElemA
   const auto* b = reinterpret_cast<const uint8_t*>(pExAttr) + head;
   uint32_t length = 0;
   std::memcpy(&length, b, 4);
-  return LoadFrame(b + 4, length, pArea) ? 1 : 0;
+  return ArrLoadFrame(b + 4, length, pArea) ? 1 : 0;
 }
 
 int CRoArrangeProc::GetAreaElemArray(CRoDtbRecord* pRec, CRoAreaElemArray* pArea) {
@@ -72,14 +73,14 @@ int CRoArrangeProc::GetAreaElemArray(CRoDtbRecord* pRec, CRoAreaElemArray* pArea
   uint32_t length = 0;
   std::memcpy(&length, b, 4);
   if (length > size - head - 4) return 0;
-  return LoadFrame(b + 4, length, pArea) ? 1 : 0;
+  return ArrLoadFrame(b + 4, length, pArea) ? 1 : 0;
 }
 
 int CRoArrangeProc::SetAreaElemArray(CRoDtbRecord* pRec, const CRoAreaElemArray& area) {
   const _ArrangeExAttr* e = GetArrangeExAttr(pRec);
   if (e == nullptr) return 0;
   std::vector<uint8_t> frame;
-  if (!StoreFrame(area, &frame) || frame.empty()) return 0;
+  if (!ArrStoreFrame(area, &frame) || frame.empty()) return 0;
   const DWORD size = pRec->GetDtbRecordPtr()->exAttr.length;
   size_t head = (e->Cond & SMBCOND_STYLE) ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr);
   if (head > size) head = sizeof(_ArrangeExAttr);  // a style bit without the extended record
@@ -100,14 +101,14 @@ void CRoArrangeProc::ArrangeParamInc(ArrangeParam* t, CRoDtbRecord* pRec, const 
   CRoFig* fig = pRec->GetFig();
   const int L = (t->Cond & SMBCOND_ACTIVELAYER) ? t->LayNo : pRec->GetLayNo();
   if (L != 0xFFFF) {
-    if (!(((e.Cond | t->Cond) & SMBCOND_ACTIVELAYER) && !IsSymbolNode(*pRec))) {
-      const DPoint s = LayerScale(fig, L);
+    if (!(((e.Cond | t->Cond) & SMBCOND_ACTIVELAYER) && !ArrIsSymbolNode(*pRec))) {
+      const DPoint s = ArrLayerScale(fig, L);
       e.Pos = ArrMul(e.Pos, s);
       e.Base = ArrMul(e.Base, s);
     }
     t->LayNo = static_cast<uint16_t>(L);
   } else if (t->LayNo != 0xFFFF && t->Level > 0) {
-    const DPoint s = LayerScale(fig, t->LayNo);
+    const DPoint s = ArrLayerScale(fig, t->LayNo);
     e.Pos = ArrMul(e.Pos, s);
     e.Base = ArrMul(e.Base, s);
   }
@@ -139,7 +140,7 @@ int CRoArrangeProc::IsTopLevelArrange(CRoDtbRecord* pRec) {
   const char* name = pRec->GetDtbRecordPtr()->exAttrName;
   if (strncmp(name, ARRANGE_PROC_NAME, DTB_EXATTR_NAME_SIZE) != 0) return 0;
   if (GetArrangeExAttr(pRec) == nullptr) return 0;
-  return ArrangeDtbNo(pRec->GetFig()) != pRec->GetDtbNo() ? 1 : 0;
+  return ArrDtbNo(pRec->GetFig()) != pRec->GetDtbNo() ? 1 : 0;
 }
 
 int CRoArrangeProc::GetNodeInfoArrayPtr(CRoDtb* pDtb, NodeInfo* pOut, int nMax) {
@@ -153,11 +154,29 @@ int CRoArrangeProc::ReadDefinition(CRoDtbRecord* pRec, DWORD dwLink, CRoDtbRecor
   if (pRec == nullptr || pDef == nullptr || dwLink == 0) return 0;
   CRoFig* fig = pRec->GetFig();
   CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
-  const int no = ArrangeDtbNo(fig);
+  const int no = ArrDtbNo(fig);
   if (set == nullptr || no < 0) return 0;
   if (set->Read(no, dwLink, pDef) < 0 || pDef->IsDelete() || !pDef->IsNodeType()) return 0;
   return 1;
 }
+
+namespace RoArrangeProc_detail {
+
+// ArrangeParamInc with the placement record of owner, read from a full-size
+// copy, so that a record whose style bit outlives its extended bytes reads
+// nothing beyond them.
+void IncFromOwner(ArrangeParam* t, CRoDtbRecord* entered, CRoDtbRecord* owner, const _ArrangeExAttr* e) {
+  _ArrangeExAttr2 full;
+  std::memset(&full, 0, sizeof full);
+  const DtbRecord* r = owner->GetDtbRecordPtr();
+  const size_t have = r->exAttr.data == reinterpret_cast<const uint8_t*>(e) ? r->exAttr.length : sizeof(_ArrangeExAttr);
+  std::memcpy(&full, e, std::min(sizeof full, have));
+  CRoArrangeProc::ArrangeParamInc(t, entered, &full.ExAttr);
+}
+
+}  // namespace RoArrangeProc_detail
+
+using namespace RoArrangeProc_detail;
 
 int CRoArrangeProc::ComposeArrange(CRoDtbRecord* P, _ArrangeExAttr* e, const ArrangeParam* t, CRoArrangeParam* T,
                                    CRoDtbRecord* D) {
@@ -169,14 +188,14 @@ int CRoArrangeProc::ComposeArrange(CRoDtbRecord* P, _ArrangeExAttr* e, const Arr
   DtbRecord* d = D->GetDtbRecordPtr();
   if (T->LayNo != 0xFFFF) {
     if (T->Cond & SMBCOND_PAPERSIZE) {
-      const DPoint s = LayerScale(fig, T->LayNo);
+      const DPoint s = ArrLayerScale(fig, T->LayNo);
       e->Pos = ArrDiv(e->Pos, s);
       e->Base = ArrDiv(e->Base, s);
     }
   } else if (T->Level > 0) {
-    T->Pos = ArrDiv(T->Pos, LayerScale(fig, P->GetLayNo()));
-  } else if (d->layer == 0xFFFF && (e->Cond & SMBCOND_PAPERSIZE) && IsSymbolNode(*P)) {
-    const DPoint s = LayerScale(fig, P->GetLayNo());
+    T->Pos = ArrDiv(T->Pos, ArrLayerScale(fig, P->GetLayNo()));
+  } else if (d->layer == 0xFFFF && (e->Cond & SMBCOND_PAPERSIZE) && ArrIsSymbolNode(*P)) {
+    const DPoint s = ArrLayerScale(fig, P->GetLayNo());
     e->Pos = ArrMul(e->Pos, s);
     e->Base = ArrMul(e->Base, s);
   }
@@ -184,7 +203,7 @@ int CRoArrangeProc::ComposeArrange(CRoDtbRecord* P, _ArrangeExAttr* e, const Arr
   const uint16_t layNo = T->LayNo;
   const bool swap = (T->Cond & SMBCOND_ACTIVELAYER) && (T->Cond & SMBCOND_PAPERSIZE);
   if (swap) T->LayNo = 0xFFFF;
-  ArrangeParamInc(T, D, e);
+  IncFromOwner(T, D, P, e);
   if (swap) T->LayNo = layNo;
   if (const _ArrangeExAttr* de = GetArrangeExAttr(D)) {
     if ((de->Cond & SMBCOND_UNIT) && de->Zoom.x > 0 && T->Unit != 0 && !ZERO(1.0 - T->Unit / de->Zoom.x)) {
@@ -193,9 +212,9 @@ int CRoArrangeProc::ComposeArrange(CRoDtbRecord* P, _ArrangeExAttr* e, const Arr
       T->Unit = de->Zoom.x;
     }
   }
-  if (IsSymbolNode(*P) && (e->Cond & SMBCOND_ACTIVELAYER) && !(e->Cond & SMBCOND_PAPERSIZE) &&
+  if (ArrIsSymbolNode(*P) && (e->Cond & SMBCOND_ACTIVELAYER) && !(e->Cond & SMBCOND_PAPERSIZE) &&
       (e->Base.x != 0 || e->Base.y != 0)) {
-    const DPoint s = LayerScale(fig, T->LayNo != 0xFFFF ? T->LayNo : P->GetLayNo());
+    const DPoint s = ArrLayerScale(fig, T->LayNo != 0xFFFF ? T->LayNo : P->GetLayNo());
     if (s.x != 1.0 || s.y != 1.0) {
       T->Base.x -= e->Base.x * s.x * (1.0 - s.x);
       T->Base.y -= e->Base.y * s.y * (1.0 - s.y);
@@ -221,7 +240,7 @@ void ChangeFrame(CRoDtbRecord* pRec, Change change) {
 // The layer scale by which the frame's vector, centre or axis is multiplied.
 DPoint FrameScale(CRoDtbRecord* pRec, const _ArrangeExAttr* e) {
   if (pRec->GetLayNo() == 0xFFFF || !(e->Cond & SMBCOND_ACTIVELAYER)) return DPoint{1.0, 1.0};
-  return LayerScale(pRec->GetFig(), pRec->GetLayNo());
+  return ArrLayerScale(pRec->GetFig(), pRec->GetLayNo());
 }
 
 }  // namespace RoArrangeProc_detail
@@ -271,7 +290,7 @@ int CRoArrangeProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DP
 int CRoArrangeProc::MirrRecord(CRoDtbRecord* pRec, const DtLine* pAxis, unsigned long) {
   const int top = IsTopLevelArrange(pRec);
   _ArrangeExAttr* e = GetArrangeExAttr(pRec);
-  if (e == nullptr) return top ? 1 : (pRec != nullptr && ArrangeDtbNo(pRec->GetFig()) == pRec->GetDtbNo() ? 1 : 0);
+  if (e == nullptr) return top ? 1 : (pRec != nullptr && ArrDtbNo(pRec->GetFig()) == pRec->GetDtbNo() ? 1 : 0);
   if (!top || pAxis == nullptr) return 1;
   DPoint p{};
   roCalVmpnt(pAxis, &e->Pos, &p);
@@ -291,14 +310,14 @@ int CRoArrangeProc::SetLayNoRecord(CRoDtbRecord* pRec, int nLayNo) {
 
 int CRoArrangeProc::TranslateRecord(CRoDtbRecord* pRec) {
   _ArrangeExAttr* e = GetArrangeExAttr(pRec);
-  if (e == nullptr || !IsSymbolNode(*pRec)) return 0;
+  if (e == nullptr || !ArrIsSymbolNode(*pRec)) return 0;
   e->Cond |= SMBCOND_ACTIVELAYER;
   return 1;
 }
 
 int CRoArrangeProc::IsValid(CRoDtbRecord* pRec) {
   if (pRec == nullptr) return 0;
-  if (pRec->GetDtbNo() == ArrangeDtbNo(pRec->GetFig()) && pRec->IsTopLevel()) return CRoEntityProc::IsValid(pRec);
+  if (pRec->GetDtbNo() == ArrDtbNo(pRec->GetFig()) && pRec->IsTopLevel()) return CRoEntityProc::IsValid(pRec);
   const _ArrangeExAttr* e = GetArrangeExAttr(pRec);
   if (e == nullptr) return 0;
   CRoDtbRecord def;
@@ -312,7 +331,7 @@ int CRoArrangeProc::IsValid(CRoDtbRecord* pRec) {
 int CRoArrangeProc::MaskTest(CRoDtbRecord* pRec, const CRoElemMask& mask, int* pPass) {
   const _ArrangeExAttr* e = GetArrangeExAttr(pRec);
   if (e == nullptr) return 0;
-  if (const _ArrangeExAttr2* e2 = StyleOf(pRec)) {
+  if (const _ArrangeExAttr2* e2 = ArrStyleOf(pRec)) {
     if ((e2->PenNo >= 0 && !mask.TestPen(e2->PenNo, 0)) || (e2->ColorNo >= 0 && !mask.TestColorNo(e2->ColorNo, 0))) {
       if (pPass != nullptr) *pPass = 0;
       return 1;
@@ -328,7 +347,7 @@ int CRoArrangeProc::TemplateCheck(CRoDtbRecord* pRec, unsigned long* pResult, Ar
   if (e != nullptr && ReadDefinition(pRec, e->Link, &def)) {
     CRoArrangeParam t;
     if (pCond != nullptr) t = *pCond;
-    ArrangeParamInc(&t, pRec, e);
+    IncFromOwner(&t, pRec, pRec, e);
     // Seam: the record's own template test (mode 6) belongs to the record
     // edits, which are not built; no template flags are found.
     if (pResult != nullptr) *pResult = 0;
@@ -351,12 +370,12 @@ int CRoArrangeProc::CopyFigRecord(CRoDtbRecord* pRec, CRoFigAttrConv* pConv) {
   DWORD link = dst.Find(name);
   if (link == 0) {
     CopyFigRecordChild(pRec, &dst);
-    OpenNodes keep(dst.GetDtb());
+    ArrOpenNodes keep(dst.GetDtb());
     link = dst.CopyDtbElem(pRec->GetFig(), e->Link);
   }
   if (link == 0) return 0;
   e->Link = link;
-  if (_ArrangeExAttr2* e2 = const_cast<_ArrangeExAttr2*>(StyleOf(pRec)))
+  if (_ArrangeExAttr2* e2 = const_cast<_ArrangeExAttr2*>(ArrStyleOf(pRec)))
     if (e2->ColorNo >= 0) e2->ColorNo = pConv->GetColorDir(e2->ColorNo);
   ChangeFrame(pRec, [&](CRoAreaElemArray& f) {
     LinAttr a = f.GetLinAttr();
@@ -381,7 +400,7 @@ int CopyChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   CRoDtbRecord child(*pRec);
   const DWORD link = e->Link;
   CRoArrangeProc::CopyFigRecordChild(&child, c->dst);
-  OpenNodes keep(c->dst->GetDtb());
+  ArrOpenNodes keep(c->dst->GetDtb());
   c->dst->CopyDtbElem(child.GetFig(), link);
   return 0;
 }

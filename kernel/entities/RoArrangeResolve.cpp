@@ -231,7 +231,7 @@ int ClipFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
 void FrameToStore(CRoAreaElemArray* frame, const ArrangeParam& t, CRoDtbRecord* P, const _ArrangeExAttr& e) {
   CRoFig* fig = P->GetFig();
   if (t.Cond & SMBCOND_ACTIVELAYER) {
-    const DPoint s1 = LayerScale(fig, t.LayNo), s2 = LayerScale(fig, P->GetLayNo());
+    const DPoint s1 = ArrLayerScale(fig, t.LayNo), s2 = ArrLayerScale(fig, P->GetLayNo());
     if (s1.x != s2.x || s1.y != s2.y) {
       const DPoint v{(e.Pos.x - e.Base.x) * (s1.x - s2.x), (e.Pos.y - e.Base.y) * (s1.y - s2.y)};
       frame->Prll(&v);
@@ -242,7 +242,7 @@ void FrameToStore(CRoAreaElemArray* frame, const ArrangeParam& t, CRoDtbRecord* 
   if (t.Angle != 0) frame->Rote(&origin, t.Angle);
   DPoint d = ArrSub(t.Pos, t.Base);
   if (d.x != 0 || d.y != 0) {
-    if ((t.Cond | e.Cond) & SMBCOND_ACTIVELAYER) d = ArrMul(d, LayerScale(fig, t.LayNo != 0xFFFF ? t.LayNo : P->GetLayNo()));
+    if ((t.Cond | e.Cond) & SMBCOND_ACTIVELAYER) d = ArrMul(d, ArrLayerScale(fig, t.LayNo != 0xFFFF ? t.LayNo : P->GetLayNo()));
     frame->Prll(&d);
   }
 }
@@ -253,7 +253,7 @@ int CRoArrangeProc::ResolveFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   auto* c = reinterpret_cast<ClipContext*>(lParam);
   if (!c->ok || pRec->IsNodeType() || pRec->IsAttrType()) return 0;
   CRoFig* fig = pRec->GetFig();
-  const DPoint s = LayerScale(fig, pRec->GetLayNo());
+  const DPoint s = ArrLayerScale(fig, pRec->GetLayNo());
   CRoDtbRecord rec(*pRec);
   const bool scaled = s.x != 1.0 || s.y != 1.0;
   const DPoint origin{0.0, 0.0};
@@ -294,7 +294,7 @@ int CRoArrangeProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
   if (!ComposeArrange(pRec, e, &t, &T, &D)) return 0;
   CRoAreaElemArray frame;
   const bool clip = GetAreaElemArray(pRec, &frame) != 0;
-  const _ArrangeExAttr2* style = StyleOf(pRec);
+  const _ArrangeExAttr2* style = ArrStyleOf(pRec);
   // The resolved node: its name and attribute.
   const char* defName = D.IsNodeType() ? D.GetDtNode() : nullptr;
   const bool named = defName != nullptr && defName[0] != 0;
@@ -341,7 +341,7 @@ int CRoArrangeProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
     set->Destroy(work);
     if (frame.IsVisible()) {
       const int active = fig->GetLayerCtrl() != nullptr ? fig->GetLayerCtrl()->GetActive() : 0;
-      const DPoint s = LayerScale(fig, active);
+      const DPoint s = ArrLayerScale(fig, active);
       const LinAttr attr = frame.GetLinAttr();
       auto writeEdge = [&](const CRoElem& el) {
         CRoDtbRecord edge;

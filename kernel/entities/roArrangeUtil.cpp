@@ -27,7 +27,7 @@ DPoint ArrRotate(DPoint p, double degrees) {
   return DPoint{p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-DPoint LayerScale(CRoFig* pFig, int nLayer) {
+DPoint ArrLayerScale(CRoFig* pFig, int nLayer) {
   if (pFig == nullptr || nLayer < 0 || nLayer >= 0xFFFF || pFig->GetLayerCtrl() == nullptr) return DPoint{1.0, 1.0};
   DPoint s = pFig->GetLayerCtrl()->GetScale(nLayer);
   if (s.x == 0.0) s.x = 1.0;
@@ -35,26 +35,26 @@ DPoint LayerScale(CRoFig* pFig, int nLayer) {
   return s;
 }
 
-int ArrangeDtbNo(CRoFig* pFig) {
+int ArrDtbNo(CRoFig* pFig) {
   CRoDtbCtrl* set = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
   if (set == nullptr) return -1;
   const int no = set->GetArrangeDtb();
   return no >= 0 ? no : set->FindName(DTBCTRL_ARRANGE_NAME);
 }
 
-int IsSymbolNode(const CRoDtbRecord& rec) {
+int ArrIsSymbolNode(const CRoDtbRecord& rec) {
   if (!rec.IsNodeType()) return 0;
   const char* name = rec.GetDtNode();
   return name != nullptr && std::strncmp(name, "BaseModule::Symbol::", 20) == 0 ? 1 : 0;
 }
 
-const _ArrangeExAttr2* StyleOf(CRoDtbRecord* pRec) {
+const _ArrangeExAttr2* ArrStyleOf(CRoDtbRecord* pRec) {
   const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(pRec);
   if (e == nullptr || pRec->GetDtbRecordPtr()->exAttr.length < sizeof(_ArrangeExAttr2)) return nullptr;
   return CRoArrangeProc::GetArrangeExAttr2(e);
 }
 
-bool StoreFrame(const CRoAreaElemArray& area, std::vector<uint8_t>* pOut) {
+bool ArrStoreFrame(const CRoAreaElemArray& area, std::vector<uint8_t>* pOut) {
   CMemFile file(1024);
   {
     CArchive ar(&file, CArchive::store, 4096);
@@ -67,7 +67,7 @@ bool StoreFrame(const CRoAreaElemArray& area, std::vector<uint8_t>* pOut) {
   return n == 0 || file.Read(pOut->data(), static_cast<UINT>(n)) == n;
 }
 
-bool LoadFrame(const uint8_t* pData, uint32_t dwSize, CRoAreaElemArray* pArea) {
+bool ArrLoadFrame(const uint8_t* pData, uint32_t dwSize, CRoAreaElemArray* pArea) {
   if (pData == nullptr || dwSize == 0) return false;
   std::vector<uint8_t> copy(pData, pData + dwSize);
   CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
@@ -84,7 +84,7 @@ bool LoadFrame(const uint8_t* pData, uint32_t dwSize, CRoAreaElemArray* pArea) {
   return true;
 }
 
-OpenNodes::OpenNodes(CRoDtb* pDtb) : m_pDtb(pDtb) {
+ArrOpenNodes::ArrOpenNodes(CRoDtb* pDtb) : m_pDtb(pDtb) {
   if (m_pDtb == nullptr) return;
   const int n = m_pDtb->GetNodeBeginLevel();
   for (int i = 1; i <= n; ++i) {
@@ -94,7 +94,7 @@ OpenNodes::OpenNodes(CRoDtb* pDtb) : m_pDtb(pDtb) {
   if (!m_nodes.empty()) m_pDtb->EndNode(-2);
 }
 
-OpenNodes::~OpenNodes() {
+ArrOpenNodes::~ArrOpenNodes() {
   if (m_pDtb == nullptr) return;
   for (uint32_t a : m_nodes) m_pDtb->BeginNode(a);
 }

@@ -26,26 +26,26 @@ DPoint ArrRotate(DPoint p, double degrees);
 
 // The scale of a layer of the drawing; (1, 1) for none, layer 0xFFFF or a
 // zero factor.
-DPoint LayerScale(CRoFig* pFig, int nLayer);
+DPoint ArrLayerScale(CRoFig* pFig, int nLayer);
 // The number of the drawing's definition store, -1 for none.
-int ArrangeDtbNo(CRoFig* pFig);
+int ArrDtbNo(CRoFig* pFig);
 // 1 for a node named "BaseModule::Symbol::...".
-int IsSymbolNode(const CRoDtbRecord& rec);
+int ArrIsSymbolNode(const CRoDtbRecord& rec);
 // The record's extended placement record with its style, checked against the
 // stored size; null without one.
-const _ArrangeExAttr2* StyleOf(CRoDtbRecord* pRec);
+const _ArrangeExAttr2* ArrStyleOf(CRoDtbRecord* pRec);
 
 // The frame's stored bytes and back; false when they do not hold a frame.
-bool StoreFrame(const CRoAreaElemArray& area, std::vector<uint8_t>* pOut);
-bool LoadFrame(const uint8_t* pData, uint32_t dwSize, CRoAreaElemArray* pArea);
+bool ArrStoreFrame(const CRoAreaElemArray& area, std::vector<uint8_t>* pOut);
+bool ArrLoadFrame(const uint8_t* pData, uint32_t dwSize, CRoAreaElemArray* pArea);
 
 // The open nodes of a store, ended for the scope and opened again after it.
-class OpenNodes {
+class ArrOpenNodes {
  public:
-  explicit OpenNodes(CRoDtb* pDtb);
-  ~OpenNodes();
-  OpenNodes(const OpenNodes&) = delete;
-  OpenNodes& operator=(const OpenNodes&) = delete;
+  explicit ArrOpenNodes(CRoDtb* pDtb);
+  ~ArrOpenNodes();
+  ArrOpenNodes(const ArrOpenNodes&) = delete;
+  ArrOpenNodes& operator=(const ArrOpenNodes&) = delete;
 
  private:
   CRoDtb* m_pDtb;

@@ -81,7 +81,9 @@ TEST(ArrangeDraw, FrameClippedPartDrawsAndExplodesToTheFrame) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const int wy = kH - 1 - y;
-      if (x < 148 || x > 252 || wy < 58 || wy > 152) ASSERT_EQ(placed[size_t(y * kW + x)], 0xFFFFFFu) << x << "," << wy;
+      if (x < 148 || x > 252 || wy < 58 || wy > 152) {
+        ASSERT_EQ(placed[size_t(y * kW + x)], 0xFFFFFFu) << x << "," << wy;
+      }
     }
   EXPECT_GT(Ink(placed), 50);
   // Unclipped, the part reaches beyond the frame.

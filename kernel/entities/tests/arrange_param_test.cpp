@@ -147,3 +147,28 @@ TEST(ArrangeExAttr, FrameRoundTripsAndDamagedFramesAreRefused) {
 }
 
 }  // namespace arrange_param_test
+
+namespace arrange_param_test {
+
+// A style bit on a record without the extended bytes: no pen or colour, and
+// nothing read beyond the record (the sanitizer watches the copy).
+TEST(ArrangeParamInc, StyleBitWithoutExtendedBytesGivesNoStyle) {
+  arrange_fixture::Parts d;
+  CRoDtbRecord def = d.Rec(d.arrNo, d.L);
+  _ArrangeExAttr e = Record({100, 100}, 0, {1, 1}, SMBCOND_STYLE);
+  e.Link = d.L;
+  CRoDtbRecord part;
+  part.SetDtNode("BaseModule::Figure::L");
+  part.SetEntityProc(ARRANGE_PROC_NAME, &e, sizeof e);
+  part.SetFig(&d.fig);
+  CRoArrangeParam t, T;
+  CRoDtbRecord D;
+  ASSERT_EQ(CRoArrangeProc::ComposeArrange(&part, CRoArrangeProc::GetArrangeExAttr(&part), &t, &T, &D), 1);
+  EXPECT_EQ(T.PenNo, -1);
+  EXPECT_EQ(T.ColorNo, -1);
+  EXPECT_DOUBLE_EQ(T.Pos.x - T.Base.x, 100);
+  EXPECT_EQ(CRoArrangeProc::GetAreaElemArray(&part, nullptr), 0);
+  (void)def;
+}
+
+}  // namespace arrange_param_test
