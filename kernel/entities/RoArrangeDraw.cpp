@@ -27,69 +27,6 @@ using namespace roArrangeUtil;
 
 namespace RoArrangeDraw_detail {
 
-void WidenRect(DRect* r, const DRect& e) {
-  if (e.minX > e.maxX) return;
-  if (r->minX > r->maxX) {
-    *r = e;
-    return;
-  }
-  r->minX = std::min(r->minX, e.minX);
-  r->minY = std::min(r->minY, e.minY);
-  r->maxX = std::max(r->maxX, e.maxX);
-  r->maxY = std::max(r->maxY, e.maxY);
-}
-
-// The extent of a plain record already in drawing coordinates; false for a
-// record without extent.
-bool RecordExtent(const CRoDtbRecord& rec, DRect* out) {
-  DRect e{1, 1, -1, -1};
-  const DtbRecord* r = rec.GetDtbRecordPtr();
-  switch (r->etype) {
-    case DTB_ETYPE_POINT: {
-      DPoint p{};
-      rec.GetDtPoint(&p);
-      e = DRect{p.x, p.y, p.x, p.y};
-      break;
-    }
-    case DTB_ETYPE_LINE: {
-      DtLine l{};
-      rec.GetDtLine(&l);
-      CDtLine(l).GetMaxRect(&e);
-      break;
-    }
-    case DTB_ETYPE_ARC: {
-      DtArc a{};
-      rec.GetDtArc(&a);
-      CDtArc(a).GetMaxRect(&e);
-      break;
-    }
-    case DTB_ETYPE_ELLIPSE: {
-      DtEllipse el{};
-      rec.GetDtEllipse(&el);
-      CDtEllipse(el).GetMaxRect(&e);
-      break;
-    }
-    case DTB_ETYPE_POLYLINE: {
-      CDtPolyLine pl;
-      if (!rec.GetDtPolyLine(&pl) || pl.GetCount() < 1) return false;
-      pl.GetMaxRect(&e);
-      break;
-    }
-    case DTB_ETYPE_CHAR: {
-      DPoint c[4] = {};
-      ArrCharFrame(rec, c);
-      e = DRect{c[0].x, c[0].y, c[0].x, c[0].y};
-      for (const DPoint& p : c) WidenRect(&e, DRect{p.x, p.y, p.x, p.y});
-      break;
-    }
-    default:
-      return false;
-  }
-  if (e.minX > e.maxX) return false;
-  *out = e;
-  return true;
-}
-
 struct BoundsContext {
   const ArrangeParam* param;
   int level;
@@ -102,6 +39,8 @@ int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l);
 
 // The bounds of a node's children under the transform; 1 when any record
 // gave an extent.
+// Seam: the record's own GetMaxRectChildElem belongs to the record edits,
+// which are not built; placed parts measure their content through this.
 int ChildBounds(const CRoDtbRecord& node, const ArrangeParam& t, int level, CRoElemMask* mask, DRect* rect) {
   BoundsContext c{&t, level, mask, rect, 0};
   node.LoopChildLink(0, BoundsFunc, reinterpret_cast<LONG_PTR>(&c));
@@ -118,7 +57,7 @@ int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
     CRoEntityProc* proc = pRec->GetSiEntityProc(0);
     if (proc != nullptr && proc->IsKindOf(RUNTIME_CLASS(CRoArrangeProc))) {
       if (proc->GetMaxRect(pRec, c->param, c->level, c->mask, &e) && e.minX <= e.maxX) {
-        WidenRect(c->rect, e);
+        ArrWidenRect(c->rect, e);
         c->any = 1;
       }
       return 0;
@@ -126,15 +65,15 @@ int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
   }
   if (pRec->IsNodeType()) {
     if (ChildBounds(*pRec, *c->param, c->level, c->mask, &e)) {
-      WidenRect(c->rect, e);
+      ArrWidenRect(c->rect, e);
       c->any = 1;
     }
     return 0;
   }
   CRoDtbRecord copy(*pRec);
   ArrMapRecord(copy, *c->param);
-  if (RecordExtent(copy, &e)) {
-    WidenRect(c->rect, e);
+  if (ArrRecordExtent(copy, &e)) {
+    ArrWidenRect(c->rect, e);
     c->any = 1;
   }
   return 0;
@@ -150,7 +89,7 @@ DRect FrameBox(const CRoAreaElemArray& frame, const ArrangeParam& t) {
   DRect out{1, 1, -1, -1};
   for (DPoint& q : c) {
     p.Translate(&q, nullptr, 0);
-    WidenRect(&out, DRect{q.x, q.y, q.x, q.y});
+    ArrWidenRect(&out, DRect{q.x, q.y, q.x, q.y});
   }
   return out;
 }

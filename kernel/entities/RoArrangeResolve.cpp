@@ -106,6 +106,7 @@ struct ClipContext {
   int no;
   const ArrangeParam* param;
   int ok;
+  int topOnly;  // the walk visits top-level records: nodes are judged by their box
 };
 
 // Strictly inside by the even-odd rule; a point on the boundary is outside.
@@ -223,6 +224,52 @@ int ClipRecord(CRoDtbRecord& rec, ClipContext& c) {
   }
 }
 
+int NodeBoxFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
+  DRect e{1, 1, -1, -1};
+  if (!pRec->IsNodeType() && ArrRecordExtent(*pRec, &e)) ArrWidenRect(reinterpret_cast<DRect*>(l), e);
+  return 0;
+}
+
+int ClipChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
+  if (!pRec->IsNodeType()) CRoArrangeProc::ResolveFunc(0, pRec, l);
+  return 0;
+}
+
+// A node of a walk over top-level records, by the box of its content:
+// crossing the frame (or holding the frame inside it), its records are
+// clipped one by one; inside the frame, it is copied whole; outside, dropped.
+void ClipNode(const CRoDtbRecord& node, ClipContext& c) {
+  DRect box{1, 1, -1, -1};
+  node.LoopChildLink(DTBREC_LOOP_CHILD, NodeBoxFunc, reinterpret_cast<LONG_PTR>(&box));
+  if (box.minX > box.maxX) return;
+  DPoint corners[5] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+  corners[4] = corners[0];
+  int in = 0;
+  bool cross = false;
+  for (int i = 0; i < 4; ++i) {
+    in += InsideFrame(*c.frame, corners[i]) ? 1 : 0;
+    CRoDtbRecord side;
+    const DtLine l{corners[i], corners[i + 1]};
+    side.SetDtLine(&l);
+    CDPointArray pts;
+    FrameCrossings(side, *c.frame, &pts);
+    cross = cross || pts.GetSize() > 0;
+  }
+  DRect fb{1, 1, -1, -1};
+  c.frame->GetMaxRect(&fb);
+  const bool around = fb.minX >= box.minX && fb.maxX <= box.maxX && fb.minY >= box.minY && fb.maxY <= box.maxY;
+  if (cross || (in > 0 && in < 4) || (in == 0 && around)) {
+    ClipContext inner = c;
+    inner.topOnly = 0;
+    node.LoopChildLink(DTBREC_LOOP_CHILD, ClipChildFunc, reinterpret_cast<LONG_PTR>(&inner));
+    c.ok = inner.ok;
+  } else if (in == 4) {
+    CRoDtbRecord whole(node);
+    CRoArrangeParam identity;
+    if (!roArrangeResolveRecord(whole, identity, c.dst, c.no, 0)) c.ok = 0;
+  }
+}
+
 int ClipFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
   return CRoArrangeProc::ResolveFunc(0, pRec, l);
 }
@@ -251,7 +298,11 @@ void FrameToStore(CRoAreaElemArray* frame, const ArrangeParam& t, CRoDtbRecord* 
 
 int CRoArrangeProc::ResolveFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   auto* c = reinterpret_cast<ClipContext*>(lParam);
-  if (!c->ok || pRec->IsNodeType() || pRec->IsAttrType()) return 0;
+  if (!c->ok || pRec->IsAttrType()) return 0;
+  if (pRec->IsNodeType()) {
+    if (c->topOnly) ClipNode(*pRec, *c);
+    return 0;
+  }
   CRoFig* fig = pRec->GetFig();
   const DPoint s = ArrLayerScale(fig, pRec->GetLayNo());
   CRoDtbRecord rec(*pRec);
@@ -260,7 +311,6 @@ int CRoArrangeProc::ResolveFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   if (scaled) roZoomDtbRecord(&origin, &s, 0, rec.GetDtbRecordPtr());
   CRoDtbCtrl* dst = c->dst;
   // Pieces are written back in store units.
-  std::vector<CRoDtbRecord> pieces;
   if (!scaled) {
     if (!ClipRecord(rec, *c)) c->ok = 0;
     return 0;
@@ -270,7 +320,7 @@ int CRoArrangeProc::ResolveFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
     c->ok = 0;
     return 0;
   }
-  ClipContext inner{c->frame, dst, work, c->param, 1};
+  ClipContext inner{c->frame, dst, work, c->param, 1, 0};
   ClipRecord(rec, inner);
   const DPoint inv{1.0 / s.x, 1.0 / s.y};
   for (DWORD a = 1; a <= static_cast<DWORD>(dst->GetRecordCount(work)); ++a) {
@@ -335,7 +385,7 @@ int CRoArrangeProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
     }
     FrameToStore(&frame, t, pRec, *e);
     frame.SetClose(1);
-    ClipContext c{&frame, pDst, nDstNo, &T, 1};
+    ClipContext c{&frame, pDst, nDstNo, &T, 1, childOnly ? 1 : 0};
     set->LoopRead(work, childOnly ? (DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL) : DTBCTRL_LOOP_FULL, ClipFunc,
                   reinterpret_cast<LONG_PTR>(&c), 1);
     set->Destroy(work);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "afx/afxarchive.h"
@@ -15,6 +16,10 @@
 #include "elements/RoAreaElemArray.h"
 #include "entities/RoArrangeProc.h"
 #include "figure/RoFig.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtLine.h"
+#include "geometry/DtPolyLine.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/roCharFrame.h"
 
@@ -121,6 +126,67 @@ int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4]) {
   if (roGetRectChar(&unit, &info, &pos, text, corners)) return 1;
   for (int i = 0; i < 4; ++i) corners[i] = pos;
   return 0;
+}
+
+void ArrWidenRect(DRect* r, const DRect& e) {
+  if (e.minX > e.maxX) return;
+  if (r->minX > r->maxX) {
+    *r = e;
+    return;
+  }
+  r->minX = std::min(r->minX, e.minX);
+  r->minY = std::min(r->minY, e.minY);
+  r->maxX = std::max(r->maxX, e.maxX);
+  r->maxY = std::max(r->maxY, e.maxY);
+}
+
+bool ArrRecordExtent(const CRoDtbRecord& rec, DRect* out) {
+  DRect e{1, 1, -1, -1};
+  const DtbRecord* r = rec.GetDtbRecordPtr();
+  switch (r->etype) {
+    case DTB_ETYPE_POINT: {
+      DPoint p{};
+      rec.GetDtPoint(&p);
+      e = DRect{p.x, p.y, p.x, p.y};
+      break;
+    }
+    case DTB_ETYPE_LINE: {
+      DtLine l{};
+      rec.GetDtLine(&l);
+      CDtLine(l).GetMaxRect(&e);
+      break;
+    }
+    case DTB_ETYPE_ARC: {
+      DtArc a{};
+      rec.GetDtArc(&a);
+      CDtArc(a).GetMaxRect(&e);
+      break;
+    }
+    case DTB_ETYPE_ELLIPSE: {
+      DtEllipse el{};
+      rec.GetDtEllipse(&el);
+      CDtEllipse(el).GetMaxRect(&e);
+      break;
+    }
+    case DTB_ETYPE_POLYLINE: {
+      CDtPolyLine pl;
+      if (!rec.GetDtPolyLine(&pl) || pl.GetCount() < 1) return false;
+      pl.GetMaxRect(&e);
+      break;
+    }
+    case DTB_ETYPE_CHAR: {
+      DPoint c[4] = {};
+      ArrCharFrame(rec, c);
+      e = DRect{c[0].x, c[0].y, c[0].x, c[0].y};
+      for (const DPoint& p : c) ArrWidenRect(&e, DRect{p.x, p.y, p.x, p.y});
+      break;
+    }
+    default:
+      return false;
+  }
+  if (e.minX > e.maxX) return false;
+  *out = e;
+  return true;
 }
 
 void ArrTrace(const char* fmt, ...) {

@@ -83,6 +83,12 @@ void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t);
 // in all four when the text cannot be laid out (0).
 int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4]);
 
+// Widens r by e (an empty r becomes e; an empty e changes nothing).
+void ArrWidenRect(DRect* r, const DRect& e);
+// The extent of a plain record in its own coordinates; false for a record
+// without extent.
+bool ArrRecordExtent(const CRoDtbRecord& rec, DRect* out);
+
 // Debugger output (dropped: the platform has no debugger output yet).
 void ArrTrace(const char* fmt, ...);
 

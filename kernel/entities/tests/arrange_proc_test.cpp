@@ -201,12 +201,12 @@ namespace arrange_proc_test {
 // Resolving a part clipped by its frame (-10..10 both ways, not shown).
 struct Clipped : Drawing {
   std::vector<CRoDtbRecord> out;
-  explicit Clipped(const std::function<void(Clipped&)>& content) {
+  explicit Clipped(const std::function<void(Clipped&)>& content, uint32_t cond = 0) {
     const DWORD def = Define("BaseModule::Figure::C");
     content(*this);
     End(arrNo);
     const CRoAreaElemArray frame = RectFrame(-10, -10, 10, 10, 0);
-    const DWORD p = Place(std, def, "BaseModule::Figure::C", {0, 0}, 0, {1, 1}, 0, &frame);
+    const DWORD p = Place(std, def, "BaseModule::Figure::C", {0, 0}, 0, {1, 1}, cond, &frame);
     CRoDtbRecord r = Rec(std, p);
     CRoArrangeParam t;
     const int first = set->GetRecordCount(std) + 1;
@@ -268,6 +268,36 @@ TEST(ArrangeResolve, ClippingKeepsTextsWholeOrDropsThem) {
   CString text;
   c.out[0].GetDtCharString(&text);
   EXPECT_STREQ(text, "ABCDEFGH");
+}
+
+// Resolving only the children: nodes are kept whole inside the frame, clipped
+// record by record across it and dropped outside it.
+TEST(ArrangeResolve, ChildResolvingJudgesNodesByTheirBox) {
+  Clipped c(
+      [](Clipped& d) {
+        DWORD a = 0;
+        d.set->WriteNodeBegin(d.arrNo, "BaseModule::Group::in", 0, &a);
+        d.Line(d.arrNo, {-5, -5}, {5, -5});
+        d.Line(d.arrNo, {-5, 5}, {5, 5});
+        d.set->NodeEnd(d.arrNo, -1);
+        d.set->WriteNodeBegin(d.arrNo, "BaseModule::Group::across", 0, &a);
+        d.Line(d.arrNo, {0, 0}, {40, 0});
+        d.Line(d.arrNo, {20, 20}, {40, 20});
+        d.set->NodeEnd(d.arrNo, -1);
+        d.set->WriteNodeBegin(d.arrNo, "BaseModule::Group::out", 0, &a);
+        d.Line(d.arrNo, {50, 50}, {60, 50});
+        d.set->NodeEnd(d.arrNo, -1);
+      },
+      SMBCOND_RESOLVECHILD);
+  std::vector<std::string> kinds;
+  for (const CRoDtbRecord& r : c.out) {
+    DtLine l{};
+    if (r.IsNodeType())
+      kinds.push_back(r.GetDtNode());
+    else if (r.GetDtLine(&l))
+      kinds.push_back("line " + std::to_string(int(l.start.x)) + ".." + std::to_string(int(l.end.x)));
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"BaseModule::Group::in", "line -5..5", "line -5..5", "line 0..10"}));
 }
 
 }  // namespace arrange_proc_test
