@@ -2,6 +2,7 @@
 // seen through the placed part's composed transform, within its frame.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/RoDPointArray.h"
 #include "database/RoDtb.h"
@@ -14,7 +15,9 @@
 #include "elements/RoElem.h"
 #include "entities/RoArrangeProc.h"
 #include "entities/roArrangeUtil.h"
+#include "database/ElemMask.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
@@ -221,7 +224,17 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
     clipped = pView->SelectClipPath(1, 1, 1);
   }
   const unsigned int lock = pView->DrawGetLock();
-  if (T.ColorNo >= 0 || T.PenNo >= 0) {
+  // A style draws the whole part in its colour: the draw mask's pen and
+  // colour sets admit every record for the time of the part.
+  CRoFigInt* fi = pRec->GetFig() != nullptr ? pRec->GetFig()->GetFigInt() : nullptr;
+  ElemMask savedMask{};
+  const bool opened = fi != nullptr && (T.ColorNo >= 0 || T.PenNo >= 0);
+  if (opened) {
+    std::memcpy(&savedMask, fi->GetDrawMask(), sizeof savedMask);
+    ElemMask open = savedMask;
+    if (T.PenNo >= 0) std::fill(std::begin(open.pen), std::end(open.pen), 0xFFFFFFFFu);
+    if (T.ColorNo >= 0) std::fill(std::begin(open.colorNo), std::end(open.colorNo), 0xFFFFFFFFu);
+    fi->SetDrawMask(reinterpret_cast<const BYTE*>(&open));
     // The part in its style's colour: colour ColorNo - 1, or the style pen's
     // colour for 0.
     const int pen = T.PenNo >= 0 ? T.PenNo : 0;
@@ -246,6 +259,7 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
   pView->SetArrangeParam(&V);
   if (ocf != nullptr) ocf->RemoveTransform(&V);
   pView->DrawSetLock(lock);
+  if (opened) fi->SetDrawMask(reinterpret_cast<const BYTE*>(&savedMask));
   if (clip) {
     // What is still queued for the device is drawn under the clip first.
     pView->DrawFlush();

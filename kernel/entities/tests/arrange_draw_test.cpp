@@ -179,7 +179,7 @@ TEST(ArrangeDraw, StyledPartDrawsInItsColour) {
   _ArrangeExAttr2 s;
   std::memset(&s, 0, sizeof s);
   s.ExAttr = Placement(d.A, {100, 100}, 0, {1, 1}, SMBCOND_STYLE);
-  s.PenNo = 1;
+  s.PenNo = 2;
   s.ColorNo = 4;
   d.arr.WriteBegin(d.std, 0, "BaseModule::Figure::A", 0, &s, nullptr);
   d.arr.WriteEnd(d.std);
@@ -192,8 +192,21 @@ TEST(ArrangeDraw, StyledPartDrawsInItsColour) {
   }
   EXPECT_GT(styled, 100);
   EXPECT_EQ(other, 0);
+  // A draw mask without the records' own pen (1) hides them, not the part
+  // styled with pen 2.
+  ElemMask m;
+  std::memcpy(&m, d.fig.GetFigInt()->GetDrawMask(), sizeof m);
+  m.pen[0] &= ~(1u << 1);
+  d.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  EXPECT_EQ(Ink(d.Render()), styled);
+  EXPECT_EQ(std::memcmp(d.fig.GetFigInt()->GetDrawMask(), &m, sizeof m), 0) << "the mask is put back";
   Parts plain;
+  plain.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
   plain.Place(plain.std, plain.A, "BaseModule::Figure::A", {100, 100});
+  EXPECT_EQ(Ink(plain.Render()), 0);
+  std::memset(&m, 0xFF, sizeof m);
+  m.etcStyle &= ~ELEMMASK_ETC_TYPE;
+  plain.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
   const std::vector<COLORREF> own = plain.Render();
   EXPECT_EQ(std::count(own.begin(), own.end(), want), 0);
   EXPECT_EQ(Ink(own), styled);
