@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "afx/afxfile.h"
@@ -183,6 +184,8 @@ int CRoArrangeProc::ComposeArrange(CRoDtbRecord* P, _ArrangeExAttr* e, const Arr
   if (P == nullptr || e == nullptr || T == nullptr || D == nullptr) return 0;
   if (t != nullptr) *T = *t;
   else T->Init(P->GetFig(), nullptr, nullptr);
+  // A definition that holds itself, directly or through others, ends here.
+  if (T->Level >= kArrangeMaxLevel) return 0;
   if (!ReadDefinition(P, e->Link, D)) return 0;
   CRoFig* fig = P->GetFig();
   DtbRecord* d = D->GetDtbRecordPtr();
@@ -370,8 +373,12 @@ int CRoArrangeProc::CopyFigRecord(CRoDtbRecord* pRec, CRoFigAttrConv* pConv) {
   DWORD link = dst.Find(name);
   if (link == 0) {
     CopyFigRecordChild(pRec, &dst);
-    ArrOpenNodes keep(dst.GetDtb());
-    link = dst.CopyDtbElem(pRec->GetFig(), e->Link);
+    // A definition that holds itself was copied on the way down.
+    link = dst.Find(name);
+    if (link == 0) {
+      ArrOpenNodes keep(dst.GetDtb());
+      link = dst.CopyDtbElem(pRec->GetFig(), e->Link);
+    }
   }
   if (link == 0) return 0;
   e->Link = link;
@@ -390,7 +397,10 @@ namespace RoArrangeProc_detail {
 
 struct ChildCopy {
   CRoArrangeCtrl* dst;
+  int depth;
 };
+
+int CopyChildren(CRoDtbRecord* pRec, CRoArrangeCtrl* pDst, int depth);
 
 int CopyChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   auto* c = reinterpret_cast<ChildCopy*>(lParam);
@@ -399,7 +409,9 @@ int CopyChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   if (e == nullptr || name == nullptr || name[0] == 0 || e->Link == 0 || c->dst->Find(name) != 0) return 0;
   CRoDtbRecord child(*pRec);
   const DWORD link = e->Link;
-  CRoArrangeProc::CopyFigRecordChild(&child, c->dst);
+  const std::string own(name);
+  if (c->depth < kArrangeMaxLevel) CopyChildren(&child, c->dst, c->depth + 1);
+  if (c->dst->Find(own.c_str()) != 0) return 0;  // copied on the way down
   ArrOpenNodes keep(c->dst->GetDtb());
   c->dst->CopyDtbElem(child.GetFig(), link);
   return 0;
@@ -407,11 +419,19 @@ int CopyChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
 
 }  // namespace RoArrangeProc_detail
 
-int CRoArrangeProc::CopyFigRecordChild(CRoDtbRecord* pRec, CRoArrangeCtrl* pDst) {
-  const _ArrangeExAttr* e = GetArrangeExAttr(pRec);
+namespace RoArrangeProc_detail {
+
+// The nested definitions of a placed part's definition, deepest first; a
+// definition that holds itself is followed no deeper than the nesting limit.
+int CopyChildren(CRoDtbRecord* pRec, CRoArrangeCtrl* pDst, int depth) {
+  const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(pRec);
   CRoDtbRecord def;
-  if (e == nullptr || pDst == nullptr || !ReadDefinition(pRec, e->Link, &def)) return 0;
-  ChildCopy c{pDst};
+  if (e == nullptr || pDst == nullptr || !CRoArrangeProc::ReadDefinition(pRec, e->Link, &def)) return 0;
+  ChildCopy c{pDst, depth};
   def.LoopChildLink(DTBREC_LOOP_CHILD, CopyChildFunc, reinterpret_cast<LONG_PTR>(&c));
   return 1;
 }
+
+}  // namespace RoArrangeProc_detail
+
+int CRoArrangeProc::CopyFigRecordChild(CRoDtbRecord* pRec, CRoArrangeCtrl* pDst) { return CopyChildren(pRec, pDst, 0); }

@@ -15,6 +15,10 @@ class CRoArrangeCtrl;
 class CRoDtbRecord;
 struct NodeInfo;
 
+// Nesting depth beyond which placed parts are not entered (a definition that
+// holds itself would otherwise be entered without end).
+constexpr int kArrangeMaxLevel = 32;
+
 class CRoArrangeProc : public CRoEntityProc {
   DECLARE_DYNCREATE(CRoArrangeProc)
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "database/RoOcfArrange.h"
+#include "figure/RoFigAttrConv.h"
 #include "entities/tests/arrange_fixture.h"
 
 namespace arrange_draw_test {
@@ -210,6 +211,34 @@ TEST(ArrangeDraw, StyledPartDrawsInItsColour) {
   const std::vector<COLORREF> own = plain.Render();
   EXPECT_EQ(std::count(own.begin(), own.end(), want), 0);
   EXPECT_EQ(Ink(own), styled);
+}
+
+}  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// A definition that holds itself (a damaged drawing): drawing, bounds,
+// resolving and copying stop at the nesting limit instead of recursing
+// without end.
+TEST(ArrangeDraw, DefinitionHoldingItselfEndsAtTheNestingLimit) {
+  Drawing d;
+  const DWORD self = d.Define("BaseModule::Figure::S");
+  d.Line(d.arrNo, {0, 0}, {10, 0});
+  d.Place(d.arrNo, self + 0, "BaseModule::Figure::S", {2, 2}, 0, {0.9, 0.9});
+  d.End(d.arrNo);
+  const DWORD p = d.Place(d.std, self, "BaseModule::Figure::S", {100, 100});
+  EXPECT_GT(Ink(d.Render()), 10);
+  DRect box{};
+  CRoDtbRecord r = d.Rec(d.std, p);
+  CRoArrangeParam t;
+  EXPECT_EQ(r.GetSiEntityProc(0)->GetMaxRect(&r, &t, 0, nullptr, &box), 1);
+  EXPECT_NEAR(box.minX, 100, 1e-9);
+  Drawing other;
+  CRoFigAttrConv conv(&d.fig, &other.fig, ATTRCONV_USE_ALL);
+  EXPECT_EQ(r.GetSiEntityProc(0)->CopyFigRecord(&r, &conv), 0);
+  EXPECT_EQ(CRoArrangeProc::GetArrangeExAttr(&r)->Link, other.arr.Find("BaseModule::Figure::S"));
+  EXPECT_EQ(other.CountPlaced(other.arrNo), 2) << "one copy of the definition, with the part inside it";
+  EXPECT_EQ(r.GetSiEntityProc(0)->Resolve(&r, &t, d.set, d.std), 0) << "resolving stops with a failure";
 }
 
 }  // namespace arrange_draw_test
