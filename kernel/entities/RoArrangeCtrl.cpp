@@ -277,6 +277,9 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
   if (src == nullptr) return 0;
   const int own = GetDtbNo();
   const int srcArrange = ArrDtbNo(pSrcFig);
+  // The definition store itself is no source: its copy would grow while it
+  // is read.
+  if (pSrcFig == GetFig() && nSrcDtbNo == own) return 0;
   if (pSrcFig != GetFig() && srcArrange >= 0) {
     std::vector<std::pair<std::string, DWORD>> defs;
     ArrForTopLevel(src, srcArrange, [&](CRoDtbRecord* r) {
@@ -418,7 +421,8 @@ int CRoArrangeCtrl::UpdateLink(DWORD dwOld, DWORD dwNew) {
   CRoDtbCtrl* set = GetDtbCtrl();
   if (set == nullptr) return 1;
   const int no = GetDtbNo();
-  if (dwOld == 0 || dwNew == 0 || GetDtb() == nullptr) return 0;
+  // A definition exchanged with itself would be deleted by Replace.
+  if (dwOld == 0 || dwNew == 0 || dwOld == dwNew || GetDtb() == nullptr) return 0;
   CRoDtbRecord o, n;
   if (set->Read(no, dwOld, &o) < 0 || set->Read(no, dwNew, &n) < 0) return 0;
   if (!o.IsTopLevel() || !n.IsTopLevel()) return 0;

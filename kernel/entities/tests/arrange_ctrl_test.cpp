@@ -295,6 +295,14 @@ TEST(ArrangeStore, ReplaceRefreshAndDetach) {
   EXPECT_EQ(d.arr.Draw(d.std, d.L, -1), 1);
   EXPECT_EQ(d.arr.Draw(-1, 9999, -1), 0);
   EXPECT_EQ(d.arr.Draw(77, d.L, -1), 0);
+  // A definition replaced by itself stays.
+  EXPECT_EQ(d.arr.Replace(d.A, d.A), 0);
+  EXPECT_EQ(d.arr.Find("BaseModule::Figure::A"), d.A);
+  // The definition store is no source of a new definition.
+  _ArrangeExAttr at = Placement(0);
+  const int cells = d.set->GetRecordCount(d.arrNo);
+  EXPECT_EQ(d.arr.Add(&d.fig, d.arrNo, 0, "BaseModule::Figure::Z", 0, &at, nullptr), 0u);
+  EXPECT_EQ(d.set->GetRecordCount(d.arrNo), cells);
   // Not at level 0: refused.
   CRoDtbRecord a = d.Rec(d.arrNo, d.A);
   DWORD nested = 0;
