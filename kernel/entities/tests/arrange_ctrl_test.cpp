@@ -260,13 +260,7 @@ TEST(ArrangeStore, BindingLookupAndWriting) {
   EXPECT_EQ(d.arr.Remove("BaseModule::Figure::Part"), 1);
   EXPECT_EQ(d.arr.Find("BaseModule::Figure::Part"), 0u) << "a deleted record is never found";
   // The styled form carries its signature.
-  _ArrangeExAttr2 s;
-  std::memset(&s, 0, sizeof s);
-  s.ExAttr = Placement(0, {0, 0}, 0, {1, 1}, SMBCOND_STYLE);
-  s.PenNo = 2;
-  s.ColorNo = 5;
-  const DWORD styled = d.arr.WriteBegin(d.arrNo, -1, "BaseModule::Figure::S", 0, &s, nullptr);
-  d.arr.WriteEnd(d.arrNo);
+  const DWORD styled = d.PlaceStyled(d.arrNo, 0, "BaseModule::Figure::S", {0, 0}, 2, 5);
   ASSERT_GE(d.set->Read(d.arrNo, styled, &r), 0);
   const _ArrangeExAttr2* back = CRoArrangeProc::GetArrangeExAttr2(CRoArrangeProc::GetArrangeExAttr(&r));
   ASSERT_NE(back, nullptr);

@@ -177,13 +177,7 @@ namespace arrange_draw_test {
 // colour 3, where the same part without a style draws in its records' own.
 TEST(ArrangeDraw, StyledPartDrawsInItsColour) {
   Parts d;
-  _ArrangeExAttr2 s;
-  std::memset(&s, 0, sizeof s);
-  s.ExAttr = Placement(d.A, {100, 100}, 0, {1, 1}, SMBCOND_STYLE);
-  s.PenNo = 2;
-  s.ColorNo = 4;
-  d.arr.WriteBegin(d.std, 0, "BaseModule::Figure::A", 0, &s, nullptr);
-  d.arr.WriteEnd(d.std);
+  d.PlaceStyled(d.std, d.A, "BaseModule::Figure::A", {100, 100}, 2, 4);
   const std::vector<COLORREF> img = d.Render();
   const COLORREF want = d.fig.GetFigInt()->GetColorPalette(3) & 0xFFFFFF;
   int styled = 0, other = 0;

@@ -111,6 +111,18 @@ struct Drawing {
     arr.WriteEnd(no);
     return a;
   }
+  // Writes a placed part with a style (pen and colour) into store no.
+  DWORD PlaceStyled(int no, DWORD def, const char* name, DPoint pos, int pen, int colour) {
+    _ArrangeExAttr2 s;
+    std::memset(&s, 0, sizeof s);
+    s.ExAttr = Placement(def, pos, 0, {1, 1}, SMBCOND_STYLE);
+    s.PenNo = pen;
+    s.ColorNo = colour;
+    const DWORD a = arr.WriteBegin(no, no == arrNo ? -1 : 0, name, 0, &s, nullptr);
+    EXPECT_GT(a, 0u);
+    arr.WriteEnd(no);
+    return a;
+  }
   // The drawing's pixels, white paper.
   std::vector<COLORREF> Render() {
     HBRUSH white = CreateSolidBrush(0xFFFFFF);

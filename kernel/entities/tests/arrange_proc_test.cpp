@@ -105,13 +105,7 @@ TEST(ArrangeEdit, LayerMaskValidityAndUpgrade) {
   ASSERT_EQ(d.arr.Remove(d.def), 1);
   EXPECT_EQ(proc->IsValid(&q), 0);
   // The style pen decides against a mask that excludes it.
-  _ArrangeExAttr2 s;
-  std::memset(&s, 0, sizeof s);
-  s.ExAttr = Placement(d.outerDef, {0, 0}, 0, {1, 1}, SMBCOND_STYLE);
-  s.PenNo = 3;
-  s.ColorNo = -1;
-  const DWORD styled = d.arr.WriteBegin(d.std, 0, "BaseModule::Figure::O", 0, &s, nullptr);
-  d.arr.WriteEnd(d.std);
+  const DWORD styled = d.PlaceStyled(d.std, d.outerDef, "BaseModule::Figure::O", {0, 0}, 3, -1);
   CRoDtbRecord r = d.Rec(d.std, styled);
   CRoElemMask mask;
   mask.SetBitAllOn(1);
@@ -137,13 +131,7 @@ TEST(ArrangeEdit, LayerMaskValidityAndUpgrade) {
 
 TEST(ArrangeResolve, StyledPartResolvesToAUnionWithItsStyle) {
   Edits d;
-  _ArrangeExAttr2 s;
-  std::memset(&s, 0, sizeof s);
-  s.ExAttr = Placement(d.def, {50, 50}, 0, {1, 1}, SMBCOND_STYLE);
-  s.PenNo = 4;
-  s.ColorNo = 9;
-  const DWORD styled = d.arr.WriteBegin(d.std, 0, "BaseModule::Symbol::bolt", 0, &s, nullptr);
-  d.arr.WriteEnd(d.std);
+  const DWORD styled = d.PlaceStyled(d.std, d.def, "BaseModule::Symbol::bolt", {50, 50}, 4, 9);
   // A definition named as a symbol resolves under the part name.
   CRoDtbRecord def = d.Rec(d.arrNo, d.def);
   def.SetDtNode("BaseModule::Symbol::bolt");
