@@ -169,6 +169,10 @@ class CRoFigInt : public CRoFigEntity {
   int SetFigScale(int nNumerator, int nDenominator, int bZoom, const DPoint* pBase);
   int UpdateFigScale(int nNumerator, int nDenominator, const DPoint* pBase, int bZoom);
   int ScaleElemAttr(double dFactor);
+  // Called before the unit changes with zooming: the placed parts' definitions
+  // take the unit in which they are stored (set by the placed-part code).
+  typedef int (*ArrangeUnitHook)(CRoFig* pFig, double dOldUnit);
+  static void SetArrangeUnitHook(ArrangeUnitHook pHook);
   int SetUnit(double dUnit, int bZoom, const DPoint* pBase);
   int UpdateUnit(double dUnit, int bZoom, const DPoint* pBase);
   int UpdateSlant(double dAngle, const DPoint* pBase, int bRedraw);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/roCalBase.h"
+#include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -33,6 +34,15 @@ RoFigUndoScaleBlock ScaleBlock(int32_t numerator, int32_t denominator, int32_t z
 }  // namespace RoFigIntChange_detail
 
 using namespace RoFigIntChange_detail;
+
+namespace RoFigIntChange_detail {
+CRoFigInt::ArrangeUnitHook& ArrangeHook() {
+  static CRoFigInt::ArrangeUnitHook s_hook = nullptr;
+  return s_hook;
+}
+}  // namespace RoFigIntChange_detail
+
+void CRoFigInt::SetArrangeUnitHook(ArrangeUnitHook pHook) { ArrangeHook() = pHook; }
 
 int CRoFigInt::ZoomStores(double dFactor, const DPoint& base) {
   CRoDtbCtrl* set = GetDtbCtrl();
@@ -139,9 +149,12 @@ int CRoFigInt::SetUnit(double dUnit, int bZoom, const DPoint* pBase) {
   if (bZoom == 0 || EQSCALE(old, dUnit)) return 1;
   const double factor = old / dUnit;
   ScaleElemAttr(factor);
-  // Seam: placed parts zoom themselves unless told not to; their
-  // procedures are the defaults until the placed-part subsystem lands.
+  // Placed parts move but keep their zoom: their definitions, stored in the
+  // old unit, follow the drawing's unit when they are drawn.
+  if (ArrangeUnitHook hook = ArrangeHook()) hook(GetFig(), old);
+  const int zoomOff = roArrangeSetZoomDisable(1);
   ZoomStores(factor, pBase != nullptr ? *pBase : DPoint{0.0, 0.0});
+  roArrangeSetZoomDisable(zoomOff);
   return 1;
 }
 
