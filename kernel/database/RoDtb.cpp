@@ -843,6 +843,11 @@ int CRoDtb::LoopPtr(DWORD dwFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR
 
 int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbLoopProc pProc, LONG_PTR lData,
                               DWORD dwFirst) {
+  return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, 0, 0, pProc, lData, dwFirst);
+}
+
+int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, WORD wExemptKinds, DWORD dwExemptCond,
+                              RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst) {
   if (pProc == nullptr) return 0;
   RoDtb_detail::WorkRecord work(dwFlags);
   const DWORD end = static_cast<DWORD>(GetRecordCount());
@@ -854,7 +859,8 @@ int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoD
     if ((dwFlags & DTB_LOOP_TOP) != 0 && c->head.level != 0) continue;
     if ((c->head.etype & wTypeMask) == 0) continue;
     if (dwSegmap != 0 && c->head.etype != DTB_ETYPE_NODE && c->head.segment != 0 &&
-        (c->head.segment & dwSegmap) == 0)
+        (c->head.segment & dwSegmap) == 0 && (c->head.etype & wExemptKinds) == 0 &&
+        (c->head.condition & dwExemptCond) == 0)
       continue;
     const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
     if (r != 0) {

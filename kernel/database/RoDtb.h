@@ -225,6 +225,10 @@ class CRoDtb : public CRoVirtualMem {
   // and records without segment bits are visited; a map of 0 visits all.
   int LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbLoopProc pProc, LONG_PTR lData,
                         DWORD dwFirst = 1);
+  // The same, with the element kinds and the condition bits that exempt a
+  // record from the map (such records are always visited).
+  int LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, WORD wExemptKinds, DWORD dwExemptCond,
+                        RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst = 1);
   int LoopPtr(DWORD dwFlags, const int* pAddresses, int nCount, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrNextLink(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrChildLink(DWORD dwFlags, WORD wTypeMask, const DtbRecord* pNode, RoDtbLoopProc pProc,
