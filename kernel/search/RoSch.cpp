@@ -95,6 +95,9 @@ void CRoSch::Construct() {
   m_arrange.PenNo = -1;
   m_arrange.ColorNo = -1;
   m_bPlaced = false;
+  m_bBoxFirst = false;
+  m_boxScale = DPoint{1, 1};
+  m_box = DRect{-SCH_FAR, -SCH_FAR, SCH_FAR, SCH_FAR};
   m_pCustamFunc = nullptr;
   m_lCustamParam = 0;
   m_bCustamTop = 1;

@@ -334,6 +334,12 @@ class CRoSch : public CRoDtbObject {
   DRect m_rect;
   CRoArrangeParam m_arrange;
   bool m_bPlaced;  // the placement moves records
+  // Top-level plain records are put to the box test before anything else
+  // (the outcome is the same: a record off the box is never entered); the
+  // scale that the record test would give them.
+  bool m_bBoxFirst;
+  DPoint m_boxScale;
+  DRect m_box;
   RoDtbLoopProc m_pCustamFunc;
   LONG_PTR m_lCustamParam;
   int m_bCustamTop;

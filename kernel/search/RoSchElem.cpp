@@ -47,7 +47,22 @@ struct TolGuard {
   ~TolGuard() { roCalErrDistSet(saved); }
 };
 
-// Segment map 0 (no filter) for a shape outside the drawing area.
+// Records off the search's cells that are still measured: those that
+// measure themselves through a procedure, and arcs and ellipses, which the
+// segment map does not judge; in a point search only those that bound an
+// area reach beyond the cells that their curve passes through.
+bool VisitOffShape(const CellRecord* c) {
+  return (c->head.condition & DTB_COND_PROCEDURE) != 0 || c->head.etype == DTB_ETYPE_ARC ||
+         c->head.etype == DTB_ETYPE_ELLIPSE;
+}
+bool VisitOffPoint(const CellRecord* c) {
+  if (c->head.condition & DTB_COND_PROCEDURE) return true;
+  const DtbRecord* r = reinterpret_cast<const DtbRecord*>(c);
+  if (c->head.etype == DTB_ETYPE_ARC) return (r->kind.arc.arc.flags & DTARC_AREA) != 0;
+  if (c->head.etype == DTB_ETYPE_ELLIPSE) return (r->kind.ellipse.ellipse.flags & DTARC_AREA) != 0;
+  return false;
+}
+
 CRoFigInt* FigIntOf(CRoFig* fig) { return fig != nullptr ? fig->GetFigInt() : nullptr; }
 
 }  // namespace RoSchElem_detail
@@ -85,6 +100,7 @@ void CRoSch::SetBox(const DRect& box, int bWiden) {
     b.minY -= m_dist.y + tol, b.maxY += m_dist.y + tol;
   }
   Running().box = b;
+  m_box = b;
 }
 
 namespace RoSchElem_detail {
@@ -411,12 +427,18 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
   auto walk = [&](CRoDtb* dtb) {
     m_bPlaced = m_arrange.IsTranslate() != 0 || m_arrange.Angle != 0 || m_arrange.Zoom.x != 1 ||
                 m_arrange.Zoom.y != 1;
+    m_bBoxFirst = pFunc == &CRoSch::ElemCheckCallBack && m_pDistCheck != nullptr && m_nTest != TEST_STLINE &&
+                  !m_bPlaced && m_nLayNo != -2 && !(m_arrange.Cond & (SMBCOND_ACTIVELAYER | SMBCOND_PAPERSIZE));
+    const bool layerScaled = m_nTest == TEST_POINT || m_nTest == TEST_RECT || m_nTest == TEST_CIR ||
+                             (m_nTest == TEST_POLYLINE && IsPolygonAreaCheck());
+    m_boxScale = layerScaled ? m_layScale : DPoint{1, 1};
     const DWORD count = static_cast<DWORD>(dtb->GetRecordCount());
     m_dwRestart = 0;
     int r;
     for (;;) {
-      r = dtb->LoopPtrInSegments(flags, 0xFFFF, m_bPlaced ? 0 : segmap, DTB_ETYPE_ARC | DTB_ETYPE_ELLIPSE,
-                                 DTB_COND_PROCEDURE, pFunc, lParam, m_dwRestart + 1);
+      r = dtb->LoopPtrInSegments(flags, 0xFFFF, m_bPlaced ? 0 : segmap,
+                                 m_nTest == TEST_POINT ? &VisitOffPoint : &VisitOffShape, pFunc, lParam,
+                                 m_dwRestart + 1);
       if (r != -100 || m_dwRestart >= count) break;
     }
     return r == -100 ? 0 : r;
@@ -443,7 +465,7 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
 }
 
 int CRoSch::BoxTest(const DtbRecord* pRec, const DPoint& s) const {
-  const DRect& b = Running().box;
+  const DRect& b = m_box;
   int code;
   switch (pRec->etype) {
     case DTB_ETYPE_POINT: {
@@ -624,6 +646,15 @@ int CRoSch::ElemCheckCallBack(DWORD dwFlags, CRoDtb* pDtb, DWORD dwElemNo, const
   sch->IncSchElemNum(1);
   if (sch->IsSchBreak()) return -1;
   const DWORD mode = sch->m_dwMode;
+  if (sch->m_bBoxFirst && pRec->level == 0 && pRec->etype != DTB_ETYPE_NODE &&
+      !(pRec->condition & DTB_COND_PROCEDURE)) {
+    const DPoint s = ((pRec->condition & DTB_COND_NOLAYSCALE) || pRec->layer == 0xFFFF) ? DPoint{1, 1}
+                                                                                          : sch->m_boxScale;
+    if (!BoxPasses(sch->BoxTest(pRec, s), mode)) {
+      ctx->flags |= 16;
+      return 0;
+    }
+  }
   SchElemRec e{pDtb, dwElemNo, SCH_FAR};
   const DtbRecord* rec = pRec;
   CRoEntityProc* proc = nullptr;

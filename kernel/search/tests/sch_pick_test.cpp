@@ -174,7 +174,9 @@ TEST(SchPick, TangentCirclesCrossOnceAndGiveCentresAndQuadrants) {
     centres += s.kind == SCHPOINT_CENTER;
     poles += s.kind == SCHPOINT_POLE;
     middles += s.kind == SCHPOINT_MIDDLE;
-    if (s.kind == SCHPOINT_CENTER) EXPECT_NEAR(s.x, 20, kTol) << "of two centres the nearer circle's stays";
+    if (s.kind == SCHPOINT_CENTER) {
+      EXPECT_NEAR(s.x, 20, kTol) << "of two centres the nearer circle's stays";
+    }
   }
   EXPECT_EQ(centres, 1);
   EXPECT_EQ(poles, 7) << "four per circle, the shared one at (25, 20) once";
