@@ -255,7 +255,7 @@ int ChainRelation(const CRoElemArray& chain, const CRoElem& elem) {
 }
 
 // The record as an element; a character becomes its text frame.
-bool RecordElem(const DtbRecord* rec, const DPoint& s, CRoElem* out, DPoint frame[4]) {
+bool RecordElem(const DtbRecord* rec, CRoElem* out) {
   switch (rec->etype) {
     case DTB_ETYPE_POINT: {
       const DPoint p = rec->kind.point.point;
@@ -287,13 +287,9 @@ bool RecordElem(const DtbRecord* rec, const DPoint& s, CRoElem* out, DPoint fram
       const DPoint pos = rec->kind.chr.point;
       const ChrInfo info = rec->kind.chr.info;
       const DPoint one{1, 1};
-      if (roGetRectChar(&one, &info, &pos, reinterpret_cast<const char*>(rec->string.data), frame)) {
-        DtPolyLine pl{4, frame, DTPOLY_CLOSED};
-        *out = CRoElem(&pl);
-      } else {
+      if (!roText2CheckElem(CRoSch::Running().fig, &one, &info, &pos, reinterpret_cast<const char*>(rec->string.data),
+                            out))
         *out = CRoElem(&pos);
-      }
-      (void)s;
       return true;
     }
     default:
@@ -319,6 +315,17 @@ bool NearerCrossing(const DPoint* pts, int n, const DPoint& from, double* d) {
   return true;
 }
 
+// The rest of the segment rule for a curve record that the segment does
+// not cross: a shared end point, else an end of the curve near the
+// segment's end.
+int CurveOnFence(const DtLine& l, const DPoint* tip, const DPoint& s, const DPoint& e, bool full, double* d) {
+  if (tip != nullptr) return *d = Dist(*tip, l.start), 0;
+  const DPoint one{1, 1};
+  double dd;
+  if (!full && (Near(s, l.end, one, true, &dd) || Near(e, l.end, one, true, &dd))) return *d = Dist(l.end, l.start), 0;
+  return 16;
+}
+
 // Fence test of the search segment against one record (record coordinates).
 int LineFence(const DtLine& l, const DtbRecord* rec, const CRoSch* sch, double* d) {
   switch (rec->etype) {
@@ -331,33 +338,19 @@ int LineFence(const DtLine& l, const DtbRecord* rec, const CRoSch* sch, double* 
       return SegmentFence(l, rec->kind.line.line, d) ? 0 : 16;
     case DTB_ETYPE_ARC: {
       const DtArc a = rec->kind.arc.arc;
-      DPoint pts[2];
+      DPoint pts[2], s, e, tip;
       int n = 0;
       if (roCalInslc(&l, &a, pts, &n) && NearerCrossing(pts, n, l.start, d)) return 0;
-      DPoint tip;
-      if (sch->TipPointCrossCheck(&a, &tip)) return *d = Dist(tip, l.start), 0;
-      DPoint s, e;
       ArcEnds(a, &s, &e);
-      const DPoint one{1, 1};
-      double dd;
-      if (!IsFullArc(a) && (Near(s, l.end, one, true, &dd) || Near(e, l.end, one, true, &dd)))
-        return *d = Dist(l.end, l.start), 0;
-      return 16;
+      return CurveOnFence(l, sch->TipPointCrossCheck(&a, &tip) ? &tip : nullptr, s, e, IsFullArc(a), d);
     }
     case DTB_ETYPE_ELLIPSE: {
-      const DtEllipse e = rec->kind.ellipse.ellipse;
-      DPoint pts[2];
+      const DtEllipse el = rec->kind.ellipse.ellipse;
+      DPoint pts[2], s, e, tip;
       int n = 0;
-      if (roCalInsle(&l, &e, pts, &n) && NearerCrossing(pts, n, l.start, d)) return 0;
-      DPoint tip;
-      if (sch->TipPointCrossCheck(&e, &tip)) return *d = Dist(tip, l.start), 0;
-      DPoint s, t;
-      EllipseEnds(e, &s, &t);
-      const DPoint one{1, 1};
-      double dd;
-      if (!IsFullEllipse(e) && (Near(s, l.end, one, true, &dd) || Near(t, l.end, one, true, &dd)))
-        return *d = Dist(l.end, l.start), 0;
-      return 16;
+      if (roCalInsle(&l, &el, pts, &n) && NearerCrossing(pts, n, l.start, d)) return 0;
+      EllipseEnds(el, &s, &e);
+      return CurveOnFence(l, sch->TipPointCrossCheck(&el, &tip) ? &tip : nullptr, s, e, IsFullEllipse(el), d);
     }
     case DTB_ETYPE_CHAR: {
       DPoint c[4];
@@ -777,8 +770,7 @@ int CRoSch::PolyLineDistCheck(void* pShape, const DtbRecord* pRec, const DPoint*
   chain.AddDt(&closed);
   if (!chain.CheckClose(0)) return 16;
   CRoElem elem;
-  DPoint frame[4];
-  if (!RecordElem(rec, s, &elem, frame)) return rec->etype == DTB_ETYPE_POLYLINE ? 16 : 0;
+  if (!RecordElem(rec, &elem)) return rec->etype == DTB_ETYPE_POLYLINE ? 16 : 0;
   const int rel = ChainRelation(chain, elem);
   static constexpr double kCrossDist[6] = {0, 0, 5, 3, 3, 2};
   if (rel == 1) return AreaAccept(0, pDist);
@@ -846,8 +838,7 @@ int CRoSch::ElemArrayDistCheck(void* pShape, const DtbRecord* pRec, const DPoint
     rec = r;
   }
   CRoElem elem;
-  DPoint frame[4];
-  if (!RecordElem(rec, s, &elem, frame)) return rec->etype == DTB_ETYPE_POLYLINE ? 16 : 0;
+  if (!RecordElem(rec, &elem)) return rec->etype == DTB_ETYPE_POLYLINE ? 16 : 0;
   const int rel = ChainRelation(chain, elem);
   if (rel < 0) return 16;
   return AreaAccept(rel == 1 ? 0 : rel == 0 ? 1 : rel, pDist);

@@ -2,7 +2,7 @@
 // their orders.
 #include <gtest/gtest.h>
 
-#include "afx/afxexcept.h"
+#include "AfxThrows.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
@@ -10,17 +10,7 @@
 
 namespace sch_object_test {
 
-// True when the call raised the invalid-argument exception (released here).
-template <class F>
-bool ThrowsInvalidArg(F f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+using brask_test::ThrowsInvalidArg;
 
 TEST(SchObject, SettingsKeepTheirBounds) {
   CRoSch sch;
