@@ -420,6 +420,14 @@ int CurveFence(const DtbRecord* rec, const CRoSch* sch, const DPoint& curveEnd, 
     double dd;
     return Near(s, curveEnd, one, true, &dd) || Near(e, curveEnd, one, true, &dd);
   };
+  // A crossing, else a shared end point, else an end of the record near the
+  // curve's end.
+  auto rest = [&](int n, bool shared, const DPoint& tip, const DPoint& s, const DPoint& e, bool full) {
+    if (n > 0) return *d = best(n), 0;
+    if (shared) return *d = along(tip), 0;
+    if (!full && nearEnd(s, e)) return *d = along(curveEnd), 0;
+    return 16;
+  };
   switch (rec->etype) {
     case DTB_ETYPE_POINT: {
       const DPoint p = rec->kind.point.point;
@@ -428,32 +436,25 @@ int CurveFence(const DtbRecord* rec, const CRoSch* sch, const DPoint& curveEnd, 
     }
     case DTB_ETYPE_LINE: {
       const DtLine l = rec->kind.line.line;
-      const int n = crossLine(l, pts);
-      if (n > 0) return *d = best(n), 0;
       DPoint tip;
-      if (sch->TipPointCrossCheck(&l, &tip)) return *d = along(tip), 0;
-      if (nearEnd(l.start, l.end)) return *d = along(curveEnd), 0;
-      return 16;
+      const int n = crossLine(l, pts);
+      return rest(n, n == 0 && sch->TipPointCrossCheck(&l, &tip), tip, l.start, l.end, false);
     }
     case DTB_ETYPE_ARC: {
       const DtArc a = rec->kind.arc.arc;
-      const int n = crossArc(a, pts);
-      if (n > 0) return *d = best(n), 0;
       DPoint tip, s, e;
-      if (sch->TipPointCrossCheck(&a, &tip)) return *d = along(tip), 0;
+      const int n = crossArc(a, pts);
+      const bool shared = n == 0 && sch->TipPointCrossCheck(&a, &tip);
       ArcEnds(a, &s, &e);
-      if (!IsFullArc(a) && nearEnd(s, e)) return *d = along(curveEnd), 0;
-      return 16;
+      return rest(n, shared, tip, s, e, IsFullArc(a));
     }
     case DTB_ETYPE_ELLIPSE: {
       const DtEllipse el = rec->kind.ellipse.ellipse;
-      const int n = crossEllipse(el, pts);
-      if (n > 0) return *d = best(n), 0;
       DPoint tip, s, e;
-      if (sch->TipPointCrossCheck(&el, &tip)) return *d = along(tip), 0;
+      const int n = crossEllipse(el, pts);
+      const bool shared = n == 0 && sch->TipPointCrossCheck(&el, &tip);
       EllipseEnds(el, &s, &e);
-      if (!IsFullEllipse(el) && nearEnd(s, e)) return *d = along(curveEnd), 0;
-      return 16;
+      return rest(n, shared, tip, s, e, IsFullEllipse(el));
     }
     case DTB_ETYPE_POLYLINE: {
       const DtPolyLine pl = roDtbRecPolyLine(rec);

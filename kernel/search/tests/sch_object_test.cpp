@@ -5,6 +5,7 @@
 #include "AfxThrows.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
 
@@ -146,3 +147,50 @@ TEST(SchObject, TestedAdditionOfSnapPoints) {
 }
 
 }  // namespace sch_object_test
+
+namespace sch_object_break_test {
+
+int g_cursorX = 0;
+int MovingCursor(POINT* pt) {
+  pt->x = g_cursorX++;
+  pt->y = 0;
+  return 1;
+}
+int StillCursor(POINT* pt) {
+  pt->x = 5;
+  pt->y = 5;
+  return 1;
+}
+
+// With mode bit 0x1000000 a moving mouse breaks the search off at every
+// hundredth record; a still one does not.
+TEST(SchObject, MovingTheMouseBreaksTheSearchOff) {
+  CRoFig fig;
+  const DRect area{0, 0, 100, 100};
+  fig.GetFigInt()->SetArea(&area, 1);
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 250; ++i) {
+    const DtLine l{{10, 10 + i * 0.001}, {20, 10 + i * 0.001}};
+    set->Write(no, 0, &l, &a);
+  }
+  CRoSch sch(&fig, -1);
+  const DPoint p{15, 10};
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_BREAK);
+  CRoSch::SetCursorPosFunc(&StillCursor);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
+  EXPECT_EQ(sch.GetSchElemCount(), 250);
+  sch.ResetSchElem();
+  CRoSch::SetCursorPosFunc(&MovingCursor);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 0);
+  EXPECT_LT(sch.GetSchElemCount(), 250);
+  // Without the mode bit the mouse is not asked.
+  sch.ResetSchElem();
+  sch.SetMode(0, SCHMODE_ENTRY);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
+  EXPECT_EQ(sch.GetSchElemCount(), 250);
+  CRoSch::SetCursorPosFunc(nullptr);
+}
+
+}  // namespace sch_object_break_test
