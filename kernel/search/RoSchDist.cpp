@@ -214,44 +214,10 @@ int CentreRelation(const DtbRecord* rec, int (*inside)(const DPoint&, const void
   return -1;
 }
 
-// Seam: the relation of an element to a closed chain (1 inside, 0 outside,
-// 2 crossing) stands in for the chain's own area check until the element
-// chains offer it.
+// The relation of an element to a closed chain (1 inside, 0 outside, 2 to
+// 5 crossing, -1 undecided); mode bit 0x400000 asks for the kind of crossing.
 int ChainRelation(const CRoElemArray& chain, const CRoElem& elem) {
-  CDPointArray pts;
-  if (elem.GetType() != ROELEM_POINT && chain.GetCrossPoint(elem, &pts) > 0) return 2;
-  DPoint probe{0, 0};
-  switch (elem.GetType()) {
-    case ROELEM_POINT:
-      probe = *static_cast<const DPoint*>(elem);
-      break;
-    case ROELEM_LINE: {
-      const DtLine* l = static_cast<const DtLine*>(elem);
-      probe = DPoint{(l->start.x + l->end.x) / 2, (l->start.y + l->end.y) / 2};
-      break;
-    }
-    case ROELEM_ARC: {
-      const DtArc* a = static_cast<const DtArc*>(elem);
-      double s, w;
-      ArcRange(*a, &s, &w);
-      probe = ArcPoint(*a, s + w / 2);
-      break;
-    }
-    case ROELEM_ELLIPSE: {
-      const DtEllipse* e = static_cast<const DtEllipse*>(elem);
-      roCalElpCdEx(e, e->start, &probe);
-      break;
-    }
-    case ROELEM_POLYLINE: {
-      const DtPolyLine* pl = static_cast<const DtPolyLine*>(elem);
-      if (pl->count < 1) return -1;
-      probe = pl->points[0];
-      break;
-    }
-    default:
-      return -1;
-  }
-  return chain.IsInSide(&probe) ? 1 : 0;
+  return chain.CheckInseideArea(elem, (S().mode & SCHMODE_CROSS) ? 1 : 0);
 }
 
 // The record as an element; a character becomes its text frame.

@@ -136,13 +136,14 @@ TEST(SchDist, PolygonAreaRelations) {
     for (const Hit& h : Sorted(sch)) got.push_back(h.no);
     EXPECT_EQ(got, k.hits) << std::hex << k.mode;
   }
-  // A crossing is hit at the distance of its relation.
+  // A crossing is hit at the distance of its kind: one crossing with the
+  // start inside (the element leaves the area) gives 3.
   sch.ResetSchElem();
   sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_CROSS);
   ASSERT_EQ(sch.SchElem(-1, &poly, 0, 0xFFFFFFFF), 1);
   SchElem e{};
   ASSERT_EQ(sch.GetSchElem(0, &e), 1);
-  EXPECT_EQ(e.dDist, 5);
+  EXPECT_EQ(e.dDist, 3);
 }
 
 TEST(SchDist, CharacterIsPickedInsideItsFrame) {
