@@ -99,6 +99,10 @@ bool Fitter::OnCircle(const DtArc& a, int from, int to) {
 }
 
 bool Fitter::Passes(const DtArc& a, const DPoint& S, int s, int e) {
+  // The three tests must all hold, so the cheapest goes first: the point
+  // that failed the last circle is likely to fail this one too.
+  if (m_witness >= s && m_witness <= e && std::fabs(a.radius - Dist(a.center, m_pts[m_witness])) > m_tol)
+    return false;
   const CDtArc arc(a);
   // (a) a visible bulge: sagitta at least 0.001 of the radius.
   DPoint ps{0, 0}, pe{0, 0};
