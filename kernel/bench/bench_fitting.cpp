@@ -46,7 +46,7 @@ void BM_FitPoints(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_FitPoints)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_FitPoints)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ConvertLines(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -63,6 +63,6 @@ void BM_ConvertLines(benchmark::State& state) {
   state.counters["elements"] = out.GetCount();
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_ConvertLines)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ConvertLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace bench_fitting

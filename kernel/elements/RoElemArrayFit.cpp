@@ -1,6 +1,8 @@
 // Fitting arcs and lines to the points of a polyline: runs of points that
 // lie on one circle within the tolerance become one arc, the rest lines.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/roCalArc.h"
@@ -51,6 +53,10 @@ class Fitter {
   int Run();
   // Grows an arc from S over the points from s on; the end index or -1.
   int Extend(DtArc* cur, const DPoint& S, int s, const double* dir);
+  // The first index j from s such that no circle through S passes within
+  // the tolerance of every point from s to j; m_n when there is none.
+  int RunBound(const DPoint& S, int s) const;
+  int ExtendRange(DtArc* cur, const DPoint& S, int s, const double* dir, int top);
 
  private:
   bool Line(const DPoint& a, const DPoint& b) {
@@ -60,7 +66,7 @@ class Fitter {
   }
   bool Arc(const DtArc& a) { return m_chain->AddDt(&a, 0) >= 0; }
   bool OnCircle(const DtArc& a, int from, int to);
-  bool Passes(const DtArc& a, const DPoint& S, int s, int e);
+  bool Passes(const DtArc& a, int s, int e);
   double CurrentDirection() const {
     if (m_chain->GetCount() == 0) return m_startDir;
     StLine end{};
@@ -98,7 +104,7 @@ bool Fitter::OnCircle(const DtArc& a, int from, int to) {
   return true;
 }
 
-bool Fitter::Passes(const DtArc& a, const DPoint& S, int s, int e) {
+bool Fitter::Passes(const DtArc& a, int s, int e) {
   // The three tests must all hold, so the cheapest goes first: the point
   // that failed the last circle is likely to fail this one too.
   if (m_witness >= s && m_witness <= e && std::fabs(a.radius - Dist(a.center, m_pts[m_witness])) > m_tol)
@@ -115,9 +121,79 @@ bool Fitter::Passes(const DtArc& a, const DPoint& S, int s, int e) {
   if (!(Dist(chordMid, arc.GetMiddlePoint()) >= 0.001 * a.radius)) return false;
   // (b) not much longer than the points it replaces.
   if (!(1.5 * (m_sum[e] - m_sum[s]) >= arc.GetLength())) return false;
-  (void)S;
   // (c) every point within the tolerance of the circle.
   return OnCircle(a, s, e);
+}
+
+// Directions (angles modulo pi) of the lines that may still pass near every
+// point: a union of intervals that only shrinks.
+class DirectionSet {
+ public:
+  bool Empty() const { return m_iv.empty(); }
+  // Keeps the directions within halfWidth of centre (modulo pi).
+  void Keep(double centre, double halfWidth) {
+    if (!(halfWidth < M_PI / 2)) return;
+    centre = std::fmod(centre, M_PI);
+    if (centre < 0) centre += M_PI;
+    double lo = centre - halfWidth, hi = centre + halfWidth;
+    std::vector<std::pair<double, double>> pieces;
+    if (lo < 0) {
+      pieces = {{0, hi}, {lo + M_PI, M_PI}};
+    } else if (hi > M_PI) {
+      pieces = {{lo, M_PI}, {0, hi - M_PI}};
+    } else {
+      pieces = {{lo, hi}};
+    }
+    std::vector<std::pair<double, double>> out;
+    for (const auto& a : m_iv)
+      for (const auto& b : pieces) {
+        const double l = std::max(a.first, b.first), h = std::min(a.second, b.second);
+        if (l <= h) out.push_back({l, h});
+      }
+    m_iv.swap(out);
+  }
+
+ private:
+  std::vector<std::pair<double, double>> m_iv{{0.0, M_PI}};
+};
+
+int Fitter::RunBound(const DPoint& S, int s) const {
+  // Inverted about S (p -> (p - S) / |p - S|^2) the circles through S become
+  // lines, and a point within tol of such a circle at distance rho from S
+  // lies within tol / (rho (rho - tol)) of its line. Points j and k keep a
+  // line only in directions where |n . (p'j - p'k)| <= dj + dk. Pairing each
+  // new point with a few earlier ones (the latest and a doubling sample)
+  // drops constraints, so the bound is never below the true one; the slack
+  // in the tolerance covers the rounding of circles built through S.
+  struct Disk {
+    DPoint p;
+    double d;
+  };
+  std::vector<Disk> disks;
+  DirectionSet dirs;
+  const double scale = 1 + std::fabs(S.x) + std::fabs(S.y);
+  for (int j = s; j < m_n; ++j) {
+    const double ux = m_pts[j].x - S.x, uy = m_pts[j].y - S.y;
+    const double rho = std::hypot(ux, uy);
+    const double tol = m_tol * (1 + 1e-6) + 1e-9 * (scale + rho);
+    if (!(rho > 2 * tol)) continue;
+    const Disk dj{{ux / (rho * rho), uy / (rho * rho)}, tol / (rho * (rho - tol)) * (1 + 1e-9)};
+    const int n = static_cast<int>(disks.size());
+    auto pair = [&](int k) {
+      const Disk& dk = disks[static_cast<size_t>(k)];
+      const double vx = dj.p.x - dk.p.x, vy = dj.p.y - dk.p.y;
+      const double len = std::hypot(vx, vy), reach = dj.d + dk.d;
+      if (!(len > reach)) return;
+      dirs.Keep(std::atan2(vy, vx) + M_PI / 2, std::asin(reach / len) + 1e-9);
+    };
+    for (int step = 1; step <= n && !dirs.Empty(); step *= 2) {
+      pair(n - step);
+      if (step - 1 < n - step) pair(step - 1);
+    }
+    if (dirs.Empty()) return j;
+    disks.push_back(dj);
+  }
+  return m_n;
 }
 
 int Fitter::Extend(DtArc* cur, const DPoint& S, int s, const double* dir) {
@@ -125,7 +201,14 @@ int Fitter::Extend(DtArc* cur, const DPoint& S, int s, const double* dir) {
   const int last = m_n - 1;
   if (s > last || s < 0) return -1;
   if (m_maxStep > 0 && m_maxStep < kNoLimit && Dist(m_pts[s], S) > m_maxStep) return -1;
-  for (int e = last; e >= s + 1; --e) {
+  // Every candidate is a circle through S that must pass near all points
+  // from s to its end: none ending at or beyond the bound can.
+  const int top = std::min(last, RunBound(S, s) - 1);
+  return ExtendRange(cur, S, s, dir, top);
+}
+
+int Fitter::ExtendRange(DtArc* cur, const DPoint& S, int s, const double* dir, int top) {
+  for (int e = top; e >= s + 1; --e) {
     DtArc cand{};
     if (Coincide(m_pts[e], S) && cur->radius > 0) {
       cand = FullCircle(*cur);
@@ -136,7 +219,7 @@ int Fitter::Extend(DtArc* cur, const DPoint& S, int s, const double* dir) {
       if (!(m > s && m < e)) continue;
       if (!roCalArc3p(&S, &m_pts[m], &m_pts[e], &cand)) continue;
     }
-    if (Passes(cand, S, s, e)) {
+    if (Passes(cand, s, e)) {
       *cur = cand;
       return e;
     }
@@ -152,6 +235,14 @@ int Fitter::Run() {
   int absorbed = 0;
   DtArc A{};
   DtArc prev{};  // previous emitted arc; radius 0 when forgotten
+  // A new run from point p (index k) with nothing remembered.
+  auto restart = [&](const DPoint& p, int k) {
+    B[0] = p;
+    bi[0] = k;
+    nb = 1;
+    prev.radius = 0;
+    absorbed = 0;
+  };
   for (;;) {
     const double dir = CurrentDirection();
     if (i > m_n - 1) break;
@@ -162,11 +253,7 @@ int Fitter::Run() {
     if (Dist(m_pts[i], B[nb - 2]) > m_maxStep) {
       for (int k = 0; k + 1 < nb - 1; ++k)
         if (!Line(B[k], B[k + 1])) return 0;
-      B[0] = B[nb - 2];
-      bi[0] = bi[nb - 2];
-      nb = 1;
-      prev.radius = 0;
-      absorbed = 0;
+      restart(B[nb - 2], bi[nb - 2]);
       ++i;
       continue;
     }
@@ -174,7 +261,6 @@ int Fitter::Run() {
       ++i;
       continue;
     }
-    bool extended = false;
     if (!roCalArc3p(&B[0], &B[1], &B[2], &A)) {
       // On one line: a close following point may take B2's place.
       if (i + 1 < m_n) {
@@ -196,14 +282,9 @@ int Fitter::Run() {
         bi[2] = e;
         absorbed += e - i;
         i = e;
-        extended = true;
       } else {
         if (!Line(B[0], B[1]) || !Line(B[1], B[2])) return 0;
-        B[0] = B[2];
-        bi[0] = bi[2];
-        nb = 1;
-        prev.radius = 0;
-        absorbed = 0;
+        restart(B[2], bi[2]);
         ++i;
         continue;
       }
@@ -218,22 +299,14 @@ int Fitter::Run() {
         }
       if (bad >= 0) {
         if (!Line(B[0], B[1]) || !Line(B[1], m_pts[bad])) return 0;
-        B[0] = m_pts[bad];
-        bi[0] = bad;
-        nb = 1;
-        prev.radius = 0;
-        absorbed = 0;
+        restart(m_pts[bad], bad);
         i = bad + 1;
         continue;
       }
     }
     if (m_lengthCheck && CDtArc(A).GetLength() > 1.5 * (Dist(B[0], B[1]) + Dist(B[1], B[2]))) {
       if (!Line(B[0], B[1]) || !Line(B[1], B[2])) return 0;
-      B[0] = B[2];
-      bi[0] = bi[2];
-      nb = 1;
-      prev.radius = 0;
-      absorbed = 0;
+      restart(B[2], bi[2]);
       ++i;
       continue;
     }
@@ -255,7 +328,7 @@ int Fitter::Run() {
         continue;
       }
     }
-    if (!extended) {
+    {
       // Three ways to grow the run; the one reaching farthest wins.
       DtArc a1 = A, a2 = A, a3 = A;
       const double st = StartTangent(A);

@@ -140,6 +140,90 @@ TEST(ElemFit, PointBeyondTheMaximumStepIsLeftOut) {
   }
 }
 
+TEST(ElemFit, SwitchesOfTheFitting) {
+  // Length check: three points whose arc almost closes a circle.
+  const CDtPolyLine hook = Points({{0, 0}, {1, 1}, {0, 0.1}});
+  CRoElemArray chain;
+  ASSERT_EQ(chain.SetArcLine(hook, 0.01, 0, 0, kNone, 0), 1);
+  std::vector<CRoElem> v = Elements(chain);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_TRUE(v[0].IsArc());
+  ASSERT_EQ(chain.SetArcLine(hook, 0.01, 0, 0, kNone, 1), 1);
+  v = Elements(chain);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_TRUE(v[0].IsLine() && v[1].IsLine());
+
+  // Tangent continuity: two bumps turning the same way meet at a cusp; with
+  // the switch on the second one does not start as an arc there.
+  std::vector<DPoint> p;
+  for (int k = 0; k <= 12; ++k) {
+    const double a = M_PI - M_PI * k / 12;
+    p.push_back(DPoint{10 + 10 * std::cos(a), 10 * std::sin(a)});
+  }
+  // The second bump leaves the cusp at (20, 0) turning back by 153 degrees.
+  const double r2 = std::sqrt(125.0), a0 = std::atan2(5.0, -10.0), a1 = std::atan2(5.0, 10.0);
+  for (int k = 1; k <= 12; ++k) {
+    const double a = a0 + (a1 - a0) * k / 12;
+    p.push_back(DPoint{30 + r2 * std::cos(a), -5 + r2 * std::sin(a)});
+  }
+  ASSERT_EQ(chain.SetArcLine(Points(p), 0.01, 0, 0, kNone, 0), 1);
+  v = Elements(chain);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_TRUE(v[0].IsArc() && v[1].IsArc());
+  ASSERT_EQ(chain.SetArcLine(Points(p), 0.01, 0, 1, kNone, 0), 1);
+  v = Elements(chain);
+  ASSERT_GE(v.size(), 3u);
+  EXPECT_TRUE(v[0].IsArc());
+  EXPECT_TRUE(v[1].IsLine());
+  EXPECT_TRUE(Continuous(chain));
+  EXPECT_LE(Deviation(p, chain), 0.01 + 1e-9);
+}
+
+// Random walks of straight runs, bends, kinks and jitter, open and closed,
+// with and without a maximum step and the switches: the fitting answers 1
+// and writes one continuous chain from the first point to the last.
+TEST(ElemFit, RandomWalksGiveContinuousChains) {
+  unsigned seed = 12345;
+  auto rnd = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 8) & 0xffff) / 65535.0;
+  };
+  for (int t = 0; t < 60; ++t) {
+    std::vector<DPoint> p;
+    double x = 0, y = 0, h = 0;
+    const int n = 20 + static_cast<int>(rnd() * 200);
+    while (static_cast<int>(p.size()) < n) {
+      const int kind = static_cast<int>(rnd() * 4);
+      const int len = 2 + static_cast<int>(rnd() * 30);
+      const double turn = (rnd() - 0.5) * 0.4, step = 0.2 + rnd() * 2;
+      for (int k = 0; k < len; ++k) {
+        const double jitter = kind == 3 ? (rnd() - 0.5) * 0.02 : 0;
+        p.push_back(DPoint{x + jitter, y + jitter});
+        if (kind == 1 || kind == 3) h += turn;
+        if (kind == 2 && k == len / 2) h += 1.5;
+        x += step * std::cos(h);
+        y += step * std::sin(h);
+      }
+    }
+    const bool closed = t % 5 == 0;
+    for (double tol : {0.001, 0.1}) {
+      SCOPED_TRACE(testing::Message() << "walk " << t << " tolerance " << tol);
+      CRoElemArray c;
+      ASSERT_EQ(c.SetArcLine(Points(p, closed), tol, 0, t % 2, t % 4 == 0 ? 45 : kNone, t % 3), 1);
+      ASSERT_GT(c.GetCount(), 0);
+      EXPECT_TRUE(Continuous(c));
+      DPoint s{0, 0}, e{0, 0};
+      CRoElem first;
+      c.GetElem(0, &first);
+      if (first.IsArc() && (first.m_Arc.flags & DTARC_FULL)) continue;
+      c.GetTipPoint(&s, &e);
+      EXPECT_LT(std::hypot(s.x - p.front().x, s.y - p.front().y), 1e-9);
+      const DPoint end = closed ? p.front() : p.back();
+      EXPECT_LT(std::hypot(e.x - end.x, e.y - end.y), 1e-9);
+    }
+  }
+}
+
 // Known shapes sampled densely come back as their arcs and lines.
 TEST(ElemFit, SampledArcLineSequencesFitBack) {
   struct Case {

@@ -36,6 +36,23 @@ CRoElemArray Polygon(const std::vector<DPoint>& p) {
   return a;
 }
 
+// A closed chain of the given lines and arcs.
+CRoElemArray Closed(const std::vector<CRoElem>& elems) {
+  CRoElemArray a;
+  for (const CRoElem& e : elems) a.AddElem(e);
+  a.SetClose(1);
+  return a;
+}
+
+CRoElem L(DPoint a, DPoint b) {
+  const DtLine l{a, b};
+  return CRoElem(&l);
+}
+CRoElem A(DPoint c, double r, double s, double e, uint16_t flags = 0) {
+  const DtArc a{c, r, s, e, flags};
+  return CRoElem(&a);
+}
+
 CRoElemArray Rectangle(double w, double h) { return Polygon({{0, 0}, {w, 0}, {w, h}, {0, h}}); }
 
 // A circle of two half circles, counter-clockwise.
@@ -200,16 +217,9 @@ TEST(ElemSpiral, ChainThatAlreadyHoldsElementsKeepsThem) {
 
 TEST(ElemSpiral, HalfCircleFirstElementMovesInwards) {
   // A slot whose first element after reversal is a half circle that its
-  // offset circle does not cross: the first turn is that half circle moved
-  // by the pitch towards the inside.
-  CRoElemArray slot;
-  const DtLine a{{0, 0}, {40, 0}}, b{{40, 20}, {0, 20}};
-  const DtArc r{{40, 10}, 10, -90, 90, 0}, l{{0, 10}, 10, 90, 270, 0};
-  slot.AddDt(&a);
-  slot.AddDt(&r);
-  slot.AddDt(&b);
-  slot.AddDt(&l);
-  slot.SetClose(1);
+  // offset circle does not cross.
+  const CRoElemArray slot = Closed({L({0, 0}, {40, 0}), A({40, 10}, 10, -90, 90), L({40, 20}, {0, 20}),
+                                    A({0, 10}, 10, 90, 270)});
   CRoElemArray path;
   ASSERT_EQ(path.Spiral(slot, 2), 1);
   CheckPath(slot, path, DPoint{20, 10});
@@ -223,48 +233,32 @@ TEST(ElemSpiral, HalfCircleFirstElementMovesInwards) {
   EXPECT_TRUE(inPlace);
 }
 
-TEST(ElemSpiral, TinyCornerArcIsPassedOver) {
-  // The last contour element (the first after reversal) is a corner arc too
-  // small to carry a moved copy: it is passed over and the path is built
-  // from the next element.
-  CRoElemArray c;
+TEST(ElemSpiral, ArcFirstContours) {
+  // The last contour element comes first after reversal.
   const double r = 1e-4;
-  const DtLine s1{{r, 0}, {50, 0}}, s2{{50, 0}, {50, 40}}, s3{{50, 40}, {0, 40}}, s4{{0, 40}, {0, r}};
-  const DtArc corner{{r, r}, r, 180, 270, 0};
-  c.AddDt(&s1);
-  c.AddDt(&s2);
-  c.AddDt(&s3);
-  c.AddDt(&s4);
-  c.AddDt(&corner);
-  c.SetClose(1);
-  CRoElemArray path;
-  ASSERT_EQ(path.Spiral(c, 5), 1);
-  CheckPath(c, path, DPoint{25, 20});
-}
-
-TEST(ElemSpiral, ArcFirstContourStartsOnTheCrossedElement) {
-  // A quarter-circle corner whose offset circle crosses the straight sides.
-  CRoElemArray c;
-  const DtLine s1{{0, 0}, {40, 0}}, s2{{40, 0}, {40, 40}}, s3{{40, 40}, {20, 40}};
-  const DtArc arc{{20, 20}, 20, 90, 180, 0};
-  const DtLine s4{{0, 20}, {0, 0}};
-  c.AddDt(&s1);
-  c.AddDt(&s2);
-  c.AddDt(&s3);
-  c.AddDt(&arc);
-  c.AddDt(&s4);
-  c.SetClose(1);
-  // Move the arc to the end so it comes first after reversal.
-  CRoElemArray rotated;
-  rotated.AddDt(&s4);
-  rotated.AddDt(&s1);
-  rotated.AddDt(&s2);
-  rotated.AddDt(&s3);
-  rotated.AddDt(&arc);
-  rotated.SetClose(1);
-  CRoElemArray path;
-  ASSERT_EQ(path.Spiral(rotated, 4), 1);
-  CheckPath(rotated, path, DPoint{20, 20});
+  const struct {
+    const char* name;
+    CRoElemArray contour;
+    double pitch;
+    DPoint centre;
+  } cases[] = {
+      // A corner arc too small to carry a moved copy is passed over.
+      {"tiny corner arc",
+       Closed({L({r, 0}, {50, 0}), L({50, 0}, {50, 40}), L({50, 40}, {0, 40}), L({0, 40}, {0, r}),
+               A({r, r}, r, 180, 270)}),
+       5, {25, 20}},
+      // A rounded corner whose offset circle crosses nothing.
+      {"rounded corner",
+       Closed({L({0, 20}, {0, 0}), L({0, 0}, {40, 0}), L({40, 0}, {40, 40}), L({40, 40}, {20, 40}),
+               A({20, 20}, 20, 90, 180)}),
+       4, {20, 20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemArray path;
+    ASSERT_EQ(path.Spiral(c.contour, c.pitch), 1);
+    CheckPath(c.contour, path, c.centre);
+  }
 }
 
 TEST(ElemSpiral, ConvexContoursGiveSoundPaths) {
