@@ -252,12 +252,17 @@ TEST(ElemSpiral, ArcFirstContours) {
        Closed({L({0, 20}, {0, 0}), L({0, 0}, {40, 0}), L({40, 0}, {40, 40}), L({40, 40}, {20, 40}),
                A({20, 20}, 20, 90, 180)}),
        4, {20, 20}},
+      // A half disc: the offset circle of the arc crosses the chord.
+      {"half disc", Closed({L({-10, 0}, {10, 0}), A({0, 0}, 10, 0, 180)}), 1, {0, 0.1}},
+      {"half disc, chord last", Closed({A({0, 0}, 10, 0, 180), L({-10, 0}, {10, 0})}), 1, {0, 0.1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CRoElemArray path;
     ASSERT_EQ(path.Spiral(c.contour, c.pitch), 1);
-    CheckPath(c.contour, path, c.centre);
+    const Checked k = CheckPath(c.contour, path, c.centre);
+    ASSERT_GE(k.heights.size(), 2u);
+    for (size_t i = 1; i < k.heights.size(); ++i) EXPECT_NEAR(k.heights[i] - k.heights[i - 1], c.pitch, 1e-6);
   }
 }
 
