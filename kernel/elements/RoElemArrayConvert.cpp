@@ -315,22 +315,23 @@ int EllipseArcs(CRoElemArray* chain, const DtEllipse& e, int n, int depth) {
 int CRoElemArray::ConvertAL(CRoElemArray* out, double tolerance, double maxStep, double cornerAngle,
                             double lengthRatio, int tangent, double startDir, int lengthCheck) const {
   using namespace RoElemArrayConvert_detail;
-  Clear(out);
-  if (tolerance <= 0) tolerance = roCalErrDistGet();
-  if (maxStep <= 0) maxStep = kNoLimit;
-  if (lengthRatio > 0 && lengthRatio < 1) lengthRatio = 1.0 / lengthRatio;
+  // The output may be this chain itself: the elements are read first.
   std::vector<CRoElem> elems;
   CRoElem e;
   for (int i = 0; i < GetCount(); ++i)
     if (GetElem(i, &e)) elems.push_back(e);
-  // The input may be the output itself: the elements are read first.
+  Clear(out);
+  if (tolerance <= 0) tolerance = roCalErrDistGet();
+  if (maxStep <= 0) maxStep = kNoLimit;
+  if (lengthRatio > 0 && lengthRatio < 1) lengthRatio = 1.0 / lengthRatio;
   Converter conv(out, tolerance, maxStep, cornerAngle, lengthRatio, tangent, startDir);
   return conv.Run(elems, lengthCheck);
 }
 
 int CRoElemArray::SetArcLine(const DtEllipse* ellipse, int n) {
+  const DtEllipse e = *ellipse;  // may point into this chain
   Clear(this);
-  return RoElemArrayConvert_detail::EllipseArcs(this, *ellipse, n, 0);
+  return RoElemArrayConvert_detail::EllipseArcs(this, e, n, 0);
 }
 
 int CRoElemArray::ConvertArcLineFunc(int, const CRoElem& elem, LONG, long data) {

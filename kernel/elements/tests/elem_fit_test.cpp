@@ -325,6 +325,19 @@ TEST(ElemConvert, ElementsThatStayAsTheyAre) {
   for (const CRoElem& x : v) EXPECT_TRUE(x.IsLine());
 }
 
+TEST(ElemConvert, ChainConvertedIntoItself) {
+  std::vector<DPoint> p;
+  for (int k = 0; k <= 36; ++k) {
+    const double a = 2 * M_PI * (k % 36) / 36;
+    p.push_back(DPoint{10 * std::cos(a), 10 * std::sin(a)});
+  }
+  CRoElemArray chain = Lines(p);
+  ASSERT_EQ(chain.ConvertAL(&chain, 0.01, 0, 0, 0, 0, kNone, 0), 1);
+  const std::vector<CRoElem> v = Elements(chain);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_TRUE(v[0].IsArc() && (v[0].m_Arc.flags & DTARC_FULL));
+}
+
 TEST(ElemConvert, LineAfterARectangleIsKept) {
   // The rectangle's last edge ends at its first corner; a line going on
   // from there is gathered and must not be lost.
