@@ -12,6 +12,7 @@
 #include "geometry/DtArc.h"
 #include "geometry/DtArcLine.h"
 #include "geometry/DtPolyLine.h"
+#include "elem_test_chains.h"
 
 namespace elem_fit_test {
 
@@ -271,14 +272,8 @@ TEST(ElemFit, SampledArcLineSequencesFitBack) {
   }
 }
 
-CRoElemArray Lines(const std::vector<DPoint>& p) {
-  CRoElemArray a;
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
-    const DtLine l{p[i], p[i + 1]};
-    a.AddDt(&l, 7);
-  }
-  return a;
-}
+// An open chain of segments through the points.
+CRoElemArray Lines(const std::vector<DPoint>& p) { return elem_test_chains::Lines(p, 0); }
 
 TEST(ElemConvert, LinesOnACircleBecomeOneFullCircle) {
   std::vector<DPoint> p;

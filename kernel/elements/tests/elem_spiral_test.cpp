@@ -10,6 +10,7 @@
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "elements/roRingErase.h"
+#include "elem_test_chains.h"
 #include "geometry/DtArc.h"
 
 namespace elem_spiral_test {
@@ -26,23 +27,9 @@ std::vector<CRoElem> Elements(const CRoElemArray& a, std::vector<LONG>* params =
   return v;
 }
 
-CRoElemArray Polygon(const std::vector<DPoint>& p) {
-  CRoElemArray a;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const DtLine l{p[i], p[(i + 1) % p.size()]};
-    a.AddDt(&l, static_cast<LONG>(i + 1));
-  }
-  a.SetClose(1);
-  return a;
-}
+using elem_test_chains::Closed;
 
-// A closed chain of the given lines and arcs.
-CRoElemArray Closed(const std::vector<CRoElem>& elems) {
-  CRoElemArray a;
-  for (const CRoElem& e : elems) a.AddElem(e);
-  a.SetClose(1);
-  return a;
-}
+CRoElemArray Polygon(const std::vector<DPoint>& p) { return elem_test_chains::Lines(p, 1); }
 
 CRoElem L(DPoint a, DPoint b) {
   const DtLine l{a, b};
