@@ -1,0 +1,380 @@
+// Last step of the contour offset: where the offset contour still crosses
+// itself, it is split at its crossings, the pieces that come nearer to the
+// source than the distance are dropped and the rest is linked again into the
+// longest contour. Crossings and distances are looked up through uniform
+// grids, so a contour without crossings costs one pass over its elements.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtLine.h"
+#include "geometry/DtPoint.h"
+#include "geometry/DtPolyLine.h"
+
+namespace RoElemArrayOffsetClean_detail {
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+Box BoxOf(const CRoElem& e) {
+  DRect d{1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  e.GetMaxRect(&d);
+  return Box{d.minX, d.minY, d.maxX, d.maxY};
+}
+
+// Uniform grid of boxes: candidates for a box are the items sharing a cell.
+class Grid {
+ public:
+  Grid(const std::vector<Box>& boxes, double grow) : m_grow(grow) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, size = 0;
+    int n = 0;
+    for (const Box& b : boxes) {
+      if (!(b.x0 <= b.x1) || !(b.y0 <= b.y1) || !std::isfinite(b.x0 + b.y0 + b.x1 + b.y1)) continue;
+      x0 = std::min(x0, b.x0 - grow);
+      y0 = std::min(y0, b.y0 - grow);
+      x1 = std::max(x1, b.x1 + grow);
+      y1 = std::max(y1, b.y1 + grow);
+      size += std::max(b.x1 - b.x0, b.y1 - b.y0) + 2 * grow;
+      ++n;
+    }
+    if (n == 0) return;
+    m_x0 = x0;
+    m_y0 = y0;
+    const double extent = std::max(x1 - x0, y1 - y0);
+    m_cell = std::max({size / n, extent / 4096, 1e-9});
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      if (!(b.x0 <= b.x1) || !(b.y0 <= b.y1) || !std::isfinite(b.x0 + b.y0 + b.x1 + b.y1)) continue;
+      ForCells(Box{b.x0 - grow, b.y0 - grow, b.x1 + grow, b.y1 + grow},
+               [&](int64_t k) { m_cells[k].push_back(static_cast<int>(i)); });
+    }
+  }
+
+  template <class F>
+  void ForCells(const Box& b, F f) const {
+    if (m_cell <= 0) return;
+    const int64_t gx0 = Cell(b.x0 - m_x0), gx1 = Cell(b.x1 - m_x0);
+    const int64_t gy0 = Cell(b.y0 - m_y0), gy1 = Cell(b.y1 - m_y0);
+    for (int64_t gx = gx0; gx <= gx1; ++gx)
+      for (int64_t gy = gy0; gy <= gy1; ++gy) f(gx * 1000003 + gy);
+  }
+
+  const std::vector<int>* At(int64_t key) const {
+    auto it = m_cells.find(key);
+    return it == m_cells.end() ? nullptr : &it->second;
+  }
+
+ private:
+  int64_t Cell(double v) const {
+    const double c = std::floor(v / m_cell);
+    return static_cast<int64_t>(std::clamp(c, -1e6, 1e6));
+  }
+  double m_grow;
+  double m_x0 = 0, m_y0 = 0, m_cell = 0;
+  std::unordered_map<int64_t, std::vector<int>> m_cells;
+};
+
+bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+
+struct Piece {
+  CRoElem e;
+  LONG param;
+  DPoint s, t;
+};
+
+// Signed area of a closed run of pieces (arcs by their chords and segments).
+double AreaOf(const std::vector<Piece>& pcs, const std::vector<int>& loop) {
+  double a = 0;
+  for (int k : loop) {
+    const Piece& p = pcs[k];
+    if (p.e.IsArc()) {
+      CDtArc arc(p.e.m_Arc);
+      const double sweep = arc.GetOpenAngle() * 3.14159265358979323846 / 180;
+      const double segArea = arc.radius * arc.radius / 2 * (sweep - std::sin(sweep));
+      a += (p.s.x * p.t.y - p.t.x * p.s.y) / 2 + (arc.IsCW() ? -segArea : segArea);
+    } else {
+      a += (p.s.x * p.t.y - p.t.x * p.s.y) / 2;
+    }
+  }
+  return a;
+}
+
+
+// The source's elements in a grid of cells grown by twice the distance:
+// whether a point comes nearer than the distance, and on which side of the
+// nearest element it lies.
+class SourceIndex {
+ public:
+  SourceIndex(const CRoElemArray& source, double d) : m_d(d) {
+    for (int i = 0; i < source.GetCount(); ++i) {
+      CRoElem e;
+      if (!source.GetElem(i, &e)) continue;
+      if (e.IsEllipse()) {
+        // Measured against the same polyline that the offset followed.
+        CDtEllipse el(*static_cast<const DtEllipse*>(e));
+        double s0 = 0, e0 = 0;
+        el.GetAngleCCW(&s0, &e0);
+        const int q = static_cast<int>(std::clamp(std::trunc((e0 - s0 - 0.00001) / 90 + 1), 1.0, 64.0));
+        CDtPolyLine pl;
+        const DtEllipse rec = el;
+        if (pl.SetDt(&rec, std::max(16, 16 * q))) e.SetDt(pl);
+      }
+      m_src.push_back(e);
+    }
+    std::vector<Box> boxes(m_src.size());
+    for (size_t i = 0; i < m_src.size(); ++i) boxes[i] = BoxOf(m_src[i]);
+    m_grid = std::make_unique<Grid>(boxes, 2 * d);
+    m_stamp.assign(m_src.size(), -1);
+  }
+
+  // True when p lies nearer than d (less a rounding margin) to the source;
+  // side gets the side of the nearest element within twice d (+1 right,
+  // -1 left), or 0 when none is that near.
+  bool Nearer(const DPoint& p, double d, int* side) const {
+    const double limit = d - std::max(1e-6, 1e-9 * d) - roCalErrDistGet();
+    double best = 2 * m_d;
+    int bestIndex = -1;
+    ++m_query;
+    bool nearer = false;
+    m_grid->ForCells(Box{p.x, p.y, p.x, p.y}, [&](int64_t key) {
+      const std::vector<int>* cell = m_grid->At(key);
+      if (!cell) return;
+      for (int j : *cell) {
+        if (m_stamp[j] == m_query) continue;
+        m_stamp[j] = m_query;
+        const double dist = m_src[j].GetDistance(&p);
+        if (dist < 0) continue;
+        if (dist < limit) nearer = true;
+        if (dist < best) {
+          best = dist;
+          bestIndex = j;
+        }
+      }
+    });
+    if (side) *side = bestIndex >= 0 ? SideOf(m_src[bestIndex], p) : 0;
+    return nearer;
+  }
+
+ private:
+  static int SideOf(const CRoElem& e, const DPoint& p) {
+    if (e.IsArc()) {
+      const DtArc a = *static_cast<const DtArc*>(e);
+      const DPoint c = a.center;
+      const bool inside = CDtPoint::GetDistance(&c, &p) < a.radius;
+      // A counter-clockwise arc has its centre on the left.
+      return inside == ((a.flags & DTARC_CW) == 0) ? -1 : 1;
+    }
+    DtLine l{};
+    if (e.IsLine()) {
+      l = *static_cast<const DtLine*>(e);
+    } else if (e.IsPolyLine()) {
+      double best = 1e300;
+      DtLine seg{};
+      for (int k = 0; e.m_PolyLine.GetDtLine(k, &seg); ++k) {
+        const double dd = CDtLine(seg).GetDistance(&p);
+        if (dd < best) {
+          best = dd;
+          l = seg;
+        }
+      }
+    } else {
+      return 0;
+    }
+    const double v = (l.end.x - l.start.x) * (p.y - l.start.y) - (l.end.y - l.start.y) * (p.x - l.start.x);
+    return v > 0 ? -1 : (v < 0 ? 1 : 0);
+  }
+
+  double m_d;
+  std::vector<CRoElem> m_src;
+  std::unique_ptr<Grid> m_grid;
+  mutable std::vector<int> m_stamp;
+  mutable int m_query = 0;
+};
+
+}  // namespace RoElemArrayOffsetClean_detail
+
+int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side) {
+  namespace det = RoElemArrayOffsetClean_detail;
+  (void)side;
+  std::vector<det::Piece> elems;
+  for (int i = 0; i < GetCount(); ++i) {
+    det::Piece p;
+    if (!GetElem(i, &p.e, &p.param)) continue;
+    if (!p.e.IsLine() && !p.e.IsArc()) return 0;  // only segments and arcs are split
+    if (p.e.IsArc() && p.e.m_Arc.IsCircle(1)) return 0;
+    p.e.GetTipPoint(&p.s, &p.t);
+    elems.push_back(p);
+  }
+  const int n = static_cast<int>(elems.size());
+  if (n < 2) return 0;
+  const bool closed = IsClose() != 0;
+
+  // Crossings between elements, found through the grid.
+  std::vector<det::Box> boxes(n);
+  for (int i = 0; i < n; ++i) boxes[i] = det::BoxOf(elems[i].e);
+  const double tol = roCalErrDistGet();
+  const det::Grid grid(boxes, tol);
+  std::vector<std::vector<DPoint>> cuts(n);
+  std::vector<int> stamp(n, -1);
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    grid.ForCells(det::Box{boxes[i].x0 - tol, boxes[i].y0 - tol, boxes[i].x1 + tol, boxes[i].y1 + tol},
+                  [&](int64_t key) {
+                    const std::vector<int>* cell = grid.At(key);
+                    if (!cell) return;
+                    for (int j : *cell) {
+                      if (j <= i || stamp[j] == i) continue;
+                      stamp[j] = i;
+                      const det::Box& a = boxes[i];
+                      const det::Box& b = boxes[j];
+                      if (a.x1 + tol < b.x0 || b.x1 + tol < a.x0 || a.y1 + tol < b.y0 || b.y1 + tol < a.y0) continue;
+                      DPoint pts[CRoElem::kCrossElement];
+                      const int m = elems[i].e.GetCrossPoint(elems[j].e, pts);
+                      for (int k = 0; k < m && k < CRoElem::kCrossElement; ++k) {
+                        const DPoint x = pts[k];
+                        const bool endI = det::Same(x, elems[i].s) || det::Same(x, elems[i].t);
+                        const bool endJ = det::Same(x, elems[j].s) || det::Same(x, elems[j].t);
+                        if (endI && endJ) continue;  // a joint, or ends that touch
+                        if (!endI) cuts[i].push_back(x);
+                        if (!endJ) cuts[j].push_back(x);
+                        any = true;
+                      }
+                    }
+                  });
+  }
+  if (!any) return 0;
+
+  // Split at the crossings.
+  std::vector<det::Piece> pcs;
+  for (int i = 0; i < n; ++i) {
+    if (cuts[i].empty()) {
+      pcs.push_back(elems[i]);
+      continue;
+    }
+    std::vector<DPoint>& c = cuts[i];
+    elems[i].e.Sort(c.data(), static_cast<int>(c.size()));
+    CRoElem rest = elems[i].e;
+    for (const DPoint& x : c) {
+      CRoElem first, second;
+      if (!rest.Divide(&x, &first, &second)) continue;
+      det::Piece p{first, elems[i].param, {0, 0}, {0, 0}};
+      first.GetTipPoint(&p.s, &p.t);
+      pcs.push_back(p);
+      rest = second;
+    }
+    det::Piece p{rest, elems[i].param, {0, 0}, {0, 0}};
+    rest.GetTipPoint(&p.s, &p.t);
+    pcs.push_back(p);
+  }
+
+  // Pieces nearer to the source than the distance go, and so do pieces on
+  // the other side of it.
+  const det::SourceIndex index(source, d);
+  const int s = side < 0 ? -1 : 1;
+  const bool inward = source.IsClose() && source.GetDir() == s;
+  std::vector<char> keep(pcs.size(), 1);
+  for (size_t k = 0; k < pcs.size(); ++k) {
+    DPoint m{0, 0};
+    if (!pcs[k].e.GetMiddlePoint(&m)) continue;
+    int sideHere = 0;
+    if (index.Nearer(m, d, &sideHere)) {
+      keep[k] = 0;
+    } else if (sideHere != 0) {
+      if (sideHere != s) keep[k] = 0;
+    } else if (source.IsClose() && (source.IsInSide(&m) != 0) != inward) {
+      keep[k] = 0;
+    }
+  }
+
+  // Link the kept pieces end to start: the next piece in order when it
+  // continues, else any piece starting there.
+  std::vector<int> kept;
+  for (size_t k = 0; k < pcs.size(); ++k)
+    if (keep[k]) kept.push_back(static_cast<int>(k));
+  if (kept.empty()) {
+    Clear(this);
+    return 1;
+  }
+  std::vector<det::Box> starts(pcs.size());
+  for (size_t k = 0; k < pcs.size(); ++k) starts[k] = det::Box{pcs[k].s.x, pcs[k].s.y, pcs[k].s.x, pcs[k].s.y};
+  for (size_t k = 0; k < pcs.size(); ++k)
+    if (!keep[k]) starts[k] = det::Box{1, 1, 0, 0};  // left out of the grid
+  const det::Grid startGrid(starts, tol);
+  const int total = static_cast<int>(pcs.size());
+  std::vector<char> used(pcs.size(), 0);
+  auto nextOf = [&](int k) {
+    const int follow = (k + 1) % total;
+    if (keep[follow] && !used[follow] && det::Same(pcs[k].t, pcs[follow].s) && (closed || k + 1 < total))
+      return follow;
+    int found = -1;
+    const DPoint t = pcs[k].t;
+    startGrid.ForCells(det::Box{t.x, t.y, t.x, t.y}, [&](int64_t key) {
+      const std::vector<int>* cell = startGrid.At(key);
+      if (!cell || found >= 0) return;
+      for (int j : *cell)
+        if (!used[j] && j != k && det::Same(t, pcs[j].s)) {
+          found = j;
+          return;
+        }
+    });
+    return found;
+  };
+  std::vector<int> best;
+  bool bestClosed = false;
+  double bestMeasure = -1;
+  for (int k0 : kept) {
+    if (used[k0]) continue;
+    std::vector<int> run{k0};
+    used[k0] = 1;
+    for (int k = nextOf(k0); k >= 0; k = nextOf(k)) {
+      used[k] = 1;
+      run.push_back(k);
+    }
+    const bool loop = det::Same(pcs[run.back()].t, pcs[run.front()].s) && run.size() > 1;
+    double measure = 0;
+    if (closed) {
+      if (!loop) continue;
+      measure = std::fabs(det::AreaOf(pcs, run));
+    } else {
+      for (int k : run) measure += pcs[k].e.GetLength();
+    }
+    if (measure > bestMeasure) {
+      bestMeasure = measure;
+      best = run;
+      bestClosed = loop;
+    }
+  }
+  Clear(this);
+  for (int k : best) AddElem(pcs[k].e, pcs[k].param);
+  m_nClose = closed && bestClosed ? 1 : 0;
+  return 1;
+}
+
+int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d) const {
+  namespace det = RoElemArrayOffsetClean_detail;
+  const det::SourceIndex index(source, d);
+  for (int i = 0; i < GetCount(); ++i) {
+    CRoElem e;
+    if (!GetElem(i, &e) || e.IsPoint()) continue;
+    CRoElem halves[2];
+    DPoint m{0, 0}, s{0, 0}, t{0, 0};
+    if (!e.GetMiddlePoint(&m) || !e.GetTipPoint(&s, &t)) continue;
+    DPoint probes[3] = {m, m, m};
+    if (e.Divide(&m, &halves[0], &halves[1])) {
+      halves[0].GetMiddlePoint(&probes[1]);
+      halves[1].GetMiddlePoint(&probes[2]);
+    }
+    for (const DPoint& p : probes)
+      if (index.Nearer(p, d, nullptr)) return 1;
+  }
+  return 0;
+}
