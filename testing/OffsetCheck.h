@@ -218,4 +218,49 @@ inline int WrongSide(const std::vector<Piece>& src, const std::vector<Piece>& re
   return wrong;
 }
 
+// ---- outlines shared by the offset tests: vertices with the signed radius
+// of the element that ends at the vertex (positive clockwise, 0 a segment).
+
+struct Vtx {
+  double x, y, h;
+};
+
+inline std::vector<Vtx> RoundedRect() {  // 100 x 60, corner radius 10, counter-clockwise
+  return {{10, 0, -10}, {90, 0, 0}, {100, 10, -10}, {100, 50, 0}, {90, 60, -10}, {10, 60, 0}, {0, 50, -10}, {0, 10, 0}};
+}
+
+inline std::vector<Vtx> Slot() {  // half circles of radius 10, 50 apart, counter-clockwise
+  return {{0, 0, -10}, {50, 0, 0}, {50, 20, -10}, {0, 20, 0}};
+}
+
+inline std::vector<Vtx> Star() {  // five points, radii 50 and 20, counter-clockwise
+  std::vector<Vtx> v;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 ? 20 : 50;
+    const double a = kPi / 2 + i * kPi / 5;
+    v.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  return v;
+}
+
+// A band 6 wide winding twice round along a spiral; its arms lie 9 apart.
+inline std::vector<Vtx> SpiralBand() {
+  std::vector<Vtx> outer, inner;
+  const int steps = 160;
+  for (int i = 0; i <= steps; ++i) {
+    const double th = 4 * kPi * i / steps;
+    const double r = 20 + 15 * th / (2 * kPi);
+    outer.push_back({r * std::cos(th), r * std::sin(th), 0});
+    inner.push_back({(r - 6) * std::cos(th), (r - 6) * std::sin(th), 0});
+  }
+  std::vector<Vtx> v = outer;
+  for (int i = steps; i >= 0; --i) v.push_back(inner[i]);
+  return v;
+}
+
+// A rectangle with a slit 2 wide and 40 deep cut in from its top edge.
+inline std::vector<Vtx> SlitRect() {
+  return {{0, 0, 0}, {100, 0, 0}, {100, 60, 0}, {51, 60, 0}, {51, 20, 0}, {49, 20, 0}, {49, 60, 0}, {0, 60, 0}};
+}
+
 }  // namespace offset_check

@@ -2,6 +2,7 @@
 // outer corners sharp or rounded, vanished arcs replaced, the closing joint
 // made again, turned-back parts cut out and the result checked against the
 // source.
+#include <algorithm>
 #include <cmath>
 
 #include "base/roCalBase.h"
@@ -76,6 +77,26 @@ int EllipseDivision(const CDtEllipse& e) {
 bool EllipsePoly(const DtEllipse* e, CDtPolyLine* out) {
   const CDtEllipse ce(*e);
   return out->SetDt(e, EllipseDivision(ce)) != 0;
+}
+
+// Crossing of the circles of radius r around ps and pe; of two, the one on
+// the side s of the line ps->pe. False when they do not meet.
+bool CircleCrossing(const DPoint& ps, const DPoint& pe, double r, int s, DPoint* x) {
+  const DtArc c1{ps, r, 0, 360, DTARC_FULL};
+  const DtArc c2{pe, r, 0, 360, DTARC_FULL};
+  DPoint xs[2];
+  int n = 0;
+  roCalIns2c(&c1, &c2, xs, &n);
+  if (n <= 0) return false;
+  *x = xs[0];
+  if (n > 1) {
+    int code = 0;
+    roCalPoslnCore(&ps, &pe, &xs[1], &code);
+    if (code == s) *x = xs[1];
+    roCalPoslnCore(&ps, &pe, &xs[0], &code);
+    if (code == s) *x = xs[0];
+  }
+  return true;
 }
 
 // Source element i as an element and its first piece as a segment (for the
@@ -260,20 +281,8 @@ int CRoElemArray::Offset(const CDtArc& arcIn, LONG param, double distance, int s
     CDtArc La(&ps, distance, T0.angle - 180, T0.angle, 0, !cw);
     La.Normalize();
     CDtArc C(&pe, distance, A.end, A.end + 360, 0, !cw);
-    DPoint xs[2];
-    int n = 0;
-    const DtArc fullL{ps, distance, 0, 360, DTARC_FULL};
-    const DtArc fullC{pe, distance, 0, 360, DTARC_FULL};
-    roCalIns2c(&fullL, &fullC, xs, &n);
-    if (n <= 0) return -1;
-    DPoint x = xs[0];
-    if (n > 1) {
-      int code = 0;
-      roCalPoslnCore(&ps, &pe, &xs[1], &code);
-      if (code == s) x = xs[1];
-      roCalPoslnCore(&ps, &pe, &xs[0], &code);
-      if (code == s) x = xs[0];
-    }
+    DPoint x{0, 0};
+    if (!det::CircleCrossing(ps, pe, distance, s, &x)) return -1;
     La.SetTipPoint(nullptr, &x);
     La.Normalize();
     CStLine endT(&T1);
@@ -307,25 +316,13 @@ int CRoElemArray::Offset(const CDtArc& arcIn, LONG param, double distance, int s
   DPoint f{0, 0};
   CStLine(run).Perln(&ps, &f);
   const double startAngle = atan2d(f.y - ps.y, f.x - ps.x);
-  const int ccw = a <= 0 ? 1 : 0;  // C runs clockwise when a <= 0
-  const DtArc fullC{ps, distance, 0, 360, DTARC_FULL};
-  const DtArc fullD{pe, distance, 0, 360, DTARC_FULL};
-  DPoint xs[2];
-  int n = 0;
-  roCalIns2c(&fullC, &fullD, xs, &n);
-  if (n <= 0) {
+  const int cwC = a <= 0 ? 1 : 0;  // C runs clockwise when a <= 0
+  DPoint x{0, 0};
+  if (!det::CircleCrossing(ps, pe, distance, s, &x)) {
     L.GetTangentLine(L.end, run);
     return 0;
   }
-  DPoint x = xs[0];
-  if (n > 1) {
-    int code = 0;
-    roCalPoslnCore(&ps, &pe, &xs[1], &code);
-    if (code == s) x = xs[1];
-    roCalPoslnCore(&ps, &pe, &xs[0], &code);
-    if (code == s) x = xs[0];
-  }
-  CDtArc C(&ps, distance, startAngle, atan2d(x.y - ps.y, x.x - ps.x), 0, ccw);
+  CDtArc C(&ps, distance, startAngle, atan2d(x.y - ps.y, x.x - ps.x), 0, cwC);
   const double w = det::SweepCCW(C);
   if (!ZEROANGLE(w, distance) && det::SweepAtMost180(C)) {
     if (arcCorners) {
@@ -341,7 +338,7 @@ int CRoElemArray::Offset(const CDtArc& arcIn, LONG param, double distance, int s
     }
   }
   const double dStart = atan2d(x.y - pe.y, x.x - pe.x);
-  const CDtArc D(&pe, distance, dStart, ccw ? dStart - 180 : dStart + 180, 0, ccw);
+  const CDtArc D(&pe, distance, dStart, cwC ? dStart - 180 : dStart + 180, 0, cwC);
   D.GetTangentLine(D.start, run);
   return 0;
 }
@@ -394,6 +391,12 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
   ResetCaches();
   m_nDir = 0;
   const int count = source.GetCount();
+  // The result has about as many slots as the source: grow in steps of that
+  // size rather than the arrays' small default steps.
+  const INT_PTR step = std::max<INT_PTR>(64, static_cast<INT_PTR>(count) + count / 2);
+  m_arElem.SetSize(0, step);
+  m_arType.SetSize(0, step);
+  m_arParam.SetSize(0, step);
   if (count == 0 || !std::isfinite(distance)) return 0;
   if (count == 1) {
     CRoElem e;

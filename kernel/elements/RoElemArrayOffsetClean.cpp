@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/RoDPointArray.h"
@@ -31,14 +31,15 @@ Box BoxOf(const CRoElem& e) {
   return Box{d.minX, d.minY, d.maxX, d.maxY};
 }
 
-// Uniform grid of boxes: candidates for a box are the items sharing a cell.
+// Uniform grid of boxes, kept as (cell, item) pairs sorted by cell:
+// candidates for a box are the items sharing a cell with it.
 class Grid {
  public:
-  Grid(const std::vector<Box>& boxes, double grow) : m_grow(grow) {
+  Grid(const std::vector<Box>& boxes, double grow) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, size = 0;
     int n = 0;
     for (const Box& b : boxes) {
-      if (!(b.x0 <= b.x1) || !(b.y0 <= b.y1) || !std::isfinite(b.x0 + b.y0 + b.x1 + b.y1)) continue;
+      if (!Valid(b)) continue;
       x0 = std::min(x0, b.x0 - grow);
       y0 = std::min(y0, b.y0 - grow);
       x1 = std::max(x1, b.x1 + grow);
@@ -53,12 +54,28 @@ class Grid {
     m_cell = std::max({size / n, extent / 4096, 1e-9});
     for (size_t i = 0; i < boxes.size(); ++i) {
       const Box& b = boxes[i];
-      if (!(b.x0 <= b.x1) || !(b.y0 <= b.y1) || !std::isfinite(b.x0 + b.y0 + b.x1 + b.y1)) continue;
+      if (!Valid(b)) continue;
       ForCells(Box{b.x0 - grow, b.y0 - grow, b.x1 + grow, b.y1 + grow},
-               [&](int64_t k) { m_cells[k].push_back(static_cast<int>(i)); });
+               [&](int64_t k) { m_items.emplace_back(k, static_cast<int>(i)); });
     }
+    std::sort(m_items.begin(), m_items.end());
   }
 
+  // Calls f(item) for the items of every cell that the box touches (an item
+  // may come more than once).
+  template <class F>
+  void ForCandidates(const Box& b, F f) const {
+    ForCells(b, [&](int64_t key) {
+      auto it = std::lower_bound(m_items.begin(), m_items.end(), std::make_pair(key, -1));
+      for (; it != m_items.end() && it->first == key; ++it) f(it->second);
+    });
+  }
+
+  static bool Valid(const Box& b) {
+    return b.x0 <= b.x1 && b.y0 <= b.y1 && std::isfinite(b.x0 + b.y0 + b.x1 + b.y1);
+  }
+
+ private:
   template <class F>
   void ForCells(const Box& b, F f) const {
     if (m_cell <= 0) return;
@@ -67,20 +84,12 @@ class Grid {
     for (int64_t gx = gx0; gx <= gx1; ++gx)
       for (int64_t gy = gy0; gy <= gy1; ++gy) f(gx * 1000003 + gy);
   }
-
-  const std::vector<int>* At(int64_t key) const {
-    auto it = m_cells.find(key);
-    return it == m_cells.end() ? nullptr : &it->second;
-  }
-
- private:
   int64_t Cell(double v) const {
     const double c = std::floor(v / m_cell);
     return static_cast<int64_t>(std::clamp(c, -1e6, 1e6));
   }
-  double m_grow;
   double m_x0 = 0, m_y0 = 0, m_cell = 0;
-  std::unordered_map<int64_t, std::vector<int>> m_cells;
+  std::vector<std::pair<int64_t, int>> m_items;
 };
 
 bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
@@ -111,12 +120,13 @@ double AreaOf(const std::vector<Piece>& pcs, const std::vector<int>& loop) {
 
 // The source's elements in a grid of cells grown by twice the distance:
 // whether a point comes nearer than the distance, and on which side of the
-// nearest element it lies.
+// nearest element it lies. Elements are read from the source when asked.
 class SourceIndex {
  public:
-  SourceIndex(const CRoElemArray& source, double d) : m_d(d) {
+  SourceIndex(const CRoElemArray& source, double d) : m_source(source), m_d(d) {
+    std::vector<Box> boxes(source.GetCount(), Box{1, 1, 0, 0});
+    CRoElem e;
     for (int i = 0; i < source.GetCount(); ++i) {
-      CRoElem e;
       if (!source.GetElem(i, &e)) continue;
       if (e.IsEllipse()) {
         // Measured against the same polyline that the offset followed.
@@ -127,13 +137,13 @@ class SourceIndex {
         CDtPolyLine pl;
         const DtEllipse rec = el;
         if (pl.SetDt(&rec, std::max(16, 16 * q))) e.SetDt(pl);
+        m_flat.emplace_back(i, e);
       }
-      m_src.push_back(e);
+      boxes[i] = BoxOf(e);
     }
-    std::vector<Box> boxes(m_src.size());
-    for (size_t i = 0; i < m_src.size(); ++i) boxes[i] = BoxOf(m_src[i]);
     m_grid = std::make_unique<Grid>(boxes, 2 * d);
-    m_stamp.assign(m_src.size(), -1);
+    m_stamp.assign(boxes.size(), -1);
+    m_boxes = std::move(boxes);
   }
 
   // True when p lies nearer than d (less a rounding margin) to the source;
@@ -145,26 +155,34 @@ class SourceIndex {
     int bestIndex = -1;
     ++m_query;
     bool nearer = false;
-    m_grid->ForCells(Box{p.x, p.y, p.x, p.y}, [&](int64_t key) {
-      const std::vector<int>* cell = m_grid->At(key);
-      if (!cell) return;
-      for (int j : *cell) {
-        if (m_stamp[j] == m_query) continue;
-        m_stamp[j] = m_query;
-        const double dist = m_src[j].GetDistance(&p);
-        if (dist < 0) continue;
-        if (dist < limit) nearer = true;
-        if (dist < best) {
-          best = dist;
-          bestIndex = j;
-        }
+    m_grid->ForCandidates(Box{p.x, p.y, p.x, p.y}, [&](int j) {
+      if (m_stamp[j] == m_query || (nearer && !side)) return;
+      m_stamp[j] = m_query;
+      // The box is never farther than the element: skip what cannot matter.
+      const Box& b = m_boxes[j];
+      const double bx = std::max({b.x0 - p.x, 0.0, p.x - b.x1}), by = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
+      const double reach = side ? best : limit;
+      if (bx * bx + by * by >= reach * reach) return;
+      const double dist = Elem(j).GetDistance(&p);
+      if (dist < 0) return;
+      if (dist < limit) nearer = true;
+      if (dist < best) {
+        best = dist;
+        bestIndex = j;
       }
     });
-    if (side) *side = bestIndex >= 0 ? SideOf(m_src[bestIndex], p) : 0;
+    if (side) *side = bestIndex >= 0 ? SideOf(Elem(bestIndex), p) : 0;
     return nearer;
   }
 
  private:
+  const CRoElem& Elem(int j) const {
+    for (const auto& f : m_flat)
+      if (f.first == j) return f.second;
+    m_source.GetElem(j, &m_tmp);
+    return m_tmp;
+  }
+
   static int SideOf(const CRoElem& e, const DPoint& p) {
     if (e.IsArc()) {
       const DtArc a = *static_cast<const DtArc*>(e);
@@ -193,65 +211,79 @@ class SourceIndex {
     return v > 0 ? -1 : (v < 0 ? 1 : 0);
   }
 
+  const CRoElemArray& m_source;
   double m_d;
-  std::vector<CRoElem> m_src;
+  std::vector<std::pair<int, CRoElem>> m_flat;  // elliptic arcs as polylines
   std::unique_ptr<Grid> m_grid;
+  std::vector<Box> m_boxes;
   mutable std::vector<int> m_stamp;
   mutable int m_query = 0;
+  mutable CRoElem m_tmp;
 };
 
 }  // namespace RoElemArrayOffsetClean_detail
 
 int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side) {
   namespace det = RoElemArrayOffsetClean_detail;
-  (void)side;
-  std::vector<det::Piece> elems;
+  // Slots of the elements, and their boxes; only segments and arcs are split.
+  std::vector<int> slots;
+  std::vector<det::Box> boxes;
+  CRoElem a, b;
   for (int i = 0; i < GetCount(); ++i) {
-    det::Piece p;
-    if (!GetElem(i, &p.e, &p.param)) continue;
-    if (!p.e.IsLine() && !p.e.IsArc()) return 0;  // only segments and arcs are split
-    if (p.e.IsArc() && p.e.m_Arc.IsCircle(1)) return 0;
-    p.e.GetTipPoint(&p.s, &p.t);
-    elems.push_back(p);
+    if (!GetElem(i, &a)) continue;
+    if (!a.IsLine() && !a.IsArc()) return 0;
+    if (a.IsArc() && a.m_Arc.IsCircle(1)) return 0;
+    slots.push_back(i);
+    boxes.push_back(det::BoxOf(a));
   }
-  const int n = static_cast<int>(elems.size());
+  const int n = static_cast<int>(slots.size());
   if (n < 2) return 0;
   const bool closed = IsClose() != 0;
 
   // Crossings between elements, found through the grid.
-  std::vector<det::Box> boxes(n);
-  for (int i = 0; i < n; ++i) boxes[i] = det::BoxOf(elems[i].e);
   const double tol = roCalErrDistGet();
   const det::Grid grid(boxes, tol);
   std::vector<std::vector<DPoint>> cuts(n);
   std::vector<int> stamp(n, -1);
   bool any = false;
   for (int i = 0; i < n; ++i) {
-    grid.ForCells(det::Box{boxes[i].x0 - tol, boxes[i].y0 - tol, boxes[i].x1 + tol, boxes[i].y1 + tol},
-                  [&](int64_t key) {
-                    const std::vector<int>* cell = grid.At(key);
-                    if (!cell) return;
-                    for (int j : *cell) {
-                      if (j <= i || stamp[j] == i) continue;
-                      stamp[j] = i;
-                      const det::Box& a = boxes[i];
-                      const det::Box& b = boxes[j];
-                      if (a.x1 + tol < b.x0 || b.x1 + tol < a.x0 || a.y1 + tol < b.y0 || b.y1 + tol < a.y0) continue;
-                      DPoint pts[CRoElem::kCrossElement];
-                      const int m = elems[i].e.GetCrossPoint(elems[j].e, pts);
-                      for (int k = 0; k < m && k < CRoElem::kCrossElement; ++k) {
-                        const DPoint x = pts[k];
-                        const bool endI = det::Same(x, elems[i].s) || det::Same(x, elems[i].t);
-                        const bool endJ = det::Same(x, elems[j].s) || det::Same(x, elems[j].t);
-                        if (endI && endJ) continue;  // a joint, or ends that touch
-                        if (!endI) cuts[i].push_back(x);
-                        if (!endJ) cuts[j].push_back(x);
-                        any = true;
-                      }
-                    }
-                  });
+    bool haveA = false;
+    DPoint as{0, 0}, at{0, 0};
+    grid.ForCandidates(det::Box{boxes[i].x0 - tol, boxes[i].y0 - tol, boxes[i].x1 + tol, boxes[i].y1 + tol},
+                       [&](int j) {
+                         if (j <= i || stamp[j] == i) return;
+                         stamp[j] = i;
+                         const det::Box& p = boxes[i];
+                         const det::Box& q = boxes[j];
+                         if (p.x1 + tol < q.x0 || q.x1 + tol < p.x0 || p.y1 + tol < q.y0 || q.y1 + tol < p.y0) return;
+                         if (!haveA) {
+                           GetElem(slots[i], &a);
+                           haveA = true;
+                         }
+                         GetElem(slots[j], &b);
+                         DPoint pts[CRoElem::kCrossElement];
+                         const int m = a.GetCrossPoint(b, pts);
+                         if (m <= 0) return;
+                         DPoint bs{0, 0}, bt{0, 0};
+                         a.GetTipPoint(&as, &at);
+                         b.GetTipPoint(&bs, &bt);
+                         for (int k = 0; k < m && k < CRoElem::kCrossElement; ++k) {
+                           const DPoint x = pts[k];
+                           const bool endI = det::Same(x, as) || det::Same(x, at);
+                           const bool endJ = det::Same(x, bs) || det::Same(x, bt);
+                           if (endI && endJ) continue;  // a joint, or ends that touch
+                           if (!endI) cuts[i].push_back(x);
+                           if (!endJ) cuts[j].push_back(x);
+                           any = true;
+                         }
+                       });
   }
   if (!any) return 0;
+  std::vector<det::Piece> elems(n);
+  for (int i = 0; i < n; ++i) {
+    GetElem(slots[i], &elems[i].e, &elems[i].param);
+    elems[i].e.GetTipPoint(&elems[i].s, &elems[i].t);
+  }
 
   // Split at the crossings.
   std::vector<det::Piece> pcs;
@@ -317,14 +349,8 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
       return follow;
     int found = -1;
     const DPoint t = pcs[k].t;
-    startGrid.ForCells(det::Box{t.x, t.y, t.x, t.y}, [&](int64_t key) {
-      const std::vector<int>* cell = startGrid.At(key);
-      if (!cell || found >= 0) return;
-      for (int j : *cell)
-        if (!used[j] && j != k && det::Same(t, pcs[j].s)) {
-          found = j;
-          return;
-        }
+    startGrid.ForCandidates(det::Box{t.x, t.y, t.x, t.y}, [&](int j) {
+      if (found < 0 && !used[j] && j != k && det::Same(t, pcs[j].s)) found = j;
     });
     return found;
   };
@@ -362,10 +388,9 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
 int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d) const {
   namespace det = RoElemArrayOffsetClean_detail;
   const det::SourceIndex index(source, d);
+  CRoElem e, halves[2];
   for (int i = 0; i < GetCount(); ++i) {
-    CRoElem e;
     if (!GetElem(i, &e) || e.IsPoint()) continue;
-    CRoElem halves[2];
     DPoint m{0, 0}, s{0, 0}, t{0, 0};
     if (!e.GetMiddlePoint(&m) || !e.GetTipPoint(&s, &t)) continue;
     DPoint probes[3] = {m, m, m};

@@ -98,9 +98,10 @@ std::vector<Piece> Pieces(const CRoElemArray& c) {
 // ---- building chains: vertices with a signed radius for the element that
 // ends at the vertex (positive clockwise, 0 a segment).
 
-struct V {
-  double x, y, h;
-};
+using V = offset_check::Vtx;
+using offset_check::RoundedRect;
+using offset_check::SpiralBand;
+using offset_check::Star;
 
 void AddEdge(CRoElemArray* c, const DPoint& p, const DPoint& q, double h, LONG param) {
   const double L = std::hypot(q.x - p.x, q.y - p.y);
@@ -131,44 +132,6 @@ CRoElemArray Chain(const std::vector<V>& vs, bool closed) {
   }
   c.SetClose(closed ? 1 : 0);
   return c;
-}
-
-std::vector<V> RoundedRect() {  // 100 x 60, corner radius 10, counter-clockwise
-  return {{10, 0, -10}, {90, 0, 0}, {100, 10, -10}, {100, 50, 0}, {90, 60, -10}, {10, 60, 0}, {0, 50, -10}, {0, 10, 0}};
-}
-
-std::vector<V> Slot() {  // half circles of radius 10, 50 apart, counter-clockwise
-  return {{0, 0, -10}, {50, 0, 0}, {50, 20, -10}, {0, 20, 0}};
-}
-
-std::vector<V> Star() {  // five points, radii 50 and 20, counter-clockwise
-  std::vector<V> v;
-  for (int i = 0; i < 10; ++i) {
-    const double r = i % 2 ? 20 : 50;
-    const double a = kPi / 2 + i * kPi / 5;
-    v.push_back({r * std::cos(a), r * std::sin(a), 0});
-  }
-  return v;
-}
-
-// A rectangle with a slit 2 wide and 40 deep cut in from its top edge.
-std::vector<V> Slit() {
-  return {{0, 0, 0}, {100, 0, 0}, {100, 60, 0}, {51, 60, 0}, {51, 20, 0}, {49, 20, 0}, {49, 60, 0}, {0, 60, 0}};
-}
-
-// A band 6 wide winding twice round along a spiral; its arms lie 9 apart.
-std::vector<V> SpiralBand() {
-  std::vector<V> outer, inner;
-  const int steps = 160;
-  for (int i = 0; i <= steps; ++i) {
-    const double th = 4 * kPi * i / steps;
-    const double r = 20 + 15 * th / (2 * kPi);
-    outer.push_back({r * std::cos(th), r * std::sin(th), 0});
-    inner.push_back({(r - 6) * std::cos(th), (r - 6) * std::sin(th), 0});
-  }
-  std::vector<V> v = outer;
-  for (int i = steps; i >= 0; --i) v.push_back(inner[i]);
-  return v;
 }
 
 // A stadium with elliptic ends: segments along y = -10 and y = 10 and half
@@ -210,9 +173,9 @@ struct Case {
 };
 
 CRoElemArray MakeRoundedRect() { return Chain(RoundedRect(), true); }
-CRoElemArray MakeSlot() { return Chain(Slot(), true); }
+CRoElemArray MakeSlot() { return Chain(offset_check::Slot(), true); }
 CRoElemArray MakeStar() { return Chain(Star(), true); }
-CRoElemArray MakeSlit() { return Chain(Slit(), true); }
+CRoElemArray MakeSlit() { return Chain(offset_check::SlitRect(), true); }
 CRoElemArray MakeSpiral() { return Chain(SpiralBand(), true); }
 
 const double kStarMiter = 4 / std::sin(18.0 * kPi / 180.0);

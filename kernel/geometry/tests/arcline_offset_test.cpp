@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OffsetCheck.h"
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
@@ -17,9 +18,7 @@ namespace arcline_offset_test {
 constexpr double kPi = 3.14159265358979323846;
 
 // A vertex list: point and signed radius (positive clockwise).
-struct V {
-  double x, y, h;
-};
+using V = offset_check::Vtx;
 
 CDtArcLine Chain(const std::vector<V>& vs, int closed) {
   CDtArcLine c;
@@ -160,44 +159,11 @@ bool InsidePoly(const std::vector<DPoint>& pts, const DPoint& p) {
 
 // ---- source contours
 
-std::vector<V> RoundedRect() {  // 100 x 60, corner radius 10, counter-clockwise
-  return {{10, 0, -10}, {90, 0, 0}, {100, 10, -10}, {100, 50, 0}, {90, 60, -10}, {10, 60, 0}, {0, 50, -10}, {0, 10, 0}};
-}
-
-std::vector<V> Slot() {  // two half circles of radius 10, 50 apart, counter-clockwise
-  return {{0, 0, -10}, {50, 0, 0}, {50, 20, -10}, {0, 20, 0}};
-}
-
-std::vector<V> Star() {  // five points, radii 50 and 20, counter-clockwise
-  std::vector<V> v;
-  for (int i = 0; i < 10; ++i) {
-    const double r = i % 2 ? 20 : 50;
-    const double a = kPi / 2 + i * kPi / 5;
-    v.push_back({r * std::cos(a), r * std::sin(a), 0});
-  }
-  return v;
-}
-
-// A band that winds round twice along a spiral and comes back: its arms lie
-// 9 apart, the band is 6 wide.
-std::vector<V> SpiralBand() {
-  std::vector<V> outer, inner;
-  const int steps = 160;
-  for (int i = 0; i <= steps; ++i) {
-    const double th = 4 * kPi * i / steps;
-    const double r = 20 + 15 * th / (2 * kPi);
-    outer.push_back({r * std::cos(th), r * std::sin(th), 0});
-    inner.push_back({(r - 6) * std::cos(th), (r - 6) * std::sin(th), 0});
-  }
-  std::vector<V> v = outer;
-  for (int i = steps; i >= 0; --i) v.push_back(inner[i]);
-  return v;
-}
-
-// A rectangle with a slit 2 wide and 40 deep cut in from its top edge.
-std::vector<V> Hairpin() {
-  return {{0, 0, 0}, {100, 0, 0}, {100, 60, 0}, {51, 60, 0}, {51, 20, 0}, {49, 20, 0}, {49, 60, 0}, {0, 60, 0}};
-}
+using offset_check::RoundedRect;
+using offset_check::Slot;
+using offset_check::SpiralBand;
+using offset_check::Star;
+std::vector<V> Hairpin() { return offset_check::SlitRect(); }
 
 struct Case {
   const char* name;
