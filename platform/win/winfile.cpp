@@ -290,7 +290,14 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD access, DWORD share, LPSECURITY_ATTR
     }
   }
   mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  int fd = ::open(path.c_str(), oflags, mode);
+  int fd = -1;
+  if ((oflags & O_CREAT) && !(oflags & O_EXCL) && !existed) {
+    // Learn exactly whether the file is new: another process can create it
+    // between the stat above and this open.
+    fd = ::open(path.c_str(), oflags | O_EXCL, mode);
+    if (fd < 0 && errno == EEXIST) existed = true;
+  }
+  if (fd < 0) fd = ::open(path.c_str(), oflags, mode);
   if (fd < 0) {
     if (errno == EEXIST && disposition == CREATE_NEW)
       SetLastError(ERROR_FILE_EXISTS);
@@ -308,10 +315,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD access, DWORD share, LPSECURITY_ATTR
     lockFd = obj->lockFd;
   }
   if (lockFd >= 0 && !isDir && (rd || wr) && !brask::AcquireShareLocks(lockFd, access, share)) {
-    bool madeHere = !existed;
-    std::string p = obj->osPath;
+    // Even a file this call created is left in place: whoever holds it
+    // opened it after its creation and it is theirs now.
     obj.reset();
-    if (madeHere) ::unlink(p.c_str());
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }

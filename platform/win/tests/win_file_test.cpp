@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "win/winfile.h"
@@ -121,7 +122,52 @@ TEST_F(WinFileTest, SharingHoldsAcrossProcesses) {
   CloseHandle(a);
 }
 
-TEST_F(WinFileTest, RefusedCreateLeavesNoFileAndCreateAlwaysDoesNotTruncateAHeldFile) {
+// Two processes race to create the same new files with exclusive sharing: the
+// one refused must never remove the file the other created and holds.
+TEST_F(WinFileTest, RefusedRacingCreateNeverRemovesTheWinnersFile) {
+  constexpr int kFiles = 400;
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  auto race = [&](std::vector<HANDLE>* won) {
+    for (int i = 0; i < kFiles; ++i) {
+      HANDLE h = Open(Path("race" + std::to_string(i)), GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS);
+      if (h != INVALID_HANDLE_VALUE) won->push_back(h);
+    }
+  };
+  auto lost = [](const std::vector<HANDLE>& won) {
+    int n = 0;
+    for (HANDLE h : won) {
+      struct stat st;
+      if (::fstat(brask::FileHandleFd(h), &st) != 0 || st.st_nlink == 0) ++n;
+      CloseHandle(h);
+    }
+    return n;
+  };
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    char c = 0;
+    std::vector<HANDLE> won;
+    if (::read(ready[0], &c, 1) != 1) ::_exit(2);
+    race(&won);
+    if (::write(done[1], &c, 1) != 1) ::_exit(2);
+    if (::read(ready[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(lost(won) == 0 ? 0 : 1);
+  }
+  std::vector<HANDLE> won;
+  char c = 1;
+  ASSERT_EQ(::write(ready[1], &c, 1), 1);
+  race(&won);
+  ASSERT_EQ(::read(done[0], &c, 1), 1);  // both have finished racing
+  EXPECT_EQ(lost(won), 0);
+  ASSERT_EQ(::write(ready[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(WinFileTest, RefusedCreateAlwaysDoesNotTruncateAHeldFile) {
   std::string p = Path("held.bin");
   HANDLE a = Open(p, GENERIC_WRITE, 0, CREATE_ALWAYS);
   ASSERT_NE(a, INVALID_HANDLE_VALUE);
