@@ -708,3 +708,46 @@ TEST(ElemOffsetFuzz, RandomChainsGiveCleanOffsetsOrFail) {
 }
 
 }  // namespace elem_offset_test
+
+namespace elem_offset_test {
+
+// Prepared with corner arcs, a round offset follows its source at exactly
+// the distance all round, as a rolling circle would.
+struct PrepCase {
+  const char* name;
+  CRoElemArray (*make)();
+  double d;
+  int side;
+};
+
+const PrepCase kPrep[] = {
+    {"RoundRectInward", MakeRoundedRect, 15, -1},  // the corner arcs vanish
+    {"RoundRectOutward", MakeRoundedRect, 3, 1},
+    {"StarOutward", MakeStar, 4, 1},
+    {"StarInward", MakeStar, 3, -1},
+    {"SlitOutward", MakeSlit, 0.8, 1},
+    {"PolylineOutward", PolylineOutline, 2, 1},
+};
+
+class ElemOffsetPrepared : public ::testing::TestWithParam<PrepCase> {};
+
+TEST_P(ElemOffsetPrepared, RollingCircle) {
+  const PrepCase& k = GetParam();
+  const CRoElemArray src = k.make();
+  CRoElemArray prepared = src;
+  ASSERT_EQ(CRoElemArray::OffsetInit(&prepared, k.d, k.side), 1);
+  EXPECT_TRUE(prepared.IsClose());
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(prepared, k.d, k.side, 1), 1);
+  const std::vector<Piece> sp = Pieces(src), rp = Pieces(out);
+  const offset_check::Report r = offset_check::Check(sp, true, rp, true);
+  EXPECT_EQ(r.crossings, 0);
+  EXPECT_NEAR(r.minDist, k.d, 1e-6);
+  EXPECT_NEAR(r.maxDist, k.d, 1e-6);
+  EXPECT_EQ(offset_check::WrongSide(sp, rp, k.side < 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, ElemOffsetPrepared, ::testing::ValuesIn(kPrep),
+                         [](const ::testing::TestParamInfo<PrepCase>& i) { return std::string(i.param.name); });
+
+}  // namespace elem_offset_test
