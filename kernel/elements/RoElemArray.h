@@ -301,11 +301,11 @@ class CRoElemArray : public CObject {
   int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   // Splits an offset result at its own crossings, drops the pieces nearer to
   // the source than d and links the rest into the longest contour; 1 when it
-  // changed the chain.
+  // changed the chain, -1 when two elements overlap (no clean contour).
   int OffsetCleanCrossings(const CRoElemArray& source, double d, int side);
-  // 1 when a probe of an element (its middle and the middles of its halves)
-  // lies nearer to the source than d.
-  int OffsetNearSource(const CRoElemArray& source, double d) const;
+  // 1 when a point of an element lies nearer to the source than d, or with
+  // round set farther than d.
+  int OffsetNearSource(const CRoElemArray& source, double d, int round) const;
   // Index of the last slot holding an element, or -1.
   int LastValid() const;
   // Output chain cleared: no slots, closed flag 0, caches reset.

@@ -593,7 +593,7 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
 
   TurnDelete(1);
   // Crossings that no turned-back mark led to are cut out as well.
-  OffsetCleanCrossings(source, distance, side);
+  if (OffsetCleanCrossings(source, distance, side) < 0) return 0;
 
   if (LastValid() < 0) return 0;
   if (source.IsClose() && !IsClose()) return 0;
@@ -611,6 +611,6 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
   }
   // A contour that comes nearer to the source than the distance is no offset
   // of it: the joining went wrong somewhere.
-  if (OffsetNearSource(source, distance)) return 0;
+  if (OffsetNearSource(source, distance, arcCorners)) return 0;
   return 1;
 }

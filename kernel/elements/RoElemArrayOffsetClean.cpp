@@ -94,6 +94,24 @@ class Grid {
 
 bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
 
+// Two segments on one carrier or two arcs on one circle that share a stretch.
+bool Overlap(const CRoElem& a, const CRoElem& b) {
+  DPoint ma{0, 0}, mb{0, 0};
+  if (a.IsLine() && b.IsLine()) {
+    const DtLine la = *static_cast<const DtLine*>(a), lb = *static_cast<const DtLine*>(b);
+    const CDtLine ca(la);
+    if (!ca.IsOnLine(&lb.start, 1) || !ca.IsOnLine(&lb.end, 1)) return false;
+  } else if (a.IsArc() && b.IsArc()) {
+    const DtArc aa = *static_cast<const DtArc*>(a), ab = *static_cast<const DtArc*>(b);
+    if (!ZERO(aa.center.x - ab.center.x) || !ZERO(aa.center.y - ab.center.y) || !ZERO(aa.radius - ab.radius))
+      return false;
+  } else {
+    return false;
+  }
+  if (!a.GetMiddlePoint(&ma) || !b.GetMiddlePoint(&mb)) return false;
+  return a.IsOnLine(&mb, 0) || b.IsOnLine(&ma, 0);
+}
+
 struct Piece {
   CRoElem e;
   LONG param;
@@ -175,6 +193,42 @@ class SourceIndex {
     return nearer;
   }
 
+  // Distance from p to the source, or twice d when it lies farther.
+  double Nearest(const DPoint& p) const {
+    double best = 2 * m_d;
+    ++m_query;
+    m_grid->ForCandidates(Box{p.x, p.y, p.x, p.y}, [&](int j) {
+      if (m_stamp[j] == m_query) return;
+      m_stamp[j] = m_query;
+      const Box& b = m_boxes[j];
+      const double bx = std::max({b.x0 - p.x, 0.0, p.x - b.x1}), by = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
+      if (bx * bx + by * by >= best * best) return;
+      const double dist = Elem(j).GetDistance(&p);
+      if (dist >= 0 && dist < best) best = dist;
+    });
+    return best;
+  }
+
+  // True when some point of e lies nearer than d (less the margin) to the
+  // source.
+  bool NearerElem(const CRoElem& e, double d) const {
+    const double limit = d - std::max(1e-6, 1e-9 * d) - roCalErrDistGet();
+    const Box eb = BoxOf(e);
+    if (!Grid::Valid(eb)) return false;
+    ++m_query;
+    bool nearer = false;
+    m_grid->ForCandidates(eb, [&](int j) {
+      if (nearer || m_stamp[j] == m_query) return;
+      m_stamp[j] = m_query;
+      const Box& b = m_boxes[j];
+      const double bx = std::max({b.x0 - eb.x1, 0.0, eb.x0 - b.x1}), by = std::max({b.y0 - eb.y1, 0.0, eb.y0 - b.y1});
+      if (bx * bx + by * by >= limit * limit) return;
+      const double dist = Elem(j).GetDistance(e);
+      if (dist >= 0 && dist < limit) nearer = true;
+    });
+    return nearer;
+  }
+
  private:
   const CRoElem& Elem(int j) const {
     for (const auto& f : m_flat)
@@ -229,6 +283,14 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   std::vector<int> slots;
   std::vector<det::Box> boxes;
   CRoElem a, b;
+  const double tol = roCalErrDistGet();
+  // Elements of no length (arcs of no sweep left by the joining) go first.
+  for (int i = GetCount() - 1; i >= 0 && GetCount() > 1; --i)
+    if (GetElem(i, &a) && (a.IsLine() || a.IsArc()) && !(a.IsArc() && a.m_Arc.IsCircle(1)) && a.GetLength() < tol) {
+      const int closedFlag = m_nClose;
+      Remove(i, 1);
+      m_nClose = closedFlag;
+    }
   for (int i = 0; i < GetCount(); ++i) {
     if (!GetElem(i, &a)) continue;
     if (!a.IsLine() && !a.IsArc()) return 0;
@@ -241,8 +303,8 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   const bool closed = IsClose() != 0;
 
   // Crossings between elements, found through the grid.
-  const double tol = roCalErrDistGet();
   const det::Grid grid(boxes, tol);
+  bool overlap = false;
   std::vector<std::vector<DPoint>> cuts(n);
   std::vector<int> stamp(n, -1);
   bool any = false;
@@ -261,6 +323,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
                            haveA = true;
                          }
                          GetElem(slots[j], &b);
+                         if (det::Overlap(a, b)) overlap = true;
                          DPoint pts[CRoElem::kCrossElement];
                          const int m = a.GetCrossPoint(b, pts);
                          if (m <= 0) return;
@@ -278,6 +341,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
                          }
                        });
   }
+  if (overlap) return -1;
   if (!any) return 0;
   std::vector<det::Piece> elems(n);
   for (int i = 0; i < n; ++i) {
@@ -385,21 +449,26 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   return 1;
 }
 
-int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d) const {
+int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d, int round) const {
   namespace det = RoElemArrayOffsetClean_detail;
   const det::SourceIndex index(source, d);
+  const double far = d + std::max(1e-6, 1e-9 * d) + roCalErrDistGet();
   CRoElem e, halves[2];
   for (int i = 0; i < GetCount(); ++i) {
     if (!GetElem(i, &e) || e.IsPoint()) continue;
-    DPoint m{0, 0}, s{0, 0}, t{0, 0};
-    if (!e.GetMiddlePoint(&m) || !e.GetTipPoint(&s, &t)) continue;
-    DPoint probes[3] = {m, m, m};
-    if (e.Divide(&m, &halves[0], &halves[1])) {
-      halves[0].GetMiddlePoint(&probes[1]);
-      halves[1].GetMiddlePoint(&probes[2]);
+    if (index.NearerElem(e, d)) return 1;
+    if (!round) continue;
+    // With arc corners every point keeps the distance: probe the ends, the
+    // middle and the middles of the halves.
+    DPoint probes[5];
+    if (!e.GetTipPoint(&probes[0], &probes[1]) || !e.GetMiddlePoint(&probes[2])) continue;
+    probes[3] = probes[4] = probes[2];
+    if (e.Divide(&probes[2], &halves[0], &halves[1])) {
+      halves[0].GetMiddlePoint(&probes[3]);
+      halves[1].GetMiddlePoint(&probes[4]);
     }
     for (const DPoint& p : probes)
-      if (index.Nearer(p, d, nullptr)) return 1;
+      if (index.Nearest(p) > far) return 1;
   }
   return 0;
 }

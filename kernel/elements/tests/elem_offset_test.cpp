@@ -684,8 +684,9 @@ FuzzOutcome RunFuzz(int runs, unsigned seed) {
     if (why.empty()) {
       ++o.ok;
     } else if (o.bad.size() < 5) {
-      char head[120];
-      std::snprintf(head, sizeof head, "run %d d=%.17g side=%d flags=%d closed=%d: ", run, d, side, flags, closed);
+      char head[200];
+      std::snprintf(head, sizeof head, "run %d d=%.17g side=%d flags=%d closed=%d min=%.9g max=%.9g: ", run, d, side,
+                    flags, closed, r.minDist, r.maxDist);
       o.bad.push_back(head + why + "| " + Describe(src));
     } else {
       o.bad.push_back("");
