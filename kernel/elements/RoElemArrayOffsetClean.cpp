@@ -223,13 +223,34 @@ class SourceIndex {
       const Box& b = m_boxes[j];
       const double bx = std::max({b.x0 - eb.x1, 0.0, eb.x0 - b.x1}), by = std::max({b.y0 - eb.y1, 0.0, eb.y0 - b.y1});
       if (bx * bx + by * by >= limit * limit) return;
-      const double dist = Elem(j).GetDistance(e);
+      const CRoElem& sj = Elem(j);
+      if (LowerBound(sj, e) >= limit) return;
+      const double dist = sj.GetDistance(e);
       if (dist >= 0 && dist < limit) nearer = true;
     });
     return nearer;
   }
 
  private:
+  // A quick lower bound of the distance between a segment or arc and an
+  // arc, from the circles alone; 0 when none is known.
+  static double LowerBound(const CRoElem& a, const CRoElem& b) {
+    if (a.IsArc() && b.IsArc()) {
+      const DtArc x = *static_cast<const DtArc*>(a), y = *static_cast<const DtArc*>(b);
+      const double c = std::hypot(x.center.x - y.center.x, x.center.y - y.center.y);
+      return std::max({0.0, c - x.radius - y.radius, std::fabs(x.radius - y.radius) - c});
+    }
+    const CRoElem* arc = a.IsArc() ? &a : (b.IsArc() ? &b : nullptr);
+    const CRoElem* line = a.IsLine() ? &a : (b.IsLine() ? &b : nullptr);
+    if (!arc || !line) return 0;
+    const DtArc x = *static_cast<const DtArc*>(*arc);
+    const DtLine l = *static_cast<const DtLine*>(*line);
+    const DPoint c = x.center;
+    const double near = CDtLine(l).GetDistance(&c);
+    const double farEnd = std::max(CDtPoint::GetDistance(&c, &l.start), CDtPoint::GetDistance(&c, &l.end));
+    return std::max({0.0, near - x.radius, x.radius - farEnd});
+  }
+
   const CRoElem& Elem(int j) const {
     for (const auto& f : m_flat)
       if (f.first == j) return f.second;
@@ -458,14 +479,15 @@ int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d, int rou
     if (!GetElem(i, &e) || e.IsPoint()) continue;
     if (index.NearerElem(e, d)) return 1;
     if (!round) continue;
-    // With arc corners every point keeps the distance: probe the ends, the
-    // middle and the middles of the halves.
-    DPoint probes[5];
-    if (!e.GetTipPoint(&probes[0], &probes[1]) || !e.GetMiddlePoint(&probes[2])) continue;
-    probes[3] = probes[4] = probes[2];
-    if (e.Divide(&probes[2], &halves[0], &halves[1])) {
-      halves[0].GetMiddlePoint(&probes[3]);
-      halves[1].GetMiddlePoint(&probes[4]);
+    // With arc corners every point keeps the distance: probe the start (the
+    // end is the next element's start), the middle and the middles of the
+    // halves.
+    DPoint probes[4], unused{0, 0};
+    if (!e.GetTipPoint(&probes[0], &unused) || !e.GetMiddlePoint(&probes[1])) continue;
+    probes[2] = probes[3] = probes[1];
+    if (e.Divide(&probes[1], &halves[0], &halves[1])) {
+      halves[0].GetMiddlePoint(&probes[2]);
+      halves[1].GetMiddlePoint(&probes[3]);
     }
     for (const DPoint& p : probes)
       if (index.Nearest(p) > far) return 1;
