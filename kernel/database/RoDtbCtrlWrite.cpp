@@ -244,7 +244,14 @@ CRoDtbRecord& Prepare(CRoDtbRecord* work, int layer, const char* exName, const v
   work->Clear();
   work->SetLayNo(layer);
   fill(*work);
-  if (exName != nullptr) work->SetExAttr(exName, exData, exSize);
+  // A record whose condition names its procedure keeps that bit: the
+  // extended attribute is the procedure's.
+  if (exName != nullptr) {
+    if (work->GetCondition() & DTB_COND_PROCEDURE)
+      work->SetEntityProc(exName, exData, exSize);
+    else
+      work->SetExAttr(exName, exData, exSize);
+  }
   return *work;
 }
 
@@ -287,6 +294,9 @@ int CRoDtbCtrl::WriteNode(int no, int layer, const char* name, DWORD cond, const
     w.SetDtNode(name != nullptr ? name : "");
     w.SetCondition(cond);
   });
+  // Setting the ex-attribute clears the procedure bit; the node keeps the
+  // caller's condition, so that a node written with its procedure names it.
+  m_pWorkRec->SetCondition(cond);
   return Write(no, *m_pWorkRec);
 }
 

@@ -12,11 +12,29 @@
 
 class CArchive;
 class CDPointArray;
-class CDtArcLine;
 class CDtArc;
+class CDtArcLine;
+class CDtEllipse;
 class CDtLine;
 class CDtLineArc;
+class CDtPoint;
+class CDtPolyLine;
+class CDtRect;
 class CRoElem;
+
+// Perimeter, area and moments of the region a closed chain bounds. Moments
+// are taken about the drawing origin and its axes.
+struct AreaMoments {
+  double length;     // perimeter
+  double area;
+  double centroidX;  // kept by the chain's analysis as the caller left it
+  double centroidY;
+  double momentX;    // integral of y (first moment about the x axis)
+  double momentY;    // integral of x
+  double inertiaX;   // integral of y squared
+  double inertiaY;   // integral of x squared
+  double product;    // integral of x times y
+};
 
 class CRoElemArray : public CObject {
   DECLARE_SERIAL(CRoElemArray)
@@ -264,6 +282,51 @@ class CRoElemArray : public CObject {
   static int CalArcRPED(double radius, const DPoint* p, const CRoElem& e, int side, DtArc* arc);
   static int CalArcREPD(double radius, const CRoElem& e, const DPoint* p, int side, DtArc* arc);
 
+  // ---- Area analysis of a closed chain (the region's values whatever the
+  // chain's direction; arc segments are signed by the inside test, which
+  // needs the closed flag). Every pointer may be null; always 1. The
+  // centroid of a region without area is the centre of the chain's extent.
+  int Analize(double* length, double* area, DPoint* centroid, DPoint* moment, double* product) const;
+  // Adds the perimeter to m->length and sets area, moments and product.
+  void AnalizeLoop(AreaMoments* m) const;
+
+  // ---- Where an element lies against the area of this closed chain: 0
+  // outside, 1 inside, 2 crossing; with detail not 0 also 3 leaving (start
+  // inside), 4 entering (end inside), 5 leaving and coming back; -1 not
+  // decided (open chain or unknown kind in the tagged form, one crossing
+  // with neither end inside, a full curve crossed once).
+  int CheckInseideArea(const CRoElem& e, int detail = 0) const;
+  int CheckInseideArea(const CDtPoint& p) const;
+  int CheckInseideArea(const CDtLine& l, int detail = 0) const;
+  int CheckInseideArea(const CDtArc& a, int detail = 0) const;
+  int CheckInseideArea(const CDtRect& r, int detail = 0) const;
+  int CheckInseideArea(const CDtEllipse& e, int detail = 0) const;
+  int CheckInseideArea(const CDtPolyLine& pl, int detail = 0) const;
+
+  // ---- Arc binding, resolving and self-crossing
+  // tolerance > 0: runs of elements lying on one arc become that arc; the
+  // number of runs replaced. Otherwise neighbouring arcs of one circle are
+  // merged and 0 is returned. Elements other than lines and arcs end a run.
+  int BindArc(double tolerance);
+  // Polylines become their segments; the number of polylines replaced.
+  int Resolve();
+  // 1 when the chain crosses itself; points (emptied first) get every
+  // crossing, once from each element; without points the search stops at the
+  // first crossing.
+  int CheckSelfCross(CDPointArray* points) const;
+  // The first element at or after start that crosses e, with the points
+  // (room for 4) and their count; -1 when none.
+  int FindSelfCrossElem(const CRoElem& e, int start, DPoint* points, int* count) const;
+  // 1 when cross passes through the joint of before and after from one side
+  // of the chain to the other.
+  static int CheckCrossAngle(const CRoElem& cross, const DPoint* joint, const CRoElem& before, const CRoElem& after);
+  // Orders points along a line or arc element.
+  static void Sort(CDPointArray* points, const CRoElem& e);
+
+  // ---- Shape of a closed contour: the shape code with the counts of lines
+  // and arcs and up to two dimensions; every pointer may be null.
+  int Pattern(int* lines, int* arcs, double* a, double* b) const;
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
@@ -318,6 +381,9 @@ class CRoElemArray : public CObject {
   // 1 when the contour arriving at point with heading passes through line
   // there, 0 when it only touches it; walks on from slot next.
   int CheckCrossAngle(double heading, const DPoint* point, const StLine* line, int sense, int next) const;
+  // Walk visitors of the arc binding; data is the binding state.
+  static int BindArcFunc(int index, const CRoElem& elem, LONG param, long data);
+  static int BindCheckFunc(int index, const CRoElem& elem, LONG param, long data);
   // Box rejections against the cached rectangle; true when nothing can cross.
   bool OutsideBox(const StLine* line) const;
   bool OutsideBox(const CRoElem& elem) const;
