@@ -252,7 +252,9 @@ TEST_P(ElemOffsetOpen, SimpleAtDistanceOnItsSide) {
   const offset_check::Report r = offset_check::Check(sp, false, rp, false);
   EXPECT_EQ(r.crossings, 0);
   EXPECT_GE(r.minDist, k.d - 1e-6);
-  if (k.flags & 1) EXPECT_LE(r.maxDist, k.d + 1e-6);
+  if (k.flags & 1) {
+    EXPECT_LE(r.maxDist, k.d + 1e-6);
+  }
   // Every sample away from the tips lies on the requested side.
   int wrong = 0;
   for (const Piece& e : rp)
@@ -406,7 +408,9 @@ TEST(ElemOffset, VanishedArcReplaced) {
     const offset_check::Report r = offset_check::Check(sp, false, rp, false);
     EXPECT_EQ(r.crossings, 0) << flags;
     EXPECT_GE(r.minDist, 2 - 1e-6) << flags;
-    if (flags) EXPECT_LE(r.maxDist, 2 + 1e-6);
+    if (flags) {
+      EXPECT_LE(r.maxDist, 2 + 1e-6);
+    }
   }
 }
 
@@ -501,7 +505,9 @@ TEST(ElemOffsetInit, SquareGetsCornerArcsOnItsInside) {
   for (int i = 0; i < 8; ++i) {
     CRoElem e;
     in.GetElem(i, &e);
-    if (e.IsLine()) EXPECT_NEAR(e.GetLength(), 8, 1e-9);
+    if (e.IsLine()) {
+      EXPECT_NEAR(e.GetLength(), 8, 1e-9);
+    }
     if (e.IsArc()) {
       EXPECT_NEAR(e.m_Arc.GetOpenAngle(), 90, 1e-9);
       EXPECT_FALSE(e.m_Arc.IsCW());
@@ -552,7 +558,9 @@ TEST(ElemOffsetInit, ShortSegmentSwallowedByTheCornerArc) {
   for (int i = 0; i < c.GetCount(); ++i) {
     CRoElem e;
     c.GetElem(i, &e);
-    if (e.IsLine()) EXPECT_GT(e.GetLength(), 1);
+    if (e.IsLine()) {
+      EXPECT_GT(e.GetLength(), 1);
+    }
   }
 }
 
