@@ -13,6 +13,7 @@
 #include "afx/afxfile.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "AfxThrows.h"
 
 namespace elem_array_test {
 
@@ -85,16 +86,7 @@ std::string Bytes(const T& v) {
 
 std::string Slot(const std::string& record) { return record + std::string(64 - record.size(), '\0'); }
 
-template <class F>
-bool ThrowsInvalidArg(F f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+using brask_test::ThrowsInvalidArg;
 
 TEST(ElemArraySlots, PolylineTakesCeilOfPointsPlusOneOverFourSlots) {
   struct Case {

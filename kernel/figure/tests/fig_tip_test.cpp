@@ -15,20 +15,11 @@
 #include "elements/RoElem.h"
 #include "figure/RoTip.h"
 #include "view/RoMarkData.h"
+#include "AfxThrows.h"
 
 namespace fig_tip_test {
 
-// Whether f throws the invalid-argument error (released here).
-template <class F>
-bool ThrowsInvalidArg(F f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+using brask_test::ThrowsInvalidArg;
 
 
 // Little-endian byte image built by hand, independent of the writer.

@@ -9,20 +9,11 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "figure/RoUserLogCtrl.h"
+#include "AfxThrows.h"
 
 namespace fig_userlogctrl_test {
 
-// Whether f throws the invalid-argument error (released here).
-template <class F>
-bool ThrowsInvalidArg(F f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+using brask_test::ThrowsInvalidArg;
 
 
 using brask_test::Bytes;

@@ -10,6 +10,7 @@
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
 #include "geometry/DtPolyLine.h"
+#include "AfxThrows.h"
 
 namespace arcline_model_test {
 
@@ -29,16 +30,7 @@ class Exposed : public CDtArcLine {
   using CDtArcLine::SortCrossPoint;
 };
 
-template <class F>
-bool ThrowsInvalidArg(F f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+using brask_test::ThrowsInvalidArg;
 
 TEST(ArcLineModel, ElementArcFromSignedRadius) {
   struct Case {
