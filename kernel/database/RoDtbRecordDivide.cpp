@@ -15,9 +15,9 @@
 
 namespace RoDtbRecordDivide_detail {
 
-constexpr uint16_t kClockwise = 0x1;
-constexpr uint16_t kWhole = 0x2;
-constexpr double kPi = 3.14159265358979323846;
+constexpr uint16_t kDivideClockwise = 0x1;
+constexpr uint16_t kDivideWhole = 0x2;
+constexpr double kDividePi = 3.14159265358979323846;
 
 // Doubles the geometry error distance for a scope.
 class DoubleErrDist {
@@ -32,10 +32,10 @@ class DoubleErrDist {
 };
 
 bool WholeEllipse(const DtEllipse& e) {
-  if ((e.flags & kWhole) != 0) return true;
-  const double w = e.radius2 < roCalErrDistGet() ? 1e-6 : std::asin(1e-6 / e.radius2) * 180.0 / kPi;
+  if ((e.flags & kDivideWhole) != 0) return true;
+  const double w = e.radius2 < roCalErrDistGet() ? 1e-6 : std::asin(1e-6 / e.radius2) * 180.0 / kDividePi;
   double s = e.start, t = e.end;
-  if ((e.flags & kClockwise) != 0) std::swap(s, t);
+  if ((e.flags & kDivideClockwise) != 0) std::swap(s, t);
   roCalArcAngle360(&s, &t);
   return t - s > 360.0 - w;
 }
@@ -336,11 +336,11 @@ int CRoDtbRecord::Repair() {
         DtLine l{};
         const double r1 = el.radius1, r2 = el.radius2;
         if (ZERO(r1)) {
-          l = DtLine{{cx, cy + r2 * std::sin(a1 * kPi / 180.0)}, {cx, cy + r2 * std::sin(a2 * kPi / 180.0)}};
+          l = DtLine{{cx, cy + r2 * std::sin(a1 * kDividePi / 180.0)}, {cx, cy + r2 * std::sin(a2 * kDividePi / 180.0)}};
           if (inRange(90.0)) (l.end.y > l.start.y ? l.end : l.start) = DPoint{cx, cy + r2};
           if (inRange(270.0)) (l.end.y < l.start.y ? l.end : l.start) = DPoint{cx, cy - r2};
         } else {
-          l = DtLine{{cx + r1 * std::cos(a1 * kPi / 180.0), cy}, {cx + r1 * std::cos(a2 * kPi / 180.0), cy}};
+          l = DtLine{{cx + r1 * std::cos(a1 * kDividePi / 180.0), cy}, {cx + r1 * std::cos(a2 * kDividePi / 180.0), cy}};
           if (inRange(0.0)) (l.end.x > l.start.x ? l.end : l.start) = DPoint{cx + r1, cy};
           if (inRange(180.0)) (l.end.x < l.start.x ? l.end : l.start) = DPoint{cx - r1, cy};
         }
