@@ -113,6 +113,7 @@ void CRoElemLoopArray::CheckPosition(int mode) {
   // apply to every loop.
   std::vector<int> ids, always;
   std::vector<DRect> rects;
+  std::vector<DRect> rectOf(static_cast<size_t>(n), DRect{0, 0, -1, -1});
   for (int j = 0; j < n; ++j) {
     const CRoElemArray* l = m_arLoop.GetAt(j);
     if (l == nullptr || !l->IsClose()) continue;
@@ -120,6 +121,7 @@ void CRoElemLoopArray::CheckPosition(int mode) {
     if (l->GetMaxRect(&r)) {
       ids.push_back(j);
       rects.push_back(r);
+      rectOf[j] = r;
     } else {
       always.push_back(j);
     }
@@ -141,8 +143,17 @@ void CRoElemLoopArray::CheckPosition(int mode) {
     // Loop order, so that coincident crossings keep the order of the loops.
     std::sort(candidates.begin(), candidates.end());
     const StLine line{p, 3.0};
+    const double slope = std::tan(3.0 * M_PI / 180.0);
     for (int j : candidates) {
       if (j == i || gone[j]) continue;
+      // The line passes wide of the loop's box (the crossing would find the
+      // same from the box): skip it without building the crossing.
+      const DRect& b = rectOf[j];
+      if (b.minX <= b.maxX) {
+        const double m = 4 * t;
+        const double yl = p.y + (b.minX - m - p.x) * slope, yr = p.y + (b.maxX + m - p.x) * slope;
+        if (yl > b.maxY + m || yr < b.minY - m) continue;
+      }
       if (m_arLoop.GetAt(j)->GetCrossPoint(&line, &points) < 2) continue;
       for (INT_PTR k = 0; k < points.GetSize(); ++k) list.Add(LoopCrossInfo{points[k], 0.0, j});
     }
