@@ -1,5 +1,6 @@
 // Sets of loops: hatching a square area with square holes by line count and
-// hole count, and nesting grids of squares with a hole each by loop count.
+// hole count, sewing its holes, and nesting grids of squares with a hole each
+// by loop count.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,6 +66,20 @@ void BM_HatchHoles(benchmark::State& state) {
   Hatch(state, set, 1, state.range(0));
 }
 BENCHMARK(BM_HatchHoles)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Sewing the holes of the square into one stroke; the argument is the
+// number of holes.
+void BM_Sew(benchmark::State& state) {
+  const int k = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+  const CRoElemLoopArray set = HoledSquare(k);
+  for (auto _ : state) {
+    CRoElemLoopArray work(set);
+    work.LoopSew();
+    benchmark::DoNotOptimize(work.GetDt(0));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Sew)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
 
 // n loops: n / 2 cells in a square grid, each an outline with one hole.
 void BM_Nest(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "elements/RoElemArray.h"
 #include "win/wintypes.h"
 
+class CDPointArray;
 class CDtArcLineArray;
 
 // Section properties of a set of loops, in this order. Moments about the
@@ -110,6 +111,21 @@ class CRoElemLoopArray : public CObject {
   // and the product about the origin; 1.
   int Analize(_RoSPInfo* info, double* origin) const;
 
+  // ---- Division and sewing
+  // Cuts the chain at its self-crossings into loops; keeps the pieces of the
+  // wanted direction (the reference's, else the chain's); the number of
+  // loops, 0 when the cut fails or no piece has that direction.
+  int SelfCrossDivide(const CRoElemArray& chain, const CRoElemArray* reference, double distance, int unused);
+  // Sews every hole into its outline with connecting segments; each hole is
+  // traced once, inside its outline's stroke or as its tail. 1; 0 when a
+  // hole has no ends. The set must be nested and sorted.
+  int LoopSew();
+  // Crossings of every loop with the line, in loop order; their number.
+  int GetCrossPoint(const StLine* line, CDPointArray* points) const;
+  // Adds the pieces of chain on the kept side of boundary (inside, or
+  // outside when keepOutside is not 0).
+  int ClipAdd(const CRoElemArray& boundary, const CRoElemArray& chain, int keepOutside);
+
   // ---- Hatching lines. The callback gets each segment (left to right in
   // the hatching direction, drawing coordinates) with the loops at its ends;
   // a negative result stops the hatching.
@@ -126,6 +142,20 @@ class CRoElemLoopArray : public CObject {
   int Hatching(const DPoint* base, double pitch, double angle, CRoElemArray* chain) const;
   // data is the chain's address; 0, or -1 for loop numbers that do not fit.
   static int HatchingFunc(const DtLine* segment, int startLoop, int endLoop, long data);
+
+ protected:
+  // The first open chain starting (ending) at p, with its index; null when none.
+  CRoElemArray* FindLoopStartPoint(const DPoint* p, int* index) const;
+  CRoElemArray* FindLoopEndPoint(const DPoint* p, int* index) const;
+  // The open chain ending at p, or a new empty chain appended.
+  CRoElemArray* GetNextLoop(const DPoint* p);
+  // Puts the pieces between successive points alternately into a and b;
+  // the points are used up from the front.
+  static int CrossDivide2(CRoElemLoopArray* a, CRoElemLoopArray* b, const CRoElemArray* chain, CDPointArray* points);
+  // Stores every loop's direction and moves the first loop of dir to the front.
+  static int SelfCrossDivide2CheckDir(CRoElemLoopArray* set, int dir, int unused);
+  // Splices the later holes of the outline at index into it.
+  int LoopSewDiv(CRoElemArray* outline, int index);
 
  private:
   // Copies the chains of other after emptying this set.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afx/afxexcept.h"
+#include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemLoopArray.h"
@@ -494,6 +495,170 @@ TEST(ElemLoopArrayHatching, RandomSetsKeepSegmentsInsideTheArea) {
       ASSERT_TRUE(set.GetDt(g.b)->IsOnLine(&g.l.end));
     }
   }
+}
+
+}  // namespace elem_loops_test
+
+namespace elem_loops_test {
+
+// ---------------------------------------------------------------------------
+// Division and sewing
+
+TEST(ElemLoopArraySew, FigureEightSplitsIntoTheLoopOfTheWantedDirection) {
+  const CRoElemArray eight = Lines({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  const CRoElemArray ccw = Square(0, 0, 1), cw = Square(0, 0, 1, true);
+  struct Case {
+    const CRoElemArray* reference;
+    int dir;
+    double minX;
+  } cases[] = {{&ccw, -1, 0}, {&cw, 1, 5}};
+  for (const Case& c : cases) {
+    CRoElemLoopArray set;
+    ASSERT_EQ(set.SelfCrossDivide(eight, c.reference, 0, 0), 1);
+    CRoElemArray* loop = set.GetDt(0);
+    EXPECT_EQ(loop->IsClose(), 1);
+    EXPECT_EQ(loop->CheckDir(0), c.dir);
+    double area = 0;
+    loop->Analize(nullptr, &area, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(area, 25, 1e-9);
+    DRect r{};
+    loop->GetMaxRect(&r);
+    EXPECT_NEAR(r.minX, c.minX, 1e-9);
+  }
+  CRoElemLoopArray plain;
+  EXPECT_EQ(plain.SelfCrossDivide(Square(0, 0, 3), nullptr, 0, 0), 1);
+  EXPECT_EQ(plain.GetCount(), 1);
+}
+
+// Non-connector elements (parameter not 0) of every chain left in the set.
+struct Traced {
+  int chains = 0;
+  double length = 0;
+  std::vector<CRoElem> elems;
+  bool continuous = true;
+};
+
+Traced Trace(const CRoElemLoopArray& set) {
+  Traced t;
+  for (int i = 0; i < set.GetCount(); ++i) {
+    const CRoElemArray* l = set.GetDt(i);
+    if (l == nullptr) continue;
+    ++t.chains;
+    DPoint prevEnd{0, 0};
+    for (int k = 0; k < l->GetCount(); ++k) {
+      CRoElem e;
+      LONG param = 0;
+      if (!l->GetElem(k, &e, &param)) continue;
+      DPoint s{0, 0}, x{0, 0};
+      e.GetTipPoint(&s, &x);
+      if (k > 0 && std::hypot(s.x - prevEnd.x, s.y - prevEnd.y) > 1e-9) t.continuous = false;
+      prevEnd = x;
+      if (param != 0) {
+        t.length += e.GetLength();
+        t.elems.push_back(e);
+      }
+    }
+  }
+  return t;
+}
+
+// Every element of the loops lies, at its middle, on exactly one traced element.
+void ExpectCoveredOnce(const std::vector<CRoElemArray>& loops, const Traced& t) {
+  for (const CRoElemArray& l : loops)
+    for (int k = 0; k < l.GetCount(); ++k) {
+      CRoElem e;
+      DPoint m{0, 0};
+      ASSERT_TRUE(l.GetElem(k, &e) && e.GetMiddlePoint(&m));
+      int on = 0;
+      for (const CRoElem& x : t.elems) on += x.IsOnLine(&m, 0) ? 1 : 0;
+      EXPECT_EQ(on, 1) << m.x << " " << m.y;
+    }
+}
+
+TEST(ElemLoopArraySew, HolesAreSewnIntoOneStrokeTracedOnce) {
+  for (int holes : {1, 2, 5}) {
+    SCOPED_TRACE(holes);
+    std::vector<CRoElemArray> loops{Square(0, 0, 100)};
+    for (int h = 0; h < holes; ++h) loops.push_back(Square(10 + 15 * h, 10 + 7 * h, 5, true));
+    CRoElemLoopArray set;
+    double perimeter = 0;
+    for (const CRoElemArray& l : loops) {
+      set.AddDt(l);
+      perimeter += l.GetLength();
+    }
+    set.CheckPosition(0);
+    ASSERT_EQ(set.GetDt(0)->m_nHoleCount, holes);
+    EXPECT_EQ(set.LoopSew(), 1);
+    const Traced t = Trace(set);
+    EXPECT_EQ(t.chains, 1);
+    EXPECT_TRUE(t.continuous);
+    EXPECT_NEAR(t.length, perimeter, 1e-6);
+    ExpectCoveredOnce(loops, t);
+  }
+}
+
+TEST(ElemLoopArraySew, RandomSetsSewEachEdgeOnce) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<CRoElemArray> loops;
+    const int outlines = 1 + round % 3;
+    CRoElemLoopArray set;
+    for (int o = 0; o < outlines; ++o) {
+      loops.push_back(Square(200.0 * o, 0, 100));
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+          if (unit(rng) < 0.6) loops.push_back(Square(200.0 * o + 25 * i + 5 + 5 * unit(rng), 25 * j + 5 + 5 * unit(rng), 5 + 8 * unit(rng), true));
+    }
+    double perimeter = 0;
+    for (const CRoElemArray& l : loops) {
+      set.AddDt(l);
+      perimeter += l.GetLength();
+    }
+    set.CheckPosition(0);
+    EXPECT_EQ(set.LoopSew(), 1);
+    const Traced t = Trace(set);
+    EXPECT_EQ(t.chains, outlines);
+    EXPECT_NEAR(t.length, perimeter, 1e-6);
+    ExpectCoveredOnce(loops, t);
+  }
+}
+
+TEST(ElemLoopArraySew, ClipAddKeepsTheChosenSide) {
+  const CRoElemArray boundary = Square(0, 0, 10);
+  const CRoElemArray crossing = Lines({{5, 5}, {15, 5}}, 0);
+  for (int outside : {0, 1}) {
+    CRoElemLoopArray set;
+    EXPECT_EQ(set.ClipAdd(boundary, crossing, outside), 1);
+    ASSERT_EQ(set.GetCount(), 1);
+    DPoint s{0, 0}, e{0, 0};
+    set.GetDt(0)->GetTipPoint(&s, &e);
+    EXPECT_NEAR(s.x, outside ? 10 : 5, 1e-9);
+    EXPECT_NEAR(e.x, outside ? 15 : 10, 1e-9);
+  }
+  CRoElemLoopArray none;
+  EXPECT_EQ(none.ClipAdd(boundary, Square(20, 20, 3), 0), 0);
+  EXPECT_EQ(none.GetCount(), 0);
+  EXPECT_EQ(none.ClipAdd(boundary, Square(20, 20, 3), 1), 1);
+  // A line through the square cut twice: only the middle piece is inside.
+  const CRoElemArray through = Lines({{-5, 5}, {15, 5}}, 0);
+  CRoElemLoopArray in;
+  EXPECT_EQ(in.ClipAdd(boundary, through, 0), 1);
+  EXPECT_NEAR(in.GetDt(0)->GetLength(), 10, 1e-9);
+  CRoElemLoopArray out;
+  EXPECT_EQ(out.ClipAdd(boundary, through, 1), 2);
+}
+
+TEST(ElemLoopArraySew, CrossPointsOfTheSetInLoopOrder) {
+  CRoElemLoopArray set;
+  set.AddDt(Circle(0, 0, 10));
+  set.AddDt(Circle(0, 0, 5));
+  const StLine line{{0, 0}, 0};
+  CDPointArray points;
+  ASSERT_EQ(set.GetCrossPoint(&line, &points), 4);
+  EXPECT_NEAR(std::fabs(points[0].x), 10, 1e-9);
+  EXPECT_NEAR(std::fabs(points[2].x), 5, 1e-9);
 }
 
 }  // namespace elem_loops_test
