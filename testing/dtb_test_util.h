@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "database/roDtbRecord.h"
 
 namespace dtb_test {
@@ -92,6 +94,32 @@ inline void MakePoly(DtbRecord* r, int n) {
   std::vector<DPoint> pts;
   for (int i = 0; i < n; ++i) pts.push_back(DPoint{static_cast<double>(i), static_cast<double>(i * i)});
   roDtbRecordSetPoints(r, pts.data(), static_cast<uint32_t>(n));
+}
+
+// A line record object on the layer.
+inline CRoDtbRecord LineRecord(double x1, double y1, double x2, double y2, int layer = 0) {
+  CRoDtbRecord r;
+  const DtLine l{{x1, y1}, {x2, y2}};
+  r.SetDtLine(&l);
+  r.SetLayNo(layer);
+  return r;
+}
+
+inline DtLine LineOf(const CRoDtbRecord& r) {
+  DtLine l{};
+  r.GetDtLine(&l);
+  return l;
+}
+
+// Every cell of store no, in address order.
+inline std::vector<uint8_t> StoreCells(CRoDtbCtrl* set, int no) {
+  CRoDtb* p = set->GetPtr(no);
+  std::vector<uint8_t> out;
+  for (int a = 1; a <= p->GetRecordCount(); ++a) {
+    const CellRecord* c = p->GetPtr(static_cast<DWORD>(a));
+    out.insert(out.end(), c->raw, c->raw + DTB_CELL_SIZE);
+  }
+  return out;
 }
 
 }  // namespace dtb_test

@@ -287,6 +287,9 @@ int CRoDtbCtrl::WriteNode(int no, int layer, const char* name, DWORD cond, const
     w.SetDtNode(name != nullptr ? name : "");
     w.SetCondition(cond);
   });
+  // Setting the ex-attribute clears the procedure bit; the node keeps the
+  // caller's condition, so that a node written with its procedure names it.
+  m_pWorkRec->SetCondition(cond);
   return Write(no, *m_pWorkRec);
 }
 

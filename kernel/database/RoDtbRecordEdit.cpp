@@ -37,7 +37,9 @@ int CRoDtbRecord::MoveRote(const DPoint* pCenter, double dAngle) {
   if (pCenter == nullptr) return 0;
   return Transform(
       *this, DTB_COND_NOROTE, [&](CRoEntityProc* p) { return p->RoteRecord(this, pCenter, dAngle); },
-      [&] { roRoteDtbRecord(pCenter, dAngle, m_pRec); },
+      [&] {
+        if (!CharStyleRote(pCenter, dAngle)) roRoteDtbRecord(pCenter, dAngle, m_pRec);
+      },
       [&](CRoSubEntityProc* s) { s->RoteRecord(this, pCenter, dAngle); });
 }
 
@@ -48,7 +50,9 @@ int CRoDtbRecord::MoveZoom(const DPoint* pCenter, const DPoint* pFactors, int nM
   const auto mode = static_cast<unsigned long>(nMode);
   return Transform(
       *this, DTB_COND_NOZOOM, [&](CRoEntityProc* p) { return p->ZoomRecord(this, c, pFactors, mode); },
-      [&] { roZoomDtbRecord(c, pFactors, nMode & 1, m_pRec); },
+      [&] {
+        if (!CharStyleZoom(c, pFactors, nMode)) roZoomDtbRecord(c, pFactors, nMode & 1, m_pRec);
+      },
       [&](CRoSubEntityProc* s) { s->ZoomRecord(this, c, pFactors, mode); });
 }
 
@@ -57,7 +61,25 @@ int CRoDtbRecord::MoveMirr(const DtLine* pAxis, int nMode) {
   const auto mode = static_cast<unsigned long>(nMode);
   return Transform(
       *this, DTB_COND_NOMIRR, [&](CRoEntityProc* p) { return p->MirrRecord(this, pAxis, mode); },
-      [&] { roMirrDtbRecord(pAxis, m_pRec, nMode); }, [&](CRoSubEntityProc* s) { s->MirrRecord(this, pAxis, mode); });
+      [&] {
+        if (!CharStyleMirr(pAxis, nMode)) roMirrDtbRecord(pAxis, m_pRec, nMode);
+      },
+      [&](CRoSubEntityProc* s) { s->MirrRecord(this, pAxis, mode); });
+}
+
+int CRoDtbRecord::MoveParm(const DPoint* pOffset, const DRect* pWindow, int nEnd, int nMode) {
+  if (pOffset == nullptr) return 0;
+  const auto mode = static_cast<unsigned long>(nMode);
+  // Without even the plain procedure nothing changes.
+  return Transform(
+      *this, DTB_COND_NOPARM, [&](CRoEntityProc* p) { return p->ParmRecord(this, pOffset, pWindow, nEnd, mode); },
+      [] {}, [&](CRoSubEntityProc* s) { s->ParmRecord(this, pOffset, pWindow, nEnd, mode); });
+}
+
+int CRoDtbRecord::CanParm() {
+  if ((GetCondition() & DTB_COND_NOPARM) != 0) return 0;
+  CRoEntityProc* proc = GetSiEntityProc(1);
+  return proc != nullptr ? proc->CanParm(this) : 0;
 }
 
 CRoDtbRecord& CRoDtbRecord::operator+=(const DPoint& p) {

@@ -23,6 +23,14 @@ class CStringArray;
 class CRoDtbRecord;
 class CRoSubEntityProc;
 class CRoEntityProc;
+class CRoDtbCtrl;
+class CRoElemMask;
+class CRoLayerCtrl;
+class CRoLineStyleCtrl;
+class CRoTipInfoCtrl;
+class CRoCharStyleCtrl;
+class CRoFontStyleCtrl;
+struct ArrangeParam;
 
 // Visitor of the record walks: walk flags, the record (valid only during the
 // call), the caller's data. 0 goes on, a positive value goes on and becomes
@@ -379,6 +387,50 @@ class CRoDtbRecord : public CRoDtbObject {
   // Moves the tips (a null one stays) through the procedure.
   int Extend(const DPoint* pStart, const DPoint* pEnd);
 
+  // Stretch through the procedure (or the plain procedure); 0 when the
+  // record's condition forbids it.
+  int MoveParm(const DPoint* pOffset, const DRect* pWindow, int nEnd, int nMode);
+  // 1 when the record can be stretched.
+  int CanParm();
+  // The procedure's mask test when it answers, else the mask's own.
+  int MaskTest(const CRoElemMask& mask);
+  // Draws the record through its drawing's store set; 0 without a drawing.
+  int Draw();
+  // Draws the record through the drawing's view control; 0 without one.
+  int Draw(int nMode);
+  // Marks the styles the record needs in a drawing's table.
+  int SetUseStyle(CRoLineStyleCtrl* pCtrl);
+  int SetUseStyle(CRoTipInfoCtrl* pCtrl);
+  int SetUseStyle(CRoCharStyleCtrl* pCtrl);
+  int SetUseStyle(CRoFontStyleCtrl* pCtrl);
+
+  // Placement: zoom, rotation and move by the placement, through the
+  // procedure when one is given (with the arrangement flag set meanwhile).
+  static int ArrangeRecord(CRoDtbRecord* pRec, const ArrangeParam* p, CRoEntityProc* pProc);
+  // The placement the record lies under: its father's, up to the store's.
+  static int GetArrangeParamFather(CRoDtbRecord* pRec, ArrangeParam* pOut);
+  // Places the record under p into store nDstNo of pDst (null: the record's
+  // set, negative: its store); written there, or updated when in place.
+  int Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p);
+  int ResolveChildElem(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p, int bWithAttr);
+  static int ResolveFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
+  // Widens rect by the record's extent as placed by p (the record itself is
+  // placed); 0 when filtered out or without extent.
+  int GetMaxRect(DRect* pRect, int nLevel, int nMode, CRoElemMask* pMask, const ArrangeParam* p);
+  int GetMaxRectChildElem(DRect* pRect, int nLevel, int nMode, CRoElemMask* pMask, const ArrangeParam* p);
+  // Bits of the layer rules the record breaks: 0x1 kind, 0x10 pen,
+  // 0x20 colour, 0x40 line style; 0 when it conforms.
+  unsigned long TemplateCheck(int nNodeType, ArrangeParam* p);
+  static int TemplateCheckFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
+  // Inclusion code of the record in the rectangle (texts at their layer scale).
+  int CheckRect(const DRect* pRect) const;
+  // A character of a drawing with a character style table: the position is
+  // transformed, the settings too, and the style number kept only while the
+  // style still matches them. 0 (nothing done) for other records.
+  int CharStyleRote(const DPoint* pCenter, double dAngle);
+  int CharStyleZoom(const DPoint* pBase, const DPoint* pFactors, int nMode);
+  int CharStyleMirr(const DtLine* pAxis, int nMode);
+
   // Releases the node: mode 0 all levels, 1 one level, 2 simplify.
   int LinkRelease(int nMode);
   // Sets the level of every record below the node to its depth; 1, 0 for no node.
@@ -398,6 +450,9 @@ class CRoDtbRecord : public CRoDtbObject {
   int LoopNextLink(DWORD dwFlags, DWORD dwStart, RoDtbRecordLoopProc pProc, LONG_PTR lParam) const;
   // Reads the record at the address of the record's store into pOut.
   int ReadLinked(DWORD dwAddress, DtbRecord* pOut) const;
+  // Places the record under a (the layer scales from pLayers); the layer
+  // chosen for it.
+  int PlaceRecord(const ArrangeParam& a, const CRoLayerCtrl* pLayers);
 
  private:
   void Construct();

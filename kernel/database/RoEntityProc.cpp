@@ -186,27 +186,27 @@ int CRoEntityProc::PrllRecord(CRoDtbRecord* pRec, const DPoint* pOffset) {
   return 1;
 }
 
-// Seam: a character of a drawing with a character style table turns its
-// settings and keeps its style number only while the style still matches;
-// that path comes with the figure's tables. Until then characters are
-// transformed by the geometry library like every other record.
+// A character of a drawing with a character style table keeps its style
+// number only while the style still matches its transformed settings.
 
 int CRoEntityProc::RoteRecord(CRoDtbRecord* pRec, const DPoint* pCenter, double dAngle) {
   if (pRec == nullptr || pCenter == nullptr) return 1;
-  roRoteDtbRecord(pCenter, dAngle, pRec->GetDtbRecordPtr());
+  if (!pRec->CharStyleRote(pCenter, dAngle)) roRoteDtbRecord(pCenter, dAngle, pRec->GetDtbRecordPtr());
   return 1;
 }
 
 int CRoEntityProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
                               unsigned long dwFlags) {
   if (pRec == nullptr || pFactors == nullptr) return 1;
-  roZoomDtbRecord(pBase, pFactors, (dwFlags & 1) ? 1 : 0, pRec->GetDtbRecordPtr());
+  if (!pRec->CharStyleZoom(pBase, pFactors, static_cast<int>(dwFlags)))
+    roZoomDtbRecord(pBase, pFactors, (dwFlags & 1) ? 1 : 0, pRec->GetDtbRecordPtr());
   return 1;
 }
 
 int CRoEntityProc::MirrRecord(CRoDtbRecord* pRec, const DtLine* pAxis, unsigned long dwFlags) {
   if (pRec == nullptr || pAxis == nullptr) return 1;
-  roMirrDtbRecord(pAxis, pRec->GetDtbRecordPtr(), static_cast<int>(dwFlags));
+  if (!pRec->CharStyleMirr(pAxis, static_cast<int>(dwFlags)))
+    roMirrDtbRecord(pAxis, pRec->GetDtbRecordPtr(), static_cast<int>(dwFlags));
   return 1;
 }
 

@@ -11,10 +11,6 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUndoCtrl.h"
 #include "database/roDtbRecord.h"
-#include "geometry/DtArc.h"
-#include "geometry/DtEllipse.h"
-#include "geometry/DtLine.h"
-#include "geometry/DtPolyLine.h"
 
 IMPLEMENT_DYNCREATE(CRoUndoRec, CRoFigBase)
 IMPLEMENT_DYNCREATE(CCadUndoRec, CRoUndoRec)
@@ -37,48 +33,6 @@ struct Unpacked {
   Unpacked& operator=(const Unpacked&) = delete;
 };
 
-// Seam: measuring a record as placed, with its layer scale, mask and the
-// extents of texts and nodes, belongs to the record edits, which are not
-// built; until then the plain geometry of points, lines, arcs, ellipses and
-// polylines is measured and every other kind answers 0.
-int Measure(const DtbRecord* r, DRect* pRect) {
-  DRect e{1, 1, -1, -1};
-  // The kind data is packed: each element is copied out before use.
-  auto copy = [](auto elem, const void* at) {
-    std::memcpy(&elem, at, sizeof elem);
-    return elem;
-  };
-  switch (r->etype) {
-    case DTB_ETYPE_POINT: {
-      const DPoint p = copy(DPoint{}, &r->kind.point.point);
-      e = DRect{p.x, p.y, p.x, p.y};
-      break;
-    }
-    case DTB_ETYPE_LINE:
-      CDtLine(copy(DtLine{}, &r->kind.line.line)).GetMaxRect(&e);
-      break;
-    case DTB_ETYPE_ARC:
-      CDtArc(copy(DtArc{}, &r->kind.arc.arc)).GetMaxRect(&e);
-      break;
-    case DTB_ETYPE_ELLIPSE:
-      CDtEllipse(copy(DtEllipse{}, &r->kind.ellipse.ellipse)).GetMaxRect(&e);
-      break;
-    case DTB_ETYPE_POLYLINE: {
-      const DtPolyLine pl = copy(DtPolyLine{}, &r->kind.poly.poly);
-      if (pl.count < 1 || pl.points == nullptr) return 0;
-      CDtPolyLine(pl).GetMaxRect(&e);
-      break;
-    }
-    default:
-      return 0;
-  }
-  if (e.minX > e.maxX) return 0;
-  pRect->minX = std::min(pRect->minX, e.minX);
-  pRect->minY = std::min(pRect->minY, e.minY);
-  pRect->maxX = std::max(pRect->maxX, e.maxX);
-  pRect->maxY = std::max(pRect->maxY, e.maxY);
-  return 1;
-}
 
 }  // namespace RoUndoRec_detail
 
@@ -330,7 +284,8 @@ int CCadUndoRec::DoRedo() {
   }
 }
 
-int CCadUndoRec::GetMaxRect(int redo, DRect* pRect, int, int, CRoElemMask*, const ArrangeParam*) {
+int CCadUndoRec::GetMaxRect(int redo, DRect* pRect, int level, int mode, CRoElemMask* pMask,
+                            const ArrangeParam* param) {
   using namespace RoUndoRec_detail;
   CRoDtbCtrl* set = GetDtbCtrl();
   if (set == nullptr || pRect == nullptr) return 0;
@@ -342,8 +297,9 @@ int CCadUndoRec::GetMaxRect(int redo, DRect* pRect, int, int, CRoElemMask*, cons
       const int saved = dtb->GetRecordCount();
       if (redo != 0) set->SetCellCount(m_nDtbNo, static_cast<int>(m_dwAddress + m_dwCount - 1));
       const int r = set->Read(m_nDtbNo, m_dwAddress, &rec);
+      const int result = r >= 0 ? rec.GetMaxRect(pRect, level, mode, pMask, param) : 0;
       if (redo != 0) set->SetCellCount(m_nDtbNo, saved);
-      return r >= 0 ? Measure(rec.GetDtbRecordPtr(), pRect) : 0;
+      return result;
     }
     case UNDOREC_DELETE: {
       if (dtb == nullptr || m_pNew == nullptr) return 0;
@@ -351,7 +307,7 @@ int CCadUndoRec::GetMaxRect(int redo, DRect* pRect, int, int, CRoElemMask*, cons
       for (DWORD i = 0; i < m_dwCount; ++i) {
         DWORD a = 0;
         std::memcpy(&a, m_pNew + i * 4, 4);
-        if (set->Read(m_nDtbNo, a, &rec) >= 0) result |= Measure(rec.GetDtbRecordPtr(), pRect);
+        if (set->Read(m_nDtbNo, a, &rec) >= 0) result |= rec.GetMaxRect(pRect, level, mode, pMask, param);
       }
       return result;
     }
@@ -360,7 +316,10 @@ int CCadUndoRec::GetMaxRect(int redo, DRect* pRect, int, int, CRoElemMask*, cons
       const DWORD size = redo == 0 ? m_dwNewSize : m_dwOldSize;
       Unpacked img(image, size);
       if (!img.ok || (img.rec.etype & DTB_ETYPE_NODE) != 0) return 0;
-      return Measure(&img.rec, pRect);
+      // The image is measured as a record of its store.
+      set->Read(m_nDtbNo, m_dwAddress, &rec);
+      rec.SetDtbRecord(&img.rec);
+      return rec.GetMaxRect(pRect, level, mode, pMask, param);
     }
     default:
       return 0;

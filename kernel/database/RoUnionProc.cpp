@@ -32,11 +32,8 @@ int CRoUnionProc::SetLineAttrRecord(CRoDtbRecord* pRec, const LinAttr* pAttr) {
   return 1;
 }
 
-// Seam: marking the union's font and line style in use (flag 0x1000, and the
-// line style's use count) comes with the style tables; a union answers 1.
-int CRoUnionProc::SetUseStyle(CRoDtbRecord* pRec, CRoFontStyleCtrl*) { return GetExAttr(pRec) != nullptr ? 1 : 0; }
-
-int CRoUnionProc::SetUseStyle(CRoDtbRecord* pRec, CRoLineStyleCtrl*) { return GetExAttr(pRec) != nullptr ? 1 : 0; }
+// SetUseStyle reads the style tables and is defined beside them
+// (figure/RoUnionProcStyle.cpp).
 
 const char* CRoUnionProc::GetName(CRoDtbRecord*) const { return CRoLocalResource::ToString(HalcorDLL, 5036); }
 

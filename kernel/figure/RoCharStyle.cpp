@@ -1,4 +1,5 @@
 #include "figure/RoCharStyle.h"
+#include "figure/roFigStyleUse.h"
 #include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
 
@@ -295,24 +296,46 @@ int CRoCharStyleCtrl::PutUndoRecRemove(int index) {
   return PutUndoRec(RO_FIG_UNDO_REMOVE, s, s->GetStyleNo());
 }
 
-// Seam: the walk over every live record of every store (CRoDtbCtrl::LoopRead
-// with flags 0x400, each record counted by CRoDtbRecord::SetUseStyle) lands
-// with the record store set; until then a table has no records to count.
+// Usage scan: the marks cleared, every record counted, then the current slots.
 int CRoCharStyleCtrl::SetUseStyle(int bActive) {
   for (int i = 0; i < GetCount(); ++i)
     if (CRoCharStyle* s = m_aStyle.GetAt(i)) s->SetUsed(0);
+  roFigCountStyleUse(GetFig(), this);
   if (bActive)
     for (int slot = 0; slot < 2; ++slot)
       if (CRoCharStyle* s = GetAt(GetActiveIndex(slot))) s->SetUsed(1);
   return 1;
 }
 
-// Seam: re-applying a style to each character record (masked GetChrInfo,
-// CRoDtbRecord::ChangeCharStyle, CRoDtbCtrl::UpdateRecord) lands with the
-// record store set; until then only the current styles are counted.
+namespace RoCharStyle_detail {
+
+// Brings a character record in line with its style, writes it back and
+// counts it; other records and numbers without a style are passed over.
+int ModifyRecordFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* table = reinterpret_cast<CRoCharStyleCtrl*>(lData);
+  if (!pRec->IsCharType()) return 0;
+  int number = 0;
+  ChrInfo info{};
+  pRec->GetDtChar(nullptr, &info, &number);
+  const CRoCharStyle* style = number >= 0 ? table->GetStyle(static_cast<WORD>(number)) : nullptr;
+  if (style == nullptr) return 0;
+  style->GetChrInfo(&info, 1);
+  pRec->ChangeCharStyle(number, &info);
+  if (CRoFig* fig = pRec->GetFig()) fig->GetDtbCtrl()->UpdateRecord(*pRec, 1, 1);
+  pRec->SetUseStyle(table);
+  return 0;
+}
+
+}  // namespace RoCharStyle_detail
+
+// Every character record takes its style's settings again and is counted;
+// both current slots count too.
 int CRoCharStyleCtrl::Modify() {
   for (int i = 0; i < GetCount(); ++i)
     if (CRoCharStyle* s = m_aStyle.GetAt(i)) s->SetUsed(0);
+  if (CRoDtbCtrl* set = GetFig() != nullptr ? GetFig()->GetDtbCtrl() : nullptr)
+    set->DtbLoopRead(DTBCTRL_DTB_HIDDEN | DTBCTRL_DTB_NORECOG, DTB_LOOP_FULL, RoCharStyle_detail::ModifyRecordFunc,
+                     reinterpret_cast<LONG_PTR>(this));
   for (int slot = 0; slot < 2; ++slot)
     if (CRoCharStyle* s = GetAt(GetActiveIndex(slot))) s->SetUsed(1);
   return 1;

@@ -1,4 +1,5 @@
 #include "figure/RoFontStyle.h"
+#include "figure/roFigStyleUse.h"
 #include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
 
@@ -311,11 +312,12 @@ int CRoFontStyleCtrl::PutUndoRecRemove(int index) {
   return PutUndoRec(RO_FIG_UNDO_REMOVE, s, s->GetStyleNo());
 }
 
-// Seam: the walk over every live record of every store (CRoDtbCtrl::LoopRead
-// with CRoDtbRecord::SetUseStyle) lands with the record store set.
+// Usage scan: the marks cleared, every record counted, then the fonts of
+// the character styles.
 int CRoFontStyleCtrl::SetUseStyle(int bActive) {
   for (int i = 0; i < GetCount(); ++i)
     if (CRoFontStyle* s = m_aStyle.GetAt(i)) s->SetUsed(0);
+  roFigCountStyleUse(GetFig(), this);
   if (bActive)
     if (CRoCharStyleCtrl* chars = GetCharStyleCtrl())
       for (int i = 0; i < chars->GetCount(); ++i) {

@@ -1,4 +1,7 @@
 #include "figure/RoLineStyle.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/roFigStyleUse.h"
 #include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
 
@@ -333,13 +336,25 @@ int CRoLineStyleCtrl::UpdateGdi(CRoGdi* gdi, double scale) {
   return 1;
 }
 
-// Seam: the walk over every live record of every store (CRoDtbCtrl::LoopRead
-// with CRoDtbRecord::SetUseStyle), the figure's current line attributes and
-// the layers' rule line styles land with the store set, the figure attributes
-// and the layer table; until then nothing is counted beyond the reset.
-int CRoLineStyleCtrl::SetUseStyle(int /*bActive*/) {
+// Usage scan: the marks cleared, every record counted; with the flag the
+// current line attributes' style and the layers' rule styles count too.
+int CRoLineStyleCtrl::SetUseStyle(int bActive) {
   for (int i = 0; i < GetCount(); ++i)
     if (CRoLineStyle* s = m_aStyle.GetAt(i)) s->SetUsed(0);
+  CRoFig* fig = GetFig();
+  roFigCountStyleUse(fig, this);
+  if (!bActive || fig == nullptr) return 1;
+  LinAttr current{};
+  if (fig->GetFigInt() != nullptr && fig->GetFigInt()->GetAttr(&current)) {
+    if (CRoLineStyle* s = GetStyle(current.style)) s->SetUsed(1);
+  }
+  if (CRoLayerCtrl* layers = fig->GetLayerCtrl()) {
+    for (int i = 0; i < layers->GetCount(); ++i) {
+      const CRoLayer* l = layers->GetAt(i);
+      if (l == nullptr || !l->IsRuleLineStyle()) continue;
+      if (CRoLineStyle* s = GetStyle(l->GetRuleLineStyleNo())) s->SetUsed(1);
+    }
+  }
   return 1;
 }
 

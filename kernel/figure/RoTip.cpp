@@ -1,4 +1,5 @@
 #include "figure/RoTip.h"
+#include "figure/roFigStyleUse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -631,12 +632,18 @@ int CRoTipInfoCtrl::PutUndoRecUpdate(int index, const CRoTipInfo* newTip) {
   return PutUndoRec(RO_FIG_UNDO_UPDATE, t, t->GetNo(), newTip);
 }
 
-// Seam: the walk over every record of every store (each counted by
-// CRoDtbRecord::SetUseStyle) and the figure's current line attributes land
-// with the record store set and the figure; until then only the marks are cleared.
-int CRoTipInfoCtrl::SetUseStyle(int /*bActive*/) {
+// Usage scan: the marks cleared, every record counted; with the flag the
+// tips of the current line attributes count too.
+int CRoTipInfoCtrl::SetUseStyle(int bActive) {
   for (int i = 0; i < GetCount(); ++i)
     if (CRoTipInfo* t = m_aTip.GetAt(i)) t->SetUsed(0);
+  CRoFig* fig = GetFig();
+  roFigCountStyleUse(fig, this);
+  LinAttr current{};
+  if (bActive && fig != nullptr && fig->GetFigInt() != nullptr && fig->GetFigInt()->GetAttr(&current)) {
+    if (CRoTipInfo* t = GetTipInfo(current.startTip)) t->SetUsed(1);
+    if (CRoTipInfo* t = GetTipInfo(current.endTip)) t->SetUsed(1);
+  }
   return 1;
 }
 

@@ -64,8 +64,10 @@ int roCalRectCheck(DRect* rect, const DPoint* scale, const DtbRecord* rec) {
       const DPoint p = rec->kind.point.point;
       return roCalRectCheckPoint(rect, &p);
     }
-    case DTB_ETYPE_LINE:
-      return RectLineRecord(rect, rec->kind.line.line);
+    case DTB_ETYPE_LINE: {
+      const DtLine l = rec->kind.line.line;  // the record is packed: copied out before use
+      return RectLineRecord(rect, l);
+    }
     case DTB_ETYPE_ARC: {
       const DtArc a = rec->kind.arc.arc;
       return roCalRectCheckArc(rect, &a);
