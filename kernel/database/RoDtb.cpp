@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 IMPLEMENT_DYNCREATE(CRoDtb, CRoVirtualMem)
 
@@ -843,20 +844,39 @@ int CRoDtb::LoopPtr(DWORD dwFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR
 
 int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbLoopProc pProc, LONG_PTR lData,
                               DWORD dwFirst) {
+  return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, nullptr, pProc, lData, dwFirst);
+}
+
+int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
+                              RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst) {
   if (pProc == nullptr) return 0;
   RoDtb_detail::WorkRecord work(dwFlags);
   const DWORD end = static_cast<DWORD>(GetRecordCount());
+  const DWORD first = dwFirst == 0 ? 1 : dwFirst;
+  // The cells of a plain store lie in one block: the walk steps through it
+  // directly as long as the block holds the rest of the cells, and looks the
+  // cells up again after each visit (a visitor may grow the store).
+  const bool plain = typeid(*this) == typeid(CRoDtb);
+  DWORD flatEnd = 0;
+  const CellRecord* c = nullptr;
+  auto flatFrom = [&](DWORD a) {
+    const CellRecord* p = GetCPtr(a);
+    const CellRecord* q = a <= end ? GetCPtr(end) : nullptr;
+    flatEnd = (plain && p != nullptr && q == p + (end - a)) ? end : 0;
+    return p;
+  };
   int result = 0;
-  for (DWORD a = dwFirst == 0 ? 1 : dwFirst; a <= end; ++a) {
-    const CellRecord* c = GetCPtr(a);
+  for (DWORD a = first; a <= end; ++a) {
+    c = (c != nullptr && a <= flatEnd) ? c + 1 : flatFrom(a);
     if (c == nullptr || RoDtb_detail::IsCont(c)) continue;
     if (RoDtb_detail::IsDeleted(c) && (dwFlags & DTB_LOOP_DELETED) == 0) continue;
     if ((dwFlags & DTB_LOOP_TOP) != 0 && c->head.level != 0) continue;
     if ((c->head.etype & wTypeMask) == 0) continue;
     if (dwSegmap != 0 && c->head.etype != DTB_ETYPE_NODE && c->head.segment != 0 &&
-        (c->head.segment & dwSegmap) == 0)
+        (c->head.segment & dwSegmap) == 0 && (pVisitAnyway == nullptr || !pVisitAnyway(c)))
       continue;
     const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
+    c = nullptr;
     if (r != 0) {
       result = r;
       if (r < 0) return r;

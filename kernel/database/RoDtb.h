@@ -138,6 +138,9 @@ class CRoDtb;
 typedef int (*RoDtbLoopProc)(DWORD dwFlags, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord* pRec,
                              LONG_PTR lData);
 
+// A test of one head cell.
+typedef bool (*RoDtbCellTest)(const CellRecord* pCell);
+
 class CRoDtb : public CRoVirtualMem {
   DECLARE_DYNCREATE(CRoDtb)
 
@@ -225,6 +228,10 @@ class CRoDtb : public CRoVirtualMem {
   // and records without segment bits are visited; a map of 0 visits all.
   int LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbLoopProc pProc, LONG_PTR lData,
                         DWORD dwFirst = 1);
+  // The same, visiting also the records off the map for which the test of
+  // their head cell answers true.
+  int LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
+                        RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst = 1);
   int LoopPtr(DWORD dwFlags, const int* pAddresses, int nCount, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrNextLink(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrChildLink(DWORD dwFlags, WORD wTypeMask, const DtbRecord* pNode, RoDtbLoopProc pProc,

@@ -107,6 +107,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   CRoDtb* GetPtr(const char* lpszName) const { return const_cast<CRoDtb*>(GetCPtr(lpszName)); }
   int GetNextDtbNo(int no) const;
   int GetArrangeDtb() const { return m_nArrangeDtbNo; }
+  // Remembers store no as the drawing's definition store (made by the
+  // placed-part control).
+  void SetArrangeDtb(int no) { m_nArrangeDtbNo = Dtb(no) != nullptr ? no : -1; }
   int GetActiveDtbNo() const;
   int SetActiveDtbNo(int no);
 
@@ -213,6 +216,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   int PackBeforeCheck(int no);
   static int TopLevelElemCheckFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   int Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap = nullptr);
+  // Points the placed parts of every store at the definitions' new numbers
+  // (old number to new in the map); how many were changed.
+  int RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map);
   int MoveElemOrder(int no, int countAndMode, long addresses[], int target);
   // Gives every temporary store's links into store no the addresses that map
   // makes of them.

@@ -7,6 +7,7 @@
 #include "base/roStrHelper.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoArrangeExAttr.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
@@ -283,6 +284,51 @@ int CRoDtbCtrl::PackBeforeCheck(int no) {
   return LoopRead(no, 0x500, TopLevelElemCheckFunc, reinterpret_cast<LONG_PTR>(this), 1) >= 0 ? 1 : 0;
 }
 
+namespace RoDtbCtrlLoop_detail {
+
+struct RelinkData {
+  CRoDtbCtrl* set;
+  CMap<DWORD, DWORD, DWORD, DWORD>* map;
+  std::vector<std::pair<int, DWORD>>* parts;
+};
+
+// Placed parts (nodes that name the placed-part procedure and carry its
+// placement record) whose definition moved.
+int RelinkFunc(DWORD, CRoDtbRecord* rec, LONG_PTR lData) {
+  auto* d = reinterpret_cast<RelinkData*>(lData);
+  const DtbRecord* r = rec->GetDtbRecordPtr();
+  if (!rec->IsNodeType() || !(r->condition & DTB_COND_PROCEDURE) || !IsArrangeNode(rec)) return 0;
+  if (r->exAttr.data == nullptr || r->exAttr.length < sizeof(_ArrangeExAttr)) return 0;
+  const DWORD link = reinterpret_cast<const _ArrangeExAttr*>(r->exAttr.data)->Link;
+  DWORD moved = 0;
+  if (link != 0 && d->map->Lookup(link, moved) && moved != link)
+    d->parts->emplace_back(rec->GetDtb() != nullptr ? rec->GetDtb()->GetDtbNo() : -1, rec->GetElemNo());
+  return 0;
+}
+
+}  // namespace RoDtbCtrlLoop_detail
+
+int CRoDtbCtrl::RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map) {
+  using namespace RoDtbCtrlLoop_detail;
+  std::vector<std::pair<int, DWORD>> parts;
+  RelinkData d{this, &map, &parts};
+  DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, RelinkFunc, reinterpret_cast<LONG_PTR>(&d));
+  // Seam: the pattern links of pattern hatchings are rewritten with the
+  // hatching record, which is not built.
+  CRoUndoDisable off(GetFig());
+  int n = 0;
+  for (const auto& p : parts) {
+    CRoDtbRecord rec;
+    if (Read(p.first, p.second, &rec) < 0) continue;
+    auto* e = reinterpret_cast<_ArrangeExAttr*>(rec.GetDtbRecordPtr()->exAttr.data);
+    DWORD moved = 0;
+    if (!map.Lookup(e->Link, moved)) continue;
+    e->Link = moved;
+    if (UpdateRecord(rec, 0, 0) != 0) ++n;
+  }
+  return n;
+}
+
 int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
   if (no < 0) {
     int ok = 1;
@@ -298,9 +344,7 @@ int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
       map.InitHashTable(17);
       if (Pack(m_nArrangeDtbNo, &map) == 0) ok = 0;
       arrange->SetMappingSize(static_cast<DWORD>(arrange->GetRecordCount()) * DTB_CELL_SIZE);
-      // Seam: placed parts and hatchings are not built, so no record refers
-      // to a definition node of the arrangement store yet; their issue adds
-      // the rewrite of those references through the map.
+      if (!map.IsEmpty()) RelinkArrange(map);
     }
     return ok;
   }

@@ -244,7 +244,14 @@ CRoDtbRecord& Prepare(CRoDtbRecord* work, int layer, const char* exName, const v
   work->Clear();
   work->SetLayNo(layer);
   fill(*work);
-  if (exName != nullptr) work->SetExAttr(exName, exData, exSize);
+  // A record whose condition names its procedure keeps that bit: the
+  // extended attribute is the procedure's.
+  if (exName != nullptr) {
+    if (work->GetCondition() & DTB_COND_PROCEDURE)
+      work->SetEntityProc(exName, exData, exSize);
+    else
+      work->SetExAttr(exName, exData, exSize);
+  }
   return *work;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/roCalBase.h"
+#include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
 
 int CRoOcfArrange::s_nUseOcfArrange = 0;
@@ -136,6 +137,15 @@ int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, cons
   }
   CheckArrangeArray();
   return 1;
+}
+
+int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const _ArrangeExAttr* pExAttr,
+                                double dUnitZoom, const char* lpszName, const DPoint* pLayerScale) {
+  if (pExAttr == nullptr) return AddTransform(pPlacement, nRecordLayer, static_cast<const ArrangeExAttrView*>(nullptr),
+                                              lpszName, pLayerScale);
+  const ArrangeExAttrView view{pExAttr->Cond, pExAttr->Pos, pExAttr->Angle, pExAttr->Zoom.x * dUnitZoom,
+                               pExAttr->Zoom.y * dUnitZoom, 1.0};
+  return AddTransform(pPlacement, nRecordLayer, &view, lpszName, pLayerScale);
 }
 
 int CRoOcfArrange::RemoveTransform(ArrangeParam* pPlacement) {

@@ -19,9 +19,10 @@ class CRoDtbRecord;
 class CRoFig;
 class CRoViewCtrl;
 
-// The placement data of a placed-part record, by role.
-// Seam: the placed-part subsystem defines _ArrangeExAttr (340 bytes); until
-// it lands its fields are handed over in this form.
+struct _ArrangeExAttr;
+
+// The placement data of a placed part, by role: what AddTransform takes of a
+// placement record (_ArrangeExAttr), also for callers that have no record.
 struct ArrangeExAttrView {
   uint32_t flags;
   DPoint origin;
@@ -59,6 +60,10 @@ class CRoOcfArrange : public CObject {
   // Enters a placed part: the new level from the reference placement and the
   // part's placement data; pLayerScale is the record's layer scale (null: none).
   int AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const ArrangeExAttrView* pExAttr,
+                   const char* lpszName, const DPoint* pLayerScale = nullptr);
+  // The same from a placed part's placement record; dUnitZoom multiplies its
+  // zoom (the definition's unit against the drawing's).
+  int AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const _ArrangeExAttr* pExAttr, double dUnitZoom,
                    const char* lpszName, const DPoint* pLayerScale = nullptr);
   int RemoveTransform(ArrangeParam* pPlacement);
   int SetLayerTransform(const DPoint* pScale, int nLayer);

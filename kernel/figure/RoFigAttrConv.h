@@ -40,6 +40,11 @@ class CRoFigAttrConv : public CObject {
   // Rebuilds the maps the use flags select. 0 for the same or a missing
   // figure (no maps: every query returns its argument) and on a failure.
   int Reset();
+  // The two drawings of the next Reset.
+  void SetFig(CRoFig* pSrc, CRoFig* pDst) {
+    m_pSrcFig = pSrc;
+    m_pDstFig = pDst;
+  }
   void UseON(unsigned long bits) { m_dwUse |= bits; }
   void UseOFF(unsigned long bits) { m_dwUse &= ~bits; }
   unsigned long GetUse() const { return m_dwUse; }

@@ -169,6 +169,10 @@ class CRoFigInt : public CRoFigEntity {
   int SetFigScale(int nNumerator, int nDenominator, int bZoom, const DPoint* pBase);
   int UpdateFigScale(int nNumerator, int nDenominator, const DPoint* pBase, int bZoom);
   int ScaleElemAttr(double dFactor);
+  // Called before the unit changes with zooming: the placed parts' definitions
+  // take the unit in which they are stored (set by the placed-part code).
+  typedef int (*ArrangeUnitHook)(CRoFig* pFig, double dOldUnit);
+  static void SetArrangeUnitHook(ArrangeUnitHook pHook);
   int SetUnit(double dUnit, int bZoom, const DPoint* pBase);
   int UpdateUnit(double dUnit, int bZoom, const DPoint* pBase);
   int UpdateSlant(double dAngle, const DPoint* pBase, int bRedraw);
@@ -193,10 +197,9 @@ class CRoFigInt : public CRoFigEntity {
 
  private:
   // Zooms (or turns) every record of every store but the arrangement store
-  // and the work stores about the base point (layer-scaled per record).
+  // and the work stores about the base point, through the editing control.
   int ZoomStores(double dFactor, const DPoint& base);
   int RoteStores(const char* lpszStore, const DPoint& center, double dAngle);
-  static int ChangeRecordFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   void CopyFrom(const CRoFigInt& other);
   void DefaultTables();
   // The layer's x and y scale; 1 for no layer or no layer table.

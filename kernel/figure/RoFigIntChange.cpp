@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/roCalBase.h"
+#include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -14,20 +15,11 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigUndoRec.h"
+#include "figure/RoProcCtrl.h"
 #include "figure/RoTip.h"
 #include "figure/roFigCtrl.h"
 
 namespace RoFigIntChange_detail {
-
-struct StoreEdit {
-  const CRoFigInt* fi;
-  CRoDtbCtrl* set;
-  DPoint base;
-  double factor;
-  double angle;
-  bool rotate;
-  int failed;
-};
 
 // The packed block is filled byte-wise: its point is not 8-aligned.
 RoFigUndoScaleBlock ScaleBlock(int32_t numerator, int32_t denominator, int32_t zoom, const DPoint& base) {
@@ -43,47 +35,41 @@ RoFigUndoScaleBlock ScaleBlock(int32_t numerator, int32_t denominator, int32_t z
 
 using namespace RoFigIntChange_detail;
 
-// Seam: the editing control is not built; each record is transformed
-// through its own procedures and rewritten through the store set.
-int CRoFigInt::ChangeRecordFunc(DWORD, CRoDtbRecord* rec, LONG_PTR lData) {
-  auto* e = reinterpret_cast<StoreEdit*>(lData);
-  // The base point in the record's own (layer-scaled) units.
-  double sx = 1.0, sy = 1.0;
-  e->fi->GetLayerScale(rec->IsNoLayScale() ? -1 : rec->GetLayNo(), &sx, &sy);
-  const DPoint base{e->base.x / sx, e->base.y / sy};
-  int ok = 0;
-  if (e->rotate) {
-    ok = rec->MoveRote(&base, e->angle);
-  } else {
-    const DPoint factors{e->factor, e->factor};
-    ok = rec->MoveZoom(&base, &factors, 3);
-  }
-  if (ok != 0 && e->set->UpdateRecord(*rec, 1, 0) == 0) e->failed = 1;
-  return 0;
+namespace RoFigIntChange_detail {
+CRoFigInt::ArrangeUnitHook& ArrangeHook() {
+  static CRoFigInt::ArrangeUnitHook s_hook = nullptr;
+  return s_hook;
 }
+}  // namespace RoFigIntChange_detail
+
+void CRoFigInt::SetArrangeUnitHook(ArrangeUnitHook pHook) { ArrangeHook() = pHook; }
 
 int CRoFigInt::ZoomStores(double dFactor, const DPoint& base) {
   CRoDtbCtrl* set = GetDtbCtrl();
   if (set == nullptr) return 0;
-  StoreEdit e{this, set, base, dFactor, 0.0, false, 0};
+  int failed = 0;
+  const DPoint factors{dFactor, dFactor};
   for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
-    const CRoDtb* d = set->GetPtr(no);
+    CRoDtb* d = set->GetPtr(no);
     if (d == nullptr || std::strcmp(d->GetName(), DTBCTRL_ARRANGE_NAME) == 0) continue;
     // A work store's links are zoomed in their own stores.
     if ((d->GetCondition() & DTB_STORE_WORK) != 0) continue;
-    set->LoopRead(no, DTBCTRL_LOOP_FULL, ChangeRecordFunc, reinterpret_cast<LONG_PTR>(&e));
+    CRoProcCtrl edit;
+    edit.SetData(GetFig(), d);
+    edit.SetZoom(&base, &factors, 3);
+    if (edit.Move(nullptr, nullptr) < 0) failed = 1;
   }
-  return e.failed == 0 ? 1 : 0;
+  return failed == 0 ? 1 : 0;
 }
 
 int CRoFigInt::RoteStores(const char* lpszStore, const DPoint& center, double dAngle) {
   CRoDtbCtrl* set = GetDtbCtrl();
-  if (set == nullptr) return 0;
-  const int no = set->FindName(lpszStore);
-  if (no < 0) return 0;
-  StoreEdit e{this, set, center, 1.0, dAngle, true, 0};
-  set->LoopRead(no, DTBCTRL_LOOP_FULL, ChangeRecordFunc, reinterpret_cast<LONG_PTR>(&e));
-  return e.failed == 0 ? 1 : 0;
+  CRoDtb* d = set != nullptr ? set->GetPtr(lpszStore) : nullptr;
+  if (d == nullptr) return 0;
+  CRoProcCtrl edit;
+  edit.SetData(GetFig(), d);
+  edit.SetRote(&center, dAngle);
+  return edit.Move(nullptr, nullptr) < 0 ? 0 : 1;
 }
 
 int CRoFigInt::ScaleElemAttr(double f) {
@@ -163,9 +149,12 @@ int CRoFigInt::SetUnit(double dUnit, int bZoom, const DPoint* pBase) {
   if (bZoom == 0 || EQSCALE(old, dUnit)) return 1;
   const double factor = old / dUnit;
   ScaleElemAttr(factor);
-  // Seam: placed parts zoom themselves unless told not to; their
-  // procedures are the defaults until the placed-part subsystem lands.
+  // Placed parts move but keep their zoom: their definitions, stored in the
+  // old unit, follow the drawing's unit when they are drawn.
+  if (ArrangeUnitHook hook = ArrangeHook()) hook(GetFig(), old);
+  const int zoomOff = roArrangeSetZoomDisable(1);
   ZoomStores(factor, pBase != nullptr ? *pBase : DPoint{0.0, 0.0});
+  roArrangeSetZoomDisable(zoomOff);
   return 1;
 }
 

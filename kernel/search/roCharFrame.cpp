@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/roCalCheck.h"
+#include "elements/RoElem.h"
 #include "database/roDtbRecord.h"
 #include "base/roGeoRecord.h"
 #include "view/RoVFont.h"
@@ -77,3 +78,12 @@ int roCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* po
 }
 
 }  // extern "C"
+
+int roText2CheckElem(CRoFig*, const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
+                     CRoElem* out) {
+  DPoint corners[4];
+  if (out == nullptr || !roGetRectChar(scale, info, pos, text, corners)) return 0;
+  const DtPolyLine pl{4, corners, DTPOLY_CLOSED};
+  *out = CRoElem(&pl);
+  return 1;
+}

@@ -27,3 +27,12 @@ int roCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* po
                       const char* text);
 
 }  // extern "C"
+
+class CRoElem;
+class CRoFig;
+
+// The closed four-point polyline of the text's frame (in the scaled plane)
+// as an element; 0 when the text cannot be laid out. The drawing is the
+// one whose settings lay the text out (none: the stored settings).
+int roText2CheckElem(CRoFig* pFig, const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
+                     CRoElem* out);

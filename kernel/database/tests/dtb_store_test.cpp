@@ -698,3 +698,45 @@ TEST(DtbStoreSegments, WalkPassesOverRecordsOffTheMap) {
 }
 
 }  // namespace dtb_store_segments
+
+namespace dtb_store_segments_grow {
+
+// A visitor that grows the store moves its memory: the walk goes on over the
+// cells as they lie after the move, visits the records off the map that the
+// cell test lets through, and passes over the others.
+TEST(DtbStoreSegments, WalkSurvivesAVisitorThatGrowsTheStore) {
+  CRoDtb dtb("grow");
+  dtb_test::Rec r;
+  for (DWORD a = 1; a <= 200; ++a) {
+    dtb_test::MakeLine(r.get(), a, 0, a, 1);
+    r->segment = (a % 2) ? 0x1 : 0x2;
+    ASSERT_EQ(dtb.SetRecord(a, r.get()), 1);
+  }
+  struct Ctx {
+    CRoDtb* dtb;
+    std::vector<double> xs;
+  } ctx{&dtb, {}};
+  auto visit = [](DWORD, CRoDtb* p, DWORD addr, const DtbRecord* rec, LONG_PTR data) {
+    auto* c = reinterpret_cast<Ctx*>(data);
+    c->xs.push_back(DtLine(rec->kind.line.line).start.x);
+    if (addr == 1) {
+      dtb_test::Rec more;
+      dtb_test::MakeLine(more.get(), -1, -1, -1, -1);
+      for (DWORD a = 201; a <= 60000; ++a) p->SetRecord(a, more.get());
+    }
+    return 0;
+  };
+  // Records 10 and 20 are visited although off the map.
+  auto test = [](const CellRecord* c) {
+    const double x = DtLine(reinterpret_cast<const DtbRecord*>(c)->kind.line.line).start.x;
+    return x == 10 || x == 20;
+  };
+  ASSERT_EQ(dtb.LoopPtrInSegments(0, 0xFFFF, 0x1, test, visit, reinterpret_cast<LONG_PTR>(&ctx)), 0);
+  std::vector<double> want;
+  for (int a = 1; a <= 200; ++a)
+    if (a % 2 || a == 10 || a == 20) want.push_back(a);
+  // The records written during the walk lie behind the end it started with.
+  EXPECT_EQ(ctx.xs, want);
+}
+
+}  // namespace dtb_store_segments_grow

@@ -12,6 +12,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
 #include "database/RoUndoCtrl.h"
 #include "database/RoUndoRec.h"
 #include "figure/RoFig.h"
@@ -106,6 +107,24 @@ TEST(DtbWriteTest, WorkStoresAndTheArrangementStore) {
   EXPECT_EQ(d.Line(10, 10, 20, 20, arrange), 1);
   EXPECT_EQ(d.Get(1, arrange).GetDtbRecordPtr()->segment, 0);
   EXPECT_NE(d.Get(1, work).GetDtbRecordPtr()->segment, 0);
+}
+
+// A node written with a procedure and the procedure bit keeps the bit (the
+// ex-attribute used to clear it, so that union nodes never named their
+// procedure).
+TEST(DtbWriteTest, NodesWrittenWithTheirProcedureNameIt) {
+  Drawing d;
+  DWORD address = 0;
+  ASSERT_GE(d.set->WriteUnionNodeBegin(d.no, 0, "u", 2, 3, 0, &address), 1);
+  d.set->NodeEnd(d.no, -1);
+  CRoDtbRecord r = d.Get(address);
+  EXPECT_TRUE(r.GetCondition() & DTB_COND_PROCEDURE);
+  ASSERT_NE(r.GetSiEntityProc(0), nullptr);
+  EXPECT_STREQ(r.GetSiEntityProc(0)->GetRuntimeClass()->m_lpszClassName, "CRoUnionProc");
+  const uint32_t data = 7;
+  const int plain = d.set->WriteNode(d.no, 0, "BaseModule::Group::g", 0x40, "Named", &data, sizeof data);
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(d.Get(static_cast<DWORD>(plain)).GetCondition(), 0x40u) << "no bit the caller did not ask for";
 }
 
 TEST(DtbWriteTest, DeletingANodeLogsItsChildrenInOneRecord) {

@@ -1,0 +1,238 @@
+// Placed parts drawn through the view control against the same parts
+// exploded into plain records: the same ink, for nested parts with scale and
+// rotation and for a part clipped by its frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "database/RoOcfArrange.h"
+#include "figure/RoFigAttrConv.h"
+#include "entities/tests/arrange_fixture.h"
+
+namespace arrange_draw_test {
+
+using namespace arrange_fixture;
+
+// The shared definitions with a circle in "A", turned 45 degrees in "B".
+struct Nested : Parts {
+  Nested() : Parts(true, 45) {}
+};
+
+TEST(ArrangeDraw, ExplodedNestedPartsDrawTheSameInk) {
+  Nested d;
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {70, 70});
+  d.Place(d.std, d.B, "BaseModule::Figure::B", {220, 90}, 30, {1.5, 1.5});
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {320, 170}, -60, {1.2, 1.2});
+  const std::vector<COLORREF> placed = d.Render();
+  EXPECT_GT(Ink(placed), 600);
+  ASSERT_EQ(d.ExplodeAll(d.std), 3);
+  EXPECT_EQ(d.CountPlaced(d.std), 0) << "nested parts are resolved too";
+  const std::vector<COLORREF> exploded = d.Render();
+  // Circles turned with their part start their chords elsewhere: the ink
+  // may move by one pixel there, nowhere more.
+  EXPECT_EQ(Apart(placed, exploded), 0);
+  EXPECT_LT(Differ(placed, exploded), Ink(placed) / 5);
+}
+
+TEST(ArrangeDraw, ExplodedPartsWithoutTurnedCirclesDrawTheSamePixels) {
+  Nested d;
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {70, 70});
+  d.Place(d.std, d.L, "BaseModule::Figure::L", {220, 90}, 30, {1.5, 0.5});
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {320, 170}, 0, {1.2, 1.2});
+  const std::vector<COLORREF> placed = d.Render();
+  ASSERT_EQ(d.ExplodeAll(d.std), 3);
+  EXPECT_EQ(Differ(placed, d.Render()), 0);
+}
+
+TEST(ArrangeDraw, ResolvedNodesTakeTheirNamesAndPlaces) {
+  Nested d;
+  // A group node holding the placed part: resolving in place keeps its place.
+  DWORD group = 0;
+  ASSERT_GE(d.set->WriteNodeBegin(d.std, 0, "BaseModule::Group::g", 0, &group), 1);
+  d.Line(d.std, {0, 0}, {5, 5});
+  const DWORD part = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 100});
+  d.Line(d.std, {5, 5}, {9, 0});
+  d.set->NodeEnd(d.std, -1);
+  CRoDtbRecord p;
+  ASSERT_GE(d.set->Read(d.std, part, &p), 0);
+  CRoArrangeParam t;
+  t.Init(&d.fig, d.set->GetPtr(d.std), nullptr);
+  ASSERT_EQ(p.GetSiEntityProc(0)->Resolve(&p, &t, d.set, d.std), 1);
+  CRoDtbRecord g;
+  ASSERT_GE(d.set->Read(d.std, group, &g), 0);
+  std::vector<std::string> names;
+  g.LoopChildLink(0,
+                  [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+                    reinterpret_cast<std::vector<std::string>*>(l)->push_back(r->IsNodeType() ? r->GetDtNode() : "-");
+                    return 0;
+                  },
+                  reinterpret_cast<LONG_PTR>(&names));
+  EXPECT_EQ(names, (std::vector<std::string>{"-", "BaseModule::Group::Figure::A", "-"}));
+  CRoDtbRecord gone;
+  ASSERT_GE(d.set->Read(d.std, part, &gone), 0);
+  EXPECT_TRUE(gone.IsDelete());
+}
+
+TEST(ArrangeDraw, FrameClippedPartDrawsAndExplodesToTheFrame) {
+  Nested d;
+  const CRoAreaElemArray hidden = RectFrame(150, 60, 250, 150, 0);
+  d.Place(d.std, d.B, "BaseModule::Figure::B", {190, 90}, 20, {1.5, 1.5}, 0, &hidden);
+  const std::vector<COLORREF> placed = d.Render();
+  // Nothing of the part outside its frame.
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int wy = kH - 1 - y;
+      if (x < 148 || x > 252 || wy < 58 || wy > 152) {
+        ASSERT_EQ(placed[size_t(y * kW + x)], 0xFFFFFFu) << x << "," << wy;
+      }
+    }
+  EXPECT_GT(Ink(placed), 50);
+  // Unclipped, the part reaches beyond the frame.
+  Nested free;
+  free.Place(free.std, free.B, "BaseModule::Figure::B", {190, 90}, 20, {1.5, 1.5});
+  const std::vector<COLORREF> whole = free.Render();
+  EXPECT_GT(Ink(whole), Ink(placed));
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  const std::vector<COLORREF> exploded = d.Render();
+  const DRect edge{150, 60, 250, 150};
+  // Along the frame the clip and the cut geometry may differ by a pixel.
+  EXPECT_EQ(Apart(placed, exploded), 0);
+  EXPECT_LT(Differ(placed, exploded, &edge), Ink(placed) / 10);
+}
+
+TEST(ArrangeDraw, ShownFrameIsDrawnAndResolved) {
+  Nested d;
+  const CRoAreaElemArray shown = RectFrame(40, 40, 110, 100, 1);
+  d.Place(d.std, d.A, "BaseModule::Figure::A", {70, 70}, 0, {1, 1}, 0, &shown);
+  const std::vector<COLORREF> placed = d.Render();
+  // The frame's edges are inked.
+  EXPECT_TRUE(InkAt(placed, 40, 70));
+  EXPECT_TRUE(InkAt(placed, 75, 100));
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  const std::vector<COLORREF> exploded = d.Render();
+  const DRect edge{40, 40, 110, 100};
+  EXPECT_EQ(Differ(placed, exploded, &edge), 0);
+  EXPECT_TRUE(InkAt(exploded, 75, 100));
+}
+
+TEST(ArrangeDraw, BoundsFollowTheTransformAndTheShownFrame) {
+  Nested d;
+  const DWORD a = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 50}, 90, {2, 2});
+  CRoDtbRecord p;
+  ASSERT_GE(d.set->Read(d.std, a, &p), 0);
+  DRect box{};
+  CRoArrangeParam t;
+  ASSERT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 1);
+  // A's content spans x -30..45 (its nested "L" reaches 45), y -20..35;
+  // turned 90 and doubled: x -70..40, y -60..90 about (100, 50).
+  EXPECT_NEAR(box.minX, 100 - 70, 1e-6);
+  EXPECT_NEAR(box.maxX, 100 + 40, 1e-6);
+  EXPECT_NEAR(box.minY, 50 - 60, 1e-6);
+  EXPECT_NEAR(box.maxY, 50 + 90, 1e-6);
+  const CRoAreaElemArray shown = RectFrame(0, 0, 5, 5, 1);
+  const DWORD f = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 50}, 0, {1, 1}, 0, &shown);
+  ASSERT_GE(d.set->Read(d.std, f, &p), 0);
+  ASSERT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 1);
+  EXPECT_DOUBLE_EQ(box.minX, 0);
+  EXPECT_DOUBLE_EQ(box.maxX, 5);
+  // A link to nothing: no bounds, nothing drawn.
+  const DWORD bad = d.Place(d.std, 999, "BaseModule::Figure::A", {100, 50});
+  ASSERT_GE(d.set->Read(d.std, bad, &p), 0);
+  EXPECT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 0);
+  EXPECT_EQ(p.GetSiEntityProc(0)->IsValid(&p), 0);
+}
+
+}  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// An outer part zoomed (2, 1) holding an inner part turned 90 degrees: the
+// two do not fold into one zoom and angle. With the placement stack forced
+// on, the inner line (0, 0)-(10, 0) lands on (0, 0)-(0, 10) of the outer
+// part; folded it would reach (0, 20).
+TEST(ArrangeDraw, PlacementStackMapsPartsThatDoNotFold) {
+  Drawing d;
+  const DWORD inner = d.Define("BaseModule::Figure::I");
+  d.Line(d.arrNo, {0, 0}, {10, 0});
+  d.End(d.arrNo);
+  const DWORD outer = d.Define("BaseModule::Figure::O");
+  d.Place(d.arrNo, inner, "BaseModule::Figure::I", {0, 0}, 90);
+  d.End(d.arrNo);
+  d.Place(d.std, outer, "BaseModule::Figure::O", {100, 100}, 0, {2, 1});
+  const std::vector<COLORREF> folded = d.Render();
+  EXPECT_TRUE(InkAt(folded, 100, 115));
+  const int was = CRoViewCtrl::SetUseOcfArrange(2);
+  const std::vector<COLORREF> general = d.Render();
+  CRoViewCtrl::SetUseOcfArrange(was);
+  EXPECT_TRUE(InkAt(general, 100, 105));
+  EXPECT_FALSE(InkAt(general, 100, 115));
+  EXPECT_EQ(d.vc->GetOcfArrange()->GetLevelCount(), 1) << "every level is taken off again";
+}
+
+}  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// A styled part draws in its style's colour: colour number 4 is palette
+// colour 3, where the same part without a style draws in its records' own.
+TEST(ArrangeDraw, StyledPartDrawsInItsColour) {
+  Parts d;
+  d.PlaceStyled(d.std, d.A, "BaseModule::Figure::A", {100, 100}, 2, 4);
+  const std::vector<COLORREF> img = d.Render();
+  const COLORREF want = d.fig.GetFigInt()->GetColorPalette(3) & 0xFFFFFF;
+  int styled = 0, other = 0;
+  for (COLORREF c : img) {
+    if (c == 0xFFFFFF) continue;
+    (c == want ? styled : other) += 1;
+  }
+  EXPECT_GT(styled, 100);
+  EXPECT_EQ(other, 0);
+  // A draw mask without the records' own pen (1) hides them, not the part
+  // styled with pen 2.
+  ElemMask m;
+  std::memcpy(&m, d.fig.GetFigInt()->GetDrawMask(), sizeof m);
+  m.pen[0] &= ~(1u << 1);
+  d.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  EXPECT_EQ(Ink(d.Render()), styled);
+  EXPECT_EQ(std::memcmp(d.fig.GetFigInt()->GetDrawMask(), &m, sizeof m), 0) << "the mask is put back";
+  Parts plain;
+  plain.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  plain.Place(plain.std, plain.A, "BaseModule::Figure::A", {100, 100});
+  EXPECT_EQ(Ink(plain.Render()), 0);
+  std::memset(&m, 0xFF, sizeof m);
+  m.etcStyle &= ~ELEMMASK_ETC_TYPE;
+  plain.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  const std::vector<COLORREF> own = plain.Render();
+  EXPECT_EQ(std::count(own.begin(), own.end(), want), 0);
+  EXPECT_EQ(Ink(own), styled);
+}
+
+}  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// A definition that holds itself (a damaged drawing): drawing, bounds,
+// resolving and copying stop at the nesting limit instead of recursing
+// without end.
+TEST(ArrangeDraw, DefinitionHoldingItselfEndsAtTheNestingLimit) {
+  Drawing d;
+  const DWORD self = d.Define("BaseModule::Figure::S");
+  d.Line(d.arrNo, {0, 0}, {10, 0});
+  d.Place(d.arrNo, self + 0, "BaseModule::Figure::S", {2, 2}, 0, {0.9, 0.9});
+  d.End(d.arrNo);
+  const DWORD p = d.Place(d.std, self, "BaseModule::Figure::S", {100, 100});
+  EXPECT_GT(Ink(d.Render()), 10);
+  DRect box{};
+  CRoDtbRecord r = d.Rec(d.std, p);
+  CRoArrangeParam t;
+  EXPECT_EQ(r.GetSiEntityProc(0)->GetMaxRect(&r, &t, 0, nullptr, &box), 1);
+  EXPECT_NEAR(box.minX, 100, 1e-9);
+  Drawing other;
+  CRoFigAttrConv conv(&d.fig, &other.fig, ATTRCONV_USE_ALL);
+  EXPECT_EQ(r.GetSiEntityProc(0)->CopyFigRecord(&r, &conv), 0);
+  EXPECT_EQ(CRoArrangeProc::GetArrangeExAttr(&r)->Link, other.arr.Find("BaseModule::Figure::S"));
+  EXPECT_EQ(other.CountPlaced(other.arrNo), 2) << "one copy of the definition, with the part inside it";
+  EXPECT_EQ(r.GetSiEntityProc(0)->Resolve(&r, &t, d.set, d.std), 0) << "resolving stops with a failure";
+}
+
+}  // namespace arrange_draw_test

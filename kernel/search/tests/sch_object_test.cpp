@@ -1,0 +1,196 @@
+// The search object on its own: settings, result lists, their limits and
+// their orders.
+#include <gtest/gtest.h>
+
+#include "AfxThrows.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayerCtrl.h"
+#include "search/RoSch.h"
+
+namespace sch_object_test {
+
+using brask_test::ThrowsInvalidArg;
+
+TEST(SchObject, SettingsKeepTheirBounds) {
+  CRoSch sch;
+  DPoint d{0, -3};
+  sch.SetDist(&d);
+  EXPECT_EQ(sch.GetDist().x, 1e-6);
+  EXPECT_EQ(sch.GetDist().y, 1e-6);
+  d = DPoint{2, 0.5};
+  sch.SetDist(&d);
+  EXPECT_EQ(sch.GetDist().x, 2);
+  EXPECT_EQ(sch.GetDist().y, 0.5);
+  sch.SetDist(nullptr);
+  EXPECT_EQ(sch.GetDist().x, 1e-6);
+
+  sch.SetMode(0, 0);
+  EXPECT_EQ(sch.GetMode(), SCHMODE_INSIDE);
+  sch.SetMode(0, SCHMODE_OUTSIDE);
+  EXPECT_EQ(sch.GetMode(), SCHMODE_OUTSIDE);
+  sch.SetMode(0x10);
+  EXPECT_EQ(sch.GetMode(), 0x10u);
+
+  // Without a layer table nothing changes; -2 is "no layer".
+  sch.SetLayNo(3);
+  EXPECT_EQ(sch.GetLayNo(), -1);
+  sch.SetLayNo(-2);
+  EXPECT_EQ(sch.GetLayNo(), -2);
+  EXPECT_EQ(sch.GetLayScale().x, 1);
+
+  CRoFig fig;
+  CRoSch onFig(&fig, -1);
+  EXPECT_EQ(onFig.GetDtb(), nullptr);
+  fig.GetLayerCtrl()->SetActive(-1);
+  onFig.SetLayNo(-1);
+  EXPECT_EQ(onFig.GetLayNo(), fig.GetLayerCtrl()->GetActive());
+  EXPECT_EQ(onFig.GetLayScale().x, 1);
+  EXPECT_EQ(onFig.GetLayScale().y, 1);
+}
+
+TEST(SchObject, ElementCounterSaturatesAtTheHundred) {
+  CRoSch sch;
+  sch.SetSchElemNum(90);
+  sch.IncSchElemNum(30);
+  EXPECT_EQ(sch.GetSchElemNum(), 100) << "a step past a hundred stops on the hundred";
+  sch.SetSchElemNum(240);
+  sch.IncSchElemNum(30);
+  EXPECT_EQ(sch.GetSchElemNum(), 270);
+}
+
+TEST(SchObject, KindIndexAndRank) {
+  const struct {
+    int kind, index, rank;
+  } cases[] = {{1, 0, 11},    {2, 0, 11},    {4, 1, 9},     {8, 2, 8},      {16, 3, 7},
+               {32, 4, 5},    {64, 5, 6},    {128, 6, 4},   {256, 7, 3},    {512, 8, 2},
+               {1024, 9, 1},  {2048, 10, 0}, {4096, 11, 10}, {2048 | 4, 10, 0}, {0, 0, 11}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(roSchKindIndexGet(c.kind), c.index) << c.kind;
+    EXPECT_EQ(CRoSch::GetRank(c.kind), c.rank) << c.kind;
+  }
+}
+
+TEST(SchObject, HitListLimitOrderAndRemoval) {
+  CRoSch sch;
+  sch.SetElemMax(3);
+  SchElem e{nullptr, 5, 1.0};
+  EXPECT_EQ(sch.SchElemEntry(&e), 1);
+  e.dwElemNo = 9;
+  EXPECT_EQ(sch.SchElemEntry(&e), 1);
+  e = SchElem{nullptr, 2, 0.5};
+  EXPECT_EQ(sch.SchElemEntry(&e), 1);
+  EXPECT_EQ(sch.SchElemEntry(&e), 0) << "the fourth entry passes the limit";
+  ASSERT_EQ(sch.GetSchElemCount(), 3);
+
+  // Equal distances: the record added last first, or ascending with 0x10000.
+  sch.SortSchElemDist();
+  SchElem out{};
+  const DWORD byDefault[] = {2, 9, 5};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(sch.GetSchElem(i, &out), 1);
+    EXPECT_EQ(out.dwElemNo, byDefault[i]);
+  }
+  sch.SetMode(SCHMODE_TOPONLY);
+  sch.SortSchElemDist();
+  const DWORD ascending[] = {2, 5, 9};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(sch.GetSchElem(i, &out), 1);
+    EXPECT_EQ(out.dwElemNo, ascending[i]);
+  }
+  EXPECT_EQ(sch.GetSchElem(3, &out), 0);
+  EXPECT_EQ(sch.GetSchElem(-1, &out), 0);
+
+  EXPECT_EQ(sch.DeleteSchElem(3, 1), 0);
+  EXPECT_TRUE(ThrowsInvalidArg([&] { sch.DeleteSchElem(1, 5); }));
+  EXPECT_TRUE(ThrowsInvalidArg([&] { sch.DeleteSchElem(-1, 1); }));
+  EXPECT_EQ(sch.DeleteSchElem(0, 2), 1);
+  EXPECT_EQ(sch.GetSchElemCount(), 1);
+  sch.ResetSchElem();
+  EXPECT_EQ(sch.GetDataSchElem(), nullptr);
+  EXPECT_EQ(sch.DeleteSchElem(0, 1), 0);
+}
+
+TEST(SchObject, TestedAdditionOfSnapPoints) {
+  CRoFig fig;
+  CRoSch sch(&fig, -1);
+  sch.SetPointMax(2);
+  const DPoint p{1, 1};
+  // Without a shape the distance is 0 and only the limit counts.
+  EXPECT_EQ(sch.AddSchPoint(80, 0, &p, nullptr, nullptr), 1);
+  EXPECT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0, &p, nullptr, nullptr), 1);
+  EXPECT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0, &p, nullptr, nullptr), 0) << "the list is full";
+  EXPECT_EQ(sch.AddSchPoint(SCHPOINT_ELEM, 0, &p, nullptr, nullptr), 1) << "kind 16 passes the limit";
+  SchPoint out{};
+  ASSERT_EQ(sch.GetSchPoint(0, &out), 1);
+  EXPECT_EQ(out.nKind, SCHPOINT_MIDDLE);
+  EXPECT_EQ(sch.GetSchPointCount(), 3);
+  EXPECT_EQ(sch.GetSchElemEntryCount(), sch.GetSchPointCount());
+  EXPECT_EQ(sch.GetSchPoint(3, &out), 0);
+  EXPECT_TRUE(ThrowsInvalidArg([&] { sch.DelSchPoint(3); }));
+  sch.DelSchPoint(0);
+  EXPECT_EQ(sch.GetSchPointCount(), 2);
+
+  // The entry check keeps points out.
+  sch.ResetSchPoint();
+  sch.SetSchPointEntryCheckFunc([](CRoSch*, SchPoint* sp) { return sp->pt.x < 5 ? 1 : 0; });
+  const DPoint far{9, 9};
+  EXPECT_EQ(sch.AddSchPoint(SCHPOINT_ELEM, 0, &far, nullptr, nullptr), 0);
+  EXPECT_EQ(sch.AddSchPoint(SCHPOINT_ELEM, 0, &p, nullptr, nullptr), 1);
+  EXPECT_EQ(sch.AddSchPoint(nullptr), 0);
+
+  SchPoint free{};
+  EXPECT_EQ(sch.GetSchPointDtbNo(&free), fig.GetDtbCtrl()->GetActiveDtbNo());
+  sch.SetMode(SCHMODE_ALLDTB);
+  EXPECT_EQ(sch.GetSchPointDtbNo(nullptr), -1);
+}
+
+}  // namespace sch_object_test
+
+namespace sch_object_break_test {
+
+int g_cursorX = 0;
+int MovingCursor(POINT* pt) {
+  pt->x = g_cursorX++;
+  pt->y = 0;
+  return 1;
+}
+int StillCursor(POINT* pt) {
+  pt->x = 5;
+  pt->y = 5;
+  return 1;
+}
+
+// With mode bit 0x1000000 a moving mouse breaks the search off at every
+// hundredth record; a still one does not.
+TEST(SchObject, MovingTheMouseBreaksTheSearchOff) {
+  CRoFig fig;
+  const DRect area{0, 0, 100, 100};
+  fig.GetFigInt()->SetArea(&area, 1);
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 250; ++i) {
+    const DtLine l{{10, 10 + i * 0.001}, {20, 10 + i * 0.001}};
+    set->Write(no, 0, &l, &a);
+  }
+  CRoSch sch(&fig, -1);
+  const DPoint p{15, 10};
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_BREAK);
+  CRoSch::SetCursorPosFunc(&StillCursor);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
+  EXPECT_EQ(sch.GetSchElemCount(), 250);
+  sch.ResetSchElem();
+  CRoSch::SetCursorPosFunc(&MovingCursor);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 0);
+  EXPECT_LT(sch.GetSchElemCount(), 250);
+  // Without the mode bit the mouse is not asked.
+  sch.ResetSchElem();
+  sch.SetMode(0, SCHMODE_ENTRY);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
+  EXPECT_EQ(sch.GetSchElemCount(), 250);
+  CRoSch::SetCursorPosFunc(nullptr);
+}
+
+}  // namespace sch_object_break_test

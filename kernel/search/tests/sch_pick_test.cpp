@@ -1,0 +1,473 @@
+// Picks on small drawings with known answers: hits of every shape and the
+// ranked snap points; the same pick before and after a save and load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "elements/RoElemArray.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayerCtrl.h"
+#include "search/RoSch.h"
+#include "view/RoViewCtrl.h"
+
+namespace sch_pick_test {
+
+constexpr double kTol = 1e-9;
+
+// A drawing over (0, 0)-(100, 100) with the standard store and layer 0.
+struct Drawing {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  Drawing() {
+    const DRect area{0, 0, 100, 100};
+    fig.GetFigInt()->SetArea(&area, 1);
+  }
+  DWORD Line(double x1, double y1, double x2, double y2, int layer = 0) {
+    const DtLine l{{x1, y1}, {x2, y2}};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    return static_cast<DWORD>(set->Write(no, layer, &l, &a));
+  }
+  DWORD Arc(double cx, double cy, double r, double s, double e, uint16_t flags = 0) {
+    const DtArc c{{cx, cy}, r, s, e, flags};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    return static_cast<DWORD>(set->Write(no, 0, &c, &a));
+  }
+  DWORD Point(double x, double y) {
+    const DPoint p{x, y};
+    const PntAttr a{1, 0, 0};
+    return static_cast<DWORD>(set->Write(no, 0, &p, &a));
+  }
+  void SetDisplayFlags(uint32_t flags) {
+    DrawInfo di{};
+    fig.GetFigInt()->GetDrawInfo(&di);
+    di.flags = flags;
+    fig.GetFigInt()->SetDrawInfo(&di);
+  }
+};
+
+struct Snap {
+  int kind;
+  double x, y;
+};
+
+std::vector<Snap> Points(const CRoSch& sch) {
+  std::vector<Snap> v;
+  for (int i = 0; i < sch.GetSchPointCount(); ++i) {
+    SchPoint p{};
+    sch.GetSchPoint(i, &p);
+    v.push_back(Snap{p.nKind, p.pt.x, p.pt.y});
+  }
+  return v;
+}
+
+// The snap points other than the element itself at the pick (kind 16, which
+// every pick that enters hits also gives).
+std::vector<Snap> Snaps(const CRoSch& sch) {
+  std::vector<Snap> v;
+  for (const Snap& s : Points(sch))
+    if (s.kind != SCHPOINT_ELEM) v.push_back(s);
+  return v;
+}
+
+std::vector<DWORD> Hits(const CRoSch& sch) {
+  std::vector<DWORD> v;
+  for (int i = 0; i < sch.GetSchElemCount(); ++i) {
+    SchElem e{};
+    sch.GetSchElem(i, &e);
+    v.push_back(e.dwElemNo);
+  }
+  return v;
+}
+
+// A point pick with the snap kinds asked for.
+void Pick(CRoSch& sch, double x, double y, double dist, DWORD kinds) {
+  sch.ResetSchElem();
+  sch.ResetSchPointElem();
+  sch.ResetSchPoint();
+  sch.SetMode(0, SCHMODE_ENTRY | kinds);
+  const DPoint p{x, y};
+  ASSERT_EQ(sch.SchElem(-1, &p, dist, 50), 1);
+  sch.SortSchElemDist();
+}
+
+TEST(SchPick, CrossingLinesGiveTheCrossingFirst) {
+  Drawing d;
+  const DWORD h = d.Line(0, 50, 100, 50);
+  const DWORD v = d.Line(50, 0, 50, 100);
+  d.Line(0, 90, 100, 90);  // far away
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 50.5, 50.2, 2, SCHPOINT_TIP | SCHPOINT_CROSS | SCHPOINT_MIDDLE | SCHPOINT_NEAR);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{h, v})) << "the horizontal line is nearer";
+  SchElem hit{};
+  sch.GetSchElem(0, &hit);
+  EXPECT_NEAR(hit.dDist, 0.2, kTol);
+  const std::vector<Snap> pts = Points(sch);
+  ASSERT_GE(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_CROSS);
+  EXPECT_NEAR(pts[0].x, 50, kTol);
+  EXPECT_NEAR(pts[0].y, 50, kTol);
+  // Middles of both lines coincide with the crossing: the crossing wins; the
+  // two nearest points follow.
+  int crossings = 0, middles = 0, nearest = 0;
+  for (const Snap& s : pts) {
+    crossings += s.kind == SCHPOINT_CROSS;
+    middles += s.kind == SCHPOINT_MIDDLE;
+    nearest += s.kind == SCHPOINT_NEAR;
+  }
+  EXPECT_EQ(crossings, 1);
+  EXPECT_EQ(middles, 0);
+  EXPECT_EQ(nearest, 2);
+}
+
+TEST(SchPick, RightAngleCornerOutranksItsEndPoints) {
+  Drawing d;
+  d.Line(10, 10, 30, 10);
+  d.Line(10, 10, 10, 30);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 10.5, 10.4, 2, SCHPOINT_TIP | SCHPOINT_CORNER);
+  const std::vector<Snap> pts = Snaps(sch);
+  ASSERT_EQ(pts.size(), 1u) << "both coinciding end points are removed";
+  EXPECT_EQ(pts[0].kind, SCHPOINT_CORNER);
+  EXPECT_NEAR(pts[0].x, 10, kTol);
+  EXPECT_NEAR(pts[0].y, 10, kTol);
+
+  // With 0x4000000 every point stays, the better-ranked first.
+  sch.ResetSchElem();
+  sch.ResetSchPointElem();
+  sch.ResetSchPoint();
+  sch.SetMode(0, SCHMODE_ENTRY | SCHPOINT_TIP | SCHPOINT_CORNER | SCHMODE_KEEPALL);
+  const DPoint p{10.5, 10.4};
+  ASSERT_EQ(sch.SchElem(-1, &p, 2, 50), 1);
+  const std::vector<Snap> all = Snaps(sch);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].kind, SCHPOINT_CORNER);
+  EXPECT_EQ(all[1].kind, SCHPOINT_TIP);
+  EXPECT_EQ(all[2].kind, SCHPOINT_TIP);
+  EXPECT_EQ(Points(sch).size(), 5u) << "and the element itself at the pick, once per line";
+}
+
+TEST(SchPick, TangentCirclesCrossOnceAndGiveCentresAndQuadrants) {
+  Drawing d;
+  d.Arc(20, 20, 5, 0, 360, DTARC_FULL);
+  d.Arc(30, 20, 5, 0, 360, DTARC_FULL);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 25.1, 20.2, 1, SCHPOINT_CROSS | SCHPOINT_POLE | SCHPOINT_TIP);
+  const std::vector<Snap> pts = Snaps(sch);
+  ASSERT_GE(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_CROSS);
+  EXPECT_NEAR(pts[0].x, 25, 1e-6);
+  EXPECT_NEAR(pts[0].y, 20, 1e-6);
+  for (const Snap& s : pts) EXPECT_NE(s.kind, SCHPOINT_TIP) << "full circles have no end points";
+
+  // A full circle: centre and four quadrant points, no middle.
+  Pick(sch, 20, 25.2, 30, SCHPOINT_CENTER | SCHPOINT_POLE | SCHPOINT_MIDDLE);
+  int centres = 0, poles = 0, middles = 0;
+  for (const Snap& s : Snaps(sch)) {
+    centres += s.kind == SCHPOINT_CENTER;
+    poles += s.kind == SCHPOINT_POLE;
+    middles += s.kind == SCHPOINT_MIDDLE;
+    if (s.kind == SCHPOINT_CENTER) {
+      EXPECT_NEAR(s.x, 20, kTol) << "of two centres the nearer circle's stays";
+    }
+  }
+  EXPECT_EQ(centres, 1);
+  EXPECT_EQ(poles, 7) << "four per circle, the shared one at (25, 20) once";
+  EXPECT_EQ(middles, 0);
+}
+
+TEST(SchPick, MiddleNearestEndAndPointRecord) {
+  Drawing d;
+  d.Line(0, 0, 10, 0);
+  const DWORD pt = d.Point(30, 30);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 5, 0.5, 1, SCHPOINT_MIDDLE | SCHPOINT_TIP);
+  std::vector<Snap> pts = Snaps(sch);
+  ASSERT_EQ(pts.size(), 1u) << "the end points lie beyond the distance";
+  EXPECT_EQ(pts[0].kind, SCHPOINT_MIDDLE);
+  EXPECT_NEAR(pts[0].x, 5, kTol);
+
+  Pick(sch, 3, 0.5, 1, SCHPOINT_NEAR);
+  pts = Snaps(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_NEAR);
+  EXPECT_NEAR(pts[0].x, 3, kTol);
+  EXPECT_NEAR(pts[0].y, 0, kTol);
+
+  // 0.4 beyond the segment's end: hit at 0.4 with distance 0.5, missed with 0.3.
+  Pick(sch, 10.4, 0, 0.5, SCHPOINT_TIP);
+  ASSERT_EQ(sch.GetSchElemCount(), 1);
+  SchElem hit{};
+  sch.GetSchElem(0, &hit);
+  EXPECT_NEAR(hit.dDist, 0.4, 1e-9);
+  Pick(sch, 10.4, 0, 0.3, SCHPOINT_TIP);
+  EXPECT_EQ(sch.GetSchElemCount(), 0);
+
+  Pick(sch, 30.2, 29.9, 1, SCHPOINT_TIP);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{pt}));
+  pts = Snaps(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_TIP);
+  EXPECT_NEAR(pts[0].x, 30, kTol);
+}
+
+TEST(SchPick, FilledSectorContainsThePick) {
+  Drawing d;
+  const DWORD sector = d.Arc(50, 50, 10, 0, 90, DTARC_AREA);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 53, 53, 0.5, SCHPOINT_FREE);
+  ASSERT_EQ(Hits(sch), (std::vector<DWORD>{sector}));
+  SchElem hit{};
+  sch.GetSchElem(0, &hit);
+  EXPECT_NEAR(hit.dDist, std::hypot(0.5, 0.5), kTol);
+  Pick(sch, 47, 53, 0.5, SCHPOINT_FREE);
+  EXPECT_EQ(sch.GetSchElemCount(), 0) << "outside the sector's angles";
+}
+
+TEST(SchPick, DrawingPointsGridOriginAndFrame) {
+  Drawing d;
+  d.SetDisplayFlags(DRAWINFO_FRAME | DRAWINFO_ORIGIN | DRAWINFO_GRID);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 99.6, 99.5, 1, SCHPOINT_FRAME);
+  std::vector<Snap> pts = Points(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_FRAME);
+  EXPECT_NEAR(pts[0].x, 100, kTol);
+  EXPECT_NEAR(pts[0].y, 100, kTol);
+
+  Pick(sch, 0.3, 0.2, 1, SCHPOINT_ORIGIN | SCHPOINT_FRAME);
+  pts = Points(sch);
+  ASSERT_EQ(pts.size(), 1u) << "the frame corner coincides with the origin, which outranks it";
+  EXPECT_EQ(pts[0].kind, SCHPOINT_ORIGIN);
+
+  // Grid snapping needs a view.
+  Pick(sch, 19.7, 30.2, 1, SCHPOINT_GRID);
+  EXPECT_EQ(sch.GetSchPointCount(), 0);
+  d.fig.GetViewCtrl()->Add(nullptr, 0);
+  sch.SetView(0);
+  Pick(sch, 19.7, 30.2, 1, SCHPOINT_GRID);
+  pts = Points(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_GRID);
+  EXPECT_NEAR(pts[0].x, 20, kTol);
+  EXPECT_NEAR(pts[0].y, 30, kTol);
+
+  // Switched off in the drawing: none of them.
+  d.SetDisplayFlags(0);
+  Pick(sch, 0.3, 0.2, 1, SCHPOINT_ORIGIN | SCHPOINT_FRAME | SCHPOINT_GRID);
+  EXPECT_EQ(sch.GetSchPointCount(), 0);
+}
+
+TEST(SchPick, PolylineCornersAndItsOwnCrossing) {
+  Drawing d;
+  const DPoint zig[] = {{10, 10}, {20, 10}, {20, 20}, {15, 5}};
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  DtPolyLine pl{4, const_cast<DPoint*>(zig), 0};
+  d.set->Write(d.no, 0, &pl, &a);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 20.3, 10.2, 1, SCHPOINT_CORNER | SCHPOINT_TIP);
+  std::vector<Snap> pts = Snaps(sch);
+  ASSERT_GE(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_CORNER);
+  EXPECT_NEAR(pts[0].x, 20, kTol);
+  EXPECT_NEAR(pts[0].y, 10, kTol);
+
+  // The last segment crosses the first at (16.667, 10).
+  Pick(sch, 16.6, 10.1, 1, SCHPOINT_CROSS);
+  pts = Snaps(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_CROSS);
+  EXPECT_NEAR(pts[0].x, 50.0 / 3, 1e-6);
+  EXPECT_NEAR(pts[0].y, 10, 1e-6);
+}
+
+TEST(SchShape, RectangleCircleFenceAndPolygon) {
+  Drawing d;
+  const DWORD in = d.Line(10, 10, 20, 20);
+  const DWORD half = d.Line(30, 30, 60, 30);
+  const DWORD out = d.Line(70, 70, 80, 80);
+  CRoSch sch(&d.fig, -1);
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE);
+  const DRect r{40, 40, 0, 0};  // put in order by the search
+  ASSERT_EQ(sch.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{in}));
+
+  sch.ResetSchElem();
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE | SCHMODE_CROSS);
+  ASSERT_EQ(sch.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
+  sch.SortSchElemDist();
+  ASSERT_EQ(Hits(sch), (std::vector<DWORD>{in, half}));
+  SchElem e{};
+  sch.GetSchElem(1, &e);
+  EXPECT_EQ(e.dDist, 3) << "crossing with one end inside";
+
+  sch.ResetSchElem();
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_OUTSIDE);
+  ASSERT_EQ(sch.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{out}));
+
+  // Circle: the inside of a circle round (15, 15).
+  sch.ResetSchElem();
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE);
+  const DtCircle c{{15, 15}, 10};
+  ASSERT_EQ(sch.SchElem(-1, &c, 0, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{in}));
+
+  // Fence: the segment meets the records in order along it.
+  Drawing f;
+  const DWORD at30 = f.Line(30, 0, 30, 100);
+  const DWORD at60 = f.Line(60, 0, 60, 100);
+  f.Line(95, 0, 95, 100);  // beyond the fence's end
+  CRoSch fs(&f.fig, -1);
+  fs.SetMode(0, SCHMODE_ENTRY);
+  const DtLine fence{{90, 50}, {0, 50}};
+  ASSERT_EQ(fs.SchElem(-1, &fence, 0.5, 0xFFFFFFFF), 1);
+  fs.SortSchElemDist();
+  EXPECT_EQ(Hits(fs), (std::vector<DWORD>{at60, at30}));
+  fs.GetSchElem(1, &e);
+  EXPECT_NEAR(e.dDist, 60, 1e-9);
+
+  // Polygon area: a triangle round the first line.
+  sch.ResetSchElem();
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE);
+  sch.SetPolygonAreaCheck(1);
+  const DPoint tri[] = {{0, 0}, {60, 0}, {0, 60}};
+  DtPolyLine poly{3, const_cast<DPoint*>(tri), DTPOLY_CLOSED};
+  ASSERT_EQ(sch.SchElem(-1, &poly, 0, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{in}));
+  sch.SetPolygonAreaCheck(0);
+
+  // Infinite line at 90 degrees through x = 15: only the first line.
+  sch.ResetSchElem();
+  sch.SetMode(0, SCHMODE_ENTRY);
+  const StLine up{{15, 0}, 90};
+  ASSERT_EQ(sch.SchElem(-1, &up, 0.5, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{in}));
+  // Pointing away from the records: nothing.
+  sch.ResetSchElem();
+  const StLine down{{15, 0}, 270};
+  ASSERT_EQ(sch.SchElem(-1, &down, 0.5, 0xFFFFFFFF), 1);
+  EXPECT_EQ(sch.GetSchElemCount(), 0);
+
+  // An arc search with layer -2 does nothing.
+  const DtArc arc{{0, 0}, 5, 0, 90, 0};
+  EXPECT_EQ(sch.SchElem(-2, &arc, 0.5, 0xFFFFFFFF), 0);
+}
+
+TEST(SchShape, HitLimitHiddenRecordsAndGroups) {
+  Drawing d;
+  d.Line(10, 10, 20, 10);
+  d.Line(10, 12, 20, 12);
+  CRoSch sch(&d.fig, -1);
+  sch.SetMode(0, SCHMODE_ENTRY);
+  const DPoint p{15, 11};
+  EXPECT_EQ(sch.SchElem(-1, &p, 2, 1), 1) << "a full list ends the walk without failing";
+  EXPECT_EQ(sch.GetSchElemCount(), 1);
+
+  // A group whose children all lie inside a rectangle is found whole; a
+  // group with a child outside is not.
+  Drawing g;
+  DWORD inside = 0, partly = 0;
+  ASSERT_GT(g.set->WriteNodeBegin(g.no, 0, "BaseModule::Group::Grp", 0, &inside), 0);
+  g.Line(10, 10, 20, 10);
+  g.Line(10, 12, 20, 12);
+  g.set->NodeEnd(g.no, -1);
+  ASSERT_GT(g.set->WriteNodeBegin(g.no, 0, "BaseModule::Group::Grp", 0, &partly), 0);
+  g.Line(10, 30, 20, 30);
+  g.Line(10, 30, 90, 30);
+  g.set->NodeEnd(g.no, -1);
+  CRoSch gs(&g.fig, -1);
+  gs.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE | SCHMODE_TOPONLY);
+  const DRect r{0, 0, 50, 50};
+  ASSERT_EQ(gs.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(gs), (std::vector<DWORD>{inside}));
+
+  // A hidden node is skipped with its children.
+  CRoDtbRecord node;
+  ASSERT_GE(g.set->Read(g.no, inside, &node), 0);
+  node.ConditionON(DTB_COND_NODISP);
+  ASSERT_GE(g.set->Update(node), 0);
+  gs.ResetSchElem();
+  ASSERT_EQ(gs.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
+  EXPECT_EQ(gs.GetSchElemCount(), 0);
+}
+
+TEST(SchShape, RecordSearchOfAZeroLengthSegmentIsAPointSearch) {
+  Drawing d;
+  const DWORD l = d.Line(10, 10, 20, 10);
+  CRoSch sch(&d.fig, -1);
+  sch.SetMode(0, SCHMODE_ENTRY);
+  DtbRecord rec{};
+  rec.etype = DTB_ETYPE_LINE;
+  rec.kind.line.line = DtLine{{15, 10.2}, {15, 10.2}};
+  ASSERT_EQ(sch.SchElem(-1, &rec, 0.5, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{l}));
+  rec.etype = DTB_ETYPE_POINT;
+  EXPECT_EQ(sch.SchElem(-1, &rec, 0.5, 0xFFFFFFFF), 0);
+}
+
+TEST(SchShape, NoLayerTableNoSearch) {
+  Drawing d;
+  d.Line(10, 10, 20, 10);
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  d.fig.SetLayerCtrl(nullptr);
+  CRoSch sch(&d.fig, -1);
+  const DPoint p{15, 10};
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 50), 0);
+  EXPECT_EQ(sch.GetSchElemCount(), 0);
+  d.fig.SetLayerCtrl(layers);
+}
+
+using SchFile = brask_test::ScratchDir;
+
+TEST(SchPick, SamePickAfterSaveAndLoad) {
+  brask_test::ScratchDir dir("sch");
+  ASSERT_TRUE(dir.ok());
+  Drawing d;
+  d.Line(0, 50, 100, 50);
+  d.Line(50, 0, 50, 100);
+  d.Arc(50, 50, 10, 0, 360, DTARC_FULL);
+  d.Line(60, 60, 80, 60);
+  const DWORD kinds = SCHPOINT_TIP | SCHPOINT_CROSS | SCHPOINT_CENTER | SCHPOINT_POLE | SCHPOINT_MIDDLE |
+                      SCHPOINT_NEAR | SCHPOINT_CORNER;
+  struct Result {
+    std::vector<DWORD> hits;
+    std::vector<Snap> pts;
+  };
+  auto run = [&](CRoFig& fig) {
+    CRoSch sch(&fig, -1);
+    Result r;
+    for (const DPoint& p : {DPoint{59.7, 50.4}, DPoint{50.2, 49.9}, DPoint{60.1, 60.2}}) {
+      Pick(sch, p.x, p.y, 2, kinds);
+      const std::vector<DWORD> h = Hits(sch);
+      const std::vector<Snap> s = Points(sch);
+      r.hits.insert(r.hits.end(), h.begin(), h.end());
+      r.pts.insert(r.pts.end(), s.begin(), s.end());
+    }
+    return r;
+  };
+  const Result before = run(d.fig);
+  ASSERT_FALSE(before.pts.empty());
+  EXPECT_EQ(before.pts[0].kind, SCHPOINT_CROSS) << "the circle crosses the line at (60, 50)";
+  const std::string path = dir.Path("pick.zpw");
+  ASSERT_EQ(d.fig.Save(path.c_str(), 0, nullptr), 1);
+  CRoFig back;
+  ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+  const Result after = run(back);
+  EXPECT_EQ(after.hits, before.hits);
+  ASSERT_EQ(after.pts.size(), before.pts.size());
+  for (size_t i = 0; i < before.pts.size(); ++i) {
+    EXPECT_EQ(after.pts[i].kind, before.pts[i].kind) << i;
+    EXPECT_DOUBLE_EQ(after.pts[i].x, before.pts[i].x) << i;
+    EXPECT_DOUBLE_EQ(after.pts[i].y, before.pts[i].y) << i;
+  }
+}
+
+}  // namespace sch_pick_test
