@@ -5,6 +5,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalTangent.h"
 #include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityProc.h"
 #include "database/roCalRecord.h"
