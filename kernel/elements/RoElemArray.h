@@ -290,6 +290,23 @@ class CRoElemArray : public CObject {
   // and arcs and up to two dimensions; every pointer may be null.
   int Pattern(int* lines, int* arcs, double* a, double* b) const;
 
+  // ---- Fitting arcs and lines to point sequences, conversion to arc-line
+  // form and spiral paths
+  // Replaces the chain by arcs and lines through the polyline's points. A
+  // direction of 1.7e308 or more in magnitude means none. 1; 0 without points.
+  int SetArcLine(const CDtPolyLine& poly, double tolerance, double maxStep, int tangent, double startDir,
+                 int lengthCheck);
+  // Replaces the chain by circular arcs through n pieces of the ellipse.
+  int SetArcLine(const DtEllipse* ellipse, int n);
+  // Writes the arc-line form of this chain into out; 0 when a fitting fails.
+  int ConvertAL(CRoElemArray* out, double tolerance, double maxStep, double cornerAngle, double lengthRatio,
+                int tangent, double startDir, int lengthCheck) const;
+  // Appends every element to the arc-line chain and closes it when its ends meet.
+  int ConvertArcLine(CDtArcLine* out) const;
+  // Adds a path that winds from the inside of the closed contour out to it
+  // at the pitch and then runs once round it; 1 when a full pass was made.
+  int Spiral(const CRoElemArray& contour, double pitch);
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
@@ -305,6 +322,8 @@ class CRoElemArray : public CObject {
   static int DtElemMirr(int kind, DtElem* dt, const DtLine* axis);
 
  protected:
+  // Visitor of ConvertArcLine; data is the CDtArcLine. Always 0.
+  static int ConvertArcLineFunc(int index, const CRoElem& elem, LONG param, long data);
   // A slot of the given kind with the record's bytes and zeros behind them.
   static DtElem MakeSlot(const void* record, size_t size);
   // Slots of a polyline: the head, then the continuation slots.
