@@ -7,6 +7,8 @@
 #include "afx/afxexcept.h"
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtArcLineArray.h"
 
 IMPLEMENT_DYNCREATE(CRoElemLoopArray, CObject)
 
@@ -349,5 +351,17 @@ int CRoElemLoopArray::Analize(_RoSPInfo* info, double* origin) const {
                     iy / ex,   s.momentX, s.momentY, i1 / py2,  i1 / py,   i2 / px2,  i2 / px,
                     ex,        ex2,       ey,        ey2,       px,        px2,       py,
                     py2,       std::sqrt(ix / a), std::sqrt(iy / a), std::sqrt(i1 / a), std::sqrt(i2 / a)};
+  return 1;
+}
+
+int CRoElemLoopArray::Convert(CDtArcLineArray* out) const {
+  out->RemoveAll();
+  for (int i = 0; i < GetCount(); ++i) {
+    const CRoElemArray* l = m_arLoop.GetAt(i);
+    if (l == nullptr) continue;
+    auto* chain = new CDtArcLine;
+    if (l->LoopElem(&CRoElemArray::ConvertArcLineFunc, reinterpret_cast<long>(chain), 0) >= 0) chain->CheckClose();
+    out->Add(chain);
+  }
   return 1;
 }

@@ -110,6 +110,8 @@ class CRoElemLoopArray : public CObject {
   // Section properties; origin (may be null) gets the second moments x, y
   // and the product about the origin; 1.
   int Analize(_RoSPInfo* info, double* origin) const;
+  // The loops as arc-line chains (out emptied first; null slots add none); 1.
+  int Convert(CDtArcLineArray* out) const;
 
   // ---- Division and sewing
   // Cuts the chain at its self-crossings into loops; keeps the pieces of the

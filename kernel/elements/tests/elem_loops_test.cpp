@@ -12,6 +12,8 @@
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtArcLineArray.h"
 #include "elements/RoElemLoopArray.h"
 #include "elements/RoLoopCrossInfo.h"
 #include "elem_test_chains.h"
@@ -321,6 +323,19 @@ TEST(ElemLoopArray, AnalizeSubtractsHoles) {
   EXPECT_NEAR(sp.ix, M_PI * 16 / 4, 1e-6);
   EXPECT_NEAR(sp.ex, 2, 1e-9);
   EXPECT_NEAR(origin[0], sp.ix + 16 * sp.area, 1e-6);
+}
+
+TEST(ElemLoopArray, ConvertGivesOneArcLineChainPerLoop) {
+  CRoElemLoopArray set;
+  set.AddDt(Square(0, 0, 10));
+  set.Add(nullptr);
+  set.AddDt(Circle(5, 5, 2));
+  CDtArcLineArray out;
+  out.AddDt(CDtArcLine());
+  EXPECT_EQ(set.Convert(&out), 1);
+  ASSERT_EQ(out.GetSize(), 2);
+  EXPECT_NEAR(out.GetAt(0)->GetLength(), 40, 1e-9);
+  EXPECT_NEAR(out.GetAt(1)->GetLength(), 4 * M_PI, 1e-9);
 }
 
 // ---------------------------------------------------------------------------
