@@ -245,6 +245,45 @@ class CRoElemArray : public CObject {
   // chain is emptied).
   int TurnDelete(int clearUnresolved);
 
+  // ---- Contour offset. Side: negative offsets to the left of the direction
+  // of travel, 0 or positive to the right; a negative distance swaps the side.
+  // Offset flags.
+  static constexpr int kOffsetArcCorners = 1;     // arcs round outer corners
+  static constexpr int kOffsetNoSideCheck = 2;    // skip the final side check
+  static constexpr int kOffsetExtendCurves = 4;   // join pieces with curve extension
+  // Option of the segment offsets: the offset segment is never lengthened at
+  // an inner corner (its extension flag then stays 0).
+  static constexpr int kOffsetNoExtension = 0x100;
+  // Builds in this chain the offset of source (another chain). 1 done; 0
+  // failed (this chain keeps what was built); -1 when a bridge after a
+  // vanished arc could not be joined.
+  int Offset(const CRoElemArray& source, double distance, int side, int flags);
+  // Lower operations: append the offset of one element, with the running
+  // tangent (angle 1000 or more: no previous piece) carried from element to
+  // element. extended (may be null) is set to 1 when the segment's end was
+  // lengthened at an inner corner.
+  int Offset(const CDtLine& line, LONG param, double distance, int side, int flags, StLine* run,
+             int* extended = nullptr);
+  // The segment offset with flags 0, the segment first lengthened by the
+  // distance at both ends when there is a previous piece.
+  int Offset2(const CDtLine& line, LONG param, double distance, int side, StLine* run, int* extended = nullptr,
+              int options = 0);
+  int Offset(const CDtArc& arc, LONG param, double distance, int side, int flags, StLine* run);
+  int Offset(const CRoElem& elem, LONG param, double distance, int side, int flags, StLine* run);
+
+  // ---- Corner arcs before an offset: fills every inner corner on the offset
+  // side with an arc of the distance, removing the elements it swallows.
+  static int OffsetInit(CRoElemArray* chain, double distance, int side);
+  // 1 done; 0 when the chain was emptied.
+  static int OffsetInitConerArc(CRoElemArray* chain, double distance, int side);
+  // Corner arc between two segments or arcs with its tangent points (room for
+  // 2); negative for none, -1 for any other pair of kinds.
+  static int ElemConerArc(const CRoElem& before, const CRoElem& after, double radius, int side, DtArc* arc,
+                          DPoint* points);
+  // An arc of the radius through p tangent to e (e after p, or before it).
+  static int CalArcRPED(double radius, const DPoint* p, const CRoElem& e, int side, DtArc* arc);
+  static int CalArcREPD(double radius, const CRoElem& e, const DPoint* p, int side, DtArc* arc);
+
   // ---- Area analysis of a closed chain (the region's values whatever the
   // chain's direction; arc segments are signed by the inside test, which
   // needs the closed flag). Every pointer may be null; always 1. The
@@ -344,6 +383,13 @@ class CRoElemArray : public CObject {
   int FindLastJoinable() const;
   int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  // Splits an offset result at its own crossings, drops the pieces nearer to
+  // the source than d and links the rest into the longest contour; 1 when it
+  // changed the chain, -1 when two elements overlap (no clean contour).
+  int OffsetCleanCrossings(const CRoElemArray& source, double d, int side);
+  // 1 when a point of an element lies nearer to the source than d, or with
+  // round set farther than d.
+  int OffsetNearSource(const CRoElemArray& source, double d, int round) const;
   // Index of the last slot holding an element, or -1.
   int LastValid() const;
   // Output chain cleared: no slots, closed flag 0, caches reset.
