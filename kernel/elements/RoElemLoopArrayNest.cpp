@@ -93,14 +93,9 @@ bool InteriorsOverlap(const CRoElemArray& a, const CRoElemArray& b, const CDPoin
 
 }  // namespace RoElemLoopArrayNest_detail
 
-// Seam: the contour offset of the element chains is being finished beside
-// this code; until it is wired in here the inward offset fails, so a hole
-// that touches its outline at its sample point stays an outline.
+// The loop offset to its own inside (the side of its direction).
 int CRoElemLoopArray::InwardOffset(const CRoElemArray& loop, double distance, CRoElemArray* out) {
-  (void)loop;
-  (void)distance;
-  (void)out;
-  return 0;
+  return out->Offset(loop, distance, loop.CheckDir(0), 0) == 1 ? 1 : 0;
 }
 
 void CRoElemLoopArray::CheckPosition(int mode) {

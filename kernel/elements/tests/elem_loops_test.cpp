@@ -174,7 +174,7 @@ TEST(ElemLoopArray, NestingFixtures) {
 
 TEST(ElemLoopArray, HoleBeforeItsOutlineMovesBehindIt) {
   CRoElemLoopArray set;
-  set.AddDt(Square(0, 5, 1));   // apart
+  set.AddDt(Square(20, 5, 1));  // apart
   set.AddDt(Square(2, 2, 4));   // hole of the loop added last
   set.AddDt(Square(0, 0, 10));  // outline
   CRoElemArray* outline = set.GetDt(2);
@@ -183,6 +183,16 @@ TEST(ElemLoopArray, HoleBeforeItsOutlineMovesBehindIt) {
   EXPECT_EQ(set.GetDt(2)->m_nOutline, 1);
   EXPECT_EQ(set.GetDt(1)->m_nHoleCount, 1);
   EXPECT_EQ(set.GetDt(0)->m_nOutline, -1);
+}
+
+TEST(ElemLoopArray, HoleTouchingItsOutlineAtItsStartIsAHole) {
+  // A diamond whose start point lies on the outline's left side.
+  CRoElemLoopArray set;
+  set.AddDt(Square(0, 0, 10));
+  set.AddDt(Lines({{0, 5}, {3, 2}, {6, 5}, {3, 8}}));
+  set.CheckPosition(0);
+  EXPECT_EQ(set.GetDt(1)->m_nOutline, 0);
+  EXPECT_EQ(set.GetDt(0)->m_nHoleCount, 1);
 }
 
 TEST(ElemLoopArray, SquareWithHundredHoles) {
