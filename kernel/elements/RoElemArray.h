@@ -38,6 +38,8 @@ struct AreaMoments {
 
 class CRoElemArray : public CObject {
   DECLARE_SERIAL(CRoElemArray)
+  // Sets of loops read and settle the cached rectangle and direction.
+  friend class CRoElemLoopArray;
 
  public:
   CRoElemArray();
