@@ -332,7 +332,7 @@ TEST(ProcCtrl, StretchNeedsALinkedWorkStoreAndDeletesCollapsedLines) {
   CRoDtbRecord picked;
   const DPoint at{0, 0};
   picked.SetDtPoint(&at);
-  SchPoint pt{};
+  SchPointRec pt{};
   pt.x = 0;
   pt.y = 0;
   ASSERT_TRUE(picked.SetExAttr("CRoGroupSch::SCHPOINT", &pt, sizeof pt));
