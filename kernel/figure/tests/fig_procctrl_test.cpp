@@ -933,7 +933,7 @@ TEST(ProcCtrl, LargeOperationsStopTheDisplayAndRestartIt) {
   EXPECT_EQ(d.Store()->GetCondition() & DTB_STORE_HIDDEN2, 0u);
 }
 
-TEST(ProcCtrl, ASearchSourceWithoutTheSearchIsRefused) {
+TEST(ProcCtrl, ANullSearchSourceIsRefused) {
   Drawing d;
   d.Line(0, 0, 1, 1);
   CRoProcCtrl edit;
