@@ -20,6 +20,7 @@
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "search/RoSch.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uimenu.h"
@@ -147,6 +148,8 @@ int CViewerOcxBase::InitModules() {
   if (_roKernel_InitInstance() != 0) return 0;
   if (_roManager_InitInstance() != 0) return 0;
   if (_roOle_InitInstance() != 0) return 0;
+  // Searches break off when the mouse moves: the kernel reads the cursor here.
+  CRoSch::SetCursorPosFunc([](POINT* pt) -> int { return ::GetCursorPos(pt) ? 1 : 0; });
   return 1;
 }
 
@@ -397,6 +400,7 @@ int CViewerOcxBase::ExitInstance() {
   ExitSystemSettings();
   ExitFigManager();
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
+  CRoSch::SetCursorPosFunc(nullptr);
   return 0;
 }
 

@@ -243,6 +243,45 @@ class CRoElemArray : public CObject {
   // chain is emptied).
   int TurnDelete(int clearUnresolved);
 
+  // ---- Contour offset. Side: negative offsets to the left of the direction
+  // of travel, 0 or positive to the right; a negative distance swaps the side.
+  // Offset flags.
+  static constexpr int kOffsetArcCorners = 1;     // arcs round outer corners
+  static constexpr int kOffsetNoSideCheck = 2;    // skip the final side check
+  static constexpr int kOffsetExtendCurves = 4;   // join pieces with curve extension
+  // Option of the segment offsets: the offset segment is never lengthened at
+  // an inner corner (its extension flag then stays 0).
+  static constexpr int kOffsetNoExtension = 0x100;
+  // Builds in this chain the offset of source (another chain). 1 done; 0
+  // failed (this chain keeps what was built); -1 when a bridge after a
+  // vanished arc could not be joined.
+  int Offset(const CRoElemArray& source, double distance, int side, int flags);
+  // Lower operations: append the offset of one element, with the running
+  // tangent (angle 1000 or more: no previous piece) carried from element to
+  // element. extended (may be null) is set to 1 when the segment's end was
+  // lengthened at an inner corner.
+  int Offset(const CDtLine& line, LONG param, double distance, int side, int flags, StLine* run,
+             int* extended = nullptr);
+  // The segment offset with flags 0, the segment first lengthened by the
+  // distance at both ends when there is a previous piece.
+  int Offset2(const CDtLine& line, LONG param, double distance, int side, StLine* run, int* extended = nullptr,
+              int options = 0);
+  int Offset(const CDtArc& arc, LONG param, double distance, int side, int flags, StLine* run);
+  int Offset(const CRoElem& elem, LONG param, double distance, int side, int flags, StLine* run);
+
+  // ---- Corner arcs before an offset: fills every inner corner on the offset
+  // side with an arc of the distance, removing the elements it swallows.
+  static int OffsetInit(CRoElemArray* chain, double distance, int side);
+  // 1 done; 0 when the chain was emptied.
+  static int OffsetInitConerArc(CRoElemArray* chain, double distance, int side);
+  // Corner arc between two segments or arcs with its tangent points (room for
+  // 2); negative for none, -1 for any other pair of kinds.
+  static int ElemConerArc(const CRoElem& before, const CRoElem& after, double radius, int side, DtArc* arc,
+                          DPoint* points);
+  // An arc of the radius through p tangent to e (e after p, or before it).
+  static int CalArcRPED(double radius, const DPoint* p, const CRoElem& e, int side, DtArc* arc);
+  static int CalArcREPD(double radius, const CRoElem& e, const DPoint* p, int side, DtArc* arc);
+
   // ---- Area analysis of a closed chain (the region's values whatever the
   // chain's direction; arc segments are signed by the inside test, which
   // needs the closed flag). Every pointer may be null; always 1. The
@@ -288,6 +327,23 @@ class CRoElemArray : public CObject {
   // and arcs and up to two dimensions; every pointer may be null.
   int Pattern(int* lines, int* arcs, double* a, double* b) const;
 
+  // ---- Fitting arcs and lines to point sequences, conversion to arc-line
+  // form and spiral paths
+  // Replaces the chain by arcs and lines through the polyline's points. A
+  // direction of 1.7e308 or more in magnitude means none. 1; 0 without points.
+  int SetArcLine(const CDtPolyLine& poly, double tolerance, double maxStep, int tangent, double startDir,
+                 int lengthCheck);
+  // Replaces the chain by circular arcs through n pieces of the ellipse.
+  int SetArcLine(const DtEllipse* ellipse, int n);
+  // Writes the arc-line form of this chain into out; 0 when a fitting fails.
+  int ConvertAL(CRoElemArray* out, double tolerance, double maxStep, double cornerAngle, double lengthRatio,
+                int tangent, double startDir, int lengthCheck) const;
+  // Appends every element to the arc-line chain and closes it when its ends meet.
+  int ConvertArcLine(CDtArcLine* out) const;
+  // Adds a path that winds from the inside of the closed contour out to it
+  // at the pitch and then runs once round it; 1 when a full pass was made.
+  int Spiral(const CRoElemArray& contour, double pitch);
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.
@@ -303,6 +359,8 @@ class CRoElemArray : public CObject {
   static int DtElemMirr(int kind, DtElem* dt, const DtLine* axis);
 
  protected:
+  // Visitor of ConvertArcLine; data is the CDtArcLine. Always 0.
+  static int ConvertArcLineFunc(int index, const CRoElem& elem, LONG param, long data);
   // A slot of the given kind with the record's bytes and zeros behind them.
   static DtElem MakeSlot(const void* record, size_t size);
   // Slots of a polyline: the head, then the continuation slots.
@@ -323,6 +381,13 @@ class CRoElemArray : public CObject {
   int FindLastJoinable() const;
   int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  // Splits an offset result at its own crossings, drops the pieces nearer to
+  // the source than d and links the rest into the longest contour; 1 when it
+  // changed the chain, -1 when two elements overlap (no clean contour).
+  int OffsetCleanCrossings(const CRoElemArray& source, double d, int side);
+  // 1 when a point of an element lies nearer to the source than d, or with
+  // round set farther than d.
+  int OffsetNearSource(const CRoElemArray& source, double d, int round) const;
   // Index of the last slot holding an element, or -1.
   int LastValid() const;
   // Output chain cleared: no slots, closed flag 0, caches reset.

@@ -133,6 +133,8 @@ class Work {
 int CRoElemArray::TurnDelete(int clearUnresolved) {
   using RoElemArrayTurnDelete_detail::Piece;
   using RoElemArrayTurnDelete_detail::Work;
+  // Nothing marked: nothing to copy out and work on.
+  if (GetElemCount(static_cast<LONG>(kMarkTurnedBack), 0) == 0) return 1;
   Work w;
   {
     CRoElem e;

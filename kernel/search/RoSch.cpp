@@ -538,6 +538,7 @@ CRoSch::CursorPosFunc& CursorReader() {
 }  // namespace RoSch_detail
 
 void CRoSch::SetCursorPosFunc(CursorPosFunc pFunc) { CursorReader() = pFunc; }
+CRoSch::CursorPosFunc CRoSch::GetCursorPosFunc() { return CursorReader(); }
 
 int CRoSch::IsSchBreak() {
   if ((m_dwMode & SCHMODE_BREAK) == 0 || m_nSchElemNum % 100 != 0) return 0;

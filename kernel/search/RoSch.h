@@ -203,6 +203,7 @@ class CRoSch : public CRoDtbObject {
   // test asks. Without one the position reads as failed.
   typedef int (*CursorPosFunc)(POINT* pt);
   static void SetCursorPosFunc(CursorPosFunc pFunc);
+  static CursorPosFunc GetCursorPosFunc();
 
   // ---- Hit search by shape: 1 when the walk ran to its end (or the hit
   // list filled), 0 otherwise.

@@ -15,6 +15,8 @@ int Test(const ElemMask* pMask, const DtbRecord* pRec, CRoDtbRecord* pFull, CRoE
   thread_local ElemMask last{};
   thread_local bool bSet = false;
   if (!bSet || std::memcmp(&last, pMask, sizeof(ElemMask)) != 0) {
+    // The drawing's block names no node kinds: all seven stay admitted.
+    if (!bSet) mask.SetBitAllOn(1);
     mask.SetElemMask(pMask);
     last = *pMask;
     bSet = true;

@@ -12,6 +12,7 @@
 #include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "search/RoSch.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uimenu.h"
@@ -30,6 +31,9 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_EQ(AfxGetMainWnd(), app_->GetMainFrame());
   EXPECT_TRUE(roGetCommandManager()->IsFrame(app_->GetMainFrame()));
   EXPECT_NE(app_->GetMainFrame()->m_hAccelTable, nullptr);
+  ASSERT_NE(CRoSch::GetCursorPosFunc(), nullptr) << "searches read the cursor";
+  POINT pt{-1, -1};
+  EXPECT_EQ(CRoSch::GetCursorPosFunc()(&pt), 1);
 
   const CFrameWnd* frame = app_->GetMainFrame();
   app_->steps.clear();
@@ -39,6 +43,7 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_EQ(app_->steps, exit);
   EXPECT_EQ(app_->GetMainFrame(), nullptr);
   EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
+  EXPECT_EQ(CRoSch::GetCursorPosFunc(), nullptr);
   app_->steps.clear();
   app_->ExitInstance();
   EXPECT_TRUE(app_->steps.empty()) << "exit runs once";

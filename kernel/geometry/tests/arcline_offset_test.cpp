@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OffsetCheck.h"
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
@@ -17,9 +18,7 @@ namespace arcline_offset_test {
 constexpr double kPi = 3.14159265358979323846;
 
 // A vertex list: point and signed radius (positive clockwise).
-struct V {
-  double x, y, h;
-};
+using V = offset_check::Vtx;
 
 CDtArcLine Chain(const std::vector<V>& vs, int closed) {
   CDtArcLine c;
@@ -32,32 +31,32 @@ CDtArcLine Chain(const std::vector<V>& vs, int closed) {
   return c;
 }
 
-// Independent element geometry: a line, or an arc from centre, radius,
-// start angle and signed sweep (radians, counter-clockwise positive).
-struct E {
-  bool arc;
-  DPoint a, b, c;
-  double r, sa, sw;
-};
+// Independent element geometry: the pieces of the shared offset checker.
+using E = offset_check::Piece;
+using offset_check::Area;
+using offset_check::At;
+using offset_check::DistToChain;
+using offset_check::InsidePoly;
+using offset_check::Samples;
+using offset_check::SelfCrossings;
+using Pt = offset_check::Pt;
 
 E Elem(const DPoint& p, const DPoint& q, double h) {
-  E e{false, p, q, {0, 0}, 0, 0, 0};
+  const Pt pp{p.x, p.y}, qq{q.x, q.y};
   const double L = std::hypot(q.x - p.x, q.y - p.y);
-  if (std::fabs(h) < 1e-6 || L < 1e-6) return e;
+  if (std::fabs(h) < 1e-6 || L < 1e-6) return offset_check::Segment(pp, qq);
   double r = std::fabs(h);
-  if (2 * r < L - 1e-6) return e;
+  if (2 * r < L - 1e-6) return offset_check::Segment(pp, qq);
   r = std::max(r, L / 2);
   const double m = std::sqrt(std::max(0.0, r * r - L * L / 4));
   const DPoint mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
   const DPoint u{(q.x - p.x) / L, (q.y - p.y) / L};
   const DPoint right{u.y, -u.x};
   const double side = h > 0 ? 1 : -1;  // clockwise: centre on the right
-  e.arc = true;
-  e.r = r;
-  e.c = DPoint{mid.x + right.x * m * side, mid.y + right.y * m * side};
-  e.sa = std::atan2(p.y - e.c.y, p.x - e.c.x);
-  double ea = std::atan2(q.y - e.c.y, q.x - e.c.x);
-  double sw = ea - e.sa;
+  const Pt c{mid.x + right.x * m * side, mid.y + right.y * m * side};
+  const double sa = std::atan2(p.y - c.y, p.x - c.x);
+  double ea = std::atan2(q.y - c.y, q.x - c.x);
+  double sw = ea - sa;
   if (h > 0) {
     while (sw > 0) sw -= 2 * kPi;
     while (sw <= -2 * kPi) sw += 2 * kPi;
@@ -65,7 +64,9 @@ E Elem(const DPoint& p, const DPoint& q, double h) {
     while (sw < 0) sw += 2 * kPi;
     while (sw >= 2 * kPi) sw -= 2 * kPi;
   }
-  e.sw = sw;
+  E e = offset_check::Arc(c, r, sa, sw);
+  e.a = pp;  // the exact vertices, not the recomputed ones
+  e.b = qq;
   return e;
 }
 
@@ -83,121 +84,13 @@ std::vector<E> Elems(const CDtArcLine& c) {
   return out;
 }
 
-DPoint At(const E& e, double t) {
-  if (!e.arc) return DPoint{e.a.x + (e.b.x - e.a.x) * t, e.a.y + (e.b.y - e.a.y) * t};
-  const double a = e.sa + e.sw * t;
-  return DPoint{e.c.x + e.r * std::cos(a), e.c.y + e.r * std::sin(a)};
-}
-
-double DistTo(const E& e, const DPoint& p) {
-  if (e.arc) {
-    const double phi = std::atan2(p.y - e.c.y, p.x - e.c.x);
-    double d = e.sw > 0 ? phi - e.sa : e.sa - phi;
-    while (d < 0) d += 2 * kPi;
-    while (d >= 2 * kPi) d -= 2 * kPi;
-    if (d <= std::fabs(e.sw)) return std::fabs(std::hypot(p.x - e.c.x, p.y - e.c.y) - e.r);
-    return std::min(std::hypot(p.x - e.a.x, p.y - e.a.y), std::hypot(p.x - e.b.x, p.y - e.b.y));
-  }
-  const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, l2 = dx * dx + dy * dy;
-  double t = l2 > 0 ? ((p.x - e.a.x) * dx + (p.y - e.a.y) * dy) / l2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (e.a.x + dx * t), p.y - (e.a.y + dy * t));
-}
-
-double DistToChain(const std::vector<E>& es, const DPoint& p) {
-  double best = 1e300;
-  for (const E& e : es) best = std::min(best, DistTo(e, p));
-  return best;
-}
-
-// Polygon through samples of every element.
-std::vector<DPoint> Samples(const std::vector<E>& es, int perElem) {
-  std::vector<DPoint> pts;
-  for (const E& e : es) {
-    const int k = e.arc ? perElem : 1;
-    for (int i = 0; i < k; ++i) pts.push_back(At(e, static_cast<double>(i) / k));
-  }
-  if (!es.empty()) pts.push_back(At(es.back(), 1.0));
-  return pts;
-}
-
-bool SegsCross(const DPoint& a, const DPoint& b, const DPoint& c, const DPoint& d) {
-  auto orient = [](const DPoint& p, const DPoint& q, const DPoint& r) {
-    const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-    return v > 1e-9 ? 1 : (v < -1e-9 ? -1 : 0);
-  };
-  const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
-  return o1 * o2 < 0 && o3 * o4 < 0;
-}
-
-// Number of crossings between non-neighbouring edges of the sampled polygon.
-int SelfCrossings(const std::vector<DPoint>& pts, bool closed) {
-  const int n = static_cast<int>(pts.size()) - 1;
-  int count = 0;
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 2; j < n; ++j) {
-      if (closed && i == 0 && j == n - 1) continue;
-      if (SegsCross(pts[i], pts[i + 1], pts[j], pts[j + 1])) ++count;
-    }
-  return count;
-}
-
-double Area(const std::vector<DPoint>& pts) {
-  double a = 0;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) a += pts[i].x * pts[i + 1].y - pts[i + 1].x * pts[i].y;
-  return a / 2;
-}
-
-bool InsidePoly(const std::vector<DPoint>& pts, const DPoint& p) {
-  bool in = false;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    const DPoint& a = pts[i];
-    const DPoint& b = pts[i + 1];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
-  }
-  return in;
-}
-
 // ---- source contours
 
-std::vector<V> RoundedRect() {  // 100 x 60, corner radius 10, counter-clockwise
-  return {{10, 0, -10}, {90, 0, 0}, {100, 10, -10}, {100, 50, 0}, {90, 60, -10}, {10, 60, 0}, {0, 50, -10}, {0, 10, 0}};
-}
-
-std::vector<V> Slot() {  // two half circles of radius 10, 50 apart, counter-clockwise
-  return {{0, 0, -10}, {50, 0, 0}, {50, 20, -10}, {0, 20, 0}};
-}
-
-std::vector<V> Star() {  // five points, radii 50 and 20, counter-clockwise
-  std::vector<V> v;
-  for (int i = 0; i < 10; ++i) {
-    const double r = i % 2 ? 20 : 50;
-    const double a = kPi / 2 + i * kPi / 5;
-    v.push_back({r * std::cos(a), r * std::sin(a), 0});
-  }
-  return v;
-}
-
-// A band that winds round twice along a spiral and comes back: its arms lie
-// 9 apart, the band is 6 wide.
-std::vector<V> SpiralBand() {
-  std::vector<V> outer, inner;
-  const int steps = 160;
-  for (int i = 0; i <= steps; ++i) {
-    const double th = 4 * kPi * i / steps;
-    const double r = 20 + 15 * th / (2 * kPi);
-    outer.push_back({r * std::cos(th), r * std::sin(th), 0});
-    inner.push_back({(r - 6) * std::cos(th), (r - 6) * std::sin(th), 0});
-  }
-  std::vector<V> v = outer;
-  for (int i = steps; i >= 0; --i) v.push_back(inner[i]);
-  return v;
-}
-
-// A rectangle with a slit 2 wide and 40 deep cut in from its top edge.
-std::vector<V> Hairpin() {
-  return {{0, 0, 0}, {100, 0, 0}, {100, 60, 0}, {51, 60, 0}, {51, 20, 0}, {49, 20, 0}, {49, 60, 0}, {0, 60, 0}};
-}
+using offset_check::RoundedRect;
+using offset_check::Slot;
+using offset_check::SpiralBand;
+using offset_check::Star;
+std::vector<V> Hairpin() { return offset_check::SlitRect(); }
 
 struct Case {
   const char* name;
@@ -226,14 +119,14 @@ TEST_P(ArcLineOffsetContour, SimpleClosedAtDistance) {
   EXPECT_TRUE(out.IsClose());
 
   const std::vector<E> src = Elems(base), res = Elems(out);
-  const std::vector<DPoint> srcPoly = Samples(src, 32), resPoly = Samples(res, 16);
+  const std::vector<Pt> srcPoly = Samples(src, 32), resPoly = Samples(res, 16);
   EXPECT_EQ(SelfCrossings(resPoly, true), 0);
 
   const double miter = k.flags & 1 ? k.d : k.d / std::sin(18.0 * kPi / 180.0);  // sharpest star tip
   double minD = 1e300, maxD = 0;
   for (const E& e : res)
     for (int i = 0; i <= 8; ++i) {
-      const DPoint p = At(e, i / 8.0);
+      const Pt p = At(e, i / 8.0);
       const double dd = DistToChain(src, p);
       minD = std::min(minD, dd);
       maxD = std::max(maxD, dd);
@@ -292,7 +185,7 @@ TEST(ArcLineOffset, ReversedContourGivesSameOffset) {
   CDtArcLine a, b;
   ASSERT_EQ(a.Offset(Chain(ccw, 1), 3, 1, 1), 1);
   ASSERT_EQ(b.Offset(Chain(cw, 1), 3, -1, 1), 1);
-  const std::vector<DPoint> pa = Samples(Elems(a), 16), pb = Samples(Elems(b), 16);
+  const std::vector<Pt> pa = Samples(Elems(a), 16), pb = Samples(Elems(b), 16);
   EXPECT_NEAR(std::fabs(Area(pa)), std::fabs(Area(pb)), 1e-3);
   EXPECT_NEAR(std::fabs(Area(pa)), 106.0 * 66.0 - (4 - kPi) * 13 * 13, 1.5);
 }
@@ -597,7 +490,7 @@ TEST(ArcLineOffset, SpikyContourInwardSharp) {
                           {27.868156782067189, -13.551787933891246, 2.4598059086015951}};
   const CDtArcLine base = Chain(vs, 1);
   const std::vector<E> src = Elems(base);
-  const std::vector<DPoint> srcPoly = Samples(src, 32);
+  const std::vector<Pt> srcPoly = Samples(src, 32);
   for (double d : {5.0, 11.0}) {
     CDtArcLine out;
     ASSERT_EQ(out.Offset(base, d, -1, 0), 1) << d;
@@ -605,7 +498,7 @@ TEST(ArcLineOffset, SpikyContourInwardSharp) {
     EXPECT_EQ(SelfCrossings(Samples(res, 16), true), 0) << d;
     for (const E& e : res)
       for (int i = 0; i <= 8; ++i) {
-        const DPoint p = At(e, i / 8.0);
+        const Pt p = At(e, i / 8.0);
         EXPECT_GE(DistToChain(src, p), d - 1e-6) << d;
         EXPECT_TRUE(InsidePoly(srcPoly, p)) << d;
       }

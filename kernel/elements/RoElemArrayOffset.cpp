@@ -1,0 +1,616 @@
+// Contour offset: every element moved sideways and joined onto the result,
+// outer corners sharp or rounded, vanished arcs replaced, the closing joint
+// made again, turned-back parts cut out and the result checked against the
+// source.
+#include <algorithm>
+#include <cmath>
+
+#include "base/roCalBase.h"
+#include "base/roCalLine.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtLine.h"
+#include "geometry/DtPolyLine.h"
+#include "geometry/DtRect.h"
+#include "geometry/StLine.h"
+
+namespace RoElemArrayOffset_detail {
+
+constexpr LONG kConnector = static_cast<LONG>(0x80000000ul);
+constexpr LONG kClosing = static_cast<LONG>(0xC0000000ul);
+constexpr double kNoPrevious = 1000;
+
+int Sign(int side) { return side < 0 ? -1 : 1; }
+
+// Negative distances swap the side.
+void Normalise(double* d, int* side) {
+  if (*d < 0) {
+    *d = -*d;
+    *side = *side < 0 ? 1 : -1;
+  }
+}
+
+bool HasPrevious(const StLine* run) { return run && run->angle < kNoPrevious; }
+
+double Dir(const DPoint& a, const DPoint& b) { return atan2d(b.y - a.y, a.x == b.x && a.y == b.y ? 0 : b.x - a.x); }
+
+// Arc around c of radius r from the direction of p to that of q.
+CDtArc ArcFromTo(const DPoint& c, double r, const DPoint& p, const DPoint& q, int cw) {
+  return CDtArc(&c, r, atan2d(p.y - c.y, p.x - c.x), atan2d(q.y - c.y, q.x - c.x), 0, cw);
+}
+
+// Counter-clockwise sweep of an arc in [0, 360).
+double SweepCCW(const CDtArc& a) {
+  double s = 0, e = 0;
+  a.GetAngleCCW(&s, &e);
+  double w = e - s;
+  while (w < 0) w += 360;
+  while (w >= 360) w -= 360;
+  return w;
+}
+
+bool SweepAtMost180(const CDtArc& a) {
+  const double w = SweepCCW(a);
+  return w < 180 || ZEROANGLE(180 - w, a.radius);
+}
+
+// The segment of length d ending at p along angle, offset by d to the side.
+CDtLine BackSegment(const DPoint& p, double angle, double d, int side) {
+  CDtLine l;
+  l.SetDt(&p, angle + 180, d);
+  l.Turn();
+  l.Offset(d, side);
+  return l;
+}
+
+// n of the ellipse approximation: 16 per started quarter, at least 16.
+int EllipseDivision(const CDtEllipse& e) {
+  double s = 0, en = 0;
+  e.GetAngleCCW(&s, &en);
+  const double q = std::trunc((en - s - 0.00001) / 90 + 1);
+  const int n = 16 * static_cast<int>(std::isfinite(q) ? std::min(std::max(q, 1.0), 64.0) : 1.0);
+  return n < 16 ? 16 : n;
+}
+
+bool EllipsePoly(const DtEllipse* e, CDtPolyLine* out) {
+  const CDtEllipse ce(*e);
+  return out->SetDt(e, EllipseDivision(ce)) != 0;
+}
+
+// Crossing of the circles of radius r around ps and pe; of two, the one on
+// the side s of the line ps->pe. False when they do not meet.
+bool CircleCrossing(const DPoint& ps, const DPoint& pe, double r, int s, DPoint* x) {
+  const DtArc c1{ps, r, 0, 360, DTARC_FULL};
+  const DtArc c2{pe, r, 0, 360, DTARC_FULL};
+  DPoint xs[2];
+  int n = 0;
+  roCalIns2c(&c1, &c2, xs, &n);
+  if (n <= 0) return false;
+  *x = xs[0];
+  if (n > 1) {
+    int code = 0;
+    roCalPoslnCore(&ps, &pe, &xs[1], &code);
+    if (code == s) *x = xs[1];
+    roCalPoslnCore(&ps, &pe, &xs[0], &code);
+    if (code == s) *x = xs[0];
+  }
+  return true;
+}
+
+// Source element i as an element and its first piece as a segment (for the
+// closing), or an arc.
+bool FirstPiece(const CRoElem& e, CRoElem* piece) {
+  DtLine l{};
+  switch (e.GetType()) {
+    case ROELEM_LINE:
+    case ROELEM_ARC: *piece = e; return true;
+    case ROELEM_RECT: {
+      const CDtRect r(*static_cast<const DRect*>(e));
+      if (!r.GetDtLine(0, &l)) return false;
+      piece->SetDt(&l);
+      return true;
+    }
+    case ROELEM_ELLIPSE: {
+      CDtPolyLine pl;
+      if (!EllipsePoly(static_cast<const DtEllipse*>(e), &pl) || !pl.GetDtLine(0, &l)) return false;
+      piece->SetDt(&l);
+      return true;
+    }
+    case ROELEM_POLYLINE:
+      if (!e.m_PolyLine.GetDtLine(0, &l)) return false;
+      piece->SetDt(&l);
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace RoElemArrayOffset_detail
+
+// ---------------------------------------------------------------- segment
+
+int CRoElemArray::Offset(const CDtLine& line, LONG param, double distance, int side, int flags, StLine* run,
+                         int* extended) {
+  namespace det = RoElemArrayOffset_detail;
+  det::Normalise(&distance, &side);
+  const int s = det::Sign(side);
+  const bool allowExtension = (flags & kOffsetNoExtension) == 0;
+  if (extended) *extended = 0;
+  const bool arcCorners = (flags & kOffsetArcCorners) && !(distance < roCalErrDistGet());
+  CDtLine off(line);
+  off.Offset(distance, side);
+  const double theta = off.GetAngle();
+  if (det::HasPrevious(run)) {
+    double a = roCaAngleSub(run->angle, theta);
+    const bool reversal = !ZEROANGLE(a, distance) && ZEROANGLE(180 - std::fabs(a), distance);
+    if (ZEROANGLE(a, distance))
+      a = 0;
+    else if (reversal)
+      a = s * std::fabs(a);
+    if (arcCorners && s * a > 0) {
+      const CStLine rl(run);
+      const CStLine ol(&off.start, theta);
+      DPoint f1{0, 0}, f2{0, 0};
+      rl.Perln(&line.start, &f1);
+      ol.Perln(&line.start, &f2);
+      const CDtArc corner = det::ArcFromTo(line.start, distance, f1, f2, a < 0);
+      if (ConnectDt(&corner, det::kConnector, kJoinCancelOverlap) < 0) return -1;
+    } else if (!arcCorners && reversal) {
+      CDtLine cap(&run->point, &off.start);
+      cap.Offset(distance, side);
+      if (ConnectDt(&cap, det::kConnector, kJoinCancelOverlap) < 0) return -1;
+    } else if (!arcCorners && s * a < 0 && distance > 0 && allowExtension) {
+      CDtPoint e(off.end);
+      e.Move(theta, distance);
+      off.end = e;
+      if (extended) *extended = 1;
+    }
+  }
+  const int rc = ConnectDt(&off, param, (flags & kOffsetExtendCurves) ? 5 : 1);
+  if (rc < 0) return rc;
+  if (run) *run = StLine{off.end, theta};
+  return rc;
+}
+
+int CRoElemArray::Offset2(const CDtLine& line, LONG param, double distance, int side, StLine* run, int* extended,
+                          int options) {
+  CDtLine l(line);
+  if (RoElemArrayOffset_detail::HasPrevious(run)) {
+    const double d = std::fabs(distance);
+    const double a = l.GetAngle();
+    CDtPoint s(l.start), e(l.end);
+    s.Move(a + 180, d);
+    e.Move(a, d);
+    l.start = s;
+    l.end = e;
+  }
+  return Offset(l, param, distance, side, options & kOffsetNoExtension, run, extended);
+}
+
+// ---------------------------------------------------------------- arc
+
+int CRoElemArray::Offset(const CDtArc& arcIn, LONG param, double distance, int side, int flags, StLine* run) {
+  namespace det = RoElemArrayOffset_detail;
+  det::Normalise(&distance, &side);
+  const int s = det::Sign(side);
+  const double tol = roCalErrDistGet();
+  const bool arcCorners = (flags & kOffsetArcCorners) && !(distance < tol);
+  const CDtArc A(arcIn);
+  CDtArc L(A);
+  const int kept = L.Offset(distance, side);
+  const bool vanished = !kept || ZERO(L.radius);
+  const unsigned long joinFlags = (flags & kOffsetExtendCurves) ? 5 : 1;
+  StLine runLocal{{0, 0}, det::kNoPrevious};
+  if (!run) run = &runLocal;
+  const bool previous = det::HasPrevious(run);
+
+  if (!vanished) {
+    StLine T{};
+    L.GetTangentLine(L.start, &T);
+    double a = previous ? roCaAngleSub(run->angle, T.angle) : 0;
+    const bool reversal = previous && !ZEROANGLE(a, distance) && ZEROANGLE(180 - std::fabs(a), distance);
+    if (ZEROANGLE(a, distance)) a = 0;
+    if (reversal) {
+      bool crosses = false;
+      const int li = LastValid();
+      if (li >= 0) {
+        CRoElem last;
+        GetElem(li, &last);
+        DPoint pts[CRoElem::kCrossElement];
+        crosses = last.GetCrossPoint(static_cast<const DtArc*>(&L), pts) > 0;
+      }
+      if (!crosses) a = s * std::fabs(a);
+    }
+    if (previous) {
+      if (arcCorners && s * a > 0) {
+        const CStLine rl(run), tl(&T);
+        DPoint ps{0, 0}, pe{0, 0}, f1{0, 0}, f2{0, 0};
+        A.GetTipPoint(&ps, &pe);
+        rl.Perln(&ps, &f1);
+        tl.Perln(&ps, &f2);
+        CDtArc corner = det::ArcFromTo(ps, distance, f1, f2, a <= 0);
+        corner.Normalize();
+        if (ConnectDt(&corner, det::kConnector, kJoinCancelOverlap) < 0) return -1;
+      } else if (!arcCorners && reversal) {
+        DPoint ls{0, 0}, le{0, 0};
+        L.GetTipPoint(&ls, &le);
+        CDtLine cap(&run->point, &ls);
+        cap.Offset(distance, side);
+        if (ConnectDt(&cap, det::kConnector, kJoinCancelOverlap) < 1) return -1;
+      }
+    }
+    const int rc = ConnectDt(&L, param, joinFlags);
+    if (rc >= 0) L.GetTangentLine(L.end, run);
+    return rc;
+  }
+
+  DPoint ps{0, 0}, pe{0, 0};
+  const int tips = A.GetTipPoint(&ps, &pe);
+  const bool passed = !kept && !(L.radius < tol);
+  if (!arcCorners && passed) {
+    const double sweep = A.GetOpenAngle();
+    if (sweep > 180 && !ZEROANGLE(180 - sweep, A.radius)) {
+      CDtLine chord(&ps, &pe);
+      chord.Offset(distance, side);
+      const int rc = ConnectDt(&chord, param, kJoinCancelOverlap);
+      return (rc < 0 || !tips) ? -1 : rc;
+    }
+    StLine T0{};
+    A.GetTangentLine(A.start, &T0);
+    double a = previous ? roCaAngleSub(run->angle, T0.angle) : 0;
+    if (ZEROANGLE(a, distance)) a = 0;
+    if (s * a <= 0) return 0;
+    const CDtLine back = det::BackSegment(ps, T0.angle, distance, side);
+    if (ConnectDt(&back, param, kJoinCancelOverlap) < 0) return -1;
+    if (ZEROANGLE(180 - sweep, A.radius)) {
+      CDtLine chord(&ps, &pe);
+      chord.Offset(distance, side);
+      if (ConnectDt(&chord, param, kJoinCancelOverlap) < 0) return -1;
+    }
+    return 0;
+  }
+
+  // Vanished with arc corners, or ended on the centre: arcs of the distance
+  // around the end points stand in for it.
+  if (A.IsCircle(1)) return -1;
+  StLine T0{}, T1{};
+  A.GetTipTangentLine(&T0, &T1);
+  const int cw = A.IsCW();
+  if (!previous) {
+    CDtArc La(&ps, distance, T0.angle - 180, T0.angle, 0, !cw);
+    La.Normalize();
+    CDtArc C(&pe, distance, A.end, A.end + 360, 0, !cw);
+    DPoint x{0, 0};
+    if (!det::CircleCrossing(ps, pe, distance, s, &x)) return -1;
+    La.SetTipPoint(nullptr, &x);
+    La.Normalize();
+    CStLine endT(&T1);
+    endT.Offset(distance, side);
+    DPoint f{0, 0};
+    endT.Perln(&pe, &f);
+    C.SetTipPoint(&x, &f);
+    if (det::SweepAtMost180(La)) ConnectDt(&La, det::kConnector, kJoinCancelOverlap);
+    C.Normalize();
+    if (det::SweepAtMost180(C)) ConnectDt(&C, det::kConnector, kJoinCancelOverlap);
+    C.GetTangentLine(C.end, run);
+    return 0;
+  }
+  CStLine startT(&T0);
+  startT.Offset(distance, side);
+  if (ZERO(startT.point.x - run->point.x) && ZERO(startT.point.y - run->point.y)) {
+    L.GetTangentLine(L.end, run);
+    return 0;
+  }
+  double a = roCaAngleSub(run->angle, T0.angle);
+  if (ZEROANGLE(a, A.radius))
+    a = 0;
+  else if (ZEROANGLE(180 - std::fabs(a), A.radius))
+    a = cw ? 180 : -180;
+  if (s * a <= 0) {
+    CStLine endT(&T1);
+    endT.Offset(distance, side);
+    *run = endT;
+    return 0;
+  }
+  DPoint f{0, 0};
+  CStLine(run).Perln(&ps, &f);
+  const double startAngle = atan2d(f.y - ps.y, f.x - ps.x);
+  const int cwC = a <= 0 ? 1 : 0;  // C runs clockwise when a <= 0
+  DPoint x{0, 0};
+  if (!det::CircleCrossing(ps, pe, distance, s, &x)) {
+    L.GetTangentLine(L.end, run);
+    return 0;
+  }
+  CDtArc C(&ps, distance, startAngle, atan2d(x.y - ps.y, x.x - ps.x), 0, cwC);
+  const double w = det::SweepCCW(C);
+  if (!ZEROANGLE(w, distance) && det::SweepAtMost180(C)) {
+    if (arcCorners) {
+      if (ConnectDt(&C, det::kConnector, kJoinCancelOverlap) < 0) return -1;
+    } else {
+      StLine cEnd{};
+      C.GetTangentLine(C.end, &cEnd);
+      DPoint y{0, 0};
+      if (CStLine(&cEnd).GetCrossPoint(run, &y)) {
+        const CDtLine seg(&y, &x);
+        if (ConnectDt(&seg, det::kConnector, kJoinCancelOverlap) < 0) return -1;
+      }
+    }
+  }
+  const double dStart = atan2d(x.y - pe.y, x.x - pe.x);
+  const CDtArc D(&pe, distance, dStart, cwC ? dStart - 180 : dStart + 180, 0, cwC);
+  D.GetTangentLine(D.start, run);
+  return 0;
+}
+
+// ---------------------------------------------------------------- element
+
+int CRoElemArray::Offset(const CRoElem& elem, LONG param, double distance, int side, int flags, StLine* run) {
+  namespace det = RoElemArrayOffset_detail;
+  DtLine l{};
+  int rc = -1;
+  switch (elem.GetType()) {
+    case ROELEM_LINE: return Offset(CDtLine(*static_cast<const DtLine*>(elem)), param, distance, side, flags, run);
+    case ROELEM_ARC: return Offset(CDtArc(*static_cast<const DtArc*>(elem)), param, distance, side, flags, run);
+    case ROELEM_RECT: {
+      const CDtRect r(*static_cast<const DRect*>(elem));
+      for (int k = 0; k < 4; ++k) {
+        r.GetDtLine(k, &l);
+        rc = Offset(CDtLine(l), param, distance, side, flags, run);
+        if (rc < 0) break;
+      }
+      return rc;
+    }
+    case ROELEM_ELLIPSE:
+    case ROELEM_POLYLINE: {
+      CDtPolyLine pl;
+      if (elem.IsEllipse()) {
+        if (!det::EllipsePoly(static_cast<const DtEllipse*>(elem), &pl)) return -1;
+      } else {
+        pl = elem.m_PolyLine;
+      }
+      for (int k = 0; pl.GetDtLine(k, &l); ++k) {
+        rc = Offset(CDtLine(l), param, distance, side, flags, run);
+        if (rc < 0) break;
+      }
+      return rc;
+    }
+    default: return -1;
+  }
+}
+
+// ---------------------------------------------------------------- chain
+
+int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, int flags) {
+  namespace det = RoElemArrayOffset_detail;
+  if (&source == this) {
+    const CRoElemArray copy(source);
+    return Offset(copy, distance, side, flags);
+  }
+  Clear(this);
+  ResetCaches();
+  m_nDir = 0;
+  const int count = source.GetCount();
+  // The result has about as many slots as the source: grow in steps of that
+  // size rather than the arrays' small default steps.
+  const INT_PTR step = std::max<INT_PTR>(64, static_cast<INT_PTR>(count) + count / 2);
+  m_arElem.SetSize(0, step);
+  m_arType.SetSize(0, step);
+  m_arParam.SetSize(0, step);
+  if (count == 0 || !std::isfinite(distance)) return 0;
+  if (count == 1) {
+    CRoElem e;
+    if (source.GetElem(0, &e) && e.IsArc()) {
+      const CDtArc& a = e.m_Arc;
+      const int code = a.IsCW() ? 1 : -1;
+      if (ZEROOVER(distance - a.radius) && code * side > 0) return 0;
+    }
+  }
+  if (std::fabs(distance) < roCalErrDistGet()) {
+    *this = source;
+    return 1;
+  }
+  det::Normalise(&distance, &side);
+  const int s = det::Sign(side);
+  const bool arcCorners = (flags & kOffsetArcCorners) != 0;
+  const int lastIndex = source.LastValid();
+  StLine run{{0, 0}, det::kNoPrevious};
+  int extended = 0;
+  for (int i = 0; i < count; ++i) {
+    CRoElem e;
+    LONG param = 0;
+    if (!source.GetElem(i, &e, &param)) continue;
+    extended = 0;
+    int rc = 0;
+    switch (e.GetType()) {
+      case ROELEM_POINT:
+        if (AddDt(static_cast<const DPoint*>(e), param) < 0) return 0;
+        break;
+      case ROELEM_LINE: {
+        const CDtLine l(*static_cast<const DtLine*>(e));
+        if ((flags & ~kOffsetNoExtension) == 0 && source.IsClose() && i < lastIndex)
+          rc = Offset2(l, param, distance, side, &run, &extended);
+        else
+          rc = Offset(l, param, distance, side, flags, &run, &extended);
+        if (rc < 0) return 0;
+        break;
+      }
+      case ROELEM_ARC: {
+        const CDtArc a(*static_cast<const DtArc*>(e));
+        DPoint endPoint{0, 0}, startPoint{0, 0};
+        const int li = LastValid();
+        CRoElem lastElem;
+        if (ZERO(a.radius) && li >= 0 && GetElem(li, &lastElem) && lastElem.GetTipPoint(&startPoint, &endPoint)) {
+          CDtArc moved(a);
+          moved.center = endPoint;
+          if (AddDt(static_cast<const DtArc*>(&moved), param) < 0) return 0;
+          break;
+        }
+        rc = Offset(a, param, distance, side, flags, &run);
+        if (rc < 0) return 0;
+        if (rc == 0 && count >= 2) {
+          int next = i + 1;
+          while (next < count && source.m_arType[next] == ROELEM_POLYLINE_NEXT) ++next;
+          CRoElem ne;
+          bool haveNext = next <= lastIndex && source.GetElem(next, &ne);
+          if (!haveNext && source.IsClose()) {
+            next = 0;
+            haveNext = source.GetElem(0, &ne) != 0;
+          }
+          if (!haveNext || next == i) break;
+          StLine T{}, N{}, unused{};
+          a.GetTangentLine(a.end, &T);
+          if (!ne.GetTipTangentLine(&N, &unused)) break;
+          double turn = roCaAngleSub(T.angle, N.angle);
+          if (ZEROANGLE(turn, distance)) turn = 0;
+          if (s * turn <= 0) break;
+          DPoint ps{0, 0}, pe{0, 0};
+          a.GetTipPoint(&ps, &pe);
+          if (arcCorners) {
+            CStLine to(&T), no(&N);
+            to.Offset(distance, side);
+            no.Offset(distance, side);
+            const CDtArc bridge = det::ArcFromTo(pe, distance, to.point, no.point, turn < 0);
+            if (ConnectDt(&bridge, param, kJoinCancelOverlap) < 0) return -1;
+            run = no;
+          } else if (!(flags & kOffsetExtendCurves)) {
+            CDtLine bridge;
+            bridge.SetDt(&pe, T.angle, distance);
+            bridge.Offset(distance, side);
+            if (ConnectDt(&bridge, param, kJoinCancelOverlap) < 0) return -1;
+            run = StLine{bridge.end, T.angle};
+          }
+        }
+        break;
+      }
+      case ROELEM_RECT:
+      case ROELEM_ELLIPSE:
+      case ROELEM_POLYLINE:
+        rc = Offset(e, param, distance, side, flags | kOffsetNoExtension, &run);
+        if (rc < 0) return 0;
+        break;
+      default: break;
+    }
+  }
+
+  // Undo the lengthening of the last segment: it ends at its true offset end.
+  if (extended) {
+    CRoElem last;
+    if (source.GetElem(lastIndex, &last)) {
+      last.Offset(distance, side);
+      DPoint ts{0, 0}, te{0, 0};
+      const int li = LastValid();
+      CRoElem r;
+      LONG rp = 0;
+      if (last.GetTipPoint(&ts, &te) && li >= 0 && GetElem(li, &r, &rp) && r.IsOnLine(&te, 0)) {
+        r.SetTipPoint(nullptr, &te);
+        SetElem(li, r, rp);
+      }
+    }
+  }
+  if (LastValid() < 0) return 0;
+
+  if (source.IsClose()) {
+    if (count < 2) {
+      m_nClose = 1;
+    } else {
+      for (int i = 0;; ++i) {
+        CRoElem e;
+        if (i > lastIndex) {
+          CheckClose(1);
+          break;
+        }
+        if (!source.GetElem(i, &e) || e.IsPoint()) continue;
+        CRoElem piece;
+        if (!det::FirstPiece(e, &piece)) continue;
+        const int before = GetCount();
+        int rc = -1;
+        const LONG pieceParam = source.GetParam(i);
+        if (piece.IsArc())
+          rc = Offset(CDtArc(piece.m_Arc), pieceParam, distance, side, flags, &run);
+        else
+          rc = Offset(CDtLine(piece.m_Line), pieceParam, distance, side, flags, &run, &extended);
+        if (rc < 1) continue;
+        CRoElem ri;
+        LONG rp = 0;
+        const bool haveI = i < GetCount() && GetElem(i, &ri, &rp);
+        if (GetCount() > before) {
+          CRoElem added;
+          DPoint P{0, 0}, unused{0, 0};
+          GetElem(GetCount() - 1, &added);
+          added.GetTipPoint(&P, &unused);
+          if (haveI && !ri.IsArc()) {
+            ri.SetTipPoint(&P, nullptr);
+          } else if (haveI && !ri.m_Arc.IsCircle(1)) {
+            CDtArc& arc = ri.m_Arc;
+            const double eps = arc.radius < roCalErrDistGet() ? 1e-6 : CDtArc::AngleTol(arc.radius);
+            auto sweepOf = [](const CDtArc& c) {
+              double a0 = c.start, a1 = c.end;
+              if (c.IsCW()) std::swap(a0, a1);
+              roCalArcAngle360(&a0, &a1);
+              return a1 - a0;
+            };
+            const double oldSweep = sweepOf(arc);
+            if (oldSweep <= 360 - eps) {
+              CDtArc moved(arc);
+              moved.SetTipPoint(&P, nullptr);
+              const double newSweep = sweepOf(moved);
+              if (!ZEROANGLE(oldSweep - 180, arc.radius) && !ZEROANGLE(newSweep - 180, arc.radius) &&
+                  oldSweep < 180 && newSweep > 180) {
+                // The move would turn the arc inside out: drop the pair and
+                // try the next joint.
+                Remove(GetCount() - 1, 1);
+                Remove(0, 1);
+                continue;
+              }
+              arc = moved;
+            }
+          }
+          if (haveI) SetElem(i, ri, rp);
+          Remove(GetCount() - 1, 1);
+          m_nClose = 1;
+        } else {
+          CRoElem lastE;
+          const int li = LastValid();
+          DPoint E{0, 0}, S{0, 0}, unused{0, 0};
+          if (li >= 0 && GetElem(li, &lastE)) lastE.GetTipPoint(&unused, &E);
+          if (haveI) ri.GetTipPoint(&S, &unused);
+          if (!(ZERO(E.x - S.x) && ZERO(E.y - S.y)) && haveI) {
+            if (!arcCorners && ri.IsOnLine(&E, 0)) {
+              ri.SetTipPoint(&E, nullptr);
+              SetElem(i, ri, rp);
+            } else {
+              const DtLine c{E, S};
+              AddDt(&c, det::kClosing);
+            }
+          }
+          m_nClose = 1;
+        }
+        break;
+      }
+    }
+  }
+
+  TurnDelete(1);
+  // Crossings that no turned-back mark led to are cut out as well.
+  if (OffsetCleanCrossings(source, distance, side) < 0) return 0;
+
+  if (LastValid() < 0) return 0;
+  if (source.IsClose() && !IsClose()) return 0;
+  ResetInfo(7);
+  if (IsClose()) {
+    const int srcDir = source.GetDir();
+    if (m_nDir != srcDir) return 0;
+  }
+  if (!(flags & kOffsetNoSideCheck)) {
+    DPoint S{0, 0}, E{0, 0};
+    if (GetTipPoint(&S, &E)) {
+      const int in = source.IsInSide(&S) ? 1 : -1;
+      if (source.IsClose() && in != m_nDir * s) return 0;
+    }
+  }
+  // A contour that comes nearer to the source than the distance is no offset
+  // of it: the joining went wrong somewhere.
+  if (OffsetNearSource(source, distance, arcCorners)) return 0;
+  return 1;
+}

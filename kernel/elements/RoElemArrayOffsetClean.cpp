@@ -1,0 +1,496 @@
+// Last step of the contour offset: where the offset contour still crosses
+// itself, it is split at its crossings, the pieces that come nearer to the
+// source than the distance are dropped and the rest is linked again into the
+// longest contour. Crossings and distances are looked up through uniform
+// grids, so a contour without crossings costs one pass over its elements.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtLine.h"
+#include "geometry/DtPoint.h"
+#include "geometry/DtPolyLine.h"
+
+namespace RoElemArrayOffsetClean_detail {
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+Box BoxOf(const CRoElem& e) {
+  DRect d{1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  e.GetMaxRect(&d);
+  return Box{d.minX, d.minY, d.maxX, d.maxY};
+}
+
+// Uniform grid of boxes, kept as (cell, item) pairs sorted by cell:
+// candidates for a box are the items sharing a cell with it.
+class Grid {
+ public:
+  Grid(const std::vector<Box>& boxes, double grow) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, size = 0;
+    int n = 0;
+    for (const Box& b : boxes) {
+      if (!Valid(b)) continue;
+      x0 = std::min(x0, b.x0 - grow);
+      y0 = std::min(y0, b.y0 - grow);
+      x1 = std::max(x1, b.x1 + grow);
+      y1 = std::max(y1, b.y1 + grow);
+      size += std::max(b.x1 - b.x0, b.y1 - b.y0) + 2 * grow;
+      ++n;
+    }
+    if (n == 0) return;
+    m_x0 = x0;
+    m_y0 = y0;
+    const double extent = std::max(x1 - x0, y1 - y0);
+    m_cell = std::max({size / n, extent / 4096, 1e-9});
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      if (!Valid(b)) continue;
+      ForCells(Box{b.x0 - grow, b.y0 - grow, b.x1 + grow, b.y1 + grow},
+               [&](int64_t k) { m_items.emplace_back(k, static_cast<int>(i)); });
+    }
+    std::sort(m_items.begin(), m_items.end());
+  }
+
+  // Calls f(item) for the items of every cell that the box touches (an item
+  // may come more than once).
+  template <class F>
+  void ForCandidates(const Box& b, F f) const {
+    ForCells(b, [&](int64_t key) {
+      auto it = std::lower_bound(m_items.begin(), m_items.end(), std::make_pair(key, -1));
+      for (; it != m_items.end() && it->first == key; ++it) f(it->second);
+    });
+  }
+
+  static bool Valid(const Box& b) {
+    return b.x0 <= b.x1 && b.y0 <= b.y1 && std::isfinite(b.x0 + b.y0 + b.x1 + b.y1);
+  }
+
+ private:
+  template <class F>
+  void ForCells(const Box& b, F f) const {
+    if (m_cell <= 0) return;
+    const int64_t gx0 = Cell(b.x0 - m_x0), gx1 = Cell(b.x1 - m_x0);
+    const int64_t gy0 = Cell(b.y0 - m_y0), gy1 = Cell(b.y1 - m_y0);
+    for (int64_t gx = gx0; gx <= gx1; ++gx)
+      for (int64_t gy = gy0; gy <= gy1; ++gy) f(gx * 1000003 + gy);
+  }
+  int64_t Cell(double v) const {
+    const double c = std::floor(v / m_cell);
+    return static_cast<int64_t>(std::clamp(c, -1e6, 1e6));
+  }
+  double m_x0 = 0, m_y0 = 0, m_cell = 0;
+  std::vector<std::pair<int64_t, int>> m_items;
+};
+
+bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+
+// Two segments on one carrier or two arcs on one circle that share a stretch.
+bool Overlap(const CRoElem& a, const CRoElem& b) {
+  DPoint ma{0, 0}, mb{0, 0};
+  if (a.IsLine() && b.IsLine()) {
+    const DtLine la = *static_cast<const DtLine*>(a), lb = *static_cast<const DtLine*>(b);
+    const CDtLine ca(la);
+    if (!ca.IsOnLine(&lb.start, 1) || !ca.IsOnLine(&lb.end, 1)) return false;
+  } else if (a.IsArc() && b.IsArc()) {
+    const DtArc aa = *static_cast<const DtArc*>(a), ab = *static_cast<const DtArc*>(b);
+    if (!ZERO(aa.center.x - ab.center.x) || !ZERO(aa.center.y - ab.center.y) || !ZERO(aa.radius - ab.radius))
+      return false;
+  } else {
+    return false;
+  }
+  if (!a.GetMiddlePoint(&ma) || !b.GetMiddlePoint(&mb)) return false;
+  return a.IsOnLine(&mb, 0) || b.IsOnLine(&ma, 0);
+}
+
+struct Piece {
+  CRoElem e;
+  LONG param;
+  DPoint s, t;
+};
+
+// Signed area of a closed run of pieces (arcs by their chords and segments).
+double AreaOf(const std::vector<Piece>& pcs, const std::vector<int>& loop) {
+  double a = 0;
+  for (int k : loop) {
+    const Piece& p = pcs[k];
+    if (p.e.IsArc()) {
+      CDtArc arc(p.e.m_Arc);
+      const double sweep = arc.GetOpenAngle() * 3.14159265358979323846 / 180;
+      const double segArea = arc.radius * arc.radius / 2 * (sweep - std::sin(sweep));
+      a += (p.s.x * p.t.y - p.t.x * p.s.y) / 2 + (arc.IsCW() ? -segArea : segArea);
+    } else {
+      a += (p.s.x * p.t.y - p.t.x * p.s.y) / 2;
+    }
+  }
+  return a;
+}
+
+
+// The source's elements in a grid of cells grown by twice the distance:
+// whether a point comes nearer than the distance, and on which side of the
+// nearest element it lies. Elements are read from the source when asked.
+class SourceIndex {
+ public:
+  SourceIndex(const CRoElemArray& source, double d) : m_source(source), m_d(d) {
+    std::vector<Box> boxes(source.GetCount(), Box{1, 1, 0, 0});
+    CRoElem e;
+    for (int i = 0; i < source.GetCount(); ++i) {
+      if (!source.GetElem(i, &e)) continue;
+      if (e.IsEllipse()) {
+        // Measured against the same polyline that the offset followed.
+        CDtEllipse el(*static_cast<const DtEllipse*>(e));
+        double s0 = 0, e0 = 0;
+        el.GetAngleCCW(&s0, &e0);
+        const int q = static_cast<int>(std::clamp(std::trunc((e0 - s0 - 0.00001) / 90 + 1), 1.0, 64.0));
+        CDtPolyLine pl;
+        const DtEllipse rec = el;
+        if (pl.SetDt(&rec, std::max(16, 16 * q))) e.SetDt(pl);
+        m_flat.emplace_back(i, e);
+      }
+      boxes[i] = BoxOf(e);
+    }
+    m_grid = std::make_unique<Grid>(boxes, 2 * d);
+    m_stamp.assign(boxes.size(), -1);
+    m_boxes = std::move(boxes);
+  }
+
+  // True when p lies nearer than d (less a rounding margin) to the source;
+  // side gets the side of the nearest element within twice d (+1 right,
+  // -1 left), or 0 when none is that near.
+  bool Nearer(const DPoint& p, double d, int* side) const {
+    const double limit = d - std::max(1e-6, 1e-9 * d) - roCalErrDistGet();
+    double best = 2 * m_d;
+    int bestIndex = -1;
+    ++m_query;
+    bool nearer = false;
+    m_grid->ForCandidates(Box{p.x, p.y, p.x, p.y}, [&](int j) {
+      if (m_stamp[j] == m_query || (nearer && !side)) return;
+      m_stamp[j] = m_query;
+      // The box is never farther than the element: skip what cannot matter.
+      const Box& b = m_boxes[j];
+      const double bx = std::max({b.x0 - p.x, 0.0, p.x - b.x1}), by = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
+      const double reach = side ? best : limit;
+      if (bx * bx + by * by >= reach * reach) return;
+      const double dist = Elem(j).GetDistance(&p);
+      if (dist < 0) return;
+      if (dist < limit) nearer = true;
+      if (dist < best) {
+        best = dist;
+        bestIndex = j;
+      }
+    });
+    if (side) *side = bestIndex >= 0 ? SideOf(Elem(bestIndex), p) : 0;
+    return nearer;
+  }
+
+  // Distance from p to the source, or twice d when it lies farther.
+  double Nearest(const DPoint& p) const {
+    double best = 2 * m_d;
+    ++m_query;
+    m_grid->ForCandidates(Box{p.x, p.y, p.x, p.y}, [&](int j) {
+      if (m_stamp[j] == m_query) return;
+      m_stamp[j] = m_query;
+      const Box& b = m_boxes[j];
+      const double bx = std::max({b.x0 - p.x, 0.0, p.x - b.x1}), by = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
+      if (bx * bx + by * by >= best * best) return;
+      const double dist = Elem(j).GetDistance(&p);
+      if (dist >= 0 && dist < best) best = dist;
+    });
+    return best;
+  }
+
+  // True when some point of e lies nearer than d (less the margin) to the
+  // source.
+  bool NearerElem(const CRoElem& e, double d) const {
+    const double limit = d - std::max(1e-6, 1e-9 * d) - roCalErrDistGet();
+    const Box eb = BoxOf(e);
+    if (!Grid::Valid(eb)) return false;
+    ++m_query;
+    bool nearer = false;
+    m_grid->ForCandidates(eb, [&](int j) {
+      if (nearer || m_stamp[j] == m_query) return;
+      m_stamp[j] = m_query;
+      const Box& b = m_boxes[j];
+      const double bx = std::max({b.x0 - eb.x1, 0.0, eb.x0 - b.x1}), by = std::max({b.y0 - eb.y1, 0.0, eb.y0 - b.y1});
+      if (bx * bx + by * by >= limit * limit) return;
+      const CRoElem& sj = Elem(j);
+      if (LowerBound(sj, e) >= limit) return;
+      const double dist = sj.GetDistance(e);
+      if (dist >= 0 && dist < limit) nearer = true;
+    });
+    return nearer;
+  }
+
+ private:
+  // A quick lower bound of the distance between a segment or arc and an
+  // arc, from the circles alone; 0 when none is known.
+  static double LowerBound(const CRoElem& a, const CRoElem& b) {
+    if (a.IsArc() && b.IsArc()) {
+      const DtArc x = *static_cast<const DtArc*>(a), y = *static_cast<const DtArc*>(b);
+      const double c = std::hypot(x.center.x - y.center.x, x.center.y - y.center.y);
+      return std::max({0.0, c - x.radius - y.radius, std::fabs(x.radius - y.radius) - c});
+    }
+    const CRoElem* arc = a.IsArc() ? &a : (b.IsArc() ? &b : nullptr);
+    const CRoElem* line = a.IsLine() ? &a : (b.IsLine() ? &b : nullptr);
+    if (!arc || !line) return 0;
+    const DtArc x = *static_cast<const DtArc*>(*arc);
+    const DtLine l = *static_cast<const DtLine*>(*line);
+    const DPoint c = x.center;
+    const double near = CDtLine(l).GetDistance(&c);
+    const double farEnd = std::max(CDtPoint::GetDistance(&c, &l.start), CDtPoint::GetDistance(&c, &l.end));
+    return std::max({0.0, near - x.radius, x.radius - farEnd});
+  }
+
+  const CRoElem& Elem(int j) const {
+    for (const auto& f : m_flat)
+      if (f.first == j) return f.second;
+    m_source.GetElem(j, &m_tmp);
+    return m_tmp;
+  }
+
+  static int SideOf(const CRoElem& e, const DPoint& p) {
+    if (e.IsArc()) {
+      const DtArc a = *static_cast<const DtArc*>(e);
+      const DPoint c = a.center;
+      const bool inside = CDtPoint::GetDistance(&c, &p) < a.radius;
+      // A counter-clockwise arc has its centre on the left.
+      return inside == ((a.flags & DTARC_CW) == 0) ? -1 : 1;
+    }
+    DtLine l{};
+    if (e.IsLine()) {
+      l = *static_cast<const DtLine*>(e);
+    } else if (e.IsPolyLine()) {
+      double best = 1e300;
+      DtLine seg{};
+      for (int k = 0; e.m_PolyLine.GetDtLine(k, &seg); ++k) {
+        const double dd = CDtLine(seg).GetDistance(&p);
+        if (dd < best) {
+          best = dd;
+          l = seg;
+        }
+      }
+    } else {
+      return 0;
+    }
+    const double v = (l.end.x - l.start.x) * (p.y - l.start.y) - (l.end.y - l.start.y) * (p.x - l.start.x);
+    return v > 0 ? -1 : (v < 0 ? 1 : 0);
+  }
+
+  const CRoElemArray& m_source;
+  double m_d;
+  std::vector<std::pair<int, CRoElem>> m_flat;  // elliptic arcs as polylines
+  std::unique_ptr<Grid> m_grid;
+  std::vector<Box> m_boxes;
+  mutable std::vector<int> m_stamp;
+  mutable int m_query = 0;
+  mutable CRoElem m_tmp;
+};
+
+}  // namespace RoElemArrayOffsetClean_detail
+
+int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side) {
+  namespace det = RoElemArrayOffsetClean_detail;
+  // Slots of the elements, and their boxes; only segments and arcs are split.
+  std::vector<int> slots;
+  std::vector<det::Box> boxes;
+  CRoElem a, b;
+  const double tol = roCalErrDistGet();
+  // Elements of no length (arcs of no sweep left by the joining) go first.
+  for (int i = GetCount() - 1; i >= 0 && GetCount() > 1; --i)
+    if (GetElem(i, &a) && (a.IsLine() || a.IsArc()) && !(a.IsArc() && a.m_Arc.IsCircle(1)) && a.GetLength() < tol) {
+      const int closedFlag = m_nClose;
+      Remove(i, 1);
+      m_nClose = closedFlag;
+    }
+  for (int i = 0; i < GetCount(); ++i) {
+    if (!GetElem(i, &a)) continue;
+    if (!a.IsLine() && !a.IsArc()) return 0;
+    if (a.IsArc() && a.m_Arc.IsCircle(1)) return 0;
+    slots.push_back(i);
+    boxes.push_back(det::BoxOf(a));
+  }
+  const int n = static_cast<int>(slots.size());
+  if (n < 2) return 0;
+  const bool closed = IsClose() != 0;
+
+  // Crossings between elements, found through the grid.
+  const det::Grid grid(boxes, tol);
+  bool overlap = false;
+  std::vector<std::vector<DPoint>> cuts(n);
+  std::vector<int> stamp(n, -1);
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    bool haveA = false;
+    DPoint as{0, 0}, at{0, 0};
+    grid.ForCandidates(det::Box{boxes[i].x0 - tol, boxes[i].y0 - tol, boxes[i].x1 + tol, boxes[i].y1 + tol},
+                       [&](int j) {
+                         if (j <= i || stamp[j] == i) return;
+                         stamp[j] = i;
+                         const det::Box& p = boxes[i];
+                         const det::Box& q = boxes[j];
+                         if (p.x1 + tol < q.x0 || q.x1 + tol < p.x0 || p.y1 + tol < q.y0 || q.y1 + tol < p.y0) return;
+                         if (!haveA) {
+                           GetElem(slots[i], &a);
+                           haveA = true;
+                         }
+                         GetElem(slots[j], &b);
+                         if (det::Overlap(a, b)) overlap = true;
+                         DPoint pts[CRoElem::kCrossElement];
+                         const int m = a.GetCrossPoint(b, pts);
+                         if (m <= 0) return;
+                         DPoint bs{0, 0}, bt{0, 0};
+                         a.GetTipPoint(&as, &at);
+                         b.GetTipPoint(&bs, &bt);
+                         for (int k = 0; k < m && k < CRoElem::kCrossElement; ++k) {
+                           const DPoint x = pts[k];
+                           const bool endI = det::Same(x, as) || det::Same(x, at);
+                           const bool endJ = det::Same(x, bs) || det::Same(x, bt);
+                           if (endI && endJ) continue;  // a joint, or ends that touch
+                           if (!endI) cuts[i].push_back(x);
+                           if (!endJ) cuts[j].push_back(x);
+                           any = true;
+                         }
+                       });
+  }
+  if (overlap) return -1;
+  if (!any) return 0;
+  std::vector<det::Piece> elems(n);
+  for (int i = 0; i < n; ++i) {
+    GetElem(slots[i], &elems[i].e, &elems[i].param);
+    elems[i].e.GetTipPoint(&elems[i].s, &elems[i].t);
+  }
+
+  // Split at the crossings.
+  std::vector<det::Piece> pcs;
+  for (int i = 0; i < n; ++i) {
+    if (cuts[i].empty()) {
+      pcs.push_back(elems[i]);
+      continue;
+    }
+    std::vector<DPoint>& c = cuts[i];
+    elems[i].e.Sort(c.data(), static_cast<int>(c.size()));
+    CRoElem rest = elems[i].e;
+    for (const DPoint& x : c) {
+      CRoElem first, second;
+      if (!rest.Divide(&x, &first, &second)) continue;
+      det::Piece p{first, elems[i].param, {0, 0}, {0, 0}};
+      first.GetTipPoint(&p.s, &p.t);
+      pcs.push_back(p);
+      rest = second;
+    }
+    det::Piece p{rest, elems[i].param, {0, 0}, {0, 0}};
+    rest.GetTipPoint(&p.s, &p.t);
+    pcs.push_back(p);
+  }
+
+  // Pieces nearer to the source than the distance go, and so do pieces on
+  // the other side of it.
+  const det::SourceIndex index(source, d);
+  const int s = side < 0 ? -1 : 1;
+  const bool inward = source.IsClose() && source.GetDir() == s;
+  std::vector<char> keep(pcs.size(), 1);
+  for (size_t k = 0; k < pcs.size(); ++k) {
+    DPoint m{0, 0};
+    if (!pcs[k].e.GetMiddlePoint(&m)) continue;
+    int sideHere = 0;
+    if (index.Nearer(m, d, &sideHere)) {
+      keep[k] = 0;
+    } else if (sideHere != 0) {
+      if (sideHere != s) keep[k] = 0;
+    } else if (source.IsClose() && (source.IsInSide(&m) != 0) != inward) {
+      keep[k] = 0;
+    }
+  }
+
+  // Link the kept pieces end to start: the next piece in order when it
+  // continues, else any piece starting there.
+  std::vector<int> kept;
+  for (size_t k = 0; k < pcs.size(); ++k)
+    if (keep[k]) kept.push_back(static_cast<int>(k));
+  if (kept.empty()) {
+    Clear(this);
+    return 1;
+  }
+  std::vector<det::Box> starts(pcs.size());
+  for (size_t k = 0; k < pcs.size(); ++k) starts[k] = det::Box{pcs[k].s.x, pcs[k].s.y, pcs[k].s.x, pcs[k].s.y};
+  for (size_t k = 0; k < pcs.size(); ++k)
+    if (!keep[k]) starts[k] = det::Box{1, 1, 0, 0};  // left out of the grid
+  const det::Grid startGrid(starts, tol);
+  const int total = static_cast<int>(pcs.size());
+  std::vector<char> used(pcs.size(), 0);
+  auto nextOf = [&](int k) {
+    const int follow = (k + 1) % total;
+    if (keep[follow] && !used[follow] && det::Same(pcs[k].t, pcs[follow].s) && (closed || k + 1 < total))
+      return follow;
+    int found = -1;
+    const DPoint t = pcs[k].t;
+    startGrid.ForCandidates(det::Box{t.x, t.y, t.x, t.y}, [&](int j) {
+      if (found < 0 && !used[j] && j != k && det::Same(t, pcs[j].s)) found = j;
+    });
+    return found;
+  };
+  std::vector<int> best;
+  bool bestClosed = false;
+  double bestMeasure = -1;
+  for (int k0 : kept) {
+    if (used[k0]) continue;
+    std::vector<int> run{k0};
+    used[k0] = 1;
+    for (int k = nextOf(k0); k >= 0; k = nextOf(k)) {
+      used[k] = 1;
+      run.push_back(k);
+    }
+    const bool loop = det::Same(pcs[run.back()].t, pcs[run.front()].s) && run.size() > 1;
+    double measure = 0;
+    if (closed) {
+      if (!loop) continue;
+      measure = std::fabs(det::AreaOf(pcs, run));
+    } else {
+      for (int k : run) measure += pcs[k].e.GetLength();
+    }
+    if (measure > bestMeasure) {
+      bestMeasure = measure;
+      best = run;
+      bestClosed = loop;
+    }
+  }
+  Clear(this);
+  for (int k : best) AddElem(pcs[k].e, pcs[k].param);
+  m_nClose = closed && bestClosed ? 1 : 0;
+  return 1;
+}
+
+int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d, int round) const {
+  namespace det = RoElemArrayOffsetClean_detail;
+  const det::SourceIndex index(source, d);
+  const double far = d + std::max(1e-6, 1e-9 * d) + roCalErrDistGet();
+  CRoElem e, halves[2];
+  for (int i = 0; i < GetCount(); ++i) {
+    if (!GetElem(i, &e) || e.IsPoint()) continue;
+    if (index.NearerElem(e, d)) return 1;
+    if (!round) continue;
+    // With arc corners every point keeps the distance: probe the start (the
+    // end is the next element's start), the middle and the middles of the
+    // halves.
+    DPoint probes[4], unused{0, 0};
+    if (!e.GetTipPoint(&probes[0], &unused) || !e.GetMiddlePoint(&probes[1])) continue;
+    probes[2] = probes[3] = probes[1];
+    if (e.Divide(&probes[1], &halves[0], &halves[1])) {
+      halves[0].GetMiddlePoint(&probes[2]);
+      halves[1].GetMiddlePoint(&probes[3]);
+    }
+    for (const DPoint& p : probes)
+      if (index.Nearest(p) > far) return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,301 @@
+// Corner arcs before an offset: every inner corner on the offset side is
+// filled with an arc of the offset distance, and arcs that the offset would
+// turn through their centre are replaced, so that the offset follows the
+// source as a rolling circle would.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/roCalArc.h"
+#include "base/roCalBase.h"
+#include "base/roCalLine.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtLine.h"
+#include "geometry/DtLineArc.h"
+#include "geometry/DtPoint.h"
+
+namespace RoElemArrayOffsetInit_detail {
+
+int Sign(int side) { return side < 0 ? -1 : 1; }
+
+bool ToLineArc(const CRoElem& e, CDtLineArc* out) {
+  if (e.IsLine()) {
+    *out = CDtLineArc(*static_cast<const DtLine*>(e));
+    return true;
+  }
+  if (e.IsArc()) {
+    *out = CDtLineArc(*static_cast<const DtArc*>(e));
+    return true;
+  }
+  return false;
+}
+
+struct Item {
+  CRoElem e;
+  LONG param;
+};
+
+bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+
+DPoint StartOf(const CRoElem& e) {
+  DPoint s{0, 0}, t{0, 0};
+  e.GetTipPoint(&s, &t);
+  return s;
+}
+
+DPoint EndOf(const CRoElem& e) {
+  DPoint s{0, 0}, t{0, 0};
+  e.GetTipPoint(&s, &t);
+  return t;
+}
+
+// An arc whose offset reaches or passes its centre.
+bool Vanishing(const CRoElem& e, double d, int s) {
+  if (!e.IsArc()) return false;
+  const int code = e.m_Arc.IsCW() ? 1 : -1;
+  return ZEROOVER(d - e.m_Arc.radius) && code * s > 0;
+}
+
+double Chord(const CRoElem& e) {
+  const DPoint a = StartOf(e), b = EndOf(e);
+  return atan2d(b.y - a.y, b.x - a.x);
+}
+
+// The circle of the arc holds p strictly inside.
+bool Holds(const DtArc& arc, const DPoint& p) {
+  const DPoint c = arc.center;
+  return CDtPoint::GetDistance(&c, &p) < arc.radius - roCalErrDistGet();
+}
+
+// The corner arc running from p to q around the arc record's centre.
+CRoElem ArcElem(const DtArc& rec, const DPoint& p, const DPoint& q, int s) {
+  const DPoint c = rec.center;
+  const CDtArc a(&c, rec.radius, atan2d(p.y - c.y, p.x - c.x), atan2d(q.y - c.y, q.x - c.x), 0, s > 0);
+  const DtArc r = a;
+  return CRoElem(&r);
+}
+
+// Foot of the perpendicular from the centre of the arc record on e.
+bool FootOn(const CRoElem& e, const DtArc& rec, DPoint* foot) {
+  const DPoint c = rec.center;
+  double dist = 0;
+  return e.Perln(&c, foot, &dist) >= 0;
+}
+
+}  // namespace RoElemArrayOffsetInit_detail
+
+int CRoElemArray::ElemConerArc(const CRoElem& before, const CRoElem& after, double radius, int side, DtArc* arc,
+                               DPoint* points) {
+  namespace det = RoElemArrayOffsetInit_detail;
+  CDtLineArc b, a;
+  if (!det::ToLineArc(before, &b) || !det::ToLineArc(after, &a)) return -1;
+  return CDtArcLine::ElemConerArc(b, a, radius, det::Sign(side), arc, points);
+}
+
+int CRoElemArray::CalArcRPED(double radius, const DPoint* p, const CRoElem& e, int side, DtArc* arc) {
+  namespace det = RoElemArrayOffsetInit_detail;
+  CDtLineArc le;
+  if (!det::ToLineArc(e, &le)) return 0;
+  const int s = det::Sign(side);
+  if (!CDtArcLine::CalArcRPED(radius, p, le, s, arc)) return 0;
+  arc->radius = radius;
+  arc->flags = s > 0 ? DTARC_CW : 0;
+  return 1;
+}
+
+int CRoElemArray::CalArcREPD(double radius, const CRoElem& e, const DPoint* p, int side, DtArc* arc) {
+  CRoElem r(e);
+  r.Turn();
+  if (!CalArcRPED(radius, p, r, -side, arc)) return 0;
+  arc->flags = static_cast<uint16_t>(arc->flags ^ DTARC_CW);
+  const double t = arc->start;
+  arc->start = arc->end;
+  arc->end = t;
+  return 1;
+}
+
+int CRoElemArray::OffsetInit(CRoElemArray* chain, double distance, int side) {
+  if (!(std::fabs(distance) >= roCalErrDistGet()) || !std::isfinite(distance)) return 1;
+  if (distance < 0) {
+    distance = -distance;
+    side = side < 0 ? 1 : -1;
+  }
+  return OffsetInitConerArc(chain, distance, side);
+}
+
+int CRoElemArray::OffsetInitConerArc(CRoElemArray* chain, double distance, int side) {
+  namespace det = RoElemArrayOffsetInit_detail;
+  const double d = distance;
+  const int s = det::Sign(side);
+  std::vector<det::Item> items;
+  for (int i = 0; i < chain->GetCount(); ++i) {
+    det::Item it;
+    if (chain->GetElem(i, &it.e, &it.param)) items.push_back(it);
+  }
+  if (items.size() < 2) return 1;
+  const int closed = chain->IsClose();
+  bool changed = false;
+
+  // Guarded walk: every worked corner shrinks or replaces elements, so the
+  // walk ends; the guard only keeps a degenerate chain from looping.
+  size_t guard = 8 * items.size() + 16;
+  for (size_t j = 0; guard-- > 0;) {
+    const size_t n = items.size();
+    if (n < 2) break;
+    const size_t joints = closed ? n : n - 1;
+    if (j >= joints) break;
+    const size_t ib = j, ic = (j + 1) % n;
+    const CRoElem B = items[ib].e, C = items[ic].e;
+    const bool vb = det::Vanishing(B, d, s), vc = det::Vanishing(C, d, s);
+    StLine bs{}, be{}, cs{}, ce{};
+    if (!B.GetTipTangentLine(&bs, &be) || !C.GetTipTangentLine(&cs, &ce)) {
+      ++j;
+      continue;
+    }
+    double t0 = vb ? det::Chord(B) : be.angle;
+    double t1 = vc ? det::Chord(C) : cs.angle;
+    double a = roCaAngleSub(t0, t1);
+    if (ZEROANGLE(a, d)) {
+      ++j;
+      continue;
+    }
+    if (ZEROANGLE(180 - std::fabs(a), d)) {
+      if (!B.IsArc() && !C.IsArc()) {
+        a = -s * std::fabs(a);
+      } else {
+        if (B.IsArc()) t0 = det::Chord(B);
+        if (C.IsArc()) t1 = det::Chord(C);
+        a = roCaAngleSub(t0, t1);
+        if (ZEROANGLE(a, d) || ZEROANGLE(180 - std::fabs(a), d)) {
+          ++j;
+          continue;
+        }
+      }
+    }
+    if (s * a >= 0) {
+      ++j;
+      continue;
+    }
+    const DPoint bStart = det::StartOf(B), cEnd = det::EndOf(C);
+    DtArc arc{};
+    DPoint tp[2];
+    bool done = false;
+    if (!vb && !vc) {
+      int code = ElemConerArc(B, C, d, s, &arc, tp);
+      if (code >= 0) {
+        if (det::Same(tp[0], bStart)) code |= 1;
+        if (det::Same(tp[1], cEnd)) code |= 2;
+      }
+      if (code == 0 && !det::Holds(arc, bStart) && !det::Holds(arc, cEnd)) {
+        CRoElem nb(B), nc(C);
+        nb.SetTipPoint(nullptr, &tp[0]);
+        nc.SetTipPoint(&tp[1], nullptr);
+        items[ib].e = nb;
+        items[ic].e = nc;
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(ic == 0 ? n : ic),
+                     det::Item{det::ArcElem(arc, tp[0], tp[1], s), items[ic].param});
+        j += 2;
+        done = true;
+      } else {
+        // The corner arc would swallow an element: fit it through that
+        // element's far end, tangent to the other one.
+        DPoint foot{0, 0};
+        if (CalArcRPED(d, &bStart, C, s, &arc) && det::FootOn(C, arc, &foot) && C.IsOnLine(&foot, 0) &&
+            !det::Holds(arc, cEnd) && !det::Same(foot, cEnd)) {
+          CRoElem nc(C);
+          nc.SetTipPoint(&foot, nullptr);
+          items[ic].e = nc;
+          items[ib] = det::Item{det::ArcElem(arc, bStart, foot, s), items[ib].param};
+          ++j;
+          done = true;
+        } else if (CalArcREPD(d, B, &cEnd, s, &arc) && det::FootOn(B, arc, &foot) && B.IsOnLine(&foot, 0) &&
+                   !det::Holds(arc, bStart) && !det::Same(foot, bStart)) {
+          CRoElem nb(B);
+          nb.SetTipPoint(nullptr, &foot);
+          items[ib].e = nb;
+          items[ic] = det::Item{det::ArcElem(arc, foot, cEnd, s), items[ic].param};
+          j += 2;
+          done = true;
+        }
+      }
+    } else if (vc && !vb) {
+      DPoint foot{0, 0};
+      if (CalArcREPD(d, B, &cEnd, s, &arc) && det::FootOn(B, arc, &foot) && B.IsOnLine(&foot, 0) &&
+          !det::Holds(arc, bStart) && !det::Same(foot, bStart)) {
+        CRoElem nb(B);
+        nb.SetTipPoint(nullptr, &foot);
+        items[ib].e = nb;
+        items[ic].e = det::ArcElem(arc, foot, cEnd, s);
+        j += 2;
+        done = true;
+      }
+    } else if (vb && vc) {
+      DtArc arcs[2];
+      const int m = roCalArcRPP(d, &bStart, &cEnd, arcs);
+      for (int k = 0; k < m && k < 2 && !done; ++k) {
+        int code = 0;
+        const DPoint centre = arcs[k].center;
+        roCalPoslnCore(&bStart, &cEnd, &centre, &code);
+        if (code * s < 0) continue;
+        bool holds = false;
+        for (size_t q = 0; q < n && !holds; ++q)
+          if (q != ib && q != ic) holds = det::Holds(arcs[k], det::StartOf(items[q].e));
+        if (holds) continue;
+        items[ib].e = det::ArcElem(arcs[k], bStart, cEnd, s);
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
+        if (ic < ib) --j;
+        ++j;
+        done = true;
+      }
+    } else if (n >= 3 && (closed || j > 0)) {
+      // B vanishes and C stays: the corner arc between the element before B
+      // and C takes B's place.
+      const size_t ia = (ib + n - 1) % n;
+      const CRoElem A = items[ia].e;
+      const int code = ElemConerArc(A, C, d, s, &arc, tp);
+      if (code >= 0 && !det::Same(tp[0], det::StartOf(A)) && !det::Same(tp[1], cEnd) &&
+          !det::Holds(arc, det::StartOf(A)) && !det::Holds(arc, cEnd) && A.IsOnLine(&tp[0], 0) &&
+          C.IsOnLine(&tp[1], 0)) {
+        CRoElem na(A), nc(C);
+        na.SetTipPoint(nullptr, &tp[0]);
+        nc.SetTipPoint(&tp[1], nullptr);
+        items[ia].e = na;
+        items[ic].e = nc;
+        items[ib].e = det::ArcElem(arc, tp[0], tp[1], s);
+        j += 2;
+        done = true;
+      }
+    }
+    if (done) {
+      changed = true;
+    } else {
+      ++j;
+    }
+  }
+
+  // A vanishing arc does not start the chain.
+  if (closed)
+    for (size_t k = 0; k + 1 < items.size() && det::Vanishing(items[0].e, d, s); ++k) {
+      std::rotate(items.begin(), items.begin() + 1, items.end());
+      changed = true;
+    }
+  if (items.size() == 2) {
+    int surviving = 0;
+    for (const det::Item& it : items) surviving += det::Vanishing(it.e, d, s) ? 0 : 1;
+    CRoElemArray probe;
+    for (const det::Item& it : items) probe.AddElem(it.e, it.param);
+    if (!probe.IsCircle() && surviving < 2) {
+      Clear(chain);
+      chain->ResetCaches();
+      return 0;
+    }
+  }
+  if (!changed) return 1;
+  chain->Remove(-1, 0);
+  for (const det::Item& it : items) chain->AddElem(it.e, it.param);
+  chain->m_nClose = closed;
+  return 1;
+}

@@ -1,0 +1,762 @@
+// Contour offsets of element chains, measured independently: the result is
+// one simple contour, its samples lie at the distance from the source on the
+// requested side, and it runs the same way. Plus the corner-arc preparation
+// and a fuzz of random chains (ELEM_OFFSET_FUZZ_RUNS sets the count).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "OffsetCheck.h"
+#include "base/roCalBase.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
+
+namespace elem_offset_test {
+
+using offset_check::Piece;
+using offset_check::Pt;
+constexpr double kPi = offset_check::kPi;
+
+// ---- independent view of a chain
+
+double Rad(double deg) { return deg * kPi / 180; }
+
+void AddPieces(const CRoElem& e, std::vector<Piece>* out) {
+  switch (e.GetType()) {
+    case ROELEM_LINE: {
+      const DtLine l = *static_cast<const DtLine*>(e);
+      out->push_back(offset_check::Segment(Pt{l.start.x, l.start.y}, Pt{l.end.x, l.end.y}));
+      break;
+    }
+    case ROELEM_ARC: {
+      const DtArc a = *static_cast<const DtArc*>(e);
+      const bool cw = (a.flags & DTARC_CW) != 0;
+      double sw = 0;
+      if (a.flags & DTARC_FULL) {
+        sw = 2 * kPi;
+      } else {
+        double deg = cw ? a.start - a.end : a.end - a.start;
+        deg = std::fmod(deg, 360);
+        if (deg <= 0) deg += 360;
+        sw = Rad(deg);
+      }
+      out->push_back(offset_check::Arc(Pt{a.center.x, a.center.y}, a.radius, Rad(a.start), cw ? -sw : sw));
+      break;
+    }
+    case ROELEM_RECT: {
+      const DRect r = *static_cast<const DRect*>(e);
+      const Pt c[4] = {{r.minX, r.minY}, {r.maxX, r.minY}, {r.maxX, r.maxY}, {r.minX, r.maxY}};
+      for (int k = 0; k < 4; ++k) out->push_back(offset_check::Segment(c[k], c[(k + 1) % 4]));
+      break;
+    }
+    case ROELEM_ELLIPSE: {
+      const DtEllipse el = *static_cast<const DtEllipse*>(e);
+      const bool cw = (el.flags & DTARC_CW) != 0;
+      double deg = cw ? el.start - el.end : el.end - el.start;
+      deg = std::fmod(deg, 360);
+      if (deg <= 0 || (el.flags & DTARC_FULL)) deg += 360;
+      const int n = 256;
+      Pt prev{0, 0};
+      for (int k = 0; k <= n; ++k) {
+        const double t = Rad(el.start + (cw ? -deg : deg) * k / n);
+        const double x = el.radius1 * std::cos(t), y = el.radius2 * std::sin(t);
+        const double ro = Rad(el.rotation);
+        const Pt p{el.center.x + x * std::cos(ro) - y * std::sin(ro), el.center.y + x * std::sin(ro) + y * std::cos(ro)};
+        if (k > 0) out->push_back(offset_check::Segment(prev, p));
+        prev = p;
+      }
+      break;
+    }
+    case ROELEM_POLYLINE: {
+      const CDtPolyLine& pl = e.m_PolyLine;
+      DtLine l{};
+      for (int k = 0; pl.GetDtLine(k, &l); ++k)
+        out->push_back(offset_check::Segment(Pt{l.start.x, l.start.y}, Pt{l.end.x, l.end.y}));
+      break;
+    }
+    default: break;
+  }
+}
+
+std::vector<Piece> Pieces(const CRoElemArray& c) {
+  std::vector<Piece> out;
+  for (int i = 0; i < c.GetCount(); ++i) {
+    CRoElem e;
+    if (c.GetElem(i, &e)) AddPieces(e, &out);
+  }
+  return out;
+}
+
+// ---- building chains: vertices with a signed radius for the element that
+// ends at the vertex (positive clockwise, 0 a segment).
+
+using V = offset_check::Vtx;
+using offset_check::RoundedRect;
+using offset_check::SpiralBand;
+using offset_check::Star;
+
+void AddEdge(CRoElemArray* c, const DPoint& p, const DPoint& q, double h, LONG param) {
+  const double L = std::hypot(q.x - p.x, q.y - p.y);
+  if (std::fabs(h) < 1e-9 || 2 * std::fabs(h) < L) {
+    const DtLine l{p, q};
+    c->AddDt(&l, param);
+    return;
+  }
+  const double r = std::fabs(h);
+  const double m = std::sqrt(std::max(0.0, r * r - L * L / 4));
+  const DPoint mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+  const DPoint u{(q.x - p.x) / L, (q.y - p.y) / L};
+  const double side = h > 0 ? 1 : -1;  // clockwise: centre on the right
+  const DPoint cen{mid.x + u.y * m * side, mid.y - u.x * m * side};
+  const CDtArc a(&cen, r, atan2d(p.y - cen.y, p.x - cen.x), atan2d(q.y - cen.y, q.x - cen.x), 0, h > 0);
+  const DtArc rec = a;
+  c->AddDt(&rec, param);
+}
+
+CRoElemArray Chain(const std::vector<V>& vs, bool closed) {
+  CRoElemArray c;
+  const size_t n = vs.size();
+  const size_t m = closed ? n : n - 1;
+  for (size_t i = 0; i < m; ++i) {
+    const V& a = vs[i];
+    const V& b = vs[(i + 1) % n];
+    AddEdge(&c, DPoint{a.x, a.y}, DPoint{b.x, b.y}, b.h, static_cast<LONG>(i + 1));
+  }
+  c.SetClose(closed ? 1 : 0);
+  return c;
+}
+
+// A stadium with elliptic ends: segments along y = -10 and y = 10 and half
+// ellipses (15 across, 10 high) at both ends, counter-clockwise.
+CRoElemArray EllipseStadium() {
+  CRoElemArray c;
+  const DtLine bottom{{-20, -10}, {20, -10}}, top{{20, 10}, {-20, 10}};
+  const DtEllipse right{{20, 0}, 15, 10, 0, -90, 90, 0};
+  const DtEllipse left{{-20, 0}, 15, 10, 0, 90, 270, 0};
+  c.AddDt(&bottom, 1);
+  c.AddDt(&right, 2);
+  c.AddDt(&top, 3);
+  c.AddDt(&left, 4);
+  c.SetClose(1);
+  return c;
+}
+
+// A polyline of five points, an arc and a segment closing an outline,
+// counter-clockwise.
+CRoElemArray PolylineOutline() {
+  CRoElemArray c;
+  const DPoint pts[5] = {{0, 0}, {40, 0}, {40, 30}, {25, 15}, {10, 30}};
+  c.AddDt(pts, 5, 0, 0.0f, 1);
+  AddEdge(&c, DPoint{10, 30}, DPoint{0, 20}, -10, 2);  // counter-clockwise quarter
+  const DtLine l{{0, 20}, {0, 0}};
+  c.AddDt(&l, 3);
+  c.SetClose(1);
+  return c;
+}
+
+struct Case {
+  const char* name;
+  CRoElemArray (*make)();
+  double d;
+  int side;      // +1 right (outside of these counter-clockwise outlines), -1 left
+  int flags;     // 1: arc corners
+  double maxD;   // largest distance allowed (sharp corners reach beyond d)
+  double tol;    // distance tolerance (elliptic arcs are flattened)
+};
+
+CRoElemArray MakeRoundedRect() { return Chain(RoundedRect(), true); }
+CRoElemArray MakeSlot() { return Chain(offset_check::Slot(), true); }
+CRoElemArray MakeStar() { return Chain(Star(), true); }
+CRoElemArray MakeSlit() { return Chain(offset_check::SlitRect(), true); }
+CRoElemArray MakeSpiral() { return Chain(SpiralBand(), true); }
+
+const double kStarMiter = 4 / std::sin(18.0 * kPi / 180.0);
+
+const Case kCases[] = {
+    {"RoundRectOutSharp", MakeRoundedRect, 3, 1, 0, 3, 1e-6},
+    {"RoundRectOutRound", MakeRoundedRect, 3, 1, 1, 3, 1e-6},
+    {"RoundRectInSharp", MakeRoundedRect, 15, -1, 0, 15, 1e-6},
+    {"RoundRectInRound", MakeRoundedRect, 15, -1, 1, 15, 1e-6},
+    {"SlotOut", MakeSlot, 4, 1, 1, 4, 1e-6},
+    {"SlotOutSharp", MakeSlot, 4, 1, 0, 4, 1e-6},
+    {"SlotIn", MakeSlot, 6, -1, 1, 6, 1e-6},
+    {"StarOutSharp", MakeStar, 4, 1, 0, kStarMiter, 1e-6},
+    {"StarOutRound", MakeStar, 4, 1, 1, 4, 1e-6},
+    {"StarInSharp", MakeStar, 4, -1, 0, kStarMiter, 1e-6},
+    {"StarInRound", MakeStar, 4, -1, 1, kStarMiter, 1e-6},
+    {"SlitOutCloses", MakeSlit, 3, 1, 1, 3, 1e-6},
+    {"SlitOutSharp", MakeSlit, 3, 1, 0, 3 * std::sqrt(2.0), 1e-6},
+    {"SlitIn", MakeSlit, 3, -1, 1, 3 * std::sqrt(2.0), 1e-6},
+    {"SpiralOut", MakeSpiral, 2, 1, 1, 2, 1e-6},
+    {"SpiralOutMerging", MakeSpiral, 5, 1, 1, 5, 1e-6},
+    {"SpiralOutSharp", MakeSpiral, 2, 1, 0, 3.2, 1e-6},  // the band's square ends
+    {"SpiralIn", MakeSpiral, 2, -1, 1, 2.1, 1e-6},
+    {"EllipseOut", EllipseStadium, 3, 1, 1, 3, 0.02},
+    {"EllipseOutSharp", EllipseStadium, 3, 1, 0, 3.1, 0.02},
+    {"EllipseIn", EllipseStadium, 4, -1, 1, 4.1, 0.02},
+    {"PolylineOut", PolylineOutline, 2, 1, 1, 2, 1e-6},
+    {"PolylineOutSharp", PolylineOutline, 2, 1, 0, 2 / std::sin(kPi / 8) + 1, 1e-6},
+    {"PolylineIn", PolylineOutline, 2, -1, 1, 2 / std::sin(kPi / 8) + 1, 1e-6},
+};
+
+class ElemOffsetContour : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ElemOffsetContour, SimpleClosedAtDistanceOnItsSide) {
+  const Case& k = GetParam();
+  const CRoElemArray src = k.make();
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(src, k.d, k.side, k.flags), 1);
+  ASSERT_GE(out.GetCount(), 2);
+  EXPECT_TRUE(out.IsClose());
+  const std::vector<Piece> sp = Pieces(src), rp = Pieces(out);
+  const offset_check::Report r = offset_check::Check(sp, true, rp, true);
+  EXPECT_EQ(r.crossings, 0);
+  EXPECT_NEAR(r.minDist, k.d, k.tol);
+  EXPECT_LE(r.maxDist, k.maxD + k.tol);
+  EXPECT_EQ(offset_check::WrongSide(sp, rp, k.side < 0), 0);
+  EXPECT_GT(r.srcArea * r.resArea, 0) << "same sense of travel";
+  // The result's own measures agree.
+  EXPECT_EQ(out.GetDir(), src.GetDir());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, ElemOffsetContour, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// ---- open chains
+
+struct OpenCase {
+  const char* name;
+  std::vector<V> vs;
+  double d;
+  int side;
+  int flags;
+};
+
+class ElemOffsetOpen : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(ElemOffsetOpen, SimpleAtDistanceOnItsSide) {
+  const OpenCase& k = GetParam();
+  const CRoElemArray src = Chain(k.vs, false);
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(src, k.d, k.side, k.flags), 1);
+  EXPECT_FALSE(out.IsClose());
+  const std::vector<Piece> sp = Pieces(src), rp = Pieces(out);
+  const offset_check::Report r = offset_check::Check(sp, false, rp, false);
+  EXPECT_EQ(r.crossings, 0);
+  EXPECT_GE(r.minDist, k.d - 1e-6);
+  if (k.flags & 1) {
+    EXPECT_LE(r.maxDist, k.d + 1e-6);
+  }
+  // Every sample away from the tips lies on the requested side.
+  int wrong = 0;
+  for (const Piece& e : rp)
+    for (int i = 1; i < 8; ++i) {
+      const Pt p = offset_check::At(e, i / 8.0);
+      if (offset_check::SideOf(sp, p) != (k.side < 0 ? -1 : 1)) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+const OpenCase kOpen[] = {
+    {"LCornerOutSharp", {{0, 10, 0}, {0, 0, 0}, {10, 0, 0}}, 2, 1, 0},
+    {"LCornerOutRound", {{0, 10, 0}, {0, 0, 0}, {10, 0, 0}}, 2, 1, 1},
+    {"LCornerIn", {{0, 10, 0}, {0, 0, 0}, {10, 0, 0}}, 2, -1, 0},
+    {"ZigzagRound", {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}, {30, 5, 0}, {40, 0, 0}}, 1, 1, 1},
+    {"ZigzagSharp", {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}, {30, 5, 0}, {40, 0, 0}}, 1, -1, 0},
+    {"ArcsAndLines", {{0, 0, 0}, {20, 0, 0}, {30, 10, -10}, {30, 30, 0}, {50, 30, 15}}, 3, 1, 1},
+    {"ArcsAndLinesLeft", {{0, 0, 0}, {20, 0, 0}, {30, 10, -10}, {30, 30, 0}, {50, 30, 15}}, 3, -1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Chains, ElemOffsetOpen, ::testing::ValuesIn(kOpen),
+                         [](const ::testing::TestParamInfo<OpenCase>& i) { return std::string(i.param.name); });
+
+}  // namespace elem_offset_test
+
+namespace elem_offset_test {
+
+CRoElemArray Square() { return Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true); }
+
+DtLine LineAt(const CRoElemArray& c, int i) {
+  CRoElem e;
+  c.GetElem(i, &e);
+  EXPECT_TRUE(e.IsLine());
+  return e.IsLine() ? *static_cast<const DtLine*>(e) : DtLine{};
+}
+
+// The corner points of a chain of segments, in order.
+std::vector<DPoint> Corners(const CRoElemArray& c) {
+  std::vector<DPoint> v;
+  for (int i = 0; i < c.GetCount(); ++i) v.push_back(LineAt(c, i).start);
+  return v;
+}
+
+void ExpectCorners(const CRoElemArray& c, const std::vector<DPoint>& want) {
+  const std::vector<DPoint> got = Corners(c);
+  ASSERT_EQ(got.size(), want.size());
+  // The result may start at any corner.
+  size_t shift = 0;
+  for (; shift < got.size(); ++shift)
+    if (std::fabs(got[shift].x - want[0].x) < 1e-9 && std::fabs(got[shift].y - want[0].y) < 1e-9) break;
+  ASSERT_LT(shift, got.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[(i + shift) % got.size()].x, want[i].x, 1e-9) << i;
+    EXPECT_NEAR(got[(i + shift) % got.size()].y, want[i].y, 1e-9) << i;
+  }
+}
+
+TEST(ElemOffset, SquareOutsideSharpAndRound) {
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(Square(), 1, 1, 0), 1);
+  ExpectCorners(out, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+  EXPECT_TRUE(out.IsClose());
+  ASSERT_EQ(out.Offset(Square(), 1, 1, 1), 1);
+  ASSERT_EQ(out.GetCount(), 8);
+  int arcs = 0;
+  for (int i = 0; i < 8; ++i) {
+    CRoElem e;
+    LONG p = 0;
+    out.GetElem(i, &e, &p);
+    if (!e.IsArc()) continue;
+    ++arcs;
+    EXPECT_NEAR(e.m_Arc.radius, 1, 1e-12);
+    EXPECT_NEAR(e.m_Arc.GetOpenAngle(), 90, 1e-9);
+    EXPECT_EQ(static_cast<uint32_t>(p), 0x80000000u);
+    const DPoint c = e.m_Arc.center;
+    EXPECT_TRUE((c.x == 0 || c.x == 10) && (c.y == 0 || c.y == 10));
+  }
+  EXPECT_EQ(arcs, 4);
+}
+
+TEST(ElemOffset, SquareInside) {
+  for (int flags : {0, 1}) {
+    CRoElemArray out;
+    ASSERT_EQ(out.Offset(Square(), 1, -1, flags), 1) << flags;
+    ExpectCorners(out, {{1, 1}, {9, 1}, {9, 9}, {1, 9}});
+  }
+}
+
+TEST(ElemOffset, DistanceAndSideConventions) {
+  CRoElemArray a, b, copy;
+  // Zero copies, closed or not.
+  ASSERT_EQ(copy.Offset(Square(), 0, 1, 0), 1);
+  EXPECT_EQ(copy.GetCount(), 4);
+  EXPECT_TRUE(copy.IsClose());
+  ExpectCorners(copy, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  // -2 to the left is 2 to the right.
+  const CRoElemArray star = Chain(Star(), true);
+  ASSERT_EQ(a.Offset(star, -2, -1, 1), 1);
+  ASSERT_EQ(b.Offset(star, 2, 1, 1), 1);
+  ASSERT_EQ(a.GetCount(), b.GetCount());
+  for (int i = 0; i < a.GetCount(); ++i) {
+    CRoElem ea, eb;
+    a.GetElem(i, &ea);
+    b.GetElem(i, &eb);
+    EXPECT_TRUE(ea == eb) << i;
+  }
+  // Offsetting into itself works on a copy of the source.
+  CRoElemArray self = Square();
+  ASSERT_EQ(self.Offset(self, 1, 1, 0), 1);
+  ExpectCorners(self, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+}
+
+TEST(ElemOffset, SingleArcTowardItsCentre) {
+  const DPoint c{0, 0};
+  const DtArc arc = CDtArc(&c, 5, 0, 90, 0, 0);  // counter-clockwise: centre on the left
+  CRoElemArray src, out;
+  src.AddDt(&arc, 7);
+  EXPECT_EQ(out.Offset(src, 5, -1, 0), 0);
+  ASSERT_EQ(out.Offset(src, 4.9, -1, 0), 1);
+  ASSERT_EQ(out.GetCount(), 1);
+  CRoElem e;
+  LONG p = 0;
+  out.GetElem(0, &e, &p);
+  ASSERT_TRUE(e.IsArc());
+  EXPECT_NEAR(e.m_Arc.radius, 0.1, 1e-12);
+  EXPECT_EQ(p, 7);
+}
+
+TEST(ElemOffset, ReversalGetsCapWithoutArcCorners) {
+  // Out along y = 0 to x = 10 and straight back: the cap lies 1 beyond x = 10.
+  const CRoElemArray spike = Chain({{0, 0, 0}, {10, 0, 0}, {0, 0, 0}}, false);
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(spike, 1, 1, 0), 1);
+  double maxX = -1e300;
+  for (const Piece& e : Pieces(out)) maxX = std::max({maxX, e.a.x, e.b.x});
+  EXPECT_NEAR(maxX, 11, 1e-9);
+  const std::vector<Piece> sp = Pieces(spike), rp = Pieces(out);
+  const offset_check::Report r = offset_check::Check(sp, false, rp, false);
+  EXPECT_EQ(r.crossings, 0);
+  EXPECT_GE(r.minDist, 1 - 1e-9);
+}
+
+TEST(ElemOffset, VanishedArcReplaced) {
+  // A clockwise half circle of radius 1 bulging up between two segments;
+  // offset 2 to the right passes its centre.
+  const CRoElemArray bump = Chain({{-10, 0, 0}, {0, 0, 0}, {2, 0, 1}, {12, 0, 0}}, false);
+  for (int flags : {0, 1}) {
+    CRoElemArray out;
+    ASSERT_EQ(out.Offset(bump, 2, 1, flags), 1) << flags;
+    const std::vector<Piece> sp = Pieces(bump), rp = Pieces(out);
+    const offset_check::Report r = offset_check::Check(sp, false, rp, false);
+    EXPECT_EQ(r.crossings, 0) << flags;
+    EXPECT_GE(r.minDist, 2 - 1e-6) << flags;
+    if (flags) {
+      EXPECT_LE(r.maxDist, 2 + 1e-6);
+    }
+  }
+}
+
+TEST(ElemOffset, FailuresReportedByResult) {
+  CRoElemArray out;
+  EXPECT_EQ(out.Offset(CRoElemArray(), 1, 1, 0), 0);
+  EXPECT_EQ(out.GetCount(), 0);
+  // The square swallowed by an inward offset of 6.
+  EXPECT_EQ(out.Offset(Square(), 6, -1, 1), 0);
+  // Non-finite distance and coordinates never hang or crash.
+  EXPECT_EQ(out.Offset(Square(), std::nan(""), 1, 0), 0);
+  const double nan = std::nan("");
+  CRoElemArray bad;
+  const DtLine l1{{0, 0}, {nan, 1}}, l2{{nan, 1}, {2, 2}};
+  bad.AddDt(&l1);
+  bad.AddDt(&l2);
+  bad.SetClose(1);
+  out.Offset(bad, 1, 1, 0);
+  // Only points and degenerate segments.
+  CRoElemArray dots;
+  const DPoint p{1, 1};
+  dots.AddDt(&p);
+  dots.AddDt(&p);
+  out.Offset(dots, 1, 1, 1);
+  SUCCEED();
+}
+
+TEST(ElemOffset, ClockwiseOutlineOutwardIsLeft) {
+  CRoElemArray cw = Square();
+  cw.Turn();
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(cw, 1, -1, 0), 1);  // left of a clockwise outline is outside
+  ExpectCorners(out, {{-1, 11}, {11, 11}, {11, -1}, {-1, -1}});
+}
+
+TEST(ElemOffset, ExtensionOption) {
+  // An inner corner: the second segment's end is lengthened unless the
+  // explicit option forbids it.
+  const CDtLine first(0, 10, 0, 0), second(0, 0, 10, 0);
+  for (int opt : {0, static_cast<int>(CRoElemArray::kOffsetNoExtension)}) {
+    CRoElemArray out;
+    StLine run{{0, 0}, 1000};
+    int ext = -5;
+    out.Offset(first, 1, 2, -1, opt, &run, &ext);
+    EXPECT_EQ(ext, 0);
+    out.Offset(second, 2, 2, -1, opt, &run, &ext);
+    EXPECT_EQ(ext, opt ? 0 : 1);
+    const DtLine last = LineAt(out, out.GetCount() - 1);
+    EXPECT_NEAR(last.end.x, opt ? 10 : 12, 1e-9);
+    // The null pointer is allowed.
+    out.Offset(second, 3, 2, -1, opt, &run, nullptr);
+  }
+}
+
+}  // namespace elem_offset_test
+
+namespace elem_offset_test {
+
+// ---- corner arcs before an offset
+
+int CountArcs(const CRoElemArray& c, double r) {
+  int n = 0;
+  for (int i = 0; i < c.GetCount(); ++i) {
+    CRoElem e;
+    if (c.GetElem(i, &e) && e.IsArc() && std::fabs(e.m_Arc.radius - r) < 1e-9) ++n;
+  }
+  return n;
+}
+
+TEST(ElemOffsetInit, DistanceAndSide) {
+  CRoElemArray sq = Square();
+  EXPECT_EQ(CRoElemArray::OffsetInit(&sq, 0, -1), 1);
+  EXPECT_EQ(sq.GetCount(), 4);
+  CRoElemArray a = Square(), b = Square();
+  EXPECT_EQ(CRoElemArray::OffsetInit(&a, -1, 1), 1);
+  EXPECT_EQ(CRoElemArray::OffsetInit(&b, 1, -1), 1);
+  ASSERT_EQ(a.GetCount(), b.GetCount());
+  for (int i = 0; i < a.GetCount(); ++i) {
+    CRoElem ea, eb;
+    a.GetElem(i, &ea);
+    b.GetElem(i, &eb);
+    EXPECT_TRUE(ea == eb);
+  }
+}
+
+TEST(ElemOffsetInit, SquareGetsCornerArcsOnItsInside) {
+  CRoElemArray in = Square();
+  ASSERT_EQ(CRoElemArray::OffsetInit(&in, 1, -1), 1);
+  EXPECT_TRUE(in.IsClose());
+  ASSERT_EQ(in.GetCount(), 8);
+  EXPECT_EQ(CountArcs(in, 1), 4);
+  for (int i = 0; i < 8; ++i) {
+    CRoElem e;
+    in.GetElem(i, &e);
+    if (e.IsLine()) {
+      EXPECT_NEAR(e.GetLength(), 8, 1e-9);
+    }
+    if (e.IsArc()) {
+      EXPECT_NEAR(e.m_Arc.GetOpenAngle(), 90, 1e-9);
+      EXPECT_FALSE(e.m_Arc.IsCW());
+    }
+  }
+  CRoElemArray out = Square();
+  ASSERT_EQ(CRoElemArray::OffsetInit(&out, 1, 1), 1);
+  EXPECT_EQ(out.GetCount(), 4);
+  // The offset of the prepared square rolls round the corners at exactly 1.
+  CRoElemArray off;
+  ASSERT_EQ(off.Offset(in, 1, -1, 1), 1);
+  const offset_check::Report r = offset_check::Check(Pieces(Square()), true, Pieces(off), true);
+  EXPECT_EQ(r.crossings, 0);
+  EXPECT_NEAR(r.minDist, 1, 1e-6);
+  EXPECT_NEAR(r.maxDist, 1, 1e-6);
+}
+
+TEST(ElemOffsetInit, LShapeGetsOneArcAtItsReflexCorner) {
+  CRoElemArray l = Chain({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}, true);
+  ASSERT_EQ(CRoElemArray::OffsetInit(&l, 2, 1), 1);
+  ASSERT_EQ(l.GetCount(), 7);
+  EXPECT_EQ(CountArcs(l, 2), 1);
+  for (int i = 0; i < 7; ++i) {
+    CRoElem e;
+    l.GetElem(i, &e);
+    if (!e.IsArc()) continue;
+    EXPECT_NEAR(e.m_Arc.center.x, 12, 1e-9);
+    EXPECT_NEAR(e.m_Arc.center.y, 12, 1e-9);
+    EXPECT_TRUE(e.m_Arc.IsCW());
+  }
+  CRoElemArray off;
+  ASSERT_EQ(off.Offset(l, 2, 1, 1), 1);
+  const offset_check::Report r = offset_check::Check(
+      Pieces(Chain({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}, true)), true,
+      Pieces(off), true);
+  EXPECT_EQ(r.crossings, 0);
+  EXPECT_NEAR(r.maxDist, 2, 1e-6);
+}
+
+TEST(ElemOffsetInit, ShortSegmentSwallowedByTheCornerArc) {
+  // A step of 0.5 between two long segments, both turns inner on the left
+  // for a distance of 3: the arc swallows the step.
+  CRoElemArray c = Chain({{0, 0, 0}, {20, 0, 0}, {20, 0.5, 0}, {0, 3.5, 0}}, false);
+  const int before = c.GetCount();
+  ASSERT_EQ(CRoElemArray::OffsetInit(&c, 3, -1), 1);
+  EXPECT_EQ(CountArcs(c, 3), 1);
+  EXPECT_EQ(c.GetCount(), before);  // the step became the arc
+  for (int i = 0; i < c.GetCount(); ++i) {
+    CRoElem e;
+    c.GetElem(i, &e);
+    if (e.IsLine()) {
+      EXPECT_GT(e.GetLength(), 1);
+    }
+  }
+}
+
+TEST(ElemOffsetInit, SegmentAndVanishingArcEmptied) {
+  // A segment closed by a clockwise half circle of radius 1; offset 2 to
+  // the right passes the arc's centre.
+  CRoElemArray c = Chain({{0, 0, 0}, {2, 0, 1}}, true);
+  ASSERT_EQ(c.GetCount(), 2);
+  EXPECT_EQ(CRoElemArray::OffsetInitConerArc(&c, 2, 1), 0);
+  EXPECT_EQ(c.GetCount(), 0);
+  EXPECT_EQ(c.IsClose(), 0);
+}
+
+TEST(ElemOffsetInit, CornerArcsThroughTheirHelpers) {
+  const DtLine a{{0, 10}, {0, 0}}, b{{0, 0}, {10, 0}};
+  DtArc arc{};
+  DPoint tp[2];
+  // Left turn; its inner side is the left.
+  EXPECT_GE(CRoElemArray::ElemConerArc(CRoElem(&a), CRoElem(&b), 2, -1, &arc, tp), 0);
+  EXPECT_NEAR(arc.center.x, 2, 1e-9);
+  EXPECT_NEAR(arc.center.y, 2, 1e-9);
+  const DPoint pt{0, 10};
+  EXPECT_EQ(CRoElemArray::ElemConerArc(CRoElem(&pt), CRoElem(&b), 2, -1, &arc, tp), -1);
+  const DPoint p{5, 3};
+  ASSERT_EQ(CRoElemArray::CalArcRPED(2, &p, CRoElem(&b), -1, &arc), 1);
+  EXPECT_NEAR(arc.radius, 2, 1e-12);
+  EXPECT_NEAR(arc.center.y, 2, 1e-9);
+  EXPECT_NEAR(std::hypot(arc.center.x - 5, arc.center.y - 3), 2, 1e-9);
+  ASSERT_EQ(CRoElemArray::CalArcREPD(2, CRoElem(&b), &p, -1, &arc), 1);
+  EXPECT_NEAR(arc.center.y, 2, 1e-9);
+  EXPECT_EQ(CRoElemArray::CalArcRPED(2, &p, CRoElem(&pt), -1, &arc), 0);
+}
+
+// ---- fuzz of random chains
+
+struct FuzzOutcome {
+  int ok = 0, refused = 0, skipped = 0;
+  std::vector<std::string> bad;
+};
+
+// Random outline: a star-shaped polygon (simple by construction) whose edges
+// are segments or shallow arcs; or a random open walk.
+CRoElemArray RandomChain(std::mt19937& rng, bool closed) {
+  std::uniform_real_distribution<double> u(0, 1);
+  const int n = 3 + static_cast<int>(u(rng) * 10);
+  std::vector<V> vs;
+  if (closed) {
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back(u(rng) * 2 * kPi);
+    std::sort(angles.begin(), angles.end());
+    for (int i = 0; i < n; ++i) {
+      const double r = 20 + 30 * u(rng);
+      vs.push_back({r * std::cos(angles[i]), r * std::sin(angles[i]), 0});
+    }
+  } else {
+    double x = 0, y = 0, dir = 0;
+    for (int i = 0; i <= n; ++i) {
+      vs.push_back({x, y, 0});
+      dir += (u(rng) - 0.5) * 2.4;
+      const double len = 5 + 25 * u(rng);
+      x += len * std::cos(dir);
+      y += len * std::sin(dir);
+    }
+  }
+  for (size_t i = 1; i < vs.size() + (closed ? 1 : 0); ++i) {
+    V& b = vs[i % vs.size()];
+    const V& a = vs[i - 1];
+    const double L = std::hypot(b.x - a.x, b.y - a.y);
+    if (u(rng) < 0.4) b.h = (u(rng) < 0.5 ? -1 : 1) * L * (0.6 + 2 * u(rng));
+  }
+  return Chain(vs, closed);
+}
+
+std::string Describe(const CRoElemArray& c) {
+  std::string s;
+  char buf[160];
+  for (int i = 0; i < c.GetCount(); ++i) {
+    CRoElem e;
+    c.GetElem(i, &e);
+    if (e.IsLine()) {
+      const DtLine l = *static_cast<const DtLine*>(e);
+      std::snprintf(buf, sizeof buf, "L(%.17g,%.17g,%.17g,%.17g) ", l.start.x, l.start.y, l.end.x, l.end.y);
+    } else if (e.IsArc()) {
+      const DtArc a = *static_cast<const DtArc*>(e);
+      std::snprintf(buf, sizeof buf, "A(%.17g,%.17g,%.17g,%.17g,%.17g,%d) ", a.center.x, a.center.y, a.radius,
+                    a.start, a.end, a.flags);
+    } else {
+      std::snprintf(buf, sizeof buf, "?%d ", e.GetType());
+    }
+    s += buf;
+  }
+  return s;
+}
+
+FuzzOutcome RunFuzz(int runs, unsigned seed) {
+  FuzzOutcome o;
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int run = 0; run < runs; ++run) {
+    const bool closed = u(rng) < 0.7;
+    const CRoElemArray src = RandomChain(rng, closed);
+    const double d = 0.3 + 8 * u(rng);
+    const int side = u(rng) < 0.5 ? -1 : 1;
+    const int flags = u(rng) < 0.5 ? 1 : 0;
+    const std::vector<Piece> sp = Pieces(src);
+    if (offset_check::SelfCrossings(offset_check::Samples(sp, 32), closed) != 0) {
+      ++o.skipped;
+      continue;
+    }
+    CRoElemArray out;
+    const int rc = out.Offset(src, d, side, flags);
+    if (rc != 1) {
+      ++o.refused;
+      continue;
+    }
+    const std::vector<Piece> rp = Pieces(out);
+    const offset_check::Report r = offset_check::Check(sp, closed, rp, out.IsClose() != 0);
+    if (const char* dump = std::getenv("ELEM_OFFSET_FUZZ_DUMP"); dump && std::atoi(dump) == run)
+      std::printf("run %d result closed=%d: %s\n", run, out.IsClose(), Describe(out).c_str());
+    std::string why;
+    if (r.crossings != 0) why += "crossings ";
+    if (r.minDist < d - 1e-6) why += "too close ";
+    if (flags == 1 && r.maxDist > d + 1e-6 && closed) why += "too far ";
+    if (closed && !out.IsClose()) why += "open ";
+    const int srcDir = offset_check::Area(offset_check::Samples(sp, 32)) > 0 ? -1 : 1;  // -1 counter-clockwise
+    if (closed && offset_check::WrongSide(sp, rp, side * srcDir > 0) != 0)
+      why += "wrong side ";
+    if (closed && r.srcArea * r.resArea <= 0) why += "reversed ";
+    if (why.empty()) {
+      ++o.ok;
+    } else if (o.bad.size() < 5) {
+      char head[200];
+      std::snprintf(head, sizeof head, "run %d d=%.17g side=%d flags=%d closed=%d min=%.9g max=%.9g: ", run, d, side,
+                    flags, closed, r.minDist, r.maxDist);
+      o.bad.push_back(head + why + "| " + Describe(src));
+    } else {
+      o.bad.push_back("");
+    }
+  }
+  return o;
+}
+
+TEST(ElemOffsetFuzz, RandomChainsGiveCleanOffsetsOrFail) {
+  int runs = 200;
+  if (const char* env = std::getenv("ELEM_OFFSET_FUZZ_RUNS")) runs = std::max(1, std::atoi(env));
+  const FuzzOutcome o = RunFuzz(runs, 20261214u);
+  std::printf("offset fuzz: %d runs, %d clean, %d refused, %d sources skipped, %zu faulty\n", runs, o.ok, o.refused,
+              o.skipped, o.bad.size());
+  for (const std::string& b : o.bad)
+    if (!b.empty()) ADD_FAILURE() << b;
+  EXPECT_TRUE(o.bad.empty());
+  // Most random chains offset.
+  EXPECT_GT(o.ok, (runs - o.skipped) / 2);
+}
+
+}  // namespace elem_offset_test
+
+namespace elem_offset_test {
+
+// Prepared with corner arcs, a round offset follows its source at exactly
+// the distance all round, as a rolling circle would.
+struct PrepCase {
+  const char* name;
+  CRoElemArray (*make)();
+  double d;
+  int side;
+};
+
+const PrepCase kPrep[] = {
+    {"RoundRectInward", MakeRoundedRect, 15, -1},  // the corner arcs vanish
+    {"RoundRectOutward", MakeRoundedRect, 3, 1},
+    {"StarOutward", MakeStar, 4, 1},
+    {"StarInward", MakeStar, 3, -1},
+    {"SlitOutward", MakeSlit, 0.8, 1},
+    {"PolylineOutward", PolylineOutline, 2, 1},
+};
+
+class ElemOffsetPrepared : public ::testing::TestWithParam<PrepCase> {};
+
+TEST_P(ElemOffsetPrepared, RollingCircle) {
+  const PrepCase& k = GetParam();
+  const CRoElemArray src = k.make();
+  CRoElemArray prepared = src;
+  ASSERT_EQ(CRoElemArray::OffsetInit(&prepared, k.d, k.side), 1);
+  EXPECT_TRUE(prepared.IsClose());
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(prepared, k.d, k.side, 1), 1);
+  const std::vector<Piece> sp = Pieces(src), rp = Pieces(out);
+  const offset_check::Report r = offset_check::Check(sp, true, rp, true);
+  EXPECT_EQ(r.crossings, 0);
+  EXPECT_NEAR(r.minDist, k.d, 1e-6);
+  EXPECT_NEAR(r.maxDist, k.d, 1e-6);
+  EXPECT_EQ(offset_check::WrongSide(sp, rp, k.side < 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, ElemOffsetPrepared, ::testing::ValuesIn(kPrep),
+                         [](const ::testing::TestParamInfo<PrepCase>& i) { return std::string(i.param.name); });
+
+}  // namespace elem_offset_test

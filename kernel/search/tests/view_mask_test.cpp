@@ -1,0 +1,76 @@
+// The draw loop's display-mask test over a drawing's raw mask block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "database/ElemMask.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace view_mask_test {
+
+constexpr int kW = 120, kH = 120;
+
+struct Sheet {
+  CRoFig fig;
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  HDC dc = brask::CreateMemoryDC(kW, kH);
+  LinAttr ink{1, 0, 0, 0, 0, 0};
+
+  Sheet() {
+    const DRect area{0, 0, kW, kH};
+    fig.GetFigInt()->SetArea(&area, 1);
+    vc->Add(nullptr, 0);
+    const RECT rc{0, 0, kW, kH};
+    vc->GetView(0)->SetArea(&rc, &area, &area, 0);
+  }
+  ~Sheet() { DeleteDC(dc); }
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
+
+  // A node of the given name holding one line.
+  void Node(const char* name, double y) {
+    DWORD at = 0;
+    ASSERT_GT(set->WriteNodeBegin(std, name, 0, &at), 0);
+    const DtLine l{{10, y}, {110, y}};
+    ASSERT_GT(set->Write(std, 0xFFFF, &l, &ink), 0);
+    set->WriteNodeEnd(std, 1);
+  }
+  long Ink() {
+    HBRUSH white = CreateSolidBrush(0xFFFFFF);
+    const RECT all{0, 0, kW, kH};
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    EXPECT_EQ(vc->DrawBegin(0, dc, 0), 1);
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
+    return std::count_if(p, p + kW * kH, [](COLORREF c) { return (c & 0xFFFFFF) != 0xFFFFFF; });
+  }
+};
+
+// A new drawing's mask is fully open: groups and the other node kinds draw
+// their children although the raw block names no node kind.
+TEST(ViewMask, OpenMaskOfANewDrawingDrawsNodes) {
+  Sheet s;
+  s.Node("BaseModule::Group::A", 40);
+  const long group = s.Ink();
+  EXPECT_GT(group, 50);
+  s.Node("BaseModule::Figure::B", 80);
+  EXPECT_GT(s.Ink(), group + 50);
+  // A name outside the seven kinds is not admitted by the open mask.
+  const long both = s.Ink();
+  s.Node("BaseModule::Other::C", 100);
+  EXPECT_EQ(s.Ink(), both);
+}
+
+}  // namespace view_mask_test
