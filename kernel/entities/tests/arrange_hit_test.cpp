@@ -80,6 +80,56 @@ TEST(ArrangeHit, FrameGatesThePick) {
   EXPECT_TRUE(PickAt(s, {240.3, 140}).empty());
 }
 
+// Top-level records of the standard store found by an area search.
+template <class Shape>
+std::vector<DWORD> AreaPick(Drawing& d, const Shape& shape, DWORD mode, bool polygon = false) {
+  CRoSch sch(&d.fig, -1);
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_TOPONLY | mode);
+  sch.SetElemMask(reinterpret_cast<const ElemMask*>(d.fig.GetFigInt()->GetDrawMask()));
+  sch.SetPolygonAreaCheck(polygon ? 1 : 0);
+  EXPECT_EQ(sch.SchElem(-1, &shape, 0, 0xFFFFFFFF), 1);
+  std::vector<DWORD> out;
+  for (int i = 0; i < sch.GetSchElemCount(); ++i) {
+    SchElemRec e{};
+    sch.GetSchElem(i, &e);
+    if (e.pDtb == d.set->GetPtr(d.std)) out.push_back(e.dwElemNo);
+  }
+  return out;
+}
+
+TEST(ArrangeHit, FrameDecidesAreaSearches) {
+  for (int shown = 0; shown <= 1; ++shown) {
+    Parts d;
+    const CRoAreaElemArray frame = RectFrame(195, 95, 235, 165, shown);
+    const DWORD part = d.Place(d.std, d.B, "BaseModule::Figure::B", {200, 100}, 0, {1, 1}, 0, &frame);
+    // A circle holding the frame, though not all of the content.
+    const DtCircle around{{215, 130}, 45};
+    EXPECT_EQ(AreaPick(d, around, SCHMODE_INSIDE), std::vector<DWORD>{part}) << shown;
+    // A circle inside the frame holds none of it.
+    const DtCircle within{{215, 130}, 5};
+    EXPECT_TRUE(AreaPick(d, within, SCHMODE_INSIDE).empty()) << shown;
+    // A rectangle holding the frame's box: a shown frame is hit there; behind
+    // a hidden one the content decides, and it reaches past the rectangle.
+    const DRect box{190, 90, 240, 170};
+    EXPECT_EQ(AreaPick(d, box, SCHMODE_INSIDE), shown ? std::vector<DWORD>{part} : std::vector<DWORD>{}) << shown;
+    const DRect all{190, 90, 270, 170};
+    EXPECT_EQ(AreaPick(d, all, SCHMODE_INSIDE), std::vector<DWORD>{part}) << shown;
+    const DRect across{220, 90, 300, 170};
+    EXPECT_TRUE(AreaPick(d, across, SCHMODE_INSIDE).empty()) << shown;
+  }
+  // A polyline search that is no polygon area search passes placed parts by.
+  for (int framed = 0; framed <= 1; ++framed) {
+    Parts d;
+    const CRoAreaElemArray frame = RectFrame(195, 95, 235, 165, 1);
+    d.Place(d.std, d.B, "BaseModule::Figure::B", {200, 100}, 0, {1, 1}, 0, framed ? &frame : nullptr);
+    std::vector<DPoint> pts{{220, 90}, {230, 110}};
+    DtPolyLine pl{};
+    pl.count = 2;
+    pl.points = pts.data();
+    EXPECT_TRUE(AreaPick(d, pl, 0).empty()) << framed;
+  }
+}
+
 TEST(ArrangeHit, SearchPlacementAndMasksComeBackUnchanged) {
   Parts d;
   const DWORD part = d.Place(d.std, d.B, "BaseModule::Figure::B", {200, 100}, 30, {1.5, 1.5});
