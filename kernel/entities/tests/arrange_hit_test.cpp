@@ -159,3 +159,35 @@ TEST(ArrangeHit, SearchPlacementAndMasksComeBackUnchanged) {
 }
 
 }  // namespace arrange_hit_test
+
+namespace arrange_hit_test {
+
+// The template test of a placed part is its definition's, under the part's
+// placement; a definition that holds itself ends at the nesting limit.
+TEST(ArrangeTemplate, PlacedPartAnswersWithItsDefinitionsTest) {
+  Drawing d;
+  const DWORD self = d.Define("BaseModule::Figure::S");
+  d.Line(d.arrNo, {0, 0}, {10, 0});
+  d.Place(d.arrNo, self, "BaseModule::Figure::S", {2, 2}, 0, {0.9, 0.9});
+  d.End(d.arrNo);
+  const DWORD p = d.Place(d.std, self, "BaseModule::Figure::S", {100, 100});
+  CRoDtbRecord r = d.Rec(d.std, p);
+  unsigned long flags = 0xDEAD;
+  CRoArrangeParam t;
+  t.Init(&d.fig, nullptr, nullptr);
+  EXPECT_EQ(r.GetSiEntityProc(0)->TemplateCheck(&r, &flags, &t), 1);
+  CRoDtbRecord def = d.Rec(d.arrNo, self);
+  CRoArrangeParam u;
+  u.Init(&d.fig, nullptr, nullptr);
+  CRoArrangeProc::ArrangeParamInc(&u, &r, CRoArrangeProc::GetArrangeExAttr(&r));
+  EXPECT_EQ(flags, def.TemplateCheck(6, &u));
+  // A record that is no placed part: the layer goes to the conditions.
+  CRoDtbRecord plain = d.Rec(d.arrNo, self);
+  CRoArrangeProc::GetArrangeExAttr(&plain)->Link = 0;
+  plain.SetLayNo(3);
+  CRoArrangeParam v;
+  EXPECT_EQ(r.GetSiEntityProc(0)->TemplateCheck(&plain, &flags, &v), 0);
+  EXPECT_EQ(v.LayNo, 3);
+}
+
+}  // namespace arrange_hit_test
