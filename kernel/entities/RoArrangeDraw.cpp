@@ -33,58 +33,6 @@ using namespace roArrangeUtil;
 
 namespace RoArrangeDraw_detail {
 
-struct BoundsContext {
-  const ArrangeParam* param;
-  int level;
-  CRoElemMask* mask;
-  DRect* rect;
-  int any;
-};
-
-int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l);
-
-// The bounds of a node's children under the transform; 1 when any record
-// gave an extent.
-// Seam: the record's own GetMaxRectChildElem belongs to the record edits,
-// which are not built; placed parts measure their content through this.
-int ChildBounds(const CRoDtbRecord& node, const ArrangeParam& t, int level, CRoElemMask* mask, DRect* rect) {
-  BoundsContext c{&t, level, mask, rect, 0};
-  node.LoopChildLink(0, BoundsFunc, reinterpret_cast<LONG_PTR>(&c));
-  return c.any;
-}
-
-int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
-  auto* c = reinterpret_cast<BoundsContext*>(l);
-  const DtbRecord* r = pRec->GetDtbRecordPtr();
-  if ((r->condition & DTB_COND_NODISP) || pRec->IsAttrType()) return 0;
-  if (c->mask != nullptr && !pRec->IsNodeType() && !c->mask->Test(r)) return 0;
-  DRect e{1, 1, -1, -1};
-  if (r->condition & DTB_COND_PROCEDURE) {
-    CRoEntityProc* proc = pRec->GetSiEntityProc(0);
-    if (proc != nullptr && proc->IsKindOf(RUNTIME_CLASS(CRoArrangeProc))) {
-      if (proc->GetMaxRect(pRec, c->param, c->level, c->mask, &e) && e.minX <= e.maxX) {
-        ArrWidenRect(c->rect, e);
-        c->any = 1;
-      }
-      return 0;
-    }
-  }
-  if (pRec->IsNodeType()) {
-    if (ChildBounds(*pRec, *c->param, c->level, c->mask, &e)) {
-      ArrWidenRect(c->rect, e);
-      c->any = 1;
-    }
-    return 0;
-  }
-  CRoDtbRecord copy(*pRec);
-  ArrMapRecord(copy, *c->param);
-  if (ArrRecordExtent(copy, &e)) {
-    ArrWidenRect(c->rect, e);
-    c->any = 1;
-  }
-  return 0;
-}
-
 // The bounding box of the frame's outline mapped by the transform.
 DRect FrameBox(const CRoAreaElemArray& frame, const ArrangeParam& t) {
   DRect box{1, 1, -1, -1};
@@ -121,7 +69,7 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
   _ArrangeExAttr* own = GetArrangeExAttr(pRec);
   DRect box{1, 1, -1, -1};
   if (own == nullptr || own->Link == 0) {
-    ChildBounds(*pRec, t, nMode, pMask, &box);
+    pRec->GetMaxRectChildElem(&box, nMode, 0, pMask, &t);
     *pRect = box;
     return 1;
   }
@@ -145,13 +93,13 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
       *pRect = fb;
       return 1;
     }
-    if (!ChildBounds(D, T, nMode, pMask, &box)) return 0;
+    if (!D.GetMaxRectChildElem(&box, nMode, 1, pMask, &T)) return 0;
     box = DRect{std::max(box.minX, fb.minX), std::max(box.minY, fb.minY), std::min(box.maxX, fb.maxX),
                 std::min(box.maxY, fb.maxY)};
     *pRect = box;
     return 1;
   }
-  if (!ChildBounds(D, T, nMode, pMask, &box)) return 0;
+  if (!D.GetMaxRectChildElem(&box, nMode, 1, pMask, &T)) return 0;
   *pRect = box;
   return 1;
 }
