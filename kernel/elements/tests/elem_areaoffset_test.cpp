@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "elements/RoElemLoopArray.h"
 #include "elem_test_chains.h"
@@ -82,6 +83,25 @@ TEST(AreaOffset, RefusedDistancesLeaveAnEmptySet) {
   EXPECT_EQ(set.GetCount(), 0);
   // Larger than the shape: not even the first ring.
   EXPECT_EQ(set.Offset(SquareLoop(0, 0, 10), 0, 6.0, 0, 0), 0);
+}
+
+TEST(AreaOffset, OpenArcShrinksTowardsItsCentreAndStops) {
+  CRoElemArray arc;
+  const DtArc quarter{{0, 0}, 10, 0, 90, 0};
+  arc.AddDt(&quarter);
+  CRoElemLoopArray set;
+  const int n = set.Offset(arc, 0, 1.0, 0, 0);
+  ASSERT_GE(n, 1);
+  ASSERT_LT(n, 10);
+  double last = 10;
+  for (int i = 0; i < n; ++i) {
+    CRoElem e;
+    ASSERT_TRUE(set.GetDt(i)->GetElem(0, &e));
+    ASSERT_TRUE(e.IsArc());
+    const DtArc* a = e;
+    EXPECT_NEAR(a->radius, last - 1, 1e-6) << "ring " << i;
+    last = a->radius;
+  }
 }
 
 }  // namespace elem_areaoffset_test
