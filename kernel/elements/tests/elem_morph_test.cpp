@@ -217,3 +217,73 @@ TEST(ElemMorph, RelationPerlnCutsAtTheFeet) {
   CRoElemArray two = Lines({{0, 0}, {1, 0}, {2, 0}}, 0);
   EXPECT_EQ(CRoElemArray::RelationPerln(two, b), 0);
 }
+
+// Pairs of full circles: nested and crossing pairs open at matching points
+// and blend as arcs (one turn); disjoint ones blend centre and radius.
+TEST(ElemMorph, CirclePairsNestedCrossingAndDisjoint) {
+  struct Case {
+    const char* name;
+    DPoint ca;
+    double ra;
+    DPoint cb;
+    double rb;
+    DPoint centre;  // of the blend at t = 0.5
+    double radius;
+  };
+  const Case cases[] = {
+      {"concentric", {0, 0}, 1, {0, 0}, 3, {0, 0}, 2},
+      {"nested", {0, 0}, 4, {1, 0}, 2, {0.5, 0}, 3},
+      {"crossing", {0, 0}, 2, {1.5, 0}, 1, {0.75, 0}, 1.5},
+      {"crossing, centres outside", {0, 0}, 1, {1.5, 0}, 1, {0.75, 0}, 1},
+      {"disjoint", {0, 0}, 1, {10, 0}, 3, {5, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CRoElemArray a = MorphCircle(c.ca, c.ra), b = MorphCircle(c.cb, c.rb);
+    CRoElemArray out;
+    ASSERT_EQ(CRoElemArray::Morphing(a, b, 0.5, &out), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    CRoElem e;
+    out.GetElem(0, &e);
+    ASSERT_TRUE(e.IsArc());
+    const CDtArc arc = e.m_Arc;
+    EXPECT_NEAR(arc.center.x, c.centre.x, 1e-6);
+    EXPECT_NEAR(arc.center.y, c.centre.y, 1e-6);
+    EXPECT_NEAR(arc.radius, c.radius, 1e-6);
+    EXPECT_NEAR(arc.GetLength(), 2 * M_PI * c.radius, 1e-6);
+    // The ends give the sources back.
+    ASSERT_EQ(CRoElemArray::Morphing(a, b, 0, &out), 1);
+    out.GetElem(0, &e);
+    const CDtArc first = e.m_Arc;
+    EXPECT_NEAR(first.radius, c.ra, 1e-6);
+    EXPECT_NEAR(first.center.x, c.ca.x, 1e-6);
+  }
+}
+
+TEST(ElemMorph, RelationPerlnRepeatedFootGivesAZeroPiece) {
+  CRoElemArray a = Lines({{0, 0}, {3, 0}}, 0);
+  CRoElemArray b = Lines({{0, 1}, {1, 2}, {1, 3}, {3, 1}}, 0);
+  ASSERT_EQ(CRoElemArray::RelationPerln(a, b), 1);
+  ASSERT_EQ(a.GetCount(), 3);
+  CRoElem e;
+  a.GetElem(1, &e);
+  EXPECT_NEAR(e.GetLength(), 0, 1e-12);
+  EXPECT_NEAR(a.GetLength(), 3, 1e-9);
+}
+
+TEST(ElemMorph, CircleCutsMustFollowTheArcsDirection) {
+  // A clockwise square: its corners run against the counter-clockwise circle.
+  CRoElemArray circle = MorphCircle({0, 0}, 1);
+  CRoElemArray square = Lines({{2, 0}, {0, -2}, {-2, 0}, {0, 2}});
+  CRoElemArray copy(circle);
+  EXPECT_EQ(CRoElemArray::RelationCircle(copy, square), 0);
+  // The general relation turns the square first.
+  ASSERT_EQ(CRoElemArray::RelationLength(circle, square), 1);
+  EXPECT_EQ(circle.GetCount(), 4);
+  EXPECT_NEAR(circle.GetLength(), 2 * M_PI, 1e-9);
+  CRoElemArray centre = MorphCircle({0, 0}, 1);
+  CRoElemArray through = Lines({{1, 0}, {0, 0}, {0, 1}});
+  EXPECT_EQ(CRoElemArray::RelationCircle(centre, through), 0);
+  CRoElemArray open = Lines({{0, 0}, {1, 0}}, 0);
+  EXPECT_EQ(CRoElemArray::RelationCircle(open, through), 0);
+}
