@@ -267,7 +267,10 @@ int CRoElemArray::RelationLength(CRoElemArray& a, CRoElemArray& b) {
   La = a.GetLength();
   Lb = b.GetLength();
   if (!(La > 0) || !(Lb > 0)) return 1;
-  for (int i = 0; i < a.GetCount();) {
+  // Every split matches one joint of either chain; rounding left over from
+  // the ratios must not keep splitting without end.
+  int budget = 4 * (a.GetCount() + b.GetCount()) + 16;
+  for (int i = 0; i < a.GetCount() && budget-- > 0;) {
     CRoElem x, y;
     LONG px = 0, py = 0;
     if (!a.GetElem(i, &x, &px) || !b.GetElem(i, &y, &py)) {
