@@ -287,3 +287,18 @@ TEST(ElemMorph, CircleCutsMustFollowTheArcsDirection) {
   CRoElemArray open = Lines({{0, 0}, {1, 0}}, 0);
   EXPECT_EQ(CRoElemArray::RelationCircle(open, through), 0);
 }
+
+TEST(ElemMorph, RelationPerlnCutsAnArc) {
+  CRoElemArray a;
+  const DPoint c{0, 0};
+  const CDtArc half(&c, 1, 0, 180, 0, 0);
+  a.AddDt(static_cast<const DtArc*>(&half), 4);
+  CRoElemArray b = Lines({{2, 0}, {0, 2}, {0, 3}, {-2, 0}}, 0);
+  ASSERT_EQ(CRoElemArray::RelationPerln(a, b), 1);
+  ASSERT_EQ(a.GetCount(), 3);
+  EXPECT_EQ(a.GetParam(2), 4);
+  CRoElem e;
+  a.GetElem(1, &e);
+  EXPECT_NEAR(e.GetLength(), 0, 1e-9);
+  EXPECT_NEAR(a.GetLength(), M_PI, 1e-9);
+}
