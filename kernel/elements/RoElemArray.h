@@ -346,6 +346,23 @@ class CRoElemArray : public CObject {
   // at the pitch and then runs once round it; 1 when a full pass was made.
   int Spiral(const CRoElemArray& contour, double pitch);
 
+  // ---- Relations and morphing. The relations edit both chains so that
+  // element i of a corresponds to element i of b; 1, or 0 when the first
+  // chain does not fit the operation.
+  // a point-like (every element shorter than the tolerance): given b's slot count.
+  static int RelationPoint(CRoElemArray& a, CRoElemArray& b);
+  // a of one slot: cut at the feet of b's joints.
+  static int RelationPerln(CRoElemArray& a, CRoElemArray& b);
+  // a a circle: opened at b's start and cut at the radial feet of b's joints.
+  static int RelationCircle(CRoElemArray& a, CRoElemArray& b);
+  // The general relation: proportional cutting by length.
+  static int RelationLength(CRoElemArray& a, CRoElemArray& b);
+  // Blends corresponding elements at ratio t (0 gives a, 1 gives b) into out,
+  // with the largest and smallest displacement of characteristic points
+  // (each pointer may be null); 1, or 0 without an output chain.
+  static int Morphing(const CRoElemArray& a, const CRoElemArray& b, double t, CRoElemArray* out,
+                      double* largest = nullptr, double* smallest = nullptr);
+
   // ---- Transforms of every element; 1. The static forms work on one slot
   // (a polyline head with its points following it in the same storage) and
   // return 0 for a kind outside 0 to 6.

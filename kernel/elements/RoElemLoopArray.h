@@ -167,6 +167,14 @@ class CRoElemLoopArray : public CObject {
   int Offset(const CRoElemArray& source, int parent, int level, int count, double distance, int side, DWORD flags);
 
  public:
+  // ---- Morphing: appends the contours between the two chains (not the
+  // chains themselves), in as many steps or at the pitch of the largest
+  // displacement; force not 0 relates chains of equal slot counts too. 1, or
+  // 0 when the pitch gives no step count.
+  int Morphing(const CRoElemArray& first, const CRoElemArray& second, int force, int steps);
+  int Morphing(const CRoElemArray& first, const CRoElemArray& second, int force, double pitch);
+  // Upper bound of contours one morph adds; a finer pitch is refused.
+  static constexpr double kMaxMorphSteps = 1.0e5;
 
  protected:
   // The first open chain starting (ending) at p, with its index; null when none.
@@ -181,6 +189,7 @@ class CRoElemLoopArray : public CObject {
   static int SelfCrossDivide2CheckDir(CRoElemLoopArray* set, int dir, int unused);
   // Splices the later holes of the outline at index into it.
   int LoopSewDiv(CRoElemArray* outline, int index);
+  int MorphingEx(const CRoElemArray& first, const CRoElemArray& second, int force, int steps, double pitch);
 
  private:
   // Copies the chains of other after emptying this set.
