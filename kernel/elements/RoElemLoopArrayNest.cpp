@@ -15,7 +15,7 @@ namespace RoElemLoopArrayNest_detail {
 // The point a loop is tested at: its start when it is closed, else the
 // middle of its first element (the first point of a closed polyline).
 bool SamplePoint(const CRoElemArray& loop, DPoint* p) {
-  DPoint s{0, 0}, e{0, 0};
+  DPoint s{0, 0};
   if (loop.IsClose() && loop.GetTipPoint(&s, nullptr)) {
     *p = s;
     return true;
