@@ -1,0 +1,133 @@
+// One-stroke hatching paths: hatching lines joined along the boundary into
+// one continuous path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/roCalBase.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
+#include "elem_test_chains.h"
+
+namespace elem_stroke_test {
+
+using elem_test_chains::Lines;
+
+CRoElemArray StrokeSquare(double x, double y, double w, double h) {
+  return Lines({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
+
+struct StrokeCase {
+  std::string name;
+  std::vector<CRoElemArray> loops;
+  double pitch;
+  double angle;
+};
+
+bool Near(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-6; }
+
+// Sews the set's hatching lines from the first and checks the path: every
+// line used once, the path continuous, inside the outlines and outside the holes.
+void CheckStroke(const StrokeCase& c) {
+  SCOPED_TRACE(c.name);
+  CRoElemLoopArray set;
+  for (const CRoElemArray& l : c.loops) set.AddDt(l);
+  set.CheckPosition(0);
+  set.CheckDir(1, 0);
+  const DPoint base{0, 0};
+  CRoElemArray lines;
+  ASSERT_EQ(set.Hatching(&base, c.pitch, c.angle, &lines), 1);
+  ASSERT_GT(lines.GetCount(), 0);
+  const CRoElemArray hatch(lines);
+
+  CRoElemArray path;
+  int startLoop = -1;
+  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, &startLoop, 0), 1);
+  EXPECT_EQ(lines.GetCount(), 0);
+  EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(0) & 0xFFFF));
+
+  // Each hatching line appears in the path exactly once, either way round.
+  for (int i = 0; i < hatch.GetCount(); ++i) {
+    CRoElem h;
+    hatch.GetElem(i, &h);
+    DPoint hs{}, he{};
+    h.GetTipPoint(&hs, &he);
+    int seen = 0;
+    for (int k = 0; k < path.GetCount(); ++k) {
+      CRoElem e;
+      LONG p = 0;
+      path.GetElem(k, &e, &p);
+      if (!e.IsLine() || p == 0) continue;
+      DPoint s{}, t{};
+      e.GetTipPoint(&s, &t);
+      if ((Near(s, hs) && Near(t, he)) || (Near(s, he) && Near(t, hs))) ++seen;
+    }
+    EXPECT_EQ(seen, 1) << "hatching line " << i;
+  }
+
+  DPoint prev{};
+  for (int k = 0; k < path.GetCount(); ++k) {
+    CRoElem e;
+    path.GetElem(k, &e);
+    DPoint s{}, t{}, m{};
+    ASSERT_TRUE(e.GetTipPoint(&s, &t));
+    e.GetMiddlePoint(&m);
+    if (k > 0) EXPECT_TRUE(Near(prev, s)) << "gap before element " << k;
+    prev = t;
+    for (const DPoint& q : {s, t, m}) {
+      for (int l = 0; l < set.GetCount(); ++l) {
+        const CRoElemArray* loop = set.GetDt(l);
+        const bool hole = loop->GetDir() > 0;
+        if (hole) {
+          EXPECT_FALSE(loop->IsInSide(&q, 0)) << "element " << k << " enters hole " << l;
+        } else {
+          EXPECT_TRUE(loop->IsInSide(&q, 1)) << "element " << k << " leaves outline " << l;
+        }
+      }
+    }
+  }
+}
+
+TEST(ElemStroke, ZigzagInSquare) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeSquare(0, 0, 10, 10));
+  const DPoint base{0, 0};
+  CRoElemArray lines;
+  ASSERT_EQ(set.Hatching(&base, 1.0, 0.0, &lines), 1);
+  ASSERT_EQ(lines.GetCount(), 9);
+  CRoElemArray path;
+  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
+  // Nine lines and eight boundary pieces of length 1, alternating sides.
+  ASSERT_EQ(path.GetCount(), 17);
+  for (int k = 0; k < 17; ++k) {
+    CRoElem e;
+    LONG p = 0;
+    path.GetElem(k, &e, &p);
+    DPoint s{}, t{};
+    e.GetTipPoint(&s, &t);
+    if (k % 2 == 0) {
+      const int row = k / 2;
+      EXPECT_EQ(p, (1L << 16) | 1L);
+      EXPECT_NEAR(s.y, row + 1, 1e-9);
+      EXPECT_NEAR(s.x, row % 2 == 0 ? 0 : 10, 1e-9);
+      EXPECT_NEAR(t.x, row % 2 == 0 ? 10 : 0, 1e-9);
+    } else {
+      EXPECT_EQ(p, 0);
+      EXPECT_NEAR(e.GetLength(), 1.0, 1e-9);
+    }
+  }
+}
+
+TEST(ElemStroke, PathInvariants) {
+  std::vector<StrokeCase> cases;
+  cases.push_back({"square", {StrokeSquare(0, 0, 10, 10)}, 1.0, 0.0});
+  cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0});
+  cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0});
+  cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0});
+  for (const StrokeCase& c : cases) CheckStroke(c);
+}
+
+}  // namespace elem_stroke_test
