@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ void CheckStroke(const StrokeCase& c) {
   EXPECT_EQ(lines.GetCount(), 0);
   EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(0) & 0xFFFF));
 
-  // Each hatching line appears in the path exactly once, either way round.
+  // Each hatching line appears in the path exactly once, either way round;
+  // running a line straight back to reach the loop at its start is a return,
+  // not a second cover.
   for (int i = 0; i < hatch.GetCount(); ++i) {
     CRoElem h;
     hatch.GetElem(i, &h);
@@ -61,6 +64,16 @@ void CheckStroke(const StrokeCase& c) {
       LONG p = 0;
       path.GetElem(k, &e, &p);
       if (!e.IsLine() || p == 0) continue;
+      if (k > 0) {
+        CRoElem before(e);
+        before.Turn();
+        CRoElem prevElem;
+        path.GetElem(k - 1, &prevElem);
+        DPoint bs{}, bt{}, ps{}, pt{};
+        before.GetTipPoint(&bs, &bt);
+        prevElem.GetTipPoint(&ps, &pt);
+        if (prevElem.IsLine() && Near(bs, ps) && Near(bt, pt)) continue;
+      }
       DPoint s{}, t{};
       e.GetTipPoint(&s, &t);
       if ((Near(s, hs) && Near(t, he)) || (Near(s, he) && Near(t, hs))) ++seen;
@@ -81,6 +94,8 @@ void CheckStroke(const StrokeCase& c) {
       for (int l = 0; l < set.GetCount(); ++l) {
         const CRoElemArray* loop = set.GetDt(l);
         const bool hole = loop->GetDir() > 0;
+        // Points on the boundary count as inside the area and outside the holes.
+        if (loop->GetDistance(&q) < 1e-6) continue;
         if (hole) {
           EXPECT_FALSE(loop->IsInSide(&q, 0)) << "element " << k << " enters hole " << l;
         } else {
@@ -127,6 +142,18 @@ TEST(ElemStroke, PathInvariants) {
   cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0});
   cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0});
   cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0});
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int n = 0; n < 3; ++n) {
+    StrokeCase c{"random holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng), 60.0 * u(rng)};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (u(rng) < 0.4) continue;
+        const double w = 3 + 5 * u(rng), h = 3 + 5 * u(rng);
+        c.loops.push_back(StrokeSquare(2 + 13 * i + (10 - w) * u(rng), 2 + 13 * j + (10 - h) * u(rng), w, h));
+      }
+    cases.push_back(c);
+  }
   for (const StrokeCase& c : cases) CheckStroke(c);
 }
 
