@@ -48,6 +48,11 @@ int TangentSide(const CRoElem& e, const DPoint& p) {
   return line.Position(&p);
 }
 
+// Boundary pieces carry 0: a loop's own parameters would read as path lines.
+void ClearParams(CRoElemArray* piece) {
+  for (int i = 0; i < piece->GetCount(); ++i) piece->SetParam(i, 0);
+}
+
 // The geometry tolerance raised for the joining of strokes; put back on exit.
 class RaisedTolerance {
  public:
@@ -80,8 +85,7 @@ void CRoElemLoopArray::GetShortRoot(const CRoElemArray& loop, const DPoint* from
   alt.SetLoopEnd(to);
   alt.ResetInfo(3);
   if (alt.GetLength() < out->GetLength()) *out = alt;
-  // Boundary pieces carry 0: the loop's own parameters would read as path lines.
-  for (int i = 0; i < out->GetCount(); ++i) out->SetParam(i, 0);
+  strokepath::ClearParams(out);
 }
 
 int CRoElemLoopArray::FindNextRoot(const CRoElemLoopArray& set, CRoElemArray& lines, int current, int target,
@@ -474,6 +478,7 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     w2.ResetInfo(3);
     const bool useSecond = at1 < 0 || (at2 >= 0 && w2.GetLength() < w1.GetLength());
     CRoElemArray way = useSecond ? w2 : w1;
+    strokepath::ClearParams(&way);
     const int at = useSecond ? at2 : at1;
     DPoint j{}, unusedEnd{};
     way.GetTipPoint(&unusedEnd, &j);

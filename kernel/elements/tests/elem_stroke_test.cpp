@@ -26,6 +26,7 @@ struct StrokeCase {
   std::vector<CRoElemArray> loops;
   double pitch;
   double angle;
+  int maxCover;  // 2 where a spliced stroke's way back may run along a line again
 };
 
 bool Near(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-6; }
@@ -78,7 +79,8 @@ void CheckStroke(const StrokeCase& c) {
       e.GetTipPoint(&s, &t);
       if ((Near(s, hs) && Near(t, he)) || (Near(s, he) && Near(t, hs))) ++seen;
     }
-    EXPECT_EQ(seen, 1) << "hatching line " << i;
+    EXPECT_GE(seen, 1) << "hatching line " << i;
+    EXPECT_LE(seen, c.maxCover) << "hatching line " << i;
   }
 
   DPoint prev{};
@@ -87,6 +89,13 @@ void CheckStroke(const StrokeCase& c) {
     path.GetElem(k, &e);
     DPoint s{}, t{}, m{};
     ASSERT_TRUE(e.GetTipPoint(&s, &t));
+    const LONG p = path.GetParam(k);
+    if (p != 0) {
+      const int lo = static_cast<int>(p & 0xFFFF) - 1, hi = static_cast<int>((p >> 16) & 0xFFFF) - 1;
+      ASSERT_TRUE(lo >= 0 && lo < set.GetCount() && hi >= 0 && hi < set.GetCount()) << "element " << k;
+      EXPECT_LT(set.GetDt(lo)->GetDistance(&s), 1e-6) << "element " << k << " starts off its loop";
+      EXPECT_LT(set.GetDt(hi)->GetDistance(&t), 1e-6) << "element " << k << " ends off its loop";
+    }
     e.GetMiddlePoint(&m);
     if (k > 0) EXPECT_TRUE(Near(prev, s)) << "gap before element " << k;
     prev = t;
@@ -138,14 +147,14 @@ TEST(ElemStroke, ZigzagInSquare) {
 
 TEST(ElemStroke, PathInvariants) {
   std::vector<StrokeCase> cases;
-  cases.push_back({"square", {StrokeSquare(0, 0, 10, 10)}, 1.0, 0.0});
-  cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0});
-  cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0});
-  cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0});
+  cases.push_back({"square", {StrokeSquare(0, 0, 10, 10)}, 1.0, 0.0, 1});
+  cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0, 1});
+  cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0, 1});
+  cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0, 1});
   std::mt19937 rng(17);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  for (int n = 0; n < 3; ++n) {
-    StrokeCase c{"random holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng), 60.0 * u(rng)};
+  for (int n = 0; n < 20; ++n) {
+    StrokeCase c{"random holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng), 60.0 * u(rng), 2};
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         if (u(rng) < 0.4) continue;
