@@ -152,7 +152,9 @@ class CRoElemLoopArray : public CObject {
   // its loops plus one (far << 16 | start), boundary pieces 0. Lines taken
   // are removed from lines.
   // 1 when every line was used (or after the first stroke for a zero pitch);
-  // 0 when a stroke cannot start with a line or the set is empty.
+  // 0 when a stroke cannot start with a line, the set is empty or a line's
+  // loop number plus one exceeds kMaxPathLoop (it would set the mark bits).
+  static constexpr int kMaxPathLoop = 0x3FFF;
   static int SewHatching(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, CRoElemArray* path,
                          int* startLoop, int startIndex);
   // Walks chain (loop number loop) from the current line's end towards side

@@ -367,6 +367,8 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
   const double t = roCalErrDistGet();
   for (;;) {
     const int a = Lo(cp), b = Hi(cp);
+    // Loop numbers plus one must stay clear of the chain's mark bits.
+    if (a + 1 > kMaxPathLoop || b + 1 > kMaxPathLoop) return 0;
     DPoint cs{}, ce{};
     c.GetTipPoint(&cs, &ce);
     if (path->GetCount() > 0) path->SetTipPoint(nullptr, &cs);

@@ -167,3 +167,116 @@ TEST(ElemStroke, PathInvariants) {
 }
 
 }  // namespace elem_stroke_test
+
+namespace elem_stroke_test {
+
+struct StrokeRoutes : CRoElemLoopArray {
+  using CRoElemLoopArray::GetShortRoot;
+};
+
+CRoElemArray StrokeSquareLines(const CRoElemLoopArray& set, double pitch) {
+  const DPoint base{0, 0};
+  CRoElemArray lines;
+  set.Hatching(&base, pitch, 0.0, &lines);
+  return lines;
+}
+
+// A square of side 10 with a square hole in the middle, nested and directed.
+CRoElemLoopArray StrokeHoleSet() {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeSquare(0, 0, 10, 10));
+  set.AddDt(StrokeSquare(3, 3, 4, 4));
+  set.CheckPosition(0);
+  set.CheckDir(1, 0);
+  return set;
+}
+
+TEST(ElemStroke, ShortRouteAlongLoop) {
+  const CRoElemArray loop = StrokeSquare(0, 0, 10, 10);  // counter-clockwise, parameters 1 to 4
+  struct RouteCase {
+    DPoint from, to;
+    double length;
+    DPoint second;  // end of the first piece: shows the way taken
+  };
+  const RouteCase cases[] = {
+      {{5, 0}, {5, 10}, 20, {10, 0}},  // equal halves: the loop's own direction
+      {{5, 0}, {10, 5}, 10, {10, 0}},
+      {{5, 0}, {0, 5}, 10, {0, 0}},  // against the loop's direction
+  };
+  for (const RouteCase& c : cases) {
+    CRoElemArray out;
+    StrokeRoutes::GetShortRoot(loop, &c.from, &c.to, &out);
+    out.ResetInfo(7);
+    EXPECT_NEAR(out.GetLength(), c.length, 1e-9);
+    DPoint s{}, e{};
+    out.GetTipPoint(&s, &e);
+    EXPECT_TRUE(Near(s, c.from));
+    EXPECT_TRUE(Near(e, c.to));
+    CRoElem first;
+    out.GetElem(0, &first);
+    DPoint fs{}, fe{};
+    first.GetTipPoint(&fs, &fe);
+    EXPECT_TRUE(Near(fe, c.second));
+    for (int i = 0; i < out.GetCount(); ++i) EXPECT_EQ(out.GetParam(i), 0);
+  }
+}
+
+TEST(ElemStroke, RefusedStarts) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeSquare(0, 0, 10, 10));
+  CRoElemArray lines = StrokeSquareLines(set, 1.0);
+  CRoElemArray path;
+
+  CRoElemLoopArray empty;
+  EXPECT_EQ(CRoElemLoopArray::SewHatching(empty, lines, 1.0, &path, nullptr, 0), 0);
+  EXPECT_EQ(lines.GetCount(), 9);
+
+  CRoElemArray points;
+  const DPoint p{1, 1};
+  points.AddDt(&p, 0);
+  EXPECT_EQ(CRoElemLoopArray::SewHatching(set, points, 1.0, &path, nullptr, 0), 0);
+  EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 42), 0);
+  EXPECT_EQ(path.GetCount(), 0);
+}
+
+TEST(ElemStroke, ZeroPitchMakesOneStroke) {
+  // Two squares apart: the first stroke cannot reach the second one's lines.
+  CRoElemLoopArray set;
+  set.AddDt(StrokeSquare(0, 0, 10, 10));
+  set.AddDt(StrokeSquare(20, 0, 10, 10));
+  CRoElemArray lines = StrokeSquareLines(set, 1.0);
+  ASSERT_EQ(lines.GetCount(), 18);
+  CRoElemArray path;
+  int start = -1;
+  EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 0.0, &path, &start, 0), 1);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(lines.GetCount(), 9);  // the other square's lines stay
+  DRect r{};
+  ASSERT_TRUE(path.GetMaxRect(&r));
+  EXPECT_LE(r.maxX, 10 + 1e-9);
+}
+
+TEST(ElemStroke, JoiningStrokesRestoresTolerance) {
+  const CRoElemLoopArray set = StrokeHoleSet();
+  CRoElemArray lines = StrokeSquareLines(set, 1.0);
+  const double before = roCalErrDistGet();
+  CRoElemArray path;
+  EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
+  EXPECT_EQ(roCalErrDistGet(), before);
+}
+
+// A loop number whose path form (number plus one) reaches bit 30 is refused
+// instead of marking the path line as turned back.
+TEST(ElemStroke, LoopNumberBeyondPathPacking) {
+  CRoElemLoopArray set;
+  const CRoElemArray tiny = StrokeSquare(0, 0, 1, 1);
+  for (int i = 0; i <= CRoElemLoopArray::kMaxPathLoop; ++i) set.AddDt(tiny);
+  CRoElemArray lines;
+  const DtLine l{{0, 0.5}, {1, 0.5}};
+  lines.AddDt(&l, static_cast<LONG>(CRoElemLoopArray::kMaxPathLoop) << 16);
+  CRoElemArray path;
+  EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 0);
+  EXPECT_EQ(path.FindElem(static_cast<LONG>(0xC0000000)), -1);
+}
+
+}  // namespace elem_stroke_test
