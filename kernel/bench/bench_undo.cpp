@@ -1,7 +1,8 @@
 // Writing records through the store set with undo recording on and off
 // (records per second, undo-file bytes per record), undo and redo of a
 // block of 10^5 records, packing a store with half its records deleted,
-// and recomputing the segment maps of 10^6 records.
+// recomputing the segment maps of 10^6 records and refreshing the layer
+// table of a drawing of 10^6 records.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "database/RoUndoCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayerCtrl.h"
 
 namespace bench_undo {
 
@@ -95,10 +97,22 @@ void BM_ResetSegmap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10 * kRecords);
 }
 
+void BM_LayerModifyAll(benchmark::State& state) {
+  Drawing d;
+  {
+    CRoUndoDisable off(&d.fig);
+    d.Lines(10 * kRecords);
+  }
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  for (auto _ : state) layers->Modify(-1);
+  state.SetItemsProcessed(state.iterations() * 10 * kRecords);
+}
+
 BENCHMARK(BM_WriteUndoOff)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteUndoOn)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndoRedoBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PackHalfDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ResetSegmap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayerModifyAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace bench_undo

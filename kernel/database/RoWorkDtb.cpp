@@ -323,9 +323,9 @@ void CRoInputDtb::Close() {
   CRoWorkDtb::Close();
 }
 
-int CRoInputDtb::Add(const SchPoint* pPoint, int nMark) { return Add(pPoint, nMark, -1, -1, -1); }
+int CRoInputDtb::Add(const SchPointRec* pPoint, int nMark) { return Add(pPoint, nMark, -1, -1, -1); }
 
-int CRoInputDtb::Add(const SchPoint* pPoint, int nMark, int nPen, int, int) {
+int CRoInputDtb::Add(const SchPointRec* pPoint, int nMark, int nPen, int, int) {
   if (m_pTemp == nullptr || pPoint == nullptr) return -1;
   CRoDtbRecord rec;
   DtbRecord* r = rec.GetDtbRecordPtr();
@@ -346,7 +346,7 @@ int CRoInputDtb::Add(const SchPoint* pPoint, int nMark, int nPen, int, int) {
   }
   r->kind.point.attr.color = colour;
   r->kind.point.attr.style = uint8_t(m_nPointStyle);
-  if (!rec.SetExAttr(kPointName, pPoint, sizeof(SchPoint))) return -1;
+  if (!rec.SetExAttr(kPointName, pPoint, sizeof(SchPointRec))) return -1;
   return m_pTemp->Write(rec, -1, 0, nMark);
 }
 
@@ -354,7 +354,7 @@ int CRoInputDtb::Add(const DPoint* pPos, int nLayer, int nMark) { return Add(pPo
 
 int CRoInputDtb::Add(const DPoint* pPos, int nLayer, int nMark, int nPen, int a, int b) {
   if (pPos == nullptr) return -1;
-  SchPoint pt{};
+  SchPointRec pt{};
   pt.kind = 1;
   pt.layer = nLayer;
   pt.x = pPos->x;
@@ -362,7 +362,7 @@ int CRoInputDtb::Add(const DPoint* pPos, int nLayer, int nMark, int nPen, int a,
   return Add(&pt, nMark, nPen, a, b);
 }
 
-int CRoInputDtb::GetPoint(int nSlot, SchPoint* pOut, int* pMark) const {
+int CRoInputDtb::GetPoint(int nSlot, SchPointRec* pOut, int* pMark) const {
   if (m_pTemp == nullptr) return 0;
   CRoDtbRecord rec(DTB_LOOP_FULL);
   int mark = 0;
@@ -372,9 +372,9 @@ int CRoInputDtb::GetPoint(int nSlot, SchPoint* pOut, int* pMark) const {
   if (d->etype != DTB_ETYPE_POINT) return 0;
   DWORD size = 0;
   const void* data = rec.GetExAttr(kPointName, &size);
-  if (data == nullptr || size < sizeof(SchPoint)) return 0;
+  if (data == nullptr || size < sizeof(SchPointRec)) return 0;
   if (pOut != nullptr) {
-    std::memcpy(pOut, data, sizeof(SchPoint));
+    std::memcpy(pOut, data, sizeof(SchPointRec));
     pOut->layer = d->layer;
     pOut->x = d->kind.point.point.x;
     pOut->y = d->kind.point.point.y;
@@ -383,11 +383,11 @@ int CRoInputDtb::GetPoint(int nSlot, SchPoint* pOut, int* pMark) const {
   return 1;
 }
 
-int CRoInputDtb::FindPoint(const DPoint* pPos, int nLayer, SchPoint* pOut) const {
+int CRoInputDtb::FindPoint(const DPoint* pPos, int nLayer, SchPointRec* pOut) const {
   if (m_pTemp == nullptr || pPos == nullptr) return 0;
   const double tol = roCalErrDistGet();
   for (int slot = 1; slot <= m_pTemp->GetRecordCount(); ++slot) {
-    SchPoint pt{};
+    SchPointRec pt{};
     if (!GetPoint(slot, &pt, nullptr)) continue;
     if (nLayer >= 0 && pt.layer != nLayer) continue;
     if (std::fabs(pt.x - pPos->x) < tol && std::fabs(pt.y - pPos->y) < tol) {
@@ -400,7 +400,7 @@ int CRoInputDtb::FindPoint(const DPoint* pPos, int nLayer, SchPoint* pOut) const
 
 int CRoInputDtb::Delete(int nSlot) {
   if (m_pTemp == nullptr) return 0;
-  SchPoint pt{};
+  SchPointRec pt{};
   const bool wasPoint = GetPoint(nSlot, &pt, nullptr) != 0;
   const int r = m_pTemp->Delete(nSlot);
   // Seam: the element references of a picked point are drawn again once the

@@ -126,12 +126,12 @@ class CRoWorkDtb : public CRoDtbObject {
   bool m_bOwner = false;
 };
 
-// A picked point as commands and searches keep it: kind, layer, position,
-// then two element references (store, record address, distance).
-// Seam: the search subsystem defines this structure; until it lands it is
-// declared here with the same 64-byte layout (store slots as 32-bit values).
+// A picked point as it is stored in a record's extended attribute: kind,
+// layer, position, then two element references (store slot, record address,
+// distance), 64 bytes with 32-bit store slots. The search's own snap point
+// (SchPoint) holds store pointers; this is its stored form.
 #pragma pack(push, 4)
-struct SchPoint {
+struct SchPointRec {
   int32_t kind;
   int32_t layer;
   double x;
@@ -144,7 +144,7 @@ struct SchPoint {
   } elem[2];
 };
 #pragma pack(pop)
-static_assert(sizeof(SchPoint) == 64, "SchPoint is 64 bytes");
+static_assert(sizeof(SchPointRec) == 64, "SchPointRec is 64 bytes");
 
 class CRoInputDtb : public CRoWorkDtb {
   DECLARE_DYNCREATE(CRoInputDtb)
@@ -161,12 +161,12 @@ class CRoInputDtb : public CRoWorkDtb {
   void Close() override;
   int Delete(int nSlot) override;
   // The new record's address, -1 when closed.
-  int Add(const SchPoint* pPoint, int nMark);
-  int Add(const SchPoint* pPoint, int nMark, int nPen, int, int);
+  int Add(const SchPointRec* pPoint, int nMark);
+  int Add(const SchPointRec* pPoint, int nMark, int nPen, int, int);
   int Add(const DPoint* pPos, int nLayer, int nMark);
   int Add(const DPoint* pPos, int nLayer, int nMark, int nPen, int, int);
-  int GetPoint(int nSlot, SchPoint* pOut, int* pMark) const;
-  int FindPoint(const DPoint* pPos, int nLayer, SchPoint* pOut) const;
+  int GetPoint(int nSlot, SchPointRec* pOut, int* pMark) const;
+  int FindPoint(const DPoint* pPos, int nLayer, SchPointRec* pOut) const;
   int DeletePoint(const DPoint* pPos, int nLayer);
   int DeletePointAll();
 

@@ -147,6 +147,29 @@ class CRoElemLoopArray : public CObject {
   // data is the chain's address; 0, or -1 for loop numbers that do not fit.
   static int HatchingFunc(const DtLine* segment, int startLoop, int endLoop, long data);
 
+  // ---- Area offset: rings of successive parallels of one contour.
+  // Offset flags.
+  static constexpr DWORD kAreaOffsetArcCorners = 1;   // single offsets with arc corners, no side check
+  static constexpr DWORD kAreaOffsetRetry = 2;        // a failed offset is tried at two thirds
+  static constexpr DWORD kAreaOffsetExtend = 4;       // handed on as the curve-extension joining
+  static constexpr DWORD kAreaOffsetSortArea = 16;    // pieces of a split by increasing area
+  static constexpr DWORD kAreaOffsetSortDown = 32;    // ... decreasing with kAreaOffsetSortArea
+  static constexpr DWORD kAreaOffsetReverse = 64;     // pieces reversed, followed to the other side
+  // Most rings one area offset makes; beyond it the offset stops.
+  static constexpr int kMaxOffsetRings = 10000;
+  // Empties the set and fills it with the rings; count > 0 with a non-zero
+  // side: that many levels at most to that side; otherwise inwards without a
+  // level limit. Each ring's outline index is its parent ring (-1 for the
+  // source), its source index the level, its hole count the number of loops
+  // its own offset split into. The number of rings; 0 also for a distance not
+  // above the tolerance without a level limit.
+  int Offset(const CRoElemArray& source, int count, double distance, int side, DWORD flags);
+ protected:
+  // The recursive worker of the area offset; the number of loops in the set.
+  int Offset(const CRoElemArray& source, int parent, int level, int count, double distance, int side, DWORD flags);
+
+ public:
+
   // ---- One-stroke paths. Hatching lines (as HatchingFunc collects them) are
   // joined with boundary pieces into a path; a path line's parameter holds
   // its loops plus one (far << 16 | start), boundary pieces 0. Lines taken

@@ -2,8 +2,10 @@
 // boundary loops into continuous zigzag paths; lines the zigzag cannot reach
 // become further strokes spliced into the first path along the boundary.
 #include <cmath>
+#include <utility>
 
 #include "base/roCalBase.h"
+#include "base/roCalLine.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "elements/RoElemLoopArray.h"

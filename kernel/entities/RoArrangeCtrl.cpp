@@ -35,8 +35,9 @@ bool IsDefinition(CRoDtbRecord* pRec) {
 using namespace RoArrangeCtrl_detail;
 
 // ---------------------------------------------------------------------------
-// Copying records with their children into an open node. Stands in for the
-// editing controller's copy (not built): records are moved, put on a layer,
+// Copying records with their children into an open node.
+// Seam: stands in for the editing controller's copy (CRoProcCtrl::Copy),
+// which is not yet wired here: records are moved, put on a layer,
 // and placed parts copied from another drawing are linked to the definition
 // of their name here (copied first when it is missing).
 

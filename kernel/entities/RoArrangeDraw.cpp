@@ -23,64 +23,15 @@
 #include "geometry/DtLine.h"
 #include "geometry/DtPolyLine.h"
 #include "search/RoElemMask.h"
+#include "search/RoSch.h"
+#include "geometry/DtRect.h"
+#include "figure/RoLayerCtrl.h"
 #include "search/roCharFrame.h"
 #include "view/RoViewCtrl.h"
 
 using namespace roArrangeUtil;
 
 namespace RoArrangeDraw_detail {
-
-struct BoundsContext {
-  const ArrangeParam* param;
-  int level;
-  CRoElemMask* mask;
-  DRect* rect;
-  int any;
-};
-
-int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l);
-
-// The bounds of a node's children under the transform; 1 when any record
-// gave an extent.
-// Seam: the record's own GetMaxRectChildElem belongs to the record edits,
-// which are not built; placed parts measure their content through this.
-int ChildBounds(const CRoDtbRecord& node, const ArrangeParam& t, int level, CRoElemMask* mask, DRect* rect) {
-  BoundsContext c{&t, level, mask, rect, 0};
-  node.LoopChildLink(0, BoundsFunc, reinterpret_cast<LONG_PTR>(&c));
-  return c.any;
-}
-
-int BoundsFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
-  auto* c = reinterpret_cast<BoundsContext*>(l);
-  const DtbRecord* r = pRec->GetDtbRecordPtr();
-  if ((r->condition & DTB_COND_NODISP) || pRec->IsAttrType()) return 0;
-  if (c->mask != nullptr && !pRec->IsNodeType() && !c->mask->Test(r)) return 0;
-  DRect e{1, 1, -1, -1};
-  if (r->condition & DTB_COND_PROCEDURE) {
-    CRoEntityProc* proc = pRec->GetSiEntityProc(0);
-    if (proc != nullptr && proc->IsKindOf(RUNTIME_CLASS(CRoArrangeProc))) {
-      if (proc->GetMaxRect(pRec, c->param, c->level, c->mask, &e) && e.minX <= e.maxX) {
-        ArrWidenRect(c->rect, e);
-        c->any = 1;
-      }
-      return 0;
-    }
-  }
-  if (pRec->IsNodeType()) {
-    if (ChildBounds(*pRec, *c->param, c->level, c->mask, &e)) {
-      ArrWidenRect(c->rect, e);
-      c->any = 1;
-    }
-    return 0;
-  }
-  CRoDtbRecord copy(*pRec);
-  ArrMapRecord(copy, *c->param);
-  if (ArrRecordExtent(copy, &e)) {
-    ArrWidenRect(c->rect, e);
-    c->any = 1;
-  }
-  return 0;
-}
 
 // The bounding box of the frame's outline mapped by the transform.
 DRect FrameBox(const CRoAreaElemArray& frame, const ArrangeParam& t) {
@@ -118,7 +69,7 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
   _ArrangeExAttr* own = GetArrangeExAttr(pRec);
   DRect box{1, 1, -1, -1};
   if (own == nullptr || own->Link == 0) {
-    ChildBounds(*pRec, t, nMode, pMask, &box);
+    pRec->GetMaxRectChildElem(&box, nMode, 0, pMask, &t);
     *pRect = box;
     return 1;
   }
@@ -142,49 +93,293 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
       *pRect = fb;
       return 1;
     }
-    if (!ChildBounds(D, T, nMode, pMask, &box)) return 0;
+    if (!D.GetMaxRectChildElem(&box, nMode, 1, pMask, &T)) return 0;
     box = DRect{std::max(box.minX, fb.minX), std::max(box.minY, fb.minY), std::min(box.maxX, fb.maxX),
                 std::min(box.maxY, fb.maxY)};
     *pRect = box;
     return 1;
   }
-  if (!ChildBounds(D, T, nMode, pMask, &box)) return 0;
+  if (!D.GetMaxRectChildElem(&box, nMode, 1, pMask, &T)) return 0;
   *pRect = box;
   return 1;
 }
 
 // ---------------------------------------------------------------------------
 // Hit tests
-//
-// Seam: the search object (its transform, masks, mode and search distances,
-// and its search of a node's children) is built with the element search,
-// which has not landed; the placed part answers 0 so that the search passes
-// it by.
 
-int CRoArrangeProc::DistCheck(const void*, CRoDtbRecord*, const DPoint*, CRoSch*, double*, int*) { return 0; }
+namespace RoArrangeDraw_detail {
+
+// 1 when some word of the set admits less than everything.
+bool ArrMaskRestricts(const uint32_t* words, int n) {
+  for (int i = 0; i < n; ++i)
+    if (words[i] != 0xFFFFFFFFu) return true;
+  return false;
+}
+
+// The part is hit at its frame: the larger search distance, and the whole
+// part when the search is not inside an excluded node.
+void ArrHitAtFrame(CRoSch* sch, double* pDist, int* pHit) {
+  const DPoint d = sch->GetDist();
+  if (pDist != nullptr) *pDist = std::max(d.x, d.y);
+  if (pHit != nullptr) *pHit = (sch->GetSchCond() & 1) ? 0 : 0x1000;
+}
+
+// The relation of one frame element to an area: 1 inside, 2 outside, 3
+// crossing, 0 unknown.
+enum ArrRelation { ARR_REL_UNKNOWN = 0, ARR_REL_IN = 1, ARR_REL_OUT = 2, ARR_REL_CROSS = 3 };
+
+// Walks the frame's elements against an area with the relation rules of the
+// area searches; 1 when the part is hit, with *pHit holding the result of a
+// miss otherwise. unknownEnds: an element whose relation cannot be told
+// ends the walk without a hit.
+template <class RelFn>
+int ArrFrameAreaCheck(const CRoAreaElemArray& frame, DWORD mode, int* pHit, bool unknownEnds, RelFn rel) {
+  const bool wantIn = (mode & SCHMODE_INSIDE) != 0, wantOut = (mode & SCHMODE_OUTSIDE) != 0,
+             wantCross = (mode & SCHMODE_CROSS) != 0;
+  *pHit = wantIn ? 0x200 : 0x100;
+  bool found = false;
+  for (int i = 0; i < frame.GetCount(); ++i) {
+    CRoElem el;
+    if (!frame.GetElem(i, &el)) continue;
+    const int r = rel(el);
+    if (r == ARR_REL_IN) {
+      if (!wantIn && !wantCross) return 0;
+      if (!wantOut) found = true;
+    } else if (r == ARR_REL_OUT) {
+      if (!wantOut && !wantCross) return 0;
+      if (wantOut) found = true;
+    } else if (r == ARR_REL_CROSS) {
+      if (!wantCross) {
+        *pHit = 0x400;
+        return 0;
+      }
+      found = true;
+    } else if (unknownEnds) {
+      return 0;
+    }
+    if (wantCross && found) break;
+  }
+  return found ? 1 : 0;
+}
+
+// The relation of an element to the area of a closed chain.
+int ArrChainRelation(const CRoElemArray& area, const CRoElem& el) {
+  switch (area.CheckInseideArea(el)) {
+    case 0:
+      return ARR_REL_OUT;
+    case 1:
+      return ARR_REL_IN;
+    case 2:
+      return ARR_REL_CROSS;
+    default:
+      return ARR_REL_UNKNOWN;
+  }
+}
+
+}  // namespace RoArrangeDraw_detail
+
+int CRoArrangeProc::DistCheck(const void*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                              int* pHit) {
+  if (pRec == nullptr || pSch == nullptr) return 0;
+  _ArrangeExAttr* own = GetArrangeExAttr(pRec);
+  if (own == nullptr || own->Link == 0) return 0;
+  CRoFig* fig = pRec->GetFig();
+  CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+  const int no = ArrDtbNo(fig);
+  CRoDtb* defDtb = set != nullptr && no >= 0 ? set->GetPtr(no) : nullptr;
+  if (defDtb == nullptr) {
+    ArrTrace("CRoArrangeProc::DistCheck  リンクエラー\n");
+    return 0;
+  }
+  CRoArrangeParam saved;
+  pSch->GetArrangeParam(&saved);
+  // The record may be the search's own buffer, which the children reuse.
+  CRoDtbRecord P(*pRec);
+  _ArrangeExAttr* e = GetArrangeExAttr(&P);
+  CRoArrangeParam T;
+  CRoDtbRecord D;
+  if (!ComposeArrange(&P, e, &saved, &T, &D)) {
+    ArrTrace("CRoArrangeProc::DistCheck  リンクエラー\n");
+    return 0;
+  }
+  // A style admits every pen (colour) for the time of the search.
+  ElemMask drawSaved{}, elemSaved{};
+  pSch->GetDrawMask(&drawSaved);
+  pSch->GetElemMask(&elemSaved);
+  ElemMask drawOpen = drawSaved, elemOpen = elemSaved;
+  bool opened = false;
+  if (T.PenNo >= 0 && ArrMaskRestricts(elemSaved.pen, 8)) {
+    std::fill(std::begin(drawOpen.pen), std::end(drawOpen.pen), 0xFFFFFFFFu);
+    std::fill(std::begin(elemOpen.pen), std::end(elemOpen.pen), 0xFFFFFFFFu);
+    opened = true;
+  }
+  if (T.ColorNo >= 0 && ArrMaskRestricts(elemSaved.colorNo, 8)) {
+    std::fill(std::begin(drawOpen.colorNo), std::end(drawOpen.colorNo), 0xFFFFFFFFu);
+    std::fill(std::begin(elemOpen.colorNo), std::end(elemOpen.colorNo), 0xFFFFFFFFu);
+    opened = true;
+  }
+  pSch->SetArrangeParam(&T);
+  const bool setCond = (pSch->GetSchCond() & 1) == 0;
+  if (setCond) pSch->SetSchCond(pSch->GetSchCond() | 1);
+  if (opened) {
+    pSch->SetDrawMask(&drawOpen);
+    pSch->SetElemMask(&elemOpen);
+  }
+  double least = 1.7e308;
+  int flags = 0;
+  const DWORD loopFlags = pSch->GetSchElemEntryCheckFunc() != nullptr ? DTB_LOOP_FULL : 0;
+  CRoSch::NodeChildCheck(loopFlags, defDtb, D.GetElemNo(), D.GetDtbRecordPtr(), pSch, &least, &flags);
+  if (opened) {
+    pSch->SetDrawMask(&drawSaved);
+    pSch->SetElemMask(&elemSaved);
+  }
+  if (pDist != nullptr) *pDist = least;
+  if (pHit != nullptr) *pHit = flags;
+  if (setCond) {
+    pSch->SetSchCond(pSch->GetSchCond() & ~1u);
+    if (pHit != nullptr) *pHit |= 0x1000;
+  }
+  pSch->SetArrangeParam(&saved);
+  return 1;
+}
 
 int CRoArrangeProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                    double* pDist, int* pHit) {
+  CRoAreaElemArray frame;
+  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (pSch == nullptr || pShape == nullptr) return 0;
+  if (pHit != nullptr) *pHit = 16;
+  CRoElemArray area(frame);
+  area.SetClose(1);
+  if (!area.IsInSide(pShape)) return 1;
+  if (frame.IsVisible()) {
+    ArrHitAtFrame(pSch, pDist, pHit);
+    return 1;
+  }
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
 int CRoArrangeProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                   double* pDist, int* pHit) {
+  CRoAreaElemArray frame;
+  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (pSch == nullptr || pShape == nullptr || pHit == nullptr) return 0;
+  const int entry = *pHit;
+  const DWORD mode = pSch->GetMode();
+  DRect box{1, 1, -1, -1};
+  frame.GetMaxRect(&box);
+  const int rel = CDtRect(*pShape).Check(&box);
+  if (rel == 1) {
+    *pHit = (mode & SCHMODE_INSIDE) ? 0 : 0x100;
+  } else if (rel == 0) {
+    *pHit = (mode & SCHMODE_OUTSIDE) ? 0 : 0x200;
+  } else if (mode & SCHMODE_CROSS) {
+    *pHit = 0;
+    if (pDist != nullptr) *pDist = 3.0;
+    if (!(pSch->GetSchCond() & 1)) *pHit |= 0x1000;
+  } else {
+    *pHit = 0x400;
+  }
+  if (*pHit != 0) return 1;
+  if (frame.IsVisible()) {
+    ArrHitAtFrame(pSch, pDist, pHit);
+    return 1;
+  }
+  *pHit = entry;
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
 int CRoArrangeProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                   double* pDist, int* pHit) {
+  CRoAreaElemArray frame;
+  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (pSch == nullptr || pShape == nullptr || pRec == nullptr) return 0;
+  if (pHit != nullptr) *pHit = 16;
+  CRoFig* fig = pRec->GetFig();
+  CRoArrangeParam t;
+  pSch->GetArrangeParam(&t);
+  int layer;
+  if (t.LayNo != 0xFFFF) layer = t.LayNo;
+  else if (t.Level > 0 || pRec->GetLayNo() != 0xFFFF) layer = pRec->GetLayNo();
+  else layer = fig != nullptr && fig->GetLayerCtrl() != nullptr ? fig->GetLayerCtrl()->GetActive() : 0xFFFF;
+  DtLine seg = *pShape;
+  const DPoint schScale = pSch->GetLayScale();
+  if (!(t.Cond & SMBCOND_PAPERSIZE)) {
+    seg.start = DPoint{seg.start.x * schScale.x, seg.start.y * schScale.y};
+    seg.end = DPoint{seg.end.x * schScale.x, seg.end.y * schScale.y};
+  }
+  if (pSch->GetLayNo() >= 0 && pSch->GetLayNo() != layer) {
+    const DPoint partScale = ArrLayerScale(fig, layer);
+    if (std::fabs(schScale.x - partScale.x) >= roCalErrDistGet() || !ZERO(schScale.y - partScale.y)) {
+      if (pHit != nullptr) *pHit = 32;
+      return 1;
+    }
+  }
+  CDPointArray pts;
+  CRoElem el;
+  el.SetDt(&seg);
+  for (int i = 0; i < frame.GetCount(); ++i) {
+    CRoElem fe;
+    if (frame.GetElem(i, &fe)) fe.GetCrossPoint(el, &pts);
+  }
+  if (const DtLine* close = frame.GetCloseLine()) {
+    CRoElem ce;
+    ce.SetDt(close);
+    ce.GetCrossPoint(el, &pts);
+  }
+  if (pts.GetSize() == 0) {
+    CRoElemArray area(frame);
+    area.SetClose(1);
+    const DPoint mid{(seg.start.x + seg.end.x) / 2, (seg.start.y + seg.end.y) / 2};
+    if (!area.IsInSide(&mid)) return 1;
+    pts.Add(seg.start);
+  }
+  if (frame.IsVisible()) {
+    // The first crossing along the segment's direction.
+    const DPoint dir{seg.end.x - seg.start.x, seg.end.y - seg.start.y};
+    double best = 1.7e308;
+    DPoint first = pts[0];
+    for (int i = 0; i < pts.GetSize(); ++i) {
+      const double along = (pts[i].x - seg.start.x) * dir.x + (pts[i].y - seg.start.y) * dir.y;
+      if (along < best) best = along, first = pts[i];
+    }
+    if (pDist != nullptr) *pDist = std::hypot(first.x - seg.start.x, first.y - seg.start.y);
+    if (pHit != nullptr) *pHit = 0;
+    return 1;
+  }
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
 int CRoArrangeProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                  double* pDist, int* pHit) {
-  return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  CRoAreaElemArray frame;
+  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (pSch == nullptr || pShape == nullptr || pHit == nullptr) return 0;
+  DtArc full = *pShape;
+  full.flags |= DTARC_FULL;
+  CRoElemArray circle;
+  circle.AddDt(&full);
+  circle.SetClose(1);
+  const auto rel = [&circle](const CRoElem& el) { return ArrChainRelation(circle, el); };
+  if (ArrFrameAreaCheck(frame, pSch->GetMode(), pHit, false, rel)) ArrHitAtFrame(pSch, pDist, pHit);
+  return 1;
 }
 
 int CRoArrangeProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                       double* pDist, int* pHit) {
+  if (pSch == nullptr || !pSch->IsPolygonAreaCheck()) return 1;
+  CRoAreaElemArray frame;
+  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (pShape == nullptr || pHit == nullptr) return 0;
+  *pHit = (pSch->GetMode() & SCHMODE_INSIDE) ? 0x200 : 0x100;
+  if (!(pShape->flags & DTPOLY_CLOSED)) return 1;
+  CRoElemArray polygon;
+  polygon.AddDt(pShape);
+  polygon.SetClose(1);
+  const auto rel = [&polygon](const CRoElem& el) { return ArrChainRelation(polygon, el); };
+  if (!ArrFrameAreaCheck(frame, pSch->GetMode(), pHit, true, rel)) return 1;
+  *pHit = 0;
+  if (frame.IsVisible()) ArrHitAtFrame(pSch, pDist, pHit);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 

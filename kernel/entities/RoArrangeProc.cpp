@@ -351,9 +351,9 @@ int CRoArrangeProc::TemplateCheck(CRoDtbRecord* pRec, unsigned long* pResult, Ar
     CRoArrangeParam t;
     if (pCond != nullptr) t = *pCond;
     IncFromOwner(&t, pRec, pRec, e);
-    // Seam: the record's own template test (mode 6) belongs to the record
-    // edits, which are not built; no template flags are found.
-    if (pResult != nullptr) *pResult = 0;
+    // A definition that holds itself ends at the nesting limit.
+    const unsigned long flags = t.Level < kArrangeMaxLevel ? def.TemplateCheck(6, &t) : 0;
+    if (pResult != nullptr) *pResult = flags;
     return 1;
   }
   if (pRec != nullptr && pRec->GetLayNo() != 0xFFFF && pCond != nullptr)

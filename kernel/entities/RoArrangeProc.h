@@ -124,11 +124,3 @@ class CRoArrangeProc : public CRoEntityProc {
 int roArrangeSetZoomDisable(int bDisable);
 int roArrangeGetZoomDisable();
 
-// Resolves one record under a transform into a store: plain records are
-// written with the transform applied, nodes with their children, records with
-// procedures through their procedures. Nonzero on success.
-// Seam: the record's own resolve (CRoDtbRecord::Resolve, ResolveChildElem)
-// belongs to the record edits, which are not built; placed parts resolve
-// through this until it lands.
-int roArrangeResolveRecord(CRoDtbRecord& rec, const ArrangeParam& param, CRoDtbCtrl* pDst, int nDstNo,
-                           int bChildOnly);

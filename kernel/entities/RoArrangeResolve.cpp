@@ -28,23 +28,6 @@ namespace RoArrangeResolve_detail {
 constexpr const char* kBase = "BaseModule::";
 constexpr const char* kPartName = "部品";
 
-struct ResolveContext {
-  const ArrangeParam* param;
-  CRoDtbCtrl* dst;
-  int no;
-  int ok;
-};
-
-int ResolveChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
-  auto* c = reinterpret_cast<ResolveContext*>(l);
-  CRoDtbRecord rec(*pRec);
-  if (!roArrangeResolveRecord(rec, *c->param, c->dst, c->no, 0)) {
-    c->ok = 0;
-    return -1;
-  }
-  return 0;
-}
-
 // The name of the resolved node for a definition's node name.
 std::string ResolvedName(const char* def, bool styled) {
   const std::string base(kBase);
@@ -65,35 +48,6 @@ std::string ResolvedName(const char* def, bool styled) {
 }  // namespace RoArrangeResolve_detail
 
 using namespace RoArrangeResolve_detail;
-
-int roArrangeResolveRecord(CRoDtbRecord& rec, const ArrangeParam& param, CRoDtbCtrl* pDst, int nDstNo,
-                           int bChildOnly) {
-  if (pDst == nullptr || rec.IsDelete()) return pDst != nullptr ? 1 : 0;
-  DtbRecord* r = rec.GetDtbRecordPtr();
-  if (!bChildOnly && (r->condition & DTB_COND_PROCEDURE)) {
-    CRoEntityProc* proc = rec.GetSiEntityProc(0);
-    if (proc != nullptr && proc->IsKindOf(RUNTIME_CLASS(CRoArrangeProc))) return proc->Resolve(&rec, &param, pDst, nDstNo);
-    if (proc != nullptr && !proc->IsKindOf(RUNTIME_CLASS(CRoUnionProc)) && proc->Resolve(&rec, &param, pDst, nDstNo))
-      return 1;
-  }
-  if (rec.IsNodeType()) {
-    int began = 0;
-    if (!bChildOnly) {
-      CRoDtbRecord node(rec);
-      const int a = pDst->Write(nDstNo, node);
-      if (a < 1) return 0;
-      began = pDst->NodeBegin(nDstNo, static_cast<DWORD>(a)) > 0 ? 1 : 0;
-    }
-    ResolveContext c{&param, pDst, nDstNo, 1};
-    rec.LoopChildLink(0, ResolveChildFunc, reinterpret_cast<LONG_PTR>(&c));
-    if (c.ok) rec.LoopAttrLink(0, ResolveChildFunc, reinterpret_cast<LONG_PTR>(&c));
-    if (began) pDst->NodeEnd(nDstNo, -1);
-    return c.ok;
-  }
-  CRoDtbRecord copy(rec);
-  ArrMapRecord(copy, param);
-  return pDst->Write(nDstNo, copy) >= 1 ? 1 : 0;
-}
 
 // ---------------------------------------------------------------------------
 // Clipping by the frame
@@ -266,7 +220,7 @@ void ClipNode(const CRoDtbRecord& node, ClipContext& c) {
   } else if (in == 4) {
     CRoDtbRecord whole(node);
     CRoArrangeParam identity;
-    if (!roArrangeResolveRecord(whole, identity, c.dst, c.no, 0)) c.ok = 0;
+    if (!whole.Resolve(c.dst, c.no, &identity)) c.ok = 0;
   }
 }
 
@@ -368,13 +322,13 @@ int CRoArrangeProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
   const DWORD R = target != nullptr ? static_cast<DWORD>(target->GetRecordCount() + 1) : 0;
   const bool childOnly = (T.Cond & SMBCOND_RESOLVECHILD) || T.ChildOnly != 0;
   if (!clip) {
-    if (!roArrangeResolveRecord(D, T, pDst, nDstNo, 0)) return 0;
+    if (!D.Resolve(pDst, nDstNo, &T)) return 0;
   } else {
     CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     if (set == nullptr || target == nullptr) return 0;
     const int work = set->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr);
     if (work < 0) return 0;
-    const int resolved = roArrangeResolveRecord(D, T, set, work, childOnly ? 1 : 0);
+    const int resolved = childOnly ? D.ResolveChildElem(set, work, &T, 1) : D.Resolve(set, work, &T);
     // The resolved node opened in the target; its attribute as D's.
     CRoDtbRecord node(D);
     node.GetDtbRecordPtr()->layer = static_cast<uint16_t>(pRec->GetLayNo());

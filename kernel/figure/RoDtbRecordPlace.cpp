@@ -7,6 +7,7 @@
 #include "afx/afxcoll.h"
 #include "base/roCalBase.h"
 #include "base/roCalOffset.h"
+#include "database/RoArrangeExAttr.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -280,6 +281,19 @@ int CRoDtbRecord::PlaceRecord(const ArrangeParam& a, const CRoLayerCtrl* pLayers
   return chosen;
 }
 
+namespace RoDtbRecordPlace_detail {
+
+// The definition a placed part links to; 0 for a definition or a record
+// without a placement record.
+DWORD PlacedPartLink(const DtbRecord& r) {
+  if (r.exAttr.data == nullptr || r.exAttr.length < sizeof(_ArrangeExAttr)) return 0;
+  _ArrangeExAttr e;
+  std::memcpy(&e, r.exAttr.data, sizeof e);
+  return e.Link;
+}
+
+}  // namespace RoDtbRecordPlace_detail
+
 int CRoDtbRecord::Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p) {
   if (IsDelete()) return 0;
   CRoFig* fig = GetFig();
@@ -324,6 +338,11 @@ int CRoDtbRecord::Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p) {
       }
     } else if (proc->Resolve(this, &a, dst, dstNo) != 0) {
       return 1;
+    } else if (IsKindOfName(proc, "CRoArrangeProc") && PlacedPartLink(*m_pRec) != 0) {
+      // A placed part holds no records of its own: written as it stands it
+      // would keep a link into the source's definitions, so its failure ends
+      // the resolve.
+      return 0;
     }
   } else if ((GetCondition() & DTB_COND_PROCEDURE) != 0) {
     return 0;  // names a procedure that is not registered

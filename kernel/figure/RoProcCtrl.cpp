@@ -18,6 +18,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
+#include "figure/RoProcCtrlCut.h"
 #include "win/winsys.h"
 
 IMPLEMENT_DYNCREATE(CRoProcCtrl, CObject)
@@ -151,18 +152,6 @@ bool FirstPoint(const CRoDtbRecord& rec, DPoint* out) {
       return rec.GetTipPoint(out, &end) != 0;
     }
   }
-}
-
-// Seam: the record layer's stretch (MoveParm) is not built yet; until it
-// lands the stretch goes to the record's procedure and then to the
-// sub-procedures it names, as the record layer's other edits do.
-int StretchRecord(CRoDtbRecord* rec, const DPoint* offset, const DRect* window, int end, DWORD flags) {
-  CRoEntityProc* proc = rec->GetSiEntityProc(1);
-  if (proc == nullptr || proc->ParmRecord(rec, offset, window, end, flags) == 0) return 0;
-  CRoSubEntityProc* subs[64];
-  const int n = rec->GetSubEntityProcs(subs, 64);
-  for (int i = 0; i < n; ++i) subs[i]->ParmRecord(rec, offset, window, end, flags);
-  return 1;
 }
 
 // Sets the accumulated condition for one record step and puts it back.
@@ -848,7 +837,7 @@ int CRoProcCtrl::EchgAttr(CRoDtbRecord* pRec, CRoFigAttrConv& conv, CRoFig* pDst
   return 0;
 }
 
-int CRoProcCtrl::pParmRecord(CRoDtbRecord* pRec, const SchPoint* pPoint, CRoProcCtrl* pCtrl) {
+int CRoProcCtrl::pParmRecord(CRoDtbRecord* pRec, const SchPointRec* pPoint, CRoProcCtrl* pCtrl) {
   if (pRec == nullptr || pCtrl == nullptr) return 0;
   double sx = 1.0, sy = 1.0;
   CRoFig* src = pCtrl->GetFigSrc();
@@ -865,7 +854,7 @@ int CRoProcCtrl::pParmRecord(CRoDtbRecord* pRec, const SchPoint* pPoint, CRoProc
   if (pPoint != nullptr && IsElementKind(pRec->GetEtype()) && FirstPoint(*pRec, &first) &&
       std::fabs(first.x - pPoint->x) <= 1e-6 && std::fabs(first.y - pPoint->y) <= 1e-6)
     end = 0;
-  StretchRecord(pRec, &offset, &window, end, flags);
+  pRec->MoveParm(&offset, &window, end, static_cast<int>(flags));
   return 0;
 }
 
@@ -1055,7 +1044,7 @@ int CRoProcCtrl::ParmProc(unsigned long dwFlags, CRoDtbRecord* pRec, LONG_PTR lC
       pRec->SetElemNo(static_cast<DWORD>(address));
       pMoveRecord(pRec, this);
     } else {
-      SchPoint picked{};
+      SchPointRec picked{};
       if (pRec->GetExAttr(kSchPointName, &picked) == 0) return 0;
       std::vector<uint8_t> kept;
       DWORD keptSize = 0;
@@ -1226,4 +1215,42 @@ int CRoProcCtrl::Delete() {
   const int result = LoopData(pDeleteProc);
   EraseDtbDispStart();
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Cut-delete, links and resolve
+
+int CRoProcCtrl::CutDelete(const CRoWorkDtb& work) { return CRoProcCtrlCut::CutDelete(work); }
+
+int CRoProcCtrl::LinkAppend(CRoFig* pFig, CRoDtbRecord& node, CRoWorkDtb& work) {
+  return CRoProcCtrlCut::LinkAppend(pFig, node, work);
+}
+
+int CRoProcCtrl::ResolveDtb(const ArrangeParam* p, CRoFig* pFig, CRoDtb* pDtb) {
+  return CRoProcCtrlCut::ResolveDtb(p, pFig, pDtb);
+}
+
+int CRoProcCtrl::pResolveProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lCtrl) {
+  auto* ctrl = reinterpret_cast<CRoProcCtrl*>(lCtrl);
+  if (pRec->Resolve(ctrl->m_pFigDir->GetDtbCtrl(), ctrl->m_pDtbDir->GetDtbNo(), ctrl->m_pResolveParam) == 0)
+    ++ctrl->m_nResolveFailed;
+  return 0;
+}
+
+int CRoProcCtrl::Resolve(const ArrangeParam* p, CRoFig* pFig, CRoDtb* pDtb) {
+  m_nResolveFailed = 0;
+  if (pFig == nullptr || pFig->GetDtbCtrl() == nullptr || pDtb == nullptr) return 0;
+  m_nRepeat = m_nCountNo = 1;
+  m_dwElemCond = 0;
+  m_pFigDir = pFig;
+  m_pDtbDir = pDtb;
+  m_pResolveParam = p;
+  const int before = pDtb->GetRecordCount();
+  // The records the resolve writes are not walked again.
+  MarkLoopLast();
+  const int result = LoopData(pResolveProc);
+  m_loopLast.clear();
+  m_pResolveParam = nullptr;
+  if (pDtb->GetRecordCount() == before) return 0;
+  return result >= 0 ? 1 : 0;
 }

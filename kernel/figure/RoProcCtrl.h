@@ -23,7 +23,7 @@ class CRoDtb;
 class CRoDtbRecord;
 class CRoSch;
 class CRoWorkDtb;
-struct SchPoint;
+struct SchPointRec;
 
 // Operation flags; bits 16-19 stand where the record condition bits that
 // forbid each transform stand.
@@ -93,10 +93,10 @@ struct PROCPARAM {
   PROCPARAM_ECHGCHAR dimChr;
 };
 
-// Seam: the element search is not built. When it lands it installs these,
-// through which a search source gives its figure, its element count and
-// its element loop; until then a search source has no figure and every
-// operation on it returns -1.
+// Installed by the element search, which sits above the figure: through
+// these a search source gives its figure, its element count and its element
+// loop. Without them a search source has no figure and every operation on
+// it returns -1.
 struct RoProcSchHooks {
   CRoFig* (*getFig)(const CRoSch* pSch);
   int (*getElemCount)(const CRoSch* pSch);
@@ -190,11 +190,29 @@ class CRoProcCtrl : public CObject {
   int Move(CRoFig* pDstFig, CRoDtb* pDstDtb);
   int Parm();
   int Delete();
+  // Trims the base records by the pieces of the work store: 0 after the
+  // walk, -1 without a figure.
+  int CutDelete(const CRoWorkDtb& work);
+  // Links the work store's base records in the node's store behind the
+  // node's last child: 1 done, 0 failed.
+  int LinkAppend(CRoFig* pFig, CRoDtbRecord& node, CRoWorkDtb& work);
+  // Releases the node links of the records the search found, each with the
+  // operation word as its release mode (the third argument is not used):
+  // 1 done, 0 without a search or when a release failed. Defined beside the
+  // search, which sits above the figure.
+  int LinkRelease(CRoFig* pFig, CRoSch* pSch, int nMode);
+  // Resolves the selected records into the store under the placement: 1 when
+  // records were added and the walk succeeded, else 0.
+  int Resolve(const ArrangeParam* p, CRoFig* pFig, CRoDtb* pDtb);
+  // Resolves every record of the store that has an entity procedure.
+  static int ResolveDtb(const ArrangeParam* p, CRoFig* pFig, CRoDtb* pDtb);
+  // Records whose resolution failed in the last Resolve.
+  int GetResolveFailed() const { return m_nResolveFailed; }
 
   // Per-record steps.
   virtual int pMoveRecord(CRoDtbRecord* pRec, CRoProcCtrl* pCtrl);
   virtual int pEchgRecord(CRoDtbRecord* pRec, CRoProcCtrl* pCtrl);
-  virtual int pParmRecord(CRoDtbRecord* pRec, const SchPoint* pPoint, CRoProcCtrl* pCtrl);
+  virtual int pParmRecord(CRoDtbRecord* pRec, const SchPointRec* pPoint, CRoProcCtrl* pCtrl);
   virtual int CopyProc(unsigned long dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
   virtual int MoveProc(unsigned long dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
   virtual int ParmProc(unsigned long dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
@@ -204,6 +222,8 @@ class CRoProcCtrl : public CObject {
   static int pMoveProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
   static int pParmProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
   static int pDeleteProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
+  static int pResolveProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
+  static int pLinkReleaseProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl);
   static int pCopyDtbProc(CRoDtb* pDtb, LONG_PTR lCtrl);
   static int pMoveDtbProc(CRoDtb* pDtb, LONG_PTR lCtrl);
 
@@ -255,4 +275,7 @@ class CRoProcCtrl : public CObject {
   RoDtbCtrlRecordProc m_pRecordProc = nullptr;
   // Per source store number: the cell count before the operation.
   std::vector<int> m_loopLast;
+  // While a resolve runs: its placement and the records it failed on.
+  const ArrangeParam* m_pResolveParam = nullptr;
+  int m_nResolveFailed = 0;
 };

@@ -159,7 +159,13 @@ class CRoSch : public CRoDtbObject {
   void SetSchElemNum(int n) { m_nSchElemNum = n; }
   int GetSchElemNum() const { return m_nSchElemNum; }
   void IncSchElemNum(int n);
-  void SetArrangeParam(const ArrangeParam* p) { m_arrange = *p; }
+  // The placement; a search entered into a placed part sets it on the way in
+  // and back on the way out, so whether it moves records follows it.
+  void SetArrangeParam(const ArrangeParam* p) {
+    m_arrange = *p;
+    m_bPlaced = m_arrange.IsTranslate() != 0 || m_arrange.Angle != 0 || m_arrange.Zoom.x != 1 ||
+                m_arrange.Zoom.y != 1;
+  }
   void GetArrangeParam(ArrangeParam* pOut) const { *pOut = m_arrange; }
   int IsPolygonAreaCheck() const { return m_bPolygonArea; }
   void SetPolygonAreaCheck(int bOn) { m_bPolygonArea = bOn; }

@@ -2,6 +2,7 @@
 // against masks, layers and the shape, descends into nodes and fills the hit
 // and candidate lists.
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 #include "base/roCalBase.h"
@@ -694,7 +695,16 @@ int CRoSch::ElemCheckCallBack(DWORD dwFlags, CRoDtb* pDtb, DWORD dwElemNo, const
     const bool excluded = (hit != 0 || (rec->condition & cmdBits)) && !(sch->m_dwSchCond & 1);
     if (excluded) sch->m_dwSchCond |= 1;
     int flags = 0;
-    if (proc != nullptr && sch->DistCheckProcCall(sch->m_record, proc, &scale, &e.dDist, &flags)) {
+    // A procedure that searches the node's children reads them into the
+    // record buffer; the node is put back for the tests that follow.
+    std::optional<CRoDtbRecord> keep;
+    if (proc != nullptr) keep.emplace(sch->m_record);
+    const int answered = proc != nullptr && sch->DistCheckProcCall(sch->m_record, proc, &scale, &e.dDist, &flags);
+    if (keep) {
+      sch->m_record = *keep;
+      rec = sch->m_record.GetDtbRecordPtr();
+    }
+    if (answered) {
       if (excluded) sch->m_dwSchCond &= ~1u;
       if (e.dDist >= SCH_FAR) {
         ctx->flags |= 16;

@@ -283,7 +283,7 @@ TEST_F(WorkDtbTest, InputPointsAreFoundWithinTheTolerance) {
   const DPoint at{10, 20};
   const int slot = input.Add(&at, 3, 1);
   ASSERT_EQ(slot, 1);
-  SchPoint pt{};
+  SchPointRec pt{};
   int mark = 0;
   ASSERT_EQ(input.GetPoint(1, &pt, &mark), 1);
   EXPECT_EQ(pt.kind, 1);

@@ -332,7 +332,7 @@ TEST(ProcCtrl, StretchNeedsALinkedWorkStoreAndDeletesCollapsedLines) {
   CRoDtbRecord picked;
   const DPoint at{0, 0};
   picked.SetDtPoint(&at);
-  SchPoint pt{};
+  SchPointRec pt{};
   pt.x = 0;
   pt.y = 0;
   ASSERT_TRUE(picked.SetExAttr("CRoGroupSch::SCHPOINT", &pt, sizeof pt));
@@ -933,7 +933,7 @@ TEST(ProcCtrl, LargeOperationsStopTheDisplayAndRestartIt) {
   EXPECT_EQ(d.Store()->GetCondition() & DTB_STORE_HIDDEN2, 0u);
 }
 
-TEST(ProcCtrl, ASearchSourceWithoutTheSearchIsRefused) {
+TEST(ProcCtrl, ANullSearchSourceIsRefused) {
   Drawing d;
   d.Line(0, 0, 1, 1);
   CRoProcCtrl edit;
