@@ -6,7 +6,9 @@
 #include "afx/afxobject.h"
 #include "afx/afxtempl.h"
 #include "base/roGeoRecord.h"
+#include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "geometry/DtLine.h"
 #include "win/wintypes.h"
 
 class CDPointArray;
@@ -175,6 +177,37 @@ class CRoElemLoopArray : public CObject {
   int Morphing(const CRoElemArray& first, const CRoElemArray& second, int force, double pitch);
   // Upper bound of contours one morph adds; a finer pitch is refused.
   static constexpr double kMaxMorphSteps = 1.0e5;
+
+  // ---- One-stroke paths. Hatching lines (as HatchingFunc collects them) are
+  // joined with boundary pieces into a path; a path line's parameter holds
+  // its loops plus one (far << 16 | start), boundary pieces 0. Lines taken
+  // are removed from lines.
+  // 1 when every line was used (or after the first stroke for a zero pitch);
+  // 0 when a stroke cannot start with a line, the set is empty or a line's
+  // loop number plus one exceeds kMaxPathLoop (it would set the mark bits).
+  static constexpr int kMaxPathLoop = 0x3FFF;
+  static int SewHatching(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, CRoElemArray* path,
+                         int* startLoop, int startIndex);
+  // Walks chain (loop number loop) from the current line's end towards side
+  // (-1 left, +1 right) to the next line; piece gets the way, next the line
+  // turned to start there. The line's index, negative when none.
+  static int GetSewLine(const CRoElemArray& lines, int loop, const CRoElemArray& chain, const CDtLine& current,
+                        int index, int& side, double pitch, CRoElemArray* piece, CRoElem* next, long* param);
+  // The line whose end on loop is met first along boundary, turned to start
+  // there; its index, -1 when none.
+  static int FindLine(const CRoElemArray& lines, int loop, const CRoElem& boundary, const CDtLine& current,
+                      int unused1, int unused2, double unused3, CRoElem* found, long* param);
+
+ protected:
+  // The shorter way along loop from one point to the other (its own
+  // direction on equal lengths).
+  static void GetShortRoot(const CRoElemArray& loop, const DPoint* from, const DPoint* to, CRoElemArray* out);
+  // Follows path lines from loop to loop until target; 1 when reached.
+  static int FindNextRoot(const CRoElemLoopArray& set, CRoElemArray& lines, int current, int target, int previous,
+                          CRoElemArray* path);
+  // The way from the stroke's end back to target on loop; 1, or 0 when none.
+  static int GetMoveRoot(const CRoElemLoopArray& set, CRoElemArray& stroke, CRoElem& last, long param,
+                         const DPoint* target, int loop, CRoElemArray* way);
 
  protected:
   // The first open chain starting (ending) at p, with its index; null when none.

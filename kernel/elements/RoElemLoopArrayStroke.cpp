@@ -1,0 +1,518 @@
+// One-stroke hatching paths: hatching lines joined with pieces of the
+// boundary loops into continuous zigzag paths; lines the zigzag cannot reach
+// become further strokes spliced into the first path along the boundary.
+#include <cmath>
+#include <utility>
+
+#include "base/roCalBase.h"
+#include "base/roCalLine.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
+#include "geometry/StLine.h"
+
+namespace strokepath {
+
+int Lo(LONG param) { return static_cast<int>(static_cast<unsigned long>(param) & 0xFFFFu); }
+int Hi(LONG param) { return static_cast<int>((static_cast<unsigned long>(param) >> 16) & 0xFFFFu); }
+LONG Pack(int high, int low) {
+  return static_cast<LONG>((static_cast<unsigned long>(high) << 16) | (static_cast<unsigned long>(low) & 0xFFFFu));
+}
+
+// -1 when p lies left of a->b, +1 right, 0 within the tolerance of its carrier.
+int SideOf(const DPoint& p, const DPoint& a, const DPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len = std::hypot(dx, dy);
+  if (len <= 0) return 0;
+  const double c = (dx * (p.y - a.y) - dy * (p.x - a.x)) / len;
+  if (std::fabs(c) < roCalErrDistGet()) return 0;
+  return c > 0 ? -1 : 1;
+}
+
+// Distance of p from the carrier of a->b.
+double CarrierDistance(const DPoint& p, const DPoint& a, const DPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len = std::hypot(dx, dy);
+  if (len <= 0) return std::hypot(p.x - a.x, p.y - a.y);
+  return std::fabs(dx * (p.y - a.y) - dy * (p.x - a.x)) / len;
+}
+
+int SameTip(const DPoint& a, const DPoint& b) {
+  const double t = roCalErrDistGet();
+  return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t;
+}
+
+// Side of p against the tangent of e at its start.
+int TangentSide(const CRoElem& e, const DPoint& p) {
+  StLine s{}, n{};
+  if (!e.GetTipTangentLine(&s, &n)) return 0;
+  const CStLine line(&s.point, s.angle);
+  return line.Position(&p);
+}
+
+// Boundary pieces carry 0: a loop's own parameters would read as path lines.
+void ClearParams(CRoElemArray* piece) {
+  for (int i = 0; i < piece->GetCount(); ++i) piece->SetParam(i, 0);
+}
+
+// The geometry tolerance raised for the joining of strokes; put back on exit.
+class RaisedTolerance {
+ public:
+  RaisedTolerance() : m_old(roCalErrDistGet()) { roCalErrDistSet(m_old < 0.001 ? 0.001 : m_old * 10.0); }
+  ~RaisedTolerance() { roCalErrDistSet(m_old); }
+  RaisedTolerance(const RaisedTolerance&) = delete;
+  RaisedTolerance& operator=(const RaisedTolerance&) = delete;
+
+ private:
+  double m_old;
+};
+
+}  // namespace strokepath
+
+using strokepath::Hi;
+using strokepath::Lo;
+using strokepath::Pack;
+
+void CRoElemLoopArray::GetShortRoot(const CRoElemArray& loop, const DPoint* from, const DPoint* to,
+                                    CRoElemArray* out) {
+  *out = loop;
+  out->SetLoopStart(from);
+  out->SetClose(0);
+  out->SetLoopEnd(to);
+  out->ResetInfo(3);
+  CRoElemArray alt;
+  CRoElemArray::Turn(loop, &alt);
+  alt.SetLoopStart(from);
+  alt.SetClose(0);
+  alt.SetLoopEnd(to);
+  alt.ResetInfo(3);
+  if (alt.GetLength() < out->GetLength()) *out = alt;
+  strokepath::ClearParams(out);
+}
+
+int CRoElemLoopArray::FindNextRoot(const CRoElemLoopArray& set, CRoElemArray& lines, int current, int target,
+                                   int previous, CRoElemArray* path) {
+  for (int depth = 0; depth <= lines.GetCount(); ++depth) {
+    int found = -1;
+    CRoElem line;
+    LONG param = 0;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      CRoElem e;
+      LONG p = 0;
+      if (!lines.GetElem(i, &e, &p) || !e.IsLine() || Lo(p) - 1 != current) continue;
+      if (previous >= 0 && Hi(p) - 1 == previous) continue;
+      found = i;
+      line = e;
+      param = p;
+      break;
+    }
+    if (found < 0) return 0;
+    if (path->FindElem(line) >= 0) return 0;
+    if (previous >= 0 && path->GetCount() > 0) {
+      DPoint s{}, e{}, ls{}, le{};
+      path->GetTipPoint(&s, &e);
+      line.GetTipPoint(&ls, &le);
+      CRoElemArray way;
+      GetShortRoot(*set.GetDt(current), &e, &ls, &way);
+      path->Append(way);
+    }
+    path->AddElem(line, param);
+    if (Hi(param) - 1 == target) return 1;
+    previous = current;
+    current = Hi(param) - 1;
+  }
+  return 0;
+}
+
+int CRoElemLoopArray::GetMoveRoot(const CRoElemLoopArray& set, CRoElemArray& stroke, CRoElem& last, long param,
+                                  const DPoint* target, int loop, CRoElemArray* way) {
+  const int z1 = Lo(param) - 1;
+  const int z2 = Hi(param) - 1;
+  DPoint zs{}, ze{};
+  if (!last.GetTipPoint(&zs, &ze)) return 0;
+  CRoElemArray part;
+  if (loop == z2 || loop == z1) {
+    GetShortRoot(*set.GetDt(loop), loop == z2 ? &ze : &zs, target, &part);
+    way->Append(part);
+    return 1;
+  }
+  for (int i = 0; i < stroke.GetCount(); ++i) {
+    CRoElem x;
+    LONG xp = 0;
+    if (!stroke.GetElem(i, &x, &xp) || !x.IsLine()) continue;
+    const int xl = Lo(xp) - 1, xh = Hi(xp) - 1;
+    int other = -1;
+    if ((xl == loop && xh == z2) || (xh == loop && xl == z2)) {
+      other = z2;
+    } else if ((xl == loop && xh == z1) || (xh == loop && xl == z1)) {
+      other = z1;
+    } else {
+      continue;
+    }
+    DPoint xs{}, xe{};
+    x.GetTipPoint(&xs, &xe);
+    const DPoint xo = xl == loop ? xe : xs;
+    CRoElemArray m1;
+    if (other == z2) {
+      GetShortRoot(*set.GetDt(z2), &ze, &xo, &m1);
+    } else {
+      CRoElem back(last);
+      back.Turn();
+      m1.AddElem(back, Pack(z1 + 1, z2 + 1));
+      GetShortRoot(*set.GetDt(z1), &zs, &xo, &part);
+      m1.Append(part);
+    }
+    CRoElemArray m2;
+    if (xl == loop) {
+      CRoElem back(x);
+      back.Turn();
+      m2.AddElem(back, Pack(Lo(xp), Hi(xp)));
+      GetShortRoot(*set.GetDt(loop), &xs, target, &part);
+    } else {
+      m2.AddElem(x, xp);
+      GetShortRoot(*set.GetDt(loop), &xe, target, &part);
+    }
+    m2.Append(part);
+    m1.Append(m2);
+    *way = m1;
+    return 1;
+  }
+  CRoElemArray m;
+  if (!FindNextRoot(set, stroke, loop, z2, -1, &m)) return 0;
+  DPoint ms{}, me{};
+  m.GetTipPoint(&ms, &me);
+  GetShortRoot(*set.GetDt(z2), &me, &ze, &part);
+  m.Append(part);
+  m.Turn();
+  for (int i = 0; i < m.GetCount(); ++i) {
+    const LONG p = m.GetParam(i);
+    if (p != 0) m.SetParam(i, Pack(Lo(p), Hi(p)));
+  }
+  m.Append(*way);
+  *way = m;
+  return 1;
+}
+
+int CRoElemLoopArray::FindLine(const CRoElemArray& lines, int loop, const CRoElem& boundary, const CDtLine& current,
+                               int unused1, int unused2, double unused3, CRoElem* found, long* param) {
+  (void)current;
+  (void)unused1;
+  (void)unused2;
+  (void)unused3;
+  CRoElem w(boundary);
+  int result = -1;
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    CRoElem e;
+    LONG p = 0;
+    if (!lines.GetElem(i, &e, &p) || !e.IsLine()) continue;
+    const int lo = Lo(p), hi = Hi(p);
+    DPoint s{}, t{};
+    e.GetTipPoint(&s, &t);
+    if (lo == loop && w.IsOnLine(&s, 0)) {
+      w.SetTipPoint(nullptr, &s);
+      LONG q = p;
+      if (hi == loop && w.IsOnLine(&t, 0)) {
+        e.Turn();
+        q = Pack(lo, hi);
+        w.SetTipPoint(nullptr, &t);
+      }
+      result = i;
+      *found = e;
+      *param = q;
+      continue;
+    }
+    if (hi == loop && w.IsOnLine(&t, 0)) {
+      e.Turn();
+      w.SetTipPoint(nullptr, &t);
+      result = i;
+      *found = e;
+      *param = Pack(lo, hi);
+    }
+  }
+  return result;
+}
+
+int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoElemArray& chain,
+                                 const CDtLine& current, int index, int& side, double pitch, CRoElemArray* piece,
+                                 CRoElem* next, long* param) {
+  piece->Remove(-1, 0);
+  if (lines.GetCount() == 0) return -1;
+  const DPoint a = current.start;
+  const DPoint b = current.end;
+  const int n = chain.GetCount();
+  int k = chain.FindNearElem(&b);
+  if (k < 0) return -2;
+  CRoElem e;
+  if (!chain.GetElem(k, &e) || e.IsEmpty()) return -1;
+
+  // Turn the first element to start at b and lead to the wanted side.
+  int d = 1;
+  bool circle = false;
+  DPoint es{}, ee{};
+  e.GetTipPoint(&es, &ee);
+  if (e.IsOnLine(&a, 0)) {
+    if (e.IsArc()) {
+      CDtArc& arc = e.m_Arc;
+      const bool wasCw = arc.IsCW() != 0;
+      const bool wantCw = side >= 0;
+      if (wasCw != wantCw) {
+        std::swap(arc.start, arc.end);
+        arc.flags = static_cast<uint16_t>(arc.flags ^ DTARC_CW);
+      }
+      circle = arc.IsCircle(1) != 0;
+      if (circle) {
+        arc.flags = static_cast<uint16_t>(arc.flags | DTARC_FULL);
+      } else {
+        arc.flags = static_cast<uint16_t>(arc.flags & ~DTARC_FULL);
+      }
+      arc.SetTipPoint(&b, nullptr);
+      d = wasCw == wantCw ? 1 : -1;
+    }
+  } else if (strokepath::SameTip(es, b)) {
+    if (strokepath::TangentSide(e, a) * side < 0) {
+      e.Turn();
+      d = -1;
+      e.SetTipPoint(&b, nullptr);
+    }
+  } else {
+    if (strokepath::SideOf(es, a, b) == side) {
+      e.Turn();
+      d = -1;
+    }
+    e.SetTipPoint(&b, nullptr);
+  }
+
+  piece->AddElem(e, 0);
+  int result = FindLine(lines, loop, e, current, 0, 0, 0.0, next, param);
+
+  if (circle) {
+    if (result < 0) return -1;
+    DPoint ns{}, ne{};
+    next->GetTipPoint(&ns, &ne);
+    CDtArc c1 = e.m_Arc;
+    CDtArc c2 = e.m_Arc;
+    c2.Turn();
+    c2.SetTipPoint(&b, nullptr);
+    for (CDtArc* c : {&c1, &c2}) {
+      c->flags = static_cast<uint16_t>(c->flags & ~DTARC_FULL);
+      if (roCalOnArc(c, &ns)) c->SetTipPoint(nullptr, &ns);
+      if (roCalOnArc(c, &ne)) c->SetTipPoint(nullptr, &ne);
+    }
+    piece->Remove(-1, 0);
+    if (c2.GetLength() < c1.GetLength()) {
+      piece->AddDt(&c2, 0);
+      next->Turn();
+      *param = Pack(Lo(*param), Hi(*param));
+    } else {
+      piece->AddDt(&c1, 0);
+    }
+    return result;
+  }
+  if (result >= 0) return result;
+
+  CRoElemArray altPiece;
+  CRoElem altNext;
+  long altParam = 0;
+  int alt = -1;
+  bool altDone = false;
+  auto searchAlternative = [&]() {
+    int s2 = -side;
+    alt = GetSewLine(lines, loop, chain, current, index, s2, 0.0, &altPiece, &altNext, &altParam);
+    altDone = true;
+  };
+
+  for (int step = 0; step < n && result < 0; ++step) {
+    CRoElem lastAdded;
+    if (piece->GetElem(piece->GetCount() - 1, &lastAdded) && lastAdded.IsOnLine(&a, 0)) {
+      if (lines.GetCount() == 0) return -1;
+      if (!ZERO(pitch) && !altDone) searchAlternative();
+    }
+    k = (k + d + n) % n;
+    CRoElem f;
+    if (!chain.GetElem(k, &f) || f.IsEmpty()) continue;
+    if (d < 0) f.Turn();
+    piece->AddElem(f, 0);
+    result = FindLine(lines, loop, f, current, 0, 0, 0.0, next, param);
+  }
+
+  if (!altDone && !ZERO(pitch) && piece->GetCount() > 1) {
+    piece->ResetInfo(1);
+    DRect r{};
+    if (piece->GetMaxRect(&r)) {
+      const DPoint lo{r.minX, r.minY}, hi{r.maxX, r.maxY};
+      if (strokepath::SideOf(lo, a, b) * strokepath::SideOf(hi, a, b) < 0) searchAlternative();
+    }
+  }
+  if (!altDone || result < 0 || ZERO(pitch) || alt < 0) return result;
+  piece->ResetInfo(2);
+  altPiece.ResetInfo(2);
+  if (altPiece.GetLength() < piece->GetLength()) {
+    *piece = altPiece;
+    *next = altNext;
+    *param = altParam;
+    side = -side;
+    return alt;
+  }
+  return result;
+}
+
+int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, CRoElemArray* path,
+                                  int* startLoop, int startIndex) {
+  CRoElem c;
+  LONG cp = 0;
+  if (!lines.GetElem(startIndex, &c, &cp) || !c.IsLine()) return 0;
+  if (startLoop != nullptr) *startLoop = Lo(cp);
+  if (set.GetCount() == 0) return 0;
+
+  int index = startIndex;
+  int side = -1;
+  const double t = roCalErrDistGet();
+  for (;;) {
+    const int a = Lo(cp), b = Hi(cp);
+    // Loop numbers plus one must stay clear of the chain's mark bits.
+    if (a + 1 > kMaxPathLoop || b + 1 > kMaxPathLoop) return 0;
+    DPoint cs{}, ce{};
+    c.GetTipPoint(&cs, &ce);
+    if (path->GetCount() > 0) path->SetTipPoint(nullptr, &cs);
+    path->ConnectElem(c, Pack(b + 1, a + 1));
+    lines.Remove(index, 1);
+    if (lines.GetCount() == 0) break;
+
+    const CDtLine cl(c.m_Line);
+    CRoElemArray piece;
+    CRoElem next;
+    long np = 0;
+    int found = GetSewLine(lines, b, *set.GetDt(b), cl, index, side, pitch, &piece, &next, &np);
+    if (found < 0 && a != b) {
+      CDtLine back(cl);
+      std::swap(back.start, back.end);
+      int s2 = -side;
+      found = GetSewLine(lines, a, *set.GetDt(a), back, index, s2, pitch, &piece, &next, &np);
+      if (found >= 0) piece.InsertElem(0, CRoElem(&back), Pack(a + 1, b + 1));
+    }
+    if (found < 0) break;
+
+    // A next line farther than one pitch is no neighbour: try the other way.
+    DPoint ns{}, ne{};
+    next.GetTipPoint(&ns, &ne);
+    if (strokepath::CarrierDistance(ns, cs, ce) - pitch > t && !set.GetDt(b)->IsCircle()) {
+      int s2 = -side;
+      CRoElemArray altPiece;
+      CRoElem altNext;
+      long altParam = 0;
+      const int alt = GetSewLine(lines, b, *set.GetDt(b), cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
+      if (alt >= 0) {
+        const int first = path->GetCount() > 0 ? Lo(path->GetParam(0)) : 0;
+        bool wins = startIndex > 0 && first != 0 && first == Hi(altParam) + 1 && first != Hi(np) + 1;
+        if (!wins) {
+          piece.ResetInfo(2);
+          altPiece.ResetInfo(2);
+          wins = altPiece.GetLength() < piece.GetLength();
+        }
+        if (wins) {
+          piece = altPiece;
+          next = altNext;
+          np = altParam;
+          found = alt;
+          side = s2;
+        }
+      }
+    }
+    path->Append(piece);
+    side = -side;
+    c = next;
+    cp = np;
+    index = found;
+  }
+
+  if (lines.GetCount() == 0 || ZERO(pitch)) return 1;
+  while (lines.GetCount() > 0) {
+    CRoElem first;
+    if (!lines.GetElem(0, &first) || !first.IsLine()) return 0;
+    CRoElemArray stroke;
+    int l = -1;
+    SewHatching(set, lines, 0.0, &stroke, &l, 0);
+    CRoElem head;
+    if (!stroke.GetElem(0, &head) || !head.IsLine()) return 0;
+    const CRoElemArray* loopL = set.GetDt(l);
+    if (loopL == nullptr) continue;
+
+    // Join point: the point of the path on loop l nearest the stroke's start.
+    DPoint ts{}, te{};
+    stroke.GetTipPoint(&ts, &te);
+    CRoElemArray w1, w2;
+    int at1 = -1, at2 = -1;
+    {
+      strokepath::RaisedTolerance raised;
+      w1 = *loopL;
+      w1.SetLoopStart(&ts);
+      w1.SetClose(0);
+      CRoElemArray::Turn(w1, &w2);
+      w2.SetLoopStart(&ts);
+      w2.SetClose(0);
+      for (int i = 0; i < path->GetCount(); ++i) {
+        CRoElem e;
+        LONG p = 0;
+        if (!path->GetElem(i, &e, &p) || !e.IsLine()) continue;
+        DPoint s{}, x{};
+        e.GetTipPoint(&s, &x);
+        DPoint offer{};
+        int at = 0;
+        if (Hi(p) - 1 == l) {
+          offer = x;
+          at = i + 1;
+        } else if (Lo(p) - 1 == l) {
+          offer = s;
+          at = i;
+        } else {
+          continue;
+        }
+        if (w1.IsOnLine(&offer)) {
+          w1.SetTipPoint(nullptr, &offer);
+          at1 = at;
+        }
+        if (w2.IsOnLine(&offer)) {
+          w2.SetTipPoint(nullptr, &offer);
+          at2 = at;
+        }
+      }
+    }
+    if (at1 < 0 && at2 < 0) continue;
+    w1.ResetInfo(3);
+    w2.ResetInfo(3);
+    const bool useSecond = at1 < 0 || (at2 >= 0 && w2.GetLength() < w1.GetLength());
+    CRoElemArray way = useSecond ? w2 : w1;
+    strokepath::ClearParams(&way);
+    const int at = useSecond ? at2 : at1;
+    DPoint j{}, unusedEnd{};
+    way.GetTipPoint(&unusedEnd, &j);
+    CRoElemArray lead;
+    CRoElemArray::Turn(way, &lead);
+    stroke.Insert(0, lead);
+
+    if (at < path->GetCount()) {
+      CRoElem z;
+      LONG zp = 0;
+      stroke.GetElem(stroke.GetCount() - 1, &z, &zp);
+      DPoint zs{}, ze{};
+      z.GetTipPoint(&zs, &ze);
+      CRoElemArray back;
+      if (Hi(zp) - 1 == l) {
+        GetShortRoot(*loopL, &ze, &j, &back);
+      } else if (Lo(zp) - 1 == l) {
+        CRoElem rz(z);
+        rz.Turn();
+        back.AddElem(rz, 0);
+        CRoElemArray part;
+        GetShortRoot(*loopL, &zs, &j, &part);
+        back.Append(part);
+      } else {
+        back = way;
+        if (!GetMoveRoot(set, stroke, z, zp, &j, l, &back)) continue;
+      }
+      stroke.Append(back);
+    }
+    path->Insert(at, stroke);
+  }
+  return 1;
+}
