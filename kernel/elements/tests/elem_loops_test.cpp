@@ -17,6 +17,7 @@
 #include "elements/RoElemLoopArray.h"
 #include "elements/RoLoopCrossInfo.h"
 #include "elem_test_chains.h"
+#include "AfxThrows.h"
 
 namespace elem_loops_test {
 
@@ -37,15 +38,7 @@ CRoElemArray Circle(double cx, double cy, double r) {
   return c;
 }
 
-bool ThrowsInvalidArg(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+using brask_test::ThrowsInvalidArg;
 
 // ---------------------------------------------------------------------------
 // Crossing records
