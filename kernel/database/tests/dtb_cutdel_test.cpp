@@ -17,24 +17,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoProcCtrlCut.h"
 
-// A dimension-like procedure that resolves a node into two plain lines,
-// written where it is told and the node deleted.
-class CCutDelTestDimProc : public CRoEntityProc {
-  DECLARE_DYNCREATE(CCutDelTestDimProc)
-
- public:
-  int Resolve(CRoDtbRecord* pRec, const ArrangeParam*, CRoDtbCtrl* pDst, int nDstNo) override {
-    for (int i = 0; i < 2; ++i) {
-      CRoDtbRecord line;
-      const DtLine l{{0, double(i)}, {5, double(i)}};
-      line.SetDtLine(&l);
-      if (pDst->Write(nDstNo, line) < 1) return 0;
-    }
-    pDst->Delete(*pRec);
-    return 1;
-  }
-};
-IMPLEMENT_DYNCREATE(CCutDelTestDimProc, CRoEntityProc)
+// A dimension-like procedure: resolves a node into two plain lines.
+#include "ResolveTwoLinesProc.h"
 
 namespace dtb_cutdel_test {
 
@@ -188,11 +172,11 @@ TEST(DtbCutDelete, SlotsWithoutLinksAndAWorkStoreWithoutFigure) {
 
 TEST(DtbCutDelete, NodesByKind) {
   Drawing d;
-  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CCutDelTestDimProc));
+  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
   DWORD dim = 0;
-  d.set->WriteNodeBegin(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE | 0x1234, &dim, "CCutDelTestDimProc", "dim", 4);
+  d.set->WriteNodeBegin(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE | 0x1234, &dim, "CResolveTwoLinesProc", "dim", 4);
   CRoDtbRecord part = Line(0, 0, 10, 0);
-  part.SetEntityProc("CCutDelTestDimProc", "dim", 4);
+  part.SetEntityProc("CResolveTwoLinesProc", "dim", 4);
   part.ConditionON(0x00100000);
   const int visible = d.Write(part);
   part.ConditionON(DTB_COND_NODISP);
@@ -226,14 +210,14 @@ TEST(DtbCutDelete, NodesByKind) {
 
 TEST(DtbCutDelete, DimensionNodesWithoutProcedureOrHidden) {
   Drawing d;
-  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CCutDelTestDimProc));
+  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
   const DWORD plain = d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", 0);
   CRoDtbRecord n = d.Get(plain);
   EXPECT_EQ(CRoProcCtrlCut::CutDeleteDimUnknown(n), 1);
   EXPECT_STREQ(d.Get(plain).GetDtNode(), "BaseModule::Dimension::Linear");
   const DWORD hidden =
       d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_NODISP | DTB_COND_PROCEDURE,
-                       "CCutDelTestDimProc", "dim", 4);
+                       "CResolveTwoLinesProc", "dim", 4);
   n = d.Get(hidden);
   EXPECT_EQ(CRoProcCtrlCut::CutDeleteDimUnknown(n), 0);
   EXPECT_EQ(d.Get(hidden).IsDelete(), 1);
@@ -273,14 +257,14 @@ TEST(DtbLinkAppend, BaseRecordsOfTheNodesStoreFollowItsLastChild) {
 
 TEST(DtbResolve, RecordsWithAProcedureBecomePlainRecords) {
   Drawing d;
-  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CCutDelTestDimProc));
+  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
   CRoDtb* store = d.set->GetPtr(d.no);
   // Nothing to resolve: 0.
   d.Write(Line(0, 0, 1, 1));
   EXPECT_EQ(CRoProcCtrlCut::Resolve(nullptr, &d.fig, store, nullptr, 0, nullptr), 0);
 
   const DWORD dim =
-      d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CCutDelTestDimProc", "dim", 4);
+      d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
   const int before = d.set->GetRecordCount(d.no);
   EXPECT_EQ(CRoProcCtrlCut::ResolveDtb(nullptr, &d.fig, store), 1);
   EXPECT_EQ(d.set->GetRecordCount(d.no), before + 2);
@@ -297,11 +281,11 @@ TEST(DtbResolve, RecordsWithAProcedureBecomePlainRecords) {
 
 TEST(DtbResolve, ResolvingIsUndoneAndRedoneCellForCell) {
   Drawing d;
-  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CCutDelTestDimProc));
+  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
   {
     CRoUndoDisable off(&d.fig);
     d.Write(Line(0, 0, 1, 1));
-    d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CCutDelTestDimProc", "dim", 4);
+    d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
     int child = 0;
     d.GroupWithLine(&child);
   }

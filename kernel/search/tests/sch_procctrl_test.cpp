@@ -19,23 +19,7 @@
 #include "figure/RoProcCtrl.h"
 #include "search/RoSch.h"
 
-// A procedure that resolves its node into two plain lines and deletes it.
-class CSchProcCtrlTestProc : public CRoEntityProc {
-  DECLARE_DYNCREATE(CSchProcCtrlTestProc)
-
- public:
-  int Resolve(CRoDtbRecord* pRec, const ArrangeParam*, CRoDtbCtrl* pDst, int nDstNo) override {
-    for (int i = 0; i < 2; ++i) {
-      CRoDtbRecord line;
-      const DtLine l{{0, double(i)}, {5, double(i)}};
-      line.SetDtLine(&l);
-      if (pDst->Write(nDstNo, line) < 1) return 0;
-    }
-    pDst->Delete(*pRec);
-    return 1;
-  }
-};
-IMPLEMENT_DYNCREATE(CSchProcCtrlTestProc, CRoEntityProc)
+#include "ResolveTwoLinesProc.h"
 
 namespace sch_procctrl_test {
 
@@ -201,7 +185,7 @@ TEST(SchProcCtrl, CutDeleteAndLinkAppendWorkOnTheWorkStoresBaseRecords) {
 
 TEST(SchProcCtrl, ResolveWritesTheSelectionsPlainForm) {
   Drawing d;
-  CRoEntityProcRuntime proc(RUNTIME_CLASS(CSchProcCtrlTestProc));
+  CRoEntityProcRuntime proc(RUNTIME_CLASS(CResolveTwoLinesProc));
   d.Line(0, 0, 1, 1);
   CRoProcCtrl edit;
   edit.SetData(&d.fig, d.Store());
@@ -210,7 +194,7 @@ TEST(SchProcCtrl, ResolveWritesTheSelectionsPlainForm) {
   EXPECT_EQ(edit.GetResolveFailed(), 0);
 
   const DWORD dim = d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE,
-                                     "CSchProcCtrlTestProc", "dim", 4);
+                                     "CResolveTwoLinesProc", "dim", 4);
   const int before = d.Store()->GetRecordCount();
   const int list[] = {static_cast<int>(dim)};
   edit.SetData(&d.fig, d.Store(), list, 1);
@@ -220,7 +204,7 @@ TEST(SchProcCtrl, ResolveWritesTheSelectionsPlainForm) {
 
   // The whole store: one more node, resolved by the static form.
   const DWORD dim2 = d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE,
-                                      "CSchProcCtrlTestProc", "dim", 4);
+                                      "CResolveTwoLinesProc", "dim", 4);
   const int before2 = d.Store()->GetRecordCount();
   d.ExpectUndoRedo("resolve store",
                    [&] { EXPECT_EQ(CRoProcCtrl::ResolveDtb(nullptr, &d.fig, d.Store()), 1); });
