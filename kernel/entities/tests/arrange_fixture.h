@@ -68,13 +68,6 @@ struct Drawing {
     vc->Add(nullptr, 0);
     const RECT rc{0, 0, kW, kH};
     vc->GetView(0)->SetArea(&rc, &area, &area, 0);
-    // The display mask admits every record: with its type tests on, a node
-    // passes only by a name in the mask's node list, which a fresh drawing
-    // leaves empty.
-    ElemMask m;
-    std::memset(&m, 0xFF, sizeof m);
-    m.etcStyle &= ~ELEMMASK_ETC_TYPE;
-    fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
   }
   ~Drawing() { DeleteDC(dc); }
   Drawing(const Drawing&) = delete;
