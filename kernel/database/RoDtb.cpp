@@ -178,11 +178,13 @@ int CRoDtb::RemoveAll() {
   if (GetPtr(1) == nullptr) return 0;
   m_arNode.clear();
   m_nCellCount = 0;
+  m_pIndex.reset();
   return 1;
 }
 
 CellRecord* CRoDtb::GetPtr(DWORD dwAddress) {
   if (dwAddress == 0 || dwAddress > RoDtb_detail::kMaxAddress || dwAddress > DTB_MAX_CELLS) return nullptr;
+  if (m_pIndex) m_pIndex->Touch(dwAddress);
   return static_cast<CellRecord*>(CRoVirtualMem::GetPtr(static_cast<int>(dwAddress - 1)));
 }
 
@@ -847,6 +849,52 @@ int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoD
   return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, nullptr, pProc, lData, dwFirst);
 }
 
+bool CRoDtb::WalkSkips(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
+                       const CellRecord* c) const {
+  if (c == nullptr || RoDtb_detail::IsCont(c)) return true;
+  if (RoDtb_detail::IsDeleted(c) && (dwFlags & DTB_LOOP_DELETED) == 0) return true;
+  if ((dwFlags & DTB_LOOP_TOP) != 0 && c->head.level != 0) return true;
+  if ((c->head.etype & wTypeMask) == 0) return true;
+  return dwSegmap != 0 && c->head.etype != DTB_ETYPE_NODE && c->head.segment != 0 &&
+         (c->head.segment & dwSegmap) == 0 && (pVisitAnyway == nullptr || !pVisitAnyway(c));
+}
+
+namespace RoDtb_detail {
+int g_bSpatialIndex = 1;
+}  // namespace RoDtb_detail
+
+int CRoDtb::SetSpatialIndex(int bOn) {
+  const int was = RoDtb_detail::g_bSpatialIndex;
+  RoDtb_detail::g_bSpatialIndex = bOn != 0 ? 1 : 0;
+  return was;
+}
+
+int CRoDtb::LoopPtrInBox(DWORD dwFlags, WORD wTypeMask, const DRect& box, const DtbLayerScales& scales,
+                         DWORD dwSegmap, RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData,
+                         DWORD dwFirst) {
+  if (!RoDtb_detail::g_bSpatialIndex || (dwFlags & DTB_LOOP_TOP) == 0 || (dwFlags & DTB_LOOP_DELETED) != 0 ||
+      typeid(*this) != typeid(CRoDtb))
+    return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, pProc, lData, dwFirst);
+  if (pProc == nullptr) return 0;
+  if (!m_pIndex) m_pIndex = std::make_unique<CRoDtbIndex>();
+  // The candidates are taken before any visit: records that a visitor
+  // writes lie behind the walk's end, as in the full walk.
+  std::vector<DWORD> near;
+  m_pIndex->Collect(*this, scales, box, dwFirst, &near);
+  RoDtb_detail::WorkRecord work(dwFlags);
+  int result = 0;
+  for (DWORD a : near) {
+    const CellRecord* c = GetCPtr(a);
+    if (WalkSkips(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, c)) continue;
+    const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
+    if (r != 0) {
+      result = r;
+      if (r < 0) return r;
+    }
+  }
+  return result;
+}
+
 int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
                               RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst) {
   if (pProc == nullptr) return 0;
@@ -868,13 +916,7 @@ int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoD
   int result = 0;
   for (DWORD a = first; a <= end; ++a) {
     c = (c != nullptr && a <= flatEnd) ? c + 1 : flatFrom(a);
-    if (c == nullptr || RoDtb_detail::IsCont(c)) continue;
-    if (RoDtb_detail::IsDeleted(c) && (dwFlags & DTB_LOOP_DELETED) == 0) continue;
-    if ((dwFlags & DTB_LOOP_TOP) != 0 && c->head.level != 0) continue;
-    if ((c->head.etype & wTypeMask) == 0) continue;
-    if (dwSegmap != 0 && c->head.etype != DTB_ETYPE_NODE && c->head.segment != 0 &&
-        (c->head.segment & dwSegmap) == 0 && (pVisitAnyway == nullptr || !pVisitAnyway(c)))
-      continue;
+    if (WalkSkips(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, c)) continue;
     const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
     c = nullptr;
     if (r != 0) {
@@ -1068,6 +1110,7 @@ int CRoDtb::SetArrangeParam(const ArrangeParam* p) {
     return 1;
   }
   static_cast<ArrangeParam&>(m_arrange) = *p;
+  if (m_pIndex) m_pIndex->Invalidate();
   if (m_arrange.IsValid()) {
     const DWORD end = static_cast<DWORD>(GetRecordCount());
     for (DWORD a = 1; a <= end; ++a) {
@@ -1101,6 +1144,7 @@ CRoDtb& CRoDtb::operator=(const CRoDtb& other) {
   m_strName = other.m_strName;
   m_nDtbNo = other.m_nDtbNo;
   m_nCellCount = other.m_nCellCount;
+  m_pIndex.reset();
   m_nColorNo = other.m_nColorNo;
   m_dwCondition = other.m_dwCondition;
   m_nOrder = other.m_nOrder;

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "afx/afxstr.h"
 #include "base/RoDataArray.h"
 #include "base/RoVirtualMem.h"
 #include "database/RoArrangeParam.h"
+#include "database/RoDtbIndex.h"
 #include "database/roDtbRecord.h"
 #include "win/wintypes.h"
 
@@ -232,6 +235,18 @@ class CRoDtb : public CRoVirtualMem {
   // their head cell answers true.
   int LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
                         RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst = 1);
+  // LoopPtrInSegments over the top-level records of the store (dwFlags
+  // must hold DTB_LOOP_TOP) whose bounds, in coordinates scaled by their
+  // layers' scales, may reach the box: those the spatial index finds near
+  // the box and those it cannot bound, in ascending order. Other walks, and
+  // stores that are not plain stores, walk every cell.
+  int LoopPtrInBox(DWORD dwFlags, WORD wTypeMask, const DRect& box, const DtbLayerScales& scales, DWORD dwSegmap,
+                   RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst = 1);
+  // Whether LoopPtrInBox uses the spatial index (on by default); the
+  // previous setting. Off, it walks every cell.
+  static int SetSpatialIndex(int bOn);
+  // The store's spatial index; null before the first LoopPtrInBox.
+  const CRoDtbIndex* GetSpatialIndex() const { return m_pIndex.get(); }
   int LoopPtr(DWORD dwFlags, const int* pAddresses, int nCount, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrNextLink(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrChildLink(DWORD dwFlags, WORD wTypeMask, const DtbRecord* pNode, RoDtbLoopProc pProc,
@@ -257,7 +272,10 @@ class CRoDtb : public CRoVirtualMem {
   int SetName(const char* lpszName);
   void SetDtbNo(int nDtbNo) { m_nDtbNo = nDtbNo; }
   void SetLogElmNo(int bOn) { m_bLogElmNo = bOn != 0; }
-  void SetCellCount(int nCount) { m_nCellCount = nCount; }
+  void SetCellCount(int nCount) {
+    m_nCellCount = nCount;
+    if (m_pIndex) m_pIndex->NoteCount(static_cast<DWORD>(std::max(nCount, 0)));
+  }
 
  private:
   friend class CRoDtbCtrl;
@@ -266,6 +284,8 @@ class CRoDtb : public CRoVirtualMem {
   int ReadExAttr(DWORD dwAddress, DWORD dwFirst, DtbRecord* pRec) const;
   int LoopChain(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData,
                 DtbRecord* pWork, int nDepth);
+  bool WalkSkips(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
+                 const CellRecord* pCell) const;
   int VisitRecord(DWORD dwFlags, DWORD dwAddress, const CellRecord* pCell, RoDtbLoopProc pProc,
                   LONG_PTR lData, DtbRecord* pWork, bool bFullOnlyWithExAttr);
 
@@ -283,4 +303,7 @@ class CRoDtb : public CRoVirtualMem {
   std::vector<DWORD> m_arLogElmNo;
   mutable CRoDataArray m_attr;
   CRoArrangeParam m_arrange;
+  // Built by the first LoopPtrInBox; told of every cell handed out for
+  // writing; dropped when the store is replaced as a whole.
+  std::unique_ptr<CRoDtbIndex> m_pIndex;
 };

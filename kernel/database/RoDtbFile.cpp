@@ -252,6 +252,7 @@ void CRoDtb::Serialize(CArchive& ar) {
   // Loading.
   RemoveAll();
   m_nCellCount = 0;
+  m_pIndex.reset();
   RemoveAttr(nullptr);
   SetArrangeParam(nullptr);
   CString strTag;

@@ -66,6 +66,20 @@ bool VisitOffPoint(const CellRecord* c) {
 
 CRoFigInt* FigIntOf(CRoFig* fig) { return fig != nullptr ? fig->GetFigInt() : nullptr; }
 
+// The layers whose scale is not 1 by 1, by number.
+void LayerScalesOf(CRoFig* fig, DtbLayerScales* pOut) {
+  pOut->clear();
+  const CRoLayerCtrl* lc = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
+  if (lc == nullptr) return;
+  for (int i = 0; i < lc->GetCount(); ++i) {
+    const CRoLayer* l = lc->GetAt(i);
+    if (l == nullptr) continue;
+    const DPoint s = lc->GetScale(l->GetNo());
+    if (s.x != 1.0 || s.y != 1.0) pOut->push_back(DtbLayerScale{l->GetNo(), s});
+  }
+  std::sort(pOut->begin(), pOut->end(), [](const DtbLayerScale& a, const DtbLayerScale& b) { return a.layer < b.layer; });
+}
+
 }  // namespace RoSchElem_detail
 
 using namespace RoSchElem_detail;
@@ -425,6 +439,8 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
       m_wSegmap != 0xFFFF && !((m_dwMode & SCHMODE_CENTERHIT) && (m_dwMode & SCHPOINT_CENTER)) &&
       !(m_nTest == TEST_RECT && (m_dwMode & SCHMODE_INSIDE) == 0))
     segmap = m_wSegmap;
+  DtbLayerScales scales;
+  bool scalesTaken = false;
   auto walk = [&](CRoDtb* dtb) {
     m_bPlaced = m_arrange.IsTranslate() != 0 || m_arrange.Angle != 0 || m_arrange.Zoom.x != 1 ||
                 m_arrange.Zoom.y != 1;
@@ -434,12 +450,23 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
                              (m_nTest == TEST_POLYLINE && IsPolygonAreaCheck());
     m_boxScale = layerScaled ? m_layScale : DPoint{1, 1};
     const DWORD count = static_cast<DWORD>(dtb->GetRecordCount());
+    // A point search, and a rectangle search that does not ask for records
+    // outside, find nothing that lies off their box in layer-scaled
+    // coordinates: only the records near the box are walked.
+    const bool nearOnly = segmap != 0 && m_bBoxFirst && (m_nTest == TEST_POINT || m_nTest == TEST_RECT) &&
+                          (m_dwMode & SCHMODE_OUTSIDE) == 0 && m_layScale.x > 0 && m_layScale.y > 0;
+    if (nearOnly && !scalesTaken) {
+      LayerScalesOf(fig, &scales);
+      scalesTaken = true;
+    }
     m_dwRestart = 0;
     int r;
     for (;;) {
-      r = dtb->LoopPtrInSegments(flags, 0xFFFF, m_bPlaced ? 0 : segmap,
-                                 m_nTest == TEST_POINT ? &VisitOffPoint : &VisitOffShape, pFunc, lParam,
-                                 m_dwRestart + 1);
+      const RoDtbCellTest anyway = m_nTest == TEST_POINT ? &VisitOffPoint : &VisitOffShape;
+      if (nearOnly)
+        r = dtb->LoopPtrInBox(flags, 0xFFFF, m_box, scales, segmap, anyway, pFunc, lParam, m_dwRestart + 1);
+      else
+        r = dtb->LoopPtrInSegments(flags, 0xFFFF, m_bPlaced ? 0 : segmap, anyway, pFunc, lParam, m_dwRestart + 1);
       if (r != -100 || m_dwRestart >= count) break;
     }
     return r == -100 ? 0 : r;

@@ -1,0 +1,262 @@
+// The spatial index of a record store (see RoDtbIndex.h).
+#include "database/RoDtbIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "database/RoDtb.h"
+#include "database/roDtbRecord.h"
+
+namespace RoDtbIndex_detail {
+
+constexpr int kMaxLevel = 11;  // 2048 by 2048 cells on the finest grid
+
+struct IndexWork {
+  DtbRecord rec;
+  IndexWork() { roDtbRecordInit(DTB_INIT_NOEXATTR, &rec); }
+  ~IndexWork() { roDtbRecordTerm(&rec); }
+  IndexWork(const IndexWork&) = delete;
+  IndexWork& operator=(const IndexWork&) = delete;
+};
+
+bool Meets(const DRect& a, const DRect& b) {
+  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+bool Finite(const DRect& r) {
+  return std::isfinite(r.minX) && std::isfinite(r.minY) && std::isfinite(r.maxX) && std::isfinite(r.maxY);
+}
+
+// The box widened by a margin far above rounding, so that bounds computed
+// apart from the searches' own arithmetic never fall just outside it.
+DRect Widened(const DRect& b) {
+  const double m = 1e-9 * (std::max({std::fabs(b.minX), std::fabs(b.minY), std::fabs(b.maxX), std::fabs(b.maxY)}) +
+                           (b.maxX - b.minX) + (b.maxY - b.minY) + 1.0);
+  return DRect{b.minX - m, b.minY - m, b.maxX + m, b.maxY + m};
+}
+
+}  // namespace RoDtbIndex_detail
+
+using namespace RoDtbIndex_detail;
+
+DPoint CRoDtbIndex::ScaleOf(int layer) const {
+  if (layer < 0) return DPoint{1.0, 1.0};
+  auto it = std::lower_bound(m_scales.begin(), m_scales.end(), layer,
+                             [](const DtbLayerScale& s, int l) { return s.layer < l; });
+  return it != m_scales.end() && it->layer == layer ? it->scale : DPoint{1.0, 1.0};
+}
+
+CRoDtbIndex::Entry CRoDtbIndex::Classify(const CRoDtb& dtb, DWORD a, DWORD count, DtbRecord* pWork) const {
+  Entry e;
+  if (a == 0 || a > count) return e;
+  const CellRecord* c = dtb.GetCPtr(a);
+  if (c == nullptr || (c->head.flags & (DTB_CELL_CONTINUATION | DTB_CELL_DELETED)) != 0 || c->head.level != 0)
+    return e;
+  e.kind = kAlways;
+  if (c->head.etype == DTB_ETYPE_NODE || c->head.segment == 0 || (c->head.condition & DTB_COND_PROCEDURE) != 0)
+    return e;
+  const DtbRecord* r = reinterpret_cast<const DtbRecord*>(c);
+  DRect b{};
+  auto around = [&b](const DPoint& p, double radius) {
+    const double d = std::fabs(radius);
+    b = DRect{p.x - d, p.y - d, p.x + d, p.y + d};
+  };
+  switch (c->head.etype) {
+    case DTB_ETYPE_POINT: {
+      DPoint p;
+      std::memcpy(&p, &r->kind.point.point, sizeof p);
+      b = DRect{p.x, p.y, p.x, p.y};
+      break;
+    }
+    case DTB_ETYPE_LINE: {
+      DtLine l;
+      std::memcpy(&l, &r->kind.line.line, sizeof l);
+      b = DRect{std::min(l.start.x, l.end.x), std::min(l.start.y, l.end.y), std::max(l.start.x, l.end.x),
+                std::max(l.start.y, l.end.y)};
+      break;
+    }
+    case DTB_ETYPE_ARC: {
+      // The whole circle: it holds the arc and the area it may bound.
+      DtArc arc;
+      std::memcpy(&arc, &r->kind.arc.arc, sizeof arc);
+      around(arc.center, arc.radius);
+      break;
+    }
+    case DTB_ETYPE_ELLIPSE: {
+      DtEllipse el;
+      std::memcpy(&el, &r->kind.ellipse.ellipse, sizeof el);
+      around(el.center, std::max(std::fabs(el.radius1), std::fabs(el.radius2)));
+      break;
+    }
+    case DTB_ETYPE_POLYLINE: {
+      if (dtb.GetRecord(a, pWork) < 0) return e;
+      const DPoint* pts = pWork->pointBuffer.points;
+      const uint32_t n = pWork->pointBuffer.count;
+      if (pts == nullptr || n == 0) return e;
+      b = DRect{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+      for (uint32_t i = 1; i < n; ++i) {
+        b.minX = std::min(b.minX, pts[i].x), b.maxX = std::max(b.maxX, pts[i].x);
+        b.minY = std::min(b.minY, pts[i].y), b.maxY = std::max(b.maxY, pts[i].y);
+      }
+      break;
+    }
+    default:
+      return e;
+  }
+  const DPoint s = ScaleOf((c->head.condition & DTB_COND_NOLAYSCALE) != 0 ? -1 : c->head.layer);
+  const double x1 = b.minX * s.x, x2 = b.maxX * s.x, y1 = b.minY * s.y, y2 = b.maxY * s.y;
+  e.box = DRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  if (Finite(e.box)) e.kind = kBoxed;
+  return e;
+}
+
+int CRoDtbIndex::LevelOf(const DRect& r) const {
+  const double extent = std::max(r.maxX - r.minX, r.maxY - r.minY);
+  int level = 0;
+  double cell = m_size;
+  while (level + 1 < m_nLevels && cell / 2 >= extent) {
+    cell /= 2;
+    ++level;
+  }
+  return level;
+}
+
+int CRoDtbIndex::CellOf(double v, double origin, double size, int n) const {
+  const double f = std::floor((v - origin) / size);
+  if (!(f >= 0)) return 0;  // also NaN
+  return f >= n - 1 ? n - 1 : static_cast<int>(f);
+}
+
+void CRoDtbIndex::Build(const CRoDtb& dtb, const DtbLayerScales& scales) {
+  m_scales = scales;
+  const DWORD count = static_cast<DWORD>(std::max(dtb.GetRecordCount(), 0));
+  struct Boxed {
+    DWORD a;
+    DRect box;
+  };
+  std::vector<Boxed> boxed;
+  m_always.clear();
+  IndexWork work;
+  DRect all{0, 0, 0, 0};
+  for (DWORD a = 1; a <= count; ++a) {
+    const Entry e = Classify(dtb, a, count, &work.rec);
+    if (e.kind == kAlways) m_always.push_back(a);
+    if (e.kind != kBoxed) continue;
+    if (boxed.empty()) {
+      all = e.box;
+    } else {
+      all.minX = std::min(all.minX, e.box.minX), all.minY = std::min(all.minY, e.box.minY);
+      all.maxX = std::max(all.maxX, e.box.maxX), all.maxY = std::max(all.maxY, e.box.maxY);
+    }
+    boxed.push_back(Boxed{a, e.box});
+  }
+  m_always.shrink_to_fit();
+
+  m_origin = DPoint{all.minX, all.minY};
+  m_size = std::max(all.maxX - all.minX, all.maxY - all.minY);
+  if (!(m_size > 0) || !std::isfinite(m_size)) m_size = 1.0;
+  m_nLevels = 1;
+  while (m_nLevels <= kMaxLevel && (size_t{1} << (2 * m_nLevels)) <= boxed.size() / 2) ++m_nLevels;
+  m_levelBase.assign(static_cast<size_t>(m_nLevels) + 1, 0);
+  for (int l = 0; l < m_nLevels; ++l) m_levelBase[l + 1] = m_levelBase[l] + (uint32_t{1} << (2 * l));
+
+  // Counting sort into the buckets keeps the addresses ascending in each.
+  std::vector<uint32_t> bucketOf(boxed.size());
+  m_start.assign(m_levelBase[m_nLevels] + 1, 0);
+  for (size_t i = 0; i < boxed.size(); ++i) {
+    const DRect& r = boxed[i].box;
+    const int l = LevelOf(r);
+    const int n = 1 << l;
+    const double cell = m_size / n;
+    const uint32_t b = m_levelBase[l] + static_cast<uint32_t>(CellOf(r.minY, m_origin.y, cell, n)) * n +
+                       static_cast<uint32_t>(CellOf(r.minX, m_origin.x, cell, n));
+    bucketOf[i] = b;
+    ++m_start[b + 1];
+  }
+  for (size_t b = 1; b < m_start.size(); ++b) m_start[b] += m_start[b - 1];
+  m_items.assign(boxed.size(), 0);
+  std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+  for (size_t i = 0; i < boxed.size(); ++i) m_items[fill[bucketOf[i]]++] = boxed[i].a;
+
+  m_builtCount = count;
+  m_count = count;
+  m_lowCount = count;
+  m_stale.assign(count / 64 + 1, 0);
+  m_overlay.clear();
+  m_touched.clear();
+  m_bAll = false;
+  m_bBuilt = true;
+  ++m_nBuilds;
+}
+
+void CRoDtbIndex::Reclassify(const CRoDtb& dtb, DWORD a, DWORD count, DtbRecord* pWork) {
+  if (a == 0) return;
+  if (a <= m_builtCount) m_stale[a >> 6] |= uint64_t{1} << (a & 63);
+  const Entry e = Classify(dtb, a, count, pWork);
+  if (e.kind == kAbsent && a > m_builtCount)
+    m_overlay.erase(a);
+  else
+    m_overlay[a] = e;
+}
+
+bool CRoDtbIndex::CatchUp(const CRoDtb& dtb) {
+  const DWORD count = static_cast<DWORD>(std::max(dtb.GetRecordCount(), 0));
+  const size_t limit = OverlayLimit();
+  const DWORD low = std::min({m_lowCount, m_count, count});
+  // Cells above the lowest count may have been replaced without being
+  // handed out for writing: all of them are classified again.
+  const DWORD high = std::max(m_count, count);
+  if (high - low > limit) return false;
+  std::vector<DWORD> todo = std::move(m_touched);
+  m_touched.clear();
+  for (DWORD a = low + 1; a <= high; ++a) todo.push_back(a);
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  IndexWork work;
+  for (DWORD a : todo) {
+    Reclassify(dtb, a, count, &work.rec);
+    // A continuation cell changes the bounds of the record that owns it.
+    const CellRecord* c = a <= count ? dtb.GetCPtr(a) : nullptr;
+    if (c != nullptr && (c->head.flags & DTB_CELL_CONTINUATION) != 0 && c->cont.owner != a)
+      Reclassify(dtb, c->cont.owner, count, &work.rec);
+  }
+  m_count = count;
+  m_lowCount = count;
+  return m_overlay.size() <= limit;
+}
+
+void CRoDtbIndex::Collect(const CRoDtb& dtb, const DtbLayerScales& scales, const DRect& box, DWORD dwFirst,
+                          std::vector<DWORD>* pOut) {
+  pOut->clear();
+  if (!m_bBuilt || m_bAll || !(scales == m_scales) || !CatchUp(dtb)) Build(dtb, scales);
+  const DWORD first = dwFirst == 0 ? 1 : dwFirst;
+  const DRect s = Widened(box);
+  auto take = [&](DWORD a) {
+    if (a >= first && !IsStale(a)) pOut->push_back(a);
+  };
+  for (int l = 0; l < m_nLevels; ++l) {
+    const int n = 1 << l;
+    const double cell = m_size / n;
+    // A record of this level reaches at most one cell beyond its own.
+    const int x1 = std::max(CellOf(s.minX, m_origin.x, cell, n) - 1, 0);
+    const int y1 = std::max(CellOf(s.minY, m_origin.y, cell, n) - 1, 0);
+    const int x2 = CellOf(s.maxX, m_origin.x, cell, n), y2 = CellOf(s.maxY, m_origin.y, cell, n);
+    for (int y = y1; y <= y2; ++y) {
+      const uint32_t row = m_levelBase[l] + static_cast<uint32_t>(y) * n;
+      for (uint32_t i = m_start[row + x1]; i < m_start[row + x2 + 1]; ++i) take(m_items[i]);
+    }
+  }
+  for (DWORD a : m_always) take(a);
+  for (const auto& [a, e] : m_overlay)
+    if (a >= first && (e.kind == kAlways || (e.kind == kBoxed && Meets(e.box, s)))) pOut->push_back(a);
+  std::sort(pOut->begin(), pOut->end());
+}
+
+size_t CRoDtbIndex::GetMemoryBytes() const {
+  return m_items.capacity() * sizeof(DWORD) + m_start.capacity() * sizeof(uint32_t) +
+         m_always.capacity() * sizeof(DWORD) + m_stale.capacity() * sizeof(uint64_t) +
+         m_levelBase.capacity() * sizeof(uint32_t) + m_touched.capacity() * sizeof(DWORD) +
+         m_overlay.size() * (sizeof(DWORD) + sizeof(Entry) + 2 * sizeof(void*)) +
+         m_overlay.bucket_count() * sizeof(void*) + m_scales.capacity() * sizeof(DtbLayerScale);
+}
