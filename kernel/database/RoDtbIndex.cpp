@@ -10,7 +10,7 @@
 
 namespace RoDtbIndex_detail {
 
-constexpr int kMaxLevel = 11;  // 2048 by 2048 cells on the finest grid
+constexpr int kMaxLevel = 20;  // 2^20 by 2^20 cells on the finest grid
 
 struct IndexWork {
   DtbRecord rec;
@@ -154,30 +154,44 @@ void CRoDtbIndex::Build(const CRoDtb& dtb, const DtbLayerScales& scales) {
   m_always.shrink_to_fit();
 
   m_origin = DPoint{all.minX, all.minY};
-  m_size = std::max(all.maxX - all.minX, all.maxY - all.minY);
+  const double w = all.maxX - all.minX, h = all.maxY - all.minY;
+  m_size = std::max(w, h);
   if (!(m_size > 0) || !std::isfinite(m_size)) m_size = 1.0;
+  // The finest cells hold about two records where the records spread
+  // evenly over their extent, however long and thin the extent is.
+  const double per = 2.0 / static_cast<double>(std::max<size_t>(boxed.size(), 1));
+  const double finest = std::max(std::sqrt(std::max(w, 0.0) * std::max(h, 0.0) * per), m_size * per);
   m_nLevels = 1;
-  while (m_nLevels <= kMaxLevel && (size_t{1} << (2 * m_nLevels)) <= boxed.size() / 2) ++m_nLevels;
+  while (m_nLevels <= kMaxLevel && m_size / static_cast<double>(uint64_t{1} << m_nLevels) >= finest) ++m_nLevels;
   m_levelBase.assign(static_cast<size_t>(m_nLevels) + 1, 0);
-  for (int l = 0; l < m_nLevels; ++l) m_levelBase[l + 1] = m_levelBase[l] + (uint32_t{1} << (2 * l));
+  for (int l = 0; l < m_nLevels; ++l) m_levelBase[l + 1] = m_levelBase[l] + (uint64_t{1} << (2 * l));
 
-  // Counting sort into the buckets keeps the addresses ascending in each.
-  std::vector<uint32_t> bucketOf(boxed.size());
-  m_start.assign(m_levelBase[m_nLevels] + 1, 0);
+  // Sorting by cell keeps the addresses ascending within each cell.
+  std::vector<std::pair<uint64_t, DWORD>> keyed(boxed.size());
   for (size_t i = 0; i < boxed.size(); ++i) {
     const DRect& r = boxed[i].box;
     const int l = LevelOf(r);
     const int n = 1 << l;
     const double cell = m_size / n;
-    const uint32_t b = m_levelBase[l] + static_cast<uint32_t>(CellOf(r.minY, m_origin.y, cell, n)) * n +
-                       static_cast<uint32_t>(CellOf(r.minX, m_origin.x, cell, n));
-    bucketOf[i] = b;
-    ++m_start[b + 1];
+    keyed[i] = {m_levelBase[l] + static_cast<uint64_t>(CellOf(r.minY, m_origin.y, cell, n)) * n +
+                    static_cast<uint64_t>(CellOf(r.minX, m_origin.x, cell, n)),
+                boxed[i].a};
   }
-  for (size_t b = 1; b < m_start.size(); ++b) m_start[b] += m_start[b - 1];
-  m_items.assign(boxed.size(), 0);
-  std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
-  for (size_t i = 0; i < boxed.size(); ++i) m_items[fill[bucketOf[i]]++] = boxed[i].a;
+  std::vector<Boxed>().swap(boxed);
+  std::sort(keyed.begin(), keyed.end());
+  m_keys.clear();
+  m_start.clear();
+  m_items.resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (i == 0 || keyed[i].first != keyed[i - 1].first) {
+      m_keys.push_back(keyed[i].first);
+      m_start.push_back(static_cast<uint32_t>(i));
+    }
+    m_items[i] = keyed[i].second;
+  }
+  m_start.push_back(static_cast<uint32_t>(keyed.size()));
+  m_keys.shrink_to_fit();
+  m_start.shrink_to_fit();
 
   m_builtCount = count;
   m_count = count;
@@ -242,9 +256,26 @@ void CRoDtbIndex::Collect(const CRoDtb& dtb, const DtbLayerScales& scales, const
     const int x1 = std::max(CellOf(s.minX, m_origin.x, cell, n) - 1, 0);
     const int y1 = std::max(CellOf(s.minY, m_origin.y, cell, n) - 1, 0);
     const int x2 = CellOf(s.maxX, m_origin.x, cell, n), y2 = CellOf(s.maxY, m_origin.y, cell, n);
+    auto from = [&](uint64_t key) { return std::lower_bound(m_keys.begin(), m_keys.end(), key); };
+    const auto lo = from(m_levelBase[l]), hi = from(m_levelBase[l + 1]);
+    if (hi - lo < y2 - y1 + 1) {
+      // Fewer held cells on this level than rows of the box: each is tested.
+      for (auto k = lo; k != hi; ++k) {
+        const uint64_t cellNo = *k - m_levelBase[l];
+        const int y = static_cast<int>(cellNo / n), x = static_cast<int>(cellNo % n);
+        if (y < y1 || y > y2 || x < x1 || x > x2) continue;
+        const size_t b = static_cast<size_t>(k - m_keys.begin());
+        for (uint32_t i = m_start[b]; i < m_start[b + 1]; ++i) take(m_items[i]);
+      }
+      continue;
+    }
     for (int y = y1; y <= y2; ++y) {
-      const uint32_t row = m_levelBase[l] + static_cast<uint32_t>(y) * n;
-      for (uint32_t i = m_start[row + x1]; i < m_start[row + x2 + 1]; ++i) take(m_items[i]);
+      const uint64_t row = m_levelBase[l] + static_cast<uint64_t>(y) * n;
+      const uint64_t last = row + static_cast<uint64_t>(x2);
+      for (auto k = from(row + static_cast<uint64_t>(x1)); k != hi && *k <= last; ++k) {
+        const size_t b = static_cast<size_t>(k - m_keys.begin());
+        for (uint32_t i = m_start[b]; i < m_start[b + 1]; ++i) take(m_items[i]);
+      }
     }
   }
   for (DWORD a : m_always) take(a);
@@ -255,8 +286,9 @@ void CRoDtbIndex::Collect(const CRoDtb& dtb, const DtbLayerScales& scales, const
 
 size_t CRoDtbIndex::GetMemoryBytes() const {
   return m_items.capacity() * sizeof(DWORD) + m_start.capacity() * sizeof(uint32_t) +
+         m_keys.capacity() * sizeof(uint64_t) +
          m_always.capacity() * sizeof(DWORD) + m_stale.capacity() * sizeof(uint64_t) +
-         m_levelBase.capacity() * sizeof(uint32_t) + m_touched.capacity() * sizeof(DWORD) +
+         m_levelBase.capacity() * sizeof(uint64_t) + m_touched.capacity() * sizeof(DWORD) +
          m_overlay.size() * (sizeof(DWORD) + sizeof(Entry) + 2 * sizeof(void*)) +
          m_overlay.bucket_count() * sizeof(void*) + m_scales.capacity() * sizeof(DtbLayerScale);
 }

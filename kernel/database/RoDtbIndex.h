@@ -95,13 +95,16 @@ class CRoDtbIndex {
 
   // Grids: level l has 2^l by 2^l cells over the square m_origin + m_size;
   // a record sits in the cell of its minimum corner on the finest level
-  // whose cells are no smaller than its bounds.
+  // whose cells are no smaller than its bounds. Only cells that hold
+  // records are kept: cell number (levels one after the other, rows of
+  // cells within a level) m_keys[i] holds m_items[m_start[i] .. m_start[i + 1]).
   DPoint m_origin{0, 0};
   double m_size = 1.0;
   int m_nLevels = 0;
-  std::vector<uint32_t> m_levelBase;  // first bucket of each level
-  std::vector<uint32_t> m_start;      // bucket b holds m_items[m_start[b] .. m_start[b + 1])
-  std::vector<DWORD> m_items;         // addresses, ascending in each bucket
+  std::vector<uint64_t> m_levelBase;  // number of the first cell of each level
+  std::vector<uint64_t> m_keys;       // ascending
+  std::vector<uint32_t> m_start;
+  std::vector<DWORD> m_items;         // addresses, ascending in each cell
   std::vector<DWORD> m_always;        // addresses without bounds, ascending
   std::vector<uint64_t> m_stale;      // built entries overridden by the overlay
   std::unordered_map<DWORD, Entry> m_overlay;
