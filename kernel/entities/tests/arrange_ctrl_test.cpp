@@ -117,6 +117,44 @@ TEST(ArrangeCopy, EditingControlCopyMapsTablesAndUndoesAsOneStep) {
   EXPECT_EQ(dst.arr.Find("BaseModule::Figure::K"), here);
 }
 
+// A definition made from every store of another drawing holds the drawing's
+// content, with its placed parts linked to their definitions here, and not
+// the other drawing's definitions themselves.
+TEST(ArrangeCopy, DefinitionFromEveryStoreOfAnotherDrawing) {
+  Parts src;
+  src.Line(src.std, {100, 50}, {140, 50});
+  src.Place(src.std, src.B, "BaseModule::Figure::B", {150, 80}, 30);
+  const int second = src.set->Create("SECOND");
+  ASSERT_GE(second, 0);
+  src.Circle(second, {300, 150}, 20);
+  const std::vector<COLORREF> before = src.Render();
+  Drawing d;
+  d.Define("BaseModule::Figure::X");
+  d.Line(d.arrNo, {0, 0}, {1, 1});
+  d.End(d.arrNo);
+  const _ArrangeExAttr at = Placement(0, {100, 50});
+  const DWORD def = d.arr.Add(&src.fig, -1, 0, "BaseModule::Figure::All", 0, &at, nullptr);
+  ASSERT_NE(def, 0u);
+  struct Count {
+    int elements = 0, parts = 0, definitions = 0;
+  } n;
+  d.Rec(d.arrNo, def).LoopChildLink(
+      0,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        auto* c = reinterpret_cast<Count*>(l);
+        const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
+        if (e == nullptr) ++c->elements;
+        else ++(e->Link != 0 ? c->parts : c->definitions);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&n));
+  EXPECT_EQ(n.elements, 2);
+  EXPECT_EQ(n.parts, 1);
+  EXPECT_EQ(n.definitions, 0) << "the source's definitions stay out of the new one";
+  d.Place(d.std, def, "BaseModule::Figure::All", {100, 50});
+  EXPECT_EQ(Differ(before, d.Render()), 0);
+}
+
 TEST(ArrangePack, UnusedDefinitionsGoAndPlacedPartsFollowTheirNumbers) {
   Parts d;
   // Everything used: nothing changes.
