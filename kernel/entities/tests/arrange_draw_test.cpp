@@ -264,26 +264,6 @@ void ArrDrawTestPens(Drawing& d) {
   fi->GetFigCtrlBlock()->colors.pen[2].width = 4.0f;
 }
 
-// Draws store no with the colour handed to the drawing, and the width and
-// colour made current and locked before it as the lock word asks.
-std::vector<COLORREF> ArrDrawTestRender(Drawing& d, int no, int colour, unsigned int lock, int lockWidth = 1,
-                                        int lockColour = -1) {
-  HBRUSH white = CreateSolidBrush(0xFFFFFF);
-  const RECT all{0, 0, kW, kH};
-  FillRect(d.dc, &all, white);
-  DeleteObject(white);
-  EXPECT_EQ(d.vc->DrawBegin(0, d.dc, 0), 1);
-  if (lock & CRoViewCtrl::LOCK_WIDTH) d.vc->DrawSetWidth(lockWidth, 0);
-  if (lock & CRoViewCtrl::LOCK_COLOR) d.vc->DrawSetModal(0xFFFFFFFF, -1, -1, lockColour, -1, -1);
-  d.vc->DrawSetLock(1, lock);
-  d.vc->Draw(no, -1, colour);
-  d.vc->DrawEnd();
-  const COLORREF* p = brask::GetDCPixels(d.dc, nullptr, nullptr);
-  std::vector<COLORREF> out(p, p + kW * kH);
-  for (COLORREF& c : out) c &= 0xFFFFFF;
-  return out;
-}
-
 // A styled part is drawn with its style pen's width, unless the view already
 // holds a width of its own.
 TEST(ArrangeDraw, StylePenGivesTheWidthUnlessTheViewForcesOne) {
@@ -298,7 +278,7 @@ TEST(ArrangeDraw, StylePenGivesTheWidthUnlessTheViewForcesOne) {
   EXPECT_GT(thin, 100);
   EXPECT_GT(wide, 3 * thin) << "four pixels wide where the records' own pen is one";
   // A width locked by the view stays.
-  EXPECT_EQ(Ink(ArrDrawTestRender(styled, styled.std, -1, CRoViewCtrl::LOCK_WIDTH, 1)), thin);
+  EXPECT_EQ(Ink(styled.Render(styled.std, -1, CRoViewCtrl::LOCK_WIDTH, 1)), thin);
   // The width ends with the part: a plain part drawn after it is thin.
   styled.Place(styled.std, styled.L, "BaseModule::Figure::L", {300, 60});
   plain.Place(plain.std, plain.L, "BaseModule::Figure::L", {300, 60});
@@ -315,7 +295,7 @@ TEST(ArrangeDraw, StyleColourGivesWayToAForcedColour) {
   ASSERT_NE(style, forced);
   const int all = Ink(d.Render());
   for (const unsigned int lock : {0u, static_cast<unsigned int>(CRoViewCtrl::LOCK_COLOR)}) {
-    const std::vector<COLORREF> img = ArrDrawTestRender(d, d.std, lock ? -1 : 6, lock, 1, 6);
+    const std::vector<COLORREF> img = d.Render(d.std, lock ? -1 : 6, lock, 1, 6);
     EXPECT_EQ(std::count(img.begin(), img.end(), style), 0) << lock;
     EXPECT_EQ(std::count(img.begin(), img.end(), forced), all) << lock;
   }
