@@ -76,12 +76,7 @@ void Pick(benchmark::State& state, Walk walk, DWORD kinds) {
     const DPoint p{x(rng), y(rng)};
     benchmark::DoNotOptimize(sch.SchElem(1, &p, 1.0, 50));
   };
-  timespec t0{}, t1{};
-  clock_gettime(CLOCK_MONOTONIC, &t0);
   pick();  // builds the index outside the timing
-  clock_gettime(CLOCK_MONOTONIC, &t1);
-  if (walk == Walk::kNear)
-    state.counters["first_pick_ms"] = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
   for (auto _ : state) {
     pick();
     hits += static_cast<size_t>(sch.GetSchElemCount());
@@ -181,7 +176,12 @@ void BM_NearWalk(benchmark::State& state) {
         },
         reinterpret_cast<LONG_PTR>(&visited));
   };
+  // The first walk builds the store's index (this benchmark runs first).
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
   walk();
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  state.counters["first_walk_ms"] = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
   visited = 0;
   for (auto _ : state) walk();
   state.counters["visited"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
