@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <ctime>
 
 #include "LineArcGrid.h"
 #include "database/RoDtb.h"
@@ -176,17 +175,34 @@ void BM_NearWalk(benchmark::State& state) {
         },
         reinterpret_cast<LONG_PTR>(&visited));
   };
-  // The first walk builds the store's index (this benchmark runs first).
-  timespec t0{}, t1{};
-  clock_gettime(CLOCK_MONOTONIC, &t0);
   walk();
-  clock_gettime(CLOCK_MONOTONIC, &t1);
-  state.counters["first_walk_ms"] = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
   visited = 0;
   for (auto _ : state) walk();
   state.counters["visited"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NearWalk) BRASK_SEARCH_SIZES;
+
+// A full build of the index: each walk names other layer scales than the
+// one before (a layer that holds no record), which makes the index rebuild.
+void BM_IndexBuild(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CRoFig* fig = Drawing(n, true);
+  if (fig == nullptr) {
+    state.SkipWithError("the drawing could not be built");
+    return;
+  }
+  CRoDtb* dtb = fig->GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  const DtbLayerScales plain, other{DtbLayerScale{999, DPoint{2, 2}}};
+  const DRect box{0, 0, 1, 1};
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    dtb->LoopPtrInBox(
+        DTB_LOOP_TOP, 0xFFFF, box, flip ? other : plain, 0, nullptr,
+        [](DWORD, CRoDtb*, DWORD, const DtbRecord*, LONG_PTR) { return 0; }, 0);
+  }
+}
+BENCHMARK(BM_IndexBuild) BRASK_SEARCH_SIZES;
 
 
 void BM_PointPick(benchmark::State& state) { Pick(state, Walk::kNear, 0); }

@@ -131,25 +131,22 @@ int CRoDtbIndex::CellOf(double v, double origin, double size, int n) const {
 void CRoDtbIndex::Build(const CRoDtb& dtb, const DtbLayerScales& scales) {
   m_scales = scales;
   const DWORD count = static_cast<DWORD>(std::max(dtb.GetRecordCount(), 0));
-  struct Boxed {
-    DWORD a;
-    DRect box;
-  };
-  std::vector<Boxed> boxed;
+  // First pass: the records without bounds and the extent of the others;
+  // the second pass places the others (bounds are not kept in between).
   m_always.clear();
   IndexWork work;
   DRect all{0, 0, 0, 0};
+  size_t nBoxed = 0;
   for (DWORD a = 1; a <= count; ++a) {
     const Entry e = Classify(dtb, a, count, &work.rec);
     if (e.kind == kAlways) m_always.push_back(a);
     if (e.kind != kBoxed) continue;
-    if (boxed.empty()) {
+    if (nBoxed++ == 0) {
       all = e.box;
     } else {
       all.minX = std::min(all.minX, e.box.minX), all.minY = std::min(all.minY, e.box.minY);
       all.maxX = std::max(all.maxX, e.box.maxX), all.maxY = std::max(all.maxY, e.box.maxY);
     }
-    boxed.push_back(Boxed{a, e.box});
   }
   m_always.shrink_to_fit();
 
@@ -159,25 +156,27 @@ void CRoDtbIndex::Build(const CRoDtb& dtb, const DtbLayerScales& scales) {
   if (!(m_size > 0) || !std::isfinite(m_size)) m_size = 1.0;
   // The finest cells hold about two records where the records spread
   // evenly over their extent, however long and thin the extent is.
-  const double per = 2.0 / static_cast<double>(std::max<size_t>(boxed.size(), 1));
+  const double per = 2.0 / static_cast<double>(std::max<size_t>(nBoxed, 1));
   const double finest = std::max(std::sqrt(std::max(w, 0.0) * std::max(h, 0.0) * per), m_size * per);
   m_nLevels = 1;
   while (m_nLevels <= kMaxLevel && m_size / static_cast<double>(uint64_t{1} << m_nLevels) >= finest) ++m_nLevels;
   m_levelBase.assign(static_cast<size_t>(m_nLevels) + 1, 0);
   for (int l = 0; l < m_nLevels; ++l) m_levelBase[l + 1] = m_levelBase[l] + (uint64_t{1} << (2 * l));
 
-  // Sorting by cell keeps the addresses ascending within each cell.
-  std::vector<std::pair<uint64_t, DWORD>> keyed(boxed.size());
-  for (size_t i = 0; i < boxed.size(); ++i) {
-    const DRect& r = boxed[i].box;
+  std::vector<std::pair<uint64_t, DWORD>> keyed;
+  keyed.reserve(nBoxed);
+  for (DWORD a = 1; a <= count && keyed.size() < nBoxed; ++a) {
+    const Entry e = Classify(dtb, a, count, &work.rec);
+    if (e.kind != kBoxed) continue;
+    const DRect& r = e.box;
     const int l = LevelOf(r);
     const int n = 1 << l;
     const double cell = m_size / n;
-    keyed[i] = {m_levelBase[l] + static_cast<uint64_t>(CellOf(r.minY, m_origin.y, cell, n)) * n +
-                    static_cast<uint64_t>(CellOf(r.minX, m_origin.x, cell, n)),
-                boxed[i].a};
+    keyed.emplace_back(m_levelBase[l] + static_cast<uint64_t>(CellOf(r.minY, m_origin.y, cell, n)) * n +
+                           static_cast<uint64_t>(CellOf(r.minX, m_origin.x, cell, n)),
+                       a);
   }
-  std::vector<Boxed>().swap(boxed);
+  // Sorting by cell keeps the addresses ascending within each cell.
   std::sort(keyed.begin(), keyed.end());
   m_keys.clear();
   m_start.clear();

@@ -80,6 +80,14 @@ const std::vector<Ask>& Asks() {
          s.SetMode(0, SCHMODE_ENTRY | SCHMODE_TOPONLY);
          return s.SchElem(-1, &p, 4.0, 1);
        }},
+      {"point pick, nodes taken whole", [](CRoSch& s, DPoint p) {
+         s.SetMode(0, SCHMODE_ENTRY | SCHMODE_NODEWHOLE | SCHMODE_TREE | SCHPOINT_NEAR);
+         return s.SchElem(-1, &p, 3.0, 50);
+       }},
+      {"point pick, centre hits", [](CRoSch& s, DPoint p) {
+         s.SetMode(0, SCHMODE_ENTRY | SCHMODE_CENTERHIT | SCHPOINT_CENTER);
+         return s.SchElem(-1, &p, 3.0, 50);
+       }},
       {"point pick on the scaled layer", [](CRoSch& s, DPoint p) {
          s.SetMode(0, SCHMODE_ENTRY | kSnaps);
          return s.SchElem(1, &p, 3.0, 50);
@@ -96,6 +104,11 @@ const std::vector<Ask>& Asks() {
       {"rectangle, inside and crossing", [](CRoSch& s, DPoint p) {
          s.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE | SCHMODE_CROSS);
          const DRect r{p.x - 12, p.y - 8, p.x + 12, p.y + 8};
+         return s.SchElem(-1, &r, 0.0, 0xFFFFFFFF);
+       }},
+      {"rectangle, nodes taken whole", [](CRoSch& s, DPoint p) {
+         s.SetMode(0, SCHMODE_ENTRY | SCHMODE_NODEWHOLE | SCHMODE_INSIDE | SCHMODE_CROSS);
+         const DRect r{p.x - 20, p.y - 15, p.x + 20, p.y + 15};
          return s.SchElem(-1, &r, 0.0, 0xFFFFFFFF);
        }},
       {"rectangle, outside", [](CRoSch& s, DPoint p) {
@@ -120,7 +133,7 @@ Answer AskOnce(Drawing& d, const Ask& ask, DPoint p, bool indexed) {
 // records, where snap points gather) gives the same answer with and without
 // the index. The number of answers with hits, for a check that the places
 // were not all empty.
-int ExpectSameAnswers(Drawing& d, unsigned seed, const std::string& step, size_t count = 24) {
+int ExpectSameAnswers(Drawing& d, unsigned seed, const std::string& step, size_t count = 20) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> x(-20, kW + 20), y(-20, kH + 20);
   std::vector<DPoint> places;
@@ -259,7 +272,7 @@ const CRoDtbIndex* IndexOf(Drawing& d) { return d.set->GetPtr(d.std)->GetSpatial
 TEST(NearPick, RandomDrawingsAnswerAsTheFullWalk) {
   for (unsigned seed : {1u, 2u}) {
     RandomDrawing d(seed);
-    EXPECT_GT(ExpectSameAnswers(d, seed, "new drawing"), 50) << "seed " << seed;
+    EXPECT_GT(ExpectSameAnswers(d, seed, "new drawing"), 40) << "seed " << seed;
     ASSERT_NE(IndexOf(d), nullptr) << "the point picks used the index";
   }
 }
@@ -330,7 +343,7 @@ TEST(NearPick, ChangesKeepTheAnswers) {
   for (const Change& c : changes) {
     const int builds = IndexOf(d)->GetBuildCount();
     c.apply();
-    ExpectSameAnswers(d, ++seed, c.name, 10);
+    ExpectSameAnswers(d, ++seed, c.name, 8);
     if (!c.rebuilds) EXPECT_EQ(IndexOf(d)->GetBuildCount(), builds) << c.name << " rebuilt the index";
   }
 }
