@@ -194,7 +194,7 @@ void BM_IndexBuild(benchmark::State& state) {
   CRoDtb* dtb = fig->GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
   const DtbLayerScales plain, other{DtbLayerScale{999, DPoint{2, 2}}};
   const DRect box{0, 0, 1, 1};
-  bool flip = false;
+  static bool flip = false;  // kept across runs: every walk differs from the last
   for (auto _ : state) {
     flip = !flip;
     dtb->LoopPtrInBox(
