@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ViewSheet.h"
 #include "database/ElemMask.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
@@ -22,26 +23,17 @@
 
 namespace view_union_test {
 
+using brask_test::InkCount;
+
 constexpr int kW = 200, kH = 100;
 // Palette entries the drawing uses: pen 1's colour, pen 3's colour and the
 // colour numbers 5 and 7 (palette 4 and 6).
 constexpr COLORREF kPen1 = 0x0000C0, kPen3 = 0x00A000, kColour5 = 0xC00000, kColour7 = 0x808000;
 
-// A drawing in a 200 x 100 view showing drawing units as pixels, with a
-// hidden layer 2; pen 1 is thin and pen 3 wide.
-struct Scene {
-  CRoFig fig;
-  CRoViewCtrl* vc = fig.GetViewCtrl();
-  CRoDtbCtrl* set = fig.GetDtbCtrl();
-  int no = set->FindName(DTBCTRL_STANDARD_NAME);
-  HDC dc = brask::CreateMemoryDC(kW, kH);
-
-  Scene() {
-    const DRect area{0, 0, kW, kH};
-    fig.GetFigInt()->SetArea(&area, 1);
-    vc->Add(nullptr, 0);
-    const RECT rc{0, 0, kW, kH};
-    vc->GetView(0)->SetArea(&rc, &area, &area, 0);
+// A drawing in a 200 x 100 view with a hidden layer 2; pen 1 is thin and
+// pen 3 wide.
+struct Scene : brask_test::ViewSheet {
+  Scene() : ViewSheet(kW, kH) {
     ColorInfo ci{};
     fig.GetFigInt()->GetColorInfo(&ci);
     ci.palette[1] = kPen1;
@@ -56,34 +48,31 @@ struct Scene {
     fig.GetLayerCtrl()->Add(two, 2);
     fig.GetLayerCtrl()->GetLayer(2)->SetCondition(0);
   }
-  ~Scene() { DeleteDC(dc); }
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
 
   // Two lines of pen 1 in the records' own colour on a layer.
   void Lines(int layer = 0) {
     const LinAttr a{1, 0, 0, 0, 0, 0};
     const DtLine h{{20, 30}, {180, 30}}, v{{100, 10}, {100, 90}};
-    ASSERT_GT(set->Write(no, layer, &h, &a), 0);
-    ASSERT_GT(set->Write(no, layer, &v, &a), 0);
+    ASSERT_GT(set->Write(std, layer, &h, &a), 0);
+    ASSERT_GT(set->Write(std, layer, &v, &a), 0);
   }
   DWORD Union(int pen, int colour, int childLayer = 0) {
     DWORD a = 0;
-    EXPECT_GE(set->WriteUnionNodeBegin(no, 0, "u", pen, colour, 0, &a), 1);
+    EXPECT_GE(set->WriteUnionNodeBegin(std, 0, "u", pen, colour, 0, &a), 1);
     Lines(childLayer);
-    set->NodeEnd(no, -1);
+    set->NodeEnd(std, -1);
     return a;
   }
   DWORD Group(int childLayer = 0) {
     DWORD a = 0;
-    EXPECT_GE(set->WriteNodeBegin(no, 0, "BaseModule::Group::g", 0, &a), 1);
+    EXPECT_GE(set->WriteNodeBegin(std, 0, "BaseModule::Group::g", 0, &a), 1);
     Lines(childLayer);
-    set->NodeEnd(no, -1);
+    set->NodeEnd(std, -1);
     return a;
   }
   CRoDtbRecord Rec(DWORD a) {
     CRoDtbRecord r;
-    EXPECT_GE(set->Read(no, a, &r), 0);
+    EXPECT_GE(set->Read(std, a, &r), 0);
     return r;
   }
   void SetMask(const ElemMask& m) { fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m)); }
@@ -91,26 +80,6 @@ struct Scene {
     ElemMask m;
     std::memcpy(&m, fig.GetFigInt()->GetDrawMask(), sizeof m);
     return m;
-  }
-  void Clear() {
-    HBRUSH white = CreateSolidBrush(0xFFFFFF);
-    const RECT all{0, 0, kW, kH};
-    FillRect(dc, &all, white);
-    DeleteObject(white);
-  }
-  std::vector<COLORREF> Pixels() const {
-    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
-    std::vector<COLORREF> out(p, p + kW * kH);
-    for (COLORREF& c : out) c &= 0xFFFFFF;
-    return out;
-  }
-  // Everything drawn in the records' own colours (or in one colour).
-  std::vector<COLORREF> Render(int colour = -1) {
-    Clear();
-    EXPECT_EQ(vc->DrawBegin(0, dc, 0), 1);
-    vc->Draw(-1, -1, colour);
-    vc->DrawEnd();
-    return Pixels();
   }
 };
 
@@ -122,11 +91,6 @@ std::pair<int, int> InkOf(const std::vector<COLORREF>& img, COLORREF want) {
     (c == want ? same : other) += 1;
   }
   return {same, other};
-}
-
-int Ink(const std::vector<COLORREF>& img) {
-  const auto [a, b] = InkOf(img, 0xFFFFFF);
-  return a + b;
 }
 
 // Pixels inked in one picture and not in the other.
@@ -170,11 +134,11 @@ TEST(ViewUnion, ChildrenTakeTheUnionsColour) {
 TEST(ViewUnion, OuterUnionDecidesTheColour) {
   Scene s;
   DWORD outer = 0, inner = 0;
-  ASSERT_GE(s.set->WriteUnionNodeBegin(s.no, 0, "outer", -1, 5, 0, &outer), 1);
-  ASSERT_GE(s.set->WriteUnionNodeBegin(s.no, 0, "inner", -1, 7, 0, &inner), 1);
+  ASSERT_GE(s.set->WriteUnionNodeBegin(s.std, 0, "outer", -1, 5, 0, &outer), 1);
+  ASSERT_GE(s.set->WriteUnionNodeBegin(s.std, 0, "inner", -1, 7, 0, &inner), 1);
   s.Lines();
-  s.set->NodeEnd(s.no, -1);
-  s.set->NodeEnd(s.no, -1);
+  s.set->NodeEnd(s.std, -1);
+  s.set->NodeEnd(s.std, -1);
   const auto [same, other] = InkOf(s.Render(), kColour5);
   EXPECT_GT(same, 200);
   EXPECT_EQ(other, 0);
@@ -188,9 +152,9 @@ TEST(ViewUnion, PenLendsItsWidthWhenPenWidthsAreShown) {
   group.Group();
   uni.Union(3, 5);
   plain.Union(-1, 5);
-  const int thin = Ink(group.Render());
-  const int wide = Ink(uni.Render());
-  const int same = Ink(plain.Render());
+  const int thin = InkCount(group.Render());
+  const int wide = InkCount(uni.Render());
+  const int same = InkCount(plain.Render());
   CRoViewCtrl::SetDisplayPenWidth(shown);
   CRoViewCtrl::SetPenWidthInDots(dots);
   // Pen 1 (0.2) draws one dot wide, pen 3 (1.0) five.
@@ -229,7 +193,7 @@ TEST(ViewUnion, MasksOpenForWhatTheUnionLends) {
     else
       s.Union(c.pen, c.colour);
     s.SetMask(*c.mask);
-    const int ink = Ink(s.Render());
+    const int ink = InkCount(s.Render());
     EXPECT_EQ(ink > 200, c.drawn) << c.what << " " << ink;
     if (!c.drawn) {
       EXPECT_EQ(ink, 0) << c.what;
@@ -242,11 +206,11 @@ TEST(ViewUnion, MasksOpenForWhatTheUnionLends) {
 TEST(ViewUnion, ChildrenTakeTheUnionsLayerUnlessTheViewGivesOne) {
   Scene group;
   group.Group(2);
-  EXPECT_EQ(Ink(group.Render()), 0) << "children on the hidden layer";
+  EXPECT_EQ(InkCount(group.Render()), 0) << "children on the hidden layer";
   Scene s;
   const DWORD a = s.Union(-1, -1, 2);
   const std::vector<COLORREF> shown = s.Render();
-  EXPECT_GT(Ink(shown), 200) << "children on the union's layer";
+  EXPECT_GT(InkCount(shown), 200) << "children on the union's layer";
   // Drawn by hand in a view whose conditions give the hidden layer: nothing;
   // the view's conditions, locks and mode come back as they were.
   CRoDtbRecord r = s.Rec(a);
@@ -269,7 +233,7 @@ TEST(ViewUnion, ChildrenTakeTheUnionsLayerUnlessTheViewGivesOne) {
     EXPECT_TRUE(after == cond) << given;
     EXPECT_EQ(s.vc->DrawGetLock(), lock) << given;
     s.vc->DrawEnd();
-    EXPECT_EQ(Ink(s.Pixels()) > 0, given == 0) << given;
+    EXPECT_EQ(InkCount(s.Pixels()) > 0, given == 0) << given;
   }
 }
 
@@ -281,7 +245,7 @@ TEST(ViewUnion, OneColourPassKeepsItsColour) {
   uni.Union(3, 5);
   const int colour = 3 | CRoViewCtrl::COLOR_HILITE;
   const std::vector<COLORREF> a = group.Render(colour), b = uni.Render(colour);
-  EXPECT_GT(Ink(a), 200);
+  EXPECT_GT(InkCount(a), 200);
   EXPECT_EQ(a, b);
 }
 
@@ -298,7 +262,7 @@ TEST(ViewUnion, DeletedOrHiddenUnionsDrawNothing) {
     ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
     EXPECT_EQ(r.GetSiEntityProc(0)->DrawElem(&r, s.vc, -1), 1) << deleted;
     s.vc->DrawEnd();
-    EXPECT_EQ(Ink(s.Pixels()), 0) << deleted;
+    EXPECT_EQ(InkCount(s.Pixels()), 0) << deleted;
   }
   // A node that is no union is left to the view.
   CRoDtbRecord g = s.Rec(s.Group());
