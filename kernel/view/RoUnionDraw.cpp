@@ -17,7 +17,7 @@ constexpr int kHilite = CRoViewCtrl::COLOR_HILITE;
 
 // The pen table entry of a pen; false outside the table.
 bool UnionPen(const CRoFigInt* fi, int pen, ColorPen* pOut) {
-  if (fi == nullptr || pen < 0 || pen >= 16) return false;
+  if (fi == nullptr || !CRoFigInt::IsPen(pen)) return false;
   *pOut = fi->GetFigCtrlBlock().colors.pen[pen];
   return true;
 }

@@ -103,6 +103,21 @@ struct Drawing : brask_test::ViewSheet {
     arr.WriteEnd(no);
     return a;
   }
+  // The drawing's pixels, white paper.
+  std::vector<COLORREF> Render() { return Render(-1, -1, 0); }
+  // The pixels of store no (-1: every store) drawn with a colour handed to
+  // the drawing, and with the width and colour made current and locked
+  // before it as the lock word asks.
+  std::vector<COLORREF> Render(int no, int colour, unsigned int lock, int lockWidth = 1, int lockColour = -1) {
+    Clear();
+    EXPECT_EQ(vc->DrawBegin(0, dc, 0), 1);
+    if (lock & CRoViewCtrl::LOCK_WIDTH) vc->DrawSetWidth(lockWidth, 0);
+    if (lock & CRoViewCtrl::LOCK_COLOR) vc->DrawSetModal(0xFFFFFFFF, -1, -1, lockColour, -1, -1);
+    vc->DrawSetLock(1, lock);
+    vc->Draw(no, -1, colour);
+    vc->DrawEnd();
+    return Pixels();
+  }
   // Resolves every placed part at the top of store no in place.
   int ExplodeAll(int no) {
     std::vector<DWORD> parts;
