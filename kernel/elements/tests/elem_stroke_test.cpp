@@ -26,8 +26,18 @@ struct StrokeCase {
   std::vector<CRoElemArray> loops;
   double pitch;
   double angle;
-  int maxCover;  // 2 where a spliced stroke's way back may run along a line again
+  int start = 0;  // index of the first line sewn
 };
+
+// A full circle as a loop of one element, counter-clockwise unless cw.
+CRoElemArray StrokeCircle(double cx, double cy, double r, bool cw = false) {
+  const DtArc a{{cx, cy}, r, cw ? 360.0 : 0.0, cw ? 0.0 : 360.0,
+                static_cast<uint16_t>(DTARC_FULL | (cw ? DTARC_CW : 0))};
+  CRoElemArray c;
+  c.AddDt(&a);
+  c.SetClose(1);
+  return c;
+}
 
 bool Near(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-6; }
 
@@ -47,40 +57,38 @@ void CheckStroke(const StrokeCase& c) {
 
   CRoElemArray path;
   int startLoop = -1;
-  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, &startLoop, 0), 1);
+  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, &startLoop, c.start), 1);
   EXPECT_EQ(lines.GetCount(), 0);
-  EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(0) & 0xFFFF));
+  EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(c.start) & 0xFFFF));
 
-  // Each hatching line appears in the path exactly once, either way round;
-  // running a line straight back to reach the loop at its start is a return,
-  // not a second cover.
+  // Each hatching line is run once as a path line; where a way back runs it
+  // again, that run goes the other way.
   for (int i = 0; i < hatch.GetCount(); ++i) {
     CRoElem h;
     hatch.GetElem(i, &h);
     DPoint hs{}, he{};
     h.GetTipPoint(&hs, &he);
-    int seen = 0;
+    int forward = 0, back = 0;
+    DPoint fs{}, ft{};
     for (int k = 0; k < path.GetCount(); ++k) {
       CRoElem e;
-      LONG p = 0;
-      path.GetElem(k, &e, &p);
-      if (!e.IsLine() || p == 0) continue;
-      if (k > 0) {
-        CRoElem before(e);
-        before.Turn();
-        CRoElem prevElem;
-        path.GetElem(k - 1, &prevElem);
-        DPoint bs{}, bt{}, ps{}, pt{};
-        before.GetTipPoint(&bs, &bt);
-        prevElem.GetTipPoint(&ps, &pt);
-        if (prevElem.IsLine() && Near(bs, ps) && Near(bt, pt)) continue;
-      }
+      path.GetElem(k, &e);
+      if (!e.IsLine()) continue;
       DPoint s{}, t{};
       e.GetTipPoint(&s, &t);
-      if ((Near(s, hs) && Near(t, he)) || (Near(s, he) && Near(t, hs))) ++seen;
+      if (!(Near(s, hs) && Near(t, he)) && !(Near(s, he) && Near(t, hs))) continue;
+      if (forward == 0) {
+        EXPECT_NE(path.GetParam(k), 0) << "hatching line " << i << " first run as a boundary piece";
+        forward = 1;
+        fs = s;
+        ft = t;
+      } else if (Near(s, ft) && Near(t, fs)) {
+        ++back;
+      } else {
+        ++forward;
+      }
     }
-    EXPECT_GE(seen, 1) << "hatching line " << i;
-    EXPECT_LE(seen, c.maxCover) << "hatching line " << i;
+    EXPECT_EQ(forward, 1) << "hatching line " << i << " (runs back: " << back << ")";
   }
 
   DPoint prev{};
@@ -147,19 +155,38 @@ TEST(ElemStroke, ZigzagInSquare) {
 
 TEST(ElemStroke, PathInvariants) {
   std::vector<StrokeCase> cases;
-  cases.push_back({"square", {StrokeSquare(0, 0, 10, 10)}, 1.0, 0.0, 1});
-  cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0, 1});
-  cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0, 1});
-  cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0, 1});
+  cases.push_back({"square", {StrokeSquare(0, 0, 10, 10)}, 1.0, 0.0});
+  cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0});
+  cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0});
+  cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0});
+  cases.push_back({"ring", {StrokeCircle(0, 0, 5), StrokeCircle(0, 0, 2)}, 1.0, 0.0});
+  cases.push_back({"ring of clockwise circles at 30 degrees, from the middle",
+                   {StrokeCircle(0, 0, 5, true), StrokeCircle(0, 0, 2, true)}, 0.7, 30.0, 5});
+  cases.push_back({"square with a circular hole", {StrokeSquare(-5, -5, 10, 10), StrokeCircle(0, 0, 2)}, 1.0, 0.0});
+  cases.push_back({"square with a circular hole at 45 degrees, from the middle",
+                   {StrokeSquare(-5, -5, 10, 10), StrokeCircle(1, 0.5, 2.5)}, 0.6, 45.0, 7});
+  cases.push_back({"disc from the middle", {StrokeCircle(0, 0, 5)}, 1.0, 0.0, 4});
   std::mt19937 rng(17);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   for (int n = 0; n < 20; ++n) {
-    StrokeCase c{"random holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng), 60.0 * u(rng), 2};
+    StrokeCase c{"random holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng), 60.0 * u(rng)};
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         if (u(rng) < 0.4) continue;
         const double w = 3 + 5 * u(rng), h = 3 + 5 * u(rng);
         c.loops.push_back(StrokeSquare(2 + 13 * i + (10 - w) * u(rng), 2 + 13 * j + (10 - h) * u(rng), w, h));
+      }
+    cases.push_back(c);
+  }
+  for (int n = 0; n < 10; ++n) {
+    StrokeCase c{"random circular holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng),
+                 60.0 * u(rng)};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (u(rng) < 0.4) continue;
+        const double r = 1.5 + 3 * u(rng);
+        c.loops.push_back(StrokeCircle(7 + 13 * i + (5 - r) * (u(rng) - 0.5), 7 + 13 * j + (5 - r) * (u(rng) - 0.5),
+                                       r, u(rng) < 0.5));
       }
     cases.push_back(c);
   }
@@ -277,6 +304,136 @@ TEST(ElemStroke, LoopNumberBeyondPathPacking) {
   CRoElemArray path;
   EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 0);
   EXPECT_EQ(path.FindElem(static_cast<LONG>(0xC0000000)), -1);
+}
+
+}  // namespace elem_stroke_test
+
+namespace elem_stroke_test {
+
+// Length of the shorter way round the circle (centre c, radius r) from p to q.
+double StrokeArcGap(const DPoint& c, double r, const DPoint& p, const DPoint& q) {
+  double d = std::fabs(std::atan2(p.y - c.y, p.x - c.x) - std::atan2(q.y - c.y, q.x - c.x));
+  if (d > M_PI) d = 2 * M_PI - d;
+  return d * r;
+}
+
+// A disc's chords are sewn from the end of each chord along the shorter arc
+// to the nearer end of the next chord, which is run towards its other end.
+TEST(ElemStroke, DiscChordsJoinByShorterArcs) {
+  struct DiscCase {
+    std::string name;
+    bool cw;
+    double pitch, angle;
+    int start;
+  };
+  const DiscCase cases[] = {
+      {"counter-clockwise circle", false, 1.0, 0.0, 0},
+      {"clockwise circle at 30 degrees", true, 0.7, 30.0, 0},
+      {"steep lines, from the last chord", false, 0.9, 100.0, -1},
+  };
+  const DPoint centre{2, -1};
+  const double r = 5;
+  for (const DiscCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemLoopArray set;
+    set.AddDt(StrokeCircle(centre.x, centre.y, r, c.cw));
+    set.CheckPosition(0);
+    set.CheckDir(1, 0);
+    CRoElemArray lines;
+    ASSERT_EQ(set.Hatching(&centre, c.pitch, c.angle, &lines), 1);
+    const int count = lines.GetCount();
+    ASSERT_GT(count, 5);
+    const CRoElemArray chords(lines);
+    const int start = c.start < 0 ? count - 1 : c.start;
+    CRoElemArray path;
+    ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, nullptr, start), 1);
+    ASSERT_EQ(path.GetCount(), 2 * count - 1);
+
+    std::vector<bool> used(count, false);
+    for (int k = 0; k < path.GetCount(); k += 2) {
+      CRoElem chord;
+      LONG p = 0;
+      path.GetElem(k, &chord, &p);
+      ASSERT_TRUE(chord.IsLine()) << "element " << k;
+      EXPECT_EQ(p, (1L << 16) | 1L);
+      DPoint s{}, t{};
+      chord.GetTipPoint(&s, &t);
+      int which = -1;
+      for (int i = 0; i < count; ++i) {
+        CRoElem h;
+        chords.GetElem(i, &h);
+        DPoint hs{}, he{};
+        h.GetTipPoint(&hs, &he);
+        if ((Near(s, hs) && Near(t, he)) || (Near(s, he) && Near(t, hs))) which = i;
+      }
+      ASSERT_GE(which, 0) << "element " << k << " is no chord";
+      EXPECT_FALSE(used[which]) << "chord " << which << " run twice";
+      used[which] = true;
+      if (k == 0) continue;
+
+      CRoElem arc, before;
+      path.GetElem(k - 1, &arc);
+      path.GetElem(k - 2, &before);
+      ASSERT_TRUE(arc.IsArc()) << "element " << k - 1;
+      EXPECT_NEAR(arc.m_Arc.radius, r, 1e-9);
+      EXPECT_TRUE(Near(arc.m_Arc.center, centre));
+      DPoint bs{}, b{}, as{}, ae{};
+      before.GetTipPoint(&bs, &b);
+      arc.GetTipPoint(&as, &ae);
+      EXPECT_TRUE(Near(as, b));
+      EXPECT_TRUE(Near(ae, s));
+      // The shorter arc, to the end of the chord that is nearer along the circle.
+      EXPECT_NEAR(arc.GetLength(), StrokeArcGap(centre, r, b, s), 1e-6) << "element " << k - 1;
+      EXPECT_LE(StrokeArcGap(centre, r, b, s), StrokeArcGap(centre, r, b, t) + 1e-9) << "element " << k;
+    }
+  }
+}
+
+// From the end of a chord the next chord on the circle is reached by the
+// shorter of the two ways round; found the other way, it is turned to start
+// where that way ends.
+TEST(ElemStroke, CircleRuleTakesTheShorterWay) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeCircle(0, 0, 5));
+  set.CheckDir(1, 0);
+  CRoElemArray lines;
+  const double x = std::sqrt(21.0);
+  const DtLine upper{{-x, -2}, {x, -2}};  // chord at y = -2, loop 0 at both ends
+  lines.AddDt(&upper, 0);
+  struct SewCase {
+    DPoint a, b;
+    int side;
+    DPoint nextStart;
+  };
+  const DPoint left{-x, -2}, right{x, -2};
+  const SewCase cases[] = {
+      {{4, -3}, {-4, -3}, 1, left},    // leads up the left side at once
+      {{4, -3}, {-4, -3}, -1, left},   // leads down: the way up is shorter
+      {{-4, -3}, {4, -3}, -1, right},  // leads up the right side at once
+      {{-4, -3}, {4, -3}, 1, right},
+  };
+  for (const SewCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.b.x << " side " << c.side);
+    const CDtLine current(&c.a, &c.b);
+    int side = c.side;
+    CRoElemArray piece;
+    CRoElem next;
+    long param = -1;
+    ASSERT_EQ(CRoElemLoopArray::GetSewLine(lines, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param), 0);
+    EXPECT_EQ(side, c.side);
+    EXPECT_EQ(param, 0);
+    ASSERT_EQ(piece.GetCount(), 1);
+    CRoElem arc;
+    piece.GetElem(0, &arc);
+    DPoint s{}, t{}, ns{}, ne{};
+    arc.GetTipPoint(&s, &t);
+    next.GetTipPoint(&ns, &ne);
+    EXPECT_TRUE(Near(s, c.b));
+    EXPECT_NEAR(t.x, c.nextStart.x, 1e-5);
+    EXPECT_NEAR(t.y, c.nextStart.y, 1e-5);
+    EXPECT_NEAR(ns.x, c.nextStart.x, 1e-5);
+    EXPECT_NEAR(arc.GetLength(), StrokeArcGap({0, 0}, 5, c.b, c.nextStart), 1e-5);
+  }
 }
 
 }  // namespace elem_stroke_test
