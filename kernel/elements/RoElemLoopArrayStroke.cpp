@@ -412,6 +412,7 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
   if (set.GetCount() == 0) return 0;
 
   int index = startIndex;
+  bool cWasLast = false;
   int side = -1;
   const double t = roCalErrDistGet();
   for (;;) {
@@ -423,6 +424,7 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     if (path->GetCount() > 0) path->SetTipPoint(nullptr, &cs);
     path->ConnectElem(c, Pack(b + 1, a + 1));
     lines.Remove(index, 1);
+    cWasLast = index == lines.GetCount();
     if (lines.GetCount() == 0) break;
 
     const CDtLine cl(c.m_Line);
@@ -501,12 +503,34 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
   }
 
   if (lines.GetCount() == 0 || ZERO(pitch)) return 1;
+  // The first further stroke may start with the line left last when the
+  // stroke ended on the last line one pitch before it: the path then runs
+  // back along that line to the loop where both lines start. Later strokes
+  // start with the first line left.
+  bool firstStroke = true;
   while (lines.GetCount() > 0) {
     CRoElem first;
     if (!lines.GetElem(0, &first) || !first.IsLine()) return 0;
+    int from = 0;
+    if (firstStroke && cWasLast) {
+      const int last = lines.GetCount() - 1;
+      const int a = Lo(cp), b = Hi(cp);
+      CRoElem tail;
+      LONG tp = 0;
+      DPoint cs{}, ce{}, ts{}, te{};
+      c.GetTipPoint(&cs, &ce);
+      if (lines.GetElem(last, &tail, &tp) && tail.IsLine() && Lo(tp) == a && tail.GetTipPoint(&ts, &te) &&
+          ZERO(strokepath::CarrierDistance(ts, cs, ce) - pitch)) {
+        CRoElem back(c);
+        back.Turn();
+        path->AddElem(back, Pack(a + 1, b + 1));
+        from = last;
+      }
+    }
+    firstStroke = false;
     CRoElemArray stroke;
     int l = -1;
-    SewHatching(set, lines, 0.0, &stroke, &l, 0);
+    SewHatching(set, lines, 0.0, &stroke, &l, from);
     CRoElem head;
     if (!stroke.GetElem(0, &head) || !head.IsLine()) return 0;
     const CRoElemArray* loopL = set.GetDt(l);
@@ -566,6 +590,9 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     stroke.Insert(0, lead);
 
     if (at < path->GetCount()) {
+      // The way back starts at the stroke's end, which may lie as far off
+      // its loop as the stroke's start did: the same raised tolerance holds.
+      strokepath::RaisedTolerance raised;
       CRoElem z;
       LONG zp = 0;
       stroke.GetElem(stroke.GetCount() - 1, &z, &zp);

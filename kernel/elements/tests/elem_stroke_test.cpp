@@ -437,3 +437,65 @@ TEST(ElemStroke, CircleRuleTakesTheShorterWay) {
 }
 
 }  // namespace elem_stroke_test
+
+namespace elem_stroke_test {
+
+// The zigzag ends on the line that was last in the list, and the line left
+// last (its ends a little off the square, so no walk reaches it) lies one
+// pitch beyond: the path runs back along the line it ended on before that
+// line's stroke is joined on.
+TEST(ElemStroke, FurtherStrokeAfterReturnAlongLastLine) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeSquare(0, 0, 10, 10));
+  set.CheckDir(1, 0);
+  CRoElemArray lines;
+  for (int y = 1; y <= 7; ++y) {
+    const DtLine l{{0, double(y)}, {10, double(y)}};
+    lines.AddDt(&l, 0);
+  }
+  const DtLine off{{-0.0005, 9}, {10.0005, 9}};
+  const DtLine eighth{{0, 8}, {10, 8}};
+  lines.AddDt(&off, 0);
+  lines.AddDt(&eighth, 0);
+  CRoElemArray path;
+  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
+  EXPECT_EQ(lines.GetCount(), 0);
+
+  // The eighth line is run right to left, then back with the loops of its
+  // ends exchanged; the path ends where that return ends.
+  std::vector<std::pair<DPoint, DPoint>> runs;
+  std::vector<LONG> params;
+  DPoint prev{};
+  for (int k = 0; k < path.GetCount(); ++k) {
+    CRoElem e;
+    LONG p = 0;
+    path.GetElem(k, &e, &p);
+    DPoint s{}, t{};
+    ASSERT_TRUE(e.GetTipPoint(&s, &t));
+    if (k > 0) EXPECT_LT(std::hypot(prev.x - s.x, prev.y - s.y), 1e-3) << "gap before element " << k;
+    prev = t;
+    if (e.IsLine() && std::fabs(s.y - 8) < 1e-9 && std::fabs(t.y - 8) < 1e-9) {
+      runs.emplace_back(s, t);
+      params.push_back(p);
+    }
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(Near(runs[0].first, {10, 8}));
+  EXPECT_TRUE(Near(runs[0].second, {0, 8}));
+  EXPECT_TRUE(Near(runs[1].first, {0, 8}));
+  EXPECT_TRUE(Near(runs[1].second, {10, 8}));
+  EXPECT_EQ(params[1], (1L << 16) | 1L);
+  EXPECT_TRUE(Near(prev, {10, 8}));
+  bool ninth = false;
+  for (int k = 0; k < path.GetCount(); ++k) {
+    CRoElem e;
+    LONG p = 0;
+    path.GetElem(k, &e, &p);
+    DPoint s{}, t{};
+    e.GetTipPoint(&s, &t);
+    if (e.IsLine() && p != 0 && std::fabs(s.y - 9) < 1e-9 && std::fabs(t.y - 9) < 1e-9) ninth = true;
+  }
+  EXPECT_TRUE(ninth);
+}
+
+}  // namespace elem_stroke_test
