@@ -332,15 +332,23 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
     CDtArc c1 = e.m_Arc;
     CDtArc c2 = c1;
     c2.Turn();
+    bool c2AtEnd = false;
     for (CDtArc* c : {&c1, &c2}) {
       if (roCalOnArc(c, &ns)) c->SetTipPoint(nullptr, &ns);
-      if (roCalOnArc(c, &ne)) c->SetTipPoint(nullptr, &ne);
+      if (roCalOnArc(c, &ne)) {
+        c->SetTipPoint(nullptr, &ne);
+        if (c == &c2) c2AtEnd = true;
+      }
     }
     piece->Remove(-1, 0);
     if (c2.GetLength() < c1.GetLength()) {
       piece->AddDt(&c2, 0);
-      next->Turn();
-      *param = Pack(Lo(*param), Hi(*param));
+      // A line from another loop has one end on the circle: the other way
+      // round still meets it there, and it keeps its direction.
+      if (c2AtEnd) {
+        next->Turn();
+        *param = Pack(Lo(*param), Hi(*param));
+      }
     } else {
       piece->AddDt(&c1, 0);
     }
@@ -455,11 +463,13 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
         alt = GetSewLine(lines, b, loopB, cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
       } else {
         // On a circle the other way starts from the chord's other end when
-        // the circle runs counter-clockwise, reached back along the chord.
+        // the circle runs counter-clockwise, reached back along the chord. A
+        // line from another loop has no other end on the circle: the way
+        // starts from its end there.
         CRoElemArray turned;
         CRoElemArray::Turn(loopB, &turned);
         CDtLine other(cl);
-        if (loopB.GetDir() == -1) std::swap(other.start, other.end);
+        if (loopB.GetDir() == -1 && a == b) std::swap(other.start, other.end);
         alt = GetSewLine(lines, b, turned, other, index, s2, pitch, &altPiece, &altNext, &altParam);
         piece.SetTipPoint(nullptr, &ns);
         if (alt >= 0) {

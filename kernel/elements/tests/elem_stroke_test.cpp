@@ -26,7 +26,7 @@ struct StrokeCase {
   std::vector<CRoElemArray> loops;
   double pitch;
   double angle;
-  int start = 0;  // index of the first line sewn
+  int start = 0;  // index of the first line sewn; -1 for the middle one
 };
 
 // A full circle as a loop of one element, counter-clockwise unless cw.
@@ -57,9 +57,10 @@ void CheckStroke(const StrokeCase& c) {
 
   CRoElemArray path;
   int startLoop = -1;
-  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, &startLoop, c.start), 1);
+  const int start = c.start < 0 ? hatch.GetCount() / 2 : c.start;
+  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, &startLoop, start), 1);
   EXPECT_EQ(lines.GetCount(), 0);
-  EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(c.start) & 0xFFFF));
+  EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(start) & 0xFFFF));
 
   // Each hatching line is run once as a path line; where a way back runs it
   // again, that run goes the other way.
@@ -188,6 +189,31 @@ TEST(ElemStroke, PathInvariants) {
         c.loops.push_back(StrokeCircle(7 + 13 * i + (5 - r) * (u(rng) - 0.5), 7 + 13 * j + (5 - r) * (u(rng) - 0.5),
                                        r, u(rng) < 0.5));
       }
+    cases.push_back(c);
+  }
+  for (int n = 0; n < 12; ++n) {
+    StrokeCase c{"random disc with holes " + std::to_string(n), {StrokeCircle(20, 20, 19, u(rng) < 0.5)},
+                 0.5 + u(rng), 180.0 * u(rng)};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (u(rng) < 0.4 || (i != 1 && j != 1)) continue;
+        const double r = 1.5 + 3 * u(rng);
+        if (u(rng) < 0.5) {
+          c.loops.push_back(StrokeCircle(7 + 13 * i + (5 - r) * (u(rng) - 0.5), 7 + 13 * j + (5 - r) * (u(rng) - 0.5),
+                                         r, u(rng) < 0.5));
+        } else {
+          c.loops.push_back(StrokeSquare(7 + 13 * i - r / 2, 7 + 13 * j - r / 2, r, r));
+        }
+      }
+    cases.push_back(c);
+  }
+  // The random sets again, sewn from the middle line.
+  const size_t drawn = cases.size();
+  for (size_t i = 0; i < drawn; ++i) {
+    if (cases[i].name.rfind("random", 0) != 0) continue;
+    StrokeCase c = cases[i];
+    c.name += ", from the middle";
+    c.start = -1;
     cases.push_back(c);
   }
   for (const StrokeCase& c : cases) CheckStroke(c);
@@ -433,6 +459,30 @@ TEST(ElemStroke, CircleRuleTakesTheShorterWay) {
     EXPECT_NEAR(t.y, c.nextStart.y, 1e-5);
     EXPECT_NEAR(ns.x, c.nextStart.x, 1e-5);
     EXPECT_NEAR(arc.GetLength(), StrokeArcGap({0, 0}, 5, c.b, c.nextStart), 1e-5);
+  }
+
+  // A line from a hole (loop 1) ends on the circle: the shorter way round
+  // meets it at that end, from where it runs on towards the hole.
+  CRoElemArray fromHole;
+  const DtLine spoke{{-1, -2}, {-x, -2}};
+  fromHole.AddDt(&spoke, 1);  // starts on loop 1, ends on loop 0
+  const DPoint a{4, -3}, b{-4, -3};
+  const CDtLine current(&a, &b);
+  for (int s : {-1, 1}) {
+    SCOPED_TRACE(testing::Message() << "side " << s);
+    int side = s;
+    CRoElemArray piece;
+    CRoElem next;
+    long param = -1;
+    ASSERT_EQ(CRoElemLoopArray::GetSewLine(fromHole, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param), 0);
+    EXPECT_EQ(param, 1L << 16);
+    DPoint ns{}, ne{}, ps{}, pe{};
+    next.GetTipPoint(&ns, &ne);
+    piece.GetTipPoint(&ps, &pe);
+    EXPECT_TRUE(Near(ns, left));
+    EXPECT_TRUE(Near(ne, {-1, -2}));
+    EXPECT_TRUE(Near(pe, left));
+    EXPECT_NEAR(piece.GetLength(), StrokeArcGap({0, 0}, 5, b, left), 1e-5);
   }
 }
 
