@@ -207,6 +207,24 @@ TEST(ElemStroke, PathInvariants) {
       }
     cases.push_back(c);
   }
+  // Rounded outlines: lines end inside the arcs as well as on the sides.
+  for (int n = 0; n < 10; ++n) {
+    const double w = 20 + 10 * u(rng), rr = 5 + 10 * u(rng);
+    CRoElemArray stadium;
+    const DtLine bottom{{0, 0}, {w, 0}};
+    const DtArc right{{w, rr}, rr, -90, 90, 0};
+    const DtLine top{{w, 2 * rr}, {0, 2 * rr}};
+    const DtArc left{{0, rr}, rr, 90, 270, 0};
+    stadium.AddDt(&bottom);
+    stadium.AddDt(&right);
+    stadium.AddDt(&top);
+    stadium.AddDt(&left);
+    stadium.SetClose(1);
+    StrokeCase c{"random stadium " + std::to_string(n), {stadium}, 0.4 + u(rng), 180.0 * u(rng)};
+    if (u(rng) < 0.6) c.loops.push_back(StrokeCircle(w / 2 + 3 * (u(rng) - 0.5), rr, rr / 3, u(rng) < 0.5));
+    if (u(rng) < 0.5) c.loops.push_back(StrokeSquare(w + rr / 4, rr - rr / 6, rr / 3, rr / 3));
+    cases.push_back(c);
+  }
   // The random sets again, sewn from the middle line.
   const size_t drawn = cases.size();
   for (size_t i = 0; i < drawn; ++i) {
