@@ -567,3 +567,58 @@ TEST(ElemStroke, FurtherStrokeAfterReturnAlongLastLine) {
 }
 
 }  // namespace elem_stroke_test
+
+namespace elem_stroke_test {
+
+// A line from a hole ends on the circle: the walk turns once round the
+// circle from that end towards the asked side; with no line left on the
+// circle the walk meets it again from the same point and finds none.
+TEST(ElemStroke, CircleReachedFromAnotherLoop) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeCircle(0, 0, 5));
+  set.CheckDir(1, 0);
+  const DPoint a{0, -2}, b{0, -5};  // from the hole (loop 1) down to the circle (loop 0)
+  const CDtLine current(&a, &b);
+  CRoElemArray lines;
+  const DtLine spoke{{3, -4}, {1, -1}};
+  lines.AddDt(&spoke, 1L << 16);  // starts on the circle, ends on the hole
+  CRoElemArray elsewhere;
+  const DtLine far{{20, 20}, {21, 20}};
+  elsewhere.AddDt(&far, (3L << 16) | 2L);
+  for (int s : {-1, 1}) {
+    SCOPED_TRACE(testing::Message() << "side " << s);
+    int side = s;
+    CRoElemArray piece;
+    CRoElem next;
+    long param = -1;
+    ASSERT_EQ(CRoElemLoopArray::GetSewLine(lines, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param), 0);
+    EXPECT_EQ(param, 1L << 16);
+    ASSERT_EQ(piece.GetCount(), 1);
+    CRoElem turn;
+    piece.GetElem(0, &turn);
+    ASSERT_TRUE(turn.IsArc());
+    // Left of the line's downward direction lies +x: counter-clockwise from the bottom.
+    EXPECT_EQ(turn.m_Arc.IsCW(), s < 0 ? 0 : 1);
+    DPoint ts{}, te{}, ns{}, ne{};
+    ASSERT_TRUE(turn.GetTipPoint(&ts, &te));
+    EXPECT_TRUE(Near(ts, b));
+    EXPECT_NEAR(turn.GetLength(), 10 * M_PI, 1e-9);
+    next.GetTipPoint(&ns, &ne);
+    EXPECT_TRUE(Near(ns, {3, -4}));
+
+    side = s;
+    EXPECT_LT(CRoElemLoopArray::GetSewLine(elsewhere, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param),
+              0);
+    ASSERT_EQ(piece.GetCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+      piece.GetElem(k, &turn);
+      ASSERT_TRUE(turn.IsArc());
+      EXPECT_EQ(turn.m_Arc.IsCW(), s < 0 ? 0 : 1) << "element " << k;
+      ASSERT_TRUE(turn.GetTipPoint(&ts, &te));
+      EXPECT_TRUE(Near(ts, b)) << "element " << k;
+      EXPECT_NEAR(turn.GetLength(), 10 * M_PI, 1e-9) << "element " << k;
+    }
+  }
+}
+
+}  // namespace elem_stroke_test
