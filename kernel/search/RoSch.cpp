@@ -81,6 +81,7 @@ void CRoSch::Construct() {
   m_dist = DPoint{1e-6, 1e-6};
   m_nPointMax = 50;
   m_arPointElem.clear();
+  m_arPlace.clear();
   m_arPoint.clear();
   m_dwElemMax = 0xFFFFFFFF;
   m_arElem.clear();
@@ -94,6 +95,8 @@ void CRoSch::Construct() {
   m_arrange.LayNo = 0xFFFF;
   m_arrange.PenNo = -1;
   m_arrange.ColorNo = -1;
+  m_arrangeBase = m_arrange;
+  m_pWalkDtb = nullptr;
   m_bPlaced = false;
   m_bBoxFirst = false;
   m_boxScale = DPoint{1, 1};
@@ -263,12 +266,33 @@ int CRoSch::DeleteSchElem(int nIndex, int nCount) {
 }
 
 void CRoSch::ResetSchElem() { std::vector<SchElemRec>().swap(m_arElem); }
-void CRoSch::ResetSchPointElem() { std::vector<SchElemRec>().swap(m_arPointElem); }
+void CRoSch::ResetSchPointElem() {
+  std::vector<PointElem>().swap(m_arPointElem);
+  std::vector<SchPlace>().swap(m_arPlace);
+}
 void CRoSch::ResetSchPoint() { std::vector<SchPoint>().swap(m_arPoint); }
 
 int CRoSch::GetSchPointElem(int i, SchElemRec* pOut) const {
   if (m_arPointElem.empty() || i < 0 || i >= GetSchPointElemCount() || pOut == nullptr) return 0;
-  *pOut = m_arPointElem[i];
+  *pOut = m_arPointElem[i].e;
+  return 1;
+}
+
+int CRoSch::ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace) const {
+  if (i < 0 || i >= GetSchPointElemCount() || pElem == nullptr || pRec == nullptr) return -1;
+  const PointElem& c = m_arPointElem[static_cast<size_t>(i)];
+  *pElem = c.e;
+  if (c.e.pDtb == nullptr || c.e.pDtb->GetRecord(c.e.dwElemNo, pRec) < 0) return -1;
+  if (c.place >= 0) {
+    m_arPlace[static_cast<size_t>(c.place)].Apply(pRec);
+    return 1;
+  }
+  const bool ownStore = m_pDtb != nullptr && GetDtbNo() > 0;
+  if (!bStorePlace || ownStore || !(m_dwMode & SCHMODE_ALLDTB)) return 0;
+  const CRoArrangeParam ap(*c.e.pDtb->GetArrangeParam());
+  if (!ap.IsTranslate()) return 0;
+  const bool unscaled = (pRec->condition & DTB_COND_NOLAYSCALE) || (ap.Cond & SMBCOND_PAPERSIZE);
+  SchPlace::Of(ap, unscaled ? DPoint{1, 1} : LayerScaleOf(pRec->layer), 0xFFFF).Apply(pRec);
   return 1;
 }
 
@@ -297,6 +321,11 @@ CRoDtb* CRoSch::PlacementDtb() const {
 }
 
 int CRoSch::AddSchPoint(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2) {
+  return AddSchPointAt(nKind, nLayNo, p, pElem1, pElem2, 0);
+}
+
+int CRoSch::AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2,
+                          int bMapped) {
   if (p == nullptr) return 0;
   if ((nKind & SCHPOINT_ELEM) == 0 && m_arPoint.size() >= static_cast<unsigned>(m_nPointMax)) return 0;
   SchPoint sp{};
@@ -306,7 +335,9 @@ int CRoSch::AddSchPoint(int nKind, int nLayNo, const DPoint* p, SchElemRec* pEle
   const DPoint ls = LayerScaleOf(nLayNo);
   DPoint test{p->x * ls.x, p->y * ls.y};
   const bool ownStore = m_pDtb != nullptr && GetDtbNo() > 0;
-  if (!ownStore && (m_dwMode & SCHMODE_ALLDTB) && pElem1 != nullptr && pElem1->pDtb != nullptr) {
+  if (bMapped) {
+    // Already in the coordinates of the search.
+  } else if (!ownStore && (m_dwMode & SCHMODE_ALLDTB) && pElem1 != nullptr && pElem1->pDtb != nullptr) {
     CRoArrangeParam ap(*pElem1->pDtb->GetArrangeParam());
     if (ap.IsTranslate()) {
       test = *p;

@@ -48,6 +48,26 @@ struct DtCircle {
 // The hit record under a name that the search object's members can use.
 using SchElemRec = SchElem;
 
+// How the search saw a record inside a placed part: mapped into the
+// coordinates of the walked stores by a zoom about the origin (character
+// sizes too with charZoom), a turn about the origin and a move, on the layer
+// that the placement gives it (0xFFFF: its own).
+struct SchPlace {
+  DPoint zoom{1, 1};
+  double angle = 0;
+  DPoint move{0, 0};
+  int charZoom = 0;
+  int layer = 0xFFFF;
+  bool Same(const SchPlace& o) const {
+    return zoom.x == o.zoom.x && zoom.y == o.zoom.y && angle == o.angle && move.x == o.move.x &&
+           move.y == o.move.y && charZoom == o.charZoom && layer == o.layer;
+  }
+  // The mapping of a placement for records whose layer has scale s.
+  static SchPlace Of(const ArrangeParam& ap, const DPoint& s, int layer);
+  // Maps a record in place.
+  void Apply(DtbRecord* pRec) const;
+};
+
 // Snap-point kinds (also the snap kinds sought in the mode word).
 constexpr int SCHPOINT_FREE = 0x0001;
 constexpr int SCHPOINT_GRID = 0x0002;
@@ -187,6 +207,12 @@ class CRoSch : public CRoDtbObject {
   void ResetSchPoint();
   int GetSchPointElemCount() const { return static_cast<int>(m_arPointElem.size()); }
   int GetSchPointElem(int i, SchElemRec* pOut) const;
+  // Reads candidate i's record as the search saw it: a record found inside
+  // a placed part is mapped through the placement it was found under; with
+  // bStorePlace (and mode bit 0x2000000) any other record through its
+  // store's placement. -1 when it cannot be read, 1 when mapped (its points
+  // are not to be moved by its store's placement again), else 0.
+  int ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace) const;
   int GetSchPointCount() const { return static_cast<int>(m_arPoint.size()); }
   int GetSchElemEntryCount() const { return GetSchPointCount(); }
   int GetSchPoint(int i, SchPoint* pOut) const;
@@ -303,7 +329,10 @@ class CRoSch : public CRoDtbObject {
   void SetBox(const DRect& box, int bWiden);
   CRoDtb* PlacementDtb() const;
   int BoxTest(const DtbRecord* pRec, const DPoint& s) const;
-  void AddCandidate(const SchElemRec& e, const DtbRecord* pRec);
+  void AddCandidate(const SchElemRec& e, const DtbRecord* pRec, int nLayNo, const SchPlace* pPlace);
+  // The tested addition; a point of a mapped candidate is not moved by its
+  // element's store placement.
+  int AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2, int bMapped);
   DPoint LayerScaleOf(int nLayNo) const;
   int ReadRecord(CRoDtb* pDtb, DWORD dwElemNo, CRoDtbRecord* pOut) const;
 
@@ -329,7 +358,15 @@ class CRoSch : public CRoDtbObject {
   CRoElemMask m_drawMask;
   CRoElemMask m_elemMask;
   int m_nPointMax;
-  std::vector<SchElemRec> m_arPointElem;
+  // A candidate and the index of the placement it was seen under in
+  // m_arPlace (-1: its store's own coordinates). Candidates of one placed
+  // part share one entry; without placed parts m_arPlace stays empty.
+  struct PointElem {
+    SchElemRec e;
+    int place;
+  };
+  std::vector<PointElem> m_arPointElem;
+  std::vector<SchPlace> m_arPlace;
   std::vector<SchPoint> m_arPoint;
   std::vector<DPoint> m_arWorkPoint;
   std::vector<int> m_arWorkIndex[2];
@@ -340,6 +377,12 @@ class CRoSch : public CRoDtbObject {
   CPoint m_ptCursorOld;
   DRect m_rect;
   CRoArrangeParam m_arrange;
+  // The placement of the store being walked; a record seen under another
+  // one lies inside a placed part.
+  CRoArrangeParam m_arrangeBase;
+  // The store being walked (null between walks): the records of placed
+  // parts are shown when it is.
+  CRoDtb* m_pWalkDtb;
   bool m_bPlaced;  // the placement moves records
   // Top-level plain records are put to the box test before anything else
   // (the outcome is the same: a record off the box is never entered); the
