@@ -82,6 +82,8 @@ void CRoSch::Construct() {
   m_nPointMax = 50;
   m_arPointElem.clear();
   m_arPlace.clear();
+  m_arFrame.clear();
+  m_nFrame = -1;
   m_arPoint.clear();
   m_dwElemMax = 0xFFFFFFFF;
   m_arElem.clear();
@@ -269,6 +271,27 @@ void CRoSch::ResetSchElem() { std::vector<SchElemRec>().swap(m_arElem); }
 void CRoSch::ResetSchPointElem() {
   std::vector<PointElem>().swap(m_arPointElem);
   std::vector<SchPlace>().swap(m_arPlace);
+  // Frames still in force are kept for the candidates still to come.
+  if (m_nFrame < 0) std::vector<ClipFrame>().swap(m_arFrame);
+}
+
+int CRoSch::BeginClipFrame(const CRoElemArray& frame) {
+  const int previous = m_nFrame;
+  m_arFrame.push_back(ClipFrame{frame, previous});
+  m_arFrame.back().area.SetClose(1);
+  m_nFrame = static_cast<int>(m_arFrame.size()) - 1;
+  return previous;
+}
+
+int CRoSch::IsInClipFrame(int f, const DPoint& p) const {
+  // Each frame was begun inside the one it names as enclosing: the chain
+  // runs down to -1.
+  while (f >= 0 && f < static_cast<int>(m_arFrame.size())) {
+    const ClipFrame& c = m_arFrame[static_cast<size_t>(f)];
+    if (!c.area.IsInSide(&p)) return 0;
+    f = c.outer < f ? c.outer : -1;
+  }
+  return 1;
 }
 void CRoSch::ResetSchPoint() { std::vector<SchPoint>().swap(m_arPoint); }
 
@@ -278,13 +301,16 @@ int CRoSch::GetSchPointElem(int i, SchElemRec* pOut) const {
   return 1;
 }
 
-int CRoSch::ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace) const {
+int CRoSch::ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace, int* pFrame) const {
+  if (pFrame != nullptr) *pFrame = -1;
   if (i < 0 || i >= GetSchPointElemCount() || pElem == nullptr || pRec == nullptr) return -1;
   const PointElem& c = m_arPointElem[static_cast<size_t>(i)];
   *pElem = c.e;
   if (c.e.pDtb == nullptr || c.e.pDtb->GetRecord(c.e.dwElemNo, pRec) < 0) return -1;
   if (c.place >= 0) {
-    m_arPlace[static_cast<size_t>(c.place)].Apply(pRec);
+    const SchPlace& place = m_arPlace[static_cast<size_t>(c.place)];
+    place.Apply(pRec);
+    if (pFrame != nullptr) *pFrame = place.frame;
     return 1;
   }
   const bool ownStore = m_pDtb != nullptr && GetDtbNo() > 0;
@@ -325,8 +351,14 @@ int CRoSch::AddSchPoint(int nKind, int nLayNo, const DPoint* p, SchElemRec* pEle
 }
 
 int CRoSch::AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2,
-                          int bMapped) {
+                          int bMapped, int nFrame1, int nFrame2) {
   if (p == nullptr) return 0;
+  // A point that a part's clipping frame cuts away is not drawn.
+  if (nFrame1 >= 0 || nFrame2 >= 0) {
+    const DPoint s = LayerScaleOf(nLayNo);
+    const DPoint q{p->x * s.x, p->y * s.y};
+    if (!IsInClipFrame(nFrame1, q) || !IsInClipFrame(nFrame2, q)) return 0;
+  }
   if ((nKind & SCHPOINT_ELEM) == 0 && m_arPoint.size() >= static_cast<unsigned>(m_nPointMax)) return 0;
   SchPoint sp{};
   sp.nKind = nKind == 80 ? SCHPOINT_MIDDLE : nKind;

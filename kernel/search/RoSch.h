@@ -13,6 +13,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbObject.h"
 #include "database/RoDtbRecordObj.h"
+#include "elements/RoElemArray.h"
 #include "search/RoElemMask.h"
 #include "win/wintypes.h"
 
@@ -58,9 +59,10 @@ struct SchPlace {
   DPoint move{0, 0};
   int charZoom = 0;
   int layer = 0xFFFF;
+  int frame = -1;  // the clipping frame its points must lie in (-1: none)
   bool Same(const SchPlace& o) const {
     return zoom.x == o.zoom.x && zoom.y == o.zoom.y && angle == o.angle && move.x == o.move.x &&
-           move.y == o.move.y && charZoom == o.charZoom && layer == o.layer;
+           move.y == o.move.y && charZoom == o.charZoom && layer == o.layer && frame == o.frame;
   }
   // The mapping of a placement for records whose layer has scale s.
   static SchPlace Of(const ArrangeParam& ap, const DPoint& s, int layer);
@@ -212,7 +214,15 @@ class CRoSch : public CRoDtbObject {
   // bStorePlace (and mode bit 0x2000000) any other record through its
   // store's placement. -1 when it cannot be read, 1 when mapped (its points
   // are not to be moved by its store's placement again), else 0.
-  int ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace) const;
+  int ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace, int* pFrame = nullptr) const;
+  // The clipping frame (in search coordinates, closed) of a placed part whose
+  // content is being searched: candidates found until EndClipFrame keep it,
+  // and their snap points outside it (or an enclosing one) are not offered.
+  // Begin returns what End takes back.
+  int BeginClipFrame(const CRoElemArray& frame);
+  void EndClipFrame(int nPrevious) { m_nFrame = nPrevious; }
+  // 1 when the point lies inside frame f and the frames enclosing it (f -1: none).
+  int IsInClipFrame(int f, const DPoint& p) const;
   int GetSchPointCount() const { return static_cast<int>(m_arPoint.size()); }
   int GetSchElemEntryCount() const { return GetSchPointCount(); }
   int GetSchPoint(int i, SchPoint* pOut) const;
@@ -332,7 +342,8 @@ class CRoSch : public CRoDtbObject {
   void AddCandidate(const SchElemRec& e, const DtbRecord* pRec, int nLayNo, const SchPlace* pPlace);
   // The tested addition; a point of a mapped candidate is not moved by its
   // element's store placement.
-  int AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2, int bMapped);
+  int AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2, int bMapped,
+                    int nFrame1 = -1, int nFrame2 = -1);
   DPoint LayerScaleOf(int nLayNo) const;
   int ReadRecord(CRoDtb* pDtb, DWORD dwElemNo, CRoDtbRecord* pOut) const;
 
@@ -367,6 +378,14 @@ class CRoSch : public CRoDtbObject {
   };
   std::vector<PointElem> m_arPointElem;
   std::vector<SchPlace> m_arPlace;
+  // Clipping frames of the placed parts searched, each with the index of
+  // the frame enclosing it; m_nFrame is the one in force (-1: none).
+  struct ClipFrame {
+    CRoElemArray area;
+    int outer;
+  };
+  std::vector<ClipFrame> m_arFrame;
+  int m_nFrame;
   std::vector<SchPoint> m_arPoint;
   std::vector<DPoint> m_arWorkPoint;
   std::vector<int> m_arWorkIndex[2];

@@ -637,8 +637,9 @@ int CRoSch::ElemCheck(SchElemRec* pElem, const DtbRecord* pRec, CRoEntityProc* p
   }
   // 9. Candidates; one found inside a placed part keeps the placement it
   // was seen under, for its snap points.
-  if (ap != sch->m_arrangeBase) {
-    const SchPlace place = SchPlace::Of(ap, sch->m_bPlaced ? s : DPoint{1, 1}, layer);
+  if (ap != sch->m_arrangeBase || sch->m_nFrame >= 0) {
+    SchPlace place = SchPlace::Of(ap, sch->m_bPlaced ? s : DPoint{1, 1}, layer);
+    place.frame = sch->m_nFrame;
     sch->AddCandidate(*pElem, pRec, layer, &place);
   } else {
     sch->AddCandidate(*pElem, pRec, layer, nullptr);

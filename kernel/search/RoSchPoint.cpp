@@ -28,6 +28,7 @@ struct Cand {
   SchElem e{};
   DtbRecord r{};
   int mapped = 0;
+  int frame = -1;  // clipping frame of the part it lies in
   Cand() { roDtbRecordInit(DTB_INIT_NOEXATTR, &r); }
   ~Cand() { roDtbRecordTerm(&r); }
   Cand(const Cand&) = delete;
@@ -40,7 +41,7 @@ std::vector<std::unique_ptr<Cand>> ReadCandidates(const CRoSch& sch, int bStoreP
   std::vector<std::unique_ptr<Cand>> out;
   for (int i = 0; i < sch.GetSchPointElemCount(); ++i) {
     auto c = std::make_unique<Cand>();
-    const int r = sch.ReadSchPointElem(i, &c->e, &c->r, bStorePlace);
+    const int r = sch.ReadSchPointElem(i, &c->e, &c->r, bStorePlace, &c->frame);
     if (r < 0) continue;
     c->mapped = r;
     out.push_back(std::move(c));
@@ -239,7 +240,7 @@ int CRoSch::PointCheckTip() {
   int added = 0;
   for (auto& c : ReadCandidates(*this)) {
     const DtbRecord& r = c->r;
-    auto add = [&](const DPoint& p) { added += AddSchPointAt(SCHPOINT_TIP, r.layer, &p, &c->e, nullptr, c->mapped); };
+    auto add = [&](const DPoint& p) { added += AddSchPointAt(SCHPOINT_TIP, r.layer, &p, &c->e, nullptr, c->mapped, c->frame); };
     switch (r.etype) {
       case DTB_ETYPE_POINT:
         add(DPoint(r.kind.point.point));
@@ -292,10 +293,10 @@ int CRoSch::PointCheckCenter() {
   for (auto& c : ReadCandidates(*this)) {
     if (c->r.etype == DTB_ETYPE_ARC) {
       const DPoint p = c->r.kind.arc.arc.center;
-      added += AddSchPointAt(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr, c->mapped);
+      added += AddSchPointAt(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
     } else if (c->r.etype == DTB_ETYPE_ELLIPSE) {
       const DPoint p = c->r.kind.ellipse.ellipse.center;
-      added += AddSchPointAt(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr, c->mapped);
+      added += AddSchPointAt(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
     }
   }
   return added;
@@ -307,7 +308,7 @@ int CRoSch::PointCheckMiddle(int bElemDist) {
   for (auto& c : ReadCandidates(*this, 1)) {
     const DtbRecord& r = c->r;
     const DPoint ls = LayerScaleOf(r.layer);
-    auto add = [&](DPoint p, SchElemRec* e) { added += AddSchPointAt(kind, r.layer, &p, e, nullptr, c->mapped); };
+    auto add = [&](DPoint p, SchElemRec* e) { added += AddSchPointAt(kind, r.layer, &p, e, nullptr, c->mapped, c->frame); };
     switch (r.etype) {
       case DTB_ETYPE_LINE: {
         const DtLine l = r.kind.line.line;
@@ -364,7 +365,7 @@ int CRoSch::PointCheckPole() {
         const double ang = k * 90.0;
         if (!full && (ang < s - tol || ang > s + w + tol)) continue;
         const DPoint p = ArcAt(a, ang);
-        added += AddSchPointAt(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr, c->mapped);
+        added += AddSchPointAt(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
       }
     } else if (r.etype == DTB_ETYPE_ELLIPSE) {
       const DtEllipse e = r.kind.ellipse.ellipse;
@@ -377,7 +378,7 @@ int CRoSch::PointCheckPole() {
         if (!full && (t < s - tol || t > s + w + tol)) continue;
         DPoint p;
         roCalElpCdEx(&e, t, &p);
-        added += AddSchPointAt(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr, c->mapped);
+        added += AddSchPointAt(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
       }
     }
   }
@@ -442,7 +443,7 @@ int CRoSch::PointCheckOnLine() {
       default:
         break;
     }
-    if (ok) added += AddSchPointAt(SCHPOINT_NEAR, r.layer, &foot, &c->e, nullptr, c->mapped);
+    if (ok) added += AddSchPointAt(SCHPOINT_NEAR, r.layer, &foot, &c->e, nullptr, c->mapped, c->frame);
   }
   return added;
 }
@@ -464,7 +465,7 @@ int CRoSch::PointCheckCross() {
       if (i == j && !polyA) continue;
       const DPoint ls = LayerScaleOf(a.r.layer);
       auto add = [&](DPoint p) {
-        added += AddSchPointAt(SCHPOINT_CROSS, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped);
+        added += AddSchPointAt(SCHPOINT_CROSS, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped, a.frame, b.frame);
       };
       if (!polyA && !polyB) {
         const int n = CrossPlain(a.r, b.r, pts);
@@ -582,7 +583,7 @@ int CRoSch::RecogCheckCorner() {
           DtLine va, vb;
           if (GetCornerVector(p, &a.r, &va) && GetCornerVector(Same(p, bs) ? bs : be, &b.r, &vb) &&
               !IsParallel(&va, &vb))
-            added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped);
+            added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped, a.frame, b.frame);
         }
       }
     }
@@ -596,10 +597,10 @@ int CRoSch::RecogCheckCorner() {
       const DPoint& p2 = pl.points[k + 1];
       const double d = roCaAngleSub(atan2d(p1.y - p0.y, p1.x - p0.x), atan2d(p2.y - p1.y, p2.x - p1.x));
       if (std::fabs(d) >= tol)
-        added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &pl.points[k], &a.e, nullptr, a.mapped);
+        added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &pl.points[k], &a.e, nullptr, a.mapped, a.frame);
     }
     if (Same(pl.points[0], pl.points[pl.count - 1]))
-      added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &pl.points[0], &a.e, nullptr, a.mapped);
+      added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &pl.points[0], &a.e, nullptr, a.mapped, a.frame);
   }
   return added;
 }

@@ -33,12 +33,12 @@ struct Snaps {
   int count = 0;
 };
 
-// The snap points of a point pick in the standard store's coordinates.
+// The snap points of a point pick (which runs the snap search) in the
+// standard store's coordinates.
 Snaps SnapAt(Drawing& d, DPoint p, DWORD kinds, double dist = 3) {
   CRoSch sch(&d.fig, -1);
   sch.SetMode(0, kinds);
   EXPECT_EQ(sch.SchElem(-1, &p, dist, 0xFFFFFFFF), 1);
-  sch.FindPoint(1);
   Snaps s;
   s.count = sch.GetSchPointCount();
   for (int i = 0; i < s.count; ++i) {
@@ -199,8 +199,20 @@ TEST(ArrangeSnap, FrameClippedPartOffersItsPointsInsideTheFrame) {
   }
   // Outside the frame the part offers nothing, though its line goes on there.
   EXPECT_EQ(SnapAt(placed, {170.3, 90.2}, SCHPOINT_TIP | SCHPOINT_MIDDLE).count, 0);
+  // Just inside, it offers no point that the frame cuts away: Q's bottom
+  // line and polyline start at x = 170, left of the frame.
+  const CRoAreaElemArray tight = RectFrame(172, 80, 250, 160, 0);
+  SnapParts cut({200, 110}, 0, {1, 1}, &tight);
+  for (const DPoint& p : {DPoint{172.6, 90.3}, DPoint{172.5, 130.8}}) {
+    for (DWORD k : {DWORD(SCHPOINT_TIP), kSnapKinds | SCHPOINT_NEAR}) {
+      const Snaps s = SnapAt(cut, p, k);
+      for (const SnapKey& q : s.all) EXPECT_GE(std::get<1>(q), 172 * 10000) << p.x << "," << p.y << " " << Describe(s);
+      if (k != SCHPOINT_TIP) EXPECT_GT(s.count, 0) << p.x << "," << p.y;
+    }
+  }
 }
 
+// Loaded again, the placed parts offer the points of their exploded copy.
 TEST(ArrangeSnap, SnapPointsComeBackAfterASaveAndALoad) {
   brask_test::ScratchDir dir("arrange_snap");
   const std::string path = dir.Path("snap.zpw");
@@ -211,7 +223,7 @@ TEST(ArrangeSnap, SnapPointsComeBackAfterASaveAndALoad) {
     SnapParts exploded({200, 110}, 35, {1.5, 1.5});
     ASSERT_EQ(exploded.ExplodeAll(exploded.std), 1);
     picks = PickPoints(exploded);
-    for (const DPoint& p : picks) before.push_back(SnapAt(d, p, kSnapKinds | SCHPOINT_NEAR));
+    for (const DPoint& p : picks) before.push_back(SnapAt(exploded, p, kSnapKinds | SCHPOINT_NEAR));
     ASSERT_EQ(d.fig.Save(path.c_str(), 0, nullptr), 1);
   }
   Drawing back;
@@ -224,6 +236,94 @@ TEST(ArrangeSnap, SnapPointsComeBackAfterASaveAndALoad) {
     points += after.count;
   }
   EXPECT_GT(points, 20);
+}
+
+// Candidates gathered over several picks keep each its own placement, and
+// a reset forgets them with the list.
+TEST(ArrangeSnap, CandidatesKeepTheirPlacementAcrossPicksAndResets) {
+  Drawing d;
+  const DWORD q = d.Define("BaseModule::Figure::Q");
+  d.Line(d.arrNo, {-30, -20}, {30, -20});
+  d.End(d.arrNo);
+  OwnLine(d, {0, 0}, {40, 0});
+  d.Place(d.std, q, "BaseModule::Figure::Q", {200, 110}, 90);  // (220, 80)-(220, 140)
+  CRoSch sch(&d.fig, -1);
+  sch.SetMode(0, SCHPOINT_TIP);
+  // The snap points of all candidates so far, measured from the last pick.
+  auto snapOnly = [&sch]() {
+    sch.ResetSchPoint();
+    sch.FindPoint(1);
+    std::vector<DPoint> out;
+    for (int i = 0; i < sch.GetSchPointCount(); ++i) {
+      SchPoint p{};
+      sch.GetSchPoint(i, &p);
+      out.push_back(p.pt);
+    }
+    return out;
+  };
+  const DPoint inPart{220.3, 139.6}, onOwn{0.4, 0.2};
+  ASSERT_EQ(sch.SchElem(-1, &inPart, 3, 0xFFFFFFFF), 1);
+  ASSERT_EQ(sch.SchElem(-1, &onOwn, 3, 0xFFFFFFFF), 1);
+  ASSERT_EQ(sch.GetSchPointElemCount(), 2);
+  std::vector<DPoint> pts = snapOnly();
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_NEAR(pts[0].x, 0, 1e-9);
+  EXPECT_NEAR(pts[0].y, 0, 1e-9);
+  ASSERT_EQ(sch.SchElem(-1, &inPart, 3, 0xFFFFFFFF), 1);
+  ASSERT_EQ(sch.GetSchPointElemCount(), 3);
+  pts = snapOnly();
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_NEAR(pts[0].x, 220, 1e-9);
+  EXPECT_NEAR(pts[0].y, 140, 1e-9);
+  // After a reset the own line alone, in its own coordinates.
+  sch.ResetSchPointElem();
+  ASSERT_EQ(sch.SchElem(-1, &onOwn, 3, 0xFFFFFFFF), 1);
+  ASSERT_EQ(sch.GetSchPointElemCount(), 1);
+  pts = snapOnly();
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_NEAR(pts[0].x, 0, 1e-9);
+  EXPECT_NEAR(pts[0].y, 0, 1e-9);
+}
+
+TEST(ArrangeSnap, StorePlacementIsAppliedOnce) {
+  // A store shown moved by (50, 0): its own line (0, 0)-(20, 0) lies at
+  // (50, 0)-(70, 0); Q's line, placed in it at (0, 40), at (20, 20)-(80, 20).
+  Drawing d;
+  const DWORD q = d.Define("BaseModule::Figure::Q");
+  d.Line(d.arrNo, {-30, -20}, {30, -20});
+  d.End(d.arrNo);
+  const int moved = d.set->Create("MOVED");
+  ASSERT_GE(moved, 0);
+  d.set->GetPtr(moved)->GetArrangeParam()->Pos = DPoint{50, 0};
+  const DtLine own{{0, 0}, {20, 0}};
+  ASSERT_GT(d.set->Write(moved, 0, &own, &d.ink), 0);
+  d.Place(moved, q, "BaseModule::Figure::Q", {0, 40});
+  struct Case {
+    DPoint pick;
+    DWORD kinds;
+    int kind;
+    DPoint at;      // the point offered
+    bool ownRecord; // of the moved store's own line (else of the part)
+  } cases[] = {
+      {{20.3, 20.2}, SCHPOINT_TIP, SCHPOINT_TIP, {20, 20}, false},
+      {{79.6, 19.8}, SCHPOINT_TIP, SCHPOINT_TIP, {80, 20}, false},
+      {{50.2, 20.3}, SCHPOINT_MIDDLE | SCHPOINT_NEAR, SCHPOINT_MIDDLE, {50, 20}, false},
+      // Middle points are moved by the store's placement, and only once.
+      {{60.2, 0.3}, SCHPOINT_MIDDLE | SCHPOINT_NEAR, SCHPOINT_MIDDLE, {60, 0}, true},
+      // End points keep the store's coordinates.
+      {{69.8, 0.2}, SCHPOINT_TIP, SCHPOINT_TIP, {20, 0}, true},
+  };
+  for (const Case& c : cases) {
+    CRoSch sch(&d.fig, -1);
+    sch.SetMode(0, c.kinds | SCHMODE_ALLDTB);
+    ASSERT_EQ(sch.SchElem(-1, &c.pick, 3, 0xFFFFFFFF), 1);
+    SchPoint first{};
+    ASSERT_EQ(sch.GetSchPoint(0, &first), 1) << c.pick.x << "," << c.pick.y;
+    EXPECT_EQ(first.nKind, c.kind) << c.pick.x << "," << c.pick.y;
+    EXPECT_NEAR(first.pt.x, c.at.x, 1e-9) << c.pick.x << "," << c.pick.y;
+    EXPECT_NEAR(first.pt.y, c.at.y, 1e-9) << c.pick.x << "," << c.pick.y;
+    EXPECT_EQ(sch.GetSchPointDtbNo(&first), c.ownRecord ? moved : d.arrNo) << c.pick.x << "," << c.pick.y;
+  }
 }
 
 }  // namespace arrange_snap_test
