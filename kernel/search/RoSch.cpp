@@ -84,6 +84,7 @@ void CRoSch::Construct() {
   m_arPlace.clear();
   m_arFrame.clear();
   m_nFrame = -1;
+  m_nFrameUsed = -1;
   m_arPoint.clear();
   m_dwElemMax = 0xFFFFFFFF;
   m_arElem.clear();
@@ -271,8 +272,16 @@ void CRoSch::ResetSchElem() { std::vector<SchElemRec>().swap(m_arElem); }
 void CRoSch::ResetSchPointElem() {
   std::vector<PointElem>().swap(m_arPointElem);
   std::vector<SchPlace>().swap(m_arPlace);
+  m_nFrameUsed = -1;
   // Frames still in force are kept for the candidates still to come.
   if (m_nFrame < 0) std::vector<ClipFrame>().swap(m_arFrame);
+}
+
+void CRoSch::EndClipFrame(int nPrevious) {
+  // A frame that no candidate keeps goes with its part.
+  const int ended = m_nFrame;
+  if (ended >= 0 && ended == static_cast<int>(m_arFrame.size()) - 1 && ended > m_nFrameUsed) m_arFrame.pop_back();
+  m_nFrame = nPrevious;
 }
 
 int CRoSch::BeginClipFrame(const CRoElemArray& frame) {

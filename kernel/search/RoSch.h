@@ -220,7 +220,7 @@ class CRoSch : public CRoDtbObject {
   // and their snap points outside it (or an enclosing one) are not offered.
   // Begin returns what End takes back.
   int BeginClipFrame(const CRoElemArray& frame);
-  void EndClipFrame(int nPrevious) { m_nFrame = nPrevious; }
+  void EndClipFrame(int nPrevious);
   // 1 when the point lies inside frame f and the frames enclosing it (f -1: none).
   int IsInClipFrame(int f, const DPoint& p) const;
   int GetSchPointCount() const { return static_cast<int>(m_arPoint.size()); }
@@ -386,6 +386,7 @@ class CRoSch : public CRoDtbObject {
   };
   std::vector<ClipFrame> m_arFrame;
   int m_nFrame;
+  int m_nFrameUsed;  // the highest frame that a candidate keeps (-1: none)
   std::vector<SchPoint> m_arPoint;
   std::vector<DPoint> m_arWorkPoint;
   std::vector<int> m_arWorkIndex[2];

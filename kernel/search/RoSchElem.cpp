@@ -546,6 +546,7 @@ void CRoSch::AddCandidate(const SchElemRec& e, const DtbRecord* pRec, int nLayNo
   if (pPlace != nullptr) {
     if (m_arPlace.empty() || !m_arPlace.back().Same(*pPlace)) m_arPlace.push_back(*pPlace);
     place = static_cast<int>(m_arPlace.size()) - 1;
+    m_nFrameUsed = std::max(m_nFrameUsed, pPlace->frame);
   }
   m_arPointElem.push_back(PointElem{e, place});
 }

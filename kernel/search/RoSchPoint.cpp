@@ -568,7 +568,7 @@ int CRoSch::IsParallel(const DtLine* a, const DtLine* b) {
 }
 
 int CRoSch::RecogCheckCorner() {
-  auto cands = ReadCandidates(*this, 1);
+  auto cands = ReadCandidates(*this);
   int added = 0;
   for (size_t i = 0; i < cands.size(); ++i) {
     Cand& a = *cands[i];
