@@ -9,6 +9,7 @@
 #include "base/roCalLine.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
@@ -382,10 +383,14 @@ int CRoElemArray::Offset(const CRoElem& elem, LONG param, double distance, int s
 // ---------------------------------------------------------------- chain
 
 int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, int flags) {
+  return Offset(source, distance, side, flags, nullptr);
+}
+
+int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, int flags, CRoElemLoopArray* more) {
   namespace det = RoElemArrayOffset_detail;
   if (&source == this) {
     const CRoElemArray copy(source);
-    return Offset(copy, distance, side, flags);
+    return Offset(copy, distance, side, flags, more);
   }
   Clear(this);
   ResetCaches();
@@ -593,8 +598,27 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
 
   TurnDelete(1);
   // Crossings that no turned-back mark led to are cut out as well.
-  if (OffsetCleanCrossings(source, distance, side) < 0) return 0;
+  CRoElemLoopArray others;
+  if (OffsetCleanCrossings(source, distance, side, more ? &others : nullptr) < 0) return 0;
+  if (more == nullptr) return OffsetVerify(source, distance, s, flags);
 
+  // Every loop of a pinched-off offset is checked on its own: the largest
+  // valid one stays in this chain, the other valid ones go to more.
+  int kept = OffsetVerify(source, distance, s, flags);
+  for (int i = 0; i < others.GetCount(); ++i) {
+    CRoElemArray* loop = others.GetDt(i);
+    if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags)) continue;
+    if (kept) {
+      more->AddDt(*loop);
+    } else {
+      *this = *loop;
+      kept = 1;
+    }
+  }
+  return kept;
+}
+
+int CRoElemArray::OffsetVerify(const CRoElemArray& source, double distance, int side, int flags) {
   if (LastValid() < 0) return 0;
   if (source.IsClose() && !IsClose()) return 0;
   ResetInfo(7);
@@ -606,11 +630,11 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
     DPoint S{0, 0}, E{0, 0};
     if (GetTipPoint(&S, &E)) {
       const int in = source.IsInSide(&S) ? 1 : -1;
-      if (source.IsClose() && in != m_nDir * s) return 0;
+      if (source.IsClose() && in != m_nDir * side) return 0;
     }
   }
   // A contour that comes nearer to the source than the distance is no offset
   // of it: the joining went wrong somewhere.
-  if (OffsetNearSource(source, distance, arcCorners)) return 0;
+  if (OffsetNearSource(source, distance, (flags & kOffsetArcCorners) != 0)) return 0;
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
@@ -117,6 +118,44 @@ struct Piece {
   LONG param;
   DPoint s, t;
 };
+
+// Adds to cuts the tips of other that lie on e away from e's own tips.
+void CutAtTips(const CRoElem& e, const CRoElem& other, std::vector<DPoint>* cuts) {
+  DPoint es{0, 0}, et{0, 0}, os{0, 0}, ot{0, 0};
+  if (!e.GetTipPoint(&es, &et) || !other.GetTipPoint(&os, &ot)) return;
+  for (const DPoint& p : {os, ot})
+    if (!Same(p, es) && !Same(p, et) && e.IsOnLine(&p, 0)) cuts->push_back(p);
+}
+
+// Marks in twice the pieces to leave out where pieces run over each other:
+// the later of two running the same way, both of two running opposite
+// ways. False when two pieces overlap without sharing both tips.
+bool MarkRunTwice(const std::vector<Piece>& pcs, double tol, std::vector<char>* twice) {
+  std::vector<Box> boxes(pcs.size());
+  for (size_t k = 0; k < pcs.size(); ++k) boxes[k] = BoxOf(pcs[k].e);
+  const Grid grid(boxes, tol);
+  std::vector<int> stamp(pcs.size(), -1);
+  for (size_t i = 0; i < pcs.size(); ++i) {
+    bool clean = true;
+    const Box& p = boxes[i];
+    grid.ForCandidates(Box{p.x0 - tol, p.y0 - tol, p.x1 + tol, p.y1 + tol}, [&](int j) {
+      if (j <= static_cast<int>(i) || stamp[j] == static_cast<int>(i) || !clean) return;
+      stamp[j] = static_cast<int>(i);
+      const Piece& a = pcs[i];
+      const Piece& b = pcs[j];
+      if (!Overlap(a.e, b.e)) return;
+      if (Same(a.s, b.s) && Same(a.t, b.t)) {
+        (*twice)[j] = 1;
+      } else if (Same(a.s, b.t) && Same(a.t, b.s)) {
+        (*twice)[i] = (*twice)[j] = 1;
+      } else {
+        clean = false;
+      }
+    });
+    if (!clean) return false;
+  }
+  return true;
+}
 
 // Signed area of a closed run of pieces (arcs by their chords and segments).
 double AreaOf(const std::vector<Piece>& pcs, const std::vector<int>& loop) {
@@ -298,7 +337,7 @@ class SourceIndex {
 
 }  // namespace RoElemArrayOffsetClean_detail
 
-int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side) {
+int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side, CRoElemLoopArray* others) {
   namespace det = RoElemArrayOffsetClean_detail;
   // Slots of the elements, and their boxes; only segments and arcs are split.
   std::vector<int> slots;
@@ -344,7 +383,15 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
                            haveA = true;
                          }
                          GetElem(slots[j], &b);
-                         if (det::Overlap(a, b)) overlap = true;
+                         if (det::Overlap(a, b)) {
+                           // A stretch run twice: each is cut where the
+                           // other ends, so that the shared part becomes
+                           // two equal pieces.
+                           overlap = true;
+                           any = true;
+                           det::CutAtTips(a, b, &cuts[i]);
+                           det::CutAtTips(b, a, &cuts[j]);
+                         }
                          DPoint pts[CRoElem::kCrossElement];
                          const int m = a.GetCrossPoint(b, pts);
                          if (m <= 0) return;
@@ -362,7 +409,6 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
                          }
                        });
   }
-  if (overlap) return -1;
   if (!any) return 0;
   std::vector<det::Piece> elems(n);
   for (int i = 0; i < n; ++i) {
@@ -392,6 +438,11 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     rest.GetTipPoint(&p.s, &p.t);
     pcs.push_back(p);
   }
+  // Pieces that run over each other: the same way they count once, opposite
+  // ways (out and straight back) they cancel; any other overlap leaves no
+  // clean contour.
+  std::vector<char> twice(pcs.size(), 0);
+  if (overlap && !det::MarkRunTwice(pcs, tol, &twice)) return -1;
 
   // Pieces nearer to the source than the distance go, and so do pieces on
   // the other side of it.
@@ -401,6 +452,10 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   std::vector<char> keep(pcs.size(), 1);
   for (size_t k = 0; k < pcs.size(); ++k) {
     DPoint m{0, 0};
+    if (twice[k]) {
+      keep[k] = 0;
+      continue;
+    }
     if (!pcs[k].e.GetMiddlePoint(&m)) continue;
     int sideHere = 0;
     if (index.Nearer(m, d, &sideHere)) {
@@ -442,6 +497,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   std::vector<int> best;
   bool bestClosed = false;
   double bestMeasure = -1;
+  std::vector<std::vector<int>> loops;  // closed runs of a closed source
   for (int k0 : kept) {
     if (used[k0]) continue;
     std::vector<int> run{k0};
@@ -455,6 +511,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     if (closed) {
       if (!loop) continue;
       measure = std::fabs(det::AreaOf(pcs, run));
+      loops.push_back(run);
     } else {
       for (int k : run) measure += pcs[k].e.GetLength();
     }
@@ -467,6 +524,14 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   Clear(this);
   for (int k : best) AddElem(pcs[k].e, pcs[k].param);
   m_nClose = closed && bestClosed ? 1 : 0;
+  if (others != nullptr)
+    for (const std::vector<int>& run : loops) {
+      if (run == best) continue;
+      CRoElemArray loop;
+      for (int k : run) loop.AddElem(pcs[k].e, pcs[k].param);
+      loop.m_nClose = 1;
+      others->AddDt(loop);
+    }
   return 1;
 }
 
