@@ -21,6 +21,7 @@ namespace RoElemArrayOffset_detail {
 
 constexpr LONG kConnector = static_cast<LONG>(0x80000000ul);
 constexpr LONG kClosing = static_cast<LONG>(0xC0000000ul);
+constexpr LONG kTurnedBack = 0x40000000;  // element runs back against the contour
 constexpr double kNoPrevious = 1000;
 
 int Sign(int side) { return side < 0 ? -1 : 1; }
@@ -596,26 +597,44 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
     }
   }
 
+  // Where the offset pinches off, cutting out turned-back parts can take a
+  // whole loop with it: the area offset also tries the cleanup alone.
+  const bool marked = more != nullptr && source.IsClose() && GetElemCount(det::kTurnedBack) > 0;
+  CRoElemArray raw;
+  if (marked) raw = *this;
   TurnDelete(1);
   // Crossings that no turned-back mark led to are cut out as well.
   CRoElemLoopArray others;
-  if (OffsetCleanCrossings(source, distance, side, more ? &others : nullptr) < 0) return 0;
-  if (more == nullptr) return OffsetVerify(source, distance, s, flags);
+  const int cleaned = OffsetCleanCrossings(source, distance, side, more ? &others : nullptr);
+  if (more == nullptr) return cleaned < 0 ? 0 : OffsetVerify(source, distance, s, flags);
 
-  // Every loop of a pinched-off offset is checked on its own: the largest
-  // valid one stays in this chain, the other valid ones go to more.
-  int kept = OffsetVerify(source, distance, s, flags);
-  for (int i = 0; i < others.GetCount(); ++i) {
-    CRoElemArray* loop = others.GetDt(i);
-    if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags)) continue;
-    if (kept) {
-      more->AddDt(*loop);
-    } else {
-      *this = *loop;
-      kept = 1;
+  // Every loop of a pinched-off offset is checked on its own; the valid
+  // ones of the way that keeps more area are taken: the largest stays in
+  // this chain, the others go to more.
+  auto validLoops = [&](CRoElemArray* chain, CRoElemLoopArray& rest, CRoElemLoopArray* valid) {
+    double area = 0;
+    for (int i = -1; i < rest.GetCount(); ++i) {
+      CRoElemArray* loop = i < 0 ? chain : rest.GetDt(i);
+      if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags)) continue;
+      double a = 0;
+      loop->Analize(nullptr, &a, nullptr, nullptr, nullptr);
+      area += std::fabs(a);
+      valid->AddDt(*loop);
     }
+    return area;
+  };
+  CRoElemLoopArray valid;
+  const double area = cleaned < 0 ? 0 : validLoops(this, others, &valid);
+  if (marked) {
+    CRoElemLoopArray rawOthers, rawValid;
+    if (raw.OffsetCleanCrossings(source, distance, side, &rawOthers) >= 0 &&
+        validLoops(&raw, rawOthers, &rawValid) > area + roCalErrDistGet())
+      valid = rawValid;
   }
-  return kept;
+  if (valid.GetCount() == 0) return 0;
+  *this = *valid.GetDt(0);
+  for (int i = 1; i < valid.GetCount(); ++i) more->AddDt(*valid.GetDt(i));
+  return 1;
 }
 
 int CRoElemArray::OffsetVerify(const CRoElemArray& source, double distance, int side, int flags) {

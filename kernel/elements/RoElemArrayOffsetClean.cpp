@@ -110,7 +110,14 @@ bool Overlap(const CRoElem& a, const CRoElem& b) {
     return false;
   }
   if (!a.GetMiddlePoint(&ma) || !b.GetMiddlePoint(&mb)) return false;
-  return a.IsOnLine(&mb, 0) || b.IsOnLine(&ma, 0);
+  if (a.IsOnLine(&mb, 0) || b.IsOnLine(&ma, 0)) return true;
+  // Overlapping in part: a tip of one lies inside the other.
+  DPoint as{0, 0}, at{0, 0}, bs{0, 0}, bt{0, 0};
+  if (!a.GetTipPoint(&as, &at) || !b.GetTipPoint(&bs, &bt)) return false;
+  auto inside = [](const CRoElem& e, const DPoint& p, const DPoint& s, const DPoint& t) {
+    return !Same(p, s) && !Same(p, t) && e.IsOnLine(&p, 0);
+  };
+  return inside(a, bs, as, at) || inside(a, bt, as, at) || inside(b, as, bs, bt) || inside(b, at, bs, bt);
 }
 
 struct Piece {
@@ -155,6 +162,76 @@ bool MarkRunTwice(const std::vector<Piece>& pcs, double tol, std::vector<char>* 
     if (!clean) return false;
   }
   return true;
+}
+
+// Drops, from the kept pieces of a closed contour, those that no closed run
+// can pass through: nothing kept goes on from their end or leads to their
+// start. starts holds the kept pieces' start points.
+void DropDeadEnds(const std::vector<Piece>& pcs, const std::vector<int>& kept, const Grid& starts, double tol,
+                  std::vector<char>* keep) {
+  std::vector<Box> endBoxes(pcs.size(), Box{1, 1, 0, 0});
+  for (int k : kept) endBoxes[k] = Box{pcs[k].t.x, pcs[k].t.y, pcs[k].t.x, pcs[k].t.y};
+  const Grid ends(endBoxes, tol);
+  std::vector<int> work(kept.rbegin(), kept.rend());
+  // Kept pieces starting at p (ending at p when atEnd), each given to f.
+  auto around = [&](const DPoint& p, bool atEnd, auto f) {
+    (atEnd ? ends : starts).ForCandidates(Box{p.x, p.y, p.x, p.y}, [&](int j) {
+      if ((*keep)[j] && Same(p, atEnd ? pcs[j].t : pcs[j].s)) f(j);
+    });
+  };
+  while (!work.empty()) {
+    const int k = work.back();
+    work.pop_back();
+    if (!(*keep)[k]) continue;
+    bool next = false, prev = false;
+    around(pcs[k].t, false, [&](int) { next = true; });
+    around(pcs[k].s, true, [&](int) { prev = true; });
+    if (next && prev) continue;
+    (*keep)[k] = 0;
+    around(pcs[k].t, false, [&](int j) { work.push_back(j); });
+    around(pcs[k].s, true, [&](int j) { work.push_back(j); });
+  }
+}
+
+// The loops of a closed run of pieces that passes some point more than once:
+// every stretch that leaves a point and comes back to it is a loop of its
+// own. The run itself when it passes no point twice.
+std::vector<std::vector<int>> SplitAtTouches(const std::vector<Piece>& pcs, const std::vector<int>& run) {
+  // Start points met more than once, found in order of x.
+  std::vector<int> order(run.size());
+  for (size_t i = 0; i < run.size(); ++i) order[i] = static_cast<int>(i);
+  auto startOf = [&](int i) { return pcs[run[i]].s; };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return startOf(a).x < startOf(b).x; });
+  std::vector<DPoint> twice;
+  const double tol = roCalErrDistGet();
+  for (size_t i = 0; i < order.size(); ++i)
+    for (size_t j = i + 1; j < order.size() && startOf(order[j]).x - startOf(order[i]).x < tol; ++j)
+      if (Same(startOf(order[i]), startOf(order[j]))) twice.push_back(startOf(order[i]));
+  if (twice.empty()) return {run};
+  auto isTwice = [&](const DPoint& p) {
+    return std::any_of(twice.begin(), twice.end(), [&](const DPoint& q) { return Same(p, q); });
+  };
+  std::vector<std::vector<int>> out;
+  std::vector<int> stack;
+  std::vector<std::pair<DPoint, size_t>> open;  // points left, with where in stack
+  for (int k : run) {
+    const DPoint p = pcs[k].s;
+    if (isTwice(p)) {
+      auto it = std::find_if(open.begin(), open.end(), [&](const auto& e) { return Same(e.first, p); });
+      if (it != open.end()) {
+        const size_t at = it->second;
+        out.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end());
+        stack.resize(at);
+        open.erase(std::remove_if(open.begin(), open.end(), [&](const auto& e) { return e.second > at; }),
+                   open.end());
+      } else {
+        open.emplace_back(p, stack.size());
+      }
+    }
+    stack.push_back(k);
+  }
+  if (!stack.empty()) out.push_back(std::move(stack));
+  return out;
 }
 
 // Signed area of a closed run of pieces (arcs by their chords and segments).
@@ -481,6 +558,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   for (size_t k = 0; k < pcs.size(); ++k)
     if (!keep[k]) starts[k] = det::Box{1, 1, 0, 0};  // left out of the grid
   const det::Grid startGrid(starts, tol);
+  if (closed) det::DropDeadEnds(pcs, kept, startGrid, tol, &keep);
   const int total = static_cast<int>(pcs.size());
   std::vector<char> used(pcs.size(), 0);
   auto nextOf = [&](int k) {
@@ -490,7 +568,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     int found = -1;
     const DPoint t = pcs[k].t;
     startGrid.ForCandidates(det::Box{t.x, t.y, t.x, t.y}, [&](int j) {
-      if (found < 0 && !used[j] && j != k && det::Same(t, pcs[j].s)) found = j;
+      if (found < 0 && keep[j] && !used[j] && j != k && det::Same(t, pcs[j].s)) found = j;
     });
     return found;
   };
@@ -499,7 +577,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   double bestMeasure = -1;
   std::vector<std::vector<int>> loops;  // closed runs of a closed source
   for (int k0 : kept) {
-    if (used[k0]) continue;
+    if (used[k0] || !keep[k0]) continue;
     std::vector<int> run{k0};
     used[k0] = 1;
     for (int k = nextOf(k0); k >= 0; k = nextOf(k)) {
@@ -510,11 +588,20 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     double measure = 0;
     if (closed) {
       if (!loop) continue;
-      measure = std::fabs(det::AreaOf(pcs, run));
-      loops.push_back(run);
-    } else {
-      for (int k : run) measure += pcs[k].e.GetLength();
+      // A closed run that passes a point twice is as many loops touching
+      // there.
+      for (std::vector<int>& cycle : det::SplitAtTouches(pcs, run)) {
+        measure = std::fabs(det::AreaOf(pcs, cycle));
+        if (measure > bestMeasure) {
+          bestMeasure = measure;
+          best = cycle;
+          bestClosed = true;
+        }
+        loops.push_back(std::move(cycle));
+      }
+      continue;
     }
+    for (int k : run) measure += pcs[k].e.GetLength();
     if (measure > bestMeasure) {
       bestMeasure = measure;
       best = run;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,8 +162,12 @@ std::vector<int> ChildrenOf(const CRoElemLoopArray& set, int parent) {
 // Every ring is a simple closed contour at the distance from the ring it was
 // made from, inside it, one level deeper, and after it in the set; no ring
 // has more rings made from it than its hole count says. maxD is the largest
-// distance allowed (sharp corners reach beyond d).
-void ExpectRingTree(const CRoElemLoopArray& set, const CRoElemArray& source, double d, double maxD) {
+// distance allowed (sharp corners reach beyond d). With prepared set, the
+// distance is measured from the ring made ready for offsetting (its inner
+// corners filled with arcs, edges that such an arc swallows gone), which
+// may lie farther in than the ring itself where its edges are short.
+void ExpectRingTree(const CRoElemLoopArray& set, const CRoElemArray& source, double d, double maxD,
+                    bool prepared = false) {
   using elem_offset_chains::Pieces;
   for (int i = 0; i < set.GetCount(); ++i) {
     const CRoElemArray* ring = set.GetDt(i);
@@ -171,7 +177,9 @@ void ExpectRingTree(const CRoElemLoopArray& set, const CRoElemArray& source, dou
     const CRoElemArray& from = parent < 0 ? source : *set.GetDt(parent);
     EXPECT_EQ(ring->m_nSource, parent < 0 ? 0 : from.m_nSource + 1) << "ring " << i;
     EXPECT_TRUE(ring->IsClose()) << "ring " << i;
-    const std::vector<offset_check::Piece> fp = Pieces(from), rp = Pieces(*ring);
+    CRoElemArray work = from;
+    if (prepared) CRoElemArray::OffsetInit(&work, d, from.GetDir());
+    const std::vector<offset_check::Piece> fp = Pieces(work), rp = Pieces(*ring);
     const offset_check::Report r = offset_check::Check(fp, true, rp, true);
     EXPECT_EQ(r.crossings, 0) << "ring " << i;
     EXPECT_NEAR(r.minDist, d, 1e-6) << "ring " << i;
@@ -317,6 +325,75 @@ TEST(AreaOffsetSplit, ContourOffsetStillGivesOneContour) {
   ASSERT_EQ(out.Offset(work, 1.5, work.GetDir(), 0), 1);
   EXPECT_TRUE(out.IsClose());
   EXPECT_NEAR(std::fabs(AreaOf(out)), 80.0, 1e-6);
+}
+
+// Random rows of rectangular lobes joined by necks of random width and
+// height: whatever the offsets pinch into, every ring keeps the distance to
+// the ring it came from and no lobe is lost: each lobe wider and taller
+// than twice the distance holds a ring of its own.
+CRoElemArray RandomLobes(std::mt19937& rng, std::vector<DRect>* lobes) {
+  std::uniform_real_distribution<double> size(4, 16), neckW(0.5, 5), neckL(1, 6), shift(-3, 3);
+  std::uniform_int_distribution<int> count(2, 4);
+  const int n = count(rng);
+  lobes->clear();
+  std::vector<double> neckLo, neckHi;
+  double x = 0;
+  for (int i = 0; i < n; ++i) {
+    const double w = size(rng), h = size(rng), y0 = shift(rng);
+    lobes->push_back(DRect{x, y0, x + w, y0 + h});
+    x += w + neckL(rng);
+  }
+  // Necks lie within the heights of both lobes they join.
+  for (int i = 0; i + 1 < n; ++i) {
+    const double lo = std::max((*lobes)[i].minY, (*lobes)[i + 1].minY);
+    const double hi = std::min((*lobes)[i].maxY, (*lobes)[i + 1].maxY);
+    const double w = std::min(neckW(rng), (hi - lo) * 0.8);
+    const double mid = (lo + hi) / 2;
+    neckLo.push_back(mid - w / 2);
+    neckHi.push_back(mid + w / 2);
+  }
+  // Along the bottoms from left to right, back along the tops.
+  std::vector<DPoint> pts;
+  for (int i = 0; i < n; ++i) {
+    const DRect& r = (*lobes)[i];
+    if (i > 0) pts.push_back({r.minX, neckLo[i - 1]});
+    pts.push_back({r.minX, r.minY});
+    pts.push_back({r.maxX, r.minY});
+    if (i + 1 < n) pts.push_back({r.maxX, neckLo[i]});
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const DRect& r = (*lobes)[i];
+    if (i + 1 < n) pts.push_back({r.maxX, neckHi[i]});
+    pts.push_back({r.maxX, r.maxY});
+    pts.push_back({r.minX, r.maxY});
+    if (i > 0) pts.push_back({r.minX, neckHi[i - 1]});
+  }
+  return Lines(pts);
+}
+
+TEST(AreaOffsetSplit, RandomLobesKeepEveryLobe) {
+  std::mt19937 rng(20261214u);
+  std::uniform_real_distribution<double> dist(0.6, 2.5);
+  int runs = 40;
+  if (const char* env = std::getenv("AREA_OFFSET_FUZZ_RUNS")) runs = std::max(1, std::atoi(env));
+  for (int run = 0; run < runs; ++run) {
+    std::vector<DRect> lobes;
+    const CRoElemArray source = RandomLobes(rng, &lobes);
+    const double d = dist(rng);
+    const DWORD flags = run % 2 ? CRoElemLoopArray::kAreaOffsetArcCorners : 0;
+    SCOPED_TRACE("run " + std::to_string(run) + " d " + std::to_string(d) + " flags " + std::to_string(flags));
+    CRoElemLoopArray set;
+    set.Offset(source, 0, d, 0, flags);
+    ExpectRingTree(set, source, d, flags ? d : d * kSqrt2, true);
+    for (const DRect& r : lobes) {
+      if (std::min(r.maxX - r.minX, r.maxY - r.minY) <= 2 * d + 0.01) continue;
+      const DPoint c{(r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2};
+      bool held = false;
+      for (int i = 0; i < set.GetCount() && !held; ++i)
+        held = set.GetDt(i)->m_nSource >= 0 && set.GetDt(i)->IsInSide(&c) != 0;
+      EXPECT_TRUE(held) << "lobe at " << c.x << ", " << c.y;
+    }
+  }
 }
 
 }  // namespace elem_areaoffset_test
