@@ -117,13 +117,20 @@ struct Drawing {
     return a;
   }
   // The drawing's pixels, white paper.
-  std::vector<COLORREF> Render() {
+  std::vector<COLORREF> Render() { return Render(-1, -1, 0); }
+  // The pixels of store no (-1: every store) drawn with a colour handed to
+  // the drawing, and with the width and colour made current and locked
+  // before it as the lock word asks.
+  std::vector<COLORREF> Render(int no, int colour, unsigned int lock, int lockWidth = 1, int lockColour = -1) {
     HBRUSH white = CreateSolidBrush(0xFFFFFF);
     const RECT all{0, 0, kW, kH};
     FillRect(dc, &all, white);
     DeleteObject(white);
     EXPECT_EQ(vc->DrawBegin(0, dc, 0), 1);
-    vc->Draw(-1, -1, -1);
+    if (lock & CRoViewCtrl::LOCK_WIDTH) vc->DrawSetWidth(lockWidth, 0);
+    if (lock & CRoViewCtrl::LOCK_COLOR) vc->DrawSetModal(0xFFFFFFFF, -1, -1, lockColour, -1, -1);
+    vc->DrawSetLock(1, lock);
+    vc->Draw(no, -1, colour);
     vc->DrawEnd();
     const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
     std::vector<COLORREF> out(p, p + kW * kH);
