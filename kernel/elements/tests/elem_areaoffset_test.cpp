@@ -139,16 +139,10 @@ CRoElemArray RoundDumbbell() {
   const double a1 = std::asin(1.0 / 6), a2 = std::asin(1.0 / 8);
   const double deg = 180 / offset_check::kPi;
   const double x1 = 6 * std::cos(a1), x2 = 26 - 8 * std::cos(a2);
-  CRoElemArray c;
   const DtLine bottom{{x1, -1}, {x2, -1}}, top{{x2, 1}, {x1, 1}};
   const DtArc right{{26, 0}, 8, 180 + a2 * deg, 180 - a2 * deg, 0};
   const DtArc left{{0, 0}, 6, a1 * deg, 360 - a1 * deg, 0};
-  c.AddDt(&bottom, 1);
-  c.AddDt(&right, 2);
-  c.AddDt(&top, 3);
-  c.AddDt(&left, 4);
-  c.SetClose(1);
-  return c;
+  return elem_offset_chains::SegmentsAndEnds(bottom, right, top, left);
 }
 
 // Rings made from the ring at parent (or the source for -1), in set order.

@@ -124,4 +124,17 @@ inline CRoElemArray Chain(const std::vector<V>& vs, bool closed) {
   return c;
 }
 
+// A closed chain of two segments with an end (arc or elliptic arc) after
+// each: bottom, right, top, left with parameters 1 to 4.
+template <class End>
+CRoElemArray SegmentsAndEnds(const DtLine& bottom, const End& right, const DtLine& top, const End& left) {
+  CRoElemArray c;
+  c.AddDt(&bottom, 1);
+  c.AddDt(&right, 2);
+  c.AddDt(&top, 3);
+  c.AddDt(&left, 4);
+  c.SetClose(1);
+  return c;
+}
+
 }  // namespace elem_offset_chains

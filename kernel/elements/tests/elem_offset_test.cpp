@@ -38,16 +38,10 @@ using offset_check::Star;
 // A stadium with elliptic ends: segments along y = -10 and y = 10 and half
 // ellipses (15 across, 10 high) at both ends, counter-clockwise.
 CRoElemArray EllipseStadium() {
-  CRoElemArray c;
   const DtLine bottom{{-20, -10}, {20, -10}}, top{{20, 10}, {-20, 10}};
   const DtEllipse right{{20, 0}, 15, 10, 0, -90, 90, 0};
   const DtEllipse left{{-20, 0}, 15, 10, 0, 90, 270, 0};
-  c.AddDt(&bottom, 1);
-  c.AddDt(&right, 2);
-  c.AddDt(&top, 3);
-  c.AddDt(&left, 4);
-  c.SetClose(1);
-  return c;
+  return elem_offset_chains::SegmentsAndEnds(bottom, right, top, left);
 }
 
 // A polyline of five points, an arc and a segment closing an outline,
