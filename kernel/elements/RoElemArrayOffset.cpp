@@ -616,9 +616,11 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
     for (int i = -1; i < rest.GetCount(); ++i) {
       CRoElemArray* loop = i < 0 ? chain : rest.GetDt(i);
       if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags)) continue;
-      double a = 0;
-      loop->Analize(nullptr, &a, nullptr, nullptr, nullptr);
-      area += std::fabs(a);
+      if (marked) {  // areas are compared only when there are two ways
+        double a = 0;
+        loop->Analize(nullptr, &a, nullptr, nullptr, nullptr);
+        area += std::fabs(a);
+      }
       valid->AddDt(*loop);
     }
     return area;
