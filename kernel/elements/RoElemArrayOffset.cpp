@@ -606,7 +606,8 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
   // Crossings that no turned-back mark led to are cut out as well.
   CRoElemLoopArray others;
   const int cleaned = OffsetCleanCrossings(source, distance, side, more ? &others : nullptr);
-  if (more == nullptr) return cleaned < 0 ? 0 : OffsetVerify(source, distance, s, flags);
+  if (more == nullptr || (!marked && others.GetCount() == 0))
+    return cleaned < 0 ? 0 : OffsetVerify(source, distance, s, flags);
 
   // Every loop of a pinched-off offset is checked on its own; the valid
   // ones of the way that keeps more area are taken: the largest stays in
