@@ -419,6 +419,10 @@ class CRoElemArray : public CObject {
   // 1 when a point of an element lies nearer to the source than d, or with
   // round set farther than d.
   int OffsetNearSource(const CRoElemArray& source, double d, int round) const;
+  // 1 when a tip or middle point of an element lies at the distance d from
+  // the source; a loop that keeps farther off everywhere is no part of the
+  // offset.
+  int OffsetReachesSource(const CRoElemArray& source, double d) const;
   // Index of the last slot holding an element, or -1.
   int LastValid() const;
   // Output chain cleared: no slots, closed flag 0, caches reset.

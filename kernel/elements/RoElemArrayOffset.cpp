@@ -616,7 +616,9 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
     double area = 0;
     for (int i = -1; i < rest.GetCount(); ++i) {
       CRoElemArray* loop = i < 0 ? chain : rest.GetDt(i);
-      if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags)) continue;
+      if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags) ||
+          !loop->OffsetReachesSource(source, distance))
+        continue;
       if (marked) {  // areas are compared only when there are two ways
         double a = 0;
         loop->Analize(nullptr, &a, nullptr, nullptr, nullptr);

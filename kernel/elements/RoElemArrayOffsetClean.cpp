@@ -378,9 +378,20 @@ class SourceIndex {
     if (e.IsArc()) {
       const DtArc a = *static_cast<const DtArc*>(e);
       const DPoint c = a.center;
-      const bool inside = CDtPoint::GetDistance(&c, &p) < a.radius;
-      // A counter-clockwise arc has its centre on the left.
-      return inside == ((a.flags & DTARC_CW) == 0) ? -1 : 1;
+      const double r = CDtPoint::GetDistance(&c, &p);
+      const DPoint foot{c.x + (p.x - c.x) * a.radius / r, c.y + (p.y - c.y) * a.radius / r};
+      if (r > 0 && e.IsOnLine(&foot, 0)) {
+        // A counter-clockwise arc has its centre on the left.
+        return (r < a.radius) == ((a.flags & DTARC_CW) == 0) ? -1 : 1;
+      }
+      // Beyond the arc's ends: the side of the tangent at the nearer end.
+      StLine ts{}, te{};
+      if (!e.GetTipTangentLine(&ts, &te)) return 0;
+      const StLine& t =
+          CDtPoint::GetDistance(&ts.point, &p) <= CDtPoint::GetDistance(&te.point, &p) ? ts : te;
+      const double rad = t.angle * 3.14159265358979323846 / 180;
+      const double v = std::cos(rad) * (p.y - t.point.y) - std::sin(rad) * (p.x - t.point.x);
+      return v > 0 ? -1 : (v < 0 ? 1 : 0);
     }
     DtLine l{};
     if (e.IsLine()) {
@@ -643,6 +654,20 @@ int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d, int rou
     }
     for (const DPoint& p : probes)
       if (index.Nearest(p) > far) return 1;
+  }
+  return 0;
+}
+
+int CRoElemArray::OffsetReachesSource(const CRoElemArray& source, double d) const {
+  namespace det = RoElemArrayOffsetClean_detail;
+  const det::SourceIndex index(source, d);
+  const double reach = d + std::max(1e-6, 1e-9 * d) + roCalErrDistGet();
+  CRoElem e;
+  for (int i = 0; i < GetCount(); ++i) {
+    DPoint probes[2], unused{0, 0};
+    if (!GetElem(i, &e) || !e.GetTipPoint(&probes[0], &unused) || !e.GetMiddlePoint(&probes[1])) continue;
+    for (const DPoint& p : probes)
+      if (index.Nearest(p) <= reach) return 1;
   }
   return 0;
 }

@@ -368,7 +368,7 @@ CRoElemArray RandomLobes(std::mt19937& rng, std::vector<DRect>* lobes) {
 TEST(AreaOffsetSplit, RandomLobesKeepEveryLobe) {
   std::mt19937 rng(20261214u);
   std::uniform_real_distribution<double> dist(0.6, 2.5);
-  int runs = 40;
+  int runs = 60;  // AREA_OFFSET_FUZZ_RUNS asks for more
   if (const char* env = std::getenv("AREA_OFFSET_FUZZ_RUNS")) runs = std::max(1, std::atoi(env));
   for (int run = 0; run < runs; ++run) {
     std::vector<DRect> lobes;
