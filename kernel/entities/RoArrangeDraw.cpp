@@ -198,6 +198,17 @@ int ArrChainRelation(const CRoElemArray& area, const CRoElem& el) {
   }
 }
 
+// Keeps a part's clipping frame in force on the search while its content
+// is searched, so that snap points the frame cuts away are not offered.
+struct ArrClipFrameScope {
+  CRoSch* sch;
+  int previous;
+  ArrClipFrameScope(CRoSch* s, const CRoAreaElemArray& frame) : sch(s), previous(s->BeginClipFrame(frame)) {}
+  ~ArrClipFrameScope() { sch->EndClipFrame(previous); }
+  ArrClipFrameScope(const ArrClipFrameScope&) = delete;
+  ArrClipFrameScope& operator=(const ArrClipFrameScope&) = delete;
+};
+
 }  // namespace RoArrangeDraw_detail
 
 int CRoArrangeProc::DistCheck(const void*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
@@ -278,6 +289,7 @@ int CRoArrangeProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, con
     ArrHitAtFrame(pSch, pDist, pHit);
     return 1;
   }
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
@@ -308,6 +320,7 @@ int CRoArrangeProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const
     return 1;
   }
   *pHit = entry;
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
@@ -369,6 +382,7 @@ int CRoArrangeProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, cons
     if (pHit != nullptr) *pHit = 0;
     return 1;
   }
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
@@ -402,6 +416,7 @@ int CRoArrangeProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pR
   if (!ArrFrameAreaCheck(frame, pSch->GetMode(), pHit, true, rel)) return 1;
   *pHit = 0;
   if (frame.IsVisible()) ArrHitAtFrame(pSch, pDist, pHit);
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
