@@ -21,6 +21,7 @@ class CDtPoint;
 class CDtPolyLine;
 class CDtRect;
 class CRoElem;
+class CRoElemLoopArray;
 
 // Perimeter, area and moments of the region a closed chain bounds. Moments
 // are taken about the drawing origin and its axes.
@@ -400,13 +401,28 @@ class CRoElemArray : public CObject {
   int FindLastJoinable() const;
   int ConnectLineAfterArc(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
   int ConnectLineAfterEllipse(int li, CRoElem& last, LONG lastParam, DtLine n, LONG param, unsigned long flags);
+  // As the chain offset; where the offset of a closed source pinches off
+  // into several loops, this chain gets the largest valid one and more (when
+  // given) the other valid loops, appended as copies.
+  int Offset(const CRoElemArray& source, double distance, int side, int flags, CRoElemLoopArray* more);
+  // Checks of a finished offset against its source: closed like it, running
+  // the same way, on the requested side and nowhere nearer than the
+  // distance (with arc corners nowhere farther either); 1 when it passes.
+  int OffsetVerify(const CRoElemArray& source, double distance, int side, int flags);
   // Splits an offset result at its own crossings, drops the pieces nearer to
-  // the source than d and links the rest into the longest contour; 1 when it
-  // changed the chain, -1 when two elements overlap (no clean contour).
-  int OffsetCleanCrossings(const CRoElemArray& source, double d, int side);
+  // the source than d, and links the rest into the longest contour; where
+  // stretches run twice, once each way cancels and twice the same way
+  // counts once. 1 when it changed the chain, -1 when two elements overlap
+  // only in part (no clean contour). others, when given, gets the other
+  // closed loops of a closed source.
+  int OffsetCleanCrossings(const CRoElemArray& source, double d, int side, CRoElemLoopArray* others = nullptr);
   // 1 when a point of an element lies nearer to the source than d, or with
   // round set farther than d.
   int OffsetNearSource(const CRoElemArray& source, double d, int round) const;
+  // 1 when a tip or middle point of an element lies at the distance d from
+  // the source; a loop that keeps farther off everywhere is no part of the
+  // offset.
+  int OffsetReachesSource(const CRoElemArray& source, double d) const;
   // Index of the last slot holding an element, or -1.
   int LastValid() const;
   // Output chain cleared: no slots, closed flag 0, caches reset.

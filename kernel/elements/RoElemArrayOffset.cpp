@@ -9,6 +9,7 @@
 #include "base/roCalLine.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
@@ -20,6 +21,7 @@ namespace RoElemArrayOffset_detail {
 
 constexpr LONG kConnector = static_cast<LONG>(0x80000000ul);
 constexpr LONG kClosing = static_cast<LONG>(0xC0000000ul);
+constexpr LONG kTurnedBack = 0x40000000;  // element runs back against the contour
 constexpr double kNoPrevious = 1000;
 
 int Sign(int side) { return side < 0 ? -1 : 1; }
@@ -382,10 +384,14 @@ int CRoElemArray::Offset(const CRoElem& elem, LONG param, double distance, int s
 // ---------------------------------------------------------------- chain
 
 int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, int flags) {
+  return Offset(source, distance, side, flags, nullptr);
+}
+
+int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, int flags, CRoElemLoopArray* more) {
   namespace det = RoElemArrayOffset_detail;
   if (&source == this) {
     const CRoElemArray copy(source);
-    return Offset(copy, distance, side, flags);
+    return Offset(copy, distance, side, flags, more);
   }
   Clear(this);
   ResetCaches();
@@ -591,10 +597,52 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
     }
   }
 
+  // Where the offset pinches off, cutting out turned-back parts can take a
+  // whole loop with it: the area offset also tries the cleanup alone.
+  const bool marked = more != nullptr && source.IsClose() && GetElemCount(det::kTurnedBack) > 0;
+  CRoElemArray raw;
+  if (marked) raw = *this;
   TurnDelete(1);
   // Crossings that no turned-back mark led to are cut out as well.
-  if (OffsetCleanCrossings(source, distance, side) < 0) return 0;
+  CRoElemLoopArray others;
+  const int cleaned = OffsetCleanCrossings(source, distance, side, more ? &others : nullptr);
+  if (more == nullptr || (!marked && others.GetCount() == 0))
+    return cleaned < 0 ? 0 : OffsetVerify(source, distance, s, flags);
 
+  // Every loop of a pinched-off offset is checked on its own; the valid
+  // ones of the way that keeps more area are taken: the largest stays in
+  // this chain, the others go to more.
+  auto validLoops = [&](CRoElemArray* chain, CRoElemLoopArray& rest, CRoElemLoopArray* valid) {
+    double area = 0;
+    for (int i = -1; i < rest.GetCount(); ++i) {
+      CRoElemArray* loop = i < 0 ? chain : rest.GetDt(i);
+      if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags) ||
+          !loop->OffsetReachesSource(source, distance))
+        continue;
+      if (marked) {  // areas are compared only when there are two ways
+        double a = 0;
+        loop->Analize(nullptr, &a, nullptr, nullptr, nullptr);
+        area += std::fabs(a);
+      }
+      valid->AddDt(*loop);
+    }
+    return area;
+  };
+  CRoElemLoopArray valid;
+  const double area = cleaned < 0 ? 0 : validLoops(this, others, &valid);
+  if (marked) {
+    CRoElemLoopArray rawOthers, rawValid;
+    if (raw.OffsetCleanCrossings(source, distance, side, &rawOthers) >= 0 &&
+        validLoops(&raw, rawOthers, &rawValid) > area + roCalErrDistGet())
+      valid = rawValid;
+  }
+  if (valid.GetCount() == 0) return 0;
+  *this = *valid.GetDt(0);
+  for (int i = 1; i < valid.GetCount(); ++i) more->AddDt(*valid.GetDt(i));
+  return 1;
+}
+
+int CRoElemArray::OffsetVerify(const CRoElemArray& source, double distance, int side, int flags) {
   if (LastValid() < 0) return 0;
   if (source.IsClose() && !IsClose()) return 0;
   ResetInfo(7);
@@ -606,11 +654,11 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
     DPoint S{0, 0}, E{0, 0};
     if (GetTipPoint(&S, &E)) {
       const int in = source.IsInSide(&S) ? 1 : -1;
-      if (source.IsClose() && in != m_nDir * s) return 0;
+      if (source.IsClose() && in != m_nDir * side) return 0;
     }
   }
   // A contour that comes nearer to the source than the distance is no offset
   // of it: the joining went wrong somewhere.
-  if (OffsetNearSource(source, distance, arcCorners)) return 0;
+  if (OffsetNearSource(source, distance, (flags & kOffsetArcCorners) != 0)) return 0;
   return 1;
 }

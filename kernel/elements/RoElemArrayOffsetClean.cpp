@@ -14,6 +14,7 @@
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
@@ -109,7 +110,14 @@ bool Overlap(const CRoElem& a, const CRoElem& b) {
     return false;
   }
   if (!a.GetMiddlePoint(&ma) || !b.GetMiddlePoint(&mb)) return false;
-  return a.IsOnLine(&mb, 0) || b.IsOnLine(&ma, 0);
+  if (a.IsOnLine(&mb, 0) || b.IsOnLine(&ma, 0)) return true;
+  // Overlapping in part: a tip of one lies inside the other.
+  DPoint as{0, 0}, at{0, 0}, bs{0, 0}, bt{0, 0};
+  if (!a.GetTipPoint(&as, &at) || !b.GetTipPoint(&bs, &bt)) return false;
+  auto inside = [](const CRoElem& e, const DPoint& p, const DPoint& s, const DPoint& t) {
+    return !Same(p, s) && !Same(p, t) && e.IsOnLine(&p, 0);
+  };
+  return inside(a, bs, as, at) || inside(a, bt, as, at) || inside(b, as, bs, bt) || inside(b, at, bs, bt);
 }
 
 struct Piece {
@@ -117,6 +125,114 @@ struct Piece {
   LONG param;
   DPoint s, t;
 };
+
+// Adds to cuts the tips of other that lie on e away from e's own tips.
+void CutAtTips(const CRoElem& e, const CRoElem& other, std::vector<DPoint>* cuts) {
+  DPoint es{0, 0}, et{0, 0}, os{0, 0}, ot{0, 0};
+  if (!e.GetTipPoint(&es, &et) || !other.GetTipPoint(&os, &ot)) return;
+  for (const DPoint& p : {os, ot})
+    if (!Same(p, es) && !Same(p, et) && e.IsOnLine(&p, 0)) cuts->push_back(p);
+}
+
+// Marks in twice the pieces to leave out where pieces run over each other:
+// the later of two running the same way, both of two running opposite
+// ways. False when two pieces overlap without sharing both tips.
+bool MarkRunTwice(const std::vector<Piece>& pcs, double tol, std::vector<char>* twice) {
+  std::vector<Box> boxes(pcs.size());
+  for (size_t k = 0; k < pcs.size(); ++k) boxes[k] = BoxOf(pcs[k].e);
+  const Grid grid(boxes, tol);
+  std::vector<int> stamp(pcs.size(), -1);
+  for (size_t i = 0; i < pcs.size(); ++i) {
+    bool clean = true;
+    const Box& p = boxes[i];
+    grid.ForCandidates(Box{p.x0 - tol, p.y0 - tol, p.x1 + tol, p.y1 + tol}, [&](int j) {
+      if (j <= static_cast<int>(i) || stamp[j] == static_cast<int>(i) || !clean) return;
+      stamp[j] = static_cast<int>(i);
+      const Piece& a = pcs[i];
+      const Piece& b = pcs[j];
+      if (!Overlap(a.e, b.e)) return;
+      if (Same(a.s, b.s) && Same(a.t, b.t)) {
+        (*twice)[j] = 1;
+      } else if (Same(a.s, b.t) && Same(a.t, b.s)) {
+        (*twice)[i] = (*twice)[j] = 1;
+      } else {
+        clean = false;
+      }
+    });
+    if (!clean) return false;
+  }
+  return true;
+}
+
+// Drops, from the kept pieces of a closed contour, those that no closed run
+// can pass through: nothing kept goes on from their end or leads to their
+// start. starts holds the kept pieces' start points.
+void DropDeadEnds(const std::vector<Piece>& pcs, const std::vector<int>& kept, const Grid& starts, double tol,
+                  std::vector<char>* keep) {
+  std::vector<Box> endBoxes(pcs.size(), Box{1, 1, 0, 0});
+  for (int k : kept) endBoxes[k] = Box{pcs[k].t.x, pcs[k].t.y, pcs[k].t.x, pcs[k].t.y};
+  const Grid ends(endBoxes, tol);
+  std::vector<int> work(kept.rbegin(), kept.rend());
+  // Kept pieces starting at p (ending at p when atEnd), each given to f.
+  auto around = [&](const DPoint& p, bool atEnd, auto f) {
+    (atEnd ? ends : starts).ForCandidates(Box{p.x, p.y, p.x, p.y}, [&](int j) {
+      if ((*keep)[j] && Same(p, atEnd ? pcs[j].t : pcs[j].s)) f(j);
+    });
+  };
+  while (!work.empty()) {
+    const int k = work.back();
+    work.pop_back();
+    if (!(*keep)[k]) continue;
+    bool next = false, prev = false;
+    around(pcs[k].t, false, [&](int) { next = true; });
+    around(pcs[k].s, true, [&](int) { prev = true; });
+    if (next && prev) continue;
+    (*keep)[k] = 0;
+    around(pcs[k].t, false, [&](int j) { work.push_back(j); });
+    around(pcs[k].s, true, [&](int j) { work.push_back(j); });
+  }
+}
+
+// The loops of a closed run of pieces that passes some point more than once:
+// every stretch that leaves a point and comes back to it is a loop of its
+// own. The run itself when it passes no point twice.
+std::vector<std::vector<int>> SplitAtTouches(const std::vector<Piece>& pcs, const std::vector<int>& run) {
+  // Start points met more than once, found in order of x.
+  std::vector<int> order(run.size());
+  for (size_t i = 0; i < run.size(); ++i) order[i] = static_cast<int>(i);
+  auto startOf = [&](int i) { return pcs[run[i]].s; };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return startOf(a).x < startOf(b).x; });
+  std::vector<DPoint> twice;
+  const double tol = roCalErrDistGet();
+  for (size_t i = 0; i < order.size(); ++i)
+    for (size_t j = i + 1; j < order.size() && startOf(order[j]).x - startOf(order[i]).x < tol; ++j)
+      if (Same(startOf(order[i]), startOf(order[j]))) twice.push_back(startOf(order[i]));
+  if (twice.empty()) return {run};
+  auto isTwice = [&](const DPoint& p) {
+    return std::any_of(twice.begin(), twice.end(), [&](const DPoint& q) { return Same(p, q); });
+  };
+  std::vector<std::vector<int>> out;
+  std::vector<int> stack;
+  std::vector<std::pair<DPoint, size_t>> open;  // points left, with where in stack
+  for (int k : run) {
+    const DPoint p = pcs[k].s;
+    if (isTwice(p)) {
+      auto it = std::find_if(open.begin(), open.end(), [&](const auto& e) { return Same(e.first, p); });
+      if (it != open.end()) {
+        const size_t at = it->second;
+        out.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end());
+        stack.resize(at);
+        open.erase(std::remove_if(open.begin(), open.end(), [&](const auto& e) { return e.second > at; }),
+                   open.end());
+      } else {
+        open.emplace_back(p, stack.size());
+      }
+    }
+    stack.push_back(k);
+  }
+  if (!stack.empty()) out.push_back(std::move(stack));
+  return out;
+}
 
 // Signed area of a closed run of pieces (arcs by their chords and segments).
 double AreaOf(const std::vector<Piece>& pcs, const std::vector<int>& loop) {
@@ -262,9 +378,20 @@ class SourceIndex {
     if (e.IsArc()) {
       const DtArc a = *static_cast<const DtArc*>(e);
       const DPoint c = a.center;
-      const bool inside = CDtPoint::GetDistance(&c, &p) < a.radius;
-      // A counter-clockwise arc has its centre on the left.
-      return inside == ((a.flags & DTARC_CW) == 0) ? -1 : 1;
+      const double r = CDtPoint::GetDistance(&c, &p);
+      const DPoint foot{c.x + (p.x - c.x) * a.radius / r, c.y + (p.y - c.y) * a.radius / r};
+      if (r > 0 && e.IsOnLine(&foot, 0)) {
+        // A counter-clockwise arc has its centre on the left.
+        return (r < a.radius) == ((a.flags & DTARC_CW) == 0) ? -1 : 1;
+      }
+      // Beyond the arc's ends: the side of the tangent at the nearer end.
+      StLine ts{}, te{};
+      if (!e.GetTipTangentLine(&ts, &te)) return 0;
+      const StLine& t =
+          CDtPoint::GetDistance(&ts.point, &p) <= CDtPoint::GetDistance(&te.point, &p) ? ts : te;
+      const double rad = t.angle * 3.14159265358979323846 / 180;
+      const double v = std::cos(rad) * (p.y - t.point.y) - std::sin(rad) * (p.x - t.point.x);
+      return v > 0 ? -1 : (v < 0 ? 1 : 0);
     }
     DtLine l{};
     if (e.IsLine()) {
@@ -298,7 +425,7 @@ class SourceIndex {
 
 }  // namespace RoElemArrayOffsetClean_detail
 
-int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side) {
+int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side, CRoElemLoopArray* others) {
   namespace det = RoElemArrayOffsetClean_detail;
   // Slots of the elements, and their boxes; only segments and arcs are split.
   std::vector<int> slots;
@@ -344,7 +471,15 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
                            haveA = true;
                          }
                          GetElem(slots[j], &b);
-                         if (det::Overlap(a, b)) overlap = true;
+                         if (det::Overlap(a, b)) {
+                           // A stretch run twice: each is cut where the
+                           // other ends, so that the shared part becomes
+                           // two equal pieces.
+                           overlap = true;
+                           any = true;
+                           det::CutAtTips(a, b, &cuts[i]);
+                           det::CutAtTips(b, a, &cuts[j]);
+                         }
                          DPoint pts[CRoElem::kCrossElement];
                          const int m = a.GetCrossPoint(b, pts);
                          if (m <= 0) return;
@@ -362,7 +497,6 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
                          }
                        });
   }
-  if (overlap) return -1;
   if (!any) return 0;
   std::vector<det::Piece> elems(n);
   for (int i = 0; i < n; ++i) {
@@ -392,6 +526,11 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     rest.GetTipPoint(&p.s, &p.t);
     pcs.push_back(p);
   }
+  // Pieces that run over each other: the same way they count once, opposite
+  // ways (out and straight back) they cancel; any other overlap leaves no
+  // clean contour.
+  std::vector<char> twice(pcs.size(), 0);
+  if (overlap && !det::MarkRunTwice(pcs, tol, &twice)) return -1;
 
   // Pieces nearer to the source than the distance go, and so do pieces on
   // the other side of it.
@@ -401,6 +540,10 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   std::vector<char> keep(pcs.size(), 1);
   for (size_t k = 0; k < pcs.size(); ++k) {
     DPoint m{0, 0};
+    if (twice[k]) {
+      keep[k] = 0;
+      continue;
+    }
     if (!pcs[k].e.GetMiddlePoint(&m)) continue;
     int sideHere = 0;
     if (index.Nearer(m, d, &sideHere)) {
@@ -426,6 +569,7 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   for (size_t k = 0; k < pcs.size(); ++k)
     if (!keep[k]) starts[k] = det::Box{1, 1, 0, 0};  // left out of the grid
   const det::Grid startGrid(starts, tol);
+  if (closed) det::DropDeadEnds(pcs, kept, startGrid, tol, &keep);
   const int total = static_cast<int>(pcs.size());
   std::vector<char> used(pcs.size(), 0);
   auto nextOf = [&](int k) {
@@ -435,15 +579,16 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     int found = -1;
     const DPoint t = pcs[k].t;
     startGrid.ForCandidates(det::Box{t.x, t.y, t.x, t.y}, [&](int j) {
-      if (found < 0 && !used[j] && j != k && det::Same(t, pcs[j].s)) found = j;
+      if (found < 0 && keep[j] && !used[j] && j != k && det::Same(t, pcs[j].s)) found = j;
     });
     return found;
   };
   std::vector<int> best;
   bool bestClosed = false;
   double bestMeasure = -1;
+  std::vector<std::vector<int>> loops;  // closed runs of a closed source
   for (int k0 : kept) {
-    if (used[k0]) continue;
+    if (used[k0] || !keep[k0]) continue;
     std::vector<int> run{k0};
     used[k0] = 1;
     for (int k = nextOf(k0); k >= 0; k = nextOf(k)) {
@@ -454,10 +599,20 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     double measure = 0;
     if (closed) {
       if (!loop) continue;
-      measure = std::fabs(det::AreaOf(pcs, run));
-    } else {
-      for (int k : run) measure += pcs[k].e.GetLength();
+      // A closed run that passes a point twice is as many loops touching
+      // there.
+      for (std::vector<int>& cycle : det::SplitAtTouches(pcs, run)) {
+        measure = std::fabs(det::AreaOf(pcs, cycle));
+        if (measure > bestMeasure) {
+          bestMeasure = measure;
+          best = cycle;
+          bestClosed = true;
+        }
+        loops.push_back(std::move(cycle));
+      }
+      continue;
     }
+    for (int k : run) measure += pcs[k].e.GetLength();
     if (measure > bestMeasure) {
       bestMeasure = measure;
       best = run;
@@ -467,6 +622,14 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
   Clear(this);
   for (int k : best) AddElem(pcs[k].e, pcs[k].param);
   m_nClose = closed && bestClosed ? 1 : 0;
+  if (others != nullptr)
+    for (const std::vector<int>& run : loops) {
+      if (run == best) continue;
+      CRoElemArray loop;
+      for (int k : run) loop.AddElem(pcs[k].e, pcs[k].param);
+      loop.m_nClose = 1;
+      others->AddDt(loop);
+    }
   return 1;
 }
 
@@ -491,6 +654,20 @@ int CRoElemArray::OffsetNearSource(const CRoElemArray& source, double d, int rou
     }
     for (const DPoint& p : probes)
       if (index.Nearest(p) > far) return 1;
+  }
+  return 0;
+}
+
+int CRoElemArray::OffsetReachesSource(const CRoElemArray& source, double d) const {
+  namespace det = RoElemArrayOffsetClean_detail;
+  const det::SourceIndex index(source, d);
+  const double reach = d + std::max(1e-6, 1e-9 * d) + roCalErrDistGet();
+  CRoElem e;
+  for (int i = 0; i < GetCount(); ++i) {
+    DPoint probes[2], unused{0, 0};
+    if (!GetElem(i, &e) || !e.GetTipPoint(&probes[0], &unused) || !e.GetMiddlePoint(&probes[1])) continue;
+    for (const DPoint& p : probes)
+      if (index.Nearest(p) <= reach) return 1;
   }
   return 0;
 }

@@ -167,6 +167,11 @@ class CRoElemLoopArray : public CObject {
  protected:
   // The recursive worker of the area offset; the number of loops in the set.
   int Offset(const CRoElemArray& source, int parent, int level, int count, double distance, int side, DWORD flags);
+  // One offset of source into out after the corner-arc preparation of a copy
+  // (left in work); further loops of an offset that pinched off go to more.
+  // 1 done.
+  static int OffsetOnce(const CRoElemArray& source, CRoElemArray* work, CRoElemArray* out, CRoElemLoopArray* more,
+                        double distance, int side, int flags);
 
  public:
   // ---- Morphing: appends the contours between the two chains (not the

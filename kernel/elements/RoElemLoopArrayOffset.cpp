@@ -14,17 +14,16 @@ constexpr int kUnlimitedLevels = 2147483647;
 
 int DirOf(const CRoElemArray& c) { return c.GetDir(); }
 
-// One offset of source into out, after the corner-arc preparation of a copy
-// (kept in work); 1 done.
-int OffsetOnce(const CRoElemArray& source, CRoElemArray* work, CRoElemArray* out, double distance, int side,
-               int flags) {
+}  // namespace RoElemLoopArrayOffset_detail
+
+int CRoElemLoopArray::OffsetOnce(const CRoElemArray& source, CRoElemArray* work, CRoElemArray* out,
+                                 CRoElemLoopArray* more, double distance, int side, int flags) {
   *work = source;
   CRoElemArray::OffsetInit(work, distance, side);
   out->SetSize(0);
-  return out->Offset(*work, distance, side, flags) > 0 ? 1 : 0;
+  more->RemoveAll();
+  return out->Offset(*work, distance, side, flags, more) > 0 ? 1 : 0;
 }
-
-}  // namespace RoElemLoopArrayOffset_detail
 
 int CRoElemLoopArray::Offset(const CRoElemArray& source, int count, double distance, int side, DWORD flags) {
   RemoveAll();
@@ -54,11 +53,12 @@ int CRoElemLoopArray::Offset(const CRoElemArray& source, int parent, int level, 
     if (GetCount() >= kMaxOffsetRings) break;
     CRoElemArray w;
     CRoElemArray* r = new CRoElemArray;
+    CRoElemLoopArray more;
     double used = distance;
-    if (!OffsetOnce(*s, &w, r, distance, side, chainFlags)) {
+    if (!OffsetOnce(*s, &w, r, &more, distance, side, chainFlags)) {
       used = (distance + distance) / 3;
       if (!(flags & kAreaOffsetRetry) ||
-          !OffsetOnce(*s, &w, r, used, side, chainFlags & ~CRoElemArray::kOffsetNoSideCheck)) {
+          !OffsetOnce(*s, &w, r, &more, used, side, chainFlags & ~CRoElemArray::kOffsetNoSideCheck)) {
         delete r;
         break;
       }
@@ -83,8 +83,19 @@ int CRoElemLoopArray::Offset(const CRoElemArray& source, int parent, int level, 
         break;
       }
     }
+    // The loops of r, and of every further loop of a pinched-off offset.
     CRoElemLoopArray pieces;
-    const int n = pieces.SelfCrossDivide(*r, &w, used, 0);
+    pieces.SelfCrossDivide(*r, &w, used, 0);
+    for (int i = 0; i < more.GetCount(); ++i) {
+      CRoElemLoopArray split;
+      split.SelfCrossDivide(*more.GetDt(i), &w, used, 0);
+      for (int j = 0; j < split.GetCount(); ++j) {
+        CRoElemArray* p = split.m_arLoop.GetAt(j);
+        split.m_arLoop.SetAt(j, nullptr);
+        if (p != nullptr) pieces.Add(p);
+      }
+    }
+    const int n = pieces.GetCount();
     if (sInSet != nullptr) sInSet->m_nHoleCount = n;
     if (n <= 1) {
       DPoint t{0, 0};

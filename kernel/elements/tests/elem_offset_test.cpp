@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "OffsetCheck.h"
+#include "elem_offset_chains.h"
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
@@ -25,128 +26,22 @@ using offset_check::Piece;
 using offset_check::Pt;
 constexpr double kPi = offset_check::kPi;
 
-// ---- independent view of a chain
-
-double Rad(double deg) { return deg * kPi / 180; }
-
-void AddPieces(const CRoElem& e, std::vector<Piece>* out) {
-  switch (e.GetType()) {
-    case ROELEM_LINE: {
-      const DtLine l = *static_cast<const DtLine*>(e);
-      out->push_back(offset_check::Segment(Pt{l.start.x, l.start.y}, Pt{l.end.x, l.end.y}));
-      break;
-    }
-    case ROELEM_ARC: {
-      const DtArc a = *static_cast<const DtArc*>(e);
-      const bool cw = (a.flags & DTARC_CW) != 0;
-      double sw = 0;
-      if (a.flags & DTARC_FULL) {
-        sw = 2 * kPi;
-      } else {
-        double deg = cw ? a.start - a.end : a.end - a.start;
-        deg = std::fmod(deg, 360);
-        if (deg <= 0) deg += 360;
-        sw = Rad(deg);
-      }
-      out->push_back(offset_check::Arc(Pt{a.center.x, a.center.y}, a.radius, Rad(a.start), cw ? -sw : sw));
-      break;
-    }
-    case ROELEM_RECT: {
-      const DRect r = *static_cast<const DRect*>(e);
-      const Pt c[4] = {{r.minX, r.minY}, {r.maxX, r.minY}, {r.maxX, r.maxY}, {r.minX, r.maxY}};
-      for (int k = 0; k < 4; ++k) out->push_back(offset_check::Segment(c[k], c[(k + 1) % 4]));
-      break;
-    }
-    case ROELEM_ELLIPSE: {
-      const DtEllipse el = *static_cast<const DtEllipse*>(e);
-      const bool cw = (el.flags & DTARC_CW) != 0;
-      double deg = cw ? el.start - el.end : el.end - el.start;
-      deg = std::fmod(deg, 360);
-      if (deg <= 0 || (el.flags & DTARC_FULL)) deg += 360;
-      const int n = 256;
-      Pt prev{0, 0};
-      for (int k = 0; k <= n; ++k) {
-        const double t = Rad(el.start + (cw ? -deg : deg) * k / n);
-        const double x = el.radius1 * std::cos(t), y = el.radius2 * std::sin(t);
-        const double ro = Rad(el.rotation);
-        const Pt p{el.center.x + x * std::cos(ro) - y * std::sin(ro), el.center.y + x * std::sin(ro) + y * std::cos(ro)};
-        if (k > 0) out->push_back(offset_check::Segment(prev, p));
-        prev = p;
-      }
-      break;
-    }
-    case ROELEM_POLYLINE: {
-      const CDtPolyLine& pl = e.m_PolyLine;
-      DtLine l{};
-      for (int k = 0; pl.GetDtLine(k, &l); ++k)
-        out->push_back(offset_check::Segment(Pt{l.start.x, l.start.y}, Pt{l.end.x, l.end.y}));
-      break;
-    }
-    default: break;
-  }
-}
-
-std::vector<Piece> Pieces(const CRoElemArray& c) {
-  std::vector<Piece> out;
-  for (int i = 0; i < c.GetCount(); ++i) {
-    CRoElem e;
-    if (c.GetElem(i, &e)) AddPieces(e, &out);
-  }
-  return out;
-}
-
-// ---- building chains: vertices with a signed radius for the element that
-// ends at the vertex (positive clockwise, 0 a segment).
-
+using elem_offset_chains::AddEdge;
+using elem_offset_chains::Chain;
+using elem_offset_chains::Pieces;
+using elem_offset_chains::Rad;
 using V = offset_check::Vtx;
 using offset_check::RoundedRect;
 using offset_check::SpiralBand;
 using offset_check::Star;
 
-void AddEdge(CRoElemArray* c, const DPoint& p, const DPoint& q, double h, LONG param) {
-  const double L = std::hypot(q.x - p.x, q.y - p.y);
-  if (std::fabs(h) < 1e-9 || 2 * std::fabs(h) < L) {
-    const DtLine l{p, q};
-    c->AddDt(&l, param);
-    return;
-  }
-  const double r = std::fabs(h);
-  const double m = std::sqrt(std::max(0.0, r * r - L * L / 4));
-  const DPoint mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
-  const DPoint u{(q.x - p.x) / L, (q.y - p.y) / L};
-  const double side = h > 0 ? 1 : -1;  // clockwise: centre on the right
-  const DPoint cen{mid.x + u.y * m * side, mid.y - u.x * m * side};
-  const CDtArc a(&cen, r, atan2d(p.y - cen.y, p.x - cen.x), atan2d(q.y - cen.y, q.x - cen.x), 0, h > 0);
-  const DtArc rec = a;
-  c->AddDt(&rec, param);
-}
-
-CRoElemArray Chain(const std::vector<V>& vs, bool closed) {
-  CRoElemArray c;
-  const size_t n = vs.size();
-  const size_t m = closed ? n : n - 1;
-  for (size_t i = 0; i < m; ++i) {
-    const V& a = vs[i];
-    const V& b = vs[(i + 1) % n];
-    AddEdge(&c, DPoint{a.x, a.y}, DPoint{b.x, b.y}, b.h, static_cast<LONG>(i + 1));
-  }
-  c.SetClose(closed ? 1 : 0);
-  return c;
-}
-
 // A stadium with elliptic ends: segments along y = -10 and y = 10 and half
 // ellipses (15 across, 10 high) at both ends, counter-clockwise.
 CRoElemArray EllipseStadium() {
-  CRoElemArray c;
   const DtLine bottom{{-20, -10}, {20, -10}}, top{{20, 10}, {-20, 10}};
   const DtEllipse right{{20, 0}, 15, 10, 0, -90, 90, 0};
   const DtEllipse left{{-20, 0}, 15, 10, 0, 90, 270, 0};
-  c.AddDt(&bottom, 1);
-  c.AddDt(&right, 2);
-  c.AddDt(&top, 3);
-  c.AddDt(&left, 4);
-  c.SetClose(1);
-  return c;
+  return elem_offset_chains::SegmentsAndEnds(bottom, right, top, left);
 }
 
 // A polyline of five points, an arc and a segment closing an outline,
