@@ -79,7 +79,7 @@ void BM_Sew(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Sew)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Sew)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Complexity();
 
 // n loops: n / 2 cells in a square grid, each an outline with one hole.
 void BM_Nest(benchmark::State& state) {
