@@ -77,6 +77,9 @@ class SpliceChain {
   // Links nodes [from, to) as a run after node after (-1: before the head).
   void LinkAfter(int after, int from, int to);
   void Relabel();
+  // Labels the run [first, last] and its neighbours afresh: the smallest
+  // window around it, doubled step by step, whose labels leave room enough.
+  void RelabelAround(int first, int last);
 
   std::vector<Node> m_nodes;
   std::vector<Group> m_groups;
@@ -86,7 +89,8 @@ class SpliceChain {
   double m_cell = 1;
   int m_nx = 1, m_ny = 1;
   std::vector<std::vector<int>> m_cells;
-  std::vector<int> m_wide;  // groups spanning many cells, looked at for every point
+  std::vector<int> m_candidates;
+  std::vector<int> m_wide;  // groups without a rectangle, looked at for every point
 };
 
 SpliceChain::SpliceChain(const CRoElemArray& outline, const std::vector<const CRoElemArray*>& holes) {
@@ -178,14 +182,32 @@ void SpliceChain::Register(int group, const CRoElem& e) {
     m_wide.push_back(group);
     return;
   }
-  const int x0 = CellOf(r.minX - m_margin, m_box.minX, m_nx), x1 = CellOf(r.maxX + m_margin, m_box.minX, m_nx);
-  const int y0 = CellOf(r.minY - m_margin, m_box.minY, m_ny), y1 = CellOf(r.maxY + m_margin, m_box.minY, m_ny);
-  if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
-    m_wide.push_back(group);
-    return;
+  // A segment goes into the cells along it, anything else into the cells of
+  // its rectangle; each with the margin around it.
+  const Group& g = m_groups[group];
+  DPoint a{r.minX, r.minY}, b{r.maxX, r.maxY};
+  int steps = 1;
+  if (g.kind == kLine) {
+    e.GetTipPoint(&a, &b);
+    steps = static_cast<int>(std::min(std::hypot(b.x - a.x, b.y - a.y) / m_cell + 1, 1e6));
   }
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) m_cells[static_cast<size_t>(y) * m_nx + x].push_back(group);
+  for (int k = 0; k < steps; ++k) {
+    DPoint p = a, q = b;
+    if (g.kind == kLine) {
+      const double t0 = static_cast<double>(k) / steps, t1 = static_cast<double>(k + 1) / steps;
+      p = DPoint{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
+      q = DPoint{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
+    }
+    const int x0 = CellOf(std::min(p.x, q.x) - m_margin, m_box.minX, m_nx);
+    const int x1 = CellOf(std::max(p.x, q.x) + m_margin, m_box.minX, m_nx);
+    const int y0 = CellOf(std::min(p.y, q.y) - m_margin, m_box.minY, m_ny);
+    const int y1 = CellOf(std::max(p.y, q.y) + m_margin, m_box.minY, m_ny);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        std::vector<int>& cell = m_cells[static_cast<size_t>(y) * m_nx + x];
+        if (cell.empty() || cell.back() != group) cell.push_back(group);
+      }
+  }
 }
 
 void SpliceChain::LinkAfter(int after, int from, int to) {
@@ -210,7 +232,7 @@ void SpliceChain::LinkAfter(int after, int from, int to) {
   const uint64_t lo = after >= 0 ? m_nodes[after].label : 0;
   const uint64_t hi = next >= 0 ? m_nodes[next].label : kLabelEnd;
   if (hi <= lo || hi - lo < 2 * (m + 1)) {
-    Relabel();
+    RelabelAround(from, to - 1);
     return;
   }
   const uint64_t step = std::min<uint64_t>((hi - lo) / (m + 1), kLabelStep);
@@ -222,6 +244,35 @@ void SpliceChain::LinkAfter(int after, int from, int to) {
   else
     label = lo + (hi - lo - step * (m - 1)) / 2;
   for (int k = from; k < to; ++k, label += step) m_nodes[k].label = label;
+}
+
+void SpliceChain::RelabelAround(int first, int last) {
+  uint64_t count = 0;
+  for (int n = first;; n = m_nodes[n].next) {
+    ++count;
+    if (n == last) break;
+  }
+  for (uint64_t reach = 1;; reach *= 2) {
+    for (uint64_t k = 0; k < reach && m_nodes[first].prev >= 0; ++k, ++count) first = m_nodes[first].prev;
+    for (uint64_t k = 0; k < reach && m_nodes[last].next >= 0; ++k, ++count) last = m_nodes[last].next;
+    const int before = m_nodes[first].prev, after = m_nodes[last].next;
+    if (before < 0 && after < 0) {
+      Relabel();
+      return;
+    }
+    const uint64_t lo = before >= 0 ? m_nodes[before].label : 0;
+    const uint64_t hi = after >= 0 ? m_nodes[after].label : kLabelEnd;
+    // Room for twice as many labels as the window holds, between each.
+    if (hi > lo && (hi - lo) / (count + 1) >= 2 * (count + 1)) {
+      const uint64_t step = (hi - lo) / (count + 1);
+      uint64_t label = lo;
+      for (int n = first;; n = m_nodes[n].next) {
+        m_nodes[n].label = (label += step);
+        if (n == last) break;
+      }
+      return;
+    }
+  }
 }
 
 void SpliceChain::Relabel() {
@@ -260,24 +311,20 @@ void SpliceChain::CollectGroup(int group, const DPoint& p, std::vector<int>* out
 }
 
 int SpliceChain::Find(const DPoint& p, Where* where, CRoElem* first, CRoElem* second) {
-  std::vector<int> candidates;
+  std::vector<int>& candidates = m_candidates;
+  candidates.clear();
   const int cx = CellOf(p.x, m_box.minX, m_nx), cy = CellOf(p.y, m_box.minY, m_ny);
   for (int g : m_cells[static_cast<size_t>(cy) * m_nx + cx]) CollectGroup(g, p, &candidates);
   for (int g : m_wide) CollectGroup(g, p, &candidates);
-  int best = -1;
-  uint64_t bestLabel = 0;
+  // The first in chain order that the division takes.
+  std::sort(candidates.begin(), candidates.end(),
+            [this](int a, int b) { return m_nodes[a].label < m_nodes[b].label; });
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   for (int n : candidates) {
-    if (best >= 0 && m_nodes[n].label >= bestLabel) continue;
-    CRoElem x, y;
-    const Where w = Test(m_nodes[n], p, &x, &y);
-    if (w == kNowhere) continue;
-    best = n;
-    bestLabel = m_nodes[n].label;
-    *where = w;
-    *first = x;
-    *second = y;
+    *where = Test(m_nodes[n], p, first, second);
+    if (*where != kNowhere) return n;
   }
-  return best;
+  return -1;
 }
 
 void SpliceChain::Splice(const CRoElemArray& hole) {

@@ -277,6 +277,38 @@ TEST(ElemLoopSew, SameStrokesAsPlainSewingOnRandomSets) {
   EXPECT_GE(compared, 12);
 }
 
+// Many holes in a row share one connection point on the outline: each is
+// spliced in at the same place, in front of those spliced before it.
+TEST(ElemLoopSew, HolesSharingOneConnectionPointMatchPlainSewing) {
+  for (int holes : {40, 160}) {
+    SCOPED_TRACE(holes);
+    CRoElemLoopArray set;
+    set.AddDt(Rect(0, 0, 1000, 1000, false));
+    const double pitch = 480.0 / holes;
+    for (int h = 0; h < holes; ++h) set.AddDt(Rect(5 + h * pitch, 500, pitch / 2, pitch / 2, true));
+    // The last hole, which opens the outline, elsewhere.
+    set.AddDt(Rect(900, 100, 10, 10, true));
+    set.CheckPosition(0);
+    ASSERT_EQ(set.GetDt(0)->m_nHoleCount, holes + 1);
+    CRoElemLoopArray plain(set);
+    ASSERT_EQ(set.LoopSew(), 1);
+    ASSERT_EQ(PlainSew(plain), 1);
+    ExpectSameSets(set, plain);
+    // The row's holes run back to front after the piece of the left side
+    // that ends at their connection point.
+    const CRoElemArray* stroke = set.GetDt(0);
+    int first = -1;
+    for (int i = 0; i < stroke->GetCount() && first < 0; ++i) {
+      DtElem e{};
+      if (stroke->GetElem(i, &e) == 1 && e.line.start.x == 0 && e.line.start.y == 500) first = i;
+    }
+    ASSERT_GE(first, 0);
+    DtElem out{};
+    ASSERT_EQ(stroke->GetElem(first, &out), 1);
+    EXPECT_NEAR(out.line.end.x, 5 + (holes - 1) * pitch, 1e-9);
+  }
+}
+
 // Holes whose nearest outline point is the one where the last hole opened
 // the outline (a corner reaching into the area) stay in the stroke.
 TEST(ElemLoopSew, HolesMeetingTheOutlineWhereItWasOpenedAreKept) {
