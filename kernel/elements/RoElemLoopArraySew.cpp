@@ -23,6 +23,93 @@ bool EndsMeet(const CRoElemArray& c) {
   return c.GetTipPoint(&s, &e) && SamePoint(s, e);
 }
 
+// A grid over the elements of a chain: each element is listed in the cells
+// that it comes within the margin of (a segment in those along it, anything
+// else in those of its rectangle); elements without a rectangle are kept
+// apart, to be looked at for every point.
+class ElemGrid {
+ public:
+  // extent: the rectangle of every element to come; count: about how many.
+  void Init(const DRect& extent, size_t count, double margin);
+  void Add(int id, const CRoElem& e);
+  int CellX(double x) const { return CellOf(x, m_box.minX, m_nx); }
+  int CellY(double y) const { return CellOf(y, m_box.minY, m_ny); }
+  const std::vector<int>& At(int x, int y) const { return m_cells[static_cast<size_t>(y) * m_nx + x]; }
+  const std::vector<int>& Apart() const { return m_apart; }
+
+ private:
+  int CellOf(double v, double lo, int n) const {
+    const double c = std::floor((v - lo) / m_cell);
+    if (!(c > 0)) return 0;
+    return c >= n - 1 ? n - 1 : static_cast<int>(c);
+  }
+
+  double m_margin = 0;
+  DRect m_box{0, 0, 0, 0};
+  double m_cell = 1;
+  int m_nx = 1, m_ny = 1;
+  std::vector<std::vector<int>> m_cells;
+  std::vector<int> m_apart;
+};
+
+void ElemGrid::Init(const DRect& extent, size_t count, double margin) {
+  m_margin = margin;
+  DRect box = extent;
+  if (!(box.minX <= box.maxX && box.minY <= box.maxY) || !std::isfinite(box.maxX - box.minX) ||
+      !std::isfinite(box.maxY - box.minY))
+    box = DRect{0, 0, 0, 0};
+  m_box = DRect{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
+  const double w = m_box.maxX - m_box.minX, h = m_box.maxY - m_box.minY;
+  const double side = std::max(1.0, std::floor(std::sqrt(static_cast<double>(count))));
+  m_cell = std::max(w, h) / side;
+  if (!(m_cell > 0)) m_cell = 1;
+  m_nx = std::clamp(static_cast<int>(w / m_cell) + 1, 1, 4096);
+  m_ny = std::clamp(static_cast<int>(h / m_cell) + 1, 1, 4096);
+  m_cells.assign(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny), {});
+  m_apart.clear();
+}
+
+void ElemGrid::Add(int id, const CRoElem& e) {
+  DRect r{1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  if (!e.GetMaxRect(&r) || !(r.minX <= r.maxX && r.minY <= r.maxY)) {
+    m_apart.push_back(id);
+    return;
+  }
+  DPoint a{r.minX, r.minY}, b{r.maxX, r.maxY};
+  int steps = 1;
+  const bool line = e.IsLine() && e.GetTipPoint(&a, &b);
+  if (line) steps = static_cast<int>(std::min(std::hypot(b.x - a.x, b.y - a.y) / m_cell + 1, 1e6));
+  for (int k = 0; k < steps; ++k) {
+    DPoint p = a, q = b;
+    if (line) {
+      const double t0 = static_cast<double>(k) / steps, t1 = static_cast<double>(k + 1) / steps;
+      p = DPoint{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
+      q = DPoint{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
+    }
+    const int x0 = CellX(std::min(p.x, q.x) - m_margin), x1 = CellX(std::max(p.x, q.x) + m_margin);
+    const int y0 = CellY(std::min(p.y, q.y) - m_margin), y1 = CellY(std::max(p.y, q.y) + m_margin);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        std::vector<int>& cell = m_cells[static_cast<size_t>(y) * m_nx + x];
+        if (cell.empty() || cell.back() != id) cell.push_back(id);
+      }
+  }
+}
+
+// The union of the rectangles of the chains' elements, and their number.
+DRect ElemExtent(const std::vector<const CRoElemArray*>& chains, size_t* count) {
+  DRect box{1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  *count = 0;
+  CRoElem e;
+  for (const CRoElemArray* c : chains)
+    for (int i = 0; i < c->GetCount(); ++i)
+      if (c->GetElem(i, &e)) {
+        e.GetMaxRect(&box);
+        ++*count;
+      }
+  return box;
+}
+
 // An outline held as a linked list of elements while holes are spliced into
 // it. The result is the one that dividing the whole chain at each hole's
 // start point and rebuilding it would give, without walking the chain per
@@ -68,8 +155,6 @@ class SpliceChain {
 
   int AddGroup(const CRoElem& e, LONG param);
   double Key(const Group& g, const DPoint& p) const;
-  void Register(int group, const CRoElem& e);
-  int CellOf(double v, double lo, int n) const;
   // The first element in chain order that a division at p cuts, and how.
   int Find(const DPoint& p, Where* where, CRoElem* first, CRoElem* second);
   Where Test(const Node& n, const DPoint& p, CRoElem* first, CRoElem* second) const;
@@ -85,50 +170,24 @@ class SpliceChain {
   std::vector<Group> m_groups;
   int m_head = -1, m_tail = -1;
   double m_margin = 0;
-  DRect m_box{0, 0, 0, 0};
-  double m_cell = 1;
-  int m_nx = 1, m_ny = 1;
-  std::vector<std::vector<int>> m_cells;
+  ElemGrid m_grid;  // of the groups
   std::vector<int> m_candidates;
-  std::vector<int> m_wide;  // groups without a rectangle, looked at for every point
 };
 
 SpliceChain::SpliceChain(const CRoElemArray& outline, const std::vector<const CRoElemArray*>& holes) {
-  const double t = roCalErrDistGet();
-  m_margin = 8 * t;
-  DRect box{1.7e308, 1.7e308, -1.7e308, -1.7e308};
-  size_t count = static_cast<size_t>(outline.GetCount());
+  m_margin = 8 * roCalErrDistGet();
+  std::vector<const CRoElemArray*> all(holes);
+  all.push_back(&outline);
+  size_t count = 0;
+  const DRect box = ElemExtent(all, &count);
+  m_grid.Init(box, count, m_margin);
+  m_nodes.reserve(count + holes.size());
   CRoElem e;
-  for (int i = 0; i < outline.GetCount(); ++i)
-    if (outline.GetElem(i, &e)) e.GetMaxRect(&box);
-  for (const CRoElemArray* h : holes) {
-    count += static_cast<size_t>(h->GetCount());
-    for (int i = 0; i < h->GetCount(); ++i)
-      if (h->GetElem(i, &e)) e.GetMaxRect(&box);
-  }
-  if (!(box.minX <= box.maxX && box.minY <= box.maxY) || !std::isfinite(box.maxX - box.minX) ||
-      !std::isfinite(box.maxY - box.minY))
-    box = DRect{0, 0, 0, 0};
-  m_box = DRect{box.minX - m_margin, box.minY - m_margin, box.maxX + m_margin, box.maxY + m_margin};
-  const double w = m_box.maxX - m_box.minX, h = m_box.maxY - m_box.minY;
-  const double side = std::max(1.0, std::floor(std::sqrt(static_cast<double>(count))));
-  m_cell = std::max(w, h) / side;
-  if (!(m_cell > 0)) m_cell = 1;
-  m_nx = std::clamp(static_cast<int>(w / m_cell) + 1, 1, 4096);
-  m_ny = std::clamp(static_cast<int>(h / m_cell) + 1, 1, 4096);
-  m_cells.resize(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny));
-  m_nodes.reserve(count * 2);
   LONG param = 0;
   for (int i = 0; i < outline.GetCount(); ++i)
     if (outline.GetElem(i, &e, &param)) AddGroup(e, param);
   LinkAfter(-1, 0, static_cast<int>(m_nodes.size()));
   Relabel();
-}
-
-int SpliceChain::CellOf(double v, double lo, int n) const {
-  const double c = std::floor((v - lo) / m_cell);
-  if (!(c > 0)) return 0;
-  return c >= n - 1 ? n - 1 : static_cast<int>(c);
 }
 
 double SpliceChain::Key(const Group& g, const DPoint& p) const {
@@ -172,42 +231,8 @@ int SpliceChain::AddGroup(const CRoElem& e, LONG param) {
   m_nodes.push_back(Node{e, param, -1, -1, 0, g, {}});
   // The first piece starts where the element does.
   m_nodes[n].at = m_groups[g].pieces.emplace(0.0, n);
-  Register(g, e);
+  m_grid.Add(g, e);
   return n;
-}
-
-void SpliceChain::Register(int group, const CRoElem& e) {
-  DRect r{1.7e308, 1.7e308, -1.7e308, -1.7e308};
-  if (!e.GetMaxRect(&r) || !(r.minX <= r.maxX && r.minY <= r.maxY)) {
-    m_wide.push_back(group);
-    return;
-  }
-  // A segment goes into the cells along it, anything else into the cells of
-  // its rectangle; each with the margin around it.
-  const Group& g = m_groups[group];
-  DPoint a{r.minX, r.minY}, b{r.maxX, r.maxY};
-  int steps = 1;
-  if (g.kind == kLine) {
-    e.GetTipPoint(&a, &b);
-    steps = static_cast<int>(std::min(std::hypot(b.x - a.x, b.y - a.y) / m_cell + 1, 1e6));
-  }
-  for (int k = 0; k < steps; ++k) {
-    DPoint p = a, q = b;
-    if (g.kind == kLine) {
-      const double t0 = static_cast<double>(k) / steps, t1 = static_cast<double>(k + 1) / steps;
-      p = DPoint{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
-      q = DPoint{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
-    }
-    const int x0 = CellOf(std::min(p.x, q.x) - m_margin, m_box.minX, m_nx);
-    const int x1 = CellOf(std::max(p.x, q.x) + m_margin, m_box.minX, m_nx);
-    const int y0 = CellOf(std::min(p.y, q.y) - m_margin, m_box.minY, m_ny);
-    const int y1 = CellOf(std::max(p.y, q.y) + m_margin, m_box.minY, m_ny);
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        std::vector<int>& cell = m_cells[static_cast<size_t>(y) * m_nx + x];
-        if (cell.empty() || cell.back() != group) cell.push_back(group);
-      }
-  }
 }
 
 void SpliceChain::LinkAfter(int after, int from, int to) {
@@ -313,9 +338,8 @@ void SpliceChain::CollectGroup(int group, const DPoint& p, std::vector<int>* out
 int SpliceChain::Find(const DPoint& p, Where* where, CRoElem* first, CRoElem* second) {
   std::vector<int>& candidates = m_candidates;
   candidates.clear();
-  const int cx = CellOf(p.x, m_box.minX, m_nx), cy = CellOf(p.y, m_box.minY, m_ny);
-  for (int g : m_cells[static_cast<size_t>(cy) * m_nx + cx]) CollectGroup(g, p, &candidates);
-  for (int g : m_wide) CollectGroup(g, p, &candidates);
+  for (int g : m_grid.At(m_grid.CellX(p.x), m_grid.CellY(p.y))) CollectGroup(g, p, &candidates);
+  for (int g : m_grid.Apart()) CollectGroup(g, p, &candidates);
   // The first in chain order that the division takes.
   std::sort(candidates.begin(), candidates.end(),
             [this](int a, int b) { return m_nodes[a].label < m_nodes[b].label; });

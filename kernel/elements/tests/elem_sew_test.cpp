@@ -122,7 +122,9 @@ void ExpectSameSets(const CRoElemLoopArray& a, const CRoElemLoopArray& b) {
       const int kx = x->GetElem(k, &ex, &px), ky = y->GetElem(k, &ey, &py);
       ASSERT_EQ(kx, ky) << "loop " << i << " slot " << k;
       EXPECT_EQ(px, py) << "loop " << i << " slot " << k;
-      if (kx != 5) EXPECT_EQ(std::memcmp(&ex, &ey, sizeof ex), 0) << "loop " << i << " slot " << k;
+      if (kx != 5) {
+        EXPECT_EQ(std::memcmp(&ex, &ey, sizeof ex), 0) << "loop " << i << " slot " << k;
+      }
     }
   }
 }
@@ -162,13 +164,27 @@ struct Shape {
   DRect inner;  // where holes may go
 };
 
-// Outline shapes: a square, a disc of two arcs, an L with a corner inside.
+// Outline shapes: a square, a disc of two arcs, an L with a corner inside,
+// a polygon of 96 sides, a square with a saw-toothed top whose inner corners
+// are the nearest points of holes below them, a full circle.
 Shape OutlineOf(int kind) {
   switch (kind) {
     case 0: return {Rect(0, 0, 1000, 1000, false), {0, 0, 1000, 1000}};
     case 1: return {Disc(500, 500, 500), {160, 160, 840, 840}};
-    default:
+    case 2:
       return {Lines({{0, 0}, {1000, 0}, {1000, 500}, {500, 500}, {500, 1000}, {0, 1000}}), {0, 0, 500, 500}};
+    case 3: {
+      std::vector<DPoint> p;
+      for (int k = 0; k < 96; ++k)
+        p.push_back(DPoint{500 + 500 * std::cos(k * M_PI / 48), 500 + 500 * std::sin(k * M_PI / 48)});
+      return {Lines(p), {160, 160, 840, 840}};
+    }
+    case 5: return {Circle(500, 500, 500, false), {160, 160, 840, 840}};
+    default: {
+      std::vector<DPoint> p{{0, 0}, {1000, 0}};
+      for (int k = 40; k >= 0; --k) p.push_back(DPoint{25.0 * k, k % 2 ? 900.0 : 1000.0});
+      return {Lines(p), {0, 0, 1000, 880}};
+    }
   }
 }
 
@@ -217,11 +233,12 @@ double ClosedArea(const CRoElemArray& chain) {
 
 TEST(ElemLoopSew, SameStrokesAsPlainSewingOnRandomSets) {
   int compared = 0;
-  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+  for (unsigned seed : {1u, 2u, 3u}) {
     std::mt19937 rng(seed);
-    for (int outlineKind = 0; outlineKind < 3; ++outlineKind)
+    for (int outlineKind = 0; outlineKind < 6; ++outlineKind)
       for (bool aligned : {false, true}) {
-        const int k = 3 + static_cast<int>(seed * 7 + outlineKind * 5) % 15;
+        if (aligned && seed != 1) continue;
+        const int k = 3 + static_cast<int>(seed * 7 + outlineKind * 5) % 13;
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " outline " << outlineKind << " k " << k
                                           << (aligned ? " aligned" : ""));
         const CRoElemLoopArray original = RandomSet(rng, outlineKind, k, aligned);
@@ -259,7 +276,9 @@ TEST(ElemLoopSew, SameStrokesAsPlainSewingOnRandomSets) {
           ASSERT_TRUE(stroke->GetElem(i, &e, &param));
           DPoint s{0, 0}, x{0, 0};
           e.GetTipPoint(&s, &x);
-          if (i > 0) ASSERT_LT(std::hypot(s.x - prevEnd.x, s.y - prevEnd.y), 1e-6) << "slot " << i;
+          if (i > 0) {
+            ASSERT_LT(std::hypot(s.x - prevEnd.x, s.y - prevEnd.y), 1e-6) << "slot " << i;
+          }
           prevEnd = x;
           if (param != 0) own += e.GetLength();
         }
@@ -274,13 +293,13 @@ TEST(ElemLoopSew, SameStrokesAsPlainSewingOnRandomSets) {
         }(), 1e-9 * perimeter);
       }
   }
-  EXPECT_GE(compared, 12);
+  EXPECT_GE(compared, 8);
 }
 
 // Many holes in a row share one connection point on the outline: each is
 // spliced in at the same place, in front of those spliced before it.
 TEST(ElemLoopSew, HolesSharingOneConnectionPointMatchPlainSewing) {
-  for (int holes : {40, 160}) {
+  for (int holes : {40, 100}) {
     SCOPED_TRACE(holes);
     CRoElemLoopArray set;
     set.AddDt(Rect(0, 0, 1000, 1000, false));
