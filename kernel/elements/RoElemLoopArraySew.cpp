@@ -128,6 +128,8 @@ class SpliceChain {
   void Splice(const CRoElemArray& hole);
   // Appends the elements in chain order.
   void Flatten(CRoElemArray* out) const;
+  // The number of elements.
+  size_t Count() const { return m_nodes.size(); }
 
  private:
   enum Where { kNowhere, kBefore, kAfter, kSplit };
@@ -182,6 +184,7 @@ SpliceChain::SpliceChain(const CRoElemArray& outline, const std::vector<const CR
   const DRect box = ElemExtent(all, &count);
   m_grid.Init(box, count, m_margin);
   m_nodes.reserve(count + holes.size());
+  m_groups.reserve(count);
   CRoElem e;
   LONG param = 0;
   for (int i = 0; i < outline.GetCount(); ++i)
@@ -566,7 +569,12 @@ int CRoElemLoopArray::LoopSewDiv(CRoElemArray* outline, int index) {
       delete hole;
       m_arLoop.SetAt(i, nullptr);
     }
+    // Room for the whole stroke at once, not grown slot by slot.
     CRoElemArray flat;
+    const INT_PTR slots = static_cast<INT_PTR>(chain.Count());
+    flat.m_arElem.SetSize(0, slots);
+    flat.m_arType.SetSize(0, slots);
+    flat.m_arParam.SetSize(0, slots);
     chain.Flatten(&flat);
     const int closed = outline->m_nClose, outer = outline->m_nOutline, source = outline->m_nSource;
     *outline = flat;
