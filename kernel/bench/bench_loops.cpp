@@ -1,6 +1,6 @@
 // Sets of loops: hatching a square area with square holes by line count and
-// hole count, sewing its holes, and nesting grids of squares with a hole each
-// by loop count.
+// hole count, sewing the holes of the square and of a polygon of 1000 sides,
+// and nesting grids of squares with a hole each by loop count.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,17 +67,21 @@ void BM_HatchHoles(benchmark::State& state) {
 }
 BENCHMARK(BM_HatchHoles)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Sewing the holes of the square into one stroke; the argument is the
-// number of holes.
-void BM_Sew(benchmark::State& state) {
-  const int k = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-  const CRoElemLoopArray set = HoledSquare(k);
+// Sews a copy of the set into one stroke per iteration; n is the number of
+// holes.
+void Sew(benchmark::State& state, const CRoElemLoopArray& set) {
   for (auto _ : state) {
     CRoElemLoopArray work(set);
     work.LoopSew();
     benchmark::DoNotOptimize(work.GetDt(0));
   }
   state.SetComplexityN(state.range(0));
+}
+
+// The holes of the square; the argument is the number of holes.
+void BM_Sew(benchmark::State& state) {
+  const int k = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+  Sew(state, HoledSquare(k));
 }
 BENCHMARK(BM_Sew)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Complexity();
 
@@ -98,12 +102,7 @@ void BM_SewPolygon(benchmark::State& state) {
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) set.AddDt(Square(150 + i * cell + cell / 4, 150 + j * cell + cell / 4, cell / 2, true));
   set.CheckPosition(0);
-  for (auto _ : state) {
-    CRoElemLoopArray work(set);
-    work.LoopSew();
-    benchmark::DoNotOptimize(work.GetDt(0));
-  }
-  state.SetComplexityN(state.range(0));
+  Sew(state, set);
 }
 BENCHMARK(BM_SewPolygon)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Complexity();
 

@@ -254,8 +254,8 @@ void SpliceChain::LinkAfter(int after, int from, int to) {
   else
     m_tail = to - 1;
   // Labels for the run: close together after the last or before the first
-  // element, centred in the gap between two elements; all elements are
-  // labelled afresh when the gap is too narrow.
+  // element, centred in the gap between two elements; the run and its
+  // neighbours are labelled afresh when the gap is too narrow.
   const uint64_t m = static_cast<uint64_t>(to - from);
   const uint64_t lo = after >= 0 ? m_nodes[after].label : 0;
   const uint64_t hi = next >= 0 ? m_nodes[next].label : kLabelEnd;
