@@ -665,24 +665,20 @@ int CRoDtb::SetRecord(DWORD dwAddress, const DtbRecord* pRec) {
 
   // Ex-attribute part.
   DWORD exLast = 0;
+  // A named ex-attribute is written even without data: the name alone may
+  // carry meaning (an entity procedure, a marker) and must read back.
   if (hasEx) {
-    const DWORD link = GetPtr(dwAddress)->head.exAttr;
-    bool skip = false;
-    if ((link == 0 || link > oldCount) && exLen == 0) skip = true;
-    if (!skip && exLen == 0 && w.Owned(link) && (GetPtr(link)->cont.flags & DTB_CELL_SUBEXATTR) != 0) skip = true;
-    if (!skip) {
-      const DWORD first = w.Take(dwAddress, 8);
-      if (first == 0) {
-        GetPtr(dwAddress)->head.exAttr = 0;
-        return 0;
-      }
-      CellRecord* c = GetPtr(first);
-      c->cont.flags = DTB_CELL_CONTINUATION;
-      std::memcpy(c->raw + 16, pRec->exAttrName, DTB_EXATTR_NAME_SIZE);
-      Put32(c->raw + 48, static_cast<uint32_t>(exLen));
-      exLast = w.Write(first, 52, DTB_EXATTR_FIRST_DATA, pRec->exAttr.data, exLen, false);
-      if (exLast == 0) return 0;
+    const DWORD first = w.Take(dwAddress, 8);
+    if (first == 0) {
+      GetPtr(dwAddress)->head.exAttr = 0;
+      return 0;
     }
+    CellRecord* c = GetPtr(first);
+    c->cont.flags = DTB_CELL_CONTINUATION;
+    std::memcpy(c->raw + 16, pRec->exAttrName, DTB_EXATTR_NAME_SIZE);
+    Put32(c->raw + 48, static_cast<uint32_t>(exLen));
+    exLast = w.Write(first, 52, DTB_EXATTR_FIRST_DATA, pRec->exAttr.data, exLen, false);
+    if (exLast == 0) return 0;
   }
   // Sub-ex-attribute part.
   bool subWritten = false;

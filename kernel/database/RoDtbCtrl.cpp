@@ -230,6 +230,9 @@ int CRoDtbCtrl::FindName(const char* lpszName) const {
 
 const CRoDtb* CRoDtbCtrl::GetCPtr(const char* lpszName) const {
   if (lpszName == nullptr) return nullptr;
+  // Names are unique byte for byte only: a store of exactly this name wins
+  // over an earlier one that differs by case.
+  if (const int exact = FindName(lpszName); exact >= 0) return m_arDtb[static_cast<size_t>(exact)];
   for (const CRoDtb* p : m_arDtb) {
     if (p != nullptr && p->m_strName.CompareNoCase(lpszName) == 0) return p;
   }

@@ -42,10 +42,8 @@ int CRoUnionProc::CanParm(CRoDtbRecord*) { return 1; }
 // MaskTest reads the element mask and is defined beside it
 // (search/RoUnionMaskTest.cpp).
 
-// Seam: the search of the children under the union's conditions comes with
-// the element search; until then 0, so that the search tests the node's
-// children itself.
-int CRoUnionProc::DistCheck(const void*, CRoDtbRecord*, const DPoint*, CRoSch*, double*, int*) { return 0; }
+// DistCheck searches the children under the union's conditions and is
+// defined beside the search (search/RoUnionDistCheck.cpp).
 
 int CRoUnionProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                  double* pDist, int* pHit) {
@@ -66,14 +64,8 @@ int CRoUnionProc::DistCheckAll(CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* p
   return DistCheck(nullptr, pRec, pRef, pSch, pDist, pHit);
 }
 
-int CRoUnionProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl*, int) {
-  if (pRec == nullptr) return 0;
-  if (pRec->IsDelete() || pRec->IsNoDisp()) return 1;
-  if (GetExAttr(pRec) == nullptr) return 0;
-  // Seam: drawing the children under the union's attributes comes with the
-  // view control; until then the view draws the node itself.
-  return 0;
-}
+// DrawElem draws the children under the union's attributes and is defined
+// beside the view control (view/RoUnionDraw.cpp).
 
 int CRoUnionProc::TemplateCheck(CRoDtbRecord* pRec, unsigned long*, ArrangeParam* pCond) {
   const _UnionExAttr* u = GetExAttr(pRec);

@@ -50,6 +50,26 @@ int TangentSide(const CRoElem& e, const DPoint& p) {
   return line.Position(&p);
 }
 
+// One full turn of the circle of `circle` from p, clockwise or not; the
+// full-circle flag is left off so that both tips stand at p.
+CDtArc TurnFrom(const CDtArc& circle, const DPoint& p, bool cw) {
+  CDtArc arc(circle);
+  const DPoint c = circle.center;
+  arc.start = atan2d(p.y - c.y, p.x - c.x);
+  arc.end = arc.start + (cw ? -360.0 : 360.0);
+  arc.flags = static_cast<uint16_t>((arc.flags & ~(DTARC_FULL | DTARC_CW)) | (cw ? DTARC_CW : 0));
+  return arc;
+}
+
+// Whether an arc of the given turn, touching the circle at b, leads to the
+// side s of the current line a->b: the side of a against the tangent at b.
+bool CircleKeepsTurn(const CDtArc& arc, bool cw, const DPoint& a, const DPoint& b, int side) {
+  const DPoint c = arc.center;
+  const double toB = atan2d(b.y - c.y, b.x - c.x);
+  const CStLine tangent(&b, cw ? toB - 90.0 : toB + 90.0);
+  return tangent.Position(&a) * side >= 0;
+}
+
 // Boundary pieces carry 0: a loop's own parameters would read as path lines.
 void ClearParams(CRoElemArray* piece) {
   for (int i = 0; i < piece->GetCount(); ++i) piece->SetParam(i, 0);
@@ -251,28 +271,46 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
   DPoint es{}, ee{};
   e.GetTipPoint(&es, &ee);
   if (e.IsOnLine(&a, 0)) {
+    // The current line is a chord of this element.
     if (e.IsArc()) {
       CDtArc& arc = e.m_Arc;
       const bool wasCw = arc.IsCW() != 0;
       const bool wantCw = side >= 0;
-      if (wasCw != wantCw) {
-        std::swap(arc.start, arc.end);
-        arc.flags = static_cast<uint16_t>(arc.flags ^ DTARC_CW);
-      }
-      circle = arc.IsCircle(1) != 0;
-      if (circle) {
-        arc.flags = static_cast<uint16_t>(arc.flags | DTARC_FULL);
-      } else {
-        arc.flags = static_cast<uint16_t>(arc.flags & ~DTARC_FULL);
-      }
-      arc.SetTipPoint(&b, nullptr);
       d = wasCw == wantCw ? 1 : -1;
+      if (arc.IsCircle(1)) {
+        circle = true;
+        arc = strokepath::TurnFrom(arc, b, wantCw);
+      } else {
+        if (wasCw != wantCw) {
+          std::swap(arc.start, arc.end);
+          arc.flags = static_cast<uint16_t>(arc.flags ^ DTARC_CW);
+        }
+        arc.flags = static_cast<uint16_t>(arc.flags & ~DTARC_FULL);
+        arc.SetTipPoint(&b, nullptr);
+      }
     }
-  } else if (strokepath::SameTip(es, b)) {
+  } else if (!(e.IsArc() && e.m_Arc.IsCircle(1)) && strokepath::SameTip(es, b)) {
     if (strokepath::TangentSide(e, a) * side < 0) {
       e.Turn();
       d = -1;
       e.SetTipPoint(&b, nullptr);
+    }
+  } else if (e.IsArc()) {
+    CDtArc& arc = e.m_Arc;
+    const bool cw = arc.IsCW() != 0;
+    const bool keep = strokepath::CircleKeepsTurn(arc, cw, a, b, side);
+    d = keep ? 1 : -1;
+    if (arc.IsCircle(1)) {
+      arc = strokepath::TurnFrom(arc, b, keep ? cw : !cw);
+    } else {
+      if (!keep) arc.Turn();
+      DPoint s2{}, e2{};
+      arc.GetTipPoint(&s2, &e2);
+      if (strokepath::SameTip(e2, b)) {
+        arc.start = arc.end;
+      } else {
+        arc.SetTipPoint(&b, nullptr);
+      }
     }
   } else {
     if (strokepath::SideOf(es, a, b) == side) {
@@ -286,23 +324,31 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
   int result = FindLine(lines, loop, e, current, 0, 0, 0.0, next, param);
 
   if (circle) {
+    // The whole circle was searched: a walk on would meet it again from b.
     if (result < 0) return -1;
+    // Of the two ways round, the shorter one to the nearer end of the next line.
     DPoint ns{}, ne{};
     next->GetTipPoint(&ns, &ne);
     CDtArc c1 = e.m_Arc;
-    CDtArc c2 = e.m_Arc;
+    CDtArc c2 = c1;
     c2.Turn();
-    c2.SetTipPoint(&b, nullptr);
+    bool c2AtEnd = false;
     for (CDtArc* c : {&c1, &c2}) {
-      c->flags = static_cast<uint16_t>(c->flags & ~DTARC_FULL);
       if (roCalOnArc(c, &ns)) c->SetTipPoint(nullptr, &ns);
-      if (roCalOnArc(c, &ne)) c->SetTipPoint(nullptr, &ne);
+      if (roCalOnArc(c, &ne)) {
+        c->SetTipPoint(nullptr, &ne);
+        if (c == &c2) c2AtEnd = true;
+      }
     }
     piece->Remove(-1, 0);
     if (c2.GetLength() < c1.GetLength()) {
       piece->AddDt(&c2, 0);
-      next->Turn();
-      *param = Pack(Lo(*param), Hi(*param));
+      // A line from another loop has one end on the circle: the other way
+      // round still meets it there, and it keeps its direction.
+      if (c2AtEnd) {
+        next->Turn();
+        *param = Pack(Lo(*param), Hi(*param));
+      }
     } else {
       piece->AddDt(&c1, 0);
     }
@@ -330,7 +376,16 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
     k = (k + d + n) % n;
     CRoElem f;
     if (!chain.GetElem(k, &f) || f.IsEmpty()) continue;
-    if (d < 0) f.Turn();
+    if (f.IsArc() && f.m_Arc.IsCircle(1)) {
+      // A circle runs once round from where the piece has come to.
+      DPoint ps{}, pe{};
+      piece->GetTipPoint(&ps, &pe);
+      const bool cw = f.m_Arc.IsCW() != 0;
+      const bool keep = strokepath::CircleKeepsTurn(f.m_Arc, cw, a, b, side);
+      f.m_Arc = strokepath::TurnFrom(f.m_Arc, pe, keep ? cw : !cw);
+    } else if (d < 0) {
+      f.Turn();
+    }
     piece->AddElem(f, 0);
     result = FindLine(lines, loop, f, current, 0, 0, 0.0, next, param);
   }
@@ -365,6 +420,7 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
   if (set.GetCount() == 0) return 0;
 
   int index = startIndex;
+  bool cWasLast = false;
   int side = -1;
   const double t = roCalErrDistGet();
   for (;;) {
@@ -376,6 +432,7 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     if (path->GetCount() > 0) path->SetTipPoint(nullptr, &cs);
     path->ConnectElem(c, Pack(b + 1, a + 1));
     lines.Remove(index, 1);
+    cWasLast = index == lines.GetCount();
     if (lines.GetCount() == 0) break;
 
     const CDtLine cl(c.m_Line);
@@ -395,12 +452,42 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     // A next line farther than one pitch is no neighbour: try the other way.
     DPoint ns{}, ne{};
     next.GetTipPoint(&ns, &ne);
-    if (strokepath::CarrierDistance(ns, cs, ce) - pitch > t && !set.GetDt(b)->IsCircle()) {
+    if (strokepath::CarrierDistance(ns, cs, ce) - pitch > t) {
+      const CRoElemArray& loopB = *set.GetDt(b);
       int s2 = -side;
       CRoElemArray altPiece;
       CRoElem altNext;
       long altParam = 0;
-      const int alt = GetSewLine(lines, b, *set.GetDt(b), cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
+      int alt = -1;
+      if (!loopB.IsCircle()) {
+        alt = GetSewLine(lines, b, loopB, cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
+      } else {
+        // On a circle the other way starts from the chord's other end when
+        // the circle runs counter-clockwise, reached back along the chord. A
+        // line from another loop has no other end on the circle: the way
+        // starts from its end there.
+        CRoElemArray turned;
+        CRoElemArray::Turn(loopB, &turned);
+        CDtLine other(cl);
+        if (loopB.GetDir() == -1 && a == b) std::swap(other.start, other.end);
+        alt = GetSewLine(lines, b, turned, other, index, s2, pitch, &altPiece, &altNext, &altParam);
+        piece.SetTipPoint(nullptr, &ns);
+        if (alt >= 0) {
+          // The other way must begin where the path stands, at the end of C.
+          // Its end is cut first: a turn round the circle from C's end both
+          // starts and ends there.
+          DPoint as{}, ae{};
+          altNext.GetTipPoint(&as, &ae);
+          altPiece.SetTipPoint(nullptr, &as);
+          if (altPiece.GetOnLineElem(&ce) < 0) {
+            CDtLine lead(other);
+            if (!strokepath::SameTip(lead.start, ce)) std::swap(lead.start, lead.end);
+            altPiece.InsertElem(0, CRoElem(&lead), 0);
+          } else {
+            altPiece.SetTipPoint(&ce, nullptr);
+          }
+        }
+      }
       if (alt >= 0) {
         const int first = path->GetCount() > 0 ? Lo(path->GetParam(0)) : 0;
         bool wins = startIndex > 0 && first != 0 && first == Hi(altParam) + 1 && first != Hi(np) + 1;
@@ -426,12 +513,34 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
   }
 
   if (lines.GetCount() == 0 || ZERO(pitch)) return 1;
+  // The first further stroke may start with the line left last when the
+  // stroke ended on the last line one pitch before it: the path then runs
+  // back along that line to the loop where both lines start. Later strokes
+  // start with the first line left.
+  bool firstStroke = true;
   while (lines.GetCount() > 0) {
     CRoElem first;
     if (!lines.GetElem(0, &first) || !first.IsLine()) return 0;
+    int from = 0;
+    if (firstStroke && cWasLast) {
+      const int last = lines.GetCount() - 1;
+      const int a = Lo(cp), b = Hi(cp);
+      CRoElem tail;
+      LONG tp = 0;
+      DPoint cs{}, ce{}, ts{}, te{};
+      c.GetTipPoint(&cs, &ce);
+      if (lines.GetElem(last, &tail, &tp) && tail.IsLine() && Lo(tp) == a && tail.GetTipPoint(&ts, &te) &&
+          ZERO(strokepath::CarrierDistance(ts, cs, ce) - pitch)) {
+        CRoElem back(c);
+        back.Turn();
+        path->AddElem(back, Pack(a + 1, b + 1));
+        from = last;
+      }
+    }
+    firstStroke = false;
     CRoElemArray stroke;
     int l = -1;
-    SewHatching(set, lines, 0.0, &stroke, &l, 0);
+    SewHatching(set, lines, 0.0, &stroke, &l, from);
     CRoElem head;
     if (!stroke.GetElem(0, &head) || !head.IsLine()) return 0;
     const CRoElemArray* loopL = set.GetDt(l);
@@ -491,6 +600,9 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     stroke.Insert(0, lead);
 
     if (at < path->GetCount()) {
+      // The way back starts at the stroke's end, which may lie as far off
+      // its loop as the stroke's start did: the same raised tolerance holds.
+      strokepath::RaisedTolerance raised;
       CRoElem z;
       LONG zp = 0;
       stroke.GetElem(stroke.GetCount() - 1, &z, &zp);

@@ -15,6 +15,7 @@
 #include "entities/roArrangeUtil.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoProcCtrl.h"
 #include "view/RoViewCtrl.h"
 
 IMPLEMENT_DYNCREATE(CRoArrangeCtrl, CRoDtbObject)
@@ -35,56 +36,34 @@ bool IsDefinition(CRoDtbRecord* pRec) {
 using namespace RoArrangeCtrl_detail;
 
 // ---------------------------------------------------------------------------
-// Copying records with their children into an open node.
-// Seam: stands in for the editing controller's copy (CRoProcCtrl::Copy),
-// which is not yet wired here: records are moved, put on a layer,
-// and placed parts copied from another drawing are linked to the definition
-// of their name here (copied first when it is missing).
+// Copying records through the editing control
 
 namespace RoArrangeCtrl_detail {
 
-struct RecordCopy {
-  CRoArrangeCtrl* ctrl;
-  CRoDtbCtrl* set;
-  int no;
-  DPoint move;
-  int layer;  // -1: keep
-  CRoFig* srcFig;
-};
+// The editing control as the definition store uses it. A copied definition
+// loses a link that a definition must not have; a copy of a whole drawing
+// passes over its work stores and its definition store, whose definitions
+// are no content of the new definition.
+class DefinitionCopy : public CRoProcCtrl {
+ public:
+  // Links of copied definitions are cleared.
+  bool m_bClearLink = false;
+  // In a copy of every store: the store passed over besides the work stores
+  // (the source's definition store), or -1.
+  int m_nSkipDtbNo = -1;
 
-int CopyRecordTree(CRoDtbRecord& src, RecordCopy& c);
-
-int CopyChildThunk(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
-  CRoDtbRecord child(*pRec);
-  return CopyRecordTree(child, *reinterpret_cast<RecordCopy*>(l)) ? 0 : -1;
-}
-
-int CopyRecordTree(CRoDtbRecord& src, RecordCopy& c) {
-  CRoDtbRecord copy(src);
-  if (c.move.x != 0 || c.move.y != 0) copy.MovePrll(&c.move);
-  DtbRecord* r = copy.GetDtbRecordPtr();
-  if (c.layer >= 0 && !(r->etype & DTB_ETYPE_ATTR)) r->layer = static_cast<uint16_t>(c.layer);
-  if (_ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&copy)) {
-    const char* name = copy.GetDtNode();
-    if (c.srcFig != c.ctrl->GetFig() && e->Link != 0 && name != nullptr) {
-      DWORD link = c.ctrl->Find(name);
-      if (link == 0) {
-        ArrOpenNodes keep(c.ctrl->GetDtb());
-        link = c.ctrl->CopyDtbElem(c.srcFig, e->Link);
+  int CopyProc(unsigned long dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtrl) override {
+    if (pRec != nullptr && pRec->IsTopLevel()) {
+      if (m_nSkipDtbNo >= 0) {
+        const CRoDtb* store = pRec->GetDtb();
+        if (pRec->GetDtbNo() == m_nSkipDtbNo || (store != nullptr && store->IsWorkDtb())) return 0;
       }
-      e->Link = link;
+      if (m_bClearLink)
+        if (_ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(pRec)) e->Link = 0;
     }
+    return CRoProcCtrl::CopyProc(dwFlags, pRec, lCtrl);
   }
-  const int a = c.set->Write(c.no, copy);
-  if (a < 1) return 0;
-  if (!src.IsNodeType() || (src.GetLinkChild() == 0 && src.GetLinkAttr() == 0)) return 1;
-  CRoDtb* dtb = c.set->GetPtr(c.no);
-  if (dtb->BeginNode(static_cast<DWORD>(a)) < 1) return 0;
-  int r2 = src.LoopChildLink(0, CopyChildThunk, reinterpret_cast<LONG_PTR>(&c));
-  if (r2 >= 0) r2 = src.LoopAttrLink(0, CopyChildThunk, reinterpret_cast<LONG_PTR>(&c));
-  dtb->EndNode(-1);
-  return r2 >= 0 ? 1 : 0;
-}
+};
 
 }  // namespace RoArrangeCtrl_detail
 
@@ -297,22 +276,16 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
   if (!(e.Cond & SMBCOND_UNIT)) e.Zoom = DPoint{1.0, 1.0};
   const DWORD node = WriteBegin(own, nLayNo, lpszNodeName, dwCond, &e, pArea);
   if (node == 0) return 0;
-  RecordCopy c{this, set, own, DPoint{-pExAttr->Pos.x, -pExAttr->Pos.y}, nLayNo < 0 ? 0xFFFF : nLayNo, pSrcFig};
-  auto copyStore = [&](int no) {
-    ArrForTopLevel(src, no, [&](CRoDtbRecord* r) {
-      CRoDtbRecord rec(*r);
-      return CopyRecordTree(rec, c) ? 0 : -1;
-    });
-  };
-  if (src->GetPtr(nSrcDtbNo) != nullptr) {
-    copyStore(nSrcDtbNo);
-  } else {
-    for (int no = src->GetNextDtbNo(-1); no >= 0; no = src->GetNextDtbNo(no)) {
-      const CRoDtb* p = src->GetPtr(no);
-      if (p->IsWorkDtb() || no == srcArrange || (pSrcFig == GetFig() && no == own)) continue;
-      copyStore(no);
-    }
-  }
+  // The source records go into the open node, moved so that the placement's
+  // position becomes the definition's origin and put on the given layer.
+  DefinitionCopy copy;
+  CRoDtb* srcDtb = src->GetPtr(nSrcDtbNo);
+  if (srcDtb == nullptr) copy.m_nSkipDtbNo = srcArrange;
+  copy.SetData(pSrcFig, srcDtb);
+  const DPoint origin{0.0, 0.0};
+  copy.SetPrll(&pExAttr->Pos, &origin);
+  copy.SetEchgLayer(nLayNo, 65535);
+  copy.Copy(GetFig(), GetDtb(), 1);
   if (pSrcFig->GetFigInt() != nullptr) AddAttrStrings(pSrcFig->GetFigInt(), own);
   WriteEnd(own);
   // Title keywords of the copied texts take the source drawing's values.
@@ -349,14 +322,20 @@ DWORD CRoArrangeCtrl::CopyDtbElem(CRoFig* pSrcFig, DWORD dwElemNo) {
   if (set == nullptr || src == nullptr || GetDtb() == nullptr || srcNo < 0) return 0;
   CRoDtbRecord def;
   if (src->Read(srcNo, dwElemNo, &def) < 0 || def.IsDelete() || !IsDefinition(&def)) return 0;
-  CRoArrangeProc::GetArrangeExAttr(&def)->Link = 0;
   const int saved = CRoArrangeProc::GetCopyFigCheck();
   CRoArrangeProc::SetCopyFigCheck(0);
   const auto number = static_cast<DWORD>(GetDtb()->GetRecordCount() + 1);
-  RecordCopy c{this, set, GetDtbNo(), DPoint{0.0, 0.0}, -1, pSrcFig};
-  const int ok = CopyRecordTree(def, c);
+  DefinitionCopy copy;
+  copy.m_bClearLink = true;
+  const int address = static_cast<int>(dwElemNo);
+  int result = -1;
+  if (copy.SetData(pSrcFig, src->GetPtr(srcNo), &address, 1, 0)) {
+    const DPoint origin{0.0, 0.0};
+    copy.SetPrll(&origin, &origin);
+    result = copy.Copy(GetFig(), GetDtb(), 1);
+  }
   CRoArrangeProc::SetCopyFigCheck(saved);
-  return ok ? number : 0;
+  return result >= 0 ? number : 0;
 }
 
 // ---------------------------------------------------------------------------

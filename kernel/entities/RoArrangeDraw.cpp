@@ -48,6 +48,28 @@ DRect FrameBox(const CRoAreaElemArray& frame, const ArrangeParam& t) {
   return out;
 }
 
+// What a style changes while a placed part is drawn.
+struct ArrDrawStyle {
+  bool colour = false;  // the style colour, all colours admitted
+  bool width = false;   // the style pen's width, all pens admitted
+};
+
+// A style gives its colour unless the drawing is drawn in one colour: a
+// colour handed in by the caller, a colour already locked, or a monochrome
+// drawing; its pen gives the width unless a width is already locked.
+ArrDrawStyle ArrStyleDrawing(const CRoViewCtrl& view, const ArrangeParam& t, int colour) {
+  ArrDrawStyle s;
+  const unsigned int lock = view.DrawGetLock();
+  // Seam: no drawing or view setting says "monochrome" yet (monochrome
+  // output makes the printed copy's palette black instead); such a setting
+  // joins the forced colour here.
+  const bool monochrome = false;
+  const bool forcedColour = colour >= 0 || (lock & CRoViewCtrl::LOCK_COLOR) != 0 || monochrome;
+  s.colour = !forcedColour && (t.ColorNo > 0 || t.PenNo >= 0);
+  s.width = (lock & CRoViewCtrl::LOCK_WIDTH) == 0 && t.PenNo >= 0;
+  return s;
+}
+
 }  // namespace RoArrangeDraw_detail
 
 using namespace RoArrangeDraw_detail;
@@ -176,6 +198,17 @@ int ArrChainRelation(const CRoElemArray& area, const CRoElem& el) {
   }
 }
 
+// Keeps a part's clipping frame in force on the search while its content
+// is searched, so that snap points the frame cuts away are not offered.
+struct ArrClipFrameScope {
+  CRoSch* sch;
+  int previous;
+  ArrClipFrameScope(CRoSch* s, const CRoAreaElemArray& frame) : sch(s), previous(s->BeginClipFrame(frame)) {}
+  ~ArrClipFrameScope() { sch->EndClipFrame(previous); }
+  ArrClipFrameScope(const ArrClipFrameScope&) = delete;
+  ArrClipFrameScope& operator=(const ArrClipFrameScope&) = delete;
+};
+
 }  // namespace RoArrangeDraw_detail
 
 int CRoArrangeProc::DistCheck(const void*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
@@ -256,6 +289,7 @@ int CRoArrangeProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, con
     ArrHitAtFrame(pSch, pDist, pHit);
     return 1;
   }
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
@@ -286,6 +320,7 @@ int CRoArrangeProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const
     return 1;
   }
   *pHit = entry;
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
@@ -347,6 +382,7 @@ int CRoArrangeProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, cons
     if (pHit != nullptr) *pHit = 0;
     return 1;
   }
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
@@ -380,6 +416,7 @@ int CRoArrangeProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pR
   if (!ArrFrameAreaCheck(frame, pSch->GetMode(), pHit, true, rel)) return 1;
   *pHit = 0;
   if (frame.IsVisible()) ArrHitAtFrame(pSch, pDist, pHit);
+  const ArrClipFrameScope clip(pSch, frame);
   return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
 }
 
@@ -419,23 +456,30 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
     clipped = pView->SelectClipPath(1, 1, 1);
   }
   const unsigned int lock = pView->DrawGetLock();
-  // A style draws the whole part in its colour: the draw mask's pen and
-  // colour sets admit every record for the time of the part.
   CRoFigInt* fi = pRec->GetFig() != nullptr ? pRec->GetFig()->GetFigInt() : nullptr;
   ElemMask savedMask{};
-  const bool opened = fi != nullptr && (T.ColorNo >= 0 || T.PenNo >= 0);
-  if (opened) {
+  const bool styled = fi != nullptr && (T.Cond & SMBCOND_STYLE) != 0;
+  const ArrDrawStyle style = styled ? ArrStyleDrawing(*pView, T, nMode) : ArrDrawStyle{};
+  if (style.colour || style.width) {
     std::memcpy(&savedMask, fi->GetDrawMask(), sizeof savedMask);
     ElemMask open = savedMask;
-    if (T.PenNo >= 0) std::fill(std::begin(open.pen), std::end(open.pen), 0xFFFFFFFFu);
-    if (T.ColorNo >= 0) std::fill(std::begin(open.colorNo), std::end(open.colorNo), 0xFFFFFFFFu);
+    if (style.colour) std::fill(std::begin(open.colorNo), std::end(open.colorNo), 0xFFFFFFFFu);
+    if (style.width) std::fill(std::begin(open.pen), std::end(open.pen), 0xFFFFFFFFu);
     fi->SetDrawMask(reinterpret_cast<const BYTE*>(&open));
+  }
+  if (style.colour) {
     // The part in its style's colour: colour ColorNo - 1, or the style pen's
-    // colour for 0.
-    const int pen = T.PenNo >= 0 ? T.PenNo : 0;
-    const int colour = pView->ToRecColor(static_cast<uint8_t>(pen), static_cast<uint16_t>(T.ColorNo > 0 ? T.ColorNo : 0));
+    // colour for 0 (and for a style without a colour).
+    const int colour = T.ColorNo > 0 ? pView->ToRecColor(0, static_cast<uint16_t>(T.ColorNo))
+                                     : pView->ToRecColor(static_cast<uint8_t>(T.PenNo), 0);
     pView->DrawSetModal(0xFFFFFFFF, -1, -1, colour, -1, -1);
     pView->DrawSetLock(1, CRoViewCtrl::LOCK_COLOR);
+  }
+  if (style.width) {
+    // The style pen's width from the drawing's pen table, for every record.
+    const double width = CRoFigInt::IsPen(T.PenNo) ? fi->GetFigCtrlBlock()->colors.pen[T.PenNo].width : 0.0;
+    pView->DrawSetWidth(width, 1, 1, 1);
+    pView->DrawSetLock(1, CRoViewCtrl::LOCK_WIDTH);
   }
   // With the placement stack in use, the part's own placement is pushed so
   // that nested parts whose transforms do not fold into one are mapped level
@@ -454,7 +498,7 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
   pView->SetArrangeParam(&V);
   if (ocf != nullptr) ocf->RemoveTransform(&V);
   pView->DrawSetLock(lock);
-  if (opened) fi->SetDrawMask(reinterpret_cast<const BYTE*>(&savedMask));
+  if (style.colour || style.width) fi->SetDrawMask(reinterpret_cast<const BYTE*>(&savedMask));
   if (clip) {
     // What is still queued for the device is drawn under the clip first.
     pView->DrawFlush();

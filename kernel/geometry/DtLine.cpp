@@ -240,16 +240,24 @@ int CDtLine::Divide(const DtLine* other, DtLine* first, DtLine* second) const {
     return de < ds ? o.end : o.start;
   };
   if (sOn && eOn) return 0;
+  // Every cut point must lie on this segment: a cutter beside it, across it
+  // or beyond its ends covers nothing of it and gives no piece.
   if (sOn) {
-    *first = DtLine{nearer(end), end};
+    const DPoint b = nearer(end);
+    if (!IsOnLine(&b, 0)) return 0;
+    *first = DtLine{b, end};
     return 1;
   }
   if (eOn) {
-    *first = DtLine{start, nearer(start)};
+    const DPoint a = nearer(start);
+    if (!IsOnLine(&a, 0)) return 0;
+    *first = DtLine{start, a};
     return 1;
   }
-  *first = DtLine{start, nearer(start)};
-  *second = DtLine{nearer(end), end};
+  const DPoint a = nearer(start), b = nearer(end);
+  if (!IsOnLine(&a, 0) || !IsOnLine(&b, 0)) return 0;
+  *first = DtLine{start, a};
+  *second = DtLine{b, end};
   return 2;
 }
 

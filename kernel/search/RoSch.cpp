@@ -81,6 +81,10 @@ void CRoSch::Construct() {
   m_dist = DPoint{1e-6, 1e-6};
   m_nPointMax = 50;
   m_arPointElem.clear();
+  m_arPlace.clear();
+  m_arFrame.clear();
+  m_nFrame = -1;
+  m_nFrameUsed = -1;
   m_arPoint.clear();
   m_dwElemMax = 0xFFFFFFFF;
   m_arElem.clear();
@@ -94,6 +98,8 @@ void CRoSch::Construct() {
   m_arrange.LayNo = 0xFFFF;
   m_arrange.PenNo = -1;
   m_arrange.ColorNo = -1;
+  m_arrangeBase = m_arrange;
+  m_pWalkDtb = nullptr;
   m_bPlaced = false;
   m_bBoxFirst = false;
   m_boxScale = DPoint{1, 1};
@@ -263,12 +269,65 @@ int CRoSch::DeleteSchElem(int nIndex, int nCount) {
 }
 
 void CRoSch::ResetSchElem() { std::vector<SchElemRec>().swap(m_arElem); }
-void CRoSch::ResetSchPointElem() { std::vector<SchElemRec>().swap(m_arPointElem); }
+void CRoSch::ResetSchPointElem() {
+  std::vector<PointElem>().swap(m_arPointElem);
+  std::vector<SchPlace>().swap(m_arPlace);
+  m_nFrameUsed = -1;
+  // Frames still in force are kept for the candidates still to come.
+  if (m_nFrame < 0) std::vector<ClipFrame>().swap(m_arFrame);
+}
+
+void CRoSch::EndClipFrame(int nPrevious) {
+  // A frame that no candidate keeps goes with its part.
+  const int ended = m_nFrame;
+  if (ended >= 0 && ended == static_cast<int>(m_arFrame.size()) - 1 && ended > m_nFrameUsed) m_arFrame.pop_back();
+  m_nFrame = nPrevious;
+}
+
+int CRoSch::BeginClipFrame(const CRoElemArray& frame) {
+  const int previous = m_nFrame;
+  m_arFrame.push_back(ClipFrame{frame, previous});
+  m_arFrame.back().area.SetClose(1);
+  m_nFrame = static_cast<int>(m_arFrame.size()) - 1;
+  return previous;
+}
+
+int CRoSch::IsInClipFrame(int f, const DPoint& p) const {
+  // Each frame was begun inside the one it names as enclosing: the chain
+  // runs down to -1.
+  while (f >= 0 && f < static_cast<int>(m_arFrame.size())) {
+    const ClipFrame& c = m_arFrame[static_cast<size_t>(f)];
+    if (!c.area.IsInSide(&p)) return 0;
+    f = c.outer < f ? c.outer : -1;
+  }
+  return 1;
+}
 void CRoSch::ResetSchPoint() { std::vector<SchPoint>().swap(m_arPoint); }
 
 int CRoSch::GetSchPointElem(int i, SchElemRec* pOut) const {
   if (m_arPointElem.empty() || i < 0 || i >= GetSchPointElemCount() || pOut == nullptr) return 0;
-  *pOut = m_arPointElem[i];
+  *pOut = m_arPointElem[i].e;
+  return 1;
+}
+
+int CRoSch::ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace, int* pFrame) const {
+  if (pFrame != nullptr) *pFrame = -1;
+  if (i < 0 || i >= GetSchPointElemCount() || pElem == nullptr || pRec == nullptr) return -1;
+  const PointElem& c = m_arPointElem[static_cast<size_t>(i)];
+  *pElem = c.e;
+  if (c.e.pDtb == nullptr || c.e.pDtb->GetRecord(c.e.dwElemNo, pRec) < 0) return -1;
+  if (c.place >= 0) {
+    const SchPlace& place = m_arPlace[static_cast<size_t>(c.place)];
+    place.Apply(pRec);
+    if (pFrame != nullptr) *pFrame = place.frame;
+    return 1;
+  }
+  const bool ownStore = m_pDtb != nullptr && GetDtbNo() > 0;
+  if (!bStorePlace || ownStore || !(m_dwMode & SCHMODE_ALLDTB)) return 0;
+  const CRoArrangeParam ap(*c.e.pDtb->GetArrangeParam());
+  if (!ap.IsTranslate()) return 0;
+  const bool unscaled = (pRec->condition & DTB_COND_NOLAYSCALE) || (ap.Cond & SMBCOND_PAPERSIZE);
+  SchPlace::Of(ap, unscaled ? DPoint{1, 1} : LayerScaleOf(pRec->layer), 0xFFFF).Apply(pRec);
   return 1;
 }
 
@@ -297,7 +356,18 @@ CRoDtb* CRoSch::PlacementDtb() const {
 }
 
 int CRoSch::AddSchPoint(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2) {
+  return AddSchPointAt(nKind, nLayNo, p, pElem1, pElem2, 0);
+}
+
+int CRoSch::AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2,
+                          int bMapped, int nFrame1, int nFrame2) {
   if (p == nullptr) return 0;
+  // A point that a part's clipping frame cuts away is not drawn.
+  if (nFrame1 >= 0 || nFrame2 >= 0) {
+    const DPoint s = LayerScaleOf(nLayNo);
+    const DPoint q{p->x * s.x, p->y * s.y};
+    if (!IsInClipFrame(nFrame1, q) || !IsInClipFrame(nFrame2, q)) return 0;
+  }
   if ((nKind & SCHPOINT_ELEM) == 0 && m_arPoint.size() >= static_cast<unsigned>(m_nPointMax)) return 0;
   SchPoint sp{};
   sp.nKind = nKind == 80 ? SCHPOINT_MIDDLE : nKind;
@@ -306,7 +376,9 @@ int CRoSch::AddSchPoint(int nKind, int nLayNo, const DPoint* p, SchElemRec* pEle
   const DPoint ls = LayerScaleOf(nLayNo);
   DPoint test{p->x * ls.x, p->y * ls.y};
   const bool ownStore = m_pDtb != nullptr && GetDtbNo() > 0;
-  if (!ownStore && (m_dwMode & SCHMODE_ALLDTB) && pElem1 != nullptr && pElem1->pDtb != nullptr) {
+  if (bMapped) {
+    // Already in the coordinates of the search.
+  } else if (!ownStore && (m_dwMode & SCHMODE_ALLDTB) && pElem1 != nullptr && pElem1->pDtb != nullptr) {
     CRoArrangeParam ap(*pElem1->pDtb->GetArrangeParam());
     if (ap.IsTranslate()) {
       test = *p;

@@ -13,6 +13,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbObject.h"
 #include "database/RoDtbRecordObj.h"
+#include "elements/RoElemArray.h"
 #include "search/RoElemMask.h"
 #include "win/wintypes.h"
 
@@ -47,6 +48,27 @@ struct DtCircle {
 
 // The hit record under a name that the search object's members can use.
 using SchElemRec = SchElem;
+
+// How the search saw a record inside a placed part: mapped into the
+// coordinates of the walked stores by a zoom about the origin (character
+// sizes too with charZoom), a turn about the origin and a move, on the layer
+// that the placement gives it (0xFFFF: its own).
+struct SchPlace {
+  DPoint zoom{1, 1};
+  double angle = 0;
+  DPoint move{0, 0};
+  int charZoom = 0;
+  int layer = 0xFFFF;
+  int frame = -1;  // the clipping frame its points must lie in (-1: none)
+  bool Same(const SchPlace& o) const {
+    return zoom.x == o.zoom.x && zoom.y == o.zoom.y && angle == o.angle && move.x == o.move.x &&
+           move.y == o.move.y && charZoom == o.charZoom && layer == o.layer && frame == o.frame;
+  }
+  // The mapping of a placement for records whose layer has scale s.
+  static SchPlace Of(const ArrangeParam& ap, const DPoint& s, int layer);
+  // Maps a record in place.
+  void Apply(DtbRecord* pRec) const;
+};
 
 // Snap-point kinds (also the snap kinds sought in the mode word).
 constexpr int SCHPOINT_FREE = 0x0001;
@@ -187,6 +209,20 @@ class CRoSch : public CRoDtbObject {
   void ResetSchPoint();
   int GetSchPointElemCount() const { return static_cast<int>(m_arPointElem.size()); }
   int GetSchPointElem(int i, SchElemRec* pOut) const;
+  // Reads candidate i's record as the search saw it: a record found inside
+  // a placed part is mapped through the placement it was found under; with
+  // bStorePlace (and mode bit 0x2000000) any other record through its
+  // store's placement. -1 when it cannot be read, 1 when mapped (its points
+  // are not to be moved by its store's placement again), else 0.
+  int ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace, int* pFrame = nullptr) const;
+  // The clipping frame (in search coordinates, closed) of a placed part whose
+  // content is being searched: candidates found until EndClipFrame keep it,
+  // and their snap points outside it (or an enclosing one) are not offered.
+  // Begin returns what End takes back.
+  int BeginClipFrame(const CRoElemArray& frame);
+  void EndClipFrame(int nPrevious);
+  // 1 when the point lies inside frame f and the frames enclosing it (f -1: none).
+  int IsInClipFrame(int f, const DPoint& p) const;
   int GetSchPointCount() const { return static_cast<int>(m_arPoint.size()); }
   int GetSchElemEntryCount() const { return GetSchPointCount(); }
   int GetSchPoint(int i, SchPoint* pOut) const;
@@ -303,7 +339,11 @@ class CRoSch : public CRoDtbObject {
   void SetBox(const DRect& box, int bWiden);
   CRoDtb* PlacementDtb() const;
   int BoxTest(const DtbRecord* pRec, const DPoint& s) const;
-  void AddCandidate(const SchElemRec& e, const DtbRecord* pRec);
+  void AddCandidate(const SchElemRec& e, const DtbRecord* pRec, int nLayNo, const SchPlace* pPlace);
+  // The tested addition; a point of a mapped candidate is not moved by its
+  // element's store placement.
+  int AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2, int bMapped,
+                    int nFrame1 = -1, int nFrame2 = -1);
   DPoint LayerScaleOf(int nLayNo) const;
   int ReadRecord(CRoDtb* pDtb, DWORD dwElemNo, CRoDtbRecord* pOut) const;
 
@@ -329,7 +369,24 @@ class CRoSch : public CRoDtbObject {
   CRoElemMask m_drawMask;
   CRoElemMask m_elemMask;
   int m_nPointMax;
-  std::vector<SchElemRec> m_arPointElem;
+  // A candidate and the index of the placement it was seen under in
+  // m_arPlace (-1: its store's own coordinates). Candidates of one placed
+  // part share one entry; without placed parts m_arPlace stays empty.
+  struct PointElem {
+    SchElemRec e;
+    int place;
+  };
+  std::vector<PointElem> m_arPointElem;
+  std::vector<SchPlace> m_arPlace;
+  // Clipping frames of the placed parts searched, each with the index of
+  // the frame enclosing it; m_nFrame is the one in force (-1: none).
+  struct ClipFrame {
+    CRoElemArray area;
+    int outer;
+  };
+  std::vector<ClipFrame> m_arFrame;
+  int m_nFrame;
+  int m_nFrameUsed;  // the highest frame that a candidate keeps (-1: none)
   std::vector<SchPoint> m_arPoint;
   std::vector<DPoint> m_arWorkPoint;
   std::vector<int> m_arWorkIndex[2];
@@ -340,6 +397,12 @@ class CRoSch : public CRoDtbObject {
   CPoint m_ptCursorOld;
   DRect m_rect;
   CRoArrangeParam m_arrange;
+  // The placement of the store being walked; a record seen under another
+  // one lies inside a placed part.
+  CRoArrangeParam m_arrangeBase;
+  // The store being walked (null between walks): the records of placed
+  // parts are shown when it is.
+  CRoDtb* m_pWalkDtb;
   bool m_bPlaced;  // the placement moves records
   // Top-level plain records are put to the box test before anything else
   // (the outcome is the same: a record off the box is never entered); the

@@ -435,6 +435,7 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
     m_boxScale = layerScaled ? m_layScale : DPoint{1, 1};
     const DWORD count = static_cast<DWORD>(dtb->GetRecordCount());
     m_dwRestart = 0;
+    m_pWalkDtb = dtb;
     int r;
     for (;;) {
       r = dtb->LoopPtrInSegments(flags, 0xFFFF, m_bPlaced ? 0 : segmap,
@@ -442,11 +443,13 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
                                  m_dwRestart + 1);
       if (r != -100 || m_dwRestart >= count) break;
     }
+    m_pWalkDtb = nullptr;
     return r == -100 ? 0 : r;
   };
   if (m_pDtb != nullptr && GetDtbNo() > 0) {
     if (!m_pDtb->IsRecog()) return 0;
     m_arrange.Init(fig, nullptr, nullptr);
+    m_arrangeBase = m_arrange;
     return walk(m_pDtb);
   }
   CRoDtb* active = ctrl->GetPtr(ctrl->GetActiveDtbNo());
@@ -459,6 +462,7 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
       if (mine != *active->GetArrangeParam()) continue;
     }
     m_arrange.Init(fig, (m_dwMode & SCHMODE_ALLDTB) ? dtb : nullptr, nullptr);
+    m_arrangeBase = m_arrange;
     result = walk(dtb);
     if (result < 0) return result;
   }
@@ -507,15 +511,44 @@ bool BoxPasses(int code, DWORD mode) {
 
 }  // namespace RoSchElem_detail
 
-void CRoSch::AddCandidate(const SchElemRec& e, const DtbRecord* pRec) {
+SchPlace SchPlace::Of(const ArrangeParam& ap, const DPoint& s, int layer) {
+  SchPlace p;
+  p.zoom = ap.Zoom;
+  p.angle = ap.Angle;
+  p.move = DPoint{ap.Pos.x - ap.Base.x, ap.Pos.y - ap.Base.y};
+  if (std::fabs(s.x - 1) > roCalErrDistGet()) p.move.x /= s.x;
+  if (std::fabs(s.y - 1) > roCalErrDistGet()) p.move.y /= s.y;
+  p.charZoom = static_cast<int>(ap.Cond & SMBCOND_CHARZOOM);
+  p.layer = layer;
+  return p;
+}
+
+void SchPlace::Apply(DtbRecord* pRec) const {
+  const DPoint origin{0, 0};
+  roZoomDtbRecord(&origin, &zoom, charZoom, pRec);
+  if (angle != 0) roRoteDtbRecord(&origin, angle, pRec);
+  roPrllDtbRecord(&move, pRec);
+  if (layer != 0xFFFF) pRec->layer = static_cast<uint16_t>(layer);
+}
+
+void CRoSch::AddCandidate(const SchElemRec& e, const DtbRecord* pRec, int nLayNo, const SchPlace* pPlace) {
   if (m_dwSchCond & 0x10) return;
-  if (pRec->layer == 0xFFFF || pRec->etype == DTB_ETYPE_CHAR || (pRec->condition & DTB_COND_NODISP)) return;
+  if (nLayNo == 0xFFFF || pRec->etype == DTB_ETYPE_CHAR || (pRec->condition & DTB_COND_NODISP)) return;
   const DWORD kinds = m_dwMode & SCHMODE_KINDS;
   if (kinds == SCHPOINT_FREE || kinds == SCHPOINT_GRID) return;
   if (pRec->etype == DTB_ETYPE_POINT && !(kinds & SCHPOINT_TIP)) return;
-  if (e.pDtb == nullptr || !e.pDtb->IsDisplay()) return;
+  // A record inside a placed part lies in the hidden store of definitions;
+  // it is shown as the store through which the part was reached.
+  CRoDtb* shown = pPlace != nullptr && m_pWalkDtb != nullptr ? m_pWalkDtb : e.pDtb;
+  if (e.pDtb == nullptr || shown == nullptr || !shown->IsDisplay()) return;
   if (m_arPointElem.size() >= static_cast<unsigned>(m_nPointMax)) return;
-  m_arPointElem.push_back(e);
+  int place = -1;
+  if (pPlace != nullptr) {
+    if (m_arPlace.empty() || !m_arPlace.back().Same(*pPlace)) m_arPlace.push_back(*pPlace);
+    place = static_cast<int>(m_arPlace.size()) - 1;
+    m_nFrameUsed = std::max(m_nFrameUsed, pPlace->frame);
+  }
+  m_arPointElem.push_back(PointElem{e, place});
 }
 
 int CRoSch::ElemCheck(SchElemRec* pElem, const DtbRecord* pRec, CRoEntityProc* pProc, DPoint* pScale,
@@ -586,13 +619,7 @@ int CRoSch::ElemCheck(SchElemRec* pElem, const DtbRecord* pRec, CRoEntityProc* p
     SchRecCopy local;
     if (sch->m_bPlaced) {
       DtbRecord* moved = local.From(pRec);
-      const DPoint origin{0, 0};
-      roZoomDtbRecord(&origin, &ap.Zoom, static_cast<int>(ap.Cond & SMBCOND_CHARZOOM), moved);
-      if (ap.Angle != 0) roRoteDtbRecord(&origin, ap.Angle, moved);
-      DPoint v{ap.Pos.x - ap.Base.x, ap.Pos.y - ap.Base.y};
-      if (std::fabs(s.x - 1) > roCalErrDistGet()) v.x /= s.x;
-      if (std::fabs(s.y - 1) > roCalErrDistGet()) v.y /= s.y;
-      roPrllDtbRecord(&v, moved);
+      SchPlace::Of(ap, s, 0xFFFF).Apply(moved);
       rec = moved;
     }
     int r = -1;
@@ -609,8 +636,15 @@ int CRoSch::ElemCheck(SchElemRec* pElem, const DtbRecord* pRec, CRoEntityProc* p
     }
     if (r != 0) return r;
   }
-  // 9. Candidates.
-  sch->AddCandidate(*pElem, pRec);
+  // 9. Candidates; one found inside a placed part keeps the placement it
+  // was seen under, for its snap points.
+  if (ap != sch->m_arrangeBase || sch->m_nFrame >= 0) {
+    SchPlace place = SchPlace::Of(ap, sch->m_bPlaced ? s : DPoint{1, 1}, layer);
+    place.frame = sch->m_nFrame;
+    sch->AddCandidate(*pElem, pRec, layer, &place);
+  } else {
+    sch->AddCandidate(*pElem, pRec, layer, nullptr);
+  }
   return shownOnly ? 64 : 0;
 }
 

@@ -22,22 +22,28 @@ namespace RoSchPoint_detail {
 
 constexpr double kSnapPi = 3.14159265358979323846;
 
-// One candidate with its full record.
+// One candidate with its full record as the search saw it; mapped: its
+// points are in the search's coordinates already.
 struct Cand {
   SchElem e{};
   DtbRecord r{};
+  int mapped = 0;
+  int frame = -1;  // clipping frame of the part it lies in
   Cand() { roDtbRecordInit(DTB_INIT_NOEXATTR, &r); }
   ~Cand() { roDtbRecordTerm(&r); }
   Cand(const Cand&) = delete;
   Cand& operator=(const Cand&) = delete;
 };
 
-std::vector<std::unique_ptr<Cand>> ReadCandidates(const CRoSch& sch) {
+// The candidates; with bStorePlace those of placed stores are mapped through
+// their store's placement too (mode bit 0x2000000).
+std::vector<std::unique_ptr<Cand>> ReadCandidates(const CRoSch& sch, int bStorePlace = 0) {
   std::vector<std::unique_ptr<Cand>> out;
   for (int i = 0; i < sch.GetSchPointElemCount(); ++i) {
     auto c = std::make_unique<Cand>();
-    if (!sch.GetSchPointElem(i, &c->e) || c->e.pDtb == nullptr) continue;
-    if (c->e.pDtb->GetRecord(c->e.dwElemNo, &c->r) < 0) continue;
+    const int r = sch.ReadSchPointElem(i, &c->e, &c->r, bStorePlace, &c->frame);
+    if (r < 0) continue;
+    c->mapped = r;
     out.push_back(std::move(c));
   }
   return out;
@@ -234,7 +240,7 @@ int CRoSch::PointCheckTip() {
   int added = 0;
   for (auto& c : ReadCandidates(*this)) {
     const DtbRecord& r = c->r;
-    auto add = [&](const DPoint& p) { added += AddSchPoint(SCHPOINT_TIP, r.layer, &p, &c->e, nullptr); };
+    auto add = [&](const DPoint& p) { added += AddSchPointAt(SCHPOINT_TIP, r.layer, &p, &c->e, nullptr, c->mapped, c->frame); };
     switch (r.etype) {
       case DTB_ETYPE_POINT:
         add(DPoint(r.kind.point.point));
@@ -287,10 +293,10 @@ int CRoSch::PointCheckCenter() {
   for (auto& c : ReadCandidates(*this)) {
     if (c->r.etype == DTB_ETYPE_ARC) {
       const DPoint p = c->r.kind.arc.arc.center;
-      added += AddSchPoint(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr);
+      added += AddSchPointAt(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
     } else if (c->r.etype == DTB_ETYPE_ELLIPSE) {
       const DPoint p = c->r.kind.ellipse.ellipse.center;
-      added += AddSchPoint(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr);
+      added += AddSchPointAt(SCHPOINT_CENTER, c->r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
     }
   }
   return added;
@@ -299,16 +305,10 @@ int CRoSch::PointCheckCenter() {
 int CRoSch::PointCheckMiddle(int bElemDist) {
   int added = 0;
   const int kind = bElemDist ? 80 : SCHPOINT_MIDDLE;
-  for (auto& c : ReadCandidates(*this)) {
+  for (auto& c : ReadCandidates(*this, 1)) {
     const DtbRecord& r = c->r;
     const DPoint ls = LayerScaleOf(r.layer);
-    auto add = [&](DPoint p, SchElemRec* e) {
-      if (m_dwMode & SCHMODE_ALLDTB) {
-        CRoArrangeParam ap(*c->e.pDtb->GetArrangeParam());
-        if (ap.IsTranslate()) ap.Translate(&p, &ls, 0);
-      }
-      added += AddSchPoint(kind, r.layer, &p, e, nullptr);
-    };
+    auto add = [&](DPoint p, SchElemRec* e) { added += AddSchPointAt(kind, r.layer, &p, e, nullptr, c->mapped, c->frame); };
     switch (r.etype) {
       case DTB_ETYPE_LINE: {
         const DtLine l = r.kind.line.line;
@@ -365,7 +365,7 @@ int CRoSch::PointCheckPole() {
         const double ang = k * 90.0;
         if (!full && (ang < s - tol || ang > s + w + tol)) continue;
         const DPoint p = ArcAt(a, ang);
-        added += AddSchPoint(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr);
+        added += AddSchPointAt(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
       }
     } else if (r.etype == DTB_ETYPE_ELLIPSE) {
       const DtEllipse e = r.kind.ellipse.ellipse;
@@ -378,7 +378,7 @@ int CRoSch::PointCheckPole() {
         if (!full && (t < s - tol || t > s + w + tol)) continue;
         DPoint p;
         roCalElpCdEx(&e, t, &p);
-        added += AddSchPoint(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr);
+        added += AddSchPointAt(SCHPOINT_POLE, r.layer, &p, &c->e, nullptr, c->mapped, c->frame);
       }
     }
   }
@@ -443,13 +443,13 @@ int CRoSch::PointCheckOnLine() {
       default:
         break;
     }
-    if (ok) added += AddSchPoint(SCHPOINT_NEAR, r.layer, &foot, &c->e, nullptr);
+    if (ok) added += AddSchPointAt(SCHPOINT_NEAR, r.layer, &foot, &c->e, nullptr, c->mapped, c->frame);
   }
   return added;
 }
 
 int CRoSch::PointCheckCross() {
-  auto cands = ReadCandidates(*this);
+  auto cands = ReadCandidates(*this, 1);
   int added = 0;
   std::vector<int>& ia = m_arWorkIndex[0];
   std::vector<int>& ib = m_arWorkIndex[1];
@@ -465,11 +465,7 @@ int CRoSch::PointCheckCross() {
       if (i == j && !polyA) continue;
       const DPoint ls = LayerScaleOf(a.r.layer);
       auto add = [&](DPoint p) {
-        if (m_dwMode & SCHMODE_ALLDTB) {
-          CRoArrangeParam ap(*a.e.pDtb->GetArrangeParam());
-          if (ap.IsTranslate()) ap.Translate(&p, &ls, 0);
-        }
-        added += AddSchPoint(SCHPOINT_CROSS, a.r.layer, &p, &a.e, &b.e);
+        added += AddSchPointAt(SCHPOINT_CROSS, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped, a.frame, b.frame);
       };
       if (!polyA && !polyB) {
         const int n = CrossPlain(a.r, b.r, pts);
@@ -509,10 +505,13 @@ int CRoSch::PointCheckCross() {
 
 int CRoSch::GetTipPoint(const DtbRecord* pRec, DPoint* pStart, DPoint* pEnd) {
   switch (pRec->etype) {
-    case DTB_ETYPE_LINE:
-      *pStart = pRec->kind.line.line.start;
-      *pEnd = pRec->kind.line.line.end;
+    case DTB_ETYPE_LINE: {
+      // Copied whole: the packed record may hold the points unaligned.
+      const DtLine l = pRec->kind.line.line;
+      *pStart = l.start;
+      *pEnd = l.end;
       return 1;
+    }
     case DTB_ETYPE_ARC: {
       const DtArc a = pRec->kind.arc.arc;
       if ((a.flags & DTARC_AREA) || FullArc(a)) return 0;
@@ -584,7 +583,7 @@ int CRoSch::RecogCheckCorner() {
           DtLine va, vb;
           if (GetCornerVector(p, &a.r, &va) && GetCornerVector(Same(p, bs) ? bs : be, &b.r, &vb) &&
               !IsParallel(&va, &vb))
-            added += AddSchPoint(SCHPOINT_CORNER, a.r.layer, &p, &a.e, &b.e);
+            added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped, a.frame, b.frame);
         }
       }
     }
@@ -597,10 +596,11 @@ int CRoSch::RecogCheckCorner() {
       const DPoint& p1 = pl.points[k];
       const DPoint& p2 = pl.points[k + 1];
       const double d = roCaAngleSub(atan2d(p1.y - p0.y, p1.x - p0.x), atan2d(p2.y - p1.y, p2.x - p1.x));
-      if (std::fabs(d) >= tol) added += AddSchPoint(SCHPOINT_CORNER, a.r.layer, &pl.points[k], &a.e, nullptr);
+      if (std::fabs(d) >= tol)
+        added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &pl.points[k], &a.e, nullptr, a.mapped, a.frame);
     }
     if (Same(pl.points[0], pl.points[pl.count - 1]))
-      added += AddSchPoint(SCHPOINT_CORNER, a.r.layer, &pl.points[0], &a.e, nullptr);
+      added += AddSchPointAt(SCHPOINT_CORNER, a.r.layer, &pl.points[0], &a.e, nullptr, a.mapped, a.frame);
   }
   return added;
 }

@@ -228,6 +228,21 @@ TEST_F(DtbFile, StoreReadBackIdenticalCellForCell) {
   }
 }
 
+TEST_F(DtbFile, NameOnlyExAttributeSurvivesSaveAndLoad) {
+  CRoDtb dtb("S");
+  Rec r;
+  dtb_test::MakeNode(r.get(), "BaseModule::Group::1");
+  dtb_test::SetName(r.get(), "CRoFlagOnly");
+  roDtbRecordSetExAttr(r.get(), nullptr, 0);
+  ASSERT_EQ(dtb.SetRecord(1, r.get()), 1);
+  CRoDtb back;
+  ASSERT_EQ(Load(back, Save(dtb)), 0);
+  Rec got;
+  ASSERT_GE(back.GetRecord(1, got.get()), 0);
+  EXPECT_STREQ(got->exAttrName, "CRoFlagOnly");
+  EXPECT_EQ(+got->exAttr.length, 0u);
+}
+
 TEST_F(DtbFile, VersionOneAndForeignMarkers) {
   CRoDtb dtb("S");
   Fill(dtb, 3);

@@ -285,17 +285,33 @@ TEST(DtbStoreRecords, RewritesReuseTheirOwnCells) {
   EXPECT_EQ(+back->etype, DTB_ETYPE_LINE);
 }
 
-TEST(DtbStoreRecords, ExAttributeWithoutDataIsNotWritten) {
+TEST(DtbStoreRecords, ExAttributeWithoutDataKeepsItsName) {
   CRoDtb dtb;
   Rec r;
   dtb_test::MakeLine(r.get(), 0, 0, 1, 1);
   dtb_test::SetName(r.get(), "Named");
   roDtbRecordSetExAttr(r.get(), nullptr, 0);
   ASSERT_EQ(dtb.SetRecord(1, r.get()), 1);
-  EXPECT_EQ(dtb.GetRecordCount(), 1);
+  EXPECT_EQ(dtb.GetRecordCount(), 2);
   Rec back;
-  EXPECT_EQ(dtb.GetRecord(1, back.get()), 0);
-  EXPECT_EQ(back->exAttrName[0], 0);
+  EXPECT_EQ(dtb.GetRecord(1, back.get()), 2);
+  EXPECT_STREQ(back->exAttrName, "Named");
+  EXPECT_EQ(+back->exAttr.length, 0u);
+
+  // A record whose chain holds only a sub part keeps both when a name
+  // without data comes in front of it.
+  Rec s;
+  dtb_test::MakeLine(s.get(), 0, 0, 2, 2);
+  roDtbRecordSetSubExAttr(s.get(), "subdata!", 8);
+  ASSERT_EQ(dtb.SetRecord(3, s.get()), 1);
+  dtb_test::SetName(s.get(), "Late");
+  roDtbRecordSetExAttr(s.get(), nullptr, 0);
+  ASSERT_EQ(dtb.SetRecord(3, s.get()), 1);
+  EXPECT_EQ(dtb.GetRecord(3, back.get()), 2);
+  EXPECT_STREQ(back->exAttrName, "Late");
+  EXPECT_EQ(+back->exAttr.length, 0u);
+  ASSERT_EQ(+back->subExAttr.length, 8u);
+  EXPECT_EQ(std::memcmp(back->subExAttr.data, "subdata!", 8), 0);
 
   // Dropping the ex-attribute of a record that had one reads back without it.
   roDtbRecordSetExAttr(r.get(), "data", 4);

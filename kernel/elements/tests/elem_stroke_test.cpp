@@ -26,8 +26,18 @@ struct StrokeCase {
   std::vector<CRoElemArray> loops;
   double pitch;
   double angle;
-  int maxCover;  // 2 where a spliced stroke's way back may run along a line again
+  int start = 0;  // index of the first line sewn; -1 for the middle one
 };
+
+// A full circle as a loop of one element, counter-clockwise unless cw.
+CRoElemArray StrokeCircle(double cx, double cy, double r, bool cw = false) {
+  const DtArc a{{cx, cy}, r, cw ? 360.0 : 0.0, cw ? 0.0 : 360.0,
+                static_cast<uint16_t>(DTARC_FULL | (cw ? DTARC_CW : 0))};
+  CRoElemArray c;
+  c.AddDt(&a);
+  c.SetClose(1);
+  return c;
+}
 
 bool Near(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-6; }
 
@@ -47,40 +57,39 @@ void CheckStroke(const StrokeCase& c) {
 
   CRoElemArray path;
   int startLoop = -1;
-  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, &startLoop, 0), 1);
+  const int start = c.start < 0 ? hatch.GetCount() / 2 : c.start;
+  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, &startLoop, start), 1);
   EXPECT_EQ(lines.GetCount(), 0);
-  EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(0) & 0xFFFF));
+  EXPECT_EQ(startLoop, static_cast<int>(hatch.GetParam(start) & 0xFFFF));
 
-  // Each hatching line appears in the path exactly once, either way round;
-  // running a line straight back to reach the loop at its start is a return,
-  // not a second cover.
+  // Each hatching line is run once as a path line; where a way back runs it
+  // again, that run goes the other way.
   for (int i = 0; i < hatch.GetCount(); ++i) {
     CRoElem h;
     hatch.GetElem(i, &h);
     DPoint hs{}, he{};
     h.GetTipPoint(&hs, &he);
-    int seen = 0;
+    int forward = 0, back = 0;
+    DPoint fs{}, ft{};
     for (int k = 0; k < path.GetCount(); ++k) {
       CRoElem e;
-      LONG p = 0;
-      path.GetElem(k, &e, &p);
-      if (!e.IsLine() || p == 0) continue;
-      if (k > 0) {
-        CRoElem before(e);
-        before.Turn();
-        CRoElem prevElem;
-        path.GetElem(k - 1, &prevElem);
-        DPoint bs{}, bt{}, ps{}, pt{};
-        before.GetTipPoint(&bs, &bt);
-        prevElem.GetTipPoint(&ps, &pt);
-        if (prevElem.IsLine() && Near(bs, ps) && Near(bt, pt)) continue;
-      }
+      path.GetElem(k, &e);
+      if (!e.IsLine()) continue;
       DPoint s{}, t{};
       e.GetTipPoint(&s, &t);
-      if ((Near(s, hs) && Near(t, he)) || (Near(s, he) && Near(t, hs))) ++seen;
+      if (!(Near(s, hs) && Near(t, he)) && !(Near(s, he) && Near(t, hs))) continue;
+      if (forward == 0) {
+        EXPECT_NE(path.GetParam(k), 0) << "hatching line " << i << " first run as a boundary piece";
+        forward = 1;
+        fs = s;
+        ft = t;
+      } else if (Near(s, ft) && Near(t, fs)) {
+        ++back;
+      } else {
+        ++forward;
+      }
     }
-    EXPECT_GE(seen, 1) << "hatching line " << i;
-    EXPECT_LE(seen, c.maxCover) << "hatching line " << i;
+    EXPECT_EQ(forward, 1) << "hatching line " << i << " (runs back: " << back << ")";
   }
 
   DPoint prev{};
@@ -147,20 +156,82 @@ TEST(ElemStroke, ZigzagInSquare) {
 
 TEST(ElemStroke, PathInvariants) {
   std::vector<StrokeCase> cases;
-  cases.push_back({"square", {StrokeSquare(0, 0, 10, 10)}, 1.0, 0.0, 1});
-  cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0, 1});
-  cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0, 1});
-  cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0, 1});
+  cases.push_back({"square", {StrokeSquare(0, 0, 10, 10)}, 1.0, 0.0});
+  cases.push_back({"square at 30 degrees", {StrokeSquare(0, 0, 10, 10)}, 0.7, 30.0});
+  cases.push_back({"square with a hole", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 0.0});
+  cases.push_back({"square with a hole, vertical", {StrokeSquare(0, 0, 10, 10), StrokeSquare(3, 3, 4, 4)}, 1.0, 90.0});
+  cases.push_back({"ring", {StrokeCircle(0, 0, 5), StrokeCircle(0, 0, 2)}, 1.0, 0.0});
+  cases.push_back({"ring of clockwise circles at 30 degrees, from the middle",
+                   {StrokeCircle(0, 0, 5, true), StrokeCircle(0, 0, 2, true)}, 0.7, 30.0, 5});
+  cases.push_back({"square with a circular hole", {StrokeSquare(-5, -5, 10, 10), StrokeCircle(0, 0, 2)}, 1.0, 0.0});
+  cases.push_back({"square with a circular hole at 45 degrees, from the middle",
+                   {StrokeSquare(-5, -5, 10, 10), StrokeCircle(1, 0.5, 2.5)}, 0.6, 45.0, 7});
+  cases.push_back({"disc from the middle", {StrokeCircle(0, 0, 5)}, 1.0, 0.0, 4});
   std::mt19937 rng(17);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   for (int n = 0; n < 20; ++n) {
-    StrokeCase c{"random holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng), 60.0 * u(rng), 2};
+    StrokeCase c{"random holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng), 60.0 * u(rng)};
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         if (u(rng) < 0.4) continue;
         const double w = 3 + 5 * u(rng), h = 3 + 5 * u(rng);
         c.loops.push_back(StrokeSquare(2 + 13 * i + (10 - w) * u(rng), 2 + 13 * j + (10 - h) * u(rng), w, h));
       }
+    cases.push_back(c);
+  }
+  for (int n = 0; n < 10; ++n) {
+    StrokeCase c{"random circular holes " + std::to_string(n), {StrokeSquare(0, 0, 40, 40)}, 0.9 + u(rng),
+                 60.0 * u(rng)};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (u(rng) < 0.4) continue;
+        const double r = 1.5 + 3 * u(rng);
+        c.loops.push_back(StrokeCircle(7 + 13 * i + (5 - r) * (u(rng) - 0.5), 7 + 13 * j + (5 - r) * (u(rng) - 0.5),
+                                       r, u(rng) < 0.5));
+      }
+    cases.push_back(c);
+  }
+  for (int n = 0; n < 12; ++n) {
+    StrokeCase c{"random disc with holes " + std::to_string(n), {StrokeCircle(20, 20, 19, u(rng) < 0.5)},
+                 0.5 + u(rng), 180.0 * u(rng)};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (u(rng) < 0.4 || (i != 1 && j != 1)) continue;
+        const double r = 1.5 + 3 * u(rng);
+        if (u(rng) < 0.5) {
+          c.loops.push_back(StrokeCircle(7 + 13 * i + (5 - r) * (u(rng) - 0.5), 7 + 13 * j + (5 - r) * (u(rng) - 0.5),
+                                         r, u(rng) < 0.5));
+        } else {
+          c.loops.push_back(StrokeSquare(7 + 13 * i - r / 2, 7 + 13 * j - r / 2, r, r));
+        }
+      }
+    cases.push_back(c);
+  }
+  // Rounded outlines: lines end inside the arcs as well as on the sides.
+  for (int n = 0; n < 10; ++n) {
+    const double w = 20 + 10 * u(rng), rr = 5 + 10 * u(rng);
+    CRoElemArray stadium;
+    const DtLine bottom{{0, 0}, {w, 0}};
+    const DtArc right{{w, rr}, rr, -90, 90, 0};
+    const DtLine top{{w, 2 * rr}, {0, 2 * rr}};
+    const DtArc left{{0, rr}, rr, 90, 270, 0};
+    stadium.AddDt(&bottom);
+    stadium.AddDt(&right);
+    stadium.AddDt(&top);
+    stadium.AddDt(&left);
+    stadium.SetClose(1);
+    StrokeCase c{"random stadium " + std::to_string(n), {stadium}, 0.4 + u(rng), 180.0 * u(rng)};
+    if (u(rng) < 0.6) c.loops.push_back(StrokeCircle(w / 2 + 3 * (u(rng) - 0.5), rr, rr / 3, u(rng) < 0.5));
+    if (u(rng) < 0.5) c.loops.push_back(StrokeSquare(w + rr / 4, rr - rr / 6, rr / 3, rr / 3));
+    cases.push_back(c);
+  }
+  // The random sets again, sewn from the middle line.
+  const size_t drawn = cases.size();
+  for (size_t i = 0; i < drawn; ++i) {
+    if (cases[i].name.rfind("random", 0) != 0) continue;
+    StrokeCase c = cases[i];
+    c.name += ", from the middle";
+    c.start = -1;
     cases.push_back(c);
   }
   for (const StrokeCase& c : cases) CheckStroke(c);
@@ -277,6 +348,277 @@ TEST(ElemStroke, LoopNumberBeyondPathPacking) {
   CRoElemArray path;
   EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 0);
   EXPECT_EQ(path.FindElem(static_cast<LONG>(0xC0000000)), -1);
+}
+
+}  // namespace elem_stroke_test
+
+namespace elem_stroke_test {
+
+// Length of the shorter way round the circle (centre c, radius r) from p to q.
+double StrokeArcGap(const DPoint& c, double r, const DPoint& p, const DPoint& q) {
+  double d = std::fabs(std::atan2(p.y - c.y, p.x - c.x) - std::atan2(q.y - c.y, q.x - c.x));
+  if (d > M_PI) d = 2 * M_PI - d;
+  return d * r;
+}
+
+// A disc's chords are sewn from the end of each chord along the shorter arc
+// to the nearer end of the next chord, which is run towards its other end.
+TEST(ElemStroke, DiscChordsJoinByShorterArcs) {
+  struct DiscCase {
+    std::string name;
+    bool cw;
+    double pitch, angle;
+    int start;
+  };
+  const DiscCase cases[] = {
+      {"counter-clockwise circle", false, 1.0, 0.0, 0},
+      {"clockwise circle at 30 degrees", true, 0.7, 30.0, 0},
+      {"steep lines, from the last chord", false, 0.9, 100.0, -1},
+  };
+  const DPoint centre{2, -1};
+  const double r = 5;
+  for (const DiscCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemLoopArray set;
+    set.AddDt(StrokeCircle(centre.x, centre.y, r, c.cw));
+    set.CheckPosition(0);
+    set.CheckDir(1, 0);
+    CRoElemArray lines;
+    ASSERT_EQ(set.Hatching(&centre, c.pitch, c.angle, &lines), 1);
+    const int count = lines.GetCount();
+    ASSERT_GT(count, 5);
+    const CRoElemArray chords(lines);
+    const int start = c.start < 0 ? count - 1 : c.start;
+    CRoElemArray path;
+    ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, c.pitch, &path, nullptr, start), 1);
+    ASSERT_EQ(path.GetCount(), 2 * count - 1);
+
+    std::vector<bool> used(count, false);
+    for (int k = 0; k < path.GetCount(); k += 2) {
+      CRoElem chord;
+      LONG p = 0;
+      path.GetElem(k, &chord, &p);
+      ASSERT_TRUE(chord.IsLine()) << "element " << k;
+      EXPECT_EQ(p, (1L << 16) | 1L);
+      DPoint s{}, t{};
+      chord.GetTipPoint(&s, &t);
+      int which = -1;
+      for (int i = 0; i < count; ++i) {
+        CRoElem h;
+        chords.GetElem(i, &h);
+        DPoint hs{}, he{};
+        h.GetTipPoint(&hs, &he);
+        if ((Near(s, hs) && Near(t, he)) || (Near(s, he) && Near(t, hs))) which = i;
+      }
+      ASSERT_GE(which, 0) << "element " << k << " is no chord";
+      EXPECT_FALSE(used[which]) << "chord " << which << " run twice";
+      used[which] = true;
+      if (k == 0) continue;
+
+      CRoElem arc, before;
+      path.GetElem(k - 1, &arc);
+      path.GetElem(k - 2, &before);
+      ASSERT_TRUE(arc.IsArc()) << "element " << k - 1;
+      EXPECT_NEAR(arc.m_Arc.radius, r, 1e-9);
+      EXPECT_TRUE(Near(arc.m_Arc.center, centre));
+      DPoint bs{}, b{}, as{}, ae{};
+      before.GetTipPoint(&bs, &b);
+      arc.GetTipPoint(&as, &ae);
+      EXPECT_TRUE(Near(as, b));
+      EXPECT_TRUE(Near(ae, s));
+      // The shorter arc, to the end of the chord that is nearer along the circle.
+      EXPECT_NEAR(arc.GetLength(), StrokeArcGap(centre, r, b, s), 1e-6) << "element " << k - 1;
+      EXPECT_LE(StrokeArcGap(centre, r, b, s), StrokeArcGap(centre, r, b, t) + 1e-9) << "element " << k;
+    }
+  }
+}
+
+// From the end of a chord the next chord on the circle is reached by the
+// shorter of the two ways round; found the other way, it is turned to start
+// where that way ends.
+TEST(ElemStroke, CircleRuleTakesTheShorterWay) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeCircle(0, 0, 5));
+  set.CheckDir(1, 0);
+  CRoElemArray lines;
+  const double x = std::sqrt(21.0);
+  const DtLine upper{{-x, -2}, {x, -2}};  // chord at y = -2, loop 0 at both ends
+  lines.AddDt(&upper, 0);
+  struct SewCase {
+    DPoint a, b;
+    int side;
+    DPoint nextStart;
+  };
+  const DPoint left{-x, -2}, right{x, -2};
+  const SewCase cases[] = {
+      {{4, -3}, {-4, -3}, 1, left},    // leads up the left side at once
+      {{4, -3}, {-4, -3}, -1, left},   // leads down: the way up is shorter
+      {{-4, -3}, {4, -3}, -1, right},  // leads up the right side at once
+      {{-4, -3}, {4, -3}, 1, right},
+  };
+  for (const SewCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.b.x << " side " << c.side);
+    const CDtLine current(&c.a, &c.b);
+    int side = c.side;
+    CRoElemArray piece;
+    CRoElem next;
+    long param = -1;
+    ASSERT_EQ(CRoElemLoopArray::GetSewLine(lines, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param), 0);
+    EXPECT_EQ(side, c.side);
+    EXPECT_EQ(param, 0);
+    ASSERT_EQ(piece.GetCount(), 1);
+    CRoElem arc;
+    piece.GetElem(0, &arc);
+    DPoint s{}, t{}, ns{}, ne{};
+    arc.GetTipPoint(&s, &t);
+    next.GetTipPoint(&ns, &ne);
+    EXPECT_TRUE(Near(s, c.b));
+    EXPECT_NEAR(t.x, c.nextStart.x, 1e-5);
+    EXPECT_NEAR(t.y, c.nextStart.y, 1e-5);
+    EXPECT_NEAR(ns.x, c.nextStart.x, 1e-5);
+    EXPECT_NEAR(arc.GetLength(), StrokeArcGap({0, 0}, 5, c.b, c.nextStart), 1e-5);
+  }
+
+  // A line from a hole (loop 1) ends on the circle: the shorter way round
+  // meets it at that end, from where it runs on towards the hole.
+  CRoElemArray fromHole;
+  const DtLine spoke{{-1, -2}, {-x, -2}};
+  fromHole.AddDt(&spoke, 1);  // starts on loop 1, ends on loop 0
+  const DPoint a{4, -3}, b{-4, -3};
+  const CDtLine current(&a, &b);
+  for (int s : {-1, 1}) {
+    SCOPED_TRACE(testing::Message() << "side " << s);
+    int side = s;
+    CRoElemArray piece;
+    CRoElem next;
+    long param = -1;
+    ASSERT_EQ(CRoElemLoopArray::GetSewLine(fromHole, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param), 0);
+    EXPECT_EQ(param, 1L << 16);
+    DPoint ns{}, ne{}, ps{}, pe{};
+    next.GetTipPoint(&ns, &ne);
+    piece.GetTipPoint(&ps, &pe);
+    EXPECT_TRUE(Near(ns, left));
+    EXPECT_TRUE(Near(ne, {-1, -2}));
+    EXPECT_TRUE(Near(pe, left));
+    EXPECT_NEAR(piece.GetLength(), StrokeArcGap({0, 0}, 5, b, left), 1e-5);
+  }
+}
+
+}  // namespace elem_stroke_test
+
+namespace elem_stroke_test {
+
+// The zigzag ends on the line that was last in the list, and the line left
+// last (its ends a little off the square, so no walk reaches it) lies one
+// pitch beyond: the path runs back along the line it ended on before that
+// line's stroke is joined on.
+TEST(ElemStroke, FurtherStrokeAfterReturnAlongLastLine) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeSquare(0, 0, 10, 10));
+  set.CheckDir(1, 0);
+  CRoElemArray lines;
+  for (int y = 1; y <= 7; ++y) {
+    const DtLine l{{0, double(y)}, {10, double(y)}};
+    lines.AddDt(&l, 0);
+  }
+  const DtLine off{{-0.0005, 9}, {10.0005, 9}};
+  const DtLine eighth{{0, 8}, {10, 8}};
+  lines.AddDt(&off, 0);
+  lines.AddDt(&eighth, 0);
+  CRoElemArray path;
+  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
+  EXPECT_EQ(lines.GetCount(), 0);
+
+  // The eighth line is run right to left, then back with the loops of its
+  // ends exchanged; the path ends where that return ends.
+  std::vector<std::pair<DPoint, DPoint>> runs;
+  std::vector<LONG> params;
+  DPoint prev{};
+  for (int k = 0; k < path.GetCount(); ++k) {
+    CRoElem e;
+    LONG p = 0;
+    path.GetElem(k, &e, &p);
+    DPoint s{}, t{};
+    ASSERT_TRUE(e.GetTipPoint(&s, &t));
+    if (k > 0) EXPECT_LT(std::hypot(prev.x - s.x, prev.y - s.y), 1e-3) << "gap before element " << k;
+    prev = t;
+    if (e.IsLine() && std::fabs(s.y - 8) < 1e-9 && std::fabs(t.y - 8) < 1e-9) {
+      runs.emplace_back(s, t);
+      params.push_back(p);
+    }
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(Near(runs[0].first, {10, 8}));
+  EXPECT_TRUE(Near(runs[0].second, {0, 8}));
+  EXPECT_TRUE(Near(runs[1].first, {0, 8}));
+  EXPECT_TRUE(Near(runs[1].second, {10, 8}));
+  EXPECT_EQ(params[1], (1L << 16) | 1L);
+  EXPECT_TRUE(Near(prev, {10, 8}));
+  bool ninth = false;
+  for (int k = 0; k < path.GetCount(); ++k) {
+    CRoElem e;
+    LONG p = 0;
+    path.GetElem(k, &e, &p);
+    DPoint s{}, t{};
+    e.GetTipPoint(&s, &t);
+    if (e.IsLine() && p != 0 && std::fabs(s.y - 9) < 1e-9 && std::fabs(t.y - 9) < 1e-9) ninth = true;
+  }
+  EXPECT_TRUE(ninth);
+}
+
+}  // namespace elem_stroke_test
+
+namespace elem_stroke_test {
+
+// A line from a hole ends on the circle: the walk turns once round the
+// circle from that end towards the asked side; with no line left on the
+// circle the walk meets it again from the same point and finds none.
+TEST(ElemStroke, CircleReachedFromAnotherLoop) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeCircle(0, 0, 5));
+  set.CheckDir(1, 0);
+  const DPoint a{0, -2}, b{0, -5};  // from the hole (loop 1) down to the circle (loop 0)
+  const CDtLine current(&a, &b);
+  CRoElemArray lines;
+  const DtLine spoke{{3, -4}, {1, -1}};
+  lines.AddDt(&spoke, 1L << 16);  // starts on the circle, ends on the hole
+  CRoElemArray elsewhere;
+  const DtLine far{{20, 20}, {21, 20}};
+  elsewhere.AddDt(&far, (3L << 16) | 2L);
+  for (int s : {-1, 1}) {
+    SCOPED_TRACE(testing::Message() << "side " << s);
+    int side = s;
+    CRoElemArray piece;
+    CRoElem next;
+    long param = -1;
+    ASSERT_EQ(CRoElemLoopArray::GetSewLine(lines, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param), 0);
+    EXPECT_EQ(param, 1L << 16);
+    ASSERT_EQ(piece.GetCount(), 1);
+    CRoElem turn;
+    piece.GetElem(0, &turn);
+    ASSERT_TRUE(turn.IsArc());
+    // Left of the line's downward direction lies +x: counter-clockwise from the bottom.
+    EXPECT_EQ(turn.m_Arc.IsCW(), s < 0 ? 0 : 1);
+    DPoint ts{}, te{}, ns{}, ne{};
+    ASSERT_TRUE(turn.GetTipPoint(&ts, &te));
+    EXPECT_TRUE(Near(ts, b));
+    EXPECT_NEAR(turn.GetLength(), 10 * M_PI, 1e-9);
+    next.GetTipPoint(&ns, &ne);
+    EXPECT_TRUE(Near(ns, {3, -4}));
+
+    side = s;
+    EXPECT_LT(CRoElemLoopArray::GetSewLine(elsewhere, 0, *set.GetDt(0), current, 0, side, 1.0, &piece, &next, &param),
+              0);
+    ASSERT_EQ(piece.GetCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+      piece.GetElem(k, &turn);
+      ASSERT_TRUE(turn.IsArc());
+      EXPECT_EQ(turn.m_Arc.IsCW(), s < 0 ? 0 : 1) << "element " << k;
+      ASSERT_TRUE(turn.GetTipPoint(&ts, &te));
+      EXPECT_TRUE(Near(ts, b)) << "element " << k;
+      EXPECT_NEAR(turn.GetLength(), 10 * M_PI, 1e-9) << "element " << k;
+    }
+  }
 }
 
 }  // namespace elem_stroke_test

@@ -55,6 +55,35 @@ TEST(ElemTurnDelete, CrossingOnTheStartOfTheElementBeforeRemovesItToo) {
   EXPECT_EQ(a.GetParam(0), 1);
 }
 
+TEST(ElemTurnDelete, CrossingFarBehindTheMarkIsFound) {
+  // The connector is followed by a long detour of short steps before the leg
+  // that crosses the first element; the cut still lands on that crossing.
+  std::vector<DtLine> lines{{{0, 0}, {10, 0}}, {{10, 0}, {10, -1}}};
+  std::vector<LONG> params{1, 2 | kTurned};
+  for (int i = 0; i < 40; ++i) {
+    lines.push_back({{10 - 0.1 * i, -1}, {10 - 0.1 * (i + 1), -1}});
+    params.push_back(10 + i);
+  }
+  lines.push_back({{6, -1}, {5, -1}});
+  lines.push_back({{5, -1}, {5, 1}});
+  lines.push_back({{5, 1}, {5, 10}});
+  params.insert(params.end(), {60, 61, 62});
+  for (int closed : {0, 1}) {
+    CRoElemArray a = Chain(lines, params);
+    a.SetClose(closed);
+    EXPECT_EQ(a.TurnDelete(1), 1);
+    ASSERT_EQ(a.GetCount(), 3) << closed;
+    CRoElem e0, e1;
+    a.GetElem(0, &e0);
+    a.GetElem(1, &e1);
+    EXPECT_NEAR(e0.m_Line.end.x, 5, 1e-9);
+    EXPECT_NEAR(e1.m_Line.start.x, 5, 1e-9);
+    EXPECT_NEAR(e1.m_Line.start.y, 0, 1e-9);
+    EXPECT_EQ(a.GetParam(1), 61);
+    EXPECT_EQ(a.GetParam(2), 62);
+  }
+}
+
 TEST(ElemTurnDelete, UnresolvedMarks) {
   // Nothing crosses: the mark cannot be resolved.
   const std::vector<DtLine> lines{{{0, 0}, {10, 0}}, {{10, 0}, {9, 1}}, {{9, 1}, {9, 10}}};

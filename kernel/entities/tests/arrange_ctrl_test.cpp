@@ -3,12 +3,17 @@
 // replacing and refreshing definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 #include "database/RoUndoCtrl.h"
 #include "figure/RoFigAttrConv.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoProcCtrl.h"
 #include "entities/tests/arrange_fixture.h"
 
 namespace arrange_ctrl_test {
@@ -42,6 +47,112 @@ TEST(ArrangeCopy, PlacedPartsCopyIntoAnotherDrawingWithTheirDefinitions) {
     if (dst.set->Read(dst.arrNo, a, &r) >= 0 && !r.IsDelete() && r.IsTopLevel() && r.IsNodeType()) ++definitions;
   }
   EXPECT_EQ(definitions, 4);  // X, and B, A, L once each
+}
+
+// Palette entry index of a drawing, shown and saved.
+void ArrCtrlTestPalette(Drawing& d, int index, COLORREF rgb) {
+  ColorInfo c;
+  d.fig.GetFigInt()->GetColorInfo(&c);
+  c.palette[index] = rgb;
+  d.fig.GetFigInt()->SetColorInfo(&c);
+  d.fig.GetFigInt()->GetSaveColorInfo(&c);
+  c.palette[index] = rgb;
+  d.fig.GetFigInt()->SetSaveColorInfo(&c);
+}
+
+// A placed part copied into another drawing by the editing control brings its
+// definition with the colours and layers of the destination's tables, and
+// one undo takes the whole copy back.
+TEST(ArrangeCopy, EditingControlCopyMapsTablesAndUndoesAsOneStep) {
+  constexpr COLORREF kOdd = 0x00123456;
+  Drawing src, dst;
+  ArrCtrlTestPalette(src, 5, kOdd);  // colour number 6 there
+  ArrCtrlTestPalette(dst, 9, kOdd);  // colour number 10 here
+  CRoLayer walls;
+  walls.SetName("Walls");
+  ASSERT_GE(src.fig.GetLayerCtrl()->Add(walls, 3), 0);
+  ASSERT_EQ(dst.fig.GetLayerCtrl()->GetLayer("Walls"), nullptr);
+  const DWORD def = src.Define("BaseModule::Figure::K");
+  const LinAttr own{1, 6, 0, 0, 0, 0};
+  const DtLine line{{0, 0}, {60, 0}}, rise{{0, 0}, {0, 40}};
+  ASSERT_GT(src.set->Write(src.arrNo, 3, &line, &own), 0);
+  ASSERT_GT(src.set->Write(src.arrNo, 3, &rise, &own), 0);
+  src.End(src.arrNo);
+  const DWORD p = src.Place(src.std, def, "BaseModule::Figure::K", {100, 100});
+  const std::vector<COLORREF> before = src.Render();
+  ASSERT_GT(std::count(before.begin(), before.end(), kOdd), 80);
+  dst.set->EndUndoBlock(nullptr);
+
+  CRoProcCtrl copy;
+  const int address = static_cast<int>(p);
+  ASSERT_EQ(copy.SetData(&src.fig, src.set->GetPtr(src.std), &address, 1, 0), 1);
+  EXPECT_GE(copy.Copy(&dst.fig, dst.set->GetPtr(dst.std), 1), 0);
+  dst.set->EndUndoBlock("copy");
+  const std::vector<COLORREF> copied = dst.Render();
+  EXPECT_EQ(Differ(before, copied), 0) << "drawn in the source's colour, which is colour 10 here";
+  const DWORD here = dst.arr.Find("BaseModule::Figure::K");
+  ASSERT_NE(here, 0u);
+  const CRoLayer* layer = dst.fig.GetLayerCtrl()->GetLayer("Walls");
+  ASSERT_NE(layer, nullptr);
+  std::vector<std::pair<int, int>> children;  // (layer, colour)
+  dst.Rec(dst.arrNo, here).LoopChildLink(
+      0,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        reinterpret_cast<std::vector<std::pair<int, int>>*>(l)->emplace_back(r->GetLayNo(), r->GetColorNo());
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&children));
+  ASSERT_EQ(children.size(), 2u);
+  for (const auto& c : children) {
+    EXPECT_EQ(c.first, layer->GetNo());
+    EXPECT_EQ(c.second, 10);
+  }
+
+  ASSERT_GT(dst.fig.GetUndoCtrl()->DoUndo(), 0);
+  EXPECT_EQ(Ink(dst.Render()), 0);
+  EXPECT_EQ(dst.arr.Find("BaseModule::Figure::K"), 0u);
+  EXPECT_EQ(dst.fig.GetLayerCtrl()->GetLayer("Walls"), nullptr);
+  ASSERT_GT(dst.fig.GetUndoCtrl()->DoRedo(), 0);
+  EXPECT_EQ(Differ(before, dst.Render()), 0);
+  EXPECT_EQ(dst.arr.Find("BaseModule::Figure::K"), here);
+}
+
+// A definition made from every store of another drawing holds the drawing's
+// content, with its placed parts linked to their definitions here, and not
+// the other drawing's definitions themselves.
+TEST(ArrangeCopy, DefinitionFromEveryStoreOfAnotherDrawing) {
+  Parts src;
+  src.Line(src.std, {100, 50}, {140, 50});
+  src.Place(src.std, src.B, "BaseModule::Figure::B", {150, 80}, 30);
+  const int second = src.set->Create("SECOND");
+  ASSERT_GE(second, 0);
+  src.Circle(second, {300, 150}, 20);
+  const std::vector<COLORREF> before = src.Render();
+  Drawing d;
+  d.Define("BaseModule::Figure::X");
+  d.Line(d.arrNo, {0, 0}, {1, 1});
+  d.End(d.arrNo);
+  const _ArrangeExAttr at = Placement(0, {100, 50});
+  const DWORD def = d.arr.Add(&src.fig, -1, 0, "BaseModule::Figure::All", 0, &at, nullptr);
+  ASSERT_NE(def, 0u);
+  struct Count {
+    int elements = 0, parts = 0, definitions = 0;
+  } n;
+  d.Rec(d.arrNo, def).LoopChildLink(
+      0,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        auto* c = reinterpret_cast<Count*>(l);
+        const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
+        if (e == nullptr) ++c->elements;
+        else ++(e->Link != 0 ? c->parts : c->definitions);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&n));
+  EXPECT_EQ(n.elements, 2);
+  EXPECT_EQ(n.parts, 1);
+  EXPECT_EQ(n.definitions, 0) << "the source's definitions stay out of the new one";
+  d.Place(d.std, def, "BaseModule::Figure::All", {100, 50});
+  EXPECT_EQ(Differ(before, d.Render()), 0);
 }
 
 TEST(ArrangePack, UnusedDefinitionsGoAndPlacedPartsFollowTheirNumbers) {

@@ -236,3 +236,69 @@ TEST(ArrangeDraw, DefinitionHoldingItselfEndsAtTheNestingLimit) {
 }
 
 }  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// Pen widths shown on the display, one device pixel per width unit, for the
+// time of a test.
+struct ShownPenWidths {
+  int saved = CRoViewCtrl::IsDisplayPenWidth();
+  int savedDetail = CRoViewCtrl::IsDetailPenWidth();
+  ShownPenWidths() {
+    CRoViewCtrl::SetDisplayPenWidth(1);
+    CRoViewCtrl::SetDetailPenWidth(0);
+  }
+  ~ShownPenWidths() {
+    CRoViewCtrl::SetDisplayPenWidth(saved);
+    CRoViewCtrl::SetDetailPenWidth(savedDetail);
+  }
+  ShownPenWidths(const ShownPenWidths&) = delete;
+  ShownPenWidths& operator=(const ShownPenWidths&) = delete;
+};
+
+// The records' own pen 1 is thin, the style pen 2 four pixels wide.
+void ArrDrawTestPens(Drawing& d) {
+  CRoFigInt* fi = d.fig.GetFigInt();
+  fi->SetDisplayFactor(1.0);
+  fi->GetFigCtrlBlock()->colors.pen[1].width = 0.0f;
+  fi->GetFigCtrlBlock()->colors.pen[2].width = 4.0f;
+}
+
+// A styled part is drawn with its style pen's width, unless the view already
+// holds a width of its own.
+TEST(ArrangeDraw, StylePenGivesTheWidthUnlessTheViewForcesOne) {
+  ShownPenWidths shown;
+  Parts plain, styled;
+  ArrDrawTestPens(plain);
+  ArrDrawTestPens(styled);
+  plain.Place(plain.std, plain.A, "BaseModule::Figure::A", {100, 100});
+  styled.PlaceStyled(styled.std, styled.A, "BaseModule::Figure::A", {100, 100}, 2, 4);
+  const int thin = Ink(plain.Render());
+  const int wide = Ink(styled.Render());
+  EXPECT_GT(thin, 100);
+  EXPECT_GT(wide, 3 * thin) << "four pixels wide where the records' own pen is one";
+  // A width locked by the view stays.
+  EXPECT_EQ(Ink(styled.Render(styled.std, -1, CRoViewCtrl::LOCK_WIDTH, 1)), thin);
+  // The width ends with the part: a plain part drawn after it is thin.
+  styled.Place(styled.std, styled.L, "BaseModule::Figure::L", {300, 60});
+  plain.Place(plain.std, plain.L, "BaseModule::Figure::L", {300, 60});
+  EXPECT_EQ(Ink(styled.Render()) - wide, Ink(plain.Render()) - thin);
+}
+
+// A style's colour gives way to a colour that the view draws everything in:
+// one handed to the drawing or one it has locked.
+TEST(ArrangeDraw, StyleColourGivesWayToAForcedColour) {
+  Parts d;
+  d.PlaceStyled(d.std, d.A, "BaseModule::Figure::A", {100, 100}, 2, 4);
+  const COLORREF style = d.fig.GetFigInt()->GetColorPalette(3) & 0xFFFFFF;
+  const COLORREF forced = d.fig.GetFigInt()->GetColorPalette(6) & 0xFFFFFF;
+  ASSERT_NE(style, forced);
+  const int all = Ink(d.Render());
+  for (const unsigned int lock : {0u, static_cast<unsigned int>(CRoViewCtrl::LOCK_COLOR)}) {
+    const std::vector<COLORREF> img = d.Render(d.std, lock ? -1 : 6, lock, 1, 6);
+    EXPECT_EQ(std::count(img.begin(), img.end(), style), 0) << lock;
+    EXPECT_EQ(std::count(img.begin(), img.end(), forced), all) << lock;
+  }
+}
+
+}  // namespace arrange_draw_test

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ViewSheet.h"
 #include "database/ElemMask.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
@@ -52,26 +53,12 @@ inline CRoAreaElemArray RectFrame(double x0, double y0, double x1, double y1, in
   return f;
 }
 
-struct Drawing {
-  CRoFig fig;
-  CRoViewCtrl* vc = fig.GetViewCtrl();
-  CRoDtbCtrl* set = fig.GetDtbCtrl();
-  int std = set->FindName(DTBCTRL_STANDARD_NAME);
+struct Drawing : brask_test::ViewSheet {
   CRoArrangeCtrl arr{&fig};
   int arrNo = arr.GetArrangeDtbNo();
-  HDC dc = brask::CreateMemoryDC(kW, kH);
   LinAttr ink{1, 0, 0, 0, 0, 0};
 
-  Drawing() {
-    const DRect area{0, 0, kW, kH};
-    fig.GetFigInt()->SetArea(&area, 1);
-    vc->Add(nullptr, 0);
-    const RECT rc{0, 0, kW, kH};
-    vc->GetView(0)->SetArea(&rc, &area, &area, 0);
-  }
-  ~Drawing() { DeleteDC(dc); }
-  Drawing(const Drawing&) = delete;
-  Drawing& operator=(const Drawing&) = delete;
+  Drawing() : ViewSheet(kW, kH) {}
 
   void Line(int no, DPoint a, DPoint b) {
     const DtLine l{a, b};
@@ -117,18 +104,19 @@ struct Drawing {
     return a;
   }
   // The drawing's pixels, white paper.
-  std::vector<COLORREF> Render() {
-    HBRUSH white = CreateSolidBrush(0xFFFFFF);
-    const RECT all{0, 0, kW, kH};
-    FillRect(dc, &all, white);
-    DeleteObject(white);
+  std::vector<COLORREF> Render() { return Render(-1, -1, 0); }
+  // The pixels of store no (-1: every store) drawn with a colour handed to
+  // the drawing, and with the width and colour made current and locked
+  // before it as the lock word asks.
+  std::vector<COLORREF> Render(int no, int colour, unsigned int lock, int lockWidth = 1, int lockColour = -1) {
+    Clear();
     EXPECT_EQ(vc->DrawBegin(0, dc, 0), 1);
-    vc->Draw(-1, -1, -1);
+    if (lock & CRoViewCtrl::LOCK_WIDTH) vc->DrawSetWidth(lockWidth, 0);
+    if (lock & CRoViewCtrl::LOCK_COLOR) vc->DrawSetModal(0xFFFFFFFF, -1, -1, lockColour, -1, -1);
+    vc->DrawSetLock(1, lock);
+    vc->Draw(no, -1, colour);
     vc->DrawEnd();
-    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
-    std::vector<COLORREF> out(p, p + kW * kH);
-    for (COLORREF& c : out) c &= 0xFFFFFF;
-    return out;
+    return Pixels();
   }
   // Resolves every placed part at the top of store no in place.
   int ExplodeAll(int no) {
@@ -202,11 +190,7 @@ struct Parts : Drawing {
   }
 };
 
-inline int Ink(const std::vector<COLORREF>& img) {
-  int n = 0;
-  for (COLORREF c : img) n += c != 0xFFFFFF;
-  return n;
-}
+inline int Ink(const std::vector<COLORREF>& img) { return brask_test::InkCount(img); }
 
 // Pixels that differ, optionally not counting those that lie within two
 // pixels of the view rectangle [x0, x1] x [y0, y1] (drawing units = pixels,

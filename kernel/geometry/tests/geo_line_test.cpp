@@ -83,10 +83,23 @@ TEST(GeoLine, DivideAtPointAndBySegment) {
       {{{-1, 0}, {4, 0}}, 1, {{4, 0}, {10, 0}}, {}},
       {{{8, 0}, {12, 0}}, 1, {{0, 0}, {8, 0}}, {}},
       {{{-1, 0}, {11, 0}}, 0, {}, {}},
+      // A cutter that does not lie on the segment removes nothing and cuts
+      // nothing: across it, beside it, beyond an end, through one end askew.
+      {{{5, -1}, {5, 1}}, 0, {}, {}},
+      {{{3, 1}, {5, 1}}, 0, {}, {}},
+      {{{12, 0}, {15, 0}}, 0, {}, {}},
+      {{{-3, 0}, {-1, 0}}, 0, {}, {}},
+      {{{-1, -1}, {1, 1}}, 0, {}, {}},
+      {{{9, 1}, {11, -1}}, 0, {}, {}},
   };
   for (const Case& c : cases) {
-    DtLine f{}, s{};
-    ASSERT_EQ(l.Divide(&c.cut, &f, &s), c.n);
+    const DtLine untouched{{-7, -7}, {-7, -7}};
+    DtLine f = untouched, s = untouched;
+    ASSERT_EQ(l.Divide(&c.cut, &f, &s), c.n) << c.cut.start.x << "," << c.cut.start.y;
+    if (c.n == 0) {
+      EXPECT_TRUE(Same(f, -7, -7, -7, -7));
+      EXPECT_TRUE(Same(s, -7, -7, -7, -7));
+    }
     if (c.n >= 1) {
       EXPECT_TRUE(Same(f, c.first.start.x, c.first.start.y, c.first.end.x, c.first.end.y));
     }

@@ -1,10 +1,10 @@
 // The draw loop's display-mask test over a drawing's raw mask block.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "ViewSheet.h"
 #include "database/ElemMask.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -18,24 +18,9 @@ namespace view_mask_test {
 
 constexpr int kW = 120, kH = 120;
 
-struct Sheet {
-  CRoFig fig;
-  CRoViewCtrl* vc = fig.GetViewCtrl();
-  CRoDtbCtrl* set = fig.GetDtbCtrl();
-  int std = set->FindName(DTBCTRL_STANDARD_NAME);
-  HDC dc = brask::CreateMemoryDC(kW, kH);
+struct Sheet : brask_test::ViewSheet {
   LinAttr ink{1, 0, 0, 0, 0, 0};
-
-  Sheet() {
-    const DRect area{0, 0, kW, kH};
-    fig.GetFigInt()->SetArea(&area, 1);
-    vc->Add(nullptr, 0);
-    const RECT rc{0, 0, kW, kH};
-    vc->GetView(0)->SetArea(&rc, &area, &area, 0);
-  }
-  ~Sheet() { DeleteDC(dc); }
-  Sheet(const Sheet&) = delete;
-  Sheet& operator=(const Sheet&) = delete;
+  Sheet() : ViewSheet(kW, kH) {}
 
   // A node of the given name holding one line.
   void Node(const char* name, double y) {
@@ -45,17 +30,7 @@ struct Sheet {
     ASSERT_GT(set->Write(std, 0xFFFF, &l, &ink), 0);
     set->WriteNodeEnd(std, 1);
   }
-  long Ink() {
-    HBRUSH white = CreateSolidBrush(0xFFFFFF);
-    const RECT all{0, 0, kW, kH};
-    FillRect(dc, &all, white);
-    DeleteObject(white);
-    EXPECT_EQ(vc->DrawBegin(0, dc, 0), 1);
-    vc->Draw(-1, -1, -1);
-    vc->DrawEnd();
-    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
-    return std::count_if(p, p + kW * kH, [](COLORREF c) { return (c & 0xFFFFFF) != 0xFFFFFF; });
-  }
+  long Ink() { return brask_test::InkCount(Render()); }
 };
 
 // A new drawing's mask is fully open: groups and the other node kinds draw

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "ViewSheet.h"
 #include "database/ElemMask.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -24,43 +25,27 @@ constexpr int kW = 640, kH = 100;
 
 // A drawing of vertical records, record i at x = 2i + 1 (lines) in a
 // 640 x 100 view showing drawing units as pixels.
-struct Loop {
-  CRoFig fig;
-  CRoViewCtrl* vc = fig.GetViewCtrl();
-  CRoDtbCtrl* set = fig.GetDtbCtrl();
-  int no = set->FindName(DTBCTRL_STANDARD_NAME);
-  HDC dc = brask::CreateMemoryDC(kW, kH);
-  Loop() {
-    const DRect area{0, 0, kW, kH};
-    fig.GetFigInt()->SetArea(&area, 1);
-    vc->Add(nullptr, 0);
-    const RECT rc{0, 0, kW, kH};
-    vc->GetView(0)->SetArea(&rc, &area, &area, 0);
+struct Loop : brask_test::ViewSheet {
+  Loop() : ViewSheet(kW, kH) {
     CRoLayer two;
     two.SetName("two");
     fig.GetLayerCtrl()->Add(two, 2);
   }
-  ~Loop() { DeleteDC(dc); }
-  Loop(const Loop&) = delete;
-  Loop& operator=(const Loop&) = delete;
 
   int Line(int i, int layer = 0, int store = -1) {
     const DtLine l{{2.0 * i + 1, 10}, {2.0 * i + 1, 90}};
     const LinAttr a{1, 0, 0, 0, 0, 0};
-    return set->Write(store < 0 ? no : store, layer, &l, &a);
+    return set->Write(store < 0 ? std : store, layer, &l, &a);
   }
   // A full circle of radius 3 about x = 2i + 1.
   void Arc(int i) {
     const DtArc c{{2.0 * i + 1, 50}, 3, 0, 360, 0x2};
     const LinAttr a{1, 0, 0, 0, 0, 0};
-    set->Write(no, 0, &c, &a);
+    set->Write(std, 0, &c, &a);
   }
   // Columns that hold ink after a pass drawing everything.
   std::set<int> Draw(unsigned mode = 0, int dtbNo = -1, int colour = -1) {
-    HBRUSH white = CreateSolidBrush(0xFFFFFF);
-    const RECT all{0, 0, kW, kH};
-    FillRect(dc, &all, white);
-    DeleteObject(white);
+    Clear();
     EXPECT_EQ(vc->DrawBegin(0, dc, mode), 1);
     vc->Draw(dtbNo, -1, colour);
     vc->DrawEnd();
@@ -95,13 +80,13 @@ TEST(ViewDrawLoop, StoreDisplayColourMinusTwoIsNotDrawn) {
   Loop t;
   const int address = t.Line(0);
   ASSERT_GT(address, 0);
-  CRoDtb* dtb = t.set->GetPtr(t.no);
+  CRoDtb* dtb = t.set->GetPtr(t.std);
   dtb->SetColorNo(-2);
   EXPECT_TRUE(t.Draw().empty());
-  EXPECT_TRUE(t.Draw(0, t.no, -1).empty());
-  EXPECT_EQ(t.vc->Draw(t.no, address, -1), 1);  // one record by address, nothing drawn
+  EXPECT_TRUE(t.Draw(0, t.std, -1).empty());
+  EXPECT_EQ(t.vc->Draw(t.std, address, -1), 1);  // one record by address, nothing drawn
   // A colour of its own draws the record all the same.
-  EXPECT_EQ(t.Draw(0, t.no, 3), (std::set<int>{1}));
+  EXPECT_EQ(t.Draw(0, t.std, 3), (std::set<int>{1}));
 }
 
 TEST(ViewDrawLoop, TypeDrawColourMinusOneSkipsThatType) {
@@ -150,7 +135,7 @@ TEST(ViewDrawLoop, SegmentsSkipRecordsOffTheView) {
   EXPECT_NE(map, 0u);
   t.vc->DrawEnd();
   CRoDtbRecord left;
-  ASSERT_EQ(t.set->Read(t.no, DWORD(leftAddress), &left), 0);
+  ASSERT_EQ(t.set->Read(t.std, DWORD(leftAddress), &left), 0);
   EXPECT_NE(left.GetDtbRecordPtr()->segment, 0);
   EXPECT_EQ(left.GetDtbRecordPtr()->segment & map, 0u);
   // With two views, one of which reaches outside every segment, the map of
