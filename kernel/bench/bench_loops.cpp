@@ -1,6 +1,6 @@
 // Sets of loops: hatching a square area with square holes by line count and
-// hole count, sewing its holes, and nesting grids of squares with a hole each
-// by loop count.
+// hole count, sewing the holes of the square and of a polygon of 1000 sides,
+// and nesting grids of squares with a hole each by loop count.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,11 +67,9 @@ void BM_HatchHoles(benchmark::State& state) {
 }
 BENCHMARK(BM_HatchHoles)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Sewing the holes of the square into one stroke; the argument is the
-// number of holes.
-void BM_Sew(benchmark::State& state) {
-  const int k = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-  const CRoElemLoopArray set = HoledSquare(k);
+// Sews a copy of the set into one stroke per iteration; n is the number of
+// holes.
+void Sew(benchmark::State& state, const CRoElemLoopArray& set) {
   for (auto _ : state) {
     CRoElemLoopArray work(set);
     work.LoopSew();
@@ -79,7 +77,34 @@ void BM_Sew(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Sew)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The holes of the square; the argument is the number of holes.
+void BM_Sew(benchmark::State& state) {
+  const int k = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+  Sew(state, HoledSquare(k));
+}
+BENCHMARK(BM_Sew)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Sewing the holes of a polygon of 1000 sides; the argument is the number
+// of holes, spread over the square inside it.
+void BM_SewPolygon(benchmark::State& state) {
+  const int k = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+  CRoElemLoopArray set;
+  CRoElemArray outline;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = 2 * M_PI * i / 1000, b = 2 * M_PI * (i + 1) / 1000;
+    const DtLine l{{500 + 500 * std::cos(a), 500 + 500 * std::sin(a)}, {500 + 500 * std::cos(b), 500 + 500 * std::sin(b)}};
+    outline.AddDt(&l);
+  }
+  outline.SetClose(1);
+  set.AddDt(outline);
+  const double cell = 700.0 / k;
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) set.AddDt(Square(150 + i * cell + cell / 4, 150 + j * cell + cell / 4, cell / 2, true));
+  set.CheckPosition(0);
+  Sew(state, set);
+}
+BENCHMARK(BM_SewPolygon)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Complexity();
 
 // n loops: n / 2 cells in a square grid, each an outline with one hole.
 void BM_Nest(benchmark::State& state) {

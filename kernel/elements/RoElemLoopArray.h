@@ -239,6 +239,9 @@ class CRoElemLoopArray : public CObject {
   // A loop's cached direction; the inward offset of the nesting test.
   static int CachedDir(const CRoElemArray& loop) { return loop.m_nDir; }
   static int InwardOffset(const CRoElemArray& loop, double distance, CRoElemArray* out);
+  // Drops an edited chain's cached rectangle and length (they are measured
+  // again on demand); its cached direction stays.
+  static void DropMeasures(CRoElemArray* chain);
 
   CTypedPtrArray<CObArray, CRoElemArray*> m_arLoop;
 };
