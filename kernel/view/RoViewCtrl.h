@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "afx/afxstr.h"
 #include "base/RoPtrArray.h"
@@ -29,6 +30,7 @@ class CRoElemArray;
 class CRoOcfArrange;
 class CWnd;
 struct DtbRecord;
+struct DtbLayerScale;
 struct DtbRecPoint;
 struct DtbRecLine;
 struct DtbRecPolyLine;
@@ -330,6 +332,10 @@ class CRoViewCtrl : public CRoFigEntity {
   void InitState();
   // Resets the placement and the placed-part transforms for the drawing and a store.
   void ResetArrange(CRoDtb* pDtb);
+  // Whether the top-level walk of a store may visit only the records near the
+  // current view: then the world box beyond which no record of this pass can
+  // paint a pixel, and the layer scales the records are drawn with.
+  bool DrawWalkBox(DRect* pBox, std::vector<DtbLayerScale>* pScales) const;
   // Calls fn(view) on each drawing target, opening views that are not in a
   // pass when bOpen; returns the OR of the results (0 without targets).
   template <typename F>

@@ -1,5 +1,6 @@
 // The drawing pass of the view controller and its record draw loop.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "base/roCalBase.h"
@@ -9,6 +10,7 @@
 #include "win/winsys.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbIndex.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
@@ -16,6 +18,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
+#include "figure/RoTip.h"
 #include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -43,6 +46,85 @@ DWORD CRoViewCtrl::CalSegmentMap(HDC hDC, const CRoView* pView) const {
   for (const DPoint& c : corners)
     if (pInt->GetSegmap(&c, -1) == 0) return 0;
   return pInt->GetSegmap(&area, -1) & 0xFFFF;
+}
+
+bool CRoViewCtrl::DrawWalkBox(DRect* pBox, std::vector<DtbLayerScale>* pScales) const {
+  // Only a view zoomed in on a few of the drawing's segments, drawing records
+  // where they are stored (no placement, paper units or slanted placement).
+  const CRoView* v = m_pCurView;
+  if (v == nullptr || m_dwSegmap == 0 || std::popcount(m_dwSegmap & 0xFFFFu) > 4) return false;
+  if (m_arrange.IsTranslate() || m_arrange.Angle != 0 || m_arrange.Zoom.x != 1 || m_arrange.Zoom.y != 1 ||
+      (m_arrange.Cond & (SMBCOND_ACTIVELAYER | SMBCOND_PAPERSIZE)) || IsOcfArrange())
+    return false;
+  const double f = v->GetFactor();
+  CRoFigInt* pInt = GetFigInt();
+  CRoLayerCtrl* pLayers = GetLayerCtrl();
+  if (!(f > 0) || !std::isfinite(f) || pInt == nullptr) return false;
+  // Tip shapes of the tip table may reach any distance from their record.
+  CRoTipInfoCtrl* tips = GetTipInfoCtrl();
+  DSize arrow{0, 0};
+  double circle = 0;
+  if (tips != nullptr) {
+    for (int i = 0; i < tips->GetCount(); ++i)
+      if (tips->GetAt(i) != nullptr && tips->GetAt(i)->GetNo() >= 16) return false;
+    tips->GetTipSize(&arrow);
+    circle = tips->GetTipSize();
+  }
+
+  // The area the pass can paint: the view's area and its device's clip box.
+  DRect area{};
+  v->GetArea(nullptr, &area, nullptr, 0);
+  if (HDC dc = v->GetDC()) {
+    RECT clip{};
+    const int kind = GetClipBox(dc, &clip);
+    if (kind == SIMPLEREGION || kind == COMPLEXREGION) {
+      const POINT corners[4] = {{clip.left, clip.top}, {clip.right, clip.top}, {clip.right, clip.bottom},
+                                {clip.left, clip.bottom}};
+      for (const POINT& c : corners) {
+        DPoint w{};
+        v->Translate(&c, &w);
+        area.minX = std::min(area.minX, w.x), area.maxX = std::max(area.maxX, w.x);
+        area.minY = std::min(area.minY, w.y), area.maxY = std::max(area.maxY, w.y);
+      }
+    }
+  }
+
+  // The widest pen of the pass in pixels, by every way a width is chosen.
+  int px = std::max(m_nWidth, 1);
+  for (const DspPenWidth& e : m_DspPenWidthTbl) px = std::max(px, int(e.dot));
+  double widest = 0;
+  for (const auto& pen : static_cast<const CRoFigInt*>(pInt)->GetFigCtrlBlock().colors.pen)
+    widest = std::max(widest, std::fabs(double(pen.width)));
+  const double figScale = std::fabs(pInt->GetFigScale());
+  const double detail = (figScale > 0 ? widest / figScale : widest) * f;
+  const double display = widest * std::fabs(pInt->GetDisplayFactor()) * std::max(GetPrintWidthScale(), 1);
+  if (!std::isfinite(detail) || !std::isfinite(display) || detail > 1e6 || display > 1e6) return false;
+  px = std::max({px, int(detail) + 2, int(display) + 2}) + 2;  // + highlight
+  // Pens, point markers and fixed-size tips in pixels; tips in drawing units.
+  const double pixels = 2.0 * (px + std::abs(m_iElementMarkerSize) + std::abs(CRoView::GetFiexedTipSize())) + 8;
+  const double margin = pixels / f + 2.0 * (std::fabs(arrow.cx) + std::fabs(arrow.cy) + std::fabs(circle));
+  *pBox = DRect{area.minX - margin, area.minY - margin, area.maxX + margin, area.maxY + margin};
+  if (!std::isfinite(pBox->minX) || !std::isfinite(pBox->minY) || !std::isfinite(pBox->maxX) ||
+      !std::isfinite(pBox->maxY))
+    return false;
+
+  // The layer scales records are drawn with (a scale of 0 or less draws at 1).
+  pScales->clear();
+  if (pLayers != nullptr) {
+    for (int i = 0; i < pLayers->GetCount(); ++i) {
+      const CRoLayer* l = pLayers->GetAt(i);
+      if (l == nullptr) continue;
+      const DPoint s = pLayers->GetScale(l->GetNo());
+      const DPoint d{s.x > 0 ? s.x : 1.0, s.y > 0 ? s.y : 1.0};
+      if (d.x == 1.0 && d.y == 1.0) continue;
+      // Records without a layer take the store's layer and its scale.
+      if (l->GetNo() == int(m_arrange.LayNo)) return false;
+      pScales->push_back(DtbLayerScale{l->GetNo(), d});
+    }
+    std::sort(pScales->begin(), pScales->end(),
+              [](const DtbLayerScale& a, const DtbLayerScale& b) { return a.layer < b.layer; });
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -427,6 +509,17 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
   // Records off the views' segments are passed over unread (the gate makes
   // the same test for what it is handed).
   const DWORD segmap = IsPathMode(1) ? 0 : m_dwSegmap;
+  // Zoomed in, only the records that can reach the view are visited (in
+  // the same order).
+  DRect box{};
+  DtbLayerScales scales;
+  const bool nearOnly = segmap != 0 && DrawWalkBox(&box, &scales);
+  auto walk = [&]() {
+    if (nearOnly)
+      return pDtb->LoopPtrInBox(DTB_LOOP_TOP, 0xFFFF, box, scales, segmap, nullptr, &CRoViewCtrl::DrawChildElemFunc,
+                                LONG_PTR(&ctx), 1);
+    return pDtb->LoopPtrInSegments(DTB_LOOP_TOP, 0xFFFF, segmap, &CRoViewCtrl::DrawChildElemFunc, LONG_PTR(&ctx), 1);
+  };
   CRoLayerCtrl* pLayers = GetLayerCtrl();
   if ((order == 1 || order == 2) && pLayers != nullptr) {
     pLayers->Modify(-1);
@@ -438,13 +531,11 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
       pLayers->SetVisibleLockLayer(-1);
       if (!pLayers->IsVisible(layer->GetNo())) continue;
       pLayers->SetVisibleLockLayer(layer->GetNo());
-      const int r = pDtb->LoopPtrInSegments(DTB_LOOP_TOP, 0xFFFF, segmap, &CRoViewCtrl::DrawChildElemFunc,
-                                            LONG_PTR(&ctx), 1);
-      if (r < 0) break;
+      if (walk() < 0) break;
     }
     pLayers->SetVisibleLockLayer(savedLock);
   } else {
-    pDtb->LoopPtrInSegments(DTB_LOOP_TOP, 0xFFFF, segmap, &CRoViewCtrl::DrawChildElemFunc, LONG_PTR(&ctx), 1);
+    walk();
   }
   return 1;
 }
