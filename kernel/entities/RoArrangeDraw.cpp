@@ -198,6 +198,21 @@ int ArrChainRelation(const CRoElemArray& area, const CRoElem& el) {
   }
 }
 
+// The part's clipping frame where the search sees it. The frame lies in the
+// coordinates of the part's store; a part nested in a definition is searched
+// under the placement of the parts enclosing it, which the frame goes
+// through as it does when the part is drawn or resolved.
+int ArrSearchFrame(CRoDtbRecord* pRec, CRoSch* sch, CRoAreaElemArray* frame) {
+  if (!CRoArrangeProc::GetAreaElemArray(pRec, frame)) return 0;
+  const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(pRec);
+  if (sch != nullptr && e != nullptr) {
+    CRoArrangeParam t;
+    sch->GetArrangeParam(&t);
+    ArrFrameToStore(frame, t, pRec, *e);
+  }
+  return 1;
+}
+
 // Keeps a part's clipping frame in force on the search while its content
 // is searched, so that snap points the frame cuts away are not offered.
 struct ArrClipFrameScope {
@@ -279,7 +294,7 @@ int CRoArrangeProc::DistCheck(const void*, CRoDtbRecord* pRec, const DPoint*, CR
 int CRoArrangeProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                    double* pDist, int* pHit) {
   CRoAreaElemArray frame;
-  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (!ArrSearchFrame(pRec, pSch, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
   if (pSch == nullptr || pShape == nullptr) return 0;
   if (pHit != nullptr) *pHit = 16;
   CRoElemArray area(frame);
@@ -296,7 +311,7 @@ int CRoArrangeProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, con
 int CRoArrangeProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                   double* pDist, int* pHit) {
   CRoAreaElemArray frame;
-  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (!ArrSearchFrame(pRec, pSch, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
   if (pSch == nullptr || pShape == nullptr || pHit == nullptr) return 0;
   const int entry = *pHit;
   const DWORD mode = pSch->GetMode();
@@ -327,7 +342,7 @@ int CRoArrangeProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const
 int CRoArrangeProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                   double* pDist, int* pHit) {
   CRoAreaElemArray frame;
-  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (!ArrSearchFrame(pRec, pSch, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
   if (pSch == nullptr || pShape == nullptr || pRec == nullptr) return 0;
   if (pHit != nullptr) *pHit = 16;
   CRoFig* fig = pRec->GetFig();
@@ -389,7 +404,7 @@ int CRoArrangeProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, cons
 int CRoArrangeProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                  double* pDist, int* pHit) {
   CRoAreaElemArray frame;
-  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (!ArrSearchFrame(pRec, pSch, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
   if (pSch == nullptr || pShape == nullptr || pHit == nullptr) return 0;
   DtArc full = *pShape;
   full.flags |= DTARC_FULL;
@@ -405,7 +420,7 @@ int CRoArrangeProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pR
                                       double* pDist, int* pHit) {
   if (pSch == nullptr || !pSch->IsPolygonAreaCheck()) return 1;
   CRoAreaElemArray frame;
-  if (!GetAreaElemArray(pRec, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
+  if (!ArrSearchFrame(pRec, pSch, &frame)) return DistCheck(pShape, pRec, pRef, pSch, pDist, pHit);
   if (pShape == nullptr || pHit == nullptr) return 0;
   *pHit = (pSch->GetMode() & SCHMODE_INSIDE) ? 0x200 : 0x100;
   if (!(pShape->flags & DTPOLY_CLOSED)) return 1;

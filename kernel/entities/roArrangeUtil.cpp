@@ -104,6 +104,26 @@ ArrOpenNodes::~ArrOpenNodes() {
   for (uint32_t a : m_nodes) m_pDtb->BeginNode(a);
 }
 
+// The frame brought into the coordinates of the store where the part lies.
+void ArrFrameToStore(CRoAreaElemArray* frame, const ArrangeParam& t, CRoDtbRecord* P, const _ArrangeExAttr& e) {
+  CRoFig* fig = P->GetFig();
+  if (t.Cond & SMBCOND_ACTIVELAYER) {
+    const DPoint s1 = ArrLayerScale(fig, t.LayNo), s2 = ArrLayerScale(fig, P->GetLayNo());
+    if (s1.x != s2.x || s1.y != s2.y) {
+      const DPoint v{(e.Pos.x - e.Base.x) * (s1.x - s2.x), (e.Pos.y - e.Base.y) * (s1.y - s2.y)};
+      frame->Prll(&v);
+    }
+  }
+  const DPoint origin{0.0, 0.0};
+  if (!(t.Zoom.x == 0 && t.Zoom.y == 0) && !(t.Zoom.x == 1 && t.Zoom.y == 1)) frame->Zoom(&origin, &t.Zoom);
+  if (t.Angle != 0) frame->Rote(&origin, t.Angle);
+  DPoint d = ArrSub(t.Pos, t.Base);
+  if (d.x != 0 || d.y != 0) {
+    if ((t.Cond | e.Cond) & SMBCOND_ACTIVELAYER) d = ArrMul(d, ArrLayerScale(fig, t.LayNo != 0xFFFF ? t.LayNo : P->GetLayNo()));
+    frame->Prll(&d);
+  }
+}
+
 void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t) {
   DtbRecord* r = rec.GetDtbRecordPtr();
   const DPoint origin{0.0, 0.0};

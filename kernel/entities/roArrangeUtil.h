@@ -74,6 +74,10 @@ int ArrForEveryRecord(CRoDtbCtrl* set, Visit visit) {
   return set->DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, thunk, reinterpret_cast<LONG_PTR>(&visit));
 }
 
+// The clipping frame of placed part P brought from the coordinates of the
+// store where P lies through the placement t of that store.
+void ArrFrameToStore(CRoAreaElemArray* frame, const ArrangeParam& t, CRoDtbRecord* P, const _ArrangeExAttr& e);
+
 // Maps a plain record under a placement transform in place: zoom, rotation
 // about the origin, then the offset Pos - Base; the record takes the
 // placement's layer where the drawing would draw it on that layer.

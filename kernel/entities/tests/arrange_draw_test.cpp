@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "database/RoOcfArrange.h"
 #include "figure/RoFigAttrConv.h"
@@ -98,6 +99,28 @@ TEST(ArrangeDraw, FrameClippedPartDrawsAndExplodesToTheFrame) {
   // Along the frame the clip and the cut geometry may differ by a pixel.
   EXPECT_EQ(Apart(placed, exploded), 0);
   EXPECT_LT(Differ(placed, exploded, &edge), Ink(placed) / 10);
+}
+
+// A frame on a part inside a definition clips where the enclosing part puts
+// it: O at (200, 110), turned 150 and scaled 1.5, draws its long line up to
+// x = 45 of O, as the exploded copy does.
+TEST(ArrangeDraw, NestedFrameClipsWhereTheEnclosingPartPutsIt) {
+  FramedInside d(0);
+  d.Place(d.std, d.O, "BaseModule::Figure::O", {200, 110}, 150, {1.5, 1.5});
+  const std::vector<COLORREF> placed = d.Render();
+  const double c = std::cos(150 * 3.14159265358979323846 / 180), s = std::sin(150 * 3.14159265358979323846 / 180);
+  auto inkAlong = [&](double x) {
+    return InkAt(placed, static_cast<int>(std::lround(200 + 1.5 * x * c)),
+                 static_cast<int>(std::lround(110 + 1.5 * x * s)));
+  };
+  EXPECT_TRUE(inkAlong(30));
+  EXPECT_FALSE(inkAlong(70));
+  EXPECT_FALSE(inkAlong(95));
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  const std::vector<COLORREF> exploded = d.Render();
+  EXPECT_GT(Ink(placed), 40);
+  // The cut lines may be stepped a pixel apart from the clipped ones.
+  EXPECT_EQ(Apart(placed, exploded), 0) << Ink(placed) << " " << Ink(exploded);
 }
 
 TEST(ArrangeDraw, ShownFrameIsDrawnAndResolved) {

@@ -190,6 +190,24 @@ struct Parts : Drawing {
   }
 };
 
+// "C": a long line and two cross lines; "O": C placed at its origin, clipped
+// by a frame over x -10..45, y -8..8 of O's coordinates, which holds the
+// cross line at x = 20 in part and the one at x = 60 not at all.
+struct FramedInside : Drawing {
+  DWORD C = 0, O = 0;
+  explicit FramedInside(int shown) {
+    C = Define("BaseModule::Figure::C");
+    Line(arrNo, {0, 0}, {100, 0});
+    Line(arrNo, {20, -20}, {20, 20});
+    Line(arrNo, {60, -20}, {60, 20});
+    End(arrNo);
+    const CRoAreaElemArray frame = RectFrame(-10, -8, 45, 8, shown);
+    O = Define("BaseModule::Figure::O");
+    Place(arrNo, C, "BaseModule::Figure::C", {0, 0}, 0, {1, 1}, 0, &frame);
+    End(arrNo);
+  }
+};
+
 inline int Ink(const std::vector<COLORREF>& img) { return brask_test::InkCount(img); }
 
 // Pixels that differ, optionally not counting those that lie within two

@@ -2,6 +2,8 @@
 // part's placement, and a clipping frame gates it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "entities/tests/arrange_fixture.h"
 #include "search/RoSch.h"
 
@@ -78,6 +80,64 @@ TEST(ArrangeHit, FrameGatesThePick) {
   const DWORD framed = s.Place(s.std, s.B, "BaseModule::Figure::B", {200, 100}, 0, {1, 1}, 0, &shown);
   EXPECT_EQ(PickAt(s, {215, 130}), std::vector<DWORD>{framed});
   EXPECT_TRUE(PickAt(s, {240.3, 140}).empty());
+}
+
+// O placed at (150, 0), turned 180 and doubled: (x, y) of O lies at
+// (150 - 2x, -2y), its frame at x 60..170, y -16..16, away from where the
+// frame stands in O's own coordinates, which the content crosses at x = 30.
+TEST(ArrangeHit, FrameOfANestedPartGatesWhereItIsDrawn) {
+  struct Case {
+    DPoint p;
+    bool hidden, shown;
+  } cases[] = {
+      {{100, 0.2}, true, true},     // the long line inside the frame
+      {{110.2, 12}, true, true},    // the cross line at x = 20, inside
+      {{110.2, 20}, false, false},  // the same line past the frame
+      {{20, 0.2}, false, false},    // the long line past the frame, inside the frame unplaced
+      {{30.2, 5}, false, false},    // the cross line at x = 60, inside the frame unplaced
+      {{130, 10}, false, true},     // inside the frame, nothing there
+  };
+  for (int shown = 0; shown <= 1; ++shown) {
+    FramedInside d(shown);
+    const DWORD part = d.Place(d.std, d.O, "BaseModule::Figure::O", {150, 0}, 180, {2, 2});
+    for (const Case& c : cases) {
+      const bool want = shown ? c.shown : c.hidden;
+      EXPECT_EQ(PickAt(d, c.p), want ? std::vector<DWORD>{part} : std::vector<DWORD>{})
+          << shown << " at " << c.p.x << "," << c.p.y;
+    }
+  }
+}
+
+// Turned by 150 and scaled, the nested frame lets through what the exploded
+// copy keeps: along the long line, up to x = 45 of O and no further.
+TEST(ArrangeHit, NestedFramePickMatchesTheExplodedPart) {
+  const DPoint pos{120, 100}, zoom{1.5, 1.5};
+  const double turn = 150 * 3.14159265358979323846 / 180;
+  FramedInside placed(0), exploded(0);
+  placed.Place(placed.std, placed.O, "BaseModule::Figure::O", pos, 150, zoom);
+  exploded.Place(exploded.std, exploded.O, "BaseModule::Figure::O", pos, 150, zoom);
+  ASSERT_EQ(exploded.ExplodeAll(exploded.std), 1);
+  auto at = [&](DPoint q) {
+    const DPoint z{q.x * zoom.x, q.y * zoom.y};
+    return DPoint{pos.x + z.x * std::cos(turn) - z.y * std::sin(turn),
+                  pos.y + z.x * std::sin(turn) + z.y * std::cos(turn)};
+  };
+  for (double x = -5; x <= 100; x += 2.5) {
+    if (std::fabs(x) < 1 || std::fabs(x - 45) < 1) continue;
+    const DPoint p = at({x, 0.2});
+    const bool a = !PickAt(placed, p, 0.8).empty();
+    EXPECT_EQ(a, x > 0 && x < 45) << x;
+    EXPECT_EQ(a, !PickAt(exploded, p, 0.8).empty()) << x;
+  }
+  for (double y = -20; y <= 20; y += 2.5) {
+    if (std::fabs(std::fabs(y) - 8) < 1) continue;
+    for (double x : {20.0, 60.0}) {
+      const DPoint p = at({x + 0.2, y});
+      const bool a = !PickAt(placed, p, 0.8).empty();
+      EXPECT_EQ(a, x == 20 && std::fabs(y) < 8) << x << "," << y;
+      EXPECT_EQ(a, !PickAt(exploded, p, 0.8).empty()) << x << "," << y;
+    }
+  }
 }
 
 // Top-level records of the standard store found by an area search.

@@ -65,18 +65,24 @@ void OwnLine(Drawing& d, DPoint a, DPoint b) {
   ASSERT_GT(d.set->Write(d.std, 0, &l, &d.ink), 0);
 }
 
+// Defines "P": a line, an arc and a circle.
+DWORD DefineP(Drawing& d) {
+  const DWORD p = d.Define("BaseModule::Figure::P");
+  d.Line(d.arrNo, {0, 0}, {20, 0});
+  const DtArc arc{{10, 10}, 6, 0, 135, 0};
+  EXPECT_GT(d.set->Write(d.arrNo, 0xFFFF, &arc, &d.ink), 0);
+  d.Circle(d.arrNo, {-10, 5}, 4);
+  d.End(d.arrNo);
+  return p;
+}
+
 // "P": a line, an arc and a circle; "Q": a line, a polyline and P placed
 // scaled 1.5 and turned 20; the drawing places Q and crosses it with a
 // line of its own.
 struct SnapParts : Drawing {
   DWORD P = 0, Q = 0, part = 0;
   SnapParts(DPoint pos, double angle, DPoint zoom, const CRoAreaElemArray* frame = nullptr) {
-    P = Define("BaseModule::Figure::P");
-    Line(arrNo, {0, 0}, {20, 0});
-    const DtArc arc{{10, 10}, 6, 0, 135, 0};
-    EXPECT_GT(set->Write(arrNo, 0xFFFF, &arc, &ink), 0);
-    Circle(arrNo, {-10, 5}, 4);
-    End(arrNo);
+    P = DefineP(*this);
     Q = Define("BaseModule::Figure::Q");
     Line(arrNo, {-30, -20}, {30, -20});
     Poly(arrNo, {{-30, 20}, {0, 35}, {30, 20}});
@@ -209,6 +215,46 @@ TEST(ArrangeSnap, FrameClippedPartOffersItsPointsInsideTheFrame) {
       for (const SnapKey& q : s.all) EXPECT_GE(std::get<1>(q), 172 * 10000) << p.x << "," << p.y << " " << Describe(s);
       if (k != SCHPOINT_TIP) EXPECT_GT(s.count, 0) << p.x << "," << p.y;
     }
+  }
+}
+
+// "P" as in SnapParts placed inside "N" (turned 20, scaled 1.5) behind a
+// frame over 0..40 x 0..40 of N that holds P's line and arc and leaves its
+// circle out; the drawing places N and crosses it with a line of its own.
+struct NestedFrameParts : Drawing {
+  DWORD P = 0, N = 0;
+  NestedFrameParts(DPoint pos, double angle, DPoint zoom, bool framed) {
+    P = DefineP(*this);
+    const CRoAreaElemArray frame = RectFrame(0, 0, 40, 40, 0);
+    N = Define("BaseModule::Figure::N");
+    Place(arrNo, P, "BaseModule::Figure::P", {5, 5}, 20, {1.5, 1.5}, 0, framed ? &frame : nullptr);
+    End(arrNo);
+    OwnLine(*this, {pos.x - 60, pos.y - 5}, {pos.x + 60, pos.y + 15});
+    Place(std, N, "BaseModule::Figure::N", pos, angle, zoom);
+  }
+};
+
+// Picks at every point of the unclipped part: where the frame keeps a
+// record, the points of the exploded copy; where it cuts the circle away,
+// none of the circle's.
+TEST(ArrangeSnap, NestedFrameClipsSnapPointsWhereTheFrameIsDrawn) {
+  for (const Placement& c : kPlacements) {
+    NestedFrameParts placed(c.pos, c.angle, c.zoom, true), exploded(c.pos, c.angle, c.zoom, true);
+    NestedFrameParts whole(c.pos, c.angle, c.zoom, false);
+    ASSERT_EQ(exploded.ExplodeAll(exploded.std), 1) << c.name;
+    ASSERT_EQ(whole.ExplodeAll(whole.std), 1) << c.name;
+    int inside = 0, cut = 0;
+    for (const DPoint& p : PickPoints(whole)) {
+      for (DWORD k : {kSnapKinds, kSnapKinds | SCHPOINT_NEAR}) {
+        const Snaps a = SnapAt(placed, p, k), b = SnapAt(exploded, p, k), all = SnapAt(whole, p, k);
+        EXPECT_EQ(a.all, b.all) << c.name << " at " << p.x << "," << p.y << "\n placed:   " << Describe(a)
+                                << "\n exploded: " << Describe(b);
+        inside += a.count;
+        cut += all.count - a.count;
+      }
+    }
+    EXPECT_GT(inside, 20) << c.name;
+    EXPECT_GT(cut, 10) << c.name;
   }
 }
 
