@@ -60,6 +60,8 @@ CRoVFont& CRoVFont::operator=(const CRoVFont& other) {
   m_dRunX = other.m_dRunX;
   m_dRunY = other.m_dRunY;
   m_base = other.m_base;
+  m_fallbackFace = other.m_fallbackFace;
+  m_fallbackCharSet = other.m_fallbackCharSet;
   m_vl = other.m_vl;
   m_vf = other.m_vf;
   // The element pointers follow the copied list; fonts stay with the source.
@@ -89,8 +91,9 @@ int CRoVFont::GetVfData(int index, DtElement* out) const {
 }
 
 const char* CRoVFont::GetFaceName() const {
-  if (!m_pParam || !m_pParam->faceName || !m_pParam->faceName[0]) return nullptr;
-  return m_pParam->faceName;
+  if (!m_pParam) return nullptr;
+  if (m_pParam->faceName && m_pParam->faceName[0]) return m_pParam->faceName;
+  return m_fallbackFace.IsEmpty() ? nullptr : m_fallbackFace.GetString();
 }
 
 // ---- fonts ----
@@ -399,10 +402,11 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
     lf.lfWidth = LONG(std::trunc(cellW * 3 * m_dScale * half));
     std::strcpy(lf.lfFaceName, "doRizeviZED");
   } else {
-    lf.lfCharSet = vp.charSet;
+    const bool own = vp.faceName && vp.faceName[0];
+    lf.lfCharSet = own ? vp.charSet : m_fallbackCharSet;
     lf.lfHeight = -LONG(std::trunc(cellH * m_dScale));
     lf.lfWidth = LONG(std::trunc(cellW * m_dScale * half));
-    std::strncpy(lf.lfFaceName, vp.faceName, sizeof lf.lfFaceName - 1);
+    std::strncpy(lf.lfFaceName, GetFaceName(), sizeof lf.lfFaceName - 1);
   }
   if (lf.lfHeight == 0 || lf.lfWidth == 0) {
     run->flags |= VL_NOFONT;
@@ -768,6 +772,15 @@ int CRoVFont::MakeData(VfParam* vp, double scale, int outline) {
   }
   CRoLocaleHelper codePage(int(vp->codePage));
   ModifyParameter(vp, scale);
+  // Without the stroke font a text meant for it takes the fixed-width face of
+  // its code page, so that it is measured and drawn rather than left blank.
+  if (!m_bMapped) m_bMapped = Mapping();
+  m_fallbackFace.Empty();
+  if (!m_bMapped && !(vp->faceName && vp->faceName[0])) {
+    const int cp = vp->codePage ? int(vp->codePage) : CRoLocaleHelper::GetCurrentCP();
+    m_fallbackFace = CRoLocaleHelper::GetFixedWidthFont(cp, nullptr);
+    m_fallbackCharSet = CRoLocaleHelper::GetCharSet(cp, m_fallbackFace);
+  }
   Analyze(vp->text, 0, 0, 0, DPoint{0, 0}, 1, 0);
   const bool vert = vp->mask & VF_VERTICAL;
   if (vert) {

@@ -123,6 +123,7 @@ class CRoVFont : public CObject {
   const VlData* RefVlData() const { return m_vl.empty() ? nullptr : m_vl.data(); }
   int GetVlCount() const { return int(m_vl.size()); }
   double GetScale() const { return m_dScale; }
+  // The TrueType face the text is laid out and drawn in; null for the stroke font.
   const char* GetFaceName() const;
   static int GetLogFont(const char* faceName, LOGFONTA* out, int charSet);
 
@@ -150,6 +151,11 @@ class CRoVFont : public CObject {
   // mappings made afterwards (null: back to the file beside the library).
   static void SetFontFilePath(const char* path);
   static CString GetFontFilePath();
+  // The font file that could not be mapped (the last path tried), empty while
+  // the font maps or before any text asked for it. Texts meant for the stroke
+  // font are then laid out and drawn in the fixed-width TrueType face of their
+  // code page.
+  static CString GetMissingFontFilePath();
   // Whether the shared mapping is open (use count above 0).
   static int IsMapped();
 
@@ -203,6 +209,10 @@ class CRoVFont : public CObject {
   std::vector<DtElement> m_vf;
   std::vector<LfData> m_lf;
   int m_bMapped = 0;
+  // The TrueType face and character set standing in for the stroke font while
+  // it cannot be mapped (empty face: no stand-in for the current text).
+  CString m_fallbackFace;
+  BYTE m_fallbackCharSet = 0;
   // UTF-16 text being analysed: its units (or null for a byte text).
   bool m_bEndedByBracket = false;
 };

@@ -221,6 +221,11 @@ CString CRoVFont::GetFontFilePath() {
 
 int CRoVFont::IsMapped() { return VfdShared().uses > 0 ? 1 : 0; }
 
+CString CRoVFont::GetMissingFontFilePath() {
+  const SharedFont& s = VfdShared();
+  return s.uses > 0 ? CString() : s.failedPath;
+}
+
 int CRoVFont::Mapping() {
   SharedFont& s = VfdShared();
   if (s.uses > 0) {
