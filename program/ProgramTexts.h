@@ -38,5 +38,6 @@ const char* TextMenuExit();
 const char* TextMenuHelp();
 const char* TextMenuAbout();
 const char* TextStatusReady();
+const char* TextStrokeFontMissing();  // "%s" the font file looked for
 
 }  // namespace dravelin

@@ -25,6 +25,8 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
+#include "view/RoVFont.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/winmodule.h"
 
@@ -299,7 +301,19 @@ BOOL CViewerOcxBase::OnIdle(LONG lCount) {
   CRoCommandManager* manager = roGetCommandManager();
   manager->RemoveZombis();
   manager->OnIdle(lCount);
+  ReportMissingStrokeFont();
   return FALSE;
+}
+
+int CViewerOcxBase::ReportMissingStrokeFont() {
+  if (m_bFontReported || m_pMainFrame == nullptr) return 0;
+  const CString path = CRoVFont::GetMissingFontFilePath();
+  if (path.IsEmpty()) return 0;
+  m_bFontReported = true;
+  const CString text = ProgramFormat(dravelin::TextStrokeFontMissing(), path);
+  m_pMainFrame->SetMessageText(text);
+  std::fprintf(stderr, "%s\n", brask::Cp932ToUtf8(text.GetString()).c_str());
+  return 1;
 }
 
 void CViewerOcxBase::OnMainFrameClosed() {

@@ -77,8 +77,13 @@ class CViewerOcxBase : public CWinApp {
   virtual void OnAppAbout();
   // The toolbar customisation of 44959.
   virtual void OnCustomize();
-  // Idle processing: ended commands deleted, then the applications' and the active command's.
+  // Idle processing: ended commands deleted, then the applications' and the
+  // active command's; a missing stroke font reported once.
   BOOL OnIdle(LONG lCount) override;
+  // When the kernel could not map its stroke font: says once, in the main
+  // frame's status bar and on standard error, which file it looked for.
+  // Nonzero when it reported now.
+  int ReportMissingStrokeFont();
   // The accelerator table of the main frame: "Default.kmf" of the system
   // folder when it loads, else the own table followed by the commands' keys.
   HACCEL BuildAcceleratorTable();
@@ -110,6 +115,7 @@ class CViewerOcxBase : public CWinApp {
   CDocument* m_pLastOpenDoc = nullptr;
   bool m_bStarted = false;
   bool m_bExited = false;
+  bool m_bFontReported = false;
   std::shared_ptr<void> m_pIdleHook;
 };
 

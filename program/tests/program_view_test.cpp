@@ -5,6 +5,8 @@
 // Qt and the kit first.
 #include <QImage>
 #include <QMainWindow>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -13,6 +15,7 @@
 #include "figure/RoFig.h"
 #include "gdi/wingdi.h"
 #include "view/RoView.h"
+#include "view/RoVFont.h"
 #include "view/RoViewCtrl.h"
 
 namespace program_test {
@@ -125,6 +128,30 @@ TEST_F(ProgramViewTest, ResizedViewIsDrawnAgainAtItsNewSize) {
   EXPECT_EQ(w, client.right);
   EXPECT_EQ(h, client.bottom);
   EXPECT_TRUE(shown == ViewTestOffScreen(view->GetFig()->GetViewCtrl(), view->GetViewNo(), view->m_hWnd, w, h));
+}
+
+TEST_F(ProgramViewTest, MissingStrokeFontIsReportedOnceInTheStatusBarAndOnStandardError) {
+  const std::string absent = folder_ + "absent.vfd";
+  CRoVFont::SetFontFilePath(absent.c_str());
+  app_->GetMainFrame()->GetWindow()->show();
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(Open({CopySample(folder_, "nofont.zpw")}), 1);
+  CViewerEXEView* view = app_->GetMainFrame()->GetChild(0)->GetView();
+  for (int i = 0; i < 50 && view->GetPaintCount() == 0; ++i) Pump();
+  // Idle time after the first draw, then more of it.
+  for (int i = 0; i < 3; ++i) {
+    QTimer::singleShot(5, [] {});
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const std::string shown = app_->GetMainFrame()->GetWindow()->statusBar()->currentMessage().toStdString();
+  EXPECT_EQ(app_->ReportMissingStrokeFont(), 0) << "reported once";
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  CRoVFont::SetFontFilePath(nullptr);
+  const std::string message = "ストロークフォント " + absent + " が見つかりません。TrueType フォントで表示します。";
+  EXPECT_EQ(shown, message);
+  size_t times = 0;
+  for (size_t at = err.find(message); at != std::string::npos; at = err.find(message, at + 1)) ++times;
+  EXPECT_EQ(times, 1u) << err;
 }
 
 }  // namespace program_test
