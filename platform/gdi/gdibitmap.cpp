@@ -685,7 +685,8 @@ namespace brask::gdi {
 // Rows are compared whole and converted only where they changed.
 void BeginDCAccess(DCObject& dc) {
   auto b = dc.bitmap;
-  if (!b) return;
+  // A bitmap in the DC's own format lives in the DC's pixels: nothing to bring in.
+  if (!b || !b->NeedsSync()) return;
   std::lock_guard<std::mutex> lock(gdibitmap_detail::SyncMutex());
   const size_t stride = size_t(b->stride), w = size_t(b->width);
   if (b->shadow.size() != b->bits.size() || b->mirror.size() != dc.pixels.size()) {
@@ -708,7 +709,7 @@ void BeginDCAccess(DCObject& dc) {
 
 void EndDCAccess(DCObject& dc) {
   auto b = dc.bitmap;
-  if (!b) return;
+  if (!b || !b->NeedsSync()) return;
   std::lock_guard<std::mutex> lock(gdibitmap_detail::SyncMutex());
   const size_t stride = size_t(b->stride), w = size_t(b->width);
   if (b->mirror.size() != dc.pixels.size() || b->shadow.size() != b->bits.size() || dc.width != b->width) {

@@ -225,6 +225,57 @@ TEST(GdiText, EveryDeviceKind) {
   DeleteObject(f);
 }
 
+// Text on a memory DC keeps what was drawn there before it, whatever bitmap
+// the DC holds.
+TEST(GdiText, TextKeepsTheDrawingBeforeIt) {
+  constexpr int kW = 200, kH = 60;
+  HDC screen = brask::CreateMemoryDC(kW, kH);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = kW;
+  bi.bmiHeader.biHeight = kH;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  struct Case {
+    const char* what;
+    HBITMAP bitmap;
+  };
+  const Case cases[] = {
+      {"compatible bitmap", CreateCompatibleBitmap(screen, kW, kH)},
+      {"24-bit section", CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)},
+  };
+  const LOGFONTA lf = Font("ＭＳ ゴシック", -20, 10);
+  HFONT f = CreateFontIndirectA(&lf);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.bitmap, nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ oldBitmap = SelectObject(mem, c.bitmap);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all{0, 0, kW, kH};
+    FillRect(mem, &all, white);
+    DeleteObject(white);
+    const POINT line[2] = {{10, 50}, {190, 50}};
+    Polyline(mem, line, 2);
+    HGDIOBJ oldFont = SelectObject(mem, f);
+    ASSERT_TRUE(TextOutA(mem, 10, 5, "ABC", 3));
+    SelectObject(mem, oldFont);
+    const Box ink = InkBox(mem);
+    int onLine = 0;
+    const COLORREF* px = brask::GetDCPixels(mem, nullptr, nullptr);
+    for (int x = 10; x < 190; ++x) onLine += (px[50 * kW + x] & 0xFFFFFF) == 0;
+    EXPECT_EQ(onLine, 180) << "the line drawn before the text";
+    EXPECT_LT(ink.y0, 30) << "the text";
+    EXPECT_LT(ink.ink, kW * kH / 4) << "no more than the line and the text";
+    SelectObject(mem, oldBitmap);
+    DeleteDC(mem);
+    DeleteObject(c.bitmap);
+  }
+  DeleteObject(f);
+  DeleteDC(screen);
+}
+
 TEST(GdiText, PrivateFontFiles) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
   if (!src) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
