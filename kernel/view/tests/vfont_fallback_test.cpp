@@ -1,6 +1,6 @@
 // Texts meant for the stroke font while its file cannot be mapped: drawn in
 // the fixed-width TrueType face of their code page, their areas holding the
-// ink, and the file that was looked for reported.
+// ink, the drawing around them kept, and the file that was looked for reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,31 +58,33 @@ TEST_F(StrokeFontMissing, TextRecordsAreDrawnInTheFaceOfTheirCodePageInsideTheir
     SCOPED_TRACE(c.what);
     brask_test::ViewSheet sheet(kW, kH);
     const DtbRecChar rec = Record(20, 160, c.vertical);
-    sheet.Clear();
-    ASSERT_EQ(sheet.vc->DrawBegin(0, sheet.dc, 0), 1);
-    ASSERT_EQ(sheet.vc->Draw(&rec, c.text, -1, 1), 1);
-    CRoView* view = sheet.vc->GetView(0);
-    const CRoVFont* font = view->GetVFont();
-    // The runs carry TrueType fonts of the stand-in face.
-    ASSERT_NE(font->GetFaceName(), nullptr);
-    EXPECT_STREQ(font->GetFaceName(), "ＭＳ ゴシック");
+    // Laid out as the view lays it out: the runs carry TrueType fonts of the stand-in face.
+    CRoRecVFont font(sheet.fig.GetFontStyleCtrl());
+    ASSERT_EQ(font.MakeData(&rec, c.text, 1, 0, 0), 1);
+    ASSERT_NE(font.GetFaceName(), nullptr);
+    EXPECT_STREQ(font.GetFaceName(), "ＭＳ ゴシック");
     int printable = 0;
-    for (int i = 0; i < font->GetVlCount(); ++i) {
-      const VlData& r = font->RefVlData()[i];
+    for (int i = 0; i < font.GetVlCount(); ++i) {
+      const VlData& r = font.RefVlData()[i];
       if (r.bytes <= 0 || (r.flags & (VL_SPACE | VL_WIDESPACE))) continue;
       ++printable;
       EXPECT_TRUE(r.font != nullptr) << "run " << i;
       EXPECT_FALSE(r.flags & VL_NOFONT) << "run " << i;
     }
     EXPECT_GT(printable, 0);
-    DPoint q[4];
-    ASSERT_EQ(font->GetArea(&q[0], &q[1], &q[2], &q[3]), 1);
+    DRect area;
+    ASSERT_EQ(font.GetArea(&area), 1);
+
+    sheet.Clear();
+    ASSERT_EQ(sheet.vc->DrawBegin(0, sheet.dc, 0), 1);
+    ASSERT_EQ(sheet.vc->Draw(&rec, c.text, -1, 1), 1);
     POINT a, b;
-    view->Translate(&q[0], &a);
-    view->Translate(&q[2], &b);
+    const DPoint lo{area.minX, area.minY}, hi{area.maxX, area.maxY};
+    sheet.vc->GetView(0)->Translate(&lo, &a);
+    sheet.vc->GetView(0)->Translate(&hi, &b);
+    sheet.vc->DrawEnd();
     const long x0 = std::min(a.x, b.x) - 2, x1 = std::max(a.x, b.x) + 2;
     const long y0 = std::min(a.y, b.y) - 2, y1 = std::max(a.y, b.y) + 2;
-    sheet.vc->DrawEnd();
 
     const std::vector<COLORREF> px = sheet.Pixels();
     int ink = 0, outside = 0;
@@ -128,6 +130,38 @@ TEST_F(StrokeFontMissing, OutlinesAreTrueTypeGlyphsAndTheFontComesBackWithItsFil
   EXPECT_TRUE(CRoVFont::GetMissingFontFilePath().IsEmpty());
   ASSERT_GT(font.GetVfCount(), 0);
   for (int i = 0; i < font.GetVlCount(); ++i) EXPECT_EQ(font.RefVlData()[i].font, nullptr);
+}
+
+// Drawn as the program draws a window: into the view's off-screen image on
+// its background, or straight onto the device.
+TEST_F(StrokeFontMissing, LinesOfTheDrawingStillShowAroundItsTexts) {
+  for (const unsigned mode : {0u, unsigned(CRoView::kDrawOffScreen)}) {
+    SCOPED_TRACE(mode);
+    brask_test::ViewSheet sheet(kW, kH);
+    const LinAttr attr{1, 0, 0, 0, 0, 0};
+    const DtLine before{{10, 10}, {390, 10}}, after{{10, 190}, {390, 190}};
+    sheet.set->Write(sheet.std, 0, &before, &attr);
+    const DtbRecChar rec = Record(20, 100, false);
+    ASSERT_GE(sheet.set->Write(sheet.std, 0, &rec.point, &rec.info, "図面 ABC"), 0);
+    sheet.set->Write(sheet.std, 0, &after, &attr);
+    sheet.Clear();
+    ASSERT_EQ(sheet.vc->DrawBegin(0, sheet.dc, mode), 1);
+    if (mode) sheet.vc->DrawBack(0x10000);
+    sheet.vc->Draw(-1, -1, -1);
+    sheet.vc->DrawEnd();
+    const std::vector<COLORREF> px = sheet.Pixels();
+    const COLORREF back = px[size_t((kH / 2) * kW + kW - 5)];
+    int low = 0, high = 0, text = 0;
+    for (int x = 20; x < 380; ++x) {
+      low += px[size_t((kH - 10) * kW + x)] != back;
+      high += px[size_t((kH - 190) * kW + x)] != back;
+    }
+    for (int y = 60; y < 130; ++y)
+      for (int x = 0; x < kW; ++x) text += px[size_t(y * kW + x)] != back;
+    EXPECT_GE(low, 350) << "the line drawn before the text";
+    EXPECT_GE(high, 350) << "the line drawn after the text";
+    EXPECT_GT(text, 50) << "the text";
+  }
 }
 
 }  // namespace vfont_fallback_test
