@@ -1,6 +1,7 @@
 // Bounds, hit tests and drawing of placed parts: the definition's records
 // seen through the placed part's composed transform, within its frame.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 

@@ -19,7 +19,7 @@
 #include "figure/RoLineStyle.h"
 #include "figure/roFigColor.h"
 #include "gdi/wingdi.h"
-#include "view/RoGdi.h"
+#include "figure/RoGdiTables.h"
 #include "win/winlocale.h"
 #include "win/wintime.h"
 
@@ -562,7 +562,7 @@ int CRoFigInt::GetSystemColor(int nValue) const {
   return pen.color;
 }
 
-int CRoFigInt::UpdateGdi(CRoGdi* pGdi, const ColorInfo* pInfo, DWORD dwFlags) {
+int CRoFigInt::UpdateGdi(CRoGdiTables* pGdi, const ColorInfo* pInfo, DWORD dwFlags) {
   if (pGdi == nullptr) return 0;
   const ColorInfo& colors = pInfo != nullptr ? *pInfo : m_ctrl.colors;
   pGdi->Flush();

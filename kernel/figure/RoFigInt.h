@@ -6,12 +6,12 @@
 
 #include "afx/afxstr.h"
 #include "base/roWideText.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "figure/roFigCtrl.h"
 #include "win/wintypes.h"
 
 class CArchive;
-class CRoGdi;
+class CRoGdiTables;
 class CRoFigIntExDataRecCtrl;
 class CRoDtbRecord;
 
@@ -92,7 +92,7 @@ class CRoFigInt : public CRoFigEntity {
   COLORREF GetColorPalette(int nIndex) const;
   int GetPenColor(int nPen) const;
   int GetSystemColor(int nValue) const;
-  int UpdateGdi(CRoGdi* pGdi, const ColorInfo* pInfo, DWORD dwFlags);
+  int UpdateGdi(CRoGdiTables* pGdi, const ColorInfo* pInfo, DWORD dwFlags);
   int PenAndColorRelationUpdate();
 
   // Display settings and grid.

@@ -263,9 +263,6 @@ int CRoGdi::GetStyle(int slot, _DGSTYLE* style) const {
 
 CRoGdi::_DGSTYLE* CRoGdi::GetStyle(int slot) { return slot >= 0 && slot <= 255 ? &m_aStyle[slot] : nullptr; }
 
-void CRoGdi::BitOn(DWORD* pattern, int bit) { pattern[bit / 32] |= 1u << (bit % 32); }
-void CRoGdi::BitOff(DWORD* pattern, int bit) { pattern[bit / 32] &= ~(1u << (bit % 32)); }
-int CRoGdi::IsBit(const DWORD* pattern, int bit) { return (pattern[bit / 32] >> (bit % 32)) & 1u; }
 DWORD CRoGdi::ReverseColor(DWORD rgb) { return ~rgb & 0xFFFFFFu; }
 
 const CRoGdi::_DGSTYLE* CRoGdi::GetModalStyle() const {
