@@ -104,8 +104,8 @@ class CRoFigInt : public CRoFigEntity {
   // procedure lists beside the words), a class of the search folder above the
   // figure. Until that class moves below the figure the internal side keeps
   // the words of its current set, an ElemMask block, which is all the stored
-  // header holds; only the display-mask dialogs and the mask pane, not built
-  // yet, would fill the lists.
+  // header holds; only the display-mask commands, dialogs and pane, not
+  // built yet, would fill the lists.
   const BYTE* GetDrawMask() const { return m_drawMask; }
   void SetDrawMask(const BYTE* pBlock);
   // Lets everything through.
