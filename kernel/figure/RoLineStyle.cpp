@@ -318,9 +318,11 @@ int CRoLineStyleCtrl::UpdateGdi(CRoGdiTables* gdi, double scale) {
   using namespace RoLineStyle_detail;
   if (gdi == nullptr) return 0;
   if (!(scale > 0.0)) {
-    // Seam: the figure's screen resolution (pixels per millimetre) comes from
-    // the figure attributes, which are not built; until then there is none.
-    return 0;
+    // No scale given: the figure's screen resolution, pixels per millimetre.
+    const CRoFig* fig = GetFig();
+    const CRoFigInt* figInt = fig != nullptr ? fig->GetFigInt() : nullptr;
+    scale = figInt != nullptr ? figInt->GetDisplayFactor() : 0.0;
+    if (!(scale > 0.0) || !std::isfinite(scale)) return 0;
   }
   gdi->Flush();
   const CRoGdiTables::_DGSTYLE solid = SolidStyle();

@@ -59,11 +59,12 @@ constexpr COLORREF kDefaultPalette[16] = {
 void CRoGdi::ProbeScreen() {
   m_bWinNT = 1;
   m_iDivLen = 8;
-  // Seam: the screen's own DC comes with the window back buffers; they draw with
-  // the same line code as a memory DC, which therefore answers the probe.
-  HDC dc = brask::CreateMemoryDC(2, 1);
-  if (!dc) return;
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  // The screen is the windows' surfaces: one of two pixels tells whether a
+  // one-pixel line paints its end point there.
+  HWND wnd = brask::CreateWindowSurface(2, 1);
+  if (!wnd) return;
+  HDC dc = ::GetDC(wnd);
+  HPEN pen = dc ? CreatePen(PS_SOLID, 1, RGB(0, 0, 0)) : nullptr;
   if (pen) {
     SetPixel(dc, 0, 0, RGB(255, 255, 255));
     SetPixel(dc, 1, 0, RGB(255, 255, 255));
@@ -74,7 +75,8 @@ void CRoGdi::ProbeScreen() {
     SelectObject(dc, old);
     DeleteObject(pen);
   }
-  DeleteDC(dc);
+  if (dc) ::ReleaseDC(wnd, dc);
+  brask::DestroyWindowSurface(wnd);
 }
 
 CRoGdi::CRoGdi() {
