@@ -217,292 +217,404 @@ void CDtArcLine::AddDt(const CDtLineArc& elem) {
   }
 }
 
-int CDtArcLine::AddDtLine(CDtLine& line, int m, int overlap, int corner, double r) {
-  using namespace DtArcLineAppend_detail;
-  const double t = roCalErrDistGet();
-  if (r > t) corner = 1;
-  auto last = [this]() -> ArcLine& { return m_aData[GetCount() - 1]; };
-  auto removeB = [this]() {
-    const int n = GetCount();
-    m_aData.RemoveAt(n - 1);
-    if (n == 2) m_aData.RemoveAt(0);
-  };
-  auto appendE = [&]() {
+namespace DtArcLineAppend_detail {
+
+// What a join step decided: go on with the next rule, start the join over
+// (the chain or the element changed), or finish with the append's result.
+struct Outcome {
+  enum Kind { kGoOn, kRestart, kDone } kind;
+  int result;
+};
+constexpr Outcome GoOn() { return Outcome{Outcome::kGoOn, 0}; }
+constexpr Outcome Restart() { return Outcome{Outcome::kRestart, 0}; }
+constexpr Outcome Done(int result) { return Outcome{Outcome::kDone, result}; }
+
+}  // namespace DtArcLineAppend_detail
+
+// Appending a line: the arguments, and what each attempt reads of the line
+// and of the chain's last element.
+struct CDtArcLine::LineJoin {
+  using Outcome = DtArcLineAppend_detail::Outcome;
+
+  LineJoin(CDtArcLine& chain, CDtLine& line, int mode, int overlap, int corner, double reach)
+      : chain(chain), line(line), mode(mode), overlap(overlap), corner(corner), reach(reach) {
+    if (reach > tol) this->corner = 1;
+  }
+
+  CDtArcLine& chain;
+  CDtLine& line;      // the line appended; its start moves to the junction
+  int mode;           // join mode; 0 after a restart that cut the chain back
+  const int overlap;  // nonzero: a line running back over the last line shortens it
+  int corner;         // nonzero: gaps after an arc are closed by tangents, not by extending the arc
+  const double reach;  // above the error distance: corners are cut back by this distance
+  const double tol = roCalErrDistGet();
+
+  // Read at each attempt.
+  DPoint start{0, 0}, end{0, 0};          // the line's ends
+  int count = 0;                          // vertices of the chain
+  DPoint lastStart{0, 0}, lastEnd{0, 0};  // ends of the chain's last element
+  double lastParam = 0;                   // its arc parameter
+  DtArc lastArc{};                        // its arc when it is one
+  double lineDir = 0;                     // direction of the line
+  double lastDir = 0;                     // direction of a last line
+  DPoint arcEnd{0, 0};                    // end of a last arc
+  double arcEndDir = 0;                   // its direction of travel there
+
+  Outcome Attempt();
+  Outcome JoinEmpty();
+  Outcome AfterLine();
+  Outcome FollowLastLine();
+  Outcome JoinAtCrossing(const DPoint& cross);
+  Outcome CutReachAtCrossing();
+  bool JoinReachLines(const DPoint& lastReach, const DPoint& lineReach);
+  Outcome JoinWithoutCrossing();
+  Outcome AfterArc();
+  Outcome TrimLastArc();
+  Outcome ExtendLastArc();
+  Outcome JoinAlongEndTangent();
+  Outcome JoinBehindEndTangent();
+
+  ArcLine& LastVertex() { return chain.m_aData[chain.GetCount() - 1]; }
+  // Removes the last vertex, and the first with it when that leaves one alone.
+  void RemoveLastElement() {
+    const int n = chain.GetCount();
+    chain.m_aData.RemoveAt(n - 1);
+    if (n == 2) chain.m_aData.RemoveAt(0);
+  }
+  int AppendEnd() {
     const DPoint e = line.end;
-    AddPoint(&e, 0.0);
+    chain.AddPoint(&e, 0.0);
     return 1;
-  };
-  auto connector = [&](bool recorded) {
+  }
+  // A connector to the line's start; a recorded one is listed as a turn.
+  void AddConnector(bool recorded) {
     const DPoint s = line.start;
     if (recorded)
-      TurnArcPointAdd(&s);
+      chain.TurnArcPointAdd(&s);
     else
-      AddPoint(&s, 0.0);
-  };
+      chain.AddPoint(&s, 0.0);
+  }
+};
+
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::Attempt() {
+  using namespace DtArcLineAppend_detail;
+  start = line.start;
+  end = line.end;
+  count = chain.GetCount();
+  if (count < 2) return JoinEmpty();
+  lastStart = chain.m_aData[count - 2].point;
+  lastEnd = chain.m_aData[count - 1].point;
+  lastParam = chain.m_aData[count - 1].param;
+  const bool lastIsArc = CalArcPPA(&lastStart, &lastEnd, lastParam, &lastArc) != 0;
+  // Replacement of the last element.
+  if (MeetJoint(start, lastStart)) {
+    RemoveLastElement();
+    if (count == 2) return Restart();
+    return Done(AppendEnd());
+  }
+  // Going back to the last element's start.
+  if (MeetJoint(end, lastStart) && !lastIsArc && !MeetJoint(start, lastEnd)) {
+    RemoveLastElement();
+    return Done(0);
+  }
+  lineDir = Dir(start, end);
+  return lastIsArc ? AfterArc() : AfterLine();
+}
+
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::JoinEmpty() {
+  using namespace DtArcLineAppend_detail;
+  chain.m_nClose = 0;
+  chain.AddPoint(&start, 0.0);
+  if (!(Dist(start, end) >= tol)) return Done(0);
+  return Done(AppendEnd());
+}
+
+// Line after line.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::AfterLine() {
+  using namespace DtArcLineAppend_detail;
+  if (!(Dist(lastStart, lastEnd) >= tol)) {
+    RemoveLastElement();
+    return Restart();
+  }
+  DPoint foot{0, 0};
+  double dist = 0;
+  if (roCalPerlnCore(&start, &end, &lastEnd, &foot, &dist) == 0 && dist < tol) return FollowLastLine();
+  const CDtLine last(&lastStart, &lastEnd);
+  const DtLine added{start, end};
+  DPoint cross{0, 0};
+  lastDir = Dir(lastStart, lastEnd);
+  if (!last.IsParallel(&added) && roCalIns2lCore(&lastStart, &lastEnd, &start, &end, &cross))
+    return JoinAtCrossing(cross);
+  return JoinWithoutCrossing();
+}
+
+// The line passes through the last line's end.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::FollowLastLine() {
+  using namespace DtArcLineAppend_detail;
+  line.start = lastEnd;
+  if (!overlap) return Done(AppendEnd());
+  if (MeetJoint(end, lastStart)) {
+    RemoveLastElement();
+    return Done(0);
+  }
+  const DPoint movedStart = line.start;
+  if (roCalOnlinCore(&movedStart, &end, &lastStart) == 0) {
+    line.start = lastStart;
+    RemoveLastElement();
+    return Restart();
+  }
+  if (roCalOnlinCore(&lastStart, &lastEnd, &end) == 0) {
+    LastVertex().point = end;
+    return Done(0);
+  }
+  return Done(AppendEnd());
+}
+
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::JoinAtCrossing(const DPoint& cross) {
+  using namespace DtArcLineAppend_detail;
+  if (reach > tol) return CutReachAtCrossing();
+  if (MeetTol(cross, lastStart)) {
+    mode = 0;
+    RemoveLastElement();
+    line.start = cross;
+    return Restart();
+  }
+  if (PosFB(lastStart, lastDir, cross) <= 0) {
+    AddConnector(true);
+    return Done(AppendEnd());
+  }
+  if (Dist(end, cross) < tol && mode == 0) {
+    LastVertex() = ArcLine{cross, 0.0};
+    return Done(0);
+  }
+  if (PosFB(end, lineDir, cross) >= 0) {
+    AddConnector(true);
+    return Done(AppendEnd());
+  }
+  if (mode != 0 || roCalOnlinCore(&lastStart, &lastEnd, &cross) == 0 || roCalOnlinCore(&start, &end, &cross) == 0) {
+    line.start = cross;
+    LastVertex() = ArcLine{cross, 0.0};
+    return Done(AppendEnd());
+  }
+  AddConnector(false);
+  return Done(AppendEnd());
+}
+
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::CutReachAtCrossing() {
+  using namespace DtArcLineAppend_detail;
+  const DPoint lastReach = Along(lastEnd, lastDir, reach);
+  const DPoint lineReach = (mode == 3) ? start : Along(start, lineDir, -reach);
+  if (JoinReachLines(lastReach, lineReach)) return Done(AppendEnd());
+  DPoint foot1{0, 0}, foot2{0, 0};
+  if (roCalPerlnCore(&lastStart, &lastReach, &lineReach, &foot1, nullptr) == 0 &&
+      roCalPerlnCore(&lineReach, &end, &lastReach, &foot2, nullptr) == 0 && 2 * reach - Dist(lastEnd, start) > tol) {
+    chain.AddPoint(&start, 0.0);
+    return Done(AppendEnd());
+  }
+  LastVertex() = ArcLine{lastReach, 0.0};
+  chain.AddPoint(&lineReach, 0.0);
+  return Done(AppendEnd());
+}
+
+// Moves the last vertex to where the last line reaching on to lastReach and
+// the line reaching back to lineReach cross, when they do.
+bool CDtArcLine::LineJoin::JoinReachLines(const DPoint& lastReach, const DPoint& lineReach) {
+  using namespace DtArcLineAppend_detail;
+  DPoint meet{0, 0};
+  if (roCalIns2lCore(&lastStart, &lastReach, &lineReach, &end, &meet) &&
+      roCalOnlinCore(&lastStart, &lastReach, &meet) == 0 && roCalOnlinCore(&lineReach, &end, &meet) == 0) {
+    LastVertex() = ArcLine{meet, 0.0};
+    return true;
+  }
+  return false;
+}
+
+// Parallel lines, or lines that do not cross.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::JoinWithoutCrossing() {
+  using namespace DtArcLineAppend_detail;
+  const int side = SideOf(start, end, lastEnd);
+  if (side == 0) {
+    if (MeetTol(end, lastStart)) AddConnector(true);
+    return Done(AppendEnd());
+  }
+  if (reach > tol) {
+    const DPoint lastReach = Along(lastEnd, lastDir, reach);
+    const DPoint lineReach = Along(start, lineDir, -reach);
+    if (JoinReachLines(lastReach, lineReach)) return Done(AppendEnd());
+    LastVertex() = ArcLine{lastReach, 0.0};
+    chain.AddPoint(&lineReach, 0.0);
+    return Done(AppendEnd());
+  }
+  if (mode == 0) {
+    AddConnector(true);
+    return Done(AppendEnd());
+  }
+  if (PosFB(lastEnd, lastDir, start) > 0) {
+    AddConnector(false);
+    return Done(AppendEnd());
+  }
+  DPoint foot{0, 0};
+  double startDist = 0, endDist = 0;
+  const bool startOnLast = roCalPerlnCore(&lastStart, &lastEnd, &start, &foot, &startDist) == 0 && startDist < kJoint;
+  const bool lastEndOnLine = roCalPerlnCore(&start, &end, &lastEnd, &foot, &endDist) == 0 && endDist < kJoint;
+  if (startOnLast && lastEndOnLine) {
+    chain.m_aData.RemoveAt(count - 1);
+  } else if (startOnLast) {
+    LastVertex() = ArcLine{start, 0.0};
+  } else if (!lastEndOnLine) {
+    AddConnector(false);
+  }
+  return Done(AppendEnd());
+}
+
+// Line after arc.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::AfterArc() {
+  using namespace DtArcLineAppend_detail;
+  arcEnd = PointAt(lastArc, lastArc.end);
+  arcEndDir = TravelAt(lastArc, lastArc.end);
+  if (MeetJoint(arcEnd, start)) {
+    if (!(Dist(start, end) >= tol)) return Done(0);
+    line.start = arcEnd;
+    return Done(AppendEnd());
+  }
+  if (const Outcome trimmed = TrimLastArc(); trimmed.kind != Outcome::kGoOn) return trimmed;
+  if (mode != 0 && !corner) {
+    if (const Outcome extended = ExtendLastArc(); extended.kind != Outcome::kGoOn) return extended;
+  }
+  return JoinAlongEndTangent();
+}
+
+// The line crosses the last arc: both end at the first crossing along the arc.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::TrimLastArc() {
+  using namespace DtArcLineAppend_detail;
+  const DPoint center = lastArc.center;
+  DPoint pts[2]{};
+  int cnt = 0;
+  const DtLine added{start, end};
+  roCalInslc(&added, &lastArc, pts, &cnt);
+  int k = 0;
+  for (int j = 0; j < cnt; ++j)
+    if (roCalOnArc(&lastArc, &pts[j])) pts[k++] = pts[j];
+  if (k == 0) return GoOn();
+  CDPointArray::SortArray(pts, k, &center, lastArc.end, (lastArc.flags & DTARC_CW) ? 0 : 1);
+  const DPoint cross = pts[0];
+  if (MeetTol(cross, end)) {
+    LastVertex().point = cross;
+    return Done(0);
+  }
+  if (std::fabs(roCaAngleSub(lineDir, Dir(cross, end))) > 90) {
+    AddConnector(true);
+    return Done(AppendEnd());
+  }
+  line.start = cross;
+  if (MeetTol(cross, lastStart)) {
+    RemoveLastElement();
+    return Restart();
+  }
+  LastVertex().point = cross;
+  return Done(AppendEnd());
+}
+
+// The last arc is extended along its circle to where the line meets it.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::ExtendLastArc() {
+  using namespace DtArcLineAppend_detail;
+  const DPoint center = lastArc.center;
+  DPoint p1{0, 0}, p2{0, 0};
+  int cnt = 0;
+  DPoint pts[2]{};
+  int k = 0;
+  if (roCalCrossLCCore(&start, &end, &center, lastArc.radius, &p1, &p2, &cnt) == 0) {
+    const DPoint cand[2] = {p1, p2};
+    for (int j = 0; j < cnt && j < 2; ++j)
+      if (PosFB(end, lineDir, cand[j]) <= 0) pts[k++] = cand[j];
+  }
+  if (k == 0) return GoOn();
+  CDPointArray::SortArray(pts, k, &center, lastArc.end, (lastArc.flags & DTARC_CW) ? 1 : 0);
+  line.start = pts[0];
+  CDtArc ext(lastArc);
+  ext.SetTipPoint(nullptr, &pts[0]);
+  chain.m_aData.RemoveAt(count - 1);
+  const DtArc extended = ext;
+  if (chain.AddArc(&extended) < 1) return Done(0);
+  return Done(AppendEnd());
+}
+
+// Tangent rules: the line is met by the tangent at the last arc's end.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::JoinAlongEndTangent() {
+  using namespace DtArcLineAppend_detail;
+  const DPoint ahead = Along(arcEnd, arcEndDir, 1.0);
+  DPoint meet{0, 0};
+  const StLine tangentLine{arcEnd, arcEndDir};
+  const bool crossed =
+      !CDtLine(&start, &end).IsParallel(&tangentLine) && roCalIns2lCore(&arcEnd, &ahead, &start, &end, &meet);
+  if (!crossed) {
+    DPoint foot{0, 0};
+    roCalPerlnCore(&arcEnd, &ahead, &start, &foot, nullptr);
+    meet = foot;
+  }
+  if (MeetTol(meet, arcEnd)) {
+    line.start = arcEnd;
+    return Done(AppendEnd());
+  }
+  if (std::fabs(roCaAngleSub(lineDir, Dir(meet, end))) > 90) {
+    AddConnector(true);
+    return Done(AppendEnd());
+  }
+  if (!(std::fabs(roCaAngleSub(arcEndDir, Dir(arcEnd, meet))) < 90)) return JoinBehindEndTangent();
+  if (reach > tol && Dist(meet, arcEnd) - reach > tol) {
+    const DPoint tangentReach = Along(arcEnd, arcEndDir, reach);
+    const DPoint lineReach = (mode == 3) ? start : Along(start, lineDir, -reach);
+    chain.AddPoint(&tangentReach, 0.0);
+    chain.AddPoint(&lineReach, 0.0);
+    return Done(AppendEnd());
+  }
+  CDtLine tangent(&arcEnd, &meet);
+  if (chain.AddDtLine(tangent, 1, 0, 1, 0.0) < 1) return Done(0);
+  line.start = meet;
+  if (crossed || !(Dist(start, end) >= tol)) return Done(AppendEnd());
+  // Parallel to the end tangent: a connector from the meet to the line's start.
+  if (!MeetTol(start, meet)) chain.AddPoint(&start, 0.0);
+  return Done(AppendEnd());
+}
+
+// The tangent meets the line behind the last arc's end.
+CDtArcLine::LineJoin::Outcome CDtArcLine::LineJoin::JoinBehindEndTangent() {
+  using namespace DtArcLineAppend_detail;
+  const DPoint center = lastArc.center;
+  const double radius = lastArc.radius;
+  DPoint p1{0, 0}, p2{0, 0};
+  int cnt = 0;
+  DPoint pts[2]{};
+  int k = 0;
+  if (roCalCrossLCCore(&start, &end, &center, radius, &p1, &p2, &cnt) == 0) {
+    const DPoint cand[2] = {p1, p2};
+    for (int j = 0; j < cnt && j < 2; ++j)
+      if (PosFB(start, lineDir, cand[j]) <= 0 && ZERO(Dist(cand[j], center) - radius)) pts[k++] = cand[j];
+  }
+  if (k > 0) {
+    CDPointArray::SortArray(pts, k, lineDir - 180);
+    LastVertex().point = pts[0];
+    return Done(AppendEnd());
+  }
+  DPoint foot{0, 0};
+  double dist = 0;
+  if (CDtLine(&start, &end).Perln(&arcEnd, &foot, &dist) == 0 && dist < kJoint) return Done(AppendEnd());
+  if (CDtArc(lastArc).Perln(&start, &foot, &dist) == 0 && dist < kJoint) {
+    LastVertex().point = foot;
+    return Done(AppendEnd());
+  }
+  AddConnector(true);
+  return Done(AppendEnd());
+}
+
+int CDtArcLine::AddDtLine(CDtLine& line, int mode, int overlap, int corner, double reach) {
+  LineJoin join(*this, line, mode, overlap, corner, reach);
   // Every restart removes a vertex or moves the line's start onto the chain;
   // the bound only guards against input that is not a number.
   const int guardMax = 2 * GetCount() + 16;
   for (int guard = 0; guard < guardMax; ++guard) {
-    const DPoint S = line.start, E = line.end;
-    const int n = GetCount();
-    if (n < 2) {
-      m_nClose = 0;
-      AddPoint(&S, 0.0);
-      if (!(Dist(S, E) >= t)) return 0;
-      return appendE();
-    }
-    const DPoint A = m_aData[n - 2].point, B = m_aData[n - 1].point;
-    const double Bparam = m_aData[n - 1].param;
-    DtArc larc;
-    const bool lastArc = CalArcPPA(&A, &B, Bparam, &larc) != 0;
-    // Replacement of the last element.
-    if (MeetJoint(S, A)) {
-      removeB();
-      if (n == 2) continue;
-      return appendE();
-    }
-    // Going back to the last element's start.
-    if (MeetJoint(E, A) && !lastArc && !MeetJoint(S, B)) {
-      removeB();
-      return 0;
-    }
-    const double lineDir = Dir(S, E);
-    if (!lastArc) {
-      // Line after line.
-      if (!(Dist(A, B) >= t)) {
-        removeB();
-        continue;
-      }
-      DPoint foot{0, 0};
-      double dist = 0;
-      if (roCalPerlnCore(&S, &E, &B, &foot, &dist) == 0 && dist < t) {
-        line.start = B;
-        if (!overlap) return appendE();
-        if (MeetJoint(E, A)) {
-          removeB();
-          return 0;
-        }
-        const DPoint s2 = line.start;
-        if (roCalOnlinCore(&s2, &E, &A) == 0) {
-          line.start = A;
-          removeB();
-          continue;
-        }
-        if (roCalOnlinCore(&A, &B, &E) == 0) {
-          last().point = E;
-          return 0;
-        }
-        return appendE();
-      }
-      const CDtLine L(&A, &B);
-      const DtLine nl{S, E};
-      DPoint X{0, 0};
-      const double thL = Dir(A, B);
-      if (!L.IsParallel(&nl) && roCalIns2lCore(&A, &B, &S, &E, &X)) {
-        if (r > t) {
-          const DPoint B2 = Along(B, thL, r);
-          const DPoint S2 = (m == 3) ? S : Along(S, lineDir, -r);
-          DPoint Y{0, 0};
-          if (roCalIns2lCore(&A, &B2, &S2, &E, &Y) && roCalOnlinCore(&A, &B2, &Y) == 0 &&
-              roCalOnlinCore(&S2, &E, &Y) == 0) {
-            last() = ArcLine{Y, 0.0};
-            return appendE();
-          }
-          DPoint f1{0, 0}, f2{0, 0};
-          if (roCalPerlnCore(&A, &B2, &S2, &f1, nullptr) == 0 && roCalPerlnCore(&S2, &E, &B2, &f2, nullptr) == 0 &&
-              2 * r - Dist(B, S) > t) {
-            AddPoint(&S, 0.0);
-            return appendE();
-          }
-          last() = ArcLine{B2, 0.0};
-          AddPoint(&S2, 0.0);
-          return appendE();
-        }
-        if (MeetTol(X, A)) {
-          m = 0;
-          removeB();
-          line.start = X;
-          continue;
-        }
-        if (PosFB(A, thL, X) <= 0) {
-          connector(true);
-          return appendE();
-        }
-        if (Dist(E, X) < t && m == 0) {
-          last() = ArcLine{X, 0.0};
-          return 0;
-        }
-        if (PosFB(E, lineDir, X) >= 0) {
-          connector(true);
-          return appendE();
-        }
-        if (m != 0 || roCalOnlinCore(&A, &B, &X) == 0 || roCalOnlinCore(&S, &E, &X) == 0) {
-          line.start = X;
-          last() = ArcLine{X, 0.0};
-          return appendE();
-        }
-        connector(false);
-        return appendE();
-      }
-      // Parallel lines, or lines that do not cross.
-      const int s = SideOf(S, E, B);
-      if (s == 0) {
-        if (MeetTol(E, A)) connector(true);
-        return appendE();
-      }
-      if (r > t) {
-        const DPoint B2 = Along(B, thL, r);
-        const DPoint S2 = Along(S, lineDir, -r);
-        DPoint Y{0, 0};
-        if (roCalIns2lCore(&A, &B2, &S2, &E, &Y) && roCalOnlinCore(&A, &B2, &Y) == 0 &&
-            roCalOnlinCore(&S2, &E, &Y) == 0) {
-          last() = ArcLine{Y, 0.0};
-          return appendE();
-        }
-        last() = ArcLine{B2, 0.0};
-        AddPoint(&S2, 0.0);
-        return appendE();
-      }
-      if (m == 0) {
-        connector(true);
-        return appendE();
-      }
-      if (PosFB(B, thL, S) > 0) {
-        connector(false);
-        return appendE();
-      }
-      DPoint f{0, 0};
-      double d1 = 0, d2 = 0;
-      const bool f1 = roCalPerlnCore(&A, &B, &S, &f, &d1) == 0 && d1 < kJoint;
-      const bool f2 = roCalPerlnCore(&S, &E, &B, &f, &d2) == 0 && d2 < kJoint;
-      if (f1 && f2) {
-        m_aData.RemoveAt(n - 1);
-      } else if (f1) {
-        last() = ArcLine{S, 0.0};
-      } else if (!f2) {
-        connector(false);
-      }
-      return appendE();
-    }
-
-    // Line after arc.
-    const DPoint c = larc.center;
-    const double rl = larc.radius;
-    const DPoint T = PointAt(larc, larc.end);
-    const double tdir = TravelAt(larc, larc.end);
-    if (MeetJoint(T, S)) {
-      if (!(Dist(S, E) >= t)) return 0;
-      line.start = T;
-      return appendE();
-    }
-    {
-      DPoint pts[2]{};
-      int cnt = 0;
-      const DtLine nl{S, E};
-      roCalInslc(&nl, &larc, pts, &cnt);
-      int k = 0;
-      for (int j = 0; j < cnt; ++j)
-        if (roCalOnArc(&larc, &pts[j])) pts[k++] = pts[j];
-      if (k > 0) {
-        CDPointArray::SortArray(pts, k, &c, larc.end, (larc.flags & DTARC_CW) ? 0 : 1);
-        const DPoint X = pts[0];
-        if (MeetTol(X, E)) {
-          last().point = X;
-          return 0;
-        }
-        if (std::fabs(roCaAngleSub(lineDir, Dir(X, E))) > 90) {
-          connector(true);
-          return appendE();
-        }
-        line.start = X;
-        if (MeetTol(X, A)) {
-          removeB();
-          continue;
-        }
-        last().point = X;
-        return appendE();
-      }
-    }
-    if (m != 0 && !corner) {
-      DPoint p1{0, 0}, p2{0, 0};
-      int cnt = 0;
-      DPoint pts[2]{};
-      int k = 0;
-      if (roCalCrossLCCore(&S, &E, &c, rl, &p1, &p2, &cnt) == 0) {
-        const DPoint cand[2] = {p1, p2};
-        for (int j = 0; j < cnt && j < 2; ++j)
-          if (PosFB(E, lineDir, cand[j]) <= 0) pts[k++] = cand[j];
-      }
-      if (k > 0) {
-        CDPointArray::SortArray(pts, k, &c, larc.end, (larc.flags & DTARC_CW) ? 1 : 0);
-        line.start = pts[0];
-        CDtArc ext(larc);
-        ext.SetTipPoint(nullptr, &pts[0]);
-        m_aData.RemoveAt(n - 1);
-        const DtArc extended = ext;
-        if (AddArc(&extended) < 1) return 0;
-        return appendE();
-      }
-    }
-    // Tangent rules.
-    const DPoint T2 = Along(T, tdir, 1.0);
-    DPoint Y{0, 0};
-    const StLine tline{T, tdir};
-    const bool crossed = !CDtLine(&S, &E).IsParallel(&tline) && roCalIns2lCore(&T, &T2, &S, &E, &Y);
-    if (!crossed) {
-      DPoint foot{0, 0};
-      roCalPerlnCore(&T, &T2, &S, &foot, nullptr);
-      Y = foot;
-    }
-    if (MeetTol(Y, T)) {
-      line.start = T;
-      return appendE();
-    }
-    if (std::fabs(roCaAngleSub(lineDir, Dir(Y, E))) > 90) {
-      connector(true);
-      return appendE();
-    }
-    if (std::fabs(roCaAngleSub(tdir, Dir(T, Y))) < 90) {
-      if (r > t && Dist(Y, T) - r > t) {
-        const DPoint P1 = Along(T, tdir, r);
-        const DPoint S2 = (m == 3) ? S : Along(S, lineDir, -r);
-        AddPoint(&P1, 0.0);
-        AddPoint(&S2, 0.0);
-        return appendE();
-      }
-      CDtLine tangent(&T, &Y);
-      if (AddDtLine(tangent, 1, 0, 1, 0.0) < 1) return 0;
-      line.start = Y;
-      if (crossed || !(Dist(S, E) >= t)) return appendE();
-      // Parallel to the end tangent: a connector from Y to the line's start.
-      if (!MeetTol(S, Y)) AddPoint(&S, 0.0);
-      return appendE();
-    }
-    {
-      DPoint p1{0, 0}, p2{0, 0};
-      int cnt = 0;
-      DPoint pts[2]{};
-      int k = 0;
-      if (roCalCrossLCCore(&S, &E, &c, rl, &p1, &p2, &cnt) == 0) {
-        const DPoint cand[2] = {p1, p2};
-        for (int j = 0; j < cnt && j < 2; ++j)
-          if (PosFB(S, lineDir, cand[j]) <= 0 && ZERO(Dist(cand[j], c) - rl)) pts[k++] = cand[j];
-      }
-      if (k > 0) {
-        CDPointArray::SortArray(pts, k, lineDir - 180);
-        last().point = pts[0];
-        return appendE();
-      }
-      DPoint foot{0, 0};
-      double dist = 0;
-      if (CDtLine(&S, &E).Perln(&T, &foot, &dist) == 0 && dist < kJoint) return appendE();
-      if (CDtArc(larc).Perln(&S, &foot, &dist) == 0 && dist < kJoint) {
-        last().point = foot;
-        return appendE();
-      }
-      connector(true);
-      return appendE();
-    }
+    const LineJoin::Outcome outcome = join.Attempt();
+    if (outcome.kind != LineJoin::Outcome::kRestart) return outcome.result;
   }
   return 0;
 }
