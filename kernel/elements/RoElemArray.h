@@ -450,6 +450,9 @@ class CRoElemArray : public CObject {
   // A connector p -> q appended (at < 0) or inserted at slot at.
   void AddConnector(const DPoint& p, const DPoint& q, LONG mark, int at = -1);
   void SetLastEnd(int li, CRoElem& last, const DPoint& x);
+  // State and steps of joining an arc and an elliptic arc.
+  struct ArcJoin;
+  struct EllipseJoin;
   // The rectangle cache holds a rectangle (not the empty one).
   bool RectValid() const;
   // A polyline head's slot as a view over the points the chain holds for it.
