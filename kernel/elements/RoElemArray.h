@@ -405,6 +405,8 @@ class CRoElemArray : public CObject {
   // into several loops, this chain gets the largest valid one and more (when
   // given) the other valid loops, appended as copies.
   int Offset(const CRoElemArray& source, double distance, int side, int flags, CRoElemLoopArray* more);
+  // State and steps of the chain offset.
+  struct OffsetPass;
   // Checks of a finished offset against its source: closed like it, running
   // the same way, on the requested side and nowhere nearer than the
   // distance (with arc corners nowhere farther either); 1 when it passes.
