@@ -164,45 +164,45 @@ struct PictureDraw {
 };
 
 PictureRequest ReadRequest(long id, long sub, int frame, int colour, unsigned long options, unsigned long transparent) {
-  PictureRequest r{};
-  r.id = id, r.sub = sub, r.frame = frame, r.colour = colour, r.options = options;
-  r.transparentColour = COLORREF(transparent & 0xFFFFFF);
-  r.filled = (frame & ~0x40000) == 0x10000;
-  r.xorMode = (colour & 0x8000) != 0;
-  r.framed = frame >= 0 && !r.xorMode;
-  r.optionMode = int((options >> 16) & 0xF);
-  return r;
+  PictureRequest request{};
+  request.id = id, request.sub = sub, request.frame = frame, request.colour = colour, request.options = options;
+  request.transparentColour = COLORREF(transparent & 0xFFFFFF);
+  request.filled = (frame & ~0x40000) == 0x10000;
+  request.xorMode = (colour & 0x8000) != 0;
+  request.framed = frame >= 0 && !request.xorMode;
+  request.optionMode = int((options >> 16) & 0xF);
+  return request;
 }
 
 PictureTarget ReadTarget(HDC hdc, const RECT& client) {
-  PictureTarget t;
-  t.technology = GetDeviceCaps(hdc, TECHNOLOGY);
+  PictureTarget target;
+  target.technology = GetDeviceCaps(hdc, TECHNOLOGY);
   const bool emf = GetObjectType(hdc) == OBJ_ENHMETADC;
-  t.display = t.technology == DT_RASDISPLAY && !emf;
-  t.clip = RECT{};
-  if (GetClipBox(hdc, &t.clip) == ERROR || t.clip.right <= t.clip.left) t.clip = client;
-  t.clip.left -= 5, t.clip.top -= 5, t.clip.right += 5, t.clip.bottom += 5;
-  return t;
+  target.display = target.technology == DT_RASDISPLAY && !emf;
+  target.clip = RECT{};
+  if (GetClipBox(hdc, &target.clip) == ERROR || target.clip.right <= target.clip.left) target.clip = client;
+  target.clip.left -= 5, target.clip.top -= 5, target.clip.right += 5, target.clip.bottom += 5;
+  return target;
 }
 
 PictureBitmap ReadBitmap(HANDLE picture, double w, double h) {
-  PictureBitmap b;
+  PictureBitmap read;
   if (picture && GetObjectType(picture) == OBJ_BITMAP) {
     BITMAP bm{};
     if (GetObjectA(picture, sizeof bm, &bm) && bm.bmWidth >= 1 && std::abs(bm.bmHeight) >= 1) {
-      b.bitmap = static_cast<HBITMAP>(picture);
-      b.width = bm.bmWidth;
-      b.height = std::abs(bm.bmHeight);
-      b.bitsPerPixel = bm.bmBitsPixel * bm.bmPlanes;
+      read.bitmap = static_cast<HBITMAP>(picture);
+      read.width = bm.bmWidth;
+      read.height = std::abs(bm.bmHeight);
+      read.bitsPerPixel = bm.bmBitsPixel * bm.bmPlanes;
     }
   }
-  if (!b.bitmap) {
+  if (!read.bitmap) {
     // Seam: enhanced metafiles cannot be played back by the platform yet; they
     // are shown, like anything that is no bitmap, as their outline.
-    b.width = 100;
-    b.height = (w > 0 && h > 0) ? std::max(1, int(100 * h / w)) : 100;
+    read.width = 100;
+    read.height = (w > 0 && h > 0) ? std::max(1, int(100 * h / w)) : 100;
   }
-  return b;
+  return read;
 }
 
 // The corners aligned on the insertion point by bits 0-3 of the options and
@@ -287,20 +287,20 @@ PictureSource ChooseSource(const PictureDraw& draw) {
   const int optionMode = draw.request.optionMode;
   const int mode =
       (optionMode == 1 || optionMode == 2) ? optionMode : (pic.bitsPerPixel == 1 ? BLACKONWHITE : COLORONCOLOR);
-  CRoImageStretch::tStrectchImage* e = draw.cache->Find(0x10000, key2);
-  if (e && (e->hSource != pic.bitmap || e->nStretchMode != mode)) {
+  CRoImageStretch::tStrectchImage* quarter = draw.cache->Find(0x10000, key2);
+  if (quarter && (quarter->hSource != pic.bitmap || quarter->nStretchMode != mode)) {
     draw.cache->Remove(0x10000, key2);
-    e = nullptr;
+    quarter = nullptr;
   }
-  if (!e) {
+  if (!quarter) {
     const RECT whole{0, 0, pic.width - 1, pic.height - 1};
-    e = draw.cache->Add(RGB(255, 255, 255), &whole, 0x10000, key2, pic.bitmap, 0.25, 0.25, 0, DWORD(mode) << 16);
-    if (e) e->nStretchMode = mode;
+    quarter = draw.cache->Add(RGB(255, 255, 255), &whole, 0x10000, key2, pic.bitmap, 0.25, 0.25, 0, DWORD(mode) << 16);
+    if (quarter) quarter->nStretchMode = mode;
   }
-  BITMAP cb{};
-  if (e && e->hBitmap && GetObjectA(e->hBitmap, sizeof cb, &cb) && cb.bmWidth > 0) {
-    source = PictureSource{e->hBitmap, cb.bmWidth, std::abs(cb.bmHeight)};
-  } else if (e) {
+  BITMAP made{};
+  if (quarter && quarter->hBitmap && GetObjectA(quarter->hBitmap, sizeof made, &made) && made.bmWidth > 0) {
+    source = PictureSource{quarter->hBitmap, made.bmWidth, std::abs(made.bmHeight)};
+  } else if (quarter) {
     draw.cache->Remove(0x10000, key2);
   }
   return source;
@@ -314,15 +314,15 @@ bool FindVisibleSource(const PicturePlacement& place, const PictureSource& sourc
   vis.topLeft = dev[3];
   vis.uStep = DPt{(dev[2].x - dev[3].x) / source.width, (dev[2].y - dev[3].y) / source.width};
   vis.vStep = DPt{(dev[0].x - dev[3].x) / source.height, (dev[0].y - dev[3].y) / source.height};
-  const DPt ex = vis.uStep, ey = vis.vStep;
-  const double det = ex.x * ey.y - ex.y * ey.x;
+  const DPt uStep = vis.uStep, vStep = vis.vStep;
+  const double det = uStep.x * vStep.y - uStep.y * vStep.x;
   if (std::fabs(det) < 1e-300) return false;
   vis.polygon = ClipToRect({dev[0], dev[1], dev[2], dev[3]}, clip.left, clip.top, clip.right, clip.bottom);
   if (vis.polygon.size() < 3) return false;
   double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
   for (const DPt& p : vis.polygon) {
     const double px = p.x - vis.topLeft.x, py = p.y - vis.topLeft.y;
-    const double u = (px * ey.y - py * ey.x) / det, v = (ex.x * py - ex.y * px) / det;
+    const double u = (px * vStep.y - py * vStep.x) / det, v = (uStep.x * py - uStep.y * px) / det;
     u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
   }
   vis.u0 = std::clamp(int(std::floor(std::max(u0, -1.0))), 0, source.width);
@@ -330,7 +330,7 @@ bool FindVisibleSource(const PicturePlacement& place, const PictureSource& sourc
   vis.u1 = std::clamp(int(std::min(u1 + 0.99, double(source.width))), 0, source.width);
   vis.v1 = std::clamp(int(std::min(v1 + 0.99, double(source.height))), 0, source.height);
   if (vis.u1 <= vis.u0 || vis.v1 <= vis.v0) return false;
-  vis.zoomU = std::hypot(ex.x, ex.y), vis.zoomV = std::hypot(ey.x, ey.y);
+  vis.zoomU = std::hypot(uStep.x, uStep.y), vis.zoomV = std::hypot(vStep.x, vStep.y);
   return true;
 }
 
@@ -342,19 +342,19 @@ void DrawPixelCells(const PictureDraw& draw, HBITMAP source, const VisibleSource
   SelectObject(hdc, GetStockObject(NULL_PEN));
   SetROP2(hdc, R2_COPYPEN);
   SetPolyFillMode(hdc, WINDING);
-  const DPt topLeft = vis.topLeft, ex = vis.uStep, ey = vis.vStep;
+  const DPt topLeft = vis.topLeft, uStep = vis.uStep, vStep = vis.vStep;
   for (int v = vis.v0; v < vis.v1; ++v)
     for (int u = vis.u0; u < vis.u1; ++u) {
-      const RGBQUAD q = cells.GetPixel(u, v);
-      COLORREF c = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
-      if (cells.GetBitCount() == 1) c = q.rgbReserved ? mono.colour1 : mono.colour0;
-      if ((draw.request.options & 0x400) && c == draw.request.transparentColour) continue;
+      const RGBQUAD pixel = cells.GetPixel(u, v);
+      COLORREF colour = RGB(pixel.rgbRed, pixel.rgbGreen, pixel.rgbBlue);
+      if (cells.GetBitCount() == 1) colour = pixel.rgbReserved ? mono.colour1 : mono.colour0;
+      if ((draw.request.options & 0x400) && colour == draw.request.transparentColour) continue;
       auto at = [&](double uu, double vv) {
-        return POINT{int(std::floor(topLeft.x + uu * ex.x + vv * ey.x + 0.5)),
-                     int(std::floor(topLeft.y + uu * ex.y + vv * ey.y + 0.5))};
+        return POINT{int(std::floor(topLeft.x + uu * uStep.x + vv * vStep.x + 0.5)),
+                     int(std::floor(topLeft.y + uu * uStep.y + vv * vStep.y + 0.5))};
       };
       const POINT cell[4] = {at(u, v), at(u + 1, v), at(u + 1, v + 1), at(u, v + 1)};
-      HBRUSH brush = CreateSolidBrush(c);
+      HBRUSH brush = CreateSolidBrush(colour);
       HGDIOBJ old = SelectObject(hdc, brush);
       Polygon(hdc, cell, 4);
       SelectObject(hdc, old);
@@ -373,65 +373,73 @@ int StretchModeFor(bool mono, int optionMode, double zoomU) {
 // The copy's scale, turn and colours. Strong reductions are made at the size
 // shown; turned copies at 1.4 times the source, the blit stretching the rest.
 CopyRecipe RecipeFor(const PictureDraw& draw, const VisibleSource& vis, const MonoColours& colours, int mode) {
-  const double kx = vis.zoomU, ky = vis.zoomV;
+  const double zoomU = vis.zoomU, zoomV = vis.zoomV;
   const int rot = draw.place.turnHundredths;
-  CopyRecipe r{};
-  r.stretchMode = mode;
-  r.angleHundredths = int(std::lround(draw.place.turned * 100)) % 36000;
-  r.scaleX = 1, r.scaleY = 1, r.stretchX = kx, r.stretchY = ky, r.shownSize = false;
-  if (kx * ky <= 0.5) {
-    r.scaleX = kx, r.scaleY = ky, r.stretchX = r.stretchY = 1, r.shownSize = true;
+  CopyRecipe recipe{};
+  recipe.stretchMode = mode;
+  recipe.angleHundredths = int(std::lround(draw.place.turned * 100)) % 36000;
+  recipe.scaleX = 1, recipe.scaleY = 1, recipe.stretchX = zoomU, recipe.stretchY = zoomV, recipe.shownSize = false;
+  if (zoomU * zoomV <= 0.5) {
+    recipe.scaleX = zoomU, recipe.scaleY = zoomV, recipe.stretchX = recipe.stretchY = 1, recipe.shownSize = true;
   } else if (rot != 0 && rot != 18000) {
-    if (kx > ky)
-      r.scaleX = 1.4, r.scaleY = 1.4 * ky / kx;
+    if (zoomU > zoomV)
+      recipe.scaleX = 1.4, recipe.scaleY = 1.4 * zoomV / zoomU;
     else
-      r.scaleX = 1.4 * kx / ky, r.scaleY = 1.4;
-    r.stretchX = r.stretchY = std::max(kx, ky) / 1.4;
+      recipe.scaleX = 1.4 * zoomU / zoomV, recipe.scaleY = 1.4;
+    recipe.stretchX = recipe.stretchY = std::max(zoomU, zoomV) / 1.4;
   }
-  const int pw = vis.u1 - vis.u0, ph = vis.v1 - vis.v0;
-  const int64_t fullW = int64_t(pw * kx), fullH = int64_t(ph * ky);
+  const int partW = vis.u1 - vis.u0, partH = vis.v1 - vis.v0;
+  const int64_t fullW = int64_t(partW * zoomU), fullH = int64_t(partH * zoomV);
   const int64_t bytes = ((fullW * 24 + 31) / 32) * 4 * fullH;
   const int64_t limit = 64 * 1048576LL;
-  r.reduction = bytes > limit ? int(bytes / limit) + 1 : 1;
-  r.scaleX /= r.reduction, r.scaleY /= r.reduction;
+  recipe.reduction = bytes > limit ? int(bytes / limit) + 1 : 1;
+  recipe.scaleX /= recipe.reduction, recipe.scaleY /= recipe.reduction;
   // A transparent monochrome copy is made to differ from the transparent colour.
   const PictureRequest& req = draw.request;
-  r.mono = draw.picture.bitsPerPixel == 1;
-  r.back = r.mono ? colours.colour1 : req.transparentColour;
-  r.colour0 = colours.colour0, r.colour1 = colours.colour1, r.key = req.transparentColour;
-  if (r.mono && (req.options & 0x400)) {
-    if (req.options & 0x800) r.colour0 = Complement(r.colour0);
-    if (r.colour0 == req.transparentColour) r.colour1 = r.key = Complement(r.colour0);
+  recipe.mono = draw.picture.bitsPerPixel == 1;
+  recipe.back = recipe.mono ? colours.colour1 : req.transparentColour;
+  recipe.colour0 = colours.colour0, recipe.colour1 = colours.colour1, recipe.key = req.transparentColour;
+  if (recipe.mono && (req.options & 0x400)) {
+    if (req.options & 0x800) recipe.colour0 = Complement(recipe.colour0);
+    if (recipe.colour0 == req.transparentColour) recipe.colour1 = recipe.key = Complement(recipe.colour0);
   }
-  return r;
+  return recipe;
+}
+
+// Whether a cached copy was made of another source, part, mode, colours,
+// turn or size than the recipe asks for.
+bool MadeOtherwise(const CRoImageStretch::tStrectchImage& copy, HBITMAP source, const RECT& part,
+                   const CopyRecipe& recipe, int expectW, int expectH) {
+  return copy.hSource != source || copy.rcSource.left != part.left || copy.rcSource.top != part.top ||
+         copy.rcSource.right != part.right || copy.rcSource.bottom != part.bottom ||
+         copy.nStretchMode != recipe.stretchMode || copy.crColour0 != recipe.colour0 ||
+         copy.crColour1 != recipe.colour1 || copy.nAngle != recipe.angleHundredths || copy.nWidth != expectW ||
+         copy.nHeight != expectH;
 }
 
 // The cache's copy of the visible part, made again when it was made
 // differently or option 0x10 asks for it.
 CRoImageStretch::tStrectchImage* FindOrMakeCopy(const PictureDraw& draw, HBITMAP source, const VisibleSource& vis,
-                                                const CopyRecipe& r) {
+                                                const CopyRecipe& recipe) {
   const int id = int(draw.request.id), sub = int(draw.request.sub);
   const RECT part{vis.u0, vis.v0, vis.u1 - 1, vis.v1 - 1};
-  const int expectW = int(r.scaleX * (vis.u1 - vis.u0)), expectH = int(r.scaleY * (vis.v1 - vis.v0));
-  CRoImageStretch::tStrectchImage* e = draw.cache->Find(id, sub);
-  if (e && (e->hSource != source || e->rcSource.left != part.left || e->rcSource.top != part.top ||
-            e->rcSource.right != part.right || e->rcSource.bottom != part.bottom || e->nStretchMode != r.stretchMode ||
-            e->crColour0 != r.colour0 || e->crColour1 != r.colour1 || e->nAngle != r.angleHundredths ||
-            e->nWidth != expectW || e->nHeight != expectH || (draw.request.options & 0x10))) {
+  const int expectW = int(recipe.scaleX * (vis.u1 - vis.u0)), expectH = int(recipe.scaleY * (vis.v1 - vis.v0));
+  CRoImageStretch::tStrectchImage* copy = draw.cache->Find(id, sub);
+  if (copy && (MadeOtherwise(*copy, source, part, recipe, expectW, expectH) || (draw.request.options & 0x10))) {
     draw.cache->Remove(id, sub);
-    e = nullptr;
+    copy = nullptr;
   }
-  if (!e) {
-    e = draw.cache->Add(r.back, &part, id, sub, source, r.scaleX, r.scaleY, r.angleHundredths,
-                        DWORD(r.stretchMode) << 16);
-    if (e) {
-      e->nStretchMode = r.stretchMode;
-      e->crColour0 = r.colour0;
-      e->crColour1 = r.colour1;
-      if (r.mono) e->hBitmap = Recolour(e->hBitmap, r.colour0, r.colour1);
+  if (!copy) {
+    copy = draw.cache->Add(recipe.back, &part, id, sub, source, recipe.scaleX, recipe.scaleY, recipe.angleHundredths,
+                           DWORD(recipe.stretchMode) << 16);
+    if (copy) {
+      copy->nStretchMode = recipe.stretchMode;
+      copy->crColour0 = recipe.colour0;
+      copy->crColour1 = recipe.colour1;
+      if (recipe.mono) copy->hBitmap = Recolour(copy->hBitmap, recipe.colour0, recipe.colour1);
     }
   }
-  return e;
+  return copy;
 }
 
 struct BlitRect {
@@ -440,10 +448,10 @@ struct BlitRect {
 
 // Where a copy of copyW x copyH pixels goes: unturned on the visible part's
 // corner (mirrored by negative sizes), turned centred on its centre.
-BlitRect PlaceCopy(const VisibleSource& vis, const CopyRecipe& r, int rot, int copyW, int copyH) {
+BlitRect PlaceCopy(const VisibleSource& vis, const CopyRecipe& recipe, int rot, int copyW, int copyH) {
   BlitRect dest;
-  dest.w = r.shownSize && r.reduction == 1 ? copyW : int(copyW * r.reduction * r.stretchX + 0.5);
-  dest.h = r.shownSize && r.reduction == 1 ? copyH : int(copyH * r.reduction * r.stretchY + 0.5);
+  dest.w = recipe.shownSize && recipe.reduction == 1 ? copyW : int(copyW * recipe.reduction * recipe.stretchX + 0.5);
+  dest.h = recipe.shownSize && recipe.reduction == 1 ? copyH : int(copyH * recipe.reduction * recipe.stretchY + 0.5);
   if (rot == 0) {
     dest.x = int(std::floor(vis.topLeft.x + vis.u0 * vis.uStep.x + 0.5));
     dest.y = int(std::floor(vis.topLeft.y + vis.v0 * vis.vStep.y + 0.5));
@@ -460,28 +468,29 @@ BlitRect PlaceCopy(const VisibleSource& vis, const CopyRecipe& r, int rot, int c
   return dest;
 }
 
-void BlitCopy(const PictureDraw& draw, HDC mem, HBITMAP copy, const VisibleSource& vis, const CopyRecipe& r) {
+void BlitCopy(const PictureDraw& draw, HDC mem, HBITMAP copy, const VisibleSource& vis, const CopyRecipe& recipe) {
   HDC hdc = draw.hdc;
-  BITMAP cb{};
-  GetObjectA(copy, sizeof cb, &cb);
-  const int cw = cb.bmWidth, ch = std::abs(cb.bmHeight);
+  BITMAP made{};
+  GetObjectA(copy, sizeof made, &made);
+  const int copyW = made.bmWidth, copyH = std::abs(made.bmHeight);
   HGDIOBJ old = SelectObject(mem, copy);
   const int rot = draw.place.turnHundredths;
   if (rot != 0) {
     // Nothing outside the visible polygon.
-    std::vector<POINT> pts;
-    for (const DPt& p : vis.polygon) pts.push_back(POINT{int(std::floor(p.x + 0.5)), int(std::floor(p.y + 0.5))});
-    HRGN rgn = CreatePolygonRgn(pts.data(), int(pts.size()), WINDING);
-    ExtSelectClipRgn(hdc, rgn, RGN_AND);
-    DeleteObject(rgn);
+    std::vector<POINT> corners;
+    for (const DPt& p : vis.polygon) corners.push_back(POINT{int(std::floor(p.x + 0.5)), int(std::floor(p.y + 0.5))});
+    HRGN region = CreatePolygonRgn(corners.data(), int(corners.size()), WINDING);
+    ExtSelectClipRgn(hdc, region, RGN_AND);
+    DeleteObject(region);
   }
-  const BlitRect d = PlaceCopy(vis, r, rot, cw, ch);
+  const BlitRect dest = PlaceCopy(vis, recipe, rot, copyW, copyH);
   if (draw.request.options & 0x400)
-    roTransparentBlt(hdc, d.x, d.y, d.w, d.h, mem, 0, 0, cw, ch, r.key);
-  else if (std::abs(std::abs(d.w) - cw) <= 1 && std::abs(std::abs(d.h) - ch) <= 1 && cw >= 100 && d.w > 0 && d.h > 0)
-    BitBlt(hdc, d.x, d.y, cw, ch, mem, 0, 0, SRCCOPY);
+    roTransparentBlt(hdc, dest.x, dest.y, dest.w, dest.h, mem, 0, 0, copyW, copyH, recipe.key);
+  else if (std::abs(std::abs(dest.w) - copyW) <= 1 && std::abs(std::abs(dest.h) - copyH) <= 1 && copyW >= 100 &&
+           dest.w > 0 && dest.h > 0)
+    BitBlt(hdc, dest.x, dest.y, copyW, copyH, mem, 0, 0, SRCCOPY);
   else
-    StretchBlt(hdc, d.x, d.y, d.w, d.h, mem, 0, 0, cw, ch, SRCCOPY);
+    StretchBlt(hdc, dest.x, dest.y, dest.w, dest.h, mem, 0, 0, copyW, copyH, SRCCOPY);
   SelectObject(mem, old);
 }
 
@@ -490,9 +499,9 @@ void BlitCopy(const PictureDraw& draw, HDC mem, HBITMAP copy, const VisibleSourc
 bool DrawPreparedCopy(const PictureDraw& draw, HDC mem, HBITMAP source, const VisibleSource& vis,
                       const MonoColours& colours, int mode) {
   const CopyRecipe recipe = RecipeFor(draw, vis, colours, mode);
-  CRoImageStretch::tStrectchImage* e = FindOrMakeCopy(draw, source, vis, recipe);
-  if (!e || !e->hBitmap) return false;
-  BlitCopy(draw, mem, e->hBitmap, vis, recipe);
+  CRoImageStretch::tStrectchImage* copy = FindOrMakeCopy(draw, source, vis, recipe);
+  if (!copy || !copy->hBitmap) return false;
+  BlitCopy(draw, mem, copy->hBitmap, vis, recipe);
   if (draw.request.sub < 1) draw.cache->Remove(int(draw.request.id), int(draw.request.sub));
   return true;
 }
@@ -546,14 +555,14 @@ void PaintOutline(HDC target, HPEN pen, HBRUSH brush, const POINT (&outline)[4])
 // Drawn once into a black image and combined, so that pen and hatch invert
 // each pixel at most once.
 void InvertOutline(const PictureDraw& draw, HPEN pen, HBRUSH brush) {
-  const int tw = draw.client.right + 1, th = draw.client.bottom + 1;
+  const int imageW = draw.client.right + 1, imageH = draw.client.bottom + 1;
   HDC scratch = CreateCompatibleDC(draw.hdc);
-  HBITMAP image = CreateCompatibleBitmap(draw.hdc, tw, th);
+  HBITMAP image = CreateCompatibleBitmap(draw.hdc, imageW, imageH);
   HGDIOBJ oldImage = SelectObject(scratch, image);
-  PatBlt(scratch, 0, 0, tw, th, BLACKNESS);
+  PatBlt(scratch, 0, 0, imageW, imageH, BLACKNESS);
   SetROP2(scratch, R2_COPYPEN);
   PaintOutline(scratch, pen, brush, draw.place.outline);
-  BitBlt(draw.hdc, 0, 0, tw, th, scratch, 0, 0, SRCINVERT);
+  BitBlt(draw.hdc, 0, 0, imageW, imageH, scratch, 0, 0, SRCINVERT);
   SelectObject(scratch, oldImage);
   DeleteObject(image);
   DeleteDC(scratch);
