@@ -639,6 +639,8 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=0 e=- q=- p=7a5edb60fe1a916c"},
       {"y up, framed", kPinDisplay | kPinHimetric, kPinHuge, 20, 30, 150, 75, 0, 0, 5, 0, 0, 1, 0,
        "r=1 n=1 e=2000x1000@0 m3 000000/ffffff q=- p=9d54d404b1a81016"},
+      // Shows nothing: the turned copy's clip region is built from logical
+      // coordinates, while regions are in device pixels.
       {"y up, turned", kPinDisplay | kPinHimetric, kPinHuge, 100, 75, 150, 75, 30, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=2609x1400@3000 m3 000000/ffffff q=- p=609fff876f294fa8"},
   };
