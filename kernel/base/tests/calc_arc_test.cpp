@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalArc.cpp.
 // Construction of circles and arcs.
 #include <gtest/gtest.h>
 

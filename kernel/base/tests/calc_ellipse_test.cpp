@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalEllipse.cpp, roCalEllipseCross.cpp.
 // Ellipse calculations and ellipse crossings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalSolve.cpp.
 // Polynomial solvers and circle constructions.
 #include <gtest/gtest.h>
 

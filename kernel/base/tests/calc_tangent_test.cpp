@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalTangent.cpp, roCalEllipseTangent.cpp.
 // Tangents of circles and ellipses, bounding rectangles and rounding.
 #include <gtest/gtest.h>
 
