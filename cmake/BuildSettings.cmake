@@ -14,6 +14,14 @@ option(BRASK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 option(BRASK_UNITY "Unity builds for the libraries" ON)
 option(BRASK_PCH "Precompiled headers" ON)
 option(BRASK_FUZZ "Fuzzing build (clang): libFuzzer coverage and the fuzz programs" OFF)
+# Benchmarks give figures only in an optimised tree; the sanitizer test tree
+# leaves them out to keep a cold CI build short.
+if(BRASK_SANITIZE)
+  set(brask_bench_default OFF)
+else()
+  set(brask_bench_default ON)
+endif()
+option(BRASK_BENCH "Build the benchmarks" ${brask_bench_default})
 
 # Narrow literals are code page 932, sources are UTF-8. clang cannot convert
 # narrow literals to another code page: they stay UTF-8, which only a fuzzing
@@ -118,7 +126,11 @@ function(brask_add_test_folders test_name dir)
   if(tests)
     brask_add_test(${test_name} SOURCES ${tests} LIBS ${T_LIBS})
   endif()
-  file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench/*.cpp)
+  if(BRASK_BENCH)
+    file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench/*.cpp)
+  else()
+    set(benches)
+  endif()
   foreach(src ${benches})
     get_filename_component(name ${src} NAME_WE)
     brask_add_benchmark(${name} SOURCES ${src} LIBS ${T_LIBS} ${T_BENCH_LIBS})

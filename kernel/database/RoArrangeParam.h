@@ -2,6 +2,8 @@
 // into those of the drawing, accumulating the placements of parts nested in
 // parts. Record stores keep one per store and store its first 84 bytes; it is
 // also the drawing-condition block of searches and views.
+// Its initialisation from a drawing's tables is defined with the figure, in
+// kernel/figure/RoArrangeParamInit.cpp.
 #pragma once
 
 #include <cstddef>

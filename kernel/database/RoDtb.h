@@ -288,6 +288,11 @@ class CRoDtb : public CRoVirtualMem {
                  const CellRecord* pCell) const;
   int VisitRecord(DWORD dwFlags, DWORD dwAddress, const CellRecord* pCell, RoDtbLoopProc pProc,
                   LONG_PTR lData, DtbRecord* pWork, bool bFullOnlyWithExAttr);
+  // Steps of Serialize (RoDtbFile.cpp).
+  struct StoredHead;
+  void StoreHead(CArchive& ar, DWORD dwCount, bool bPacked);
+  StoredHead LoadHead(CArchive& ar, const char* lpszClass);
+  void LoadPlacement(CArchive& ar, const char* lpszClass, uint64_t nFilled);
 
   int m_bSleep;
   DWORD m_dwSavedCondition;

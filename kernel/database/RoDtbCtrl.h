@@ -14,7 +14,7 @@
 #include "base/roDValue.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrlParts.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "win/wintypes.h"
 
 class CArchive;

@@ -11,6 +11,7 @@
 
 class CRoDtbRecord;
 struct DtbRecord;
+struct PntAttr;
 
 // What the store set needs of its figure's other parts: the figure installs
 // its own answers (CRoFig). Seam: the view control is not built, so a figure
@@ -28,6 +29,10 @@ class CRoDtbCtrlParts {
   virtual int GetSysPenColorIndex(int /*nPen*/) const { return -1; }
   virtual int GetElemMask(ElemMask* /*pOut*/) const { return 0; }
   virtual void SetElemMask(const ElemMask& /*mask*/) {}
+  // The header's point attribute as the drawing hands it out; 0 without a header.
+  virtual int GetPointAttr(PntAttr* /*pOut*/) const { return 0; }
+  // The drawing's own error distance; 0 without a header.
+  virtual int GetErrorDist(double* /*pOut*/) const { return 0; }
   // Segment map of a record's element; a negative layer maps without layer
   // scale. 0 claims no cell (it never hides a record).
   virtual WORD GetSegmap(const DtbRecord* /*pRec*/, int /*nLayer*/) const { return 0; }

@@ -156,6 +156,258 @@ int WorkerCount(DWORD blocks) {
 
 DWORD RingFor(int workers) { return workers == 0 ? 1 : static_cast<DWORD>(workers) * 4; }
 
+// Bytes of cells in block i of `blocks`: all but the last are full.
+DWORD RawBytesOf(DWORD i, DWORD blocks, DWORD count) {
+  return i + 1 < blocks ? kBlockBytes : (count - kBlockCells * (blocks - 1)) * DTB_CELL_SIZE;
+}
+
+// One block being packed: the packed bytes, the bytes unpacked again to
+// check them, and whether the block goes raw.
+struct PackSlot {
+  std::unique_ptr<BYTE[]> packed{new BYTE[kWorkBytes]};
+  std::unique_ptr<BYTE[]> unpacked{new BYTE[kWorkBytes]};
+  uint32_t packedLen = 0;
+  bool storeRaw = false;
+};
+
+// Packs the block and unpacks it again while its bytes are still in the
+// cache; one that does not come back whole is stored raw.
+void PackBlock(CRoZLibBlocks& codec, PackSlot& slot, DWORD i, const BYTE* src, DWORD rawLen) {
+  slot.packedLen = kWorkBytes;
+  int result = codec.Compress(slot.packed.get(), &slot.packedLen, src, rawLen);
+  slot.storeRaw = result != 0 || slot.packedLen >= rawLen;
+  if (!slot.storeRaw) {
+    uint32_t unpackedLen = kWorkBytes;
+    result = codec.Uncompress(slot.unpacked.get(), &unpackedLen, slot.packed.get(), slot.packedLen);
+    if (result != 0 || unpackedLen != rawLen || std::memcmp(slot.unpacked.get(), src, rawLen) != 0) {
+      Trace(result, i, rawLen, slot.packedLen, unpackedLen);
+      slot.storeRaw = true;
+    }
+  }
+}
+
+void WriteBlock(CArchive& ar, const PackSlot& slot, const BYTE* src, DWORD rawLen) {
+  ar << static_cast<UINT>(rawLen);
+  if (slot.storeRaw) {
+    ar << static_cast<UINT>(0);
+    ar.Write(src, rawLen);
+  } else {
+    ar << static_cast<UINT>(slot.packedLen);
+    ar.Write(slot.packed.get(), slot.packedLen);
+  }
+}
+
+// The block count and the blocks of 512 cells, packed on the workers and
+// written in their order.
+void StorePackedBlocks(CArchive& ar, const BYTE* cells, DWORD count) {
+  const DWORD blocks = (count + kBlockCells - 1) / kBlockCells;
+  ar << static_cast<UINT>(blocks);
+  const int workers = WorkerCount(blocks);
+  std::vector<PackSlot> slots(RingFor(workers));
+  BlockWorkers pool(workers, static_cast<DWORD>(slots.size()), [&](DWORD i, DWORD slot, CRoZLibBlocks& codec) {
+    PackBlock(codec, slots[slot], i, cells + static_cast<uint64_t>(i) * kBlockBytes, RawBytesOf(i, blocks, count));
+  });
+  DWORD submitted = 0;
+  for (DWORD i = 0; i < blocks; ++i) {
+    while (submitted < blocks && submitted < i + pool.Ring()) pool.Submit(submitted++);
+    pool.Wait(i);
+    WriteBlock(ar, slots[i % pool.Ring()], cells + static_cast<uint64_t>(i) * kBlockBytes,
+               RawBytesOf(i, blocks, count));
+    pool.Release(i);
+  }
+}
+
+// The store's cells: raw, or as packed blocks.
+void StoreCells(CArchive& ar, CRoDtb& dtb, DWORD count, bool packed) {
+  // Every cell up to the count is mapped; the cells lie back to back.
+  if (dtb.GetPtr(count) == nullptr) AfxThrowMemoryException();
+  const BYTE* cells = reinterpret_cast<const BYTE*>(dtb.GetCPtr(1));
+  if (!packed)
+    WriteAll(ar, cells, static_cast<uint64_t>(count) * DTB_CELL_SIZE);
+  else
+    StorePackedBlocks(ar, cells, count);
+}
+
+// One block being unpacked: its packed bytes and where they unpack to.
+struct UnpackSlot {
+  std::unique_ptr<BYTE[]> packed{new BYTE[kWorkBytes]};
+  uint64_t place = 0;  // the offset of the block's cells
+  UINT rawLen = 0;
+  UINT packedLen = 0;  // 0: stored raw, already in place
+  int result = 0;
+  uint32_t unpackedLen = 0;
+};
+
+// Reading the packed blocks of one store. The archive is read in order on
+// this thread; workers unpack each block into its own cells.
+struct BlockReading {
+  CArchive& ar;
+  BYTE* cells;
+  uint64_t total;  // bytes of cells the count claims
+  UINT blocks;
+  int workers;
+  std::vector<UnpackSlot> slots;  // one per block in flight
+  uint64_t place = 0;             // where the next block's cells go
+  uint64_t touched = 0;           // the end of the cells written, also by workers ahead of a failure
+  DWORD finished = 0;             // blocks taken back from the workers
+  DWORD failedAt = 0;             // the first block in block order that failed; `blocks` when none did
+  int cause = 0;                  // its archive exception cause
+};
+
+// Takes back block i in order; false when it did not unpack whole.
+bool TakeBack(BlockReading& reading, BlockWorkers& pool, DWORD i) {
+  pool.Wait(i);
+  const UnpackSlot& slot = reading.slots[i % pool.Ring()];
+  const bool ok = slot.result == 0 && slot.unpackedLen == slot.rawLen;
+  if (!ok) Trace(slot.result, i, slot.rawLen, slot.packedLen, slot.unpackedLen);
+  pool.Release(i);
+  reading.finished = i + 1;
+  return ok;
+}
+
+// Reads block i: a raw block straight into its cells, a packed one into its
+// slot for a worker. The archive exception cause when it cannot be read, else 0.
+int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i) {
+  UINT rawLen = 0;
+  UINT packedLen = 0;
+  int readFailure = 0;
+  if (reading.ar.Read(&rawLen, 4) != 4 || reading.ar.Read(&packedLen, 4) != 4) {
+    readFailure = CArchiveException::endOfFile;
+  } else if (rawLen > reading.total - reading.place || packedLen > kWorkBytes) {
+    // Damage that the format does not guard against: a block that would
+    // run past the cells or the work buffer.
+    Trace(-1, i, rawLen, packedLen, 0);
+    readFailure = CArchiveException::badIndex;
+  } else if (packedLen == 0) {
+    if (!ReadAll(reading.ar, reading.cells + reading.place, rawLen)) readFailure = CArchiveException::endOfFile;
+  } else {
+    UnpackSlot& slot = reading.slots[i % pool.Ring()];
+    if (!ReadAll(reading.ar, slot.packed.get(), packedLen)) {
+      readFailure = CArchiveException::endOfFile;
+    } else {
+      slot.place = reading.place;
+      slot.rawLen = rawLen;
+      slot.packedLen = packedLen;
+      reading.touched = std::max<uint64_t>(reading.touched, reading.place + rawLen);
+      // Faulting the store's pages in from many threads at once contends
+      // in the system, and one call per block costs less than a fault per
+      // page: this thread readies them.
+      brask::PrefaultForWrite(reading.cells + reading.place, rawLen);
+      pool.Submit(i);
+    }
+  }
+  if (readFailure != 0) {
+    reading.touched = std::max<uint64_t>(reading.touched, std::min<uint64_t>(reading.place + rawLen, reading.total));
+    return readFailure;
+  }
+  if (packedLen == 0) {
+    // A raw block needs no worker; it still takes its turn in order.
+    UnpackSlot& slot = reading.slots[i % pool.Ring()];
+    slot.rawLen = rawLen;
+    slot.packedLen = 0;
+    slot.result = 0;
+    slot.unpackedLen = rawLen;
+    pool.Submit(i);
+    reading.touched = std::max<uint64_t>(reading.touched, reading.place + rawLen);
+  }
+  reading.place += rawLen;
+  return 0;
+}
+
+// Reads and unpacks every block, stopping at the first failure in block
+// order, whichever thread met it. The workers are done with every cell when
+// this returns.
+void ReadBlocks(BlockReading& reading) {
+  BlockWorkers pool(reading.workers, static_cast<DWORD>(reading.slots.size()),
+                    [&reading](DWORD, DWORD slotIndex, CRoZLibBlocks& codec) {
+                      UnpackSlot& slot = reading.slots[slotIndex];
+                      if (slot.packedLen == 0) return;  // stored raw, already in place
+                      slot.unpackedLen = slot.rawLen;
+                      slot.result = codec.Uncompress(reading.cells + slot.place, &slot.unpackedLen, slot.packed.get(),
+                                                     slot.packedLen);
+                    });
+  DWORD failedAt = reading.blocks;
+  int cause = 0;
+  for (UINT i = 0; i < reading.blocks && failedAt == reading.blocks; ++i) {
+    if (i >= pool.Ring() && !TakeBack(reading, pool, i - pool.Ring())) {
+      failedAt = i - pool.Ring();
+      cause = CArchiveException::badIndex;
+      break;
+    }
+    const int readFailure = ReadBlock(reading, pool, i);
+    if (readFailure != 0) {
+      failedAt = i;
+      cause = readFailure;
+      break;
+    }
+  }
+  // Blocks before a failure may still fail themselves: take them back in order.
+  const DWORD end = failedAt < reading.blocks ? failedAt : reading.blocks;
+  for (DWORD j = reading.finished; j < end; ++j) {
+    if (!TakeBack(reading, pool, j)) {
+      failedAt = j;
+      cause = CArchiveException::badIndex;
+      break;
+    }
+  }
+  reading.failedAt = failedAt;
+  reading.cause = cause;
+}
+
+// What loading the cells left.
+struct LoadedCells {
+  int count;        // the store's cell count
+  uint64_t filled;  // the cells the stored data filled; a packed store may claim more, which stay zero
+  bool failed;      // a block failed: the load fails with `cause`
+  int cause;
+};
+
+// The packed blocks. Blocks read before a failure stay, 512 cells per good
+// block; later blocks that workers already unpacked are cleared again.
+// Cells of an earlier content that no stored block reached are cleared.
+LoadedCells LoadPackedCells(CArchive& ar, BYTE* cells, UINT count, uint64_t oldUsed) {
+  const uint64_t total = static_cast<uint64_t>(count) * DTB_CELL_SIZE;
+  UINT blocks = 0;
+  ar >> blocks;
+  const int workers = WorkerCount(blocks);
+  BlockReading reading{ar, cells, total, blocks, workers, std::vector<UnpackSlot>(RingFor(workers))};
+  ReadBlocks(reading);
+  if (reading.failedAt < blocks) {
+    const uint64_t kept = static_cast<uint64_t>(reading.failedAt) * kBlockCells;
+    const uint64_t keptBytes = std::min<uint64_t>(kept * DTB_CELL_SIZE, total);
+    if (reading.touched > keptBytes)
+      std::memset(cells + keptBytes, 0, static_cast<size_t>(reading.touched - keptBytes));
+    return LoadedCells{static_cast<int>(kept < count ? kept : count), 0, true, reading.cause};
+  }
+  const uint64_t dirty = oldUsed < total ? oldUsed : total;
+  if (reading.place < dirty) std::memset(cells + reading.place, 0, static_cast<size_t>(dirty - reading.place));
+  return LoadedCells{static_cast<int>(count), (reading.place + DTB_CELL_SIZE - 1) / DTB_CELL_SIZE, false, 0};
+}
+
+// The count's cells into the store's memory, raw or from packed blocks.
+// Raw cells that the data cannot hold are refused before the memory grows.
+LoadedCells LoadCells(CArchive& ar, CRoDtb& dtb, UINT count, bool packed, const char* cls) {
+  const uint64_t total = static_cast<uint64_t>(count) * DTB_CELL_SIZE;
+  if (!packed) {
+    try {
+      ar.CheckAvailable(total);
+    } catch (CArchiveException* e) {
+      e->Delete();
+      AfxThrowArchiveException(CArchiveException::endOfFile, cls);
+    }
+  } else if (!zLib_canuse()) {
+    AfxThrowArchiveException(CArchiveException::badIndex, cls);
+  }
+  // Bytes that may still hold cells of an earlier content; memory mapped
+  // beyond them is new and zero.
+  const uint64_t oldUsed = dtb.GetSize();
+  if (count >= DTB_MAX_CELLS || dtb.GetPtr(count + 1) == nullptr) AfxThrowMemoryException();
+  BYTE* cells = reinterpret_cast<BYTE*>(dtb.GetPtr(1));
+  if (packed) return LoadPackedCells(ar, cells, count, oldUsed);
+  if (!ReadAll(ar, cells, total)) AfxThrowArchiveException(CArchiveException::endOfFile, cls);
+  return LoadedCells{static_cast<int>(count), count, false, 0};
+}
+
 }  // namespace RoDtbFile_detail
 
 int CRoDtb::SetFileThreads(int threads) {
@@ -163,6 +415,69 @@ int CRoDtb::SetFileThreads(int threads) {
 }
 
 int CRoDtb::GetFileThreads() { return RoDtbFile_detail::g_fileThreads.load(); }
+
+// The head read from the stored form.
+struct CRoDtb::StoredHead {
+  UINT version;
+  UINT count;
+  bool packed;  // the cells come as packed blocks
+};
+
+void CRoDtb::StoreHead(CArchive& ar, DWORD dwCount, bool bPacked) {
+  using namespace RoDtbFile_detail;
+  ar << CString(kTag);
+  ar << kVersion;
+  ar << m_strName;
+  ar << static_cast<UINT>(dwCount);
+  ar << m_nColorNo;
+  ar << static_cast<UINT>(m_dwCondition);
+  ar << m_nOrder;
+  if (bPacked) {
+    ar.Write(kPacked, 4);
+  } else {
+    ar << static_cast<UINT>(0);
+  }
+  std::memset(m_reserved, 0, sizeof(m_reserved));
+  ar.Write(m_reserved, sizeof(m_reserved));
+}
+
+CRoDtb::StoredHead CRoDtb::LoadHead(CArchive& ar, const char* lpszClass) {
+  using namespace RoDtbFile_detail;
+  CString strTag;
+  ar >> strTag;
+  if (strTag != kTag) AfxThrowArchiveException(CArchiveException::badIndex, lpszClass);
+  StoredHead head{};
+  ar >> head.version;
+  if (head.version == 0) AfxThrowArchiveException(CArchiveException::badSchema, lpszClass);
+  ar >> m_strName;
+  ar >> head.count;
+  ar >> m_nColorNo;
+  UINT condition = 0;
+  ar >> condition;
+  m_dwCondition = condition;
+  ar >> m_nOrder;
+  BYTE marker[4];
+  if (ar.Read(marker, 4) != 4) AfxThrowArchiveException(CArchiveException::endOfFile, lpszClass);
+  if (ar.Read(m_reserved, sizeof(m_reserved)) != sizeof(m_reserved))
+    AfxThrowArchiveException(CArchiveException::endOfFile, lpszClass);
+  head.packed = std::memcmp(marker, kPacked, 4) == 0;
+  return head;
+}
+
+void CRoDtb::LoadPlacement(CArchive& ar, const char* lpszClass, uint64_t nFilled) {
+  CRoArrangeParam param;
+  if (ar.Read(static_cast<ArrangeParam*>(&param), ARRANGE_PARAM_STORED_SIZE) != ARRANGE_PARAM_STORED_SIZE)
+    AfxThrowArchiveException(CArchiveException::endOfFile, lpszClass);
+  param.ChildOnly = 0;  // older files may hold a pointer here
+  m_attr.Serialize(ar);
+  // Zero cells carry no segment to clear: only the filled cells are walked,
+  // so that a few bytes claiming millions of empty cells neither take the
+  // time nor commit the memory of touching them all.
+  const int all = m_nCellCount;
+  m_nCellCount = static_cast<int>(nFilled < static_cast<uint64_t>(all) ? nFilled : all);
+  SetArrangeParam(&param);
+  m_nCellCount = all;
+}
 
 void CRoDtb::Serialize(CArchive& ar) {
   using namespace RoDtbFile_detail;
@@ -172,267 +487,26 @@ void CRoDtb::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     const bool packed = zLib_canuse() != 0;
     const DWORD count = static_cast<DWORD>(GetRecordCount());
-    ar << CString(kTag);
-    ar << kVersion;
-    ar << m_strName;
-    ar << static_cast<UINT>(count);
-    ar << m_nColorNo;
-    ar << static_cast<UINT>(m_dwCondition);
-    ar << m_nOrder;
-    if (packed) {
-      ar.Write(kPacked, 4);
-    } else {
-      ar << static_cast<UINT>(0);
-    }
-    std::memset(m_reserved, 0, sizeof(m_reserved));
-    ar.Write(m_reserved, sizeof(m_reserved));
-    if (count > 0) {
-      // Every cell up to the count is mapped; the cells lie back to back.
-      if (GetPtr(count) == nullptr) AfxThrowMemoryException();
-      const BYTE* cells = reinterpret_cast<const BYTE*>(GetCPtr(1));
-      if (!packed) {
-        WriteAll(ar, cells, static_cast<uint64_t>(count) * DTB_CELL_SIZE);
-      } else {
-        const DWORD blocks = (count + kBlockCells - 1) / kBlockCells;
-        ar << static_cast<UINT>(blocks);
-        // Each block is packed and then unpacked again and compared while its
-        // bytes are still in the cache; one that does not come back whole is
-        // stored raw. Blocks are written in their order.
-        struct Packed {
-          std::unique_ptr<BYTE[]> pack{new BYTE[kWorkBytes]};
-          std::unique_ptr<BYTE[]> check{new BYTE[kWorkBytes]};
-          uint32_t cmpLen = 0;
-          bool useRaw = false;
-        };
-        auto rawOf = [&](DWORD i) {
-          return i + 1 < blocks ? kBlockBytes : (count - kBlockCells * (blocks - 1)) * DTB_CELL_SIZE;
-        };
-        const int workers = WorkerCount(blocks);
-        std::vector<Packed> slots(RingFor(workers));
-        BlockWorkers pool(workers, static_cast<DWORD>(slots.size()),
-                          [&](DWORD i, DWORD slot, CRoZLibBlocks& codec) {
-                            Packed& p = slots[slot];
-                            const DWORD raw = rawOf(i);
-                            const BYTE* src = cells + static_cast<uint64_t>(i) * kBlockBytes;
-                            p.cmpLen = kWorkBytes;
-                            int rc = codec.Compress(p.pack.get(), &p.cmpLen, src, raw);
-                            p.useRaw = rc != 0 || p.cmpLen >= raw;
-                            if (!p.useRaw) {
-                              uint32_t unLen = kWorkBytes;
-                              rc = codec.Uncompress(p.check.get(), &unLen, p.pack.get(), p.cmpLen);
-                              if (rc != 0 || unLen != raw || std::memcmp(p.check.get(), src, raw) != 0) {
-                                Trace(rc, i, raw, p.cmpLen, unLen);
-                                p.useRaw = true;
-                              }
-                            }
-                          });
-        DWORD submitted = 0;
-        for (DWORD i = 0; i < blocks; ++i) {
-          while (submitted < blocks && submitted < i + pool.Ring()) pool.Submit(submitted++);
-          pool.Wait(i);
-          const Packed& p = slots[i % pool.Ring()];
-          const DWORD raw = rawOf(i);
-          ar << static_cast<UINT>(raw);
-          if (p.useRaw) {
-            ar << static_cast<UINT>(0);
-            ar.Write(cells + static_cast<uint64_t>(i) * kBlockBytes, raw);
-          } else {
-            ar << static_cast<UINT>(p.cmpLen);
-            ar.Write(p.pack.get(), p.cmpLen);
-          }
-          pool.Release(i);
-        }
-      }
-    }
+    StoreHead(ar, count, packed);
+    if (count > 0) StoreCells(ar, *this, count, packed);
     ar.Write(static_cast<const ArrangeParam*>(&m_arrange), ARRANGE_PARAM_STORED_SIZE);
     m_attr.Serialize(ar);
     return;
   }
 
-  // Loading.
+  // Loading replaces the whole content.
   RemoveAll();
   m_nCellCount = 0;
   m_pIndex.reset();
   RemoveAttr(nullptr);
   SetArrangeParam(nullptr);
-  CString strTag;
-  ar >> strTag;
-  if (strTag != kTag) AfxThrowArchiveException(CArchiveException::badIndex, cls);
-  UINT version = 0;
-  ar >> version;
-  if (version == 0) AfxThrowArchiveException(CArchiveException::badSchema, cls);
-  ar >> m_strName;
-  UINT count = 0;
-  ar >> count;
-  ar >> m_nColorNo;
-  UINT condition = 0;
-  ar >> condition;
-  m_dwCondition = condition;
-  ar >> m_nOrder;
-  BYTE marker[4];
-  if (ar.Read(marker, 4) != 4) AfxThrowArchiveException(CArchiveException::endOfFile, cls);
-  if (ar.Read(m_reserved, sizeof(m_reserved)) != sizeof(m_reserved))
-    AfxThrowArchiveException(CArchiveException::endOfFile, cls);
-  const bool packed = std::memcmp(marker, kPacked, 4) == 0;
-  // Cells the stored data filled; a packed store may claim more, which stay zero.
-  uint64_t filled = count;
-
-  if (count > 0) {
-    const uint64_t total = static_cast<uint64_t>(count) * DTB_CELL_SIZE;
-    if (!packed) {
-      // Raw cells that the data cannot hold are refused before the memory grows.
-      try {
-        ar.CheckAvailable(total);
-      } catch (CArchiveException* e) {
-        e->Delete();
-        AfxThrowArchiveException(CArchiveException::endOfFile, cls);
-      }
-    } else if (!zLib_canuse()) {
-      AfxThrowArchiveException(CArchiveException::badIndex, cls);
-    }
-    // Bytes that may still hold cells of an earlier content; memory mapped
-    // beyond them is new and zero.
-    const uint64_t oldUsed = GetSize();
-    if (count >= DTB_MAX_CELLS || GetPtr(count + 1) == nullptr) AfxThrowMemoryException();
-    BYTE* cells = reinterpret_cast<BYTE*>(GetPtr(1));
-    if (!packed) {
-      if (!ReadAll(ar, cells, total)) AfxThrowArchiveException(CArchiveException::endOfFile, cls);
-      m_nCellCount = static_cast<int>(count);
-    } else {
-      UINT blocks = 0;
-      ar >> blocks;
-      // Blocks read so far stay; a failure keeps 512 cells per good block.
-      // Later blocks that workers already unpacked are cleared again.
-      uint64_t touched = 0;
-      auto fail = [&](DWORD block, int cause) {
-        const uint64_t kept = static_cast<uint64_t>(block) * kBlockCells;
-        const uint64_t keptBytes = std::min<uint64_t>(kept * DTB_CELL_SIZE, total);
-        if (touched > keptBytes) std::memset(cells + keptBytes, 0, static_cast<size_t>(touched - keptBytes));
-        m_nCellCount = static_cast<int>(kept < count ? kept : count);
-        AfxThrowArchiveException(cause, cls);
-      };
-      // The archive is read in order on this thread; workers unpack each
-      // block into its own cells.
-      struct Unpack {
-        std::unique_ptr<BYTE[]> work{new BYTE[kWorkBytes]};
-        uint64_t place = 0;
-        UINT raw = 0;
-        UINT cmp = 0;
-        int rc = 0;
-        uint32_t unLen = 0;
-      };
-      const int workers = WorkerCount(blocks);
-      std::vector<Unpack> slots(RingFor(workers));
-      uint64_t place = 0;
-      DWORD failure = blocks;
-      int failureCause = 0;
-      {
-        BlockWorkers pool(workers, static_cast<DWORD>(slots.size()),
-                          [&](DWORD, DWORD slot, CRoZLibBlocks& codec) {
-                            Unpack& u = slots[slot];
-                            if (u.cmp == 0) return;  // stored raw, already in place
-                            u.unLen = u.raw;
-                            u.rc = codec.Uncompress(cells + u.place, &u.unLen, u.work.get(), u.cmp);
-                          });
-        // Takes back block i in order; false when it failed (reported by fail()).
-        DWORD finished = 0;
-        auto finish = [&](DWORD i) {
-          pool.Wait(i);
-          const Unpack& u = slots[i % pool.Ring()];
-          const bool ok = u.rc == 0 && u.unLen == u.raw;
-          if (!ok) Trace(u.rc, i, u.raw, u.cmp, u.unLen);
-          pool.Release(i);
-          finished = i + 1;
-          return ok;
-        };
-        // The first failure in block order wins, whichever thread met it.
-        DWORD failedAt = blocks;
-        int cause = 0;
-        for (UINT i = 0; i < blocks && failedAt == blocks; ++i) {
-          if (i >= pool.Ring() && !finish(i - pool.Ring())) {
-            failedAt = i - pool.Ring();
-            cause = CArchiveException::badIndex;
-            break;
-          }
-          UINT raw = 0;
-          UINT cmp = 0;
-          int readFailure = 0;
-          if (ar.Read(&raw, 4) != 4 || ar.Read(&cmp, 4) != 4) {
-            readFailure = CArchiveException::endOfFile;
-          } else if (raw > total - place || cmp > kWorkBytes) {
-            // Damage that the format does not guard against: a block that
-            // would run past the cells or the work buffer.
-            Trace(-1, i, raw, cmp, 0);
-            readFailure = CArchiveException::badIndex;
-          } else if (cmp == 0) {
-            if (!ReadAll(ar, cells + place, raw)) readFailure = CArchiveException::endOfFile;
-          } else {
-            Unpack& u = slots[i % pool.Ring()];
-            if (!ReadAll(ar, u.work.get(), cmp)) {
-              readFailure = CArchiveException::endOfFile;
-            } else {
-              u.place = place;
-              u.raw = raw;
-              u.cmp = cmp;
-              touched = std::max<uint64_t>(touched, place + raw);
-              // Faulting the store's pages in from many threads at once
-              // contends in the system, and one call per block costs less
-              // than a fault per page: this thread readies them.
-              brask::PrefaultForWrite(cells + place, raw);
-              pool.Submit(i);
-            }
-          }
-          if (readFailure != 0) {
-            failedAt = i;
-            cause = readFailure;
-            touched = std::max<uint64_t>(touched, std::min<uint64_t>(place + raw, total));
-            break;
-          }
-          if (cmp == 0) {
-            // A raw block needs no worker; it still takes its turn in order.
-            Unpack& u = slots[i % pool.Ring()];
-            u.raw = raw;
-            u.cmp = 0;
-            u.rc = 0;
-            u.unLen = raw;
-            pool.Submit(i);
-            touched = std::max<uint64_t>(touched, place + raw);
-          }
-          place += raw;
-        }
-        // Blocks before a failure may still fail themselves: take them back in order.
-        const DWORD end = failedAt < blocks ? failedAt : blocks;
-        for (DWORD j = finished; j < end; ++j) {
-          if (!finish(j)) {
-            failedAt = j;
-            cause = CArchiveException::badIndex;
-            break;
-          }
-        }
-        failure = failedAt;
-        failureCause = cause;
-      }  // the workers are done with every cell here
-      if (failure < blocks) fail(failure, failureCause);
-      // Cells that no stored block reached are cleared.
-      const uint64_t dirty = oldUsed < total ? oldUsed : total;
-      if (place < dirty) std::memset(cells + place, 0, static_cast<size_t>(dirty - place));
-      filled = (place + DTB_CELL_SIZE - 1) / DTB_CELL_SIZE;
-      m_nCellCount = static_cast<int>(count);
-    }
+  const StoredHead head = LoadHead(ar, cls);
+  uint64_t filled = head.count;
+  if (head.count > 0) {
+    const LoadedCells cells = LoadCells(ar, *this, head.count, head.packed, cls);
+    m_nCellCount = cells.count;
+    if (cells.failed) AfxThrowArchiveException(cells.cause, cls);
+    filled = cells.filled;
   }
-
-  if (version == kVersion) {
-    CRoArrangeParam param;
-    if (ar.Read(static_cast<ArrangeParam*>(&param), ARRANGE_PARAM_STORED_SIZE) != ARRANGE_PARAM_STORED_SIZE)
-      AfxThrowArchiveException(CArchiveException::endOfFile, cls);
-    param.ChildOnly = 0;  // older files may hold a pointer here
-    m_attr.Serialize(ar);
-    // Zero cells carry no segment to clear: only the filled cells are walked,
-    // so that a few bytes claiming millions of empty cells neither take the
-    // time nor commit the memory of touching them all.
-    const int all = m_nCellCount;
-    m_nCellCount = static_cast<int>(filled < static_cast<uint64_t>(all) ? filled : all);
-    SetArrangeParam(&param);
-    m_nCellCount = all;
-  }
+  if (head.version == kVersion) LoadPlacement(ar, cls, filled);
 }

@@ -1,7 +1,7 @@
 // Base of every object bound to one figure and one of its record stores.
 #pragma once
 
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 
 class CRoDtb;
 class CRoDtbCtrl;

@@ -2,6 +2,9 @@
 // record's data, knows its drawing, its store and its address, offers typed
 // access to the kind, attributes, geometry, texts and ex-attributes, and walks
 // the record's links. It never writes to a store itself.
+// Members that need the layers above are defined there: placing and resolving
+// in kernel/figure/RoDtbRecordPlace.cpp, extents in
+// kernel/search/RoDtbRecordExtent.cpp, drawing in kernel/view/RoDtbRecordDraw.cpp.
 #pragma once
 
 #include <string>

@@ -5,7 +5,6 @@
 
 #include "afx/afxexcept.h"
 #include "database/RoDtbCtrl.h"
-#include "figure/RoFig.h"
 
 IMPLEMENT_DYNCREATE(CRoDtbTemp, CRoDtb)
 
@@ -542,7 +541,7 @@ int CRoDtbTemp::pCopyProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData) {
 }
 
 int CRoDtbTemp::AddDtb(CRoDtb& store, CRoFig* pFig) {
-  CRoDtbCtrl* ctrl = pFig != nullptr ? pFig->GetDtbCtrl() : m_pDtbCtrl;
+  CRoDtbCtrl* ctrl = pFig != nullptr ? CRoFigBase(pFig).GetDtbCtrl() : m_pDtbCtrl;
   if (ctrl == nullptr || m_pDtbCtrl == nullptr) return 0;
   const int no = store.GetDtbNo();
   if (ctrl->GetPtr(no) != &store) return 0;

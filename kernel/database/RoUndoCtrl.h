@@ -11,7 +11,7 @@
 
 #include "afx/afxstr.h"
 #include "base/roDValue.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "win/wintypes.h"
 
 class CFile;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/roDValue.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "win/wintypes.h"
 
 class CRoElemMask;

@@ -1,6 +1,10 @@
 // Union records: node records whose children are drawn, searched and
 // filtered as one element under the union's layer, pen, colour, line style
 // and font. Their procedure is CRoUnionProc; its data is _UnionExAttr.
+// The procedure's members that need the layers above are defined there: styles
+// in kernel/figure/RoUnionProcStyle.cpp, search and mask tests in
+// kernel/search/RoUnionDistCheck.cpp and RoUnionMaskTest.cpp, drawing in
+// kernel/view/RoUnionDraw.cpp.
 #pragma once
 
 #include <cstddef>

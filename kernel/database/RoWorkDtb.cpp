@@ -8,6 +8,7 @@
 #include "base/roCalBase.h"
 #include "database/ElemMask.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbCtrlParts.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "geometry/DtArc.h"
@@ -16,8 +17,6 @@
 #include "geometry/DtLineArc.h"
 #include "geometry/DtPolyLine.h"
 #include "geometry/DtRect.h"
-#include "figure/RoFig.h"
-#include "figure/RoFigInt.h"
 
 IMPLEMENT_DYNCREATE(CRoWorkDtb, CRoDtbObject)
 IMPLEMENT_DYNCREATE(CRoInputDtb, CRoWorkDtb)
@@ -30,12 +29,19 @@ constexpr const char* kPointName = "CRoInputDtb::SCHPOINT";
 
 // The lowest of pens 0-15 in the current pen set of a display mask block;
 // 16 when none.
-int LowestShownPen(const BYTE* pMaskBlock) {
-  ElemMask mask;
-  std::memcpy(&mask, pMaskBlock, sizeof mask);
+int LowestShownPen(const ElemMask& mask) {
   for (int pen = 0; pen < 16; ++pen)
     if (mask.pen[0] & (1u << pen)) return pen;
   return 16;
+}
+
+// The header side of the drawing a work store belongs to; null without a
+// drawing or a header.
+const CRoDtbCtrlParts* FigHeader(const CRoFigBase& owner) {
+  if (owner.GetFig() == nullptr) return nullptr;
+  const CRoDtbCtrl* set = owner.GetDtbCtrl();
+  const CRoDtbCtrlParts* parts = set != nullptr ? set->GetParts() : nullptr;
+  return parts != nullptr && parts->HasFigInt() ? parts : nullptr;
 }
 
 }  // namespace RoWorkDtb_detail
@@ -98,7 +104,7 @@ void CRoWorkDtb::SetDtb(CRoDtb* pDtb) { CRoDtbObject::SetDtb(pDtb); }
 
 int CRoWorkDtb::Open(CRoFig* pFig, int nOrder, int nColorNo, DWORD dwCondition) {
   if (pFig == nullptr || m_pDtb != nullptr || m_pTemp != nullptr) return -1;
-  CRoDtbCtrl* pCtrl = pFig->GetDtbCtrl();
+  CRoDtbCtrl* pCtrl = CRoFigBase(pFig).GetDtbCtrl();
   if (pCtrl == nullptr) return -1;
   CRoDtbObject::SetFig(pFig);
   CString name = DTBCTRL_WORK_NAME;
@@ -130,7 +136,7 @@ int CRoWorkDtb::Open(CRoFig* pFig) { return Open(pFig, m_nOrder, m_nColorNo, m_d
 void CRoWorkDtb::Close() {
   if (GetFig() == nullptr || m_pTemp == nullptr) return;
   Erase(-1);
-  CRoDtbCtrl* pCtrl = GetFig()->GetDtbCtrl();
+  CRoDtbCtrl* pCtrl = GetDtbCtrl();
   const int no = m_pTemp->GetDtbNo();
   CRoDtbTemp* pTemp = m_pTemp;
   m_pTemp = nullptr;
@@ -157,7 +163,7 @@ int CRoWorkDtb::Erase(int nSlot) {
 
 int CRoWorkDtb::ResetArrangeParam() {
   CRoFig* pFig = GetFig();
-  CRoDtbCtrl* pCtrl = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
+  CRoDtbCtrl* pCtrl = pFig != nullptr ? GetDtbCtrl() : nullptr;
   if (pCtrl == nullptr || m_pDtb == nullptr) return 0;
   const CRoDtb* pActive = pCtrl->GetPtr(pCtrl->GetActiveDtbNo());
   if (pActive == nullptr) return 0;
@@ -187,7 +193,7 @@ void CRoWorkDtb::SetCondition(DWORD dwCondition) {
 int CRoWorkDtb::GetCount() const { return GetFig() != nullptr && m_pDtb != nullptr ? m_pDtb->GetRecordCount() : 0; }
 
 int CRoWorkDtb::StopDisplay() {
-  CRoDtbCtrl* pCtrl = GetFig() != nullptr ? GetFig()->GetDtbCtrl() : nullptr;
+  CRoDtbCtrl* pCtrl = GetFig() != nullptr ? GetDtbCtrl() : nullptr;
   CRoDtb* p = pCtrl != nullptr && m_pTemp != nullptr ? pCtrl->GetPtr(m_pTemp->GetDtbNo()) : nullptr;
   if (p == nullptr) return 0;
   int hid = 0;
@@ -200,7 +206,7 @@ int CRoWorkDtb::StopDisplay() {
 }
 
 int CRoWorkDtb::StartDisplay() {
-  CRoDtbCtrl* pCtrl = GetFig() != nullptr ? GetFig()->GetDtbCtrl() : nullptr;
+  CRoDtbCtrl* pCtrl = GetFig() != nullptr ? GetDtbCtrl() : nullptr;
   CRoDtb* p = pCtrl != nullptr && m_pTemp != nullptr ? pCtrl->GetPtr(m_pTemp->GetDtbNo()) : nullptr;
   if (p == nullptr) return 0;
   p->SetCondition(p->GetCondition() & ~kHiddenBit);
@@ -334,15 +340,17 @@ int CRoInputDtb::Add(const SchPointRec* pPoint, int nMark, int nPen, int, int) {
   r->kind.point.point = DPoint{pPoint->x, pPoint->y};
   // A negative pen takes the lowest of pens 0-15 that the drawing's display
   // mask shows (16 when none; 0 without a drawing).
-  if (nPen < 0) nPen = GetFig() != nullptr && GetFig()->GetFigInt() != nullptr
-                           ? LowestShownPen(GetFig()->GetFigInt()->GetDrawMask())
-                           : 0;
+  const CRoDtbCtrlParts* header = FigHeader(*this);
+  if (nPen < 0) {
+    ElemMask mask{};
+    nPen = header != nullptr && header->GetElemMask(&mask) ? LowestShownPen(mask) : 0;
+  }
   r->kind.point.attr.pen = uint8_t(nPen);
   uint16_t colour = 0;
-  if (GetFig() != nullptr && GetFig()->GetFigInt() != nullptr) {
-    ColorInfo colours{};
-    GetFig()->GetFigInt()->GetColorInfo(&colours);
-    colour = colours.systemPen[6].color;
+  if (header != nullptr) {
+    // System pen 6; its "no colour" mark (0xFFFF) is kept as it is.
+    const int index = header->GetSysPenColorIndex(6);
+    colour = index >= 0 ? uint16_t(index) : uint16_t(0xFFFF);
   }
   r->kind.point.attr.color = colour;
   r->kind.point.attr.style = uint8_t(m_nPointStyle);
@@ -453,8 +461,8 @@ int CRoWorkDtb::Write(int nLayer, const CRoElem& elem, const LinAttr* pAttr, int
   if (m_pTemp == nullptr) return 0;
   PntAttr point{};
   const PntAttr* pPoint = nullptr;
-  if (GetFig() != nullptr && GetFig()->GetFigInt() != nullptr && GetFig()->GetFigInt()->GetAttr(&point))
-    pPoint = &point;
+  const CRoDtbCtrlParts* header = FigHeader(*this);
+  if (header != nullptr && header->GetPointAttr(&point)) pPoint = &point;
   CRoDtbRecord rec;
   if (!MakeElemRecord(&rec, nLayer, elem, pPoint, pAttr == kOwnAttr ? nullptr : pAttr, nullptr)) return 0;
   const int r = Write(rec, nDtb, nAddress, nMark);
@@ -464,8 +472,8 @@ int CRoWorkDtb::Write(int nLayer, const CRoElem& elem, const LinAttr* pAttr, int
 int CRoWorkDtb::Write(int nLayer, const CRoElemArray& elems, const LinAttr* pAttr, int nDtb, int, int nMark) {
   if (m_pTemp == nullptr) return 0;
   PntAttr figPoint{};
-  const bool hasFigPoint =
-      GetFig() != nullptr && GetFig()->GetFigInt() != nullptr && GetFig()->GetFigInt()->GetAttr(&figPoint);
+  const CRoDtbCtrlParts* header = FigHeader(*this);
+  const bool hasFigPoint = header != nullptr && header->GetPointAttr(&figPoint);
   int first = 0;
   for (int i = 0; i < elems.GetCount(); ++i) {
     DtElem raw{};
@@ -686,15 +694,17 @@ int RunElemBind(ElemBindParam* p) {
 
 int CRoWorkDtb::ElemBind(int nDtb, CRoWorkDtb* pLog) {
   CRoFig* pFig = GetFig();
-  if (pFig == nullptr || m_pTemp == nullptr || pFig->GetDtbCtrl() == nullptr) return 0;
+  if (pFig == nullptr || m_pTemp == nullptr || GetDtbCtrl() == nullptr) return 0;
   // The drawing's own error distance holds for the join only.
   KeepErrDist keep;
-  if (pFig->GetFigInt() != nullptr) roCalErrDistSet(pFig->GetFigInt()->GetErrorDist());
+  double errorDist = 0.0;
+  const CRoDtbCtrlParts* header = FigHeader(*this);
+  if (header != nullptr && header->GetErrorDist(&errorDist)) roCalErrDistSet(errorDist);
   if (pLog != nullptr) {
     pLog->Close();
     if (pLog->Open(pFig) < 0) return 0;
   }
-  ElemBindParam param{nDtb, this, pFig->GetDtbCtrl(), pLog, nullptr, nullptr, 0, 0, -1, 0, nullptr};
+  ElemBindParam param{nDtb, this, GetDtbCtrl(), pLog, nullptr, nullptr, 0, 0, -1, 0, nullptr};
   const int walk = RunElemBind(&param);
   return walk >= 0 && param.result != -999 ? 1 : 0;
 }

@@ -405,6 +405,8 @@ class CRoElemArray : public CObject {
   // into several loops, this chain gets the largest valid one and more (when
   // given) the other valid loops, appended as copies.
   int Offset(const CRoElemArray& source, double distance, int side, int flags, CRoElemLoopArray* more);
+  // State and steps of the chain offset.
+  struct OffsetPass;
   // Checks of a finished offset against its source: closed like it, running
   // the same way, on the requested side and nowhere nearer than the
   // distance (with arc corners nowhere farther either); 1 when it passes.
@@ -450,6 +452,9 @@ class CRoElemArray : public CObject {
   // A connector p -> q appended (at < 0) or inserted at slot at.
   void AddConnector(const DPoint& p, const DPoint& q, LONG mark, int at = -1);
   void SetLastEnd(int li, CRoElem& last, const DPoint& x);
+  // State and steps of joining an arc and an elliptic arc.
+  struct ArcJoin;
+  struct EllipseJoin;
   // The rectangle cache holds a rectangle (not the empty one).
   bool RectValid() const;
   // A polyline head's slot as a view over the points the chain holds for it.

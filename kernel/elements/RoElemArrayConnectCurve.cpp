@@ -60,6 +60,129 @@ double DistArcStart(const CDtArc& a, const DPoint& p) {
 
 double DistSegEnd(const DtLine& l, const DPoint& p) { return OnSegment(l, p) ? 0 : Length(l.end, p); }
 
+// Crossings of a segment and an arc within ten times the tolerance, in the
+// arc's order from its start.
+int SegmentArcCrossings(const DtLine& line, const CDtArc& arc, const DPoint& arcStart, DPoint crossings[2]) {
+  CRoErrorDist wide(roCalErrDistGet() * 10);
+  DtArc rec = arc.GetDt();
+  int count = 0;
+  roCalInslc(&line, &rec, crossings, &count);
+  if (count > 1) ForwardFromStart(crossings, count, arc.center, arcStart, arc.IsCW());
+  return count;
+}
+
+// Where the segment's carrier, ahead of the segment's start, meets the arc's
+// circle (for an arc of at most a quarter turn, also ahead of its end
+// tangent or on the arc). Of two meetings, both on the arc: the first from
+// its start; else the one nearer to the segment's end and the arc's start.
+// False when they meet nowhere ahead.
+bool SegmentExtensionMeetsArc(const DtLine& line, const CStLine& carrier, const CDtArc& arc, const DPoint& arcStart,
+                              DPoint* meeting) {
+  DPoint crossings[2]{}, ahead[2]{};
+  DtArc rec = arc.GetDt();
+  const int count = CDtLine(line).GetCrossPointEx(&rec, &crossings[0], &crossings[1]);
+  const double open = arc.GetOpenAngle();
+  const bool narrow = open < 90 || ZEROANGLE(open - 90, arc.radius);
+  StLine te{};
+  arc.GetTangentLine(arc.end, &te);
+  const CStLine tEnd(&te);
+  int aheadCount = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!(carrier.PosFB(&crossings[i]) > 0)) continue;
+    if (narrow && !(tEnd.PosFB(&crossings[i]) > 0) && !OnArc(arc, crossings[i])) continue;
+    ahead[aheadCount++] = crossings[i];
+  }
+  if (aheadCount == 0) return false;
+  int pick = 0;
+  if (aheadCount == 2) {
+    const bool on0 = OnArc(arc, ahead[0]), on1 = OnArc(arc, ahead[1]);
+    if (on0 && on1) {
+      ForwardFromStart(ahead, 2, arc.center, arcStart, arc.IsCW());
+    } else {
+      const double s0 = DistSegEnd(line, ahead[0]) + DistArcStart(arc, ahead[0]);
+      const double s1 = DistSegEnd(line, ahead[1]) + DistArcStart(arc, ahead[1]);
+      pick = ZERO(s1 - s0) ? (on1 ? 1 : 0) : (s1 < s0 ? 1 : 0);
+    }
+  }
+  *meeting = ahead[pick];
+  return true;
+}
+
+// Crossings of two arcs within a hundred times the tolerance, in the last
+// arc's order from its start; of two, one at the last arc's start is dropped.
+// atLastStart tells when the one crossing left lies at that start.
+int ArcArcCrossings(const CDtArc& last, const CDtArc& arc, const DPoint& lastStart, DPoint crossings[2],
+                    bool* atLastStart) {
+  const DPoint lc = last.center;
+  CRoErrorDist wide(roCalErrDistGet() * 100);
+  DtArc a = last.GetDt(), b = arc.GetDt();
+  int count = 0;
+  roCalIns2c(&a, &b, crossings, &count);
+  if (count == 2) {
+    if (Same(crossings[1], lastStart)) {
+      count = 1;
+    } else if (Same(crossings[0], lastStart)) {
+      crossings[0] = crossings[1];
+      count = 1;
+    }
+  }
+  if (count == 2) ForwardFromStart(crossings, 2, lc, lastStart, last.IsCW());
+  *atLastStart = count == 1 && Same(crossings[0], lastStart);
+  return count;
+}
+
+// Where two arcs that do not cross meet when extended along their circles:
+// the meeting that costs least (the gap from one tip plus the extension of
+// the other curve), or of two near ones the one changing the arcs least.
+// False when the circles do not meet.
+bool ArcExtensionsMeet(const CDtArc& last, const CDtArc& arc, const DPoint& lastStart, const DPoint& lastEnd,
+                       const DPoint& arcStart, DPoint* meeting) {
+  DtArc a = last.GetDt(), b = arc.GetDt();
+  DPoint p[2]{};
+  const int np = roCalCross2Circle(&a, &b, p);
+  if (np <= 0) return false;
+  auto costA = [&](const DPoint& q) { return Length(q, lastEnd) + (OnArc(arc, q) ? 0 : ArcStretch(arc, q, arcStart)); };
+  auto costB = [&](const DPoint& q) {
+    return Length(q, arcStart) + (OnArc(last, q) ? 0 : ArcStretch(last, lastEnd, q));
+  };
+  const int m = std::min(np, 2);
+  int winner = 0;
+  double best = costA(p[0]);
+  const double costs[4] = {best, costB(p[0]), m > 1 ? costA(p[1]) : 1e308, m > 1 ? costB(p[1]) : 1e308};
+  for (int i = 1; i < 4; ++i)
+    if (ZEROGR(best - costs[i])) {
+      best = costs[i];
+      winner = i;
+    }
+  DPoint x = p[0];
+  if (winner >= 2) {
+    x = p[1];
+  } else if (m == 2) {
+    DPoint keep[2]{};
+    int kept = 0;
+    for (int i = 0; i < 2; ++i)
+      if (!Same(p[i], lastStart)) keep[kept++] = p[i];
+    if (kept == 2) {
+      auto change = [&](const DPoint& q) {
+        CDtArc ml(last), mn(arc);
+        ml.SetTipPoint(nullptr, &q);
+        mn.SetTipPoint(&q, nullptr);
+        return std::fabs(ml.GetLength() - last.GetLength()) + std::fabs(mn.GetLength() - arc.GetLength());
+      };
+      x = ZEROGR(change(keep[0]) - change(keep[1])) ? keep[1] : keep[0];
+    } else if (kept == 1) {
+      x = keep[0];
+    }
+  }
+  *meeting = x;
+  return true;
+}
+
+// A full circle or ellipse at the end has no tips to join to.
+bool IsFullCurve(const CRoElem& e) {
+  return (e.IsArc() && e.m_Arc.IsCircle(1)) || (e.IsEllipse() && e.m_Ellipse.IsFull(1));
+}
+
 }  // namespace RoElemArrayConnectCurve_detail
 
 using namespace RoElemArrayConnectCurve_detail;
@@ -129,306 +252,288 @@ int CRoElemArray::CloseCurves(int li, CRoElem& last, const CStLine& b, const DPo
 // ---------------------------------------------------------------------------
 // Arcs
 
+// Joining an arc: the chain's last joinable element and its tips, and the arc
+// as the steps cut or extend it with the tips it came with.
+struct CRoElemArray::ArcJoin {
+  ArcJoin(CRoElemArray& chain, int lastIndex, const DtArc& arc, LONG param, unsigned long flags);
+
+  // The arc as it now is appended, or joined again after the last element
+  // was removed.
+  int Append() const;
+  int JoinAgain(unsigned long joinFlags) const;
+  void TrimLast(const DPoint& x) { chain.SetLastEnd(lastIndex, last, x); }
+  void RemoveLast() { chain.Remove(lastIndex, 1); }
+
+  int AtLastEnd();
+  int AfterLine();
+  int AtLineCrossing(const CStLine& carrier, const DPoint& x);
+  int CloseAfterLine(const DtLine& line, const CStLine& carrier);
+  void MeetAlongCarrier(const DtLine& line);
+  int AfterArc();
+  int AfterEllipse();
+
+  CRoElemArray& chain;
+  const LONG param;
+  const unsigned long flags;
+  const bool cancelOverlap;
+  const int lastIndex;
+  CRoElem last;
+  DPoint lastStart{0, 0}, lastEnd{0, 0};
+  CDtArc arc;
+  DPoint arcStart{0, 0}, arcEnd{0, 0};
+};
+
+CRoElemArray::ArcJoin::ArcJoin(CRoElemArray& chain, int lastIndex, const DtArc& arc, LONG param, unsigned long flags)
+    : chain(chain),
+      param(param),
+      flags(flags),
+      cancelOverlap((flags & kJoinCancelOverlap) != 0),
+      lastIndex(lastIndex),
+      arc(arc) {
+  chain.GetElem(lastIndex, &last);
+}
+
+int CRoElemArray::ArcJoin::Append() const {
+  const DtArc rec = arc.GetDt();
+  return chain.AddDt(&rec, param);
+}
+
+int CRoElemArray::ArcJoin::JoinAgain(unsigned long joinFlags) const {
+  const DtArc rec = arc.GetDt();
+  return chain.ConnectDt(&rec, param, joinFlags);
+}
+
 int CRoElemArray::ConnectDt(const DtArc* arcIn, LONG param, unsigned long flags) {
-  CDtArc n(*arcIn);
   const int li = FindLastJoinable();
   if (li < 0) return AddDt(arcIn, param);
-  CRoElem last;
-  GetElem(li, &last);
-  CRoElem ne(arcIn);
-  if (n.IsCircle(1)) return ConnectFullCurve(li, last, ne, param);
-  // A full circle or ellipse at the end has no tips to join to.
-  const bool lastFull = (last.IsArc() && last.m_Arc.IsCircle(1)) || (last.IsEllipse() && last.m_Ellipse.IsFull(1));
-  DPoint l0{0, 0}, l1{0, 0}, n0{0, 0}, n1{0, 0};
-  if (lastFull || !last.GetTipPoint(&l0, &l1)) return AddDt(arcIn, param);
-  n.GetTipPoint(&n0, &n1);
-  const bool cancel = (flags & kJoinCancelOverlap) != 0;
-  auto again = [&](unsigned long f) {
-    const DtArc rec = n.GetDt();
-    return ConnectDt(&rec, param, f);
-  };
-  auto append = [&]() {
-    const DtArc rec = n.GetDt();
-    return AddDt(&rec, param);
-  };
+  ArcJoin join(*this, li, *arcIn, param, flags);
+  if (join.arc.IsCircle(1)) {
+    CRoElem circle(arcIn);
+    return ConnectFullCurve(li, join.last, circle, param);
+  }
+  if (IsFullCurve(join.last) || !join.last.GetTipPoint(&join.lastStart, &join.lastEnd)) return AddDt(arcIn, param);
+  join.arc.GetTipPoint(&join.arcStart, &join.arcEnd);
+  if (Same(join.arcStart, join.lastStart) && !Same(join.arcStart, join.arcEnd) &&
+      !Same(join.lastStart, join.lastEnd)) {
+    join.RemoveLast();
+    return join.Append();
+  }
+  if (Same(join.arcStart, join.lastEnd)) return join.AtLastEnd();
+  if (join.last.IsLine()) return join.AfterLine();
+  if (join.last.IsArc()) return join.AfterArc();
+  if (join.last.IsEllipse()) return join.AfterEllipse();
+  return join.Append();
+}
 
-  if (Same(n0, l0) && !Same(n0, n1) && !Same(l0, l1)) {
-    Remove(li, 1);
-    return append();
+// The arc starts where the last element ends: an arc running back along the
+// last one cancels the overlap when asked to.
+int CRoElemArray::ArcJoin::AtLastEnd() {
+  if (!last.IsArc()) return Append();
+  const CDtArc& l = last.m_Arc;
+  const DPoint lc = l.center, nc = arc.center;
+  const bool opposite =
+      ZERO(l.radius - arc.radius) && l.IsCW() != arc.IsCW() && ZERO(lc.x - nc.x) && ZERO(lc.y - nc.y);
+  if (!opposite || !cancelOverlap) return Append();
+  if (Same(arcEnd, lastStart)) {
+    RemoveLast();
+    return -1;
   }
-  if (Same(n0, l1)) {
-    if (!last.IsArc()) return append();
-    const CDtArc& l = last.m_Arc;
-    const DPoint lc = l.center, nc = n.center;
-    const bool opposite = ZERO(l.radius - n.radius) && l.IsCW() != n.IsCW() && ZERO(lc.x - nc.x) && ZERO(lc.y - nc.y);
-    if (opposite && cancel) {
-      if (Same(n1, l0)) {
-        Remove(li, 1);
-        return -1;
-      }
-      if (OnArc(l, n1)) {
-        SetLastEnd(li, last, n1);
-        return -1;
-      }
-      if (OnArc(n, l0)) {
-        Remove(li, 1);
-        n.SetTipPoint(&l0, nullptr);
-        return again(flags & kJoinCancelOverlap);
-      }
-    }
-    return append();
+  if (OnArc(l, arcEnd)) {
+    TrimLast(arcEnd);
+    return -1;
   }
+  if (OnArc(arc, lastStart)) {
+    RemoveLast();
+    arc.SetTipPoint(&lastStart, nullptr);
+    return JoinAgain(flags & kJoinCancelOverlap);
+  }
+  return Append();
+}
 
-  if (last.IsLine()) {
-    const DtLine l = last.m_Line;
-    const CStLine c(&l0, Angle(l0, l1));
-    if (OnSegment(l, n0)) {
-      SetLastEnd(li, last, n0);
-      return append();
-    }
-    DPoint pts[2]{};
-    int k = 0;
-    {
-      CRoErrorDist wide(roCalErrDistGet() * 10);
-      DtArc rec = n.GetDt();
-      roCalInslc(&l, &rec, pts, &k);
-      if (k > 1) ForwardFromStart(pts, k, n.center, n0, n.IsCW());
-    }
-    if (k > 0) {
-      const DPoint x = pts[0];
-      if (Same(x, l0) && Same(x, n1)) {
-        Remove(li, 1);
-        return 0;
-      }
-      if (Same(x, l0)) {
-        Remove(li, 1);
-        n.SetTipPoint(&x, nullptr);
-        return again(flags & kJoinCancelOverlap);
-      }
-      if (Same(x, n1)) return 0;
-      CDtArc moved(n);
-      moved.SetTipPoint(&x, nullptr);
-      if (c.PosFB(&x) < 0 || moved.GetOpenAngle() - n.GetOpenAngle() > 180) {
-        AddConnector(l1, n0, BothMarks(param));
-        return append();
-      }
-      SetLastEnd(li, last, x);
-      n = moved;
-      return append();
-    }
-    if (c.IsOnLine(&n0) && c.PosFB(&n0) > 0) {
-      SetLastEnd(li, last, n0);
-      return append();
-    }
-    if (flags & kJoinExtendCurves) {
-      DPoint raw[2]{}, cand[2]{};
-      DtArc rec = n.GetDt();
-      const int nr = CDtLine(l).GetCrossPointEx(&rec, &raw[0], &raw[1]);
-      const double open = n.GetOpenAngle();
-      const bool narrow = open < 90 || ZEROANGLE(open - 90, n.radius);
-      StLine te{};
-      n.GetTangentLine(n.end, &te);
-      const CStLine tEnd(&te);
-      int m = 0;
-      for (int i = 0; i < nr; ++i) {
-        if (!(c.PosFB(&raw[i]) > 0)) continue;
-        if (narrow && !(tEnd.PosFB(&raw[i]) > 0) && !OnArc(n, raw[i])) continue;
-        cand[m++] = raw[i];
-      }
-      if (m > 0) {
-        int pick = 0;
-        if (m == 2) {
-          const bool on0 = OnArc(n, cand[0]), on1 = OnArc(n, cand[1]);
-          if (on0 && on1) {
-            ForwardFromStart(cand, 2, n.center, n0, n.IsCW());
-          } else {
-            const double s0 = DistSegEnd(l, cand[0]) + DistArcStart(n, cand[0]);
-            const double s1 = DistSegEnd(l, cand[1]) + DistArcStart(n, cand[1]);
-            pick = ZERO(s1 - s0) ? (on1 ? 1 : 0) : (s1 < s0 ? 1 : 0);
-          }
-        }
-        SetLastEnd(li, last, cand[pick]);
-        n.SetTipPoint(&cand[pick], nullptr);
-        return append();
-      }
-    }
-    // Closing along the carrier and the arc's backward tangent.
-    const CStLine b = Backward(n0, n.start, n.IsCW());
-    DPoint x{0, 0};
-    const StLine bRec = b;
-    if (!c.GetCrossPoint(&bRec, &x)) {
-      DPoint raw[2]{}, on[2]{};
-      DtArc rec = n.GetDt();
-      const int nr = CDtLine(l).GetCrossPointEx(&rec, &raw[0], &raw[1]);
-      int m = 0;
-      for (int i = 0; i < nr; ++i)
-        if (OnArc(n, raw[i])) on[m++] = raw[i];
-      if (m > 0) {
-        const DPoint nc = n.center;
-        CDPointArray::SortArray(on, m, &nc, n.start, n.IsCW() ? 0 : 1);
-        SetLastEnd(li, last, on[0]);
-        n.SetTipPoint(&on[0], nullptr);
-      } else {
-        AddConnector(l1, n0, BothMarks(param));
-      }
-    } else if (c.PosFB(&x) >= 0 && b.PosFB(&x) >= 0) {
-      SetLastEnd(li, last, x);
-      AddConnector(x, n0, ConnMark(param));
-    } else if (!cancel) {
-      AddConnector(l1, n0, BothMarks(param));
-    } else if (c.PosFB(&x) < 0 && c.IsOnLine(&n0)) {
-      Remove(li, 1);
-      return again(flags);
-    } else if (c.PosFB(&n0) >= 0 && b.PosFB(&l1) >= 0) {
-      AddConnector(l1, n0, ConnMark(param));
-    } else if (OnArc(n, l1)) {
-      n.SetTipPoint(&l1, nullptr);
-    } else {
-      AddConnector(l1, n0, BothMarks(param));
-    }
-    return append();
+// After a segment: cut where the arc starts on it or crosses it, or where
+// the arc starts on its carrier ahead; else extended to meet, or closed.
+int CRoElemArray::ArcJoin::AfterLine() {
+  const DtLine line = last.m_Line;
+  const CStLine carrier(&lastStart, Angle(lastStart, lastEnd));
+  if (OnSegment(line, arcStart)) {
+    TrimLast(arcStart);
+    return Append();
   }
+  DPoint crossings[2]{};
+  if (SegmentArcCrossings(line, arc, arcStart, crossings) > 0) return AtLineCrossing(carrier, crossings[0]);
+  if (carrier.IsOnLine(&arcStart) && carrier.PosFB(&arcStart) > 0) {
+    TrimLast(arcStart);
+    return Append();
+  }
+  DPoint meeting{0, 0};
+  if ((flags & kJoinExtendCurves) && SegmentExtensionMeetsArc(line, carrier, arc, arcStart, &meeting)) {
+    TrimLast(meeting);
+    arc.SetTipPoint(&meeting, nullptr);
+    return Append();
+  }
+  return CloseAfterLine(line, carrier);
+}
 
-  if (last.IsArc()) {
-    CDtArc& l = last.m_Arc;
-    const DPoint lc = l.center, nc = n.center;
-    if (OnArc(l, n0)) {
-      SetLastEnd(li, last, n0);
-      return append();
-    }
-    if (ZERO(lc.x - nc.x) && ZERO(lc.y - nc.y) && ZERO(l.radius - n.radius) && OnArc(l, n1)) {
-      SetLastEnd(li, last, n1);
-      return 0;
-    }
-    DPoint pts[2]{};
-    int k = 0;
-    bool atL0 = false;
-    {
-      CRoErrorDist wide(roCalErrDistGet() * 100);
-      DtArc a = l.GetDt(), b = n.GetDt();
-      roCalIns2c(&a, &b, pts, &k);
-      if (k == 2) {
-        if (Same(pts[1], l0)) {
-          k = 1;
-        } else if (Same(pts[0], l0)) {
-          pts[0] = pts[1];
-          k = 1;
-        }
-      }
-      if (k == 2) ForwardFromStart(pts, 2, lc, l0, l.IsCW());
-      atL0 = k == 1 && Same(pts[0], l0);
-    }
-    if (k == 2) {
-      SetLastEnd(li, last, pts[1]);
-      n.SetTipPoint(&pts[1], nullptr);
-      return append();
-    }
-    if (k == 1) {
-      if (atL0) {
-        Remove(li, 1);
-        return again(flags & kJoinCancelOverlap);
-      }
-      if (Same(pts[0], n1)) return 0;
-      SetLastEnd(li, last, pts[0]);
-      n.SetTipPoint(&pts[0], nullptr);
-      return append();
-    }
-    if (OnArc(n, l1)) {
-      n.SetTipPoint(&l1, nullptr);
-      return append();
-    }
-    if (flags & kJoinExtendCurves) {
-      DtArc a = l.GetDt(), b = n.GetDt();
-      DPoint p[2]{};
-      const int np = roCalCross2Circle(&a, &b, p);
-      if (np > 0) {
-        // Cost of meeting at p: the gap from one tip plus the extension of
-        // the other curve along its circle.
-        auto costA = [&](const DPoint& q) { return Length(q, l1) + (OnArc(n, q) ? 0 : ArcStretch(n, q, n0)); };
-        auto costB = [&](const DPoint& q) { return Length(q, n0) + (OnArc(l, q) ? 0 : ArcStretch(l, l1, q)); };
-        const int m = std::min(np, 2);
-        int winner = 0;
-        double best = costA(p[0]);
-        const double costs[4] = {best, costB(p[0]), m > 1 ? costA(p[1]) : 1e308, m > 1 ? costB(p[1]) : 1e308};
-        for (int i = 1; i < 4; ++i)
-          if (ZEROGR(best - costs[i])) {
-            best = costs[i];
-            winner = i;
-          }
-        DPoint x = p[0];
-        if (winner >= 2) {
-          x = p[1];
-        } else if (m == 2) {
-          DPoint keep[2]{};
-          int kk = 0;
-          for (int i = 0; i < 2; ++i)
-            if (!Same(p[i], l0)) keep[kk++] = p[i];
-          if (kk == 2) {
-            auto change = [&](const DPoint& q) {
-              CDtArc ml(l), mn(n);
-              ml.SetTipPoint(nullptr, &q);
-              mn.SetTipPoint(&q, nullptr);
-              return std::fabs(ml.GetLength() - l.GetLength()) + std::fabs(mn.GetLength() - n.GetLength());
-            };
-            x = ZEROGR(change(keep[0]) - change(keep[1])) ? keep[1] : keep[0];
-          } else if (kk == 1) {
-            x = keep[0];
-          }
-        }
-        SetLastEnd(li, last, x);
-        n.SetTipPoint(&x, nullptr);
-        return append();
-      }
-    }
-    CRoElem ce(&n);
-    return CloseCurves(li, last, Backward(n0, n.start, n.IsCW()), n0, n.radius, kCloseArcAfterArc, ce, param);
+// The arc crosses the segment first at x.
+int CRoElemArray::ArcJoin::AtLineCrossing(const CStLine& carrier, const DPoint& x) {
+  if (Same(x, lastStart) && Same(x, arcEnd)) {
+    RemoveLast();
+    return 0;
   }
+  if (Same(x, lastStart)) {
+    RemoveLast();
+    arc.SetTipPoint(&x, nullptr);
+    return JoinAgain(flags & kJoinCancelOverlap);
+  }
+  if (Same(x, arcEnd)) return 0;
+  CDtArc moved(arc);
+  moved.SetTipPoint(&x, nullptr);
+  if (carrier.PosFB(&x) < 0 || moved.GetOpenAngle() - arc.GetOpenAngle() > 180) {
+    chain.AddConnector(lastEnd, arcStart, BothMarks(param));
+    return Append();
+  }
+  TrimLast(x);
+  arc = moved;
+  return Append();
+}
 
-  if (last.IsEllipse()) {
-    CDtEllipse& l = last.m_Ellipse;
-    const DPoint lc = l.center;
-    DPoint pts[4]{};
-    DtArc b = n.GetDt();
-    int k = l.GetCrossPoint(&b, pts);
-    if (k > 1) ForwardFromStart(pts, k, lc, l0, l.IsCW());
-    if (k >= 2) {
-      SetLastEnd(li, last, pts[1]);
-      n.SetTipPoint(&pts[1], nullptr);
-      return append();
-    }
-    if (k == 1) {
-      if (Same(pts[0], l0)) {
-        Remove(li, 1);
-        return again(flags & kJoinCancelOverlap);
-      }
-      SetLastEnd(li, last, pts[0]);
-      if (Same(pts[0], n1)) return 0;
-      n.SetTipPoint(&pts[0], nullptr);
-      return append();
-    }
-    if (OnArc(n, l1)) {
-      n.SetTipPoint(&l1, nullptr);
-      return append();
-    }
-    if (OnEll(l, n0)) {
-      SetLastEnd(li, last, n0);
-      return append();
-    }
-    if (flags & kJoinExtendCurves) {
-      DPoint ex[4]{};
-      const int ne2 = l.GetCrossPointEx(&b, ex);
-      if (ne2 > 0) {
-        const DPoint nc = n.center;
-        CDPointArray::SortArray(ex, ne2, &nc, n.start, n.IsCW() ? 0 : 1);
-        n.SetTipPoint(&ex[0], nullptr);
-        SetLastEnd(li, last, ex[0]);
-        return append();
-      }
-    }
-    CRoElem ce(&n);
-    return CloseCurves(li, last, Backward(n0, n.start, n.IsCW()), n0, n.radius, kCloseArcAfterEllipse, ce, param);
+// Closing along the carrier and the arc's backward tangent.
+int CRoElemArray::ArcJoin::CloseAfterLine(const DtLine& line, const CStLine& carrier) {
+  const CStLine backward = Backward(arcStart, arc.start, arc.IsCW());
+  DPoint x{0, 0};
+  const StLine backwardRec = backward;
+  if (!carrier.GetCrossPoint(&backwardRec, &x)) {
+    MeetAlongCarrier(line);
+  } else if (carrier.PosFB(&x) >= 0 && backward.PosFB(&x) >= 0) {
+    TrimLast(x);
+    chain.AddConnector(x, arcStart, ConnMark(param));
+  } else if (!cancelOverlap) {
+    chain.AddConnector(lastEnd, arcStart, BothMarks(param));
+  } else if (carrier.PosFB(&x) < 0 && carrier.IsOnLine(&arcStart)) {
+    RemoveLast();
+    return JoinAgain(flags);
+  } else if (carrier.PosFB(&arcStart) >= 0 && backward.PosFB(&lastEnd) >= 0) {
+    chain.AddConnector(lastEnd, arcStart, ConnMark(param));
+  } else if (OnArc(arc, lastEnd)) {
+    arc.SetTipPoint(&lastEnd, nullptr);
+  } else {
+    chain.AddConnector(lastEnd, arcStart, BothMarks(param));
   }
-  return append();
+  return Append();
+}
+
+// The backward tangent runs along the carrier: the segment and the arc are
+// cut where the carrier first meets the arc, or a connector closes the gap.
+void CRoElemArray::ArcJoin::MeetAlongCarrier(const DtLine& line) {
+  DPoint crossings[2]{}, onArc[2]{};
+  DtArc rec = arc.GetDt();
+  const int count = CDtLine(line).GetCrossPointEx(&rec, &crossings[0], &crossings[1]);
+  int onArcCount = 0;
+  for (int i = 0; i < count; ++i)
+    if (OnArc(arc, crossings[i])) onArc[onArcCount++] = crossings[i];
+  if (onArcCount == 0) {
+    chain.AddConnector(lastEnd, arcStart, BothMarks(param));
+    return;
+  }
+  const DPoint nc = arc.center;
+  CDPointArray::SortArray(onArc, onArcCount, &nc, arc.start, arc.IsCW() ? 0 : 1);
+  TrimLast(onArc[0]);
+  arc.SetTipPoint(&onArc[0], nullptr);
+}
+
+// After an arc: cut where the arc starts on the last one or where they
+// cross; else extended to meet along their circles, or closed.
+int CRoElemArray::ArcJoin::AfterArc() {
+  const CDtArc& l = last.m_Arc;
+  const DPoint lc = l.center, nc = arc.center;
+  if (OnArc(l, arcStart)) {
+    TrimLast(arcStart);
+    return Append();
+  }
+  if (ZERO(lc.x - nc.x) && ZERO(lc.y - nc.y) && ZERO(l.radius - arc.radius) && OnArc(l, arcEnd)) {
+    TrimLast(arcEnd);
+    return 0;
+  }
+  DPoint crossings[2]{};
+  bool atLastStart = false;
+  const int count = ArcArcCrossings(l, arc, lastStart, crossings, &atLastStart);
+  if (count == 2) {
+    TrimLast(crossings[1]);
+    arc.SetTipPoint(&crossings[1], nullptr);
+    return Append();
+  }
+  if (count == 1) {
+    if (atLastStart) {
+      RemoveLast();
+      return JoinAgain(flags & kJoinCancelOverlap);
+    }
+    if (Same(crossings[0], arcEnd)) return 0;
+    TrimLast(crossings[0]);
+    arc.SetTipPoint(&crossings[0], nullptr);
+    return Append();
+  }
+  if (OnArc(arc, lastEnd)) {
+    arc.SetTipPoint(&lastEnd, nullptr);
+    return Append();
+  }
+  DPoint meeting{0, 0};
+  if ((flags & kJoinExtendCurves) && ArcExtensionsMeet(l, arc, lastStart, lastEnd, arcStart, &meeting)) {
+    TrimLast(meeting);
+    arc.SetTipPoint(&meeting, nullptr);
+    return Append();
+  }
+  CRoElem closing(&arc);
+  return chain.CloseCurves(lastIndex, last, Backward(arcStart, arc.start, arc.IsCW()), arcStart, arc.radius,
+                           kCloseArcAfterArc, closing, param);
+}
+
+// After an elliptic arc: cut where they cross, where the arc passes the
+// ellipse's end or starts on the ellipse; else extended along the ellipse,
+// or closed.
+int CRoElemArray::ArcJoin::AfterEllipse() {
+  CDtEllipse& l = last.m_Ellipse;
+  const DPoint lc = l.center;
+  DPoint crossings[4]{};
+  DtArc rec = arc.GetDt();
+  const int count = l.GetCrossPoint(&rec, crossings);
+  if (count > 1) ForwardFromStart(crossings, count, lc, lastStart, l.IsCW());
+  if (count >= 2) {
+    TrimLast(crossings[1]);
+    arc.SetTipPoint(&crossings[1], nullptr);
+    return Append();
+  }
+  if (count == 1) {
+    if (Same(crossings[0], lastStart)) {
+      RemoveLast();
+      return JoinAgain(flags & kJoinCancelOverlap);
+    }
+    TrimLast(crossings[0]);
+    if (Same(crossings[0], arcEnd)) return 0;
+    arc.SetTipPoint(&crossings[0], nullptr);
+    return Append();
+  }
+  if (OnArc(arc, lastEnd)) {
+    arc.SetTipPoint(&lastEnd, nullptr);
+    return Append();
+  }
+  if (OnEll(l, arcStart)) {
+    TrimLast(arcStart);
+    return Append();
+  }
+  if (flags & kJoinExtendCurves) {
+    DPoint meetings[4]{};
+    const int meetingCount = l.GetCrossPointEx(&rec, meetings);
+    if (meetingCount > 0) {
+      const DPoint nc = arc.center;
+      CDPointArray::SortArray(meetings, meetingCount, &nc, arc.start, arc.IsCW() ? 0 : 1);
+      arc.SetTipPoint(&meetings[0], nullptr);
+      TrimLast(meetings[0]);
+      return Append();
+    }
+  }
+  CRoElem closing(&arc);
+  return chain.CloseCurves(lastIndex, last, Backward(arcStart, arc.start, arc.IsCW()), arcStart, arc.radius,
+                           kCloseArcAfterEllipse, closing, param);
 }
 
 int CRoElemArray::ConnectFullCurve(int li, CRoElem& last, CRoElem& n, LONG param) {
@@ -476,131 +581,180 @@ int CRoElemArray::ConnectFullCurve(int li, CRoElem& last, CRoElem& n, LONG param
 // ---------------------------------------------------------------------------
 // Elliptic arcs
 
+// Joining an elliptic arc: the chain's last joinable element and its tips,
+// and the elliptic arc as the steps cut it with the tips it came with.
+struct CRoElemArray::EllipseJoin {
+  EllipseJoin(CRoElemArray& chain, int lastIndex, const DtEllipse& ellipse, LONG param, unsigned long flags);
+
+  // The elliptic arc as it now is appended, or joined again after the last
+  // element was removed.
+  int Append() { return chain.AddElem(curve, param); }
+  int JoinAgain() const;
+  void TrimLast(const DPoint& x) { chain.SetLastEnd(lastIndex, last, x); }
+  void RemoveLast() { chain.Remove(lastIndex, 1); }
+
+  int AtLastEnd();
+  int AfterLine();
+  int CloseAfterLine();
+  int AfterCurve();
+
+  CRoElemArray& chain;
+  const LONG param;
+  const unsigned long flags;
+  const bool cancelOverlap;
+  const int lastIndex;
+  CRoElem last;
+  DPoint lastStart{0, 0}, lastEnd{0, 0};
+  CRoElem curve;
+  CDtEllipse& ellipse;  // the elliptic arc in curve
+  DPoint ellipseStart{0, 0}, ellipseEnd{0, 0};
+  const double radius;  // the first radius, scale of the angle tolerance
+};
+
+CRoElemArray::EllipseJoin::EllipseJoin(CRoElemArray& chain, int lastIndex, const DtEllipse& ellipse, LONG param,
+                                       unsigned long flags)
+    : chain(chain),
+      param(param),
+      flags(flags),
+      cancelOverlap((flags & kJoinCancelOverlap) != 0),
+      lastIndex(lastIndex),
+      curve(&ellipse),
+      ellipse(curve.m_Ellipse),
+      radius(curve.m_Ellipse.radius1) {
+  chain.GetElem(lastIndex, &last);
+}
+
+int CRoElemArray::EllipseJoin::JoinAgain() const {
+  const DtEllipse rec = ellipse.GetDt();
+  return chain.ConnectDt(&rec, param, flags & kJoinCancelOverlap);
+}
+
 int CRoElemArray::ConnectDt(const DtEllipse* ellIn, LONG param, unsigned long flags) {
-  CRoElem n(ellIn);
-  CDtEllipse& ne = n.m_Ellipse;
   const int li = FindLastJoinable();
   if (li < 0) return AddDt(ellIn, param);
-  CRoElem last;
-  GetElem(li, &last);
-  if (ne.IsFull(1)) return ConnectFullCurve(li, last, n, param);
-  const bool lastFull = (last.IsArc() && last.m_Arc.IsCircle(1)) || (last.IsEllipse() && last.m_Ellipse.IsFull(1));
-  DPoint l0{0, 0}, l1{0, 0}, n0{0, 0}, n1{0, 0};
-  if (lastFull || !last.GetTipPoint(&l0, &l1)) return AddDt(ellIn, param);
-  ne.GetTipPoint(&n0, &n1);
-  const bool cancel = (flags & kJoinCancelOverlap) != 0;
-  auto again = [&]() {
-    const DtEllipse rec = ne.GetDt();
-    return ConnectDt(&rec, param, flags & kJoinCancelOverlap);
-  };
-  auto append = [&]() { return AddElem(n, param); };
-  const double nr = ne.radius1;
+  EllipseJoin join(*this, li, *ellIn, param, flags);
+  if (join.ellipse.IsFull(1)) return ConnectFullCurve(li, join.last, join.curve, param);
+  if (IsFullCurve(join.last) || !join.last.GetTipPoint(&join.lastStart, &join.lastEnd)) return AddDt(ellIn, param);
+  join.ellipse.GetTipPoint(&join.ellipseStart, &join.ellipseEnd);
+  if (Same(join.ellipseStart, join.lastStart)) {
+    join.RemoveLast();
+    return join.Append();
+  }
+  if (Same(join.ellipseStart, join.lastEnd)) return join.AtLastEnd();
+  if (join.last.IsLine()) return join.AfterLine();
+  if (join.last.IsArc() || join.last.IsEllipse()) return join.AfterCurve();
+  return join.Append();
+}
 
-  if (Same(n0, l0)) {
-    Remove(li, 1);
-    return append();
+// The elliptic arc starts where the last element ends: one running back
+// along the last one cancels the overlap when asked to.
+int CRoElemArray::EllipseJoin::AtLastEnd() {
+  if (!last.IsEllipse()) return Append();
+  const CDtEllipse& l = last.m_Ellipse;
+  const DPoint lc = l.center, nc = ellipse.center;
+  const bool opposite = ZERO(l.radius1 - ellipse.radius1) && ZERO(l.radius2 - ellipse.radius2) &&
+                        ZEROANGLE(roCaAngleSub(l.rotation, ellipse.rotation), radius) && l.IsCW() != ellipse.IsCW() &&
+                        ZERO(lc.x - nc.x) && ZERO(lc.y - nc.y);
+  if (!opposite || !cancelOverlap) return Append();
+  if (Same(ellipseEnd, lastStart)) {
+    RemoveLast();
+    return -1;
   }
-  if (Same(n0, l1)) {
-    if (!last.IsEllipse()) return append();
-    const CDtEllipse& l = last.m_Ellipse;
-    const DPoint lc = l.center, nc = ne.center;
-    const bool opposite = ZERO(l.radius1 - ne.radius1) && ZERO(l.radius2 - ne.radius2) &&
-                          ZEROANGLE(roCaAngleSub(l.rotation, ne.rotation), nr) && l.IsCW() != ne.IsCW() &&
-                          ZERO(lc.x - nc.x) && ZERO(lc.y - nc.y);
-    if (opposite && cancel) {
-      if (Same(n1, l0)) {
-        Remove(li, 1);
-        return -1;
-      }
-      if (OnEll(l, n1)) {
-        SetLastEnd(li, last, n1);
-        return -1;
-      }
-      if (OnEll(ne, l0)) {
-        Remove(li, 1);
-        ne.SetTipPoint(&l0, nullptr);
-        return again();
-      }
-    }
-    return append();
+  if (OnEll(l, ellipseEnd)) {
+    TrimLast(ellipseEnd);
+    return -1;
   }
+  if (OnEll(ellipse, lastStart)) {
+    RemoveLast();
+    ellipse.SetTipPoint(&lastStart, nullptr);
+    return JoinAgain();
+  }
+  return Append();
+}
 
-  const DtEllipse nrec = ne.GetDt();
-  if (last.IsLine()) {
-    const DtLine l = last.m_Line;
-    DPoint pts[2]{};
-    const int k = CDtLine::GetCrossPointLE(&l, &nrec, &pts[0], &pts[1], nullptr);
-    if (k > 1) CDPointArray::SortArray(pts, k, atan2d(l1.y - l0.y, l1.x - l0.x));
-    if (k > 0) {
-      const DPoint x = pts[0];
-      if (Same(x, l0)) {
-        Remove(li, 1);
-        if (Same(x, n1)) return 0;
-        ne.SetTipPoint(&x, nullptr);
-        return again();
-      }
-      SetLastEnd(li, last, x);
-      if (Same(x, n1)) return 0;
-      ne.SetTipPoint(&x, nullptr);
-      return append();
-    }
-    DPoint tp{0, 0};
-    double dir = 0;
-    ne.GetTangentVector(ne.start, &tp, &dir);
-    const CStLine tn(&tp, dir), c(&l0, atan2d(l1.y - l0.y, l1.x - l0.x));
-    DPoint x{0, 0};
-    const StLine tnRec = tn;
-    if (!c.GetCrossPoint(&tnRec, &x)) {
-      AddConnector(l1, n0, ConnMark(param));
-    } else if (c.PosFB(&x) >= 0 && tn.PosFB(&x) <= 0) {
-      SetLastEnd(li, last, x);
-      AddConnector(x, n0, ConnMark(param));
-    } else {
-      AddConnector(l1, n0, BothMarks(param));
-    }
-    return append();
+// After a segment: cut where the elliptic arc first crosses it, or closed.
+int CRoElemArray::EllipseJoin::AfterLine() {
+  const DtEllipse rec = ellipse.GetDt();
+  const DtLine line = last.m_Line;
+  DPoint crossings[2]{};
+  const int count = CDtLine::GetCrossPointLE(&line, &rec, &crossings[0], &crossings[1], nullptr);
+  if (count > 1) CDPointArray::SortArray(crossings, count, atan2d(lastEnd.y - lastStart.y, lastEnd.x - lastStart.x));
+  if (count <= 0) return CloseAfterLine();
+  const DPoint x = crossings[0];
+  if (Same(x, lastStart)) {
+    RemoveLast();
+    if (Same(x, ellipseEnd)) return 0;
+    ellipse.SetTipPoint(&x, nullptr);
+    return JoinAgain();
   }
+  TrimLast(x);
+  if (Same(x, ellipseEnd)) return 0;
+  ellipse.SetTipPoint(&x, nullptr);
+  return Append();
+}
 
-  if (last.IsArc() || last.IsEllipse()) {
-    const bool arcL = last.IsArc();
-    DPoint pts[4]{};
-    int k = 0;
-    if (arcL) {
-      DtArc la = last.m_Arc.GetDt();
-      roCalInsce(&la, &nrec, pts, &k);
-    } else {
-      DtEllipse le = last.m_Ellipse.GetDt();
-      roCalIns2e(&le, &nrec, pts, &k);
-    }
-    const DPoint lc = arcL ? DPoint(last.m_Arc.center) : DPoint(last.m_Ellipse.center);
-    const bool lcw = arcL ? last.m_Arc.IsCW() : last.m_Ellipse.IsCW();
-    if (k > 1) ForwardFromStart(pts, k, lc, l0, lcw);
-    if (k >= 2) {
-      SetLastEnd(li, last, pts[1]);
-      ne.SetTipPoint(&pts[1], nullptr);
-      return append();
-    }
-    if (k == 1) {
-      if (Same(pts[0], l0)) {
-        Remove(li, 1);
-        return again();
-      }
-      SetLastEnd(li, last, pts[0]);
-      if (Same(pts[0], n1)) return 0;
-      ne.SetTipPoint(&pts[0], nullptr);
-      return append();
-    }
-    if (OnEll(ne, l1)) {
-      ne.SetTipPoint(&l1, nullptr);
-      return append();
-    }
-    if (last.IsOnLine(&n0)) {
-      SetLastEnd(li, last, n0);
-      return append();
-    }
-    return CloseCurves(li, last, Backward(n0, ne.start, ne.IsCW()), n0, nr, kCloseOther, n, param);
+// Closing along the segment's carrier and the elliptic arc's tangent at its
+// start.
+int CRoElemArray::EllipseJoin::CloseAfterLine() {
+  DPoint tp{0, 0};
+  double dir = 0;
+  ellipse.GetTangentVector(ellipse.start, &tp, &dir);
+  const CStLine tangent(&tp, dir), carrier(&lastStart, atan2d(lastEnd.y - lastStart.y, lastEnd.x - lastStart.x));
+  DPoint x{0, 0};
+  const StLine tangentRec = tangent;
+  if (!carrier.GetCrossPoint(&tangentRec, &x)) {
+    chain.AddConnector(lastEnd, ellipseStart, ConnMark(param));
+  } else if (carrier.PosFB(&x) >= 0 && tangent.PosFB(&x) <= 0) {
+    TrimLast(x);
+    chain.AddConnector(x, ellipseStart, ConnMark(param));
+  } else {
+    chain.AddConnector(lastEnd, ellipseStart, BothMarks(param));
   }
-  return append();
+  return Append();
+}
+
+// After an arc or an elliptic arc: cut where they cross, where the elliptic
+// arc passes the last one's end or starts on it; else closed.
+int CRoElemArray::EllipseJoin::AfterCurve() {
+  const DtEllipse rec = ellipse.GetDt();
+  const bool arcL = last.IsArc();
+  DPoint crossings[4]{};
+  int count = 0;
+  if (arcL) {
+    DtArc la = last.m_Arc.GetDt();
+    roCalInsce(&la, &rec, crossings, &count);
+  } else {
+    DtEllipse le = last.m_Ellipse.GetDt();
+    roCalIns2e(&le, &rec, crossings, &count);
+  }
+  const DPoint lc = arcL ? DPoint(last.m_Arc.center) : DPoint(last.m_Ellipse.center);
+  const bool lcw = arcL ? last.m_Arc.IsCW() : last.m_Ellipse.IsCW();
+  if (count > 1) ForwardFromStart(crossings, count, lc, lastStart, lcw);
+  if (count >= 2) {
+    TrimLast(crossings[1]);
+    ellipse.SetTipPoint(&crossings[1], nullptr);
+    return Append();
+  }
+  if (count == 1) {
+    if (Same(crossings[0], lastStart)) {
+      RemoveLast();
+      return JoinAgain();
+    }
+    TrimLast(crossings[0]);
+    if (Same(crossings[0], ellipseEnd)) return 0;
+    ellipse.SetTipPoint(&crossings[0], nullptr);
+    return Append();
+  }
+  if (OnEll(ellipse, lastEnd)) {
+    ellipse.SetTipPoint(&lastEnd, nullptr);
+    return Append();
+  }
+  if (last.IsOnLine(&ellipseStart)) {
+    TrimLast(ellipseStart);
+    return Append();
+  }
+  return chain.CloseCurves(lastIndex, last, Backward(ellipseStart, ellipse.start, ellipse.IsCW()), ellipseStart,
+                           radius, kCloseOther, curve, param);
 }
 
 int CRoElemArray::ConnectElemCurve(const CRoElem& e, LONG param, unsigned long flags) {

@@ -4,6 +4,7 @@
 // source.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
@@ -126,6 +127,49 @@ bool FirstPiece(const CRoElem& e, CRoElem* piece) {
       return true;
     default: return false;
   }
+}
+
+// Nothing to offset: an empty source, a distance that is no number, or a
+// lone arc that an offset of the distance towards its centre would take past
+// it.
+bool NothingToOffset(const CRoElemArray& source, double distance, int side) {
+  const int count = source.GetCount();
+  if (count == 0 || !std::isfinite(distance)) return true;
+  if (count == 1) {
+    CRoElem e;
+    if (source.GetElem(0, &e) && e.IsArc()) {
+      const CDtArc& a = e.m_Arc;
+      const int code = a.IsCW() ? 1 : -1;
+      if (ZEROOVER(distance - a.radius) && code * side > 0) return true;
+    }
+  }
+  return false;
+}
+
+// Sweep of an arc in its own sense.
+double SweepInItsSense(const CDtArc& c) {
+  double a0 = c.start, a1 = c.end;
+  if (c.IsCW()) std::swap(a0, a1);
+  roCalArcAngle360(&a0, &a1);
+  return a1 - a0;
+}
+
+// Moves the start of an arc that is not whole to p; false, the arc
+// unchanged, when that would turn it inside out (under half a turn before,
+// over half a turn after).
+bool MoveArcStart(CDtArc* arc, const DPoint& p) {
+  const double eps = arc->radius < roCalErrDistGet() ? 1e-6 : CDtArc::AngleTol(arc->radius);
+  const double oldSweep = SweepInItsSense(*arc);
+  if (oldSweep <= 360 - eps) {
+    CDtArc moved(*arc);
+    moved.SetTipPoint(&p, nullptr);
+    const double newSweep = SweepInItsSense(moved);
+    if (!ZEROANGLE(oldSweep - 180, arc->radius) && !ZEROANGLE(newSweep - 180, arc->radius) && oldSweep < 180 &&
+        newSweep > 180)
+      return false;
+    *arc = moved;
+  }
+  return true;
 }
 
 }  // namespace RoElemArrayOffset_detail
@@ -387,41 +431,89 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
   return Offset(source, distance, side, flags, nullptr);
 }
 
+// Offsetting a chain: the source with the distance and side made positive,
+// where the offset so far ends and which way it runs there, and whether its
+// last segment was lengthened towards the next corner.
+struct CRoElemArray::OffsetPass {
+  OffsetPass(CRoElemArray& out, const CRoElemArray& source, double distance, int side, int flags,
+             CRoElemLoopArray* more);
+
+  static void ClearOutput(CRoElemArray& out, int sourceCount);
+  // Each step gives the result of the whole offset when it fails.
+  std::optional<int> OffsetElements();
+  std::optional<int> OffsetArc(int i, const CDtArc& a, LONG param);
+  std::optional<int> CornerAfterArc(int i, const CDtArc& a, LONG param);
+  void UndoLastLengthening();
+  void CloseJoint();
+  bool CloseJointAt(int i);
+  bool StartAtAddedPiece(int i, bool haveStart, CRoElem& start, LONG startParam);
+  void JoinEndToStart(int i, bool haveStart, CRoElem& start, LONG startParam);
+  int CleanAndVerify();
+  int KeepValidLoops(int cleaned, CRoElemLoopArray& others, CRoElemArray* raw);
+  double ValidLoops(CRoElemArray* chain, CRoElemLoopArray& rest, bool measureArea, CRoElemLoopArray* valid) const;
+
+  CRoElemArray& out;
+  const CRoElemArray& source;
+  double distance;
+  int side;
+  int sideSign;
+  const int flags;
+  const bool arcCorners;
+  const int count;
+  const int lastIndex;
+  CRoElemLoopArray* const more;
+  StLine run{{0, 0}, RoElemArrayOffset_detail::kNoPrevious};
+  int extended = 0;
+};
+
+CRoElemArray::OffsetPass::OffsetPass(CRoElemArray& out, const CRoElemArray& source, double distance, int side,
+                                     int flags, CRoElemLoopArray* more)
+    : out(out),
+      source(source),
+      distance(distance),
+      side(side),
+      flags(flags),
+      arcCorners((flags & kOffsetArcCorners) != 0),
+      count(source.GetCount()),
+      lastIndex(source.LastValid()),
+      more(more) {
+  RoElemArrayOffset_detail::Normalise(&this->distance, &this->side);
+  sideSign = RoElemArrayOffset_detail::Sign(this->side);
+}
+
 int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, int flags, CRoElemLoopArray* more) {
-  namespace det = RoElemArrayOffset_detail;
   if (&source == this) {
     const CRoElemArray copy(source);
     return Offset(copy, distance, side, flags, more);
   }
-  Clear(this);
-  ResetCaches();
-  m_nDir = 0;
-  const int count = source.GetCount();
-  // The result has about as many slots as the source: grow in steps of that
-  // size rather than the arrays' small default steps.
-  const INT_PTR step = std::max<INT_PTR>(64, static_cast<INT_PTR>(count) + count / 2);
-  m_arElem.SetSize(0, step);
-  m_arType.SetSize(0, step);
-  m_arParam.SetSize(0, step);
-  if (count == 0 || !std::isfinite(distance)) return 0;
-  if (count == 1) {
-    CRoElem e;
-    if (source.GetElem(0, &e) && e.IsArc()) {
-      const CDtArc& a = e.m_Arc;
-      const int code = a.IsCW() ? 1 : -1;
-      if (ZEROOVER(distance - a.radius) && code * side > 0) return 0;
-    }
-  }
+  OffsetPass::ClearOutput(*this, source.GetCount());
+  if (RoElemArrayOffset_detail::NothingToOffset(source, distance, side)) return 0;
   if (std::fabs(distance) < roCalErrDistGet()) {
     *this = source;
     return 1;
   }
-  det::Normalise(&distance, &side);
-  const int s = det::Sign(side);
-  const bool arcCorners = (flags & kOffsetArcCorners) != 0;
-  const int lastIndex = source.LastValid();
-  StLine run{{0, 0}, det::kNoPrevious};
-  int extended = 0;
+  OffsetPass pass(*this, source, distance, side, flags, more);
+  if (const std::optional<int> failed = pass.OffsetElements()) return *failed;
+  pass.UndoLastLengthening();
+  if (LastValid() < 0) return 0;
+  if (source.IsClose()) pass.CloseJoint();
+  return pass.CleanAndVerify();
+}
+
+// The output emptied. It gets about as many slots as the source: it grows in
+// steps of that size rather than the arrays' small default steps.
+void CRoElemArray::OffsetPass::ClearOutput(CRoElemArray& out, int sourceCount) {
+  Clear(&out);
+  out.ResetCaches();
+  out.m_nDir = 0;
+  const INT_PTR step = std::max<INT_PTR>(64, static_cast<INT_PTR>(sourceCount) + sourceCount / 2);
+  out.m_arElem.SetSize(0, step);
+  out.m_arType.SetSize(0, step);
+  out.m_arParam.SetSize(0, step);
+}
+
+// Every source element offset and joined onto the output in turn.
+std::optional<int> CRoElemArray::OffsetPass::OffsetElements() {
   for (int i = 0; i < count; ++i) {
     CRoElem e;
     LONG param = 0;
@@ -430,216 +522,242 @@ int CRoElemArray::Offset(const CRoElemArray& source, double distance, int side, 
     int rc = 0;
     switch (e.GetType()) {
       case ROELEM_POINT:
-        if (AddDt(static_cast<const DPoint*>(e), param) < 0) return 0;
+        if (out.AddDt(static_cast<const DPoint*>(e), param) < 0) return 0;
         break;
       case ROELEM_LINE: {
         const CDtLine l(*static_cast<const DtLine*>(e));
         if ((flags & ~kOffsetNoExtension) == 0 && source.IsClose() && i < lastIndex)
-          rc = Offset2(l, param, distance, side, &run, &extended);
+          rc = out.Offset2(l, param, distance, side, &run, &extended);
         else
-          rc = Offset(l, param, distance, side, flags, &run, &extended);
+          rc = out.Offset(l, param, distance, side, flags, &run, &extended);
         if (rc < 0) return 0;
         break;
       }
-      case ROELEM_ARC: {
-        const CDtArc a(*static_cast<const DtArc*>(e));
-        DPoint endPoint{0, 0}, startPoint{0, 0};
-        const int li = LastValid();
-        CRoElem lastElem;
-        if (ZERO(a.radius) && li >= 0 && GetElem(li, &lastElem) && lastElem.GetTipPoint(&startPoint, &endPoint)) {
-          CDtArc moved(a);
-          moved.center = endPoint;
-          if (AddDt(static_cast<const DtArc*>(&moved), param) < 0) return 0;
-          break;
-        }
-        rc = Offset(a, param, distance, side, flags, &run);
-        if (rc < 0) return 0;
-        if (rc == 0 && count >= 2) {
-          int next = i + 1;
-          while (next < count && source.m_arType[next] == ROELEM_POLYLINE_NEXT) ++next;
-          CRoElem ne;
-          bool haveNext = next <= lastIndex && source.GetElem(next, &ne);
-          if (!haveNext && source.IsClose()) {
-            next = 0;
-            haveNext = source.GetElem(0, &ne) != 0;
-          }
-          if (!haveNext || next == i) break;
-          StLine T{}, N{}, unused{};
-          a.GetTangentLine(a.end, &T);
-          if (!ne.GetTipTangentLine(&N, &unused)) break;
-          double turn = roCaAngleSub(T.angle, N.angle);
-          if (ZEROANGLE(turn, distance)) turn = 0;
-          if (s * turn <= 0) break;
-          DPoint ps{0, 0}, pe{0, 0};
-          a.GetTipPoint(&ps, &pe);
-          if (arcCorners) {
-            CStLine to(&T), no(&N);
-            to.Offset(distance, side);
-            no.Offset(distance, side);
-            const CDtArc bridge = det::ArcFromTo(pe, distance, to.point, no.point, turn < 0);
-            if (ConnectDt(&bridge, param, kJoinCancelOverlap) < 0) return -1;
-            run = no;
-          } else if (!(flags & kOffsetExtendCurves)) {
-            CDtLine bridge;
-            bridge.SetDt(&pe, T.angle, distance);
-            bridge.Offset(distance, side);
-            if (ConnectDt(&bridge, param, kJoinCancelOverlap) < 0) return -1;
-            run = StLine{bridge.end, T.angle};
-          }
-        }
+      case ROELEM_ARC:
+        if (const std::optional<int> failed = OffsetArc(i, CDtArc(*static_cast<const DtArc*>(e)), param))
+          return failed;
         break;
-      }
       case ROELEM_RECT:
       case ROELEM_ELLIPSE:
       case ROELEM_POLYLINE:
-        rc = Offset(e, param, distance, side, flags | kOffsetNoExtension, &run);
+        rc = out.Offset(e, param, distance, side, flags | kOffsetNoExtension, &run);
         if (rc < 0) return 0;
         break;
       default: break;
     }
   }
+  return std::nullopt;
+}
 
-  // Undo the lengthening of the last segment: it ends at its true offset end.
-  if (extended) {
-    CRoElem last;
-    if (source.GetElem(lastIndex, &last)) {
-      last.Offset(distance, side);
-      DPoint ts{0, 0}, te{0, 0};
-      const int li = LastValid();
-      CRoElem r;
-      LONG rp = 0;
-      if (last.GetTipPoint(&ts, &te) && li >= 0 && GetElem(li, &r, &rp) && r.IsOnLine(&te, 0)) {
-        r.SetTipPoint(nullptr, &te);
-        SetElem(li, r, rp);
-      }
-    }
+// An arc of zero radius moves to the end of the offset so far; an arc whose
+// offset joined as nothing new gets a corner towards the next element.
+std::optional<int> CRoElemArray::OffsetPass::OffsetArc(int i, const CDtArc& a, LONG param) {
+  DPoint endPoint{0, 0}, startPoint{0, 0};
+  const int li = out.LastValid();
+  CRoElem lastElem;
+  if (ZERO(a.radius) && li >= 0 && out.GetElem(li, &lastElem) && lastElem.GetTipPoint(&startPoint, &endPoint)) {
+    CDtArc moved(a);
+    moved.center = endPoint;
+    if (out.AddDt(static_cast<const DtArc*>(&moved), param) < 0) return 0;
+    return std::nullopt;
   }
-  if (LastValid() < 0) return 0;
+  const int rc = out.Offset(a, param, distance, side, flags, &run);
+  if (rc < 0) return 0;
+  if (rc == 0 && count >= 2) return CornerAfterArc(i, a, param);
+  return std::nullopt;
+}
 
-  if (source.IsClose()) {
-    if (count < 2) {
-      m_nClose = 1;
+// The corner from the arc's end towards the next element (the first of a
+// closed source), where it turns away from the offset side: an arc around
+// the arc's end with arc corners, else a segment along its end tangent.
+std::optional<int> CRoElemArray::OffsetPass::CornerAfterArc(int i, const CDtArc& a, LONG param) {
+  int next = i + 1;
+  while (next < count && source.m_arType[next] == ROELEM_POLYLINE_NEXT) ++next;
+  CRoElem nextElem;
+  bool haveNext = next <= lastIndex && source.GetElem(next, &nextElem);
+  if (!haveNext && source.IsClose()) {
+    next = 0;
+    haveNext = source.GetElem(0, &nextElem) != 0;
+  }
+  if (!haveNext || next == i) return std::nullopt;
+  StLine arcEnd{}, nextStart{}, unused{};
+  a.GetTangentLine(a.end, &arcEnd);
+  if (!nextElem.GetTipTangentLine(&nextStart, &unused)) return std::nullopt;
+  double turn = roCaAngleSub(arcEnd.angle, nextStart.angle);
+  if (ZEROANGLE(turn, distance)) turn = 0;
+  if (sideSign * turn <= 0) return std::nullopt;
+  DPoint ps{0, 0}, pe{0, 0};
+  a.GetTipPoint(&ps, &pe);
+  if (arcCorners) {
+    CStLine arcEndOffset(&arcEnd), nextStartOffset(&nextStart);
+    arcEndOffset.Offset(distance, side);
+    nextStartOffset.Offset(distance, side);
+    const CDtArc bridge =
+        RoElemArrayOffset_detail::ArcFromTo(pe, distance, arcEndOffset.point, nextStartOffset.point, turn < 0);
+    if (out.ConnectDt(&bridge, param, kJoinCancelOverlap) < 0) return -1;
+    run = nextStartOffset;
+  } else if (!(flags & kOffsetExtendCurves)) {
+    CDtLine bridge;
+    bridge.SetDt(&pe, arcEnd.angle, distance);
+    bridge.Offset(distance, side);
+    if (out.ConnectDt(&bridge, param, kJoinCancelOverlap) < 0) return -1;
+    run = StLine{bridge.end, arcEnd.angle};
+  }
+  return std::nullopt;
+}
+
+// Undo the lengthening of the last segment: it ends at its true offset end.
+void CRoElemArray::OffsetPass::UndoLastLengthening() {
+  if (!extended) return;
+  CRoElem last;
+  if (!source.GetElem(lastIndex, &last)) return;
+  last.Offset(distance, side);
+  DPoint ts{0, 0}, te{0, 0};
+  const int li = out.LastValid();
+  CRoElem r;
+  LONG rp = 0;
+  if (last.GetTipPoint(&ts, &te) && li >= 0 && out.GetElem(li, &r, &rp) && r.IsOnLine(&te, 0)) {
+    r.SetTipPoint(nullptr, &te);
+    out.SetElem(li, r, rp);
+  }
+}
+
+// The joint between the end of the offset of a closed source and its start:
+// the first piece of a source element offset once more onto the end makes
+// it, tried element by element.
+void CRoElemArray::OffsetPass::CloseJoint() {
+  if (count < 2) {
+    out.m_nClose = 1;
+    return;
+  }
+  for (int i = 0;; ++i) {
+    if (i > lastIndex) {
+      out.CheckClose(1);
+      return;
+    }
+    if (CloseJointAt(i)) return;
+  }
+}
+
+// The joint made with source element i; false when it gives none.
+bool CRoElemArray::OffsetPass::CloseJointAt(int i) {
+  CRoElem e;
+  if (!source.GetElem(i, &e) || e.IsPoint()) return false;
+  CRoElem piece;
+  if (!RoElemArrayOffset_detail::FirstPiece(e, &piece)) return false;
+  const int before = out.GetCount();
+  int rc = -1;
+  const LONG pieceParam = source.GetParam(i);
+  if (piece.IsArc())
+    rc = out.Offset(CDtArc(piece.m_Arc), pieceParam, distance, side, flags, &run);
+  else
+    rc = out.Offset(CDtLine(piece.m_Line), pieceParam, distance, side, flags, &run, &extended);
+  if (rc < 1) return false;
+  // Element i of the output, whose start the joint moves.
+  CRoElem start;
+  LONG startParam = 0;
+  const bool haveStart = i < out.GetCount() && out.GetElem(i, &start, &startParam);
+  if (out.GetCount() > before) return StartAtAddedPiece(i, haveStart, start, startParam);
+  JoinEndToStart(i, haveStart, start, startParam);
+  return true;
+}
+
+// The piece was added at the end: element i starts where the piece starts
+// and the piece goes again. False when that would turn an arc inside out:
+// the piece and the first element go, and the next joint is tried.
+bool CRoElemArray::OffsetPass::StartAtAddedPiece(int i, bool haveStart, CRoElem& start, LONG startParam) {
+  CRoElem added;
+  DPoint P{0, 0}, unused{0, 0};
+  out.GetElem(out.GetCount() - 1, &added);
+  added.GetTipPoint(&P, &unused);
+  if (haveStart && !start.IsArc()) {
+    start.SetTipPoint(&P, nullptr);
+  } else if (haveStart && !start.m_Arc.IsCircle(1) && !RoElemArrayOffset_detail::MoveArcStart(&start.m_Arc, P)) {
+    out.Remove(out.GetCount() - 1, 1);
+    out.Remove(0, 1);
+    return false;
+  }
+  if (haveStart) out.SetElem(i, start, startParam);
+  out.Remove(out.GetCount() - 1, 1);
+  out.m_nClose = 1;
+  return true;
+}
+
+// Nothing was added: the end joins element i's start, along the element when
+// the end lies on it, else by a closing segment.
+void CRoElemArray::OffsetPass::JoinEndToStart(int i, bool haveStart, CRoElem& start, LONG startParam) {
+  CRoElem lastE;
+  const int li = out.LastValid();
+  DPoint E{0, 0}, S{0, 0}, unused{0, 0};
+  if (li >= 0 && out.GetElem(li, &lastE)) lastE.GetTipPoint(&unused, &E);
+  if (haveStart) start.GetTipPoint(&S, &unused);
+  if (!(ZERO(E.x - S.x) && ZERO(E.y - S.y)) && haveStart) {
+    if (!arcCorners && start.IsOnLine(&E, 0)) {
+      start.SetTipPoint(&E, nullptr);
+      out.SetElem(i, start, startParam);
     } else {
-      for (int i = 0;; ++i) {
-        CRoElem e;
-        if (i > lastIndex) {
-          CheckClose(1);
-          break;
-        }
-        if (!source.GetElem(i, &e) || e.IsPoint()) continue;
-        CRoElem piece;
-        if (!det::FirstPiece(e, &piece)) continue;
-        const int before = GetCount();
-        int rc = -1;
-        const LONG pieceParam = source.GetParam(i);
-        if (piece.IsArc())
-          rc = Offset(CDtArc(piece.m_Arc), pieceParam, distance, side, flags, &run);
-        else
-          rc = Offset(CDtLine(piece.m_Line), pieceParam, distance, side, flags, &run, &extended);
-        if (rc < 1) continue;
-        CRoElem ri;
-        LONG rp = 0;
-        const bool haveI = i < GetCount() && GetElem(i, &ri, &rp);
-        if (GetCount() > before) {
-          CRoElem added;
-          DPoint P{0, 0}, unused{0, 0};
-          GetElem(GetCount() - 1, &added);
-          added.GetTipPoint(&P, &unused);
-          if (haveI && !ri.IsArc()) {
-            ri.SetTipPoint(&P, nullptr);
-          } else if (haveI && !ri.m_Arc.IsCircle(1)) {
-            CDtArc& arc = ri.m_Arc;
-            const double eps = arc.radius < roCalErrDistGet() ? 1e-6 : CDtArc::AngleTol(arc.radius);
-            auto sweepOf = [](const CDtArc& c) {
-              double a0 = c.start, a1 = c.end;
-              if (c.IsCW()) std::swap(a0, a1);
-              roCalArcAngle360(&a0, &a1);
-              return a1 - a0;
-            };
-            const double oldSweep = sweepOf(arc);
-            if (oldSweep <= 360 - eps) {
-              CDtArc moved(arc);
-              moved.SetTipPoint(&P, nullptr);
-              const double newSweep = sweepOf(moved);
-              if (!ZEROANGLE(oldSweep - 180, arc.radius) && !ZEROANGLE(newSweep - 180, arc.radius) &&
-                  oldSweep < 180 && newSweep > 180) {
-                // The move would turn the arc inside out: drop the pair and
-                // try the next joint.
-                Remove(GetCount() - 1, 1);
-                Remove(0, 1);
-                continue;
-              }
-              arc = moved;
-            }
-          }
-          if (haveI) SetElem(i, ri, rp);
-          Remove(GetCount() - 1, 1);
-          m_nClose = 1;
-        } else {
-          CRoElem lastE;
-          const int li = LastValid();
-          DPoint E{0, 0}, S{0, 0}, unused{0, 0};
-          if (li >= 0 && GetElem(li, &lastE)) lastE.GetTipPoint(&unused, &E);
-          if (haveI) ri.GetTipPoint(&S, &unused);
-          if (!(ZERO(E.x - S.x) && ZERO(E.y - S.y)) && haveI) {
-            if (!arcCorners && ri.IsOnLine(&E, 0)) {
-              ri.SetTipPoint(&E, nullptr);
-              SetElem(i, ri, rp);
-            } else {
-              const DtLine c{E, S};
-              AddDt(&c, det::kClosing);
-            }
-          }
-          m_nClose = 1;
-        }
-        break;
-      }
+      const DtLine c{E, S};
+      out.AddDt(&c, RoElemArrayOffset_detail::kClosing);
     }
   }
+  out.m_nClose = 1;
+}
 
+// Turned-back parts and crossings cut out and the result checked.
+int CRoElemArray::OffsetPass::CleanAndVerify() {
   // Where the offset pinches off, cutting out turned-back parts can take a
   // whole loop with it: the area offset also tries the cleanup alone.
-  const bool marked = more != nullptr && source.IsClose() && GetElemCount(det::kTurnedBack) > 0;
+  const bool marked =
+      more != nullptr && source.IsClose() && out.GetElemCount(RoElemArrayOffset_detail::kTurnedBack) > 0;
   CRoElemArray raw;
-  if (marked) raw = *this;
-  TurnDelete(1);
+  if (marked) raw = out;
+  out.TurnDelete(1);
   // Crossings that no turned-back mark led to are cut out as well.
   CRoElemLoopArray others;
-  const int cleaned = OffsetCleanCrossings(source, distance, side, more ? &others : nullptr);
+  const int cleaned = out.OffsetCleanCrossings(source, distance, side, more ? &others : nullptr);
   if (more == nullptr || (!marked && others.GetCount() == 0))
-    return cleaned < 0 ? 0 : OffsetVerify(source, distance, s, flags);
+    return cleaned < 0 ? 0 : out.OffsetVerify(source, distance, sideSign, flags);
+  return KeepValidLoops(cleaned, others, marked ? &raw : nullptr);
+}
 
-  // Every loop of a pinched-off offset is checked on its own; the valid
-  // ones of the way that keeps more area are taken: the largest stays in
-  // this chain, the others go to more.
-  auto validLoops = [&](CRoElemArray* chain, CRoElemLoopArray& rest, CRoElemLoopArray* valid) {
-    double area = 0;
-    for (int i = -1; i < rest.GetCount(); ++i) {
-      CRoElemArray* loop = i < 0 ? chain : rest.GetDt(i);
-      if (loop == nullptr || !loop->OffsetVerify(source, distance, s, flags) ||
-          !loop->OffsetReachesSource(source, distance))
-        continue;
-      if (marked) {  // areas are compared only when there are two ways
-        double a = 0;
-        loop->Analize(nullptr, &a, nullptr, nullptr, nullptr);
-        area += std::fabs(a);
-      }
-      valid->AddDt(*loop);
-    }
-    return area;
-  };
+// Every loop of a pinched-off offset is checked on its own; the valid ones
+// of the way that keeps more area are taken: the largest stays in the
+// output, the others go to more. raw, when given, is the offset before its
+// turned-back parts were cut out.
+int CRoElemArray::OffsetPass::KeepValidLoops(int cleaned, CRoElemLoopArray& others, CRoElemArray* raw) {
+  const bool twoWays = raw != nullptr;
   CRoElemLoopArray valid;
-  const double area = cleaned < 0 ? 0 : validLoops(this, others, &valid);
-  if (marked) {
+  const double area = cleaned < 0 ? 0 : ValidLoops(&out, others, twoWays, &valid);
+  if (twoWays) {
     CRoElemLoopArray rawOthers, rawValid;
-    if (raw.OffsetCleanCrossings(source, distance, side, &rawOthers) >= 0 &&
-        validLoops(&raw, rawOthers, &rawValid) > area + roCalErrDistGet())
+    if (raw->OffsetCleanCrossings(source, distance, side, &rawOthers) >= 0 &&
+        ValidLoops(raw, rawOthers, twoWays, &rawValid) > area + roCalErrDistGet())
       valid = rawValid;
   }
   if (valid.GetCount() == 0) return 0;
-  *this = *valid.GetDt(0);
+  out = *valid.GetDt(0);
   for (int i = 1; i < valid.GetCount(); ++i) more->AddDt(*valid.GetDt(i));
   return 1;
+}
+
+// The valid loops of chain and rest added to valid; their total area when
+// measured (areas are compared only when there are two ways).
+double CRoElemArray::OffsetPass::ValidLoops(CRoElemArray* chain, CRoElemLoopArray& rest, bool measureArea,
+                                            CRoElemLoopArray* valid) const {
+  double area = 0;
+  for (int i = -1; i < rest.GetCount(); ++i) {
+    CRoElemArray* loop = i < 0 ? chain : rest.GetDt(i);
+    if (loop == nullptr || !loop->OffsetVerify(source, distance, sideSign, flags) ||
+        !loop->OffsetReachesSource(source, distance))
+      continue;
+    if (measureArea) {
+      double a = 0;
+      loop->Analize(nullptr, &a, nullptr, nullptr, nullptr);
+      area += std::fabs(a);
+    }
+    valid->AddDt(*loop);
+  }
+  return area;
 }
 
 int CRoElemArray::OffsetVerify(const CRoElemArray& source, double distance, int side, int flags) {

@@ -86,6 +86,8 @@ class CRoArrangeCtrl : public CRoDtbObject {
   int AddAttrStrings(CRoFigInt* pFigInt, int nDtbNo);
 
   // ---- Packing and unit change ----
+  // Deletes the definitions no placed part uses and re-links the parts; 1, or
+  // 0 without a change while child drawings of the drawing are open.
   int Pack();
   int SetUnitRecordAll(double dUnit);
   static int SetUnitRecord(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);

@@ -146,8 +146,8 @@ int CRoArrangeCtrl::AddAttrStrings(CRoFigInt* pFigInt, int nDtbNo) {
 int CRoArrangeCtrl::Pack() {
   CRoDtbCtrl* set = GetDtbCtrl();
   if (GetFig() == nullptr || set == nullptr || GetDtb() == nullptr) return 1;
-  // Seam: the drawing's count of open copies made from it is kept by the
-  // figure manager, which does not count them yet; packing goes ahead.
+  // Open child drawings still refer to the definitions by their numbers.
+  if (GetFig()->GetChildCount() > 0) return 0;
   const int own = GetDtbNo();
   std::vector<std::string> names;
   std::vector<_ArrangeDtbPackInfo> table;

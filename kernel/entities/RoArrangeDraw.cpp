@@ -1,6 +1,7 @@
 // Bounds, hit tests and drawing of placed parts: the definition's records
 // seen through the placed part's composed transform, within its frame.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -25,6 +26,7 @@
 #include "search/RoElemMask.h"
 #include "search/RoSch.h"
 #include "geometry/DtRect.h"
+#include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/roCharFrame.h"
 #include "view/RoViewCtrl.h"
@@ -60,9 +62,11 @@ struct ArrDrawStyle {
 ArrDrawStyle ArrStyleDrawing(const CRoViewCtrl& view, const ArrangeParam& t, int colour) {
   ArrDrawStyle s;
   const unsigned int lock = view.DrawGetLock();
-  // Seam: no drawing or view setting says "monochrome" yet (monochrome
-  // output makes the printed copy's palette black instead); such a setting
-  // joins the forced colour here.
+  // Seam: nothing marks a drawing monochrome until the monochrome outputs
+  // land (prints without colour, the clipboard's black-and-white copy,
+  // monochrome images). They blacken their copy's palette, which the style
+  // colour follows; the mark they set joins the forced colour here, so that
+  // the draw mask's colour sets stay closed for such a copy.
   const bool monochrome = false;
   const bool forcedColour = colour >= 0 || (lock & CRoViewCtrl::LOCK_COLOR) != 0 || monochrome;
   s.colour = !forcedColour && (t.ColorNo > 0 || t.PenNo >= 0);
@@ -74,7 +78,7 @@ ArrDrawStyle ArrStyleDrawing(const CRoViewCtrl& view, const ArrangeParam& t, int
 
 using namespace RoArrangeDraw_detail;
 
-int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int nMode, CRoElemMask* pMask,
+int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int nLevel, CRoElemMask* pMask,
                                DRect* pRect) {
   if (pRec == nullptr || pRect == nullptr) return 0;
   if (pMask != nullptr) {
@@ -91,7 +95,7 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
   _ArrangeExAttr* own = GetArrangeExAttr(pRec);
   DRect box{1, 1, -1, -1};
   if (own == nullptr || own->Link == 0) {
-    pRec->GetMaxRectChildElem(&box, nMode, 0, pMask, &t);
+    pRec->GetMaxRectChildElem(&box, nLevel, 0, pMask, &t);
     *pRect = box;
     return 1;
   }
@@ -105,9 +109,14 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
     ArrTrace("CRoArrangeProc::GetMaxRect  リンクエラー\n");
     return 0;
   }
-  // Seam: the display level of layers (whether a layer other than the
-  // active one is shown at a nesting level) belongs to the layer table,
-  // which does not keep it yet.
+  // A layer other than the active one counts up to its condition (0 hidden,
+  // 1 shown, 2 editable) as the level asked for.
+  const int layer = pRec->GetLayNo() != 0xFFFF ? pRec->GetLayNo() : T.LayNo;
+  if (pRec->GetLayNo() != 0xFFFF) T.LayNo = static_cast<uint16_t>(layer);
+  if (const CRoLayerCtrl* layers = pRec->GetFig() != nullptr ? pRec->GetFig()->GetLayerCtrl() : nullptr) {
+    const CRoLayer* l = layer != layers->GetActive() ? layers->GetLayer(layer) : nullptr;
+    if (l != nullptr && nLevel > l->GetCondition()) return 0;
+  }
   CRoAreaElemArray frame;
   if (GetAreaElemArray(pRec, &frame)) {
     const DRect fb = FrameBox(frame, t);
@@ -115,13 +124,13 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
       *pRect = fb;
       return 1;
     }
-    if (!D.GetMaxRectChildElem(&box, nMode, 1, pMask, &T)) return 0;
+    if (!D.GetMaxRectChildElem(&box, nLevel, 1, pMask, &T)) return 0;
     box = DRect{std::max(box.minX, fb.minX), std::max(box.minY, fb.minY), std::min(box.maxX, fb.maxX),
                 std::min(box.maxY, fb.maxY)};
     *pRect = box;
     return 1;
   }
-  if (!D.GetMaxRectChildElem(&box, nMode, 1, pMask, &T)) return 0;
+  if (!D.GetMaxRectChildElem(&box, nLevel, 1, pMask, &T)) return 0;
   *pRect = box;
   return 1;
 }

@@ -9,7 +9,7 @@
 #include "afx/afxstr.h"
 #include "base/RoPtrArray.h"
 #include "database/roDtbRecord.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 
 class CArchive;
 

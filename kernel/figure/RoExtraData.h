@@ -7,7 +7,7 @@
 #include "afx/afxtempl.h"
 #include "base/RoPtrArray.h"
 #include "base/RoVirtualMem.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "win/wintypes.h"
 
 class CArchive;

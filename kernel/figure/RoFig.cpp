@@ -73,6 +73,16 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
   void SetElemMask(const ElemMask& mask) override {
     if (CRoFigInt* fi = m_pFig->GetFigInt()) fi->SetDrawMask(reinterpret_cast<const BYTE*>(&mask));
   }
+  int GetPointAttr(PntAttr* pOut) const override {
+    const CRoFigInt* fi = m_pFig->GetFigInt();
+    return fi != nullptr ? fi->GetAttr(pOut) : 0;
+  }
+  int GetErrorDist(double* pOut) const override {
+    const CRoFigInt* fi = m_pFig->GetFigInt();
+    if (fi == nullptr || pOut == nullptr) return 0;
+    *pOut = fi->GetErrorDist();
+    return 1;
+  }
 
   // Store set: segment maps from the header's drawing area.
   WORD GetSegmap(const DtbRecord* r, int nLayer) const override {

@@ -2,6 +2,8 @@
 // table, line, character and font styles, user log, named extra data, tips),
 // its file lock, its father link as a partial drawing and the native file
 // (header block followed by eight tagged tables).
+// Its view control (made, copied, told of new device tables) is handled in
+// kernel/view/RoFigView.cpp.
 #pragma once
 
 #include <memory>
@@ -10,7 +12,7 @@
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "afx/afxtempl.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "win/wintypes.h"
 
 class CArchive;

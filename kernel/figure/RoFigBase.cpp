@@ -1,4 +1,4 @@
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 
 #include "figure/RoFig.h"
 

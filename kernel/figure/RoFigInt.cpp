@@ -11,6 +11,7 @@
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigIntExDataRec.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoFilter.h"
 #include "figure/RoFontStyle.h"
 #include "figure/RoLayer.h"
@@ -19,7 +20,7 @@
 #include "figure/RoLineStyle.h"
 #include "figure/roFigColor.h"
 #include "gdi/wingdi.h"
-#include "view/RoGdi.h"
+#include "figure/RoGdiTables.h"
 #include "win/winlocale.h"
 #include "win/wintime.h"
 
@@ -562,7 +563,7 @@ int CRoFigInt::GetSystemColor(int nValue) const {
   return pen.color;
 }
 
-int CRoFigInt::UpdateGdi(CRoGdi* pGdi, const ColorInfo* pInfo, DWORD dwFlags) {
+int CRoFigInt::UpdateGdi(CRoGdiTables* pGdi, const ColorInfo* pInfo, DWORD dwFlags) {
   if (pGdi == nullptr) return 0;
   const ColorInfo& colors = pInfo != nullptr ? *pInfo : m_ctrl.colors;
   pGdi->Flush();
@@ -714,8 +715,8 @@ const char* CRoFigInt::GetMakerName(int nKind) {
 int CRoFigInt::IsLStyle(int n) const {
   if (n < 0) return 0;
   if (CRoLineStyleCtrl* pLines = GetLineStyleCtrl()) return pLines->GetIndex(n) >= 0;
-  // Seam: without a reachable line style table the seven base line types,
-  // which every figure holds, are the known ids.
+  // An internal side of no figure has no table: it knows the seven base line
+  // types, which the defaults put into every figure's table.
   return n < CRoLineStyle::BASE_COUNT;
 }
 
@@ -734,9 +735,10 @@ int CRoFigInt::SetErrorDistCol(int nDigits) {
   if (nDigits < 0 || nDigits > 0xFFFF) return 0;
   m_ctrl.errorDigits = uint16_t(nDigits);
   m_dErrorDist = roFigCtrlErrorDist(unsigned(nDigits));
-  // Seam: the figure manager is not built, so no figure is active; an
-  // internal side without a figure sets the global tolerance.
-  if (m_pFig == nullptr) roCalErrDistSet(m_dErrorDist);
+  // The active figure's distance is the global tolerance; an internal side of
+  // no figure sets it only while no figure is active.
+  const CRoFig* pActive = roGetFigActive();
+  if (m_pFig != nullptr ? pActive == m_pFig : pActive == nullptr) roCalErrDistSet(m_dErrorDist);
   return 1;
 }
 

@@ -6,12 +6,12 @@
 
 #include "afx/afxstr.h"
 #include "base/roWideText.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "figure/roFigCtrl.h"
 #include "win/wintypes.h"
 
 class CArchive;
-class CRoGdi;
+class CRoGdiTables;
 class CRoFigIntExDataRecCtrl;
 class CRoDtbRecord;
 
@@ -92,7 +92,7 @@ class CRoFigInt : public CRoFigEntity {
   COLORREF GetColorPalette(int nIndex) const;
   int GetPenColor(int nPen) const;
   int GetSystemColor(int nValue) const;
-  int UpdateGdi(CRoGdi* pGdi, const ColorInfo* pInfo, DWORD dwFlags);
+  int UpdateGdi(CRoGdiTables* pGdi, const ColorInfo* pInfo, DWORD dwFlags);
   int PenAndColorRelationUpdate();
 
   // Display settings and grid.
@@ -100,8 +100,12 @@ class CRoFigInt : public CRoFigEntity {
   int SetDrawInfo(const DrawInfo* pInfo);
   void GetGridInfo(tagDtGrid* pGrid) const;
   int SetGridInfo(const tagDtGrid* pGrid);
-  // Seam: the display mask object (element search) sits above the figure;
-  // the header keeps the words of its current set, an ElemMask block.
+  // Seam: the display mask is meant to be a CRoElemMask (node-name and
+  // procedure lists beside the words), a class of the search folder above the
+  // figure. Until that class moves below the figure the internal side keeps
+  // the words of its current set, an ElemMask block, which is all the stored
+  // header holds; only the display-mask commands, dialogs and pane, not
+  // built yet, would fill the lists.
   const BYTE* GetDrawMask() const { return m_drawMask; }
   void SetDrawMask(const BYTE* pBlock);
   // Lets everything through.

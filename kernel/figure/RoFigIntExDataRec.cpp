@@ -8,7 +8,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "figure/RoExtraData.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 
 namespace RoFigIntExDataRec_detail {
 

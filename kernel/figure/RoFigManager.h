@@ -24,10 +24,10 @@ class CRoSyncUI;
 class CWnd;
 
 // The host's side of the manager: its documents and windows. The main
-// program implements it and installs it with CRoFigManager::SetHost.
-// Seam: until the document framework and the view control land, no host is
-// installed and the lookups that need one answer null (GetFig by window or
-// document gives the active figure only for a null argument).
+// program implements it and installs it with CRoFigManager::SetHost at start.
+// Without a host (the kernel's own tests, tools) the lookups that need one
+// answer null; GetFig by window or document still gives the active figure for
+// a null argument.
 class CRoFigManagerHost {
  public:
   virtual ~CRoFigManagerHost() = default;

@@ -8,6 +8,8 @@
 // objects of one process (the file's sharing mode); an open that meets another
 // opener waits for it. Inside a process, writes also run one at a time under
 // the catalog lock, and readers wait while a write is under way.
+//
+// Entries holding bitmaps are written and read in kernel/view/RoFileInfoCacheBitmap.cpp.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "base/RoPtrArray.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 
 class CArchive;
 

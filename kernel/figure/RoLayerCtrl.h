@@ -8,7 +8,7 @@
 
 #include "base/RoPtrArray.h"
 #include "base/roDValue.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "win/wintypes.h"

@@ -16,7 +16,7 @@
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
-#include "view/RoGdi.h"
+#include "figure/RoGdiTables.h"
 
 IMPLEMENT_SERIAL(CRoLineStyle, CObject, 1)
 IMPLEMENT_SERIAL(CRoLineStyleCtrl, CRoFigEntity, 1)
@@ -52,8 +52,8 @@ const BaseType kBaseTypes[CRoLineStyle::BASE_COUNT] = {
     {"補助線", 1, {{0.25f, 2.0f}}},
 };
 
-CRoGdi::_DGSTYLE SolidStyle() {
-  CRoGdi::_DGSTYLE s;
+CRoGdiTables::_DGSTYLE SolidStyle() {
+  CRoGdiTables::_DGSTYLE s;
   memset(&s, 0, sizeof(s));
   s.nBitCount = 32;
   s.dwPattern[0] = 0xFFFFFFFFu;
@@ -69,8 +69,8 @@ int64_t Pixels(float length, double scale) {
   return static_cast<int64_t>(std::min(v, kMaxPixels));
 }
 
-CRoGdi::_DGSTYLE MakeStyle(const LinePitch& pitch, double scale) {
-  CRoGdi::_DGSTYLE s;
+CRoGdiTables::_DGSTYLE MakeStyle(const LinePitch& pitch, double scale) {
+  CRoGdiTables::_DGSTYLE s;
   memset(&s, 0, sizeof(s));
   const int count = std::min<int>(pitch.count, 8);
   int64_t dash[8];
@@ -87,7 +87,7 @@ CRoGdi::_DGSTYLE MakeStyle(const LinePitch& pitch, double scale) {
   int64_t pos = 0;
   for (int i = 0; i < count && pos < kMaxBits; ++i) {
     const int64_t on = std::max<int64_t>(1, dash[i] / unit);
-    for (int64_t b = 0; b < on && pos < kMaxBits; ++b, ++pos) CRoGdi::BitOn(s.dwPattern, static_cast<int>(pos));
+    for (int64_t b = 0; b < on && pos < kMaxBits; ++b, ++pos) CRoGdiTables::BitOn(s.dwPattern, static_cast<int>(pos));
     pos = std::min<int64_t>(kMaxBits, pos + gap[i] / unit);
   }
   s.nBitCount = static_cast<int>(pos);
@@ -314,23 +314,25 @@ int CRoLineStyleCtrl::PutUndoRecRemove(int index) {
   return PutUndoRec(RO_FIG_UNDO_REMOVE, s, s->GetStyleNo());
 }
 
-int CRoLineStyleCtrl::UpdateGdi(CRoGdi* gdi, double scale) {
+int CRoLineStyleCtrl::UpdateGdi(CRoGdiTables* gdi, double scale) {
   using namespace RoLineStyle_detail;
   if (gdi == nullptr) return 0;
   if (!(scale > 0.0)) {
-    // Seam: the figure's screen resolution (pixels per millimetre) comes from
-    // the figure attributes, which are not built; until then there is none.
-    return 0;
+    // No scale given: the figure's screen resolution, pixels per millimetre.
+    const CRoFig* fig = GetFig();
+    const CRoFigInt* figInt = fig != nullptr ? fig->GetFigInt() : nullptr;
+    scale = figInt != nullptr ? figInt->GetDisplayFactor() : 0.0;
+    if (!(scale > 0.0) || !std::isfinite(scale)) return 0;
   }
   gdi->Flush();
-  const CRoGdi::_DGSTYLE solid = SolidStyle();
+  const CRoGdiTables::_DGSTYLE solid = SolidStyle();
   for (int slot = 0; slot < 256; ++slot) gdi->SetStyle(slot, &solid);
   for (int i = 0; i < GetCount(); ++i) {
     const CRoLineStyle* s = m_aStyle.GetAt(i);
     if (s == nullptr) continue;
     LinePitch pitch;
     s->GetPitch(&pitch);
-    const CRoGdi::_DGSTYLE record = MakeStyle(pitch, scale);
+    const CRoGdiTables::_DGSTYLE record = MakeStyle(pitch, scale);
     gdi->SetStyle(s->GetStyleNo(), &record);
   }
   return 1;

@@ -8,10 +8,10 @@
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "base/RoPtrArray.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 
 class CArchive;
-class CRoGdi;
+class CRoGdiTables;
 
 #pragma pack(push, 1)
 struct LinePitchPair {
@@ -115,7 +115,7 @@ class CRoLineStyleCtrl : public CRoFigEntity {
   // Loads every style slot of the context: solid, then each style's pattern
   // at scale pixels per millimetre (the figure's screen resolution when the
   // scale is not above 0). 0 without a context or a positive scale.
-  int UpdateGdi(CRoGdi* gdi, double scale);
+  int UpdateGdi(CRoGdiTables* gdi, double scale);
 
   int SetUseStyle(int bActive);
   int Modify();

@@ -5,6 +5,8 @@
 // is changed in memory through its procedures and written back through the
 // store set; copies between drawings translate table numbers through the
 // embedded attribute converter.
+// Releasing links through a search is defined in kernel/search/RoProcCtrlSch.cpp,
+// drawing and undo marks in views in kernel/view/RoProcCtrlView.cpp.
 #pragma once
 
 #include <cstdint>

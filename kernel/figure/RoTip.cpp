@@ -16,7 +16,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigUndoRec.h"
 #include "figure/roFigTable.h"
-#include "view/RoMarkData.h"
+#include "figure/roMarkData.h"
 
 IMPLEMENT_SERIAL(CRoTipInfo, CRoElemArray, 1)
 IMPLEMENT_SERIAL(CRoTipInfoCtrl, CRoFigEntity, 1)

@@ -10,7 +10,7 @@
 #include "base/RoPtrArray.h"
 #include "base/roDValue.h"
 #include "elements/RoElemArray.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 
 class CArchive;
 class CRoDtb;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/RoPtrArray.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "figure/RoUserLog.h"
 
 class CArchive;

@@ -251,4 +251,8 @@ class CDtArcLine : public CObject {
  private:
   int FindLastCrossElemAfterDelete(const DtLine* line, int skip);
   int FindLastCrossElemAfterDelete(const DtArc* arc, int skip);
+
+  // The steps of AddDtLine and AddDtArc with the state they share.
+  struct LineJoin;
+  struct ArcJoin;
 };

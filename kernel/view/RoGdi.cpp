@@ -59,11 +59,12 @@ constexpr COLORREF kDefaultPalette[16] = {
 void CRoGdi::ProbeScreen() {
   m_bWinNT = 1;
   m_iDivLen = 8;
-  // Seam: the screen's own DC comes with the window back buffers; they draw with
-  // the same line code as a memory DC, which therefore answers the probe.
-  HDC dc = brask::CreateMemoryDC(2, 1);
-  if (!dc) return;
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  // The screen is the windows' surfaces: one of two pixels tells whether a
+  // one-pixel line paints its end point there.
+  HWND wnd = brask::CreateWindowSurface(2, 1);
+  if (!wnd) return;
+  HDC dc = ::GetDC(wnd);
+  HPEN pen = dc ? CreatePen(PS_SOLID, 1, RGB(0, 0, 0)) : nullptr;
   if (pen) {
     SetPixel(dc, 0, 0, RGB(255, 255, 255));
     SetPixel(dc, 1, 0, RGB(255, 255, 255));
@@ -74,7 +75,8 @@ void CRoGdi::ProbeScreen() {
     SelectObject(dc, old);
     DeleteObject(pen);
   }
-  DeleteDC(dc);
+  if (dc) ::ReleaseDC(wnd, dc);
+  brask::DestroyWindowSurface(wnd);
 }
 
 CRoGdi::CRoGdi() {
@@ -263,9 +265,6 @@ int CRoGdi::GetStyle(int slot, _DGSTYLE* style) const {
 
 CRoGdi::_DGSTYLE* CRoGdi::GetStyle(int slot) { return slot >= 0 && slot <= 255 ? &m_aStyle[slot] : nullptr; }
 
-void CRoGdi::BitOn(DWORD* pattern, int bit) { pattern[bit / 32] |= 1u << (bit % 32); }
-void CRoGdi::BitOff(DWORD* pattern, int bit) { pattern[bit / 32] &= ~(1u << (bit % 32)); }
-int CRoGdi::IsBit(const DWORD* pattern, int bit) { return (pattern[bit / 32] >> (bit % 32)) & 1u; }
 DWORD CRoGdi::ReverseColor(DWORD rgb) { return ~rgb & 0xFFFFFFu; }
 
 const CRoGdi::_DGSTYLE* CRoGdi::GetModalStyle() const {

@@ -6,24 +6,17 @@
 #include <vector>
 
 #include "afx/afxobject.h"
+#include "figure/RoGdiTables.h"
 #include "gdi/wingdi.h"
 
 class CRoPolygon;
 
-class CRoGdi : public CObject {
+// The palette and line-style tables (and the style record _DGSTYLE) come from
+// CRoGdiTables, the side a drawing's tables write to.
+class CRoGdi : public CObject, public CRoGdiTables {
   DECLARE_DYNCREATE(CRoGdi)
 
  public:
-  // One line style: pattern bits (set = ink), pixels per bit, the GDI pen style
-  // used with the device's own styles, and whether every bit is set.
-  struct _DGSTYLE {
-    int nBitCount;
-    DWORD dwPattern[64];
-    int nPixelPerBit;
-    int nPenStyle;
-    int bSolid;
-  };
-
   CRoGdi();
   CRoGdi(const CRoGdi& other);
   CRoGdi& operator=(const CRoGdi& other);
@@ -33,24 +26,21 @@ class CRoGdi : public CObject {
   int Begin(HDC hdc, unsigned int flags);
   int End();
   HDC GetDC() const { return m_hDC; }
-  int Flush();
+  int Flush() override;
   int GetDeviceFlags() const { return m_nDevFlags; }
   int IsThickMode() const { return m_bThick; }
 
   // Palette and styles.
-  DWORD SetColor(int number, DWORD rgb);
+  DWORD SetColor(int number, DWORD rgb) override;
   int GetColor(int number, DWORD* rgb) const;
   DWORD GetColor(int number) const;
-  int SetBkColor(int number);
+  int SetBkColor(int number) override;
   int GetBkColor(DWORD* rgb) const;
   DWORD GetBkColor() const;
-  int SetStyle(int slot, const _DGSTYLE* style);
+  int SetStyle(int slot, const _DGSTYLE* style) override;
   int SetStyle(int slot, unsigned int pattern, int pixelPerBit, int penStyle);
   int GetStyle(int slot, _DGSTYLE* style) const;
   _DGSTYLE* GetStyle(int slot);
-  static void BitOn(DWORD* pattern, int bit);
-  static void BitOff(DWORD* pattern, int bit);
-  static int IsBit(const DWORD* pattern, int bit);
   static DWORD ReverseColor(DWORD rgb);
 
   // Mode and selection.
@@ -178,4 +168,3 @@ class CRoGdi : public CObject {
   std::vector<BYTE> m_aBatchType;
 };
 
-static_assert(sizeof(CRoGdi::_DGSTYLE) == 68 * 4, "a line style is 68 32-bit words");

@@ -1,17 +1,12 @@
-// The geometry of one tip mark: up to eight element slots with their kinds.
+// A tip mark (MarkData) with its crossings.
 #pragma once
 
 #include <cstdint>
 
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
+#include "figure/roMarkData.h"
 #include "view/roViewSlot.h"
-
-struct MarkData {
-  int count;                        // slots in use, 0 to 8
-  DtElem body[8];       // line, arc, rectangle, ellipse or inline polyline slots
-  int16_t kind[8];                  // 1 line, 2 arc, 3 rectangle, 4 ellipse, 6 inline polyline, 7 continuation
-};
 
 class CRoMarkData : public MarkData {
  public:

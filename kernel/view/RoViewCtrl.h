@@ -16,7 +16,7 @@
 #include "database/ElemMask.h"
 #include "database/RoArrangeParam.h"
 #include "elements/DtElem.h"
-#include "figure/RoFigBase.h"
+#include "database/RoFigBase.h"
 #include "gdi/wingdi.h"
 #include "win/wintypes.h"
 

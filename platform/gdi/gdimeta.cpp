@@ -348,7 +348,11 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc) {
   using namespace gdimeta_detail;
-  // Seam: metafiles held in memory (no file name) have no recorder yet.
+  // Seam: a metafile held in memory (no file name) must give back EMF records
+  // (PlayEnhMetaFile, GetEnhMetaFileBits); it waits for the EMF record writer
+  // and the metafile handles over EMF bytes, which come with metafile pictures
+  // and the image and clipboard output. SVG or PDF under a metafile handle
+  // would be another format under that name.
   if (!lpFilename || !*lpFilename) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

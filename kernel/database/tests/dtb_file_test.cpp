@@ -432,4 +432,62 @@ TEST_F(DtbFile, CountsBeyondTheDataAndMissingZlib) {
   EXPECT_EQ(dtb.GetRecordCount(), 0);
 }
 
+// What a load that fails or finds fewer cells than it claims leaves: the head
+// fields read before the failure, the cells of the good blocks, no others.
+TEST_F(DtbFile, LoadsThatStopEarlyKeepTheHeadReadSoFar) {
+  CRoDtb src("S");
+  Fill(src, 600);
+  src.SetOrder(2);
+  src.SetColorNo(7);
+  src.SetCondition(0x30);
+  const Bytes packed = Save(src);
+  ASSERT_EQ(std::memcmp(&packed[kMarker], "ZCmp", 4), 0);
+  const size_t second = kCells + 4 + 8 + U32(packed, kCells + 8);
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> change;
+    int cause;
+    int cellsKept;
+    int cellsStored;  // the first cells, as saved; the others read as empty
+  };
+  const Case cases[] = {
+      {"marker cut short", [](Bytes& b) { b.resize(kMarker + 2); }, CArchiveException::endOfFile, 0, 0},
+      {"packed count at the cell limit", [](Bytes& b) { PutU32(b, 12, DTB_MAX_CELLS); }, -1, 0, 0},
+      {"packed count beyond the record memory", [](Bytes& b) { PutU32(b, 12, 0xFFFFFFF0u); }, -1, 0, 0},
+      {"no block count", [](Bytes& b) { b.resize(kCells + 2); }, CArchiveException::endOfFile, 0, 0},
+      {"second block cut", [&](Bytes& b) { b.resize(second + 5); }, CArchiveException::endOfFile, 512, 512},
+      {"no blocks for the count",
+       [&](Bytes& b) {
+         PutU32(b, kCells, 0);
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(kCells + 4),
+                 b.begin() + static_cast<std::ptrdiff_t>(second + 8 + U32(b, second + 4)));
+       },
+       0, 600, 0},
+      {"placement cut", [](Bytes& b) { b.resize(b.size() - 30); }, CArchiveException::endOfFile, 600, 600},
+  };
+  for (int threads : kThreadCounts) {
+    FileThreads use(threads);
+    for (const Case& c : cases) {
+      Bytes b = packed;
+      c.change(b);
+      CRoDtb dtb("old");
+      Fill(dtb, 700);  // earlier content
+      dtb.SetAttr("old", "x", 1);
+      EXPECT_EQ(Load(dtb, b), c.cause) << c.what << ", threads " << threads;
+      EXPECT_EQ(dtb.GetRecordCount(), c.cellsKept) << c.what << ", threads " << threads;
+      EXPECT_EQ(dtb.GetAttr("old", nullptr), nullptr) << c.what;
+      EXPECT_STREQ(dtb.GetName(), "S") << c.what;
+      EXPECT_EQ(dtb.GetOrder(), 2) << c.what;
+      EXPECT_EQ(dtb.GetColorNo(), 7) << c.what;
+      EXPECT_EQ(dtb.GetCondition(), src.GetCondition()) << c.what;
+      for (DWORD a = 1; a <= static_cast<DWORD>(dtb.GetRecordCount()); a += 37) {
+        if (a <= static_cast<DWORD>(c.cellsStored))
+          EXPECT_EQ(CellAt(dtb, a), CellAt(src, a)) << c.what << " cell " << a;
+        else
+          EXPECT_EQ(CellAt(dtb, a), (std::array<uint8_t, 108>{})) << c.what << " cell " << a;
+      }
+    }
+  }
+}
+
 }  // namespace dtb_file_test

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "elements/RoElem.h"
@@ -417,6 +419,163 @@ TEST(ElemConnectCurve, ElementFormDispatchesCurves) {
   ExpectContinuous(a);
   const DRect r{0, 0, 1, 1};
   EXPECT_EQ(a.ConnectElem(CRoElem(&r), 4), -1);
+}
+
+
+// Every way of joining a curve after a segment, an arc or an elliptic arc,
+// pinned: the chain before (one element, parameter 1), the curve joined with
+// parameter 2 and the flags, the result and the chain after.
+struct Shape {
+  char kind;  // 'L' x1 y1 x2 y2, 'A' cx cy r start end cw, 'E' cx cy r1 r2 rotation start end cw
+  double v[8];
+};
+
+CRoElem Make(const Shape& s) {
+  if (s.kind == 'L') {
+    const DtLine l = L(s.v[0], s.v[1], s.v[2], s.v[3]);
+    return CRoElem(&l);
+  }
+  if (s.kind == 'A') {
+    const DtArc a = Arc(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], static_cast<int>(s.v[5]));
+    return CRoElem(&a);
+  }
+  const DtEllipse e{{s.v[0], s.v[1]}, s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], static_cast<uint16_t>(s.v[7] ? DTARC_CW : 0)};
+  return CRoElem(&e);
+}
+
+// Kinds, marks and tips at six digits: "L1 (0,0)-(10,0)" with c for a
+// connector mark and b for both marks after the parameter.
+std::string Describe(const CRoElemArray& a) {
+  std::string out;
+  char buf[160];
+  auto fix = [](double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; };
+  for (int i = 0; i < a.GetCount(); ++i) {
+    CRoElem e;
+    LONG param = 0;
+    if (!a.GetElem(i, &e, &param)) continue;
+    DPoint s{0, 0}, t{0, 0};
+    e.GetTipPoint(&s, &t);
+    const char kind = e.IsLine() ? 'L' : e.IsArc() ? 'A' : e.IsEllipse() ? 'E' : '?';
+    const LONG marks = param & kBoth;
+    std::snprintf(buf, sizeof buf, "%s%c%ld%s (%.6g,%.6g)-(%.6g,%.6g)", out.empty() ? "" : " ", kind,
+                  static_cast<long>(param & ~kBoth), marks == kBoth ? "b" : marks == kConn ? "c" : "", fix(s.x),
+                  fix(s.y), fix(t.x), fix(t.y));
+    out += buf;
+  }
+  return out;
+}
+
+struct JoinCase {
+  const char* name;
+  Shape last, curve;
+  unsigned long flags;
+  int rc;
+  const char* after;
+};
+
+const JoinCase kJoins[] = {
+    // An arc after a segment.
+    {"ArcFromTheSegmentStartReplacesIt", {'L', {0, 0, -5, 5}}, {'A', {5, 0, 5, 180, -90, 1}}, 1, 0,
+     "A2 (0,0)-(5,-5)"},
+    {"ArcEndingWhereItCrossesTheSegmentStartDropsBoth", {'L', {20, -10, 5, 15}}, {'A', {20, -15, 5, 405, 90}}, 4, 0,
+     ""},
+    {"ArcCrossingAtTheSegmentStartReplacesIt", {'L', {5, 20, -5, -5}}, {'A', {5, 5, 15, 495, 360, 1}}, 4, 0,
+     "A2 (5,20)-(20,5)"},
+    {"ArcStartingAheadOnTheCarrier", {'L', {0, 0, 10, 0}}, {'A', {20, 0, 5, 180, 90, 1}}, 1, 1,
+     "L1 (0,0)-(15,0) A2 (15,0)-(20,5)"},
+    {"ExtensionMeetsTwiceOnTheArc", {'L', {-10, -5, 5, -15}}, {'A', {20, -20, 5, 0, -45}}, 4, 1,
+     "L1 (-10,-5)-(15.3846,-21.9231) A2 (15.3846,-21.9231)-(23.5355,-23.5355)"},
+    {"ExtensionMeetsTwiceTheNearerWins", {'L', {-20, 20, 5, 15}}, {'A', {20, 0, 20, 360, 45, 1}}, 5, 1,
+     "L1 (-20,20)-(6.44959,14.7101) A2 (6.44959,14.7101)-(34.1421,14.1421)"},
+    {"ExtensionMeetsOnce", {'L', {5, 10, 10, 0}}, {'A', {10, 5, 15, 45, 0}}, 5, 1,
+     "L1 (5,10)-(14.6332,-9.2665) A2 (14.6332,-9.2665)-(25,5)"},
+    {"ParallelBackwardTangentMeetsTheArc", {'L', {0, 5, 0, 0}}, {'A', {15, 0, 20, -180, 90}}, 0, 1,
+     "L1 (0,5)-(0,-13.2288) A2 (0,-13.2288)-(15,20)"},
+    {"ParallelBackwardTangentMeetsNothing", {'L', {0, 0, 0, 5}}, {'A', {15, -15, 5, 0, 405, 1}}, 5, 2,
+     "L1 (0,0)-(0,5) L2b (0,5)-(20,-15) A2 (20,-15)-(18.5355,-11.4645)"},
+    {"TangentsMeetAhead", {'L', {5, -10, 5, 0}}, {'A', {0, 20, 5, 450, 0}}, 1, 2,
+     "L1 (5,-10)-(5,25) L2c (5,25)-(0,25) A2 (0,25)-(5,20)"},
+    {"TangentsMeetBehindWithoutCancel", {'L', {10, 5, 20, 0}}, {'A', {0, 5, 10, 90, 540}}, 0, 2,
+     "L1 (10,5)-(20,0) L2b (20,0)-(0,15) A2 (0,15)-(-10,5)"},
+    {"TangentsMeetBehindArcStartOnCarrier", {'L', {5, -5, 0, -15}}, {'A', {10, -15, 20, 450, 135, 1}}, 1, 0,
+     "A2 (10,5)-(-4.14214,-0.857864)"},
+    {"TangentsMeetBehindPlainConnector", {'L', {5, 20, -5, 0}}, {'A', {-15, -5, 10, 540, -90}}, 1, 2,
+     "L1 (5,20)-(-5,0) L2c (-5,0)-(-25,-5) A2 (-25,-5)-(-15,-15)"},
+    // An arc after an arc.
+    {"ReversedArcRunsPastTheStart", {'A', {5, 5, 5, 270, 0, 1}}, {'A', {5, 5, 5, 0, 300}}, 5, 0,
+     "A2 (5,0)-(7.5,0.669873)"},
+    {"ArcStartingOnTheLastArc", {'A', {10, 20, 20, 450, 0}}, {'A', {0, 0, 10, 360, 225, 1}}, 1, 1,
+     "A1 (10,40)-(10,0) A2 (10,0)-(-7.07107,-7.07107)"},
+    {"CrossingsAtBothEndsOfTheLastArc", {'A', {0, 0, 10, 0, 90}}, {'A', {10, 10, 10, 170, 280}}, 1, 1,
+     "A1 (10,0)-(0,10) A2 (0,10)-(11.7365,0.151922)"},
+    {"TwoCrossings", {'A', {-10, 10, 10, 90, 0}}, {'A', {-15, 5, 15, -45, 495}}, 4, 1,
+     "A1 (-10,20)-(-0.255211,7.75521) A2 (-0.255211,7.75521)-(-25.6066,15.6066)"},
+    {"OneCrossingAtTheLastStart", {'A', {0, 15, 15, 270, 0}}, {'A', {0, -15, 15, 540, -135, 1}}, 5, 0,
+     "A2 (-15,-15)-(-10.6066,-25.6066)"},
+    {"OneCrossing", {'A', {5, 15, 20, 45, 0}}, {'A', {10, 5, 20, 495, 225}}, 1, 1,
+     "A1 (19.1421,29.1421)-(-9.67556,1.41222) A2 (-9.67556,1.41222)-(-4.14214,-9.14214)"},
+    {"ExtensionCheapestOnTheSecondCrossing", {'A', {-20, 5, 15, 270, 90, 1}}, {'A', {5, 5, 15, 45, 450, 1}}, 4, 1,
+     "A1 (-20,-10)-(-7.5,13.2916) A2 (-7.5,13.2916)-(5,20)"},
+    {"ExtensionLeastChange", {'A', {5, -5, 10, 270, 90}}, {'A', {0, 0, 15, 270, 45, 1}}, 4, 1,
+     "A1 (5,-15)-(2.75521,-14.7448) A2 (2.75521,-14.7448)-(10.6066,10.6066)"},
+    {"ArcsClosedByConnectors", {'A', {0, 10, 5, 360, 90, 1}}, {'A', {15, -5, 5, 315, 495, 1}}, 5, 3,
+     "A1 (5,10)-(0,15) L2c (0,15)-(42.0711,15) L2c (42.0711,15)-(18.5355,-8.53553) "
+     "A2 (18.5355,-8.53553)-(11.4645,-1.46447)"},
+    // An arc after an elliptic arc.
+    {"EllipseCrossedTwice", {'E', {5, 20, 20, 5, 0, 225, 405, 1}}, {'A', {5, 5, 20, 180, -90, 1}}, 0, 1,
+     "E1 (-9.14214,16.4645)-(5,25) A2 (5,25)-(5,-15)"},
+    {"EllipseCrossedOnce", {'E', {-5, 20, 5, 5, 0, 135, 135, 1}}, {'A', {-20, 20, 10, 225, 0, 1}}, 5, 0,
+     "E1 (-8.53553,23.5355)-(-10,20)"},
+    {"EllipseExtension", {'E', {-15, 0, 15, 15, 0, 360, 90}}, {'A', {-5, -5, 5, 0, 495}}, 5, 1,
+     "E1 (0,0)-(-3.65831,-9.81662) A2 (-3.65831,-9.81662)-(-8.53553,-1.46447)"},
+    {"EllipseClosedByConnectors", {'E', {-5, 0, 15, 10, 0, 90, 225, 1}}, {'A', {10, 0, 20, 0, 495}}, 0, 2,
+     "E1 (-5,10)-(-15.6066,-7.07107) L2c (-15.6066,-7.07107)-(30,0) A2 (30,0)-(-4.14214,14.1421)"},
+    // An elliptic arc after a segment or a curve.
+    {"EllipseFromTheSegmentStartReplacesIt", {'L', {0, 10, 5, 15}}, {'E', {-20, 10, 20, 20, 0, 0, 315}}, 4, 0,
+     "E2 (0,10)-(-5.85786,-4.14214)"},
+    {"ReversedEllipseRunsPastTheStart", {'E', {0, 5, 20, 10, 0, 45, 0, 1}}, {'E', {0, 5, 20, 10, 0, 0, 75}}, 5, 0,
+     "E2 (14.1421,12.0711)-(5.17638,14.6593)"},
+    {"ReversedEllipseEndsOnTheLast", {'E', {20, -5, 5, 5, 0, 0, 540}}, {'E', {20, -5, 5, 5, 0, 540, 30, 1}}, 5, -1,
+     "E1 (25,-5)-(24.3301,-2.5)"},
+    {"ReversedEllipseKeptWithoutCancel", {'E', {5, -15, 5, 5, 0, 540, 0, 1}}, {'E', {5, -15, 5, 5, 0, 0, 540}}, 4, 1,
+     "E1 (0,-15)-(10,-15) E2 (10,-15)-(0,-15)"},
+    {"EllipseCrossingAtTheSegmentStart", {'L', {5, 0, 0, 10}}, {'E', {5, 5, 5, 5, 45, 90, 90}}, 4, 0,
+     "E2 (5,0)-(1.46447,8.53553)"},
+    {"EllipseCrossingTheSegment", {'L', {-10, 0, 10, 0}}, {'E', {0, 0, 5, 3, 0, 90, 300}}, 4, 1,
+     "L1 (-10,0)-(-5,0) E2 (-5,0)-(2.5,-2.59808)"},
+    {"EllipseTangentParallel", {'L', {0, 10, 5, 10}}, {'E', {5, 5, 20, 10, 0, 90, 135}}, 1, 2,
+     "L1 (0,10)-(5,10) L2c (5,10)-(5,15) E2 (5,15)-(-9.14214,12.0711)"},
+    {"EllipseTangentsMeetAhead", {'L', {5, 5, -20, -5}}, {'E', {15, 0, 5, 5, 0, 450, 45, 1}}, 5, 2,
+     "L1 (5,5)-(5,5) L2c (5,5)-(15,5) E2 (15,5)-(18.5355,3.53553)"},
+    {"EllipseTangentsMeetBehind", {'L', {20, 0, 5, 5}}, {'E', {0, 0, 5, 5, -90, 540, -90, 1}}, 0, 2,
+     "L1 (20,0)-(5,5) L2b (5,5)-(0,5) E2 (0,5)-(-5,0)"},
+    {"EllipseCrossingAnArcTwice", {'A', {15, -5, 10, -135, 0, 1}}, {'E', {5, 5, 10, 5, -90, 495, 315, 1}}, 4, 1,
+     "A1 (7.92893,-12.0711)-(9.95306,3.63298) E2 (9.95306,3.63298)-(1.46447,-2.07107)"},
+    {"EllipseCrossingAnArcOnce", {'A', {0, 10, 10, 90, -135, 1}}, {'E', {-5, 20, 10, 10, 0, 495, 495}}, 0, 1,
+     "A1 (0,20)-(4.9162,18.7081) E2 (4.9162,18.7081)-(-12.0711,27.0711)"},
+    {"EllipseCrossingAnEllipse", {'E', {0, 0, 10, 5, 0, 0, 90}}, {'E', {5, 0, 5, 5, 0, 90, 270}}, 1, 1,
+     "E1 (10,0)-(3.33333,4.71405) E2 (3.33333,4.71405)-(5,-5)"},
+    {"EllipseAfterAnArcClosedByConnectors", {'A', {5, 5, 15, 180, 90, 1}}, {'E', {0, 20, 5, 5, 0, 90, 180}}, 4, 2,
+     "A1 (-10,5)-(5,20) L2b (5,20)-(0,25) E2 (0,25)-(-5,20)"},
+};
+
+TEST(ElemConnectCurve, EveryJoiningPathKeepsItsResult) {
+  for (const JoinCase& k : kJoins) {
+    SCOPED_TRACE(k.name);
+    CRoElemArray a;
+    a.AddElem(Make(k.last), 1);
+    const CRoElem curve = Make(k.curve);
+    int rc = 0;
+    if (curve.IsArc()) {
+      const DtArc rec = curve.m_Arc.GetDt();
+      rc = a.ConnectDt(&rec, 2, k.flags);
+    } else {
+      const DtEllipse rec = curve.m_Ellipse.GetDt();
+      rc = a.ConnectDt(&rec, 2, k.flags);
+    }
+    EXPECT_EQ(rc, k.rc);
+    EXPECT_EQ(Describe(a), k.after);
+  }
 }
 
 }  // namespace elem_connect_curve_test

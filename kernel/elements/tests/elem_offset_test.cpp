@@ -18,6 +18,7 @@
 #include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 
@@ -654,5 +655,88 @@ TEST_P(ElemOffsetPrepared, RollingCircle) {
 
 INSTANTIATE_TEST_SUITE_P(Outlines, ElemOffsetPrepared, ::testing::ValuesIn(kPrep),
                          [](const ::testing::TestParamInfo<PrepCase>& i) { return std::string(i.param.name); });
+
+}  // namespace elem_offset_test
+
+namespace elem_offset_test {
+
+// Paths of the chain offset that the outlines above do not take, pinned: the
+// kinds and tips of the result at six digits, and the other loops of a
+// pinched-off offset.
+struct LoopsChain : CRoElemArray {
+  using CRoElemArray::Offset;
+};
+
+std::string Tips(const CRoElemArray& c) {
+  std::string out;
+  char buf[160];
+  auto fix = [](double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; };
+  for (int i = 0; i < c.GetCount(); ++i) {
+    CRoElem e;
+    if (!c.GetElem(i, &e)) continue;
+    DPoint s{0, 0}, t{0, 0};
+    e.GetTipPoint(&s, &t);
+    const char kind = e.IsPoint() ? 'P' : e.IsLine() ? 'L' : e.IsArc() ? 'A' : '?';
+    std::snprintf(buf, sizeof buf, "%s%c (%.6g,%.6g)-(%.6g,%.6g)", out.empty() ? "" : " ", kind, fix(s.x), fix(s.y),
+                  fix(t.x), fix(t.y));
+    out += buf;
+    if (!e.IsArc()) continue;
+    std::snprintf(buf, sizeof buf, " c(%.6g,%.6g) r%.6g", fix(e.m_Arc.center.x), fix(e.m_Arc.center.y), e.m_Arc.radius);
+    out += buf;
+  }
+  return out;
+}
+
+TEST(ElemOffsetPaths, ZeroRadiusArcBetweenSegments) {
+  CRoElemArray src;
+  const DtLine a{{0, 0}, {10, 0}}, b{{10, 0}, {10, 10}};
+  const DtArc dot{{10, 0}, 0, 0, 90, 0};
+  src.AddDt(&a, 1);
+  src.AddDt(&dot, 2);
+  src.AddDt(&b, 3);
+  CRoElemArray out;
+  ASSERT_EQ(out.Offset(src, 1, 1, 0), 1);
+  EXPECT_EQ(out.GetCount(), 2);
+  EXPECT_EQ(Tips(out), "L (0,-1)-(11,-1) L (11,-1)-(11,10)");
+}
+
+TEST(ElemOffsetPaths, ClosedSingleCircle) {
+  CRoElemArray src;
+  const DtArc circle{{0, 0}, 10, 0, 360, DTARC_FULL};
+  src.AddDt(&circle, 1);
+  src.SetClose(1);
+  for (int side : {-1, 1}) {
+    SCOPED_TRACE(side);
+    CRoElemArray out;
+    EXPECT_EQ(out.Offset(src, 2, side, 0), 1);
+    EXPECT_EQ(out.IsClose(), 1);
+    EXPECT_EQ(Tips(out), side < 0 ? "A (0,0)-(0,0) c(0,0) r8" : "A (0,0)-(0,0) c(0,0) r12");
+  }
+}
+
+// Where cutting out the turned-back parts loses area, the cleanup alone wins.
+TEST(ElemOffsetPaths, PinchedOffsetKeepsTheWayWithMoreArea) {
+  CRoElemArray src;
+  const DPoint p[6] = {{24.404426753048803, 21.894660205963934},  {-8.1627136102209761, 21.042204988831337},
+                       {32.363591727940388, -30.106723085685807}, {34.295975506640389, -13.171029552078508},
+                       {31.221454080755667, -11.384156041944662}, {33.238775886078756, -7.5641417121036048}};
+  for (int i = 0; i < 5; ++i) {
+    const DtLine l{p[i], p[i + 1]};
+    src.AddDt(&l, i + 1);
+  }
+  const DtEllipse cap{{28.821601319563786, 7.1652592469301659}, 15.377473256782194, 10.410457528916341,
+                      286.69337095452738, 0, 180, 0};
+  src.AddDt(&cap, 6);
+  src.SetClose(1);
+  LoopsChain out;
+  CRoElemLoopArray more;
+  EXPECT_EQ(out.Offset(src, 6.727970789001759, -1, CRoElemArray::kOffsetNoExtension, &more), 1);
+  EXPECT_EQ(more.GetCount(), 0);
+  EXPECT_EQ(out.IsClose(), 1);
+  EXPECT_EQ(out.GetCount(), 37);
+  double area = 0;
+  out.Analize(nullptr, &area, nullptr, nullptr, nullptr);
+  EXPECT_NEAR(std::fabs(area), 372.395373, 1e-6);
+}
 
 }  // namespace elem_offset_test

@@ -215,6 +215,25 @@ TEST(ArrangePack, UnusedDefinitionsGoAndPlacedPartsFollowTheirNumbers) {
   EXPECT_EQ(Differ(before, after), 0);
 }
 
+TEST(ArrangePack, RefusedWhileChildDrawingsAreOpen) {
+  Drawing f;
+  f.Define("BaseModule::Figure::U");
+  f.Line(f.arrNo, {0, 0}, {5, 5});
+  f.End(f.arrNo);
+  const int count = f.set->GetRecordCount(f.arrNo);
+  {
+    CRoFig child;
+    child.SetFigFather(&f.fig, f.arrNo, 1, 1);
+    ASSERT_EQ(f.fig.GetChildCount(), 1);
+    EXPECT_EQ(f.arr.Pack(), 0);
+    EXPECT_NE(f.arr.Find("BaseModule::Figure::U"), 0u);
+    EXPECT_EQ(f.set->GetRecordCount(f.arrNo), count);
+  }
+  ASSERT_EQ(f.fig.GetChildCount(), 0);
+  EXPECT_EQ(f.arr.Pack(), 1);
+  EXPECT_EQ(f.arr.Find("BaseModule::Figure::U"), 0u);
+}
+
 TEST(ArrangePack, PackingEveryStoreRelinksPlacedParts) {
   Drawing f;
   const DWORD u = f.Define("BaseModule::Figure::U");

@@ -9,6 +9,8 @@
 
 #include "database/RoOcfArrange.h"
 #include "figure/RoFigAttrConv.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "entities/tests/arrange_fixture.h"
 
 namespace arrange_draw_test {
@@ -164,6 +166,37 @@ TEST(ArrangeDraw, BoundsFollowTheTransformAndTheShownFrame) {
   ASSERT_GE(d.set->Read(d.std, bad, &p), 0);
   EXPECT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 0);
   EXPECT_EQ(p.GetSiEntityProc(0)->IsValid(&p), 0);
+}
+
+// A part on a layer other than the active one has bounds only for levels up
+// to that layer's condition (0 hidden, 1 shown, 2 editable).
+TEST(ArrangeDraw, BoundsOfPartsOnOtherLayersFollowTheirCondition) {
+  Nested d;
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  CRoLayer other;
+  other.SetName("Other");
+  ASSERT_GE(layers->Add(other, 4), 0);
+  const DWORD a = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 50}, 0, {1, 1}, 0, nullptr, 4);
+  CRoDtbRecord p;
+  ASSERT_GE(d.set->Read(d.std, a, &p), 0);
+  struct Case {
+    int condition, level;
+    bool active;
+    int result;
+  };
+  const Case cases[] = {
+      {2, 2, false, 1}, {1, 1, false, 1}, {1, 2, false, 0}, {0, 0, false, 1},
+      {0, 1, false, 0}, {0, 2, true, 1},  {1, 2, true, 1},
+  };
+  for (const Case& c : cases) {
+    layers->GetLayer(4)->SetCondition(c.condition);
+    ASSERT_EQ(layers->SetActive(c.active ? 4 : 0), 1);
+    DRect box{};
+    CRoArrangeParam t;
+    EXPECT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, c.level, nullptr, &box), c.result)
+        << "condition " << c.condition << " level " << c.level << (c.active ? " active" : "");
+    if (c.result) EXPECT_NEAR(box.minX, 100 - 30, 1e-6);
+  }
 }
 
 }  // namespace arrange_draw_test

@@ -10,8 +10,10 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "base/roCalBase.h"
+#include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigIntExDataRec.h"
+#include "figure/RoLineStyle.h"
 #include "view/RoGdi.h"
 #include "win/winlocale.h"
 
@@ -174,6 +176,27 @@ TEST_F(FigIntTest, AttributeColoursFollowStatusBitZero) {
   EXPECT_EQ(fig.SetAttr(&l, 2), 0);
   l.endTip = 20;
   EXPECT_EQ(fig.SetAttr(&l, 0), 0);
+}
+
+// A figure's line styles are the ids of its table, base types included only
+// while the table holds them.
+TEST_F(FigIntTest, LineStylesAreTheIdsOfTheFiguresTable) {
+  CRoFig fig;
+  CRoFigInt* fi = fig.GetFigInt();
+  CRoLineStyleCtrl* table = fig.GetLineStyleCtrl();
+  CRoLineStyle own;
+  own.SetName("own");
+  ASSERT_GE(table->Add(own, 20), 0);
+  ASSERT_EQ(table->Remove(table->GetIndex(3)), 1);
+  const struct {
+    int style, known;
+  } cases[] = {{0, 1}, {3, 0}, {6, 1}, {7, 0}, {20, 1}, {21, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fi->IsLStyle(c.style), c.known) << c.style;
+    LinAttr l{};
+    l.style = static_cast<uint8_t>(c.style);
+    if (c.style >= 0) EXPECT_EQ(fi->SetAttr(&l, 0), c.known) << c.style;
+  }
 }
 
 TEST_F(FigIntTest, CharacterAttributesKeepFontAndClearOption) {

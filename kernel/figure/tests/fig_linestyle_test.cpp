@@ -12,6 +12,8 @@
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoLineStyle.h"
 #include "view/RoGdi.h"
 
@@ -204,6 +206,50 @@ TEST(FigLineStyleGdiSlots, HugeLengthsStayInRange) {
   EXPECT_EQ(rec.nBitCount, 2048);
   EXPECT_TRUE(CRoGdi::IsBit(rec.dwPattern, 0));
   EXPECT_FALSE(CRoGdi::IsBit(rec.dwPattern, 2047));
+}
+
+// Without a scale the patterns take the figure's screen resolution: its
+// views get them through the figure's colour hand-over.
+TEST(FigLineStyleGdiSlots, NoScaleTakesTheFiguresPixelsPerMillimetre) {
+  struct Case {
+    const char* what;
+    double factor;
+    int result;
+    int bitCount;  // of "破線" (3.0, 1.0) in slot 1; 0: slot untouched
+  };
+  const Case cases[] = {
+      {"4 px/mm", 4.0, 1, 16},
+      {"2 px/mm", 2.0, 1, 8},
+      {"no resolution", 0.0, 0, 0},
+      {"negative", -4.0, 0, 0},
+      {"not a number", std::nan(""), 0, 0},
+  };
+  for (const Case& c : cases) {
+    CRoFig fig;
+    fig.GetFigInt()->SetDisplayFactor(c.factor);
+    CRoGdi gdi;
+    gdi.SetStyle(1, 0x0F0F0F0Fu, 1, 0);
+    CRoGdi::_DGSTYLE before;
+    gdi.GetStyle(1, &before);
+    EXPECT_EQ(fig.GetLineStyleCtrl()->UpdateGdi(&gdi, 0.0), c.result) << c.what;
+    CRoGdi::_DGSTYLE rec;
+    gdi.GetStyle(1, &rec);
+    if (c.bitCount == 0) {
+      EXPECT_EQ(memcmp(&rec, &before, sizeof(rec)), 0) << c.what;
+      continue;
+    }
+    EXPECT_EQ(rec.nBitCount, c.bitCount) << c.what;
+    EXPECT_EQ(rec.nPixelPerBit, 1) << c.what;
+    std::string want(static_cast<size_t>(c.bitCount), '1');
+    for (int i = c.bitCount * 3 / 4; i < c.bitCount; ++i) want[static_cast<size_t>(i)] = '0';
+    EXPECT_EQ(Bits(rec), want) << c.what;
+
+    // The same patterns through the figure's hand-over with the line-style flag.
+    CRoGdi viaFig;
+    ASSERT_EQ(fig.GetFigInt()->UpdateGdi(&viaFig, nullptr, FIGINT_GDI_LINESTYLE), 1);
+    viaFig.GetStyle(1, &rec);
+    EXPECT_EQ(Bits(rec), want) << c.what;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // the splitting of multi-layout drawings.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -137,6 +138,77 @@ TEST_F(FigManagerTest, ActiveFigureSetsTheTolerance) {
   mgr->Remove(mgr->GetFig(1));
   EXPECT_EQ(mgr->GetActive(), nullptr);
   EXPECT_EQ(mgr->SetActive(static_cast<CRoFig*>(nullptr)), 1);
+}
+
+// The error-distance digits of a figure reach the global tolerance only
+// while it is the active one; an internal side of no figure only while no
+// figure is active.
+TEST_F(FigManagerTest, ErrorDistanceDigitsReachTheToleranceFromTheActiveFigureOnly) {
+  mgr->Add(nullptr, 0);
+  mgr->Add(nullptr, 1);
+  CRoErrorDist keep(roCalErrDistGet());
+  ASSERT_EQ(mgr->SetActive(0), 1);
+  CRoFigInt* active = mgr->GetFig(0)->GetFigInt();
+  CRoFigInt* other = mgr->GetFig(1)->GetFigInt();
+  ASSERT_EQ(active->SetErrorDistCol(3), 1);
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 0.001);
+  CRoFigInt loose;  // its defaults set digits 5
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 0.001);
+  ASSERT_EQ(other->SetErrorDistCol(2), 1);
+  EXPECT_DOUBLE_EQ(other->GetErrorDist(), 0.01);
+  ASSERT_EQ(loose.SetErrorDistCol(4), 1);
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 0.001);
+
+  ASSERT_EQ(mgr->SetActive(static_cast<CRoFig*>(nullptr)), 1);
+  ASSERT_EQ(active->SetErrorDistCol(1), 1);
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 0.001);
+  ASSERT_EQ(loose.SetErrorDistCol(4), 1);
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 0.0001);
+}
+
+// A host of two documents: the first with two view windows on figure 0, the
+// second without views. Documents and windows are identities only.
+struct FakeFigHost : CRoFigManagerHost {
+  CDocument* docA = reinterpret_cast<CDocument*>(uintptr_t(0x100));
+  CDocument* docB = reinterpret_cast<CDocument*>(uintptr_t(0x200));
+  HWND w1 = reinterpret_cast<HWND>(uintptr_t(0x11));
+  HWND w2 = reinterpret_cast<HWND>(uintptr_t(0x12));
+  CWnd* wnd2 = reinterpret_cast<CWnd*>(uintptr_t(0x1012));
+  CRoFig* shown = nullptr;
+  void GetDocuments(std::vector<CDocument*>& out) override { out = {docA, docB}; }
+  void GetViewWindows(CDocument* pDoc, std::vector<HWND>& out) override {
+    out.clear();
+    if (pDoc == docA) out = {w1, w2};
+  }
+  CString GetDocumentPath(CDocument* pDoc) override { return pDoc == docA ? "/d/a.zpw" : "/d/b.zpw"; }
+  CRoFig* GetFigOfWindow(HWND h) override { return h == w1 || h == w2 ? shown : nullptr; }
+  HWND GetWindowHandle(CWnd* p) override { return p == wnd2 ? w2 : nullptr; }
+};
+
+TEST_F(FigManagerTest, HostLooksUpDocumentsAndWindows) {
+  mgr->Add(nullptr, 0);
+  mgr->Add(nullptr, 1);
+  FakeFigHost host;
+  host.shown = mgr->GetFig(0);
+  ASSERT_EQ(CRoFigManager::GetHost(), nullptr);
+  EXPECT_EQ(mgr->GetFig(host.w1), nullptr);  // no host yet
+  EXPECT_EQ(mgr->GetOpenDocument("/d/a.zpw"), nullptr);
+  CRoFigManager::SetHost(&host);
+  struct Uninstall {
+    ~Uninstall() { CRoFigManager::SetHost(nullptr); }
+  } uninstall;
+  EXPECT_EQ(mgr->GetFig(host.w1), mgr->GetFig(0));
+  EXPECT_EQ(mgr->GetFig(host.wnd2), mgr->GetFig(0));
+  EXPECT_EQ(mgr->GetFig(host.docA), mgr->GetFig(0));
+  EXPECT_EQ(mgr->GetFig(host.docB), nullptr);
+  EXPECT_EQ(mgr->GetDocument(mgr->GetFig(0)), host.docA);
+  // A document without views stands for the active figure.
+  EXPECT_EQ(mgr->GetDocument(mgr->GetFig(1)), nullptr);
+  mgr->SetActive(1);
+  EXPECT_EQ(mgr->GetDocument(mgr->GetFig(1)), host.docB);
+  EXPECT_EQ(mgr->GetFig(static_cast<HWND>(nullptr)), mgr->GetFig(1));
+  EXPECT_EQ(mgr->GetOpenDocument("/d/b.zpw"), host.docB);
+  EXPECT_EQ(mgr->GetOpenDocument("/d/c.zpw"), nullptr);
 }
 
 TEST_F(FigManagerTest, RemoveAllCutsFatherLinks) {

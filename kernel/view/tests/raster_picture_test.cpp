@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -411,6 +413,284 @@ TEST(RasterTransparentBlit, LeavesOutTheTransparentColour) {
   DeleteDC(dst);
   SelectObject(srcDC, old);
   DeleteDC(srcDC);
+}
+
+}  // namespace
+
+namespace {
+
+// Every way through DrawPicture, pinned: what each call returned, a digest of
+// the pixels it left and the prepared copies it left in the view's cache.
+// Drawing changes that are meant show up here and are re-pinned deliberately.
+enum PinPicture { kPinColour, kPinMono, kPinPalette, kPinHuge, kPinNone, kPinPen };
+enum PinSetup : unsigned {
+  kPinDisplay = 0,
+  kPinPrinter = 1,
+  kPinPlotter = 2,
+  kPinScaled = 4,      // anisotropic scale 2 : 1
+  kPinWholeCache = 8,  // profile bUseCache_1_1 on
+  kPinSubZero = 16,    // drawn as sub 0
+  kPinHimetric = 32,   // hundredths of a millimetre, y up
+};
+
+int PinProfile(const char*, const char* key, int def) { return std::string(key) == "bUseCache_1_1" ? 1 : def; }
+
+std::string PinFacts(CRoImageStretch* cache, int key1, int key2) {
+  auto* e = cache->Find(key1, key2);
+  if (!e) return "-";
+  char s[96];
+  std::snprintf(s, sizeof s, "%dx%d@%d m%d %06lx/%06lx", e->nWidth, e->nHeight, e->nAngle, e->nStretchMode,
+                static_cast<unsigned long>(e->crColour0), static_cast<unsigned long>(e->crColour1));
+  return s;
+}
+
+TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
+  CRoDIB colour, mono, palette, huge;
+  ASSERT_EQ(colour.CreateNewDIB(24, 24, 16, 0), 0);
+  FillPattern(colour);
+  ASSERT_EQ(mono.CreateNewDIB(1, 16, 16, 0), 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (x < 8 || (x + y) % 3 == 0) mono.sSetPixel(x, y, RGBQUAD{0, 0, 0, 0});
+  ASSERT_EQ(palette.CreateNewDIB(8, 12, 10, 0), 0);
+  FillPattern(palette);
+  ASSERT_EQ(huge.CreateNewDIB(24, 2000, 1000, 0), 0);
+  FillPattern(huge);
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  const HANDLE pictures[] = {colour.GetBitmapHandle(),
+                             mono.GetBitmapHandle(),
+                             palette.GetBitmapHandle(),
+                             huge.GetBitmapHandle(),
+                             nullptr,
+                             pen};
+  const COLORREF old0 = CRoDIB::GetPropMono0Color(), old1 = CRoDIB::GetPropMono1Color();
+  CRoDIB::SetPropMono0Color(RGB(0, 0, 200));
+  CRoDIB::SetPropMono1Color(RGB(255, 255, 0));
+  const COLORREF blackPixel = RGB(0, 0, 0);  // the pattern's pixel (0, 0)
+
+  struct Case {
+    const char* name;
+    unsigned setup;
+    PinPicture picture;
+    double x, y, w, h, angle;
+    int frame, colour;
+    unsigned long options, transparent;
+    int draws;
+    unsigned long againOptions;  // options of the later draws
+    const char* want;
+  };
+  const Case cases[] = {
+      {"zoom 3", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"zoom 3 again", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 2, 0,
+       "r=11 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"zoom 3 made again", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 2, 0x10,
+       "r=11 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"zoom 3 other mode", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 2, 1 << 16,
+       "r=11 n=1 e=24x16@0 m1 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"zoom 5.5 copied", kPinDisplay, kPinColour, 30, 20, 132, 88, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=0d4b4e333dda1d28"},
+      {"shrunk to a half", kPinDisplay, kPinColour, 90, 70, 12, 8, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=12x8@0 m3 000000/ffffff q=- p=66e26f16f10e5538"},
+      {"shrunk, scaled", kPinDisplay | kPinScaled, kPinColour, 40, 70, 12, 8, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x8@0 m3 000000/ffffff q=- p=5bbe55c127782d38"},
+      {"zoom 3, scaled", kPinDisplay | kPinScaled, kPinColour, 20, 30, 40, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=73ab0597e3fff268"},
+      {"mirrored", kPinDisplay, kPinColour, 136, 51, -72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=43dea8b9e96ada68"},
+      {"upside down", kPinDisplay, kPinColour, 64, 99, 72, -48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=400c0aa0660f90c8"},
+      {"cut by the left edge", kPinDisplay, kPinColour, -40, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=13x16@0 m3 000000/ffffff q=- p=dd82d0c542062d48"},
+      {"cut by two edges", kPinDisplay, kPinColour, 150, 120, 72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=19x12@0 m3 000000/ffffff q=- p=4aec47d421a47eb9"},
+      {"aligned right, top", kPinDisplay, kPinColour, 150, 120, 72, 48, 0, -1, 0, 2 | 8, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=dd20e92c7f7b5368"},
+      {"aligned centre", kPinDisplay, kPinColour, 100, 75, 72, 48, 0, -1, 0, 1 | 4, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"turned 30", kPinDisplay, kPinColour, 100, 75, 72, 48, 30, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=33x22@3000 m3 000000/ffffff q=- p=40e657470c03fd79"},
+      {"turned -30", kPinDisplay, kPinColour, 100, 75, 72, 48, -30, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=33x22@33000 m3 000000/ffffff q=- p=cf54cd02450d61e8"},
+      {"turned 90", kPinDisplay, kPinColour, 100, 75, 72, 48, 90, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=33x22@9000 m3 000000/ffffff q=- p=dd3d309b81a5c16b"},
+      {"turned 180", kPinDisplay, kPinColour, 100, 75, 72, 48, 180, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@18000 m3 000000/ffffff q=- p=11e4f1578a6ad4e8"},
+      {"turned 400", kPinDisplay, kPinColour, 100, 75, 48, 72, 400, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=14x22@4000 m3 000000/ffffff q=- p=d652f62a56e910d9"},
+      {"turned 359.999", kPinDisplay, kPinColour, 100, 75, 72, 48, 359.9999, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=33x22@0 m3 000000/ffffff q=- p=ff8c487662950984"},
+      {"turned and shrunk", kPinDisplay, kPinColour, 100, 75, 12, 8, 45, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=11x8@4500 m3 000000/ffffff q=- p=30f1c6d6dd2879a8"},
+      {"turned, tall", kPinDisplay, kPinColour, 100, 75, 24, 96, 60, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=5x22@6000 m3 000000/ffffff q=- p=ba52dddacca6fc81"},
+      {"turned, cut", kPinDisplay, kPinColour, 10, 10, 72, 48, 30, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=33x22@3000 m3 000000/ffffff q=- p=8d78b4d0f6b83d98"},
+      {"turned, transparent", kPinDisplay, kPinColour, 100, 75, 72, 48, 90, -1, 0, 0x400, blackPixel, 1, 0,
+       "r=1 n=1 e=33x22@9000 m3 000000/ffffff q=- p=079f165ed6103f4f"},
+      {"transparent", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0x400, blackPixel, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=d8246337ee51486b"},
+      {"mode 3", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 3 << 16, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"black on white", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 1 << 16, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m1 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"sub 0 dropped", kPinDisplay | kPinSubZero, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=db2efc95cc2b8928"},
+      {"palette", kPinDisplay, kPinPalette, 40, 40, 48, 40, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=12x10@0 m3 000000/ffffff q=- p=6f28b792dbaac268"},
+      {"palette turned", kPinDisplay, kPinPalette, 100, 75, 48, 40, 15, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=16x13@1500 m3 000000/ffffff q=- p=ad065463247a758b"},
+      {"mono", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=16x16@0 m1 c80000/00ffff q=- p=cfbfff3d022280b8"},
+      {"mono own colours", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0x200, 0, 1, 0,
+       "r=1 n=1 e=16x16@0 m1 000000/ffffff q=- p=b3d6690babec80b8"},
+      {"mono recoloured again", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0, 0, 2, 0x200,
+       "r=11 n=1 e=16x16@0 m1 000000/ffffff q=- p=b3d6690babec80b8"},
+      {"mono transparent", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0x400, RGB(255, 255, 0), 1, 0,
+       "r=1 n=1 e=16x16@0 m1 c80000/00ffff q=- p=ed775f36fddc80b8"},
+      {"mono transparent first colour", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0x400, RGB(0, 0, 200), 1, 0,
+       "r=1 n=1 e=16x16@0 m1 c80000/37ffff q=- p=ed775f36fddc80b8"},
+      {"mono transparent complement", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0x400 | 0x800, RGB(255, 255, 55),
+       1, 0, "r=1 n=1 e=16x16@0 m1 37ffff/c80000 q=- p=5a5005b4ea994fa8"},
+      {"mono complement only", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0x400 | 0x800, RGB(1, 2, 3), 1, 0,
+       "r=1 n=1 e=16x16@0 m1 37ffff/00ffff q=- p=dc5626f2af674fa8"},
+      {"mono shrunk halftone", kPinDisplay, kPinMono, 20, 20, 8, 8, 0, -1, 0, 3 << 16, 0, 1, 0,
+       "r=1 n=1 e=8x8@0 m4 c80000/00ffff q=- p=8fb00da19fd2c07d"},
+      {"mono mode 3 enlarged", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 3 << 16, 0, 1, 0,
+       "r=1 n=1 e=16x16@0 m1 c80000/00ffff q=- p=cfbfff3d022280b8"},
+      {"mono mode 2", kPinDisplay, kPinMono, 20, 20, 64, 64, 0, -1, 0, 2 << 16, 0, 1, 0,
+       "r=1 n=1 e=16x16@0 m2 c80000/00ffff q=- p=cfbfff3d022280b8"},
+      {"mono turned", kPinDisplay, kPinMono, 100, 75, 64, 64, 45, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=22x22@4500 m1 c80000/00ffff q=- p=38a182e1006b4aa4"},
+      {"cells", kPinDisplay, kPinColour, -100, -100, 24 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=c56bf0f0fff055e9"},
+      {"cells turned", kPinDisplay, kPinColour, 0, 0, 24 * 40, 16 * 40, 20, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=71b879aa06b7c425"},
+      {"cells transparent", kPinDisplay, kPinColour, 0, 0, 24 * 40, 16 * 40, 0, -1, 0, 0x400, blackPixel, 1, 0,
+       "r=1 n=0 e=- q=- p=a13c59c749ac4714"},
+      {"cells mono", kPinDisplay, kPinMono, -50, -50, 16 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=ad06ea9401c97b87"},
+      {"cells framed", kPinDisplay, kPinColour, 0, 0, 24 * 40, 16 * 40, 0, 0, 5, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=a13c59c749ac4714"},
+      {"beyond cells", kPinDisplay, kPinColour, 0, 0, 24 * 2000, 16 * 2000, 0, 0, 5, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=609fff876f294fa8"},
+      {"framed", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, 0, 5, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=6eee99756cb6237f"},
+      {"framed, turned", kPinDisplay, kPinColour, 100, 75, 72, 48, 30, 0, 5, 0, 0, 1, 0,
+       "r=1 n=1 e=33x22@3000 m3 000000/ffffff q=- p=29afda93f216838e"},
+      {"filled", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, 0x10000, 5, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=5ac43f17f7e0145f"},
+      {"filled 0x50000", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, 0x50000, 5, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=5ac43f17f7e0145f"},
+      {"colour number 300", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, 0, 300, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=1514cc851ad4a37f"},
+      {"exclusive or", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 5 | 0x8000, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=f483c6606ec7cfa8"},
+      {"exclusive or, framed", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, 0, 5 | 0x8000, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=f483c6606ec7cfa8"},
+      {"exclusive or, filled", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, 0x10000, 5 | 0x8000, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=db46b666fcf6cfa8"},
+      {"exclusive or twice", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 5 | 0x8000, 0, 0, 2, 0,
+       "r=11 n=0 e=- q=- p=609fff876f294fa8"},
+      {"no picture", kPinDisplay, kPinNone, 64, 51, 72, 48, 0, -1, 5, 0, 0, 1, 0, "r=1 n=0 e=- q=- p=cb940d954536baf3"},
+      {"no picture, framed", kPinDisplay, kPinNone, 64, 51, 72, 48, 30, 0, 5, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=0b338e83051aa11a"},
+      {"no picture, no size", kPinDisplay, kPinNone, 64, 51, 0, 48, 0, 0, 5, 0, 0, 1, 0,
+       "r=0 n=0 e=- q=- p=609fff876f294fa8"},
+      {"a pen", kPinDisplay, kPinPen, 64, 51, 72, 48, 0, 0, 5, 0, 0, 1, 0, "r=1 n=0 e=- q=- p=acace173e0f52a8b"},
+      {"outside", kPinDisplay, kPinColour, 500, 500, 72, 48, 0, 0, 5, 0, 0, 1, 0, "r=0 n=0 e=- q=- p=609fff876f294fa8"},
+      {"one pixel wide", kPinDisplay, kPinColour, 64, 51, 1, 48, 0, 0, 5, 0, 0, 1, 0,
+       "r=0 n=0 e=- q=- p=609fff876f294fa8"},
+      {"huge", kPinDisplay, kPinHuge, 0, 0, 100, 50, 0, -1, 0, 0, 0, 2, 0,
+       "r=11 n=2 e=100x50@0 m3 000000/ffffff q=500x250@0 m3 000000/000000 p=0d686c01c3091660"},
+      {"huge, other mode", kPinDisplay, kPinHuge, 0, 0, 100, 50, 0, -1, 0, 0, 0, 2, 1 << 16,
+       "r=11 n=2 e=100x50@0 m1 000000/ffffff q=500x250@0 m1 000000/000000 p=99281082402f121f"},
+      {"huge, made again", kPinDisplay, kPinHuge, 0, 0, 100, 50, 0, -1, 0, 0, 0, 2, 0x10,
+       "r=11 n=2 e=100x50@0 m3 000000/ffffff q=500x250@0 m3 000000/000000 p=0d686c01c3091660"},
+      {"huge, turned", kPinDisplay, kPinHuge, 100, 75, 100, 50, 30, -1, 0, 0, 0, 1, 0,
+       "r=1 n=2 e=100x50@3000 m3 000000/ffffff q=500x250@0 m3 000000/000000 p=fce4a4af3d126a53"},
+      {"huge, filled", kPinDisplay, kPinHuge, 0, 0, 100, 50, 0, 0x10000, 5, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=550042baece6677c"},
+      {"huge, a third", kPinDisplay, kPinHuge, 0, 0, 667, 333, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=206x155@0 m3 000000/ffffff q=- p=ea0e1a524a9ca0a4"},
+      {"small through a quarter copy", kPinDisplay | kPinWholeCache, kPinColour, 50, 50, 5, 4, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=2 e=6x4@0 m3 000000/ffffff q=6x4@0 m3 000000/000000 p=c2439bd0ed55e22c"},
+      {"printer", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0, "r=1 n=0 e=- q=- p=db2efc95cc2b8928"},
+      {"printer, transparent", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0x400, blackPixel, 1, 0,
+       "r=1 n=0 e=- q=- p=db2efc95cc2b8928"},
+      {"printer, cut", kPinPrinter, kPinColour, -40, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=dd82d0c542062d48"},
+      {"printer, mirrored", kPinPrinter, kPinColour, 136, 51, -72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=43dea8b9e96ada68"},
+      {"printer, turned", kPinPrinter, kPinColour, 100, 75, 72, 48, 30, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=33x22@3000 m3 000000/ffffff q=- p=40e657470c03fd79"},
+      {"printer, mono", kPinPrinter, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=b3d6690babec80b8"},
+      {"printer, strong enlargement", kPinPrinter, kPinColour, 0, 0, 24 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=a13c59c749ac4714"},
+      {"printer, exclusive or", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, 0, 5 | 0x8000, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=f483c6606ec7cfa8"},
+      {"printer, framed", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, 0, 5, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=6eee99756cb6237f"},
+      {"plotter", kPinPlotter, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
+      {"plotter, strong enlargement", kPinPlotter, kPinColour, -100, -100, 24 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=6x5@0 m3 000000/ffffff q=- p=c56bf0f0fff055e9"},
+      {"y up, cells", kPinDisplay | kPinHimetric, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
+       "r=1 n=0 e=- q=- p=7a5edb60fe1a916c"},
+      {"y up, framed", kPinDisplay | kPinHimetric, kPinHuge, 20, 30, 150, 75, 0, 0, 5, 0, 0, 1, 0,
+       "r=1 n=1 e=2000x1000@0 m3 000000/ffffff q=- p=9d54d404b1a81016"},
+      // Shows nothing: the turned copy's clip region is built from logical
+      // coordinates, while regions are in device pixels.
+      {"y up, turned", kPinDisplay | kPinHimetric, kPinHuge, 100, 75, 150, 75, 30, -1, 0, 0, 0, 1, 0,
+       "r=1 n=1 e=2609x1400@3000 m3 000000/ffffff q=- p=609fff876f294fa8"},
+  };
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brask::GdiDeviceInfo info;
+    info.technology = (c.setup & 3) == kPinPrinter   ? DT_RASPRINTER
+                      : (c.setup & 3) == kPinPlotter ? DT_PLOTTER
+                                                     : DT_RASDISPLAY;
+    info.width = kW + 1;
+    info.height = kH + 1;
+    HDC dc = (c.setup & 3) == kPinDisplay ? brask::CreateMemoryDC(kW + 1, kH + 1) : brask::CreateDeviceDC(info);
+    ASSERT_NE(dc, nullptr);
+    // Hundredths of a millimetre, y up from the bottom of the image.
+    if (c.setup & kPinHimetric) SetMapMode(dc, MM_HIMETRIC), SetViewportOrgEx(dc, 0, kH, nullptr);
+    if (c.setup & kPinWholeCache) roSetProfileIntReader(PinProfile);
+    CRoView view;
+    const RECT rc = (c.setup & kPinHimetric) ? RECT{0, 0, 5000, 3750} : RECT{0, 0, kW, kH};
+    const DRect a{0, 0, kW, kH};
+    ASSERT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
+    if (c.setup & kPinScaled) view.SetScale(2, 1);
+    view.GetGdi()->SetColor(5, RGB(0, 128, 0));
+    ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+    const long sub = (c.setup & kPinSubZero) ? 0 : 1;
+    const HANDLE pic = pictures[c.picture];
+    std::string got = "r=";
+    for (int i = 0; i < c.draws; ++i)
+      got +=
+          std::to_string(view.DrawPicture(id, sub, c.x, c.y, c.w, c.h, c.frame, c.colour,
+                                          i == 0 ? c.options : c.againOptions, pic, c.angle, c.transparent, nullptr));
+    CRoImageStretch* cache = view.GetImageStretch();
+    got += " n=" + std::to_string(cache->GetCount()) + " e=" + PinFacts(cache, id, int(sub)) +
+           " q=" + PinFacts(cache, 0x10000, int(reinterpret_cast<intptr_t>(pic)));
+    view.DrawEnd();
+    roSetProfileIntReader(nullptr);
+    const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
+    uint64_t digest = 14695981039346656037ull;
+    for (int i = 0; i < (kW + 1) * (kH + 1); ++i) digest = (digest ^ (px[i] & 0xFFFFFF)) * 1099511628211ull;
+    char hex[24];
+    std::snprintf(hex, sizeof hex, " p=%016llx", static_cast<unsigned long long>(digest));
+    got += hex;
+    DeleteDC(dc);
+    EXPECT_EQ(got, c.want);
+    ++id;
+  }
+  CRoDIB::SetPropMono0Color(old0);
+  CRoDIB::SetPropMono1Color(old1);
+  DeleteObject(pen);
 }
 
 }  // namespace

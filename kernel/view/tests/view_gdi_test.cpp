@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "gdi/wingdi.h"
@@ -121,6 +122,34 @@ TEST_F(ViewGdiTest, SolidLineEndsOnePixelBeyondUnlessExclusiveOr) {
   gdi.Flush();
   EXPECT_TRUE(Ink(6, 34));
   EXPECT_FALSE(Ink(7, 35));
+}
+
+// The screen probe answers as a window surface draws: a solid line drawn
+// through the device on a window ends on its last point, whether the
+// window's own line code paints that point or not.
+TEST(ViewGdiScreen, LinesOnAWindowEndOnTheirLastPoint) {
+  CRoGdi gdi;
+  HWND wnd = brask::CreateWindowSurface(16, 8);
+  ASSERT_NE(wnd, nullptr);
+  HDC dc = GetDC(wnd);
+  ASSERT_NE(dc, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, 0, 6, nullptr);
+  LineTo(dc, 3, 6);
+  EXPECT_EQ(GetPixel(dc, 3, 6) == 0, CRoGdi::GetNoEndDot() != 0);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+
+  ASSERT_EQ(gdi.Begin(dc, 0), 1);
+  gdi.Line(2, 2, 9, 2, 0, 0, 1);
+  gdi.Flush();
+  gdi.End();
+  std::string row;
+  for (int x = 0; x < 12; ++x) row += (GetPixel(dc, x, 2) & 0xFFFFFF) != 0xFFFFFF ? '#' : '.';
+  EXPECT_EQ(row, "..########..");
+  ReleaseDC(wnd, dc);
+  brask::DestroyWindowSurface(wnd);
 }
 
 TEST_F(ViewGdiTest, DashedLinesFollowTheBitPattern) {

@@ -1,6 +1,8 @@
 // Bases of everything that belongs to one open drawing (figure): the root
 // that holds the figure, the stored per-figure tables with their modified
 // flag, and the transient drawing-bound objects told when the drawing closes.
+// The accessors that reach the figure's parts are defined with the figure, in
+// kernel/figure/RoFigBase.cpp.
 #pragma once
 
 #include "afx/afxobject.h"
