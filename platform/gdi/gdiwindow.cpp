@@ -98,7 +98,22 @@ void Resize(DCObject& dc, int w, int h, COLORREF fill) {
   dc.height = dc.info.height = h;
 }
 
+// The screen's DC, GetDC(nullptr): a display of 1920 x 1080 pixels at 96 dots
+// per inch, made on first use and kept for the process. What is drawn on it
+// shows nowhere; it answers the screen's capabilities.
+HDC ScreenDC() {
+  static const HDC screen = [] {
+    brask::GdiDeviceInfo info;
+    info.technology = DT_RASDISPLAY;
+    info.width = 1920;
+    info.height = 1080;
+    return brask::CreateDeviceDC(info);
+  }();
+  return screen;
+}
+
 HDC AcquireDC(HWND hwnd) {
+  if (hwnd == nullptr) return ScreenDC();
   auto w = Find(hwnd);
   if (!w) return nullptr;
   HDC h = Handle(&w->hdc, w->back);
@@ -207,6 +222,7 @@ HDC GetDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
 HDC GetWindowDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
+  if (hWnd == nullptr) return hDC != nullptr && hDC == gdiwindow_detail::ScreenDC() ? 1 : 0;
   auto w = gdiwindow_detail::Find(hWnd);
   if (!w || !hDC || hDC != w->hdc || w->dcUsers == 0) return 0;
   --w->dcUsers;

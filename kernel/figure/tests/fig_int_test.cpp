@@ -97,6 +97,8 @@ TEST_F(FigIntTest, NewFigureHasTheDefaultsOfANewDrawing) {
   fig.GetSaveColorInfo(&saved);
   fig.GetColorInfo(&live);
   EXPECT_EQ(memcmp(&saved, &live, sizeof(saved)), 0);
+  // Screen pixels per millimetre, from the screen's DC (96 dots per inch).
+  EXPECT_NEAR(fig.GetDisplayFactor(), 96 / 25.4, 0.01);
 }
 
 struct AreaCase {

@@ -148,6 +148,24 @@ TEST(GdiWindow, ResizeKeepsContentTopLeft) {
   ReleaseDC(win, dc);
 }
 
+// The screen's DC answers a display's capabilities (a figure takes its pixels
+// per millimetre from them) and is the same DC each time.
+TEST(GdiWindow, ScreenDCIsADisplayAt96DotsPerInch) {
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GetWindowDC(nullptr), screen);
+  EXPECT_EQ(GetObjectType(screen), DWORD(OBJ_DC));
+  EXPECT_EQ(GetDeviceCaps(screen, TECHNOLOGY), DT_RASDISPLAY);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+  const int mm = GetDeviceCaps(screen, HORZSIZE);
+  ASSERT_GT(mm, 0);
+  EXPECT_NEAR(double(GetDeviceCaps(screen, HORZRES)) / mm, 96 / 25.4, 0.01);
+  EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+  HDC mem = brask::CreateMemoryDC(4, 4);
+  EXPECT_EQ(ReleaseDC(nullptr, mem), 0);
+  DeleteDC(mem);
+}
+
 TEST(GdiWindow, BadInputFailsCleanly) {
   Window win(10, 10);
   HDC mem = brask::CreateMemoryDC(4, 4);
@@ -157,8 +175,10 @@ TEST(GdiWindow, BadInputFailsCleanly) {
     SCOPED_TRACE(reinterpret_cast<uintptr_t>(bad));
     RECT r{1, 2, 3, 4};
     PAINTSTRUCT ps{};
-    EXPECT_EQ(GetDC(bad), nullptr);
-    EXPECT_EQ(GetWindowDC(bad), nullptr);
+    if (bad != nullptr) {  // no window is the screen
+      EXPECT_EQ(GetDC(bad), nullptr);
+      EXPECT_EQ(GetWindowDC(bad), nullptr);
+    }
     EXPECT_EQ(ReleaseDC(bad, mem), 0);
     EXPECT_EQ(BeginPaint(bad, &ps), nullptr);
     EXPECT_FALSE(EndPaint(bad, &ps));
