@@ -14,11 +14,11 @@ struct DtEllipse;
 // An elliptic arc in the form of the library-internal routines: full axes and
 // its counter-clockwise parametric pair.
 struct RoElpAxesArc {
-    DPoint center;
-    double A;
-    double B;
-    double rotation;
-    double pair[2];
+  DPoint center;
+  double A;
+  double B;
+  double rotation;
+  double pair[2];
 };
 
 extern "C" {
@@ -32,14 +32,14 @@ int roCalIns2e(const DtEllipse* e1, const DtEllipse* e2, DPoint pts[4], int* cou
 // Library-internal.
 int roCalInsleCore(const DPoint* p1, const DPoint* p2, const DPoint* center, double A, double B, double rho,
                    DPoint* first, DPoint* second, short* count);
-int roCalInsleArc(const double pair[2], const DPoint* p1, const DPoint* p2, const DPoint* center,
-                  DPoint* first, DPoint* second, short* count, double A, double B, double rho);
+int roCalInsleArc(const double pair[2], const DPoint* p1, const DPoint* p2, const DPoint* center, DPoint* first,
+                  DPoint* second, short* count, double A, double B, double rho);
 int roCalInsleLocal(const DPoint* p1, const DPoint* p2, double A, double B, DPoint* first, DPoint* second,
                     short* count);
 int roCalElpTouchPoint(const DPoint* p1, const DPoint* p2, double A, double B, DPoint* contact);
 int roCalInsceLocal(double cx, double cy, double a, double b, double r, DPoint out[4]);
-int roCalInsceCore(const DPoint* circleCenter, double r, const double circlePair[2], const DPoint* elpCenter,
-                   double A, double B, double rho, const double elpPair[2], DPoint out[4], short* count);
+int roCalInsceCore(const DPoint* circleCenter, double r, const double circlePair[2], const DPoint* elpCenter, double A,
+                   double B, double rho, const double elpPair[2], DPoint out[4], short* count);
 int roCalInsceDedup(DPoint* pts, int n, const DPoint* center, double A, double B, double rho);
 int roCalIns2eCore(const RoElpAxesArc* e1, const RoElpAxesArc* e2, DPoint out[4], short* count);
 int roCalElpScaleY(const RoElpAxesArc* arc, double k, RoElpAxesArc* out);

@@ -1,3 +1,4 @@
+// Helpers for program_test.cpp, program_view_test.cpp.
 // The program under test: a QApplication on the offscreen platform, an
 // application object that records its start-up and exit steps, and a window
 // system that records message boxes instead of showing them.

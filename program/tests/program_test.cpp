@@ -1,3 +1,4 @@
+// Tests program/ViewerOcxBase.cpp, ProgramQt.cpp, ViewerEXEDoc.cpp, BraskRecentFileList.cpp.
 // The main program: start-up and exit in order, drawings in tabs, files that
 // do not load, the recent-file list and the fixed command ids.
 #include "ProgramTestKit.h"

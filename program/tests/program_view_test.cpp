@@ -1,3 +1,4 @@
+// Tests program/ViewerEXEView.cpp.
 // The drawing window: the view shows the drawing as its view control renders
 // it off-screen, fitted to the window; a screenshot of the main window is
 // written beside the test.

@@ -1,3 +1,4 @@
+// Tests kernel/base/roBase64.cpp.
 // Base64 and MD5 against the standards' own test vectors and the callers'
 // conventions.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalBezier.cpp.
 // Cubic Bezier pieces: evaluation, control polygon to cubic chain, flattening.
 #include <gtest/gtest.h>
 

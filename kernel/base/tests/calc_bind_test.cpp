@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalBind.cpp.
 // Binding of segments, arcs and elliptic arcs.
 #include <gtest/gtest.h>
 

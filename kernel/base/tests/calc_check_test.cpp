@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalCheck.cpp.
 // Inclusion of elements in circles and rectangles, polyline walks and
 // crossings, and crossings with a rectangle's sides. Crossing points are
 // substituted back into both elements.

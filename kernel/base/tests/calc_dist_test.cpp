@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalDist.cpp.
 // Shortest distances between points, segments, arcs and ellipses, and the
 // cutting of segments, arcs and ellipses. Every measured case is checked
 // against the geometry itself: the measuring segment's ends lie on both

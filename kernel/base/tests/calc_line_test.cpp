@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalLine.cpp, roCalEllipseForm.cpp.
 // On-segment and angle-on-arc tests, lines and circles, normal form of
 // ellipses and segment offsets.
 #include <gtest/gtest.h>

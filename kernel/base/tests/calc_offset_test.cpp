@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalOffset.cpp.
 // Offsets of arcs and the shift, rotation, scaling, mirroring and end drag of
 // geometry records, text settings and drawing records. Transformed curves are
 // checked by mapping points of the original and finding them on the result.

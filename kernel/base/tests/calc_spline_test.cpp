@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalSpline.cpp.
 // Cubic splines from control points or points to pass through, as Bezier chains.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/base/roCalBase.*.
 // Tolerance, predicates, degree trigonometry and angle normalisation.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/base/RoDValueClass.*.
 // Value classes over points, sizes, vectors and rectangles.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/base/roCharWidth.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

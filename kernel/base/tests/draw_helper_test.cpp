@@ -1,3 +1,4 @@
+// Tests kernel/base/roDrawHelper.cpp.
 // Drawing helpers: the shaded fill, the screen copy and the label, on the
 // overlay of a window surface standing for the screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/base/roFileType.cpp.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>

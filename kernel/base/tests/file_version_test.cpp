@@ -1,3 +1,4 @@
+// Tests kernel/base/RoFileVersion.cpp.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

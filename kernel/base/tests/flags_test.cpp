@@ -1,3 +1,4 @@
+// Tests kernel/base/RoFlags.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

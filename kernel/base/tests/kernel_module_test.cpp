@@ -1,3 +1,4 @@
+// Tests kernel/base/KernelInit.cpp.
 #include <gtest/gtest.h>
 
 #include <string>

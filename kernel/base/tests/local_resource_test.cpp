@@ -1,3 +1,4 @@
+// Tests kernel/base/RoLocalResource.cpp.
 // Language resources over the test modules in tests/resmod/:
 // libResTestMod.so (strings 1, 2, 3, 12, 17, 18, 20, 21 ...) and its language
 // library libResTestModJPN.so (1 translated, 2 empty, 4 its own, 20 translated).

@@ -1,3 +1,4 @@
+// Tests kernel/base/RoLocaleHelper.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdio>

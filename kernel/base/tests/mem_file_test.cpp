@@ -1,3 +1,4 @@
+// Tests kernel/base/RoMemFile.cpp, RoVariableDtb.cpp.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>

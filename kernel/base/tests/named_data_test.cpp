@@ -1,3 +1,4 @@
+// Tests kernel/base/RoDataArray.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

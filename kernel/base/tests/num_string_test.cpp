@@ -1,3 +1,4 @@
+// Tests kernel/base/RoNumString.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests kernel/base/Ro2DNurbs.cpp.
 // NURBS curve handle: built-in behaviour without the outside library and
 // binding of that library (all entry points or none).
 #include <gtest/gtest.h>

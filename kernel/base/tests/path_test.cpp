@@ -1,3 +1,4 @@
+// Tests kernel/base/RoPathString.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

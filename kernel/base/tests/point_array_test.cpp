@@ -1,3 +1,4 @@
+// Tests kernel/base/RoDPointArray.cpp.
 // Point arrays: array semantics, point-set operations and orderings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/base/RoPtrArray.h.
 #include <gtest/gtest.h>
 
 #include "afx/afxexcept.h"

@@ -1,3 +1,4 @@
+// Tests kernel/base/roShellFileType.cpp.
 // File-type registration: the classes root of the registry stand-in and the
 // freedesktop files in temporary user folders, written, read back, made twice
 // and removed.

@@ -1,3 +1,4 @@
+// Tests kernel/base/roStrHelper.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests kernel/base/RoTempFile.cpp.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Tests kernel/base/RoTimePrint.cpp.
 // Stopwatches: what they write to the debugger output and when.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/base/roVariant.cpp.
 // Automation values to and from the kernel's number arrays.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/base/RoVirtualMem.cpp.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/base/roWideText.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

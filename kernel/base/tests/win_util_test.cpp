@@ -1,3 +1,4 @@
+// Tests kernel/base/RoWinUtil.cpp.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Tests kernel/base/roZLib.cpp.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoArrangeParam.cpp, kernel/figure/RoArrangeParamInit.cpp.
 // Placement transform: equality, validity, point mapping and set-up from a
 // record store and a layer scale.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/roCalRecord.cpp.
 // Shift, rotation, scaling and mirroring of character settings and drawing
 // records: texts keep their readings, records of unknown kinds stay unchanged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbRecordObj.cpp, RoDtbRecordExAttr.cpp, RoDtbRecordElem.cpp, RoDtbRecordText.cpp.
 // Record access through CRoDtbRecord: kinds and attributes, geometry, texts,
 // ex-attributes, sub-ex-attributes, node types and the stored image.
 #include <gtest/gtest.h>

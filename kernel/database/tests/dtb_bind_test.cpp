@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbRecordBind.cpp.
 // Joining two records into one: kinds, layers, attributes, directions and
 // the tips that the joined record keeps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbCtrl.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdarg>

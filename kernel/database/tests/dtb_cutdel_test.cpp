@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoProcCtrlCut.cpp.
 // Cut-delete of base records by the pieces a work store collected, with its
 // undo and redo; dimension nodes made plain; appending a work store's base
 // records to a node; resolving records that have an entity procedure.

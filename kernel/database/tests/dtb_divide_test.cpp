@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbRecordDivide.cpp, RoDtbRecordEdit.cpp.
 // Cutting records at a point and by a cutter, and reducing degenerate
 // records: pieces, tips and attributes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbRecordEdit.cpp.
 // Record transforms through the procedures and the arithmetic operators.
 #include <gtest/gtest.h>
 

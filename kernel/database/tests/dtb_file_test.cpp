@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbFile.cpp, RoDtb.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbLink.cpp.
 // Record links: chain walks with visitors, navigation, node release and level
 // repair over a store holding a small node tree.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbCtrlLoop.cpp.
 // Walks over records and stores, the text search, packing and reordering.
 #include <gtest/gtest.h>
 

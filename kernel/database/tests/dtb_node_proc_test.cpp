@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbCtrlWrite.cpp.
 // A node written with the procedure bit keeps it: its extended attribute
 // names its entity procedure.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoOcfArrange.cpp.
 // The placement stack of nested placed parts: when the general mapping is
 // needed, and points, angles and ellipses mapped through the stack.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoEntityProc.cpp, RoEntityRegistry.cpp, RoUnionProc.cpp.
 // Entity procedures: the plain-element defaults for every record kind, the
 // registry with its ordered registrations, lookups and unknown names, and the
 // union procedure.

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbRecordQuery.cpp.
 // Geometric questions asked of one record: tips, directions, lengths,
 // distances, sides, comparison and reversal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbRecordEdit.cpp, RoEntityProc.cpp, kernel/figure/RoDtbRecordPlace.cpp.
 // Record edits through the entity procedures: stretching, the character
 // style rule of the transforms, marking styles in use, placing records and
 // resolving them, extents, layer rules and the inclusion in a rectangle.

@@ -1,3 +1,4 @@
+// Tests kernel/database/roDtbRecord.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtb.cpp, RoDtbObject.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

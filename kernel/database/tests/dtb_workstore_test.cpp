@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbTemp.cpp, RoWorkDtb.cpp.
 // Temporary record stores with their slot and base-link tables, and the work
 // and input stores over them, without views: records, links to the drawing,
 // taking back, packing and clean-up.

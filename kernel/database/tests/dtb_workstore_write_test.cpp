@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbTemp.cpp, RoWorkDtb.cpp, RoDtbCtrlWrite.cpp.
 // Temporary and work stores writing through the store set: node trees
 // copied with their chains, updates that never write into the linked
 // drawing, copies of whole stores, segment maps, drawing of linked copies,

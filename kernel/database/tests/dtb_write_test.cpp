@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbCtrlWrite.cpp.
 // Writing, updating, deleting and re-linking records through the store set,
 // with links, segment maps, the modified count and undo; random edit
 // sequences undone to the start and redone to the end, also through a save.

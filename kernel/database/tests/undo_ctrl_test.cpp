@@ -1,3 +1,4 @@
+// Tests kernel/database/RoUndoCtrl.cpp, RoUndoRec.cpp.
 // The undo controller: blocks in the undo file, execution order, the
 // request of a fresh block discarding redo blocks, suspension, sleeping
 // stores; undo records: copies, stored form and the record-store kinds.

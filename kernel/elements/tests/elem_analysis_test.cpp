@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayAnalysis.cpp.
 // Element chain: perimeter, area, centroid and moments of closed chains of
 // lines, arcs, rectangles, ellipses and polylines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayArcBind.cpp.
 // Element chain: binding runs into arcs, resolving polylines and finding
 // where a chain crosses itself.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoAreaElemArray.cpp.
 // Area outlines as element chains: closing segment, attributes and the
 // stored form.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayAreaCheck.cpp.
 // Element chain: where an element lies against the area of a closed chain.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemLoopArrayOffset.cpp.
 // Area offset: rings of a contour offset again and again, splits, the ring
 // cap and refused distances.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArray.cpp.
 // Element chain: slot layout of polylines, slot editing, removal, and the
 // stored form written, read back and refused when damaged.
 #include <gtest/gtest.h>

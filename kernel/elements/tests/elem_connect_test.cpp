@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayConnect.cpp.
 // Joining segments onto the end of an element chain: meeting, extending,
 // cancelling overlaps and connectors with their marks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemCross.cpp.
 // Element crossings and distances: every pair of kinds, carriers, the
 // measuring segment, and the room of the caller's buffers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElementDtb.cpp.
 // Element record store: typed writes and reads, in-place updates, deletion
 // with and without renumbering, the walk, and records that do not qualify.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElem.cpp.
 // Geometric element: division, binding, shortening, offset, tangents and feet
 // of arcs, elliptic arcs and polylines through the element.
 #include <gtest/gtest.h>

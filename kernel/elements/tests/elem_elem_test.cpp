@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElem.cpp.
 // Geometric element: the per-kind dispatch of queries and transforms, tips and
 // tangents, ordering points along an element, punching one element out of
 // another, and the empty element.

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayFit.cpp, RoElemArrayConvert.cpp.
 // Fitting arcs and lines to point sequences and converting element chains
 // into arc-line form: shapes sampled from known arcs and lines come back as
 // those arcs and lines within the tolerance.

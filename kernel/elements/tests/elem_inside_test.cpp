@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayInside.cpp, RoElemArrayDivide.cpp.
 // Element chain: inside test, closing test, tips, nearest elements, dividing,
 // cutting and rotating loops.
 #include <gtest/gtest.h>

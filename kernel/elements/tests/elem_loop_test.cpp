@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayLoop.cpp.
 // Element chain walks, parameter access, joining whole chains and the
 // transforms of every element.
 #include <gtest/gtest.h>

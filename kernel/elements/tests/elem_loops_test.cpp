@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemLoopArray.cpp, RoElemLoopArrayNest.cpp, RoElemLoopArrayHatch.cpp, RoLoopCrossInfo.cpp.
 // Sets of loops: crossing records, nesting, directions, measures and
 // hatching lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayMeasure.cpp.
 // Element chain measures: length and rectangle caches, direction of travel,
 // the one-circle test, the element under a point, shortening, binding and
 // reversal.

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemLoopArrayMorph.cpp.
 // Relations between chains and morphing of one contour into another.
 #include <gtest/gtest.h>
 

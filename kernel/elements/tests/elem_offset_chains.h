@@ -1,3 +1,4 @@
+// Helpers for elem_offset_test.cpp, elem_areaoffset_test.cpp.
 // Element chains for the offset tests: built from vertices with signed
 // radii, and seen as plain pieces for the independent checks of OffsetCheck.h.
 #pragma once

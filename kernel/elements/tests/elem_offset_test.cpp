@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayOffset.cpp, RoElemArrayOffsetClean.cpp, RoElemArrayOffsetInit.cpp.
 // Contour offsets of element chains, measured independently: the result is
 // one simple contour, its samples lie at the distance from the source on the
 // requested side, and it runs the same way. Plus the corner-arc preparation

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayRecognize.cpp.
 // Element chain: shape codes and dimensions of closed contours.
 #include <gtest/gtest.h>
 

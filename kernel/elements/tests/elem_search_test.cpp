@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArraySearch.cpp.
 // Element chain searches: by value and parameter bits, first crossing
 // elements, and crossings with lines (a vertex passed counts once, a touch
 // not at all), elements and other chains.

@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemLoopArraySew.cpp.
 // Sewing the holes of loop sets into their outlines: the result against a
 // plain sewing that divides and rebuilds the whole outline for every hole,
 // and the invariants of the sewn strokes on random sets.

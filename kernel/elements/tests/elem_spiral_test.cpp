@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArraySpiral.cpp.
 // Spiral paths inside closed contours: the path stays inside, keeps the
 // pitch between its turns and ends with one round of the contour.
 #include <gtest/gtest.h>

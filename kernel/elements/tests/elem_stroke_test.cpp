@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemLoopArrayStroke.cpp.
 // One-stroke hatching paths: hatching lines joined along the boundary into
 // one continuous path.
 #include <gtest/gtest.h>

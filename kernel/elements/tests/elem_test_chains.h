@@ -1,3 +1,4 @@
+// Helpers for the element chain tests of this folder (elem_*_test.cpp).
 // Chains for the element chain tests: polygons through points and closed
 // chains of given elements.
 #pragma once

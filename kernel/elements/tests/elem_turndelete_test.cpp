@@ -1,3 +1,4 @@
+// Tests kernel/elements/RoElemArrayTurnDelete.cpp.
 // Removing turned-back parts: marked connectors where a contour folds back
 // are cut out at the contour's own crossings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/entities/RoArrangeCtrl.cpp, RoArrangeCtrlPack.cpp.
 // The definition store: copying placed parts between drawings with their
 // definitions, packing, the unit change, attribute records, lookup, writing,
 // replacing and refreshing definitions.

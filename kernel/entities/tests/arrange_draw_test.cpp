@@ -1,3 +1,4 @@
+// Tests kernel/entities/RoArrangeDraw.cpp, RoArrangeResolve.cpp.
 // Placed parts drawn through the view control against the same parts
 // exploded into plain records: the same ink, for nested parts with scale and
 // rotation and for a part clipped by its frame.

@@ -1,3 +1,4 @@
+// Tests kernel/entities/RoArrangeCtrlPack.cpp, kernel/figure/RoFigFile.cpp.
 // Placed parts through a save and a load: their placement records, frames
 // and definitions come back and draw the same.
 #include <gtest/gtest.h>

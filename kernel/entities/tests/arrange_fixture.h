@@ -1,3 +1,4 @@
+// Helpers for the arrange_*_test.cpp tests and near_pick_test.cpp.
 // A drawing with part definitions and placed parts, drawn through its view
 // control into a memory bitmap.
 #pragma once

@@ -1,3 +1,4 @@
+// Tests kernel/entities/RoArrangeDraw.cpp, kernel/search/RoSchElem.cpp.
 // Picks on placed parts: the search enters the definition through the
 // part's placement, and a clipping frame gates it.
 #include <gtest/gtest.h>

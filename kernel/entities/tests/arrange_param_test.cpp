@@ -1,3 +1,4 @@
+// Tests kernel/entities/RoArrangeProc.cpp.
 // The placement record and the composition of nested placements.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/entities/RoArrangeProc.cpp, RoArrangeResolve.cpp.
 // The placed-part procedure's editing operations, tests and upgrade step,
 // and resolving a styled part.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/search/RoSchPoint.cpp.
 // Snap points of records inside placed parts: the same points as on the
 // exploded copy of the drawing, for nested, scaled, turned, mirrored and
 // frame-clipped parts, and after a save and a load.

@@ -1,3 +1,4 @@
+// Tests kernel/database/RoDtbIndex.cpp, RoDtb.cpp.
 // Picks that walk only the records near the pick (the stores' spatial
 // index) give exactly the hits, distances, snap points and order of the walk
 // over every record, on random drawings and after every kind of change.

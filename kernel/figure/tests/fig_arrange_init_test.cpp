@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoArrangeParamInit.cpp.
 // A placement transform set up for a drawing takes the drawing's unit.
 #include <gtest/gtest.h>
 

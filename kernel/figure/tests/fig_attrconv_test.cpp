@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigAttrConv.cpp.
 // Translation of table numbers between two drawings: lazy maps, copies of
 // missing entries (added once, undoable), colours by palette, tip bytes and
 // the order of appended layers.

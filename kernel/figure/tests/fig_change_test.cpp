@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigIntChange.cpp.
 // Figure-wide changes: scale, unit and slant rescale or turn the records of
 // the drawing and its size settings; each undoable form is one undo step
 // that undo and redo take back and repeat to the byte.

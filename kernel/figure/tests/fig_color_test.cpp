@@ -1,3 +1,4 @@
+// Tests kernel/figure/roFigColor.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

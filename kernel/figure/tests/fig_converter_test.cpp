@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoConverter.cpp.
 // The converter base: named parameters, the unit test, filter names and the
 // guarded search for another converter.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoConvItem.cpp.
 // The converter registry: entries of converters with version children,
 // removal, worker lists per kind, moving groups, copies, disable and order
 // lists, and the write version.

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoConverter.cpp.
 // The converter loader object: a growable store named after its source,
 // for the figure being filled; the source file outlives it.
 #include <gtest/gtest.h>

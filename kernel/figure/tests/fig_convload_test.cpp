@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigManagerConv.cpp.
 // Converter plug-ins from the test converter folder (tests/Convert beside the
 // test program): version check and report, "#" names, libraries that are no
 // libraries, a converter that fails to initialise, loading and saving a

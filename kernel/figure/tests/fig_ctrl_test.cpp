@@ -1,3 +1,4 @@
+// Tests kernel/figure/roFigCtrl.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

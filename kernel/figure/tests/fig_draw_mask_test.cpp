@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigInt.cpp, RoFigFile.cpp.
 // The display mask block in the figure header: open on a new drawing,
 // reopened by a settings block whose first word is 0, and shared with the
 // drawing's store set.

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigIntExDataRec.cpp.
 #include <gtest/gtest.h>
 
 #include <climits>

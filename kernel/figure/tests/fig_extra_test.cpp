@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoExtraData.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFig.cpp, RoFigBase.cpp.
 // The figure: its parts and their defaults, copies, identifiers, father
 // links, life-cycle events, temporary folder and linked files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigFile.cpp.
 // The native drawing file: table order and header fields, round trips,
 // accepted versions, damaged input and the safe save.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigFile.cpp, kernel/database/RoDtbFile.cpp.
 // Drawings written with their stores packed on several threads: the bytes
 // are those of one thread, for the sample drawing, the fuzz corpus and a
 // drawing of a million records, and such files read back whole.

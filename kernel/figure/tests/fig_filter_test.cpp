@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFilter.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

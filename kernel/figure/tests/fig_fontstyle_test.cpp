@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFontStyle.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigInt.cpp, RoFigIntLocale.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

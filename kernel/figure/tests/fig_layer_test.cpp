@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoLayer.cpp, RoLayerVisibility.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoLayerCtrl.cpp, RoLayerVisibility.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoLineStyle.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

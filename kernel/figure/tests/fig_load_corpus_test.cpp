@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigFile.cpp.
 // The drawing loader against damaged input: every file of the fuzz corpus
 // goes through the fuzz entry, and freshly written drawings are cut short and
 // flipped byte by byte. A drawing it cannot read must end in an exception of

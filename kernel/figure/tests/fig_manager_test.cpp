@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigManager.cpp.
 // The figure manager: numbering, removal, activation and the tolerance,
 // loading natively, from an open file and through a converter, saving, and
 // the splitting of multi-layout drawings.

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoProcCtrl.cpp.
 // The editing control: shifts, turns, zooms, mirrors, stretches, attribute
 // exchange, copies with repetitions and moves between stores and drawings
 // (layers, styles, tips and colours translated); each operation is one undo

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigIntSegmap.cpp.
 // Segment maps of elements over a 4 x 4 grid of the drawing area.
 #include <gtest/gtest.h>
 

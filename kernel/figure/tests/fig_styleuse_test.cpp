@@ -1,3 +1,4 @@
+// Tests kernel/figure/roFigStyleUse.h, RoLineStyle.cpp, RoCharStyle.cpp, RoFontStyle.cpp, RoTip.cpp.
 // Usage scans of the style tables over the drawing's records, and the
 // character styles brought back onto their records.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoCharStyle.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>

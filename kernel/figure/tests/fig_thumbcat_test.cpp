@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFileInfoCache.cpp.
 // Thumbnail catalogs: entries and their data, deletion and condensing, damaged
 // chains, and writers of one process and of two processes at once.
 #include <gtest/gtest.h>

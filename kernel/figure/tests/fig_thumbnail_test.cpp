@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigThumbnail.cpp.
 // Drawing thumbnails: the block made into a drawing, read back from the
 // figure, a saved file and a stream, fitted bitmaps, and damaged blocks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoTip.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoFigUndoRec.cpp.
 // Undo records of the drawing tables: items added and removed, tables
 // replaced, tips that the default line attributes name, the user log and
 // the scoped snapshot of the maker flags. Undo and redo restore each table

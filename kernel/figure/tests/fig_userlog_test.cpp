@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoUserLog.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

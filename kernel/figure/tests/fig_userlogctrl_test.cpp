@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoUserLogCtrl.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>

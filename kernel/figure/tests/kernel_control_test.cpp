@@ -1,3 +1,4 @@
+// Tests kernel/figure/roKernelControl.cpp.
 // The kernel control: the no-figure-list switch is set by its one name, in
 // any case, and only by a boolean.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLineAppend.cpp.
 // Arc-line chain: appending lines and arcs with trimming, extension and
 // connectors; corner-arc angles, tangent directions, end moves, cut points.
 #include <gtest/gtest.h>

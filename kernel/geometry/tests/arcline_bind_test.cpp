@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLineBind.cpp.
 // Arc-line chain: binding, arc rebuilding, reversing, joining, measuring,
 // end points and transforms.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLineCorner.cpp.
 // Corner arcs between elements, circles through a point touching an element,
 // and the cutting of sharp corners.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLineCross.cpp, DtArcLineInside.cpp.
 // Crossings of arc-line chains, inside tests and the sense of a chain.
 #include <gtest/gtest.h>
 

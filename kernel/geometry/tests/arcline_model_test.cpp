@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLine.cpp.
 // Arc-line chain data model: element arcs, element codes, closing,
 // normalising, operators, vertex editing, the turn index list and element
 // crossings.

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLineOffset.cpp.
 // Offsets of arc-line chains: every result is one simple contour at the
 // offset distance from its source, measured by sampling; degenerate input
 // never hangs or crashes.

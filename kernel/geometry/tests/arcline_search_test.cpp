@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLineSearch.cpp.
 // Arc-line chain: vertex and element search, distances, the element walk,
 // division at a point, conversion from ellipses and polylines, and
 // degenerate chains.

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtLineArc.cpp.
 // Line-or-arc element: kinds, assignment, tips, sides, crossings, length,
 // turning and division.
 #include <gtest/gtest.h>

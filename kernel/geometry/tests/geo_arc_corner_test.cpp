@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcCorner.cpp.
 // Corner arcs between infinite lines, segments and arcs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcDivide.cpp, DtArcCross.cpp.
 // Arc division and binding, crossings with arcs and ellipses, distances.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArc.cpp.
 // Circle and arc value class: construction, normalisation, measures, tips,
 // inside tests, offset, crossings and distances.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtArcLineArray.cpp.
 // Arrays of arc-line chains: building, cutting at division points, inside test.
 #include <gtest/gtest.h>
 

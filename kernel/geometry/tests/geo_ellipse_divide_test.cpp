@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtEllipseDivide.cpp.
 // Elliptic arc division and binding, crossings, perpendicular feet and tangents.
 #include <gtest/gtest.h>
 

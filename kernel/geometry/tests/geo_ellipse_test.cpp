@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtEllipse.cpp.
 // Ellipse value class: Simpson integration, length, tips, inside tests,
 // circle form, focal points, crossings and transforms.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtLine.cpp.
 // Segment value class: measures, incidence, division, binding, offset,
 // crossings with segments, arcs and ellipses, distances to every kind.
 #include <gtest/gtest.h>

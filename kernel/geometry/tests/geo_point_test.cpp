@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtPoint.cpp.
 // Point value class: tolerance box equality, transforms, sides, feet, angles.
 #include <gtest/gtest.h>
 

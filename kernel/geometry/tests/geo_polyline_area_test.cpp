@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtPolyLineArea.cpp.
 // Polyline area, triangulation, inside test, crossings, self-crossings and distances.
 #include <gtest/gtest.h>
 

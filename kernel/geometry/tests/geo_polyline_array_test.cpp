@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtPolyLineArray.cpp.
 // Polyline arrays: cutting at division points, self-crossing division,
 // crossings and the inside test of a region bounded by several polylines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtPolyLineEdit.cpp, DtPolyLineOffset.cpp.
 // Polyline editing (division, appending, binding, arc approximation,
 // shortening, corners, ordering) and offset.
 #include <gtest/gtest.h>

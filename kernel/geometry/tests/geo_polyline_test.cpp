@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtPolyLine.cpp.
 // Polyline value class: owned vertices, segments, normalisation, tips,
 // measures, copies from views (including damaged ones) and arc forms.
 #include <gtest/gtest.h>

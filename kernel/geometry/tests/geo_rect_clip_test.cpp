@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtRectClip.cpp.
 // Clipping arcs and elliptic arcs to a rectangle.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/DtRect.cpp.
 // Rectangle value class: construction, union and intersection, overlap,
 // outcodes, segment classification and clipping, distance to the border.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/geometry/StLine.cpp.
 // Infinite line value class: equality, sides, offsets, crossings with every
 // kind (with the direction filter), scan-line crossings of polylines,
 // distances and clipping to rectangles.

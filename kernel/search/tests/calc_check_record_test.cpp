@@ -1,3 +1,4 @@
+// Tests kernel/search/roCalCheckRecord.cpp.
 // Inclusion of drawing records in circles and rectangles, by record kind.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/search/roCharFrame.cpp.
 // Frames of character strings from the text layout, and the rectangle test
 // of a character record that uses them.
 #include <gtest/gtest.h>

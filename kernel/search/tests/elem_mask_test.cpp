@@ -1,3 +1,4 @@
+// Tests kernel/search/RoElemMask.cpp.
 // Element mask: record filtering, the two sets and their setters, name
 // patterns and whole-mask operations.
 #include <gtest/gtest.h>

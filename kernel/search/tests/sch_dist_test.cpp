@@ -1,3 +1,4 @@
+// Tests kernel/search/RoSchDist.cpp.
 // Distance tests of curves: searches along an arc and an ellipse, picks on
 // an ellipse, the polygon's crossing relation and a character's frame.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/search/RoSch.cpp.
 // The search object on its own: settings, result lists, their limits and
 // their orders.
 #include <gtest/gtest.h>

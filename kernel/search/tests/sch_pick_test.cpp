@@ -1,3 +1,4 @@
+// Tests kernel/search/RoSchElem.cpp, RoSchPoint.cpp.
 // Picks on small drawings with known answers: hits of every shape and the
 // ranked snap points; the same pick before and after a save and load.
 #include <gtest/gtest.h>

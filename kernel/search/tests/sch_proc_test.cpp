@@ -1,3 +1,4 @@
+// Tests kernel/search/RoSchElem.cpp.
 // Node records that name an entity procedure (placed parts and the like) are
 // measured through the procedure's distance operations; a procedure that
 // does not answer leaves the node to its children.

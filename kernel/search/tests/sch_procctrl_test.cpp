@@ -1,3 +1,4 @@
+// Tests kernel/figure/RoProcCtrl.cpp, RoProcCtrlCut.cpp, kernel/search/RoProcCtrlSch.cpp.
 // The editing control over a search's results, and its cut-delete, link and
 // resolve operations: each changes the drawing as one undo step that undoes
 // and redoes cell for cell.

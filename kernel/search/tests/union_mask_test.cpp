@@ -1,3 +1,4 @@
+// Tests kernel/search/RoUnionMaskTest.cpp.
 // The union's own mask test: admitted by name, then by the pen, colour,
 // line style and font that the union sets.
 #include <gtest/gtest.h>

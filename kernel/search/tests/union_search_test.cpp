@@ -1,3 +1,4 @@
+// Tests kernel/search/RoUnionDistCheck.cpp, RoSchElem.cpp.
 // Picks on unions: the children are searched under the union's layer, pen
 // and colour, found through the masks the union opens, and the search's
 // conditions and masks come back unchanged.

@@ -1,3 +1,4 @@
+// Tests kernel/search/RoViewMaskTest.cpp.
 // The draw loop's display-mask test over a drawing's raw mask block.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoImageFile.cpp.
 // Image files through the kernel and the codec libraries: classification,
 // round trips per format and depth, options, TIFF pages and refusals.
 #include <gtest/gtest.h>

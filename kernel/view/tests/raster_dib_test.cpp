@@ -1,3 +1,4 @@
+// Tests kernel/view/RoDIB.cpp.
 // The device-independent bitmap: creation, pixels, palettes, pens and the
 // conversions from bitmap handles.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoDIBFile.cpp.
 // DIP and BMP files: golden bytes, round trips per depth, damaged files refused
 // with their codes and nothing left behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoDIBFile.cpp.
 // The raster readers against damaged input: every file of the raster fuzz
 // corpus goes through the fuzz entry, whole, cut short and with bytes flipped.
 // With BRASK_RASTER_SEED_DIR set the seeds of our own making are written there.

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewPicture.cpp, RoImageStretch.cpp.
 // Pictures on a view and the stretched picture cache: pictures drawn into an
 // image at several zooms and rotations, transparent and recoloured, checked
 // against the source pixels. The images drawn are written as PNG files to

@@ -1,3 +1,4 @@
+// Helpers for the raster_*_test.cpp tests.
 // Raster test helpers: images filled with a known pattern and pixel comparison.
 #pragma once
 

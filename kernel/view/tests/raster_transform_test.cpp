@@ -1,3 +1,4 @@
+// Tests kernel/view/RoDIBTransform.cpp.
 // Geometric transforms: rotations, quarter turns, strip resizing, canvas
 // changes and triangle mesh warping, checked pixel by pixel.
 #include <gtest/gtest.h>

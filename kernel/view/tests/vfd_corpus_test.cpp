@@ -1,3 +1,4 @@
+// Tests kernel/view/RoVFontFile.cpp.
 // The stroke font reader against damaged input: every file of the fuzz
 // target's corpus goes through it without fault. With BRASK_VFD_SEED_DIR set
 // the seeds of our own making are written there first.

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoVFontFile.cpp.
 // The stroke font file: glyph lookup, the two file forms, decoding and
 // encoding every stroke record kind, replacing glyphs, saving, the shared
 // mapping, and damaged files.

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoVFont.cpp.
 // Text runs and their placement: escapes, line breaks, reduced sub-texts,
 // symbols and frames, alignment, base points, areas and the point test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Helpers for vfont_file_test.cpp, vfd_corpus_test.cpp, view_render_test.cpp, view_text_test.cpp.
 // Small stroke fonts written by the font writer for the tests, and the raw
 // bytes of hand-made font images.
 #pragma once

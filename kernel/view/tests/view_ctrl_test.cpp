@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewCtrl.cpp, RoViewCtrlState.cpp.
 // The view controller: views by number, forwarding, fitting, the drawing
 // pass, the drawing state, colour and width conversion and the figure's
 // ownership of its controller.

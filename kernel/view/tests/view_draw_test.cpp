@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewDraw.cpp, RoViewTip.cpp.
 // View primitives and tip marks drawn through a view onto a memory image.
 #include <gtest/gtest.h>
 

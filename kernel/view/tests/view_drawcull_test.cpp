@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewCtrlDraw.cpp, kernel/database/RoDtbIndex.cpp.
 // The draw loop's walk of only the records near a zoomed-in view: random
 // drawings (wide pens, tips, points, texts, arcs, ellipses, polylines,
 // groups, a scaled layer, a placed store) rendered zoomed in at several

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewCtrlDraw.cpp, RoDtbRecordDraw.cpp.
 // Whole drawings through the draw loop: the sample drawing and the loader's
 // fuzz corpus rendered at fit, at 10x zoom and with layers hidden, compared
 // with a reference rendering that this test makes itself by drawing every

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewCtrlDraw.cpp, RoDtbRecordDraw.cpp.
 // The record draw loop: which records reach the device (store colours,
 // layers, the display mask and its override, type drawing, segments) and
 // where drawing stops (abort).

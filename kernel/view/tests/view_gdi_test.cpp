@@ -1,3 +1,4 @@
+// Tests kernel/view/RoGdi.cpp, RoGdiDraw.cpp, RoPolygon.cpp.
 // The drawing device and its polygon path on memory DCs, read back pixel by pixel.
 #include <gtest/gtest.h>
 

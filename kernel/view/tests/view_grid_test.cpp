@@ -1,3 +1,4 @@
+// Tests kernel/view/RoGrid.cpp.
 // Drawing grid: which items a walk reports, lattice points around a point,
 // and the density test of a view.
 #include <gtest/gtest.h>

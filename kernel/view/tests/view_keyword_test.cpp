@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewCtrlKeyword.cpp.
 // Title keywords of drawing texts replaced with the drawing's values.
 #include <gtest/gtest.h>
 

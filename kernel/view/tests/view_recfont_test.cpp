@@ -1,3 +1,4 @@
+// Tests kernel/view/RoRecVFont.cpp.
 // Character records made into layout parameters through a drawing's font
 // styles: options, faces and code pages, UTF-16 preparation, MakeData flags.
 #include <gtest/gtest.h>

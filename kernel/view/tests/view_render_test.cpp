@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewCtrlRender.cpp.
 // Element records drawn by the view controller onto an off-screen view:
 // record and pen colours, pen widths, fills, tips kept out of their lines,
 // placements and layer scales, and texts with their title keywords replaced.

@@ -1,3 +1,4 @@
+// Tests kernel/view/RoView.cpp, RoViewClip.cpp.
 // View state: areas, zoom and scroll, transforms, line and arc clipping, passes.
 #include <gtest/gtest.h>
 

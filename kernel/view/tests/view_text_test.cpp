@@ -1,3 +1,4 @@
+// Tests kernel/view/RoVFontGlyph.cpp, RoVFont.cpp.
 // Glyph elements of the stroke font and texts drawn on a view: ink along the
 // decoded strokes, TrueType text inside its cells, boxes for tiny texts,
 // culling, exclusive-or text and the golden drawings written as PNG files.

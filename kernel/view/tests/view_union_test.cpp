@@ -1,3 +1,4 @@
+// Tests kernel/view/RoUnionDraw.cpp.
 // Unions drawn through the view control: their children take the union's
 // colour, pen width and layer, are drawn through the masks the union opens,
 // and the view's state and the display mask come back unchanged.

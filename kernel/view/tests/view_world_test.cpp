@@ -1,3 +1,4 @@
+// Tests kernel/view/RoViewCtrlWorld.cpp.
 // World-coordinate primitives of the view controller, checked by what they
 // hand to the views: placements, layer scales, anisotropic fallbacks, tips,
 // element lists, chains and stores, grid colours.

@@ -1,3 +1,4 @@
+// Tests platform/afx/afxarchive.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests platform/afx/afxcoll.cpp, afxtempl.h.
 #include <gtest/gtest.h>
 
 #include <functional>

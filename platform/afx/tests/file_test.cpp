@@ -1,3 +1,4 @@
+// Tests platform/afx/afxfile.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

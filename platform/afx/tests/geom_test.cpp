@@ -1,3 +1,4 @@
+// Tests platform/afx/afxgeom.*.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Tests platform/afx/afxobject.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>

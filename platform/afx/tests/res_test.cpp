@@ -1,3 +1,4 @@
+// Tests platform/afx/afxres.cpp, platform/win/winres.cpp.
 // Module resources and the resource chain, over the test modules built in
 // tests/resmod/ (libResTestMod.so with resources, libResTestModJPN.so its
 // language library, libResTestDep.so without resources, depending on the first).

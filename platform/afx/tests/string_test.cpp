@@ -1,3 +1,4 @@
+// Tests platform/afx/afxstr.*.
 #include "afx/afxstr.h"
 
 #include <gtest/gtest.h>

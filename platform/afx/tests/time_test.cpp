@@ -1,3 +1,4 @@
+// Tests platform/afx/afxtime.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

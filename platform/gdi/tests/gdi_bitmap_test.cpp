@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdibitmap.cpp.
 // Bitmaps and DIB sections: formats, row order, coherence between the bits and
 // GDI drawing, the DIB transfer functions and bad input.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdibitmap.cpp.
 // Blits: ternary raster operations, stretching modes, monochrome and colour
 // conversions, alpha and transparent blits, flood fills and pattern brushes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdiobject.cpp.
 // Device contexts: capabilities, coordinate spaces, saved states.
 #include <limits>
 

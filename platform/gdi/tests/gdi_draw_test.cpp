@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdidraw.cpp.
 // Golden pictures of the primitives: '#' black, '.' white.
 #include <cstdint>
 

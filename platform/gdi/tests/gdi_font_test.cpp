@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdifont.cpp.
 // Installed font faces: names of drawings to installed fonts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdiicon.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>

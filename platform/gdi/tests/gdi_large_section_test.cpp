@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdibitmap.cpp.
 // Large one-bit DIB sections (scanned drawings): made by their bytes, readable
 // through GetDIBits, but refused by a DC, whose pixel buffer would not fit.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdimeta.cpp.
 // Metafile DCs recording SVG and PDF files.
 #include <cctype>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdiobject.cpp.
 // GDI objects as handles: types, queries, selection and deletion.
 #include <cstddef>
 #include <cstring>

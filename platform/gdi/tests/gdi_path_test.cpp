@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdidraw.cpp.
 // Paths recorded from the primitives: fill, stroke, read back and to region.
 #include <vector>
 

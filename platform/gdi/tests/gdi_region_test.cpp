@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdiobject.cpp.
 // Regions computed as bands of spans, and clipping by them.
 #include "gdi_test_util.h"
 

@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdiresimage.cpp.
 // Bitmaps loaded from .bmp files and module resources; damaged data gives no bitmap.
 #include <gtest/gtest.h>
 

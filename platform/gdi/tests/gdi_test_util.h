@@ -1,3 +1,4 @@
+// Helpers for the gdi_*_test.cpp tests.
 // Small helpers of the GDI tests: ASCII pictures of a DC's pixels.
 #pragma once
 

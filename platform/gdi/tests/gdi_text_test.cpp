@@ -1,3 +1,4 @@
+// Tests platform/gdi/gditext.cpp, gdifont.cpp.
 // Fonts and text: logical fonts on the installed faces, metrics and extents,
 // text filled on memory, printer and metafile DCs and recorded into paths,
 // glyph outlines, alignment and escapement, and private font files.

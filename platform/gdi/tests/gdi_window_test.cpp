@@ -1,3 +1,4 @@
+// Tests platform/gdi/gdiwindow.cpp.
 // Window surfaces: window DCs on the back buffer, update rectangles, the XOR overlay.
 #include <vector>
 

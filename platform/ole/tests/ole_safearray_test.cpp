@@ -1,3 +1,4 @@
+// Tests platform/ole/oleauto.cpp.
 // SAFEARRAY: bounds, element addressing, owned elements and copies.
 #include <gtest/gtest.h>
 

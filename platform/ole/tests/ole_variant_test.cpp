@@ -1,3 +1,4 @@
+// Tests platform/ole/oleauto.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

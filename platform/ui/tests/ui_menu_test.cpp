@@ -1,3 +1,4 @@
+// Tests platform/ui/uimenu.cpp, uiwnd.cpp.
 // Menus and accelerator tables built at run time, and the headless window system.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests platform/ui/uiqt.cpp.
 // The Qt window system: menus built from the menu model with their updates,
 // and a view widget showing XOR feedback drawn on its overlay.
 // Qt headers first: the Windows macros must never precede them.

@@ -1,3 +1,4 @@
+// Tests platform/win/winfile.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

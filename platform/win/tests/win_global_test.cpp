@@ -1,3 +1,4 @@
+// Tests platform/win/winglobal.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>

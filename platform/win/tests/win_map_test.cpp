@@ -1,3 +1,4 @@
+// Tests platform/win/winmap.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

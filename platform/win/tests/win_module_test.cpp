@@ -1,3 +1,4 @@
+// Tests platform/win/winmodule.cpp, winversion.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// Tests platform/win/winprofile.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// Tests platform/win/winreg.cpp, winregfile.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// Tests platform/win/winsys.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdio>

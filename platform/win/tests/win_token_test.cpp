@@ -1,3 +1,4 @@
+// Tests platform/win/winhandle.cpp.
 // Tokens that stand for in-process objects where numbers are passed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Helpers for the command_*_test.cpp tests.
 // Test commands and applications whose behaviour a test sets by class name,
 // and a fixture that gives each test a fresh manager with its registrations.
 #pragma once

@@ -1,3 +1,4 @@
+// Tests roManager/command/RoCommand.cpp.
 // The command base: arguments and parameters, touch input, texts, sleep and
 // resume with a running command server.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests roManager/command/RoCrossCursor.cpp.
 // The cross-hair on a view's overlay and the placement of the tip window.
 #include <gtest/gtest.h>
 

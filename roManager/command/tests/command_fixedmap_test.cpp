@@ -1,3 +1,4 @@
+// Tests roManager/command/RoFixedMap.cpp.
 // Fixed ids of commands, applications and control bars, and "FixedMap" kept
 // across a restart of the manager.
 #include <gtest/gtest.h>

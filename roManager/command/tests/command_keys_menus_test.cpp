@@ -1,3 +1,4 @@
+// Tests roManager/command/RoCommandMenu.cpp.
 // Accelerators with the mouse and wheel pseudo-keys, menus built from the
 // registrations, and the key and menu files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests roManager/command/RoCommandLifecycle.cpp.
 // Launching, stacking by level, sleeping, resuming, ending and sweeping
 // commands; the launch history; the fatal trap.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests roManager/command/RoCommandManager.cpp, RoCommandRuntime.cpp.
 // Registrations, lookups, applications and the command lifecycle of the
 // command manager, run headless.
 #include <gtest/gtest.h>

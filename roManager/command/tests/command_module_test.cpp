@@ -1,3 +1,4 @@
+// Tests roManager/command/RoManagerModule.cpp.
 // The manager library's module entry.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Tests roManager/command/RoPluginLoader.cpp.
 // Application, command and plug-in libraries loaded from the program's
 // folders by their version keys, with the refusal report.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests roManager/command/RoCommandRouting.cpp, platform/ui/uiqt.cpp.
 // The accelerators through the Qt window system: synthetic Qt key, mouse and
 // wheel events pass the application's event filter and post the same command
 // ids as the headless messages.

@@ -1,3 +1,4 @@
+// Tests roManager/command/RoCommandEvents.cpp, RoCommandRouting.cpp.
 // Routing of drawing and printing phases, buttons, context menus, timers,
 // notifications, documents, tooltips, composed cursors and drawing-command
 // events to the applications and the running commands.

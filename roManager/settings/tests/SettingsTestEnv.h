@@ -1,3 +1,4 @@
+// Helpers for registry_test.cpp, settings_util_test.cpp, system_env_test.cpp, user_property_test.cpp.
 // A test fixture whose registry and configuration live in a scratch folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Tests roManager/settings/RoMultiFolder.cpp.
 #include <gtest/gtest.h>
 
 #include "afx/afxexcept.h"

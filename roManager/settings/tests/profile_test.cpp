@@ -1,3 +1,4 @@
+// Tests roManager/settings/RoProfile.cpp.
 #include <gtest/gtest.h>
 
 #include <fstream>

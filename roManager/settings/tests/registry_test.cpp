@@ -1,3 +1,4 @@
+// Tests roManager/settings/RoRegistry.cpp.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests roManager/settings/roSettingsUtil.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// Tests roManager/settings/RoSystemEnv.cpp.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Tests roManager/settings/RoUserProperty.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

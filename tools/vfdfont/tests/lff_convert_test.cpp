@@ -1,3 +1,4 @@
+// Tests tools/vfdfont/LffFont.cpp.
 // The LFF conversion: glyphs land at their code page 932 cells, half-width
 // glyphs stand in only where no full-width glyph exists, bulges become arcs.
 #include <gtest/gtest.h>
