@@ -26,6 +26,8 @@ const char* TextMenuExit() { return "終了(&X)"; }
 const char* TextMenuHelp() { return "ヘルプ(&H)"; }
 const char* TextMenuAbout() { return "バージョン情報(&A)..."; }
 const char* TextStatusReady() { return "レディ"; }
-const char* TextStrokeFontMissing() { return "ストロークフォント %s が見つかりません。TrueType フォントで表示します。"; }
+const char* TextStrokeFontMissing() {
+  return "ストロークフォント %s が見つかりません。TrueType フォントで表示します。";
+}
 
 }  // namespace dravelin
