@@ -16,6 +16,7 @@
 #include "base/roZLib.h"
 #include "database/RoDtb.h"
 #include "win/winmap.h"
+#include "win/winsys.h"
 
 namespace RoDtbFile_detail {
 
@@ -25,15 +26,27 @@ constexpr DWORD kBlockCells = 512;
 constexpr DWORD kBlockBytes = kBlockCells * DTB_CELL_SIZE;  // 55296
 constexpr DWORD kWorkBytes = 56434;
 constexpr BYTE kPacked[4] = {'Z', 'C', 'm', 'p'};
+// Empty cells that a packed store may claim behind the cells its blocks
+// fill and still keep: one growth step of the record memory.
+constexpr uint64_t kKeptEmptyCells = DTB_GROW_CELLS;
 
-// Seam: diagnostic traces go to the debugger output, which this platform
-// does not have yet; the line is formatted and dropped.
+// Diagnostic traces go to the debugger output.
 void Trace(int err, DWORD block, DWORD orgLen, DWORD cmpLen, DWORD uncompressLen) {
   char line[160];
   std::snprintf(line, sizeof(line),
                 "<CRoDtb::Serialize> Error %d, iBlock=%d, iOrgLen=%d, iCmpLen=%d, iUncompressLen=%d\n", err,
                 static_cast<int>(block), static_cast<int>(orgLen), static_cast<int>(cmpLen),
                 static_cast<int>(uncompressLen));
+  OutputDebugStringA(line);
+}
+
+void TraceEmptyTail(const char* name, uint64_t claimed, uint64_t filled) {
+  char line[256];
+  std::snprintf(line, sizeof(line),
+                "<CRoDtb::Serialize> store \"%s\" claims %llu cells but its blocks fill %llu; "
+                "the empty cells behind them are dropped\n",
+                name, static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(filled));
+  OutputDebugStringA(line);
 }
 
 // Reads exactly n bytes; false when the data comes short.
@@ -507,6 +520,13 @@ void CRoDtb::Serialize(CArchive& ar) {
     m_nCellCount = cells.count;
     if (cells.failed) AfxThrowArchiveException(cells.cause, cls);
     filled = cells.filled;
+    // A claim far beyond the filled cells adds only empty cells, which hold
+    // no record: the count stops at the filled cells, so that the store is
+    // written back as the data that is there.
+    if (static_cast<uint64_t>(cells.count) > filled + kKeptEmptyCells) {
+      TraceEmptyTail(m_strName, static_cast<uint64_t>(cells.count), filled);
+      m_nCellCount = static_cast<int>(filled);
+    }
   }
   if (head.version == kVersion) LoadPlacement(ar, cls, filled);
 }

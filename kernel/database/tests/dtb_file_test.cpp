@@ -15,6 +15,7 @@
 #include "base/roZLibBind.h"
 #include "database/RoDtb.h"
 #include "dtb_test_util.h"
+#include "win/winsys.h"
 
 namespace dtb_file_test {
 
@@ -430,6 +431,79 @@ TEST_F(DtbFile, CountsBeyondTheDataAndMissingZlib) {
   NoZlib();
   EXPECT_EQ(Load(dtb, packed), CArchiveException::badIndex);
   EXPECT_EQ(dtb.GetRecordCount(), 0);
+}
+
+// The debugger output for one scope.
+struct DebugOutput {
+  DebugOutput() : before(brask::SetDebugOutputSink(&Capture)) { Lines().clear(); }
+  ~DebugOutput() { brask::SetDebugOutputSink(before); }
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  static void Capture(const char* text) { Lines().emplace_back(text); }
+  brask::DebugOutputSink before;
+};
+
+// A store whose count is set by the test.
+struct CountedDtb : CRoDtb {
+  using CRoDtb::CRoDtb;
+  using CRoDtb::SetCellCount;
+};
+
+// A packed store claiming far more cells than its blocks fill keeps its
+// records and only the filled cells, says so, and is written back as the
+// store of those cells; a claim the data fills, or a short empty tail, stays.
+TEST_F(DtbFile, ClaimsFarBeyondTheFilledCellsStopAtThem) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  CRoDtb src("S");
+  Fill(src, 3);
+  src.SetAttr("a", "b", 1);
+  const Bytes three = Save(src);
+  Bytes claims = three;
+  PutU32(claims, 12, 100000);
+  Bytes shortTail = three;
+  PutU32(shortTail, 12, 3 + 5000);
+  // The same records with 100000 cells stored, the last one not empty.
+  CountedDtb full("S");
+  Fill(full, 3);
+  full.SetAttr("a", "b", 1);
+  ASSERT_NE(full.GetPtr(100000), nullptr);
+  std::memcpy(full.GetPtr(100000)->raw, src.GetCPtr(1)->raw, DTB_CELL_SIZE);
+  full.SetCellCount(100000);
+  const Bytes stored = Save(full);
+  ASSERT_EQ(U32(stored, kCells), 100000u / 512 + 1);
+
+  struct Case {
+    const char* what;
+    const Bytes& bytes;
+    int count;           // the cell count after loading
+    const Bytes& saved;  // what the loaded store writes; empty: not checked
+    bool reported;
+  };
+  const Bytes unchecked;
+  const Case cases[] = {
+      {"100000 cells claimed, 3 filled", claims, 3, three, true},
+      {"5000 empty cells claimed", shortTail, 5003, unchecked, false},
+      {"100000 cells stored", stored, 100000, stored, false},
+  };
+  for (int threads : kThreadCounts) {
+    FileThreads use(threads);
+    for (const Case& c : cases) {
+      DebugOutput out;
+      CRoDtb dtb;
+      Fill(dtb, 700);  // earlier content
+      ASSERT_EQ(Load(dtb, c.bytes), 0) << c.what;
+      EXPECT_EQ(dtb.GetRecordCount(), c.count) << c.what;
+      for (DWORD a = 1; a <= 3; ++a) EXPECT_EQ(CellAt(dtb, a), CellAt(src, a)) << c.what << " cell " << a;
+      EXPECT_NE(dtb.GetAttr("a", nullptr), nullptr) << c.what;
+      const bool reported = std::any_of(out.Lines().begin(), out.Lines().end(), [](const std::string& line) {
+        return line.find("\"S\" claims 100000 cells but its blocks fill 3") != std::string::npos;
+      });
+      EXPECT_EQ(reported, c.reported) << c.what;
+      if (!c.saved.empty()) EXPECT_TRUE(Save(dtb) == c.saved) << c.what;
+    }
+  }
 }
 
 // What a load that fails or finds fewer cells than it claims leaves: the head

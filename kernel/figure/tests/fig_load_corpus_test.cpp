@@ -28,6 +28,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoUserLog.h"
 #include "figure/RoUserLogCtrl.h"
+#include "win/winsys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -136,6 +137,40 @@ TEST(FigLoadCorpus, CorpusFilesGoThroughTheLoaderWithoutFault) {
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
   }
+}
+
+std::vector<std::string>& DebugLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void CaptureDebugLine(const char* text) { DebugLines().emplace_back(text); }
+
+// The seed whose store claims some 16 million cells behind its one block of
+// 12 loads with its 12 cells and is written back at the size of what it holds.
+TEST(FigLoadCorpus, SeedClaimingMillionsOfEmptyCellsKeepsTheFilledOnes) {
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  std::ifstream in(fs::path(src) / "kernel" / "fuzz" / "corpus" / "dtb-claims-16m-cells-arranged-one-block.zpw",
+                   std::ios::binary);
+  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  DebugLines().clear();
+  const brask::DebugOutputSink before = brask::SetDebugOutputSink(&CaptureDebugLine);
+  CRoFig fig;
+  const bool loaded = LoadFig(fig, bytes);
+  brask::SetDebugOutputSink(before);
+  ASSERT_TRUE(loaded);
+  CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  ASSERT_NE(dtb, nullptr);
+  EXPECT_EQ(dtb->GetRecordCount(), 12);
+  EXPECT_TRUE(std::any_of(DebugLines().begin(), DebugLines().end(), [](const std::string& line) {
+    return line.find("claims 16711692 cells but its blocks fill 12") != std::string::npos;
+  }));
+  const Bytes saved = SaveFig(fig);
+  EXPECT_LT(saved.size(), bytes.size() + 2 * 12 * DTB_CELL_SIZE);
+  CRoFig back;
+  ASSERT_TRUE(LoadFig(back, saved));
+  EXPECT_TRUE(SaveFig(back) == saved);
 }
 
 // The seeds read back and write the same bytes again. With
