@@ -90,6 +90,7 @@ struct PictureTarget {
   int technology;
   bool display;  // a raster display, not a metafile
   RECT clip;     // the clip box, grown by 5 pixels
+  bool yUp;      // logical y grows up the device (metric mapping modes)
 };
 
 // The bitmap the picture handle holds; for anything else a stand-in size of
@@ -182,6 +183,8 @@ PictureTarget ReadTarget(HDC hdc, const RECT& client) {
   target.clip = RECT{};
   if (GetClipBox(hdc, &target.clip) == ERROR || target.clip.right <= target.clip.left) target.clip = client;
   target.clip.left -= 5, target.clip.top -= 5, target.clip.right += 5, target.clip.bottom += 5;
+  POINT axis[2] = {{0, 0}, {0, 1000}};
+  target.yUp = LPtoDP(hdc, axis, 2) && axis[1].y < axis[0].y;
   return target;
 }
 
@@ -447,8 +450,9 @@ struct BlitRect {
 };
 
 // Where a copy of copyW x copyH pixels goes: unturned on the visible part's
-// corner (mirrored by negative sizes), turned centred on its centre.
-BlitRect PlaceCopy(const VisibleSource& vis, const CopyRecipe& recipe, int rot, int copyW, int copyH) {
+// corner (mirrored by negative sizes), turned centred on its centre. A turned
+// copy is an upright image, so it is flipped where logical y points up.
+BlitRect PlaceCopy(const VisibleSource& vis, const CopyRecipe& recipe, int rot, bool yUp, int copyW, int copyH) {
   BlitRect dest;
   dest.w = recipe.shownSize && recipe.reduction == 1 ? copyW : int(copyW * recipe.reduction * recipe.stretchX + 0.5);
   dest.h = recipe.shownSize && recipe.reduction == 1 ? copyH : int(copyH * recipe.reduction * recipe.stretchY + 0.5);
@@ -462,6 +466,7 @@ BlitRect PlaceCopy(const VisibleSource& vis, const CopyRecipe& recipe, int rot, 
     const double cu = (vis.u0 + vis.u1) / 2.0, cv = (vis.v0 + vis.v1) / 2.0;
     const double px = vis.topLeft.x + cu * vis.uStep.x + cv * vis.vStep.x;
     const double py = vis.topLeft.y + cu * vis.uStep.y + cv * vis.vStep.y;
+    if (yUp) dest.h = -dest.h;
     dest.x = int(std::floor(px - dest.w / 2.0 + 0.5));
     dest.y = int(std::floor(py - dest.h / 2.0 + 0.5));
   }
@@ -476,14 +481,15 @@ void BlitCopy(const PictureDraw& draw, HDC mem, HBITMAP copy, const VisibleSourc
   HGDIOBJ old = SelectObject(mem, copy);
   const int rot = draw.place.turnHundredths;
   if (rot != 0) {
-    // Nothing outside the visible polygon.
+    // Nothing outside the visible polygon; regions are in device pixels.
     std::vector<POINT> corners;
     for (const DPt& p : vis.polygon) corners.push_back(POINT{int(std::floor(p.x + 0.5)), int(std::floor(p.y + 0.5))});
+    LPtoDP(hdc, corners.data(), int(corners.size()));
     HRGN region = CreatePolygonRgn(corners.data(), int(corners.size()), WINDING);
     ExtSelectClipRgn(hdc, region, RGN_AND);
     DeleteObject(region);
   }
-  const BlitRect dest = PlaceCopy(vis, recipe, rot, copyW, copyH);
+  const BlitRect dest = PlaceCopy(vis, recipe, rot, draw.target.yUp, copyW, copyH);
   if (draw.request.options & 0x400)
     roTransparentBlt(hdc, dest.x, dest.y, dest.w, dest.h, mem, 0, 0, copyW, copyH, recipe.key);
   else if (std::abs(std::abs(dest.w) - copyW) <= 1 && std::abs(std::abs(dest.h) - copyH) <= 1 && copyW >= 100 &&

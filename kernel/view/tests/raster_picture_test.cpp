@@ -419,6 +419,83 @@ TEST(RasterTransparentBlit, LeavesOutTheTransparentColour) {
 
 namespace {
 
+// A picture drawn into a fresh white image, on a device context in pixels or
+// in hundredths of a millimetre with y up from the image's bottom, the view
+// mapping the drawing to the same device pixels either way.
+std::vector<COLORREF> DrawnPixels(bool yUp, HANDLE pic, long id, double w, double h, double angle) {
+  HDC dc = brask::CreateMemoryDC(kW + 1, kH + 1);
+  PatBlt(dc, 0, 0, kW + 1, kH + 1, WHITENESS);
+  RECT rc{0, 0, kW, kH};
+  if (yUp) {
+    SetMapMode(dc, MM_HIMETRIC);
+    SetViewportOrgEx(dc, 0, kH, nullptr);
+    POINT topRight{kW, 0};
+    DPtoLP(dc, &topRight, 1);
+    rc = RECT{0, 0, topRight.x, topRight.y};
+  }
+  CRoView view;
+  const DRect a{0, 0, kW, kH};
+  EXPECT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
+  EXPECT_EQ(view.DrawBegin(dc, 0), 1);
+  EXPECT_EQ(view.DrawPicture(id, 1, 100, 75, w, h, -1, 0, 0, pic, angle, 0, nullptr), 1);
+  view.DrawEnd();
+  const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
+  std::vector<COLORREF> pixels(p, p + (kW + 1) * (kH + 1));
+  for (COLORREF& c : pixels) c &= 0xFFFFFF;
+  DeleteDC(dc);
+  return pixels;
+}
+
+// Pixels of a whose colour shows nowhere within a pixel of them in b.
+int UnmatchedPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  int unmatched = 0;
+  for (int y = 0; y <= kH; ++y)
+    for (int x = 0; x <= kW; ++x) {
+      bool found = false;
+      for (int j = -1; j <= 1 && !found; ++j)
+        for (int i = -1; i <= 1 && !found; ++i) {
+          const int bx = x + i, by = y + j;
+          found = bx >= 0 && by >= 0 && bx <= kW && by <= kH && b[by * (kW + 1) + bx] == a[y * (kW + 1) + x];
+        }
+      unmatched += !found;
+    }
+  return unmatched;
+}
+
+TEST(RasterPictureYUp, TurnedPicturesShowAsInPixels) {
+  // About a source pixel to a device pixel: in hundredths of a millimetre
+  // that is still a prepared copy, not pixel cells. Blocks of 6 x 6 pixels in
+  // the pattern's colours, so that resampling moves only their edges.
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 72, 48, 0), 0);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 72; ++x) src.sSetPixel(x, y, raster_test::PatternColour(src, x / 6, y / 6));
+  HANDLE pic = src.GetBitmapHandle();
+  struct Case {
+    const char* name;
+    double w, h, angle;
+  } cases[] = {
+      {"turned 30", 72, 48, 30},   {"turned 90", 72, 48, 90},         {"turned 135", 72, 48, 135},
+      {"turned -30", 72, 48, -30}, {"turned 200, tall", 40, 64, 200}, {"mirrored, turned 30", -72, 48, 30},
+  };
+  long id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pixels = DrawnPixels(false, pic, id, c.w, c.h, c.angle);
+    const auto yUp = DrawnPixels(true, pic, id++, c.w, c.h, c.angle);
+    const double area = std::fabs(c.w * c.h);
+    int ink = 0;
+    for (COLORREF p : pixels) ink += p != RGB(255, 255, 255);
+    EXPECT_GT(ink, area * 0.8);  // not blank
+    EXPECT_LT(UnmatchedPixels(yUp, pixels), area * 0.02);
+    EXPECT_LT(UnmatchedPixels(pixels, yUp), area * 0.02);
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // Every way through DrawPicture, pinned: what each call returned, a digest of
 // the pixels it left and the prepared copies it left in the view's cache.
 // Drawing changes that are meant show up here and are re-pinned deliberately.
@@ -640,10 +717,9 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=0 e=- q=- p=7a5edb60fe1a916c"},
       {"y up, framed", kPinDisplay | kPinHimetric, kPinHuge, 20, 30, 150, 75, 0, 0, 5, 0, 0, 1, 0,
        "r=1 n=1 e=2000x1000@0 m3 000000/ffffff q=- p=9d54d404b1a81016"},
-      // Shows nothing: the turned copy's clip region is built from logical
-      // coordinates, while regions are in device pixels.
+      // The turned copy is clipped in device pixels and flipped upright.
       {"y up, turned", kPinDisplay | kPinHimetric, kPinHuge, 100, 75, 150, 75, 30, -1, 0, 0, 0, 1, 0,
-       "r=1 n=1 e=2609x1400@3000 m3 000000/ffffff q=- p=609fff876f294fa8"},
+       "r=1 n=1 e=2609x1400@3000 m3 000000/ffffff q=- p=cf0cdbeb94a9d3fe"},
   };
   int id = 1;
   for (const Case& c : cases) {
