@@ -293,8 +293,9 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
 void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }
 
 void CViewerOcxBase::OnCustomize() {
-  // Seam: the toolbar customisation dialog belongs to the docking toolkit,
-  // which is not built; the running commands have been ended.
+  // Seam: waits for the program's own toolbar and key customisation dialog
+  // (the docking toolkit's dialog is not used here); the running commands
+  // have been ended.
 }
 
 BOOL CViewerOcxBase::OnIdle(LONG lCount) {

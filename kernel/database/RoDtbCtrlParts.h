@@ -14,9 +14,11 @@ struct DtbRecord;
 struct PntAttr;
 
 // What the store set needs of its figure's other parts: the figure installs
-// its own answers (CRoFig). Seam: the view control is not built, so a figure
-// answers "absent" for it and the set skips what needs it; a set without
-// parts behaves as one without a figure.
+// its own answers (CRoFig). Seam: the figure answers "absent" for the view
+// control, so the set skips what needs it: the view layer sits above the
+// figure and has to install its side on the figure, which comes with drawing
+// written, deleted and highlighted records for picking. A set without parts
+// behaves as one without a figure.
 class CRoDtbCtrlParts {
  public:
   virtual ~CRoDtbCtrlParts() = default;

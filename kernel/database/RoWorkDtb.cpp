@@ -411,8 +411,10 @@ int CRoInputDtb::Delete(int nSlot) {
   SchPointRec pt{};
   const bool wasPoint = GetPoint(nSlot, &pt, nullptr) != 0;
   const int r = m_pTemp->Delete(nSlot);
-  // Seam: the element references of a picked point are drawn again once the
-  // search subsystem's references name stores by number.
+  // Seam: a picked point's element references are drawn again once point
+  // selections write them; nothing writes them yet, and the stored layout
+  // keeps their store as a 4-byte slot, so how a live point names its store
+  // comes with those selections.
   (void)wasPoint;
   return r;
 }

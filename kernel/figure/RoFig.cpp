@@ -1,4 +1,5 @@
 #include "figure/RoFig.h"
+#include "figure/RoConverter.h"
 
 #include <cstring>
 #include <filesystem>
@@ -473,8 +474,11 @@ int CRoFig::SetLock(int bOn) {
 void CRoFig::SetReadOnly(int nState) {
   m_nReadOnly = nState;
   if (nState != 0 || m_strPathName.IsEmpty()) return;
-  // Seam: converters are not built, so no converter can refuse to write the
-  // drawing back (state 2).
+  // A converter that cannot write the drawing back leaves it read-only.
+  if (m_pConverter != nullptr && m_pConverter->IsSaveEnable(nullptr, 0) == 0) {
+    m_nReadOnly = RO_CONVERTER;
+    return;
+  }
   const DWORD attrs = GetFileAttributesA(m_strPathName);
   if (attrs == INVALID_FILE_ATTRIBUTES) return;
   if (attrs & FILE_ATTRIBUTE_READONLY) {

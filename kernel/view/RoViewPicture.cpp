@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "base/RoTimePrint.h"
 #include "base/RoWinUtil.h"
 #include "view/RoDIB.h"
 #include "view/RoGdi.h"
@@ -598,7 +600,8 @@ void DrawOutline(const PictureDraw& draw) {
 
 // The placed picture on the saved device context: pixel cells, the pixels,
 // and the outline where no pixels were drawn or a frame is asked for.
-int DrawPlacedPicture(const PictureDraw& draw) {
+// finished is set when the picture went through to its pixels or outline.
+int DrawPlacedPicture(const PictureDraw& draw, bool* finished) {
   const MonoColours colours = ReadMonoColours(draw.picture, draw.request.options);
   if (draw.picture.bitmap && (draw.request.options & 0x10) && draw.cache) {
     draw.cache->Remove(int(draw.request.id), int(draw.request.sub));
@@ -615,6 +618,7 @@ int DrawPlacedPicture(const PictureDraw& draw) {
   bool drawn = false;
   if (source.bitmap && !draw.request.filled && !draw.request.xorMode) drawn = DrawPixels(draw, source, vis, colours);
   if (!drawn || draw.request.framed) DrawOutline(draw);
+  *finished = true;
   return 1;
 }
 
@@ -635,6 +639,7 @@ int CRoView::DrawPicture(long id, long sub, double x, double y, double w, double
                          const char* /*name*/) {
   using namespace RoViewPicture_detail;
   if (!IsPassOpen()) return 0;
+  const CRoTimePrintEx timer;
   HDC hdc = GetDC();
   m_pGdi->Flush();
   PictureDraw draw{hdc,
@@ -650,8 +655,14 @@ int CRoView::DrawPicture(long id, long sub, double x, double y, double w, double
       m_dScaleX, m_dScaleY, m_dFactor, m_drArea.minX, m_drArea.minY, m_rcClient, (m_uDrawFlags & kDrawYUp) != 0};
   MapToDevice(draw.place, w, h, angle, mapping);
   const int savedDC = SaveDC(draw.hdc);
-  const int result = DrawPlacedPicture(draw);
+  bool finished = false;
+  const int result = DrawPlacedPicture(draw, &finished);
   RestoreDC(draw.hdc, savedDC);
-  // Seam: the elapsed-time trace of the kernel foundation's timer is not built yet.
+  // The elapsed time of a picture drawn through to its pixels or outline.
+  if (finished) {
+    char label[64];
+    std::snprintf(label, sizeof label, "<CRoView::DrawPicture> ViewNo=%d", GetNo());
+    timer.Output(label, 0);
+  }
   return result;
 }

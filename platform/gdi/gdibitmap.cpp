@@ -846,7 +846,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
   (void)offset;
   if (ppvBits) *ppvBits = nullptr;
   gdibitmap_detail::DibInfo d;
-  // Seam: sections over file mappings are not supported; the bits are always our own.
+  // Sections over file mappings are refused (nothing draws into mapped bits);
+  // the bits are always our own.
   if (hSection || !gdibitmap_detail::ParseInfo(pbmi, usage, &d, true)) return nullptr;
   auto b = std::make_shared<BitmapObject>();
   b->width = d.width;

@@ -240,8 +240,9 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   return TRUE;
 }
 
-// Seam: there is no message loop to send a paint message; the widget shows the
-// back buffer at its next update, so the pending update stays for it to take.
+// Seam: painting at once needs the window layer above this one to repaint its
+// widget through a hook it installs, which it does not yet; the widget shows
+// the back buffer at its next update, so the pending update stays for it.
 BOOL UpdateWindow(HWND hWnd) { return gdiwindow_detail::Find(hWnd) ? TRUE : FALSE; }
 
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL /*bErase*/) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
 
 #include "figure/RoConverter.h"
+#include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "ScratchDir.h"
 
 namespace {
 
@@ -57,6 +60,12 @@ class CRoBareConv : public CRoConverter {
   int IsLoadEnable(const char*, int lenient) const override { return lenient; }
 };
 IMPLEMENT_DYNAMIC(CRoBareConv, CRoConverter)
+
+// A converter that writes its format back.
+class CRoSavingConv : public CRoBareConv {
+ public:
+  int IsSaveEnable(const char*, int) const override { return 1; }
+};
 
 VARIANT Bstr(const char16_t* s) {
   VARIANT v;
@@ -187,3 +196,25 @@ TEST(Converter, DestroyedConverterLeavesTheList) {
 }
 
 }  // namespace
+
+// A writable drawing file stays writable unless its converter cannot write it back.
+TEST(Converter, ConverterThatCannotSaveLeavesTheDrawingReadOnly) {
+  brask_test::ScratchDir dir("brask-conv-ro");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.Path("part.bare");
+  std::ofstream(path) << "x";
+  CRoBareConv readOnly;
+  CRoSavingConv saving;
+  struct Case {
+    CRoConverter* converter;
+    int state;
+  } cases[] = {{nullptr, CRoFig::RO_WRITABLE}, {&readOnly, CRoFig::RO_CONVERTER}, {&saving, CRoFig::RO_WRITABLE}};
+  for (const Case& c : cases) {
+    CRoFig fig;
+    fig.SetPathName(path.c_str());
+    fig.SetConverter(c.converter);
+    fig.SetReadOnly(0);
+    EXPECT_EQ(fig.IsReadOnly(), c.state);
+    fig.SetConverter(nullptr);
+  }
+}

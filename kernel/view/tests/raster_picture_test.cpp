@@ -15,6 +15,7 @@
 
 #include "raster_test_util.h"
 #include "base/RoWinUtil.h"
+#include "win/winsys.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
 #include "view/RoImageStretch.h"
@@ -223,6 +224,35 @@ TEST_F(RasterPicture, ResultsOfTheEdgeCases) {
   const auto before = Snapshot();
   EXPECT_EQ(view.DrawPicture(3, 1, 0, 0, 8 * 2000, 8 * 2000, -1, 0, 0, pic, 0, 0, nullptr), 1);
   EXPECT_EQ(Snapshot(), before);
+}
+
+std::string g_debugOutput;
+void KeepDebugOutput(const char* text) { g_debugOutput += text; }
+
+// A picture drawn through to its pixels or outline writes its elapsed time to
+// the debugger output; pictures culled, too thin or drawn as cells write nothing.
+TEST_F(RasterPicture, ElapsedTimeOfPicturesDrawnThrough) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 8, 8, 0), 0);
+  FillPattern(src);
+  HANDLE pic = src.GetBitmapHandle();
+  const brask::DebugOutputSink old = brask::SetDebugOutputSink(KeepDebugOutput);
+  Begin();
+  struct Case {
+    double x, w;
+    int result;
+    bool traced;
+  } cases[] = {{10, 20, 1, true}, {500, 20, 0, false}, {10, 1, 0, false}, {0, 8 * 64, 1, false}};
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x + c.w);
+    g_debugOutput.clear();
+    EXPECT_EQ(view.DrawPicture(id++, 1, c.x, 10, c.w, c.w, -1, 0, 0, pic, 0, 0, nullptr), c.result);
+    const std::string want = "<CRoView::DrawPicture> ViewNo=" + std::to_string(view.GetNo()) + "\n";
+    EXPECT_EQ(g_debugOutput.find(" us " + want) != std::string::npos, c.traced) << g_debugOutput;
+    if (!c.traced) EXPECT_EQ(g_debugOutput, "");
+  }
+  brask::SetDebugOutputSink(old);
 }
 
 TEST_F(RasterPicture, FilledOutlinedAndExclusiveOr) {
