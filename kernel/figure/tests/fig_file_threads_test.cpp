@@ -70,9 +70,7 @@ TEST(FigFileThreads, SampleAndCorpusDrawingsWriteTheSerialBytes) {
   if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
   std::vector<fs::path> files = {fs::path(src) / "program" / "res" / "sample.zpw"};
   for (const auto& entry : fs::directory_iterator(fs::path(src) / "kernel" / "fuzz" / "corpus"))
-    // Seeds that claim millions of empty cells test the loader, not the writer.
-    if (entry.is_regular_file() && entry.path().filename().string().find("claims") == std::string::npos)
-      files.push_back(entry.path());
+    if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin() + 1, files.end());
   int loaded = 0;
   for (const fs::path& p : files) {
