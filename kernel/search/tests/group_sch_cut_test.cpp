@@ -125,6 +125,27 @@ TEST(GroupSchCut, CurvesFilledAndMarkedRecords) {
   EXPECT_EQ(recs[3].GetPolyLineCount(), 3) << "filled polyline: whole";
 }
 
+TEST(GroupSchCut, PolylineVerticesOnTheBorderAndEllipses) {
+  Drawing d;
+  // Passes the right edge at a vertex: cut there; only touches it: whole.
+  const DWORD passes = d.Poly("passes", {{5, 5}, {10, 5}, {15, 5}});
+  const DWORD touches = d.Poly("touches", {{5, 6}, {10, 6}, {5, 8}});
+  const DtEllipse e{{10, 5}, 3, 2, 0, 0, 360, DTARC_FULL};
+  ASSERT_GE(d.set->Write(d.no, 0, &e, &d.ink), 1);
+  CRoGroupSch g;
+  ASSERT_EQ(RectCut(d, g, false), 1);
+  const std::vector<Got> got = Describe(g);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].source, passes);
+  ASSERT_EQ(got[0].count, 2);
+  EXPECT_TRUE(Near(got[0].a, 5, 5) && Near(got[0].b, 10, 5));
+  EXPECT_EQ(got[1].source, touches);
+  EXPECT_EQ(got[1].count, 3) << "whole";
+  EXPECT_EQ(got[2].etype, DTB_ETYPE_ELLIPSE);
+  EXPECT_TRUE(Near(got[2].a, 10, 7) && Near(got[2].b, 10, 3))
+      << got[2].a.x << "," << got[2].a.y << " " << got[2].b.x << "," << got[2].b.y;
+}
+
 TEST(GroupSchCut, ClosedPolylineBecomesOpen) {
   Drawing d;
   d.Poly("square", {{5, 2}, {15, 2}, {15, 8}, {5, 8}}, DTPOLY_CLOSED);
