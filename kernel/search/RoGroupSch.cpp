@@ -392,6 +392,7 @@ int CRoGroupSch::EntSchElemResult(CRoSch* pSch, CRoFig* pFig, int bToggle) {
     if (written > 0) RedrawSel();
     return 1;
   }
+  m_scratch.Close();
   if (m_scratch.Open(GetFig(), 5, 0x10002, 0x201) < 0) return 0;
   const std::vector<GsEntry> sel = GsEntries(*m_pSel);
   size_t i = 0, j = 0;
@@ -421,6 +422,7 @@ int CRoGroupSch::EntSchElemResult(CRoSch* pSch, CRoFig* pFig, int bToggle) {
 }
 
 int CRoGroupSch::InsertSorted(int nDtbNo, DWORD dwElemNo) {
+  m_scratch.Close();
   if (m_scratch.Open(GetFig(), 5, 0x10002, 0x201) < 0) return 0;
   bool inserted = false;
   for (const GsEntry& e : GsEntries(*m_pSel)) {

@@ -552,7 +552,8 @@ int CRoGroupSch::CutElemWriteAny(int kind, const void* data, const CRoDtbRecord&
         const double s0 = GcPolyParam(v, p0);
         std::vector<DPoint> ring = GcPolyPiece(v, s0, double(v.size() - 1));
         const std::vector<DPoint> rest = GcPolyPiece(v, 0, s0);
-        ring.insert(ring.end(), rest.begin() + 1, rest.end());
+        // Opened at the first vertex the loop already runs round whole.
+        if (s0 > 1e-12) ring.insert(ring.end(), rest.begin() + 1, rest.end());
         if (ring.size() < 2) return 0;
         v = ring;
         pts.erase(pts.begin());
