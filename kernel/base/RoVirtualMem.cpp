@@ -151,6 +151,7 @@ int CRoVirtualMem::MapFirst(DWORD dwBytes) {
     m_nLastMemoryError = ERR_MAP_VIEW;
     return 0;
   }
+  AdviseView(pView, dwMap);
   if (OnHeap()) {
     if (m_bRemapable) std::memcpy(pView, m_pBase, std::min<DWORD>(HEAP_BLOCK_SIZE, dwMap));
     m_pCalls->FreeBlock(m_pBase);
@@ -202,14 +203,24 @@ int CRoVirtualMem::Grow(DWORD dwBytes) {
     m_hMapping = hOld;
     m_pBase = pView;
     m_dwMappingSize = static_cast<DWORD>(M);
+    AdviseView(m_pBase, m_dwMappingSize);
     m_nLastMemoryError = ERR_GROW_REMAPPED;
     return 0;
   }
   m_hMapping = hNew;
   m_pBase = pView;
   m_dwMappingSize = dwNew;
+  AdviseView(m_pBase, m_dwMappingSize);
   if (dwBytes > m_dwSize) m_dwSize = dwBytes;
   return 1;
+}
+
+void CRoVirtualMem::AdviseView(BYTE* pView, DWORD dwBytes) {
+  // A temporary file's records are written in long runs (a loaded drawing
+  // fills every cell): large pages fault a whole stretch of them at once.
+  // Asked before the view is first touched, so that the file's cache is
+  // made of large pages from its start.
+  if (!m_bPermanent && m_bRemapable) brask::PreferLargePages(pView, dwBytes);
 }
 
 int CRoVirtualMem::Mapping(DWORD dwBytes) {

@@ -118,6 +118,7 @@ class CRoVirtualMem : public CObject {
   int OpenFile();
   int MapFirst(DWORD dwBytes);
   int Grow(DWORD dwBytes);
+  void AdviseView(BYTE* pView, DWORD dwBytes);
   void* RecordAt(int nIndex, bool bGrow);
 
   const RoVirtualMemCalls* m_pCalls;

@@ -5,12 +5,17 @@
 // core). Counters: "stored_MiB" the drawing's size, "load_over_inflate" and
 // "save_over_deflate" the wall time over zlib's single-threaded time,
 // "peak_rss_MiB" the process's peak resident memory so far (it only grows:
-// read it per run of one benchmark with --benchmark_filter).
+// read it per run of one benchmark with --benchmark_filter); "peak_over_cells"
+// the resident memory that the saves or loads themselves added at their peak
+// over the bytes of the cells (the peak is reset before them where the system
+// allows, else the counter is left out).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,6 +46,41 @@ double PeakRssMiB() {
   getrusage(RUSAGE_SELF, &ru);
   return static_cast<double>(ru.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
+
+// Resets the peak resident memory to the memory resident now; false when
+// the system does not allow it.
+bool ResetPeakRss() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (f == nullptr) return false;
+  const bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+// A memory line of /proc/self/status ("VmRSS:", "VmHWM:") in MiB; negative
+// when it cannot be read.
+double StatusMiB(const char* field) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1.0;
+  char line[256];
+  double kib = -1.0;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, field, n) == 0) kib = std::atof(line + n);
+  std::fclose(f);
+  return kib < 0.0 ? -1.0 : kib / 1024.0;
+}
+
+// The resident memory added at the peak since `before` was taken, over the
+// cells' bytes; negative when the peak could not be reset or read.
+struct PeakWatch {
+  bool reset = ResetPeakRss();
+  double before = StatusMiB("VmRSS:");
+  double OverCells(uint64_t cellBytes) const {
+    const double peak = StatusMiB("VmHWM:");
+    if (!reset || before < 0.0 || peak < 0.0 || cellBytes == 0) return -1.0;
+    return (peak - before) / (static_cast<double>(cellBytes) / (1 << 20));
+  }
+};
 
 CRoDtb* Standard(CRoFig& fig) { return fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME); }
 
@@ -166,6 +206,7 @@ void BM_FigSave(benchmark::State& state) {
   const int before = CRoDtb::SetFileThreads(static_cast<int>(state.range(0)));
   ULONGLONG stored = 0;
   double saveSeconds = 0.0;
+  const PeakWatch peak;
   for (auto _ : state) {
     CMemFile file(64 << 20);
     const double t0 = Now();
@@ -176,6 +217,7 @@ void BM_FigSave(benchmark::State& state) {
     saveSeconds += Now() - t0;
     stored = file.GetLength();
   }
+  const double peakOverCells = peak.OverCells(packed->rawBytes);
   CRoDtb::SetFileThreads(before);
   const BYTE* cells = reinterpret_cast<const BYTE*>(Standard(*fig)->GetCPtr(1));
   const double deflate = Fastest([&] { return DeflateSeconds(*packed, cells); });
@@ -184,6 +226,7 @@ void BM_FigSave(benchmark::State& state) {
   if (deflate > 0.0 && state.iterations() > 0)
     state.counters["save_over_deflate"] = saveSeconds / static_cast<double>(state.iterations()) / deflate;
   state.counters["peak_rss_MiB"] = PeakRssMiB();
+  if (peakOverCells >= 0.0) state.counters["peak_over_cells"] = peakOverCells;
 }
 BENCHMARK(BM_FigSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -196,6 +239,7 @@ void BM_FigLoad(benchmark::State& state) {
   }
   const int before = CRoDtb::SetFileThreads(static_cast<int>(state.range(0)));
   double loadSeconds = 0.0;
+  const PeakWatch peak;
   for (auto _ : state) {
     const double t0 = Now();
     CRoFig back;
@@ -206,6 +250,7 @@ void BM_FigLoad(benchmark::State& state) {
     loadSeconds += Now() - t0;
     benchmark::DoNotOptimize(Standard(back)->GetRecordCount());
   }
+  const double peakOverCells = peak.OverCells(packed->rawBytes);
   CRoDtb::SetFileThreads(before);
   std::vector<BYTE> out(kBlockCells * DTB_CELL_SIZE);
   const double inflate = Fastest([&] { return InflateSeconds(*packed, out); });
@@ -214,6 +259,7 @@ void BM_FigLoad(benchmark::State& state) {
   if (inflate > 0.0 && state.iterations() > 0)
     state.counters["load_over_inflate"] = loadSeconds / static_cast<double>(state.iterations()) / inflate;
   state.counters["peak_rss_MiB"] = PeakRssMiB();
+  if (peakOverCells >= 0.0) state.counters["peak_over_cells"] = peakOverCells;
 }
 BENCHMARK(BM_FigLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

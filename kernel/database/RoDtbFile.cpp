@@ -29,6 +29,8 @@ constexpr BYTE kPacked[4] = {'Z', 'C', 'm', 'p'};
 // Empty cells that a packed store may claim behind the cells its blocks
 // fill and still keep: one growth step of the record memory.
 constexpr uint64_t kKeptEmptyCells = DTB_GROW_CELLS;
+// The stretch of cells readied for writing at once: a large page.
+constexpr uint64_t kReadyStep = uint64_t{2} << 20;
 
 // Diagnostic traces go to the debugger output.
 void Trace(int err, DWORD block, DWORD orgLen, DWORD cmpLen, DWORD uncompressLen) {
@@ -262,10 +264,29 @@ struct BlockReading {
   std::vector<UnpackSlot> slots;  // one per block in flight
   uint64_t place = 0;             // where the next block's cells go
   uint64_t touched = 0;           // the end of the cells written, also by workers ahead of a failure
+  // Per large page of the cells: whether a thread readied it for writing.
+  std::unique_ptr<std::atomic<bool>[]> readied;
   DWORD finished = 0;             // blocks taken back from the workers
   DWORD failedAt = 0;             // the first block in block order that failed; `blocks` when none did
   int cause = 0;                  // its archive exception cause
 };
+
+// Readies the pages a block unpacks into, one large page of the cells at a
+// time: the first thread to write into a stretch faults all of it in with
+// one call, instead of one fault per page or a call per block.
+void ReadyCells(BlockReading& reading, const UnpackSlot& slot) {
+  if (slot.rawLen == 0) return;
+  const uint64_t base = reinterpret_cast<uintptr_t>(reading.cells);
+  const uint64_t first = (base + slot.place) / kReadyStep;
+  const uint64_t last = (base + slot.place + slot.rawLen - 1) / kReadyStep;
+  for (uint64_t step = first; step <= last; ++step) {
+    std::atomic<bool>& readied = reading.readied[step - base / kReadyStep];
+    if (readied.load(std::memory_order_relaxed) || readied.exchange(true)) continue;
+    const uint64_t from = std::max(step * kReadyStep, base) - base;
+    const uint64_t to = std::min((step + 1) * kReadyStep - base, reading.total);
+    brask::PrefaultForWrite(reading.cells + from, to - from);
+  }
+}
 
 // Takes back block i in order; false when it did not unpack whole.
 bool TakeBack(BlockReading& reading, BlockWorkers& pool, DWORD i) {
@@ -302,10 +323,6 @@ int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i) {
       slot.rawLen = rawLen;
       slot.packedLen = packedLen;
       reading.touched = std::max<uint64_t>(reading.touched, reading.place + rawLen);
-      // Faulting the store's pages in from many threads at once contends
-      // in the system, and one call per block costs less than a fault per
-      // page: this thread readies them.
-      brask::PrefaultForWrite(reading.cells + reading.place, rawLen);
       pool.Submit(i);
     }
   }
@@ -335,6 +352,7 @@ void ReadBlocks(BlockReading& reading) {
                     [&reading](DWORD, DWORD slotIndex, CRoZLibBlocks& codec) {
                       UnpackSlot& slot = reading.slots[slotIndex];
                       if (slot.packedLen == 0) return;  // stored raw, already in place
+                      ReadyCells(reading, slot);
                       slot.unpackedLen = slot.rawLen;
                       slot.result = codec.Uncompress(reading.cells + slot.place, &slot.unpackedLen, slot.packed.get(),
                                                      slot.packedLen);
@@ -384,6 +402,8 @@ LoadedCells LoadPackedCells(CArchive& ar, BYTE* cells, UINT count, uint64_t oldU
   ar >> blocks;
   const int workers = WorkerCount(blocks);
   BlockReading reading{ar, cells, total, blocks, workers, std::vector<UnpackSlot>(RingFor(workers))};
+  const uint64_t base = reinterpret_cast<uintptr_t>(cells);
+  reading.readied.reset(new std::atomic<bool>[(base + total) / kReadyStep - base / kReadyStep + 1]());
   ReadBlocks(reading);
   if (reading.failedAt < blocks) {
     const uint64_t kept = static_cast<uint64_t>(reading.failedAt) * kBlockCells;

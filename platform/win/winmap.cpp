@@ -209,3 +209,21 @@ bool brask::PrefaultForWrite(void* address, size_t bytes) {
   return false;
 #endif
 }
+
+bool brask::PreferLargePages(void* view, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  using namespace winmap_detail;
+  if (view == nullptr || bytes == 0) return false;
+  {
+    auto& v = GetViews();
+    std::lock_guard<std::mutex> lock(v.mutex);
+    const auto it = v.byBase.find(reinterpret_cast<uintptr_t>(view));
+    if (it == v.byBase.end() || bytes > it->second.length) return false;
+  }
+  return ::madvise(view, bytes, MADV_HUGEPAGE) == 0;
+#else
+  (void)view;
+  (void)bytes;
+  return false;
+#endif
+}

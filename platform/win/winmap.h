@@ -36,4 +36,9 @@ namespace brask {
 // threads writing into them later do not each fault them in. A hint: false
 // when the system cannot do it, and nothing else changes.
 bool PrefaultForWrite(void* address, size_t bytes);
+// Asks for large pages behind a view of a file mapping (bytes from its base):
+// where the system offers them, each fault then maps a large page of the
+// file's cache instead of one small page. A hint: false when the system
+// cannot do it or the address is no view's base, and nothing else changes.
+bool PreferLargePages(void* view, size_t bytes);
 }  // namespace brask

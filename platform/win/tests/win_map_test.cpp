@@ -51,6 +51,40 @@ TEST_F(WinMapTest, GrowingMappingKeepsItsData) {
   EXPECT_NE(::stat(name, &st), 0);  // delete-on-close
 }
 
+// The large-page hint is taken only for the bytes of a view from its base,
+// never for other memory, and changes no byte of the view or its file.
+TEST_F(WinMapTest, LargePagesAreAskedOnlyOfAWholeView) {
+  char name[MAX_PATH];
+  ASSERT_NE(GetTempFileNameA(dir_.c_str(), "VMEM", 0, name), 0u);
+  HANDLE f = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  const DWORD size = 5u << 20;
+  HANDLE m = CreateFileMappingA(f, nullptr, PAGE_READWRITE, 0, size, nullptr);
+  ASSERT_NE(m, nullptr);
+  auto* v = static_cast<unsigned char*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, size));
+  ASSERT_NE(v, nullptr);
+  v[0] = 0x5A;
+  std::string heap(8192, 'h');
+  EXPECT_FALSE(brask::PreferLargePages(heap.data(), heap.size()));
+  EXPECT_FALSE(brask::PreferLargePages(v + 4096, 4096));  // not a view's base
+  EXPECT_FALSE(brask::PreferLargePages(v, size + 1));     // past the view
+  EXPECT_FALSE(brask::PreferLargePages(nullptr, size));
+  brask::PreferLargePages(v, size);  // the system may offer no large pages
+  for (DWORD i = 1; i < size; i += 4099) v[i] = static_cast<unsigned char>(i);
+  EXPECT_EQ(heap, std::string(8192, 'h'));
+  EXPECT_EQ(v[0], 0x5A);
+  ASSERT_TRUE(UnmapViewOfFile(v));
+  CloseHandle(m);
+  unsigned char back[2] = {};
+  DWORD got = 0;
+  ASSERT_EQ(SetFilePointer(f, 4099 * 1000 + 1, nullptr, FILE_BEGIN), 4099u * 1000 + 1);
+  ASSERT_TRUE(ReadFile(f, back, 1, &got, nullptr));
+  EXPECT_EQ(back[0], static_cast<unsigned char>(4099 * 1000 + 1));
+  EXPECT_EQ(GetFileSize(f, nullptr), size);
+  CloseHandle(f);
+}
+
 TEST_F(WinMapTest, PageFileMappingSharesItsViews) {
   HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 200000, nullptr);
   ASSERT_NE(m, nullptr);
