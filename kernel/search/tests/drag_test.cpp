@@ -2,7 +2,8 @@
 // Drag feedback drawn with exclusive-or on a view: moves, rotations and
 // scalings of records, work stores, search results and element chains; the
 // display giving way to a mouse move and the erasure drawing exactly what was
-// shown; a selection dragged over another drawing's view.
+// shown; a selection dragged over another drawing's view; on the window of
+// the headless window system, the image on the window's overlay.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,6 +17,8 @@
 #include "figure/RoFig.h"
 #include "search/RoDrag.h"
 #include "search/RoSch.h"
+#include "ui/uiheadless.h"
+#include "ui/uiwnd.h"
 #include "view/RoViewCtrl.h"
 
 namespace drag_test {
@@ -276,3 +279,149 @@ TEST(Drag, ASelectionDraggedOverAnotherDrawingsView) {
 }
 
 }  // namespace drag_test
+
+namespace drag_window_test {
+
+using drag_test::Expected;
+using drag_test::kLine;
+using drag_test::Sheet;
+
+// The program's reader of the cursor over the headless window system; the
+// mouse moves as soon as the display has first looked at it.
+brask::ui::HeadlessWindowSystem* g_ui = nullptr;
+int MouseMovesAfterFirstLook(POINT* pt) {
+  if (!::GetCursorPos(pt)) return 0;
+  g_ui->SetCursorPos(POINT{pt->x + 3, pt->y});
+  return 1;
+}
+
+// A sheet whose view shows on a headless window: a pass without a context
+// draws on the window, exclusive-or on its overlay.
+struct WindowSheet : Sheet {
+  brask::ui::HeadlessWindowSystem& ui;
+  HWND hwnd;
+  WindowSheet(brask::ui::HeadlessWindowSystem& system, const std::vector<DtLine>& lines)
+      : Sheet(lines), ui(system), hwnd(system.CreateWindow(drag_test::kW, drag_test::kH)) {
+    vc->GetView(0)->SetWindow(hwnd);
+  }
+  ~WindowSheet() { ui.DestroyWindow(hwnd); }
+  // What the window shows: its back buffer with the overlay over it.
+  std::vector<COLORREF> Shown() const {
+    const COLORREF* p = brask::ComposeWindow(hwnd, nullptr, nullptr);
+    std::vector<COLORREF> out(p, p + drag_test::kW * drag_test::kH);
+    for (COLORREF& c : out) c &= 0xFFFFFF;
+    return out;
+  }
+  std::vector<COLORREF> Back() const {
+    HDC dc = ::GetDC(hwnd);
+    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
+    std::vector<COLORREF> out(p, p + drag_test::kW * drag_test::kH);
+    ::ReleaseDC(hwnd, dc);
+    for (COLORREF& c : out) c &= 0xFFFFFF;
+    return out;
+  }
+  // The window repainted: the painted part's overlay is cleared and the
+  // drawing drawn on the back buffer.
+  void Paint() {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    const RECT all{0, 0, drag_test::kW, drag_test::kH};
+    HBRUSH white = CreateSolidBrush(0xFFFFFF);
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    EXPECT_EQ(vc->DrawBegin(0, dc, 0), 1);
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+    EndPaint(hwnd, &ps);
+  }
+};
+
+// Pixels where two images differ.
+int Differ(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+class DragOnWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = brask::ui::Install(&ui_);
+    g_ui = &ui_;
+  }
+  void TearDown() override {
+    CRoSch::SetCursorPosFunc(nullptr);
+    brask::ui::Install(previous_);
+    g_ui = nullptr;
+  }
+  brask::ui::HeadlessWindowSystem ui_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+};
+
+TEST_F(DragOnWindow, TheImageLandsOnTheOverlayAndTheErasureLeavesTheWindowAsItWas) {
+  WindowSheet s(ui_, {kLine});
+  s.Paint();
+  const std::vector<COLORREF> back = s.Back();
+  ASSERT_EQ(s.Shown(), back);
+  CRoDrag drag;
+  const DPoint base{10, 10};
+  drag.SetPrll(nullptr, &base, 0, 0, 0);
+  drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
+  DPoint cursor{60, 50};
+  ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+  EXPECT_EQ(s.Back(), back) << "the back buffer is left alone";
+  // The moved line shows exactly where it would be drawn.
+  EXPECT_EQ(Differ(s.Shown(), back), brask_test::InkCount(Expected({DtLine{{60, 50}, {80, 50}}})));
+  // A repaint clears the overlay; the drag draws itself again.
+  s.Paint();
+  EXPECT_EQ(s.Shown(), back);
+  ASSERT_EQ(drag.Draw(), 1);
+  EXPECT_NE(s.Shown(), back);
+  EXPECT_EQ(drag.Erase(), 1);
+  EXPECT_EQ(s.Shown(), back);
+  EXPECT_EQ(drag.Erase(), 0);
+  EXPECT_EQ(s.Shown(), back);
+}
+
+TEST_F(DragOnWindow, TheMouseMovingDuringALongDisplayStopsItAt500) {
+  std::vector<DtLine> lines;
+  for (int i = 0; i < 2000; ++i) {
+    const double x = 2 + (i % 40) * 4.0, y = 2 + (i / 40) * 1.0;
+    lines.push_back(DtLine{{x, y}, {x + 2, y}});
+  }
+  WindowSheet s(ui_, lines);
+  s.Paint();
+  const std::vector<COLORREF> back = s.Back();
+  CRoSch::SetCursorPosFunc(&MouseMovesAfterFirstLook);
+  ui_.SetCursorPos(POINT{40, 40});
+  CRoDrag drag;
+  const DPoint base{0, 0};
+  drag.SetPrll(nullptr, &base, 0, 0, 0);
+  drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
+  DPoint cursor{0, 30};
+  ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+  EXPECT_EQ(drag.GetShownCount(), 500);
+  ASSERT_EQ(drag.Erase(), 1);
+  EXPECT_EQ(drag.GetDrawCount(), 500);
+  EXPECT_EQ(s.Shown(), back);
+}
+
+TEST_F(DragOnWindow, ASelectionOfOneDrawingDraggedOverAnothersWindow) {
+  Sheet src({kLine});
+  WindowSheet dst(ui_, {DtLine{{0, 90}, {5, 90}}});
+  dst.Paint();
+  const std::vector<COLORREF> back = dst.Back();
+  CRoDrag drag;
+  const DPoint base{10, 10};
+  drag.SetPrll(&dst.fig, &base, 0, 0, 0);
+  drag.SetElem(&src.fig, src.set->GetPtr(src.std), nullptr, 0);
+  DPoint cursor{100, 40};
+  ASSERT_EQ(drag.Disp(&dst.fig, 0, -1, &cursor, 0), 1);
+  EXPECT_EQ(Differ(dst.Shown(), back), brask_test::InkCount(Expected({DtLine{{100, 40}, {120, 40}}})));
+  ASSERT_EQ(drag.Erase(), 1);
+  EXPECT_EQ(dst.Shown(), back);
+  EXPECT_EQ(src.vc->GetCount(), 1);
+}
+
+}  // namespace drag_window_test
