@@ -50,7 +50,7 @@ std::vector<COLORREF> Expected(const std::vector<DtLine>& lines) {
   return ref.Render(kXorPen1);
 }
 
-enum class Source { kRecords, kWorkStore, kSearch, kChain };
+enum class Source { kRecords, kWorkStoreLinks, kWorkStoreSlots, kSearch, kChain };
 
 // Hands the drag the line records of the sheet through one kind of source.
 struct SourceSetter {
@@ -63,10 +63,11 @@ struct SourceSetter {
     const int count = static_cast<int>(lines.size());
     switch (kind) {
       case Source::kRecords: drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0); break;
-      case Source::kWorkStore:
+      case Source::kWorkStoreLinks:
+      case Source::kWorkStoreSlots:
         ASSERT_GE(work.Open(&s.fig), 0);
         for (int i = 1; i <= count; ++i) work.Write(s.std, i, 0);
-        drag.SetElem(work, 1);
+        drag.SetElem(work, kind == Source::kWorkStoreLinks ? 1 : 0);
         break;
       case Source::kSearch:
         for (int i = 1; i <= count; ++i) {
@@ -124,7 +125,8 @@ TEST(Drag, EachSourceDrawsTheTransformedRecordsAndTheErasureRemovesThem) {
       // Ratio 1 moves the cursor (50, 50) to (60, 50); height factor 40 / 20.
       {"scaling of a zero-width rectangle", CRoDrag::DRAG_ZOOM, kPost, {50, 50}, {{20, 10}, {20, 50}}},
   };
-  for (const Source src : {Source::kRecords, Source::kWorkStore, Source::kSearch, Source::kChain}) {
+  for (const Source src :
+       {Source::kRecords, Source::kWorkStoreLinks, Source::kWorkStoreSlots, Source::kSearch, Source::kChain}) {
     for (const TransformCase& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << ", source " << static_cast<int>(src));
       Sheet s({c.record});
