@@ -27,10 +27,11 @@ IMPLEMENT_DYNCREATE(CRoDrag, CRoDtbObject)
 struct CRoDrag::Walk {
   CRoDrag* drag;
   CRoViewCtrl* vc;
-  CRoFig* fig;          // the drawing whose records are walked (layer scales)
-  int colour;           // the colour handed to the record drawing (-1: own colours)
-  DPoint cursor{0, 0};  // the fixed cursor in drawing units
-  double angle = 0;     // the turn of a rotation
+  CRoFig* fig;               // the drawing whose records are walked (layer scales)
+  int colour;                // the colour handed to the record drawing (-1: own colours)
+  DPoint cursor{0, 0};       // the fixed cursor in drawing units
+  double angle = 0;          // the turn of a rotation
+  CRoDtb* placed = nullptr;  // the store whose placement the view control holds
   CRoDtbRecord rec{DWORD(0)};
 };
 
@@ -502,8 +503,13 @@ int CRoDrag::RecordFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData) {
   }
 }
 
-int CRoDrag::PrllFunc(DWORD, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord*, LONG_PTR lData) {
+int CRoDrag::PrllFunc(DWORD, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord* pRec, LONG_PTR lData) {
   auto* w = reinterpret_cast<Walk*>(lData);
+  // A plain element of the store whose placement the last record set up is
+  // drawn from the walk's own image of it.
+  if (pRec != nullptr && pDtb != nullptr && pDtb == w->placed && (pRec->etype & DTB_ETYPE_NODE) == 0 &&
+      (pRec->condition & DTB_COND_PROCEDURE) == 0)
+    return w->drag->DrawPlain(*w, pDtb, pRec);
   CRoDtbCtrl* set = w->fig != nullptr ? w->fig->GetDtbCtrl() : nullptr;
   if (set == nullptr || pDtb == nullptr || set->Read(pDtb->GetDtbNo(), dwAddress, &w->rec) < 0) return 0;
   return w->drag->DrawRecord(*w, &w->rec);
@@ -564,12 +570,41 @@ int CRoDrag::DrawRecord(Walk& w, CRoDtbRecord* pRec) {
     *m_pWorkRec = *pRec;
     if (m_nLayNo >= 0) m_pWorkRec->GetDtbRecordPtr()->layer = uint16_t(m_nLayNo);
     Transform(w, m_pWorkRec->GetDtbRecordPtr(), m_pWorkRec.get());
+    w.placed = nullptr;
     if (w.vc->Draw(m_pWorkRec.get(), w.colour)) return 0;
   }
-  if (node) return pRec->LoopChildLink(0, RecordFunc, reinterpret_cast<LONG_PTR>(&w)) < 0 ? -1 : 0;
+  if (node) {
+    w.placed = nullptr;
+    return pRec->LoopChildLink(0, RecordFunc, reinterpret_cast<LONG_PTR>(&w)) < 0 ? -1 : 0;
+  }
   *m_pWorkRec = *pRec;
   Transform(w, m_pWorkRec->GetDtbRecordPtr(), nullptr);
   w.vc->Draw(m_pWorkRec.get(), w.colour);
+  // The view control set the placement of the record's store up when it drew
+  // it (a shown store, a record neither deleted nor hidden, no procedure).
+  CRoDtb* dtb = pRec->GetDtb();
+  w.placed = dtb != nullptr && dtb->IsDisplay() && (r->cellFlags & DTB_CELL_DELETED) == 0 &&
+                     (r->condition & (DTB_COND_NODISP | DTB_COND_PROCEDURE)) == 0
+                 ? dtb
+                 : nullptr;
+  return 0;
+}
+
+int CRoDrag::DrawPlain(Walk& w, CRoDtb* pDtb, const DtbRecord* pRec) {
+  if (IsBreak()) return -1;
+  ++m_nDrawCount;
+  if (!pDtb->IsDisplay() || (pRec->cellFlags & DTB_CELL_DELETED) || (pRec->condition & DTB_COND_NODISP)) return 0;
+  int colour = w.colour;
+  if (colour < 0) {
+    colour = w.vc->ToFigColor(pDtb->GetColorNo());
+    if (colour == -2) return 0;
+  }
+  if (pDtb->IsHilite() && colour >= 0) colour |= CRoViewCtrl::COLOR_HILITE;
+  DtbRecord* r = m_pWorkRec->GetDtbRecordPtr();
+  m_pWorkRec->SetDtbRecord(pRec);
+  Transform(w, r, nullptr);
+  CRoIgnoreDrawMask guard((pDtb->GetCondition() & 0x20000) != 0 ? w.vc : nullptr, 1);
+  w.vc->Draw(r, colour, nullptr);
   return 0;
 }
 

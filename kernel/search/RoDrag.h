@@ -110,6 +110,7 @@ class CRoDrag : public CRoDtbObject {
   int WalkSource(Walk& w);
   int WalkSource2(Walk& w);
   int DrawRecord(Walk& w, CRoDtbRecord* pRec);
+  int DrawPlain(Walk& w, CRoDtb* pDtb, const DtbRecord* pRec);
   int DrawElem(Walk& w, int nIndex);
   int Transform(Walk& w, DtbRecord* pRec, CRoDtbRecord* pProcRec);
   static int StoreFunc(DWORD dwFlags, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord* pRec, LONG_PTR lData);
