@@ -65,12 +65,18 @@ CRoDtbCtrl& CRoDtbCtrl::operator=(const CRoDtbCtrl& other) {
   m_pParts = other.m_pParts;
   DeleteAll();
   m_arDtb.resize(other.m_arDtb.size(), nullptr);
-  // Seam: temporary stores are not built yet; every store is copied as a
-  // plain store. Their issue adds the copy that binds a temporary store to
-  // this set.
+  // A temporary store stays one, owned by this set; the others become plain
+  // stores. Copies keep their numbers.
   for (size_t i = 0; i < other.m_arDtb.size(); ++i) {
     const CRoDtb* src = other.m_arDtb[i];
     if (src == nullptr) continue;
+    if (const auto* temp = dynamic_cast<const CRoDtbTemp*>(src)) {
+      auto* dst = new CRoDtbTemp(temp->GetName());
+      dst->SetDtbCtrl(this);
+      *dst = *temp;
+      m_arDtb[i] = dst;
+      continue;
+    }
     auto* dst = new CRoDtb(src->GetName());
     *dst = *src;
     m_arDtb[i] = dst;

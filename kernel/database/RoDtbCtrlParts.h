@@ -14,11 +14,10 @@ struct DtbRecord;
 struct PntAttr;
 
 // What the store set needs of its figure's other parts: the figure installs
-// its own answers (CRoFig). Seam: the figure answers "absent" for the view
-// control, so the set skips what needs it: the view layer sits above the
-// figure and has to install its side on the figure, which comes with drawing
-// written, deleted and highlighted records for picking. A set without parts
-// behaves as one without a figure.
+// its own answers (CRoFig); those of the view control come from the view
+// layer, which sits above the figure and makes them with the view control
+// (kernel/view/RoFigView.cpp). A set without parts behaves as one without a
+// figure.
 class CRoDtbCtrlParts {
  public:
   virtual ~CRoDtbCtrlParts() = default;

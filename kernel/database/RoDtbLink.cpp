@@ -388,10 +388,14 @@ int CRoDtbRecord::sChildLevelUpdate(DWORD, CRoDtbRecord* pRec, LONG_PTR lLevel) 
 
 int CRoDtbRecord::LinkCheckChildLevel() {
   if (!IsNodeType()) return 0;
-  // Seam: the view control is not built; the store's display is not
-  // stopped for the duration.
+  // The store's display is stopped for the duration, so that the rewritten
+  // records are not drawn one by one.
+  CRoDtbCtrl* set = GetDtbCtrl();
+  const int no = set != nullptr ? GetDtbNo() : -1;
+  const int stopped = no >= 0 ? set->StopDisplay(no) : 0;
   const LONG_PTR lLevel = static_cast<LONG_PTR>(m_pRec->level) + 1;
   LoopChildLink(DTBREC_LOOP_DELETED, sChildLevelUpdate, lLevel);
   LoopAttrLink(DTBREC_LOOP_DELETED, sChildLevelUpdate, lLevel);
+  if (stopped) set->StartDisplay(no);
   return 1;
 }

@@ -679,9 +679,16 @@ int CRoDtbTemp::Erase() {
   const int eraseColor = (GetColorNo() & kXorColor) != 0 ? GetColorNo() : 0x10000;
   for (size_t slot = 1; slot < m_slots.size(); ++slot)
     if (m_slots[slot].local != 0 && m_slots[slot].link > 0) view->Draw(GetDtbNo(), int(m_slots[slot].local), eraseColor);
+  // A highlighted link-only slot was drawn wider than its record: the
+  // fringe goes with the background first, as for a single slot.
+  const bool hilite = IsHilite() > 0;
   for (size_t i = 1; i < m_links.size(); ++i) {
     const TempBaseLink& link = m_links[i];
     if (link.dtb < 0 || link.address < 1 || !m_pDtbCtrl->IsDisplay(link.dtb)) continue;
+    if (hilite && link.slot >= 1 && size_t(link.slot) < m_slots.size() && m_slots[size_t(link.slot)].local == 0) {
+      view->DrawSetModal(static_cast<unsigned int>(-1), -2, -1, -1, -1, -1);
+      view->Draw(link.dtb, link.address, 0x50000);
+    }
     m_pDtbCtrl->DrawElem(link.dtb, DWORD(link.address), 0);
   }
   return 1;

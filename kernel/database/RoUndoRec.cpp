@@ -380,12 +380,13 @@ void CRoDrawUndo::Serialize(CArchive& ar) {
 }
 
 int CRoDrawUndo::Draw(bool bRedo) {
-  // Seam: the view control is not built; a figure has none, so nothing is
-  // drawn.
   if (GetViewCtrl() == nullptr) return 0;
   const bool wanted = m_nStatus == UNDOREC_MODIFY || m_nStatus == (bRedo ? UNDOREC_NEW : UNDOREC_DELETE);
   CRoDtbCtrl* set = GetDtbCtrl();
   if (!wanted || set == nullptr || set->IsDisplay(m_nDtbNo) == 0) return 1;
+  // The view control answers the store set through its parts.
+  CRoDtbCtrlParts* view = set->GetParts();
+  if (view != nullptr && view->HasViewCtrl()) view->Draw(m_nDtbNo, m_nElem, m_nColor);
   return 1;
 }
 

@@ -85,6 +85,33 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
     return 1;
   }
 
+  // Store set: the view control, answered by the view side (made with it).
+  int HasViewCtrl() const override { return View() != nullptr && View()->HasViewCtrl(); }
+  int DrawSetModal(unsigned int mode, int view, int layer, int colour, int style, int width) override {
+    return HasViewCtrl() ? View()->DrawSetModal(mode, view, layer, colour, style, width) : 0;
+  }
+  int DrawSetWidth(double width, int a, int b, int c) override {
+    return HasViewCtrl() ? View()->DrawSetWidth(width, a, b, c) : 0;
+  }
+  int Draw(int no, int address, int colour) override { return HasViewCtrl() ? View()->Draw(no, address, colour) : 0; }
+  int Draw(CRoDtbRecord* pRec, int colour) override { return HasViewCtrl() ? View()->Draw(pRec, colour) : 0; }
+  void DeleteDispCache(int no, int b) override {
+    if (HasViewCtrl()) View()->DeleteDispCache(no, b);
+  }
+  DWORD GetDrawFlags() const override { return HasViewCtrl() ? View()->GetDrawFlags() : 0; }
+  void SetDrawFlags(DWORD flags) override {
+    if (HasViewCtrl()) View()->SetDrawFlags(flags);
+  }
+  DWORD GetDrawOption() const override { return HasViewCtrl() ? View()->GetDrawOption() : 0; }
+  void SetDrawOption(DWORD option) override {
+    if (HasViewCtrl()) View()->SetDrawOption(option);
+  }
+  int GetTypeDrawMode() const override { return HasViewCtrl() ? View()->GetTypeDrawMode() : 0; }
+  int ToFigColor(int nIndex) const override { return HasViewCtrl() ? View()->ToFigColor(nIndex) : nIndex; }
+  int ToReverseColor(int nColour) const override {
+    return HasViewCtrl() ? View()->ToReverseColor(nColour) : nColour;
+  }
+
   // Store set: segment maps from the header's drawing area.
   WORD GetSegmap(const DtbRecord* r, int nLayer) const override {
     const CRoFigInt* fi = m_pFig->GetFigInt();
@@ -159,6 +186,7 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
   }
 
  private:
+  CRoDtbCtrlParts* View() const { return m_pFig->GetViewParts(); }
   const ColorPen* Pen(int n, bool bSystem) const {
     const CRoFigInt* fi = m_pFig->GetFigInt();
     if (fi == nullptr || n < 0 || n >= 16) return nullptr;

@@ -12,6 +12,7 @@
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "afx/afxtempl.h"
+#include "database/RoDtbCtrlParts.h"
 #include "database/RoFigBase.h"
 #include "win/wintypes.h"
 
@@ -119,6 +120,9 @@ class CRoFig : public CObject {
   CRoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
   // The drawing's view control, created with it by class name.
   CRoViewCtrl* GetViewCtrl() const { return m_pViewCtrl; }
+  // The view control's answers to its store set (drawing written, deleted
+  // and highlighted records); made with the view control, null without one.
+  CRoDtbCtrlParts* GetViewParts() const { return m_pViewParts.get(); }
   CRoUndoCtrl* GetUndoCtrl() const { return m_pUndoCtrl; }
   CRoLayerCtrl* GetLayerCtrl() const { return m_pLayerCtrl; }
   CRoLineStyleCtrl* GetLineStyleCtrl() const { return m_pLineStyleCtrl; }
@@ -210,6 +214,7 @@ class CRoFig : public CObject {
   // The figure's own answers to what its store set and layer table ask of
   // its other parts.
   std::unique_ptr<RoFig_detail::FigParts> m_pParts;
+  std::unique_ptr<CRoDtbCtrlParts> m_pViewParts;
 };
 
 // Sets a figure's stream type for a scope unless an outer setting is in force.

@@ -7,6 +7,45 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
+namespace RoFigView_detail {
+
+// The view control's side of what the store set asks of its figure: the set
+// draws written, deleted, undone and highlighted records through it.
+class ViewParts : public CRoDtbCtrlParts {
+ public:
+  explicit ViewParts(CRoFig* pFig) : m_pFig(pFig) {}
+
+  int HasViewCtrl() const override { return Ctrl() != nullptr ? 1 : 0; }
+  int DrawSetModal(unsigned int mode, int view, int layer, int colour, int style, int width) override {
+    return Ctrl()->DrawSetModal(mode, view, layer, colour, style, width);
+  }
+  int DrawSetWidth(double width, int byPenTable, int display, int withHighlight) override {
+    return Ctrl()->DrawSetWidth(width, byPenTable, display, withHighlight);
+  }
+  int Draw(int no, int address, int colour) override { return Ctrl()->Draw(no, address, colour); }
+  int Draw(CRoDtbRecord* pRec, int colour) override { return Ctrl()->Draw(pRec, colour); }
+  void DeleteDispCache(int no, int b) override { Ctrl()->DeleteDispCache(no, b); }
+  // The store set's drawing flags are the controller's lock word (0x10
+  // colour fixed, 0x20 width fixed).
+  DWORD GetDrawFlags() const override { return Ctrl()->DrawGetLock(); }
+  void SetDrawFlags(DWORD flags) override { Ctrl()->DrawSetLock(static_cast<unsigned int>(flags)); }
+  // Its drawing option is the draw mode, of which it switches only the bit
+  // that ignores the display mask.
+  DWORD GetDrawOption() const override { return Ctrl()->DrawGetMode(); }
+  void SetDrawOption(DWORD option) override {
+    Ctrl()->SetIgnoreDrawMask((option & CRoViewCtrl::MODE_IGNORE_MASK) != 0 ? 1 : 0);
+  }
+  int GetTypeDrawMode() const override { return Ctrl()->GetTypeDrawMode(); }
+  int ToFigColor(int nIndex) const override { return Ctrl()->ToFigColor(nIndex); }
+  int ToReverseColor(int nColour) const override { return Ctrl()->ToReverseColor(nColour); }
+
+ private:
+  CRoViewCtrl* Ctrl() const { return m_pFig->GetViewCtrl(); }
+  CRoFig* m_pFig;
+};
+
+}  // namespace RoFigView_detail
+
 void CRoFig::CreateViewCtrl() {
   CObject* p = CRuntimeClass::CreateObject("CRoViewCtrl");
   m_pViewCtrl = dynamic_cast<CRoViewCtrl*>(p);
@@ -15,9 +54,11 @@ void CRoFig::CreateViewCtrl() {
     return;
   }
   m_pViewCtrl->SetFig(this);
+  m_pViewParts = std::make_unique<RoFigView_detail::ViewParts>(this);
 }
 
 void CRoFig::DeleteViewCtrl() {
+  m_pViewParts.reset();
   delete m_pViewCtrl;
   m_pViewCtrl = nullptr;
 }

@@ -147,7 +147,10 @@ int CRoRecVFont::ToVfParam(const DPoint* pt, const ChrInfo* info, const char* te
 
 int CRoRecVFont::ToVfParam(const DtbRecChar* rec, const char* text, VfParam* out) {
   if (rec == nullptr || text == nullptr || out == nullptr) return 0;
-  return ToVfParam(&rec->point, &rec->info, text, out);
+  // The record may lie packed at any address: its parts are copied out.
+  const DPoint at = rec->point;
+  const ChrInfo info = rec->info;
+  return ToVfParam(&at, &info, text, out);
 }
 
 int CRoRecVFont::MakeData(const DPoint* pt, const ChrInfo* info, const char* text, double scale, int layoutOnly,

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "figure/RoFig.h"
 
 namespace dtb_link_test_detail {
 
@@ -272,3 +274,24 @@ TEST_F(DtbLinkTree, DirectLinksAreCutInTheRecordOnly) {
 }
 
 }  // namespace dtb_link_test_detail
+
+// Level repair in a drawing stops its store's display for the duration and
+// leaves a store whose display was stopped before stopped.
+TEST(DtbLinkLevel, RepairLeavesTheStoresDisplayAsItWas) {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  DWORD node = 0;
+  ASSERT_GE(set->WriteNodeBegin(no, "BaseModule::Group::g", 0, &node), 0);
+  const DtLine l{{0, 0}, {1, 1}};
+  set->Write(no, 0, &l, nullptr);
+  set->NodeEnd(no, -1);
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    if (stopped) set->StopDisplay(no);
+    CRoDtbRecord rec;
+    ASSERT_GE(set->Read(no, node, &rec), 0);
+    EXPECT_EQ(rec.LinkCheckChildLevel(), 1);
+    EXPECT_EQ((set->GetPtr(no)->GetCondition() & DTB_STORE_HIDDEN2) != 0, stopped);
+  }
+}

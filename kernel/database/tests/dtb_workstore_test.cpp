@@ -341,3 +341,29 @@ TEST_F(WorkDtbTest, InputPointsWithoutAPenTakeTheLowestShownPen) {
 }
 
 }  // namespace
+
+// A copied store set keeps a work store's temporary store temporary: owned
+// by the copy, with its links and under its number; plain stores stay plain.
+TEST(DtbCtrlCopy, TemporaryStoresStayTemporaryInTheCopy) {
+  Drawing d;
+  CRoWorkDtb work;
+  const int no = work.Open(&d.fig);
+  ASSERT_GE(no, 0);
+  ASSERT_EQ(work.Write(d.std, 2, 1), 1);
+  CRoDtbCtrl copy;
+  copy = *d.fig.GetDtbCtrl();
+  auto* temp = dynamic_cast<CRoDtbTemp*>(copy.GetPtr(no));
+  ASSERT_NE(temp, nullptr);
+  EXPECT_NE(temp, work.GetDtbTemp());
+  EXPECT_EQ(temp->GetDtbCtrl(), &copy);
+  EXPECT_STREQ(temp->GetName(), work.GetDtbTemp()->GetName());
+  DWORD local = 9;
+  int dtb = -1, address = 0, mark = 0;
+  EXPECT_GE(temp->GetBaseLink(1, &local, &dtb, &address, &mark), 0);
+  EXPECT_EQ(dtb, d.std);
+  EXPECT_EQ(address, 2);
+  EXPECT_EQ(mark, 1);
+  EXPECT_EQ(dynamic_cast<CRoDtbTemp*>(copy.GetPtr(d.std)), nullptr);
+  ASSERT_NE(copy.GetPtr(d.std), nullptr);
+  EXPECT_EQ(copy.GetPtr(d.std)->GetRecordCount(), 3);
+}
