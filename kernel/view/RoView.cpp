@@ -419,8 +419,12 @@ int CRoView::DrawBegin(HDC hdc, unsigned int flags) {
   m_hMemDC = nullptr;
   m_bReleaseDC = 0;
   if (!hdc) {
-    // Seam: device contexts of windows come with the windows of the user interface.
-    return 0;
+    // The window's own context: drawing lands on its back buffer, exclusive-or
+    // drawing on its overlay.
+    if (!m_hWnd) return 0;
+    hdc = ::GetDC(m_hWnd);
+    if (!hdc) return 0;
+    m_bReleaseDC = 1;
   }
   m_hDC = hdc;
   HDC drawDC = hdc;
@@ -431,7 +435,7 @@ int CRoView::DrawBegin(HDC hdc, unsigned int flags) {
     if (!m_hMemDC || !m_hImage) {
       if (m_hMemDC) DeleteDC(m_hMemDC);
       m_hMemDC = nullptr;
-      m_hDC = nullptr;
+      ReleasePassDC();
       return 0;
     }
     m_hOldMemBitmap = SelectObject(m_hMemDC, m_hImage);
@@ -446,7 +450,7 @@ int CRoView::DrawBegin(HDC hdc, unsigned int flags) {
       DeleteDC(m_hMemDC);
     }
     m_hMemDC = nullptr;
-    m_hDC = nullptr;
+    ReleasePassDC();
     m_uDrawFlags = 0;
     return 0;
   }
@@ -468,10 +472,15 @@ int CRoView::DrawEnd() {
     m_hOldMemBitmap = nullptr;
     RedrawImage(m_hDC);
   }
-  m_bReleaseDC = 0;
-  m_hDC = nullptr;
+  ReleasePassDC();
   m_nDrawDepth = 0;
   return 1;
+}
+
+void CRoView::ReleasePassDC() {
+  if (m_bReleaseDC && m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
+  m_bReleaseDC = 0;
+  m_hDC = nullptr;
 }
 
 int CRoView::DrawModal(int colour, int style, int width) { return m_pGdi->SetModal(colour, style, width); }
@@ -479,14 +488,22 @@ int CRoView::DrawFlush() { return m_pGdi->Flush(); }
 
 int CRoView::RedrawImage(HDC hdc) const {
   if (!m_hImage) return 0;
-  if (!hdc) return 0;  // Seam: the window's own context comes with the windows.
+  HDC own = nullptr;
+  if (!hdc) {
+    if (!m_hWnd || !(own = ::GetDC(m_hWnd))) return 0;
+    hdc = own;
+  }
   HDC tmp = CreateCompatibleDC(hdc);
-  if (!tmp) return 0;
+  if (!tmp) {
+    if (own) ::ReleaseDC(m_hWnd, own);
+    return 0;
+  }
   HGDIOBJ old = SelectObject(tmp, m_hImage);
   BitBlt(hdc, m_rcClient.left, m_rcClient.top, m_rcClient.right - m_rcClient.left + 1,
          m_rcClient.bottom - m_rcClient.top + 1, tmp, m_rcClient.left, m_rcClient.top, SRCCOPY);
   SelectObject(tmp, old);
   DeleteDC(tmp);
+  if (own) ::ReleaseDC(m_hWnd, own);
   return 1;
 }
 

@@ -184,6 +184,8 @@ class CRoView : public CObject {
   // Fills the outline that draw() puts into the device's polygon path.
   template <typename F>
   void FillOutline(F draw);
+  // Ends the pass's hold on its context, giving back one taken from the window.
+  void ReleasePassDC();
 
   int m_nNo = -1;
   CRoGdi* m_pGdi = nullptr;

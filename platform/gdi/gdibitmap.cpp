@@ -523,6 +523,7 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
       cols[size_t(x - vx0)] = {xa, xb};
     }
   }
+  const bool xorOp = bp.mix == Mix::Rop && brask::gdi::IsXorRop3(bp.rop);
   for (int64_t y = vy0; y < vy1; ++y) {
     int64_t ya = 0, yb = 1;
     if (usesSrc) {
@@ -533,7 +534,7 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
     }
     for (int64_t x = vx0; x < vx1; ++x) {
       if (clip && !clip->Contains(int32_t(x), int32_t(y))) continue;
-      COLORREF& d = dst.pixels[size_t(y) * size_t(dst.width) + size_t(x)];
+      COLORREF& d = brask::gdi::TargetPixel(dst, size_t(y) * size_t(dst.width) + size_t(x), xorOp);
       COLORREF s = 0;
       int alpha = 255;
       if (usesSrc) {
@@ -648,10 +649,12 @@ BOOL StretchLogical(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int
     sx1 = sx0 + (dx1 - dx0) * ((sx1 < sx0) != (dx1 < dx0) ? -1 : 1);
     sy1 = sy0 + (dy1 - dy0) * ((sy1 < sy0) != (dy1 < dy0) ? -1 : 1);
   }
-  if (src == dst) {
-    // Overlapping source and destination: read from a copy.
-    std::vector<COLORREF> copy = dst->pixels;
-    Source s = SourceOf(*dst);
+  if (src == dst || src->overlay) {
+    // Overlapping source and destination, or a window shown with its overlay: read from a copy.
+    std::vector<COLORREF> copy = src->pixels;
+    if (src->overlay)
+      for (size_t i = 0; i < copy.size(); ++i) copy[i] = brask::gdi::ShownPixel(*src, i);
+    Source s = SourceOf(*src);
     s.px = copy.data();
     return Blit(*dst, dx0, dy0, dx1, dy1, &s, sx0, sy0, sx1, sy1, bp);
   }
@@ -1120,6 +1123,7 @@ BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSr
   auto dst = LookupDC(hdcDest);
   if (!dst) return FALSE;
   // Both operations on copies, then each pixel taken by the mask (1: foreground).
+  brask::gdi::FoldOverlay(*dst);
   std::vector<COLORREF> before = dst->pixels;
   if (!BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, fore)) return FALSE;
   std::vector<COLORREF> foreImg = dst->pixels;
@@ -1147,6 +1151,7 @@ BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSr
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
   auto dc = LookupDC(hdc);
   if (!dc || (type != FLOODFILLBORDER && type != FLOODFILLSURFACE)) return FALSE;
+  brask::gdi::FoldOverlay(*dc);
   const brask::gdi::BrushObject* brush = dc->st.brush.get();
   double fx, fy;
   dc->ToDevice(x, y, &fx, &fy);

@@ -47,7 +47,8 @@ struct Surface {
   explicit Surface(DCObject& d) : dc(d), st(d.st), clip(d.st.hasClip ? &d.st.clip : nullptr), W(d.width), H(d.height) {}
 
   void Put(int x, int y, COLORREF c, int rop) {
-    COLORREF& px = dc.pixels[size_t(y) * size_t(W) + size_t(x)];
+    const size_t i = size_t(y) * size_t(W) + size_t(x);
+    COLORREF& px = dc.overlay ? brask::gdi::TargetPixel(dc, i, brask::gdi::IsXorRop2(rop)) : dc.pixels[i];
     // The copy pen does not depend on the old pixel: no read (a cache miss on a large surface).
     px = rop == R2_COPYPEN ? (c & 0xFFFFFF) : brask::gdi::ApplyRop2(rop, px, c);
   }
@@ -865,12 +866,13 @@ BOOL BlitRect(DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD ro
   int x0 = int(std::clamp<int64_t>(l, bx0, bx1)), x1 = int(std::clamp<int64_t>(r, bx0, bx1));
   int y0 = int(std::clamp<int64_t>(t, by0, by1)), y1 = int(std::clamp<int64_t>(b, by0, by1));
   if (x0 >= x1 || y0 >= y1) return TRUE;
+  const bool xorOp = brask::gdi::IsXorRop3(rop);
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       if (s.clip && !s.clip->Contains(x, y)) continue;
       COLORREF p = 0;
       if (usesPattern) s.BrushAt(brush, x, y, true, &p);
-      COLORREF& px = dc.pixels[size_t(y) * size_t(s.W) + size_t(x)];
+      COLORREF& px = brask::gdi::TargetPixel(dc, size_t(y) * size_t(s.W) + size_t(x), xorOp);
       px = brask::gdi::ApplyRop3(rop, p, 0, px);
     }
   }
@@ -1092,7 +1094,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   int64_t px = gdidraw_detail::Round64(dx), py = gdidraw_detail::Round64(dy);
   if (px < 0 || py < 0 || px >= dc->width || py >= dc->height) return CLR_INVALID;
   if (dc->st.hasClip && !dc->st.clip.Contains(int32_t(px), int32_t(py))) return CLR_INVALID;
-  return dc->pixels[size_t(py) * size_t(dc->width) + size_t(px)];
+  return brask::gdi::ShownPixel(*dc, size_t(py) * size_t(dc->width) + size_t(px));
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {

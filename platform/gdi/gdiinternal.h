@@ -155,6 +155,9 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   HGDIOBJ hbitmap = nullptr;
   // Vector target (metafile DCs): the primitives go to it instead of the pixels.
   std::shared_ptr<VectorOutput> vector;
+  // A window's back buffer: exclusive-or drawing lands on this overlay (same size),
+  // which the window shows XORed over the back buffer.
+  std::shared_ptr<DCObject> overlay;
 
   // Logical to device as x' = a*x + c*y + e, y' = b*x + d*y + f.
   void Matrix(double m[6]) const;
@@ -181,6 +184,30 @@ HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);
 void FillFigures(DCObject& dc, const std::vector<DCObject::PathFigure>& figures, COLORREF color);
 // The system font that a DC starts with.
 HGDIOBJ DefaultFont();
+// Raster operations that only XOR the destination with something (pen, pattern or source):
+// on a window they go to its overlay, so that drawing them twice leaves the back buffer alone.
+inline bool IsXorRop2(int rop) { return rop == R2_XORPEN || rop == R2_NOT || rop == R2_NOTXORPEN || rop == R2_NOP; }
+inline bool IsXorRop3(DWORD rop) {
+  const uint32_t c = (rop >> 16) & 0xFF;
+  return ((c ^ (c >> 1)) & 0x55) == 0x55;
+}
+// The pixel at index i that a raster operation changes. On a window, exclusive-or
+// operations change the overlay; any other operation overwrites what the screen
+// shows, so the overlay is first folded into the back buffer there.
+inline COLORREF& TargetPixel(DCObject& dc, size_t i, bool xorOp) {
+  if (!dc.overlay) return dc.pixels[i];
+  COLORREF& ov = dc.overlay->pixels[i];
+  if (xorOp) return ov;
+  dc.pixels[i] ^= ov;
+  ov = 0;
+  return dc.pixels[i];
+}
+// The pixel as shown: the back buffer XOR the overlay on a window.
+inline COLORREF ShownPixel(const DCObject& dc, size_t i) {
+  return dc.overlay ? (dc.pixels[i] ^ dc.overlay->pixels[i]) & 0xFFFFFF : dc.pixels[i];
+}
+// Folds a window's whole overlay into its back buffer (for operations that write the pixels wholesale).
+void FoldOverlay(DCObject& dc);
 // Bitmap side of a DC: pixels brought in from the bitmap before a call and written back after it.
 void BeginDCAccess(DCObject& dc);
 void EndDCAccess(DCObject& dc);

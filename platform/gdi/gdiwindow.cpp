@@ -143,6 +143,7 @@ HWND CreateWindowSurface(int width, int height) {
   w->back = gdi::LookupDC(w->hdc);
   w->overlay = gdi::LookupDC(w->hoverlay);
   std::fill(w->overlay->pixels.begin(), w->overlay->pixels.end(), COLORREF(0));
+  w->back->overlay = w->overlay;
   SaveDC(w->hdc);  // the default attributes ResetDC returns to
   w->width = width;
   w->height = height;
@@ -218,6 +219,14 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height) {
 
 HDC GetDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
 
+void brask::gdi::FoldOverlay(DCObject& dc) {
+  if (!dc.overlay) return;
+  for (size_t i = 0; i < dc.pixels.size(); ++i) {
+    dc.pixels[i] = ShownPixel(dc, i);
+    dc.overlay->pixels[i] = 0;
+  }
+}
+
 // No non-client area: the window DC is the client DC.
 HDC GetWindowDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
 
@@ -262,9 +271,14 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   lpPaint->hdc = h;
   lpPaint->fErase = w->erase ? TRUE : FALSE;
   lpPaint->rcPaint = w->hasInvalid ? w->invalid : RECT{0, 0, 0, 0};
-  // Painting is clipped to the invalid part, which it validates.
+  // Painting is clipped to the invalid part, which it validates; what was drawn
+  // there with exclusive-or is gone, as on a screen that repaints.
   IntersectClipRect(h, lpPaint->rcPaint.left, lpPaint->rcPaint.top, lpPaint->rcPaint.right,
                     lpPaint->rcPaint.bottom);
+  const RECT c = ClipToClient(*w, lpPaint->rcPaint);
+  for (LONG y = c.top; y < c.bottom; ++y)
+    std::fill_n(w->overlay->pixels.begin() + ptrdiff_t(size_t(y) * size_t(w->width) + size_t(c.left)),
+                c.right - c.left, COLORREF(0));
   w->hasInvalid = false;
   w->invalid = RECT{0, 0, 0, 0};
   w->erase = false;

@@ -281,4 +281,52 @@ TEST(ViewPass, OffScreenPassesNestAndRepaint) {
   DeleteDC(other);
 }
 
+// A pass without a context draws on the view's window: off-screen passes reach it
+// at their end, exclusive-or colours land on its overlay, and the context is given back.
+TEST(ViewPass, PassWithoutContextTakesTheWindows) {
+  HWND hwnd = brask::CreateWindowSurface(64, 64);
+  ASSERT_NE(hwnd, nullptr);
+  CRoView v;
+  const RECT rc{0, 0, 63, 63};
+  const DRect a{0, 0, 63, 63};
+  v.SetArea(&rc, &a, nullptr, 0);
+  v.SetWindow(hwnd);
+  auto shown = [&](int x, int y) { return brask::ComposeWindow(hwnd, nullptr, nullptr)[y * 64 + x] & 0xFFFFFF; };
+  HDC back = GetDC(hwnd);
+  auto backAt = [&](int x, int y) { return brask::GetDCPixels(back, nullptr, nullptr)[y * 64 + x] & 0xFFFFFF; };
+
+  ASSERT_EQ(v.DrawBegin(nullptr, CRoView::kDrawOffScreen), 1);
+  v.DrawBack(7);
+  v.DrawLine(10, 53, 40, 53, 0, 0, 1);
+  v.DrawFlush();
+  EXPECT_EQ(shown(20, 10), 0xFFFFFFu);  // still off-screen
+  EXPECT_EQ(v.DrawEnd(), 1);
+  EXPECT_EQ(shown(20, 10), 0u);
+  EXPECT_EQ(v.GetDC(), nullptr);
+  EXPECT_EQ(ReleaseDC(hwnd, back), 1);
+  EXPECT_EQ(ReleaseDC(hwnd, back), 0);  // the pass gave its own back
+  back = GetDC(hwnd);
+
+  // The window repainted from the image without drawing again.
+  PatBlt(back, 0, 0, 64, 64, WHITENESS);
+  ASSERT_EQ(v.RedrawImage(nullptr), 1);
+  EXPECT_EQ(shown(20, 10), 0u);
+
+  // Exclusive-or drawing in a pass on the window shows over the back buffer and leaves it alone.
+  ASSERT_EQ(v.DrawBegin(nullptr, 0), 1);
+  v.DrawLine(5, 32, 58, 32, 0x8000 | 7, 0, 1);
+  v.DrawFlush();
+  EXPECT_EQ(v.DrawEnd(), 1);
+  EXPECT_EQ(backAt(30, 31), 0xFFFFFFu);  // white under the line, untouched
+  EXPECT_EQ(shown(30, 31), 0u);
+  ASSERT_EQ(v.DrawBegin(nullptr, 0), 1);
+  v.DrawLine(5, 32, 58, 32, 0x8000 | 7, 0, 1);
+  v.DrawFlush();
+  v.DrawEnd();
+  EXPECT_EQ(shown(30, 31), 0xFFFFFFu);
+
+  ReleaseDC(hwnd, back);
+  brask::DestroyWindowSurface(hwnd);
+}
+
 }  // namespace view_state_test

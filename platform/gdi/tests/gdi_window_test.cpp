@@ -129,6 +129,86 @@ TEST(GdiWindow, XorFeedbackTwiceLeavesCompositionEqualToBackBuffer) {
   DeleteObject(red);
 }
 
+// Exclusive-or drawing through the window's own DC shows exactly as XOR on a
+// screen would, but on the overlay; other drawing overwrites what is shown.
+TEST(GdiWindow, XorThroughWindowDCGoesToOverlayAndIsOverwrittenByCopies) {
+  Window win(40, 30);
+  HDC dc = GetDC(win);
+  HBRUSH red = CreateSolidBrush(RGB(200, 30, 30));
+  RECT box{5, 5, 25, 20};
+  FillRect(dc, &box, red);
+  const std::vector<COLORREF> back = Back(dc);
+  HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HGDIOBJ oldPen = SelectObject(dc, white);
+  auto xorLine = [&](int y) {
+    SetROP2(dc, R2_XORPEN);
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, 39, y);
+    SetROP2(dc, R2_COPYPEN);
+  };
+  struct BlitCase {
+    const char* name;
+    DWORD rop;
+  };
+  xorLine(10);
+  EXPECT_EQ(Back(dc), back);
+  std::vector<COLORREF> shown = Composed(win);
+  EXPECT_EQ(shown[size_t(10 * 40 + 10)], RGB(200, 30, 30) ^ RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(200, 30, 30) ^ RGB(255, 255, 255));  // reads what is shown
+  xorLine(10);
+  EXPECT_EQ(Composed(win), back);
+
+  // Pattern and source inversions go the same way and undo themselves.
+  HDC mem = brask::CreateMemoryDC(40, 30);
+  PatBlt(mem, 0, 0, 40, 30, WHITENESS);
+  for (const BlitCase& c : {BlitCase{"PATINVERT", PATINVERT}, BlitCase{"SRCINVERT", SRCINVERT},
+                            BlitCase{"DSTINVERT", DSTINVERT}}) {
+    SCOPED_TRACE(c.name);
+    SelectObject(dc, red);
+    ASSERT_TRUE(BitBlt(dc, 2, 2, 10, 10, mem, 0, 0, c.rop));
+    EXPECT_EQ(Back(dc), back);
+    EXPECT_NE(Composed(win), back);
+    ASSERT_TRUE(BitBlt(dc, 2, 2, 10, 10, mem, 0, 0, c.rop));
+    EXPECT_EQ(Composed(win), back);
+  }
+
+  // A copy over shown feedback replaces it; where it did not draw, the feedback stays.
+  xorLine(12);
+  MoveToEx(dc, 0, 12, nullptr);
+  LineTo(dc, 20, 12);
+  shown = Composed(win);
+  EXPECT_EQ(shown[size_t(12 * 40 + 10)], RGB(255, 255, 255));
+  EXPECT_EQ(shown[size_t(12 * 40 + 22)], RGB(200, 30, 30) ^ RGB(255, 255, 255));
+  // A blit from the window copies what is shown.
+  ASSERT_TRUE(BitBlt(mem, 0, 0, 40, 30, dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(mem, 22, 12), RGB(200, 30, 30) ^ RGB(255, 255, 255));
+
+  SelectObject(dc, oldPen);
+  DeleteObject(white);
+  DeleteDC(mem);
+  ReleaseDC(win, dc);
+  DeleteObject(red);
+}
+
+// Painting a rectangle removes the feedback in it, as a repaint does on a screen,
+// so that the feedback drawn again after painting shows once.
+TEST(GdiWindow, PaintingClearsTheOverlayOfThePaintedRectangle) {
+  Window win(20, 10);
+  HDC ov = brask::GetOverlayDC(win);
+  PatBlt(ov, 0, 0, 20, 10, WHITENESS);
+  RECT part{4, 2, 10, 6};
+  InvalidateRect(win, &part, FALSE);
+  PAINTSTRUCT ps;
+  ASSERT_NE(BeginPaint(win, &ps), nullptr);
+  EndPaint(win, &ps);
+  const std::vector<COLORREF> shown = Composed(win);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const bool painted = x >= 4 && x < 10 && y >= 2 && y < 6;
+      EXPECT_EQ(shown[size_t(y * 20 + x)], painted ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
+    }
+}
+
 TEST(GdiWindow, ResizeKeepsContentTopLeft) {
   Window win(4, 3);
   HDC dc = GetDC(win);
