@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/RoDPointArray.h"
@@ -22,6 +23,19 @@ class CRoFig;
 class CRoElem;
 class CRoViewCtrl;
 struct DtbRecord;
+
+// The body of a packed element-list entry read and written by value.
+template <typename T>
+T roElementBody(const DtElement& e) {
+  T t;
+  std::memcpy(&t, e.body.bytes, sizeof(T));
+  return t;
+}
+template <typename T>
+void roSetElementBody(DtElement* e, int kind, const T& t) {
+  e->kind = kind;
+  std::memcpy(e->body.bytes, &t, sizeof(T));
+}
 
 class CRoRubber : public CRoDtbObject {
   DECLARE_DYNCREATE(CRoRubber)
@@ -58,7 +72,7 @@ class CRoRubber : public CRoDtbObject {
   static constexpr int kDispCount = 16;
   static constexpr double kNone = 1.7e308;
 
-#pragma pack(push, 1)
+  // In memory only: the fields keep their natural alignment.
   struct LineParam {
     int Mode;
     uint32_t Base;
@@ -81,7 +95,7 @@ class CRoRubber : public CRoDtbObject {
   struct ArcParam {
     uint32_t Base;
     int Mode;
-    DtArc arc;
+    alignas(8) DtArc arc;
     double Width;
   };
   struct Arc2pParam {
@@ -108,12 +122,12 @@ class CRoRubber : public CRoDtbObject {
   };
   struct EllipseParam {
     int Mode;
-    DtEllipse ellipse;
+    alignas(8) DtEllipse ellipse;
   };
   struct Ellipse2pParam {
     int Mode;
     DPoint point;
-    DtEllipse ellipse;
+    alignas(8) DtEllipse ellipse;
   };
   struct SplineParam {
     double step;
@@ -181,15 +195,14 @@ class CRoRubber : public CRoDtbObject {
   };
   struct MultiArc {
     int mode;
-    DtArc arc;
+    alignas(8) DtArc arc;
     int displayed;
-    DtArc shown;
+    alignas(8) DtArc shown;
   };
   union MultiData {
     MultiLine line;
     MultiArc arc;
   };
-#pragma pack(pop)
 
   CRoRubber();
   ~CRoRubber() override;

@@ -198,7 +198,7 @@ int CRoRubber::DispArcKinds(const DPoint& p) {
     c.GetTangentLine(arc.start, &s);
     c.GetTangentLine(arc.end, &e);
     SetDispDataTip(base, width, &s, &e);
-    DtElement caps[2] = {m_aDisp[3], m_aDisp[4]};
+    const DtElement caps[2] = {m_aDisp[3], m_aDisp[4]};
     if (CRoViewCtrl* vc = ViewCtrl(); vc != nullptr && m_bDispEnable) vc->Draw(caps, 2, int(m_uColor), m_attr.style, 1);
     m_aOps.push_back(DrawOp{OP_CAPS, 0, int(m_uColor), m_attr.style});
   }
@@ -313,8 +313,7 @@ int CRoRubber::DispEllipse(const DPoint& p) {
   if (std::fabs(shown.radius1) < tol || std::fabs(shown.radius2) < tol ||
       std::fabs(shown.radius1 - shown.radius2) < tol)
     return 0;
-  m_aDisp[0].kind = ROELEM_ELLIPSE;
-  m_aDisp[0].body.ellipse = shown;
+  roSetElementBody(&m_aDisp[0], ROELEM_ELLIPSE, shown);
   m_nDispCount = 1;
   Record(OP_ENTRY, 0, int(m_uColor), -1);
   if (m_aDisp[3].kind == ROELEM_LINE) Record(OP_ENTRY, 3, int(m_uColor), -1);
@@ -333,8 +332,7 @@ int CRoRubber::DispEllipse2p(const DPoint& p) {
   if (k.Mode & 0x100) shown.radius2 = e.radius2 * e.radius1;
   const double tol = roCalErrDistGet();
   if (std::fabs(shown.radius1) < tol || std::fabs(shown.radius2) < tol) return 1;
-  m_aDisp[0].kind = ROELEM_ELLIPSE;
-  m_aDisp[0].body.ellipse = shown;
+  roSetElementBody(&m_aDisp[0], ROELEM_ELLIPSE, shown);
   m_nDispCount = 1;
   Record(OP_ENTRY, 0, int(m_uColor), -1);
   return 1;
@@ -390,8 +388,7 @@ void CRoRubber::DispSpline(const DPoint& p) {
   if (appended) m_aPass.RemoveAt(m_aPass.GetSize() - 1);
   if (moved >= 0) m_aPass[moved] = keep;
   if (twin >= 0) m_aPass[twin] = keepTwin;
-  m_aDisp[0].kind = ROELEM_POLYLINE;
-  m_aDisp[0].body.polyline = m_poly.GetDtPolyLine();
+  roSetElementBody(&m_aDisp[0], ROELEM_POLYLINE, m_poly.GetDtPolyLine());
   m_nDispCount = 1;
   Record(OP_ENTRY, 0, int(m_uColor), -1);
 }

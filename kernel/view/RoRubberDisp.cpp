@@ -46,13 +46,14 @@ DtArc Circle(const DPoint& c, double r) { return DtArc{c, r, 0.0, 360.0, DTARC_F
 // A point of an entry at its start (or end) for straight caps.
 bool EntryEnd(const DtElement& e, int end, DPoint* out) {
   if (e.kind == ROELEM_LINE) {
-    *out = end ? e.body.line.end : e.body.line.start;
+    const DtLine l = roElementBody<DtLine>(e);
+    *out = end ? l.end : l.start;
     return true;
   }
   if (e.kind == ROELEM_ARC) {
-    const DtArc& a = e.body.arc;
-    const double t = end ? a.end : a.start;
-    *out = RbAlong(a.center, a.radius, t);
+    const DtArc a = roElementBody<DtArc>(e);
+    const DPoint c = a.center;
+    *out = RbAlong(c, a.radius, end ? a.end : a.start);
     return true;
   }
   return false;
@@ -71,18 +72,17 @@ void CRoRubber::SetModal() const {
   const DPoint scale = LayerScale();
   arrange.Init(m_pFig, m_pDtb, &scale);
   vc->SetArrangeParam(&arrange);
-  vc->DrawSetModal(0, m_nViewNo, m_nLayNo >= 0 ? 0 : -2, -1, -1, -1);
-  vc->DrawSetModal(0, m_nViewNo, m_nLayNo >= 0 ? m_nLayNo : -2, -1, -1, -1);
+  // Through "no layer" first, so that the layer's scale is read again.
+  vc->DrawSetModal(0, m_nViewNo, -2, -1, -1, -1);
+  if (m_nLayNo >= 0) vc->DrawSetModal(0, m_nViewNo, m_nLayNo, -1, -1, -1);
 }
 
 void CRoRubber::PutLine(int i, const DtLine& l) {
-  m_aDisp[i].kind = ROELEM_LINE;
-  m_aDisp[i].body.line = l;
+  roSetElementBody(&m_aDisp[i], ROELEM_LINE, l);
 }
 
 void CRoRubber::PutArc(int i, const DtArc& a) {
-  m_aDisp[i].kind = ROELEM_ARC;
-  m_aDisp[i].body.arc = a;
+  roSetElementBody(&m_aDisp[i], ROELEM_ARC, a);
 }
 
 void CRoRubber::DrawEntry(const DtElement& e, int colour) {
@@ -90,28 +90,32 @@ void CRoRubber::DrawEntry(const DtElement& e, int colour) {
   if (vc == nullptr || !m_bDispEnable) return;
   switch (e.kind) {
     case ROELEM_LINE: {
-      const DtbRecLine rec{m_attr, e.body.line};
+      const DtbRecLine rec{m_attr, roElementBody<DtLine>(e)};
       vc->Draw(&rec, colour, -1, 1, nullptr);
       break;
     }
     case ROELEM_ARC: {
-      const DtbRecArc rec{m_attr, e.body.arc};
+      const DtbRecArc rec{m_attr, roElementBody<DtArc>(e)};
       vc->Draw(&rec, colour, -1, 1, nullptr);
       break;
     }
     case ROELEM_ELLIPSE: {
-      const DtbRecEllipse rec{m_attr, e.body.ellipse};
+      const DtbRecEllipse rec{m_attr, roElementBody<DtEllipse>(e)};
       vc->Draw(&rec, colour, -1, 1, nullptr);
       break;
     }
     case ROELEM_POLYLINE: {
       DtbRecPolyLine rec{};
       rec.attr = m_attr;
-      rec.poly = e.body.polyline;
+      rec.poly = roElementBody<DtPolyLine>(e);
       vc->Draw(&rec, colour, -1, 1, nullptr);
       break;
     }
-    case ROELEM_RECT: vc->Draw(&e.body.rect, colour, m_attr.style, 1); break;
+    case ROELEM_RECT: {
+      const DRect r = roElementBody<DRect>(e);
+      vc->Draw(&r, colour, m_attr.style, 1);
+      break;
+    }
     default: break;
   }
 }
@@ -193,15 +197,13 @@ void CRoRubber::Replay(const DrawOp& op) {
     case OP_LIST: vc->Draw(m_aDisp, op.index, op.colour, op.style, 1); break;
     case OP_MULTILINE: {
       DtElement e{};
-      e.kind = ROELEM_LINE;
-      e.body.line = m_aMulti[size_t(op.index)].line.line;
+      roSetElementBody(&e, ROELEM_LINE, m_aMulti[size_t(op.index)].line.line);
       DrawEntry(e, op.colour);
       break;
     }
     case OP_MULTIARC: {
       DtElement e{};
-      e.kind = ROELEM_ARC;
-      e.body.arc = m_aMulti[size_t(op.index)].arc.shown;
+      roSetElementBody(&e, ROELEM_ARC, m_aMulti[size_t(op.index)].arc.shown);
       DrawEntry(e, op.colour);
       break;
     }
@@ -296,7 +298,8 @@ void CRoRubber::DispLine(const DPoint& p, int fixResult) {
       const StLine st{mid.start, a}, en{mid.end, a};
       SetDispDataTip(l.Base, W, &st, &en);
     } else if (dbl && m_aDisp[0].kind == ROELEM_LINE && m_aDisp[2].kind == ROELEM_LINE) {
-      SetDispDataTip(l.Base, &m_aDisp[0].body.line, &m_aDisp[2].body.line);
+      const DtLine first = roElementBody<DtLine>(m_aDisp[0]), second = roElementBody<DtLine>(m_aDisp[2]);
+      SetDispDataTip(l.Base, &first, &second);
     }
     Record(OP_LIST, m_nDispCount, int(m_uColor), m_attr.style);
     return;
@@ -512,8 +515,7 @@ void CRoRubber::DispPolyline(const DPoint& p) {
   if (n == 0) return;
   const uint32_t attr = m_param.poly.attribute;
   m_poly.SetDt(static_cast<const DPoint*>(m_aPass), n, int(attr & 1));
-  m_aDisp[0].kind = ROELEM_POLYLINE;
-  m_aDisp[0].body.polyline = m_poly.GetDtPolyLine();
+  roSetElementBody(&m_aDisp[0], ROELEM_POLYLINE, m_poly.GetDtPolyLine());
   PutLine(1, DtLine{m_aPass[n - 1], p});
   m_nDispCount = 2;
   if ((attr & 1) && n > 1) {
@@ -620,7 +622,7 @@ int CRoRubber::GetDispData(int i, DtLine* line) {
   if (line == nullptr) return 0;
   if (m_nDispType == TYPE_LINE || m_nDispType == TYPE_BALLOON) {
     if (i < 0 || i >= m_nDispCount || m_aDisp[i].kind != ROELEM_LINE) return 0;
-    *line = m_aDisp[i].body.line;
+    *line = roElementBody<DtLine>(m_aDisp[i]);
     return 1;
   }
   if (m_nDispType == TYPE_MULTILINE) {
@@ -635,7 +637,7 @@ int CRoRubber::GetDispData(DPoint* corners) {
   if (corners == nullptr || m_nDispType != TYPE_RECT || m_nDispCount <= 3) return 0;
   for (int i = 0; i < 4; ++i) {
     if (m_aDisp[i].kind != ROELEM_LINE) return 0;
-    corners[i] = m_aDisp[i].body.line.start;
+    corners[i] = roElementBody<DtLine>(m_aDisp[i]).start;
   }
   return 1;
 }
@@ -646,7 +648,7 @@ int CRoRubber::GetDispData(int i, DtArc* arc) {
   if (arc == nullptr) return 0;
   if (m_nDispType >= TYPE_ARC && m_nDispType <= TYPE_ARCTAN) {
     if (i < 0 || i >= m_nDispCount || m_aDisp[i].kind != ROELEM_ARC) return 0;
-    *arc = m_aDisp[i].body.arc;
+    *arc = roElementBody<DtArc>(m_aDisp[i]);
     return arc->radius > 0 ? 1 : 0;
   }
   if (m_nDispType == TYPE_MULTIARC) {
@@ -660,7 +662,7 @@ int CRoRubber::GetDispData(int i, DtArc* arc) {
 int CRoRubber::GetDispData(DtEllipse* ellipse) {
   if (ellipse == nullptr || (m_nDispType != TYPE_ELLIPSE && m_nDispType != TYPE_ELLIPSE2P)) return 0;
   if (m_nDispCount <= 0 || m_aDisp[0].kind != ROELEM_ELLIPSE) return 0;
-  *ellipse = m_aDisp[0].body.ellipse;
+  *ellipse = roElementBody<DtEllipse>(m_aDisp[0]);
   return 1;
 }
 
@@ -668,14 +670,12 @@ int CRoRubber::GetDispData(int i, DtElement* elem) {
   if (elem == nullptr || i < 0 || i >= GetDispDataCount()) return 0;
   if (m_nDispType == TYPE_MULTILINE) {
     *elem = DtElement{};
-    elem->kind = ROELEM_LINE;
-    elem->body.line = m_aMulti[size_t(i)].line.line;
+    roSetElementBody(elem, ROELEM_LINE, m_aMulti[size_t(i)].line.line);
     return 1;
   }
   if (m_nDispType == TYPE_MULTIARC) {
     *elem = DtElement{};
-    elem->kind = ROELEM_ARC;
-    elem->body.arc = m_aMulti[size_t(i)].arc.shown;
+    roSetElementBody(elem, ROELEM_ARC, m_aMulti[size_t(i)].arc.shown);
     return 1;
   }
   *elem = m_aDisp[i];

@@ -287,15 +287,13 @@ int CRoRubber::FixRectExtents(DPoint* point, double* width, double* height) {
       PutLine(entry, l);
       AddGraduate(l, step, side, baseLine, 0);
     } else {
-      m_aDisp[entry].kind = ROELEM_POINT;
-      m_aDisp[entry].body.point = l.end;
+      roSetElementBody(&m_aDisp[entry], ROELEM_POINT, l.end);
     }
   };
   const bool type3 = m_nDispType == TYPE_RECTARC;
   scale(8, DtLine{world(0, y0), world(cx, y0)}, stepW, sideW, kind == 1 || (type3 && hMid) ? 1 : 0);
   scale(9, DtLine{world(x0, 0), world(x0, cy)}, stepH, sideH, kind == 1 || (type3 && wMid) ? 1 : 0);
-  m_aDisp[10].kind = ROELEM_POINT;
-  m_aDisp[10].body.point = DPoint{double(sideW), double(sideH)};
+  roSetElementBody(&m_aDisp[10], ROELEM_POINT, DPoint{double(sideW), double(sideH)});
   m_uFixInfo |= FIX_GRADUATE | FIX_LENGTH;
   *point = world(cx, cy);
   *width = cx;
