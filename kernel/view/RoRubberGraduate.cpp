@@ -130,7 +130,8 @@ void CRoRubber::DispLineGraduate(CRoFig* pFig, int viewNo, int layNo, int colour
     const DPoint f = at(i);
     // One and a half mark lengths off the line, on the chosen side.
     chr.point = DPoint{f.x + 3 * side * v.x, f.y + 3 * side * v.y};
-    CRoNumString text(decimals, decimals);
+    // Whole numbers without a decimal point.
+    CRoNumString text(decimals > 0 ? decimals : 1, decimals > 0 ? decimals : -1);
     text = double(i) * step;
     vc->Draw(&chr, static_cast<const char*>(text), colour, -1);
   }

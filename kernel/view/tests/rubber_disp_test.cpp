@@ -17,6 +17,7 @@
 #include "figure/RoFigInt.h"
 #include "gdi/wingdi.h"
 #include "view/RoRubber.h"
+#include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -589,3 +590,101 @@ TEST(RubberDisp, NurbsSegments) {
 }
 
 }  // namespace rubber_disp_test
+
+namespace rubber_graduate_test {
+
+// Records the marks and labels that reach the view.
+class RecordingView : public CRoView {
+ public:
+  int DrawLine(double x1, double y1, double x2, double y2, int colour, int, int) override {
+    lines.push_back({x1, y1, x2, y2, double(colour)});
+    return 1;
+  }
+  int Draw(const VfParam* text, int) override {
+    labels.push_back({text->text ? text->text : "", text->pt});
+    return 1;
+  }
+  using CRoView::Draw;
+  struct Label {
+    std::string text;
+    DPoint at;
+  };
+  std::vector<std::vector<double>> lines;
+  std::vector<Label> labels;
+};
+
+struct Sheet {
+  std::unique_ptr<CRoFig> fig;
+  RecordingView* view = new RecordingView;
+  Sheet() {
+    CRoFig::m_bNotUseLstFig = 1;
+    fig = std::make_unique<CRoFig>();
+    CRoFig::m_bNotUseLstFig = 0;
+    fig->GetViewCtrl()->Add(view, 0);
+    const RECT rc{0, 0, 199, 149};
+    const DRect area{0, 0, 20, 15};
+    view->SetArea(&rc, &area, &area, 0);
+  }
+};
+
+TEST(RubberGraduate, MarksEveryStepLongerEveryFifthAndTenth) {
+  Sheet s;
+  CRoRubber r;
+  const DtLine line{{0, 0}, {10, 0}};
+  r.DispLineGraduate(s.fig.get(), 0, -1, 0x30001 | 0x20000, &line, 1, 0.2, -1, 0, 0);
+  ASSERT_EQ(s.view->lines.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    const std::vector<double>& m = s.view->lines[size_t(i)];
+    const double x = i + 1, half = (i + 1) % 10 == 0 ? 0.3 : (i + 1) % 5 == 0 ? 0.2 : 0.1;
+    EXPECT_NEAR(m[0], x, 1e-9);
+    EXPECT_NEAR(m[2], x, 1e-9);
+    EXPECT_NEAR(std::fabs(m[1] - m[3]), 2 * half, 1e-9) << "mark " << x;
+    EXPECT_NEAR(m[1] + m[3], 0, 1e-9) << "centred on the line";
+  }
+  ASSERT_EQ(s.view->labels.size(), 2u);
+  EXPECT_EQ(s.view->labels[0].text, "5");
+  EXPECT_EQ(s.view->labels[1].text, "10");
+
+  // With the base line and the extension to the view's edge (x = 20).
+  s.view->lines.clear();
+  s.view->labels.clear();
+  r.DispLineGraduate(s.fig.get(), 0, -1, 0x30001 | 0x20000, &line, 1, 0.2, -1, 1, 1);
+  ASSERT_EQ(s.view->lines.size(), 1u + 20u + 1u);  // base line, marks 1 to 20, extension
+  EXPECT_NEAR(s.view->lines.front()[2], 10, 1e-9);
+  EXPECT_NEAR(s.view->lines.back()[0], 10, 1e-9);
+  EXPECT_NEAR(s.view->lines.back()[2], 20, 0.05);
+  ASSERT_EQ(s.view->labels.size(), 4u);
+  EXPECT_EQ(s.view->labels[3].text, "20");
+
+  // Shorter than a step: no marks, only the base line.
+  s.view->lines.clear();
+  const DtLine shortLine{{0, 0}, {0.5, 0}};
+  r.DispLineGraduate(s.fig.get(), 0, -1, 0x30001, &shortLine, 1, 0.2, -1, 1, 0);
+  EXPECT_EQ(s.view->lines.size(), 1u);
+  // A step far below the visible length: no ruler at all.
+  s.view->lines.clear();
+  r.DispLineGraduate(s.fig.get(), 0, -1, 0x30001, &line, 0.001, 0.2, -1, 1, 0);
+  EXPECT_TRUE(s.view->lines.empty());
+  // No such view: nothing.
+  r.DispLineGraduate(s.fig.get(), 3, -1, 0x30001, &line, 1, 0.2, -1, 1, 0);
+  EXPECT_TRUE(s.view->lines.empty());
+}
+
+TEST(RubberGraduate, LabelsCarryTheDecimalsOfFiveSteps) {
+  const struct {
+    double step;
+    const char* first;
+    const char* second;
+  } cases[] = {{1, "5", "10"}, {0.5, "2.5", "5.0"}, {0.1, "0.5", "1.0"}, {0.05, "0.25", "0.50"}, {0.01, "0.05", "0.10"}};
+  for (const auto& c : cases) {
+    Sheet s;
+    CRoRubber r;
+    const DtLine line{{0, 0}, {12 * c.step, 0}};
+    r.DispLineGraduate(s.fig.get(), 0, -1, 0x30001, &line, c.step, 0.2, 1, 0, 0);
+    ASSERT_EQ(s.view->labels.size(), 2u) << c.step;
+    EXPECT_EQ(s.view->labels[0].text, c.first) << c.step;
+    EXPECT_EQ(s.view->labels[1].text, c.second) << c.step;
+  }
+}
+
+}  // namespace rubber_graduate_test
