@@ -167,6 +167,37 @@ std::vector<KindCase> KindCases() {
          ExpectPoint(q[2], 120, 85, "corner 2");
          ExpectPoint(q[3], 80, 85, "corner 3");
        }},
+      {"02b_rect_rounded_extents_with_scales",
+       [](RubberProbe& r, CRoFig* f) {
+         const DPoint b{20, 20};
+         r.SetRect(f, &b, 0, 0, 0, 0x8000);
+         r.SetSchDist(25);  // rounding step 10
+       },
+       {123, 87},
+       [](RubberProbe& r) {
+         DPoint q[4];
+         ASSERT_EQ(r.GetDispData(q), 1);
+         ExpectPoint(q[2], 120, 90, "the corner at the rounded width and height");
+         EXPECT_EQ(r.GetFixInfo(nullptr) & 0x102ul, 0x102ul);
+         ExpectLine(r.GetDispEntry(8), 20, 90, 120, 90, "width scale along the corner's height");
+         ExpectLine(r.GetDispEntry(9), 120, 20, 120, 90, "height scale along the corner's x");
+         ASSERT_EQ(r.GetDispEntry(10).kind, ROELEM_POINT);
+       }},
+      {"04c_arc_band_clockwise",
+       [](RubberProbe& r, CRoFig* f) {
+         const DtArc a{{120, 40}, 20, 180, 0, DTARC_CW};
+         r.SetArc(f, &a, 0, 10, 0x100);
+       },
+       {120, 90},
+       [](RubberProbe& r) {
+         DtArc a{};
+         ASSERT_EQ(r.GetDispData(0, &a), 1);
+         EXPECT_NEAR(a.radius, 50, 1e-9);
+         ASSERT_EQ(r.GetDispData(2, &a), 1);
+         EXPECT_NEAR(a.radius, 40, 1e-9);  // clockwise: further in
+         ASSERT_EQ(r.GetDispData(1, &a), 1);
+         EXPECT_NEAR(a.radius, 45, 1e-9);  // the centre arc
+       }},
       {"03_rect_rounded",
        [](RubberProbe& r, CRoFig* f) {
          const DPoint b{20, 20};
