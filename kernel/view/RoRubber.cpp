@@ -94,8 +94,10 @@ void CRoRubber::ClearDisp() {
 }
 
 void CRoRubber::BeginSetup(CRoFig* pFig, int lineKind) {
-  if (lineKind) Erase();
-  else Reset(1);
+  if (lineKind)
+    Erase();
+  else
+    Reset(1);
   SetFig(pFig);
   if (pFig != nullptr) {
     CRoDtbCtrl* set = pFig->GetDtbCtrl();
@@ -169,8 +171,8 @@ void CRoRubber::SetStLine(CRoFig* pFig, const StLine* Line, int bInfinity, int b
   if (Mode != 6) m_dSchDist = 0;
 }
 
-void CRoRubber::SetLineL(CRoFig* pFig, const DPoint* Point, double firstAngle, double secondAngle,
-                         double firstLength, double secondLength, int hideFirst) {
+void CRoRubber::SetLineL(CRoFig* pFig, const DPoint* Point, double firstAngle, double secondAngle, double firstLength,
+                         double secondLength, int hideFirst) {
   BeginSetup(pFig, 1);
   m_nDispType = TYPE_LINEL;
   m_param = KindParam{};
@@ -216,8 +218,7 @@ void CRoRubber::SetArc(CRoFig* pFig, const DtArc* pArc, int Mode, double Width, 
   a.Width = Width;
 }
 
-void CRoRubber::SetArc2p(CRoFig* pFig, const DPoint* pPoint, double dR, double As, double Ae, double Width,
-                         int Base) {
+void CRoRubber::SetArc2p(CRoFig* pFig, const DPoint* pPoint, double dR, double As, double Ae, double Width, int Base) {
   BeginSetup(pFig, 0);
   m_nDispType = TYPE_ARC2P;
   Arc2pParam& a = m_param.arc2p;

@@ -227,8 +227,7 @@ class CRoRubber : public CRoDtbObject {
   void SetLineL(CRoFig* pFig, const DPoint* Point, double firstAngle, double secondAngle, double firstLength,
                 double secondLength, int hideFirst);
   void SetRect(CRoFig* pFig, const DPoint* pPoint, double Angle, double FactX, double FactY, int BType);
-  void SetRectArc(CRoFig* pFig, const DPoint* pPoint, double Angle, double FactX, double FactY, double dR,
-                  int BType);
+  void SetRectArc(CRoFig* pFig, const DPoint* pPoint, double Angle, double FactX, double FactY, double dR, int BType);
   void SetArc(CRoFig* pFig, const DtArc* pArc, int Mode, double Width, int Base);
   void SetArc2p(CRoFig* pFig, const DPoint* pPoint, double dR, double As, double Ae, double Width, int Base);
   void SetArc3p(CRoFig* pFig, const DPoint* pPoint1, const DPoint* pPoint2, double Length, double Width, int Base);
@@ -305,10 +304,10 @@ class CRoRubber : public CRoDtbObject {
 
   // ---- Point fixing ----
   int Fix(DPoint* point);
-  static int FixLinePointEx(DPoint* point, int mode, const DPoint* start, double baseAngle, double angle,
-                            double length, double searchDistance, unsigned long* fixInfo, double* fixValue);
-  static int FixLinePoint(DPoint* point, int mode, const DPoint* start, double baseAngle, double angle,
-                          double length, double searchDistance);
+  static int FixLinePointEx(DPoint* point, int mode, const DPoint* start, double baseAngle, double angle, double length,
+                            double searchDistance, unsigned long* fixInfo, double* fixValue);
+  static int FixLinePoint(DPoint* point, int mode, const DPoint* start, double baseAngle, double angle, double length,
+                          double searchDistance);
   static void FixRectPoint(DPoint* point, int BType, const DPoint* base, double angle, double FactX, double FactY);
   double FixDistance(double* length);
   unsigned long FixLinePointLength(DPoint* point, const DPoint* fixed, const DPoint* start);

@@ -81,15 +81,18 @@ int CRoRubber::SetDispDataArc(int mode, DtArc* arc, const DPoint& point) {
       const int side = CrossSide(arc->center, fixedAngle, prev, point);
       if (side != 0) m_nArcSide = moveStart ? -side : side;
       if (mode & 0x1000) {
-        if (m_nArcSide > 0) arc->flags |= DTARC_CW;
-        else arc->flags &= uint16_t(~DTARC_CW);
+        if (m_nArcSide > 0)
+          arc->flags |= DTARC_CW;
+        else
+          arc->flags &= uint16_t(~DTARC_CW);
       }
       m_prevPoint = point;
-      const double moving = CvDist(arc->center, point) < tol
-                                ? fixedAngle
-                                : atan2d(point.y - arc->center.y, point.x - arc->center.x);
-      if (moveStart) arc->start = moving;
-      else arc->end = moving;
+      const double moving =
+          CvDist(arc->center, point) < tol ? fixedAngle : atan2d(point.y - arc->center.y, point.x - arc->center.x);
+      if (moveStart)
+        arc->start = moving;
+      else
+        arc->end = moving;
       arc->flags &= uint16_t(~DTARC_FULL);
       if (arc->radius * 2 * M_PI * CvSweep(*arc) / 360 < tol) {
         arc->flags |= DTARC_FULL;
@@ -98,9 +101,7 @@ int CRoRubber::SetDispDataArc(int mode, DtArc* arc, const DPoint& point) {
       m_dCurValue[moveStart ? 1 : 2] = moving;
       return 1;
     }
-    case 3:
-      arc->center = point;
-      return 1;
+    case 3: arc->center = point; return 1;
     default: return 0;
   }
 }
@@ -234,12 +235,16 @@ int CRoRubber::EllipseAngle(int mode, DtEllipse* e, const DPoint& p) {
   const int side = CrossSide(e->center, refAngle, prev, p);
   if (side != 0) m_nArcSide = moveStart ? -side : side;
   if (m_param.ellipse.Mode & 0x1000) {
-    if (m_nArcSide > 0) e->flags |= DTARC_CW;
-    else e->flags &= uint16_t(~DTARC_CW);
+    if (m_nArcSide > 0)
+      e->flags |= DTARC_CW;
+    else
+      e->flags &= uint16_t(~DTARC_CW);
   }
   m_prevPoint = p;
-  if (moveStart) e->start = t;
-  else e->end = t;
+  if (moveStart)
+    e->start = t;
+  else
+    e->end = t;
   const double d = std::fabs(e->end - e->start);
   if (d < 1e-6 || std::fabs(d - 360) < 1e-6) {
     e->flags |= DTARC_FULL;
@@ -356,8 +361,10 @@ void CRoRubber::DispSpline(const DPoint& p) {
         const DPoint a = m_aPass[0], b = m_aPass[count - 1];
         const double tol = roCalErrDistGet();
         if (std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol) {
-          if (moved == 0) twin = count - 1;
-          else if (moved == count - 1) twin = 0;
+          if (moved == 0)
+            twin = count - 1;
+          else if (moved == count - 1)
+            twin = 0;
         }
       }
       m_aPass[moved] = p;
@@ -411,8 +418,8 @@ void CRoRubber::DispNurbs(double step) {
   nurbs.SetOrder(sp.order);
   const DPoint* pts = static_cast<const DPoint*>(m_aPass);
   if (attr & 0x10) {
-    const bool tangents = sp.startTangent.x != 0 || sp.startTangent.y != 0 || sp.endTangent.x != 0 ||
-                          sp.endTangent.y != 0;
+    const bool tangents =
+        sp.startTangent.x != 0 || sp.startTangent.y != 0 || sp.endTangent.x != 0 || sp.endTangent.y != 0;
     DPoint t0 = sp.startTangent, t1 = sp.endTangent;
     if (tangents && n >= 2) {
       if (t0.x == 0 && t0.y == 0) t0 = DPoint{pts[1].x - pts[0].x, pts[1].y - pts[0].y};

@@ -77,13 +77,9 @@ void CRoRubber::SetModal() const {
   if (m_nLayNo >= 0) vc->DrawSetModal(0, m_nViewNo, m_nLayNo, -1, -1, -1);
 }
 
-void CRoRubber::PutLine(int i, const DtLine& l) {
-  roSetElementBody(&m_aDisp[i], ROELEM_LINE, l);
-}
+void CRoRubber::PutLine(int i, const DtLine& l) { roSetElementBody(&m_aDisp[i], ROELEM_LINE, l); }
 
-void CRoRubber::PutArc(int i, const DtArc& a) {
-  roSetElementBody(&m_aDisp[i], ROELEM_ARC, a);
-}
+void CRoRubber::PutArc(int i, const DtArc& a) { roSetElementBody(&m_aDisp[i], ROELEM_ARC, a); }
 
 void CRoRubber::DrawEntry(const DtElement& e, int colour) {
   CRoViewCtrl* vc = ViewCtrl();
@@ -376,10 +372,14 @@ void CRoRubber::DispRect(const DPoint& C) {
     Q[3] = RbFoot(q0, C, A);
   } else {
     DPoint q0 = C;
-    if (wb == 0x20000) q0 = RbAlong(q0, -r.FactX / 2, A);
-    else if (wb == 0x40000) q0 = RbAlong(q0, -r.FactX, A);
-    if (hb == 0x200000) q0 = RbAlong(q0, r.FactY / 2, A - 90);
-    else if (hb == 0x400000) q0 = RbAlong(q0, r.FactY, A - 90);
+    if (wb == 0x20000)
+      q0 = RbAlong(q0, -r.FactX / 2, A);
+    else if (wb == 0x40000)
+      q0 = RbAlong(q0, -r.FactX, A);
+    if (hb == 0x200000)
+      q0 = RbAlong(q0, r.FactY / 2, A - 90);
+    else if (hb == 0x400000)
+      q0 = RbAlong(q0, r.FactY, A - 90);
     Q[0] = q0;
     Q[1] = RbAlong(Q[0], r.FactX, A);
     Q[2] = RbAlong(Q[1], r.FactY, A + 90);
@@ -542,9 +542,7 @@ void CRoRubber::DispStLine(const DPoint& p, int fixResult) {
   const CDtRect box(area.minX / sc.x, area.minY / sc.y, area.maxX / sc.x, area.maxY / sc.y);
   StLine line{s.line.point, s.line.angle}, cross{s.line.point, s.line.angle + 90};
   switch (s.Mode & 0xF) {
-    case 4:
-      line.point = cross.point = DPoint{s.line.point.x + p.x, s.line.point.y + p.y};
-      break;
+    case 4: line.point = cross.point = DPoint{s.line.point.x + p.x, s.line.point.y + p.y}; break;
     case 2: line.point = p; break;
     case 1: cross.point = p; break;
     default:

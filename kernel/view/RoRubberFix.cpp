@@ -102,13 +102,12 @@ int CRoRubber::FixLinePointEx(DPoint* point, int mode, const DPoint* start, doub
   }
 }
 
-int CRoRubber::FixLinePoint(DPoint* point, int mode, const DPoint* start, double baseAngle, double angle,
-                            double length, double searchDistance) {
+int CRoRubber::FixLinePoint(DPoint* point, int mode, const DPoint* start, double baseAngle, double angle, double length,
+                            double searchDistance) {
   return FixLinePointEx(point, mode, start, baseAngle, angle, length, searchDistance, nullptr, nullptr);
 }
 
-void CRoRubber::FixRectPoint(DPoint* point, int BType, const DPoint* base, double angle, double FactX,
-                             double FactY) {
+void CRoRubber::FixRectPoint(DPoint* point, int BType, const DPoint* base, double angle, double FactX, double FactY) {
   if (point == nullptr || base == nullptr) return;
   const double tol = roCalErrDistGet();
   const uint32_t t = uint32_t(BType);
@@ -132,11 +131,15 @@ void CRoRubber::FixRectPoint(DPoint* point, int BType, const DPoint* base, doubl
   const DPoint origin = kind == 1 ? DPoint{2 * base->x - point->x, 2 * base->y - point->y} : *base;
   DPoint d = FxRotate(DPoint{point->x - origin.x, point->y - origin.y}, -angle);
   const double ratio = std::fabs(d.x) > 0 ? std::fabs(d.y / d.x) : HUGE_VAL;
-  if (r <= ratio) d.x = std::copysign(std::fabs(d.y) / r, d.x);
-  else d.y = std::copysign(std::fabs(d.x) * r, d.y);
+  if (r <= ratio)
+    d.x = std::copysign(std::fabs(d.y) / r, d.x);
+  else
+    d.y = std::copysign(std::fabs(d.x) * r, d.y);
   const DPoint back = FxRotate(d, angle);
-  if (kind == 0) *point = DPoint{origin.x + back.x, origin.y + back.y};
-  else *point = DPoint{base->x + back.x / 2, base->y + back.y / 2};
+  if (kind == 0)
+    *point = DPoint{origin.x + back.x, origin.y + back.y};
+  else
+    *point = DPoint{base->x + back.x / 2, base->y + back.y / 2};
 }
 
 DPoint CRoRubber::LayerScale() const {
@@ -172,8 +175,8 @@ unsigned long CRoRubber::FixLinePointLength(DPoint* point, const DPoint* fixed, 
     const DPoint p = FxAlong(*start, len, m_dCurAngle);
     const DPoint sc = LayerScale();
     const double th = m_dCurAngle;
-    const double tol = sc.x == sc.y ? m_dSchDist / sc.x
-                                    : std::hypot(m_dSchDist * cosd(th) / sc.x, m_dSchDist * sind(th) / sc.y);
+    const double tol =
+        sc.x == sc.y ? m_dSchDist / sc.x : std::hypot(m_dSchDist * cosd(th) / sc.x, m_dSchDist * sind(th) / sc.y);
     const DPoint from = fixed ? *fixed : *point;
     if (std::hypot(from.x - p.x, from.y - p.y) < tol) {
       *point = p;

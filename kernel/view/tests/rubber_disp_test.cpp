@@ -155,7 +155,9 @@ std::vector<KindCase> KindCases() {
          r.SetLineEx(f, &seg, 0, 0, 0, 0, 0, 0, 0);
        },
        {100, 100},
-       [](RubberProbe& r) { ExpectLine(r.GetDispEntry(1), 70, 80, 100, 100, "translated so its end is at the cursor"); }},
+       [](RubberProbe& r) {
+         ExpectLine(r.GetDispEntry(1), 70, 80, 100, 100, "translated so its end is at the cursor");
+       }},
       {"02_rect_fixed",
        [](RubberProbe& r, CRoFig* f) { r.SetRect(f, nullptr, 0, 40, 20, 0x100 | 0x220000); },
        {100, 75},
@@ -487,8 +489,7 @@ TEST(RubberDisp, SnappedLengthDrawsABoldBaseLineAndAScale) {
   ExpectPoint(p, 150, 60, "snapped to the rounded length");
   double length = 0;
   const unsigned long info = r.GetCurInfo(&length, nullptr);
-  EXPECT_EQ(info & (CRoRubber::FIX_LENGTH | CRoRubber::FIX_GRADUATE),
-            CRoRubber::FIX_LENGTH | CRoRubber::FIX_GRADUATE);
+  EXPECT_EQ(info & (CRoRubber::FIX_LENGTH | CRoRubber::FIX_GRADUATE), CRoRubber::FIX_LENGTH | CRoRubber::FIX_GRADUATE);
   EXPECT_NEAR(length, 130, 1e-9);
   EXPECT_TRUE(r.GetColorCode() & CRoViewCtrl::COLOR_HILITE);
   const Image shown = w.Composed();
@@ -706,7 +707,8 @@ TEST(RubberGraduate, LabelsCarryTheDecimalsOfFiveSteps) {
     double step;
     const char* first;
     const char* second;
-  } cases[] = {{1, "5", "10"}, {0.5, "2.5", "5.0"}, {0.1, "0.5", "1.0"}, {0.05, "0.25", "0.50"}, {0.01, "0.05", "0.10"}};
+  } cases[] = {
+      {1, "5", "10"}, {0.5, "2.5", "5.0"}, {0.1, "0.5", "1.0"}, {0.05, "0.25", "0.50"}, {0.01, "0.05", "0.10"}};
   for (const auto& c : cases) {
     Sheet s;
     CRoRubber r;

@@ -29,8 +29,8 @@ TEST(RubberSetup, LineCapsAtTheEndAreSetAtTheStartToo) {
   const struct {
     int base;
     uint32_t stored;
-  } cases[] = {{0x400, 0x4400}, {0x2400, 0x2400}, {0x200, 0x2200}, {0x800, 0x8800}, {0x101, 0x101},
-               {0x20400, 0x4400}};  // the two-point bit belongs to the other set-up
+  } cases[] = {{0x400, 0x4400}, {0x2400, 0x2400}, {0x200, 0x2200},
+               {0x800, 0x8800}, {0x101, 0x101},   {0x20400, 0x4400}};  // the two-point bit belongs to the other set-up
   const DPoint p{1, 2};
   for (const auto& c : cases) {
     CRoRubber r;
@@ -51,11 +51,11 @@ TEST(RubberSetup, RectangleBaseWordIsNormalised) {
     int type;
     uint32_t want;
   } cases[] = {
-      {0, 5, 0x20000, 0x110000},           // no width: middle becomes start, height start added
+      {0, 5, 0x20000, 0x110000},             // no width: middle becomes start, height start added
       {4, 0, 0x20000 | 0x200000, 0x120000},  // no height: its middle becomes start
       {4, 5, 0x40000 | 0x400000, 0x440000},
       {4, 5, 0x1 | 0x10000 | 0x400000, 0x220001},  // centre: both middle whatever was given
-      {0, 0, 0x2, 0x2},                        // free kind 2 stays
+      {0, 0, 0x2, 0x2},                            // free kind 2 stays
   };
   for (const auto& c : cases) {
     CRoRubber r;
@@ -102,7 +102,7 @@ TEST(RubberSetup, SplineSettings) {
   const DPoint a{0, 0}, b{1, 1};
   r.SetSpline(nullptr, &a, &b, 0x1, 0.5);
   EXPECT_EQ(r.GetPassArray()->GetSize(), 2);
-  EXPECT_EQ(r.GetPointArray(), nullptr);  // the pass points are not a polyline's vertices
+  EXPECT_EQ(r.GetPointArray(), nullptr);            // the pass points are not a polyline's vertices
   EXPECT_EQ(r.SetSplineAttr(0x80000000ul), 0x1ul);  // negative: ignored
   EXPECT_EQ(r.SetSplineAttr(0x3), 0x1ul);
   r.SetSplineMoveIndex(2);
@@ -143,15 +143,31 @@ TEST(RubberSetup, SemiAutomaticKinds) {
     void (*setup)(CRoRubber&, const DPoint&, const DtArc&, const DtEllipse&);
     int want;
   } cases[] = {
-      {"line mode 6", [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetLine(nullptr, &p, 6, 45, 0, 0, 0); }, 1},
-      {"line 0x8000", [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetLine(nullptr, &p, 0x8001, 0, 0, 0, 0); }, 1},
-      {"line mode 3", [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetLine(nullptr, &p, 3, 45, 0, 0, 0); }, 0},
-      {"rect 0x8000", [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetRect(nullptr, &p, 0, 0, 0, 0x8000); }, 1},
-      {"arc radius", [](CRoRubber& r, const DPoint&, const DtArc& a, const DtEllipse&) { r.SetArc(nullptr, &a, 0x8000, 0, 0); }, 1},
-      {"arc angle", [](CRoRubber& r, const DPoint&, const DtArc& a, const DtEllipse&) { r.SetArc(nullptr, &a, 0x8001, 0, 0); }, 0},
-      {"ellipse r2", [](CRoRubber& r, const DPoint&, const DtArc&, const DtEllipse& e) { r.SetEllipse(nullptr, &e, 0x8001); }, 1},
-      {"ellipse rot", [](CRoRubber& r, const DPoint&, const DtArc&, const DtEllipse& e) { r.SetEllipse(nullptr, &e, 0x8002); }, 0},
-      {"balloon 6", [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetBalloon(nullptr, &p, 1, 6, 15, 0); }, 1},
+      {"line mode 6",
+       [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetLine(nullptr, &p, 6, 45, 0, 0, 0); },
+       1},
+      {"line 0x8000",
+       [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) {
+         r.SetLine(nullptr, &p, 0x8001, 0, 0, 0, 0);
+       },
+       1},
+      {"line mode 3",
+       [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetLine(nullptr, &p, 3, 45, 0, 0, 0); },
+       0},
+      {"rect 0x8000",
+       [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetRect(nullptr, &p, 0, 0, 0, 0x8000); },
+       1},
+      {"arc radius",
+       [](CRoRubber& r, const DPoint&, const DtArc& a, const DtEllipse&) { r.SetArc(nullptr, &a, 0x8000, 0, 0); }, 1},
+      {"arc angle",
+       [](CRoRubber& r, const DPoint&, const DtArc& a, const DtEllipse&) { r.SetArc(nullptr, &a, 0x8001, 0, 0); }, 0},
+      {"ellipse r2",
+       [](CRoRubber& r, const DPoint&, const DtArc&, const DtEllipse& e) { r.SetEllipse(nullptr, &e, 0x8001); }, 1},
+      {"ellipse rot",
+       [](CRoRubber& r, const DPoint&, const DtArc&, const DtEllipse& e) { r.SetEllipse(nullptr, &e, 0x8002); }, 0},
+      {"balloon 6",
+       [](CRoRubber& r, const DPoint& p, const DtArc&, const DtEllipse&) { r.SetBalloon(nullptr, &p, 1, 6, 15, 0); },
+       1},
   };
   for (const Case& c : cases) {
     CRoRubber r;
@@ -234,9 +250,30 @@ TEST(RubberFix, LineConstraints) {
       {"horizontal left", 1, {0, 0}, 0, 0, 5, 0, {-3, 2}, {-5, 0}, 1, 1, 180},
       {"horizontal", 1, {1, 1}, 0, 0, 0, 0, {4, 7}, {4, 1}, 1, 1, 0},
       {"vertical below", 2, {0, 0}, 0, 0, 4, 0, {1, -2}, {0, -4}, 1, 1, 270},
-      {"steps 30 to 45", 3, {0, 0}, 0, 45, 0, 0, {std::cos(M_PI / 6), std::sin(M_PI / 6)}, {c15 * h, c15 * h}, 1, 1, 45},
+      {"steps 30 to 45",
+       3,
+       {0, 0},
+       0,
+       45,
+       0,
+       0,
+       {std::cos(M_PI / 6), std::sin(M_PI / 6)},
+       {c15 * h, c15 * h},
+       1,
+       1,
+       45},
       {"steps half up", 3, {0, 0}, 0, 45, 2, 0, {std::cos(M_PI / 8), std::sin(M_PI / 8)}, {2 * h, 2 * h}, 1, 1, 45},
-      {"steps half down", 3, {0, 0}, 0, 45, 2, 0, {std::cos(M_PI / 8), -std::sin(M_PI / 8)}, {2 * h, -2 * h}, 1, 1,
+      {"steps half down",
+       3,
+       {0, 0},
+       0,
+       45,
+       2,
+       0,
+       {std::cos(M_PI / 8), -std::sin(M_PI / 8)},
+       {2 * h, -2 * h},
+       1,
+       1,
        -45},
       {"step 0", 3, {0, 0}, 0, 0, 0, 0, {3, 4}, {3, 4}, 0, 0, 0},
       {"step 200", 3, {0, 0}, 0, 200, 0, 0, {3, 4}, {3, 4}, 0, 0, 0},
@@ -251,8 +288,8 @@ TEST(RubberFix, LineConstraints) {
     DPoint p = c.point;
     unsigned long info = 99;
     double fixed = -1;
-    const int r = CRoRubber::FixLinePointEx(&p, c.mode, &c.start, c.baseAngle, c.angle, c.length, c.search, &info,
-                                            &fixed);
+    const int r =
+        CRoRubber::FixLinePointEx(&p, c.mode, &c.start, c.baseAngle, c.angle, c.length, c.search, &info, &fixed);
     EXPECT_EQ(r, c.result) << c.what;
     EXPECT_NEAR(p.x, c.want.x, 1e-9) << c.what;
     EXPECT_NEAR(p.y, c.want.y, 1e-9) << c.what;
@@ -270,7 +307,7 @@ TEST(RubberFix, RoundingStep) {
   EXPECT_EQ(len, 1234.5);
   const struct {
     double search, length, step, rounded;
-  } cases[] = {{25, 1234.5, 10, 1230}, {2.5, 2.5, 1, 3}, {2.5, -2.5, 1, -3}, {0.25, 0.123, 0.1, 0.1},
+  } cases[] = {{25, 1234.5, 10, 1230},         {2.5, 2.5, 1, 3},  {2.5, -2.5, 1, -3}, {0.25, 0.123, 0.1, 0.1},
                {0.002, 0.00449, 0.001, 0.004}, {300000, 5, -1, 5}};
   for (const auto& c : cases) {
     r.SetSchDist(c.search);
