@@ -411,11 +411,14 @@ int CRoInputDtb::Delete(int nSlot) {
   SchPointRec pt{};
   const bool wasPoint = GetPoint(nSlot, &pt, nullptr) != 0;
   const int r = m_pTemp->Delete(nSlot);
-  // Seam: a picked point's element references are drawn again once point
-  // selections write them; nothing writes them yet, and the stored layout
-  // keeps their store as a 4-byte slot, so how a live point names its store
-  // comes with those selections.
-  (void)wasPoint;
+  // The elements the point referred to (by store number and address) lose
+  // their highlight: they are drawn again.
+  CRoDtbCtrl* pCtrl = wasPoint && GetFig() != nullptr ? GetDtbCtrl() : nullptr;
+  for (int i = 0; pCtrl != nullptr && i < 2; ++i) {
+    const SchPointRec::ElemRef& e = pt.elem[i];
+    if (e.address >= 1 && e.dtb != 0xFFFFFFFFu && pCtrl->GetPtr(int(e.dtb)) != nullptr)
+      pCtrl->DrawElem(int(e.dtb), DWORD(e.address), 1);
+  }
   return r;
 }
 

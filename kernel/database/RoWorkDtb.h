@@ -128,7 +128,9 @@ class CRoWorkDtb : public CRoDtbObject {
 
 // A picked point as it is stored in a record's extended attribute: kind,
 // layer, position, then two element references (store slot, record address,
-// distance), 64 bytes with 32-bit store slots. The search's own snap point
+// distance), 64 bytes with 32-bit store slots: a reference names its store
+// by the store's number in the drawing's store set (0xFFFFFFFF and address 0
+// for none). The search's own snap point
 // (SchPoint) holds store pointers; this is its stored form.
 #pragma pack(push, 4)
 struct SchPointRec {
