@@ -6,7 +6,9 @@
 
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoArrangeParam.h"
 #include "dimension/RoDimEntityProc.h"
+#include "dimension/RoDimTipArrow.h"
 #include "figure/RoFig.h"
 
 IMPLEMENT_DYNCREATE(CRoDimUnknown, CRoDimension)
@@ -154,8 +156,16 @@ int CRoDimUnknown::ReadUnknownChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lPar
   auto* pDim = reinterpret_cast<CRoDimension*>(lParam);
   if (pDim == nullptr || !pDim->IsKindOf(RUNTIME_CLASS(CRoDimUnknown))) return -1;
   auto* self = static_cast<CRoDimUnknown*>(pDim);
-  // Seam: tip-arrow and arc-text records become parts of their own classes
-  // once those parts land; until then they are kept as unknown parts.
+  CRoDimEntityProc* pProc = CRoDimEntityProc::GetRecordProc(pRec);
+  if (pProc != nullptr && pProc->IsKindOf(RUNTIME_CLASS(CRoDimTipArrowProc))) {
+    CRoDimEntity* pPart = pProc->CreateDimObject(pRec);
+    if (pPart == nullptr) return -1;
+    pPart->SetParent(self);
+    self->AddEntTail(pPart, 1);
+    return 0;
+  }
+  // Seam: arc-text records become parts of their own class once the arc
+  // text lands; until then they are kept as unknown parts.
   auto* pEnt = new (std::nothrow) CRoDimUnknown;
   if (pEnt == nullptr) return -1;
   pEnt->Init(self->GetFig());
@@ -223,8 +233,11 @@ int CRoDimUnknown::Write(CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo) {
         continue;
       }
       if (isNode && (pass == 0) == text) continue;
-      // Seam: tip arrows with scales or reversed tips and arc texts are
-      // exploded into plain shapes once those parts land.
+      if (p->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow))) {
+        r = WriteTipArrow(static_cast<CRoDimTipArrow*>(p), pCtrl, nDtbNo, nLayNo);
+        continue;
+      }
+      // Seam: arc texts are exploded into plain shapes once the arc text lands.
       p->RefDtbRecord()->SetElemNo(0);
       r = p->Write(pCtrl, nDtbNo, nLayNo);
     }
@@ -237,6 +250,31 @@ int CRoDimUnknown::Write(CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo) {
     return own;
   }
   return r >= 1 ? own : r;
+}
+
+int CRoDimUnknown::WriteTipArrow(CRoDimTipArrow* pArrow, CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo) {
+  CRoDtbRecord rec(*pArrow->RefDtbRecord());
+  rec.SetElemNo(0);
+  rec.GetDtbRecordPtr()->layer = static_cast<uint16_t>(rec.IsAttrType() ? 0xFFFF : nLayNo);
+  int s = 0, e = 0;
+  rec.GetTip(&s, &e);
+  CRoDimTipArrowProc* pProc = CRoDimTipArrowProc::GetTipArrowProc();
+  DimTipArrowAttr a;
+  const bool scaled = (s != 0 || e != 0) && pProc != nullptr && pProc->GetExAttr(&rec, &a) &&
+                      !(a.DimAttr & DIMATTR_INVALID) &&
+                      (a.ScaleS != 1.0 || a.ScaleE != 1.0 || a.DirectS == 2 || a.DirectE == 2);
+  if (scaled) {
+    // Scaled or reversed tips become plain shapes in the open node; the
+    // record is in the store's own coordinates already.
+    CRoArrangeParam ap;
+    ap.Init(rec.GetFig(), nullptr, nullptr);
+    rec.SetFig(pCtrl->GetFig());
+    return pProc->Resolve(&rec, &ap, pCtrl, nDtbNo) > 0 ? 1 : 0;
+  }
+  rec.ClearExAttr();
+  rec.ConditionOFF(DIM_COND_KINDBITS);
+  rec.SetFig(pCtrl->GetFig());
+  return pCtrl->Write(nDtbNo, rec);
 }
 
 int CRoDimUnknown::Update(CRoDtbCtrl* pCtrl) {

@@ -4,6 +4,8 @@
 
 #include "dimension/RoDimension.h"
 
+class CRoDimTipArrow;
+
 class CRoDimUnknown : public CRoDimension {
   DECLARE_DYNCREATE(CRoDimUnknown)
 
@@ -45,6 +47,9 @@ class CRoDimUnknown : public CRoDimension {
   int GetSecondWrite() const { return m_bSecond; }
 
  private:
+  // A tip arrow as plain records: its record without procedure, or its
+  // shapes where its tips are scaled or reversed.
+  static int WriteTipArrow(CRoDimTipArrow* pArrow, CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo);
   static int ReadUnknownChildProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
   void NameUnknown();
   // Applies the transform to the own record (not a node) as a plain element.

@@ -15,6 +15,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "dimension/RoDimEntityProc.h"
+#include "dimension/RoDimTipArrow.h"
 #include "dimension/RoDimensionProc.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayer.h"
@@ -338,10 +339,10 @@ int CRoDimension::SetScaleTipAll(double dScale, int nMode) {
   while (pos != nullptr) {
     CRoDimEntity* p = m_list.GetNext(pos);
     if (p == nullptr || !p->IsValid(1 | 2)) continue;
-    if (p->IsKindOf(RUNTIME_CLASS(CRoDimension))) {
+    if (p->IsKindOf(RUNTIME_CLASS(CRoDimension)))
       any |= static_cast<CRoDimension*>(p)->SetScaleTipAll(dScale, nMode) != 0;
-    }
-    // Seam: tip-arrow parts take the scale once the tip arrow part lands.
+    else if (p->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow)))
+      any |= static_cast<CRoDimTipArrow*>(p)->SetScaleTipAll(dScale, nMode) != 0;
   }
   return any;
 }

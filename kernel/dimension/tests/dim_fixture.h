@@ -24,7 +24,7 @@ namespace dim_fixture {
 
 struct Sheet : brask_test::ViewSheet {
   DimInfo info{};
-  Sheet() : ViewSheet(320, 200) {
+  explicit Sheet(int w = 320, int h = 200) : ViewSheet(w, h) {
     fig.GetFigInt()->GetDimInfo(&info);
     info.CharInfo.Height = 5.0;
     info.CharInfo.Width = 4.0;
