@@ -219,7 +219,9 @@ int CRoViewCtrl::Draw(const DtbRecChar* rec, const char* text, int colour, int w
   CRoFig* fig = GetFig();
   CRoRecVFont font(fig != nullptr ? fig->GetFontStyleCtrl() : nullptr);
   VfParam vp;
-  if (!font.ToVfParam(&rec->point, &info, replaced.GetString(), &vp)) return 0;
+  // The record's point may lie unaligned in a packed record.
+  const DPoint at = rec->point;
+  if (!font.ToVfParam(&at, &info, replaced.GetString(), &vp)) return 0;
   if (vertical && lineMapped) vp.symbolAngle = lineDir;
   return Draw(&vp, -1, -1) ? 1 : 0;
 }
