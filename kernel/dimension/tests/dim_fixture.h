@@ -32,6 +32,7 @@ struct Sheet : brask_test::ViewSheet {
     info.LineAttr = LinAttr{1, 0, 0, 0, 0, 0};
     info.Fpunder = 2;
     info.DigitsZero = 0;
+    info.Attr = 0x3;  // values follow the settings, trailing zeros trimmed
   }
 
   // A dimension line with two extension lines and a text, not yet written.
