@@ -8,6 +8,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoArrangeParam.h"
 #include "dimension/RoDimEntityProc.h"
+#include "dimension/RoDimTextKinds.h"
 #include "dimension/RoDimTipArrow.h"
 #include "figure/RoFig.h"
 
@@ -157,15 +158,14 @@ int CRoDimUnknown::ReadUnknownChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lPar
   if (pDim == nullptr || !pDim->IsKindOf(RUNTIME_CLASS(CRoDimUnknown))) return -1;
   auto* self = static_cast<CRoDimUnknown*>(pDim);
   CRoDimEntityProc* pProc = CRoDimEntityProc::GetRecordProc(pRec);
-  if (pProc != nullptr && pProc->IsKindOf(RUNTIME_CLASS(CRoDimTipArrowProc))) {
+  const bool arcText = pRec->IsCharType() && pProc != nullptr && pProc->IsKindOf(RUNTIME_CLASS(CRoDimArcTextProc));
+  if (arcText || (pProc != nullptr && pProc->IsKindOf(RUNTIME_CLASS(CRoDimTipArrowProc)))) {
     CRoDimEntity* pPart = pProc->CreateDimObject(pRec);
     if (pPart == nullptr) return -1;
     pPart->SetParent(self);
     self->AddEntTail(pPart, 1);
     return 0;
   }
-  // Seam: arc-text records become parts of their own class once the arc
-  // text lands; until then they are kept as unknown parts.
   auto* pEnt = new (std::nothrow) CRoDimUnknown;
   if (pEnt == nullptr) return -1;
   pEnt->Init(self->GetFig());
@@ -237,7 +237,18 @@ int CRoDimUnknown::Write(CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo) {
         r = WriteTipArrow(static_cast<CRoDimTipArrow*>(p), pCtrl, nDtbNo, nLayNo);
         continue;
       }
-      // Seam: arc texts are exploded into plain shapes once the arc text lands.
+      if (p->IsKindOf(RUNTIME_CLASS(CRoDimArcText))) {
+        // The text and its arc symbol as plain records in the open node.
+        CRoDtbRecord rec(*p->RefDtbRecord());
+        rec.SetElemNo(0);
+        rec.GetDtbRecordPtr()->layer = static_cast<uint16_t>(nLayNo);
+        rec.SetFig(pCtrl->GetFig());
+        CRoArrangeParam ap;
+        ap.Init(rec.GetFig(), nullptr, nullptr);
+        CRoDimArcTextProc proc;
+        r = proc.Resolve(&rec, &ap, pCtrl, nDtbNo) > 0 ? 1 : 0;
+        continue;
+      }
       p->RefDtbRecord()->SetElemNo(0);
       r = p->Write(pCtrl, nDtbNo, nLayNo);
     }
@@ -292,6 +303,15 @@ int CRoDimUnknown::Update(CRoDtbCtrl* pCtrl) {
       p->Delete(pCtrl, 1);
       m_list.RemoveAt(here);
       delete p;
+      continue;
+    }
+    if (p->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow)) || p->IsKindOf(RUNTIME_CLASS(CRoDimArcText))) {
+      // Exploded in place under its father's placement.
+      CRoDtbRecord rec(*p->RefDtbRecord());
+      CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec);
+      CRoArrangeParam ap;
+      if (!CRoDtbRecord::GetArrangeParamFather(&rec, &ap)) ap.Init(rec.GetFig(), nullptr, nullptr);
+      if (proc != nullptr) r = proc->Resolve(&rec, &ap, pCtrl, rec.GetDtbNo()) > 0 ? 1 : 0;
       continue;
     }
     r = p->Update(pCtrl);

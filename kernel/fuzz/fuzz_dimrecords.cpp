@@ -1,6 +1,6 @@
 // Dimension record fuzz target: the bytes are taken as the ex-attribute block
-// of a dimension part record (the first byte chooses the procedure and the
-// record kind, the second the part's tips). The record is upgraded
+// of a dimension part record (the first byte chooses the procedure, bits 0-1
+// and 4, and the record kind, bits 2-3; the second the part's tips). The record is upgraded
 // (TranslateRecord), written into a dimension, read back as a whole
 // dimension, drawn, exploded and put through the pass that runs before a
 // save. Damaged blocks must end in invalid parts or unknown dimensions,
@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr const char* kProcs[] = {"CRoDimTipArrowProc", "CRoDimEntityProc", "CRoDimensionProc"};
+constexpr const char* kProcs[] = {"CRoDimTipArrowProc", "CRoDimEntityProc", "CRoDimensionProc",
+                                   "CRoDimTextProc",     "CRoDimMarkEntProc", "CRoDimMarkTextProc",
+                                   "CRoDimArcTextProc",  "CRoDimArcMarkEntProc"};
 
 // One drawing with one view over a small memory bitmap, kept between runs.
 struct FuzzSheet {
@@ -88,7 +90,7 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   CRoDtbCtrl* set = fig.GetDtbCtrl();
   const int std = set->FindName(DTBCTRL_STANDARD_NAME);
   set->DeleteAll(std);
-  const char* procName = kProcs[(data[0] & 0x3) % 3];
+  const char* procName = kProcs[(data[0] & 0x3) | ((data[0] >> 2) & 0x4)];
   const int kind = (data[0] >> 2) & 0x3;
   const int tips = data[1];
   data += 2;
