@@ -6,11 +6,13 @@
 #include <new>
 
 #include "base/roCalBase.h"
+#include "geometry/DtRect.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoEntityRegistry.h"
 #include "dimension/RoDimEntity.h"
+#include "dimension/RoDimText.h"
 #include "dimension/RoDimUnknown.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
@@ -38,13 +40,96 @@ struct ParmContext {
   int nEnd;
   DPoint offset;
   int bOffset;
+  DtLine line;            // the stretched line, or the leader's last segment
+  unsigned long lineAttr;  // its attribute word
+  unsigned long flags;
+  int bLeader;
 };
+
+// The text of a stretched dimension: its value follows the stretch, and a
+// text kept centred moves by half the stretch.
+void ParmText(CRoDtbRecord* pRec, CRoDimEntityProc* pProc, const ParmContext* ctx) {
+  CRoDimEntity* obj = pProc->CreateDimObject(pRec);
+  if (obj == nullptr || !obj->IsKindOf(RUNTIME_CLASS(CRoDimText))) {
+    delete obj;
+    return;
+  }
+  auto* t = static_cast<CRoDimText*>(obj);
+  const DPoint d = ctx->offset;
+  bool changed = false;
+  if (ctx->bLeader) {
+    DtLine seg = ctx->line;
+    DPoint& moving = ctx->nEnd ? seg.end : seg.start;
+    moving = DPoint{moving.x + d.x, moving.y + d.y};
+    int flipped = 0;
+    const int mode = (t->GetTextAttrWord() & 0x2000) ? 1 : 0;
+    const double a = CRoDimEntity::GetTextAngle(mode, atan2d(seg.end.y - seg.start.y, seg.end.x - seg.start.x), &flipped);
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    t->RefDtbRecord()->GetDtChar(&base, &info, &style);
+    info.Slope = a;
+    if (!flipped && info.Attr.Hbase == 0) info.Attr.Hbase = 2;
+    else if (flipped && info.Attr.Hbase == 2) info.Attr.Hbase = 0;
+    else if (info.Attr.Hline == 2) info.Attr.Hline = 0;
+    if (ctx->nEnd) base = seg.end;
+    t->RefDtbRecord()->SetDtChar(&base, &info, style);
+    t->SetModifiedFlag(1, 0);
+    changed = true;
+  } else {
+    DimTextAttr b{};
+    t->GetTextAttr(&b);
+    if ((ctx->flags & 0x2) && (t->GetTextAttrWord() & 0x1) && t->GetValueKind() == 1) {
+      double vx, vy;
+      if (t->GetDimAttr() & DIMATTR_OWNSCALE) {
+        const double sign = ctx->nEnd ? 1.0 : -1.0;
+        vx = b.ValueX + sign * d.x;
+        vy = b.ValueY + sign * d.y;
+      } else {
+        const double sign = ctx->nEnd ? 1.0 : -1.0;
+        vx = std::fabs(ctx->line.end.x - ctx->line.start.x + sign * d.x);
+        vy = std::fabs(ctx->line.end.y - ctx->line.start.y + sign * d.y);
+      }
+      t->ModifyDimString(vx, vy, t->GetPrefix().GetString(), t->GetSuffix().GetString());
+      changed = true;
+    }
+    if ((ctx->lineAttr & DIMATTR_TEXTCARRIER) && !(t->GetDimAttr() & DIMATTR_OWNSCALE)) {
+      DRect ext{1e300, 1e300, -1e300, -1e300};
+      CRoDtbRecord copy(*pRec);
+      copy.GetMaxRect(&ext, 0, 0, nullptr, nullptr);
+      const char* store = pRec->GetDtb() != nullptr ? pRec->GetDtb()->GetName() : "";
+      if (std::strcmp(store, DTBCTRL_STANDARD_NAME) != 0 && std::strcmp(store, DTBCTRL_ARRANGE_NAME) != 0) {
+        ArrangeParam ap;
+        if (pRec->GetDtb()->GetArrangeParam(&ap) && ap.Zoom.x != 0 && ap.Zoom.y != 0) {
+          ext.minX /= ap.Zoom.x;
+          ext.maxX /= ap.Zoom.x;
+          ext.minY /= ap.Zoom.y;
+          ext.maxY /= ap.Zoom.y;
+        }
+      }
+      CDtRect r(ext.minX, ext.minY, ext.maxX, ext.maxY);
+      const double sign = r.Check(&ctx->line) == 1 ? -0.5 : 0.5;
+      DPoint base{};
+      t->GetText(&base, nullptr, nullptr, nullptr);
+      t->SetTextBasePoint(DPoint{base.x + sign * d.x, base.y + sign * d.y});
+      changed = true;
+    }
+  }
+  CRoFig* pFig = pRec->GetFig();
+  if (changed && pFig != nullptr) t->Update(pFig->GetDtbCtrl());
+  delete obj;
+}
 
 int ParmChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   const auto* ctx = reinterpret_cast<const ParmContext*>(lParam);
-  if (!pRec->IsLineType() || !pRec->IsNoDisp() || !ctx->bOffset) return 0;
+  if (!ctx->bOffset) return 0;
   CRoDimEntityProc* pProc = CRoDimEntityProc::GetRecordProc(pRec);
   if (pProc == nullptr) return 0;
+  if (pRec->IsCharType()) {
+    ParmText(pRec, pProc, ctx);
+    return 0;
+  }
+  if (ctx->bLeader || !pRec->IsLineType() || !pRec->IsNoDisp()) return 0;
   const unsigned long attr = pProc->GetDimAttr(pRec);
   if (pProc->GetExAttrSize(pRec) < 8 || (attr & DIMATTR_INVALID) || !(attr & DIMATTR_CONSTRUCTED)) return 0;
   if (!(attr & (ctx->nEnd ? DIMATTR_SIDE2 : DIMATTR_SIDE1))) return 0;
@@ -247,15 +332,40 @@ int CRoDimEntityProc::Extend(CRoDtbRecord* pRec, const DPoint* p1, const DPoint*
 int CRoDimEntityProc::ParmRecord(CRoDtbRecord* pRec, const DPoint* pOffset, const DRect* pWindow, int nEnd,
                                  unsigned long dwFlags) {
   if (pRec != nullptr && pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  if (pRec != nullptr && pRec->IsLineType() && (GetDimAttr(pRec) & DIMATTR_DIMLINE)) {
+  const unsigned long attr = pRec != nullptr ? GetDimAttr(pRec) : 0;
+  const bool dimLine = pRec != nullptr && pRec->IsLineType() && (attr & DIMATTR_DIMLINE);
+  const bool leader = pRec != nullptr && pRec->IsPolyLineType() && (attr & DIMATTR_TEXTCARRIER);
+  if (dimLine || leader) {
     CRoDtbRecord father;
     GetParentRecord(pRec, &father);
-    if (father.GetEntityProcName() != nullptr && std::strncmp(father.GetEntityProcName(), "CRoDimLineProc", 32) == 0 &&
-        father.IsNodeType()) {
-      ParmContext ctx{nEnd, pOffset != nullptr ? *pOffset : DPoint{0, 0}, pOffset != nullptr ? 1 : 0};
-      father.LoopChildLink(0x400, ParmChildProc, reinterpret_cast<LONG_PTR>(&ctx));
-      // Seam: the value and the centring of the dimension's text follow the
-      // stretch once the dimension text part lands.
+    const char* fatherProc = father.GetEntityProcName();
+    if (father.IsNodeType() && fatherProc != nullptr && std::strncmp(fatherProc, "CRoDimLineProc", 32) == 0) {
+      ParmContext ctx{nEnd, pOffset != nullptr ? *pOffset : DPoint{0, 0}, pOffset != nullptr ? 1 : 0, DtLine{}, attr,
+                      dwFlags, 0};
+      bool visit = dimLine;
+      if (dimLine) {
+        pRec->GetDtLine(&ctx.line);
+      } else {
+        // The leader's last segment, when the window holds its moving end.
+        DtLine seg{};
+        const int n = pRec->GetPolyLineCount();
+        if (n >= 2 && pRec->GetDtPolyLine(n - 2, &seg) && pWindow != nullptr) {
+          CDtRect win(pWindow->minX, pWindow->minY, pWindow->maxX, pWindow->maxY);
+          const int code = win.Check(&seg);
+          if (code == 2) {
+            ctx.nEnd = 0;
+            visit = true;
+          } else if (code == 3) {
+            ctx.nEnd = 1;
+            visit = true;
+          }
+          ctx.line = seg;
+          ctx.flags = 2;
+          ctx.bLeader = 1;
+        }
+      }
+      if (visit && father.GetLinkChild() != 0)
+        father.LoopChildLink(0x400, ParmChildProc, reinterpret_cast<LONG_PTR>(&ctx));
     }
   }
   return CRoEntityProc::ParmRecord(pRec, pOffset, pWindow, nEnd, dwFlags);

@@ -11,6 +11,7 @@
 
 #include "base/RoDPointArray.h"
 #include "database/RoArrangeParam.h"
+#include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
 #include "search/RoSch.h"
 
@@ -456,6 +457,47 @@ TEST(DimUnknown, ChangeKeepsVisibleRecords) {
     }
   }
   EXPECT_EQ(children, 3);
+}
+
+// Stretching a linear dimension's line: its hidden extension line on the
+// moving side follows, its automatic text takes the new length and, kept
+// centred, moves by half the stretch.
+TEST(DimEntityProc, StretchCarriesTheText) {
+  Sheet s;
+  DWORD node = 0;
+  const uint32_t nodeBlk[2] = {0x10000, 0};
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Dimension::Line", 0x80000000u, &node, "CRoDimLineProc", nodeBlk,
+                                  sizeof nodeBlk),
+            0);
+  CRoDimEntity line(&s.fig);
+  line.SetLine(DPoint{0, 0}, DPoint{100, 0}, DIMATTR_DIMLINE | DIMATTR_TEXTCARRIER);
+  const int lineNo = line.Write(s.set, s.std, 0);
+  CRoDimEntity ext(&s.fig);
+  ext.SetLine(DPoint{100, -10}, DPoint{100, 2}, DIMATTR_EXTLINE | DIMATTR_SIDE2 | DIMATTR_CONSTRUCTED);
+  ext.SetInvisible(1);
+  const int extNo = ext.Write(s.set, s.std, 0);
+  CRoDimText text(&s.fig);
+  text.SetText(DPoint{50, 2}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  text.SetFormat(2, 0, 0x3);
+  text.ModifyDimString(100.0, 0.0, nullptr, nullptr);
+  const int textNo = text.Write(s.set, s.std, 0);
+  s.set->NodeEnd(s.std, -1);
+  ASSERT_GT(lineNo, 0);
+  ASSERT_GT(textNo, 0);
+  CRoDtbRecord rec = s.ReadRec(lineNo);
+  CRoDimEntityProc proc;
+  const DPoint d{10, 0};
+  const DRect window{90, -20, 120, 20};
+  ASSERT_EQ(proc.ParmRecord(&rec, &d, &window, 1, 0x2), 1);
+  CString str;
+  s.ReadRec(textNo).GetDtCharString(&str);
+  EXPECT_STREQ(str.GetString(), "110");
+  DPoint base{};
+  s.ReadRec(textNo).GetDtChar(&base, nullptr, nullptr);
+  EXPECT_NEAR(base.x, 55.0, 1e-9);
+  DtLine moved{};
+  s.ReadRec(extNo).GetDtLine(&moved);
+  EXPECT_NEAR(moved.start.x, 110.0, 1e-9);
 }
 
 // The points of a dimension ordered along its direction.
