@@ -286,8 +286,8 @@ int CRoDimEntity::AddPointPolyLine(const DPoint* p) {
 
 // Texts --------------------------------------------------------------------------
 
-int CRoDimEntity::SetText(const DPoint& base, unsigned char hbase, unsigned char vbase, double angle,
-                          const char* text, unsigned long attr) {
+int CRoDimEntity::SetText(const DPoint& base, unsigned char hbase, unsigned char vbase, double angle, const char* text,
+                          unsigned long attr) {
   if (text == nullptr) return 0;
   SetModifiedFlag(1, 0);
   ChrInfo info{};

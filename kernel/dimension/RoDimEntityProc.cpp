@@ -40,7 +40,7 @@ struct ParmContext {
   int nEnd;
   DPoint offset;
   int bOffset;
-  DtLine line;            // the stretched line, or the leader's last segment
+  DtLine line;             // the stretched line, or the leader's last segment
   unsigned long lineAttr;  // its attribute word
   unsigned long flags;
   int bLeader;
@@ -63,15 +63,19 @@ void ParmText(CRoDtbRecord* pRec, CRoDimEntityProc* pProc, const ParmContext* ct
     moving = DPoint{moving.x + d.x, moving.y + d.y};
     int flipped = 0;
     const int mode = (t->GetTextAttrWord() & 0x2000) ? 1 : 0;
-    const double a = CRoDimEntity::GetTextAngle(mode, atan2d(seg.end.y - seg.start.y, seg.end.x - seg.start.x), &flipped);
+    const double a =
+        CRoDimEntity::GetTextAngle(mode, atan2d(seg.end.y - seg.start.y, seg.end.x - seg.start.x), &flipped);
     DPoint base{};
     ChrInfo info{};
     int style = 0;
     t->RefDtbRecord()->GetDtChar(&base, &info, &style);
     info.Slope = a;
-    if (!flipped && info.Attr.Hbase == 0) info.Attr.Hbase = 2;
-    else if (flipped && info.Attr.Hbase == 2) info.Attr.Hbase = 0;
-    else if (info.Attr.Hline == 2) info.Attr.Hline = 0;
+    if (!flipped && info.Attr.Hbase == 0)
+      info.Attr.Hbase = 2;
+    else if (flipped && info.Attr.Hbase == 2)
+      info.Attr.Hbase = 0;
+    else if (info.Attr.Hline == 2)
+      info.Attr.Hline = 0;
     if (ctx->nEnd) base = seg.end;
     t->RefDtbRecord()->SetDtChar(&base, &info, style);
     t->SetModifiedFlag(1, 0);
@@ -340,8 +344,8 @@ int CRoDimEntityProc::ParmRecord(CRoDtbRecord* pRec, const DPoint* pOffset, cons
     GetParentRecord(pRec, &father);
     const char* fatherProc = father.GetEntityProcName();
     if (father.IsNodeType() && fatherProc != nullptr && std::strncmp(fatherProc, "CRoDimLineProc", 32) == 0) {
-      ParmContext ctx{nEnd, pOffset != nullptr ? *pOffset : DPoint{0, 0}, pOffset != nullptr ? 1 : 0, DtLine{}, attr,
-                      dwFlags, 0};
+      ParmContext ctx{
+          nEnd, pOffset != nullptr ? *pOffset : DPoint{0, 0}, pOffset != nullptr ? 1 : 0, DtLine{}, attr, dwFlags, 0};
       bool visit = dimLine;
       if (dimLine) {
         pRec->GetDtLine(&ctx.line);
@@ -385,8 +389,8 @@ int CRoDimEntityProc::DtbWrite(CRoDtbRecord* pRec) {
     int bPlain = 1;
     if (pRec->GetDtb()->GetNodeInfo(-1, &ni) > 0) {
       const CString& name = ni.name;
-      const bool inDim = name.GetLength() >= dim.GetLength() &&
-                         std::strncmp(name.GetString(), dim.GetString(), dim.GetLength()) == 0;
+      const bool inDim =
+          name.GetLength() >= dim.GetLength() && std::strncmp(name.GetString(), dim.GetString(), dim.GetLength()) == 0;
       bPlain = (inDim && name != unknown) ? 0 : 1;
     }
     if (bPlain) {

@@ -262,15 +262,15 @@ CString Remake(CRoDimText* t, const CString& prefix, const CString& suffix, unsi
 int CRoDimText::ModifyPrefix(const char* prefix) {
   if (!m_pRec->IsCharType()) return 0;
   const CString value = m_strValue, suffix = m_strSuffix;
-  return StoreString(Remake(this, prefix != nullptr ? prefix : "", suffix, m_dwKind, m_dValueX, m_dValueY, m_dValue,
-                            value));
+  return StoreString(
+      Remake(this, prefix != nullptr ? prefix : "", suffix, m_dwKind, m_dValueX, m_dValueY, m_dValue, value));
 }
 
 int CRoDimText::ModifySuffix(const char* suffix) {
   if (!m_pRec->IsCharType()) return 0;
   const CString value = m_strValue, prefix = m_strPrefix;
-  return StoreString(Remake(this, prefix, suffix != nullptr ? suffix : "", m_dwKind, m_dValueX, m_dValueY, m_dValue,
-                            value));
+  return StoreString(
+      Remake(this, prefix, suffix != nullptr ? suffix : "", m_dwKind, m_dValueX, m_dValueY, m_dValue, value));
 }
 
 void CRoDimText::SetDimScale(double scale) {
@@ -416,7 +416,8 @@ int CRoDimText::GetExAttrDataFromRec() {
   }
   if ((a.DimAttr & DIMATTR_OWNSCALE) && a.Version == DIMTEXT_VERSION) {
     double scale = 1.0;
-    if (m_pRec->GetSubExAttrSize(DIMTEXT_SCALE_NAME) == sizeof(double)) m_pRec->GetSubExAttr(DIMTEXT_SCALE_NAME, &scale);
+    if (m_pRec->GetSubExAttrSize(DIMTEXT_SCALE_NAME) == sizeof(double))
+      m_pRec->GetSubExAttr(DIMTEXT_SCALE_NAME, &scale);
     SetDimScale(scale);
   }
   SetTextAttr(a);

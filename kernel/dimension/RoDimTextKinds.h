@@ -68,9 +68,9 @@ class CRoDimMarkTextProc : public CRoDimTextProc {
   int MirrRecord(CRoDtbRecord* pRec, const DtLine* pAxis, unsigned long dwFlags) override;
   int TranslateRecord(CRoDtbRecord* pRec) override;
   CRoDimEntity* CreateDimObject(CRoDtbRecord* pRec) override;
+  using CRoDimTextProc::MirrRecord;
   using CRoDimTextProc::RoteRecord;
   using CRoDimTextProc::ZoomRecord;
-  using CRoDimTextProc::MirrRecord;
 
   virtual int GetExAttr(CRoDtbRecord* pRec, DimMarkTextAttr* pOut);
   virtual int SetExAttr(CRoDtbRecord* pRec, const DimMarkTextAttr* pAttr);

@@ -20,9 +20,7 @@ IMPLEMENT_DYNCREATE(CRoDimTextProc, CRoDimEntityProc)
 
 namespace {
 
-const char* StoreName(const CRoDtbRecord* pRec) {
-  return pRec->GetDtb() != nullptr ? pRec->GetDtb()->GetName() : "";
-}
+const char* StoreName(const CRoDtbRecord* pRec) { return pRec->GetDtb() != nullptr ? pRec->GetDtb()->GetName() : ""; }
 
 std::string RecString(const CRoDtbRecord* pRec) {
   DWORD len = 0;
@@ -401,8 +399,8 @@ int CRoDimTextProc::Plain(Kind kind, CRoDtbRecord* pRec, const DPoint* pCenter, 
   }
 }
 
-int CRoDimTextProc::Transform(Kind kind, CRoDtbRecord* pRec, const DPoint* pCenter, double dAngle,
-                              const DPoint* pScale, const DtLine* pAxis, unsigned long dwFlags, int bAdjust) {
+int CRoDimTextProc::Transform(Kind kind, CRoDtbRecord* pRec, const DPoint* pCenter, double dAngle, const DPoint* pScale,
+                              const DtLine* pAxis, unsigned long dwFlags, int bAdjust) {
   if (pRec == nullptr) return 1;
   if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
   DimTextAttr b;
@@ -522,8 +520,7 @@ int CRoDimTextProc::RoteRecord(CRoDtbRecord* pRec, const DPoint* pCenter, double
   return RoteRecord(pRec, pCenter, dAngle, 1);
 }
 
-int CRoDimTextProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
-                               unsigned long dwFlags) {
+int CRoDimTextProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors, unsigned long dwFlags) {
   return ZoomRecord(pRec, pBase, pFactors, dwFlags, 1);
 }
 
@@ -535,8 +532,8 @@ int CRoDimTextProc::RoteRecord(CRoDtbRecord* pRec, const DPoint* pCenter, double
   return Transform(ROTATE, pRec, pCenter, dAngle, nullptr, nullptr, 0, bAdjust);
 }
 
-int CRoDimTextProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
-                               unsigned long dwFlags, int bAdjust) {
+int CRoDimTextProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors, unsigned long dwFlags,
+                               int bAdjust) {
   if (pFactors == nullptr) return CRoDimEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
   return Transform(ZOOM, pRec, pBase, 0.0, pFactors, nullptr, dwFlags, bAdjust);
 }

@@ -526,8 +526,11 @@ int CRoDimTipArrowProc::WriteShapes(CRoDtbRecord* pRec, const MarkData& mark, co
       case 1: out.SetDtLine(&el.line); break;
       case 2: out.SetDtArc(&el.arc); break;
       case 3: {
-        DPoint pts[5] = {{el.rect.minX, el.rect.minY}, {el.rect.maxX, el.rect.minY}, {el.rect.maxX, el.rect.maxY},
-                         {el.rect.minX, el.rect.maxY}, {el.rect.minX, el.rect.minY}};
+        DPoint pts[5] = {{el.rect.minX, el.rect.minY},
+                         {el.rect.maxX, el.rect.minY},
+                         {el.rect.maxX, el.rect.maxY},
+                         {el.rect.minX, el.rect.maxY},
+                         {el.rect.minX, el.rect.minY}};
         DtPolyLine pl{5, pts, 1};
         out.SetDtPolyLine(&pl);
         break;

@@ -93,12 +93,12 @@ int CRoDimUnknown::TransformOwn(int nKind, const DPoint* p1, const DPoint* p2, d
   return 1;
 }
 
-#define RO_UNKNOWN_EACH_CHILD(call)        \
-  POSITION pos = GetEntHeadPosition();     \
-  while (pos != nullptr) {                 \
-    CRoDimEntity* p = GetEntNext(pos);     \
+#define RO_UNKNOWN_EACH_CHILD(call)             \
+  POSITION pos = GetEntHeadPosition();          \
+  while (pos != nullptr) {                      \
+    CRoDimEntity* p = GetEntNext(pos);          \
     if (p == nullptr || p->call == 0) return 0; \
-  }                                        \
+  }                                             \
   return 1
 
 int CRoDimUnknown::Move(double dx, double dy) {
@@ -149,7 +149,6 @@ int CRoDimUnknown::ChangeToUnknown(CRoDtbRecord* pRec, int bReopen) {
   if (depth > 0) pCtrl->NodeEnd(no, depth);
   return r > 0 ? 1 : 0;
 }
-
 
 // Reading ------------------------------------------------------------------------
 
@@ -317,7 +316,6 @@ int CRoDimUnknown::Update(CRoDtbCtrl* pCtrl) {
     r = p->Update(pCtrl);
     if (r == 0) break;
   }
-  if (GetParent() == nullptr && m_bSkip == 0 && m_pRec->IsNodeType())
-    Read(pCtrl, GetDtbNo(), GetElemNo());
+  if (GetParent() == nullptr && m_bSkip == 0 && m_pRec->IsNodeType()) Read(pCtrl, GetDtbNo(), GetElemNo());
   return r;
 }

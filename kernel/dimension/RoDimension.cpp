@@ -381,14 +381,14 @@ int CRoDimension::Draw(CRoViewCtrl* pView) {
   return any;
 }
 
-#define RO_DIM_EACH_CHILD(call)                  \
-  POSITION pos = m_list.GetHeadPosition();       \
-  while (pos != nullptr) {                       \
-    CRoDimEntity* p = m_list.GetNext(pos);       \
-    if (p == nullptr) return 0;                  \
-    r = p->call;                                 \
-    if (r == 0) return 0;                        \
-  }                                              \
+#define RO_DIM_EACH_CHILD(call)            \
+  POSITION pos = m_list.GetHeadPosition(); \
+  while (pos != nullptr) {                 \
+    CRoDimEntity* p = m_list.GetNext(pos); \
+    if (p == nullptr) return 0;            \
+    r = p->call;                           \
+    if (r == 0) return 0;                  \
+  }                                        \
   return r
 
 int CRoDimension::Move(double dx, double dy) {

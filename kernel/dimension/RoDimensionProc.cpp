@@ -20,13 +20,13 @@ IMPLEMENT_DYNCREATE(CRoDimensionProc, CRoDimEntityProc)
 namespace {
 
 constexpr const char* kNodeProcs[] = {
-    "CRoDimensionProc",   "CRoDimALSerialProc", "CRoDimArcLenProc", "CRoDimArcProc",      "CRoDimASerialProc",
+    "CRoDimensionProc",   "CRoDimALSerialProc", "CRoDimArcLenProc",     "CRoDimArcProc",    "CRoDimASerialProc",
     "CRoDimDiameterProc", "CRoDimFinishProc",   "CRoDimGToleranceProc", "CRoDimLeaderProc", "CRoDimLineProc",
-    "CRoDimLSerialProc",  "CRoDimRadiusProc",   "CRoDimSRPartProc", "CRoDimSRProc",
+    "CRoDimLSerialProc",  "CRoDimRadiusProc",   "CRoDimSRPartProc",     "CRoDimSRProc",
 };
 constexpr const char* kPartProcs[] = {
-    "CRoDimEntityProc",  "CRoDimArcMarkEntProc", "CRoDimExtLineProc", "CRoDimSRLeaderProc",
-    "CRoDimTextProc",    "CRoDimTipArrowProc",   "CRoDimMarkEntProc", "CRoDimMarkTextProc",
+    "CRoDimEntityProc", "CRoDimArcMarkEntProc", "CRoDimExtLineProc", "CRoDimSRLeaderProc",
+    "CRoDimTextProc",   "CRoDimTipArrowProc",   "CRoDimMarkEntProc", "CRoDimMarkTextProc",
 };
 
 int InList(const char* pszName, const char* const* list, size_t n) {
@@ -60,13 +60,9 @@ int ResolveChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
 
 }  // namespace
 
-int CRoDimensionProc::IsNodeProcName(const char* pszName) {
-  return InList(pszName, kNodeProcs, std::size(kNodeProcs));
-}
+int CRoDimensionProc::IsNodeProcName(const char* pszName) { return InList(pszName, kNodeProcs, std::size(kNodeProcs)); }
 
-int CRoDimensionProc::IsPartProcName(const char* pszName) {
-  return InList(pszName, kPartProcs, std::size(kPartProcs));
-}
+int CRoDimensionProc::IsPartProcName(const char* pszName) { return InList(pszName, kPartProcs, std::size(kPartProcs)); }
 
 // Objects and blocks -------------------------------------------------------------
 
@@ -120,7 +116,6 @@ int CRoDimensionProc::IsValid(CRoDtbRecord* pRec) {
 
 // Unknown dimensions -------------------------------------------------------------
 
-
 int CRoDimensionProc::ChangeEasyNode(CRoDtbRecord* pRec) {
   CRoDimUnknown::ChangeToUnknown(pRec, 1);
   return 1;
@@ -133,8 +128,8 @@ int CRoDimensionProc::AskModifyType(CRoDtbRecord* pRec, int nType) {
 
 // Explode ------------------------------------------------------------------------
 
-int CRoDimensionProc::ResolveDimChild(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst,
-                                      int nDstNo, int bWithAttr) {
+int CRoDimensionProc::ResolveDimChild(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo,
+                                      int bWithAttr) {
   if (pRec == nullptr || !pRec->IsNodeType()) return 0;
   ResolveContext ctx{pParam, pDst, nDstNo, 0};
   int ok = 1;
@@ -202,8 +197,8 @@ int CRoDimensionProc::DistCheckPoint(const DPoint*, CRoDtbRecord* pRec, const DP
   return 1;
 }
 
-int CRoDimensionProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,
-                                    double* pDist, int* pHit) {
+int CRoDimensionProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                    int* pHit) {
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 0;
   if (pSch->GetCmdType() != 0x2000000) return 0;
   if (!(GetDimAttr(pRec) & DIMATTR_STANDALONE)) return 0;
@@ -236,8 +231,8 @@ int CRoDimensionProc::PreFigSaveProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lFig) {
     if (pProc != nullptr) {
       CRoDtbRecord father;
       CRoDimEntityProc* pFatherProc = pProc->GetParentProc(pRec, &father);
-      const bool inDim = pFatherProc != nullptr && father.IsNodeTypeDim() &&
-                         pFatherProc->IsKindOf(RUNTIME_CLASS(CRoDimensionProc));
+      const bool inDim =
+          pFatherProc != nullptr && father.IsNodeTypeDim() && pFatherProc->IsKindOf(RUNTIME_CLASS(CRoDimensionProc));
       if (!inDim) {
         pRec->DelEntityProc(name);
         pCtrl->UpdateRecord(*pRec, 1, 1);

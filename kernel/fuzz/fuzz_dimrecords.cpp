@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr const char* kProcs[] = {"CRoDimTipArrowProc", "CRoDimEntityProc", "CRoDimensionProc",
-                                   "CRoDimTextProc",     "CRoDimMarkEntProc", "CRoDimMarkTextProc",
-                                   "CRoDimArcTextProc",  "CRoDimArcMarkEntProc"};
+constexpr const char* kProcs[] = {"CRoDimTipArrowProc", "CRoDimEntityProc",    "CRoDimensionProc",
+                                  "CRoDimTextProc",     "CRoDimMarkEntProc",   "CRoDimMarkTextProc",
+                                  "CRoDimArcTextProc",  "CRoDimArcMarkEntProc"};
 
 // One drawing with one view over a small memory bitmap, kept between runs.
 struct FuzzSheet {

@@ -83,7 +83,9 @@ TEST(DimTextFormat, Table) {
       {2.5, 1, 3, 3, 0, "", "2.500"},
       {1.005, 1, 2, 2, 0, "", "1.01"},
       {7.6, 1, -1, 0, 0, "", "8"},
-      {30.5, 2, 2, 0, 0x10, "\x81\x8B", "30\x81\x8B" "30m0s"},
+      {30.5, 2, 2, 0, 0x10, "\x81\x8B",
+       "30\x81\x8B"
+       "30m0s"},
       {-0.5, 2, 2, 0, 0x10, "d", "0d30m0s"},
       {12.5, 3, 2, 2, 0, "d", ""},
   };
@@ -97,14 +99,16 @@ TEST(DimTextFormat, Table) {
   // An empty degree unit takes the kernel's text; empty minute and second
   // units drop their marks.
   DimInfo di = Settings(2, 0, 0x10);
-  EXPECT_STREQ(CRoDimText::DimValueToString(1.5, 2, di).GetString(), "1\xDF" "300");
+  EXPECT_STREQ(CRoDimText::DimValueToString(1.5, 2, di).GetString(),
+               "1\xDF"
+               "300");
 }
 
 TEST(DimTextFormat, DegreesMinutesSeconds) {
   struct Case {
     double v;
     const char* out;
-  } cases[] = {{30.5, "30:30'0\""},   {-1.5, "-1:30'0\""},      {12.9999, "12:59'59\""},
+  } cases[] = {{30.5, "30:30'0\""},      {-1.5, "-1:30'0\""},     {12.9999, "12:59'59\""},
                {0.999999999, "1:0'0\""}, {0.99999999, "1:0'0\""}, {-0.5, "0:30'0\""}};
   for (const Case& c : cases) {
     CString s;
@@ -124,7 +128,9 @@ TEST(DimText, PiecesAndValues) {
   EXPECT_STREQ(t.MakeDimString(3.0, 4.0, "R", nullptr).GetString(), "R5.00");
   EXPECT_EQ(t.GetValueKind(), 1u);
   t.SetDimScale(2.0);
-  EXPECT_STREQ(t.MakeDimString(3.0, 4.0, "\x83\xD3", "mm").GetString(), "\x83\xD3" "10.00mm");
+  EXPECT_STREQ(t.MakeDimString(3.0, 4.0, "\x83\xD3", "mm").GetString(),
+               "\x83\xD3"
+               "10.00mm");
   t.SetDimScale(-2.0);
   t.SetDimScale(1e-9);
   EXPECT_EQ(t.GetDimScale(), 2.0);
@@ -301,7 +307,9 @@ TEST(DimTextProc, PrefixAndSuffixUpkeep) {
   DimTextAttr fx = Block(20, 0, 0, 0, 1, 0);
   CRoDtbRecord f = TextRecord("R25.0", &fx, sizeof fx);
   ASSERT_EQ(proc.SetFixdString(&f, "\x83\xD3", nullptr), 1);
-  EXPECT_EQ(Str(f), "\x83\xD3" "25.0");
+  EXPECT_EQ(Str(f),
+            "\x83\xD3"
+            "25.0");
   proc.GetExAttr(&f, &got);
   EXPECT_EQ(got.PrefixLen, 2u);
 

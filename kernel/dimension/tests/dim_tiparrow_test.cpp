@@ -279,8 +279,10 @@ TEST(DimTipArrowProc, ResolveInPlace) {
     if (std::find(known.begin(), known.end(), addr) != known.end()) continue;
     EXPECT_EQ(r.GetLinkFather(), static_cast<DWORD>(no));
     EXPECT_EQ(r.GetLayNo(), 5);
-    if (r.GetTips() == 0 && r.GetTipe() == 0 && r.GetLength() > 90) ++bare;
-    else ++shapes;
+    if (r.GetTips() == 0 && r.GetTipe() == 0 && r.GetLength() > 90)
+      ++bare;
+    else
+      ++shapes;
   }
   EXPECT_EQ(bare, 1);
   EXPECT_GE(shapes, 1);
