@@ -1,0 +1,518 @@
+// Tests kernel/dimension/RoDimEntity.cpp, RoDimension.cpp, RoDimEntityProc.cpp,
+// RoDimensionProc.cpp, RoDimUnknown.cpp.
+// Parts and composite dimensions written, read back, transformed, exploded,
+// hit and cleaned before a save; the reading angle of texts and the value
+// formatting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "base/RoDPointArray.h"
+#include "database/RoArrangeParam.h"
+#include "dimension/RoDimText.h"
+#include "dimension/tests/dim_fixture.h"
+#include "search/RoSch.h"
+
+namespace dim_framework_test {
+
+using dim_fixture::Sheet;
+
+// The reading angle of a text.
+TEST(DimTextAngle, Table) {
+  struct Case {
+    int mode;
+    double in, out;
+    int flipped;
+  } cases[] = {
+      {0, 0.0, 0.0, 0},     {0, 45.0, 45.0, 0},          {0, 91.0, -89.0, 1},           {0, 270.0, 90.0, 1},
+      {0, 271.0, -89.0, 0}, {0, 90.0000005, 90.0, 0},    {0, 90.000002, -89.999998, 1}, {1, 120.0, 120.0, 0},
+      {0, -90.0, 90.0, 1},  {0, 359.99999, -0.00001, 0}, {1, 121.0, -59.0, 1},          {0, 720.0 + 45.0, 45.0, 0},
+      {0, 180.0, 0.0, 1},
+  };
+  for (const Case& c : cases) {
+    int flipped = -1;
+    const double a = CRoDimEntity::GetTextAngle(c.mode, c.in, &flipped);
+    EXPECT_NEAR(a, c.out, 1e-7) << c.mode << " " << c.in;
+    EXPECT_EQ(flipped, c.flipped) << c.mode << " " << c.in;
+  }
+  EXPECT_EQ(CRoDimEntity::GetTextAngle(std::nan(""), nullptr), 0.0);
+}
+
+// Values as the settings format them.
+TEST(DimValueFormat, Table) {
+  Sheet s;
+  struct Case {
+    int16_t fp, zero;
+    uint32_t attr;
+    double v;
+    const char* text;
+  } cases[] = {
+      {3, 1, 0, 12.5, "12.5"},   {3, 1, 0, 12.0, "12.0"}, {3, 1, 0x2, 12.0, "12"},
+      {3, 3, 0, 12.5, "12.500"}, {-2, 0, 0, 12.46, "12"}, {2, 0, 0, 0.005, "0.01"},
+      {2, 0, 0x2, 1.999, "2"},   {0, 0, 0x2, 7.4, "7"},   {3, 0, 0x2, 10.100, "10.1"},
+  };
+  for (const Case& c : cases) {
+    CRoDimension dim(&s.fig);
+    DimInfo di = s.info;
+    di.Fpunder = c.fp;
+    di.DigitsZero = c.zero;
+    di.Attr = c.attr;
+    dim.SetDimInfo(&di);
+    CString out;
+    ASSERT_EQ(dim.DimValueToString(c.v, &out), 1);
+    EXPECT_STREQ(out.GetString(), c.text) << c.fp << " " << c.zero << " " << c.attr << " " << c.v;
+  }
+  CRoDimension bare(&s.fig);
+  CString out;
+  bare.DimValueToString(1.0, &out);
+  EXPECT_STREQ(out.GetString(), "1.000");  // no settings: three decimals
+  EXPECT_EQ(bare.DimValueToString(1.0, nullptr), 0);
+}
+
+// Parts in memory: tips, circles, validity, attribute blocks.
+TEST(DimEntity, PartsInMemory) {
+  Sheet s;
+  CRoDimEntity text(&s.fig);
+  text.SetText(DPoint{1, 2}, 2, 1, 30.0, "A", DIMATTR_TEXT);
+  EXPECT_EQ(text.GetTips(), -1);
+  EXPECT_EQ(text.SetTips(3), 0);
+  EXPECT_EQ(text.GetDimAttr(), DIMATTR_TEXT);
+  double angle = 0;
+  unsigned char hb = 0, vb = 0;
+  EXPECT_STREQ(text.GetText(nullptr, &hb, &vb, &angle).GetString(), "A");
+  EXPECT_EQ(hb, 2);
+  EXPECT_EQ(vb, 1);
+  EXPECT_EQ(angle, 30.0);
+
+  CRoDimEntity circle(&s.fig);
+  circle.SetCircle(DPoint{5, 5}, 3.0, DIMATTR_BALLOON);
+  DtArc a{};
+  ASSERT_EQ(circle.GetArc(&a), 1);
+  EXPECT_EQ(a.start, 0.0);
+  EXPECT_EQ(a.end, 360.0);
+  EXPECT_EQ(a.flags, 2);
+
+  circle.SetInvisible(1);
+  EXPECT_EQ(circle.IsValid(4), 0);
+  EXPECT_EQ(circle.IsValid(1 | 2), 1);
+  circle.SetDeleteNext(1);
+  EXPECT_EQ(circle.IsValid(2), 0);
+  EXPECT_EQ(circle.Draw(s.vc), 1);  // hidden: nothing drawn, success
+
+  DimExAttr ex{};
+  circle.GetExAttrData(&ex);
+  EXPECT_EQ(ex.DimAttr, DIMATTR_BALLOON | DIMATTR_STANDALONE);
+  EXPECT_EQ(ex.Reserved, 0u);
+}
+
+// Blocks of wrong sizes read as invalid parts, and the copy form of the
+// block reader never writes beyond the caller's buffer.
+TEST(DimEntity, ShortAndOversizedBlocks) {
+  Sheet s;
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(nullptr);
+  EXPECT_EQ(proc, nullptr);
+  for (DWORD size : {0u, 4u, 7u}) {
+    CRoDtbRecord rec;
+    const DtLine l{{0, 0}, {10, 0}};
+    rec.SetDtLine(&l);
+    std::vector<uint8_t> block(size + 1, 0x11);
+    ASSERT_NE(rec.SetExAttr("CRoDimEntityProc", block.data(), size), 0);
+    rec.ConditionON(DIM_COND_PROCEDURE);
+    CRoDimEntity part(&s.fig);
+    EXPECT_EQ(part.SetDtbRecord(rec), 1);
+    EXPECT_EQ(part.GetDimAttr(), DIMATTR_INVALID) << size;
+  }
+  CRoDtbRecord rec;
+  const uint32_t big[8] = {DIMATTR_DIMLINE, 0, 1, 2, 3, 4, 5, 6};
+  rec.SetExAttr("CRoDimEntityProc", big, sizeof big);
+  CRoDimEntityProc p;
+  uint32_t small[2] = {0xAAAAAAAA, 0xBBBBBBBB};
+  uint32_t guard = 0xCCCCCCCC;
+  EXPECT_EQ(p.GetExAttr(&rec, small, sizeof small), 0);
+  EXPECT_EQ(small[0], 0xAAAAAAAAu);
+  EXPECT_EQ(guard, 0xCCCCCCCCu);
+  uint32_t all[8] = {};
+  EXPECT_EQ(p.GetExAttr(&rec, all, sizeof all), 1);
+  EXPECT_EQ(all[0], DIMATTR_DIMLINE);
+  EXPECT_NE(rec.GetCondition() & DIM_COND_COMPONENT, 0u);  // a line is marked a dimension component
+}
+
+// A dimension written, read back part by part and compared with what was
+// written.
+TEST(Dimension, WriteAndReadBack) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  EXPECT_EQ(dim->IsModified(), 0);
+
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  ASSERT_EQ(back.GetEntCount(), 4);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_STANDALONE, DIMATTR_STANDALONE);
+  POSITION a = dim->GetEntHeadPosition(), b = back.GetEntHeadPosition();
+  while (a != nullptr && b != nullptr) {
+    CRoDimEntity* pa = dim->GetEntNext(a);
+    CRoDimEntity* pb = back.GetEntNext(b);
+    EXPECT_EQ(pa->GetDimAttr(), pb->GetDimAttr());
+    EXPECT_EQ(pa->GetElemNo(), pb->GetElemNo());
+    const DtbRecord* ra = pa->RefDtbRecord()->GetDtbRecordPtr();
+    const DtbRecord* rb = pb->RefDtbRecord()->GetDtbRecordPtr();
+    EXPECT_EQ(0, std::memcmp(&ra->kind, &rb->kind, sizeof ra->kind));
+    ASSERT_EQ(ra->exAttr.length, 8u);
+    ASSERT_EQ(rb->exAttr.length, 8u);
+    EXPECT_EQ(0, std::memcmp(ra->exAttr.data, rb->exAttr.data, 8));
+    EXPECT_STREQ(rb->exAttrName, "CRoDimEntityProc");
+    EXPECT_EQ(rb->father, static_cast<uint32_t>(no));
+  }
+  EXPECT_EQ(back.FindDimensionLine()->GetTips(), 1);
+  EXPECT_EQ(back.FindExtLine(5), back.FindDimEntity(DIMATTR_EXTLINE | DIMATTR_SIDE2));
+  EXPECT_NE(back.FindExtLine(0), back.FindExtLine(1));
+  EXPECT_EQ(back.FindExtDimensionLine(2), nullptr);
+  // The settings reached the text: the character height of the settings.
+  const CRoDimEntity* t = back.FindDimText();
+  ASSERT_NE(t, nullptr);
+  ChrInfo ci{};
+  ASSERT_EQ(t->RefDtbRecord()->GetDtChar(nullptr, &ci, nullptr), 1);
+  EXPECT_EQ(ci.Height, 5.0);
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, t->GetElemNo()), static_cast<unsigned long>(no));
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
+}
+
+// A part marked delete-next is skipped by the finders and leaves the store
+// at the next update; a new part is inserted into the stored node.
+TEST(Dimension, UpdateDeletesAndInserts) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const size_t before = s.Live().size();
+  CRoDimEntity* e1 = dim->FindExtLine(0);
+  const DWORD gone = e1->GetElemNo();
+  e1->SetDeleteNext(1);
+  EXPECT_EQ(dim->FindExtLine(0), nullptr);
+  auto* extra = new CRoDimEntity(&s.fig);
+  extra->SetLine(DPoint{0, 0}, DPoint{5, 5}, DIMATTR_EXTDIMLINE | DIMATTR_SIDE1);
+  dim->AddEntTail(extra, 1);
+  ASSERT_NE(dim->Update(s.set), 0);
+  EXPECT_EQ(dim->GetEntCount(), 4);
+  EXPECT_EQ(s.Live().size(), before);
+  CRoDtbRecord r;
+  s.set->Read(s.std, gone, &r);
+  EXPECT_TRUE(r.IsDelete() || r.GetElemNo() != gone);
+  EXPECT_GT(extra->GetElemNo(), 0u);
+  EXPECT_EQ(s.ReadRec(extra->GetElemNo()).GetLinkFather(), static_cast<DWORD>(no));
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetEntCount(), 4);
+  EXPECT_NE(back.FindExtDimensionLine(0), nullptr);
+}
+
+// A record that names no dimension procedure cannot be a part: reading its
+// dimension fails. A node without children reads as -1.
+TEST(Dimension, ReadFailures) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord line = s.ReadRec(dim->FindDimensionLine()->GetElemNo());
+  line.ClearExAttr();
+  ASSERT_GT(s.set->UpdateRecord(line, 0, 0), 0);
+  CRoDimension back(&s.fig);
+  EXPECT_LT(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.Read(nullptr, s.std, no), -10);
+
+  CRoDimension empty(&s.fig);
+  const int e = empty.Write(s.set, s.std, 0);
+  ASSERT_GT(e, 0);
+  CRoDimension back2(&s.fig);
+  EXPECT_EQ(back2.Read(s.set, s.std, e), -1);
+}
+
+// Writing a part outside a dimension strips its procedure; inside one it
+// keeps it.
+TEST(DimEntityProc, PartWrittenOutsideADimensionBecomesPlain) {
+  Sheet s;
+  CRoDimEntity part(&s.fig);
+  part.SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIMLINE);
+  const int top = part.Write(s.set, s.std, 0);
+  ASSERT_GT(top, 0);
+  CRoDtbRecord r = s.ReadRec(top);
+  EXPECT_EQ(r.GetCondition() & DIM_COND_PROCEDURE, 0u);
+  EXPECT_EQ(r.GetExAttrSize(), 0u);
+
+  DWORD grp = 0;
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Group::", 0, &grp), 0);
+  CRoDimEntity inGroup(&s.fig);
+  inGroup.SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIMLINE);
+  const int g = inGroup.Write(s.set, s.std, 0);
+  s.set->NodeEnd(s.std, -1);
+  EXPECT_EQ(s.ReadRec(g).GetExAttrSize(), 0u);
+
+  DWORD dimNode = 0;
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Dimension::Line", 0, &dimNode), 0);
+  CRoDimEntity inDim(&s.fig);
+  inDim.SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIMLINE);
+  const int d = inDim.Write(s.set, s.std, 0);
+  s.set->NodeEnd(s.std, -1);
+  EXPECT_EQ(s.ReadRec(d).GetExAttrSize(), 8u);
+}
+
+// Record operations: zoom tolerance and balloon radius, extend refusal,
+// resolve refusal.
+TEST(DimEntityProc, RecordOperations) {
+  Sheet s;
+  CRoDimEntityProc proc;
+  CRoDtbRecord arc;
+  const DtArc c{{10, 10}, 4.0, 0, 360, 2};
+  arc.SetDtArc(&c);
+  const uint32_t blk[2] = {DIMATTR_BALLOON, 0};
+  proc.SetExAttr(&arc, blk, sizeof blk);
+  const DPoint origin{0, 0};
+  const DPoint z{2.0, 3.0};
+  EXPECT_EQ(proc.ZoomRecord(&arc, &origin, &z, 0), 1);
+  DtArc zoomed{};
+  ASSERT_EQ(arc.GetDtArc(&zoomed), 1);
+  EXPECT_EQ(zoomed.radius, 4.0);
+  EXPECT_EQ(proc.GetDimAttr(&arc) & DIMATTR_INVALID, 0u);  // no parent refuses the scale
+
+  CRoDtbRecord line;
+  const DtLine l{{0, 0}, {10, 0}};
+  line.SetDtLine(&l);
+  line.ConditionON(DIM_COND_COMPONENT);
+  const DPoint p1{1, 1}, p2{20, 1};
+  EXPECT_EQ(proc.Extend(&line, &p1, &p2), 0);
+  DtLine kept{};
+  line.GetDtLine(&kept);
+  EXPECT_EQ(kept.end.x, 10.0);
+
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  ap.Cond |= 0x80;
+  EXPECT_EQ(proc.Resolve(&line, &ap, nullptr, -1), 0);
+}
+
+// Exploding a placed dimension part places it and turns it into a plain
+// record; a hidden part in its own store is deleted.
+TEST(DimEntityProc, ResolvePlacesAndStrips) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  CRoDtbRecord rec = s.ReadRec(dim->FindDimensionLine()->GetElemNo());
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  ap.Pos = DPoint{5, 7};
+  CRoDimEntityProc proc;
+  ASSERT_EQ(proc.Resolve(&rec, &ap, nullptr, -1), 1);
+  CRoDtbRecord after = s.ReadRec(rec.GetElemNo());
+  EXPECT_EQ(after.GetExAttrSize(), 0u);
+  EXPECT_EQ(after.GetCondition() & DIM_COND_KINDBITS, 0u);
+  DtLine placed{};
+  ASSERT_EQ(after.GetDtLine(&placed), 1);
+  EXPECT_NEAR(placed.start.x, 25.0, 1e-9);
+  EXPECT_NEAR(placed.start.y, 47.0, 1e-9);
+
+  CRoDtbRecord hidden = s.ReadRec(dim->FindExtLine(0)->GetElemNo());
+  hidden.ConditionON(DTB_COND_NODISP);
+  s.set->UpdateRecord(hidden, 0, 0);
+  hidden = s.ReadRec(hidden.GetElemNo());
+  ASSERT_EQ(proc.Resolve(&hidden, &ap, nullptr, -1), 1);
+  CRoDtbRecord h;
+  s.set->Read(s.std, hidden.GetElemNo(), &h);
+  EXPECT_TRUE(h.IsDelete());
+}
+
+// Validity of a node: hidden children make it invalid, one visible
+// grandchild makes it valid.
+TEST(DimensionProc, ValidityFollowsVisibleChildren) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimensionProc proc;
+  CRoDtbRecord node = s.ReadRec(no);
+  EXPECT_EQ(proc.IsValid(&node), 1);
+  POSITION pos = dim->GetEntHeadPosition();
+  while (pos != nullptr) {
+    CRoDtbRecord r = s.ReadRec(dim->GetEntNext(pos)->GetElemNo());
+    r.ConditionON(DTB_COND_NODISP);
+    s.set->UpdateRecord(r, 0, 0);
+  }
+  node = s.ReadRec(no);
+  EXPECT_EQ(proc.IsValid(&node), 0);
+}
+
+// Picks take the whole dimension: a point near any part hits the node.
+TEST(DimensionProc, PointHitTakesTheDimension) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoSch sch(&s.fig, s.std);
+  sch.SetCmdType(0x100000);
+  const DPoint near{70.0, 40.2};
+  sch.SetPoint(&near);
+  CRoDtbRecord node = s.ReadRec(no);
+  CRoDimensionProc proc;
+  double dist = -1;
+  int hit = 0;
+  ASSERT_EQ(proc.DistCheckPoint(&near, &node, &near, &sch, &dist, &hit), 1);
+  EXPECT_LT(dist, 1.0);
+  EXPECT_NE(hit & 0x1000, 0);
+  EXPECT_EQ(sch.GetSchCond() & 1, 0u);
+
+  const DRect window{0, 0, 300, 180};
+  sch.SetCmdType(0x2000000);
+  hit = 0;
+  EXPECT_EQ(proc.DistCheckRect(&window, &node, nullptr, &sch, &dist, &hit), 1);
+  EXPECT_EQ(dist, 0.0);
+  sch.SetCmdType(0x2000001);
+  EXPECT_EQ(proc.DistCheckRect(&window, &node, nullptr, &sch, &dist, &hit), 0);
+}
+
+// Before a save: a damaged dimension becomes Unknown with all its records,
+// a part left at the top level loses its procedure.
+TEST(DimensionProc, PreSavePass) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord line = s.ReadRec(dim->FindDimensionLine()->GetElemNo());
+  line.ClearExAttr();  // the part can no longer be made
+  s.set->UpdateRecord(line, 0, 0);
+
+  CRoDtbRecord loose;
+  const DtLine l{{0, 0}, {30, 0}};
+  loose.SetDtLine(&l);
+  loose.SetLineAttr(&s.info.LineAttr);
+  const uint32_t blk[2] = {DIMATTR_DIMLINE, 0};
+  // A part that the store took without opening a dimension (an older file).
+  loose.SetExAttr("CRoDimEntityProc", blk, sizeof blk);
+  loose.ConditionON(DIM_COND_PROCEDURE);
+  const int looseNo = s.set->WriteRecord(s.set->GetPtr(s.std), loose, 0);
+  ASSERT_GT(looseNo, 0);
+  ASSERT_EQ(s.ReadRec(looseNo).GetExAttrSize(), 8u);
+
+  s.fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("x.zpw"), 0);
+
+  EXPECT_EQ(s.ReadRec(looseNo).GetExAttrSize(), 0u);
+  int unknownNodes = 0, elements = 0;
+  for (DWORD a : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(a);
+    if (r.IsNodeType()) {
+      EXPECT_STREQ(r.GetDtNode(), "BaseModule::Dimension::Unknown");
+      EXPECT_EQ(r.GetCondition() & DIM_COND_PROCEDURE, 0u);
+      ++unknownNodes;
+    } else if (r.GetLinkFather() != 0) {
+      ++elements;
+    }
+  }
+  EXPECT_EQ(unknownNodes, 1);
+  EXPECT_EQ(elements, 4);
+}
+
+// An unknown dimension moves its records (it used to move nothing).
+TEST(DimUnknown, MoveMovesRecords) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimUnknown unk(&s.fig);
+  ASSERT_EQ(unk.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(unk.IsModified(), 1);
+  ASSERT_EQ(unk.GetEntCount(), 4);
+  EXPECT_EQ(unk.Move(10.0, 5.0), 1);
+  CRoDimEntity* first = unk.GetEntHead();
+  DPoint p1{};
+  ASSERT_EQ(first->GetLine(&p1, nullptr), 1);
+  EXPECT_EQ(p1.x, 30.0);
+  EXPECT_EQ(p1.y, 45.0);
+  ASSERT_NE(unk.Update(s.set), 0);
+  CRoDimUnknown back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  back.GetEntHead()->GetLine(&p1, nullptr);
+  EXPECT_EQ(p1.x, 30.0);
+}
+
+// A dimension kept as unknown drops its hidden parts when it is written.
+TEST(DimUnknown, ChangeKeepsVisibleRecords) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord e = s.ReadRec(dim->FindExtLine(1)->GetElemNo());
+  e.ConditionON(DTB_COND_NODISP);
+  s.set->UpdateRecord(e, 0, 0);
+  CRoDtbRecord node = s.ReadRec(no);
+  EXPECT_EQ(CRoDimUnknown::ChangeToUnknown(&node, 1), 1);
+  int children = 0;
+  for (DWORD a : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(a);
+    if (!r.IsNodeType()) {
+      ++children;
+      EXPECT_EQ(r.GetExAttrSize(), 0u);
+    }
+  }
+  EXPECT_EQ(children, 3);
+}
+
+// Stretching a linear dimension's line: its hidden extension line on the
+// moving side follows, its automatic text takes the new length and, kept
+// centred, moves by half the stretch.
+TEST(DimEntityProc, StretchCarriesTheText) {
+  Sheet s;
+  DWORD node = 0;
+  const uint32_t nodeBlk[2] = {0x10000, 0};
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Dimension::Line", 0x80000000u, &node, "CRoDimLineProc", nodeBlk,
+                                  sizeof nodeBlk),
+            0);
+  CRoDimEntity line(&s.fig);
+  line.SetLine(DPoint{0, 0}, DPoint{100, 0}, DIMATTR_DIMLINE | DIMATTR_TEXTCARRIER);
+  const int lineNo = line.Write(s.set, s.std, 0);
+  CRoDimEntity ext(&s.fig);
+  ext.SetLine(DPoint{100, -10}, DPoint{100, 2}, DIMATTR_EXTLINE | DIMATTR_SIDE2 | DIMATTR_CONSTRUCTED);
+  ext.SetInvisible(1);
+  const int extNo = ext.Write(s.set, s.std, 0);
+  CRoDimText text(&s.fig);
+  text.SetText(DPoint{50, 2}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  text.SetFormat(2, 0, 0x3);
+  text.ModifyDimString(100.0, 0.0, nullptr, nullptr);
+  const int textNo = text.Write(s.set, s.std, 0);
+  s.set->NodeEnd(s.std, -1);
+  ASSERT_GT(lineNo, 0);
+  ASSERT_GT(textNo, 0);
+  CRoDtbRecord rec = s.ReadRec(lineNo);
+  CRoDimEntityProc proc;
+  const DPoint d{10, 0};
+  const DRect window{90, -20, 120, 20};
+  ASSERT_EQ(proc.ParmRecord(&rec, &d, &window, 1, 0x2), 1);
+  CString str;
+  s.ReadRec(textNo).GetDtCharString(&str);
+  EXPECT_STREQ(str.GetString(), "110");
+  DPoint base{};
+  s.ReadRec(textNo).GetDtChar(&base, nullptr, nullptr);
+  EXPECT_NEAR(base.x, 55.0, 1e-9);
+  DtLine moved{};
+  s.ReadRec(extNo).GetDtLine(&moved);
+  EXPECT_NEAR(moved.start.x, 110.0, 1e-9);
+}
+
+// The points of a dimension ordered along its direction.
+TEST(DimFunctions, SortPoint) {
+  CDPointArray in, out;
+  in.Add(DPoint{5, 0});
+  in.Add(DPoint{1, 0});
+  in.Add(DPoint{5, 3});  // same key as (5, 0) along the x axis
+  in.Add(DPoint{-2, 0});
+  ASSERT_EQ(roSortPoint(90.0, 0.0, &in, &out), 1);
+  ASSERT_EQ(out.GetSize(), 3);
+  EXPECT_EQ(out.GetAt(0).x, -2.0);
+  EXPECT_EQ(out.GetAt(1).x, 1.0);
+  EXPECT_EQ(out.GetAt(2).x, 5.0);
+  CDPointArray empty;
+  EXPECT_EQ(roSortPoint(0, 0, &empty, &out), 0);
+}
+
+}  // namespace dim_framework_test

@@ -1,0 +1,63 @@
+// Tests kernel/fuzz/fuzz_dimrecords.cpp over kernel/dimension.
+// Every stored block layout, older version and damaged form goes through the
+// dimension fuzz entry, whole, cut short and with bytes flipped; so does
+// every file of its corpus. With BRASK_DIM_SEED_DIR set the seeds are
+// written there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "DimBlocks.h"
+
+int FuzzDimRecords(const uint8_t* data, size_t size);
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+void Feed(const Bytes& b) { FuzzDimRecords(b.empty() ? nullptr : b.data(), b.size()); }
+
+void Replay(const Bytes& seed) {
+  Feed(seed);
+  for (size_t cut : {size_t(1), size_t(2), size_t(9), size_t(14), size_t(30), seed.size() - 1})
+    if (cut < seed.size()) Feed(Bytes(seed.begin(), seed.begin() + long(cut)));
+  for (size_t i = 0; i < seed.size(); i += 3) {
+    Bytes b = seed;
+    b[i] ^= 0xFF;
+    Feed(b);
+  }
+}
+
+TEST(DimFuzzCorpus, SeedsReplay) {
+  const char* out = std::getenv("BRASK_DIM_SEED_DIR");
+  for (const auto& [name, bytes] : brask_test::DimSeeds()) {
+    SCOPED_TRACE(name);
+    if (out != nullptr) {
+      std::ofstream f(fs::path(out) / name, std::ios::binary);
+      f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    Replay(bytes);
+  }
+}
+
+TEST(DimFuzzCorpus, CorpusFilesReplay) {
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(src) / "kernel" / "fuzz" / "corpus-dim")) {
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream f(entry.path(), std::ios::binary);
+    Replay(Bytes(std::istreambuf_iterator<char>(f), {}));
+    ++files;
+  }
+  EXPECT_GE(files, 10);
+}
+
+}  // namespace

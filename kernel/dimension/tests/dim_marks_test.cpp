@@ -1,0 +1,251 @@
+// Tests kernel/dimension/RoDimMark.cpp, RoDimTextKinds.cpp.
+// Marks and arc marks following their records through transforms, mark
+// texts keeping their base point, arc texts with their arc symbol, and a
+// render of arc texts, marks and an unknown dimension.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "PngWrite.h"
+#include "ScratchDir.h"
+#include "database/RoArrangeParam.h"
+#include "dimension/RoDimMark.h"
+#include "dimension/RoDimTextKinds.h"
+#include "dimension/tests/dim_fixture.h"
+#include "view/RoVFont.h"
+#include "view/tests/vfont_test_util.h"
+
+namespace dim_marks_test {
+
+using dim_fixture::Sheet;
+
+CRoDtbRecord MarkRecord(const char* proc, uint32_t version, DPoint base, DPoint dir) {
+  CRoDtbRecord rec;
+  const DtLine l{{base.x, base.y}, {base.x + 1, base.y + 0.5}};
+  rec.SetDtLine(&l);
+  DimMarkEntAttr a{};
+  a.DimAttr = DIMATTR_MARK;
+  a.Version = version;
+  a.SetBase(base);
+  a.SetDir(dir);
+  rec.SetExAttr(proc, &a, sizeof a);
+  rec.ConditionON(DIM_COND_PROCEDURE);
+  return rec;
+}
+
+DPoint Pt(const DPoint& p) { return p; }
+
+TEST(DimMarkEnt, NewMarkAndBlock) {
+  Sheet s;
+  CRoDimMarkEnt m(&s.fig);
+  EXPECT_EQ(m.GetDimAttr(), DIMATTR_MARK);
+  EXPECT_EQ(m.IsModified(), 1);
+  DimMarkEntAttr a{};
+  m.GetMarkEntAttr(&a);
+  EXPECT_EQ(a.Version, 10u);
+  EXPECT_EQ(a.DimAttr & DIMATTR_STANDALONE, DIMATTR_STANDALONE);
+  m.SetAttrPoints(DPoint{1, 2}, DPoint{3, 4});
+  DimMarkEntAttr inv{};
+  inv.DimAttr = DIMATTR_INVALID;
+  m.SetMarkEntAttr(inv);
+  EXPECT_EQ(m.GetBasePoint().x, 1.0);
+  CRoDimArcMarkEnt arc(&s.fig);
+  EXPECT_EQ(arc.GetDimAttr(), DIMATTR_ARCMARK);
+}
+
+TEST(DimMarkEntProc, ZoomMirrorAndDamagedBlocks) {
+  CRoDimMarkEntProc proc;
+  CRoDtbRecord r = MarkRecord("CRoDimMarkEntProc", 10, {1, 0}, {2, 0});
+  const DPoint o{0, 0}, two{2, 2};
+  ASSERT_EQ(proc.ZoomRecord(&r, &o, &two, 0), 1);
+  DimMarkEntAttr a{};
+  ASSERT_EQ(proc.GetExAttr(&r, &a), 1);
+  EXPECT_EQ(a.GetBase().x, 2.0);
+  EXPECT_EQ(a.GetDir().x, 4.0);
+  DtLine l{};
+  r.GetDtLine(&l);
+  EXPECT_EQ(l.start.x, 2.0);  // moved by (1, 0), not scaled
+  EXPECT_EQ(l.end.x, 3.0);
+  CRoDtbRecord r2 = MarkRecord("CRoDimMarkEntProc", 10, {1, 0}, {2, 0});
+  proc.ZoomRecord(&r2, &o, &two, 1);
+  r2.GetDtLine(&l);
+  EXPECT_EQ(l.end.x, 4.0);  // scaled
+
+  CRoDtbRecord m = MarkRecord("CRoDimMarkEntProc", 10, {0, 0}, {0, 1});
+  const DtLine xAxis{{0, 0}, {1, 0}};
+  proc.MirrRecord(&m, &xAxis, 0);
+  proc.GetExAttr(&m, &a);
+  EXPECT_NEAR(a.GetDir().y, 1.0, 1e-12);
+
+  CRoDtbRecord v5 = MarkRecord("CRoDimMarkEntProc", 5, {0, 0}, {1, 0});
+  const DPoint d{1, 1};
+  proc.PrllRecord(&v5, &d);
+  EXPECT_NE(proc.GetDimAttr(&v5) & DIMATTR_INVALID, 0u);
+  for (DWORD n : {4u, 12u, 40u}) {
+    CRoDtbRecord r3 = MarkRecord("CRoDimMarkEntProc", 10, {0, 0}, {1, 0});
+    std::vector<uint8_t> head(n);
+    std::memcpy(head.data(), r3.GetExAttr("CRoDimMarkEntProc", static_cast<DWORD*>(nullptr)), n);
+    r3.SetExAttr("CRoDimMarkEntProc", head.data(), n);
+    EXPECT_EQ(proc.GetExAttr(&r3, &a), 0) << n;
+  }
+}
+
+TEST(DimArcMarkEntProc, RotationsKeepTheReadingSide) {
+  CRoDimArcMarkEntProc proc;
+  const DPoint o{0, 0};
+  CRoDtbRecord r = MarkRecord("CRoDimArcMarkEntProc", 10, {0, 0}, {1, 0});
+  const DtLine before{{0, 0}, {1, 0.5}};
+  r.SetDtLine(&before);
+  ASSERT_EQ(proc.RoteRecord(&r, &o, 180.0), 1);
+  DimMarkEntAttr a{};
+  proc.GetExAttr(&r, &a);
+  EXPECT_NEAR(a.GetDir().x, 1.0, 1e-9);
+  EXPECT_NEAR(a.GetDir().y, 0.0, 1e-9);
+  DtLine l{};
+  r.GetDtLine(&l);
+  EXPECT_NEAR(l.end.x, -1.0, 1e-9);  // rotated to (-1, -0.5), mirrored to (-1, 0.5)
+  EXPECT_NEAR(l.end.y, 0.5, 1e-9);
+
+  CRoDtbRecord r45 = MarkRecord("CRoDimArcMarkEntProc", 10, {0, 0}, {1, 0});
+  proc.RoteRecord(&r45, &o, 45.0);
+  proc.GetExAttr(&r45, &a);
+  EXPECT_NEAR(a.GetDir().x, std::sqrt(0.5), 1e-9);
+
+  CRoDtbRecord rm = MarkRecord("CRoDimArcMarkEntProc", 10, {0, 0}, {1, 0});
+  rm.SetDtLine(&before);
+  const DtLine yAxis{{0, 0}, {0, 1}};
+  proc.MirrRecord(&rm, &yAxis, 0);
+  proc.GetExAttr(&rm, &a);
+  EXPECT_NEAR(a.GetDir().x, 1.0, 1e-9);
+  rm.GetDtLine(&l);
+  EXPECT_NEAR(l.end.y, 0.5, 1e-9);  // the symbol stays on its side
+}
+
+TEST(DimMarkTextProc, BasePointFollowsTransforms) {
+  Sheet s;
+  CRoDimMarkText t(&s.fig);
+  EXPECT_EQ(t.GetID(), 0);
+  t.SetText(DPoint{10, 10}, 0, 0, 0.0, "Ra", DIMATTR_TEXT);
+  t.SetBasePoint(DPoint{10, 10});
+  t.SetID(7);
+  CRoDtbRecord rec;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  dim->AddEntTail(new CRoDimMarkText(t), 1);
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  CRoDimEntity* tail = dim->GetEntTail();
+  rec = s.ReadRec(tail->GetElemNo());
+  DWORD size = 0;
+  rec.GetExAttr("CRoDimMarkTextProc", &size);
+  EXPECT_EQ(size, 80u);
+  CRoDimMarkTextProc proc;
+  const DPoint o{0, 0};
+  proc.RoteRecord(&rec, &o, 180.0);
+  DimMarkTextAttr a{};
+  ASSERT_EQ(proc.GetExAttr(&rec, &a), 1);
+  EXPECT_NEAR(a.GetBase().x, -10.0, 1e-9);
+  EXPECT_EQ(a.ID, 7);
+  ChrInfo info{};
+  DPoint p{};
+  rec.GetDtChar(&p, &info, nullptr);
+  EXPECT_NEAR(info.Slope, 180.0, 1e-9);  // no reading-angle turn
+  const DPoint two{2, 2};
+  const double h0 = info.Height;
+  proc.ZoomRecord(&rec, &o, &two, 0);
+  proc.GetExAttr(&rec, &a);
+  EXPECT_NEAR(a.GetBase().x, -20.0, 1e-9);
+  rec.GetDtChar(&p, &info, nullptr);
+  EXPECT_EQ(info.Height, h0);
+
+  // A legacy block converts into both version fields.
+  std::vector<uint8_t> legacy(76, 0);
+  const uint32_t w = 2, v = 2;
+  std::memcpy(&legacy[0], &w, 4);
+  std::memcpy(&legacy[8], &v, 4);
+  const double bx = 5.0;
+  std::memcpy(&legacy[56], &bx, 8);
+  CRoDtbRecord old;
+  ChrInfo ci{};
+  old.SetDtChar(&o, &ci, 0);
+  old.SetDtCharString("A");
+  old.SetExAttr("CRoDimMarkTextProc", legacy.data(), 76);
+  old.ConditionON(DIM_COND_PROCEDURE);
+  proc.TranslateRecord(&old);
+  ASSERT_EQ(proc.GetExAttr(&old, &a), 1);
+  EXPECT_EQ(a.Version, 20u);
+  EXPECT_EQ(a.Text.Version, 20u);
+  EXPECT_EQ(a.GetBase().x, 5.0);
+  std::vector<uint8_t> shortBlock(legacy.begin(), legacy.begin() + 60);
+  old.SetExAttr("CRoDimMarkTextProc", shortBlock.data(), 60);
+  proc.TranslateRecord(&old);
+  EXPECT_NE(proc.GetDimAttr(&old) & DIMATTR_INVALID, 0u);
+}
+
+// Arc texts, marks and an unknown dimension drawn through the draw loop
+// against their records drawn with the view's own primitives, the arc
+// symbol built from the text's box.
+TEST(DimArcText, RenderAgainstReference) {
+  constexpr int kW = 360, kH = 200;
+  brask_test::ScratchDir fontDir("dimarc");
+  ASSERT_EQ(vfont_test::WriteFont(fontDir.Path("d.vfd"), vfont_test::CodesOf("R0123456789.")), 1);
+  CRoVFont::SetFontFilePath(fontDir.Path("d.vfd").c_str());
+  Sheet s(kW, kH), ref(kW, kH);
+  DimInfo di = s.info;
+  di.CharInfo.Height = 14;
+  di.CharInfo.Width = 10;
+  di.CharInfo.Attr.pen = 1;
+  di.CharInfo.Attr.Hbase = 1;
+  std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+  dim->SetDimInfo(&di);
+  auto* at = new CRoDimArcText(&s.fig);
+  at->SetText(DPoint{90, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  dim->AddEntTail(at, 1);
+  at->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+  auto* turned = new CRoDimArcText(&s.fig);
+  turned->SetText(DPoint{250, 40}, 1, 0, 30.0, "", DIMATTR_TEXT);
+  dim->AddEntTail(turned, 1);
+  turned->ModifyDimString(12.0, 0.0, nullptr, nullptr);
+  auto* mark = new CRoDimArcMarkEnt(&s.fig);
+  const DtLine ml{{40, 150}, {60, 170}};
+  mark->SetLine(&ml, DIMATTR_ARCMARK);
+  dim->AddEntTail(mark, 1);
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  // An unknown dimension of plain records beside it.
+  std::unique_ptr<CRoDimension> other(s.Build(200, 330, 150));
+  const int otherNo = other->Write(s.set, s.std, 0);
+  ASSERT_GT(otherNo, 0);
+  CRoDtbRecord node = s.ReadRec(otherNo);
+  ASSERT_EQ(CRoDimUnknown::ChangeToUnknown(&node, 1), 1);
+  const std::vector<COLORREF> got = s.Render();
+
+  ref.Clear();
+  ASSERT_EQ(ref.vc->DrawBegin(0, ref.dc, 0), 1);
+  for (DWORD a : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(a);
+    if (r.IsNodeType()) continue;
+    r.ClearExAttr();
+    ref.vc->Draw(r.GetDtbRecordPtr(), -1, nullptr);
+  }
+  for (CRoDimText* t : {static_cast<CRoDimText*>(at), static_cast<CRoDimText*>(turned)}) {
+    CRoDtbRecord arc;
+    ASSERT_EQ(CRoDimArcTextProc::GetArcText(*t->RefDtbRecord(), &arc, nullptr), 1);
+    DtArc a{};
+    ASSERT_EQ(arc.GetDtArc(&a), 1);
+    EXPECT_GT(a.radius, 1.0);
+    ref.vc->Draw(arc.GetDtbRecordPtr(), -1, nullptr);
+  }
+  ref.vc->DrawEnd();
+  const std::vector<COLORREF> want = ref.Pixels();
+  CRoVFont::SetFontFilePath(nullptr);
+  const std::string dir = brask_test::GoldenDir("dimension");
+  brask_test::WritePng(dir + "/arctext_marks_unknown.png", got.data(), kW, kH);
+  brask_test::WritePng(dir + "/arctext_marks_unknown_reference.png", want.data(), kW, kH);
+  EXPECT_GT(brask_test::InkCount(got), 300);
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
+  EXPECT_EQ(diff, 0);
+}
+
+}  // namespace dim_marks_test

@@ -1,0 +1,342 @@
+// Tests kernel/dimension/RoDimTipArrow.cpp.
+// Tip arrow parts: directions, scales and fixed sizes, their stored block in
+// every version and damaged form, zooming, exploding and drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "PngWrite.h"
+#include "database/RoArrangeParam.h"
+#include "dimension/RoDimTipArrow.h"
+#include "dimension/tests/dim_fixture.h"
+#include "figure/RoTip.h"
+
+namespace dim_tiparrow_test {
+
+using dim_fixture::Sheet;
+
+void SetTipSizes(CRoFig& fig, double length, double width, double mark) {
+  const DSize s{length, width};
+  fig.GetTipInfoCtrl()->SetTipSize(&s, 0);
+  fig.GetTipInfoCtrl()->SetTipSize(mark, 0);
+}
+
+// A tip arrow line part with tips at both ends.
+CRoDimTipArrow* Arrow(CRoFig& fig, DPoint a, DPoint b, int s, int e) {
+  auto* p = new CRoDimTipArrow(&fig);
+  p->SetLine(a, b, 0);
+  p->SetTip(s, e);
+  return p;
+}
+
+// A stored tip-arrow record whose block holds the given bytes.
+CRoDtbRecord BlockRecord(const void* data, DWORD size) {
+  CRoDtbRecord rec;
+  const DtLine l{{0, 0}, {10, 0}};
+  rec.SetDtLine(&l);
+  rec.SetTip(1, 1);
+  rec.SetExAttr("CRoDimTipArrowProc", data, size);
+  rec.ConditionON(DIM_COND_PROCEDURE);
+  return rec;
+}
+
+TEST(DimTipArrow, DefaultsAndDefaultScale) {
+  Sheet s;
+  CRoDimTipArrow::SetDefArrowScale(1.0);
+  CRoDimTipArrow a(&s.fig);
+  EXPECT_EQ(a.GetDirectTips(), 1);
+  EXPECT_EQ(a.GetDirectTipe(), 1);
+  EXPECT_EQ(a.GetScaleTips(), 1.0);
+  EXPECT_EQ(a.GetSizeFlags(), 0u);
+  EXPECT_EQ(a.GetDimAttr(), DIMATTR_DIMLINE);
+  CRoDimTipArrow::SetDefArrowScale(-2.5);
+  CRoDimTipArrow b(&s.fig);
+  EXPECT_EQ(b.GetScaleTips(), 2.5);
+  EXPECT_EQ(b.GetScaleTipe(), 2.5);
+  for (double off : {1.0, 0.0000001}) {
+    CRoDimTipArrow::SetDefArrowScale(off);
+    EXPECT_EQ(CRoDimTipArrow::GetDefArrowScale(), 1.0);
+    EXPECT_EQ(CRoDimTipArrow::m_dwStaticFlags, 0ul);
+  }
+  b.SetDirectTip(3, 2);
+  EXPECT_EQ(b.GetDirectTips(), 1);
+  EXPECT_EQ(b.GetDirectTipe(), 2);
+  b.SetDirectTips(-1);
+  EXPECT_EQ(b.GetDirectTips(), 1);
+}
+
+TEST(DimTipArrow, ScalesAndFixedSizes) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  std::unique_ptr<CRoDimTipArrow> a(Arrow(s.fig, {0, 0}, {20, 0}, 1, 4));
+  a->SetScaleTips(0.0, 0);
+  a->SetScaleTips(-1.0, 0);
+  EXPECT_EQ(a->GetScaleTips(), 1.0);
+  a->SetSizeTips(6.0, 1);
+  EXPECT_EQ(a->GetScaleTips(), 2.0);
+  EXPECT_EQ(a->GetSizeFlags() & 1u, 1u);
+  a->SetScaleTips(3.0, 0);
+  EXPECT_EQ(a->GetSizeS(), 9.0);
+  a->SetScaleTips(3.0, 1);
+  EXPECT_EQ(a->GetSizeS(), 0.0);
+  EXPECT_EQ(a->GetSizeFlags() & 1u, 0u);
+  a->SetSizeTipe(6.0, 0);  // the mark size 1.5 measures the end: scale 4
+  EXPECT_EQ(a->GetScaleTipe(), 4.0);
+  EXPECT_EQ(a->GetSizeFlags() & 2u, 0u);
+
+  // A zero tip size in the table must not divide by zero.
+  a->SetSizeTips(6.0, 1);
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  DimTipArrowAttr blk{};
+  a->GetTipArrowAttr(&blk);
+  EXPECT_EQ(+blk.Version, 20u);
+  EXPECT_EQ(+blk.SizeFlags & 1u, 1u);
+
+  struct Case {
+    double f;
+    int mode;
+    double s, e;
+    int r;
+  } cases[] = {{0.5, 0, 1.0, 2.0, 1}, {0.5, 1, 0.5, 0.5, 1}, {0.5, 7, 2.0, 4.0, 1}, {0.0000001, 0, 2.0, 4.0, 0}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CRoDimTipArrow> t(Arrow(s.fig, {0, 0}, {20, 0}, 1, 1));
+    t->SetScaleTip(2.0, 4.0, 1);
+    EXPECT_EQ(t->SetScaleTipAll(c.f, c.mode), c.r);
+    EXPECT_EQ(t->GetScaleTips(), c.s) << c.mode;
+    EXPECT_EQ(t->GetScaleTipe(), c.e) << c.mode;
+  }
+  std::unique_ptr<CRoDimTipArrow> none(Arrow(s.fig, {0, 0}, {20, 0}, 0, 1));
+  none->SetScaleTips(1.5, 1);
+  none->SetSizeTips(6.0, 1);
+  EXPECT_EQ(none->GetScaleTips(), 1.5);  // no start tip: the stored scale stands
+}
+
+// Written into a dimension, read back with the same block.
+TEST(DimTipArrow, BlockRoundTrip) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* a = Arrow(s.fig, {20, 60}, {120, 60}, 1, 7);
+  a->SetDirectTipe(2);
+  a->SetScaleTip(1.5, 2.0, 1);
+  a->SetSizeTips(4.5, 1);
+  dim->AddEntTail(a, 1);
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  DimTipArrowAttr written{};
+  a->GetTipArrowAttr(&written);
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  CRoDimEntity* tail = back.GetEntTail();
+  ASSERT_TRUE(tail->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow)));
+  DWORD size = 0;
+  const void* stored = tail->RefDtbRecord()->GetExAttr("CRoDimTipArrowProc", &size);
+  ASSERT_EQ(size, 56u);
+  EXPECT_EQ(0, std::memcmp(stored, &written, 56));
+  auto* ta = static_cast<CRoDimTipArrow*>(tail);
+  EXPECT_EQ(ta->GetDirectTipe(), 2);
+  EXPECT_EQ(ta->GetScaleTips(), 1.5);
+  EXPECT_EQ(ta->GetScaleTipe(), 2.0);
+}
+
+// Older and damaged blocks: read as defaults, converted, or marked invalid;
+// nothing is read beyond a short block.
+TEST(DimTipArrowProc, OlderAndDamagedBlocks) {
+  Sheet s;
+  CRoDimTipArrowProc proc;
+  // Version 10 with its directions and scales.
+  DimTipArrowAttr old{};
+  old.DimAttr = DIMATTR_DIMLINE;
+  old.Version = 10;
+  old.DirectS = 2;
+  old.DirectE = 0;
+  old.ScaleS = 1.5;
+  old.ScaleE = 3.0;
+  CRoDtbRecord rec = BlockRecord(&old, 36);
+  DimTipArrowAttr got{};
+  EXPECT_EQ(proc.GetExAttr(&rec, &got), 1);
+  EXPECT_EQ(+got.DirectS, 1);
+  EXPECT_EQ(+got.ScaleS, 1.0);
+  EXPECT_EQ(proc.TranslateRecord(&rec), 1);
+  EXPECT_EQ(rec.GetExAttrSize(), 56u);
+  ASSERT_EQ(proc.GetExAttr(&rec, &got), 1);
+  EXPECT_EQ(+got.Version, 20u);
+  EXPECT_EQ(+got.DirectS, 2);
+  EXPECT_EQ(+got.DirectE, 0);
+  EXPECT_EQ(+got.ScaleE, 3.0);
+  EXPECT_EQ(proc.TranslateRecord(&rec), 1);  // a current block stays as it is
+  EXPECT_EQ(rec.GetExAttrSize(), 56u);
+
+  // Versions that are not read, and blocks of wrong sizes.
+  for (uint32_t version : {5u, 15u, 21u}) {
+    DimTipArrowAttr b{};
+    b.Version = version;
+    CRoDtbRecord r = BlockRecord(&b, 56);
+    EXPECT_EQ(proc.GetExAttr(&r, &got), 0) << version;
+    EXPECT_EQ(proc.SetExAttr(&r, &b), 1);
+    EXPECT_NE(proc.GetDimAttr(&r) & DIMATTR_INVALID, 0u) << version;
+    CRoDimTipArrow part(&s.fig);
+    part.SetDtbRecord(r);
+    EXPECT_EQ(part.IsValid(1), 0);
+  }
+  std::vector<uint8_t> big(200, 0);
+  const uint32_t v20 = 20;
+  std::memcpy(&big[8], &v20, 4);
+  for (DWORD size : {0u, 7u, 12u, 55u, 60u, 200u}) {
+    // Each block sits in its own heap buffer of exactly its size.
+    std::vector<uint8_t> bytes(big.begin(), big.begin() + size);
+    CRoDtbRecord r = BlockRecord(bytes.data(), size);
+    CRoDimTipArrow part(&s.fig);
+    part.SetDtbRecord(r);
+    const bool usable = size >= 56;
+    EXPECT_EQ(part.IsValid(1), usable ? 1 : 0) << size;
+    EXPECT_EQ(proc.TranslateRecord(&r), 1);
+  }
+  // Bit 27: only the word is taken.
+  DimTipArrowAttr inv{};
+  inv.DimAttr = DIMATTR_INVALID;
+  inv.Version = 20;
+  inv.ScaleS = 9.0;
+  CRoDtbRecord r = BlockRecord(&inv, 56);
+  EXPECT_EQ(proc.GetExAttr(&r, &got), 1);
+  EXPECT_EQ(+got.ScaleS, 1.0);
+  EXPECT_EQ(proc.SetScale(&r, 2.0, 2.0), 0);
+}
+
+TEST(DimTipArrowProc, EditsAndZoom) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  CRoDimTipArrowProc proc;
+  DimTipArrowAttr b{};
+  b.Version = 20;
+  b.DirectS = b.DirectE = 1;
+  b.ScaleS = b.ScaleE = 1.0;
+  b.SizeFlags = 1;
+  b.SizeS = 3.0;
+  CRoDtbRecord rec = BlockRecord(&b, 56);
+  rec.SetFig(&s.fig);
+  ASSERT_EQ(proc.SetScale(&rec, 2.0, -1.0), 1);
+  DimTipArrowAttr got{};
+  proc.GetExAttr(&rec, &got);
+  EXPECT_EQ(+got.ScaleS, 2.0);
+  EXPECT_EQ(+got.ScaleE, 1.0);
+  EXPECT_EQ(+got.SizeS, 6.0);
+  ASSERT_EQ(proc.SetSize(&rec, 0.0, 4.0), 1);
+  proc.GetExAttr(&rec, &got);
+  EXPECT_EQ(+got.SizeFlags & 3u, 3u);
+  EXPECT_NEAR(got.ScaleE, 4.0 / 3.0, 1e-6);
+  ASSERT_EQ(proc.SetSize(&rec, 2.0, 3.0), 1);
+  const DPoint origin{0, 0}, f{0.5, 2.0};
+  proc.ZoomRecord(&rec, &origin, &f, 1);
+  proc.GetExAttr(&rec, &got);
+  EXPECT_EQ(+got.SizeS, 1.0);
+  EXPECT_EQ(+got.SizeE, 1.5);
+  proc.ZoomRecord(&rec, &origin, &f, 0);
+  proc.GetExAttr(&rec, &got);
+  EXPECT_EQ(+got.SizeS, 1.0);
+  EXPECT_EQ(proc.SetDirect(&rec, 2, 5), 1);
+  proc.GetExAttr(&rec, &got);
+  EXPECT_EQ(+got.DirectS, 2);
+  EXPECT_EQ(+got.DirectE, 1);
+}
+
+// Exploding in place: plain tips stay on the record; a reversed tip becomes
+// the line without tips plus the tip's shapes, on the line's layer, pen and
+// colour, inside the dimension node.
+TEST(DimTipArrowProc, ResolveInPlace) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* plain = Arrow(s.fig, {20, 60}, {120, 60}, 1, 1);
+  CRoDimTipArrow* rev = Arrow(s.fig, {20, 80}, {120, 80}, 0, 1);
+  rev->SetDirectTipe(2);
+  dim->AddEntTail(plain, 1);
+  dim->AddEntTail(rev, 1);
+  const int no = dim->Write(s.set, s.std, 5);
+  ASSERT_GT(no, 0);
+  CRoDimTipArrowProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  CRoDtbRecord r1 = s.ReadRec(plain->GetElemNo());
+  ASSERT_EQ(proc.Resolve(&r1, &ap, nullptr, -1), 1);
+  CRoDtbRecord after = s.ReadRec(plain->GetElemNo());
+  EXPECT_EQ(after.GetTips(), 1);
+  EXPECT_EQ(after.GetExAttrSize(), 0u);
+
+  const std::vector<DWORD> known = s.Live();
+  const size_t before = known.size();
+  CRoDtbRecord r2 = s.ReadRec(rev->GetElemNo());
+  ASSERT_EQ(proc.Resolve(&r2, &ap, nullptr, -1), 1);
+  CRoDtbRecord gone;
+  s.set->Read(s.std, rev->GetElemNo(), &gone);
+  EXPECT_TRUE(gone.IsDelete());
+  int shapes = 0, bare = 0;
+  for (DWORD addr : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(addr);
+    if (std::find(known.begin(), known.end(), addr) != known.end()) continue;
+    EXPECT_EQ(r.GetLinkFather(), static_cast<DWORD>(no));
+    EXPECT_EQ(r.GetLayNo(), 5);
+    if (r.GetTips() == 0 && r.GetTipe() == 0 && r.GetLength() > 90)
+      ++bare;
+    else
+      ++shapes;
+  }
+  EXPECT_EQ(bare, 1);
+  EXPECT_GE(shapes, 1);
+  EXPECT_EQ(s.Live().size(), before + static_cast<size_t>(shapes));
+}
+
+// Tips 0-15 at several scales, with fixed sizes and reversed, drawn through
+// the draw loop against the same lines drawn with the view's own record
+// drawing and the equivalent tip numbers and scales.
+TEST(DimTipArrow, RenderAgainstReference) {
+  constexpr int kW = 680, kH = 260, kCol = 42, kRow = 32;
+  Sheet s(kW, kH), ref(kW, kH);
+  for (Sheet* p : {&s, &ref}) SetTipSizes(p->fig, 8.0, 4.0, 3.0);
+  struct Row {
+    double scale;
+    double fixed;
+    int dir;
+  } rows[] = {{0.5, 0, 1}, {1.0, 0, 1}, {2.0, 0, 1}, {1.0, 12.0, 1},
+              {0.5, 0, 2}, {1.0, 0, 2}, {2.0, 0, 2}, {1.0, 12.0, 2}};
+  std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+  dim->SetDimInfo(&s.info);
+  ref.Clear();
+  ASSERT_EQ(ref.vc->DrawBegin(0, ref.dc, 0), 1);
+  for (int row = 0; row < 8; ++row) {
+    for (int tip = 0; tip < 16; ++tip) {
+      const double x0 = 8 + tip * kCol, y = kH - 12 - row * kRow;
+      const DPoint a{x0, y}, b{x0 + kCol - 14, y};
+      CRoDimTipArrow* t = Arrow(s.fig, a, b, tip, tip);
+      t->SetDirectTip(rows[row].dir, rows[row].dir);
+      t->SetScaleTip(rows[row].scale, rows[row].scale, 1);
+      if (rows[row].fixed > 0) t->SetSizeTip(rows[row].fixed, rows[row].fixed, 1);
+      dim->AddEntTail(t, 1);
+      // The reference: a plain line record with the reversed bit and the scales.
+      CRoDtbRecord r;
+      const DtLine l{a, b};
+      r.SetDtLine(&l);
+      r.SetLineAttr(&s.info.LineAttr);
+      const int n = rows[row].dir == 2 && tip != 0 ? (tip | 0x40) : tip;
+      r.SetTip(n, n);
+      double scales[2] = {t->GetScaleTips(), t->GetScaleTipe()};
+      ref.vc->Draw(r.GetDtbRecordPtr(), -1, scales);
+    }
+  }
+  ref.vc->DrawEnd();
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  const std::vector<COLORREF> got = s.Render();
+  const std::vector<COLORREF> want = ref.Pixels();
+  const std::string dir = brask_test::GoldenDir("dimension");
+  brask_test::WritePng(dir + "/tips_0_15.png", got.data(), kW, kH);
+  brask_test::WritePng(dir + "/tips_0_15_reference.png", want.data(), kW, kH);
+  EXPECT_GT(brask_test::InkCount(got), 1000);
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
+  EXPECT_EQ(diff, 0);
+}
+
+}  // namespace dim_tiparrow_test

@@ -1,0 +1,145 @@
+// Dimension record fuzz target: the bytes are taken as the ex-attribute block
+// of a dimension part record (the first byte chooses the procedure, bits 0-1
+// and 4, and the record kind, bits 2-3; the second the part's tips). The record is upgraded
+// (TranslateRecord), written into a dimension, read back as a whole
+// dimension, drawn, exploded and put through the pass that runs before a
+// save. Damaged blocks must end in invalid parts or unknown dimensions,
+// never in a crash or a read out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "dimension/RoDimEntityProc.h"
+#include "dimension/RoDimTipArrow.h"
+#include "dimension/RoDimension.h"
+#include "dimension/RoDimensionProc.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace {
+
+constexpr const char* kProcs[] = {"CRoDimTipArrowProc", "CRoDimEntityProc",    "CRoDimensionProc",
+                                  "CRoDimTextProc",     "CRoDimMarkEntProc",   "CRoDimMarkTextProc",
+                                  "CRoDimArcTextProc",  "CRoDimArcMarkEntProc"};
+
+// One drawing with one view over a small memory bitmap, kept between runs.
+struct FuzzSheet {
+  CRoFig fig;
+  HDC dc = brask::CreateMemoryDC(64, 64);
+  FuzzSheet() {
+    const DRect area{0, 0, 64, 64};
+    fig.GetFigInt()->SetArea(&area, 1);
+    fig.GetViewCtrl()->Add(nullptr, 0);
+    const RECT rc{0, 0, 64, 64};
+    fig.GetViewCtrl()->GetView(0)->SetArea(&rc, &area, &area, 0);
+  }
+  ~FuzzSheet() { DeleteDC(dc); }
+};
+
+void MakeRecord(CRoDtbRecord* rec, int kind, int tips) {
+  switch (kind) {
+    case 0: {
+      const DtLine l{{4, 10}, {60, 10}};
+      rec->SetDtLine(&l);
+      break;
+    }
+    case 1: {
+      const DtArc a{{32, 32}, 12, 10, 300, 0};
+      rec->SetDtArc(&a);
+      break;
+    }
+    case 2: {
+      DPoint pts[3] = {{4, 50}, {30, 60}, {60, 50}};
+      DtPolyLine pl{3, pts, 0};
+      rec->SetDtPolyLine(&pl);
+      break;
+    }
+    default: {
+      ChrInfo info{};
+      info.Height = 4;
+      info.Width = 3;
+      const DPoint p{8, 30};
+      rec->SetDtChar(&p, &info, 0);
+      rec->SetDtCharString("12.5");
+      break;
+    }
+  }
+  rec->SetTip(tips & 0x0F, (tips >> 4) & 0x0F);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  int s = 0, e = 0;
+  if (rec->GetTip(&s, &e)) {
+    rec->SetLineAttr(&ink);
+    rec->SetTip(s, e);
+  }
+}
+
+}  // namespace
+
+int FuzzDimRecords(const uint8_t* data, size_t size) {
+  static FuzzSheet sheetObj;
+  FuzzSheet* sheet = &sheetObj;
+  if (size < 2) return 0;
+  CRoFig& fig = sheet->fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  set->DeleteAll(std);
+  const char* procName = kProcs[(data[0] & 0x3) | ((data[0] >> 2) & 0x4)];
+  const int kind = (data[0] >> 2) & 0x3;
+  const int tips = data[1];
+  data += 2;
+  size -= 2;
+
+  CRoDtbRecord rec;
+  MakeRecord(&rec, kind, tips);
+  rec.SetExAttr(procName, size != 0 ? data : nullptr, static_cast<DWORD>(size));
+  rec.ConditionON(0x80000000u);
+  rec.SetFig(&fig);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec);
+  if (proc != nullptr) proc->TranslateRecord(&rec);
+
+  // The record as the one part of a dimension, then the whole dimension.
+  DWORD node = 0;
+  const uint32_t nodeBlock[2] = {0x10000, 0};
+  if (set->WriteNodeBegin(std, "BaseModule::Dimension::", 0x80000000u, &node, "CRoDimensionProc", nodeBlock,
+                          sizeof nodeBlock) <= 0)
+    return 0;
+  CRoDtbRecord part(rec);
+  part.SetElemNo(0);
+  const int partNo = set->Write(std, part);
+  set->NodeEnd(std, -1);
+
+  CRoDimension dim(&fig);
+  if (dim.Read(set, std, node) >= 0) {
+    dim.Move(1.0, 2.0);
+    dim.Zoom(DPoint{0, 0}, 1.5, 0.5);
+    dim.Update(set);
+  }
+  if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
+    sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
+    sheet->fig.GetViewCtrl()->DrawEnd();
+  }
+  CRoDtbRecord stored;
+  if (partNo > 0 && set->Read(std, static_cast<DWORD>(partNo), &stored) >= 0 && !stored.IsDelete()) {
+    CRoDimEntityProc* p = CRoDimEntityProc::GetRecordProc(&stored);
+    CRoArrangeParam ap;
+    ap.Init(&fig, nullptr, nullptr);
+    ap.Zoom = DPoint{2.0, 2.0};
+    if (p != nullptr) p->Resolve(&stored, &ap, nullptr, -1);
+  }
+  fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("fuzz.zpw"), 0);
+  set->DeleteAll(std);
+  return 0;
+}
+
+// The fuzzer's entry, in the fuzz program only: the dimension tests replay
+// the corpus through the function's own name.
+#ifdef BRASK_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzDimRecords(data, size); }
+#endif
