@@ -124,6 +124,15 @@ constexpr size_t kHatchHeadSize = 343;
 constexpr size_t kHatchLoopSize = 47;
 constexpr size_t kHatchCellSize = 68;
 
+// A cell's data copied out of the packed block, aligned for the geometry
+// functions; and written back.
+inline DtElem HatchCellBody(const DtElement& c) {
+  DtElem b;
+  __builtin_memcpy(&b, c.body.bytes, sizeof b);
+  return b;
+}
+inline void HatchCellSet(DtElement* c, const DtElem& b) { __builtin_memcpy(c->body.bytes, &b, sizeof b); }
+
 // The information block as the code sees it: the header inside the stored
 // bytes and where its tables lie (the locations kept beside the bytes).
 struct _HatchInfo {

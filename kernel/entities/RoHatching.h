@@ -9,13 +9,16 @@
 #include "base/roDValue.h"
 #include "entities/RoHatchInfo.h"
 
+class CDPointArray;
 class CRoArrangeCtrl;
+struct ArrangeParam;
 class CRoDtbCtrl;
 class CString;
 class CRoDtbRecord;
 class CRoElemArray;
 class CRoElemLoopArray;
 class CRoFig;
+class CRoViewCtrl;
 struct DtLine;
 struct DtArc;
 struct DtEllipse;
@@ -96,12 +99,62 @@ class CRoHatching : public CObject {
   // Extent of one loop's cells (all loops for -1); 0 when empty.
   int GetLoopArea(int nLoop, DRect* pRect) const;
 
+  // ---- Geometry: transforms of the boundary and the base point ----
+  int Arrange(const ArrangeParam* p);
+  int Move(const DPoint* v);
+  int Rotate(const DPoint* pCenter, double dAngle);
+  int Zoom(const DPoint* pCenter, const DPoint* pFactors);
+  int Mirror(const DtLine* pAxis);
+  int MoveEx(const DPoint* v, const DRect* pRect, int nMode);
+  // ---- Queries (even-odd rule over all loops) ----
+  int PtInArea(const DPoint* p, int bOnBoundary) const;
+  int PtDistLoop(const DPoint* p, const DPoint* pDist, DPoint* pNear, double* pDistance) const;
+  // Crossings of the infinite line through p at the angle, along the line.
+  int GetCrossPoint(const DPoint* p, double dAngle, CDPointArray* pPoints) const;
+  // Cut points of a segment against the boundary (start and end included
+  // when it crosses), ordered along it; without crossings *pInside tells
+  // whether it lies inside. The number of crossings.
+  int GetCrossPoint(const DtLine* pLine, CDPointArray* pPoints, int* pInside) const;
+  // Each loop as a closed polygon (arcs, ellipses and curves flattened).
+  std::vector<std::vector<DPoint>> GetRings() const;
+  // The base point the transforms carry (kinds 1 to 4); 0 for fills.
+  int GetBasePoint(DPoint* p) const;
+  int SetBasePoint(const DPoint& p);
+
+  // ---- Drawing through the view controller's even-odd clip path ----
+  // colour -1: the hatching's own colours.
+  int Draw(CRoViewCtrl* pView, int nColour) const;
+  // Distances in drawing units: paper lengths divided by the drawing scale.
+  double ToDrawing(double d) const;
+
+  // ---- Resolving into plain records under a group node ----
+  // The group node's record number, or -1. Estimates beyond
+  // kMaxResolveRecords are refused before anything is written.
+  int Resolve(CRoDtbCtrl* pSet, int nDtbNo, const ArrangeParam* pParam, int bDraw) const;
+  static constexpr double kMaxResolveRecords = 4.0e6;
+
   // Cuts a polyline into a head cell and continuation cells.
   static std::vector<DtElement> PolyCells(int n, const DPoint* pts, uint16_t flags, float spline);
   // Points of a polyline chain starting at a head cell; count of cells used.
   static int ChainPoints(const DtElement* cells, int nAvail, std::vector<DPoint>* pPts);
 
  protected:
+  int ResolveFill(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
+  int ResolveLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
+  int ResolveSxfLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
+  int ResolvePattern(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
+  // Writes the inside pieces of a line at one position of a sweep; 0 when a
+  // write failed.
+  int WriteSweep(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const DPoint& base, double angle, const double* pitches,
+                 int n, const _HatchAttr& attr) const;
+  int ClipWrite(CRoDtbRecord* pRec, CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
+  int DrawFill(CRoViewCtrl* pView, int nColour) const;
+  int DrawLine(CRoViewCtrl* pView, int nColour) const;
+  int DrawSxfLine(CRoViewCtrl* pView, int nColour) const;
+  int DrawPattern(CRoViewCtrl* pView, int nColour) const;
+  void DrawOutlines(CRoViewCtrl* pView, int nColour) const;
+  // Lines of one direction across the extent, cycling through the pitches.
+  void SweepLines(CRoViewCtrl* pView, const DPoint& base, double angle, const double* pitches, int n) const;
   void Construct();
   // The pattern drawing's store as a placed-part definition; its number, 0
   // on failure.

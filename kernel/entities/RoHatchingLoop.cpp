@@ -66,8 +66,14 @@ using namespace RoHatchingLoop_detail;
 
 void CRoHatching::RecalcExtent() {
   DRect r{1, 1, -1, -1};
-  GrowExtent(&r, m_cells.data(), m_nCells);
-  m_head.Rect = r;
+  if (m_pRec == nullptr) {
+    GrowExtent(&r, m_cells.data(), m_nCells);
+    m_head.Rect = r;
+    return;
+  }
+  if (m_info.Head == nullptr) return;
+  GrowExtent(&r, m_info.Cells, m_info.CellCount);
+  std::memcpy(&m_info.Head->Rect, &r, sizeof r);
 }
 
 int CRoHatching::AddLoop(const DtElement* pCells, int nCount, int nLoop, int nPos) {
