@@ -350,9 +350,8 @@ int CRoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* pPoi
 
 int CRoHatching::PtInArea(const DPoint* p, int bOn) const {
   if (p == nullptr || GetInfo()->LoopCount() < 1) return 0;
-  const DRect& r = GetInfo()->Head->Rect;
   DRect box;
-  std::memcpy(&box, &r, sizeof box);
+  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
   if (box.minX <= box.maxX && (p->x < box.minX - kTol || p->x > box.maxX + kTol || p->y < box.minY - kTol ||
                                p->y > box.maxY + kTol))
     return 0;

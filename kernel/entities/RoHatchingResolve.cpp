@@ -386,13 +386,14 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
   CRoHatching w;
   _HatchInfo wi;
   if (!ParseInfo(block.data(), block.size(), &wi)) return -1;
-  w.m_info = wi;
-  w.m_pRec = m_pRec;
-  if (param != nullptr) w.Arrange(param);
-  wi = w.m_info;
+  // The working copy counts as attached to a carrier record (its drawing
+  // gives the scale) so that it works on the copied block.
   CRoDtbRecord carrier;
   if (ownFig != nullptr) carrier.SetFig(ownFig);
-  w.m_pRec = ownFig != nullptr ? &carrier : nullptr;
+  w.m_info = wi;
+  w.m_pRec = &carrier;
+  if (param != nullptr) w.Arrange(param);
+  wi = w.m_info;
   const _HatchParam& p = wi.Head->Param;
   int layer = static_cast<int>(p.LayNo);
   if (layer == 0xFFFF) {
