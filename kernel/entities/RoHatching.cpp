@@ -422,7 +422,7 @@ int CRoHatching::WriteAttr(CRoDtbCtrl* pSet, int nDtbNo, const _HatchInfo* pInfo
   if (pSet->IsDisplay(nDtbNo)) pSet->DrawElem(nDtbNo, static_cast<DWORD>(address), 0);
   const int depth = dtb->BeginNode(static_cast<DWORD>(address));
   if (depth < 1) return 0;
-  const int lines = p.Kind == 3 ? std::min(p.Sxf.Count, 4) : 1;
+  const int lines = p.Kind == 3 ? std::min(static_cast<int>(p.Sxf.Count), 4) : 1;
   for (int i = 0; i < lines; ++i) {
     const _HatchAttr& a = p.Kind == 3 ? p.Sxf.Set[i].Attr : *KindAttr(p);
     CRoDtbRecord rec;

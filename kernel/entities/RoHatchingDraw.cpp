@@ -319,7 +319,7 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
     vc->DrawChildElem(&def, colour);
   };
   if (p.Kind == 4) {
-    copyAt(pat.Base);
+    copyAt(DPoint(pat.Base));
   } else {
     const DPoint base = pat.Base;
     DRect box;

@@ -294,7 +294,7 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
   if (wno < 0) return 0;
   std::vector<DPoint> points;
   if (p.Kind == 4) {
-    points.push_back(pat.Base);
+    points.push_back(DPoint(pat.Base));
   } else {
     double d1 = pat.Pitch[0].Angle, d2 = pat.Pitch[1].Angle;
     const double diff = std::fmod(std::fabs(d1 - d2), 180.0);
