@@ -21,6 +21,11 @@
 
 namespace hatch_drawing_test {
 
+template <typename T>
+T hatch_fixture_V(T v) {
+  return v;
+}
+
 using namespace arrange_fixture;
 
 _HatchParam Param(uint32_t kind, int pen = 1) {
@@ -241,6 +246,40 @@ TEST(HatchDrawing, ResolvedLinesDrawLikeTheHatching) {
       if (!nearEdge) ++off;
     }
   EXPECT_EQ(off, 0);
+}
+
+TEST(HatchDrawing, PackingKeepsPatternLinks) {
+  Drawing d;
+  const DWORD unused = d.Define("BaseModule::Figure::Unused");
+  d.Line(d.arrNo, {0, 0}, {50, 0});
+  d.End(d.arrNo);
+  const DWORD cross = d.Define("BaseModule::Figure::P");
+  d.Line(d.arrNo, {-3, 0}, {3, 0});
+  d.Line(d.arrNo, {0, -3}, {0, 3});
+  d.End(d.arrNo);
+  ASSERT_GT(cross, unused);
+  CRoHatching h;
+  _HatchParam p = Param(2);
+  p.LayNo = 0;
+  p.Pattern.PatternId = cross;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+  p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+  h.SetParam(&p);
+  Box(&h, 20, 20, 200, 200);
+  const int addr = h.Build(d.set, d.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  const std::vector<COLORREF> before = d.Render();
+  ASSERT_EQ(d.arr.Pack(), 1);
+  const DWORD now = d.arr.Find("BaseModule::Figure::P");
+  ASSERT_NE(now, 0u);
+  ASSERT_NE(now, cross);
+  CRoDtbRecord rec = d.Rec(d.std, addr);
+  // The block itself holds the new number, without the child's help.
+  _HatchInfo info;
+  ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
+  EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
+  EXPECT_EQ(Differ(before, d.Render()), 0);
 }
 
 }  // namespace hatch_drawing_test
