@@ -4,7 +4,8 @@
 // area control, a curve-bounded loop) and a spline record, saved as a
 // drawing file, reopened and drawn; hidden layers leave no ink; a resolved
 // hatching draws like the hatching. With BRASK_HATCH_DRAWING set, the drawing
-// is also written to that path (the screenshot's drawing).
+// is also written to that path (the screenshot's drawing and
+// kernel/fuzz/corpus/hatchings-every-kind.zpw).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -194,7 +195,11 @@ TEST(HatchDrawing, EveryKindSavedReopenedAndDrawnTheSame) {
     before = d.Render();
     for (size_t i = 0; i < d.regions.size(); ++i) EXPECT_GT(InkIn(before, d.regions[i]), 40) << "region " << i;
     ASSERT_EQ(d.fig.Save(path.c_str(), 0, nullptr), 1);
-    if (const char* out = std::getenv("BRASK_HATCH_DRAWING")) ASSERT_EQ(d.fig.Save(out, 0, nullptr), 1);
+    if (const char* out = std::getenv("BRASK_HATCH_DRAWING")) {
+      // The corpus copy works on its hatchings' layer.
+      d.fig.GetLayerCtrl()->SetActive(1);
+      ASSERT_EQ(d.fig.Save(out, 0, nullptr), 1);
+    }
   }
   Drawing back;
   ASSERT_EQ(back.fig.Load(path.c_str(), 0, 1), 1);
