@@ -10,7 +10,8 @@
 #   BRASK_FUZZ_TARGET fuzz_figload (the drawing loader, seeds in kernel/fuzz/corpus),
 #                     fuzz_rasterload (the BMP and DIP readers, kernel/fuzz/corpus-raster)
 #                     fuzz_vfdread (the stroke font reader, kernel/fuzz/corpus-vfd)
-#                     or fuzz_dimrecords (dimension part records, kernel/fuzz/corpus-dim)
+#                     fuzz_dimrecords (dimension part records, kernel/fuzz/corpus-dim)
+#                     or fuzz_hatchinfo (hatching blocks and curve attributes, kernel/fuzz/corpus-hatch)
 # The seeds of our own making are rewritten by
 #   BRASK_FIG_SEED_DIR=$PWD/kernel/fuzz/corpus <build>/tests/kernel_figure_tests \
 #     --gtest_filter=FigLoadCorpus.SeedDrawingsReadBackToTheSameBytes
@@ -27,6 +28,7 @@ case "$target" in
   fuzz_rasterload) corpus=corpus-raster ;;
   fuzz_vfdread) corpus=corpus-vfd ;;
   fuzz_dimrecords) corpus=corpus-dim ;;
+  fuzz_hatchinfo) corpus=corpus-hatch ;;
   *) echo "unknown fuzz target $target" >&2; exit 2 ;;
 esac
 

@@ -313,8 +313,8 @@ int CRoDtbCtrl::RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map) {
   std::vector<std::pair<int, DWORD>> parts;
   RelinkData d{this, &map, &parts};
   DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, RelinkFunc, reinterpret_cast<LONG_PTR>(&d));
-  // Seam: the pattern links of pattern hatchings are rewritten with the
-  // hatching record, which is not built.
+  // A pattern hatching's placed-part child is relinked here with the other
+  // placed parts; reading the hatching takes its pattern id from that child.
   CRoUndoDisable off(GetFig());
   int n = 0;
   for (const auto& p : parts) {

@@ -15,7 +15,7 @@ namespace RoEntityRegistry_detail {
 
 // The kernel's procedure classes in the order in which they register.
 // Seam: the parametric-part sub-procedure, the dimension kinds and the
-// placed-part, curve, hatching and picture procedures belong to subsystems
+// placed-part and picture procedures belong to subsystems
 // not built yet; a name whose class is not linked into the kernel is passed
 // over, and its class takes its place in this order once it is.
 constexpr const char* kKernelProcs[] = {

@@ -14,6 +14,7 @@
 #include "database/RoUndoCtrl.h"
 #include "entities/RoArrangeCtrl.h"
 #include "entities/RoArrangeProc.h"
+#include "entities/RoHatching.h"
 #include "entities/roArrangeUtil.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -223,8 +224,17 @@ int CRoArrangeCtrl::Pack() {
       moved.emplace_back(r->GetDtb()->GetDtbNo(), r->GetElemNo());
     return 0;
   });
-  // Seam: the pattern links of pattern hatchings are rewritten with the
-  // hatching record, which is not built.
+  // Pattern hatchings keep their pattern id in their block as well as in
+  // their placed-part child (relinked above with the other placed parts).
+  std::vector<std::pair<int, DWORD>> hatchings;
+  ArrForEveryRecord(set, [&](CRoDtbRecord* r) {
+    _HatchInfo info;
+    if (!r->IsNodeTypeHat() || !CRoHatching::GetInfo(r, 0, &info)) return 0;
+    const uint32_t kind = info.Param().Kind, id = info.Param().Pattern.PatternId;
+    const _ArrangeDtbPackInfo* p = (kind == 2 || kind == 4) && id != 0 ? lookup(id) : nullptr;
+    if (p != nullptr && p->newNo != 0 && p->newNo != id) hatchings.emplace_back(r->GetDtb()->GetDtbNo(), r->GetElemNo());
+    return 0;
+  });
   for (const auto& m : moved) {
     CRoDtbRecord rec;
     if (set->Read(m.first, m.second, &rec) < 0) continue;
@@ -234,6 +244,16 @@ int CRoArrangeCtrl::Pack() {
     if (on) set->StopDisplay(m.first);
     set->UpdateRecord(rec, 1, 1);
     if (on) set->StartDisplay(m.first);
+  }
+  for (const auto& h : hatchings) {
+    CRoDtbRecord rec;
+    if (set->Read(h.first, h.second, &rec) < 0) continue;
+    _HatchInfo info;
+    if (!CRoHatching::GetInfo(&rec, 0, &info)) continue;
+    const _ArrangeDtbPackInfo* p = lookup(info.Param().Pattern.PatternId);
+    if (p == nullptr) continue;
+    info.Param().Pattern.PatternId = p->newNo;
+    set->UpdateRecord(rec, 0, 0);
   }
   return 1;
 }

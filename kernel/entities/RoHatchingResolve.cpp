@@ -1,0 +1,461 @@
+// Resolving a hatching into plain records under a group node: scan lines,
+// line sweeps, clipped pattern copies and the outlines of flagged loops.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/RoDPointArray.h"
+#include "base/roCalOffset.h"
+#include "database/RoArrangeExAttr.h"
+#include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "entities/RoArrangeCtrl.h"
+#include "entities/RoArrangeProc.h"
+#include "entities/RoHatching.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayerCtrl.h"
+#include "geometry/DtPolyLine.h"
+
+namespace RoHatchingResolve_detail {
+
+constexpr const char* kGroupKindNames[6] = {"Fill", "Line", "Pattern", "Line2", "Pattern2", "Area_control"};
+constexpr double kResolveTol = 1e-6;
+
+LinAttr ToLinAttr(const _HatchAttr& a) {
+  LinAttr l;
+  std::memset(&l, 0, sizeof l);
+  l.pen = a.Pen;
+  l.color = a.ColorNo;
+  l.style = a.LineStyle;
+  return l;
+}
+
+_HatchAttr Copy(const _HatchAttr& packed) {
+  _HatchAttr a;
+  std::memcpy(&a, &packed, sizeof a);
+  return a;
+}
+
+// Sweep lines over the extent for one direction: their number.
+double SweepCount(const DRect& box, double period) {
+  const double h = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
+  return std::floor(h / period) + 2;
+}
+
+}  // namespace RoHatchingResolve_detail
+
+using namespace RoHatchingResolve_detail;
+
+int CRoHatching::WriteSweep(CRoDtbCtrl* set, int no, int layer, const DPoint& base, double angle,
+                            const double* pitches, int n, const _HatchAttr& attr) const {
+  DRect box;
+  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  double period = 0;
+  for (int i = 0; i < n; ++i) period += pitches[i];
+  if (!(period >= kResolveTol)) return 1;
+  const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+  double y0 = 1e300, y1 = -1e300;
+  for (DPoint q : corners) {
+    roRoteDtPoint(&base, -angle, &q);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  const LinAttr la = ToLinAttr(attr);
+  double y = base.y - std::trunc(1 + (base.y - y0) / period) * period;
+  for (int i = 0; y < y1; i = (i + 1) % n) {
+    if (y >= y0) {
+      DPoint at{base.x, y};
+      roRoteDtPoint(&base, angle, &at);
+      CDPointArray pts;
+      GetCrossPoint(&at, angle, &pts);
+      for (INT_PTR k = 0; k + 1 < pts.GetSize(); k += 2) {
+        const DtLine l{pts[k], pts[k + 1]};
+        if (set->Write(no, layer, &l, &la) < 1) return 0;
+      }
+    }
+    y += pitches[i];
+  }
+  return 1;
+}
+
+int CRoHatching::ResolveLine(CRoDtbCtrl* set, int no, int layer) const {
+  const _HatchParam& p = GetInfo()->Param();
+  if (p.Kind != 1) return 0;
+  const int np = std::clamp(static_cast<int>(p.Line.PitchCount), 0, 4), na = std::clamp(static_cast<int>(p.Line.AngleCount), 0, 4);
+  double pitches[4];
+  double period = 0, least = 1e300;
+  for (int i = 0; i < np; ++i) {
+    double d;
+    std::memcpy(&d, &p.Line.Pitch[i], sizeof d);
+    pitches[i] = std::fabs(ToDrawing(d));
+    if (pitches[i] < kResolveTol) return 0;
+    period += pitches[i];
+    least = std::min(least, pitches[i]);
+  }
+  if (np < 1 || period < kResolveTol) return 0;
+  DRect box;
+  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  // The estimate of the records written bounds the work before anything is written.
+  const double h = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
+  if ((std::floor(h / least) + 1) * std::max(na, 1) > kMaxResolveRecords) return -1;
+  DPoint base;
+  std::memcpy(&base, &p.Line.Base, sizeof base);
+  const _HatchAttr a = Copy(p.Line.Attr);
+  for (int i = 0; i < na; ++i) {
+    double angle;
+    std::memcpy(&angle, &p.Line.Angle[i], sizeof angle);
+    if (!WriteSweep(set, no, layer, base, angle, pitches, np, a)) return 0;
+  }
+  return 1;
+}
+
+int CRoHatching::ResolveSxfLine(CRoDtbCtrl* set, int no, int layer) const {
+  const _HatchParam& p = GetInfo()->Param();
+  if (p.Kind != 3) return 0;
+  const int n = std::clamp(static_cast<int>(p.Sxf.Count), 0, 4);
+  DRect box;
+  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  double least = 1e300;
+  for (int i = 0; i < n; ++i) {
+    double d;
+    std::memcpy(&d, &p.Sxf.Set[i].Pitch, sizeof d);
+    d = std::fabs(ToDrawing(d));
+    if (d >= kResolveTol) least = std::min(least, d);
+  }
+  if (least < 1e300 && (SweepCount(box, least) - 1) * n > kMaxResolveRecords) return -1;
+  DPoint base;
+  std::memcpy(&base, &p.Sxf.Base, sizeof base);
+  for (int i = 0; i < n; ++i) {
+    _HatchSxfAttr s;
+    std::memcpy(&s, &p.Sxf.Set[i], sizeof s);
+    const double pitch = std::fabs(ToDrawing(s.Pitch));
+    if (pitch < kResolveTol) continue;
+    const DPoint anchor{base.x + ToDrawing(s.Offset.x), base.y + ToDrawing(s.Offset.y)};
+    if (!WriteSweep(set, no, layer, anchor, s.Angle, &pitch, 1, s.Attr)) return 0;
+  }
+  return 1;
+}
+
+int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer) const {
+  const _HatchInfo* info = GetInfo();
+  const _HatchParam& p = info->Param();
+  if (p.Fill.Option & 1) return 1;
+  if (p.Fill.FillType != 0 && p.Fill.FillType >= 1 && p.Fill.FillType <= 6) {
+    // A patterned fill resolves as the line hatching that looks like it.
+    std::vector<uint8_t> block = CreateInfo();
+    auto* head = reinterpret_cast<_HatchInfoHead*>(block.data());
+    _HatchParam line;
+    Fill2Line(&info->Param(), &line);
+    std::memcpy(&head->Param, &line, sizeof line);
+    CRoHatching copy;
+    _HatchInfo ci;
+    if (!ParseInfo(block.data(), block.size(), &ci)) return 0;
+    copy.m_pRec = m_pRec;  // its drawing for the scale
+    copy.m_info = ci;
+    const int r = copy.ResolveLine(set, no, layer);
+    copy.m_pRec = nullptr;
+    return r;
+  }
+  DRect box;
+  std::memcpy(&box, &info->Head->Rect, sizeof box);
+  const double height = box.maxY - box.minY;
+  const _HatchAttr a = Copy(p.Fill.Attr);
+  double spacing = 1;
+  CRoFig* fig = set->GetFig();
+  if (fig != nullptr && fig->GetFigInt() != nullptr && CRoFigInt::IsPen(a.Pen)) {
+    const double w = fig->GetFigInt()->GetFigCtrlBlock()->colors.pen[a.Pen].width;
+    if (w > 0) spacing = w;
+    const double scale = fig->GetFigInt()->GetFigScale();
+    if (scale > 0) spacing /= scale;
+  }
+  if (height < spacing) spacing = height / 2;
+  if (m_nMaxResolveLineCnt > 0 && height / spacing > m_nMaxResolveLineCnt) spacing = height / m_nMaxResolveLineCnt;
+  if (!(spacing > kResolveTol) || height / spacing + 1 > kMaxResolveRecords) return height > 0 ? -1 : 1;
+  const LinAttr la = ToLinAttr(a);
+  for (double y = box.minY; y < box.maxY; y += spacing) {
+    const DPoint at{box.minX, y};
+    CDPointArray pts;
+    GetCrossPoint(&at, 0, &pts);
+    for (INT_PTR k = 0; k + 1 < pts.GetSize(); k += 2) {
+      const DtLine l{pts[k], pts[k + 1]};
+      if (set->Write(no, layer, &l, &la) < 1) return 0;
+    }
+  }
+  return 1;
+}
+
+int CRoHatching::ClipWrite(CRoDtbRecord* rec, CRoDtbCtrl* set, int no, int layer) const {
+  const _HatchParam& p = GetInfo()->Param();
+  if (p.Kind == 4) layer = rec->GetLayNo();
+  if (p.Pattern.Option & 1) {
+    const _HatchAttr a = Copy(p.Pattern.Attr);
+    rec->SetPen(a.Pen);
+    rec->SetColorNo(a.ColorNo);
+  }
+  rec->SetLayNo(layer);
+  switch (rec->GetEtype()) {
+    case DTB_ETYPE_CHAR:
+    case DTB_ETYPE_POINT: {
+      DPoint at{};
+      if (rec->GetEtype() == DTB_ETYPE_POINT)
+        rec->GetDtPoint(&at);
+      else
+        rec->GetDtChar(&at, nullptr, nullptr);
+      if (!PtInArea(&at, 0)) return 1;
+      return set->Write(no, *rec) >= 1 ? 1 : 0;
+    }
+    case DTB_ETYPE_LINE:
+    case DTB_ETYPE_ARC:
+    case DTB_ETYPE_ELLIPSE:
+    case DTB_ETYPE_POLYLINE: {
+      // Elements are cut as their flattened segments.
+      CDtPolyLine poly;
+      if (rec->GetEtype() == DTB_ETYPE_LINE) {
+        DtLine l;
+        rec->GetDtLine(&l);
+        poly.SetDt(&l.start, 2, 0);
+      } else if (rec->GetEtype() == DTB_ETYPE_ARC) {
+        DtArc a;
+        rec->GetDtArc(&a);
+        poly.SetDt(&a, 90);
+      } else if (rec->GetEtype() == DTB_ETYPE_ELLIPSE) {
+        DtEllipse e;
+        rec->GetDtEllipse(&e);
+        poly.SetDt(&e, 90);
+      } else {
+        rec->GetDtPolyLine(&poly);
+        if (poly.IsClose() && poly.GetCount() > 1) {
+          DPoint first;
+          poly.GetPoint(0, &first);
+          poly.AddPoint(&first);
+        }
+      }
+      LinAttr la;
+      rec->GetLineAttr(&la);
+      la.startTip = la.endTip = 0;
+      la.fill = 0;
+      for (int i = 0; i + 1 < poly.GetCount(); ++i) {
+        DtLine seg;
+        poly.GetPoint(i, &seg.start);
+        poly.GetPoint(i + 1, &seg.end);
+        CDPointArray pts;
+        int inside = 0;
+        if (GetCrossPoint(&seg, &pts, &inside) == 0) {
+          if (inside && set->Write(no, layer, &seg, &la) < 1) return 0;
+          continue;
+        }
+        for (INT_PTR k = 0; k + 1 < pts.GetSize(); ++k) {
+          const DPoint mid{(pts[k].x + pts[k + 1].x) / 2, (pts[k].y + pts[k + 1].y) / 2};
+          if (!PtInArea(&mid, 0)) continue;
+          const DtLine piece{pts[k], pts[k + 1]};
+          if (set->Write(no, layer, &piece, &la) < 1) return 0;
+        }
+      }
+      return 1;
+    }
+    default: return 1;
+  }
+}
+
+namespace RoHatchingResolve_detail {
+
+struct ClipContext {
+  const CRoHatching* h;
+  CRoDtbCtrl* set;
+  int no, layer, failed;
+};
+
+}  // namespace RoHatchingResolve_detail
+
+int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
+  const _HatchParam& p = GetInfo()->Param();
+  if ((p.Kind != 2 && p.Kind != 4) || p.Pattern.PatternId == 0) return 0;
+  CRoFig* fig = m_pRec != nullptr ? m_pRec->GetFig() : set->GetFig();
+  if (fig == nullptr) return 0;
+  CRoArrangeCtrl arr(fig);
+  CRoDtbRecord def;
+  if (fig->GetDtbCtrl()->Read(arr.GetArrangeDtbNo(), p.Pattern.PatternId, &def) < 0) return 0;
+  _HatchPattern pat;
+  std::memcpy(&pat, &p.Pattern, sizeof pat);
+  const DPoint zoom{ToDrawing(pat.Zoom.x), ToDrawing(pat.Zoom.y)};
+  CRoArrangeParam unit;
+  unit.Init(fig, nullptr, nullptr);
+  unit.Zoom = zoom;
+  DRect ext{1, 1, -1, -1};
+  def.GetMaxRect(&ext, 0, 0, nullptr, &unit);
+  if (ext.minX > ext.maxX) return 0;
+  // The copies are resolved straight into the target, each through a
+  // working store and clipped there.
+  CString work;
+  const int wno = set->CreateWork(0, 0, &work);
+  if (wno < 0) return 0;
+  std::vector<DPoint> points;
+  if (p.Kind == 4) {
+    points.push_back(DPoint(pat.Base));
+  } else {
+    double d1 = pat.Pitch[0].Angle, d2 = pat.Pitch[1].Angle;
+    const double diff = std::fmod(std::fabs(d1 - d2), 180.0);
+    if (diff < 1e-9 || std::fabs(diff - 180.0) < 1e-9) {
+      d1 = pat.Angle;
+      d2 = pat.Angle + 90;
+    }
+    double step1 = ToDrawing(pat.Pitch[0].Distance * pat.Zoom.x);
+    double step2 = ToDrawing(pat.Pitch[1].Distance * pat.Zoom.y);
+    if (step1 < 0.001) step1 = ext.maxX - ext.minX;
+    if (step2 < 0.001) step2 = ext.maxY - ext.minY;
+    double between = std::fmod(d2 - d1, 360.0);
+    if (between < 0) between += 180;
+    const double rowSpacing = std::fabs(step2 * std::sin(between * M_PI / 180));
+    const double rowShift = step2 * std::cos(between * M_PI / 180);
+    if (step1 < 0.001 || rowSpacing < 0.001) {
+      set->Destroy(wno);
+      return 1;
+    }
+    const DPoint base = pat.Base;
+    DRect box;
+    std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+    const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (DPoint q : corners) {
+      roRoteDtPoint(&base, -d1, &q);
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    x0 -= step1;
+    x1 += step1;
+    y0 -= rowSpacing;
+    y1 += rowSpacing;
+    // Bounded before anything is copied.
+    const double rows = std::floor((y1 - y0) / rowSpacing) + 1, cols = std::floor((x1 - x0) / step1) + 1;
+    if (rows * cols > kMaxResolveRecords) {
+      set->Destroy(wno);
+      return -1;
+    }
+    const double n = std::trunc((base.y - y0) / rowSpacing);
+    double rowY = base.y - n * rowSpacing, originX = base.x - n * rowShift;
+    for (; rowY < y1; rowY += rowSpacing, originX += rowShift) {
+      const double m = std::trunc((originX - x0) / step1);
+      for (double x = originX - m * step1; x < x1; x += step1) {
+        DPoint q{x, rowY};
+        roRoteDtPoint(&base, d1, &q);
+        points.push_back(q);
+      }
+    }
+  }
+  int ok = 1;
+  for (const DPoint& at : points) {
+    set->RemoveAll(wno);
+    CRoArrangeParam t;
+    t.Init(fig, set->GetPtr(wno), nullptr);
+    t.Pos = at;
+    t.Angle = pat.Angle;
+    t.Zoom = zoom;
+    t.Cond |= 0x4100 & ~0x4000u;
+    if (!def.ResolveChildElem(set, wno, &t, 0)) {
+      ok = 0;
+      break;
+    }
+    for (DWORD a = 1; a <= static_cast<DWORD>(set->GetRecordCount(wno)) && ok; ++a) {
+      CRoDtbRecord r;
+      if (set->Read(wno, a, &r) < 0 || r.IsDelete() || r.IsNodeType()) continue;
+      if (!ClipWrite(&r, set, no, layer)) ok = 0;
+    }
+    if (!ok) break;
+  }
+  set->Destroy(wno);
+  return ok;
+}
+
+int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int bDraw) const {
+  CRoFig* ownFig = m_pRec != nullptr ? m_pRec->GetFig() : nullptr;
+  if (set == nullptr || no < 0) {
+    if (m_pRec == nullptr || ownFig == nullptr) return -1;
+    set = ownFig->GetDtbCtrl();
+    no = m_pRec->GetDtbNo();
+  }
+  CRoDtb* dtb = set->GetPtr(no);
+  const _HatchInfo* info = GetInfo();
+  if (dtb == nullptr || info->Head == nullptr) return -1;
+  // A working copy carries the placement.
+  std::vector<uint8_t> block = CreateInfo();
+  CRoHatching w;
+  _HatchInfo wi;
+  if (!ParseInfo(block.data(), block.size(), &wi)) return -1;
+  // The working copy counts as attached to a carrier record (its drawing
+  // gives the scale) so that it works on the copied block.
+  CRoDtbRecord carrier;
+  if (ownFig != nullptr) carrier.SetFig(ownFig);
+  w.m_info = wi;
+  w.m_pRec = &carrier;
+  if (param != nullptr) w.Arrange(param);
+  wi = w.m_info;
+  const _HatchParam& p = wi.Head->Param;
+  int layer = static_cast<int>(p.LayNo);
+  if (layer == 0xFFFF) {
+    CRoFig* fig = set->GetFig();
+    layer = fig != nullptr && fig->GetLayerCtrl() != nullptr ? fig->GetLayerCtrl()->GetActive() : -1;
+  }
+  CString name("BaseModule::Group::Hatching::");
+  if (p.Kind <= 5) name += kGroupKindNames[p.Kind];
+  DWORD address = 0;
+  const int depth = set->WriteNodeBegin(no, layer, name, 0, &address);
+  if (depth < 1 || address < 1) {
+    w.m_pRec = nullptr;
+    return -1;
+  }
+  const DWORD state = dtb->GetCondition();
+  const bool setBit = (state & 0x2000) == 0;
+  if (setBit) dtb->SetCondition(state | 0x2000);
+  int r = 0;
+  switch (p.Kind) {
+    case 0:
+    case 5: r = w.ResolveFill(set, no, layer); break;
+    case 1: r = w.ResolveLine(set, no, layer); break;
+    case 2:
+    case 4: r = w.ResolvePattern(set, no, layer); break;
+    case 3: r = w.ResolveSxfLine(set, no, layer); break;
+    default: break;
+  }
+  if (setBit) dtb->SetCondition(dtb->GetCondition() & ~0x2000u);
+  // Outlines of the flagged loops.
+  for (int l = 0; l < wi.LoopCount() && r > 0; ++l) {
+    _HatchLoopNum loop;
+    std::memcpy(&loop, &wi.Loops[l], sizeof loop);
+    if (!(loop.Flags & 1)) continue;
+    const LinAttr la = ToLinAttr(loop.Attr);
+    int count = 0;
+    const DtElement* cells = wi.LoopCells(l, &count);
+    for (int i = 0; i < count; ++i) {
+      const DtElem b = HatchCellBody(cells[i]);
+      switch (cells[i].kind) {
+        case ROELEM_LINE: set->Write(no, layer, &b.line, &la); break;
+        case ROELEM_ARC: set->Write(no, layer, &b.arc, &la); break;
+        case ROELEM_ELLIPSE: set->Write(no, layer, &b.ellipse, &la); break;
+        case ROELEM_POLYLINE_HEAD: {
+          std::vector<DPoint> pts;
+          if (ChainPoints(cells + i, count - i, &pts) < 1) break;
+          DtPolyLine pl{static_cast<int32_t>(pts.size()), pts.data(),
+                        static_cast<uint16_t>(cells[i].body.first.flags & 1)};
+          set->Write(no, layer, &pl, &la);
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+  set->NodeEnd(no, depth);
+  w.m_pRec = nullptr;
+  CRoDtbRecord node;
+  if (set->Read(no, address, &node) >= 0 && node.GetLinkChild() == 0 && (p.Kind == 0 || p.Kind == 5)) {
+    set->Delete(no, address);
+    return r > 0 ? 0 : -1;
+  }
+  if (r <= 0) return -1;
+  if (bDraw && set->IsDisplay(no)) set->DrawElem(no, address, 0);
+  return static_cast<int>(address);
+}

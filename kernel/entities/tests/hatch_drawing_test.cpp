@@ -1,0 +1,290 @@
+// Tests kernel/entities/RoHatching*.cpp and RoCurveRec.cpp together.
+// A drawing with every kind of hatching (fill with transparency, lines with
+// a hole, line sets, a pattern from a placed part, a single pattern copy, an
+// area control, a curve-bounded loop) and a spline record, saved as a
+// drawing file, reopened and drawn; hidden layers leave no ink; a resolved
+// hatching draws like the hatching. With BRASK_HATCH_DRAWING set, the drawing
+// is also written to that path (the screenshot's drawing and
+// kernel/fuzz/corpus/hatchings-every-kind.zpw).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "entities/RoCurveRec.h"
+#include "entities/RoHatching.h"
+#include "entities/RoHatchingProc.h"
+#include "entities/tests/arrange_fixture.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+
+namespace hatch_drawing_test {
+
+template <typename T>
+T hatch_fixture_V(T v) {
+  return v;
+}
+
+using namespace arrange_fixture;
+
+_HatchParam Param(uint32_t kind, int pen = 1) {
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = kind;
+  p.Flags = 1;
+  p.LayNo = 1;
+  const _HatchAttr a{static_cast<uint8_t>(pen), 0, 0, {}};
+  switch (kind) {
+    case 0:
+    case 5: p.Fill.Attr = a; break;
+    case 1: p.Line.Attr = a; break;
+    case 2:
+    case 4: p.Pattern.Attr = a; break;
+    default: break;
+  }
+  return p;
+}
+
+void Box(CRoHatching* h, double x0, double y0, double x1, double y1) {
+  const DRect r{x0, y0, x1, y1};
+  h->AddLoop(&r);
+}
+
+struct Every : Drawing {
+  // Regions of the sheet, one per kind: left, bottom, right, top.
+  std::vector<DRect> regions;
+
+  int Build(CRoHatching& h) { return h.Build(set, std, 0, 1); }
+
+  Every() {
+    // Layer 1, shown, holds them all.
+    CRoLayerCtrl* layers = fig.GetLayerCtrl();
+    if (layers->GetLayer(1) == nullptr) {
+      CRoLayer shown;
+      shown.SetCondition(1);
+      EXPECT_GE(layers->Add(shown, 1), 0);
+    }
+    // The pattern: a small cross as a part definition.
+    const DWORD cross = Define("BaseModule::Figure::Cross");
+    Line(arrNo, {-3, 0}, {3, 0});
+    Line(arrNo, {0, -3}, {0, 3});
+    End(arrNo);
+    {  // fill with transparency and a hole
+      CRoHatching h;
+      _HatchParam p = Param(0);
+      p.Fill.Attr.ColorNo = 3;
+      p.Fill.Transparency = 128;
+      h.SetParam(&p);
+      Box(&h, 10, 130, 90, 220);
+      Box(&h, 30, 150, 70, 190);
+      EXPECT_GT(Build(h), 0);
+      regions.push_back({10, 130, 90, 220});
+    }
+    {  // lines with a hole
+      CRoHatching h;
+      _HatchParam p = Param(1);
+      p.Line.PitchCount = 1;
+      p.Line.Pitch[0] = 6;
+      p.Line.AngleCount = 1;
+      p.Line.Angle[0] = 45;
+      h.SetParam(&p);
+      Box(&h, 100, 130, 190, 220);
+      Box(&h, 125, 155, 165, 195);
+      EXPECT_GT(Build(h), 0);
+      regions.push_back({100, 130, 190, 220});
+    }
+    {  // line sets
+      CRoHatching h;
+      _HatchParam p = Param(3);
+      p.Sxf.Count = 2;
+      p.Sxf.Set[0].Attr = _HatchAttr{1, 5, 0, {}};
+      p.Sxf.Set[0].Pitch = 8;
+      p.Sxf.Set[0].Angle = 0;
+      p.Sxf.Set[1].Attr = _HatchAttr{1, 2, 0, {}};
+      p.Sxf.Set[1].Pitch = 10;
+      p.Sxf.Set[1].Angle = 90;
+      p.Sxf.Set[1].Offset = DPoint{3, 0};
+      h.SetParam(&p);
+      Box(&h, 200, 130, 290, 220);
+      EXPECT_GT(Build(h), 0);
+      regions.push_back({200, 130, 290, 220});
+    }
+    {  // a pattern of placed crosses
+      CRoHatching h;
+      _HatchParam p = Param(2);
+      p.Pattern.PatternId = cross;
+      p.Pattern.Zoom = DPoint{1, 1};
+      p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+      p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+      h.SetParam(&p);
+      Box(&h, 300, 130, 390, 220);
+      EXPECT_GT(Build(h), 0);
+      regions.push_back({300, 130, 390, 220});
+    }
+    {  // an area control with its frame
+      CRoHatching h;
+      _HatchParam p = Param(5);
+      p.Fill.Attr.ColorNo = 6;
+      h.SetParam(&p);
+      Box(&h, 10, 20, 90, 110);
+      const _HatchAttr frame{1, 1, 0, {}};
+      h.SetLoopAttr(-1, &frame, 1);
+      EXPECT_GT(Build(h), 0);
+      regions.push_back({10, 20, 90, 110});
+    }
+    {  // lines bounded by a closed spline
+      CRoCurveRec curve;
+      const DPoint pts[5] = {{110, 30}, {180, 25}, {185, 100}, {140, 80}, {105, 100}};
+      EXPECT_GT(curve.SetCurveAttr(5, pts, 0, 1, 0.5, nullptr), 0);
+      CRoHatching h;
+      _HatchParam p = Param(1);
+      p.Line.PitchCount = 2;
+      p.Line.Pitch[0] = 4;
+      p.Line.Pitch[1] = 8;
+      p.Line.AngleCount = 2;
+      p.Line.Angle[0] = 0;
+      p.Line.Angle[1] = 60;
+      h.SetParam(&p);
+      EXPECT_EQ(h.AddLoopCurve(curve.GetCurveAttr()), 1);
+      h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+      EXPECT_GT(Build(h), 0);
+      regions.push_back({100, 20, 190, 110});
+    }
+    {  // a spline record
+      CRoCurveRec curve;
+      const DPoint pts[5] = {{205, 30}, {230, 100}, {250, 30}, {270, 100}, {285, 40}};
+      EXPECT_GT(curve.SetCurveAttr(5, pts, 0, 0, 0.5, nullptr), 0);
+      EXPECT_GT(curve.MakePolyline(), 5);
+      curve.SetLayNo(1);
+      EXPECT_GT(set->Write(std, curve), 0);
+      regions.push_back({200, 20, 290, 110});
+    }
+    {  // one pattern copy
+      CRoHatching h;
+      _HatchParam p = Param(4);
+      p.Pattern.PatternId = cross;
+      p.Pattern.Base = DPoint{345, 65};
+      p.Pattern.Zoom = DPoint{6, 6};
+      h.SetParam(&p);
+      Box(&h, 300, 20, 390, 110);
+      const _HatchAttr frame{1, 0, 0, {}};
+      h.SetLoopAttr(-1, &frame, 1);
+      EXPECT_GT(Build(h), 0);
+      regions.push_back({300, 20, 390, 110});
+    }
+  }
+};
+
+int InkIn(const std::vector<COLORREF>& img, const DRect& r) {
+  int n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const double dx = x + 0.5, dy = kH - (y + 0.5);
+      if (dx > r.minX && dx < r.maxX && dy > r.minY && dy < r.maxY && img[size_t(y) * kW + x] != 0xFFFFFF) ++n;
+    }
+  return n;
+}
+
+TEST(HatchDrawing, EveryKindSavedReopenedAndDrawnTheSame) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "hatch_every_kind.zpw";
+  std::vector<COLORREF> before;
+  {
+    Every d;
+    before = d.Render();
+    for (size_t i = 0; i < d.regions.size(); ++i) EXPECT_GT(InkIn(before, d.regions[i]), 40) << "region " << i;
+    ASSERT_EQ(d.fig.Save(path.c_str(), 0, nullptr), 1);
+    if (const char* out = std::getenv("BRASK_HATCH_DRAWING")) {
+      // The corpus copy works on its hatchings' layer.
+      d.fig.GetLayerCtrl()->SetActive(1);
+      ASSERT_EQ(d.fig.Save(out, 0, nullptr), 1);
+    }
+  }
+  Drawing back;
+  ASSERT_EQ(back.fig.Load(path.c_str(), 0, 1), 1);
+  EXPECT_EQ(Differ(before, back.Render()), 0);
+  std::filesystem::remove(path);
+}
+
+TEST(HatchDrawing, HiddenLayerLeavesNoInk) {
+  Every d;
+  CRoLayer* layer = d.fig.GetLayerCtrl()->GetLayer(1);
+  ASSERT_NE(layer, nullptr);
+  layer->SetCondition(0);
+  EXPECT_EQ(Ink(d.Render()), 0);
+}
+
+TEST(HatchDrawing, ResolvedLinesDrawLikeTheHatching) {
+  Drawing d;
+  CRoHatching h;
+  _HatchParam p = Param(1);
+  p.LayNo = 0;
+  p.Line.PitchCount = 1;
+  p.Line.Pitch[0] = 7;
+  p.Line.AngleCount = 1;
+  p.Line.Angle[0] = 0;
+  h.SetParam(&p);
+  Box(&h, 20, 20, 200, 200);
+  Box(&h, 60, 60, 120, 110);
+  const int addr = h.Build(d.set, d.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  const std::vector<COLORREF> drawn = d.Render();
+  CRoDtbRecord rec = d.Rec(d.std, addr);
+  CRoHatchingProc proc;
+  ASSERT_EQ(proc.Resolve(&rec, nullptr, d.set, d.std), 1);
+  const std::vector<COLORREF> resolved = d.Render();
+  EXPECT_GT(Ink(drawn), 1000);
+  // Horizontal lines: the same pixels but at the ends, where the clip and
+  // the crossings may differ by a pixel.
+  const DRect edges[2] = {{20, 20, 200, 200}, {60, 60, 120, 110}};
+  int off = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = size_t(y) * kW + x;
+      if ((drawn[i] != 0xFFFFFF) == (resolved[i] != 0xFFFFFF)) continue;
+      const double dx = x + 0.5, dy = kH - (y + 0.5);
+      bool nearEdge = false;
+      for (const DRect& e : edges)
+        nearEdge |= std::fabs(dx - e.minX) < 2 || std::fabs(dx - e.maxX) < 2 || std::fabs(dy - e.minY) < 2 ||
+                    std::fabs(dy - e.maxY) < 2;
+      if (!nearEdge) ++off;
+    }
+  EXPECT_EQ(off, 0);
+}
+
+TEST(HatchDrawing, PackingKeepsPatternLinks) {
+  Drawing d;
+  const DWORD unused = d.Define("BaseModule::Figure::Unused");
+  d.Line(d.arrNo, {0, 0}, {50, 0});
+  d.End(d.arrNo);
+  const DWORD cross = d.Define("BaseModule::Figure::P");
+  d.Line(d.arrNo, {-3, 0}, {3, 0});
+  d.Line(d.arrNo, {0, -3}, {0, 3});
+  d.End(d.arrNo);
+  ASSERT_GT(cross, unused);
+  CRoHatching h;
+  _HatchParam p = Param(2);
+  p.LayNo = 0;
+  p.Pattern.PatternId = cross;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+  p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+  h.SetParam(&p);
+  Box(&h, 20, 20, 200, 200);
+  const int addr = h.Build(d.set, d.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  const std::vector<COLORREF> before = d.Render();
+  ASSERT_EQ(d.arr.Pack(), 1);
+  const DWORD now = d.arr.Find("BaseModule::Figure::P");
+  ASSERT_NE(now, 0u);
+  ASSERT_NE(now, cross);
+  CRoDtbRecord rec = d.Rec(d.std, addr);
+  // The block itself holds the new number, without the child's help.
+  _HatchInfo info;
+  ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
+  EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
+  EXPECT_EQ(Differ(before, d.Render()), 0);
+}
+
+}  // namespace hatch_drawing_test

@@ -1,0 +1,362 @@
+// Tests kernel/entities/RoHatchingGeom.cpp, RoHatchingResolve.cpp, RoHatchingProc.cpp.
+// Transforms, inside tests and crossings, resolving (bounded), the
+// procedure's hit tests, mask test, names and registration.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/RoDPointArray.h"
+#include "database/RoArrangeParam.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoEntityRegistry.h"
+#include "entities/RoHatching.h"
+#include "entities/RoHatchingProc.h"
+#include "entities/tests/hatch_fixture.h"
+#include "figure/RoFig.h"
+#include "search/RoElemMask.h"
+#include "search/RoSch.h"
+
+namespace hatch_geom_test {
+
+using hatch_fixture::V;
+
+_HatchParam LineParam(double pitch, double angle, DPoint base = {0, 0}) {
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 1;
+  p.Flags = 1;
+  p.Line.Base = base;
+  p.Line.PitchCount = 1;
+  p.Line.Pitch[0] = pitch;
+  p.Line.AngleCount = 1;
+  p.Line.Angle[0] = angle;
+  return p;
+}
+
+// A square 0..10 with the hole 3..6 (the hole's orientation as asked).
+void SquareWithHole(CRoHatching* h, bool holeReversed = false) {
+  const DRect outer{0, 0, 10, 10};
+  h->AddLoop(&outer);
+  const DPoint p[4] = {{3, 3}, {6, 3}, {6, 6}, {3, 6}};
+  for (int i = 0; i < 4; ++i) {
+    const int a = holeReversed ? 3 - i : i, b = holeReversed ? (6 - i) % 4 : (i + 1) % 4;
+    const DtLine l{p[a], p[b]};
+    h->AddLoop(&l);
+  }
+  h->AddLoop(static_cast<const DtElement*>(nullptr), 0);
+}
+
+TEST(HatchGeom, InsideTestUsesTheEvenOddRule) {
+  for (bool reversed : {false, true}) {
+    CRoHatching h;
+    SquareWithHole(&h, reversed);
+    const struct {
+      DPoint p;
+      int flag, want;
+    } cases[] = {
+        {{1, 1}, 0, 1}, {{4.5, 4.5}, 0, 0}, {{11, 5}, 0, 0}, {{0, 5}, 0, 0}, {{0, 5}, 1, 1}, {{8, 5}, 0, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(h.PtInArea(&c.p, c.flag), c.want) << c.p.x << "," << c.p.y;
+  }
+}
+
+TEST(HatchGeom, CrossingsAtVerticesPassingOnOrTurningBack) {
+  // A triangle with its apex at y = 5: a scan line through the apex (where
+  // the boundary turns back) yields nothing there; through a vertex where it
+  // passes on, one crossing.
+  CRoHatching h;
+  const DPoint t[4] = {{0, 0}, {10, 0}, {5, 5}, {0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const DtLine l{t[i], t[i + 1]};
+    h.AddLoop(&l);
+  }
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  CDPointArray pts;
+  const DPoint apex{-5, 5};
+  EXPECT_EQ(h.GetCrossPoint(&apex, 0, &pts) % 2, 0);
+  CRoHatching q;
+  const DPoint z[5] = {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}};
+  for (int i = 0; i < 5; ++i) {
+    const DtLine l{z[i], z[(i + 1) % 5]};
+    q.AddLoop(&l);
+  }
+  q.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint mid{-5, 2};
+  EXPECT_EQ(q.GetCrossPoint(&mid, 0, &pts), 2);
+  EXPECT_NEAR(pts[0].x, 0, 1e-9);
+  EXPECT_NEAR(pts[1].x, 10, 1e-9);
+  // A segment inside, one in the hole, one crossing twice.
+  CRoHatching s;
+  SquareWithHole(&s);
+  int inside = -1;
+  const DtLine in{{1, 1}, {2, 2}}, hole{{4, 4}, {5, 5}}, across{{-1, 8}, {11, 8}};
+  EXPECT_EQ(s.GetCrossPoint(&in, &pts, &inside), 0);
+  EXPECT_EQ(inside, 1);
+  EXPECT_EQ(s.GetCrossPoint(&hole, &pts, &inside), 0);
+  EXPECT_EQ(inside, 0);
+  EXPECT_EQ(s.GetCrossPoint(&across, &pts, &inside), 2);
+  ASSERT_EQ(pts.GetSize(), 4);
+  EXPECT_NEAR(pts[1].x, 0, 1e-9);
+}
+
+TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
+  CRoHatching h;
+  _HatchParam p = LineParam(2, 30, {1, 0});
+  h.SetParam(&p);
+  SquareWithHole(&h);
+  const DPoint c{0, 0};
+  ASSERT_EQ(h.Rotate(&c, 90), 1);
+  DPoint base;
+  ASSERT_TRUE(h.GetBasePoint(&base));
+  EXPECT_NEAR(base.x, 0, 1e-9);
+  EXPECT_NEAR(base.y, 1, 1e-9);
+  EXPECT_EQ(V(h.GetInfo()->Param().Line.Angle[0]), 30);  // the line angle stays
+  DRect r;
+  ASSERT_TRUE(h.GetLoopArea(-1, &r));
+  EXPECT_NEAR(r.minX, -10, 1e-9);
+  const DPoint v{5, 5};
+  h.Move(&v);
+  ASSERT_TRUE(h.GetLoopArea(-1, &r));
+  EXPECT_NEAR(r.maxX, 5, 1e-9);
+  EXPECT_EQ(h.Move(nullptr), 0);
+  EXPECT_EQ(h.Rotate(nullptr, 3), 0);
+}
+
+TEST(HatchGeom, CircleZoomedUnequallyBecomesAnEllipseAndBack) {
+  CRoHatching h;
+  const DtArc circle{{0, 0}, 5, 0, 360, DTARC_FULL};
+  h.AddLoop(&circle);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint f{2, 1};
+  h.Zoom(nullptr, &f);
+  DtElement c;
+  ASSERT_TRUE(h.GetLoopElem(0, 0, &c));
+  EXPECT_EQ(c.kind, ROELEM_ELLIPSE);
+  const DPoint back{0.5, 1};
+  h.Zoom(nullptr, &back);
+  ASSERT_TRUE(h.GetLoopElem(0, 0, &c));
+  EXPECT_EQ(c.kind, ROELEM_ARC);
+  EXPECT_NEAR(V(c.body.arc.radius), 5, 1e-9);
+}
+
+TEST(HatchGeom, StretchMovesTheCornerInside) {
+  CRoHatching h;
+  const DRect sq{0, 0, 10, 10};
+  h.AddLoop(&sq);
+  const DPoint v{2, 3};
+  const DRect corner{8, 8, 12, 12};
+  ASSERT_EQ(h.MoveEx(&v, &corner, 0), 1);
+  DRect r;
+  h.GetLoopArea(-1, &r);
+  EXPECT_NEAR(r.maxX, 12, 1e-9);
+  EXPECT_NEAR(r.maxY, 13, 1e-9);
+  EXPECT_NEAR(r.minX, 0, 1e-9);
+}
+
+TEST(HatchGeom, NearestBoundaryVertex) {
+  CRoHatching h;
+  SquareWithHole(&h);
+  const DPoint p{6.5, 6.2};
+  DPoint n;
+  double d = 0;
+  const DPoint within{0, 5};
+  ASSERT_EQ(h.PtDistLoop(&p, &within, &n, &d), 1);
+  EXPECT_EQ(n.x, 6);
+  EXPECT_EQ(n.y, 6);
+  const DPoint tight{0.1, 0.1};
+  EXPECT_EQ(h.PtDistLoop(&p, &tight, &n, &d), 0);
+}
+
+struct Sheet {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int std = set->FindName(DTBCTRL_STANDARD_NAME);
+
+  int Build(const _HatchParam& p, bool hole = true) {
+    CRoHatching h;
+    h.SetParam(&p);
+    if (hole) {
+      SquareWithHole(&h);
+    } else {
+      const DRect sq{0, 0, 10, 10};
+      h.AddLoop(&sq);
+    }
+    return h.Build(set, std, 0, 1);
+  }
+  CRoDtbRecord Rec(DWORD a) {
+    CRoDtbRecord r;
+    EXPECT_GE(set->Read(std, a, &r), 0);
+    return r;
+  }
+  // The segments under a group node.
+  std::vector<DtLine> Children(DWORD node) {
+    std::vector<DtLine> out;
+    CRoDtbRecord n = Rec(node);
+    for (DWORD a = n.GetLinkChild(); a != 0;) {
+      CRoDtbRecord c = Rec(a);
+      DtLine l;
+      if (c.GetDtLine(&l)) out.push_back(l);
+      a = c.GetLinkNext();
+    }
+    return out;
+  }
+};
+
+TEST(HatchResolve, LineHatchStopsAtTheHole) {
+  Sheet s;
+  const int addr = s.Build(LineParam(1, 0, {0, 0.5}));
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec = s.Rec(addr);
+  CRoHatching h(&rec);
+  const int node = h.Resolve(s.set, s.std, nullptr, 0);
+  ASSERT_GT(node, 0);
+  EXPECT_STREQ(s.Rec(node).GetDtNode(), "BaseModule::Group::Hatching::Line");
+  const std::vector<DtLine> lines = s.Children(node);
+  EXPECT_EQ(lines.size(), 10u + 3u);  // rows 0.5..9.5, three of them cut by the hole
+  for (const DtLine& l : lines) {
+    const DPoint mid{(l.start.x + l.end.x) / 2, (l.start.y + l.end.y) / 2};
+    EXPECT_EQ(h.PtInArea(&mid, 0), 1);
+  }
+}
+
+TEST(HatchResolve, DegenerateAndHugeWorkIsRefused) {
+  Sheet s;
+  const struct {
+    const char* what;
+    double pitch;
+  } cases[] = {{"zero pitch", 0}, {"pitch just above the tolerance", 1.000001e-6}};
+  for (const auto& c : cases) {
+    _HatchParam p = LineParam(c.pitch, 45);
+    CRoHatching h;
+    h.SetParam(&p);
+    const DRect big{0, 0, 1e4, 1e4};
+    h.AddLoop(&big);
+    const int before = s.set->GetRecordCount(s.std);
+    EXPECT_EQ(h.Resolve(s.set, s.std, nullptr, 0), -1) << c.what;
+    EXPECT_LT(s.set->GetRecordCount(s.std), before + 10) << c.what;
+  }
+}
+
+TEST(HatchResolve, SolidFillScanLinesAreBounded) {
+  Sheet s;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 0;
+  p.Flags = 1;
+  p.Fill.Attr = _HatchAttr{1, 0, 0, {}};
+  const int old = CRoHatching::SetMaxResolveLineCnt(5);
+  CRoHatching h;
+  h.SetParam(&p);
+  const DRect sq{0, 0, 10, 10};
+  h.AddLoop(&sq);
+  const int node = h.Resolve(s.set, s.std, nullptr, 0);
+  CRoHatching::SetMaxResolveLineCnt(old);
+  ASSERT_GT(node, 0);
+  const std::vector<DtLine> lines = s.Children(node);
+  // Rows at 0, 2, 4, 6, 8: the row along the bottom edge has no inside.
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NEAR(lines[1].start.y - lines[0].start.y, 2.0, 1e-9);
+  // A fill that is not drawn and has no outline leaves no node.
+  p.Fill.Option = 1;
+  h.SetParam(&p);
+  EXPECT_LT(h.Resolve(s.set, s.std, nullptr, 0), 1);
+}
+
+TEST(HatchProc, RegisteredAndNamed) {
+  CRoEntityProc* proc = CRoEntityProcRegistry::Get().GetEntityProc("CRoHatchingProc");
+  ASSERT_NE(proc, nullptr);
+  Sheet s;
+  const int addr = s.Build(LineParam(1, 0));
+  CRoDtbRecord rec = s.Rec(addr);
+  EXPECT_EQ(rec.GetSiEntityProc(0), proc);
+  EXPECT_STREQ(proc->GetName(&rec), "ハッチング");
+  EXPECT_EQ(proc->IsValid(&rec), 1);
+  // A damaged block: no hatching.
+  rec.GetDtbRecordPtr()->exAttr.length = 100;
+  EXPECT_EQ(proc->IsValid(&rec), 0);
+}
+
+TEST(HatchProc, PointHitsInsideTheAreaOnly) {
+  Sheet s;
+  const int addr = s.Build(LineParam(1, 0));
+  CRoDtbRecord rec = s.Rec(addr);
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint dist{0.5, 2.0};
+  sch.SetDist(&dist);
+  for (DWORD cond : {0u, 1u}) {
+    sch.SetSchCond(cond);
+    double d = 0;
+    int hit = 0;
+    const DPoint in{1, 1}, hole{4.5, 4.5};
+    proc.DistCheckPoint(&in, &rec, nullptr, &sch, &d, &hit);
+    EXPECT_EQ(d, 2.0);
+    EXPECT_EQ(hit, cond ? 0 : 0x1000);
+    proc.DistCheckPoint(&hole, &rec, nullptr, &sch, &d, &hit);
+    EXPECT_EQ(hit, 16);
+  }
+  // A segment crossing the boundary: the distance to the nearer crossing.
+  double d = 0;
+  int hit = -1;
+  const DtLine seg{{-2, 1}, {12, 1}};
+  proc.DistCheckLine(&seg, &rec, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 0);
+  EXPECT_NEAR(d, 2.0, 1e-9);
+}
+
+TEST(HatchProc, InvisibleFillIsNeverHitAndMaskNeedsTheNodeName) {
+  Sheet s;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 0;
+  p.Fill.Option = 1;
+  const int addr = s.Build(p, false);
+  CRoDtbRecord rec = s.Rec(addr);
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  double d = 0;
+  int hit = 0;
+  const DPoint in{1, 1};
+  proc.DistCheckPoint(&in, &rec, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 16);
+
+  CRoDtbRecord line = s.Rec(s.Build(LineParam(1, 0)));
+  CRoElemMask mask;
+  mask.SetBitAllOn(1);
+  mask.SetBitAllOn(0);
+  int pass = -1;
+  EXPECT_EQ(proc.MaskTest(&line, mask, &pass), 1);
+  EXPECT_EQ(pass, 1);
+  mask.DeleteNodeStr("BaseModule::Hatching::*", 0);
+  proc.MaskTest(&line, mask, &pass);
+  EXPECT_EQ(pass, 0);
+}
+
+TEST(HatchProc, TransformsChangeTheRecord) {
+  Sheet s;
+  CRoDtbRecord rec = s.Rec(s.Build(LineParam(1, 0, {1, 1})));
+  const DPoint v{10, 0};
+  ASSERT_EQ(rec.MovePrll(&v), 1);
+  CRoHatching h(&rec);
+  DRect r;
+  ASSERT_TRUE(h.GetLoopArea(-1, &r));
+  EXPECT_NEAR(r.minX, 10, 1e-9);
+  DPoint base;
+  h.GetBasePoint(&base);
+  EXPECT_NEAR(base.x, 11, 1e-9);
+  // Resolving a child of a part being resolved scales drawing lengths.
+  CRoArrangeParam t;
+  t.Init(&s.fig, nullptr, nullptr);
+  t.Cond |= SMBCOND_RESOLVECHILD;
+  t.Zoom = DPoint{2, 2};
+  t.Angle = 30;
+  CRoHatchingProc proc;
+  EXPECT_EQ(proc.Resolve(&rec, &t, s.set, s.std), 0);
+  CRoHatching after(&rec);
+  EXPECT_EQ(V(after.GetInfo()->Param().Line.Pitch[0]), 2);
+  EXPECT_EQ(V(after.GetInfo()->Param().Line.Angle[0]), 30);
+}
+
+}  // namespace hatch_geom_test

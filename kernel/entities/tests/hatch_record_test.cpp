@@ -1,0 +1,376 @@
+// Tests kernel/entities/RoHatching.cpp, RoHatchingLoop.cpp, RoHatchingUpgrade.cpp.
+// The hatching information block read from hand-built bytes (current and
+// older layout), its damage checks, Fill2Line, the boundary loops and Build.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "database/RoDtbCtrl.h"
+#include "elements/RoElemArray.h"
+#include "elements/RoElemLoopArray.h"
+#include "entities/RoHatching.h"
+#include "entities/tests/hatch_fixture.h"
+#include "figure/RoFig.h"
+
+namespace hatch_record_test {
+
+using namespace hatch_fixture;
+
+TEST(HatchNames, NodeTypes) {
+  const struct {
+    const char* name;
+    int type;
+  } cases[] = {
+      {"BaseModule::Hatching::Fill", 0},    {"BaseModule::Hatching::Line", 1},
+      {"BaseModule::Hatching::Pattern", 2}, {"BaseModule::Hatching::Line2", 3},
+      {"BaseModule::Hatching::Pattern2", 4}, {"BaseModule::Hatching::Area_control", 5},
+      {"BaseModule::Hatching::pattern", -1}, {"BaseModule::Hatching::", -1},
+      {"BaseModule::Group::Fill", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CRoHatching::GetNodeType(c.name), c.type) << c.name;
+  EXPECT_EQ(CRoHatching::GetNodeType(nullptr), -1);
+  EXPECT_STREQ(CRoHatching::GetEntityClassName(), "CRoHatchingProc");
+}
+
+TEST(HatchInfo, CurrentAndOlderLayoutReadIntoTheSameHatching) {
+  const auto square = Square(0, 0, 10, 10);
+  const auto hole = Square(3, 3, 6, 6);
+  CRoDtbRecord now = NodeWith(LineBlock({square, hole}));
+  CRoDtbRecord old = NodeWith(OldLineBlock({square, hole}));
+  _HatchInfo a, b;
+  ASSERT_EQ(CRoHatching::GetInfo(&now, 1, &a), 1);
+  ASSERT_EQ(CRoHatching::GetInfo(&old, 1, &b), 1);
+  for (const _HatchInfo* i : {&a, &b}) {
+    EXPECT_EQ(V(i->Head->Version), kHatchVersion);
+    EXPECT_EQ(V(i->Param().Kind), 1u);
+    EXPECT_EQ(V(i->Param().Line.Attr.Pen), 3);
+    EXPECT_EQ(V(i->Param().Line.Attr.ColorNo), 5);
+    EXPECT_EQ(V(i->Param().Line.Attr.LineStyle), 2);
+    EXPECT_EQ(V(i->Param().Line.Pitch[0]), 2.0);
+    EXPECT_EQ(V(i->Param().Line.Angle[0]), 45.0);
+    EXPECT_EQ(V(i->Param().Line.Base.x), 1.0);
+    ASSERT_EQ(i->LoopCount(), 2);
+    EXPECT_EQ(V(i->Loops[0].Count), 4);
+    EXPECT_EQ(V(i->Loops[1].Count), 4);
+    EXPECT_EQ(V(i->Loops[0].Flags & 1u), 1u);
+    EXPECT_EQ(V(i->Loops[0].Attr.Pen), 4);
+    EXPECT_EQ(i->Work, nullptr);
+    EXPECT_EQ(V(i->Cells[5].kind), 1);
+    EXPECT_EQ(V(i->Cells[5].body.line.start.x), 6.0);
+  }
+  // The upgrade rewrote the record's block in the current layout.
+  EXPECT_EQ(old.GetExAttrSize(), 343u + 2 * 47 + 8 * 68);
+}
+
+TEST(HatchInfo, OlderPackedCellsAndSkippedTypes) {
+  // A segment (36 bytes), an arc (46) and an ellipse (62), then an unknown
+  // 68-byte cell that is passed over.
+  Bytes arc(68), ell(68), other(68);
+  arc.Put<int32_t>(0, 2);
+  arc.Put(4, DtArc{{5, 5}, 2, 0, 360, 0});
+  ell.Put<int32_t>(0, 4);
+  ell.Put<double>(4, 1.0);
+  other.Put<int32_t>(0, 9);
+  std::vector<std::vector<uint8_t>> loop = {SegCell({0, 0}, {1, 0}), arc.b, ell.b, other.b};
+  CRoDtbRecord old = NodeWith(OldLineBlock({loop}));
+  CRoHatching h(&old);
+  ASSERT_TRUE(h.IsAttached());
+  EXPECT_EQ(h.GetLoopCount(-1), 1);
+  EXPECT_EQ(h.GetLoopCount(0), 3);
+  DtElement c;
+  ASSERT_TRUE(h.GetLoopElem(0, 1, &c));
+  EXPECT_EQ(c.kind, 2);
+  EXPECT_EQ(V(c.body.arc.radius), 2.0);
+}
+
+TEST(HatchInfo, OlderPolylineCellsAndSxfOffsetsAreKept) {
+  // A polyline chain of 5 points (head and one continuation cell) survives.
+  Bytes head(68), next(68);
+  head.Put<int32_t>(0, 6);
+  head.Put<uint32_t>(4, 5);
+  head.Put<uint32_t>(8, 2);
+  head.Put(20, DPoint{0, 0});
+  head.Put(36, DPoint{10, 0});
+  head.Put(52, DPoint{10, 10});
+  next.Put<int32_t>(0, 7);
+  next.Put(4, DPoint{0, 10});
+  next.Put(20, DPoint{0, 0});
+  std::vector<uint8_t> block = OldLineBlock({{head.b, next.b}});
+  // Make it a line-set hatching: one set, pitch 3, angle 0, offset 1.5.
+  Bytes x(0);
+  x.b = block;
+  x.Put<uint32_t>(0, 3);
+  x.Put<int32_t>(51 + 20, 1);
+  x.Put<uint8_t>(51 + 24, 7);        // packed pen
+  x.Put<uint8_t>(51 + 24 + 2, 4);    // packed line style
+  x.Put<double>(51 + 24 + 7, 3.0);
+  x.Put<double>(51 + 24 + 15, 0.0);
+  x.Put<double>(51 + 24 + 23, 1.5);
+  CRoDtbRecord old = NodeWith(x.b, "BaseModule::Hatching::Line2");
+  _HatchInfo i;
+  ASSERT_EQ(CRoHatching::GetInfo(&old, 1, &i), 1);
+  ASSERT_EQ(i.LoopCount(), 1);
+  EXPECT_EQ(V(i.Loops[0].Count), 2);
+  EXPECT_EQ(V(i.Cells[0].kind), 6);
+  EXPECT_EQ(V(i.Cells[0].body.first.count), 5u);
+  EXPECT_EQ(V(i.Param().Sxf.Set[0].Attr.Pen), 7);
+  EXPECT_EQ(V(i.Param().Sxf.Set[0].Attr.LineStyle), 4);
+  EXPECT_EQ(V(i.Param().Sxf.Set[0].Pitch), 3.0);
+  EXPECT_NEAR(V(i.Param().Sxf.Set[0].Offset.x), 0.0, 1e-12);
+  EXPECT_NEAR(V(i.Param().Sxf.Set[0].Offset.y), 1.5, 1e-12);
+}
+
+// Damaged blocks are refused as a whole, never read past.
+TEST(HatchInfo, DamagedCountsAreRefused) {
+  const auto square = Square(0, 0, 10, 10);
+  const std::vector<uint8_t> good = LineBlock({square});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> block;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)});
+  {
+    Bytes x(0);
+    x.b = good;
+    x.Put<int32_t>(299, -1);
+    cases.push_back({"negative loop count", x.b});
+  }
+  {
+    Bytes x(0);
+    x.b = LineBlock({square, square});
+    x.Put<int32_t>(343 + 4, 0x7fffffff);
+    x.Put<int32_t>(343 + 47 + 4, 0x7fffffff);
+    cases.push_back({"cell counts whose sum overflows", x.b});
+  }
+  {
+    Bytes x(0);
+    x.b = good;
+    x.Put<int32_t>(343 + 4, -3);
+    cases.push_back({"negative cell count", x.b});
+  }
+  {
+    Bytes x(0);
+    x.b = good;
+    x.Put<int32_t>(343 + 15, 0x40000000);
+    cases.push_back({"work cells beyond the block", x.b});
+  }
+  {
+    Bytes x(0);
+    x.b = good;
+    const size_t cell = 343 + 47;
+    x.Put<int32_t>(cell, 6);
+    x.Put<uint32_t>(cell + 4, 12);  // 12 points
+    x.Put<uint32_t>(cell + 8, 3);  // 3 cells: fits the loop
+    cases.push_back({"polyline head whose points exceed its cells", x.b});
+    x.Put<uint32_t>(cell + 4, 3);
+    x.Put<uint32_t>(cell + 8, 5);  // 5 cells in a loop of 4
+    cases.push_back({"polyline head beyond its loop", x.b});
+  }
+  for (const Case& c : cases) {
+    CRoDtbRecord r = NodeWith(c.block);
+    _HatchInfo i;
+    EXPECT_EQ(CRoHatching::GetInfo(&r, 1, &i), 0) << c.what;
+  }
+  // Not a hatching at all.
+  CRoDtbRecord wrongName = NodeWith(good, "BaseModule::Group::Line");
+  _HatchInfo i;
+  EXPECT_EQ(CRoHatching::GetInfo(&wrongName, 1, &i), 0);
+  CRoDtbRecord shortOld = NodeWith(std::vector<uint8_t>(200, 0));
+  EXPECT_EQ(CRoHatching::GetInfo(&shortOld, 1, &i), 0);
+}
+
+TEST(HatchFill2Line, AnglesOfTheFillTypes) {
+  const struct {
+    int type;
+    std::vector<double> angles;
+  } cases[] = {{0, {0}}, {1, {0}}, {2, {90}}, {3, {315}}, {4, {45}}, {5, {0, 90}}, {6, {45, 315}}, {9, {0}}};
+  for (const auto& c : cases) {
+    _HatchParam fill;
+    std::memset(&fill, 0, sizeof fill);
+    fill.Kind = 0;
+    fill.Flags = 1;
+    fill.Fill.FillType = c.type;
+    fill.Fill.Attr = _HatchAttr{2, 6, 3, {}};
+    _HatchParam line;
+    ASSERT_EQ(CRoHatching::Fill2Line(&fill, &line), 1);
+    EXPECT_EQ(V(line.Kind), 1u);
+    EXPECT_EQ(V(line.Flags), 0u);
+    EXPECT_EQ(V(line.Line.Attr.Pen), 2);
+    EXPECT_EQ(V(line.Line.Attr.LineStyle), 0);
+    EXPECT_EQ(V(line.Line.PitchCount), 1);
+    EXPECT_GT(V(line.Line.Pitch[0]), 0.0);
+    ASSERT_EQ(V(line.Line.AngleCount), static_cast<int>(c.angles.size())) << c.type;
+    for (size_t k = 0; k < c.angles.size(); ++k) EXPECT_EQ(V(line.Line.Angle[k]), c.angles[k]);
+  }
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 1;
+  _HatchParam out;
+  EXPECT_EQ(CRoHatching::Fill2Line(&p, &out), 0);
+  EXPECT_EQ(CRoHatching::Fill2Line(nullptr, &out), 0);
+  // The pitch is 8 screen pixels in millimetres.
+  EXPECT_NEAR(CRoHatching::ScreenLinePitch(), 8 * 25.4 / 96, 0.05);
+}
+
+TEST(HatchLoops, PolylineCellsAndRectangles) {
+  const struct {
+    int points, cells;
+  } cases[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {7, 2}, {8, 3}};
+  for (const auto& c : cases) {
+    CRoHatching h;
+    std::vector<DPoint> pts;
+    for (int i = 0; i < c.points; ++i) pts.push_back({double(i), double(i * i)});
+    DtPolyLine pl{c.points, pts.data(), DTPOLY_CLOSED | DTPOLY_AREA};
+    EXPECT_EQ(h.AddLoop(&pl), c.cells > 0 ? 1 : 0);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+    EXPECT_EQ(h.GetLoopCount(-1), c.cells > 0 ? 1 : 0);
+    if (c.cells == 0) continue;
+    EXPECT_EQ(h.GetLoopCount(0), c.cells) << c.points;
+    DtElement head;
+    ASSERT_TRUE(h.GetLoopElem(0, 0, &head));
+    EXPECT_EQ(V(head.body.first.flags), DTPOLY_CLOSED);  // only the closed flag
+    std::vector<DPoint> back;
+    EXPECT_EQ(CRoHatching::ChainPoints(h.GetInfo()->Cells, c.cells, &back), c.cells);
+    ASSERT_EQ(back.size(), pts.size());
+    EXPECT_EQ(back.back().y, pts.back().y);
+  }
+  CRoHatching h;
+  const DRect r{1, 2, 5, 7};
+  ASSERT_EQ(h.AddLoop(&r), 1);
+  ASSERT_EQ(h.GetLoopCount(0), 4);
+  const DPoint want[4] = {{1, 2}, {1, 7}, {5, 7}, {5, 2}};
+  for (int i = 0; i < 4; ++i) {
+    DtElement c;
+    ASSERT_TRUE(h.GetLoopElem(0, i, &c));
+    EXPECT_EQ(V(c.body.line.start.x), want[i].x);
+    EXPECT_EQ(V(c.body.line.start.y), want[i].y);
+  }
+  EXPECT_EQ(V(h.GetInfo()->Head->Rect.maxY), 7);
+}
+
+TEST(HatchLoops, ClosingInsertingAndRemoving) {
+  CRoHatching h;
+  const DtLine a{{0, 0}, {1, 0}}, b{{1, 0}, {1, 1}}, c{{1, 1}, {0, 0}};
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  EXPECT_EQ(h.GetLoopCount(-1), 0);  // closing an empty loop twice
+  h.AddLoop(&a);
+  h.AddLoop(&b);
+  EXPECT_EQ(h.GetLoopCount(-1), 0);  // the open loop is not counted
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  EXPECT_EQ(h.GetLoopCount(-1), 1);
+  EXPECT_EQ(h.AddLoop(&c, 5), 0);    // beyond the current loop
+  EXPECT_EQ(h.AddLoop(&c, 0, 99), 1);  // position beyond: the loop's end
+  EXPECT_EQ(h.GetLoopCount(0), 3);
+  DtElement e;
+  ASSERT_TRUE(h.GetLoopElem(0, 2, &e));
+  EXPECT_EQ(V(e.body.line.start.x), 1);
+  EXPECT_EQ(V(e.body.line.start.y), 1);
+  EXPECT_EQ(h.GetLoopCount(3), -1);
+  EXPECT_EQ(h.GetLoopElem(0, 3, &e), 0);
+  // A second loop of one cell; removing that cell removes the loop.
+  h.AddLoop(&a);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  ASSERT_EQ(h.GetLoopCount(-1), 2);
+  h.RemoveLoop(1, 0);
+  EXPECT_EQ(h.GetLoopCount(-1), 1);
+  h.RemoveLoop(0, -1);
+  EXPECT_EQ(h.GetLoopCount(-1), 0);
+  h.AddLoop(&a);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  h.RemoveLoop(-1);
+  EXPECT_EQ(h.GetLoopCount(-1), 0);
+}
+
+TEST(HatchLoops, LoopArrayNestsAndOrients) {
+  for (bool reversed : {false, true}) {
+    CRoHatching h;
+    const DRect outer{0, 0, 10, 10}, inner{3, 3, 6, 6};
+    h.AddLoop(&outer);
+    if (!reversed) {
+      h.AddLoop(&inner);
+    } else {
+      const DPoint p[5] = {{3, 3}, {6, 3}, {6, 6}, {3, 6}, {3, 3}};
+      for (int i = 0; i < 4; ++i) {
+        const DtLine l{p[i], p[i + 1]};
+        h.AddLoop(&l);
+      }
+      h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+    }
+    CRoElemLoopArray loops;
+    ASSERT_EQ(h.GetLoopArray(loops), 1);
+    ASSERT_EQ(loops.GetCount(), 2);
+    EXPECT_EQ(loops.GetDt(0)->CheckDir(0), -1);
+    EXPECT_EQ(loops.GetDt(1)->CheckDir(0), 1);
+  }
+}
+
+struct Sheet {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int std = set->FindName(DTBCTRL_STANDARD_NAME);
+};
+
+TEST(HatchBuild, WritesTheNodeAndReadsItBack) {
+  Sheet s;
+  CRoHatching h;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 1;
+  p.Flags = 1;
+  p.Line.Attr = _HatchAttr{2, 3, 1, {}};
+  p.Line.PitchCount = 1;
+  p.Line.Pitch[0] = 1;
+  p.Line.AngleCount = 1;
+  p.Line.Angle[0] = 30;
+  h.SetParam(&p);
+  const DRect outer{0, 0, 10, 10};
+  h.AddLoop(&outer);
+  const int addr = h.Build(s.set, s.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, addr, &rec), 0);
+  EXPECT_STREQ(rec.GetDtNode(), "BaseModule::Hatching::Line");
+  EXPECT_EQ(rec.GetCondition() & 0x80000040u, 0x80000040u);
+  CRoHatching back(&rec);
+  ASSERT_TRUE(back.IsAttached());
+  EXPECT_EQ(V(back.GetInfo()->Param().Line.Attr.Pen), 2);
+  EXPECT_EQ(V(back.GetInfo()->Param().Line.Angle[0]), 30);
+  EXPECT_EQ(back.GetLoopCount(0), 4);
+  // The attribute node's line carries the attribute.
+  CRoDtbRecord attr;
+  ASSERT_GE(s.set->Read(s.std, rec.GetLinkChild(), &attr), 0);
+  EXPECT_STREQ(attr.GetDtNode(), "BaseModule::Group::Attr");
+}
+
+TEST(HatchBuild, FailuresWriteNothing) {
+  Sheet s;
+  const int before = s.set->GetRecordCount(s.std);
+  // Line sets without a set: the attribute node fails, the begun node goes.
+  CRoHatching h;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 3;
+  h.SetParam(&p);
+  const DRect outer{0, 0, 10, 10};
+  h.AddLoop(&outer);
+  EXPECT_EQ(h.Build(s.set, s.std, 0, 1), -1);
+  for (DWORD a = 1; a <= static_cast<DWORD>(s.set->GetRecordCount(s.std)); ++a) {
+    CRoDtbRecord r;
+    if (s.set->Read(s.std, a, &r) >= 0) EXPECT_TRUE(r.IsDelete() || !r.IsNodeTypeHat()) << a;
+  }
+  // A pattern whose pattern store is empty.
+  p.Kind = 2;
+  h.SetParam(&p);
+  const int empty = s.set->Create("EMPTY");
+  h.SetPattern(&s.fig, empty, nullptr, 0);
+  EXPECT_EQ(h.Build(s.set, s.std, 0, 0), -1);
+  // A pattern without a pattern id.
+  h.SetPattern(nullptr, -1, nullptr, 0);
+  EXPECT_EQ(h.Build(s.set, s.std, 0, 0), -1);
+  (void)before;
+}
+
+}  // namespace hatch_record_test
