@@ -175,6 +175,11 @@ void BM_DrawLoop(benchmark::State& state) {
   d.Show(zoom);
   d.Hide90(hidden);
   CRoViewCtrl::SetDisplayPenWidth(1);
+  // One untimed redraw first: the timed ones are redraws of an unchanged
+  // drawing (the stores' indexes built).
+  d.vc->DrawBegin(0, d.dc, 0);
+  d.vc->Draw(-1, -1, -1);
+  d.vc->DrawEnd();
   for (auto _ : state) {
     d.vc->DrawBegin(0, d.dc, 0);
     d.vc->Draw(-1, -1, -1);

@@ -865,21 +865,16 @@ int CRoDtb::SetSpatialIndex(int bOn) {
   return was;
 }
 
-int CRoDtb::LoopPtrInBox(DWORD dwFlags, WORD wTypeMask, const DRect& box, const DtbLayerScales& scales,
-                         DWORD dwSegmap, RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData,
-                         DWORD dwFirst) {
-  if (!RoDtb_detail::g_bSpatialIndex || (dwFlags & DTB_LOOP_TOP) == 0 || (dwFlags & DTB_LOOP_DELETED) != 0 ||
-      typeid(*this) != typeid(CRoDtb))
-    return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, pProc, lData, dwFirst);
-  if (pProc == nullptr) return 0;
-  if (!m_pIndex) m_pIndex = std::make_unique<CRoDtbIndex>();
-  // The candidates are taken before any visit: records that a visitor
-  // writes lie behind the walk's end, as in the full walk.
-  std::vector<DWORD> near;
-  m_pIndex->Collect(*this, scales, box, dwFirst, &near);
+bool CRoDtb::UsesIndex(DWORD dwFlags) const {
+  return RoDtb_detail::g_bSpatialIndex && (dwFlags & DTB_LOOP_TOP) != 0 && (dwFlags & DTB_LOOP_DELETED) == 0 &&
+         typeid(*this) == typeid(CRoDtb);
+}
+
+int CRoDtb::VisitListed(DWORD dwFlags, WORD wTypeMask, const std::vector<DWORD>& addresses, DWORD dwSegmap,
+                        RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData) {
   RoDtb_detail::WorkRecord work(dwFlags);
   int result = 0;
-  for (DWORD a : near) {
+  for (DWORD a : addresses) {
     const CellRecord* c = GetCPtr(a);
     if (WalkSkips(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, c)) continue;
     const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
@@ -889,6 +884,32 @@ int CRoDtb::LoopPtrInBox(DWORD dwFlags, WORD wTypeMask, const DRect& box, const 
     }
   }
   return result;
+}
+
+int CRoDtb::LoopPtrInBox(DWORD dwFlags, WORD wTypeMask, const DRect& box, const DtbLayerScales& scales, DWORD dwSegmap,
+                         RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst) {
+  if (!UsesIndex(dwFlags)) return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, pProc, lData, dwFirst);
+  if (pProc == nullptr) return 0;
+  if (!m_pIndex) m_pIndex = std::make_unique<CRoDtbIndex>();
+  // The candidates are taken before any visit: records that a visitor
+  // writes lie behind the walk's end, as in the full walk.
+  std::vector<DWORD> near;
+  m_pIndex->Collect(*this, scales, box, dwFirst, &near);
+  return VisitListed(dwFlags, wTypeMask, near, dwSegmap, pVisitAnyway, pProc, lData);
+}
+
+int CRoDtb::LoopPtrFiltered(DWORD dwFlags, WORD wTypeMask, const DRect* pBox, const DtbLayerScales& scales,
+                            const DtbWalkFilter& filter, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
+                            RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst) {
+  if (!UsesIndex(dwFlags)) return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, pProc, lData, dwFirst);
+  if (pProc == nullptr) return 0;
+  if (!m_pIndex) m_pIndex = std::make_unique<CRoDtbIndex>();
+  std::vector<DWORD> listed;
+  if (pBox != nullptr)
+    m_pIndex->Collect(*this, scales, *pBox, dwFirst, &listed, &filter);
+  else
+    m_pIndex->CollectFiltered(*this, filter, dwFirst, &listed);
+  return VisitListed(dwFlags, wTypeMask, listed, dwSegmap, pVisitAnyway, pProc, lData);
 }
 
 int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,

@@ -242,8 +242,15 @@ class CRoDtb : public CRoVirtualMem {
   // stores that are not plain stores, walk every cell.
   int LoopPtrInBox(DWORD dwFlags, WORD wTypeMask, const DRect& box, const DtbLayerScales& scales, DWORD dwSegmap,
                    RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData, DWORD dwFirst = 1);
-  // Whether LoopPtrInBox uses the spatial index (on by default); the
-  // previous setting. Off, it walks every cell.
+  // LoopPtrInBox (a box given) or LoopPtrInSegments (none) over the
+  // top-level records, passing over those the filter leaves out without
+  // reading them. The records are those of the store when the walk begins.
+  // Other walks, and stores that are not plain stores, walk every cell.
+  int LoopPtrFiltered(DWORD dwFlags, WORD wTypeMask, const DRect* pBox, const DtbLayerScales& scales,
+                      const DtbWalkFilter& filter, DWORD dwSegmap, RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc,
+                      LONG_PTR lData, DWORD dwFirst = 1);
+  // Whether LoopPtrInBox and LoopPtrFiltered use the spatial index (on by
+  // default); the previous setting. Off, they walk every cell.
   static int SetSpatialIndex(int bOn);
   // The store's spatial index; null before the first LoopPtrInBox.
   const CRoDtbIndex* GetSpatialIndex() const { return m_pIndex.get(); }
@@ -286,6 +293,9 @@ class CRoDtb : public CRoVirtualMem {
                 DtbRecord* pWork, int nDepth);
   bool WalkSkips(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoDtbCellTest pVisitAnyway,
                  const CellRecord* pCell) const;
+  bool UsesIndex(DWORD dwFlags) const;
+  int VisitListed(DWORD dwFlags, WORD wTypeMask, const std::vector<DWORD>& addresses, DWORD dwSegmap,
+                  RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData);
   int VisitRecord(DWORD dwFlags, DWORD dwAddress, const CellRecord* pCell, RoDtbLoopProc pProc,
                   LONG_PTR lData, DtbRecord* pWork, bool bFullOnlyWithExAttr);
   // Steps of Serialize (RoDtbFile.cpp).
@@ -308,7 +318,7 @@ class CRoDtb : public CRoVirtualMem {
   std::vector<DWORD> m_arLogElmNo;
   mutable CRoDataArray m_attr;
   CRoArrangeParam m_arrange;
-  // Built by the first LoopPtrInBox; told of every cell handed out for
+  // Built by the first LoopPtrInBox or LoopPtrFiltered; told of every cell handed out for
   // writing; dropped when the store is replaced as a whole.
   std::unique_ptr<CRoDtbIndex> m_pIndex;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 
 #include "database/RoDtb.h"
 #include "database/roDtbRecord.h"
@@ -36,6 +37,26 @@ DRect Widened(const DRect& b) {
   return DRect{b.minX - m, b.minY - m, b.maxX + m, b.maxY + m};
 }
 
+// How far the drawing of a text may reach from its position, whatever the
+// font, font style and turn: every byte advances at most twice the larger
+// of the character's width and height plus twice the spacing (doubled
+// widths and gaps, proportional faces), and the line is at most twice that
+// size across, leaning with the slant. Negative for texts whose drawn
+// string is not the stored one (title keywords) or that may hold several
+// lines or sub-texts (escapes), and for slants near a right angle.
+double TextReach(const ChrInfo& info, const char* text, uint32_t length) {
+  if (text == nullptr) return -1;
+  const size_t n = strnlen(text, length);
+  if (std::memchr(text, '%', n) != nullptr || std::memchr(text, 0x1B, n) != nullptr) return -1;
+  const double c = std::cos(info.Slant * (3.14159265358979323846 / 180));
+  if (!(std::fabs(c) >= 0.05)) return -1;
+  const double lean = std::fabs(std::sqrt(std::max(0.0, 1 - c * c)) / c);
+  const double m = std::max(std::fabs(info.Width), std::fabs(info.Height));
+  const double along = static_cast<double>(n) * (2 * m + 2 * std::fabs(info.Space));
+  const double reach = along + 2 * m * (1 + lean) + 2 * m;
+  return std::isfinite(reach) ? reach : -1;
+}
+
 }  // namespace RoDtbIndex_detail
 
 using namespace RoDtbIndex_detail;
@@ -58,6 +79,7 @@ CRoDtbIndex::Entry CRoDtbIndex::Classify(const CRoDtb& dtb, DWORD a, DWORD count
     return e;
   const DtbRecord* r = reinterpret_cast<const DtbRecord*>(c);
   DRect b{};
+  double reach = 0;  // added around the scaled bounds
   auto around = [&b](const DPoint& p, double radius) {
     const double d = std::fabs(radius);
     b = DRect{p.x - d, p.y - d, p.x + d, p.y + d};
@@ -101,14 +123,66 @@ CRoDtbIndex::Entry CRoDtbIndex::Classify(const CRoDtb& dtb, DWORD a, DWORD count
       }
       break;
     }
+    case DTB_ETYPE_CHAR: {
+      if (dtb.GetRecord(a, pWork) < 0) return e;
+      // The head cell holds the text's length first: its position is read.
+      const DPoint p = pWork->kind.chr.point;
+      b = DRect{p.x, p.y, p.x, p.y};
+      reach = TextReach(pWork->kind.chr.info, reinterpret_cast<const char*>(pWork->string.data), pWork->string.length);
+      if (!(reach >= 0)) return e;
+      break;
+    }
     default:
       return e;
   }
   const DPoint s = ScaleOf((c->head.condition & DTB_COND_NOLAYSCALE) != 0 ? -1 : c->head.layer);
   const double x1 = b.minX * s.x, x2 = b.maxX * s.x, y1 = b.minY * s.y, y2 = b.maxY * s.y;
-  e.box = DRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  // A text's size does not follow its layer's scale: only its position does.
+  e.box = DRect{std::min(x1, x2) - reach, std::min(y1, y2) - reach, std::max(x1, x2) + reach, std::max(y1, y2) + reach};
   if (Finite(e.box)) e.kind = kBoxed;
   return e;
+}
+
+uint32_t CRoDtbIndex::EntryOf(const CRoDtb& dtb, DWORD a, DWORD count) {
+  if (a == 0 || a > count) return kNoRecord;
+  const CellRecord* c = dtb.GetCPtr(a);
+  if (c == nullptr || (c->head.flags & (DTB_CELL_CONTINUATION | DTB_CELL_DELETED)) != 0 || c->head.level != 0)
+    return kNoRecord;
+  if (c->head.etype == DTB_ETYPE_NODE) return kAnyLayer;
+  uint32_t e = c->head.layer >= kAnyLayer ? kAnyLayer : c->head.layer;
+  if ((c->head.condition & DTB_COND_PROCEDURE) != 0) return e;
+  switch (c->head.etype) {
+    case DTB_ETYPE_POINT:
+    case DTB_ETYPE_LINE:
+    case DTB_ETYPE_ARC:
+    case DTB_ETYPE_ELLIPSE:
+    case DTB_ETYPE_POLYLINE:
+      // The kind data begins with the pen.
+      return e | kHasPen | uint32_t{c->raw[40]} << 24;
+    case DTB_ETYPE_CHAR: return e | kHasPen | uint32_t{c->raw[DTB_HEAD_CHAR_INFO + offsetof(ChrInfo, Attr)]} << 24;
+    default: return e;
+  }
+}
+
+void CRoDtbIndex::SetEntry(DWORD a, uint32_t entry) {
+  if (a >= m_cellOf.size()) {
+    if (entry == kNoRecord) return;
+    m_cellOf.resize(static_cast<size_t>(a) + 1, kNoRecord);
+  }
+  m_cellOf[a] = entry;
+}
+
+void CRoDtbIndex::BuildTable(const CRoDtb& dtb) {
+  const DWORD count = static_cast<DWORD>(std::max(dtb.GetRecordCount(), 0));
+  m_cellOf.assign(static_cast<size_t>(count) + 1, kNoRecord);
+  for (DWORD a = 1; a <= count; ++a) m_cellOf[a] = EntryOf(dtb, a, count);
+  m_count = count;
+  m_lowCount = count;
+  m_touched.clear();
+  m_bAll = false;
+  m_bTable = true;
+  // The grids missed the changes just taken in: the next Collect builds them.
+  m_bBuilt = false;
 }
 
 int CRoDtbIndex::LevelOf(const DRect& r) const {
@@ -134,10 +208,12 @@ void CRoDtbIndex::Build(const CRoDtb& dtb, const DtbLayerScales& scales) {
   // First pass: the records without bounds and the extent of the others;
   // the second pass places the others (bounds are not kept in between).
   m_always.clear();
+  m_cellOf.assign(static_cast<size_t>(count) + 1, kNoRecord);
   IndexWork work;
   DRect all{0, 0, 0, 0};
   size_t nBoxed = 0;
   for (DWORD a = 1; a <= count; ++a) {
+    m_cellOf[a] = EntryOf(dtb, a, count);
     const Entry e = Classify(dtb, a, count, &work.rec);
     if (e.kind == kAlways) m_always.push_back(a);
     if (e.kind != kBoxed) continue;
@@ -200,11 +276,14 @@ void CRoDtbIndex::Build(const CRoDtb& dtb, const DtbLayerScales& scales) {
   m_touched.clear();
   m_bAll = false;
   m_bBuilt = true;
+  m_bTable = true;
   ++m_nBuilds;
 }
 
 void CRoDtbIndex::Reclassify(const CRoDtb& dtb, DWORD a, DWORD count, DtbRecord* pWork) {
   if (a == 0) return;
+  SetEntry(a, EntryOf(dtb, a, count));
+  if (!m_bBuilt) return;
   if (a <= m_builtCount) m_stale[a >> 6] |= uint64_t{1} << (a & 63);
   const Entry e = Classify(dtb, a, count, pWork);
   if (e.kind == kAbsent && a > m_builtCount)
@@ -220,7 +299,8 @@ bool CRoDtbIndex::CatchUp(const CRoDtb& dtb) {
   // Cells above the lowest count may have been replaced without being
   // handed out for writing: all of them are classified again.
   const DWORD high = std::max(m_count, count);
-  if (high - low > limit) return false;
+  // Without grids only the record table is kept, at little cost per cell.
+  if (m_bBuilt && high - low > limit) return false;
   std::vector<DWORD> todo = std::move(m_touched);
   m_touched.clear();
   for (DWORD a = low + 1; a <= high; ++a) todo.push_back(a);
@@ -236,17 +316,31 @@ bool CRoDtbIndex::CatchUp(const CRoDtb& dtb) {
   }
   m_count = count;
   m_lowCount = count;
-  return m_overlay.size() <= limit;
+  return !m_bBuilt || m_overlay.size() <= limit;
+}
+
+void CRoDtbIndex::CollectFiltered(const CRoDtb& dtb, const DtbWalkFilter& filter, DWORD dwFirst,
+                                  std::vector<DWORD>* pOut) {
+  if (m_bAll || !m_bTable || !CatchUp(dtb)) BuildTable(dtb);
+  const size_t first = dwFirst == 0 ? 1 : dwFirst, end = m_cellOf.size();
+  pOut->resize(end > first ? end - first : 0);
+  DWORD* out = pOut->data();
+  size_t n = 0;
+  for (size_t a = first; a < end; ++a) {
+    out[n] = static_cast<DWORD>(a);
+    n += EntryVisits(m_cellOf[a], filter) ? 1 : 0;
+  }
+  pOut->resize(n);
 }
 
 void CRoDtbIndex::Collect(const CRoDtb& dtb, const DtbLayerScales& scales, const DRect& box, DWORD dwFirst,
-                          std::vector<DWORD>* pOut) {
+                          std::vector<DWORD>* pOut, const DtbWalkFilter* pFilter) {
   pOut->clear();
   if (!m_bBuilt || m_bAll || !(scales == m_scales) || !CatchUp(dtb)) Build(dtb, scales);
   const DWORD first = dwFirst == 0 ? 1 : dwFirst;
   const DRect s = Widened(box);
   auto take = [&](DWORD a) {
-    if (a >= first && !IsStale(a)) pOut->push_back(a);
+    if (a >= first && !IsStale(a) && (pFilter == nullptr || Visits(a, *pFilter))) pOut->push_back(a);
   };
   for (int l = 0; l < m_nLevels; ++l) {
     const int n = 1 << l;
@@ -279,15 +373,17 @@ void CRoDtbIndex::Collect(const CRoDtb& dtb, const DtbLayerScales& scales, const
   }
   for (DWORD a : m_always) take(a);
   for (const auto& [a, e] : m_overlay)
-    if (a >= first && (e.kind == kAlways || (e.kind == kBoxed && Meets(e.box, s)))) pOut->push_back(a);
+    if (a >= first && (e.kind == kAlways || (e.kind == kBoxed && Meets(e.box, s))) &&
+        (pFilter == nullptr || Visits(a, *pFilter)))
+      pOut->push_back(a);
   std::sort(pOut->begin(), pOut->end());
 }
 
 size_t CRoDtbIndex::GetMemoryBytes() const {
   return m_items.capacity() * sizeof(DWORD) + m_start.capacity() * sizeof(uint32_t) +
-         m_keys.capacity() * sizeof(uint64_t) +
-         m_always.capacity() * sizeof(DWORD) + m_stale.capacity() * sizeof(uint64_t) +
-         m_levelBase.capacity() * sizeof(uint64_t) + m_touched.capacity() * sizeof(DWORD) +
-         m_overlay.size() * (sizeof(DWORD) + sizeof(Entry) + 2 * sizeof(void*)) +
-         m_overlay.bucket_count() * sizeof(void*) + m_scales.capacity() * sizeof(DtbLayerScale);
+         m_keys.capacity() * sizeof(uint64_t) + m_always.capacity() * sizeof(DWORD) +
+         m_stale.capacity() * sizeof(uint64_t) + m_levelBase.capacity() * sizeof(uint64_t) +
+         m_touched.capacity() * sizeof(DWORD) + m_overlay.size() * (sizeof(DWORD) + sizeof(Entry) + 2 * sizeof(void*)) +
+         m_overlay.bucket_count() * sizeof(void*) + m_scales.capacity() * sizeof(DtbLayerScale) +
+         m_cellOf.capacity() * sizeof(uint32_t);
 }

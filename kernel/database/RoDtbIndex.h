@@ -2,6 +2,9 @@
 // their bounds in a stack of ever finer grids, kept in memory beside the
 // store (never written to a file), so that a walk over a small box visits
 // only the records whose bounds reach the box and those it cannot bound.
+// Beside the grids it keeps the layer and pen of every top-level record, so
+// that a walk passes over the records of hidden layers and pens without
+// reading them.
 //
 // The store reports every cell it hands out for writing (Touch) and every
 // change of its cell count (NoteCount); the index catches up with those
@@ -11,6 +14,7 @@
 // the store was replaced as a whole (Invalidate).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -34,8 +38,41 @@ struct DtbLayerScale {
 // Sorted by layer number; layers not listed have the scale 1 by 1.
 using DtbLayerScales = std::vector<DtbLayerScale>;
 
+// A set of layer numbers (0-65535).
+class DtbLayerSet {
+ public:
+  DtbLayerSet() : m_bits(1024, 0) {}
+  void Add(int layer) {
+    if (layer >= 0 && layer <= 65535) m_bits[layer >> 6] |= uint64_t{1} << (layer & 63);
+  }
+  void AddAll() { std::fill(m_bits.begin(), m_bits.end(), ~uint64_t{0}); }
+  bool Has(int layer) const { return layer >= 0 && layer <= 65535 && (m_bits[layer >> 6] >> (layer & 63) & 1) != 0; }
+
+ private:
+  std::vector<uint64_t> m_bits;
+};
+
+// The top-level records a walk visits: those on the layers of the set
+// (nodes, records without a layer and those on layer 65534 whatever their
+// layer) and, with bPens, of the records drawn with a pen (points, lines,
+// arcs, ellipses, polylines, texts) that name no procedure, only those
+// whose pen is in pens (pen n: bit n % 32 of word n / 32).
+struct DtbWalkFilter {
+  DtbLayerSet layers;
+  bool bPens = false;
+  uint32_t pens[8] = {};
+};
+
 class CRoDtbIndex {
  public:
+  // Entries of the record table: the low 16 bits hold the layer, or a cell
+  // that is no live top-level record head, or a record visited whatever its
+  // layer (nodes, records without a layer or on layer 65534); kHasPen marks
+  // records drawn with the pen in the top 8 bits that name no procedure.
+  static constexpr uint32_t kNoRecord = 0xFFFF;
+  static constexpr uint32_t kAnyLayer = 0xFFFE;
+  static constexpr uint32_t kHasPen = 0x10000;
+
   // Records the cell at the address as possibly changed.
   void Touch(DWORD dwAddress) {
     if (m_bAll) return;
@@ -57,9 +94,15 @@ class CRoDtbIndex {
   // The top-level records at address dwFirst or above whose bounds may
   // reach the box, and those without bounds (nodes, records naming a
   // procedure, records without segment map, kinds without geometry), in
-  // ascending order; the store's cells as they are now.
+  // ascending order; the store's cells as they are now. With a filter,
+  // only the records it visits.
   void Collect(const CRoDtb& dtb, const DtbLayerScales& scales, const DRect& box, DWORD dwFirst,
-               std::vector<DWORD>* pOut);
+               std::vector<DWORD>* pOut, const DtbWalkFilter* pFilter = nullptr);
+
+  // The top-level records at address dwFirst or above that the filter
+  // visits, in ascending order; the store's cells as they are now. Brings
+  // only the record table up to date when the grids are not built.
+  void CollectFiltered(const CRoDtb& dtb, const DtbWalkFilter& filter, DWORD dwFirst, std::vector<DWORD>* pOut);
 
   // Bytes held, and the number of full builds so far.
   size_t GetMemoryBytes() const;
@@ -72,9 +115,24 @@ class CRoDtbIndex {
     DRect box{};
   };
 
-  size_t TouchLimit() const { return 4 * OverlayLimit(); }
+  size_t TouchLimit() const {
+    const size_t cells = std::max<size_t>(m_builtCount, m_cellOf.size());
+    return 4 * (cells / 64 > 1024 ? cells / 64 : 1024);
+  }
   size_t OverlayLimit() const { return m_builtCount / 64 > 1024 ? m_builtCount / 64 : 1024; }
   Entry Classify(const CRoDtb& dtb, DWORD a, DWORD count, DtbRecord* pWork) const;
+  static uint32_t EntryOf(const CRoDtb& dtb, DWORD a, DWORD count);
+  void SetEntry(DWORD a, uint32_t entry);
+  static bool EntryVisits(uint32_t entry, const DtbWalkFilter& f) {
+    const uint32_t l = entry & 0xFFFF;
+    if (l == kNoRecord) return false;
+    if (l != kAnyLayer && !f.layers.Has(static_cast<int>(l))) return false;
+    if (!f.bPens || (entry & kHasPen) == 0) return true;
+    const uint32_t pen = entry >> 24;
+    return (f.pens[pen >> 5] >> (pen & 31) & 1) != 0;
+  }
+  bool Visits(DWORD a, const DtbWalkFilter& f) const { return a >= m_cellOf.size() || EntryVisits(m_cellOf[a], f); }
+  void BuildTable(const CRoDtb& dtb);
   DPoint ScaleOf(int layer) const;
   void Build(const CRoDtb& dtb, const DtbLayerScales& scales);
   // False when a rebuild is cheaper.
@@ -84,7 +142,8 @@ class CRoDtbIndex {
   int LevelOf(const DRect& r) const;
   int CellOf(double v, double origin, double size, int n) const;
 
-  bool m_bBuilt = false;
+  bool m_bBuilt = false;  // grids and record table
+  bool m_bTable = false;  // the record table
   bool m_bAll = true;
   int m_nBuilds = 0;
   DtbLayerScales m_scales;
@@ -108,4 +167,7 @@ class CRoDtbIndex {
   std::vector<DWORD> m_always;        // addresses without bounds, ascending
   std::vector<uint64_t> m_stale;      // built entries overridden by the overlay
   std::unordered_map<DWORD, Entry> m_overlay;
+  // Layer and pen of each top-level record by address; addresses at or
+  // beyond its size have no entry.
+  std::vector<uint32_t> m_cellOf;
 };

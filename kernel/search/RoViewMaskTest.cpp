@@ -29,7 +29,8 @@ int Test(const ElemMask* pMask, const DtbRecord* pRec, CRoDtbRecord* pFull, CRoE
 }
 
 struct Installer {
-  Installer() { CRoViewCtrl::SetDrawMaskTestFunc(&Test); }
+  // Records without a procedure meet the mask's pen bits (CRoElemMask::Test).
+  Installer() { CRoViewCtrl::SetDrawMaskTestFunc(&Test, 1); }
 };
 const Installer g_installer;
 

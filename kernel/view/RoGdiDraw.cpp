@@ -143,8 +143,12 @@ int CRoGdi::Polyline(const POINT* pts, int n, int colour, int style, int width, 
   for (int i = 1; i <= last; ++i) {
     POINT a = pts[i - 1], b = pts[i];
     if (Same(a, b)) continue;
-    const double ang = std::atan2(double(b.y) - a.y, double(b.x) - a.x);
-    const double s = std::sin(ang), c = std::cos(ang);
+    // The direction only shapes the quadrilaterals of thick lines.
+    double s = 0, c = 0;
+    if (m_bThick) {
+      const double ang = std::atan2(double(b.y) - a.y, double(b.x) - a.x);
+      s = std::sin(ang), c = std::cos(ang);
+    }
     if (m_nDevFlags & 4) {
       AddPolyline(a, b, s, c);
     } else if (st->bSolid) {
@@ -167,8 +171,11 @@ void CRoGdi::DashSegment(POINT a, POINT b, bool first, bool noEndDot, const _DGS
   const bool xMajor = adx >= ady;
   const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
   if (major == 0) return;
-  const double ang = std::atan2(double(dy), double(dx));
-  const double s = std::sin(ang), c = std::cos(ang);
+  double s = 0, c = 0;
+  if (m_bThick) {
+    const double ang = std::atan2(double(dy), double(dx));
+    s = std::sin(ang), c = std::cos(ang);
+  }
   const long long unit = std::max<long long>(1, (long long)m_nPitchFactor * st->nPixelPerBit);
   const long long period = (long long)st->nBitCount * unit;
   auto bitAt = [&](long long pos) {

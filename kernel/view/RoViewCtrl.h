@@ -31,6 +31,7 @@ class CRoOcfArrange;
 class CWnd;
 struct DtbRecord;
 struct DtbLayerScale;
+struct DtbWalkFilter;
 struct DtbRecPoint;
 struct DtbRecLine;
 struct DtbRecPolyLine;
@@ -183,7 +184,12 @@ class CRoViewCtrl : public CRoFigEntity {
   DWORD CalSegmentMap(HDC hDC, const CRoView* pView) const;
   DWORD GetSegmentMap() const { return m_dwSegmap; }
   // The display-mask test the draw loop uses (the element mask installs it).
-  static void SetDrawMaskTestFunc(RoDrawMaskTestFunc pFunc) { m_pMaskTestFunc = pFunc; }
+  // bTestsPens: the test refuses every point, line, arc, ellipse, polyline
+  // and text naming no procedure whose pen the mask's pen bits leave out.
+  static void SetDrawMaskTestFunc(RoDrawMaskTestFunc pFunc, int bTestsPens = 0) {
+    m_pMaskTestFunc = pFunc;
+    m_bMaskTestsPens = pFunc != nullptr && bTestsPens != 0;
+  }
   static RoDrawMaskTestFunc GetDrawMaskTestFunc() { return m_pMaskTestFunc; }
 
   // ---- Drawing state ----
@@ -336,6 +342,9 @@ class CRoViewCtrl : public CRoFigEntity {
   // current view: then the world box beyond which no record of this pass can
   // paint a pixel, and the layer scales the records are drawn with.
   bool DrawWalkBox(DRect* pBox, std::vector<DtbLayerScale>* pScales) const;
+  // The top-level records of a store the pass may draw by their layers
+  // and pens, when some are certainly not drawn; false otherwise.
+  bool DrawWalkFilter(DtbWalkFilter* pFilter) const;
   // Calls fn(view) on each drawing target, opening views that are not in a
   // pass when bOpen; returns the OR of the results (0 without targets).
   template <typename F>
@@ -380,6 +389,7 @@ class CRoViewCtrl : public CRoFigEntity {
   CRoOcfArrange* m_pOcfArrange = nullptr;
 
   static RoDrawMaskTestFunc m_pMaskTestFunc;
+  static bool m_bMaskTestsPens;
 };
 
 template <typename F>

@@ -127,6 +127,42 @@ bool CRoViewCtrl::DrawWalkBox(DRect* pBox, std::vector<DtbLayerScale>* pScales) 
   return true;
 }
 
+bool CRoViewCtrl::DrawWalkFilter(DtbWalkFilter* pFilter) const {
+  if (m_uDrawMode & MODE_IGNORE_MASK) return false;
+  CRoLayerCtrl* pLayers = GetLayerCtrl();
+  bool some = false;
+  // Records take their own layers (the gate's test) unless the placement
+  // gives them all one.
+  const int lock = pLayers != nullptr ? pLayers->GetVisibleLockLayer() : -1;
+  if (pLayers == nullptr || (m_arrange.Cond & SMBCOND_ACTIVELAYER)) {
+    pFilter->layers.AddAll();
+  } else if (lock >= 0) {
+    pFilter->layers.Add(lock);
+    some = true;
+  } else {
+    // Layers missing from the table are never shown.
+    for (int i = 0; i < pLayers->GetCount(); ++i) {
+      const CRoLayer* l = pLayers->GetAt(i);
+      if (l == nullptr) continue;
+      if (IsLayerShown(l->GetNo()))
+        pFilter->layers.Add(l->GetNo());
+      else
+        some = true;
+    }
+  }
+  // The display mask's pens, where the mask test refuses the others.
+  CRoFigInt* pInt = GetFigInt();
+  if (m_bMaskTestsPens && m_pMaskTestFunc != nullptr && pInt != nullptr && pInt->GetDrawMask() != nullptr) {
+    const auto* mask = reinterpret_cast<const ElemMask*>(pInt->GetDrawMask());
+    for (int i = 0; i < 8; ++i) {
+      pFilter->pens[i] = mask->pen[i];
+      if (mask->pen[i] != ~uint32_t{0}) pFilter->bPens = true;
+    }
+    some = some || pFilter->bPens;
+  }
+  return some;
+}
+
 // ---------------------------------------------------------------------------
 // Placement
 
@@ -514,7 +550,12 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
   DRect box{};
   DtbLayerScales scales;
   const bool nearOnly = segmap != 0 && DrawWalkBox(&box, &scales);
+  // Records of hidden layers and masked pens are passed over unread.
   auto walk = [&]() {
+    DtbWalkFilter filter;
+    if (DrawWalkFilter(&filter))
+      return pDtb->LoopPtrFiltered(DTB_LOOP_TOP, 0xFFFF, nearOnly ? &box : nullptr, scales, filter, segmap, nullptr,
+                                   &CRoViewCtrl::DrawChildElemFunc, LONG_PTR(&ctx), 1);
     if (nearOnly)
       return pDtb->LoopPtrInBox(DTB_LOOP_TOP, 0xFFFF, box, scales, segmap, nullptr, &CRoViewCtrl::DrawChildElemFunc,
                                 LONG_PTR(&ctx), 1);

@@ -26,6 +26,7 @@ DspPenWidth CRoViewCtrl::m_DspPenWidthTbl[16] = {
     {9, 0, 0.0}, {10, 0, 0.0}, {11, 0, 0.0}, {12, 0, 0.0}, {13, 0, 0.0}, {14, 0, 0.0}, {15, 0, 0.0}, {16, 0, 0.0},
 };
 RoDrawMaskTestFunc CRoViewCtrl::m_pMaskTestFunc = nullptr;
+bool CRoViewCtrl::m_bMaskTestsPens = false;
 
 int CRoViewCtrl::SetDspPenWidthTbl(const DspPenWidth* table) {
   if (table == nullptr) return 0;

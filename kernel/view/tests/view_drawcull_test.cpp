@@ -1,15 +1,22 @@
 // Tests kernel/view/RoViewCtrlDraw.cpp, kernel/database/RoDtbIndex.cpp.
-// The draw loop's walk of only the records near a zoomed-in view: random
-// drawings (wide pens, tips, points, texts, arcs, ellipses, polylines,
-// groups, a scaled layer, a placed store) rendered zoomed in at several
-// places give the same pixels with the spatial index on and off.
+// The draw loop's walk of only the records near a zoomed-in view and of
+// only the records of shown layers and pens: random drawings (wide pens,
+// tips, points, texts, arcs, ellipses, polylines, groups, a scaled layer, a
+// placed store), with and without hidden layers and masked pens, rendered
+// whole and zoomed in at several places give the same pixels with the
+// spatial index on and off; so do texts reaching into the view from off it.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "ViewSheet.h"
+#include "database/ElemMask.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoUndoCtrl.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -250,6 +257,163 @@ TEST(ViewDrawCull, APlacedStoreDrawsTheSamePixels) {
   std::vector<DPoint> centres;
   for (int k = 0; k < 6; ++k) centres.push_back(DPoint{t.U(0, kDrawW), t.U(0, kDrawH)});
   ExpectSameWithAndWithoutIndex(t, centres, 120, "placed");
+  CRoViewCtrl::SetDisplayPenWidth(0);
+}
+
+// The display mask with the pens given left out.
+void MaskPens(CullSheet& t, std::initializer_list<int> pens) {
+  ElemMask m;
+  std::memset(&m, 0xFF, sizeof m);
+  for (int pen : pens) m.pen[pen / 32] &= ~(1u << (pen % 32));
+  t.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+}
+
+TEST(ViewDrawCull, HiddenLayersAndMaskedPensDrawTheSamePixels) {
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  CullSheet t(21);
+  for (int i = 0; i < 900; ++i) t.Record(t.std);
+  CRoLayerCtrl* layers = t.fig.GetLayerCtrl();
+  MaskPens(t, {});
+  const std::vector<COLORREF> all = t.Zoomed(kDrawW / 2, kDrawH / 2, kDrawW * 1.2);
+  layers->GetLayer(2)->SetCondition(0);
+  MaskPens(t, {2});
+  std::vector<DPoint> centres{{kDrawW / 2, kDrawH / 2}};
+  for (int k = 0; k < 3; ++k) centres.push_back(DPoint{t.U(0, kDrawW), t.U(0, kDrawH)});
+  EXPECT_NE(t.Zoomed(kDrawW / 2, kDrawH / 2, kDrawW * 1.2), all);
+  ExpectSameWithAndWithoutIndex(t, {centres[0]}, kDrawW * 1.2, "whole, layer 2 and pen 2 hidden");
+  ASSERT_NE(t.set->GetPtr(t.std)->GetSpatialIndex(), nullptr);  // the walk went through the index
+  ExpectSameWithAndWithoutIndex(t, centres, 120, "zoomed, layer 2 and pen 2 hidden");
+  layers->GetLayer(2)->SetCondition(2);
+
+  // Records moved between layers and pens, deleted, undone and redone.
+  layers->GetLayer(1)->SetCondition(0);
+  MaskPens(t, {3, 4});
+  std::vector<DWORD> top;
+  for (int a = 1; a <= t.set->GetRecordCount(t.std); ++a) {
+    CRoDtbRecord r;
+    if (t.set->Read(t.std, DWORD(a), &r) >= 0 && r.GetDtbRecordPtr()->level == 0 &&
+        !(r.GetDtbRecordPtr()->cellFlags & DTB_CELL_CONTINUATION))
+      top.push_back(DWORD(a));
+  }
+  t.set->StartUndoBlock("layers");
+  for (size_t i = 0; i < top.size(); i += 3) {
+    CRoDtbRecord r;
+    if (t.set->Read(t.std, top[i], &r) < 0) continue;
+    DtbRecord* p = r.GetDtbRecordPtr();
+    p->layer = uint16_t((p->layer + 1) % 4);
+    if (p->etype == DTB_ETYPE_LINE) p->kind.line.attr.pen = uint8_t(1 + p->kind.line.attr.pen % 4);
+    t.set->Update(t.std, top[i], r);
+  }
+  t.set->EndUndoBlock("layers");
+  t.set->StartUndoBlock("delete");
+  for (size_t i = 1; i < top.size(); i += 7) t.set->Delete(t.std, top[i]);
+  t.set->EndUndoBlock("delete");
+  ExpectSameWithAndWithoutIndex(t, centres, 120, "changed");
+  ExpectSameWithAndWithoutIndex(t, {centres[0]}, kDrawW * 1.2, "changed, whole");
+  CRoUndoCtrl* undo = t.fig.GetUndoCtrl();
+  ASSERT_GT(undo->DoUndo(), 0);
+  ExpectSameWithAndWithoutIndex(t, centres, 120, "delete undone");
+  ASSERT_GT(undo->DoUndo(), 0);
+  ExpectSameWithAndWithoutIndex(t, {centres[0]}, kDrawW * 1.2, "layer change undone, whole");
+  ASSERT_GT(undo->DoRedo(), 0);
+  ExpectSameWithAndWithoutIndex(t, centres, 120, "layer change redone");
+
+  // Layers drawn one after the other.
+  t.fig.GetFigInt()->SetDrawOrder(1);
+  ExpectSameWithAndWithoutIndex(t, {centres[0]}, kDrawW * 1.2, "layer by layer, whole");
+  ExpectSameWithAndWithoutIndex(t, centres, 120, "layer by layer");
+  t.fig.GetFigInt()->SetDrawOrder(0);
+  CRoViewCtrl::SetDisplayPenWidth(0);
+}
+
+// Texts whose position lies off a zoomed-in view and whose characters
+// reach into it: long, turned, slanted, vertical, aligned to the right, on
+// a scaled layer, and placed with their store.
+TEST(ViewDrawCull, TextsReachingInFromOffTheViewAreDrawn) {
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  CullSheet t(12);
+  const DPoint c{600, 450};
+  const double w = 120, h = w * kH / kW;
+  const double left = c.x - w / 2, bottom = c.y - h / 2, top = c.y + h / 2, right = c.x + w / 2;
+  struct Case {
+    const char* what;
+    DPoint at;
+    double height, slope, slant;
+    uint8_t option, hbase;
+    int layer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"long", {left - 150, c.y}, 16, 0, 0, 0, 0, 0, "ABCDEFGHIJKLMN"},
+      {"turned", {c.x, bottom - 100}, 14, 90, 0, 0, 0, 0, "ABCDEFGHIJ"},
+      {"turned back", {right + 60, top + 60}, 14, 225, 0, 0, 0, 0, "ABCDEFGHIJ"},
+      {"slanted", {c.x - 20, bottom - 14}, 12, 0, 60, 0, 0, 0, "ABCD"},
+      {"vertical", {c.x, bottom - 100}, 14, 0, 0, 1, 0, 0, "ABCDEFGHIJ"},
+      {"right aligned", {right + 100, c.y}, 16, 0, 0, 0, 2, 0, "ABCDEFGHIJKL"},
+      {"scaled layer", {(left - 100) / 1.5, c.y / 1.5}, 16, 0, 0, 0, 0, 3, "ABCDEFGHIJKL"},
+  };
+  int k = 0;
+  for (const Case& e : cases) {
+    const int store = t.set->Create(("TEXT" + std::to_string(k++)).c_str());
+    ASSERT_GT(store, 0);
+    const DtLine far{{10, 10}, {20, 20}};
+    const LinAttr la{1, 0, 0, 0, 0, 0};
+    t.set->Write(store, 0, &far, &la);
+    {
+      IndexSetting s(true);
+      t.Zoomed(c.x, c.y, w);  // the index built before the text is written
+    }
+    ChrInfo info{};
+    info.Height = info.Width = info.LineSpace = e.height;
+    info.Slope = e.slope;
+    info.Slant = e.slant;
+    info.Attr.pen = 1;
+    info.Attr.Option = e.option;
+    info.Attr.Hbase = e.hbase;
+    t.set->Write(store, e.layer, &e.at, &info, e.text);
+    std::vector<COLORREF> on, off;
+    {
+      IndexSetting s(false);
+      off = t.Zoomed(c.x, c.y, w);
+    }
+    {
+      IndexSetting s(true);
+      on = t.Zoomed(c.x, c.y, w);
+    }
+    EXPECT_GT(brask_test::InkCount(off), 0) << e.what;
+    EXPECT_EQ(on, off) << e.what;
+    // Built again with the text in it.
+    for (int i = 0; i < 5000; ++i) t.set->GetPtr(store)->GetPtr(1);  // more touches than it follows
+    {
+      IndexSetting s(true);
+      on = t.Zoomed(c.x, c.y, w);
+    }
+    EXPECT_EQ(on, off) << e.what << ", rebuilt";
+    t.set->GetPtr(store)->SetColorNo(-2);  // out of the next round
+  }
+
+  // A placed store holding a long text that reaches into the view.
+  const int placed = t.set->Create("PLACEDTEXT");
+  ASSERT_GT(placed, 0);
+  ChrInfo info{};
+  info.Height = info.Width = info.LineSpace = 16;
+  info.Attr.pen = 1;
+  const DPoint at{left - 150 - 300, c.y + 200};
+  t.set->Write(placed, 0, &at, &info, "ABCDEFGHIJKLMN");
+  ArrangeParam ap = *t.set->GetPtr(placed)->GetArrangeParam();
+  ap.Pos = DPoint{300, -200};
+  t.set->GetPtr(placed)->SetArrangeParam(&ap);
+  std::vector<COLORREF> on, off;
+  {
+    IndexSetting s(false);
+    off = t.Zoomed(c.x, c.y, w);
+  }
+  {
+    IndexSetting s(true);
+    on = t.Zoomed(c.x, c.y, w);
+  }
+  EXPECT_GT(brask_test::InkCount(off), 0);
+  EXPECT_EQ(on, off);
   CRoViewCtrl::SetDisplayPenWidth(0);
 }
 
