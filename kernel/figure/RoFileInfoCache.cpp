@@ -29,6 +29,8 @@ constexpr uint32_t kFileLinkSize = sizeof(_THUMBCAT_LINK);
 constexpr uint32_t kInfoLinkSize = sizeof(_THUMBINFO_LINK);
 constexpr int kZOk = 0;
 constexpr int kZBufError = -5;
+// Deflate never packs more than 1032 bytes into one.
+constexpr uint64_t kMaxInflateRatio = 1032;
 
 uint64_t Pad16(uint64_t n) { return (n + 15) & ~uint64_t(15); }
 
@@ -278,6 +280,7 @@ int CRoFileInfoCache::SeekFile(uint32_t start, const char* lpszName, bool bSearc
     if (lpszName == nullptr || CString(path.data()).CompareNoCase(lpszName) == 0) {
       ResetCurrentFile();
       m_fileLink = link;
+      m_fileLink.self = pos;  // where it was found, whatever it says
       m_strFoundFile = path.data();
       m_dwNextFile = link.next;
       return static_cast<int>(pos);
@@ -428,6 +431,7 @@ int CRoFileInfoCache::SeekInfo(uint32_t start, const char* lpszName, bool bSearc
     }
     if (match) {
       m_infoLink = link;
+      m_infoLink.self = pos;  // where it was found, whatever it says
       m_strFoundInfo = name.data();
       m_dwNextInfo = link.next;
       return static_cast<int>(pos);
@@ -543,7 +547,14 @@ int CRoFileInfoCache::AddInfoEntryFlags(const char* lpszName, long nSize, const 
 int CRoFileInfoCache::ReadInfo(int* pSize, void* pData) {
   if (m_fileLink.self == 0 || m_infoLink.self == 0 || pSize == nullptr) return -2;
   if (pData == nullptr) {
-    *pSize = static_cast<int>(std::min<uint32_t>(INT32_MAX, m_infoLink.uncompressed));
+    // The size comes from the file: a plain entry gives no more than it
+    // stores, a compressed one no more than its bytes can inflate to.
+    uint32_t size = m_infoLink.uncompressed;
+    if (!(m_infoLink.flags & INFO_COMPRESSED))
+      size = std::min(size, m_infoLink.stored);
+    else if (catd::ZlibReady() && uint64_t(size) > uint64_t(m_infoLink.stored) * catd::kMaxInflateRatio)
+      return -3;
+    *pSize = static_cast<int>(std::min<uint32_t>(INT32_MAX, size));
     return 0;
   }
   const uint32_t want = *pSize < 0 ? 0u : static_cast<uint32_t>(*pSize);
@@ -602,8 +613,10 @@ int CRoFileInfoCache::RemoveOldEntrys(int nKind, DWORD dwMinimum, DWORD dwBudget
     if (!ReadAt(pos, &k.link, sizeof k.link)) break;
     const bool deleted = catd::IsTag(k.link.tag, catd::kTagDeleted);
     if (!deleted && !catd::IsTag(k.link.tag, catd::kTagFile)) break;
+    // Where the link was found counts, not where it says it stands.
+    k.link.self = pos;
     pos = k.link.next;
-    if (deleted || k.link.pathLength == 0 || k.link.length < catd::kFileLinkSize + k.link.pathLength ||
+    if (deleted || k.link.pathLength == 0 || k.link.length < catd::kFileLinkSize + uint64_t(k.link.pathLength) ||
         uint64_t(k.link.self) + k.link.length > m_dwFileSize)
       continue;
     k.pathArea.resize(k.link.length - catd::kFileLinkSize);
@@ -614,6 +627,7 @@ int CRoFileInfoCache::RemoveOldEntrys(int nKind, DWORD dwMinimum, DWORD dwBudget
       if (!ReadAt(ip, &info, sizeof info)) break;
       const bool gone = catd::IsTag(info.tag, catd::kTagDeleted);
       if (!gone && !catd::IsTag(info.tag, catd::kTagInfo)) break;
+      info.self = ip;
       if (!gone && info.length >= catd::kInfoLinkSize + catd::Pad16(info.nameLength) + uint64_t(info.stored) &&
           uint64_t(ip) + info.length <= m_dwFileSize) {
         k.infos.push_back(info);
