@@ -184,6 +184,13 @@ void CRoFileInfoCache::RefreshSize() {
     m_dwFileSize = 0;
 }
 
+uint64_t CRoFileInfoCache::AppendPosition() const {
+  // A damaged header may place the end far past the file: records then go at
+  // the file's end instead of gigabytes beyond it.
+  const uint64_t end = std::min<uint64_t>(m_header.endOfData, m_dwFileSize);
+  return std::max<uint64_t>(catd::kHeaderSize, end);
+}
+
 void CRoFileInfoCache::ResetCurrentFile() {
   std::memset(&m_fileLink, 0, sizeof m_fileLink);
   std::memset(&m_infoLink, 0, sizeof m_infoLink);
@@ -338,7 +345,7 @@ int CRoFileInfoCache::AddFileEntry(const char* lpszPath) {
   RefreshSize();
   const uint64_t pathLength = std::strlen(lpszPath) + 1;
   const bool fresh = m_header.firstLink == 0 || std::memcmp(m_header.signature, catd::kSignature, 12) != 0;
-  const uint64_t end = std::max<uint64_t>(catd::kHeaderSize, fresh ? catd::kHeaderSize : m_header.endOfData);
+  const uint64_t end = fresh ? catd::kHeaderSize : AppendPosition();
   const uint64_t length = catd::kFileLinkSize + catd::Pad16(pathLength);
   if (end + length > UINT32_MAX) return -3;
 
@@ -504,7 +511,7 @@ int CRoFileInfoCache::AddInfoEntryFlags(const char* lpszName, long nSize, const 
 
   RefreshSize();
   const size_t nameLength = std::strlen(lpszName) + 1;
-  const uint64_t end = std::max<uint64_t>(catd::kHeaderSize, m_header.endOfData);
+  const uint64_t end = AppendPosition();
   const uint64_t length = catd::kInfoLinkSize + catd::Pad16(nameLength) + catd::Pad16(storedLength);
   if (end + length > UINT32_MAX) return -3;
   _THUMBINFO_LINK link;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -209,6 +210,34 @@ TEST(FigFuzzCorpus, CatalogSizeClaimsBeyondTheStoredBytes) {
     EXPECT_EQ(size, 2000);
   }
   roSetTempPath(nullptr);
+}
+
+// A header whose end of data lies far past the file used to place the next
+// record gigabytes beyond it, and the condensing then sized its buffers by the
+// links it found there.
+TEST(FigFuzzCorpus, CatalogWritesStayWithinTheFile) {
+  brask_test::ScratchDir dir("catend");
+  FuzzBytes catalog = MadeCatalog(dir);
+  PutU32(catalog, 28, 0x6C69614Eu);  // end of data: 1.8 GB
+  const std::string path = dir.Path("FigThumb.db");
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(catalog.data()), std::streamsize(catalog.size()));
+  }
+  roSetTempPath((dir.path() + "/").c_str());
+  {
+    CRoFileInfoCache c;
+    ASSERT_EQ(c.Open(1, 0), 0);
+    const int at = c.AddFileEntry("/d/next.zpw");
+    EXPECT_EQ(at, int(catalog.size()));
+    const std::string text = "next";
+    EXPECT_EQ(c.AddInfoEntry("title", long(text.size() + 1), (unsigned char*)text.c_str(), 0), 0);
+    EXPECT_EQ(c.Condense(0), 0);
+    ASSERT_GT(c.FindFileEntry("/d/next.zpw"), 0);
+    ASSERT_GT(c.FindFileEntry("/d/plan.zpw"), 0);
+  }
+  roSetTempPath(nullptr);
+  EXPECT_LT(std::filesystem::file_size(path), 64u << 10);
 }
 
 FuzzBytes TableBytes(CRoExtraDataCtrl& table) {
