@@ -240,6 +240,46 @@ TEST(FigFuzzCorpus, CatalogWritesStayWithinTheFile) {
   EXPECT_LT(std::filesystem::file_size(path), 64u << 10);
 }
 
+// A catalogued bitmap is made as large as its header says: a header claiming
+// more pixels than its entry holds used to make a bitmap of gigabytes.
+TEST(FigFuzzCorpus, CatalogBitmapsClaimingMorePixelsThanStoredAreRefused) {
+  brask_test::ScratchDir dir("catbig");
+  roSetTempPath((dir.path() + "/").c_str());
+  auto dib = [](int width, int height) {
+    FuzzBytes b(sizeof(BITMAPINFOHEADER) + 4 * 8, 0x33);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    std::memcpy(b.data(), &h, sizeof h);
+    return b;
+  };
+  {
+    CRoFileInfoCache c;
+    ASSERT_EQ(c.Open(1, 0), 0);
+    ASSERT_GT(c.AddFileEntry("/d/a.zpw"), 0);
+    FuzzBytes big = dib(30000, 30000), small = dib(2, 4);
+    ASSERT_EQ(c.AddInfoEntry("big", long(big.size()), big.data(), 0), 0);
+    ASSERT_EQ(c.AddInfoEntry("small", long(small.size()), small.data(), 0), 0);
+    HBITMAP bm = nullptr;
+    ASSERT_GT(c.FindInfoEntry("big"), 0);
+    EXPECT_EQ(c.ReadInfo(&bm), -3);
+    EXPECT_EQ(bm, nullptr);
+    ASSERT_GT(c.FindInfoEntry("small"), 0);
+    EXPECT_EQ(c.ReadInfo(&bm), 0);
+    ASSERT_NE(bm, nullptr);
+    BITMAP info{};
+    GetObjectA(bm, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 2);
+    EXPECT_EQ(info.bmHeight, 4);
+    DeleteObject(bm);
+  }
+  roSetTempPath(nullptr);
+}
+
 FuzzBytes TableBytes(CRoExtraDataCtrl& table) {
   CMemFile file(4096);
   {
