@@ -87,7 +87,13 @@ int FuzzExtraData(const uint8_t* data, size_t size) {
     // make: only tables holding a block of theirs get one.
     CRoFig fig;
     *fig.GetExtraDataCtrl() = table;
-    if (fig.GetFigInt() != nullptr) fig.GetFigInt()->LoadExtraData();
+    try {
+      // A damaged block of the drawing's records fails the load as the loader
+      // sees it: with an exception of the class library.
+      if (fig.GetFigInt() != nullptr) fig.GetFigInt()->LoadExtraData();
+    } catch (CException* e) {
+      e->Delete();
+    }
     if (fig.GetLayerCtrl() != nullptr) fig.GetLayerCtrl()->LoadExtraData();
     CRoFigThumbnail thumbs(&fig);
     _tFigThumbnailRec* recs = nullptr;

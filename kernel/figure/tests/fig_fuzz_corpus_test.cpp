@@ -241,7 +241,8 @@ TEST(FigFuzzCorpus, CatalogWritesStayWithinTheFile) {
 }
 
 // A catalogued bitmap is made as large as its header says: a header claiming
-// more pixels than its entry holds used to make a bitmap of gigabytes.
+// more pixels than its entry holds used to make a bitmap of gigabytes, and
+// colour masks with a full colour table overran the header area.
 TEST(FigFuzzCorpus, CatalogBitmapsClaimingMorePixelsThanStoredAreRefused) {
   brask_test::ScratchDir dir("catbig");
   roSetTempPath((dir.path() + "/").c_str());
@@ -264,7 +265,24 @@ TEST(FigFuzzCorpus, CatalogBitmapsClaimingMorePixelsThanStoredAreRefused) {
     FuzzBytes big = dib(30000, 30000), small = dib(2, 4);
     ASSERT_EQ(c.AddInfoEntry("big", long(big.size()), big.data(), 0), 0);
     ASSERT_EQ(c.AddInfoEntry("small", long(small.size()), small.data(), 0), 0);
+    // Colour masks with a full colour table: more than the bitmap's header area holds.
+    FuzzBytes masks(sizeof(BITMAPINFOHEADER) + 12 + 1024 + 2 * 2 * 4, 0x11);
+    BITMAPINFOHEADER mh{};
+    mh.biSize = sizeof mh;
+    mh.biWidth = 2;
+    mh.biHeight = 2;
+    mh.biPlanes = 1;
+    mh.biBitCount = 32;
+    mh.biCompression = BI_BITFIELDS;
+    mh.biClrUsed = 256;
+    std::memcpy(masks.data(), &mh, sizeof mh);
+    ASSERT_EQ(c.AddInfoEntry("masks", long(masks.size()), masks.data(), 0), 0);
     HBITMAP bm = nullptr;
+    ASSERT_GT(c.FindInfoEntry("masks"), 0);
+    EXPECT_EQ(c.ReadInfo(&bm), 0);
+    EXPECT_NE(bm, nullptr);
+    if (bm != nullptr) DeleteObject(bm);
+    bm = nullptr;
     ASSERT_GT(c.FindInfoEntry("big"), 0);
     EXPECT_EQ(c.ReadInfo(&bm), -3);
     EXPECT_EQ(bm, nullptr);
