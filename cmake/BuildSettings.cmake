@@ -136,3 +136,25 @@ function(brask_add_test_folders test_name dir)
     brask_add_benchmark(${name} SOURCES ${src} LIBS ${T_LIBS} ${T_BENCH_LIBS})
   endforeach()
 endfunction()
+
+# brask_add_fuzz_target(<name> <source> <test program> LIBS <libraries>): the
+# fuzz entry in <source> is compiled into the test program, which replays the
+# target's corpus; a fuzzing build (BRASK_FUZZ, clang) also makes it the fuzz
+# program <build>/fuzz/<name> that scripts/fuzz.sh runs.
+function(brask_add_fuzz_target name source test_program)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  # The entry's helpers keep names of their own; the source stays out of unity batches all the same.
+  set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(TARGET ${test_program})
+    target_sources(${test_program} PRIVATE ${source})
+  endif()
+  if(BRASK_FUZZ)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_compile_definitions(${name} PRIVATE BRASK_FUZZ_ENTRY)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+      INSTALL_RPATH "$ORIGIN/../bin")
+  endif()
+endfunction()

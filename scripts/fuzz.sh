@@ -1,46 +1,76 @@
 #!/usr/bin/env bash
-# Fuzzes a reader with libFuzzer for the given seconds (default 600): the
-# drawing loader unless BRASK_FUZZ_TARGET names another target.
-# Builds the target with clang (address and undefined-behaviour sanitizers)
-# in build-fuzz and runs it over a working corpus grown from its seeds.
+# Fuzzes readers of outside bytes with libFuzzer for the given seconds each
+# (default 600): the drawing loader unless BRASK_FUZZ_TARGET names other
+# targets ("all": every target, one after another).
+# Builds the targets with clang (address and undefined-behaviour sanitizers)
+# in build-fuzz and runs each over a working corpus grown from its seeds.
 # Inputs that crash, leak or hang are written to
-# build-fuzz/fuzz/crashes/. Not run by CI.
+# build-fuzz/fuzz/crashes/<target>-*. Not run by CI.
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
-#   BRASK_FUZZ_JOBS   fuzzing processes run side by side (1)
-#   BRASK_FUZZ_TARGET fuzz_figload (the drawing loader, seeds in kernel/fuzz/corpus),
-#                     fuzz_rasterload (the BMP and DIP readers, kernel/fuzz/corpus-raster)
-#                     fuzz_vfdread (the stroke font reader, kernel/fuzz/corpus-vfd)
-#                     fuzz_dimrecords (dimension part records, kernel/fuzz/corpus-dim)
-#                     or fuzz_hatchinfo (hatching blocks and curve attributes, kernel/fuzz/corpus-hatch)
-# The seeds of our own making are rewritten by
+#   BRASK_FUZZ_JOBS   fuzzing processes run side by side per target (1)
+#   BRASK_FUZZ_RUNS   stop a target after this many executions (no limit)
+#   BRASK_FUZZ_TARGET one target, several separated by spaces, or "all":
+#     target               reader                                 seeds
+#     fuzz_figload         the drawing loader                     kernel/fuzz/corpus
+#     fuzz_rasterload      the BMP and DIP readers                kernel/fuzz/corpus-raster
+#     fuzz_vfdread         the stroke font reader                 kernel/fuzz/corpus-vfd
+#     fuzz_thumbblock      a drawing's thumbnail block            kernel/fuzz/corpus-thumbblock
+#     fuzz_thumbcat        "FigThumb.db" and "OtherThumb.db"      kernel/fuzz/corpus-thumbcat
+#     fuzz_extradata       a drawing's extra-data blocks          kernel/fuzz/corpus-extradata
+#     fuzz_versionrecord   converter and plug-in version records  kernel/fuzz/corpus-version
+#     fuzz_keymenu         key (.kmf) and menu (.tmf) files       roManager/command/fuzz/corpus-keymenu
+#     fuzz_settings        .UPF, .SLF and registry settings       roManager/settings/fuzz/corpus-settings
+#     fuzz_regimport       REGEDIT files imported                 platform/win/fuzz/corpus-regimport
+#     fuzz_dimrecords      dimension part records                 kernel/fuzz/corpus-dim
+#     fuzz_hatchinfo       hatching blocks and curve attributes   kernel/fuzz/corpus-hatch
+# Each target's module test program replays its seeds. The seeds of our own
+# making are rewritten by
+#   BRASK_WRITE_SEEDS=1 ctest --test-dir build-test -R 'Corpus'
+# (the drawing loader's by
 #   BRASK_FIG_SEED_DIR=$PWD/kernel/fuzz/corpus <build>/tests/kernel_figure_tests \
-#     --gtest_filter=FigLoadCorpus.SeedDrawingsReadBackToTheSameBytes
-# The last lines give the executions run (stat::number_of_executed_units, or
-# the "#<n>" count of fork mode).
+#     --gtest_filter=FigLoadCorpus.SeedDrawingsReadBackToTheSameBytes).
+# The last lines of each run give the executions run
+# (stat::number_of_executed_units, or the "#<n>" count of fork mode).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 build=${BRASK_FUZZ_BUILD:-build-fuzz}
 jobs=${BRASK_FUZZ_JOBS:-1}
-target=${BRASK_FUZZ_TARGET:-fuzz_figload}
-case "$target" in
-  fuzz_figload) corpus=corpus ;;
-  fuzz_rasterload) corpus=corpus-raster ;;
-  fuzz_vfdread) corpus=corpus-vfd ;;
-  fuzz_dimrecords) corpus=corpus-dim ;;
-  fuzz_hatchinfo) corpus=corpus-hatch ;;
-  *) echo "unknown fuzz target $target" >&2; exit 2 ;;
-esac
+runs=${BRASK_FUZZ_RUNS:-}
+all_targets="fuzz_figload fuzz_rasterload fuzz_vfdread fuzz_thumbblock fuzz_thumbcat fuzz_extradata
+             fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport"
+targets=${BRASK_FUZZ_TARGET:-fuzz_figload}
+[ "$targets" = all ] && targets=$all_targets
+
+seeds_of() {
+  case "$1" in
+    fuzz_figload) echo kernel/fuzz/corpus ;;
+    fuzz_rasterload) echo kernel/fuzz/corpus-raster ;;
+    fuzz_vfdread) echo kernel/fuzz/corpus-vfd ;;
+    fuzz_thumbblock) echo kernel/fuzz/corpus-thumbblock ;;
+    fuzz_thumbcat) echo kernel/fuzz/corpus-thumbcat ;;
+    fuzz_extradata) echo kernel/fuzz/corpus-extradata ;;
+    fuzz_versionrecord) echo kernel/fuzz/corpus-version ;;
+    fuzz_keymenu) echo roManager/command/fuzz/corpus-keymenu ;;
+    fuzz_settings) echo roManager/settings/fuzz/corpus-settings ;;
+    fuzz_regimport) echo platform/win/fuzz/corpus-regimport ;;
+    fuzz_dimrecords) echo kernel/fuzz/corpus-dim ;;
+    fuzz_hatchinfo) echo kernel/fuzz/corpus-hatch ;;
+    *) return 1 ;;
+  esac
+}
+for t in $targets; do
+  seeds_of "$t" >/dev/null || { echo "unknown fuzz target $t" >&2; exit 2; }
+done
 
 export CCACHE_BASEDIR="$PWD"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON >/dev/null
-cmake --build "$build" --target "$target" -j 4
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets -j 4
 
-seeds="$PWD/kernel/fuzz/$corpus"
 out="$(cd "$build" && pwd)/fuzz"
-work="$out/$corpus"
 crashes="$out/crashes"
-mkdir -p "$work" "$crashes"
+mkdir -p "$crashes"
 
 # The sanitizer runtimes are shared libraries of clang's.
 runtime=$(dirname "$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)")
@@ -50,12 +80,25 @@ export LD_LIBRARY_PATH="$runtime${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=1024
-      -print_final_stats=1 -artifact_prefix="$crashes/")
-if [ "$jobs" -gt 1 ]; then
-  # Fork mode goes on after a timeout or an out-of-memory input (both are
-  # still written to the crash folder) and stops at the first crash.
-  args+=(-fork="$jobs")
+failed=()
+for t in $targets; do
+  seeds="$PWD/$(seeds_of "$t")"
+  work="$out/$(basename "$seeds")"
+  mkdir -p "$work"
+  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=1024
+        -print_final_stats=1 -artifact_prefix="$crashes/$t-")
+  [ -n "$runs" ] && args+=(-runs="$runs")
+  if [ "$jobs" -gt 1 ]; then
+    # Fork mode goes on after a timeout or an out-of-memory input (both are
+    # still written to the crash folder) and stops at the first crash.
+    args+=(-fork="$jobs")
+  fi
+  echo "== $t: $seconds s over $seeds" >&2
+  if ! (cd "$out" && "./$t" "${args[@]}" "$work" "$seeds"); then
+    failed+=("$t")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets that found faults: ${failed[*]}" >&2
+  exit 1
 fi
-cd "$out"
-exec "./$target" "${args[@]}" "$work" "$seeds"

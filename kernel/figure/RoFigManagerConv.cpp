@@ -15,9 +15,6 @@
 #include "win/winmodule.h"
 #include "win/winversion.h"
 
-// The kernel's own version: converter plug-ins must share its major and minor number.
-BRASK_VERSION_RECORD(VFT_DLL, (3, 0, 0, 0), (3, 0, 0, 0), {"ProductName", "Halcor"}, {"FileDescription", "Halcor"},
-                     {"FileVersion", "3, 0, 0, 0"}, {"ProductVersion", "3, 0, 0, 0"});
 
 namespace RoFigManagerConv_detail {
 

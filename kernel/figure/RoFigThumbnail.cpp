@@ -26,6 +26,8 @@ constexpr DWORD kHeaderBlockSize = 2558;
 constexpr DWORD kThumbPosOffset = 2542;
 constexpr DWORD kSearchSpan = 64;
 constexpr uint64_t kMaxBlockBytes = 256u << 20;
+// Deflate never packs more than 1032 bytes into one.
+constexpr uint64_t kMaxInflateRatio = 1032;
 
 // Bytes of a bottom-up DIB with rows padded to four bytes.
 uint64_t PixelBytes(int width, int height, int bitCount) {
@@ -74,6 +76,20 @@ DWORD ReadBytesAt(HANDLE file, IStream* stream, ULONGLONG pos, void* buf, DWORD 
   ULONG got = 0;
   if (FAILED(stream->Read(buf, n, &got))) return 0;
   return got;
+}
+
+// Length of a file or a stream; 0 when it cannot be told.
+ULONGLONG TotalLength(HANDLE file, IStream* stream) {
+  if (file != nullptr) {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<ULONGLONG>(size.QuadPart) : 0;
+  }
+  if (stream == nullptr) return 0;
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  ULARGE_INTEGER end;
+  end.QuadPart = 0;
+  return SUCCEEDED(stream->Seek(zero, STREAM_SEEK_END, &end)) ? end.QuadPart : 0;
 }
 
 uint32_t U32At(const BYTE* p) {
@@ -307,7 +323,9 @@ HBITMAP CRoFigThumbnail::GetThumbNailBitmap(int nIndex) {
   if (uint64_t(rec.offset) + 4 + rec.length > size) return nullptr;
   if (std::memcmp(block + rec.offset, thumbd::kItemMarker, 4) != 0) return nullptr;
   const uint64_t pixels = thumbd::PixelBytes(rec.width, rec.height, rec.bitCount);
-  if (pixels > MAX_PIXEL_BYTES || !zLib_canuse()) return nullptr;
+  // No more pixels than the stored length can inflate to.
+  if (pixels > MAX_PIXEL_BYTES || pixels > uint64_t(rec.length) * thumbd::kMaxInflateRatio || !zLib_canuse())
+    return nullptr;
   const uint64_t room = uint64_t(double(pixels) * 1.5);
   std::unique_ptr<BYTE[]> buf(new (std::nothrow) BYTE[room]());
   if (!buf) return nullptr;
@@ -453,7 +471,9 @@ int CRoFigThumbnail::OpenCommonRead(HANDLE hFile, IStream* pStream) {
       std::memcpy(&r, near + at + sizeof bh + i * sizeof r, sizeof r);
       if (r.length != 0) length = std::max<uint64_t>(length, uint64_t(r.offset) + 4 + r.length);
     }
-    if (length > thumbd::kMaxBlockBytes) return finish(0);
+    // A block reaching past the end of the file is damaged: nothing is sized for it.
+    if (length > thumbd::kMaxBlockBytes || uint64_t(pos) + at + length > thumbd::TotalLength(hFile, pStream))
+      return finish(0);
     std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[length]);
     if (!block) return finish(0);
     if (thumbd::ReadBytesAt(hFile, pStream, uint64_t(pos) + at, block.get(), DWORD(length)) != length) return finish(0);

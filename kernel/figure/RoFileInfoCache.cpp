@@ -29,6 +29,8 @@ constexpr uint32_t kFileLinkSize = sizeof(_THUMBCAT_LINK);
 constexpr uint32_t kInfoLinkSize = sizeof(_THUMBINFO_LINK);
 constexpr int kZOk = 0;
 constexpr int kZBufError = -5;
+// Deflate never packs more than 1032 bytes into one.
+constexpr uint64_t kMaxInflateRatio = 1032;
 
 uint64_t Pad16(uint64_t n) { return (n + 15) & ~uint64_t(15); }
 
@@ -182,6 +184,13 @@ void CRoFileInfoCache::RefreshSize() {
     m_dwFileSize = 0;
 }
 
+uint64_t CRoFileInfoCache::AppendPosition() const {
+  // A damaged header may place the end far past the file: records then go at
+  // the file's end instead of gigabytes beyond it.
+  const uint64_t end = std::min<uint64_t>(m_header.endOfData, m_dwFileSize);
+  return std::max<uint64_t>(catd::kHeaderSize, end);
+}
+
 void CRoFileInfoCache::ResetCurrentFile() {
   std::memset(&m_fileLink, 0, sizeof m_fileLink);
   std::memset(&m_infoLink, 0, sizeof m_infoLink);
@@ -278,6 +287,7 @@ int CRoFileInfoCache::SeekFile(uint32_t start, const char* lpszName, bool bSearc
     if (lpszName == nullptr || CString(path.data()).CompareNoCase(lpszName) == 0) {
       ResetCurrentFile();
       m_fileLink = link;
+      m_fileLink.self = pos;  // where it was found, whatever it says
       m_strFoundFile = path.data();
       m_dwNextFile = link.next;
       return static_cast<int>(pos);
@@ -335,7 +345,7 @@ int CRoFileInfoCache::AddFileEntry(const char* lpszPath) {
   RefreshSize();
   const uint64_t pathLength = std::strlen(lpszPath) + 1;
   const bool fresh = m_header.firstLink == 0 || std::memcmp(m_header.signature, catd::kSignature, 12) != 0;
-  const uint64_t end = std::max<uint64_t>(catd::kHeaderSize, fresh ? catd::kHeaderSize : m_header.endOfData);
+  const uint64_t end = fresh ? catd::kHeaderSize : AppendPosition();
   const uint64_t length = catd::kFileLinkSize + catd::Pad16(pathLength);
   if (end + length > UINT32_MAX) return -3;
 
@@ -428,6 +438,7 @@ int CRoFileInfoCache::SeekInfo(uint32_t start, const char* lpszName, bool bSearc
     }
     if (match) {
       m_infoLink = link;
+      m_infoLink.self = pos;  // where it was found, whatever it says
       m_strFoundInfo = name.data();
       m_dwNextInfo = link.next;
       return static_cast<int>(pos);
@@ -500,7 +511,7 @@ int CRoFileInfoCache::AddInfoEntryFlags(const char* lpszName, long nSize, const 
 
   RefreshSize();
   const size_t nameLength = std::strlen(lpszName) + 1;
-  const uint64_t end = std::max<uint64_t>(catd::kHeaderSize, m_header.endOfData);
+  const uint64_t end = AppendPosition();
   const uint64_t length = catd::kInfoLinkSize + catd::Pad16(nameLength) + catd::Pad16(storedLength);
   if (end + length > UINT32_MAX) return -3;
   _THUMBINFO_LINK link;
@@ -543,7 +554,14 @@ int CRoFileInfoCache::AddInfoEntryFlags(const char* lpszName, long nSize, const 
 int CRoFileInfoCache::ReadInfo(int* pSize, void* pData) {
   if (m_fileLink.self == 0 || m_infoLink.self == 0 || pSize == nullptr) return -2;
   if (pData == nullptr) {
-    *pSize = static_cast<int>(std::min<uint32_t>(INT32_MAX, m_infoLink.uncompressed));
+    // The size comes from the file: a plain entry gives no more than it
+    // stores, a compressed one no more than its bytes can inflate to.
+    uint32_t size = m_infoLink.uncompressed;
+    if (!(m_infoLink.flags & INFO_COMPRESSED))
+      size = std::min(size, m_infoLink.stored);
+    else if (catd::ZlibReady() && uint64_t(size) > uint64_t(m_infoLink.stored) * catd::kMaxInflateRatio)
+      return -3;
+    *pSize = static_cast<int>(std::min<uint32_t>(INT32_MAX, size));
     return 0;
   }
   const uint32_t want = *pSize < 0 ? 0u : static_cast<uint32_t>(*pSize);
@@ -602,8 +620,10 @@ int CRoFileInfoCache::RemoveOldEntrys(int nKind, DWORD dwMinimum, DWORD dwBudget
     if (!ReadAt(pos, &k.link, sizeof k.link)) break;
     const bool deleted = catd::IsTag(k.link.tag, catd::kTagDeleted);
     if (!deleted && !catd::IsTag(k.link.tag, catd::kTagFile)) break;
+    // Where the link was found counts, not where it says it stands.
+    k.link.self = pos;
     pos = k.link.next;
-    if (deleted || k.link.pathLength == 0 || k.link.length < catd::kFileLinkSize + k.link.pathLength ||
+    if (deleted || k.link.pathLength == 0 || k.link.length < catd::kFileLinkSize + uint64_t(k.link.pathLength) ||
         uint64_t(k.link.self) + k.link.length > m_dwFileSize)
       continue;
     k.pathArea.resize(k.link.length - catd::kFileLinkSize);
@@ -614,6 +634,7 @@ int CRoFileInfoCache::RemoveOldEntrys(int nKind, DWORD dwMinimum, DWORD dwBudget
       if (!ReadAt(ip, &info, sizeof info)) break;
       const bool gone = catd::IsTag(info.tag, catd::kTagDeleted);
       if (!gone && !catd::IsTag(info.tag, catd::kTagInfo)) break;
+      info.self = ip;
       if (!gone && info.length >= catd::kInfoLinkSize + catd::Pad16(info.nameLength) + uint64_t(info.stored) &&
           uint64_t(ip) + info.length <= m_dwFileSize) {
         k.infos.push_back(info);

@@ -125,6 +125,8 @@ class CRoFileInfoCache {
   bool WriteAt(uint32_t pos, const void* buf, uint32_t n);
   bool WriteHeader();
   void RefreshSize();
+  // Where the next record goes: the header's end of data, never past the file's end.
+  uint64_t AppendPosition() const;
   void ResetCurrentFile();
   // Walks of the chains (deleted entries included when bAll).
   int SeekFile(uint32_t start, const char* lpszName, bool bSearching);

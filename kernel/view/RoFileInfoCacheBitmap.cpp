@@ -1,5 +1,6 @@
 // The catalog's bitmap entries, kept beside the packed-DIB conversions they use.
 #include "figure/RoFileInfoCache.h"
+#include "view/RoDIB.h"
 #include "view/RoImageFile.h"
 #include "win/winglobal.h"
 
@@ -20,6 +21,21 @@ int CRoFileInfoCache::AddInfoEntry(const char* lpszName, HBITMAP hBitmap) {
   return result;
 }
 
+namespace {
+
+// The bitmap is made as large as its header says: a header claiming more
+// pixels than a thumbnail has, or (uncompressed) than its entry holds, is damage.
+bool PixelsFit(const BITMAPINFOHEADER& h, uint64_t entrySize) {
+  const uint64_t stride = CRoDIB::Stride(h.biWidth, h.biBitCount);
+  const uint64_t height = h.biHeight < 0 ? 0 - uint64_t(int64_t(h.biHeight)) : uint64_t(h.biHeight);
+  const uint64_t pixels = stride * height;
+  if (stride == 0 || pixels > (64u << 20)) return false;
+  const bool packed = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
+  return packed || pixels <= entrySize;
+}
+
+}  // namespace
+
 int CRoFileInfoCache::ReadInfo(HBITMAP* pBitmap) {
   if (pBitmap == nullptr) return -2;
   *pBitmap = nullptr;
@@ -39,7 +55,8 @@ int CRoFileInfoCache::ReadInfo(HBITMAP* pBitmap) {
     return -4;
   }
   result = ReadInfo(&size, bytes);
-  if (result == 0 && size >= int(sizeof(BITMAPINFOHEADER)))
+  if (result == 0 && size >= int(sizeof(BITMAPINFOHEADER)) &&
+      PixelsFit(*static_cast<const BITMAPINFOHEADER*>(bytes), static_cast<uint64_t>(size)))
     *pBitmap = roImageDIBToDDB(static_cast<const BITMAPINFOHEADER*>(bytes));
   else if (result == 0)
     result = -3;

@@ -364,7 +364,8 @@ extern "C" HBITMAP roImageDIBToDDB(const BITMAPINFOHEADER* dib) {
   CRoDIB::HeaderArea area{};
   area.hdr = *dib;
   area.hdr.biSize = 40;
-  std::memcpy(area.colors, reinterpret_cast<const BYTE*>(dib) + 40, offset - 40);
+  // Masks and a full table together exceed the header area's table: the table is cut to fit.
+  std::memcpy(area.colors, reinterpret_cast<const BYTE*>(dib) + 40, std::min(offset - 40, sizeof area.colors));
   BYTE* bits = nullptr;
   HBITMAP bm = roCreateSection(area, &bits);
   if (!bm) return nullptr;

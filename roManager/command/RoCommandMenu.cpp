@@ -26,6 +26,17 @@ constexpr int kMaxMenuID = 65279;
 constexpr int kAppCloseOld = 57667;   // stored close id, read as the current one
 constexpr int kAppCloseNew = 57670;
 
+constexpr int kMaxMenuDepth = 32;    // popups within popups
+
+// Depth of the popup being read by this thread.
+thread_local int g_menuDepth = 0;
+struct DepthScope {
+  DepthScope() { ++g_menuDepth; }
+  ~DepthScope() { --g_menuDepth; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+};
+
 const char* const kDefaultAccelSection = "Accelerator Key";
 const char* const kDefaultMenuSection = "Default Menu";
 
@@ -519,6 +530,10 @@ int CRoCommandManager::LoadSubMenu(CStdioFile* pFile, CMenu* pMenu) {
       const char* p = rest.c_str();
       std::string caption;
       if (!ParseQuoted(p, caption)) continue;
+      // Popups nested deeper than any menu needs end the menu they stand in,
+      // so that a damaged file never runs the reading out of stack.
+      if (g_menuDepth >= kMaxMenuDepth) break;
+      DepthScope scope;
       CMenu sub;
       sub.CreatePopupMenu();
       if (LoadSubMenu(pFile, &sub)) pMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), caption.c_str());
