@@ -21,7 +21,7 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
-IMPLEMENT_DYNCREATE(CRoDrag, CRoDtbObject)
+IMPLEMENT_DYNCREATE(CRoDrag, CRoRubber)
 
 // What one display hands its record callbacks.
 struct CRoDrag::Walk {
@@ -50,70 +50,7 @@ DPoint Along(const DPoint& from, double angle, double length) {
   return DPoint{from.x + length * cosd(angle), from.y + length * sind(angle)};
 }
 
-// The foot of p on the line through s in direction angle.
-DPoint Foot(const DPoint& p, const DPoint& s, double angle) {
-  const double ux = cosd(angle), uy = sind(angle);
-  const double t = (p.x - s.x) * ux + (p.y - s.y) * uy;
-  return DPoint{s.x + t * ux, s.y + t * uy};
-}
-
 double Dist(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-// The end point of a line from s fixed by the constraint of the mode's low
-// four bits; 1 when the point was put onto the constraint or snapped.
-int FixLine(DPoint* p, int mode, const DPoint& s, double baseAngle, double angle, double length, double schDist) {
-  const double tol = Tol();
-  const bool hasLength = std::fabs(length) >= tol;
-  switch (mode & 0xF) {
-    case 0:
-      if (!hasLength) return 0;
-      *p = Along(s, atan2d(p->y - s.y, p->x - s.x), length);
-      return 1;
-    case 1:
-      p->y = s.y;
-      if (hasLength) p->x = s.x + (p->x < s.x ? -std::fabs(length) : std::fabs(length));
-      return 1;
-    case 2:
-      p->x = s.x;
-      if (hasLength) p->y = s.y + (p->y < s.y ? -std::fabs(length) : std::fabs(length));
-      return 1;
-    case 3:
-    case 6: {
-      if ((mode & 0xF) == 6 && std::fabs(schDist) < tol) return FixLine(p, 0, s, baseAngle, angle, length, schDist);
-      if (angle > 180 || angle <= 0) return 0;
-      const double a = atan2d(p->y - s.y, p->x - s.x);
-      const double q = (a - baseAngle) / angle + (baseAngle >= a ? -0.5 : 0.5);
-      const double dir = baseAngle + std::trunc(q) * angle;
-      const DPoint target = hasLength ? Along(s, dir, length) : Foot(*p, s, dir);
-      if ((mode & 0xF) == 3 || Dist(*p, Foot(*p, s, dir)) < schDist) {
-        *p = target;
-        return 1;
-      }
-      if (hasLength) *p = Along(s, a, length);
-      return 0;
-    }
-    case 4: {
-      const double back = atan2d(s.y - p->y, s.x - p->x);
-      const double dir = std::fabs(roCaAngleSub(angle, back)) < 90 ? angle - 180 : angle;
-      *p = hasLength ? Along(s, dir, length) : Foot(*p, s, dir);
-      return 1;
-    }
-    default: return 0;
-  }
-}
-
-// The opposite corner of a free rectangle from a corner, holding the aspect
-// ratio of the two factors when both are positive.
-void FixRect(DPoint* p, const DPoint& o, double fx, double fy) {
-  if (!(fx > 0 && fy / fx > 0)) return;
-  const double r = fy / fx;
-  double cx = p->x - o.x, cy = p->y - o.y;
-  if (cx == 0 || r <= std::fabs(cy / cx))
-    cx = std::copysign(std::fabs(cy) / r, cx);
-  else
-    cy = std::copysign(std::fabs(cx) * r, cy);
-  *p = DPoint{o.x + cx, o.y + cy};
-}
 
 // Undoes the colour and layer locks, the ignore-mask bit and the pass of one display.
 struct PassGuard {
@@ -133,7 +70,7 @@ struct PassGuard {
 CRoDrag::CRoDrag() : m_pWorkRec(std::make_unique<CRoDtbRecord>(DWORD(0))) { Reset(0); }
 
 CRoDrag::~CRoDrag() {
-  if (m_nShownCount > 0) Erase();
+  if (IsShown()) Erase();
   CloseWork();
 }
 
@@ -160,7 +97,7 @@ void CRoDrag::ClearSource() {
 }
 
 void CRoDrag::Reset(int bErase) {
-  if (bErase && m_nShownCount > 0) Erase();
+  if (bErase && IsShown()) Erase();
   ClearDrag();
   m_layScale = DPoint{1, 1};
   m_ptCursor = m_ptFixed = DPoint{0, 0};
@@ -169,15 +106,15 @@ void CRoDrag::Reset(int bErase) {
   m_dwMode = 0;
   m_nDrawCount = m_nShownCount = 0;
   m_pDispFig = nullptr;
-  SetFig(nullptr);
-  m_nLayNo = m_nArgLayNo = -1;
-  m_nViewNo = -1;
-  m_nLineMode = 0;
-  m_dLineBaseAngle = m_dLineAngle = m_dLineLength = 0;
-  m_nRectType = 0;
-  m_dFactX = m_dFactY = 0;
+  // The rubber band keeps its kind and line attribute; what it showed is gone.
+  m_aOps.clear();
+  m_aGraduate.clear();
+  m_uFixInfo = 0;
   m_dSchDist = 0;
-  m_bSemiSnapped = 0;
+  SetFig(nullptr);
+  m_nDragLayNo = m_nArgLayNo = -1;
+  m_nViewNo = -1;
+  m_nLayNo = -1;
   CloseWork();
 }
 
@@ -194,28 +131,24 @@ int CRoDrag::FigClose(CRoFig* pFig) {
 void CRoDrag::SetPrll(CRoFig* pTarget, const DPoint* pBase, int nMode, double dAngle, double dLength) {
   Erase();
   SetFig(nullptr);
-  m_nLineMode = nMode;
-  m_dLineBaseAngle = 0;
-  m_dLineAngle = dAngle;
-  m_dLineLength = dLength;
-  if ((nMode & 0xF) != 6 && (nMode & 0x8000) == 0) m_dSchDist = 0;
+  const DPoint base = pBase != nullptr ? *pBase : DPoint{0, 0};
+  SetLineEx(nullptr, &base, nMode, 0.0, dAngle, dLength, 0.0, 0.0, 1);
   m_pFigTarget = pTarget;
   m_nDragType = DRAG_PRLL;
-  m_ptBase = pBase != nullptr ? *pBase : DPoint{0, 0};
+  m_ptBase = base;
   m_dwColor &= ~DWORD(CRoViewCtrl::COLOR_HILITE);
 }
 
 void CRoDrag::SetRote(CRoFig* pTarget, const DPoint* pCenter, double dStartAngle, double dStep) {
   Erase();
   SetFig(nullptr);
-  m_nLineMode = dStep == 0 ? 0 : (dStep > 0 ? 3 : 6);
-  m_dLineBaseAngle = dStartAngle;
-  m_dLineAngle = std::fabs(dStep);
-  m_dLineLength = 0;
-  if (m_nLineMode != 6) m_dSchDist = 0;
+  const DPoint centre = pCenter != nullptr ? *pCenter : DPoint{0, 0};
+  // Free, angle steps, or semi-automatic angle steps for a negative step.
+  const int mode = dStep == 0 ? 0 : (dStep > 0 ? 3 : 6);
+  SetLineEx(nullptr, &centre, mode, dStartAngle, std::fabs(dStep), 0.0, 0.0, 0.0, 1);
   m_pFigTarget = pTarget;
   m_nDragType = DRAG_ROTE;
-  m_ptBase = pCenter != nullptr ? *pCenter : DPoint{0, 0};
+  m_ptBase = centre;
   m_dStartAngle = dStartAngle;
   m_dwMode |= MODE_TRANSFORM_LAYER;
   m_dwColor &= ~DWORD(CRoViewCtrl::COLOR_HILITE);
@@ -223,14 +156,13 @@ void CRoDrag::SetRote(CRoFig* pTarget, const DPoint* pCenter, double dStartAngle
 
 void CRoDrag::SetZoom(CRoFig* pTarget, const DRect* pRect, double dFactX, double dFactY, int nRectType,
                       int nZoomOption) {
-  // The rectangle's set-up starts from a reset: the source is given afterwards.
-  Reset(1);
-  m_nRectType = nRectType;
-  m_dFactX = dFactX;
-  m_dFactY = dFactY;
+  // The rectangle's set-up resets the drag: the source is given afterwards.
+  const DRect rect = pRect != nullptr ? *pRect : DRect{};
+  const DPoint corner{rect.minX, rect.minY};
+  SetRect(nullptr, &corner, 0.0, dFactX, dFactY, nRectType);
   m_pFigTarget = pTarget;
   m_nDragType = DRAG_ZOOM;
-  m_rect = pRect != nullptr ? *pRect : DRect{};
+  m_rect = rect;
   m_nZoomOption = nZoomOption;
   m_dwMode |= MODE_TRANSFORM_LAYER;
   m_dwColor &= ~DWORD(CRoViewCtrl::COLOR_HILITE);
@@ -290,10 +222,11 @@ int CRoDrag::Disp(CRoFig* pFig, int nViewNo, int nLayNo, DPoint* pCursor, int bE
     const int pos = svc->Add(*view, no);
     if (pos < 0) return 0;
     if (CRoFigInt* fi = drawFig->GetFigInt()) fi->UpdateGdi(svc->GetAt(pos)->GetGdi(), nullptr, FIGINT_GDI_LINESTYLE);
-    result = Disp2(drawFig, svc, no, nLayNo, pCursor, bErase, target->GetDC(nViewNo));
+    result = Disp2(drawFig, svc, no, nLayNo, pCursor, bErase, target->GetDC(nViewNo), pFig, nViewNo);
     svc->Remove(svc->GetAt(pos));
   } else {
-    result = Disp2(src != nullptr ? src : pFig, pFig->GetViewCtrl(), nViewNo, nLayNo, pCursor, bErase, nullptr);
+    result = Disp2(src != nullptr ? src : pFig, pFig->GetViewCtrl(), nViewNo, nLayNo, pCursor, bErase, nullptr, pFig,
+                   nViewNo);
   }
   if (result == 0) return 0;
   m_pDispFig = pFig;
@@ -315,10 +248,13 @@ int CRoDrag::Disp(int bErase) {
 }
 
 int CRoDrag::Draw() {
-  if (m_nShownCount <= 0) return 1;
+  if (!IsShown()) return 1;
   const DWORD saved = m_dwMode;
   m_dwMode |= MODE_REPAINT;
+  // The repaint took the image away.
   m_nShownCount = 0;
+  m_aOps.clear();
+  m_aGraduate.clear();
   const int r = Disp(0);
   m_dwMode = saved;
   return r;
@@ -338,28 +274,36 @@ int CRoDrag::IsBreak() {
   return pt.x != m_ptCursorOld.x || pt.y != m_ptCursorOld.y ? 1 : 0;
 }
 
-int CRoDrag::FixCursor(DPoint* p) {
-  m_bSemiSnapped = 0;
-  if (m_nDragType == DRAG_ZOOM) {
-    RoDrag_detail::FixRect(p, DPoint{m_rect.minX, m_rect.minY}, m_dFactX, m_dFactY);
-    return 1;
-  }
-  const double dist = m_dSchDist / m_layScale.x;
-  const int r = RoDrag_detail::FixLine(p, m_nLineMode, m_ptBase, m_dLineBaseAngle, m_dLineAngle, m_dLineLength, dist);
-  const bool semi = (m_nLineMode & 0xF) == 6 || (m_nLineMode & 0x8000) != 0;
-  m_bSemiSnapped = semi && m_dSchDist != 0 && r != 0 ? 1 : 0;
-  return r;
+// Fixes the cursor (drawing units) by the rubber band in the view the drag
+// is shown in, where a semi-automatic rounding draws its graduated scales.
+int CRoDrag::FixCursor(CRoFig* pShowFig, int nShowView, DPoint* p) {
+  m_aOps.clear();
+  m_aGraduate.clear();
+  ClearDisp();
+  SetFig(pShowFig);
+  m_nViewNo = nShowView;
+  m_nLayNo = -1;
+  m_uColor = (m_attr.color != 0 ? uint32_t(m_attr.color - 1) : 0x30001u) | 0x20000u;
+  return Fix(p);
 }
 
-int CRoDrag::Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoint* pCursor, int bErase, HDC hDC) {
+// Takes the rubber band's scales of the last display off the view.
+void CRoDrag::EraseRubber() {
+  for (const DrawOp& op : m_aOps) Replay(op);
+  m_aOps.clear();
+  m_aGraduate.clear();
+}
+
+int CRoDrag::Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoint* pCursor, int bErase, HDC hDC,
+                   CRoFig* pShowFig, int nShowView) {
   if (pVc == nullptr) return 0;
-  if (bErase ? m_nShownCount <= 0 : m_nShownCount != 0) return 0;
+  if (bErase ? !IsShown() : IsShown()) return 0;
   m_nDrawCount = 0;
   if (m_nDragType == DRAG_NONE) return 0;
   m_layScale = DPoint{1, 1};
   m_ptCursorOld = CPoint(-1, -1);
-  m_nLayNo = nLayNo;
-  m_ptCursor = *pCursor;
+  m_nDragLayNo = nLayNo;
+  if (!bErase) m_ptCursor = *pCursor;
   // The cursor in the units of the layer it is fixed in.
   const DPoint argScale = RoDrag_detail::ScaleOf(pFig, nLayNo);
   DPoint fixed = *pCursor;
@@ -367,20 +311,30 @@ int CRoDrag::Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoi
   if (m_dwMode & MODE_TRANSFORM_LAYER) {
     fixed = DPoint{fixed.x * argScale.x, fixed.y * argScale.y};
     back = argScale;
-    m_nLayNo = -1;
+    m_nDragLayNo = -1;
   } else if (nLayNo >= 0) {
     m_layScale = argScale;
     fixed = DPoint{fixed.x * argScale.x, fixed.y * argScale.y};
     back = argScale;
   }
-  FixCursor(&fixed);
-  m_ptFixed = fixed;
+  if (bErase) {
+    // The erasure draws exactly what the display drew: its fixed cursor and scales.
+    fixed = m_ptFixed;
+    EraseRubber();
+  } else {
+    FixCursor(pShowFig, nShowView, &fixed);
+    m_ptFixed = fixed;
+    const bool snapped = IsSemiAutoAngle() && m_dSchDist != 0 && (m_uFixInfo & (FIX_ANGLE | FIX_LENGTH)) != 0;
+    if ((m_nDragType == DRAG_PRLL || m_nDragType == DRAG_ROTE) && snapped) m_dwColor |= CRoViewCtrl::COLOR_HILITE;
+  }
   *pCursor = DPoint{fixed.x / back.x, fixed.y / back.y};
-  if ((m_nDragType == DRAG_PRLL || m_nDragType == DRAG_ROTE) && m_bSemiSnapped) m_dwColor |= CRoViewCtrl::COLOR_HILITE;
 
   // The pass: nested in an open one of the same view, else on the view's window.
   const unsigned int mode = pVc->GetDrawDepth() > 0 ? pVc->DrawGetMode() : 0;
-  if (!pVc->DrawBegin(nViewNo, hDC, mode)) return 0;
+  if (!pVc->DrawBegin(nViewNo, hDC, mode)) {
+    if (!bErase) EraseRubber();
+    return 0;
+  }
   RoDrag_detail::PassGuard guard{pVc, pVc->DrawGetLock(), 0, false};
   if (m_dwColor & CRoViewCtrl::COLOR_HILITE) pVc->DrawSetLock(1, CRoViewCtrl::LOCK_HILITE);
   Walk w{this, pVc, pFig, -1};
@@ -392,8 +346,8 @@ int CRoDrag::Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoi
     pVc->DrawSetLock(1, lock);
     w.colour = int(m_dwColor);
   }
-  if (m_nLayNo >= 0) {
-    pVc->DrawSetLayer(m_nLayNo);
+  if (m_nDragLayNo >= 0) {
+    pVc->DrawSetLayer(m_nDragLayNo);
     pVc->DrawSetLock(1, CRoViewCtrl::LOCK_LAYER);
   }
   if (m_dwMode & MODE_IGNORE_MASK) {
@@ -410,7 +364,7 @@ int CRoDrag::Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoi
     m_dRoteAngle = w.angle;
   } else if (m_nDragType == DRAG_ZOOM) {
     const DPoint c1{m_rect.minX, m_rect.minY}, c2{m_rect.maxX, m_rect.maxY};
-    if (m_dFactX == 0 && m_dFactY == 0) {
+    if (m_param.rect.FactX == 0 && m_param.rect.FactY == 0) {
       const double diag = RoDrag_detail::Dist(c1, c2);
       const double f = RoDrag_detail::Dist(fixed, c1) / (diag < RoDrag_detail::Tol() ? 1.0 : diag);
       m_zoomFact = DPoint{f, f};
@@ -568,7 +522,7 @@ int CRoDrag::DrawRecord(Walk& w, CRoDtbRecord* pRec) {
   const bool node = (r->etype & DTB_ETYPE_NODE) != 0;
   if (node && (r->condition & DTB_COND_PROCEDURE) != 0) {
     *m_pWorkRec = *pRec;
-    if (m_nLayNo >= 0) m_pWorkRec->GetDtbRecordPtr()->layer = uint16_t(m_nLayNo);
+    if (m_nDragLayNo >= 0) m_pWorkRec->GetDtbRecordPtr()->layer = uint16_t(m_nDragLayNo);
     Transform(w, m_pWorkRec->GetDtbRecordPtr(), m_pWorkRec.get());
     w.placed = nullptr;
     if (w.vc->Draw(m_pWorkRec.get(), w.colour)) return 0;

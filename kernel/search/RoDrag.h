@@ -3,14 +3,18 @@
 // chain) are drawn transformed by the current cursor with exclusive-or, and
 // erased by drawing the same image again; a long display gives way to the
 // next mouse move. Records of one drawing can be dragged over the view of
-// another through a work drawing holding a copy of the selection.
+// another through a work drawing holding a copy of the selection. The drag is
+// a rubber band: a move or rotation sets it up as a line from the base point
+// or centre, a scaling as a rectangle from the first corner, and its fixing
+// of the cursor (with the graduated scales of a semi-automatic rounding) is
+// shown and erased with the records.
 #pragma once
 
 #include <memory>
 
 #include "afx/afxgeom.h"
 #include "base/roGeoRecord.h"
-#include "database/RoDtbObject.h"
+#include "view/RoRubber.h"
 #include "win/wintypes.h"
 
 class CRoDtb;
@@ -22,12 +26,7 @@ class CRoViewCtrl;
 class CRoWorkDtb;
 struct DtbRecord;
 
-// Seam: the drag belongs on the rubber band (CRoRubber), whose line and
-// rectangle set-up fix its cursor; until the rubber band lands the drag keeps
-// the set-up it uses (a line from the base point or centre, a rectangle from
-// the first corner) and fixes the cursor by the same rules (free, angle steps,
-// semi-automatic angle steps, aspect ratio).
-class CRoDrag : public CRoDtbObject {
+class CRoDrag : public CRoRubber {
   DECLARE_DYNCREATE(CRoDrag)
 
  public:
@@ -43,7 +42,7 @@ class CRoDrag : public CRoDtbObject {
   CRoDrag& operator=(const CRoDrag&) = delete;
   ~CRoDrag() override;
 
-  virtual void Reset(int bErase);
+  void Reset(int bErase) override;
   int FigClose(CRoFig* pFig) override;
 
   // Set-up.
@@ -60,8 +59,10 @@ class CRoDrag : public CRoDtbObject {
   void SetFigTarget(CRoFig* pFig) { m_pFigTarget = pFig; }
   CRoFig* GetFigSrc() const;
   CRoFig* GetDispFig() const { return m_pDispFig; }
-  int GetLayNo() const { return m_nLayNo; }
-  int GetViewNo() const { return m_nViewNo; }
+  // The layer of the last display (-1 for a rotation or scaling); the view
+  // of the last display is the rubber band's (GetViewNo).
+  int GetLayNo() const { return m_nDragLayNo; }
+  // The drag type (DRAG_*); the rubber band's kind is a line or a rectangle.
   int GetDispType() const { return m_nDragType; }
   DWORD GetColor() const { return m_dwColor; }
   void SetColor(DWORD dwColor) { m_dwColor = dwColor; }
@@ -71,9 +72,6 @@ class CRoDrag : public CRoDtbObject {
   int IncDrawCount() { return ++m_nDrawCount; }
   int GetShownCount() const { return m_nShownCount; }
   CPoint& RefCursorOld() { return m_ptCursorOld; }
-  // The semi-automatic search distance of the cursor fixing (drawing units).
-  double GetSchDist() const { return m_dSchDist; }
-  void SetSchDist(double d) { m_dSchDist = d; }
   // The fixed cursor of the last display, in layer units.
   DPoint GetFixedCursor() const { return m_ptFixed; }
   // The factors of the last scaling display.
@@ -105,8 +103,12 @@ class CRoDrag : public CRoDtbObject {
 
  private:
   struct Walk;
-  int Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoint* pCursor, int bErase, HDC hDC);
-  int FixCursor(DPoint* p);
+  int Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoint* pCursor, int bErase, HDC hDC,
+            CRoFig* pShowFig, int nShowView);
+  int FixCursor(CRoFig* pShowFig, int nShowView, DPoint* p);
+  void EraseRubber();
+  // Records or the rubber band's scales on screen.
+  int IsShown() const { return m_nShownCount > 0 || !m_aOps.empty() ? 1 : 0; }
   int WalkSource(Walk& w);
   int WalkSource2(Walk& w);
   int DrawRecord(Walk& w, CRoDtbRecord* pRec);
@@ -120,7 +122,7 @@ class CRoDrag : public CRoDtbObject {
   int HasSource() const;
 
   CRoFig* m_pFigTarget = nullptr;
-  int m_nLayNo = -1;
+  int m_nDragLayNo = -1;
   int m_nArgLayNo = -1;  // the layer handed to the last display
   DPoint m_layScale{1, 1};
   DPoint m_ptCursor{0, 0};
@@ -128,7 +130,6 @@ class CRoDrag : public CRoDtbObject {
   DWORD m_dwMode = 0;
   CRoFig* m_pDispFig = nullptr;
   DPoint m_ptFixed{0, 0};
-  int m_nViewNo = -1;
   int m_nDragType = DRAG_NONE;
   // Move: base point; rotation: centre and start angle; scaling: the rectangle
   // and the zoom option word; then the factors of the last display.
@@ -155,14 +156,4 @@ class CRoDrag : public CRoDtbObject {
   Walk* m_pWalk = nullptr;  // the walk in progress
   std::unique_ptr<CRoDtbRecord> m_pWorkRec;
   CRoFig* m_pWorkFig = nullptr;
-  // The cursor fixing's set-up (see the seam above): a line (mode, angle
-  // step or fixed angle, length, base angle) or a rectangle (type, factors).
-  int m_nLineMode = 0;
-  double m_dLineBaseAngle = 0;
-  double m_dLineAngle = 0;
-  double m_dLineLength = 0;
-  int m_nRectType = 0;
-  double m_dFactX = 0, m_dFactY = 0;
-  double m_dSchDist = 0;
-  int m_bSemiSnapped = 0;
 };

@@ -169,6 +169,44 @@ TEST(Drag, ScalingFactors) {
   EXPECT_DOUBLE_EQ(drag.GetZoomFactor().y, 2.0);
 }
 
+// The rubber band's rectangle fixes the cursor of a scaling: the aspect ratio
+// of the factors, a fixed width or size, a rectangle about its centre.
+TEST(Drag, ScalingRectangleKindsFixTheCursor) {
+  struct Case {
+    const char* name;
+    DRect rect;
+    double factX, factY;
+    int type;
+    DPoint cursor, fixed, factors;
+  } cases[] = {
+      {"aspect ratio", {20, 10, 20, 30}, 0.5, 0.5, 0, {50, 50}, {60, 50}, {1, 2}},
+      {"fixed width", {0, 0, 20, 40}, 10, 0, 0x100, {33, 60}, {10, 60}, {0.5, 1.5}},
+      {"fixed height", {0, 0, 20, 40}, 0, 8, 0x100, {33, 60}, {33, 8}, {1.65, 0.2}},
+      {"fixed size leaves the cursor", {0, 0, 20, 40}, 10, 8, 0x100, {33, 60}, {33, 60}, {1.65, 1.5}},
+      // About the centre: the opposite corner mirrors the cursor, the diagonal
+      // keeps 1:2 and the cursor lands on half of it.
+      {"about the centre", {0, 0, 20, 20}, 1, 2, 1, {10, 30}, {15, 30}, {0.75, 1.5}},
+  };
+  Sheet s({kPost});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDrag drag;
+    drag.SetZoom(nullptr, &c.rect, c.factX, c.factY, c.type, 0);
+    drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
+    EXPECT_EQ(drag.CRoRubber::GetDispType(), CRoRubber::TYPE_RECT);
+    DPoint cursor = c.cursor;
+    EXPECT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+    EXPECT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+    s.vc->DrawEnd();
+    EXPECT_NEAR(cursor.x, c.fixed.x, 1e-9);
+    EXPECT_NEAR(cursor.y, c.fixed.y, 1e-9);
+    EXPECT_NEAR(drag.GetFixedCursor().x, c.fixed.x, 1e-9);
+    EXPECT_NEAR(drag.GetZoomFactor().x, c.factors.x, 1e-9);
+    EXPECT_NEAR(drag.GetZoomFactor().y, c.factors.y, 1e-9);
+    s.Disp(drag, c.cursor, 1);
+  }
+}
+
 TEST(Drag, RotationStepsFixTheCursor) {
   Sheet s({kLine});
   const DPoint centre{100, 50};
@@ -424,6 +462,68 @@ TEST_F(DragOnWindow, ASelectionOfOneDrawingDraggedOverAnothersWindow) {
   ASSERT_EQ(drag.Erase(), 1);
   EXPECT_EQ(dst.Shown(), back);
   EXPECT_EQ(src.vc->GetCount(), 1);
+}
+
+// A semi-automatic rounding shows the rubber band's graduated scale with the
+// records; the erasure takes both away, after a mouse move and a repaint too.
+TEST_F(DragOnWindow, ARoundedLengthOrSizeShowsItsScaleWithTheDragAndTheErasureRemovesIt) {
+  struct Case {
+    const char* name;
+    bool scaling;
+    DPoint cursor, fixed, next, nextFixed;
+  } cases[] = {
+      // Search distance 25: the length rounds to steps of 10.
+      {"move", false, {73, 10}, {70, 10}, {104, 10}, {100, 10}},
+      // Width and height round alike; the scaling is uniform.
+      {"scaling", true, {73, 52}, {70, 50}, {96, 43}, {100, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowSheet s(ui_, {kLine});
+    s.Paint();
+    const std::vector<COLORREF> back = s.Back();
+    CRoDrag drag;
+    if (c.scaling) {
+      const DRect rect{10, 10, 30, 30};
+      drag.SetZoom(nullptr, &rect, 0, 0, 0x8000, 0);
+    } else {
+      const DPoint base{10, 10};
+      drag.SetPrll(nullptr, &base, 0x8000, 0, 0);
+    }
+    drag.SetSchDist(25);
+    drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
+    DPoint cursor = c.cursor;
+    ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+    EXPECT_NEAR(cursor.x, c.fixed.x, 1e-9);
+    EXPECT_NEAR(cursor.y, c.fixed.y, 1e-9);
+    const unsigned long both = CRoRubber::FIX_LENGTH | CRoRubber::FIX_GRADUATE;
+    EXPECT_EQ(drag.GetFixInfo(nullptr) & both, both);
+    EXPECT_EQ((drag.GetColor() & CRoViewCtrl::COLOR_HILITE) != 0, !c.scaling) << "a snapped move is bold";
+    const std::vector<COLORREF> shown = s.Shown();
+    // The marks stand where no record is drawn: every step along the scale.
+    int marks = 0;
+    for (int y = 0; y < drag_test::kH; ++y)
+      marks += shown[size_t(y) * drag_test::kW + 40] != back[size_t(y) * drag_test::kW + 40];
+    EXPECT_GT(marks, 5);
+    EXPECT_EQ(s.Back(), back) << "the back buffer is left alone";
+
+    // A repaint, then the drag drawn again: the same image.
+    s.Paint();
+    ASSERT_EQ(drag.Draw(), 1);
+    EXPECT_EQ(s.Shown(), shown);
+    // The mouse moves: erase, then show at the next cursor.
+    ASSERT_EQ(drag.Erase(), 1);
+    EXPECT_EQ(s.Shown(), back);
+    cursor = c.next;
+    ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+    EXPECT_NEAR(cursor.x, c.nextFixed.x, 1e-9);
+    EXPECT_NEAR(cursor.y, c.nextFixed.y, 1e-9);
+    EXPECT_NE(s.Shown(), back);
+    ASSERT_EQ(drag.Erase(), 1);
+    EXPECT_EQ(s.Shown(), back) << "the records and the scale are gone";
+    EXPECT_EQ(drag.Erase(), 0);
+    EXPECT_EQ(s.Shown(), back);
+  }
 }
 
 }  // namespace drag_window_test
