@@ -149,6 +149,15 @@ void CRoFlags::Serialize(CArchive& ar) {
     for (INT_PTR i = lead; i < size; ++i) ar << m_aFlags[i];
     return;
   }
+  Load(ar, RoFlags_detail::kMaxWords);
+}
+
+void CRoFlags::LoadBelow(CArchive& ar, int limit) {
+  const DWORD words = limit <= 0 ? 0 : static_cast<DWORD>((static_cast<int64_t>(limit) + 31) / 32);
+  Load(ar, words < RoFlags_detail::kMaxWords ? words : RoFlags_detail::kMaxWords);
+}
+
+void CRoFlags::Load(CArchive& ar, DWORD maxWords) {
   DWORD lead = 0;
   ar >> lead;
   DWORD_PTR count = ar.ReadCount();
@@ -159,9 +168,12 @@ void CRoFlags::Serialize(CArchive& ar) {
   ar.CheckAvailable(static_cast<ULONGLONG>(count) * sizeof(DWORD));
   std::vector<DWORD> words(count);
   for (DWORD& w : words) ar >> w;
-  m_aFlags.SetSize(static_cast<INT_PTR>(lead + count));
+  m_aFlags.RemoveAll();
+  if (lead >= maxWords) return;  // every stored word lies past the limit
+  const DWORD_PTR kept = count < maxWords - lead ? count : maxWords - lead;
+  m_aFlags.SetSize(static_cast<INT_PTR>(lead + kept));
   for (DWORD i = 0; i < lead; ++i) m_aFlags[i] = 0;
-  for (DWORD_PTR i = 0; i < count; ++i) m_aFlags[(INT_PTR)(lead + i)] = words[i];
+  for (DWORD_PTR i = 0; i < kept; ++i) m_aFlags[(INT_PTR)(lead + i)] = words[i];
 }
 
 // ---- CRoRectMargin ----

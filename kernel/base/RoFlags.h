@@ -44,8 +44,12 @@ class CRoFlags : public CObject {
   // Leading zero words are not written: a DWORD count of them, then the
   // remaining words in the archive's count form.
   void Serialize(CArchive& ar) override;
+  // Reads a stored set keeping only its words that hold flags below `limit`;
+  // the rest are passed over, so leading zero words claimed past it cost nothing.
+  void LoadBelow(CArchive& ar, int limit);
 
  private:
+  void Load(CArchive& ar, DWORD maxWords);
   CArray<DWORD, DWORD&> m_aFlags;
 };
 

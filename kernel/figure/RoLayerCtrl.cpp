@@ -486,12 +486,13 @@ int CRoLayerCtrl::LoadExtraData() {
         if (target != nullptr && target->GetOptionalLink() != link) target = nullptr;
         for (int k = 0; target == nullptr && k < GetFilterCount(); ++k)
           if (m_arFilter.GetAt(k)->GetOptionalLink() == link) target = m_arFilter.GetAt(k);
+        // Layer numbers are 16-bit: a set claiming flags past them keeps none of those.
         if (target != nullptr) {
-          target->GetOptionalLayers().Serialize(ar);
+          target->GetOptionalLayers().LoadBelow(ar, 65536);
           target->SetOptionalLink(0);
         } else {
           CRoFlags dropped;
-          dropped.Serialize(ar);
+          dropped.LoadBelow(ar, 0);
         }
       }
     } catch (CException* e) {

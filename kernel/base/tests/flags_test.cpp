@@ -171,6 +171,51 @@ TEST(FlagsTest, DamagedStoredFormIsRefused) {
   }
 }
 
+// A set read below a limit keeps the words that hold flags under it; stored
+// leading zero words claimed far past it leave nothing to allocate.
+TEST(FlagsTest, LoadBelowKeepsOnlyTheWordsUnderTheLimit) {
+  auto stored = [](DWORD lead, std::vector<DWORD> words) {
+    std::vector<BYTE> b;
+    PutDword(b, lead);
+    b.push_back(static_cast<BYTE>(words.size()));
+    b.push_back(0);
+    for (DWORD w : words) PutDword(b, w);
+    return b;
+  };
+  // Reads the set, then what follows it.
+  auto loadBelow = [](CRoFlags& f, std::vector<BYTE> bytes, int limit) {
+    PutDword(bytes, 0xA5C3u);
+    CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&mem, CArchive::load);
+    f.LoadBelow(ar, limit);
+    DWORD next = 0;
+    ar >> next;
+    return next;
+  };
+  struct Case {
+    DWORD lead;
+    std::vector<DWORD> words;
+    int limit, expectWords;
+    std::vector<int> on;
+  };
+  const Case cases[] = {
+      {2, {1u << 6}, 65536, 3, {70}},               // within the limit: as Serialize reads it
+      {1, {1, 1}, 64, 2, {32}},                      // the word past the limit is dropped
+      {0x3FFFFFF, {1}, 65536, 0, {}},              // claims 2^26 zero words: nothing kept
+      {2047, {1, 1, 1}, 65536, 2048, {65504}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lead);
+    CRoFlags f;
+    f.SetON(3);
+    const std::vector<BYTE> bytes = stored(c.lead, c.words);
+    EXPECT_EQ(loadBelow(f, bytes, c.limit), 0xA5C3u);  // every stored word passed over
+    EXPECT_EQ(Words(f), c.expectWords);
+    EXPECT_EQ(f.GetCount(1), static_cast<int>(c.on.size()));
+    for (int n : c.on) EXPECT_EQ(f.Get(n), 1) << n;
+  }
+}
+
 TEST(FlagsTest, RectMarginWidensOrNarrowsForItsScope) {
   double saved = roCalErrDistGet();
   roCalErrDistSet(1e-6);
