@@ -10,6 +10,7 @@
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimText.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
@@ -108,12 +109,9 @@ int CRoDimTextProc::GetExAttr(CRoDtbRecord* pRec, DimTextAttr* pOut) {
 int CRoDimTextProc::SetExAttr(CRoDtbRecord* pRec, const DimTextAttr* pAttr) {
   if (pAttr == nullptr || !IsOwnRecord(pRec)) return 0;
   DtbBuffer& b = pRec->GetDtbRecordPtr()->exAttr;
-  if (b.data == nullptr || b.length < 4) return 0;
-  uint32_t word;
-  std::memcpy(&word, b.data, 4);
-  if (word & DIMATTR_INVALID) return 1;
   uint32_t version = 0;
-  if (b.length >= 12) std::memcpy(&version, b.data + 8, 4);
+  const dimexattr::Stored s = dimexattr::InspectStored(b, 8, &version);
+  if (s != dimexattr::Stored::kWritable) return s == dimexattr::Stored::kMarkedInvalid ? 1 : 0;
   // Written in place only where the stored block holds the whole layout.
   if (b.length < sizeof(DimTextAttr)) {
     SetInvalidAttr(pRec, 1);
@@ -256,20 +254,7 @@ int CRoDimTextProc::TranslateRecord(CRoDtbRecord* pRec) {
   DimTextAttr a;
   std::memset(&a, 0, sizeof a);
   if (size >= 52) {
-    std::memcpy(&a.DimAttr, p, 4);
-    std::memcpy(&a.Reserved, p + 4, 4);
-    a.Version = DIMTEXT_VERSION;
-    std::memcpy(&a.Fpunder, p + 12, 2);
-    std::memcpy(&a.DigitsZero, p + 14, 2);
-    float gap;
-    std::memcpy(&gap, p + 16, 4);
-    a.TextGap = gap;
-    std::memcpy(&a.TextAttr, p + 20, 4);
-    std::memcpy(&a.ValueKind, p + 24, 4);
-    std::memcpy(&a.ValueX, p + 28, 8);
-    std::memcpy(&a.ValueY, p + 36, 8);
-    std::memcpy(&a.PrefixLen, p + 44, 4);
-    std::memcpy(&a.SuffixLen, p + 48, 4);
+    dimexattr::ReadLegacyText(p, &a);
   } else {
     a.DimAttr = DIMATTR_INVALID;
   }

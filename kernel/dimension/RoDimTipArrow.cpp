@@ -12,6 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoEntityRegistry.h"
 #include "database/roCalRecord.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -351,20 +352,8 @@ int CRoDimTipArrowProc::GetExAttr(CRoDtbRecord* pRec, DimTipArrowAttr* pOut) {
 }
 
 int CRoDimTipArrowProc::SetExAttr(CRoDtbRecord* pRec, const DimTipArrowAttr* pAttr) {
-  if (pAttr == nullptr || !IsOwnRecord(pRec)) return 0;
-  DtbBuffer& b = pRec->GetDtbRecordPtr()->exAttr;
-  if (b.data == nullptr || b.length < 4) return 0;
-  uint32_t word;
-  std::memcpy(&word, b.data, 4);
-  if (word & DIMATTR_INVALID) return 1;
-  uint32_t version = 0;
-  if (b.length >= 12) std::memcpy(&version, b.data + 8, 4);
   // The block is overwritten in place only where it holds the whole layout.
-  if (version == DIMTIP_VERSION && b.length >= sizeof(DimTipArrowAttr))
-    std::memcpy(b.data, pAttr, sizeof *pAttr);
-  else
-    SetInvalidAttr(pRec, 1);
-  return 1;
+  return dimexattr::WriteCurrentInPlace(*this, pRec, pAttr, 8, DIMTIP_VERSION);
 }
 
 void CRoDimTipArrowProc::ScaleToSize(CRoDtbRecord* pRec, DimTipArrowAttr* a) {
@@ -389,11 +378,8 @@ void CRoDimTipArrowProc::SizeToScale(CRoDtbRecord* pRec, DimTipArrowAttr* a) {
 }
 
 int CRoDimTipArrowProc::ReadForEdit(CRoDtbRecord* pRec, DimTipArrowAttr* a) {
-  if (!GetExAttr(pRec, a)) {
-    SetInvalidAttr(pRec, 1);
-    return 0;
-  }
-  return (a->DimAttr & DIMATTR_INVALID) ? 0 : 1;
+  const int read = GetExAttr(pRec, a);
+  return dimexattr::UsableForChange(*this, pRec, read, a->DimAttr);
 }
 
 int CRoDimTipArrowProc::SetDirect(CRoDtbRecord* pRec, int nStart, int nEnd) {
