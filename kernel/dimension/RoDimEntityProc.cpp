@@ -12,6 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoEntityRegistry.h"
 #include "dimension/RoDimEntity.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimText.h"
 #include "dimension/RoDimUnknown.h"
 #include "dimension/RoDimension.h"
@@ -265,15 +266,7 @@ int CRoDimEntityProc::GetZoomScale(CRoDtbRecord* pRec, DPoint* pScale) {
 // Part objects -------------------------------------------------------------------
 
 CRoDimEntity* CRoDimEntityProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimEntity;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimEntity>(*this, pRec);
 }
 
 // Record operations --------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "database/roDtbRecord.h"
 #include "dimension/RoDimEntityProc.h"
@@ -99,6 +100,20 @@ inline void ReadLegacyText(const uint8_t* p, DimTextAttr* pOut) {
   std::memcpy(&pOut->ValueY, p + 36, 8);
   std::memcpy(&pOut->PrefixLen, p + 44, 4);
   std::memcpy(&pOut->SuffixLen, p + 48, 4);
+}
+
+// A new part object of class Ent holding the record (its block read first when not loaded yet), or null.
+template <class Ent>
+CRoDimEntity* NewPartObject(CRoDimEntityProc& proc, CRoDtbRecord* pRec) {
+  if (pRec == nullptr) return nullptr;
+  if (pRec->GetExAttrSize() < 1) proc.ReadExAttr(pRec);
+  auto* p = new (std::nothrow) Ent;
+  if (p == nullptr) return nullptr;
+  if (!p->SetDtbRecord(*pRec)) {
+    delete p;
+    return nullptr;
+  }
+  return p;
 }
 
 }  // namespace dimexattr

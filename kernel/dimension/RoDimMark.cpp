@@ -131,15 +131,7 @@ int CRoDimMarkEnt::SetExAttrDataToRec() { return SetToRec(RUNTIME_CLASS(CRoDimMa
 // Mark procedure -----------------------------------------------------------------
 
 CRoDimEntity* CRoDimMarkEntProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimMarkEnt;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimMarkEnt>(*this, pRec);
 }
 
 int CRoDimMarkEntProc::GetExAttr(CRoDtbRecord* pRec, DimMarkEntAttr* pOut) {
@@ -267,15 +259,7 @@ int CRoDimArcMarkEnt::SetExAttrDataToRec() {
 }
 
 CRoDimEntity* CRoDimArcMarkEntProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimArcMarkEnt;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimArcMarkEnt>(*this, pRec);
 }
 
 int CRoDimArcMarkEntProc::PrllRecord(CRoDtbRecord* pRec, const DPoint* pOffset) {

@@ -96,15 +96,7 @@ int CRoDimMarkText::SetExAttrDataToRec() {
 }
 
 CRoDimEntity* CRoDimMarkTextProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimMarkText;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimMarkText>(*this, pRec);
 }
 
 int CRoDimMarkTextProc::GetExAttr(CRoDtbRecord* pRec, DimMarkTextAttr* pOut) {
@@ -357,15 +349,7 @@ int CRoDimArcText::Draw(CRoViewCtrl* pView) {
 }
 
 CRoDimEntity* CRoDimArcTextProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimArcText;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimArcText>(*this, pRec);
 }
 
 int CRoDimArcTextProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) {

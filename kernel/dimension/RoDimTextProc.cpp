@@ -56,15 +56,7 @@ DPoint ZoomOf(const CRoDtbRecord* pRec) {
 }  // namespace
 
 CRoDimEntity* CRoDimTextProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimText;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimText>(*this, pRec);
 }
 
 int CRoDimTextProc::SetCharStyleRecord(CRoDtbRecord* pRec, int nStyle, const ChrInfo* pInfo) {

@@ -301,15 +301,7 @@ double CRoDimTipArrowProc::TipBaseSize(CRoFig* pFig, int nTip) {
 }
 
 CRoDimEntity* CRoDimTipArrowProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimTipArrow;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimTipArrow>(*this, pRec);
 }
 
 const void* CRoDimTipArrowProc::GetExAttr(CRoDtbRecord* pRec) {
