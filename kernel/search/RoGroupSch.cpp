@@ -177,27 +177,27 @@ void CRoGroupSch::SetFig(CRoFig* pFig) {
 
 int CRoGroupSch::FigClose(CRoFig* pClosing) {
   if (pClosing == nullptr || pClosing != GetFig()) return 0;
-  if (m_pSel != nullptr && m_pSel != &m_sel) m_pSel->FigClose(pClosing);
-  if (m_pPointElem != nullptr) m_pPointElem->FigClose(pClosing);
-  m_sel.FigClose(pClosing);
-  m_scratch.FigClose(pClosing);
+  for (CRoWorkDtb* s : WorkStores()) s->FigClose(pClosing);
   CRoFigObject::SetFig(nullptr);
   return 1;
 }
 
+std::vector<CRoWorkDtb*> CRoGroupSch::WorkStores() {
+  std::vector<CRoWorkDtb*> stores;
+  if (m_pSel != nullptr && m_pSel != &m_sel) stores.push_back(m_pSel);
+  if (m_pPointElem != nullptr) stores.push_back(m_pPointElem);
+  stores.push_back(&m_sel);
+  stores.push_back(&m_scratch);
+  return stores;
+}
+
 int CRoGroupSch::Sleep() {
-  if (m_pSel != nullptr && m_pSel != &m_sel) m_pSel->Sleep();
-  if (m_pPointElem != nullptr) m_pPointElem->Sleep();
-  m_sel.Sleep();
-  m_scratch.Sleep();
+  for (CRoWorkDtb* s : WorkStores()) s->Sleep();
   return 1;
 }
 
 int CRoGroupSch::Resume() {
-  if (m_pSel != nullptr && m_pSel != &m_sel) m_pSel->Resume();
-  if (m_pPointElem != nullptr) m_pPointElem->Resume();
-  m_sel.Resume();
-  m_scratch.Resume();
+  for (CRoWorkDtb* s : WorkStores()) s->Resume();
   return 1;
 }
 
