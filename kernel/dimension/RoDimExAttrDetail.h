@@ -1,4 +1,5 @@
-// Shared reading and writing of the dimension procedures' ex-attribute blocks.
+// Routines the dimension procedures share: reading and writing their ex-attribute blocks, creating part
+// objects and settling where a record is exploded to.
 #pragma once
 
 #include <cstddef>
@@ -6,9 +7,11 @@
 #include <cstring>
 #include <new>
 
+#include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimText.h"
+#include "figure/RoFig.h"
 
 namespace dimexattr {
 
@@ -100,6 +103,23 @@ inline void ReadLegacyText(const uint8_t* p, DimTextAttr* pOut) {
   std::memcpy(&pOut->ValueY, p + 36, 8);
   std::memcpy(&pOut->PrefixLen, p + 44, 4);
   std::memcpy(&pOut->SuffixLen, p + 48, 4);
+}
+
+// Settles where a part record is exploded to: *ppDst and *pDstNo default to the record's own table and
+// number; *pOwn tells whether it is exploded onto itself. 0 when there is no table to write to; -1 when the
+// record is hidden (deleted when exploded onto itself) and nothing more is to be done; 1 otherwise.
+inline int ResolveTarget(CRoDtbRecord* pRec, CRoDtbCtrl** ppDst, int* pDstNo, bool* pOwn) {
+  CRoFig* pSrcFig = pRec->GetFig();
+  CRoDtbCtrl* pSrc = pSrcFig != nullptr ? pSrcFig->GetDtbCtrl() : nullptr;
+  if (*ppDst == nullptr) *ppDst = pSrc;
+  if (*ppDst == nullptr) return 0;
+  if (*pDstNo < 0) *pDstNo = pRec->GetDtbNo();
+  *pOwn = *ppDst == pSrc && *pDstNo == pRec->GetDtbNo() && pRec->GetElemNo() != 0;
+  if (pRec->IsNoDisp()) {
+    if (*pOwn) (*ppDst)->Delete(*pRec);
+    return -1;
+  }
+  return 1;
 }
 
 // A new part object of class Ent holding the record (its block read first when not loaded yet), or null.

@@ -543,16 +543,9 @@ int CRoDimTextProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
     }
     return 0;
   }
-  CRoFig* pSrcFig = pRec->GetFig();
-  CRoDtbCtrl* pSrc = pSrcFig != nullptr ? pSrcFig->GetDtbCtrl() : nullptr;
-  if (pDst == nullptr) pDst = pSrc;
-  if (pDst == nullptr) return 0;
-  if (nDstNo < 0) nDstNo = pRec->GetDtbNo();
-  const bool own = pDst == pSrc && nDstNo == pRec->GetDtbNo() && pRec->GetElemNo() != 0;
-  if (pRec->IsNoDisp()) {
-    if (own) pDst->Delete(*pRec);
-    return 1;
-  }
+  bool own = false;
+  const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &own);
+  if (target <= 0) return target < 0 ? 1 : 0;
   const int recLayer = pRec->GetLayNo();
   const int L = ((pParam->Cond & 0x4000) || recLayer == 0xFFFF) ? pParam->LayNo : recLayer;
   const DPoint ls = SafeLayerScale(pDst->GetFig(), L);
