@@ -12,6 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoEntityRegistry.h"
 #include "dimension/RoDimEntity.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimText.h"
 #include "dimension/RoDimUnknown.h"
 #include "dimension/RoDimension.h"
@@ -265,15 +266,7 @@ int CRoDimEntityProc::GetZoomScale(CRoDtbRecord* pRec, DPoint* pScale) {
 // Part objects -------------------------------------------------------------------
 
 CRoDimEntity* CRoDimEntityProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimEntity;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimEntity>(*this, pRec);
 }
 
 // Record operations --------------------------------------------------------------
@@ -436,16 +429,9 @@ int CRoDimEntityProc::ChangeEasyNode(CRoDtbRecord* pRec) {
 int CRoDimEntityProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo) {
   if (pRec == nullptr || pParam == nullptr) return 0;
   if (pParam->Cond & kArrangeAdjustOnly) return 0;
-  CRoFig* pSrcFig = pRec->GetFig();
-  CRoDtbCtrl* pSrcCtrl = pSrcFig != nullptr ? pSrcFig->GetDtbCtrl() : nullptr;
-  if (pDst == nullptr) pDst = pSrcCtrl;
-  if (pDst == nullptr) return 0;
-  if (nDstNo < 0) nDstNo = pRec->GetDtbNo();
-  const bool same = pDst == pSrcCtrl && nDstNo == pRec->GetDtbNo() && pRec->GetElemNo() != 0;
-  if (pRec->IsNoDisp()) {
-    if (same) pDst->Delete(*pRec);
-    return 1;
-  }
+  bool same = false;
+  const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &same);
+  if (target <= 0) return target < 0 ? 1 : 0;
   const int recLayer = pRec->GetLayNo();
   int L = recLayer;
   if ((pParam->Cond & kArrangeActiveLayer) || recLayer == 0xFFFF) L = pParam->LayNo;

@@ -11,6 +11,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/roCalRecord.h"
+#include "dimension/RoDimExAttrDetail.h"
 
 IMPLEMENT_DYNCREATE(CRoDimMarkEnt, CRoDimEntity)
 IMPLEMENT_DYNCREATE(CRoDimMarkEntProc, CRoDimEntityProc)
@@ -130,15 +131,7 @@ int CRoDimMarkEnt::SetExAttrDataToRec() { return SetToRec(RUNTIME_CLASS(CRoDimMa
 // Mark procedure -----------------------------------------------------------------
 
 CRoDimEntity* CRoDimMarkEntProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimMarkEnt;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimMarkEnt>(*this, pRec);
 }
 
 int CRoDimMarkEntProc::GetExAttr(CRoDtbRecord* pRec, DimMarkEntAttr* pOut) {
@@ -147,42 +140,18 @@ int CRoDimMarkEntProc::GetExAttr(CRoDtbRecord* pRec, DimMarkEntAttr* pOut) {
   if (CRoDimEntityProc::GetExAttr(pRec) == nullptr) return 0;
   DWORD size = 0;
   const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
-  if (p == nullptr || size < 4) return 0;
-  std::memcpy(&pOut->DimAttr, p, 4);
-  if (pOut->DimAttr & DIMATTR_INVALID) return 1;
-  uint32_t version = 0;
-  if (size >= 12) std::memcpy(&version, p + 8, 4);
-  if (version >= 1 && version <= 9) return 0;
-  pOut->Version = version;
   // Only a block that holds the whole layout is read.
-  if (version != DIMMARK_VERSION || size < sizeof(DimMarkEntAttr)) return 0;
-  std::memcpy(pOut, p, sizeof *pOut);
-  return 1;
+  return dimexattr::ReadCurrent(p, size, {8, 9, DIMMARK_VERSION}, pOut, &pOut->DimAttr, &pOut->Version);
 }
 
 int CRoDimMarkEntProc::SetExAttr(CRoDtbRecord* pRec, const DimMarkEntAttr* pAttr) {
-  if (pAttr == nullptr || !IsOwnRecord(pRec)) return 0;
-  DtbBuffer& b = pRec->GetDtbRecordPtr()->exAttr;
-  if (b.data == nullptr || b.length < 4) return 0;
-  uint32_t word;
-  std::memcpy(&word, b.data, 4);
-  if (word & DIMATTR_INVALID) return 1;
-  uint32_t version = 0;
-  if (b.length >= 12) std::memcpy(&version, b.data + 8, 4);
-  if (version == DIMMARK_VERSION && b.length >= sizeof(DimMarkEntAttr))
-    std::memcpy(b.data, pAttr, sizeof *pAttr);
-  else
-    SetInvalidAttr(pRec, 1);
-  return 1;
+  return dimexattr::WriteCurrentInPlace(*this, pRec, pAttr, 8, DIMMARK_VERSION);
 }
 
 int CRoDimMarkEntProc::ReadForTransform(CRoDtbRecord* pRec, DimMarkEntAttr* a) {
   if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  if (!GetExAttr(pRec, a)) {
-    SetInvalidAttr(pRec, 1);
-    return 0;
-  }
-  return (a->DimAttr & DIMATTR_INVALID) ? 0 : 1;
+  const int read = GetExAttr(pRec, a);
+  return dimexattr::UsableForChange(*this, pRec, read, a->DimAttr);
 }
 
 int CRoDimMarkEntProc::PrllRecord(CRoDtbRecord* pRec, const DPoint* pOffset) {
@@ -212,6 +181,13 @@ int CRoDimMarkEntProc::RoteRecord(CRoDtbRecord* pRec, const DPoint* pCenter, dou
 
 int CRoDimMarkEntProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
                                   unsigned long dwFlags) {
+  const bool arrange =
+      pRec != nullptr && pRec->GetDtb() != nullptr && std::strcmp(pRec->GetDtb()->GetName(), DTBCTRL_ARRANGE_NAME) == 0;
+  return ZoomMark(pRec, pBase, pFactors, dwFlags, !(dwFlags & 1) && !arrange);
+}
+
+int CRoDimMarkEntProc::ZoomMark(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors, unsigned long dwFlags,
+                                bool bMoveWhole) {
   if (pRec == nullptr || pFactors == nullptr) return CRoEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
   DimMarkEntAttr a;
   if (!ReadForTransform(pRec, &a)) return CRoEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
@@ -220,8 +196,7 @@ int CRoDimMarkEntProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const
     SetInvalidAttr(pRec, 1);
     return CRoEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
   }
-  const bool arrange = pRec->GetDtb() != nullptr && std::strcmp(pRec->GetDtb()->GetName(), DTBCTRL_ARRANGE_NAME) == 0;
-  if (!(dwFlags & 1) && !arrange) {
+  if (bMoveWhole) {
     const DPoint b2 = Zoomed(a.GetBase(), pBase, z);
     const DPoint d{b2.x - a.GetBase().x, b2.y - a.GetBase().y};
     a.SetBase(b2);
@@ -284,15 +259,7 @@ int CRoDimArcMarkEnt::SetExAttrDataToRec() {
 }
 
 CRoDimEntity* CRoDimArcMarkEntProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimArcMarkEnt;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimArcMarkEnt>(*this, pRec);
 }
 
 int CRoDimArcMarkEntProc::PrllRecord(CRoDtbRecord* pRec, const DPoint* pOffset) {
@@ -338,25 +305,5 @@ int CRoDimArcMarkEntProc::MirrRecord(CRoDtbRecord* pRec, const DtLine* pAxis, un
 
 int CRoDimArcMarkEntProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
                                      unsigned long dwFlags) {
-  if (pRec == nullptr || pFactors == nullptr) return CRoEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
-  DimMarkEntAttr a;
-  if (!ReadForTransform(pRec, &a)) return CRoEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
-  DPoint z = *pFactors;
-  if (GetZoomScale(pRec, &z) == 0) {
-    SetInvalidAttr(pRec, 1);
-    return CRoEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
-  }
-  if (!(dwFlags & 1)) {
-    const DPoint b2 = Zoomed(a.GetBase(), pBase, z);
-    const DPoint d{b2.x - a.GetBase().x, b2.y - a.GetBase().y};
-    a.SetDir(Zoomed(a.GetDir(), pBase, z));
-    a.SetBase(b2);
-    const int r = CRoDimEntityProc::PrllRecord(pRec, &d);
-    if (r) SetExAttr(pRec, &a);
-    return r;
-  }
-  a.SetBase(Zoomed(a.GetBase(), pBase, z));
-  a.SetDir(Zoomed(a.GetDir(), pBase, z));
-  SetExAttr(pRec, &a);
-  return CRoEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
+  return ZoomMark(pRec, pBase, pFactors, dwFlags, !(dwFlags & 1));
 }

@@ -93,6 +93,8 @@ class CRoDimMarkEntProc : public CRoDimEntityProc {
   // Reads the block for a transform: 1 with a valid block; 0 when it is
   // unreadable (then marked invalid) or invalid.
   int ReadForTransform(CRoDtbRecord* pRec, DimMarkEntAttr* pAttr);
+  // Zooms the mark's points; with bMoveWhole the record is moved by its base's shift instead of zoomed.
+  int ZoomMark(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors, unsigned long dwFlags, bool bMoveWhole);
 };
 
 class CRoDimArcMarkEnt : public CRoDimMarkEnt {

@@ -15,6 +15,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoOcfArrange.h"
 #include "database/roCalRecord.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
 #include "figure/roFigCtrl.h"
@@ -95,15 +96,7 @@ int CRoDimMarkText::SetExAttrDataToRec() {
 }
 
 CRoDimEntity* CRoDimMarkTextProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimMarkText;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimMarkText>(*this, pRec);
 }
 
 int CRoDimMarkTextProc::GetExAttr(CRoDtbRecord* pRec, DimMarkTextAttr* pOut) {
@@ -112,42 +105,18 @@ int CRoDimMarkTextProc::GetExAttr(CRoDtbRecord* pRec, DimMarkTextAttr* pOut) {
   if (!IsOwnRecord(pRec)) return 0;
   DWORD size = 0;
   const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
-  if (p == nullptr || size < 4) return 0;
-  std::memcpy(&pOut->Text.DimAttr, p, 4);
-  if (pOut->Text.DimAttr & DIMATTR_INVALID) return 1;
-  uint32_t version = 0;
-  if (size >= 60) std::memcpy(&version, p + 56, 4);
-  if (version >= 1 && version <= 19) return 0;
-  pOut->Version = version;
   // Only a block holding the whole layout is read.
-  if (version != DIMTEXT_VERSION || size < sizeof(DimMarkTextAttr)) return 0;
-  std::memcpy(pOut, p, sizeof *pOut);
-  return 1;
+  return dimexattr::ReadCurrent(p, size, {56, 19, DIMTEXT_VERSION}, pOut, &pOut->Text.DimAttr, &pOut->Version);
 }
 
 int CRoDimMarkTextProc::SetExAttr(CRoDtbRecord* pRec, const DimMarkTextAttr* pAttr) {
-  if (pAttr == nullptr || !IsOwnRecord(pRec)) return 0;
-  DtbBuffer& b = pRec->GetDtbRecordPtr()->exAttr;
-  if (b.data == nullptr || b.length < 4) return 0;
-  uint32_t word;
-  std::memcpy(&word, b.data, 4);
-  if (word & DIMATTR_INVALID) return 1;
-  uint32_t version = 0;
-  if (b.length >= 60) std::memcpy(&version, b.data + 56, 4);
-  if (version == DIMTEXT_VERSION && b.length >= sizeof(DimMarkTextAttr))
-    std::memcpy(b.data, pAttr, sizeof *pAttr);
-  else
-    SetInvalidAttr(pRec, 1);
-  return 1;
+  return dimexattr::WriteCurrentInPlace(*this, pRec, pAttr, 56, DIMTEXT_VERSION);
 }
 
 int CRoDimMarkTextProc::ReadForTransform(CRoDtbRecord* pRec, DimMarkTextAttr* a) {
   if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  if (!GetExAttr(pRec, a)) {
-    SetInvalidAttr(pRec, 1);
-    return 0;
-  }
-  return (a->Text.DimAttr & DIMATTR_INVALID) ? 0 : 1;
+  const int read = GetExAttr(pRec, a);
+  return dimexattr::UsableForChange(*this, pRec, read, a->Text.DimAttr);
 }
 
 int CRoDimMarkTextProc::PrllRecord(CRoDtbRecord* pRec, const DPoint* pOffset) {
@@ -231,21 +200,7 @@ int CRoDimMarkTextProc::TranslateRecord(CRoDtbRecord* pRec) {
   DimMarkTextAttr a;
   std::memset(&a, 0, sizeof a);
   if (size >= 76) {
-    DimTextAttr& t = a.Text;
-    std::memcpy(&t.DimAttr, p, 4);
-    std::memcpy(&t.Reserved, p + 4, 4);
-    t.Version = DIMTEXT_VERSION;
-    std::memcpy(&t.Fpunder, p + 12, 2);
-    std::memcpy(&t.DigitsZero, p + 14, 2);
-    float gap;
-    std::memcpy(&gap, p + 16, 4);
-    t.TextGap = gap;
-    std::memcpy(&t.TextAttr, p + 20, 4);
-    std::memcpy(&t.ValueKind, p + 24, 4);
-    std::memcpy(&t.ValueX, p + 28, 8);
-    std::memcpy(&t.ValueY, p + 36, 8);
-    std::memcpy(&t.PrefixLen, p + 44, 4);
-    std::memcpy(&t.SuffixLen, p + 48, 4);
+    dimexattr::ReadLegacyText(p, &a.Text);
     a.Version = DIMTEXT_VERSION;
     std::memcpy(&a.BaseX, p + 56, 16);
     std::memcpy(&a.ID, p + 72, 4);
@@ -394,15 +349,7 @@ int CRoDimArcText::Draw(CRoViewCtrl* pView) {
 }
 
 CRoDimEntity* CRoDimArcTextProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimArcText;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimArcText>(*this, pRec);
 }
 
 int CRoDimArcTextProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) {

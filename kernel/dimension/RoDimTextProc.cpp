@@ -10,6 +10,7 @@
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimText.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
@@ -55,15 +56,7 @@ DPoint ZoomOf(const CRoDtbRecord* pRec) {
 }  // namespace
 
 CRoDimEntity* CRoDimTextProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimText;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimText>(*this, pRec);
 }
 
 int CRoDimTextProc::SetCharStyleRecord(CRoDtbRecord* pRec, int nStyle, const ChrInfo* pInfo) {
@@ -108,12 +101,9 @@ int CRoDimTextProc::GetExAttr(CRoDtbRecord* pRec, DimTextAttr* pOut) {
 int CRoDimTextProc::SetExAttr(CRoDtbRecord* pRec, const DimTextAttr* pAttr) {
   if (pAttr == nullptr || !IsOwnRecord(pRec)) return 0;
   DtbBuffer& b = pRec->GetDtbRecordPtr()->exAttr;
-  if (b.data == nullptr || b.length < 4) return 0;
-  uint32_t word;
-  std::memcpy(&word, b.data, 4);
-  if (word & DIMATTR_INVALID) return 1;
   uint32_t version = 0;
-  if (b.length >= 12) std::memcpy(&version, b.data + 8, 4);
+  const dimexattr::Stored s = dimexattr::InspectStored(b, 8, &version);
+  if (s != dimexattr::Stored::kWritable) return s == dimexattr::Stored::kMarkedInvalid ? 1 : 0;
   // Written in place only where the stored block holds the whole layout.
   if (b.length < sizeof(DimTextAttr)) {
     SetInvalidAttr(pRec, 1);
@@ -256,20 +246,7 @@ int CRoDimTextProc::TranslateRecord(CRoDtbRecord* pRec) {
   DimTextAttr a;
   std::memset(&a, 0, sizeof a);
   if (size >= 52) {
-    std::memcpy(&a.DimAttr, p, 4);
-    std::memcpy(&a.Reserved, p + 4, 4);
-    a.Version = DIMTEXT_VERSION;
-    std::memcpy(&a.Fpunder, p + 12, 2);
-    std::memcpy(&a.DigitsZero, p + 14, 2);
-    float gap;
-    std::memcpy(&gap, p + 16, 4);
-    a.TextGap = gap;
-    std::memcpy(&a.TextAttr, p + 20, 4);
-    std::memcpy(&a.ValueKind, p + 24, 4);
-    std::memcpy(&a.ValueX, p + 28, 8);
-    std::memcpy(&a.ValueY, p + 36, 8);
-    std::memcpy(&a.PrefixLen, p + 44, 4);
-    std::memcpy(&a.SuffixLen, p + 48, 4);
+    dimexattr::ReadLegacyText(p, &a);
   } else {
     a.DimAttr = DIMATTR_INVALID;
   }
@@ -566,16 +543,9 @@ int CRoDimTextProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
     }
     return 0;
   }
-  CRoFig* pSrcFig = pRec->GetFig();
-  CRoDtbCtrl* pSrc = pSrcFig != nullptr ? pSrcFig->GetDtbCtrl() : nullptr;
-  if (pDst == nullptr) pDst = pSrc;
-  if (pDst == nullptr) return 0;
-  if (nDstNo < 0) nDstNo = pRec->GetDtbNo();
-  const bool own = pDst == pSrc && nDstNo == pRec->GetDtbNo() && pRec->GetElemNo() != 0;
-  if (pRec->IsNoDisp()) {
-    if (own) pDst->Delete(*pRec);
-    return 1;
-  }
+  bool own = false;
+  const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &own);
+  if (target <= 0) return target < 0 ? 1 : 0;
   const int recLayer = pRec->GetLayNo();
   const int L = ((pParam->Cond & 0x4000) || recLayer == 0xFFFF) ? pParam->LayNo : recLayer;
   const DPoint ls = SafeLayerScale(pDst->GetFig(), L);

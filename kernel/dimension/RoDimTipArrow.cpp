@@ -12,6 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoEntityRegistry.h"
 #include "database/roCalRecord.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -300,15 +301,7 @@ double CRoDimTipArrowProc::TipBaseSize(CRoFig* pFig, int nTip) {
 }
 
 CRoDimEntity* CRoDimTipArrowProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimTipArrow;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimTipArrow>(*this, pRec);
 }
 
 const void* CRoDimTipArrowProc::GetExAttr(CRoDtbRecord* pRec) {
@@ -351,20 +344,8 @@ int CRoDimTipArrowProc::GetExAttr(CRoDtbRecord* pRec, DimTipArrowAttr* pOut) {
 }
 
 int CRoDimTipArrowProc::SetExAttr(CRoDtbRecord* pRec, const DimTipArrowAttr* pAttr) {
-  if (pAttr == nullptr || !IsOwnRecord(pRec)) return 0;
-  DtbBuffer& b = pRec->GetDtbRecordPtr()->exAttr;
-  if (b.data == nullptr || b.length < 4) return 0;
-  uint32_t word;
-  std::memcpy(&word, b.data, 4);
-  if (word & DIMATTR_INVALID) return 1;
-  uint32_t version = 0;
-  if (b.length >= 12) std::memcpy(&version, b.data + 8, 4);
   // The block is overwritten in place only where it holds the whole layout.
-  if (version == DIMTIP_VERSION && b.length >= sizeof(DimTipArrowAttr))
-    std::memcpy(b.data, pAttr, sizeof *pAttr);
-  else
-    SetInvalidAttr(pRec, 1);
-  return 1;
+  return dimexattr::WriteCurrentInPlace(*this, pRec, pAttr, 8, DIMTIP_VERSION);
 }
 
 void CRoDimTipArrowProc::ScaleToSize(CRoDtbRecord* pRec, DimTipArrowAttr* a) {
@@ -389,11 +370,8 @@ void CRoDimTipArrowProc::SizeToScale(CRoDtbRecord* pRec, DimTipArrowAttr* a) {
 }
 
 int CRoDimTipArrowProc::ReadForEdit(CRoDtbRecord* pRec, DimTipArrowAttr* a) {
-  if (!GetExAttr(pRec, a)) {
-    SetInvalidAttr(pRec, 1);
-    return 0;
-  }
-  return (a->DimAttr & DIMATTR_INVALID) ? 0 : 1;
+  const int read = GetExAttr(pRec, a);
+  return dimexattr::UsableForChange(*this, pRec, read, a->DimAttr);
 }
 
 int CRoDimTipArrowProc::SetDirect(CRoDtbRecord* pRec, int nStart, int nEnd) {
@@ -565,15 +543,9 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
   if (pRec == nullptr || pParam == nullptr) return 0;
   if (pParam->Cond & 0x80) return 0;
   CRoFig* pSrcFig = pRec->GetFig();
-  CRoDtbCtrl* pSrc = pSrcFig != nullptr ? pSrcFig->GetDtbCtrl() : nullptr;
-  if (pDst == nullptr) pDst = pSrc;
-  if (pDst == nullptr) return 0;
-  if (nDstNo < 0) nDstNo = pRec->GetDtbNo();
-  const bool own = pDst == pSrc && nDstNo == pRec->GetDtbNo() && pRec->GetElemNo() != 0;
-  if (pRec->IsNoDisp()) {
-    if (own) pDst->Delete(*pRec);
-    return 1;
-  }
+  bool own = false;
+  const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &own);
+  if (target <= 0) return target < 0 ? 1 : 0;
   const int recLayer = pRec->GetLayNo();
   const int L = ((pParam->Cond & 0x4000) || recLayer == 0xFFFF) ? pParam->LayNo : recLayer;
   const DPoint ls = SafeLayerScale(pDst->GetFig(), L);

@@ -10,6 +10,7 @@
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimUnknown.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
@@ -67,15 +68,7 @@ int CRoDimensionProc::IsPartProcName(const char* pszName) { return InList(pszNam
 // Objects and blocks -------------------------------------------------------------
 
 CRoDimEntity* CRoDimensionProc::CreateDimObject(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return nullptr;
-  if (pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
-  auto* p = new (std::nothrow) CRoDimension;
-  if (p == nullptr) return nullptr;
-  if (!p->SetDtbRecord(*pRec)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  return dimexattr::NewPartObject<CRoDimension>(*this, pRec);
 }
 
 const void* CRoDimensionProc::GetExAttr(CRoDtbRecord* pRec) {

@@ -13,6 +13,7 @@
 #include "entities/RoArrangeCtrl.h"
 #include "entities/RoArrangeProc.h"
 #include "entities/RoHatching.h"
+#include "entities/RoHatchingGrid.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "view/RoView.h"
@@ -48,8 +49,6 @@ int Begin(CRoViewCtrl* vc, const CRoFigInt* fi, const _HatchAttr& a, int colour,
   return colour;
 }
 
-double Rad(double deg) { return deg * M_PI / 180.0; }
-
 // Device pixels of a drawing length in the current view; -1 without a view.
 double Pixels(CRoViewCtrl* vc, double length) {
   CRoView* v = vc->GetCurrentView();
@@ -63,6 +62,7 @@ double Pixels(CRoViewCtrl* vc, double length) {
 }  // namespace RoHatchingDraw_detail
 
 using namespace RoHatchingDraw_detail;
+using namespace RoHatchingGrid_detail;
 
 double CRoHatching::ToDrawing(double d) const {
   const _HatchInfo* info = GetInfo();
@@ -246,17 +246,6 @@ int CRoHatching::DrawSxfLine(CRoViewCtrl* vc, int colour) const {
   return 1;
 }
 
-namespace RoHatchingDraw_detail {
-
-// The pattern grid shared by drawing and resolving.
-struct Grid {
-  double dir1 = 0, dir2 = 90;
-  double step = 0, rowSpacing = 0, rowShift = 0;
-  bool ok = false;
-};
-
-}  // namespace RoHatchingDraw_detail
-
 int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   const _HatchParam& p = GetInfo()->Param();
   if ((p.Kind != 2 && p.Kind != 4) || !vc->IsValidPath(1) || p.Pattern.PatternId == 0) return 0;
@@ -275,23 +264,9 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   DRect ext{1, 1, -1, -1};
   def.GetMaxRect(&ext, 0, 0, nullptr, &unit);
   if (ext.minX > ext.maxX) return 0;
-  double d1 = pat.Pitch[0].Angle, d2 = pat.Pitch[1].Angle;
-  const double diff = std::fmod(std::fabs(d1 - d2), 180.0);
-  if (diff < 1e-9 || std::fabs(diff - 180.0) < 1e-9) {
-    d1 = pat.Angle;
-    d2 = pat.Angle + 90;
-  }
-  double step1 = ToDrawing(pat.Pitch[0].Distance * pat.Zoom.x);
-  double step2 = ToDrawing(pat.Pitch[1].Distance * pat.Zoom.y);
-  if (step1 < 0.001) step1 = ext.maxX - ext.minX;
-  if (step2 < 0.001) step2 = ext.maxY - ext.minY;
-  double between = d2 - d1;
-  between = std::fmod(between, 360.0);
-  if (between < 0) between += 180;
-  const double rowSpacing = step2 * std::sin(Rad(between));
-  const double rowShift = step2 * std::cos(Rad(between));
-  if (step1 < 0.001 || std::fabs(rowSpacing) < 0.001) return 1;
-  const double px1 = Pixels(vc, step1), px2 = Pixels(vc, rowSpacing);
+  const PatternGrid grid = GridOf(*this, pat, ext);
+  if (!grid.Usable()) return 1;
+  const double px1 = Pixels(vc, grid.step), px2 = Pixels(vc, grid.rowSpacing);
   const _HatchAttr a = AttrOf(pat.Attr);
   if (px1 >= 0 && !(std::trunc(px1 + 0.5) > 3 && std::trunc(px2 + 0.5) > 3)) {
     const int ink = colour >= 0 ? colour : vc->ToRecColor(a.Pen, a.ColorNo);
@@ -322,33 +297,7 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
     copyAt(DPoint(pat.Base));
   } else {
     const DPoint base = pat.Base;
-    DRect box;
-    std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
-    const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
-    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-    for (DPoint q : corners) {
-      roRoteDtPoint(&base, -d1, &q);
-      x0 = std::min(x0, q.x);
-      x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y);
-      y1 = std::max(y1, q.y);
-    }
-    x0 -= step1;
-    x1 += step1;
-    y0 -= std::fabs(rowSpacing);
-    y1 += std::fabs(rowSpacing);
-    const double rs = std::fabs(rowSpacing);
-    const double n = std::trunc((base.y - y0) / rs);
-    double rowY = base.y - n * rs;
-    double originX = base.x - n * rowShift;
-    for (long guard = 0; rowY < y1 && guard < 100000; ++guard, rowY += rs, originX += rowShift) {
-      const double m = std::trunc((originX - x0) / step1);
-      for (double x = originX - m * step1; x < x1; x += step1) {
-        DPoint q{x, rowY};
-        roRoteDtPoint(&base, d1, &q);
-        copyAt(q);
-      }
-    }
+    ForEachGridPoint(grid, base, GridBounds(*this, grid, base), 100000, copyAt);
   }
   vc->SetArrangeParam(&saved);
   vc->DrawSetLock(lock);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "base/RoDPointArray.h"
 #include "base/roCalOffset.h"
@@ -14,6 +15,7 @@
 #include "entities/RoArrangeCtrl.h"
 #include "entities/RoArrangeProc.h"
 #include "entities/RoHatching.h"
+#include "entities/RoHatchingGrid.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
@@ -48,6 +50,7 @@ double SweepCount(const DRect& box, double period) {
 }  // namespace RoHatchingResolve_detail
 
 using namespace RoHatchingResolve_detail;
+using namespace RoHatchingGrid_detail;
 
 int CRoHatching::WriteSweep(CRoDtbCtrl* set, int no, int layer, const DPoint& base, double angle,
                             const double* pitches, int n, const _HatchAttr& attr) const {
@@ -296,56 +299,21 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
   if (p.Kind == 4) {
     points.push_back(DPoint(pat.Base));
   } else {
-    double d1 = pat.Pitch[0].Angle, d2 = pat.Pitch[1].Angle;
-    const double diff = std::fmod(std::fabs(d1 - d2), 180.0);
-    if (diff < 1e-9 || std::fabs(diff - 180.0) < 1e-9) {
-      d1 = pat.Angle;
-      d2 = pat.Angle + 90;
-    }
-    double step1 = ToDrawing(pat.Pitch[0].Distance * pat.Zoom.x);
-    double step2 = ToDrawing(pat.Pitch[1].Distance * pat.Zoom.y);
-    if (step1 < 0.001) step1 = ext.maxX - ext.minX;
-    if (step2 < 0.001) step2 = ext.maxY - ext.minY;
-    double between = std::fmod(d2 - d1, 360.0);
-    if (between < 0) between += 180;
-    const double rowSpacing = std::fabs(step2 * std::sin(between * M_PI / 180));
-    const double rowShift = step2 * std::cos(between * M_PI / 180);
-    if (step1 < 0.001 || rowSpacing < 0.001) {
+    const PatternGrid grid = GridOf(*this, pat, ext);
+    if (!grid.Usable()) {
       set->Destroy(wno);
       return 1;
     }
     const DPoint base = pat.Base;
-    DRect box;
-    std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
-    const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
-    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-    for (DPoint q : corners) {
-      roRoteDtPoint(&base, -d1, &q);
-      x0 = std::min(x0, q.x);
-      x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y);
-      y1 = std::max(y1, q.y);
-    }
-    x0 -= step1;
-    x1 += step1;
-    y0 -= rowSpacing;
-    y1 += rowSpacing;
+    const DRect b = GridBounds(*this, grid, base);
     // Bounded before anything is copied.
-    const double rows = std::floor((y1 - y0) / rowSpacing) + 1, cols = std::floor((x1 - x0) / step1) + 1;
+    const double rows = std::floor((b.maxY - b.minY) / std::fabs(grid.rowSpacing)) + 1,
+                 cols = std::floor((b.maxX - b.minX) / grid.step) + 1;
     if (rows * cols > kMaxResolveRecords) {
       set->Destroy(wno);
       return -1;
     }
-    const double n = std::trunc((base.y - y0) / rowSpacing);
-    double rowY = base.y - n * rowSpacing, originX = base.x - n * rowShift;
-    for (; rowY < y1; rowY += rowSpacing, originX += rowShift) {
-      const double m = std::trunc((originX - x0) / step1);
-      for (double x = originX - m * step1; x < x1; x += step1) {
-        DPoint q{x, rowY};
-        roRoteDtPoint(&base, d1, &q);
-        points.push_back(q);
-      }
-    }
+    ForEachGridPoint(grid, base, b, std::numeric_limits<long>::max(), [&](const DPoint& q) { points.push_back(q); });
   }
   int ok = 1;
   for (const DPoint& at : points) {

@@ -177,27 +177,27 @@ void CRoGroupSch::SetFig(CRoFig* pFig) {
 
 int CRoGroupSch::FigClose(CRoFig* pClosing) {
   if (pClosing == nullptr || pClosing != GetFig()) return 0;
-  if (m_pSel != nullptr && m_pSel != &m_sel) m_pSel->FigClose(pClosing);
-  if (m_pPointElem != nullptr) m_pPointElem->FigClose(pClosing);
-  m_sel.FigClose(pClosing);
-  m_scratch.FigClose(pClosing);
+  for (CRoWorkDtb* s : WorkStores()) s->FigClose(pClosing);
   CRoFigObject::SetFig(nullptr);
   return 1;
 }
 
+std::vector<CRoWorkDtb*> CRoGroupSch::WorkStores() {
+  std::vector<CRoWorkDtb*> stores;
+  if (m_pSel != nullptr && m_pSel != &m_sel) stores.push_back(m_pSel);
+  if (m_pPointElem != nullptr) stores.push_back(m_pPointElem);
+  stores.push_back(&m_sel);
+  stores.push_back(&m_scratch);
+  return stores;
+}
+
 int CRoGroupSch::Sleep() {
-  if (m_pSel != nullptr && m_pSel != &m_sel) m_pSel->Sleep();
-  if (m_pPointElem != nullptr) m_pPointElem->Sleep();
-  m_sel.Sleep();
-  m_scratch.Sleep();
+  for (CRoWorkDtb* s : WorkStores()) s->Sleep();
   return 1;
 }
 
 int CRoGroupSch::Resume() {
-  if (m_pSel != nullptr && m_pSel != &m_sel) m_pSel->Resume();
-  if (m_pPointElem != nullptr) m_pPointElem->Resume();
-  m_sel.Resume();
-  m_scratch.Resume();
+  for (CRoWorkDtb* s : WorkStores()) s->Resume();
   return 1;
 }
 
@@ -308,29 +308,35 @@ int CRoGroupSch::DefaultColor() const {
 // ---------------------------------------------------------------------------
 // Area search
 
-int CRoGroupSch::SchRectElem(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DRect* pRect, DWORD dwKinds,
-                             int nPointMode) {
+namespace RoGroupSch_detail {
+
+// An area search: the whole table without a shape, else searchShape(); then the points asked for are collected.
+template <class Shape, class SearchShape>
+int GsAreaSearch(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const Shape* pShape, DWORD dwKinds, int nPointMode,
+                 SearchShape searchShape) {
   if (pSch == nullptr) return 0;
   GsBindSearch(pSch, pFig);
   GsKeepMode keep(pSch);
   pSch->SetMode(GsAreaMode(pSch->GetMode(), dwKinds));
-  if (pRect == nullptr)
+  if (pShape == nullptr)
     pSch->SchElem(nDtbNo);
   else
-    pSch->SchElem(nDtbNo, pRect, 0, 0xFFFFFFFF);
+    searchShape();
   GsCollectPoints(pSch, dwKinds, nPointMode);
   return 1;
 }
 
+}  // namespace RoGroupSch_detail
+
+int CRoGroupSch::SchRectElem(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DRect* pRect, DWORD dwKinds,
+                             int nPointMode) {
+  return GsAreaSearch(pSch, pFig, nDtbNo, pRect, dwKinds, nPointMode,
+                      [&] { pSch->SchElem(nDtbNo, pRect, 0, 0xFFFFFFFF); });
+}
+
 int CRoGroupSch::SchPolygonElem(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DtPolyLine* pPoly, DWORD dwKinds,
                                 int nPointMode) {
-  if (pSch == nullptr) return 0;
-  GsBindSearch(pSch, pFig);
-  GsKeepMode keep(pSch);
-  pSch->SetMode(GsAreaMode(pSch->GetMode(), dwKinds));
-  if (pPoly == nullptr) {
-    pSch->SchElem(nDtbNo);
-  } else {
+  return GsAreaSearch(pSch, pFig, nDtbNo, pPoly, dwKinds, nPointMode, [&] {
     CDPointArray crossings;
     const int closed = (pPoly->flags & DTPOLY_CLOSED) != 0 && pPoly->count >= 3;
     const int area = closed && CDtPolyLine::GetSelfCrossPoint(pPoly->points, pPoly->count, 1, &crossings) == 0;
@@ -338,23 +344,13 @@ int CRoGroupSch::SchPolygonElem(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const Dt
     pSch->SetPolygonAreaCheck(area);
     pSch->SchElem(nDtbNo, pPoly, 0, 0xFFFFFFFF);
     pSch->SetPolygonAreaCheck(saved);
-  }
-  GsCollectPoints(pSch, dwKinds, nPointMode);
-  return 1;
+  });
 }
 
 int CRoGroupSch::SchCircleElem(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DtCircle* pCircle, DWORD dwKinds,
                                int nPointMode) {
-  if (pSch == nullptr) return 0;
-  GsBindSearch(pSch, pFig);
-  GsKeepMode keep(pSch);
-  pSch->SetMode(GsAreaMode(pSch->GetMode(), dwKinds));
-  if (pCircle == nullptr)
-    pSch->SchElem(nDtbNo);
-  else
-    pSch->SchElem(nDtbNo, pCircle, 0, 0xFFFFFFFF);
-  GsCollectPoints(pSch, dwKinds, nPointMode);
-  return 1;
+  return GsAreaSearch(pSch, pFig, nDtbNo, pCircle, dwKinds, nPointMode,
+                      [&] { pSch->SchElem(nDtbNo, pCircle, 0, 0xFFFFFFFF); });
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // what crosses the boundary. The hit search itself is the caller's CRoSch.
 #pragma once
 
+#include <vector>
+
 #include "base/RoDPointArray.h"
 #include "base/roDValue.h"
 #include "database/RoDtbRecordObj.h"
@@ -118,6 +120,9 @@ class CRoGroupSch : public CRoFigObject {
   int WriteEntry(CRoWorkDtb& to, int nSlot);
   int DefaultPen() const;
   int DefaultColor() const;
+  // The stores a figure close, sleep or resume reaches: an attached selection, the point store, the own
+  // selection and the scratch store, in that order.
+  std::vector<CRoWorkDtb*> WorkStores();
   int TransformHit(CRoSch* pSch, CRoFig* pFig, const SchElem& hit, const DRect& rect);
   int VertexInRect(CRoSch* pSch, const DRect& rect, DPoint p) const;
   int CutHits(CRoSch* pSch, int kind, const void* cut, const void* check, int nLayNo);

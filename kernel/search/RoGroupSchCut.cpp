@@ -84,6 +84,19 @@ double GcSweep(double start, double end, bool cw, bool full) {
   return w <= 0 ? 360.0 : w;
 }
 
+// Where a curve from start to end is cut at the given positions: the positions ordered in the turning
+// direction, between the ends; a full curve runs from the first cut round to it again.
+std::vector<double> GcCutPositions(std::vector<double> cuts, double start, double end, bool cw, bool full) {
+  const double origin = full ? cuts.front() : start;
+  std::sort(cuts.begin(), cuts.end(),
+            [&](double x, double y) { return GcTurn(origin, x, cw) < GcTurn(origin, y, cw); });
+  std::vector<double> at;
+  if (!full) at.push_back(start);
+  at.insert(at.end(), cuts.begin(), cuts.end());
+  at.push_back(full ? cuts.front() : end);
+  return at;
+}
+
 bool GcArcFull(const DtArc& a) { return (a.flags & DTARC_FULL) || CDtArc(a).IsCircle(1); }
 bool GcEllipseFull(const DtEllipse& e) {
   if (e.flags & DTARC_FULL) return true;
@@ -487,13 +500,7 @@ int CRoGroupSch::CutElemWriteAny(int kind, const void* data, const CRoDtbRecord&
       const bool cw = (a.flags & DTARC_CW) != 0, full = GcArcFull(a);
       std::vector<double> ang;
       for (const DPoint& p : pts) ang.push_back(GcAngleOn(a, p));
-      const double origin = full ? ang.front() : a.start;
-      std::sort(ang.begin(), ang.end(),
-                [&](double x, double y) { return GcTurn(origin, x, cw) < GcTurn(origin, y, cw); });
-      std::vector<double> at;
-      if (!full) at.push_back(a.start);
-      at.insert(at.end(), ang.begin(), ang.end());
-      at.push_back(full ? ang.front() : a.end);
+      const std::vector<double> at = GcCutPositions(ang, a.start, a.end, cw, full);
       for (size_t i = 0; i + 1 < at.size(); ++i) {
         DtArc p = a;
         p.flags &= uint16_t(~DTARC_FULL);
@@ -515,13 +522,7 @@ int CRoGroupSch::CutElemWriteAny(int kind, const void* data, const CRoDtbRecord&
       const bool cw = (e.flags & DTARC_CW) != 0, full = GcEllipseFull(e);
       std::vector<double> par;
       for (const DPoint& p : pts) par.push_back(GcParamOn(e, p));
-      const double origin = full ? par.front() : e.start;
-      std::sort(par.begin(), par.end(),
-                [&](double x, double y) { return GcTurn(origin, x, cw) < GcTurn(origin, y, cw); });
-      std::vector<double> at;
-      if (!full) at.push_back(e.start);
-      at.insert(at.end(), par.begin(), par.end());
-      at.push_back(full ? par.front() : e.end);
+      const std::vector<double> at = GcCutPositions(par, e.start, e.end, cw, full);
       for (size_t i = 0; i + 1 < at.size(); ++i) {
         DtEllipse p = e;
         p.flags &= uint16_t(~DTARC_FULL);
