@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "MiniElfLibrary.h"
 #include "afx/afxstr.h"
 #include "base/RoFileVersion.h"
 #include "win/winmodule.h"
@@ -27,49 +28,11 @@ std::string SelfPath() {
   return std::string(path, n);
 }
 
-// A minimal ELF file holding a version record in a data section and a symbol
-// table that names it: the fields a damaged file may get wrong are at hand.
-struct ElfImage {
-  Elf64_Ehdr eh{};
-  Elf64_Shdr sh[4]{};
-  Elf64_Sym sym[2]{};
-  char strtab[32] = "\0" BRASK_VERSION_SYMBOL;
-  BraskVersionRecord record{};
-
-  ElfImage() {
-    record = brask::MakeVersionRecord(VFT_DLL, 1, 2, 3, 4, 1, 2, 0, 0, {{"ProductName", "部品"}});
-    std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
-    eh.e_ident[EI_CLASS] = ELFCLASS64;
-    eh.e_ident[EI_DATA] = ELFDATA2LSB;
-    eh.e_ident[EI_VERSION] = EV_CURRENT;
-    eh.e_type = ET_DYN;
-    eh.e_version = EV_CURRENT;
-    eh.e_ehsize = sizeof(Elf64_Ehdr);
-    eh.e_shentsize = sizeof(Elf64_Shdr);
-    eh.e_shnum = 4;
-    eh.e_shoff = offsetof(ElfImage, sh);
-    sh[1].sh_type = SHT_PROGBITS;
-    sh[1].sh_addr = 0x1000;
-    sh[1].sh_offset = offsetof(ElfImage, record);
-    sh[1].sh_size = sizeof record;
-    sh[2].sh_type = SHT_SYMTAB;
-    sh[2].sh_offset = offsetof(ElfImage, sym);
-    sh[2].sh_size = sizeof sym;
-    sh[2].sh_entsize = sizeof(Elf64_Sym);
-    sh[2].sh_link = 3;
-    sh[3].sh_type = SHT_STRTAB;
-    sh[3].sh_offset = offsetof(ElfImage, strtab);
-    sh[3].sh_size = sizeof strtab;
-    sym[1].st_name = 1;
-    sym[1].st_info = ELF64_ST_INFO(STB_GLOBAL, STT_OBJECT);
-    sym[1].st_shndx = 1;
-    sym[1].st_value = 0x1000;
-    sym[1].st_size = sizeof record;
-  }
-  std::vector<char> Bytes(size_t keep = sizeof(ElfImage)) const {
-    const char* p = reinterpret_cast<const char*>(this);
-    return std::vector<char>(p, p + keep);
-  }
+// A minimal ELF file holding a version record of our own.
+struct ElfImage : brask_test::MiniElfLibrary {
+  ElfImage()
+      : MiniElfLibrary(brask::MakeVersionRecord(VFT_DLL, 1, 2, 3, 4, 1, 2, 0, 0, {{"ProductName", "部品"}})) {}
+  std::vector<char> Bytes(size_t keep = sizeof(ElfImage)) const { return BytesAs<char>(keep); }
 };
 
 class FileVersionTest : public ::testing::Test {

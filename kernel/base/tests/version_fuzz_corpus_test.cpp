@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzCorpus.h"
+#include "MiniElfLibrary.h"
 #include "win/winversion.h"
 
 int FuzzVersionRecord(const uint8_t* data, size_t size);
@@ -24,51 +25,11 @@ constexpr const char* kCorpus = "kernel/fuzz/corpus-version";
 
 // A library reduced to what the version reader looks at: section headers, a
 // symbol table naming the record, its strings and the record itself.
-struct MiniLibrary {
-  Elf64_Ehdr eh{};
-  Elf64_Shdr sh[4]{};
-  Elf64_Sym sym[2]{};
-  char strtab[32] = "\0" BRASK_VERSION_SYMBOL;
-  BraskVersionRecord record{};
-
-  MiniLibrary(uint32_t symtabType, const BraskVersionRecord& r) : record(r) {
-    std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
-    eh.e_ident[EI_CLASS] = ELFCLASS64;
-    eh.e_ident[EI_DATA] = ELFDATA2LSB;
-    eh.e_ident[EI_VERSION] = EV_CURRENT;
-    eh.e_type = ET_DYN;
-    eh.e_version = EV_CURRENT;
-    eh.e_ehsize = sizeof(Elf64_Ehdr);
-    eh.e_shentsize = sizeof(Elf64_Shdr);
-    eh.e_shnum = 4;
-    eh.e_shoff = offsetof(MiniLibrary, sh);
-    sh[1].sh_type = SHT_PROGBITS;
-    sh[1].sh_addr = 0x2000;
-    sh[1].sh_offset = offsetof(MiniLibrary, record);
-    sh[1].sh_size = sizeof record;
-    sh[2].sh_type = symtabType;
-    sh[2].sh_offset = offsetof(MiniLibrary, sym);
-    sh[2].sh_size = sizeof sym;
-    sh[2].sh_entsize = sizeof(Elf64_Sym);
-    sh[2].sh_link = 3;
-    sh[3].sh_type = SHT_STRTAB;
-    sh[3].sh_offset = offsetof(MiniLibrary, strtab);
-    sh[3].sh_size = sizeof strtab;
-    sym[1].st_name = 1;
-    sym[1].st_info = ELF64_ST_INFO(STB_GLOBAL, STT_OBJECT);
-    sym[1].st_shndx = 1;
-    sym[1].st_value = 0x2000;
-    sym[1].st_size = sizeof record;
-  }
-  FuzzBytes Bytes() const {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(this);
-    // The record's unused text is left off: the reader finds it past the file's end.
-    return FuzzBytes(p, p + offsetof(MiniLibrary, record) + 32 + record.textSize);
-  }
-  FuzzBytes WholeBytes() const {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(this);
-    return FuzzBytes(p, p + sizeof *this);
-  }
+struct MiniLibrary : brask_test::MiniElfLibrary {
+  MiniLibrary(uint32_t symtabType, const BraskVersionRecord& r) : MiniElfLibrary(r, symtabType, 0x2000) {}
+  // The record's unused text is left off: the reader finds it past the file's end.
+  FuzzBytes Bytes() const { return BytesAs<uint8_t>(offsetof(MiniLibrary, record) + 32 + record.textSize); }
+  FuzzBytes WholeBytes() const { return BytesAs<uint8_t>(); }
 };
 
 TEST(VersionFuzzCorpus, SeedsAndCorpusGoThroughTheReaderWithoutFault) {
