@@ -235,3 +235,22 @@ CRoConvLoad& CRoConvLoad::operator=(const CRoConvLoad& other) {
   m_pFig = other.m_pFig;
   return *this;
 }
+
+// ---------------------------------------------------------------------------
+// Flattening helpers
+
+namespace {
+CRoConverter::HatchingHooks& Hooks() {
+  static CRoConverter::HatchingHooks s_hooks{};
+  return s_hooks;
+}
+}  // namespace
+
+void CRoConverter::SetHatchingHooks(const HatchingHooks* pHooks) {
+  Hooks() = pHooks != nullptr ? *pHooks : HatchingHooks{};
+}
+
+int CRoConverter::FillElem2Hatching(const CRoDtbRecord& rec, CRoHatching* pHatch, unsigned flags) {
+  if (Hooks().fillElem2Hatching == nullptr) return 0;
+  return Hooks().fillElem2Hatching(rec, pHatch, flags);
+}

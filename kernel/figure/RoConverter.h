@@ -14,7 +14,10 @@
 #include "ole/oleauto.h"
 #include "win/wintypes.h"
 
+class CRoDtbCtrl;
+class CRoDtbRecord;
 class CRoFig;
+class CRoHatching;
 class CRoSyncUI;
 class CWnd;
 
@@ -82,6 +85,20 @@ class CRoConverter : public CObject {
   // Another converter of the manager's list that claims the path (not this
   // one); null while such a search is already running.
   CRoConverter* GetConverter(const char* lpszPath, int bLoad) const;
+
+  // ---- Flattening a drawing for targets that cannot hold fills ----
+  // Hatching flags: 0x1 turn filled closed elements, 0x2 only those with a
+  // fill style, 0x10 fill patterns become line hatching, 0x20 (with 0x10)
+  // hatchings of fill style 0 are left alone.
+  enum : unsigned { HATCH_FILL = 0x1, HATCH_STYLED = 0x2, HATCH_TO_LINE = 0x10, HATCH_KEEP_SOLID = 0x20 };
+  // Sets the hatching up from a closed filled arc, ellipse or polyline: 1 or 0.
+  static int FillElem2Hatching(const CRoDtbRecord& rec, CRoHatching* pHatch, unsigned flags);
+
+  // The hatching layer installs its services here (this layer cannot see it).
+  struct HatchingHooks {
+    int (*fillElem2Hatching)(const CRoDtbRecord& rec, CRoHatching* pHatch, unsigned flags);
+  };
+  static void SetHatchingHooks(const HatchingHooks* pHooks);
 
   // Bound by the figure manager when it loads the converter's plug-in.
   void SetInstance(HINSTANCE hInstance) { m_hInstance = hInstance; }
