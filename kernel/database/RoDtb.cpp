@@ -7,20 +7,22 @@
 #include <new>
 #include <typeinfo>
 
+#include "win/winsys.h"
+
 IMPLEMENT_DYNCREATE(CRoDtb, CRoVirtualMem)
 
 namespace RoDtb_detail {
 
 constexpr DWORD kMaxAddress = 0x80000000u;
 
-// Seam: diagnostic traces go to the debugger output, which this platform
-// does not have yet; the line is formatted and dropped.
+// A diagnostic line to the debugger output.
 void Trace(const char* fmt, ...) {
   char line[256];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(line, sizeof(line), fmt, ap);
   va_end(ap);
+  OutputDebugStringA(line);
 }
 
 uint32_t Get32(const void* p) {

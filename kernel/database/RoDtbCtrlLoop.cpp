@@ -48,8 +48,9 @@ int CRoDtbCtrl::LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_
   CRoDtbRecord rec((dwFlags & DTBCTRL_LOOP_FULL) != 0 ? 0u : DTB_INIT_NOEXATTR);
   int result = 0;
   for (int a = first < 1 ? 1 : first; a <= last; ++a) {
-    // Seam: the Escape key's state comes from the window layer, which is not
-    // built; a walk with DTBCTRL_LOOP_ESCAPE is never stopped by it.
+    // Seam: the kernel links no window system, and none installs a key-state
+    // reader into it yet (as the program installs the cursor reader of the
+    // search); a walk with DTBCTRL_LOOP_ESCAPE is never stopped by Escape.
     p = Dtb(no);
     if (p == nullptr) return -1;
     const int r = p->GetRecord(static_cast<DWORD>(a), rec.GetDtbRecordPtr());

@@ -14,9 +14,8 @@ IMPLEMENT_DYNAMIC(CRoEntityProcRuntime, CObject)
 namespace RoEntityRegistry_detail {
 
 // The kernel's procedure classes in the order in which they register.
-// Seam: the parametric-part sub-procedure, the dimension kinds and the
-// placed-part and picture procedures belong to subsystems
-// not built yet; a name whose class is not linked into the kernel is passed
+// Seam: the parametric-part sub-procedure, the dimension kinds other than the
+// framework's and the picture procedure belong to subsystems not built yet; a name whose class is not linked into the kernel is passed
 // over, and its class takes its place in this order once it is.
 constexpr const char* kKernelProcs[] = {
     "CRoPrmArgEntitySubProc",

@@ -522,15 +522,28 @@ int CRoView::ResetImage() {
 int CRoView::SaveImage() {
   ResetImage();
   if (!m_hWnd) return 0;
-  return 0;  // Seam: copying a window's content comes with the windows.
+  HDC window = ::GetDC(m_hWnd);
+  if (!window) return 0;
+  const int w = m_rcClient.right - m_rcClient.left + 1, h = m_rcClient.bottom - m_rcClient.top + 1;
+  m_hImage = CreateCompatibleBitmap(window, m_rcClient.right + 1, m_rcClient.bottom + 1);
+  HDC mem = m_hImage ? CreateCompatibleDC(window) : nullptr;
+  if (mem) {
+    HGDIOBJ old = SelectObject(mem, m_hImage);
+    BitBlt(mem, m_rcClient.left, m_rcClient.top, w, h, window, m_rcClient.left, m_rcClient.top, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  }
+  ::ReleaseDC(m_hWnd, window);
+  return m_hImage ? 1 : 0;
 }
 
 int CRoView::Redraw(int update, int erase) const {
-  (void)update;
-  (void)erase;
-  // Seam: invalidating windows and passing the redraw to synchronised views come
-  // with the windows and the synchronised views; no window is redrawn here.
-  return 0;
+  if (!m_hWnd) return 0;
+  const RECT rc{m_rcClient.left, m_rcClient.top, m_rcClient.right + 1, m_rcClient.bottom + 1};
+  InvalidateRect(m_hWnd, &rc, erase);
+  if (update) UpdateWindow(m_hWnd);
+  // Seam: passing the redraw on to synchronised views comes with them.
+  return 1;
 }
 
 // Paths.
@@ -558,8 +571,16 @@ int CRoView::StrokeAndFillPath(int colour, int width, HBRUSH brush, int ring) {
   return m_pGdi->StrokeAndFillPath(colour, width, brush, ring);
 }
 int CRoView::InvalidatePath(int erase) {
-  (void)erase;
-  return 0;  // Seam: invalidating a window region comes with the windows.
+  if (!m_hWnd || !m_hDC) return 0;
+  const int oldMode = SetPolyFillMode(m_hDC, WINDING);
+  HRGN rgn = PathToRegion(m_hDC);
+  SetPolyFillMode(m_hDC, oldMode);
+  if (!rgn) return 0;
+  // Window updates are rectangles: the region's box is invalidated.
+  RECT box;
+  const BOOL done = GetRgnBox(rgn, &box) != NULLREGION && InvalidateRect(m_hWnd, &box, erase);
+  DeleteObject(rgn);
+  return done ? 1 : 0;
 }
 int CRoView::SetPolyPattern(int on) { return m_pGdi->SetPolyPattern(on); }
 int CRoView::IsPolyPattern() const { return m_pGdi->IsPolyPattern(); }

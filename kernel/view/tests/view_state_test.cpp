@@ -329,4 +329,52 @@ TEST(ViewPass, PassWithoutContextTakesTheWindows) {
   brask::DestroyWindowSurface(hwnd);
 }
 
+// Redrawing a window view invalidates its device rectangle; saving the image
+// copies what the window shows, so the window can be repainted from it.
+TEST(ViewPass, WindowViewsRedrawInvalidateAndSaveTheWindowsImage) {
+  HWND hwnd = brask::CreateWindowSurface(64, 48);
+  ASSERT_NE(hwnd, nullptr);
+  CRoView v;
+  const RECT rc{0, 0, 39, 29};
+  const DRect a{0, 0, 39, 29};
+  v.SetArea(&rc, &a, nullptr, 0);
+  EXPECT_EQ(v.Redraw(1, 0), 0);  // no window
+  EXPECT_EQ(v.SaveImage(), 0);
+  v.SetWindow(hwnd);
+  RECT pending;
+  brask::TakeWindowUpdate(hwnd, &pending);
+  EXPECT_EQ(v.Redraw(0, 1), 1);
+  RECT invalid;
+  ASSERT_TRUE(GetUpdateRect(hwnd, &invalid, FALSE));
+  EXPECT_EQ(invalid.right, 40);
+  EXPECT_EQ(invalid.bottom, 30);
+
+  HDC dc = GetDC(hwnd);
+  PatBlt(dc, 0, 0, 64, 48, BLACKNESS);
+  ASSERT_EQ(v.SaveImage(), 1);
+  ASSERT_NE(v.GetImage(), nullptr);
+  PatBlt(dc, 0, 0, 64, 48, WHITENESS);
+  ASSERT_EQ(v.RedrawImage(nullptr), 1);
+  const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
+  EXPECT_EQ(px[10 * 64 + 10] & 0xFFFFFF, 0u);         // inside the device rectangle: restored
+  EXPECT_EQ(px[40 * 64 + 50] & 0xFFFFFF, 0xFFFFFFu);  // outside it: untouched
+
+  // A path drawn in a pass invalidates the box of its region.
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);  // validates what was invalid
+  EndPaint(hwnd, &ps);
+  EXPECT_FALSE(GetUpdateRect(hwnd, &invalid, FALSE));
+  ASSERT_EQ(v.DrawBegin(nullptr, 0), 1);
+  v.BeginPath(0);
+  v.DrawPoly(std::array<DPoint, 3>{{{5, 5}, {20, 5}, {12, 15}}}.data(), 3, 1, 0, 0, 1);
+  v.EndPath(0);
+  EXPECT_EQ(v.InvalidatePath(0), 1);
+  v.DrawEnd();
+  ASSERT_TRUE(GetUpdateRect(hwnd, &invalid, FALSE));
+  EXPECT_GT(invalid.right, invalid.left);
+  EXPECT_LE(invalid.right, 40);
+  ReleaseDC(hwnd, dc);
+  brask::DestroyWindowSurface(hwnd);
+}
+
 }  // namespace view_state_test
