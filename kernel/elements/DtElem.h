@@ -62,3 +62,19 @@ struct DtElement {
 };
 #pragma pack(pop)
 static_assert(sizeof(DtElement) == 68, "an element list entry is 68 bytes");
+
+// The body of a packed element-list entry read and written by value, aligned
+// for the geometry functions.
+template <typename T>
+T roElementBody(const DtElement& e) {
+  static_assert(sizeof(T) <= sizeof(DtElem));
+  T t;
+  __builtin_memcpy(&t, e.body.bytes, sizeof(T));
+  return t;
+}
+template <typename T>
+void roSetElementBody(DtElement* e, int kind, const T& t) {
+  static_assert(sizeof(T) <= sizeof(DtElem));
+  e->kind = kind;
+  __builtin_memcpy(e->body.bytes, &t, sizeof(T));
+}

@@ -126,11 +126,7 @@ constexpr size_t kHatchCellSize = 68;
 
 // A cell's data copied out of the packed block, aligned for the geometry
 // functions; and written back.
-inline DtElem HatchCellBody(const DtElement& c) {
-  DtElem b;
-  __builtin_memcpy(&b, c.body.bytes, sizeof b);
-  return b;
-}
+inline DtElem HatchCellBody(const DtElement& c) { return roElementBody<DtElem>(c); }
 inline void HatchCellSet(DtElement* c, const DtElem& b) { __builtin_memcpy(c->body.bytes, &b, sizeof b); }
 
 // The information block as the code sees it: the header inside the stored

@@ -25,11 +25,7 @@ DtElement Cell(int kind, const void* data, size_t size) {
 }
 
 // The cell's data, aligned for the geometry functions.
-DtElem Body(const DtElement& c) {
-  DtElem b;
-  std::memcpy(&b, c.body.bytes, sizeof b);
-  return b;
-}
+DtElem Body(const DtElement& c) { return roElementBody<DtElem>(c); }
 
 void GrowExtent(DRect* r, const DtElement* cells, int count) {
   for (int i = 0; i < count; ++i) {

@@ -24,19 +24,6 @@ class CRoElem;
 class CRoViewCtrl;
 struct DtbRecord;
 
-// The body of a packed element-list entry read and written by value.
-template <typename T>
-T roElementBody(const DtElement& e) {
-  T t;
-  std::memcpy(&t, e.body.bytes, sizeof(T));
-  return t;
-}
-template <typename T>
-void roSetElementBody(DtElement* e, int kind, const T& t) {
-  e->kind = kind;
-  std::memcpy(e->body.bytes, &t, sizeof(T));
-}
-
 class CRoRubber : public CRoDtbObject {
   DECLARE_DYNCREATE(CRoRubber)
 
