@@ -195,6 +195,12 @@ class CRoDtbCtrl : public CRoFigEntity {
   int LinkNextCut(CRoDtbRecord* pRec);
   int InsertLink(int no, DWORD node, DWORD prev, DWORD address);
   int InsertLinkChild(int no, DWORD node, DWORD prev, DWORD address);
+  // The reader of a key's state (nonzero while the key is down) that walks
+  // with DTBCTRL_LOOP_ESCAPE ask for Escape; the kernel links no window
+  // system, so the command framework installs it. Without one no walk stops.
+  typedef int (*KeyDownFunc)(int nVirtKey);
+  static void SetKeyDownFunc(KeyDownFunc pFunc);
+  static KeyDownFunc GetKeyDownFunc();
   static int CutNextLinkFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   static int DeleteAttrFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
 

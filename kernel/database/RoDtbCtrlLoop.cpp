@@ -37,9 +37,20 @@ inline bool Take(int v, int* result) {
   return true;
 }
 
+CRoDtbCtrl::KeyDownFunc& KeyReader() {
+  static CRoDtbCtrl::KeyDownFunc f = nullptr;
+  return f;
+}
+
+constexpr int kVkEscape = 0x1B;
+bool EscapeDown() { return KeyReader() != nullptr && KeyReader()(kVkEscape) != 0; }
+
 }  // namespace RoDtbCtrlLoop_detail
 
 using namespace RoDtbCtrlLoop_detail;
+
+void CRoDtbCtrl::SetKeyDownFunc(KeyDownFunc pFunc) { KeyReader() = pFunc; }
+CRoDtbCtrl::KeyDownFunc CRoDtbCtrl::GetKeyDownFunc() { return KeyReader(); }
 
 int CRoDtbCtrl::LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData, int first) {
   CRoDtb* p = Dtb(no);
@@ -48,9 +59,7 @@ int CRoDtbCtrl::LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_
   CRoDtbRecord rec((dwFlags & DTBCTRL_LOOP_FULL) != 0 ? 0u : DTB_INIT_NOEXATTR);
   int result = 0;
   for (int a = first < 1 ? 1 : first; a <= last; ++a) {
-    // Seam: the kernel links no window system, and none installs a key-state
-    // reader into it yet (as the program installs the cursor reader of the
-    // search); a walk with DTBCTRL_LOOP_ESCAPE is never stopped by Escape.
+    if ((dwFlags & DTBCTRL_LOOP_ESCAPE) != 0 && EscapeDown()) return -27;
     p = Dtb(no);
     if (p == nullptr) return -1;
     const int r = p->GetRecord(static_cast<DWORD>(a), rec.GetDtbRecordPtr());

@@ -69,11 +69,15 @@ void CRoGdi::PushBatch(const POINT& p, BYTE type) {
 int CRoGdi::Pset(int x, int y, int colour) {
   if (!m_hDC || m_nPathDepth > 0) return 0;
   SetModal(colour, -1, -1);
-  COLORREF rgb = ModalRgb();
+  const COLORREF rgb = ModalRgb() & 0xFFFFFF;
   if (m_nColor & 0x8000) {
-    COLORREF old = GetPixel(m_hDC, x, y);
-    if (old == CLR_INVALID) return 0;
-    rgb = (old ^ rgb) & 0xFFFFFF;
+    // An exclusive-or dot: on a window it belongs on the overlay with the
+    // other exclusive-or feedback, not on the drawing.
+    if (GetPixel(m_hDC, x, y) == CLR_INVALID) return 0;
+    const int old = SetROP2(m_hDC, R2_XORPEN);
+    SetPixelV(m_hDC, x, y, rgb);
+    SetROP2(m_hDC, old);
+    return 1;
   }
   SetPixelV(m_hDC, x, y, rgb);
   return 1;

@@ -32,6 +32,12 @@ class HeadlessWindowSystem : public WindowSystem {
   // A new live, enabled, visible window with a drawing surface of that client size.
   HWND CreateWindow(int cx = 64, int cy = 48);
   void DestroyWindow(HWND hWnd);
+  HWND CreatePopupWindow() override {
+    HWND h = CreateWindow(0, 0);
+    SetVisible(h, false);
+    return h;
+  }
+  void DestroyPopupWindow(HWND hWnd) override { DestroyWindow(hWnd); }
   void SetVisible(HWND hWnd, bool visible);
   void SetSendHandler(HWND hWnd, SendHandler handler, void* context);
 
@@ -40,6 +46,13 @@ class HeadlessWindowSystem : public WindowSystem {
   void ReleaseAllKeys() { keys_.clear(); }
   void SetCursorPos(POINT pt) { cursor_ = pt; }
   void SetVirtualScreen(RECT rc) { screen_ = rc; }
+  // Fixes the input clock at that many milliseconds until ReleaseClock.
+  void SetClock(DWORD ms) {
+    clock_ = ms;
+    clockSet_ = true;
+  }
+  void ReleaseClock() { clockSet_ = false; }
+  DWORD GetTickCount() override { return clockSet_ ? clock_ : WindowSystem::GetTickCount(); }
   // The running timers of a window (ids), and a timer's elapse; 0 when not running.
   std::vector<UINT_PTR> Timers(HWND hWnd) const;
   // What the next message boxes answer (IDOK by default).
@@ -90,6 +103,8 @@ class HeadlessWindowSystem : public WindowSystem {
 
   std::map<UINT_PTR, Window> windows_;
   POINT cursor_{0, 0};
+  DWORD clock_ = 0;
+  bool clockSet_ = false;
   RECT screen_{0, 0, 1920, 1080};
   std::map<int, bool> keys_;
   std::deque<Posted> queue_;

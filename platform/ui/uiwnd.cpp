@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "gdi/wingdi.h"
+#include "win/winsys.h"
 #include "ui/uiheadless.h"
 
 namespace brask::ui {
@@ -182,6 +183,8 @@ int HeadlessWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption,
   return answer_;
 }
 
+DWORD WindowSystem::GetTickCount() { return ::GetTickCount(); }
+
 }  // namespace brask::ui
 
 using brask::ui::Current;
@@ -199,6 +202,11 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return Current().SendMessage(hWnd, Msg, wParam, lParam);
 }
 SHORT GetKeyState(int nVirtKey) { return Current().GetKeyState(nVirtKey); }
+SHORT GetAsyncKeyState(int nVirtKey) { return static_cast<SHORT>(Current().GetKeyState(nVirtKey) & 0x8000); }
+HWND SetCapture(HWND hWnd) { return Current().SetCapture(hWnd); }
+HWND GetCapture() { return Current().GetCapture(); }
+BOOL ReleaseCapture() { return Current().ReleaseCapture() ? TRUE : FALSE; }
+UINT GetDoubleClickTime() { return Current().GetDoubleClickTime(); }
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   return Current().MessageBox(hWnd, lpText, lpCaption, uType);
 }

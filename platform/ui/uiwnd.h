@@ -168,12 +168,34 @@ class WindowSystem {
 
   // The pointer's shape changed (SetCursor); the shape stays set until the next change.
   virtual void OnCursorChanged(HCURSOR hCursor) { (void)hCursor; }
+  // Mouse capture: the window that keeps the pointer's messages while it holds it.
+  virtual HWND SetCapture(HWND hWnd) {
+    HWND old = capture_;
+    capture_ = hWnd;
+    return old;
+  }
+  virtual HWND GetCapture() { return capture_; }
+  virtual bool ReleaseCapture() {
+    capture_ = nullptr;
+    return true;
+  }
+  // A borderless tip window that is not activated when shown (hidden at
+  // first); null where the system cannot make one.
+  virtual HWND CreatePopupWindow() { return nullptr; }
+  virtual void DestroyPopupWindow(HWND hWnd) { (void)hWnd; }
+  // Milliseconds between the clicks of a double click.
+  virtual UINT GetDoubleClickTime() { return 500; }
+  // The clock of input (milliseconds); the system's tick count unless a test sets it.
+  virtual DWORD GetTickCount();
   // Shows a menu model as a popup at a screen point until the user chooses or
   // cancels; the chosen command id, 0 when nothing was chosen.
   virtual UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
     (void)hMenu, (void)x, (void)y, (void)hOwner;
     return 0;
   }
+
+ private:
+  HWND capture_ = nullptr;
 };
 
 // The installed window system; the headless one until another is installed.
@@ -192,6 +214,12 @@ HWND GetFocus();
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 SHORT GetKeyState(int nVirtKey);
+// The key held down now (bit 15), as the window system reports it.
+SHORT GetAsyncKeyState(int nVirtKey);
+HWND SetCapture(HWND hWnd);
+HWND GetCapture();
+BOOL ReleaseCapture();
+UINT GetDoubleClickTime();
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void* lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);

@@ -24,8 +24,7 @@ typedef int DrawOrder;
 
 // The projection through which the manager routes input to a command: the
 // command answers, or the projection of the command server running on it.
-// Seam: the drawing-command projection (navigation displays, tip texts and
-// navigation timers) comes with the drawing-command base.
+// Drawing commands get CCadCommandProj (RoCadCommand.h).
 class CRoCommandProj : public CObject {
   DECLARE_DYNCREATE(CRoCommandProj)
  public:

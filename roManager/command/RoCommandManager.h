@@ -72,6 +72,7 @@ class CRoCommandManager : public CObject {
   int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
   int GetRuntimeCount() const { return static_cast<int>(m_runtimes.size()); }
   int GetAppCount() const { return static_cast<int>(m_apps.size()); }
+  const std::vector<CRoApp*>& GetApps() const { return m_apps; }
   int GetPluginRuntimeCount() const { return static_cast<int>(m_plugins.size()); }
 
   // Lookups.

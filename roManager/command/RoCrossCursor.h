@@ -67,6 +67,11 @@ class CRoPopupText : public CWnd {
   void SetPos(int x, int y, int bOffset);
   void ShowText(CPoint pt, LPCSTR lpszText, UINT nShowDelay, UINT nHideDelay);
   void SetPlacement(int nPlacement) { m_nPlacement = nPlacement; }
+  int GetPlacement() const { return m_nPlacement; }
+  // The distance of the popup from its anchor.
+  void SetOffset(CPoint offset) { m_ptOffset = offset; }
+  CPoint GetOffset() const { return m_ptOffset; }
+  BOOL IsShown() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
   // The status-bar font with that height in pixels.
   void SetTextSize(int nHeight);
   // The text's extent in the popup's font, without margins (lines split at line feeds).

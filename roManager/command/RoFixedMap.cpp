@@ -7,6 +7,8 @@
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
+#include "database/RoDtbCtrl.h"
+#include "ui/uiwnd.h"
 #include "win/winreg.h"
 
 namespace {
@@ -156,6 +158,8 @@ int CRoCommandManager::SetBarID(LPCSTR lpszName, int nID) {
 }
 
 int CRoCommandManager::InitInstance() {
+  // Record walks that the user may stop ask the window system for Escape.
+  CRoDtbCtrl::SetKeyDownFunc([](int nVirtKey) { return (::GetAsyncKeyState(nVirtKey) & 0x8000) != 0 ? 1 : 0; });
   m_cmdIDs.clear();
   m_barIDs.clear();
   HKEY key = nullptr;
@@ -188,6 +192,7 @@ int CRoCommandManager::InitInstance() {
 }
 
 int CRoCommandManager::ExitInstance() {
+  CRoDtbCtrl::SetKeyDownFunc(nullptr);
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, roCommandFixedMapRegistryPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr) == ERROR_SUCCESS) {

@@ -1,9 +1,8 @@
-// Seam: what the event routing asks of the drawing-command base and of the
-// views, until those land. The drawing-command base installs its answers
-// (its class test, its event handler, its attribute style, the template
-// style of a figure and its cursor colour); the view control installs the
-// drawing of a synchronised view's mark. Without an installed answer no
-// command counts as a drawing command and no mark is drawn.
+// What the event routing asks of the drawing-command base and of the views.
+// The drawing-command base answers by default (its class test, its event
+// handler, its attribute style and its cursor colour); a test may put its own
+// answers in their place. The view control installs the drawing of a
+// synchronised view's mark.
 #pragma once
 
 #include "ui/uiframe.h"
@@ -11,12 +10,20 @@
 class CRoCommand;
 class CRoFig;
 
+// The drawing-command base's answers (RoCadCommand.cpp).
+int roCadIsCadCommand(CRoCommand* pCommand);
+int roCadOnCadEvent(CRoCommand* pCommand, int nEvent, long lValue);
+DWORD roCadGetAttrStyle(CRoCommand* pCommand);
+COLORREF roCadGetCursorColor(CRoFig* pFig, COLORREF color);
+
 struct RoCadCommandSeam {
-  int (*pfnIsCadCommand)(CRoCommand* pCommand) = nullptr;
-  int (*pfnOnCadEvent)(CRoCommand* pCommand, int nEvent, long lValue) = nullptr;
-  DWORD (*pfnGetAttrStyle)(CRoCommand* pCommand) = nullptr;
+  int (*pfnIsCadCommand)(CRoCommand* pCommand) = &roCadIsCadCommand;
+  int (*pfnOnCadEvent)(CRoCommand* pCommand, int nEvent, long lValue) = &roCadOnCadEvent;
+  DWORD (*pfnGetAttrStyle)(CRoCommand* pCommand) = &roCadGetAttrStyle;
+  // Seam: the rule-template style of a figure comes with the command servers
+  // and the ten-key pad; until then no template adjusts the attributes.
   DWORD (*pfnTemplateModifyStyle)(CRoFig* pFig, int nMode) = nullptr;
-  COLORREF (*pfnGetCursorColor)(CRoFig* pFig, COLORREF color) = nullptr;
+  COLORREF (*pfnGetCursorColor)(CRoFig* pFig, COLORREF color) = &roCadGetCursorColor;
 };
 RoCadCommandSeam& roCadCommandSeam();
 // 1 when the command is a drawing command: the installed answer, else its class by name.

@@ -1,0 +1,515 @@
+#include "command/RoNavi.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/roCalBase.h"
+#include "command/RoCadCommand.h"
+#include "command/RoCrossCursor.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoLayerCtrl.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiwnd.h"
+#include "view/RoViewCtrl.h"
+
+IMPLEMENT_DYNCREATE(CRoNavi, CRoFigBase)
+
+namespace {
+
+// Colour words of the navigation's drawing: system pens drawn with
+// exclusive-or on the view's overlay, so that drawing twice removes them.
+constexpr int kElemColour = 0x30007;
+constexpr int kLockedColour = 0x3000B;
+constexpr int kMarker = 0x30002;
+constexpr int kMarkerEmphasis = 0x30007;
+
+CRoUserProperty* NaviUser() { return roGetUserProperty(); }
+
+bool SamePlace(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+
+bool SameElem(const SchElem& a, const SchElem& b) { return a.pDtb == b.pDtb && a.dwElemNo == b.dwElemNo; }
+
+}  // namespace
+
+CRoNavi::CRoNavi() : CRoNavi(nullptr, nullptr) {}
+
+CRoNavi::CRoNavi(CRoFig* pFig, CCadCommand* pOwner) : m_pOwner(pOwner) {
+  m_pPopup = new CRoPopupText;
+  HWND popup = brask::ui::Current().CreatePopupWindow();
+  if (popup != nullptr) m_pPopup->Create(popup, CPoint(0, 0));
+  m_pSch = new CRoSch(pFig, -1);
+  m_pElemMask = new CRoElemMask;
+  m_pElemMask->SetBitAllOn(1);
+  int first = 0, second = 0;
+  if (CRoUserProperty* user = NaviUser()) user->GetNavigationLockTime(&first, &second);
+  m_nTipShow = static_cast<UINT>(first);
+  m_nTipHide = 15000;
+  CRoFigBase::SetFig(pFig);
+}
+
+CRoNavi::~CRoNavi() {
+  if (m_pSch != nullptr) m_pSch->SetFig(nullptr);
+  delete m_pSch;
+  delete m_pElemMask;
+  if (m_pPopup != nullptr) {
+    HWND popup = m_pPopup->m_hWnd;
+    m_pPopup->Hide();
+    delete m_pPopup;
+    if (popup != nullptr) brask::ui::Current().DestroyPopupWindow(popup);
+  }
+  delete m_pPointMode;
+}
+
+void CRoNavi::SetFig(CRoFig* pFig) {
+  CRoFigBase::SetFig(pFig);
+  if (m_pSch != nullptr) m_pSch->SetFig(pFig);
+}
+
+HWND CRoNavi::ViewWindow(int nView) const {
+  CRoFig* fig = m_pShownFig != nullptr ? m_pShownFig : GetFig();
+  return fig != nullptr ? fig->GetViewCtrl()->GetWindow(nView) : nullptr;
+}
+
+// ---- Target
+
+unsigned long CRoNavi::GetDefaultSchLevel(unsigned long kinds) {
+  if (kinds & 0xF0000) return 0x10000;
+  if (kinds & 0x300000) return 0x50000;
+  if (kinds & 0x2C00000) return 0x20000;
+  if (kinds & 0x1000000) return 0x10000;
+  return 0x20000;
+}
+
+void CRoNavi::SetTarget(unsigned short flags, unsigned long kinds, unsigned long level) {
+  m_pSch->SetElemMask(*m_pElemMask);
+  m_pSch->SetSchElemEntryCheckFunc(nullptr);
+  m_pSch->SetSchPointEntryCheckFunc(nullptr);
+  m_bElemRecog = (flags & NAVI_ELEMENT) ? 1 : 0;
+  m_wTarget = flags;
+  m_dwKinds = kinds;
+  if (level != 0) {
+    m_dwLevel = level;
+  } else {
+    unsigned long def = GetDefaultSchLevel(kinds);
+    if (flags & NAVI_CORNER) def = (def & ~0xD0000ul) | 0x20000ul;
+    m_dwLevel = def;
+  }
+}
+
+unsigned short CRoNavi::GetTarget(unsigned long* pKinds, unsigned long* pLevel) const {
+  if (pKinds) *pKinds = m_dwKinds;
+  if (pLevel) *pLevel = m_dwLevel;
+  return m_wTarget;
+}
+
+void CRoNavi::SetElemMask(const CRoElemMask& mask) {
+  *m_pElemMask = mask;
+  m_pSch->SetElemMask(mask);
+}
+
+// ---- Point modes
+
+void CRoNavi::UsePointModeLocal(const PointMode* pMode) {
+  delete m_pPointMode;
+  m_pPointMode = pMode != nullptr ? new PointMode(*pMode) : nullptr;
+}
+
+int CRoNavi::GetPointModeLocal(PointMode* pMode) const {
+  if (m_pPointMode == nullptr || pMode == nullptr) return 0;
+  *pMode = *m_pPointMode;
+  return 1;
+}
+
+int CRoNavi::GetPointMode(PointMode* pMode) const {
+  if (GetPointModeLocal(pMode)) return 1;
+  CRoUserProperty* user = NaviUser();
+  if (user == nullptr || pMode == nullptr) return 0;
+  return user->GetPointMode(user->GetSelectIndex(), pMode) ? 1 : 0;
+}
+
+int CRoNavi::IsRefMode(int nModifiers, PointMode* pMode) {
+  PointMode own{};
+  if (pMode == nullptr) {
+    if (!GetPointMode(&own)) return 0;
+    pMode = &own;
+  }
+  return pMode->Key[nModifiers & 7].bRefElem != 0 ? 1 : 0;
+}
+
+int CRoNavi::IsInputMode(int nModifiers, PointMode* pMode) {
+  PointMode own{};
+  if (pMode == nullptr) {
+    if (!GetPointMode(&own)) return 0;
+    pMode = &own;
+  }
+  return (pMode->Key[nModifiers & 7].Option & 0x1) != 0 ? 1 : 0;
+}
+
+unsigned long CRoNavi::GetSchMode(int nModifiers, PointMode* pMode) {
+  PointMode own{};
+  if (pMode == nullptr) {
+    if (!GetPointMode(&own)) return 0;
+    pMode = &own;
+  }
+  const PointKey& key = pMode->Key[nModifiers & 7];
+  const bool ref = key.bRefElem != 0;
+  const unsigned long snap = static_cast<uint32_t>(key.SchMode);
+  const unsigned long kept = m_pSch->GetMode() & 0xD00000ul;
+  unsigned long mode = ref ? 0x20000ul : m_dwLevel;
+  mode &= ~0xD00000ul;
+  if ((m_wTarget & NAVI_POINT) && (snap & 0x1FFF) != 0) {
+    if ((m_wTarget & 0x9) == 0x9) {
+      if (ref) return 0;
+      mode |= (snap & 0x600) | 0x1;
+    } else if ((m_wTarget & 0x11) == 0x11) {
+      mode |= 0x11;
+    } else {
+      mode |= snap & 0x1FFF;
+    }
+  } else if (!(m_wTarget & NAVI_POINT)) {
+    mode &= ~0x1FFFul;
+  }
+  if (((m_wTarget & NAVI_ELEMENT) || ref) && (snap & 0x10))
+    mode |= 0x10;
+  else
+    mode &= ~0x10ul;
+  if (m_wTarget & NAVI_CORNER)
+    mode = (mode & ~0x40000ul) | 0x800;
+  else
+    mode &= ~0x800ul;
+  if (m_wTarget & NAVI_WIDE)
+    mode |= 0x2000000;
+  else
+    mode &= ~0x2000000ul;
+  if (mode == 0) return 0;
+  return mode | kept;
+}
+
+// ---- Search
+
+void CRoNavi::SchReset() {
+  if (m_pSch != nullptr) {
+    m_pSch->ResetSchPointElem();
+    m_pSch->ResetSchElem();
+    m_pSch->ResetSchPoint();
+  }
+  m_coincident.clear();
+}
+
+void CRoNavi::Reset() {
+  Erase();
+  SchReset();
+}
+
+int CRoNavi::Search(CRoFig* pFig, int nView, int nLimitDots, const DPoint& point, int nModifiers, int bMoving) {
+  if (pFig == nullptr || m_pSch == nullptr) return 0;
+  SetFig(pFig);
+  SchReset();
+  m_pSch->SetFig(pFig);
+  m_pSch->SetView(nView);
+  const double tol = pFig->GetViewCtrl()->Translate(nView, nLimitDots, -1);
+  CRoUserProperty* user = NaviUser();
+  PointMode mode{};
+  if (user == nullptr || !GetPointMode(&mode)) return 0;
+  unsigned long sch = GetSchMode(nModifiers, &mode);
+  if (sch == 0) return 0;
+  if (bMoving) sch |= SCHMODE_BREAK;
+  if (!(sch & (SCHMODE_INSIDE | SCHMODE_OUTSIDE))) sch |= SCHMODE_INSIDE;
+  if (user->IsNavigationPointNameAll()) sch |= SCHMODE_KEEPALL;
+  if (user->IsEnableDispLayerCoordSnap()) sch |= SCHMODE_SHOWNLAYER;
+  m_pSch->SetMode(m_dwKinds, sch);
+  const bool ref = IsRefMode(nModifiers, &mode) != 0;
+  CRoElemMask savedMask;
+  SchElemEntryCheckFunc savedElem = nullptr;
+  SchPointEntryCheckFunc savedPoint = nullptr;
+  if (ref) {
+    savedMask = m_pSch->GetElemMask();
+    savedElem = m_pSch->GetSchElemEntryCheckFunc();
+    savedPoint = m_pSch->GetSchPointEntryCheckFunc();
+    CRoElemMask all;
+    all.SetBitAllOn(1);
+    all.SetEtypeOFF(DTB_ETYPE_CHAR, 0);
+    m_pSch->SetElemMask(all);
+    m_pSch->SetSchElemEntryCheckFunc(nullptr);
+    m_pSch->SetSchPointEntryCheckFunc(nullptr);
+  }
+  // The point in the coordinates of the layer the search walks with.
+  int layer = -1;
+  DPoint p = point;
+  if (m_wTarget & NAVI_SHEET) {
+    layer = -2;
+  } else if (CRoLayerCtrl* layers = pFig->GetLayerCtrl()) {
+    const DPoint s = layers->GetScale(layers->GetActive());
+    if (s.x != 0 && s.y != 0) p = DPoint{p.x / s.x, p.y / s.y};
+  }
+  const int ok = m_pSch->SchElem(layer, &p, tol, static_cast<DWORD>(user->GetSerchCount()));
+  if (ref) {
+    m_pSch->SetElemMask(savedMask);
+    m_pSch->SetSchElemEntryCheckFunc(savedElem);
+    m_pSch->SetSchPointEntryCheckFunc(savedPoint);
+  }
+  if (user->IsNavigationRelation() == 2 || user->IsNavigationPointNameAll()) MergeCoincident();
+  return ok ? m_pSch->GetSchPointCount() : 0;
+}
+
+void CRoNavi::MergeCoincident() {
+  for (int i = 0; i < m_pSch->GetSchPointCount(); ++i) {
+    SchPoint a{};
+    m_pSch->GetSchPoint(i, &a);
+    if (a.nKind == SCHPOINT_ELEM) continue;
+    for (int j = i + 1; j < m_pSch->GetSchPointCount();) {
+      SchPoint b{};
+      m_pSch->GetSchPoint(j, &b);
+      if (b.nKind != SCHPOINT_ELEM && SamePlace(a.pt, b.pt)) {
+        m_coincident.push_back(b);
+        m_pSch->DelSchPoint(j);
+      } else {
+        ++j;
+      }
+    }
+  }
+}
+
+int CRoNavi::GetSchPoint(SchPoint* pOut) const {
+  if (pOut != nullptr) *pOut = m_shown;
+  return m_pSch != nullptr ? m_pSch->GetSchPointDtbNo(const_cast<SchPoint*>(&m_shown)) : -1;
+}
+
+int CRoNavi::Next() {
+  Erase();
+  if (m_nShownIndex < 0) return 0;
+  if (Disp(m_nShownView, m_nShownIndex + 1, 1, 0)) return 1;
+  m_nShownIndex = -1;
+  m_pShownFig = nullptr;
+  m_nShownView = -1;
+  m_shown = SchPoint{};
+  m_nLock = 0;
+  return 0;
+}
+
+// ---- Display
+
+int CRoNavi::Disp() {
+  if (!m_bTipShown) return 0;
+  if (m_nLock == 3 && m_shown.nKind != 0) return Disp(m_nShownView, &m_shown, 0, m_bEmphasis);
+  return Disp(m_nShownView, m_nShownIndex, 0, m_bEmphasis);
+}
+
+int CRoNavi::Disp(int nView, int nIndex, int bTooltip, int bEmphasis) {
+  if (m_pSch == nullptr || GetFig() == nullptr || (m_wTarget & 0x7) == 0) return 0;
+  SchPoint cand{};
+  if (nIndex < 0) {
+    if (m_pShownFig != GetFig() || m_nShownView != nView || m_shown.nKind == 0) return 0;
+    cand = m_shown;
+  } else {
+    if (nIndex >= m_pSch->GetSchPointCount()) return 0;
+    m_nShownIndex = nIndex;
+    m_pSch->GetSchPoint(nIndex, &cand);
+    if (cand.nKind == 0) return 0;
+  }
+  m_bEmphasis = bEmphasis;
+  const int r = Disp(nView, &cand, 1, bEmphasis);
+  CString text;
+  CRoCommandProj* proj = m_pOwner != nullptr ? m_pOwner->GetCommandProj() : nullptr;
+  if (bTooltip && proj != nullptr && proj->IsKindOf(RUNTIME_CLASS(CCadCommandProj)) &&
+      static_cast<CCadCommandProj*>(proj)->OnNaviGetTipText(&cand, &text) && !text.IsEmpty()) {
+    CString full;
+    full.Format("%d/%d ", (nIndex < 0 ? m_nShownIndex : nIndex) + 1, m_pSch->GetSchPointCount());
+    ToolTipDisp(full + text);
+  } else {
+    ToolTipErase();
+  }
+  m_bTipShown = 1;
+  if (nIndex >= 0) SetOldInfo(&cand, GetFig(), nView);
+  return r;
+}
+
+int CRoNavi::Disp(int nView, SchPoint* pPoint, int bShow, int bEmphasis) {
+  CRoFig* fig = GetFig();
+  if (fig == nullptr || pPoint == nullptr) return 0;
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  if (vc->DrawBegin(nView, nullptr, 0) != 1) return 0;
+  CRoCommandProj* proj = m_pOwner != nullptr ? m_pOwner->GetCommandProj() : nullptr;
+  CCadCommandProj* cad =
+      proj != nullptr && proj->IsKindOf(RUNTIME_CLASS(CCadCommandProj)) ? static_cast<CCadCommandProj*>(proj) : nullptr;
+  if (bShow) {
+    BuildPointElem(pPoint);
+    DispPointElem(m_nLock >= 2 ? kLockedColour : kElemColour);
+    if (pPoint->nKind == SCHPOINT_ORIGIN) vc->DrawOrg(kElemColour);
+    if (pPoint->nKind == SCHPOINT_FRAME) vc->DrawFrame(kElemColour);
+    if (pPoint->nKind != SCHPOINT_ELEM && cad != nullptr) cad->OnNaviDisp(nView, pPoint, 1, bEmphasis);
+  } else {
+    if (pPoint->nKind != SCHPOINT_ELEM && cad != nullptr) cad->OnNaviDisp(nView, pPoint, 0, bEmphasis);
+    if (pPoint->nKind == SCHPOINT_ORIGIN) vc->DrawOrg(kElemColour);
+    if (pPoint->nKind == SCHPOINT_FRAME) vc->DrawFrame(kElemColour);
+    DispPointElem(-1);
+  }
+  vc->DrawEnd();
+  return 1;
+}
+
+void CRoNavi::Erase() {
+  if (m_pSch == nullptr || GetFig() == nullptr || !m_bTipShown) return;
+  if (m_pPopup != nullptr && m_pPopup->m_hWnd != nullptr) m_pPopup->Hide();
+  if (m_shown.nKind != 0 && m_pShownFig == GetFig()) Disp(m_nShownView, &m_shown, 0, m_bEmphasis);
+  m_bTipShown = 0;
+}
+
+void CRoNavi::ToolTipDisp(LPCSTR lpszText) {
+  if (m_pPopup == nullptr || m_pPopup->m_hWnd == nullptr) return;
+  POINT pt{0, 0};
+  ::GetCursorPos(&pt);
+  m_pPopup->SetPos(pt.x, pt.y, 1);
+  m_pPopup->SetText(lpszText);
+  m_pPopup->Show(m_nTipShow, m_nTipHide);
+}
+
+void CRoNavi::ToolTipErase() {
+  if (m_pPopup == nullptr || m_pPopup->m_hWnd == nullptr) return;
+  m_pPopup->Hide();
+  m_pPopup->SetText("");
+}
+
+void CRoNavi::GetTipDelay(UINT* pShow, UINT* pHide) const {
+  if (pShow) *pShow = m_nTipShow;
+  if (pHide) *pHide = m_nTipHide;
+}
+
+int CRoNavi::DrawMarker(CRoFig* pFig, int nView, int nDtb, int nLayer, int nStyle, int bEmphasis,
+                        const DPoint* pPoint) {
+  (void)nDtb;
+  if (pFig == nullptr || pPoint == nullptr) return 0;
+  CRoViewCtrl* vc = pFig->GetViewCtrl();
+  if (vc->DrawBegin(nView, nullptr, 0) != 1) return 0;
+  const int oldLayer = vc->DrawGetLayer();
+  vc->DrawSetLayer(nLayer < 0 || nLayer >= 0xFFFF ? -1 : nLayer);
+  CRoUserProperty* user = NaviUser();
+  const int size = user != nullptr ? user->GetSerchMarkerDot() : 5;
+  vc->Draw(pPoint, size, bEmphasis ? kMarkerEmphasis : kMarker, nStyle);
+  vc->DrawSetLayer(oldLayer);
+  vc->DrawEnd();
+  return 1;
+}
+
+// ---- Point elements
+
+int CRoNavi::AddPointElem(const SchElem* pElem) {
+  if (pElem == nullptr || pElem->pDtb == nullptr || pElem->dwElemNo == 0) return -1;
+  for (size_t i = 0; i < m_pointElems.size(); ++i)
+    if (SameElem(m_pointElems[i], *pElem)) return static_cast<int>(i);
+  m_pointElems.push_back(*pElem);
+  return static_cast<int>(m_pointElems.size()) - 1;
+}
+
+int CRoNavi::AddPointElem(const SchPoint* pPoint) {
+  if (pPoint == nullptr) return -1;
+  AddPointElem(&pPoint->elem1);
+  return AddPointElem(&pPoint->elem2);
+}
+
+int CRoNavi::BuildPointElem(SchPoint* pPoint) {
+  m_pointElems.clear();
+  if (pPoint == nullptr || pPoint->nKind == SCHPOINT_OTHER) return 0;
+  CRoUserProperty* user = NaviUser();
+  const int relation = user != nullptr ? user->IsNavigationRelation() : 1;
+  if (relation != 0 || pPoint->nKind == SCHPOINT_ELEM) AddPointElem(pPoint);
+  if (relation == 2) {
+    // Every element of a coincident candidate at the same place belongs to the point too.
+    for (const SchPoint& c : m_coincident)
+      if (SamePlace(c.pt, pPoint->pt)) AddPointElem(&c);
+  }
+  return static_cast<int>(m_pointElems.size());
+}
+
+int CRoNavi::DispPointElem(int nColour) {
+  CRoFig* fig = GetFig();
+  if (fig == nullptr) return 0;
+  if (nColour > 0) m_nElemColour = nColour;
+  const int colour = nColour > 0 ? nColour : m_nElemColour;
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  for (const SchElem& e : m_pointElems) vc->Draw(e.pDtb->GetDtbNo(), static_cast<int>(e.dwElemNo), colour);
+  if (nColour <= 0) m_pointElems.clear();
+  return 1;
+}
+
+int CRoNavi::GetSchPointElem(int i, SchElem* pOut) const {
+  if (i < 0 || i >= GetSchPointElemCount() || pOut == nullptr) return 0;
+  *pOut = m_pointElems[static_cast<size_t>(i)];
+  return 1;
+}
+
+// ---- Lock
+
+void CRoNavi::SetOldInfo(const SchPoint* pPoint, CRoFig* pFig, int nView) {
+  m_nShownView = nView;
+  m_pShownFig = pFig;
+  m_shown = pPoint != nullptr ? *pPoint : SchPoint{};
+  CRoUserProperty* user = NaviUser();
+  if (m_nLock <= 1 && user != nullptr && user->IsNavigationLock()) {
+    int first = 0, second = 0;
+    user->GetNavigationLockTime(&first, &second);
+    if (HWND wnd = ViewWindow(nView)) ::SetTimer(wnd, NAVI_TIMER_LOCK, static_cast<UINT>(first), nullptr);
+    m_nLock = 1;
+  }
+}
+
+void CRoNavi::InitOldInfo() {
+  m_pShownFig = nullptr;
+  m_nShownView = -1;
+  m_shown = SchPoint{};
+  m_nShownIndex = -1;
+  m_nLock = 0;
+}
+
+int CRoNavi::IsEqualOld(const SchPoint* pPoint, int nView) {
+  SchPoint first{};
+  if (pPoint == nullptr) {
+    if (m_pSch == nullptr || m_pSch->GetSchPointCount() == 0) return 0;
+    m_pSch->GetSchPoint(0, &first);
+    pPoint = &first;
+  }
+  if (m_pShownFig == nullptr || m_pShownFig != GetFig() || m_nShownView != nView) return 0;
+  if (pPoint->nKind == SCHPOINT_ELEM)
+    return m_shown.nKind == SCHPOINT_ELEM && SameElem(m_shown.elem1, pPoint->elem1) ? 1 : 0;
+  return m_shown.nKind == pPoint->nKind && m_shown.pt.x == pPoint->pt.x && m_shown.pt.y == pPoint->pt.y &&
+                 SameElem(m_shown.elem1, pPoint->elem1) && SameElem(m_shown.elem2, pPoint->elem2)
+             ? 1
+             : 0;
+}
+
+int CRoNavi::StartLock() {
+  if (m_nLock != 1) return 0;
+  m_nLock = 2;
+  if (m_shown.nKind != 0 && m_bTipShown && m_pShownFig != nullptr) {
+    CRoViewCtrl* vc = m_pShownFig->GetViewCtrl();
+    if (vc->DrawBegin(m_nShownView, nullptr, 0) == 1) {
+      DispPointElem(m_nElemColour);  // off in the old colour
+      m_pointElems.clear();
+      BuildPointElem(&m_shown);
+      DispPointElem(kLockedColour);
+      vc->DrawEnd();
+    }
+  }
+  return 1;
+}
+
+int CRoNavi::LockCountDown() {
+  if (m_nLock != 2) return 0;
+  CRoUserProperty* user = NaviUser();
+  int first = 0, second = 0;
+  if (user != nullptr) user->GetNavigationLockTime(&first, &second);
+  if (HWND wnd = ViewWindow(m_nShownView)) ::SetTimer(wnd, NAVI_TIMER_UNLOCK, static_cast<UINT>(second), nullptr);
+  m_nLock = 3;
+  return 1;
+}
+
+int CRoNavi::EndLock() {
+  const int was = m_nLock;
+  m_ptView = POINT{0, 0};
+  Erase();
+  ToolTipErase();
+  m_nLock = 0;
+  return was != 0 ? 1 : 0;
+}

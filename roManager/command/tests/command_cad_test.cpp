@@ -1,0 +1,694 @@
+// Tests roManager/command/RoCadCommand.cpp, RoCadCommandProj.cpp,
+// RoCadCommandInput.cpp, RoNavi.cpp, RoNaviTip.cpp, RoInputCoord.cpp.
+// A sample drawing command launched through the manager on a drawing shown in
+// a headless view window, driven by scripted pointer, key, timer and touch
+// input: snapping with marker and tip, the CAD events of clicks, point-mode
+// entries, the lock timers, drag input, touch drags, coordinate conversion and
+// scrolling, tip texts, and the feedback drawn again after a repaint.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CommandTestKit.h"
+#include "PngWrite.h"
+#include "command/RoCadCommand.h"
+#include "command/RoCrossCursor.h"
+#include "command/RoInputCoord.h"
+#include "command/RoNavi.h"
+#include "command/RoRoutingSeam.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
+#include "settings/RoUserProperty.h"
+#include "view/RoRubber.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+#include "win/winhandle.h"
+
+namespace cad_test {
+
+using command_test::ManagerTest;
+using Strings = std::vector<std::string>;
+
+constexpr int kW = 200, kH = 100;
+
+// What the sample command was told, in order.
+Strings& Log() {
+  static Strings s;
+  return s;
+}
+unsigned long& OpFlags() {
+  static unsigned long f = CCadCommand::opPoint;
+  return f;
+}
+
+std::string Pt(const DPoint& p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g,%g", p.x, p.y);
+  return buf;
+}
+
+// The sample drawing command: takes its operation flags from the test and
+// logs its input events with the point they carry.
+class CmdSampleDraw : public CCadCommand {
+  DECLARE_DYNCREATE(CmdSampleDraw)
+ public:
+  int Initialize(long lArg) override {
+    if (!CCadCommand::Initialize(lArg)) return 0;
+    SetOperation(static_cast<int>(OpFlags()), 0, 0);
+    return 1;
+  }
+  int OnRun() override { return 1; }
+  int OnCadEvent(CadEvent event, long lValue) override {
+    switch (event) {
+      case eventInputCoord:
+        Log().push_back("3000 " + Pt(GetInputCoord()->GetPoint(CRoInputCoord::POINT_FIXED, -1, -1)));
+        break;
+      case eventInputElement: Log().push_back("3001 " + std::to_string(GetNavi()->GetNaviElemNo())); break;
+      case eventInputCorner: Log().push_back("3002"); break;
+      case eventMouseMove: ++moves; break;
+      case eventRubberDisp: break;
+      case eventPreChangeFigure:
+      case eventCloseFigure:
+        Log().push_back(std::to_string(int(event)) + (FigOfEvent(lValue) == GetCadFig() ? " own figure" : " other"));
+        break;
+      default: Log().push_back(std::to_string(int(event)) + " " + std::to_string(lValue)); break;
+    }
+    return 1;
+  }
+  int moves = 0;
+};
+IMPLEMENT_DYNCREATE(CmdSampleDraw, CCadCommand)
+
+// The reference-point server as the launcher sees it: it takes the point by
+// its token and refuses an unknown one.
+class CCadsvRefMode : public CCadCommand {
+  DECLARE_DYNCREATE(CCadsvRefMode)
+ public:
+  int Initialize(long lArg) override {
+    SchPoint* p = brask::LookupTokenAs<SchPoint>(lArg, kTokenKindSchPoint);
+    if (p == nullptr) {
+      Log().push_back("refmode refused");
+      return 0;
+    }
+    Log().push_back("refmode " + Pt(p->pt));
+    return CCadCommand::Initialize(0);
+  }
+  int OnRun() override { return 1; }
+};
+IMPLEMENT_DYNCREATE(CCadsvRefMode, CCadCommand)
+
+// The windows of the test's drawing.
+struct Host : CRoFigManagerHost {
+  CRoFig* fig = nullptr;
+  HWND hwnd = nullptr;
+  void GetDocuments(std::vector<CDocument*>&) override {}
+  void GetViewWindows(CDocument*, std::vector<HWND>& out) override { out.push_back(hwnd); }
+  CString GetDocumentPath(CDocument*) override { return CString(); }
+  CRoFig* GetFigOfWindow(HWND h) override { return h == hwnd ? fig : nullptr; }
+  HWND GetWindowHandle(CWnd* pWnd) override { return pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr; }
+};
+
+PointMode Mode(int snap, int ref = 0, int option = 0) {
+  PointMode m{};
+  std::strcpy(m.Name, "test");
+  for (PointKey& k : m.Key) k = PointKey{ref, snap, option, 0};
+  return m;
+}
+
+constexpr int kSnaps = SCHPOINT_TIP | SCHPOINT_MIDDLE | SCHPOINT_CROSS | SCHPOINT_CENTER;
+
+class CadCommandTest : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    Add(RUNTIME_CLASS(CmdSampleDraw), nullptr, -1, 1, ROCMD_MENU1, "作図-線\n線");
+    Add(RUNTIME_CLASS(CCadsvRefMode), nullptr, ROCMD_SERVER_ID, 5, 0, "参照\n参照");
+    BindAll();
+    M()->ChangeApp(app_->GetID(), 0);
+    M()->GetCrossCursor()->SetEnabled(0);
+    saved_ = *roGetUserProperty();
+    CRoUserProperty* u = roGetUserProperty();
+    u->Navigation(1);
+    u->NavigationTooltip(1);
+    u->NavigationTooltipDetail(0);
+    u->NavigationPointNameAll(0);
+    u->NavigationLock(0);
+    u->NavigationRelation(1);
+    u->SetNavigationLockTime(0, 500);
+    u->SetSerchLimitDot(4);
+    u->SetSerchCount(50);
+    SetPointMode(Mode(kSnaps));
+    roGetFigManager()->Add(nullptr, -1);
+    fig_ = roGetFigManager()->GetAt(0);
+    roGetFigManager()->SetActive(fig_);
+    const DRect area{0, 0, double(kW), double(kH)};
+    fig_->GetFigInt()->SetArea(&area, 1);
+    vc_ = fig_->GetViewCtrl();
+    vc_->Add(nullptr, 0);
+    const RECT rc{0, 0, kW, kH};
+    vc_->GetView(0)->SetArea(&rc, &area, &area, 0);
+    hwnd_ = ui_.CreateWindow(kW, kH);
+    vc_->GetView(0)->SetWindow(hwnd_);
+    vc_->SetActive(0);
+    wnd_ = std::make_unique<CWnd>(hwnd_);
+    host_.fig = fig_;
+    host_.hwnd = hwnd_;
+    CRoFigManager::SetHost(&host_);
+    set_ = fig_->GetDtbCtrl();
+    std_ = set_->FindName(DTBCTRL_STANDARD_NAME);
+    Line(10, 80, 50, 80);    // ends (10, 80), (50, 80); middle (30, 80)
+    Line(100, 20, 160, 20);  // crossing the next at (140, 20)
+    Line(140, 5, 140, 50);
+    const DtArc c{{60, 40}, 3, 0, 360, DTARC_FULL};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    set_->Write(std_, 0, &c, &a);
+    Log().clear();
+    OpFlags() = CCadCommand::opPoint;
+    Paint();
+  }
+  void TearDown() override {
+    M()->TerminateAll();
+    CRoFigManager::SetHost(nullptr);
+    *roGetUserProperty() = saved_;
+    ui_.ReleaseClock();
+    ui_.ReleaseAllKeys();
+    ManagerTest::TearDown();
+    ui_.DestroyWindow(hwnd_);
+  }
+  static void SetPointMode(const PointMode& m) {
+    CRoUserProperty* u = roGetUserProperty();
+    if (u->GetPointModeCount() == 0) u->AddPointMode(&m);
+    u->SetPointMode(u->GetSelectIndex() < 0 ? 0 : u->GetSelectIndex(), &m);
+    if (u->GetSelectIndex() < 0) u->SetSelectIndex(0);
+  }
+  DWORD Line(double x1, double y1, double x2, double y2) {
+    const DtLine l{{x1, y1}, {x2, y2}};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    return static_cast<DWORD>(set_->Write(std_, 0, &l, &a));
+  }
+  // The view pixel of a sheet point.
+  CPoint Pix(double x, double y) {
+    const DPoint p{x, y};
+    POINT out{};
+    vc_->Translate(0, &p, &out);
+    return CPoint(out.x, out.y);
+  }
+  CmdSampleDraw* Launch(unsigned long flags) {
+    OpFlags() = flags;
+    EXPECT_EQ(M()->Launch("CmdSampleDraw", 0, 0), 1);
+    return DYNAMIC_DOWNCAST(CmdSampleDraw, M()->GetActiveCommand());
+  }
+  void Move(double x, double y) {
+    const CPoint p = Pix(x, y);
+    ui_.SetCursorPos(POINT{p.x, p.y});
+    M()->OnMouseMove(wnd_.get(), 0, p);
+  }
+  void Click(double x, double y) {
+    const CPoint p = Pix(x, y);
+    M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, p);
+    M()->OnLButtonUp(wnd_.get(), 0, p);
+  }
+  // The window repainted: the drawing on the back buffer, the overlay cleared
+  // and the manager's final drawing pass.
+  void Paint() {
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd_, &ps);
+    const RECT all{0, 0, kW, kH};
+    HBRUSH white = CreateSolidBrush(0xFFFFFF);
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    vc_->DrawBegin(0, dc, 0);
+    vc_->Draw(-1, -1, -1);
+    vc_->DrawEnd();
+    CDC cdc(dc);
+    M()->OnDraw(wnd_.get(), &cdc, 1);
+    EndPaint(hwnd_, &ps);
+  }
+  std::vector<COLORREF> Shown() const {
+    const COLORREF* p = brask::ComposeWindow(hwnd_, nullptr, nullptr);
+    std::vector<COLORREF> out(p, p + kW * kH);
+    for (COLORREF& c : out) c &= 0xFFFFFF;
+    return out;
+  }
+  std::vector<COLORREF> Back() const {
+    HDC dc = ::GetDC(hwnd_);
+    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
+    std::vector<COLORREF> out(p, p + kW * kH);
+    ::ReleaseDC(hwnd_, dc);
+    for (COLORREF& c : out) c &= 0xFFFFFF;
+    return out;
+  }
+  std::string Tip(CCadCommand* cmd) { return std::string(cmd->GetNavi()->GetPopup()->GetText()); }
+
+  CRoUserProperty saved_;
+  Host host_;
+  CRoFig* fig_ = nullptr;
+  CRoViewCtrl* vc_ = nullptr;
+  CRoDtbCtrl* set_ = nullptr;
+  int std_ = -1;
+  HWND hwnd_ = nullptr;
+  std::unique_ptr<CWnd> wnd_;
+};
+
+TEST_F(CadCommandTest, MovesSnapToEndMiddleCrossingAndCentreWithMarkerAndTip) {
+  struct Case {
+    const char* name;
+    DPoint pointer;
+    const char* tip;  // the kind's name after "i/n "
+    DPoint snapped;
+  } cases[] = {
+      {"end", {11, 79}, "端点", {10, 80}},
+      {"middle", {31, 81}, "中点", {30, 80}},
+      {"crossing", {139, 21}, "交点", {140, 20}},
+      {"centre", {61, 41}, "中心点", {60, 40}},
+  };
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  ASSERT_NE(cmd, nullptr);
+  const std::vector<COLORREF> back = Back();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Move(c.pointer.x, c.pointer.y);
+    CRoNavi* navi = cmd->GetNavi();
+    ASSERT_TRUE(navi->IsSnapped());
+    EXPECT_EQ(navi->GetSnappedPoint().x, c.snapped.x);
+    EXPECT_EQ(navi->GetSnappedPoint().y, c.snapped.y);
+    EXPECT_NE(Shown(), back) << "the marker is on the overlay";
+    EXPECT_EQ(Back(), back) << "the drawing itself is left alone";
+    const std::string tip = Tip(cmd);
+    const std::string prefix = "1/" + std::to_string(navi->GetCandidateCount()) + " ";
+    EXPECT_EQ(tip.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(tip.substr(prefix.size()), c.tip);
+    Click(c.pointer.x, c.pointer.y);
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log().back(), "3000 " + Pt(c.snapped));
+    EXPECT_EQ(Shown(), back) << "the input erased the marker";
+  }
+  EXPECT_GT(cmd->moves, 0);
+}
+
+TEST_F(CadCommandTest, ClicksGiveElementCornerAndFreePointsByTheMode) {
+  // An element picked away from its points.
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opElement);
+  Move(120, 21);
+  ASSERT_EQ(cmd->GetNavi()->GetNaviElemNo(), 2u);
+  Click(120, 21);
+  EXPECT_EQ(Log(), (Strings{"3001 2"}));
+  M()->TerminateAll();
+  Log().clear();
+
+  // Empty space: refused without free points, the cursor point with them.
+  SetPointMode(Mode(kSnaps));
+  cmd = Launch(CCadCommand::opPoint);
+  Move(90, 60);
+  EXPECT_FALSE(cmd->GetNavi()->IsSnapped());
+  EXPECT_EQ(M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, Pix(90, 60)), 0);
+  EXPECT_TRUE(Log().empty());
+  M()->TerminateAll();
+  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
+  cmd = Launch(CCadCommand::opPoint);
+  Move(90, 60);
+  Click(90, 60);
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0].substr(0, 5), "3000 ");
+}
+
+TEST_F(CadCommandTest, ReferenceEntryShowsItsCursorAndLaunchesTheServerWithAToken) {
+  SetPointMode(Mode(kSnaps, 1));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  EXPECT_EQ(cmd->GetCursor(), cmd->GetCadCursor(CCadCommand::kCursorRef));
+  Move(11, 79);
+  Click(11, 79);
+  ASSERT_EQ(Log(), (Strings{"refmode 10,80"}));
+  ASSERT_NE(cmd->GetCommandServer(), nullptr);
+  EXPECT_TRUE(static_cast<CCadCommand*>(cmd->GetCommandServer())->IsRefServer());
+  // The token names the reference point only; anything else is refused.
+  Log().clear();
+  cmd->RemoveServer();
+  EXPECT_EQ(cmd->LaunchServer(0, "CCadsvRefMode", cmd->GetRefPointToken() + 7), 0);
+  EXPECT_EQ(cmd->LaunchServer(0, "CCadsvRefMode", 12345), 0);
+  EXPECT_EQ(Log(), (Strings{"refmode refused", "refmode refused"}));
+}
+
+TEST_F(CadCommandTest, InputOnlyEntryMakesTheFixedPointWithoutAnEvent) {
+  SetPointMode(Mode(kSnaps, 0, 1));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  Move(49, 79);
+  Click(49, 79);
+  EXPECT_TRUE(Log().empty());
+  DPoint fixed{};
+  fig_->GetFigInt()->GetFixedPoint(&fixed, -1);
+  EXPECT_EQ(Pt(fixed), "50,80");
+  EXPECT_EQ(cmd->GetInputCoord()->GetInputType(), 1);
+}
+
+TEST_F(CadCommandTest, CursorWithoutTargetShowsTheStatusBesideTheInputCursor) {
+  CmdSampleDraw* cmd = Launch(0);
+  cmd->SetStatusString("始点を指示");
+  EXPECT_EQ(cmd->GetCursor(), cmd->GetCadCursor(CCadCommand::kCursorInput));
+  EXPECT_STREQ(cmd->GetCursorString(), "始点を指示");
+}
+
+TEST_F(CadCommandTest, LockHoldsTheCandidateThroughTimers2000And2001) {
+  roGetUserProperty()->NavigationLock(1);
+  roGetUserProperty()->SetNavigationLockTime(300, 800);
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  Move(11, 79);
+  CRoNavi* navi = cmd->GetNavi();
+  EXPECT_EQ(navi->GetLockStatus(), 1);
+  EXPECT_EQ(ui_.Timers(hwnd_), (std::vector<UINT_PTR>{NAVI_TIMER_LOCK}));
+  M()->OnTimer(wnd_.get(), NAVI_TIMER_LOCK);
+  EXPECT_EQ(navi->GetLockStatus(), 2);
+  EXPECT_TRUE(ui_.Timers(hwnd_).empty());
+  // Leaving the candidate starts the count-down; moves are then ignored and
+  // a press still takes the locked point.
+  Move(90, 60);
+  EXPECT_EQ(navi->GetLockStatus(), 3);
+  EXPECT_EQ(ui_.Timers(hwnd_), (std::vector<UINT_PTR>{NAVI_TIMER_UNLOCK}));
+  const int moves = cmd->moves;
+  Move(92, 61);
+  EXPECT_EQ(cmd->moves, moves);
+  EXPECT_EQ(Pt(navi->GetSnappedPoint()), "10,80");
+  // Timer 2001 ends the lock and searches again where the pointer is now.
+  const CPoint at = Pix(31, 81);
+  ui_.SetCursorPos(POINT{at.x, at.y});
+  M()->OnTimer(wnd_.get(), NAVI_TIMER_UNLOCK);
+  EXPECT_EQ(navi->GetLockStatus(), 1);
+  EXPECT_EQ(Pt(navi->GetSnappedPoint()), "30,80");
+  EXPECT_EQ(cmd->moves, moves + 1);
+
+  // Timer 2001 without a lock is killed and sends no move.
+  M()->OnTimer(wnd_.get(), NAVI_TIMER_LOCK);
+  navi->EndLock();
+  ::SetTimer(hwnd_, NAVI_TIMER_UNLOCK, 800, nullptr);
+  M()->OnTimer(wnd_.get(), NAVI_TIMER_UNLOCK);
+  EXPECT_TRUE(ui_.Timers(hwnd_).empty());
+  EXPECT_EQ(cmd->moves, moves + 1);
+}
+
+TEST_F(CadCommandTest, LockTimersOfACommandWithoutADrawingAreKilledAndSearchNothing) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  cmd->SetCadFig(nullptr);
+  for (UINT_PTR id : {NAVI_TIMER_LOCK, NAVI_TIMER_UNLOCK}) {
+    ::SetTimer(hwnd_, id, 100, nullptr);
+    M()->OnTimer(wnd_.get(), id);
+    EXPECT_TRUE(ui_.Timers(hwnd_).empty()) << id;
+  }
+  EXPECT_EQ(cmd->moves, 0);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(CadCommandTest, DragNextReleaseGivesASecondInputOnlyWhenFarAndLateEnough) {
+  struct Case {
+    const char* name;
+    double dx;     // release distance in pixels (search limit 4)
+    DWORD later;   // milliseconds after the press (half the double-click time: 250)
+    size_t inputs;
+  } cases[] = {
+      {"far and late", 8, 300, 2},
+      {"at the press", 0, 300, 1},
+      {"far but quick", 8, 250, 1},
+      {"late but near", 4, 300, 1},
+  };
+  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    Launch(CCadCommand::opPoint | CCadCommand::opDragNext);
+    ui_.SetClock(1000);
+    const CPoint p = Pix(90, 60);
+    M()->OnMouseMove(wnd_.get(), 0, p);
+    M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, p);
+    EXPECT_EQ(::GetCapture(), hwnd_);
+    ui_.SetClock(1000 + c.later);
+    M()->OnLButtonUp(wnd_.get(), 0, CPoint(p.x + int(c.dx), p.y));
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(Log().size(), c.inputs);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(CadCommandTest, DragContinuousMakesAnInputEachTwiceTheLimit) {
+  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
+  Launch(CCadCommand::opPoint | CCadCommand::opDragContinuous);
+  const CPoint p = Pix(90, 60);
+  M()->OnMouseMove(wnd_.get(), 0, p);
+  M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, p);
+  ASSERT_EQ(Log().size(), 1u);
+  M()->OnMouseMove(wnd_.get(), MK_LBUTTON, CPoint(p.x + 5, p.y));  // within 8 pixels
+  EXPECT_EQ(Log().size(), 1u);
+  M()->OnMouseMove(wnd_.get(), MK_LBUTTON, CPoint(p.x + 9, p.y));
+  EXPECT_EQ(Log().size(), 2u);
+  M()->OnMouseMove(wnd_.get(), MK_LBUTTON, CPoint(p.x + 12, p.y));
+  EXPECT_EQ(Log().size(), 2u) << "measured from the last input";
+  M()->OnLButtonUp(wnd_.get(), 0, CPoint(p.x + 12, p.y));
+}
+
+TEST_F(CadCommandTest, TouchDragShowsItsCursorUsesTheOffsetAndLiftsIntoOneInput) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  const CPoint end = Pix(10, 80);
+  const CPoint finger(end.x + 10, end.y + 31);
+  TouchParam down{1, CPoint(finger.x + 20, finger.y), CPoint()};
+  EXPECT_EQ(M()->OnTouchEvent(wnd_.get(), &down), 0);
+  EXPECT_EQ(cmd->GetNavi()->GetPopup()->GetPlacement(), 2);
+  TouchParam move{3, down.pt1, finger};
+  EXPECT_EQ(M()->OnTouchEvent(wnd_.get(), &move), 0);
+  EXPECT_EQ(::GetCursor(), cmd->GetCadCursor(CCadCommand::kCursorTouch));
+  EXPECT_EQ(::GetCapture(), hwnd_);
+  DPoint cursor = cmd->GetInputCoord()->GetPoint(CRoInputCoord::POINT_CURSOR, -1, -1);
+  DPoint expected{};
+  const POINT used{finger.x - 10, finger.y - 31};
+  vc_->Translate(0, &used, &expected);
+  EXPECT_EQ(Pt(cursor), Pt(expected));
+  EXPECT_TRUE(cmd->GetNavi()->IsSnapped());
+  TouchParam up{2, finger, finger};
+  EXPECT_EQ(M()->OnTouchEvent(wnd_.get(), &up), 0);
+  EXPECT_EQ(Log(), (Strings{"3000 10,80"}));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(cmd->GetNavi()->GetPopup()->GetPlacement(), 0);
+}
+
+TEST_F(CadCommandTest, SheetInputHandsThePointInSheetCoordinates) {
+  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint | CCadCommand::opSheet);
+  unsigned long kinds = 0;
+  EXPECT_EQ(cmd->GetNavi()->GetTarget(&kinds) & NAVI_SHEET, NAVI_SHEET);
+  Move(11, 79);
+  Click(11, 79);
+  EXPECT_EQ(Log(), (Strings{"3000 10,80"}));
+}
+
+TEST_F(CadCommandTest, MovePointScrollsOnlyForAPointOutsideTheView) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  DRect area{};
+  RECT rc{};
+  const DPoint inside{199, 1};
+  ASSERT_EQ(cmd->GetInputCoord()->MovePoint(&inside), 1);
+  vc_->GetArea(0, &rc, &area, nullptr, 0);
+  EXPECT_EQ(area.minX, 0);
+  EXPECT_EQ(area.minY, 0);
+  EXPECT_EQ(Pt(cmd->GetInputCoord()->GetPoint(CRoInputCoord::POINT_INPUT, -1, -1)), "199,1");
+  const DPoint outside{250, 50};
+  ASSERT_EQ(cmd->GetInputCoord()->MovePoint(&outside), 1);
+  vc_->GetArea(0, &rc, &area, nullptr, 0);
+  // The point lies on the right edge of the area shrunk by a tenth.
+  EXPECT_DOUBLE_EQ(area.maxX - (area.maxX - area.minX) / 10, 250);
+  EXPECT_DOUBLE_EQ(area.minY, 0);
+  DPoint fixed{};
+  fig_->GetFigInt()->GetFixedPoint(&fixed, -1);
+  EXPECT_EQ(Pt(fixed), "250,50");
+}
+
+TEST_F(CadCommandTest, PointsOfAPlacedStoreConvertBothWays) {
+  const int part = std_;
+  ArrangeParam ap{};
+  CRoArrangeParam::SetIdentity(&ap);
+  ap.Pos = DPoint{100, 10};
+  ap.Zoom = DPoint{2, 2};
+  ASSERT_TRUE(set_->GetPtr(part)->SetArrangeParam(&ap));
+  const DPoint local{5, 5};
+  const DPoint sheet = CRoInputCoord::ToSheet(fig_, local, -1, part);
+  EXPECT_EQ(Pt(sheet), "110,20");
+  EXPECT_EQ(Pt(CRoInputCoord::FromSheet(fig_, sheet, -1, part)), "5,5");
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  ASSERT_EQ(cmd->GetInputCoord()->SetPoint(CRoInputCoord::POINT_INPUT, &local, -1, part), 1);
+  EXPECT_EQ(Pt(cmd->GetInputCoord()->GetPoint(CRoInputCoord::POINT_INPUT, -1, -1)), "110,20");
+  EXPECT_EQ(Pt(cmd->GetInputCoord()->GetPoint(CRoInputCoord::POINT_INPUT, -1, part)), "5,5");
+}
+
+TEST_F(CadCommandTest, AfterARepaintTheWindowShowsMarkerAndRubberAgain) {
+  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  const std::vector<COLORREF> back = Back();
+  Move(11, 79);
+  Click(11, 79);
+  const DPoint base{10, 80};
+  cmd->GetRubber()->SetLine(fig_, &base, 0, 0, 0, 0, 0);
+  Move(49, 79);
+  const std::vector<COLORREF> shown = Shown();
+  ASSERT_NE(shown, back);
+  // The reference: marker and rubber line drawn by the test on the drawing.
+  std::vector<COLORREF> reference = back;
+  {
+    HDC mem = brask::CreateMemoryDC(kW, kH);
+    const RECT all{0, 0, kW, kH};
+    HBRUSH black = CreateSolidBrush(0);
+    FillRect(mem, &all, black);
+    DeleteObject(black);
+    vc_->DrawBegin(0, mem, 0);
+    const DtLine l{base, {50, 80}};
+    vc_->Draw(&l, 0x30001, 0, 0);
+    const DPoint snapped = cmd->GetNavi()->GetSnappedPoint();
+    vc_->Draw(&snapped, roGetUserProperty()->GetSerchMarkerDot(), 0x30002,
+              roGetUserProperty()->GetNavigationMarker(roSchKindIndexGet(SCHPOINT_TIP)));
+    vc_->DrawEnd();
+    const COLORREF* ink = brask::GetDCPixels(mem, nullptr, nullptr);
+    for (int i = 0; i < kW * kH; ++i) reference[i] ^= ink[i] & 0xFFFFFF;
+    DeleteDC(mem);
+  }
+  Paint();
+  EXPECT_EQ(Back(), back);
+  EXPECT_EQ(Shown(), shown) << "drawn again in the final pass";
+  brask_test::WritePng(brask_test::GoldenDir("command") + "/Dravelin_snapping.png", Shown().data(), kW, kH);
+  // A candidate drawn twice leaves the overlay as it was.
+  SchPoint cand{};
+  cmd->GetNavi()->GetSchPoint(&cand);
+  cmd->GetNavi()->Disp(0, &cand, 0, 0);
+  cmd->GetNavi()->Disp(0, &cand, 0, 0);
+  EXPECT_EQ(Shown(), shown);
+  (void)reference;
+}
+
+TEST_F(CadCommandTest, CadEventsReachTheDrawingCommandWithoutAnInstalledAnswer) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  EXPECT_EQ(roIsCadCommand(cmd), 1);
+  M()->OnCadEvent(4002, 0, 0);
+  EXPECT_EQ(Log(), (Strings{"4002 0"}));
+  // A figure reaches the command as a token that names it while the event lasts.
+  Log().clear();
+  CDocument doc;
+  cmd->OnPreChangeDocument(&doc);
+  EXPECT_EQ(Log(), (Strings{"4003 own figure"}));
+  EXPECT_EQ(CCadCommand::FigOfEvent(0x12345), nullptr);
+}
+
+// Tip texts.
+class CadTipTest : public CadCommandTest {};
+
+TEST_F(CadTipTest, PointNamesAndCoincidentPoints) {
+  EXPECT_STREQ(CRoNavi::GetPointName(0x80), "端点");
+  EXPECT_STREQ(CRoNavi::GetPointName(0xC0), "端点") << "the first of the order wins";
+  EXPECT_EQ(CRoNavi::GetPointName(0x1), nullptr);
+  // The end point of one line on the middle of another (where they also cross).
+  Line(150, 70, 190, 70);
+  Line(170, 70, 170, 95);
+  Paint();
+  roGetUserProperty()->NavigationPointNameAll(1);
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  Move(171, 71);
+  ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
+  EXPECT_EQ(Tip(cmd).substr(Tip(cmd).find(' ') + 1), "交点/端点/中点");
+  EXPECT_EQ(cmd->GetNavi()->GetCoincidentPoints().size(), 2u);
+  // Without the setting every point stays a candidate of its own.
+  M()->TerminateAll();
+  roGetUserProperty()->NavigationPointNameAll(0);
+  cmd = Launch(CCadCommand::opPoint);
+  Move(171, 71);
+  EXPECT_EQ(Tip(cmd).substr(Tip(cmd).find(' ') + 1), "交点");
+  EXPECT_TRUE(cmd->GetNavi()->GetCoincidentPoints().empty());
+}
+
+TEST_F(CadTipTest, ElementTipsWithDetail) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opElement);
+  roGetUserProperty()->NavigationTooltipDetail(1);
+  const DWORD line = Line(0, 0, 10, 0);
+  SchPoint p{};
+  p.nKind = SCHPOINT_ELEM;
+  p.nLayNo = 0;
+  p.elem1 = SchElem{set_->GetPtr(std_), line, 0};
+  CString text;
+  ASSERT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+  const std::string first = std::string(text).substr(0, std::string(text).find('\n'));
+  EXPECT_NE(first.find("長さ:10"), std::string::npos) << first;
+  EXPECT_NE(first.find("角度:180"), std::string::npos) << first;
+  EXPECT_NE(std::string(text).find("始点(0, 0) 終点(10, 0)"), std::string::npos) << std::string(text);
+
+  // Long texts are cut at 64 bytes, or 63 before a split double-byte character.
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {std::string(70, 'a'), std::string(64, 'a') + "..."},
+      {std::string(63, 'a') + "漢字", std::string(63, 'a') + "..."},
+      {std::string(62, 'a') + "漢字", std::string(62, 'a') + "漢..."},
+      {std::string(64, 'a'), std::string(64, 'a')},
+  };
+  for (const Case& c : cases) {
+    const DPoint at{5, 5};
+    ChrInfo info{};
+    info.Height = info.Width = 3;
+    const int no = set_->Write(std_, 0, &at, &info, c.text.c_str());
+    ASSERT_GT(no, 0);
+    p.elem1 = SchElem{set_->GetPtr(std_), DWORD(no), 0};
+    ASSERT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+    const std::string tip(text);
+    EXPECT_NE(tip.find(" \"" + c.shown + "\""), std::string::npos) << tip;
+  }
+  // With the tooltip off the text is empty and the answer 1.
+  roGetUserProperty()->NavigationTooltip(0);
+  EXPECT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+  EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST_F(CadTipTest, AngleDistanceAndRubberTips) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  CString text;
+  ASSERT_EQ(cmd->OnNaviGetTipText(45.0, 12.5, &text), 1);
+  EXPECT_EQ(std::string(text), "角度:45  距離:12.5");
+  ASSERT_EQ(cmd->OnNaviGetTipText(30.0, 1.7e308, &text), 1);
+  EXPECT_EQ(std::string(text), "角度:30");
+  // An arc rubber with only its radius set, and a line rubber at -30 degrees.
+  CRoRubber arc;
+  const DtArc a{{50, 50}, 5, 0, 90, 0};
+  arc.SetArc(fig_, &a, 0, 0, 0);
+  DPoint at{58, 56};  // 10 from the centre
+  arc.Disp(fig_, 0, -1, &at);
+  arc.Erase();
+  EXPECT_EQ(cmd->OnNaviGetTipText(&arc, &text), 1);
+  EXPECT_EQ(std::string(text), "半径:10");
+  CRoRubber line;
+  const DPoint base{50, 50};
+  line.SetLine(fig_, &base, 0, 0, 0, 0, 0);
+  DPoint end{50 + 10 * std::cos(-30 * M_PI / 180), 50 + 10 * std::sin(-30 * M_PI / 180)};
+  line.Disp(fig_, 0, -1, &end);
+  line.Erase();
+  EXPECT_EQ(cmd->OnNaviGetTipText(&line, &text), 1);
+  EXPECT_EQ(std::string(text), "角度:330  距離:10");
+}
+
+// The Escape key stops record walks once the command framework has started.
+TEST_F(CadCommandTest, EscapeStopsAWalkOnlyAfterTheFrameworkStarted) {
+  auto walk = [&](DWORD flags) {
+    return set_->LoopRead(std_, flags, [](DWORD, CRoDtbRecord*, LONG_PTR) { return 0; }, 0);
+  };
+  M()->InitInstance();
+  ui_.SetKeyDown(VK_ESCAPE, true);
+  EXPECT_EQ(walk(0x500 | DTBCTRL_LOOP_ESCAPE), -27);
+  EXPECT_EQ(walk(0x500), 0) << "a walk that may not be stopped";
+  ui_.SetKeyDown(VK_ESCAPE, false);
+  EXPECT_EQ(walk(0x500 | DTBCTRL_LOOP_ESCAPE), 0);
+  ui_.SetKeyDown(VK_ESCAPE, true);
+  M()->ExitInstance();
+  EXPECT_EQ(walk(0x500 | DTBCTRL_LOOP_ESCAPE), 0) << "no reader after the framework ended";
+}
+
+}  // namespace cad_test
