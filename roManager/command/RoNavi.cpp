@@ -430,7 +430,6 @@ int CRoNavi::DispPointElem(int nColour) {
   const int colour = nColour > 0 ? nColour : m_nElemColour;
   CRoViewCtrl* vc = fig->GetViewCtrl();
   for (const SchElem& e : m_pointElems) vc->Draw(e.pDtb->GetDtbNo(), static_cast<int>(e.dwElemNo), colour);
-  if (nColour <= 0) m_pointElems.clear();
   return 1;
 }
 

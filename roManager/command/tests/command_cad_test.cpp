@@ -526,17 +526,15 @@ TEST_F(CadCommandTest, PointsOfAPlacedStoreConvertBothWays) {
 }
 
 TEST_F(CadCommandTest, AfterARepaintTheWindowShowsMarkerAndRubberAgain) {
-  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
   CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
   const std::vector<COLORREF> back = Back();
-  Move(11, 79);
-  Click(11, 79);
-  const DPoint base{10, 80};
+  const DPoint base{140, 20};
   cmd->GetRubber()->SetLine(fig_, &base, 0, 0, 0, 0, 0);
   Move(49, 79);
+  ASSERT_EQ(Pt(cmd->GetNavi()->GetSnappedPoint()), "50,80");
   const std::vector<COLORREF> shown = Shown();
-  ASSERT_NE(shown, back);
-  // The reference: marker and rubber line drawn by the test on the drawing.
+  // The reference: the snapped line highlighted, the rubber line and the
+  // marker, drawn by the test with exclusive-or over the drawing.
   std::vector<COLORREF> reference = back;
   {
     HDC mem = brask::CreateMemoryDC(kW, kH);
@@ -545,27 +543,31 @@ TEST_F(CadCommandTest, AfterARepaintTheWindowShowsMarkerAndRubberAgain) {
     FillRect(mem, &all, black);
     DeleteObject(black);
     vc_->DrawBegin(0, mem, 0);
+    vc_->Draw(std_, 1, 0x30007);
     const DtLine l{base, {50, 80}};
     vc_->Draw(&l, 0x30001, 0, 0);
-    const DPoint snapped = cmd->GetNavi()->GetSnappedPoint();
+    const DPoint snapped{50, 80};
     vc_->Draw(&snapped, roGetUserProperty()->GetSerchMarkerDot(), 0x30002,
               roGetUserProperty()->GetNavigationMarker(roSchKindIndexGet(SCHPOINT_TIP)));
     vc_->DrawEnd();
     const COLORREF* ink = brask::GetDCPixels(mem, nullptr, nullptr);
-    for (int i = 0; i < kW * kH; ++i) reference[i] ^= ink[i] & 0xFFFFFF;
+    for (int i = 0; i < kW * kH; ++i) reference[size_t(i)] ^= ink[i] & 0xFFFFFF;
     DeleteDC(mem);
   }
+  EXPECT_EQ(shown, reference);
   Paint();
   EXPECT_EQ(Back(), back);
-  EXPECT_EQ(Shown(), shown) << "drawn again in the final pass";
-  brask_test::WritePng(brask_test::GoldenDir("command") + "/Dravelin_snapping.png", Shown().data(), kW, kH);
+  EXPECT_EQ(Shown(), reference) << "marker and rubber drawn again in the final pass";
+  const std::vector<COLORREF> png = Shown();
+  const std::string path = brask_test::GoldenDir("command") + "/Dravelin_snapping.png";
+  EXPECT_TRUE(brask_test::WritePng(path, png.data(), kW, kH)) << path;
   // A candidate drawn twice leaves the overlay as it was.
   SchPoint cand{};
   cmd->GetNavi()->GetSchPoint(&cand);
   cmd->GetNavi()->Disp(0, &cand, 0, 0);
+  EXPECT_NE(Shown(), reference);
   cmd->GetNavi()->Disp(0, &cand, 0, 0);
-  EXPECT_EQ(Shown(), shown);
-  (void)reference;
+  EXPECT_EQ(Shown(), reference);
 }
 
 TEST_F(CadCommandTest, CadEventsReachTheDrawingCommandWithoutAnInstalledAnswer) {
