@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QStyleHints>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -265,6 +266,26 @@ HWND QtWindowSystem::AttachView(QWidget* widget) {
 }
 
 void QtWindowSystem::FlushUpdates() { d->FlushUpdates(); }
+
+HWND QtWindowSystem::CreatePopupWindow() {
+  auto* w = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  w->resize(1, 1);
+  HWND h = AttachView(w);
+  if (!h) delete w;
+  return h;
+}
+
+void QtWindowSystem::DestroyPopupWindow(HWND hWnd) {
+  auto it = d->windows.find(hWnd);
+  if (it == d->windows.end()) return;
+  QWidget* w = it->second.widget.data();
+  d->windows.erase(it);
+  brask::DestroyWindowSurface(hWnd);
+  delete w;
+}
+
+UINT QtWindowSystem::GetDoubleClickTime() { return static_cast<UINT>(QGuiApplication::styleHints()->mouseDoubleClickInterval()); }
 
 QWidget* QtWindowSystem::Widget(HWND hWnd) const {
   auto it = d->windows.find(hWnd);

@@ -44,6 +44,9 @@ class QtWindowSystem : public WindowSystem {
   // Receives posted messages and WM_TIMER when Qt's event loop delivers them.
   void SetDispatch(std::function<void(const MSG&)> dispatch);
 
+  HWND CreatePopupWindow() override;
+  void DestroyPopupWindow(HWND hWnd) override;
+  UINT GetDoubleClickTime() override;
   bool IsWindow(HWND hWnd) override;
   bool IsWindowEnabled(HWND hWnd) override;
   bool EnableWindow(HWND hWnd, bool enable) override;

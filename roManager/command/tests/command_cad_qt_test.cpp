@@ -1,0 +1,177 @@
+// Tests roManager/command/RoCadCommandInput.cpp, RoNavi.cpp, platform/ui/uiqt.cpp.
+// A drawing command snaps from Qt mouse events: synthetic press, move and
+// release events reach the view widget through the application's event filter
+// and become the manager's pointer messages; the navigation's tip is a Qt
+// popup window.
+// Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandTestKit.h"
+#include "QtTestApp.h"
+#include "command/RoCadCommand.h"
+#include "command/RoCrossCursor.h"
+#include "command/RoInputCoord.h"
+#include "command/RoNavi.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiqt.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace cad_qt_test {
+
+std::vector<std::string>& Inputs() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+class CmdQtDraw : public CCadCommand {
+  DECLARE_DYNCREATE(CmdQtDraw)
+ public:
+  int Initialize(long lArg) override {
+    if (!CCadCommand::Initialize(lArg)) return 0;
+    SetOperation(opPoint, 0, 0);
+    return 1;
+  }
+  int OnRun() override { return 1; }
+  int OnCadEvent(CadEvent event, long) override {
+    if (event == eventInputCoord) {
+      const DPoint p = GetInputCoord()->GetPoint(CRoInputCoord::POINT_FIXED, -1, -1);
+      Inputs().push_back(std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    }
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(CmdQtDraw, CCadCommand)
+
+struct Host : CRoFigManagerHost {
+  CRoFig* fig = nullptr;
+  HWND hwnd = nullptr;
+  void GetDocuments(std::vector<CDocument*>&) override {}
+  void GetViewWindows(CDocument*, std::vector<HWND>& out) override { out.push_back(hwnd); }
+  CString GetDocumentPath(CDocument*) override { return CString(); }
+  CRoFig* GetFigOfWindow(HWND h) override { return h == hwnd ? fig : nullptr; }
+  HWND GetWindowHandle(CWnd* pWnd) override { return pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr; }
+};
+
+class CadQtTest : public command_test::ManagerTest {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    ManagerTest::SetUp();
+    Add(RUNTIME_CLASS(CmdQtDraw), nullptr, -1, 1, ROCMD_MENU1, "Draw\nDraw");
+    BindAll();
+    M()->ChangeApp(app_->GetID(), 0);
+    M()->GetCrossCursor()->SetEnabled(0);
+    saved_ = *roGetUserProperty();
+    CRoUserProperty* u = roGetUserProperty();
+    u->Navigation(1);
+    u->NavigationTooltip(1);
+    u->NavigationLock(0);
+    u->SetNavigationLockTime(0, 500);
+    u->SetSerchLimitDot(4);
+    u->SetSerchCount(50);
+    PointMode m{};
+    for (PointKey& k : m.Key) k = PointKey{0, SCHPOINT_TIP | SCHPOINT_MIDDLE, 0, 0};
+    if (u->GetPointModeCount() == 0) u->AddPointMode(&m);
+    if (u->GetSelectIndex() < 0) u->SetSelectIndex(0);
+    u->SetPointMode(u->GetSelectIndex(), &m);
+
+    system_ = std::make_unique<brask::ui::QtWindowSystem>();
+    brask::ui::Install(system_.get());
+    widget_ = std::make_unique<QWidget>();
+    widget_->resize(200, 100);
+    hwnd_ = system_->AttachView(widget_.get());
+    ASSERT_NE(hwnd_, nullptr);
+    wnd_ = std::make_unique<CWnd>(hwnd_);
+    system_->SetPreTranslate([this](MSG& msg) {
+      const CPoint at(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+      switch (msg.message) {
+        case WM_MOUSEMOVE: M()->OnMouseMove(wnd_.get(), UINT(msg.wParam), at); return true;
+        case WM_LBUTTONDOWN: M()->OnLButtonDown(wnd_.get(), UINT(msg.wParam), at); return true;
+        case WM_LBUTTONUP: M()->OnLButtonUp(wnd_.get(), UINT(msg.wParam), at); return true;
+        default: return false;
+      }
+    });
+
+    roGetFigManager()->Add(nullptr, -1);
+    fig_ = roGetFigManager()->GetAt(0);
+    roGetFigManager()->SetActive(fig_);
+    const DRect area{0, 0, 200, 100};
+    fig_->GetFigInt()->SetArea(&area, 1);
+    CRoViewCtrl* vc = fig_->GetViewCtrl();
+    vc->Add(nullptr, 0);
+    const RECT rc{0, 0, 200, 100};
+    vc->GetView(0)->SetArea(&rc, &area, &area, 0);
+    vc->GetView(0)->SetWindow(hwnd_);
+    vc->SetActive(0);
+    host_.fig = fig_;
+    host_.hwnd = hwnd_;
+    CRoFigManager::SetHost(&host_);
+    CRoDtbCtrl* set = fig_->GetDtbCtrl();
+    const DtLine l{{20, 50}, {120, 50}};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    set->Write(set->FindName(DTBCTRL_STANDARD_NAME), 0, &l, &a);
+    Inputs().clear();
+  }
+  void TearDown() override {
+    M()->TerminateAll();
+    CRoFigManager::SetHost(nullptr);
+    *roGetUserProperty() = saved_;
+    ManagerTest::TearDown();  // deletes the command (and its popup), then installs the previous window system
+    wnd_.reset();
+    widget_.reset();
+    system_.reset();
+  }
+  CPoint Pix(double x, double y) {
+    const DPoint p{x, y};
+    POINT out{};
+    fig_->GetViewCtrl()->Translate(0, &p, &out);
+    return CPoint(out.x, out.y);
+  }
+  void Mouse(QEvent::Type type, CPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const QPointF p(at.x, at.y);
+    QMouseEvent e(type, p, widget_->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_.get(), &e);
+  }
+
+  CRoUserProperty saved_;
+  Host host_;
+  CRoFig* fig_ = nullptr;
+  std::unique_ptr<brask::ui::QtWindowSystem> system_;
+  std::unique_ptr<QWidget> widget_;
+  std::unique_ptr<CWnd> wnd_;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(CadQtTest, QtMouseEventsSnapAndClickThroughTheEventFilter) {
+  ASSERT_EQ(M()->Launch("CmdQtDraw", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadCommand, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  const CPoint nearMiddle = Pix(71, 51);
+  Mouse(QEvent::MouseMove, nearMiddle, Qt::NoButton, Qt::NoButton);
+  ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
+  EXPECT_EQ(cmd->GetNavi()->GetSnappedPoint().x, 70);
+  EXPECT_EQ(cmd->GetNavi()->GetSnappedPoint().y, 50);
+  // The tip is a popup window of its own, shown at once.
+  CRoPopupText* popup = cmd->GetNavi()->GetPopup();
+  ASSERT_NE(popup->m_hWnd, nullptr);
+  EXPECT_NE(popup->m_hWnd, hwnd_);
+  EXPECT_TRUE(popup->IsShown());
+  Mouse(QEvent::MouseButtonPress, nearMiddle, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, nearMiddle, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(Inputs(), (std::vector<std::string>{"70,50"}));
+  EXPECT_FALSE(popup->IsShown()) << "the input hides the tip";
+}
+
+}  // namespace cad_qt_test
