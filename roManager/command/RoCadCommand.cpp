@@ -61,7 +61,8 @@ HCURSOR MakeCadCursor(int nId) {
 void NotifyApps(int nKind, int nCode, long lValue) {
   const std::vector<CRoApp*> apps = roGetCommandManager()->GetApps();
   for (CRoApp* a : apps)
-    if (a != nullptr && (a->IsActive() || (a->GetAttrib() & ROAPP_RESIDENT))) a->OnNotifyUIControl(nKind, nCode, lValue);
+    if (a != nullptr && (a->IsActive() || (a->GetAttrib() & ROAPP_RESIDENT)))
+      a->OnNotifyUIControl(nKind, nCode, lValue);
 }
 
 const DWORD kAllBits[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
@@ -119,7 +120,7 @@ HCURSOR CCadCommand::GetCadCursor(int nId) {
 
 CCadCommand* CCadCommand::CadServer() const {
   return m_pServer != nullptr && m_pServer->IsKindOf(RUNTIME_CLASS(CCadCommand)) ? static_cast<CCadCommand*>(m_pServer)
-                                                                                  : nullptr;
+                                                                                 : nullptr;
 }
 
 CCadCommand* CCadCommand::Innermost() {
@@ -367,10 +368,9 @@ DWORD CCadCommand::GetCursorColor() {
   if (m_pServer != nullptr) return m_pServer->GetCursorColor();
   if (m_dwCursorColor != 0xFFFFFFFFu) return m_dwCursorColor;
   DWORD style = m_dwAttrStyle;
-  if (style == 0) {
-    brask::ScopedToken token(&style, "DWORD");
-    NotifyApps(4, 101, token.get());
-  }
+  // The applications answer into the DWORD whose address they get, as they
+  // do for the command manager's own cursor colour.
+  if (style == 0) NotifyApps(4, 101, static_cast<long>(reinterpret_cast<intptr_t>(&style)));
   return GetCursorColor(m_pFig, style);
 }
 

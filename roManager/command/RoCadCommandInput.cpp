@@ -1,13 +1,16 @@
 // How a drawing command turns pointer, key and touch input into input points
 // and CAD events.
 #include <cmath>
+#include <vector>
 
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCrossCursor.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
@@ -42,6 +45,42 @@ int CCadCommand::ViewOf(CWnd* pWnd, CRoFig** ppFig) const {
   return shown->GetViewCtrl()->GetNo(pWnd->GetSafeHwnd());
 }
 
+// The candidate rule of a picked element: with a line rubber that asks for
+// perpendiculars (0x4000) or tangents (0x2000), the foot or tangent point whose
+// line from the rubber's base passes nearest to the cursor.
+int CCadCommand::PickedElementPoint(const DPoint& cursor, DPoint* pOut) {
+  if (m_pRubber->GetDispType() != CRoRubber::TYPE_LINE) return 0;
+  const CRoRubber::LineParam& line = m_pRubber->GetKindParam().line;
+  if (!(line.Mode & 0x6000)) return 0;
+  SchPoint shown{};
+  m_pNavi->GetSchPoint(&shown);
+  if (shown.nKind != SCHPOINT_ELEM || shown.elem1.pDtb == nullptr) return 0;
+  CRoDtbRecord rec;
+  if (shown.elem1.pDtb->GetRecord(shown.elem1.dwElemNo, rec.GetDtbRecordPtr()) < 0) return 0;
+  const DPoint base = line.start;
+  std::vector<DPoint> cands;
+  DPoint foot{};
+  double dist = 0;
+  if ((line.Mode & 0x4000) && rec.Perln(&base, &foot, &dist) >= 0) cands.push_back(foot);
+  if (line.Mode & 0x2000) {
+    DPoint at[2]{};
+    const int n = rec.GetTangentPoint(&base, at);
+    for (int i = 0; i < n && i < 2; ++i) cands.push_back(at[i]);
+  }
+  double best = 1.7e308;
+  int found = 0;
+  for (const DPoint& c : cands) {
+    const double dx = c.x - base.x, dy = c.y - base.y, len = std::hypot(dx, dy);
+    const double d = len > 0 ? std::fabs((cursor.x - base.x) * dy - (cursor.y - base.y) * dx) / len
+                             : std::hypot(cursor.x - base.x, cursor.y - base.y);
+    if (d <= best) {
+      best = d;
+      *pOut = c;
+      found = 1;
+    }
+  }
+  return found;
+}
 
 void CCadCommand::ReleaseOwnCapture(CWnd* pWnd) {
   if (pWnd != nullptr && ::GetCapture() == pWnd->GetSafeHwnd()) ::ReleaseCapture();
@@ -164,6 +203,8 @@ int CCadCommand::OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) {
             m_pInputCoord->SetPoint(CRoInputCoord::POINT_INPUT, &point, m_nInputLay, m_nInputDtb);
           } else {
             point = m_pInputCoord->GetPoint(CRoInputCoord::POINT_CURSOR, m_nInputLay, m_nInputDtb);
+            if (PickedElementPoint(point, &point))
+              m_pInputCoord->SetPoint(CRoInputCoord::POINT_INPUT, &point, m_nInputLay, m_nInputDtb);
           }
         }
       }
@@ -249,6 +290,8 @@ int CCadCommand::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
       m_nInputLay = cand.nLayNo == 0xFFFF ? -1 : cand.nLayNo;
       if (cand.nKind != SCHPOINT_ELEM) {
         point = cand.pt;
+        m_pInputCoord->SetPoint(CRoInputCoord::POINT_INPUT, &point, m_nInputLay, m_nInputDtb);
+      } else if (PickedElementPoint(point, &point)) {
         m_pInputCoord->SetPoint(CRoInputCoord::POINT_INPUT, &point, m_nInputLay, m_nInputDtb);
       }
     } else if (!(schMode & SCHPOINT_FREE)) {

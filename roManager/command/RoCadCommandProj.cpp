@@ -6,7 +6,9 @@
 
 IMPLEMENT_DYNCREATE(CCadCommandProj, CRoCommandProj)
 
-CCadCommand* CCadCommandProj::Cad() const { return CCadCommand::IsCadCommand(m_pCommand) ? static_cast<CCadCommand*>(m_pCommand) : nullptr; }
+CCadCommand* CCadCommandProj::Cad() const {
+  return CCadCommand::IsCadCommand(m_pCommand) ? static_cast<CCadCommand*>(m_pCommand) : nullptr;
+}
 
 CCadCommandProj* CCadCommandProj::ServerProj() const {
   CRoCommand* server = m_pCommand != nullptr ? m_pCommand->GetCommandServer() : nullptr;

@@ -164,7 +164,8 @@ int CRoNavi::GetTipText(SchPoint* pPoint, CString* pText) {
         static const UINT h[] = {19325, 19327, 19326}, v[] = {19330, 19327, 19329};
         const int hb = r->kind.chr.info.Attr.Hbase, vb = r->kind.chr.info.Attr.Vbase;
         second = TipLabel(18019) + (hb >= 0 && hb < 3 ? TipLabel(h[hb]) : CString()) + "-" +
-                 (vb >= 0 && vb < 3 ? TipLabel(v[vb]) : CString()) + ") " + TipLabel(19320) + "(" + xy(CharPoint(r)) + ")";
+                 (vb >= 0 && vb < 3 ? TipLabel(v[vb]) : CString()) + ") " + TipLabel(19320) + "(" + xy(CharPoint(r)) +
+                 ")";
         break;
       }
       case DTB_ETYPE_ELLIPSE: {
@@ -206,7 +207,8 @@ int CRoNavi::GetTipText(SchPoint* pPoint, CString* pText) {
     }
     CString lay = TipLabel(18025);
     if (rec.GetLayNo() != 0xFFFF && fig != nullptr && fig->GetLayerCtrl() != nullptr)
-      lay.Format("%s \"%s\"", static_cast<LPCSTR>(TipLabel(18024)), static_cast<LPCSTR>(LayerName(fig, rec.GetLayNo())));
+      lay.Format("%s \"%s\"", static_cast<LPCSTR>(TipLabel(18024)),
+                 static_cast<LPCSTR>(LayerName(fig, rec.GetLayNo())));
     second += "\n" + lay;
   } else if (pPoint->nKind == SCHPOINT_CORNER) {
     first = TipLabel(18026);

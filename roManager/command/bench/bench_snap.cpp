@@ -82,10 +82,10 @@ Sheet* Drawing(int n) {
   return &s;
 }
 
-void Settings(int candidates) {
+void Settings(int candidates, int tooltip = 1) {
   CRoUserProperty* u = roGetUserProperty();
   u->Navigation(1);
-  u->NavigationTooltip(1);
+  u->NavigationTooltip(tooltip);
   u->NavigationLock(0);
   u->NavigationRelation(2);
   u->SetNavigationLockTime(0, 500);
@@ -108,7 +108,7 @@ std::vector<CPoint> Positions(Sheet* s) {
   return v;
 }
 
-void Move(benchmark::State& state) {
+void MoveWith(benchmark::State& state, int tooltip) {
   const int n = static_cast<int>(state.range(0));
   const int candidates = static_cast<int>(state.range(1));
   Sheet* s = Drawing(n);
@@ -116,7 +116,7 @@ void Move(benchmark::State& state) {
     state.SkipWithError("the drawing could not be built");
     return;
   }
-  Settings(candidates);
+  Settings(candidates, tooltip);
   roGetFigManager()->Remove(-1);
   CCadCommand cmd;
   cmd.SetCadFig(s->fig.get());
@@ -136,6 +136,10 @@ void Move(benchmark::State& state) {
   state.counters["candidates"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
   cmd.Terminate();
 }
+
+// The move with its tip, and without it (marker and elements only).
+void Move(benchmark::State& state) { MoveWith(state, 1); }
+void MoveWithoutTip(benchmark::State& state) { MoveWith(state, 0); }
 
 void PickAlone(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -166,11 +170,12 @@ void PickAlone(benchmark::State& state) {
   for (auto _ : state) pick();
 }
 
-#define BRASK_SNAP_ARGS                                                                                       \
-  ->ArgsProduct({{10000, 100000, 1000000}, {1, 5, 20}})->ArgNames({"records", "candidates"}) \
+#define BRASK_SNAP_ARGS                                 \
+  ->ArgsProduct({{10000, 100000, 1000000}, {1, 5, 20}}) \
+      ->ArgNames({"records", "candidates"})             \
       ->Unit(benchmark::kMillisecond)
 BENCHMARK(Move) BRASK_SNAP_ARGS;
+BENCHMARK(MoveWithoutTip) BRASK_SNAP_ARGS;
 BENCHMARK(PickAlone) BRASK_SNAP_ARGS;
 
 }  // namespace bench_snap
-

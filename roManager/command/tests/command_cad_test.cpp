@@ -322,6 +322,20 @@ TEST_F(CadCommandTest, ClicksGiveElementCornerAndFreePointsByTheMode) {
   EXPECT_EQ(Log()[0].substr(0, 5), "3000 ");
 }
 
+TEST_F(CadCommandTest, APickedElementGivesTheFootOfThePerpendicularFromTheRubbersBase) {
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opElement);
+  const DPoint base{118, 60};
+  cmd->GetRubber()->SetLine(fig_, &base, 0x4000, 0, 0, 0, 0);
+  Move(125, 21);
+  ASSERT_EQ(cmd->GetNavi()->GetNaviElemNo(), 2u);
+  EXPECT_EQ(Pt(cmd->GetInputCoord()->GetPoint(CRoInputCoord::POINT_INPUT, -1, -1)), "118,20");
+  // Without the rubber's request the cursor point stays.
+  cmd->GetRubber()->SetLine(fig_, &base, 0, 0, 0, 0, 0);
+  Move(126, 21);
+  EXPECT_EQ(Pt(cmd->GetInputCoord()->GetPoint(CRoInputCoord::POINT_INPUT, -1, -1)).substr(0, 4), "126,");
+}
+
 TEST_F(CadCommandTest, ReferenceEntryShowsItsCursorAndLaunchesTheServerWithAToken) {
   SetPointMode(Mode(kSnaps, 1));
   CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
@@ -337,6 +351,35 @@ TEST_F(CadCommandTest, ReferenceEntryShowsItsCursorAndLaunchesTheServerWithAToke
   EXPECT_EQ(cmd->LaunchServer(0, "CCadsvRefMode", cmd->GetRefPointToken() + 7), 0);
   EXPECT_EQ(cmd->LaunchServer(0, "CCadsvRefMode", 12345), 0);
   EXPECT_EQ(Log(), (Strings{"refmode refused", "refmode refused"}));
+}
+
+TEST_F(CadCommandTest, TheModifiersChooseThePointModesEntry) {
+  PointMode m = Mode(kSnaps);
+  m.Key[1] = PointKey{1, kSnaps, 0, 0};  // Shift: a reference entry
+  SetPointMode(m);
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  Move(11, 79);
+  EXPECT_EQ(cmd->GetCursor(), nullptr) << "the manager's cursor";
+  ui_.SetKeyDown(VK_SHIFT, true);
+  Move(12, 79);
+  EXPECT_EQ(cmd->GetModifiers(), 1);
+  EXPECT_EQ(cmd->GetCursor(), cmd->GetCadCursor(CCadCommand::kCursorRef));
+  ui_.SetKeyDown(VK_SHIFT, false);
+  Click(11, 79);
+  EXPECT_EQ(Log(), (Strings{"3000 10,80"}));
+}
+
+TEST_F(CadCommandTest, ACornerGivesItsOwnEvent) {
+  Line(170, 60, 190, 60);
+  Line(170, 60, 170, 90);
+  Paint();
+  SetPointMode(Mode(SCHPOINT_CORNER));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opCorner);
+  Move(171, 61);
+  ASSERT_TRUE(cmd->GetNavi()->IsCorner());
+  EXPECT_EQ(Tip(cmd).substr(Tip(cmd).find(' ') + 1), "コーナー");
+  Click(171, 61);
+  EXPECT_EQ(Log(), (Strings{"3002"}));
 }
 
 TEST_F(CadCommandTest, InputOnlyEntryMakesTheFixedPointWithoutAnEvent) {
@@ -410,8 +453,8 @@ TEST_F(CadCommandTest, LockTimersOfACommandWithoutADrawingAreKilledAndSearchNoth
 TEST_F(CadCommandTest, DragNextReleaseGivesASecondInputOnlyWhenFarAndLateEnough) {
   struct Case {
     const char* name;
-    double dx;     // release distance in pixels (search limit 4)
-    DWORD later;   // milliseconds after the press (half the double-click time: 250)
+    double dx;    // release distance in pixels (search limit 4)
+    DWORD later;  // milliseconds after the press (half the double-click time: 250)
     size_t inputs;
   } cases[] = {
       {"far and late", 8, 300, 2},
@@ -680,7 +723,8 @@ TEST_F(CadTipTest, AngleDistanceAndRubberTips) {
 // The Escape key stops record walks once the command framework has started.
 TEST_F(CadCommandTest, EscapeStopsAWalkOnlyAfterTheFrameworkStarted) {
   auto walk = [&](DWORD flags) {
-    return set_->LoopRead(std_, flags, [](DWORD, CRoDtbRecord*, LONG_PTR) { return 0; }, 0);
+    return set_->LoopRead(
+        std_, flags, [](DWORD, CRoDtbRecord*, LONG_PTR) { return 0; }, 0);
   };
   M()->InitInstance();
   ui_.SetKeyDown(VK_ESCAPE, true);
