@@ -8,6 +8,7 @@
 #include "command/RoCrossCursor.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
 #include "settings/RoUserProperty.h"
@@ -409,12 +410,52 @@ int CRoNavi::AddPointElem(const SchPoint* pPoint) {
   return AddPointElem(&pPoint->elem2);
 }
 
+// Whether an element the search met belongs to a snap point of that kind
+// (relation setting 2).
+int CRoNavi::PointElemRelated(int nKind, const DPoint& p, CRoDtbRecord& rec) {
+  DPoint a{}, b{};
+  switch (nKind) {
+    case SCHPOINT_NEAR:
+    case SCHPOINT_CROSS: return rec.IsOnLine(&p, 0) > 0 ? 1 : 0;
+    case SCHPOINT_CENTER: {
+      const DtbRecord* r = rec.GetDtbRecordPtr();
+      if (r->etype == DTB_ETYPE_ARC) {
+        DtArc arc{};
+        std::memcpy(&arc, &r->kind.arc.arc, sizeof arc);
+        return SamePlace(arc.center, p) ? 1 : 0;
+      }
+      if (r->etype == DTB_ETYPE_ELLIPSE) {
+        DtEllipse e{};
+        std::memcpy(&e, &r->kind.ellipse.ellipse, sizeof e);
+        return SamePlace(e.center, p) ? 1 : 0;
+      }
+      return 0;
+    }
+    case SCHPOINT_MIDDLE: return rec.GetMiddlePoint(&a) > 0 && SamePlace(a, p) ? 1 : 0;
+    case SCHPOINT_TIP: return rec.GetTipPoint(&a, &b) > 0 && (SamePlace(a, p) || SamePlace(b, p)) ? 1 : 0;
+    default: return 0;
+  }
+}
+
 int CRoNavi::BuildPointElem(SchPoint* pPoint) {
   m_pointElems.clear();
   if (pPoint == nullptr || pPoint->nKind == SCHPOINT_OTHER) return 0;
   CRoUserProperty* user = NaviUser();
   const int relation = user != nullptr ? user->IsNavigationRelation() : 1;
-  if (relation != 0 || pPoint->nKind == SCHPOINT_ELEM) AddPointElem(pPoint);
+  const int kind = pPoint->nKind;
+  const bool related = kind == SCHPOINT_NEAR || kind == SCHPOINT_CROSS || kind == SCHPOINT_CENTER ||
+                       kind == SCHPOINT_MIDDLE || kind == SCHPOINT_TIP;
+  if (relation == 2 && related && m_pSch != nullptr) {
+    AddPointElem(pPoint);
+    for (int i = 0; i < m_pSch->GetSchPointElemCount(); ++i) {
+      SchElemRec elem{};
+      CRoDtbRecord rec;
+      if (m_pSch->ReadSchPointElem(i, &elem, rec.GetDtbRecordPtr(), 0) < 0) continue;
+      if (PointElemRelated(kind, pPoint->pt, rec)) AddPointElem(&elem);
+    }
+    return static_cast<int>(m_pointElems.size());
+  }
+  if (relation != 0 || kind == SCHPOINT_ELEM) AddPointElem(pPoint);
   if (relation == 2) {
     // Every element of a coincident candidate at the same place belongs to the point too.
     for (const SchPoint& c : m_coincident)

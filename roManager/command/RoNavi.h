@@ -16,6 +16,7 @@
 
 class CCadCommand;
 class CRoDtb;
+class CRoDtbRecord;
 class CRoPopupText;
 
 // Navigation target flags.
@@ -126,6 +127,7 @@ class CRoNavi : public CRoFigBase {
 
  private:
   HWND ViewWindow(int nView) const;
+  static int PointElemRelated(int nKind, const DPoint& p, CRoDtbRecord& rec);
   void MergeCoincident();
 
   POINT m_ptView{0, 0};

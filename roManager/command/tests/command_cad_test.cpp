@@ -295,6 +295,23 @@ TEST_F(CadCommandTest, MovesSnapToEndMiddleCrossingAndCentreWithMarkerAndTip) {
   EXPECT_GT(cmd->moves, 0);
 }
 
+TEST_F(CadCommandTest, RelationTwoHighlightsEveryElementThroughTheSnappedPoint) {
+  const DtArc inner{{60, 40}, 2, 0, 360, DTARC_FULL};
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  set_->Write(std_, 0, &inner, &a);
+  Paint();
+  for (int relation : {1, 2}) {
+    SCOPED_TRACE(relation);
+    roGetUserProperty()->NavigationRelation(relation);
+    CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+    Move(60.5, 40.5);
+    ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
+    EXPECT_EQ(Pt(cmd->GetNavi()->GetSnappedPoint()), "60,40");
+    EXPECT_EQ(cmd->GetNavi()->GetSchPointElemCount(), relation == 2 ? 2 : 1);
+    M()->TerminateAll();
+  }
+}
+
 TEST_F(CadCommandTest, ClicksGiveElementCornerAndFreePointsByTheMode) {
   // An element picked away from its points.
   SetPointMode(Mode(SCHPOINT_ELEM));
