@@ -80,15 +80,12 @@ struct Transfer {
   std::string filePath;
   int64_t received = 0;
   int64_t lastReportMs = 0;
+  asp_http::StallWatch stall;
 };
 
 void Judge(Transfer& t);
 
-int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+using asp_http::MonotonicMs;
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto& t = *static_cast<Transfer*>(user);
@@ -122,9 +119,10 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   return bytes;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto& t = *static_cast<Transfer*>(user);
-  return t.dlg->m_bStop ? 1 : 0;
+  if (t.dlg->m_bStop) return 1;
+  return t.stall.Stalled(int64_t(dlnow) + int64_t(ulnow) + int64_t(t.headers.size())) ? 1 : 0;
 }
 
 }  // namespace
@@ -462,7 +460,7 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
     }
     if (!t.decided) {
       dropFile();
-      code = pDlg->m_bStop ? ASP_ERR_SESSION : EarlyFailure(rc);
+      code = pDlg->m_bStop ? ASP_ERR_SESSION : t.stall.stalled ? ASP_ERR_CONNECT : EarlyFailure(rc);
       break;
     }
     if (t.result >= 0) {
@@ -492,7 +490,12 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
       }
       break;
     }
-    const bool complete = rc == CURLE_OK && !pDlg->m_bStop && (t.length < 0 || t.received == t.length);
+    // curl checks an announced length itself; a decoded body is longer than it.
+    std::string encoding;
+    const bool encoded = asp_http::FindHeader(t.headers, "Content-Encoding", &encoding) && !encoding.empty() &&
+                         encoding != "identity";
+    const bool complete =
+        rc == CURLE_OK && !pDlg->m_bStop && (encoded || t.length < 0 || t.received == t.length);
     if (!complete) {
       dropFile();
       code = ASP_ERR_TRANSFER;

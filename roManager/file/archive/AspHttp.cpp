@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cctype>
@@ -82,8 +83,6 @@ bool ParseUrl(const std::string& url, Url* out) {
   if (ok && curl_url_get(h, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
     u.host = part;
     curl_free(part);
-  } else {
-    ok = false;
   }
   if (ok && curl_url_get(h, CURLUPART_PORT, &part, CURLU_DEFAULT_PORT) == CURLUE_OK) {
     u.port = std::atoi(part);
@@ -99,7 +98,8 @@ bool ParseUrl(const std::string& url, Url* out) {
     }
   }
   curl_url_cleanup(h);
-  if (ok && u.host.empty()) ok = false;
+  // The services that are transferred need a server.
+  if (ok && u.host.empty() && (u.scheme == "http" || u.scheme == "https" || u.scheme == "ftp")) ok = false;
   if (ok && out != nullptr) *out = u;
   return ok;
 }
@@ -332,19 +332,38 @@ void SetTimeouts(long connectMs, long stallSeconds) {
   g_stallSeconds = stallSeconds;
 }
 
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool StallWatch::Stalled(int64_t bytes) {
+  const int64_t now = MonotonicMs();
+  if (bytes != m_last) {
+    m_last = bytes;
+    m_sinceMs = now;
+    return false;
+  }
+  long limit;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    limit = g_stallSeconds;
+  }
+  if (now - m_sinceMs >= int64_t(limit) * 1000) stalled = true;
+  return stalled;
+}
+
 void PrepareHandle(CURL* curl, Guard* guard) {
-  long connectMs, stall;
+  long connectMs;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     connectMs = g_connectMs;
-    stall = g_stallSeconds;
   }
   const bool relaxed = GetProfileIntA("Settings", "IgnoreCertErrors", 0) != 0;
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, relaxed ? 0L : 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, relaxed ? 0L : 2L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -62,4 +62,17 @@ struct Guard {
 void PrepareHandle(CURL* curl, Guard* guard);
 void SetTimeouts(long connectMs, long stallSeconds);
 
+// Watches a transfer's byte count from curl's progress calls: stalled once
+// the count has not moved for the stall time-out.
+class StallWatch {
+ public:
+  bool Stalled(int64_t bytes);
+  bool stalled = false;
+
+ private:
+  int64_t m_last = -1;
+  int64_t m_sinceMs = 0;
+};
+int64_t MonotonicMs();
+
 }  // namespace asp_http
