@@ -17,6 +17,16 @@
 
 IMPLEMENT_DYNCREATE(CAspDownLoadDlg, CWnd)
 
+std::unique_ptr<brask::ui::ProgressWindow> AspMakeTransferWindow(const char* caption) {
+  using W = brask::ui::ProgressWindow;
+  return std::make_unique<W>(caption, 200, 80,
+                             std::vector<W::Control>{{8101, W::kText, 7, 7, 186, 8, ""},
+                                                     {8102, W::kText, 7, 20, 186, 8, ""},
+                                                     {8103, W::kBar, 7, 33, 186, 10, ""},
+                                                     {8104, W::kText, 7, 47, 186, 8, ""},
+                                                     {2, W::kButton, 143, 60, 50, 14, "中断"}});
+}
+
 int CAspDownLoadDlg::m_nAspErrorCode = 0;
 CString CAspDownLoadDlg::m_strAspErrorDescription;
 
@@ -27,17 +37,6 @@ constexpr int kMaxRedirects = 10;
 
 CString MerrowString(UINT id) {
   return CString(CRoLocalResource::ToString(MerrowDLL, id));
-}
-
-// "IDD_RO_URLDOWNLOAD".
-std::unique_ptr<brask::ui::ProgressWindow> MakeTransferWindow(const char* caption) {
-  using W = brask::ui::ProgressWindow;
-  return std::make_unique<W>(caption, 200, 80,
-                             std::vector<W::Control>{{kIdUrl, W::kText, 7, 7, 186, 8, ""},
-                                                     {kIdStep, W::kText, 7, 20, 186, 8, ""},
-                                                     {kIdBar, W::kBar, 7, 33, 186, 10, ""},
-                                                     {kIdBytes, W::kText, 7, 47, 186, 8, ""},
-                                                     {kIdStop, W::kButton, 143, 60, 50, 14, "中断"}});
 }
 
 int MessageId(int code) {
@@ -166,7 +165,7 @@ void CAspDownLoadDlg::UpdateControls() {
 
 int CAspDownLoadDlg::DoModal() {
   CRoLocalResource guard(MerrowDLL);
-  m_pWindow = MakeTransferWindow("ダウンロード中");
+  m_pWindow = AspMakeTransferWindow("ダウンロード中");
   m_pWindow->onCommand = [this](int id) {
     if (id == kIdStop) OnCancel();
   };

@@ -111,6 +111,10 @@ class CAspDownLoadDlg : public CWnd {
   CWnd* m_pParent;
 };
 
+// The window of the transfer dialogs ("IDD_RO_URLDOWNLOAD"): texts 8101,
+// 8102 and 8104, the bar 8103 and the stop button 2.
+std::unique_ptr<brask::ui::ProgressWindow> AspMakeTransferWindow(const char* caption);
+
 // Sets the access limits (bit 0 of the mode on, bit 1 also private networks)
 // from a list of permitted prefixes; returns 1.
 int roAspReadLimitedURLFile(int nMode, const char* lpszPath);

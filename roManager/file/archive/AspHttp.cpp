@@ -326,6 +326,81 @@ bool ParseExpires(const std::string& value, time_t* out) {
   return true;
 }
 
+void ParseUploadReply(const std::string& headers, const std::string& body, int* code, std::string* description,
+                      int* result) {
+  ParseServerError(headers, code, description);
+  if (*code > 0) {
+    *result = 1020;
+    return;
+  }
+  const size_t at = body.find("<!--File-Transfer-Result");
+  if (*code < 0 && at != std::string::npos) {
+    size_t end = body.find('>', at);
+    std::string comment = body.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    if (comment.size() > 515) comment.resize(515);
+    *description = comment;
+    size_t s = comment.find("x-status=");
+    if (s != std::string::npos) *code = std::atoi(comment.c_str() + s + 9);
+    s = comment.find("x-size=");
+    if (s != std::string::npos && std::atoi(comment.c_str() + s + 7) < 1) *result = 1009;
+  }
+  const int status = ParseStatus(headers);
+  if (description->empty()) {
+    size_t line = headers.rfind("HTTP/");
+    if (line != std::string::npos) {
+      size_t end = headers.find('\n', line);
+      std::string text = headers.substr(line, end == std::string::npos ? std::string::npos : end - line + 1);
+      if (text.size() > 515) text.resize(515);
+      *description = text;
+    }
+  }
+  // The status code decides, whatever words the line carries.
+  if (*code < 1 && status != 0 && (status < 200 || status >= 300)) {
+    *code = status;
+    if (*result == 0) *result = status;
+  }
+}
+
+std::string RandomBoundary() {
+  unsigned char bytes[16] = {};
+  FILE* f = std::fopen("/dev/urandom", "rb");
+  size_t n = f != nullptr ? std::fread(bytes, 1, sizeof bytes, f) : 0;
+  if (f != nullptr) std::fclose(f);
+  if (n != sizeof bytes) {
+    // Without the device: the clock and the address space still differ per run.
+    uint64_t seed = uint64_t(MonotonicMs()) ^ reinterpret_cast<uintptr_t>(&n) ^ uint64_t(time(nullptr)) << 20;
+    for (auto& b : bytes) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      b = static_cast<unsigned char>(seed >> 56);
+    }
+  }
+  std::string out = "----BraskFormBoundary";
+  char hex[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    out += hex;
+  }
+  return out;
+}
+
+bool BoundaryIsSafe(const std::string& boundary) {
+  if (boundary.empty() || boundary.size() > 70 || boundary.back() == ' ') return false;
+  for (char c : boundary)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("'()+_,-./:=? ", c) == nullptr) return false;
+  return true;
+}
+
+std::string EscapeFormName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '"') out += "%22";
+    else if (c == '\r') out += "%0D";
+    else if (c == '\n') out += "%0A";
+    else out += c;
+  }
+  return out;
+}
+
 void SetTimeouts(long connectMs, long stallSeconds) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_connectMs = connectMs;

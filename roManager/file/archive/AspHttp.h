@@ -51,6 +51,19 @@ bool FindHeader(const std::string& headers, const char* name, std::string* value
 // An Expires value (RFC 1123 after the first comma) as UTC seconds.
 bool ParseExpires(const std::string& value, time_t* out);
 
+// The verdict of an upload's reply: the reply headers' error code and
+// description, else the page's "<!--File-Transfer-Result ...>" comment
+// (x-status, x-size), else the status line; a status outside 2xx counts as
+// the error. *code starts at -1; *result is the upload's result so far.
+void ParseUploadReply(const std::string& headers, const std::string& body, int* code, std::string* description,
+                      int* result);
+// A boundary of 32 random hexadecimal digits after a fixed prefix.
+std::string RandomBoundary();
+// Whether a caller's boundary is 1 to 70 characters of the multipart set.
+bool BoundaryIsSafe(const std::string& boundary);
+// A form name or file name for a quoted header parameter: '"', CR and LF percent-escaped.
+std::string EscapeFormName(const std::string& name);
+
 // Settings shared by both transfers on a fresh handle: TLS verification (the
 // profile's "Settings" "IgnoreCertErrors" relaxes it), the connect and stall
 // time-outs, no redirects followed by curl, and every connection's address

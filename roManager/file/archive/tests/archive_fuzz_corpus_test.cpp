@@ -1,6 +1,6 @@
 // Tests roManager/file/archive/AspHttp.cpp and RoUrlCache.cpp through the
-// fuzz entry fuzz_http: seeds of an access list, response headers and a
-// cache index, then every file of the target's corpus. With
+// fuzz entry fuzz_http: seeds of an access list, response headers, a
+// cache index and an upload reply, then every file of the target's corpus. With
 // BRASK_WRITE_SEEDS set the seeds are written into the corpus folder.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,11 @@ TEST(HttpCorpus, SeedsAndCorpusGoThroughTheReadersWithoutFault) {
   std::vector<CRoUrlCache::Entry> entries(1);
   entries[0] = {"http://a_b/c", "dl_abc.zpw", 10, 1, 2, 3};
   brask_test::FeedSeed(FuzzHttp, kCorpus, "index.txt", Tagged(2, CRoUrlCache::FormatIndex(entries)));
-  brask_test::ReplayCorpus(FuzzHttp, kCorpus, 3);
+  brask_test::FeedSeed(FuzzHttp, kCorpus, "reply.txt",
+                       Tagged(3,
+                              "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n\r\n"
+                              "<html><!--File-Transfer-Result x-status=0 x-size=0 x-url=/a--></html>"));
+  brask_test::ReplayCorpus(FuzzHttp, kCorpus, 4);
 }
 
 }  // namespace
