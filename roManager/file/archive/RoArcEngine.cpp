@@ -49,7 +49,11 @@ Reader OpenReader(const std::string& pathFs, int format, const std::string& pass
   Reader a(archive_read_new());
   if (!a) return a;
   switch (format) {
-    case kFormatLha: archive_read_support_format_lha(a.get()); break;
+    case kFormatLha:
+      // LHA names carry no mark; the format is Japanese Windows' own.
+      archive_read_support_format_lha(a.get());
+      archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
+      break;
     case kFormatZip: archive_read_support_format_zip_seekable(a.get()); break;
     case kFormat7z: archive_read_support_format_7zip(a.get()); break;
     case kFormatCab: archive_read_support_format_cab(a.get()); break;
@@ -59,8 +63,6 @@ Reader OpenReader(const std::string& pathFs, int format, const std::string& pass
       break;
     default: return nullptr;
   }
-  // Names without a UTF-8 mark were written by Japanese Windows.
-  archive_read_set_format_option(a.get(), nullptr, "hdrcharset", "CP932");
   if (!password.empty()) archive_read_add_passphrase(a.get(), password.c_str());
   if (archive_read_open_filename(a.get(), pathFs.c_str(), 65536) != ARCHIVE_OK) return nullptr;
   return a;
@@ -79,10 +81,26 @@ int CodeOf(archive* a, bool encrypted) {
   return kErrBroken;
 }
 
+bool IsUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The member name in UTF-8. Names marked as Unicode come converted; unmarked
+// names are taken as UTF-8 when they read as such (archives made on Linux or
+// macOS), else as code page 932 (Japanese Windows).
 std::string EntryNameUtf8(archive_entry* e) {
-  const char* u = archive_entry_pathname_utf8(e);
-  if (u == nullptr) u = archive_entry_pathname(e);
-  std::string name = u ? u : "";
+  const char* raw = archive_entry_pathname(e);
+  if (raw == nullptr) raw = archive_entry_pathname_utf8(e);
+  std::string name = raw ? raw : "";
+  if (!IsUtf8(name)) name = brask::Cp932ToUtf8(name);
   for (char& c : name)
     if (c == '\\') c = '/';
   return name;

@@ -172,7 +172,7 @@ int CRoDlgArcExtract::DoModal() {
   buttons->addButton(QString("OK"), QDialogButtonBox::AcceptRole);
   buttons->addButton(Text(17024), QDialogButtonBox::RejectRole);
   layout->addWidget(buttons);
-  dlg.resize((70 + 2 * kColumns + 6) * charWidth, 24 * charWidth);
+  dlg.resize((83 + 2 * kColumns + 8) * charWidth, 24 * charWidth);
 
   // The members.
   CRoArchive::_tagINDIVIDUALINFO info = {};

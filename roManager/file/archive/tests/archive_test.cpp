@@ -172,6 +172,23 @@ TEST_F(ArchiveTest, Cp932NamesCommentsPrefixedDataAndDataDescriptors) {
     EXPECT_EQ(ReadFile(results[0].GetString()), "described");
   }
   CRoArchive::SetLibraryMask(0x3E);
+  // Unmarked names in LHA and RAR 4 as well; RAR 5 names are UTF-8.
+  const std::vector<ArcMember> cp932Members = {{cp932, "one"}};
+  const std::vector<ArcMember> utf8Members = {{brask::Cp932ToUtf8(cp932), "one"}};
+  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"n0.lzh", brask_test::WriteStoredLzh(cp932Members, 0)},
+                                    {"n2.lzh", brask_test::WriteStoredLzh(cp932Members, 2)},
+                                    {"n4.rar", brask_test::WriteStoredRar4(cp932Members)},
+                                    {"n5.rar", brask_test::WriteStoredRar5(utf8Members)},
+                                    {"u.zip", brask_test::WriteStoredZip(utf8Members)}}) {
+    SCOPED_TRACE(name);
+    CRoArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    ASSERT_EQ(a.OpenArchive(nullptr, Write(name, bytes).c_str(), 0), 1);
+    EXPECT_EQ(Names(a), std::vector<std::string>{cp932});
+    CStringArray results;
+    ASSERT_EQ(a.ExtractFile(cp932.c_str(), &results, 0), 0);
+    EXPECT_EQ(ReadFile(brask::Cp932ToUtf8(results[0].GetString())), "one");
+  }
 }
 
 TEST_F(ArchiveTest, SevenZipNamesInUnicodeComeOutInCp932) {
