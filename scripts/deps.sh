@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libfontconfig-dev
   fonts-ipafont libfreetype-dev librecad-data python3-fonttools
   libpolyclipping-dev libcpp-httplib-dev
+  7zip gcab libarchive-tools jlha-utils zip
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -20,6 +20,9 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoFigThumbnail.h"
+#include "file/archive/RoArchive.h"
+#include "file/archive/RoDlgArcExtract.h"
+#include "file/archive/RoVirtualFile.h"
 #include "file/shell/RoShellBrowser.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
@@ -146,8 +149,9 @@ CRoFileTerm::CRoFileTerm(CWnd* pParent) : m_pParent(pParent) {}
 
 CRoFileTerm::~CRoFileTerm() {
   m_bGoOn = false;
-  ExitThread(nullptr);
+  while (!ExitThread(nullptr)) std::this_thread::yield();
   delete m_pWorkFig;
+  ReleaseResolved();
 }
 
 int CRoFileTerm::SetUIEnable(int bEnable) {
@@ -267,12 +271,54 @@ int CRoFileTerm::RunDialog() {
 }
 
 int CRoFileTerm::ResolvePath(const CString& path, CString* pLocal) {
-  (void)path;
-  (void)pLocal;
-  // Seam: URLs and archive members are resolved by the virtual file (open-path
-  // syntax, download, archive member dialog and extraction), which is not wired
-  // here yet; every name is read as a plain path until then.
-  return 0;
+  ReleaseResolved();
+  m_pVirtual = CRoVirtualFile::Create();
+  if (m_pVirtual == nullptr) return 0;
+  m_pVirtual->SetUIEnable(m_bUIEnable);
+  m_pVirtual->SetPath(path);
+  if (!m_pVirtual->IsVirtualFile()) {
+    ReleaseResolved();
+    return 0;
+  }
+  if (m_pVirtual->DoDownload() != 0 || m_pVirtual->GetResultFileCount() <= 0) return 0;
+  CString local = m_pVirtual->GetResultFilePath(0);
+  // A copy that is itself an archive offers its members, unless the native
+  // reader or a converter takes the file as it is (some drawings are ZIP files).
+  CRoFigManager* mgr = roGetFigManager();
+  const bool drawing = CRoFig::IsKindFig(local, nullptr) || (mgr != nullptr && mgr->FindConverter(
+                                                                                    CRoFigManager::CONV_LOAD, local));
+  if (!drawing && CRoArchive::CheckArchiveType(local) > 0) {
+    CString member;
+    {
+      CRoLocalResource guard(MerrowDLL);
+      CRoDlgArcExtract dialog(this);
+      dialog.SetArchiveFile(local);
+      if (dialog.DoModal() == IDOK && dialog.GetSelectedCount() > 0) member = dialog.GetSelectedPath(0);
+    }
+    CString extracted;
+    if (!member.IsEmpty()) {
+      m_pArchive = new CRoArchive;
+      CWnd* main = AfxGetMainWnd();
+      m_pArchive->OpenArchive(main != nullptr ? main->GetSafeHwnd() : nullptr, local, 0);
+      CStringArray files;
+      if (m_pArchive->IsOpened() && m_pArchive->ExtractFile(member, &files, 99) == 0 && files.GetSize() > 0)
+        extracted = files[0];
+    }
+    local = extracted;
+  }
+  *pLocal = local;
+  return 1;
+}
+
+void CRoFileTerm::ReleaseResolved() {
+  delete m_pVirtual;
+  m_pVirtual = nullptr;
+  if (m_pArchive != nullptr) {
+    m_pArchive->CloseArchive();
+    m_pArchive->RemoveTemporaryFiles(1);
+    delete m_pArchive;
+    m_pArchive = nullptr;
+  }
 }
 
 int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, int nReserved) {
@@ -290,8 +336,8 @@ int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
 
   CString local;
   const int resolved = ResolvePath(m_strTarget, &local);
-  if (resolved > 0 && !local.IsEmpty()) {
-    m_strWork = local;
+  if (resolved > 0) {
+    m_strWork = local;  // empty when no member was chosen: the load fails
     lockMode = 0;
   }
   int result = 0;
@@ -306,6 +352,7 @@ int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
   }
   delete m_pWorkFig;
   m_pWorkFig = nullptr;
+  ReleaseResolved();
   return result;
 }
 

@@ -10,8 +10,10 @@
 #include "base/RoSyncUI.h"
 #include "ui/uiframe.h"
 
+class CRoArchive;
 class CRoFig;
 class CRoConverter;
+class CRoVirtualFile;
 class CRoFileTerm;
 
 namespace brask::ui {
@@ -75,8 +77,11 @@ class CRoFileTerm : public CWnd {
   static void Worker(CRoFileTerm* pTerm);
   int RunDialog();
   // The local copy that stands for a URL or an archive member: 1 resolved
-  // into *pLocal, 0 a plain path, -1 not resolved.
+  // into *pLocal (empty when the archive member dialog was cancelled), 0 a
+  // plain path or one that could not be resolved.
   virtual int ResolvePath(const CString& path, CString* pLocal);
+  // Releases the virtual file and the archive that hold the local copy.
+  void ReleaseResolved();
 
   int m_bLoad = 0;
   CString m_strTarget;
@@ -92,4 +97,6 @@ class CRoFileTerm : public CWnd {
   int m_bUserCancel = 0;
   CWnd* m_pParent;
   std::unique_ptr<brask::ui::ProgressWindow> m_pWindow;
+  CRoVirtualFile* m_pVirtual = nullptr;
+  CRoArchive* m_pArchive = nullptr;
 };
