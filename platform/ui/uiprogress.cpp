@@ -301,6 +301,7 @@ int ProgressWindow::RunModal(const std::function<void()>& onShown) {
     QEventLoop loop;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
+      m->Sync();  // what was posted sees the window as the state stands
       bool go = m->Turn(tick);
       m->Sync();
       if (!go) loop.quit();
