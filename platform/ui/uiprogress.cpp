@@ -103,9 +103,7 @@ struct ProgressWindow::Impl {
       const ControlState& c = controls[id];
       QWidget* w = nullptr;
       switch (c.def.kind) {
-        case kText:
-          w = new QLabel(dialog);
-          break;
+        case kText: w = new QLabel(dialog); break;
         case kBar: {
           auto* bar = new QProgressBar(dialog);
           bar->setTextVisible(false);
@@ -181,9 +179,7 @@ ProgressWindow::ProgressWindow(std::string caption, int cxDialog, int cyDialog, 
   }
 }
 
-ProgressWindow::~ProgressWindow() {
-  Close();
-}
+ProgressWindow::~ProgressWindow() { Close(); }
 
 void ProgressWindow::SetCaption(const std::string& text) {
   std::lock_guard<std::mutex> lock(m->mu);
@@ -269,9 +265,7 @@ bool ProgressWindow::IsShown() const {
   return m->shown;
 }
 
-void* ProgressWindow::NativeWidget() const {
-  return m->dialog ? static_cast<QWidget*>(m->dialog.data()) : nullptr;
-}
+void* ProgressWindow::NativeWidget() const { return m->dialog ? static_cast<QWidget*>(m->dialog.data()) : nullptr; }
 
 int ProgressWindow::RunModal(const std::function<void()>& onShown) {
   bool hidden;

@@ -35,9 +35,7 @@ namespace {
 constexpr int kIdUrl = 8101, kIdStep = 8102, kIdBar = 8103, kIdBytes = 8104, kIdStop = 2;
 constexpr int kMaxRedirects = 10;
 
-CString MerrowString(UINT id) {
-  return CString(CRoLocalResource::ToString(MerrowDLL, id));
-}
+CString MerrowString(UINT id) { return CString(CRoLocalResource::ToString(MerrowDLL, id)); }
 
 int MessageId(int code) {
   switch (code) {
@@ -58,9 +56,7 @@ int MessageId(int code) {
   }
 }
 
-bool HasLineBreak(const CString& s) {
-  return s.Find('\r') >= 0 || s.Find('\n') >= 0;
-}
+bool HasLineBreak(const CString& s) { return s.Find('\r') >= 0 || s.Find('\n') >= 0; }
 
 // One request of the chain: what the callbacks learn and decide.
 struct Transfer {
@@ -300,8 +296,8 @@ void Judge(Transfer& t) {
   std::string value;
   t.length = -1;
   std::string encoding;
-  const bool chunked = asp_http::FindHeader(t.headers, "Transfer-Encoding", &encoding) &&
-                       encoding.find("chunked") != std::string::npos;
+  const bool chunked =
+      asp_http::FindHeader(t.headers, "Transfer-Encoding", &encoding) && encoding.find("chunked") != std::string::npos;
   if (!chunked && asp_http::FindHeader(t.headers, "Content-Length", &value)) {
     char* end = nullptr;
     long long n = std::strtoll(value.c_str(), &end, 10);
@@ -322,8 +318,7 @@ void Judge(Transfer& t) {
   CRoUrlCache::Entry old;
   if (t.cache->Lookup(key, &old)) {
     bool fresh = !dlg->m_bAlwaysReload;
-    if (fresh && GetProfileIntA("Settings", "DisableExpires", 0) == 0 && expires != 0 && expires < now)
-      fresh = false;
+    if (fresh && GetProfileIntA("Settings", "DisableExpires", 0) == 0 && expires != 0 && expires < now) fresh = false;
     if (fresh && lastModified != 0 && old.modified < lastModified) fresh = false;
     if (fresh && t.length >= 0 && old.length == t.length && ::access(t.cache->PathOf(old).c_str(), R_OK) == 0) {
       t.useCache = true;
@@ -390,8 +385,10 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
       return;
     }
     curl_slist* next = curl_slist_append(list, line);
-    if (next == nullptr) headersOk = false;
-    else list = next;
+    if (next == nullptr)
+      headersOk = false;
+    else
+      list = next;
   };
   for (INT_PTR i = 0; i < pDlg->m_arHeaders.GetSize(); ++i)
     if (!pDlg->m_arHeaders[i].IsEmpty()) add(pDlg->m_arHeaders[i]);
@@ -491,10 +488,9 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
     }
     // curl checks an announced length itself; a decoded body is longer than it.
     std::string encoding;
-    const bool encoded = asp_http::FindHeader(t.headers, "Content-Encoding", &encoding) && !encoding.empty() &&
-                         encoding != "identity";
-    const bool complete =
-        rc == CURLE_OK && !pDlg->m_bStop && (encoded || t.length < 0 || t.received == t.length);
+    const bool encoded =
+        asp_http::FindHeader(t.headers, "Content-Encoding", &encoding) && !encoding.empty() && encoding != "identity";
+    const bool complete = rc == CURLE_OK && !pDlg->m_bStop && (encoded || t.length < 0 || t.received == t.length);
     if (!complete) {
       dropFile();
       code = ASP_ERR_TRANSFER;

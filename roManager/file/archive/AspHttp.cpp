@@ -303,8 +303,7 @@ bool ParseExpires(const std::string& value, time_t* out) {
   int day, year, hour, minute, second;
   if (!number(&day) || *p == 0) return false;
   ++p;
-  static const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                  "jul", "aug", "sep", "oct", "nov", "dec"};
+  static const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
   std::string mon = Lower(std::string(p, strnlen(p, 3)));
   int month = -1;
   for (int i = 0; i < 12; ++i)
@@ -393,10 +392,14 @@ bool BoundaryIsSafe(const std::string& boundary) {
 std::string EscapeFormName(const std::string& name) {
   std::string out;
   for (char c : name) {
-    if (c == '"') out += "%22";
-    else if (c == '\r') out += "%0D";
-    else if (c == '\n') out += "%0A";
-    else out += c;
+    if (c == '"')
+      out += "%22";
+    else if (c == '\r')
+      out += "%0D";
+    else if (c == '\n')
+      out += "%0A";
+    else
+      out += c;
   }
   return out;
 }

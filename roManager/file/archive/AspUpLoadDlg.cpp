@@ -20,9 +20,7 @@ namespace {
 
 constexpr int kUpIdUrl = 8101, kUpIdStep = 8102, kUpIdBar = 8103, kUpIdBytes = 8104, kUpIdStop = 2;
 
-CString UpString(UINT id) {
-  return CString(CRoLocalResource::ToString(MerrowDLL, id));
-}
+CString UpString(UINT id) { return CString(CRoLocalResource::ToString(MerrowDLL, id)); }
 
 int UpMessageId(int code) {
   switch (code) {
@@ -41,9 +39,7 @@ int UpMessageId(int code) {
   }
 }
 
-bool HasBreak(const CString& s) {
-  return s.Find('\r') >= 0 || s.Find('\n') >= 0;
-}
+bool HasBreak(const CString& s) { return s.Find('\r') >= 0 || s.Find('\n') >= 0; }
 
 // The request body as it is sent: the form parts, the file, the closing text.
 struct Sending {
@@ -338,8 +334,8 @@ int CAspUpLoadDlg::DoUpload(CAspUpLoadDlg* pDlg) {
   }
   s.head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
             asp_http::EscapeFormName(static_cast<const char*>(pDlg->m_strFileField)) + "\"; filename=\"" +
-            asp_http::EscapeFormName(static_cast<const char*>(pDlg->m_strUploadName)) + "\"\r\nContent-Type: " +
-            static_cast<const char*>(pDlg->m_strContentType) + "\r\n\r\n";
+            asp_http::EscapeFormName(static_cast<const char*>(pDlg->m_strUploadName)) +
+            "\"\r\nContent-Type: " + static_cast<const char*>(pDlg->m_strContentType) + "\r\n\r\n";
   s.tail = "\r\n--" + boundary + "--\r\n";
 
   curl_slist* list = nullptr;
@@ -350,8 +346,10 @@ int CAspUpLoadDlg::DoUpload(CAspUpLoadDlg* pDlg) {
       return;
     }
     curl_slist* next = curl_slist_append(list, line.c_str());
-    if (next == nullptr) headersOk = false;
-    else list = next;
+    if (next == nullptr)
+      headersOk = false;
+    else
+      list = next;
   };
   for (INT_PTR i = 0; i < pDlg->m_arHeaders.GetSize(); ++i)
     if (!pDlg->m_arHeaders[i].IsEmpty()) add(static_cast<const char*>(pDlg->m_arHeaders[i]));
@@ -372,9 +370,9 @@ int CAspUpLoadDlg::DoUpload(CAspUpLoadDlg* pDlg) {
   }
   asp_http::PrepareHandle(curl, &guard);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT,
-                   pDlg->m_strUserAgent.IsEmpty() ? "Gorsted Brask(OCX)"
-                                                  : static_cast<const char*>(pDlg->m_strUserAgent));
+  curl_easy_setopt(
+      curl, CURLOPT_USERAGENT,
+      pDlg->m_strUserAgent.IsEmpty() ? "Gorsted Brask(OCX)" : static_cast<const char*>(pDlg->m_strUserAgent));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,

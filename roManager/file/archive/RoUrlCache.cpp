@@ -133,8 +133,8 @@ std::vector<CRoUrlCache::Entry> CRoUrlCache::ParseIndex(const std::string& text)
 std::string CRoUrlCache::FormatIndex(const std::vector<Entry>& entries) {
   std::string out = std::string(kIndexHead) + "\n";
   for (const auto& e : entries) {
-    out += Escape(e.key) + "\t" + e.file + "\t" + std::to_string(e.length) + "\t" + std::to_string(e.expires) +
-           "\t" + std::to_string(e.lastModified) + "\t" + std::to_string(e.modified) + "\n";
+    out += Escape(e.key) + "\t" + e.file + "\t" + std::to_string(e.length) + "\t" + std::to_string(e.expires) + "\t" +
+           std::to_string(e.lastModified) + "\t" + std::to_string(e.modified) + "\n";
   }
   return out;
 }

@@ -61,9 +61,7 @@ int CRoProgressSyncUI::StepProgress(int position) {
   return 1;
 }
 
-CWnd* CRoProgressSyncUI::GetParentWindow() {
-  return m_pDlg;
-}
+CWnd* CRoProgressSyncUI::GetParentWindow() { return m_pDlg; }
 
 void CRoProgressSyncUI::OutputLog(int, const char* text) {
   if (m_pDlg == nullptr) return;
@@ -133,8 +131,7 @@ BOOL CRoDlgProgress::OnCommand(int nID, const char* lpszText) {
         }
       }
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

@@ -36,9 +36,7 @@ constexpr int kIdAnimation = 1036, kIdFileName = 1037, kIdStatus = 1038, kIdBar 
 constexpr unsigned kCopyAllButViews = ~0x40u;
 constexpr unsigned kCopyForSave = ~(0x40u | 0x8000u);
 
-std::string MerrowString(UINT id) {
-  return CRoLocalResource::ToString(MerrowDLL, id);
-}
+std::string MerrowString(UINT id) { return CRoLocalResource::ToString(MerrowDLL, id); }
 
 // "IDD_RO_FILE_RW_TERM".
 std::unique_ptr<brask::ui::ProgressWindow> MakeWindow() {
@@ -126,9 +124,7 @@ int FileTermSyncUI::StepProgress(int position) {
   return 1;
 }
 
-CWnd* FileTermSyncUI::GetParentWindow() {
-  return m_pTerm;
-}
+CWnd* FileTermSyncUI::GetParentWindow() { return m_pTerm; }
 
 void FileTermSyncUI::OutputLog(int, const char* text) {
   if (text == nullptr || m_pTerm == nullptr) return;
@@ -216,8 +212,7 @@ BOOL CRoFileTerm::OnCommand(int nID, const char* lpszText) {
     case ROFILETERM_LOG:
       if (lpszText != nullptr) roGetCommandManager()->OnOutputInfoString(lpszText, 0);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -285,8 +280,8 @@ int CRoFileTerm::ResolvePath(const CString& path, CString* pLocal) {
   // A copy that is itself an archive offers its members, unless the native
   // reader or a converter takes the file as it is (some drawings are ZIP files).
   CRoFigManager* mgr = roGetFigManager();
-  const bool drawing = CRoFig::IsKindFig(local, nullptr) || (mgr != nullptr && mgr->FindConverter(
-                                                                                    CRoFigManager::CONV_LOAD, local));
+  const bool drawing =
+      CRoFig::IsKindFig(local, nullptr) || (mgr != nullptr && mgr->FindConverter(CRoFigManager::CONV_LOAD, local));
   if (!drawing && CRoArchive::CheckArchiveType(local) > 0) {
     CString member;
     {

@@ -15,8 +15,7 @@ int CRoShellBrowser::ReadCommonAttr() {
   tagBrowserCommonAttr stored{};
   DWORD read = 0;
   // A longer value (refused by the read) or another version leaves the record as it was.
-  if (!reg.Read("Settings", &stored, sizeof stored, &read) || read < sizeof(int32_t) || stored.nVersion != 7)
-    return 0;
+  if (!reg.Read("Settings", &stored, sizeof stored, &read) || read < sizeof(int32_t) || stored.nVersion != 7) return 0;
   std::memcpy(&CommonAttr(), &stored, read);
   return 0;
 }

@@ -15,9 +15,7 @@ int FuzzHttp(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 4) {
-    case 0:
-      asp_http::ParseLimitText(text);
-      break;
+    case 0: asp_http::ParseLimitText(text); break;
     case 1: {
       int code = 0;
       std::string description, value;
@@ -49,7 +47,5 @@ int FuzzHttp(const uint8_t* data, size_t size) {
 }
 
 #ifdef BRASK_FUZZ_ENTRY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzHttp(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzHttp(data, size); }
 #endif

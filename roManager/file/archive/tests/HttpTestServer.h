@@ -17,9 +17,10 @@ namespace http_test {
 
 // Writes a self-signed certificate for 127.0.0.1 and its key into the folder.
 inline bool MakeCertificate(const std::string& folder) {
-  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                          "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                          folder + "/key.pem' -out '" + folder + "/cert.pem' >/dev/null 2>&1";
+  const std::string cmd =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      folder + "/key.pem' -out '" + folder + "/cert.pem' >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -30,8 +31,8 @@ class Server {
     if (certFolder.empty())
       server_ = std::make_unique<httplib::Server>();
     else
-      server_ = std::make_unique<httplib::SSLServer>((certFolder + "/cert.pem").c_str(),
-                                                     (certFolder + "/key.pem").c_str());
+      server_ =
+          std::make_unique<httplib::SSLServer>((certFolder + "/cert.pem").c_str(), (certFolder + "/key.pem").c_str());
     scheme_ = certFolder.empty() ? "http" : "https";
     server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -55,9 +56,7 @@ class Server {
       thread_.join();
     }
   }
-  std::string Url(const std::string& path) const {
-    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path; }
   int Port() const { return port_; }
   std::vector<httplib::Request> Requests() {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -47,9 +47,7 @@ std::string Deflate(const std::string& raw) {
   return out;
 }
 
-std::string Message(UINT id) {
-  return CRoLocalResource::ToString(MerrowDLL, id);
-}
+std::string Message(UINT id) { return CRoLocalResource::ToString(MerrowDLL, id); }
 
 std::string Http(time_t t) {
   char buf[64];
@@ -102,7 +100,8 @@ TEST_F(DownloadTest, BodiesOfKnownAndMissingLengthAndCompressedOnesArriveWhole) 
   });
   server->Get("/chunked.zpw", [&](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
-      for (size_t at = 0; at < body.size(); at += 7000) sink.write(body.data() + at, std::min<size_t>(7000, body.size() - at));
+      for (size_t at = 0; at < body.size(); at += 7000)
+        sink.write(body.data() + at, std::min<size_t>(7000, body.size() - at));
       sink.done();
       return true;
     });
@@ -132,7 +131,9 @@ TEST_F(DownloadTest, BodiesOfKnownAndMissingLengthAndCompressedOnesArriveWhole) 
 
 TEST_F(DownloadTest, CookieRefererAgentAndExtraLinesAreSentAsProperHeaders) {
   http_test::Server server;
-  server->Get("/f", [](const httplib::Request&, httplib::Response& res) { res.set_content("data", "application/octet-stream"); });
+  server->Get("/f", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("data", "application/octet-stream");
+  });
   server.Start();
   Outcome o = Fetch(server.Url("/f"), [](CAspDownLoadDlg& d) {
     d.m_strCookie = "sid=1";
@@ -220,9 +221,8 @@ TEST_F(DownloadTest, ErrorStatusesAndServerErrorsAreNeverTakenForTheDrawing) {
     res.set_header("X-ASPErrorDescription", "  no such drawing  ");
     res.set_content("error body", "application/octet-stream");
   });
-  server->Get("/empty", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("", "application/octet-stream");
-  });
+  server->Get("/empty",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("", "application/octet-stream"); });
   server.Start();
   for (int status : {401, 403, 404, 500, 501, 503}) {
     SCOPED_TRACE(status);
@@ -289,14 +289,13 @@ TEST_F(DownloadTest, RedirectsAreFollowedOnlyToPermittedServers) {
 TEST_F(DownloadTest, StoppingDuringTheBodyCommitsNothing) {
   http_test::Server server;
   server->Get("/slow.zpw", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(1000000, "application/octet-stream",
-                             [&](size_t offset, size_t, httplib::DataSink& sink) {
-                               if (server.stopping) return false;
-                               std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                               std::string block(std::min<size_t>(1000, 1000000 - offset), 'x');
-                               sink.write(block.data(), block.size());
-                               return true;
-                             });
+    res.set_content_provider(1000000, "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
+      if (server.stopping) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::string block(std::min<size_t>(1000, 1000000 - offset), 'x');
+      sink.write(block.data(), block.size());
+      return true;
+    });
   });
   server.Start();
   CAspDownLoadDlg dlg;
@@ -320,17 +319,15 @@ TEST_F(DownloadTest, StoppingDuringTheBodyCommitsNothing) {
 TEST_F(DownloadTest, StalledBodyTimesOut) {
   http_test::Server server;
   server->Get("/stall.zpw", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(100000, "application/octet-stream",
-                             [&](size_t offset, size_t, httplib::DataSink& sink) {
-                               if (offset == 0) {
-                                 std::string block(1000, 'x');
-                                 sink.write(block.data(), block.size());
-                                 return true;
-                               }
-                               for (int i = 0; i < 400 && !server.stopping; ++i)
-                                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                               return false;
-                             });
+    res.set_content_provider(100000, "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
+      if (offset == 0) {
+        std::string block(1000, 'x');
+        sink.write(block.data(), block.size());
+        return true;
+      }
+      for (int i = 0; i < 400 && !server.stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return false;
+    });
   });
   server.Start();
   CAspDownLoadDlg::SetTimeouts(5000, 1);
@@ -433,13 +430,13 @@ TEST(AccessList, DigitEntriesMatchAddressesAndNamesMatchServerPrefixes) {
     const char* url;
     int refused;
   } cases[] = {
-      {"http://127.0.0.1/x", 0},                         // loopback
-      {"http://127.1.2.3/x", 0},                         // the address matches "127.1."
+      {"http://127.0.0.1/x", 0},                           // loopback
+      {"http://127.1.2.3/x", 0},                           // the address matches "127.1."
       {"http://files.example.invalid/drawings/a.zpw", 0},  // the server prefix, not resolved
-      {"http://files.example.invalid/other/a.zpw", 1},   // not under the prefix, no address
-      {"http://127.1.example.invalid/x", 1},             // a name is never matched by a digit entry
-      {"http://10.1.2.3/x", 1},                          // private, bit 1 clear
-      {"mailto:a@b", 0},                                 // other services are not limited
+      {"http://files.example.invalid/other/a.zpw", 1},     // not under the prefix, no address
+      {"http://127.1.example.invalid/x", 1},               // a name is never matched by a digit entry
+      {"http://10.1.2.3/x", 1},                            // private, bit 1 clear
+      {"mailto:a@b", 0},                                   // other services are not limited
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -462,7 +459,8 @@ TEST(HttpHeaders, ServerErrorsStatusAndDatesAreRead) {
   EXPECT_EQ(asp_http::ResolveLocation("http://h:8/a/b?q", "../c"), "http://h:8/c");
   const std::string h =
       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nx-asperrorcode: 12\r\n"
-      "X-ASPErrorDescription:  " + std::string(300, 'd') + "\r\nExpires: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n";
+      "X-ASPErrorDescription:  " +
+      std::string(300, 'd') + "\r\nExpires: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n";
   int code = 0;
   std::string description;
   asp_http::ParseServerError(h, &code, &description);

@@ -19,9 +19,7 @@
 
 namespace {
 
-std::string Text(UINT id) {
-  return CRoLocalResource::ToString(MerrowDLL, id);
-}
+std::string Text(UINT id) { return CRoLocalResource::ToString(MerrowDLL, id); }
 
 class UploadTest : public ::testing::Test {
  protected:

@@ -94,9 +94,8 @@ TEST_F(FileTermNamesTest, UrlLoadsReadOnlyUnderItsNameAndADownloadedArchiveNeeds
   server->Get("/plan.zpw", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(drawing_, "application/octet-stream");
   });
-  server->Get("/bundle.zip", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(zip_, "application/zip");
-  });
+  server->Get("/bundle.zip",
+              [&](const httplib::Request&, httplib::Response& res) { res.set_content(zip_, "application/zip"); });
   server->Get("/missing.zpw", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
   server.Start();
   CRoFileTerm term;

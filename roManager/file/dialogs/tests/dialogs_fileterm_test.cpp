@@ -189,7 +189,8 @@ TEST_F(FileTermTest, WriteFailureMidSaveLeavesTheOldFileWhole) {
   // The file size limit makes the writing fail once the file grows past it.
   struct rlimit saved {};
   getrlimit(RLIMIT_FSIZE, &saved);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   struct rlimit small = saved;
