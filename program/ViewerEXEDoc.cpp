@@ -53,7 +53,10 @@ void CViewerEXEDoc::OnCloseDocument() { roGetCommandManager()->OnCloseDocument(t
 
 void CViewerEXEDoc::SetTitle(LPCSTR lpszPath) {
   CString path = lpszPath != nullptr ? lpszPath : "";
-  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  // An archive member is named by its archive's file name, "|" and the member.
+  const int bar = path.Find('|');
+  const CString folderPart = bar < 0 ? path : path.Left(bar);
+  const int slash = std::max(folderPart.ReverseFind('/'), folderPart.ReverseFind('\\'));
   CDocument::SetTitle(slash < 0 ? path : path.Mid(slash + 1));
   for (int i = 0; i < GetViewCount(); ++i)
     if (auto* view = dynamic_cast<CViewerEXEView*>(GetView(i))) view->UpdateFrameTitle();

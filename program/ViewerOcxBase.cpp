@@ -20,9 +20,13 @@
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "file/archive/RoArchive.h"
+#include "file/archive/RoDlgArcExtract.h"
+#include "file/archive/RoVirtualFile.h"
 #include "search/RoSch.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "settings/roSettingsUtil.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
 #include "view/RoVFont.h"
@@ -334,16 +338,36 @@ int CViewerOcxBase::OpenFiles(const CStringArray& names, CWnd*) {
   const int saved = m_bOpening;
   m_bOpening = 1;
   int opened = 0;
-  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-    // Seam: shortcuts, URLs and archive members go through the file
-    // services, which are not built; every name is opened as a plain file.
-    if (CDocument* doc = OpenDocumentFile(names[i])) {
+  auto open = [&](LPCSTR name) {
+    if (CDocument* doc = OpenDocumentFile(name)) {
       m_pLastOpenDoc = doc;
       ++opened;
     }
+  };
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+    CString name = names[i];
+    CString target;
+    if (name.Find("://") < 0 && roGetShortcutTarget(name, &target)) name = target;
+    // An archive by its extension and its content: its members are chosen.
+    if (name.Find("://") < 0 && name.Find('|') < 0 && CRoArchive::CanHandle(name) != nullptr &&
+        CRoArchive::CheckArchiveType(name) > 0) {
+      CStringArray members;
+      if (ChooseArchiveMembers(ProgramFullPath(name), members))
+        for (INT_PTR k = 0; k < members.GetSize(); ++k) open(ProgramFullPath(name) + "|" + members[k]);
+      continue;
+    }
+    open(name);
   }
   m_bOpening = saved;
   return opened;
+}
+
+int CViewerOcxBase::ChooseArchiveMembers(LPCSTR lpszArchive, CStringArray& members) {
+  CRoDlgArcExtract dlg(m_pMainFrame);
+  dlg.SetArchiveFile(lpszArchive);
+  if (dlg.DoModal() != IDOK) return 0;
+  for (int i = 0; i < dlg.GetSelectedCount(); ++i) members.Add(dlg.GetSelectedPath(i));
+  return 1;
 }
 
 int CViewerOcxBase::ReportLoadFailure(LPCSTR lpszPathName, const CString& reason) {
@@ -357,21 +381,42 @@ int CViewerOcxBase::ReportLoadFailure(LPCSTR lpszPathName, const CString& reason
 CDocument* CViewerOcxBase::OpenDocumentFile(LPCSTR lpszPathName) {
   if (lpszPathName == nullptr || *lpszPathName == '\0' || m_pDocTemplate == nullptr || m_pMainFrame == nullptr)
     return nullptr;
-  const CString path = ProgramFullPath(lpszPathName);
-  CRoFigManager* figs = roGetFigManager();
+  const CString name = lpszPathName;
+  const CString path = name.Find("://") >= 0 ? name : ProgramFullPath(lpszPathName);
   // A path already open counts as opened.
-  if (CDocument* open = figs->GetOpenDocument(path)) {
+  if (CDocument* open = roGetFigManager()->GetOpenDocument(path)) {
     for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i)
       if (m_pMainFrame->GetChild(i)->GetView()->GetDocument() == open) m_pMainFrame->ActivateChild(m_pMainFrame->GetChild(i));
     return open;
   }
+  std::unique_ptr<CRoVirtualFile> file(CRoVirtualFile::Create());
+  if (file != nullptr) {
+    file->SetUIEnable(1);
+    file->SetPath(path);
+    if (file->IsVirtualFile()) {
+      // The local copy is read while the virtual file lives; the document
+      // keeps the name given, read-only, so it is never written to the copy.
+      if (file->DoDownload() != 0 || file->GetResultFileCount() < 1) return nullptr;
+      return OpenLoadedDocument(file->GetResultFilePath(0), path, 1);
+    }
+  }
+  return OpenLoadedDocument(path, path, 0);
+}
+
+CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszShownName, int bReadOnly) {
+  const CString shown = lpszShownName;
+  CRoFigManager* figs = roGetFigManager();
   auto fig = std::make_unique<CRoFig>();
   CLoadReasonSync sync;
-  if (figs->DoLoad(path, fig.get(), nullptr, &sync) == 0) {
-    ReportLoadFailure(path, sync.m_strLog);
+  if (figs->DoLoad(lpszLocalPath, fig.get(), nullptr, &sync) == 0) {
+    ReportLoadFailure(shown, sync.m_strLog);
     return nullptr;
   }
-  const CString loadedPath = fig->GetPathName().IsEmpty() ? path : fig->GetPathName();
+  if (bReadOnly) {
+    fig->SetPathName(shown);
+    fig->SetReadOnly(1);
+  }
+  const CString loadedPath = fig->GetPathName().IsEmpty() ? shown : fig->GetPathName();
   CViewerEXEDoc::SetPendingFig(fig.release());
   auto* doc = dynamic_cast<CViewerEXEDoc*>(m_pDocTemplate->CreateNewDocument());
   if (doc == nullptr || !doc->OnOpenDocument(loadedPath)) {

@@ -62,12 +62,23 @@ class CViewerOcxBase : public CWinApp {
   virtual void ExitFigManager();
 
   // ---- opening
-  // Opens each name; returns how many documents opened. The last opened one is kept.
+  // Opens each name; returns how many documents opened. The last opened one is
+  // kept. A link opens its target; an archive shows its members to choose from.
   int OpenFiles(const CStringArray& names, CWnd* pParent);
   // The open routine of one path: the document opened or already open, or
   // null (a file that does not load is reported in a box and leaves no window).
+  // An archive member ("archive|member") or a web address is resolved into a
+  // local copy first and opens read-only under the name given.
   virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName);
+  // The members chosen from the archive's member dialog; 0 when cancelled.
+  virtual int ChooseArchiveMembers(LPCSTR lpszArchive, CStringArray& members);
   CDocument* GetLastOpenDocument() const { return m_pLastOpenDoc; }
+
+ protected:
+  // Loads the local file into a new document named shownName.
+  CDocument* OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszShownName, int bReadOnly);
+
+ public:
 
   // ---- the main window and its messages
   CMainFrame* GetMainFrame() const { return m_pMainFrame; }
