@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/RoManagerModule.h"
+#include "file/archive/AspDownLoadDlg.h"
 #include "file/archive/RoArchive.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
@@ -150,7 +151,20 @@ int CRoVirtualFile::DoDownload() {
         if (result == CRoArchive::kCannotDecrypt) m_strError = roManagerString(18066);
       }
     } else if (kind == kHttp || kind == kHttps) {
-      // Seam: waits for the HTTP download dialog; an address is not fetched yet.
+      // Into the URL cache; a valid cached copy may be used.
+      CAspDownLoadDlg dlg(nullptr);
+      dlg.SetURL(m_strPath);
+      dlg.m_bCopy = 0;
+      dlg.m_bAlwaysReload = 0;
+      const int dot = m_strPath.ReverseFind('.');
+      dlg.m_strExt = dot < 0 ? CString() : m_strPath.Mid(dot + 1);
+      const int modal = dlg.DoModal();
+      if (modal == 0 || modal == IDOK) {
+        result = 0;
+        if (dlg.m_nResult == 0) resultPath = dlg.m_strLocalPath;
+      } else {
+        result = modal;
+      }
     }
   }
   if (!resultPath.IsEmpty()) {

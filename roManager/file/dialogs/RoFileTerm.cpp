@@ -1,0 +1,378 @@
+#include "file/dialogs/RoFileTerm.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "base/RoLocalResource.h"
+#include "base/RoLocaleHelper.h"
+#include "base/RoPathString.h"
+#include "command/RoCommandManager.h"
+#include "command/RoManagerModule.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoUndoCtrl.h"
+#include "entities/RoArrangeCtrl.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoFigThumbnail.h"
+#include "file/shell/RoShellBrowser.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiprogress.h"
+
+IMPLEMENT_DYNAMIC(CRoFileTerm, CWnd)
+
+namespace {
+
+constexpr int kIdAnimation = 1036, kIdFileName = 1037, kIdStatus = 1038, kIdBar = 1039, kIdButton = 1;
+constexpr unsigned kCopyAllButViews = ~0x40u;
+constexpr unsigned kCopyForSave = ~(0x40u | 0x8000u);
+
+std::string MerrowString(UINT id) {
+  return CRoLocalResource::ToString(MerrowDLL, id);
+}
+
+// "IDD_RO_FILE_RW_TERM".
+std::unique_ptr<brask::ui::ProgressWindow> MakeWindow() {
+  using W = brask::ui::ProgressWindow;
+  return std::make_unique<W>("処理中・・・", 219, 93,
+                             std::vector<W::Control>{{kIdAnimation, W::kAnimation, 7, 7, 205, 24, ""},
+                                                     {kIdFileName, W::kText, 7, 45, 205, 8, "filename"},
+                                                     {kIdStatus, W::kText, 7, 60, 205, 8, "処理中・・・"},
+                                                     {kIdBar, W::kBar, 7, 72, 150, 14, ""},
+                                                     {kIdButton, W::kButton, 162, 72, 50, 14, "キャンセル"}});
+}
+
+// A new empty file named "SAVE..." in the folder of the target, so that the
+// written file replaces the target by a rename.
+CString SaveTempPath(const char* target) {
+  std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  std::string tmpl = (folder.empty() ? std::string(".") : folder.string()) + "/SAVEXXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return CString();
+  ::close(fd);
+  return CString(tmpl.c_str());
+}
+
+bool SyncFile(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void SyncFolder(const char* path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Puts the written file in place of the target in one step; the target keeps its permissions.
+bool ReplaceTarget(const char* temp, const char* target) {
+  struct stat st {};
+  mode_t mode;
+  if (::stat(target, &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::chmod(temp, mode);
+  if (!SyncFile(temp)) return false;
+  if (::rename(temp, target) != 0) return false;
+  SyncFolder(target);
+  return true;
+}
+
+}  // namespace
+
+// ---- FileTermSyncUI ----
+
+int FileTermSyncUI::IsAbort() {
+  if (m_pTerm == nullptr) return 0;
+  return m_pTerm->m_bGoOn ? 0 : 1;
+}
+
+int FileTermSyncUI::ShowProgress(const char* text, int range) {
+  if (m_pTerm == nullptr || !m_pTerm->m_pWindow) return 0;
+  auto& w = *m_pTerm->m_pWindow;
+  if (text != nullptr) w.SetText(kIdStatus, text);
+  w.ShowControl(kIdBar, true);
+  w.SetRange(kIdBar, 0, range);
+  return 1;
+}
+
+int FileTermSyncUI::HideProgress() {
+  if (m_pTerm != nullptr && m_pTerm->m_pWindow) m_pTerm->m_pWindow->ShowControl(kIdBar, false);
+  return 1;
+}
+
+int FileTermSyncUI::StepProgress(int position) {
+  if (m_pTerm == nullptr || !m_pTerm->m_pWindow) return 0;
+  auto& w = *m_pTerm->m_pWindow;
+  w.SetPos(kIdBar, position < 0 ? w.GetPos(kIdBar) + 1 : position);
+  return 1;
+}
+
+CWnd* FileTermSyncUI::GetParentWindow() {
+  return m_pTerm;
+}
+
+void FileTermSyncUI::OutputLog(int, const char* text) {
+  if (text == nullptr || m_pTerm == nullptr) return;
+  CRoPathString target(m_pTerm->m_strTarget);
+  CString line;
+  line.Format("< %s > %s\n", static_cast<const char*>(target.GetFname(1)), text);
+  CRoFileTerm* term = m_pTerm;
+  auto deliver = [term, &line] { term->OnCommand(ROFILETERM_LOG, line); };
+  if (term->m_pWindow)
+    term->m_pWindow->Send(deliver);
+  else
+    deliver();
+}
+
+// ---- CRoFileTerm ----
+
+CRoFileTerm::CRoFileTerm(CWnd* pParent) : m_pParent(pParent) {}
+
+CRoFileTerm::~CRoFileTerm() {
+  m_bGoOn = false;
+  ExitThread(nullptr);
+  delete m_pWorkFig;
+}
+
+int CRoFileTerm::SetUIEnable(int bEnable) {
+  const int old = m_bUIEnable;
+  m_bUIEnable = bEnable;
+  return old;
+}
+
+void CRoFileTerm::GetThumbnailSizes(int sizes[7]) {
+  const int defaults[7] = {48, 96, 115, 192, 230, 256, -1};
+  std::copy(defaults, defaults + 7, sizes);
+  SIZE preview{}, list{};
+  if (roGetUserProperty()->GetFileSelectType() <= 1 && CRoShellBrowser::GetCommonImageSize(&preview, &list) &&
+      preview.cx > 0 && list.cx > 0) {
+    sizes[4] = preview.cx;
+    sizes[2] = list.cx;
+  }
+}
+
+int CRoFileTerm::ExitThread(DWORD* pExitCode) {
+  if (pExitCode != nullptr) *pExitCode = 0;
+  if (!m_pWorker) return 1;
+  if (!m_bWorkerEnded) {
+    m_bGoOn = false;
+    return 0;
+  }
+  if (m_pWorker->joinable()) m_pWorker->join();
+  m_pWorker.reset();
+  if (pExitCode != nullptr) *pExitCode = static_cast<DWORD>(m_nExitCode.load());
+  return 1;
+}
+
+int CRoFileTerm::OnInitDialog() {
+  auto& w = *m_pWindow;
+  w.SetCaption(MerrowString(m_bLoad ? 18009 : 18010));
+  w.ShowControl(kIdBar, false);
+  w.SetText(kIdFileName, static_cast<const char*>(m_strTarget));
+  m_bGoOn = true;
+  m_bWorkerEnded = false;
+  try {
+    m_pWorker = std::make_unique<std::thread>(Worker, this);
+  } catch (...) {
+    m_bWorkerEnded = true;
+    w.EndModal(0);
+    return 0;
+  }
+  return 1;
+}
+
+BOOL CRoFileTerm::OnCommand(int nID, const char* lpszText) {
+  switch (nID) {
+    case IDOK:
+    case IDCANCEL:
+      if (m_pWindow) m_pWindow->EnableControl(kIdButton, false);
+      if (!m_bWorkerEnded) m_bGoOn = false;  // the worker ends at its next check and reports
+      if (nID == IDCANCEL) m_bUserCancel = 1;
+      return TRUE;
+    case ROFILETERM_DONE:
+    case ROFILETERM_FAILED:
+      if (m_pWindow) m_pWindow->EndModal(nID == ROFILETERM_DONE ? 1 : 0);
+      return TRUE;
+    case ROFILETERM_LOG:
+      if (lpszText != nullptr) roGetCommandManager()->OnOutputInfoString(lpszText, 0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void CRoFileTerm::Worker(CRoFileTerm* p) {
+  int ok = 0;
+  try {
+    FileTermSyncUI sync(p);
+    CRoFigManager* mgr = roGetFigManager();
+    CRoFig* fig = p->m_pWorkFig;
+    if (mgr != nullptr && fig != nullptr) {
+      if (fig->GetFigInt() != nullptr) CRoLocaleHelper::InitThreadLocale(fig->GetFigInt()->GetLCID());
+      if (p->m_bLoad) {
+        p->m_pWindow->SetText(kIdStatus, MerrowString(18007));
+        ok = mgr->DoLoad(p->m_strWork, fig, p->m_pConverter, &sync) != 0 && !sync.IsAbort();
+      } else {
+        p->m_pWindow->SetText(kIdStatus, MerrowString(18008));
+        CRoDtbCtrl* dtb = fig->GetDtbCtrl();
+        if (dtb != nullptr) {
+          dtb->Pack(-1);
+          if (dtb->GetLastMemoryError(-1) == 0) CRoArrangeCtrl(fig).Pack();
+        }
+        if (!sync.IsAbort()) {
+          p->m_pWindow->SetText(kIdStatus, MerrowString(18007));
+          ok = mgr->DoSave(p->m_strWork, fig, p->m_pConverter, &sync, p->m_strTarget) != 0 && !sync.IsAbort();
+        }
+      }
+    }
+  } catch (CException* e) {
+    e->Delete();
+    ok = 0;
+  } catch (...) {
+    ok = 0;
+  }
+  p->m_nExitCode = ok;
+  p->m_bWorkerEnded = true;
+  p->m_pWindow->Post([p, ok] { p->OnCommand(ok ? ROFILETERM_DONE : ROFILETERM_FAILED, nullptr); });
+}
+
+int CRoFileTerm::RunDialog() {
+  CRoLocalResource guard(MerrowDLL);
+  m_bUserCancel = 0;
+  m_pWindow = MakeWindow();
+  m_pWindow->onCommand = [this](int id) { OnCommand(id, nullptr); };
+  m_pWindow->Post([this] { OnInitDialog(); });
+  const int result = m_pWindow->RunModal();
+  // The window ends only after the worker reported; join it before its objects go.
+  m_bGoOn = false;
+  while (!ExitThread(nullptr)) std::this_thread::yield();
+  m_pWindow.reset();
+  return result;
+}
+
+int CRoFileTerm::ResolvePath(const CString& path, CString* pLocal) {
+  (void)path;
+  (void)pLocal;
+  // Seam: URLs and archive members are resolved by the virtual file (open-path
+  // syntax, download, archive member dialog and extraction), which is not wired
+  // here yet; every name is read as a plain path until then.
+  return 0;
+}
+
+int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, int nReserved) {
+  if (lpszPath == nullptr || pFig == nullptr) return 0;
+  CRoSystemEnv* env = roGetSystemEnv();
+  roGetUserProperty();
+  int lockMode = env->IsFileExclusive();
+  m_bLoad = 1;
+  m_strTarget = lpszPath;
+  m_strWork = lpszPath;
+  delete m_pWorkFig;
+  m_pWorkFig = static_cast<CRoFig*>(RUNTIME_CLASS(CRoFig)->CreateObject());
+  m_pConverter = pConv;
+  m_nReserved = nReserved;
+
+  CString local;
+  const int resolved = ResolvePath(m_strTarget, &local);
+  if (resolved > 0 && !local.IsEmpty()) {
+    m_strWork = local;
+    lockMode = 0;
+  }
+  int result = 0;
+  if (RunDialog() == 1) {
+    pFig->Copy(*m_pWorkFig, kCopyAllButViews);
+    pFig->SetLock(lockMode);
+    if (resolved > 0) {
+      pFig->SetReadOnly(1);
+      pFig->SetPathName(m_strTarget);
+    }
+    result = 1;
+  }
+  delete m_pWorkFig;
+  m_pWorkFig = nullptr;
+  return result;
+}
+
+int CRoFileTerm::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, int nReserved) {
+  if (lpszPath == nullptr || *lpszPath == '\0' || pFig == nullptr) return 0;
+  CRoSystemEnv* env = roGetSystemEnv();
+  CRoUserProperty* user = roGetUserProperty();
+  m_bLoad = 0;
+  m_strTarget = lpszPath;
+  m_strWork = SaveTempPath(lpszPath);
+  if (m_strWork.IsEmpty()) return 0;  // the target's folder cannot take a file
+  delete m_pWorkFig;
+  m_pWorkFig = static_cast<CRoFig*>(RUNTIME_CLASS(CRoFig)->CreateObject());
+  m_pConverter = pConv;
+  m_nReserved = nReserved;
+  m_pWorkFig->Copy(*pFig, kCopyForSave);
+  int result = 0;
+  auto cleanUp = [this] {
+    delete m_pWorkFig;
+    m_pWorkFig = nullptr;
+    ::unlink(m_strWork);
+  };
+  if (m_pWorkFig->GetDtbCtrl() == nullptr || m_pWorkFig->GetDtbCtrl()->GetLastMemoryError(-1) != 0) {
+    cleanUp();
+    return 0;
+  }
+  m_pWorkFig->SetLock(0);
+  m_pWorkFig->SetReadOnly(0);
+  CRoFigInt* figInt = m_pWorkFig->GetFigInt();
+  double angle = 0;
+  DPoint base{};
+  if (figInt != nullptr && figInt->GetSlant(&angle, &base)) {
+    CRoUndoDisable noUndo(m_pWorkFig);
+    const DPoint origin{0, 0};
+    figInt->UpdateSlant(0, &origin, 0);
+  }
+  int sizes[7];
+  GetThumbnailSizes(sizes);
+  CRoFigThumbnail::SetDefaultSize(7, sizes);
+
+  if (RunDialog() == 1) {
+    const CString backup = env->GetBackFilePath(lpszPath);
+    if (!backup.IsEmpty()) {
+      std::error_code ec;
+      std::filesystem::copy_file(static_cast<const char*>(m_strTarget), static_cast<const char*>(backup),
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    pFig->SetLock(0);
+    if (ReplaceTarget(m_strWork, lpszPath)) {
+      result = 1;
+      CRoDtbCtrl* dtb = pFig->GetDtbCtrl();
+      bool identity = dtb != nullptr && dtb->GetActiveDtbNo() == dtb->FindName(DTBCTRL_STANDARD_NAME);
+      CRoConverter* saved = m_pWorkFig->GetConverter();
+      if (saved != nullptr && saved->IsLoadEnable(nullptr, 0) == 0) identity = false;
+      if (user->IsExport() && (pConv != nullptr || !pFig->GetPathName().IsEmpty())) identity = false;
+      if (identity) {
+        pFig->SetPathName(lpszPath);
+        pFig->SetConverter(saved);
+        pFig->SetReadOnly(0);
+        FileAccessLog log{};
+        if (m_pWorkFig->GetFigInt() != nullptr && pFig->GetFigInt() != nullptr &&
+            m_pWorkFig->GetFigInt()->GetAccessLog(1, &log))
+          pFig->GetFigInt()->SetAccessLog(1, &log);
+      }
+    }
+    pFig->SetLock(env->IsFileExclusive());
+  }
+  cleanUp();
+  return result;
+}

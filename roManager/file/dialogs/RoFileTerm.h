@@ -1,0 +1,95 @@
+// Loading a drawing into a figure and saving a figure to a file on a worker
+// thread under a small progress window with a stop button.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "afx/afxstr.h"
+#include "base/RoSyncUI.h"
+#include "ui/uiframe.h"
+
+class CRoFig;
+class CRoConverter;
+class CRoFileTerm;
+
+namespace brask::ui {
+class ProgressWindow;
+}
+
+// Commands between the worker and the window.
+enum {
+  ROFILETERM_DONE = 1124,
+  ROFILETERM_FAILED = 1125,
+  ROFILETERM_LOG = 1126,
+  ROFILETERM_START = 1127,
+};
+
+class FileTermSyncUI : public CRoSyncUI {
+ public:
+  explicit FileTermSyncUI(CRoFileTerm* pTerm) : m_pTerm(pTerm) {}
+  int IsAbort() override;
+  int ShowProgress(const char* text, int range) override;
+  int HideProgress() override;
+  int StepProgress(int position) override;
+  CWnd* GetParentWindow() override;
+  void OutputLog(int kind, const char* text) override;
+
+ private:
+  CRoFileTerm* m_pTerm;
+};
+
+class CRoFileTerm : public CWnd {
+  DECLARE_DYNAMIC(CRoFileTerm)
+
+ public:
+  explicit CRoFileTerm(CWnd* pParent = nullptr);
+  ~CRoFileTerm() override;
+  CRoFileTerm(const CRoFileTerm&) = delete;
+  CRoFileTerm& operator=(const CRoFileTerm&) = delete;
+
+  // 1 when the drawing was read into the figure; 0 on failure or a stop,
+  // which leave the figure as it was.
+  int DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, int nReserved);
+  // 1 when the target file was replaced by the written one.
+  int DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, int nReserved);
+  int SetUIEnable(int bEnable);
+  // The dialog runs only through DoLoad and DoSave.
+  virtual int DoModal() { return 0; }
+
+  int IsUserCancel() const { return m_bUserCancel; }
+  // The window while a run shows it (tests read and press its controls).
+  brask::ui::ProgressWindow* GetWindow() const { return m_pWindow.get(); }
+  const CString& GetTargetPath() const { return m_strTarget; }
+  const CString& GetWorkPath() const { return m_strWork; }
+
+  // The thumbnail sizes that a save hands to the drawing.
+  static void GetThumbnailSizes(int sizes[7]);
+
+ protected:
+  friend class FileTermSyncUI;
+  virtual int OnInitDialog();
+  virtual BOOL OnCommand(int nID, const char* lpszText);
+  int ExitThread(DWORD* pExitCode);
+  static void Worker(CRoFileTerm* pTerm);
+  int RunDialog();
+  // The local copy that stands for a URL or an archive member: 1 resolved
+  // into *pLocal, 0 a plain path, -1 not resolved.
+  virtual int ResolvePath(const CString& path, CString* pLocal);
+
+  int m_bLoad = 0;
+  CString m_strTarget;
+  CString m_strWork;
+  CRoFig* m_pWorkFig = nullptr;
+  CRoConverter* m_pConverter = nullptr;
+  int m_nReserved = 0;
+  std::atomic<bool> m_bGoOn{false};  // set while the worker may go on
+  std::unique_ptr<std::thread> m_pWorker;
+  std::atomic<bool> m_bWorkerEnded{true};
+  std::atomic<int> m_nExitCode{0};
+  int m_bUIEnable = 0;
+  int m_bUserCancel = 0;
+  CWnd* m_pParent;
+  std::unique_ptr<brask::ui::ProgressWindow> m_pWindow;
+};

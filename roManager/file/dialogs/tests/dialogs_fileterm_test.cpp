@@ -1,0 +1,279 @@
+// Tests roManager/file/dialogs/RoFileTerm.cpp and roManager/file/shell/RoShellBrowserCommon.cpp.
+// Loading and saving under the progress window (headless): loads by path,
+// stops that leave the caller's figure alone, saves that replace the target
+// by a rename, keep a backup as set, and leave the old file whole when the
+// writing fails midway; the thumbnail sizes from the shell browser's record.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ScratchDir.h"
+#include "base/RoLocalResource.h"
+#include "command/RoManagerModule.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+#include "file/dialogs/RoFileTerm.h"
+#include "file/shell/RoShellBrowser.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiprogress.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void AddLines(CRoFig* fig, int count) {
+  CRoDtbCtrl* ctrl = fig->GetDtbCtrl();
+  int no = ctrl->FindName(DTBCTRL_STANDARD_NAME);
+  if (no < 0) no = ctrl->Create(DTBCTRL_STANDARD_NAME);
+  CRoDtb* dtb = ctrl->GetPtr(no);
+  for (int i = 0; i < count; ++i) {
+    DtbRecord r;
+    roDtbRecordInit(0, &r);
+    roDtbRecordClear(&r);
+    r.etype = DTB_ETYPE_LINE;
+    r.kind.line.line = DtLine{{0, double(i)}, {1, double(i)}};
+    dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
+    roDtbRecordTerm(&r);
+  }
+}
+
+int LineCount(CRoFig* fig) {
+  CRoDtb* dtb = fig->GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  return dtb != nullptr ? dtb->GetRecordCount() : -1;
+}
+
+// A converter of ".slw" files that works until it is told to stop.
+class CRoSlowConv : public CRoConverter {
+ public:
+  const char* GetComment() override { return "Slow"; }
+  const char* GetExtType() override { return ".slw"; }
+  int IsLoadEnable(const char* path, int) const override { return path == nullptr || Slow(path); }
+  int IsSaveEnable(const char* path, int) const override { return path == nullptr || Slow(path); }
+  int DoLoad(const char*, CRoFig*, CRoSyncUI* sync, LoadMode) override { return Work(sync); }
+  int DoSave(const char* path, CRoFig*, CRoSyncUI* sync, const char*) override {
+    std::ofstream(path) << "partial";
+    return Work(sync);
+  }
+  std::atomic<bool> started{false};
+
+ private:
+  static bool Slow(const char* path) {
+    std::string p = path;
+    return p.size() > 4 && p.compare(p.size() - 4, 4, ".slw") == 0;
+  }
+  int Work(CRoSyncUI* sync) {
+    sync->OutputLog(0, "working");
+    started = true;
+    for (int i = 0; i < 10000 && !sync->IsAbort(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+  }
+};
+
+class FileTermTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.ok());
+    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    std::filesystem::create_directories(dir_.Path("settings"));
+    roGetSystemEnv()->BackFileMake(0);
+  }
+
+  std::string WriteNative(const std::string& name, int lines) {
+    CRoFig fig;
+    AddLines(&fig, lines);
+    const std::string path = dir_.Path(name);
+    EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    return path;
+  }
+
+  // Presses the button once the converter is at work.
+  static std::thread PressWhenStarted(CRoFileTerm& term, CRoSlowConv& conv, int id) {
+    return std::thread([&term, &conv, id] {
+      while (!conv.started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      term.GetWindow()->Press(id);
+    });
+  }
+
+  bool HasSaveTemp() const {
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      if (e.path().filename().string().rfind("SAVE", 0) == 0) return true;
+    return false;
+  }
+
+  brask_test::ScratchDir dir_{"fileterm"};
+};
+
+TEST_F(FileTermTest, LocalPathLoadsIntoTheCallersFigure) {
+  const std::string path = WriteNative("a.zpw", 3);
+  CRoFileTerm term;
+  EXPECT_EQ(term.DoModal(), 0);
+  CRoFig fig;
+  ASSERT_EQ(term.DoLoad(path.c_str(), &fig, nullptr, 1), 1);
+  EXPECT_EQ(LineCount(&fig), 3);
+  EXPECT_EQ(fig.IsReadOnly(), 0);
+  EXPECT_EQ(term.GetWorkPath(), CString(path.c_str()));
+  // The same object runs again; a missing file fails and changes nothing.
+  EXPECT_EQ(term.DoLoad(dir_.Path("missing.zpw").c_str(), &fig, nullptr, 1), 0);
+  EXPECT_EQ(LineCount(&fig), 3);
+}
+
+TEST_F(FileTermTest, StoppedLoadLeavesTheFigureAsItWas) {
+  CRoSlowConv conv;
+  const std::string path = dir_.Path("plan.slw");
+  std::ofstream(path) << "x";
+  for (int id : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(id);
+    conv.started = false;
+    CRoFig fig;
+    AddLines(&fig, 2);
+    fig.SetPathName("/old/name.zpw");
+    CRoFileTerm term;
+    std::thread presser = PressWhenStarted(term, conv, id);
+    EXPECT_EQ(term.DoLoad(path.c_str(), &fig, nullptr, 1), 0);
+    presser.join();
+    EXPECT_EQ(term.IsUserCancel(), id == IDCANCEL ? 1 : 0);
+    EXPECT_EQ(LineCount(&fig), 2);
+    EXPECT_STREQ(fig.GetPathName(), "/old/name.zpw");
+  }
+}
+
+TEST_F(FileTermTest, SaveReplacesTheTargetAndKeepsABackupAsSet) {
+  const std::string target = WriteNative("b.zpw", 1);
+  const std::string old = ReadAll(target);
+  CRoFig fig;
+  AddLines(&fig, 5);
+  CRoFileTerm term;
+  // Backups off: none is made.
+  ASSERT_EQ(term.DoSave(target.c_str(), &fig, nullptr, 1), 1);
+  EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+  EXPECT_NE(ReadAll(target), old);
+  EXPECT_STREQ(fig.GetPathName(), target.c_str());  // the figure took the saved file's identity
+  EXPECT_FALSE(HasSaveTemp());
+  CRoFig back;
+  ASSERT_EQ(back.Load(target.c_str(), 0, 0), 1);
+  EXPECT_EQ(LineCount(&back), 5);
+  // Backups on: the old file is kept beside the new one.
+  roGetSystemEnv()->BackFileMake(1);
+  const std::string second = ReadAll(target);
+  AddLines(&fig, 1);
+  ASSERT_EQ(term.DoSave(target.c_str(), &fig, nullptr, 1), 1);
+  EXPECT_EQ(ReadAll(target + ".bak"), second);
+  EXPECT_NE(ReadAll(target), second);
+  EXPECT_FALSE(HasSaveTemp());
+}
+
+TEST_F(FileTermTest, WriteFailureMidSaveLeavesTheOldFileWhole) {
+  const std::string target = WriteNative("c.zpw", 1);
+  const std::string old = ReadAll(target);
+  roGetSystemEnv()->BackFileMake(1);
+  CRoFig fig;
+  AddLines(&fig, 20000);
+  // The file size limit makes the writing fail once the file grows past it.
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  struct rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  CRoFileTerm term;
+  const int result = term.DoSave(target.c_str(), &fig, nullptr, 1);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadAll(target), old);
+  EXPECT_FALSE(std::filesystem::exists(target + ".bak"));  // no backup of a failed save
+  EXPECT_FALSE(HasSaveTemp());
+}
+
+TEST_F(FileTermTest, StoppedSaveLeavesTheTargetAlone) {
+  CRoSlowConv conv;
+  const std::string target = dir_.Path("d.slw");
+  std::ofstream(target) << "old contents";
+  CRoFig fig;
+  AddLines(&fig, 1);
+  CRoFileTerm term;
+  std::thread presser = PressWhenStarted(term, conv, IDOK);
+  EXPECT_EQ(term.DoSave(target.c_str(), &fig, &conv, 1), 0);
+  presser.join();
+  EXPECT_EQ(ReadAll(target), "old contents");
+  EXPECT_FALSE(HasSaveTemp());
+  EXPECT_STREQ(fig.GetPathName(), "");
+}
+
+TEST_F(FileTermTest, SaveIntoAFolderThatCannotTakeFilesFails) {
+  CRoFig fig;
+  AddLines(&fig, 1);
+  CRoFileTerm term;
+  EXPECT_EQ(term.DoSave(dir_.Path("no/such/folder/e.zpw").c_str(), &fig, nullptr, 1), 0);
+  EXPECT_EQ(term.DoSave("", &fig, nullptr, 1), 0);
+}
+
+class BrowserCommonTest : public FileTermTest {
+ protected:
+  void Store(const void* data, DWORD size) {
+    CRoRegistry reg;
+    ASSERT_TRUE(reg.Create(CRoUserProperty::GetRegistryPath("BrowserGeneral")));
+    ASSERT_TRUE(reg.Write("Settings", data, size));
+  }
+};
+
+TEST_F(BrowserCommonTest, StoredImageSizesChooseTheThumbnailSizes) {
+  CRoShellBrowser::CommonAttr() = {};
+  SIZE preview{1, 1}, list{1, 1};
+  ASSERT_EQ(CRoShellBrowser::GetCommonImageSize(&preview, &list), 1);
+  EXPECT_EQ(preview.cx, 0);
+  EXPECT_EQ(list.cx, 0);
+  int sizes[7];
+  CRoFileTerm::GetThumbnailSizes(sizes);
+  EXPECT_EQ(std::vector<int>(sizes, sizes + 7), (std::vector<int>{48, 96, 115, 192, 230, 256, -1}));
+
+  tagBrowserCommonAttr attr{7, 300, 250, 120, 100, 0, 1, 1, 0, 100, 30, 30};
+  // A longer value and another version are ignored.
+  unsigned char longer[52] = {};
+  std::memcpy(longer, &attr, sizeof attr);
+  Store(longer, sizeof longer);
+  CRoShellBrowser::GetCommonImageSize(&preview, &list);
+  EXPECT_EQ(preview.cx, 0);
+  tagBrowserCommonAttr v6 = attr;
+  v6.nVersion = 6;
+  Store(&v6, sizeof v6);
+  CRoShellBrowser::GetCommonImageSize(&preview, &list);
+  EXPECT_EQ(preview.cx, 0);
+  Store(&attr, sizeof attr);
+  CRoShellBrowser::GetCommonImageSize(&preview, nullptr);
+  EXPECT_EQ(preview.cx, 300);
+  EXPECT_EQ(preview.cy, 250);
+  CRoShellBrowser::GetCommonImageSize(nullptr, &list);
+  EXPECT_EQ(list.cx, 120);
+  CRoFileTerm::GetThumbnailSizes(sizes);
+  EXPECT_EQ(std::vector<int>(sizes, sizes + 7), (std::vector<int>{48, 96, 120, 192, 300, 256, -1}));
+  // The explorer-style dialog keeps the default sizes.
+  const int type = roGetUserProperty()->GetFileSelectType();
+  roGetUserProperty()->SetFileSelectType(2);
+  CRoFileTerm::GetThumbnailSizes(sizes);
+  roGetUserProperty()->SetFileSelectType(type);
+  EXPECT_EQ(sizes[4], 230);
+  CRoShellBrowser::CommonAttr() = {};
+}
+
+}  // namespace
