@@ -34,9 +34,12 @@ int roParseHttpUrl(const char* url, CString* server, CString* object, int* port)
   if (scheme == std::string::npos) return -1;
   const std::string proto = u.substr(0, scheme);
   int kind = -1, defPort = 0;
-  if (::strcasecmp(proto.c_str(), "http") == 0) kind = 11, defPort = 80;
-  else if (::strcasecmp(proto.c_str(), "https") == 0) kind = 12, defPort = 443;
-  else return -1;
+  if (::strcasecmp(proto.c_str(), "http") == 0)
+    kind = 11, defPort = 80;
+  else if (::strcasecmp(proto.c_str(), "https") == 0)
+    kind = 12, defPort = 443;
+  else
+    return -1;
   const std::string rest = u.substr(scheme + 3);
   const size_t pathAt = rest.find_first_of("/?#");
   std::string authority = rest.substr(0, pathAt);

@@ -44,8 +44,10 @@ std::string Archive(int count, int mib, bool deflated) {
   const std::string path = Folder() + "/a" + key + ".zip";
   archive* w = archive_write_new();
   archive_write_set_format_zip(w);
-  if (deflated) archive_write_zip_set_compression_deflate(w);
-  else archive_write_zip_set_compression_store(w);
+  if (deflated)
+    archive_write_zip_set_compression_deflate(w);
+  else
+    archive_write_zip_set_compression_store(w);
   archive_write_open_filename(w, path.c_str());
   std::string small(1024, 'x');
   std::string big;

@@ -180,8 +180,7 @@ TEST_F(VirtualFileTest, FuzzSeedsAndCorporaGoThroughTheTargets) {
                          brask_test::ReadFileBytes(Path("s.cab")));
   for (const char* name : {"/tmp|x", "a/b/c", "http://h:1/x?y", "https://[::1]:8443/f", "ftp://x/y", "||//"})
     brask_test::FeedSeed(FuzzOpenPath, "roManager/file/archive/fuzz/corpus-openpath",
-                         std::string("name-") + std::to_string(std::hash<std::string>()(name) % 100000),
-                         BytesOf(name));
+                         std::string("name-") + std::to_string(std::hash<std::string>()(name) % 100000), BytesOf(name));
   brask_test::ReplayCorpus(FuzzArchive, "roManager/file/archive/fuzz/corpus-archive", 6);
   brask_test::ReplayCorpus(FuzzOpenPath, "roManager/file/archive/fuzz/corpus-openpath", 6);
 }
