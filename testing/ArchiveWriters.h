@@ -53,7 +53,7 @@ struct ArcMember {
   bool utf8 = false;            // ZIP: the name is marked UTF-8
   bool badCrc = false;          // the stored CRC does not match the data
   bool dataDescriptor = false;  // ZIP: sizes and CRC only after the data
-  bool encrypted = false;       // ZIP: the encryption bit (data left plain)
+  bool encrypted = false;       // ZIP, RAR 4: the encryption flag (data left plain)
 };
 
 struct ZipOptions {
@@ -199,7 +199,7 @@ inline Bytes WriteStoredRar4(const std::vector<ArcMember>& members) {
   for (const ArcMember& m : members) {
     Bytes f;
     f += '\x74';
-    Put16(f, 0x8000);
+    Put16(f, 0x8000 | (m.encrypted ? 0x04 : 0));  // 0x04: encrypted with a password
     Put16(f, static_cast<uint32_t>(32 + m.name.size()));
     Put32(f, static_cast<uint32_t>(m.data.size()));
     Put32(f, static_cast<uint32_t>(m.data.size()));

@@ -57,8 +57,10 @@ Reader OpenReader(const std::string& pathFs, int format, const std::string& pass
     case kFormatZip:
       // The streaming reader starts at the first member without reading the
       // central directory; the seeking one also finds data in front.
-      if (streamable) archive_read_support_format_zip_streamable(a.get());
-      else archive_read_support_format_zip_seekable(a.get());
+      if (streamable)
+        archive_read_support_format_zip_streamable(a.get());
+      else
+        archive_read_support_format_zip_seekable(a.get());
       break;
     case kFormat7z: archive_read_support_format_7zip(a.get()); break;
     case kFormatCab: archive_read_support_format_cab(a.get()); break;
@@ -80,7 +82,7 @@ int CodeOf(archive* a, bool encrypted) {
   const char* msg = archive_error_string(a);
   if (Contains(msg, "passphrase") || Contains(msg, "password")) return kErrPassword;
   if (Contains(msg, "encrypt") || Contains(msg, "decrypt")) return kErrNoDecrypt;
-  if (encrypted && !(archive_read_format_capabilities(a) & ARCHIVE_READ_FORMAT_CAPS_ENCRYPT_DATA)) return kErrNoDecrypt;
+  if (encrypted && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP) return kErrNoDecrypt;
   if (encrypted) return kErrPassword;
   if (Contains(msg, "crc") || Contains(msg, "checksum")) return kErrCrc;
   return kErrBroken;
@@ -367,9 +369,11 @@ ExtractResult Extract(const std::string& pathCp932, int format, const std::strin
       code = kErrUnsafeName;
     } else if (entry.hasSize && total + entry.size > ProcessLimits().maxTotalSize) {
       code = kErrTooLarge;
+    } else if (entry.encrypted && format != kFormatZip) {
+      // libarchive decrypts ZIP members only; never the raw encrypted bytes.
+      code = kErrNoDecrypt;
     } else if (entry.encrypted && password.empty()) {
-      code = (archive_read_format_capabilities(a.get()) & ARCHIVE_READ_FORMAT_CAPS_ENCRYPT_DATA) ? kErrPassword
-                                                                                                 : kErrNoDecrypt;
+      code = kErrPassword;
     } else {
       code = WriteMember(a.get(), entry, base, safe);
     }

@@ -322,7 +322,19 @@ TEST_F(ArchiveTest, PasswordsRightWrongAndRemembered) {
   }
 }
 
-TEST_F(ArchiveTest, EncryptedSevenZipGivesTheCannotDecryptCode) {
+TEST_F(ArchiveTest, EncryptedSevenZipAndRarGiveTheCannotDecryptCode) {
+  ArcMember secret{"x.zpw", "not really encrypted"};
+  secret.encrypted = true;
+  {
+    ScriptedArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    a.SetPassword("geheim");
+    ASSERT_EQ(a.OpenArchive(nullptr, Write("enc.rar", brask_test::WriteStoredRar4({secret})).c_str(), 0), 1);
+    CStringArray results;
+    EXPECT_EQ(a.ExtractFile("x.zpw", &results, 99), CRoArchive::kCannotDecrypt);
+    EXPECT_EQ(a.asked, 0);
+    EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
+  }
   REQUIRE_TOOL("7zz");
   for (const char* extra : {"", "-mhe=on "}) {
     SCOPED_TRACE(extra);
