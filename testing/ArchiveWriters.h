@@ -53,7 +53,7 @@ struct ArcMember {
   bool utf8 = false;            // ZIP: the name is marked UTF-8
   bool badCrc = false;          // the stored CRC does not match the data
   bool dataDescriptor = false;  // ZIP: sizes and CRC only after the data
-  bool encrypted = false;       // ZIP: the encryption bit (data left plain)
+  bool encrypted = false;       // ZIP, RAR 4: the encryption flag (data left plain)
 };
 
 struct ZipOptions {
@@ -67,8 +67,8 @@ inline Bytes WriteStoredZip(const std::vector<ArcMember>& members, const ZipOpti
   const uint32_t dosTime = (12u << 11), dosDate = ((2020u - 1980u) << 9) | (6u << 5) | 15u;
   for (const ArcMember& m : members) {
     const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 0x5A5A5A5Au : 0u);
-    const uint16_t flags = static_cast<uint16_t>((m.utf8 ? 0x800 : 0) | (m.dataDescriptor ? 0x8 : 0) |
-                                                 (m.encrypted ? 0x1 : 0));
+    const uint16_t flags =
+        static_cast<uint16_t>((m.utf8 ? 0x800 : 0) | (m.dataDescriptor ? 0x8 : 0) | (m.encrypted ? 0x1 : 0));
     const uint32_t offset = static_cast<uint32_t>(out.size() - opt.prefix.size());
     Put32(out, 0x04034B50);
     Put16(out, 20);
@@ -199,7 +199,7 @@ inline Bytes WriteStoredRar4(const std::vector<ArcMember>& members) {
   for (const ArcMember& m : members) {
     Bytes f;
     f += '\x74';
-    Put16(f, 0x8000);
+    Put16(f, 0x8000 | (m.encrypted ? 0x04 : 0));  // 0x04: encrypted with a password
     Put16(f, static_cast<uint32_t>(32 + m.name.size()));
     Put32(f, static_cast<uint32_t>(m.data.size()));
     Put32(f, static_cast<uint32_t>(m.data.size()));

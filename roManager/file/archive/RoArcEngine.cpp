@@ -45,7 +45,7 @@ struct ReaderDeleter {
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
-Reader OpenReader(const std::string& pathFs, int format, const std::string& password) {
+Reader OpenReader(const std::string& pathFs, int format, const std::string& password, bool streamable = false) {
   Reader a(archive_read_new());
   if (!a) return a;
   switch (format) {
@@ -54,7 +54,14 @@ Reader OpenReader(const std::string& pathFs, int format, const std::string& pass
       archive_read_support_format_lha(a.get());
       archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
       break;
-    case kFormatZip: archive_read_support_format_zip_seekable(a.get()); break;
+    case kFormatZip:
+      // The streaming reader starts at the first member without reading the
+      // central directory; the seeking one also finds data in front.
+      if (streamable)
+        archive_read_support_format_zip_streamable(a.get());
+      else
+        archive_read_support_format_zip_seekable(a.get());
+      break;
     case kFormat7z: archive_read_support_format_7zip(a.get()); break;
     case kFormatCab: archive_read_support_format_cab(a.get()); break;
     case kFormatRar:
@@ -75,7 +82,7 @@ int CodeOf(archive* a, bool encrypted) {
   const char* msg = archive_error_string(a);
   if (Contains(msg, "passphrase") || Contains(msg, "password")) return kErrPassword;
   if (Contains(msg, "encrypt") || Contains(msg, "decrypt")) return kErrNoDecrypt;
-  if (encrypted && !(archive_read_format_capabilities(a) & ARCHIVE_READ_FORMAT_CAPS_ENCRYPT_DATA)) return kErrNoDecrypt;
+  if (encrypted && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP) return kErrNoDecrypt;
   if (encrypted) return kErrPassword;
   if (Contains(msg, "crc") || Contains(msg, "checksum")) return kErrCrc;
   return kErrBroken;
@@ -108,7 +115,9 @@ std::string EntryNameUtf8(archive_entry* e) {
 
 Entry MakeEntry(archive_entry* e, const std::string& nameUtf8) {
   Entry r;
-  r.name = brask::Utf8ToCp932(nameUtf8);
+  bool ascii = true;
+  for (const char c : nameUtf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  r.name = ascii ? nameUtf8 : brask::Utf8ToCp932(nameUtf8);
   const mode_t type = archive_entry_filetype(e);
   r.folder = type == AE_IFDIR || (!nameUtf8.empty() && nameUtf8.back() == '/');
   r.regular = !r.folder && (type == AE_IFREG || type == 0) && archive_entry_hardlink(e) == nullptr &&
@@ -195,8 +204,10 @@ Limits& ProcessLimits() {
 
 namespace {
 int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
-  if (type == FTW_DP) ::rmdir(path);
-  else ::unlink(path);
+  if (type == FTW_DP)
+    ::rmdir(path);
+  else
+    ::unlink(path);
   return 0;
 }
 int RemoveIfEmpty(const char* path, const struct stat*, int type, struct FTW* ftw) {
@@ -206,9 +217,7 @@ int RemoveIfEmpty(const char* path, const struct stat*, int type, struct FTW* ft
 }  // namespace
 
 void RemoveTree(const std::string& pathFs) { ::nftw(pathFs.c_str(), RemoveOne, 32, FTW_DEPTH | FTW_PHYS); }
-void RemoveEmptyFolders(const std::string& pathFs) {
-  ::nftw(pathFs.c_str(), RemoveIfEmpty, 32, FTW_DEPTH | FTW_PHYS);
-}
+void RemoveEmptyFolders(const std::string& pathFs) { ::nftw(pathFs.c_str(), RemoveIfEmpty, 32, FTW_DEPTH | FTW_PHYS); }
 bool MakeFolders(const std::string& pathFs) {
   for (size_t s = pathFs.find('/', 1);; s = pathFs.find('/', s + 1)) {
     ::mkdir(pathFs.substr(0, s).c_str(), 0700);
@@ -218,8 +227,16 @@ bool MakeFolders(const std::string& pathFs) {
   return ::stat(pathFs.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string ToFs(const std::string& cp932) { return brask::Cp932ToUtf8(cp932); }
-std::string FromFs(const std::string& utf8) { return brask::Utf8ToCp932(utf8); }
+namespace {
+bool IsAscii(const std::string& s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
+std::string ToFs(const std::string& cp932) { return IsAscii(cp932) ? cp932 : brask::Cp932ToUtf8(cp932); }
+std::string FromFs(const std::string& utf8) { return IsAscii(utf8) ? utf8 : brask::Utf8ToCp932(utf8); }
 
 int SniffFormat(const std::string& pathCp932) {
   const int fd = ::open(ToFs(pathCp932).c_str(), O_RDONLY | O_CLOEXEC);
@@ -277,6 +294,32 @@ int Probe(const std::string& pathCp932, int allowed) {
   return 0;
 }
 
+int FirstFile(const std::string& pathCp932, int format, Entry* first, bool* found) {
+  Utf8Locale utf8;
+  *found = false;
+  int code = kErrNotArchive;
+  for (const bool streamable : {true, false}) {
+    if (streamable && format != kFormatZip) continue;
+    Reader a = OpenReader(ToFs(pathCp932), format, {}, streamable);
+    if (!a) continue;
+    archive_entry* e = nullptr;
+    for (;;) {
+      const int r = archive_read_next_header(a.get(), &e);
+      if (r == ARCHIVE_EOF) return kOk;
+      if (r < ARCHIVE_WARN) {
+        code = CodeOf(a.get(), false);
+        break;
+      }
+      const Entry entry = MakeEntry(e, EntryNameUtf8(e));
+      if (entry.folder) continue;
+      *first = entry;
+      *found = true;
+      return kOk;
+    }
+  }
+  return code;
+}
+
 int List(const std::string& pathCp932, int format, std::vector<Entry>* entries, const std::string& password) {
   Utf8Locale utf8;
   entries->clear();
@@ -326,9 +369,11 @@ ExtractResult Extract(const std::string& pathCp932, int format, const std::strin
       code = kErrUnsafeName;
     } else if (entry.hasSize && total + entry.size > ProcessLimits().maxTotalSize) {
       code = kErrTooLarge;
+    } else if (entry.encrypted && format != kFormatZip) {
+      // libarchive decrypts ZIP members only; never the raw encrypted bytes.
+      code = kErrNoDecrypt;
     } else if (entry.encrypted && password.empty()) {
-      code = (archive_read_format_capabilities(a.get()) & ARCHIVE_READ_FORMAT_CAPS_ENCRYPT_DATA) ? kErrPassword
-                                                                                                  : kErrNoDecrypt;
+      code = kErrPassword;
     } else {
       code = WriteMember(a.get(), entry, base, safe);
     }

@@ -20,18 +20,18 @@ enum Format { kFormatNone = 0, kFormatLha = 1, kFormatZip = 2, kFormat7z = 3, kF
 enum Code : int {
   kOk = 0,
   kNothing = -1,
-  kErrExtract = 0x8009,        // a member could not be extracted
-  kErrPassword = 0x800A,       // password missing or wrong
-  kErrCrc = 0x800C,            // the data failed its check
-  kErrNotFound = 0x800D,       // a requested member is not in the archive
-  kErrMakeDir = 0x8012,        // a folder for a member cannot be made
-  kErrCannotWrite = 0x8013,    // the extracted file cannot be written
-  kErrBroken = 0x8017,         // damaged or truncated archive
-  kErrNotArchive = 0x8019,     // not an archive of the expected kind
-  kErrNoDecrypt = 0x8023,      // encrypted in a way that cannot be read here
-  kErrUnsafeName = 0x802B,     // a member name or kind leading outside the folder
-  kErrTooLarge = 0x802E,       // a member beyond the size limit
-  kErrTooMany = 0x8011,        // more members than the limit
+  kErrExtract = 0x8009,      // a member could not be extracted
+  kErrPassword = 0x800A,     // password missing or wrong
+  kErrCrc = 0x800C,          // the data failed its check
+  kErrNotFound = 0x800D,     // a requested member is not in the archive
+  kErrMakeDir = 0x8012,      // a folder for a member cannot be made
+  kErrCannotWrite = 0x8013,  // the extracted file cannot be written
+  kErrBroken = 0x8017,       // damaged or truncated archive
+  kErrNotArchive = 0x8019,   // not an archive of the expected kind
+  kErrNoDecrypt = 0x8023,    // encrypted in a way that cannot be read here
+  kErrUnsafeName = 0x802B,   // a member name or kind leading outside the folder
+  kErrTooLarge = 0x802E,     // a member beyond the size limit
+  kErrTooMany = 0x8011,      // more members than the limit
 };
 
 struct Entry {
@@ -60,6 +60,10 @@ int SniffFormat(const std::string& pathCp932);
 // the order LHA, ZIP, 7z, CAB, RAR among the formats allowed (bit 1 << kind); 0 none.
 int Probe(const std::string& pathCp932, int allowed);
 
+// Opens the archive and reads up to its first file (not a folder), which
+// goes to first when there is one. kOk or a code.
+int FirstFile(const std::string& pathCp932, int format, Entry* first, bool* found);
+
 // Lists the members (folder entries included). kOk or a code.
 int List(const std::string& pathCp932, int format, std::vector<Entry>* entries, const std::string& password = {});
 
@@ -68,9 +72,9 @@ int List(const std::string& pathCp932, int format, std::vector<Entry>* entries, 
 using TargetFn = std::function<std::string(size_t index, const Entry& entry)>;
 
 struct ExtractResult {
-  int code = kOk;                      // the first failure, kOk when none
-  std::vector<std::string> produced;   // relative UTF-8 paths written
-  std::vector<size_t> producedIndex;   // their member indices
+  int code = kOk;                     // the first failure, kOk when none
+  std::vector<std::string> produced;  // relative UTF-8 paths written
+  std::vector<size_t> producedIndex;  // their member indices
 };
 
 // Extracts the members that target names into folderUtf8 (which must exist).

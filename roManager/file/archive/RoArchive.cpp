@@ -198,16 +198,12 @@ int CRoArchive::OpenArchive(HWND hOwner, const char* path, DWORD mode) {
     if (m_pCab->Open(path) != 0) return 0;
   } else {
     // The 7z library reads ZIP archives as well.
-    const int format = kind == 3 && roarc::Probe(path, 1 << roarc::kFormatZip) ? roarc::kFormatZip : kind;
-    if (roarc::List(path, format, &m_entries) != roarc::kOk) {
-      m_entries.clear();
-      return 0;
-    }
-    for (const roarc::Entry& e : m_entries) {
-      if (e.folder) continue;
-      if (e.encrypted && (kind == 2 || kind == 3)) m_bEncrypted = 1;
-      break;
-    }
+    m_nFormat = kind == 3 && roarc::Probe(path, 1 << roarc::kFormatZip) ? roarc::kFormatZip : kind;
+    // The members are listed at the first find; opening reads up to the first file.
+    roarc::Entry first;
+    bool found = false;
+    if (roarc::FirstFile(path, m_nFormat, &first, &found) != roarc::kOk) return 0;
+    if (found && first.encrypted && (kind == 2 || kind == 3)) m_bEncrypted = 1;
   }
   m_nKind = kind;
   m_nFindPos = -1;
@@ -219,6 +215,7 @@ int CRoArchive::CloseArchive() {
   if (m_pZip) m_pZip->Close();
   if (m_pCab) m_pCab->Close();
   m_entries.clear();
+  m_bListed = 0;
   m_nKind = 0;
   return wasLibrary;
 }
@@ -233,6 +230,13 @@ void CRoArchive::FillInfo(const roarc::Entry& e, _tagINDIVIDUALINFO* info) const
   std::strcpy(info->szAttribute, e.encrypted ? "A---G" : "A----");
   static const char* const modes[] = {"", "LHA", "ZIP", "7Z", "CAB", "RAR"};
   std::strcpy(info->szMode, modes[m_nKind >= 1 && m_nKind <= 5 ? m_nKind : 0]);
+}
+
+void CRoArchive::ListEntries() {
+  if (m_bListed) return;
+  // A damaged archive keeps the members listed before the damage.
+  roarc::List(m_strPath.GetString(), m_nFormat, &m_entries);
+  m_bListed = 1;
 }
 
 int CRoArchive::FindFile(const char* wildcard, _tagINDIVIDUALINFO* info) {
@@ -262,9 +266,13 @@ int CRoArchive::FindFile(const char* wildcard, _tagINDIVIDUALINFO* info) {
           info->dwCompressedSize = m.packed;
           if (m.size != 0)
             info->wRatio = static_cast<WORD>((static_cast<uint64_t>(m.packed) * 1000 + m.size / 2) / m.size);
-          const char attr[7] = {(m.attributes & 0x20) ? 'A' : '-', (m.attributes & 0x04) ? 'S' : '-',
-                                (m.attributes & 0x02) ? 'H' : '-', (m.attributes & 0x01) ? 'R' : 'W',
-                                (m.flags & 1) ? 'G' : '-',         ' ', '\0'};
+          const char attr[7] = {(m.attributes & 0x20) ? 'A' : '-',
+                                (m.attributes & 0x04) ? 'S' : '-',
+                                (m.attributes & 0x02) ? 'H' : '-',
+                                (m.attributes & 0x01) ? 'R' : 'W',
+                                (m.flags & 1) ? 'G' : '-',
+                                ' ',
+                                '\0'};
           std::memcpy(info->szAttribute, attr, sizeof attr);
         }
       }
@@ -274,6 +282,7 @@ int CRoArchive::FindFile(const char* wildcard, _tagINDIVIDUALINFO* info) {
     m_nFindPos = reader->GetCount();
     return -1;
   }
+  ListEntries();
   for (int i = m_nFindPos + 1; i < static_cast<int>(m_entries.size()); ++i) {
     const roarc::Entry& e = m_entries[static_cast<size_t>(i)];
     if ((m_bSkipFolders && e.folder) || !matches(e.name)) continue;
@@ -403,8 +412,10 @@ int CRoArchive::ExtractByReader(CStringArray& members, std::vector<std::string>*
   }
   for (INT_PTR k = 0; k < members.GetSize(); ++k) {
     const int i = reader->FindIndex(Slashes(members[k]).c_str());
-    if (i < 0) code = roarc::kErrNotFound;
-    else indices.push_back(i);
+    if (i < 0)
+      code = roarc::kErrNotFound;
+    else
+      indices.push_back(i);
   }
   for (const int i : indices) {
     const RoArcMember& m = reader->GetMember(i);
@@ -426,8 +437,10 @@ int CRoArchive::ExtractByReader(CStringArray& members, std::vector<std::string>*
     }
     const CString target = m_strWorkFolder + roarc::FromFs(safe).c_str();
     const int r = m_nKind == 6 ? m_pZip->Extract(i, target) : m_pCab->Extract(i, target);
-    if (r != 0) code = roarc::kErrExtract;
-    else produced->push_back(safe);
+    if (r != 0)
+      code = roarc::kErrExtract;
+    else
+      produced->push_back(safe);
   }
   return code;
 }
@@ -435,8 +448,7 @@ int CRoArchive::ExtractByReader(CStringArray& members, std::vector<std::string>*
 int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>* produced) {
   std::vector<std::string> requests;
   for (INT_PTR k = 0; k < members.GetSize(); ++k) requests.push_back(Slashes(members[k]));
-  const int format =
-      m_nKind == 3 && roarc::Probe(m_strPath.GetString(), 1 << roarc::kFormatZip) ? roarc::kFormatZip : m_nKind;
+  const int format = m_nFormat;
   const bool passwords = m_nKind == 2 || m_nKind == 3;
   int code = m_bEncrypted && passwords && m_strPassword.IsEmpty() ? roarc::kErrPassword : -1;
   bool fromDialog = false;
@@ -467,7 +479,7 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
     *produced = r.produced;
     if (code == roarc::kErrPassword) {
       m_bEncrypted = 1;
-      if (!passwords || (limit_ > 0 && retry >= limit_)) break;
+      if (!passwords || (m_nTryLimit > 0 && retry >= m_nTryLimit)) break;
       continue;
     }
     if (fromDialog && r.code == roarc::kOk) SavePassword();
@@ -481,7 +493,7 @@ int CRoArchive::ExtractFile(CStringArray& members, CStringArray* results, int li
   if (results) results->RemoveAll();
   if (!EnsureWorkFolder()) return roarc::kErrMakeDir;
   std::vector<std::string> produced;
-  limit_ = limit;
+  m_nTryLimit = limit;
   const int code =
       (m_nKind == 6 || m_nKind == 7) ? ExtractByReader(members, &produced) : ExtractByLibrary(members, &produced);
   int count = 0;

@@ -108,9 +108,13 @@ class CRoArchive : public CObject {
   int ExtractByReader(CStringArray& members, std::vector<std::string>* produced);
   void FillInfo(const roarc::Entry& entry, _tagINDIVIDUALINFO* info) const;
 
-  std::vector<roarc::Entry> m_entries;  // members of a library kind
+  void ListEntries();
+
+  std::vector<roarc::Entry> m_entries;  // members of a library kind, listed at the first find
+  int m_bListed = 0;
+  int m_nFormat = 0;  // the libarchive format of a library kind
   CString m_strReturned;
-  int limit_ = 0;  // password attempts of the running extraction
+  int m_nTryLimit = 0;  // password attempts of the running extraction
   static CRoArchive* m_pActiveObject;
 };
 

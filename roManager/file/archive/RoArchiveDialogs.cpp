@@ -106,8 +106,10 @@ void SortBy(QTreeWidget* list, int column, int direction) {
 void UpdateStatus(QTreeWidget* list, QLineEdit* status) {
   const int selected = static_cast<int>(list->selectedItems().size());
   CString text;
-  if (selected > 0) text.Format(roManagerString(18002), selected);
-  else text.Format(roManagerString(18001), list->topLevelItemCount());
+  if (selected > 0)
+    text.Format(roManagerString(18002), selected);
+  else
+    text.Format(roManagerString(18001), list->topLevelItemCount());
   status->setText(Q(text));
 }
 

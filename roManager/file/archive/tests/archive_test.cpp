@@ -175,11 +175,12 @@ TEST_F(ArchiveTest, Cp932NamesCommentsPrefixedDataAndDataDescriptors) {
   // Unmarked names in LHA and RAR 4 as well; RAR 5 names are UTF-8.
   const std::vector<ArcMember> cp932Members = {{cp932, "one"}};
   const std::vector<ArcMember> utf8Members = {{brask::Cp932ToUtf8(cp932), "one"}};
-  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"n0.lzh", brask_test::WriteStoredLzh(cp932Members, 0)},
-                                    {"n2.lzh", brask_test::WriteStoredLzh(cp932Members, 2)},
-                                    {"n4.rar", brask_test::WriteStoredRar4(cp932Members)},
-                                    {"n5.rar", brask_test::WriteStoredRar5(utf8Members)},
-                                    {"u.zip", brask_test::WriteStoredZip(utf8Members)}}) {
+  for (const auto& [name, bytes] :
+       {std::pair<const char*, std::string>{"n0.lzh", brask_test::WriteStoredLzh(cp932Members, 0)},
+        {"n2.lzh", brask_test::WriteStoredLzh(cp932Members, 2)},
+        {"n4.rar", brask_test::WriteStoredRar4(cp932Members)},
+        {"n5.rar", brask_test::WriteStoredRar5(utf8Members)},
+        {"u.zip", brask_test::WriteStoredZip(utf8Members)}}) {
     SCOPED_TRACE(name);
     CRoArchive a;
     a.SetExtractFolder(Tmp().c_str());
@@ -321,12 +322,24 @@ TEST_F(ArchiveTest, PasswordsRightWrongAndRemembered) {
   }
 }
 
-TEST_F(ArchiveTest, EncryptedSevenZipGivesTheCannotDecryptCode) {
+TEST_F(ArchiveTest, EncryptedSevenZipAndRarGiveTheCannotDecryptCode) {
+  ArcMember secret{"x.zpw", "not really encrypted"};
+  secret.encrypted = true;
+  {
+    ScriptedArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    a.SetPassword("geheim");
+    ASSERT_EQ(a.OpenArchive(nullptr, Write("enc.rar", brask_test::WriteStoredRar4({secret})).c_str(), 0), 1);
+    CStringArray results;
+    EXPECT_EQ(a.ExtractFile("x.zpw", &results, 99), CRoArchive::kCannotDecrypt);
+    EXPECT_EQ(a.asked, 0);
+    EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
+  }
   REQUIRE_TOOL("7zz");
   for (const char* extra : {"", "-mhe=on "}) {
     SCOPED_TRACE(extra);
-    const std::string path = Make("enc.7z", std::string("rm -f ../enc.7z && 7zz a -bd -pgeheim ") + extra +
-                                                "../enc.7z d/x.zpw");
+    const std::string path =
+        Make("enc.7z", std::string("rm -f ../enc.7z && 7zz a -bd -pgeheim ") + extra + "../enc.7z d/x.zpw");
     ScriptedArchive a;
     a.SetExtractFolder(Tmp().c_str());
     a.SetPassword("geheim");
@@ -371,8 +384,10 @@ TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
     }
     CStringArray results;
     const int code = a.ExtractFile(static_cast<const char*>(nullptr), &results, 0);
-    if (c.code == -2) EXPECT_GE(code, 0x8000);
-    else EXPECT_EQ(code, c.code);
+    if (c.code == -2)
+      EXPECT_GE(code, 0x8000);
+    else
+      EXPECT_EQ(code, c.code);
     EXPECT_EQ(results.GetSize(), 0);
     EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
   }

@@ -129,6 +129,14 @@ TEST_F(VirtualFileTest, FailuresWarnOnlyWithTheUserInterfaceFlag) {
   const std::string& text = headless_.Boxes().back().text;
   EXPECT_EQ(text.substr(text.size() - std::string("[パスワードプロテクトされています]").size()),
             "[パスワードプロテクトされています]");
+  // An encrypted RAR member cannot be read at all, and the warning says so.
+  WriteFile(Path("secret.rar"), brask_test::WriteStoredRar4({secret}));
+  file.SetPath((Path("secret.rar") + "|s.zpw").c_str());
+  EXPECT_EQ(file.DoDownload(), CRoArchive::kCannotDecrypt);
+  const std::string& rar = headless_.Boxes().back().text;
+  const std::string note = "[この形式の暗号化された書庫は展開できません]";
+  ASSERT_GT(rar.size(), note.size());
+  EXPECT_EQ(rar.substr(rar.size() - note.size()), note);
 }
 
 class NotVirtual : public CObject {
@@ -180,8 +188,7 @@ TEST_F(VirtualFileTest, FuzzSeedsAndCorporaGoThroughTheTargets) {
                          brask_test::ReadFileBytes(Path("s.cab")));
   for (const char* name : {"/tmp|x", "a/b/c", "http://h:1/x?y", "https://[::1]:8443/f", "ftp://x/y", "||//"})
     brask_test::FeedSeed(FuzzOpenPath, "roManager/file/archive/fuzz/corpus-openpath",
-                         std::string("name-") + std::to_string(std::hash<std::string>()(name) % 100000),
-                         BytesOf(name));
+                         std::string("name-") + std::to_string(std::hash<std::string>()(name) % 100000), BytesOf(name));
   brask_test::ReplayCorpus(FuzzArchive, "roManager/file/archive/fuzz/corpus-archive", 6);
   brask_test::ReplayCorpus(FuzzOpenPath, "roManager/file/archive/fuzz/corpus-openpath", 6);
 }
