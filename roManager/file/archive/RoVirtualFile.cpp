@@ -34,9 +34,12 @@ int roParseHttpUrl(const char* url, CString* server, CString* object, int* port)
   if (scheme == std::string::npos) return -1;
   const std::string proto = u.substr(0, scheme);
   int kind = -1, defPort = 0;
-  if (::strcasecmp(proto.c_str(), "http") == 0) kind = 11, defPort = 80;
-  else if (::strcasecmp(proto.c_str(), "https") == 0) kind = 12, defPort = 443;
-  else return -1;
+  if (::strcasecmp(proto.c_str(), "http") == 0)
+    kind = 11, defPort = 80;
+  else if (::strcasecmp(proto.c_str(), "https") == 0)
+    kind = 12, defPort = 443;
+  else
+    return -1;
   const std::string rest = u.substr(scheme + 3);
   const size_t pathAt = rest.find_first_of("/?#");
   std::string authority = rest.substr(0, pathAt);
@@ -151,22 +154,20 @@ int CRoVirtualFile::DoDownload() {
         if (result == CRoArchive::kCannotDecrypt) m_strError = roManagerString(18066);
       }
     } else if (kind == kHttp || kind == kHttps) {
-      // Into the URL cache, the cache file keeping the address's extension.
-      CAspDownLoadDlg download(AfxGetMainWnd());
-      download.SetURL(m_strPath);
-      download.m_bCopy = 0;
-      download.m_bAlwaysReload = 0;
-      std::string name = m_strPath.GetString();
-      name = name.substr(0, name.find_first_of("?#"));
-      name = name.substr(name.rfind('/') + 1);
-      const size_t dot = name.rfind('.');
-      if (dot != std::string::npos) download.m_strExt = name.substr(dot + 1).c_str();
-      download.DoModal();
-      result = download.m_nResult;
-      if (result == 0 && !download.m_strLocalPath.IsEmpty())
-        resultPath = download.m_strLocalPath;
-      else
-        m_strError = download.m_strMessage;
+      // Into the URL cache; a valid cached copy may be used.
+      CAspDownLoadDlg dlg(nullptr);
+      dlg.SetURL(m_strPath);
+      dlg.m_bCopy = 0;
+      dlg.m_bAlwaysReload = 0;
+      const int dot = m_strPath.ReverseFind('.');
+      dlg.m_strExt = dot < 0 ? CString() : m_strPath.Mid(dot + 1);
+      const int modal = dlg.DoModal();
+      if (modal == 0 || modal == IDOK) {
+        result = 0;
+        if (dlg.m_nResult == 0) resultPath = dlg.m_strLocalPath;
+      } else {
+        result = modal;
+      }
     }
   }
   if (!resultPath.IsEmpty()) {
