@@ -23,6 +23,7 @@
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoDlgArcExtract.h"
 #include "file/archive/RoVirtualFile.h"
+#include "file/dialogs/RoFileTerm.h"
 #include "search/RoSch.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
@@ -70,18 +71,6 @@ class CViewerFigHost : public CRoFigManagerHost {
 
  private:
   CViewerOcxBase* m_pApp;
-};
-
-// Collects what the loader reports while it reads one file.
-class CLoadReasonSync : public CRoSyncUI {
- public:
-  int IsAbort() override { return 0; }
-  void OutputLog(int, const char* text) override {
-    if (text == nullptr || *text == '\0') return;
-    if (!m_strLog.IsEmpty()) m_strLog += "\n";
-    m_strLog += text;
-  }
-  CString m_strLog;
 };
 
 CString ProgramFullPath(LPCSTR lpszPath) {
@@ -405,11 +394,12 @@ CDocument* CViewerOcxBase::OpenDocumentFile(LPCSTR lpszPathName) {
 
 CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszShownName, int bReadOnly) {
   const CString shown = lpszShownName;
-  CRoFigManager* figs = roGetFigManager();
   auto fig = std::make_unique<CRoFig>();
-  CLoadReasonSync sync;
-  if (figs->DoLoad(lpszLocalPath, fig.get(), nullptr, &sync) == 0) {
-    ReportLoadFailure(shown, sync.m_strLog);
+  // Every load runs under the progress window, which a user may stop.
+  CRoFileTerm term(m_pMainFrame);
+  term.SetUIEnable(1);
+  if (term.DoLoad(lpszLocalPath, fig.get(), nullptr, 0) == 0) {
+    if (!term.IsUserCancel()) ReportLoadFailure(shown, term.GetLog());
     return nullptr;
   }
   if (bReadOnly) {

@@ -132,7 +132,12 @@ void FileTermSyncUI::OutputLog(int, const char* text) {
   CString line;
   line.Format("< %s > %s\n", static_cast<const char*>(target.GetFname(1)), text);
   CRoFileTerm* term = m_pTerm;
-  auto deliver = [term, &line] { term->OnCommand(ROFILETERM_LOG, line); };
+  const CString raw = text;
+  auto deliver = [term, &line, &raw] {
+    if (!term->m_strLog.IsEmpty()) term->m_strLog += "\n";
+    term->m_strLog += raw;
+    term->OnCommand(ROFILETERM_LOG, line);
+  };
   if (term->m_pWindow)
     term->m_pWindow->Send(deliver);
   else
@@ -322,6 +327,7 @@ int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
   roGetUserProperty();
   int lockMode = env->IsFileExclusive();
   m_bLoad = 1;
+  m_strLog.Empty();
   m_strTarget = lpszPath;
   m_strWork = lpszPath;
   delete m_pWorkFig;
@@ -356,6 +362,7 @@ int CRoFileTerm::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
   CRoSystemEnv* env = roGetSystemEnv();
   CRoUserProperty* user = roGetUserProperty();
   m_bLoad = 0;
+  m_strLog.Empty();
   m_strTarget = lpszPath;
   m_strWork = SaveTempPath(lpszPath);
   if (m_strWork.IsEmpty()) return 0;  // the target's folder cannot take a file

@@ -65,6 +65,8 @@ class CRoFileTerm : public CWnd {
   brask::ui::ProgressWindow* GetWindow() const { return m_pWindow.get(); }
   const CString& GetTargetPath() const { return m_strTarget; }
   const CString& GetWorkPath() const { return m_strWork; }
+  // What the loader or writer reported during the last run, a line each.
+  const CString& GetLog() const { return m_strLog; }
 
   // The thumbnail sizes that a save hands to the drawing.
   static void GetThumbnailSizes(int sizes[7]);
@@ -86,6 +88,7 @@ class CRoFileTerm : public CWnd {
   int m_bLoad = 0;
   CString m_strTarget;
   CString m_strWork;
+  CString m_strLog;
   CRoFig* m_pWorkFig = nullptr;
   CRoConverter* m_pConverter = nullptr;
   int m_nReserved = 0;
