@@ -34,7 +34,7 @@
 
 IMPLEMENT_DYNCREATE(CRoFig, CObject)
 
-CTypedPtrList<CObList, CRoFig*> CRoFig::m_lstFig;
+CTypedPtrList<CObList, CRoFig*>& CRoFig::m_lstFig = *new CTypedPtrList<CObList, CRoFig*>;
 int CRoFig::m_bNotUseLstFig = 0;
 
 namespace RoFig_detail {

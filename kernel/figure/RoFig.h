@@ -65,7 +65,8 @@ class CRoFig : public CObject {
   // Read-only states.
   enum : int { RO_WRITABLE = 0, RO_READONLY = 1, RO_CONVERTER = 2, RO_OPEN_FILE_MARK = 0x40000000 };
 
-  static CTypedPtrList<CObList, CRoFig*> m_lstFig;
+  // Never destroyed: figures that static objects own still leave it at exit.
+  static CTypedPtrList<CObList, CRoFig*>& m_lstFig;
   static int m_bNotUseLstFig;
   // Nonzero: a save over an existing drawing keeps the previous file beside
   // it with the extension ".bak" (the application sets it from its settings).
