@@ -15,7 +15,9 @@
 #include "elements/RoAreaElemArray.h"
 #include "elements/RoElem.h"
 #include "entities/RoArrangeProc.h"
+#include "entities/RoHatching.h"
 #include "entities/roArrangeUtil.h"
+#include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/roCharFrame.h"
@@ -127,7 +129,26 @@ int ClipPieces(const CRoDtbRecord& rec, const std::vector<DPoint>& cuts, ClipCon
   return c.dst->Write(c.no, piece) >= 1 ? 1 : 0;
 }
 
-int ClipRecord(CRoDtbRecord& rec, ClipContext& c) {
+// fills 0: a filled element is clipped as its outline (the records of a
+// hatching made of one).
+int ClipRecord(CRoDtbRecord& rec, ClipContext& c, int fills = 1);
+
+// A closed filled element clipped as the records of the hatching made of
+// it: they are resolved into a work store of their own and clipped in turn.
+int ClipHatching(const CRoHatching& fill, ClipContext& c) {
+  const int work = c.dst->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr);
+  if (work < 0) return 0;
+  int ok = fill.Resolve(c.dst, work, nullptr, 0) >= 1 ? 1 : 0;
+  for (DWORD a = 1; ok && a <= static_cast<DWORD>(c.dst->GetRecordCount(work)); ++a) {
+    CRoDtbRecord piece;
+    if (c.dst->Read(work, a, &piece) < 0 || piece.IsDelete() || piece.IsNodeType() || piece.IsAttrType()) continue;
+    ok = ClipRecord(piece, c, 0);
+  }
+  c.dst->Destroy(work);
+  return ok;
+}
+
+int ClipRecord(CRoDtbRecord& rec, ClipContext& c, int fills) {
   const DtbRecord* r = rec.GetDtbRecordPtr();
   switch (r->etype) {
     case DTB_ETYPE_POINT: {
@@ -141,9 +162,10 @@ int ClipRecord(CRoDtbRecord& rec, ClipContext& c) {
     case DTB_ETYPE_ARC:
     case DTB_ETYPE_ELLIPSE:
     case DTB_ETYPE_POLYLINE: {
-      // Seam: a closed filled element is turned into a hatching and clipped
-      // as the hatching's records; hatchings are not built, so it is clipped
-      // as its outline.
+      if (fills && r->etype != DTB_ETYPE_LINE) {
+        CRoHatching fill;
+        if (CRoConverter::FillElem2Hatching(rec, &fill, CRoConverter::HATCH_FILL)) return ClipHatching(fill, c);
+      }
       CDPointArray pts;
       FrameCrossings(rec, *c.frame, &pts);
       std::vector<DPoint> cuts;
