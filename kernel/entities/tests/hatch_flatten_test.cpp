@@ -4,8 +4,11 @@
 // (kernel/entities/RoArrangeResolve.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +261,149 @@ TEST(HatchFlatten, AFrameClipsAFilledElementAsAHatching) {
     }
   EXPECT_GT(inkLeft, 2500) << "the left half square is filled";
   EXPECT_EQ(inkRight, 0);
+}
+
+}  // namespace hatch_flatten_test
+
+namespace hatch_flatten_test {
+
+// Pixels of one picture's ink with no ink of the other within r pixels.
+// Pixels for which skip says yes are not counted.
+int Unmatched(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int r,
+              const std::function<bool(int, int)>& skip = nullptr) {
+  auto near = [&](const std::vector<COLORREF>& img, int x, int y) {
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int u = x + dx, v = y + dy;
+        if (u >= 0 && v >= 0 && u < kW && v < kH && img[size_t(v) * kW + u] != 0xFFFFFF) return true;
+      }
+    return false;
+  };
+  int n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = size_t(y) * kW + x;
+      if ((a[i] != 0xFFFFFF && !near(b, x, y)) || (b[i] != 0xFFFFFF && !near(a, x, y)))
+        n += skip == nullptr || !skip(x, y);
+    }
+  return n;
+}
+
+// Replaces every text record of the store by what ExpandString makes of it.
+int ExpandTexts(CRoFig& fig, int no, unsigned flags) {
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  std::vector<DWORD> texts;
+  for (DWORD a = 1; a <= static_cast<DWORD>(set->GetRecordCount(no)); ++a) {
+    CRoDtbRecord r;
+    if (set->Read(no, a, &r) >= 0 && !r.IsDelete() && r.GetEtype() == DTB_ETYPE_CHAR) texts.push_back(a);
+  }
+  for (DWORD a : texts) {
+    CRoDtbRecord r;
+    set->Read(no, a, &r);
+    r.SetDtbNo(set, no);
+    r.SetElemNo(a);
+    CArray<CRoDtbRecord*, CRoDtbRecord*> out;
+    if (CRoConverter::ExpandString(r, &out, fig.GetFontStyleCtrl(), flags) < 0) return -1;
+    for (INT_PTR i = 0; i < out.GetSize(); ++i) {
+      out[i]->SetElemNo(0);
+      set->Write(no, *out[i]);
+      delete out[i];
+    }
+    set->Delete(r);
+  }
+  return static_cast<int>(texts.size());
+}
+
+// The plotter's sequence: a copy without the view control, fills turned
+// into hatchings, placed parts resolved, texts broken into plottable pieces.
+void PlotterSequence(CRoFig& fig) {
+  ASSERT_EQ(CRoConverter::TranslateHatching(fig.GetDtbCtrl(), -1, CRoConverter::HATCH_FILL), 1);
+  ASSERT_EQ(CRoConverter::Resolve(&fig, nullptr), 1);
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) ASSERT_GE(ExpandTexts(fig, no, 0x700), 0);
+}
+
+TEST(HatchFlatten, PlotterSequenceOnTheEveryKindDrawingDrawsLikeTheOriginal) {
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  const std::string path = std::string(src) + "/kernel/fuzz/corpus/hatchings-every-kind.zpw";
+  Drawing original;
+  ASSERT_EQ(original.fig.Load(path.c_str(), 0, 1), 1);
+  const std::vector<COLORREF> before = original.Render();
+  ASSERT_GT(Ink(before), 5000);
+
+  Drawing plot;
+  plot.fig.Copy(original.fig, static_cast<unsigned>(-65));
+  PlotterSequence(plot.fig);
+  int placed = 0, hatchings = 0;
+  CRoDtbCtrl* set = plot.fig.GetDtbCtrl();
+  for (const Live& l : LiveRecords(set, set->GetActiveDtbNo())) {
+    CRoDtbRecord r = plot.Rec(set->GetActiveDtbNo(), l.address);
+    placed += CRoArrangeProc::GetArrangeExAttr(&r) != nullptr;
+    hatchings += l.hatching;
+  }
+  EXPECT_EQ(placed, 0);
+  EXPECT_EQ(hatchings, 0) << "resolved into plain records";
+  // Resolved records and the device's clip path may part along the loops;
+  // along a curve-bounded loop by more, since drawing clips by the curve's
+  // points and resolving follows the curve.
+  std::vector<std::vector<DPoint>> rings;
+  std::vector<double> reach;
+  CRoDtbCtrl* from = original.fig.GetDtbCtrl();
+  const int no = from->GetActiveDtbNo();
+  for (const Live& l : LiveRecords(from, no)) {
+    if (!l.hatching) continue;
+    CRoDtbRecord r = original.Rec(no, l.address);
+    r.SetDtbNo(from, no);
+    r.SetElemNo(l.address);
+    CRoHatching h(&r);
+    const std::vector<std::vector<DPoint>> own = h.GetRings();
+    for (size_t k = 0; k < own.size(); ++k) {
+      DtElement first{};
+      const bool curve = h.GetLoopElem(static_cast<int>(k), 0, &first) && first.kind == ROELEM_POLYLINE_HEAD &&
+                         (first.body.first.flags & DTPOLY_CURVE) != 0;
+      rings.push_back(own[k]);
+      reach.push_back(curve ? 10.0 : 2.5);
+    }
+  }
+  ASSERT_GE(rings.size(), 8u);
+  auto nearEdge = [&](int x, int y) {
+    const double px = x + 0.5, py = kH - (y + 0.5);
+    for (size_t k = 0; k < rings.size(); ++k)
+      for (size_t i = 0; i < rings[k].size(); ++i) {
+        const auto& ring = rings[k];
+        const DPoint a = ring[i], b = ring[(i + 1) % ring.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0) : 0;
+        if (std::hypot(a.x + t * dx - px, a.y + t * dy - py) <= reach[k]) return true;
+      }
+    return false;
+  };
+  EXPECT_EQ(Unmatched(before, plot.Render(), 1, nearEdge), 0);
+}
+
+TEST(HatchFlatten, ExpandedTextsDrawWhereTheTextDrew) {
+  for (double slope : {0.0, 30.0}) {
+    SCOPED_TRACE(slope);
+    Drawing d;
+    ChrInfo info{};
+    info.Height = 12;
+    info.Width = 8;
+    info.Space = 2;
+    info.Slope = slope;
+    info.Attr.pen = 1;
+    const DPoint at{60, 100};
+    CRoDtbRecord text;
+    text.SetDtChar(&at, &info, 0);
+    text.SetDtCharString("AB\\U+E0FFCD");
+    text.SetLayNo(0);
+    ASSERT_GT(d.set->Write(d.std, text), 0);
+    const std::vector<COLORREF> before = d.Render();
+    ASSERT_EQ(ExpandTexts(d.fig, d.std, 0x700), 1);
+    const std::vector<COLORREF> after = d.Render();
+    EXPECT_GT(Ink(after), 100);
+    EXPECT_LT(Unmatched(before, after, 1), 10);
+  }
 }
 
 }  // namespace hatch_flatten_test
