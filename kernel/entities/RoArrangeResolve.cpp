@@ -105,6 +105,24 @@ void FrameCrossings(const CRoDtbRecord& rec, const CRoAreaElemArray& frame, CDPo
 // record is cut at a crossing that lies inside it and each piece is handled
 // with the remaining crossings.
 int ClipPieces(const CRoDtbRecord& rec, const std::vector<DPoint>& cuts, ClipContext& c, int depth) {
+  // A whole circle has no ends to cut at: it is opened into the two arcs
+  // between its first two crossings.
+  if (depth < 64 && cuts.size() >= 2 && rec.GetEtype() == DTB_ETYPE_ARC) {
+    DtArc whole;
+    std::memcpy(&whole, rec.RefDtArc(), sizeof whole);
+    if (roCalArcIsCircle(&whole)) {
+      const double a1 = atan2d(cuts[0].y - whole.center.y, cuts[0].x - whole.center.x);
+      const double a2 = atan2d(cuts[1].y - whole.center.y, cuts[1].x - whole.center.x);
+      const uint16_t flags = static_cast<uint16_t>(whole.flags & ~(DTARC_FULL | DTARC_AREA | DTARC_CW));
+      const std::vector<DPoint> rest(cuts.begin() + 2, cuts.end());
+      CRoDtbRecord first(rec), second(rec);
+      const DtArc p1{whole.center, whole.radius, a1, a2 > a1 ? a2 : a2 + 360, flags};
+      const DtArc p2{whole.center, whole.radius, a2, a1 > a2 ? a1 : a1 + 360, flags};
+      first.SetDtArc(&p1);
+      second.SetDtArc(&p2);
+      return ClipPieces(first, rest, c, depth + 1) && ClipPieces(second, rest, c, depth + 1);
+    }
+  }
   if (depth < 64) {
     DPoint s{}, e{};
     const bool tips = rec.GetTipPoint(&s, &e) != 0;

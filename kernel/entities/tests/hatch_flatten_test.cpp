@@ -84,6 +84,37 @@ struct Sheet : Drawing {
   }
 };
 
+// A filled disc half inside the frame: its outline is cut at the frame too.
+TEST(HatchFlatten, AFrameClipsAFilledDiscAndItsOutline) {
+  Sheet d;
+  const DWORD def = d.Define("BaseModule::Figure::Disc");
+  d.FilledCircle(d.arrNo, {0, 0}, 40);
+  d.End(d.arrNo);
+  const CRoAreaElemArray frame = RectFrame(140, 60, 200, 180, 0);
+  d.Place(d.std, def, "BaseModule::Figure::Disc", {200, 120}, 0, {1, 1}, 0, &frame);
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  int arcs = 0;
+  for (const Live& l : LiveRecords(d.set, d.std)) {
+    if (l.etype != DTB_ETYPE_ARC) continue;
+    ++arcs;
+    CRoDtbRecord r = d.Rec(d.std, l.address);
+    DtArc a;
+    std::memcpy(&a, r.RefDtArc(), sizeof a);
+    EXPECT_NEAR(std::fmod(a.end - a.start + 720, 360), 180, 1e-6) << "the inner half";
+  }
+  EXPECT_EQ(arcs, 1);
+  const std::vector<COLORREF> img = d.Render();
+  int inkLeft = 0, inkRight = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (img[size_t(y) * kW + x] == 0xFFFFFF) continue;
+      if (x < 198) ++inkLeft;
+      if (x > 202) ++inkRight;
+    }
+  EXPECT_GT(inkLeft, 1500);
+  EXPECT_EQ(inkRight, 0);
+}
+
 TEST(HatchFlatten, TranslateHatchingWithoutFlagsOrStoresChangesNothing) {
   Sheet d;
   d.FilledCircle(d.std, {50, 50}, 20);
