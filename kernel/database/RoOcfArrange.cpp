@@ -7,6 +7,7 @@
 #include "base/roCalBase.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
+#include "database/RoDtbRecordObj.h"
 
 int CRoOcfArrange::s_nUseOcfArrange = 0;
 
@@ -99,8 +100,6 @@ void CRoOcfArrange::ApplyLayerScale() {
 
 int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const ArrangeExAttrView* pExAttr,
                                 const char* lpszName, const DPoint* pLayerScale) {
-  // Seam: advancing the own reference into the part (the placed-part
-  // procedure's ArrangeParamInc) lands with the placed-part subsystem.
   Level level{m_pRef != nullptr ? *m_pRef : BaseLevel(), 0, std::string()};
   if (level.p.Level > 0) level.p.Level = uint8_t(level.p.Level - 1);
   if (lpszName != nullptr) level.name.assign(lpszName, strnlen(lpszName, 62));
@@ -146,6 +145,21 @@ int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, cons
   const ArrangeExAttrView view{pExAttr->Cond, pExAttr->Pos, pExAttr->Angle, pExAttr->Zoom.x * dUnitZoom,
                                pExAttr->Zoom.y * dUnitZoom, 1.0};
   return AddTransform(pPlacement, nRecordLayer, &view, lpszName, pLayerScale);
+}
+
+namespace {
+CRoOcfArrange::ArrangeParamIncFunc& IncFunc() {
+  static CRoOcfArrange::ArrangeParamIncFunc s_func = nullptr;
+  return s_func;
+}
+}  // namespace
+
+void CRoOcfArrange::SetArrangeParamIncFunc(ArrangeParamIncFunc pFunc) { IncFunc() = pFunc; }
+
+int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr,
+                                double dUnitZoom, const char* lpszName, const DPoint* pLayerScale) {
+  if (m_bOwnRef && m_pRef != nullptr && pRec != nullptr && IncFunc() != nullptr) IncFunc()(m_pRef, pRec, pExAttr);
+  return AddTransform(pPlacement, pRec != nullptr ? pRec->GetLayNo() : -1, pExAttr, dUnitZoom, lpszName, pLayerScale);
 }
 
 int CRoOcfArrange::RemoveTransform(ArrangeParam* pPlacement) {

@@ -65,6 +65,13 @@ class CRoOcfArrange : public CObject {
   // zoom (the definition's unit against the drawing's).
   int AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const _ArrangeExAttr* pExAttr, double dUnitZoom,
                    const char* lpszName, const DPoint* pLayerScale = nullptr);
+  // The same for the placed part pRec: with the own reference set, the
+  // reference is first advanced into the part (ArrangeParamInc).
+  int AddTransform(ArrangeParam* pPlacement, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr, double dUnitZoom,
+                   const char* lpszName, const DPoint* pLayerScale = nullptr);
+  // The placed-part layer installs its composition of a nested placement.
+  typedef void (*ArrangeParamIncFunc)(ArrangeParam* pParam, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr);
+  static void SetArrangeParamIncFunc(ArrangeParamIncFunc pFunc);
   int RemoveTransform(ArrangeParam* pPlacement);
   int SetLayerTransform(const DPoint* pScale, int nLayer);
   int Translate(int nCount, DPoint* pPoints);

@@ -515,7 +515,7 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
       if ((de->Cond & SMBCOND_UNIT) && V.Unit != 0 && de->Zoom.x > 0 && !ZERO(1.0 - V.Unit / de->Zoom.x))
         unitZoom = de->Zoom.x / V.Unit;
     const DPoint s = ArrLayerScale(pRec->GetFig(), pRec->GetLayNo());
-    ocf->AddTransform(&V, pRec->GetLayNo(), e, unitZoom, pRec->GetDtNode(), &s);
+    ocf->AddTransform(&V, pRec, e, unitZoom, pRec->GetDtNode(), &s);
   }
   pView->SetArrangeParam(&T);
   pView->DrawChildElem(&D, nMode);

@@ -14,6 +14,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoOcfArrange.h"
 #include "elements/RoAreaElemArray.h"
 #include "entities/RoArrangeCtrl.h"
 #include "figure/RoFig.h"
@@ -94,6 +95,11 @@ int CRoArrangeProc::SetAreaElemArray(CRoDtbRecord* pRec, const CRoAreaElemArray&
   pRec->ConditionON(DTB_COND_PROCEDURE);
   return r;
 }
+
+namespace {
+// The placement stack of the views enters parts through this composition.
+const int kIncInstalled = (CRoOcfArrange::SetArrangeParamIncFunc(&CRoArrangeProc::ArrangeParamInc), 0);
+}  // namespace
 
 void CRoArrangeProc::ArrangeParamInc(ArrangeParam* t, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr) {
   if (t == nullptr || pRec == nullptr || pExAttr == nullptr) return;

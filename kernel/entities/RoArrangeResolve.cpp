@@ -15,7 +15,9 @@
 #include "elements/RoAreaElemArray.h"
 #include "elements/RoElem.h"
 #include "entities/RoArrangeProc.h"
+#include "entities/RoHatching.h"
 #include "entities/roArrangeUtil.h"
+#include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/roCharFrame.h"
@@ -103,6 +105,24 @@ void FrameCrossings(const CRoDtbRecord& rec, const CRoAreaElemArray& frame, CDPo
 // record is cut at a crossing that lies inside it and each piece is handled
 // with the remaining crossings.
 int ClipPieces(const CRoDtbRecord& rec, const std::vector<DPoint>& cuts, ClipContext& c, int depth) {
+  // A whole circle has no ends to cut at: it is opened into the two arcs
+  // between its first two crossings.
+  if (depth < 64 && cuts.size() >= 2 && rec.GetEtype() == DTB_ETYPE_ARC) {
+    DtArc whole;
+    std::memcpy(&whole, rec.RefDtArc(), sizeof whole);
+    if (roCalArcIsCircle(&whole)) {
+      const double a1 = atan2d(cuts[0].y - whole.center.y, cuts[0].x - whole.center.x);
+      const double a2 = atan2d(cuts[1].y - whole.center.y, cuts[1].x - whole.center.x);
+      const uint16_t flags = static_cast<uint16_t>(whole.flags & ~(DTARC_FULL | DTARC_AREA | DTARC_CW));
+      const std::vector<DPoint> rest(cuts.begin() + 2, cuts.end());
+      CRoDtbRecord first(rec), second(rec);
+      const DtArc p1{whole.center, whole.radius, a1, a2 > a1 ? a2 : a2 + 360, flags};
+      const DtArc p2{whole.center, whole.radius, a2, a1 > a2 ? a1 : a1 + 360, flags};
+      first.SetDtArc(&p1);
+      second.SetDtArc(&p2);
+      return ClipPieces(first, rest, c, depth + 1) && ClipPieces(second, rest, c, depth + 1);
+    }
+  }
   if (depth < 64) {
     DPoint s{}, e{};
     const bool tips = rec.GetTipPoint(&s, &e) != 0;
@@ -127,7 +147,26 @@ int ClipPieces(const CRoDtbRecord& rec, const std::vector<DPoint>& cuts, ClipCon
   return c.dst->Write(c.no, piece) >= 1 ? 1 : 0;
 }
 
-int ClipRecord(CRoDtbRecord& rec, ClipContext& c) {
+// fills 0: a filled element is clipped as its outline (the records of a
+// hatching made of one).
+int ClipRecord(CRoDtbRecord& rec, ClipContext& c, int fills = 1);
+
+// A closed filled element clipped as the records of the hatching made of
+// it: they are resolved into a work store of their own and clipped in turn.
+int ClipHatching(const CRoHatching& fill, ClipContext& c) {
+  const int work = c.dst->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr);
+  if (work < 0) return 0;
+  int ok = fill.Resolve(c.dst, work, nullptr, 0) >= 1 ? 1 : 0;
+  for (DWORD a = 1; ok && a <= static_cast<DWORD>(c.dst->GetRecordCount(work)); ++a) {
+    CRoDtbRecord piece;
+    if (c.dst->Read(work, a, &piece) < 0 || piece.IsDelete() || piece.IsNodeType() || piece.IsAttrType()) continue;
+    ok = ClipRecord(piece, c, 0);
+  }
+  c.dst->Destroy(work);
+  return ok;
+}
+
+int ClipRecord(CRoDtbRecord& rec, ClipContext& c, int fills) {
   const DtbRecord* r = rec.GetDtbRecordPtr();
   switch (r->etype) {
     case DTB_ETYPE_POINT: {
@@ -141,9 +180,10 @@ int ClipRecord(CRoDtbRecord& rec, ClipContext& c) {
     case DTB_ETYPE_ARC:
     case DTB_ETYPE_ELLIPSE:
     case DTB_ETYPE_POLYLINE: {
-      // Seam: a closed filled element is turned into a hatching and clipped
-      // as the hatching's records; hatchings are not built, so it is clipped
-      // as its outline.
+      if (fills && r->etype != DTB_ETYPE_LINE) {
+        CRoHatching fill;
+        if (CRoConverter::FillElem2Hatching(rec, &fill, CRoConverter::HATCH_FILL)) return ClipHatching(fill, c);
+      }
       CDPointArray pts;
       FrameCrossings(rec, *c.frame, &pts);
       std::vector<DPoint> cuts;

@@ -14,10 +14,16 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "entities/RoHatching.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigAttrConv.h"
+#include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
 #include "search/RoElemMask.h"
 #include "search/RoSch.h"
+#include "search/roCalCheckRecord.h"
 #include "view/RoViewCtrl.h"
 
 IMPLEMENT_DYNCREATE(CRoHatchingProc, CRoEntityProc)
@@ -51,6 +57,50 @@ CRoArrangeParam SearchPlacement(CRoSch* sch, CRoDtbRecord* rec) {
 void Answer(double* pDist, int* pHit, double d, int flags) {
   if (pDist != nullptr) *pDist = d;
   if (pHit != nullptr) *pHit = flags;
+}
+
+DPoint LayerScale(CRoFig* fig, int layer) {
+  const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
+  if (layers == nullptr || layer < 0 || layer >= 0xFFFF) return DPoint{1, 1};
+  const DPoint s = layers->GetScale(layer);
+  return DPoint{s.x != 0 ? s.x : 1, s.y != 0 ? s.y : 1};
+}
+
+int ActiveLayer(CRoFig* fig) {
+  const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
+  return layers != nullptr ? layers->GetActive() : -1;
+}
+
+// The hatching's layer (its information's layer field).
+int LayerOf(const CRoHatching& h) { return static_cast<int>(h.GetInfo()->Param().LayNo); }
+void SetLayerOf(const CRoHatching& h, int layer) { h.GetInfo()->Param().LayNo = static_cast<uint32_t>(layer); }
+
+// Inside a part seen without a layer of its own, the placement's position
+// counts in the units of the hatching's layer.
+void AdjustPos(CRoArrangeParam& t, CRoFig* fig, int layer) {
+  if (t.LayNo != 0xFFFF || t.Level == 0) return;
+  const DPoint s = LayerScale(fig, layer);
+  t.Pos.x /= s.x;
+  t.Pos.y /= s.y;
+}
+
+// The layer rule of the area searches.
+void RuleD(CRoArrangeParam& t, const CRoHatching& h, CRoFig* fig) {
+  if (t.LayNo < 0xFFFF)
+    SetLayerOf(h, t.LayNo);
+  else if (t.Level > 0)
+    AdjustPos(t, fig, LayerOf(h));
+  else if (LayerOf(h) == 0xFFFF)
+    SetLayerOf(h, ActiveLayer(fig));
+}
+
+// The search works on a layer of its own whose scale differs from the
+// hatching's: such hatchings are not hit.
+bool ScaleDiffers(CRoSch* sch, CRoFig* fig, int layer) {
+  if (sch == nullptr || sch->GetLayNo() < 0 || sch->GetLayNo() == layer) return false;
+  const DPoint a = LayerScale(sch->GetFig(), sch->GetLayNo()), b = LayerScale(fig, layer);
+  const double tol = roCalErrDistGet();
+  return std::fabs(a.x - b.x) >= tol || std::fabs(a.y - b.y) >= tol;
 }
 
 }  // namespace RoHatchingProc_detail
@@ -242,16 +292,23 @@ int CRoHatchingProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
   CRoDtbRecord copy(*pRec);
   CRoHatching h;
   if (!h.Attach(&copy, 1)) return 1;
-  const int layer = copy.GetLayNo();
+  CRoArrangeParam t;
+  if (pParam != nullptr)
+    t = *pParam;
+  else
+    t.Init(pRec->GetFig(), nullptr, nullptr);
+  if (t.Cond & SMBCOND_ACTIVELAYER) SetLayerOf(h, t.LayNo);
+  AdjustPos(t, pRec->GetFig(), LayerOf(h));
+  const int layer = LayerOf(h);
   if (CRoFig* fig = pRec->GetFig()) {
     if (const CRoLayerCtrl* layers = fig->GetLayerCtrl()) {
-      if (layer != 0xFFFF && layer != layers->GetActive()) {
+      if (layer >= 0 && layer != 0xFFFF && layer != layers->GetActive()) {
         const CRoLayer* l = layers->GetLayer(layer);
         if (l != nullptr && nLevel > l->GetCondition()) return 0;
       }
     }
   }
-  h.Arrange(pParam);
+  h.Arrange(&t);
   DRect r;
   if (h.GetLoopArea(-1, &r)) {
     if (pRect->minX > pRect->maxX) {
@@ -304,15 +361,38 @@ int CRoHatchingProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, co
   CRoHatching h;
   if (!h.Attach(&copy, 1) || !FillVisible(h)) return 1;
   CRoArrangeParam t = SearchPlacement(pSch, pRec);
+  CRoFig* fig = pRec->GetFig();
+  const int ownLayer = LayerOf(h);
+  if ((t.Cond & SMBCOND_ACTIVELAYER) || ownLayer == 0xFFFF)
+    SetLayerOf(h, t.LayNo);
+  else
+    AdjustPos(t, fig, ownLayer);
   DPoint p = *pShape;
   if (!(t.Cond & SMBCOND_PAPERSIZE) && pRef != nullptr) {
     if (pRef->x != 0) p.x /= pRef->x;
     if (pRef->y != 0) p.y /= pRef->y;
   }
+  if (ScaleDiffers(pSch, fig, LayerOf(h))) {
+    Answer(pDist, pHit, SCH_FAR, 32);
+    return 1;
+  }
   h.Arrange(&t);
-  if (h.PtInArea(&p, 0) == 1) {
-    const DPoint d = pSch->GetDist();
-    Answer(pDist, pHit, std::max(d.x, d.y), (pSch->GetSchCond() & 0x1) ? 0 : 0x1000);
+  const DPoint d = pSch->GetDist();
+  if (h.PtInArea(&p, 0) == 1) Answer(pDist, pHit, std::max(d.x, d.y), (pSch->GetSchCond() & 0x1) ? 0 : 0x1000);
+  // End points: the nearest boundary vertex as a snap point.
+  CRoDtb* dtb = pRec->GetDtb();
+  DPoint vertex{};
+  double vd = 0;
+  if ((pSch->GetMode() & 128) && dtb != nullptr && dtb->IsDisplay() && h.PtDistLoop(&p, &d, &vertex, &vd)) {
+    t.Translate(&vertex, nullptr, 1);
+    SchPoint sp{};
+    sp.nKind = 128;
+    sp.nLayNo = ownLayer;
+    sp.pt = vertex;
+    sp.dDist = vd;
+    sp.elem1 = SchElem{dtb, pRec->GetElemNo(), 0};
+    SchPointEntryCheckFunc check = pSch->GetSchPointEntryCheckFunc();
+    if (check == nullptr || check(pSch, &sp) != 0) pSch->AddSchPoint(&sp);
   }
   return 1;
 }
@@ -327,6 +407,7 @@ int CRoHatchingProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, cons
   CRoHatching h;
   if (!h.Attach(&copy, 1) || !FillVisible(h)) return 1;
   CRoArrangeParam t = SearchPlacement(pSch, pRec);
+  RuleD(t, h, pRec->GetFig());
   DRect r = *pShape;
   if (!(t.Cond & SMBCOND_PAPERSIZE) && pRef != nullptr && pRef->x != 0 && pRef->y != 0) {
     r.minX /= pRef->x;
@@ -334,8 +415,11 @@ int CRoHatchingProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, cons
     r.minY /= pRef->y;
     r.maxY /= pRef->y;
   }
-  const DRect s{std::min(r.minX, r.maxX), std::min(r.minY, r.maxY), std::max(r.minX, r.maxX),
-                std::max(r.minY, r.maxY)};
+  const DRect s{std::min(r.minX, r.maxX), std::min(r.minY, r.maxY), std::max(r.minX, r.maxX), std::max(r.minY, r.maxY)};
+  if (ScaleDiffers(pSch, pRec->GetFig(), LayerOf(h))) {
+    Answer(pDist, pHit, SCH_FAR, 32);
+    return 1;
+  }
   h.Arrange(&t);
   DRect ext;
   if (!h.GetLoopArea(-1, &ext)) return 1;
@@ -370,14 +454,19 @@ int CRoHatchingProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, cons
   return 1;
 }
 
-int CRoHatchingProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,
-                                   double* pDist, int* pHit) {
+int CRoHatchingProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                   int* pHit) {
   Answer(pDist, pHit, SCH_FAR, 16);
   if (pShape == nullptr || pRec == nullptr) return 1;
   CRoDtbRecord copy(*pRec);
   CRoHatching h;
   if (!h.Attach(&copy, 1) || !FillVisible(h)) return 1;
   CRoArrangeParam t = SearchPlacement(pSch, pRec);
+  RuleD(t, h, pRec->GetFig());
+  if (ScaleDiffers(pSch, pRec->GetFig(), LayerOf(h))) {
+    Answer(pDist, pHit, SCH_FAR, 32);
+    return 1;
+  }
   h.Arrange(&t);
   CDPointArray pts;
   int in = 0;
@@ -413,4 +502,227 @@ int CRoHatchingProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode)
   CRoHatching h;
   if (h.Attach(pRec, 1)) h.Draw(pView, nMode);
   return 1;
+}
+
+// ---- Circle and polygon searches -------------------------------------------------
+
+int CRoHatchingProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
+                                  double* pDist, int* pHit) {
+  return DistCheckArea(pShape, nullptr, pRec, pRef, pSch, pDist, pHit);
+}
+
+int CRoHatchingProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
+                                       double* pDist, int* pHit) {
+  if (pSch == nullptr || !pSch->IsPolygonAreaCheck()) {
+    Answer(pDist, pHit, SCH_FAR, 16);
+    return 1;
+  }
+  return DistCheckArea(nullptr, pShape, pRec, pRef, pSch, pDist, pHit);
+}
+
+int CRoHatchingProc::DistCheckArea(const DtArc* pCircle, const DtPolyLine* pPolygon, CRoDtbRecord* pRec,
+                                   const DPoint* pRef, CRoSch* pSch, double* pDist, int* pHit) {
+  const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
+  const bool wantOutside = (mode & 0x200000) != 0, wantInside = (mode & 0x100000) != 0;
+  const bool crossMode = (mode & 0x400000) != 0;
+  int flags = wantInside ? 0x200 : 0x100;
+  Answer(pDist, pHit, SCH_FAR, flags);
+  if ((pCircle == nullptr && pPolygon == nullptr) || pRec == nullptr || pSch == nullptr) return 1;
+  CRoDtbRecord copy(*pRec);
+  CRoHatching h;
+  if (!h.Attach(&copy, 1) || !FillVisible(h)) return 1;
+  CRoArrangeParam t = SearchPlacement(pSch, pRec);
+  RuleD(t, h, pRec->GetFig());
+  const bool scaled = !(t.Cond & SMBCOND_PAPERSIZE) && pRef != nullptr && pRef->x != 0 && pRef->y != 0;
+  DtArc circle{};
+  CRoElemArray polygon;
+  if (pCircle != nullptr) {
+    circle = DtArc{pCircle->center, pCircle->radius, 0, 360, 2};
+    if (scaled) {
+      circle.center.x /= pRef->x;
+      circle.center.y /= pRef->y;
+      circle.radius /= std::min(pRef->x, pRef->y);
+    }
+  } else {
+    std::vector<DPoint> pts(static_cast<size_t>(std::max(pPolygon->count, 0)));
+    for (size_t i = 0; i < pts.size(); ++i) std::memcpy(&pts[i], &pPolygon->points[i], sizeof(DPoint));
+    if (scaled)
+      for (DPoint& q : pts) q = DPoint{q.x / pRef->x, q.y / pRef->y};
+    const DtPolyLine pl{static_cast<int32_t>(pts.size()), pts.data(), pPolygon->flags};
+    polygon.AddDt(&pl);
+  }
+  if (ScaleDiffers(pSch, pRec->GetFig(), LayerOf(h))) {
+    Answer(pDist, pHit, SCH_FAR, 32);
+    return 1;
+  }
+  h.Arrange(&t);
+  if (pPolygon != nullptr && !polygon.CheckClose(0)) return 1;
+
+  const DPoint unit{1, 1};
+  bool inside = false, outside = false, crossing = false;
+  const _HatchInfo* info = h.GetInfo();
+  for (int l = 0; l < info->LoopCount(); ++l) {
+    int count = 0;
+    const DtElement* cells = info->LoopCells(l, &count);
+    for (int i = 0; i < count; ++i) {
+      if (cells[i].kind == ROELEM_POLYLINE_NEXT) continue;
+      CRoDtbRecord cell;
+      const DtElem b = HatchCellBody(cells[i]);
+      std::vector<DPoint> pts;
+      switch (cells[i].kind) {
+        case ROELEM_LINE: cell.SetDtLine(&b.line); break;
+        case ROELEM_ARC: cell.SetDtArc(&b.arc); break;
+        case ROELEM_ELLIPSE: cell.SetDtEllipse(&b.ellipse); break;
+        case ROELEM_POLYLINE_HEAD: {
+          // The stored points, not the curve they may generate.
+          if (CRoHatching::ChainPoints(cells + i, count - i, &pts) < 1) continue;
+          const DtPolyLine pl{static_cast<int32_t>(pts.size()), pts.data(),
+                              static_cast<uint16_t>(b.first.flags & DTPOLY_CLOSED)};
+          cell.SetDtPolyLine(&pl);
+          break;
+        }
+        default: continue;
+      }
+      int relation = -1;  // 0 inside, 1 outside, 2 crossing
+      if (pCircle != nullptr) {
+        const int r = roCalCirCheck(&circle, &unit, cell.GetDtbRecordPtr());
+        relation = r == 0 ? 0 : r == 1 ? 1 : (r >= 2 && r <= 4) ? 2 : -1;
+      } else {
+        CRoElem e;
+        if (cell.GetElem(&e)) {
+          const int r = polygon.CheckInseideArea(e, 0);
+          relation = r == 1 ? 0 : r == 0 ? 1 : r == 2 ? 2 : -1;
+        }
+      }
+      if (relation < 0) return 1;
+      if (relation == 0 && !wantInside && !crossMode) return 1;
+      if (relation == 1 && !wantOutside && !crossMode) return 1;
+      if (relation == 2 && !crossMode) {
+        Answer(pDist, pHit, SCH_FAR, 0x400);
+        return 1;
+      }
+      inside |= relation == 0;
+      outside |= relation == 1;
+      crossing |= relation == 2;
+      if (crossMode && ((wantOutside && (outside || crossing)) || (!wantOutside && (inside || crossing)))) break;
+    }
+    if (crossMode && ((wantOutside && (outside || crossing)) || (!wantOutside && (inside || crossing)))) break;
+  }
+  const bool wanted = (wantOutside ? outside : inside) || (crossMode && crossing);
+  if (wanted) {
+    const DPoint d = pSch->GetDist();
+    Answer(pDist, pHit, std::max(d.x, d.y), (pSch->GetSchCond() & 0x1) ? 0 : 0x1000);
+  }
+  return 1;
+}
+
+// ---- Layer rules, styles and attribute conversion -------------------------------
+
+namespace RoHatchingProc_detail {
+
+// Every attribute the hatching draws with: its own part, then the loops'
+// outlines (with their outline flag).
+std::vector<_HatchAttr> OwnAttrs(const _HatchParam& p) {
+  std::vector<_HatchAttr> out;
+  switch (p.Kind) {
+    case 0:
+    case 5: out.push_back(Attr(p.Fill.Attr)); break;
+    case 1: out.push_back(Attr(p.Line.Attr)); break;
+    case 2:
+    case 4: out.push_back(Attr(p.Pattern.Attr)); break;
+    case 3:
+      for (int i = 0; i < std::clamp(static_cast<int>(p.Sxf.Count), 0, 4); ++i) out.push_back(Attr(p.Sxf.Set[i].Attr));
+      break;
+    default: break;
+  }
+  return out;
+}
+
+}  // namespace RoHatchingProc_detail
+
+int CRoHatchingProc::TemplateCheck(CRoDtbRecord* pRec, unsigned long* pResult, ArrangeParam* pCond) {
+  if (pResult != nullptr) *pResult = 0;
+  _HatchInfo info;
+  if (pRec == nullptr || !CRoHatching::GetInfo(pRec, 1, &info)) return 0;
+  const _HatchParam& p = info.Param();
+  const int layer = pCond != nullptr && pCond->LayNo < 0xFFFF ? pCond->LayNo : static_cast<int>(p.LayNo);
+  CRoFig* fig = pRec->GetFig();
+  const CRoLayer* l = fig != nullptr && fig->GetLayerCtrl() != nullptr && layer >= 0 && layer < 0xFFFF
+                          ? fig->GetLayerCtrl()->GetLayer(layer)
+                          : nullptr;
+  if (l == nullptr) return 0;
+  unsigned long result = 0;
+  if (l->GetRuleElemType() != 0 && (l->GetRuleElemType() & 0x40000) == 0) result |= 1;
+  const uint32_t rules = l->GetRuleAttr();
+  const bool styled = p.Kind != 0 && p.Kind != 5;
+  auto compare = [&](const _HatchAttr& a, bool withStyle) {
+    if ((rules & LAYER_RULE_PEN) && a.Pen != l->GetRulePen()) result |= 16;
+    if ((rules & LAYER_RULE_COLOR) && a.ColorNo != l->GetRuleColorNo()) result |= 32;
+    if (withStyle && (rules & LAYER_RULE_LINESTYLE) && a.LineStyle != l->GetRuleLineStyleNo()) result |= 64;
+  };
+  for (const _HatchAttr& a : OwnAttrs(p)) compare(a, styled);
+  for (int i = 0; i < info.LoopCount(); ++i) {
+    _HatchLoopNum loop;
+    std::memcpy(&loop, &info.Loops[i], sizeof loop);
+    compare(loop.Attr, true);
+  }
+  if (pResult != nullptr) *pResult = result;
+  return 1;
+}
+
+int CRoHatchingProc::SetUseStyle(CRoDtbRecord* pRec, CRoLineStyleCtrl* pCtrl) {
+  _HatchInfo info;
+  if (pRec == nullptr || !CRoHatching::GetInfo(pRec, 1, &info) || info.Param().Kind > 5) return 0;
+  if (pCtrl == nullptr) return 1;
+  const _HatchParam& p = info.Param();
+  auto mark = [&](int number) {
+    if (CRoLineStyle* style = pCtrl->GetStyle(number)) style->SetUsed(1);
+  };
+  switch (p.Kind) {
+    case 1: mark(Attr(p.Line.Attr).LineStyle); break;
+    case 2:
+    case 4:
+      if (p.Pattern.Option & 1) mark(Attr(p.Pattern.Attr).LineStyle);
+      break;
+    case 3:
+      for (const _HatchAttr& a : OwnAttrs(p)) mark(a.LineStyle);
+      break;
+    default: break;
+  }
+  for (int i = 0; i < info.LoopCount(); ++i) {
+    _HatchLoopNum loop;
+    std::memcpy(&loop, &info.Loops[i], sizeof loop);
+    mark(loop.Attr.LineStyle);
+  }
+  return 1;
+}
+
+int CRoHatchingProc::CopyFigRecord(CRoDtbRecord* pRec, CRoFigAttrConv* pConv) {
+  _HatchInfo info;
+  if (pRec == nullptr || pConv == nullptr || !CRoHatching::GetInfo(pRec, 1, &info)) return 0;
+  _HatchParam& p = info.Param();
+  auto convert = [&](_HatchAttr* packed) {
+    _HatchAttr a = Attr(*packed);
+    a.ColorNo = static_cast<uint16_t>(pConv->GetColorDir(a.ColorNo));
+    a.LineStyle = static_cast<uint8_t>(pConv->GetLineStyleDir(a.LineStyle));
+    std::memcpy(packed, &a, sizeof a);
+  };
+  switch (p.Kind) {
+    case 0:
+    case 5: convert(&p.Fill.Attr); break;
+    case 1: convert(&p.Line.Attr); break;
+    case 2:
+    case 4: convert(&p.Pattern.Attr); break;
+    case 3:
+      for (int i = 0; i < std::clamp(static_cast<int>(p.Sxf.Count), 0, 4); ++i) convert(&p.Sxf.Set[i].Attr);
+      break;
+    default: break;
+  }
+  for (int i = 0; i < info.LoopCount(); ++i) {
+    _HatchLoopNum loop;
+    std::memcpy(&loop, &info.Loops[i], sizeof loop);
+    convert(&loop.Attr);
+    std::memcpy(&info.Loops[i], &loop, sizeof loop);
+  }
+  return 0;
 }

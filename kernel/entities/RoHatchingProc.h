@@ -30,8 +30,7 @@ class CRoHatchingProc : public CRoEntityProc {
   int AskModifyType(CRoDtbRecord*, int) override { return 0; }
   int IsValid(CRoDtbRecord* pRec) override;
   int Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo) override;
-  int GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int nLevel, CRoElemMask* pMask,
-                 DRect* pRect) override;
+  int GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int nLevel, CRoElemMask* pMask, DRect* pRect) override;
   int MaskTest(CRoDtbRecord* pRec, const CRoElemMask& mask, int* pPass) override;
   int DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
                      int* pHit) override;
@@ -41,12 +40,23 @@ class CRoHatchingProc : public CRoEntityProc {
                     int* pHit) override;
   int DistCheckArc(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
                    int* pHit) override;
-  int DistCheckEllipse(const DtEllipse* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
-                       double* pDist, int* pHit) override;
+  int DistCheckEllipse(const DtEllipse* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                       int* pHit) override;
   int DistCheckAll(CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist, int* pHit) override;
+  int DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                   int* pHit) override;
+  int DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                        int* pHit) override;
   int DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) override;
+  int TemplateCheck(CRoDtbRecord* pRec, unsigned long* pResult, ArrangeParam* pCond) override;
+  int SetUseStyle(CRoDtbRecord* pRec, CRoLineStyleCtrl* pCtrl) override;
+  using CRoEntityProc::SetUseStyle;
+  int CopyFigRecord(CRoDtbRecord* pRec, CRoFigAttrConv* pConv) override;
 
  private:
   // 0 when a fill that is not drawn has no outlined loop: never hit.
   static int FillVisible(const CRoHatching& h);
+  // Boundary cells against a circle or a polygon chain (one of them given).
+  int DistCheckArea(const DtArc* pCircle, const DtPolyLine* pPolygon, CRoDtbRecord* pRec, const DPoint* pRef,
+                    CRoSch* pSch, double* pDist, int* pHit);
 };

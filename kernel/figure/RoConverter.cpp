@@ -13,6 +13,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoProcCtrl.h"
 #include "win/codepage.h"
 
 IMPLEMENT_DYNAMIC(CRoConverter, CObject)
@@ -253,4 +254,43 @@ void CRoConverter::SetHatchingHooks(const HatchingHooks* pHooks) {
 int CRoConverter::FillElem2Hatching(const CRoDtbRecord& rec, CRoHatching* pHatch, unsigned flags) {
   if (Hooks().fillElem2Hatching == nullptr) return 0;
   return Hooks().fillElem2Hatching(rec, pHatch, flags);
+}
+
+int CRoConverter::Resolve(CRoFig* pFig, const CStringList* pNames) {
+  CRoDtbCtrl* set = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
+  if (set == nullptr) return 0;
+  const int no = set->GetActiveDtbNo();
+  CRoDtb* dtb = no >= 0 ? set->GetPtr(no) : nullptr;
+  if (dtb == nullptr) return 0;
+  // Deletions are no longer logged.
+  dtb->SetCondition(dtb->GetCondition() | 0x2);
+
+  CStringArray names;
+  if (pNames != nullptr)
+    for (POSITION pos = pNames->GetHeadPosition(); pos != nullptr;) names.Add(pNames->GetNext(pos));
+  ArrangeParam param;
+  std::memset(&param, 0, sizeof param);
+  param.Zoom = DPoint{1, 1};
+  param.Unit = pFig->GetFigInt() != nullptr ? pFig->GetFigInt()->GetUnit() : 1.0;
+  param.ProcNames = pNames != nullptr ? &names : nullptr;
+
+  CRoProcCtrl ctrl;
+  ctrl.SetData(pFig, dtb);
+  ctrl.Resolve(&param, pFig, dtb);
+
+  set->Pack(-1, nullptr);
+  if (Hooks().packArrange != nullptr) Hooks().packArrange(pFig);
+  if (CRoLayerCtrl* layers = pFig->GetLayerCtrl()) layers->Modify(-1);
+  return 1;
+}
+
+CRoFig* CRoConverter::ResolveCopy(CRoFig* pFig, const CStringList* pNames) {
+  if (pFig == nullptr) return nullptr;
+  CRoFig* copy = pFig->Duplicate(static_cast<unsigned>(-65));
+  if (copy == nullptr) return nullptr;
+  if (Resolve(copy, pNames) == 0) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
 }

@@ -16,6 +16,8 @@
 
 class CRoDtbCtrl;
 class CRoDtbRecord;
+class CRoElemArray;
+class CRoFontStyleCtrl;
 class CRoFig;
 class CRoHatching;
 class CRoSyncUI;
@@ -94,11 +96,53 @@ class CRoConverter : public CObject {
   // Sets the hatching up from a closed filled arc, ellipse or polyline: 1 or 0.
   static int FillElem2Hatching(const CRoDtbRecord& rec, CRoHatching* pHatch, unsigned flags);
 
+  // Turns the filled closed elements of a store (every store but work
+  // stores for a negative number) into hatchings in their places of the
+  // drawing order: 1, or 0 when a walk or a hatching failed. Defined beside
+  // the hatchings (entities/RoHatchingConvert.cpp).
+  static int TranslateHatching(CRoDtbCtrl* pSet, int nDtbNo, unsigned flags);
+
+  // Resolves the placed parts of the active store (leaving the records of
+  // the named procedures to their plain placement), packs the stores and
+  // the part definitions: 1 or 0.
+  static int Resolve(CRoFig* pFig, const CStringList* pNames);
+  // A resolved copy of the figure (copy mask -65), or null.
+  static CRoFig* ResolveCopy(CRoFig* pFig, const CStringList* pNames);
+
+  // ---- Plain shapes for line tips and texts ----
+  // The shape of a line end (flags bit 0: the end, else the start; bit 12:
+  // carry the built-in tip's fill mode) appended to out: its element count,
+  // or 0. Defined beside the dimension tips (dimension/RoConverterTip.cpp).
+  static int ExpandElemTip(const CRoDtbRecord& rec, int flags, CRoElemArray* pOut);
+  // Expansion flags of ExpandString.
+  enum : unsigned { EXPAND_KEEP_VERTICAL = 0x1, EXPAND_FIT = 0x2, EXPAND_ESCAPE_GLYPHS = 0x100,
+                    EXPAND_PRIVATE_GLYPHS = 0x200, EXPAND_BOX = 0x400 };
+  // Address marks of the glyph records ExpandString writes.
+  static constexpr DWORD kGlyphBoxMark = 0xFFFFFFFF;
+  static constexpr DWORD kGlyphEndMark = 0xFFFFFFFE;
+  // Breaks a text record into plain text records (and glyph outlines)
+  // appended to out, which the caller frees: the count of out, or -1.
+  // Defined beside the vector font (view/RoConverterText.cpp).
+  static int ExpandString(const CRoDtbRecord& rec, CArray<CRoDtbRecord*, CRoDtbRecord*>* pOut,
+                          CRoFontStyleCtrl* pFonts, unsigned flags);
+
   // The hatching layer installs its services here (this layer cannot see it).
   struct HatchingHooks {
     int (*fillElem2Hatching)(const CRoDtbRecord& rec, CRoHatching* pHatch, unsigned flags);
+    // Packs the figure's part definitions: 1 or 0.
+    int (*packArrange)(CRoFig* pFig);
   };
   static void SetHatchingHooks(const HatchingHooks* pHooks);
+
+ protected:
+  // Record walk of TranslateHatching; lData is its context.
+  static int TranslateHatchingFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  // The glyph outlines of one layout run (a VlData of the vector font)
+  // appended to out: 1 for a box, else 0.
+  static int ExpandGryphText(const void* pRun, CRoDtbRecord* pText, CArray<CRoDtbRecord*, CRoDtbRecord*>* pOut,
+                             CRoFontStyleCtrl* pFonts, unsigned flags);
+
+ public:
 
   // Bound by the figure manager when it loads the converter's plug-in.
   void SetInstance(HINSTANCE hInstance) { m_hInstance = hInstance; }

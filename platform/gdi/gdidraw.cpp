@@ -474,7 +474,63 @@ void ScanRings(const std::vector<std::vector<DPt>>& rings, int fillMode, int64_t
 }
 
 // Applies a coverage mask: pen ink, pen gaps in the background colour, brush fill.
+// The end of the run of value k that starts at from (8 bytes at a time).
+int RunEnd(const uint8_t* v, int from, int w, uint8_t k) {
+  const uint64_t all = 0x0101010101010101ull * k;
+  int end = from + 1;
+  while (end + 8 <= w) {
+    uint64_t word;
+    std::memcpy(&word, v + end, 8);
+    if (word != all) break;
+    end += 8;
+  }
+  while (end < w && v[end] == k) ++end;
+  return end;
+}
+
+// Runs of one colour written at once: the copy pen over plain pixels with a
+// solid brush (or none), the common case of filled areas.
+bool ApplyMaskRuns(Surface& s, const Mask& m, const PenInfo& pi, const BrushObject* brush) {
+  const auto& st = s.st;
+  if (s.dc.overlay || st.rop2 != R2_COPYPEN) return false;
+  const bool solid = brush != nullptr && brush->style != BS_NULL && brush->style != BS_HATCHED &&
+                     brush->style != BS_PATTERN && brush->style != BS_DIBPATTERNPT;
+  if (brush != nullptr && brush->style != BS_NULL && !solid) return false;
+  const COLORREF colours[4] = {0, pi.pen != nullptr ? pi.pen->color & 0xFFFFFF : 0, st.bkColor & 0xFFFFFF,
+                               solid ? brush->color & 0xFFFFFF : 0};
+  for (int yy = 0; yy < m.h; ++yy) {
+    const int y = m.y0 + yy;
+    const std::vector<Span>* row = nullptr;
+    if (s.clip) {
+      row = s.clip->Row(y);
+      if (!row) continue;
+    }
+    const uint8_t* v = &m.v[size_t(yy) * size_t(m.w)];
+    COLORREF* line = &s.dc.pixels[size_t(y) * size_t(s.W)];
+    size_t si = 0;
+    for (int xx = 0; xx < m.w;) {
+      const uint8_t k = v[xx];
+      const int end = RunEnd(v, xx, m.w, k);
+      if (k != kNone && (k != kFill || solid)) {
+        const int a = m.x0 + xx, b = m.x0 + end;
+        if (!row) {
+          std::fill(line + a, line + b, colours[k]);
+        } else {
+          while (si < row->size() && (*row)[si].x1 <= a) ++si;
+          for (size_t sj = si; sj < row->size() && (*row)[sj].x0 < b; ++sj) {
+            const int c0 = std::max(a, int((*row)[sj].x0)), c1 = std::min(b, int((*row)[sj].x1));
+            if (c0 < c1) std::fill(line + c0, line + c1, colours[k]);
+          }
+        }
+      }
+      xx = end;
+    }
+  }
+  return true;
+}
+
 void ApplyMask(Surface& s, const Mask& m, const PenInfo& pi, const BrushObject* brush) {
+  if (ApplyMaskRuns(s, m, pi, brush)) return;
   const auto& st = s.st;
   bool opaque = st.bkMode == OPAQUE;
   for (int yy = 0; yy < m.h; ++yy) {

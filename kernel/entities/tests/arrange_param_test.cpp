@@ -6,6 +6,7 @@
 
 #include "database/RoArrangeExAttr.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoOcfArrange.h"
 #include "elements/RoAreaElemArray.h"
 #include "entities/RoArrangeProc.h"
 #include "entities/tests/arrange_fixture.h"
@@ -170,6 +171,38 @@ TEST(ArrangeParamInc, StyleBitWithoutExtendedBytesGivesNoStyle) {
   EXPECT_DOUBLE_EQ(T.Pos.x - T.Base.x, 100);
   EXPECT_EQ(CRoArrangeProc::GetAreaElemArray(&part, nullptr), 0);
   (void)def;
+}
+
+// The views' placement stack with its own reference: entering a part
+// advances the reference into it as ArrangeParamInc does (the pattern copies
+// of hatchings read it), and leaving puts the given placement back.
+TEST(ArrangeParamInc, PlacementStackAdvancesItsOwnReference) {
+  _ArrangeExAttr e = Record({100, 50}, 90, {2, 2}, 0, {3, 4});
+  CRoDtbRecord node = PlacedNode(&e, sizeof e);
+  CRoArrangeParam ref;
+  CRoArrangeParam expected = ref;
+  CRoArrangeProc::ArrangeParamInc(&expected, &node, CRoArrangeProc::GetArrangeExAttr(&node));
+  const CRoArrangeParam outside = ref;
+
+  CRoOcfArrange stack;
+  stack.SetRefArrange(&ref, nullptr);
+  ASSERT_EQ(stack.AddTransform(nullptr, &node, CRoArrangeProc::GetArrangeExAttr(&node), 1.0, "part"), 1);
+  EXPECT_EQ(ref.Level, 0) << "without the own reference the reference stays";
+  stack.RemoveTransform(nullptr);
+
+  stack.SetOwnReference(1);
+  ASSERT_EQ(stack.AddTransform(nullptr, &node, CRoArrangeProc::GetArrangeExAttr(&node), 1.0, "part"), 1);
+  EXPECT_EQ(ref.Level, expected.Level);
+  EXPECT_DOUBLE_EQ(ref.Angle, expected.Angle);
+  for (DPoint p : {DPoint{0, 0}, DPoint{1, 0}, DPoint{-2, 5}}) {
+    const DPoint a = Map(ref, p), b = Map(expected, p);
+    EXPECT_NEAR(a.x, b.x, 1e-9);
+    EXPECT_NEAR(a.y, b.y, 1e-9);
+  }
+  EXPECT_EQ(stack.GetLevelCount(), 2);
+  ArrangeParam back = outside;
+  stack.RemoveTransform(&back);
+  EXPECT_EQ(std::memcmp(&ref, &outside, sizeof(ArrangeParam)), 0);
 }
 
 }  // namespace arrange_param_test

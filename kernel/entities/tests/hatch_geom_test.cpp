@@ -12,6 +12,9 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityRegistry.h"
 #include "entities/RoHatching.h"
+#include "figure/RoLineStyle.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoLayer.h"
 #include "entities/RoHatchingProc.h"
 #include "entities/tests/hatch_fixture.h"
 #include "figure/RoFig.h"
@@ -357,6 +360,156 @@ TEST(HatchProc, TransformsChangeTheRecord) {
   CRoHatching after(&rec);
   EXPECT_EQ(V(after.GetInfo()->Param().Line.Pitch[0]), 2);
   EXPECT_EQ(V(after.GetInfo()->Param().Line.Angle[0]), 30);
+}
+
+// Circle and polygon searches classify the boundary cells against the area.
+TEST(HatchProc, CircleAndPolygonSearchesByRelation) {
+  Sheet s;
+  CRoDtbRecord rec = s.Rec(s.Build(LineParam(1, 0)));
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint dist{0.5, 2.0};
+  sch.SetDist(&dist);
+  struct Case {
+    const char* what;
+    DtArc circle;
+    DWORD mode;
+    int flags;
+  };
+  const Case cases[] = {
+      {"around it, inside asked", {{5, 5}, 20, 0, 360, 2}, 0x100000, 0x1000},
+      {"around it, nothing asked", {{5, 5}, 20, 0, 360, 2}, 0, 0x100},
+      {"across its edge", {{0, 5}, 2, 0, 360, 2}, 0x100000, 0x400},
+      {"across its edge, crossing asked", {{0, 5}, 2, 0, 360, 2}, 0x500000, 0x1000},
+      {"far away, outside asked", {{50, 50}, 1, 0, 360, 2}, 0x200000, 0x1000},
+      {"far away, inside asked", {{50, 50}, 1, 0, 360, 2}, 0x100000, 0x200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sch.SetMode(c.mode);
+    double d = 0;
+    int hit = -1;
+    EXPECT_EQ(proc.DistCheckCir(&c.circle, &rec, nullptr, &sch, &d, &hit), 1);
+    EXPECT_EQ(hit, c.flags);
+    if (hit == 0x1000) EXPECT_EQ(d, 2.0);
+  }
+  DPoint around[4] = {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}};
+  const DtPolyLine polygon{4, around, DTPOLY_CLOSED};
+  sch.SetMode(0x100000);
+  double d = 0;
+  int hit = -1;
+  sch.SetPolygonAreaCheck(0);
+  proc.DistCheckPolyLine(&polygon, &rec, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 16) << "without the polygon area flag";
+  sch.SetPolygonAreaCheck(1);
+  proc.DistCheckPolyLine(&polygon, &rec, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 0x1000);
+}
+
+TEST(HatchProc, PointSearchSnapsToTheNearestBoundaryVertex) {
+  Sheet s;
+  const int addr = s.Build(LineParam(1, 0));
+  CRoDtbRecord rec = s.Rec(addr);
+  rec.SetDtbNo(s.set, s.std);
+  rec.SetElemNo(static_cast<DWORD>(addr));
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint dist{1, 1};
+  sch.SetDist(&dist);
+  sch.SetMode(128);
+  const DPoint near{6.3, 5.8};
+  double d = 0;
+  int hit = -1;
+  proc.DistCheckPoint(&near, &rec, nullptr, &sch, &d, &hit);
+  ASSERT_EQ(sch.GetSchPointCount(), 1);
+  SchPoint sp{};
+  ASSERT_EQ(sch.GetSchPoint(0, &sp), 1);
+  EXPECT_EQ(sp.nKind, 128);
+  EXPECT_NEAR(sp.pt.x, 6, 1e-9);
+  EXPECT_NEAR(sp.pt.y, 6, 1e-9);
+  EXPECT_EQ(sp.elem1.dwElemNo, static_cast<DWORD>(addr));
+}
+
+TEST(HatchProc, TemplateCheckComparesWithTheLayerRules) {
+  Sheet s;
+  _HatchParam p = LineParam(1, 0);
+  p.Line.Attr = _HatchAttr{2, 7, 3, {}};
+  p.LayNo = 5;
+  CRoDtbRecord rec = s.Rec(s.Build(p));
+  CRoHatchingProc proc;
+  unsigned long result = 99;
+  EXPECT_EQ(proc.TemplateCheck(&rec, &result, nullptr), 0) << "no layer object";
+  EXPECT_EQ(result, 0u);
+  CRoLayer ruled;
+  ruled.SetName("ruled");
+  ruled.SetRuleAttr(LAYER_RULE_PEN | LAYER_RULE_COLOR | LAYER_RULE_LINESTYLE);
+  ruled.SetRulePen(2);
+  ruled.SetRuleColorNo(8);
+  ruled.SetRuleLineStyleNo(3);
+  ruled.SetRuleElemType(0x2);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(ruled, 5), 0);
+  ASSERT_EQ(proc.TemplateCheck(&rec, &result, nullptr), 1);
+  // Hatchings not allowed; the own colour differs, and the loops' outline
+  // attribute (pen 0, colour 0, style 0) differs in all three.
+  EXPECT_EQ(result, 1u | 16u | 32u | 64u);
+  CRoLayer only;
+  only.SetName("colour only");
+  only.SetRuleAttr(LAYER_RULE_COLOR);
+  only.SetRuleColorNo(7);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(only, 6), 0);
+  ArrangeParam on;
+  std::memset(&on, 0, sizeof on);
+  on.LayNo = 6;
+  ASSERT_EQ(proc.TemplateCheck(&rec, &result, &on), 1);
+  EXPECT_EQ(result, 32u) << "the placement's layer; only the outlines' colour 0 differs";
+}
+
+TEST(HatchProc, SetUseStyleMarksTheStylesDrawn) {
+  struct Case {
+    const char* what;
+    uint32_t kind;
+    uint32_t option;
+    bool own;
+  };
+  const Case cases[] = {
+      {"line hatching: its style", 1, 0, true},
+      {"pattern without option bit 0: only the outlines", 2, 0, false},
+      {"pattern with option bit 0", 2, 1, true},
+      {"fill: only the outlines", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet s;
+    CRoLineStyleCtrl* styles = s.fig.GetLineStyleCtrl();
+    ASSERT_NE(styles, nullptr);
+    for (int n : {20, 21}) {
+      CRoLineStyle st;
+      st.SetName(n == 20 ? "own" : "outline");
+      ASSERT_GE(styles->Add(st, n), 0);
+    }
+    _HatchParam p;
+    std::memset(&p, 0, sizeof p);
+    p.Kind = c.kind;
+    const _HatchAttr own{1, 1, 20, {}};
+    p.Fill.Attr = own;
+    p.Line.Attr = own;
+    p.Pattern.Attr = own;
+    p.Pattern.Option = c.option;
+    p.Pattern.PatternId = 0;
+    CRoHatching h;
+    h.SetParam(&p);
+    const DRect sq{0, 0, 10, 10};
+    h.AddLoop(&sq);
+    const _HatchAttr outline{1, 1, 21, {}};
+    h.SetLoopAttr(-1, &outline, 1);
+    std::vector<uint8_t> block = h.CreateInfo();
+    CRoDtbRecord rec = hatch_fixture::NodeWith(block);
+    rec.SetFig(&s.fig);
+    CRoHatchingProc proc;
+    ASSERT_EQ(proc.SetUseStyle(&rec, styles), 1);
+    EXPECT_EQ(styles->GetStyle(20)->GetUsedCount(), c.own ? 1u : 0u);
+    EXPECT_EQ(styles->GetStyle(21)->GetUsedCount(), 1u);
+  }
 }
 
 }  // namespace hatch_geom_test

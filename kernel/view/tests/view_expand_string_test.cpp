@@ -1,0 +1,163 @@
+// Tests kernel/view/RoConverterText.cpp: text records broken into plain text
+// records and glyph outlines (CRoConverter::ExpandString).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/roLinAttr.h"
+#include "database/RoDtbRecordObj.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFig.h"
+#include "figure/RoFontStyle.h"
+#include "view/RoVFont.h"
+
+namespace view_expand_string_test {
+
+using Records = CArray<CRoDtbRecord*, CRoDtbRecord*>;
+
+struct Out {
+  Records r;
+  ~Out() {
+    for (INT_PTR i = 0; i < r.GetSize(); ++i) delete r[i];
+  }
+  int Size() const { return static_cast<int>(r.GetSize()); }
+  CRoDtbRecord& operator[](int i) { return *r[i]; }
+};
+
+struct Text {
+  CRoFig fig;
+  CRoFontStyleCtrl* fonts = fig.GetFontStyleCtrl();
+  CRoDtbRecord rec;
+  ChrInfo info{};
+  DPoint pos{10, 20};
+  explicit Text(const char* text, double lineSpace = 0, int option = 0) {
+    CRoFontStyle vector;
+    fonts->Add(vector, 1);
+    info.Height = 4;
+    info.Width = 3;
+    info.Space = 1;
+    info.LineSpace = lineSpace;
+    info.Attr.pen = 2;
+    info.Attr.ColorNo = 5;
+    info.Attr.FontNo = 1;
+    info.Attr.Option = static_cast<uint8_t>(option);
+    rec.SetDtChar(&pos, &info, 0);
+    rec.SetDtCharString(text);
+    rec.SetLayNo(3);
+    rec.SetFig(&fig);
+  }
+};
+
+CString TextOf(CRoDtbRecord& r) {
+  CString s;
+  if (r.GetEtype() == DTB_ETYPE_CHAR) r.GetDtCharString(&s);
+  return s;
+}
+
+TEST(ExpandString, RefusesWhatIsNoText) {
+  Text t("ABC");
+  EXPECT_EQ(CRoConverter::ExpandString(t.rec, nullptr, t.fonts, 0), -1);
+  Out out;
+  CRoDtbRecord line;
+  const DtLine l{{0, 0}, {1, 1}};
+  line.SetDtLine(&l);
+  EXPECT_EQ(CRoConverter::ExpandString(line, &out.r, t.fonts, 0), -1);
+  Text empty("");
+  EXPECT_EQ(CRoConverter::ExpandString(empty.rec, &out.r, empty.fonts, 0), -1);
+  EXPECT_EQ(out.Size(), 0);
+}
+
+TEST(ExpandString, OneLineKeepsTheWholeCellWithoutLineSpacing) {
+  Text t("ABC", 3);
+  Out out;
+  ASSERT_EQ(CRoConverter::ExpandString(t.rec, &out.r, t.fonts, 0x700), 1);
+  EXPECT_EQ(TextOf(out[0]), CString("ABC"));
+  DPoint pos{};
+  ChrInfo info{};
+  int style = -1;
+  out[0].GetDtChar(&pos, &info, &style);
+  EXPECT_DOUBLE_EQ(info.LineSpace, 0);
+  EXPECT_DOUBLE_EQ(info.Height, 4);
+  EXPECT_DOUBLE_EQ(info.Width, 3);
+  // Bottom base (0): moved by one line spacing across the line.
+  EXPECT_NEAR(pos.x, 10, 1e-9);
+  EXPECT_NEAR(pos.y, 23, 1e-9);
+  EXPECT_EQ(out[0].GetLayNo(), 3);
+}
+
+TEST(ExpandString, GlyphRunsAsTheFlagsAsk) {
+  struct Case {
+    const char* what;
+    const char* text;
+    unsigned flags;
+    std::vector<std::string> texts;  // "" for an outline record
+    DWORD mark;                      // of the outline record
+  };
+  const Case cases[] = {
+      {"a box run becomes a closed four-point polyline",
+       "AB\\U+E0FFCD",
+       0x400,
+       {"AB", "", "CD"},
+       CRoConverter::kGlyphBoxMark},
+      {"a private character becomes its outline", "X\\U+E041Y", 0x200, {"X", "", "Y"}, CRoConverter::kGlyphEndMark},
+      {"without the flag a private character stays in the text", "X\\U+E041Y", 0x500, {"X\\U+E041Y"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text t(c.text);
+    Out out;
+    ASSERT_EQ(CRoConverter::ExpandString(t.rec, &out.r, t.fonts, c.flags), static_cast<int>(c.texts.size()));
+    for (int i = 0; i < out.Size(); ++i) {
+      if (!c.texts[i].empty()) {
+        EXPECT_EQ(std::string(TextOf(out[i]).GetString()), c.texts[i]);
+        continue;
+      }
+      ASSERT_EQ(out[i].GetEtype(), DTB_ETYPE_POLYLINE);
+      EXPECT_EQ(out[i].GetElemNo(), c.mark);
+      EXPECT_NE(out[i].RefDtPolyLine()->flags & DTPOLY_CLOSED, 0);
+      EXPECT_EQ(out[i].GetLayNo(), 3);
+      LinAttr la{};
+      out[i].GetLineAttr(&la);
+      EXPECT_EQ(int{la.pen}, 2);
+      EXPECT_EQ(int{la.color}, 5);
+    }
+  }
+}
+
+// Glyph outlines drawn with lines and arcs become records too, not only
+// polylines: an escaped character drawn by the stroke font.
+TEST(ExpandString, EscapedCharacterOutlinesKeepTheirLines) {
+  Text t("\\U+00E9");
+  Out out;
+  const int n = CRoConverter::ExpandString(t.rec, &out.r, t.fonts, 0x100);
+  ASSERT_GT(n, 3);
+  int lines = 0;
+  for (int i = 0; i < n; ++i) {
+    lines += out[i].GetEtype() == DTB_ETYPE_LINE;
+    EXPECT_NE(out[i].GetEtype(), DTB_ETYPE_CHAR);
+    EXPECT_EQ(out[i].GetElemNo(), i + 1 == n ? CRoConverter::kGlyphEndMark : 0u);
+  }
+  EXPECT_GT(lines, 3);
+}
+
+TEST(ExpandString, FittingSpreadsTheCellsOverTheBytes) {
+  // Three double-byte characters ahead of a box run: their record is fitted.
+  Text plain("あいう\\U+E0FF");
+  Text fitted("あいう\\U+E0FF");
+  Out a, b;
+  ASSERT_EQ(CRoConverter::ExpandString(plain.rec, &a.r, plain.fonts, 0x400), 2);
+  ASSERT_EQ(CRoConverter::ExpandString(fitted.rec, &b.r, fitted.fonts, 0x402), 2);
+  DPoint p{};
+  ChrInfo ia{}, ib{};
+  int style = 0;
+  a[0].GetDtChar(&p, &ia, &style);
+  b[0].GetDtChar(&p, &ib, &style);
+  const double r = (6 * ia.Width + 2 * ia.Space) / (3 * ia.Width + 2 * ia.Space);
+  EXPECT_NEAR(ib.Width, ia.Width * r, 1e-9);
+  EXPECT_NEAR(ib.Space, ia.Space * r, 1e-9);
+}
+
+}  // namespace view_expand_string_test
