@@ -31,6 +31,39 @@ DPoint TestPoint(const CRoLoop& l) {
 
 int DirOf(const CRoLoop& l) { return l.GetDir() != 0 ? l.GetDir() : l.CDtArcLine::CheckDir(); }
 
+// The crossing points as the chain meets them, each as often as the chain
+// passes it (a self-crossing twice), for the division along the chain.
+void OrderAlong(const CDtArcLine& chain, CDPointArray* points) {
+  CDPointArray in;
+  in.Copy(*points);
+  points->RemoveAll();
+  const double t = roCalErrDistGet();
+  const int m = chain.IsClose() ? chain.GetCount() : chain.GetCount() - 1;
+  for (int k = 0; k < m; ++k) {
+    CDtLineArc e;
+    if (!chain.GetDt(k, &e)) continue;
+    DPoint s{}, en{};
+    e.GetTipPoint(&s, &en);
+    std::vector<std::pair<double, DPoint>> on;
+    for (INT_PTR i = 0; i < in.GetSize(); ++i) {
+      const DPoint q = in[i];
+      if (!e.IsOnLine(&q)) continue;
+      if (std::fabs(q.x - s.x) < t && std::fabs(q.y - s.y) < t) continue;
+      double key = CDtPoint::GetDistance(&s, &q);
+      if (e.IsArc()) {
+        const DtArc* a = e;
+        const double ang = atan2d(q.y - a->center.y, q.x - a->center.x);
+        const double st = atan2d(s.y - a->center.y, s.x - a->center.x);
+        key = (a->flags & DTARC_CW) ? st - ang : ang - st;
+        while (key < 0) key += 360.0;
+      }
+      on.emplace_back(key, q);
+    }
+    std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& o : on) points->Add(o.second);
+  }
+}
+
 }  // namespace RoLoopArrayOffset_detail
 
 using RoLoopArrayOffset_detail::DirOf;
@@ -204,6 +237,7 @@ int CRoLoopArray::SelfCrossDivide2(CDtArcLine* chain, int d, const CRoLoop* src,
     c->CDtArcLine::operator=(work);
     return 1;
   }
+  RoLoopArrayOffset_detail::OrderAlong(work, &pts);
   CRoLoopArray second;
   if (!CrossDivide2(this, &second, &work, &pts)) return 0;
   if (second.GetCount() > 0) {
