@@ -635,6 +635,8 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL UpdateWindow(HWND hWnd);
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+// The window whose surface the device context draws on; null for other contexts.
+HWND WindowFromDC(HDC hDC);
 
 namespace brask {
 

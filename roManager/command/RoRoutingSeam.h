@@ -1,9 +1,8 @@
-// Seam: what the event routing asks of the drawing-command base and of the
-// views, until those land. The drawing-command base installs its answers
-// (its class test, its event handler, its attribute style, the template
-// style of a figure and its cursor colour); the view control installs the
-// drawing of a synchronised view's mark. Without an installed answer no
-// command counts as a drawing command and no mark is drawn.
+// Seam: what the event routing asks of the drawing-command base, until it
+// lands. The drawing-command base installs its answers (its class test, its
+// event handler, its attribute style, the template style of a figure and its
+// cursor colour); without an installed answer no command counts as a drawing
+// command. The mark of a synchronised view is drawn by the view itself.
 #pragma once
 
 #include "ui/uiframe.h"
@@ -22,8 +21,11 @@ RoCadCommandSeam& roCadCommandSeam();
 // 1 when the command is a drawing command: the installed answer, else its class by name.
 int roIsCadCommand(CRoCommand* pCommand);
 
+// Draws the frame of the window's view when it is synchronised; 0 when the
+// window has no view or nothing was drawn.
+int roDrawSyncView(HWND hWnd, CDC* pDC, COLORREF color);
 struct RoViewSeam {
-  // Draws the mark of the view synchronised with the window's view; 0 when it has none.
-  int (*pfnDrawSyncView)(HWND hWnd, CDC* pDC, COLORREF color) = nullptr;
+  // The drawing of a synchronised view's mark (tests put their own in).
+  int (*pfnDrawSyncView)(HWND hWnd, CDC* pDC, COLORREF color) = &roDrawSyncView;
 };
 RoViewSeam& roViewSeam();
