@@ -78,6 +78,17 @@ class CRoDIB : public CObject {
                      HBITMAP target);
   int SetMappingMethod(int method);
 
+  // Pixel filters. In one-bit images a clear bit (palette entry 0) is foreground.
+  int DoChangeColorDepths(int depth, int standard);
+  int ToMonoChrome(int level);
+  int ToGrayScale();
+  int DoThinning(int type);
+  int DoEdgeDetect();
+  int DoExpansion();
+  int DoReverseData();
+  int DoDifference(int mode, int value);
+  int DoPaintFill(int x, int y, RGBQUAD colour);
+
   // Progress of long operations: 9999 from the callback cancels.
   typedef int (*ProgressFunc)(int, long);
   static void SetProgressFunc(ProgressFunc func, long value);
@@ -157,6 +168,11 @@ class CRoDIB : public CObject {
   POINT m_ptPartOffset{0, 0};
   int m_bOwner = 0;
   int m_nMappingMethod = 4;
+
+ private:
+  int HasImage() const { return (m_hDIB || m_hBitmap) && m_nLineBytes && m_pBits ? 1 : 0; }
+  int ThinTwoPass();
+  int ThinHilditch();
 
   friend struct RoDIBAccess;
 };
