@@ -7,28 +7,30 @@
 #include "view/RoDIB.h"
 
 HRGN roMakeSpanRegion(const std::vector<bool>& key, int width, int height, int mode) {
-  HRGN total = nullptr;
-  auto add = [&](int l, int r, int y) {
-    HRGN span = CreateRectRgn(l, y, r, y + 1);
-    if (!total) {
-      total = span;
-      return;
-    }
-    CombineRgn(total, total, span, RGN_OR);
-    DeleteObject(span);
-  };
+  // Each row becomes a region of its spans; the rows are then united pairwise,
+  // so that the union costs n log n rather than a pass over the whole region per row.
+  std::vector<HRGN> rows;
   for (int y = 0; y < height; ++y) {
     const size_t row = static_cast<size_t>(y) * width;
+    HRGN line = nullptr;
+    auto add = [&](int l, int r) {
+      HRGN span = CreateRectRgn(l, y, r, y + 1);
+      if (!line) {
+        line = span;
+        return;
+      }
+      CombineRgn(line, line, span, RGN_OR);
+      DeleteObject(span);
+    };
     int runStart = -1, pendL = -1, pendR = -1;
     for (int x = 0; x <= width; ++x) {
       const bool opaque = x < width && !key[row + x];
       if (opaque && runStart < 0) runStart = x;
       if (!opaque && runStart >= 0) {
-        // A run [runStart, x) ended.
         if (mode == 0) {
-          add(runStart, x, y);
+          add(runStart, x);
         } else if (runStart == 0) {
-          add(0, x, y);
+          add(0, x);
         } else if (pendL < 0) {
           pendL = runStart;
           pendR = x;
@@ -38,9 +40,22 @@ HRGN roMakeSpanRegion(const std::vector<bool>& key, int width, int height, int m
         runStart = -1;
       }
     }
-    if (pendL >= 0) add(pendL, pendR, y);
+    if (pendL >= 0) add(pendL, pendR);
+    if (line) rows.push_back(line);
   }
-  return total;
+  if (rows.empty()) return nullptr;
+  while (rows.size() > 1) {
+    size_t out = 0;
+    for (size_t i = 0; i < rows.size(); i += 2) {
+      if (i + 1 < rows.size()) {
+        CombineRgn(rows[i], rows[i], rows[i + 1], RGN_OR);
+        DeleteObject(rows[i + 1]);
+      }
+      rows[out++] = rows[i];
+    }
+    rows.resize(out);
+  }
+  return rows[0];
 }
 
 int CRoDIB::SetTransparentRGN(HRGN region) {
