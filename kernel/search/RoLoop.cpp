@@ -270,8 +270,7 @@ int CRoLoop::CreateLoopFunc(DWORD, CRoDtbRecord* rec, LONG_PTR data) {
       if (rec->GetDtPolyLine(&poly)) loop->AddDt(poly);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -490,8 +489,7 @@ int CRoLoop::IsInSide(const CRoLoop& other) const {
       CDtLine l(*static_cast<const DtLine*>(e));
       const double ang = atan2d(l.end.y - l.start.y, l.end.x - l.start.x);
       const double r = CDtPoint::GetDistance(&l.start, &l.end);
-      if (ZEROANGLE(ang, r) || ZEROANGLE(ang - 180.0, r) || ZEROANGLE(ang + 180.0, r) ||
-          ZEROANGLE(ang - 360.0, r)) {
+      if (ZEROANGLE(ang, r) || ZEROANGLE(ang - 180.0, r) || ZEROANGLE(ang + 180.0, r) || ZEROANGLE(ang - 360.0, r)) {
         const double t = roCalErrDistGet();
         l.Offset(2 * t, other.m_nDir);
         test = l.start;

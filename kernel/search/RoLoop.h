@@ -24,7 +24,7 @@ class CRoLoop : public CDtArcLine {
   static constexpr unsigned long kDivide = 0x10;
   static constexpr unsigned long kBindInc = 0x20;
   static constexpr unsigned long kBindSame = 0x40;
-  static constexpr unsigned long kFromOpen = 0x80;   // offset from an open chain
+  static constexpr unsigned long kFromOpen = 0x80;     // offset from an open chain
   static constexpr unsigned long kBoundOuter = 0x100;  // bound from two outer boundaries
   // Condition bits read by the set operations.
   static constexpr unsigned long kCondKeep = 0x1;

@@ -200,8 +200,7 @@ int CRoLoopArray::LoopBind2(CRoLoop* a, CRoLoop* b, CRoLoopArray* out) {
     for (int j = 0; j < scratch.GetCount(); ++j) {
       CRoLoop* pi = scratch.GetDt(i);
       CRoLoop* pj = scratch.GetDt(j);
-      if (i == j || !pi || !pj || pi->IsClose() || pj->IsClose() || pi->GetCount() < 1 || pj->GetCount() < 1)
-        continue;
+      if (i == j || !pi || !pj || pi->IsClose() || pj->IsClose() || pi->GetCount() < 1 || pj->GetCount() < 1) continue;
       if (Same(Vertex(*pi, pi->GetCount() - 1), Vertex(*pj, 0))) {
         pi->Append(*pj);
         scratch.Remove(j);
@@ -223,8 +222,7 @@ int CRoLoopArray::LoopBind2(CRoLoop* a, CRoLoop* b, CRoLoopArray* out) {
     for (int j = 0; j < scratch.GetCount(); ++j) {
       CRoLoop* pi = scratch.GetDt(i);
       CRoLoop* pj = scratch.GetDt(j);
-      if (i == j || !pi || !pj || pi->IsClose() || pj->IsClose() || pi->GetCount() < 2 || pj->GetCount() < 2)
-        continue;
+      if (i == j || !pi || !pj || pi->IsClose() || pj->IsClose() || pi->GetCount() < 2 || pj->GetCount() < 2) continue;
       const DPoint S = Vertex(*pi, 0);
       const DPoint E = Vertex(*pi, pi->GetCount() - 1);
       double dist = 1e300;
@@ -479,8 +477,7 @@ int CRoLoopArray::CrossLoopBind(const CRoLoopArray* src, double dist, CRoLoop* a
     if (incA < 0 && incB < 0) {
       if (a->GetSrcIndex() == b->GetSrcIndex()) return 0;
     } else if (incA >= 0 && incB < 0) {
-      if (b->GetSrcIndex() != sIncA && !b->IsBindInc() &&
-          ((Sb && b->GetDir() == Sb->GetDir()) || sIncA != sIncB))
+      if (b->GetSrcIndex() != sIncA && !b->IsBindInc() && ((Sb && b->GetDir() == Sb->GetDir()) || sIncA != sIncB))
         return 0;
     } else if (incB >= 0 && incA < 0) {
       if (a->GetSrcIndex() != sIncB && sIncA != sIncB) return 0;

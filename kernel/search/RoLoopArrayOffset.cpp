@@ -306,8 +306,7 @@ int CRoLoopArray::SelfCrossDivide2CheckDir(CRoLoopArray* pieces, int d, int side
   return (d != 0 && any) ? 1 : 0;
 }
 
-int CRoLoopArray::SelfCrossDivide2_Extend(const CDtArcLine* chain, int d, const CRoLoop* src, double dist,
-                                          int side) {
+int CRoLoopArray::SelfCrossDivide2_Extend(const CDtArcLine* chain, int d, const CRoLoop* src, double dist, int side) {
   Remove(-1);
   CRoLoop* first = Create();
   first->CDtArcLine::operator=(*chain);
@@ -366,7 +365,8 @@ int CRoLoopArray::SelfCrossDivide2_Extend(const CDtArcLine* chain, int d, const 
         ArcLine f{}, l{};
         cut->GetDt(0, &f);
         cut->GetDt(cut->GetCount() - 1, &l);
-        if (std::fabs(f.point.x - l.point.x) < roCalErrDistGet() && std::fabs(f.point.y - l.point.y) < roCalErrDistGet())
+        if (std::fabs(f.point.x - l.point.x) < roCalErrDistGet() &&
+            std::fabs(f.point.y - l.point.y) < roCalErrDistGet())
           cut->DelDt(cut->GetCount() - 1);
         cut->SetClose(1, after.param);
       }

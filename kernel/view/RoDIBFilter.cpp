@@ -112,8 +112,14 @@ int CRoDIB::ThinHilditch() {
       for (int x = 0; x < W; ++x) {
         if (v[static_cast<size_t>(y) * W + x] != 1) continue;
         int xs[10] = {0,
-                      val(x, y + 1),     val(x - 1, y + 1), val(x - 1, y), val(x - 1, y - 1),
-                      val(x, y - 1),     val(x + 1, y - 1), val(x + 1, y), val(x + 1, y + 1),
+                      val(x, y + 1),
+                      val(x - 1, y + 1),
+                      val(x - 1, y),
+                      val(x - 1, y - 1),
+                      val(x, y - 1),
+                      val(x + 1, y - 1),
+                      val(x + 1, y),
+                      val(x + 1, y + 1),
                       0};
         if (4 - (std::abs(xs[1]) + std::abs(xs[3]) + std::abs(xs[5]) + std::abs(xs[7])) < 1) continue;
         int sum = 0, ones = 0;

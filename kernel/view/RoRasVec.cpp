@@ -160,8 +160,8 @@ void CRoRasVec::_FlushPoly(const std::vector<POINT>& in) {
     std::vector<POINT> kept{pts[0]};
     double last = 1e300;
     for (size_t k = 1; k < pts.size(); ++k) {
-      const double a = std::atan2(double(pts[k].y - kept.back().y), double(pts[k].x - kept.back().x)) * 180 /
-                       3.14159265358979;
+      const double a =
+          std::atan2(double(pts[k].y - kept.back().y), double(pts[k].x - kept.back().x)) * 180 / 3.14159265358979;
       if (last < 1e299 && std::fabs(a - last) <= 1e-6) {
         kept.back() = pts[k];
       } else {
@@ -176,7 +176,8 @@ void CRoRasVec::_FlushPoly(const std::vector<POINT>& in) {
   }
   if (m_dMinPolyLength > 0) {
     double total = 0;
-    for (size_t k = 1; k < pts.size(); ++k) total += std::hypot(double(pts[k].x - pts[k - 1].x), double(pts[k].y - pts[k - 1].y));
+    for (size_t k = 1; k < pts.size(); ++k)
+      total += std::hypot(double(pts[k].x - pts[k - 1].x), double(pts[k].y - pts[k - 1].y));
     if (total < m_dMinPolyLength) return;
   }
   for (size_t k = 0; k < pts.size(); ++k) {

@@ -569,6 +569,7 @@ HRGN CreateRectRgnIndirect(const RECT* lprect);
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
 int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
 BOOL PtInRegion(HRGN hrgn, int x, int y);
+int OffsetRgn(HRGN hrgn, int x, int y);
 int GetRgnBox(HRGN hrgn, LPRECT lprc);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
 int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);

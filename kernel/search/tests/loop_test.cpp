@@ -68,11 +68,11 @@ TEST(LoopTest, PointsOnEdgesOfSquare) {
     int plain, mode0, mode1, mode2;
   };
   const std::vector<Case> cases = {
-      {{0, 5}, 0, 0, 1, 2},     // left edge
-      {{10, 5}, 1, 0, 1, 2},    // right edge
-      {{5, 5}, 1, 1, 1, 1},     // inside
-      {{15, 5}, 0, 0, 0, 0},    // outside
-      {{-5, 5}, 0, 0, 0, 0},    // outside on the left
+      {{0, 5}, 0, 0, 1, 2},   // left edge
+      {{10, 5}, 1, 0, 1, 2},  // right edge
+      {{5, 5}, 1, 1, 1, 1},   // inside
+      {{15, 5}, 0, 0, 0, 0},  // outside
+      {{-5, 5}, 0, 0, 0, 0},  // outside on the left
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);

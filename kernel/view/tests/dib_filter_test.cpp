@@ -36,11 +36,13 @@ TEST(DibFilter, ThinningOfSquaresAndPlus) {
     std::vector<std::string> in, out;
   };
   const std::vector<Case> cases = {
-      {"3x3 square, two passes", 0,
+      {"3x3 square, two passes",
+       0,
        {".....", ".###.", ".###.", ".###.", "....."},
        {".....", ".....", "..#..", ".....", "....."}},
       {"single pixel stays", 0, {"...", ".#.", "..."}, {"...", ".#.", "..."}},
-      {"plus shrinks to its centre", 0,
+      {"plus shrinks to its centre",
+       0,
        {".....", "..#..", ".###.", "..#..", "....."},
        {".....", ".....", "..#..", ".....", "....."}},
       {"single pixel stays (Hilditch)", 1, {"...", ".#.", "..."}, {"...", ".#.", "..."}},
@@ -86,8 +88,8 @@ TEST(DibFilter, EdgeDetection) {
     CRoDIB d;
     Draw(d, {"........", "........", "..####..", "..####..", "..####..", "..####..", "........", "........"});
     ASSERT_EQ(d.DoEdgeDetect(), 0);
-    EXPECT_EQ(Read(d), (std::vector<std::string>{"........", "..####..", ".######.", ".##..##.", ".##..##.",
-                                                  ".######.", "..####..", "........"}));
+    EXPECT_EQ(Read(d), (std::vector<std::string>{"........", "..####..", ".######.", ".##..##.", ".##..##.", ".######.",
+                                                 "..####..", "........"}));
   }
 }
 

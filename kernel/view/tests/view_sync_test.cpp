@@ -183,7 +183,7 @@ TEST_F(SyncTest, FrameIsThreePixelsInsideTheClientRectangle) {
     int x, y;
     COLORREF want;
   };
-  const Probe probes[] = {{1, 15, white}, {2, 15, yellow}, {4, 15, yellow}, {5, 15, white},
+  const Probe probes[] = {{1, 15, white},   {2, 15, yellow}, {4, 15, yellow}, {5, 15, white},
                           {37, 15, yellow}, {38, 15, white}, {20, 2, yellow}, {20, 5, white},
                           {20, 27, yellow}, {20, 28, white}, {20, 15, white}};
   for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.want) << p.x << "," << p.y;
@@ -221,7 +221,7 @@ TEST(ViewTipEllipse, CrossingsAlongTheEllipse) {
   EXPECT_LT(p.y, 10);
   EXPECT_GT(p.x, 15);
   EXPECT_NEAR(p.x * p.x / 400 + p.y * p.y / 100, 1, 0.01);  // on the ellipse
-  EXPECT_NEAR(p.x, 20 - p.y / 2, 1e-6);                      // on the triangle's side
+  EXPECT_NEAR(p.x, 20 - p.y / 2, 1e-6);                     // on the triangle's side
   const DtEllipse far{{100, 100}, 20, 10, 0, 0, 90, 0};
   EXPECT_EQ(mark.GetCrossPoint(0, &far, &p), 0);
   EXPECT_EQ(mark.GetCrossPoint(0, static_cast<const DtEllipse*>(nullptr), &p), 0);
