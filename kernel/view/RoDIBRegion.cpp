@@ -96,12 +96,19 @@ int CRoDIB::MakeTransparentRGN(RGBQUAD key, int mode) {
   } catch (...) {
     return -1001;
   }
+  const int depth = GetBitCount();
   for (int y = 0; y < H; ++y) {
     if (ShowProgress(100 * y / std::max(H, 1)) == -9999) return -9999;
+    // 24 and 32 bits are compared in place; other depths through their palette or fields.
+    const BYTE* row = (depth == 24 || depth == 32) ? Row(IsBottomup() ? H - 1 - y : y) : nullptr;
+    const int step = depth / 8;
     for (int x = 0; x < W; ++x) {
       bool isKey;
       if (m_hAndRgn && !PtInRegion(m_hAndRgn, x, y)) {
         isKey = true;  // outside the AND region nothing is drawn
+      } else if (row) {
+        const BYTE* p = row + size_t(x) * step;
+        isKey = p[0] == key.rgbBlue && p[1] == key.rgbGreen && p[2] == key.rgbRed;
       } else {
         const RGBQUAD q = GetPixel(x, y);
         isKey = q.rgbRed == key.rgbRed && q.rgbGreen == key.rgbGreen && q.rgbBlue == key.rgbBlue;
