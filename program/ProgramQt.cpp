@@ -31,6 +31,7 @@
 #include "figure/RoFigManager.h"
 #include "gdi/wingdi.h"
 #include "ui/uiqt.h"
+#include "view/RoView.h"
 #include "win/codepage.h"
 
 IMPLEMENT_DYNAMIC(CChildFrame, CFrameWnd)
@@ -173,6 +174,21 @@ class ViewWidget : public QWidget {
   CViewerEXEView* owner_;
 };
 
+// Answers the views whether a window sits in a maximised drawing frame: the
+// tabbed area shows every drawing window maximised, hiding the others.
+brask::ui::QtWindowSystem* gViewSystem = nullptr;
+
+int IsMaximizedDrawingWindow(HWND hWnd) {
+  QWidget* w = gViewSystem ? gViewSystem->Widget(hWnd) : nullptr;
+  for (; w; w = w->parentWidget()) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(w);
+    if (!sub) continue;
+    QMdiArea* area = sub->mdiArea();
+    return sub->isMaximized() || (area && area->viewMode() == QMdiArea::TabbedView) ? 1 : 0;
+  }
+  return 0;
+}
+
 }  // namespace dravelin_qt
 
 using dravelin_qt::Text;
@@ -196,6 +212,8 @@ CMainFrame::~CMainFrame() {
 BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   if (pSystem == nullptr) return FALSE;
   m_pSystem = pSystem;
+  dravelin_qt::gViewSystem = pSystem;
+  CRoView::SetMaximizedFrameHook(&dravelin_qt::IsMaximizedDrawingWindow);
   auto* window = new dravelin_qt::MainWindow(this);
   m_pWindow = window;
   window->setWindowTitle(Text(dravelin::TextProductName()));

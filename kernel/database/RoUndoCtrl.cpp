@@ -504,9 +504,8 @@ void CRoUndoCtrl::AfterProc() {
       m_dwCondition &= ~UNDO_REQ_SEGMAP;
     }
   }
-  // Seam: the requests to refresh drawing tools, reset the area and redraw
-  // wait for views that redraw their windows.
   if (GetViewCtrl() == nullptr) return;
+  AfterProcViews();
 }
 
 // ---------------------------------------------------------------------------

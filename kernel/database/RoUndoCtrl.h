@@ -2,6 +2,7 @@
 // operation made of undo records; the records live in a temporary undo file
 // and only the block headers stay in memory. CRoUndoDisable suspends the
 // recording of a figure for its own lifetime.
+// The views' side of AfterProc is defined in kernel/view/RoUndoViews.cpp.
 #pragma once
 
 #include <cstddef>
@@ -107,6 +108,8 @@ class CRoUndoCtrl : public CRoFigEntity {
 
  protected:
   void AfterProc();
+  // The requests that go to the view control: drawing tools, area, redraw.
+  void AfterProcViews();
 
  private:
   void CloseFile();

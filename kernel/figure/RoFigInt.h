@@ -180,6 +180,9 @@ class CRoFigInt : public CRoFigEntity {
   int SetUnit(double dUnit, int bZoom, const DPoint* pBase);
   int UpdateUnit(double dUnit, int bZoom, const DPoint* pBase);
   int UpdateSlant(double dAngle, const DPoint* pBase, int bRedraw);
+  // Resets the area of every view of the figure and redraws them; defined
+  // beside the views in kernel/view/RoUndoViews.cpp.
+  void ResetViews(int bRedraw);
   int ModifyTipAttr(int bCheckOnly);
   int UpdateArea(const DRect* pArea);
   int UpdateGridInfo(const tagDtGrid* pGrid);

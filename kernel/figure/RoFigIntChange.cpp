@@ -196,8 +196,7 @@ int CRoFigInt::UpdateSlant(double dAngle, const DPoint* pBase, int bRedraw) {
                                 base.y + (o.x - base.x) * std::sin(a) + (o.y - base.y) * std::cos(a)};
     RoteStores(DTBCTRL_STANDARD_NAME, base, dAngle);
   }
-  // Seam: the views reset their area and redraw once views redraw their windows.
-  (void)bRedraw;
+  ResetViews(bRedraw);
   if (hide) std->SetCondition(std->GetCondition() & ~DTB_STORE_HIDDEN2);
   const RoFigUndoSlantBlock after{dAngle, base};
   roFigPutUndoValue(GetFig(), RUNTIME_CLASS(CRoFigUndoSlant), &before, &after, sizeof before);

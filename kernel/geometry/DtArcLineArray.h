@@ -49,6 +49,7 @@ class CDtArcLineArray : public CObject {
   static int AddPoint(CDtArcLine* chain, const DPoint* p, double parameter);
   void Tidy();
 
- private:
+ protected:
+  // Derived sets keep their own entries (null ones too) in the same slots.
   std::vector<CDtArcLine*> m_arr;
 };

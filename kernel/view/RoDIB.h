@@ -4,6 +4,8 @@
 // progress callback of long raster operations.
 #pragma once
 
+#include <vector>
+
 #include "afx/afxobject.h"
 #include "gdi/wingdi.h"
 #include "win/winglobal.h"
@@ -77,6 +79,28 @@ class CRoDIB : public CObject {
   int VertexMapping3(DWORD flags, int count, const POINT* sourceTriangles, const POINT* destinationTriangles,
                      HBITMAP target);
   int SetMappingMethod(int method);
+
+  // Pixel filters. In one-bit images a clear bit (palette entry 0) is foreground.
+  int DoChangeColorDepths(int depth, int standard);
+  int ToMonoChrome(int level);
+  int ToGrayScale();
+  int DoThinning(int type);
+  int DoEdgeDetect();
+  int DoExpansion();
+  int DoReverseData();
+  int DoDifference(int mode, int value);
+  int DoPaintFill(int x, int y, RGBQUAD colour);
+
+  // Transparency regions (coordinates of the image's own device context).
+  // The image takes over a region it is given; CombineTransparentRGN never
+  // takes the caller's region, it combines a copy when there is none yet.
+  int SetTransparentRGN(HRGN region);
+  void SetAndRGN(HRGN region);
+  int CombineTransparentRGN(HRGN region, int mode);
+  int MakeTransparentRGN(RGBQUAD key, int mode);
+  // A new region (the caller's): the transparent region, else the AND region, transformed.
+  HRGN TranslateRGN(POINT origin, double angle, double scale, POINT position) const;
+  int PasteDIB(CRoDIB& source, POINT position);
 
   // Progress of long operations: 9999 from the callback cancels.
   typedef int (*ProgressFunc)(int, long);
@@ -158,9 +182,21 @@ class CRoDIB : public CObject {
   int m_bOwner = 0;
   int m_nMappingMethod = 4;
 
+ private:
+  int HasImage() const { return (m_hDIB || m_hBitmap) && m_nLineBytes && m_pBits ? 1 : 0; }
+  int ThinTwoPass();
+  int ThinHilditch();
+
   friend struct RoDIBAccess;
 };
 
+// Row spans of a key mask (true: key pixel) as a region: mode 0 one span per
+// opaque run, any other mode the first-column run alone and one span from the
+// next opaque pixel to the last; null when no pixel is opaque.
+HRGN roMakeSpanRegion(const std::vector<bool>& keyMask, int width, int height, int mode);
+// The region of the pixels of a bitmap's rectangle that differ from the key;
+// flag 16 takes the key from the pixel at (x, y), flag 1 joins the spans.
+HRGN roMakeBitmapMask(int flags, COLORREF key, HBITMAP bitmap, int x, int y, int width, int height);
 // The colour table of a bitmap of 1, 4 or 8 bits (2^depth entries); 0 for other depths.
 int roSectionColours(HBITMAP bitmap, int depth, RGBQUAD* colours);
 // A new DIB section of the header area (colour entries as the header says); null when it cannot be made.

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "view/RoView.h"
+
 IMPLEMENT_DYNCREATE(CRoPolygon, CObject)
 
 namespace RoPolygon_detail {
@@ -11,9 +13,15 @@ namespace RoPolygon_detail {
 constexpr int kPointGrow = 1024;
 constexpr int kRingGrow = 256;
 
-// Device bounds of what may become visible of a DC: its clip box for a memory DC.
+// Device bounds of what may become visible of a DC: its clip box for a
+// memory DC, the client rectangle of a window's DC.
 bool VisibleArea(HDC hdc, RECT* out) {
-  if (GetObjectType(hdc) != OBJ_MEMDC) return false;  // Seam: window client rectangles come with the windows
+  const int type = GetObjectType(hdc);
+  if (type == OBJ_DC) {
+    HWND wnd = WindowFromDC(hdc);
+    return wnd && GetClientRect(wnd, out) && out->right > out->left && out->bottom > out->top;
+  }
+  if (type != OBJ_MEMDC) return false;
   RECT box{};
   int kind = GetClipBox(hdc, &box);
   if (kind != SIMPLEREGION && kind != COMPLEXREGION) return false;
@@ -186,8 +194,7 @@ int CRoPolygon::DrawFill(HDC hdc, int ring, int fillMode, int translucency) cons
       return 1;
     }
   } else {
-    // Seam: the device rectangle of the view owning an enhanced metafile comes
-    // with the view lookup; the box is clamped at 0 only.
+    // Clamped at 0 and at the device rectangle of the view drawing into the metafile.
     box = RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const POINT& p : dev) {
       box.left = std::min(box.left, p.x);
@@ -197,6 +204,14 @@ int CRoPolygon::DrawFill(HDC hdc, int ring, int fillMode, int translucency) cons
     }
     box.left = std::max<LONG>(box.left, 0);
     box.top = std::max<LONG>(box.top, 0);
+    if (const CRoView* view = CRoView::GetView(hdc)) {
+      RECT rc{};
+      view->GetArea(&rc, nullptr, nullptr, 0);
+      if (rc.right > rc.left && rc.bottom > rc.top) {
+        box.right = std::min<LONG>(box.right, rc.right);
+        box.bottom = std::min<LONG>(box.bottom, rc.bottom);
+      }
+    }
   }
 
   const int saved = SaveDC(hdc);

@@ -75,8 +75,7 @@ void CRoView::Init() {
 
 CRoView& CRoView::operator=(const CRoView& other) {
   if (this == &other) return *this;
-  // Seam: leaving a synchronised ring comes with the synchronised views.
-  m_pSyncView = nullptr;
+  RemoveSyncView(0);
   *m_pGdi = *other.m_pGdi;
   m_hDC = nullptr;
   m_hMemDC = nullptr;
@@ -101,6 +100,7 @@ CRoView& CRoView::operator=(const CRoView& other) {
 }
 
 CRoView::~CRoView() {
+  RemoveSyncView(1);
   if (m_nDrawDepth > 0) {
     m_nDrawDepth = 1;
     DrawEnd();
@@ -116,7 +116,7 @@ CRoView::~CRoView() {
 
 int CRoView::SetArea(const RECT* rect, const DRect* area, const DRect* full, int addInit) {
   using namespace RoView_detail;
-  // Seam: passing the change on to synchronised views comes with them.
+  SyncArea(area);
   const double minWidth = std::max(10.0 * roCalErrDistGet(), 0.0001);
   RECT rc = m_rcClient;
   DRect vis = m_drArea;
@@ -542,7 +542,18 @@ int CRoView::Redraw(int update, int erase) const {
   const RECT rc{m_rcClient.left, m_rcClient.top, m_rcClient.right + 1, m_rcClient.bottom + 1};
   InvalidateRect(m_hWnd, &rc, erase);
   if (update) UpdateWindow(m_hWnd);
-  // Seam: passing the redraw on to synchronised views comes with them.
+  if (!m_bSyncEnable || !m_pSyncView) return 1;
+  if (m_pSyncBreak == m_pSyncView) {
+    m_pSyncBreak = nullptr;
+    return 1;
+  }
+  if (!m_pSyncBreak) {
+    // The other views of a maximised frame are hidden.
+    if (IsMaximizedFrame(m_hWnd)) return 1;
+    m_pSyncBreak = const_cast<CRoView*>(this);
+  }
+  m_pSyncView->Redraw(update, erase);
+  if (m_pSyncBreak == this) m_pSyncBreak = nullptr;
   return 1;
 }
 

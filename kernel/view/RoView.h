@@ -135,6 +135,26 @@ class CRoView : public CObject {
   int SaveImage();
   int Redraw(int update, int erase) const;
 
+  // Synchronised views: a ring of views that follow each other's area
+  // changes and redraws.
+  int SetSyncView(CRoView* view, int redraw);
+  CRoView* GetSyncView() const { return m_pSyncView; }
+  int IsSyncView(const CRoView* view) const;
+  int RemoveSyncView(int redraw);
+  static int RemoveAllSyncView(CRoView* view, int redraw);
+  static void EnableSyncView(int enable, int redraw);
+  static int IsEnableSyncView(int any);
+  // The frame of a synchronised view on hdc (null: the window's own device
+  // context); a colour of 0xFFFFFFFF is yellow. 0 when disabled or windowless.
+  int DrawSyncView(HDC hdc, COLORREF colour) const;
+  // The view of a window or of a device context among every open drawing.
+  static CRoView* GetView(HWND hwnd);
+  static CRoView* GetView(HDC hdc);
+  // The host answers whether a window is a view in a maximised frame (its
+  // neighbours hidden); without an answer no frame counts as maximised.
+  typedef int (*MaximizedFrameProc)(HWND hwnd);
+  static void SetMaximizedFrameHook(MaximizedFrameProc proc) { m_pfnMaximizedFrame = proc; }
+
   // Paths: polygon 1 is the device's own polygon path, 0 a GDI path.
   int BeginPath(int polygon);
   int EndPath(int polygon);
@@ -171,6 +191,10 @@ class CRoView : public CObject {
   static int m_bSpaceDrawRect;
   static int m_bSyncEnable;
   static CRoView* m_pSyncBreak;
+  static MaximizedFrameProc m_pfnMaximizedFrame;
+  static int IsMaximizedFrame(HWND hwnd) { return hwnd && m_pfnMaximizedFrame ? m_pfnMaximizedFrame(hwnd) : 0; }
+  // Passes an area change of this view on to its ring.
+  void SyncArea(const DRect* area);
 
  protected:
   void Init();

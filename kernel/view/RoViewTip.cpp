@@ -6,6 +6,7 @@
 
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
+#include "base/roCalEllipse.h"
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
 #include "geometry/DtArc.h"
@@ -446,8 +447,97 @@ int CRoMarkData::GetCrossPoint(int end, const DtArc* arc, DPoint* out) const {
   return 1;
 }
 
-int CRoMarkData::GetCrossPoint(int, const DtEllipse*, DPoint*) const {
-  return 0;  // Seam: crossings along an ellipse need the polyline crossings of the geometry classes.
+// The elliptic arc is cut through its polyline (128 chords a turn); each
+// crossing is measured along that polyline from the tip's end, the farthest wins.
+int CRoMarkData::GetCrossPoint(int end, const DtEllipse* ellipse, DPoint* out) const {
+  using namespace RoViewTip_detail;
+  if (!ellipse || !out) return 0;
+  const DtEllipse e = *ellipse;
+  double s = 0, en = 360;
+  if (!(e.flags & DTARC_FULL)) roCalElpArcAngleCCW(&e, &s, &en);
+  if (!std::isfinite(s) || !std::isfinite(en)) return 0;
+  while (en <= s) en += 360.0;
+  const int steps = std::max(8, static_cast<int>(std::ceil((en - s) / 360.0 * 128)));
+  std::vector<DPoint> poly(static_cast<size_t>(steps) + 1);
+  for (int k = 0; k <= steps; ++k) roCalElpCdEx(&e, s + (en - s) * k / steps, &poly[static_cast<size_t>(k)]);
+  if (e.flags & DTARC_CW) std::reverse(poly.begin(), poly.end());
+  std::vector<double> walked(poly.size(), 0.0);
+  for (size_t k = 1; k < poly.size(); ++k)
+    walked[k] = walked[k - 1] + std::hypot(poly[k].x - poly[k - 1].x, poly[k].y - poly[k - 1].y);
+  const double total = walked.back();
+  bool found = false;
+  double best = 0.0;
+  DPoint bestP{};
+  // Distance along the polyline from the tip's end to p on chord j.
+  auto consider = [&](size_t j, const DPoint& p) {
+    const double along = walked[j] + std::hypot(p.x - poly[j].x, p.y - poly[j].y);
+    const double d = end ? total - along : along;
+    if (!found || d > best) {
+      found = true;
+      best = d;
+      bestP = p;
+    }
+  };
+  // p of a crossing with the true curve: placed on its nearest chord.
+  auto nearest = [&](const DPoint& p) {
+    size_t bestJ = 0;
+    double bestD = 1e300;
+    for (size_t j = 0; j + 1 < poly.size(); ++j) {
+      DPoint foot{};
+      double d = 0;
+      roCalPerlnCore(&poly[j], &poly[j + 1], &p, &foot, &d);
+      d = std::fabs(d);
+      if (d < bestD) {
+        bestD = d;
+        bestJ = j;
+      }
+    }
+    consider(bestJ, p);
+  };
+  const int used = std::clamp(MarkData::count, 0, 8);
+  std::vector<DtLine> segs;
+  for (int i = 0; i < used; ++i) {
+    const unsigned char* b = SlotBytes(this, i);
+    if (kind[i] == 4) {
+      const DtEllipse m = ReadSlot<DtEllipse>(b);
+      DPoint pts[4];
+      int n = 0;
+      if (roCalIns2e(&m, &e, pts, &n))
+        for (int k = 0; k < n && k < 4; ++k) nearest(pts[k]);
+      continue;
+    }
+    if (kind[i] == 3 || kind[i] == 6) SlotSegments(this, i, &segs);
+    for (size_t j = 0; j + 1 < poly.size(); ++j) {
+      const DtLine chord{poly[j], poly[j + 1]};
+      switch (kind[i]) {
+        case 1: {
+          const DtLine m = ReadSlot<DtLine>(b);
+          DPoint p{};
+          if (roCalIns2l(&m, &chord, &p) == 0) consider(j, p);
+          break;
+        }
+        case 2: {
+          const DtArc a = ReadSlot<DtArc>(b);
+          DPoint pts[2];
+          int n = 0;
+          roCalInslc(&chord, &a, pts, &n);
+          for (int k = 0; k < n && k < 2; ++k) consider(j, pts[k]);
+          break;
+        }
+        case 3:
+        case 6:
+          for (const DtLine& sgm : segs) {
+            DPoint p{};
+            if (roCalIns2l(&sgm, &chord, &p) == 0) consider(j, p);
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+  if (!found || !(best > 0)) return 0;
+  *out = bestP;
+  return 1;
 }
 
 int CRoMarkData::GetCrossPoint(int end, const DtPolyLine* poly, DPoint* out) const {

@@ -937,6 +937,21 @@ BOOL PtInRegion(HRGN hrgn, int x, int y) {
   return std::static_pointer_cast<RegionObject>(o)->data.Contains(x, y) ? TRUE : FALSE;
 }
 
+int OffsetRgn(HRGN hrgn, int x, int y) {
+  auto o = LookupObject(hrgn);
+  if (!o || o->type != OBJ_REGION) return ERROR;
+  auto& d = std::static_pointer_cast<RegionObject>(o)->data;
+  for (auto& band : d.bands) {
+    band.y0 += y;
+    band.y1 += y;
+    for (auto& span : band.spans) {
+      span.x0 += x;
+      span.x1 += x;
+    }
+  }
+  return d.Complexity();
+}
+
 int GetRgnBox(HRGN hrgn, LPRECT lprc) {
   auto o = LookupObject(hrgn);
   if (!o || o->type != OBJ_REGION || !lprc) return ERROR;

@@ -294,6 +294,17 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   return TRUE;
 }
 
+HWND WindowFromDC(HDC hDC) {
+  if (hDC == nullptr) return nullptr;
+  const auto dc = brask::gdi::LookupDC(hDC);
+  if (!dc) return nullptr;
+  auto& t = gdiwindow_detail::Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (const auto& [handle, w] : t.windows)
+    if (w && (w->back == dc || w->overlay == dc)) return reinterpret_cast<HWND>(handle);
+  return nullptr;
+}
+
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
   auto w = gdiwindow_detail::Find(hWnd);
   if (!w || !lpRect) return FALSE;

@@ -569,6 +569,7 @@ HRGN CreateRectRgnIndirect(const RECT* lprect);
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
 int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
 BOOL PtInRegion(HRGN hrgn, int x, int y);
+int OffsetRgn(HRGN hrgn, int x, int y);
 int GetRgnBox(HRGN hrgn, LPRECT lprc);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
 int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);
@@ -635,6 +636,8 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL UpdateWindow(HWND hWnd);
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+// The window whose surface the device context draws on; null for other contexts.
+HWND WindowFromDC(HDC hDC);
 
 namespace brask {
 

@@ -15,6 +15,7 @@
 #include "RoRoutingSeam.h"
 #include "figure/RoFigManager.h"
 #include "gdi/winicon.h"
+#include "view/RoView.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "win/codepage.h"
@@ -37,6 +38,12 @@ int roIsCadCommand(CRoCommand* pCommand) {
 RoViewSeam& roViewSeam() {
   static RoViewSeam seam;
   return seam;
+}
+
+int roDrawSyncView(HWND hWnd, CDC* pDC, COLORREF color) {
+  const CRoView* view = CRoView::GetView(hWnd);
+  if (!view || !view->GetSyncView()) return 0;
+  return view->DrawSyncView(pDC ? pDC->GetSafeHdc() : nullptr, color);
 }
 
 namespace {

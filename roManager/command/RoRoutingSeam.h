@@ -1,8 +1,8 @@
 // What the event routing asks of the drawing-command base and of the views.
 // The drawing-command base answers by default (its class test, its event
 // handler, its attribute style and its cursor colour); a test may put its own
-// answers in their place. The view control installs the drawing of a
-// synchronised view's mark.
+// answers in their place. The mark of a synchronised view is drawn by the view
+// itself.
 #pragma once
 
 #include "ui/uiframe.h"
@@ -29,8 +29,11 @@ RoCadCommandSeam& roCadCommandSeam();
 // 1 when the command is a drawing command: the installed answer, else its class by name.
 int roIsCadCommand(CRoCommand* pCommand);
 
+// Draws the frame of the window's view when it is synchronised; 0 when the
+// window has no view or nothing was drawn.
+int roDrawSyncView(HWND hWnd, CDC* pDC, COLORREF color);
 struct RoViewSeam {
-  // Draws the mark of the view synchronised with the window's view; 0 when it has none.
-  int (*pfnDrawSyncView)(HWND hWnd, CDC* pDC, COLORREF color) = nullptr;
+  // The drawing of a synchronised view's mark (tests put their own in).
+  int (*pfnDrawSyncView)(HWND hWnd, CDC* pDC, COLORREF color) = &roDrawSyncView;
 };
 RoViewSeam& roViewSeam();

@@ -1,0 +1,463 @@
+// Tests kernel/search/RoLoopArrayBind.cpp, RoLoopArrayOffset.cpp,
+// RoLoopArrayXor.cpp and RoLoopArrayWrite.cpp.
+// Binding and sewing loops (areas checked analytically), offsets, boundary
+// subtraction and writing loops as records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/roCalBase.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "search/RoLoopArray.h"
+#include "LoopShapes.h"
+
+namespace loop_ops_test {
+
+using loop_shapes::Circle;
+using loop_shapes::Hole;
+using loop_shapes::PolygonArea;
+using loop_shapes::Square;
+
+double TotalArea(const CRoLoopArray& set) {
+  double a = 0;
+  for (int i = 0; i < set.GetCount(); ++i)
+    if (set[i]) a += PolygonArea(*set[i]);
+  return a;
+}
+
+// ---- binding
+
+TEST(LoopBindTest, BindsOverlappingAndTouchingSquares) {
+  struct Case {
+    const char* name;
+    CRoLoop a, b;
+    int loops;
+    double area;  // signed shoelace area of the result (counter-clockwise positive)
+  };
+  const std::vector<Case> cases = {
+      {"overlap", Square(0, 0, 10), Square(5, 5, 10), 1, 175},
+      {"hole cuts a corner", Square(0, 0, 10), Hole(5, 5, 10), 1, 75},
+      {"disjoint", Square(0, 0, 10), Square(20, 0, 10), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoLoop a = c.a, b = c.b;
+    CRoLoopArray out;
+    EXPECT_EQ(CRoLoopArray::LoopBind(&a, &b, &out), c.loops);
+    ASSERT_EQ(out.GetCount(), c.loops);
+    if (c.loops) {
+      EXPECT_TRUE(out[0]->IsClose());
+      EXPECT_NEAR(TotalArea(out), c.area, 1e-6);
+    }
+    EXPECT_EQ(a.GetCrossInfoCount(), 0);
+    EXPECT_EQ(b.GetCrossInfoCount(), 0);
+  }
+}
+
+TEST(LoopBindTest, OuterBoundariesMarkTheirUnion) {
+  CRoLoop a = Square(0, 0, 10), b = Square(5, 5, 10);
+  CRoLoopArray out;
+  ASSERT_EQ(CRoLoopArray::LoopBind(&a, &b, &out), 1);
+  EXPECT_TRUE(out[0]->GetLoopFlags() & CRoLoop::kBoundOuter);
+  EXPECT_EQ(out[0]->GetDir(), -1);
+}
+
+TEST(LoopBindTest, SquaresTouchingAtOneVertexGiveNothing) {
+  CRoLoop a = Square(0, 0, 10), b = Square(10, 10, 10);
+  CRoLoopArray out;
+  EXPECT_EQ(CRoLoopArray::LoopBind(&a, &b, &out), 0);
+}
+
+TEST(LoopBindTest, AddBindLoopReplacesThePair) {
+  CRoLoopArray set;
+  *set.Create() = Square(0, 0, 10);
+  *set.Create() = Square(5, 5, 10);
+  *set.Create() = Square(50, 50, 1);
+  CRoLoopArray result;
+  ASSERT_EQ(CRoLoopArray::LoopBind(set[0], set[1], &result), 1);
+  EXPECT_EQ(set.AddBindLoop(&result, 0, 1), 1);
+  ASSERT_EQ(set.GetCount(), 2);
+  EXPECT_TRUE(set[0]->IsBindSame());
+  EXPECT_NEAR(PolygonArea(*set[0]), 175, 1e-6);
+  EXPECT_NEAR(set[0]->GetLength(), 60, 1e-6);
+  EXPECT_EQ(result.GetCount(), 0);
+  CRoLoopArray empty;
+  EXPECT_EQ(set.AddBindLoop(&empty, 0, 1), 0);
+}
+
+TEST(LoopBindTest, CrossLoopBindRefusesOffsetsOfOneSource) {
+  CRoLoopArray src;
+  *src.Create() = Square(0, 0, 10);
+  CRoLoopArray set;
+  *set.Create() = Square(0, 0, 10);
+  *set.Create() = Square(5, 5, 10);
+  set[0]->SetSrcIndex(0);
+  set[1]->SetSrcIndex(0);
+  int ia = 0, ib = 1;
+  EXPECT_EQ(set.CrossLoopBind(&src, 1.0, set[0], ia, set[1], ib), 0);
+  EXPECT_EQ(set.GetCount(), 2);
+  set[1]->SetSrcIndex(1);
+  *src.Create() = Square(5, 5, 10);
+  EXPECT_EQ(set.CrossLoopBind(&src, 1.0), 1);
+  ASSERT_EQ(set.GetCount(), 1);
+  EXPECT_NEAR(PolygonArea(*set[0]), 175, 1e-6);
+}
+
+// ---- sewing
+
+CRoLoop Open(const std::vector<DPoint>& pts) {
+  CRoLoop l;
+  for (const DPoint& p : pts) l.AddPoint(&p, 0.0);
+  return l;
+}
+
+TEST(LoopSewTest, ClosesWithinItsOwnToleranceAndRestoresIt) {
+  CRoErrorDist strict(1e-8);
+  CRoLoopArray set;
+  *set.Create() = Open({{0, 0}, {10, 0}, {10, 10}});
+  *set.Create() = Open({{10, 10}, {0, 10}, {0, 0.00005}});
+  set.LoopSew(0);
+  ASSERT_EQ(set.GetCount(), 1);
+  EXPECT_TRUE(set[0]->IsClose());
+  EXPECT_EQ(set[0]->GetCount(), 4);
+  EXPECT_DOUBLE_EQ(roCalErrDistGet(), 1e-8);
+}
+
+TEST(LoopSewTest, TurnsChainsOnlyWhenAsked) {
+  for (int turn = 0; turn < 2; ++turn) {
+    SCOPED_TRACE(turn);
+    CRoLoopArray set;
+    *set.Create() = Open({{0, 0}, {10, 0}});
+    *set.Create() = Open({{0, 0}, {0, 10}});  // starts where the first starts
+    set.LoopSew(turn);
+    EXPECT_EQ(set.GetCount(), turn ? 1 : 2);
+  }
+}
+
+TEST(LoopSewTest, KeepsChainsMarkedUnsewn) {
+  CRoLoopArray set;
+  *set.Create() = Open({{0, 0}, {10, 0}});
+  *set.Create() = Open({{10, 0}, {10, 10}});
+  set[0]->SetCondition(CRoLoop::kCondNoSew);
+  set[1]->SetCondition(CRoLoop::kCondNoSew);
+  set.LoopSew(1);
+  EXPECT_EQ(set.GetCount(), 2);
+}
+
+// ---- offset
+
+TEST(LoopOffsetTest, OffsetsOuterAndHoleAndKeepsSource) {
+  CRoLoopArray src;
+  *src.Create() = Square(0, 0, 100);
+  *src.Create() = Hole(40, 40, 20);
+  src[1]->SetInclude(0);
+  src[0]->SetIncludeCount(1);
+  const CRoLoopArray before(src);
+  CRoLoopArray out;
+  // Inwards: the outer boundary shrinks, the hole grows.
+  ASSERT_EQ(src.Offset(&out, 5, -1, 1), 1);
+  ASSERT_EQ(out.GetCount(), 2);
+  EXPECT_EQ(out[0]->GetDir(), -1);
+  EXPECT_EQ(out[1]->GetDir(), 1);
+  EXPECT_EQ(out[1]->GetInclude(), 0);
+  EXPECT_NEAR(out[0]->GetMaxRect()->minX, 5, 1e-6);
+  EXPECT_NEAR(out[1]->GetMaxRect()->minX, 35, 1e-6);
+  ASSERT_EQ(src.GetCount(), before.GetCount());
+  for (int i = 0; i < src.GetCount(); ++i) {
+    EXPECT_TRUE(*src[i] == *before[i]);
+    EXPECT_EQ(src[i]->GetCount(), before[i]->GetCount());
+  }
+}
+
+TEST(LoopOffsetTest, KeptLoopsPassUnchangedAndAloneReturnZero) {
+  CRoLoopArray src;
+  *src.Create() = Square(0, 0, 10);
+  src[0]->SetCondition(CRoLoop::kCondKeep);
+  CRoLoopArray out;
+  EXPECT_EQ(src.Offset(&out, 1, -1, 1), 0);
+  ASSERT_EQ(out.GetCount(), 1);
+  EXPECT_TRUE(*out[0] == *src[0]);
+  EXPECT_EQ(out[0]->GetSrcIndex(), 0);
+  *src.Create() = Square(50, 0, 10);
+  EXPECT_EQ(src.Offset(&out, 1, -1, 1), 1);
+  EXPECT_EQ(out.GetCount(), 2);
+}
+
+TEST(LoopOffsetTest, GrownOffsetsBindIntoOne) {
+  CRoLoopArray src;
+  *src.Create() = Square(0, 0, 10);
+  *src.Create() = Square(12, 0, 10);
+  CRoLoopArray out;
+  ASSERT_EQ(src.Offset(&out, 2, 1, 1), 1);
+  ASSERT_EQ(out.GetCount(), 1);
+  EXPECT_NEAR(out[0]->GetMaxRect()->minX, -2, 1e-6);
+  EXPECT_NEAR(out[0]->GetMaxRect()->maxX, 24, 1e-6);
+}
+
+TEST(LoopOffsetTest, ShrunkAwayLoopIsDropped) {
+  CRoLoopArray src;
+  *src.Create() = Square(0, 0, 4);
+  CRoLoopArray out;
+  EXPECT_EQ(src.Offset(&out, 3, -1, 1), 0);
+  EXPECT_EQ(out.GetCount(), 0);
+}
+
+TEST(LoopOffsetTest, ShortSourceSetsTheNestingCheck) {
+  CRoLoopArray src;
+  *src.Create() = Square(0, 0, 10);
+  const DPoint lone{5, 5};
+  src.Create()->AddPoint(&lone, 0.0);
+  CRoLoopArray out;
+  EXPECT_EQ(src.Offset(&out, 1, -1, 1), 1);
+  EXPECT_EQ(out.GetCount(), 1);
+}
+
+TEST(LoopOffsetTest, ChainWithoutSelfCrossingGivesOneCopy) {
+  CRoLoopArray pieces;
+  CRoLoop chain = Square(0, 0, 10);
+  EXPECT_EQ(pieces.SelfCrossDivide2(&chain, -1, nullptr, 1, -1), 1);
+  ASSERT_EQ(pieces.GetCount(), 1);
+  EXPECT_EQ(pieces[0]->GetCount(), 4);
+  EXPECT_TRUE(pieces[0]->IsClose());
+}
+
+TEST(LoopOffsetTest, FigureEightKeepsThePieceOfItsDirection) {
+  // A bow tie: one lobe counter-clockwise, the other clockwise.
+  CRoLoop chain;
+  const std::vector<DPoint> pts = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  for (const DPoint& p : pts) chain.AddPoint(&p, 0.0);
+  chain.SetClose(1, 0.0);
+  CRoLoopArray pieces;
+  ASSERT_EQ(pieces.SelfCrossDivide2(&chain, -1, nullptr, 1, -1), 1);
+  EXPECT_EQ(pieces[0]->CDtArcLine::CheckDir(), -1);
+}
+
+// ---- boundary subtraction
+
+TEST(LoopXorTest, SharedEdgeLeavesThreeEdges) {
+  CRoLoopArray first, second, out;
+  *first.Create() = Square(0, 0, 10);
+  *second.Create() = Square(10, 0, 10);
+  ASSERT_EQ(out.DeleteXor(first, second), 1);
+  ASSERT_EQ(out.GetCount(), 1);
+  const CRoLoop& l = *out[0];
+  EXPECT_FALSE(l.IsClose());
+  ASSERT_EQ(l.GetCount(), 4);
+  EXPECT_NEAR(l.GetLength(), 30, 1e-9);
+  ArcLine s{}, e{};
+  l.GetDt(0, &s);
+  l.GetDt(3, &e);
+  EXPECT_DOUBLE_EQ(s.point.x, 10);
+  EXPECT_DOUBLE_EQ(s.point.y, 10);
+  EXPECT_DOUBLE_EQ(e.point.x, 10);
+  EXPECT_DOUBLE_EQ(e.point.y, 0);
+  EXPECT_EQ(l.GetSrcIndex(), 0);
+}
+
+TEST(LoopXorTest, IdenticalOperandRemovesEverything) {
+  CRoLoopArray first, out;
+  *first.Create() = Square(0, 0, 10);
+  *first.Create() = Circle(50, 0, 5);
+  ASSERT_EQ(out.DeleteXor(first, first), 1);
+  EXPECT_EQ(out.GetCount(), 0);
+}
+
+TEST(LoopXorTest, UnrelatedSecondLeavesChainsAndResetsFields) {
+  CRoLoopArray first, second, out;
+  *first.Create() = Square(0, 0, 10);
+  *first.Create() = Square(20, 0, 10);
+  first[0]->SetCondition(7);
+  first[1]->SetInclude(0);
+  *second.Create() = Square(100, 100, 1);
+  out.DeleteXor(first, second);
+  ASSERT_EQ(out.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(out[i]->IsClose());
+    EXPECT_EQ(out[i]->GetSrcIndex(), i);
+    EXPECT_EQ(out[i]->GetCondition(), 0u);
+    EXPECT_EQ(out[i]->GetInclude(), 0);
+  }
+}
+
+TEST(LoopXorTest, PiecesStandInSourceOrder) {
+  CRoLoopArray first, second, out;
+  *first.Create() = Square(0, 0, 10);
+  *first.Create() = Square(30, 0, 10);
+  *second.Create() = Square(40, 0, 10);
+  *second.Create() = Square(-10, 0, 10);
+  out.DeleteXor(first, second);
+  ASSERT_EQ(out.GetCount(), 2);
+  EXPECT_EQ(out[0]->GetSrcIndex(), 0);
+  EXPECT_EQ(out[1]->GetSrcIndex(), 1);
+}
+
+TEST(LoopXorTest, FindDeleteTargetSplitsAnOpenChain) {
+  CRoLoopArray set;
+  *set.Create() = Open({{0, 0}, {10, 0}, {20, 0}});
+  set[0]->SetSrcIndex(4);
+  const DPoint mid{10, 0};
+  int index = -1;
+  CRoLoop* t = set.FindDeleteTargetLoop(&mid, &index, -1, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(index, 1);
+  ASSERT_EQ(set.GetCount(), 2);
+  ArcLine v{};
+  t->GetDt(0, &v);
+  EXPECT_DOUBLE_EQ(v.point.x, 10);
+  EXPECT_EQ(t->GetSrcIndex(), 4);
+  EXPECT_EQ(set[0]->GetCount(), 2);
+  const DPoint away{5, 5};
+  EXPECT_EQ(set.FindDeleteTargetLoop(&away, nullptr, -1, 0), nullptr);
+}
+
+TEST(LoopXorTest, FindNextPointFindsVertexOnElements) {
+  CRoLoop a = Open({{0, 0}, {5, 5}, {10, 0}, {20, 0}});
+  CRoLoop b = Open({{10, 0}, {30, 0}});
+  int vertex = -1;
+  DPoint p{};
+  EXPECT_EQ(CRoLoopArray::FindNextPoint(&a, &b, 0, 0, &vertex, &p), 0);
+  EXPECT_EQ(vertex, 2);
+  EXPECT_DOUBLE_EQ(p.x, 10);
+  CRoLoop one = Open({{0, 0}});
+  EXPECT_EQ(CRoLoopArray::FindNextPoint(&one, &b, 0, 0, &vertex, &p), -1);
+}
+
+// ---- writing
+
+struct Sheet {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int no = set->FindName(DTBCTRL_STANDARD_NAME);
+
+  Sheet() {
+    const DRect area{-100, -100, 200, 200};
+    fig.GetFigInt()->SetArea(&area, 1);
+    LinAttr ink{1, 2, 0, 3, 4, 0};
+    fig.GetFigInt()->SetAttr(&ink);
+  }
+  int Count() const { return set->GetRecordCount(no); }
+  CRoDtbRecord Read(int address) const {
+    CRoDtbRecord r;
+    set->Read(no, DWORD(address), &r);
+    return r;
+  }
+};
+
+TEST(LoopWriteTest, FullCircleJoinsIntoOneRecord) {
+  for (int join = 0; join < 2; ++join) {
+    SCOPED_TRACE(join);
+    Sheet s;
+    CRoLoop c = Circle(0, 0, 5);
+    CRoLoopArray::LoopWrite(&c, &s.fig, s.no, join);
+    ASSERT_EQ(s.Count(), join ? 1 : 2);
+    DtArc arc{};
+    ASSERT_TRUE(s.Read(1).GetDtArc(&arc));
+    if (join) {
+      EXPECT_TRUE(arc.flags & DTARC_FULL);
+      EXPECT_NEAR(arc.radius, 5, 1e-9);
+    }
+  }
+}
+
+TEST(LoopWriteTest, ArcsOfOneCircleMergeOnlyWhenJoined) {
+  for (int join = 0; join < 2; ++join) {
+    SCOPED_TRACE(join);
+    Sheet s;
+    // Two quarters of one circle meeting end to start.
+    CRoLoop quarter;
+    const DPoint a{5, 0}, b{0, 5}, c{-5, 0};
+    quarter.AddPoint(&a, 0.0);
+    quarter.AddPoint(&b, -5);
+    quarter.AddPoint(&c, -5);
+    CRoLoopArray::LoopWrite(&quarter, &s.fig, s.no, join);
+    EXPECT_EQ(s.Count(), join ? 1 : 2);
+  }
+}
+
+TEST(LoopWriteTest, TipsOnlyAtChainEnds) {
+  Sheet s;
+  CRoLoop l;
+  const DPoint p0{0, 0}, p1{10, 0}, p2{20, 0}, p3{30, 0};
+  l.AddPoint(&p0, 0.0);
+  l.AddPoint(&p1, 0.0);
+  l.AddPoint(&p2, -5);  // a half circle from (10,0) to (20,0)
+  l.AddPoint(&p3, 0.0);
+  CRoLoopArray::LoopWrite(&l, &s.fig, s.no, 0);
+  ASSERT_EQ(s.Count(), 3);
+  struct Tips {
+    int start, end;
+  };
+  const Tips want[3] = {{3, 0}, {0, 0}, {0, 4}};
+  for (int i = 0; i < 3; ++i) {
+    int st = -1, en = -1;
+    s.Read(i + 1).GetTip(&st, &en);
+    EXPECT_EQ(st, want[i].start) << i;
+    EXPECT_EQ(en, want[i].end) << i;
+  }
+  EXPECT_TRUE(s.Read(2).IsArcType());
+}
+
+TEST(LoopWriteTest, ReturnsTheEarlierRecordCount) {
+  Sheet s;
+  CRoLoop sq = Square(0, 0, 10);
+  EXPECT_EQ(CRoLoopArray::LoopWrite(&sq, &s.fig, s.no, 0), 0);  // the store was empty
+  EXPECT_EQ(s.Count(), 4);
+  for (int i = 0; i < 6; ++i) CRoLoopArray::LoopWrite(&sq, &s.fig, s.no, 0);
+  EXPECT_EQ(s.Count(), 28);
+  EXPECT_EQ(CRoLoopArray::LoopWrite(&sq, &s.fig, s.no, 0), 28);
+  EXPECT_EQ(CRoLoopArray::LoopWrite(&sq, &s.fig, 999, 0), 0);  // no such store
+}
+
+TEST(LoopWriteTest, WriteSkipsKeptLoopsAndReportsIntoEmptyStore) {
+  Sheet s;
+  CRoLoopArray set;
+  *set.Create() = Square(0, 0, 10);
+  *set.Create() = Square(20, 0, 10);
+  set[1]->SetCondition(CRoLoop::kCondKeep);
+  EXPECT_EQ(set.Write(&s.fig, s.no, 0, 0), 1);
+  EXPECT_EQ(s.Count(), 4);
+  set[0]->SetCondition(CRoLoop::kCondKeep);
+  EXPECT_EQ(set.Write(&s.fig, s.no, 0, 0), 0);
+  EXPECT_EQ(s.Count(), 4);
+}
+
+TEST(LoopWriteTest, GroupNodeHoldsTheRecordsOrIsRemoved) {
+  Sheet s;
+  CRoLoop sq = Square(0, 0, 10);
+  CRoLoopArray::LoopWrite(&sq, &s.fig, s.no, 3ul, 0);
+  ASSERT_EQ(s.Count(), 5);
+  const CRoDtbRecord node = s.Read(1);
+  ASSERT_TRUE(node.IsNodeType());
+  EXPECT_STREQ(node.GetDtNode(), "BaseModule::Group::Offset3");
+  EXPECT_EQ(node.GetLayNo(), 0xFFFF);
+  EXPECT_EQ(s.Read(2).GetLinkFather(), 1u);
+  // A chain that writes nothing leaves no group behind.
+  CRoLoop empty;
+  CRoLoopArray::LoopWrite(&empty, &s.fig, s.no, 4ul, 0);
+  ASSERT_EQ(s.Count(), 6);
+  EXPECT_TRUE(s.Read(6).IsDelete());
+}
+
+}  // namespace loop_ops_test
+
+namespace loop_ops_test {
+
+TEST(LoopOffsetTest, OpenChainPiecesCarryTheOpenMark) {
+  CRoLoopArray src;
+  *src.Create() = Open({{0, 0}, {10, 0}, {10, 10}});
+  CRoLoopArray out;
+  src.Offset(&out, 1, 1, 1);
+  ASSERT_GE(out.GetCount(), 1);
+  for (int i = 0; i < out.GetCount(); ++i) {
+    EXPECT_TRUE(out[i]->GetLoopFlags() & CRoLoop::kFromOpen);
+    EXPECT_EQ(out[i]->GetSrcIndex(), 0);
+  }
+}
+
+}  // namespace loop_ops_test

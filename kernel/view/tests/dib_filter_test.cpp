@@ -1,0 +1,186 @@
+// Tests kernel/view/RoDIBFilter.cpp.
+// Pixel filters on small one-bit and grey bitmaps: thinning, edge detection,
+// expansion, inversion, depth changes and the 3 by 3 and point filters.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "view/RoDIB.h"
+
+namespace dib_filter_test {
+
+// A one-bit image drawn from rows of text: '#' foreground, anything else background.
+void Draw(CRoDIB& d, const std::vector<std::string>& rows) {
+  const int W = static_cast<int>(rows[0].size()), H = static_cast<int>(rows.size());
+  ASSERT_EQ(d.CreateNewDIB(1, W, H, 0), 0);
+  for (int r = 0; r < H; ++r)
+    for (int x = 0; x < W; ++x) d.SetPixel1(x, r, rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#' ? 0 : 1);
+}
+
+std::vector<std::string> Read(const CRoDIB& d) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < std::abs(d.GetHeight()); ++r) {
+    std::string s;
+    for (int x = 0; x < d.GetWidth(); ++x) s += d.GetPixel1(x, r) ? '.' : '#';
+    rows.push_back(s);
+  }
+  return rows;
+}
+
+TEST(DibFilter, ThinningOfSquaresAndPlus) {
+  struct Case {
+    const char* name;
+    int type;
+    std::vector<std::string> in, out;
+  };
+  const std::vector<Case> cases = {
+      {"3x3 square, two passes",
+       0,
+       {".....", ".###.", ".###.", ".###.", "....."},
+       {".....", ".....", "..#..", ".....", "....."}},
+      {"single pixel stays", 0, {"...", ".#.", "..."}, {"...", ".#.", "..."}},
+      {"plus shrinks to its centre",
+       0,
+       {".....", "..#..", ".###.", "..#..", "....."},
+       {".....", ".....", "..#..", ".....", "....."}},
+      {"single pixel stays (Hilditch)", 1, {"...", ".#.", "..."}, {"...", ".#.", "..."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDIB d;
+    Draw(d, c.in);
+    const int before = d.GetModifyedFlag();
+    ASSERT_EQ(d.DoThinning(c.type), 0);
+    EXPECT_EQ(Read(d), c.out);
+    EXPECT_EQ(d.GetModifyedFlag(), before + 1);
+  }
+}
+
+TEST(DibFilter, HilditchThinsAStrokeToOnePixel) {
+  CRoDIB d;
+  Draw(d, {".........", ".#######.", ".#######.", ".#######.", "........."});
+  ASSERT_EQ(d.DoThinning(1), 0);
+  const std::vector<std::string> out = Read(d);
+  for (int x = 2; x <= 6; ++x) {
+    int n = 0;
+    for (const std::string& row : out) n += row[static_cast<size_t>(x)] == '#';
+    EXPECT_EQ(n, 1) << x;
+  }
+}
+
+TEST(DibFilter, EdgeDetection) {
+  {
+    CRoDIB d;
+    Draw(d, {"......", "......", "......"});
+    ASSERT_EQ(d.DoEdgeDetect(), 0);
+    EXPECT_EQ(Read(d), (std::vector<std::string>{"......", "......", "......"}));
+  }
+  {
+    CRoDIB d;
+    Draw(d, {".....", ".....", "..#..", ".....", "....."});
+    ASSERT_EQ(d.DoEdgeDetect(), 0);
+    EXPECT_EQ(Read(d), (std::vector<std::string>{".....", ".....", "..#..", ".....", "....."}));
+  }
+  {
+    // A 4 by 4 square becomes a ring two pixels wide without its outer corners.
+    CRoDIB d;
+    Draw(d, {"........", "........", "..####..", "..####..", "..####..", "..####..", "........", "........"});
+    ASSERT_EQ(d.DoEdgeDetect(), 0);
+    EXPECT_EQ(Read(d), (std::vector<std::string>{"........", "..####..", ".######.", ".##..##.", ".##..##.", ".######.",
+                                                 "..####..", "........"}));
+  }
+}
+
+TEST(DibFilter, ExpansionAndInversion) {
+  CRoDIB d;
+  Draw(d, {".....", ".###.", ".....", ".###.", "....."});
+  ASSERT_EQ(d.DoExpansion(), 0);
+  EXPECT_EQ(Read(d), (std::vector<std::string>{".....", ".###.", "..#..", ".###.", "....."}));
+  ASSERT_EQ(d.DoReverseData(), 0);
+  EXPECT_EQ(Read(d)[2], "##.##");
+}
+
+TEST(DibFilter, OneBitOperationsRefuseOtherImages) {
+  CRoDIB empty;
+  EXPECT_EQ(empty.DoThinning(0), -1);
+  EXPECT_EQ(empty.DoEdgeDetect(), -1);
+  EXPECT_EQ(empty.DoExpansion(), -1);
+  EXPECT_EQ(empty.DoDifference(0, 0), -1);
+  CRoDIB grey;
+  ASSERT_EQ(grey.CreateNewDIB(8, 4, 4, 0), 0);
+  EXPECT_EQ(grey.DoThinning(1), -1);
+  EXPECT_EQ(grey.DoChangeColorDepths(7, 0), -1);
+}
+
+TEST(DibFilter, MedianRemovesIsolatedPixelsAndFlipRestores) {
+  CRoDIB d;
+  Draw(d, {".....", ".#...", ".....", "...##", "...##"});
+  const std::vector<std::string> before = Read(d);
+  ASSERT_EQ(d.DoDifference(20, 0), 0);
+  EXPECT_EQ(Read(d)[0], "...##");
+  ASSERT_EQ(d.DoDifference(20, 0), 0);
+  EXPECT_EQ(Read(d), before);
+  ASSERT_EQ(d.DoDifference(0, 0), 0);
+  EXPECT_EQ(Read(d)[1], ".....");
+  EXPECT_EQ(d.DoDifference(4, 50), -2);  // point filters refuse one-bit images
+}
+
+TEST(DibFilter, PointFiltersChangeTheGreyPalette) {
+  for (int value : {0, 101}) {
+    SCOPED_TRACE(value);
+    CRoDIB d;
+    ASSERT_EQ(d.CreateNewDIB(8, 4, 4, 0), 0);
+    ASSERT_EQ(d.DoDifference(4, value), 0);
+    const BYTE want = value ? 255 : 0;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(d.GetColors()[i].rgbRed, want) << i;
+  }
+}
+
+// The noise filter keeps to its own generator: the process's rand() sequence is untouched.
+TEST(DibFilter, NoiseLeavesTheProcessGeneratorAlone) {
+  std::srand(1234);
+  const int first = std::rand();
+  std::srand(1234);
+  CRoDIB d;
+  ASSERT_EQ(d.CreateNewDIB(8, 16, 16, 0), 0);
+  ASSERT_EQ(d.DoDifference(50, 50), 0);
+  EXPECT_EQ(std::rand(), first);
+}
+
+TEST(DibFilter, MonochromeUsesTheLevelForTheCallOnly) {
+  CRoDIB d;
+  ASSERT_EQ(d.CreateNewDIB(24, 3, 1, 0), 0);
+  d.sSetPixel(0, 0, RGBQUAD{180, 180, 180, 0});
+  d.sSetPixel(1, 0, RGBQUAD{255, 255, 255, 0});
+  d.sSetPixel(2, 0, RGBQUAD{0, 0, 0, 0});
+  const int level = CRoDIB::GetWhiteLevel();
+  ASSERT_EQ(d.ToMonoChrome(200), 0);
+  EXPECT_EQ(CRoDIB::GetWhiteLevel(), level);
+  EXPECT_EQ(d.GetBitCount(), 1);
+  EXPECT_EQ(d.IsMonoTone(), 1);
+  const int row = d.IsBottomup() ? 0 : 0;
+  EXPECT_EQ(d.GetPixel1(0, row), 0);  // grey 180 below 200: black
+  EXPECT_EQ(d.GetPixel1(1, row), 1);  // white
+  EXPECT_EQ(d.GetPixel1(2, row), 0);
+  CRoDIB g;
+  ASSERT_EQ(g.CreateNewDIB(24, 2, 1, 0), 0);
+  g.sSetPixel(0, 0, RGBQUAD{255, 255, 255, 0});
+  ASSERT_EQ(g.ToGrayScale(), 0);
+  EXPECT_EQ(g.GetBitCount(), 8);
+  EXPECT_EQ(g.GetPixel(0, 0).rgbRed, 255);
+}
+
+TEST(DibFilter, PaintFillFillsTheTouchingArea) {
+  CRoDIB d;
+  ASSERT_EQ(d.CreateNewDIB(24, 8, 8, 0), 0);
+  for (int y = 0; y < 8; ++y) d.sSetPixel(4, y, RGBQUAD{0, 0, 0, 0});
+  ASSERT_EQ(d.DoPaintFill(1, 1, RGBQUAD{0, 0, 255, 0}), 0);
+  EXPECT_EQ(d.GetPixel(0, 5).rgbRed, 255);
+  EXPECT_EQ(d.GetPixel(0, 5).rgbBlue, 0);
+  EXPECT_EQ(d.GetPixel(6, 5).rgbRed, 255);  // beyond the black column: untouched white
+  EXPECT_EQ(d.GetPixel(6, 5).rgbBlue, 255);
+}
+
+}  // namespace dib_filter_test

@@ -1,0 +1,178 @@
+// Tests kernel/view/RoRasVec.cpp.
+// Centre-line and double-edge tracing of small one-bit images.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/RoDIB.h"
+#include "view/RoRasVec.h"
+
+namespace rasvec_test {
+
+// A one-bit DIB section drawn from rows of text ('#' foreground).
+void Draw(CRoDIB& d, const std::vector<std::string>& rows) {
+  const int W = static_cast<int>(rows[0].size()), H = static_cast<int>(rows.size());
+  ASSERT_EQ(d.CreateNewDIB(1, W, H, 0), 0);
+  for (int r = 0; r < H; ++r)
+    for (int x = 0; x < W; ++x) d.SetPixel1(x, r, rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#' ? 0 : 1);
+}
+
+// The traced polylines, split at the first-point marks.
+std::vector<std::vector<POINT>> Polylines(CRoRasVec& v) {
+  std::vector<std::vector<POINT>> out;
+  for (POINT p : v.rGetPolyPoints()) {
+    if (uint32_t(p.x) & 0x80000000u) {
+      out.emplace_back();
+      p.x = LONG(uint32_t(p.x) & 0x7FFFFFFFu);
+    }
+    if (!out.empty()) out.back().push_back(p);
+  }
+  return out;
+}
+
+int Foreground(const CRoDIB& d) {
+  int n = 0;
+  for (int r = 0; r < std::abs(d.GetHeight()); ++r)
+    for (int x = 0; x < d.GetWidth(); ++x) n += d.GetPixel1(x, r) == 0;
+  return n;
+}
+
+TEST(RasVec, HorizontalStrokeGivesOneSegment) {
+  for (DWORD flags : {DWORD(0), CRoRasVec::kKeepImage}) {
+    SCOPED_TRACE(flags);
+    CRoDIB d;
+    Draw(d, {std::string(22, '.'), "." + std::string(20, '#') + ".", std::string(22, '.')});
+    CRoRasVec v(d.GetBitmapHandle());
+    EXPECT_EQ(v.MakePolyPoints(flags), 2);
+    const auto polys = Polylines(v);
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0][0].x, 1);
+    EXPECT_EQ(polys[0][1].x, 20);
+    EXPECT_EQ(Foreground(d), flags ? 20 : 0);
+  }
+}
+
+TEST(RasVec, SinglePixelAndShortLines) {
+  CRoDIB d;
+  Draw(d, {"...", ".#.", "..."});
+  CRoRasVec v(d.GetBitmapHandle());
+  EXPECT_EQ(v.MakePolyPoints(0), 0);
+  CRoDIB two;
+  Draw(two, {"....", ".##.", "...."});
+  CRoRasVec w(two.GetBitmapHandle());
+  w.SetMinPolyLength(2.0);
+  EXPECT_EQ(w.MakePolyPoints(CRoRasVec::kKeepImage), 0);  // length 1 is below 2
+  w.SetMinPolyLength(0);
+  EXPECT_EQ(w.MakePolyPoints(0), 2);
+}
+
+TEST(RasVec, PlusGivesFourArmsFromItsNode) {
+  CRoDIB d;
+  Draw(d, {".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."});
+  CRoRasVec v(d.GetBitmapHandle());
+  v.MakePolyPoints(0);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 4u);
+  for (const auto& p : polys) {
+    EXPECT_EQ(p.front().x, 3);
+    EXPECT_EQ(p.front().y, 3);
+    EXPECT_EQ(p.size(), 2u);
+  }
+}
+
+TEST(RasVec, OutlinesOfPixelBlockAndRing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    size_t outlines;
+    size_t corners;  // points of the first outline, the start repeated
+  };
+  const std::vector<Case> cases = {
+      {"single pixel", {"...", ".#.", "..."}, 1, 5},
+      {"2x2 block", {"....", ".##.", ".##.", "...."}, 1, 5},
+      {"ring", {".....", ".###.", ".#.#.", ".###.", "....."}, 2, 5},
+      {"first row", {".#.", "...", "..."}, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDIB d;
+    Draw(d, c.rows);
+    CRoRasVec v(d.GetBitmapHandle());
+    v.MakePolyPoints(CRoRasVec::kDoubleEdge);
+    const auto polys = Polylines(v);
+    ASSERT_EQ(polys.size(), c.outlines);
+    for (const auto& p : polys) {
+      EXPECT_EQ(p.size(), c.corners);
+      EXPECT_EQ(p.front().x, p.back().x);  // closed
+      EXPECT_EQ(p.front().y, p.back().y);
+    }
+  }
+}
+
+TEST(RasVec, SinglePixelOutlineCorners) {
+  CRoDIB d;
+  Draw(d, {"....", "..#.", "...."});  // pixel (2, 1)
+  CRoRasVec v(d.GetBitmapHandle());
+  v.MakePolyPoints(CRoRasVec::kDoubleEdge);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 1u);
+  for (const POINT& p : polys[0]) {
+    EXPECT_TRUE(p.x == 3 || p.x == 4) << p.x;
+    EXPECT_TRUE(p.y == 1 || p.y == 2) << p.y;
+  }
+}
+
+TEST(RasVec, RefusesWhatItCannotTrace) {
+  CRoRasVec none;
+  EXPECT_EQ(none.MakePolyPoints(0), -1);
+  CRoDIB colour;
+  ASSERT_EQ(colour.CreateNewDIB(24, 4, 4, 0), 0);
+  EXPECT_EQ(none.Attach(colour.GetBitmapHandle(), 0), -2);
+  EXPECT_EQ(none.Attach(colour.GetBitmapHandle(), 1), -2);
+  EXPECT_EQ(none.Attach(nullptr, 1), -1);
+}
+
+// Cancelling returns what was stored; one tracer's end leaves the others' callback.
+TEST(RasVec, CancelAndSharedCallback) {
+  static int calls = 0;
+  CRoRasVec::SetProgressFunc([](int, long) { return ++calls > 1 ? 9999 : 0; }, 0);
+  {
+    CRoDIB d;
+    Draw(d, {"#.#.#.#.", "........", "#.#.#.#.", "........"});
+    CRoRasVec v(d.GetBitmapHandle());
+    EXPECT_GE(v.MakePolyPoints(CRoRasVec::kDoubleEdge), 0);
+    CRoRasVec other;
+  }
+  calls = 0;
+  CRoDIB d;
+  Draw(d, {"........", "..####..", "........"});
+  CRoRasVec v(d.GetBitmapHandle());
+  v.MakePolyPoints(0);
+  EXPECT_GT(calls, 0);  // the callback survived the tracers destroyed above
+  CRoRasVec::SetProgressFunc(nullptr, 0);
+}
+
+}  // namespace rasvec_test
+
+int FuzzRasterTrace(const uint8_t* data, size_t size);
+
+namespace rasvec_test {
+
+// The tracing fuzz entry over a spread of generated images: every depth,
+// size and filter choice ends without a crash.
+TEST(RasVec, FuzzEntryTakesArbitraryImages) {
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return uint8_t(state >> 16);
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> bytes(4 + round % 97);
+    for (uint8_t& b : bytes) b = next();
+    EXPECT_EQ(FuzzRasterTrace(bytes.data(), bytes.size()), 0);
+  }
+  EXPECT_EQ(FuzzRasterTrace(nullptr, 0), 0);
+}
+
+}  // namespace rasvec_test
