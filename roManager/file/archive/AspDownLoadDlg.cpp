@@ -15,24 +15,14 @@
 #include "ui/uiprogress.h"
 #include "win/winprofile.h"
 
-IMPLEMENT_DYNCREATE(CAspDownLoadDlg, CWnd)
-
-std::unique_ptr<brask::ui::ProgressWindow> AspMakeTransferWindow(const char* caption) {
-  using W = brask::ui::ProgressWindow;
-  return std::make_unique<W>(caption, 200, 80,
-                             std::vector<W::Control>{{8101, W::kText, 7, 7, 186, 8, ""},
-                                                     {8102, W::kText, 7, 20, 186, 8, ""},
-                                                     {8103, W::kBar, 7, 33, 186, 10, ""},
-                                                     {8104, W::kText, 7, 47, 186, 8, ""},
-                                                     {2, W::kButton, 143, 60, 50, 14, "中断"}});
-}
+IMPLEMENT_DYNCREATE(CAspDownLoadDlg, CAspTransferDlg)
 
 int CAspDownLoadDlg::m_nAspErrorCode = 0;
 CString CAspDownLoadDlg::m_strAspErrorDescription;
 
 namespace {
 
-constexpr int kIdUrl = 8101, kIdStep = 8102, kIdBar = 8103, kIdBytes = 8104, kIdStop = 2;
+constexpr int kIdBar = 8103;
 constexpr int kMaxRedirects = 10;
 
 CString MerrowString(UINT id) { return CString(CRoLocalResource::ToString(MerrowDLL, id)); }
@@ -122,17 +112,9 @@ int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
 
 }  // namespace
 
-CAspDownLoadDlg::CAspDownLoadDlg(CWnd* pParent) : m_pParent(pParent) {
+CAspDownLoadDlg::CAspDownLoadDlg(CWnd* pParent) : CAspTransferDlg(pParent, 8266) {
   m_nAspErrorCode = 0;
   m_strAspErrorDescription.Empty();
-}
-
-CAspDownLoadDlg::~CAspDownLoadDlg() {
-  // The worker is never left running with the dialog gone.
-  if (m_pWorker) {
-    m_bStop = 1;
-    if (m_pWorker->joinable()) m_pWorker->join();
-  }
 }
 
 void CAspDownLoadDlg::SetTimeouts(long nConnectMs, long nStallSeconds) {
@@ -149,27 +131,6 @@ int CAspDownLoadDlg::SetURL(const char* lpszURL) {
     UpdateControls();
   }
   return 1;
-}
-
-void CAspDownLoadDlg::UpdateControls() {
-  if (!m_pWindow) return;
-  m_pWindow->SetText(kIdUrl, static_cast<const char*>(m_strURLText));
-  m_pWindow->SetText(kIdStep, static_cast<const char*>(m_strStepText));
-  m_pWindow->SetText(kIdBytes, static_cast<const char*>(m_strByteText));
-  m_pWindow->SetPos(kIdBar, m_nProgress);
-}
-
-int CAspDownLoadDlg::DoModal() {
-  CRoLocalResource guard(MerrowDLL);
-  m_pWindow = AspMakeTransferWindow("ダウンロード中");
-  m_pWindow->onCommand = [this](int id) {
-    if (id == kIdStop) OnCancel();
-  };
-  m_pWindow->Post([this] { OnInitDialog(); });
-  const int result = m_pWindow->RunModal();
-  if (m_pWorker) OnEndDownload();  // the loop never ends before the worker, but never leave one running
-  m_pWindow.reset();
-  return result;
 }
 
 int CAspDownLoadDlg::OnInitDialog() {
@@ -196,44 +157,11 @@ int CAspDownLoadDlg::StartDownload() {
     m_strMessage = MerrowString(8226);
     return 0;
   }
-  if (m_pWorker) return 0;
-  try {
-    m_pWorker = std::make_unique<std::thread>(Download, this);
-  } catch (...) {
-    MessageBoxA(m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, MerrowString(8268), nullptr,
-                MB_OK | MB_ICONHAND);
-    return 0;
-  }
-  return 1;
-}
-
-void CAspDownLoadDlg::OnCancel() {
-  if (!m_pWorker) {
-    if (m_pWindow) m_pWindow->EndModal(IDCANCEL);
-    return;
-  }
-  m_bStop = 1;
-  OnDisplayStatus(nullptr);
-}
-
-void CAspDownLoadDlg::OnDisplayStatus(const AspProgress* pRecord) {
-  if (pRecord != nullptr) {
-    m_strStepText = MerrowString(8200 + static_cast<UINT>(pRecord->step));
-    int percent = 0;
-    if (pRecord->total > 0) percent = static_cast<int>(int64_t(pRecord->done) * 100 / pRecord->total);
-    m_nProgress = std::clamp(percent, 0, 100);
-    m_strByteText.Format(MerrowString(8266), pRecord->done, pRecord->total);
-  } else {
-    m_strStepText = MerrowString(8267);
-  }
-  UpdateControls();
+  return StartWorker([](CAspTransferDlg* p) { return DoDownload(static_cast<CAspDownLoadDlg*>(p)); });
 }
 
 void CAspDownLoadDlg::OnEndDownload() {
-  if (m_pWorker) {
-    if (m_pWorker->joinable()) m_pWorker->join();
-    m_pWorker.reset();
-  }
+  JoinWorker();
   if (m_bStop) m_nResult = ASP_ERR_STOPPED;
   const int id = MessageId(m_nResult);
   if (id != 0)
@@ -241,25 +169,6 @@ void CAspDownLoadDlg::OnEndDownload() {
   else
     m_strMessage.Empty();
   if (m_pWindow) m_pWindow->EndModal(IDOK);
-}
-
-void CAspDownLoadDlg::Report(int done, int total, int step) {
-  AspProgress record{done, total, step, 0};
-  if (m_pWindow)
-    m_pWindow->Send([this, &record] { OnDisplayStatus(&record); });
-  else
-    OnDisplayStatus(&record);
-}
-
-void CAspDownLoadDlg::Download(CAspDownLoadDlg* pDlg) {
-  int code;
-  try {
-    code = DoDownload(pDlg);
-  } catch (...) {
-    code = ASP_ERR_EXCEPTION;
-  }
-  pDlg->m_nResult = code;
-  if (pDlg->m_pWindow) pDlg->m_pWindow->Post([pDlg] { pDlg->OnEndDownload(); });
 }
 
 namespace {

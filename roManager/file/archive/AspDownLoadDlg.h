@@ -44,27 +44,26 @@ struct AspProgress {
 };
 static_assert(sizeof(AspProgress) == 16);
 
-class CAspDownLoadDlg : public CWnd {
-  DECLARE_DYNCREATE(CAspDownLoadDlg)
+// What the download and the upload share: the transfer window with its texts,
+// bar and stop button, the request's settings and the worker thread.
+class CAspTransferDlg : public CWnd {
+  DECLARE_DYNAMIC(CAspTransferDlg)
 
  public:
-  explicit CAspDownLoadDlg(CWnd* pParent = nullptr);
-  ~CAspDownLoadDlg() override;
-  CAspDownLoadDlg(const CAspDownLoadDlg&) = delete;
-  CAspDownLoadDlg& operator=(const CAspDownLoadDlg&) = delete;
+  ~CAspTransferDlg() override;
+  CAspTransferDlg(const CAspTransferDlg&) = delete;
+  CAspTransferDlg& operator=(const CAspTransferDlg&) = delete;
 
-  int SetURL(const char* lpszURL);
   void SetNoFailMessage(int bOn) { m_bNoFailMessage = bOn; }
   // IDOK whenever the dialog ended itself, success or failure.
   virtual int DoModal();
-  int StartDownload();
-
-  virtual int OnInitDialog();
+  virtual int OnInitDialog() = 0;
   virtual void OnCancel();
   virtual void OnOK() {}
   // A progress report, or null once the user stopped.
   void OnDisplayStatus(const AspProgress* pRecord);
-  void OnEndDownload();
+  // A progress report of the worker, shown before the worker goes on.
+  void Report(int done, int total, int step);
 
   // The window while the dialog runs (tests read and press its controls).
   brask::ui::ProgressWindow* GetWindow() const { return m_pWindow.get(); }
@@ -76,20 +75,56 @@ class CAspDownLoadDlg : public CWnd {
   int m_nProgress = 0;
 
   int m_nResult = 0;
-  int m_nReceived = 0;
-  // With the copy flag: the caller's target; otherwise the cache file.
+  // The download: with the copy flag the caller's target, otherwise the cache
+  // file. The upload: the file sent.
   CString m_strLocalPath;
   int m_bNoFailMessage = 0;
-  CString m_strMessage;
   CString m_strCookie;  // sent as "Cookie:"
   CString m_strURL;
   std::atomic<int> m_bStop{0};
-  int m_bCopy = 0;
-  int m_bAlwaysReload = 0;
-  CString m_strExt;  // without "."
   CString m_strReferer;
   CString m_strUserAgent;
   CStringArray m_arHeaders;  // complete header lines, sent first
+
+ protected:
+  // nByteFormat: the string id of the byte counts' text.
+  CAspTransferDlg(CWnd* pParent, UINT nByteFormat);
+  // Runs pfnTransfer on the worker; its code becomes the result and the
+  // window's loop then calls OnTransferEnd. 0 when no worker could start.
+  int StartWorker(int (*pfnTransfer)(CAspTransferDlg*));
+  // Joins the worker, sets the result's message and ends the window.
+  virtual void OnTransferEnd() = 0;
+  void JoinWorker();
+  // Stops and joins a running worker; the derived destructors call it before
+  // their members go.
+  void StopWorker();
+  void UpdateControls();
+
+  std::unique_ptr<std::thread> m_pWorker;
+  std::unique_ptr<brask::ui::ProgressWindow> m_pWindow;
+  CWnd* m_pParent;
+
+ private:
+  static void Work(CAspTransferDlg* pDlg, int (*pfnTransfer)(CAspTransferDlg*));
+  UINT m_nByteFormat;
+};
+
+class CAspDownLoadDlg : public CAspTransferDlg {
+  DECLARE_DYNCREATE(CAspDownLoadDlg)
+
+ public:
+  explicit CAspDownLoadDlg(CWnd* pParent = nullptr);
+  ~CAspDownLoadDlg() override { StopWorker(); }
+  int SetURL(const char* lpszURL);
+  int StartDownload();
+  int OnInitDialog() override;
+  void OnEndDownload();
+
+  int m_nReceived = 0;
+  CString m_strMessage;
+  int m_bCopy = 0;
+  int m_bAlwaysReload = 0;
+  CString m_strExt;  // without "."
 
   // The server's last reported error, of any download.
   static int m_nAspErrorCode;
@@ -98,17 +133,11 @@ class CAspDownLoadDlg : public CWnd {
   // Transfer time-outs: connection (ms) and a body that delivers nothing (s).
   static void SetTimeouts(long nConnectMs, long nStallSeconds);
 
-  // A progress report of the worker, shown before the worker goes on.
-  void Report(int done, int total, int step);
+ protected:
+  void OnTransferEnd() override { OnEndDownload(); }
 
  private:
   static int DoDownload(CAspDownLoadDlg* pDlg);
-  static void Download(CAspDownLoadDlg* pDlg);
-  void UpdateControls();
-
-  std::unique_ptr<std::thread> m_pWorker;
-  std::unique_ptr<brask::ui::ProgressWindow> m_pWindow;
-  CWnd* m_pParent;
 };
 
 // The window of the transfer dialogs ("IDD_RO_URLDOWNLOAD"): texts 8101,

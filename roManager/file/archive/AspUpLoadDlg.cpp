@@ -11,14 +11,14 @@
 #include "file/archive/AspHttp.h"
 #include "ui/uiprogress.h"
 
-IMPLEMENT_DYNCREATE(CAspUpLoadDlg, CWnd)
+IMPLEMENT_DYNCREATE(CAspUpLoadDlg, CAspTransferDlg)
 
 int CAspUpLoadDlg::m_nAspErrorCode = -1;
 CString CAspUpLoadDlg::m_strAspErrorDescription;
 
 namespace {
 
-constexpr int kUpIdUrl = 8101, kUpIdStep = 8102, kUpIdBar = 8103, kUpIdBytes = 8104, kUpIdStop = 2;
+constexpr int kUpIdBar = 8103;
 
 CString UpString(UINT id) { return CString(CRoLocalResource::ToString(MerrowDLL, id)); }
 
@@ -150,16 +150,9 @@ int UpFailure(const Sending& s, CURLcode rc) {
 
 }  // namespace
 
-CAspUpLoadDlg::CAspUpLoadDlg(CWnd* pParent) : m_pParent(pParent) {
+CAspUpLoadDlg::CAspUpLoadDlg(CWnd* pParent) : CAspTransferDlg(pParent, 8265) {
   m_nAspErrorCode = -1;
   m_strAspErrorDescription.Empty();
-}
-
-CAspUpLoadDlg::~CAspUpLoadDlg() {
-  if (m_pWorker) {
-    m_bStop = 1;
-    if (m_pWorker->joinable()) m_pWorker->join();
-  }
 }
 
 int CAspUpLoadDlg::SetURL(const char* lpszURL) {
@@ -171,27 +164,6 @@ int CAspUpLoadDlg::SetURL(const char* lpszURL) {
     UpdateControls();
   }
   return 1;
-}
-
-void CAspUpLoadDlg::UpdateControls() {
-  if (!m_pWindow) return;
-  m_pWindow->SetText(kUpIdUrl, static_cast<const char*>(m_strURLText));
-  m_pWindow->SetText(kUpIdStep, static_cast<const char*>(m_strStepText));
-  m_pWindow->SetText(kUpIdBytes, static_cast<const char*>(m_strByteText));
-  m_pWindow->SetPos(kUpIdBar, m_nProgress);
-}
-
-int CAspUpLoadDlg::DoModal() {
-  CRoLocalResource guard(MerrowDLL);
-  m_pWindow = AspMakeTransferWindow("ダウンロード中");
-  m_pWindow->onCommand = [this](int id) {
-    if (id == kUpIdStop) OnCancel();
-  };
-  m_pWindow->Post([this] { OnInitDialog(); });
-  const int result = m_pWindow->RunModal();
-  if (m_pWorker) OnEndUpload();
-  m_pWindow.reset();
-  return result;
 }
 
 int CAspUpLoadDlg::OnInitDialog() {
@@ -226,52 +198,11 @@ int CAspUpLoadDlg::StartUpload() {
     m_nResult = ASP_ERR_LIMITED;
     return 0;
   }
-  if (m_pWorker) return 0;
-  try {
-    m_pWorker = std::make_unique<std::thread>(Upload, this);
-  } catch (...) {
-    MessageBoxA(m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, UpString(8268), nullptr,
-                MB_OK | MB_ICONHAND);
-    return 0;
-  }
-  return 1;
-}
-
-void CAspUpLoadDlg::OnCancel() {
-  if (!m_pWorker) {
-    if (m_pWindow) m_pWindow->EndModal(IDCANCEL);
-    return;
-  }
-  m_bStop = 1;
-  OnDisplayStatus(nullptr);
-}
-
-void CAspUpLoadDlg::OnDisplayStatus(const AspProgress* pRecord) {
-  if (pRecord != nullptr) {
-    m_strStepText = UpString(8200 + static_cast<UINT>(pRecord->step));
-    int percent = 0;
-    if (pRecord->total > 0) percent = static_cast<int>(int64_t(pRecord->done) * 100 / pRecord->total);
-    m_nProgress = std::clamp(percent, 0, 100);
-    m_strByteText.Format(UpString(8265), pRecord->done, pRecord->total);
-  } else {
-    m_strStepText = UpString(8267);
-  }
-  UpdateControls();
-}
-
-void CAspUpLoadDlg::Report(int done, int total, int step) {
-  AspProgress record{done, total, step, 0};
-  if (m_pWindow)
-    m_pWindow->Send([this, &record] { OnDisplayStatus(&record); });
-  else
-    OnDisplayStatus(&record);
+  return StartWorker([](CAspTransferDlg* p) { return DoUpload(static_cast<CAspUpLoadDlg*>(p)); });
 }
 
 void CAspUpLoadDlg::OnEndUpload() {
-  if (m_pWorker) {
-    if (m_pWorker->joinable()) m_pWorker->join();
-    m_pWorker.reset();
-  }
+  JoinWorker();
   CString message;
   if (m_bStop) {
     m_nResult = ASP_ERR_STOPPED;
@@ -281,17 +212,6 @@ void CAspUpLoadDlg::OnEndUpload() {
   }
   if (!message.IsEmpty()) m_strReply = message;
   if (m_pWindow) m_pWindow->EndModal(IDOK);
-}
-
-void CAspUpLoadDlg::Upload(CAspUpLoadDlg* pDlg) {
-  int code;
-  try {
-    code = DoUpload(pDlg);
-  } catch (...) {
-    code = ASP_ERR_EXCEPTION;
-  }
-  pDlg->m_nResult = code;
-  if (pDlg->m_pWindow) pDlg->m_pWindow->Post([pDlg] { pDlg->OnEndUpload(); });
 }
 
 int CAspUpLoadDlg::DoUpload(CAspUpLoadDlg* pDlg) {

@@ -416,7 +416,9 @@ TEST(AccessList, LinesAreDecodedAndKeptOnlyAsServerOrAddressPrefixes) {
     SCOPED_TRACE(c.line);
     std::string prefix;
     EXPECT_EQ(asp_http::ParseLimitLine(c.line, &prefix), c.kept);
-    if (c.kept) EXPECT_EQ(prefix, c.prefix);
+    if (c.kept) {
+      EXPECT_EQ(prefix, c.prefix);
+    }
   }
 }
 
