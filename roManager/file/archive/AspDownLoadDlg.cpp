@@ -25,8 +25,6 @@ namespace {
 constexpr int kIdBar = 8103;
 constexpr int kMaxRedirects = 10;
 
-CString MerrowString(UINT id) { return CString(CRoLocalResource::ToString(MerrowDLL, id)); }
-
 int MessageId(int code) {
   switch (code) {
     case ASP_ERR_LOCALFILE: return 8241;
@@ -154,7 +152,7 @@ int CAspDownLoadDlg::StartDownload() {
   UpdateControls();
   if (roAspCheckAccessURL(m_strURL)) {
     m_nResult = ASP_ERR_LIMITED;
-    m_strMessage = MerrowString(8226);
+    m_strMessage = roManagerString(8226);
     return 0;
   }
   return StartWorker([](CAspTransferDlg* p) { return DoDownload(static_cast<CAspDownLoadDlg*>(p)); });
@@ -165,7 +163,7 @@ void CAspDownLoadDlg::OnEndDownload() {
   if (m_bStop) m_nResult = ASP_ERR_STOPPED;
   const int id = MessageId(m_nResult);
   if (id != 0)
-    m_strMessage = MerrowString(static_cast<UINT>(id));
+    m_strMessage = roManagerString(static_cast<UINT>(id));
   else
     m_strMessage.Empty();
   if (m_pWindow) m_pWindow->EndModal(IDOK);

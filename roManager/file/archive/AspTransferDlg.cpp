@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kIdUrl = 8101, kIdStep = 8102, kIdBar = 8103, kIdBytes = 8104, kIdStop = 2;
 
-CString TransferString(UINT id) { return CString(CRoLocalResource::ToString(MerrowDLL, id)); }
-
 }  // namespace
 
 std::unique_ptr<brask::ui::ProgressWindow> AspMakeTransferWindow(const char* caption) {
@@ -75,13 +73,13 @@ void CAspTransferDlg::OnCancel() {
 
 void CAspTransferDlg::OnDisplayStatus(const AspProgress* pRecord) {
   if (pRecord != nullptr) {
-    m_strStepText = TransferString(8200 + static_cast<UINT>(pRecord->step));
+    m_strStepText = roManagerString(8200 + static_cast<UINT>(pRecord->step));
     int percent = 0;
     if (pRecord->total > 0) percent = static_cast<int>(int64_t(pRecord->done) * 100 / pRecord->total);
     m_nProgress = std::clamp(percent, 0, 100);
-    m_strByteText.Format(TransferString(m_nByteFormat), pRecord->done, pRecord->total);
+    m_strByteText.Format(roManagerString(m_nByteFormat), pRecord->done, pRecord->total);
   } else {
-    m_strStepText = TransferString(8267);
+    m_strStepText = roManagerString(8267);
   }
   UpdateControls();
 }
@@ -99,7 +97,7 @@ int CAspTransferDlg::StartWorker(int (*pfnTransfer)(CAspTransferDlg*)) {
   try {
     m_pWorker = std::make_unique<std::thread>(Work, this, pfnTransfer);
   } catch (...) {
-    MessageBoxA(m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, TransferString(8268), nullptr,
+    MessageBoxA(m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, roManagerString(8268), nullptr,
                 MB_OK | MB_ICONHAND);
     return 0;
   }

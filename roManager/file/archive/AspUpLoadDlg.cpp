@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kUpIdBar = 8103;
 
-CString UpString(UINT id) { return CString(CRoLocalResource::ToString(MerrowDLL, id)); }
-
 int UpMessageId(int code) {
   switch (code) {
     case ASP_ERR_LOCALFILE: return 8241;
@@ -168,7 +166,7 @@ int CAspUpLoadDlg::SetURL(const char* lpszURL) {
 
 int CAspUpLoadDlg::OnInitDialog() {
   m_pWindow->SetRange(kUpIdBar, 0, 100);
-  m_pWindow->SetCaption(static_cast<const char*>(UpString(8253)));
+  m_pWindow->SetCaption(static_cast<const char*>(roManagerString(8253)));
   if (!m_strURL.IsEmpty() && !StartUpload()) {
     m_pWindow->EndModal(IDOK);
     return 0;
@@ -206,9 +204,9 @@ void CAspUpLoadDlg::OnEndUpload() {
   CString message;
   if (m_bStop) {
     m_nResult = ASP_ERR_STOPPED;
-    message = UpString(8240);
+    message = roManagerString(8240);
   } else if (int id = UpMessageId(m_nResult)) {
-    message.Format(UpString(8263), static_cast<const char*>(UpString(static_cast<UINT>(id))), m_nResult);
+    message.Format(roManagerString(8263), static_cast<const char*>(roManagerString(static_cast<UINT>(id))), m_nResult);
   }
   if (!message.IsEmpty()) m_strReply = message;
   if (m_pWindow) m_pWindow->EndModal(IDOK);
