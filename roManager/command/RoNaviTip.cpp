@@ -10,6 +10,7 @@
 #include "command/RoNavi.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbRecordObj.h"
+#include "entities/RoCurveRec.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
@@ -78,6 +79,32 @@ DPoint CharPoint(const DtbRecord* r) {
   DPoint p{};
   std::memcpy(&p, &r->kind.chr.point, sizeof p);
   return p;
+}
+
+// The counts of a polyline's tip: a curve record's points by curve kind (and a
+// NURBS curve's degree, weights and knots), any other polyline's points.
+CString PolylineCounts(const DtbRecord* r) {
+  CRoCurveRec curve(const_cast<DtbRecord*>(r));
+  const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr = curve.IsCurveRec() ? curve.GetCurveAttr() : nullptr;
+  CString text, more;
+  if (attr == nullptr) {
+    text.Format(TipLabel(18013), static_cast<int>(r->kind.poly.poly.count));
+    return text;
+  }
+  const int points = static_cast<int>(attr->PointCount);
+  const CRoCurveRec::tDTPOLYLINE_NURBSATTR* nurbs = attr->CurveType == 2 ? curve.GetNurbsAttr(attr) : nullptr;
+  const bool passing = attr->CurveType == 0 || (nurbs != nullptr && (nurbs->Flags & CRoCurveRec::kNurbsPass));
+  text.Format(TipLabel(passing ? 18011 : 18012), points);
+  if (nurbs != nullptr) {
+    more.Format(TipLabel(18016), static_cast<int>(nurbs->Order) - 1);
+    text += more;
+    if (nurbs->Flags & CRoCurveRec::kNurbsWeights) text += TipLabel(18017);
+    if (nurbs->KnotCount >= 1) {
+      more.Format(TipLabel(18018), static_cast<int>(nurbs->KnotCount));
+      text += more;
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -178,14 +205,9 @@ int CRoNavi::GetTipText(SchPoint* pPoint, CString* pText) {
         second = TipLabel(19508) + "(" + xy(e.center) + ")\n" + TipLabel(19310) + ":" + TipNum(e.rotation);
         break;
       }
-      case DTB_ETYPE_POLYLINE: {
-        // Seam: curve records name their kind once the curve records land; every
-        // polyline shows its point count until then.
-        CString n;
-        n.Format(TipLabel(18013), static_cast<int>(r->kind.poly.poly.count));
-        first += n;
+      case DTB_ETYPE_POLYLINE:
+        first += PolylineCounts(r);
         break;
-      }
       default:
         if (r->etype & DTB_ETYPE_NODE) {
           CString node = r->kind.node.name != nullptr ? CString(r->kind.node.name) : CString();

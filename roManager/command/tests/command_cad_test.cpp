@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "entities/RoCurveRec.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -709,6 +711,62 @@ TEST_F(CadTipTest, ElementTipsWithDetail) {
   roGetUserProperty()->NavigationTooltip(0);
   EXPECT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
   EXPECT_TRUE(text.IsEmpty());
+}
+
+// A NURBS block of the curve attribute: flags, order 4 and k knots (weights
+// follow the knots when flagged).
+std::vector<uint8_t> NurbsBlock(uint32_t flags, int k, int nWeights) {
+  std::vector<uint8_t> b(56 + 8 * k + 8 * nWeights, 0);
+  const uint32_t size = static_cast<uint32_t>(b.size()), order = 4;
+  std::memcpy(&b[0], &size, 4);
+  std::memcpy(&b[4], "NRBS", 4);
+  std::memcpy(&b[8], &flags, 4);
+  std::memcpy(&b[16], &order, 4);
+  std::memcpy(&b[20], &k, 4);
+  return b;
+}
+
+TEST_F(CadTipTest, PolylineTipsCountTheCurvePointsByKind) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opElement);
+  roGetUserProperty()->NavigationTooltipDetail(1);
+  const std::vector<DPoint> pts = {{0, 0}, {10, 10}, {20, 0}, {30, 10}};
+  struct Case {
+    const char* what;
+    int type;  // -1: a plain polyline
+    std::vector<uint8_t> nurbs;
+    std::string counts;
+  } cases[] = {
+      {"plain polyline", -1, {}, " 点数:4"},
+      {"spline", 0, {}, " 通過点数:4"},
+      {"Bezier", 1, {}, " 制御点数:4"},
+      {"NURBS through its points, weighted", 2, NurbsBlock(0x50, 8, 4), " 通過点数:4\n次数: 3 ,重みあり ,ノット数: 8"},
+      {"NURBS by control points", 2, NurbsBlock(0, 8, 0), " 制御点数:4\n次数: 3 ,ノット数: 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int no = 0;
+    if (c.type < 0) {
+      const DtPolyLine poly{4, const_cast<DPoint*>(pts.data()), 0};
+      const LinAttr a{1, 0, 0, 0, 0, 0};
+      no = set_->Write(std_, 0, &poly, &a);
+    } else {
+      CRoCurveRec r;
+      ASSERT_GT(r.SetCurveAttr(4, pts.data(), c.type, 0, 1,
+                               c.nurbs.empty() ? nullptr
+                                               : reinterpret_cast<const CRoCurveRec::tDTPOLYLINE_NURBSATTR*>(c.nurbs.data())),
+                0);
+      ASSERT_GT(r.MakePolyline(), 0);
+      no = set_->Write(std_, r);
+    }
+    ASSERT_GT(no, 0);
+    SchPoint p{};
+    p.nKind = SCHPOINT_ELEM;
+    p.elem1 = SchElem{set_->GetPtr(std_), DWORD(no), 0};
+    CString text;
+    ASSERT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+    const std::string tip(text);
+    EXPECT_NE(tip.find("]" + c.counts), std::string::npos) << tip;
+  }
 }
 
 TEST_F(CadTipTest, AngleDistanceAndRubberTips) {
