@@ -3,9 +3,12 @@
 // tip procedure).
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/roCalBase.h"
 #include "base/roGeoRecord.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "dimension/RoDimTipArrow.h"
 #include "elements/RoElem.h"
@@ -173,4 +176,98 @@ int CRoConverter::ExpandElemTip(const CRoDtbRecord& rec, int flags, CRoElemArray
     if (shape.GetElem(i, &e)) pOut->AddElem(e);
   }
   return shape.GetCount() > 0 ? pOut->GetCount() : 0;
+}
+
+int CRoConverter::WriteTip(CRoDtbCtrl* pSet, int nDtbNo, int nLayNo, const LinAttr* pAttr, const CRoElemArray& chain) {
+  if (pSet == nullptr || pAttr == nullptr || pSet->GetPtr(nDtbNo) == nullptr) return 0;
+  int result = 1;
+  for (int i = 0; i < chain.GetCount(); ++i) {
+    DtElem raw{};
+    LONG param = 0;
+    const int kind = chain.GetElem(i, &raw, &param);
+    if (kind < 0 || kind > 6) continue;
+    CRoElem e;
+    if (!chain.GetElem(i, &e, &param)) continue;
+    CRoDtbRecord rec;
+    if (e.IsPoint()) {
+      rec.SetDtPoint(&e.m_Point);
+      const PntAttr point{pAttr->pen, pAttr->color, 1};
+      rec.SetPointAttr(&point);
+    } else {
+      if (!rec.SetDtElem(e, nullptr)) continue;
+      LinAttr a = *pAttr;
+      // Closed filled shapes of a tip are filled in the line colour.
+      const bool filled =
+          (e.IsArc() && (e.m_Arc.flags & 0x12) == 0x12) || (e.IsPolyLine() && (e.m_PolyLine.flags & 0x3) == 0x3);
+      if (filled) a.fill = static_cast<uint16_t>(a.color & 0x0FFF);
+      rec.SetLineAttr(&a);
+    }
+    rec.SetLayNo(nLayNo);
+    rec.SetFig(pSet->GetFig());
+    if (pSet->Write(nDtbNo, rec) < 1) {
+      result = 0;
+      continue;
+    }
+    pSet->DrawElem(rec);
+  }
+  return result;
+}
+
+int CRoConverter::ExpandElemTipWrite(CRoDtbCtrl* pSet, int nDtbNo, int bGroup, const int* pKept, int nKept) {
+  if (pSet == nullptr || pSet->GetPtr(nDtbNo) == nullptr) return 1;
+  // The records with tips are gathered first: the writes below add records
+  // and nodes to the store being walked.
+  std::vector<DWORD> tipped;
+  pSet->LoopRead(
+      nDtbNo, 0,
+      [](DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+        const int type = pRec->GetEtype();
+        if (type != DTB_ETYPE_LINE && type != DTB_ETYPE_ARC && type != DTB_ETYPE_ELLIPSE && type != DTB_ETYPE_POLYLINE)
+          return 0;
+        int s = 0, e = 0;
+        pRec->GetTip(&s, &e);
+        if (s != 0 || e != 0) reinterpret_cast<std::vector<DWORD>*>(lData)->push_back(pRec->GetElemNo());
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&tipped));
+  auto kept = [&](int tip) {
+    if (tip == 0) return true;
+    for (int i = 0; pKept != nullptr && i < nKept; ++i)
+      if (pKept[i] == tip) return true;
+    return false;
+  };
+  const CString prefix = bGroup ? "BaseModule::Group::LineTip" : "";
+  CRoDtb* dtb = pSet->GetPtr(nDtbNo);
+  for (DWORD address : tipped) {
+    CRoDtbRecord rec;
+    if (pSet->Read(nDtbNo, address, &rec) < 0 || rec.IsDelete()) continue;
+    int s = 0, e = 0;
+    rec.GetTip(&s, &e);
+    const bool keepS = kept(s), keepE = kept(e);
+    if (keepS && keepE) continue;
+    CRoDtbRecord stored(rec);
+    stored.SetTip(keepS ? s : 0, keepE ? e : 0);
+    pSet->UpdateRecord(stored, 1, 1);
+    const int opened = rec.IsFatherTypeGrp() && dtb->BeginNode(rec.GetLinkFather()) > 0 ? 1 : 0;
+    LinAttr line{};
+    rec.GetLineAttr(&line);
+    const LinAttr attr{line.pen, line.color, 0, 0, 0, 0};
+    for (int end = 0; end < 2; ++end) {
+      if (end == 0 ? keepS : keepE) continue;
+      CRoElemArray shape;
+      if (ExpandElemTip(rec, end, &shape) < 1) continue;
+      int node = 0;
+      if (bGroup) {
+        DWORD nodeAddress = 0;
+        if (pSet->WriteNodeBegin(nDtbNo, 0xFFFF, prefix + (end == 0 ? "S" : "E"), 0, &nodeAddress) > 0) {
+          pSet->DrawElem(nDtbNo, nodeAddress, 0);
+          node = 1;
+        }
+      }
+      WriteTip(pSet, nDtbNo, rec.GetLayNo(), &attr, shape);
+      if (node) pSet->NodeEnd(nDtbNo, -1);
+    }
+    if (opened) pSet->NodeEnd(nDtbNo, -1);
+  }
+  return 1;
 }

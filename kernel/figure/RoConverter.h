@@ -114,6 +114,13 @@ class CRoConverter : public CObject {
   // carry the built-in tip's fill mode) appended to out: its element count,
   // or 0. Defined beside the dimension tips (dimension/RoConverterTip.cpp).
   static int ExpandElemTip(const CRoDtbRecord& rec, int flags, CRoElemArray* pOut);
+  // Writes a chain as records of the store on the layer with the line
+  // attribute (points with its pen and colour): 1, or 0 when a write failed.
+  static int WriteTip(CRoDtbCtrl* pSet, int nDtbNo, int nLayNo, const LinAttr* pAttr, const CRoElemArray& chain);
+  // Replaces the tips of the store's lines, arcs, ellipses and polylines by
+  // plain records (under "BaseModule::Group::LineTipS"/"…E" nodes with the
+  // group flag); tip numbers in the kept list stay on their records. 1.
+  static int ExpandElemTipWrite(CRoDtbCtrl* pSet, int nDtbNo, int bGroup, const int* pKept, int nKept);
   // Expansion flags of ExpandString.
   enum : unsigned { EXPAND_KEEP_VERTICAL = 0x1, EXPAND_FIT = 0x2, EXPAND_ESCAPE_GLYPHS = 0x100,
                     EXPAND_PRIVATE_GLYPHS = 0x200, EXPAND_BOX = 0x400 };

@@ -1,13 +1,18 @@
 // Tests kernel/dimension/RoConverterTip.cpp: the shapes of line tips as
-// plain elements (CRoConverter::ExpandElemTip).
+// plain elements (CRoConverter::ExpandElemTip) and as records of a store
+// (WriteTip, ExpandElemTipWrite).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "base/roGeoRecord.h"
 #include "base/roLinAttr.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
@@ -187,6 +192,117 @@ TEST(ExpandElemTip, UserTipsFollowTheLine) {
   EXPECT_NEAR(e.line.end.x, 5, 1e-9);
   EXPECT_NEAR(e.line.end.y, 8, 1e-9);
   EXPECT_EQ(CRoConverter::ExpandElemTip(s.Line({5, 5}, {5, 50}, 17, 0), 0, &out), 0) << "no such tip";
+}
+
+// What a store holds after expansion: the records by father, the node names.
+struct StoreView {
+  std::map<DWORD, int> childrenOf;  // father address -> records under it
+  std::map<std::string, DWORD> nodes;
+  int plain = 0;  // records that are no node, at any depth
+};
+
+StoreView Look(CRoDtbCtrl* set, int no) {
+  StoreView v;
+  set->LoopRead(
+      no, DTBCTRL_LOOP_FULL,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        auto& v = *reinterpret_cast<StoreView*>(l);
+        if (r->GetEtype() & DTB_ETYPE_NODE) {
+          const char* name = r->GetDtbRecordPtr()->kind.node.name;
+          v.nodes[name != nullptr ? name : ""] = r->GetElemNo();
+        } else {
+          ++v.plain;
+          ++v.childrenOf[r->GetLinkFather()];
+        }
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&v));
+  return v;
+}
+
+TEST(ExpandElemTipWrite, TipsBecomeRecordsAndKeptTipsStay) {
+  struct Case {
+    const char* what;
+    int group;
+    std::vector<int> kept;
+    int startLeft, endLeft;  // tips left on the line
+  } cases[] = {
+      {"both ends, no nodes", 0, {}, 0, 0},
+      {"start kept, end under its node", 1, {1}, 1, 0},
+      {"both kept: nothing changes", 1, {1, 2}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet s;
+    CRoDtbCtrl* set = s.fig.GetDtbCtrl();
+    const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+    ASSERT_GE(no, 0);
+    const DtLine l{{0, 0}, {50, 0}};
+    const LinAttr la{1, 3, 0, 1, 2, 0};
+    const int line = set->Write(no, 0, &l, &la);
+    ASSERT_GT(line, 0);
+    CRoElemArray startShape, endShape;
+    CRoDtbRecord before;
+    ASSERT_GE(set->Read(no, line, &before), 0);
+    const int nStart = CRoConverter::ExpandElemTip(before, 0, &startShape);
+    const int nEnd = CRoConverter::ExpandElemTip(before, 1, &endShape);
+    ASSERT_GT(nStart, 0);
+    ASSERT_GT(nEnd, 0);
+
+    EXPECT_EQ(CRoConverter::ExpandElemTipWrite(set, no, c.group, c.kept.data(), static_cast<int>(c.kept.size())), 1);
+    CRoDtbRecord after;
+    ASSERT_GE(set->Read(no, line, &after), 0);
+    int ts = -1, te = -1;
+    after.GetTip(&ts, &te);
+    EXPECT_EQ(ts, c.startLeft);
+    EXPECT_EQ(te, c.endLeft);
+    const StoreView v = Look(set, no);
+    const int written = (c.startLeft == 0 ? nStart : 0) + (c.endLeft == 0 ? nEnd : 0);
+    EXPECT_EQ(v.plain, 1 + written);
+    if (c.group && written > 0) {
+      EXPECT_EQ(v.nodes.count("BaseModule::Group::LineTipS"), c.startLeft == 0 ? 1u : 0u);
+      ASSERT_EQ(v.nodes.count("BaseModule::Group::LineTipE"), 1u);
+      EXPECT_EQ(v.childrenOf.at(v.nodes.at("BaseModule::Group::LineTipE")), nEnd);
+    } else {
+      EXPECT_TRUE(v.nodes.empty());
+    }
+  }
+}
+
+TEST(ExpandElemTipWrite, WriteTipFillsClosedFilledShapesInTheLineColour) {
+  Sheet s;
+  CRoDtbCtrl* set = s.fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  CRoElemArray chain;
+  const DtArc filled{{0, 0}, 2, 0, 360, static_cast<uint16_t>(DTARC_FULL | 0x12)};
+  const DtArc open{{9, 0}, 2, 0, 360, DTARC_FULL};
+  const DPoint at{4, 4};
+  const CRoElem disc(&filled), ring(&open), dot(&at);
+  chain.AddElem(disc);
+  chain.AddElem(ring);
+  chain.AddElem(dot);
+  const LinAttr attr{2, 5, 0, 0, 0, 0};
+  EXPECT_EQ(CRoConverter::WriteTip(set, no, 3, &attr, chain), 1);
+  struct Seen {
+    std::vector<int> fills, layers, types;
+  } seen;
+  set->LoopRead(
+      no, 0,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        auto& seen = *reinterpret_cast<Seen*>(l);
+        seen.types.push_back(r->GetEtype());
+        seen.layers.push_back(r->GetLayNo());
+        LinAttr a{};
+        seen.fills.push_back(r->GetEtype() == DTB_ETYPE_ARC && r->GetLineAttr(&a) ? a.fill : -1);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&seen));
+  ASSERT_EQ(seen.types.size(), 3u);
+  EXPECT_EQ(seen.fills[0], 5) << "filled disc: fill colour = line colour";
+  EXPECT_EQ(seen.fills[1], 0) << "an open ring keeps no fill";
+  EXPECT_EQ(seen.types[2], DTB_ETYPE_POINT);
+  for (int layer : seen.layers) EXPECT_EQ(layer, 3);
+  EXPECT_EQ(CRoConverter::WriteTip(set, 99, 3, &attr, chain), 0) << "no such store";
 }
 
 }  // namespace dim_elemtip_test
