@@ -101,6 +101,14 @@ class CRoDIB : public CObject {
   // A new region (the caller's): the transparent region, else the AND region, transformed.
   HRGN TranslateRGN(POINT origin, double angle, double scale, POINT position) const;
   int PasteDIB(CRoDIB& source, POINT position);
+  // A new 32-bit bitmap (the caller's) of this image's part under the other
+  // image placed at the position: the part is limited by the area when its
+  // left or right is set and seen at the scale. Keyed: the other's pixels of
+  // the key colour let this image through, and the polygon (this image's
+  // coordinates) is filled with the key colour first. The other's AND region
+  // clips it. Null without both images or for an empty part.
+  HBITMAP MakeCombinedBitmap(int keyed, RECT area, POINT position, CRoDIB& other, RGBQUAD key, double scale,
+                             int count, POINT* polygon);
 
   // Progress of long operations: 9999 from the callback cancels.
   typedef int (*ProgressFunc)(int, long);

@@ -19,6 +19,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
 #include "figure/RoTip.h"
+#include "view/RoGdi.h"
 #include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"

@@ -4,6 +4,7 @@
 // ownership of its controller.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "figure/RoFig.h"
@@ -11,6 +12,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
+#include "view/RoGdi.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 

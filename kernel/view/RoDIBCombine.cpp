@@ -1,0 +1,92 @@
+// An image's part with another image laid over it, keyed by a colour or
+// clipped by the other's AND region, as a new 32-bit bitmap.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "view/RoDIB.h"
+
+namespace RoDIBCombine_detail {
+
+// Even-odd test of a pixel's centre against a polygon.
+bool InPolygon(const std::vector<DPoint>& poly, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const DPoint& a = poly[i];
+    const DPoint& b = poly[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+bool SameColour(const RGBQUAD& a, const RGBQUAD& b) {
+  return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+}
+
+}  // namespace RoDIBCombine_detail
+
+HBITMAP CRoDIB::MakeCombinedBitmap(int keyed, RECT area, POINT position, CRoDIB& other, RGBQUAD key, double scale,
+                                   int count, POINT* polygon) {
+  using namespace RoDIBCombine_detail;
+  if (!m_hBitmap || !m_pBits || !other.m_hBitmap || !other.m_pBits) return nullptr;
+  const int otherW = other.GetWidth(), otherH = std::abs(other.GetHeight());
+  if (otherW < 1 || otherH < 1 || !(scale > 0)) return nullptr;
+  const bool scaling = std::fabs(scale - 1) >= 0.001;
+  const double s = scaling ? scale : 1.0;
+
+  // The part: this image, the other where it is placed, and the area when set.
+  RECT part{std::max(LONG(0), LONG(position.x)), std::max(LONG(0), LONG(position.y)),
+            std::min(LONG(GetWidth()), LONG(position.x + otherW)),
+            std::min(LONG(std::abs(GetHeight())), LONG(position.y + otherH))};
+  if (area.left != 0 || area.right != 0) {
+    part.left = std::max(part.left, area.left);
+    part.top = std::max(part.top, area.top);
+    part.right = std::min(part.right, area.right);
+    part.bottom = std::min(part.bottom, area.bottom);
+  }
+  if (part.right <= part.left || part.bottom <= part.top) return nullptr;
+  const int ox = std::abs(int(part.left - position.x)), oy = std::abs(int(part.top - position.y));
+  const int partW = part.right - part.left, partH = part.bottom - part.top;
+  // The other image's share of the part, in its own pixels.
+  const int shareW = std::min(otherW - ox, partW), shareH = std::min(otherH - oy, partH);
+  // With a scale the picture is the part seen at that scale.
+  const int W = std::max(1, int(std::lround(partW / s))), H = std::max(1, int(std::lround(partH / s)));
+
+  std::vector<DPoint> poly;
+  if (keyed && count >= 1 && polygon != nullptr)
+    for (int i = 0; i < count; ++i)
+      poly.push_back(DPoint{(polygon[i].x - part.left) / s, (polygon[i].y - part.top) / s});
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = W;
+  info.bmiHeader.biHeight = -H;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP out = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!out || !bits) {
+    if (out) DeleteObject(out);
+    return nullptr;
+  }
+  auto* pixels = static_cast<RGBQUAD*>(bits);
+  HRGN andRgn = other.GetAndRGN();
+  for (int y = 0; y < H; ++y) {
+    const int sy = std::min(int(y * s), partH - 1);
+    for (int x = 0; x < W; ++x) {
+      const int sx = std::min(int(x * s), partW - 1);
+      RGBQUAD pixel = GetPixel(part.left + sx, part.top + sy);
+      if (!poly.empty() && InPolygon(poly, x + 0.5, y + 0.5)) pixel = key;
+      // The other image where it has pixels, inside its AND region, and (keyed) not of the key colour.
+      if (sx < shareW && sy < shareH && (!andRgn || PtInRegion(andRgn, ox + sx, oy + sy))) {
+        const RGBQUAD over = other.GetPixel(ox + sx, oy + sy);
+        if (!keyed || !SameColour(over, key)) pixel = over;
+      }
+      pixel.rgbReserved = 0;
+      pixels[size_t(y) * W + x] = pixel;
+    }
+  }
+  return out;
+}
