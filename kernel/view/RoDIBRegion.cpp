@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "view/RoDIB.h"
 
@@ -41,8 +44,64 @@ void AddRowSpans(int y, const uint8_t* opaque, int width, int mode, std::vector<
 }
 
 // Mask bytes of a row of 24- or 32-bit pixels: 1 where the colour is not the key.
+#if defined(__SSE2__)
+// Blocks of sixteen 24-bit pixels (48 bytes) compared at once; the first
+// pixel not done.
+int OpaqueBlocks24(const BYTE* row, int width, uint32_t key, uint8_t* opaque) {
+  alignas(16) uint8_t pattern[48];
+  for (int i = 0; i < 48; ++i) pattern[i] = uint8_t(key >> (8 * (i % 3)));
+  const __m128i k0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+  const __m128i k1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+  const __m128i k2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+  auto equal = [](const BYTE* p, __m128i k) {
+    return uint64_t(
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k))));
+  };
+  constexpr uint64_t kAllKey = 0xFFFFFFFFFFFFull, kFirstBytes = 0x249249249249ull;
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const BYTE* p = row + size_t(x) * 3;
+    const uint64_t same = equal(p, k0) | equal(p + 16, k1) << 16 | equal(p + 32, k2) << 32;
+    if (same == kAllKey) {
+      std::memset(opaque + x, 0, 16);
+      continue;
+    }
+    const uint64_t keys = same & (same >> 1) & (same >> 2) & kFirstBytes;  // bit 3i: pixel i is the key
+    if (!keys) {
+      std::memset(opaque + x, 1, 16);
+      continue;
+    }
+    for (int i = 0; i < 16; ++i) opaque[x + i] = !((keys >> (3 * i)) & 1);
+  }
+  return x;
+}
+
+// Blocks of sixteen 32-bit pixels, the fourth byte left out; the first pixel not done.
+int OpaqueBlocks32(const BYTE* row, int width, uint32_t key, uint8_t* opaque) {
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF), k = _mm_set1_epi32(int(key));
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const BYTE* p = row + size_t(x) * 4;
+    uint64_t same = 0;  // four bits a pixel
+    for (int j = 0; j < 4; ++j) {
+      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)), colour);
+      same |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(v, k)))) << (16 * j);
+    }
+    if (same == ~0ull || same == 0) {
+      std::memset(opaque + x, same ? 0 : 1, 16);
+      continue;
+    }
+    for (int i = 0; i < 16; ++i) opaque[x + i] = !((same >> (4 * i)) & 1);
+  }
+  return x;
+}
+#endif
+
 void OpaqueRow(const BYTE* row, int width, int step, uint32_t key, uint8_t* opaque) {
   int x = 0;
+#if defined(__SSE2__)
+  x = step == 3 ? OpaqueBlocks24(row, width, key, opaque) : step == 4 ? OpaqueBlocks32(row, width, key, opaque) : 0;
+#endif
   if (step == 3) {
     // Four pixels are twelve bytes: one eight- and one four-byte read, and a
     // single comparison when all four are the key.
@@ -113,6 +172,31 @@ void MarkRow(const std::vector<RECT>& rects, size_t& next, int y, std::vector<ui
     if (rects[i].bottom <= y) continue;
     const int l = std::max<int>(rects[i].left, 0), r = std::min<int>(rects[i].right, width);
     if (l < r) std::fill(inside.begin() + l, inside.begin() + r, 1);
+  }
+}
+
+// Appends the rectangles of one polygon per pixel row of each run of the
+// banded spans, its corners mapped by `map`.
+template <class Map>
+void AddMappedRows(const std::vector<RECT>& spans, Map&& map, std::vector<RECT>& out) {
+  for (size_t i = 0; i < spans.size();) {
+    size_t end = i;
+    while (end < spans.size() && spans[end].top == spans[i].top) ++end;
+    for (int y = spans[i].top; y < spans[i].bottom; ++y) {
+      for (size_t k = i; k < end;) {
+        const int x = spans[k].left;
+        int r = spans[k].right;
+        for (++k; k < end && spans[k].left <= r; ++k) r = std::max<int>(r, spans[k].right);
+        const POINT corners[4] = {map(x + 0.5, y + 0.5), map(r + 0.5, y + 0.5), map(r + 0.5, y + 1.5),
+                                  map(x + 0.5, y + 1.5)};
+        HRGN piece = CreatePolygonRgn(corners, 4, WINDING);
+        if (!piece) continue;
+        const std::vector<RECT> part = RectsOfRegion(piece);
+        out.insert(out.end(), part.begin(), part.end());
+        DeleteObject(piece);
+      }
+    }
+    i = end;
   }
 }
 
@@ -220,28 +304,8 @@ HRGN CRoDIB::TranslateRGN(POINT o, double angle, double scale, POINT p) const {
   auto map = [&](double x, double y) {
     return POINT{LONG(std::lround(x * m11 + y * m21 + dx)), LONG(std::lround(x * m12 + y * m22 + dy))};
   };
-  // One polygon per row of each span, united in one region of their rectangles.
-  const std::vector<RECT> spans = RoDIBRegion_detail::RectsOfRegion(src);
   std::vector<RECT> pieces = RoDIBRegion_detail::RectBuffer();
-  for (size_t i = 0; i < spans.size();) {
-    size_t end = i;
-    while (end < spans.size() && spans[end].top == spans[i].top) ++end;
-    for (int y = spans[i].top; y < spans[i].bottom; ++y) {
-      for (size_t k = i; k < end;) {
-        const int x = spans[k].left;
-        int r = spans[k].right;
-        for (++k; k < end && spans[k].left <= r; ++k) r = std::max<int>(r, spans[k].right);
-        const POINT corners[4] = {map(x + 0.5, y + 0.5), map(r + 0.5, y + 0.5), map(r + 0.5, y + 1.5),
-                                  map(x + 0.5, y + 1.5)};
-        HRGN piece = CreatePolygonRgn(corners, 4, WINDING);
-        if (!piece) continue;
-        const std::vector<RECT> part = RoDIBRegion_detail::RectsOfRegion(piece);
-        pieces.insert(pieces.end(), part.begin(), part.end());
-        DeleteObject(piece);
-      }
-    }
-    i = end;
-  }
+  RoDIBRegion_detail::AddMappedRows(RoDIBRegion_detail::RectsOfRegion(src), map, pieces);
   HRGN all = RoDIBRegion_detail::RegionOfRects(pieces);
   if (!all) return out;
   DeleteObject(out);

@@ -82,13 +82,14 @@ std::vector<std::pair<int, int>> ExpectedSpans(const std::vector<bool>& opaque, 
   return out;
 }
 
-// Every depth compared in place or through GetPixel, widths around the
-// four-pixel blocks, both modes, with and without an AND region of two parts.
+// Every depth compared in place or through GetPixel, widths around the blocks
+// of four and sixteen pixels (all key, all opaque or mixed), both modes, with
+// and without an AND region of two parts.
 TEST(DibRegion, TransparentRegionMatchesEveryPixel) {
   const RGBQUAD white{255, 255, 255, 0};
   const RGBQUAD colours[] = {{0, 0, 0, 0}, white, {255, 255, 254, 0}, {0, 0, 255, 0}};
   for (int depth : {16, 24, 32}) {
-    for (int width : {1, 3, 4, 5, 8, 9, 13}) {
+    for (int width : {1, 3, 4, 5, 8, 9, 13, 16, 17, 40, 53}) {
       for (int mode : {0, 1}) {
         for (bool limited : {false, true}) {
           SCOPED_TRACE(std::to_string(depth) + " bits, width " + std::to_string(width) + ", mode " +
@@ -97,7 +98,10 @@ TEST(DibRegion, TransparentRegionMatchesEveryPixel) {
           CRoDIB d;
           ASSERT_EQ(d.CreateNewDIB(depth, width, height, 0), 0);
           for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) d.sSetPixel(x, y, colours[(x * x + 3 * y + x * y) % 5 % 4]);
+            for (int x = 0; x < width; ++x) {
+              const int block = (x / 16 + y) % 3;  // all key, all black, or mixed
+              d.sSetPixel(x, y, colours[block == 0 ? 1 : block == 1 ? 0 : (x * x + 3 * y + x * y) % 5 % 4]);
+            }
           HRGN area = nullptr;
           if (limited) {
             area = CreateRectRgn(1, 0, width, 3);
