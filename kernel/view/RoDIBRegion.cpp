@@ -2,60 +2,215 @@
 // colour, combination, transformation and pasting one image onto another.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "view/RoDIB.h"
 
+namespace RoDIBRegion_detail {
+
+// The first x from `from` whose mask byte differs from `value` (0 or 1), or width.
+int NextChange(const uint8_t* mask, int from, int width, uint8_t value) {
+  const uint64_t same = value ? 0x0101010101010101ull : 0;
+  int x = from;
+  for (uint64_t v; x + 8 <= width; x += 8) {
+    std::memcpy(&v, mask + x, 8);
+    if (v != same) break;
+  }
+  while (x < width && mask[x] == value) ++x;
+  return x;
+}
+
+// Appends the spans of row y of the opaque pixels (mask byte 1): every run in
+// mode 0; in any other mode the run at the left edge alone and one span from
+// the next run's start to the last run's end.
+void AddRowSpans(int y, const uint8_t* opaque, int width, int mode, std::vector<RECT>& out) {
+  int pendL = -1, pendR = -1;
+  for (int x = NextChange(opaque, 0, width, 0); x < width; x = NextChange(opaque, x, width, 0)) {
+    const int start = x;
+    x = NextChange(opaque, x, width, 1);
+    if (mode == 0 || start == 0) {
+      out.push_back(RECT{start, y, x, y + 1});
+    } else {
+      if (pendL < 0) pendL = start;
+      pendR = x;
+    }
+  }
+  if (pendL >= 0) out.push_back(RECT{pendL, y, pendR, y + 1});
+}
+
+// Mask bytes of a row of 24- or 32-bit pixels: 1 where the colour is not the key.
+#if defined(__SSE2__)
+// Blocks of sixteen 24-bit pixels (48 bytes) compared at once; the first
+// pixel not done.
+int OpaqueBlocks24(const BYTE* row, int width, uint32_t key, uint8_t* opaque) {
+  alignas(16) uint8_t pattern[48];
+  for (int i = 0; i < 48; ++i) pattern[i] = uint8_t(key >> (8 * (i % 3)));
+  const __m128i k0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+  const __m128i k1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+  const __m128i k2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+  auto equal = [](const BYTE* p, __m128i k) {
+    return uint64_t(
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k))));
+  };
+  constexpr uint64_t kAllKey = 0xFFFFFFFFFFFFull, kFirstBytes = 0x249249249249ull;
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const BYTE* p = row + size_t(x) * 3;
+    const uint64_t same = equal(p, k0) | equal(p + 16, k1) << 16 | equal(p + 32, k2) << 32;
+    if (same == kAllKey) {
+      std::memset(opaque + x, 0, 16);
+      continue;
+    }
+    const uint64_t keys = same & (same >> 1) & (same >> 2) & kFirstBytes;  // bit 3i: pixel i is the key
+    if (!keys) {
+      std::memset(opaque + x, 1, 16);
+      continue;
+    }
+    for (int i = 0; i < 16; ++i) opaque[x + i] = !((keys >> (3 * i)) & 1);
+  }
+  return x;
+}
+
+// Blocks of sixteen 32-bit pixels, the fourth byte left out; the first pixel not done.
+int OpaqueBlocks32(const BYTE* row, int width, uint32_t key, uint8_t* opaque) {
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF), k = _mm_set1_epi32(int(key));
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const BYTE* p = row + size_t(x) * 4;
+    uint64_t same = 0;  // four bits a pixel
+    for (int j = 0; j < 4; ++j) {
+      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)), colour);
+      same |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(v, k)))) << (16 * j);
+    }
+    if (same == ~0ull || same == 0) {
+      std::memset(opaque + x, same ? 0 : 1, 16);
+      continue;
+    }
+    for (int i = 0; i < 16; ++i) opaque[x + i] = !((same >> (4 * i)) & 1);
+  }
+  return x;
+}
+#endif
+
+void OpaqueRow(const BYTE* row, int width, int step, uint32_t key, uint8_t* opaque) {
+  int x = 0;
+#if defined(__SSE2__)
+  x = step == 3 ? OpaqueBlocks24(row, width, key, opaque) : step == 4 ? OpaqueBlocks32(row, width, key, opaque) : 0;
+#endif
+  if (step == 3) {
+    // Four pixels are twelve bytes: one eight- and one four-byte read, and a
+    // single comparison when all four are the key.
+    const uint64_t keyA = uint64_t(key) | uint64_t(key) << 24 | uint64_t(key) << 48;
+    const uint32_t keyC = (key >> 16) | key << 8;
+    for (; x + 4 <= width; x += 4) {
+      const BYTE* p = row + size_t(x) * 3;
+      uint64_t a;
+      uint32_t c;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&c, p + 8, 4);
+      if (a == keyA && c == keyC) {
+        std::memset(opaque + x, 0, 4);
+        continue;
+      }
+      opaque[x] = (a & 0xFFFFFF) != key;
+      opaque[x + 1] = ((a >> 24) & 0xFFFFFF) != key;
+      opaque[x + 2] = ((a >> 48 | uint64_t(c) << 16) & 0xFFFFFF) != key;
+      opaque[x + 3] = (c >> 8) != key;
+    }
+  } else if (step == 4) {
+    for (uint32_t v; x < width; ++x) {
+      std::memcpy(&v, row + size_t(x) * 4, 4);
+      opaque[x] = (v & 0xFFFFFF) != key;
+    }
+  }
+  for (; x < width; ++x) {
+    const BYTE* p = row + size_t(x) * step;
+    opaque[x] = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16) != key;
+  }
+}
+
+// A region of the rectangles stored after the two header places of `buffer`
+// (a header is two rectangles long); null for none.
+HRGN RegionOfRects(std::vector<RECT>& buffer) {
+  constexpr size_t kHead = sizeof(RGNDATAHEADER) / sizeof(RECT);
+  static_assert(sizeof(RGNDATAHEADER) % sizeof(RECT) == 0);
+  if (buffer.size() <= kHead) return nullptr;
+  const size_t count = buffer.size() - kHead;
+  const size_t bytes = buffer.size() * sizeof(RECT);
+  if (bytes > UINT32_MAX) return nullptr;
+  const RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(count), DWORD(count * sizeof(RECT)), RECT{}};
+  std::memcpy(buffer.data(), &header, sizeof header);
+  return ExtCreateRegion(nullptr, DWORD(bytes), reinterpret_cast<const RGNDATA*>(buffer.data()));
+}
+
+// An empty rectangle list with the header places of RegionOfRects.
+std::vector<RECT> RectBuffer() { return std::vector<RECT>(sizeof(RGNDATAHEADER) / sizeof(RECT)); }
+
+// The rectangles of a region, y-x banded; empty when it has none or is no region.
+std::vector<RECT> RectsOfRegion(HRGN region) {
+  const DWORD bytes = GetRegionData(region, 0, nullptr);
+  if (bytes < sizeof(RGNDATAHEADER)) return {};
+  std::vector<RECT> buffer((bytes + sizeof(RECT) - 1) / sizeof(RECT));
+  auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+  if (GetRegionData(region, bytes, data) != bytes) return {};
+  const RECT* first = reinterpret_cast<const RECT*>(data->Buffer);
+  return std::vector<RECT>(first, first + data->rdh.nCount);
+}
+
+// Marks in `inside` the pixels of row y within the banded rectangles; `next`
+// walks the rectangles as the rows go down.
+void MarkRow(const std::vector<RECT>& rects, size_t& next, int y, std::vector<uint8_t>& inside) {
+  std::fill(inside.begin(), inside.end(), 0);
+  while (next < rects.size() && rects[next].bottom <= y) ++next;
+  const int width = int(inside.size());
+  for (size_t i = next; i < rects.size() && rects[i].top <= y; ++i) {
+    if (rects[i].bottom <= y) continue;
+    const int l = std::max<int>(rects[i].left, 0), r = std::min<int>(rects[i].right, width);
+    if (l < r) std::fill(inside.begin() + l, inside.begin() + r, 1);
+  }
+}
+
+// Appends the rectangles of one polygon per pixel row of each run of the
+// banded spans, its corners mapped by `map`.
+template <class Map>
+void AddMappedRows(const std::vector<RECT>& spans, Map&& map, std::vector<RECT>& out) {
+  for (size_t i = 0; i < spans.size();) {
+    size_t end = i;
+    while (end < spans.size() && spans[end].top == spans[i].top) ++end;
+    for (int y = spans[i].top; y < spans[i].bottom; ++y) {
+      for (size_t k = i; k < end;) {
+        const int x = spans[k].left;
+        int r = spans[k].right;
+        for (++k; k < end && spans[k].left <= r; ++k) r = std::max<int>(r, spans[k].right);
+        const POINT corners[4] = {map(x + 0.5, y + 0.5), map(r + 0.5, y + 0.5), map(r + 0.5, y + 1.5),
+                                  map(x + 0.5, y + 1.5)};
+        HRGN piece = CreatePolygonRgn(corners, 4, WINDING);
+        if (!piece) continue;
+        const std::vector<RECT> part = RectsOfRegion(piece);
+        out.insert(out.end(), part.begin(), part.end());
+        DeleteObject(piece);
+      }
+    }
+    i = end;
+  }
+}
+
+}  // namespace RoDIBRegion_detail
+
 HRGN roMakeSpanRegion(const std::vector<bool>& key, int width, int height, int mode) {
-  // Each row becomes a region of its spans; the rows are then united pairwise,
-  // so that the union costs n log n rather than a pass over the whole region per row.
-  std::vector<HRGN> rows;
+  std::vector<RECT> rects = RoDIBRegion_detail::RectBuffer();
+  std::vector<uint8_t> opaque(size_t(std::max(width, 0)));
   for (int y = 0; y < height; ++y) {
     const size_t row = static_cast<size_t>(y) * width;
-    HRGN line = nullptr;
-    auto add = [&](int l, int r) {
-      HRGN span = CreateRectRgn(l, y, r, y + 1);
-      if (!line) {
-        line = span;
-        return;
-      }
-      CombineRgn(line, line, span, RGN_OR);
-      DeleteObject(span);
-    };
-    int runStart = -1, pendL = -1, pendR = -1;
-    for (int x = 0; x <= width; ++x) {
-      const bool opaque = x < width && !key[row + x];
-      if (opaque && runStart < 0) runStart = x;
-      if (!opaque && runStart >= 0) {
-        if (mode == 0) {
-          add(runStart, x);
-        } else if (runStart == 0) {
-          add(0, x);
-        } else if (pendL < 0) {
-          pendL = runStart;
-          pendR = x;
-        } else {
-          pendR = x;
-        }
-        runStart = -1;
-      }
-    }
-    if (pendL >= 0) add(pendL, pendR);
-    if (line) rows.push_back(line);
+    for (int x = 0; x < width; ++x) opaque[x] = !key[row + x];
+    RoDIBRegion_detail::AddRowSpans(y, opaque.data(), width, mode, rects);
   }
-  if (rows.empty()) return nullptr;
-  while (rows.size() > 1) {
-    size_t out = 0;
-    for (size_t i = 0; i < rows.size(); i += 2) {
-      if (i + 1 < rows.size()) {
-        CombineRgn(rows[i], rows[i], rows[i + 1], RGN_OR);
-        DeleteObject(rows[i + 1]);
-      }
-      rows[out++] = rows[i];
-    }
-    rows.resize(out);
-  }
-  return rows[0];
+  return RoDIBRegion_detail::RegionOfRects(rects);
 }
 
 int CRoDIB::SetTransparentRGN(HRGN region) {
@@ -90,33 +245,44 @@ int CRoDIB::MakeTransparentRGN(RGBQUAD key, int mode) {
   SetTransparentRGN(nullptr);
   if (!m_hBitmap || !m_pBits) return -1;
   const int W = GetWidth(), H = std::abs(GetHeight());
-  std::vector<bool> mask;
+  std::vector<RECT> rects, andRects;
+  std::vector<uint8_t> opaque, inside;
   try {
-    mask.assign(static_cast<size_t>(W) * H, false);
+    rects = RoDIBRegion_detail::RectBuffer();
+    rects.reserve(size_t(H) * 16);  // a few spans a row without regrowing
+    opaque.resize(size_t(std::max(W, 0)));
+    if (m_hAndRgn) {
+      andRects = RoDIBRegion_detail::RectsOfRegion(m_hAndRgn);
+      inside.resize(opaque.size());
+    }
   } catch (...) {
     return -1001;
   }
+  size_t nextAnd = 0;
   const int depth = GetBitCount();
+  const uint32_t key24 = uint32_t(key.rgbBlue) | uint32_t(key.rgbGreen) << 8 | uint32_t(key.rgbRed) << 16;
   for (int y = 0; y < H; ++y) {
     if (ShowProgress(100 * y / std::max(H, 1)) == -9999) return -9999;
     // 24 and 32 bits are compared in place; other depths through their palette or fields.
-    const BYTE* row = (depth == 24 || depth == 32) ? Row(IsBottomup() ? H - 1 - y : y) : nullptr;
-    const int step = depth / 8;
-    for (int x = 0; x < W; ++x) {
-      bool isKey;
-      if (m_hAndRgn && !PtInRegion(m_hAndRgn, x, y)) {
-        isKey = true;  // outside the AND region nothing is drawn
-      } else if (row) {
-        const BYTE* p = row + size_t(x) * step;
-        isKey = p[0] == key.rgbBlue && p[1] == key.rgbGreen && p[2] == key.rgbRed;
-      } else {
+    if (depth == 24 || depth == 32) {
+      RoDIBRegion_detail::OpaqueRow(Row(IsBottomup() ? H - 1 - y : y), W, depth / 8, key24, opaque.data());
+    } else {
+      for (int x = 0; x < W; ++x) {
         const RGBQUAD q = GetPixel(x, y);
-        isKey = q.rgbRed == key.rgbRed && q.rgbGreen == key.rgbGreen && q.rgbBlue == key.rgbBlue;
+        opaque[x] = q.rgbRed != key.rgbRed || q.rgbGreen != key.rgbGreen || q.rgbBlue != key.rgbBlue;
       }
-      mask[static_cast<size_t>(y) * W + x] = isKey;
+    }
+    if (m_hAndRgn) {  // outside the AND region nothing is drawn
+      RoDIBRegion_detail::MarkRow(andRects, nextAnd, y, inside);
+      for (int x = 0; x < W; ++x) opaque[x] &= inside[x];
+    }
+    try {
+      RoDIBRegion_detail::AddRowSpans(y, opaque.data(), W, mode, rects);
+    } catch (...) {
+      return -1001;
     }
   }
-  m_hTransparentRgn = roMakeSpanRegion(mask, W, H, mode);
+  m_hTransparentRgn = RoDIBRegion_detail::RegionOfRects(rects);
   return 0;
 }
 
@@ -138,27 +304,12 @@ HRGN CRoDIB::TranslateRGN(POINT o, double angle, double scale, POINT p) const {
   auto map = [&](double x, double y) {
     return POINT{LONG(std::lround(x * m11 + y * m21 + dx)), LONG(std::lround(x * m12 + y * m22 + dy))};
   };
-  RECT box{};
-  GetRgnBox(src, &box);
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right;) {
-      if (!PtInRegion(src, x, y)) {
-        ++x;
-        continue;
-      }
-      int r = x;
-      while (r < box.right && PtInRegion(src, r, y)) ++r;
-      const POINT corners[4] = {map(x + 0.5, y + 0.5), map(r + 0.5, y + 0.5), map(r + 0.5, y + 1.5),
-                                map(x + 0.5, y + 1.5)};
-      HRGN piece = CreatePolygonRgn(corners, 4, WINDING);
-      if (piece) {
-        CombineRgn(out, out, piece, RGN_OR);
-        DeleteObject(piece);
-      }
-      x = r;
-    }
-  }
-  return out;
+  std::vector<RECT> pieces = RoDIBRegion_detail::RectBuffer();
+  RoDIBRegion_detail::AddMappedRows(RoDIBRegion_detail::RectsOfRegion(src), map, pieces);
+  HRGN all = RoDIBRegion_detail::RegionOfRects(pieces);
+  if (!all) return out;
+  DeleteObject(out);
+  return all;
 }
 
 int CRoDIB::PasteDIB(CRoDIB& source, POINT p) {

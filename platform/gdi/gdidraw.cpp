@@ -1371,6 +1371,33 @@ int GetPath(HDC hdc, LPPOINT apt, LPBYTE aj, int cpt) {
   return total;
 }
 
+HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
+  if (!lpData || nCount < sizeof(RGNDATAHEADER)) return nullptr;
+  const RGNDATAHEADER& h = lpData->rdh;
+  if (h.dwSize != sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES) return nullptr;
+  if (uint64_t(h.nCount) * sizeof(RECT) > nCount - sizeof(RGNDATAHEADER)) return nullptr;
+  const RECT* rects = reinterpret_cast<const RECT*>(lpData->Buffer);
+  const bool plain =
+      !lpx || (lpx->eM11 == 1 && lpx->eM12 == 0 && lpx->eM21 == 0 && lpx->eM22 == 1 && lpx->eDx == 0 && lpx->eDy == 0);
+  if (plain) {
+    auto r = std::make_shared<brask::gdi::RegionObject>();
+    r->data = brask::gdi::RegionData::FromRects(rects, h.nCount);
+    return reinterpret_cast<HRGN>(brask::gdi::RegisterObject(r));
+  }
+  // Mapped rectangles are parallelograms of one orientation: their winding union.
+  std::vector<std::vector<DPt>> rings;
+  rings.reserve(h.nCount);
+  auto map = [lpx](double x, double y) {
+    return DPt{x * lpx->eM11 + y * lpx->eM21 + lpx->eDx, x * lpx->eM12 + y * lpx->eM22 + lpx->eDy};
+  };
+  for (DWORD i = 0; i < h.nCount; ++i) {
+    const RECT& r = rects[i];
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    rings.push_back({map(r.left, r.top), map(r.right, r.top), map(r.right, r.bottom), map(r.left, r.bottom)});
+  }
+  return gdidraw_detail::RegionFromRings(rings, WINDING);
+}
+
 HRGN PathToRegion(HDC hdc) {
   auto dc = brask::gdi::LookupDC(hdc);
   if (!dc || dc->pathState != 2) return nullptr;

@@ -22,6 +22,8 @@ struct RegionData {
   std::vector<Band> bands;
 
   static RegionData FromRect(int32_t l, int32_t t, int32_t r, int32_t b);
+  // The union of rectangles in any order; empty ones (left >= right or top >= bottom) add nothing.
+  static RegionData FromRects(const RECT* rects, size_t count);
   bool Empty() const { return bands.empty(); }
   bool Contains(int32_t x, int32_t y) const;
   // Spans of row y (null when the row is empty).

@@ -221,6 +221,57 @@ RegionData RegionData::FromRect(int32_t l, int32_t t, int32_t r, int32_t b) {
   return d;
 }
 
+namespace gdiobject_rects {
+bool TopBefore(const RECT& a, const RECT& b) { return a.top < b.top; }
+bool LeftBefore(const RECT& a, const RECT& b) { return a.left < b.left; }
+
+// Spans of the rectangles crossing one band, sorted and merged where they overlap or touch.
+std::vector<Span> BandSpans(std::vector<RECT>& active) {
+  if (!std::is_sorted(active.begin(), active.end(), LeftBefore)) std::sort(active.begin(), active.end(), LeftBefore);
+  std::vector<Span> spans;
+  for (const RECT& r : active) {
+    if (!spans.empty() && spans.back().x1 >= r.left)
+      spans.back().x1 = std::max<int32_t>(spans.back().x1, r.right);
+    else
+      spans.push_back(Span{r.left, r.right});
+  }
+  return spans;
+}
+}  // namespace gdiobject_rects
+
+// Sweeps the rectangles down: each band up to the next top or bottom takes the
+// spans of the rectangles crossing it, and equal neighbouring bands coalesce.
+RegionData RegionData::FromRects(const RECT* rects, size_t count) {
+  auto valid = [](const RECT& r) { return r.left < r.right && r.top < r.bottom; };
+  std::vector<RECT> copy;
+  const RECT* rs = rects;
+  size_t n = count;
+  if (!std::all_of(rects, rects + count, valid) || !std::is_sorted(rects, rects + count, gdiobject_rects::TopBefore)) {
+    std::copy_if(rects, rects + count, std::back_inserter(copy), valid);
+    std::stable_sort(copy.begin(), copy.end(), gdiobject_rects::TopBefore);
+    rs = copy.data();
+    n = copy.size();
+  }
+  RegionData out;
+  std::vector<RECT> active;
+  size_t next = 0;
+  int32_t y0 = n ? rs[0].top : 0;
+  while (next < n || !active.empty()) {
+    if (active.empty()) y0 = rs[next].top;  // a gap between rectangles
+    while (next < n && rs[next].top <= y0) active.push_back(rs[next++]);
+    int32_t y1 = next < n ? rs[next].top : INT32_MAX;
+    for (const RECT& r : active) y1 = std::min<int32_t>(y1, r.bottom);
+    std::vector<Span> spans = gdiobject_rects::BandSpans(active);
+    if (!out.bands.empty() && out.bands.back().y1 == y0 && out.bands.back().spans == spans)
+      out.bands.back().y1 = y1;
+    else
+      out.bands.push_back(Band{y0, y1, std::move(spans)});
+    std::erase_if(active, [y1](const RECT& r) { return r.bottom <= y1; });
+    y0 = y1;
+  }
+  return out;
+}
+
 const std::vector<Span>* RegionData::Row(int32_t y) const {
   auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int32_t v, const Band& b) { return v < b.y1; });
   if (it == bands.end() || y < it->y0) return nullptr;
@@ -958,6 +1009,28 @@ int GetRgnBox(HRGN hrgn, LPRECT lprc) {
   const auto& d = std::static_pointer_cast<RegionObject>(o)->data;
   *lprc = d.Box();
   return d.Complexity();
+}
+
+DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData) {
+  auto o = LookupObject(hrgn);
+  if (!o || o->type != OBJ_REGION) return 0;
+  const auto& d = std::static_pointer_cast<RegionObject>(o)->data;
+  size_t rects = 0;
+  for (const auto& band : d.bands) rects += band.spans.size();
+  const uint64_t need = sizeof(RGNDATAHEADER) + uint64_t(rects) * sizeof(RECT);
+  if (need > UINT32_MAX) return 0;
+  if (!lpRgnData) return DWORD(need);
+  if (nCount < need) return 0;
+  RGNDATAHEADER& h = lpRgnData->rdh;
+  h.dwSize = sizeof(RGNDATAHEADER);
+  h.iType = RDH_RECTANGLES;
+  h.nCount = DWORD(rects);
+  h.nRgnSize = DWORD(rects * sizeof(RECT));
+  h.rcBound = d.Box();
+  RECT* out = reinterpret_cast<RECT*>(lpRgnData->Buffer);
+  for (const auto& band : d.bands)
+    for (const auto& s : band.spans) *out++ = RECT{s.x0, band.y0, s.x1, band.y1};
+  return nCount;
 }
 
 int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {

@@ -314,6 +314,21 @@ typedef struct tagXFORM {
   FLOAT eDy;
 } XFORM, *PXFORM, *LPXFORM;
 
+// A region as a list of rectangles after a header (GetRegionData, ExtCreateRegion).
+#define RDH_RECTANGLES 1
+typedef struct _RGNDATAHEADER {
+  DWORD dwSize;  // sizeof(RGNDATAHEADER)
+  DWORD iType;   // RDH_RECTANGLES
+  DWORD nCount;  // rectangles following the header
+  DWORD nRgnSize;
+  RECT rcBound;
+} RGNDATAHEADER, *PRGNDATAHEADER;
+typedef struct _RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];
+} RGNDATA, *PRGNDATA, *LPRGNDATA;
+static_assert(sizeof(RGNDATAHEADER) == 32);
+
 // Objects.
 int GetObjectType(HGDIOBJ h);
 int GetObjectA(HANDLE h, int c, LPVOID pv);
@@ -571,6 +586,12 @@ int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
 BOOL PtInRegion(HRGN hrgn, int x, int y);
 int OffsetRgn(HRGN hrgn, int x, int y);
 int GetRgnBox(HRGN hrgn, LPRECT lprc);
+// The union of the rectangles of lpData (nCount bytes); lpx maps them first when
+// given. Null for a missing, short or malformed buffer.
+HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData);
+// The region's rectangles, y-x banded. Null buffer: the bytes needed; a buffer
+// of nCount bytes too small for them: 0.
+DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
 int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
