@@ -1,4 +1,5 @@
-// Tests kernel/search/RoLoop.cpp (IsCross) and kernel/geometry/DtArcLineCross.cpp (GetCrossPoint along a line).
+// Tests kernel/search/RoLoop.cpp (IsCross) and kernel/geometry/DtArcLineCross.cpp (GetCrossPoint of a chain
+// and along a line).
 // Both pass over elements by their boxes before testing them: on random loops
 // of lines and arcs they must find what testing every element finds.
 #include <gtest/gtest.h>
@@ -54,6 +55,18 @@ int PlainIsCross(const CRoLoop& a, const CRoLoop& b) {
   return 0;
 }
 
+// The point of a closed chain at the given length along it from its start.
+DPoint PointAlong(const CDtArcLine& l, double along) {
+  for (int i = 0; i < arcline_work::ElemCount(l); ++i) {
+    arcline_work::Seg e;
+    arcline_work::ElemSeg(l, i, &e);
+    const double len = arcline_work::SegLength(e);
+    if (along <= len || i + 1 == arcline_work::ElemCount(l)) return arcline_work::PointAt(e, along / len);
+    along -= len;
+  }
+  return DPoint{0, 0};
+}
+
 TEST(LoopCrossFilterTest, IsCrossFindsWhatTheFullScanFinds) {
   std::mt19937 rng(40);
   std::uniform_real_distribution<double> pos(-140, 140), size(2, 60), unit(0, 1);
@@ -82,6 +95,15 @@ TEST(LoopCrossFilterTest, IsCrossFindsWhatTheFullScanFinds) {
       crossing += expected;
       EXPECT_EQ(a.IsCross(b), expected) << c.outerVertices << "/" << c.innerVertices << " case " << k;
       EXPECT_EQ(b.IsCross(a), PlainIsCross(b, a)) << c.outerVertices << "/" << c.innerVertices << " case " << k;
+      // Crossing points come with their length along the chain, counted over
+      // the elements passed over too.
+      CDPointArray pts, along;
+      a.CDtArcLine::GetCrossPoint(b, &pts, &along);
+      for (INT_PTR q = 0; q < pts.GetSize(); ++q) {
+        const DPoint at = PointAlong(a, along[q].x);
+        EXPECT_NEAR(at.x, pts[q].x, 1e-6) << "case " << k << " crossing " << q;
+        EXPECT_NEAR(at.y, pts[q].y, 1e-6) << "case " << k << " crossing " << q;
+      }
     }
     // The table holds crossing and separate pairs alike.
     EXPECT_GT(crossing, 10);
@@ -125,7 +147,8 @@ TEST(LoopCrossFilterTest, CrossingsAlongALineMatchEveryElement) {
         int expected = 0;
         if (!CountLineCrossings(l, p, a, &expected)) continue;
         CDPointArray found;
-        EXPECT_EQ(l.CDtArcLine::GetCrossPoint(&p, a, &found), expected) << n << " vertices, loop " << k << " point " << j;
+        EXPECT_EQ(l.CDtArcLine::GetCrossPoint(&p, a, &found), expected)
+            << n << " vertices, loop " << k << " point " << j;
         ++compared;
       }
     }
