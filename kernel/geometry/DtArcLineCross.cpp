@@ -321,7 +321,8 @@ int CDtArcLine::pFindCrossElem(const DPoint* p, double angle, int start, DPoint*
     const ArcLine& w = v[(i + 1) % nv];
     const DRect hull = arcline_work::ElemHull(v[i].point, w.point, w.param);
     const double side = u.x * ((hull.minY + hull.maxY) * 0.5 - p->y) - u.y * ((hull.minX + hull.maxX) * 0.5 - p->x);
-    const double reach = std::fabs(u.x) * (hull.maxY - hull.minY) * 0.5 + std::fabs(u.y) * (hull.maxX - hull.minX) * 0.5;
+    const double reach =
+        std::fabs(u.x) * (hull.maxY - hull.minY) * 0.5 + std::fabs(u.y) * (hull.maxX - hull.minX) * 0.5;
     if (std::fabs(side) > reach + margin) continue;
     arcline_work::Seg e;
     if (!arcline_work::ElemSeg(*this, i, &e)) break;
