@@ -156,11 +156,16 @@ class CDtArcLine : public CObject {
 
   // ---- offset
   int Offset(const CDtArcLine& base, double distance, int side, int flags);
-  static int OffsetInit(CDtArcLine* chain, double distance, int side, int flags);
+  // With flags 1 (or bit 5) the closed chain's offset by |distance| to the
+  // side prepared for, with flags 1, is computed on the way; when offset is
+  // given it receives that offset and *offsetDone is set.
+  static int OffsetInit(CDtArcLine* chain, double distance, int side, int flags, CDtArcLine* offset = nullptr,
+                        bool* offsetDone = nullptr);
   static int OffsetInitConerPerln(CDtArcLine* chain, double distance, int side);
   static int OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, int corner, const CDtLineArc& second,
                                  int& vertex, double distance, int side);
-  static int OffsetInitConerArc(CDtArcLine* chain, double distance, int side);
+  static int OffsetInitConerArc(CDtArcLine* chain, double distance, int side, CDtArcLine* probe = nullptr,
+                                bool* probed = nullptr);
 
   // ---- appending
   int AddDtLine(CDtLine& line, int mode = 1, int overlap = 0, int corner = 1, double reach = 0.0);

@@ -309,7 +309,21 @@ int CDtArcLine::FindLastCrossElemAfterDelete(const DtArc* arc, int skip) {
 
 int CDtArcLine::pFindCrossElem(const DPoint* p, double angle, int start, DPoint* points, int* count) const {
   const DPoint q{p->x + 100.0 * cosd(angle), p->y + 100.0 * sind(angle)};
+  // Elements whose hull lies wholly on one side of the line are passed over
+  // before being built.
+  const DPoint u{cosd(angle), sind(angle)};
+  const double margin = arcline_work::HullMargin();
+  const int elems = arcline_work::ElemCount(*this);
+  const ArcLine* v = GetData();
+  const int nv = GetCount();
   for (int i = std::max(start, 0); i < GetCount(); ++i) {
+    if (i >= elems) break;
+    const ArcLine& w = v[(i + 1) % nv];
+    const DRect hull = arcline_work::ElemHull(v[i].point, w.point, w.param);
+    const double side = u.x * ((hull.minY + hull.maxY) * 0.5 - p->y) - u.y * ((hull.minX + hull.maxX) * 0.5 - p->x);
+    const double reach =
+        std::fabs(u.x) * (hull.maxY - hull.minY) * 0.5 + std::fabs(u.y) * (hull.maxX - hull.minX) * 0.5;
+    if (std::fabs(side) > reach + margin) continue;
     arcline_work::Seg e;
     if (!arcline_work::ElemSeg(*this, i, &e)) break;
     DPoint buf[2];
@@ -477,27 +491,51 @@ int CDtArcLine::GetCrossPoint(const CDtArcLine& other, CDPointArray* points, CDP
   if (GetCount() == 0 || other.GetCount() == 0) return 0;
   const int m = arcline_work::ElemCount(*this);
   const int mo = arcline_work::ElemCount(other);
-  std::vector<arcline_work::Seg> os(mo);
-  std::vector<DRect> boxes(mo);
-  for (int j = 0; j < mo; ++j) {
-    arcline_work::ElemSeg(other, j, &os[j]);
-    boxes[j] = arcline_work::SegBox(os[j]);
+  // Only elements whose hulls reach the other chain's are built and searched.
+  const double margin = arcline_work::HullMargin();
+  std::vector<DRect> hulls(m);
+  DRect thisBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  const ArcLine* tv = GetData();
+  for (int i = 0; i < m; ++i) {
+    const ArcLine& next = tv[(i + 1) % GetCount()];
+    hulls[i] = arcline_work::ElemHull(tv[i].point, next.point, next.param);
+    arcline_work::WidenBox(&thisBox, hulls[i]);
   }
+  std::vector<int> kept;
+  std::vector<arcline_work::Seg> os;
+  std::vector<DRect> boxes;
+  DRect otherBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  const ArcLine* ov = other.GetData();
+  for (int j = 0; j < mo; ++j) {
+    const ArcLine& next = ov[(j + 1) % other.GetCount()];
+    const DRect hull = arcline_work::ElemHull(ov[j].point, next.point, next.param);
+    if (!arcline_work::BoxesMeet(hull, thisBox, margin)) continue;
+    arcline_work::WidenBox(&otherBox, hull);
+    kept.push_back(j);
+    os.emplace_back();
+    arcline_work::ElemSeg(other, j, &os.back());
+    boxes.push_back(arcline_work::SegBox(os.back()));
+  }
+  if (kept.empty()) return 0;
   arcline_work::BoxGrid grid;
   grid.Build(boxes, 0.0);
   const double tol = roCalErrDistGet();
   std::vector<int> cand;
+  // The length walked before element walkedTo (summed only where a crossing needs it).
   double walked = 0;
+  int walkedTo = 0;
   int total = 0;
   for (int i = 0; i < m; ++i) {
+    if (!arcline_work::BoxesMeet(hulls[i], otherBox, margin)) continue;
     arcline_work::Seg e;
     if (!arcline_work::ElemSeg(*this, i, &e)) break;
     CDPointArray found;
     grid.Query(arcline_work::SegBox(e), tol, cand);
     std::sort(cand.begin(), cand.end());
-    for (int j : cand) {
+    for (int c : cand) {
+      const int j = kept[c];
       DPoint pts[2];
-      const int n = DtArcLineCross_detail::SegCross(e, os[j], pts, true);
+      const int n = DtArcLineCross_detail::SegCross(e, os[c], pts, true);
       for (int k = 0; k < n; ++k) {
         if (DtArcLineCross_detail::Near(pts[k], e.a)) continue;
         if (!DtArcLineCross_detail::CrossAt(*this, i, other, j, pts[k])) continue;
@@ -505,6 +543,11 @@ int CDtArcLine::GetCrossPoint(const CDtArcLine& other, CDPointArray* points, CDP
       }
     }
     if (found.GetSize() > 0) {
+      for (; positions && walkedTo < i; ++walkedTo) {
+        arcline_work::Seg w;
+        arcline_work::ElemSeg(*this, walkedTo, &w);
+        walked += arcline_work::SegLength(w);
+      }
       if (!points) return 1;
       CDtLineArc le;
       if (e.kind == 2) {
@@ -524,7 +567,6 @@ int CDtArcLine::GetCrossPoint(const CDtArcLine& other, CDPointArray* points, CDP
         ++total;
       }
     }
-    walked += arcline_work::SegLength(e);
   }
   return total;
 }

@@ -369,11 +369,12 @@ void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& s
   };
   std::vector<Kept> kept;
   int order = 0;
+  std::vector<Cut> pts;
   for (int i = 0; i < N; ++i) {
     std::vector<Cut>& c = cuts[i];
     std::sort(c.begin(), c.end(), [](const Cut& x, const Cut& y) { return x.t < y.t; });
     const double len = SegLength(raw[i]);
-    std::vector<Cut> pts;
+    pts.clear();
     pts.push_back(Cut{0.0, raw[i].a});
     for (const Cut& k : c) {
       if (k.t * len <= tolS || (1.0 - k.t) * len <= tolS) continue;
@@ -735,15 +736,22 @@ double SignedD(double d, int s) { return s >= 0 ? d : -d; }
 
 }  // namespace DtArcLineOffset_detail
 
-int CDtArcLine::OffsetInit(CDtArcLine* chain, double distance, int side, int flags) {
+int CDtArcLine::OffsetInit(CDtArcLine* chain, double distance, int side, int flags, CDtArcLine* offset,
+                           bool* offsetDone) {
+  if (offsetDone) *offsetDone = false;
   if (chain->GetCount() < 2 || std::fabs(distance) < 1e-8 || !std::isfinite(distance)) return 1;
   if (distance < 0) {
     distance = -distance;
     side = -side;
   }
   OffsetInitConerPerln(chain, distance, side);
-  if (!OffsetInitConerArc(chain, distance, side)) return 0;
-  if (flags == 1 || (flags & 0x20)) return 1;
+  const bool lastStep = flags == 1 || (flags & 0x20);
+  bool probed = false;
+  if (!OffsetInitConerArc(chain, distance, side, lastStep ? offset : nullptr, &probed)) return 0;
+  if (lastStep) {
+    if (offsetDone) *offsetDone = offset && probed;
+    return 1;
+  }
   return OffsetInitChangeDelArc(chain, distance, side) > 0 ? 1 : 0;
 }
 
@@ -827,7 +835,8 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
   return 0;
 }
 
-int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side) {
+int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side, CDtArcLine* probe, bool* probed) {
+  if (probed) *probed = false;
   namespace det = DtArcLineOffset_detail;
   const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
   if (chain->GetCount() < 2) return 1;
@@ -861,10 +870,14 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side)
     }
   }
   if (!chain->IsClose()) return 1;
-  // A loop that the offset swallows whole comes out empty.
-  CDtArcLine probe;
-  if (chain->GetCount() >= 2 && probe.Offset(*chain, distance, s >= 0 ? 1 : -1, 1) == 0 && probe.GetCount() == 0)
-    chain->Remove(-1, 0);
+  // A loop that the offset swallows whole comes out empty. The offset is
+  // handed back for a caller that needs it next.
+  if (chain->GetCount() < 2) return 1;
+  CDtArcLine own;
+  CDtArcLine& out = probe ? *probe : own;
+  const int r = out.Offset(*chain, distance, s >= 0 ? 1 : -1, 1);
+  if (probed) *probed = true;
+  if (r == 0 && out.GetCount() == 0) chain->Remove(-1, 0);
   return 1;
 }
 

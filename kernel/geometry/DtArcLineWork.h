@@ -255,6 +255,39 @@ inline Seg ElemFromVertices(const DPoint& p1, const DPoint& p2, double h) {
   return MakeArcPts(c, std::fabs(h), p1, p2, h >= 0 ? 0 : 1);
 }
 
+// A box holding the element from p1 to p2 with parameter h however it is
+// read: its chord and, for a possible arc, the square of half-side 2|h| about
+// the chord's middle (the arc's circle lies within it). Cheap enough to
+// reject elements before they are built.
+inline DRect ElemHull(const DPoint& p1, const DPoint& p2, double h) {
+  DRect r{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)};
+  if (h != 0.0) {
+    const double R = std::isfinite(h) ? 2.0 * std::fabs(h) : 0.0;
+    const double mx = (p1.x + p2.x) * 0.5, my = (p1.y + p2.y) * 0.5;
+    r.minX = std::min(r.minX, mx - R);
+    r.minY = std::min(r.minY, my - R);
+    r.maxX = std::max(r.maxX, mx + R);
+    r.maxY = std::max(r.maxY, my + R);
+  }
+  return r;
+}
+
+// Margin around element boxes that keeps every meeting the tolerant
+// intersection routines report.
+inline double HullMargin() { return 16.0 * roCalErrDistGet(); }
+
+inline void WidenBox(DRect* r, const DRect& add) {
+  r->minX = std::min(r->minX, add.minX);
+  r->minY = std::min(r->minY, add.minY);
+  r->maxX = std::max(r->maxX, add.maxX);
+  r->maxY = std::max(r->maxY, add.maxY);
+}
+
+inline bool BoxesMeet(const DRect& a, const DRect& b, double margin) {
+  return !(a.maxX + margin < b.minX || b.maxX + margin < a.minX || a.maxY + margin < b.minY ||
+           b.maxY + margin < a.minY);
+}
+
 // The elements of a chain, in order (the closing element last).
 inline void ChainSegs(const ArcLine* v, int n, int closed, std::vector<Seg>& out) {
   out.clear();

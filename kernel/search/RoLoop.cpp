@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
@@ -11,6 +12,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "elements/RoElemArray.h"
 #include "geometry/DtArc.h"
+#include "geometry/DtArcLineWork.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
@@ -343,6 +345,73 @@ int CRoLoop::GetCrossPoint(const DPoint* p, double angle, CDPointArray* points) 
 
 namespace RoLoop_detail {
 
+constexpr DRect kEverywhere{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+
+// The elements of one loop searched against another's, kept per thread so
+// that repeated tests allocate nothing.
+struct CrossScratch {
+  std::vector<CDtLineArc> elems;
+  std::vector<DRect> boxes;
+  DRect all = kEmptyRect;
+  arcline_work::BoxGrid grid;
+  std::vector<int> cand;
+
+  void Clear() {
+    elems.clear();
+    boxes.clear();
+    all = kEmptyRect;
+  }
+  void Add(const CDtLineArc& e, const DRect& r) {
+    elems.push_back(e);
+    boxes.push_back(r);
+    Widen(&all, r);
+  }
+};
+
+CrossScratch& Scratch() {
+  thread_local CrossScratch s;
+  return s;
+}
+
+// Whether any element of the loop meets one of the gathered elements: the
+// loop's elements are rejected by their hulls first, the rest are tested
+// only against the gathered elements near them.
+int AnyElemCross(const CRoLoop& loop, CrossScratch* w) {
+  if (w->elems.empty()) return 0;
+  const int count = static_cast<int>(w->elems.size());
+  const bool useGrid = count > 8;
+  if (useGrid) w->grid.Build(w->boxes, 0.0);
+  const double margin = arcline_work::HullMargin();
+  const ArcLine* v = loop.GetData();
+  const int n = loop.GetCount();
+  const int elems = arcline_work::ElemCount(loop);
+  DPoint pts[4];
+  for (int i = 0; i < elems; ++i) {
+    const ArcLine& next = v[(i + 1) % n];
+    const DRect hull = arcline_work::ElemHull(v[i].point, next.point, next.param);
+    if (!arcline_work::BoxesMeet(hull, w->all, margin)) continue;
+    auto test = [&](int j) {
+      if (!arcline_work::BoxesMeet(hull, w->boxes[j], margin)) return false;
+      const CDtLineArc& e = w->elems[j];
+      if (e.IsArc()) return loop.GetCrossPointElem(i, static_cast<const DtArc*>(e), pts) > 0;
+      return loop.GetCrossPointElem(i, static_cast<const DtLine*>(e), pts) > 0;
+    };
+    if (useGrid) {
+      w->grid.Query(hull, margin, w->cand);
+      for (int j : w->cand)
+        if (test(j)) return 1;
+    } else {
+      for (int j = 0; j < count; ++j)
+        if (test(j)) return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace RoLoop_detail
+
+namespace RoLoop_detail {
+
 // This loop's extent narrowed by the tolerance overlaps the other's (an
 // empty extent on either side lets the search run).
 bool NarrowOverlap(const DRect& a, const DRect& b) {
@@ -521,19 +590,35 @@ int CRoLoop::IsInSide2(const CRoLoop& other) const {
 int CRoLoop::IsCross(const CRoLoop& other) const {
   if (!IsEmptyRect(m_maxRect) && !IsEmptyRect(other.m_maxRect) && roCalRectOutSide(&m_maxRect, &other.m_maxRect))
     return 0;
+  // The other loop's elements that pass this loop's extent, with their boxes.
+  RoLoop_detail::CrossScratch& w = RoLoop_detail::Scratch();
+  w.Clear();
   const int m = other.IsClose() ? other.GetCount() : other.GetCount() - 1;
+  const bool bounded = !IsEmptyRect(m_maxRect);
+  const double margin = arcline_work::HullMargin();
+  const ArcLine* ov = other.GetData();
   for (int i = 0; i < m; ++i) {
+    // Elements far from this loop's extent are not built.
+    if (bounded && other.GetCount() > 0) {
+      const ArcLine& next = ov[(i + 1) % other.GetCount()];
+      if (!arcline_work::BoxesMeet(arcline_work::ElemHull(ov[i].point, next.point, next.param), m_maxRect, margin))
+        continue;
+    }
     CDtLineArc e;
     if (!other.GetDt(i, &e)) continue;
-    DPoint pts[4];
-    int cnt = 0;
-    int r = -1;
+    DRect r = kEmptyRect;
     if (e.IsArc()) {
-      r = FindCrossElem(static_cast<const DtArc*>(e), 0, pts, &cnt);
+      const bool hasRect = CDtArc(*static_cast<const DtArc*>(e)).GetMaxRect(&r) != 0;
+      if (hasRect && !CrossFilter(r)) continue;
+      if (!hasRect) r = RoLoop_detail::kEverywhere;
     } else if (e.IsLine()) {
-      r = FindCrossElem(static_cast<const DtLine*>(e), 0, pts, &cnt);
+      const DtLine* l = e;
+      r = RoLoop_detail::PointRect(l->start, l->end);
+      if (!CrossFilter(r)) continue;
+    } else {
+      continue;
     }
-    if (r >= 0) return 1;
+    w.Add(e, r);
   }
-  return 0;
+  return RoLoop_detail::AnyElemCross(*this, &w);
 }

@@ -89,9 +89,13 @@ int CRoLoopArray::Offset(CRoLoopArray* out, double dist, int side, int mode) con
     const bool closed = s->IsClose() != 0;
     const int d = closed ? s->GetDir() : 0;
     CRoLoop copy(*s);
-    CDtArcLine::OffsetInit(&copy, dist, (closed && d == side ? 2 : 1) * side, mode);
     CDtArcLine result;
-    result.Offset(copy, dist, side, (mode & 1) ? mode : (mode | 0x10));
+    // The preparation offsets a closed loop with flags 1 already: taken over
+    // when it is the offset asked for here.
+    const bool same = mode == 1 && dist > 0 && side != 0;
+    bool done = false;
+    CDtArcLine::OffsetInit(&copy, dist, (closed && d == side ? 2 : 1) * side, mode, same ? &result : nullptr, &done);
+    if (!done) result.Offset(copy, dist, side, (mode & 1) ? mode : (mode | 0x10));
     if (result.GetCount() < 2) {
       changed = 1;
       continue;
