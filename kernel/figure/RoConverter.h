@@ -22,6 +22,7 @@ class CRoFig;
 class CRoHatching;
 class CRoSyncUI;
 class CWnd;
+struct LinAttr;
 
 class CRoConverter : public CObject {
   DECLARE_DYNAMIC(CRoConverter)
