@@ -66,6 +66,8 @@ void CRoCrossCursor::Erase() {
 
 CRoPopupText::~CRoPopupText() {
   if (m_hWnd) Hide();
+  ForgetPainted();
+  if (m_hImageDC) ::DeleteDC(m_hImageDC);
   if (m_hFont) ::DeleteObject(m_hFont);
 }
 
@@ -83,6 +85,63 @@ void CRoPopupText::SetTextSize(int nHeight) {
   if (!font) return;
   if (m_hFont) ::DeleteObject(m_hFont);
   m_hFont = font;
+  ForgetPainted();
+}
+
+CRoPopupText::Painted* CRoPopupText::FindPainted() {
+  for (size_t i = 0; i < m_painted.size(); ++i) {
+    if (m_painted[i].text != m_strText) continue;
+    if (i > 0)
+      std::rotate(m_painted.begin(), m_painted.begin() + static_cast<ptrdiff_t>(i),
+                  m_painted.begin() + static_cast<ptrdiff_t>(i) + 1);
+    return &m_painted.front();
+  }
+  return nullptr;
+}
+
+// A new entry for the current text in front; the least recent one goes when too many are kept.
+CRoPopupText::Painted& CRoPopupText::KeepPainted(SIZE extent) {
+  if (m_painted.size() >= kPaintedKept) {
+    if (m_painted.back().image) ::DeleteObject(m_painted.back().image);
+    m_painted.pop_back();
+  }
+  Painted painted;
+  painted.text = m_strText;
+  painted.extent = extent;
+  m_painted.insert(m_painted.begin(), painted);
+  return m_painted.front();
+}
+
+void CRoPopupText::ForgetPainted() {
+  if (m_hImageDC) ::SelectObject(m_hImageDC, m_hImageDCBitmap);
+  for (Painted& painted : m_painted)
+    if (painted.image) ::DeleteObject(painted.image);
+  m_painted.clear();
+}
+
+// Copies the kept image to the window DC, or the window's client area into a new kept image.
+bool CRoPopupText::CopyPainted(HDC dc, const RECT& rc, Painted& painted, bool toWindow) {
+  if (!m_hImageDC) {
+    m_hImageDC = ::CreateCompatibleDC(dc);
+    if (!m_hImageDC) return false;
+    m_hImageDCBitmap = ::GetCurrentObject(m_hImageDC, OBJ_BITMAP);
+  }
+  const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+  if (!toWindow) {
+    if (painted.image) ::DeleteObject(painted.image);
+    painted.image = ::CreateCompatibleBitmap(dc, cx, cy);
+    painted.size = SIZE{cx, cy};
+    if (!painted.image) return false;
+  }
+  if (!::SelectObject(m_hImageDC, painted.image)) return false;
+  const BOOL done = toWindow ? ::BitBlt(dc, 0, 0, cx, cy, m_hImageDC, 0, 0, SRCCOPY)
+                             : ::BitBlt(m_hImageDC, 0, 0, cx, cy, dc, 0, 0, SRCCOPY);
+  ::SelectObject(m_hImageDC, m_hImageDCBitmap);
+  if (!done && !toWindow) {
+    ::DeleteObject(painted.image);
+    painted.image = nullptr;
+  }
+  return done != FALSE;
 }
 
 // Calls f (dc, line, y, height) for every line of the text in the popup's font.
@@ -122,6 +181,8 @@ void CRoPopupText::ForEachLine(F&& f) {
 SIZE CRoPopupText::MeasureText() {
   SIZE extent{0, 0};
   if (m_strText.IsEmpty()) return extent;
+  if (const Painted* painted = FindPainted()) return painted->extent;
+  bool measured = false;
   ForEachLine([&](HDC dc, LPCSTR line, const WCHAR* wide, int len, int y, int height) {
     SIZE s{0, 0};
     if (wide)
@@ -130,13 +191,31 @@ SIZE CRoPopupText::MeasureText() {
       ::GetTextExtentPoint32A(dc, line, len, &s);
     extent.cx = std::max(extent.cx, s.cx);
     extent.cy = y + height;
+    measured = true;
   });
+  if (measured) KeepPainted(extent);
   return extent;
 }
 
 void CRoPopupText::OnPaint() {
   RECT rc{0, 0, 0, 0};
   if (!m_hWnd || !::GetClientRect(m_hWnd, &rc)) return;
+  Painted* painted = m_strText.IsEmpty() ? nullptr : FindPainted();
+  if (painted && painted->image && painted->size.cx == rc.right && painted->size.cy == rc.bottom) {
+    HDC dc = ::GetDC(m_hWnd);
+    const bool copied = dc && CopyPainted(dc, rc, *painted, true);
+    if (dc) ::ReleaseDC(m_hWnd, dc);
+    if (copied) return;
+  }
+  PaintText(rc);
+  if (!painted || rc.right <= 0 || rc.bottom <= 0) return;
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    CopyPainted(dc, rc, *painted, false);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+}
+
+void CRoPopupText::PaintText(const RECT& rc) {
   if (HDC dc = ::GetDC(m_hWnd)) {
     HBRUSH back = ::CreateSolidBrush(::GetSysColor(COLOR_INFOBK));
     ::FillRect(dc, &rc, back);
@@ -175,6 +254,10 @@ void CRoPopupText::SetText(LPCSTR lpszText) {
 }
 
 void CRoPopupText::SetSize(int cx, int cy) {
+  RECT now{0, 0, 0, 0};
+  if (::GetWindowRect(m_hWnd, &now) && now.right - now.left == cx + 2 * m_ptMargin.x &&
+      now.bottom - now.top == cy + 2 * m_ptMargin.y)
+    return;
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, cx + 2 * m_ptMargin.x, cy + 2 * m_ptMargin.y,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
