@@ -236,13 +236,13 @@ TEST_F(CursorTest, PopupShowsEveryChangedTextAsAFreshPaintingWould) {
     const char* text;
     int textSize;  // 0: unchanged
   } cases[] = {
-      {"2/2 端点", 0},         // same extent, other digit
-      {"1/2 端点", 0},         // shown again
-      {"1/2 中点", 0},         // same extent, other kind
-      {"1/3 端点/中点", 0},    // wider
-      {"1/2 端点", 16},        // another font size
-      {"1/2 端点\n次", 16},    // two lines
-      {"1/2 端点", 12},        // back to the first font
+      {"2/2 端点", 0},       // same extent, other digit
+      {"1/2 端点", 0},       // shown again
+      {"1/2 中点", 0},       // same extent, other kind
+      {"1/3 端点/中点", 0},  // wider
+      {"1/2 端点", 16},      // another font size
+      {"1/2 端点\n次", 16},  // two lines
+      {"1/2 端点", 12},      // back to the first font
   };
   int size = 12;
   for (const Case& c : cases) {
