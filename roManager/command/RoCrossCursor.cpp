@@ -67,7 +67,6 @@ void CRoCrossCursor::Erase() {
 CRoPopupText::~CRoPopupText() {
   if (m_hWnd) Hide();
   ForgetPainted();
-  if (m_hImageDC) ::DeleteDC(m_hImageDC);
   if (m_hFont) ::DeleteObject(m_hFont);
 }
 
@@ -102,7 +101,7 @@ CRoPopupText::Painted* CRoPopupText::FindPainted() {
 // A new entry for the current text in front; the least recent one goes when too many are kept.
 CRoPopupText::Painted& CRoPopupText::KeepPainted(SIZE extent) {
   if (m_painted.size() >= kPaintedKept) {
-    if (m_painted.back().image) ::DeleteObject(m_painted.back().image);
+    ReleaseImage(m_painted.back());
     m_painted.pop_back();
   }
   Painted painted;
@@ -113,35 +112,37 @@ CRoPopupText::Painted& CRoPopupText::KeepPainted(SIZE extent) {
 }
 
 void CRoPopupText::ForgetPainted() {
-  if (m_hImageDC) ::SelectObject(m_hImageDC, m_hImageDCBitmap);
-  for (Painted& painted : m_painted)
-    if (painted.image) ::DeleteObject(painted.image);
+  for (Painted& painted : m_painted) ReleaseImage(painted);
   m_painted.clear();
 }
 
-// Copies the kept image to the window DC, or the window's client area into a new kept image.
-bool CRoPopupText::CopyPainted(HDC dc, const RECT& rc, Painted& painted, bool toWindow) {
-  if (!m_hImageDC) {
-    m_hImageDC = ::CreateCompatibleDC(dc);
-    if (!m_hImageDC) return false;
-    m_hImageDCBitmap = ::GetCurrentObject(m_hImageDC, OBJ_BITMAP);
+void CRoPopupText::ReleaseImage(Painted& painted) {
+  if (painted.dc) {
+    ::SelectObject(painted.dc, painted.dcBitmap);
+    ::DeleteDC(painted.dc);
   }
+  if (painted.image) ::DeleteObject(painted.image);
+  painted.dc = nullptr;
+  painted.image = nullptr;
+  painted.dcBitmap = nullptr;
+  painted.size = SIZE{0, 0};
+}
+
+// Copies the window's client area, just painted, into the entry's own memory DC.
+bool CRoPopupText::KeepImage(HDC dc, const RECT& rc, Painted& painted) {
+  ReleaseImage(painted);
   const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-  if (!toWindow) {
-    if (painted.image) ::DeleteObject(painted.image);
-    painted.image = ::CreateCompatibleBitmap(dc, cx, cy);
-    painted.size = SIZE{cx, cy};
-    if (!painted.image) return false;
+  painted.dc = ::CreateCompatibleDC(dc);
+  painted.image = ::CreateCompatibleBitmap(dc, cx, cy);
+  if (painted.dc && painted.image) {
+    painted.dcBitmap = ::SelectObject(painted.dc, painted.image);
+    if (painted.dcBitmap && ::BitBlt(painted.dc, 0, 0, cx, cy, dc, 0, 0, SRCCOPY)) {
+      painted.size = SIZE{cx, cy};
+      return true;
+    }
   }
-  if (!::SelectObject(m_hImageDC, painted.image)) return false;
-  const BOOL done = toWindow ? ::BitBlt(dc, 0, 0, cx, cy, m_hImageDC, 0, 0, SRCCOPY)
-                             : ::BitBlt(m_hImageDC, 0, 0, cx, cy, dc, 0, 0, SRCCOPY);
-  ::SelectObject(m_hImageDC, m_hImageDCBitmap);
-  if (!done && !toWindow) {
-    ::DeleteObject(painted.image);
-    painted.image = nullptr;
-  }
-  return done != FALSE;
+  ReleaseImage(painted);
+  return false;
 }
 
 // Calls f (dc, line, y, height) for every line of the text in the popup's font.
@@ -201,16 +202,16 @@ void CRoPopupText::OnPaint() {
   RECT rc{0, 0, 0, 0};
   if (!m_hWnd || !::GetClientRect(m_hWnd, &rc)) return;
   Painted* painted = m_strText.IsEmpty() ? nullptr : FindPainted();
-  if (painted && painted->image && painted->size.cx == rc.right && painted->size.cy == rc.bottom) {
+  if (painted && painted->dc && painted->size.cx == rc.right && painted->size.cy == rc.bottom) {
     HDC dc = ::GetDC(m_hWnd);
-    const bool copied = dc && CopyPainted(dc, rc, *painted, true);
+    const bool copied = dc && ::BitBlt(dc, 0, 0, rc.right, rc.bottom, painted->dc, 0, 0, SRCCOPY);
     if (dc) ::ReleaseDC(m_hWnd, dc);
     if (copied) return;
   }
   PaintText(rc);
   if (!painted || rc.right <= 0 || rc.bottom <= 0) return;
   if (HDC dc = ::GetDC(m_hWnd)) {
-    CopyPainted(dc, rc, *painted, false);
+    KeepImage(dc, rc, *painted);
     ::ReleaseDC(m_hWnd, dc);
   }
 }

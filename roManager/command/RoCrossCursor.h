@@ -112,16 +112,17 @@ class CRoPopupText : public CWnd {
   struct Painted {
     CString text;
     SIZE extent{0, 0};
-    HBITMAP image = nullptr;  // the whole client area as painted; null until painted
+    HDC dc = nullptr;         // a memory DC holding the image: null until painted
+    HBITMAP image = nullptr;  // the whole client area as painted, selected into dc
+    HGDIOBJ dcBitmap = nullptr;
     SIZE size{0, 0};
   };
   enum { kPaintedKept = 16 };
   std::vector<Painted> m_painted;
-  HDC m_hImageDC = nullptr;
-  HGDIOBJ m_hImageDCBitmap = nullptr;  // the memory DC's own bitmap
   Painted* FindPainted();
   Painted& KeepPainted(SIZE extent);
   void ForgetPainted();
-  bool CopyPainted(HDC dc, const RECT& rc, Painted& painted, bool toWindow);
+  static void ReleaseImage(Painted& painted);
+  static bool KeepImage(HDC dc, const RECT& rc, Painted& painted);
   void PaintText(const RECT& rc);
 };
