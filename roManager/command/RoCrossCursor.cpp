@@ -66,6 +66,7 @@ void CRoCrossCursor::Erase() {
 
 CRoPopupText::~CRoPopupText() {
   if (m_hWnd) Hide();
+  ForgetPainted();
   if (m_hFont) ::DeleteObject(m_hFont);
 }
 
@@ -83,6 +84,65 @@ void CRoPopupText::SetTextSize(int nHeight) {
   if (!font) return;
   if (m_hFont) ::DeleteObject(m_hFont);
   m_hFont = font;
+  ForgetPainted();
+}
+
+CRoPopupText::Painted* CRoPopupText::FindPainted() {
+  for (size_t i = 0; i < m_painted.size(); ++i) {
+    if (m_painted[i].text != m_strText) continue;
+    if (i > 0)
+      std::rotate(m_painted.begin(), m_painted.begin() + static_cast<ptrdiff_t>(i),
+                  m_painted.begin() + static_cast<ptrdiff_t>(i) + 1);
+    return &m_painted.front();
+  }
+  return nullptr;
+}
+
+// A new entry for the current text in front; the least recent one goes when too many are kept.
+CRoPopupText::Painted& CRoPopupText::KeepPainted(SIZE extent) {
+  if (m_painted.size() >= kPaintedKept) {
+    ReleaseImage(m_painted.back());
+    m_painted.pop_back();
+  }
+  Painted painted;
+  painted.text = m_strText;
+  painted.extent = extent;
+  m_painted.insert(m_painted.begin(), painted);
+  return m_painted.front();
+}
+
+void CRoPopupText::ForgetPainted() {
+  for (Painted& painted : m_painted) ReleaseImage(painted);
+  m_painted.clear();
+}
+
+void CRoPopupText::ReleaseImage(Painted& painted) {
+  if (painted.dc) {
+    ::SelectObject(painted.dc, painted.dcBitmap);
+    ::DeleteDC(painted.dc);
+  }
+  if (painted.image) ::DeleteObject(painted.image);
+  painted.dc = nullptr;
+  painted.image = nullptr;
+  painted.dcBitmap = nullptr;
+  painted.size = SIZE{0, 0};
+}
+
+// Copies the window's client area, just painted, into the entry's own memory DC.
+bool CRoPopupText::KeepImage(HDC dc, const RECT& rc, Painted& painted) {
+  ReleaseImage(painted);
+  const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+  painted.dc = ::CreateCompatibleDC(dc);
+  painted.image = ::CreateCompatibleBitmap(dc, cx, cy);
+  if (painted.dc && painted.image) {
+    painted.dcBitmap = ::SelectObject(painted.dc, painted.image);
+    if (painted.dcBitmap && ::BitBlt(painted.dc, 0, 0, cx, cy, dc, 0, 0, SRCCOPY)) {
+      painted.size = SIZE{cx, cy};
+      return true;
+    }
+  }
+  ReleaseImage(painted);
+  return false;
 }
 
 // Calls f (dc, line, y, height) for every line of the text in the popup's font.
@@ -122,6 +182,8 @@ void CRoPopupText::ForEachLine(F&& f) {
 SIZE CRoPopupText::MeasureText() {
   SIZE extent{0, 0};
   if (m_strText.IsEmpty()) return extent;
+  if (const Painted* painted = FindPainted()) return painted->extent;
+  bool measured = false;
   ForEachLine([&](HDC dc, LPCSTR line, const WCHAR* wide, int len, int y, int height) {
     SIZE s{0, 0};
     if (wide)
@@ -130,13 +192,31 @@ SIZE CRoPopupText::MeasureText() {
       ::GetTextExtentPoint32A(dc, line, len, &s);
     extent.cx = std::max(extent.cx, s.cx);
     extent.cy = y + height;
+    measured = true;
   });
+  if (measured) KeepPainted(extent);
   return extent;
 }
 
 void CRoPopupText::OnPaint() {
   RECT rc{0, 0, 0, 0};
   if (!m_hWnd || !::GetClientRect(m_hWnd, &rc)) return;
+  Painted* painted = m_strText.IsEmpty() ? nullptr : FindPainted();
+  if (painted && painted->dc && painted->size.cx == rc.right && painted->size.cy == rc.bottom) {
+    HDC dc = ::GetDC(m_hWnd);
+    const bool copied = dc && ::BitBlt(dc, 0, 0, rc.right, rc.bottom, painted->dc, 0, 0, SRCCOPY);
+    if (dc) ::ReleaseDC(m_hWnd, dc);
+    if (copied) return;
+  }
+  PaintText(rc);
+  if (!painted || rc.right <= 0 || rc.bottom <= 0) return;
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    KeepImage(dc, rc, *painted);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+}
+
+void CRoPopupText::PaintText(const RECT& rc) {
   if (HDC dc = ::GetDC(m_hWnd)) {
     HBRUSH back = ::CreateSolidBrush(::GetSysColor(COLOR_INFOBK));
     ::FillRect(dc, &rc, back);
@@ -175,6 +255,10 @@ void CRoPopupText::SetText(LPCSTR lpszText) {
 }
 
 void CRoPopupText::SetSize(int cx, int cy) {
+  RECT now{0, 0, 0, 0};
+  if (::GetWindowRect(m_hWnd, &now) && now.right - now.left == cx + 2 * m_ptMargin.x &&
+      now.bottom - now.top == cy + 2 * m_ptMargin.y)
+    return;
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, cx + 2 * m_ptMargin.x, cy + 2 * m_ptMargin.y,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

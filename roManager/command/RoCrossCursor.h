@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "afx/afxgeom.h"
 #include "afx/afxstr.h"
@@ -72,7 +73,7 @@ class CRoPopupText : public CWnd {
   void SetOffset(CPoint offset) { m_ptOffset = offset; }
   CPoint GetOffset() const { return m_ptOffset; }
   BOOL IsShown() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
-  // The status-bar font with that height in pixels.
+  // The status-bar font with that height in pixels (forgets the painted texts).
   void SetTextSize(int nHeight);
   // The text's extent in the popup's font, without margins (lines split at line feeds).
   SIZE MeasureText();
@@ -80,7 +81,8 @@ class CRoPopupText : public CWnd {
   // Handlers of the window's messages.
   void OnTimer(UINT_PTR nIDEvent);
   void OnMouseMove();
-  // Draws the background and the text into the window.
+  // Draws the background and the text into the window; a text painted in the
+  // same size before is copied from its kept image.
   void OnPaint();
 
   // Where a popup of that size goes for an anchor: by placement (0 below right,
@@ -104,4 +106,23 @@ class CRoPopupText : public CWnd {
   HFONT Font();
   template <class F>
   void ForEachLine(F&& f);
+
+  // The extents and painted images of the recent texts, most recent first: a
+  // pointer moving between candidates shows the same few texts again and again.
+  struct Painted {
+    CString text;
+    SIZE extent{0, 0};
+    HDC dc = nullptr;         // a memory DC holding the image: null until painted
+    HBITMAP image = nullptr;  // the whole client area as painted, selected into dc
+    HGDIOBJ dcBitmap = nullptr;
+    SIZE size{0, 0};
+  };
+  enum { kPaintedKept = 16 };
+  std::vector<Painted> m_painted;
+  Painted* FindPainted();
+  Painted& KeepPainted(SIZE extent);
+  void ForgetPainted();
+  static void ReleaseImage(Painted& painted);
+  static bool KeepImage(HDC dc, const RECT& rc, Painted& painted);
+  void PaintText(const RECT& rc);
 };

@@ -196,4 +196,69 @@ TEST_F(CursorTest, PopupPaintsItsTextOnTheTipBackground) {
   ui_.DestroyWindow(tip.m_hWnd);
 }
 
+struct Shown {
+  int w = 0, h = 0;
+  std::vector<COLORREF> px;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown ShownPixels(HWND h) {
+  Shown s;
+  const COLORREF* px = brask::ComposeWindow(h, &s.w, &s.h);
+  if (px) s.px.assign(px, px + static_cast<size_t>(s.w) * static_cast<size_t>(s.h));
+  return s;
+}
+
+// A popup that shows only that text, painted from scratch.
+Shown FreshTip(brask::ui::HeadlessWindowSystem& ui, LPCSTR text, int textSize) {
+  CRoPopupText tip;
+  if (!tip.Create(ui.CreateWindow(1, 1), CPoint(0, 0))) return Shown{};
+  if (textSize > 0) tip.SetTextSize(textSize);
+  tip.SetText(text);
+  tip.Show(0, 0);
+  Shown s = ShownPixels(tip.m_hWnd);
+  ui.DestroyWindow(tip.m_hWnd);
+  return s;
+}
+
+// A text shown again is copied from its earlier painting: the window must still
+// show exactly what painting the current text afresh shows, also when the new
+// text has the old one's size or the font changed.
+TEST_F(CursorTest, PopupShowsEveryChangedTextAsAFreshPaintingWould) {
+  CRoPopupText tip;
+  ASSERT_TRUE(tip.Create(ui_.CreateWindow(1, 1), CPoint(0, 0)));
+  tip.SetText("1/2 端点");
+  tip.Show(0, 0);
+  const Shown first = ShownPixels(tip.m_hWnd);
+  ASSERT_EQ(first, FreshTip(ui_, "1/2 端点", 0));
+
+  struct Case {
+    const char* text;
+    int textSize;  // 0: unchanged
+  } cases[] = {
+      {"2/2 端点", 0},       // same extent, other digit
+      {"1/2 端点", 0},       // shown again
+      {"1/2 中点", 0},       // same extent, other kind
+      {"1/3 端点/中点", 0},  // wider
+      {"1/2 端点", 16},      // another font size
+      {"1/2 端点\n次", 16},  // two lines
+      {"1/2 端点", 12},      // back to the first font
+  };
+  int size = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.textSize > 0) tip.SetTextSize(size = c.textSize);
+    tip.SetText(c.text);  // painted at once while visible
+    EXPECT_EQ(ShownPixels(tip.m_hWnd), FreshTip(ui_, c.text, size));
+    tip.Hide();
+    tip.Show(0, 0);
+    EXPECT_EQ(ShownPixels(tip.m_hWnd), FreshTip(ui_, c.text, size));
+  }
+  tip.SetText("2/2 端点");
+  EXPECT_NE(ShownPixels(tip.m_hWnd), first);  // another text, same size
+  tip.SetText("1/2 端点");
+  EXPECT_EQ(ShownPixels(tip.m_hWnd), first);
+  ui_.DestroyWindow(tip.m_hWnd);
+}
+
 }  // namespace command_test
