@@ -49,8 +49,9 @@ class CRoOcfArrange : public CObject {
   void Dump(CDumpContext&) const override {}
   void Dump(const char*) const {}
 
-  // Seam: mirrors the view options' CRoViewCtrl::m_bUseOcfArrange (2 forces
-  // the general mapping for every nesting) until the view control lands.
+  // The view options' CRoViewCtrl::m_bUseOcfArrange, which the view control
+  // copies here because this layer cannot see it (2 forces the general
+  // mapping for every nesting).
   static int s_nUseOcfArrange;
 
   void SetOwnReference(int bOwn) { m_bOwnRef = bOwn; }

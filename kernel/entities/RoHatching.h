@@ -152,6 +152,10 @@ class CRoHatching : public CObject {
   int DrawLine(CRoViewCtrl* pView, int nColour) const;
   int DrawSxfLine(CRoViewCtrl* pView, int nColour) const;
   int DrawPattern(CRoViewCtrl* pView, int nColour) const;
+  // The pattern's part definition of the figure, the pattern block, its zoom
+  // in drawing units and the definition's extent at that zoom: 0 when the
+  // definition cannot be read or is empty.
+  int ReadPatternDef(CRoFig* pFig, CRoDtbRecord* pDef, _HatchPattern* pPat, DPoint* pZoom, DRect* pExt) const;
   void DrawOutlines(CRoViewCtrl* pView, int nColour) const;
   // Lines of one direction across the extent, cycling through the pitches.
   void SweepLines(CRoViewCtrl* pView, const DPoint& base, double angle, const double* pitches, int n) const;

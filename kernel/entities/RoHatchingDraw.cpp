@@ -246,24 +246,29 @@ int CRoHatching::DrawSxfLine(CRoViewCtrl* vc, int colour) const {
   return 1;
 }
 
+int CRoHatching::ReadPatternDef(CRoFig* fig, CRoDtbRecord* def, _HatchPattern* pat, DPoint* zoom, DRect* ext) const {
+  const _HatchParam& p = GetInfo()->Param();
+  if (fig == nullptr) return 0;
+  CRoArrangeCtrl arr(fig);
+  if (fig->GetDtbCtrl()->Read(arr.GetArrangeDtbNo(), p.Pattern.PatternId, def) < 0) return 0;
+  std::memcpy(pat, &p.Pattern, sizeof *pat);
+  *zoom = DPoint{ToDrawing(pat->Zoom.x), ToDrawing(pat->Zoom.y)};
+  CRoArrangeParam unit;
+  unit.Init(fig, nullptr, nullptr);
+  unit.Zoom = *zoom;
+  *ext = DRect{1, 1, -1, -1};
+  def->GetMaxRect(ext, 0, 0, nullptr, &unit);
+  return ext->minX <= ext->maxX ? 1 : 0;
+}
+
 int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   const _HatchParam& p = GetInfo()->Param();
   if ((p.Kind != 2 && p.Kind != 4) || !vc->IsValidPath(1) || p.Pattern.PatternId == 0) return 0;
-  CRoFig* fig = m_pRec != nullptr ? m_pRec->GetFig() : nullptr;
-  if (fig == nullptr) return 0;
-  CRoArrangeCtrl arr(fig);
   CRoDtbRecord def;
-  if (fig->GetDtbCtrl()->Read(arr.GetArrangeDtbNo(), p.Pattern.PatternId, &def) < 0) return 0;
   _HatchPattern pat;
-  std::memcpy(&pat, &p.Pattern, sizeof pat);
-  const DPoint zoom{ToDrawing(pat.Zoom.x), ToDrawing(pat.Zoom.y)};
-  CRoArrangeParam unit;
-  unit.Init(fig, nullptr, nullptr);
-  unit.Zoom = zoom;
-  unit.Angle = 0;
-  DRect ext{1, 1, -1, -1};
-  def.GetMaxRect(&ext, 0, 0, nullptr, &unit);
-  if (ext.minX > ext.maxX) return 0;
+  DPoint zoom;
+  DRect ext;
+  if (!ReadPatternDef(m_pRec != nullptr ? m_pRec->GetFig() : nullptr, &def, &pat, &zoom, &ext)) return 0;
   const PatternGrid grid = GridOf(*this, pat, ext);
   if (!grid.Usable()) return 1;
   const double px1 = Pixels(vc, grid.step), px2 = Pixels(vc, grid.rowSpacing);

@@ -277,19 +277,11 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
   const _HatchParam& p = GetInfo()->Param();
   if ((p.Kind != 2 && p.Kind != 4) || p.Pattern.PatternId == 0) return 0;
   CRoFig* fig = m_pRec != nullptr ? m_pRec->GetFig() : set->GetFig();
-  if (fig == nullptr) return 0;
-  CRoArrangeCtrl arr(fig);
   CRoDtbRecord def;
-  if (fig->GetDtbCtrl()->Read(arr.GetArrangeDtbNo(), p.Pattern.PatternId, &def) < 0) return 0;
   _HatchPattern pat;
-  std::memcpy(&pat, &p.Pattern, sizeof pat);
-  const DPoint zoom{ToDrawing(pat.Zoom.x), ToDrawing(pat.Zoom.y)};
-  CRoArrangeParam unit;
-  unit.Init(fig, nullptr, nullptr);
-  unit.Zoom = zoom;
-  DRect ext{1, 1, -1, -1};
-  def.GetMaxRect(&ext, 0, 0, nullptr, &unit);
-  if (ext.minX > ext.maxX) return 0;
+  DPoint zoom;
+  DRect ext;
+  if (!ReadPatternDef(fig, &def, &pat, &zoom, &ext)) return 0;
   // The copies are resolved straight into the target, each through a
   // working store and clipped there.
   CString work;
