@@ -1,0 +1,186 @@
+// Tests kernel/entities/RoCArcProc.cpp and kernel/entities/RoPrmArgEntitySubProc.cpp.
+// Corner arcs: radius changes 5 -> 10 -> 0 between two lines, an arc kept
+// alone, too large a radius, corner vectors; the base point of a placed
+// parametric part through moves and its removal on other transforms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "entities/RoCArcProc.h"
+#include "entities/RoParamOpRec.h"
+#include "entities/RoPrmArgEntitySubProc.h"
+#include "figure/RoFig.h"
+
+namespace param_carc_test {
+
+struct Corner {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  LinAttr ink{1, 0, 0, 0, 0, 0};
+  DWORD l1 = 0, l2 = 0, arc = 0;
+
+  // A line along y = 0 to x = 15, a quarter arc of radius 5 about (15, 5)
+  // and a line up x = 20 from y = 5: a filleted right-angle corner at (20, 0).
+  Corner() {
+    const DtLine a{{0, 0}, {15, 0}}, b{{20, 5}, {20, 20}};
+    const DtArc c{{15, 5}, 5, 270, 0, 0};
+    l1 = static_cast<DWORD>(set->Write(std, 0xFFFF, &a, &ink));
+    arc = static_cast<DWORD>(set->Write(std, 0xFFFF, &c, &ink));
+    l2 = static_cast<DWORD>(set->Write(std, 0xFFFF, &b, &ink));
+  }
+  CRoDtbRecord Rec(DWORD at) {
+    CRoDtbRecord r;
+    set->Read(std, at, &r);
+    return r;
+  }
+  // Brings the corner back to sharp and writes it with the radius.
+  int Apply(double r, int keep = 0) {
+    CRoDtbRecord a = Rec(arc), e1 = Rec(l1), e2 = Rec(l2);
+    CRoCArcProc proc;
+    if (!proc.UpdateCheckCornerElem(a, e1, e2)) return -1;
+    return proc.WriteCornerArc(0, a, e1, e2, r, std, keep, 0);
+  }
+};
+
+void ExpectPoint(const DPoint& p, double x, double y) {
+  EXPECT_NEAR(p.x, x, 1e-9);
+  EXPECT_NEAR(p.y, y, 1e-9);
+}
+
+TEST(CornerArc, RadiusFiveToTenToZero) {
+  Corner c;
+  ASSERT_EQ(c.Apply(10), 1);
+  DtLine a, b;
+  DtArc arc;
+  ASSERT_TRUE(c.Rec(c.l1).GetDtLine(&a));
+  ASSERT_TRUE(c.Rec(c.l2).GetDtLine(&b));
+  ASSERT_TRUE(c.Rec(c.arc).GetDtArc(&arc));
+  ExpectPoint(a.end, 10, 0);
+  ExpectPoint(b.start, 20, 10);
+  ExpectPoint(arc.center, 10, 10);
+  EXPECT_NEAR(arc.radius, 10, 1e-9);
+  DPoint s, e;
+  c.Rec(c.arc).GetTipPoint(&s, &e);
+  ExpectPoint(s, 10, 0);  // the arc starts where the first line ends
+  ExpectPoint(e, 20, 10);
+
+  ASSERT_EQ(c.Apply(0), 1);
+  CRoDtbRecord gone;
+  EXPECT_FALSE(CRoParamOpRec::ReadLive(c.set, c.std, c.arc, &gone));
+  ASSERT_TRUE(c.Rec(c.l1).GetDtLine(&a));
+  ASSERT_TRUE(c.Rec(c.l2).GetDtLine(&b));
+  ExpectPoint(a.end, 20, 0);
+  ExpectPoint(b.start, 20, 0);
+}
+
+TEST(CornerArc, KeepElementsChangesOnlyTheArc) {
+  Corner c;
+  ASSERT_EQ(c.Apply(3, 1), 1);
+  DtLine a;
+  DtArc arc;
+  c.Rec(c.l1).GetDtLine(&a);
+  c.Rec(c.arc).GetDtArc(&arc);
+  ExpectPoint(a.end, 15, 0);
+  EXPECT_NEAR(arc.radius, 3, 1e-9);
+  ExpectPoint(arc.center, 17, 3);
+}
+
+TEST(CornerArc, TooLargeARadiusChangesNothing) {
+  Corner c;
+  EXPECT_EQ(c.Apply(40), 0);
+  DtArc arc;
+  c.Rec(c.arc).GetDtArc(&arc);
+  EXPECT_NEAR(arc.radius, 5, 1e-9);
+  DtLine a;
+  c.Rec(c.l1).GetDtLine(&a);
+  ExpectPoint(a.end, 15, 0);
+}
+
+TEST(CornerArc, LinesThatDoNotCrossAreRefused) {
+  Corner c;
+  const DtLine para{{0, 20}, {15, 20}};
+  CRoDtbRecord a = c.Rec(c.arc), e1 = c.Rec(c.l1), e2;
+  e2.SetDtLine(&para);
+  CRoCArcProc proc;
+  EXPECT_EQ(proc.UpdateCheckCornerElem(a, e1, e2), 0);
+}
+
+TEST(CornerArc, CornerVectors) {
+  DtLine out;
+  const DtLine l{{0, 0}, {10, 0}};
+  CRoCArcProc::GetCornerVector(DPoint{10, 0}, l, &out);
+  ExpectPoint(out.end, 0, 0);
+  const DtArc a{{0, 0}, 5, 0, 90, 0};
+  CRoCArcProc::GetCornerVector(DPoint{5, 0}, a, &out);
+  ExpectPoint(out.end, 5, 100);
+  CRoDtbRecord closed;
+  DPoint pts[3] = {{0, 0}, {5, 0}, {5, 5}};
+  DtPolyLine pl{3, pts, DTPOLY_CLOSED};
+  closed.SetDtPolyLine(&pl);
+  EXPECT_EQ(CRoCArcProc::GetCornerVector(DPoint{0, 0}, closed, &out), 0);
+  pl.flags = 0;
+  CRoDtbRecord open;
+  open.SetDtPolyLine(&pl);
+  EXPECT_EQ(CRoCArcProc::GetCornerVector(DPoint{5, 5}, open, &out), 1);
+  ExpectPoint(out.end, 5, 0);
+}
+
+// A placed-part record with the base point block.
+struct Placed {
+  CRoDtbRecord rec;
+  Placed(double x, double y, uint32_t valid = 1) {
+    const DtLine l{{0, 0}, {1, 0}};
+    rec.SetDtLine(&l);
+    PrmArgSubProcData d{};
+    d.valid = valid;
+    d.baseX = x;
+    d.baseY = y;
+    rec.SetSubEntityProc("CRoPrmArgEntitySubProc", &d, sizeof d);
+  }
+  int Has() { return rec.GetSubExAttr("CRoPrmArgEntitySubProc", static_cast<DWORD*>(nullptr)) != nullptr; }
+};
+
+TEST(PrmArgSubProc, MovesCarryTheBasePoint) {
+  Placed p(1, 1);
+  const DPoint mv{5, -2};
+  EXPECT_EQ(p.rec.MovePrll(&mv), 1);
+  PrmArgSubProcData d{};
+  ASSERT_EQ(CRoPrmArgEntitySubProc::ReadData(&p.rec, &d), 1);
+  EXPECT_EQ(d.baseX, 6);
+  EXPECT_EQ(d.baseY, -1);
+  const DPoint none{0, 0};
+  p.rec.MovePrll(&none);
+  CRoPrmArgEntitySubProc::ReadData(&p.rec, &d);
+  EXPECT_EQ(d.baseX, 6);
+}
+
+TEST(PrmArgSubProc, OtherTransformsDetachIt) {
+  const DPoint c{0, 0}, one{1, 1}, two{2, 2};
+  const DtLine axis{{0, 0}, {0, 1}};
+  const DRect win{-1, -1, 1, 1};
+  CRoPrmArgEntitySubProc proc;
+  const struct {
+    const char* what;
+    int keeps;
+  } cases[] = {{"rote0", 1}, {"rote90", 0}, {"zoom1", 1}, {"zoom2", 0}, {"mirr", 0}, {"parm", 0}};
+  for (const auto& k : cases) {
+    Placed p(1, 1);
+    const std::string w = k.what;
+    if (w == "rote0") proc.RoteRecord(&p.rec, &c, 0);
+    if (w == "rote90") proc.RoteRecord(&p.rec, &c, 90);
+    if (w == "zoom1") proc.ZoomRecord(&p.rec, &c, &one, 0);
+    if (w == "zoom2") proc.ZoomRecord(&p.rec, &c, &two, 0);
+    if (w == "mirr") proc.MirrRecord(&p.rec, &axis, 0);
+    if (w == "parm") proc.ParmRecord(&p.rec, &c, &win, 0, 0);
+    EXPECT_EQ(p.Has(), k.keeps) << w;
+  }
+  Placed stale(1, 1, 0);
+  const DPoint mv{1, 0};
+  EXPECT_EQ(proc.PrllRecord(&stale.rec, &mv), 0);
+  EXPECT_EQ(stale.Has(), 0);
+}
+
+}  // namespace param_carc_test
