@@ -25,6 +25,8 @@
 #     fuzz_regimport       REGEDIT files imported                 platform/win/fuzz/corpus-regimport
 #     fuzz_dimrecords      dimension part records                 kernel/fuzz/corpus-dim
 #     fuzz_hatchinfo       hatching blocks and curve attributes   kernel/fuzz/corpus-hatch
+#     fuzz_paramarchive    parametric items, operations,          kernel/fuzz/corpus-param
+#                          controllers and placement data
 #     fuzz_http            access list, HTTP headers, URL cache   roManager/file/archive/fuzz/corpus-http
 #                          index, upload replies
 # Each target's module test program replays its seeds. The seeds of our own
@@ -42,7 +44,8 @@ build=${BRASK_FUZZ_BUILD:-build-fuzz}
 jobs=${BRASK_FUZZ_JOBS:-1}
 runs=${BRASK_FUZZ_RUNS:-}
 all_targets="fuzz_figload fuzz_rasterload fuzz_vfdread fuzz_thumbblock fuzz_thumbcat fuzz_extradata
-             fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport fuzz_archive fuzz_openpath fuzz_http"
+             fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport fuzz_archive fuzz_openpath fuzz_http
+             fuzz_paramarchive"
 targets=${BRASK_FUZZ_TARGET:-fuzz_figload}
 [ "$targets" = all ] && targets=$all_targets
 
@@ -62,6 +65,7 @@ seeds_of() {
     fuzz_openpath) echo roManager/file/archive/fuzz/corpus-openpath ;;
     fuzz_dimrecords) echo kernel/fuzz/corpus-dim ;;
     fuzz_hatchinfo) echo kernel/fuzz/corpus-hatch ;;
+    fuzz_paramarchive) echo kernel/fuzz/corpus-param ;;
     fuzz_http) echo roManager/file/archive/fuzz/corpus-http ;;
     *) return 1 ;;
   esac
