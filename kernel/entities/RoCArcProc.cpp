@@ -53,8 +53,10 @@ DPoint ArcEnd(const DtArc& a) { return OnArc(a, a.end); }
 
 bool ReadElem(const CRoDtbRecord& rec, Elem* e) {
   e->type = 0;
-  if (rec.IsLineType() && rec.GetDtLine(&e->line)) e->type = DTB_ETYPE_LINE;
-  else if (rec.IsArcType() && rec.GetDtArc(&e->arc)) e->type = DTB_ETYPE_ARC;
+  if (rec.IsLineType() && rec.GetDtLine(&e->line))
+    e->type = DTB_ETYPE_LINE;
+  else if (rec.IsArcType() && rec.GetDtArc(&e->arc))
+    e->type = DTB_ETYPE_ARC;
   return e->type != 0;
 }
 
@@ -461,8 +463,8 @@ int CRoCArcProc::GetCornerArc(int, CRoDtbRecord& first, CRoDtbRecord& second, do
 
 // Writing the corner --------------------------------------------------------------
 
-int CRoCArcProc::WriteCornerArc(int nMode, CRoDtbRecord& arc, CRoDtbRecord& first, CRoDtbRecord& second,
-                                double dRadius, int nDtb, int bKeepElements, int) {
+int CRoCArcProc::WriteCornerArc(int nMode, CRoDtbRecord& arc, CRoDtbRecord& first, CRoDtbRecord& second, double dRadius,
+                                int nDtb, int bKeepElements, int) {
   CRoDtbCtrl* pCtrl = arc.GetDtbCtrl();
   if (pCtrl == nullptr) pCtrl = first.GetDtbCtrl();
   if (pCtrl == nullptr) return 0;
@@ -473,8 +475,8 @@ int CRoCArcProc::WriteCornerArc(int nMode, CRoDtbRecord& arc, CRoDtbRecord& firs
   DtArc old{};
   if (heldArc) arc.GetDtArc(&old);
   const bool both = LineLikeRecord(first) && LineLikeRecord(second);
-  const bool shortArc = heldArc && !IsFull(old) && old.radius > tol &&
-                        Sweep(old) <= 360.0 - asind(std::min(1.0, tol / old.radius));
+  const bool shortArc =
+      heldArc && !IsFull(old) && old.radius > tol && Sweep(old) <= 360.0 - asind(std::min(1.0, tol / old.radius));
   if (!heldArc || (shortArc && both)) {
     CRoDtbRecord made(arc);
     const int r = GetCornerArc(nMode, first, second, dRadius, &made, bKeepElements);

@@ -32,8 +32,8 @@ class CRoCArcProc : public CObject {
   int GetCornerArc(int nMode, CRoDtbRecord& first, CRoDtbRecord& second, double dRadius, CRoDtbRecord* pArc,
                    int nOption);
   // Computes and writes the corner into the store (negative: the active one).
-  int WriteCornerArc(int nMode, CRoDtbRecord& arc, CRoDtbRecord& first, CRoDtbRecord& second, double dRadius,
-                     int nDtb, int bKeepElements, int nUnused);
+  int WriteCornerArc(int nMode, CRoDtbRecord& arc, CRoDtbRecord& first, CRoDtbRecord& second, double dRadius, int nDtb,
+                     int bKeepElements, int nUnused);
 
   int m_nTip1 = 0;
   int m_nTip2 = 0;

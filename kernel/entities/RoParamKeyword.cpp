@@ -256,8 +256,7 @@ int CRoParamOpCtrl::ApplyDispOrder(CRoParamPropArray* pItems) {
       if (op != nullptr && std::find(newOps.begin(), newOps.end(), op) == newOps.end()) newOps.push_back(op);
     } else if (std::strncmp(n, "{U", 2) == 0) {
       const int u = FindUserParamItem(n);
-      if (u >= 0 && std::find(newUser.begin(), newUser.end(), m_user[u]) == newUser.end())
-        newUser.push_back(m_user[u]);
+      if (u >= 0 && std::find(newUser.begin(), newUser.end(), m_user[u]) == newUser.end()) newUser.push_back(m_user[u]);
     }
   }
   for (CRoParamPropItem* item : pool)

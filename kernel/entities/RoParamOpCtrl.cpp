@@ -241,18 +241,10 @@ int CRoParamOpCtrl::Add(DWORD dwKind) {
   CRoParamOpRec op;
   const DPoint zero{0, 0};
   switch (dwKind) {
-    case PRMOP_PRLL:
-      op.SetPrll(&zero, &zero);
-      break;
-    case PRMOP_ZOOM:
-      op.SetZoom(&zero, 1.0, 1);
-      break;
-    case PRMOP_PARM:
-      op.SetParm(&zero, nullptr, 2);
-      break;
-    default:
-      op.SetKind(dwKind <= 9 ? static_cast<int>(dwKind) : 0);
-      break;
+    case PRMOP_PRLL: op.SetPrll(&zero, &zero); break;
+    case PRMOP_ZOOM: op.SetZoom(&zero, 1.0, 1); break;
+    case PRMOP_PARM: op.SetParm(&zero, nullptr, 2); break;
+    default: op.SetKind(dwKind <= 9 ? static_cast<int>(dwKind) : 0); break;
   }
   return Add(op);
 }

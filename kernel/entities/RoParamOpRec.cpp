@@ -310,19 +310,13 @@ int CRoParamOpRec::ExtractParameter(CRoParamPropItem* pItem) {
   const ParamDef* d = FindDef(pItem->m_nParamId);
   if (d == nullptr || d->storeKind != kind || d->store == Store::None) return 0;
   switch (d->store) {
-    case Store::Double:
-      SetDouble(d->offset, pItem->m_dValue);
-      break;
+    case Store::Double: SetDouble(d->offset, pItem->m_dValue); break;
     case Store::Scales:
       SetDouble(24, pItem->m_dValue);
       SetDouble(32, pItem->m_dValue);
       break;
-    case Store::Int:
-      SetInt(d->offset, pItem->m_nValue);
-      break;
-    case Store::And3:
-      SetInt(d->offset, pItem->m_nValue & 3);
-      break;
+    case Store::Int: SetInt(d->offset, pItem->m_nValue); break;
+    case Store::And3: SetInt(d->offset, pItem->m_nValue & 3); break;
     case Store::ArcDir: {
       uint16_t f;
       std::memcpy(&f, m_block + d->offset, 2);
@@ -330,8 +324,7 @@ int CRoParamOpRec::ExtractParameter(CRoParamPropItem* pItem) {
       std::memcpy(m_block + d->offset, &f, 2);
       break;
     }
-    case Store::None:
-      return 0;
+    case Store::None: return 0;
   }
   return 1;
 }
@@ -408,8 +401,7 @@ int CRoParamOpRec::ReadLive(const CRoDtbCtrl* pCtrl, int nDtb, DWORD dwAddress, 
   return r >= 0 && (r & 1) == 0 ? 1 : 0;
 }
 
-const ParamSubExData* CRoParamOpRec::FindParamSubExData(const CRoDtbRecord& rec, const char* pszName,
-                                                        DWORD* pSize) {
+const ParamSubExData* CRoParamOpRec::FindParamSubExData(const CRoDtbRecord& rec, const char* pszName, DWORD* pSize) {
   DWORD size = 0;
   const auto* p = static_cast<const ParamSubExData*>(rec.GetSubExAttr(pszName, &size));
   if (p == nullptr || size < 16) return nullptr;
@@ -528,8 +520,7 @@ int CRoParamOpRec::GetSubExAttrModifyTip(CRoDtbRecord* pRec, DWORD* pValue) cons
 
 // Lookups among the targets -------------------------------------------------------
 
-DWORD CRoParamOpRec::GetRecordRefParam(CRoDtbCtrl* pCtrl, int nDtb, const char* pszName,
-                                       CRoDtbRecord* pFound) const {
+DWORD CRoParamOpRec::GetRecordRefParam(CRoDtbCtrl* pCtrl, int nDtb, const char* pszName, CRoDtbRecord* pFound) const {
   if (pCtrl == nullptr || pszName == nullptr) return 0;
   for (INT_PTR i = 0; i < m_targets.GetSize(); ++i) {
     CRoDtbRecord rec;

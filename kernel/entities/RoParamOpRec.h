@@ -130,8 +130,7 @@ class CRoParamOpRec : public CObject {
   virtual int ExtractParameter(CRoParamPropItem* pItem);
   virtual int DoParamProc(CRoFig* pFig, CRoDtb* pDtb, CRoParamOpCtrl* pCtrl);
   virtual DWORD GetRecordRefParam(CRoDtbCtrl* pCtrl, int nDtb, const char* pszName, CRoDtbRecord* pFound) const;
-  virtual DWORD GetBaseLineRec(CRoDtbCtrl* pCtrl, int nDtb, CRoDtbRecord* pFound, int* pDirection,
-                               int* pSegment) const;
+  virtual DWORD GetBaseLineRec(CRoDtbCtrl* pCtrl, int nDtb, CRoDtbRecord* pFound, int* pDirection, int* pSegment) const;
   virtual DWORD GetRefPntRec(CRoDtbCtrl* pCtrl, int nDtb, CRoDtbRecord* pFound, int* pIndex, int* pMode,
                              DPoint* pPoint) const;
   virtual int GetRefPoint(CRoDtbRecord& rec, int nIndex, int nMode, DPoint* pPoint) const;

@@ -26,11 +26,13 @@ RoParamRadiusDimProc g_pRadiusDim = nullptr;
 constexpr const char* kSchPointName = "CRoGroupSch::SCHPOINT";
 constexpr int kSchPointTip = 128;
 
-DPoint ArcTip(const DtArc& a, double deg) { return {a.center.x + a.radius * cosd(deg), a.center.y + a.radius * sind(deg)}; }
+DPoint ArcTip(const DtArc& a, double deg) {
+  return {a.center.x + a.radius * cosd(deg), a.center.y + a.radius * sind(deg)};
+}
 
 // The substitute point of a stretch target: a point record at the tip.
-void WritePointRecord(CRoWorkDtb& work, int nDtb, const CRoDtbRecord& target, const DPoint& at,
-                      const void* pMoveTip, DWORD dwMoveTipSize) {
+void WritePointRecord(CRoWorkDtb& work, int nDtb, const CRoDtbRecord& target, const DPoint& at, const void* pMoveTip,
+                      DWORD dwMoveTipSize) {
   CRoDtbRecord pt;
   pt.SetDtPoint(&at);
   PntAttr attr{};
@@ -218,8 +220,7 @@ int CRoParamOpRec::DoParamProc(CRoFig* pFig, CRoDtb* pDtb, CRoParamOpCtrl* pCtrl
       if (set->UpdateRecord(arcRec, 1, 1) == 0 && !dimArmed) return 0;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 
   // Step 4: radius dimensions among the targets follow the arc.

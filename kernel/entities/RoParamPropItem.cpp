@@ -200,9 +200,7 @@ void CRoParamPropItem::SetColor(unsigned long dwColor, int nColumn) {
   (nColumn != 0 ? m_dwTextColor1 : m_dwTextColor0) = static_cast<DWORD>(dwColor);
 }
 
-unsigned long CRoParamPropItem::GetColor(int nColumn) const {
-  return nColumn != 0 ? m_dwTextColor1 : m_dwTextColor0;
-}
+unsigned long CRoParamPropItem::GetColor(int nColumn) const { return nColumn != 0 ? m_dwTextColor1 : m_dwTextColor0; }
 
 void CRoParamPropItem::SetBkColor(unsigned long dwColor, int nColumn) {
   (nColumn != 0 ? m_dwBkColor1 : m_dwBkColor0) = static_cast<DWORD>(dwColor);

@@ -27,8 +27,7 @@ class CRoParamPropItem : public CObject {
 
  public:
   CRoParamPropItem();
-  CRoParamPropItem(int nRowKind, unsigned nRowId, const char* pszTitle, const char* pszComment,
-                   unsigned long dwColor);
+  CRoParamPropItem(int nRowKind, unsigned nRowId, const char* pszTitle, const char* pszComment, unsigned long dwColor);
   CRoParamPropItem(const CRoParamPropItem& other);
   CRoParamPropItem& operator=(const CRoParamPropItem& other);
   ~CRoParamPropItem() override;
@@ -57,8 +56,7 @@ class CRoParamPropItem : public CObject {
   virtual void SetDroppedHeight(int n);
   virtual int GetDroppedHeight() const;
 
-  int SetItemData(int nRowKind, unsigned nRowId, const char* pszTitle, const char* pszComment,
-                  unsigned long dwColor);
+  int SetItemData(int nRowKind, unsigned nRowId, const char* pszTitle, const char* pszComment, unsigned long dwColor);
   // A user parameter whose value text is an expression; 0 for a type outside 1-5.
   int SetValiable(int nType, const char* pszTitle, const char* pszName, const char* pszValue);
   void SetLimit(double dMin, int nMinMode, int nMaxMode, double dMax);

@@ -52,8 +52,7 @@ template <class T, class F>
 void RoundTrip(T& obj, F serialize) {
   const std::string once = Write([&](CArchive& ar) { serialize(obj, ar); });
   T back;
-  if (!Read(reinterpret_cast<const uint8_t*>(once.data()), once.size(),
-            [&](CArchive& ar) { serialize(back, ar); }))
+  if (!Read(reinterpret_cast<const uint8_t*>(once.data()), once.size(), [&](CArchive& ar) { serialize(back, ar); }))
     std::abort();
   if (Write([&](CArchive& ar) { serialize(back, ar); }) != once) std::abort();
 }

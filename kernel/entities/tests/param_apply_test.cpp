@@ -136,23 +136,54 @@ TEST(ParamApply, ArcChangeThroughTheJoinedEnds) {
 }
 
 TEST(ParamApply, StretchToALength) {
+  // Base-line direction, length item, where the line's end lands.
+  const struct {
+    int direction;
+    double length;
+    double endX;
+  } cases[] = {{1, 25, 25}, {0, 25, -5}, {1, 0, 10}, {1, -3, 7}};  // at or below 0 the value is a plain move
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.direction * 1000 + k.length);
+    Sheet s;
+    const DWORD l = s.Line({0, 0}, {10, 0});
+    CRoParamOpRec op;
+    const DPoint none{0, 0};
+    const DRect frame{8, -1, 12, 1};
+    op.SetParm(&none, &frame, 2);
+    op.SetParamNo(0x00020001);
+    SetTargets(op, {l});
+    auto* tips = new CDWordArray;
+    tips->Add(1);
+    op.SetMoveTarget(l, tips);
+    s.Mark(l, [&](CRoDtbRecord* r) { op.SetSubExAttrBaseLine(r, k.direction, 0); });
+    op.GetParamItem(61)->SetValue(k.length);
+    EXPECT_EQ(op.DoParamProc(&s.fig, s.dtb, nullptr), 1);
+    const DtLine got = s.LineAt(l);
+    ExpectPoint(got.start, 0, 0);
+    ExpectPoint(got.end, k.endX, 0);
+  }
+}
+
+TEST(ParamApply, ReferenceItemsAreMeasured) {
   Sheet s;
-  const DWORD l = s.Line({0, 0}, {10, 0});
-  CRoParamOpRec op;
-  const DPoint none{0, 0};
-  const DRect frame{8, -1, 12, 1};
-  op.SetParm(&none, &frame, 2);
-  op.SetParamNo(0x00020001);
-  SetTargets(op, {l});
-  auto* tips = new CDWordArray;
-  tips->Add(1);
-  op.SetMoveTarget(l, tips);
-  s.Mark(l, [&](CRoDtbRecord* r) { op.SetSubExAttrBaseLine(r, 1, 0); });
-  op.GetParamItem(61)->SetValue(25.0);
-  EXPECT_EQ(op.DoParamProc(&s.fig, s.dtb, nullptr), 1);
-  const DtLine got = s.LineAt(l);
-  ExpectPoint(got.start, 0, 0);
-  ExpectPoint(got.end, 25, 0);
+  const DWORD l = s.Line({2, 3}, {12, 3});
+  CRoParamOpCtrl ctrl;
+  ctrl.Add(PRMOP_PARM);
+  CRoParamOpRec* op = ctrl.GetOpRec(0);
+  SetTargets(*op, {l});
+  s.Mark(l, [&](CRoDtbRecord* r) {
+    op->SetSubExAttrBaseLine(r, 1, 0);
+    op->SetSubExAttrRefPnt(r, 1, 2);  // mode 2 on a line: its end point
+  });
+  CRoParamPropItem* bl = op->GetParamItem(69);
+  CRoParamPropItem* bpx = op->GetParamItem(70);
+  EXPECT_TRUE(bl->IsRefItem());
+  EXPECT_EQ(ctrl.ReplaceOpKeyword(s.set, s.std), 1);
+  EXPECT_NEAR(bl->m_dValue, 10, 1e-9);
+  EXPECT_NEAR(bpx->m_dValue, 12, 1e-9);
+  CString text = bl->m_strName + "+1";
+  ctrl.ReplaceKeyword(text);
+  EXPECT_STREQ(text.GetString(), (bl->m_strValue + "+1").GetString());
 }
 
 TEST(ParamApply, DeleteOnlyWhenAsked) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "AfxThrows.h"
 #include "ArchiveBytes.h"
@@ -167,6 +168,34 @@ TEST(ParamCtrl, RecordAttributeAndExtraData) {
   CRoParamOpCtrl fromRec;
   EXPECT_EQ(fromRec.GetRecordSubExAttr(&rec), 1);
   EXPECT_EQ(fromRec.GetCount(), 1);
+}
+
+TEST(ParamCtrl, ReadingFromADrawingClearsOtherControllersMarks) {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const DtLine l{{0, 0}, {10, 0}};
+  const DWORD own = static_cast<DWORD>(set->Write(std, 0xFFFF, &l, &ink));
+  const DWORD stale = static_cast<DWORD>(set->Write(std, 0xFFFF, &l, &ink));
+  CRoParamOpCtrl ctrl, other;
+  ctrl.Add(PRMOP_PRLL);
+  other.Add(PRMOP_PRLL);
+  for (auto [at, op] : {std::pair{own, ctrl.GetOpRec(0)}, std::pair{stale, other.GetOpRec(0)}}) {
+    CRoDtbRecord r;
+    ASSERT_TRUE(CRoParamOpRec::ReadLive(set, std, at, &r));
+    op->SetRecordSubExAttr(&r);
+    op->SetSubExAttrCArcTarget(&r, 1);
+    ASSERT_NE(set->UpdateRecord(r, 1, 0), 0);
+  }
+  ASSERT_EQ(ctrl.SetFigExtraData(&fig), 1);
+  CRoParamOpCtrl back;
+  ASSERT_EQ(back.GetFigExtraData(&fig), 1);
+  CRoDtbRecord r;
+  CRoParamOpRec::ReadLive(set, std, own, &r);
+  EXPECT_FALSE(r.IsSubExAttrEmpty());
+  CRoParamOpRec::ReadLive(set, std, stale, &r);
+  EXPECT_TRUE(r.IsSubExAttrEmpty());
 }
 
 TEST(ParamCtrl, BuildingInPlaceReplacesThePart) {

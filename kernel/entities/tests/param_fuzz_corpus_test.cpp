@@ -125,8 +125,6 @@ TEST(ParamFuzzCorpus, SeedsGoThroughWithoutFault) {
   Feed("arrange-cut.bin", 3, arrBytes.substr(0, 30));
 }
 
-TEST(ParamFuzzCorpus, CorpusFilesGoThroughWithoutFault) {
-  brask_test::ReplayCorpus(FuzzParamArchive, kCorpus, 12);
-}
+TEST(ParamFuzzCorpus, CorpusFilesGoThroughWithoutFault) { brask_test::ReplayCorpus(FuzzParamArchive, kCorpus, 12); }
 
 }  // namespace param_fuzz_corpus_test
