@@ -1049,7 +1049,10 @@ int CRoProcCtrl::ParmProc(unsigned long dwFlags, CRoDtbRecord* pRec, LONG_PTR lC
       std::vector<uint8_t> kept;
       DWORD keptSize = 0;
       const void* tipData = pRec->GetSubExAttr(kMoveTipName, &keptSize);
-      if (tipData != nullptr && keptSize >= sizeof(int32_t) && *static_cast<const int32_t*>(tipData) == 5)
+      // The operation data: size, kind (a stretch is 5), a zero word, count, values.
+      int32_t tipKind = 0;
+      if (tipData != nullptr && keptSize >= 16) std::memcpy(&tipKind, static_cast<const uint8_t*>(tipData) + 4, 4);
+      if (tipKind == 5)
         kept.assign(static_cast<const uint8_t*>(tipData), static_cast<const uint8_t*>(tipData) + keptSize);
       if (set->Read(dtb, static_cast<DWORD>(address), pRec) < 0) return 0;
       pRec->SetDtbNo(set, dtb);

@@ -11,6 +11,7 @@
 #include "entities/RoParamOpCtrl.h"
 #include "entities/RoParamOpRec.h"
 #include "figure/RoFig.h"
+#include "geometry/DtPolyLine.h"
 
 namespace param_apply_test {
 
@@ -162,6 +163,31 @@ TEST(ParamApply, StretchToALength) {
     ExpectPoint(got.start, 0, 0);
     ExpectPoint(got.end, k.endX, 0);
   }
+}
+
+TEST(ParamApply, StretchMovesThePolylinesListedVertices) {
+  Sheet s;
+  DPoint pts[3] = {{0, 0}, {10, 0}, {10, 10}};
+  const DtPolyLine pl{3, pts, 0};
+  const DWORD p = static_cast<DWORD>(s.set->Write(s.std, 0xFFFF, &pl, &s.ink));
+  CRoParamOpRec op;
+  const DPoint mv{5, 0};
+  const DRect frame{-100, -100, 100, 100};
+  op.SetParm(&mv, &frame, 2);
+  op.SetParamNo(0x00030001);
+  SetTargets(op, {p});
+  auto* tips = new CDWordArray;
+  tips->Add(1);
+  tips->Add(2);
+  op.SetMoveTarget(p, tips);
+  EXPECT_EQ(op.DoParamProc(&s.fig, s.dtb, nullptr), 1);
+  CDtPolyLine got;
+  ASSERT_TRUE(s.Rec(p).GetDtPolyLine(&got));
+  const DtPolyLine& v = got.GetDtPolyLine();
+  ASSERT_EQ(v.count, 3);
+  ExpectPoint(v.points[0], 0, 0);
+  ExpectPoint(v.points[1], 15, 0);
+  ExpectPoint(v.points[2], 15, 10);
 }
 
 TEST(ParamApply, ReferenceItemsAreMeasured) {
