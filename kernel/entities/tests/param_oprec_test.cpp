@@ -174,6 +174,26 @@ TEST(ParamOpRec, MarksOnRecordsAreReadBack) {
   EXPECT_EQ(back.GetBaseLineRec(s.set, s.std, nullptr, nullptr, nullptr), a);
 }
 
+TEST(ParamOpRec, OperationDataWithACountBeyondItsSizeIsRefused) {
+  CRoParamOpRec op;
+  op.SetParamNo(0x00050001);
+  const DPoint mv{1, 0};
+  op.SetParm(&mv, nullptr, 2);
+  CRoDtbRecord rec;
+  const DtLine l{{0, 0}, {1, 0}};
+  rec.SetDtLine(&l);
+  rec.SetElemNo(7);
+  const uint32_t block[5] = {20, 5, 0, 100, 3};
+  rec.SetSubExAttr(op.GetSubExAttrID(0).GetString(), block, sizeof block);
+  EXPECT_EQ(op.GetRecordSubExAttr(&rec), 0);
+  EXPECT_EQ(op.GetTargets().GetSize(), 0);
+  const uint32_t good[5] = {20, 5, 0, 1, 3};
+  rec.SetSubExAttr(op.GetSubExAttrID(0).GetString(), good, sizeof good);
+  EXPECT_EQ(op.GetRecordSubExAttr(&rec), 1);
+  ASSERT_NE(op.GetMoveList(0), nullptr);
+  EXPECT_EQ((*op.GetMoveList(0))[0], 3u);
+}
+
 TEST(ParamOpRec, ReferencePoints) {
   CRoParamOpRec op;
   CRoDtbRecord line, arc, poly;
