@@ -73,6 +73,26 @@ inline DimBytes MarkBlock(uint32_t version) {
   return b;
 }
 
+// The extension line block from base point (2, -5) with foot point (2, 0),
+// overshoot 2 and gap 1: 80 bytes with doubles, or the 72-byte layout of the
+// oldest drawings with the two distances as floats at 64.
+inline DimBytes ExtLineBlock(uint32_t version, uint32_t word, bool floats) {
+  DimBytes b(floats ? 72 : 80, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  DimPutF64(b, 16, 2.0);
+  DimPutF64(b, 24, -5.0);
+  DimPutF64(b, 48, 2.0);
+  if (floats) {
+    const float f[2] = {2.0f, 1.0f};
+    std::memcpy(&b[64], f, sizeof f);
+  } else {
+    DimPutF64(b, 64, 2.0);
+    DimPutF64(b, 72, 1.0);
+  }
+  return b;
+}
+
 // Named seeds: every block layout, every older version and the damaged forms.
 inline std::vector<std::pair<std::string, DimBytes>> DimSeeds() {
   std::vector<std::pair<std::string, DimBytes>> out;
