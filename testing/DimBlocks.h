@@ -93,6 +93,18 @@ inline DimBytes ExtLineBlock(uint32_t version, uint32_t word, bool floats) {
   return b;
 }
 
+// The 116-byte linear dimension node block: points (0, 0) and (10, 0),
+// position (0, 5), angles 0 and 90.
+inline DimBytes DimLineBlock(uint32_t version, uint32_t word) {
+  DimBytes b(116, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  DimPutF64(b, 52, 10.0);
+  DimPutF64(b, 92, 5.0);
+  DimPutF64(b, 108, 90.0);
+  return b;
+}
+
 // Named seeds: every block layout, every older version and the damaged forms.
 inline std::vector<std::pair<std::string, DimBytes>> DimSeeds() {
   std::vector<std::pair<std::string, DimBytes>> out;
