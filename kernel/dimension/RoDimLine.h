@@ -100,6 +100,7 @@ class CRoDimLine : public CRoDimension {
   double GetExtAngle() const { return m_dExtAngle; }
   void SetExtAngle(double d) { m_dExtAngle = d; }
   const DtElement& GetElem(int i) const { return i == 0 ? m_elem1 : m_elem2; }
+  void SetElem(int i, const DtElement& e) { (i == 0 ? m_elem1 : m_elem2) = e; }
 
   static void DisableNarrowProc(int bDisable);
   static int IsDisableNarrowProc();

@@ -9,7 +9,11 @@
 #include "database/roCalRecord.h"
 #include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimGeom.h"
+#include "dimension/RoDimLSerial.h"
 #include "dimension/RoDimLine.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CRoDimLineProc, CRoDimensionProc)
 
@@ -174,9 +178,99 @@ int CRoDimLineProc::MirrRecord(CRoDtbRecord* pRec, const DtLine* pAxis, unsigned
   return r;
 }
 
-// Seam: repairing a serial linear dimension when one of its linear
-// dimensions is deleted waits for the serial linear dimension; until then the
-// node is deleted like any dimension node.
-int CRoDimLineProc::DtbDelete(CRoDtbRecord*) { return 1; }
+int CRoDimLineProc::DtbDelete(CRoDtbRecord* pRec) {
+  if (pRec == nullptr || pRec->GetDtb() == nullptr) return 1;
+  CRoFig* pFig = pRec->GetFig();
+  CRoDtbCtrl* pCtrl = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
+  if (pCtrl == nullptr) return 1;
+  const int no = pRec->GetDtbNo();
+  const unsigned long top = roGetTopLevelDimNode(pCtrl, no, pRec->GetElemNo());
+  CRoDtbRecord node;
+  if (top == 0 || top == pRec->GetElemNo() || pCtrl->Read(no, static_cast<DWORD>(top), &node) < 0 || node.IsDelete())
+    return 1;
+  auto* proc = dynamic_cast<CRoDimLSerialProc*>(GetRecordProc(&node));
+  if (proc == nullptr) return 1;
+  std::unique_ptr<CRoDimEntity> obj(proc->CreateDimObject(&node));
+  auto* serial = dynamic_cast<CRoDimLSerial*>(obj.get());
+  if (serial == nullptr || serial->Read(pCtrl, no, top) < 0 || !serial->IsValid(3)) return 1;
+  if (serial->GetDimensionCount() != 1) DeleteNode(serial, pRec->GetElemNo(), nullptr);
+  return 1;
+}
 
-int CRoDimLineProc::DeleteNode(CRoDimLSerial*, unsigned long, unsigned long*) { return 0; }
+namespace RoDimLineProc_detail {
+
+// Makes the first (nSide 0) or second extension line of a span visible and stores it.
+void ShowExtLine(CRoDimEntity* span, int nSide, CRoDtbCtrl* pCtrl) {
+  auto* d = dynamic_cast<CRoDimension*>(span);
+  CRoDimEntity* e = d != nullptr ? d->FindExtLine(nSide) : nullptr;
+  if (e == nullptr || e->IsVisible()) return;
+  e->SetModifiedFlag(1, 0);
+  e->SetInvisible(0);
+  if (pCtrl != nullptr && e->GetElemNo() != 0) pCtrl->UpdateRecord(*e->RefDtbRecord(), 1, 1);
+}
+
+}  // namespace RoDimLineProc_detail
+
+int CRoDimLineProc::DeleteNode(CRoDimLSerial* pSerial, unsigned long dwElemNo, unsigned long*) {
+  if (pSerial == nullptr) return 0;
+  CRoFig* pFig = pSerial->GetFig();
+  CRoDtbCtrl* pCtrl = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
+  if (pCtrl == nullptr) return 0;
+  CRoDimension* firstSpan = pSerial->FindDimension(0);
+  CRoDimension* lastSpan = pSerial->FindDimension(pSerial->GetDimensionCount() - 1);
+  enum { kFirst, kLast, kMiddle } where = kMiddle;
+  POSITION at = nullptr;
+  if (firstSpan != nullptr && firstSpan->GetElemNo() == dwElemNo) {
+    where = kFirst;
+    at = pSerial->FindEnt(firstSpan);
+  } else if (lastSpan != nullptr && lastSpan->GetElemNo() == dwElemNo) {
+    where = kLast;
+    at = pSerial->FindEnt(lastSpan);
+  } else {
+    at = pSerial->FindEntNo(dwElemNo);
+  }
+  CRoDimEntity* gone = at != nullptr ? pSerial->GetEntAt(at) : nullptr;
+  if (dynamic_cast<CRoDimLine*>(gone) == nullptr || pSerial->GetDimensionCount() < 2) return 0;
+  auto* span = static_cast<CRoDimLine*>(gone);
+  if (where == kFirst || where == kLast) {
+    CRoDimEntity* own = span->FindExtLine(where == kFirst ? 1 : 0);
+    POSITION nb = at;
+    CRoDimEntity* other = where == kFirst ? (pSerial->GetEntNext(nb), nb != nullptr ? pSerial->GetEntAt(nb) : nullptr)
+                                          : (pSerial->GetEntPrev(nb), nb != nullptr ? pSerial->GetEntAt(nb) : nullptr);
+    if (own != nullptr && own->IsVisible() && dynamic_cast<CRoDimLine*>(other) != nullptr) {
+      ShowExtLine(other, where == kFirst ? 0 : 1, pCtrl);
+      pSerial->Update(pCtrl);
+    }
+    return 1;
+  }
+  // The middle span goes: the serial dimension is split in two. The new node is written first, so that a
+  // failed write leaves every part where it was.
+  const int no = pSerial->GetDtbNo();
+  CRoDtbRecord node;
+  if (pSerial->GetDtbRecord(&node) == 0 || pCtrl->Read(no, pSerial->GetElemNo(), &node) < 0) return 0;
+  CRoDtbRecord copy(node);
+  copy.SetElemNo(0);
+  const int n = pCtrl->Write(no, copy);
+  if (n < 1) return 0;
+  if (node.GetLinkFather() != 0) pCtrl->InsertLink(no, node.GetLinkFather(), node.GetElemNo(), static_cast<DWORD>(n));
+  const bool showNext = span->FindExtLine(1) != nullptr && span->FindExtLine(1)->IsVisible();
+  // The parts before the deleted span go back under the serial node in list order.
+  POSITION pos = pSerial->GetEntHeadPosition();
+  while (pos != nullptr && pos != at) {
+    CRoDimEntity* p = pSerial->GetEntNext(pos);
+    if (p != nullptr && p->GetElemNo() != 0) pCtrl->InsertLink(no, node.GetElemNo(), static_cast<DWORD>(-1), p->GetElemNo());
+  }
+  // The live spans after it go under the new node.
+  pos = at;
+  pSerial->GetEntNext(pos);
+  bool firstLinked = true;
+  while (pos != nullptr) {
+    CRoDimEntity* p = pSerial->GetEntNext(pos);
+    if (p == nullptr || p->GetElemNo() == 0) continue;
+    if (!firstLinked && (!(p->GetDimAttr() & DIMATTR_SUBDIM) || !p->IsValid(3) || !p->IsVisible())) continue;
+    pCtrl->InsertLink(no, static_cast<DWORD>(n), static_cast<DWORD>(-1), p->GetElemNo());
+    if (firstLinked && showNext && dynamic_cast<CRoDimLine*>(p) != nullptr) ShowExtLine(p, 0, pCtrl);
+    firstLinked = false;
+  }
+  return 1;
+}
