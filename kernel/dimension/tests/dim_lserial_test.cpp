@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "AfxThrows.h"
 #include "DimBlocks.h"
 #include "ScratchDir.h"
 #include "dimension/RoDimExtLine.h"
@@ -75,7 +76,7 @@ TEST(DimLSerial, ValueElements) {
   std::vector<DtElement> one{roDimPointElem({1, 1})};
   EXPECT_EQ(CRoDimLSerial::SortElem(one, 0, 90, nullptr), 0);
   EXPECT_EQ(d->SetElem(9, roDimPointElem({1, 1})), 0);
-  EXPECT_THROW(d->RemoveElem(9), CException*);
+  EXPECT_TRUE(brask_test::ThrowsInvalidArg([&] { d->RemoveElem(9); }));
 }
 
 TEST(DimLSerial, ChainHidesSharedExtensionLines) {
