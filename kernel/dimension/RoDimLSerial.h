@@ -62,11 +62,11 @@ class CRoDimLSerial : public CRoDimension {
   int AfterReadProc() override;
   int GetDimensionCount() override;
   CRoDimension* FindDimension(int i) override;
-  using CRoDimension::FindDimEntity;
-  using CRoDimension::FindExtLine;
-  using CRoDimension::FindExtDimensionLine;
-  using CRoDimension::FindDimText;
   using CRoDimension::FindDimensionLine;
+  using CRoDimension::FindDimEntity;
+  using CRoDimension::FindDimText;
+  using CRoDimension::FindExtDimensionLine;
+  using CRoDimension::FindExtLine;
 
   // Parts of the i-th live span.
   CRoDimEntity* FindDimEntity(int i, unsigned long dwMask);

@@ -70,8 +70,10 @@ int CRoDimLSerial::StretchDimension(POSITION at, const DtElement& e, int nSide, 
   };
   int where = 0;
   if (!P->CheckPointPosition(roDimElemFirstPoint(e), &where)) {
-    if (nSide == 1 && where == 6) nSide = 0;
-    else if (nSide == 0 && where == 0) nSide = 1;
+    if (nSide == 1 && where == 6)
+      nSide = 0;
+    else if (nSide == 0 && where == 0)
+      nSide = 1;
   }
   CRoDimEntity* D = P->FindDimEntity(DIMATTR_DIMLINE);
   DtLine oldLine{}, newLine{};

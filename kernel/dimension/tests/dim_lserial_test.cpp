@@ -61,15 +61,15 @@ TEST(DimLSerial, ValueElements) {
   EXPECT_EQ(d->AddElem(DPoint{0, 0}), 0);
   EXPECT_EQ(d->AddElem(DPoint{0, 0}), -1);
   EXPECT_EQ(d->AddElem(DtLine{{10, -5}, {10, 5}}), 1);
-  EXPECT_EQ(d->AddElem(DPoint{10, 20}), -1);                 // on the line's infinite line
-  EXPECT_EQ(d->AddElem(DtLine{{20, -5}, {20, 5}}), 2);       // parallel at another offset
-  EXPECT_EQ(d->AddElem(DtLine{{10, 7}, {10, 9}}), -1);       // collinear
-  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {40, 5}}), -1);       // not parallel
-  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {30, 0}}), -1);       // no direction
+  EXPECT_EQ(d->AddElem(DPoint{10, 20}), -1);            // on the line's infinite line
+  EXPECT_EQ(d->AddElem(DtLine{{20, -5}, {20, 5}}), 2);  // parallel at another offset
+  EXPECT_EQ(d->AddElem(DtLine{{10, 7}, {10, 9}}), -1);  // collinear
+  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {40, 5}}), -1);  // not parallel
+  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {30, 0}}), -1);  // no direction
   EXPECT_EQ(d->AddElem(DPoint{5, 3}), 3);
-  EXPECT_EQ(d->AddElem(DPoint{5, 8}), 4);                    // same position, accepted unsorted
+  EXPECT_EQ(d->AddElem(DPoint{5, 8}), 4);  // same position, accepted unsorted
   EXPECT_EQ(d->AddElemAndSort(roDimPointElem(DPoint{5, 9}), 1), -1);
-  EXPECT_EQ(d->GetElemCount(), 4);                           // sorted: 0, 5, 10, 20
+  EXPECT_EQ(d->GetElemCount(), 4);  // sorted: 0, 5, 10, 20
   EXPECT_EQ(roDimElemFirstPoint(d->GetElem(1)).x, 5.0);
   EXPECT_EQ(d->GetElem(-1).kind, -1);
   EXPECT_EQ(d->GetElem(4).kind, -1);
@@ -449,6 +449,26 @@ TEST(DimLSerialEdit, LineToPointAndLeaders) {
   ASSERT_EQ(d->RemoveLeader(d->GetEntHeadPosition()), 1);
   EXPECT_EQ(d->FindDimEntity(0, DIMATTR_LEADER), nullptr);
   EXPECT_EQ(d->AddLeader(nullptr, DPoint{60, 40}, 1), 0);
+}
+
+}  // namespace dim_lserial_test
+
+namespace dim_lserial_test {
+
+TEST(DimLSerial, DeletingAnEndSpanShowsTheSharedLine) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const DWORD shared = d->FindExtLine(1, 0)->GetElemNo();
+  ASSERT_TRUE(s.ReadRec(shared).IsNoDisp());
+  CRoDtbRecord first = s.ReadRec(d->FindDimension(0)->GetElemNo());
+  ASSERT_NE(s.set->Delete(first), 0);
+  EXPECT_FALSE(s.ReadRec(shared).IsNoDisp());
+  CRoDimLSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetDimensionCount(), 1);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
 }
 
 }  // namespace dim_lserial_test
