@@ -366,8 +366,27 @@ int CRoDimLSerial::AfterReadProc() {
   }
   const int before = GetEntCount();
   if (before > 1) {
+    auto matches = [&](CRoDimLine* d, int i) {
+      const DPoint p = roDimElemFirstPoint(m_elems[i]);
+      const DPoint q = dimgeom::Along(p, m_dDimAngle + m_dExtAngle, 100.0);
+      const DPoint f = roDimElemFirstPoint(d->GetElem(0));
+      int side = 1;
+      return IsEqualElem(d->GetElem(0), m_elems[i]) || (roCalPoslnCore(&p, &q, &f, &side) == 0 && side == 0);
+    };
+    // Spans stored in value order at the head of the list, each matching only its own element, stay as they
+    // are; that is the common case, and it spares the search of every span for every element.
+    bool inOrder = GetElemCount() - 1 <= GetEntCount();
+    POSITION head = GetEntHeadPosition();
+    for (int i = 0; inOrder && i + 1 < GetElemCount(); ++i) {
+      auto* d = dynamic_cast<CRoDimLine*>(GetEntNext(head));
+      inOrder = d != nullptr && matches(d, i) && (i + 2 >= GetElemCount() || !matches(d, i + 1));
+    }
+    for (POSITION rest = head; inOrder && rest != nullptr;) {
+      auto* d = dynamic_cast<CRoDimLine*>(GetEntNext(rest));
+      for (int i = 0; inOrder && d != nullptr && i + 1 < GetElemCount(); ++i) inOrder = !matches(d, i);
+    }
     std::vector<CRoDimLine*> order;
-    for (int i = 0; i + 1 < GetElemCount(); ++i) {
+    for (int i = 0; !inOrder && i + 1 < GetElemCount(); ++i) {
       const DPoint p = roDimElemFirstPoint(m_elems[i]);
       const DPoint q = dimgeom::Along(p, m_dDimAngle + m_dExtAngle, 100.0);
       CRoDimLine* found = nullptr;
