@@ -1,9 +1,10 @@
 // Stored blocks of dimension part records, as the drawing format holds them,
 // in every version and in damaged forms, for the dimension tests and the
 // seeds of the dimension fuzz target. Each seed is the fuzz target's input:
-// a selector byte (procedure in bits 0-1 and 4: 0 tip arrow, 1 plain part,
+// a selector byte (procedure in bits 0-1, 4 and 5: 0 tip arrow, 1 plain part,
 // 2 dimension node, 3 text, 0x10 mark, 0x11 mark text, 0x12 arc text, 0x13
-// arc mark; record kind in bits 2-3: line, arc, polyline, text), a
+// arc mark, 0x20 extension line, 0x21 linear node, 0x22 serial linear node;
+// record kind in bits 2-3: line, arc, polyline, text), a
 // tips byte (start tip in the low nibble, end tip in the high one), then the
 // block.
 #pragma once
@@ -73,6 +74,79 @@ inline DimBytes MarkBlock(uint32_t version) {
   return b;
 }
 
+// The extension line block from base point (2, -5) with foot point (2, 0),
+// overshoot 2 and gap 1: 80 bytes with doubles, or the 72-byte layout of the
+// oldest drawings with the two distances as floats at 64.
+inline DimBytes ExtLineBlock(uint32_t version, uint32_t word, bool floats) {
+  DimBytes b(floats ? 72 : 80, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  DimPutF64(b, 16, 2.0);
+  DimPutF64(b, 24, -5.0);
+  DimPutF64(b, 48, 2.0);
+  if (floats) {
+    const float f[2] = {2.0f, 1.0f};
+    std::memcpy(&b[64], f, sizeof f);
+  } else {
+    DimPutF64(b, 64, 2.0);
+    DimPutF64(b, 72, 1.0);
+  }
+  return b;
+}
+
+// The 116-byte linear dimension node block: points (0, 0) and (10, 0),
+// position (0, 5), angles 0 and 90.
+inline DimBytes DimLineBlock(uint32_t version, uint32_t word) {
+  DimBytes b(116, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  DimPutF64(b, 52, 10.0);
+  DimPutF64(b, 92, 5.0);
+  DimPutF64(b, 108, 90.0);
+  return b;
+}
+
+// The 130-byte serial linear block: character height 3.5 and width 3, the
+// character attribute bytes 1, 0xC3, 0, 2 (pen, colour, bases in the older
+// encoding), Fpunder 2, text gap 0.5, overshoot 2, gap 1.5, dimension line
+// extension 4, three parts, DigitsZero 1.
+inline DimBytes LSerialBlock(uint32_t version, uint32_t word) {
+  DimBytes b(130, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  DimPutF64(b, 12, 3.5);
+  DimPutF64(b, 20, 3.0);
+  b[60] = 1;
+  b[61] = 0xC3;
+  b[63] = 2;
+  b[70] = 2;
+  b[72] = 1;
+  DimPutF64(b, 84, 0.5);
+  DimPutF64(b, 92, 2.0);
+  DimPutF64(b, 100, 1.5);
+  DimPutF64(b, 108, 4.0);
+  DimPut32(b, 124, 3);
+  b[128] = 1;
+  return b;
+}
+
+// The same settings in the 86-byte float layout of the oldest drawings.
+inline DimBytes LSerialFloatBlock(uint32_t version, uint32_t word) {
+  DimBytes b(86, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  const float ch[6] = {3.5f, 3.0f, 0, 0, 0, 0};
+  std::memcpy(&b[12], ch, sizeof ch);
+  b[36] = 1;
+  b[46] = 2;
+  b[48] = 1;
+  const float d[5] = {0.5f, 2.0f, 1.5f, 4.0f, 0.0f};
+  std::memcpy(&b[60], d, sizeof d);
+  DimPut32(b, 80, 3);
+  b[84] = 1;
+  return b;
+}
+
 // Named seeds: every block layout, every older version and the damaged forms.
 inline std::vector<std::pair<std::string, DimBytes>> DimSeeds() {
   std::vector<std::pair<std::string, DimBytes>> out;
@@ -124,6 +198,28 @@ inline std::vector<std::pair<std::string, DimBytes>> DimSeeds() {
   markLegacy.resize(76, 0);
   add("marktext-legacy-76", 0x1D, 0x00, markLegacy);
   add("arctext-v20", 0x1E, 0x00, TextBlock(20, 1, 0, 0));
+  add("extline-v20", 0x20, 0x00, ExtLineBlock(20, 0x4100004, false));
+  add("extline-v2", 0x20, 0x00, ExtLineBlock(2, 0x4200004, false));
+  add("extline-float72", 0x20, 0x00, ExtLineBlock(1, 0x4000004, true));
+  add("extline-v5", 0x20, 0x00, ExtLineBlock(5, 0x4000004, false));
+  DimBytes extShort = ExtLineBlock(20, 0x4000004, false);
+  extShort.resize(40);
+  add("extline-short", 0x20, 0x00, extShort);
+  add("line-v10", 0x21, 0x00, DimLineBlock(10, 0x11000));
+  add("line-v1", 0x21, 0x00, DimLineBlock(1, 0x11000));
+  add("line-v7", 0x21, 0x00, DimLineBlock(7, 0x11000));
+  DimBytes lineShort = DimLineBlock(11, 0x11000);
+  lineShort.resize(90);
+  add("line-short", 0x21, 0x00, lineShort);
+  add("lserial-v30", 0x22, 0x00, LSerialBlock(30, 0x12000));
+  add("lserial-v10", 0x22, 0x00, LSerialBlock(10, 0x12000));
+  add("lserial-v2", 0x22, 0x00, LSerialBlock(2, 0x12000));
+  add("lserial-v1", 0x22, 0x00, LSerialBlock(1, 0x12000));
+  add("lserial-float86", 0x22, 0x00, LSerialFloatBlock(20, 0x12000));
+  add("lserial-oneside", 0x22, 0x00, LSerialBlock(30, 0x12400));
+  DimBytes serialShort = LSerialBlock(30, 0x12000);
+  serialShort.resize(100);
+  add("lserial-short", 0x22, 0x00, serialShort);
   return out;
 }
 
