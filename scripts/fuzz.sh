@@ -27,6 +27,7 @@
 #     fuzz_hatchinfo       hatching blocks and curve attributes   kernel/fuzz/corpus-hatch
 #     fuzz_http            access list, HTTP headers, URL cache   roManager/file/archive/fuzz/corpus-http
 #                          index, upload replies
+#     fuzz_search          saved search-condition blocks (.sch)   roManager/file/shell/fuzz/corpus-search
 # Each target's module test program replays its seeds. The seeds of our own
 # making are rewritten by
 #   BRASK_WRITE_SEEDS=1 ctest --test-dir build-test -R 'Corpus'
@@ -42,7 +43,8 @@ build=${BRASK_FUZZ_BUILD:-build-fuzz}
 jobs=${BRASK_FUZZ_JOBS:-1}
 runs=${BRASK_FUZZ_RUNS:-}
 all_targets="fuzz_figload fuzz_rasterload fuzz_vfdread fuzz_thumbblock fuzz_thumbcat fuzz_extradata
-             fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport fuzz_archive fuzz_openpath fuzz_http"
+             fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport fuzz_archive fuzz_openpath fuzz_http
+             fuzz_search"
 targets=${BRASK_FUZZ_TARGET:-fuzz_figload}
 [ "$targets" = all ] && targets=$all_targets
 
@@ -63,6 +65,7 @@ seeds_of() {
     fuzz_dimrecords) echo kernel/fuzz/corpus-dim ;;
     fuzz_hatchinfo) echo kernel/fuzz/corpus-hatch ;;
     fuzz_http) echo roManager/file/archive/fuzz/corpus-http ;;
+    fuzz_search) echo roManager/file/shell/fuzz/corpus-search ;;
     *) return 1 ;;
   esac
 }
