@@ -1,9 +1,12 @@
 // Tests roManager/file/shell/RoShellDialogsQt.cpp (offscreen).
+// Tests platform/ui/uiclipboard.cpp through the system clipboard as well.
 // The settings dialog hands back what was entered and refuses a size that is
 // no number; the naming dialog's new-folder texts, its length check keeping
 // it open, and the search sheet's name strip.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <functional>
 
 #include "QtTestApp.h"
+#include "ui/uiclipboard.h"
 #include "file/shell/RoShellDialogs.h"
 #include "ui/uiheadless.h"
 #include "ui/uiwnd.h"
@@ -141,6 +145,27 @@ TEST(ShellDialogsQt, SearchSheetEditsTheConditionName) {
   EXPECT_EQ(tab, "日付");
   EXPECT_STREQ(sheet.m_strInitialName, Cp932("前回"));
   EXPECT_STREQ(sheet.m_strName, Cp932("今回"));
+}
+
+TEST(ShellDialogsQt, ClipboardFilesGoThroughTheSystemClipboard) {
+  brask_test::QtTestApp();
+  brask::ui::SetClipboardFiles({"/a b/図.zpw", "/c"}, true);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->data("text/uri-list").toStdString(), "file:///a%20b/%E5%9B%B3.zpw\r\nfile:///c\r\n");
+  EXPECT_EQ(data->data("x-special/gnome-copied-files").toStdString(), "cut\nfile:///a%20b/%E5%9B%B3.zpw\nfile:///c");
+  bool cut = false;
+  EXPECT_EQ(brask::ui::GetClipboardFiles(&cut), (std::vector<std::string>{"/a b/図.zpw", "/c"}));
+  EXPECT_TRUE(cut);
+
+  // Another program's list: comments and foreign URLs are passed over; no cut marker means a copy.
+  auto* other = new QMimeData;
+  other->setData("text/uri-list", "# list\r\nhttp://x/y\r\nfile:///d/e.dxf\r\n");
+  QGuiApplication::clipboard()->setMimeData(other);
+  EXPECT_EQ(brask::ui::GetClipboardFiles(&cut), (std::vector<std::string>{"/d/e.dxf"}));
+  EXPECT_FALSE(cut);
+  brask::ui::ClearClipboardFiles();
+  EXPECT_TRUE(brask::ui::GetClipboardFiles(&cut).empty());
 }
 
 }  // namespace
