@@ -1,0 +1,518 @@
+// The shell browser's file list: records, set-up, rebuilding, the folder and
+// file-list listings and the detail worker.
+#include "file/shell/RoShellListCtrl.h"
+
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "base/RoPathString.h"
+#include "base/roStrHelper.h"
+#include "file/archive/RoArchive.h"
+#include "file/shell/RoSHFileInfo.h"
+#include "file/shell/RoShellExtension.h"
+#include "ui/uiqt.h"
+#include "win/winfile.h"
+#include "win/wintime.h"
+
+namespace {
+
+constexpr size_t kMaxPathBytes = 260;
+constexpr int kStopped = 99;
+
+char* Dup(const char* text) { return text != nullptr ? ::strdup(text) : nullptr; }
+
+// The patterns of a list split at "," and ";", empty ones left out.
+std::vector<std::string> SplitPatterns(const char* list) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = list; *p != '\0'; ++p) {
+    if (*p == ',' || *p == ';') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// A pattern's title and extension (from its last "."), as the pattern list
+// compares them.
+struct PatternParts {
+  std::string text, title, ext;
+};
+
+PatternParts SplitPattern(const std::string& pattern) {
+  PatternParts parts{pattern, pattern, std::string()};
+  const size_t slash = pattern.find_last_of('/');
+  const size_t dot = pattern.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    parts.title = pattern.substr(0, dot);
+    parts.ext = pattern.substr(dot);
+  }
+  return parts;
+}
+
+bool Matches(const std::string& pattern, const std::string& text) {
+  return roStrCompWildcard(pattern.c_str(), text.c_str()) == 0;
+}
+
+bool EqualNoCase(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
+
+const char* Extension(const char* name) {
+  const char* dot = ::strrchr(name, '.');
+  return dot != nullptr ? dot : "";
+}
+
+void LowerThreadPriority() {
+  // Below normal: the worker yields to the user-interface thread.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
+}
+
+}  // namespace
+
+struct CRoShellListCtrl::DetailWorker {
+  std::thread thread;
+  std::mutex lock;
+};
+
+// ---- model
+
+int CRoShellListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_pList->GetItemCount();
+}
+
+int CRoShellListModel::columnCount(const QModelIndex& parent) const {
+  // Seam: the further columns (location, size, type, time, attributes and the
+  // plug-in columns) come with the list's column set.
+  return parent.isValid() ? 0 : 1;
+}
+
+QVariant CRoShellListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+  _tLISTFILEINFO* rec = m_pList->GetRecord(index.row());
+  if (rec == nullptr) return QVariant();
+  return brask::ui::QtString(rec->pszName != nullptr ? rec->pszName : "");
+}
+
+void CRoShellListModel::RowsAppended(int first, int last) {
+  beginInsertRows(QModelIndex(), first, last);
+  endInsertRows();
+}
+
+void CRoShellListModel::RowRemoved(int row) {
+  beginRemoveRows(QModelIndex(), row, row);
+  endRemoveRows();
+}
+
+void CRoShellListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+// ---- the list
+
+CRoShellListCtrl::CRoShellListCtrl() : m_pWorker(new DetailWorker), m_pModel(new CRoShellListModel(this)) {}
+
+CRoShellListCtrl::~CRoShellListCtrl() {
+  StopDetailThread();
+  for (CRoShellListColumnBase* column : m_arrColumnExt) delete column;
+  m_arrColumnExt.clear();
+  DeleteAllRecords();
+  delete m_pModel;
+}
+
+void CRoShellListCtrl::InitList() {
+  if (m_bInitialized) return;
+  std::vector<CObject*> objects;
+  roShellCreateExtensions(RUNTIME_CLASS(CRoShellListColumnBase), m_dwColumnExtMask, objects);
+  for (CObject* object : objects) m_arrColumnExt.push_back(static_cast<CRoShellListColumnBase*>(object));
+  // Seam: the columns, the font and the image lists come with the list's
+  // column set and views.
+  for (const char*& ext : m_pszArchiveExt) {
+    const std::string probe = std::string("a") + ext;
+    if (CRoArchive::CanHandle(probe.c_str()) == nullptr) ext = nullptr;
+  }
+  m_bInitialized = TRUE;
+}
+
+_tLISTFILEINFO* CRoShellListCtrl::GetRecord(int index) const {
+  if (index < 0 || index >= GetItemCount()) return nullptr;
+  return m_arrItems[size_t(index)];
+}
+
+int CRoShellListCtrl::IsFolderItem(int index) const {
+  const _tLISTFILEINFO* rec = GetRecord(index);
+  return rec != nullptr && (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0 ? 1 : 0;
+}
+
+CString CRoShellListCtrl::GetItemName(int index) const {
+  const _tLISTFILEINFO* rec = GetRecord(index);
+  return rec != nullptr && rec->pszName != nullptr ? CString(rec->pszName) : CString();
+}
+
+CString CRoShellListCtrl::GetItemLocation(int index) const {
+  if (!m_bFileListMode && !m_bArchiveMode) return CString();
+  const _tLISTFILEINFO* rec = GetRecord(index);
+  return rec != nullptr && rec->pszLocation != nullptr ? CString(rec->pszLocation) : CString();
+}
+
+CString CRoShellListCtrl::GetItemPath(int index) const {
+  const CString name = GetItemName(index);
+  const CString location = GetItemLocation(index);
+  if (m_bFileListMode) return location.IsEmpty() ? name : location + "/" + name;
+  if (m_bArchiveMode) {
+    CString archive = m_strFolder;
+    if (archive.GetLength() > 1 && archive.Right(1) == "/") archive = archive.Left(archive.GetLength() - 1);
+    return archive + "/" + (location.IsEmpty() ? CString() : location + "/") + name;
+  }
+  return m_strFolder + name;
+}
+
+int CRoShellListCtrl::AddListFile(const char* path) {
+  if (path == nullptr || *path == '\0') {
+    m_bFileListMode = FALSE;
+    m_arrListFiles.RemoveAll();
+    return 0;
+  }
+  m_bFileListMode = TRUE;
+  // Exact: names differing only in case are different files here.
+  for (INT_PTR i = 0; i < m_arrListFiles.GetSize(); ++i) {
+    if (m_arrListFiles[i] == path) return int(i);
+  }
+  return int(m_arrListFiles.Add(path));
+}
+
+void CRoShellListCtrl::FreeRecord(_tLISTFILEINFO* rec) {
+  if (rec == nullptr) return;
+  ::free(rec->pszName);
+  ::free(rec->pszLocation);
+  ::free(rec->pszType);
+  ::free(rec->pszAttrib);
+  for (char* text : rec->pszColumnText) ::free(text);
+  ::free(rec);
+}
+
+void CRoShellListCtrl::RetireRecord(_tLISTFILEINFO* rec) {
+  // The worker's snapshot may still point at it: release after it stopped.
+  if (m_pWorker->thread.joinable()) {
+    m_arrRetired.push_back(rec);
+  } else {
+    FreeRecord(rec);
+  }
+}
+
+void CRoShellListCtrl::DeleteAllRecords() {
+  m_arrDetailItems.clear();
+  for (_tLISTFILEINFO* rec : m_arrItems) RetireRecord(rec);
+  m_arrItems.clear();
+}
+
+void CRoShellListCtrl::ClearList() {
+  StopDetailThread();
+  m_pModel->BeginReset();
+  DeleteAllRecords();
+  m_strFolder.Empty();
+  m_nTotalSize = 0;
+  m_nFileCount = 0;
+  m_pModel->EndReset();
+}
+
+void CRoShellListCtrl::FillRecordName(_tLISTFILEINFO* rec, const char* name) const {
+  const char* sep = nullptr;
+  if (m_bFileListMode || m_bArchiveMode) sep = ::strrchr(name, '/');
+  const char* part = sep != nullptr ? sep + 1 : name;
+  if (rec->pszName == nullptr && *part != '\0') rec->pszName = Dup(part);
+  if (rec->pszLocation == nullptr && sep != nullptr) rec->pszLocation = ::strndup(name, size_t(sep - name));
+}
+
+int CRoShellListCtrl::AddFileItem(const _tLISTFILEINFO* scratch, int index) {
+  if (index >= GetItemCount()) return 0;
+  auto* rec = static_cast<_tLISTFILEINFO*>(::calloc(1, sizeof(_tLISTFILEINFO)));
+  if (rec == nullptr) return 0;
+  rec->nSize = scratch->nSize;
+  rec->dwAttributes = scratch->dwAttributes;
+  rec->ftModified = scratch->ftModified;
+  rec->nImage = scratch->nImage;
+  FillRecordName(rec, scratch->pszName != nullptr ? scratch->pszName : "");
+  if (index < 0) {
+    m_arrItems.push_back(rec);
+    if (!m_bBusy) m_pModel->RowsAppended(GetItemCount() - 1, GetItemCount() - 1);
+  } else {
+    RetireRecord(m_arrItems[size_t(index)]);
+    m_arrItems[size_t(index)] = rec;
+    if (!m_bBusy) m_pModel->RowChanged(index);
+  }
+  return 0;
+}
+
+bool CRoShellListCtrl::PassesCommonFilters(const _tLISTFILEINFO& rec) const {
+  if (!m_bShowFolders && (rec.dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0) return false;
+  if (!m_bShowHidden && (rec.dwAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return false;
+  return true;
+}
+
+void CRoShellListCtrl::NormaliseFilter(const char* filter) {
+  if (*filter == '\0') return;
+  std::string lowered(filter, ::strnlen(filter, 1023));
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  std::vector<PatternParts> kept;
+  for (const std::string& pattern : SplitPatterns(lowered.c_str())) {
+    const PatternParts added = SplitPattern(pattern);
+    bool dropped = false;
+    for (size_t i = 0; i < kept.size();) {
+      if (Matches(added.title, kept[i].title) && Matches(added.ext, kept[i].ext)) {
+        kept.erase(kept.begin() + long(i));  // the new pattern covers it
+        continue;
+      }
+      if (Matches(kept[i].title, added.title) && Matches(kept[i].ext, added.ext)) {
+        dropped = true;  // covered already
+        break;
+      }
+      ++i;
+    }
+    if (!dropped) kept.push_back(added);
+  }
+  CString joined;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) joined += ";";
+    joined += kept[i].text.c_str();
+  }
+  m_strFilter = joined;
+}
+
+bool CRoShellListCtrl::IsArchiveName(const char* name) const {
+  const char* ext = Extension(name);
+  for (const char* known : m_pszArchiveExt) {
+    if (known != nullptr && EqualNoCase(ext, known)) return true;
+  }
+  return false;
+}
+
+void CRoShellListCtrl::AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isArchiveFolder) {
+  _tLISTFILEINFO scratch{};
+  scratch.pszName = const_cast<char*>(fd.cFileName);
+  const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  scratch.nSize = dir ? 0 : (ULONGLONG(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+  ::FileTimeToLocalFileTime(&fd.ftLastWriteTime, &scratch.ftModified);
+  scratch.dwAttributes = (fd.dwFileAttributes & 0xFFFF) | mark;
+  if (dir || isArchiveFolder) scratch.dwAttributes |= _tLISTFILEINFO::FOLDER_MARK;
+  // Icons are asked when shown.
+  scratch.nImage = -1;
+  if (!PassesCommonFilters(scratch)) return;
+  if ((scratch.dwAttributes & _tLISTFILEINFO::FOLDER_MARK) == 0) {
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+  }
+  AddFileItem(&scratch, -1);
+}
+
+void CRoShellListCtrl::ListFolder() {
+  // First pass: every entry; folders and archive folders are listed, files
+  // only counted.
+  WIN32_FIND_DATAA fd;
+  int files = 0;
+  const CString all = m_strFolder + "*.*";
+  HANDLE find = ::FindFirstFileA(all, &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (dir) {
+        // Dot folders are hidden ones here; only "." and ".." are never listed.
+        if (::strcmp(fd.cFileName, ".") != 0 && ::strcmp(fd.cFileName, "..") != 0) AddFound(fd, 0, false);
+        continue;
+      }
+      if (EqualNoCase(Extension(fd.cFileName), ".lnk")) continue;
+      ++files;
+      if (m_bArchiveFolders && IsArchiveName(fd.cFileName)) AddFound(fd, 0, true);
+    } while (::FindNextFileA(find, &fd));
+    ::FindClose(find);
+  }
+  if (files == 0) return;
+  // Pattern passes: each file once, however many patterns it matches.
+  std::set<std::string> listed;
+  for (const std::string& pattern : SplitPatterns(m_strFilter)) {
+    const CString search = m_strFolder + pattern.c_str();
+    find = ::FindFirstFileA(search, &fd);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    do {
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+      if (EqualNoCase(Extension(fd.cFileName), ".lnk")) continue;
+      if (m_bArchiveFolders && IsArchiveName(fd.cFileName)) continue;
+      if (!listed.insert(fd.cFileName).second) continue;
+      AddFound(fd, 0, false);
+    } while (::FindNextFileA(find, &fd));
+    ::FindClose(find);
+  }
+}
+
+void CRoShellListCtrl::ListFiles() {
+  const std::vector<std::string> patterns = SplitPatterns(m_strFilter);
+  const bool everything = m_strFilter == "*.*";
+  for (INT_PTR i = 0; i < m_arrListFiles.GetSize(); ++i) {
+    const CString& path = m_arrListFiles[i];
+    if (!everything) {
+      const int slash = path.ReverseFind('/');
+      CString name = path.Mid(slash + 1);
+      name.MakeLower();
+      bool match = false;
+      for (const std::string& pattern : patterns) match = match || Matches(pattern, name.GetString());
+      if (!match) continue;
+    }
+    WIN32_FIND_DATAA fd;
+    HANDLE find = ::FindFirstFileA(path, &fd);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    ::FindClose(find);
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    _tLISTFILEINFO scratch{};
+    scratch.pszName = const_cast<char*>(path.GetString());
+    scratch.nSize = (ULONGLONG(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    ::FileTimeToLocalFileTime(&fd.ftLastWriteTime, &scratch.ftModified);
+    scratch.dwAttributes = fd.dwFileAttributes & 0xFFFF;
+    scratch.nImage = -1;
+    if (!PassesCommonFilters(scratch)) continue;
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+    AddFileItem(&scratch, -1);
+  }
+}
+
+void CRoShellListCtrl::RebuildList(const char* filter, const char* path) {
+  StopDetailThread();
+  m_pModel->BeginReset();
+  try {
+    RebuildBody(filter, path);
+  } catch (...) {
+    // Whatever was listed so far stays.
+  }
+  m_bBusy = FALSE;
+  m_pModel->EndReset();
+  if (!m_arrDetailItems.empty()) StartDetailThread();
+}
+
+void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
+  InitList();
+  DeleteAllRecords();
+  m_strFolder.Empty();
+  m_nTotalSize = 0;
+  m_nFileCount = 0;
+  if (filter == nullptr || path == nullptr) return;
+  if (*path == '\0' && !m_bFileListMode) return;
+  if (::strlen(path) >= kMaxPathBytes) return;
+
+  CRoPathString folder(path);
+  if (*path != '\0') folder.FolderString();
+  m_strFolder = folder;
+  NormaliseFilter(filter);
+  if (!m_strFolder.IsEmpty()) m_bFileListMode = FALSE;
+  m_bBusy = TRUE;
+
+  // A file opened as a folder is an archive.
+  bool archive = false;
+  if (!m_bFileListMode && !m_strFolder.IsEmpty()) {
+    CString plain = m_strFolder;
+    if (plain.GetLength() > 1 && plain.Right(1) == "/") plain = plain.Left(plain.GetLength() - 1);
+    const DWORD attrs = ::GetFileAttributesA(plain);
+    archive = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+              (m_bShellArchives || m_bArchiveFolders);
+  }
+  m_bShellListed = FALSE;
+  m_bArchiveMode = archive ? TRUE : FALSE;
+  m_bNamespaceMode = FALSE;
+  // Seam: the location column is shown or hidden with the list's column set.
+
+  CString selected = m_strFolder;
+  if (m_bArchiveMode && selected.GetLength() > 1) selected = selected.Left(selected.GetLength() - 1);
+  for (CRoShellListColumnBase* column : m_arrColumnExt) column->OnSelectFolder(selected);
+
+  if (m_bArchiveMode) {
+    // Seam: the members of an archive are listed with the change-tracking
+    // listings; until then an archive lists nothing.
+  } else if (m_bFileListMode) {
+    ListFiles();
+  } else {
+    ListFolder();
+  }
+  // Seam: sorting by the stored sort state comes with the column set.
+  m_arrDetailItems = m_arrItems;
+  // Seam: the owner's list-rebuilt notification comes with the views.
+}
+
+// ---- details
+
+void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
+  // Seam: the attribute letters and the plug-in column texts come with the
+  // list's column set; the type text is filled here.
+  if (rec->pszType == nullptr) {
+    CString path;
+    if (m_bFileListMode) {
+      path = rec->pszLocation != nullptr ? CString(rec->pszLocation) + "/" + rec->pszName : CString(rec->pszName);
+    } else {
+      path = m_strFolder + (rec->pszName != nullptr ? rec->pszName : "");
+    }
+    rec->pszType = Dup(CRoSHFileInfo(path).GetDescription());
+  }
+}
+
+void CRoShellListCtrl::FillDetails(_tLISTFILEINFO* rec) {
+  if (rec == nullptr) return;
+  std::lock_guard<std::mutex> lock(m_pWorker->lock);
+  if ((rec->dwState & _tLISTFILEINFO::DETAILS_FILLED) != 0) return;
+  FillRecordDetails(rec);
+  rec->dwState |= _tLISTFILEINFO::DETAILS_FILLED;
+}
+
+int CRoShellListCtrl::FillAllDetails() {
+  m_bStopDetail = false;
+  for (_tLISTFILEINFO* rec : m_arrItems) {
+    if (rec == nullptr || m_bStopDetail) return kStopped;
+    FillDetails(rec);
+  }
+  return 0;
+}
+
+void CRoShellListCtrl::DetailBody() {
+  LowerThreadPriority();
+  int code = 0;
+  for (_tLISTFILEINFO* rec : m_arrDetailItems) {
+    if (rec == nullptr || m_bStopDetail) {
+      code = kStopped;
+      break;
+    }
+    FillDetails(rec);
+  }
+  m_nDetailExit = code;
+  m_bDetailDone = true;
+}
+
+void CRoShellListCtrl::StartDetailThread() {
+  m_bStopDetail = false;
+  m_bDetailDone = false;
+  m_nDetailExit = -1;
+  try {
+    m_pWorker->thread = std::thread([this] { DetailBody(); });
+  } catch (const std::system_error&) {
+    // Without a worker the texts are filled when shown.
+    m_bDetailDone = true;
+    m_nDetailExit = 0;
+  }
+}
+
+void CRoShellListCtrl::StopDetailThread() {
+  if (m_pWorker->thread.joinable()) {
+    m_bStopDetail = true;
+    m_pWorker->thread.join();
+  }
+  m_bStopDetail = false;
+  for (_tLISTFILEINFO* rec : m_arrRetired) FreeRecord(rec);
+  m_arrRetired.clear();
+}
