@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +14,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include "base/RoPathString.h"
 #include "base/roStrHelper.h"
@@ -86,6 +91,17 @@ struct CRoShellListCtrl::DetailWorker {
   std::mutex lock;
 };
 
+// One inotify watch on the shown folder, read from the event loop.
+struct CRoShellListCtrl::FolderWatch {
+  int fd = -1;
+  int wd = -1;
+  std::unique_ptr<QSocketNotifier> notifier;
+  ~FolderWatch() {
+    notifier.reset();
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 // ---- model
 
 int CRoShellListModel::rowCount(const QModelIndex& parent) const {
@@ -119,12 +135,14 @@ void CRoShellListModel::RowChanged(int row) { emit dataChanged(index(row, 0), in
 
 // ---- the list
 
-CRoShellListCtrl::CRoShellListCtrl() : m_pWorker(new DetailWorker), m_pModel(new CRoShellListModel(this)) {}
+CRoShellListCtrl::CRoShellListCtrl()
+    : m_pWorker(new DetailWorker), m_pModel(new CRoShellListModel(this)), m_pWatch(new FolderWatch) {}
 
 CRoShellListCtrl::~CRoShellListCtrl() {
   StopDetailThread();
   for (CRoShellListColumnBase* column : m_arrColumnExt) delete column;
   m_arrColumnExt.clear();
+  m_pWatch.reset();
   DeleteAllRecords();
   delete m_pModel;
 }
@@ -435,13 +453,14 @@ void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   for (CRoShellListColumnBase* column : m_arrColumnExt) column->OnSelectFolder(selected);
 
   if (m_bArchiveMode) {
-    // Seam: the members of an archive are listed with the change-tracking
-    // listings; until then an archive lists nothing.
+    ListArchive();
   } else if (m_bFileListMode) {
     ListFiles();
   } else {
     ListFolder();
   }
+  if (!m_bArchiveMode) m_archive.CloseArchive();
+  WatchFolder();
   // Seam: sorting by the stored sort state comes with the column set.
   m_arrDetailItems = m_arrItems;
   // Seam: the owner's list-rebuilt notification comes with the views.
@@ -515,4 +534,208 @@ void CRoShellListCtrl::StopDetailThread() {
   m_bStopDetail = false;
   for (_tLISTFILEINFO* rec : m_arrRetired) FreeRecord(rec);
   m_arrRetired.clear();
+}
+
+// ---- archives
+
+bool CRoShellListCtrl::PassesExtensionFilter(const char* name) const {
+  const char* dot = ::strrchr(name, '.');
+  if (dot == nullptr) return true;
+  for (const std::string& pattern : SplitPatterns(m_strFilter)) {
+    if (pattern.size() >= 3 && pattern[2] == '*') return true;
+    if (!pattern.empty() && EqualNoCase(dot, pattern.c_str() + 1)) return true;
+  }
+  return false;
+}
+
+void CRoShellListCtrl::ListArchive() {
+  m_bShellListed = TRUE;
+  CString archive = m_strFolder.Left(m_strFolder.GetLength() - 1);
+  if (m_archive.IsOpened() == 0 || m_archive.GetArchivePath() != archive) {
+    m_archive.CloseArchive();
+    if (m_archive.OpenArchive(nullptr, archive, 0) == 0 || m_archive.IsOpened() == 0) return;
+  }
+  const int kind = m_archive.IsOpened();
+  CRoArchive::_tagINDIVIDUALINFO info;
+  for (int rc = m_archive.FindFile("*.*", &info); rc == 0; rc = m_archive.FindFile(nullptr, &info)) {
+    const char* slash = ::strrchr(info.szFileName, '/');
+    if (!PassesExtensionFilter(slash != nullptr ? slash + 1 : info.szFileName)) continue;
+    _tLISTFILEINFO scratch{};
+    scratch.pszName = info.szFileName;
+    scratch.nSize = info.dwOriginalSize;
+    ::DosDateTimeToFileTime(info.wDate, info.wTime, &scratch.ftModified);
+    scratch.nImage = -1;
+    if (kind != 4 && kind != 7) {
+      static const struct {
+        char letter;
+        DWORD bit;
+      } kLetters[] = {{'A', 0x20}, {'S', 0x04}, {'H', 0x02}, {'R', 0x01}, {'G', 0x4000}};
+      for (int i = 0; i < 5 && info.szAttribute[i] != '\0'; ++i) {
+        if (info.szAttribute[i] == kLetters[i].letter) scratch.dwAttributes |= kLetters[i].bit;
+      }
+    }
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+    AddFileItem(&scratch, -1);
+  }
+}
+
+// ---- changes
+
+void CRoShellListCtrl::WatchFolder() {
+  m_pWatch.reset(new FolderWatch);
+  if (m_bArchiveMode || m_bFileListMode || m_strFolder.IsEmpty()) return;
+  m_pWatch->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_pWatch->fd < 0) return;
+  m_pWatch->wd =
+      ::inotify_add_watch(m_pWatch->fd, m_strFolder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+  if (m_pWatch->wd < 0) return;
+  if (QCoreApplication::instance() != nullptr) {
+    m_pWatch->notifier.reset(new QSocketNotifier(m_pWatch->fd, QSocketNotifier::Read));
+    QObject::connect(m_pWatch->notifier.get(), &QSocketNotifier::activated, [this] { PollChanges(); });
+  }
+}
+
+int CRoShellListCtrl::PollChanges() {
+  if (m_pWatch == nullptr || m_pWatch->wd < 0) return 0;
+  struct Event {
+    uint32_t mask, cookie;
+    std::string name;
+  };
+  std::vector<Event> events;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(m_pWatch->fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, ev->name});
+      at += ssize_t(sizeof(inotify_event) + ev->len);
+    }
+  }
+  // Renames within the folder come as a pair sharing a cookie; a half
+  // without its partner moved across folders.
+  std::unordered_map<uint32_t, size_t> movedTo;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if ((events[i].mask & IN_MOVED_TO) != 0) movedTo[events[i].cookie] = i;
+  }
+  std::vector<bool> paired(events.size(), false);
+  const std::string folder = m_strFolder.GetString();
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& ev = events[i];
+    const bool dir = (ev.mask & IN_ISDIR) != 0;
+    const std::string path = folder + ev.name;
+    if ((ev.mask & IN_MOVED_FROM) != 0) {
+      auto to = movedTo.find(ev.cookie);
+      if (to != movedTo.end() && to->second > i) {
+        paired[to->second] = true;
+        const std::string target = folder + events[to->second].name;
+        OnChangeNotify(dir ? SHCNE_RENAMEFOLDER : SHCNE_RENAMEITEM, path.c_str(), target.c_str());
+      } else {
+        OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path.c_str(), nullptr);
+      }
+    } else if ((ev.mask & IN_MOVED_TO) != 0) {
+      if (!paired[i]) OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path.c_str(), nullptr);
+    } else if ((ev.mask & IN_CREATE) != 0) {
+      OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path.c_str(), nullptr);
+    } else if ((ev.mask & IN_DELETE) != 0) {
+      OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path.c_str(), nullptr);
+    }
+  }
+  return int(events.size());
+}
+
+LRESULT CRoShellListCtrl::OnShellChange(WPARAM wParam, LPARAM lParam) {
+  const auto* record = reinterpret_cast<const ChangeRecord*>(wParam);
+  if (record == nullptr || record->dwMark != 0xABCD) return 0;
+  OnChangeNotify(LONG(lParam), record->pszPath1, record->pszPath2);
+  return 0;
+}
+
+int CRoShellListCtrl::FindChanged(const char* name, const CString& reference) const {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const _tLISTFILEINFO* rec = m_arrItems[size_t(i)];
+    // Exact: names differing only in case are different files here.
+    if (rec->pszName == nullptr || ::strcmp(rec->pszName, name) != 0) continue;
+    if (m_bFileListMode) {
+      CRoPathString location(rec->pszLocation != nullptr ? rec->pszLocation : "");
+      location.FolderString();
+      if (location != reference) continue;
+    }
+    return i;
+  }
+  return -1;
+}
+
+int CRoShellListCtrl::AddChanged(const CString& reference, const char* name, int index) {
+  const CString full = reference + name;
+  _tLISTFILEINFO scratch{};
+  const CString scratchName = m_bFileListMode ? full : CString(name);
+  scratch.pszName = const_cast<char*>(scratchName.GetString());
+  WIN32_FIND_DATAA fd;
+  HANDLE find = ::FindFirstFileA(full, &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    ::FindClose(find);
+    const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    scratch.nSize = dir ? 0 : (ULONGLONG(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    ::FileTimeToLocalFileTime(&fd.ftLastWriteTime, &scratch.ftModified);
+    scratch.dwAttributes = (fd.dwFileAttributes & 0xFFFF) | (dir ? _tLISTFILEINFO::FOLDER_MARK : 0);
+    scratch.nImage = -1;
+  }
+  AddFileItem(&scratch, index);
+  if ((scratch.dwAttributes & _tLISTFILEINFO::FOLDER_MARK) == 0) {
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+  }
+  return index < 0 ? GetItemCount() - 1 : index;
+}
+
+void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char* path2) {
+  if (m_bBusy || path1 == nullptr) return;
+  event &= ~SHCNE_INTERRUPT;
+  CString reference = m_strFolder;
+  if (m_bFileListMode) {
+    const char* slash = ::strrchr(path1, '/');
+    reference = slash != nullptr ? CString(path1, int(slash - path1 + 1)) : CString();
+  }
+  const char* paths[2] = {path1, path2};
+  const char* names[2] = {nullptr, nullptr};
+  int bits = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (paths[i] == nullptr) continue;
+    const char* slash = ::strrchr(paths[i], '/');
+    if (slash == nullptr) continue;
+    if (CString(paths[i], int(slash - paths[i] + 1)) != reference) continue;
+    names[i] = slash + 1;
+    bits |= 1 << i;
+  }
+  if (event == SHCNE_RENAMEITEM || event == SHCNE_RENAMEFOLDER) {
+    const bool folder = event == SHCNE_RENAMEFOLDER;
+    if (bits == 2) {
+      event = folder ? SHCNE_MKDIR : SHCNE_CREATE;
+      names[0] = names[1];
+    } else if (bits == 1) {
+      event = folder ? SHCNE_RMDIR : SHCNE_DELETE;
+    }
+  }
+  if ((event & 0x2001F) == 0 || bits == 0 || names[0] == nullptr) return;
+  int index = FindChanged(names[0], reference);
+  if (index < 0) {
+    if ((event & (SHCNE_CREATE | SHCNE_MKDIR)) == 0) return;
+    index = AddChanged(reference, names[0], -1);
+  } else if (bits == 3 && (event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) != 0) {
+    // The replaced record stays counted once.
+    if (!IsFolderItem(index)) {
+      --m_nFileCount;
+      m_nTotalSize -= m_arrItems[size_t(index)]->nSize;
+    }
+    AddChanged(reference, names[1], index);
+  }
+  if ((event & (SHCNE_DELETE | SHCNE_RMDIR)) != 0) {
+    if ((event & SHCNE_DELETE) != 0) --m_nFileCount;
+    RetireRecord(m_arrItems[size_t(index)]);
+    m_arrItems.erase(m_arrItems.begin() + index);
+    m_pModel->RowRemoved(index);
+  }
+  // Seam: the owner's item-changed notification comes with the views.
 }

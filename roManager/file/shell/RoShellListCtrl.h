@@ -11,6 +11,7 @@
 
 #include "afx/afxcoll.h"
 #include "afx/afxstr.h"
+#include "file/archive/RoArchive.h"
 #include "win/winfile.h"
 #include "win/wintypes.h"
 
@@ -92,6 +93,30 @@ class CRoShellListCtrl {
 
   CRoShellListModel* GetModel() { return m_pModel; }
 
+  // Shell change events the list follows.
+  enum : LONG {
+    SHCNE_RENAMEITEM = 0x1,
+    SHCNE_CREATE = 0x2,
+    SHCNE_DELETE = 0x4,
+    SHCNE_MKDIR = 0x8,
+    SHCNE_RMDIR = 0x10,
+    SHCNE_RENAMEFOLDER = 0x20000,
+    SHCNE_INTERRUPT = LONG(0x80000000),
+  };
+  // The change record the system sends after it changes files itself.
+  struct ChangeRecord {
+    DWORD dwMark;  // 0xABCD
+    const char* pszPath1;
+    const char* pszPath2;
+  };
+  // Follows one change of full paths (the second for renames only).
+  void OnChangeNotify(LONG event, const char* path1, const char* path2);
+  // The change message: the record above and the event.
+  LRESULT OnShellChange(WPARAM wParam, LPARAM lParam);
+  // Reads the changes the shown folder's watch has queued and follows them;
+  // the number of changes read. Runs by itself from the event loop.
+  int PollChanges();
+
   // Set by the owner before it lists anything.
   BOOL m_bShowFolders = TRUE;
   BOOL m_bShowHidden = TRUE;
@@ -119,6 +144,11 @@ class CRoShellListCtrl {
   void NormaliseFilter(const char* filter);
   void ListFolder();
   void ListFiles();
+  void ListArchive();
+  bool PassesExtensionFilter(const char* name) const;
+  void WatchFolder();
+  int FindChanged(const char* name, const CString& reference) const;
+  int AddChanged(const CString& reference, const char* name, int index);
   void AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isArchiveFolder);
   bool IsArchiveName(const char* name) const;
   bool PassesCommonFilters(const _tLISTFILEINFO& rec) const;
@@ -134,6 +164,7 @@ class CRoShellListCtrl {
   CString m_strFilter = "*.*";
   CStringArray m_arrListFiles;
   std::vector<CRoShellListColumnBase*> m_arrColumnExt;
+  CRoArchive m_archive;
   std::vector<_tLISTFILEINFO*> m_arrItems;
   std::vector<_tLISTFILEINFO*> m_arrDetailItems;
   // Records removed or replaced while the worker may still hold them in its
@@ -149,4 +180,7 @@ class CRoShellListCtrl {
   std::atomic<int> m_nDetailExit{0};
 
   CRoShellListModel* m_pModel;
+  // The shown folder's change watch.
+  struct FolderWatch;
+  std::unique_ptr<FolderWatch> m_pWatch;
 };
