@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,8 +22,10 @@
 
 #include "base/RoPathString.h"
 #include "base/roStrHelper.h"
+#include "command/RoManagerModule.h"
 #include "file/archive/RoArchive.h"
 #include "file/shell/RoSHFileInfo.h"
+#include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellExtension.h"
 #include "ui/uiqt.h"
 #include "win/winfile.h"
@@ -32,6 +35,11 @@ namespace {
 
 constexpr size_t kMaxPathBytes = 260;
 constexpr int kStopped = 99;
+constexpr UINT kFileFolderText = 18180;
+
+// The last direction used per column, shared by every list; it has room
+// for every column a list can have.
+int g_sortDirections[CRoShellListCtrl::LAST_PLUGIN_COLUMN + 1] = {};
 
 char* Dup(const char* text) { return text != nullptr ? ::strdup(text) : nullptr; }
 
@@ -109,16 +117,24 @@ int CRoShellListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int CRoShellListModel::columnCount(const QModelIndex& parent) const {
-  // Seam: the further columns (location, size, type, time, attributes and the
-  // plug-in columns) come with the list's column set.
-  return parent.isValid() ? 0 : 1;
+  return parent.isValid() ? 0 : m_pList->GetColumnCount();
 }
 
 QVariant CRoShellListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
-  _tLISTFILEINFO* rec = m_pList->GetRecord(index.row());
-  if (rec == nullptr) return QVariant();
-  return brask::ui::QtString(rec->pszName != nullptr ? rec->pszName : "");
+  if (m_pList->GetRecord(index.row()) == nullptr) return QVariant();
+  return brask::ui::QtString(m_pList->GetDisplayText(index.row(), index.column()));
+}
+
+QVariant CRoShellListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= m_pList->GetColumnCount()) return QVariant();
+  const CRoShellListCtrl::Column& column = m_pList->GetColumn(section);
+  if (role == Qt::DisplayRole) return brask::ui::QtString(column.title);
+  if (role == Qt::TextAlignmentRole) {
+    if (column.format & CRoShellListCtrl::LVCFMT_RIGHT) return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (column.format & CRoShellListCtrl::LVCFMT_CENTER) return int(Qt::AlignHCenter | Qt::AlignVCenter);
+  }
+  return QVariant();
 }
 
 void CRoShellListModel::RowsAppended(int first, int last) {
@@ -152,8 +168,8 @@ void CRoShellListCtrl::InitList() {
   std::vector<CObject*> objects;
   roShellCreateExtensions(RUNTIME_CLASS(CRoShellListColumnBase), m_dwColumnExtMask, objects);
   for (CObject* object : objects) m_arrColumnExt.push_back(static_cast<CRoShellListColumnBase*>(object));
-  // Seam: the columns, the font and the image lists come with the list's
-  // column set and views.
+  InsertOwnColumns();
+  // Seam: the font and the image lists come with the views.
   for (const char*& ext : m_pszArchiveExt) {
     const std::string probe = std::string("a") + ext;
     if (CRoArchive::CanHandle(probe.c_str()) == nullptr) ext = nullptr;
@@ -446,7 +462,7 @@ void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   m_bShellListed = FALSE;
   m_bArchiveMode = archive ? TRUE : FALSE;
   m_bNamespaceMode = FALSE;
-  // Seam: the location column is shown or hidden with the list's column set.
+  ShowLocationColumn();
 
   CString selected = m_strFolder;
   if (m_bArchiveMode && selected.GetLength() > 1) selected = selected.Left(selected.GetLength() - 1);
@@ -461,24 +477,65 @@ void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   }
   if (!m_bArchiveMode) m_archive.CloseArchive();
   WatchFolder();
-  // Seam: sorting by the stored sort state comes with the column set.
-  m_arrDetailItems = m_arrItems;
+  bool filled = false;
+  if (m_nSortState >= 0 && !m_bNamespaceMode && m_nSortState / 4 < GetColumnCount()) {
+    const int column = m_nSortState / 4;
+    if (column == 3 || column >= FIRST_PLUGIN_COLUMN) filled = FillAllDetails() == 0;
+    SortByColumn(column, (m_nSortState & 1) != 0 ? -1 : 1);
+  }
+  if (!filled) m_arrDetailItems = m_arrItems;
   // Seam: the owner's list-rebuilt notification comes with the views.
 }
 
 // ---- details
 
+CString CRoShellListCtrl::RelativePath(const _tLISTFILEINFO* rec) const {
+  const CString name = rec->pszName != nullptr ? rec->pszName : "";
+  const CString location = rec->pszLocation != nullptr ? rec->pszLocation : "";
+  if ((m_bFileListMode || m_bArchiveMode) && !location.IsEmpty()) return location + "/" + name;
+  return name;
+}
+
 void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
-  // Seam: the attribute letters and the plug-in column texts come with the
-  // list's column set; the type text is filled here.
+  const CString relative = RelativePath(rec);
   if (rec->pszType == nullptr) {
-    CString path;
-    if (m_bFileListMode) {
-      path = rec->pszLocation != nullptr ? CString(rec->pszLocation) + "/" + rec->pszName : CString(rec->pszName);
+    CString type;
+    if (m_bArchiveMode) {
+      // A member has no file of its own: its type is that of its name.
+      type = CRoSHFileInfo(("/nonexistent/" + std::string(rec->pszName != nullptr ? rec->pszName : "")).c_str())
+                 .GetDescription();
     } else {
-      path = m_strFolder + (rec->pszName != nullptr ? rec->pszName : "");
+      type = CRoSHFileInfo(m_bFileListMode ? relative : m_strFolder + relative).GetDescription();
     }
-    rec->pszType = Dup(CRoSHFileInfo(path).GetDescription());
+    if (type.IsEmpty() && (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0)
+      type = roManagerString(kFileFolderText);
+    if (!type.IsEmpty()) rec->pszType = Dup(type);
+  }
+  if (rec->pszAttrib == nullptr && (rec->dwAttributes & 0xFFFFF) != 0) {
+    static const struct {
+      DWORD bit;
+      char letter;
+    } kLetters[] = {{0x1, 'R'}, {0x2, 'H'}, {0x4, 'S'}, {0x20, 'A'}, {0x4000, 'G'}};
+    std::string letters;
+    for (const auto& l : kLetters) {
+      if ((rec->dwAttributes & l.bit) != 0) letters += l.letter;
+    }
+    if (!letters.empty()) rec->pszAttrib = Dup(letters.c_str());
+  }
+  if (m_dwColumnExtMask != 0 && !m_arrColumnExt.empty()) {
+    CRoShellColumnBuffers buffers(m_arrColumnExt);
+    const CString asked = m_bFileListMode ? relative : CString(rec->pszName != nullptr ? rec->pszName : "");
+    std::vector<CString> texts;
+    for (CRoShellListColumnBase* column : m_arrColumnExt) {
+      if (column->GetColumnBase() < 0 || !buffers.AskItem(column, asked, -1, texts)) continue;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        // Texts of columns beyond the record's room are dropped.
+        const int list = column->GetColumnBase() + int(i);
+        if (texts[i].IsEmpty() || list < FIRST_PLUGIN_COLUMN || list > LAST_PLUGIN_COLUMN) continue;
+        char*& slot = rec->pszColumnText[list - FIRST_PLUGIN_COLUMN];
+        if (slot == nullptr) slot = Dup(texts[i]);
+      }
+    }
   }
 }
 
@@ -738,4 +795,155 @@ void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char*
     m_pModel->RowRemoved(index);
   }
   // Seam: the owner's item-changed notification comes with the views.
+}
+
+// ---- columns
+
+void CRoShellListCtrl::InsertColumns(const int* widths, int count, const int* formats, const char* const* titles) {
+  if (m_bInitialized) return;
+  for (int i = 0; i < count; ++i) {
+    Column column;
+    column.format = formats != nullptr ? formats[i] : 0;
+    column.width = widths[i];
+    if (column.width < 0) {
+      column.format = (column.format & ~LVCFMT_CENTER) | LVCFMT_RIGHT;
+      column.width = -column.width;
+    }
+    const uintptr_t title = reinterpret_cast<uintptr_t>(titles[i]);
+    column.title = title < 65536 ? roManagerString(UINT(title)) : CString(titles[i]);
+    m_arrColumns.push_back(column);
+  }
+}
+
+void CRoShellListCtrl::InsertOwnColumns() {
+  static const int kWidths[OWN_COLUMNS] = {150, 150, -64, 102, 102, 40};
+  static const UINT kTitles[OWN_COLUMNS] = {19205, 19206, 19306, 19351, 19208, 19005};
+  const char* titles[OWN_COLUMNS];
+  for (int i = 0; i < OWN_COLUMNS; ++i) titles[i] = reinterpret_cast<const char*>(uintptr_t(kTitles[i]));
+  InsertColumns(kWidths, OWN_COLUMNS, nullptr, titles);
+  CRoShellColumnBuffers buffers(m_arrColumnExt);
+  m_nMaxExtColumns = buffers.GetBufferCount();
+  std::vector<CRoShellColumnBuffers::Header> headers;
+  for (CRoShellListColumnBase* plugin : m_arrColumnExt) {
+    if (!buffers.AskHeaders(plugin, GetColumnCount(), this, headers)) continue;
+    for (const CRoShellColumnBuffers::Header& header : headers) {
+      const char* title = header.title.GetString();
+      InsertColumns(&header.width, 1, &header.format, &title);
+    }
+  }
+  m_pModel->ColumnsChanged();
+}
+
+void CRoShellListCtrl::ShowLocationColumn() {
+  if (GetColumnCount() < 2) return;
+  int& width = m_arrColumns[1].width;
+  if (m_bFileListMode || m_bArchiveMode) {
+    if (m_nLocationWidth < 4) m_nLocationWidth = 150;
+    width = m_nLocationWidth;
+  } else {
+    if (width >= 1) m_nLocationWidth = width < 4 ? 150 : width;
+    width = 0;
+  }
+}
+
+CString CRoShellListCtrl::GetDisplayText(int index, int column) {
+  _tLISTFILEINFO* rec = GetRecord(index);
+  if (rec == nullptr || column < 0 || column >= GetColumnCount()) return CString();
+  if (column != 0 && column != 2 && column != 4) FillDetails(rec);
+  auto text = [](const char* p) { return p != nullptr ? CString(p) : CString(); };
+  switch (column) {
+    case 0: return text(rec->pszName);
+    case 1: return text(rec->pszLocation);
+    case 2:
+      if ((rec->dwAttributes & (_tLISTFILEINFO::FOLDER_MARK | _tLISTFILEINFO::NO_FILE_DATA)) != 0) return CString();
+      return roShellGroupDigits(rec->nSize);
+    case 3: {
+      std::lock_guard<std::mutex> lock(m_pWorker->lock);
+      return text(rec->pszType);
+    }
+    case 4: {
+      if (rec->ftModified.dwLowDateTime == 0 && rec->ftModified.dwHighDateTime == 0) return CString();
+      SYSTEMTIME st{};
+      if (!::FileTimeToSystemTime(&rec->ftModified, &st)) return CString();
+      CString out;
+      out.Format("%d/%02d/%02d %02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+      return out;
+    }
+    case 5: {
+      std::lock_guard<std::mutex> lock(m_pWorker->lock);
+      return text(rec->pszAttrib);
+    }
+    default:
+      if (column > LAST_PLUGIN_COLUMN) return CString();
+      std::lock_guard<std::mutex> lock(m_pWorker->lock);
+      return text(rec->pszColumnText[column - FIRST_PLUGIN_COLUMN]);
+  }
+}
+
+// ---- sorting
+
+int CRoShellListCtrl::CompareRecords(const _tLISTFILEINFO* a, const _tLISTFILEINFO* b, int column, int direction,
+                                     bool numeric) const {
+  auto texts = [&](const char* x, const char* y) {
+    if (x == nullptr || y == nullptr) return x == y ? 0 : (x == nullptr ? 1 : -1);
+    if (numeric) {
+      const size_t lx = ::strlen(x), ly = ::strlen(y);
+      if (lx != ly) return lx < ly ? -1 : 1;
+    } else if (column == 0) {
+      return CRoPathString::SortFileCompare(x, y);
+    }
+    const int c = ::strcmp(x, y);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  int result = 0;
+  if (column == 0) {
+    result = texts(a->pszName, b->pszName);
+  } else if (column == 1) {
+    result = texts(a->pszLocation, b->pszLocation);
+  } else if (column == 2) {
+    result = a->nSize < b->nSize ? -1 : (a->nSize > b->nSize ? 1 : 0);
+  } else if (column == 3) {
+    result = texts(a->pszType, b->pszType);
+  } else if (column == 4) {
+    result = int(::CompareFileTime(&a->ftModified, &b->ftModified));
+  } else if (column == 5) {
+    result = texts(a->pszAttrib, b->pszAttrib);
+  } else if (column >= FIRST_PLUGIN_COLUMN && column <= LAST_PLUGIN_COLUMN) {
+    result = texts(a->pszColumnText[column - FIRST_PLUGIN_COLUMN], b->pszColumnText[column - FIRST_PLUGIN_COLUMN]);
+  }
+  const bool folderA = (a->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  const bool folderB = (b->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  if (folderA != folderB) {
+    result = folderA ? -1 : 1;
+  } else if (result == 0 && column != 0) {
+    result = CRoPathString::SortFileCompare(a->pszName != nullptr ? a->pszName : "",
+                                            b->pszName != nullptr ? b->pszName : "");
+  }
+  return direction < 0 ? -result : result;
+}
+
+void CRoShellListCtrl::SortByColumn(int column, int direction) {
+  if (column < 0 || column >= GetColumnCount() || column > LAST_PLUGIN_COLUMN) return;
+  const BOOL wasBusy = m_bBusy;
+  m_bBusy = TRUE;
+  const Column& info = m_arrColumns[size_t(column)];
+  const bool numeric = (info.format & (LVCFMT_RIGHT | LVCFMT_CENTER)) != 0;
+  int& last = g_sortDirections[column];
+  if (direction == 0) direction = last <= 0 ? 1 : -1;
+  last = direction;
+  m_nSortState = column * 4 + (direction <= 0 ? 1 : 0) + (numeric ? 2 : 0);
+  // A plug-in's own comparison serves the classic list only.
+  // The lazily filled texts are complete before they are compared.
+  if (column == 3 || column >= 5) {
+    for (_tLISTFILEINFO* rec : m_arrItems) FillDetails(rec);
+  }
+  // Seam: the selection order and focus are kept across the sort with the views.
+  if (m_arrItems.size() > 1) {
+    if (!wasBusy) m_pModel->BeginRelayout();
+    std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
+      return CompareRecords(a, b, column, direction, numeric) < 0;
+    });
+    if (!wasBusy) m_pModel->EndRelayout();
+  }
+  m_bBusy = wasBusy;
 }

@@ -46,12 +46,16 @@ class CRoShellListModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   void BeginReset() { beginResetModel(); }
   void EndReset() { endResetModel(); }
   void RowsAppended(int first, int last);
   void RowRemoved(int row);
   void RowChanged(int row);
+  void ColumnsChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
+  void BeginRelayout() { emit layoutAboutToBeChanged(); }
+  void EndRelayout() { emit layoutChanged(); }
 
  private:
   CRoShellListCtrl* m_pList;
@@ -92,6 +96,28 @@ class CRoShellListCtrl {
   int GetDetailExitCode() const { return m_nDetailExit.load(); }
 
   CRoShellListModel* GetModel() { return m_pModel; }
+
+  // ---- columns and sorting
+  enum : int { OWN_COLUMNS = 6, FIRST_PLUGIN_COLUMN = 6, LAST_PLUGIN_COLUMN = 29 };
+  enum : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+  struct Column {
+    CString title;
+    int format = 0;
+    int width = 0;
+  };
+  // Appends columns; a negative width makes a right-aligned one, a title
+  // below 65536 is a string id. Does nothing once the list is set up.
+  void InsertColumns(const int* widths, int count, const int* formats, const char* const* titles);
+  int GetColumnCount() const { return int(m_arrColumns.size()); }
+  const Column& GetColumn(int column) const { return m_arrColumns[size_t(column)]; }
+  // The text the list shows for an item in a column ("" out of range).
+  CString GetDisplayText(int index, int column);
+  // Sorts by a column: direction 1 ascending, -1 descending, 0 toggles the
+  // column's last direction.
+  void SortByColumn(int column, int direction);
+  void OnColumnClick(int column) { SortByColumn(column, 0); }
+  int m_nSortState = 0;
+  int m_nLocationWidth = 150;
 
   // Shell change events the list follows.
   enum : LONG {
@@ -141,6 +167,10 @@ class CRoShellListCtrl {
  private:
   friend class CRoShellListModel;
   void RebuildBody(const char* filter, const char* path);
+  void InsertOwnColumns();
+  void ShowLocationColumn();
+  CString RelativePath(const _tLISTFILEINFO* rec) const;
+  int CompareRecords(const _tLISTFILEINFO* a, const _tLISTFILEINFO* b, int column, int direction, bool numeric) const;
   void NormaliseFilter(const char* filter);
   void ListFolder();
   void ListFiles();
@@ -165,6 +195,8 @@ class CRoShellListCtrl {
   CStringArray m_arrListFiles;
   std::vector<CRoShellListColumnBase*> m_arrColumnExt;
   CRoArchive m_archive;
+  std::vector<Column> m_arrColumns;
+  int m_nMaxExtColumns = 0;
   std::vector<_tLISTFILEINFO*> m_arrItems;
   std::vector<_tLISTFILEINFO*> m_arrDetailItems;
   // Records removed or replaced while the worker may still hold them in its
