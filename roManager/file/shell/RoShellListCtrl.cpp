@@ -439,6 +439,7 @@ void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   m_strFolder.Empty();
   m_nTotalSize = 0;
   m_nFileCount = 0;
+  m_pWatch.reset(new FolderWatch);
   if (filter == nullptr || path == nullptr) return;
   if (*path == '\0' && !m_bFileListMode) return;
   if (::strlen(path) >= kMaxPathBytes) return;
@@ -468,6 +469,8 @@ void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   if (m_bArchiveMode && selected.GetLength() > 1) selected = selected.Left(selected.GetLength() - 1);
   for (CRoShellListColumnBase* column : m_arrColumnExt) column->OnSelectFolder(selected);
 
+  // Watched before listing: a change while listing is followed afterwards.
+  WatchFolder();
   if (m_bArchiveMode) {
     ListArchive();
   } else if (m_bFileListMode) {
@@ -476,7 +479,6 @@ void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
     ListFolder();
   }
   if (!m_bArchiveMode) m_archive.CloseArchive();
-  WatchFolder();
   bool filled = false;
   if (m_nSortState >= 0 && !m_bNamespaceMode && m_nSortState / 4 < GetColumnCount()) {
     const int column = m_nSortState / 4;

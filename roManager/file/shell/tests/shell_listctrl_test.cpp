@@ -199,6 +199,22 @@ TEST(ShellListListing, ExplicitFileListSkipsMissingFilesAndFolders) {
   EXPECT_FALSE(list.m_bFileListMode);
 }
 
+TEST(ShellListListing, HundredThousandEntriesListedOnceInNaturalOrder) {
+  brask_test::ScratchDir dir("shell-big");
+  for (int i = 0; i < 100000; ++i) {
+    std::ofstream(dir.Path("n" + std::to_string(i) + ".dxf"));
+  }
+  CRoShellListCtrl list;
+  list.RebuildList("*.dxf;*.DXF", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 100000);
+  EXPECT_EQ(list.m_nFileCount, 100000);
+  EXPECT_STREQ(list.GetItemName(0).GetString(), "n0.dxf");
+  EXPECT_STREQ(list.GetItemName(9).GetString(), "n9.dxf");
+  EXPECT_STREQ(list.GetItemName(10).GetString(), "n10.dxf");
+  EXPECT_STREQ(list.GetItemName(99999).GetString(), "n99999.dxf");
+  // Destruction stops the worker at the record in progress.
+}
+
 TEST(ShellListModel, RowsFollowTheRecords) {
   brask_test::QtTestApp();
   brask_test::ScratchDir dir("shell-list");
