@@ -29,6 +29,7 @@
 #                          controllers and placement data
 #     fuzz_http            access list, HTTP headers, URL cache   roManager/file/archive/fuzz/corpus-http
 #                          index, upload replies
+#     fuzz_search          saved search-condition blocks (.sch)   roManager/file/shell/fuzz/corpus-search
 # Each target's module test program replays its seeds. The seeds of our own
 # making are rewritten by
 #   BRASK_WRITE_SEEDS=1 ctest --test-dir build-test -R 'Corpus'
@@ -45,7 +46,7 @@ jobs=${BRASK_FUZZ_JOBS:-1}
 runs=${BRASK_FUZZ_RUNS:-}
 all_targets="fuzz_figload fuzz_rasterload fuzz_vfdread fuzz_thumbblock fuzz_thumbcat fuzz_extradata
              fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport fuzz_archive fuzz_openpath fuzz_http
-             fuzz_paramarchive"
+             fuzz_dimrecords fuzz_hatchinfo fuzz_paramarchive fuzz_search"
 targets=${BRASK_FUZZ_TARGET:-fuzz_figload}
 [ "$targets" = all ] && targets=$all_targets
 
@@ -67,6 +68,7 @@ seeds_of() {
     fuzz_hatchinfo) echo kernel/fuzz/corpus-hatch ;;
     fuzz_paramarchive) echo kernel/fuzz/corpus-param ;;
     fuzz_http) echo roManager/file/archive/fuzz/corpus-http ;;
+    fuzz_search) echo roManager/file/shell/fuzz/corpus-search ;;
     *) return 1 ;;
   esac
 }

@@ -159,3 +159,15 @@ LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2) {
   const uint64_t b = wintime_detail::ToU64(*lpFileTime2);
   return a < b ? -1 : (a > b ? 1 : 0);
 }
+
+BOOL DosDateTimeToFileTime(WORD date, WORD time, LPFILETIME ft) {
+  if (ft == nullptr) return FALSE;
+  SYSTEMTIME st{};
+  st.wYear = WORD(1980 + (date >> 9));
+  st.wMonth = WORD((date >> 5) & 0x0F);
+  st.wDay = WORD(date & 0x1F);
+  st.wHour = WORD(time >> 11);
+  st.wMinute = WORD((time >> 5) & 0x3F);
+  st.wSecond = WORD((time & 0x1F) * 2);
+  return SystemTimeToFileTime(&st, ft);
+}

@@ -19,5 +19,9 @@ BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime)
 BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime);
 BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);
 
+// An MS-DOS date and time (2-second steps, years from 1980) as a FILETIME,
+// without a zone conversion. Fails for a field out of range.
+BOOL DosDateTimeToFileTime(WORD wFatDate, WORD wFatTime, LPFILETIME lpFileTime);
+
 // -1, 0 or 1 as the first time is earlier, equal or later.
 LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2);

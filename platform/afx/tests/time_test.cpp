@@ -90,6 +90,24 @@ TEST(SystemFileTimeTest, RejectsFieldsOutOfRange) {
   EXPECT_FALSE(FileTimeToSystemTime(&tooLarge, &st));
 }
 
+TEST(SystemFileTimeTest, DosDateAndTimeBecomeFileTimeWithoutZone) {
+  // 2024-02-29 13:45:58: year 44, month 2, day 29; 13 h, 45 min, 29 two-second steps.
+  const WORD date = WORD((44 << 9) | (2 << 5) | 29), time = WORD((13 << 11) | (45 << 5) | 29);
+  FILETIME ft{};
+  ASSERT_TRUE(DosDateTimeToFileTime(date, time, &ft));
+  SYSTEMTIME st{};
+  ASSERT_TRUE(FileTimeToSystemTime(&ft, &st));
+  EXPECT_EQ(st.wYear, 2024);
+  EXPECT_EQ(st.wMonth, 2);
+  EXPECT_EQ(st.wDay, 29);
+  EXPECT_EQ(st.wHour, 13);
+  EXPECT_EQ(st.wMinute, 45);
+  EXPECT_EQ(st.wSecond, 58);
+  // Month 0 and day 0 do not exist.
+  EXPECT_FALSE(DosDateTimeToFileTime(WORD(44 << 9), 0, &ft));
+  EXPECT_FALSE(DosDateTimeToFileTime(date, time, nullptr));
+}
+
 TEST(SystemFileTimeTest, CompareFileTime) {
   const FILETIME a = FromU64(5), b = FromU64(0x100000000ull);
   EXPECT_EQ(CompareFileTime(&a, &b), -1);

@@ -1,0 +1,24 @@
+// The clipboard's file list: "text/uri-list" with file URLs, and beside it
+// "x-special/gnome-copied-files" saying whether the files were cut or copied.
+// Through the system clipboard while a Qt application runs; otherwise an
+// in-process store, so the headless side behaves the same.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brask::ui {
+
+// Puts the files (OS paths, UTF-8) on the clipboard; cut marks a move.
+void SetClipboardFiles(const std::vector<std::string>& paths, bool cut);
+// The local files the clipboard holds (OS paths); cut set when they were cut.
+// Empty when it holds no file list.
+std::vector<std::string> GetClipboardFiles(bool* cut);
+void ClearClipboardFiles();
+
+// "file://" URL of an absolute path, with every byte outside the unreserved
+// set percent-encoded; and back (empty for anything but a local file URL).
+std::string FileUrl(const std::string& path);
+std::string FilePathOfUrl(const std::string& url);
+
+}  // namespace brask::ui

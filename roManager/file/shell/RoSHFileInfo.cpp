@@ -1,0 +1,158 @@
+#include "file/shell/RoSHFileInfo.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "afx/afxfile.h"
+#include "file/dialogs/RoBrowseForFolder.h"
+#include "file/shell/RoShellDialogs.h"
+#include "file/shell/RoShellPidl.h"
+#include "ui/uifiletype.h"
+#include "win/codepage.h"
+#include "win/winfile.h"
+#include "win/wintime.h"
+
+namespace {
+
+std::string Os(const CString& path) { return brask::OsPath(path.GetString()); }
+
+bool IsDirectory(const CString& path) {
+  struct stat st {};
+  return ::stat(Os(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const CString& path) {
+  struct stat st {};
+  return ::lstat(Os(path).c_str(), &st) == 0;
+}
+
+// The path without its trailing separators ("/" stays).
+CString Trimmed(const char* path) {
+  CString p(path != nullptr ? path : "");
+  while (p.GetLength() > 1 && p[p.GetLength() - 1] == '/') p = p.Left(p.GetLength() - 1);
+  return p;
+}
+
+// The parent of a trimmed path; "/" for a top-level item, "" without a separator.
+CString Parent(const CString& path) {
+  const int slash = path.ReverseFind('/');
+  if (slash < 0) return CString();
+  return slash == 0 ? CString("/") : path.Left(slash);
+}
+
+// The deepest part of the path that exists ("" when not even the first does).
+CString DeepestExisting(CString path) {
+  while (!path.IsEmpty() && !Exists(path)) path = Parent(path);
+  return path;
+}
+
+}  // namespace
+
+CRoSHFileInfo::CRoSHFileInfo(const char* lpszPath) : m_strPath(lpszPath != nullptr ? lpszPath : "") { Split(); }
+
+CRoSHFileInfo::CRoSHFileInfo(CFileFind* pFileFind) : m_pFileFind(pFileFind) {
+  if (pFileFind != nullptr) m_strPath = pFileFind->GetFilePath();
+  Split();
+}
+
+void CRoSHFileInfo::Split() {
+  // Stored paths may use either separator.
+  const int cut = std::max(m_strPath.ReverseFind('/'), m_strPath.ReverseFind('\\'));
+  m_szDrive.Empty();
+  m_szDir = cut >= 0 ? m_strPath.Left(cut + 1) : CString();
+  const CString name = m_strPath.Mid(cut + 1);
+  const int dot = name.ReverseFind('.');
+  m_szFname = dot >= 0 ? name.Left(dot) : name;
+  m_szExt = dot >= 0 ? name.Mid(dot) : CString();
+}
+
+CString CRoSHFileInfo::GetFileName() const { return m_szFname + m_szExt; }
+
+CString CRoSHFileInfo::GetRoot() const { return m_szDrive + m_szDir; }
+
+CString CRoSHFileInfo::GetDescription() const {
+  if (m_strPath.IsEmpty()) return CString();
+  return CString(brask::Utf8ToCp932(brask::ui::FileTypeDescription(Os(m_strPath))).c_str());
+}
+
+CString CRoSHFileInfo::GetDisplayName() const { return CRoShellPidl::GetName(m_strPath, CRoShellPidl::SHGDN_NORMAL); }
+
+int CRoSHFileInfo::GetIconIndex() const { return brask::ui::FileIconIndex(Os(m_strPath)); }
+
+bool CRoSHFileInfo::Exist() const {
+  if (m_strPath == "/") return true;
+  const CString path = Trimmed(m_strPath);
+  if (path.IsEmpty()) return false;
+  // With a trailing separator only a folder answers.
+  return path.GetLength() < m_strPath.GetLength() ? IsDirectory(path) : Exists(path);
+}
+
+CString CRoSHFileInfo::GetLastWriteTime() const {
+  FILETIME ft{};
+  bool have = false;
+  if (m_pFileFind != nullptr) {
+    have = m_pFileFind->GetLastWriteTime(&ft) != FALSE;
+  } else {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    have = GetFileAttributesExA(m_strPath, GetFileExInfoStandard, &data) != FALSE;
+    ft = data.ftLastWriteTime;
+  }
+  FILETIME local{};
+  SYSTEMTIME st{};
+  CString text;
+  if (have && FileTimeToLocalFileTime(&ft, &local) && FileTimeToSystemTime(&local, &st))
+    text.Format("%.2d/%.2d/%d %.2d:%.2d", st.wMonth, st.wDay, st.wYear, st.wHour, st.wMinute);
+  else
+    text.Format("%.2d/%.2d/%d %.2d:%.2d", 0, 0, 0, -1, -1);
+  return text;
+}
+
+CString CRoSHFileInfo::GetFileSize() const {
+  uint64_t length = 0;
+  if (m_pFileFind != nullptr) {
+    length = m_pFileFind->GetLength();
+  } else {
+    struct stat st {};
+    if (::stat(Os(m_strPath).c_str(), &st) == 0) length = uint64_t(st.st_size);
+  }
+  return roShellGroupDigits(length);
+}
+
+int CRoSHFileInfo::BrowseForFolder(CWnd* pParent) {
+  if (!m_strRoot.IsEmpty() && !IsDirectory(Trimmed(m_strRoot))) return 0;
+  CSBDestination picker(pParent != nullptr ? pParent->GetSafeHwnd() : nullptr);
+  picker.SetTitle(m_strTitle.IsEmpty() ? CString("Open") : m_strTitle);
+  picker.m_strRoot = m_strRoot;
+  picker.m_strInitialFolder = m_strInitialFolder;
+  picker.m_bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS;
+  if (!picker.ShowDialog()) return 0;
+  m_strFolder = picker.GetSelectedFolder();
+  m_nImage = brask::ui::FileIconIndex(Os(m_strFolder));
+  return 1;
+}
+
+DWORD CRoSHFileInfo::GetPIDLFromPath(DWORD dwFlags, const char* lpszPath, CString* pItem, CString* pFolder,
+                                     int* pReserved) {
+  if (pReserved != nullptr) *pReserved = -1;
+  const CString path = Trimmed(lpszPath);
+  CString item, folder;
+  if (dwFlags & PIDL_ABSOLUTE) {
+    // The deepest existing part; what lies below it resolves to nothing.
+    item = DeepestExisting(path);
+    if (!item.IsEmpty() && IsDirectory(item)) folder = item;
+  } else {
+    const CString parent = Parent(path);
+    folder = DeepestExisting(parent);
+    if (!folder.IsEmpty() && !IsDirectory(folder)) folder.Empty();
+    const CString name = path.Mid(path.ReverseFind('/') + 1);
+    if (!folder.IsEmpty() && folder == parent && !name.IsEmpty() && Exists(CRoShellPidl::GetFullName(folder, name)))
+      item = name;
+  }
+  if (pItem != nullptr) *pItem = item;
+  if (pFolder != nullptr) *pFolder = folder;
+  return 0;
+}

@@ -1,0 +1,59 @@
+// One file or folder described by its path: its parts, the desktop's type
+// text and icon, size and time texts, existence, the folder picker, and the
+// resolution of a path into the folder and item the browser shows.
+#pragma once
+
+#include "afx/afxstr.h"
+#include "win/wintypes.h"
+
+class CFileFind;
+class CWnd;
+
+class CRoSHFileInfo {
+ public:
+  // Flags of GetPIDLFromPath.
+  enum : DWORD { PIDL_ABSOLUTE = 2, PIDL_BIND_TRAIL = 4 };
+
+  explicit CRoSHFileInfo(const char* lpszPath = nullptr);
+  explicit CRoSHFileInfo(CFileFind* pFileFind);
+  CRoSHFileInfo(const CRoSHFileInfo& other) = default;
+  CRoSHFileInfo& operator=(const CRoSHFileInfo& other) = default;
+  virtual ~CRoSHFileInfo() = default;
+
+  CString GetFileName() const;
+  CString GetRoot() const;
+  CString GetFileTitle() const { return m_szFname; }
+  CString GetFileExt() const { return m_szExt; }
+  CString GetDescription() const;
+  CString GetDisplayName() const;
+  int GetIconIndex() const;
+  // A trailing separator does not hide an existing folder; "/" exists at once.
+  bool Exist() const;
+  // "MM/DD/YYYY hh:mm" in local time, from the finder (else from the file).
+  CString GetLastWriteTime() const;
+  // The length with "," between groups of three digits.
+  CString GetFileSize() const;
+  // The folder picker: 1 with m_strFolder set, else 0.
+  int BrowseForFolder(CWnd* pParent);
+
+  // Resolves a path: with PIDL_ABSOLUTE the deepest existing part of the path
+  // (item) and, when it is a folder, the folder; without it the deepest
+  // existing part of its parent (folder) and, when it exists there, the last
+  // component's name (item). Outputs may be null; reserved gets -1.
+  static DWORD GetPIDLFromPath(DWORD dwFlags, const char* lpszPath, CString* pItem, CString* pFolder, int* pReserved);
+
+  int m_nImage = 0;
+  CString m_strFolder;
+  CString m_strRoot;
+  CString m_strInitialFolder;
+  CString m_strTitle;
+  CFileFind* m_pFileFind = nullptr;
+  CString m_strPath;
+  CString m_szDrive;  // always empty: POSIX paths have no drive
+  CString m_szDir;    // with its leading and trailing "/"
+  CString m_szFname;
+  CString m_szExt;  // with its dot
+
+ private:
+  void Split();
+};

@@ -1,0 +1,951 @@
+// The shell browser's file list: records, set-up, rebuilding, the folder and
+// file-list listings and the detail worker.
+#include "file/shell/RoShellListCtrl.h"
+
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include "base/RoPathString.h"
+#include "base/roStrHelper.h"
+#include "command/RoManagerModule.h"
+#include "file/archive/RoArchive.h"
+#include "file/shell/RoSHFileInfo.h"
+#include "file/shell/RoShellDialogs.h"
+#include "file/shell/RoShellExtension.h"
+#include "ui/uiqt.h"
+#include "win/winfile.h"
+#include "win/wintime.h"
+
+namespace {
+
+constexpr size_t kMaxPathBytes = 260;
+constexpr int kStopped = 99;
+constexpr UINT kFileFolderText = 18180;
+
+// The last direction used per column, shared by every list; it has room
+// for every column a list can have.
+int g_sortDirections[CRoShellListCtrl::LAST_PLUGIN_COLUMN + 1] = {};
+
+char* Dup(const char* text) { return text != nullptr ? ::strdup(text) : nullptr; }
+
+// The patterns of a list split at "," and ";", empty ones left out.
+std::vector<std::string> SplitPatterns(const char* list) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = list; *p != '\0'; ++p) {
+    if (*p == ',' || *p == ';') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// A pattern's title and extension (from its last "."), as the pattern list
+// compares them.
+struct PatternParts {
+  std::string text, title, ext;
+};
+
+PatternParts SplitPattern(const std::string& pattern) {
+  PatternParts parts{pattern, pattern, std::string()};
+  const size_t slash = pattern.find_last_of('/');
+  const size_t dot = pattern.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    parts.title = pattern.substr(0, dot);
+    parts.ext = pattern.substr(dot);
+  }
+  return parts;
+}
+
+bool Matches(const std::string& pattern, const std::string& text) {
+  return roStrCompWildcard(pattern.c_str(), text.c_str()) == 0;
+}
+
+bool EqualNoCase(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
+
+const char* Extension(const char* name) {
+  const char* dot = ::strrchr(name, '.');
+  return dot != nullptr ? dot : "";
+}
+
+void LowerThreadPriority() {
+  // Below normal: the worker yields to the user-interface thread.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
+}
+
+}  // namespace
+
+struct CRoShellListCtrl::DetailWorker {
+  std::thread thread;
+  std::mutex lock;
+};
+
+// One inotify watch on the shown folder, read from the event loop.
+struct CRoShellListCtrl::FolderWatch {
+  int fd = -1;
+  int wd = -1;
+  std::unique_ptr<QSocketNotifier> notifier;
+  ~FolderWatch() {
+    notifier.reset();
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// ---- model
+
+int CRoShellListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_pList->GetItemCount();
+}
+
+int CRoShellListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_pList->GetColumnCount();
+}
+
+QVariant CRoShellListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+  if (m_pList->GetRecord(index.row()) == nullptr) return QVariant();
+  return brask::ui::QtString(m_pList->GetDisplayText(index.row(), index.column()));
+}
+
+QVariant CRoShellListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= m_pList->GetColumnCount()) return QVariant();
+  const CRoShellListCtrl::Column& column = m_pList->GetColumn(section);
+  if (role == Qt::DisplayRole) return brask::ui::QtString(column.title);
+  if (role == Qt::TextAlignmentRole) {
+    if (column.format & CRoShellListCtrl::LVCFMT_RIGHT) return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (column.format & CRoShellListCtrl::LVCFMT_CENTER) return int(Qt::AlignHCenter | Qt::AlignVCenter);
+  }
+  return QVariant();
+}
+
+void CRoShellListModel::RowsAppended(int first, int last) {
+  beginInsertRows(QModelIndex(), first, last);
+  endInsertRows();
+}
+
+void CRoShellListModel::RowRemoved(int row) {
+  beginRemoveRows(QModelIndex(), row, row);
+  endRemoveRows();
+}
+
+void CRoShellListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+// ---- the list
+
+CRoShellListCtrl::CRoShellListCtrl()
+    : m_pWorker(new DetailWorker), m_pModel(new CRoShellListModel(this)), m_pWatch(new FolderWatch) {}
+
+CRoShellListCtrl::~CRoShellListCtrl() {
+  StopDetailThread();
+  for (CRoShellListColumnBase* column : m_arrColumnExt) delete column;
+  m_arrColumnExt.clear();
+  m_pWatch.reset();
+  DeleteAllRecords();
+  delete m_pModel;
+}
+
+void CRoShellListCtrl::InitList() {
+  if (m_bInitialized) return;
+  std::vector<CObject*> objects;
+  roShellCreateExtensions(RUNTIME_CLASS(CRoShellListColumnBase), m_dwColumnExtMask, objects);
+  for (CObject* object : objects) m_arrColumnExt.push_back(static_cast<CRoShellListColumnBase*>(object));
+  InsertOwnColumns();
+  // Seam: the font and the image lists come with the views.
+  for (const char*& ext : m_pszArchiveExt) {
+    const std::string probe = std::string("a") + ext;
+    if (CRoArchive::CanHandle(probe.c_str()) == nullptr) ext = nullptr;
+  }
+  m_bInitialized = TRUE;
+}
+
+_tLISTFILEINFO* CRoShellListCtrl::GetRecord(int index) const {
+  if (index < 0 || index >= GetItemCount()) return nullptr;
+  return m_arrItems[size_t(index)];
+}
+
+int CRoShellListCtrl::IsFolderItem(int index) const {
+  const _tLISTFILEINFO* rec = GetRecord(index);
+  return rec != nullptr && (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0 ? 1 : 0;
+}
+
+CString CRoShellListCtrl::GetItemName(int index) const {
+  const _tLISTFILEINFO* rec = GetRecord(index);
+  return rec != nullptr && rec->pszName != nullptr ? CString(rec->pszName) : CString();
+}
+
+CString CRoShellListCtrl::GetItemLocation(int index) const {
+  if (!m_bFileListMode && !m_bArchiveMode) return CString();
+  const _tLISTFILEINFO* rec = GetRecord(index);
+  return rec != nullptr && rec->pszLocation != nullptr ? CString(rec->pszLocation) : CString();
+}
+
+CString CRoShellListCtrl::GetItemPath(int index) const {
+  const CString name = GetItemName(index);
+  const CString location = GetItemLocation(index);
+  if (m_bFileListMode) return location.IsEmpty() ? name : location + "/" + name;
+  if (m_bArchiveMode) {
+    CString archive = m_strFolder;
+    if (archive.GetLength() > 1 && archive.Right(1) == "/") archive = archive.Left(archive.GetLength() - 1);
+    return archive + "/" + (location.IsEmpty() ? CString() : location + "/") + name;
+  }
+  return m_strFolder + name;
+}
+
+int CRoShellListCtrl::AddListFile(const char* path) {
+  if (path == nullptr || *path == '\0') {
+    m_bFileListMode = FALSE;
+    m_arrListFiles.RemoveAll();
+    return 0;
+  }
+  m_bFileListMode = TRUE;
+  // Exact: names differing only in case are different files here.
+  for (INT_PTR i = 0; i < m_arrListFiles.GetSize(); ++i) {
+    if (m_arrListFiles[i] == path) return int(i);
+  }
+  return int(m_arrListFiles.Add(path));
+}
+
+void CRoShellListCtrl::FreeRecord(_tLISTFILEINFO* rec) {
+  if (rec == nullptr) return;
+  ::free(rec->pszName);
+  ::free(rec->pszLocation);
+  ::free(rec->pszType);
+  ::free(rec->pszAttrib);
+  for (char* text : rec->pszColumnText) ::free(text);
+  ::free(rec);
+}
+
+void CRoShellListCtrl::RetireRecord(_tLISTFILEINFO* rec) {
+  // The worker's snapshot may still point at it: release after it stopped.
+  if (m_pWorker->thread.joinable()) {
+    m_arrRetired.push_back(rec);
+  } else {
+    FreeRecord(rec);
+  }
+}
+
+void CRoShellListCtrl::DeleteAllRecords() {
+  m_arrDetailItems.clear();
+  for (_tLISTFILEINFO* rec : m_arrItems) RetireRecord(rec);
+  m_arrItems.clear();
+}
+
+void CRoShellListCtrl::ClearList() {
+  StopDetailThread();
+  m_pModel->BeginReset();
+  DeleteAllRecords();
+  m_strFolder.Empty();
+  m_nTotalSize = 0;
+  m_nFileCount = 0;
+  m_pModel->EndReset();
+}
+
+void CRoShellListCtrl::FillRecordName(_tLISTFILEINFO* rec, const char* name) const {
+  const char* sep = nullptr;
+  if (m_bFileListMode || m_bArchiveMode) sep = ::strrchr(name, '/');
+  const char* part = sep != nullptr ? sep + 1 : name;
+  if (rec->pszName == nullptr && *part != '\0') rec->pszName = Dup(part);
+  if (rec->pszLocation == nullptr && sep != nullptr) rec->pszLocation = ::strndup(name, size_t(sep - name));
+}
+
+int CRoShellListCtrl::AddFileItem(const _tLISTFILEINFO* scratch, int index) {
+  if (index >= GetItemCount()) return 0;
+  auto* rec = static_cast<_tLISTFILEINFO*>(::calloc(1, sizeof(_tLISTFILEINFO)));
+  if (rec == nullptr) return 0;
+  rec->nSize = scratch->nSize;
+  rec->dwAttributes = scratch->dwAttributes;
+  rec->ftModified = scratch->ftModified;
+  rec->nImage = scratch->nImage;
+  FillRecordName(rec, scratch->pszName != nullptr ? scratch->pszName : "");
+  if (index < 0) {
+    m_arrItems.push_back(rec);
+    if (!m_bBusy) m_pModel->RowsAppended(GetItemCount() - 1, GetItemCount() - 1);
+  } else {
+    RetireRecord(m_arrItems[size_t(index)]);
+    m_arrItems[size_t(index)] = rec;
+    if (!m_bBusy) m_pModel->RowChanged(index);
+  }
+  return 0;
+}
+
+bool CRoShellListCtrl::PassesCommonFilters(const _tLISTFILEINFO& rec) const {
+  if (!m_bShowFolders && (rec.dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0) return false;
+  if (!m_bShowHidden && (rec.dwAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return false;
+  return true;
+}
+
+void CRoShellListCtrl::NormaliseFilter(const char* filter) {
+  if (*filter == '\0') return;
+  std::string lowered(filter, ::strnlen(filter, 1023));
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  std::vector<PatternParts> kept;
+  for (const std::string& pattern : SplitPatterns(lowered.c_str())) {
+    const PatternParts added = SplitPattern(pattern);
+    bool dropped = false;
+    for (size_t i = 0; i < kept.size();) {
+      if (Matches(added.title, kept[i].title) && Matches(added.ext, kept[i].ext)) {
+        kept.erase(kept.begin() + long(i));  // the new pattern covers it
+        continue;
+      }
+      if (Matches(kept[i].title, added.title) && Matches(kept[i].ext, added.ext)) {
+        dropped = true;  // covered already
+        break;
+      }
+      ++i;
+    }
+    if (!dropped) kept.push_back(added);
+  }
+  CString joined;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) joined += ";";
+    joined += kept[i].text.c_str();
+  }
+  m_strFilter = joined;
+}
+
+bool CRoShellListCtrl::IsArchiveName(const char* name) const {
+  const char* ext = Extension(name);
+  for (const char* known : m_pszArchiveExt) {
+    if (known != nullptr && EqualNoCase(ext, known)) return true;
+  }
+  return false;
+}
+
+void CRoShellListCtrl::AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isArchiveFolder) {
+  _tLISTFILEINFO scratch{};
+  scratch.pszName = const_cast<char*>(fd.cFileName);
+  const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  scratch.nSize = dir ? 0 : (ULONGLONG(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+  ::FileTimeToLocalFileTime(&fd.ftLastWriteTime, &scratch.ftModified);
+  scratch.dwAttributes = (fd.dwFileAttributes & 0xFFFF) | mark;
+  if (dir || isArchiveFolder) scratch.dwAttributes |= _tLISTFILEINFO::FOLDER_MARK;
+  // Icons are asked when shown.
+  scratch.nImage = -1;
+  if (!PassesCommonFilters(scratch)) return;
+  if ((scratch.dwAttributes & _tLISTFILEINFO::FOLDER_MARK) == 0) {
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+  }
+  AddFileItem(&scratch, -1);
+}
+
+void CRoShellListCtrl::ListFolder() {
+  // First pass: every entry; folders and archive folders are listed, files
+  // only counted.
+  WIN32_FIND_DATAA fd;
+  int files = 0;
+  const CString all = m_strFolder + "*.*";
+  HANDLE find = ::FindFirstFileA(all, &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (dir) {
+        // Dot folders are hidden ones here; only "." and ".." are never listed.
+        if (::strcmp(fd.cFileName, ".") != 0 && ::strcmp(fd.cFileName, "..") != 0) AddFound(fd, 0, false);
+        continue;
+      }
+      if (EqualNoCase(Extension(fd.cFileName), ".lnk")) continue;
+      ++files;
+      if (m_bArchiveFolders && IsArchiveName(fd.cFileName)) AddFound(fd, 0, true);
+    } while (::FindNextFileA(find, &fd));
+    ::FindClose(find);
+  }
+  if (files == 0) return;
+  // Pattern passes: each file once, however many patterns it matches.
+  std::set<std::string> listed;
+  for (const std::string& pattern : SplitPatterns(m_strFilter)) {
+    const CString search = m_strFolder + pattern.c_str();
+    find = ::FindFirstFileA(search, &fd);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    do {
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+      if (EqualNoCase(Extension(fd.cFileName), ".lnk")) continue;
+      if (m_bArchiveFolders && IsArchiveName(fd.cFileName)) continue;
+      if (!listed.insert(fd.cFileName).second) continue;
+      AddFound(fd, 0, false);
+    } while (::FindNextFileA(find, &fd));
+    ::FindClose(find);
+  }
+}
+
+void CRoShellListCtrl::ListFiles() {
+  const std::vector<std::string> patterns = SplitPatterns(m_strFilter);
+  const bool everything = m_strFilter == "*.*";
+  for (INT_PTR i = 0; i < m_arrListFiles.GetSize(); ++i) {
+    const CString& path = m_arrListFiles[i];
+    if (!everything) {
+      const int slash = path.ReverseFind('/');
+      CString name = path.Mid(slash + 1);
+      name.MakeLower();
+      bool match = false;
+      for (const std::string& pattern : patterns) match = match || Matches(pattern, name.GetString());
+      if (!match) continue;
+    }
+    WIN32_FIND_DATAA fd;
+    HANDLE find = ::FindFirstFileA(path, &fd);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    ::FindClose(find);
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    _tLISTFILEINFO scratch{};
+    scratch.pszName = const_cast<char*>(path.GetString());
+    scratch.nSize = (ULONGLONG(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    ::FileTimeToLocalFileTime(&fd.ftLastWriteTime, &scratch.ftModified);
+    scratch.dwAttributes = fd.dwFileAttributes & 0xFFFF;
+    scratch.nImage = -1;
+    if (!PassesCommonFilters(scratch)) continue;
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+    AddFileItem(&scratch, -1);
+  }
+}
+
+void CRoShellListCtrl::RebuildList(const char* filter, const char* path) {
+  StopDetailThread();
+  m_pModel->BeginReset();
+  try {
+    RebuildBody(filter, path);
+  } catch (...) {
+    // Whatever was listed so far stays.
+  }
+  m_bBusy = FALSE;
+  m_pModel->EndReset();
+  if (!m_arrDetailItems.empty()) StartDetailThread();
+}
+
+void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
+  InitList();
+  DeleteAllRecords();
+  m_strFolder.Empty();
+  m_nTotalSize = 0;
+  m_nFileCount = 0;
+  m_pWatch.reset(new FolderWatch);
+  if (filter == nullptr || path == nullptr) return;
+  if (*path == '\0' && !m_bFileListMode) return;
+  if (::strlen(path) >= kMaxPathBytes) return;
+
+  CRoPathString folder(path);
+  if (*path != '\0') folder.FolderString();
+  m_strFolder = folder;
+  NormaliseFilter(filter);
+  if (!m_strFolder.IsEmpty()) m_bFileListMode = FALSE;
+  m_bBusy = TRUE;
+
+  // A file opened as a folder is an archive.
+  bool archive = false;
+  if (!m_bFileListMode && !m_strFolder.IsEmpty()) {
+    CString plain = m_strFolder;
+    if (plain.GetLength() > 1 && plain.Right(1) == "/") plain = plain.Left(plain.GetLength() - 1);
+    const DWORD attrs = ::GetFileAttributesA(plain);
+    archive = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+              (m_bShellArchives || m_bArchiveFolders);
+  }
+  m_bShellListed = FALSE;
+  m_bArchiveMode = archive ? TRUE : FALSE;
+  m_bNamespaceMode = FALSE;
+  ShowLocationColumn();
+
+  CString selected = m_strFolder;
+  if (m_bArchiveMode && selected.GetLength() > 1) selected = selected.Left(selected.GetLength() - 1);
+  for (CRoShellListColumnBase* column : m_arrColumnExt) column->OnSelectFolder(selected);
+
+  // Watched before listing: a change while listing is followed afterwards.
+  WatchFolder();
+  if (m_bArchiveMode) {
+    ListArchive();
+  } else if (m_bFileListMode) {
+    ListFiles();
+  } else {
+    ListFolder();
+  }
+  if (!m_bArchiveMode) m_archive.CloseArchive();
+  bool filled = false;
+  if (m_nSortState >= 0 && !m_bNamespaceMode && m_nSortState / 4 < GetColumnCount()) {
+    const int column = m_nSortState / 4;
+    if (column == 3 || column >= FIRST_PLUGIN_COLUMN) filled = FillAllDetails() == 0;
+    SortByColumn(column, (m_nSortState & 1) != 0 ? -1 : 1);
+  }
+  if (!filled) m_arrDetailItems = m_arrItems;
+  // Seam: the owner's list-rebuilt notification comes with the views.
+}
+
+// ---- details
+
+CString CRoShellListCtrl::RelativePath(const _tLISTFILEINFO* rec) const {
+  const CString name = rec->pszName != nullptr ? rec->pszName : "";
+  const CString location = rec->pszLocation != nullptr ? rec->pszLocation : "";
+  if ((m_bFileListMode || m_bArchiveMode) && !location.IsEmpty()) return location + "/" + name;
+  return name;
+}
+
+void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
+  const CString relative = RelativePath(rec);
+  if (rec->pszType == nullptr) {
+    CString type;
+    if (m_bArchiveMode) {
+      // A member has no file of its own: its type is that of its name.
+      type = CRoSHFileInfo(("/nonexistent/" + std::string(rec->pszName != nullptr ? rec->pszName : "")).c_str())
+                 .GetDescription();
+    } else {
+      type = CRoSHFileInfo(m_bFileListMode ? relative : m_strFolder + relative).GetDescription();
+    }
+    if (type.IsEmpty() && (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0)
+      type = roManagerString(kFileFolderText);
+    if (!type.IsEmpty()) rec->pszType = Dup(type);
+  }
+  if (rec->pszAttrib == nullptr && (rec->dwAttributes & 0xFFFFF) != 0) {
+    static const struct {
+      DWORD bit;
+      char letter;
+    } kLetters[] = {{0x1, 'R'}, {0x2, 'H'}, {0x4, 'S'}, {0x20, 'A'}, {0x4000, 'G'}};
+    std::string letters;
+    for (const auto& l : kLetters) {
+      if ((rec->dwAttributes & l.bit) != 0) letters += l.letter;
+    }
+    if (!letters.empty()) rec->pszAttrib = Dup(letters.c_str());
+  }
+  if (m_dwColumnExtMask != 0 && !m_arrColumnExt.empty()) {
+    CRoShellColumnBuffers buffers(m_arrColumnExt);
+    const CString asked = m_bFileListMode ? relative : CString(rec->pszName != nullptr ? rec->pszName : "");
+    std::vector<CString> texts;
+    for (CRoShellListColumnBase* column : m_arrColumnExt) {
+      if (column->GetColumnBase() < 0 || !buffers.AskItem(column, asked, -1, texts)) continue;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        // Texts of columns beyond the record's room are dropped.
+        const int list = column->GetColumnBase() + int(i);
+        if (texts[i].IsEmpty() || list < FIRST_PLUGIN_COLUMN || list > LAST_PLUGIN_COLUMN) continue;
+        char*& slot = rec->pszColumnText[list - FIRST_PLUGIN_COLUMN];
+        if (slot == nullptr) slot = Dup(texts[i]);
+      }
+    }
+  }
+}
+
+void CRoShellListCtrl::FillDetails(_tLISTFILEINFO* rec) {
+  if (rec == nullptr) return;
+  std::lock_guard<std::mutex> lock(m_pWorker->lock);
+  if ((rec->dwState & _tLISTFILEINFO::DETAILS_FILLED) != 0) return;
+  FillRecordDetails(rec);
+  rec->dwState |= _tLISTFILEINFO::DETAILS_FILLED;
+}
+
+int CRoShellListCtrl::FillAllDetails() {
+  m_bStopDetail = false;
+  for (_tLISTFILEINFO* rec : m_arrItems) {
+    if (rec == nullptr || m_bStopDetail) return kStopped;
+    FillDetails(rec);
+  }
+  return 0;
+}
+
+void CRoShellListCtrl::DetailBody() {
+  LowerThreadPriority();
+  int code = 0;
+  for (_tLISTFILEINFO* rec : m_arrDetailItems) {
+    if (rec == nullptr || m_bStopDetail) {
+      code = kStopped;
+      break;
+    }
+    FillDetails(rec);
+  }
+  m_nDetailExit = code;
+  m_bDetailDone = true;
+}
+
+void CRoShellListCtrl::StartDetailThread() {
+  m_bStopDetail = false;
+  m_bDetailDone = false;
+  m_nDetailExit = -1;
+  try {
+    m_pWorker->thread = std::thread([this] { DetailBody(); });
+  } catch (const std::system_error&) {
+    // Without a worker the texts are filled when shown.
+    m_bDetailDone = true;
+    m_nDetailExit = 0;
+  }
+}
+
+void CRoShellListCtrl::StopDetailThread() {
+  if (m_pWorker->thread.joinable()) {
+    m_bStopDetail = true;
+    m_pWorker->thread.join();
+  }
+  m_bStopDetail = false;
+  for (_tLISTFILEINFO* rec : m_arrRetired) FreeRecord(rec);
+  m_arrRetired.clear();
+}
+
+// ---- archives
+
+bool CRoShellListCtrl::PassesExtensionFilter(const char* name) const {
+  const char* dot = ::strrchr(name, '.');
+  if (dot == nullptr) return true;
+  for (const std::string& pattern : SplitPatterns(m_strFilter)) {
+    if (pattern.size() >= 3 && pattern[2] == '*') return true;
+    if (!pattern.empty() && EqualNoCase(dot, pattern.c_str() + 1)) return true;
+  }
+  return false;
+}
+
+void CRoShellListCtrl::ListArchive() {
+  m_bShellListed = TRUE;
+  CString archive = m_strFolder.Left(m_strFolder.GetLength() - 1);
+  if (m_archive.IsOpened() == 0 || m_archive.GetArchivePath() != archive) {
+    m_archive.CloseArchive();
+    if (m_archive.OpenArchive(nullptr, archive, 0) == 0 || m_archive.IsOpened() == 0) return;
+  }
+  const int kind = m_archive.IsOpened();
+  CRoArchive::_tagINDIVIDUALINFO info;
+  for (int rc = m_archive.FindFile("*.*", &info); rc == 0; rc = m_archive.FindFile(nullptr, &info)) {
+    const char* slash = ::strrchr(info.szFileName, '/');
+    if (!PassesExtensionFilter(slash != nullptr ? slash + 1 : info.szFileName)) continue;
+    _tLISTFILEINFO scratch{};
+    scratch.pszName = info.szFileName;
+    scratch.nSize = info.dwOriginalSize;
+    ::DosDateTimeToFileTime(info.wDate, info.wTime, &scratch.ftModified);
+    scratch.nImage = -1;
+    if (kind != 4 && kind != 7) {
+      static const struct {
+        char letter;
+        DWORD bit;
+      } kLetters[] = {{'A', 0x20}, {'S', 0x04}, {'H', 0x02}, {'R', 0x01}, {'G', 0x4000}};
+      for (int i = 0; i < 5 && info.szAttribute[i] != '\0'; ++i) {
+        if (info.szAttribute[i] == kLetters[i].letter) scratch.dwAttributes |= kLetters[i].bit;
+      }
+    }
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+    AddFileItem(&scratch, -1);
+  }
+}
+
+// ---- changes
+
+void CRoShellListCtrl::WatchFolder() {
+  m_pWatch.reset(new FolderWatch);
+  if (m_bArchiveMode || m_bFileListMode || m_strFolder.IsEmpty()) return;
+  m_pWatch->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_pWatch->fd < 0) return;
+  m_pWatch->wd =
+      ::inotify_add_watch(m_pWatch->fd, m_strFolder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+  if (m_pWatch->wd < 0) return;
+  if (QCoreApplication::instance() != nullptr) {
+    m_pWatch->notifier.reset(new QSocketNotifier(m_pWatch->fd, QSocketNotifier::Read));
+    QObject::connect(m_pWatch->notifier.get(), &QSocketNotifier::activated, [this] { PollChanges(); });
+  }
+}
+
+int CRoShellListCtrl::PollChanges() {
+  if (m_pWatch == nullptr || m_pWatch->wd < 0) return 0;
+  struct Event {
+    uint32_t mask, cookie;
+    std::string name;
+  };
+  std::vector<Event> events;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(m_pWatch->fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, ev->name});
+      at += ssize_t(sizeof(inotify_event) + ev->len);
+    }
+  }
+  // Renames within the folder come as a pair sharing a cookie; a half
+  // without its partner moved across folders.
+  std::unordered_map<uint32_t, size_t> movedTo;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if ((events[i].mask & IN_MOVED_TO) != 0) movedTo[events[i].cookie] = i;
+  }
+  std::vector<bool> paired(events.size(), false);
+  const std::string folder = m_strFolder.GetString();
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& ev = events[i];
+    const bool dir = (ev.mask & IN_ISDIR) != 0;
+    const std::string path = folder + ev.name;
+    if ((ev.mask & IN_MOVED_FROM) != 0) {
+      auto to = movedTo.find(ev.cookie);
+      if (to != movedTo.end() && to->second > i) {
+        paired[to->second] = true;
+        const std::string target = folder + events[to->second].name;
+        OnChangeNotify(dir ? SHCNE_RENAMEFOLDER : SHCNE_RENAMEITEM, path.c_str(), target.c_str());
+      } else {
+        OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path.c_str(), nullptr);
+      }
+    } else if ((ev.mask & IN_MOVED_TO) != 0) {
+      if (!paired[i]) OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path.c_str(), nullptr);
+    } else if ((ev.mask & IN_CREATE) != 0) {
+      OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path.c_str(), nullptr);
+    } else if ((ev.mask & IN_DELETE) != 0) {
+      OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path.c_str(), nullptr);
+    }
+  }
+  return int(events.size());
+}
+
+LRESULT CRoShellListCtrl::OnShellChange(WPARAM wParam, LPARAM lParam) {
+  const auto* record = reinterpret_cast<const ChangeRecord*>(wParam);
+  if (record == nullptr || record->dwMark != 0xABCD) return 0;
+  OnChangeNotify(LONG(lParam), record->pszPath1, record->pszPath2);
+  return 0;
+}
+
+int CRoShellListCtrl::FindChanged(const char* name, const CString& reference) const {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const _tLISTFILEINFO* rec = m_arrItems[size_t(i)];
+    // Exact: names differing only in case are different files here.
+    if (rec->pszName == nullptr || ::strcmp(rec->pszName, name) != 0) continue;
+    if (m_bFileListMode) {
+      CRoPathString location(rec->pszLocation != nullptr ? rec->pszLocation : "");
+      location.FolderString();
+      if (location != reference) continue;
+    }
+    return i;
+  }
+  return -1;
+}
+
+int CRoShellListCtrl::AddChanged(const CString& reference, const char* name, int index) {
+  const CString full = reference + name;
+  _tLISTFILEINFO scratch{};
+  const CString scratchName = m_bFileListMode ? full : CString(name);
+  scratch.pszName = const_cast<char*>(scratchName.GetString());
+  WIN32_FIND_DATAA fd;
+  HANDLE find = ::FindFirstFileA(full, &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    ::FindClose(find);
+    const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    scratch.nSize = dir ? 0 : (ULONGLONG(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    ::FileTimeToLocalFileTime(&fd.ftLastWriteTime, &scratch.ftModified);
+    scratch.dwAttributes = (fd.dwFileAttributes & 0xFFFF) | (dir ? _tLISTFILEINFO::FOLDER_MARK : 0);
+    scratch.nImage = -1;
+  }
+  AddFileItem(&scratch, index);
+  if ((scratch.dwAttributes & _tLISTFILEINFO::FOLDER_MARK) == 0) {
+    ++m_nFileCount;
+    m_nTotalSize += scratch.nSize;
+  }
+  return index < 0 ? GetItemCount() - 1 : index;
+}
+
+void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char* path2) {
+  if (m_bBusy || path1 == nullptr) return;
+  event &= ~SHCNE_INTERRUPT;
+  CString reference = m_strFolder;
+  if (m_bFileListMode) {
+    const char* slash = ::strrchr(path1, '/');
+    reference = slash != nullptr ? CString(path1, int(slash - path1 + 1)) : CString();
+  }
+  const char* paths[2] = {path1, path2};
+  const char* names[2] = {nullptr, nullptr};
+  int bits = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (paths[i] == nullptr) continue;
+    const char* slash = ::strrchr(paths[i], '/');
+    if (slash == nullptr) continue;
+    if (CString(paths[i], int(slash - paths[i] + 1)) != reference) continue;
+    names[i] = slash + 1;
+    bits |= 1 << i;
+  }
+  if (event == SHCNE_RENAMEITEM || event == SHCNE_RENAMEFOLDER) {
+    const bool folder = event == SHCNE_RENAMEFOLDER;
+    if (bits == 2) {
+      event = folder ? SHCNE_MKDIR : SHCNE_CREATE;
+      names[0] = names[1];
+    } else if (bits == 1) {
+      event = folder ? SHCNE_RMDIR : SHCNE_DELETE;
+    }
+  }
+  if ((event & 0x2001F) == 0 || bits == 0 || names[0] == nullptr) return;
+  int index = FindChanged(names[0], reference);
+  if (index < 0) {
+    if ((event & (SHCNE_CREATE | SHCNE_MKDIR)) == 0) return;
+    index = AddChanged(reference, names[0], -1);
+  } else if (bits == 3 && (event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) != 0) {
+    // The replaced record stays counted once.
+    if (!IsFolderItem(index)) {
+      --m_nFileCount;
+      m_nTotalSize -= m_arrItems[size_t(index)]->nSize;
+    }
+    AddChanged(reference, names[1], index);
+  }
+  if ((event & (SHCNE_DELETE | SHCNE_RMDIR)) != 0) {
+    if ((event & SHCNE_DELETE) != 0) --m_nFileCount;
+    RetireRecord(m_arrItems[size_t(index)]);
+    m_arrItems.erase(m_arrItems.begin() + index);
+    m_pModel->RowRemoved(index);
+  }
+  // Seam: the owner's item-changed notification comes with the views.
+}
+
+// ---- columns
+
+void CRoShellListCtrl::InsertColumns(const int* widths, int count, const int* formats, const char* const* titles) {
+  if (m_bInitialized) return;
+  for (int i = 0; i < count; ++i) {
+    Column column;
+    column.format = formats != nullptr ? formats[i] : 0;
+    column.width = widths[i];
+    if (column.width < 0) {
+      column.format = (column.format & ~LVCFMT_CENTER) | LVCFMT_RIGHT;
+      column.width = -column.width;
+    }
+    const uintptr_t title = reinterpret_cast<uintptr_t>(titles[i]);
+    column.title = title < 65536 ? roManagerString(UINT(title)) : CString(titles[i]);
+    m_arrColumns.push_back(column);
+  }
+}
+
+void CRoShellListCtrl::InsertOwnColumns() {
+  static const int kWidths[OWN_COLUMNS] = {150, 150, -64, 102, 102, 40};
+  static const UINT kTitles[OWN_COLUMNS] = {19205, 19206, 19306, 19351, 19208, 19005};
+  const char* titles[OWN_COLUMNS];
+  for (int i = 0; i < OWN_COLUMNS; ++i) titles[i] = reinterpret_cast<const char*>(uintptr_t(kTitles[i]));
+  InsertColumns(kWidths, OWN_COLUMNS, nullptr, titles);
+  CRoShellColumnBuffers buffers(m_arrColumnExt);
+  m_nMaxExtColumns = buffers.GetBufferCount();
+  std::vector<CRoShellColumnBuffers::Header> headers;
+  for (CRoShellListColumnBase* plugin : m_arrColumnExt) {
+    if (!buffers.AskHeaders(plugin, GetColumnCount(), this, headers)) continue;
+    for (const CRoShellColumnBuffers::Header& header : headers) {
+      const char* title = header.title.GetString();
+      InsertColumns(&header.width, 1, &header.format, &title);
+    }
+  }
+  m_pModel->ColumnsChanged();
+}
+
+void CRoShellListCtrl::ShowLocationColumn() {
+  if (GetColumnCount() < 2) return;
+  int& width = m_arrColumns[1].width;
+  if (m_bFileListMode || m_bArchiveMode) {
+    if (m_nLocationWidth < 4) m_nLocationWidth = 150;
+    width = m_nLocationWidth;
+  } else {
+    if (width >= 1) m_nLocationWidth = width < 4 ? 150 : width;
+    width = 0;
+  }
+}
+
+CString CRoShellListCtrl::GetDisplayText(int index, int column) {
+  _tLISTFILEINFO* rec = GetRecord(index);
+  if (rec == nullptr || column < 0 || column >= GetColumnCount()) return CString();
+  if (column != 0 && column != 2 && column != 4) FillDetails(rec);
+  auto text = [](const char* p) { return p != nullptr ? CString(p) : CString(); };
+  switch (column) {
+    case 0: return text(rec->pszName);
+    case 1: return text(rec->pszLocation);
+    case 2:
+      if ((rec->dwAttributes & (_tLISTFILEINFO::FOLDER_MARK | _tLISTFILEINFO::NO_FILE_DATA)) != 0) return CString();
+      return roShellGroupDigits(rec->nSize);
+    case 3: {
+      std::lock_guard<std::mutex> lock(m_pWorker->lock);
+      return text(rec->pszType);
+    }
+    case 4: {
+      if (rec->ftModified.dwLowDateTime == 0 && rec->ftModified.dwHighDateTime == 0) return CString();
+      SYSTEMTIME st{};
+      if (!::FileTimeToSystemTime(&rec->ftModified, &st)) return CString();
+      CString out;
+      out.Format("%d/%02d/%02d %02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+      return out;
+    }
+    case 5: {
+      std::lock_guard<std::mutex> lock(m_pWorker->lock);
+      return text(rec->pszAttrib);
+    }
+    default:
+      if (column > LAST_PLUGIN_COLUMN) return CString();
+      std::lock_guard<std::mutex> lock(m_pWorker->lock);
+      return text(rec->pszColumnText[column - FIRST_PLUGIN_COLUMN]);
+  }
+}
+
+// ---- sorting
+
+int CRoShellListCtrl::CompareRecords(const _tLISTFILEINFO* a, const _tLISTFILEINFO* b, int column, int direction,
+                                     bool numeric) const {
+  auto texts = [&](const char* x, const char* y) {
+    if (x == nullptr || y == nullptr) return x == y ? 0 : (x == nullptr ? 1 : -1);
+    if (numeric) {
+      const size_t lx = ::strlen(x), ly = ::strlen(y);
+      if (lx != ly) return lx < ly ? -1 : 1;
+    } else if (column == 0) {
+      return CRoPathString::SortFileCompare(x, y);
+    }
+    const int c = ::strcmp(x, y);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  int result = 0;
+  if (column == 0) {
+    result = texts(a->pszName, b->pszName);
+  } else if (column == 1) {
+    result = texts(a->pszLocation, b->pszLocation);
+  } else if (column == 2) {
+    result = a->nSize < b->nSize ? -1 : (a->nSize > b->nSize ? 1 : 0);
+  } else if (column == 3) {
+    result = texts(a->pszType, b->pszType);
+  } else if (column == 4) {
+    result = int(::CompareFileTime(&a->ftModified, &b->ftModified));
+  } else if (column == 5) {
+    result = texts(a->pszAttrib, b->pszAttrib);
+  } else if (column >= FIRST_PLUGIN_COLUMN && column <= LAST_PLUGIN_COLUMN) {
+    result = texts(a->pszColumnText[column - FIRST_PLUGIN_COLUMN], b->pszColumnText[column - FIRST_PLUGIN_COLUMN]);
+  }
+  const bool folderA = (a->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  const bool folderB = (b->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  if (folderA != folderB) {
+    result = folderA ? -1 : 1;
+  } else if (result == 0 && column != 0) {
+    result = CRoPathString::SortFileCompare(a->pszName != nullptr ? a->pszName : "",
+                                            b->pszName != nullptr ? b->pszName : "");
+  }
+  return direction < 0 ? -result : result;
+}
+
+void CRoShellListCtrl::SortByColumn(int column, int direction) {
+  if (column < 0 || column >= GetColumnCount() || column > LAST_PLUGIN_COLUMN) return;
+  const BOOL wasBusy = m_bBusy;
+  m_bBusy = TRUE;
+  const Column& info = m_arrColumns[size_t(column)];
+  const bool numeric = (info.format & (LVCFMT_RIGHT | LVCFMT_CENTER)) != 0;
+  int& last = g_sortDirections[column];
+  if (direction == 0) direction = last <= 0 ? 1 : -1;
+  last = direction;
+  m_nSortState = column * 4 + (direction <= 0 ? 1 : 0) + (numeric ? 2 : 0);
+  // A plug-in's own comparison serves the classic list only.
+  // The lazily filled texts are complete before they are compared.
+  if (column == 3 || column >= 5) {
+    for (_tLISTFILEINFO* rec : m_arrItems) FillDetails(rec);
+  }
+  // Seam: the selection order and focus are kept across the sort with the views.
+  if (m_arrItems.size() > 1) {
+    if (!wasBusy) m_pModel->BeginRelayout();
+    std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
+      return CompareRecords(a, b, column, direction, numeric) < 0;
+    });
+    if (!wasBusy) m_pModel->EndRelayout();
+  }
+  m_bBusy = wasBusy;
+}

@@ -1,0 +1,218 @@
+// The shell browser's file list: one record per listed item, kept by the list
+// and shown through a table model. A folder or an explicit list of files is
+// listed; the slow texts (type names, attribute letters, plug-in column
+// texts) are filled by a low-priority detail worker or on demand.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "afx/afxcoll.h"
+#include "afx/afxstr.h"
+#include "file/archive/RoArchive.h"
+#include "win/winfile.h"
+#include "win/wintypes.h"
+
+class CRoShellListColumnBase;
+class CRoShellListCtrl;
+
+struct _tLISTFILEINFO {
+  // Folder mark: the item is a folder or is shown as one.
+  static constexpr DWORD FOLDER_MARK = 0x01000000;
+  // The listing gave no file data for the item.
+  static constexpr DWORD NO_FILE_DATA = 0x08000000;
+  // dwState: the lazy fields have been filled.
+  static constexpr DWORD DETAILS_FILLED = 0x00010000;
+  static constexpr int PLUGIN_TEXTS = 24;
+
+  char* pszName;
+  char* pszLocation;
+  char* pszType;
+  char* pszAttrib;
+  ULONGLONG nSize;
+  DWORD dwAttributes;
+  FILETIME ftModified;
+  int nImage;
+  DWORD dwState;
+  char* pszColumnText[PLUGIN_TEXTS];  // plug-in columns 6 to 29, in column order
+};
+
+// The list's rows as Qt sees them; the list owns it.
+class CRoShellListModel : public QAbstractTableModel {
+ public:
+  explicit CRoShellListModel(CRoShellListCtrl* list) : m_pList(list) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  void BeginReset() { beginResetModel(); }
+  void EndReset() { endResetModel(); }
+  void RowsAppended(int first, int last);
+  void RowRemoved(int row);
+  void RowChanged(int row);
+  void ColumnsChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
+  void BeginRelayout() { emit layoutAboutToBeChanged(); }
+  void EndRelayout() { emit layoutChanged(); }
+
+ private:
+  CRoShellListCtrl* m_pList;
+};
+
+class CRoShellListCtrl {
+ public:
+  CRoShellListCtrl();
+  ~CRoShellListCtrl();
+  CRoShellListCtrl(const CRoShellListCtrl&) = delete;
+  CRoShellListCtrl& operator=(const CRoShellListCtrl&) = delete;
+
+  // Empties the list and lists the path with the pattern list (an empty
+  // filter keeps the current one). Never throws.
+  void RebuildList(const char* filter, const char* path);
+  void InitList();
+  int AddFileItem(const _tLISTFILEINFO* scratch, int index);
+  int AddListFile(const char* path);
+  void ClearList();
+  void DeleteAllRecords();
+
+  CString GetCurrentFolder() const { return m_strFolder; }
+  CString GetFilter() const { return m_strFilter; }
+  int GetItemCount() const { return int(m_arrItems.size()); }
+  _tLISTFILEINFO* GetRecord(int index) const;
+  int IsFolderItem(int index) const;
+  CString GetItemName(int index) const;
+  CString GetItemLocation(int index) const;
+  CString GetItemPath(int index) const;
+
+  // Fills the record's lazy fields unless done; safe against the worker.
+  void FillDetails(_tLISTFILEINFO* rec);
+  // Fills every record's lazy fields on this thread: 99 when stopped.
+  int FillAllDetails();
+  void StopDetailThread();
+  bool IsDetailRunning() const { return !m_bDetailDone.load(); }
+  // The worker's result once it ended: 0 done, 99 stopped; -1 while it runs.
+  int GetDetailExitCode() const { return m_nDetailExit.load(); }
+
+  CRoShellListModel* GetModel() { return m_pModel; }
+
+  // ---- columns and sorting
+  enum : int { OWN_COLUMNS = 6, FIRST_PLUGIN_COLUMN = 6, LAST_PLUGIN_COLUMN = 29 };
+  enum : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+  struct Column {
+    CString title;
+    int format = 0;
+    int width = 0;
+  };
+  // Appends columns; a negative width makes a right-aligned one, a title
+  // below 65536 is a string id. Does nothing once the list is set up.
+  void InsertColumns(const int* widths, int count, const int* formats, const char* const* titles);
+  int GetColumnCount() const { return int(m_arrColumns.size()); }
+  const Column& GetColumn(int column) const { return m_arrColumns[size_t(column)]; }
+  // The text the list shows for an item in a column ("" out of range).
+  CString GetDisplayText(int index, int column);
+  // Sorts by a column: direction 1 ascending, -1 descending, 0 toggles the
+  // column's last direction.
+  void SortByColumn(int column, int direction);
+  void OnColumnClick(int column) { SortByColumn(column, 0); }
+  int m_nSortState = 0;
+  int m_nLocationWidth = 150;
+
+  // Shell change events the list follows.
+  enum : LONG {
+    SHCNE_RENAMEITEM = 0x1,
+    SHCNE_CREATE = 0x2,
+    SHCNE_DELETE = 0x4,
+    SHCNE_MKDIR = 0x8,
+    SHCNE_RMDIR = 0x10,
+    SHCNE_RENAMEFOLDER = 0x20000,
+    SHCNE_INTERRUPT = LONG(0x80000000),
+  };
+  // The change record the system sends after it changes files itself.
+  struct ChangeRecord {
+    DWORD dwMark;  // 0xABCD
+    const char* pszPath1;
+    const char* pszPath2;
+  };
+  // Follows one change of full paths (the second for renames only).
+  void OnChangeNotify(LONG event, const char* path1, const char* path2);
+  // The change message: the record above and the event.
+  LRESULT OnShellChange(WPARAM wParam, LPARAM lParam);
+  // Reads the changes the shown folder's watch has queued and follows them;
+  // the number of changes read. Runs by itself from the event loop.
+  int PollChanges();
+
+  // Set by the owner before it lists anything.
+  BOOL m_bShowFolders = TRUE;
+  BOOL m_bShowHidden = TRUE;
+  BOOL m_bShellArchives = TRUE;
+  BOOL m_bArchiveFolders = FALSE;
+  DWORD m_dwColumnExtMask = 0;
+  BOOL m_bShowShares = FALSE;
+  HWND m_hNotifyWnd = nullptr;
+
+  // Read by the owner.
+  int m_nFileCount = 0;
+  ULONGLONG m_nTotalSize = 0;
+  BOOL m_bShellListed = FALSE;
+  BOOL m_bArchiveMode = FALSE;
+  BOOL m_bFileListMode = FALSE;
+  BOOL m_bNamespaceMode = FALSE;
+  BOOL m_bBusy = FALSE;
+
+  static constexpr int ARCHIVE_KINDS = 5;
+  const char* m_pszArchiveExt[ARCHIVE_KINDS] = {".lzh", ".zip", ".cab", ".7z", ".rar"};
+
+ private:
+  friend class CRoShellListModel;
+  void RebuildBody(const char* filter, const char* path);
+  void InsertOwnColumns();
+  void ShowLocationColumn();
+  CString RelativePath(const _tLISTFILEINFO* rec) const;
+  int CompareRecords(const _tLISTFILEINFO* a, const _tLISTFILEINFO* b, int column, int direction, bool numeric) const;
+  void NormaliseFilter(const char* filter);
+  void ListFolder();
+  void ListFiles();
+  void ListArchive();
+  bool PassesExtensionFilter(const char* name) const;
+  void WatchFolder();
+  int FindChanged(const char* name, const CString& reference) const;
+  int AddChanged(const CString& reference, const char* name, int index);
+  void AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isArchiveFolder);
+  bool IsArchiveName(const char* name) const;
+  bool PassesCommonFilters(const _tLISTFILEINFO& rec) const;
+  void FillRecordName(_tLISTFILEINFO* rec, const char* name) const;
+  void FillRecordDetails(_tLISTFILEINFO* rec);
+  void StartDetailThread();
+  void DetailBody();
+  void RetireRecord(_tLISTFILEINFO* rec);
+  static void FreeRecord(_tLISTFILEINFO* rec);
+
+  BOOL m_bInitialized = FALSE;
+  CString m_strFolder;
+  CString m_strFilter = "*.*";
+  CStringArray m_arrListFiles;
+  std::vector<CRoShellListColumnBase*> m_arrColumnExt;
+  CRoArchive m_archive;
+  std::vector<Column> m_arrColumns;
+  int m_nMaxExtColumns = 0;
+  std::vector<_tLISTFILEINFO*> m_arrItems;
+  std::vector<_tLISTFILEINFO*> m_arrDetailItems;
+  // Records removed or replaced while the worker may still hold them in its
+  // snapshot; released once it has stopped.
+  std::vector<_tLISTFILEINFO*> m_arrRetired;
+
+  // The worker thread and the lock held while one record's lazy fields are
+  // filled or read.
+  struct DetailWorker;
+  std::unique_ptr<DetailWorker> m_pWorker;
+  std::atomic<bool> m_bStopDetail{false};
+  std::atomic<bool> m_bDetailDone{true};
+  std::atomic<int> m_nDetailExit{0};
+
+  CRoShellListModel* m_pModel;
+  // The shown folder's change watch.
+  struct FolderWatch;
+  std::unique_ptr<FolderWatch> m_pWatch;
+};

@@ -1,0 +1,126 @@
+// Tests roManager/file/shell/RoSHFileInfo.cpp and platform/ui/uifiletype.cpp.
+// The file information record: the path's parts, existence with trailing
+// separators, size and time texts, type texts and icons, and the resolution
+// of a path into the folder and item shown.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ScratchDir.h"
+#include "afx/afxfile.h"
+#include "file/shell/RoSHFileInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ShellFileInfo, PathParts) {
+  const struct {
+    const char* path;
+    const char *root, *name, *title, *ext;
+  } cases[] = {
+      {"/data/Plan.ZPW", "/data/", "Plan.ZPW", "Plan", ".ZPW"},
+      {"/data/", "/data/", "", "", ""},
+      {"/a.b/plan", "/a.b/", "plan", "plan", ""},
+      {"/a/.hidden", "/a/", ".hidden", "", ".hidden"},
+      {"C:\\Data\\Plan.ZPW", "C:\\Data\\", "Plan.ZPW", "Plan", ".ZPW"},
+      {"plan.tar.gz", "", "plan.tar.gz", "plan.tar", ".gz"},
+      {"", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const CRoSHFileInfo info(c.path);
+    EXPECT_STREQ(info.GetRoot(), c.root);
+    EXPECT_STREQ(info.GetFileName(), c.name);
+    EXPECT_STREQ(info.GetFileTitle(), c.title);
+    EXPECT_STREQ(info.GetFileExt(), c.ext);
+    EXPECT_TRUE(info.m_szDrive.IsEmpty());
+  }
+  const CRoSHFileInfo none;
+  EXPECT_TRUE(none.m_strPath.IsEmpty());
+  const CRoSHFileInfo copy = CRoSHFileInfo("/x/y.dxf");
+  EXPECT_STREQ(copy.GetFileExt(), ".dxf");
+}
+
+TEST(ShellFileInfo, ExistenceSizeAndTime) {
+  brask_test::ScratchDir dir("shfileinfo");
+  const std::string file = dir.Path("plan.zpw");
+  std::ofstream(file) << std::string(1234, 'x');
+  const struct utimbuf times = {1709618828, 1709618828};  // 2024-03-05 06:07:08 UTC
+  ::utime(file.c_str(), &times);
+  ::setenv("TZ", "UTC", 1);
+  tzset();
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {"/", true},  {dir.path(), true},  {dir.path() + "/", true},  {dir.path() + "//", true},
+      {file, true}, {file + "/", false}, {dir.Path("none"), false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CRoSHFileInfo(c.path.c_str()).Exist(), c.exists) << c.path;
+
+  const CRoSHFileInfo info(file.c_str());
+  EXPECT_STREQ(info.GetFileSize(), "1,234");
+  EXPECT_STREQ(info.GetLastWriteTime(), "03/05/2024 06:07");
+  EXPECT_STREQ(CRoSHFileInfo(dir.Path("none").c_str()).GetLastWriteTime(), "00/00/0 -01:-01");
+
+  CFileFind finder;
+  ASSERT_TRUE(finder.FindFile(file.c_str()));
+  finder.FindNextFile();
+  const CRoSHFileInfo found(&finder);
+  EXPECT_STREQ(found.m_strPath, file.c_str());
+  EXPECT_STREQ(found.GetFileSize(), "1,234");
+  EXPECT_STREQ(found.GetLastWriteTime(), "03/05/2024 06:07");
+}
+
+TEST(ShellFileInfo, TypeTextsAndIcons) {
+  brask_test::ScratchDir dir("shfiletype");
+  std::ofstream(dir.Path("a.png")) << "x";
+  std::ofstream(dir.Path("b.png")) << "y";
+  std::ofstream(dir.Path("c.txt")) << "text";
+  const CRoSHFileInfo a(dir.Path("a.png").c_str()), b(dir.Path("b.png").c_str()), t(dir.Path("c.txt").c_str()),
+      folder(dir.path().c_str());
+  EXPECT_FALSE(folder.GetDescription().IsEmpty());
+  EXPECT_FALSE(t.GetDescription().IsEmpty());
+  EXPECT_EQ(a.GetIconIndex(), b.GetIconIndex());
+  EXPECT_NE(a.GetIconIndex(), folder.GetIconIndex());
+  EXPECT_STREQ(a.GetDisplayName(), "a.png");
+  EXPECT_STREQ(CRoSHFileInfo("").GetDescription(), "");
+}
+
+TEST(ShellFileInfo, PathsResolveToTheirDeepestExistingPart) {
+  brask_test::ScratchDir dir("shpidl");
+  fs::create_directories(dir.Path("data"));
+  std::ofstream(dir.Path("data/plan.zpw")) << "x";
+  const std::string data = dir.Path("data");
+  const struct {
+    DWORD flags;
+    std::string path, item, folder;
+  } cases[] = {
+      {2, data + "/Missing/Plan.ZPW", data, data},
+      {2, data + "/plan.zpw", data + "/plan.zpw", ""},
+      {2, data + "/", data, data},
+      {0, data + "/plan.zpw", "plan.zpw", data},
+      {0, data + "/Plan.zpw", "", data},  // names are told apart by case
+      {0, data + "/Missing/plan.zpw", "", data},
+      {0, data, "data", dir.path()},
+      {0, "relative", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flags) + " " + c.path);
+    CString item("-"), folder("-");
+    int reserved = 0;
+    EXPECT_EQ(CRoSHFileInfo::GetPIDLFromPath(c.flags, c.path.c_str(), &item, &folder, &reserved), 0u);
+    EXPECT_STREQ(item, c.item.c_str());
+    EXPECT_STREQ(folder, c.folder.c_str());
+    EXPECT_EQ(reserved, -1);
+  }
+  EXPECT_EQ(CRoSHFileInfo::GetPIDLFromPath(2, "/", nullptr, nullptr, nullptr), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// Tests roManager/file/shell/RoShellListCtrl.cpp.
+// The file list: pattern lists, the folder and file-list listings over a
+// generated tree, item paths, and the detail worker against records replaced
+// or removed while it runs.
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "file/shell/RoShellListCtrl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const std::string& path, size_t bytes = 0) {
+  std::ofstream out(path, std::ios::binary);
+  out << std::string(bytes, 'x');
+}
+
+std::vector<std::string> Names(const CRoShellListCtrl& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.GetItemCount(); ++i) names.emplace_back(list.GetItemName(i).GetString());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct FilterCase {
+  const char* filter;
+  const char* normalised;
+};
+
+TEST(ShellListFilter, PatternListsAreLoweredAndCoveredPatternsDropped) {
+  const FilterCase cases[] = {
+      {"*.ZPW,*.z*;*.dxf", "*.z*;*.dxf"}, {"*.dxf;*.DXF", "*.dxf"},         {"*.dxf;*.*", "*.*"}, {"*.*;*.dxf", "*.*"},
+      {"a*.dxf;ab*.dxf", "a*.dxf"},       {"*.jww;;*.dxf,", "*.jww;*.dxf"},
+  };
+  brask_test::ScratchDir dir("shell-list");
+  for (const FilterCase& c : cases) {
+    CRoShellListCtrl list;
+    list.RebuildList(c.filter, dir.path().c_str());
+    EXPECT_STREQ(list.GetFilter().GetString(), c.normalised) << c.filter;
+  }
+}
+
+TEST(ShellListFilter, EmptyFilterKeepsTheCurrentOne) {
+  brask_test::ScratchDir dir("shell-list");
+  CRoShellListCtrl list;
+  list.RebuildList("*.dxf", dir.path().c_str());
+  list.RebuildList("", dir.path().c_str());
+  EXPECT_STREQ(list.GetFilter().GetString(), "*.dxf");
+}
+
+class ShellListTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.ok());
+    fs::create_directory(dir_.Path("sub"));
+    fs::create_directory(dir_.Path(".dotdir"));
+    fs::create_directory(dir_.Path("locked"));
+    ::chmod(dir_.Path("locked").c_str(), 0);
+    Touch(dir_.Path("a.dxf"), 10);
+    Touch(dir_.Path("A.DXF"), 20);
+    Touch(dir_.Path("b.jww"), 5);
+    Touch(dir_.Path(".hidden.dxf"), 1);
+    Touch(dir_.Path("link.lnk"));
+    Touch(dir_.Path("pack.zip"), 3);
+    fs::create_symlink(dir_.Path("loop"), dir_.Path("loop"));
+    fs::create_symlink(dir_.Path("a.dxf"), dir_.Path("to-a.dxf"));
+  }
+  void TearDown() override { ::chmod(dir_.Path("locked").c_str(), 0755); }
+  std::string Folder() const { return dir_.path() + "/"; }
+
+  brask_test::ScratchDir dir_{"shell-list"};
+};
+
+struct ListingCase {
+  const char* name;
+  const char* filter;
+  BOOL showFolders, showHidden, archiveFolders;
+  std::vector<std::string> expected;
+  int files;
+};
+
+TEST_F(ShellListTree, FolderListingsFollowPatternsAndOptions) {
+  const ListingCase cases[] = {
+      {"all",
+       "*.*",
+       TRUE,
+       TRUE,
+       FALSE,
+       {".dotdir", ".hidden.dxf", "A.DXF", "a.dxf", "b.jww", "locked", "loop", "pack.zip", "sub", "to-a.dxf"},
+       7},
+      {"no hidden",
+       "*.*",
+       TRUE,
+       FALSE,
+       FALSE,
+       {"A.DXF", "a.dxf", "b.jww", "locked", "loop", "pack.zip", "sub", "to-a.dxf"},
+       6},
+      {"no folders", "*.dxf", FALSE, FALSE, FALSE, {"A.DXF", "a.dxf", "to-a.dxf"}, 3},
+      // A file matching two patterns is listed once.
+      {"two patterns", "*.dxf;a*", FALSE, TRUE, FALSE, {".hidden.dxf", "A.DXF", "a.dxf", "to-a.dxf"}, 4},
+      {"archives as folders", "*.jww", FALSE, TRUE, TRUE, {"b.jww"}, 1},
+      {"archives shown", "*.jww", TRUE, FALSE, TRUE, {"b.jww", "locked", "pack.zip", "sub"}, 1},
+  };
+  for (const ListingCase& c : cases) {
+    CRoShellListCtrl list;
+    list.m_bShowFolders = c.showFolders;
+    list.m_bShowHidden = c.showHidden;
+    list.m_bArchiveFolders = c.archiveFolders;
+    list.RebuildList(c.filter, dir_.path().c_str());
+    EXPECT_EQ(Names(list), c.expected) << c.name;
+    EXPECT_EQ(list.m_nFileCount, c.files) << c.name;
+    EXPECT_STREQ(list.GetCurrentFolder().GetString(), Folder().c_str());
+    EXPECT_FALSE(list.m_bFileListMode);
+  }
+}
+
+TEST_F(ShellListTree, RecordsCarryFolderMarksSizesAndPaths) {
+  CRoShellListCtrl list;
+  list.m_bArchiveFolders = TRUE;
+  list.RebuildList("*.*", (dir_.path() + "/").c_str());
+  ASSERT_GT(list.GetItemCount(), 0);
+  ULONGLONG loopSize = 0;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const std::string name = list.GetItemName(i).GetString();
+    EXPECT_STREQ(list.GetItemPath(i).GetString(), (Folder() + name).c_str());
+    const bool folder = name == "sub" || name == "locked" || name == ".dotdir" || name == "pack.zip";
+    EXPECT_EQ(list.IsFolderItem(i), folder ? 1 : 0) << name;
+    if (name == "A.DXF") EXPECT_EQ(list.GetRecord(i)->nSize, 20u);
+    if (name == "pack.zip") EXPECT_EQ(list.GetRecord(i)->nSize, 3u);
+    // A link to itself is listed as a file of its own.
+    if (name == "loop") loopSize = list.GetRecord(i)->nSize;
+  }
+  EXPECT_EQ(list.m_nTotalSize, 10u + 20u + 5u + 1u + 10u + loopSize);
+  EXPECT_EQ(list.GetRecord(list.GetItemCount()), nullptr);
+  EXPECT_EQ(list.GetRecord(-1), nullptr);
+}
+
+TEST(ShellListListing, FolderWithoutFilesListsItsFoldersOnly) {
+  brask_test::ScratchDir dir("shell-list");
+  fs::create_directory(dir.Path("one"));
+  fs::create_directory(dir.Path("two"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(list.m_nFileCount, 0);
+}
+
+TEST(ShellListListing, UnusablePathsLeaveTheListEmpty) {
+  brask_test::ScratchDir dir("shell-list");
+  Touch(dir.Path("a.dxf"));
+  const std::string tooLong = dir.path() + "/" + std::string(300, 'n');
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 1);
+  for (const char* path : {static_cast<const char*>(nullptr), "", tooLong.c_str()}) {
+    list.RebuildList("*.*", path);
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetModel()->rowCount(), 0);
+  }
+  list.RebuildList(nullptr, dir.path().c_str());
+  EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST(ShellListListing, ExplicitFileListSkipsMissingFilesAndFolders) {
+  brask_test::ScratchDir dir("shell-list");
+  fs::create_directory(dir.Path("sub"));
+  Touch(dir.Path("sub/Plan.DXF"), 7);
+  Touch(dir.Path("note.txt"));
+  CRoShellListCtrl list;
+  EXPECT_EQ(list.AddListFile(dir.Path("sub/Plan.DXF").c_str()), 0);
+  EXPECT_EQ(list.AddListFile(dir.Path("note.txt").c_str()), 1);
+  EXPECT_EQ(list.AddListFile(dir.Path("gone.dxf").c_str()), 2);
+  EXPECT_EQ(list.AddListFile(dir.Path("sub").c_str()), 3);
+  // Names differing only in case are different files.
+  EXPECT_EQ(list.AddListFile(dir.Path("sub/plan.dxf").c_str()), 4);
+  EXPECT_EQ(list.AddListFile(dir.Path("sub/Plan.DXF").c_str()), 0);
+  list.RebuildList("*.dxf", "");
+  EXPECT_TRUE(list.m_bFileListMode);
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_STREQ(list.GetItemName(0).GetString(), "Plan.DXF");
+  EXPECT_STREQ(list.GetItemLocation(0).GetString(), dir.Path("sub").c_str());
+  EXPECT_STREQ(list.GetItemPath(0).GetString(), dir.Path("sub/Plan.DXF").c_str());
+  EXPECT_EQ(list.m_nTotalSize, 7u);
+  // A rebuild with a folder ends the file-list mode.
+  list.RebuildList("", dir.path().c_str());
+  EXPECT_FALSE(list.m_bFileListMode);
+  EXPECT_EQ(list.AddListFile(nullptr), 0);
+  EXPECT_FALSE(list.m_bFileListMode);
+}
+
+TEST(ShellListListing, HundredThousandEntriesListedOnceInNaturalOrder) {
+  brask_test::ScratchDir dir("shell-big");
+  for (int i = 0; i < 100000; ++i) {
+    std::ofstream(dir.Path("n" + std::to_string(i) + ".dxf"));
+  }
+  CRoShellListCtrl list;
+  list.RebuildList("*.dxf;*.DXF", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 100000);
+  EXPECT_EQ(list.m_nFileCount, 100000);
+  EXPECT_STREQ(list.GetItemName(0).GetString(), "n0.dxf");
+  EXPECT_STREQ(list.GetItemName(9).GetString(), "n9.dxf");
+  EXPECT_STREQ(list.GetItemName(10).GetString(), "n10.dxf");
+  EXPECT_STREQ(list.GetItemName(99999).GetString(), "n99999.dxf");
+  // Destruction stops the worker at the record in progress.
+}
+
+TEST(ShellListModel, RowsFollowTheRecords) {
+  brask_test::QtTestApp();
+  brask_test::ScratchDir dir("shell-list");
+  Touch(dir.Path("a.dxf"));
+  Touch(dir.Path("b.dxf"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  CRoShellListModel* model = list.GetModel();
+  ASSERT_EQ(model->rowCount(), 2);
+  QStringList shown{model->data(model->index(0, 0)).toString(), model->data(model->index(1, 0)).toString()};
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{"a.dxf", "b.dxf"}));
+  _tLISTFILEINFO scratch{};
+  scratch.pszName = const_cast<char*>("c.dxf");
+  list.AddFileItem(&scratch, -1);
+  EXPECT_EQ(model->rowCount(), 3);
+  EXPECT_EQ(model->data(model->index(2, 0)).toString(), QString("c.dxf"));
+}
+
+// Fills every record's details through the worker and on demand, while the
+// user-interface side replaces records the worker still holds.
+TEST(ShellListDetails, WorkerAndReplacementsDoNotShareRecordsUnsafely) {
+  brask_test::ScratchDir dir("shell-list");
+  for (int i = 0; i < 2000; ++i) Touch(dir.Path("f" + std::to_string(i) + ".txt"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 2000);
+  _tLISTFILEINFO scratch{};
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = "r" + std::to_string(i) + ".txt";
+    scratch.pszName = const_cast<char*>(name.c_str());
+    list.AddFileItem(&scratch, (i * 7) % 2000);
+    list.FillDetails(list.GetRecord((i * 13) % 2000));
+  }
+  EXPECT_EQ(list.FillAllDetails(), 0);
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const _tLISTFILEINFO* rec = list.GetRecord(i);
+    EXPECT_NE(rec->dwState & _tLISTFILEINFO::DETAILS_FILLED, 0u);
+    EXPECT_NE(rec->pszType, nullptr);
+  }
+  list.StopDetailThread();
+  EXPECT_TRUE(list.GetDetailExitCode() == 0 || list.GetDetailExitCode() == 99);
+}
+
+TEST(ShellListDetails, WorkerFillsEveryRecordAndEndsWithZero) {
+  brask_test::ScratchDir dir("shell-list");
+  for (int i = 0; i < 50; ++i) Touch(dir.Path("f" + std::to_string(i) + ".dxf"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  while (list.IsDetailRunning()) ::usleep(1000);
+  EXPECT_EQ(list.GetDetailExitCode(), 0);
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    EXPECT_NE(list.GetRecord(i)->dwState & _tLISTFILEINFO::DETAILS_FILLED, 0u);
+  }
+  // A rebuild stops the worker before it releases the records.
+  list.RebuildList("*.*", dir.path().c_str());
+  list.ClearList();
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_TRUE(list.GetCurrentFolder().IsEmpty());
+}
+
+}  // namespace

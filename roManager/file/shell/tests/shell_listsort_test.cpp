@@ -1,0 +1,159 @@
+// Tests roManager/file/shell/RoShellListCtrl.cpp.
+// The list's columns and texts, and sorting: natural order, folders first,
+// the remembered direction per column, ties by name, and plug-in columns up
+// to the last one a record has room for.
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "command/RoCommandRuntime.h"
+#include "file/shell/RoShellExtension.h"
+#include "file/shell/RoShellListCtrl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Thirty columns: list columns 6 to 35. Column i's text sorts the names in
+// reverse ("k" and 999 less the name's number); list column 29 is constant.
+class CRoSortTestColumns : public CRoShellListColumnBase {
+  DECLARE_DYNCREATE(CRoSortTestColumns)
+ public:
+  CRoSortTestColumns() { m_nColumnCount = MAX_COLUMNS; }
+  int GetHeaderString(char** titles, int* formats, int* widths) override {
+    for (int i = 0; i < m_nColumnCount; ++i) {
+      std::snprintf(titles[i], TEXT_SIZE, "p%d", i);
+      formats[i] = 0;
+      widths[i] = 30;
+    }
+    return 1;
+  }
+  int GetItemString(const char* path, int, char** texts) override {
+    int number = 0;
+    std::sscanf(path, "%*[a-z]%d", &number);
+    for (int i = 0; i < m_nColumnCount; ++i) std::snprintf(texts[i], TEXT_SIZE, "k%03d", 999 - number);
+    std::snprintf(texts[29 - 6], TEXT_SIZE, "same");
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(CRoSortTestColumns, CRoShellListColumnBase)
+
+constexpr DWORD kSortPluginMask = 0x100;
+
+void Register() { static CRoPluginRuntime record(RUNTIME_CLASS(CRoSortTestColumns), kSortPluginMask, 0, 1); }
+
+void Write(const std::string& path, size_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << std::string(bytes, 'x');
+}
+
+std::vector<std::string> Order(const CRoShellListCtrl& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.GetItemCount(); ++i) names.emplace_back(list.GetItemName(i).GetString());
+  return names;
+}
+
+class ShellListSort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    ASSERT_TRUE(dir_.ok());
+    fs::create_directory(dir_.Path("sub"));
+    Write(dir_.Path("a10.dxf"), 5);
+    Write(dir_.Path("a9.dxf"), 5);
+    Write(dir_.Path("b1.dxf"), 1234);
+    Write(dir_.Path(".h2.dxf"), 7);
+  }
+  brask_test::ScratchDir dir_{"shell-sort"};
+};
+
+TEST_F(ShellListSort, NaturalOrderWithFoldersFirstAndLastWhenDescending) {
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir_.path().c_str());
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"sub", ".h2.dxf", "a9.dxf", "a10.dxf", "b1.dxf"}));
+  list.SortByColumn(0, -1);
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"b1.dxf", "a10.dxf", "a9.dxf", ".h2.dxf", "sub"}));
+  EXPECT_EQ(list.m_nSortState, 1);
+  // Equal sizes are ordered by name; the size column compares as numbers.
+  list.SortByColumn(2, 1);
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"sub", "a9.dxf", "a10.dxf", ".h2.dxf", "b1.dxf"}));
+  EXPECT_EQ(list.m_nSortState, 2 * 4 + 2);
+  // The sort state survives a rebuild.
+  list.RebuildList("", dir_.path().c_str());
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"sub", "a9.dxf", "a10.dxf", ".h2.dxf", "b1.dxf"}));
+}
+
+TEST_F(ShellListSort, ClicksToggleEachColumnsOwnDirection) {
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir_.path().c_str());  // column 0 ascending
+  list.OnColumnClick(4);
+  EXPECT_EQ(list.m_nSortState, 4 * 4);
+  list.OnColumnClick(4);
+  EXPECT_EQ(list.m_nSortState, 4 * 4 + 1);
+  list.OnColumnClick(0);
+  EXPECT_EQ(list.m_nSortState, 1);
+  EXPECT_EQ(Order(list).back(), "sub");
+}
+
+TEST_F(ShellListSort, ColumnTextsOfOwnColumns) {
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir_.path().c_str());
+  ASSERT_EQ(list.GetColumnCount(), 6);
+  EXPECT_STREQ(list.GetColumn(0).title.GetString(), "\x96\xbc\x91\x4f");  // CP932 for the name title
+  EXPECT_EQ(list.GetColumn(2).format, CRoShellListCtrl::LVCFMT_RIGHT);
+  EXPECT_EQ(list.GetColumn(1).width, 0);  // no location in a folder listing
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const std::string name = list.GetItemName(i).GetString();
+    const std::string size = list.GetDisplayText(i, 2).GetString();
+    const std::string attrib = list.GetDisplayText(i, 5).GetString();
+    if (name == "sub") EXPECT_EQ(size, "");
+    if (name == "b1.dxf") EXPECT_EQ(size, "1,234");
+    if (name == ".h2.dxf") EXPECT_EQ(attrib, "HA");
+    if (name == "a9.dxf") EXPECT_EQ(attrib, "A");
+    EXPECT_FALSE(list.GetDisplayText(i, 3).IsEmpty()) << name;
+    int y, mo, d, h, mi;
+    EXPECT_EQ(std::sscanf(list.GetDisplayText(i, 4).GetString(), "%d/%d/%d %d:%d", &y, &mo, &d, &h, &mi), 5);
+  }
+  EXPECT_TRUE(list.GetDisplayText(0, 6).IsEmpty());
+  EXPECT_TRUE(list.GetDisplayText(99, 0).IsEmpty());
+  QVariant header = list.GetModel()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole);
+  EXPECT_EQ(header.toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+TEST_F(ShellListSort, PluginColumnsUpToTheLastRecordSlotSortAndShow) {
+  Register();
+  CRoShellListCtrl list;
+  list.m_dwColumnExtMask = kSortPluginMask;
+  list.m_bShowFolders = FALSE;
+  list.m_bShowHidden = FALSE;
+  list.RebuildList("*.*", dir_.path().c_str());
+  ASSERT_EQ(list.GetColumnCount(), 6 + 30);
+  EXPECT_STREQ(list.GetColumn(35).title.GetString(), "p29");
+  // Column 6 sorts the names in reverse.
+  list.SortByColumn(6, 1);
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"a10.dxf", "a9.dxf", "b1.dxf"}));
+  EXPECT_STREQ(list.GetDisplayText(0, 6).GetString(), "k989");
+  // The last column with room in a record; its equal texts are ordered by name.
+  list.SortByColumn(29, -1);
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"b1.dxf", "a10.dxf", "a9.dxf"}));
+  EXPECT_EQ(list.m_nSortState, 29 * 4 + 1);
+  list.OnColumnClick(29);
+  EXPECT_EQ(list.m_nSortState, 29 * 4);
+  // Columns past the record's room show nothing and do not sort.
+  EXPECT_TRUE(list.GetDisplayText(0, 30).IsEmpty());
+  list.SortByColumn(35, 1);
+  EXPECT_EQ(list.m_nSortState, 29 * 4);
+  // Sorting by a plug-in column on rebuild fills every record first.
+  list.RebuildList("", dir_.path().c_str());
+  EXPECT_FALSE(list.IsDetailRunning());
+  EXPECT_STREQ(list.GetDisplayText(2, 29).GetString(), "same");
+}
+
+}  // namespace
