@@ -5,7 +5,9 @@
 // store that the owning loop search hands over.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
@@ -123,8 +125,11 @@ class CRoSchArea : public CRoFigObject {
  private:
   // The store number of the search store in the drawing, -1 when closed.
   int SchDtbNo() const;
+  void ResetLoopDtb();
 
   CRoSch* m_pSch = nullptr;
   std::shared_ptr<CRoWorkDtb> m_pSchDtb;
   CRoSchLoopDtb* m_pSchLoopDtb = nullptr;
+  // The drawing records copied since SetTarget (store number << 32 | address).
+  std::unordered_set<uint64_t> m_copied;
 };
