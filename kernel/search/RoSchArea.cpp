@@ -18,6 +18,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
+#include "search/RoSchLoopDtb.h"
 
 IMPLEMENT_DYNCREATE(CRoSchArea, CRoFigObject)
 
@@ -121,6 +122,53 @@ void CRoSchArea::SetFig(CRoFig* pFig) {
   CRoFigObject::SetFig(pFig);
   if (pFig != nullptr) m_pSchDtb->Open(pFig);
 }
+
+int CRoSchArea::FigClose(CRoFig* pFig) {
+  if (pFig == nullptr || pFig != GetFig()) return 0;
+  m_pSchDtb->FigClose(pFig);
+  if (m_pSchLoopDtb != nullptr) m_pSchLoopDtb->FigClose(pFig);
+  m_pFig = nullptr;
+  return 1;
+}
+
+int CRoSchArea::SetSch(CRoSch* pSch) {
+  if (m_pSch != nullptr && pSch != nullptr && m_pSch->GetFig() != pSch->GetFig()) Reset();
+  SetFig(pSch != nullptr ? pSch->GetFig() : nullptr);
+  m_pSch = pSch;
+  return 1;
+}
+
+void CRoSchArea::ResetLoopDtb() {
+  if (m_pSchLoopDtb != nullptr) m_pSchLoopDtb->Reset();
+}
+
+int CRoSchArea::Reset() {
+  m_pSchDtb->Close();
+  if (GetFig() != nullptr) m_pSchDtb->Open(GetFig());
+  m_copied.clear();
+  ResetLoopDtb();
+  return 1;
+}
+
+int CRoSchArea::Sleep() {
+  if (m_pSchDtb->GetDtbTemp() != nullptr) m_pSchDtb->Sleep();
+  if (m_pSchLoopDtb != nullptr) m_pSchLoopDtb->Sleep();
+  return 1;
+}
+
+int CRoSchArea::Resume() {
+  if (m_pSchDtb->GetDtbTemp() != nullptr) m_pSchDtb->Resume();
+  if (m_pSchLoopDtb != nullptr) m_pSchLoopDtb->Resume();
+  return 1;
+}
+
+void CRoSchArea::SetErrDist(double d) {
+  if (m_pSchLoopDtb != nullptr) m_pSchLoopDtb->SetErrDist(d);
+}
+
+double CRoSchArea::GetErrDist() const { return m_pSchLoopDtb != nullptr ? m_pSchLoopDtb->GetErrDist() : 1e-6; }
+
+int CRoSchArea::IsZERO(double v) const { return std::fabs(v) < GetErrDist() ? 1 : 0; }
 
 int CRoSchArea::SchDtbNo() const { return m_pSchDtb->GetDtbTemp() != nullptr ? m_pSchDtb->GetDtbNo() : -1; }
 

@@ -103,6 +103,10 @@ class CRoSchArea : public CRoFigObject {
 
   // The search.
   int AreaSch(int nLayNo, const DPoint* pt, int mode);
+  // SetTarget, CopyTarget and AreaSch in a window around pt that doubles
+  // until the ray and the walk stay inside it (the same boundary as with
+  // every target copied); the window holding the drawing's area copies all.
+  int AreaSchAround(CRoFig* pFig, int nDtbNo, int nLayNo, CRoElemMask* pMask, int deep, const DPoint* pt, int mode);
   int AutoGoRoundLeft(int flag);
   int LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, int flag);
   int LoopSchElem2(const CRoDtbRecord& rec);
@@ -126,10 +130,14 @@ class CRoSchArea : public CRoFigObject {
   // The store number of the search store in the drawing, -1 when closed.
   int SchDtbNo() const;
   void ResetLoopDtb();
+  // Widens the extent of what the search has read by the record's bounds.
+  void NoteWalk(const CRoDtbRecord& rec);
 
   CRoSch* m_pSch = nullptr;
   std::shared_ptr<CRoWorkDtb> m_pSchDtb;
   CRoSchLoopDtb* m_pSchLoopDtb = nullptr;
   // The drawing records copied since SetTarget (store number << 32 | address).
   std::unordered_set<uint64_t> m_copied;
+  // The extent of the targets the last search read.
+  DRect m_walkBox{1, 1, -1, -1};
 };
