@@ -31,13 +31,13 @@ struct _tagSortInfo {
 };
 
 // Option bits of the trace.
-constexpr unsigned long SCHLOOP_NO_START_LINE = 0x0002;   // no line from the start point
-constexpr unsigned long SCHLOOP_NO_CLOSE_LINE = 0x0020;   // EndPointAdd adds no closing line
-constexpr unsigned long SCHLOOP_OPEN = 0x0100;            // no crossing, closing or first checks
-constexpr unsigned long SCHLOOP_OVERLAP_NEW = 0x0200;     // overlaps are new elements
-constexpr unsigned long SCHLOOP_EXTEND = 0x0800;          // junctions on the extensions
-constexpr unsigned long SCHLOOP_NO_MERGE = 0x4000;        // continuations are stored, not merged
-constexpr unsigned long SCHLOOP_GAP_BRIDGE = 0x8000;      // ElemAdd bridges a gap with a line
+constexpr unsigned long SCHLOOP_NO_START_LINE = 0x0002;  // no line from the start point
+constexpr unsigned long SCHLOOP_NO_CLOSE_LINE = 0x0020;  // EndPointAdd adds no closing line
+constexpr unsigned long SCHLOOP_OPEN = 0x0100;           // no crossing, closing or first checks
+constexpr unsigned long SCHLOOP_OVERLAP_NEW = 0x0200;    // overlaps are new elements
+constexpr unsigned long SCHLOOP_EXTEND = 0x0800;         // junctions on the extensions
+constexpr unsigned long SCHLOOP_NO_MERGE = 0x4000;       // continuations are stored, not merged
+constexpr unsigned long SCHLOOP_GAP_BRIDGE = 0x8000;     // ElemAdd bridges a gap with a line
 
 // Results of the trace steps.
 constexpr int SCHLOOP_DONE = 0;
