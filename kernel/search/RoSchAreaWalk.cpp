@@ -70,12 +70,12 @@ struct SchState {
 
 }  // namespace RoSchAreaWalk_detail
 
-using namespace RoSchAreaWalk_detail;
 
 // ---------------------------------------------------------------------------
 // Ray direction and corner comparisons
 
 double CRoSchArea::GetCrossAngle(const CRoDtbRecord& rec, const DPoint* p, double* pRadius) {
+  using namespace RoSchAreaWalk_detail;
   if (pRadius != nullptr) *pRadius = 0;
   if (p == nullptr) return 0;
   DtLine l{};
@@ -102,6 +102,7 @@ double CRoSchArea::GetCrossAngle(const CRoDtbRecord& rec, const DPoint* p, doubl
 }
 
 int CRoSchArea::CornerCmpLeftFunc(const CornerInfo* best, const CornerInfo* cand) {
+  using namespace RoSchAreaWalk_detail;
   const double R = std::max(best->turnRadius, cand->turnRadius);
   if (std::fabs(best->junctionPos - cand->junctionPos) >= kTol) {
     if (best->junctionPos < 0 && cand->junctionPos >= 0) return -1;
@@ -128,6 +129,7 @@ int CRoSchArea::CornerCmpLeftFunc(const CornerInfo* best, const CornerInfo* cand
 }
 
 int CRoSchArea::CornerCmpRightFunc(const CornerInfo* best, const CornerInfo* cand) {
+  using namespace RoSchAreaWalk_detail;
   const double R = std::max(best->turnRadius, cand->turnRadius);
   if (std::fabs(best->junctionPos - cand->junctionPos) >= kTol) {
     if (best->junctionPos < 0 && cand->junctionPos >= 0) return -1;
@@ -155,6 +157,7 @@ int CRoSchArea::CornerCmpRightFunc(const CornerInfo* best, const CornerInfo* can
 // Candidates and steps of the walk
 
 int CRoSchArea::LoopSchElem2(const CRoDtbRecord& rec) {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSch == nullptr) return 0;
   m_pSch->SetFig(GetFig());
   m_pSch->SetDtb(m_pSchDtb->GetDtb());
@@ -166,6 +169,7 @@ int CRoSchArea::LoopSchElem2(const CRoDtbRecord& rec) {
 }
 
 int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, int flag) {
+  using namespace RoSchAreaWalk_detail;
   if (pCur == nullptr || pOut == nullptr || m_pSchLoopDtb == nullptr || GetDtbCtrl() == nullptr) return 0;
   LoopSchElem2(*pCur);
   const DPoint e = EndOf(*pCur);
@@ -218,6 +222,7 @@ int CRoSchArea::AddCurRecord(CRoDtbRecord& rec, int linkValue) {
 }
 
 int CRoSchArea::ElemDeleteSchDtb(const CRoDtbRecord& piece, int* pDtbNo, int* pRecNo, int* pLink, int draw) {
+  using namespace RoSchAreaWalk_detail;
   CRoDtbCtrl* set = GetDtbCtrl();
   if (set == nullptr || m_pSchDtb->GetDtbTemp() == nullptr || m_pSchLoopDtb == nullptr) return 0;
   int d0 = -1, n0 = 0, k0 = 0;
@@ -279,6 +284,7 @@ int CRoSchArea::ElemBack() {
 // The walk
 
 int CRoSchArea::AutoGoRoundLeft(int flag) {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSchLoopDtb == nullptr) return -5;
   CRoSchLoopDtb& loop = *m_pSchLoopDtb;
   int result = -5;
@@ -333,6 +339,7 @@ int CRoSchArea::AutoGoRoundLeft(int flag) {
 }
 
 void CRoSchArea::NoteWalk(const CRoDtbRecord& rec) {
+  using namespace RoSchAreaWalk_detail;
   DRect box{1, 1, -1, -1};
   const CRoArrangeParam neutral;
   CRoDtbRecord copy(rec);
@@ -393,6 +400,7 @@ DPoint PassPoint(const CRoDtbRecord& rec, const DPoint& p, double errDist) {
 }  // namespace RoSchAreaWalk_detail
 
 int CRoSchArea::AreaSch(int nLayNo, const DPoint* pt, int mode) {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSch == nullptr || m_pSchLoopDtb == nullptr || pt == nullptr || m_pSchDtb->GetDtbTemp() == nullptr ||
       GetDtbCtrl() == nullptr)
     return -5;
@@ -544,6 +552,7 @@ bool LineKind(const CRoDtbRecord& r) {
 }  // namespace RoSchAreaWalk_detail
 
 int CRoSchArea::AreaSchFixedCheck() {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSchLoopDtb == nullptr || m_pSchLoopDtb->GetDtbTemp() == nullptr) return 2;
   CRoSchLoopDtb& loop = *m_pSchLoopDtb;
   int n = loop.GetRecordCount();
