@@ -611,8 +611,9 @@ int CRoSchArea::LoopElemCornerInfo(int side, CRoDtbRecord* pCur, CRoDtbRecord* p
     // The walk does not turn where it came from.
     if (cur.tips && !SamePt(cur.start, cur.end))
       xs.erase(std::remove_if(xs.begin(), xs.end(), [&](const DPoint& x) { return SamePt(x, cur.start); }), xs.end());
-    std::stable_sort(xs.begin(), xs.end(),
-                     [&](const DPoint& x, const DPoint& y) { return PosAlong(cur, x) < PosAlong(cur, y); });
+    // A whole circle or ellipse meets its own start last.
+    auto key = [&](const DPoint& x) { return FullCurve(cur) && SamePt(x, cur.start) ? FullLength(cur) : PosAlong(cur, x); };
+    std::stable_sort(xs.begin(), xs.end(), [&](const DPoint& x, const DPoint& y) { return key(x) < key(y); });
   }
   if (xs.empty()) {
     DPoint s{}, e{};

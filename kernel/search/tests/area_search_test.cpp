@@ -86,15 +86,125 @@ struct Drawing {
   }
 };
 
-TEST(AreaSearchTest, SquareAroundTheClick) {
+// One drawing, one click and the boundary it must give.
+struct AreaCase {
+  const char* name;
+  void (*build)(Drawing&);
+  DPoint click;
+  double length, area;
+  DRect rect;
+};
+
+const double kPi = M_PI;
+// Two circles of radius 5, centres 6 apart: the lens between them.
+const double kLensHalf = std::acos(0.6);
+const double kLensArea = 2 * 25 * kLensHalf - 3 * 8;
+// Ramanujan's perimeter of the 8 by 4 ellipse.
+const double kEllipseLength = kPi * (3 * 12 - std::sqrt(28.0 * 20.0));
+
+const AreaCase kCases[] = {
+    {"square", [](Drawing& d) { d.Rect(0, 0, 10, 10); }, {5, 5}, 40, 100, {0, 0, 10, 10}},
+    {"T junction, left room",
+     [](Drawing& d) {
+       d.Rect(0, 0, 10, 10);
+       d.Line(5, 0, 5, 10);
+     },
+     {2, 5}, 30, 50, {0, 0, 5, 10}},
+    {"T junction, right room",
+     [](Drawing& d) {
+       d.Rect(0, 0, 10, 10);
+       d.Line(5, 0, 5, 10);
+     },
+     {7, 5}, 30, 50, {5, 0, 10, 10}},
+    {"X junction",
+     [](Drawing& d) {
+       d.Rect(0, 0, 10, 10);
+       d.Line(5, 0, 5, 10);
+       d.Line(0, 5, 10, 5);
+     },
+     {2, 2}, 20, 25, {0, 0, 5, 5}},
+    {"L junctions with overhangs",
+     [](Drawing& d) {
+       d.Line(-2, 0, 12, 0);
+       d.Line(10, -2, 10, 12);
+       d.Line(12, 10, -2, 10);
+       d.Line(0, 12, 0, -2);
+     },
+     {5, 5}, 40, 100, {0, 0, 10, 10}},
+    {"dead end inside",
+     [](Drawing& d) {
+       d.Rect(0, 0, 10, 10);
+       d.Line(5, 0, 5, 6);
+     },
+     {2, 8}, 40, 100, {0, 0, 10, 10}},
+    {"between nested rectangles",
+     [](Drawing& d) {
+       d.Rect(0, 0, 20, 20);
+       d.Rect(5, 5, 15, 15);
+     },
+     {2, 10}, 80, 400, {0, 0, 20, 20}},
+    {"inside the island",
+     [](Drawing& d) {
+       d.Rect(0, 0, 20, 20);
+       d.Rect(5, 5, 15, 15);
+     },
+     {10, 10}, 40, 100, {5, 5, 15, 15}},
+    {"circle", [](Drawing& d) { d.Circle(0, 0, 5); }, {0, 1}, 10 * kPi, 25 * kPi, {-5, -5, 5, 5}},
+    {"lens of two crossing circles",
+     [](Drawing& d) {
+       d.Circle(0, 0, 5);
+       d.Circle(6, 0, 5);
+     },
+     {3, 0.5}, 20 * kLensHalf, kLensArea, {1, -4, 5, 4}},
+    {"touching circles",
+     [](Drawing& d) {
+       d.Circle(0, 0, 5);
+       d.Circle(10, 0, 5);
+     },
+     {0, 1}, 10 * kPi, 25 * kPi, {-5, -5, 5, 5}},
+    {"half disc under a line",
+     [](Drawing& d) {
+       d.Circle(0, 0, 5);
+       d.Line(-10, 0, 10, 0);
+     },
+     {0, 2}, 5 * kPi + 10, 12.5 * kPi, {-5, 0, 5, 5}},
+    {"arc closed by a line",
+     [](Drawing& d) {
+       d.Arc(0, 0, 5, -90, 90);
+       d.Line(0, 5, 0, -5);
+     },
+     {2, 0.5}, 5 * kPi + 10, 12.5 * kPi, {0, -5, 5, 5}},
+    {"ellipse", [](Drawing& d) { d.Ellipse(0, 0, 8, 4, 0); }, {0, 1}, kEllipseLength, 32 * kPi, {-8, -4, 8, 4}},
+    {"closed polyline",
+     [](Drawing& d) { d.Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true); },
+     {5, 5}, 40, 100, {0, 0, 10, 10}},
+    {"open polylines touching at vertices",
+     [](Drawing& d) {
+       d.Poly({{0, 0}, {10, 0}, {10, 10}}, false);
+       d.Poly({{10, 10}, {0, 10}, {0, 0}}, false);
+     },
+     {5, 5}, 40, 100, {0, 0, 10, 10}},
+};
+
+class AreaCases : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(AreaCases, BoundaryAroundTheClick) {
+  const AreaCase& c = GetParam();
   Drawing d;
-  d.Rect(0, 0, 10, 10);
-  ASSERT_EQ(d.Search(5, 5), 2);
+  c.build(d);
+  ASSERT_EQ(d.Search(c.click.x, c.click.y), 2) << c.name;
   const auto s = d.Found();
-  EXPECT_NEAR(s.length, 40, 1e-9);
-  EXPECT_NEAR(std::fabs(s.area), 100, 1e-9);
-  EXPECT_NEAR(s.rect.minX, 0, 1e-9);
-  EXPECT_NEAR(s.rect.maxY, 10, 1e-9);
+  EXPECT_EQ(s.dir, -1) << c.name;  // counter-clockwise
+  EXPECT_NEAR(s.length, c.length, 1e-3 * c.length) << c.name;
+  EXPECT_NEAR(std::fabs(s.area), c.area, 1e-3 * c.area) << c.name;
+  EXPECT_NEAR(s.rect.minX, c.rect.minX, 1e-6) << c.name;
+  EXPECT_NEAR(s.rect.minY, c.rect.minY, 1e-6) << c.name;
+  EXPECT_NEAR(s.rect.maxX, c.rect.maxX, 1e-6) << c.name;
+  EXPECT_NEAR(s.rect.maxY, c.rect.maxY, 1e-6) << c.name;
+  const DPoint p = c.click;
+  EXPECT_EQ(d.loop.IsInSide(&p), 1) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AreaCases, ::testing::ValuesIn(kCases));
 
 }  // namespace area_search_test
