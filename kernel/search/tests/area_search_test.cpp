@@ -21,6 +21,7 @@
 #include "search/RoSch.h"
 #include "search/RoSchArea.h"
 #include "search/RoSchLoopDtb.h"
+#include "RoomGrid.h"
 #include "dtb_test_util.h"
 
 namespace area_search_test {
@@ -405,6 +406,93 @@ TEST(AreaTargetTest, ACopySharesTheSearchStoreWithOneOwner) {
   CRoSchArea assigned;
   assigned = d.area;
   EXPECT_EQ(assigned.GetSchDtb(), d.area.GetSchDtb());
+}
+
+// ---------------------------------------------------------------------------
+// The search in a growing window
+
+TEST(AreaWindowTest, GivesTheBoundaryOfAFullCopy) {
+  Drawing d;
+  int cols = 0, rows = 0;
+  ASSERT_TRUE(brask_testing::FillRoomGrid(d.fig, 1200, 0, &cols, &rows));
+  // A long wall across the grid and a circle over several rooms.
+  d.Line(-5, 33, cols * 10 + 5, 33);
+  d.Circle(55, 55, 12);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> x(-3, cols * 10 + 3), y(-3, rows * 10 + 3);
+  int found = 0;
+  for (int k = 0; k < 40; ++k) {
+    const DPoint p{x(rng), y(rng)};
+    const int full = d.Search(p.x, p.y);
+    const auto a = d.Found();
+    const int windowed = d.area.AreaSchAround(&d.fig, -1, -1, nullptr, 1, &p, 0);
+    const auto b = d.Found();
+    ASSERT_EQ(windowed, full) << p.x << " " << p.y;
+    if (full != 2) continue;
+    ++found;
+    EXPECT_NEAR(a.length, b.length, 1e-9) << p.x << " " << p.y;
+    EXPECT_NEAR(a.area, b.area, 1e-9) << p.x << " " << p.y;
+    EXPECT_NEAR(a.rect.minX, b.rect.minX, 1e-9);
+    EXPECT_NEAR(a.rect.maxY, b.rect.maxY, 1e-9);
+  }
+  EXPECT_GT(found, 20);
+}
+
+TEST(AreaWindowTest, AClickInARoomFindsTheRoom) {
+  Drawing d;
+  ASSERT_TRUE(brask_testing::FillRoomGrid(d.fig, 3000));
+  const DPoint p{72, 47};
+  ASSERT_EQ(d.area.AreaSchAround(&d.fig, -1, -1, nullptr, 1, &p, 0), 2);
+  const auto s = d.Found();
+  EXPECT_NEAR(s.length, 40, 1e-9);
+  EXPECT_NEAR(std::fabs(s.area), 100, 1e-9);
+  EXPECT_NEAR(s.rect.minX, 70, 1e-9);
+  EXPECT_NEAR(s.rect.minY, 40, 1e-9);
+  // Only the records near the click were copied.
+  EXPECT_LT(d.area.GetSchDtb()->GetCount(), 300);
+}
+
+// ---------------------------------------------------------------------------
+// Random segment soups
+
+namespace {
+
+// Whether the two segments cross at a point inside both (not at an end of either).
+bool CrossInside(const DtLine& a, const DtLine& b) {
+  const double ax = a.end.x - a.start.x, ay = a.end.y - a.start.y;
+  const double bx = b.end.x - b.start.x, by = b.end.y - b.start.y;
+  const double den = ax * by - ay * bx;
+  if (std::fabs(den) < 1e-12) return false;
+  const double t = ((b.start.x - a.start.x) * by - (b.start.y - a.start.y) * bx) / den;
+  const double u = ((b.start.x - a.start.x) * ay - (b.start.y - a.start.y) * ax) / den;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  return t * la > 1e-6 && (1 - t) * la > 1e-6 && u * lb > 1e-6 && (1 - u) * lb > 1e-6;
+}
+
+}  // namespace
+
+TEST(AreaPropertyTest, AreasInShortSegmentSoupsAreClosedAndHoldTheClick) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> u(0, 100), len(10, 60), angle(0, 360);
+  int found = 0;
+  for (int soup = 0; soup < 10; ++soup) {
+    Drawing d;
+    for (int i = 0; i < 40; ++i) {
+      const DPoint c{u(rng), u(rng)};
+      const double a = angle(rng), l = len(rng);
+      d.Line(c.x, c.y, c.x + l * cosd(a), c.y + l * sind(a));
+    }
+    for (int k = 0; k < 10; ++k) {
+      const DPoint p{u(rng), u(rng)};
+      if (d.Search(p.x, p.y) != 2) continue;
+      ++found;
+      const auto s = d.Found();
+      EXPECT_NE(s.flags & 0x40000, 0u) << soup << " " << k;
+      EXPECT_EQ(d.loop.IsInSide(&p), 1) << soup << " " << k;
+      EXPECT_GT(std::fabs(s.area), 0) << soup << " " << k;
+    }
+  }
+  EXPECT_GT(found, 10);
 }
 
 // ---------------------------------------------------------------------------
