@@ -245,8 +245,9 @@ int CRoSchLoopDtb::ElemAdd(const DPoint* p, CRoDtbRecord* rec, int linkValue) {
       return s;
     case 1:
       s = SetCurRecord(nullptr, linkValue);
-      if (s == 0) AddBindElem(SchElem{rec->GetDtb(), rec->GetElemNo(), 0.0});
-      return s;
+      if (s != 0) return s;
+      AddBindElem(SchElem{rec->GetDtb(), rec->GetElemNo(), 0.0});
+      return 1;
     case 2: s = SetCurRecord(rec, linkValue); return s == 0 ? 2 : s;
     case 3: return 0;
     case 4: return SetCurRecord(rec, linkValue);

@@ -268,8 +268,10 @@ void CurveEvents(RayContext* ctx, const CRoDtbRecord& rec, bool firstPiece) {
   StLine ts{}, te{};
   rec.GetTipTangentLine(&ts, &te);
   double len = 1.0;
-  if (rec.IsArcType()) len = rec.RefDtArc()->radius;
-  if (rec.IsEllipseType()) len = rec.RefDtEllipse()->radius1;
+  DtArc arc{};
+  DtEllipse ell{};
+  if (rec.GetDtArc(&arc)) len = arc.radius;
+  if (rec.GetDtEllipse(&ell)) len = ell.radius1;
   std::vector<DPoint> inner;
   bool atStart = false, atEnd = false;
   for (INT_PTR i = 0; i < pts.GetSize(); ++i) {
@@ -294,7 +296,9 @@ int CRoSchLoopDtb::GetCrossIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lDat
   const bool first = !ctx->firstSeen;
   if (pRec->IsLineType()) {
     ctx->firstSeen = true;
-    SegmentEvents(ctx, *pRec->RefDtLine(), first);
+    DtLine l{};
+    pRec->GetDtLine(&l);
+    SegmentEvents(ctx, l, first);
   } else if (pRec->IsPolyLineType()) {
     ctx->firstSeen = true;
     CDtPolyLine pl;
@@ -348,7 +352,10 @@ bool ClosedCircle(const CRoDtbRecord& rec) {
 int CRoSchLoopDtb::GetCrossRecIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* ctx = reinterpret_cast<RecContext*>(lData);
   CWordArray kinds;
-  const int n = ctx->rec->GetCrossPoint(*pRec, ctx->points, kinds);
+  const int found = ctx->rec->GetCrossPoint(*pRec, ctx->points, kinds);
+  int n = 0;
+  for (int i = 0; i < found && i < ctx->points->GetSize(); ++i)
+    if (i >= kinds.GetSize() || kinds[i] != 0) ctx->points->SetAt(n++, ctx->points->GetAt(i));
   if (n < 1) return 0;
   if (n == 1 && ClosedCircle(*ctx->rec)) {
     DPoint s{}, e{};

@@ -29,7 +29,10 @@ std::vector<DPoint> Crossings(const CRoDtbRecord& a, const CRoDtbRecord& b) {
   CWordArray kinds;
   const int n = a.GetCrossPoint(b, &pts, kinds);
   std::vector<DPoint> out;
-  for (int i = 0; i < n && i < pts.GetSize(); ++i) out.push_back(pts[i]);
+  // The record's crossings come with the crossings of the carriers; kind 0
+  // marks one that lies off either element.
+  for (int i = 0; i < n && i < pts.GetSize(); ++i)
+    if (i >= kinds.GetSize() || kinds[i] != 0) out.push_back(pts[i]);
   return out;
 }
 
