@@ -130,6 +130,8 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   static int GetCrossRecIsInSideFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
 
  private:
+  // The area search finishes a found boundary on the trace's records.
+  friend class CRoSchArea;
   // Parts of the element check.
   int CheckFirstElem(const DPoint* p, CRoDtbRecord* rec);
   int CheckAfterStartPoint(const DPoint* p, CRoDtbRecord* rec, int& linkValue);
