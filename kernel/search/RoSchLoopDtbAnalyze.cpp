@@ -18,8 +18,10 @@
 #include "search/RoSchLoopDtbUtil.h"
 
 using namespace schloop_util;
+namespace RoSchLoopDtbAnalyze_detail {}
+using namespace RoSchLoopDtbAnalyze_detail;
 
-namespace {
+namespace RoSchLoopDtbAnalyze_detail {
 
 constexpr double kRayAngle = 3.0;
 
@@ -45,8 +47,8 @@ void Tangents(const CRoDtbRecord& rec, std::vector<StLine>* out) {
     const int segs = pl.GetCount() - 1 + (pl.IsClose() ? 1 : 0);
     for (int i = 0; i < segs; ++i) {
       DtLine seg{};
-      if (!pl.GetDtLine(i, &seg) || SamePoint(seg.start, seg.end)) continue;
-      const double a = AngleOf(seg.start, seg.end);
+      if (!pl.GetDtLine(i, &seg) || SlSame(seg.start, seg.end)) continue;
+      const double a = SlAngle(seg.start, seg.end);
       out->push_back(StLine{seg.start, a});
       out->push_back(StLine{seg.end, a});
     }
@@ -91,7 +93,7 @@ void Tangents(const CRoDtbRecord& rec, std::vector<StLine>* out) {
   }
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbAnalyze_detail
 
 int CRoSchLoopDtb::Analyze(int* direction, unsigned long* flags, DRect* rect, double* length, double* area) const {
   auto* self = const_cast<CRoSchLoopDtb*>(this);
@@ -127,7 +129,7 @@ int CRoSchLoopDtb::Analyze(int* direction, unsigned long* flags, DRect* rect, do
       rec.GetDtLine(&l);
       roComPmnx(rect, &l.start);
       roComPmnx(rect, &l.end);
-      *length += Dist(l.start, l.end);
+      *length += SlDist(l.start, l.end);
       s = l.start;
       e = l.end;
     } else if (rec.IsArcType()) {
@@ -199,7 +201,7 @@ int CRoSchLoopDtb::Analyze(int* direction, unsigned long* flags, DRect* rect, do
 // ---------------------------------------------------------------------------
 // Inside tests
 
-namespace {
+namespace RoSchLoopDtbAnalyze_detail {
 
 struct RayContext {
   CStLine ray;
@@ -239,16 +241,16 @@ void EndEvent(RayContext* ctx, double dir, double len) {
 // A straight piece: one crossing at most.
 void SegmentEvents(RayContext* ctx, const DtLine& seg, bool firstPiece) {
   DPoint x{};
-  const double len = Dist(seg.start, seg.end);
+  const double len = SlDist(seg.start, seg.end);
   if (len <= 0) return;
-  const double dir = AngleOf(seg.start, seg.end);
+  const double dir = SlAngle(seg.start, seg.end);
   if (!ctx->ray.GetCrossPoint(&seg, &x)) {
     if (ctx->ray.Position(&seg.start) != 0 || ctx->ray.Position(&seg.end) != 0) ctx->pending = 0;
     return;
   }
-  if (SamePoint(x, seg.start)) {
+  if (SlSame(x, seg.start)) {
     StartEvent(ctx, x, dir, len, firstPiece);
-  } else if (SamePoint(x, seg.end)) {
+  } else if (SlSame(x, seg.end)) {
     EndEvent(ctx, dir, len);
   } else {
     ctx->pending = 0;
@@ -275,9 +277,9 @@ void CurveEvents(RayContext* ctx, const CRoDtbRecord& rec, bool firstPiece) {
   std::vector<DPoint> inner;
   bool atStart = false, atEnd = false;
   for (INT_PTR i = 0; i < pts.GetSize(); ++i) {
-    if (tips && SamePoint(pts[i], s)) {
+    if (tips && SlSame(pts[i], s)) {
       atStart = true;
-    } else if (tips && SamePoint(pts[i], e)) {
+    } else if (tips && SlSame(pts[i], e)) {
       atEnd = true;
     } else {
       inner.push_back(pts[i]);
@@ -289,7 +291,7 @@ void CurveEvents(RayContext* ctx, const CRoDtbRecord& rec, bool firstPiece) {
   if (atEnd) EndEvent(ctx, te.angle, len);
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbAnalyze_detail
 
 int CRoSchLoopDtb::GetCrossIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* ctx = reinterpret_cast<RayContext*>(lData);
@@ -331,7 +333,7 @@ int CRoSchLoopDtb::IsInSide(const DPoint* p) const {
   return count % 2 == 1 ? 1 : 0;
 }
 
-namespace {
+namespace RoSchLoopDtbAnalyze_detail {
 
 struct RecContext {
   const CRoDtbRecord* rec;
@@ -347,7 +349,7 @@ bool ClosedCircle(const CRoDtbRecord& rec) {
   return CDtArc(a).GetOpenAngle() >= limit;
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbAnalyze_detail
 
 int CRoSchLoopDtb::GetCrossRecIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* ctx = reinterpret_cast<RecContext*>(lData);
@@ -361,7 +363,7 @@ int CRoSchLoopDtb::GetCrossRecIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l
     DPoint s{}, e{};
     if (!pRec->GetTipPoint(&s, &e)) return -100;
     const DPoint x = ctx->points->GetAt(0);
-    return SamePoint(x, s) || SamePoint(x, e) ? -100 : 0;
+    return SlSame(x, s) || SlSame(x, e) ? -100 : 0;
   }
   return -100;
 }

@@ -17,12 +17,12 @@
 
 namespace schloop_util {
 
-inline double Dist(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double SlDist(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Equal within the global tolerance on both coordinates.
-inline bool SamePoint(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+inline bool SlSame(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
 
-inline double AngleOf(const DPoint& from, const DPoint& to) {
+inline double SlAngle(const DPoint& from, const DPoint& to) {
   return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / M_PI;
 }
 
@@ -48,7 +48,7 @@ inline bool EndTangent(const CRoDtbRecord& rec, StLine* out) {
   if (rec.IsLineType()) {
     DtLine l{};
     rec.GetDtLine(&l);
-    *out = StLine{l.end, AngleOf(l.start, l.end)};
+    *out = StLine{l.end, SlAngle(l.start, l.end)};
     return true;
   }
   if (rec.IsArcType()) {
@@ -63,8 +63,8 @@ inline bool EndTangent(const CRoDtbRecord& rec, StLine* out) {
 
 // p lies on the segment a-b (ends included) within the global tolerance.
 inline bool OnSegment(const DPoint& a, const DPoint& b, const DPoint& p) {
-  const double len = Dist(a, b);
-  if (ZERO(len)) return SamePoint(a, p);
+  const double len = SlDist(a, b);
+  if (ZERO(len)) return SlSame(a, p);
   const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
   const double along = (p.x - a.x) * ux + (p.y - a.y) * uy;
   const double across = (p.x - a.x) * uy - (p.y - a.y) * ux;
@@ -77,7 +77,7 @@ inline bool IsDegenerate(const CRoDtbRecord& rec) {
   if (rec.IsLineType()) {
     DtLine l{};
     rec.GetDtLine(&l);
-    return SamePoint(l.start, l.end);
+    return SlSame(l.start, l.end);
   }
   if (rec.IsArcType()) {
     DtArc a{};
@@ -100,7 +100,7 @@ inline bool IsDegenerate(const CRoDtbRecord& rec) {
     DPoint a{}, b{};
     p.GetPoint(0, &a);
     p.GetPoint(1, &b);
-    return SamePoint(a, b);
+    return SlSame(a, b);
   }
   return false;
 }
