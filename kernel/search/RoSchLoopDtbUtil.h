@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
+
+#include "afx/afxcoll.h"
+#include "base/RoDPointArray.h"
 
 #include "base/roCalBase.h"
 #include "base/roDValue.h"
@@ -132,6 +136,18 @@ inline void CopyGeometry(const CRoDtbRecord& from, CRoDtbRecord* to) {
     from.GetDtPolyLine(&p);
     to->SetDtPolyLine(p);
   }
+}
+
+// The crossings of two records that lie on both (the carriers' other
+// crossings are dropped).
+inline std::vector<DPoint> SlCrossings(const CRoDtbRecord& a, const CRoDtbRecord& b) {
+  CDPointArray pts;
+  CWordArray kinds;
+  const int n = a.GetCrossPoint(b, &pts, kinds);
+  std::vector<DPoint> out;
+  for (int i = 0; i < n && i < pts.GetSize(); ++i)
+    if (i >= kinds.GetSize() || kinds[i] != 0) out.push_back(pts[i]);
+  return out;
 }
 
 }  // namespace schloop_util
