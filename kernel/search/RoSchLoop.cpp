@@ -305,8 +305,7 @@ int CRoSchLoop::OperationFixed2(int mode, int close, int kind, int* pAddress) {
   CRoDtbRecord* cur = m_loopDtb.RefCurRecord();
   if (cur != nullptr && m_loopDtb.LoopElemCrossCheck(cur, static_cast<int>(flags & kNodeClosed))) return -4;
   if (close != 0 && (flags & kNodeClosed) == 0) {
-    if ((GetCondition() & SCHLOOP_OVERLAP_NEW) == 0 && m_loopDtb.GetCount() < 2 && cur != nullptr &&
-        cur->IsLineType())
+    if ((GetCondition() & SCHLOOP_OVERLAP_NEW) == 0 && m_loopDtb.GetCount() < 2 && cur != nullptr && cur->IsLineType())
       return -3;
     DPoint first{}, last{};
     if (m_jointRect != 0 && JointCloseRect()) {

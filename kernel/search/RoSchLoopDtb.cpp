@@ -193,7 +193,8 @@ int CRoSchLoopDtb::GapBridge(const DPoint* p, CRoDtbRecord* rec, int& linkValue,
       const double dir = std::atan2(ke.y - ks.y, ke.x - ks.x) * 180.0 / M_PI;
       const double d = roCaAngleSub(tan.angle, dir);
       CStLine carrier(&tan.point, tan.angle);
-      if ((ZEROANGLE(d, SlDist(ks, ke)) || ZEROANGLE(std::fabs(d) - 180.0, SlDist(ks, ke))) && carrier.Position(&ks) == 0)
+      if ((ZEROANGLE(d, SlDist(ks, ke)) || ZEROANGLE(std::fabs(d) - 180.0, SlDist(ks, ke))) &&
+          carrier.Position(&ks) == 0)
         t = SlDist(ks, e) <= SlDist(ke, e) ? ks : ke;
     }
   }

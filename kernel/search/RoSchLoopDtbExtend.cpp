@@ -319,8 +319,8 @@ int CRoSchLoopDtb::LoopElemCheckExtendEnable(const DPoint* pt, CDtPolyLine* poly
   bool haveX = false;
   DPoint x{};
   if ((poly->GetCondition() & 0x4) == 0 && roCalIns2lCore(&last.start, &last.end, &line->start, &line->end, &x) != 2 &&
-      !SlSame(x, end) && !SlSame(x, line->start) &&
-      CStLine(&last.start, SlAngle(last.start, last.end)).PosFB(&x) > 0 && SlDist(last.start, x) > SlDist(last.start, end))
+      !SlSame(x, end) && !SlSame(x, line->start) && CStLine(&last.start, SlAngle(last.start, last.end)).PosFB(&x) > 0 &&
+      SlDist(last.start, x) > SlDist(last.start, end))
     haveX = true;
   CDPointArray cross;
   poly->GetCrossPoint(&line->start, SlAngle(line->start, line->end), &cross);

@@ -171,8 +171,10 @@ int CRoSchLoop::LoopElemFindEx(const CRoDtbRecord& rec, CRoDtbRecord* pOut) {
         if (!ignore && t.IsArcType()) {
           const DPoint m = middle(t, c0, c1);
           if (rec.IsOnLine(&m, 0)) {
-            if (Coincide(*this, s, c0) || Coincide(*this, s, c1)) ignore = true;
-            else if (t.IsOnLine(&e, 0)) candidate = true;
+            if (Coincide(*this, s, c0) || Coincide(*this, s, c1))
+              ignore = true;
+            else if (t.IsOnLine(&e, 0))
+              candidate = true;
           }
         }
         if (ignore) continue;

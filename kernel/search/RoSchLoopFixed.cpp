@@ -82,8 +82,7 @@ int CRoSchLoop::GetNodeFixedLoop(int index, CRoDtbRecord* pRec) {
   const int no = GetDtbNoFixedLoop();
   if (ctrl == nullptr || no < 0 || pRec == nullptr) return 0;
   NodeContext ctx{index, pRec->GetElemNo(), 0, pRec};
-  return ctrl->LoopRead(no, kTopLevelFull, GetNodeFixedLoopFunc, reinterpret_cast<LONG_PTR>(&ctx), 1) == kFound ? 1
-                                                                                                                  : 0;
+  return ctrl->LoopRead(no, kTopLevelFull, GetNodeFixedLoopFunc, reinterpret_cast<LONG_PTR>(&ctx), 1) == kFound ? 1 : 0;
 }
 
 int CRoSchLoop::FindFixedLoopFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
@@ -108,9 +107,8 @@ int CRoSchLoop::FindFixedLoop(const DRect* rect, double length, double area, CRo
   const int no = GetDtbNoFixedLoop();
   if (ctrl == nullptr || no < 0 || rect == nullptr) return -1;
   FindContext ctx{rect, length, area, 0, pOut};
-  return ctrl->LoopRead(no, kTopLevelFull, FindFixedLoopFunc, reinterpret_cast<LONG_PTR>(&ctx), 1) == kFound
-             ? ctx.index
-             : -1;
+  return ctrl->LoopRead(no, kTopLevelFull, FindFixedLoopFunc, reinterpret_cast<LONG_PTR>(&ctx), 1) == kFound ? ctx.index
+                                                                                                             : -1;
 }
 
 int CRoSchLoop::GetNodeInfoEx(const CRoDtbRecord* rec, int* dir, unsigned long* flags, DRect* rect, double* length,
