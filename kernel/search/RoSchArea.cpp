@@ -88,7 +88,6 @@ int CopyStoreInWindow(CRoFig* fig, int no, DWORD flags, const DRect& window, Cop
 
 }  // namespace RoSchArea_detail
 
-using namespace RoSchArea_detail;
 
 // ---------------------------------------------------------------------------
 // Lifecycle
@@ -227,6 +226,7 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
 
 void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* pInfo, CRoElemMask* pMask, int deep,
                             const DRect* pWindow) {
+  using namespace RoSchArea_detail;
   if (pFig == nullptr || pFig->GetDtbCtrl() == nullptr || pFig->GetLayerCtrl() == nullptr) return;
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
   CRoLayerCtrl* layers = pFig->GetLayerCtrl();
@@ -307,6 +307,7 @@ int WriteCopy(CRoSchArea* area, const CRoDtbRecord& rec, int dtb, int address, i
 }  // namespace RoSchArea_detail
 
 int CRoSchArea::CopySchDtbFunc(unsigned long cond, CRoDtbRecord* pRec, long param) {
+  using namespace RoSchArea_detail;
   auto* p = reinterpret_cast<CopySchDtbParam*>(param);
   if (p == nullptr || pRec == nullptr) return 0;
   const DtbRecord* raw = pRec->GetDtbRecordPtr();

@@ -366,12 +366,12 @@ bool CanTouch(int k1, int k2) {
 
 }  // namespace RoSchAreaCorner_detail
 
-using namespace RoSchAreaCorner_detail;
 
 // ---------------------------------------------------------------------------
 // Candidate routines
 
 int CRoSchArea::LoopElemCornerInfoLine(int side, const CStLine& st, DtLine* pPiece, CornerInfo* pInfo) {
+  using namespace RoSchAreaCorner_detail;
   const DPoint t = st.point;
   const double a = st.angle;
   const DPoint p1 = pPiece->start, p2 = pPiece->end;
@@ -409,6 +409,7 @@ int CRoSchArea::LoopElemCornerInfoLine(int side, const CStLine& st, DtLine* pPie
 }
 
 int CRoSchArea::LoopElemCornerInfoPolyLine(int side, const CStLine& st, CDtPolyLine* pPiece, CornerInfo* pInfo) {
+  using namespace RoSchAreaCorner_detail;
   const DPoint t = st.point;
   Poly p;
   for (int i = 0; i < pPiece->count; ++i) p.pts.push_back(pPiece->points[i]);
@@ -453,6 +454,7 @@ int CRoSchArea::LoopElemCornerInfoPolyLine(int side, const CStLine& st, CDtPolyL
 }
 
 int CRoSchArea::LoopElemCornerInfoArc(int side, const CStLine& st, DtArc* pPiece, CornerInfo* pInfo) {
+  using namespace RoSchAreaCorner_detail;
   const DPoint t = st.point;
   const double a = st.angle, r = pPiece->radius;
   const double entryRadius = pInfo->turnRadius;
@@ -521,6 +523,7 @@ int CRoSchArea::LoopElemCornerInfoArc(int side, const CStLine& st, DtArc* pPiece
 }
 
 int CRoSchArea::LoopElemCornerInfoEllipse(int side, const CStLine& st, DtEllipse* pPiece, CornerInfo* pInfo) {
+  using namespace RoSchAreaCorner_detail;
   const DPoint t = st.point;
   const double a = st.angle, r1 = pPiece->radius1;
   if (ElpFull(*pPiece)) {
@@ -575,6 +578,7 @@ int CRoSchArea::LoopElemCornerInfoEllipse(int side, const CStLine& st, DtEllipse
 // Corner of one candidate
 
 int CRoSchArea::LoopElemCornerInfo(int side, CRoDtbRecord* pCur, CRoDtbRecord* pCand, CornerInfo* pInfo) {
+  using namespace RoSchAreaCorner_detail;
   if (pCur == nullptr || pCand == nullptr || pInfo == nullptr) return 0;
   *pInfo = CornerInfo{{0, 0}, kNoJunction, 0, 0, 0};
   const Elem cur = ElemOf(*pCur);
@@ -607,8 +611,9 @@ int CRoSchArea::LoopElemCornerInfo(int side, CRoDtbRecord* pCur, CRoDtbRecord* p
     // The walk does not turn where it came from.
     if (cur.tips && !SamePt(cur.start, cur.end))
       xs.erase(std::remove_if(xs.begin(), xs.end(), [&](const DPoint& x) { return SamePt(x, cur.start); }), xs.end());
-    std::stable_sort(xs.begin(), xs.end(),
-                     [&](const DPoint& x, const DPoint& y) { return PosAlong(cur, x) < PosAlong(cur, y); });
+    // A whole circle or ellipse meets its own start last.
+    auto key = [&](const DPoint& x) { return FullCurve(cur) && SamePt(x, cur.start) ? FullLength(cur) : PosAlong(cur, x); };
+    std::stable_sort(xs.begin(), xs.end(), [&](const DPoint& x, const DPoint& y) { return key(x) < key(y); });
   }
   if (xs.empty()) {
     DPoint s{}, e{};

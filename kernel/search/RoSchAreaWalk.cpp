@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/roCalBase.h"
+#include "base/roCalEllipse.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -32,11 +33,56 @@ bool EscapeDown() {
   return f != nullptr && f(0x1B) != 0;
 }
 
-bool Tips(const CRoDtbRecord& rec, DPoint* s, DPoint* e) { return rec.GetTipPoint(s, e) > 0; }
+// The tips of an element; a full circle or ellipse starts and ends at its start angle.
+bool Tips(const CRoDtbRecord& rec, DPoint* s, DPoint* e) {
+  if (rec.GetTipPoint(s, e) > 0) return true;
+  DtArc a{};
+  DtEllipse el{};
+  if (rec.GetDtArc(&a)) {
+    *s = *e = DPoint{a.center.x + a.radius * cosd(a.start), a.center.y + a.radius * sind(a.start)};
+    return true;
+  }
+  if (rec.GetDtEllipse(&el)) {
+    const double x = el.radius1 * cosd(el.start), y = el.radius2 * sind(el.start);
+    *s = *e = DPoint{el.center.x + x * cosd(el.rotation) - y * sind(el.rotation),
+                     el.center.y + x * sind(el.rotation) + y * cosd(el.rotation)};
+    return true;
+  }
+  return false;
+}
 DPoint EndOf(const CRoDtbRecord& rec) {
   DPoint s{}, e{};
   Tips(rec, &s, &e);
   return e;
+}
+
+bool FullCurve(const CRoDtbRecord& rec) {
+  DtArc a{};
+  DtEllipse e{};
+  return (rec.GetDtArc(&a) && (a.flags & DTARC_FULL) != 0) || (rec.GetDtEllipse(&e) && (e.flags & DTARC_FULL) != 0);
+}
+
+// Moves the element's end to p; a full circle or ellipse becomes the arc
+// from its start to p.
+void CutEnd(CRoDtbRecord* rec, const DPoint& p) {
+  DtArc a{};
+  DtEllipse e{};
+  if (rec->GetDtArc(&a) && (a.flags & DTARC_FULL) != 0) {
+    a.flags = static_cast<uint16_t>(a.flags & ~DTARC_FULL);
+    a.end = atan2d(p.y - a.center.y, p.x - a.center.x);
+    rec->SetDtArc(&a);
+    return;
+  }
+  if (rec->GetDtEllipse(&e) && (e.flags & DTARC_FULL) != 0) {
+    double t = 0;
+    if (roCalElpDeg(&e, &p, &t)) {
+      e.flags = static_cast<uint16_t>(e.flags & ~DTARC_FULL);
+      e.end = t;
+      rec->SetDtEllipse(&e);
+      return;
+    }
+  }
+  rec->SetTipPoint(nullptr, &p);
 }
 
 // Hits by ascending distance; equal distances put the higher record first.
@@ -70,12 +116,12 @@ struct SchState {
 
 }  // namespace RoSchAreaWalk_detail
 
-using namespace RoSchAreaWalk_detail;
 
 // ---------------------------------------------------------------------------
 // Ray direction and corner comparisons
 
 double CRoSchArea::GetCrossAngle(const CRoDtbRecord& rec, const DPoint* p, double* pRadius) {
+  using namespace RoSchAreaWalk_detail;
   if (pRadius != nullptr) *pRadius = 0;
   if (p == nullptr) return 0;
   DtLine l{};
@@ -102,6 +148,7 @@ double CRoSchArea::GetCrossAngle(const CRoDtbRecord& rec, const DPoint* p, doubl
 }
 
 int CRoSchArea::CornerCmpLeftFunc(const CornerInfo* best, const CornerInfo* cand) {
+  using namespace RoSchAreaWalk_detail;
   const double R = std::max(best->turnRadius, cand->turnRadius);
   if (std::fabs(best->junctionPos - cand->junctionPos) >= kTol) {
     if (best->junctionPos < 0 && cand->junctionPos >= 0) return -1;
@@ -128,6 +175,7 @@ int CRoSchArea::CornerCmpLeftFunc(const CornerInfo* best, const CornerInfo* cand
 }
 
 int CRoSchArea::CornerCmpRightFunc(const CornerInfo* best, const CornerInfo* cand) {
+  using namespace RoSchAreaWalk_detail;
   const double R = std::max(best->turnRadius, cand->turnRadius);
   if (std::fabs(best->junctionPos - cand->junctionPos) >= kTol) {
     if (best->junctionPos < 0 && cand->junctionPos >= 0) return -1;
@@ -155,6 +203,7 @@ int CRoSchArea::CornerCmpRightFunc(const CornerInfo* best, const CornerInfo* can
 // Candidates and steps of the walk
 
 int CRoSchArea::LoopSchElem2(const CRoDtbRecord& rec) {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSch == nullptr) return 0;
   m_pSch->SetFig(GetFig());
   m_pSch->SetDtb(m_pSchDtb->GetDtb());
@@ -166,6 +215,7 @@ int CRoSchArea::LoopSchElem2(const CRoDtbRecord& rec) {
 }
 
 int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, int flag) {
+  using namespace RoSchAreaWalk_detail;
   if (pCur == nullptr || pOut == nullptr || m_pSchLoopDtb == nullptr || GetDtbCtrl() == nullptr) return 0;
   LoopSchElem2(*pCur);
   const DPoint e = EndOf(*pCur);
@@ -201,14 +251,14 @@ int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, 
     *pOut = cand;
     best = info;
     found = true;
-    if (!SamePt(EndOf(*pCur), info.junctionPoint)) pCur->SetTipPoint(nullptr, &info.junctionPoint);
+    if (!SamePt(EndOf(*pCur), info.junctionPoint)) CutEnd(pCur, info.junctionPoint);
   }
   return found ? 1 : 0;
 }
 
 int CRoSchArea::AddCurRecord(CRoDtbRecord& rec, int linkValue) {
   if (m_pSchLoopDtb == nullptr) return -1;
-  const int r = m_pSchLoopDtb->LoopElemFirstCheck(&rec);
+  const int r = RoSchAreaWalk_detail::FullCurve(rec) ? 0 : m_pSchLoopDtb->LoopElemFirstCheck(&rec);
   if (r == 0) return m_pSchLoopDtb->LoopFindElem(rec) ? 3 : m_pSchLoopDtb->SetCurRecord(&rec, linkValue);
   if (r == 2 || r == 4) {
     const int s = m_pSchLoopDtb->SetCurRecord(&rec, linkValue);
@@ -218,6 +268,7 @@ int CRoSchArea::AddCurRecord(CRoDtbRecord& rec, int linkValue) {
 }
 
 int CRoSchArea::ElemDeleteSchDtb(const CRoDtbRecord& piece, int* pDtbNo, int* pRecNo, int* pLink, int draw) {
+  using namespace RoSchAreaWalk_detail;
   CRoDtbCtrl* set = GetDtbCtrl();
   if (set == nullptr || m_pSchDtb->GetDtbTemp() == nullptr || m_pSchLoopDtb == nullptr) return 0;
   int d0 = -1, n0 = 0, k0 = 0;
@@ -279,6 +330,7 @@ int CRoSchArea::ElemBack() {
 // The walk
 
 int CRoSchArea::AutoGoRoundLeft(int flag) {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSchLoopDtb == nullptr) return -5;
   CRoSchLoopDtb& loop = *m_pSchLoopDtb;
   int result = -5;
@@ -309,10 +361,12 @@ int CRoSchArea::AutoGoRoundLeft(int flag) {
     }
     const DPoint first = loop.GetFirstPoint();
     if (cand.IsOnLine(&first, 0)) {
-      cand.SetTipPoint(nullptr, &first);
+      CutEnd(&cand, first);
       if (atStart && cand.GetLength() < roCalErrDistGet()) return 2;
     }
-    int r2 = loop.LoopElemFirstCheck(&cand);
+    // A whole circle or ellipse leaving the junction ends there too: its end
+    // is no closing of the loop.
+    int r2 = FullCurve(cand) ? 0 : loop.LoopElemFirstCheck(&cand);
     if (r2 == 0) {
       r2 = loop.LoopFindElem(cand) ? 3 : loop.SetCurRecord(&cand, 1);
     } else if (r2 == 2 || r2 == 4) {
@@ -333,6 +387,7 @@ int CRoSchArea::AutoGoRoundLeft(int flag) {
 }
 
 void CRoSchArea::NoteWalk(const CRoDtbRecord& rec) {
+  using namespace RoSchAreaWalk_detail;
   DRect box{1, 1, -1, -1};
   const CRoArrangeParam neutral;
   CRoDtbRecord copy(rec);
@@ -393,6 +448,7 @@ DPoint PassPoint(const CRoDtbRecord& rec, const DPoint& p, double errDist) {
 }  // namespace RoSchAreaWalk_detail
 
 int CRoSchArea::AreaSch(int nLayNo, const DPoint* pt, int mode) {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSch == nullptr || m_pSchLoopDtb == nullptr || pt == nullptr || m_pSchDtb->GetDtbTemp() == nullptr ||
       GetDtbCtrl() == nullptr)
     return -5;
@@ -480,8 +536,10 @@ int CRoSchArea::AreaSch(int nLayNo, const DPoint* pt, int mode) {
       const CRoDtbRecord first(*cur);
       r = AutoGoRoundLeft(1);
       if (r == -5) {
-        DPoint last{};
-        if (loop.GetLoopCurTipPoint(nullptr, &last) && SamePt(last, loop.GetFirstPoint())) {
+        DPoint last{}, ignored{};
+        const CRoDtbRecord* now = loop.RefCurRecord();
+        if ((loop.GetLoopCurTipPoint(nullptr, &last) || (now != nullptr && Tips(*now, &ignored, &last))) &&
+            SamePt(last, loop.GetFirstPoint())) {
           r = 2;
         } else {
           ElemDeleteSchDtb(first, nullptr, nullptr, nullptr, 1);
@@ -544,6 +602,7 @@ bool LineKind(const CRoDtbRecord& r) {
 }  // namespace RoSchAreaWalk_detail
 
 int CRoSchArea::AreaSchFixedCheck() {
+  using namespace RoSchAreaWalk_detail;
   if (m_pSchLoopDtb == nullptr || m_pSchLoopDtb->GetDtbTemp() == nullptr) return 2;
   CRoSchLoopDtb& loop = *m_pSchLoopDtb;
   int n = loop.GetRecordCount();
