@@ -18,7 +18,10 @@
 #include "search/RoSchLoopDtb.h"
 #include "win/wintypes.h"
 
+class CDPointArray;
+class CDtPolyLine;
 class CRoDtb;
+class CRoElemMask;
 class CRoDtbRecord;
 class CRoElemArray;
 class CRoLoop;
@@ -109,6 +112,22 @@ class CRoSchLoop : public CRoFigObject {
   int OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rectFallback);
   int AreaGo();
   int JointCloseRect();
+
+  // Inside tests and crossing points against a fixed loop.
+  struct SortByPolyLineInfo {
+    DPoint point;
+    double position;
+  };
+  static int GetElemMidPoint(const CRoDtbRecord& rec, DPoint* p);
+  static int CheckLoopInSide(const CRoDtbRecord& node, const DPoint* p);
+  static int CheckLoopInSide(const CRoDtbRecord& node, const CRoDtbRecord& elem);
+  static int InSideRecFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int GetCrossPoint(const CRoDtbRecord& node, const CRoDtbRecord& elem, CDPointArray* pts);
+  static int GetCrossPointFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int SortCrossPointArray(const CRoDtbRecord& elem, CDPointArray* pts);
+  static int SortByPolyLine(const CDtPolyLine& poly, CDPointArray* pts, SortByPolyLineInfo* work);
+  static int LoopInsideSch(CRoWorkDtb* pOut, const CRoDtbRecord& node, int mode, int dtbNo, CRoElemMask* pMask);
+  static int LoopInsideSchFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
 
   // Fixed loops.
   int GetDtbNoFixedLoop() const;

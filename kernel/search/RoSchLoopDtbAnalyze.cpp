@@ -317,11 +317,11 @@ int CRoSchLoopDtb::GetCrossIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lDat
   return 0;
 }
 
-int CRoSchLoopDtb::IsInSide(const DPoint* p) const {
-  if (p == nullptr || m_pTemp == nullptr || GetDtbCtrl() == nullptr) return 0;
+int CRoSchLoopDtb::IsInSidePieces(const DPoint* p, const PieceWalk& walk) {
+  if (p == nullptr) return 0;
   CDPointArray points;
   RayContext ctx{CStLine(p, kRayAngle), &points, 0, false, false, DPoint{0, 0}, 0.0};
-  GetDtbCtrl()->LoopRead(m_pTemp->GetDtbNo(), 0x400, GetCrossIsInSideFunc, reinterpret_cast<LONG_PTR>(&ctx), 1);
+  walk(GetCrossIsInSideFunc, reinterpret_cast<LONG_PTR>(&ctx));
   // The crossing at the loop's start: the last piece arrived there, so it
   // counts once when the boundary passes through the ray.
   if (ctx.startOnRay && ctx.pending != 0 && ctx.startTurn != 0.0 && ctx.startTurn * ctx.pending <= 0)
@@ -331,6 +331,15 @@ int CRoSchLoopDtb::IsInSide(const DPoint* p) const {
   int count = 0;
   for (INT_PTR i = 0; i < points.GetSize() && !(points[i].x > p->x); ++i) ++count;
   return count % 2 == 1 ? 1 : 0;
+}
+
+int CRoSchLoopDtb::IsInSide(const DPoint* p) const {
+  if (p == nullptr || m_pTemp == nullptr || GetDtbCtrl() == nullptr) return 0;
+  CRoDtbCtrl* ctrl = GetDtbCtrl();
+  const int no = m_pTemp->GetDtbNo();
+  return IsInSidePieces(p, [ctrl, no](int (*visit)(DWORD, CRoDtbRecord*, LONG_PTR), LONG_PTR data) {
+    ctrl->LoopRead(no, 0x400, visit, data, 1);
+  });
 }
 
 namespace RoSchLoopDtbAnalyze_detail {

@@ -10,6 +10,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalBind.h"
 #include "base/roCalDist.h"
+#include "base/roCalEllipse.h"
 #include "base/roCalLine.h"
 #include "database/RoDtbCtrl.h"
 #include "geometry/StLine.h"

@@ -260,6 +260,82 @@ TEST_F(LoopSearch, EscapeStopsTheWalkAndLeavesTheStoresAsBefore) {
   brask::ui::Install(previous);
 }
 
+// A fixed square loop from (0, 0) to (10, 10), closed or open.
+CRoDtbRecord FixedSquare(CRoSchLoop& loop, const LinAttr& ink, bool closed) {
+  CRoElemArray chain;
+  const DtLine sides[] = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}};
+  for (const DtLine& s : sides) chain.AddDt(&s);
+  chain.SetClose(closed ? 1 : 0);
+  loop.WriteDtbFix(0, chain, &ink, 100);
+  CRoDtbRecord node;
+  loop.GetNodeFixedLoop(loop.GetCountFixedLoop() - 1, &node);
+  return node;
+}
+
+TEST_F(LoopSearch, PointsAndElementsAgainstAFixedLoop) {
+  const CRoDtbRecord node = FixedSquare(loop, ink, true);
+  const struct {
+    DPoint p;
+    int inside;
+  } points[] = {{{5, 5}, 1}, {{15, 5}, 0}, {{5, 0}, 1}, {{-1, 5}, 0}, {{5, 10.5}, 0}};
+  for (const auto& c : points) {
+    SCOPED_TRACE(::testing::Message() << c.p.x << "," << c.p.y);
+    EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, &c.p), c.inside);
+  }
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(0, 5, 5, 5)), 1);    // touches at its start
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(5, 5, 15, 5)), 2);   // crosses once
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(20, 5, 25, 5)), 0);  // outside
+  const DtArc circle{{5, 5}, 2, 0, 360, DTARC_FULL};
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Read(DWORD(set->Write(no, 0, &circle, &ink)))), 1);
+
+  const CRoDtbRecord open = FixedSquare(loop, ink, false);
+  const DPoint mid{5, 5};
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(open, &mid), 0);
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(open, Line(2, 2, 3, 3)), 0);
+}
+
+TEST_F(LoopSearch, CrossPointsThroughAVertexCountOnce) {
+  const CRoDtbRecord node = FixedSquare(loop, ink, true);
+  CDPointArray pts;
+  EXPECT_EQ(CRoSchLoop::GetCrossPoint(node, Line(-5, -5, 5, 5), &pts), 1);
+  EXPECT_EQ(CRoSchLoop::GetCrossPoint(node, Line(-5, 5, 5, -5), &pts), 0);
+  EXPECT_EQ(CRoSchLoop::GetCrossPoint(node, Line(-5, 5, 15, 5), &pts), 2);
+  const CRoDtbRecord back = Line(15, 5, -5, 5);
+  ASSERT_EQ(CRoSchLoop::GetCrossPoint(node, back, &pts), 2);
+  ASSERT_EQ(CRoSchLoop::SortCrossPointArray(back, &pts), 1);
+  EXPECT_EQ(pts[0].x, 10);
+  EXPECT_EQ(pts[1].x, 0);
+}
+
+TEST_F(LoopSearch, SortAlongAPolylineThatDoublesBack) {
+  const std::vector<DPoint> v{{0, 0}, {10, 0}, {10, 1}, {0, 1}};
+  const DtPolyLine pl{4, const_cast<DPoint*>(v.data()), 0};
+  const CRoDtbRecord poly = Read(DWORD(set->Write(no, 0, &pl, &ink)));
+  CDPointArray pts;
+  pts.Add(DPoint{2, 1});
+  pts.Add(DPoint{8, 1});
+  pts.Add(DPoint{5, 0});
+  ASSERT_EQ(CRoSchLoop::SortCrossPointArray(poly, &pts), 1);
+  EXPECT_EQ(pts[0].x, 5);
+  EXPECT_EQ(pts[1].x, 8);
+  EXPECT_EQ(pts[2].x, 2);
+}
+
+TEST_F(LoopSearch, LoopInsideSchTakesInsideAndByModeCrossingElements) {
+  const CRoDtbRecord node = FixedSquare(loop, ink, true);
+  Line(2, 2, 8, 8);      // inside
+  Line(5, 5, 15, 5);     // crossing
+  Line(20, 20, 30, 30);  // outside
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    CRoWorkDtb out;
+    ASSERT_GE(out.Open(&fig), 0);
+    EXPECT_EQ(CRoSchLoop::LoopInsideSch(&out, node, mode, no, nullptr), 1);
+    EXPECT_EQ(out.GetCount(), mode == 0 ? 1 : 2);
+    out.Close();
+  }
+}
+
 int g_looks = 0;
 
 TEST_F(LoopSearch, EscapeAfterSomeStepsTakesThemBack) {
