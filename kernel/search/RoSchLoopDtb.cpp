@@ -20,6 +20,8 @@
 IMPLEMENT_DYNCREATE(CRoSchLoopDtb, CRoWorkDtb)
 
 using namespace schloop_util;
+namespace RoSchLoopDtb_detail {}
+using namespace RoSchLoopDtb_detail;
 
 CRoSchLoopDtb::CRoSchLoopDtb() : m_errDist(roCalErrDistGet()) {
   m_nOrder = 5;
@@ -95,7 +97,7 @@ void CRoSchLoopDtb::GetLastSrc(int* pDtbNo, int* pElemNo) const {
   if (pElemNo != nullptr) *pElemNo = m_lastSrcElemNo;
 }
 
-namespace {
+namespace RoSchLoopDtb_detail {
 
 // The layer every stored record gets: the drawing's active layer.
 int ActiveLayer(CRoFig* fig, const CRoDtbRecord& rec) {
@@ -106,7 +108,7 @@ int ActiveLayer(CRoFig* fig, const CRoDtbRecord& rec) {
   return n >= 0 && n < layers->GetCount() && n < 0xFFFF ? n : 0xFFFF;
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtb_detail
 
 int CRoSchLoopDtb::SetCurRecord(CRoDtbRecord* rec, int linkValue) {
   CRoDtbRecord* cur = RefCurRecord();
@@ -122,7 +124,7 @@ int CRoSchLoopDtb::SetCurRecord(CRoDtbRecord* rec, int linkValue) {
   DPoint s{};
   if ((m_condition & SCHLOOP_OPEN) == 0 && m_firstRecord.GetEtype() != 0 && m_firstRecord.GetTipPoint(&s, nullptr)) {
     DPoint rs{};
-    if (rec->GetTipPoint(&rs, nullptr) && SamePoint(rs, s)) {
+    if (rec->GetTipPoint(&rs, nullptr) && SlSame(rs, s)) {
       closed = true;
     } else if (cur != nullptr && !SameRecord(*cur, m_firstRecord) && cur->IsOnLine(&s, 0)) {
       closed = true;
@@ -184,15 +186,16 @@ int CRoSchLoopDtb::GapBridge(const DPoint* p, CRoDtbRecord* rec, int& linkValue,
   DPoint ks{}, ke{};
   if (!rec->GetTipPoint(&ks, &ke)) return *r;
   const DPoint ref = p != nullptr ? *p : e;
-  DPoint t = Dist(ks, ref) <= Dist(ke, ref) ? ks : ke;
+  DPoint t = SlDist(ks, ref) <= SlDist(ke, ref) ? ks : ke;
   if (rec->IsLineType() && (cur->IsLineType() || cur->IsArcType())) {
     StLine tan{};
     if (EndTangent(*cur, &tan)) {
       const double dir = std::atan2(ke.y - ks.y, ke.x - ks.x) * 180.0 / M_PI;
       const double d = roCaAngleSub(tan.angle, dir);
       CStLine carrier(&tan.point, tan.angle);
-      if ((ZEROANGLE(d, Dist(ks, ke)) || ZEROANGLE(std::fabs(d) - 180.0, Dist(ks, ke))) && carrier.Position(&ks) == 0)
-        t = Dist(ks, e) <= Dist(ke, e) ? ks : ke;
+      if ((ZEROANGLE(d, SlDist(ks, ke)) || ZEROANGLE(std::fabs(d) - 180.0, SlDist(ks, ke))) &&
+          carrier.Position(&ks) == 0)
+        t = SlDist(ks, e) <= SlDist(ke, e) ? ks : ke;
     }
   }
   DPoint s{};
@@ -208,11 +211,11 @@ int CRoSchLoopDtb::GapBridge(const DPoint* p, CRoDtbRecord* rec, int& linkValue,
   if (stored != 0) return stored;
   cur = RefCurRecord();
   DPoint now{};
-  if (cur == nullptr || !EndOf(*cur, &now) || !SamePoint(now, t)) return -2;
+  if (cur == nullptr || !EndOf(*cur, &now) || !SlSame(now, t)) return -2;
   cur->SetLineStyle(1);
   SetCurRecord(nullptr, linkValue);
   linkValue = 0;
-  if (SamePoint(t, m_firstPoint)) return 0;
+  if (SlSame(t, m_firstPoint)) return 0;
   *r = 1000;  // carried on by the caller
   return 1000;
 }
@@ -245,8 +248,9 @@ int CRoSchLoopDtb::ElemAdd(const DPoint* p, CRoDtbRecord* rec, int linkValue) {
       return s;
     case 1:
       s = SetCurRecord(nullptr, linkValue);
-      if (s == 0) AddBindElem(SchElem{rec->GetDtb(), rec->GetElemNo(), 0.0});
-      return s;
+      if (s != 0) return s;
+      AddBindElem(SchElem{rec->GetDtb(), rec->GetElemNo(), 0.0});
+      return 1;
     case 2: s = SetCurRecord(rec, linkValue); return s == 0 ? 2 : s;
     case 3: return 0;
     case 4: return SetCurRecord(rec, linkValue);
@@ -277,7 +281,7 @@ int CRoSchLoopDtb::PassPointAdd(int layNo, const DPoint* p) {
   } else {
     return StartPointAdd(layNo, p);
   }
-  if (Dist(from, *p) < roCalErrDistGet()) return 1;
+  if (SlDist(from, *p) < roCalErrDistGet()) return 1;
   CRoDtbRecord line;
   const DtLine l{from, *p};
   line.SetDtLine(&l);
@@ -315,7 +319,7 @@ int CRoSchLoopDtb::EndPointAdd(int layNo, const DPoint* p) {
   return s;
 }
 
-namespace {
+namespace RoSchLoopDtb_detail {
 
 // The geometry of the current piece extended again along its source.
 int RestoreFromSource(const CRoSchLoopDtb& self, const CRoDtbRecord& cur, const CRoDtbRecord& src, CRoDtbRecord* out) {
@@ -357,7 +361,7 @@ int RestoreFromSource(const CRoSchLoopDtb& self, const CRoDtbRecord& cur, const 
   return 0;
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtb_detail
 
 int CRoSchLoopDtb::ElemBack(int n, int restore) {
   if (GetFig() == nullptr) return 0;

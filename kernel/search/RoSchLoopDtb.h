@@ -8,6 +8,7 @@
 // in RoSchLoopDtbAnalyze.cpp.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "base/roDValue.h"
@@ -128,6 +129,10 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   int IsInSide(const CRoDtbRecord& rec, int crossValue) const;
   static int GetCrossIsInSideFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   static int GetCrossRecIsInSideFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  // The even-odd test of p against the pieces that walk hands, in loop order,
+  // to the visitor it is given.
+  using PieceWalk = std::function<void(int (*)(DWORD, CRoDtbRecord*, LONG_PTR), LONG_PTR)>;
+  static int IsInSidePieces(const DPoint* p, const PieceWalk& walk);
 
  private:
   // The area search finishes a found boundary on the trace's records.

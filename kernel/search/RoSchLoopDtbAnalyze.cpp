@@ -18,8 +18,10 @@
 #include "search/RoSchLoopDtbUtil.h"
 
 using namespace schloop_util;
+namespace RoSchLoopDtbAnalyze_detail {}
+using namespace RoSchLoopDtbAnalyze_detail;
 
-namespace {
+namespace RoSchLoopDtbAnalyze_detail {
 
 constexpr double kRayAngle = 3.0;
 
@@ -45,8 +47,8 @@ void Tangents(const CRoDtbRecord& rec, std::vector<StLine>* out) {
     const int segs = pl.GetCount() - 1 + (pl.IsClose() ? 1 : 0);
     for (int i = 0; i < segs; ++i) {
       DtLine seg{};
-      if (!pl.GetDtLine(i, &seg) || SamePoint(seg.start, seg.end)) continue;
-      const double a = AngleOf(seg.start, seg.end);
+      if (!pl.GetDtLine(i, &seg) || SlSame(seg.start, seg.end)) continue;
+      const double a = SlAngle(seg.start, seg.end);
       out->push_back(StLine{seg.start, a});
       out->push_back(StLine{seg.end, a});
     }
@@ -91,7 +93,7 @@ void Tangents(const CRoDtbRecord& rec, std::vector<StLine>* out) {
   }
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbAnalyze_detail
 
 int CRoSchLoopDtb::Analyze(int* direction, unsigned long* flags, DRect* rect, double* length, double* area) const {
   auto* self = const_cast<CRoSchLoopDtb*>(this);
@@ -127,7 +129,7 @@ int CRoSchLoopDtb::Analyze(int* direction, unsigned long* flags, DRect* rect, do
       rec.GetDtLine(&l);
       roComPmnx(rect, &l.start);
       roComPmnx(rect, &l.end);
-      *length += Dist(l.start, l.end);
+      *length += SlDist(l.start, l.end);
       s = l.start;
       e = l.end;
     } else if (rec.IsArcType()) {
@@ -199,7 +201,7 @@ int CRoSchLoopDtb::Analyze(int* direction, unsigned long* flags, DRect* rect, do
 // ---------------------------------------------------------------------------
 // Inside tests
 
-namespace {
+namespace RoSchLoopDtbAnalyze_detail {
 
 struct RayContext {
   CStLine ray;
@@ -239,16 +241,16 @@ void EndEvent(RayContext* ctx, double dir, double len) {
 // A straight piece: one crossing at most.
 void SegmentEvents(RayContext* ctx, const DtLine& seg, bool firstPiece) {
   DPoint x{};
-  const double len = Dist(seg.start, seg.end);
+  const double len = SlDist(seg.start, seg.end);
   if (len <= 0) return;
-  const double dir = AngleOf(seg.start, seg.end);
+  const double dir = SlAngle(seg.start, seg.end);
   if (!ctx->ray.GetCrossPoint(&seg, &x)) {
     if (ctx->ray.Position(&seg.start) != 0 || ctx->ray.Position(&seg.end) != 0) ctx->pending = 0;
     return;
   }
-  if (SamePoint(x, seg.start)) {
+  if (SlSame(x, seg.start)) {
     StartEvent(ctx, x, dir, len, firstPiece);
-  } else if (SamePoint(x, seg.end)) {
+  } else if (SlSame(x, seg.end)) {
     EndEvent(ctx, dir, len);
   } else {
     ctx->pending = 0;
@@ -268,14 +270,16 @@ void CurveEvents(RayContext* ctx, const CRoDtbRecord& rec, bool firstPiece) {
   StLine ts{}, te{};
   rec.GetTipTangentLine(&ts, &te);
   double len = 1.0;
-  if (rec.IsArcType()) len = rec.RefDtArc()->radius;
-  if (rec.IsEllipseType()) len = rec.RefDtEllipse()->radius1;
+  DtArc arc{};
+  DtEllipse ell{};
+  if (rec.GetDtArc(&arc)) len = arc.radius;
+  if (rec.GetDtEllipse(&ell)) len = ell.radius1;
   std::vector<DPoint> inner;
   bool atStart = false, atEnd = false;
   for (INT_PTR i = 0; i < pts.GetSize(); ++i) {
-    if (tips && SamePoint(pts[i], s)) {
+    if (tips && SlSame(pts[i], s)) {
       atStart = true;
-    } else if (tips && SamePoint(pts[i], e)) {
+    } else if (tips && SlSame(pts[i], e)) {
       atEnd = true;
     } else {
       inner.push_back(pts[i]);
@@ -287,14 +291,16 @@ void CurveEvents(RayContext* ctx, const CRoDtbRecord& rec, bool firstPiece) {
   if (atEnd) EndEvent(ctx, te.angle, len);
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbAnalyze_detail
 
 int CRoSchLoopDtb::GetCrossIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* ctx = reinterpret_cast<RayContext*>(lData);
   const bool first = !ctx->firstSeen;
   if (pRec->IsLineType()) {
     ctx->firstSeen = true;
-    SegmentEvents(ctx, *pRec->RefDtLine(), first);
+    DtLine l{};
+    pRec->GetDtLine(&l);
+    SegmentEvents(ctx, l, first);
   } else if (pRec->IsPolyLineType()) {
     ctx->firstSeen = true;
     CDtPolyLine pl;
@@ -311,11 +317,11 @@ int CRoSchLoopDtb::GetCrossIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lDat
   return 0;
 }
 
-int CRoSchLoopDtb::IsInSide(const DPoint* p) const {
-  if (p == nullptr || m_pTemp == nullptr || GetDtbCtrl() == nullptr) return 0;
+int CRoSchLoopDtb::IsInSidePieces(const DPoint* p, const PieceWalk& walk) {
+  if (p == nullptr) return 0;
   CDPointArray points;
   RayContext ctx{CStLine(p, kRayAngle), &points, 0, false, false, DPoint{0, 0}, 0.0};
-  GetDtbCtrl()->LoopRead(m_pTemp->GetDtbNo(), 0x400, GetCrossIsInSideFunc, reinterpret_cast<LONG_PTR>(&ctx), 1);
+  walk(GetCrossIsInSideFunc, reinterpret_cast<LONG_PTR>(&ctx));
   // The crossing at the loop's start: the last piece arrived there, so it
   // counts once when the boundary passes through the ray.
   if (ctx.startOnRay && ctx.pending != 0 && ctx.startTurn != 0.0 && ctx.startTurn * ctx.pending <= 0)
@@ -327,7 +333,16 @@ int CRoSchLoopDtb::IsInSide(const DPoint* p) const {
   return count % 2 == 1 ? 1 : 0;
 }
 
-namespace {
+int CRoSchLoopDtb::IsInSide(const DPoint* p) const {
+  if (p == nullptr || m_pTemp == nullptr || GetDtbCtrl() == nullptr) return 0;
+  CRoDtbCtrl* ctrl = GetDtbCtrl();
+  const int no = m_pTemp->GetDtbNo();
+  return IsInSidePieces(p, [ctrl, no](int (*visit)(DWORD, CRoDtbRecord*, LONG_PTR), LONG_PTR data) {
+    ctrl->LoopRead(no, 0x400, visit, data, 1);
+  });
+}
+
+namespace RoSchLoopDtbAnalyze_detail {
 
 struct RecContext {
   const CRoDtbRecord* rec;
@@ -343,18 +358,21 @@ bool ClosedCircle(const CRoDtbRecord& rec) {
   return CDtArc(a).GetOpenAngle() >= limit;
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbAnalyze_detail
 
 int CRoSchLoopDtb::GetCrossRecIsInSideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* ctx = reinterpret_cast<RecContext*>(lData);
   CWordArray kinds;
-  const int n = ctx->rec->GetCrossPoint(*pRec, ctx->points, kinds);
+  const int found = ctx->rec->GetCrossPoint(*pRec, ctx->points, kinds);
+  int n = 0;
+  for (int i = 0; i < found && i < ctx->points->GetSize(); ++i)
+    if (i >= kinds.GetSize() || kinds[i] != 0) ctx->points->SetAt(n++, ctx->points->GetAt(i));
   if (n < 1) return 0;
   if (n == 1 && ClosedCircle(*ctx->rec)) {
     DPoint s{}, e{};
     if (!pRec->GetTipPoint(&s, &e)) return -100;
     const DPoint x = ctx->points->GetAt(0);
-    return SamePoint(x, s) || SamePoint(x, e) ? -100 : 0;
+    return SlSame(x, s) || SlSame(x, e) ? -100 : 0;
   }
   return -100;
 }

@@ -10,6 +10,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalBind.h"
 #include "base/roCalDist.h"
+#include "base/roCalEllipse.h"
 #include "base/roCalLine.h"
 #include "database/RoDtbCtrl.h"
 #include "geometry/StLine.h"
@@ -17,8 +18,10 @@
 #include "search/RoSchLoopDtbUtil.h"
 
 using namespace schloop_util;
+namespace RoSchLoopDtbCheck_detail {}
+using namespace RoSchLoopDtbCheck_detail;
 
-namespace {
+namespace RoSchLoopDtbCheck_detail {
 
 bool IsLineLike(const CRoDtbRecord& r) {
   return r.IsLineType() || r.IsArcType() || r.IsEllipseType() || r.IsPolyLineType();
@@ -29,7 +32,10 @@ std::vector<DPoint> Crossings(const CRoDtbRecord& a, const CRoDtbRecord& b) {
   CWordArray kinds;
   const int n = a.GetCrossPoint(b, &pts, kinds);
   std::vector<DPoint> out;
-  for (int i = 0; i < n && i < pts.GetSize(); ++i) out.push_back(pts[i]);
+  // The record's crossings come with the crossings of the carriers; kind 0
+  // marks one that lies off either element.
+  for (int i = 0; i < n && i < pts.GetSize(); ++i)
+    if (i >= kinds.GetSize() || kinds[i] != 0) out.push_back(pts[i]);
   return out;
 }
 
@@ -42,7 +48,7 @@ CRoDtbRecord Extended(const CRoDtbRecord& rec, bool last) {
   if (rec.IsLineType()) {
     DtLine l{};
     rec.GetDtLine(&l);
-    const double len = Dist(l.start, l.end);
+    const double len = SlDist(l.start, l.end);
     if (len > 0) {
       const double ux = (l.end.x - l.start.x) / len, uy = (l.end.y - l.start.y) / len;
       const DtLine e{{l.start.x - ux * kFar, l.start.y - uy * kFar}, {l.end.x + ux * kFar, l.end.y + uy * kFar}};
@@ -66,7 +72,7 @@ CRoDtbRecord Extended(const CRoDtbRecord& rec, bool last) {
     const int n = p.GetCount();
     DPoint a{}, b{};
     if (n >= 2 && p.GetPoint(n - 2, &a) && p.GetPoint(n - 1, &b)) {
-      const double len = Dist(a, b);
+      const double len = SlDist(a, b);
       if (len > 0) {
         const DPoint far{b.x + (b.x - a.x) / len * kFar, b.y + (b.y - a.y) / len * kFar};
         p.SetPoint(n - 1, &far);
@@ -84,13 +90,13 @@ double Along(const CRoDtbRecord& rec, const DPoint& x) {
   if (rec.IsLineType()) {
     DtLine l{};
     rec.GetDtLine(&l);
-    const double len = Dist(l.start, l.end);
+    const double len = SlDist(l.start, l.end);
     return len > 0 ? ((x.x - l.start.x) * (l.end.x - l.start.x) + (x.y - l.start.y) * (l.end.y - l.start.y)) / len : 0;
   }
   if (rec.IsArcType()) {
     DtArc a{};
     rec.GetDtArc(&a);
-    double d = AngleOf(a.center, x) - a.start;
+    double d = SlAngle(a.center, x) - a.start;
     if ((a.flags & DTARC_CW) != 0) d = -d;
     d = std::fmod(d, 360.0);
     return d < 0 ? d + 360.0 : d;
@@ -121,7 +127,7 @@ int PieceFrom(const CRoSchLoopDtb& self, const DPoint& x, const DPoint& p, CRoDt
   if (rec->IsLineType()) {
     DtLine in{}, out{};
     rec->GetDtLine(&in);
-    if (!roDfdrLine(&in, &out, &x, &p) || SamePoint(out.start, out.end)) return 0;
+    if (!roDfdrLine(&in, &out, &x, &p) || SlSame(out.start, out.end)) return 0;
     return rec->SetDtLine(&out);
   }
   if (rec->IsArcType()) {
@@ -204,7 +210,7 @@ double Distance(const CRoDtbRecord& a, const CRoDtbRecord& b) {
   return best;
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbCheck_detail
 
 int CRoSchLoopDtb::ArcToTangent(const CDtArc& arc, StLine* lines) {
   const double turn = arc.IsCW() ? -90.0 : 90.0;
@@ -232,7 +238,7 @@ int CRoSchLoopDtb::CheckFirstElem(const DPoint* p, CRoDtbRecord* rec) {
   if (rec->IsLineType()) {
     DtLine l{};
     rec->GetDtLine(&l);
-    if (Dist(*p, l.end) < Dist(*p, l.start)) {
+    if (SlDist(*p, l.end) < SlDist(*p, l.start)) {
       const DtLine t{l.end, l.start};
       rec->SetDtLine(&t);
     }
@@ -240,7 +246,7 @@ int CRoSchLoopDtb::CheckFirstElem(const DPoint* p, CRoDtbRecord* rec) {
     DtArc a{};
     rec->GetDtArc(&a);
     if ((a.flags & DTARC_FULL) != 0) return 2;
-    const double at = AngleOf(a.center, *p);
+    const double at = SlAngle(a.center, *p);
     if (std::fabs(roCaAngleSub(at, a.end)) < std::fabs(roCaAngleSub(at, a.start))) {
       a.flags ^= DTARC_CW;
       std::swap(a.start, a.end);
@@ -251,7 +257,7 @@ int CRoSchLoopDtb::CheckFirstElem(const DPoint* p, CRoDtbRecord* rec) {
     rec->GetDtEllipse(&e);
     DPoint s{}, t{};
     if (!CDtEllipse(e).GetTipPoint(&s, &t) || (e.flags & DTARC_FULL) != 0) return 2;
-    if (Dist(*p, s) > Dist(*p, t)) {
+    if (SlDist(*p, s) > SlDist(*p, t)) {
       e.flags ^= DTARC_CW;
       std::swap(e.start, e.end);
       rec->SetDtEllipse(&e);
@@ -265,7 +271,7 @@ int CRoSchLoopDtb::CheckFirstElem(const DPoint* p, CRoDtbRecord* rec) {
     const int i = pl.FindNearLine(p, 0, &d, &seg);
     if (i >= 0) {
       if (pl.IsClose()) pl.SetTipPoint(&seg.start, nullptr);
-      if (Dist(*p, seg.end) < Dist(*p, seg.start)) pl.Turn();
+      if (SlDist(*p, seg.end) < SlDist(*p, seg.start)) pl.Turn();
     }
     rec->SetDtPolyLine(pl);
   }
@@ -281,7 +287,7 @@ int CRoSchLoopDtb::CheckAfterStartPoint(const DPoint* p, CRoDtbRecord* rec, int&
   ElemBack(1, 1);
   m_startPointFlag = flag;
   DPoint ks{};
-  if ((m_condition & SCHLOOP_NO_START_LINE) == 0 && rec->GetTipPoint(&ks, nullptr) && !SamePoint(start, ks)) {
+  if ((m_condition & SCHLOOP_NO_START_LINE) == 0 && rec->GetTipPoint(&ks, nullptr) && !SlSame(start, ks)) {
     CRoDtbRecord line;
     const DtLine l{start, ks};
     line.SetDtLine(&l);
@@ -308,10 +314,10 @@ int CRoSchLoopDtb::CheckLineLine(const DPoint* p, CRoDtbRecord* rec) {
   DPoint x{};
   const int t = roCalIns2l(&c, &k, &x);
   auto join = [&](const DPoint& at) -> int {
-    const CStLine along(&c.start, AngleOf(c.start, c.end));
+    const CStLine along(&c.start, SlAngle(c.start, c.end));
     if (along.PosFB(&at) < 0) return -2;
     DtLine piece{};
-    if (!roDfdrLine(&k, &piece, &at, &side) || SamePoint(piece.start, piece.end)) return -1;
+    if (!roDfdrLine(&k, &piece, &at, &side) || SlSame(piece.start, piece.end)) return -1;
     c.end = at;
     cur->SetDtLine(&c);
     cur->SetTip(0, 0);
@@ -335,7 +341,7 @@ int CRoSchLoopDtb::CheckLineLine(const DPoint* p, CRoDtbRecord* rec) {
   double d = 0;
   roMesDistLL(&c, &k, &d, nullptr);
   if (!IsZERO(d)) {
-    const CStLine carrier(&c.start, AngleOf(c.start, c.end));
+    const CStLine carrier(&c.start, SlAngle(c.start, c.end));
     if ((m_condition & SCHLOOP_EXTEND) == 0 || (carrier.Position(&k.start) != 0 && carrier.Position(&k.end) != 0))
       return -2;
   }
@@ -345,7 +351,7 @@ int CRoSchLoopDtb::CheckLineLine(const DPoint* p, CRoDtbRecord* rec) {
   const int b = roBindLine(1, &c, &kk, m_errDist, &merged);
   if (b == 0 || b == 1) {
     if (b == 1) {
-      const DPoint far = Dist(c.start, kk.end) > Dist(c.start, kk.start) ? kk.end : kk.start;
+      const DPoint far = SlDist(c.start, kk.end) > SlDist(c.start, kk.start) ? kk.end : kk.start;
       merged = DtLine{c.start, far};
     }
     const int styleK = rec->GetLineStyle();
@@ -374,7 +380,7 @@ int CRoSchLoopDtb::CheckContinuation(const DPoint* p, CRoDtbRecord* rec, int* ha
     DtArc c{}, k{};
     cur->GetDtArc(&c);
     rec->GetDtArc(&k);
-    if (!ZERO(Dist(c.center, k.center)) || !ZERO(c.radius - k.radius)) return 0;
+    if (!ZERO(SlDist(c.center, k.center)) || !ZERO(c.radius - k.radius)) return 0;
     *handled = 1;
     if ((m_condition & SCHLOOP_NO_MERGE) == 0 && (roCalArcIsCircle(&c) || roCalArcIsCircle(&k))) {
       DtArc whole = c;
@@ -409,7 +415,7 @@ int CRoSchLoopDtb::CheckContinuation(const DPoint* p, CRoDtbRecord* rec, int* ha
     DtEllipse c{}, k{};
     cur->GetDtEllipse(&c);
     rec->GetDtEllipse(&k);
-    if (!ZERO(Dist(c.center, k.center)) || !ZERO(c.radius1 - k.radius1) || !ZERO(c.radius2 - k.radius2) ||
+    if (!ZERO(SlDist(c.center, k.center)) || !ZERO(c.radius1 - k.radius1) || !ZERO(c.radius2 - k.radius2) ||
         !ZEROANGLE(roCaAngleSub(c.rotation, k.rotation), c.radius1))
       return 0;
     *handled = 1;
@@ -441,7 +447,7 @@ int CRoSchLoopDtb::CheckJunction(const DPoint* p, CRoDtbRecord* rec) {
   DPoint ks{}, ke{};
   const bool ktips = rec->GetTipPoint(&ks, &ke) != 0;
   if (tips && (cur->IsPolyLineType() || rec->IsPolyLineType()) && ktips &&
-      (cur->IsPolyLineType() ? (SamePoint(ks, ce) || SamePoint(ke, ce)) : true)) {
+      (cur->IsPolyLineType() ? (SlSame(ks, ce) || SlSame(ke, ce)) : true)) {
     double d = 0;
     if (rec->IsPolyLineType()) {
       CDtPolyLine pl;
@@ -453,9 +459,9 @@ int CRoSchLoopDtb::CheckJunction(const DPoint* p, CRoDtbRecord* rec) {
   // A junction never lies at or before the start of the current element.
   std::vector<DPoint> kept;
   for (const DPoint& x : pts) {
-    if (tips && SamePoint(x, cs)) continue;
-    if (tips && cur->IsLineType() && CStLine(&cs, AngleOf(cs, ce)).PosFB(&x) < 0) continue;
-    if (std::any_of(kept.begin(), kept.end(), [&x](const DPoint& k) { return SamePoint(k, x); })) continue;
+    if (tips && SlSame(x, cs)) continue;
+    if (tips && cur->IsLineType() && CStLine(&cs, SlAngle(cs, ce)).PosFB(&x) < 0) continue;
+    if (std::any_of(kept.begin(), kept.end(), [&x](const DPoint& k) { return SlSame(k, x); })) continue;
     kept.push_back(x);
   }
   if (cur->IsLineType() && (rec->IsArcType() || rec->IsEllipseType()) && kept.size() > 2) return -2;
@@ -466,11 +472,11 @@ int CRoSchLoopDtb::CheckJunction(const DPoint* p, CRoDtbRecord* rec) {
   } else if (kept.size() == 1 || p == nullptr) {
     x = kept.front();
   } else if (kept.size() == 2) {
-    x = Dist(kept[1], *p) < Dist(kept[0], *p) ? kept[1] : kept[0];
+    x = SlDist(kept[1], *p) < SlDist(kept[0], *p) ? kept[1] : kept[0];
   } else {
     x = kept[CDPointArray::FindNearArray(kept.data(), static_cast<int>(kept.size()), p)];
   }
-  const DPoint side = p != nullptr ? *p : (ktips ? (SamePoint(ks, x) ? ke : ks) : x);
+  const DPoint side = p != nullptr ? *p : (ktips ? (SlSame(ks, x) ? ke : ks) : x);
   CRoDtbRecord piece(*rec);
   if (!PieceFrom(*this, x, side, &piece)) return -1;
   CutEndAt(cur, x);
@@ -485,12 +491,12 @@ int CRoSchLoopDtb::LoopElemFirstCheck(CRoDtbRecord* rec) {
   if (rec->IsLineType()) {
     DtLine l{};
     rec->GetDtLine(&l);
-    if (SamePoint(l.start, x)) return 0;
+    if (SlSame(l.start, x)) return 0;
     l.end = x;
     rec->SetDtLine(&l);
   } else if (rec->IsArcType()) {
     DPoint s{};
-    if (rec->GetTipPoint(&s, nullptr) && !SamePoint(s, x)) {
+    if (rec->GetTipPoint(&s, nullptr) && !SlSame(s, x)) {
       CRoDtbRecord cut(*rec);
       cut.SetTipPoint(nullptr, &x);
       if (IsDegenerate(cut)) return 0;
@@ -509,7 +515,7 @@ int CRoSchLoopDtb::LoopElemFirstCheck(CRoDtbRecord* rec) {
     CDtPolyLine pl, first, second;
     rec->GetDtPolyLine(&pl);
     DPoint e{};
-    if (pl.GetTipPoint(nullptr, &e) && SamePoint(e, x)) return 0;
+    if (pl.GetTipPoint(nullptr, &e) && SlSame(e, x)) return 0;
     if (pl.Divide(&x, &first, &second)) {
       if (first.GetCount() < 2 || first.IsZeroLength()) {
         result = 2;
@@ -520,10 +526,10 @@ int CRoSchLoopDtb::LoopElemFirstCheck(CRoDtbRecord* rec) {
   }
   DPoint fs{};
   const CRoDtbRecord& first = m_firstRecord.GetEtype() != 0 ? m_firstRecord : m_curRecord;
-  if (!first.GetTipPoint(&fs, nullptr) || SamePoint(fs, x)) return result;
+  if (!first.GetTipPoint(&fs, nullptr) || SlSame(fs, x)) return result;
 
   // The loop closes inside the first element: it now starts at x.
-  if (SamePoint(m_firstPoint, fs)) m_firstPoint = x;
+  if (SlSame(m_firstPoint, fs)) m_firstPoint = x;
   auto cutStart = [&x](CRoDtbRecord* r) {
     if (r->IsPolyLineType()) {
       CDtPolyLine pl, a, b;
@@ -565,12 +571,12 @@ int CRoSchLoopDtb::CrossLoopFirstElem(CRoDtbRecord* rec, DPoint* x) const {
   DPoint rs{};
   if (rec->GetTipPoint(&rs, nullptr)) {
     pts.erase(std::remove_if(pts.begin(), pts.end(),
-                             [&](const DPoint& q) { return SamePoint(q, rs) && !SamePoint(q, m_firstPoint); }),
+                             [&](const DPoint& q) { return SlSame(q, rs) && !SlSame(q, m_firstPoint); }),
               pts.end());
   }
   if (pts.empty()) return 0;
   for (const DPoint& q : pts) {
-    if (SamePoint(q, m_firstPoint)) {
+    if (SlSame(q, m_firstPoint)) {
       if (x != nullptr) *x = m_firstPoint;
       return 1;
     }
@@ -581,7 +587,7 @@ int CRoSchLoopDtb::CrossLoopFirstElem(CRoDtbRecord* rec, DPoint* x) const {
   return 1;
 }
 
-namespace {
+namespace RoSchLoopDtbCheck_detail {
 
 struct CrossContext {
   const CRoDtbRecord* rec;
@@ -589,7 +595,7 @@ struct CrossContext {
   int mode;
 };
 
-}  // namespace
+}  // namespace RoSchLoopDtbCheck_detail
 
 int CRoSchLoopDtb::LoopElemCrossCheck(CRoDtbRecord* rec, int nMode) const {
   if ((m_condition & SCHLOOP_OPEN) != 0 || rec == nullptr || m_pTemp == nullptr) return 0;
@@ -610,9 +616,9 @@ int CRoSchLoopDtb::LoopElemCrossCheckFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lD
   if (!ctx->rec->GetTipPoint(&as, &ae) || !pRec->GetTipPoint(&bs, &be)) return -1;
   bool crossing = false;
   for (const DPoint& q : pts) {
-    if (SamePoint(q, as) || SamePoint(q, ae)) {
+    if (SlSame(q, as) || SlSame(q, ae)) {
       ++ctx->touches;
-    } else if (!SamePoint(q, bs) && !SamePoint(q, be)) {
+    } else if (!SlSame(q, bs) && !SlSame(q, be)) {
       crossing = true;
     }
   }

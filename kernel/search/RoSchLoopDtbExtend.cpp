@@ -14,8 +14,10 @@
 #include "search/RoSchLoopDtbUtil.h"
 
 using namespace schloop_util;
+namespace RoSchLoopDtbExtend_detail {}
+using namespace RoSchLoopDtbExtend_detail;
 
-namespace {
+namespace RoSchLoopDtbExtend_detail {
 
 // A closed polyline restarted at p (on it) and opened there: p is both its
 // start and its end.
@@ -53,7 +55,7 @@ int ExtendLine(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir, C
     return 0;
   }
   if (self.IsZERO(f.x - s.x) && self.IsZERO(f.y - s.y)) return -2;
-  if (std::fabs(roCaAngleSub(AngleOf(s, f), AngleOf(s, e))) > 90.0) return -2;
+  if (std::fabs(roCaAngleSub(SlAngle(s, f), SlAngle(s, e))) > 90.0) return -2;
   l.end = f;
   rec->SetDtLine(&l);
   return 0;
@@ -62,7 +64,7 @@ int ExtendLine(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir, C
 int ExtendArc(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir, CRoDtbRecord* rec) {
   DtArc a{};
   rec->GetDtArc(&a);
-  const double at = AngleOf(a.center, *pt);
+  const double at = SlAngle(a.center, *pt);
   const DPoint f = CDtArc(a).GetPoint(at);
   const bool extend = (self.GetCondition() & SCHLOOP_EXTEND) != 0;
   const bool full = (a.flags & DTARC_FULL) != 0;
@@ -99,7 +101,7 @@ int ExtendArc(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir, CR
   }
   DPoint s{};
   CDtArc(a).GetTipPoint(&s, nullptr);
-  if (SamePoint(s, f)) {
+  if (SlSame(s, f)) {
     if (!extend) return -2;
     a.start = at;
     a.end = at + ((a.flags & DTARC_CW) != 0 ? -360.0 : 360.0);
@@ -158,7 +160,7 @@ int ExtendEllipse(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir
   }
   DPoint s{};
   ell.GetTipPoint(&s, nullptr);
-  if (SamePoint(s, f)) {
+  if (SlSame(s, f)) {
     if (!extend) return -2;
     e.start = t;
     e.end = t + ((e.flags & DTARC_CW) != 0 ? -360.0 : 360.0);
@@ -176,7 +178,7 @@ int ExtendPolyLine(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* di
   if (pl.GetCount() < 2) return -2;
   DPoint end{};
   if (self.GetStartPointFlag() == 0 && SameRecord(*rec, self.GetFirstRecord()) && !pl.IsClose() &&
-      pl.GetTipPoint(nullptr, &end) && SamePoint(end, self.GetFirstPoint())) {
+      pl.GetTipPoint(nullptr, &end) && SlSame(end, self.GetFirstPoint())) {
     pl.DelPoint(pl.GetCount() - 1);
     pl.SetClose(1);
   }
@@ -210,8 +212,8 @@ int ExtendPolyLine(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* di
   }
   DPoint s{}, e{};
   pl.GetTipPoint(&s, &e);
-  if (SamePoint(f, s) || SamePoint(f, e)) {
-    if (SamePoint(f, s)) pl.Turn();
+  if (SlSame(f, s) || SlSame(f, e)) {
+    if (SlSame(f, s)) pl.Turn();
     rec->SetDtPolyLine(pl);
     return 0;
   }
@@ -233,7 +235,7 @@ double AlongPoly(const CDtPolyLine& poly, const DPoint& p) {
   return CRoSchLoopDtb::SortByPolyLine(poly, &one, &info) ? info.distance : 0.0;
 }
 
-}  // namespace
+}  // namespace RoSchLoopDtbExtend_detail
 
 int CRoSchLoopDtb::ExtendPointToElem(const DPoint* pt, const DPoint* dir, CRoDtbRecord* rec) {
   if (pt == nullptr || rec == nullptr) return -5;
@@ -258,11 +260,11 @@ int CRoSchLoopDtb::DfdrPolyLine(const CDtPolyLine& src, CDtPolyLine* out, const 
   }
   DPoint s{}, e{};
   src.GetTipPoint(&s, &e);
-  if (SamePoint(*a, s)) {
+  if (SlSame(*a, s)) {
     *out = src;
     return 1;
   }
-  if (SamePoint(*a, e)) {
+  if (SlSame(*a, e)) {
     *out = Reversed(src);
     return 1;
   }
@@ -292,13 +294,13 @@ int CRoSchLoopDtb::SortByPolyLine(const CDtPolyLine& poly, CDPointArray* pts, _t
     const CDtLine line(seg);
     for (auto it = left.begin(); it != left.end();) {
       if (line.IsOnLine(&*it, 0)) {
-        info[k++] = _tagSortInfo{*it, run + Dist(seg.start, *it)};
+        info[k++] = _tagSortInfo{*it, run + SlDist(seg.start, *it)};
         it = left.erase(it);
       } else {
         ++it;
       }
     }
-    run += Dist(seg.start, seg.end);
+    run += SlDist(seg.start, seg.end);
   }
   std::stable_sort(info, info + k,
                    [](const _tagSortInfo& a, const _tagSortInfo& b) { return a.distance < b.distance; });
@@ -309,7 +311,7 @@ int CRoSchLoopDtb::SortByPolyLine(const CDtPolyLine& poly, CDPointArray* pts, _t
 int CRoSchLoopDtb::LoopElemCheckExtendEnable(const DPoint* pt, CDtPolyLine* poly, CDtLine* line, CDPointArray* pts) {
   if (poly == nullptr || line == nullptr || pts == nullptr || poly->GetCount() < 2) return 0;
   pts->RemoveAll();
-  if (pt != nullptr && Dist(line->end, *pt) < Dist(line->start, *pt)) line->Turn();
+  if (pt != nullptr && SlDist(line->end, *pt) < SlDist(line->start, *pt)) line->Turn();
   const int n = poly->GetCount();
   DtLine last{};
   poly->GetDtLine(n - 2, &last);
@@ -317,26 +319,26 @@ int CRoSchLoopDtb::LoopElemCheckExtendEnable(const DPoint* pt, CDtPolyLine* poly
   bool haveX = false;
   DPoint x{};
   if ((poly->GetCondition() & 0x4) == 0 && roCalIns2lCore(&last.start, &last.end, &line->start, &line->end, &x) != 2 &&
-      !SamePoint(x, end) && !SamePoint(x, line->start) &&
-      CStLine(&last.start, AngleOf(last.start, last.end)).PosFB(&x) > 0 && Dist(last.start, x) > Dist(last.start, end))
+      !SlSame(x, end) && !SlSame(x, line->start) && CStLine(&last.start, SlAngle(last.start, last.end)).PosFB(&x) > 0 &&
+      SlDist(last.start, x) > SlDist(last.start, end))
     haveX = true;
   CDPointArray cross;
-  poly->GetCrossPoint(&line->start, AngleOf(line->start, line->end), &cross);
-  const CStLine ray(&line->start, AngleOf(line->start, line->end));
+  poly->GetCrossPoint(&line->start, SlAngle(line->start, line->end), &cross);
+  const CStLine ray(&line->start, SlAngle(line->start, line->end));
   std::vector<DPoint> ahead;
   for (INT_PTR i = 0; i < cross.GetSize(); ++i) {
     const DPoint q = cross[i];
-    if (SamePoint(q, line->start) || ray.PosFB(&q) < 0) continue;
+    if (SlSame(q, line->start) || ray.PosFB(&q) < 0) continue;
     ahead.push_back(q);
   }
   std::sort(ahead.begin(), ahead.end(),
-            [&](const DPoint& a, const DPoint& b) { return Dist(line->start, a) < Dist(line->start, b); });
+            [&](const DPoint& a, const DPoint& b) { return SlDist(line->start, a) < SlDist(line->start, b); });
   if (!haveX && ahead.empty()) return 0;
   DPoint j{};
   if (!haveX) {
     j = ahead.front();
     poly->SetPoint(n - 1, &j);
-  } else if (!ahead.empty() && Dist(line->start, ahead.front()) < Dist(line->start, x)) {
+  } else if (!ahead.empty() && SlDist(line->start, ahead.front()) < SlDist(line->start, x)) {
     j = ahead.front();
     poly->SetPoint(n - 1, &j);
   } else {

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
+
+#include "afx/afxcoll.h"
+#include "base/RoDPointArray.h"
 
 #include "base/roCalBase.h"
 #include "base/roDValue.h"
@@ -17,12 +21,12 @@
 
 namespace schloop_util {
 
-inline double Dist(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double SlDist(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Equal within the global tolerance on both coordinates.
-inline bool SamePoint(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+inline bool SlSame(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
 
-inline double AngleOf(const DPoint& from, const DPoint& to) {
+inline double SlAngle(const DPoint& from, const DPoint& to) {
   return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / M_PI;
 }
 
@@ -48,7 +52,7 @@ inline bool EndTangent(const CRoDtbRecord& rec, StLine* out) {
   if (rec.IsLineType()) {
     DtLine l{};
     rec.GetDtLine(&l);
-    *out = StLine{l.end, AngleOf(l.start, l.end)};
+    *out = StLine{l.end, SlAngle(l.start, l.end)};
     return true;
   }
   if (rec.IsArcType()) {
@@ -63,8 +67,8 @@ inline bool EndTangent(const CRoDtbRecord& rec, StLine* out) {
 
 // p lies on the segment a-b (ends included) within the global tolerance.
 inline bool OnSegment(const DPoint& a, const DPoint& b, const DPoint& p) {
-  const double len = Dist(a, b);
-  if (ZERO(len)) return SamePoint(a, p);
+  const double len = SlDist(a, b);
+  if (ZERO(len)) return SlSame(a, p);
   const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
   const double along = (p.x - a.x) * ux + (p.y - a.y) * uy;
   const double across = (p.x - a.x) * uy - (p.y - a.y) * ux;
@@ -77,7 +81,7 @@ inline bool IsDegenerate(const CRoDtbRecord& rec) {
   if (rec.IsLineType()) {
     DtLine l{};
     rec.GetDtLine(&l);
-    return SamePoint(l.start, l.end);
+    return SlSame(l.start, l.end);
   }
   if (rec.IsArcType()) {
     DtArc a{};
@@ -100,7 +104,7 @@ inline bool IsDegenerate(const CRoDtbRecord& rec) {
     DPoint a{}, b{};
     p.GetPoint(0, &a);
     p.GetPoint(1, &b);
-    return SamePoint(a, b);
+    return SlSame(a, b);
   }
   return false;
 }
@@ -132,6 +136,18 @@ inline void CopyGeometry(const CRoDtbRecord& from, CRoDtbRecord* to) {
     from.GetDtPolyLine(&p);
     to->SetDtPolyLine(p);
   }
+}
+
+// The crossings of two records that lie on both (the carriers' other
+// crossings are dropped).
+inline std::vector<DPoint> SlCrossings(const CRoDtbRecord& a, const CRoDtbRecord& b) {
+  CDPointArray pts;
+  CWordArray kinds;
+  const int n = a.GetCrossPoint(b, &pts, kinds);
+  std::vector<DPoint> out;
+  for (int i = 0; i < n && i < pts.GetSize(); ++i)
+    if (i >= kinds.GetSize() || kinds[i] != 0) out.push_back(pts[i]);
+  return out;
 }
 
 }  // namespace schloop_util
