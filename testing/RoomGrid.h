@@ -55,6 +55,8 @@ inline bool FillRoomGrid(CRoFig& fig, int n, int layer = 0, int* pColumns = null
   }
   for (int i = 0; i < cols && ok; ++i) line(i * s, rows * s, (i + 1) * s, rows * s);  // roof
   roDtbRecordTerm(&rec);
+  // Segment maps, so that the stores' spatial index bounds the records.
+  if (ok) fig.GetDtbCtrl()->ResetSegmap();
   if (pColumns != nullptr) *pColumns = cols;
   if (pRows != nullptr) *pRows = rows;
   return ok;
