@@ -35,7 +35,8 @@ std::vector<DPoint> Crossings(const CRoDtbRecord& a, const CRoDtbRecord& b) {
   // The record's crossings come with the crossings of the carriers; kind 0
   // marks one that lies off either element.
   for (int i = 0; i < n && i < pts.GetSize(); ++i)
-    if (i >= kinds.GetSize() || kinds[i] != 0) out.push_back(pts[i]);
+    if ((i >= kinds.GetSize() || kinds[i] != 0) && a.IsOnLine(&pts[i], 0) && b.IsOnLine(&pts[i], 0))
+      out.push_back(pts[i]);
   return out;
 }
 
