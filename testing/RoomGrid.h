@@ -47,11 +47,11 @@ inline bool FillRoomGrid(CRoFig& fig, int n, int layer = 0, int* pColumns = null
   for (int j = 0; j < rows && ok; ++j) {
     for (int i = 0; i < cols && ok; ++i) {
       const double x = i * s, y = j * s;
-      line(x, y, x + s, y);                          // floor
-      line(x, y, x, y + s);                          // left wall
-      line(x + s / 2, y, x + s / 2, y + 0.4 * s);    // stub
+      line(x, y, x + s, y);                        // floor
+      line(x, y, x, y + s);                        // left wall
+      line(x + s / 2, y, x + s / 2, y + 0.4 * s);  // stub
     }
-    line(cols * s, j * s, cols * s, (j + 1) * s);    // right wall of the row
+    line(cols * s, j * s, cols * s, (j + 1) * s);  // right wall of the row
   }
   for (int i = 0; i < cols && ok; ++i) line(i * s, rows * s, (i + 1) * s, rows * s);  // roof
   roDtbRecordTerm(&rec);

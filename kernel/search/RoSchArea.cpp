@@ -80,14 +80,13 @@ int CopyStoreInWindow(CRoFig* fig, int no, DWORD flags, const DRect& window, Cop
     rec.SetDtb(set->GetPtr(no));
     rec.SetElemNo(a);
     if (rec.IsDelete() || rec.GetLevel() != 0) continue;
-    const int r = CRoSchArea::CopySchDtbFunc(flags, &rec, reinterpret_cast<long>(param));
+    const int r = CRoSchArea::CopySchDtbFunc(flags, &rec, reinterpret_cast<LONG_PTR>(param));
     if (r < 0) return r;
   }
   return 0;
 }
 
 }  // namespace RoSchArea_detail
-
 
 // ---------------------------------------------------------------------------
 // Lifecycle
@@ -280,7 +279,7 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
     if (pWindow != nullptr)
       r = CopyStoreInWindow(pFig, no, flags, *pWindow, &param);
     else
-      r = set->LoopRead(no, flags, reinterpret_cast<RoDtbCtrlRecordProc>(CopySchDtbFunc), LONG_PTR(&param), 1);
+      r = set->LoopRead(no, flags, CopySchDtbFunc, LONG_PTR(&param), 1);
     if (r < 0) break;
   }
   if (r == -27) {
@@ -306,7 +305,7 @@ int WriteCopy(CRoSchArea* area, const CRoDtbRecord& rec, int dtb, int address, i
 
 }  // namespace RoSchArea_detail
 
-int CRoSchArea::CopySchDtbFunc(unsigned long cond, CRoDtbRecord* pRec, long param) {
+int CRoSchArea::CopySchDtbFunc(DWORD cond, CRoDtbRecord* pRec, LONG_PTR param) {
   using namespace RoSchArea_detail;
   auto* p = reinterpret_cast<CopySchDtbParam*>(param);
   if (p == nullptr || pRec == nullptr) return 0;
@@ -339,12 +338,10 @@ int CRoSchArea::CopySchDtbFunc(unsigned long cond, CRoDtbRecord* pRec, long para
         copy.rectInfo = p->rectInfo;
         copy.copied = p->copied;
         copy.tempSource = 0;
-        return node.LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, reinterpret_cast<RoDtbRecordLoopProc>(CopySchDtbFunc),
-                                  LONG_PTR(&copy));
+        return node.LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, CopySchDtbFunc, LONG_PTR(&copy));
       }
     }
-    return pRec->LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, reinterpret_cast<RoDtbRecordLoopProc>(CopySchDtbFunc),
-                               param);
+    return pRec->LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, CopySchDtbFunc, param);
   }
   if (!OnTargetLayer(p, *pRec)) return 0;
 

@@ -97,7 +97,7 @@ class CRoSchArea : public CRoFigObject {
   // are not copied again, so a growing window adds only what it newly reaches.
   void CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* pInfo, CRoElemMask* pMask, int deep,
                   const DRect* pWindow);
-  static int CopySchDtbFunc(unsigned long cond, CRoDtbRecord* pRec, long param);
+  static int CopySchDtbFunc(DWORD cond, CRoDtbRecord* pRec, LONG_PTR param);
   static void CopySchDtbMaxRectInfo(MaxRectInfo* pInfo, const DRect* pRect, int nRecNo);
   static void EmptyMaxRectInfo(MaxRectInfo* pInfo);
 

@@ -34,7 +34,9 @@ bool StraightBack(double d, double r) { return roCalArcAngleIsSame(std::fabs(d),
 
 // Arcs.
 bool Cw(const DtArc& a) { return (a.flags & DTARC_CW) != 0; }
-DPoint ArcAt(const DtArc& a, double deg) { return {a.center.x + a.radius * cosd(deg), a.center.y + a.radius * sind(deg)}; }
+DPoint ArcAt(const DtArc& a, double deg) {
+  return {a.center.x + a.radius * cosd(deg), a.center.y + a.radius * sind(deg)};
+}
 double ArcStartTangent(const DtArc& a) { return Cw(a) ? a.start - 90 : a.start + 90; }
 double ArcTangentAt(const DtArc& a, const DPoint& p) {
   const double d = DirOf(a.center, p);
@@ -62,7 +64,8 @@ bool ArcFull(const DtArc& a) { return (a.flags & DTARC_FULL) != 0 || ArcOpening(
 bool Cw(const DtEllipse& e) { return (e.flags & DTARC_CW) != 0; }
 DPoint ElpAt(const DtEllipse& e, double t) {
   const double x = e.radius1 * cosd(t), y = e.radius2 * sind(t);
-  return {e.center.x + x * cosd(e.rotation) - y * sind(e.rotation), e.center.y + x * sind(e.rotation) + y * cosd(e.rotation)};
+  return {e.center.x + x * cosd(e.rotation) - y * sind(e.rotation),
+          e.center.y + x * sind(e.rotation) + y * cosd(e.rotation)};
 }
 double ElpTangent(const DtEllipse& e, double t) {
   const double x = -e.radius1 * sind(t), y = e.radius2 * cosd(t);
@@ -169,8 +172,7 @@ Elem ElemOf(const CRoDtbRecord& rec) {
       e.start = e.poly.pts.front(), e.end = e.poly.pts.back();
       e.tips = !e.poly.closed;
       break;
-    default:
-      e.kind = 0;
+    default: e.kind = 0;
   }
   return e;
 }
@@ -365,7 +367,6 @@ bool CanTouch(int k1, int k2) {
 }
 
 }  // namespace RoSchAreaCorner_detail
-
 
 // ---------------------------------------------------------------------------
 // Candidate routines
@@ -612,7 +613,9 @@ int CRoSchArea::LoopElemCornerInfo(int side, CRoDtbRecord* pCur, CRoDtbRecord* p
     if (cur.tips && !SamePt(cur.start, cur.end))
       xs.erase(std::remove_if(xs.begin(), xs.end(), [&](const DPoint& x) { return SamePt(x, cur.start); }), xs.end());
     // A whole circle or ellipse meets its own start last.
-    auto key = [&](const DPoint& x) { return FullCurve(cur) && SamePt(x, cur.start) ? FullLength(cur) : PosAlong(cur, x); };
+    auto key = [&](const DPoint& x) {
+      return FullCurve(cur) && SamePt(x, cur.start) ? FullLength(cur) : PosAlong(cur, x);
+    };
     std::stable_sort(xs.begin(), xs.end(), [&](const DPoint& x, const DPoint& y) { return key(x) < key(y); });
   }
   if (xs.empty()) {

@@ -116,7 +116,6 @@ struct SchState {
 
 }  // namespace RoSchAreaWalk_detail
 
-
 // ---------------------------------------------------------------------------
 // Ray direction and corner comparisons
 
@@ -721,8 +720,8 @@ int CRoSchArea::AreaSchAround(CRoFig* pFig, int nDtbNo, int nLayNo, CRoElemMask*
   double half = std::max(span / 4096, 1e-3);
   for (;;) {
     const DRect window{pt->x - half, pt->y - half, pt->x + half, pt->y + half};
-    const bool all = window.minX <= area.minX && window.minY <= area.minY && window.maxX >= area.maxX &&
-                     window.maxY >= area.maxY;
+    const bool all =
+        window.minX <= area.minX && window.minY <= area.minY && window.maxX >= area.maxX && window.maxY >= area.maxY;
     if (SetTarget(pFig, nLayNo) == 0) return -5;
     // Once the window holds the drawing's area, the last try copies every target.
     CopyTarget(pFig, nDtbNo, nLayNo, nullptr, pMask, deep, all ? nullptr : &window);

@@ -149,7 +149,8 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
   (void)set;
   if (rectFallback != 0 && fixed == 0 && all.maxRect.maxX >= all.maxRect.minX) {
     const DRect& b = all.maxRect;
-    const DPoint corners[5] = {{b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}, {b.minX, b.minY}};
+    const DPoint corners[5] = {
+        {b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}, {b.minX, b.minY}};
     m_loopDtb.Reset();
     for (int i = 0; i < 4; ++i) {
       CRoDtbRecord line;

@@ -113,20 +113,29 @@ const AreaCase kCases[] = {
        d.Rect(0, 0, 10, 10);
        d.Line(5, 0, 5, 10);
      },
-     {2, 5}, 30, 50, {0, 0, 5, 10}},
+     {2, 5},
+     30,
+     50,
+     {0, 0, 5, 10}},
     {"T junction, right room",
      [](Drawing& d) {
        d.Rect(0, 0, 10, 10);
        d.Line(5, 0, 5, 10);
      },
-     {7, 5}, 30, 50, {5, 0, 10, 10}},
+     {7, 5},
+     30,
+     50,
+     {5, 0, 10, 10}},
     {"X junction",
      [](Drawing& d) {
        d.Rect(0, 0, 10, 10);
        d.Line(5, 0, 5, 10);
        d.Line(0, 5, 10, 5);
      },
-     {2, 2}, 20, 25, {0, 0, 5, 5}},
+     {2, 2},
+     20,
+     25,
+     {0, 0, 5, 5}},
     {"L junctions with overhangs",
      [](Drawing& d) {
        d.Line(-2, 0, 12, 0);
@@ -134,60 +143,92 @@ const AreaCase kCases[] = {
        d.Line(12, 10, -2, 10);
        d.Line(0, 12, 0, -2);
      },
-     {5, 5}, 40, 100, {0, 0, 10, 10}},
+     {5, 5},
+     40,
+     100,
+     {0, 0, 10, 10}},
     {"dead end inside",
      [](Drawing& d) {
        d.Rect(0, 0, 10, 10);
        d.Line(5, 0, 5, 6);
      },
-     {2, 8}, 40, 100, {0, 0, 10, 10}},
+     {2, 8},
+     40,
+     100,
+     {0, 0, 10, 10}},
     {"between nested rectangles",
      [](Drawing& d) {
        d.Rect(0, 0, 20, 20);
        d.Rect(5, 5, 15, 15);
      },
-     {2, 10}, 80, 400, {0, 0, 20, 20}},
+     {2, 10},
+     80,
+     400,
+     {0, 0, 20, 20}},
     {"inside the island",
      [](Drawing& d) {
        d.Rect(0, 0, 20, 20);
        d.Rect(5, 5, 15, 15);
      },
-     {10, 10}, 40, 100, {5, 5, 15, 15}},
+     {10, 10},
+     40,
+     100,
+     {5, 5, 15, 15}},
     {"circle", [](Drawing& d) { d.Circle(0, 0, 5); }, {0, 1}, 10 * kPi, 25 * kPi, {-5, -5, 5, 5}},
     {"lens of two crossing circles",
      [](Drawing& d) {
        d.Circle(0, 0, 5);
        d.Circle(6, 0, 5);
      },
-     {3, 0.5}, 20 * kLensHalf, kLensArea, {1, -4, 5, 4}},
+     {3, 0.5},
+     20 * kLensHalf,
+     kLensArea,
+     {1, -4, 5, 4}},
     {"touching circles",
      [](Drawing& d) {
        d.Circle(0, 0, 5);
        d.Circle(10, 0, 5);
      },
-     {0, 1}, 10 * kPi, 25 * kPi, {-5, -5, 5, 5}},
+     {0, 1},
+     10 * kPi,
+     25 * kPi,
+     {-5, -5, 5, 5}},
     {"half disc under a line",
      [](Drawing& d) {
        d.Circle(0, 0, 5);
        d.Line(-10, 0, 10, 0);
      },
-     {0, 2}, 5 * kPi + 10, 12.5 * kPi, {-5, 0, 5, 5}},
+     {0, 2},
+     5 * kPi + 10,
+     12.5 * kPi,
+     {-5, 0, 5, 5}},
     {"arc closed by a line",
      [](Drawing& d) {
        d.Arc(0, 0, 5, -90, 90);
        d.Line(0, 5, 0, -5);
      },
-     {2, 0.5}, 5 * kPi + 10, 12.5 * kPi, {0, -5, 5, 5}},
+     {2, 0.5},
+     5 * kPi + 10,
+     12.5 * kPi,
+     {0, -5, 5, 5}},
     {"ellipse", [](Drawing& d) { d.Ellipse(0, 0, 8, 4, 0); }, {0, 1}, kEllipseLength, 32 * kPi, {-8, -4, 8, 4}},
     {"closed polyline",
-     [](Drawing& d) { d.Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true); },
-     {5, 5}, 40, 100, {0, 0, 10, 10}},
+     [](Drawing& d) {
+       d.Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+     },
+     {5, 5},
+     40,
+     100,
+     {0, 0, 10, 10}},
     {"open polylines touching at vertices",
      [](Drawing& d) {
        d.Poly({{0, 0}, {10, 0}, {10, 10}}, false);
        d.Poly({{10, 10}, {0, 10}, {0, 0}}, false);
      },
-     {5, 5}, 40, 100, {0, 0, 10, 10}},
+     {5, 5},
+     40,
+     100,
+     {0, 0, 10, 10}},
 };
 
 class AreaCases : public ::testing::TestWithParam<AreaCase> {};
@@ -214,10 +255,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AreaCases, ::testing::ValuesIn(kCases));
 TEST(AreaSearchTest, MissesGiveNoArea) {
   Drawing d;
   d.Rect(0, 0, 10, 10);
-  EXPECT_EQ(d.Search(15, 5), -5);           // nothing to the right
-  EXPECT_EQ(d.Search(-5, 5), -5);           // the only boundary does not hold the click
-  EXPECT_EQ(d.loop.GetRecordCount(), 0);    // the loop store is reset
-  EXPECT_EQ(d.Search(-5, 5, 2), 2);         // mode 2 takes the first boundary that closes
+  EXPECT_EQ(d.Search(15, 5), -5);         // nothing to the right
+  EXPECT_EQ(d.Search(-5, 5), -5);         // the only boundary does not hold the click
+  EXPECT_EQ(d.loop.GetRecordCount(), 0);  // the loop store is reset
+  EXPECT_EQ(d.Search(-5, 5, 2), 2);       // mode 2 takes the first boundary that closes
   EXPECT_NEAR(d.Found().length, 40, 1e-9);
 }
 
@@ -513,11 +554,10 @@ TEST(AreaPropertyTest, AreasOfLineArrangementsAreClosedHoldTheClickAndCrossNothi
         DtLine l{};
         ASSERT_TRUE(piece.GetDtLine(&l));
         for (const DtLine& other : lines)
-          EXPECT_FALSE(CrossInside(l, other)) << soup << " " << k << " piece " << i << " (" << l.start.x << " "
-                                              << l.start.y << ")-(" << l.end.x << " " << l.end.y << ") other ("
-                                              << other.start.x << " " << other.start.y << ")-(" << other.end.x << " "
-                                              << other.end.y << ") click " << p.x << " " << p.y << " n "
-                                              << d.loop.GetRecordCount();
+          EXPECT_FALSE(CrossInside(l, other))
+              << soup << " " << k << " piece " << i << " (" << l.start.x << " " << l.start.y << ")-(" << l.end.x << " "
+              << l.end.y << ") other (" << other.start.x << " " << other.start.y << ")-(" << other.end.x << " "
+              << other.end.y << ") click " << p.x << " " << p.y << " n " << d.loop.GetRecordCount();
       }
     }
   }
@@ -572,22 +612,78 @@ struct CornerCase {
 };
 
 const CornerCase kCorners[] = {
-    {"line crossing the middle turns left", [] { return LineRec(0, 0, 10, 0); },
-     [] { return LineRec(5, -5, 5, 5); }, 1, {5, 0}, 5, 90, 0, -1},
-    {"line leaving the end to the right", [] { return LineRec(0, 0, 10, 0); },
-     [] { return LineRec(10, 0, 10, -5); }, 1, {10, 0}, 10, -90, 0, 1},
-    {"line ending in the middle only turns right: ranked behind the end", [] { return LineRec(0, 0, 10, 0); },
-     [] { return LineRec(4, -5, 4, 0); }, 1, {4, 0}, 16, -90, 0, 1},
-    {"line from the current start gives no corner", [] { return LineRec(0, 0, 10, 0); },
-     [] { return LineRec(0, 0, 0, 5); }, 0, {0, 0}, 0, 0, 0, 0},
-    {"collinear line inside the current one", [] { return LineRec(0, 0, 10, 0); },
-     [] { return LineRec(2, 0, 8, 0); }, 0, {0, 0}, 0, 0, 0, 0},
-    {"collinear line going on past the end", [] { return LineRec(0, 0, 10, 0); },
-     [] { return LineRec(5, 0, 15, 0); }, 1, {10, 0}, 10, 0, 0, 0},
-    {"circle touching the end turns clockwise for the keep-left walk", [] { return LineRec(0, 0, 10, 0); },
-     [] { return ArcRec(10, 5, 5, 0, 360, DTARC_FULL); }, 1, {10, 0}, 10, 180, -5, -1},
-    {"line touching a counter-clockwise arc turns right", [] { return ArcRec(0, 0, 5, 0, 90); },
-     [] { return LineRec(0, 5, -5, 5); }, 1, {0, 5}, 2.5 * M_PI, 0, 0, 1},
+    {"line crossing the middle turns left",
+     [] { return LineRec(0, 0, 10, 0); },
+     [] { return LineRec(5, -5, 5, 5); },
+     1,
+     {5, 0},
+     5,
+     90,
+     0,
+     -1},
+    {"line leaving the end to the right",
+     [] { return LineRec(0, 0, 10, 0); },
+     [] { return LineRec(10, 0, 10, -5); },
+     1,
+     {10, 0},
+     10,
+     -90,
+     0,
+     1},
+    {"line ending in the middle only turns right: ranked behind the end",
+     [] { return LineRec(0, 0, 10, 0); },
+     [] { return LineRec(4, -5, 4, 0); },
+     1,
+     {4, 0},
+     16,
+     -90,
+     0,
+     1},
+    {"line from the current start gives no corner",
+     [] { return LineRec(0, 0, 10, 0); },
+     [] { return LineRec(0, 0, 0, 5); },
+     0,
+     {0, 0},
+     0,
+     0,
+     0,
+     0},
+    {"collinear line inside the current one",
+     [] { return LineRec(0, 0, 10, 0); },
+     [] { return LineRec(2, 0, 8, 0); },
+     0,
+     {0, 0},
+     0,
+     0,
+     0,
+     0},
+    {"collinear line going on past the end",
+     [] { return LineRec(0, 0, 10, 0); },
+     [] { return LineRec(5, 0, 15, 0); },
+     1,
+     {10, 0},
+     10,
+     0,
+     0,
+     0},
+    {"circle touching the end turns clockwise for the keep-left walk",
+     [] { return LineRec(0, 0, 10, 0); },
+     [] { return ArcRec(10, 5, 5, 0, 360, DTARC_FULL); },
+     1,
+     {10, 0},
+     10,
+     180,
+     -5,
+     -1},
+    {"line touching a counter-clockwise arc turns right",
+     [] { return ArcRec(0, 0, 5, 0, 90); },
+     [] { return LineRec(0, 5, -5, 5); },
+     1,
+     {0, 5},
+     2.5 * M_PI,
+     0,
+     0,
+     1},
 };
 
 class CornerCases : public ::testing::TestWithParam<CornerCase> {};
@@ -605,7 +701,7 @@ TEST_P(CornerCases, JunctionAndTurn) {
   EXPECT_NEAR(info.turnRadius, c.radius, 1e-9) << c.name;
   EXPECT_EQ(info.turnSide, c.side) << c.name;
   DPoint s{}, e{};
-  if (cand.GetTipPoint(&s, &e) <= 0) return;  // a whole circle
+  if (cand.GetTipPoint(&s, &e) <= 0) return;       // a whole circle
   EXPECT_NEAR(s.x, c.junction.x, 1e-9) << c.name;  // the piece starts at the junction
   EXPECT_NEAR(s.y, c.junction.y, 1e-9) << c.name;
 }
@@ -617,7 +713,7 @@ TEST(AreaCornerTest, KeepLeftPrefersNearerJunctionsAndLargerLeftTurns) {
   const CornerInfo left{{5, 0}, 5, 90, 0, -1}, right{{5, 0}, 5, -90, 0, 1}, sharp{{5, 0}, 5, 135, 0, -1};
   const CornerInfo atEnd{{10, 0}, 10, 45, 0, -1};
   EXPECT_LT(CRoSchArea::CornerCmpLeftFunc(&none, &left), 0);
-  EXPECT_LT(CRoSchArea::CornerCmpLeftFunc(&atEnd, &left), 0);   // nearer junction
+  EXPECT_LT(CRoSchArea::CornerCmpLeftFunc(&atEnd, &left), 0);  // nearer junction
   EXPECT_GT(CRoSchArea::CornerCmpLeftFunc(&left, &atEnd), 0);
   EXPECT_LT(CRoSchArea::CornerCmpLeftFunc(&left, &sharp), 0);   // the larger left turn
   EXPECT_GT(CRoSchArea::CornerCmpLeftFunc(&left, &right), 0);   // a right turn loses
