@@ -339,10 +339,12 @@ int CRoSchArea::CopySchDtbFunc(unsigned long cond, CRoDtbRecord* pRec, long para
         copy.rectInfo = p->rectInfo;
         copy.copied = p->copied;
         copy.tempSource = 0;
-        return node.LoopChildLink(cond, reinterpret_cast<RoDtbRecordLoopProc>(CopySchDtbFunc), LONG_PTR(&copy));
+        return node.LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, reinterpret_cast<RoDtbRecordLoopProc>(CopySchDtbFunc),
+                                  LONG_PTR(&copy));
       }
     }
-    return pRec->LoopChildLink(cond, reinterpret_cast<RoDtbRecordLoopProc>(CopySchDtbFunc), param);
+    return pRec->LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, reinterpret_cast<RoDtbRecordLoopProc>(CopySchDtbFunc),
+                               param);
   }
   if (!OnTargetLayer(p, *pRec)) return 0;
 
