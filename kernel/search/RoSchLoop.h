@@ -129,6 +129,20 @@ class CRoSchLoop : public CRoFigObject {
   static int LoopInsideSch(CRoWorkDtb* pOut, const CRoDtbRecord& node, int mode, int dtbNo, CRoElemMask* pMask);
   static int LoopInsideSchFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
 
+  // Deleting and exchanging the drawing's elements inside a loop.
+  static int DeleteLoopInside(CRoDtbRecord* node, int mode, int dtbNo, const CRoElemMask* mask);
+  static int EchgLoopInside(CRoDtbRecord* node, int mode, int dtbNo, const CRoElemMask* mask, int pen, int color,
+                            int lineStyle);
+  static int DeleteLoopInside(CRoWorkDtb* store, int mode, int dtbNo, const CRoElemMask* mask);
+  static int EchgLoopInside(CRoWorkDtb* store, int mode, int dtbNo, const CRoElemMask* mask, int pen, int color,
+                            int lineStyle);
+  int DeleteCurLoopInside(int mode, int dtbNo, const CRoElemMask* mask);
+  static int DeleteLoopInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int EchgLoopInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int DeleteLoopAllInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int EchgLoopAllInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
+  static int DeleteCurLoopInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
+
   // Fixed loops.
   int GetDtbNoFixedLoop() const;
   int GetDtbNoCurLoop() const;
