@@ -318,7 +318,7 @@ int CRoSch::SchElem(int nLayNo, const DtbRecord* p, double dDist, DWORD) {
       const DtLine l = p->kind.line.line;
       if (std::fabs(l.end.x - l.start.x) < tol && std::fabs(l.end.y - l.start.y) < tol)
         return SchElem(nLayNo, &l.end, dDist, 0xFFFFFFFF);
-      return SchElem(nLayNo, &p->kind.line.line, dDist, 0xFFFFFFFF);
+      return SchElem(nLayNo, &l, dDist, 0xFFFFFFFF);
     }
     case DTB_ETYPE_ARC: {
       const DtArc a = p->kind.arc.arc;

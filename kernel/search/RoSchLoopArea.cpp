@@ -1,0 +1,247 @@
+// The area and outline searches of the loop search: the area around a click
+// (through the area search in a window that grows around the click), the
+// outlines of groups of targets, the automatic trace of the area searches and
+// closing an open right-angled trace into a rectangle.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoWorkDtb.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "geometry/StLine.h"
+#include "search/RoElemMask.h"
+#include "search/RoSch.h"
+#include "search/RoSchArea.h"
+#include "search/RoSchLoop.h"
+#include "search/RoSchLoopDtb.h"
+
+namespace RoSchLoopArea_detail {
+
+constexpr unsigned long kFixedOutline = 0x80000;
+
+// The direction in which an element leaves its start and arrives at its end.
+bool TipDirections(const CRoDtbRecord& rec, double* start, double* end) {
+  StLine s{}, e{};
+  if (rec.GetTipTangentLine(&s, &e) <= 0) return false;
+  *start = s.angle;
+  *end = e.angle;
+  return true;
+}
+
+bool Perpendicular(double a, double b) { return ZEROANGLE(90 - std::fabs(roCaAngleSub(a, b)), 0) != 0; }
+
+}  // namespace RoSchLoopArea_detail
+
+int CRoSchLoop::AreaSch(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt) {
+  using namespace RoSchLoopArea_detail;
+  SetFig(pFig);
+  if (m_pSch == nullptr || pFig == nullptr || pt == nullptr) return -1;
+  m_pSch->SetFig(pFig);
+  if (m_area.SetTarget(pFig, layNo) == 0) return -1;
+  // The targets pass the drawing's draw mask and the search's element mask,
+  // the filter that the target copy applies without a mask of its own. Only
+  // the targets near the click are copied: the window grows until the ray
+  // and the walk stay inside it, which gives the boundary of a full copy.
+  return m_area.AreaSchAround(pFig, dtbNo, layNo, nullptr, 1, pt, 0);
+}
+
+// Seam: the islands of AreaSch2 are outlined from the elements inside the
+// fixed area (LoopInsideSch), and a second fix of the area removes it; until
+// that is built, AreaSch2 fixes the area alone.
+int CRoSchLoop::AreaSch2(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt, int kind) {
+  using namespace RoSchLoopArea_detail;
+  const int r = AreaSch(GetFig() != nullptr ? GetFig() : pFig, dtbNo, layNo, pt);
+  if (r != 2) return r;
+  int address = -1;
+  const int f = OperationFixed2(1, 0, kind | static_cast<int>(kFixedOutline), &address);
+  if (f < 0) return f;
+  return 2;
+}
+
+int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rectFallback) {
+  using namespace RoSchLoopArea_detail;
+  m_area.Reset();
+  if (m_pSch == nullptr || pFig == nullptr) return -1;
+  m_pSch->SetFig(pFig);
+  if (m_area.SetTarget(pFig, layNo) == 0) return -1;
+  int result = -5, fixed = 0;
+  MaxRectInfo all{}, info{};
+  CRoSchArea::EmptyMaxRectInfo(&all);
+  CRoWorkDtb* store = m_area.GetSchDtb();
+  CRoDtbCtrl* set = pFig->GetDtbCtrl();
+  bool first = true, retried = false;
+  for (int pass = 0; pass < 1 << 20; ++pass) {
+    if (first) {
+      m_area.CopyTarget(pFig, dtbNo, layNo, &info, nullptr, 0);
+      all = info;
+      first = false;
+    } else {
+      // The remaining targets: the extent of what is left in the search store.
+      CRoSchArea::EmptyMaxRectInfo(&info);
+      for (int i = 1; i <= store->GetRecordCount(); ++i) {
+        CRoDtbRecord rec;
+        const int rr = store->Read(i, &rec, nullptr, nullptr, nullptr, nullptr);
+        if (rr < 0 || (rr & 1) != 0) continue;
+        DRect box{1, 1, -1, -1};
+        const CRoArrangeParam neutral;
+        if (rec.GetMaxRect(&box, 0, 0, nullptr, &neutral) > 0 && box.maxX >= box.minX)
+          CRoSchArea::CopySchDtbMaxRectInfo(&info, &box, i);
+      }
+    }
+    if (info.maxRect.maxX < info.maxRect.minX) break;
+    CRoDtbRecord left;
+    const int lr = store->Read(info.leftRecNo, &left, nullptr, nullptr, nullptr, nullptr);
+    if (lr < 0 || (lr & 1) != 0) return -5;
+    // The start: the lowest point of the leftmost target at the least x, a
+    // little to its left.
+    CDPointArray pts;
+    const StLine vertical{{info.maxRect.minX, 0}, 90};
+    left.GetCrossPoint(&vertical, &pts);
+    DPoint low{info.maxRect.minX, (info.maxRect.minY + info.maxRect.maxY) / 2};
+    if (pts.GetSize() > 0) {
+      low = pts[0];
+      for (int i = 1; i < pts.GetSize(); ++i)
+        if (pts[i].y < low.y) low = pts[i];
+    } else {
+      DPoint s{}, e{};
+      if (left.GetTipPoint(&s, &e) > 0) low = s.y <= e.y ? s : e;
+    }
+    const DPoint start{low.x - 2e-6, low.y};
+    const int r = m_area.AreaSch(layNo, &start, 1);
+    if (r == 3) {
+      if (retried) return -5;
+      retried = true;
+      continue;
+    }
+    if (r == -5) {
+      store->Delete(info.leftRecNo);
+      continue;
+    }
+    if (r < 0) return r;
+    if (r == 2 || r == 0) {
+      // The targets inside the outline and those it was traced from are done.
+      for (int i = 1; i <= store->GetRecordCount(); ++i) {
+        CRoDtbRecord rec;
+        const int rr = store->Read(i, &rec, nullptr, nullptr, nullptr, nullptr);
+        if (rr < 0 || (rr & 1) != 0) continue;
+        DPoint mid{};
+        if (rec.GetMiddlePoint(&mid) > 0 && m_loopDtb.IsInSide(&mid) == 1) store->Delete(i);
+      }
+      for (int i = 1; i <= m_loopDtb.GetRecordCount(); ++i) {
+        DWORD local = 0;
+        int d = -1, a = 0, m = 0;
+        if (m_loopDtb.GetBaseLink(i, &local, &d, &a, &m) <= 0 || a < 1) continue;
+        const int slot = store->FindBaseLinkToElemNo(d, a);
+        if (slot >= 1) store->Delete(slot);
+      }
+      OperationFixed2(1, 1, kind | static_cast<int>(kFixedOutline), nullptr);
+      ++fixed;
+      result = 2;
+      if (r == 0) break;
+    }
+  }
+  (void)set;
+  if (rectFallback != 0 && fixed == 0 && all.maxRect.maxX >= all.maxRect.minX) {
+    const DRect& b = all.maxRect;
+    const DPoint corners[5] = {
+        {b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}, {b.minX, b.minY}};
+    m_loopDtb.Reset();
+    for (int i = 0; i < 4; ++i) {
+      CRoDtbRecord line;
+      const DtLine l{corners[i], corners[i + 1]};
+      line.SetDtLine(&l);
+      line.SetLayNo(layNo < 0 ? 0xFFFF : layNo);
+      DPoint at{(corners[i].x + corners[i + 1].x) / 2, (corners[i].y + corners[i + 1].y) / 2};
+      m_loopDtb.ElemAdd(&at, &line, i == 0 ? 1 : 0);
+    }
+    OperationFixed2(1, 1, kind, nullptr);
+    result = 0;
+  }
+  m_area.Reset();
+  return fixed > 0 ? 2 : result;
+}
+
+int CRoSchLoop::AreaGo() {
+  CRoDtbRecord* cur = m_loopDtb.RefCurRecord();
+  if (cur == nullptr) return -2;
+  auto endsAtFirst = [&]() {
+    const CRoDtbRecord* c = m_loopDtb.RefCurRecord();
+    DPoint s{}, e{};
+    if (c == nullptr || c->GetTipPoint(&s, &e) <= 0) return false;
+    const DPoint f = m_loopDtb.GetFirstPoint();
+    return std::fabs(e.x - f.x) < GetErrDist() && std::fabs(e.y - f.y) < GetErrDist();
+  };
+  CRoDtbRecord found;
+  if (endsAtFirst()) return LoopElemFindEx(*cur, &found) == 1 ? 0 : 2;
+  int link = 1;
+  for (;;) {
+    CRoDtbRecord* now = m_loopDtb.RefCurRecord();
+    if (now == nullptr) return 0;
+    const int f = LoopElemFindEx(*now, &found);
+    if (f != 1) return f;
+    DPoint s{}, e{};
+    found.GetTipPoint(&s, &e);
+    const int r = m_loopDtb.ElemAdd(&e, &found, link);
+    link = 0;
+    if (r != 0) return r;
+    if (endsAtFirst()) {
+      CRoDtbRecord* last = m_loopDtb.RefCurRecord();
+      if (last == nullptr) return 2;
+      LoopSchElem(*last);
+      if (LoopSchElemCheckCrossRec(*last) == 0) return 2;
+    }
+  }
+}
+
+int CRoSchLoop::JointCloseRect() {
+  using namespace RoSchLoopArea_detail;
+  const int n = m_loopDtb.GetDtbTemp() != nullptr ? m_loopDtb.GetRecordCount() : 0;
+  std::vector<CRoDtbRecord> recs;
+  for (int i = 1; i <= n; ++i) {
+    CRoDtbRecord rec;
+    const int r = m_loopDtb.Read(i, &rec, nullptr, nullptr, nullptr, nullptr);
+    if (r < 0 || (r & 1) != 0) continue;
+    recs.push_back(rec);
+  }
+  double s0 = 0, e0 = 0, s1 = 0, e1 = 0;
+  bool ok = false;
+  if (recs.size() == 3 && recs[0].IsLineType() && recs[1].IsArcType() && recs[2].IsLineType()) {
+    double as = 0, ae = 0;
+    ok = TipDirections(recs[0], &s0, &e0) && TipDirections(recs[2], &s1, &e1) && TipDirections(recs[1], &as, &ae) &&
+         Perpendicular(e0, s1) && ZEROANGLE(roCaAngleSub(e0, as), 0) && ZEROANGLE(roCaAngleSub(s1, ae), 0);
+  } else if (recs.size() == 2 && recs[0].IsLineType() && recs[1].IsLineType()) {
+    ok = TipDirections(recs[0], &s0, &e0) && TipDirections(recs[1], &s1, &e1) && Perpendicular(e0, s1);
+  } else if (recs.size() == 1 && recs[0].IsArcType()) {
+    ok = TipDirections(recs[0], &s0, &e1) && Perpendicular(s0, e1);
+  }
+  if (!ok) return 0;
+  DPoint first{}, last{};
+  if (!m_loopDtb.GetLoopCurTipPoint(&first, &last)) return 0;
+  // The corner: through the loop's end along the first element's direction,
+  // and through its start along the last element's direction.
+  const CStLine a(&last, s0), b(&first, e1);
+  DPoint x{};
+  if (!a.GetCrossPoint(&b, &x)) return 0;
+  CRoDtbRecord* cur = m_loopDtb.RefCurRecord();
+  if (cur == nullptr) return 0;
+  cur->SetTip(0, 0);
+  m_loopDtb.SetCurRecord(nullptr, 1);
+  for (const DtLine& l : {DtLine{last, x}, DtLine{x, first}}) {
+    CRoDtbRecord side;
+    side.SetDtLine(&l);
+    side.SetLayNo(cur->GetLayNo());
+    side.SetLineStyle(1);
+    m_loopDtb.SetCurRecord(&side, 1);
+    if (CRoDtbRecord* now = m_loopDtb.RefCurRecord()) {
+      now->SetLineStyle(1);
+      m_loopDtb.SetCurRecord(nullptr, 1);
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,368 @@
+// Tests kernel/search/RoSchLoop.cpp, RoSchLoopFind.cpp and RoSchLoopFixed.cpp: the
+// automatic trace and find-forward through a drawing, fixing loops (twice, open,
+// polyline pieces rejoined), the fixed-loop queries and Escape during a walk.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
+#include "elements/RoElemArray.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "geometry/DtPolyLine.h"
+#include "search/RoSch.h"
+#include "search/RoSchLoop.h"
+#include "ui/uiheadless.h"
+#include "ui/uiwnd.h"
+
+namespace sch_loop_test {
+
+struct LoopSearch : ::testing::Test {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  LinAttr ink{1, 0, 0, 0, 0, 0};
+  CRoSch sch{&fig, -1};
+  CRoSchLoop loop;
+
+  LoopSearch() {
+    const DRect area{-100, -100, 200, 200};
+    fig.GetFigInt()->SetArea(&area, 1);
+    loop.Init(&sch, 1, 0);
+  }
+  ~LoopSearch() override { loop.Reset(); }
+
+  CRoDtbRecord Read(DWORD address) {
+    CRoDtbRecord r;
+    set->Read(no, address, &r);
+    return r;
+  }
+  CRoDtbRecord Line(double x1, double y1, double x2, double y2) {
+    const DtLine l{{x1, y1}, {x2, y2}};
+    return Read(DWORD(set->Write(no, 0, &l, &ink)));
+  }
+  // The four sides of a square as separate lines; the first side.
+  CRoDtbRecord Square(double x, double y, double s) {
+    CRoDtbRecord first = Line(x, y, x + s, y);
+    Line(x + s, y, x + s, y + s);
+    Line(x + s, y + s, x, y + s);
+    Line(x, y + s, x, y);
+    return first;
+  }
+  // Every cell of the drawing's store.
+  std::vector<uint8_t> Drawing() {
+    std::vector<uint8_t> out;
+    CRoDtb* p = set->GetPtr(no);
+    for (int a = 1; a <= p->GetRecordCount(); ++a) {
+      const CellRecord* c = p->GetPtr(DWORD(a));
+      out.insert(out.end(), c->raw, c->raw + DTB_CELL_SIZE);
+    }
+    return out;
+  }
+  SchLoopNodeInfo Node(int index) {
+    CRoDtbRecord node;
+    SchLoopNodeInfo info{};
+    EXPECT_EQ(loop.GetNodeFixedLoop(index, &node), 1);
+    unsigned long flags = 0;
+    EXPECT_EQ(CRoSchLoop::GetNodeInfoEx(&node, &info.dir, &flags, &info.rect, &info.length, &info.area), 1);
+    info.flags = uint32_t(flags);
+    return info;
+  }
+  // The children of fixed loop index.
+  std::vector<CRoDtbRecord> Children(int index) {
+    CRoDtbRecord node;
+    std::vector<CRoDtbRecord> out;
+    if (!loop.GetNodeFixedLoop(index, &node)) return out;
+    node.LoopChildLink(
+        0,
+        [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+          reinterpret_cast<std::vector<CRoDtbRecord>*>(l)->push_back(*r);
+          return 0;
+        },
+        reinterpret_cast<LONG_PTR>(&out));
+    return out;
+  }
+};
+
+TEST_F(LoopSearch, AutomaticTraceClosesASquareAndFixesIt) {
+  CRoDtbRecord first = Square(0, 0, 10);
+  const DPoint click{1, 0};
+  EXPECT_EQ(loop.ElemAdd(&click, &first, 1, 1), 2);
+  EXPECT_EQ(loop.IsClosed(-1), 1);
+  EXPECT_EQ(loop.OperationFixed2(1, 0, 0, nullptr), 0);
+  ASSERT_EQ(loop.GetCountFixedLoop(), 1);
+  const SchLoopNodeInfo info = Node(0);
+  EXPECT_EQ(info.flags & CRoSchLoop::kNodeClosed, CRoSchLoop::kNodeClosed);
+  EXPECT_EQ(info.dir, -1);
+  EXPECT_NEAR(info.length, 40, 1e-9);
+  EXPECT_NEAR(info.area, 100, 1e-6);
+  EXPECT_EQ(info.rect.maxX, 10);
+  const std::vector<CRoDtbRecord> pieces = Children(0);
+  ASSERT_EQ(pieces.size(), 4u);
+  for (const CRoDtbRecord& p : pieces) {
+    int ts = -1, te = -1;
+    p.GetTip(&ts, &te);
+    EXPECT_EQ(te, 0);
+  }
+  EXPECT_EQ(loop.IsClosed(0), 1);
+  // The trace is empty again.
+  EXPECT_EQ(loop.GetSchLoopDtb()->GetCount(), 0);
+}
+
+TEST_F(LoopSearch, SecondFixOfTheSameLoopByKind) {
+  struct {
+    int kind;
+    int second;
+    int count;
+  } cases[] = {{1, 5, 0}, {0, 6, 1}, {2, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    LoopSearch* self = this;
+    self->loop.Reset();
+    self->loop.Init(&sch, 1, 0);
+    CRoDtbRecord first = Square(20 * c.kind, 50, 10);
+    const DPoint click{20.0 * c.kind + 1, 50};
+    for (int round = 0; round < 2; ++round) {
+      CRoDtbRecord rec = first;
+      ASSERT_EQ(loop.ElemAdd(&click, &rec, 1, 1), 2);
+      EXPECT_EQ(loop.OperationFixed2(1, 0, c.kind, nullptr), round == 0 ? 0 : c.second);
+    }
+    EXPECT_EQ(loop.GetCountFixedLoop(), c.count);
+  }
+}
+
+TEST_F(LoopSearch, LoneOpenLineIsNotFixedWithClose) {
+  CRoDtbRecord line = Line(0, 0, 10, 0);
+  const DPoint click{1, 0};
+  ASSERT_EQ(loop.ElemAdd(&click, &line, 1, 0), 0);
+  EXPECT_EQ(loop.IsClosed(-1), 0);
+  EXPECT_EQ(loop.OperationFixed2(1, 1, 0, nullptr), -3);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 0);
+}
+
+TEST_F(LoopSearch, OpenLClosedByALineIsFixedClosed) {
+  CRoDtbRecord a = Line(0, 0, 10, 0);
+  CRoDtbRecord b = Line(10, 0, 10, 10);
+  const DPoint ca{1, 0}, cb{10, 5};
+  ASSERT_EQ(loop.ElemAdd(&ca, &a, 1, 0), 0);
+  ASSERT_EQ(loop.ElemAdd(&cb, &b, 1, 0), 0);
+  EXPECT_EQ(loop.OperationFixed2(1, 1, 0, nullptr), 0);
+  ASSERT_EQ(loop.GetCountFixedLoop(), 1);
+  const SchLoopNodeInfo info = Node(0);
+  EXPECT_NE(info.flags & CRoSchLoop::kNodeClosed, 0u);
+  EXPECT_NEAR(info.length, 20 + std::sqrt(200.0), 1e-9);
+  EXPECT_NEAR(info.area, 50, 1e-6);
+  EXPECT_EQ(Children(0).size(), 3u);
+}
+
+TEST_F(LoopSearch, BranchStopsTheAutomaticTraceAndFindForwardTakesTheSmallerTurn) {
+  CRoDtbRecord first = Square(0, 0, 10);
+  Line(10, 0, 20, 0);  // goes on straight from the first corner
+  const DPoint click{1, 0};
+  EXPECT_EQ(loop.ElemAdd(&click, &first, 1, 1), 0);
+  EXPECT_EQ(loop.GetSchLoopDtb()->GetCount(), 1);
+  EXPECT_EQ(loop.OperationFindForward(0), 1);  // the straight line merges into the first side
+  DtLine l{};
+  loop.GetSchLoopDtb()->RefCurRecord()->GetDtLine(&l);
+  EXPECT_EQ(l.end.x, 20);
+}
+
+TEST_F(LoopSearch, PolylinePiecesComeBackAsOnePolyline) {
+  const std::vector<DPoint> pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const DtPolyLine pl{4, const_cast<DPoint*>(pts.data()), 0};
+  const DWORD poly = DWORD(set->Write(no, 0, &pl, &ink));
+  CRoDtbRecord closing = Line(0, 10, 0, 0);
+  CRoSchLoopDtb* trace = loop.GetSchLoopDtb();
+  for (int i = 0; i < 3; ++i) {
+    CRoDtbRecord piece = Read(poly);
+    const DtLine seg{pts[size_t(i)], pts[size_t(i) + 1]};
+    piece.SetDtLine(&seg);
+    ASSERT_EQ(trace->SetCurRecord(&piece, 1), 0);
+  }
+  CRoDtbRecord last = closing;
+  ASSERT_EQ(trace->SetCurRecord(&last, 1), 0);
+  EXPECT_EQ(loop.OperationFixed2(1, 0, 0, nullptr), 0);
+  const std::vector<CRoDtbRecord> pieces = Children(0);
+  ASSERT_EQ(pieces.size(), 2u);
+  ASSERT_TRUE(pieces[0].IsPolyLineType());
+  CDtPolyLine joined;
+  pieces[0].GetDtPolyLine(&joined);
+  EXPECT_EQ(joined.GetCount(), 4);
+  EXPECT_TRUE(pieces[1].IsLineType());
+}
+
+TEST_F(LoopSearch, FixedLoopQueries) {
+  CRoElemArray chain;
+  const DtLine sides[] = {{{0, 0}, {4, 0}}, {{4, 0}, {4, 3}}, {{4, 3}, {0, 0}}};
+  for (const DtLine& s : sides) chain.AddDt(&s);
+  chain.SetClose(1);
+  ASSERT_GT(loop.WriteDtbFix(0, chain, &ink, 77), 0u);
+  ASSERT_EQ(loop.GetCountFixedLoop(), 1);
+  EXPECT_EQ(Node(0).area, 77);
+  // A node of the name without the attribute is counted but never found by measures.
+  CRoDtbCtrl* ctrl = fig.GetDtbCtrl();
+  DWORD bare = 0;
+  ctrl->WriteNodeBegin(loop.GetDtbNoFixedLoop(), 0, CRoSchLoop::kNodeName, 0, &bare);
+  ctrl->NodeEnd(loop.GetDtbNoFixedLoop(), -1);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 2);
+  CRoDtbRecord node;
+  ASSERT_EQ(loop.GetNodeFixedLoop(1, &node), 1);
+  EXPECT_EQ(CRoSchLoop::GetNodeInfo(&node, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(loop.GetNodeFixedLoop(2, &node), 0);
+  const DRect rect{0, 0, 4, 3};
+  EXPECT_EQ(loop.FindFixedLoop(&rect, 12, -1, nullptr), 0);
+  EXPECT_EQ(loop.FindFixedLoop(&rect, 12, 77, nullptr), 0);
+  EXPECT_EQ(loop.FindFixedLoop(&rect, 12, 6, nullptr), -1);
+  EXPECT_EQ(loop.FindFixedLoop(&rect, 13, -1, nullptr), -1);
+  // Iterating with -1 from record number 0 gives the first node.
+  CRoDtbRecord it;
+  ASSERT_EQ(loop.GetNodeFixedLoop(-1, &it), 1);
+  CRoDtbRecord next = it;
+  ASSERT_EQ(loop.GetNodeFixedLoop(-1, &next), 1);
+  EXPECT_GT(next.GetElemNo(), it.GetElemNo());
+  EXPECT_EQ(loop.GetNodeFixedLoop(-1, &next), 0);
+}
+
+TEST_F(LoopSearch, EscapeStopsTheWalkAndLeavesTheStoresAsBefore) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  CRoDtbCtrl::SetKeyDownFunc([](int key) { return (::GetAsyncKeyState(key) & 0x8000) != 0 ? 1 : 0; });
+  CRoDtbRecord first = Square(0, 0, 10);
+  const DPoint click{1, 0};
+  ASSERT_EQ(loop.ElemAdd(&click, &first, 1, 0), 0);
+  CRoSchLoopDtb* trace = loop.GetSchLoopDtb();
+  DtLine before{};
+  trace->RefCurRecord()->GetDtLine(&before);
+  const int countBefore = trace->GetCount();
+  const std::vector<uint8_t> drawing = Drawing();
+
+  ui.SetKeyDown(0x1B, true);
+  EXPECT_EQ(loop.OperationGo(), -27);
+  EXPECT_EQ(trace->GetCount(), countBefore);
+  DtLine after{};
+  trace->RefCurRecord()->GetDtLine(&after);
+  EXPECT_EQ(after.start.x, before.start.x);
+  EXPECT_EQ(after.end.x, before.end.x);
+  CRoDtbRecord stored;
+  trace->Read(1, &stored, nullptr, nullptr, nullptr, nullptr);
+  DtLine storedLine{};
+  stored.GetDtLine(&storedLine);
+  EXPECT_EQ(storedLine.end.x, before.end.x);
+  EXPECT_EQ(Drawing(), drawing);
+
+  ui.SetKeyDown(0x1B, false);
+  EXPECT_EQ(loop.OperationGo(), 2);
+  CRoDtbCtrl::SetKeyDownFunc(nullptr);
+  brask::ui::Install(previous);
+}
+
+// A fixed square loop from (0, 0) to (10, 10), closed or open.
+CRoDtbRecord FixedSquare(CRoSchLoop& loop, const LinAttr& ink, bool closed) {
+  CRoElemArray chain;
+  const DtLine sides[] = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}};
+  for (const DtLine& s : sides) chain.AddDt(&s);
+  chain.SetClose(closed ? 1 : 0);
+  loop.WriteDtbFix(0, chain, &ink, 100);
+  CRoDtbRecord node;
+  loop.GetNodeFixedLoop(loop.GetCountFixedLoop() - 1, &node);
+  return node;
+}
+
+TEST_F(LoopSearch, PointsAndElementsAgainstAFixedLoop) {
+  const CRoDtbRecord node = FixedSquare(loop, ink, true);
+  const struct {
+    DPoint p;
+    int inside;
+  } points[] = {{{5, 5}, 1}, {{15, 5}, 0}, {{5, 0}, 1}, {{-1, 5}, 0}, {{5, 10.5}, 0}};
+  for (const auto& c : points) {
+    SCOPED_TRACE(::testing::Message() << c.p.x << "," << c.p.y);
+    EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, &c.p), c.inside);
+  }
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(0, 5, 5, 5)), 1);    // touches at its start
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(5, 5, 15, 5)), 2);   // crosses once
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(20, 5, 25, 5)), 0);  // outside
+  const DtArc circle{{5, 5}, 2, 0, 360, DTARC_FULL};
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Read(DWORD(set->Write(no, 0, &circle, &ink)))), 1);
+
+  const CRoDtbRecord open = FixedSquare(loop, ink, false);
+  const DPoint mid{5, 5};
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(open, &mid), 0);
+  EXPECT_EQ(CRoSchLoop::CheckLoopInSide(open, Line(2, 2, 3, 3)), 0);
+}
+
+TEST_F(LoopSearch, CrossPointsThroughAVertexCountOnce) {
+  const CRoDtbRecord node = FixedSquare(loop, ink, true);
+  CDPointArray pts;
+  EXPECT_EQ(CRoSchLoop::GetCrossPoint(node, Line(-5, -5, 5, 5), &pts), 1);
+  EXPECT_EQ(CRoSchLoop::GetCrossPoint(node, Line(-5, 5, 5, -5), &pts), 0);
+  EXPECT_EQ(CRoSchLoop::GetCrossPoint(node, Line(-5, 5, 15, 5), &pts), 2);
+  const CRoDtbRecord back = Line(15, 5, -5, 5);
+  ASSERT_EQ(CRoSchLoop::GetCrossPoint(node, back, &pts), 2);
+  ASSERT_EQ(CRoSchLoop::SortCrossPointArray(back, &pts), 1);
+  EXPECT_EQ(pts[0].x, 10);
+  EXPECT_EQ(pts[1].x, 0);
+}
+
+TEST_F(LoopSearch, SortAlongAPolylineThatDoublesBack) {
+  const std::vector<DPoint> v{{0, 0}, {10, 0}, {10, 1}, {0, 1}};
+  const DtPolyLine pl{4, const_cast<DPoint*>(v.data()), 0};
+  const CRoDtbRecord poly = Read(DWORD(set->Write(no, 0, &pl, &ink)));
+  CDPointArray pts;
+  pts.Add(DPoint{2, 1});
+  pts.Add(DPoint{8, 1});
+  pts.Add(DPoint{5, 0});
+  ASSERT_EQ(CRoSchLoop::SortCrossPointArray(poly, &pts), 1);
+  EXPECT_EQ(pts[0].x, 5);
+  EXPECT_EQ(pts[1].x, 8);
+  EXPECT_EQ(pts[2].x, 2);
+}
+
+TEST_F(LoopSearch, LoopInsideSchTakesInsideAndByModeCrossingElements) {
+  const CRoDtbRecord node = FixedSquare(loop, ink, true);
+  Line(2, 2, 8, 8);      // inside
+  Line(5, 5, 15, 5);     // crossing
+  Line(20, 20, 30, 30);  // outside
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    CRoWorkDtb out;
+    ASSERT_GE(out.Open(&fig), 0);
+    EXPECT_EQ(CRoSchLoop::LoopInsideSch(&out, node, mode, no, nullptr), 1);
+    EXPECT_EQ(out.GetCount(), mode == 0 ? 1 : 2);
+    out.Close();
+  }
+}
+
+int g_looks = 0;
+
+TEST_F(LoopSearch, EscapeAfterSomeStepsTakesThemBack) {
+  CRoDtbRecord first = Square(0, 0, 10);
+  const DPoint click{1, 0};
+  ASSERT_EQ(loop.ElemAdd(&click, &first, 1, 0), 0);
+  CRoSchLoopDtb* trace = loop.GetSchLoopDtb();
+  DtLine before{};
+  trace->RefCurRecord()->GetDtLine(&before);
+  const int countBefore = trace->GetCount();
+  // Escape is down from the third look on: two sides are added first.
+  g_looks = 0;
+  CRoDtbCtrl::SetKeyDownFunc([](int key) { return key == 0x1B && ++g_looks >= 3 ? 1 : 0; });
+  EXPECT_EQ(loop.OperationGo(), -27);
+  CRoDtbCtrl::SetKeyDownFunc(nullptr);
+  EXPECT_EQ(g_looks, 3);
+  EXPECT_EQ(trace->GetCount(), countBefore);
+  DtLine after{};
+  trace->RefCurRecord()->GetDtLine(&after);
+  EXPECT_EQ(after.start.x, before.start.x);
+  EXPECT_EQ(after.end.x, before.end.x);
+  CRoDtbRecord stored;
+  trace->Read(1, &stored, nullptr, nullptr, nullptr, nullptr);
+  DtLine storedLine{};
+  stored.GetDtLine(&storedLine);
+  EXPECT_EQ(storedLine.end.x, before.end.x);
+  EXPECT_EQ(loop.OperationGo(), 2);
+}
+
+}  // namespace sch_loop_test
