@@ -208,12 +208,51 @@ void CRoPicture::ReleaseImage(int bForce) {
     m_header.Handle = 0;
     m_header.Flags &= ~PICTHEAD_HANDLE;
   }
-  if (m_pRec == nullptr) std::free(m_pData);
+  if (m_bOwnData) std::free(m_pData);
+  m_bOwnData = false;
   m_pData = nullptr;
   m_nDataSize = 0;
 }
 
+void CRoPicture::SetDataBlock(void* pData, long nSize, bool bOwned) {
+  if (m_bOwnData && m_pData != pData) std::free(m_pData);
+  m_pData = pData;
+  m_nDataSize = nSize;
+  m_bOwnData = bOwned;
+}
+
+_PictureExtraHeader* CRoPicture::HoldEntry() const {
+  CRoFig* fig = m_pRec != nullptr ? m_pRec->GetFig() : nullptr;
+  const _PictureInfo* info = GetInfo();
+  long size = 0;
+  void* data = nullptr;
+  if (GetExtraData(fig != nullptr ? fig->GetDtbCtrl() : nullptr, info, &size, &data) != 0 ||
+      size < static_cast<long>(PICTHEAD_SIZE))
+    return nullptr;
+  if (m_nHolds > 0 && (m_pHoldFig != fig || m_dwHoldEntry != info->ExtraID))
+    const_cast<CRoPicture*>(this)->ReleaseHolds();
+  auto* h = static_cast<_PictureExtraHeader*>(data);
+  h->UseCount += 1;
+  m_pHoldFig = fig;
+  m_dwHoldEntry = info->ExtraID;
+  ++m_nHolds;
+  return h;
+}
+
+void CRoPicture::ReleaseHolds() {
+  CRoExtraDataVariable var;
+  if (m_nHolds > 0 && GetExtraData(m_pHoldFig, &var)) {
+    DWORD size = 0;
+    auto* h = static_cast<_PictureExtraHeader*>(var.GetData(m_dwHoldEntry, &size));
+    if (h != nullptr && size >= PICTHEAD_SIZE) h->UseCount = h->UseCount > m_nHolds ? h->UseCount - m_nHolds : 0;
+  }
+  m_pHoldFig = nullptr;
+  m_dwHoldEntry = 0;
+  m_nHolds = 0;
+}
+
 int CRoPicture::Attach(CRoDtbRecord* pRec, int) {
+  ReleaseHolds();
   ReleaseImage(0);
   std::memset(&m_header, 0, sizeof m_header);
   std::memset(&m_info, 0, sizeof m_info);
@@ -230,8 +269,7 @@ int CRoPicture::Attach(CRoDtbRecord* pRec, int) {
   long size = 0;
   void* data = nullptr;
   GetExtraData(fig != nullptr ? fig->GetDtbCtrl() : nullptr, info, &size, &data);
-  m_nDataSize = size;
-  m_pData = data;
+  SetDataBlock(data, size, false);
   if (data != nullptr && size >= static_cast<long>(PICTHEAD_SIZE)) {
     std::memcpy(&m_header, data, PICTHEAD_SIZE);
     if (m_header.UseCount < 1) m_header.UseCount = 1;
@@ -240,6 +278,7 @@ int CRoPicture::Attach(CRoDtbRecord* pRec, int) {
 }
 
 void CRoPicture::Detach() {
+  ReleaseHolds();
   ReleaseImage(0);
   std::memset(&m_header, 0, sizeof m_header);
   std::memset(&m_info, 0, sizeof m_info);
@@ -251,15 +290,7 @@ void CRoPicture::Detach() {
 
 _PictureExtraHeader* CRoPicture::GetPictureHeader(int bCopy) const {
   if (m_pRec == nullptr || bCopy) return const_cast<_PictureExtraHeader*>(&m_header);
-  CRoFig* fig = m_pRec->GetFig();
-  long size = 0;
-  void* data = nullptr;
-  if (GetExtraData(fig != nullptr ? fig->GetDtbCtrl() : nullptr, GetInfo(), &size, &data) != 0 ||
-      size < static_cast<long>(PICTHEAD_SIZE))
-    return nullptr;
-  auto* h = static_cast<_PictureExtraHeader*>(data);
-  h->UseCount += 1;
-  return h;
+  return HoldEntry();
 }
 
 int CRoPicture::Clear(int bAll, int bForce) {

@@ -71,6 +71,22 @@ class CRoPicture : public CObject {
   // nDtbMode. The record number, 0 or -1.
   int Write(CRoDtbCtrl* pSet, int nDtbMode, int bDraw);
 
+  // ---- Loading, embedding and saving ----
+  // Loads the image of a file, of the clipboard ("?Clip::...") or, without a
+  // path, of the picture's own entry or file. 0; -1, -2 or -9 (no image).
+  int Load(const char* pszPath, int bEmbed, int bKeepAspect);
+  // Takes a copy of an image in memory and embeds it.
+  int Load(HGDIOBJ hImage, int bKeepAspect);
+  int LoadClipboard(int nKind, int bKeepAspect);
+  // Makes the data block from the image or its file: 1, or 0.
+  int CreateEmbedData();
+  // Writes the image to a file in the format of the extension: 1, or 0.
+  int Save(const char* pszPath);
+  // The format code of a file name's extension; 0 outside the table.
+  static uint32_t GetFormatOfName(const char* pszName);
+  // A path naming another machine ("\\server\..." or "//server/..."); never opened.
+  static int IsRemotePath(const char* pszPath);
+
   // ---- Geometry ----
   int Arrange(const ArrangeParam* p);
   int Move(const DPoint* pDist);
@@ -91,6 +107,17 @@ class CRoPicture : public CObject {
   // Deletes the image when no one else holds it, frees an owned block.
   void ReleaseImage(int bForce);
   int UpdateRecord(CRoDtbCtrl* pSet, int nDtbNo, DWORD dwCond);
+  // Raises the use count of the record's entry once for this object; the
+  // counts this object raised are given back when it lets go of the record.
+  _PictureExtraHeader* HoldEntry() const;
+  void ReleaseHolds();
+  // The image of a file: a bitmap from the raster codecs, looked for beside
+  // the drawing and in its "image" folder when the named file cannot be read.
+  HBITMAP LoadBitmapFile(const char* pszName, uint32_t nFormat, _PictureExtraHeader* pEntry);
+  // Settles format, palette and flags after a load; -9 without an image.
+  int FinishLoad(HGDIOBJ hImage, uint32_t nFormat, const char* pszName, _PictureExtraHeader* pEntry, int bEmbed,
+                 int bKeepAspect);
+  void SetDataBlock(void* pData, long nSize, bool bOwned);
   int WriteNew(CRoDtbCtrl* pSet, int nDtbNo, DWORD dwCond);
 
  private:
@@ -103,4 +130,9 @@ class CRoPicture : public CObject {
   long m_nDataSize = 0;
   void* m_pData = nullptr;
   int m_nElemNo = 0;
+  bool m_bOwnData = false;
+  // Use counts this object raised on an entry of a drawing.
+  mutable CRoFig* m_pHoldFig = nullptr;
+  mutable DWORD m_dwHoldEntry = 0;
+  mutable int m_nHolds = 0;
 };

@@ -212,6 +212,7 @@ TEST(PictureEntry, AttachingCountsTheHandleOnceAndHeaderLookupsRaiseTheCount) {
     ASSERT_NE(q.GetPictureHeader(0), nullptr);
     EXPECT_EQ(V(EntryOf(s.fig, entry)->UseCount), 3);
   }
+  EXPECT_EQ(V(EntryOf(s.fig, 1)->UseCount), 1) << "the lookups' uses are given back with the object";
   // Re-attaching to another record leaves the first record's block alone.
   CRoPicture q(&first);
   const DPoint d{1, 1};
