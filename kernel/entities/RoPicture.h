@@ -14,6 +14,7 @@ class CRoDtbRecord;
 class CRoExtraDataVariable;
 class CRoFig;
 class CRoLayerCtrl;
+class CRoViewCtrl;
 struct DtLine;
 
 class CRoPicture : public CObject {
@@ -86,6 +87,13 @@ class CRoPicture : public CObject {
   static uint32_t GetFormatOfName(const char* pszName);
   // A path naming another machine ("\\server\..." or "//server/..."); never opened.
   static int IsRemotePath(const char* pszPath);
+
+  // ---- Drawing and pixel lookup ----
+  // Hands the picture to the view control; 0 without information.
+  int Draw(CRoViewCtrl* pView, int nMode);
+  // The bitmap's pixel (column, row from the top) under a drawing point;
+  // inside tells whether it lies on the bitmap.
+  POINT ToPixelCoord(const DPoint* pPoint, const ArrangeParam* pParam, int* pInside) const;
 
   // ---- Geometry ----
   int Arrange(const ArrangeParam* p);

@@ -3,6 +3,7 @@
 // the image to a file.
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>

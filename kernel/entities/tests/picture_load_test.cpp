@@ -180,6 +180,7 @@ TEST(PictureEmbed, RasterFilesKeepTheirBytesAndBitmapsAreReEncoded) {
 TEST(PictureEmbed, EmbeddedImagesLoadBackFromTheDrawingAndSaveToFiles) {
   Folder f;
   Sheet s;
+  s.set->StopDisplay(s.std);  // no drawing loads the image before the test does
   const std::string path = f.Write("a.tif");
   int rec = 0;
   {
@@ -227,6 +228,7 @@ TEST(PictureLoad, AMovedDrawingFindsItsImagesBesideIt) {
   ASSERT_EQ(mkdir((f.dir + "/image").c_str(), 0700), 0);
   const std::string inImage = f.Write("image/a.png"), beside = f.Write("b.jpg");
   Sheet s;
+  s.set->StopDisplay(s.std);  // no drawing loads the image before the test does
   s.fig.SetPathName((f.dir + "/plan.drw").c_str());
   struct Case {
     const char* stored;
