@@ -25,6 +25,7 @@
 #     fuzz_regimport       REGEDIT files imported                 platform/win/fuzz/corpus-regimport
 #     fuzz_dimrecords      dimension part records                 kernel/fuzz/corpus-dim
 #     fuzz_hatchinfo       hatching blocks and curve attributes   kernel/fuzz/corpus-hatch
+#     fuzz_picture         picture blocks and image entries       kernel/fuzz/corpus-picture
 #     fuzz_http            access list, HTTP headers, URL cache   roManager/file/archive/fuzz/corpus-http
 #                          index, upload replies
 # Each target's module test program replays its seeds. The seeds of our own
@@ -62,6 +63,7 @@ seeds_of() {
     fuzz_openpath) echo roManager/file/archive/fuzz/corpus-openpath ;;
     fuzz_dimrecords) echo kernel/fuzz/corpus-dim ;;
     fuzz_hatchinfo) echo kernel/fuzz/corpus-hatch ;;
+    fuzz_picture) echo kernel/fuzz/corpus-picture ;;
     fuzz_http) echo roManager/file/archive/fuzz/corpus-http ;;
     *) return 1 ;;
   esac

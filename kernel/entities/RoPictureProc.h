@@ -41,6 +41,16 @@ class CRoPictureProc : public CRoEntityProc {
   int Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo) override;
   int GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int nLevel, CRoElemMask* pMask, DRect* pRect) override;
   int MaskTest(CRoDtbRecord* pRec, const CRoElemMask& mask, int* pPass) override;
+  int DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                     int* pHit) override;
+  int DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                    int* pHit) override;
+  int DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                    int* pHit) override;
+  int DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                   int* pHit) override;
+  int DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                        int* pHit) override;
   int DistCheckArc(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
                    int* pHit) override;
   int DistCheckEllipse(const DtEllipse* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
@@ -48,7 +58,15 @@ class CRoPictureProc : public CRoEntityProc {
   int DistCheckAll(CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist, int* pHit) override;
   int DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) override;
 
+ protected:
+  // Orders traced pixels by their squared distance from m_pntSortRef.
+  static int _SortPointsByDistance(const void* a, const void* b);
+  static POINT m_pntSortRef;
+
  private:
+  // Snap points of kind 4096 on the strokes and corners of a bitmap picture.
+  void RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPicture& pict, int nLayer, int nOwnLayer, CRoSch* pSch,
+                  double dReported);
   // Entries visited by the drawing-wide hooks.
   void SweepEntries(const char* pszFolder);
   CRoExtraDataVariable m_var;
