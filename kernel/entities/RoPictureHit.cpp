@@ -211,7 +211,7 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
       HBITMAP mono = window.GetCopyBitmap();
       CRoRasVec tracer;
       if (mono != nullptr && tracer.Attach(mono, 0) == 0) {
-        const int made = tracer.MakePolyPoints(thin == 1 ? 1 : 0);
+        tracer.MakePolyPoints(thin == 1 ? 1 : 0);
         BITMAP mb{};
         GetObjectA(mono, sizeof mb, &mb);
         const bool bottomUp = mb.bmHeight > 0;
