@@ -61,8 +61,8 @@ int HitFlags(CRoSch* sch) { return (sch->GetSchCond() & 0x1) ? 0 : 0x1000; }
 // The relation flags: 0 when the search asks for it.
 int RelationFlags(DWORD mode, int relation) {
   switch (relation) {
-    case 0: return (mode & 0x200000) ? 0 : 0x200;  // outside
-    case 1: return (mode & 0x100000) ? 0 : 0x100;  // inside
+    case 0: return (mode & 0x200000) ? 0 : 0x200;   // outside
+    case 1: return (mode & 0x100000) ? 0 : 0x100;   // inside
     default: return (mode & 0x400000) ? 0 : 0x400;  // crossing
   }
 }
@@ -112,6 +112,39 @@ int CircleRelation(const DtArc& circle, const DPoint c[4]) {
   return 1;
 }
 
+// The window of a one-bit DIB section copied straight from its bits (top
+// and rows counted from the top); false for any other bitmap, which goes the
+// general way through a copy of the whole image.
+bool CopyMonoWindow(HBITMAP bitmap, int left, int top, int width, int height, CRoDIB* out) {
+  DIBSECTION ds{};
+  if (GetObjectA(bitmap, sizeof ds, &ds) != int(sizeof ds) || ds.dsBm.bmBits == nullptr || ds.dsBmih.biBitCount != 1 ||
+      ds.dsBmih.biPlanes != 1)
+    return false;
+  const int H = std::abs(ds.dsBmih.biHeight);
+  const bool bottomUp = ds.dsBmih.biHeight > 0;
+  if (out->CreateNewDIB(1, width, height, 0) != 0 || out->GetPixelBits() == nullptr) return false;
+  const auto* src = static_cast<const BYTE*>(ds.dsBm.bmBits);
+  const size_t srcStride = size_t(ds.dsBm.bmWidthBytes);
+  BYTE* dst = out->GetPixelBits();
+  const size_t dstStride = out->GetLineBytes();
+  const bool outBottomUp = out->GetHeight() > 0;
+  for (int y = 0; y < height; ++y) {
+    const int sy = top + y;
+    const BYTE* s = src + srcStride * size_t(bottomUp ? H - 1 - sy : sy);
+    BYTE* d = dst + dstStride * size_t(outBottomUp ? height - 1 - y : y);
+    std::memset(d, 0xFF, dstStride);
+    if (left % 8 == 0) {
+      std::memcpy(d, s + left / 8, size_t((width + 7) / 8));
+    } else {
+      for (int x = 0; x < width; ++x) {
+        const int sx = left + x;
+        if (!((s[sx >> 3] >> (7 - (sx & 7))) & 1)) d[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace RoPictureHit_detail
 
 using namespace RoPictureHit_detail;
@@ -126,8 +159,8 @@ int CRoPictureProc::_SortPointsByDistance(const void* a, const void* b) {
   return dp < dq ? -1 : dp > dq ? 1 : 0;
 }
 
-int CRoPictureProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,
-                                   double* pDist, int* pHit) {
+int CRoPictureProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                   int* pHit) {
   HitAnswer(pDist, pHit, SCH_FAR, 16);
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
@@ -205,7 +238,8 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
     CRoDIB::m_nProgressBase = 0;
     CRoDIB::m_nProgressPart = 0;
     CRoDIB window;
-    if (window.CreateFromBitmap(static_cast<HBITMAP>(image), left, top, width, height) == 0) {
+    if (CopyMonoWindow(static_cast<HBITMAP>(image), left, top, width, height, &window) ||
+        window.CreateFromBitmap(static_cast<HBITMAP>(image), left, top, width, height) == 0) {
       if (window.GetBitCount() != 1) window.ToMonoChrome(white);
       if (thin != 1) window.DoThinning(0);
       HBITMAP mono = window.GetCopyBitmap();
@@ -218,8 +252,7 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
         for (POINT q : tracer.rGetPolyPoints()) {
           q.x &= 0x7FFFFFFF;
           if (bottomUp) q.y = height - 1 - q.y;
-          if ((q.x == 0 && !cutL) || (q.x == width - 1 && !cutR) || (q.y == 0 && !cutT) ||
-              (q.y == height - 1 && !cutB))
+          if ((q.x == 0 && !cutL) || (q.x == width - 1 && !cutR) || (q.y == 0 && !cutT) || (q.y == height - 1 && !cutB))
             continue;
           pts.push_back(q);
         }
@@ -266,8 +299,8 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
   }
 }
 
-int CRoPictureProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,
-                                  double* pDist, int* pHit) {
+int CRoPictureProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                  int* pHit) {
   const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
   HitAnswer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
@@ -299,8 +332,8 @@ int CRoPictureProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const
   return 1;
 }
 
-int CRoPictureProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,
-                                  double* pDist, int* pHit) {
+int CRoPictureProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                  int* pHit) {
   const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
   HitAnswer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;

@@ -64,7 +64,9 @@ struct Placed : Sheet {
     std::memcpy(&param, InfoBlock(108, 110, 13, pos, w, h, angle, hA, vA).data(), sizeof param);
     param.LayNo = 0;
     p.SetParam(&param);
-    if (image != nullptr) EXPECT_EQ(p.Load(static_cast<HGDIOBJ>(image), 0), 0);
+    if (image != nullptr) {
+      EXPECT_EQ(p.Load(static_cast<HGDIOBJ>(image), 0), 0);
+    }
     p.GetInfo()->Format = 13;
     rec = p.Write(set, std, 0);
     EXPECT_GT(rec, 0);
@@ -111,9 +113,9 @@ TEST(PictureHit, RectanglesRelateAsTheSearchAsks) {
     DWORD mode;
     int flags;
   } cases[] = {
-      {{-1, -1, 11, 11}, 0x100000, 0},     {{-1, -1, 11, 11}, 0x400000, 0x100}, {{5, -1, 11, 11}, 0x400000, 0},
-      {{5, -1, 11, 11}, 0x100000, 0x400},  {{2, 2, 3, 3}, 0x200000, 0},        {{2, 2, 3, 3}, 0x400000, 0x200},
-      {{20, 20, 30, 30}, 0x200000, 0},     {{-5, 4, 15, 5}, 0x400000, 0},
+      {{-1, -1, 11, 11}, 0x100000, 0},    {{-1, -1, 11, 11}, 0x400000, 0x100}, {{5, -1, 11, 11}, 0x400000, 0},
+      {{5, -1, 11, 11}, 0x100000, 0x400}, {{2, 2, 3, 3}, 0x200000, 0},         {{2, 2, 3, 3}, 0x400000, 0x200},
+      {{20, 20, 30, 30}, 0x200000, 0},    {{-5, 4, 15, 5}, 0x400000, 0},
   };
   sch.SetSchCond(1);
   for (const Case& c : cases) {
@@ -241,6 +243,46 @@ TEST(PictureSnap, FindsStrokeEndsAndCornersOfAScan) {
   EXPECT_EQ(plain.GetSchPointCount(), 0);
   CRoDIB::SetPropNaviThinType(thin);
   DeleteObject(bm);
+}
+
+// A one-bit scan held as it is (its window copied straight from its bits)
+// snaps to the same stroke point as the same scan loaded as colour.
+TEST(PictureSnap, OneBitScansSnapLikeTheirColourCopies) {
+  Scan scan(203, 100);
+  scan.Bar(41, 20, 45, 80);
+  HBITMAP mono = scan.Make();
+  Placed colour({0, 0}, 203, 100, 0, mono);
+  Placed oneBit({0, 0}, 203, 100, 0, nullptr);
+  CRoExtraDataVariable var;
+  ASSERT_TRUE(CRoPicture::GetExtraData(&oneBit.fig, &var));
+  DWORD size = 0;
+  auto* h = static_cast<_PictureExtraHeader*>(var.GetData(CRoPicture::GetInfo(&oneBit.r, 0)->ExtraID, &size));
+  ASSERT_NE(h, nullptr);
+  h->Handle = PictureHandleSlot(mono);
+  h->Flags |= PICTHEAD_HANDLE;
+  h->UseCount = 1;
+  CRoDIB::SetPropNaviPixels(64);
+  const int thin = CRoDIB::GetPropNaviThinType();
+  CRoDIB::SetPropNaviThinType(0);
+  CRoPictureProc proc;
+  const DPoint dist{4, 4}, nearEnd{44, 78};
+  SchPoint got[2]{};
+  Placed* scenes[2] = {&colour, &oneBit};
+  for (int i = 0; i < 2; ++i) {
+    CRoSch sch(&scenes[i]->fig, scenes[i]->std);
+    sch.SetDist(&dist);
+    sch.SetMode(0x1000);
+    double d = 0;
+    int hit = -1;
+    proc.DistCheckPoint(&nearEnd, &scenes[i]->r, nullptr, &sch, &d, &hit);
+    ASSERT_GT(sch.GetSchPointCount(), 0) << i;
+    ASSERT_EQ(sch.GetSchPoint(0, &got[i]), 1);
+  }
+  EXPECT_NEAR(got[0].pt.x, got[1].pt.x, 1e-9);
+  EXPECT_NEAR(got[0].pt.y, got[1].pt.y, 1e-9);
+  h->Handle = 0;
+  CRoDIB::SetPropNaviThinType(thin);
+  DeleteObject(mono);
 }
 
 TEST(PictureSnap, TiesKeepTheirStoredOrder) {
