@@ -1,0 +1,380 @@
+// Picture images: loading from files, from the picture's own entry and from
+// memory, embedding the image bytes into the picture's data block, and saving
+// the image to a file.
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "afx/afxfile.h"
+#include "base/RoPathString.h"
+#include "base/RoTempFile.h"
+#include "database/RoDtbRecordObj.h"
+#include "entities/RoPicture.h"
+#include "figure/RoFig.h"
+#include "gdi/wingdi.h"
+#include "view/RoDIB.h"
+#include "view/RoImageFile.h"
+#include "win/winfile.h"
+
+namespace RoPictureLoad_detail {
+
+struct ExtFormat {
+  const char* ext;
+  uint32_t format;
+};
+constexpr ExtFormat kPictureExts[] = {
+    {".WMF", PICTURE_FORMAT_WMF},   {".EMF", PICTURE_FORMAT_EMF},   {".JPG", PICTURE_FORMAT_JPEG},
+    {".JPEG", PICTURE_FORMAT_JPEG}, {".BMP", PICTURE_FORMAT_BMP},   {".PNG", PICTURE_FORMAT_PNG},
+    {".TIF", PICTURE_FORMAT_TIFF},  {".TIFF", PICTURE_FORMAT_TIFF}, {".DIP", PICTURE_FORMAT_DIP}};
+
+const char* LoadExtension(uint32_t format) {
+  switch (format) {
+    case PICTURE_FORMAT_JPEG: return "jpg";
+    case PICTURE_FORMAT_PNG: return "png";
+    case PICTURE_FORMAT_TIFF:
+    case PICTURE_FORMAT_TIFF_COLOR: return "tif";
+    case PICTURE_FORMAT_WMF: return "wmf";
+    case PICTURE_FORMAT_EMF: return "emf";
+    case PICTURE_FORMAT_DIP: return "dip";
+    default: return "bmp";
+  }
+}
+
+// The part after the last separator of either kind.
+std::string FileNameOf(const char* path) {
+  const std::string s(path);
+  const size_t cut = s.find_last_of("/\\");
+  return cut == std::string::npos ? s : s.substr(cut + 1);
+}
+
+std::string FolderOf(const char* path) {
+  const std::string s(path);
+  const size_t cut = s.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : s.substr(0, cut + 1);
+}
+
+// A new empty file with a unique name and the extension in the temporary
+// folder, readable by its owner only; empty when none can be made.
+CString UniqueTempFile(const char* stem, const char* ext) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const CString reserved = roGetTempFileName(stem);
+    if (reserved.IsEmpty()) return CString();
+    CString named = reserved;
+    named += ".";
+    named += ext;
+    if (GetFileAttributesA(named) == INVALID_FILE_ATTRIBUTES && MoveFileA(reserved, named)) return named;
+    DeleteFileA(reserved);
+  }
+  return CString();
+}
+
+bool WriteWhole(const char* path, const void* data, size_t size) {
+  CFile f;
+  if (!f.Open(path, CFile::modeWrite | CFile::modeCreate | CFile::typeBinary)) return false;
+  try {
+    f.Write(data, static_cast<UINT>(size));
+    f.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  return true;
+}
+
+// The bytes of a file of more than 4 and at most 1 GB bytes.
+bool ReadWhole(const char* path, std::string* out) {
+  CFile f;
+  if (!f.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+  try {
+    const ULONGLONG n = f.GetLength();
+    if (n <= 4 || n > (1ull << 30)) return false;
+    out->resize(static_cast<size_t>(n));
+    const UINT got = f.Read(out->data(), static_cast<UINT>(n));
+    f.Close();
+    return got == n;
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+}
+
+int BitsPerPixel(HGDIOBJ h, int* pWidth = nullptr, int* pHeight = nullptr) {
+  BITMAP bm{};
+  if (h == nullptr || GetObjectType(h) != OBJ_BITMAP || !GetObjectA(h, sizeof bm, &bm)) return 0;
+  if (pWidth != nullptr) *pWidth = bm.bmWidth;
+  if (pHeight != nullptr) *pHeight = std::abs(bm.bmHeight);
+  return bm.bmBitsPixel * bm.bmPlanes;
+}
+
+void SetMonoPalette(HBITMAP bm, COLORREF c0, COLORREF c1) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return;
+  HGDIOBJ old = SelectObject(dc, bm);
+  const RGBQUAD table[2] = {{GetBValue(c0), GetGValue(c0), GetRValue(c0), 0},
+                            {GetBValue(c1), GetGValue(c1), GetRValue(c1), 0}};
+  SetDIBColorTable(dc, 0, 2, table);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+bool IsImage(HGDIOBJ h) {
+  if (h == nullptr) return false;
+  const int t = GetObjectType(h);
+  return t == OBJ_BITMAP || t == OBJ_METAFILE || t == OBJ_ENHMETAFILE;
+}
+
+}  // namespace RoPictureLoad_detail
+
+using namespace RoPictureLoad_detail;
+
+uint32_t CRoPicture::GetFormatOfName(const char* pszName) {
+  if (pszName == nullptr) return 0;
+  const std::string name = FileNameOf(pszName);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return 0;
+  const std::string ext = name.substr(dot);
+  for (const ExtFormat& e : kPictureExts)
+    if (strcasecmp(ext.c_str(), e.ext) == 0) return e.format;
+  return 0;
+}
+
+int CRoPicture::IsRemotePath(const char* p) {
+  if (p == nullptr) return 0;
+  const bool a = p[0] == '\\' || p[0] == '/', b = p[1] == '\\' || p[1] == '/';
+  return a && b ? 1 : 0;
+}
+
+HBITMAP CRoPicture::LoadBitmapFile(const char* pszName, uint32_t nFormat, _PictureExtraHeader* pEntry) {
+  (void)nFormat;
+  HBITMAP bm = nullptr;
+  if (!IsRemotePath(pszName)) {
+    int info[4] = {0, 0, 0, 0};
+    bm = roImageLoad(pszName, info);
+  }
+  CRoFig* fig = m_pRec != nullptr ? m_pRec->GetFig() : nullptr;
+  if (bm != nullptr || fig == nullptr || fig->GetPathName().IsEmpty()) return bm;
+  // Moved with its drawing: the file beside it, or in its "image" folder.
+  const std::string folder = FolderOf(fig->GetPathName());
+  const std::string file = FileNameOf(pszName);
+  if (folder.empty() || file.empty()) return nullptr;
+  for (const std::string& candidate : {folder + file, folder + "image/" + file}) {
+    int info[4] = {0, 0, 0, 0};
+    bm = roImageLoad(candidate.c_str(), info);
+    if (bm == nullptr) continue;
+    CString relative;
+    if (pEntry != nullptr && CRoPathString::GetIncPath(candidate.c_str(), folder.c_str(), &relative) &&
+        !relative.IsEmpty() && relative.GetLength() < static_cast<int>(sizeof pEntry->Name)) {
+      std::memset(pEntry->Name, 0, sizeof pEntry->Name);
+      std::memcpy(pEntry->Name, relative.GetString(), static_cast<size_t>(relative.GetLength()));
+    }
+    return bm;
+  }
+  return nullptr;
+}
+
+int CRoPicture::Load(const char* pszPath, int bEmbed, int bKeepAspect) {
+  if (m_header.Handle != 0) return -1;
+  const bool withPath = pszPath != nullptr && *pszPath != 0;
+  std::string name = withPath ? pszPath : std::string(m_header.Name, strnlen(m_header.Name, sizeof m_header.Name));
+  _PictureExtraHeader* entry = nullptr;
+  if (!withPath && m_pRec != nullptr) {
+    entry = HoldEntry();
+    if (entry != nullptr) entry->Flags |= PICTHEAD_HANDLE;
+  }
+  uint32_t format = 0;
+  CString temp;
+  HGDIOBJ image = nullptr;
+  if (!withPath && (m_header.Flags & PICTHEAD_EMBEDDED)) {
+    long size = 0;
+    void* data = nullptr;
+    if (m_pRec != nullptr) {
+      CRoFig* fig = m_pRec->GetFig();
+      GetExtraData(fig != nullptr ? fig->GetDtbCtrl() : nullptr, GetInfo(), &size, &data);
+    } else {
+      data = m_pData, size = m_nDataSize;
+    }
+    if (data == nullptr || size < static_cast<long>(PICTHEAD_SIZE)) return -2;
+    const auto* h = static_cast<const _PictureExtraHeader*>(data);
+    format = h->Format != 0 ? h->Format : GetInfo()->Format;
+    if (format == PICTURE_FORMAT_BMP) format = PICTURE_FORMAT_PNG;
+    if (format == 0) return -1;
+    const size_t bytes = std::min<size_t>(h->Size, static_cast<size_t>(size) - PICTHEAD_SIZE);
+    temp = UniqueTempFile("BraskImageLoad", LoadExtension(format));
+    if (temp.IsEmpty() || !WriteWhole(temp, static_cast<const char*>(data) + PICTHEAD_SIZE, bytes)) {
+      if (!temp.IsEmpty()) DeleteFileA(temp);
+      return -1;
+    }
+    name = temp.GetString();
+  } else if (withPath && strncasecmp(pszPath, "?Clip::", 7) == 0) {
+    // Seam: the clipboard reader of the window-system interface is not
+    // installed in the kernel yet; a pasted image cannot be read.
+    return -9;
+  } else {
+    format = GetFormatOfName(name.c_str());
+  }
+  if (format == PICTURE_FORMAT_WMF || format == PICTURE_FORMAT_EMF) {
+    // Seam: metafile handles over real metafile bytes (GetMetaFileA,
+    // GetEnhMetaFileA) are not in the platform's GDI yet; no image is made.
+    image = nullptr;
+  } else {
+    image = LoadBitmapFile(name.c_str(), format, entry);
+  }
+  if (!temp.IsEmpty()) DeleteFileA(temp);
+  return FinishLoad(image, format, withPath ? name.c_str() : nullptr, entry, bEmbed, bKeepAspect);
+}
+
+int CRoPicture::FinishLoad(HGDIOBJ hImage, uint32_t nFormat, const char* pszName, _PictureExtraHeader* pEntry,
+                           int bEmbed, int bKeepAspect) {
+  _PictureInfo* info = GetInfo();
+  if (nFormat == 0) nFormat = PICTURE_FORMAT_JPEG;
+  const int bits = BitsPerPixel(hImage);
+  if (nFormat == PICTURE_FORMAT_TIFF && bits > 1) nFormat = PICTURE_FORMAT_TIFF_COLOR;
+  if (bits == 1 && (info->Flags & PICTINFO_COLORS))
+    SetMonoPalette(static_cast<HBITMAP>(hImage), info->Color0, info->Color1);
+  info->NativeWidth = 0;
+  info->NativeHeight = 0;
+  m_header.Flags = PICTHEAD_LOADED;
+  info->Flags = (info->Flags & ~PICTINFO_KEEP_ASPECT) | PICTINFO_ASPECT_VALID;
+  if (bKeepAspect) {
+    info->Flags |= PICTINFO_KEEP_ASPECT;
+    m_header.Flags |= PICTHEAD_KEEP_ASPECT;
+  }
+  info->Resolution = 0;
+  if (bits == 1 && !(info->Flags & PICTINFO_COLORS)) {
+    RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    if (roSectionColours(static_cast<HBITMAP>(hImage), 1, table)) {
+      info->Color0 = RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue);
+      info->Color1 = RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue);
+      info->Flags |= PICTINFO_COLORS;
+    }
+  }
+  if (pszName != nullptr) {
+    info->Format = nFormat;
+    std::memset(m_header.Name, 0, sizeof m_header.Name);
+    std::strncpy(m_header.Name, pszName, sizeof m_header.Name - 1);
+  }
+  if (pEntry != nullptr) {
+    pEntry->Handle = PictureHandleSlot(hImage);
+    std::memcpy(&m_header, pEntry, PICTHEAD_SIZE);
+  } else {
+    m_header.Handle = PictureHandleSlot(hImage);
+  }
+  if (hImage == nullptr) return -9;
+  if (bEmbed) CreateEmbedData();
+  return 0;
+}
+
+int CRoPicture::Load(HGDIOBJ hImage, int bKeepAspect) {
+  if (hImage == nullptr || m_header.Handle != 0) return -1;
+  _PictureExtraHeader* entry = m_pRec != nullptr ? HoldEntry() : nullptr;
+  const int type = GetObjectType(hImage);
+  if (type != OBJ_BITMAP) {
+    // Seam: metafiles cannot be copied (CopyMetaFileA, CopyEnhMetaFileA)
+    // until the platform's GDI holds metafile bytes; they are refused.
+    return type == OBJ_METAFILE || type == OBJ_ENHMETAFILE ? -9 : -1;
+  }
+  HBITMAP copy = CRoDIB::CopyImage(static_cast<HBITMAP>(hImage));
+  if (copy == nullptr) return -9;
+  _PictureInfo* info = GetInfo();
+  info->NativeWidth = 0;
+  info->NativeHeight = 0;
+  m_header.Flags = PICTHEAD_LOADED;
+  info->Flags = (info->Flags & ~PICTINFO_KEEP_ASPECT) | PICTINFO_ASPECT_VALID;
+  if (bKeepAspect) {
+    info->Flags |= PICTINFO_KEEP_ASPECT;
+    m_header.Flags |= PICTHEAD_KEEP_ASPECT;
+  }
+  info->Format = PICTURE_FORMAT_BMP;
+  if (entry != nullptr) {
+    entry->Handle = PictureHandleSlot(copy);
+    std::memcpy(&m_header, entry, PICTHEAD_SIZE);
+  } else {
+    m_header.Handle = PictureHandleSlot(copy);
+  }
+  CreateEmbedData();
+  return 0;
+}
+
+int CRoPicture::LoadClipboard(int nKind, int bKeepAspect) {
+  const char* kind = nKind == 1 ? "EMF" : nKind == 2 ? "WMF" : "BMP";
+  char name[64];
+  std::snprintf(name, sizeof name, "?Clip::%s::", kind);
+  return Load(name, 1, bKeepAspect);
+}
+
+int CRoPicture::CreateEmbedData() {
+  std::string bytes;
+  uint32_t format = 0;
+  const char* file = GetFileName(&m_header);
+  const std::string name = file != nullptr ? file : "";
+  const bool fromFile = !name.empty() && name[0] != '?' && !IsRemotePath(name.c_str()) &&
+                        GetFormatOfName(name.c_str()) != PICTURE_FORMAT_BMP;
+  if (fromFile) {
+    if (!ReadWhole(name.c_str(), &bytes)) return 0;
+  } else {
+    HGDIOBJ image = PictureHandle(m_header.Handle);
+    int w = 0, h = 0;
+    const int bits = BitsPerPixel(image, &w, &h);
+    // Seam: metafile images are embedded once the platform's GDI holds
+    // metafile bytes; until then only bitmaps are.
+    if (bits == 0 || w < 1 || h < 1) return 0;
+    int dip = 0;
+    const bool asDip = (bits == 16 || bits == 32) && (roImageCanHandle(".dip", &dip) & 3) == 3;
+    format = asDip ? PICTURE_FORMAT_DIP : PICTURE_FORMAT_PNG;
+    const CString temp = UniqueTempFile("BraskImageCreate", asDip ? "dip" : "png");
+    if (temp.IsEmpty()) return 0;
+    int info[2] = {0, 0};
+    const int saved = roImageSave(temp, static_cast<HBITMAP>(image), info);
+    const bool read = saved == 0 && ReadWhole(temp, &bytes);
+    DeleteFileA(temp);
+    if (!read) return 0;
+  }
+  const size_t total = PICTHEAD_SIZE + bytes.size();
+  auto* block = static_cast<char*>(std::calloc(1, total));
+  if (block == nullptr) return 0;
+  _PictureExtraHeader head{};
+  head.Version = PICTINFO_VERSION;
+  head.Handle = m_header.Handle;
+  head.UseCount = 0;
+  head.Format = format;
+  head.Size = static_cast<uint32_t>(bytes.size());
+  head.Flags = (m_header.Flags & ~PICTHEAD_HANDLE) | PICTHEAD_EMBEDDED;
+  if (fromFile) std::strncpy(head.Name, name.c_str(), sizeof head.Name - 1);
+  std::memcpy(block, &head, PICTHEAD_SIZE);
+  std::memcpy(block + PICTHEAD_SIZE, bytes.data(), bytes.size());
+  std::memcpy(&m_header, &head, PICTHEAD_SIZE);
+  SetDataBlock(block, static_cast<long>(total), true);
+  return 1;
+}
+
+int CRoPicture::Save(const char* pszPath) {
+  if (pszPath == nullptr || std::strlen(pszPath) < 5 || IsRemotePath(pszPath)) return 0;
+  uint32_t target = GetFormatOfName(pszPath);
+  if (target == 0) return 0;
+  if (!IsImage(GetImage())) {
+    m_header.Handle = 0;
+    Load(nullptr, 0, 1);
+  }
+  HGDIOBJ image = GetImage();
+  if (!IsImage(image)) return 0;
+  int w = 0, h = 0;
+  const int bits = BitsPerPixel(image, &w, &h);
+  // Seam: metafile images are written once the platform's GDI holds metafile
+  // bytes (CopyMetaFileA, CopyEnhMetaFileA).
+  if (bits == 0 || w < 1 || h < 1) return 0;
+  if (target == PICTURE_FORMAT_TIFF && bits > 1) target = PICTURE_FORMAT_TIFF_COLOR;
+  int info[2] = {0, 0};
+  switch (target) {
+    case PICTURE_FORMAT_JPEG:
+    case PICTURE_FORMAT_PNG:
+    case PICTURE_FORMAT_TIFF:
+    case PICTURE_FORMAT_TIFF_COLOR:
+    case PICTURE_FORMAT_BMP:
+    case PICTURE_FORMAT_DIP: return roImageSave(pszPath, static_cast<HBITMAP>(image), info) == 0 ? 1 : 0;
+    default: return 0;
+  }
+}
