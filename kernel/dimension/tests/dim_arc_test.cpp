@@ -367,7 +367,6 @@ TEST(DimArc, WriteReadBackAndSaveUnchanged) {
     std::vector<std::vector<uint8_t>> before;
     for (DWORD a : s.Live()) {
       const CRoDtbRecord r = s.ReadRec(a);
-      const DtbRecord* p = r.GetDtbRecordPtr();
       std::vector<uint8_t> bytes = RecordBytes(r);
       before.push_back(bytes);
     }
@@ -385,7 +384,6 @@ TEST(DimArc, WriteReadBackAndSaveUnchanged) {
     size_t i = 0;
     for (DWORD a : s.Live()) {
       const CRoDtbRecord r = s.ReadRec(a);
-      const DtbRecord* p = r.GetDtbRecordPtr();
       std::vector<uint8_t> bytes = RecordBytes(r);
       ASSERT_LT(i, before.size());
       size_t at = 0;

@@ -61,7 +61,9 @@ TEST(DimArcProc, BlockVersionsAndDamage) {
     EXPECT_EQ(proc.GetExAttr(&rec, &a), r.ok);
     EXPECT_EQ(a.Version, r.version);
     EXPECT_EQ(a.RefFlags, r.ref);
-    if (r.ok && r.version == 11) EXPECT_EQ(double(a.Elem1[0]), 10.0);
+    if (r.ok && r.version == 11) {
+      EXPECT_EQ(double(a.Elem1[0]), 10.0);
+    }
   }
   CRoDtbRecord foreign;
   foreign.SetExAttr("CRoDimLineProc", ArcBlock(11, 0, 104).data(), 104);

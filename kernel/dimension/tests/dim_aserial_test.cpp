@@ -192,7 +192,9 @@ TEST(DimASerial, WriteReadBackAndSaveUnchanged) {
     Sheet s;
     auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
     ASSERT_EQ(d->MakeDimension(DPoint{70, 50}, nullptr), 1);
-    if (closed) ASSERT_EQ(d->AddDimension(DPoint{90, 50}), 1);
+    if (closed) {
+      ASSERT_EQ(d->AddDimension(DPoint{90, 50}), 1);
+    }
     const int no = d->Write(s.set, s.std, 0);
     ASSERT_GT(no, 0);
     EXPECT_EQ(s.ReadRec(static_cast<DWORD>(no)).GetDtbRecordPtr()->exAttr.length, 130u);
