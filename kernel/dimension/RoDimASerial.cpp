@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
+#include <utility>
 
 #include "afx/afxexcept.h"
 #include "base/RoDPointArray.h"
@@ -119,6 +122,46 @@ double CRoDimASerial::ElemAngle(const DtElement& e) const {
   return atan2d(p.y - v.y, p.x - v.x);
 }
 
+namespace {
+
+// Directions already taken, looked up under the tolerance (a whole turn apart counting as equal).
+class RaySet {
+ public:
+  bool Has(double a) const {
+    const double t = roCalErrDistGet();
+    for (double v : {a, a - 360.0, a + 360.0}) {
+      auto it = m_set.lower_bound(v - t);
+      if (it != m_set.end() && *it < v + t) return true;
+    }
+    return false;
+  }
+  void Add(double a) { m_set.insert(a); }
+
+ private:
+  std::multiset<double> m_set;
+};
+
+}  // namespace
+
+// Appends the rays whose direction is not taken yet, in order, without sorting.
+void CRoDimASerial::AddElemsUnique(const std::vector<DtElement>& elems) {
+  if (m_pVertex == nullptr) return;
+  RaySet taken;
+  for (const DtElement& e : m_elems) taken.Add(ElemAngle(e));
+  for (const DtElement& e : elems) {
+    if (e.kind != ROELEM_POINT && e.kind != ROELEM_LINE) continue;
+    if (e.kind == ROELEM_LINE) {
+      const DtLine l = roElementBody<DtLine>(e);
+      int side = 1;
+      if (roCalPoslnCore(&l.start, &l.end, m_pVertex, &side) != 0 || side != 0) continue;
+    }
+    const double a = ElemAngle(e);
+    if (taken.Has(a)) continue;
+    taken.Add(a);
+    m_elems.push_back(e);
+  }
+}
+
 int CRoDimASerial::AddElem(const DPoint& p) { return AddElemAndSort(dimarc::PointElem(p), 0); }
 int CRoDimASerial::AddElem(const DtLine& l) { return AddElemAndSort(dimarc::LineElem(l), 0); }
 int CRoDimASerial::AddElem(const DtElement& e) { return AddElemAndSort(e, 0); }
@@ -178,15 +221,23 @@ int CRoDimASerial::SortElem(std::vector<DtElement>& elems) const {
   if (n == 2) return 1;
   const DPoint v = m_pVertex != nullptr ? *m_pVertex : DPoint{0, 0};
   std::vector<DPoint> pts(static_cast<size_t>(n));
+  std::map<std::pair<double, double>, int> where;
   for (int i = 0; i < n; ++i) {
     const double th = ElemAngle(elems[static_cast<size_t>(i)]);
     pts[static_cast<size_t>(i)] = DPoint{v.x + 100 * cosd(th), v.y + 100 * sind(th)};
+    where.emplace(std::make_pair(pts[static_cast<size_t>(i)].x, pts[static_cast<size_t>(i)].y), i);
   }
   const double th0 = ElemAngle(elems[0]);
   CDPointArray::SortArray(pts.data() + 1, n - 1, &v, th0, m_bCW);
   std::vector<DtElement> out;
   out.reserve(static_cast<size_t>(n));
   for (const DPoint& p : pts) {
+    // The sorted points are the computed ones: found exactly, else by the tolerance.
+    auto it = where.find(std::make_pair(p.x, p.y));
+    if (it != where.end()) {
+      out.push_back(elems[static_cast<size_t>(it->second)]);
+      continue;
+    }
     for (int i = 0; i < n; ++i) {
       const DtElement& e = elems[static_cast<size_t>(i)];
       const double th = ElemAngle(e);
@@ -407,13 +458,13 @@ int CRoDimASerial::AfterReadProc() {
       m_draw = first->GetDrawPoint();
       SetPointCenter(first->GetCenter());
       m_bCW = first->IsCW();
-      AddElem(dimarc::PointElem(first->GetThroughPoint(0)));
-      AddElem(dimarc::PointElem(SidePoint(first, 1)));
+      AddElemsUnique({dimarc::PointElem(first->GetThroughPoint(0)), dimarc::PointElem(SidePoint(first, 1))});
     }
     break;
   }
   const CRoDimArc* ref = first;
   int children = 0;
+  std::vector<DtElement> sides;
   pos = m_list.GetHeadPosition();
   while (pos != nullptr) {
     CRoDimEntity* c = m_list.GetNext(pos);
@@ -431,9 +482,10 @@ int CRoDimASerial::AfterReadProc() {
     const DPoint v = a->GetCenter(), d = a->GetDrawPoint();
     if (!Near(v, *m_pVertex) || std::fabs(std::hypot(d.x - v.x, d.y - v.y) - r0) >= roCalErrDistGet()) return invalid();
     if (a == first) continue;
-    AddElem(dimarc::PointElem(SidePoint(a, 0)));
-    AddElem(dimarc::PointElem(SidePoint(a, 1)));
+    sides.push_back(dimarc::PointElem(SidePoint(a, 0)));
+    sides.push_back(dimarc::PointElem(SidePoint(a, 1)));
   }
+  AddElemsUnique(sides);
   SortElem(m_elems);
   if (children < 2) {
     RemoveAllElem();
@@ -446,8 +498,7 @@ int CRoDimASerial::AfterReadProc() {
         a->SetDimAttr(a->GetDimAttr() | DIMATTR_SIDE1);
         a->SetModifiedFlag(1, 0);
       }
-      AddElem(a->GetElem(0));
-      AddElem(a->GetElem(1));
+      AddElemsUnique({a->GetElem(0), a->GetElem(1)});
     }
     SortElem(m_elems);
   } else {
@@ -461,22 +512,45 @@ int CRoDimASerial::AfterReadProc() {
 }
 
 void CRoDimASerial::RebuildOrder(std::vector<CRoDimArc*>& order) {
+  // The first-side point of every angular child, in list order.
+  struct Entry {
+    POSITION pos;
+    CRoDimArc* child;
+    DPoint first;
+    bool taken;
+  };
+  std::vector<Entry> entries;
+  POSITION pos = m_list.GetHeadPosition();
+  while (pos != nullptr) {
+    POSITION here = pos;
+    CRoDimEntity* c = m_list.GetNext(pos);
+    if (IsAngular(c)) {
+      auto* a = static_cast<CRoDimArc*>(c);
+      entries.push_back({here, a, SidePoint(a, 0), false});
+    }
+  }
+  // Candidates by x; of several that match, the one nearest the tail of the list is taken.
+  std::multimap<double, size_t> byX;
+  for (size_t i = 0; i < entries.size(); ++i) byX.emplace(entries[i].first.x, i);
+  const double t = roCalErrDistGet();
   const int last = m_bCircle ? GetElemCount() - 1 : GetElemCount() - 2;
   for (int k = 0; k <= last; ++k) {
     const DPoint ek = roElementBody<DPoint>(m_elems[static_cast<size_t>(k)]);
-    POSITION pos = m_list.GetTailPosition();
-    while (pos != nullptr) {
-      POSITION here = pos;
-      CRoDimEntity* c = m_list.GetPrev(pos);
-      if (!IsAngular(c) || !Near(SidePoint(static_cast<CRoDimArc*>(c), 0), ek)) continue;
-      order.push_back(static_cast<CRoDimArc*>(c));
-      m_list.RemoveAt(here);
-      break;
+    auto best = byX.end();
+    for (auto it = byX.lower_bound(ek.x - t); it != byX.end() && it->first < ek.x + t; ++it) {
+      const Entry& e = entries[it->second];
+      if (e.taken || std::fabs(e.first.y - ek.y) >= t || std::fabs(e.first.x - ek.x) >= t) continue;
+      if (best == byX.end() || it->second > best->second) best = it;
     }
+    if (best == byX.end()) continue;
+    Entry& e = entries[best->second];
+    e.taken = true;
+    order.push_back(e.child);
+    m_list.RemoveAt(e.pos);
+    byX.erase(best);
   }
-  POSITION pos = m_list.GetHeadPosition();
-  while (pos != nullptr)
-    if (IsAngular(m_list.GetNext(pos))) {
+  for (const Entry& e : entries)
+    if (!e.taken) {
       m_dwDimAttr |= DIMATTR_INVALID;
       m_bModified = 1;
       break;
@@ -486,22 +560,15 @@ void CRoDimASerial::RebuildOrder(std::vector<CRoDimArc*>& order) {
     order[0]->SetModifiedFlag(1, 0);
   }
   for (auto it = order.rbegin(); it != order.rend(); ++it) AddEntHead(*it, 0);
+  // The children's own legs; each inner ray is held by two neighbours and kept once.
   RemoveAllElem();
+  std::vector<DtElement> legs;
+  legs.reserve(order.size() * 2);
   for (CRoDimArc* a : order) {
-    m_elems.push_back(a->GetElem(0));
-    m_elems.push_back(a->GetElem(1));
+    legs.push_back(a->GetElem(0));
+    legs.push_back(a->GetElem(1));
   }
-  // Each inner ray is held by two neighbours; keep it once.
-  std::vector<DtElement> unique;
-  for (const DtElement& e : m_elems) {
-    bool dup = false;
-    for (const DtElement& u : unique) {
-      const double d = std::fabs(ElemAngle(e) - ElemAngle(u));
-      if (d < roCalErrDistGet() || std::fabs(360.0 - d) < roCalErrDistGet()) dup = true;
-    }
-    if (!dup) unique.push_back(e);
-  }
-  m_elems.swap(unique);
+  AddElemsUnique(legs);
   SortElem(m_elems);
 }
 

@@ -127,6 +127,7 @@ class CRoDimASerial : public CRoDimension {
   CRoDimArc* NewChild(POSITION* pPos, int bHead);
   int BuildChild(CRoDimArc* pChild, POSITION pos, int p, int q, int bCircle, const DPoint* pScale);
   int RemoveChild(POSITION pos);
+  void AddElemsUnique(const std::vector<DtElement>& elems);
   void RebuildOrder(std::vector<CRoDimArc*>& order);
   void ReconcileSharedRays();
   void TakeSettingsFromChild();

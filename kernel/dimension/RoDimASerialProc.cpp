@@ -208,7 +208,8 @@ int CRoDimASerialProc::DistCheckPoint(const DPoint*, CRoDtbRecord* pRec, const D
   if (pRec == nullptr || pSch == nullptr || pDist == nullptr || pHit == nullptr) return 0;
   CRoSch::NodeChildCheck(0, pRec->GetDtb(), pRec->GetElemNo(), pRec->GetDtbRecordPtr(), pSch, pDist, pHit);
   if (!(pSch->GetCmdType() & 0x100000)) return 1;
-  if (*pHit == 0) {
+  // The node-child check reports "nothing near" with bit 4 of the result.
+  if (*pHit & 16) {
     if (pRec->GetCondition() & 0x7FFF0000 & pSch->GetCmdType()) *pHit = 0x1000;
     return 1;
   }

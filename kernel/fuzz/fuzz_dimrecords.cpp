@@ -109,8 +109,7 @@ void FuzzAngularNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial, const u
   if (no <= 0) return;
   CRoDtbRecord node;
   if (set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
-  node.SetExAttr(serial ? "CRoDimASerialProc" : "CRoDimArcProc", size != 0 ? data : nullptr,
-                 static_cast<DWORD>(size));
+  node.SetExAttr(serial ? "CRoDimASerialProc" : "CRoDimArcProc", size != 0 ? data : nullptr, static_cast<DWORD>(size));
   node.ConditionON(0x80000000u);
   CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&node);
   if (proc == nullptr) return;

@@ -22,6 +22,7 @@
 #include "dimension/RoDimExtLine.h"
 #include "dimension/tests/dim_fixture.h"
 #include "geometry/DtArc.h"
+#include "search/RoSch.h"
 
 namespace dim_aserial_test {
 
@@ -375,6 +376,39 @@ TEST(DimASerialProc, DeletingMembers) {
     }
   }
   EXPECT_EQ(nodes, 1);
+}
+
+// Point picks take the whole chain; a window takes it only when it covers all of it.
+TEST(DimASerialProc, PointAndWindowPicks) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{80, 50}, nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(no));
+  CRoDimASerialProc proc;
+  EXPECT_STREQ(proc.GetName(&node), "角度寸法");
+  CRoSch sch(&s.fig, s.std);
+  sch.SetCmdType(0x100000);
+  const DPoint onArc{50 + 30 * std::cos(M_PI / 4), 50 + 30 * std::sin(M_PI / 4)};
+  sch.SetPoint(&onArc);
+  double dist = -1;
+  int hit = 0;
+  ASSERT_EQ(proc.DistCheckPoint(&onArc, &node, &onArc, &sch, &dist, &hit), 1);
+  EXPECT_LT(dist, 1.0);
+  EXPECT_NE(hit & 0x1000, 0);
+  EXPECT_EQ(sch.GetSchCond() & 1, 0u);
+  sch.SetCmdType(0x2000000);
+  const DRect all{0, 0, 300, 180}, half{50, 0, 300, 180}, inverted{300, 180, 0, 0};
+  for (const auto& [w, want] : {std::pair{all, 0x1000}, std::pair{half, 0}, std::pair{inverted, 0}}) {
+    hit = 0;
+    EXPECT_EQ(proc.DistCheckRect(&w, &node, nullptr, &sch, &dist, &hit), 1);
+    EXPECT_EQ(hit & 0x1000, want);
+  }
+  sch.SetCmdType(0x2000001);
+  EXPECT_EQ(proc.DistCheckRect(&all, &node, nullptr, &sch, &dist, &hit), 0);
+  CRoDtbRecord broken = SerialRecord(ASerialBlock(5));
+  EXPECT_STRNE(proc.GetName(&broken), "角度寸法");
 }
 
 TEST(DimASerialProc, RenderAgainstReference) {
