@@ -93,6 +93,59 @@ inline DimBytes ExtLineBlock(uint32_t version, uint32_t word, bool floats) {
   return b;
 }
 
+// The 116-byte linear dimension node block: points (0, 0) and (10, 0),
+// position (0, 5), angles 0 and 90.
+inline DimBytes DimLineBlock(uint32_t version, uint32_t word) {
+  DimBytes b(116, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  DimPutF64(b, 52, 10.0);
+  DimPutF64(b, 92, 5.0);
+  DimPutF64(b, 108, 90.0);
+  return b;
+}
+
+// The 130-byte serial linear block: character height 3.5 and width 3, the
+// character attribute bytes 1, 0xC3, 0, 2 (pen, colour, bases in the older
+// encoding), Fpunder 2, text gap 0.5, overshoot 2, gap 1.5, dimension line
+// extension 4, three parts, DigitsZero 1.
+inline DimBytes LSerialBlock(uint32_t version, uint32_t word) {
+  DimBytes b(130, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  DimPutF64(b, 12, 3.5);
+  DimPutF64(b, 20, 3.0);
+  b[60] = 1;
+  b[61] = 0xC3;
+  b[63] = 2;
+  b[70] = 2;
+  b[72] = 1;
+  DimPutF64(b, 84, 0.5);
+  DimPutF64(b, 92, 2.0);
+  DimPutF64(b, 100, 1.5);
+  DimPutF64(b, 108, 4.0);
+  DimPut32(b, 124, 3);
+  b[128] = 1;
+  return b;
+}
+
+// The same settings in the 86-byte float layout of the oldest drawings.
+inline DimBytes LSerialFloatBlock(uint32_t version, uint32_t word) {
+  DimBytes b(86, 0);
+  DimPut32(b, 0, word);
+  DimPut32(b, 8, version);
+  const float ch[6] = {3.5f, 3.0f, 0, 0, 0, 0};
+  std::memcpy(&b[12], ch, sizeof ch);
+  b[36] = 1;
+  b[46] = 2;
+  b[48] = 1;
+  const float d[5] = {0.5f, 2.0f, 1.5f, 4.0f, 0.0f};
+  std::memcpy(&b[60], d, sizeof d);
+  DimPut32(b, 80, 3);
+  b[84] = 1;
+  return b;
+}
+
 // Named seeds: every block layout, every older version and the damaged forms.
 inline std::vector<std::pair<std::string, DimBytes>> DimSeeds() {
   std::vector<std::pair<std::string, DimBytes>> out;

@@ -73,6 +73,7 @@ class CRoDimExtLine : public CRoDimEntity {
     m_nBaseKind = 0;
     m_base = p;
   }
+  void SetFootPoint(const DPoint& p) { m_foot = p; }
   void SetBaseLine(const DtLine& l) {
     m_nBaseKind = 1;
     m_baseLine = l;

@@ -1,0 +1,377 @@
+// Tests kernel/dimension/RoDimLSerial.cpp, kernel/dimension/RoDimLSerialBuild.cpp,
+// kernel/dimension/RoDimLSerialProc.cpp and the split of kernel/dimension/RoDimLineProc.cpp.
+// Serial linear dimensions: value elements, building in modes 0-2, shared
+// extension lines and joint tips, adding a value element, the settings block
+// in every layout, reading back, deleting spans through the store and picks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "DimBlocks.h"
+#include "ScratchDir.h"
+#include "dimension/RoDimExtLine.h"
+#include "dimension/RoDimLSerial.h"
+#include "dimension/RoDimText.h"
+#include "dimension/RoDimTipArrow.h"
+#include "dimension/tests/dim_fixture.h"
+#include "figure/RoTip.h"
+#include "search/RoSch.h"
+#include "view/RoVFont.h"
+#include "view/tests/vfont_test_util.h"
+
+namespace dim_lserial_test {
+
+using dim_fixture::Sheet;
+
+struct SerialSheet : Sheet {
+  brask_test::ScratchDir fontDir{"dimlserial"};
+  SerialSheet() {
+    EXPECT_EQ(vfont_test::WriteFont(fontDir.Path("d.vfd"), vfont_test::CodesOf("0123456789.")), 1);
+    CRoVFont::SetFontFilePath(fontDir.Path("d.vfd").c_str());
+    info.ELOffset = 1.0;
+    info.ELExtension = 2.0;
+    info.DLExtension = 5.0;
+    info.CharInfo.Attr.pen = 1;
+    info.LineAttr.startTip = 1;
+    info.LineAttr.endTip = 1;
+    fig.GetFigInt()->SetDimInfo(&info);
+  }
+  ~SerialSheet() { CRoVFont::SetFontFilePath(nullptr); }
+  CRoDimLSerial* New() {
+    auto* d = new CRoDimLSerial(&fig);
+    d->SetDimInfo(&info);
+    return d;
+  }
+  // Points along the x axis, built at y = 20.
+  CRoDimLSerial* Chain(std::vector<double> xs, int mode = 2, double oblique = 0.0) {
+    CRoDimLSerial* d = New();
+    for (double x : xs) d->AddElem(DPoint{x, 0});
+    EXPECT_EQ(d->MakeDimension(DPoint{0, 20}, 0.0, oblique, mode, nullptr), 1);
+    return d;
+  }
+};
+
+TEST(DimLSerial, ValueElements) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.New());
+  EXPECT_EQ(d->AddElem(DPoint{0, 0}), 0);
+  EXPECT_EQ(d->AddElem(DPoint{0, 0}), -1);
+  EXPECT_EQ(d->AddElem(DtLine{{10, -5}, {10, 5}}), 1);
+  EXPECT_EQ(d->AddElem(DPoint{10, 20}), -1);                 // on the line's infinite line
+  EXPECT_EQ(d->AddElem(DtLine{{20, -5}, {20, 5}}), 2);       // parallel at another offset
+  EXPECT_EQ(d->AddElem(DtLine{{10, 7}, {10, 9}}), -1);       // collinear
+  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {40, 5}}), -1);       // not parallel
+  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {30, 0}}), -1);       // no direction
+  EXPECT_EQ(d->AddElem(DPoint{5, 3}), 3);
+  EXPECT_EQ(d->AddElem(DPoint{5, 8}), 4);                    // same position, accepted unsorted
+  EXPECT_EQ(d->AddElemAndSort(roDimPointElem(DPoint{5, 9}), 1), -1);
+  EXPECT_EQ(d->GetElemCount(), 4);                           // sorted: 0, 5, 10, 20
+  EXPECT_EQ(roDimElemFirstPoint(d->GetElem(1)).x, 5.0);
+  EXPECT_EQ(d->GetElem(-1).kind, -1);
+  EXPECT_EQ(d->GetElem(4).kind, -1);
+  std::vector<DtElement> one{roDimPointElem({1, 1})};
+  EXPECT_EQ(CRoDimLSerial::SortElem(one, 0, 90, nullptr), 0);
+  EXPECT_EQ(d->SetElem(9, roDimPointElem({1, 1})), 0);
+  EXPECT_THROW(d->RemoveElem(9), CException*);
+}
+
+TEST(DimLSerial, ChainHidesSharedExtensionLines) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
+  ASSERT_EQ(d->GetDimensionCount(), 2);
+  EXPECT_TRUE(d->FindExtLine(0, 1)->IsVisible());
+  EXPECT_FALSE(d->FindExtLine(1, 0)->IsVisible());
+  EXPECT_EQ(d->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr), "30");
+  // Both spans carry the settings' tips and no extensions of the dimension line.
+  EXPECT_EQ(d->FindDimensionLine(0)->GetTips(), 1);
+  EXPECT_EQ(d->FindExtDimensionLine(0, 0), nullptr);
+  // Oblique angles.
+  std::unique_ptr<CRoDimLSerial> o(s.Chain({0, 20}, 2, 30.0));
+  EXPECT_NEAR(o->GetExtAngle(), 60.0, 1e-9);
+  std::unique_ptr<CRoDimLSerial> keep(s.Chain({0, 20}, 2, 90.0));
+  EXPECT_NEAR(keep->GetExtAngle(), 90.0, 1e-9);
+  // Equal elements cannot be built.
+  std::unique_ptr<CRoDimLSerial> bad(s.New());
+  EXPECT_EQ(bad->MakeDimension(DPoint{3, 3}, DPoint{3, 3}, DPoint{0, 20}, 0.0, nullptr, nullptr), 0);
+  EXPECT_EQ(bad->GetEntCount(), 0);
+}
+
+TEST(DimLSerial, ModeOneOpensTheChainEnds) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> two(s.Chain({0, 20, 50}, 1));
+  EXPECT_NE(two->FindExtDimensionLine(0, 0), nullptr);
+  EXPECT_EQ(two->FindExtDimensionLine(0, 1), nullptr);
+  EXPECT_NE(two->FindExtDimensionLine(1, 1), nullptr);
+  EXPECT_EQ(two->FindDimensionLine(0)->GetTips(), 0);
+  std::unique_ptr<CRoDimLSerial> one(s.Chain({0, 20}, 1));
+  EXPECT_NE(one->FindExtDimensionLine(0, 0), nullptr);
+  EXPECT_NE(one->FindExtDimensionLine(0, 1), nullptr);
+  std::unique_ptr<CRoDimLSerial> none(s.Chain({0, 20}, 0));
+  EXPECT_EQ(none->FindExtDimensionLine(0, 0), nullptr);
+}
+
+TEST(DimLSerial, NarrowSpansMeetWithAJointTip) {
+  SerialSheet s;
+  s.info.LineAttr.startTip = 5;
+  s.info.LineAttr.endTip = 5;
+  s.fig.GetTipInfoCtrl()->SetTipUsedFlag(s.fig.GetTipInfoCtrl()->GetTipUsedFlag() | 8u);
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 2, 4}));
+  ASSERT_EQ(d->GetDimensionCount(), 2);
+  ASSERT_TRUE(d->FindDimension(0)->GetDimAttr() & DIMATTR_NARROW);
+  ASSERT_TRUE(d->FindDimension(1)->GetDimAttr() & DIMATTR_NARROW);
+  EXPECT_EQ(d->FindDimensionLine(0)->GetTipe(), 4);
+  EXPECT_EQ(d->FindDimensionLine(1)->GetTips(), 0);
+  EXPECT_NE(d->FindExtDimensionLine(0, 0), nullptr);  // the chain's ends are extended outwards
+  EXPECT_NE(d->FindExtDimensionLine(1, 1), nullptr);
+}
+
+TEST(DimLSerial, AddDimensionSplitsASpan) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 40}));
+  auto* tip = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine(0));
+  ASSERT_NE(tip, nullptr);
+  tip->SetScaleTip(2.0, 3.0, 0);
+  EXPECT_EQ(d->AddDimension(DPoint{40, 0}, nullptr), 0);
+  EXPECT_EQ(d->GetElemCount(), 2);
+  ASSERT_EQ(d->AddDimension(DPoint{15, 0}, nullptr), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 2);
+  EXPECT_EQ(d->GetElemCount(), 3);
+  EXPECT_EQ(d->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr), "15");
+  EXPECT_EQ(d->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr), "25");
+  auto* added = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine(1));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetScaleTips(), 2.0);
+  EXPECT_EQ(added->GetScaleTipe(), 3.0);
+  // At both ends too.
+  ASSERT_EQ(d->AddDimension(DPoint{-10, 0}, nullptr), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{60, 0}, nullptr), 1);
+  EXPECT_EQ(d->GetDimensionCount(), 4);
+  EXPECT_EQ(d->GetElemCount(), 5);
+  // A refused span leaves elements and spans in step.
+  EXPECT_EQ(d->AddDimension(DtLine{{70, 0}, {80, 0}}, nullptr), 0);
+  EXPECT_EQ(d->GetElemCount(), 5);
+  EXPECT_EQ(d->GetDimensionCount(), 4);
+}
+
+TEST(DimLSerial, PointLookups) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
+  int code = -1;
+  EXPECT_EQ(d->CheckPointPosition(DPoint{-5, 10}, &code), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(d->CheckPointPosition(DPoint{60, 10}, &code), 0);
+  EXPECT_EQ(code, 6);
+  EXPECT_EQ(d->CheckPointPosition(DPoint{30, 10}, &code), 1);
+  EXPECT_EQ(code, 2);
+  POSITION a = nullptr, b = nullptr;
+  EXPECT_EQ(d->FindDimension(DPoint{20, 10}, a, b), 2);
+  EXPECT_NE(b, nullptr);
+  EXPECT_EQ(d->FindDimension(DPoint{10, 10}, a, b), 1);
+}
+
+// Settings blocks of every layout.
+TEST(DimLSerialProc, BlockLayouts) {
+  CRoDimLSerialProc proc;
+  auto rec = [](const std::vector<uint8_t>& b) {
+    CRoDtbRecord r;
+    r.SetDtNode("BaseModule::Dimension::LSerial");
+    r.SetExAttr("CRoDimLSerialProc", b.data(), static_cast<DWORD>(b.size()));
+    r.ConditionON(DIM_COND_PROCEDURE);
+    return r;
+  };
+  using brask_test::LSerialBlock;
+  DimLSerialAttr a;
+  CRoDtbRecord v30 = rec(LSerialBlock(30, 0x12000));
+  ASSERT_EQ(proc.GetExAttr(&v30, &a), 1);
+  EXPECT_EQ(double(a.ELOffset), 1.5);
+  EXPECT_EQ(a.DigitsZero, 1);
+  CRoDtbRecord v10 = rec(LSerialBlock(10, 0x12000));
+  ASSERT_EQ(proc.GetExAttr(&v10, &a), 1);
+  EXPECT_EQ(a.Version, 10u);
+  ChrInfo ci;
+  std::memcpy(&ci, a.CharInfo, sizeof ci);
+  EXPECT_EQ(ci.Height, 3.5);
+  EXPECT_EQ(int(ci.Attr.ColorNo), 0xC3);
+  EXPECT_EQ(ci.Attr.Hbase, 2);
+  EXPECT_EQ(proc.SetExAttr(&v10, &a), 1);
+  ASSERT_EQ(proc.GetExAttr(&v10, &a), 1);
+  EXPECT_EQ(a.Version, 30u);
+  CRoDtbRecord v1 = rec(LSerialBlock(1, 0x12000));
+  ASSERT_EQ(proc.GetExAttr(&v1, &a), 1);
+  EXPECT_EQ(a.DigitsZero, a.Fpunder);
+  std::vector<uint8_t> head = LSerialBlock(30, 0x2000);
+  head.resize(12);
+  CRoDtbRecord sub = rec(head);
+  ASSERT_EQ(proc.GetExAttr(&sub, &a), 1);
+  EXPECT_EQ(double(a.ELOffset), 0.0);
+  std::vector<uint8_t> cut = LSerialBlock(30, 0x12000);
+  cut.resize(100);
+  CRoDtbRecord damaged = rec(cut);
+  EXPECT_EQ(proc.GetExAttr(&damaged, &a), 0);
+  EXPECT_EQ(proc.SetExAttr(&damaged, &a), 1);
+  EXPECT_TRUE(proc.GetDimAttr(&damaged) & DIMATTR_INVALID);
+  CRoDtbRecord v7 = rec(LSerialBlock(7, 0x12000));
+  EXPECT_EQ(proc.GetExAttr(&v7, &a), 0);
+  EXPECT_EQ(a.Version, 0u);
+  // Names.
+  EXPECT_STREQ(proc.GetName(&v30), "直列寸法");
+  CRoDtbRecord one = rec(LSerialBlock(30, 0x12400));
+  EXPECT_STREQ(proc.GetName(&one), "片矢寸法");
+}
+
+TEST(DimLSerialProc, TranslateTellsLayoutsBySize) {
+  CRoDimLSerialProc proc;
+  auto rec = [](const std::vector<uint8_t>& b) {
+    CRoDtbRecord r;
+    r.SetDtNode("BaseModule::Dimension::LSerial");
+    r.SetExAttr("CRoDimLSerialProc", b.data(), static_cast<DWORD>(b.size()));
+    return r;
+  };
+  DimLSerialAttr a;
+  CRoDtbRecord f = rec(brask_test::LSerialFloatBlock(20, 0x12000));
+  proc.TranslateRecord(&f);
+  EXPECT_EQ(f.GetExAttrSize(), 130u);
+  ASSERT_EQ(proc.GetExAttr(&f, &a), 1);
+  EXPECT_EQ(a.Version, 30u);
+  EXPECT_EQ(double(a.ELOffset), 1.5);
+  EXPECT_EQ(a.DigitsZero, 1);
+  std::vector<uint8_t> shortFloat = brask_test::LSerialFloatBlock(20, 0x12000);
+  shortFloat.resize(80);
+  CRoDtbRecord s80 = rec(shortFloat);
+  proc.TranslateRecord(&s80);
+  proc.GetExAttr(&s80, &a);
+  EXPECT_EQ(a.DimAttr, DIMATTR_INVALID);
+  for (uint32_t v : {1u, 2u, 10u}) {
+    CRoDtbRecord old = rec(brask_test::LSerialBlock(v, 0x12000));
+    proc.TranslateRecord(&old);
+    ASSERT_EQ(proc.GetExAttr(&old, &a), 1) << v;
+    EXPECT_EQ(a.Version, 30u);
+    EXPECT_EQ(double(a.ELOffset), 1.5) << v;  // read as doubles, not as the float layout
+  }
+}
+
+TEST(DimLSerialProc, ZoomScalesTheSettings) {
+  CRoDimLSerialProc proc;
+  std::vector<uint8_t> b = brask_test::LSerialBlock(30, 0x12000);
+  CRoDtbRecord r;
+  r.SetDtNode("BaseModule::Dimension::LSerial");
+  r.SetExAttr("CRoDimLSerialProc", b.data(), static_cast<DWORD>(b.size()));
+  const DPoint o{0, 0}, one{1, 1}, two{2, 2};
+  EXPECT_EQ(proc.ZoomRecord(&r, &o, &one, 1), 1);
+  proc.ZoomRecord(&r, &o, &two, 1);
+  DimLSerialAttr a;
+  ASSERT_EQ(proc.GetExAttr(&r, &a), 1);
+  ChrInfo ci;
+  std::memcpy(&ci, a.CharInfo, sizeof ci);
+  EXPECT_EQ(ci.Height, 7.0);
+  EXPECT_EQ(double(a.ELOffset), 3.0);
+  EXPECT_EQ(double(a.DLExtension), 8.0);
+  std::vector<uint8_t> ob = brask_test::LSerialBlock(30, 0x12400);
+  CRoDtbRecord os;
+  os.SetDtNode("BaseModule::Dimension::LSerial");
+  os.SetExAttr("CRoDimLSerialProc", ob.data(), static_cast<DWORD>(ob.size()));
+  DPoint s23{2, 3};
+  EXPECT_EQ(proc.GetZoomScale(&os, &s23), 0);
+  EXPECT_EQ(s23.y, 2.0);
+}
+
+TEST(DimLSerial, WrittenReadBackAndSavedUnchanged) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50, 65}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  std::vector<std::vector<uint8_t>> before;
+  for (DWORD a : s.Live()) {
+    const CRoDtbRecord rec = s.ReadRec(a);
+    const DtbRecord* r = rec.GetDtbRecordPtr();
+    before.emplace_back(r->exAttr.data, r->exAttr.data + r->exAttr.length);
+  }
+  CRoDimLSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+  EXPECT_EQ(back.GetElemCount(), 4);
+  EXPECT_EQ(back.GetDimensionCount(), 3);
+  EXPECT_FALSE(back.FindExtLine(2, 0)->IsVisible());
+  ASSERT_NE(back.GetDimInfo(), nullptr);
+  EXPECT_EQ(double(back.GetDimInfo()->ELOffset), 1.0);
+  back.SetModifiedFlag(1, 1);
+  ASSERT_NE(back.Update(s.set), 0);
+  size_t i = 0;
+  for (DWORD a : s.Live()) {
+    const CRoDtbRecord rec = s.ReadRec(a);
+    const DtbRecord* r = rec.GetDtbRecordPtr();
+    ASSERT_LT(i, before.size());
+    const std::vector<uint8_t> now(r->exAttr.data, r->exAttr.data + r->exAttr.length);
+    ASSERT_EQ(now.size(), before[i].size()) << a;
+    for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now[k], before[i][k]) << "record " << a << " byte " << k;
+    ++i;
+  }
+}
+
+TEST(DimLSerial, DeletingSpansThroughTheStore) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  // An extension line is hidden, not deleted.
+  CRoDtbRecord ext = s.ReadRec(d->FindExtLine(0, 0)->GetElemNo());
+  EXPECT_EQ(s.set->Delete(ext), 0);
+  EXPECT_TRUE(s.ReadRec(ext.GetElemNo()).IsNoDisp());
+
+  // Deleting the middle span of three splits the serial dimension.
+  std::unique_ptr<CRoDimLSerial> three(s.Chain({100, 120, 150, 170}));
+  const int n3 = three->Write(s.set, s.std, 0);
+  ASSERT_GT(n3, 0);
+  const DWORD middle = three->FindDimension(1)->GetElemNo();
+  const DWORD thirdExt = three->FindExtLine(2, 0)->GetElemNo();
+  EXPECT_FALSE(s.ReadRec(thirdExt).IsNoDisp() == 0);
+  CRoDtbRecord mid = s.ReadRec(middle);
+  ASSERT_NE(s.set->Delete(mid), 0);
+  std::vector<DWORD> serials;
+  for (DWORD a : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(a);
+    if (r.IsNodeType() && std::strcmp(r.GetDtNode(), "BaseModule::Dimension::LSerial") == 0) serials.push_back(a);
+  }
+  ASSERT_EQ(serials.size(), 3u);  // the first chain and the two halves
+  for (DWORD a : {static_cast<DWORD>(n3), serials.back()}) {
+    CRoDimLSerial half(&s.fig);
+    ASSERT_EQ(half.Read(s.set, s.std, a), 0);
+    EXPECT_EQ(half.GetDimAttr() & DIMATTR_INVALID, 0ul) << a;
+    EXPECT_EQ(half.GetDimensionCount(), 1) << a;
+  }
+  EXPECT_TRUE(s.ReadRec(thirdExt).IsNoDisp() == 0);  // the former third span's first extension line shows
+  // Deleting the only span left leaves the serial records alone.
+  CRoDimLSerial half(&s.fig);
+  ASSERT_EQ(half.Read(s.set, s.std, n3), 0);
+  CRoDtbRecord only = s.ReadRec(half.FindDimension(0)->GetElemNo());
+  s.set->Delete(only);
+  EXPECT_FALSE(s.ReadRec(n3).IsDelete());
+}
+
+TEST(DimLSerialProc, PointAndWindowPicks) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoSch sch(&s.fig, s.std);
+  sch.SetCmdType(0x100000);
+  const DPoint near{30.0, 20.2};
+  sch.SetPoint(&near);
+  CRoDtbRecord node = s.ReadRec(no);
+  CRoEntityProc* proc = CRoDtbRecord::GetSiEntityProc(node.GetDtbRecordPtr());
+  ASSERT_NE(proc, nullptr);
+  double dist = -1;
+  int hit = 0;
+  ASSERT_EQ(proc->DistCheckPoint(&near, &node, &near, &sch, &dist, &hit), 1);
+  EXPECT_LT(dist, 1.0);
+  EXPECT_NE(hit & 0x1000, 0);
+  const DRect window{-10, -10, 100, 100};
+  sch.SetCmdType(0x2000000);
+  hit = 0;
+  EXPECT_EQ(proc->DistCheckRect(&window, &node, nullptr, &sch, &dist, &hit), 1);
+}
+
+}  // namespace dim_lserial_test
