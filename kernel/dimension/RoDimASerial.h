@@ -112,6 +112,7 @@ class CRoDimASerial : public CRoDimension {
   int StretchDimension(POSITION pos, const DtLine& l, int nSide, int bKeepAngles, int bKeepCircle);
   int DeleteDimension(POSITION pos);
   int ModifyDimension(const DPoint& q);
+  int ModifyDimension(const DimInfo* pInfo, int bKeepArrows);
   int OptimizeExtLine();
   int OptimizeDimLine();
 

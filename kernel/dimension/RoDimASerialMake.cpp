@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "base/roCalBase.h"
 #include "base/roCalBind.h"
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimArcGeom.h"
 #include "dimension/RoDimExtLine.h"
+#include "dimension/RoDimText.h"
 #include "dimension/RoDimTipArrow.h"
 #include "figure/RoFig.h"
 #include "figure/RoTip.h"
@@ -557,5 +560,116 @@ int CRoDimASerial::OptimizeDimLine() {
     if (!IsLiveAngular(c)) continue;
     OptimizeSpan(static_cast<CRoDimArc*>(c), c == first, c == last, joint, st, et, &jointBefore, pos);
   }
+  return 1;
+}
+
+// Rebuilding with new settings ---------------------------------------------------
+
+namespace {
+
+// The tip arrow of one role of a child, or null.
+CRoDimTipArrow* RoleArrow(CRoDimension* c, unsigned long dwRole) {
+  CRoDimEntity* p = c != nullptr ? c->FindDimEntity(dwRole) : nullptr;
+  return p != nullptr && p->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow)) ? static_cast<CRoDimTipArrow*>(p) : nullptr;
+}
+
+int CountArrows(CRoDimension* c) {
+  int n = 0;
+  for (unsigned long role : {DIMATTR_DIMLINE, DIMATTR_SIDE1 | DIMATTR_EXTDIMLINE, DIMATTR_SIDE2 | DIMATTR_EXTDIMLINE})
+    n += RoleArrow(c, role) != nullptr ? 1 : 0;
+  return n;
+}
+
+// The new child's arrows take the old child's tips and arrow attributes, role by role.
+void KeepArrows(CRoDimension* from, CRoDimension* to) {
+  const bool sameCount = CountArrows(from) == CountArrows(to);
+  for (unsigned long role : {DIMATTR_DIMLINE, DIMATTR_SIDE1 | DIMATTR_EXTDIMLINE, DIMATTR_SIDE2 | DIMATTR_EXTDIMLINE}) {
+    CRoDimTipArrow* a = RoleArrow(from, role);
+    CRoDimTipArrow* b = RoleArrow(to, role);
+    if (a == nullptr || b == nullptr) continue;
+    if (sameCount) {
+      int s = 0, e = 0;
+      a->GetTip(&s, &e);
+      b->SetTip(s, e);
+    }
+    DimTipArrowAttr attr{};
+    a->GetTipArrowAttr(&attr);
+    DimTipArrowAttr own{};
+    b->GetTipArrowAttr(&own);
+    attr.DimAttr = own.DimAttr;
+    if (attr.ScaleS == 0.0) attr.ScaleS = 1.0;
+    if (attr.ScaleE == 0.0) attr.ScaleE = 1.0;
+    b->SetTipArrowAttr(attr);
+  }
+}
+
+}  // namespace
+
+int CRoDimASerial::ModifyDimension(const DimInfo* pInfo, int bKeepArrows) {
+  if (m_list.IsEmpty() || pInfo == nullptr || m_pVertex == nullptr) return 0;
+  CRoDimASerial tmp(m_pFig);
+  tmp.SetDimInfo(pInfo);
+  tmp.m_elems = m_elems;
+  tmp.SetPointCenter(*m_pVertex);
+  // A closed chain stays closed and keeps its sense.
+  tmp.m_bCircle = m_bCircle;
+  tmp.m_bCW = m_bCW;
+  CRoDimEntity* head = GetEntHead(DIMATTR_SUBDIM, 1 | 2);
+  const unsigned long ref = IsAngular(head) ? (static_cast<CRoDimArc*>(head)->GetRefFlags() & 3) : 0;
+  int built;
+  if (ref != 0) {
+    if (tmp.m_elems.size() == 2) tmp.m_elems.erase(tmp.m_elems.begin() + (tmp.m_elems[0].kind != ROELEM_LINE ? 0 : 1));
+    built = tmp.MakeDimension(static_cast<int>(ref), m_draw, GetScale());
+  } else {
+    built = tmp.MakeDimension(m_draw, GetScale());
+  }
+  if (!built) return 0;
+  tmp.SetExAttrDataToRec();
+  std::vector<CRoDimension*> olds;
+  POSITION pos = m_list.GetHeadPosition();
+  while (pos != nullptr) {
+    CRoDimEntity* c = m_list.GetNext(pos);
+    if (IsLiveAngular(c)) olds.push_back(static_cast<CRoDimension*>(c));
+  }
+  if (bKeepArrows == 1)
+    for (size_t i = 0; i < olds.size() && static_cast<int>(i) < tmp.GetDimensionCount(); ++i)
+      KeepArrows(olds[i], tmp.FindDimension(static_cast<int>(i)));
+  std::vector<std::pair<CString, CString>> texts;
+  bool anyText = false;
+  for (CRoDimension* c : olds) {
+    CRoDimEntity* t = c->FindDimText();
+    CString pre, suf;
+    if (t != nullptr && t->IsKindOf(RUNTIME_CLASS(CRoDimText))) {
+      pre = static_cast<CRoDimText*>(t)->GetPrefix();
+      suf = static_cast<CRoDimText*>(t)->GetSuffix();
+    }
+    anyText = anyText || !pre.IsEmpty() || !suf.IsEmpty();
+    texts.emplace_back(pre, suf);
+    Retire(c);
+  }
+  if (m_pParent == nullptr && m_pDimInfo != nullptr) SetDimInfo(tmp.GetDimInfo());
+  m_bCircle = tmp.m_bCircle;
+  m_bCW = tmp.m_bCW;
+  *m_pVertex = *tmp.m_pVertex;
+  m_draw = tmp.m_draw;
+  m_elems = tmp.m_elems;
+  tmp.SetExAttrDataToRec();
+  size_t i = 0;
+  pos = tmp.m_list.GetHeadPosition();
+  while (pos != nullptr) {
+    CRoDimEntity* c = tmp.m_list.GetNext(pos);
+    if (!IsAngular(c)) continue;
+    if (anyText && i < texts.size()) {
+      CRoDimEntity* t = static_cast<CRoDimArc*>(c)->FindDimText();
+      if (t != nullptr && t->IsKindOf(RUNTIME_CLASS(CRoDimText))) {
+        if (!texts[i].first.IsEmpty()) static_cast<CRoDimText*>(t)->ModifyPrefix(texts[i].first.GetString());
+        if (!texts[i].second.IsEmpty()) static_cast<CRoDimText*>(t)->ModifySuffix(texts[i].second.GetString());
+      }
+    }
+    ++i;
+    CRoDimEntity* copy = c->Clone();
+    if (copy != nullptr) AddEntTail(copy, 1);
+  }
+  SetModifiedFlag(1, 0);
   return 1;
 }

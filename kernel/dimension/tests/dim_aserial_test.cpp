@@ -20,6 +20,8 @@
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimArc.h"
 #include "dimension/RoDimExtLine.h"
+#include "dimension/RoDimText.h"
+#include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
 #include "geometry/DtArc.h"
 #include "search/RoSch.h"
@@ -184,6 +186,58 @@ TEST(DimASerial, ModifyAndStretch) {
   ASSERT_EQ(d->StretchDimension(pos, DPoint{7, 7}, 0, 0, 0), 1);
   EXPECT_NEAR(Angle(*d, 0), 45, 1e-9);
   EXPECT_NEAR(Angle(*d, 1), 135, 1e-9);
+}
+
+// New settings rebuild every member; prefixes and arrows stay, the old members leave at the next update.
+TEST(DimASerial, RebuildWithNewSettings) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{80, 50}, nullptr), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{90, 50}), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  static_cast<CRoDimText*>(d->FindDimText(1))->ModifyPrefix("R");
+  static_cast<CRoDimTipArrow*>(d->FindDimensionLine(0))->SetScaleTip(2.0, 2.0, 0);
+  DimInfo next = s.info;
+  next.ELExtension = s.info.ELExtension + 3;
+  ASSERT_EQ(d->ModifyDimension(&next, 1), 1);
+  EXPECT_EQ(d->IsCircle(), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 3);
+  EXPECT_EQ(d->GetEntCount(), 6);
+  EXPECT_EQ(std::string(d->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr).GetString()).substr(0, 1), "R");
+  EXPECT_EQ(static_cast<CRoDimTipArrow*>(d->FindDimensionLine(0))->GetScaleTips(), 2.0);
+  EXPECT_EQ(double(d->GetDimInfo()->ELExtension), double(next.ELExtension));
+  ASSERT_EQ(d->Update(s.set), 1);
+  EXPECT_EQ(d->GetEntCount(), 3);
+  CRoDimASerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  EXPECT_EQ(back.GetDimensionCount(), 3);
+  EXPECT_EQ(back.IsCircle(), 1);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0u);
+}
+
+// Opening a circle at a member whose successor cannot start the chain ends at once, the chain left open.
+TEST(DimASerial, DeleteStopsWhenTheNextCannotBeFirst) {
+  Sheet s;
+  auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}});
+  ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{10, 0}), 1);
+  CRoDimension* second = d->FindDimension(1);
+  second->SetDimAttr(second->GetDimAttr() | DIMATTR_INVALID);
+  ASSERT_EQ(d->DeleteDimension(d->FindEnt(d->FindDimension(0))), 1);
+  EXPECT_EQ(d->IsCircle(), 0);
+  EXPECT_EQ(second->GetDimAttr() & DIMATTR_SIDE1, 0u);
+}
+
+// Deleting a stored chain with its children frees them.
+TEST(DimASerial, DeleteFreesTheChildren) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{80, 50}, nullptr), 1);
+  ASSERT_GT(d->Write(s.set, s.std, 0), 0);
+  EXPECT_EQ(d->Delete(s.set, 1), 1);
+  EXPECT_EQ(d->GetEntCount(), 0);
+  EXPECT_TRUE(s.Live().empty());
 }
 
 // Written, read back and saved again unchanged; the chain is rebuilt from its members.
