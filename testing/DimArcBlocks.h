@@ -1,6 +1,6 @@
 // Stored blocks of angular and serial angular dimension nodes, in every
 // version and in damaged forms, for the dimension tests and the seeds of the
-// dimension fuzz target (selector 0x20 and up: the block of a dimension node
+// dimension fuzz target (selector 0x40 and up: the block of a dimension node
 // of the kind in bit 0, 0 angular, 1 serial angular).
 #pragma once
 
@@ -85,28 +85,28 @@ inline std::vector<std::pair<std::string, DimBytes>> DimArcSeeds() {
     b.insert(b.end(), block.begin(), block.end());
     out.emplace_back(name, b);
   };
-  add("arc-v11-ref", 0x20, ArcBlock(11, 1, 104));
-  add("arc-v10", 0x20, ArcBlock(10, 0, 100));
-  add("arc-v1", 0x20, ArcBlock(1, 0, 100));
-  add("arc-v5", 0x20, ArcBlock(5, 0, 100));
-  add("arc-v11-short", 0x20, ArcBlock(11, 1, 100));
-  add("arc-v10-short", 0x20, ArcBlock(10, 0, 60));
-  add("arc-invalid", 0x20, ArcBlock(11, 0, 104, 0x8011000));
-  add("aserial-v30", 0x21, ASerialBlock(30));
-  add("aserial-v1", 0x21, ASerialBlock(1));
-  add("aserial-v2", 0x21, ASerialBlock(2));
-  add("aserial-v10", 0x21, ASerialBlock(10));
-  add("aserial-float-v1", 0x21, ASerialFloatBlock(1));
-  add("aserial-float-v10", 0x21, ASerialFloatBlock(10));
+  add("arc-v11-ref", 0x40, ArcBlock(11, 1, 104));
+  add("arc-v10", 0x40, ArcBlock(10, 0, 100));
+  add("arc-v1", 0x40, ArcBlock(1, 0, 100));
+  add("arc-v5", 0x40, ArcBlock(5, 0, 100));
+  add("arc-v11-short", 0x40, ArcBlock(11, 1, 100));
+  add("arc-v10-short", 0x40, ArcBlock(10, 0, 60));
+  add("arc-invalid", 0x40, ArcBlock(11, 0, 104, 0x8011000));
+  add("aserial-v30", 0x41, ASerialBlock(30));
+  add("aserial-v1", 0x41, ASerialBlock(1));
+  add("aserial-v2", 0x41, ASerialBlock(2));
+  add("aserial-v10", 0x41, ASerialBlock(10));
+  add("aserial-float-v1", 0x41, ASerialFloatBlock(1));
+  add("aserial-float-v10", 0x41, ASerialFloatBlock(10));
   DimBytes cut = ASerialFloatBlock(2);
   cut.resize(80);
-  add("aserial-float-short", 0x21, cut);
+  add("aserial-float-short", 0x41, cut);
   DimBytes head = ASerialBlock(30, 0x2000);
   head.resize(12);
-  add("aserial-child-head", 0x21, head);
+  add("aserial-child-head", 0x41, head);
   DimBytes shortTop = ASerialBlock(30);
   shortTop.resize(100);
-  add("aserial-v30-short", 0x21, shortTop);
+  add("aserial-v30-short", 0x41, shortTop);
   return out;
 }
 

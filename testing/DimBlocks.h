@@ -1,9 +1,10 @@
 // Stored blocks of dimension part records, as the drawing format holds them,
 // in every version and in damaged forms, for the dimension tests and the
 // seeds of the dimension fuzz target. Each seed is the fuzz target's input:
-// a selector byte (procedure in bits 0-1 and 4: 0 tip arrow, 1 plain part,
+// a selector byte (procedure in bits 0-1, 4 and 5: 0 tip arrow, 1 plain part,
 // 2 dimension node, 3 text, 0x10 mark, 0x11 mark text, 0x12 arc text, 0x13
-// arc mark; record kind in bits 2-3: line, arc, polyline, text), a
+// arc mark, 0x20 extension line, 0x21 linear node, 0x22 serial linear node;
+// record kind in bits 2-3: line, arc, polyline, text), a
 // tips byte (start tip in the low nibble, end tip in the high one), then the
 // block.
 #pragma once
@@ -197,6 +198,28 @@ inline std::vector<std::pair<std::string, DimBytes>> DimSeeds() {
   markLegacy.resize(76, 0);
   add("marktext-legacy-76", 0x1D, 0x00, markLegacy);
   add("arctext-v20", 0x1E, 0x00, TextBlock(20, 1, 0, 0));
+  add("extline-v20", 0x20, 0x00, ExtLineBlock(20, 0x4100004, false));
+  add("extline-v2", 0x20, 0x00, ExtLineBlock(2, 0x4200004, false));
+  add("extline-float72", 0x20, 0x00, ExtLineBlock(1, 0x4000004, true));
+  add("extline-v5", 0x20, 0x00, ExtLineBlock(5, 0x4000004, false));
+  DimBytes extShort = ExtLineBlock(20, 0x4000004, false);
+  extShort.resize(40);
+  add("extline-short", 0x20, 0x00, extShort);
+  add("line-v10", 0x21, 0x00, DimLineBlock(10, 0x11000));
+  add("line-v1", 0x21, 0x00, DimLineBlock(1, 0x11000));
+  add("line-v7", 0x21, 0x00, DimLineBlock(7, 0x11000));
+  DimBytes lineShort = DimLineBlock(11, 0x11000);
+  lineShort.resize(90);
+  add("line-short", 0x21, 0x00, lineShort);
+  add("lserial-v30", 0x22, 0x00, LSerialBlock(30, 0x12000));
+  add("lserial-v10", 0x22, 0x00, LSerialBlock(10, 0x12000));
+  add("lserial-v2", 0x22, 0x00, LSerialBlock(2, 0x12000));
+  add("lserial-v1", 0x22, 0x00, LSerialBlock(1, 0x12000));
+  add("lserial-float86", 0x22, 0x00, LSerialFloatBlock(20, 0x12000));
+  add("lserial-oneside", 0x22, 0x00, LSerialBlock(30, 0x12400));
+  DimBytes serialShort = LSerialBlock(30, 0x12000);
+  serialShort.resize(100);
+  add("lserial-short", 0x22, 0x00, serialShort);
   return out;
 }
 

@@ -123,12 +123,14 @@ int CRoDimExtLine::Store(const DtLine& r) {
   return 1;
 }
 
-int CRoDimExtLine::MakeExtLine(const DPoint& base, const DtLine& dimLine, double gap, double ext, const DPoint* pScale) {
+int CRoDimExtLine::MakeExtLine(const DPoint& base, const DtLine& dimLine, double gap, double ext,
+                               const DPoint* pScale) {
   SetBasePoint(base);
   return MakeExtLine(dimLine, gap, ext, pScale);
 }
 
-int CRoDimExtLine::MakeExtLine(const DtLine& base, const DtLine& dimLine, double gap, double ext, const DPoint* pScale) {
+int CRoDimExtLine::MakeExtLine(const DtLine& base, const DtLine& dimLine, double gap, double ext,
+                               const DPoint* pScale) {
   SetBaseLine(base);
   return MakeExtLine(dimLine, gap, ext, pScale);
 }
@@ -171,7 +173,8 @@ int CRoDimExtLine::MakeExtLine(const DtLine& L, double gap, double ext, const DP
     R.start = dimgeom::Add(R.start, ScaledVector(a, gap, pScale), s);
     if (SideOf(L.start, L.end, R.start) != s) R.start = R.end;
   }
-  if (std::fabs(ext) >= t && s != 0 && dimgeom::Dist(R.start, R.end) >= t) R.end = dimgeom::Add(R.end, ScaledVector(a, ext, pScale), s);
+  if (std::fabs(ext) >= t && s != 0 && dimgeom::Dist(R.start, R.end) >= t)
+    R.end = dimgeom::Add(R.end, ScaledVector(a, ext, pScale), s);
   return Store(R);
 }
 
@@ -251,7 +254,8 @@ int CRoDimExtLine::MakeExtLine(const DtArc& arc, double gap, double ext, const D
       else
         R.start = dimgeom::Add(R.start, G);
     }
-    if (std::fabs(ext) >= t && dimgeom::Dist(R.start, R.end) >= t) R.end = dimgeom::Add(R.end, ScaledVector(d, ext, pScale));
+    if (std::fabs(ext) >= t && dimgeom::Dist(R.start, R.end) >= t)
+      R.end = dimgeom::Add(R.end, ScaledVector(d, ext, pScale));
   }
   return Store(R);
 }

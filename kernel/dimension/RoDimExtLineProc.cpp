@@ -56,7 +56,9 @@ void ReduceToPoint(DimExtLineAttr* a, const DPoint& lineStart) {
   a->BaseKind = 0;
 }
 
-const char* ExtStoreName(const CRoDtbRecord* pRec) { return pRec->GetDtb() != nullptr ? pRec->GetDtb()->GetName() : ""; }
+const char* ExtStoreName(const CRoDtbRecord* pRec) {
+  return pRec->GetDtb() != nullptr ? pRec->GetDtb()->GetName() : "";
+}
 
 bool IsLeaderProc(const char* name) {
   if (name == nullptr) return false;
@@ -118,7 +120,8 @@ int TwinProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   DimExtLineAttr a;
   std::memset(&a, 0, sizeof a);
   if (!ReadBlock(p, size, &a) || !HasConstruction(a)) return 0;
-  if (std::fabs(a.FootX - ctx->attr.FootX) >= dimgeom::Tol() || std::fabs(a.FootY - ctx->attr.FootY) >= dimgeom::Tol()) return 0;
+  if (std::fabs(a.FootX - ctx->attr.FootX) >= dimgeom::Tol() || std::fabs(a.FootY - ctx->attr.FootY) >= dimgeom::Tol())
+    return 0;
   ctx->found = new CRoDtbRecord(*pRec);
   return -1;
 }

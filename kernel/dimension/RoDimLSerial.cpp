@@ -377,8 +377,7 @@ int CRoDimLSerial::AfterReadProc() {
         if (d == nullptr) continue;
         int side = 1;
         const DPoint f = roDimElemFirstPoint(d->GetElem(0));
-        if (IsEqualElem(d->GetElem(0), m_elems[i]) || (roCalPoslnCore(&p, &q, &f, &side) == 0 && side == 0))
-          found = d;
+        if (IsEqualElem(d->GetElem(0), m_elems[i]) || (roCalPoslnCore(&p, &q, &f, &side) == 0 && side == 0)) found = d;
       }
       if (found == nullptr)
         SetDimAttr(m_dwDimAttr | DIMATTR_INVALID);

@@ -62,11 +62,11 @@ class CRoDimLSerial : public CRoDimension {
   int AfterReadProc() override;
   int GetDimensionCount() override;
   CRoDimension* FindDimension(int i) override;
-  using CRoDimension::FindDimEntity;
-  using CRoDimension::FindExtLine;
-  using CRoDimension::FindExtDimensionLine;
-  using CRoDimension::FindDimText;
   using CRoDimension::FindDimensionLine;
+  using CRoDimension::FindDimEntity;
+  using CRoDimension::FindDimText;
+  using CRoDimension::FindExtDimensionLine;
+  using CRoDimension::FindExtLine;
 
   // Parts of the i-th live span.
   CRoDimEntity* FindDimEntity(int i, unsigned long dwMask);
@@ -110,11 +110,24 @@ class CRoDimLSerial : public CRoDimension {
   int OptimizeExtLine();
   int OptimizeDimLine();
 
+  // Edits: 1 done, 0 refused; a refusal part-way leaves the dimension as it was.
+  int StretchDimension(POSITION at, const DtElement& e, int nSide, int bShift);
+  int StretchDimension(POSITION at, const DPoint& p, int nSide, int bShift);
+  int StretchDimension(POSITION at, const DtLine& l, int nSide, int bShift);
+  int ModifyDimension(const DPoint& p);
+  int ModifyDimension(const DimInfo& info, int bArrows);
+  int AddLeader(POSITION at, const DPoint& p1, const DPoint& p2, int nMode);
+  int AddLeader(POSITION at, const DPoint& p, int nMode) { return AddLeader(at, p, p, nMode); }
+  int RemoveLeader(POSITION at);
+  static void LineToPoint(CRoDimLSerial* pDim);
+
  protected:
   int SetLSerialAttr(const DimLSerialAttr& attr);
   // A new span for elements a and b appended (or placed at pos) and built; null when it cannot be built.
   CRoDimLine* AddSpan(const DtElement& a, const DtElement& b, CRoDimParamText* pText);
   CRoDimLine* LiveSpan(CRoDimEntity* p) const;
+  // The value elements again from the live spans, in order.
+  void RebuildElemsFromSpans();
   void Defaults();
 
   DPoint m_pos{0.0, 0.0};

@@ -121,9 +121,13 @@ int CRoDimLSerial::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoin
   return MakeDimension(roDimPointElem(p1), roDimPointElem(p2), pos, angle, pScale, pText);
 }
 
-int CRoDimLSerial::AddDimension(const DPoint& p, CRoDimParamText* pText) { return AddDimension(roDimPointElem(p), pText); }
+int CRoDimLSerial::AddDimension(const DPoint& p, CRoDimParamText* pText) {
+  return AddDimension(roDimPointElem(p), pText);
+}
 
-int CRoDimLSerial::AddDimension(const DtLine& l, CRoDimParamText* pText) { return AddDimension(roDimLineElem(l), pText); }
+int CRoDimLSerial::AddDimension(const DtLine& l, CRoDimParamText* pText) {
+  return AddDimension(roDimLineElem(l), pText);
+}
 
 int CRoDimLSerial::AddDimension(const DtElement& e, CRoDimParamText* pText) {
   if ((e.kind != 0 && e.kind != 1) || !IsValid(3)) return 0;

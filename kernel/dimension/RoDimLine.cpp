@@ -256,8 +256,8 @@ int CRoDimLine::AfterReadProc() {
     const unsigned long w = p != nullptr ? p->GetDimAttr() : DIMATTR_INVALID;
     if (w & (DIMATTR_INVALID | DIM_COND_COMPONENT)) continue;
     auto* x = dynamic_cast<CRoDimExtLine*>(p);
-    const bool ext = x != nullptr && (w & (DIMATTR_EXTLINE | DIMATTR_CONSTRUCTED)) ==
-                                         (DIMATTR_EXTLINE | DIMATTR_CONSTRUCTED);
+    const bool ext =
+        x != nullptr && (w & (DIMATTR_EXTLINE | DIMATTR_CONSTRUCTED)) == (DIMATTR_EXTLINE | DIMATTR_CONSTRUCTED);
     if (ext && (w & DIMATTR_SIDE1))
       E[0] = x;
     else if (ext && (w & DIMATTR_SIDE2))
@@ -387,8 +387,8 @@ int CRoDimLine::SortElem(double) {
   return 1;
 }
 
-int CRoDimLine::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoint& pos, double angle,
-                              const DPoint* pScale, CRoDimParamText* pText) {
+int CRoDimLine::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoint& pos, double angle, const DPoint* pScale,
+                              CRoDimParamText* pText) {
   m_pos = pos;
   m_dDimAngle = angle;
   if (pScale != nullptr) SetScale(*pScale);
@@ -423,8 +423,8 @@ int CRoDimLine::MakeDimension(const DtLine& line, const DPoint& pos, double angl
   return MakeDimension(line.start, line.end, pos, angle, pScale, pText);
 }
 
-int CRoDimLine::MakeDimension(const DtLine& l1, const DtLine& l2, const DPoint& pos, double angle,
-                              const DPoint* pScale, CRoDimParamText* pText) {
+int CRoDimLine::MakeDimension(const DtLine& l1, const DtLine& l2, const DPoint& pos, double angle, const DPoint* pScale,
+                              CRoDimParamText* pText) {
   if (!CDtLine(l1).IsParallel(&l2)) return 0;
   const DPoint far = dimgeom::Along(pos, angle, 100.0);
   DPoint x{};
@@ -460,9 +460,8 @@ CRoDimExtLine* BuildExtLine(CRoDimLine* dim, const DtElement& el, unsigned long 
   e->SetDimAngle(dim->GetDimAngle());
   e->SetExtAngle(dim->GetExtAngle());
   e->SetDimAttr(e->GetDimAttr() | (dim->GetDimAttr() & DIMATTR_ONESIDE));
-  const int ok = el.kind == 1
-                     ? e->MakeExtLine(ElemLine(el), L, di.ELOffset, di.ELExtension, dim->GetScale())
-                     : e->MakeExtLine(ElemPoint(el), L, di.ELOffset, di.ELExtension, dim->GetScale());
+  const int ok = el.kind == 1 ? e->MakeExtLine(ElemLine(el), L, di.ELOffset, di.ELExtension, dim->GetScale())
+                              : e->MakeExtLine(ElemPoint(el), L, di.ELOffset, di.ELExtension, dim->GetScale());
   DtLine own{};
   if (!ok || !e->GetLine(&own)) {
     delete e;
@@ -631,8 +630,7 @@ int CRoDimLine::SetExtDimLine(unsigned long dwSides, unsigned long dwTextSide, d
   if (D == nullptr || !D->GetLine(&dl) || !GetDimInfo(&di)) return 0;
   const double t = dimgeom::Tol();
   auto* tipD = dynamic_cast<CRoDimTipArrow*>(D);
-  const double scales[2] = {tipD != nullptr ? tipD->GetScaleTips() : 1.0,
-                            tipD != nullptr ? tipD->GetScaleTipe() : 1.0};
+  const double scales[2] = {tipD != nullptr ? tipD->GetScaleTips() : 1.0, tipD != nullptr ? tipD->GetScaleTipe() : 1.0};
   const DPoint sc = *GetScale();
   for (int side = 0; side < 2; ++side) {
     if (dwSides & (side ? 2ul : 1ul)) continue;

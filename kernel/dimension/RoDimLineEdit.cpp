@@ -20,9 +20,7 @@
 
 int CRoDimLine::StretchDimension(const DPoint& p, int nSide) { return StretchDimension(roDimPointElem(p), nSide); }
 
-int CRoDimLine::StretchDimension(const DtLine& line, int nSide) {
-  return StretchDimension(roDimLineElem(line), nSide);
-}
+int CRoDimLine::StretchDimension(const DtLine& line, int nSide) { return StretchDimension(roDimLineElem(line), nSide); }
 
 int CRoDimLine::StretchDimension(const DtElement& N, int nSide) {
   if (!IsValid(3)) return 0;

@@ -139,8 +139,7 @@ int CRoDimLineProc::RoteRecord(CRoDtbRecord* pRec, const DPoint* pCenter, double
   return r;
 }
 
-int CRoDimLineProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
-                               unsigned long dwFlags) {
+int CRoDimLineProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors, unsigned long dwFlags) {
   if (pRec != nullptr && pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
   const int r = CRoDimEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
   DimLineAttr a;
@@ -258,7 +257,8 @@ int CRoDimLineProc::DeleteNode(CRoDimLSerial* pSerial, unsigned long dwElemNo, u
   POSITION pos = pSerial->GetEntHeadPosition();
   while (pos != nullptr && pos != at) {
     CRoDimEntity* p = pSerial->GetEntNext(pos);
-    if (p != nullptr && p->GetElemNo() != 0) pCtrl->InsertLink(no, node.GetElemNo(), static_cast<DWORD>(-1), p->GetElemNo());
+    if (p != nullptr && p->GetElemNo() != 0)
+      pCtrl->InsertLink(no, node.GetElemNo(), static_cast<DWORD>(-1), p->GetElemNo());
   }
   // The live spans after it go under the new node.
   pos = at;

@@ -1,10 +1,12 @@
 // Dimension record fuzz target: the bytes are taken as the ex-attribute block
-// of a dimension part record (the first byte chooses the procedure, bits 0-1
-// and 4, and the record kind, bits 2-3; the second the part's tips). The record is upgraded
+// of a dimension part record (the first byte chooses the procedure, bits 0-1,
+// 4 and 5, and the record kind, bits 2-3; the second the part's tips). The
+// blocks of linear and serial linear nodes are put on the node of a built
+// dimension of that kind, which is then read back, rebuilt and stored. The record is upgraded
 // (TranslateRecord), written into a dimension, read back as a whole
 // dimension, drawn, exploded and put through the pass that runs before a
 // save. Damaged blocks must end in invalid parts or unknown dimensions,
-// never in a crash or a read out of bounds. With bit 5 of the first byte set
+// never in a crash or a read out of bounds. With bit 6 of the first byte set
 // the bytes are the node block of a built angular (bit 0 clear) or serial
 // angular dimension instead, which is then read, transformed record by
 // record, written and has a member deleted.
@@ -19,6 +21,8 @@
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimArc.h"
 #include "dimension/RoDimEntityProc.h"
+#include "dimension/RoDimLSerial.h"
+#include "dimension/RoDimLine.h"
 #include "dimension/RoDimTipArrow.h"
 #include "dimension/RoDimension.h"
 #include "dimension/RoDimensionProc.h"
@@ -30,9 +34,60 @@
 
 namespace {
 
-constexpr const char* kProcs[] = {"CRoDimTipArrowProc", "CRoDimEntityProc",    "CRoDimensionProc",
-                                  "CRoDimTextProc",     "CRoDimMarkEntProc",   "CRoDimMarkTextProc",
-                                  "CRoDimArcTextProc",  "CRoDimArcMarkEntProc"};
+constexpr const char* kProcs[] = {
+    "CRoDimTipArrowProc", "CRoDimEntityProc",  "CRoDimensionProc",  "CRoDimTextProc",
+    "CRoDimMarkEntProc",  "CRoDimMarkTextProc", "CRoDimArcTextProc", "CRoDimArcMarkEntProc",
+    "CRoDimExtLineProc",  "CRoDimLineProc",     "CRoDimLSerialProc", "CRoDimExtLineProc",
+    "CRoDimLineProc",     "CRoDimLSerialProc",  "CRoDimExtLineProc", "CRoDimLineProc"};
+
+// A built linear (bSerial 0) or serial linear dimension whose node block is replaced by the bytes, read back
+// through its procedure, transformed and stored again.
+void NodeKind(CRoFig& fig, CRoDtbCtrl* set, int std, bool bSerial, const char* procName, const uint8_t* data,
+              size_t size) {
+  DimInfo di{};
+  fig.GetFigInt()->GetDimInfo(&di);
+  di.ELOffset = 1.0;
+  di.ELExtension = 2.0;
+  int no = 0;
+  if (bSerial) {
+    CRoDimLSerial d(&fig);
+    d.SetDimInfo(&di);
+    for (double x : {4.0, 20.0, 40.0}) d.AddElem(DPoint{x, 4});
+    if (d.MakeDimension(DPoint{0, 30}, 0.0, 0.0, 2, nullptr)) no = d.Write(set, std, 0);
+  } else {
+    CRoDimLine d(&fig);
+    d.SetDimInfo(&di);
+    if (d.MakeDimension(DPoint{4, 4}, DPoint{50, 10}, DPoint{0, 30}, 0.0, nullptr)) no = d.Write(set, std, 0);
+  }
+  CRoDtbRecord node;
+  if (no < 1 || set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
+  node.SetExAttr(procName, size != 0 ? data : nullptr, static_cast<DWORD>(size));
+  node.ConditionON(0x80000000u);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&node);
+  if (proc == nullptr) return;
+  proc->TranslateRecord(&node);
+  set->UpdateRecord(node, 0, 0);
+  const DPoint o{0, 0}, z{2, 1}, v{3, 1};
+  CRoDtbRecord moved = node;
+  proc->ZoomRecord(&moved, &o, &z, 1);
+  proc->PrllRecord(&moved, &v);
+  proc->RoteRecord(&moved, &o, 30.0);
+  const DtLine axis{{0, 0}, {1, 1}};
+  proc->MirrRecord(&moved, &axis, 0);
+  set->UpdateRecord(moved, 0, 0);
+  CRoDimEntity* obj = proc->CreateDimObject(&moved);
+  auto* dim = dynamic_cast<CRoDimension*>(obj);
+  if (dim != nullptr && dim->Read(set, std, static_cast<DWORD>(no)) >= 0) {
+    dim->SetDimInfo(&di);
+    dim->Move(1.0, 2.0);
+    dim->Zoom(DPoint{0, 0}, 1.5, 0.5);
+    if (auto* s = dynamic_cast<CRoDimLSerial*>(dim)) s->AddDimension(DPoint{30, 4}, nullptr);
+    if (auto* l = dynamic_cast<CRoDimLine*>(dim)) l->AddLeader(DPoint{60, 60}, 1);
+    dim->SetModifiedFlag(1, 1);
+    dim->Update(set);
+  }
+  delete obj;
+}
 
 // One drawing with one view over a small memory bitmap, kept between runs.
 struct FuzzSheet {
@@ -158,17 +213,23 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   CRoDtbCtrl* set = fig.GetDtbCtrl();
   const int std = set->FindName(DTBCTRL_STANDARD_NAME);
   set->DeleteAll(std);
-  if (data[0] & 0x20) {
+  if (data[0] & 0x40) {
     FuzzAngularNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
     set->DeleteAll(std);
     return 0;
   }
-  const char* procName = kProcs[(data[0] & 0x3) | ((data[0] >> 2) & 0x4)];
+  const char* procName = kProcs[(data[0] & 0x3) | ((data[0] >> 2) & 0xC)];
   const int kind = (data[0] >> 2) & 0x3;
   const int tips = data[1];
   data += 2;
   size -= 2;
 
+  if (std::strcmp(procName, "CRoDimLineProc") == 0 || std::strcmp(procName, "CRoDimLSerialProc") == 0) {
+    NodeKind(fig, set, std, std::strcmp(procName, "CRoDimLSerialProc") == 0, procName, data, size);
+    fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("fuzz.zpw"), 0);
+    set->DeleteAll(std);
+    return 0;
+  }
   CRoDtbRecord rec;
   MakeRecord(&rec, kind, tips);
   rec.SetExAttr(procName, size != 0 ? data : nullptr, static_cast<DWORD>(size));

@@ -42,10 +42,9 @@ TEST(DimExtLine, LineFormTable) {
     DPoint scale;
     DPoint s, e;
   } cases[] = {
-      {{2, -5}, 1, 2, {1, 1}, {2, -4}, {2, 2}},
-      {{2, 5}, 1, 2, {1, 1}, {2, 4}, {2, -2}},
-      {{2, -5}, 6, 2, {1, 1}, {2, 0}, {2, 0}},  // the gap would cross the dimension line
-      {{2, 0}, 1, 2, {1, 1}, {2, 0}, {2, 0}},   // the point lies on the dimension line
+      {{2, -5}, 1, 2, {1, 1}, {2, -4}, {2, 2}},   {{2, 5}, 1, 2, {1, 1}, {2, 4}, {2, -2}},
+      {{2, -5}, 6, 2, {1, 1}, {2, 0}, {2, 0}},   // the gap would cross the dimension line
+      {{2, 0}, 1, 2, {1, 1}, {2, 0}, {2, 0}},    // the point lies on the dimension line
       {{2, -5}, 1, 2, {2, 1}, {2, -4}, {2, 2}},  // x scale leaves a vertical line alone
       {{2, -5}, 1, 2, {1, 2}, {2, -4.5}, {2, 1}},
   };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "AfxThrows.h"
 #include "DimBlocks.h"
 #include "ScratchDir.h"
 #include "dimension/RoDimExtLine.h"
@@ -60,22 +61,22 @@ TEST(DimLSerial, ValueElements) {
   EXPECT_EQ(d->AddElem(DPoint{0, 0}), 0);
   EXPECT_EQ(d->AddElem(DPoint{0, 0}), -1);
   EXPECT_EQ(d->AddElem(DtLine{{10, -5}, {10, 5}}), 1);
-  EXPECT_EQ(d->AddElem(DPoint{10, 20}), -1);                 // on the line's infinite line
-  EXPECT_EQ(d->AddElem(DtLine{{20, -5}, {20, 5}}), 2);       // parallel at another offset
-  EXPECT_EQ(d->AddElem(DtLine{{10, 7}, {10, 9}}), -1);       // collinear
-  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {40, 5}}), -1);       // not parallel
-  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {30, 0}}), -1);       // no direction
+  EXPECT_EQ(d->AddElem(DPoint{10, 20}), -1);            // on the line's infinite line
+  EXPECT_EQ(d->AddElem(DtLine{{20, -5}, {20, 5}}), 2);  // parallel at another offset
+  EXPECT_EQ(d->AddElem(DtLine{{10, 7}, {10, 9}}), -1);  // collinear
+  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {40, 5}}), -1);  // not parallel
+  EXPECT_EQ(d->AddElem(DtLine{{30, 0}, {30, 0}}), -1);  // no direction
   EXPECT_EQ(d->AddElem(DPoint{5, 3}), 3);
-  EXPECT_EQ(d->AddElem(DPoint{5, 8}), 4);                    // same position, accepted unsorted
+  EXPECT_EQ(d->AddElem(DPoint{5, 8}), 4);  // same position, accepted unsorted
   EXPECT_EQ(d->AddElemAndSort(roDimPointElem(DPoint{5, 9}), 1), -1);
-  EXPECT_EQ(d->GetElemCount(), 4);                           // sorted: 0, 5, 10, 20
+  EXPECT_EQ(d->GetElemCount(), 4);  // sorted: 0, 5, 10, 20
   EXPECT_EQ(roDimElemFirstPoint(d->GetElem(1)).x, 5.0);
   EXPECT_EQ(d->GetElem(-1).kind, -1);
   EXPECT_EQ(d->GetElem(4).kind, -1);
   std::vector<DtElement> one{roDimPointElem({1, 1})};
   EXPECT_EQ(CRoDimLSerial::SortElem(one, 0, 90, nullptr), 0);
   EXPECT_EQ(d->SetElem(9, roDimPointElem({1, 1})), 0);
-  EXPECT_THROW(d->RemoveElem(9), CException*);
+  EXPECT_TRUE(brask_test::ThrowsInvalidArg([&] { d->RemoveElem(9); }));
 }
 
 TEST(DimLSerial, ChainHidesSharedExtensionLines) {
@@ -372,6 +373,102 @@ TEST(DimLSerialProc, PointAndWindowPicks) {
   sch.SetCmdType(0x2000000);
   hit = 0;
   EXPECT_EQ(proc->DistCheckRect(&window, &node, nullptr, &sch, &dist, &hit), 1);
+}
+
+}  // namespace dim_lserial_test
+
+namespace dim_lserial_test {
+
+TEST(DimLSerialEdit, StretchSwallowsAndShifts) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40, 60}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  // The first span's second end beyond the second span's end: the second span goes, the third starts there.
+  ASSERT_EQ(d->StretchDimension(d->GetEntHeadPosition(), DPoint{50, 0}, 0, 0), 1);
+  EXPECT_EQ(d->GetDimensionCount(), 2);
+  EXPECT_EQ(d->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr), "50");
+  EXPECT_EQ(d->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr), "10");
+  EXPECT_EQ(d->GetElemCount(), 3);  // the value elements follow the spans
+  EXPECT_EQ(roDimElemFirstPoint(d->GetElem(1)).x, 50.0);
+  ASSERT_NE(d->Update(s.set), 0);
+  CRoDimLSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetDimensionCount(), 2);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+
+  // With the shift flag the later spans move along.
+  std::unique_ptr<CRoDimLSerial> sh(s.Chain({0, 20, 40}));
+  ASSERT_EQ(sh->StretchDimension(sh->GetEntHeadPosition(), DPoint{25, 0}, 0, 1), 1);
+  EXPECT_EQ(sh->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr), "25");
+  EXPECT_EQ(sh->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr), "20");
+  DtLine l{};
+  sh->FindDimensionLine(1)->GetLine(&l);
+  EXPECT_NEAR(l.end.x, 45.0, 1e-9);
+  // A line not parallel to the extension direction is refused and nothing changes.
+  EXPECT_EQ(sh->StretchDimension(sh->GetEntHeadPosition(), DtLine{{0, 0}, {5, 5}}, 0, 0), 0);
+  EXPECT_EQ(sh->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr), "25");
+}
+
+TEST(DimLSerialEdit, ModifyMovesAndRebuilds) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40}));
+  ASSERT_EQ(d->ModifyDimension(DPoint{10, 35}), 1);
+  DtLine l{};
+  d->FindDimensionLine(1)->GetLine(&l);
+  EXPECT_NEAR(l.start.y, 35.0, 1e-9);
+  EXPECT_EQ(d->GetDrawPoint().y, 35.0);
+  EXPECT_EQ(d->GetKindWord(), static_cast<unsigned long>(d->GetEntCount()));
+  // New settings, arrows carried over.
+  auto* tip = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine(0));
+  ASSERT_NE(tip, nullptr);
+  tip->SetScaleTip(2.0, 2.0, 0);
+  DimInfo di = s.info;
+  di.ELOffset = 3.0;
+  ASSERT_EQ(d->ModifyDimension(di, 1), 1);
+  EXPECT_EQ(d->GetDimensionCount(), 2);
+  auto* again = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine(0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, tip);
+  EXPECT_EQ(again->GetScaleTips(), 2.0);
+  d->FindExtLine(0, 0)->GetLine(&l);
+  EXPECT_NEAR(l.start.y, 3.0, 1e-9);
+}
+
+TEST(DimLSerialEdit, LineToPointAndLeaders) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.New());
+  d->AddElem(DtLine{{0, -10}, {0, -5}});
+  d->AddElem(DPoint{30, 0});
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 20}, 0.0, 0.0, 2, nullptr), 1);
+  CRoDimLSerial::LineToPoint(d.get());
+  EXPECT_EQ(d->GetElem(0).kind, 0);
+  EXPECT_EQ(roDimElemFirstPoint(d->GetElem(0)).y, -5.0);  // the nearer end of the segment
+  ASSERT_EQ(d->AddLeader(d->GetEntHeadPosition(), DPoint{60, 40}, 1), 1);
+  EXPECT_NE(d->FindDimEntity(0, DIMATTR_LEADER), nullptr);
+  ASSERT_EQ(d->RemoveLeader(d->GetEntHeadPosition()), 1);
+  EXPECT_EQ(d->FindDimEntity(0, DIMATTR_LEADER), nullptr);
+  EXPECT_EQ(d->AddLeader(nullptr, DPoint{60, 40}, 1), 0);
+}
+
+}  // namespace dim_lserial_test
+
+namespace dim_lserial_test {
+
+TEST(DimLSerial, DeletingAnEndSpanShowsTheSharedLine) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const DWORD shared = d->FindExtLine(1, 0)->GetElemNo();
+  ASSERT_TRUE(s.ReadRec(shared).IsNoDisp());
+  CRoDtbRecord first = s.ReadRec(d->FindDimension(0)->GetElemNo());
+  ASSERT_NE(s.set->Delete(first), 0);
+  EXPECT_FALSE(s.ReadRec(shared).IsNoDisp());
+  CRoDimLSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetDimensionCount(), 1);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
 }
 
 }  // namespace dim_lserial_test
