@@ -6,7 +6,10 @@
 // (TranslateRecord), written into a dimension, read back as a whole
 // dimension, drawn, exploded and put through the pass that runs before a
 // save. Damaged blocks must end in invalid parts or unknown dimensions,
-// never in a crash or a read out of bounds.
+// never in a crash or a read out of bounds. With bit 6 of the first byte set
+// the bytes are the node block of a built angular (bit 0 clear) or serial
+// angular dimension instead, which is then read, transformed record by
+// record, written and has a member deleted.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +18,8 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "dimension/RoDimASerial.h"
+#include "dimension/RoDimArc.h"
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimLSerial.h"
 #include "dimension/RoDimLine.h"
@@ -135,6 +140,69 @@ void MakeRecord(CRoDtbRecord* rec, int kind, int tips) {
   }
 }
 
+// An angular or serial angular dimension written into the store; its node's element number.
+int WriteAngular(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial) {
+  DimInfo info{};
+  fig.GetFigInt()->GetDimInfo(&info);
+  if (!serial) {
+    CRoDimArc d(&fig);
+    d.SetDimInfo(&info);
+    if (!d.MakeDimension(DPoint{60, 10}, DPoint{10, 60}, DPoint{10, 10}, DPoint{40, 30}, nullptr)) return 0;
+    return d.Write(set, std, 0);
+  }
+  CRoDimASerial d(&fig);
+  d.SetDimInfo(&info);
+  d.SetPointCenter(DPoint{32, 32});
+  for (DPoint p : {DPoint{60, 32}, DPoint{32, 60}, DPoint{4, 32}, DPoint{32, 4}}) d.AddElem(p);
+  if (!d.MakeDimension(DPoint{50, 32}, nullptr)) return 0;
+  return d.Write(set, std, 0);
+}
+
+// The bytes as the node block of an angular dimension, then every record operation on it.
+void FuzzAngularNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial, const uint8_t* data, size_t size) {
+  const int no = WriteAngular(fig, set, std, serial);
+  if (no <= 0) return;
+  CRoDtbRecord node;
+  if (set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
+  node.SetExAttr(serial ? "CRoDimASerialProc" : "CRoDimArcProc", size != 0 ? data : nullptr, static_cast<DWORD>(size));
+  node.ConditionON(0x80000000u);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&node);
+  if (proc == nullptr) return;
+  proc->TranslateRecord(&node);
+  set->UpdateRecord(node, 0, 0);
+  CRoDimEntity* dim = proc->CreateDimObject(&node);
+  if (dim != nullptr) {
+    if (dim->Read(set, std, static_cast<unsigned long>(no)) >= 0) {
+      dim->Zoom(DPoint{0, 0}, 1.5, 0.5);
+      dim->SetModifiedFlag(1, 0);
+      dim->Update(set);
+    }
+    delete dim;
+  }
+  const DPoint off{1, 2}, two{2, 2}, uneven{2, 3}, origin{0, 0};
+  const DtLine axis{{0, 0}, {1, 1}};
+  CRoDtbRecord r;
+  for (int op = 0; op < 5; ++op) {
+    if (set->Read(std, static_cast<DWORD>(no), &r) < 0 || r.IsDelete()) return;
+    switch (op) {
+      case 0: r.MovePrll(&off); break;
+      case 1: r.MoveRote(&origin, 30); break;
+      case 2: r.MoveZoom(&origin, &two, 1); break;
+      case 3: r.MoveZoom(&origin, &uneven, 1); break;
+      default: r.MoveMirr(&axis, 0); break;
+    }
+    set->UpdateRecord(r, 0, 0);
+  }
+  if (serial && set->Read(std, static_cast<DWORD>(no), &r) >= 0) {
+    const DWORD child = r.GetLinkChild();
+    CRoDtbRecord c;
+    if (child != 0 && set->Read(std, child, &c) >= 0 && (c.GetLinkNext() != 0)) {
+      CRoDtbRecord m;
+      if (set->Read(std, c.GetLinkNext(), &m) >= 0) set->Delete(m);
+    }
+  }
+}
+
 }  // namespace
 
 int FuzzDimRecords(const uint8_t* data, size_t size) {
@@ -145,6 +213,11 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   CRoDtbCtrl* set = fig.GetDtbCtrl();
   const int std = set->FindName(DTBCTRL_STANDARD_NAME);
   set->DeleteAll(std);
+  if (data[0] & 0x40) {
+    FuzzAngularNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
+    set->DeleteAll(std);
+    return 0;
+  }
   const char* procName = kProcs[(data[0] & 0x3) | ((data[0] >> 2) & 0xC)];
   const int kind = (data[0] >> 2) & 0x3;
   const int tips = data[1];

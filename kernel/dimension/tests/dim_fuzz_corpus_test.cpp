@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DimArcBlocks.h"
 #include "DimBlocks.h"
 
 int FuzzDimRecords(const uint8_t* data, size_t size);
@@ -37,7 +38,9 @@ void Replay(const Bytes& seed) {
 
 TEST(DimFuzzCorpus, SeedsReplay) {
   const char* out = std::getenv("BRASK_DIM_SEED_DIR");
-  for (const auto& [name, bytes] : brask_test::DimSeeds()) {
+  auto seeds = brask_test::DimSeeds();
+  for (auto& seed : brask_test::DimArcSeeds()) seeds.push_back(seed);
+  for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
     if (out != nullptr) {
       std::ofstream f(fs::path(out) / name, std::ios::binary);

@@ -1,0 +1,246 @@
+// The procedure of serial angular dimension node records: the stored settings
+// block in every version, zooming it, converting older blocks and hit tests.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "base/RoLocalResource.h"
+#include "base/KernelInit.h"
+#include "base/roCalBase.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roCalRecord.h"
+#include "dimension/RoDimASerial.h"
+#include "dimension/RoDimExAttrDetail.h"
+#include "figure/RoFig.h"
+#include "search/RoSch.h"
+
+IMPLEMENT_DYNCREATE(CRoDimASerialProc, CRoDimensionProc)
+
+namespace {
+
+// The float at p + at widened into the (packed, so unaligned) double at out.
+void WidenFloat(const uint8_t* p, size_t at, void* out) {
+  float f;
+  std::memcpy(&f, p + at, 4);
+  const double d = f;
+  std::memcpy(out, &d, 8);
+}
+
+// The 86-byte layout of older drawings, its float distances widened.
+void ReadFloatLayout(const uint8_t* p, DimASerialAttr* a) {
+  std::memcpy(&a->DimAttr, p, 4);
+  std::memcpy(&a->Reserved, p + 4, 4);
+  for (int i = 0; i < 6; ++i)
+    WidenFloat(p, 12 + 4 * static_cast<size_t>(i), reinterpret_cast<uint8_t*>(a->Chr) + 8 * i);
+  std::memcpy(a->ChrAttrBytes, p + 36, 8);
+  std::memcpy(&a->StyleNo, p + 44, 2);
+  std::memcpy(&a->Fpunder, p + 46, 2);
+  std::memcpy(a->LinAttrBytes, p + 48, 8);
+  std::memcpy(&a->Attr, p + 56, 4);
+  WidenFloat(p, 60, &a->TextGapL);
+  WidenFloat(p, 64, &a->ELExtension);
+  WidenFloat(p, 68, &a->ELOffset);
+  WidenFloat(p, 72, &a->DLExtension);
+  WidenFloat(p, 76, &a->DLOffset);
+  std::memcpy(&a->Count, p + 80, 4);
+  std::memcpy(&a->DigitsZero, p + 84, 2);
+}
+
+}  // namespace
+
+const char* CRoDimASerialProc::GetName(CRoDtbRecord* pRec) const {
+  DimASerialAttr a;
+  if (GetExAttr(pRec, &a)) return CRoLocalResource::ToString(HalcorDLL, 5101);
+  return CRoEntityProc::GetName(pRec);
+}
+
+CRoDimEntity* CRoDimASerialProc::CreateDimObject(CRoDtbRecord* pRec) {
+  return dimexattr::NewPartObject<CRoDimASerial>(*this, pRec);
+}
+
+int CRoDimASerialProc::GetZoomScale(CRoDtbRecord*, DPoint* pScale) {
+  if (pScale == nullptr) return 0;
+  const int same = EQSCALE(pScale->x, pScale->y);
+  const double m = pScale->x <= pScale->y ? pScale->x : pScale->y;
+  pScale->x = pScale->y = m;
+  return same ? 1 : 0;
+}
+
+// Unlike the composite's forms these mark nothing on the record.
+const void* CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec) {
+  if (pRec == nullptr || !IsOwnRecord(pRec)) return nullptr;
+  DWORD size = 0;
+  return pRec->GetExAttr(GetProcName(), &size);
+}
+
+int CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) {
+  if (pRec == nullptr || pOut == nullptr || !IsOwnRecord(pRec)) return 0;
+  DWORD size = 0;
+  const void* p = pRec->GetExAttr(GetProcName(), &size);
+  if (p == nullptr || size > dwOutSize) return 0;
+  std::memcpy(pOut, p, size);
+  return 1;
+}
+
+int CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec, DimASerialAttr* pOut) const {
+  if (pOut == nullptr) return 0;
+  std::memset(pOut, 0, sizeof *pOut);
+  if (pRec == nullptr || !IsOwnRecord(pRec)) return 0;
+  DWORD size = 0;
+  const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
+  if (p == nullptr || size < 4) return 0;
+  std::memcpy(&pOut->DimAttr, p, 4);
+  if (pOut->DimAttr & DIMATTR_INVALID) return 1;
+  if (size < DIMASERIAL_HEAD) return 0;
+  const uint32_t v = dimexattr::WordAt(p, size, 8);
+  pOut->Version = v;
+  const bool top = (pOut->DimAttr & DIMATTR_STANDALONE) != 0;
+  if (v == DIMASERIAL_VERSION) {
+    if (!top) {
+      std::memcpy(pOut, p, DIMASERIAL_HEAD);
+      return 1;
+    }
+    if (size < sizeof *pOut) return 0;
+    std::memcpy(pOut, p, sizeof *pOut);
+    return 1;
+  }
+  if (v == 1 || v == 2 || v == 10) {
+    std::memcpy(&pOut->Reserved, p + 4, 4);
+    if (!top) return 1;
+    if (size < DIMASERIAL_OLD_SIZE) return 0;
+    if (size < sizeof *pOut) {
+      // The older float layout, told by its stored size.
+      ReadFloatLayout(p, pOut);
+      pOut->Version = v;
+      return 1;
+    }
+    std::memcpy(pOut, p, sizeof *pOut);
+    // Seam: the character attribute and the line attributes of these versions are converted by the file
+    // version converter, not built yet; until it lands they are taken as stored.
+    pOut->Version = v;
+    if (v == 1) std::memcpy(&pOut->DigitsZero, p + 70, 2);
+    return 1;
+  }
+  pOut->Version = (v >= 3 && v <= 29) ? 0 : v;
+  return 0;
+}
+
+int CRoDimASerialProc::SetExAttr(CRoDtbRecord* pRec, const DimASerialAttr* pAttr) {
+  if (pRec == nullptr || pAttr == nullptr || !IsOwnRecord(pRec)) return 0;
+  DtbBuffer& b = pRec->GetDtbRecordPtr()->exAttr;
+  uint32_t v = 0;
+  const dimexattr::Stored s = dimexattr::InspectStored(b, 8, &v);
+  if (s == dimexattr::Stored::kMissing) return 0;
+  if (s == dimexattr::Stored::kMarkedInvalid) return 1;
+  const bool top = (dimexattr::WordAt(b.data, b.length, 0) & DIMATTR_STANDALONE) != 0;
+  if (v == 1 || v == 2 || v == 10) {
+    DimASerialAttr a = *pAttr;
+    a.Version = DIMASERIAL_VERSION;
+    if (CRoDimEntityProc::SetExAttr(pRec, &a, top ? sizeof a : DIMASERIAL_HEAD)) return 1;
+  } else if (v == DIMASERIAL_VERSION) {
+    const size_t n = top ? sizeof *pAttr : 8;
+    // The stored block must hold what is written over it.
+    if (b.length >= n) {
+      std::memcpy(b.data, pAttr, n);
+      return 1;
+    }
+  }
+  SetInvalidAttr(pRec, 1);
+  return 1;
+}
+
+int CRoDimASerialProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
+                                  unsigned long dwFlags) {
+  if (pFactors != nullptr && std::fabs(pFactors->x - 1.0) < roCalErrDistGet() &&
+      std::fabs(pFactors->y - 1.0) < roCalErrDistGet())
+    return 1;
+  const int r = CRoDimEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
+  if (pRec == nullptr) return r;
+  DimASerialAttr a;
+  if (!GetExAttr(pRec, &a)) {
+    SetInvalidAttr(pRec, 1);
+    return r;
+  }
+  if ((a.DimAttr & DIMATTR_INVALID) || !(dwFlags & 1) || pFactors == nullptr) return r;
+  DPoint s = *pFactors;
+  if (GetZoomScale(pRec, &s) == 0) {
+    SetInvalidAttr(pRec, 1);
+    return r;
+  }
+  ChrInfo ci{};
+  std::memcpy(&ci, a.Chr, sizeof a.Chr + sizeof a.ChrAttrBytes);
+  roZoomCharInfo(&s, &ci);
+  std::memcpy(a.Chr, &ci, sizeof a.Chr + sizeof a.ChrAttrBytes);
+  a.TextGapL *= s.y;
+  a.ELExtension *= s.y;
+  a.ELOffset *= s.y;
+  a.DLOffset *= s.y;
+  a.DLExtension *= s.x;
+  a.StyleNo = 0;
+  SetExAttr(pRec, &a);
+  return r;
+}
+
+int CRoDimASerialProc::TranslateRecord(CRoDtbRecord* pRec) {
+  if (pRec == nullptr || !IsOwnRecord(pRec)) return 1;
+  DWORD size = 0;
+  const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
+  if (p == nullptr) return 1;
+  if (dimexattr::WordAt(p, size, 8) > 20) return 1;
+  DimASerialAttr a{};
+  a.Version = DIMASERIAL_VERSION;
+  // The older float layout is told by its stored size: 86 bytes hold it whole.
+  if (size >= DIMASERIAL_OLD_SIZE && size < sizeof a) {
+    ReadFloatLayout(p, &a);
+  } else if (size >= sizeof a) {
+    // A 130-byte block of an older version has the current layout already.
+    std::memcpy(&a, p, sizeof a);
+    a.Version = DIMASERIAL_VERSION;
+  } else {
+    a.DimAttr = DIMATTR_INVALID;
+  }
+  if (pRec->SetExAttr(GetProcName(), &a, sizeof a)) pRec->ConditionON(DIM_COND_PROCEDURE);
+  return 1;
+}
+
+int CRoDimASerialProc::DistCheckPoint(const DPoint*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                      int* pHit) {
+  if (pRec == nullptr || pSch == nullptr || pDist == nullptr || pHit == nullptr) return 0;
+  CRoSch::NodeChildCheck(0, pRec->GetDtb(), pRec->GetElemNo(), pRec->GetDtbRecordPtr(), pSch, pDist, pHit);
+  if (!(pSch->GetCmdType() & 0x100000)) return 1;
+  // The node-child check reports "nothing near" with bit 4 of the result.
+  if (*pHit & 16) {
+    if (pRec->GetCondition() & 0x7FFF0000 & pSch->GetCmdType()) *pHit = 0x1000;
+    return 1;
+  }
+  if (!(pSch->GetSchCond() & 1)) {
+    CRoFig* pFig = pRec->GetFig();
+    CRoDtbRecord again;
+    if (pFig != nullptr && pFig->GetDtbCtrl() != nullptr &&
+        pFig->GetDtbCtrl()->Read(pRec->GetDtbNo(), pRec->GetElemNo(), &again) >= 0) {
+      pSch->SetSchCond(pSch->GetSchCond() | 1);
+      CRoSch::NodeChildCheck(0, again.GetDtb(), again.GetElemNo(), again.GetDtbRecordPtr(), pSch, pDist, pHit);
+      pSch->SetSchCond(pSch->GetSchCond() & ~1u);
+    }
+    *pHit |= 0x1000;
+  }
+  return 1;
+}
+
+int CRoDimASerialProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,
+                                     double* pDist, int* pHit) {
+  if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 0;
+  if (pSch->GetCmdType() != 0x2000000) return 0;
+  DRect R{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+  if (!pRec->GetMaxRect(&R, 0, 0, nullptr, nullptr)) return 0;
+  const DRect& S = *pShape;
+  const double t = roCalErrDistGet();
+  const bool inverted = S.maxX < S.minX - t || S.maxY < S.minY - t;
+  const bool empty = R.minX > R.maxX || R.minY > R.maxY;
+  const bool thin = ZERO(S.maxX - S.minX) || ZERO(S.maxY - S.minY) || ZERO(R.maxX - R.minX) || ZERO(R.maxY - R.minY);
+  const bool outside = S.minX > R.minX || S.minY > R.minY || S.maxX < R.maxX || S.maxY < R.maxY;
+  if (inverted || empty || thin || outside) return 1;
+  if (pDist != nullptr) *pDist = 0.0;
+  if (pHit != nullptr) *pHit |= 0x1000;
+  return 1;
+}
