@@ -14,6 +14,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "entities/RoHatching.h"
+#include "entities/roEntityDist.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "figure/RoFig.h"
@@ -54,17 +55,8 @@ CRoArrangeParam SearchPlacement(CRoSch* sch, CRoDtbRecord* rec) {
   return t;
 }
 
-void Answer(double* pDist, int* pHit, double d, int flags) {
-  if (pDist != nullptr) *pDist = d;
-  if (pHit != nullptr) *pHit = flags;
-}
-
-DPoint LayerScale(CRoFig* fig, int layer) {
-  const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
-  if (layers == nullptr || layer < 0 || layer >= 0xFFFF) return DPoint{1, 1};
-  const DPoint s = layers->GetScale(layer);
-  return DPoint{s.x != 0 ? s.x : 1, s.y != 0 ? s.y : 1};
-}
+using roEntityDist::Answer;
+using roEntityDist::LayerScale;
 
 int ActiveLayer(CRoFig* fig) {
   const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
@@ -202,14 +194,7 @@ int CRoHatchingProc::IsValid(CRoDtbRecord* pRec) {
 
 // ---- Resolving ----------------------------------------------------------------------
 
-int CRoHatchingProc::ChangeEasyNode(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return 1;
-  CRoArrangeParam t;
-  CRoDtbRecord::GetArrangeParamFather(pRec, &t);
-  CRoFig* fig = pRec->GetFig();
-  Resolve(pRec, &t, fig != nullptr ? fig->GetDtbCtrl() : nullptr, pRec->GetDtbNo());
-  return 1;
-}
+int CRoHatchingProc::ChangeEasyNode(CRoDtbRecord* pRec) { return roEntityDist::ChangeEasyNode(this, pRec); }
 
 int CRoHatchingProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo) {
   CRoHatching h;
@@ -480,19 +465,16 @@ int CRoHatchingProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, con
 }
 
 int CRoHatchingProc::DistCheckArc(const DtArc*, CRoDtbRecord*, const DPoint*, CRoSch*, double* pDist, int* pHit) {
-  Answer(pDist, pHit, SCH_FAR, 16);
-  return 1;
+  return roEntityDist::FarCurve(pDist, pHit);
 }
 
 int CRoHatchingProc::DistCheckEllipse(const DtEllipse*, CRoDtbRecord*, const DPoint*, CRoSch*, double* pDist,
                                       int* pHit) {
-  Answer(pDist, pHit, SCH_FAR, 16);
-  return 1;
+  return roEntityDist::FarCurve(pDist, pHit);
 }
 
 int CRoHatchingProc::DistCheckAll(CRoDtbRecord*, const DPoint*, CRoSch*, double* pDist, int* pHit) {
-  Answer(pDist, pHit, 0, 0x1000);
-  return 1;
+  return roEntityDist::All(pDist, pHit);
 }
 
 // ---- Drawing ------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "elements/RoElemArray.h"
 #include "entities/RoPicture.h"
 #include "entities/RoPictureProc.h"
+#include "entities/roEntityDist.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtPolyLine.h"
@@ -27,17 +28,8 @@ POINT CRoPictureProc::m_pntSortRef = {0, 0};
 
 namespace RoPictureHit_detail {
 
-void HitAnswer(double* pDist, int* pHit, double d, int flags) {
-  if (pDist != nullptr) *pDist = d;
-  if (pHit != nullptr) *pHit = flags;
-}
-
-DPoint HitLayerScale(CRoFig* fig, int layer) {
-  const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
-  if (layers == nullptr || layer < 0 || layers->GetLayer(layer) == nullptr) return DPoint{1, 1};
-  const DPoint s = layers->GetScale(layer);
-  return DPoint{s.x != 0 ? s.x : 1, s.y != 0 ? s.y : 1};
-}
+using roEntityDist::Answer;
+using roEntityDist::LayerScale;
 
 int HitActiveLayer(CRoFig* fig) {
   const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
@@ -47,7 +39,7 @@ int HitActiveLayer(CRoFig* fig) {
 // The search's layer has another scale than the picture's: not hit.
 bool HitScaleDiffers(CRoSch* sch, CRoFig* fig, int layer) {
   if (sch->GetLayNo() < 0 || sch->GetLayNo() == layer) return false;
-  const DPoint a = HitLayerScale(sch->GetFig(), sch->GetLayNo()), b = HitLayerScale(fig, layer);
+  const DPoint a = LayerScale(sch->GetFig(), sch->GetLayNo()), b = LayerScale(fig, layer);
   return !ZERO(a.x - b.x) || !ZERO(a.y - b.y);
 }
 
@@ -78,7 +70,7 @@ bool AreaPrologue(CRoSch* sch, CRoDtbRecord* rec, CRoPicture& p, CRoArrangeParam
   if (t.LayNo != 0xFFFF) {
     layer = t.LayNo;
   } else if (t.Level > 0) {
-    const DPoint s = HitLayerScale(fig, layer);
+    const DPoint s = LayerScale(fig, layer);
     t.Pos = DPoint{t.Pos.x / s.x, t.Pos.y / s.y};
   } else if (layer == 0xFFFF) {
     layer = activeFromTable ? HitActiveLayer(fig) : HitActiveLayer(fig);
@@ -161,7 +153,7 @@ int CRoPictureProc::_SortPointsByDistance(const void* a, const void* b) {
 
 int CRoPictureProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                    int* pHit) {
-  HitAnswer(pDist, pHit, SCH_FAR, 16);
+  Answer(pDist, pHit, SCH_FAR, 16);
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
   if (!p.Attach(pRec)) return 1;
@@ -176,7 +168,7 @@ int CRoPictureProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, con
   if ((t.Cond & SMBCOND_ACTIVELAYER) || layer == 0xFFFF) {
     layer = t.LayNo;
   } else if (t.LayNo == 0xFFFF && t.Level > 0) {
-    const DPoint s = HitLayerScale(fig, layer);
+    const DPoint s = LayerScale(fig, layer);
     t.Pos = DPoint{t.Pos.x / s.x, t.Pos.y / s.y};
   }
   // The layer field is the test's layer while it runs.
@@ -187,13 +179,13 @@ int CRoPictureProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, con
   } back{info, info->LayNo};
   info->LayNo = static_cast<uint32_t>(layer);
   if (HitScaleDiffers(pSch, fig, layer)) {
-    HitAnswer(pDist, pHit, SCH_FAR, 32);
+    Answer(pDist, pHit, SCH_FAR, 32);
     return 1;
   }
   p.Arrange(&t);
   const bool on = p.PtInArea(pShape, 1) == 1;
   const double reported = SearchDistance(pSch);
-  if (on) HitAnswer(pDist, pHit, reported, HitFlags(pSch));
+  if (on) Answer(pDist, pHit, reported, HitFlags(pSch));
   RasterSnap(*pShape, pRec, p, layer, ownLayer, pSch, reported);
   (void)on;
   return 1;
@@ -216,7 +208,7 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
   const int white = CRoDIB::GetWhiteLevel() <= 0 || CRoDIB::GetWhiteLevel() >= 255 ? 160 : CRoDIB::GetWhiteLevel();
   const int thin = CRoDIB::GetPropNaviThinType();
   const int N = std::clamp(CRoDIB::GetPropNaviPixels(), 16, 1024);
-  const DPoint s = HitLayerScale(fig, nLayer);
+  const DPoint s = LayerScale(fig, nLayer);
   const DPoint ref = info->Pos;
   const double X = ref.x * s.x, Y = ref.y * s.y, w = info->Width, h = info->Height;
   const double hA = info->HAnchor, vA = info->VAnchor;
@@ -302,13 +294,13 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
 int CRoPictureProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                   int* pHit) {
   const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
-  HitAnswer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
+  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
   if (!p.Attach(pRec)) return 1;
   if (!AreaPrologue(pSch, pRec, p, t, false)) {
-    HitAnswer(pDist, pHit, SCH_FAR, 32);
+    Answer(pDist, pHit, SCH_FAR, 32);
     return 1;
   }
   DRect ext{};
@@ -328,20 +320,20 @@ int CRoPictureProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const
   }
   const int relation = inside == 4 ? 1 : (inside > 0 || crossing) ? 2 : 0;
   const int flags = RelationFlags(mode, relation);
-  HitAnswer(pDist, pHit, flags == 0 ? SearchDistance(pSch) : SCH_FAR, flags == 0 ? HitFlags(pSch) : flags);
+  Answer(pDist, pHit, flags == 0 ? SearchDistance(pSch) : SCH_FAR, flags == 0 ? HitFlags(pSch) : flags);
   return 1;
 }
 
 int CRoPictureProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                   int* pHit) {
   const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
-  HitAnswer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
+  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
   if (!p.Attach(pRec)) return 1;
   if (!AreaPrologue(pSch, pRec, p, t, false)) {
-    HitAnswer(pDist, pHit, SCH_FAR, 32);
+    Answer(pDist, pHit, SCH_FAR, 32);
     return 1;
   }
   CRoFig* fig = pRec->GetFig();
@@ -353,20 +345,20 @@ int CRoPictureProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, cons
   double best = SCH_FAR;
   for (INT_PTR i = 0; i < cuts.GetSize(); ++i)
     best = std::min(best, std::hypot(cuts[i].x - pShape->start.x, cuts[i].y - pShape->start.y));
-  HitAnswer(pDist, pHit, best, 0);
+  Answer(pDist, pHit, best, 0);
   return 1;
 }
 
 int CRoPictureProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                  int* pHit) {
   const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
-  HitAnswer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
+  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
   if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
   if (!p.Attach(pRec)) return 1;
   if (!AreaPrologue(pSch, pRec, p, t, false)) {
-    HitAnswer(pDist, pHit, SCH_FAR, 32);
+    Answer(pDist, pHit, SCH_FAR, 32);
     return 1;
   }
   DtArc circle = *pShape;
@@ -383,24 +375,24 @@ int CRoPictureProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const 
     hit = (mode & 0x200000) || (mode & 0x400000);
   else if (r >= 2 && r <= 4) {
     hit = (mode & 0x400000) != 0;
-    if (!hit) HitAnswer(pDist, pHit, SCH_FAR, 0x400);
+    if (!hit) Answer(pDist, pHit, SCH_FAR, 0x400);
   }
-  if (hit) HitAnswer(pDist, pHit, SearchDistance(pSch), 0);
+  if (hit) Answer(pDist, pHit, SearchDistance(pSch), 0);
   return 1;
 }
 
 int CRoPictureProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,
                                       double* pDist, int* pHit) {
-  HitAnswer(pDist, pHit, SCH_FAR, 16);
+  Answer(pDist, pHit, SCH_FAR, 16);
   if (pSch == nullptr || !pSch->IsPolygonAreaCheck()) return 1;
   const DWORD mode = pSch->GetMode();
-  HitAnswer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
+  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
   if (pShape == nullptr || pRec == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
   if (!p.Attach(pRec)) return 1;
   if (!AreaPrologue(pSch, pRec, p, t, true)) {
-    HitAnswer(pDist, pHit, SCH_FAR, 32);
+    Answer(pDist, pHit, SCH_FAR, 32);
     return 1;
   }
   CRoElemArray chain;
@@ -413,6 +405,6 @@ int CRoPictureProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pR
   const int r = chain.CheckInseideArea(outline, 0);
   if (r < 0 || r > 2) return 1;
   const int flags = RelationFlags(mode, r);
-  HitAnswer(pDist, pHit, flags == 0 ? SearchDistance(pSch) : SCH_FAR, flags == 0 ? HitFlags(pSch) : flags);
+  Answer(pDist, pHit, flags == 0 ? SearchDistance(pSch) : SCH_FAR, flags == 0 ? HitFlags(pSch) : flags);
   return 1;
 }

@@ -16,6 +16,7 @@
 #include "database/RoUndoCtrl.h"
 #include "entities/RoPicture.h"
 #include "entities/RoPictureUndo.h"
+#include "entities/roEntityDist.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigAttrConv.h"
 #include "figure/RoLayer.h"
@@ -29,17 +30,8 @@ IMPLEMENT_DYNCREATE(CRoPictureProc, CRoEntityProc)
 
 namespace RoPictureProc_detail {
 
-void PictureAnswer(double* pDist, int* pHit, double d, int flags) {
-  if (pDist != nullptr) *pDist = d;
-  if (pHit != nullptr) *pHit = flags;
-}
-
-DPoint PictureLayerScale(CRoFig* fig, int layer) {
-  const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
-  if (layers == nullptr || layer < 0 || layers->GetLayer(layer) == nullptr) return DPoint{1, 1};
-  const DPoint s = layers->GetScale(layer);
-  return DPoint{s.x != 0 ? s.x : 1, s.y != 0 ? s.y : 1};
-}
+using roEntityDist::Answer;
+using roEntityDist::LayerScale;
 
 // The folder of a drawing file, with its final separator; empty for none.
 std::string FolderOfFile(const char* path) {
@@ -139,14 +131,7 @@ int CRoPictureProc::CopyDtbRecord(CRoDtbRecord* pRec, CRoDtb*) {
   return 0;
 }
 
-int CRoPictureProc::ChangeEasyNode(CRoDtbRecord* pRec) {
-  if (pRec == nullptr) return 1;
-  CRoArrangeParam t;
-  CRoDtbRecord::GetArrangeParamFather(pRec, &t);
-  CRoFig* fig = pRec->GetFig();
-  Resolve(pRec, &t, fig != nullptr ? fig->GetDtbCtrl() : nullptr, pRec->GetDtbNo());
-  return 1;
-}
+int CRoPictureProc::ChangeEasyNode(CRoDtbRecord* pRec) { return roEntityDist::ChangeEasyNode(this, pRec); }
 
 int CRoPictureProc::IsValid(CRoDtbRecord* pRec) { return CRoPicture::GetInfo(pRec, 0) != nullptr ? 1 : 0; }
 
@@ -184,7 +169,7 @@ int CRoPictureProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
     t.Init(fig, nullptr, nullptr);
   int layer = pRec->GetLayNo();
   if (t.Cond & SMBCOND_ACTIVELAYER) layer = t.LayNo;
-  const DPoint s = PictureLayerScale(fig, layer);
+  const DPoint s = LayerScale(fig, layer);
   if (t.LayNo == 0xFFFF && t.Level > 0) t.Pos = DPoint{t.Pos.x / s.x, t.Pos.y / s.y};
   CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
   if (layers != nullptr && layer >= 0 && layer != layers->GetActive()) {
@@ -214,19 +199,16 @@ int CRoPictureProc::MaskTest(CRoDtbRecord*, const CRoElemMask& mask, int* pPass)
 // Distance operations shared with the hatching procedure --------------------------------
 
 int CRoPictureProc::DistCheckArc(const DtArc*, CRoDtbRecord*, const DPoint*, CRoSch*, double* pDist, int* pHit) {
-  PictureAnswer(pDist, pHit, SCH_FAR, 16);
-  return 1;
+  return roEntityDist::FarCurve(pDist, pHit);
 }
 
 int CRoPictureProc::DistCheckEllipse(const DtEllipse*, CRoDtbRecord*, const DPoint*, CRoSch*, double* pDist,
                                      int* pHit) {
-  PictureAnswer(pDist, pHit, SCH_FAR, 16);
-  return 1;
+  return roEntityDist::FarCurve(pDist, pHit);
 }
 
 int CRoPictureProc::DistCheckAll(CRoDtbRecord*, const DPoint*, CRoSch*, double* pDist, int* pHit) {
-  PictureAnswer(pDist, pHit, 0, 0x1000);
-  return 1;
+  return roEntityDist::All(pDist, pHit);
 }
 
 // Drawing --------------------------------------------------------------------------------
