@@ -121,6 +121,18 @@ class CRoDimLSerial : public CRoDimension {
   int RemoveLeader(POSITION at);
   static void LineToPoint(CRoDimLSerial* pDim);
 
+  // One-sided-arrow form (bit 0x400): one span from a measured element to the
+  // position point, an arrow at the measured end only, the text showing the
+  // distance from a reference line to the measured element.
+  int MakeDimSArrow(const DtLine& ref, const DtElement& measured, const DPoint& pos, double angle,
+                    const DPoint* pScale, CRoDimParamText* pText);
+  // Mode bit 0: 0 the measured element follows p, 1 the position point; bit 2
+  // lets p beyond an end of the span choose the end.
+  int StretchDimSArrow(const DPoint& p, int nMode);
+  // The index (0 or 1) of the measured value element and its point; -1 when not in the form.
+  int GetMesPointIndex(DPoint* pPoint) const;
+  int UpdateTextPosSArrow();
+
  protected:
   int SetLSerialAttr(const DimLSerialAttr& attr);
   // A new span for elements a and b appended (or placed at pos) and built; null when it cannot be built.
@@ -129,6 +141,12 @@ class CRoDimLSerial : public CRoDimension {
   // The value elements again from the live spans, in order.
   void RebuildElemsFromSpans();
   void Defaults();
+  // The single live span of the one-sided form; null otherwise.
+  CRoDimLine* SArrowSpan() const;
+  // The reference line of a rebuild of the one-sided form: through the measured point offset by the text's value.
+  DtLine SArrowReference(const CRoDimParamText& text, int m, const DPoint& measured) const;
+  // Takes over T's construction and parts; the old parts are marked to go.
+  void TakeOver(CRoDimLSerial& T);
 
   DPoint m_pos{0.0, 0.0};
   double m_dDimAngle = 0.0;

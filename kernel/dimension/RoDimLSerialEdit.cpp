@@ -165,14 +165,27 @@ int CRoDimLSerial::ModifyDimension(const DPoint& p) {
 
 int CRoDimLSerial::ModifyDimension(const DimInfo& info, int bArrows) {
   if (GetEntCount() == 0) return 0;
-  // Seam: the one-sided-arrow form is rebuilt through its own construction,
-  // not built yet; it is refused and left as it is.
-  if (m_dwDimAttr & DIMATTR_ONESIDE) return 0;
   std::unique_ptr<CRoDimLSerial> T(new CRoDimLSerial(GetFig()));
   T->SetDimInfo(&info);
   T->m_dExtAngle = m_dExtAngle;
   T->m_elems = m_elems;
-  if (!T->MakeDimension(m_pos, m_dDimAngle, GetScale())) return 0;
+  if (m_dwDimAttr & DIMATTR_ONESIDE) {
+    // The one-sided form is rebuilt from its measured element and a reference line at the shown distance.
+    CRoDimParamText text;
+    CRoDimension* span = FindDimension(0);
+    if (auto* t = span != nullptr ? dynamic_cast<CRoDimText*>(span->FindDimEntity(DIMATTR_TEXT)) : nullptr)
+      text.SetParam(t);
+    DPoint mp{};
+    int m = GetMesPointIndex(&mp);
+    if (m < 0) {
+      m = 0;
+      mp = roDimElemFirstPoint(GetElem(0));
+    }
+    const DtElement measured = GetElem(m);
+    if (!T->MakeDimSArrow(SArrowReference(text, m, mp), measured, m_pos, m_dDimAngle, GetScale(), &text)) return 0;
+  } else if (!T->MakeDimension(m_pos, m_dDimAngle, GetScale())) {
+    return 0;
+  }
   const int oldCount = GetDimensionCount();
   if (bArrows == 1) {
     for (int i = 0; i < oldCount && i < T->GetDimensionCount(); ++i) {

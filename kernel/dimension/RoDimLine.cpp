@@ -10,6 +10,9 @@
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
 #include "base/roCalOffset.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roCalRecord.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/RoDimGeom.h"
 #include "dimension/RoDimText.h"
@@ -531,6 +534,22 @@ int CRoDimLine::MakeDimension(CRoDimParamText* pText) {
 
 // Text placement -----------------------------------------------------------------
 
+namespace {
+
+// The zoom of the placement of the figure's active store, when it has one that zooms.
+bool PlacementZoom(CRoFig* pFig, DPoint* pZoom) {
+  CRoDtbCtrl* ctrl = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
+  CRoDtb* dtb = ctrl != nullptr ? ctrl->GetPtr(ctrl->GetActiveDtbNo()) : nullptr;
+  ArrangeParam ap{};
+  if (dtb == nullptr || !dtb->GetArrangeParam(&ap) || !(ap.Cond & 1)) return false;
+  const double t = dimgeom::Tol();
+  if (std::fabs(ap.Zoom.x) < t || std::fabs(ap.Zoom.y) < t) return false;
+  *pZoom = ap.Zoom;
+  return true;
+}
+
+}  // namespace
+
 int CRoDimLine::SetNarrowFlag(const DPoint* pScale) {
   DPoint sc{1.0, 1.0};
   if (pScale != nullptr) {
@@ -551,11 +570,24 @@ int CRoDimLine::SetNarrowFlag(const DPoint* pScale) {
   double angle = 0.0;
   DPoint base{};
   if (T->GetText(&base, nullptr, nullptr, &angle).IsEmpty()) return 0;
-  // The width along the reading direction, in paper units.
+  // The width along the reading direction, in paper units; in a placed part as the placement shows the text.
   DRect r{};
   double zero = 0.0;
   CRoFig* pFig = GetFig();
-  if (!T->GetTextRect(&r, &zero, pFig != nullptr ? pFig->GetFontStyleCtrl() : nullptr)) return 0;
+  std::unique_ptr<CRoDimEntity> placed;
+  CRoDimEntity* measured = T;
+  DPoint zoom{};
+  if (PlacementZoom(pFig, &zoom)) {
+    placed.reset(new CRoDimEntity(*T));
+    ChrInfo info{};
+    int nStyle = 0;
+    DPoint at{};
+    placed->RefDtbRecord()->GetDtChar(&at, &info, &nStyle);
+    roZoomCharInfo(&zoom, &info);
+    placed->RefDtbRecord()->SetDtChar(&at, &info, nStyle);
+    measured = placed.get();
+  }
+  if (!measured->GetTextRect(&r, &zero, pFig != nullptr ? pFig->GetFontStyleCtrl() : nullptr)) return 0;
   const double W = (r.maxX - r.minX) * GetScale()->x;
   CRoDimEntity* D = FindDimEntity(DIMATTR_DIMLINE);
   DtLine dl{};

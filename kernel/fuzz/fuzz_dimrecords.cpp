@@ -52,8 +52,17 @@ void NodeKind(CRoFig& fig, CRoDtbCtrl* set, int std, bool bSerial, const char* p
   if (bSerial) {
     CRoDimLSerial d(&fig);
     d.SetDimInfo(&di);
-    for (double x : {4.0, 20.0, 40.0}) d.AddElem(DPoint{x, 4});
-    if (d.MakeDimension(DPoint{0, 30}, 0.0, 0.0, 2, nullptr)) no = d.Write(set, std, 0);
+    uint32_t word = 0;
+    if (size >= sizeof word) std::memcpy(&word, data, sizeof word);
+    if (word & DIMATTR_ONESIDE) {
+      // A one-sided block goes on a one-sided node: one span, its position end hidden.
+      if (d.MakeDimSArrow(DtLine{{10, 0}, {10, 10}}, roDimPointElem(DPoint{40, 4}), DPoint{0, 30}, 0.0, nullptr,
+                          nullptr))
+        no = d.Write(set, std, 0);
+    } else {
+      for (double x : {4.0, 20.0, 40.0}) d.AddElem(DPoint{x, 4});
+      if (d.MakeDimension(DPoint{0, 30}, 0.0, 0.0, 2, nullptr)) no = d.Write(set, std, 0);
+    }
   } else {
     CRoDimLine d(&fig);
     d.SetDimInfo(&di);
@@ -81,7 +90,14 @@ void NodeKind(CRoFig& fig, CRoDtbCtrl* set, int std, bool bSerial, const char* p
     dim->SetDimInfo(&di);
     dim->Move(1.0, 2.0);
     dim->Zoom(DPoint{0, 0}, 1.5, 0.5);
-    if (auto* s = dynamic_cast<CRoDimLSerial*>(dim)) s->AddDimension(DPoint{30, 4}, nullptr);
+    if (auto* s = dynamic_cast<CRoDimLSerial*>(dim)) {
+      if (s->GetMesPointIndex(nullptr) >= 0) {
+        s->StretchDimSArrow(DPoint{-5, 9}, 1);
+        s->StretchDimSArrow(DPoint{60, 9}, 4);
+      } else {
+        s->AddDimension(DPoint{30, 4}, nullptr);
+      }
+    }
     if (auto* l = dynamic_cast<CRoDimLine*>(dim)) l->AddLeader(DPoint{60, 60}, 1);
     dim->SetModifiedFlag(1, 1);
     dim->Update(set);

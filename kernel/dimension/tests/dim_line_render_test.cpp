@@ -1,7 +1,9 @@
-// Tests kernel/dimension/RoDimLine.cpp, kernel/dimension/RoDimLSerialBuild.cpp and
-// kernel/dimension/RoDimExtLine.cpp through the drawing of a view.
+// Tests kernel/dimension/RoDimLine.cpp, kernel/dimension/RoDimLSerialBuild.cpp,
+// kernel/dimension/RoDimLSerialSArrow.cpp and kernel/dimension/RoDimExtLine.cpp
+// through the drawing of a view.
 // Linear dimensions (horizontal, vertical, narrow with the text carried out)
-// and a serial linear dimension with a narrow span, drawn through the draw
+// a serial linear dimension with a narrow span and one-sided-arrow dimensions
+// with the text near the free end, drawn through the draw
 // loop against the part geometry the test expects, drawn with the view's own
 // primitives.
 #include <gtest/gtest.h>
@@ -148,6 +150,93 @@ TEST(DimLineRender, EveryKindAgainstItsExpectedGeometry) {
   brask_test::WritePng(dir + "/linear_kinds.png", got.data(), kW, kH);
   brask_test::WritePng(dir + "/linear_kinds_reference.png", want.data(), kW, kH);
   EXPECT_GT(brask_test::InkCount(got), 800);
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
+  EXPECT_EQ(diff, 0);
+}
+
+TEST(DimLineRender, OneSidedArrowsAgainstTheirExpectedGeometry) {
+  constexpr int kW = 240, kH = 160;
+  brask_test::ScratchDir fontDir("dimsarrowrender");
+  ASSERT_EQ(vfont_test::WriteFont(fontDir.Path("d.vfd"), vfont_test::CodesOf("0123456789.")), 1);
+  CRoVFont::SetFontFilePath(fontDir.Path("d.vfd").c_str());
+  Sheet s(kW, kH), ref(kW, kH);
+  DimInfo di = s.info;
+  di.ELOffset = 1.0;
+  di.ELExtension = 2.0;
+  di.CharInfo.Attr.pen = 1;
+  di.LineAttr.startTip = 1;
+  di.LineAttr.endTip = 1;
+  struct Case {
+    double mx, rx, px, y;  // measured (mx, y - 40), reference line x = rx, position (px, y)
+    int m;
+  };
+  const std::vector<Case> cases{{200, 100, 20, 60, 1}, {30, 120, 220, 140, 0}};
+  std::vector<Expected> lines;
+  std::vector<DPoint> bases;
+  std::vector<std::unique_ptr<CRoDimLSerial>> dims;
+  for (const Case& c : cases) {
+    auto* d = new CRoDimLSerial(&s.fig);
+    dims.emplace_back(d);
+    d->SetDimInfo(&di);
+    ASSERT_EQ(d->MakeDimSArrow(DtLine{{c.rx, 0}, {c.rx, 10}}, roDimPointElem(DPoint{c.mx, c.y - 40}), DPoint{c.px, c.y},
+                               0.0, nullptr, nullptr),
+              1);
+    ASSERT_EQ(d->GetMesPointIndex(nullptr), c.m);
+    const Expected ext{{c.mx, c.y - 39}, {c.mx, c.y + 2}, 0, 0};
+    const Expected dl = c.m == 1 ? Expected{{c.px, c.y}, {c.mx, c.y}, 0, 1} : Expected{{c.mx, c.y}, {c.px, c.y}, 1, 0};
+    ExpectLineRecord(d->FindExtLine(0, c.m), ext);
+    ExpectLineRecord(d->FindDimensionLine(0), dl);
+    EXPECT_FALSE(d->FindExtLine(0, 1 - c.m)->IsVisible());
+    lines.push_back(ext);
+    lines.push_back(dl);
+    // The text half its width from the free end, towards the arrow.
+    DRect r{};
+    double zero = 0.0;
+    ASSERT_TRUE(d->FindDimText(0)->GetTextRect(&r, &zero, s.fig.GetFontStyleCtrl()));
+    const double half = (r.maxX - r.minX) / 2;
+    bases.push_back(DPoint{c.m == 1 ? c.px + half : c.px - half, c.y});
+    ASSERT_GT(d->Write(s.set, s.std, 0), 0);
+  }
+  const std::vector<COLORREF> got = s.Render();
+
+  ref.Clear();
+  ASSERT_EQ(ref.vc->DrawBegin(0, ref.dc, 0), 1);
+  for (const Expected& x : lines) {
+    CRoDtbRecord r;
+    const DtLine l{x.a, x.b};
+    r.SetDtLine(&l);
+    LinAttr la = di.LineAttr;
+    la.startTip = static_cast<uint8_t>(x.tipS);
+    la.endTip = static_cast<uint8_t>(x.tipE);
+    r.SetLineAttr(&la);
+    r.SetTip(x.tipS, x.tipE);
+    ref.vc->Draw(r.GetDtbRecordPtr(), -1, nullptr);
+  }
+  // The texts: their strings and character settings as stored, at the expected base points.
+  size_t texts = 0;
+  for (DWORD a : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(a);
+    if (!r.IsCharType() || r.IsNoDisp()) continue;
+    ASSERT_LT(texts, bases.size());
+    DtbRecChar ch{};
+    r.GetDtChar(&ch.point, &ch.info, nullptr);
+    EXPECT_NEAR(ch.point.x, bases[texts].x, 1e-9);
+    ch.point = bases[texts];
+    CString str;
+    r.GetDtCharString(&str);
+    EXPECT_STREQ(str.GetString(), texts == 0 ? "100" : "90");
+    ref.vc->Draw(&ch, str.GetString(), -1, -1);
+    ++texts;
+  }
+  ref.vc->DrawEnd();
+  EXPECT_EQ(texts, cases.size());
+  const std::vector<COLORREF> want = ref.Pixels();
+  CRoVFont::SetFontFilePath(nullptr);
+  const std::string dir = brask_test::GoldenDir("dimension");
+  brask_test::WritePng(dir + "/one_sided_arrows.png", got.data(), kW, kH);
+  brask_test::WritePng(dir + "/one_sided_arrows_reference.png", want.data(), kW, kH);
+  EXPECT_GT(brask_test::InkCount(got), 200);
   int diff = 0;
   for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
   EXPECT_EQ(diff, 0);

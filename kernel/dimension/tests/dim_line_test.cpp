@@ -206,6 +206,35 @@ TEST(DimLine, NarrowTextMovesOutWithLeaderOrExtension) {
   CRoDimLine::DisableNarrowProc(0);
 }
 
+TEST(DimLine, NarrowTestSeesThePlacementZoom) {
+  LineSheet s;
+  std::unique_ptr<CRoDimLine> d(s.New());
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{40, 0}, DPoint{0, 10}, 0.0, nullptr), 1);
+  ASSERT_EQ(d->GetDimAttr() & DIMATTR_NARROW, 0ul);
+  ASSERT_EQ(s.set->SetActiveDtbNo(s.std), 1);
+  CRoDtb* dtb = s.set->GetPtr(s.std);
+  ArrangeParam ap{};
+  ASSERT_TRUE(dtb->GetArrangeParam(&ap));
+  struct Case {
+    uint32_t cond;
+    DPoint zoom;
+    bool narrow;
+  };
+  // Only a placement flagged to zoom, with both factors, widens the text.
+  for (const Case& c :
+       {Case{1, {6, 6}, true}, Case{0, {6, 6}, false}, Case{1, {6, 0}, false}, Case{1, {1, 1}, false}}) {
+    ap.Cond = c.cond;
+    ap.Zoom = c.zoom;
+    ASSERT_TRUE(dtb->SetArrangeParam(&ap));
+    EXPECT_EQ(d->SetNarrowFlag(d->GetScale()), 1);
+    EXPECT_EQ((d->GetDimAttr() & DIMATTR_NARROW) != 0, c.narrow) << c.cond << " " << c.zoom.x << " " << c.zoom.y;
+  }
+  // The text itself keeps its own settings.
+  ChrInfo info{};
+  d->FindDimText()->RefDtbRecord()->GetDtChar(nullptr, &info, nullptr);
+  EXPECT_EQ(info.Width, 4.0);
+}
+
 TEST(DimLine, LeaderShelf) {
   LineSheet s;
   std::unique_ptr<CRoDimLine> d(s.New());
