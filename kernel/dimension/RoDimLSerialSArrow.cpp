@@ -12,6 +12,7 @@
 #include "dimension/RoDimTipArrow.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/roFigCtrl.h"
 #include "geometry/DtLine.h"
 
 namespace RoDimLSerialSArrow_detail {
