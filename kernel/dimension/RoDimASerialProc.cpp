@@ -67,19 +67,10 @@ int CRoDimASerialProc::GetZoomScale(CRoDtbRecord*, DPoint* pScale) {
 }
 
 // Unlike the composite's forms these mark nothing on the record.
-const void* CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec) {
-  if (pRec == nullptr || !IsOwnRecord(pRec)) return nullptr;
-  DWORD size = 0;
-  return pRec->GetExAttr(GetProcName(), &size);
-}
+const void* CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec) { return PlainExAttr(pRec); }
 
 int CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) {
-  if (pRec == nullptr || pOut == nullptr || !IsOwnRecord(pRec)) return 0;
-  DWORD size = 0;
-  const void* p = pRec->GetExAttr(GetProcName(), &size);
-  if (p == nullptr || size > dwOutSize) return 0;
-  std::memcpy(pOut, p, size);
-  return 1;
+  return PlainExAttr(pRec, pOut, dwOutSize);
 }
 
 int CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec, DimASerialAttr* pOut) const {

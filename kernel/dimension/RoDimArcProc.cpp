@@ -20,19 +20,10 @@ CRoDimEntity* CRoDimArcProc::CreateDimObject(CRoDtbRecord* pRec) {
 }
 
 // Unlike the composite's forms these mark nothing on the record.
-const void* CRoDimArcProc::GetExAttr(CRoDtbRecord* pRec) {
-  if (pRec == nullptr || !IsOwnRecord(pRec)) return nullptr;
-  DWORD size = 0;
-  return pRec->GetExAttr(GetProcName(), &size);
-}
+const void* CRoDimArcProc::GetExAttr(CRoDtbRecord* pRec) { return PlainExAttr(pRec); }
 
 int CRoDimArcProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) {
-  if (pRec == nullptr || pOut == nullptr || !IsOwnRecord(pRec)) return 0;
-  DWORD size = 0;
-  const void* p = pRec->GetExAttr(GetProcName(), &size);
-  if (p == nullptr || size > dwOutSize) return 0;
-  std::memcpy(pOut, p, size);
-  return 1;
+  return PlainExAttr(pRec, pOut, dwOutSize);
 }
 
 int CRoDimArcProc::GetExAttr(CRoDtbRecord* pRec, DimArcAttr* pOut) {

@@ -187,15 +187,23 @@ int CRoDimEntityProc::ReadExAttr(CRoDtbRecord* pRec) {
 const void* CRoDimEntityProc::GetExAttr(CRoDtbRecord* pRec) {
   if (pRec == nullptr) return nullptr;
   if (!pRec->IsNodeType() && !pRec->IsCharType()) pRec->ConditionON(DIM_COND_COMPONENT);
-  if (!IsOwnRecord(pRec)) return nullptr;
-  DWORD size = 0;
-  return pRec->GetExAttr(GetProcName(), &size);
+  return PlainExAttr(pRec);
 }
 
 int CRoDimEntityProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) {
   if (pRec == nullptr) return 0;
   if (!pRec->IsNodeType() && !pRec->IsCharType()) pRec->ConditionON(DIM_COND_COMPONENT);
-  if (!IsOwnRecord(pRec) || pOut == nullptr) return 0;
+  return PlainExAttr(pRec, pOut, dwOutSize);
+}
+
+const void* CRoDimEntityProc::PlainExAttr(CRoDtbRecord* pRec) {
+  if (pRec == nullptr || !IsOwnRecord(pRec)) return nullptr;
+  DWORD size = 0;
+  return pRec->GetExAttr(GetProcName(), &size);
+}
+
+int CRoDimEntityProc::PlainExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) {
+  if (pRec == nullptr || pOut == nullptr || !IsOwnRecord(pRec)) return 0;
   DWORD size = 0;
   const void* p = pRec->GetExAttr(GetProcName(), &size);
   // A block larger than the caller's buffer is not copied.

@@ -45,6 +45,11 @@ class CRoDimEntityProc : public CRoEntityProc {
   virtual int SetExAttr(CRoDtbRecord* pRec, const void* pData, unsigned long dwSize);
   virtual int SetInvalidAttr(CRoDtbRecord* pRec, int bInvalid);
 
+  // The record's block, or a copy of it into pOut, read as it stands: no
+  // condition bit is set on the record.
+  const void* PlainExAttr(CRoDtbRecord* pRec);
+  int PlainExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize);
+
   // The stored size of the record's block, 0 when it is not this procedure's.
   unsigned long GetExAttrSize(CRoDtbRecord* pRec);
   unsigned long GetDimAttr(CRoDtbRecord* pRec);

@@ -132,19 +132,10 @@ using namespace RoDimExtLineProc_detail;
 
 // Block access -------------------------------------------------------------------
 
-const void* CRoDimExtLineProc::GetExAttr(CRoDtbRecord* pRec) {
-  if (!IsOwnRecord(pRec)) return nullptr;
-  DWORD size = 0;
-  return pRec->GetExAttr(GetProcName(), &size);
-}
+const void* CRoDimExtLineProc::GetExAttr(CRoDtbRecord* pRec) { return PlainExAttr(pRec); }
 
 int CRoDimExtLineProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) {
-  if (!IsOwnRecord(pRec) || pOut == nullptr) return 0;
-  DWORD size = 0;
-  const void* p = pRec->GetExAttr(GetProcName(), &size);
-  if (p == nullptr || size > dwOutSize) return 0;
-  std::memcpy(pOut, p, size);
-  return 1;
+  return PlainExAttr(pRec, pOut, dwOutSize);
 }
 
 int CRoDimExtLineProc::GetExAttr(CRoDtbRecord* pRec, DimExtLineAttr* pOut) {

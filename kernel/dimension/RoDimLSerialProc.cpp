@@ -48,19 +48,10 @@ void ReadOldSettings(const uint8_t* p, uint32_t version, DimLSerialAttr* pOut) {
 
 using namespace RoDimLSerialProc_detail;
 
-const void* CRoDimLSerialProc::GetExAttr(CRoDtbRecord* pRec) {
-  if (!IsOwnRecord(pRec)) return nullptr;
-  DWORD size = 0;
-  return pRec->GetExAttr(GetProcName(), &size);
-}
+const void* CRoDimLSerialProc::GetExAttr(CRoDtbRecord* pRec) { return PlainExAttr(pRec); }
 
 int CRoDimLSerialProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) {
-  if (!IsOwnRecord(pRec) || pOut == nullptr) return 0;
-  DWORD size = 0;
-  const void* p = pRec->GetExAttr(GetProcName(), &size);
-  if (p == nullptr || size > dwOutSize) return 0;
-  std::memcpy(pOut, p, size);
-  return 1;
+  return PlainExAttr(pRec, pOut, dwOutSize);
 }
 
 int CRoDimLSerialProc::GetExAttr(CRoDtbRecord* pRec, DimLSerialAttr* pOut) const {
