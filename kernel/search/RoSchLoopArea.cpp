@@ -178,13 +178,8 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
     if (r < 0) return r;
     if (r == 2 || r == 0) {
       // The targets inside the outline and those it was traced from are done.
-      for (int i = 1; i <= store->GetRecordCount(); ++i) {
-        CRoDtbRecord rec;
-        const int rr = store->Read(i, &rec, nullptr, nullptr, nullptr, nullptr);
-        if (rr < 0 || (rr & 1) != 0) continue;
-        DPoint mid{};
-        if (rec.GetMiddlePoint(&mid) > 0 && m_loopDtb.IsInSide(&mid) == 1) store->Delete(i);
-      }
+      if (store->GetDtbTemp() == nullptr) return -5;
+      DeleteCurLoopInside(1, store->GetDtbTemp()->GetDtbNo(), nullptr);
       for (int i = 1; i <= m_loopDtb.GetRecordCount(); ++i) {
         DWORD local = 0;
         int d = -1, a = 0, m = 0;
