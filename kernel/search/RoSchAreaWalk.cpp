@@ -614,11 +614,22 @@ int CRoSchArea::AreaSchFixedCheck() {
       if (!okB) --n;
       continue;
     }
-    loop.m_curRecord = b.rec;
-    if (loop.m_firstRecord.GetElemNo() != a.rec.GetElemNo()) loop.m_firstRecord = a.rec;
     DPoint as{}, ae{}, bs{}, be{};
     Tips(a.rec, &as, &ae);
     Tips(b.rec, &bs, &be);
+    if (n - i > 1 && SamePt(as, ae) && !FullCurve(a.rec)) {
+      // A first piece cut to nothing where the loop closed at its end.
+      loop.Delete(i++);
+      continue;
+    }
+    if (!SamePt(as, be) && (b.rec.IsLineType() || b.rec.IsArcType()) && b.rec.IsOnLine(&as, 0)) {
+      // The last piece runs on through the loop's start: it ends there.
+      b.rec.SetTipPoint(nullptr, &as);
+      loop.Update(b.rec, nullptr, nullptr, nullptr);
+      Tips(b.rec, &bs, &be);
+    }
+    loop.m_curRecord = b.rec;
+    if (loop.m_firstRecord.GetElemNo() != a.rec.GetElemNo()) loop.m_firstRecord = a.rec;
     const bool sameSrc = a.dtb == b.dtb && a.src == b.src;
     if (!sameSrc && !((loop.GetCondition() & 0x4000) == 0 && a.rec.GetEtype() == b.rec.GetEtype() && SamePt(as, be)))
       break;

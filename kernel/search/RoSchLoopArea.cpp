@@ -4,6 +4,7 @@
 // closing an open right-angled trace into a rectangle.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/RoDPointArray.h"
@@ -20,6 +21,7 @@
 #include "search/RoSchArea.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtb.h"
+#include "view/RoViewCtrl.h"
 
 namespace RoSchLoopArea_detail {
 
@@ -51,9 +53,23 @@ int CRoSchLoop::AreaSch(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt) {
   return m_area.AreaSchAround(pFig, dtbNo, layNo, nullptr, 1, pt, 0);
 }
 
-// Seam: the islands of AreaSch2 are outlined from the elements inside the
-// fixed area (LoopInsideSch), and a second fix of the area removes it; until
-// that is built, AreaSch2 fixes the area alone.
+namespace RoSchLoopArea_detail {
+
+struct ChildLinks {
+  CRoWorkDtb* fixed;
+  std::vector<std::pair<int, int>> links;
+};
+
+int CollectChildLink(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* ctx = reinterpret_cast<ChildLinks*>(lData);
+  int d = -1, a = 0;
+  if (ctx->fixed->GetBaseLink(static_cast<int>(pRec->GetElemNo()), nullptr, &d, &a, nullptr) > 0 && a >= 1)
+    ctx->links.emplace_back(d, a);
+  return 0;
+}
+
+}  // namespace RoSchLoopArea_detail
+
 int CRoSchLoop::AreaSch2(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt, int kind) {
   using namespace RoSchLoopArea_detail;
   const int r = AreaSch(GetFig() != nullptr ? GetFig() : pFig, dtbNo, layNo, pt);
@@ -61,6 +77,42 @@ int CRoSchLoop::AreaSch2(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt, i
   int address = -1;
   const int f = OperationFixed2(1, 0, kind | static_cast<int>(kFixedOutline), &address);
   if (f < 0) return f;
+  const bool equal = f == 5 || f == 6;
+  if (equal && address < 0) return 2;
+  CRoDtbRecord node;
+  if (equal && address > 0) {
+    node.SetElemNo(static_cast<DWORD>(address - 1));
+    if (GetNodeFixedLoop(-1, &node) == 0) return 2;
+  } else if (GetNodeFixedLoop(GetCountFixedLoop() - 1, &node) == 0) {
+    return 2;
+  }
+  CRoElemMask mask = m_pSch->GetElemMask();
+  mask &= m_pSch->GetDrawMask();
+  CRoWorkDtb islands;
+  const unsigned long condition = GetCondition();
+  SetCondition(condition & ~0x8000UL);
+  const int islandNo = pFig != nullptr ? islands.Open(pFig, 4, 0x10002, 0x200) : -1;
+  if (islandNo >= 0 && LoopInsideSch(&islands, node, 0, dtbNo, &mask) != 0) {
+    // The area's own boundary pieces are not islands.
+    ChildLinks children{&m_fixedDtb, {}};
+    node.LoopChildLink(0, CollectChildLink, reinterpret_cast<LONG_PTR>(&children));
+    for (const auto& [d, a] : children.links) {
+      const int slot = islands.FindBaseLinkToElemNo(d, a);
+      if (slot >= 1) islands.Delete(slot);
+    }
+    OutLineSch(islands.GetFig(), islandNo, layNo, kind, 0);
+  }
+  if (f == 5 && address >= 0) {
+    // A second click into a fixed area removes it; its islands were toggled
+    // by their own fixes above.
+    CRoDtbRecord again;
+    again.SetElemNo(static_cast<DWORD>(address > 0 ? address - 1 : 0));
+    if (GetNodeFixedLoop(-1, &again) != 0 && static_cast<int>(again.GetElemNo()) == address && GetDtbCtrl() != nullptr)
+      GetDtbCtrl()->Delete(again);
+    if (CRoViewCtrl* views = pFig != nullptr ? pFig->GetViewCtrl() : nullptr) views->Redraw(-2, 0, 1);
+  }
+  SetCondition(condition);
+  islands.Close();
   return 2;
 }
 
@@ -126,13 +178,8 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
     if (r < 0) return r;
     if (r == 2 || r == 0) {
       // The targets inside the outline and those it was traced from are done.
-      for (int i = 1; i <= store->GetRecordCount(); ++i) {
-        CRoDtbRecord rec;
-        const int rr = store->Read(i, &rec, nullptr, nullptr, nullptr, nullptr);
-        if (rr < 0 || (rr & 1) != 0) continue;
-        DPoint mid{};
-        if (rec.GetMiddlePoint(&mid) > 0 && m_loopDtb.IsInSide(&mid) == 1) store->Delete(i);
-      }
+      if (store->GetDtbTemp() == nullptr) return -5;
+      DeleteCurLoopInside(1, store->GetDtbTemp()->GetDtbNo(), nullptr);
       for (int i = 1; i <= m_loopDtb.GetRecordCount(); ++i) {
         DWORD local = 0;
         int d = -1, a = 0, m = 0;

@@ -564,9 +564,7 @@ TEST(AreaPropertyTest, AreasOfLineArrangementsAreClosedHoldTheClickAndCrossNothi
   EXPECT_GT(found, 80);
 }
 
-// Off: in soup 5 the area found around click 4 is not closed by the trace's
-// analysis; the walk's finishing of that boundary is still to be found.
-TEST(AreaPropertyTest, DISABLED_AreasInShortSegmentSoupsAreClosedAndHoldTheClick) {
+TEST(AreaPropertyTest, AreasInShortSegmentSoupsAreClosedAndHoldTheClick) {
   std::mt19937 rng(29);
   std::uniform_real_distribution<double> u(0, 100), len(30, 90), angle(0, 360);
   int found = 0;

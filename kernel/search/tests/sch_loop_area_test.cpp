@@ -114,6 +114,26 @@ TEST_F(LoopArea, AnOpenLineFallsBackToItsBoundingBox) {
   EXPECT_NEAR(std::fabs(a), 40, 1e-9);
 }
 
+TEST_F(LoopArea, AreaWithIslandsIsFixedAndASecondClickRemovesIt) {
+  Rect(0, 0, 20, 10);
+  Rect(2, 3, 5, 6);    // island
+  Rect(10, 2, 16, 8);  // island
+  Line(12, 4, 14, 4);  // inside an island: no outline of its own
+  const DPoint p{1, 1};
+  ASSERT_EQ(loop.AreaSch2(&fig, no, -1, &p, 1), 2);
+  ASSERT_EQ(loop.GetCountFixedLoop(), 3);
+  double areas[3] = {}, lengths[3] = {};
+  for (int i = 0; i < 3; ++i) Fixed(i, &lengths[i], &areas[i]);
+  EXPECT_NEAR(lengths[0], 60, 1e-9);
+  EXPECT_NEAR(std::fabs(areas[0]), 200, 1e-9);
+  const double islandArea = std::fabs(areas[1]) + std::fabs(areas[2]);
+  EXPECT_NEAR(islandArea, 9 + 36, 1e-9);
+  EXPECT_NEAR(lengths[1] + lengths[2], 12 + 24, 1e-9);
+
+  ASSERT_EQ(loop.AreaSch2(&fig, no, -1, &p, 1), 2);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 0);
+}
+
 TEST_F(LoopArea, JointCloseRectClosesAnLButNotA80DegreeCorner) {
   CRoSchLoopDtb* t = loop.GetSchLoopDtb();
   t->Reset();
