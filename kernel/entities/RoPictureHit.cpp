@@ -80,6 +80,21 @@ bool AreaPrologue(CRoSch* sch, CRoDtbRecord* rec, CRoPicture& p, CRoArrangeParam
   return true;
 }
 
+// The start of the area tests: the far answer for the search's inside or
+// outside mode, the picture bound to the record and the prologue (flags 32
+// when the scales differ); false when the test ends there.
+bool StartAreaTest(const void* shape, CRoSch* sch, CRoDtbRecord* rec, CRoPicture& p, CRoArrangeParam& t,
+                   bool activeFromTable, double* pDist, int* pHit) {
+  const DWORD mode = sch != nullptr ? sch->GetMode() : 0;
+  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
+  if (shape == nullptr || rec == nullptr || sch == nullptr || !p.Attach(rec)) return false;
+  if (!AreaPrologue(sch, rec, p, t, activeFromTable)) {
+    Answer(pDist, pHit, SCH_FAR, 32);
+    return false;
+  }
+  return true;
+}
+
 // The four corners as a closed polygon.
 CDtPolyLine Outline(const DPoint c[4]) {
   CDtPolyLine pl;
@@ -294,15 +309,9 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
 int CRoPictureProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                   int* pHit) {
   const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
-  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
-  if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
-  if (!p.Attach(pRec)) return 1;
-  if (!AreaPrologue(pSch, pRec, p, t, false)) {
-    Answer(pDist, pHit, SCH_FAR, 32);
-    return 1;
-  }
+  if (!StartAreaTest(pShape, pSch, pRec, p, t, false, pDist, pHit)) return 1;
   DRect ext{};
   if (!p.GetArea(&ext, 1)) return 1;
   const DRect& s = *pShape;
@@ -326,16 +335,9 @@ int CRoPictureProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const
 
 int CRoPictureProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                   int* pHit) {
-  const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
-  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
-  if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
-  if (!p.Attach(pRec)) return 1;
-  if (!AreaPrologue(pSch, pRec, p, t, false)) {
-    Answer(pDist, pHit, SCH_FAR, 32);
-    return 1;
-  }
+  if (!StartAreaTest(pShape, pSch, pRec, p, t, false, pDist, pHit)) return 1;
   CRoFig* fig = pRec->GetFig();
   DPoint c[4];
   CRoPicture::GetEdgePoint(p.GetInfo(), c, fig != nullptr ? fig->GetLayerCtrl() : nullptr, 0);
@@ -352,15 +354,9 @@ int CRoPictureProc::DistCheckLine(const DtLine* pShape, CRoDtbRecord* pRec, cons
 int CRoPictureProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                  int* pHit) {
   const DWORD mode = pSch != nullptr ? pSch->GetMode() : 0;
-  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
-  if (pShape == nullptr || pRec == nullptr || pSch == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
-  if (!p.Attach(pRec)) return 1;
-  if (!AreaPrologue(pSch, pRec, p, t, false)) {
-    Answer(pDist, pHit, SCH_FAR, 32);
-    return 1;
-  }
+  if (!StartAreaTest(pShape, pSch, pRec, p, t, false, pDist, pHit)) return 1;
   DtArc circle = *pShape;
   circle.start = 0;
   circle.end = 360;
@@ -386,15 +382,9 @@ int CRoPictureProc::DistCheckPolyLine(const DtPolyLine* pShape, CRoDtbRecord* pR
   Answer(pDist, pHit, SCH_FAR, 16);
   if (pSch == nullptr || !pSch->IsPolygonAreaCheck()) return 1;
   const DWORD mode = pSch->GetMode();
-  Answer(pDist, pHit, SCH_FAR, (mode & 0x100000) ? 0x200 : 0x100);
-  if (pShape == nullptr || pRec == nullptr) return 1;
   CRoPicture p;
   CRoArrangeParam t;
-  if (!p.Attach(pRec)) return 1;
-  if (!AreaPrologue(pSch, pRec, p, t, true)) {
-    Answer(pDist, pHit, SCH_FAR, 32);
-    return 1;
-  }
+  if (!StartAreaTest(pShape, pSch, pRec, p, t, true, pDist, pHit)) return 1;
   CRoElemArray chain;
   chain.AddDt(pShape);
   if (!chain.CheckClose(0)) return 1;
