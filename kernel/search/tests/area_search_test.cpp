@@ -224,7 +224,9 @@ const AreaCase kCases[] = {
      32 * kPi,
      {-8, -4, 8, 4}},
     {"self-crossing polyline",
-     [](Drawing& d) { d.Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true); },
+     [](Drawing& d) {
+       d.Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
+     },
      {2, 5},
      10 + 10 * kRoot2,
      25,
