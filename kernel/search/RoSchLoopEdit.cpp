@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/RoDPointArray.h"
+#include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -327,6 +328,16 @@ int CRoSchLoop::DeleteCurLoopInside(int mode, int dtbNo, const CRoElemMask* mask
   DRect rect{1, 1, -1, -1};
   double length = 0;
   m_loopDtb.Analyze(&dir, &flags, &rect, &length, nullptr);
+  // The rectangle follows the loop store's placement.
+  if (const ArrangeParam* placed = m_loopDtb.GetDtbTemp()->GetArrangeParam(); placed != nullptr) {
+    const CRoArrangeParam ap(*placed);
+    if (ap.IsTranslate()) {
+      DPoint a{rect.minX, rect.minY}, b{rect.maxX, rect.maxY};
+      ap.Translate(&a, nullptr, 1);
+      ap.Translate(&b, nullptr, 1);
+      rect = DRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+  }
   EditContext ctx;
   ctx.loop = &m_loopDtb;
   ctx.rect = &rect;

@@ -368,6 +368,7 @@ int CRoSchLoop::LoopElemFindReverseConnect(const CRoDtbRecord& picked, CDWordArr
       r->SetDtPolyLine(pl);
     }
   };
+  // 1: a chain was found; 0: try the other direction; -1: the chain came back to the picked element.
   auto walk = [&](CRoDtbRecord work) -> int {
     pList->RemoveAll();
     for (int guard = 0; guard < 100000; ++guard) {
@@ -380,7 +381,7 @@ int CRoSchLoop::LoopElemFindReverseConnect(const CRoDtbRecord& picked, CDWordArr
         return 1;
       const int nd = schloop_util::DtbNoOf(n), nn = static_cast<int>(n.GetElemNo());
       if (m_loopDtb.LoopFindElemNoCheck(nd, nn)) return 0;
-      if (nd == pd && nn == pn) return 0;
+      if (nd == pd && nn == pn) return -1;
       DPoint we{};
       schloop_util::EndOf(work, &we);
       if (SlDist(ns, we) > SlDist(ne, we)) reversed(&n);
@@ -397,8 +398,9 @@ int CRoSchLoop::LoopElemFindReverseConnect(const CRoDtbRecord& picked, CDWordArr
     reversed(&work);
     turned = true;
   }
-  if (walk(work)) return 1;
+  const int first = walk(work);
+  if (first != 0) return first > 0 ? 1 : 0;
   CRoDtbRecord other(picked);
   if (!turned) reversed(&other);
-  return walk(other);
+  return walk(other) > 0 ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Tests kernel/search/RoSchArea.cpp, RoSchAreaCorner.cpp and RoSchAreaWalk.cpp.
 // The area around a click on small drawings with known boundaries (T, X and L
-// junctions, nested rectangles, circles and ellipses, dead ends), the corner
+// junctions, nested rectangles, circles and ellipses touching or crossing,
+// a self-crossing polyline, dead ends), the corner
 // analysis and its comparisons, the target copy, and the search in a window.
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ const double kLensHalf = std::acos(0.6);
 const double kLensArea = 2 * 25 * kLensHalf - 3 * 8;
 // Ramanujan's perimeter of the 8 by 4 ellipse.
 const double kEllipseLength = kPi * (3 * 12 - std::sqrt(28.0 * 20.0));
+const double kRoot2 = std::sqrt(2.0);
 
 const AreaCase kCases[] = {
     {"square", [](Drawing& d) { d.Rect(0, 0, 10, 10); }, {5, 5}, 40, 100, {0, 0, 10, 10}},
@@ -212,6 +214,23 @@ const AreaCase kCases[] = {
      12.5 * kPi,
      {0, -5, 5, 5}},
     {"ellipse", [](Drawing& d) { d.Ellipse(0, 0, 8, 4, 0); }, {0, 1}, kEllipseLength, 32 * kPi, {-8, -4, 8, 4}},
+    {"touching ellipses",
+     [](Drawing& d) {
+       d.Ellipse(0, 0, 8, 4, 0);
+       d.Ellipse(16, 0, 8, 4, 0);
+     },
+     {0, 1},
+     kEllipseLength,
+     32 * kPi,
+     {-8, -4, 8, 4}},
+    {"self-crossing polyline",
+     [](Drawing& d) {
+       d.Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
+     },
+     {2, 5},
+     10 + 10 * kRoot2,
+     25,
+     {0, 0, 5, 10}},
     {"closed polyline",
      [](Drawing& d) {
        d.Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);

@@ -1,17 +1,21 @@
 // Tests kernel/search/RoSchLoopEdit.cpp: deleting and exchanging the elements inside a
-// fixed loop in modes 0, 1 and 2 (lines, points, circles crossed twice and four times),
-// every other record unchanged, and undo restoring the drawing.
+// fixed loop in modes 0, 1 and 2 (lines, points, circles crossed twice and four times,
+// group members, members marked 0x100000, placed parts), every other record unchanged,
+// and undo restoring the drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUndoCtrl.h"
 #include "dtb_test_util.h"
 #include "elements/RoElemArray.h"
+#include "entities/RoArrangeCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "search/RoSch.h"
@@ -71,6 +75,37 @@ struct Edit : ::testing::Test {
     return got >= 0 && (got & 1) == 0;
   }
   std::vector<uint8_t> Snapshot() { return dtb_test::StoreCells(set, no); }
+  // A group of the given lines; their addresses.
+  std::vector<DWORD> Group(const std::vector<DtLine>& lines, DWORD* node) {
+    set->WriteNodeBegin(no, 0, "BaseModule::Group::g", 0, node);
+    std::vector<DWORD> out;
+    for (const DtLine& l : lines) out.push_back(DWORD(set->Write(no, 0, &l, &ink)));
+    set->NodeEnd(no, -1);
+    return out;
+  }
+  // Sets condition bits on a stored record.
+  void AddCondition(DWORD a, DWORD bits) {
+    CRoDtbRecord r = Get(a);
+    r.SetCondition(r.GetCondition() | bits);
+    set->Update(no, a, r);
+  }
+  // A placed part at pos of a one-line definition (0, 0)-(2, 0); its address.
+  DWORD Part(DPoint pos) {
+    CRoArrangeCtrl arr(&fig);
+    const int arrNo = arr.GetArrangeDtbNo();
+    _ArrangeExAttr e;
+    std::memset(&e, 0, sizeof e);
+    e.Zoom = DPoint{1, 1};
+    const DWORD def = arr.WriteBegin(arrNo, -1, "BaseModule::Figure::part", 0, &e, nullptr);
+    const DtLine l{{0, 0}, {2, 0}};
+    set->Write(arrNo, 0xFFFF, &l, &ink);
+    arr.WriteEnd(arrNo);
+    e.Pos = pos;
+    e.Link = def;
+    const DWORD placed = arr.WriteBegin(no, 0, "BaseModule::Figure::part", 0, &e, nullptr);
+    arr.WriteEnd(no);
+    return placed;
+  }
   std::vector<uint8_t> Cells(DWORD a) {
     const CellRecord* c = set->GetPtr(no)->GetPtr(a);
     return std::vector<uint8_t>(c->raw, c->raw + DTB_CELL_SIZE);
@@ -176,6 +211,66 @@ TEST_F(Edit, CirclesCrossedTwiceAndFourTimesKeepTheirOutsideArcs) {
   std::sort(mids.begin(), mids.end());
   EXPECT_NEAR(mids[0], -1, 1e-6);
   EXPECT_NEAR(mids[1], 5, 1e-6);
+}
+
+TEST_F(Edit, GroupMembersAreEditedOneByOneUnlessMarkedAndUndoRestores) {
+  struct {
+    bool exchange;
+    int mode;
+  } cases[] = {{false, 0}, {false, 1}, {false, 2}, {true, 0}, {true, 1}, {true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "exchange " << c.exchange << " mode " << c.mode);
+    const CRoDtbRecord node = Fixed({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    DWORD group = 0, kept = 0;
+    const std::vector<DWORD> members = Group({{{1, 1}, {3, 1}}, {{20, 20}, {25, 20}}}, &group);
+    const std::vector<DWORD> marked = Group({{{2, 5}, {4, 5}}}, &kept);
+    AddCondition(marked[0], 0x100000);
+    const DWORD part = Part({50, 50});
+    const std::vector<uint8_t> groupCells = Cells(group), outsideCells = Cells(members[1]);
+    const std::vector<uint8_t> markedCells = Cells(marked[0]), partCells = Cells(part);
+    const std::vector<uint8_t> before = Snapshot();
+
+    CRoDtbRecord n = node;
+    set->StartUndoBlock("edit");
+    if (c.exchange)
+      EXPECT_EQ(CRoSchLoop::EchgLoopInside(&n, c.mode, no, nullptr, 5, -1, -1), 1);
+    else
+      EXPECT_EQ(CRoSchLoop::DeleteLoopInside(&n, c.mode, no, nullptr), 1);
+    set->EndUndoBlock("edit");
+
+    if (c.exchange) {
+      ASSERT_TRUE(Live(members[0]));
+      EXPECT_EQ(Get(members[0]).GetPen(), 5);
+    } else {
+      EXPECT_FALSE(Live(members[0]));
+    }
+    EXPECT_EQ(Cells(members[1]), outsideCells);
+    EXPECT_EQ(Cells(marked[0]), markedCells);
+    EXPECT_EQ(Cells(part), partCells);
+    EXPECT_EQ(Cells(group)[0] & 1, groupCells[0] & 1);
+
+    ASSERT_GT(fig.GetUndoCtrl()->DoUndo(), 0);
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// A placed part is a node: its placement is never edited, inside or outside,
+// while the drawing's own elements inside are.
+TEST_F(Edit, PlacedPartsStayAsTheyWereAndUndoRestores) {
+  CRoDtbRecord node = Fixed({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const DWORD outside = Part({50, 50});
+  const DWORD inside = Part({4, 4});
+  const DWORD line = Line(1, 1, 3, 1);
+  const std::vector<uint8_t> outsideCells = Cells(outside), insideCells = Cells(inside);
+  const std::vector<uint8_t> before = Snapshot();
+  set->StartUndoBlock("edit");
+  EXPECT_EQ(CRoSchLoop::DeleteLoopInside(&node, 1, no, nullptr), 1);
+  set->EndUndoBlock("edit");
+  EXPECT_FALSE(Live(line));
+  EXPECT_EQ(Cells(outside), outsideCells);
+  EXPECT_EQ(Cells(inside), insideCells);
+  ASSERT_GT(fig.GetUndoCtrl()->DoUndo(), 0);
+  EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace sch_loop_edit_test

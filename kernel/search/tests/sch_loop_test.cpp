@@ -1,11 +1,13 @@
 // Tests kernel/search/RoSchLoop.cpp, RoSchLoopFind.cpp and RoSchLoopFixed.cpp: the
 // automatic trace and find-forward through a drawing, fixing loops (twice, open,
-// polyline pieces rejoined), the fixed-loop queries and Escape during a walk.
+// polyline pieces rejoined), the fixed-loop queries, connecting chains, deleting inside
+// the traced loop and Escape during a walk.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -169,6 +171,46 @@ TEST_F(LoopSearch, BranchStopsTheAutomaticTraceAndFindForwardTakesTheSmallerTurn
   DtLine l{};
   loop.GetSchLoopDtb()->RefCurRecord()->GetDtLine(&l);
   EXPECT_EQ(l.end.x, 20);
+}
+
+TEST_F(LoopSearch, AChainLeadingBackToThePickedElementStopsTheSearch) {
+  CRoDtbRecord current = Line(0, 0, 10, 0);
+  const DPoint click{1, 0};
+  ASSERT_EQ(loop.ElemAdd(&click, &current, 1, 0), 0);
+  // A square apart from the loop's end; its bottom side is picked.
+  const CRoDtbRecord bottom = Square(20, 0, 10);
+  const DWORD right = bottom.GetElemNo() + 1, top = right + 1, left = top + 1;
+  CDWordArray chain;
+  EXPECT_EQ(loop.LoopElemFindReverseConnect(bottom, &chain), 0);
+  // The walk from the end facing the loop went round once and stopped at the picked element.
+  ASSERT_EQ(chain.GetSize(), 4);
+  EXPECT_EQ(chain[0], left);
+  EXPECT_EQ(chain[1], top);
+  EXPECT_EQ(chain[2], right);
+  EXPECT_EQ(chain[3], bottom.GetElemNo());
+  // A chain reaching the loop's end is found.
+  Line(20, 10, 10, 0);
+  EXPECT_EQ(loop.LoopElemFindReverseConnect(bottom, &chain), 0);  // the top-left corner now branches
+  CRoDtbRecord lone = Line(40, 0, 50, 0);
+  Line(40, 0, 10, 0);
+  EXPECT_EQ(loop.LoopElemFindReverseConnect(lone, &chain), 1);
+}
+
+TEST_F(LoopSearch, DeleteCurLoopInsideMapsItsRectangleByTheLoopStorePlacement) {
+  CRoDtbRecord first = Square(0, 0, 10);
+  const DWORD inner = Line(2, 2, 4, 4).GetElemNo();
+  const DPoint click{1, 0};
+  ASSERT_EQ(loop.ElemAdd(&click, &first, 1, 1), 2);
+  ArrangeParam* placed = loop.GetSchLoopDtb()->GetDtbTemp()->GetArrangeParam();
+  ASSERT_NE(placed, nullptr);
+  const ArrangeParam identity = *placed;
+  placed->Pos = DPoint{100, 0};  // the rectangle moves to (-100, 0)-(-90, 10)
+  CRoDtbRecord r;
+  EXPECT_EQ(loop.DeleteCurLoopInside(0, no, nullptr), 0);
+  EXPECT_EQ(set->Read(no, inner, &r) & 1, 0);
+  *placed = identity;
+  EXPECT_EQ(loop.DeleteCurLoopInside(0, no, nullptr), 0);
+  EXPECT_EQ(set->Read(no, inner, &r) & 1, 1);
 }
 
 TEST_F(LoopSearch, PolylinePiecesComeBackAsOnePolyline) {
