@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -127,6 +128,44 @@ bool IsImage(HGDIOBJ h) {
   return t == OBJ_BITMAP || t == OBJ_METAFILE || t == OBJ_ENHMETAFILE;
 }
 
+CRoPicture::ClipboardFunc& ClipboardReader() {
+  static CRoPicture::ClipboardFunc reader = nullptr;
+  return reader;
+}
+
+constexpr UINT kClipBitmap = 2;
+
+// The clipboard's image of the kind named after "?Clip::" as a DIB section
+// the caller owns, with its format; null when the clipboard holds none.
+HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat) {
+  if (strncasecmp(pszKind, "BMP::", 5) != 0) {
+    // Seam: metafiles on the clipboard ("WMF::", "EMF::") are read once the
+    // platform's GDI holds metafile bytes; until then nothing is pasted.
+    return nullptr;
+  }
+  if (ClipboardReader() == nullptr) return nullptr;
+  HGDIOBJ read = ClipboardReader()(kClipBitmap);
+  if (read == nullptr) return nullptr;
+  HBITMAP copy = GetObjectType(read) == OBJ_BITMAP ? CRoDIB::CopyImage(static_cast<HBITMAP>(read)) : nullptr;
+  DeleteObject(read);
+  *pFormat = PICTURE_FORMAT_BMP;
+  return copy;
+}
+
+// "?Clip::BMP::" and the like followed by "#" and the local time of pasting.
+std::string PastingName(const char* pszPath) {
+  const char* kind = pszPath + 7;
+  const char* end = std::strstr(kind, "::");
+  const std::string stem(pszPath, end != nullptr ? static_cast<size_t>(end + 2 - pszPath) : std::strlen(pszPath));
+  const time_t now = time(nullptr);
+  struct tm t{};
+  localtime_r(&now, &t);
+  char name[sizeof(_PictureExtraHeader::Name)];
+  std::snprintf(name, sizeof name, "%s#%04d/%02d/%02d %02d:%02d.%02d", stem.c_str(), t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return name;
+}
+
 }  // namespace RoPictureLoad_detail
 
 using namespace RoPictureLoad_detail;
@@ -210,9 +249,10 @@ int CRoPicture::Load(const char* pszPath, int bEmbed, int bKeepAspect) {
     }
     name = temp.GetString();
   } else if (withPath && strncasecmp(pszPath, "?Clip::", 7) == 0) {
-    // Seam: the clipboard reader of the window-system interface is not
-    // installed in the kernel yet; a pasted image cannot be read.
-    return -9;
+    image = ReadClipboard(pszPath + 7, &format);
+    if (image == nullptr) return -9;
+    const std::string pasted = PastingName(pszPath);
+    return FinishLoad(image, format, pasted.c_str(), nullptr, 1, bKeepAspect);
   } else {
     format = GetFormatOfName(name.c_str());
   }
@@ -299,6 +339,9 @@ int CRoPicture::Load(HGDIOBJ hImage, int bKeepAspect) {
   return 0;
 }
 
+void CRoPicture::SetClipboardFunc(ClipboardFunc pFunc) { ClipboardReader() = pFunc; }
+CRoPicture::ClipboardFunc CRoPicture::GetClipboardFunc() { return ClipboardReader(); }
+
 int CRoPicture::LoadClipboard(int nKind, int bKeepAspect) {
   const char* kind = nKind == 1 ? "EMF" : nKind == 2 ? "WMF" : "BMP";
   char name[64];
@@ -343,7 +386,10 @@ int CRoPicture::CreateEmbedData() {
   head.Format = format;
   head.Size = static_cast<uint32_t>(bytes.size());
   head.Flags = (m_header.Flags & ~PICTHEAD_HANDLE) | PICTHEAD_EMBEDDED;
-  if (fromFile) std::strncpy(head.Name, name.c_str(), sizeof head.Name - 1);
+  // A real file keeps its path; a pasted or edited image keeps its name.
+  const char* own = m_header.Name;
+  const bool named = strncmp(own, "?Clip::", 7) == 0 || strncmp(own, "?Edit::", 7) == 0;
+  if (fromFile || named) std::strncpy(head.Name, fromFile ? name.c_str() : own, sizeof head.Name - 1);
   std::memcpy(block, &head, PICTHEAD_SIZE);
   std::memcpy(block + PICTHEAD_SIZE, bytes.data(), bytes.size());
   std::memcpy(&m_header, &head, PICTHEAD_SIZE);
