@@ -13,6 +13,7 @@
 #include "afx/afxfile.h"
 #include "base/RoPathString.h"
 #include "base/RoTempFile.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "entities/RoPicture.h"
 #include "figure/RoFig.h"
@@ -423,4 +424,86 @@ int CRoPicture::Save(const char* pszPath) {
     case PICTURE_FORMAT_DIP: return roImageSave(pszPath, static_cast<HBITMAP>(image), info) == 0 ? 1 : 0;
     default: return 0;
   }
+}
+
+namespace RoPictureLoad_detail {
+
+// Settles the information of an edited bitmap: colour stretch for colour
+// images, the palette and mono stretch for 1-bit ones.
+void TakeEditedColours(_PictureInfo* info, HBITMAP bm) {
+  const int bits = BitsPerPixel(bm);
+  if (bits > 1) {
+    info->Flags &= ~PICTINFO_COLORS;
+    info->Stretch = static_cast<uint8_t>((info->Stretch & 0xF0) | ((CRoDIB::GetPropColorStretchMode() + 1) & 0x0F));
+    return;
+  }
+  RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  if (bits == 1 && roSectionColours(bm, 1, table)) {
+    info->Color0 = RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue);
+    info->Color1 = RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue);
+    info->Flags |= PICTINFO_COLORS;
+    info->Stretch = static_cast<uint8_t>((info->Stretch & 0xF0) | ((CRoDIB::GetPropMonoStretchMode() + 1) & 0x0F));
+  }
+}
+
+}  // namespace RoPictureLoad_detail
+
+int CRoPicture::UpdateEmbed(HBITMAP hImage) {
+  CRoDtbRecord* rec = m_pRec;
+  CRoFig* fig = rec != nullptr ? rec->GetFig() : nullptr;
+  if (fig == nullptr || rec->GetElemNo() == 0 || fig->GetDtbCtrl() == nullptr) return -8;
+  _PictureExtraHeader* entry = GetPictureHeader(0);
+  if (entry == nullptr) return -1;
+  const _PictureInfo* info = GetInfo();
+  const int keepAspect = (entry->Flags & PICTHEAD_KEEP_ASPECT) != 0 || ((info->Flags & PICTINFO_ASPECT_VALID) != 0 &&
+                                                                        (info->Flags & PICTINFO_KEEP_ASPECT) != 0);
+  HBITMAP made = nullptr;
+  HBITMAP bitmap = hImage;
+  if (bitmap == nullptr) {
+    const bool loaded = entry->Handle == 0;
+    if (loaded) {
+      m_header.Handle = 0;
+      Load(nullptr, 0, 1);
+      entry = GetPictureHeader(0);
+      if (entry == nullptr) return -1;
+    }
+    HGDIOBJ own = PictureHandle(entry->Handle);
+    if (own == nullptr || GetObjectType(own) != OBJ_BITMAP) return -1;
+    bitmap = static_cast<HBITMAP>(own);
+    // The entry gives its image up below; no one else draws with it when this
+    // object holds every use of it.
+    if (loaded || entry->UseCount <= m_nHolds) made = bitmap;
+  }
+  entry->Flags &= ~PICTHEAD_HANDLE;
+  entry->Handle = 0;
+  entry->UseCount = 0;
+  m_header.Handle = 0;
+  m_header.Flags &= ~PICTHEAD_HANDLE;
+
+  CRoPicture edited;
+  std::memcpy(edited.GetInfo(), info, sizeof(_PictureInfo));
+  edited.Clear(0, 1);
+  _PictureInfo* out = edited.GetInfo();
+  out->ExtraID = 0;
+  int w = 0, h = 0;
+  BitsPerPixel(bitmap, &w, &h);
+  out->NativeWidth = w;
+  out->NativeHeight = h;
+  if (keepAspect && w >= 1) out->Height = out->Width * h / w;
+  const int loadResult = edited.Load(static_cast<HGDIOBJ>(bitmap), keepAspect);
+  if (loadResult >= 0) {
+    std::strcpy(edited.GetPictureHeader(1)->Name, "?Edit::");
+    if (hImage != nullptr) TakeEditedColours(out, hImage);
+  }
+  if (made != nullptr) DeleteObject(made);
+  if (loadResult < 0) return -1;
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  const int dtbNo = rec->GetDtbNo();
+  edited.SetElemNo(static_cast<int>(rec->GetElemNo()));
+  const int result = edited.Write(set, dtbNo | 0x10000, 1);
+  if (result <= 0) return result;
+  Detach();
+  if (set->Read(dtbNo, static_cast<DWORD>(result), rec) < 0) return -2;
+  Attach(rec);
+  return result;
 }
