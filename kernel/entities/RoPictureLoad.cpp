@@ -159,7 +159,7 @@ std::string PastingName(const char* pszPath) {
   const char* end = std::strstr(kind, "::");
   const std::string stem(pszPath, end != nullptr ? static_cast<size_t>(end + 2 - pszPath) : std::strlen(pszPath));
   const time_t now = time(nullptr);
-  struct tm t{};
+  struct tm t {};
   localtime_r(&now, &t);
   char name[sizeof(_PictureExtraHeader::Name)];
   std::snprintf(name, sizeof name, "%s#%04d/%02d/%02d %02d:%02d.%02d", stem.c_str(), t.tm_year + 1900, t.tm_mon + 1,
@@ -455,8 +455,8 @@ int CRoPicture::UpdateEmbed(HBITMAP hImage) {
   _PictureExtraHeader* entry = GetPictureHeader(0);
   if (entry == nullptr) return -1;
   const _PictureInfo* info = GetInfo();
-  const int keepAspect = (entry->Flags & PICTHEAD_KEEP_ASPECT) != 0 || ((info->Flags & PICTINFO_ASPECT_VALID) != 0 &&
-                                                                        (info->Flags & PICTINFO_KEEP_ASPECT) != 0);
+  const int keepAspect = (entry->Flags & PICTHEAD_KEEP_ASPECT) != 0 ||
+                         ((info->Flags & PICTINFO_ASPECT_VALID) != 0 && (info->Flags & PICTINFO_KEEP_ASPECT) != 0);
   HBITMAP made = nullptr;
   HBITMAP bitmap = hImage;
   if (bitmap == nullptr) {
