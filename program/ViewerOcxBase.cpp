@@ -23,11 +23,13 @@
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoDlgArcExtract.h"
 #include "file/archive/RoVirtualFile.h"
+#include "entities/RoPicture.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "search/RoSch.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
+#include "ui/uiclipboard.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
 #include "view/RoVFont.h"
@@ -145,6 +147,12 @@ int CViewerOcxBase::InitModules() {
   if (_roOle_InitInstance() != 0) return 0;
   // Searches break off when the mouse moves: the kernel reads the cursor here.
   CRoSch::SetCursorPosFunc([](POINT* pt) -> int { return ::GetCursorPos(pt) ? 1 : 0; });
+  // Pasted pictures read the window system's clipboard here. Seam: metafile
+  // formats ("image/x-emf", "image/x-wmf") are offered once the platform's GDI
+  // holds metafile bytes; only bitmaps are read.
+  CRoPicture::SetClipboardFunc([](UINT format) -> HGDIOBJ {
+    return format == 2 ? static_cast<HGDIOBJ>(brask::ui::GetClipboardBitmap()) : nullptr;
+  });
   return 1;
 }
 
@@ -451,6 +459,7 @@ int CViewerOcxBase::ExitInstance() {
   ExitFigManager();
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
   CRoSch::SetCursorPosFunc(nullptr);
+  CRoPicture::SetClipboardFunc(nullptr);
   return 0;
 }
 

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
 #include "afx/afxfile.h"
 #include "base/RoPathString.h"
 #include "base/RoTempFile.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "entities/RoPicture.h"
 #include "figure/RoFig.h"
@@ -127,6 +129,44 @@ bool IsImage(HGDIOBJ h) {
   return t == OBJ_BITMAP || t == OBJ_METAFILE || t == OBJ_ENHMETAFILE;
 }
 
+CRoPicture::ClipboardFunc& ClipboardReader() {
+  static CRoPicture::ClipboardFunc reader = nullptr;
+  return reader;
+}
+
+constexpr UINT kClipBitmap = 2;
+
+// The clipboard's image of the kind named after "?Clip::" as a DIB section
+// the caller owns, with its format; null when the clipboard holds none.
+HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat) {
+  if (strncasecmp(pszKind, "BMP::", 5) != 0) {
+    // Seam: metafiles on the clipboard ("WMF::", "EMF::") are read once the
+    // platform's GDI holds metafile bytes; until then nothing is pasted.
+    return nullptr;
+  }
+  if (ClipboardReader() == nullptr) return nullptr;
+  HGDIOBJ read = ClipboardReader()(kClipBitmap);
+  if (read == nullptr) return nullptr;
+  HBITMAP copy = GetObjectType(read) == OBJ_BITMAP ? CRoDIB::CopyImage(static_cast<HBITMAP>(read)) : nullptr;
+  DeleteObject(read);
+  *pFormat = PICTURE_FORMAT_BMP;
+  return copy;
+}
+
+// "?Clip::BMP::" and the like followed by "#" and the local time of pasting.
+std::string PastingName(const char* pszPath) {
+  const char* kind = pszPath + 7;
+  const char* end = std::strstr(kind, "::");
+  const std::string stem(pszPath, end != nullptr ? static_cast<size_t>(end + 2 - pszPath) : std::strlen(pszPath));
+  const time_t now = time(nullptr);
+  struct tm t {};
+  localtime_r(&now, &t);
+  char name[sizeof(_PictureExtraHeader::Name)];
+  std::snprintf(name, sizeof name, "%s#%04d/%02d/%02d %02d:%02d.%02d", stem.c_str(), t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return name;
+}
+
 }  // namespace RoPictureLoad_detail
 
 using namespace RoPictureLoad_detail;
@@ -210,9 +250,10 @@ int CRoPicture::Load(const char* pszPath, int bEmbed, int bKeepAspect) {
     }
     name = temp.GetString();
   } else if (withPath && strncasecmp(pszPath, "?Clip::", 7) == 0) {
-    // Seam: the clipboard reader of the window-system interface is not
-    // installed in the kernel yet; a pasted image cannot be read.
-    return -9;
+    image = ReadClipboard(pszPath + 7, &format);
+    if (image == nullptr) return -9;
+    const std::string pasted = PastingName(pszPath);
+    return FinishLoad(image, format, pasted.c_str(), nullptr, 1, bKeepAspect);
   } else {
     format = GetFormatOfName(name.c_str());
   }
@@ -299,6 +340,9 @@ int CRoPicture::Load(HGDIOBJ hImage, int bKeepAspect) {
   return 0;
 }
 
+void CRoPicture::SetClipboardFunc(ClipboardFunc pFunc) { ClipboardReader() = pFunc; }
+CRoPicture::ClipboardFunc CRoPicture::GetClipboardFunc() { return ClipboardReader(); }
+
 int CRoPicture::LoadClipboard(int nKind, int bKeepAspect) {
   const char* kind = nKind == 1 ? "EMF" : nKind == 2 ? "WMF" : "BMP";
   char name[64];
@@ -343,7 +387,10 @@ int CRoPicture::CreateEmbedData() {
   head.Format = format;
   head.Size = static_cast<uint32_t>(bytes.size());
   head.Flags = (m_header.Flags & ~PICTHEAD_HANDLE) | PICTHEAD_EMBEDDED;
-  if (fromFile) std::strncpy(head.Name, name.c_str(), sizeof head.Name - 1);
+  // A real file keeps its path; a pasted or edited image keeps its name.
+  const char* own = m_header.Name;
+  const bool named = strncmp(own, "?Clip::", 7) == 0 || strncmp(own, "?Edit::", 7) == 0;
+  if (fromFile || named) std::strncpy(head.Name, fromFile ? name.c_str() : own, sizeof head.Name - 1);
   std::memcpy(block, &head, PICTHEAD_SIZE);
   std::memcpy(block + PICTHEAD_SIZE, bytes.data(), bytes.size());
   std::memcpy(&m_header, &head, PICTHEAD_SIZE);
@@ -377,4 +424,86 @@ int CRoPicture::Save(const char* pszPath) {
     case PICTURE_FORMAT_DIP: return roImageSave(pszPath, static_cast<HBITMAP>(image), info) == 0 ? 1 : 0;
     default: return 0;
   }
+}
+
+namespace RoPictureLoad_detail {
+
+// Settles the information of an edited bitmap: colour stretch for colour
+// images, the palette and mono stretch for 1-bit ones.
+void TakeEditedColours(_PictureInfo* info, HBITMAP bm) {
+  const int bits = BitsPerPixel(bm);
+  if (bits > 1) {
+    info->Flags &= ~PICTINFO_COLORS;
+    info->Stretch = static_cast<uint8_t>((info->Stretch & 0xF0) | ((CRoDIB::GetPropColorStretchMode() + 1) & 0x0F));
+    return;
+  }
+  RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  if (bits == 1 && roSectionColours(bm, 1, table)) {
+    info->Color0 = RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue);
+    info->Color1 = RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue);
+    info->Flags |= PICTINFO_COLORS;
+    info->Stretch = static_cast<uint8_t>((info->Stretch & 0xF0) | ((CRoDIB::GetPropMonoStretchMode() + 1) & 0x0F));
+  }
+}
+
+}  // namespace RoPictureLoad_detail
+
+int CRoPicture::UpdateEmbed(HBITMAP hImage) {
+  CRoDtbRecord* rec = m_pRec;
+  CRoFig* fig = rec != nullptr ? rec->GetFig() : nullptr;
+  if (fig == nullptr || rec->GetElemNo() == 0 || fig->GetDtbCtrl() == nullptr) return -8;
+  _PictureExtraHeader* entry = GetPictureHeader(0);
+  if (entry == nullptr) return -1;
+  const _PictureInfo* info = GetInfo();
+  const int keepAspect = (entry->Flags & PICTHEAD_KEEP_ASPECT) != 0 ||
+                         ((info->Flags & PICTINFO_ASPECT_VALID) != 0 && (info->Flags & PICTINFO_KEEP_ASPECT) != 0);
+  HBITMAP made = nullptr;
+  HBITMAP bitmap = hImage;
+  if (bitmap == nullptr) {
+    const bool loaded = entry->Handle == 0;
+    if (loaded) {
+      m_header.Handle = 0;
+      Load(nullptr, 0, 1);
+      entry = GetPictureHeader(0);
+      if (entry == nullptr) return -1;
+    }
+    HGDIOBJ own = PictureHandle(entry->Handle);
+    if (own == nullptr || GetObjectType(own) != OBJ_BITMAP) return -1;
+    bitmap = static_cast<HBITMAP>(own);
+    // The entry gives its image up below; no one else draws with it when this
+    // object holds every use of it.
+    if (loaded || entry->UseCount <= m_nHolds) made = bitmap;
+  }
+  entry->Flags &= ~PICTHEAD_HANDLE;
+  entry->Handle = 0;
+  entry->UseCount = 0;
+  m_header.Handle = 0;
+  m_header.Flags &= ~PICTHEAD_HANDLE;
+
+  CRoPicture edited;
+  std::memcpy(edited.GetInfo(), info, sizeof(_PictureInfo));
+  edited.Clear(0, 1);
+  _PictureInfo* out = edited.GetInfo();
+  out->ExtraID = 0;
+  int w = 0, h = 0;
+  BitsPerPixel(bitmap, &w, &h);
+  out->NativeWidth = w;
+  out->NativeHeight = h;
+  if (keepAspect && w >= 1) out->Height = out->Width * h / w;
+  const int loadResult = edited.Load(static_cast<HGDIOBJ>(bitmap), keepAspect);
+  if (loadResult >= 0) {
+    std::strcpy(edited.GetPictureHeader(1)->Name, "?Edit::");
+    if (hImage != nullptr) TakeEditedColours(out, hImage);
+  }
+  if (made != nullptr) DeleteObject(made);
+  if (loadResult < 0) return -1;
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  const int dtbNo = rec->GetDtbNo();
+  edited.SetElemNo(static_cast<int>(rec->GetElemNo()));
+  const int result = edited.Write(set, dtbNo | 0x10000, 1);
+  if (result <= 0) return result;
+  Detach();
+  if (set->Read(dtbNo, static_cast<DWORD>(result), rec) < 0) return -2;
+  Attach(rec);
+  return result;
 }

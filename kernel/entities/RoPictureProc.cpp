@@ -3,6 +3,7 @@
 // image entries.
 #include "entities/RoPictureProc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -225,6 +226,33 @@ int CRoPictureProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
 
 int CRoPictureProc::DtbWrite(CRoDtbRecord*) { return 1; }
 
+namespace {
+
+// Embeds the linked image of a record being updated. The picture works on a
+// copy read from the store, carrying the information being written; the
+// embedded result's information goes back into the record, which the store
+// writes after this hook.
+void EmbedLinked(CRoDtbRecord* pRec, _PictureInfo* pInfo, DWORD nInfoSize) {
+  CRoFig* fig = pRec->GetFig();
+  CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+  CRoDtbRecord copy;
+  if (set == nullptr || set->Read(pRec->GetDtbNo(), pRec->GetElemNo(), &copy) < 0) return;
+  DWORD copySize = 0;
+  auto* stored = static_cast<_PictureInfo*>(const_cast<void*>(copy.GetExAttr("CRoPictureProc", &copySize)));
+  if (stored == nullptr || copySize < PICTINFO_OLD_SIZE) return;
+  std::memcpy(stored, pInfo, std::min(copySize, nInfoSize));
+  CRoPicture picture;
+  if (!picture.Attach(&copy) || picture.UpdateEmbed(nullptr) <= 0) return;
+  if (const _PictureInfo* embedded = CRoPicture::GetInfo(&copy, 0)) {
+    const uint32_t work = pInfo->Work;
+    std::memcpy(pInfo, embedded, std::min<DWORD>(nInfoSize, sizeof(_PictureInfo)));
+    pInfo->Work = work;
+    pInfo->Flags &= ~PICTINFO_TO_EMBED;
+  }
+}
+
+}  // namespace
+
 int CRoPictureProc::DtbUpdate(CRoDtbRecord* pRec) {
   if (pRec == nullptr || pRec->GetDtbRecordPtr() == nullptr) return 1;
   DWORD size = 0;
@@ -243,10 +271,7 @@ int CRoPictureProc::DtbUpdate(CRoDtbRecord* pRec) {
     const bool toEmbed = (info->Flags & PICTINFO_TO_EMBED) != 0;
     entry->Flags |= PICTHEAD_CHANGED;
     info->Flags &= ~PICTINFO_TO_EMBED;
-    if (toEmbed && !(entry->Flags & PICTHEAD_EMBEDDED) && entrySize <= PICTHEAD_SIZE) {
-      // Seam: turning a linked image into an embedded one (UpdateEmbed)
-      // comes with the image editing; the image stays linked.
-    }
+    if (toEmbed && !(entry->Flags & PICTHEAD_EMBEDDED) && entrySize <= PICTHEAD_SIZE) EmbedLinked(pRec, info, size);
   }
   info->Flags &= ~PICTINFO_TO_EMBED;
   return 1;

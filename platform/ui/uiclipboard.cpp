@@ -2,11 +2,13 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
 #include "ui/uiclipboard.h"
 
 #include <cctype>
+#include <cstring>
 #include <mutex>
 #include <sstream>
 
@@ -17,6 +19,8 @@ struct Store {
   std::mutex lock;
   std::vector<std::string> paths;
   bool cut = false;
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
 };
 
 Store& Local() {
@@ -101,6 +105,8 @@ void SetClipboardFiles(const std::vector<std::string>& paths, bool cut) {
   std::lock_guard<std::mutex> guard(Local().lock);
   Local().paths = paths;
   Local().cut = cut;
+  Local().width = Local().height = 0;
+  Local().pixels.clear();
 }
 
 std::vector<std::string> GetClipboardFiles(bool* cut) {
@@ -133,6 +139,65 @@ void ClearClipboardFiles() {
   std::lock_guard<std::mutex> guard(Local().lock);
   Local().paths.clear();
   Local().cut = false;
+}
+
+void SetClipboardImage(int width, int height, const uint32_t* pixels) {
+  const bool empty = width < 1 || height < 1 || pixels == nullptr;
+  if (QtClipboard()) {
+    if (empty) {
+      QGuiApplication::clipboard()->clear();
+      return;
+    }
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(image.scanLine(y), pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+    QGuiApplication::clipboard()->setImage(image);
+    return;
+  }
+  std::lock_guard<std::mutex> guard(Local().lock);
+  Local().paths.clear();
+  Local().cut = false;
+  Local().width = empty ? 0 : width;
+  Local().height = empty ? 0 : height;
+  Local().pixels.assign(pixels, empty ? pixels : pixels + static_cast<size_t>(width) * height);
+}
+
+namespace {
+
+HBITMAP Section(int width, int height, void** bits) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+}  // namespace
+
+HBITMAP GetClipboardBitmap() {
+  if (QtClipboard()) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasImage()) return nullptr;
+    const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || image.width() < 1 || image.height() < 1) return nullptr;
+    void* bits = nullptr;
+    HBITMAP bm = Section(image.width(), image.height(), &bits);
+    if (bm == nullptr || bits == nullptr) return bm;
+    const size_t row = static_cast<size_t>(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y)
+      std::memcpy(static_cast<char*>(bits) + row * y, image.constScanLine(y), row);
+    return bm;
+  }
+  std::lock_guard<std::mutex> guard(Local().lock);
+  const Store& store = Local();
+  if (store.width < 1 || store.height < 1) return nullptr;
+  void* bits = nullptr;
+  HBITMAP bm = Section(store.width, store.height, &bits);
+  if (bm != nullptr && bits != nullptr) std::memcpy(bits, store.pixels.data(), store.pixels.size() * 4);
+  return bm;
 }
 
 }  // namespace brask::ui

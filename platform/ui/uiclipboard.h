@@ -4,8 +4,11 @@
 // in-process store, so the headless side behaves the same.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gdi/wingdi.h"
 
 namespace brask::ui {
 
@@ -15,6 +18,13 @@ void SetClipboardFiles(const std::vector<std::string>& paths, bool cut);
 // Empty when it holds no file list.
 std::vector<std::string> GetClipboardFiles(bool* cut);
 void ClearClipboardFiles();
+
+// Puts an image on the clipboard: width x height pixels, top row first, each
+// 32 bits (blue, green, red, alpha in memory). An empty image clears it.
+void SetClipboardImage(int width, int height, const uint32_t* pixels);
+// The clipboard's image as a new 32-bit top-down DIB section the caller
+// deletes; null when the clipboard holds no image.
+HBITMAP GetClipboardBitmap();
 
 // "file://" URL of an absolute path, with every byte outside the unreserved
 // set percent-encoded; and back (empty for anything but a local file URL).

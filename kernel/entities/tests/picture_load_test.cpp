@@ -268,4 +268,55 @@ TEST(PictureLoad, MemoryBitmapsAreCopiedAndEmbedded) {
   DeleteObject(bm);
 }
 
+// The program's clipboard reader stand-in: a 24-bit cross for format 2.
+int g_clipReads = 0;
+HGDIOBJ ClipCross(UINT format) {
+  ++g_clipReads;
+  return format == 2 ? static_cast<HGDIOBJ>(Cross(10, 6, 24)) : nullptr;
+}
+
+TEST(PictureClipboard, PastedBitmapsAreNamedWithTheTimeAndEmbedded) {
+  CRoPicture::SetClipboardFunc(ClipCross);
+  CRoPicture p;
+  ASSERT_EQ(p.LoadClipboard(0, 1), 0);
+  const std::string name = p.GetPictureHeader(1)->Name;
+  ASSERT_EQ(name.rfind("?Clip::BMP::#", 0), 0u) << name;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  EXPECT_EQ(std::sscanf(name.c_str() + 13, "%4d/%2d/%2d %2d:%2d.%2d", &y, &mo, &d, &h, &mi, &sec), 6) << name;
+  EXPECT_EQ(name.size(), 13u + 19u);
+  EXPECT_GE(y, 2000);
+  EXPECT_EQ(p.GetFileName(), nullptr) << "a pasted image names no file";
+  EXPECT_EQ(V(p.GetInfo()->Format), 13u);
+  EXPECT_NE(V(p.GetInfo()->Flags) & PICTINFO_KEEP_ASPECT, 0u);
+  int w = 0;
+  EXPECT_EQ(Bits(p.GetImage(), &w), 24);
+  EXPECT_EQ(w, 10);
+  ASSERT_GE(p.GetDataSize(), 300) << "embedded";
+  EXPECT_NE(V(static_cast<const _PictureExtraHeader*>(p.GetData())->Flags) & PICTHEAD_EMBEDDED, 0u);
+  EXPECT_EQ(V(static_cast<const _PictureExtraHeader*>(p.GetData())->Format), 11u);
+  EXPECT_EQ(std::string(static_cast<const _PictureExtraHeader*>(p.GetData())->Name), name)
+      << "the stored entry keeps the pasting name";
+  CRoPicture::SetClipboardFunc(nullptr);
+}
+
+TEST(PictureClipboard, NothingToPasteGivesNoImageAndChangesNothing) {
+  struct Case {
+    CRoPicture::ClipboardFunc reader;
+    int kind;
+  } cases[] = {{nullptr, 0}, {[](UINT) -> HGDIOBJ { return nullptr; }, 0}, {ClipCross, 1}, {ClipCross, 2}};
+  for (const Case& c : cases) {
+    CRoPicture::SetClipboardFunc(c.reader);
+    CRoPicture p;
+    EXPECT_EQ(p.LoadClipboard(c.kind, 0), -9) << c.kind;
+    EXPECT_EQ(p.GetImage(), nullptr);
+    EXPECT_EQ(p.GetPictureHeader(1)->Name[0], 0);
+    EXPECT_EQ(p.GetDataSize(), 0);
+  }
+  // A pen offered as the bitmap is refused and deleted.
+  CRoPicture::SetClipboardFunc([](UINT) -> HGDIOBJ { return CreatePen(PS_SOLID, 1, 0); });
+  CRoPicture p;
+  EXPECT_EQ(p.Load("?clip::bmp::", 0, 0), -9);
+  CRoPicture::SetClipboardFunc(nullptr);
+}
+
 }  // namespace picture_load_test

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <stdlib.h>
 
 #include "ViewSheet.h"
+#include "afx/afxfile.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
@@ -19,6 +23,8 @@
 #include "figure/RoFigAttrConv.h"
 #include "gdi/wingdi.h"
 #include "search/RoElemMask.h"
+#include "view/RoDIB.h"
+#include "view/RoImageFile.h"
 
 namespace picture_proc_test {
 
@@ -313,6 +319,103 @@ TEST(PictureDraw, PixelLookupUnderADrawingPoint) {
   EXPECT_EQ(at.x, 0);
   EXPECT_EQ(inside, -1);
   DeleteObject(bm);
+}
+
+// Embedding at the next update ----------------------------------------------------------------
+
+std::vector<BYTE> SaveDrawing(CRoFig& fig) {
+  CMemFile file(1 << 16);
+  EXPECT_EQ(fig.SerializeFile(file, CArchive::store), 1);
+  std::vector<BYTE> out(static_cast<size_t>(file.GetLength()));
+  file.SeekToBegin();
+  if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
+  return out;
+}
+
+TEST(PictureHooks, UpdatingALinkedPictureMarkedForEmbeddingEmbedsItsImage) {
+  char tmpl[] = "/tmp/picture_embed_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, image = dir + "/a.png";
+  HBITMAP bm = Banded(8, 6, RGB(250, 250, 250), RGB(0, 0, 200));
+  int io[2] = {0, 0};
+  ASSERT_EQ(roImageSave(image.c_str(), bm, io), 0);
+  DeleteObject(bm);
+  std::vector<BYTE> saved;
+  int a = 0, b = 0;
+  {
+    Sheet s;
+    s.set->StopDisplay(s.std);
+    a = WritePicture(s.set, s.std, image.c_str(), {0, 0}, 4, 2, 0, nullptr, PICTINFO_TO_EMBED);
+    b = WritePicture(s.set, s.std, "/img/unmarked.png", {9, 0}, 4, 2);
+    for (int no : {a, b}) {
+      CRoDtbRecord r;
+      ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(no), &r), 0);
+      EXPECT_NE(s.set->UpdateRecord(r, 1, 0), 0);
+    }
+    CRoDtbRecord r;
+    ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(a), &r), 0);
+    const _PictureInfo* info = CRoPicture::GetInfo(&r, 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(V(info->Flags) & PICTINFO_TO_EMBED, 0u);
+    EXPECT_DOUBLE_EQ(V(info->Width), 4.0);
+    CRoExtraDataVariable var;
+    ASSERT_TRUE(CRoPicture::GetExtraData(&s.fig, &var));
+    DWORD size = 0;
+    const auto* entry = static_cast<const _PictureExtraHeader*>(var.GetData(info->ExtraID, &size));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_GT(size, 296u) << "the image bytes are in the entry";
+    EXPECT_NE(V(entry->Flags) & PICTHEAD_EMBEDDED, 0u);
+    EXPECT_STREQ(entry->Name, "?Edit::");
+    ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(b), &r), 0);
+    const _PictureExtraHeader* linked = Entry(s.fig, CRoPicture::GetInfo(&r, 0)->ExtraID);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(V(linked->Flags) & PICTHEAD_EMBEDDED, 0u) << "an unmarked picture stays linked";
+    saved = SaveDrawing(s.fig);
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+  CRoFig fig;
+  CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
+  ASSERT_NE(fig.SerializeFile(file, CArchive::load), 0);
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  CRoDtbRecord r;
+  ASSERT_GE(set->Read(set->FindName(DTBCTRL_STANDARD_NAME), static_cast<DWORD>(a), &r), 0);
+  CRoPicture back(&r);
+  ASSERT_TRUE(back.IsAttached());
+  ASSERT_EQ(back.Load(nullptr, 0, 0), 0) << "the reopened drawing shows the image without its file";
+  BITMAP info{};
+  ASSERT_TRUE(GetObjectA(back.GetImage(), sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 8);
+  EXPECT_EQ(info.bmHeight == 6 || info.bmHeight == -6, true);
+}
+
+TEST(PictureUpdateEmbed, AnEditedBitmapReplacesTheImageKeepingTheAspect) {
+  Sheet s;
+  s.set->StopDisplay(s.std);
+  HBITMAP first = Banded(4, 4, RGB(255, 255, 255), RGB(0, 0, 0));
+  const int a = WritePicture(s.set, s.std, nullptr, {0, 0}, 50, 50, 0, first);
+  DeleteObject(first);
+  CRoPicture detached;
+  HBITMAP edit = Banded(200, 100, RGB(10, 20, 30), RGB(200, 0, 0));
+  EXPECT_EQ(detached.UpdateEmbed(edit), -8);
+  CRoDtbRecord r;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(a), &r), 0);
+  CRoPicture p(&r);
+  p.GetInfo()->Flags |= PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT;
+  EXPECT_EQ(p.UpdateEmbed(edit), a);
+  DeleteObject(edit);
+  CRoDtbRecord again;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(a), &again), 0);
+  const _PictureInfo* info = CRoPicture::GetInfo(&again, 0);
+  ASSERT_NE(info, nullptr);
+  EXPECT_DOUBLE_EQ(V(info->Width), 50.0);
+  EXPECT_DOUBLE_EQ(V(info->Height), 25.0);
+  EXPECT_EQ(V(info->Flags) & PICTINFO_COLORS, 0u);
+  EXPECT_EQ(V(info->Stretch) & 0x0F, (CRoDIB::GetPropColorStretchMode() + 1) & 0x0F);
+  CRoPicture shown(&again);
+  ASSERT_EQ(shown.Load(nullptr, 0, 0), 0);
+  BITMAP bm{};
+  ASSERT_TRUE(GetObjectA(shown.GetImage(), sizeof bm, &bm));
+  EXPECT_EQ(bm.bmWidth, 200);
 }
 
 }  // namespace picture_proc_test

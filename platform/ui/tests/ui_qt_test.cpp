@@ -20,6 +20,7 @@
 #include "gdi/wingdi.h"
 #include "gdi/winicon.h"
 #include "win/codepage.h"
+#include "ui/uiclipboard.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
@@ -201,6 +202,22 @@ TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
   SetCursor(nullptr);
   EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
   DestroyIcon(icon);
+}
+
+TEST(UiQtClipboard, ImagesGoThroughTheSystemClipboard) {
+  App();
+  const uint32_t px[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+  brask::ui::SetClipboardImage(2, 2, px);
+  HBITMAP bm = brask::ui::GetClipboardBitmap();
+  ASSERT_NE(bm, nullptr);
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObjectA(bm, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmWidth, 2);
+  EXPECT_EQ(ds.dsBm.bmBitsPixel, 32);
+  EXPECT_EQ(static_cast<const uint32_t*>(ds.dsBm.bmBits)[2], 0xFFFF0000u);
+  DeleteObject(bm);
+  brask::ui::SetClipboardImage(0, 0, nullptr);
+  EXPECT_EQ(brask::ui::GetClipboardBitmap(), nullptr);
 }
 
 }  // namespace ui_qt_test
