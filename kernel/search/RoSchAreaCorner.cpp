@@ -528,20 +528,17 @@ int CRoSchArea::LoopElemCornerInfoEllipse(int side, const CStLine& st, DtEllipse
   const DPoint t = st.point;
   const double a = st.angle, r1 = pPiece->radius1;
   if (ElpFull(*pPiece)) {
+    // A whole ellipse stays whole, starting and ending at the junction, like a whole circle.
     const double s = ElpParam(*pPiece, t);
-    pPiece->start = s;
-    pPiece->end = s + 360;
-    pPiece->flags = static_cast<uint16_t>(pPiece->flags & ~(DTARC_FULL | DTARC_CW));
+    pPiece->start = pPiece->end = s;
+    pPiece->flags = static_cast<uint16_t>((pPiece->flags | DTARC_FULL) & ~DTARC_CW);
     const double d = roCaAngleSub(a, ElpTangent(*pPiece, s));
     bool cw;
     if (StraightOn(d, r1) || StraightBack(d, r1))
       cw = side < 0;
     else
       cw = (d > 0 ? -1 : 1) != side;
-    if (cw) {
-      pPiece->flags |= DTARC_CW;
-      pPiece->end = s - 360;
-    }
+    if (cw) pPiece->flags |= DTARC_CW;
   } else if (SamePt(t, ElpAt(*pPiece, pPiece->start))) {
     // As it is.
   } else if (SamePt(t, ElpAt(*pPiece, pPiece->end))) {

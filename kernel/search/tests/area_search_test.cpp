@@ -107,6 +107,9 @@ const double kLensArea = 2 * 25 * kLensHalf - 3 * 8;
 // Ramanujan's perimeter of the 8 by 4 ellipse.
 const double kEllipseLength = kPi * (3 * 12 - std::sqrt(28.0 * 20.0));
 const double kRoot2 = std::sqrt(2.0);
+// Four quarter pieces of the 8 x 4 ellipse between the crossings at 45 degrees
+// (parameters atan 2 to 180 - atan 2), integrated numerically.
+const double kCrossingEllipsesLength = 28.891255798871867;
 
 const AreaCase kCases[] = {
     {"square", [](Drawing& d) { d.Rect(0, 0, 10, 10); }, {5, 5}, 40, 100, {0, 0, 10, 10}},
@@ -223,6 +226,24 @@ const AreaCase kCases[] = {
      kEllipseLength,
      32 * kPi,
      {-8, -4, 8, 4}},
+    {"crossing ellipses",
+     [](Drawing& d) {
+       d.Ellipse(0, 0, 8, 4, 0);
+       d.Ellipse(0, 0, 4, 8, 0);
+     },
+     {0, 0.5},
+     kCrossingEllipsesLength,
+     128 * std::atan(0.5),
+     {-4, -4, 4, 4}},
+    {"circle touching an ellipse from inside",
+     [](Drawing& d) {
+       d.Ellipse(0, 0, 8, 4, 0);
+       d.Circle(6.5, 0, 1.5);
+     },
+     {6.5, 0.5},
+     3 * kPi,
+     2.25 * kPi,
+     {5, -1.5, 8, 1.5}},
     {"self-crossing polyline",
      [](Drawing& d) {
        d.Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
@@ -754,3 +775,4 @@ TEST(AreaCornerTest, DirectionAtARayCrossing) {
 }
 
 }  // namespace area_search_test
+
