@@ -17,6 +17,7 @@
 #include "search/RoLoop.h"
 #include "search/RoSch.h"
 #include "search/RoSchLoopDtbUtil.h"
+#include "view/RoViewCtrl.h"
 
 IMPLEMENT_DYNCREATE(CRoSchLoop, CRoFigObject)
 
@@ -359,6 +360,10 @@ int CRoSchLoop::OperationFixed2(int mode, int close, int kind, int* pAddress) {
     NodeEnd();
     return -1;
   }
+  // The current piece is drawn over in the system pen before the trace is redrawn.
+  CRoDtbRecord* piece = m_loopDtb.RefCurRecord();
+  CRoViewCtrl* views = GetFig() != nullptr ? GetFig()->GetViewCtrl() : nullptr;
+  if (views != nullptr && piece != nullptr && piece->GetEtype() != 0) views->Draw(piece, 0x10000);
   const int hidden = m_fixedDtb.StopDisplay();
   m_loopDtb.Draw(-1);
   CopyPieces(kind, closed);
