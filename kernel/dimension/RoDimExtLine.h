@@ -131,6 +131,8 @@ class CRoDimExtLineProc : public CRoDimEntityProc {
   CRoDtbRecord* FindInvisibleExtLine(CRoDtbRecord* pRec);
 
  private:
+  // The vertex of the angular dimension the line belongs to; false for none.
+  bool AngularVertex(CRoDtbRecord* pRec, DPoint* pVertex);
   // Reads the block; 1 when it holds construction data. An unreadable block
   // marks the record invalid.
   int ReadConstruction(CRoDtbRecord* pRec, DimExtLineAttr* pAttr);

@@ -13,6 +13,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/roCalRecord.h"
+#include "dimension/RoDimArc.h"
 #include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/RoDimension.h"
@@ -383,6 +384,17 @@ int CRoDimExtLineProc::ParmRecord(CRoDtbRecord* pRec, const DPoint* pOffset, con
   return 1;
 }
 
+// The vertex of the single angular dimension the line belongs to, when its
+// block is readable and valid.
+bool CRoDimExtLineProc::AngularVertex(CRoDtbRecord* pRec, DPoint* pVertex) {
+  CRoDtbRecord parent;
+  auto* proc = dynamic_cast<CRoDimArcProc*>(GetParentProc(pRec, &parent));
+  DimArcAttr arc{};
+  if (proc == nullptr || !proc->GetExAttr(&parent, &arc) || (arc.DimAttr & DIMATTR_INVALID) != 0) return false;
+  *pVertex = DPoint{arc.Vertex[0], arc.Vertex[1]};
+  return true;
+}
+
 int CRoDimExtLineProc::Extend(CRoDtbRecord* pRec, const DPoint* p, const DPoint* q) {
   if (pRec == nullptr || !pRec->IsLineType()) return CRoDimEntityProc::Extend(pRec, p, q);
   const double t = dimgeom::Tol();
@@ -393,9 +405,11 @@ int CRoDimExtLineProc::Extend(CRoDtbRecord* pRec, const DPoint* p, const DPoint*
   if (q != nullptr && dimgeom::Dist(N.start, N.end) < t) return 0;
   DimExtLineAttr a;
   if (ReadConstruction(pRec, &a)) {
-    // Seam: the vertex of an angular parent and the centre of an arc-length
-    // parent with radial extension lines wait for those kinds' block readers;
-    // until then a start moved onto them is not refused.
+    // Seam: the centre of an arc-length parent with radial extension lines
+    // waits for the arc-length kind; a start moved onto it is not refused yet.
+    DPoint vertex{};
+    const bool hasVertex = AngularVertex(pRec, &vertex);
+    if (hasVertex && p != nullptr && dimgeom::Dist(*p, vertex) < t) return 0;
     ReduceToPoint(&a, L.start);
     const DPoint foot = Foot(a);
     const double over = dimgeom::Dist(foot, L.end);
@@ -409,7 +423,11 @@ int CRoDimExtLineProc::Extend(CRoDtbRecord* pRec, const DPoint* p, const DPoint*
     if (q != nullptr && (turned || !dimgeom::SameDirection(dimgeom::Dir(L.end, *q), d))) {
       if (roCalOnlinCore(&L.end, &foot, q) != 0) return 0;
     }
-    if (p != nullptr) SetBasePoint(&a, dimgeom::Along(N.start, d2, -dimgeom::Dist(BasePoint(a), L.start)));
+    if (p != nullptr) {
+      SetBasePoint(&a, dimgeom::Along(N.start, d2, -dimgeom::Dist(BasePoint(a), L.start)));
+      const DPoint base = BasePoint(a);
+      if (hasVertex && roCalOnlinCore(&base, &N.end, &vertex) == 0) return 0;
+    }
     UpdateTwin(pRec, a, N);
     SetExAttr(pRec, &a);
   }

@@ -257,3 +257,34 @@ TEST(DimArcProc, RenderAgainstReference) {
 }
 
 }  // namespace dim_arcproc_test
+
+namespace dim_arcproc_test_vertex {
+
+using dim_fixture::Sheet;
+
+TEST(DimArcProc, ExtensionLinesAreNotExtendedOntoOrOverTheVertex) {
+  Sheet s;
+  auto d = std::make_unique<CRoDimArc>(&s.fig);
+  d->SetDimInfo(&s.info);
+  ASSERT_EQ(d->MakeDimension(DPoint{200, 40}, DPoint{40, 180}, DPoint{40, 40}, DPoint{140, 100}, nullptr), 1);
+  ASSERT_GT(d->Write(s.set, s.std, 0), 0);
+  CRoDimExtLineProc proc;
+  DWORD leg = 0;  // the extension line along y = 40, running towards the vertex
+  for (DWORD a : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(a);
+    DtLine l{};
+    if (proc.IsOwnRecord(&r) && r.GetDtLine(&l) && std::fabs(l.start.y - 40) < 1e-9 && std::fabs(l.end.y - 40) < 1e-9)
+      leg = a;
+  }
+  ASSERT_NE(leg, 0u);
+  struct Row {
+    DPoint p;
+    int result;
+  };
+  for (const Row& row : {Row{{40, 40}, 0}, Row{{20, 40}, 0}, Row{{220, 40}, 1}}) {
+    CRoDtbRecord r = s.ReadRec(leg);
+    EXPECT_EQ(proc.Extend(&r, &row.p, nullptr), row.result) << row.p.x;
+  }
+}
+
+}  // namespace dim_arcproc_test_vertex
