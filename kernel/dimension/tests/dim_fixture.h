@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "ViewSheet.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -19,6 +20,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/roFigCtrl.h"
+#include "view/RoVFont.h"
+#include "view/tests/vfont_test_util.h"
 
 namespace dim_fixture {
 
@@ -71,6 +74,25 @@ struct Sheet : brask_test::ViewSheet {
     EXPECT_GE(set->Read(std, a, &r), 0);
     return r;
   }
+};
+
+// A sheet whose settings draw extension lines with gap 1 and overshoot 2,
+// dimension line extensions of 5 and arrows at both ends, with a stroke font
+// of the digits installed while it lives.
+struct ChainSheet : Sheet {
+  brask_test::ScratchDir fontDir;
+  explicit ChainSheet(const char* dirName) : fontDir(dirName) {
+    EXPECT_EQ(vfont_test::WriteFont(fontDir.Path("d.vfd"), vfont_test::CodesOf("0123456789.")), 1);
+    CRoVFont::SetFontFilePath(fontDir.Path("d.vfd").c_str());
+    info.ELOffset = 1.0;
+    info.ELExtension = 2.0;
+    info.DLExtension = 5.0;
+    info.CharInfo.Attr.pen = 1;
+    info.LineAttr.startTip = 1;
+    info.LineAttr.endTip = 1;
+    fig.GetFigInt()->SetDimInfo(&info);
+  }
+  ~ChainSheet() { CRoVFont::SetFontFilePath(nullptr); }
 };
 
 }  // namespace dim_fixture

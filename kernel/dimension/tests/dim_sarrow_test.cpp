@@ -23,20 +23,8 @@ namespace dim_sarrow_test {
 
 using dim_fixture::Sheet;
 
-struct ArrowSheet : Sheet {
-  brask_test::ScratchDir fontDir{"dimsarrow"};
-  ArrowSheet() {
-    EXPECT_EQ(vfont_test::WriteFont(fontDir.Path("d.vfd"), vfont_test::CodesOf("0123456789.")), 1);
-    CRoVFont::SetFontFilePath(fontDir.Path("d.vfd").c_str());
-    info.ELOffset = 1.0;
-    info.ELExtension = 2.0;
-    info.DLExtension = 5.0;
-    info.CharInfo.Attr.pen = 1;
-    info.LineAttr.startTip = 1;
-    info.LineAttr.endTip = 1;
-    fig.GetFigInt()->SetDimInfo(&info);
-  }
-  ~ArrowSheet() { CRoVFont::SetFontFilePath(nullptr); }
+struct ArrowSheet : dim_fixture::ChainSheet {
+  ArrowSheet() : ChainSheet("dimsarrow") {}
   CRoDimLSerial* New() {
     auto* d = new CRoDimLSerial(&fig);
     d->SetDimInfo(&info);
