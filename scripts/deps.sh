@@ -9,7 +9,7 @@ PACKAGES=(
   libarchive-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev
   qt6-base-dev qt6-svg-dev libfontconfig-dev
   fonts-ipafont libfreetype-dev librecad-data python3-fonttools
-  libpolyclipping-dev libcpp-httplib-dev
+  libpolyclipping-dev libcpp-httplib-dev libemf2svg-dev
   7zip gcab libarchive-tools jlha-utils zip
 )
 missing=()
