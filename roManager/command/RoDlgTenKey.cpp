@@ -185,6 +185,8 @@ class TenKeyButton : public QPushButton {
  public:
   TenKeyButton(TenKeyWindow* window, UINT id, QWidget* parent) : QPushButton(parent), w_(window), id_(id) {
     setFocusPolicy(Qt::NoFocus);
+    // Never the dialog's default button: Return is the Enter key.
+    setAutoDefault(false);
     setObjectName(QString::number(id));
   }
   UINT id() const { return id_; }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -348,6 +349,10 @@ TEST_F(TenKeyPadTest, EnterNotifiesAndHidesShiftEnterKeepsItOpen) {
   Open();
   Show("12");
   ASSERT_TRUE(Dialog()->isVisible());
+  // A tool window that is shown without taking the activation.
+  EXPECT_TRUE(Dialog()->windowFlags() & Qt::Tool);
+  EXPECT_TRUE(Dialog()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+  EXPECT_TRUE(Dialog()->testAttribute(Qt::WA_ShowWithoutActivating));
   QTest::keyClick(Dialog(), Qt::Key_Return, Qt::ShiftModifier);
   QCoreApplication::processEvents();
   ASSERT_EQ(notes_.size(), 1u);
@@ -391,6 +396,20 @@ TEST_F(TenKeyPadTest, CancelAndRightReleaseHide) {
   Show("5");
   Dialog()->setEnabled(false);
   EXPECT_FALSE(Dialog()->isVisible()) << "disabling hides";
+}
+
+TEST_F(TenKeyPadTest, ClientAreaDragsThePad) {
+  Open();
+  Show("");
+  const QPoint before = Dialog()->pos();
+  const QPoint grip(2, Dialog()->height() - 2);  // the margin below the keys
+  QTest::mousePress(Dialog(), Qt::LeftButton, Qt::NoModifier, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
+                   QPointF(Dialog()->mapToGlobal(grip + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Dialog(), &move);
+  QTest::mouseRelease(Dialog(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(30, 20));
+  EXPECT_EQ(Dialog()->pos(), before + QPoint(30, 20));
+  EXPECT_TRUE(Dialog()->isVisible());
 }
 
 TEST_F(TenKeyPadTest, SingleCommandModeActsOnPress) {
