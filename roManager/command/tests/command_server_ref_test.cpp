@@ -87,6 +87,23 @@ TEST_F(RefServerTest, TwoReferencesGiveMidpointFootAndCrossing) {
   }
 }
 
+TEST_F(RefServerTest, TheResultTakesTheClickedCandidatesKindNotTheLastMoves) {
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(11, 80);
+  Move(120, 20.5);  // over line B: the shown candidate is a foot
+  // The click names tip (50, 80) without a move over it.
+  SchPoint tip{};
+  tip.nKind = SCHPOINT_TIP;
+  tip.nLayNo = 0;
+  tip.pt = DPoint{50, 80};
+  s->GetNavi()->SetOldInfo(&tip, fig_, 0);
+  s->OnCadEvent(eventInputCoord, 0);
+  EXPECT_EQ(l->GetCommandServer(), nullptr);
+  EXPECT_EQ(result_.nKind, 64);
+  EXPECT_EQ(Pt(result_.pt), "30,80");
+}
+
 TEST_F(RefServerTest, APolylineStandsForItsSegmentNearestThePick) {
   CmdLauncher* l = Launch(CCadCommand::opPoint);
   CCadsvRefMode* s = StartEx(l);
