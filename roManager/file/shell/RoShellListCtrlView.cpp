@@ -285,13 +285,10 @@ void CRoShellListCtrl::Window::PaintThumbnail(QPainter* painter, const QStyleOpt
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, false);
   painter->setBrush(Qt::NoBrush);
+  // An inside frame, pixel-exact: one aliased ring per pixel of the pen's width.
   const int penWidth = selected ? 3 : 1;
-  QPen pen(SysColor(selected ? COLOR_HIGHLIGHT : COLOR_GRAYTEXT), penWidth);
-  pen.setJoinStyle(Qt::MiterJoin);
-  painter->setPen(pen);
-  // Inside the frame: the pen's middle lies half its width within.
-  const qreal inset = penWidth / 2.0;
-  painter->drawRect(QRectF(frame).adjusted(inset, inset, -inset, -inset));
+  painter->setPen(QPen(SysColor(selected ? COLOR_HIGHLIGHT : COLOR_GRAYTEXT), 0));
+  for (int i = 0; i < penWidth; ++i) painter->drawRect(frame.adjusted(i, i, -i - 1, -i - 1));
   int bits = 0;
   const QImage image = BitmapImage(bitmap, &bits);
   if (!image.isNull()) {

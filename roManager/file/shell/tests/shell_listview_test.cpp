@@ -350,6 +350,46 @@ TEST_F(ShellListView, OwnerHearsOfShellChangesClicksAndRebuilds) {
   EXPECT_EQ(Count(LVN_ITEMCHANGED), 0);
 }
 
+TEST_F(ShellListView, ShellListedItemsAreBlueUnlessSelected) {
+  list_.SetViewStyle(CRoShellListCtrl::VIEW_DETAILS);
+  list_.m_bShellListed = TRUE;
+  list_.SetItemSelected(1, true);
+  QAbstractItemView* view = list_.GetCurrentView();
+  QImage shot = view->viewport()->grab().toImage();
+  auto blue = [&](int row) {
+    const QRect r = view->visualRect(list_.GetModel()->index(row, 0));
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        n += c.blue() > 150 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(blue(2), 10);
+  EXPECT_EQ(blue(1), 0);
+  // A folder listing draws in the text colour.
+  list_.m_bShellListed = FALSE;
+  shot = view->viewport()->grab().toImage();
+  EXPECT_EQ(blue(2), 0);
+}
+
+TEST_F(ShellListView, CopyFromAnExplicitFileListGivesEachFilesOwnFolder) {
+  fs::create_directory(dir_.Path("docs/deep"));
+  Write(dir_.Path("docs/deep/part.dxf"), 2);
+  list_.AddListFile(dir_.Path("docs/deep/part.dxf").c_str());
+  list_.AddListFile(dir_.Path("banana.dxf").c_str());
+  list_.RebuildList("*.*", "");
+  ASSERT_EQ(list_.GetItemCount(), 2);
+  for (int i = 0; i < 2; ++i) list_.SetItemSelected(i, true);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  bool cut = true;
+  std::vector<std::string> files = brask::ui::GetClipboardFiles(&cut);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{dir_.Path("banana.dxf"), dir_.Path("docs/deep/part.dxf")}));
+  EXPECT_FALSE(cut);
+}
+
 // The owner's thumbnails: item 0 gets a red bitmap, the others none.
 struct Thumbs {
   HBITMAP red = nullptr;
@@ -390,6 +430,18 @@ TEST_F(ShellListView, ThumbnailsComeFromTheOwnerAndWaitForTheEndOfAScrollDrag) {
     }
   EXPECT_GT(red, 70 * 50);
   EXPECT_LE(red, 80 * 60);
+  // Item 1 has no thumbnail: a gray frame with its large icon inside (the
+  // frame is centred on the item and may be wider than its text).
+  const QRect second = view->visualRect(list_.GetModel()->index(1, 0)).adjusted(-8, 0, 8, 0);
+  int gray = 0, ink = 0;
+  for (int y = second.top(); y <= second.bottom(); ++y)
+    for (int x = second.left(); x <= second.right(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      gray += c == QColor(109, 109, 109) ? 1 : 0;
+      ink += c.lightness() < 200 && c != QColor(109, 109, 109) ? 1 : 0;
+    }
+  EXPECT_GE(gray, 2 * (80 + 60) - 8);
+  EXPECT_GT(ink, 40);
 
   // While the scroll bar is dragged nothing is asked; the owner gets the range drawn at the end.
   QScrollBar* bar = view->verticalScrollBar();
