@@ -286,6 +286,10 @@ DWORD GetSysColor(int nIndex) {
       return RGB(255, 255, 255);
     case COLOR_INFOBK:
       return RGB(255, 255, 225);
+    case COLOR_HIGHLIGHT:
+      return RGB(0, 120, 215);
+    case COLOR_GRAYTEXT:
+      return RGB(109, 109, 109);
     default:  // the text colours
       return RGB(0, 0, 0);
   }

@@ -27,7 +27,10 @@
 #include "file/shell/RoSHFileInfo.h"
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellExtension.h"
+#include "ui/uifiletype.h"
+#include "ui/uilistview.h"
 #include "ui/uiqt.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/wintime.h"
 
@@ -121,9 +124,39 @@ int CRoShellListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CRoShellListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
-  if (m_pList->GetRecord(index.row()) == nullptr) return QVariant();
-  return brask::ui::QtString(m_pList->GetDisplayText(index.row(), index.column()));
+  if (!index.isValid() || m_pList->GetRecord(index.row()) == nullptr) return QVariant();
+  switch (role) {
+    case Qt::DisplayRole: return brask::ui::QtString(m_pList->GetDisplayText(index.row(), index.column()));
+    case Qt::DecorationRole:
+      if (index.column() != 0) return QVariant();
+      return roShellListIcon(m_pList->GetItemImage(index.row()), m_pList->IsFolderItem(index.row()) != 0);
+    case Qt::TextAlignmentRole: {
+      if (index.column() >= m_pList->GetColumnCount()) return QVariant();
+      const int format = m_pList->GetColumn(index.column()).format;
+      if (format & CRoShellListCtrl::LVCFMT_RIGHT) return int(Qt::AlignRight | Qt::AlignVCenter);
+      if (format & CRoShellListCtrl::LVCFMT_CENTER) return int(Qt::AlignHCenter | Qt::AlignVCenter);
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default: return QVariant();
+  }
+}
+
+bool CRoShellListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+  if (orientation != Qt::Horizontal || section < 0 || section >= m_pList->GetColumnCount()) return false;
+  CRoShellListCtrl::Column& column = m_pList->m_arrColumns[size_t(section)];
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    column.title = brask::Utf8ToCp932(value.toString().toStdString()).c_str();
+  } else if (role == Qt::TextAlignmentRole) {
+    const int align = value.toInt() & Qt::AlignHorizontal_Mask;
+    column.format = (column.format & ~(CRoShellListCtrl::LVCFMT_RIGHT | CRoShellListCtrl::LVCFMT_CENTER)) |
+                    (align & Qt::AlignRight     ? CRoShellListCtrl::LVCFMT_RIGHT
+                     : align & Qt::AlignHCenter ? CRoShellListCtrl::LVCFMT_CENTER
+                                                : 0);
+  } else {
+    return false;
+  }
+  emit headerDataChanged(Qt::Horizontal, section, section);
+  return true;
 }
 
 QVariant CRoShellListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -155,6 +188,7 @@ CRoShellListCtrl::CRoShellListCtrl()
     : m_pWorker(new DetailWorker), m_pModel(new CRoShellListModel(this)), m_pWatch(new FolderWatch) {}
 
 CRoShellListCtrl::~CRoShellListCtrl() {
+  m_pWnd.reset();
   StopDetailThread();
   for (CRoShellListColumnBase* column : m_arrColumnExt) delete column;
   m_arrColumnExt.clear();
@@ -169,17 +203,30 @@ void CRoShellListCtrl::InitList() {
   roShellCreateExtensions(RUNTIME_CLASS(CRoShellListColumnBase), m_dwColumnExtMask, objects);
   for (CObject* object : objects) m_arrColumnExt.push_back(static_cast<CRoShellListColumnBase*>(object));
   InsertOwnColumns();
-  // Seam: the font and the image lists come with the views.
+  // The icon table stands in for the system image lists.
+  m_nDriveIcon = m_nFolderIcon = brask::ui::FileIconIndex("/");
+  m_nFileIcon = brask::ui::FileIconIndex("/nonexistent/.*");
+  const char* home = ::getenv("HOME");
+  if (home != nullptr && *home != '\0') m_nFolderIcon = brask::ui::FileIconIndex(home);
   for (const char*& ext : m_pszArchiveExt) {
     const std::string probe = std::string("a") + ext;
     if (CRoArchive::CanHandle(probe.c_str()) == nullptr) ext = nullptr;
   }
   m_bInitialized = TRUE;
+  if (m_pWnd != nullptr) InitWindow();
 }
 
 _tLISTFILEINFO* CRoShellListCtrl::GetRecord(int index) const {
   if (index < 0 || index >= GetItemCount()) return nullptr;
   return m_arrItems[size_t(index)];
+}
+
+int CRoShellListCtrl::GetItemImage(int index) {
+  _tLISTFILEINFO* rec = GetRecord(index);
+  if (rec == nullptr) return -1;
+  FillDetails(rec);
+  std::lock_guard<std::mutex> lock(m_pWorker->lock);
+  return rec->nImage;
 }
 
 int CRoShellListCtrl::IsFolderItem(int index) const {
@@ -254,6 +301,7 @@ void CRoShellListCtrl::ClearList() {
   m_pModel->BeginReset();
   DeleteAllRecords();
   m_strFolder.Empty();
+  m_arrSelOrder.clear();
   m_nTotalSize = 0;
   m_nFileCount = 0;
   m_pModel->EndReset();
@@ -422,27 +470,36 @@ void CRoShellListCtrl::ListFiles() {
 
 void CRoShellListCtrl::RebuildList(const char* filter, const char* path) {
   StopDetailThread();
+  // Columns first: the rows are reset below.
+  InitList();
   m_pModel->BeginReset();
+  bool listed = false;
   try {
-    RebuildBody(filter, path);
+    listed = RebuildBody(filter, path);
   } catch (...) {
     // Whatever was listed so far stays.
+    listed = true;
   }
   m_bBusy = FALSE;
   m_pModel->EndReset();
+  SyncColumns();
   if (!m_arrDetailItems.empty()) StartDetailThread();
+  // The owner learns of every rebuild that listed.
+  if (listed) NotifyOwner(int(LVN_ITEMCHANGED), -2, LVIF_STATE);
 }
 
-void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
+bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   InitList();
   DeleteAllRecords();
   m_strFolder.Empty();
   m_nTotalSize = 0;
   m_nFileCount = 0;
+  m_arrSelOrder.clear();
+  m_nAnchorItem = m_nClickItem = -1;
   m_pWatch.reset(new FolderWatch);
-  if (filter == nullptr || path == nullptr) return;
-  if (*path == '\0' && !m_bFileListMode) return;
-  if (::strlen(path) >= kMaxPathBytes) return;
+  if (filter == nullptr || path == nullptr) return false;
+  if (*path == '\0' && !m_bFileListMode) return false;
+  if (::strlen(path) >= kMaxPathBytes) return false;
 
   CRoPathString folder(path);
   if (*path != '\0') folder.FolderString();
@@ -486,7 +543,7 @@ void CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
     SortByColumn(column, (m_nSortState & 1) != 0 ? -1 : 1);
   }
   if (!filled) m_arrDetailItems = m_arrItems;
-  // Seam: the owner's list-rebuilt notification comes with the views.
+  return true;
 }
 
 // ---- details
@@ -500,6 +557,16 @@ CString CRoShellListCtrl::RelativePath(const _tLISTFILEINFO* rec) const {
 
 void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
   const CString relative = RelativePath(rec);
+  if (rec->nImage < 0 && rec->pszName != nullptr) {
+    // By the name's extension only; a name without one takes the plain file's icon.
+    const char* ext = Extension(rec->pszName);
+    if ((rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0) {
+      rec->nImage = m_nDriveIcon;
+    } else if (*ext != '\0') {
+      rec->nImage = brask::ui::FileIconIndex(brask::OsPath((std::string("/nonexistent/x") + ext).c_str()));
+    }
+    if (rec->nImage < 0) rec->nImage = m_nFileIcon;
+  }
   if (rec->pszType == nullptr) {
     CString type;
     if (m_bArchiveMode) {
@@ -779,24 +846,33 @@ void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char*
   }
   if ((event & 0x2001F) == 0 || bits == 0 || names[0] == nullptr) return;
   int index = FindChanged(names[0], reference);
+  bool shown = false;
   if (index < 0) {
     if ((event & (SHCNE_CREATE | SHCNE_MKDIR)) == 0) return;
     index = AddChanged(reference, names[0], -1);
+    shown = true;
   } else if (bits == 3 && (event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) != 0) {
+    shown = true;
     // The replaced record stays counted once.
     if (!IsFolderItem(index)) {
       --m_nFileCount;
       m_nTotalSize -= m_arrItems[size_t(index)]->nSize;
     }
     AddChanged(reference, names[1], index);
+    // The renamed item's selection order entry stays valid: its index is kept.
   }
   if ((event & (SHCNE_DELETE | SHCNE_RMDIR)) != 0) {
     if ((event & SHCNE_DELETE) != 0) --m_nFileCount;
     RetireRecord(m_arrItems[size_t(index)]);
     m_arrItems.erase(m_arrItems.begin() + index);
     m_pModel->RowRemoved(index);
+    // Later entries of the selection order moved up by one.
+    RemoveFromSelOrder(index, index);
+    for (int& entry : m_arrSelOrder) entry -= entry > index ? 1 : 0;
+    if (m_nAnchorItem > index) --m_nAnchorItem;
+    if (m_nClickItem > index) --m_nClickItem;
   }
-  // Seam: the owner's item-changed notification comes with the views.
+  if (shown) NotifyOwner(NM_ITEMSHELLCHANGED, index, UINT(event));
 }
 
 // ---- columns
@@ -818,6 +894,8 @@ void CRoShellListCtrl::InsertColumns(const int* widths, int count, const int* fo
 }
 
 void CRoShellListCtrl::InsertOwnColumns() {
+  // The views learn of the columns at once.
+  m_pModel->BeginReset();
   static const int kWidths[OWN_COLUMNS] = {150, 150, -64, 102, 102, 40};
   static const UINT kTitles[OWN_COLUMNS] = {19205, 19206, 19306, 19351, 19208, 19005};
   const char* titles[OWN_COLUMNS];
@@ -833,7 +911,7 @@ void CRoShellListCtrl::InsertOwnColumns() {
       InsertColumns(&header.width, 1, &header.format, &title);
     }
   }
-  m_pModel->ColumnsChanged();
+  m_pModel->EndReset();
 }
 
 void CRoShellListCtrl::ShowLocationColumn() {
@@ -939,7 +1017,14 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
   if (column == 3 || column >= 5) {
     for (_tLISTFILEINFO* rec : m_arrItems) FillDetails(rec);
   }
-  // Seam: the selection order and focus are kept across the sort with the views.
+  // The selection order and the focus follow their records through the sort.
+  const int focus = GetFocusedItem();
+  if (focus >= 0) m_arrSelOrder.push_back(focus);
+  std::vector<const _tLISTFILEINFO*> remembered;
+  for (int entry : m_arrSelOrder) {
+    if (const _tLISTFILEINFO* rec = GetRecord(entry)) remembered.push_back(rec);
+  }
+  ClearSelection();
   if (m_arrItems.size() > 1) {
     if (!wasBusy) m_pModel->BeginRelayout();
     std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
@@ -947,5 +1032,25 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
     });
     if (!wasBusy) m_pModel->EndRelayout();
   }
+  std::unordered_map<const _tLISTFILEINFO*, int> newIndex;
+  for (const _tLISTFILEINFO* rec : remembered) newIndex.emplace(rec, -1);
+  for (int i = 0; i < GetItemCount() && !newIndex.empty(); ++i) {
+    auto it = newIndex.find(m_arrItems[size_t(i)]);
+    if (it != newIndex.end()) it->second = i;
+  }
+  m_arrSelOrder.clear();
+  int newFocus = -1;
+  for (size_t i = 0; i < remembered.size(); ++i) {
+    const int at = newIndex[remembered[i]];
+    if (focus >= 0 && i + 1 == remembered.size()) {
+      newFocus = at;
+    } else if (at >= 0) {
+      m_arrSelOrder.push_back(at);
+    }
+  }
+  if (!wasBusy) {
+    RestoreSelection(newFocus);
+  }
   m_bBusy = wasBusy;
+  SyncColumns();
 }

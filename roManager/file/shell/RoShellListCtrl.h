@@ -17,6 +17,10 @@
 
 class CRoShellListColumnBase;
 class CRoShellListCtrl;
+class QAbstractItemView;
+class QHeaderView;
+class QWidget;
+struct tagNMLVCUSTOMDRAW;
 
 struct _tLISTFILEINFO {
   // Folder mark: the item is a folder or is shown as one.
@@ -47,6 +51,8 @@ class CRoShellListModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Titles (display role) and alignments (text alignment role) of columns.
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
   void BeginReset() { beginResetModel(); }
   void EndReset() { endResetModel(); }
@@ -60,6 +66,9 @@ class CRoShellListModel : public QAbstractTableModel {
  private:
   CRoShellListCtrl* m_pList;
 };
+
+// The icon of an icon table index (a folder's or a file's when the table has none).
+QVariant roShellListIcon(int image, bool folder);
 
 class CRoShellListCtrl {
  public:
@@ -82,6 +91,8 @@ class CRoShellListCtrl {
   int GetItemCount() const { return int(m_arrItems.size()); }
   _tLISTFILEINFO* GetRecord(int index) const;
   int IsFolderItem(int index) const;
+  // The item's index in the icon table once its details are filled; -1 before.
+  int GetItemImage(int index);
   CString GetItemName(int index) const;
   CString GetItemLocation(int index) const;
   CString GetItemPath(int index) const;
@@ -96,6 +107,61 @@ class CRoShellListCtrl {
   int GetDetailExitCode() const { return m_nDetailExit.load(); }
 
   CRoShellListModel* GetModel() { return m_pModel; }
+
+  // ---- the window: views, thumbnails, selection and keys
+  enum : int { VIEW_THUMBNAILS = 0, VIEW_LARGE_ICONS, VIEW_SMALL_ICONS, VIEW_LIST, VIEW_DETAILS, VIEW_COUNT };
+  // Notifications to the owner beside the passed-on ones: the view style
+  // changed; a change of the folder added or renamed an item.
+  enum : int { NM_VIEWSTYLECHANGED = -291, NM_ITEMSHELLCHANGED = -292 };
+  // Sent to the owner with the first and last item drawn during a scroll-bar drag.
+  enum : UINT { WM_RO_THUMBNAILRANGE = 0x6F2 };
+  // The owner's thumbnail of the item being drawn; the bitmap stays the owner's.
+  using ThumbnailProc = HBITMAP (*)(tagNMLVCUSTOMDRAW* draw, LPARAM param);
+
+  // Creates the list's window in the parent with the style (LVS_*: the view
+  // type and LVS_SINGLESEL) and the control id. The view index stays as it
+  // is until SetViewStyle.
+  QWidget* Create(QWidget* parent, DWORD dwStyle, UINT nID);
+  QWidget* GetWidget() const;
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  UINT GetDlgCtrlID() const { return m_nID; }
+  DWORD GetStyle() const { return m_dwStyle; }
+  // The view shown now and the details view's header; null without a window.
+  QAbstractItemView* GetCurrentView() const;
+  QHeaderView* GetHeader() const;
+  void SetViewStyle(int view);
+  void SetThumbnailSize(int cx, int cy);
+  void SetSingleSelect();
+
+  int GetFocusedItem() const;
+  int GetSelectedCount() const;
+  bool IsItemSelected(int index) const;
+  // Selects or deselects one item as the user would (the order follows).
+  void SetItemSelected(int index, bool selected);
+  CString GetSelectedName(int n) const;
+  CString GetSelectedPath(int n) const;
+  CString GetLastSelectedName() const;
+  CString GetLastSelectedPath() const;
+  const std::vector<int>& GetSelectionOrder() const { return m_arrSelOrder; }
+
+  // The control's reports of selection changes (an item, or a range at once).
+  void OnItemStateChanged(int item, UINT newState, UINT oldState);
+  void OnODStateChanged(int from, int to, UINT newState, UINT oldState);
+  // Type-ahead (a typed character) and the keys handled when released.
+  void OnChar(UINT ch, bool ctrl);
+  void OnKeyUp(UINT vk, bool ctrl);
+
+  int m_nView = 0;
+  SIZE m_sizeThumb{173, 127};
+  // Seam: the browser's thumbnail maker sets the provider once the browser
+  // exists; until then each item shows its large icon inside its frame.
+  ThumbnailProc m_pfnThumbnail = nullptr;
+  LPARAM m_lThumbnailParam = 0;
+  int m_nAnchorItem = -1;
+  int m_nClickItem = -1;
+  int m_nDriveIcon = -1;
+  int m_nFolderIcon = -1;
+  int m_nFileIcon = -1;
 
   // ---- columns and sorting
   enum : int { OWN_COLUMNS = 6, FIRST_PLUGIN_COLUMN = 6, LAST_PLUGIN_COLUMN = 29 };
@@ -166,7 +232,8 @@ class CRoShellListCtrl {
 
  private:
   friend class CRoShellListModel;
-  void RebuildBody(const char* filter, const char* path);
+  // False when nothing was listed (unusable arguments).
+  bool RebuildBody(const char* filter, const char* path);
   void InsertOwnColumns();
   void ShowLocationColumn();
   CString RelativePath(const _tLISTFILEINFO* rec) const;
@@ -185,6 +252,29 @@ class CRoShellListCtrl {
   void FillRecordName(_tLISTFILEINFO* rec, const char* name) const;
   void FillRecordDetails(_tLISTFILEINFO* rec);
   void StartDetailThread();
+  struct Window;
+  friend struct Window;
+  struct WindowDeleter {
+    void operator()(Window* window) const;
+  };
+  void NotifyOwner(int code, int item, UINT changed);
+  void PassOn(void* record);
+  void CleanSelOrder();
+  void RemoveFromSelOrder(int from, int to);
+  void AppendToSelOrder(int item);
+  void ClearSelection();
+  std::vector<int> SelectedRows() const;
+  // Selects the selection order's items again and focuses the item.
+  void RestoreSelection(int focus);
+  void SelectAll();
+  void FocusItem(int item, bool wholly);
+  int FindTyped(bool firstLetter, UINT ch) const;
+  void CopyToClipboard();
+  void SyncColumns();
+  void InitWindow();
+  void ApplyViewStyle();
+  void DeferDraw(int item);
+  void EndDeferring();
   void DetailBody();
   void RetireRecord(_tLISTFILEINFO* rec);
   static void FreeRecord(_tLISTFILEINFO* rec);
@@ -215,4 +305,15 @@ class CRoShellListCtrl {
   // The shown folder's change watch.
   struct FolderWatch;
   std::unique_ptr<FolderWatch> m_pWatch;
+
+  // The window side; null until Create.
+  std::unique_ptr<Window, WindowDeleter> m_pWnd;
+  HWND m_hWnd = nullptr;
+  UINT m_nID = 0;
+  DWORD m_dwStyle = 0;
+  std::vector<int> m_arrSelOrder;
+  bool m_bSelSync = false;  // the list changes the selection itself
+  bool m_bDeferThumbnails = false;
+  int m_nDeferFirst = -1;
+  int m_nDeferLast = -2;
 };
