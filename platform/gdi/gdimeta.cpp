@@ -331,11 +331,6 @@ class MetaOutput : public brask::gdi::VectorOutput {
   int width_ = 1, height_ = 1;
 };
 
-class EnhMetaFileObject : public brask::gdi::GdiObject {
- public:
-  EnhMetaFileObject() : GdiObject(OBJ_ENHMETAFILE) {}
-};
-
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
   if (s.size() < n) return false;
@@ -443,7 +438,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     SetLastError(ERROR_WRITE_FAULT);
     return nullptr;
   }
-  return reinterpret_cast<HENHMETAFILE>(brask::gdi::RegisterObject(std::make_shared<EnhMetaFileObject>()));
+  return reinterpret_cast<HENHMETAFILE>(brask::gdi::RegisterObject(std::make_shared<brask::gdi::EnhMetaFileObject>()));
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE hmf) {
