@@ -186,6 +186,28 @@ bool FiniteFloats(const std::string& b, size_t at, uint32_t type) {
   return true;
 }
 
+// Text records keep only the opaque and clipped options (the others change
+// how the converter reads the string), and their characters are printable:
+// controls and lone surrogates become spaces.
+void CleanText(std::string* body, size_t at, bool wide) {
+  std::string& b = *body;
+  Set32(b, at + 52, Get32(b, at + 52) & 0x6);
+  const uint32_t chars = Get32(b, at + 44), off = Get32(b, at + 48);
+  for (uint32_t i = 0; i < chars; ++i) {
+    if (!wide) {
+      const uint8_t c = uint8_t(b[at + off + i]);
+      if (c < 0x20 || c >= 0x7F) b[at + off + i] = ' ';
+      continue;
+    }
+    const size_t p = at + off + 2 * size_t(i);
+    const uint16_t c = Get16(b, p);
+    if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+      b[p] = ' ';
+      b[p + 1] = 0;
+    }
+  }
+}
+
 // Checks EMF bytes and gives the records that are played: a header of 88 bytes
 // without description, the known records, the end record. False when the bytes
 // are no well-formed enhanced metafile.
@@ -213,7 +235,11 @@ bool CleanEmf(const std::string& b, std::string* out) {
     const Verdict v = CheckRecord(b, at, type, size, handles);
     if (v == Verdict::kRefuse || !FiniteFloats(b, at, type)) return false;
     if (v == Verdict::kKeep) {
+      const size_t from = body.size();
       body.append(b, at, size);
+      // A face name always ends within its 32 characters.
+      if (type == 82) body[from + 102] = body[from + 103] = 0;
+      if (type == 83 || type == 84) CleanText(&body, from, type == 84);
       ++kept;
     }
     at += size;

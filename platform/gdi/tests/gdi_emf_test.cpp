@@ -137,6 +137,26 @@ TEST(GdiEmf, PlayingFollowsTheRectangleAndTheWorldTransform) {
   DeleteEnhMetaFile(emf);
 }
 
+TEST(GdiEmf, MetafilesRecordedInMemoryPlayBackTheirShapes) {
+  HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(GetDeviceCaps(rec, TECHNOLOGY), DT_METAFILE);
+  DrawShapes(rec);
+  HENHMETAFILE emf = CloseEnhMetaFile(rec);
+  ASSERT_NE(emf, nullptr);
+  EXPECT_GT(GetEnhMetaFileBits(emf, 0, nullptr), 200u);
+  ENHMETAHEADER h{};
+  ASSERT_TRUE(GetEnhMetaFileHeader(emf, sizeof h, &h));
+  EXPECT_NEAR(h.rclBounds.left, 10, 1);
+  EXPECT_NEAR(h.rclBounds.right, 90, 1);
+  EXPECT_NEAR(h.rclBounds.bottom, 70, 1);
+  gdi_test::MemDC played(120, 100), drawn(120, 100);
+  ASSERT_TRUE(PlayEnhMetaFile(played, emf, &h.rclBounds));
+  DrawShapes(drawn);
+  ExpectSameInk(played, drawn, 120, 100);
+  DeleteEnhMetaFile(emf);
+}
+
 class GdiEmfFiles : public brask_test::ScratchDirTest {};
 
 TEST_F(GdiEmfFiles, BitsHeaderCopiesAndFilesKeepTheBytes) {
