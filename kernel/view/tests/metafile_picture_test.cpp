@@ -104,15 +104,17 @@ TEST_F(MetafilePicture, TurnedPicturesPlayThroughTheWorldTransform) {
   // A quarter turn counter-clockwise about the bottom left (100, 20): the top
   // line, 10 below the picture's top, becomes the column x = 30 from y = 30 to 110.
   const std::vector<COLORREF> played = Draw(100, 20, 100, 80, 90);
-  int column = 0, stray = 0;
+  int column = 0, outside = 0;
   for (int dy = 0; dy <= kH; ++dy)
     for (int dx = 0; dx <= kW; ++dx) {
       if (played[size_t(dy) * (kW + 1) + size_t(dx)] != kRed) continue;
       const int x = dx, y = kH - dy;
-      (x >= 28 && x <= 32 && y >= 28 && y <= 112 ? column : stray)++;
+      column += x >= 28 && x <= 32 && y >= 28 && y <= 112;
+      // The turned picture covers x 20 .. 100 and y 20 .. 120.
+      outside += x < 18 || x > 102 || y < 18 || y > 122;
     }
   EXPECT_GE(column, 70);
-  EXPECT_LT(stray, column) << "the rest of the red is the shapes' outlines";
+  EXPECT_EQ(outside, 0);
   EXPECT_GT(CountInk(played.data(), kW + 1, kH + 1, kGreen), 500);
 }
 
