@@ -151,7 +151,12 @@ int CViewerOcxBase::InitModules() {
   // formats ("image/x-emf", "image/x-wmf") are offered once the platform's GDI
   // holds metafile bytes; only bitmaps are read.
   CRoPicture::SetClipboardFunc([](UINT format) -> HGDIOBJ {
-    return format == 2 ? static_cast<HGDIOBJ>(brask::ui::GetClipboardBitmap()) : nullptr;
+    switch (format) {
+      case 2: return brask::ui::GetClipboardBitmap();
+      case 3: return brask::ui::GetClipboardMetaFile();
+      case 14: return brask::ui::GetClipboardEnhMetaFile();
+      default: return nullptr;
+    }
   });
   return 1;
 }

@@ -28,6 +28,7 @@
 #     fuzz_paramarchive    parametric items, operations,          kernel/fuzz/corpus-param
 #                          controllers and placement data
 #     fuzz_picture         picture blocks and image entries       kernel/fuzz/corpus-picture
+#     fuzz_metafile        EMF and WMF records played             kernel/fuzz/corpus-metafile
 #     fuzz_http            access list, HTTP headers, URL cache   roManager/file/archive/fuzz/corpus-http
 #                          index, upload replies
 #     fuzz_search          saved search-condition blocks (.sch)   roManager/file/shell/fuzz/corpus-search
@@ -47,7 +48,7 @@ jobs=${BRASK_FUZZ_JOBS:-1}
 runs=${BRASK_FUZZ_RUNS:-}
 all_targets="fuzz_figload fuzz_rasterload fuzz_vfdread fuzz_thumbblock fuzz_thumbcat fuzz_extradata
              fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport fuzz_archive fuzz_openpath fuzz_http
-             fuzz_dimrecords fuzz_hatchinfo fuzz_paramarchive fuzz_picture fuzz_search"
+             fuzz_dimrecords fuzz_hatchinfo fuzz_paramarchive fuzz_picture fuzz_metafile fuzz_search"
 targets=${BRASK_FUZZ_TARGET:-fuzz_figload}
 [ "$targets" = all ] && targets=$all_targets
 
@@ -69,6 +70,7 @@ seeds_of() {
     fuzz_hatchinfo) echo kernel/fuzz/corpus-hatch ;;
     fuzz_paramarchive) echo kernel/fuzz/corpus-param ;;
     fuzz_picture) echo kernel/fuzz/corpus-picture ;;
+    fuzz_metafile) echo kernel/fuzz/corpus-metafile ;;
     fuzz_http) echo roManager/file/archive/fuzz/corpus-http ;;
     fuzz_search) echo roManager/file/shell/fuzz/corpus-search ;;
     *) return 1 ;;

@@ -4,6 +4,8 @@
 // information and a data block of its own.
 #pragma once
 
+#include <string>
+
 #include "afx/afxobject.h"
 #include "base/roDValue.h"
 #include "entities/RoPictureInfo.h"
@@ -134,6 +136,11 @@ class CRoPicture : public CObject {
   // Settles format, palette and flags after a load; -9 without an image.
   int FinishLoad(HGDIOBJ hImage, uint32_t nFormat, const char* pszName, _PictureExtraHeader* pEntry, int bEmbed,
                  int bKeepAspect);
+  // The data block made of image bytes of the format (0: the file's own bytes).
+  int EmbedBytes(const std::string& bytes, uint32_t nFormat, const std::string& name, bool bFromFile);
+  // A metafile written to a file of the target format: an enhanced metafile
+  // only as EMF, a Windows metafile as WMF or translated into EMF. 1, or 0.
+  int SaveMetafile(HGDIOBJ hImage, uint32_t nTarget, const char* pszPath);
   void SetDataBlock(void* pData, long nSize, bool bOwned);
   int WriteNew(CRoDtbCtrl* pSet, int nDtbNo, DWORD dwCond);
 

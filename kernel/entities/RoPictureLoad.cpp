@@ -134,23 +134,85 @@ CRoPicture::ClipboardFunc& ClipboardReader() {
   return reader;
 }
 
-constexpr UINT kClipBitmap = 2;
+constexpr UINT kClipBitmap = 2, kClipMetafilePict = 3, kClipEnhMetafile = 14;
 
-// The clipboard's image of the kind named after "?Clip::" as a DIB section
-// the caller owns, with its format; null when the clipboard holds none.
+// The clipboard's image of the kind named after "?Clip::" as a copy the caller
+// owns (a DIB section, a Windows metafile or an enhanced metafile), with its
+// format; null when the clipboard holds none.
 HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat) {
-  if (strncasecmp(pszKind, "BMP::", 5) != 0) {
-    // Seam: metafiles on the clipboard ("WMF::", "EMF::") are read once the
-    // platform's GDI holds metafile bytes; until then nothing is pasted.
+  UINT clip = 0;
+  if (strncasecmp(pszKind, "BMP::", 5) == 0) {
+    clip = kClipBitmap, *pFormat = PICTURE_FORMAT_BMP;
+  } else if (strncasecmp(pszKind, "WMF::", 5) == 0) {
+    clip = kClipMetafilePict, *pFormat = PICTURE_FORMAT_WMF;
+  } else if (strncasecmp(pszKind, "EMF::", 5) == 0) {
+    clip = kClipEnhMetafile, *pFormat = PICTURE_FORMAT_EMF;
+  } else {
     return nullptr;
   }
   if (ClipboardReader() == nullptr) return nullptr;
-  HGDIOBJ read = ClipboardReader()(kClipBitmap);
+  HGDIOBJ read = ClipboardReader()(clip);
   if (read == nullptr) return nullptr;
-  HBITMAP copy = GetObjectType(read) == OBJ_BITMAP ? CRoDIB::CopyImage(static_cast<HBITMAP>(read)) : nullptr;
-  DeleteObject(read);
-  *pFormat = PICTURE_FORMAT_BMP;
+  HGDIOBJ copy = nullptr;
+  const int type = GetObjectType(read);
+  if (clip == kClipBitmap && type == OBJ_BITMAP) {
+    copy = CRoDIB::CopyImage(static_cast<HBITMAP>(read));
+  } else if (clip == kClipMetafilePict && type == OBJ_METAFILE) {
+    copy = CopyMetaFileA(static_cast<HMETAFILE>(read), nullptr);
+    DeleteMetaFile(static_cast<HMETAFILE>(read));
+    read = nullptr;
+  } else if (clip == kClipEnhMetafile && type == OBJ_ENHMETAFILE) {
+    copy = CopyEnhMetaFileA(static_cast<HENHMETAFILE>(read), nullptr);
+    DeleteEnhMetaFile(static_cast<HENHMETAFILE>(read));
+    read = nullptr;
+  }
+  if (read != nullptr) DeleteObject(read);
   return copy;
+}
+
+// A Windows metafile as an enhanced metafile; the Windows metafile is deleted
+// when that succeeds and kept (and returned) when it cannot be translated.
+HGDIOBJ WinMetaToEnh(HGDIOBJ image) {
+  if (image == nullptr || GetObjectType(image) != OBJ_METAFILE) return image;
+  auto* wmf = static_cast<HMETAFILE>(image);
+  const UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
+  if (size == 0) return image;
+  std::string bits(size, '\0');
+  if (GetMetaFileBitsEx(wmf, size, bits.data()) != size) return image;
+  HENHMETAFILE emf = SetWinMetaFileBits(size, reinterpret_cast<const BYTE*>(bits.data()), nullptr, nullptr);
+  if (emf == nullptr) return image;
+  DeleteMetaFile(wmf);
+  return emf;
+}
+
+// A metafile file read into a handle; none for another machine's path.
+HGDIOBJ LoadMetafileFile(const char* pszName, uint32_t nFormat) {
+  if (CRoPicture::IsRemotePath(pszName)) return nullptr;
+  if (nFormat == PICTURE_FORMAT_WMF) return GetMetaFileA(pszName);
+  return GetEnhMetaFileA(pszName);
+}
+
+// The bytes of a metafile handle and their format; false for anything else.
+bool MetafileBytes(HGDIOBJ image, std::string* pBytes, uint32_t* pFormat) {
+  const int type = image != nullptr ? GetObjectType(image) : 0;
+  UINT size = 0;
+  if (type == OBJ_ENHMETAFILE) {
+    auto* emf = static_cast<HENHMETAFILE>(image);
+    size = GetEnhMetaFileBits(emf, 0, nullptr);
+    pBytes->resize(size);
+    if (size == 0 || GetEnhMetaFileBits(emf, size, reinterpret_cast<BYTE*>(pBytes->data())) != size) return false;
+    *pFormat = PICTURE_FORMAT_EMF;
+    return true;
+  }
+  if (type == OBJ_METAFILE) {
+    auto* wmf = static_cast<HMETAFILE>(image);
+    size = GetMetaFileBitsEx(wmf, 0, nullptr);
+    pBytes->resize(size);
+    if (size == 0 || GetMetaFileBitsEx(wmf, size, pBytes->data()) != size) return false;
+    *pFormat = PICTURE_FORMAT_WMF;
+    return true;
+  }
+  return false;
 }
 
 // "?Clip::BMP::" and the like followed by "#" and the local time of pasting.
@@ -250,7 +312,7 @@ int CRoPicture::Load(const char* pszPath, int bEmbed, int bKeepAspect) {
     }
     name = temp.GetString();
   } else if (withPath && strncasecmp(pszPath, "?Clip::", 7) == 0) {
-    image = ReadClipboard(pszPath + 7, &format);
+    image = WinMetaToEnh(ReadClipboard(pszPath + 7, &format));
     if (image == nullptr) return -9;
     const std::string pasted = PastingName(pszPath);
     return FinishLoad(image, format, pasted.c_str(), nullptr, 1, bKeepAspect);
@@ -258,9 +320,7 @@ int CRoPicture::Load(const char* pszPath, int bEmbed, int bKeepAspect) {
     format = GetFormatOfName(name.c_str());
   }
   if (format == PICTURE_FORMAT_WMF || format == PICTURE_FORMAT_EMF) {
-    // Seam: metafile handles over real metafile bytes (GetMetaFileA,
-    // GetEnhMetaFileA) are not in the platform's GDI yet; no image is made.
-    image = nullptr;
+    image = WinMetaToEnh(LoadMetafileFile(name.c_str(), format));
   } else {
     image = LoadBitmapFile(name.c_str(), format, entry);
   }
@@ -313,12 +373,20 @@ int CRoPicture::Load(HGDIOBJ hImage, int bKeepAspect) {
   if (hImage == nullptr || m_header.Handle != 0) return -1;
   _PictureExtraHeader* entry = m_pRec != nullptr ? HoldEntry() : nullptr;
   const int type = GetObjectType(hImage);
-  if (type != OBJ_BITMAP) {
-    // Seam: metafiles cannot be copied (CopyMetaFileA, CopyEnhMetaFileA)
-    // until the platform's GDI holds metafile bytes; they are refused.
-    return type == OBJ_METAFILE || type == OBJ_ENHMETAFILE ? -9 : -1;
+  HGDIOBJ copy = nullptr;
+  uint32_t format = PICTURE_FORMAT_BMP;
+  switch (type) {
+    case OBJ_BITMAP: copy = CRoDIB::CopyImage(static_cast<HBITMAP>(hImage)); break;
+    case OBJ_METAFILE:
+      copy = WinMetaToEnh(CopyMetaFileA(static_cast<HMETAFILE>(hImage), nullptr));
+      format = PICTURE_FORMAT_WMF;
+      break;
+    case OBJ_ENHMETAFILE:
+      copy = CopyEnhMetaFileA(static_cast<HENHMETAFILE>(hImage), nullptr);
+      format = PICTURE_FORMAT_EMF;
+      break;
+    default: return -1;
   }
-  HBITMAP copy = CRoDIB::CopyImage(static_cast<HBITMAP>(hImage));
   if (copy == nullptr) return -9;
   _PictureInfo* info = GetInfo();
   info->NativeWidth = 0;
@@ -329,7 +397,7 @@ int CRoPicture::Load(HGDIOBJ hImage, int bKeepAspect) {
     info->Flags |= PICTINFO_KEEP_ASPECT;
     m_header.Flags |= PICTHEAD_KEEP_ASPECT;
   }
-  info->Format = PICTURE_FORMAT_BMP;
+  info->Format = format;
   if (entry != nullptr) {
     entry->Handle = PictureHandleSlot(copy);
     std::memcpy(&m_header, entry, PICTHEAD_SIZE);
@@ -363,8 +431,7 @@ int CRoPicture::CreateEmbedData() {
     HGDIOBJ image = PictureHandle(m_header.Handle);
     int w = 0, h = 0;
     const int bits = BitsPerPixel(image, &w, &h);
-    // Seam: metafile images are embedded once the platform's GDI holds
-    // metafile bytes; until then only bitmaps are.
+    if (MetafileBytes(image, &bytes, &format)) return EmbedBytes(bytes, format, name, fromFile);
     if (bits == 0 || w < 1 || h < 1) return 0;
     int dip = 0;
     const bool asDip = (bits == 16 || bits == 32) && (roImageCanHandle(".dip", &dip) & 3) == 3;
@@ -377,6 +444,10 @@ int CRoPicture::CreateEmbedData() {
     DeleteFileA(temp);
     if (!read) return 0;
   }
+  return EmbedBytes(bytes, format, name, fromFile);
+}
+
+int CRoPicture::EmbedBytes(const std::string& bytes, uint32_t format, const std::string& name, bool fromFile) {
   const size_t total = PICTHEAD_SIZE + bytes.size();
   auto* block = static_cast<char*>(std::calloc(1, total));
   if (block == nullptr) return 0;
@@ -408,10 +479,9 @@ int CRoPicture::Save(const char* pszPath) {
   }
   HGDIOBJ image = GetImage();
   if (!IsImage(image)) return 0;
+  if (GetObjectType(image) != OBJ_BITMAP) return SaveMetafile(image, target, pszPath);
   int w = 0, h = 0;
   const int bits = BitsPerPixel(image, &w, &h);
-  // Seam: metafile images are written once the platform's GDI holds metafile
-  // bytes (CopyMetaFileA, CopyEnhMetaFileA).
   if (bits == 0 || w < 1 || h < 1) return 0;
   if (target == PICTURE_FORMAT_TIFF && bits > 1) target = PICTURE_FORMAT_TIFF_COLOR;
   int info[2] = {0, 0};
@@ -424,6 +494,32 @@ int CRoPicture::Save(const char* pszPath) {
     case PICTURE_FORMAT_DIP: return roImageSave(pszPath, static_cast<HBITMAP>(image), info) == 0 ? 1 : 0;
     default: return 0;
   }
+}
+
+int CRoPicture::SaveMetafile(HGDIOBJ hImage, uint32_t nTarget, const char* pszPath) {
+  if (GetObjectType(hImage) == OBJ_METAFILE) {
+    if (nTarget == PICTURE_FORMAT_WMF) {
+      HMETAFILE written = CopyMetaFileA(static_cast<HMETAFILE>(hImage), pszPath);
+      if (written == nullptr) return 0;
+      DeleteMetaFile(written);
+      return 1;
+    }
+    if (nTarget != PICTURE_FORMAT_EMF) return 0;
+    HMETAFILE copy = CopyMetaFileA(static_cast<HMETAFILE>(hImage), nullptr);
+    HGDIOBJ emf = WinMetaToEnh(copy);
+    if (emf == nullptr || GetObjectType(emf) != OBJ_ENHMETAFILE) {
+      if (emf != nullptr) DeleteMetaFile(static_cast<HMETAFILE>(emf));
+      return 0;
+    }
+    const int saved = SaveMetafile(emf, nTarget, pszPath);
+    DeleteEnhMetaFile(static_cast<HENHMETAFILE>(emf));
+    return saved;
+  }
+  if (nTarget != PICTURE_FORMAT_EMF) return 0;
+  HENHMETAFILE written = CopyEnhMetaFileA(static_cast<HENHMETAFILE>(hImage), pszPath);
+  if (written == nullptr) return 0;
+  DeleteEnhMetaFile(written);
+  return 1;
 }
 
 namespace RoPictureLoad_detail {

@@ -139,9 +139,10 @@ int CRoPictureProc::IsValid(CRoDtbRecord* pRec) { return CRoPicture::GetInfo(pRe
 int CRoPictureProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl*, int) {
   CRoPicture p;
   if (pParam == nullptr || !p.Attach(pRec)) return 0;
-  // Seam: metafile pictures resolve into records through the ".emf"
-  // converter once metafile handles hold real metafile bytes; until then no
-  // picture is resolvable and the record stays as it was.
+  // Seam: metafile pictures (which now hold enhanced metafiles) resolve into
+  // records through the ".emf" converter plug-in, passed the handle and the
+  // size and copied into place from a working store; that step is not built
+  // yet, so no picture is resolvable and the record stays as it was.
   return 0;
 }
 

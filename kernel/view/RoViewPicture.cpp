@@ -1,6 +1,7 @@
 // Pictures on a view: bitmaps placed, stretched, rotated, recoloured and
 // transparent through prepared copies in the view's picture cache, quarter-size
-// copies of huge bitmaps, pixel cells at strong enlargements, and outlines.
+// copies of huge bitmaps, pixel cells at strong enlargements, enhanced
+// metafiles played, and outlines.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -95,10 +96,11 @@ struct PictureTarget {
   bool yUp;      // logical y grows up the device (metric mapping modes)
 };
 
-// The bitmap the picture handle holds; for anything else a stand-in size of
-// the outline.
+// The bitmap or enhanced metafile the picture handle holds; for anything else
+// a stand-in size of the outline.
 struct PictureBitmap {
   HBITMAP bitmap = nullptr;
+  HENHMETAFILE metafile = nullptr;
   int width = 0, height = 0, bitsPerPixel = 0;
 };
 
@@ -201,9 +203,10 @@ PictureBitmap ReadBitmap(HANDLE picture, double w, double h) {
       read.bitsPerPixel = bm.bmBitsPixel * bm.bmPlanes;
     }
   }
+  if (picture && GetObjectType(picture) == OBJ_ENHMETAFILE) read.metafile = static_cast<HENHMETAFILE>(picture);
   if (!read.bitmap) {
-    // Seam: enhanced metafiles cannot be played back by the platform yet; they
-    // are shown, like anything that is no bitmap, as their outline.
+    // Metafiles are played onto their placed outline; anything else is shown
+    // as the outline only.
     read.width = 100;
     read.height = (w > 0 && h > 0) ? std::max(1, int(100 * h / w)) : 100;
   }
@@ -598,10 +601,41 @@ void DrawOutline(const PictureDraw& draw) {
   if (req.filled || hatched) DeleteObject(brush);  // not the stock brush
 }
 
+// An enhanced metafile played onto the placed outline: its frame is mapped on
+// the corners through the world transform, so that turned and mirrored
+// pictures need no prepared copy. False when it could not be played.
+bool PlayMetafile(const PictureDraw& draw) {
+  constexpr int kUnit = 10000;
+  const DPt* dev = draw.place.device;
+  const XFORM onOutline{float((dev[2].x - dev[3].x) / kUnit), float((dev[2].y - dev[3].y) / kUnit),
+                        float((dev[0].x - dev[3].x) / kUnit), float((dev[0].y - dev[3].y) / kUnit),
+                        float(dev[3].x),                      float(dev[3].y)};
+  if (!SetGraphicsMode(draw.hdc, GM_ADVANCED) || !SetWorldTransform(draw.hdc, &onOutline)) return false;
+  SetROP2(draw.hdc, R2_COPYPEN);
+  const RECT frame{0, 0, kUnit, kUnit};
+  const bool played = PlayEnhMetaFile(draw.hdc, draw.picture.metafile, &frame) != FALSE;
+  ModifyWorldTransform(draw.hdc, nullptr, MWT_IDENTITY);
+  SetGraphicsMode(draw.hdc, GM_COMPATIBLE);
+  return played;
+}
+
+int DrawPlacedMetafile(const PictureDraw& draw, bool* finished) {
+  if (draw.place.deviceW <= 1 || draw.place.deviceH <= 1) return 0;
+  const DPt* dev = draw.place.device;
+  const RECT& clip = draw.target.clip;
+  if (ClipToRect({dev[0], dev[1], dev[2], dev[3]}, clip.left, clip.top, clip.right, clip.bottom).size() < 3) return 0;
+  bool drawn = false;
+  if (!draw.request.filled && !draw.request.xorMode) drawn = PlayMetafile(draw);
+  if (!drawn || draw.request.framed) DrawOutline(draw);
+  *finished = true;
+  return 1;
+}
+
 // The placed picture on the saved device context: pixel cells, the pixels,
 // and the outline where no pixels were drawn or a frame is asked for.
 // finished is set when the picture went through to its pixels or outline.
 int DrawPlacedPicture(const PictureDraw& draw, bool* finished) {
+  if (draw.picture.metafile) return DrawPlacedMetafile(draw, finished);
   const MonoColours colours = ReadMonoColours(draw.picture, draw.request.options);
   if (draw.picture.bitmap && (draw.request.options & 0x10) && draw.cache) {
     draw.cache->Remove(int(draw.request.id), int(draw.request.sub));

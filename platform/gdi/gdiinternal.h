@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gdi/wingdi.h"
@@ -69,6 +70,18 @@ class BrushObject : public GdiObject {
 
 class DCObject;
 class VectorOutput;
+
+// Metafiles: their record bytes (empty for a metafile recorded to an SVG or PDF file).
+class EnhMetaFileObject : public GdiObject {
+ public:
+  EnhMetaFileObject() : GdiObject(OBJ_ENHMETAFILE) {}
+  std::string bytes;
+};
+class MetaFileObject : public GdiObject {
+ public:
+  MetaFileObject() : GdiObject(OBJ_METAFILE) {}
+  std::string bytes;
+};
 
 // A bitmap in its own pixel format. Rows of a DIB section are DWORD-aligned and
 // bottom-up unless created top-down; rows of a device bitmap are WORD-aligned, top-down.

@@ -1,5 +1,7 @@
 // Enhanced-metafile DCs that record what the primitives draw as vector graphics
-// in an SVG (QSvgGenerator) or PDF (QPdfWriter) file.
+// in an SVG (QSvgGenerator) or PDF (QPdfWriter) file, or, without a file name,
+// as EMF records in memory (outlines and fills; images are not recorded, and
+// without a frame the frame is the bounds of what was drawn).
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -16,8 +18,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "gdi/gdiinternal.h"
 #include "win/codepage.h"
@@ -331,10 +336,218 @@ class MetaOutput : public brask::gdi::VectorOutput {
   int width_ = 1, height_ = 1;
 };
 
-class EnhMetaFileObject : public brask::gdi::GdiObject {
+// Records what the primitives draw as EMF records in device units of the
+// reference device: outlines and fills of figures and brush rectangles.
+// Images and raster operations that read the destination are not recorded.
+class EmfOutput : public brask::gdi::VectorOutput {
  public:
-  EnhMetaFileObject() : GdiObject(OBJ_ENHMETAFILE) {}
+  void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) override {
+    const PenObject* p = dc.st.pen.get();
+    const BrushObject* b = dc.st.brush.get();
+    COLORREF ink = 0, paint = 0;
+    const bool stroke = p && p->kind() != PS_NULL && Rop2Ink(dc.st.rop2, p->color, &ink);
+    const bool filled = fill && b && b->style != BS_NULL && (b->style == BS_SOLID || b->style == BS_HATCHED) &&
+                        Rop2Ink(dc.st.rop2, b->color, &paint);
+    if (!stroke && !filled) return;
+    double m[6];
+    dc.Matrix(m);
+    const double det = std::fabs(m[0] * m[3] - m[1] * m[2]);
+    const double scale = std::isfinite(det) && det > 0 ? std::sqrt(det) : 1.0;
+    const int width = p && p->geometric() ? std::max(1, int(std::lround(p->width * scale))) : 0;
+    Select(stroke, filled, stroke ? int(p->kind()) : 0, width, ink, filled ? b->style : BS_NULL, paint,
+           b ? b->hatch : 0);
+    for (const auto& f : figures) {
+      if (f.xy.size() < 4) continue;
+      const bool closed = f.closed && filled;
+      std::vector<int32_t> params = {0, 0, 0, 0, int32_t(f.xy.size() / 2)};
+      for (size_t i = 0; i + 1 < f.xy.size(); i += 2) {
+        params.push_back(Clamp(f.xy[i]));
+        params.push_back(Clamp(f.xy[i + 1]));
+        Grow(params[params.size() - 2], params.back());
+      }
+      if (f.closed && !filled) {  // a closed outline comes back to its start
+        params.push_back(params[5]);
+        params.push_back(params[6]);
+        ++params[4];
+      }
+      Emit(closed ? 3 : 4, params);
+    }
+    Unselect();
+  }
+
+  void BrushRect(const DCObject&, int64_t l, int64_t t, int64_t r, int64_t b, DWORD rop,
+                 const BrushObject* brush) override {
+    COLORREF colour;
+    switch ((rop >> 16) & 0xFF) {
+      case 0xF0:
+        if (!brush || brush->style != BS_SOLID) return;
+        colour = brush->color;
+        break;
+      case 0x00: colour = 0; break;
+      case 0xFF: colour = 0xFFFFFF; break;
+      default: return;
+    }
+    Select(false, true, 0, 0, 0, BS_SOLID, colour, 0);
+    // A rectangle record leaves out its right and bottom edges, as the rectangle does.
+    const int32_t x0 = Clamp(double(l)), y0 = Clamp(double(t)), x1 = Clamp(double(r) + 1), y1 = Clamp(double(b) + 1);
+    Grow(x0, y0);
+    Grow(x1 - 1, y1 - 1);
+    Emit(43, {x0, y0, x1, y1});
+    Unselect();
+  }
+
+  void Image(const DCObject&, int64_t, int64_t, int64_t, int64_t, int, int, const std::vector<COLORREF>&,
+             const std::vector<uint8_t>&, DWORD) override {}
+
+  // The whole metafile: header, records, end record. The frame in 0.01 mm,
+  // or null for the bounds of what was drawn.
+  std::string Bytes(const RECT* frame, int width, int height, int dpi) const {
+    std::string eof;
+    for (uint32_t v : {14u, 20u, 0u, 0u, 20u}) Put32(eof, v);
+    const RECT bounds = drawn_ ? RECT{x0_, y0_, x1_, y1_} : RECT{0, 0, 0, 0};
+    auto hundredths = [dpi](int32_t px) { return int32_t(std::lround(px * 2540.0 / dpi)); };
+    const RECT made = frame ? *frame
+                            : RECT{hundredths(bounds.left), hundredths(bounds.top), hundredths(bounds.right),
+                                   hundredths(bounds.bottom)};
+    std::string h;
+    for (int32_t v : {1, 88, int32_t(bounds.left), int32_t(bounds.top), int32_t(bounds.right), int32_t(bounds.bottom),
+                      int32_t(made.left), int32_t(made.top), int32_t(made.right), int32_t(made.bottom)})
+      Put32(h, uint32_t(v));
+    Put32(h, 0x464D4520);
+    Put32(h, 0x10000);
+    Put32(h, uint32_t(88 + body_.size() + eof.size()));
+    Put32(h, records_ + 2);
+    Put32(h, 3);  // handles: the table's own slot, a pen and a brush
+    for (int i = 0; i < 3; ++i) Put32(h, 0);
+    Put32(h, uint32_t(width));
+    Put32(h, uint32_t(height));
+    Put32(h, uint32_t(std::max(1L, std::lround(width * 25.4 / dpi))));
+    Put32(h, uint32_t(std::max(1L, std::lround(height * 25.4 / dpi))));
+    return h + body_ + eof;
+  }
+
+ private:
+  static void Put32(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+  }
+  static int32_t Clamp(double v) {
+    if (!std::isfinite(v)) return 0;
+    return int32_t(std::clamp(std::floor(v + 0.5), -1e9, 1e9));
+  }
+  void Grow(int32_t x, int32_t y) {
+    if (!drawn_) x0_ = x1_ = x, y0_ = y1_ = y;
+    x0_ = std::min(x0_, x), x1_ = std::max(x1_, x), y0_ = std::min(y0_, y), y1_ = std::max(y1_, y);
+    drawn_ = true;
+  }
+  void Emit(uint32_t type, const std::vector<int32_t>& params) {
+    Put32(body_, type);
+    Put32(body_, uint32_t(8 + 4 * params.size()));
+    for (int32_t v : params) Put32(body_, uint32_t(v));
+    ++records_;
+  }
+  // Pen 1 and brush 2 made and selected, or the stock null pen and brush.
+  void Select(bool stroke, bool fill, int style, int width, COLORREF ink, UINT brushStyle, COLORREF paint,
+              int hatch) {
+    if (stroke) {
+      Emit(38, {1, style, width, 0, int32_t(ink & 0xFFFFFF)});
+      Emit(37, {1});
+    } else {
+      Emit(37, {int32_t(0x80000000u | NULL_PEN)});
+    }
+    if (fill) {
+      Emit(39, {2, int32_t(brushStyle), int32_t(paint & 0xFFFFFF), hatch});
+      Emit(37, {2});
+    } else {
+      Emit(37, {int32_t(0x80000000u | NULL_BRUSH)});
+    }
+  }
+  void Unselect() {
+    Emit(37, {int32_t(0x80000000u | NULL_PEN)});
+    Emit(37, {int32_t(0x80000000u | NULL_BRUSH)});
+    Emit(40, {1});
+    Emit(40, {2});
+  }
+
+  std::string body_;
+  uint32_t records_ = 0;
+  bool drawn_ = false;
+  int32_t x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
 };
+
+// The reference device and frame of a metafile recorded in memory.
+struct MemoryMetafile {
+  std::shared_ptr<EmfOutput> out;
+  bool hasFrame = false;
+  RECT frame{};
+  int width = 0, height = 0, dpi = 96;
+};
+
+std::mutex& MemoryLock() {
+  static std::mutex m;
+  return m;
+}
+std::map<HDC, MemoryMetafile>& MemoryMetafiles() {
+  static std::map<HDC, MemoryMetafile> all;
+  return all;
+}
+
+HDC CreateMemoryMetafile(HDC hdcRef, const RECT* lprc) {
+  brask::GdiDeviceInfo ref;
+  if (hdcRef) {
+    auto r = brask::gdi::LookupDC(hdcRef);
+    if (!r) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    ref = r->info;
+  }
+  MemoryMetafile mm;
+  mm.dpi = std::max(1, ref.dpiX);
+  mm.width = hdcRef ? ref.width : kDefaultWidth;
+  mm.height = hdcRef ? ref.height : kDefaultHeight;
+  if (lprc) {
+    if (int64_t(lprc->right) - lprc->left <= 0 || int64_t(lprc->bottom) - lprc->top <= 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    mm.hasFrame = true;
+    mm.frame = *lprc;
+  }
+  if (mm.width < 1 || mm.height < 1 || int64_t(mm.width) * mm.height > kMaxPixels) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  brask::GdiDeviceInfo info;
+  info.technology = DT_METAFILE;
+  info.width = mm.width;
+  info.height = mm.height;
+  info.dpiX = info.dpiY = mm.dpi;
+  info.bitsPixel = ref.bitsPixel;
+  HDC hdc = brask::CreateDeviceDC(info);
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return nullptr;
+  mm.out = std::make_shared<EmfOutput>();
+  dc->vector = mm.out;
+  std::lock_guard<std::mutex> guard(MemoryLock());
+  MemoryMetafiles()[hdc] = mm;
+  return hdc;
+}
+
+// The recorded bytes of a memory metafile DC, which is deleted; false for any other DC.
+bool CloseMemoryMetafile(HDC hdc, std::string* bytes) {
+  MemoryMetafile mm;
+  {
+    std::lock_guard<std::mutex> guard(MemoryLock());
+    auto it = MemoryMetafiles().find(hdc);
+    if (it == MemoryMetafiles().end()) return false;
+    mm = it->second;
+    MemoryMetafiles().erase(it);
+  }
+  *bytes = mm.out->Bytes(mm.hasFrame ? &mm.frame : nullptr, mm.width, mm.height, mm.dpi);
+  if (auto dc = brask::gdi::LookupDC(hdc)) dc->vector.reset();
+  DeleteDC(hdc);
+  return true;
+}
 
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -348,15 +561,8 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc) {
   using namespace gdimeta_detail;
-  // Seam: a metafile held in memory (no file name) must give back EMF records
-  // (PlayEnhMetaFile, GetEnhMetaFileBits); it waits for the EMF record writer
-  // and the metafile handles over EMF bytes, which come with metafile pictures
-  // and the image and clipboard output. SVG or PDF under a metafile handle
-  // would be another format under that name.
-  if (!lpFilename || !*lpFilename) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+  // Without a file name the metafile is recorded in memory as EMF records.
+  if (!lpFilename || !*lpFilename) return CreateMemoryMetafile(hdcRef, lprc);
   const std::string name(lpFilename);
   const bool pdf = EndsWith(name, ".pdf");
   if (!pdf && !EndsWith(name, ".svg")) {
@@ -429,6 +635,9 @@ HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR l
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
   using namespace gdimeta_detail;
+  std::string bytes;
+  if (CloseMemoryMetafile(hdc, &bytes))
+    return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
   auto dc = brask::gdi::LookupDC(hdc);
   auto out = dc ? std::dynamic_pointer_cast<MetaOutput>(dc->vector) : nullptr;
   if (!out) {
@@ -443,7 +652,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     SetLastError(ERROR_WRITE_FAULT);
     return nullptr;
   }
-  return reinterpret_cast<HENHMETAFILE>(brask::gdi::RegisterObject(std::make_shared<EnhMetaFileObject>()));
+  return reinterpret_cast<HENHMETAFILE>(brask::gdi::RegisterObject(std::make_shared<brask::gdi::EnhMetaFileObject>()));
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE hmf) {

@@ -706,3 +706,57 @@ HWND GetScreenWindow();
 HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc);
 HENHMETAFILE CloseEnhMetaFile(HDC hdc);
 BOOL DeleteEnhMetaFile(HENHMETAFILE hmf);
+
+// ---- Metafiles over their record bytes (gdiemf.cpp) ----
+// Enhanced metafiles hold EMF bytes, checked when they are made: a header or a
+// record that does not fit its buffer refuses the whole metafile. Playing
+// converts the records it knows to SVG and draws that through the DC's mapping
+// and world transform; bitmaps, regions and comments inside are not drawn.
+// Windows metafiles hold WMF bytes (a placeable header is taken off on reading);
+// SetWinMetaFileBits translates their common records into EMF records and
+// fails on a record it cannot translate.
+#pragma pack(push, 4)
+typedef struct tagENHMETAHEADER {
+  DWORD iType;
+  DWORD nSize;
+  RECT rclBounds;  // device units of the reference device, inclusive
+  RECT rclFrame;   // 0.01 mm, inclusive
+  DWORD dSignature;
+  DWORD nVersion;
+  DWORD nBytes;
+  DWORD nRecords;
+  WORD nHandles;
+  WORD sReserved;
+  DWORD nDescription;
+  DWORD offDescription;
+  DWORD nPalEntries;
+  SIZE szlDevice;
+  SIZE szlMillimeters;
+  DWORD cbPixelFormat;
+  DWORD offPixelFormat;
+  DWORD bOpenGL;
+  SIZE szlMicrometers;
+} ENHMETAHEADER, *LPENHMETAHEADER;
+#pragma pack(pop)
+static_assert(sizeof(ENHMETAHEADER) == 108, "EMF header layout");
+#define ENHMETA_SIGNATURE 0x464D4520
+typedef struct tagMETAFILEPICT {
+  LONG mm;
+  LONG xExt;
+  LONG yExt;
+  HMETAFILE hMF;
+} METAFILEPICT, *LPMETAFILEPICT;
+
+HENHMETAFILE GetEnhMetaFileA(LPCSTR lpName);
+// lpFileName null: a copy in memory; otherwise the bytes are written to that file.
+HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE hEnh, LPCSTR lpFileName);
+UINT GetEnhMetaFileBits(HENHMETAFILE hEMF, UINT nSize, BYTE* lpData);
+HENHMETAFILE SetEnhMetaFileBits(UINT nSize, const BYTE* pb);
+UINT GetEnhMetaFileHeader(HENHMETAFILE hemf, UINT nSize, LPENHMETAHEADER lpEnhMetaHeader);
+BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lprect);
+HMETAFILE GetMetaFileA(LPCSTR lpName);
+HMETAFILE CopyMetaFileA(HMETAFILE hmf, LPCSTR lpFileName);
+UINT GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData);
+HMETAFILE SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData);
+BOOL DeleteMetaFile(HMETAFILE hmf);
+HENHMETAFILE SetWinMetaFileBits(UINT nSize, const BYTE* lpMeta16Data, HDC hdcRef, const METAFILEPICT* lpMFP);

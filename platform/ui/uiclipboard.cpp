@@ -8,6 +8,7 @@
 #include "ui/uiclipboard.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -21,6 +22,7 @@ struct Store {
   bool cut = false;
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  std::string emf, wmf;
 };
 
 Store& Local() {
@@ -198,6 +200,51 @@ HBITMAP GetClipboardBitmap() {
   HBITMAP bm = Section(store.width, store.height, &bits);
   if (bm != nullptr && bits != nullptr) std::memcpy(bits, store.pixels.data(), store.pixels.size() * 4);
   return bm;
+}
+
+namespace {
+
+bool IsEmfType(const char* mimeType) { return std::strcmp(mimeType, "image/x-emf") == 0; }
+
+std::string MetafileBytes(const char* mimeType) {
+  if (QtClipboard()) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasFormat(mimeType)) return {};
+    const QByteArray bytes = data->data(mimeType);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
+  std::lock_guard<std::mutex> guard(Local().lock);
+  return IsEmfType(mimeType) ? Local().emf : Local().wmf;
+}
+
+}  // namespace
+
+void SetClipboardMetafile(const char* mimeType, const std::string& bytes) {
+  if (mimeType == nullptr || (!IsEmfType(mimeType) && std::strcmp(mimeType, "image/x-wmf") != 0)) return;
+  if (QtClipboard()) {
+    if (bytes.empty()) {
+      QGuiApplication::clipboard()->clear();
+      return;
+    }
+    auto* data = new QMimeData;
+    data->setData(mimeType, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return;
+  }
+  std::lock_guard<std::mutex> guard(Local().lock);
+  (IsEmfType(mimeType) ? Local().emf : Local().wmf) = bytes;
+}
+
+HENHMETAFILE GetClipboardEnhMetaFile() {
+  const std::string bytes = MetafileBytes("image/x-emf");
+  if (bytes.empty() || bytes.size() > UINT32_MAX) return nullptr;
+  return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+}
+
+HMETAFILE GetClipboardMetaFile() {
+  const std::string bytes = MetafileBytes("image/x-wmf");
+  if (bytes.empty() || bytes.size() > UINT32_MAX) return nullptr;
+  return SetMetaFileBitsEx(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
 }
 
 }  // namespace brask::ui

@@ -26,6 +26,15 @@ void SetClipboardImage(int width, int height, const uint32_t* pixels);
 // deletes; null when the clipboard holds no image.
 HBITMAP GetClipboardBitmap();
 
+// Metafiles on the clipboard: enhanced metafile bytes under "image/x-emf",
+// Windows metafile bytes under "image/x-wmf". Empty bytes clear that kind.
+void SetClipboardMetafile(const char* mimeType, const std::string& bytes);
+// A new enhanced metafile (HENHMETAFILE) or Windows metafile (HMETAFILE) made
+// from the clipboard's bytes, which the caller deletes; null when the clipboard
+// holds none or the bytes are no metafile.
+HENHMETAFILE GetClipboardEnhMetaFile();
+HMETAFILE GetClipboardMetaFile();
+
 // "file://" URL of an absolute path, with every byte outside the unreserved
 // set percent-encoded; and back (empty for anything but a local file URL).
 std::string FileUrl(const std::string& path);

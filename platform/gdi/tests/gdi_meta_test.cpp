@@ -250,14 +250,14 @@ TEST_F(GdiMeta, BadInputGivesNoDC) {
     std::string file;  // empty: no file name
     const RECT* frame;
   } cases[] = {
-      {nullptr, "", &frame},                 // in-memory metafiles are not recorded
+      {nullptr, "", &empty},                 // in memory, with an empty frame
       {nullptr, Path("x.emf"), &frame},      // neither SVG nor PDF
       {nullptr, Path("missing/sub/x.svg"), &frame},
       {nullptr, "/proc/version.pdf", &frame},
       {nullptr, Path("e.svg"), &empty},
       {reinterpret_cast<HDC>(pen), Path("f.svg"), &frame},  // a pen is no reference DC
   };
-  EXPECT_EQ(CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr), nullptr);
+  EXPECT_EQ(CreateEnhMetaFileA(reinterpret_cast<HDC>(pen), nullptr, &frame, nullptr), nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(CreateEnhMetaFileA(c.ref, c.file.c_str(), c.frame, nullptr), nullptr);

@@ -1,11 +1,13 @@
 // Tests platform/ui/uiclipboard.cpp (headless: no QGuiApplication in this suite's process).
 // Images on the clipboard come back as 32-bit top-down DIB sections; files
-// and images replace each other.
+// and images replace each other; metafile bytes come back as metafiles.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "MetafileRecords.h"
 #include "gdi/wingdi.h"
 #include "ui/uiclipboard.h"
 
@@ -48,6 +50,31 @@ TEST(UiClipboardImage, FilesAndImagesReplaceEachOtherAndEmptyHoldsNone) {
   EXPECT_EQ(GetClipboardBitmap(), nullptr);
   SetClipboardImage(-3, 2, &px);
   EXPECT_EQ(GetClipboardBitmap(), nullptr);
+}
+
+TEST(UiClipboardMetafile, BytesOfEachKindComeBackAsTheirMetafiles) {
+  metafile_records::EmfWriter emf(20, 10);
+  emf.MoveTo(1, 1);
+  emf.LineTo(15, 8);
+  metafile_records::WmfWriter wmf;
+  wmf.Window(20, 10);
+  wmf.LineTo(15, 8);
+  brask::ui::SetClipboardMetafile("image/x-emf", emf.Bytes());
+  brask::ui::SetClipboardMetafile("image/x-wmf", wmf.Bytes());
+  brask::ui::SetClipboardMetafile("image/png", "ignored");
+  HENHMETAFILE e = brask::ui::GetClipboardEnhMetaFile();
+  HMETAFILE w = brask::ui::GetClipboardMetaFile();
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(GetEnhMetaFileBits(e, 0, nullptr), emf.Bytes().size());
+  EXPECT_EQ(GetMetaFileBitsEx(w, 0, nullptr), wmf.Bytes().size());
+  DeleteEnhMetaFile(e);
+  DeleteMetaFile(w);
+  // Bytes that are no metafile give none; empty bytes clear the kind.
+  brask::ui::SetClipboardMetafile("image/x-emf", std::string(200, 'x'));
+  EXPECT_EQ(brask::ui::GetClipboardEnhMetaFile(), nullptr);
+  brask::ui::SetClipboardMetafile("image/x-wmf", "");
+  EXPECT_EQ(brask::ui::GetClipboardMetaFile(), nullptr);
 }
 
 }  // namespace
