@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/roCalBase.h"
+#include "base/roCalOffset.h"
 #include "dimension/RoDimArcGeom.h"
 #include "dimension/RoDimText.h"
 #include "dimension/RoDimTextKinds.h"
@@ -256,4 +257,54 @@ int CRoDimArcLen::AfterReadProc() {
   }
   SetDimArc(D);
   return 0;
+}
+
+// Transforms ---------------------------------------------------------------------
+// The measured arc, the position point and the dimension arc follow the parts,
+// so that the block written next agrees with them.
+
+int CRoDimArcLen::Move(double dx, double dy) {
+  const DPoint d{dx, dy};
+  for (DPoint* p : {&m_org.center, &m_draw}) {
+    p->x += dx;
+    p->y += dy;
+  }
+  if (m_pDimArc != nullptr) {
+    m_pDimArc->center.x += d.x;
+    m_pDimArc->center.y += d.y;
+  }
+  return CRoDimension::Move(dx, dy);
+}
+
+int CRoDimArcLen::Rotate(const DPoint& center, double dDegrees) {
+  roRoteDtArc(&center, dDegrees, &m_org);
+  roRoteDtPoint(&center, dDegrees, &m_draw);
+  if (m_pDimArc != nullptr) roRoteDtArc(&center, dDegrees, m_pDimArc);
+  return CRoDimension::Rotate(center, dDegrees);
+}
+
+int CRoDimArcLen::Mirror(const DPoint& p1, const DPoint& p2) {
+  const DtLine axis{p1, p2};
+  roMirrDtArc(&axis, &m_org);
+  roMirrDtPoint(&axis, &m_draw);
+  if (m_pDimArc != nullptr) {
+    roMirrDtArc(&axis, m_pDimArc);
+    m_bCW = m_pDimArc->flags & 1;
+  }
+  return CRoDimension::Mirror(p1, p2);
+}
+
+// Only a uniform zoom keeps an arc an arc: any other leaves the dimension invalid.
+int CRoDimArcLen::Zoom(const DPoint& center, double sx, double sy) {
+  if (sx == 0.0 || sy == 0.0) return 0;
+  if (!EQSCALE(sx, sy)) {
+    m_dwDimAttr |= DIMATTR_INVALID;
+    m_bModified = 1;
+    return CRoDimension::Zoom(center, sx, sy);
+  }
+  const DPoint z{sx, sx};
+  roZoomDtArc(&center, &z, &m_org);
+  roZoomDtPoint(&center, &z, &m_draw);
+  if (m_pDimArc != nullptr) roZoomDtArc(&center, &z, m_pDimArc);
+  return CRoDimension::Zoom(center, sx, sy);
 }

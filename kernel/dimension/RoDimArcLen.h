@@ -56,6 +56,11 @@ class CRoDimArcLen : public CRoDimension {
   int SetExAttrDataToRec() override;
 
  public:
+  int Move(double dx, double dy) override;
+  int Rotate(const DPoint& center, double dDegrees) override;
+  int Mirror(const DPoint& p1, const DPoint& p2) override;
+  int Zoom(const DPoint& center, double sx, double sy) override;
+  using CRoDimension::Zoom;
   int Read(CRoDtbCtrl* pCtrl, int nDtbNo, unsigned long dwElemNo) override;
   int AfterReadProc() override;
 
