@@ -1,6 +1,6 @@
 // Stored blocks of arc-length dimension nodes, current and damaged, for the
 // dimension tests and the seeds of the dimension fuzz target (selector 0x80:
-// the block of an arc-length dimension node).
+// the block of an arc-length dimension node, 0x81 of a serial arc-length one).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "DimArcBlocks.h"
 #include "DimBlocks.h"
 
 namespace brask_test {
@@ -39,6 +40,14 @@ inline std::vector<std::pair<std::string, DimBytes>> DimArcLenSeeds() {
   add("arclen-v12", 0x80, ArcLenBlock(12));
   add("arclen-v10-short", 0x80, ArcLenBlock(10, 57));
   add("arclen-invalid", 0x80, ArcLenBlock(10, 58, 0x8011000));
+  add("alserial-v30", 0x81, ASerialBlock(30));
+  add("alserial-v1", 0x81, ASerialBlock(1));
+  DimBytes head = ASerialBlock(30, 0x2000);
+  head.resize(12);
+  add("alserial-child-head", 0x81, head);
+  DimBytes cut = ASerialBlock(30);
+  cut.resize(100);
+  add("alserial-v30-short", 0x81, cut);
   return out;
 }
 

@@ -11,7 +11,8 @@
 // angular dimension instead, which is then read, transformed record by
 // record, written and has a member deleted. With bit 7 set they are the node
 // block of a built arc-length dimension, which is then read, stretched,
-// moved, transformed record by record and written.
+// moved, transformed record by record and written (bit 0 set: a serial
+// arc-length dimension, which is also extended and stretched).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimArc.h"
+#include "dimension/RoDimALSerial.h"
 #include "dimension/RoDimArcLen.h"
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimLSerial.h"
@@ -222,13 +224,21 @@ void FuzzAngularNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial, const u
   }
 }
 
-// The bytes as the node block of an arc-length dimension, then its edits and every record operation on it.
-void FuzzArcLenNode(CRoFig& fig, CRoDtbCtrl* set, int std, const uint8_t* data, size_t size) {
+// The bytes as the node block of an arc-length (bSerial 0) or serial arc-length dimension, then its edits and
+// every record operation on it.
+void FuzzArcLenNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool bSerial, const uint8_t* data, size_t size) {
   DimInfo info{};
   fig.GetFigInt()->GetDimInfo(&info);
   info.DLExtension = 3.0;
   int no = 0;
-  {
+  if (bSerial) {
+    CRoDimALSerial d(&fig);
+    d.SetDimInfo(&info);
+    d.SetOrgArc(DtArc{{32, 32}, 10, 0, 180, 0});
+    d.AddElem(DPoint{32, 42});
+    if (!d.MakeDimension(2, DPoint{32, 50}, nullptr)) return;
+    no = d.Write(set, std, 0);
+  } else {
     CRoDimArcLen d(&fig);
     d.SetDimInfo(&info);
     if (!d.MakeDimension(2, DtArc{{32, 32}, 10, 0, 90, 0}, DPoint{45, 45}, nullptr)) return;
@@ -237,14 +247,25 @@ void FuzzArcLenNode(CRoFig& fig, CRoDtbCtrl* set, int std, const uint8_t* data, 
   }
   CRoDtbRecord node;
   if (no <= 0 || set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
-  node.SetExAttr("CRoDimArcLenProc", size != 0 ? data : nullptr, static_cast<DWORD>(size));
+  node.SetExAttr(bSerial ? "CRoDimALSerialProc" : "CRoDimArcLenProc", size != 0 ? data : nullptr,
+                 static_cast<DWORD>(size));
   node.ConditionON(0x80000000u);
   CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&node);
   if (proc == nullptr) return;
   proc->TranslateRecord(&node);
   set->UpdateRecord(node, 0, 0);
   CRoDimEntity* obj = proc->CreateDimObject(&node);
-  if (auto* dim = dynamic_cast<CRoDimArcLen*>(obj)) {
+  if (auto* serial = dynamic_cast<CRoDimALSerial*>(obj)) {
+    if (serial->Read(set, std, static_cast<unsigned long>(no)) >= 0) {
+      serial->SetDimInfo(&info);
+      serial->AddDimension(DPoint{42, 32 + 1e-3});
+      if (serial->GetEntHeadPosition() != nullptr)
+        serial->StretchDimension(serial->GetEntHeadPosition(), DPoint{20, 32}, 1, 0, 0);
+      serial->ModifyDimension(DPoint{32, 55});
+      serial->SetModifiedFlag(1, 1);
+      serial->Update(set);
+    }
+  } else if (auto* dim = dynamic_cast<CRoDimArcLen*>(obj)) {
     if (dim->Read(set, std, static_cast<unsigned long>(no)) >= 0) {
       dim->SetDimInfo(&info);
       dim->StretchDimension(DPoint{32, 60}, 0);
@@ -282,7 +303,7 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   const int std = set->FindName(DTBCTRL_STANDARD_NAME);
   set->DeleteAll(std);
   if (data[0] & 0x80) {
-    FuzzArcLenNode(fig, set, std, data + 2, size - 2);
+    FuzzArcLenNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
     fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("fuzz.zpw"), 0);
     set->DeleteAll(std);
     return 0;
