@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
 #include "dimension/RoDimALSerial.h"
@@ -66,7 +67,7 @@ struct Drawing {
         continue;
       }
       DWORD node = 0;
-      set->WriteNodeBegin(std, "Plain", 0, &node);
+      set->WriteNodeBegin(std, "BaseModule::Dimension::", 0, &node);
       POSITION pos = d.GetEntHeadPosition();
       while (pos != nullptr) {
         CRoDimEntity* p = d.GetEntNext(pos);
@@ -106,6 +107,7 @@ void BM_ArcLenRedrawAtFit(benchmark::State& state) {
     d.vc->Draw(-1, -1, -1);
     d.vc->DrawEnd();
   }
+  state.counters["records"] = static_cast<double>(d.set->GetPtr(d.std)->GetRecordCount());
   state.SetLabel(state.range(1) ? "arc-length dimensions" : "plain records");
 }
 BENCHMARK(BM_ArcLenRedrawAtFit)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
