@@ -12,6 +12,7 @@
 #include "base/roCalLine.h"
 #include "dimension/RoDimension.h"
 #include "figure/roFigCtrl.h"
+#include "geometry/DtArc.h"
 #include "geometry/DtLine.h"
 
 IMPLEMENT_DYNCREATE(CRoDimExtLine, CRoDimEntity)

@@ -14,6 +14,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/roCalRecord.h"
 #include "dimension/RoDimArc.h"
+#include "dimension/RoDimArcLen.h"
 #include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/RoDimension.h"
@@ -384,11 +385,19 @@ int CRoDimExtLineProc::ParmRecord(CRoDtbRecord* pRec, const DPoint* pOffset, con
   return 1;
 }
 
-// The vertex of the single angular dimension the line belongs to, when its
-// block is readable and valid.
+// The vertex of the single angular dimension the line belongs to, or the
+// centre of the arc-length dimension whose extension lines are radial, when
+// its block is readable and valid.
 bool CRoDimExtLineProc::AngularVertex(CRoDtbRecord* pRec, DPoint* pVertex) {
   CRoDtbRecord parent;
-  auto* proc = dynamic_cast<CRoDimArcProc*>(GetParentProc(pRec, &parent));
+  CRoDimEntityProc* any = GetParentProc(pRec, &parent);
+  if (auto* lenProc = dynamic_cast<CRoDimArcLenProc*>(any)) {
+    DimArcLenAttr a{};
+    if (!lenProc->GetExAttr(&parent, &a) || (a.DimAttr & DIMATTR_INVALID) != 0 || a.Mode == 1) return false;
+    *pVertex = DPoint{a.CenterX, a.CenterY};
+    return true;
+  }
+  auto* proc = dynamic_cast<CRoDimArcProc*>(any);
   DimArcAttr arc{};
   if (proc == nullptr || !proc->GetExAttr(&parent, &arc) || (arc.DimAttr & DIMATTR_INVALID) != 0) return false;
   *pVertex = DPoint{arc.Vertex[0], arc.Vertex[1]};
@@ -405,8 +414,6 @@ int CRoDimExtLineProc::Extend(CRoDtbRecord* pRec, const DPoint* p, const DPoint*
   if (q != nullptr && dimgeom::Dist(N.start, N.end) < t) return 0;
   DimExtLineAttr a;
   if (ReadConstruction(pRec, &a)) {
-    // Seam: the centre of an arc-length parent with radial extension lines
-    // waits for the arc-length kind; a start moved onto it is not refused yet.
     DPoint vertex{};
     const bool hasVertex = AngularVertex(pRec, &vertex);
     if (hasVertex && p != nullptr && dimgeom::Dist(*p, vertex) < t) return 0;

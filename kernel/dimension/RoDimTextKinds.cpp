@@ -247,6 +247,9 @@ int CRoDimArcText::SetExAttrDataToRec() {
   m_pRec->ConditionON(DIM_COND_BUILT);
   DimTextAttr a;
   if (!GetTextAttr(&a)) return 0;
+  // A stored text keeps its gap, as a plain dimension text does.
+  DimInfo info;
+  if (m_pParent != nullptr && m_pRec->GetElemNo() != 0 && GetDimInfo(&info)) a.TextGap = info.TextGapL;
   const int r = m_pRec->SetExAttr("CRoDimArcTextProc", &a, sizeof a);
   if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
   return r;

@@ -575,14 +575,17 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
     const DPoint origin{0, 0};
     CRoDimEntityProc::ZoomRecord(pRec, &origin, &back, 0);
     changed = 1;
-  } else if (takeLayer) {
-    if ((pParam->Cond & 0x4000) && recLayer == 0xFFFF) {
-      ap.Pos.x /= ls.x;
-      ap.Pos.y /= ls.y;
-      ap.Base.x /= ls.x;
-      ap.Base.y /= ls.y;
+  } else {
+    // The placement applies whether or not the record takes its layer, as for every other part.
+    if (takeLayer) {
+      if ((pParam->Cond & 0x4000) && recLayer == 0xFFFF) {
+        ap.Pos.x /= ls.x;
+        ap.Pos.y /= ls.y;
+        ap.Base.x /= ls.x;
+        ap.Base.y /= ls.y;
+      }
+      pRec->SetLayNo(L);
     }
-    pRec->SetLayNo(L);
     CRoDtbRecord::ArrangeRecord(pRec, &ap, this);
     changed = 1;
   }

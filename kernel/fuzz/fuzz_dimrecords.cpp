@@ -9,7 +9,10 @@
 // never in a crash or a read out of bounds. With bit 6 of the first byte set
 // the bytes are the node block of a built angular (bit 0 clear) or serial
 // angular dimension instead, which is then read, transformed record by
-// record, written and has a member deleted.
+// record, written and has a member deleted. With bit 7 set they are the node
+// block of a built arc-length dimension, which is then read, stretched,
+// moved, transformed record by record and written (bit 0 set: a serial
+// arc-length dimension, which is also extended and stretched).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +23,8 @@
 #include "database/RoDtbRecordObj.h"
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimArc.h"
+#include "dimension/RoDimALSerial.h"
+#include "dimension/RoDimArcLen.h"
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimLSerial.h"
 #include "dimension/RoDimLine.h"
@@ -219,6 +224,74 @@ void FuzzAngularNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial, const u
   }
 }
 
+// The bytes as the node block of an arc-length (bSerial 0) or serial arc-length dimension, then its edits and
+// every record operation on it.
+void FuzzArcLenNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool bSerial, const uint8_t* data, size_t size) {
+  DimInfo info{};
+  fig.GetFigInt()->GetDimInfo(&info);
+  info.DLExtension = 3.0;
+  int no = 0;
+  if (bSerial) {
+    CRoDimALSerial d(&fig);
+    d.SetDimInfo(&info);
+    d.SetOrgArc(DtArc{{32, 32}, 10, 0, 180, 0});
+    d.AddElem(DPoint{32, 42});
+    if (!d.MakeDimension(2, DPoint{32, 50}, nullptr)) return;
+    no = d.Write(set, std, 0);
+  } else {
+    CRoDimArcLen d(&fig);
+    d.SetDimInfo(&info);
+    if (!d.MakeDimension(2, DtArc{{32, 32}, 10, 0, 90, 0}, DPoint{45, 45}, nullptr)) return;
+    d.SetExtDimLine(DIMATTR_SIDE1 | DIMATTR_SIDE2, DIMATTR_SIDE2, nullptr, nullptr);
+    no = d.Write(set, std, 0);
+  }
+  CRoDtbRecord node;
+  if (no <= 0 || set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
+  node.SetExAttr(bSerial ? "CRoDimALSerialProc" : "CRoDimArcLenProc", size != 0 ? data : nullptr,
+                 static_cast<DWORD>(size));
+  node.ConditionON(0x80000000u);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&node);
+  if (proc == nullptr) return;
+  proc->TranslateRecord(&node);
+  set->UpdateRecord(node, 0, 0);
+  CRoDimEntity* obj = proc->CreateDimObject(&node);
+  if (auto* serial = dynamic_cast<CRoDimALSerial*>(obj)) {
+    if (serial->Read(set, std, static_cast<unsigned long>(no)) >= 0) {
+      serial->SetDimInfo(&info);
+      serial->AddDimension(DPoint{42, 32 + 1e-3});
+      if (serial->GetEntHeadPosition() != nullptr)
+        serial->StretchDimension(serial->GetEntHeadPosition(), DPoint{20, 32}, 1, 0, 0);
+      serial->ModifyDimension(DPoint{32, 55});
+      serial->SetModifiedFlag(1, 1);
+      serial->Update(set);
+    }
+  } else if (auto* dim = dynamic_cast<CRoDimArcLen*>(obj)) {
+    if (dim->Read(set, std, static_cast<unsigned long>(no)) >= 0) {
+      dim->SetDimInfo(&info);
+      dim->StretchDimension(DPoint{32, 60}, 0);
+      dim->ModifyDimension(DPoint{50, 50}, nullptr);
+      dim->Zoom(DPoint{0, 0}, 1.5, 0.5);
+      dim->SetModifiedFlag(1, 1);
+      dim->Update(set);
+    }
+  }
+  delete obj;
+  const DPoint off{1, 2}, two{2, 2}, uneven{2, 3}, origin{0, 0};
+  const DtLine axis{{0, 0}, {1, 1}};
+  for (int op = 0; op < 5; ++op) {
+    CRoDtbRecord r;
+    if (set->Read(std, static_cast<DWORD>(no), &r) < 0 || r.IsDelete()) return;
+    switch (op) {
+      case 0: r.MovePrll(&off); break;
+      case 1: r.MoveRote(&origin, 30); break;
+      case 2: r.MoveZoom(&origin, &two, 1); break;
+      case 3: r.MoveZoom(&origin, &uneven, 1); break;
+      default: r.MoveMirr(&axis, 0); break;
+    }
+    set->UpdateRecord(r, 0, 0);
+  }
+}
+
 }  // namespace
 
 int FuzzDimRecords(const uint8_t* data, size_t size) {
@@ -229,6 +302,12 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   CRoDtbCtrl* set = fig.GetDtbCtrl();
   const int std = set->FindName(DTBCTRL_STANDARD_NAME);
   set->DeleteAll(std);
+  if (data[0] & 0x80) {
+    FuzzArcLenNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
+    fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("fuzz.zpw"), 0);
+    set->DeleteAll(std);
+    return 0;
+  }
   if (data[0] & 0x40) {
     FuzzAngularNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
     set->DeleteAll(std);

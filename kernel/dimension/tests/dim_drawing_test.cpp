@@ -1,6 +1,7 @@
-// Tests kernel/dimension/RoDimLineProc.cpp, RoDimLSerialProc.cpp, RoDimArcProc.cpp and
-// RoDimASerialProc.cpp through a drawing file: linear, serial linear, angular
-// and serial angular dimensions saved, opened again and drawn the same.
+// Tests kernel/dimension/RoDimLineProc.cpp, RoDimLSerialProc.cpp, RoDimArcProc.cpp,
+// RoDimASerialProc.cpp, RoDimArcLenProc.cpp and RoDimALSerialProc.cpp through a drawing
+// file: linear, serial linear, angular, serial angular, arc-length and serial
+// arc-length dimensions saved, opened again and drawn the same.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +13,10 @@
 #include "PngWrite.h"
 #include "ScratchDir.h"
 #include "elements/DtElem.h"
+#include "dimension/RoDimALSerial.h"
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimArc.h"
+#include "dimension/RoDimArcLen.h"
 #include "dimension/RoDimLSerial.h"
 #include "dimension/RoDimLine.h"
 #include "dimension/tests/dim_fixture.h"
@@ -59,6 +62,16 @@ void BuildEveryKind(Sheet& s) {
   r->SetPointCenter(DPoint{100, 180});
   for (const DPoint& p : {DPoint{160, 180}, DPoint{100, 240}, DPoint{40, 180}}) r->AddElemAndSort(PointElem(p), 1);
   ASSERT_EQ(r->MakeDimension(DPoint{150, 180}, nullptr), 1);
+  auto* l = new CRoDimArcLen(&s.fig);
+  dims.emplace_back(l);
+  l->SetDimInfo(&di);
+  ASSERT_EQ(l->MakeDimension(2, DtArc{{290, 30}, 20, 0, 90, 0}, DPoint{315, 55}, nullptr), 1);
+  auto* ls = new CRoDimALSerial(&s.fig);
+  dims.emplace_back(ls);
+  ls->SetDimInfo(&di);
+  ls->SetOrgArc(DtArc{{210, 225}, 15, 0, 180, 0});
+  ls->AddElem(DPoint{210, 240});
+  ASSERT_EQ(ls->MakeDimension(2, DPoint{210, 250}, nullptr), 1);
   for (auto& d : dims) ASSERT_GT(d->Write(s.set, s.std, 0), 0);
 }
 
