@@ -104,6 +104,14 @@ void CDlgBarShellFilename::BuildControls() {
   place(m_pAdditional, READONLY);
   place(m_pOpen, OPEN);
   place(m_pCancel, CANCEL);
+  // Labels wider than the template allows push the boxes right.
+  const int labelCx = std::max(m_pNameLabel->sizeHint().width(), m_pTypeLabel->sizeHint().width());
+  const int shift = std::max(0, m_pNameLabel->x() + labelCx + bx - m_cbFileName.x());
+  if (shift > 0) {
+    for (QLabel* label : {m_pNameLabel, m_pTypeLabel}) label->resize(labelCx, label->height());
+    for (QWidget* w : std::initializer_list<QWidget*>{&m_cbFileName, &m_cbFileType, m_pReadOnly, m_pAdditional})
+      w->setGeometry(w->x() + shift, w->y(), std::max(MIN_COMBO_CX, w->width() - shift), w->height());
+  }
   ConnectControls();
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -56,14 +57,16 @@ namespace {
 // Toolbar buttons from resource 13000; 0 is a separator.
 constexpr UINT kButtons[] = {13001, 13002, 13003, 0, 13004, 13010, 0, 13005};
 
-const char* IconName(UINT id) {
+// The button's image: the desktop theme's, else the style's own.
+QIcon ButtonIcon(UINT id, const QStyle* style) {
   switch (id) {
-    case 13001: return "go-up";
-    case 13002: return "folder-new";
-    case 13003: return "view-list-icons";
-    case 13004: return "view-list-details";
-    case 13005: return "document-properties";
-    default: return "preferences-system";
+    case 13001: return QIcon::fromTheme("go-up", style->standardIcon(QStyle::SP_FileDialogToParent));
+    case 13002: return QIcon::fromTheme("folder-new", style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    case 13003: return QIcon::fromTheme("view-list-icons", style->standardIcon(QStyle::SP_FileDialogListView));
+    case 13004:
+      return QIcon::fromTheme("view-list-details", style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    case 13005: return QIcon::fromTheme("document-properties", style->standardIcon(QStyle::SP_FileDialogInfoView));
+    default: return QIcon::fromTheme("preferences-system", style->standardIcon(QStyle::SP_FileDialogContentsView));
   }
 }
 
@@ -131,7 +134,7 @@ BOOL CRoShellListFrame::CreateToolBar() {
     }
     QString prompt, tip;
     SplitPrompt(id, &prompt, &tip);
-    QAction* action = m_wndToolBar->addAction(QIcon::fromTheme(IconName(id)), tip);
+    QAction* action = m_wndToolBar->addAction(ButtonIcon(id, m_wndToolBar->style()), tip);
     action->setObjectName(QString::number(id));
     action->setStatusTip(prompt);
     action->setToolTip(tip);
@@ -170,6 +173,8 @@ void CRoShellListFrame::CreateListWindow() {
   m_pViews->table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pViews->table->setShowGrid(false);
   m_pViews->table->verticalHeader()->hide();
+  m_pViews->table->verticalHeader()->setDefaultSectionSize(m_pViews->table->fontMetrics().height() + 4);
+  m_pViews->table->setWordWrap(false);
   m_pViews->table->horizontalHeader()->setHighlightSections(false);
   m_pViews->table->horizontalHeader()->setMinimumSectionSize(1);
   m_pViews->table->setSortingEnabled(false);
