@@ -63,8 +63,7 @@ QIcon ButtonIcon(UINT id, const QStyle* style) {
     case 13001: return QIcon::fromTheme("go-up", style->standardIcon(QStyle::SP_FileDialogToParent));
     case 13002: return QIcon::fromTheme("folder-new", style->standardIcon(QStyle::SP_FileDialogNewFolder));
     case 13003: return QIcon::fromTheme("view-list-icons", style->standardIcon(QStyle::SP_FileDialogListView));
-    case 13004:
-      return QIcon::fromTheme("view-list-details", style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    case 13004: return QIcon::fromTheme("view-list-details", style->standardIcon(QStyle::SP_FileDialogDetailedView));
     case 13005: return QIcon::fromTheme("document-properties", style->standardIcon(QStyle::SP_FileDialogInfoView));
     default: return QIcon::fromTheme("preferences-system", style->standardIcon(QStyle::SP_FileDialogContentsView));
   }
