@@ -1,11 +1,12 @@
 // The shell file list against QFileSystemModel on the same generated folder,
 // in the same run: listing to the first rows, the details filled (type,
 // attributes, size and date of every row) and sorting by name, size and type.
-// Arguments: file count, phase (0 first rows, 1 details filled, 2 sort by
-// name, 3 by size, 4 by type). Counters: "list_ms" and "qfs_ms" for the
-// phase, "ratio" the first over the second (goal <= 1.0 to the first rows);
-// "list_bytes_per_item" and "qfs_bytes_per_item", the heap grown by a listing
-// with its details over the file count.
+// Arguments: file count, phase (0 first rows, 1 details filled, 2 sorting).
+// Counters: "list_ms" and "qfs_ms" for the phase, "ratio" the first over the
+// second (goal <= 1.0 to the first rows); for sorting, one listing with its
+// details sorted by size, then type, then name, so that each sort reorders
+// ("list_size_ms", "qfs_size_ms", "size_ratio" ...); "list_bytes_per_item" and "qfs_bytes_per_item", the heap
+// grown by the listing (with its details from phase 1) over the file count.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ std::string Folder(int count) {
 }
 
 // The list's time for the phase (ms) and its heap per item.
-double RunList(const std::string& folder, int count, int phase, double* bytesPerItem) {
+double RunList(const std::string& folder, int count, int phase, double* bytesPerItem, double* sortMs) {
   const size_t heap = HeapInUse();
   auto* list = new CRoShellListCtrl;
   list->InitList();
@@ -68,11 +69,13 @@ double RunList(const std::string& folder, int count, int phase, double* bytesPer
     if (phase == 1) ms = Now() - start;
   }
   *bytesPerItem = double(HeapInUse() - heap) / count;
-  if (phase >= 2) {
-    static const int kColumn[] = {0, 2, 3};  // name, size, type
-    const double sortStart = Now();
-    list->SortByColumn(kColumn[phase - 2], 1);
-    ms = Now() - sortStart;
+  if (phase == 2) {
+    static const int kColumn[] = {2, 3, 0};  // size, type, name
+    for (int i = 0; i < 3; ++i) {
+      const double sortStart = Now();
+      list->SortByColumn(kColumn[i], 1);
+      sortMs[i] = Now() - sortStart;
+    }
   }
   benchmark::DoNotOptimize(list->GetItemCount());
   delete list;
@@ -80,7 +83,7 @@ double RunList(const std::string& folder, int count, int phase, double* bytesPer
 }
 
 // QFileSystemModel's time for the phase (ms) and its heap per item.
-double RunModel(const std::string& folder, int count, int phase, double* bytesPerItem) {
+double RunModel(const std::string& folder, int count, int phase, double* bytesPerItem, double* sortMs) {
   const size_t heap = HeapInUse();
   auto* model = new QFileSystemModel;
   bool loaded = false;
@@ -98,11 +101,13 @@ double RunModel(const std::string& folder, int count, int phase, double* bytesPe
     if (phase == 1) ms = Now() - start;
   }
   *bytesPerItem = double(HeapInUse() - heap) / count;
-  if (phase >= 2) {
-    static const int kColumn[] = {0, 1, 2};  // name, size, type
-    const double sortStart = Now();
-    model->sort(kColumn[phase - 2], Qt::AscendingOrder);
-    ms = Now() - sortStart;
+  if (phase == 2) {
+    static const int kColumn[] = {1, 2, 0};  // size, type, name
+    for (int i = 0; i < 3; ++i) {
+      const double sortStart = Now();
+      model->sort(kColumn[i], Qt::AscendingOrder);
+      sortMs[i] = Now() - sortStart;
+    }
   }
   delete model;
   return ms;
@@ -114,18 +119,28 @@ void BM_ShellList(benchmark::State& state) {
   const int phase = int(state.range(1));
   const std::string folder = Folder(count);
   double listMs = 0, modelMs = 0, listBytes = 0, modelBytes = 0;
+  double listSort[3] = {}, modelSort[3] = {};
   for (auto _ : state) {
-    listMs = RunList(folder, count, phase, &listBytes);
-    modelMs = RunModel(folder, count, phase, &modelBytes);
+    listMs = RunList(folder, count, phase, &listBytes, listSort);
+    modelMs = RunModel(folder, count, phase, &modelBytes, modelSort);
   }
   state.counters["list_ms"] = listMs;
   state.counters["qfs_ms"] = modelMs;
   state.counters["ratio"] = modelMs > 0 ? listMs / modelMs : 0;
+  if (phase == 2) {
+    static const char* const kNames[] = {"size", "type", "name"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string column = kNames[i];
+      state.counters["list_" + column + "_ms"] = listSort[i];
+      state.counters["qfs_" + column + "_ms"] = modelSort[i];
+      state.counters[column + "_ratio"] = modelSort[i] > 0 ? listSort[i] / modelSort[i] : 0;
+    }
+  }
   state.counters["list_bytes_per_item"] = listBytes;
   state.counters["qfs_bytes_per_item"] = modelBytes;
 }
 BENCHMARK(BM_ShellList)
-    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2}})
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
