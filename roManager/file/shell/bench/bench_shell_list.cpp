@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -35,9 +36,16 @@ double Now() {
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// The generated folders, removed when the program ends.
+struct MadeFolders : std::map<int, std::string> {
+  ~MadeFolders() {
+    for (const auto& [count, folder] : *this) std::filesystem::remove_all(folder);
+  }
+};
+
 // A folder of count files of five types and varied sizes; made once per count.
 std::string Folder(int count) {
-  static std::map<int, std::string> made;
+  static MadeFolders made;
   auto it = made.find(count);
   if (it != made.end()) return it->second;
   std::string tmpl = "/tmp/bench-shell-list-XXXXXX";
