@@ -1,7 +1,12 @@
 // Shows the shell list frame over a generated folder, in the details view, so
 // that the pane can be looked at (and photographed) before the browser that
-// hosts it exists. Argument: the folder to make (default: a new one in /tmp).
+// hosts it exists. Arguments: the folder to make (default: a new one in /tmp);
+// "menu" to show the list style with the view-style drop-down open.
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <errno.h>
@@ -66,6 +71,15 @@ int main(int argc, char** argv) {
                             "全てのファイル (*.*)"})
     bar->m_cbFileType.AddItem(brask::Utf8ToCp932(entry).c_str(), CRoFileComboBox::IMAGE_FILETYPE);
   frame.GetWidget()->resize(window.size());
+  if (argc > 2 && std::string(argv[2]) == "menu") {
+    frame.OnCommand(CRoShellListFrame::ID_VIEW_FIRST + 3);  // the list style
+    QTimer::singleShot(500, [&frame] {
+      for (QAction* action : frame.m_wndToolBar->actions())
+        if (action->objectName() == "13003")
+          if (auto* button = qobject_cast<QToolButton*>(frame.m_wndToolBar->widgetForAction(action)))
+            button->showMenu();
+    });
+  }
   QObject::connect(&app, &QApplication::aboutToQuit, [&] { brask::ui::Install(nullptr); });
   window.show();
   return app.exec();
