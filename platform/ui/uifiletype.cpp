@@ -41,8 +41,9 @@ std::string FileTypeDescription(const std::string& osPath) {
   return type.comment().toStdString();
 }
 
-int FileIconIndex(const std::string& osPath) {
-  const QMimeType type = TypeOf(osPath);
+namespace {
+
+int IconIndexOf(const QMimeType& type) {
   std::string name = type.isValid() ? type.iconName().toStdString() : std::string();
   if (name.empty()) name = "application-octet-stream";
   IconTable& t = Icons();
@@ -53,6 +54,18 @@ int FileIconIndex(const std::string& osPath) {
   t.names.push_back(name);
   t.index.emplace(name, at);
   return at;
+}
+
+}  // namespace
+
+int FileIconIndex(const std::string& osPath) { return IconIndexOf(TypeOf(osPath)); }
+
+int FileTypeIconIndex(const std::string& name) {
+  static QMimeDatabase db;
+  // A bare extension is matched as the name of a file with that extension.
+  QString file = QString::fromStdString(name);
+  if (file.startsWith('.')) file.prepend('x');
+  return IconIndexOf(db.mimeTypeForFile(file, QMimeDatabase::MatchExtension));
 }
 
 std::string FileIconName(int index) {

@@ -12,7 +12,11 @@ namespace brask::ui {
 std::string FileTypeDescription(const std::string& osPath);
 // The index of the file's icon (a folder's for folders) in the icon table.
 int FileIconIndex(const std::string& osPath);
+// The index of the icon of a file type known by its name alone (an extension
+// such as ".zpw" or a file name); no file is looked at.
+int FileTypeIconIndex(const std::string& name);
 // The icon theme name at that index; "" outside the table.
 std::string FileIconName(int index);
 
 }  // namespace brask::ui
+

@@ -176,6 +176,8 @@ class CRoShellListCtrl {
   void InsertColumns(const int* widths, int count, const int* formats, const char* const* titles);
   int GetColumnCount() const { return int(m_arrColumns.size()); }
   const Column& GetColumn(int column) const { return m_arrColumns[size_t(column)]; }
+  // The column plug-ins, in column order.
+  const std::vector<CRoShellListColumnBase*>& GetColumnExtensions() const { return m_arrColumnExt; }
   // The text the list shows for an item in a column ("" out of range).
   CString GetDisplayText(int index, int column);
   // Sorts by a column: direction 1 ascending, -1 descending, 0 toggles the

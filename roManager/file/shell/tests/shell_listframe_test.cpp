@@ -1,0 +1,346 @@
+// Tests roManager/file/shell/RoShellListFrame.cpp (offscreen).
+// The list frame: view styles through the button and its drop-down menu,
+// commands passed to the owner and their enabled states in each listing, the
+// column settings command (Ctrl opens the browser settings), the column
+// layout's registry key per plug-in mask, loading and saving the layout
+// through the column dialog, and the list placed between the bars.
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QTableView>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "command/RoCommandRuntime.h"
+#include "file/shell/RoFileNameBar.h"
+#include "file/shell/RoShellExtension.h"
+#include "file/shell/RoShellListFrame.h"
+#include "ui/uiheadless.h"
+#include "ui/uimenu.h"
+#include "ui/uiwnd.h"
+
+namespace {
+
+// Two column plug-ins under their own mask, one column each.
+class CRoFrameTestColumnA : public CRoShellListColumnBase {
+  DECLARE_DYNCREATE(CRoFrameTestColumnA)
+ public:
+  CRoFrameTestColumnA() { m_nColumnCount = 1; }
+  int GetHeaderString(char** titles, int* formats, int* widths) override {
+    std::snprintf(titles[0], TEXT_SIZE, "A");
+    formats[0] = 0;
+    widths[0] = 40;
+    return 1;
+  }
+  int GetItemString(const char*, int, char** texts) override {
+    std::snprintf(texts[0], TEXT_SIZE, "a");
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(CRoFrameTestColumnA, CRoShellListColumnBase)
+class CRoFrameTestColumnB : public CRoFrameTestColumnA {
+  DECLARE_DYNCREATE(CRoFrameTestColumnB)
+};
+IMPLEMENT_DYNCREATE(CRoFrameTestColumnB, CRoFrameTestColumnA)
+
+constexpr DWORD kFramePluginMask = 0x4000;
+void Register() {
+  static CRoPluginRuntime a(RUNTIME_CLASS(CRoFrameTestColumnA), kFramePluginMask, 0, 2);
+  static CRoPluginRuntime b(RUNTIME_CLASS(CRoFrameTestColumnB), kFramePluginMask, 0, 1);
+}
+
+// Records what the frame asks of the column dialog.
+struct FakeHeaderDialog : CRoShellListFrame::HeaderDialog {
+  std::vector<std::string> calls;
+  std::string key, names, savedKey;
+  std::vector<int> fixed;
+  int widths[2] = {120, 90};
+  int sort = -1;
+  int result = IDCANCEL;
+  BOOL applied = FALSE;
+  int savedFlag = -1;
+  CRoShellListCtrl* list = nullptr;
+
+  void SetRegistryKey(const char* k) override { key = k; }
+  void SetExtensionText(const char* n) override { names = n; }
+  void SetListCtrl(CRoShellListCtrl* l) override { list = l; }
+  void SetFixedColumns(const std::vector<int>& columns) override { fixed = columns; }
+  void SaveInitialValue() override { calls.push_back("SaveInitialValue"); }
+  int GetColumnWidth(int column) const override { return widths[column]; }
+  void SetColumnWidth(int column, int width) override { widths[column] = width; }
+  int LoadFromRegistry(const char*) override {
+    calls.push_back("LoadFromRegistry");
+    return 1;
+  }
+  int GetSortIndex() const override { return sort; }
+  int SetSortIndex(int index) override {
+    const int old = sort;
+    sort = index;
+    return old;
+  }
+  int DoModal() override {
+    calls.push_back("DoModal");
+    return result;
+  }
+  BOOL IsApplied() const override { return applied; }
+  void SaveToRegistry(const char* k, int flag) override {
+    calls.push_back("SaveToRegistry");
+    savedKey = k;
+    savedFlag = flag;
+  }
+};
+
+class ListFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    previous_ = brask::ui::Install(&system_);
+    owner_ = system_.CreateWindow();
+    system_.SetSendHandler(owner_, &ListFrameTest::Record, this);
+    dialog_ = nullptr;
+    CRoShellListFrame::HeaderDialogMaker() = [this] { return dialog_ = new FakeHeaderDialog; };
+  }
+  void TearDown() override {
+    CRoShellListFrame::HeaderDialogMaker() = nullptr;
+    system_.ReleaseAllKeys();
+    brask::ui::Install(previous_);
+  }
+  static LRESULT Record(void* context, HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_COMMAND) static_cast<ListFrameTest*>(context)->commands_.push_back(UINT(wParam));
+    return 0;
+  }
+  void Init(CRoShellListFrame& frame) {
+    frame.m_hOwnerWnd = owner_;
+    ASSERT_EQ(frame.InitFrame(), 0);
+  }
+  static QAction* Button(CRoShellListFrame& frame, UINT id) {
+    for (QAction* a : frame.m_wndToolBar->actions())
+      if (a->objectName() == QString::number(id)) return a;
+    return nullptr;
+  }
+
+  brask::ui::HeadlessWindowSystem system_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+  HWND owner_ = nullptr;
+  std::vector<UINT> commands_;
+  FakeHeaderDialog* dialog_ = nullptr;
+};
+
+TEST_F(ListFrameTest, ViewStyleButtonCyclesAndTheMenuChecksTheCurrentStyle) {
+  CRoShellListFrame frame;
+  Init(frame);
+  EXPECT_EQ(frame.m_nFirstSeparator, 3);
+  EXPECT_NE(qobject_cast<QListView*>(frame.GetListWidget()), nullptr);  // made in the list style
+  for (int press = 1; press <= 5; ++press) {
+    Button(frame, CRoShellListFrame::ID_LIST_VIEWSTYLE)->trigger();
+    EXPECT_EQ(frame.GetListView(), press % 5);
+    HMENU menu = frame.LoadViewMenu();
+    HMENU popup = ::GetSubMenu(menu, 0);
+    for (UINT id = 13022; id <= 13026; ++id)
+      EXPECT_EQ((::GetMenuState(popup, id, MF_BYCOMMAND) & MF_CHECKED) != 0, id == 13022u + UINT(press % 5));
+    ::DestroyMenu(menu);
+  }
+  EXPECT_EQ(frame.GetListView(), 0);
+  frame.OnCommand(13026);
+  EXPECT_NE(qobject_cast<QTableView*>(frame.GetListWidget()), nullptr);
+  // The drop-down offers the five styles and its choice arrives as the command.
+  auto* menu = frame.m_wndToolBar->findChild<QMenu*>("13020");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  ASSERT_EQ(menu->actions().size(), 5);
+  EXPECT_TRUE(menu->actions()[4]->isChecked());
+  EXPECT_EQ(menu->actions()[3]->text(), QString::fromUtf8("一覧(&L)"));
+  menu->actions()[3]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.GetListView(), 3);
+  EXPECT_NE(qobject_cast<QListView*>(frame.GetListWidget()), nullptr);
+}
+
+TEST_F(ListFrameTest, CommandsGoToTheOwnerOnlyWhenThereIsOne) {
+  CRoShellListFrame frame;
+  ASSERT_EQ(frame.InitFrame(), 0);
+  for (UINT id : {13001u, 13002u, 13005u, 13006u, 13007u, 13010u}) EXPECT_TRUE(frame.OnCommand(id));
+  EXPECT_TRUE(commands_.empty());
+  frame.m_hOwnerWnd = owner_;
+  for (UINT id : {13001u, 13002u, 13005u, 13006u, 13007u, 13010u}) frame.OnCommand(id);
+  EXPECT_EQ(commands_, (std::vector<UINT>{13001, 13002, 13005, 13006, 13007, 13010}));
+  EXPECT_FALSE(frame.OnCommand(13027));
+}
+
+TEST_F(ListFrameTest, ButtonsAreEnabledByTheListing) {
+  struct Case {
+    BOOL shell, archive, fileList;
+    bool up, newFolder, thumbnails;
+  } cases[] = {
+      {FALSE, FALSE, FALSE, true, true, true},    // a folder
+      {TRUE, FALSE, FALSE, false, false, false},  // listed through the shell
+      {TRUE, TRUE, FALSE, true, false, false},    // an archive
+      {FALSE, FALSE, TRUE, false, false, true},   // search results
+  };
+  CRoShellListFrame frame;
+  Init(frame);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shell << c.archive << c.fileList);
+    frame.m_wndList.m_bShellListed = c.shell;
+    frame.m_wndList.m_bArchiveMode = c.archive;
+    frame.m_wndList.m_bFileListMode = c.fileList;
+    frame.UpdateToolBarState();
+    EXPECT_EQ(Button(frame, 13001)->isEnabled(), c.up);
+    EXPECT_EQ(Button(frame, 13002)->isEnabled(), c.newFolder);
+    EXPECT_TRUE(Button(frame, 13003)->isEnabled());
+    CCmdUI ui;
+    ui.m_nID = 13007;
+    frame.OnUpdateCommand(&ui);
+    EXPECT_EQ(ui.m_bEnabled != FALSE, c.thumbnails);
+  }
+  EXPECT_FALSE(Button(frame, 13005)->isEnabled());  // no items
+  brask_test::ScratchDir dir("listframe");
+  std::ofstream(dir.Path("a.zpw")) << "x";
+  frame.m_wndList.RebuildList("*.*", dir.path().c_str());
+  frame.UpdateToolBarState();
+  EXPECT_TRUE(Button(frame, 13005)->isEnabled());
+  EXPECT_EQ(Button(frame, 13005)->toolTip(), QString::fromUtf8("選択ファイルの詳細情報を表示します"));
+  EXPECT_EQ(Button(frame, 13005)->statusTip(), QString::fromUtf8("選択ファイルの情報"));
+}
+
+TEST_F(ListFrameTest, ColumnsButtonRunsTheDialogOrWithCtrlTheSettings) {
+  CRoShellListFrame frame;
+  Init(frame);
+  frame.SetRegistryKey("BrowserSettings\\Open");
+  frame.LoadColumnSettings();
+  ASSERT_NE(dialog_, nullptr);
+  system_.SetKeyDown(VK_CONTROL, true);
+  frame.OnCommand(13004);
+  EXPECT_EQ(commands_, std::vector<UINT>{13010});
+  system_.SetKeyDown(VK_CONTROL, false);
+  struct Case {
+    int result;
+    BOOL applied;
+    bool saved;
+  } cases[] = {{IDOK, FALSE, true}, {IDCANCEL, FALSE, false}, {IDCANCEL, TRUE, true}};
+  for (const Case& c : cases) {
+    dialog_->calls.clear();
+    dialog_->result = c.result;
+    dialog_->applied = c.applied;
+    frame.m_wndList.m_nLocationWidth = 177;
+    frame.OnCommand(13004);
+    ASSERT_FALSE(dialog_->calls.empty());
+    EXPECT_EQ(dialog_->calls[0], "DoModal");
+    EXPECT_EQ(dialog_->calls.size(), c.saved ? 2u : 1u);
+    if (!c.saved) EXPECT_EQ(dialog_->widths[1], 177);  // the location width handed in
+  }
+  EXPECT_EQ(commands_, std::vector<UINT>{13010});
+}
+
+TEST_F(ListFrameTest, EachPluginMaskKeepsItsOwnLayoutKey) {
+  CRoShellListFrame a, b;
+  a.m_wndList.m_dwColumnExtMask = 0x12;
+  b.m_wndList.m_dwColumnExtMask = 0xA001;
+  a.SetRegistryKey("BrowserSettings\\Open");
+  b.SetRegistryKey("BrowserSettings\\Open");
+  EXPECT_EQ(a.m_strRegKey, CString("BrowserSettings\\Open\\ListHead-0012"));
+  EXPECT_EQ(b.m_strRegKey, CString("BrowserSettings\\Open\\ListHead-A001"));
+  a.SetRegistryKey(nullptr);
+  EXPECT_TRUE(a.m_strRegKey.IsEmpty());
+}
+
+TEST_F(ListFrameTest, LoadingHandsTheListAndPluginsToTheDialog) {
+  Register();
+  CRoShellListFrame frame;
+  frame.m_wndList.m_dwColumnExtMask = kFramePluginMask;
+  Init(frame);
+  frame.m_wndList.m_nSortState = 2;
+  frame.m_wndList.m_nLocationWidth = 133;
+  // Without a key the dialog is left alone.
+  frame.LoadColumnSettings();
+  EXPECT_TRUE(dialog_->calls.empty());
+  EXPECT_EQ(frame.m_strColumnExtNames, CString("CRoFrameTestColumnB+CRoFrameTestColumnA"));
+  EXPECT_EQ(frame.m_wndList.GetColumnCount(), 8);
+  frame.SetRegistryKey("BrowserSettings\\Open");
+  dialog_->sort = 5;
+  frame.LoadColumnSettings();
+  EXPECT_EQ(dialog_->key, "BrowserSettings\\Open\\ListHead-4000");
+  EXPECT_EQ(dialog_->names, "CRoFrameTestColumnB+CRoFrameTestColumnA");
+  EXPECT_EQ(dialog_->list, &frame.m_wndList);
+  EXPECT_EQ(dialog_->fixed, (std::vector<int>{0, 1}));
+  EXPECT_EQ(dialog_->calls, (std::vector<std::string>{"SaveInitialValue", "LoadFromRegistry"}));
+  EXPECT_EQ(dialog_->widths[1], 133);
+  EXPECT_EQ(frame.m_wndList.m_nSortState, 5);
+  dialog_->sort = -1;
+  frame.m_wndList.m_nSortState = 2;
+  frame.LoadColumnSettings();
+  EXPECT_EQ(frame.m_wndList.m_nSortState, 2);  // a negative index leaves it
+}
+
+TEST_F(ListFrameTest, SavingRestoresANarrowedNameColumn) {
+  CRoShellListFrame frame;
+  Init(frame);
+  EXPECT_EQ(frame.SaveColumnSettings(), 1);  // no key: nothing stored
+  frame.SetRegistryKey("BrowserSettings\\Open");
+  frame.LoadColumnSettings();
+  EXPECT_EQ(frame.GetListColumnWidth(0), 150);
+  struct Case {
+    int name, location;
+    int wantName, wantLocation;
+  } cases[] = {{6, 0, 120, 150}, {8, 200, 120, 200}, {9, 0, 9, 200}, {300, 30, 300, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.location);
+    dialog_->calls.clear();
+    dialog_->widths[0] = 120;
+    frame.SetListColumnWidth(0, c.name);
+    frame.SetListColumnWidth(1, c.location);
+    frame.m_wndList.m_nSortState = 4;
+    EXPECT_EQ(frame.SaveColumnSettings(), 1);
+    EXPECT_EQ(frame.GetListColumnWidth(0), c.wantName);
+    EXPECT_EQ(frame.m_wndList.m_nLocationWidth, c.wantLocation);
+    EXPECT_EQ(dialog_->sort, 4);
+    EXPECT_EQ(dialog_->savedKey, "BrowserSettings\\Open\\ListHead-0000");
+    EXPECT_EQ(dialog_->savedFlag, 1);
+  }
+}
+
+TEST_F(ListFrameTest, TheListSitsBetweenTheBarsAndTheBarTalksToTheOwner) {
+  QWidget parent;
+  parent.show();
+  CRoShellListFrame frame;
+  ASSERT_TRUE(frame.Create(&parent));
+  Init(frame);
+  frame.GetWidget()->show();
+  ASSERT_NE(frame.m_pFileNameBar, nullptr);
+  EXPECT_EQ(frame.m_pFileNameBar->m_hWndNotify, owner_);
+  EXPECT_EQ(frame.m_pFileNameBar->GetDlgCtrlID(), 59397u);
+  frame.GetWidget()->resize(640, 480);
+  QWidget* list = frame.GetListWidget()->parentWidget();
+  const int top = frame.m_wndToolBar->height();
+  EXPECT_EQ(list->geometry(), QRect(0, top, 640, 480 - top - frame.m_pFileNameBar->height()));
+  EXPECT_EQ(frame.m_pFileNameBar->geometry().bottom(), 479);
+  // Too low for the list: the list keeps its place.
+  const QRect before = list->geometry();
+  frame.GetWidget()->resize(640, top + 4);
+  EXPECT_EQ(list->geometry(), before);
+}
+
+TEST_F(ListFrameTest, FrameFailsWithoutItsColumnDialog) {
+  CRoShellListFrame::HeaderDialogMaker() = [] { return static_cast<CRoShellListFrame::HeaderDialog*>(nullptr); };
+  CRoShellListFrame frame;
+  EXPECT_EQ(frame.InitFrame(), -1);
+}
+
+TEST_F(ListFrameTest, FrameGoesWithItsParentWindow) {
+  auto* parent = new QWidget;
+  CRoShellListFrame frame;
+  ASSERT_TRUE(frame.Create(parent));
+  Init(frame);
+  delete parent;  // the pane's window goes first
+  EXPECT_EQ(frame.GetWidget(), nullptr);
+  EXPECT_EQ(frame.m_pFileNameBar, nullptr);
+}
+
+}  // namespace
