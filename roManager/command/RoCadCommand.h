@@ -123,6 +123,11 @@ class CCadCommand : public CRoCommand {
   // New operations.
   virtual CRoFig* GetFig(CDocument* pDoc);
   virtual CRoNavi* GetNavi();
+  // The command's own navigation, whatever a running server holds.
+  CRoNavi* GetOwnNavi() const { return m_pNavi; }
+  CRoRubber* GetOwnRubber() const { return m_pRubber; }
+  CRoDrag* GetOwnDrag() const { return m_pDrag; }
+  CRoInputCoord* GetOwnInputCoord() const { return m_pInputCoord; }
   virtual CRoRubber* GetRubber();
   virtual CRoDrag* GetDrag();
   virtual CRoInputDtb* GetInputDtb();
@@ -130,6 +135,8 @@ class CCadCommand : public CRoCommand {
   virtual CRoInputCoord* GetInputCoord();
   virtual void SetAttrStyle(DWORD dwStyle);
   virtual DWORD GetAttrStyle() const;
+  // The command's own style, whatever a running server asks for.
+  DWORD GetOwnAttrStyle() const { return m_dwAttrStyle; }
   virtual int InitOperation(int nIndex);
   virtual void TermOperation();
   virtual void ExitOperation(int nIndex) { (void)nIndex; }
@@ -197,6 +204,14 @@ class CCadCommand : public CRoCommand {
   static DWORD AttrStyleOf(CRoCommand* pCommand);
 
  protected:
+  // Sets the style without telling the applications.
+  void SetAttrStyleSilently(DWORD dwStyle) { m_dwAttrStyle = dwStyle; }
+  // Puts pNavi in place of the command's navigation; the one put aside.
+  CRoNavi* ExchangeNavi(CRoNavi* pNavi) {
+    CRoNavi* old = m_pNavi;
+    m_pNavi = pNavi;
+    return old;
+  }
   int CheckCtrlKey();
   int GetNavigationStyle(int nKinds);
   int NavigationStartLock();
