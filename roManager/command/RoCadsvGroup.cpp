@@ -33,7 +33,7 @@ int* CadsvGroupCutAlways() { return reinterpret_cast<int*>(static_cast<intptr_t>
 
 namespace {
 
-constexpr UINT kDefaultPrompts[] = {0, 18097, 0, 0, 18101, 18101, 0, 18106, 18095};
+constexpr UINT kGroupPrompts[] = {0, 18097, 0, 0, 18101, 18101, 0, 18106, 18095};
 
 // Orientation of c against the line a-b.
 double Cross(const DPoint& a, const DPoint& b, const DPoint& c) {
@@ -148,7 +148,7 @@ int CCadsvGroup::Initialize(long lArg) {
       m_prompts[k] = m_param.Msg[k];
       continue;
     }
-    UINT id = kDefaultPrompts[k];
+    UINT id = kGroupPrompts[k];
     if (k == 0) id = user->IsGroupSingleRect() || pickMode ? 18094 : 18096;
     if (k == 2) id = (m_param.Flags & fPoint) ? 18098 : (m_param.Flags & fTransform) ? 18099 : 18095;
     if (k == 3) id = (m_param.Operation & opElem) ? 18100 : 18101;
