@@ -3,6 +3,7 @@
 
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
+#include "command/RoCadsvRegister.h"
 #include "command/RoManagerModule.h"
 
 extern "C" int _roManager_InitInstance() {
@@ -10,6 +11,7 @@ extern "C" int _roManager_InitInstance() {
   // The chain entry lives until the module record ends.
   new CDynLinkLibrary(MerrowDLL, FALSE);
   CRoLocalResource::LoadLangResource(MerrowDLL, 0);
+  roAddCadServerRuntimes();
   return 0;
 }
 

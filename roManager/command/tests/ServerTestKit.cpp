@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "command/RoCadCommandServer.h"
+#include "command/RoCadsvRegister.h"
 #include "command/RoCrossCursor.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
@@ -106,15 +108,13 @@ int CmdLauncher::OnPreChangeDocument(CDocument* pDoc) {
 }
 
 int CmdLauncher::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
-  (void)pWnd, (void)nFlags;
   Log().push_back("press " + std::to_string(pt.x) + "," + std::to_string(pt.y));
-  return 0;
+  return CCadCommand::OnLButtonDown(pWnd, nFlags, pt);
 }
 
 int CmdLauncher::OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
-  (void)pWnd, (void)nRepCnt, (void)nFlags;
   Log().push_back("char " + std::to_string(nChar));
-  return 0;
+  return CCadCommand::OnChar(pWnd, nChar, nRepCnt, nFlags);
 }
 
 void CmdLauncher::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
@@ -128,6 +128,7 @@ void ServerTest::SetUp() {
   ManagerTest::SetUp();
   Add(RUNTIME_CLASS(CmdLauncher), nullptr, -1, 1, ROCMD_MENU1, "作図-起動\n起動");
   BindAll();
+  roAddCadServerRuntimes();
   M()->ChangeApp(app_->GetID(), 0);
   M()->GetCrossCursor()->SetEnabled(0);
   saved_ = *roGetUserProperty();
@@ -222,6 +223,8 @@ void ServerTest::Click(double x, double y) {
   const CPoint p = Pix(x, y);
   M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, p);
   M()->OnLButtonUp(wnd_.get(), 0, p);
+  // The launcher's own presses are not part of what the tests compare.
+  std::erase_if(Log(), [](const std::string& s) { return s.rfind("press ", 0) == 0; });
 }
 
 void ServerTest::Paint() {

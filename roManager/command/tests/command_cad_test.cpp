@@ -15,6 +15,8 @@
 #include "CommandTestKit.h"
 #include "PngWrite.h"
 #include "command/RoCadCommand.h"
+#include "command/RoCadsvRef.h"
+#include "command/RoCadsvRegister.h"
 #include "command/RoCrossCursor.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
@@ -89,24 +91,6 @@ class CmdSampleDraw : public CCadCommand {
 };
 IMPLEMENT_DYNCREATE(CmdSampleDraw, CCadCommand)
 
-// The reference-point server as the launcher sees it: it takes the point by
-// its token and refuses an unknown one.
-class CCadsvRefMode : public CCadCommand {
-  DECLARE_DYNCREATE(CCadsvRefMode)
- public:
-  int Initialize(long lArg) override {
-    SchPoint* p = brask::LookupTokenAs<SchPoint>(lArg, kTokenKindSchPoint);
-    if (p == nullptr) {
-      Log().push_back("refmode refused");
-      return 0;
-    }
-    Log().push_back("refmode " + Pt(p->pt));
-    return CCadCommand::Initialize(0);
-  }
-  int OnRun() override { return 1; }
-};
-IMPLEMENT_DYNCREATE(CCadsvRefMode, CCadCommand)
-
 // The windows of the test's drawing.
 struct Host : CRoFigManagerHost {
   CRoFig* fig = nullptr;
@@ -132,8 +116,8 @@ class CadCommandTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     Add(RUNTIME_CLASS(CmdSampleDraw), nullptr, -1, 1, ROCMD_MENU1, "作図-線\n線");
-    Add(RUNTIME_CLASS(CCadsvRefMode), nullptr, ROCMD_SERVER_ID, 5, 0, "参照\n参照");
     BindAll();
+    roAddCadServerRuntimes();
     M()->ChangeApp(app_->GetID(), 0);
     M()->GetCrossCursor()->SetEnabled(0);
     saved_ = *roGetUserProperty();
@@ -361,15 +345,15 @@ TEST_F(CadCommandTest, ReferenceEntryShowsItsCursorAndLaunchesTheServerWithAToke
   EXPECT_EQ(cmd->GetCursor(), cmd->GetCadCursor(CCadCommand::kCursorRef));
   Move(11, 79);
   Click(11, 79);
-  ASSERT_EQ(Log(), (Strings{"refmode 10,80"}));
-  ASSERT_NE(cmd->GetCommandServer(), nullptr);
-  EXPECT_TRUE(static_cast<CCadCommand*>(cmd->GetCommandServer())->IsRefServer());
+  auto* ref = DYNAMIC_DOWNCAST(CCadsvRefMode, cmd->GetCommandServer());
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(Pt(ref->GetRef1().pt), "10,80") << "the server took the point by its token";
+  EXPECT_TRUE(ref->IsRefServer());
   // The token names the reference point only; anything else is refused.
-  Log().clear();
   cmd->RemoveServer();
   EXPECT_EQ(cmd->LaunchServer(0, "CCadsvRefMode", cmd->GetRefPointToken() + 7), 0);
   EXPECT_EQ(cmd->LaunchServer(0, "CCadsvRefMode", 12345), 0);
-  EXPECT_EQ(Log(), (Strings{"refmode refused", "refmode refused"}));
+  EXPECT_EQ(cmd->GetCommandServer(), nullptr);
 }
 
 TEST_F(CadCommandTest, TheModifiersChooseThePointModesEntry) {

@@ -1,0 +1,272 @@
+// Tests roManager/command/RoCadsvMes.cpp, RoCadsvMesDist.cpp, RoCadsvMesRad.cpp.
+// The measurement servers launched by name on one fixture drawing (lines, an
+// arc and an ellipse on a layer of scale (2, 1), figure scale 2), given their
+// picks as the pointer input does: the values for ScaleMode 0 to 2, the events the
+// launcher gets, the parameter block refused by an unknown token, and the
+// angle written only when fixed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ServerTestKit.h"
+#include "command/RoCadsvMes.h"
+#include "command/RoInputCoord.h"
+#include "command/RoNavi.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "win/winhandle.h"
+
+namespace server_mes_test {
+
+using server_test::CmdLauncher;
+using server_test::Log;
+using server_test::Pt;
+using server_test::Strings;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class MesServerTest : public server_test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    // Layer coordinates; the sheet shows them at (2x, y).
+    lineA_ = Line(5, 80, 45, 80);
+    lineB_ = Line(10, 10, 40, 50);
+    arc_ = Arc(70, 40, 10, 0, 180);
+    const DtEllipse e{{80, 15}, 8, 4, 0, 0, 360, 0};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    ellipse_ = static_cast<DWORD>(set_->Write(std_, 0, &e, &a));
+    CRoLayer* layer = fig_->GetLayerCtrl()->GetLayer(0);
+    layer->SetScaleXY(TRUE);
+    layer->SetScale(2, 1, 1, 1);
+    fig_->GetFigInt()->SetFigScale(2, 1, 0, nullptr);
+    SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM));
+    Paint();
+  }
+  CCadCommand* Running(CmdLauncher* l) { return static_cast<CCadCommand*>(l->GetCommandServer()); }
+  // The running server's input as the pointer input gives it, at layer
+  // coordinates: an element of layer 0 picked there, or a coordinate.
+  void PickElem(CmdLauncher* l, DWORD elem, double x, double y) {
+    CCadCommand* s = Running(l);
+    if (s == nullptr) return;
+    SchPoint sp{};
+    sp.nKind = SCHPOINT_ELEM;
+    sp.pt = DPoint{x, y};
+    sp.elem1 = SchElem{set_->GetPtr(std_), elem, 0};
+    s->GetNavi()->SetOldInfo(&sp, fig_, 0);
+    const DPoint sheet{2 * x, y};
+    s->GetInputCoord()->SetViewNo(0);
+    s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_CURSOR, &sheet, -1, -1);
+    s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_INPUT, &sheet, -1, -1);
+    s->OnCadEvent(eventInputElement, 0);
+  }
+  void PickPoint(CmdLauncher* l, double x, double y) {
+    CCadCommand* s = Running(l);
+    if (s == nullptr) return;
+    const SchPoint none{};
+    s->GetNavi()->SetOldInfo(&none, fig_, 0);
+    const DPoint sheet{2 * x, y};
+    s->GetInputCoord()->SetViewNo(0);
+    for (int type : {0, 1, 2}) s->GetInputCoord()->SetPoint(type, &sheet, -1, -1);
+    s->OnCadEvent(eventInputCoord, 0);
+  }
+  // Launches the server with the block; the launcher, null when refused.
+  CmdLauncher* Start(const char* name, int scaleMode, void* result) {
+    param_ = CadsvMesParam{};
+    param_.Result = result;
+    param_.ScaleMode = scaleMode;
+    CmdLauncher* l = Launch();
+    token_ = std::make_unique<brask::ScopedToken>(&param_, kTokenKindMesParam);
+    if (!l->LaunchServer(1, name, token_->get())) return nullptr;
+    Log().clear();
+    return l;
+  }
+  void TearDown() override {
+    M()->TerminateAll();
+    token_.reset();
+    ServerTest::TearDown();
+  }
+  DWORD lineA_ = 0, lineB_ = 0, arc_ = 0, ellipse_ = 0;
+  CadsvMesParam param_;
+  std::unique_ptr<brask::ScopedToken> token_;
+};
+
+TEST_F(MesServerTest, EveryServerIsFoundByNameAndRefusesAMissingOrUnknownBlock) {
+  const char* names[] = {"CCadsvMesAngle",  "CCadsvMesDistLine", "CCadsvMesDist",
+                         "CCadsvMesLength", "CCadsvMesRad",      "CCadsvMesDia"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    double value = 0;
+    DtLine line{};
+    void* result = std::string(name) == "CCadsvMesDistLine" ? static_cast<void*>(&line) : &value;
+    CmdLauncher* l = Start(name, 0, result);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->GetCommandServer()->GetRuntimeClass()->m_lpszClassName, name);
+    EXPECT_EQ(l->GetSleepLevel(), 2u);
+    l->RemoveServer();
+    EXPECT_EQ(l->LaunchServer(1, name, 12345), 0) << "unknown token";
+    EXPECT_EQ(l->LaunchServer(1, name, 0), 0) << "no block";
+    param_.Result = nullptr;
+    EXPECT_EQ(l->LaunchServer(1, name, token_->get()), 0) << "no result";
+    EXPECT_EQ(l->GetServerID(), -1);
+    M()->TerminateAll();
+  }
+}
+
+struct Pick {
+  int elem;   // 0: a coordinate; else 1 line A, 2 line B, 3 the arc, 4 the ellipse
+  DPoint at;  // layer coordinates
+};
+struct Measure {
+  const char* server;
+  const char* what;
+  std::vector<Pick> picks;
+  double value[3];  // ScaleMode 0, 1, 2
+};
+
+TEST_F(MesServerTest, MeasuresOfTheFixtureForEachScaleMode) {
+  const double b1 = std::hypot(60, 40);  // line B at layer scale (2, 1)
+  const double a130[2] = {70 + 10 * std::cos(130 * kPi / 180), 40 + 10 * std::sin(130 * kPi / 180)};
+  const Measure cases[] = {
+      // Lengths: mode 1 the layer scale, mode 2 times the figure scale.
+      {"CCadsvMesLength", "line B", {{2, {25, 30}}}, {50, b1, 2 * b1}},
+      {"CCadsvMesLength", "two points", {{0, {5, 80}}, {0, {45, 80}}}, {40, 80, 160}},
+      // Radius and diameter: mode 1 with the figure scale, mode 2 the layer scale alone.
+      {"CCadsvMesRad", "arc at 130 degrees", {{3, {a130[0], a130[1]}}}, {10, 20, 10}},
+      {"CCadsvMesDia", "arc at 130 degrees", {{3, {a130[0], a130[1]}}}, {20, 40, 20}},
+      {"CCadsvMesRad", "ellipse at 0", {{4, {88, 15}}}, {8, 32, 16}},
+      {"CCadsvMesRad", "two points", {{0, {5, 80}}, {0, {45, 80}}}, {40, 160, 80}},
+      // Angles: through the layer scale in both modes.
+      {"CCadsvMesAngle",
+       "line B from its start",
+       {{2, {14, 15.333}}},
+       {std::atan2(40, 30) * 180 / kPi, std::atan2(40, 60) * 180 / kPi, std::atan2(40, 60) * 180 / kPi}},
+      {"CCadsvMesAngle",
+       "two points",
+       {{0, {5, 80}}, {0, {10, 10}}},
+       {std::atan2(-70, 5) * 180 / kPi, std::atan2(-70, 10) * 180 / kPi, std::atan2(-70, 10) * 180 / kPi}},
+  };
+  for (const Measure& c : cases) {
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE(std::string(c.server) + " " + c.what + " mode " + std::to_string(mode));
+      double value = -1;
+      CmdLauncher* l = Start(c.server, mode, &value);
+      ASSERT_NE(l, nullptr);
+      const DWORD ids[5] = {0, lineA_, lineB_, arc_, ellipse_};
+      for (const Pick& p : c.picks) {
+        if (p.elem == 0)
+          PickPoint(l, p.at.x, p.at.y);
+        else
+          PickElem(l, ids[p.elem], p.at.x, p.at.y);
+      }
+      EXPECT_NEAR(value, c.value[mode], 1e-3);
+      EXPECT_EQ(l->GetCommandServer(), nullptr) << "the server ended";
+      EXPECT_EQ(Log(), Strings{"server 4009"});
+      EXPECT_EQ(l->GetSleepLevel(), 0u);
+      M()->TerminateAll();
+    }
+  }
+}
+
+TEST_F(MesServerTest, DistanceBetweenElementsAndItsLength) {
+  const DWORD lineC = Line(25, 60, 60, 60);  // parallel to line A, overlapping in part
+  DtLine line{};
+  CmdLauncher* l = Start("CCadsvMesDistLine", 0, &line);
+  ASSERT_NE(l, nullptr);
+  PickElem(l, lineA_, 15, 80);
+  PickElem(l, lineC, 55, 60);  // beside the overlap
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+  // The connection runs through the foot of the pick point.
+  EXPECT_EQ(Pt(line.start) + " " + Pt(line.end), "55,80 55,60");
+  M()->TerminateAll();
+
+  // The same element twice: back to the first state; the length server fixes the element's length.
+  l = Start("CCadsvMesDistLine", 0, &line);
+  PickElem(l, lineA_, 15, 80);
+  EXPECT_EQ(Running(l)->GetOpIndex(), 1);
+  PickElem(l, lineA_, 20, 80);
+  ASSERT_NE(Running(l), nullptr);
+  EXPECT_EQ(Running(l)->GetOpIndex(), 0);
+  EXPECT_TRUE(Log().empty());
+  M()->TerminateAll();
+  for (int mode = 0; mode < 3; ++mode) {
+    SCOPED_TRACE(mode);
+    double value = -1;
+    l = Start("CCadsvMesDist", mode, &value);
+    PickElem(l, lineA_, 15, 80);
+    PickElem(l, lineA_, 20, 80);
+    const double expected[3] = {40, 80, 160};
+    EXPECT_NEAR(value, expected[mode], 1e-6);
+    EXPECT_EQ(l->GetCommandServer(), nullptr);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(MesServerTest, BackAndCancelReachTheLauncherAfterTheServerEnds) {
+  struct Case {
+    const char* server;
+    int event;
+    const char* expect;
+    bool ends;
+  } cases[] = {
+      {"CCadsvMesLength", eventOperationBack, "server 4008", true},
+      {"CCadsvMesLength", eventOperationCancel, "server 4011", true},
+      {"CCadsvMesRad", eventOperationBack, "server 4008", true},
+      {"CCadsvMesDia", eventOperationCancel, "server 4011", true},
+      {"CCadsvMesAngle", eventOperationBack, "server 4008", false},
+      {"CCadsvMesAngle", eventOperationCancel, "server 4011", true},
+      {"CCadsvMesDistLine", eventOperationBack, "server 4008", true},
+      {"CCadsvMesDistLine", eventOperationCancel, "server 4011", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.server) + " " + std::to_string(c.event));
+    double value = 0;
+    DtLine line{};
+    void* result = std::string(c.server) == "CCadsvMesDistLine" ? static_cast<void*>(&line) : &value;
+    CmdLauncher* l = Start(c.server, 0, result);
+    ASSERT_NE(l, nullptr);
+    l->OnCommunicateEvent(c.event, 0);
+    EXPECT_EQ(Log(), Strings{c.expect});
+    EXPECT_EQ(l->GetCommandServer() == nullptr, c.ends);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(MesServerTest, BackInTheSecondStateReturnsToTheFirst) {
+  double value = 0;
+  CmdLauncher* l = Start("CCadsvMesLength", 0, &value);
+  PickPoint(l, 5, 80);
+  auto* s = static_cast<CCadCommand*>(l->GetCommandServer());
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Log().clear();
+  l->OnCommunicateEvent(eventOperationBack, 0);
+  EXPECT_EQ(s->GetOpIndex(), 0);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(MesServerTest, HoveringAnArcShowsTheAngleButWritesNothing) {
+  double value = -7;
+  CmdLauncher* l = Start("CCadsvMesAngle", 0, &value);
+  ASSERT_NE(l, nullptr);
+  CCadCommand* s = Running(l);
+  SchPoint sp{};
+  sp.nKind = SCHPOINT_ELEM;
+  sp.pt = DPoint{70, 50};  // the top of the arc
+  sp.elem1 = SchElem{set_->GetPtr(std_), arc_, 0};
+  s->GetNavi()->SetOldInfo(&sp, fig_, 0);
+  const DPoint sheet{140, 50};
+  s->GetInputCoord()->SetViewNo(0);
+  s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_CURSOR, &sheet, -1, -1);
+  s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_INPUT, &sheet, -1, -1);
+  s->OnCadEvent(eventMouseMove, 0);
+  EXPECT_EQ(value, -7) << "only a fixing click writes the angle";
+  EXPECT_TRUE(Log().empty()) << "the move over an arc stays with the server";
+  s->OnCadEvent(eventInputElement, 0);
+  EXPECT_NEAR(value, 180, 1e-6) << "the sweep of the upper half";
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+}
+
+}  // namespace server_mes_test

@@ -1,0 +1,211 @@
+// Tests roManager/command/RoCadsvRef.cpp.
+// Reference points from two references picked in a headless view (midpoint,
+// foot of a perpendicular, crossing, a polyline's nearest segment), the
+// reference 1 clicked again, the reports of both forms, the value servers and
+// the text reference.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ServerTestKit.h"
+#include "command/RoCadsvRef.h"
+#include "command/RoNavi.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "win/winhandle.h"
+
+namespace server_ref_test {
+
+using server_test::CmdLauncher;
+using server_test::Log;
+using server_test::Pt;
+using server_test::Strings;
+
+class RefServerTest : public server_test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Line(10, 80, 50, 80);    // A: tips (10, 80), (50, 80)
+    Line(100, 20, 160, 20);  // B
+    Line(140, 5, 140, 50);   // C: crosses B at (140, 20)
+    const DPoint pts[4] = {{60, 10}, {70, 40}, {90, 40}, {95, 10}};
+    const DtPolyLine pl{4, const_cast<DPoint*>(pts), 0};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    set_->Write(std_, 0, &pl, &a);  // P: crossed by the line D twice
+    Line(55, 30, 100, 30);          // D
+    SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM));
+    Paint();
+  }
+  CCadsvRefMode* StartEx(CmdLauncher* l) {
+    token_ = std::make_unique<brask::ScopedToken>(&result_, kTokenKindSchPoint);
+    if (!l->LaunchServer(0, "CCadsvRefModeEx", token_->get())) return nullptr;
+    Log().clear();
+    return DYNAMIC_DOWNCAST(CCadsvRefMode, l->GetCommandServer());
+  }
+  void Pick(double x, double y) {
+    Move(x, y);
+    Log().clear();
+    Click(x, y);
+  }
+  void TearDown() override {
+    M()->TerminateAll();
+    token_.reset();
+    ServerTest::TearDown();
+  }
+  SchPoint result_{};
+  std::unique_ptr<brask::ScopedToken> token_;
+};
+
+TEST_F(RefServerTest, TwoReferencesGiveMidpointFootAndCrossing) {
+  struct Case {
+    const char* what;
+    DPoint first, second;
+    int kind;
+    const char* point;
+  } cases[] = {
+      {"two points", {11, 80}, {49, 80}, 64, "30,80"},
+      {"point and element", {11, 80}, {120, 20.5}, 4, "10,20"},
+      {"two elements", {120, 20.5}, {140.5, 40}, 256, "140,20"},
+      {"polyline crossing a line", {75, 30.5}, {66, 28}, 256, "66.6667,30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    result_ = SchPoint{};
+    CmdLauncher* l = Launch(CCadCommand::opPoint);
+    CCadsvRefMode* s = StartEx(l);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetOpIndex(), 0);
+    Pick(c.first.x, c.first.y);
+    EXPECT_EQ(s->GetOpIndex(), 1);
+    Pick(c.second.x, c.second.y);
+    EXPECT_EQ(Log(), Strings{"server 4009"});
+    EXPECT_EQ(l->GetCommandServer(), nullptr);
+    EXPECT_EQ(result_.nKind, c.kind);
+    EXPECT_EQ(Pt(result_.pt), c.point);
+    EXPECT_EQ(result_.nLayNo, 0) << "the clicked candidate's layer";
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(RefServerTest, APolylineStandsForItsSegmentNearestThePick) {
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(75, 30.5);
+  // The top segment does not reach the line: no crossing, the server waits.
+  Pick(80, 40.5);
+  EXPECT_EQ(l->GetCommandServer(), s);
+  EXPECT_EQ(s->GetOpIndex(), 1);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(RefServerTest, ReferenceOneAgainStepsBack) {
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(120, 20.5);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  // The search in state 1 passes over reference 1's own record.
+  Pick(125, 20.5);
+  EXPECT_EQ(l->GetCommandServer(), s);
+  EXPECT_EQ(s->GetOpIndex(), 1);
+  EXPECT_TRUE(Log().empty());
+  M()->TerminateAll();
+
+  l = Launch(CCadCommand::opPoint);
+  s = StartEx(l);
+  Pick(11, 80);
+  Pick(11, 80);
+  EXPECT_EQ(l->GetCommandServer(), s) << "the Ex form returns to its first state";
+  EXPECT_EQ(s->GetOpIndex(), 0);
+  EXPECT_TRUE(Log().empty());
+  l->OnCommunicateEvent(eventOperationBack, 0);
+  EXPECT_EQ(Log(), Strings{"server 4011"}) << "back in the first state cancels";
+  EXPECT_EQ(l->GetCommandServer(), nullptr);
+}
+
+TEST_F(RefServerTest, TheLaunchersReferenceModeReportsThroughSystemServerEvents) {
+  SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM, 1));
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  Pick(11, 80);
+  auto* s = DYNAMIC_DOWNCAST(CCadsvRefMode, l->GetCommandServer());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetOpIndex(), 1) << "reference 1 came from the launcher";
+  EXPECT_EQ(l->GetSleepLevel(), 1u);
+  Log().clear();
+  Pick(11, 80);
+  EXPECT_EQ(Log(), Strings{"system 203"});
+  EXPECT_EQ(l->GetCommandServer(), nullptr);
+
+  Pick(11, 80);
+  ASSERT_NE(l->GetCommandServer(), nullptr);
+  Log().clear();
+  Pick(49, 80);
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().front(), "system 202");
+  EXPECT_EQ(Log().back(), "3000 30,80") << "the launcher takes the midpoint as its input";
+
+  Pick(11, 80);
+  ASSERT_NE(l->GetCommandServer(), nullptr);
+  Log().clear();
+  l->OnCommunicateEvent(eventOperationCancel, 0);
+  EXPECT_EQ(Log(), Strings{"system 201"});
+  EXPECT_EQ(l->GetCommandServer(), nullptr);
+  EXPECT_EQ(l->GetSleepLevel(), 0u);
+}
+
+TEST_F(RefServerTest, ARefServerDoesNotRunUnderAnotherAndNeedsItsPoint) {
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  ASSERT_NE(s, nullptr);
+  brask::ScopedToken inner(&result_, kTokenKindSchPoint);
+  s->LaunchServer(0, "CCadsvRefMode", inner.get());
+  EXPECT_EQ(s->GetCommandServer(), nullptr) << "not under another reference server";
+  EXPECT_EQ(s->GetServerID(), -1);
+  l->RemoveServer();
+  EXPECT_EQ(l->LaunchServer(0, "CCadsvRefModeEx", 0), 0);
+  EXPECT_EQ(l->LaunchServer(0, "CCadsvRefModeEx", 999), 0);
+}
+
+TEST_F(RefServerTest, ValueServersMeasureWithTheirOwnCursor) {
+  double value = 0;
+  CadsvMesParam param;
+  param.Result = &value;
+  param.OpFlags = 0x10;
+  brask::ScopedToken token(&param, kTokenKindMesParam);
+  for (const char* name : {"CCadsvRefLength", "CCadsvRefAngle", "CCadsvRefRad", "CCadsvRefDia"}) {
+    SCOPED_TRACE(name);
+    value = -1;
+    CmdLauncher* l = Launch();
+    ASSERT_NE(l->LaunchServer(0, name, token.get()), 0);
+    auto* s = static_cast<CCadCommand*>(l->GetCommandServer());
+    EXPECT_NE(s->GetCursor(), nullptr);
+    Log().clear();
+    Pick(30, 80.5);  // line A away from its tips
+    EXPECT_EQ(Log(), Strings{"server 4009"});
+    const std::string n = name;
+    const double expected = n == "CCadsvRefAngle" ? 0 : 40;  // the radius of a line is the line
+    EXPECT_NEAR(value, expected, 1e-9);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(RefServerTest, TheTextReferenceTakesACharacterRecordsText) {
+  const DPoint at{20, 50};
+  ChrInfo info{};
+  info.Height = info.Width = 3;
+  ASSERT_GT(set_->Write(std_, 0, &at, &info, "部品A"), 0);
+  Paint();
+  CString text;
+  brask::ScopedToken token(&text, kTokenKindString);
+  CmdLauncher* l = Launch();
+  EXPECT_EQ(l->LaunchServer(0, "CCadsvRefText", 0), 0) << "no string";
+  ASSERT_NE(l->LaunchServer(0, "CCadsvRefText", token.get()), 0);
+  Log().clear();
+  Pick(30, 80.5);  // a line is not taken
+  EXPECT_TRUE(Log().empty());
+  Pick(21, 51);
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+  EXPECT_STREQ(text, "部品A");
+  EXPECT_EQ(l->GetCommandServer(), nullptr);
+}
+
+}  // namespace server_ref_test
