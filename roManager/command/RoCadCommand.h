@@ -17,6 +17,7 @@ class CRoDrag;
 class CRoInputDtb;
 class CRoWorkDtb;
 class CRoInputCoord;
+class CRoDtbRecord;
 
 enum CadEvent : int {
   eventInputCoord = 3000,
@@ -186,6 +187,17 @@ class CCadCommand : public CRoCommand {
   // The handle of one of the three cursors (loaded on first use).
   HCURSOR GetCadCursor(int nId);
 
+  // Active-layer rules: 1 when the kinds, pen, colour number and line style
+  // (each below 0 or 0 kinds: not checked) fit the rules of the active layer,
+  // reporting what does not fit and bringing the attributes in line on request.
+  int TemplateCheck(int nKinds, int nPen, int nColor, int nLineStyle, int bModify, int bReport) const;
+  // Sets the figure's current attributes of the groups asked (0: those of the
+  // layer's kind rule) to the active layer's rules; the bits changed.
+  static unsigned long TemplateModifyStyle(CRoFig* pFig, unsigned long dwGroups);
+  // Cuts the element to the rectangle at the point; 1 when the cut piece is to
+  // be taken from its end toward its start.
+  static int GetClipDir(const DRect* pRect, const DPoint* pPoint, const CRoDtbRecord& elem, CRoDtbRecord* pClipped);
+
   // Answers of the event routing for any command.
   static int IsCadCommand(CRoCommand* pCommand);
   static int DeliverCadEvent(CRoCommand* pCommand, int nEvent, long lValue);
@@ -235,7 +247,7 @@ class CCadCommand : public CRoCommand {
   int m_bNaviNext = 0;
   CPoint m_ptPress{0, 0};
   DWORD m_dwPressTime = 0;
-  int m_nMessageCount = 0;
+  mutable int m_nMessageCount = 0;
   int m_nInputDtb = -1;
   RubberDisp m_rubberDisp;
   CRoFig* m_pFig = nullptr;

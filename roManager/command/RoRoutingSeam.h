@@ -1,8 +1,8 @@
 // What the event routing asks of the drawing-command base and of the views.
 // The drawing-command base answers by default (its class test, its event
-// handler, its attribute style and its cursor colour); a test may put its own
-// answers in their place. The mark of a synchronised view is drawn by the view
-// itself.
+// handler, its attribute style, the active layer's rules and its cursor
+// colour); a test may put its own answers in their place. The mark of a
+// synchronised view is drawn by the view itself.
 #pragma once
 
 #include "ui/uiframe.h"
@@ -15,14 +15,13 @@ int roCadIsCadCommand(CRoCommand* pCommand);
 int roCadOnCadEvent(CRoCommand* pCommand, int nEvent, long lValue);
 DWORD roCadGetAttrStyle(CRoCommand* pCommand);
 COLORREF roCadGetCursorColor(CRoFig* pFig, COLORREF color);
+DWORD roCadTemplateModifyStyle(CRoFig* pFig, int nMode);
 
 struct RoCadCommandSeam {
   int (*pfnIsCadCommand)(CRoCommand* pCommand) = &roCadIsCadCommand;
   int (*pfnOnCadEvent)(CRoCommand* pCommand, int nEvent, long lValue) = &roCadOnCadEvent;
   DWORD (*pfnGetAttrStyle)(CRoCommand* pCommand) = &roCadGetAttrStyle;
-  // Seam: the rule-template style of a figure comes with the command servers
-  // and the ten-key pad; until then no template adjusts the attributes.
-  DWORD (*pfnTemplateModifyStyle)(CRoFig* pFig, int nMode) = nullptr;
+  DWORD (*pfnTemplateModifyStyle)(CRoFig* pFig, int nMode) = &roCadTemplateModifyStyle;
   COLORREF (*pfnGetCursorColor)(CRoFig* pFig, COLORREF color) = &roCadGetCursorColor;
 };
 RoCadCommandSeam& roCadCommandSeam();

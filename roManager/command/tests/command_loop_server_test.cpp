@@ -1,0 +1,185 @@
+// Tests roManager/command/RoCadsvSchLoop.cpp.
+// A launching command starts the loop search server with its own loop search
+// on one fixture drawing (an outer square of four lines with a smaller square
+// inside, and a lone square to the right) and drives it with picked elements,
+// coordinates, menu items and operation events: loops built element by
+// element, traced automatically, ended at an end point, found by a click
+// inside, the outer outlines of a rectangle, and back, restart and cancel.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <memory>
+#include <string>
+
+#include "ServerTestKit.h"
+#include "command/RoCadsvSchLoop.h"
+#include "command/RoInputCoord.h"
+#include "command/RoNavi.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoWorkDtb.h"
+#include "figure/RoFig.h"
+#include "search/RoSchLoop.h"
+#include "search/RoSchLoopDtb.h"
+#include "win/winhandle.h"
+
+namespace loop_server_test {
+
+using server_test::CmdLauncher;
+using server_test::Log;
+
+class LoopServerTest : public server_test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Add(RUNTIME_CLASS(CCadsvSchLoop), nullptr, ROCMD_SERVER_ID, 0, 0, "");
+    M()->InitCommand(0, module_, nullptr, nullptr);
+    Square(10, 10, 40, outer_);
+    Square(20, 20, 10, inner_);
+    Square(120, 20, 20, lone_);
+    launcher_ = Launch();
+    ASSERT_NE(launcher_, nullptr);
+  }
+  void TearDown() override {
+    M()->TerminateAll();
+    for (auto& l : loops_) l.SetFig(nullptr);  // the stores close before the drawing goes
+    ServerTest::TearDown();
+  }
+  void Square(double x, double y, double s, DWORD* sides) {
+    sides[0] = Line(x, y, x + s, y);
+    sides[1] = Line(x + s, y, x + s, y + s);
+    sides[2] = Line(x + s, y + s, x, y + s);
+    sides[3] = Line(x, y + s, x, y);
+  }
+  CadsvSchLoopParam& Block(DWORD condition, DWORD opMode) {
+    CadsvSchLoopParam& p = blocks_.emplace_back();
+    p.SchLoop = &loops_.emplace_back();
+    p.SchLoop->SetFig(fig_);
+    p.Condition = condition;
+    p.OpMode = opMode;
+    return p;
+  }
+  CCadsvSchLoop* Start(CadsvSchLoopParam& p) {
+    token_ = std::make_unique<brask::ScopedToken>(&p, kTokenKindSchLoopParam);
+    launcher_->LaunchServer(2, "CCadsvSchLoop", token_->get());
+    Log().clear();
+    return DYNAMIC_DOWNCAST(CCadsvSchLoop, launcher_->GetCommandServer());
+  }
+  void Coord(CCadsvSchLoop* s, double x, double y) {
+    const DPoint p{x, y};
+    s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_FIXED, &p, -1, -1);
+    s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_INPUT, &p, -1, -1);
+    s->GetInputCoord()->SetInputType(1);
+    s->OnCadEvent(eventInputCoord, 0);
+  }
+  void Pick(CCadsvSchLoop* s, DWORD elem, double x, double y) {
+    const DPoint p{x, y};
+    s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_CURSOR, &p, -1, -1);
+    s->OnCadEventInputElement(0, p, std_, elem);
+  }
+  std::string Told() { return Log().empty() ? std::string() : Log().back(); }
+
+  DWORD outer_[4] = {}, inner_[4] = {}, lone_[4] = {};
+  CmdLauncher* launcher_ = nullptr;
+  std::unique_ptr<brask::ScopedToken> token_;
+  std::list<CRoSchLoop> loops_;
+  std::list<CadsvSchLoopParam> blocks_;
+};
+
+TEST_F(LoopServerTest, AMissingOrUnknownBlockIsRefused) {
+  EXPECT_EQ(launcher_->LaunchServer(2, "CCadsvSchLoop", 0), 0);
+  CadsvSchLoopParam empty;
+  brask::ScopedToken noLoop(&empty, kTokenKindSchLoopParam);
+  EXPECT_EQ(launcher_->LaunchServer(2, "CCadsvSchLoop", noLoop.get()), 0);
+  brask::ScopedToken wrong(&empty, kTokenKindSchPoint);
+  EXPECT_EQ(launcher_->LaunchServer(2, "CCadsvSchLoop", wrong.get()), 0);
+  EXPECT_EQ(launcher_->GetCommandServer(), nullptr);
+}
+
+TEST_F(LoopServerTest, ElementByElementThenFixed) {
+  CadsvSchLoopParam& p = Block(0, 0x1000);  // manual: one element a pick
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetOpIndex(), 1);  // no start point asked for
+  EXPECT_EQ(CString(s->GetStatusString()), CString("ループ要素を指定して下さい。"));
+  Pick(s, lone_[0], 125, 20);
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 1);
+  Pick(s, lone_[1], 140, 30);
+  Pick(s, lone_[2], 130, 40);
+  Pick(s, lone_[3], 120, 30);
+  // The closed loop is fixed and the next one may start.
+  EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 1);
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 0);
+  s->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(Told(), "server 4009");
+  EXPECT_EQ(launcher_->GetCommandServer(), nullptr);
+  EXPECT_EQ(p.OpMode & 0x3000, 0x1000u) << "the switches go back to the block";
+}
+
+TEST_F(LoopServerTest, AutomaticTraceAndEndPoint) {
+  CadsvSchLoopParam& p = Block(0x10, 0x2000);  // automatic, continuing
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, lone_[0], 125, 20);
+  EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 1) << "one pick traced and fixed the square";
+
+  // Manual again: two sides, then an end point on the second.
+  CadsvSchLoopParam& q = Block(0x10, 0x1000);
+  s = Start(q);
+  ASSERT_NE(s, nullptr);
+  Pick(s, outer_[0], 30, 10);
+  Pick(s, outer_[1], 50, 30);
+  s->OnSelectSubMenu(CCadsvSchLoop::idEndPoint);
+  EXPECT_EQ(s->GetOpIndex(), 2);
+  EXPECT_EQ(CString(s->GetStatusString()), CString("終了点を指定して下さい。"));
+  s->OnCadEvent(eventOperationBack, 0);
+  EXPECT_EQ(s->GetOpIndex(), 1);
+}
+
+TEST_F(LoopServerTest, AClickInsideAndOutlinesInARectangle) {
+  // Area mode 1: a click between the squares finds the area at once.
+  CadsvSchLoopParam& p = Block(0x4 | 0x8, 1);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetOpIndex(), 0);
+  EXPECT_EQ(CString(s->GetStatusString()), CString("エリア(外周/内周)を指定して下さい。"));
+  Coord(s, 15, 15);
+  EXPECT_GE(p.SchLoop->GetCountFixedLoop(), 1);
+
+  // Area mode 2: a rectangle around everything gives the outer outlines.
+  CadsvSchLoopParam& q = Block(0x4 | 0x40, 2);
+  s = Start(q);
+  ASSERT_NE(s, nullptr);
+  Coord(s, 0, 0);
+  EXPECT_EQ(s->GetOpIndex(), 3);
+  Coord(s, 190, 90);
+  EXPECT_EQ(q.SchLoop->GetCountFixedLoop(), 2) << "the outer square and the lone one";
+  EXPECT_EQ(q.OpMode & 0xF, 2u);
+}
+
+TEST_F(LoopServerTest, BackRestartAndCancel) {
+  CadsvSchLoopParam& p = Block(0, 0x1000);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, lone_[0], 125, 20);
+  s->OnCadEvent(eventOperationBack, 0);  // the element goes; state 0 is skipped: ends
+  EXPECT_EQ(Told(), "server 4008");
+
+  s = Start(Block(0, 0x1000));
+  ASSERT_NE(s, nullptr);
+  s->OnCadEvent(eventOperationRestart, 0);  // restart with an empty loop cancels
+  EXPECT_EQ(Told(), "server 4011");
+
+  s = Start(Block(0, 0x1000));
+  ASSERT_NE(s, nullptr);
+  Pick(s, lone_[0], 125, 20);
+  s->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_EQ(Told(), "server 4010");
+
+  s = Start(Block(0x1, 0x1000));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetOpIndex(), 0);  // a start point may be given
+  s->OnCadEvent(eventOperationCancel, 0);
+  EXPECT_EQ(Told(), "server 4011");
+}
+
+}  // namespace loop_server_test
