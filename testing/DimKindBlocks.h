@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "DimBlocks.h"
 
@@ -94,6 +97,39 @@ inline DimBytes BallLeaderOldBlock(uint32_t version, double nEndScale, size_t nS
   DimPutF64(b, 28, nEndScale);
   b.resize(nSize, 0);
   return b;
+}
+
+// Seeds of the dimension fuzz target for the radius, diameter, leader and balloon nodes (selector 0x80 +
+// kind) and the balloon's lead line (0x87): every version, the single-precision forms and damaged blocks.
+inline std::vector<std::pair<std::string, DimBytes>> DimKindSeeds() {
+  std::vector<std::pair<std::string, DimBytes>> out;
+  auto add = [&](const std::string& name, uint8_t selector, const DimBytes& block) {
+    DimBytes b{selector, 0x11};
+    b.insert(b.end(), block.begin(), block.end());
+    out.emplace_back(name, b);
+  };
+  const char* kinds[] = {"radius", "diameter", "leader", "balloon"};
+  for (uint8_t k = 0; k < 4; ++k) {
+    const bool lead = k >= 2;
+    const size_t full = lead ? 94 : 86, single = lead ? 66 : 62;
+    const std::string n = kinds[k];
+    add(n + "-v30", 0x80 | k, KindBlock(30, lead, full));
+    add(n + "-v31", 0x80 | k, KindBlock(31, lead, full));
+    add(n + "-v1", 0x80 | k, KindBlock(1, lead, full));
+    add(n + "-v2", 0x80 | k, KindBlock(2, lead, full));
+    add(n + "-v10", 0x80 | k, KindBlock(10, lead, full));
+    add(n + "-v25", 0x80 | k, KindBlock(25, lead, full));
+    add(n + "-v30-short", 0x80 | k, KindBlock(30, lead, full - 10));
+    add(n + "-invalid", 0x80 | k, KindBlock(30, lead, full, 0x8011000));
+    add(n + "-float-v20", 0x80 | k, KindFloatBlock(20, lead, single));
+    add(n + "-float-short", 0x80 | k, KindFloatBlock(12, lead, single - 2));
+  }
+  add("ballleader-v20", 0x87, TipArrowBlock(20, 0x10, 1, 1, 1.0, 2.0, 0x402, 0.0, 6.0));
+  add("ballleader-v10", 0x87, BallLeaderOldBlock(10, 2.5));
+  add("ballleader-v10-short", 0x87, BallLeaderOldBlock(10, 2.5, 20));
+  add("ballleader-v5-long", 0x87, BallLeaderOldBlock(5, 0.0, 56));
+  add("ballleader-invalid", 0x87, TipArrowBlock(20, 0x8000010, 2, 2, 1.0, 1.0));
+  return out;
 }
 
 }  // namespace brask_test
