@@ -16,6 +16,7 @@
 #include "dimension/tests/dim_fixture.h"
 #include "entities/RoParamOpRec.h"
 #include "geometry/DtPolyLine.h"
+#include "search/RoSch.h"
 
 namespace dim_radial_test {
 
@@ -446,6 +447,46 @@ TEST(DimDiameter, UncoveredPickAndReadBack) {
   // A radius dimension does not take a diameter's node.
   CRoDimRadius wrong(&s.fig);
   EXPECT_LT(wrong.Read(s.set, s.std, static_cast<DWORD>(no)), 0);
+}
+
+// Through the database: a pick on a part of a radius dimension (a part of the dimension, or a top-level
+// node, takes the whole dimension), and the node's record moved and zoomed by the record procedures.
+TEST(DimRadius, PicksAndRecordTransformsThroughTheDatabase) {
+  Sheet s;
+  auto d = Radius(s, kCircle, 1);
+  ASSERT_EQ(d->MakeDimension(DPoint{60, 50}, nullptr, nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(no));
+  CRoDimRadiusProc proc;
+  CRoSch sch(&s.fig, s.std);
+  sch.SetCmdType(0x100000);
+  const DPoint onLine{55, 50};
+  sch.SetPoint(&onLine);
+  double dist = -1;
+  int hit = 0;
+  ASSERT_EQ(proc.DistCheckPoint(&onLine, &node, &onLine, &sch, &dist, &hit), 1);
+  EXPECT_LT(dist, 1.0);
+  EXPECT_NE(hit & 0x1000, 0);
+  EXPECT_EQ(sch.GetSchCond() & 1, 0u);
+  // Record transforms: a move keeps the block, an uneven zoom with characters marks it invalid.
+  const DPoint off{5, 5}, origin{0, 0}, uneven{2, 1};
+  CRoDtbRecord moved = node;
+  moved.MovePrll(&off);
+  DimRadiusAttr a;
+  ASSERT_EQ(proc.GetExAttr(&moved, &a), 1);
+  EXPECT_FALSE(a.DimAttr & DIMATTR_INVALID);
+  CRoDtbRecord zoomed = node;
+  zoomed.MoveZoom(&origin, &uneven, 1);
+  ASSERT_EQ(proc.GetExAttr(&zoomed, &a), 1);
+  EXPECT_TRUE(a.DimAttr & DIMATTR_INVALID);
+  // The whole dimension moved in memory and updated moves every stored part.
+  CRoDimRadius back(&s.fig);
+  ASSERT_GE(back.Read(s.set, s.std, static_cast<DWORD>(no)), 0);
+  ASSERT_EQ(back.Move(10, 0), 1);
+  ASSERT_EQ(back.Update(s.set), 1);
+  CRoDimRadius again(&s.fig);
+  ASSERT_GE(again.Read(s.set, s.std, static_cast<DWORD>(no)), 0);
+  Near(LineOf(again.FindDimensionLine()).start, 60, 50, 1e-9);
 }
 
 TEST(DimRadius, FollowsACornerArcFiveToTen) {
