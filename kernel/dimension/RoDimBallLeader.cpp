@@ -269,29 +269,34 @@ int CRoDimBallLeaderProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int n
   ArrangeParam saved;
   pView->GetArrangeParam(&saved);
   DimTipArrowAttr a;
-  if (!GetExAttr(pRec, &a)) return 0;
-  SizeToScale(pRec, &a);
+  if (!GetExAttr(pRec, &a)) return 0;  // the sizes come back as scales
   double scales[2] = {a.ScaleS, a.ScaleE};
   if (saved.Cond & 1) {
     if (a.SizeFlags & 1u) scales[0] *= saved.Zoom.x;
     if (a.SizeFlags & 2u) scales[1] *= saved.Zoom.x;
   }
   const int ts = a.DirectS == 2 ? (s | 0x40) : s;
-  CDtPolyLine pl;
-  pRec->GetDtPolyLine(&pl);
   LinAttr la{};
   pRec->GetLineAttr(&la);
   CRoFig* pFig = pRec->GetFig();
-  CRoLineStyleCtrl* styles = pFig != nullptr ? pFig->GetLineStyleCtrl() : nullptr;
-  CRoLineStyle* style = (styles != nullptr && la.style != 0) ? styles->GetStyle(la.style) : nullptr;
-  const bool solid = la.style == 0 || style == nullptr || style->IsSolid();
-  if (!(a.SizeFlags & kBallClip) || (!pl.IsClose() && solid)) {
+  bool plain = !(a.SizeFlags & kBallClip);
+  if (!plain) {
+    DtPolyLine view{};
+    pRec->GetDtPolyLine(&view);
+    CRoLineStyleCtrl* styles = pFig != nullptr ? pFig->GetLineStyleCtrl() : nullptr;
+    CRoLineStyle* style = (styles != nullptr && la.style != 0) ? styles->GetStyle(la.style) : nullptr;
+    const bool solid = la.style == 0 || style == nullptr || style->IsSolid();
+    plain = !(view.flags & DTPOLY_CLOSED) && solid;
+  }
+  if (plain) {
     pRec->SetTip(ts, a.DirectE == 2 ? (e | 0x40) : e);
     pView->Draw(pRec->GetDtbRecordPtr(), nMode, scales);
     pRec->SetTip(s, e);
     return 1;
   }
   // The line stops at the circle: the circle is cut out of the clip while the line is drawn.
+  CDtPolyLine pl;
+  pRec->GetDtPolyLine(&pl);
   pRec->SetTip(ts, 0);
   const int pattern = pView->SetPolyPattern(1);
   const int n = pl.GetCount();

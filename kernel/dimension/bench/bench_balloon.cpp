@@ -90,6 +90,24 @@ void BM_PlainLinesAndCirclesRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLinesAndCirclesRedraw)->Unit(benchmark::kMillisecond);
 
+// The same lines as plain records ending in the circle tip: what the view's tip drawing costs by itself.
+void BM_PlainLinesWithCircleTipRedraw(benchmark::State& state) {
+  Drawing d;
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  for (int i = 0; i < kCount; ++i) {
+    const DPoint p = At(i);
+    const DtLine l{p, DPoint{p.x + 4, p.y + 3}};
+    CRoDtbRecord r;
+    r.SetDtLine(&l);
+    r.SetLineAttr(&ink);
+    r.SetTip(0, 5);
+    d.set->Write(d.std, r);
+  }
+  for (auto _ : state) d.Redraw();
+  state.counters["balloons"] = kCount;
+}
+BENCHMARK(BM_PlainLinesWithCircleTipRedraw)->Unit(benchmark::kMillisecond);
+
 // 100 part definitions of 100 balloons each, every definition placed once; the balloon leaders' element
 // numbers in the arrange store.
 struct Parts {
