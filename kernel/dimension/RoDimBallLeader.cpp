@@ -167,8 +167,7 @@ CRoDimEntity* CRoDimBallLeaderProc::CreateDimObject(CRoDtbRecord* pRec) {
 }
 
 int CRoDimBallLeaderProc::SetLineAttrRecord(CRoDtbRecord* pRec, const LinAttr* pAttr) {
-  if (pRec == nullptr || (pRec->GetEtype() & RoDimBallLeader_detail::kBallLineLike) == 0 || pAttr == nullptr)
-    return 1;
+  if (pRec == nullptr || (pRec->GetEtype() & RoDimBallLeader_detail::kBallLineLike) == 0 || pAttr == nullptr) return 1;
   LinAttr now{};
   pRec->GetLineAttr(&now);
   LinAttr a = *pAttr;
@@ -208,8 +207,8 @@ int CRoDimBallLeaderProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, co
   return CRoDimEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
 }
 
-int CRoDimBallLeaderProc::DistCheckPoint(const DPoint* pPoint, CRoDtbRecord* pRec, const DPoint* pScale,
-                                         CRoSch* pSch, double* pDist, int* pKind) {
+int CRoDimBallLeaderProc::DistCheckPoint(const DPoint* pPoint, CRoDtbRecord* pRec, const DPoint* pScale, CRoSch* pSch,
+                                         double* pDist, int* pKind) {
   if (pPoint == nullptr || pRec == nullptr || pSch == nullptr || pRec->GetEtype() != DTB_ETYPE_POLYLINE) return 0;
   DimTipArrowAttr a;
   if (!GetExAttr(pRec, &a) || (a.DimAttr & DIMATTR_INVALID)) return 0;
@@ -236,8 +235,7 @@ int CRoDimBallLeaderProc::DistCheckPoint(const DPoint* pPoint, CRoDtbRecord* pRe
   return 0;
 }
 
-int CRoDimBallLeaderProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int, CRoElemMask*,
-                                     DRect* pRect) {
+int CRoDimBallLeaderProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int, CRoElemMask*, DRect* pRect) {
   if (pRec == nullptr || pRect == nullptr || pRec->GetEtype() != DTB_ETYPE_POLYLINE) return 0;
   DimTipArrowAttr a;
   if (!GetExAttr(pRec, &a)) return 0;
@@ -412,11 +410,12 @@ int CRoDimBallLeaderProc::TranslateRecord(CRoDtbRecord* pRec) {
     CRoDtbCtrl* set = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
     const DWORD top = pRec->GetLinkFatherTop();
     CRoDtbRecord node;
-    if (set != nullptr && top != 0 && pRec->GetDtb() != nullptr &&
-        set->Read(pRec->GetDtbNo(), top, &node) >= 0 && (node.IsNodeTypeSym() || node.IsNodeTypeFig())) {
+    if (set != nullptr && top != 0 && pRec->GetDtb() != nullptr && set->Read(pRec->GetDtbNo(), top, &node) >= 0 &&
+        (node.IsNodeTypeSym() || node.IsNodeTypeFig())) {
       PlacementSearch ctx{&node, {}, false};
       const int std = set->FindName(DTBCTRL_STANDARD_NAME);
-      if (std >= 0) set->LoopRead(std, 0x400, &CRoDimBallLeaderProc::TranslateRecordFunc, reinterpret_cast<LONG_PTR>(&ctx));
+      if (std >= 0)
+        set->LoopRead(std, 0x400, &CRoDimBallLeaderProc::TranslateRecordFunc, reinterpret_cast<LONG_PTR>(&ctx));
       uint32_t applies = 0;
       double scale = 0.0;
       std::memcpy(&applies, ctx.attr + 60, 4);

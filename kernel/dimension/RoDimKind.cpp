@@ -267,8 +267,7 @@ void CRoDimKindProc::ZoomHeadChars(uint8_t* block, const DPoint& scale) {
   std::memcpy(block + 68, &none, 2);
 }
 
-int CRoDimKindProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors,
-                               unsigned long dwFlags) {
+int CRoDimKindProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors, unsigned long dwFlags) {
   const int r = CRoDimEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
   if (pRec == nullptr || pFactors == nullptr) return r;
   uint8_t a[kKindMaxBlock];

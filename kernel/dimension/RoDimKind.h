@@ -47,13 +47,13 @@ constexpr DWORD DIMKIND_COND_NODE = 0x20400000;
 
 // How a kind's block is versioned and where its own settings fields lie.
 struct DimKindLayout {
-  unsigned long size;     // bytes of the current block
-  uint32_t current;       // current version
-  uint32_t current2;      // a second current version, 0 for none
-  int readsOld;           // versions 1, 2 and 10 are converted on reading
-  uint32_t floatMax;      // upgrade: versions up to this are the single-precision form
-  unsigned long floatMin; // upgrade: the single-precision form's least length
-  size_t digitsAt;        // offset of DigitsZero (84, or 92 with Ballrad at 84)
+  unsigned long size;      // bytes of the current block
+  uint32_t current;        // current version
+  uint32_t current2;       // a second current version, 0 for none
+  int readsOld;            // versions 1, 2 and 10 are converted on reading
+  uint32_t floatMax;       // upgrade: versions up to this are the single-precision form
+  unsigned long floatMin;  // upgrade: the single-precision form's least length
+  size_t digitsAt;         // offset of DigitsZero (84, or 92 with Ballrad at 84)
 };
 
 namespace dimkind {

@@ -381,8 +381,8 @@ void CRoDimRadius::Lengthen(CRoDimEntity* pCarrier, CRoDimText* pText) {
   pText->SetText(e, hb, vb, ang, str.GetString(), 0);
 }
 
-int CRoDimRadius::TextOnCarrier(CRoDimEntity* pCarrier, double dValue, const char* pszPrefix,
-                                CRoDimParamText* pParam, int bLengthen) {
+int CRoDimRadius::TextOnCarrier(CRoDimEntity* pCarrier, double dValue, const char* pszPrefix, CRoDimParamText* pParam,
+                                int bLengthen) {
   DPoint s, e;
   if (pCarrier == nullptr || !pCarrier->GetLine(&s, &e)) return 0;
   const double a = dimgeom::Dir(s, e);

@@ -147,8 +147,8 @@ struct Parts {
 void Upgrade(benchmark::State& state, bool bOld) {
   Parts parts;
   CRoDimBallLeaderProc proc;
-  const uint8_t old[36] = {0x10, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-                           0,    0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0x04, 0x40};
+  const uint8_t old[36] = {0x10, 0, 0, 0, 0, 0, 0, 0, 10,   0,    0, 0, 1, 0, 0, 0, 1,    0,
+                           0,    0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0x04, 0x40};
   std::vector<CRoDtbRecord> recs(parts.leads.size());
   for (size_t i = 0; i < parts.leads.size(); ++i) parts.d.set->Read(parts.arrNo, parts.leads[i], &recs[i]);
   for (auto _ : state) {

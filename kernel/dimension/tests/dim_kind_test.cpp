@@ -135,9 +135,9 @@ TEST(DimKind, VersionsOfTheTypedRead) {
     int result;
     uint32_t outVersion;
   } cases[] = {
-      {30, 86, 1, 30}, {31, 86, 1, 31}, {1, 86, 1, 10}, {2, 86, 1, 10}, {10, 86, 1, 10},
-      {0, 86, 0, 0},   {25, 86, 0, 0},  {40, 86, 0, 40}, {3, 86, 0, 0},
-      {30, 60, 0, 0},  // a current block shorter than its layout is not read past its end
+      {30, 86, 1, 30}, {31, 86, 1, 31}, {1, 86, 1, 10}, {2, 86, 1, 10}, {10, 86, 1, 10}, {0, 86, 0, 0},
+      {25, 86, 0, 0},  {40, 86, 0, 40}, {3, 86, 0, 0},  {30, 60, 0, 0},  // a current block shorter than its layout is
+                                                                         // not read past its end
       {10, 70, 0, 0},
   };
   CTestKindProc proc;

@@ -134,7 +134,7 @@ TEST(DimRadius, ShortLeaderLengthenedToItsText) {
 TEST(DimRadius, BentLeaderWithShelf) {
   Sheet s;
   auto d = Radius(s, kCircle, 1);
-  EXPECT_EQ(d->MakeDimension(DPoint{70, 50}, DPoint{90, 50}, nullptr, nullptr), 0);  // bend on the arc
+  EXPECT_EQ(d->MakeDimension(DPoint{70, 50}, DPoint{90, 50}, nullptr, nullptr), 0);   // bend on the arc
   EXPECT_EQ(d->MakeDimension(DPoint{80, 80}, DPoint{100, 80}, nullptr, nullptr), 0);  // outside with the line
   auto in = Radius(s, kCircle, 1);
   ASSERT_EQ(in->MakeDimension(DPoint{55, 55}, DPoint{55, 55}, nullptr, nullptr), 1);
@@ -384,7 +384,9 @@ TEST(DimDiameter, ValueMarkOutsideArrowsAndExtension) {
   d.SetTarget(&kCircle);
   d.SetRadiusLine(1);
   ASSERT_EQ(d.MakeDimension(DPoint{100, 50}, nullptr, nullptr), 1);
-  EXPECT_STREQ(TextOf(d).GetString(), "\x1b\x40" "40");
+  EXPECT_STREQ(TextOf(d).GetString(),
+               "\x1b\x40"
+               "40");
   CRoDimEntity* line = d.FindDimensionLine();
   Near(LineOf(line).start, 30, 50, 1e-6);
   Near(LineOf(line).end, 70, 50, 1e-6);
