@@ -1,6 +1,6 @@
 // Stored blocks of arc-length dimension nodes, current and damaged, for the
-// dimension tests and the seeds of the dimension fuzz target (selector 0x80:
-// the block of an arc-length dimension node, 0x81 of a serial arc-length one).
+// dimension tests and the seeds of the dimension fuzz target (selector 0xC0:
+// the block of an arc-length dimension node, 0xC1 of a serial arc-length one).
 #pragma once
 
 #include <cstdint>
@@ -33,21 +33,21 @@ inline std::vector<std::pair<std::string, DimBytes>> DimArcLenSeeds() {
     b.insert(b.end(), block.begin(), block.end());
     out.emplace_back(name, b);
   };
-  add("arclen-v10", 0x80, ArcLenBlock(10));
-  add("arclen-v11-circle", 0x80, ArcLenBlock(11, 58, 0x11000, 3));
-  add("arclen-v10-parallel", 0x80, ArcLenBlock(10, 58, 0x11000, 1));
-  add("arclen-v7", 0x80, ArcLenBlock(7));
-  add("arclen-v12", 0x80, ArcLenBlock(12));
-  add("arclen-v10-short", 0x80, ArcLenBlock(10, 57));
-  add("arclen-invalid", 0x80, ArcLenBlock(10, 58, 0x8011000));
-  add("alserial-v30", 0x81, ASerialBlock(30));
-  add("alserial-v1", 0x81, ASerialBlock(1));
+  add("arclen-v10", 0xC0, ArcLenBlock(10));
+  add("arclen-v11-circle", 0xC0, ArcLenBlock(11, 58, 0x11000, 3));
+  add("arclen-v10-parallel", 0xC0, ArcLenBlock(10, 58, 0x11000, 1));
+  add("arclen-v7", 0xC0, ArcLenBlock(7));
+  add("arclen-v12", 0xC0, ArcLenBlock(12));
+  add("arclen-v10-short", 0xC0, ArcLenBlock(10, 57));
+  add("arclen-invalid", 0xC0, ArcLenBlock(10, 58, 0x8011000));
+  add("alserial-v30", 0xC1, ASerialBlock(30));
+  add("alserial-v1", 0xC1, ASerialBlock(1));
   DimBytes head = ASerialBlock(30, 0x2000);
   head.resize(12);
-  add("alserial-child-head", 0x81, head);
+  add("alserial-child-head", 0xC1, head);
   DimBytes cut = ASerialBlock(30);
   cut.resize(100);
-  add("alserial-v30-short", 0x81, cut);
+  add("alserial-v30-short", 0xC1, cut);
   return out;
 }
 
