@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "command/RoCadCommandServer.h"
+#include "command/RoCadsvGroup.h"
 #include "command/RoCadsvMes.h"
 #include "command/RoCadsvRef.h"
+#include "command/RoCadsvSchLoop.h"
 #include "command/RoCadsvYesNo.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -19,12 +21,10 @@ struct Row {
   CRuntimeClass* cls;
 };
 
-// The table's order is fixed. Seam: the group pick server (CCadsvGroup) and the
-// loop search server (CCadsvSchLoop) are registered in their rows once their
-// classes exist; until then a launch by their names finds no server.
+// The table's order is fixed.
 const std::vector<Row>& Table() {
   static const std::vector<Row> rows = {
-      {"CCadsvGroup", nullptr},
+      {"CCadsvGroup", RUNTIME_CLASS(CCadsvGroup)},
       {"CCadsvMesAngle", RUNTIME_CLASS(CCadsvMesAngle)},
       {"CCadsvRefAngle", RUNTIME_CLASS(CCadsvRefAngle)},
       {"CCadsvMesDistLine", RUNTIME_CLASS(CCadsvMesDistLine)},
@@ -38,7 +38,7 @@ const std::vector<Row>& Table() {
       {"CCadsvRefMode", RUNTIME_CLASS(CCadsvRefMode)},
       {"CCadsvRefModeEx", RUNTIME_CLASS(CCadsvRefModeEx)},
       {"CCadsvRefText", RUNTIME_CLASS(CCadsvRefText)},
-      {"CCadsvSchLoop", nullptr},
+      {"CCadsvSchLoop", RUNTIME_CLASS(CCadsvSchLoop)},
       {"CCadsvYesNo", RUNTIME_CLASS(CCadsvYesNo)},
       {"CNaviNext", RUNTIME_CLASS(CNaviNext)},
       {"CNaviYesNo", RUNTIME_CLASS(CNaviYesNo)},

@@ -9,16 +9,20 @@
 #include <functional>
 
 #include "ServerTestKit.h"
+#include "command/RoCadsvGroup.h"
 #include "command/RoCadsvMes.h"
 #include "command/RoCadsvRef.h"
 #include "command/RoCadsvRegister.h"
+#include "command/RoCadsvSchLoop.h"
 #include "command/RoCadsvYesNo.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
+#include "database/RoWorkDtb.h"
 #include "gdi/winfont.h"
 #include "gdi/wingdi.h"
 #include "ui/uimetrics.h"
+#include "search/RoSchLoop.h"
 #include "win/winhandle.h"
 
 namespace server_yesno_test {
@@ -42,7 +46,7 @@ TEST_F(YesNoTest, TheTableRegistersItsServersInOrderWithId45000) {
   int lastIndex = -1;
   for (; names[count] != nullptr; ++count) {
     CRoCommandRuntime* r = M()->GetRuntime(names[count]);
-    if (r == nullptr) continue;  // a server not built in this library yet
+    ASSERT_NE(r, nullptr) << names[count];
     EXPECT_EQ(r->GetMenuID(), 45000) << names[count];
     int index = -1;
     for (int i = 0; i < M()->GetRuntimeCount(); ++i)
@@ -63,9 +67,18 @@ TEST_F(YesNoTest, ALauncherStartsEveryRegisteredServerByNameAndAnUnknownNameGive
   CadsvMesParam param;
   brask::ScopedToken token(&param, kTokenKindMesParam);
   brask::ScopedToken textToken(&text, kTokenKindString);
+  CRoWorkDtb picked;
+  picked.Open(fig_);
+  CadsvGroupParam group;
+  group.roGroupDtb = &picked;
+  brask::ScopedToken groupToken(&group, kTokenKindGroupParam);
+  CRoSchLoop loop;
+  loop.SetFig(fig_);
+  CadsvSchLoopParam loopParam;
+  loopParam.SchLoop = &loop;
+  brask::ScopedToken loopToken(&loopParam, kTokenKindSchLoopParam);
   int started = 0;
   for (const char* const* n = roCadServerClassNames(); *n != nullptr; ++n) {
-    if (M()->GetRuntime(*n) == nullptr) continue;
     SCOPED_TRACE(*n);
     CmdLauncher* l = Launch();
     const std::string name = *n;
@@ -77,6 +90,10 @@ TEST_F(YesNoTest, ALauncherStartsEveryRegisteredServerByNameAndAnUnknownNameGive
       arg = l->GetRefPointToken();
     else if (name == "CCadsvRefText")
       arg = textToken.get();
+    else if (name == "CCadsvGroup")
+      arg = groupToken.get();
+    else if (name == "CCadsvSchLoop")
+      arg = loopToken.get();
     param.Result = name == "CCadsvMesDistLine" ? static_cast<void*>(&line) : &value;
     EXPECT_NE(l->LaunchServer(4, *n, arg), 0);
     ASSERT_NE(l->GetCommandServer(), nullptr);
@@ -85,7 +102,9 @@ TEST_F(YesNoTest, ALauncherStartsEveryRegisteredServerByNameAndAnUnknownNameGive
     ++started;
     M()->TerminateAll();
   }
-  EXPECT_EQ(started, 16) << "all but the group pick and loop search servers";
+  EXPECT_EQ(started, 18);
+  loop.SetFig(nullptr);
+  picked.Close();
   CmdLauncher* l = Launch();
   EXPECT_EQ(l->LaunchServer(4, "CCadsvRefTextStyle", 0), 0);
   EXPECT_EQ(l->GetServerID(), -1);
