@@ -14,7 +14,7 @@ IMPLEMENT_DYNAMIC(CRoEntityProcRuntime, CObject)
 namespace RoEntityRegistry_detail {
 
 // The kernel's procedure classes in the order in which they register.
-// Seam: the arc-length, radial, cumulative, leader, balloon, tolerance, finish
+// Seam: the arc-length, cumulative, tolerance, finish
 // and welding dimension kinds are not built yet; a name whose class is not
 // linked into the kernel is passed over, and its class takes its place in this
 // order once it is.

@@ -1,5 +1,6 @@
 // Dimension text part, its value formatting and its parameter holder.
 #include "dimension/RoDimText.h"
+#include "dimension/RoDimLeader.h"
 
 #include <cmath>
 #include <cstring>
@@ -427,10 +428,8 @@ int CRoDimText::GetExAttrDataFromRec() {
 int CRoDimText::SetExAttrDataToRec() {
   if (EnsureProc(RUNTIME_CLASS(CRoDimTextProc)) == nullptr) return 0;
   m_pRec->ConditionON(DIM_COND_BUILT);
-  // Seam: leader dimensions are not built yet; their texts drop the bit
-  // once the class is registered.
-  const CRuntimeClass* leader = CRuntimeClass::FromName("CRoDimLeader");
-  if (leader != nullptr && m_pParent != nullptr && m_pParent->IsKindOf(leader)) m_pRec->ConditionOFF(DIMATTR_SIDE1);
+  // The texts of leader dimensions drop the bit.
+  if (m_pParent != nullptr && m_pParent->IsKindOf(RUNTIME_CLASS(CRoDimLeader))) m_pRec->ConditionOFF(DIMATTR_SIDE1);
   DimTextAttr a;
   if (!GetTextAttr(&a)) return 0;
   DimInfo info;

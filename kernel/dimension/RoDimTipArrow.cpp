@@ -491,10 +491,11 @@ int CRoDimTipArrowProc::GetTipData(CRoFig* pFig, int nTip, int nReverse, double 
 }
 
 int CRoDimTipArrowProc::WriteShapes(CRoDtbRecord* pRec, const MarkData& mark, const DPoint& at,
-                                    const DPoint& layerScale, int bZoomFlag, CRoDtbCtrl* pDst, int nDstNo) {
+                                    const DPoint& layerScale, int bZoomFlag, CRoDtbCtrl* pDst, int nDstNo,
+                                    int nStyle) {
   LinAttr attr{};
   pRec->GetLineAttr(&attr);
-  attr.style = 0;
+  attr.style = static_cast<uint8_t>(nStyle);
   attr.startTip = attr.endTip = 0;
   const int count = mark.count < 0 ? 0 : (mark.count > 8 ? 8 : mark.count);
   for (int i = 0; i < count; ++i) {

@@ -78,7 +78,7 @@ class CRoDimTipArrow : public CRoDimEntity {
   static unsigned long m_dwStaticFlags;
   static double m_dDefSize;
 
- private:
+ protected:
   void Defaults();
   void CopyOwn(const CRoDimTipArrow& other);
   // The base size of an end's tip; 0 when it has none or none can be had.
@@ -129,8 +129,9 @@ class CRoDimTipArrowProc : public CRoDimEntityProc {
   // The base size of a tip of a figure's tip table; 0 without one.
   static double TipBaseSize(CRoFig* pFig, int nTip);
 
- private:
+ protected:
   int ReadForEdit(CRoDtbRecord* pRec, DimTipArrowAttr* pAttr);
+  // Writes the shapes of one tip as plain records (line style nStyle).
   int WriteShapes(CRoDtbRecord* pRec, const MarkData& mark, const DPoint& at, const DPoint& layerScale, int bZoomFlag,
-                  CRoDtbCtrl* pDst, int nDstNo);
+                  CRoDtbCtrl* pDst, int nDstNo, int nStyle = 0);
 };

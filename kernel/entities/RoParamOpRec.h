@@ -65,9 +65,9 @@ class CRoParamOpRec : public CObject {
   DECLARE_SERIAL(CRoParamOpRec)
 
  public:
-  // Seam: the radius dimension kind is not built yet; until it lands no
-  // procedure is installed and dimension targets of corner arcs and arc
-  // changes stay as they are. The dimension layer installs it.
+  // The dimension layer installs the procedure that keeps radius dimensions
+  // among the targets of corner arcs and arc changes on their arc; without
+  // one such targets stay as they are.
   static void SetRadiusDimProc(RoParamRadiusDimProc pProc);
   static RoParamRadiusDimProc GetRadiusDimProc();
 

@@ -9,10 +9,14 @@
 // never in a crash or a read out of bounds. With bit 6 of the first byte set
 // the bytes are the node block of a built angular (bit 0 clear) or serial
 // angular dimension instead, which is then read, transformed record by
-// record, written and has a member deleted.
+// record, written and has a member deleted. With bit 7 set the bytes are the
+// node block of a built radius (bits 0-1: 0), diameter (1), leader (2) or
+// balloon (3) dimension, or with bit 2 the block of a balloon's lead line,
+// which are then upgraded, read, edited, transformed, drawn and exploded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
@@ -22,13 +26,16 @@
 #include "dimension/RoDimArc.h"
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimLSerial.h"
+#include "dimension/RoDimLeader.h"
 #include "dimension/RoDimLine.h"
+#include "dimension/RoDimRadial.h"
 #include "dimension/RoDimTipArrow.h"
 #include "dimension/RoDimension.h"
 #include "dimension/RoDimensionProc.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "gdi/wingdi.h"
+#include "geometry/DtPolyLine.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -219,6 +226,107 @@ void FuzzAngularNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial, const u
   }
 }
 
+// A radius, diameter, leader or balloon dimension written into the store; its node's element number and
+// the element number of its lead line.
+int WriteKind(CRoFig& fig, CRoDtbCtrl* set, int std, int which, DWORD* pLead) {
+  DimInfo info{};
+  fig.GetFigInt()->GetDimInfo(&info);
+  info.Ballrad = 4.0;
+  info.DLExtension = 3.0;
+  info.Attr |= 0x400;
+  const DtArc arc{{32, 32}, 10, 0, 270, 0};
+  std::unique_ptr<CRoDimension> dim;
+  int ok = 0;
+  CDtPolyLine lead;
+  for (DPoint p : {DPoint{4, 4}, DPoint{20, 40}, DPoint{50, 40}}) lead.AddPoint(&p);
+  if (which == 0 || which == 1) {
+    auto* r = which == 0 ? new CRoDimRadius(&fig) : new CRoDimDiameter(&fig);
+    dim.reset(r);
+    r->SetDimInfo(&info);
+    r->SetTarget(&arc);
+    r->SetRadiusLine(1);
+    ok = which == 0 ? r->MakeDimension(DPoint{50, 50}, DPoint{60, 50}, nullptr, nullptr)
+                    : static_cast<CRoDimDiameter*>(r)->MakeDimension(DPoint{60, 20}, nullptr, nullptr);
+  } else if (which == 2) {
+    auto* l = new CRoDimLeader(&fig);
+    dim.reset(l);
+    l->SetDimInfo(&info);
+    ok = l->MakeDimension(lead, DPoint{60, 42}, "A1", nullptr) && l->AddExtLine(DPoint{0, 0});
+  } else {
+    auto* b = new CRoDimBalloon(&fig);
+    dim.reset(b);
+    b->SetDimInfo(&info);
+    ok = b->MakeDimension(lead, "3", nullptr);
+  }
+  if (!ok) return 0;
+  const int no = dim->Write(set, std, 0);
+  CRoDimEntity* l = dim->FindLeader();
+  if (pLead != nullptr) *pLead = l != nullptr ? l->GetElemNo() : 0;
+  return no;
+}
+
+// The bytes as the node block (or the lead line's block) of a kind, then every operation on it.
+void FuzzKindNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, bool leadLine, const uint8_t* data,
+                  size_t size) {
+  static const char* const kKindProcs[] = {"CRoDimRadiusProc", "CRoDimDiameterProc", "CRoDimLeaderProc",
+                                           "CRoDimBalloonProc"};
+  DWORD lead = 0;
+  const int no = WriteKind(fig, set, std, which, &lead);
+  if (no <= 0) return;
+  const DWORD at = leadLine ? lead : static_cast<DWORD>(no);
+  CRoDtbRecord rec;
+  if (at == 0 || set->Read(std, at, &rec) < 0) return;
+  rec.SetExAttr(leadLine ? "CRoDimBallLeaderProc" : kKindProcs[which], size != 0 ? data : nullptr,
+                static_cast<DWORD>(size));
+  rec.ConditionON(0x80000000u);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec);
+  if (proc == nullptr) return;
+  proc->TranslateRecord(&rec);
+  set->UpdateRecord(rec, 0, 0);
+  proc->GetName(&rec);
+  DRect ext{1, 1, -1, -1};
+  proc->GetMaxRect(&rec, nullptr, 0, nullptr, &ext);
+  CRoDtbRecord node;
+  if (set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
+  CRoDimEntityProc* nodeProc = CRoDimEntityProc::GetRecordProc(&node);
+  CRoDimEntity* obj = nodeProc != nullptr ? nodeProc->CreateDimObject(&node) : nullptr;
+  if (auto* dim = dynamic_cast<CRoDimension*>(obj); dim != nullptr && dim->Read(set, std, static_cast<DWORD>(no)) >= 0) {
+    if (auto* r = dynamic_cast<CRoDimDiameter*>(dim)) {
+      r->ModifyDimension(DPoint{70, 32});
+    } else if (auto* rr = dynamic_cast<CRoDimRadius*>(dim)) {
+      rr->ModifyDimension(DPoint{40, 36});
+      DimInfo info{};
+      fig.GetFigInt()->GetDimInfo(&info);
+      rr->ModifyDimension(info, 1);
+    }
+    dim->Zoom(DPoint{0, 0}, 1.5, 1.5);
+    dim->SetModifiedFlag(1, 1);
+    dim->Update(set);
+  }
+  delete obj;
+  const DPoint off{1, 2}, two{2, 2}, uneven{2, 3}, origin{0, 0};
+  const DtLine axis{{0, 0}, {1, 1}};
+  for (int op = 0; op < 5; ++op) {
+    CRoDtbRecord r;
+    if (set->Read(std, at, &r) < 0 || r.IsDelete()) break;
+    switch (op) {
+      case 0: r.MovePrll(&off); break;
+      case 1: r.MoveRote(&origin, 30); break;
+      case 2: r.MoveZoom(&origin, &two, 1); break;
+      case 3: r.MoveZoom(&origin, &uneven, 1); break;
+      default: r.MoveMirr(&axis, 0); break;
+    }
+    set->UpdateRecord(r, 0, 0);
+  }
+  CRoDtbRecord last;
+  if (set->Read(std, at, &last) >= 0 && !last.IsDelete()) {
+    CRoArrangeParam ap;
+    ap.Init(&fig, nullptr, nullptr);
+    ap.Zoom = DPoint{2.0, 3.0};
+    if (CRoDimEntityProc* p = CRoDimEntityProc::GetRecordProc(&last)) p->Resolve(&last, &ap, nullptr, -1);
+  }
+}
+
 }  // namespace
 
 int FuzzDimRecords(const uint8_t* data, size_t size) {
@@ -231,6 +339,15 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   set->DeleteAll(std);
   if (data[0] & 0x40) {
     FuzzAngularNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
+    set->DeleteAll(std);
+    return 0;
+  }
+  if (data[0] & 0x80) {
+    FuzzKindNode(fig, set, std, data[0] & 3, (data[0] & 4) != 0, data + 2, size - 2);
+    if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
+      sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
+      sheet->fig.GetViewCtrl()->DrawEnd();
+    }
     set->DeleteAll(std);
     return 0;
   }

@@ -1,6 +1,8 @@
 // Tests kernel/dimension/RoDimLineProc.cpp, RoDimLSerialProc.cpp, RoDimArcProc.cpp and
 // RoDimASerialProc.cpp through a drawing file: linear, serial linear, angular
-// and serial angular dimensions saved, opened again and drawn the same.
+// and serial angular dimensions saved, opened again and drawn the same; so are
+// radius, diameter, leader and balloon dimensions (RoDimRadialProc.cpp,
+// RoDimLeader.cpp, RoDimBallLeader.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,10 +14,13 @@
 #include "PngWrite.h"
 #include "ScratchDir.h"
 #include "elements/DtElem.h"
+#include "geometry/DtPolyLine.h"
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimArc.h"
 #include "dimension/RoDimLSerial.h"
+#include "dimension/RoDimLeader.h"
 #include "dimension/RoDimLine.h"
+#include "dimension/RoDimRadial.h"
 #include "dimension/tests/dim_fixture.h"
 #include "view/RoVFont.h"
 #include "view/tests/vfont_test_util.h"
@@ -59,6 +64,34 @@ void BuildEveryKind(Sheet& s) {
   r->SetPointCenter(DPoint{100, 180});
   for (const DPoint& p : {DPoint{160, 180}, DPoint{100, 240}, DPoint{40, 180}}) r->AddElemAndSort(PointElem(p), 1);
   ASSERT_EQ(r->MakeDimension(DPoint{150, 180}, nullptr), 1);
+  // Radius, diameter, leader and balloon.
+  const DtArc arc{{290, 50}, 15, 0, 360, DTARC_FULL};
+  auto* rad = new CRoDimRadius(&s.fig);
+  dims.emplace_back(rad);
+  rad->SetDimInfo(&di);
+  rad->SetTarget(&arc);
+  rad->SetRadiusLine(1);
+  ASSERT_EQ(rad->MakeDimension(DPoint{330, 80}, nullptr, nullptr), 1);
+  const DtArc circle{{290, 110}, 12, 0, 360, DTARC_FULL};
+  auto* dia = new CRoDimDiameter(&s.fig);
+  dims.emplace_back(dia);
+  dia->SetDimInfo(&di);
+  dia->SetTarget(&circle);
+  dia->SetRadiusLine(1);
+  ASSERT_EQ(dia->MakeDimension(DPoint{296, 110}, nullptr, nullptr), 1);
+  auto* lead = new CRoDimLeader(&s.fig);
+  dims.emplace_back(lead);
+  lead->SetDimInfo(&di);
+  CDtPolyLine lp;
+  for (const DPoint& p : {DPoint{170, 135}, DPoint{200, 150}}) lp.AddPoint(&p);
+  ASSERT_EQ(lead->MakeDimension(lp, DPoint{230, 151}, "12", nullptr), 1);
+  auto* ball = new CRoDimBalloon(&s.fig);
+  dims.emplace_back(ball);
+  di.Ballrad = 8.0;
+  ball->SetDimInfo(&di);
+  CDtPolyLine bp;
+  for (const DPoint& p : {DPoint{300, 230}, DPoint{340, 245}}) bp.AddPoint(&p);
+  ASSERT_EQ(ball->MakeDimension(bp, "3", nullptr), 1);
   for (auto& d : dims) ASSERT_GT(d->Write(s.set, s.std, 0), 0);
 }
 

@@ -15,6 +15,7 @@
 
 #include "DimArcBlocks.h"
 #include "DimBlocks.h"
+#include "DimKindBlocks.h"
 
 int FuzzDimRecords(const uint8_t* data, size_t size);
 
@@ -40,6 +41,7 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   const char* out = std::getenv("BRASK_DIM_SEED_DIR");
   auto seeds = brask_test::DimSeeds();
   for (auto& seed : brask_test::DimArcSeeds()) seeds.push_back(seed);
+  for (auto& seed : brask_test::DimKindSeeds()) seeds.push_back(seed);
   for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
     if (out != nullptr) {

@@ -4,6 +4,7 @@
 // lengths, text-aware transforms and drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
