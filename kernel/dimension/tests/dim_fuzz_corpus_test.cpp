@@ -16,6 +16,7 @@
 #include "DimArcBlocks.h"
 #include "DimBlocks.h"
 #include "DimKindBlocks.h"
+#include "DimSRBlocks.h"
 
 int FuzzDimRecords(const uint8_t* data, size_t size);
 
@@ -42,6 +43,7 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   auto seeds = brask_test::DimSeeds();
   for (auto& seed : brask_test::DimArcSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimKindSeeds()) seeds.push_back(seed);
+  for (auto& seed : brask_test::DimSRSeeds()) seeds.push_back(seed);
   for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
     if (out != nullptr) {
