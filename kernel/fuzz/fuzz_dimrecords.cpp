@@ -1,6 +1,7 @@
 // Dimension record fuzz target: the bytes are taken as the ex-attribute block
 // of a dimension part record (the first byte chooses the procedure, bits 0-1,
-// 4 and 5, and the record kind, bits 2-3; the second the part's tips). The
+// 4 and 5, and the record kind, bits 2-3; the second the part's tips; 0x3A is
+// a cumulative dimension leader on a polyline). The
 // blocks of linear and serial linear nodes are put on the node of a built
 // dimension of that kind, which is then read back, rebuilt and stored. The record is upgraded
 // (TranslateRecord), written into a dimension, read back as a whole
@@ -51,7 +52,7 @@ constexpr const char* kProcs[] = {
     "CRoDimTipArrowProc", "CRoDimEntityProc",  "CRoDimensionProc",  "CRoDimTextProc",
     "CRoDimMarkEntProc",  "CRoDimMarkTextProc", "CRoDimArcTextProc", "CRoDimArcMarkEntProc",
     "CRoDimExtLineProc",  "CRoDimLineProc",     "CRoDimLSerialProc", "CRoDimExtLineProc",
-    "CRoDimLineProc",     "CRoDimLSerialProc",  "CRoDimExtLineProc", "CRoDimLineProc"};
+    "CRoDimLineProc",     "CRoDimLSerialProc",  "CRoDimSRLeaderProc", "CRoDimLineProc"};
 
 // A built linear (bSerial 0) or serial linear dimension whose node block is replaced by the bytes, read back
 // through its procedure, transformed and stored again.

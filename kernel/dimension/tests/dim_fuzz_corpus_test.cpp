@@ -17,6 +17,7 @@
 #include "DimArcLenBlocks.h"
 #include "DimBlocks.h"
 #include "DimKindBlocks.h"
+#include "DimSRBlocks.h"
 
 int FuzzDimRecords(const uint8_t* data, size_t size);
 
@@ -44,6 +45,7 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   for (auto& seed : brask_test::DimArcSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimArcLenSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimKindSeeds()) seeds.push_back(seed);
+  for (auto& seed : brask_test::DimSRSeeds()) seeds.push_back(seed);
   for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
     if (out != nullptr) {
