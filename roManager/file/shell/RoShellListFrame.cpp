@@ -140,8 +140,8 @@ BOOL CRoShellListFrame::CreateToolBar() {
 
 void CRoShellListFrame::CreateListWindow() {
   // Created in the list style; the view index stays until a style is chosen.
-  QWidget* list = m_wndList.Create(m_pWidget, WS_VISIBLE | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS | LVS_LIST,
-                                   IDC_SHELL_LIST);
+  QWidget* list =
+      m_wndList.Create(m_pWidget, WS_VISIBLE | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS | LVS_LIST, IDC_SHELL_LIST);
   list->setObjectName(QString::number(IDC_SHELL_LIST));
   if (QAbstractItemView* view = m_wndList.GetCurrentView()) view->setFrameShape(QFrame::StyledPanel);  // client edge
 }
@@ -334,7 +334,8 @@ QWidget* CRoShellListFrame::GetListWidget() const { return m_wndList.GetCurrentV
 int CRoShellListFrame::GetListColumnWidth(int column) const {
   if (column < 0 || column >= m_wndList.GetColumnCount()) return 0;
   const QHeaderView* header = m_wndList.GetHeader();
-  if (header != nullptr && column < header->count()) return header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+  if (header != nullptr && column < header->count())
+    return header->isSectionHidden(column) ? 0 : header->sectionSize(column);
   return m_wndList.GetColumn(column).width;
 }
 

@@ -142,9 +142,11 @@ TEST_F(ShellListSort, CellsAreAlignedAsTheirColumn) {
     int column;
     Qt::Alignment header;
     int cell;
-  } cases[] = {{3, Qt::AlignHCenter, Qt::AlignHCenter}, {3, Qt::AlignRight, Qt::AlignRight}, {2, Qt::AlignLeft, Qt::AlignLeft}};
+  } cases[] = {
+      {3, Qt::AlignHCenter, Qt::AlignHCenter}, {3, Qt::AlignRight, Qt::AlignRight}, {2, Qt::AlignLeft, Qt::AlignLeft}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(model->setHeaderData(c.column, Qt::Horizontal, int(c.header | Qt::AlignVCenter), Qt::TextAlignmentRole));
+    ASSERT_TRUE(
+        model->setHeaderData(c.column, Qt::Horizontal, int(c.header | Qt::AlignVCenter), Qt::TextAlignmentRole));
     EXPECT_EQ(cell(c.column), c.cell) << c.column;
   }
 }
