@@ -535,6 +535,7 @@ int CRoDlgListHeader::DoModal() {
   m_nAlign = 0;
   m_nCurrent = -1;
   m_bModified = 1;
+  m_bApplied = 0;
   if (m_pHeader != nullptr && ColumnCount() > 0) {
     d.reset->setEnabled(int(m_arrFirstWidth.size()) == ColumnCount());
     ResetList(0);

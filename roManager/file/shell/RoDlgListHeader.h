@@ -59,7 +59,7 @@ class CRoDlgListHeader {
   void ResetList(int source);
   // Commands of the open dialog (buttons and the load and store commands).
   void OnCommand(UINT id);
-  // Something changed since the last apply; an apply happened.
+  // Something changed since the last apply; an apply happened in the last run of the dialog.
   int IsModified() const { return m_bModified; }
   int IsApplied() const { return m_bApplied; }
 

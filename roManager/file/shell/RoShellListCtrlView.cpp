@@ -188,6 +188,8 @@ void CRoShellListCtrl::Window::Build(QWidget* parent) {
   header->setSectionsMovable(true);
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
+  // Columns narrow down to nothing, as the column settings may leave them.
+  header->setMinimumSectionSize(1);
   header->setStretchLastSection(false);
   header->setSortIndicatorShown(true);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,14 +1,12 @@
 // Include Qt headers before platform ones.
 #include <QAction>
 #include <QFrame>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QIcon>
-#include <QListView>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QStyle>
-#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,9 +16,11 @@
 #include <algorithm>
 
 #include "command/RoManagerModule.h"
+#include "file/shell/RoDlgListHeader.h"
 #include "file/shell/RoFileNameBar.h"
 #include "file/shell/RoShellExtension.h"
 #include "ui/uimenu.h"
+#include "ui/uilistview.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 
@@ -43,13 +43,6 @@ class CRoShellListFrameWidget : public QWidget {
     QWidget::resizeEvent(event);
     if (m_pFrame != nullptr) m_pFrame->OnSize(event->size().width(), event->size().height());
   }
-};
-
-// The two Qt views over the list's model (see GetListView).
-struct CRoShellListFrame::ListViews {
-  QStackedWidget* stack = nullptr;
-  QListView* list = nullptr;
-  QTableView* table = nullptr;
 };
 
 namespace {
@@ -79,11 +72,6 @@ void SplitPrompt(UINT id, QString* prompt, QString* tip) {
 
 }  // namespace
 
-std::function<CRoShellListFrame::HeaderDialog*()>& CRoShellListFrame::HeaderDialogMaker() {
-  static std::function<HeaderDialog*()> maker;
-  return maker;
-}
-
 CRoShellListFrame::CRoShellListFrame() = default;
 
 CRoShellListFrame::~CRoShellListFrame() {
@@ -98,15 +86,12 @@ CRoShellListFrame::~CRoShellListFrame() {
 }
 
 void CRoShellListFrame::OnWidgetDestroyed() {
-  // The bar first, then the toolbar and the list's views.
+  // The bar first, then the toolbar; the list's window goes with the frame's.
   delete m_pFileNameBar;
   m_pFileNameBar = nullptr;
   delete m_wndToolBar;
   m_wndToolBar = nullptr;
   m_arrActions.clear();
-  if (m_pViews != nullptr) delete m_pViews->stack;
-  delete m_pViews;
-  m_pViews = nullptr;
   m_pWidget = nullptr;
   m_hWnd = nullptr;
 }
@@ -154,35 +139,11 @@ BOOL CRoShellListFrame::CreateToolBar() {
 }
 
 void CRoShellListFrame::CreateListWindow() {
-  m_pViews = new ListViews;
-  m_pViews->stack = new QStackedWidget(m_pWidget);
-  m_pViews->stack->setObjectName(QString::number(IDC_SHELL_LIST));
-  m_pViews->list = new QListView;
-  m_pViews->table = new QTableView;
-  for (QAbstractItemView* view :
-       {static_cast<QAbstractItemView*>(m_pViews->list), static_cast<QAbstractItemView*>(m_pViews->table)}) {
-    view->setModel(m_wndList.GetModel());
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setFrameShape(QFrame::StyledPanel);  // the client edge
-    m_pViews->stack->addWidget(view);
-  }
-  m_pViews->list->setFlow(QListView::TopToBottom);
-  m_pViews->list->setWrapping(true);
-  m_pViews->list->setResizeMode(QListView::Adjust);
-  m_pViews->table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pViews->table->setShowGrid(false);
-  m_pViews->table->verticalHeader()->hide();
-  m_pViews->table->verticalHeader()->setDefaultSectionSize(m_pViews->table->fontMetrics().height() + 4);
-  m_pViews->table->setWordWrap(false);
-  m_pViews->table->horizontalHeader()->setHighlightSections(false);
-  m_pViews->table->horizontalHeader()->setMinimumSectionSize(1);
-  m_pViews->table->setSortingEnabled(false);
-  QObject::connect(m_pViews->table->horizontalHeader(), &QHeaderView::sectionClicked, m_pViews->table,
-                   [this](int column) { m_wndList.OnColumnClick(column); });
-  QObject::connect(m_wndList.GetModel(), &QAbstractItemModel::modelReset, m_pViews->table,
-                   [this] { ApplyListWidths(); });
-  // Created in the list style.
-  m_pViews->stack->setCurrentWidget(m_pViews->list);
+  // Created in the list style; the view index stays until a style is chosen.
+  QWidget* list =
+      m_wndList.Create(m_pWidget, WS_VISIBLE | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS | LVS_LIST, IDC_SHELL_LIST);
+  list->setObjectName(QString::number(IDC_SHELL_LIST));
+  if (QAbstractItemView* view = m_wndList.GetCurrentView()) view->setFrameShape(QFrame::StyledPanel);  // client edge
 }
 
 int CRoShellListFrame::InitFrame() {
@@ -198,10 +159,8 @@ int CRoShellListFrame::InitFrame() {
   m_pFileNameBar->SetFileName("");
   m_pFileNameBar->UpdateData(FALSE);
   CreateListWindow();
-  if (HeaderDialogMaker()) {
-    m_pDlgListHeader = HeaderDialogMaker()();
-    if (m_pDlgListHeader == nullptr) return -1;
-  }
+  delete m_pDlgListHeader;
+  m_pDlgListHeader = new CRoDlgListHeader(m_pWidget);
   UpdateToolBarState();
   OnSize(m_pWidget->width(), m_pWidget->height());
   return 0;
@@ -214,7 +173,8 @@ void CRoShellListFrame::OnSize(int cx, int cy) {
   if (m_pFileNameBar == nullptr) return;
   const int barCy = m_pFileNameBar->GetDefaultHeight();
   m_pFileNameBar->setGeometry(0, cy - barCy, cx, barCy);
-  if (m_pViews != nullptr && cy - top - barCy > 0) m_pViews->stack->setGeometry(0, top, cx, cy - top - barCy);
+  QWidget* list = m_wndList.GetWidget();
+  if (list != nullptr && cy - top - barCy > 0) list->setGeometry(0, top, cx, cy - top - barCy);
 }
 
 void CRoShellListFrame::SetRegistryKey(const char* base) {
@@ -234,30 +194,39 @@ void CRoShellListFrame::LoadColumnSettings() {
     if (!m_strColumnExtNames.IsEmpty()) m_strColumnExtNames += "+";
     m_strColumnExtNames += name;
   }
-  if (m_pViews != nullptr) m_pViews->table->horizontalHeader()->reset();  // the columns now exist
-  ApplyListWidths();
-  if (m_strRegKey.IsEmpty() || m_pDlgListHeader == nullptr) return;
-  HeaderDialog& dlg = *m_pDlgListHeader;
-  dlg.SetRegistryKey(m_strRegKey);
-  dlg.SetExtensionText(m_strColumnExtNames);
-  dlg.SetListCtrl(&m_wndList);
+  if (m_strRegKey.IsEmpty() || m_pDlgListHeader == nullptr || m_wndList.GetHeader() == nullptr) return;
+  CRoDlgListHeader& dlg = *m_pDlgListHeader;
+  dlg.m_strRegKey = m_strRegKey;
+  dlg.m_strExtension = m_strColumnExtNames;
+  dlg.SetListCtrl(m_wndList.GetHeader());
   // The name and location columns cannot be hidden.
-  dlg.SetFixedColumns({0, 1});
+  dlg.m_arrFixed = {0, 1};
   dlg.SaveInitialValue();
-  dlg.SetColumnWidth(1, m_wndList.m_nLocationWidth);
+  SetRememberedWidth(1, m_wndList.m_nLocationWidth);
   dlg.LoadFromRegistry(nullptr);
   if (dlg.GetSortIndex() >= 0) m_wndList.m_nSortState = dlg.GetSortIndex();
 }
 
+int CRoShellListFrame::RememberedWidth(int column) const {
+  const std::vector<int>& widths = m_pDlgListHeader->m_arrWidth;
+  return column < int(widths.size()) ? widths[size_t(column)] : 0;
+}
+
+void CRoShellListFrame::SetRememberedWidth(int column, int width) {
+  std::vector<int>& widths = m_pDlgListHeader->m_arrWidth;
+  if (column >= int(widths.size())) widths.resize(size_t(column) + 1, 0);
+  widths[size_t(column)] = width;
+}
+
 int CRoShellListFrame::SaveColumnSettings() {
-  if (m_strRegKey.IsEmpty() || m_pDlgListHeader == nullptr) return 1;
-  HeaderDialog& dlg = *m_pDlgListHeader;
+  if (m_strRegKey.IsEmpty() || m_pDlgListHeader == nullptr || m_pDlgListHeader->GetListCtrl() == nullptr) return 1;
+  CRoDlgListHeader& dlg = *m_pDlgListHeader;
   const int location = GetListColumnWidth(1);
-  if (location > 8) dlg.SetColumnWidth(1, location);
-  m_wndList.m_nLocationWidth = dlg.GetColumnWidth(1);
+  if (location > 8) SetRememberedWidth(1, location);
+  m_wndList.m_nLocationWidth = RememberedWidth(1);
   // A name column narrowed out of sight gets its remembered width back.
   const int name = GetListColumnWidth(0);
-  SetListColumnWidth(0, name <= 8 ? dlg.GetColumnWidth(0) : name);
+  SetListColumnWidth(0, name <= 8 ? RememberedWidth(0) : name);
   dlg.SetSortIndex(m_wndList.m_nSortState);
   dlg.SaveToRegistry(m_strRegKey, 1);
   return 1;
@@ -265,7 +234,7 @@ int CRoShellListFrame::SaveColumnSettings() {
 
 void CRoShellListFrame::OnColumnSettings() {
   if (m_pDlgListHeader == nullptr) return;
-  m_pDlgListHeader->SetColumnWidth(1, m_wndList.m_nLocationWidth);
+  SetRememberedWidth(1, m_wndList.m_nLocationWidth);
   const int result = m_pDlgListHeader->DoModal();
   if (result == IDOK || m_pDlgListHeader->IsApplied()) SaveColumnSettings();
 }
@@ -348,50 +317,35 @@ void CRoShellListFrame::OnToolBarDropDown(QMenu* menu) {
   ::DestroyMenu(hMenu);
 }
 
-// ---- the list's views as the frame shows them until the list has its own
+// ---- the list's view style and columns
 
 void CRoShellListFrame::SetListView(int view) {
   if (view < 0 || view >= VIEW_STYLES) return;
-  m_nListView = view;
-  if (m_pViews == nullptr) return;
-  if (view == 4) {
-    m_pViews->stack->setCurrentWidget(m_pViews->table);
+  if (m_wndList.GetWidget() == nullptr) {
+    m_wndList.m_nView = view;
     return;
   }
-  // Thumbnails and large icons as icons, small icons and the list in columns.
-  m_pViews->list->setViewMode(view <= 1 ? QListView::IconMode : QListView::ListMode);
-  m_pViews->list->setFlow(view <= 1 ? QListView::LeftToRight : QListView::TopToBottom);
-  m_pViews->list->setWrapping(true);
-  m_pViews->stack->setCurrentWidget(m_pViews->list);
+  m_wndList.SetViewStyle(view);
+  if (QAbstractItemView* current = m_wndList.GetCurrentView()) current->setFrameShape(QFrame::StyledPanel);
 }
 
-QWidget* CRoShellListFrame::GetListWidget() const {
-  return m_pViews != nullptr ? m_pViews->stack->currentWidget() : nullptr;
-}
-
-void CRoShellListFrame::ApplyListWidths() {
-  if (m_pViews == nullptr) return;
-  QHeaderView* header = m_pViews->table->horizontalHeader();
-  for (int c = 0; c < m_wndList.GetColumnCount() && c < header->count(); ++c) {
-    const int width = m_wndList.GetColumn(c).width;
-    header->setSectionHidden(c, width <= 0);
-    if (width > 0) header->resizeSection(c, width);
-  }
-}
+QWidget* CRoShellListFrame::GetListWidget() const { return m_wndList.GetCurrentView(); }
 
 int CRoShellListFrame::GetListColumnWidth(int column) const {
   if (column < 0 || column >= m_wndList.GetColumnCount()) return 0;
-  if (m_pViews != nullptr) {
-    const QHeaderView* header = m_pViews->table->horizontalHeader();
-    if (column < header->count()) return header->isSectionHidden(column) ? 0 : header->sectionSize(column);
-  }
+  const QHeaderView* header = m_wndList.GetHeader();
+  if (header != nullptr && column < header->count())
+    return header->isSectionHidden(column) ? 0 : header->sectionSize(column);
   return m_wndList.GetColumn(column).width;
 }
 
 void CRoShellListFrame::SetListColumnWidth(int column, int width) {
-  if (m_pViews == nullptr) return;
-  QHeaderView* header = m_pViews->table->horizontalHeader();
-  if (column < 0 || column >= header->count()) return;
-  header->setSectionHidden(column, width <= 0);
-  if (width > 0) header->resizeSection(column, width);
+  QHeaderView* header = m_wndList.GetHeader();
+  if (header == nullptr || column < 0 || column >= header->count()) return;
+  if (width <= 0) {
+    header->hideSection(column);
+  } else {
+    header->showSection(column);
+    header->resizeSection(column, width);
+  }
 }

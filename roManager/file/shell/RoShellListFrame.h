@@ -4,7 +4,6 @@
 // browser's dialog).
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "afx/afxstr.h"
@@ -13,6 +12,7 @@
 #include "win/wintypes.h"
 
 class CDlgBarShellFilename;
+class CRoDlgListHeader;
 class CRoConverter;
 class CRoShellBrowser;
 class QAction;
@@ -42,31 +42,6 @@ class CRoShellListFrame : public CFrameWnd {
   };
   static constexpr int VIEW_STYLES = 5;
 
-  // The column settings dialog as the frame drives it: the target list, the
-  // stored layout and the remembered widths by column index.
-  class HeaderDialog {
-   public:
-    virtual ~HeaderDialog() = default;
-    virtual void SetRegistryKey(const char* key) = 0;
-    virtual void SetExtensionText(const char* names) = 0;
-    virtual void SetListCtrl(CRoShellListCtrl* list) = 0;
-    virtual void SetFixedColumns(const std::vector<int>& columns) = 0;
-    virtual void SaveInitialValue() = 0;
-    virtual int GetColumnWidth(int column) const = 0;
-    virtual void SetColumnWidth(int column, int width) = 0;
-    virtual int LoadFromRegistry(const char* key) = 0;
-    virtual int GetSortIndex() const = 0;
-    virtual int SetSortIndex(int index) = 0;
-    virtual int DoModal() = 0;
-    // An apply inside the dialog changed the layout.
-    virtual BOOL IsApplied() const = 0;
-    virtual void SaveToRegistry(const char* key, int onlyDifferences) = 0;
-  };
-  // Seam: the list column header dialog is built beside this frame; until it
-  // is joined here, its maker is installed from outside. Without a maker the
-  // frame is set up without column settings.
-  static std::function<HeaderDialog*()>& HeaderDialogMaker();
-
   CRoShellListFrame();
   ~CRoShellListFrame() override;
 
@@ -91,10 +66,8 @@ class CRoShellListFrame : public CFrameWnd {
   // Places the list between the toolbar and the file-name bar.
   void OnSize(int cx, int cy);
 
-  // Seam: the list's own windows and view styles (m_nView, SetViewStyle)
-  // come with the list's views; until they are joined the frame shows the
-  // list's model in a table (details) or a list view and keeps the style here.
-  int GetListView() const { return m_nListView; }
+  // The list's view style (0 thumbnails to 4 details) and its column widths.
+  int GetListView() const { return m_wndList.m_nView; }
   void SetListView(int view);
   int GetListColumnWidth(int column) const;
   void SetListColumnWidth(int column, int width);
@@ -105,7 +78,7 @@ class CRoShellListFrame : public CFrameWnd {
   QToolBar* m_wndToolBar = nullptr;
   CDlgBarShellFilename* m_pFileNameBar = nullptr;
   CRoShellBrowser* m_pBrowser = nullptr;
-  HeaderDialog* m_pDlgListHeader = nullptr;
+  CRoDlgListHeader* m_pDlgListHeader = nullptr;
   int m_nFirstSeparator = -1;
   CRoConverter* m_pConverter = nullptr;
   CString m_strRegKey;
@@ -117,12 +90,11 @@ class CRoShellListFrame : public CFrameWnd {
   void CreateListWindow();
   void PassToOwner(UINT nID);
   void OnColumnSettings();
-  void ApplyListWidths();
+  // The column dialog's remembered width of a column, kept also while it is hidden.
+  int RememberedWidth(int column) const;
+  void SetRememberedWidth(int column, int width);
   void OnWidgetDestroyed();
 
   QWidget* m_pWidget = nullptr;
-  struct ListViews;
-  ListViews* m_pViews = nullptr;
-  int m_nListView = 0;
   std::vector<QAction*> m_arrActions;
 };

@@ -3,8 +3,13 @@
 // commands passed to the owner and their enabled states in each listing, the
 // column settings command (Ctrl opens the browser settings), the column
 // layout's registry key per plug-in mask, loading and saving the layout
-// through the column dialog, and the list placed between the bars.
+// through the column dialog on the list's header, and the list placed between
+// the bars.
 #include <QAction>
+#include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTimer>
 #include <QListView>
 #include <QMenu>
 #include <QTableView>
@@ -12,17 +17,24 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "command/RoCommandRuntime.h"
+#include "file/shell/RoDlgListHeader.h"
 #include "file/shell/RoFileNameBar.h"
 #include "file/shell/RoShellExtension.h"
 #include "file/shell/RoShellListFrame.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoUserProperty.h"
 #include "ui/uiheadless.h"
+#include "ui/uilistview.h"
 #include "ui/uimenu.h"
 #include "ui/uiwnd.h"
 
@@ -56,59 +68,43 @@ void Register() {
   static CRoPluginRuntime b(RUNTIME_CLASS(CRoFrameTestColumnB), kFramePluginMask, 0, 1);
 }
 
-// Records what the frame asks of the column dialog.
-struct FakeHeaderDialog : CRoShellListFrame::HeaderDialog {
-  std::vector<std::string> calls;
-  std::string key, names, savedKey;
-  std::vector<int> fixed;
-  int widths[2] = {120, 90};
-  int sort = -1;
-  int result = IDCANCEL;
-  BOOL applied = FALSE;
-  int savedFlag = -1;
-  CRoShellListCtrl* list = nullptr;
+// Runs the action on the next modal dialog once it is shown.
+void WhenShown(std::function<void(QDialog*)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    action(dlg);
+  });
+  timer->start(10);
+}
 
-  void SetRegistryKey(const char* k) override { key = k; }
-  void SetExtensionText(const char* n) override { names = n; }
-  void SetListCtrl(CRoShellListCtrl* l) override { list = l; }
-  void SetFixedColumns(const std::vector<int>& columns) override { fixed = columns; }
-  void SaveInitialValue() override { calls.push_back("SaveInitialValue"); }
-  int GetColumnWidth(int column) const override { return widths[column]; }
-  void SetColumnWidth(int column, int width) override { widths[column] = width; }
-  int LoadFromRegistry(const char*) override {
-    calls.push_back("LoadFromRegistry");
-    return 1;
-  }
-  int GetSortIndex() const override { return sort; }
-  int SetSortIndex(int index) override {
-    const int old = sort;
-    sort = index;
-    return old;
-  }
-  int DoModal() override {
-    calls.push_back("DoModal");
-    return result;
-  }
-  BOOL IsApplied() const override { return applied; }
-  void SaveToRegistry(const char* k, int flag) override {
-    calls.push_back("SaveToRegistry");
-    savedKey = k;
-    savedFlag = flag;
-  }
-};
+void Press(QDialog* d, UINT id) {
+  if (auto* button = d->findChild<QPushButton*>(QString::number(id))) button->click();
+}
 
-class ListFrameTest : public ::testing::Test {
+// A stored number of the layout under the key; -1 when missing.
+long StoredNumber(const char* key, const char* name) {
+  CRoRegistry reg;
+  DWORD value = 0;
+  if (!reg.Open(CRoUserProperty::GetRegistryPath(key)) || !reg.Read(name, value)) return -1;
+  return long(value);
+}
+
+class ListFrameTest : public brask_test::ScratchDirTest {
  protected:
   void SetUp() override {
+    ScratchDirTest::SetUp();
+    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
     brask_test::QtTestApp();
     previous_ = brask::ui::Install(&system_);
     owner_ = system_.CreateWindow();
     system_.SetSendHandler(owner_, &ListFrameTest::Record, this);
-    dialog_ = nullptr;
-    CRoShellListFrame::HeaderDialogMaker() = [this] { return dialog_ = new FakeHeaderDialog; };
   }
   void TearDown() override {
-    CRoShellListFrame::HeaderDialogMaker() = nullptr;
+    ::unsetenv("BRASK_REGISTRY_DIR");
     system_.ReleaseAllKeys();
     brask::ui::Install(previous_);
   }
@@ -130,8 +126,9 @@ class ListFrameTest : public ::testing::Test {
   brask::ui::WindowSystem* previous_ = nullptr;
   HWND owner_ = nullptr;
   std::vector<UINT> commands_;
-  FakeHeaderDialog* dialog_ = nullptr;
 };
+
+constexpr const char* kKey = "BrowserSettings\\Open\\ListHead-0000";
 
 TEST_F(ListFrameTest, ViewStyleButtonCyclesAndTheMenuChecksTheCurrentStyle) {
   CRoShellListFrame frame;
@@ -215,26 +212,32 @@ TEST_F(ListFrameTest, ColumnsButtonRunsTheDialogOrWithCtrlTheSettings) {
   Init(frame);
   frame.SetRegistryKey("BrowserSettings\\Open");
   frame.LoadColumnSettings();
-  ASSERT_NE(dialog_, nullptr);
+  ASSERT_NE(frame.m_pDlgListHeader, nullptr);
   system_.SetKeyDown(VK_CONTROL, true);
   frame.OnCommand(13004);
   EXPECT_EQ(commands_, std::vector<UINT>{13010});
   system_.SetKeyDown(VK_CONTROL, false);
+  // The layout is stored after OK, or after an apply inside a cancelled run.
   struct Case {
-    int result;
-    BOOL applied;
-    bool saved;
-  } cases[] = {{IDOK, FALSE, true}, {IDCANCEL, FALSE, false}, {IDCANCEL, TRUE, true}};
+    bool apply;
+    UINT button;
+    int sort;
+    long stored;
+  } cases[] = {{false, IDOK, 4, 4}, {false, IDCANCEL, 8, 4}, {true, IDCANCEL, 12, 12}, {false, IDCANCEL, 16, 12}};
+  frame.SetListColumnWidth(1, 0);  // no location in a folder listing
   for (const Case& c : cases) {
-    dialog_->calls.clear();
-    dialog_->result = c.result;
-    dialog_->applied = c.applied;
+    SCOPED_TRACE(c.sort);
+    frame.m_wndList.m_nSortState = c.sort;
     frame.m_wndList.m_nLocationWidth = 177;
+    int locationShown = -1;
+    WhenShown([&](QDialog* d) {
+      locationShown = frame.m_pDlgListHeader->m_arrWidth[1];
+      if (c.apply) frame.m_pDlgListHeader->OnCommand(CRoDlgListHeader::IDC_APPLY);
+      Press(d, c.button);
+    });
     frame.OnCommand(13004);
-    ASSERT_FALSE(dialog_->calls.empty());
-    EXPECT_EQ(dialog_->calls[0], "DoModal");
-    EXPECT_EQ(dialog_->calls.size(), c.saved ? 2u : 1u);
-    if (!c.saved) EXPECT_EQ(dialog_->widths[1], 177);  // the location width handed in
+    EXPECT_EQ(locationShown, 177);  // the location width handed in
+    EXPECT_EQ(StoredNumber(kKey, "SortIndex"), c.stored);
   }
   EXPECT_EQ(commands_, std::vector<UINT>{13010});
 }
@@ -260,29 +263,50 @@ TEST_F(ListFrameTest, LoadingHandsTheListAndPluginsToTheDialog) {
   frame.m_wndList.m_nLocationWidth = 133;
   // Without a key the dialog is left alone.
   frame.LoadColumnSettings();
-  EXPECT_TRUE(dialog_->calls.empty());
+  CRoDlgListHeader& dlg = *frame.m_pDlgListHeader;
+  EXPECT_EQ(dlg.GetListCtrl(), nullptr);
   EXPECT_EQ(frame.m_strColumnExtNames, CString("CRoFrameTestColumnB+CRoFrameTestColumnA"));
   EXPECT_EQ(frame.m_wndList.GetColumnCount(), 8);
   frame.SetRegistryKey("BrowserSettings\\Open");
-  dialog_->sort = 5;
   frame.LoadColumnSettings();
-  EXPECT_EQ(dialog_->key, "BrowserSettings\\Open\\ListHead-4000");
-  EXPECT_EQ(dialog_->names, "CRoFrameTestColumnB+CRoFrameTestColumnA");
-  EXPECT_EQ(dialog_->list, &frame.m_wndList);
-  EXPECT_EQ(dialog_->fixed, (std::vector<int>{0, 1}));
-  EXPECT_EQ(dialog_->calls, (std::vector<std::string>{"SaveInitialValue", "LoadFromRegistry"}));
-  EXPECT_EQ(dialog_->widths[1], 133);
-  EXPECT_EQ(frame.m_wndList.m_nSortState, 5);
-  dialog_->sort = -1;
-  frame.m_wndList.m_nSortState = 2;
-  frame.LoadColumnSettings();
-  EXPECT_EQ(frame.m_wndList.m_nSortState, 2);  // a negative index leaves it
+  EXPECT_EQ(dlg.m_strRegKey, CString("BrowserSettings\\Open\\ListHead-4000"));
+  EXPECT_EQ(dlg.m_strExtension, CString("CRoFrameTestColumnB+CRoFrameTestColumnA"));
+  EXPECT_EQ(dlg.GetListCtrl(), frame.m_wndList.GetHeader());
+  EXPECT_EQ(dlg.m_arrFixed, (std::vector<int>{0, 1}));
+  ASSERT_EQ(dlg.m_arrWidth.size(), 8u);
+  EXPECT_EQ(dlg.m_arrWidth[1], 133);
+  EXPECT_EQ(frame.m_wndList.m_nSortState, 2);  // nothing stored yet
+
+  // A stored layout comes back into the next frame's list: widths, hidden
+  // columns and the sort column.
+  frame.SetListColumnWidth(3, 77);
+  frame.SetListColumnWidth(7, 0);
+  frame.m_wndList.m_nSortState = 5;
+  frame.SaveColumnSettings();
+  CRoShellListFrame next;
+  next.m_wndList.m_dwColumnExtMask = kFramePluginMask;
+  Init(next);
+  next.SetRegistryKey("BrowserSettings\\Open");
+  next.LoadColumnSettings();
+  EXPECT_EQ(next.m_wndList.m_nSortState, 5);
+  EXPECT_EQ(next.GetListColumnWidth(3), 77);
+  EXPECT_EQ(next.GetListColumnWidth(7), 0);
+  EXPECT_EQ(next.m_wndList.GetColumn(3).width, 77);
+  EXPECT_EQ(next.m_pDlgListHeader->m_arrWidth[7], 40);  // remembered while hidden
+  // Another plug-in mask keeps its own layout.
+  CRoShellListFrame other;
+  Init(other);
+  other.m_wndList.m_nSortState = 2;
+  other.SetRegistryKey("BrowserSettings\\Open");
+  other.LoadColumnSettings();
+  EXPECT_EQ(other.m_wndList.m_nSortState, 2);
 }
 
 TEST_F(ListFrameTest, SavingRestoresANarrowedNameColumn) {
   CRoShellListFrame frame;
   Init(frame);
   EXPECT_EQ(frame.SaveColumnSettings(), 1);  // no key: nothing stored
+  EXPECT_EQ(StoredNumber(kKey, "Count"), -1);
   frame.SetRegistryKey("BrowserSettings\\Open");
   frame.LoadColumnSettings();
   EXPECT_EQ(frame.GetListColumnWidth(0), 150);
@@ -292,17 +316,16 @@ TEST_F(ListFrameTest, SavingRestoresANarrowedNameColumn) {
   } cases[] = {{6, 0, 120, 150}, {8, 200, 120, 200}, {9, 0, 9, 200}, {300, 30, 300, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.location);
-    dialog_->calls.clear();
-    dialog_->widths[0] = 120;
+    frame.m_pDlgListHeader->m_arrWidth[0] = 120;
     frame.SetListColumnWidth(0, c.name);
     frame.SetListColumnWidth(1, c.location);
     frame.m_wndList.m_nSortState = 4;
     EXPECT_EQ(frame.SaveColumnSettings(), 1);
     EXPECT_EQ(frame.GetListColumnWidth(0), c.wantName);
     EXPECT_EQ(frame.m_wndList.m_nLocationWidth, c.wantLocation);
-    EXPECT_EQ(dialog_->sort, 4);
-    EXPECT_EQ(dialog_->savedKey, "BrowserSettings\\Open\\ListHead-0000");
-    EXPECT_EQ(dialog_->savedFlag, 1);
+    EXPECT_EQ(frame.m_pDlgListHeader->GetSortIndex(), 4);
+    EXPECT_EQ(StoredNumber(kKey, "SortIndex"), 4);
+    EXPECT_EQ(StoredNumber(kKey, "Count"), 6);
   }
 }
 
@@ -327,10 +350,21 @@ TEST_F(ListFrameTest, TheListSitsBetweenTheBarsAndTheBarTalksToTheOwner) {
   EXPECT_EQ(list->geometry(), before);
 }
 
-TEST_F(ListFrameTest, FrameFailsWithoutItsColumnDialog) {
-  CRoShellListFrame::HeaderDialogMaker() = [] { return static_cast<CRoShellListFrame::HeaderDialog*>(nullptr); };
+TEST_F(ListFrameTest, TheListsOwnWindowShowsTheStyles) {
   CRoShellListFrame frame;
-  EXPECT_EQ(frame.InitFrame(), -1);
+  Init(frame);
+  ASSERT_NE(frame.m_wndList.GetWidget(), nullptr);
+  EXPECT_EQ(frame.m_wndList.GetWidget()->parentWidget(), frame.GetWidget());
+  EXPECT_EQ(frame.m_wndList.GetDlgCtrlID(), 10011u);
+  EXPECT_EQ(frame.m_wndList.GetStyle() & LVS_TYPEMASK, DWORD(LVS_LIST));
+  EXPECT_NE(frame.m_wndList.GetStyle() & LVS_SHOWSELALWAYS, 0u);
+  const DWORD types[] = {LVS_ICON, LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
+  for (int view = 0; view < 5; ++view) {
+    frame.OnCommand(13022 + UINT(view));
+    EXPECT_EQ(frame.m_wndList.m_nView, view);
+    EXPECT_EQ(frame.m_wndList.GetStyle() & LVS_TYPEMASK, types[view]);
+    EXPECT_EQ(frame.GetListWidget(), frame.m_wndList.GetCurrentView());
+  }
 }
 
 TEST_F(ListFrameTest, FrameGoesWithItsParentWindow) {

@@ -127,6 +127,30 @@ TEST_F(ShellListSort, ColumnTextsOfOwnColumns) {
   EXPECT_EQ(header.toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
+TEST_F(ShellListSort, CellsAreAlignedAsTheirColumn) {
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir_.path().c_str());
+  ASSERT_GT(list.GetItemCount(), 0);
+  QAbstractItemModel* model = list.GetModel();
+  auto cell = [&](int column) {
+    return model->data(model->index(0, column), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+  };
+  // The size column is right-aligned, the others left.
+  for (int c = 0; c < list.GetColumnCount(); ++c) EXPECT_EQ(cell(c), c == 2 ? Qt::AlignRight : Qt::AlignLeft) << c;
+  // A column aligned anew (as the column settings do) aligns its cells with it.
+  struct Case {
+    int column;
+    Qt::Alignment header;
+    int cell;
+  } cases[] = {
+      {3, Qt::AlignHCenter, Qt::AlignHCenter}, {3, Qt::AlignRight, Qt::AlignRight}, {2, Qt::AlignLeft, Qt::AlignLeft}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(
+        model->setHeaderData(c.column, Qt::Horizontal, int(c.header | Qt::AlignVCenter), Qt::TextAlignmentRole));
+    EXPECT_EQ(cell(c.column), c.cell) << c.column;
+  }
+}
+
 TEST_F(ShellListSort, PluginColumnsUpToTheLastRecordSlotSortAndShow) {
   Register();
   CRoShellListCtrl list;
