@@ -105,6 +105,12 @@ class CRoPicture : public CObject {
   // The bitmap's pixel (column, row from the top) under a drawing point;
   // inside tells whether it lies on the bitmap.
   POINT ToPixelCoord(const DPoint* pPoint, const ArrangeParam* pParam, int* pInside) const;
+  // Turns a metafile picture into a group node of plain records through the
+  // ".emf" converter plug-in (without a store set, the record's own store):
+  // the node's record number; -1 no store or nothing converted, -2 no
+  // converter, -3 not a metafile, -4 no image, 0 no working store. The
+  // destination is unchanged on failure.
+  int Resolve(CRoDtbCtrl* pSet, int nDtbNo, const ArrangeParam* pParam, int bDraw);
 
   // ---- Geometry ----
   int Arrange(const ArrangeParam* p);

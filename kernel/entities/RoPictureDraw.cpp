@@ -2,15 +2,22 @@
 // drawing point.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoWorkDtb.h"
 #include "entities/RoPicture.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoProcCtrl.h"
 #include "figure/roFigCtrl.h"
 #include "gdi/wingdi.h"
 #include "view/RoViewCtrl.h"
@@ -38,6 +45,78 @@ COLORREF BackgroundOf(CRoFig* fig) {
   fi->GetColorInfo(&colours);
   const unsigned c = colours.systemPen[0].color;
   return c <= 255 ? colours.palette[c] : RGB(255, 255, 255);
+}
+
+// The converter plug-in that reads enhanced metafiles, or null.
+CRoConverter* EmfConverter() {
+  CRoFigManager* mgr = roPeekFigManager();
+  if (mgr == nullptr) return nullptr;
+  const std::vector<CRoConverter*> list = mgr->GetConverterList();
+  for (int lenient = 0; lenient < 2; ++lenient)
+    for (CRoConverter* p : list)
+      if (p != nullptr && p->IsLoadEnable(".emf", lenient)) return p;
+  return nullptr;
+}
+
+void SetInt(CRoConverter* conv, const char* name, long v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_I4;
+  x.lVal = static_cast<int32_t>(v);
+  conv->SetProperty(name, x);
+}
+
+void SetDouble(CRoConverter* conv, const char* name, double v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_R8;
+  x.dblVal = v;
+  conv->SetProperty(name, x);
+}
+
+void SetEmptyString(CRoConverter* conv, const char* name) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_BSTR;
+  x.bstrVal = SysAllocString(u"");
+  conv->SetProperty(name, x);
+  VariantClear(&x);
+}
+
+// Hands the metafile to the converter, which writes it into the working
+// store as records scaled to the picture's size, its top-left corner at the
+// origin: 1 when it reports success.
+int ConvertInto(CRoConverter* conv, HGDIOBJ image, const _PictureInfo& info, int layer, int workNo, CRoFig* fig) {
+  SetInt(conv, "hEnhMetafile", static_cast<long>(PictureHandleSlot(image)));
+  SetInt(conv, "ExpandLayer", layer);
+  SetInt(conv, "ExpandMode", 1);
+  SetInt(conv, "WriteDbNo", workNo);
+  SetDouble(conv, "Offset.x", 0.0);
+  SetDouble(conv, "Offset.y", 0.0);
+  SetDouble(conv, "Size.cx", info.Width);
+  SetDouble(conv, "Size.cy", info.Height);
+  SetEmptyString(conv, "NodeName.P");
+  SetInt(conv, "bAddFont", 0);
+  SetInt(conv, "bAddPallete", 0);
+  return conv->DoLoad(reinterpret_cast<const char*>(1), fig, nullptr, CRoConverter::LOAD_NORMAL) ? 1 : 0;
+}
+
+// Copies the working store's records into the open node, placed by the
+// picture's scale, angle and position: 1, or 0 when the copy failed.
+int PlaceRecords(const CRoWorkDtb& work, const _PictureInfo& info, const DPoint& scale, CRoFig* fig, CRoDtb* dtb) {
+  const double a = info.Angle * kPictureDrawPi / 180.0;
+  const double ox = -static_cast<double>(info.HAnchor) * info.Width / 2;
+  const double oy = (2.0 - static_cast<double>(info.VAnchor)) * info.Height / 2;
+  const DPoint origin{0, 0};
+  const DPoint to{ox * std::cos(a) - oy * std::sin(a) + info.Pos.x * scale.x,
+                  ox * std::sin(a) + oy * std::cos(a) + info.Pos.y * scale.y};
+  const DPoint factors{1 / scale.x, 1 / scale.y};
+  CRoProcCtrl proc;
+  if (!proc.SetData(work, 0)) return 0;
+  proc.SetZoom(&origin, &factors, 1);
+  proc.SetRote(&origin, info.Angle);
+  proc.SetPrll(&origin, &to);
+  return proc.Copy(fig, dtb, 1) >= 0 ? 1 : 0;
 }
 
 }  // namespace RoPictureDraw_detail
@@ -108,6 +187,57 @@ int CRoPicture::Draw(CRoViewCtrl* pView, int nMode) {
     if (m_pData != nullptr && m_nDataSize >= static_cast<long>(PICTHEAD_SIZE))
       static_cast<_PictureExtraHeader*>(m_pData)->Flags &= ~PICTHEAD_CHANGED;
   }
+  return result;
+}
+
+int CRoPicture::Resolve(CRoDtbCtrl* pSet, int nDtbNo, const ArrangeParam*, int bDraw) {
+  if ((pSet == nullptr || nDtbNo < 0) && m_pRec != nullptr && m_pRec->GetFig() != nullptr) {
+    pSet = m_pRec->GetFig()->GetDtbCtrl();
+    nDtbNo = m_pRec->GetDtbNo();
+  }
+  CRoDtb* dtb = pSet != nullptr && nDtbNo >= 0 ? pSet->GetPtr(nDtbNo) : nullptr;
+  CRoFig* fig = pSet != nullptr ? pSet->GetFig() : nullptr;
+  if (dtb == nullptr || fig == nullptr) return -1;
+  CRoConverter* conv = EmfConverter();
+  if (conv == nullptr) return -2;
+  const _PictureInfo info = *GetInfo();
+  if (info.Format != PICTURE_FORMAT_WMF && info.Format != PICTURE_FORMAT_EMF) return -3;
+  HGDIOBJ image = GetImage();
+  if (image == nullptr) {
+    Load(nullptr, 0, 1);
+    image = GetImage();
+  }
+  if (image == nullptr) return -4;
+  int layer = static_cast<int>(info.LayNo);
+  if (layer == 0xFFFF) layer = fig->GetLayerCtrl() != nullptr ? fig->GetLayerCtrl()->GetActive() : -1;
+  CString name("BaseModule::Group::Picture::");
+  name += GetFormatName(info.Format);
+  const bool shown = pSet->IsDisplay(nDtbNo) != 0;
+  pSet->StopDisplay(nDtbNo);
+  const DPoint scale = ScaleOfLayer(fig, layer);
+  CRoWorkDtb work;
+  const int workNo = work.Open(fig, 3, -2, 515);
+  if (workNo < 0) {
+    if (shown) pSet->StartDisplay(nDtbNo);
+    return 0;
+  }
+  int result = -1;
+  if (ConvertInto(conv, image, info, layer, workNo, fig) && work.GetCount() > 0) {
+    DWORD address = 0;
+    const int depth = pSet->WriteNodeBegin(nDtbNo, layer, name, 0, &address);
+    if (depth >= 1 && address >= 1) {
+      const int placed = PlaceRecords(work, info, scale, fig, dtb);
+      pSet->NodeEnd(nDtbNo, depth);
+      if (placed) {
+        result = static_cast<int>(address);
+      } else {
+        pSet->Delete(nDtbNo, address);  // a partly copied node does not stay behind
+      }
+    }
+  }
+  if (shown) pSet->StartDisplay(nDtbNo);
+  if (result > 0 && bDraw && shown) pSet->DrawElem(nDtbNo, static_cast<DWORD>(result), 1);
+  work.Close();
   return result;
 }
 
