@@ -258,6 +258,8 @@ CString CRoShellListCtrl::GetItemPath(int index) const {
 }
 
 int CRoShellListCtrl::AddListFile(const char* path) {
+  // The worker builds paths by the listing mode: it stops before the mode changes.
+  StopDetailThread();
   if (path == nullptr || *path == '\0') {
     m_bFileListMode = FALSE;
     m_arrListFiles.RemoveAll();
