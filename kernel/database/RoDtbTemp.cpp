@@ -149,19 +149,32 @@ int CRoDtbTemp::FindIndexBaseLinkInsert(const TempBaseLink* pLink) const {
 }
 
 int CRoDtbTemp::InsertLink(const TempBaseLink& link) {
-  const int at = FindIndexBaseLinkInsert(&link);
+  // In a batch (or past the last key) the link is appended; a batch sorts once at its end.
+  const int at = m_nLinkBatch > 0 ? int(m_links.size()) : FindIndexBaseLinkInsert(&link);
   Grow(m_links, m_links.size() + 1);
   m_links.insert(m_links.begin() + at, link);
-  for (size_t s = 1; s < m_slots.size(); ++s)
-    if (m_slots[s].link >= at) ++m_slots[s].link;
+  // Only the links behind the new one move: their slots follow them.
+  for (size_t i = size_t(at) + 1; i < m_links.size(); ++i) ++m_slots[size_t(m_links[i].slot)].link;
   return at;
 }
 
 void CRoDtbTemp::RemoveLinkAt(int nIndex) {
   if (nIndex <= 0 || size_t(nIndex) >= m_links.size()) AfxThrowInvalidArgException();
   m_links.erase(m_links.begin() + nIndex);
-  for (size_t s = 1; s < m_slots.size(); ++s)
-    if (m_slots[s].link > nIndex) --m_slots[s].link;
+  for (size_t i = size_t(nIndex); i < m_links.size(); ++i) --m_slots[size_t(m_links[i].slot)].link;
+}
+
+void CRoDtbTemp::BeginLinkBatch() { ++m_nLinkBatch; }
+
+void CRoDtbTemp::EndLinkBatch() {
+  if (m_nLinkBatch <= 0 || --m_nLinkBatch > 0) return;
+  ResortLinks();
+}
+
+void CRoDtbTemp::ResortLinks() {
+  // Stable: links with equal keys keep the order they were added in, as one by one.
+  std::stable_sort(m_links.begin() + 1, m_links.end(), Less);
+  for (size_t i = 1; i < m_links.size(); ++i) m_slots[size_t(m_links[i].slot)].link = int32_t(i);
 }
 
 int CRoDtbTemp::SetBaseLink(int nSlot, DWORD dwLocal, int nDtb, int nAddress, int nMark) {
@@ -242,9 +255,7 @@ void CRoDtbTemp::RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map) {
       changed = true;
     }
   }
-  if (!changed) return;
-  std::stable_sort(m_links.begin() + 1, m_links.end(), Less);
-  for (size_t i = 1; i < m_links.size(); ++i) m_slots[size_t(m_links[i].slot)].link = int32_t(i);
+  if (changed) ResortLinks();
 }
 
 void CRoDtbTemp::DelBaseLinkAll() {

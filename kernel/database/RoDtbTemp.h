@@ -71,6 +71,10 @@ class CRoDtbTemp : public CRoDtb {
   int DelBaseLink(int nSlot);
   void DelBaseLinkAll();
   int BuildBaseLink();
+  // Between these, new links are appended unsorted and sorted once at the end
+  // (many links written at once); lookups by key wait for the end. Nested.
+  void BeginLinkBatch();
+  void EndLinkBatch();
   int GetSlotLimit() const { return int(m_slots.size()); }
   // Every link into store nDtb takes the address that map makes of it.
   void RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map);
@@ -122,6 +126,7 @@ class CRoDtbTemp : public CRoDtb {
   CRoDtb* LinkedStore(int nDtb) const;
   int InsertLink(const TempBaseLink& link);
   void RemoveLinkAt(int nIndex);
+  void ResortLinks();
   void Grow(std::vector<TempElem>& v, size_t needed);
   void Grow(std::vector<TempBaseLink>& v, size_t needed);
 
@@ -131,4 +136,5 @@ class CRoDtbTemp : public CRoDtb {
   // Slot table (entry 0 unused) and sorted base-link table (entry 0 zero).
   std::vector<TempElem> m_slots;
   std::vector<TempBaseLink> m_links;
+  int m_nLinkBatch = 0;
 };

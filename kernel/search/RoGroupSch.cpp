@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "base/roCalBase.h"
@@ -382,8 +383,12 @@ int CRoGroupSch::EntSchElemResult(CRoSch* pSch, CRoFig* pFig, int bToggle) {
   if (GetCount() == 0) {
     const int hid = m_pSel->StopDisplay();
     int written = 0;
+    // Slots in search order; the key table is sorted once at the end.
+    CRoDtbTemp* temp = m_pSel->GetDtbTemp();
+    if (temp != nullptr) temp->BeginLinkBatch();
     for (const GsEntry& h : hits)
       if (m_pSel->Write(h.dtb, h.address, 0) > 0) ++written;
+    if (temp != nullptr) temp->EndLinkBatch();
     if (hid) m_pSel->StartDisplay();
     if (written > 0) RedrawSel();
     return 1;
@@ -449,6 +454,57 @@ int CRoGroupSch::AddElement(CRoFig* pFig, int nDtbNo, DWORD dwElemNo, int bToggl
     return 1;
   }
   return InsertSorted(nDtbNo, dwElemNo);
+}
+
+int CRoGroupSch::AddElements(CRoFig* pFig, const std::vector<std::pair<int, DWORD>>& elems, int bToggle) {
+  if (!Prepare(pFig, 0, 0)) return 0;
+  const std::vector<GsEntry> sel = GsEntries(*m_pSel);
+  bool sorted = true;
+  for (size_t i = 1; i < sel.size() && sorted; ++i)
+    sorted = GsLess(sel[i - 1].dtb, sel[i - 1].address, sel[i].dtb, sel[i].address);
+  if (!sorted) {
+    // One by one keeps the order an unsorted selection gets from single adds.
+    int r = 1;
+    for (const auto& [dtb, no] : elems) r = AddElement(pFig, dtb, no, bToggle);
+    return r;
+  }
+  // The outcome of adding one by one to a sorted selection: the members in key
+  // order, each kept entry by its slot (0: added here).
+  std::map<std::pair<int, int>, int> members;
+  for (const GsEntry& e : sel) members.emplace(std::make_pair(e.dtb, e.address), e.slot);
+  std::vector<int> removed;
+  bool inserted = false;
+  for (const auto& [dtb, no] : elems) {
+    const auto key = std::make_pair(dtb, int(no));
+    const auto it = members.find(key);
+    if (it == members.end()) {
+      members.emplace(key, 0);
+      inserted = true;
+    } else if (bToggle) {
+      if (it->second > 0) removed.push_back(it->second);
+      members.erase(it);
+    }
+  }
+  for (const int slot : removed) m_pSel->Delete(slot);
+  if (!inserted) {
+    if (!removed.empty()) m_pSel->Pack();
+    return 1;
+  }
+  m_scratch.Close();
+  if (m_scratch.Open(GetFig(), 5, 0x10002, 0x201) < 0) return 0;
+  for (const auto& [key, slot] : members) {
+    if (slot > 0)
+      WriteEntry(m_scratch, slot);
+    else
+      m_scratch.Write(key.first, key.second, 0);
+  }
+  const int hid = m_pSel->StopDisplay();
+  m_pSel->RemoveAll();
+  m_pSel->Add(m_scratch);
+  if (hid) m_pSel->StartDisplay();
+  RedrawSel();
+  m_scratch.Close();
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // what crosses the boundary. The hit search itself is the caller's CRoSch.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "base/RoDPointArray.h"
@@ -53,6 +54,8 @@ class CRoGroupSch : public CRoFigObject {
   int SchPolygon(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DtPolyLine* pPoly, int bToggle);
   int SchCircle(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DtCircle* pCircle, int bToggle);
   int AddElement(CRoFig* pFig, int nDtbNo, DWORD dwElemNo, int bToggle);
+  // As AddElement for each (store, element) in turn, with one rebuild of the selection.
+  int AddElements(CRoFig* pFig, const std::vector<std::pair<int, DWORD>>& elems, int bToggle);
   int SchPointRect(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DRect* pRect, DWORD dwKinds, int nPointMode, int, int);
   int SchPointPolygon(CRoSch* pSch, CRoFig* pFig, int nDtbNo, const DtPolyLine* pPoly, DWORD dwKinds, int nPointMode,
                       int, int);

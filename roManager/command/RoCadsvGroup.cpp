@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "command/RoCommandManager.h"
@@ -530,13 +531,15 @@ int CCadsvGroup::ConnectedPick(const DPoint& pt, int nDtb, DWORD dwElemNo) {
     sel->StopDisplay();
     sel->Erase(-1);
     int count = 0;
-    const TempBaseLink* links = loop.GetSchLoopDtb()->GetBaseLink(&count);
+    loop.GetSchLoopDtb()->GetBaseLink(&count);
+    std::vector<std::pair<int, DWORD>> chain;
+    chain.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       int dtb = -1, address = 0, mark = 0;
       if (loop.GetSchLoopDtb()->GetBaseLink2(i, &dtb, &address, &mark) && dtb >= 0 && address != 0)
-        m_group.AddElement(fig, dtb, static_cast<DWORD>(address), toggle);
+        chain.emplace_back(dtb, static_cast<DWORD>(address));
     }
-    (void)links;
+    m_group.AddElements(fig, chain, toggle);
     sel->StartDisplay();
   } else {
     m_group.AddElement(fig, nDtb, dwElemNo, toggle);

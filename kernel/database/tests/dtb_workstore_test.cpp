@@ -106,6 +106,50 @@ TEST(DtbTemp, SortedLinksFindEverySlot) {
   EXPECT_EQ(temp.GetBaseLink2(count, nullptr, nullptr, nullptr), 0);
 }
 
+// Links written in a batch end in the same tables as when written one by one:
+// equal keys in writing order, every slot finding its own link; removals and
+// a nested batch included.
+TEST(DtbTemp, BatchedLinksMatchLinksWrittenOneByOne) {
+  Drawing d;
+  CRoDtbTemp single("S"), batched("B");
+  single.SetDtbCtrl(d.fig.GetDtbCtrl());
+  batched.SetDtbCtrl(d.fig.GetDtbCtrl());
+  std::vector<int> addresses;
+  for (int i = 0; i < 200; ++i) addresses.push_back((i * 37) % 61 + 1);  // unsorted, with repeats
+  auto writeAll = [&](CRoDtbTemp& t) {
+    for (size_t i = 0; i < addresses.size(); ++i) t.Write(i % 3 == 0 ? 99 : d.std, addresses[i], int(i));
+  };
+  writeAll(single);
+  batched.BeginLinkBatch();
+  batched.BeginLinkBatch();
+  writeAll(batched);
+  batched.EndLinkBatch();
+  batched.EndLinkBatch();
+  batched.EndLinkBatch();  // one end too many is ignored
+  for (CRoDtbTemp* t : {&single, &batched}) {
+    t->DelBaseLink(5);
+    t->SetBaseLink(9, 0, d.std, 1000, 7);
+  }
+  int n1 = 0, n2 = 0;
+  const TempBaseLink* a = single.GetBaseLink(&n1);
+  const TempBaseLink* b = batched.GetBaseLink(&n2);
+  ASSERT_EQ(n1, n2);
+  ASSERT_EQ(n1, int(addresses.size()));  // one taken away, the zero entry
+  for (int i = 1; i < n1; ++i) {
+    EXPECT_EQ(a[i].slot, b[i].slot) << i;
+    EXPECT_EQ(a[i].dtb, b[i].dtb) << i;
+    EXPECT_EQ(a[i].address, b[i].address) << i;
+    EXPECT_EQ(a[i].mark, b[i].mark) << i;
+    if (i > 1) EXPECT_TRUE(a[i - 1].dtb < a[i].dtb || (a[i - 1].dtb == a[i].dtb && a[i - 1].address <= a[i].address));
+    // The slot's own link is the one at this index.
+    int mark = -1;
+    ASSERT_EQ(batched.GetBaseLink(b[i].slot, nullptr, nullptr, nullptr, &mark), 1);
+    EXPECT_EQ(mark, b[i].mark);
+  }
+  EXPECT_EQ(batched.FindBaseLinkToElemNo(d.std, 1000), 9);
+  EXPECT_EQ(batched.GetBaseLink(5, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
 TEST(DtbTemp, BackCountsMarkedGroups) {
   Drawing d;
   const struct {

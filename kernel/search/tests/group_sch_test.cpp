@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/roCalBase.h"
@@ -108,6 +109,49 @@ TEST(GroupSch, SingleElementsJoinInOrderAndToggleOut) {
   EXPECT_EQ(g.GetCount(), 0);
   g.Attach(own);
   EXPECT_EQ(Links(g), d.Of({"L1", "G"}));
+}
+
+// Many elements added at once end as the same selection, in the same slot
+// order, as when added one by one: sorted or unsorted selections, repeats in
+// the list, with and without toggling.
+TEST(GroupSch, ElementsAddedAtOnceMatchOneByOne) {
+  Small d;
+  struct Case {
+    const char* name;
+    std::vector<std::string> start;  // written in this order
+    std::vector<std::string> add;
+    int toggle;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, {"G", "L1", "C1", "L2"}, 0},
+      {"empty, repeats toggled", {}, {"G", "L1", "G", "C1", "G"}, 1},
+      {"sorted, toggled out and in", {"L1", "C1"}, {"C1", "P1", "L1", "C1"}, 1},
+      {"sorted, nothing new", {"L1", "C1"}, {"C1", "L1"}, 0},
+      {"sorted, only removals", {"L1", "P1", "C1"}, {"P1"}, 1},
+      {"unsorted", {"C1", "L1"}, {"P1", "L1"}, 1},
+      {"empty list", {"L1"}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoWorkDtb one, many;
+    CRoGroupSch g1, g2;
+    for (auto [store, group] : {std::pair{&one, &g1}, std::pair{&many, &g2}}) {
+      ASSERT_GE(store->Open(&d.fig), 0);
+      for (const std::string& n : c.start) store->Write(d.no, int(d.at.at(n)), 0);
+      group->Attach(store);
+    }
+    std::vector<std::pair<int, DWORD>> list;
+    for (const std::string& n : c.add) {
+      list.emplace_back(d.no, d.at.at(n));
+      EXPECT_EQ(g1.AddElement(&d.fig, d.no, d.at.at(n), c.toggle), 1);
+    }
+    EXPECT_EQ(g2.AddElements(&d.fig, list, c.toggle), 1);
+    EXPECT_EQ(Links(g2), Links(g1));
+    g1.Detach();
+    g2.Detach();
+    one.Close();
+    many.Close();
+  }
 }
 
 TEST(GroupSch, SettingsAndLifetime) {

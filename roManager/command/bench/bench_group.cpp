@@ -140,8 +140,11 @@ void BM_KernelRectAll(benchmark::State& state) {
   DRect all{};
   CRoFig* fig = Grid(static_cast<int>(state.range(0)), &all);
   if (fig == nullptr) return state.SkipWithError("the drawing could not be built");
-  CRoSch sch(fig, fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME));
-  sch.SetMode(0x100000 | 0x10000);
+  // The search as the server runs it: over every store, entering what it finds.
+  CRoSch sch;
+  sch.SetFig(fig);
+  sch.SetDtb(nullptr);
+  sch.SetMode(0, SCHMODE_ENTRY);
   size_t found = 0;
   for (auto _ : state) {
     sch.ResetSchElem();
@@ -193,9 +196,10 @@ void BM_LoopChain(benchmark::State& state) {
   state.counters["steps"] = double(steps);
 }
 
-BENCHMARK(BM_KernelRectAll)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GroupRectAll)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoopChain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GroupChain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The smaller sizes show how the cost grows (it must stay linear).
+BENCHMARK(BM_KernelRectAll)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupRectAll)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoopChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace bench_group
