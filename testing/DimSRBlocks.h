@@ -12,7 +12,7 @@
 
 namespace brask_test {
 
-// A leader block: underline 1, side -1, spec (10, -20), extension end and draw point (10, 0), base (0, 0),
+// A leader block: underline 1, side -1, target (10, -20), extension end and draw point (10, 0), base (0, 0),
 // width 4, extension 2 and offset 1 as doubles (108 bytes) or, with bFloats, as the older floats (96
 // bytes). nSize cuts it when nonzero.
 inline DimBytes SRLeaderBlock(uint32_t version, uint32_t word, bool bFloats, size_t nSize = 0) {

@@ -29,7 +29,7 @@ using dimsrleader::Get;
 using dimsrleader::Put;
 
 void* Points(DimSRLeaderAttr* a, int i) {
-  void* p[] = {a->Spec, a->ExtEnd, a->Draw, a->Base};
+  void* p[] = {a->Target, a->ExtEnd, a->Draw, a->Base};
   return p[i];
 }
 
@@ -68,14 +68,14 @@ void CRoDimSRLeader::Defaults() {
   m_bModified = 1;
   m_nUnderline = 0;
   m_nSide = 0;
-  m_spec = m_extEnd = m_draw = m_base = DPoint{0.0, 0.0};
+  m_target = m_extEnd = m_draw = m_base = DPoint{0.0, 0.0};
   m_dCharWidth = m_dExtension = m_dOffset = 0.0;
 }
 
 void CRoDimSRLeader::CopyOwn(const CRoDimSRLeader& other) {
   m_nUnderline = other.m_nUnderline;
   m_nSide = other.m_nSide;
-  m_spec = other.m_spec;
+  m_target = other.m_target;
   m_extEnd = other.m_extEnd;
   m_draw = other.m_draw;
   m_base = other.m_base;
@@ -106,10 +106,10 @@ int CRoDimSRLeader::SetSRLeaderInfo(double width, double offset, double extensio
   return 1;
 }
 
-int CRoDimSRLeader::SetAttrPoints(int side, const DPoint& spec, const DPoint& extEnd, const DPoint& base,
+int CRoDimSRLeader::SetAttrPoints(int side, const DPoint& target, const DPoint& extEnd, const DPoint& base,
                                   const DPoint& draw) {
   m_nSide = side;
-  m_spec = spec;
+  m_target = target;
   m_extEnd = extEnd;
   m_base = base;
   m_draw = draw;
@@ -125,7 +125,7 @@ int CRoDimSRLeader::GetSRLeaderAttr(DimSRLeaderAttr* pOut) const {
   if (pOut->DimAttr & DIMATTR_INVALID) return 1;
   pOut->Underline = m_nUnderline;
   pOut->Side = m_nSide;
-  Put(pOut->Spec, m_spec);
+  Put(pOut->Target, m_target);
   Put(pOut->ExtEnd, m_extEnd);
   Put(pOut->Draw, m_draw);
   Put(pOut->Base, m_base);
@@ -145,7 +145,7 @@ int CRoDimSRLeader::SetSRLeaderAttr(const DimSRLeaderAttr& a) {
   if (a.DimAttr & DIMATTR_INVALID) return 1;
   m_nUnderline = a.Underline;
   m_nSide = a.Side;
-  m_spec = Get(a.Spec);
+  m_target = Get(a.Target);
   m_extEnd = Get(a.ExtEnd);
   m_draw = Get(a.Draw);
   m_base = Get(a.Base);
@@ -248,7 +248,7 @@ int CRoDimSRLeaderProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, cons
   }
   const DPoint M = pBase != nullptr ? *pBase : DPoint{0.0, 0.0};
   EachPoint(&a, [&](DPoint* p) { roZoomDtPoint(&M, &s, p); });
-  const double dir = dimgeom::Dir(Get(a.Spec), Get(a.ExtEnd));
+  const double dir = dimgeom::Dir(Get(a.Target), Get(a.ExtEnd));
   if ((dwFlags & 1u) == 0 && ZoomKeepingText(pRec, M, s, &a)) return 1;
   if (dwFlags & 1u) {
     a.CharWidth *= s.x;
@@ -271,10 +271,10 @@ int CRoDimSRLeaderProc::ZoomKeepingText(CRoDtbRecord* pRec, const DPoint& base, 
   for (int i = 0; i < pl.GetCount(); ++i) pl.SetPoint(i, &pts[size_t(i)]);
   pRec->SetDtPolyLine(pl);
   // The extension line keeps room for the text at its paper size.
-  const double dir = dimgeom::Dir(Get(a->Spec), Get(a->ExtEnd));
+  const double dir = dimgeom::Dir(Get(a->Target), Get(a->ExtEnd));
   const DPoint layer = SafeLayerScale(pFig, pRec->GetLayNo());
   const double need = CDtLine::ScaleLength(1.1 * a->CharWidth + a->Offset + 2.0 * a->Extension, dir, layer, 1);
-  const double dist = dimgeom::Dist(Get(a->Spec), Get(a->ExtEnd));
+  const double dist = dimgeom::Dist(Get(a->Target), Get(a->ExtEnd));
   if (dist < need && std::fabs(need - dist) >= dimgeom::Tol()) {
     const DPoint v{cosd(dir) * (need - dist), sind(dir) * (need - dist)};
     for (void* xy : {static_cast<void*>(a->ExtEnd), static_cast<void*>(a->Draw), static_cast<void*>(a->Base)}) {

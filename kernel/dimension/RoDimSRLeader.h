@@ -19,7 +19,7 @@ struct DimSRLeaderAttr {
   uint32_t Underline;
   int32_t Side;  // +1 positive side of the origin, -1 negative side, 0 the origin's own leader
   // Points as x, y pairs: the block is packed, so they are not aligned for DPoint.
-  double Spec[2];
+  double Target[2];
   double ExtEnd[2];
   double Draw[2];
   double Base[2];
@@ -67,12 +67,12 @@ class CRoDimSRLeader : public CRoDimEntity {
   int GetSRLeaderAttr(DimSRLeaderAttr* pOut) const;
   // 0 and nothing kept when the width is zero; else the absolute values are kept.
   int SetSRLeaderInfo(double width, double offset, double extension);
-  int SetAttrPoints(int side, const DPoint& spec, const DPoint& extEnd, const DPoint& base, const DPoint& draw);
+  int SetAttrPoints(int side, const DPoint& target, const DPoint& extEnd, const DPoint& base, const DPoint& draw);
 
   uint32_t GetUnderline() const { return m_nUnderline; }
   void SetUnderline(uint32_t n) { m_nUnderline = n; }
   int GetSide() const { return m_nSide; }
-  const DPoint& GetSpecPoint() const { return m_spec; }
+  const DPoint& GetTargetPoint() const { return m_target; }
   const DPoint& GetExtEndPoint() const { return m_extEnd; }
   const DPoint& GetDrawPoint() const { return m_draw; }
   const DPoint& GetBasePoint() const { return m_base; }
@@ -91,7 +91,7 @@ class CRoDimSRLeader : public CRoDimEntity {
 
   uint32_t m_nUnderline = 0;
   int m_nSide = 0;
-  DPoint m_spec{0.0, 0.0};
+  DPoint m_target{0.0, 0.0};
   DPoint m_extEnd{0.0, 0.0};
   DPoint m_draw{0.0, 0.0};
   DPoint m_base{0.0, 0.0};

@@ -611,8 +611,8 @@ struct GdiDeviceInfo {
 };
 
 // A memory DC that owns a white pixel buffer of the given size (selecting a
-// bitmap replaces it). Seam: window back buffers, printers and metafiles come
-// with the next drawing round; until then a device DC of another technology
+// bitmap replaces it). Seam: window back buffers and printers come with the
+// next drawing round; until then a device DC of another technology
 // draws on such a buffer while answering the capability and object-type
 // queries of its kind.
 HDC CreateMemoryDC(int width, int height);
@@ -700,9 +700,11 @@ HWND GetScreenWindow();
 
 }  // namespace brask
 
-// ---- Enhanced metafiles recorded as SVG or PDF (gdimeta.cpp) ----
-// The file name's extension picks the format (".svg" or ".pdf"); the frame is in
-// 0.01 mm. XOR-type drawing is never recorded; text is a seam.
+// ---- Enhanced metafiles recorded as SVG or PDF, or as EMF records in memory (gdimeta.cpp) ----
+// The file name's extension picks the format (".svg" or ".pdf"); without a file
+// name the outlines and fills are kept as EMF records. The frame is in 0.01 mm.
+// XOR-type drawing is never recorded. Seam: text is not recorded until text
+// output reaches recording DCs.
 HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc);
 HENHMETAFILE CloseEnhMetaFile(HDC hdc);
 BOOL DeleteEnhMetaFile(HENHMETAFILE hmf);

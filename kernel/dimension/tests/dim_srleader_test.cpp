@@ -67,7 +67,7 @@ TEST(DimSRLeader, LengthsAndStandaloneBlock) {
   l.Init(nullptr);
   EXPECT_EQ(l.GetSide(), 0);
   EXPECT_EQ(l.GetCharWidth(), 0.0);
-  ExpectPoint(l.GetSpecPoint(), 1, 2);
+  ExpectPoint(l.GetTargetPoint(), 1, 2);
 }
 
 TEST(DimSRLeaderProc, StoredVersionsAndDamagedBlocks) {
@@ -149,7 +149,7 @@ TEST(DimSRLeaderProc, TranslateFloatLayout) {
     EXPECT_EQ(double(a.CharWidth), 4.0);
     EXPECT_EQ(double(a.Extension), 2.0);
     EXPECT_EQ(double(a.Offset), 1.0);
-    ExpectPoint(dimsrleader::Get(a.Spec), 10, -20);
+    ExpectPoint(dimsrleader::Get(a.Target), 10, -20);
   }
   // A current block is left alone.
   CRoDtbRecord cur = BlockRecord(LeaderBlock(20, 0x400010, false));
@@ -209,7 +209,7 @@ TEST(DimSRLeader, WrittenAndReadBack) {
   auto* l = dynamic_cast<CRoDimSRLeader*>(e.get());
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->GetSide(), 1);
-  ExpectPoint(l->GetSpecPoint(), 10, -20);
+  ExpectPoint(l->GetTargetPoint(), 10, -20);
   EXPECT_EQ(l->GetOffset(), 1.0);
   // The generic read finds the leader among the parts.
   CRoDimension back(&s.fig);
@@ -235,7 +235,7 @@ TEST(DimSRLeaderProc, TransformsCarryThePoints) {
   CRoDtbRecord m = r;
   ASSERT_EQ(proc->PrllRecord(&m, &v), 1);
   proc->GetExAttr(&m, &a);
-  ExpectPoint(dimsrleader::Get(a.Spec), 13, -16);
+  ExpectPoint(dimsrleader::Get(a.Target), 13, -16);
   ExpectPoint(dimsrleader::Get(a.Base), 3, 4);
   CDtPolyLine pl;
   m.GetDtPolyLine(&pl);
@@ -244,12 +244,12 @@ TEST(DimSRLeaderProc, TransformsCarryThePoints) {
   ExpectPoint(p0, 13, -15);
   proc->RoteRecord(&m, &o, 90.0);
   proc->GetExAttr(&m, &a);
-  ExpectPoint(dimsrleader::Get(a.Spec), 16, 13);
+  ExpectPoint(dimsrleader::Get(a.Target), 16, 13);
   ExpectPoint(dimsrleader::Get(a.Draw), -4, 13);
   const DtLine axis{{0, 0}, {0, 1}};
   proc->MirrRecord(&m, &axis, 0);
   proc->GetExAttr(&m, &a);
-  ExpectPoint(dimsrleader::Get(a.Spec), -16, 13);
+  ExpectPoint(dimsrleader::Get(a.Target), -16, 13);
   ExpectPoint(dimsrleader::Get(a.ExtEnd), 4, 13);
   // An invalid block is never changed again, while the record still moves.
   CRoDtbRecord inv = r;
@@ -261,7 +261,7 @@ TEST(DimSRLeaderProc, TransformsCarryThePoints) {
   DWORD size = 0;
   DimSRLeaderAttr raw;
   std::memcpy(&raw, inv.GetExAttr("CRoDimSRLeaderProc", &size), sizeof raw);
-  ExpectPoint(dimsrleader::Get(raw.Spec), 10, -20);
+  ExpectPoint(dimsrleader::Get(raw.Target), 10, -20);
 }
 
 TEST(DimSRLeaderProc, ZoomKeepsRoomForTheText) {
@@ -284,7 +284,7 @@ TEST(DimSRLeaderProc, ZoomKeepsRoomForTheText) {
   const DPoint f{0.4, 0.4};
   ASSERT_EQ(proc->ZoomRecord(&z, &o, &f, 0), 1);
   proc->GetExAttr(&z, &a);
-  ExpectPoint(dimsrleader::Get(a.Spec), 4, -8);
+  ExpectPoint(dimsrleader::Get(a.Target), 4, -8);
   ExpectPoint(dimsrleader::Get(a.ExtEnd), 4, 1.4);
   ExpectPoint(dimsrleader::Get(a.Draw), 4, 1.4);
   ExpectPoint(dimsrleader::Get(a.Base), 0, 1.4);
@@ -304,7 +304,7 @@ TEST(DimSRLeaderProc, ZoomKeepsRoomForTheText) {
   EXPECT_NEAR(double(a.CharWidth), 8.0, 1e-9);
   EXPECT_NEAR(double(a.Extension), 4.0, 1e-9);
   EXPECT_NEAR(double(a.Offset), 2.0, 1e-9);
-  ExpectPoint(dimsrleader::Get(a.Spec), 20, -40);
+  ExpectPoint(dimsrleader::Get(a.Target), 20, -40);
   ASSERT_TRUE(t.GetDtPolyLine(&pl));
   pl.GetPoint(0, &p);
   ExpectPoint(p, 20, -38);
