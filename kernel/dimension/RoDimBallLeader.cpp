@@ -430,153 +430,52 @@ int CRoDimBallLeaderProc::TranslateRecord(CRoDtbRecord* pRec) {
 
 // Resolution -----------------------------------------------------------------------
 
-int CRoDimBallLeaderProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo) {
-  if (pRec == nullptr || pParam == nullptr) return 0;
-  if (pParam->Cond & 0x80) return CRoDimTipArrowProc::Resolve(pRec, pParam, pDst, nDstNo);
-  CRoFig* pSrcFig = pRec->GetFig();
-  bool own = false;
-  const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &own);
-  if (target <= 0) return target < 0 ? 1 : 0;
-  const int recLayer = pRec->GetLayNo();
-  const int L = ((pParam->Cond & 0x4000) || recLayer == 0xFFFF) ? pParam->LayNo : recLayer;
-  const DPoint ls = SafeLayerScale(pDst->GetFig(), L);
-  int s = 0, e = 0;
-  pRec->GetTip(&s, &e);
-  DimTipArrowAttr a;
-  const int readable = GetExAttr(pRec, &a);
-  if (readable && (s != 0 || e != 0)) SizeToScale(pRec, &a);
-  const bool explode = readable && (a.ScaleS != 1.0 || a.ScaleE != 1.0 || a.DirectS == 2 || a.DirectE == 2);
-  ArrangeParam ap = *pParam;
-  if (own && explode) {
-    ap.Pos = DPoint{0, 0};
-    ap.Base = DPoint{0, 0};
-    ap.Zoom = DPoint{1.0, 1.0};
-  }
-  if (ap.LayNo == 0xFFFF && ap.Level != 0) {
-    ap.Pos.x /= ls.x;
-    ap.Pos.y /= ls.y;
-  }
-  int changed = 0;
-  const bool takeLayer = (pParam->Cond & 0x4000) || recLayer == 0xFFFF;
-  if (pParam->Cond & 0x100) {
-    if (takeLayer) pRec->SetLayNo(pParam->LayNo);
-    ap.LayNo = 0xFFFF;
-    CRoDtbRecord::ArrangeRecord(pRec, &ap, this);
-    const DPoint back{1.0 / ls.x, 1.0 / ls.y};
-    const DPoint origin{0, 0};
-    ZoomRecord(pRec, &origin, &back, 0);
-    changed = 1;
-  } else {
-    if ((pParam->Cond & 0x4000) && recLayer == 0xFFFF) {
-      ap.Pos.x /= ls.x;
-      ap.Pos.y /= ls.y;
-      ap.Base.x /= ls.x;
-      ap.Base.y /= ls.y;
+// The shapes of the balloon take the lead line's style when its block asks for it.
+int CRoDimBallLeaderProc::ResolvedTipStyle(CRoDtbRecord* pRec, int nEnd, uint32_t dwSizeFlags) {
+  if (nEnd != 1 || !(dwSizeFlags & 0x400u)) return 0;
+  LinAttr la{};
+  pRec->GetLineAttr(&la);
+  return la.style;
+}
+
+// The lead line ends where it meets the balloon's outline.
+void CRoDimBallLeaderProc::TrimResolvedLine(CRoDtbRecord* pPlain, int nEndTip, const MarkData& endMark,
+                                            const DPoint& endAt, const DPoint& ls) {
+  if ((nEndTip & ~0x40) != 5 || pPlain->GetEtype() != DTB_ETYPE_POLYLINE || endMark.count <= 0) return;
+  CDtPolyLine pl;
+  pPlain->GetDtPolyLine(&pl);
+  const int n = pl.GetCount();
+  if (n < 2) return;
+  DPoint p0, p1;
+  pl.GetPoint(n - 2, &p0);
+  pl.GetPoint(n - 1, &p1);
+  const DtLine seg{p0, p1};
+  DPoint x[4];
+  int found = 0;
+  if (endMark.kind[0] == 2) {
+    const DtArc& arc = endMark.body[0].arc;
+    if (ZERO(ls.x - ls.y)) {
+      DtArc cut{endAt, arc.radius / ls.x, 0.0, 360.0, DTARC_FULL};
+      roCalInslc(&seg, &cut, x, &found);
+    } else {
+      const DtEllipse cut{endAt, arc.radius / ls.x, arc.radius / ls.y, 0.0, 0.0, 360.0, DTARC_FULL};
+      DPoint x2;
+      int flags[2] = {0, 0};
+      found = CDtLine::GetCrossPointLE(&seg, &cut, &x[0], &x2, flags);
+      if (found > 1 && dimgeom::Dist(p0, x2) < dimgeom::Dist(p0, x[0])) x[0] = x2;
     }
-    pRec->SetLayNo(L);
-    CRoDtbRecord::ArrangeRecord(pRec, &ap, this);
-    changed = 1;
+  } else if (endMark.kind[0] == 4) {
+    DtEllipse cut = endMark.body[0].ellipse;
+    cut.center = endAt;
+    cut.radius1 /= ls.x;
+    cut.radius2 /= ls.y;
+    DPoint x2;
+    int flags[2] = {0, 0};
+    found = CDtLine::GetCrossPointLE(&seg, &cut, &x[0], &x2, flags);
+    if (found > 1 && dimgeom::Dist(p0, x2) < dimgeom::Dist(p0, x[0])) x[0] = x2;
   }
-  int ts = s, te = e;
-  double scale[2] = {1.0, 1.0};
-  bool shapes = false;
-  MarkData marks[2];
-  DPoint at[2]{};
-  if (readable && (s != 0 || e != 0)) {
-    GetExAttr(pRec, &a);
-    if (own && explode && !(pParam->Cond & 1) && pParam->Zoom.x != 0.0) {
-      a.SizeS /= pParam->Zoom.x;
-      a.SizeE /= pParam->Zoom.x;
-    }
-    SizeToScale(pRec, &a);
-    scale[0] = a.ScaleS == 0.0 ? 1.0 : a.ScaleS;
-    scale[1] = a.ScaleE == 0.0 ? 1.0 : a.ScaleE;
-    if (a.DirectS == 2 && s != 0) ts |= 0x40;
-    if (a.DirectE == 2 && e != 0) te |= 0x40;
-    if (scale[0] != 1.0 || scale[1] != 1.0 || ts != s || te != e) {
-      pRec->SetTip(ts, te);
-      DVector dv[2]{};
-      pRec->GetTipPoint(&at[0], &at[1]);
-      pRec->GetTipVector(&dv[0], &dv[1]);
-      const int tips[2] = {ts, te};
-      for (int end = 0; end < 2; ++end) {
-        std::memset(&marks[end], 0, sizeof marks[end]);
-        if ((tips[end] & ~0x40) == 0) continue;
-        const double a0 = atan2d(dv[end].y, dv[end].x);
-        const double ang = atan2d(100.0 * sind(a0) * ls.y, 100.0 * cosd(a0) * ls.x);
-        if (GetTipData(pSrcFig, tips[end], end, at[end].x, at[end].y, ang, scale[end], &marks[end]) != 0) shapes = true;
-      }
-    }
+  if (found > 0) {
+    pl.SetPoint(n - 1, &x[0]);
+    pPlain->SetDtPolyLine(pl);
   }
-  const uint32_t sizeFlags = readable ? a.SizeFlags : 0;
-  pRec->ClearExAttr();
-  pRec->ConditionOFF(DIM_COND_KINDBITS);
-  if (pParam->Cond & 0x200) {
-    if (pParam->PenNo >= 0) pRec->SetPen(pParam->PenNo);
-    if (pParam->ColorNo >= 0) pRec->SetColorNo(pParam->ColorNo);
-  }
-  if (!shapes) {
-    if (own) return changed ? (pDst->UpdateRecord(*pRec, 1, 1) > 0 ? 1 : 0) : 1;
-    CRoDtbRecord out(*pRec);
-    out.SetElemNo(0);
-    return pDst->Write(nDstNo, out) > 0 ? 1 : 0;
-  }
-  int depth = 0;
-  const DWORD father = pRec->GetLinkFather();
-  if (own && father != 0) depth = pDst->NodeBegin(nDstNo, father);
-  CRoDtbRecord plain(*pRec);
-  plain.SetTip(0, 0);
-  plain.SetElemNo(0);
-  // The lead line ends where it meets the balloon's outline.
-  if ((e & ~0x40) == 5 && plain.GetEtype() == DTB_ETYPE_POLYLINE && marks[1].count > 0) {
-    CDtPolyLine pl;
-    plain.GetDtPolyLine(&pl);
-    const int n = pl.GetCount();
-    if (n >= 2) {
-      DPoint p0, p1;
-      pl.GetPoint(n - 2, &p0);
-      pl.GetPoint(n - 1, &p1);
-      const DtLine seg{p0, p1};
-      DPoint x[4];
-      int found = 0;
-      if (marks[1].kind[0] == 2) {
-        const DtArc& arc = marks[1].body[0].arc;
-        if (ZERO(ls.x - ls.y)) {
-          DtArc cut{at[1], arc.radius / ls.x, 0.0, 360.0, DTARC_FULL};
-          roCalInslc(&seg, &cut, x, &found);
-        } else {
-          const DtEllipse cut{at[1], arc.radius / ls.x, arc.radius / ls.y, 0.0, 0.0, 360.0, DTARC_FULL};
-          DPoint x2;
-          int flags[2] = {0, 0};
-          found = CDtLine::GetCrossPointLE(&seg, &cut, &x[0], &x2, flags);
-          if (found > 1 && dimgeom::Dist(p0, x2) < dimgeom::Dist(p0, x[0])) x[0] = x2;
-        }
-      } else if (marks[1].kind[0] == 4) {
-        DtEllipse cut = marks[1].body[0].ellipse;
-        cut.center = at[1];
-        cut.radius1 /= ls.x;
-        cut.radius2 /= ls.y;
-        DPoint x2;
-        int flags[2] = {0, 0};
-        found = CDtLine::GetCrossPointLE(&seg, &cut, &x[0], &x2, flags);
-        if (found > 1 && dimgeom::Dist(p0, x2) < dimgeom::Dist(p0, x[0])) x[0] = x2;
-      }
-      if (found > 0) {
-        pl.SetPoint(n - 1, &x[0]);
-        plain.SetDtPolyLine(pl);
-      }
-    }
-  }
-  int r = pDst->Write(nDstNo, plain) > 0 ? 1 : 0;
-  const int tips[2] = {ts, te};
-  for (int end = 0; end < 2 && r; ++end) {
-    if ((tips[end] & ~0x40) == 0) continue;
-    LinAttr la{};
-    pRec->GetLineAttr(&la);
-    const int style = (end == 1 && (sizeFlags & 0x400u)) ? la.style : 0;
-    r = WriteShapes(pRec, marks[end], at[end], ls, pParam->Cond & 1, pDst, nDstNo, style);
-  }
-  if (depth > 0) pDst->NodeEnd(nDstNo, depth);
-  if (own) pDst->Delete(*pRec);
-  return r;
 }

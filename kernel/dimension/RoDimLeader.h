@@ -152,7 +152,6 @@ class CRoDimBallLeaderProc : public CRoDimTipArrowProc {
   int ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const DPoint* pFactors, unsigned long dwFlags) override;
   int SetLineAttrRecord(CRoDtbRecord* pRec, const LinAttr* pAttr) override;
   int TranslateRecord(CRoDtbRecord* pRec) override;
-  int Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo) override;
   int GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, int n, CRoElemMask* pMask, DRect* pRect) override;
   int DistCheckPoint(const DPoint* pPoint, CRoDtbRecord* pRec, const DPoint* pScale, CRoSch* pSch, double* pDist,
                      int* pKind) override;
@@ -162,4 +161,9 @@ class CRoDimBallLeaderProc : public CRoDimTipArrowProc {
 
   // The walk of the upgrade that finds a placement of the record's definition.
   static int TranslateRecordFunc(DWORD dwElemNo, CRoDtbRecord* pRec, LONG_PTR lParam);
+
+ protected:
+  int ResolvedTipStyle(CRoDtbRecord* pRec, int nEnd, uint32_t dwSizeFlags) override;
+  void TrimResolvedLine(CRoDtbRecord* pPlain, int nEndTip, const MarkData& endMark, const DPoint& endAt,
+                        const DPoint& layerScale) override;
 };

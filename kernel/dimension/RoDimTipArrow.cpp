@@ -622,6 +622,7 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
       }
     }
   }
+  const uint32_t sizeFlags = readable ? a.SizeFlags : 0;
   // A record that leaves its block behind is changed too: stored as it was,
   // it would still name its procedure.
   if (pRec->GetExAttrSize() != 0 || (pRec->GetCondition() & DIM_COND_KINDBITS)) changed = 1;
@@ -646,11 +647,13 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
   CRoDtbRecord plain(*pRec);
   plain.SetTip(0, 0);
   plain.SetElemNo(0);
+  TrimResolvedLine(&plain, e, marks[1], at[1], ls);
   int r = pDst->Write(nDstNo, plain) > 0 ? 1 : 0;
   const int tips[2] = {ts, te};
   for (int end = 0; end < 2 && r; ++end) {
     if ((tips[end] & ~0x40) == 0) continue;
-    r = WriteShapes(pRec, marks[end], at[end], ls, pParam->Cond & 1, pDst, nDstNo);
+    r = WriteShapes(pRec, marks[end], at[end], ls, pParam->Cond & 1, pDst, nDstNo,
+                    ResolvedTipStyle(pRec, end, sizeFlags));
   }
   if (depth > 0) pDst->NodeEnd(nDstNo, depth);
   if (own) pDst->Delete(*pRec);

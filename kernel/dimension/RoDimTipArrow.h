@@ -134,4 +134,15 @@ class CRoDimTipArrowProc : public CRoDimEntityProc {
   // Writes the shapes of one tip as plain records (line style nStyle).
   int WriteShapes(CRoDtbRecord* pRec, const MarkData& mark, const DPoint& at, const DPoint& layerScale, int bZoomFlag,
                   CRoDtbCtrl* pDst, int nDstNo, int nStyle = 0);
+  // Resolution hooks: the line style of a tip's shapes (dwSizeFlags as the
+  // record's block held them) and a last change of the plain line before it is
+  // written (the end tip's shapes, where, at the layer scale).
+  virtual int ResolvedTipStyle(CRoDtbRecord* pRec, int nEnd, uint32_t dwSizeFlags) {
+    (void)pRec, (void)nEnd, (void)dwSizeFlags;
+    return 0;
+  }
+  virtual void TrimResolvedLine(CRoDtbRecord* pPlain, int nEndTip, const MarkData& endMark, const DPoint& endAt,
+                                const DPoint& layerScale) {
+    (void)pPlain, (void)nEndTip, (void)endMark, (void)endAt, (void)layerScale;
+  }
 };
