@@ -380,17 +380,6 @@ int CRoDimDiameter::ModifyDimension(const DPoint& q) {
       }
     }
   }
-  if (!k->IsDeleteNext()) k->SetLine(l0s, l0e, 0);
-  text->SetTextBasePoint(b);
-  text->SetModifiedFlag(1, 0);
-  m_drawPoint = b;
-  if (text->GetTextHBase() != 1) {
-    CRoDimEntity* k2 = LiveCarrier();
-    DPoint cs = l0s, ce = l0e;
-    if (k2 != nullptr) k2->GetLine(&cs, &ce);
-    int flipped = 0;
-    GetTextAngle(TextAngleMode(), dimgeom::Dir(cs, ce), &flipped);
-    text->SetTextHBase(flipped ? 0 : 2);
-  }
+  PlaceMovedText(k, text, b, l0s, l0e);
   return 1;
 }

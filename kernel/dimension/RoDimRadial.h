@@ -79,6 +79,7 @@ class CRoDimRadius : public CRoDimension {
   int TextAngleMode() const;
   double TextWidth(CRoDimEntity* pText);
   CRoDimEntity* LiveCarrier();
+  void PlaceMovedText(CRoDimEntity* k, CRoDimEntity* text, const DPoint& b, const DPoint& l0s, const DPoint& l0e);
   // The direction perpendicular to a line as drawn at the dimension's scale, in drawing coordinates.
   double Perpendicular(double a);
   int ModifyBuild(CRoDimRadius& tmp, const DimInfo& info, CRoDimParamText* pParam);

@@ -236,18 +236,7 @@ int CRoDimRadius::ModifyDimension(const DPoint& q) {
       d->SetModifiedFlag(1, 0);
     }
   }
-  if (!k->IsDeleteNext()) k->SetLine(l0s, l0e, 0);
-  text->SetTextBasePoint(b);
-  text->SetModifiedFlag(1, 0);
-  m_drawPoint = b;
-  if (text->GetTextHBase() != 1) {
-    CRoDimEntity* k2 = LiveCarrier();
-    DPoint cs = l0s, ce = l0e;
-    if (k2 != nullptr) k2->GetLine(&cs, &ce);
-    int flipped = 0;
-    GetTextAngle(TextAngleMode(), dimgeom::Dir(cs, ce), &flipped);
-    text->SetTextHBase(flipped ? 0 : 2);
-  }
+  PlaceMovedText(k, text, b, l0s, l0e);
   return 1;
 }
 
@@ -344,3 +333,21 @@ namespace RoDimRadiusEdit_detail {
 // Radius dimensions among the targets of corner arcs and arc changes follow the arc.
 const int kFollowInstalled = (CRoParamOpRec::SetRadiusDimProc(&roDimRadiusFollowArc), 0);
 }  // namespace RoDimRadiusEdit_detail
+
+// The carrier keeps the dimension line from l0s to l0e unless it is going away; the text stands at b, turned to
+// read along the carrier unless it is centred.
+void CRoDimRadius::PlaceMovedText(CRoDimEntity* k, CRoDimEntity* text, const DPoint& b, const DPoint& l0s,
+                                  const DPoint& l0e) {
+  if (!k->IsDeleteNext()) k->SetLine(l0s, l0e, 0);
+  text->SetTextBasePoint(b);
+  text->SetModifiedFlag(1, 0);
+  m_drawPoint = b;
+  if (text->GetTextHBase() != 1) {
+    CRoDimEntity* k2 = LiveCarrier();
+    DPoint cs = l0s, ce = l0e;
+    if (k2 != nullptr) k2->GetLine(&cs, &ce);
+    int flipped = 0;
+    GetTextAngle(TextAngleMode(), dimgeom::Dir(cs, ce), &flipped);
+    text->SetTextHBase(flipped ? 0 : 2);
+  }
+}
