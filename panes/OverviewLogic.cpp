@@ -27,9 +27,8 @@ int COverviewPresets::EnsureFor(int nFig, int nStore, const DRect& figArea, HWND
     m_entries.push_back(info);
     entry = static_cast<int>(m_entries.size()) - 1;
   }
-  const bool hasPreset = std::any_of(m_presets.begin(), m_presets.end(), [&](const OvPresetInfo& p) {
-    return p.nFig == nFig && p.nStore == nStore;
-  });
+  const bool hasPreset = std::any_of(m_presets.begin(), m_presets.end(),
+                                     [&](const OvPresetInfo& p) { return p.nFig == nFig && p.nStore == nStore; });
   if (!hasPreset) {
     OvPresetInfo preset;
     preset.area = Widen(figArea, 0.05);

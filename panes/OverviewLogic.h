@@ -11,8 +11,8 @@
 #include "win/wintypes.h"
 
 struct OvPresetInfo {
-  DRect area{};       // preset: the area asked for; entry: the overview's own area
-  DRect shown{};      // preset: what the main view showed when last recorded or applied
+  DRect area{};   // preset: the area asked for; entry: the overview's own area
+  DRect shown{};  // preset: what the main view showed when last recorded or applied
   HWND hWnd = nullptr;
   int nFig = -1;
   int nStore = -1;

@@ -40,12 +40,9 @@ Modifiers HeldModifiers() {
 
 QColor StateColour(int state) {
   switch (state) {
-    case LAYERSTATE_HIDDEN:
-      return QColor(0x90, 0x90, 0x90);
-    case LAYERSTATE_DISPLAYED:
-      return QColor(0x30, 0x80, 0x30);
-    default:
-      return QColor(0x20, 0x50, 0xC0);
+    case LAYERSTATE_HIDDEN: return QColor(0x90, 0x90, 0x90);
+    case LAYERSTATE_DISPLAYED: return QColor(0x30, 0x80, 0x30);
+    default: return QColor(0x20, 0x50, 0xC0);
   }
 }
 
@@ -239,9 +236,8 @@ void CRoLayerBar::Refresh() {
   const CRoUserProperty* up = roGetUserProperty();
   for (int id : {ID_LAYERBAR_FILTER, ID_LAYERBAR_LAYER})
     if (CRoButton* b = GetButton(id)) {
-      b->ModifyStyle(RBS_MENU | RBS_COMBO,
-                     (up != nullptr && up->IsAttrBarMenu() ? RBS_MENU : 0) |
-                         (up != nullptr && up->IsAttrBarCombo() ? RBS_COMBO : 0));
+      b->ModifyStyle(RBS_MENU | RBS_COMBO, (up != nullptr && up->IsAttrBarMenu() ? RBS_MENU : 0) |
+                                               (up != nullptr && up->IsAttrBarCombo() ? RBS_COMBO : 0));
     }
   UpdateButtons();
   update();
@@ -263,9 +259,7 @@ void CRoLayerBar::OnButtonClick(const RoButtonClick& click) {
   }
   const Modifiers m = HeldModifiers();
   switch (click.id) {
-    case ID_LAYERBAR_FILTER:
-      m_logic.StepFilter(click.reverse);
-      break;
+    case ID_LAYERBAR_FILTER: m_logic.StepFilter(click.reverse); break;
     case ID_LAYERBAR_LAYER:
       if (m.ctrl || m.shift || m.alt) {
         m_logic.ModifierClick(m.ctrl, m.shift, m.alt);
@@ -277,8 +271,7 @@ void CRoLayerBar::OnButtonClick(const RoButtonClick& click) {
     case ID_LAYERBAR_SETTINGS:
       if (CRoCommandManager* manager = roGetCommandManager()) manager->Launch("CCadLayerEdit", 0, 0);
       break;
-    default:
-      return;
+    default: return;
   }
   for (CRoButton* b : Buttons()) b->update();
   // Seam: the active view takes the focus once the drawing windows reach the panes (the application plug-in).
@@ -326,12 +319,8 @@ int CRoLayerBar::OpenPopup(int id, int imageView, int placement, const QRect* re
   button->LockPressed(1);
   QRect anchor;
   switch (placement) {
-    case LAYERPOPUP_AT_CURSOR:
-      anchor = QRect(QCursor::pos(), QSize(0, 0));
-      break;
-    case LAYERPOPUP_AT_RECT:
-      anchor = rect != nullptr ? *rect : QRect(QCursor::pos(), QSize(0, 0));
-      break;
+    case LAYERPOPUP_AT_CURSOR: anchor = QRect(QCursor::pos(), QSize(0, 0)); break;
+    case LAYERPOPUP_AT_RECT: anchor = rect != nullptr ? *rect : QRect(QCursor::pos(), QSize(0, 0)); break;
     default: {
       QRect r = button->rect();
       if (button->GetStyle() & RBS_FLAT) r.adjust(0, 2, 0, -2);
@@ -374,7 +363,9 @@ void CRoLayerBar::OnPopupChoose(int item) {
     const Modifiers m = HeldModifiers();
     int changed = 0;
     if (m.ctrl || m.shift || m.alt)
-      changed = m_logic.SetAllStates(m.ctrl ? LAYERSTATE_HIDDEN : m.shift ? LAYERSTATE_REFERENCED : LAYERSTATE_DISPLAYED);
+      changed = m_logic.SetAllStates(m.ctrl    ? LAYERSTATE_HIDDEN
+                                     : m.shift ? LAYERSTATE_REFERENCED
+                                               : LAYERSTATE_DISPLAYED);
     const CRoLayer* layer = ctrl->GetFilteringLayer(item);
     if (layer != nullptr && (m_logic.SetActiveLayer(layer->GetNo()) || changed)) {
       RedrawViews();
@@ -389,8 +380,8 @@ void CRoLayerBar::OnPopupLiveSelect(int item) {
   if (m_pPopup->m_bOpening || !m_pPopup->Logic()->IsApplyImmediately()) return;
   CRoLayerCtrl* ctrl = GetLayerCtrl();
   if (ctrl == nullptr) return;
-  const CRoFilter* filter = m_pPopup->GetOwnerID() == ID_LAYERBAR_FILTER ? ctrl->GetFilter(item)
-                                                                        : ctrl->GetFilter(ctrl->GetActiveFilter());
+  const CRoFilter* filter =
+      m_pPopup->GetOwnerID() == ID_LAYERBAR_FILTER ? ctrl->GetFilter(item) : ctrl->GetFilter(ctrl->GetActiveFilter());
   const CRoLayer* active = ctrl->GetLayer(ctrl->GetActive());
   if (filter == nullptr || (active != nullptr && filter->Filterring(active))) return;
   const CRoFilter* drawingFilter = ctrl->GetFilter(ctrl->GetActiveFilter());
@@ -411,9 +402,9 @@ void CRoLayerBar::OnPopupLiveSelect(int item) {
 void CRoLayerBar::DrawLayer(QPainter& p, const QRect& r, const CRoLayer* layer, int textList) {
   if (layer == nullptr) return;
   const int state = layer->GetCondition();
-  const QRect icon(r.left() + 2, r.top() + (std::min(r.height(), kStateBand) - 15) / 2 +
-                                     (textList ? 0 : r.height() - kStateBand),
-                   16, 15);
+  const QRect icon(r.left() + 2,
+                   r.top() + (std::min(r.height(), kStateBand) - 15) / 2 + (textList ? 0 : r.height() - kStateBand), 16,
+                   15);
   QImage image = RoImageListImage(&m_images, state + 1);
   if (!image.isNull()) {
     p.drawImage(icon.topLeft(), image);
@@ -430,9 +421,9 @@ void CRoLayerBar::DrawLayer(QPainter& p, const QRect& r, const CRoLayer* layer, 
   int right = r.right() - 3;
   if (m_nScaleWidth > 0) {
     const QRect scale(right - m_nScaleWidth, r.top(), m_nScaleWidth, r.height());
-    p.drawText(scale, Qt::AlignVCenter | Qt::AlignRight,
-               p.fontMetrics().elidedText(RoQString(CRoLayerBarLogic::ScaleText(*layer)), Qt::ElideRight,
-                                          scale.width()));
+    p.drawText(
+        scale, Qt::AlignVCenter | Qt::AlignRight,
+        p.fontMetrics().elidedText(RoQString(CRoLayerBarLogic::ScaleText(*layer)), Qt::ElideRight, scale.width()));
     right -= m_nScaleWidth + 6;
   }
   if (m_nLayerCommentWidth > 0 && !layer->GetComment().IsEmpty()) {

@@ -23,23 +23,17 @@ int StateOf(const CRoLayerCtrl* ctrl, int number) {
 
 int CRoLayerBarLogic::NextState(int state) {
   switch (state) {
-    case LAYERSTATE_HIDDEN:
-      return LAYERSTATE_DISPLAYED;
-    case LAYERSTATE_DISPLAYED:
-      return LAYERSTATE_REFERENCED;
-    default:
-      return LAYERSTATE_HIDDEN;
+    case LAYERSTATE_HIDDEN: return LAYERSTATE_DISPLAYED;
+    case LAYERSTATE_DISPLAYED: return LAYERSTATE_REFERENCED;
+    default: return LAYERSTATE_HIDDEN;
   }
 }
 
 int CRoLayerBarLogic::ColouredUpTo(uint32_t drawFlags) {
   switch (drawFlags & (DRAWINFO_INACTIVE1 | DRAWINFO_INACTIVE2)) {
-    case DRAWINFO_INACTIVE1:
-      return 1;
-    case DRAWINFO_INACTIVE2:
-      return 2;
-    default:
-      return -1;
+    case DRAWINFO_INACTIVE1: return 1;
+    case DRAWINFO_INACTIVE2: return 2;
+    default: return -1;
   }
 }
 
@@ -219,47 +213,27 @@ int CRoLayerPopupLogic::DoMenu(int id, int index) {
     Changed(1);
   };
   switch (id) {
-    case ID_LAYERPOPUP_REFER:
-      setState(LAYERSTATE_REFERENCED);
-      break;
-    case ID_LAYERPOPUP_DISP:
-      setState(LAYERSTATE_DISPLAYED);
-      break;
-    case ID_LAYERPOPUP_HIDE:
-      setState(LAYERSTATE_HIDDEN);
-      break;
+    case ID_LAYERPOPUP_REFER: setState(LAYERSTATE_REFERENCED); break;
+    case ID_LAYERPOPUP_DISP: setState(LAYERSTATE_DISPLAYED); break;
+    case ID_LAYERPOPUP_HIDE: setState(LAYERSTATE_HIDDEN); break;
     case ID_LAYERPOPUP_PRINT:
       if (layer != nullptr) {
         layer->SetPrint(!layer->IsPrint());
         Changed(0);
       }
       break;
-    case ID_LAYERPOPUP_ALLREFER:
-      Changed(SetAll(LAYERSTATE_REFERENCED));
-      break;
-    case ID_LAYERPOPUP_ALLDISP:
-      Changed(SetAll(LAYERSTATE_DISPLAYED));
-      break;
-    case ID_LAYERPOPUP_ALLHIDE:
-      Changed(SetAll(LAYERSTATE_HIDDEN));
-      break;
-    case ID_LAYERPOPUP_COLOR_NONE:
-      setColouring(0);
-      break;
-    case ID_LAYERPOPUP_COLOR_DISP:
-      setColouring(DRAWINFO_INACTIVE1);
-      break;
-    case ID_LAYERPOPUP_COLOR_REFER:
-      setColouring(DRAWINFO_INACTIVE2);
-      break;
+    case ID_LAYERPOPUP_ALLREFER: Changed(SetAll(LAYERSTATE_REFERENCED)); break;
+    case ID_LAYERPOPUP_ALLDISP: Changed(SetAll(LAYERSTATE_DISPLAYED)); break;
+    case ID_LAYERPOPUP_ALLHIDE: Changed(SetAll(LAYERSTATE_HIDDEN)); break;
+    case ID_LAYERPOPUP_COLOR_NONE: setColouring(0); break;
+    case ID_LAYERPOPUP_COLOR_DISP: setColouring(DRAWINFO_INACTIVE1); break;
+    case ID_LAYERPOPUP_COLOR_REFER: setColouring(DRAWINFO_INACTIVE2); break;
     case ID_LAYERPOPUP_ONCEREDRAW:
       m_bApply = !m_bApply;
       if (m_bApply && m_bPending) ApplyPending();
       break;
-    case ID_LAYERPOPUP_CLOSE:
-      return 1;
-    default:
-      break;
+    case ID_LAYERPOPUP_CLOSE: return 1;
+    default: break;
   }
   return 0;
 }
@@ -268,24 +242,15 @@ int CRoLayerPopupLogic::IsMenuChecked(int id, int index) const {
   const CRoLayer* layer = Entry(index);
   const uint32_t colouring = m_pHost->GetDrawFlags() & (DRAWINFO_INACTIVE1 | DRAWINFO_INACTIVE2);
   switch (id) {
-    case ID_LAYERPOPUP_REFER:
-      return layer != nullptr && layer->GetCondition() == LAYERSTATE_REFERENCED;
-    case ID_LAYERPOPUP_DISP:
-      return layer != nullptr && layer->GetCondition() == LAYERSTATE_DISPLAYED;
-    case ID_LAYERPOPUP_HIDE:
-      return layer != nullptr && layer->GetCondition() == LAYERSTATE_HIDDEN;
-    case ID_LAYERPOPUP_PRINT:
-      return layer != nullptr && layer->IsPrint();
-    case ID_LAYERPOPUP_COLOR_NONE:
-      return colouring == 0;
-    case ID_LAYERPOPUP_COLOR_DISP:
-      return colouring == DRAWINFO_INACTIVE1;
-    case ID_LAYERPOPUP_COLOR_REFER:
-      return colouring == DRAWINFO_INACTIVE2;
-    case ID_LAYERPOPUP_ONCEREDRAW:
-      return m_bApply;
-    default:
-      return 0;
+    case ID_LAYERPOPUP_REFER: return layer != nullptr && layer->GetCondition() == LAYERSTATE_REFERENCED;
+    case ID_LAYERPOPUP_DISP: return layer != nullptr && layer->GetCondition() == LAYERSTATE_DISPLAYED;
+    case ID_LAYERPOPUP_HIDE: return layer != nullptr && layer->GetCondition() == LAYERSTATE_HIDDEN;
+    case ID_LAYERPOPUP_PRINT: return layer != nullptr && layer->IsPrint();
+    case ID_LAYERPOPUP_COLOR_NONE: return colouring == 0;
+    case ID_LAYERPOPUP_COLOR_DISP: return colouring == DRAWINFO_INACTIVE1;
+    case ID_LAYERPOPUP_COLOR_REFER: return colouring == DRAWINFO_INACTIVE2;
+    case ID_LAYERPOPUP_ONCEREDRAW: return m_bApply;
+    default: return 0;
   }
 }
 

@@ -100,7 +100,8 @@ void COverviewView::SetFig(CRoFig* fig) {
   } else {
     m_nViewNo = own->GetNo();
   }
-  const int entry = m_presets.EnsureFor(fig->GetNo(), m_nStore, FigArea(fig), main != nullptr ? main->GetWindow() : nullptr);
+  const int entry =
+      m_presets.EnsureFor(fig->GetNo(), m_nStore, FigArea(fig), main != nullptr ? main->GetWindow() : nullptr);
   if (const OvPresetInfo* e = m_presets.GetEntry(entry)) {
     FitArea(e->area);
     if (e->nSequence >= 0) m_presets.SetCurrent(e->nSequence);
@@ -452,9 +453,8 @@ CString COverviewToolbar::GetPresetName(int index, int longForm) {
     if (CRoDtbCtrl* stores = fig->GetDtbCtrl())
       if (const CRoDtb* store = stores->GetPtr(preset->nStore)) storeName = store->GetName();
   }
-  const int standard = fig != nullptr && fig->GetDtbCtrl() != nullptr
-                           ? fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)
-                           : 0;
+  const int standard =
+      fig != nullptr && fig->GetDtbCtrl() != nullptr ? fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME) : 0;
   return OverviewPresetName(index, title, preset->nFig, preset->nStore == standard ? 0 : std::max(1, preset->nStore),
                             storeName, longForm ? &preset->area : nullptr);
 }
@@ -523,8 +523,7 @@ void COverviewToolbar::OnClick(const RoButtonClick& click) {
         if (CRoCommandManager* manager = roGetCommandManager()) manager->Launch("CCadDrawRegistSync", 0, 0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   UpdateButtons();
 }
@@ -559,21 +558,11 @@ void CRoOverviewBox::UpdateViewFrame(long) {
 void CRoOverviewBox::OnNotify(int kind, long param) {
   COverviewPresets& presets = m_pView->Presets();
   switch (kind) {
-    case 8:
-      UpdateViewFrame(param);
-      break;
-    case 201:
-      m_pView->DoPreset(0, presets.Next());
-      break;
-    case 202:
-      m_pView->DoPreset(0, presets.Previous());
-      break;
-    case 4:
-      show();
-      break;
-    case 5:
-      hide();
-      break;
+    case 8: UpdateViewFrame(param); break;
+    case 201: m_pView->DoPreset(0, presets.Next()); break;
+    case 202: m_pView->DoPreset(0, presets.Previous()); break;
+    case 4: show(); break;
+    case 5: hide(); break;
     default:
       // Seam: kind 101 (synchronised views from an array of drawings or views
       // passed by token) waits for the application plug-in's MDI frame.

@@ -147,7 +147,8 @@ CString CViewerSnapBar::GetTipText(int id) {
     if (b.id != id || b.tip < 0) continue;
     const char* onOff = nullptr;
     if (id == ID_SNAP_ELEMENT) onOff = m_logic.GetElementSwitch() ? "On" : "Off";
-    if (id == ID_SNAP_NAVIGATION) onOff = GetUserProperty() != nullptr && GetUserProperty()->IsNavigation() ? "On" : "Off";
+    if (id == ID_SNAP_NAVIGATION)
+      onOff = GetUserProperty() != nullptr && GetUserProperty()->IsNavigation() ? "On" : "Off";
     if (id == ID_SNAP_GRID) {
       if (!HasActiveDrawing()) return CString(RoPaneText(PANETEXT_GRID));
       onOff = IsGridShown() ? "On" : "Off";

@@ -27,9 +27,7 @@ void SetAfterWord(PointMode* mode, int key, int a, int b, int c) {
   mode->Key[key + 1].bRefElem = c;
 }
 
-bool NameIs(const PointMode& mode, const char* name) {
-  return std::strncmp(mode.Name, name, sizeof mode.Name) == 0;
-}
+bool NameIs(const PointMode& mode, const char* name) { return std::strncmp(mode.Name, name, sizeof mode.Name) == 0; }
 
 }  // namespace
 
@@ -39,20 +37,13 @@ void CViewerSnapBarLogic::ResetProcessOnce() { g_elementTaken = false; }
 
 uint32_t CViewerSnapBarLogic::BitOf(int id) {
   switch (id) {
-    case ID_SNAP_RASTER:
-      return SNAPBIT_RASTER;
-    case ID_SNAP_CENTER:
-      return SNAPBIT_CENTER;
-    case ID_SNAP_MIDDLE:
-      return SNAPBIT_MIDDLE;
-    case ID_SNAP_QUADRANT:
-      return SNAPBIT_QUADRANT;
-    case ID_SNAP_END:
-      return SNAPBIT_END;
-    case ID_SNAP_CROSS:
-      return SNAPBIT_CROSS;
-    default:
-      return 0;
+    case ID_SNAP_RASTER: return SNAPBIT_RASTER;
+    case ID_SNAP_CENTER: return SNAPBIT_CENTER;
+    case ID_SNAP_MIDDLE: return SNAPBIT_MIDDLE;
+    case ID_SNAP_QUADRANT: return SNAPBIT_QUADRANT;
+    case ID_SNAP_END: return SNAPBIT_END;
+    case ID_SNAP_CROSS: return SNAPBIT_CROSS;
+    default: return 0;
   }
 }
 
@@ -158,7 +149,8 @@ void CViewerSnapBarLogic::OnButtonClick(int id, int pressed, int enabled) {
       for (int index : {m_nAuto, m_nFree}) {
         PointMode mode;
         if (index < 0 || !up->GetPointMode(index, &mode)) continue;
-        mode.Key[0].SchMode = m_bElement ? (mode.Key[0].SchMode | SNAPBIT_ELEMENT) : (mode.Key[0].SchMode & ~SNAPBIT_ELEMENT);
+        mode.Key[0].SchMode =
+            m_bElement ? (mode.Key[0].SchMode | SNAPBIT_ELEMENT) : (mode.Key[0].SchMode & ~SNAPBIT_ELEMENT);
         up->SetPointMode(index, &mode);
       }
       word = m_bElement ? (GetCurrentWord() | SNAPBIT_ELEMENT) : (GetCurrentWord() & ~SNAPBIT_ELEMENT);

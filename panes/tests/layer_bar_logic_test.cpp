@@ -70,8 +70,7 @@ TEST(LayerBarRules, RedrawNeededTables) {
   struct {
     int from, to, counts;
   } menu[] = {{0, 1, 1}, {0, 2, 1}, {1, 2, 0}, {2, 1, 0}, {1, 0, 1}, {2, 0, 1}, {0, 0, 0}, {1, 1, 0}};
-  for (auto c : menu)
-    EXPECT_EQ(CRoLayerBarLogic::StateChangeCounts(c.from, c.to), c.counts) << c.from << "->" << c.to;
+  for (auto c : menu) EXPECT_EQ(CRoLayerBarLogic::StateChangeCounts(c.from, c.to), c.counts) << c.from << "->" << c.to;
 
   // Icon steps: displayed -> referenced redraws only with displayed-layer colouring.
   struct {
@@ -96,8 +95,8 @@ TEST(LayerBarRules, ActiveLayerChangeRedrawsAsHiddenStatesAndColouringAsk) {
     uint32_t flags;
     int redraw;
   } cases[] = {
-      {2, 2, 0, 0},    {2, 2, 0x10, 0}, {2, 2, 0x20, 1}, {1, 2, 0x10, 1}, {2, 1, 0x10, 1},
-      {0, 2, 0, 1},    {2, 0, 0, 1},    {1, 1, 0, 0},    {1, 2, 0, 0},
+      {2, 2, 0, 0}, {2, 2, 0x10, 0}, {2, 2, 0x20, 1}, {1, 2, 0x10, 1}, {2, 1, 0x10, 1},
+      {0, 2, 0, 1}, {2, 0, 0, 1},    {1, 1, 0, 0},    {1, 2, 0, 0},
   };
   for (auto c : cases) {
     RecordingHost host;

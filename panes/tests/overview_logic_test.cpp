@@ -58,8 +58,8 @@ TEST(OverviewPresets, StepsWrapBothWaysAndRecordingAppends) {
 
 TEST(OverviewPresets, DeletingAndForgettingMoveRememberedIndexesDown) {
   COverviewPresets presets;
-  presets.EnsureFor(0, 0, kFig, nullptr);  // preset 0
-  presets.EnsureFor(1, 0, kFig, nullptr);  // preset 1, entry 1 remembers 1
+  presets.EnsureFor(0, 0, kFig, nullptr);                // preset 0
+  presets.EnsureFor(1, 0, kFig, nullptr);                // preset 1, entry 1 remembers 1
   presets.Record(-1, DRect{1, 1, 2, 2}, 1, 0, nullptr);  // preset 2
   EXPECT_EQ(presets.Delete(0), 1);
   EXPECT_EQ(presets.GetEntry(1)->nSequence, 0);
@@ -96,9 +96,10 @@ TEST(OverviewPresetNames, ShortAndLongForms) {
   };
   const DRect area{-1.5, 0, 10, 20.125};
   for (auto c : cases)
-    EXPECT_EQ(std::string(OverviewPresetName(c.index, c.title, c.fig, c.store, c.storeName, c.withArea ? &area : nullptr)
-                              .GetString()),
-              c.expected);
+    EXPECT_EQ(
+        std::string(OverviewPresetName(c.index, c.title, c.fig, c.store, c.storeName, c.withArea ? &area : nullptr)
+                        .GetString()),
+        c.expected);
 }
 
 TEST(OverviewFrame, HitTestCornersInsideAndOutside) {
@@ -106,7 +107,7 @@ TEST(OverviewFrame, HitTestCornersInsideAndOutside) {
   struct {
     DPoint p;
     int hit;
-  } cases[] = {{{10, 10}, 1}, {{51, 9}, 2}, {{9, 31}, 3}, {{50, 30}, 4}, {{30, 20}, 0},
+  } cases[] = {{{10, 10}, 1},   {{51, 9}, 2},   {{9, 31}, 3},   {{50, 30}, 4}, {{30, 20}, 0},
                {{10.5, 20}, 0}, {{10, 20}, -1}, {{60, 20}, -1}, {{30, 35}, -1}};
   for (auto c : cases) EXPECT_EQ(OverviewHitTest(frame, c.p, 2.0), c.hit) << c.p.x << "," << c.p.y;
   // A tiny frame: corners win over inside, lower left first.

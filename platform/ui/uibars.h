@@ -10,13 +10,13 @@
 
 // Button styles.
 constexpr DWORD RBS_BASE = 0x10100012;
-constexpr DWORD RBS_COMBO = 0x00200000;       // combo look: a drop-down arrow at the right
-constexpr DWORD RBS_DROPDOWN = 0x00400000;    // has a list part
-constexpr DWORD RBS_GAP = 0x01000000;         // a spacer: no text, tip or images
+constexpr DWORD RBS_COMBO = 0x00200000;        // combo look: a drop-down arrow at the right
+constexpr DWORD RBS_DROPDOWN = 0x00400000;     // has a list part
+constexpr DWORD RBS_GAP = 0x01000000;          // a spacer: no text, tip or images
 constexpr DWORD RBS_SINGLECLICK = 0x04000000;  // one command per click (no auto-repeat)
-constexpr DWORD RBS_MENU = 0x08000000;        // menu look: the list opens from the whole button
-constexpr DWORD RBS_FLAT = 0x30000000;        // flat frame: the popup opens 2 pixels closer
-constexpr DWORD RBS_LARGE = 0x40000000;       // large images
+constexpr DWORD RBS_MENU = 0x08000000;         // menu look: the list opens from the whole button
+constexpr DWORD RBS_FLAT = 0x30000000;         // flat frame: the popup opens 2 pixels closer
+constexpr DWORD RBS_LARGE = 0x40000000;        // large images
 
 // Notification and command codes of the toolkit.
 constexpr int RBN_CLICK = 100;      // a button's command / a button's owner drawing

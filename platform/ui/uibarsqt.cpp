@@ -315,28 +315,14 @@ void CRoPopupList::keyPressEvent(QKeyEvent* e) {
   const int cols = std::max(1, m_geo.columns);
   int sel = m_nSel;
   switch (e->key()) {
-    case Qt::Key_Escape:
-      Close();
-      return;
+    case Qt::Key_Escape: Close(); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      Close(m_nSel);
-      return;
-    case Qt::Key_Left:
-      sel -= 1;
-      break;
-    case Qt::Key_Right:
-      sel += 1;
-      break;
-    case Qt::Key_Up:
-      sel -= cols;
-      break;
-    case Qt::Key_Down:
-      sel += cols;
-      break;
-    default:
-      QWidget::keyPressEvent(e);
-      return;
+    case Qt::Key_Enter: Close(m_nSel); return;
+    case Qt::Key_Left: sel -= 1; break;
+    case Qt::Key_Right: sel += 1; break;
+    case Qt::Key_Up: sel -= cols; break;
+    case Qt::Key_Down: sel += cols; break;
+    default: QWidget::keyPressEvent(e); return;
   }
   if (sel >= 0 && sel < m_geo.count) SetCurSel(sel);
 }
