@@ -28,6 +28,9 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
+// Qt's font database keeps fontconfig's caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace bars_qt_test {
 
 // The toolkit alone.
@@ -237,12 +240,14 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
     layer.SetName(name);
     ctrl->Add(layer, i);
   }
-  for (const char* pattern : {"*", "L1"}) {
+  while (ctrl->GetFilterCount() > 0) ctrl->RemoveFilter(0);  // only the filters below
+  for (const char* pattern : {"*", "L1*"}) {
     CRoFilter filter;
     filter.SetName(pattern);
     filter.SetFilterString(pattern);
     ctrl->AddFilter(filter);
   }
+  ctrl->SetUsedFilter(0);  // empty layers pass the filters too
   ctrl->SetActiveFilter(0);
   CRoLayerBar bar(nullptr);
   bar.show();

@@ -155,8 +155,8 @@ TEST(LayerBarRules, FiltersAndLayersStepWithWrapAround) {
 TEST(LayerBarRules, ScaleTextsSingleAndSeparate) {
   CRoLayer layer;
   EXPECT_EQ(std::string(CRoLayerBarLogic::ScaleText(layer).GetString()), "(1/1)");
-  layer.SetScale(1, 50, 1, 100);
   layer.SetScaleXY(TRUE);
+  layer.SetScale(1, 50, 1, 100);
   EXPECT_EQ(std::string(CRoLayerBarLogic::ScaleText(layer).GetString()), "(1/50 : 1/100)");
 }
 
