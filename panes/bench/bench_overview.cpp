@@ -1,7 +1,8 @@
 // An area change of the main view on a drawing of 10^6 lines: the main
 // view's redraw alone against the same with the overview brought up to date
 // (its frame moved and repainted over its kept drawing image). Argument:
-// 0 main view only, 1 with the overview.
+// 0 main view only, 1 with the overview, 2 the overview's part alone (the
+// area set without the main view's redraw).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -47,13 +48,14 @@ struct Drawing {
   }
   ~Drawing() { DeleteDC(dc); }
   // Shows the step's area (a tenth of the drawing, moving along) and redraws the main view.
-  void ChangeArea(int step) {
+  void ChangeArea(int step, bool redraw = true) {
     const RECT rc{0, 0, kW, kH};
     const double w = kDrawW / 10, h = kDrawH / 10;
     const double cx = kDrawW / 2 + (step % 20) * w / 4, cy = kDrawH / 2;
     const DRect a{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
     const DRect full{0, 0, kDrawW, kDrawH};
     vc->GetView(0)->SetArea(&rc, &a, &full, 0);
+    if (!redraw) return;
     vc->DrawBegin(0, dc, 0);
     vc->Draw(-1, -1, -1);
     vc->DrawEnd();
@@ -69,6 +71,7 @@ void BM_AreaChange(benchmark::State& state) {
   brask_test::QtTestApp();
   Drawing& drawing = Shared();
   const bool withOverview = state.range(0) != 0;
+  const bool mainRedraw = state.range(0) != 2;
   CRoOverviewBox box(nullptr);
   box.resize(244, 200);
   COverviewView* view = box.GetView();
@@ -78,7 +81,7 @@ void BM_AreaChange(benchmark::State& state) {
   }
   int step = 0;
   for (auto _ : state) {
-    drawing.ChangeArea(step++);
+    drawing.ChangeArea(step++, mainRedraw);
     if (withOverview) {
       box.OnNotify(8, 0);
       QImage shown = view->Grab();
@@ -88,6 +91,6 @@ void BM_AreaChange(benchmark::State& state) {
   state.counters["overview_renders"] = withOverview ? view->GetRenderCount() : 0;
   view->SetFig(nullptr);
 }
-BENCHMARK(BM_AreaChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaChange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_overview
