@@ -82,6 +82,23 @@ int COverviewPresets::Delete(int index) {
   return 1;
 }
 
+int COverviewPresets::CanDelete(int index) const {
+  if (index < 0 || index >= GetCount() || index == m_nCurrent) return 0;
+  const OvPresetInfo& item = m_presets[static_cast<size_t>(index)];
+  for (int i = 0; i < GetCount(); ++i)
+    if (i != index && m_presets[static_cast<size_t>(i)].nFig == item.nFig &&
+        m_presets[static_cast<size_t>(i)].nStore == item.nStore)
+      return 1;
+  return 0;
+}
+
+int COverviewPresets::CanReplace(int index) const {
+  if (index < 0 || index >= GetCount() || m_nCurrent < 0 || m_nCurrent >= GetCount()) return 0;
+  const OvPresetInfo& item = m_presets[static_cast<size_t>(index)];
+  const OvPresetInfo& current = m_presets[static_cast<size_t>(m_nCurrent)];
+  return item.nFig == current.nFig && item.nStore == current.nStore;
+}
+
 int COverviewPresets::Next() const {
   if (m_presets.empty()) return -1;
   return m_nCurrent < 0 || m_nCurrent + 1 >= GetCount() ? 0 : m_nCurrent + 1;

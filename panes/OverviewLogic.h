@@ -38,6 +38,12 @@ class COverviewPresets {
   // Forgets every preset and entry of the drawing (and store, when not -1).
   void RemoveFig(int nFig, int nStore = -1);
 
+  // The preset list's context menu: delete only a preset that is not the
+  // current one while another preset has its drawing and store; replace only
+  // while the current preset has the item's drawing and store.
+  int CanDelete(int index) const;
+  int CanReplace(int index) const;
+
   int GetCount() const { return static_cast<int>(m_presets.size()); }
   OvPresetInfo* GetPreset(int index);
   OvPresetInfo* GetEntry(int index);

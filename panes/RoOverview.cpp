@@ -1,5 +1,6 @@
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -435,6 +436,11 @@ COverviewToolbar::COverviewToolbar(QWidget* parent, COverviewView* view)
     if (CRoButton* b = GetButton(ID_OVERVIEW_PRESET)) b->LockPressed(open);
   };
   m_pPopup->onChoose = [this](int item) { m_pView->DoPreset(0, item); };
+  m_pPopup->onMouseRelease = [this](QMouseEvent* e, int item) {
+    if (e->button() != Qt::RightButton || item < 0) return false;
+    PresetMenu(item, e->globalPosition().toPoint());
+    return true;
+  };
   RecalcLayout(1, ID_OVERVIEW_PRESET);
 }
 
@@ -496,6 +502,34 @@ void COverviewToolbar::OpenPresetList() {
                       GetButtonHeight());
   m_pPopup->SetCurSel(m_pView->Presets().GetCurrent(), 0);
   m_pPopup->Open(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+}
+
+void COverviewToolbar::PresetMenu(int item, const QPoint& global) {
+  COverviewPresets& presets = m_pView->Presets();
+  QMenu menu(m_pPopup);
+  QAction* del = menu.addAction(RoQString(RoPaneText(PANETEXT_OV_DELETE)));
+  QAction* replace = menu.addAction(RoQString(RoPaneText(PANETEXT_OV_REPLACE)));
+  QAction* add = menu.addAction(RoQString(RoPaneText(PANETEXT_OV_ADD)));
+  del->setEnabled(presets.CanDelete(item));
+  replace->setEnabled(presets.CanReplace(item));
+  add->setEnabled(!m_pView->IsAtPreset());
+  QAction* chosen = menu.exec(global);
+  if (chosen == del) {
+    m_pView->DoPreset(2, item);
+    if (presets.GetCount() == 0) {
+      m_pPopup->Close();
+      return;
+    }
+  } else if (chosen == replace) {
+    m_pView->DoPreset(1, item);
+  } else if (chosen == add) {
+    m_pView->DoPreset(1, -1);
+  } else {
+    return;
+  }
+  const RoPopupGeometry& g = m_pPopup->Geometry();
+  m_pPopup->SetMatrix(presets.GetCount(), 1, std::min(presets.GetCount(), 24), g.cellWidth, g.cellHeight);
+  m_pPopup->update();
 }
 
 void COverviewToolbar::OnClick(const RoButtonClick& click) {

@@ -39,6 +39,8 @@ class COverviewToolbar : public CRoBCGControlBar {
 
  private:
   void OnClick(const RoButtonClick& click);
+  // The preset list's context menu for the item at the global point.
+  void PresetMenu(int item, const QPoint& global);
 
   COverviewView* m_pView;
   CRoPopupList* m_pPopup;

@@ -78,6 +78,23 @@ TEST(OverviewPresets, DeletingAndForgettingMoveRememberedIndexesDown) {
   EXPECT_EQ(stores.GetCurrent(), 0);  // lowered past the end
 }
 
+TEST(OverviewPresets, ContextMenuDeleteAndReplaceRules) {
+  COverviewPresets presets;
+  presets.EnsureFor(0, 0, kFig, nullptr);                // 0: drawing 0
+  presets.EnsureFor(1, 0, kFig, nullptr);                // 1: drawing 1, alone
+  presets.Record(-1, DRect{1, 1, 2, 2}, 0, 0, nullptr);  // 2: drawing 0, current
+  struct {
+    int item, canDelete, canReplace;
+  } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 0, 1}, {3, 0, 0}, {-1, 0, 0}};
+  for (auto c : cases) {
+    EXPECT_EQ(presets.CanDelete(c.item), c.canDelete) << c.item;
+    EXPECT_EQ(presets.CanReplace(c.item), c.canReplace) << c.item;
+  }
+  presets.SetCurrent(-1);
+  EXPECT_EQ(presets.CanReplace(0), 0);  // no current preset
+  EXPECT_EQ(presets.CanDelete(2), 1);
+}
+
 TEST(OverviewPresetNames, ShortAndLongForms) {
   struct {
     int index;
