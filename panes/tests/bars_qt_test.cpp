@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 
 // Platform and kernel headers after Qt's.
 #include <gtest/gtest.h>
@@ -126,6 +127,9 @@ class PaneFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     brask_test::QtTestApp();
+    // The layer bar keeps its setting in the registry: a scratch one per test.
+    ASSERT_TRUE(dir_.ok());
+    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("reg").c_str(), 1);
     CRoFigManager* manager = roGetFigManager();
     const int index = manager->Add(nullptr, -1);
     ASSERT_GE(index, 0);
@@ -142,6 +146,7 @@ class PaneFixture : public ::testing::Test {
   void TearDown() override {
     CRoFigManager* manager = roGetFigManager();
     manager->Remove(fig);
+    ::unsetenv("BRASK_REGISTRY_DIR");
   }
   DRect MainArea() {
     DRect a{};
@@ -150,6 +155,7 @@ class PaneFixture : public ::testing::Test {
   }
   void SetMain(const DRect& a) { fig->GetViewCtrl()->GetView(0)->SetArea(nullptr, &a, nullptr, 0); }
   CRoFig* fig = nullptr;
+  brask_test::ScratchDir dir_{"panes"};
 };
 
 void ExpectNear(const DRect& a, const DRect& b) {
