@@ -1,0 +1,606 @@
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+// Platform and kernel headers after Qt's.
+#include "PaneTexts.h"
+#include "RoOverview.h"
+#include "command/RoCommandManager.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/roFigCtrl.h"
+#include "gdi/wingdi.h"
+#include "settings/RoUserProperty.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace {
+
+constexpr int kCornerPixels = 8;
+constexpr int kToolbarHeight = 24;
+
+bool SameArea(const DRect& a, const DRect& b) {
+  const double tol = 1e-6 * std::max({1.0, std::fabs(a.maxX - a.minX), std::fabs(a.maxY - a.minY)});
+  return std::fabs(a.minX - b.minX) <= tol && std::fabs(a.minY - b.minY) <= tol && std::fabs(a.maxX - b.maxX) <= tol &&
+         std::fabs(a.maxY - b.maxY) <= tol;
+}
+
+int ActiveStore(CRoFig* fig) {
+  return fig != nullptr && fig->GetDtbCtrl() != nullptr ? fig->GetDtbCtrl()->GetActiveDtbNo() : -1;
+}
+
+DRect FigArea(CRoFig* fig) {
+  DRect area{0, 0, 1, 1};
+  if (fig != nullptr && fig->GetFigInt() != nullptr) fig->GetFigInt()->GetArea(&area);
+  return area;
+}
+
+}  // namespace
+
+// ---- COverviewView
+
+COverviewView::COverviewView(QWidget* parent) : QWidget(parent) {
+  setObjectName("OverView");
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+COverviewView::~COverviewView() { SetFig(nullptr); }
+
+CRoView* COverviewView::ActiveView() const {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  if (views == nullptr) return nullptr;
+  CRoView* view = views->GetView(views->GetActive());
+  if (view == nullptr || view->GetNo() == m_nViewNo) {
+    for (int i = 0; i < views->GetCount(); ++i)
+      if (CRoView* v = views->GetAt(i); v != nullptr && v->GetNo() != m_nViewNo) return v;
+    return nullptr;
+  }
+  return view;
+}
+
+int COverviewView::GetMainArea(DRect* area) const {
+  CRoView* view = ActiveView();
+  if (view == nullptr) return 0;
+  view->GetArea(nullptr, area, nullptr, 0);
+  return 1;
+}
+
+void COverviewView::SetFig(CRoFig* fig) {
+  CRoViewCtrl* oldViews = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  if (oldViews != nullptr && m_nViewNo >= 0) {
+    const int entry = m_presets.FindEntry(m_pFig->GetNo(), m_nStore);
+    if (OvPresetInfo* e = m_presets.GetEntry(entry)) {
+      e->area = m_area;
+      e->nSequence = m_presets.GetCurrent();
+    }
+    if (CRoView* own = oldViews->GetView(m_nViewNo)) oldViews->Remove(own);
+  }
+  m_nViewNo = -1;
+  m_pFig = fig;
+  m_nStore = ActiveStore(fig);
+  m_bImageValid = false;
+  if (fig == nullptr || fig->GetViewCtrl() == nullptr) {
+    update();
+    if (m_pToolbar != nullptr) m_pToolbar->ShowPreset(-1);
+    return;
+  }
+  CRoViewCtrl* views = fig->GetViewCtrl();
+  CRoView* main = ActiveView();
+  auto* own = new CRoView;
+  if (views->Add(own, -1) < 0) {
+    delete own;
+  } else {
+    m_nViewNo = own->GetNo();
+  }
+  const int entry =
+      m_presets.EnsureFor(fig->GetNo(), m_nStore, FigArea(fig), main != nullptr ? main->GetWindow() : nullptr);
+  if (const OvPresetInfo* e = m_presets.GetEntry(entry)) {
+    FitArea(e->area);
+    if (e->nSequence >= 0) m_presets.SetCurrent(e->nSequence);
+  }
+  if (m_pToolbar != nullptr) m_pToolbar->ShowPreset(m_presets.GetCurrent());
+  update();
+}
+
+void COverviewView::RemoveFig(CRoFig* fig) {
+  if (fig == nullptr) return;
+  if (fig == m_pFig) SetFig(nullptr);
+  m_presets.RemoveFig(fig->GetNo());
+  if (m_pToolbar != nullptr) m_pToolbar->ShowPreset(m_presets.GetCurrent());
+}
+
+void COverviewView::RemoveFigStore(CRoFig* fig, int store) {
+  if (fig == nullptr) return;
+  m_presets.RemoveFig(fig->GetNo(), store);
+  if (m_pToolbar != nullptr) m_pToolbar->ShowPreset(m_presets.GetCurrent());
+}
+
+void COverviewView::FitArea(const DRect& area) {
+  m_area = area;
+  m_bImageValid = false;
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  if (own == nullptr || width() <= 1 || height() <= 1) return;
+  const RECT rc{0, 0, width(), height()};
+  DRect full = FigArea(m_pFig);
+  own->SetArea(&rc, &area, &full, 0);
+  own->GetArea(nullptr, &m_area, nullptr, 0);
+}
+
+double COverviewView::UnitsPerPixel() const {
+  const double w = std::max(1, width());
+  const double h = std::max(1, height());
+  return std::max((m_area.maxX - m_area.minX) / w, (m_area.maxY - m_area.minY) / h);
+}
+
+DPoint COverviewView::ToDrawing(const QPointF& p) const {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  DPoint out{0, 0};
+  if (own != nullptr) {
+    const POINT px{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))};
+    own->Translate(&px, &out);
+  }
+  return out;
+}
+
+QPointF COverviewView::ToPixels(const DPoint& p) const {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  POINT out{0, 0};
+  if (own != nullptr) own->Translate(&p, &out);
+  return QPointF(out.x, out.y);
+}
+
+void COverviewView::Render() {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  const int w = width(), h = height();
+  m_image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+  m_image.fill(palette().color(QPalette::Base));
+  m_bImageValid = true;
+  if (own == nullptr || w <= 1 || h <= 1) return;
+  HDC dc = brask::CreateMemoryDC(w, h);
+  if (dc == nullptr) return;
+  const RECT rc{0, 0, w, h};
+  DRect full = FigArea(m_pFig);
+  own->SetArea(&rc, &m_area, &full, 0);
+  ++m_nRenders;
+  // A small overview draws smaller markers and thin pens.
+  if (views->DrawBegin(m_nViewNo, dc, 0x8000000) == 1) {
+    views->DrawBack(0x10000);
+    views->DrawGrid(0x10005, 0x10009);
+    views->DrawOrg(0x10008);
+    views->DrawFrame(0x10004);
+    views->Draw(-1, -1, -1);
+    views->DrawEnd();
+  }
+  int pw = 0, ph = 0;
+  const COLORREF* px = brask::GetDCPixels(dc, &pw, &ph);
+  if (px != nullptr)
+    for (int y = 0; y < std::min(h, ph); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+      for (int x = 0; x < std::min(w, pw); ++x) {
+        const COLORREF c = px[y * pw + x];
+        line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+      }
+    }
+  DeleteDC(dc);
+}
+
+int COverviewView::UpdateAtPreset() {
+  m_bAtPreset = 0;
+  const OvPresetInfo* preset = m_presets.GetPreset(m_presets.GetCurrent());
+  CRoView* main = ActiveView();
+  if (preset == nullptr || main == nullptr || m_pFig == nullptr || preset->nFig != m_pFig->GetNo()) return 0;
+  if (preset->hWnd == nullptr) m_presets.GetPreset(m_presets.GetCurrent())->hWnd = main->GetWindow();
+  DRect area{};
+  main->GetArea(nullptr, &area, nullptr, 0);
+  if (!m_bDragging && SameArea(area, preset->shown)) m_bAtPreset = 1;
+  return m_bAtPreset;
+}
+
+void COverviewView::Paint(QPainter& p) {
+  if (m_pFig == nullptr || m_nViewNo < 0) {
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    return;
+  }
+  UpdateAtPreset();
+  if (width() <= 1 || height() <= 1) return;
+  if (!m_bImageValid || m_image.size() != size()) Render();
+  p.drawImage(0, 0, m_image);
+  DRect frame{};
+  if (m_bDragging)
+    frame = m_dragFrame;
+  else if (!GetMainArea(&frame))
+    return;
+  const QPointF a = ToPixels(DPoint{frame.minX, frame.minY});
+  const QPointF b = ToPixels(DPoint{frame.maxX, frame.maxY});
+  int penWidth = 1;
+  if (m_pFig->GetFigInt() != nullptr) {
+    ColorInfo colours{};
+    m_pFig->GetFigInt()->GetColorInfo(&colours);
+    penWidth = std::max(1, static_cast<int>(colours.systemPen[4].width));
+  }
+  COLORREF c = m_pFig->GetFigInt() != nullptr ? static_cast<COLORREF>(m_pFig->GetFigInt()->GetSystemColor(1)) : 0xFF;
+  QPen pen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  pen.setWidth(penWidth);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(a, b).normalized());
+}
+
+void COverviewView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  Paint(p);
+}
+
+QImage COverviewView::Grab() {
+  QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  QPainter p(&image);
+  Paint(p);
+  return image;
+}
+
+void COverviewView::resizeEvent(QResizeEvent*) {
+  const CRoUserProperty* up = roGetUserProperty();
+  if (up != nullptr && up->IsDispViewResize()) {
+    FitArea(m_area);
+  } else {
+    // The scale stays: the area grows or shrinks with the window about its top left.
+    const double k = UnitsPerPixel();
+    FitArea(DRect{m_area.minX, m_area.maxY - height() * k, m_area.minX + width() * k, m_area.maxY});
+  }
+}
+
+void COverviewView::UpdateViewFrame() { update(); }
+
+void COverviewView::SetMainArea(const DRect& area) {
+  CRoView* main = ActiveView();
+  if (main == nullptr) return;
+  main->SetArea(nullptr, &area, nullptr, 0);
+  main->ResetImage();
+  main->Redraw(1, 1);
+  main->SetAreaSpot(nullptr);
+  update();
+}
+
+int COverviewView::DoPreset(int action, int index) {
+  if (action == 0) {
+    OvPresetInfo* preset = m_presets.GetPreset(index);
+    CRoFigManager* manager = roPeekFigManager();
+    CRoFig* fig = preset != nullptr && manager != nullptr ? manager->GetFig(preset->nFig) : nullptr;
+    if (fig == nullptr) return 0;
+    // Seam: activating the preset's drawing window and record store (with its
+    // tabs) waits for the application plug-in's windows and the partial drawings.
+    if (fig != m_pFig) SetFig(fig);
+    m_presets.SetCurrent(index);
+    SetMainArea(preset->area);
+    GetMainArea(&m_presets.GetPreset(index)->shown);
+    if (m_pToolbar != nullptr) m_pToolbar->ShowPreset(index);
+    update();
+    return 1;
+  }
+  if (action == 1) {
+    CRoView* main = ActiveView();
+    if (main == nullptr || m_pFig == nullptr) return 0;
+    DRect area{};
+    main->GetArea(nullptr, &area, nullptr, 0);
+    const int written = m_presets.Record(index, area, m_pFig->GetNo(), ActiveStore(m_pFig), main->GetWindow());
+    if (index == -1) m_bAtPreset = 1;
+    if (m_pToolbar != nullptr) m_pToolbar->ShowPreset(m_presets.GetCurrent());
+    return written >= 0;
+  }
+  if (action == 2) {
+    if (!m_presets.Delete(index)) return 0;
+    if (m_pToolbar != nullptr) {
+      const int shown = m_pToolbar->GetShownPreset();
+      m_pToolbar->ShowPreset(shown > index ? shown - 1 : (shown == index ? m_presets.GetCurrent() : shown));
+    }
+    return 1;
+  }
+  return 0;
+}
+
+void COverviewView::mousePressEvent(QMouseEvent* e) {
+  setFocus();
+  if (m_pFig == nullptr) return;
+  if (e->button() == Qt::LeftButton) {
+    DRect main{};
+    if (!GetMainArea(&main)) return;
+    const DPoint p = ToDrawing(e->position());
+    const bool touch = e->source() != Qt::MouseEventNotSynthesized;
+    int hit = OverviewHitTest(main, p, touch ? 0.0 : kCornerPixels * UnitsPerPixel());
+    if (touch && hit > 0) hit = OverviewHitTest(main, p, -1.0);
+    if (hit < 0) return;
+    m_nHit = hit;
+    m_nDragMode = 1;
+    m_bDragging = 1;
+    m_dragStart = e->position();
+    m_dragMainArea = m_dragFrame = main;
+  } else if (e->button() == Qt::MiddleButton) {
+    m_nDragMode = 2;
+    m_dragStart = e->position();
+    m_dragFrame = m_area;
+  }
+}
+
+void COverviewView::mouseMoveEvent(QMouseEvent* e) {
+  if (m_pFig == nullptr) return;
+  if (m_nDragMode == 1) {
+    const DPoint now = ToDrawing(e->position()), start = ToDrawing(m_dragStart);
+    m_nHit = OverviewDragFrame(m_dragMainArea, m_nHit, DPoint{now.x - start.x, now.y - start.y}, &m_dragFrame);
+    if (m_nHit > 0) {
+      // The corner now dragged becomes the start of the next move.
+      m_dragMainArea = m_dragFrame;
+      m_dragStart = e->position();
+    }
+    SetMainArea(m_dragFrame);
+    return;
+  }
+  if (m_nDragMode == 2) {
+    const double k = UnitsPerPixel();
+    const QPointF d = e->position() - m_dragStart;
+    FitArea(DRect{m_dragFrame.minX - d.x() * k, m_dragFrame.minY + d.y() * k, m_dragFrame.maxX - d.x() * k,
+                  m_dragFrame.maxY + d.y() * k});
+    update();
+    return;
+  }
+  DRect main{};
+  if (!GetMainArea(&main)) return;
+  const int hit = OverviewHitTest(main, ToDrawing(e->position()), kCornerPixels * UnitsPerPixel());
+  setCursor(hit == 1 || hit == 4 ? Qt::SizeBDiagCursor : hit == 2 || hit == 3 ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+}
+
+void COverviewView::mouseReleaseEvent(QMouseEvent*) {
+  if (m_nDragMode == 0) return;
+  m_nDragMode = 0;
+  m_bDragging = 0;
+  update();
+}
+
+void COverviewView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::MiddleButton || m_pFig == nullptr) return;
+  DRect all = FigArea(m_pFig), main{};
+  if (GetMainArea(&main))
+    all = DRect{std::min(all.minX, main.minX), std::min(all.minY, main.minY), std::max(all.maxX, main.maxX),
+                std::max(all.maxY, main.maxY)};
+  FitArea(COverviewPresets::Widen(all, 0.05));
+  update();
+}
+
+void COverviewView::wheelEvent(QWheelEvent* e) {
+  if (m_pFig == nullptr) return;
+  const bool in = e->angleDelta().y() > 0;
+  if (e->modifiers() & Qt::ControlModifier) {
+    DRect main{};
+    if (!GetMainArea(&main)) return;
+    const double f = in ? 1 / 1.5 : 1.5;
+    const double cx = (main.minX + main.maxX) / 2, cy = (main.minY + main.maxY) / 2;
+    const double hw = (main.maxX - main.minX) / 2 * f, hh = (main.maxY - main.minY) / 2 * f;
+    SetMainArea(DRect{cx - hw, cy - hh, cx + hw, cy + hh});
+    return;
+  }
+  const DPoint p = ToDrawing(e->position());
+  const double f = in ? 0.5 : 2.0;
+  FitArea(DRect{p.x - (p.x - m_area.minX) * f, p.y - (p.y - m_area.minY) * f, p.x + (m_area.maxX - p.x) * f,
+                p.y + (m_area.maxY - p.y) * f});
+  QCursor::setPos(mapToGlobal(rect().center()));
+  update();
+}
+
+// ---- COverviewToolbar
+
+COverviewToolbar::COverviewToolbar(QWidget* parent, COverviewView* view)
+    : CRoBCGControlBar(parent), m_pView(view), m_pPopup(new CRoPopupList(this)) {
+  // Seam: the images of bitmap 8011 (16 x 15) come with the plug-in's bitmap resources.
+  m_images.Create(16, 15, ILC_COLOR24 | ILC_MASK, 4, 1);
+  struct {
+    int id, width;
+    DWORD style;
+    int image;
+    const char* tip;
+  } buttons[] = {
+      {ID_OVERVIEW_RECORD, 21, RBS_BASE, 0, RoPaneText(PANETEXT_OV_RECORD)},
+      {ID_OVERVIEW_GAP1, 8, RBS_BASE | RBS_GAP, -1, nullptr},
+      {ID_OVERVIEW_PRESET, 90, RBS_BASE | RBS_DROPDOWN, -1, RoPaneText(PANETEXT_OV_SELECT)},
+      {ID_OVERVIEW_GAP2, 8, RBS_BASE | RBS_GAP, -1, nullptr},
+      {ID_OVERVIEW_SYNC, 21, RBS_BASE, 2, RoPaneText(PANETEXT_OV_SYNC)},
+  };
+  for (const auto& b : buttons) {
+    CRoButton* button = AddButton(b.id, b.width, b.style);
+    if (b.image >= 0) button->SetImages(&m_images, b.image, b.image);
+    if (b.tip != nullptr) button->SetTip(b.tip);
+  }
+  GetButton(ID_OVERVIEW_RECORD)->SetText("R");
+  GetButton(ID_OVERVIEW_SYNC)->SetText("S");
+  onClick = [this](const RoButtonClick& c) { OnClick(c); };
+  m_pPopup->onDraw = [this](const RoBarDrawRecord& r) {
+    QPainter& p = *r.painter;
+    if (r.selected) p.fillRect(r.rect, palette().color(QPalette::AlternateBase));
+    p.setPen(palette().color(QPalette::Highlight));
+    const QRect text = r.rect.adjusted(3, 0, -3, 0);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(RoQString(GetPresetName(r.item, 0)), Qt::ElideRight, text.width()));
+  };
+  m_pPopup->onOpenClose = [this](int open) {
+    if (CRoButton* b = GetButton(ID_OVERVIEW_PRESET)) b->LockPressed(open);
+  };
+  m_pPopup->onChoose = [this](int item) { m_pView->DoPreset(0, item); };
+  m_pPopup->onMouseRelease = [this](QMouseEvent* e, int item) {
+    if (e->button() != Qt::RightButton || item < 0) return false;
+    PresetMenu(item, e->globalPosition().toPoint());
+    return true;
+  };
+  RecalcLayout(1, ID_OVERVIEW_PRESET);
+}
+
+CString COverviewToolbar::GetPresetName(int index, int longForm) {
+  const OvPresetInfo* preset = m_pView->Presets().GetPreset(index);
+  if (preset == nullptr) return CString();
+  CRoFigManager* manager = roPeekFigManager();
+  CRoFig* fig = manager != nullptr ? manager->GetFig(preset->nFig) : nullptr;
+  CString title;
+  CString storeName;
+  if (fig != nullptr) {
+    // Seam: the document's title comes with the application plug-in's documents; the path's file name stands in.
+    title = fig->GetPathName();
+    const int slash = std::max(title.ReverseFind('/'), title.ReverseFind('\\'));
+    if (slash >= 0) title = title.Mid(slash + 1);
+    if (CRoDtbCtrl* stores = fig->GetDtbCtrl())
+      if (const CRoDtb* store = stores->GetPtr(preset->nStore)) storeName = store->GetName();
+  }
+  const int standard =
+      fig != nullptr && fig->GetDtbCtrl() != nullptr ? fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME) : 0;
+  return OverviewPresetName(index, title, preset->nFig, preset->nStore == standard ? 0 : std::max(1, preset->nStore),
+                            storeName, longForm ? &preset->area : nullptr);
+}
+
+void COverviewToolbar::ShowPreset(int index) {
+  m_nShown = index;
+  if (CRoButton* b = GetButton(ID_OVERVIEW_PRESET)) {
+    b->SetText(index >= 0 ? GetPresetName(index, 0).GetString() : "");
+    b->SetTip(index >= 0 ? GetPresetName(index, 1).GetString() : RoPaneText(PANETEXT_OV_SELECT));
+  }
+  UpdateButtons();
+}
+
+void COverviewToolbar::UpdateButtons() {
+  const bool drawing = m_pView->GetFig() != nullptr;
+  for (CRoButton* b : Buttons()) b->setEnabled(drawing);
+  if (CRoButton* b = GetButton(ID_OVERVIEW_RECORD)) b->setEnabled(drawing && !m_pView->IsAtPreset());
+  CRoFigManager* manager = roPeekFigManager();
+  if (CRoButton* b = GetButton(ID_OVERVIEW_SYNC)) {
+    b->setEnabled(drawing && manager != nullptr && manager->GetCount() >= 2);
+    b->SetCheck(CRoView::IsEnableSyncView(0));
+  }
+  const CRoUserProperty* up = roGetUserProperty();
+  if (CRoButton* b = GetButton(ID_OVERVIEW_PRESET))
+    b->ModifyStyle(RBS_MENU | RBS_COMBO, (up != nullptr && up->IsAttrBarMenu() ? RBS_MENU : 0) |
+                                             (up != nullptr && up->IsAttrBarCombo() ? RBS_COMBO : 0));
+}
+
+void COverviewToolbar::OpenPresetList() {
+  CRoButton* button = GetButton(ID_OVERVIEW_PRESET);
+  const int count = m_pView->Presets().GetCount();
+  if (button == nullptr || !button->isVisible() || !button->isEnabled() || count <= 0) return;
+  // Seam: the thumbnail matrix waits for the preview renderer of the layer previews; the text list stands.
+  int widest = 0;
+  const QFontMetrics fm(font());
+  for (int i = 0; i < count; ++i) widest = std::max(widest, fm.horizontalAdvance(RoQString(GetPresetName(i, 0))));
+  m_pPopup->SetOwnerID(ID_OVERVIEW_PRESET);
+  m_pPopup->SetMatrix(count, 1, std::min(count, 24), std::max(button->width(), std::min(widest, 512) + 6),
+                      GetButtonHeight());
+  m_pPopup->SetCurSel(m_pView->Presets().GetCurrent(), 0);
+  m_pPopup->Open(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+}
+
+void COverviewToolbar::PresetMenu(int item, const QPoint& global) {
+  COverviewPresets& presets = m_pView->Presets();
+  QMenu menu(m_pPopup);
+  QAction* del = menu.addAction(RoQString(RoPaneText(PANETEXT_OV_DELETE)));
+  QAction* replace = menu.addAction(RoQString(RoPaneText(PANETEXT_OV_REPLACE)));
+  QAction* add = menu.addAction(RoQString(RoPaneText(PANETEXT_OV_ADD)));
+  del->setEnabled(presets.CanDelete(item));
+  replace->setEnabled(presets.CanReplace(item));
+  add->setEnabled(!m_pView->IsAtPreset());
+  QAction* chosen = menu.exec(global);
+  if (chosen == del) {
+    m_pView->DoPreset(2, item);
+    if (presets.GetCount() == 0) {
+      m_pPopup->Close();
+      return;
+    }
+  } else if (chosen == replace) {
+    m_pView->DoPreset(1, item);
+  } else if (chosen == add) {
+    m_pView->DoPreset(1, -1);
+  } else {
+    return;
+  }
+  const RoPopupGeometry& g = m_pPopup->Geometry();
+  m_pPopup->SetMatrix(presets.GetCount(), 1, std::min(presets.GetCount(), 24), g.cellWidth, g.cellHeight);
+  m_pPopup->update();
+}
+
+void COverviewToolbar::OnClick(const RoButtonClick& click) {
+  COverviewPresets& presets = m_pView->Presets();
+  switch (click.id) {
+    case ID_OVERVIEW_RECORD:
+      if (m_pView->GetFig() != nullptr) m_pView->DoPreset(1, -1);
+      m_pView->setFocus();
+      break;
+    case ID_OVERVIEW_PRESET:
+      if (click.listPart) {
+        OpenPresetList();
+      } else if (click.reverse) {
+        m_pView->DoPreset(0, presets.Previous());
+      } else {
+        m_pView->DoPreset(0, m_pView->IsAtPreset() || presets.GetCurrent() < 0 ? presets.Next() : presets.GetCurrent());
+      }
+      break;
+    case ID_OVERVIEW_SYNC:
+      if (CRoView::IsEnableSyncView(0)) {
+        CRoView::EnableSyncView(0, 1);
+        m_pView->SetSync(0);
+      } else {
+        m_pView->SetSync(0);
+        if (CRoCommandManager* manager = roGetCommandManager()) manager->Launch("CCadDrawRegistSync", 0, 0);
+      }
+      break;
+    default: break;
+  }
+  UpdateButtons();
+}
+
+// ---- CRoOverviewBox
+
+CRoOverviewBox::CRoOverviewBox(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(RoQString(RoPaneText(PANETEXT_OVERVIEW)));
+  setMinimumSize(32, 32);
+  m_pView = new COverviewView(this);
+  m_pToolbar = new COverviewToolbar(this, m_pView);
+  m_pView->SetToolbar(m_pToolbar);
+}
+
+void CRoOverviewBox::resizeEvent(QResizeEvent*) {
+  const QRect client = rect().adjusted(2, 2, -2, -2);
+  int top = client.top();
+  if (m_pToolbar->isVisible()) {
+    m_pToolbar->setGeometry(client.left(), top, client.width(), kToolbarHeight);
+    m_pToolbar->RecalcLayout(1, ID_OVERVIEW_PRESET);
+    top += kToolbarHeight;
+  }
+  m_pView->setGeometry(client.left(), top, client.width(), std::max(0, client.bottom() - top + 1));
+}
+
+void CRoOverviewBox::UpdateViewFrame(long) {
+  if (m_pView->width() <= 0 || m_pView->height() <= 0) return;
+  m_pView->UpdateViewFrame();
+  m_pToolbar->UpdateButtons();
+}
+
+void CRoOverviewBox::OnNotify(int kind, long param) {
+  COverviewPresets& presets = m_pView->Presets();
+  switch (kind) {
+    case 8: UpdateViewFrame(param); break;
+    case 201: m_pView->DoPreset(0, presets.Next()); break;
+    case 202: m_pView->DoPreset(0, presets.Previous()); break;
+    case 4: show(); break;
+    case 5: hide(); break;
+    default:
+      // Seam: kind 101 (synchronised views from an array of drawings or views
+      // passed by token) waits for the application plug-in's MDI frame.
+      break;
+  }
+  (void)m_nPendingCommand;
+}

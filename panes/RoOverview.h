@@ -1,0 +1,141 @@
+// The overview pane "オーバービュー": the whole active drawing small with the
+// frame of the main view's area. The frame is dragged or resized by its
+// corners, the overview pans and zooms, and view presets per drawing and
+// record store are recorded and stepped through. The overview keeps its
+// drawing image while only the main view's area changes: the frame is drawn
+// over the kept image.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "OverviewLogic.h"
+#include "ui/uibarsqt.h"
+#include "ui/uiimagelist.h"
+
+class CRoFig;
+class CRoView;
+class COverviewView;
+class CRoOverviewBox;
+
+enum {
+  ID_OVERVIEW_RECORD = 32810,
+  ID_OVERVIEW_GAP1 = 32811,
+  ID_OVERVIEW_PRESET = 32812,
+  ID_OVERVIEW_GAP2 = 32813,
+  ID_OVERVIEW_SYNC = 32814,
+};
+
+class COverviewToolbar : public CRoBCGControlBar {
+ public:
+  COverviewToolbar(QWidget* parent, COverviewView* view);
+  // "%2d ...": the preset's name; long adds its area.
+  CString GetPresetName(int index, int longForm);
+  void ShowPreset(int index);
+  int GetShownPreset() const { return m_nShown; }
+  void UpdateButtons();
+  void OpenPresetList();
+  CRoPopupList* GetPopup() const { return m_pPopup; }
+
+ private:
+  void OnClick(const RoButtonClick& click);
+  // The preset list's context menu for the item at the global point.
+  void PresetMenu(int item, const QPoint& global);
+
+  COverviewView* m_pView;
+  CRoPopupList* m_pPopup;
+  CImageList m_images;
+  int m_nShown = -1;
+};
+
+class COverviewView : public QWidget {
+ public:
+  explicit COverviewView(QWidget* parent);
+  ~COverviewView() override;
+
+  void SetToolbar(COverviewToolbar* toolbar) { m_pToolbar = toolbar; }
+  // Shows the drawing (null: none) with its active store.
+  void SetFig(CRoFig* fig);
+  CRoFig* GetFig() const { return m_pFig; }
+  void RemoveFig(CRoFig* fig);
+  void RemoveFigStore(CRoFig* fig, int store);
+  // Presets: 0 apply index, 1 record (index -1 appends), 2 delete index.
+  int DoPreset(int action, int index);
+  // The drawing's active view gets the area and is redrawn; the overview repaints its frame.
+  void SetMainArea(const DRect& area);
+  // The main view's area changed: only the frame moves over the kept image.
+  void UpdateViewFrame();
+  // The drawing must be drawn again (drawing changed, layers, size).
+  void ResetImage() { m_bImageValid = false; }
+
+  COverviewPresets& Presets() { return m_presets; }
+  int IsAtPreset() const { return m_bAtPreset; }
+  int IsSync() const { return m_bSync; }
+  void SetSync(int on) { m_bSync = on; }
+  // The main view's area; 0 without a drawing or view.
+  int GetMainArea(DRect* area) const;
+  // The overview's own area.
+  DRect GetArea() const { return m_area; }
+  // Drawing units per overview pixel.
+  double UnitsPerPixel() const;
+  DPoint ToDrawing(const QPointF& p) const;
+  QPointF ToPixels(const DPoint& p) const;
+  // Drawings drawn since the view was made (the drawing, not the frame).
+  int GetRenderCount() const { return m_nRenders; }
+  // Paints into an image of the widget's size, as a paint event would.
+  QImage Grab();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+
+ private:
+  void Paint(QPainter& p);
+  void Render();
+  void FitArea(const DRect& area);
+  CRoView* ActiveView() const;
+  int UpdateAtPreset();
+
+  COverviewToolbar* m_pToolbar = nullptr;
+  CRoFig* m_pFig = nullptr;
+  int m_nStore = -1;
+  int m_nViewNo = -1;
+  COverviewPresets m_presets;
+  int m_nDragMode = 0;
+  QPointF m_dragStart;
+  DRect m_dragMainArea{};
+  DRect m_dragFrame{};
+  int m_nHit = -1;
+  int m_bDragging = 0;
+  int m_bSync = 0;
+  int m_bAtPreset = 0;
+  DRect m_area{0, 0, 1, 1};
+  QImage m_image;
+  bool m_bImageValid = false;
+  int m_nRenders = 0;
+};
+
+class CRoOverviewBox : public QWidget {
+ public:
+  explicit CRoOverviewBox(QWidget* parent);
+
+  // Requests of the application plug-in (pane type 7): 8 view frame, 101
+  // synchronised views, 201 next preset, 202 previous preset.
+  void OnNotify(int kind, long param);
+  void UpdateViewFrame(long param);
+  COverviewView* GetView() const { return m_pView; }
+  COverviewToolbar* GetToolbar() const { return m_pToolbar; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  COverviewView* m_pView;
+  COverviewToolbar* m_pToolbar;
+  int m_nPendingCommand = -1;
+};

@@ -1,0 +1,291 @@
+// Tests panes/RoOverview.cpp, panes/RoLayerBar.cpp, panes/ViewerSnapBar.cpp,
+// platform/ui/uibarsqt.cpp, platform/ui/uibars.cpp.
+// The bar toolkit under the offscreen platform (layout, click reports, popup
+// open/close and choice) and the panes on a drawing of the figure manager:
+// the overview's default preset, presets stepped by (7, 201) and (7, 202),
+// the kept image on an area change, the corner drag; the layer bar's filter
+// step and popup; the snap bar's buttons.
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+
+// Platform and kernel headers after Qt's.
+#include <gtest/gtest.h>
+
+#include "RoLayerBar.h"
+#include "RoOverview.h"
+#include "ViewerSnapBar.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoFilter.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "settings/RoUserProperty.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+// Qt's font database keeps fontconfig's caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace bars_qt_test {
+
+// The toolkit alone.
+
+TEST(BarLayout, ButtonsLeftToRightWithTheStretchButtonTakingTheRest) {
+  std::vector<RoBarItem> items = {{1, 21, 0}, {2, 8, RBS_GAP}, {3, 90, 0}, {4, 8, RBS_GAP}, {5, 21, 0}};
+  std::vector<RECT> rects;
+  EXPECT_EQ(RoLayoutBar(items, 21, 1, 300, 2, &rects), 152);
+  ASSERT_EQ(rects.size(), 5u);
+  EXPECT_EQ(rects[2].left, 31);
+  EXPECT_EQ(rects[2].right, 31 + 90 + 148);
+  EXPECT_EQ(rects[4].right, 300);
+  RoScaleBar(&items, 21, 42);
+  EXPECT_EQ(items[0].width, 42);
+  EXPECT_EQ(items[1].width, 8);  // gaps keep their width
+  EXPECT_EQ(RoBarButtonHeight(1, 1.5), 32);
+  EXPECT_EQ(RoBarButtonHeight(0, 1.5), 21);
+}
+
+TEST(BarLayout, PopupCellsHitTestsAndScrolling) {
+  RoPopupGeometry g{10, 3, 2, 50, 40};
+  EXPECT_EQ(g.VisibleColumns(), 3);
+  EXPECT_EQ(g.VisibleRows(), 2);
+  EXPECT_EQ(g.TotalRows(), 4);
+  EXPECT_EQ(g.ClientSize().cx, 150);
+  EXPECT_EQ(g.ClientSize().cy, 80);
+  EXPECT_EQ(g.HitTest(POINT{120, 50}), 5);
+  EXPECT_EQ(g.HitTest(POINT{120, 50}, 2), -1);  // past the last item
+  EXPECT_EQ(g.HitTest(POINT{10, 10}, 3), 9);
+  EXPECT_EQ(g.HitTest(POINT{160, 10}), -1);
+  EXPECT_EQ(g.ScrollToShow(9, 0), 2);
+  EXPECT_EQ(g.ScrollToShow(0, 2), 0);
+  RoPopupGeometry few{2, 4, 0, 10, 10};
+  EXPECT_EQ(few.VisibleColumns(), 2);  // no more columns than items
+}
+
+class Toolkit : public ::testing::Test {
+ protected:
+  void SetUp() override { brask_test::QtTestApp(); }
+};
+
+TEST_F(Toolkit, ButtonsReportClicksListPartAndAlternateAction) {
+  CRoBCGControlBar bar(nullptr);
+  std::vector<RoButtonClick> clicks;
+  bar.onClick = [&](const RoButtonClick& c) { clicks.push_back(c); };
+  bar.AddButton(100, 90, RBS_BASE | RBS_DROPDOWN);
+  bar.AddButton(101, 8, RBS_BASE | RBS_GAP);
+  CRoButton* plain = bar.AddButton(102, 21, RBS_BASE);
+  EXPECT_EQ(bar.RecalcLayout(), 119);
+  bar.show();
+  CRoButton* drop = bar.GetButton(100);
+  QTest::mouseClick(drop, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mousePress(drop, Qt::LeftButton, Qt::NoModifier, QPoint(85, 10));  // the list part
+  QTest::mouseRelease(drop, Qt::LeftButton, Qt::NoModifier, QPoint(85, 10));
+  QTest::mouseClick(drop, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseClick(plain, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+  QTest::mouseClick(bar.GetButton(101), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));  // a gap reports nothing
+  ASSERT_EQ(clicks.size(), 4u);
+  EXPECT_EQ(clicks[0].id, 100);
+  EXPECT_EQ(clicks[0].listPart, 0);
+  EXPECT_EQ(clicks[1].listPart, 1);
+  EXPECT_EQ(clicks[2].reverse, 1);
+  EXPECT_EQ(clicks[3].id, 102);
+  EXPECT_EQ(clicks[3].reverse, 1);
+  plain->setEnabled(false);
+  plain->Click(0, 0);
+  EXPECT_EQ(clicks.size(), 4u);
+}
+
+TEST_F(Toolkit, PopupListOpensClosesAndReportsTheChoiceAfterClosing) {
+  CRoPopupList popup(nullptr);
+  std::vector<std::string> events;
+  popup.onOpenClose = [&](int open) { events.push_back(open ? "open" : "close"); };
+  popup.onChoose = [&](int item) { events.push_back("choose " + std::to_string(item)); };
+  popup.onSelChange = [&](int item) { events.push_back("sel " + std::to_string(item)); };
+  popup.SetMatrix(5, 1, 3, 100, 20);
+  popup.SetCurSel(1, 0);
+  popup.Open(QRect(0, 0, 10, 10));
+  EXPECT_TRUE(popup.IsOpen());
+  QTest::mouseClick(&popup, Qt::LeftButton, Qt::NoModifier, popup.ItemRect(2).center());
+  EXPECT_FALSE(popup.IsOpen());
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "sel 2", "close", "choose 2"}));
+  events.clear();
+  popup.Open(QRect(0, 0, 10, 10));
+  QTest::keyClick(&popup, Qt::Key_Down);
+  QTest::keyClick(&popup, Qt::Key_Escape);
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "sel 3", "close"}));
+}
+
+// The panes on a drawing of the figure manager.
+
+class PaneFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    // The layer bar keeps its setting in the registry: a scratch one per test.
+    ASSERT_TRUE(dir_.ok());
+    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("reg").c_str(), 1);
+    CRoFigManager* manager = roGetFigManager();
+    const int index = manager->Add(nullptr, -1);
+    ASSERT_GE(index, 0);
+    fig = manager->GetAt(index);
+    const DRect area{0, 0, 200, 100};
+    fig->GetFigInt()->SetArea(&area, 1);
+    CRoViewCtrl* views = fig->GetViewCtrl();
+    views->Add(nullptr, 0);
+    const RECT rc{0, 0, 400, 200};
+    views->GetView(0)->SetArea(&rc, &area, &area, 0);
+    views->SetActive(0);
+    manager->SetActive(fig);
+  }
+  void TearDown() override {
+    CRoFigManager* manager = roGetFigManager();
+    manager->Remove(fig);
+    ::unsetenv("BRASK_REGISTRY_DIR");
+  }
+  DRect MainArea() {
+    DRect a{};
+    fig->GetViewCtrl()->GetView(0)->GetArea(nullptr, &a, nullptr, 0);
+    return a;
+  }
+  void SetMain(const DRect& a) { fig->GetViewCtrl()->GetView(0)->SetArea(nullptr, &a, nullptr, 0); }
+  CRoFig* fig = nullptr;
+  brask_test::ScratchDir dir_{"panes"};
+};
+
+void ExpectNear(const DRect& a, const DRect& b) {
+  EXPECT_NEAR(a.minX, b.minX, 1e-6);
+  EXPECT_NEAR(a.minY, b.minY, 1e-6);
+  EXPECT_NEAR(a.maxX, b.maxX, 1e-6);
+  EXPECT_NEAR(a.maxY, b.maxY, 1e-6);
+}
+
+TEST_F(PaneFixture, OverviewDefaultPresetAndPresetsSteppedByTheNotifications) {
+  CRoOverviewBox box(nullptr);
+  box.resize(244, 150);
+  box.show();
+  COverviewView* view = box.GetView();
+  view->SetFig(fig);
+  ASSERT_EQ(view->Presets().GetCount(), 1);
+  ExpectNear(view->Presets().GetPreset(0)->area, DRect{-10, -5, 210, 105});
+  const std::string name = box.GetToolbar()->GetPresetName(0, 0).GetString();
+  EXPECT_EQ(name.substr(0, 3), " 1 ");
+
+  // Record two presets of zoomed areas.
+  SetMain(DRect{0, 0, 50, 25});
+  EXPECT_EQ(view->DoPreset(1, -1), 1);
+  SetMain(DRect{100, 50, 140, 70});
+  EXPECT_EQ(view->DoPreset(1, -1), 1);
+  ASSERT_EQ(view->Presets().GetCount(), 3);
+  EXPECT_EQ(view->Presets().GetCurrent(), 2);
+
+  box.OnNotify(201, 0);  // next wraps to the default preset
+  EXPECT_EQ(view->Presets().GetCurrent(), 0);
+  ExpectNear(view->Presets().GetPreset(0)->shown, MainArea());
+  box.OnNotify(202, 0);  // previous wraps to the last
+  EXPECT_EQ(view->Presets().GetCurrent(), 2);
+  ExpectNear(MainArea(), view->Presets().GetPreset(2)->shown);
+  box.OnNotify(202, 0);
+  EXPECT_EQ(view->Presets().GetCurrent(), 1);
+  EXPECT_EQ(box.GetToolbar()->GetShownPreset(), 1);
+
+  view->RemoveFig(fig);
+  EXPECT_EQ(view->Presets().GetCount(), 0);
+  EXPECT_EQ(view->GetFig(), nullptr);
+}
+
+TEST_F(PaneFixture, AnAreaChangeMovesTheFrameOverTheKeptImage) {
+  CRoOverviewBox box(nullptr);
+  box.resize(244, 150);
+  box.show();
+  COverviewView* view = box.GetView();
+  view->SetFig(fig);
+  const QImage before = view->Grab();
+  const int renders = view->GetRenderCount();
+  ASSERT_GE(renders, 1);
+  SetMain(DRect{20, 20, 60, 40});
+  box.OnNotify(8, 0);
+  const QImage after = view->Grab();
+  EXPECT_EQ(view->GetRenderCount(), renders);  // the drawing was not drawn again
+  EXPECT_NE(before, after);                    // but the frame moved
+}
+
+TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) {
+  CRoOverviewBox box(nullptr);
+  box.resize(244, 150);
+  box.show();
+  COverviewView* view = box.GetView();
+  view->SetFig(fig);
+  SetMain(DRect{80, 40, 120, 60});  // aspect 2
+  const QPointF upperRight = view->ToPixels(DPoint{120, 60});
+  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  };
+  send(QEvent::MouseButtonPress, upperRight, Qt::LeftButton, Qt::LeftButton);
+  const QPointF farLeft = view->ToPixels(DPoint{40, 70});
+  send(QEvent::MouseMove, farLeft, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, farLeft, Qt::LeftButton, Qt::NoButton);
+  const DRect a = MainArea();
+  EXPECT_LE(a.maxX, 80 + 1e-6);  // the dragged corner went past the left edge
+  EXPECT_NEAR(a.maxX, 80, 1.0);  // the old left edge is kept as the right one
+  EXPECT_NEAR((a.maxX - a.minX) / (a.maxY - a.minY), 2.0, 0.05);
+}
+
+TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
+  CRoLayerCtrl* ctrl = fig->GetLayerCtrl();
+  for (int i = 1; i <= 3; ++i) {
+    CRoLayer layer;
+    CString name;
+    name.Format("L%d", i);
+    layer.SetName(name);
+    ctrl->Add(layer, i);
+  }
+  while (ctrl->GetFilterCount() > 0) ctrl->RemoveFilter(0);  // only the filters below
+  for (const char* pattern : {"*", "L1*"}) {
+    CRoFilter filter;
+    filter.SetName(pattern);
+    filter.SetFilterString(pattern);
+    ctrl->AddFilter(filter);
+  }
+  ctrl->SetUsedFilter(0);  // empty layers pass the filters too
+  ctrl->SetActiveFilter(0);
+  CRoLayerBar bar(nullptr);
+  bar.show();
+  ASSERT_TRUE(bar.GetButton(ID_LAYERBAR_FILTER)->isEnabled());
+  const int filter = ctrl->GetActiveFilter();
+  bar.GetButton(ID_LAYERBAR_FILTER)->Click(0, 0);
+  EXPECT_NE(ctrl->GetActiveFilter(), filter);
+  EXPECT_EQ(bar.OpenPopup(ID_LAYERBAR_GAP1, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 0);
+  ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
+  EXPECT_TRUE(bar.GetButton(ID_LAYERBAR_LAYER)->IsLockedPressed());
+  EXPECT_EQ(bar.GetPopup()->Geometry().count, ctrl->GetFilteringCount());
+  bar.GetPopup()->Close();
+  EXPECT_FALSE(bar.GetButton(ID_LAYERBAR_LAYER)->IsLockedPressed());
+  const std::string tip = bar.GetTipText(ID_LAYERBAR_FILTER).GetString();
+  EXPECT_NE(tip.find("L1"), std::string::npos);
+}
+
+TEST_F(PaneFixture, SnapBarButtonsFollowThePointModes) {
+  CViewerSnapBar bar(nullptr);
+  bar.show();
+  CRoUserProperty* up = roGetUserProperty();
+  ASSERT_NE(up, nullptr);
+  ASSERT_GE(bar.Logic().GetFreeIndex(), 0);
+  up->SetSelectIndex(bar.Logic().GetAutoIndex());
+  bar.UpdateButtons();
+  EXPECT_TRUE(bar.GetButton(ID_SNAP_END)->isEnabled());
+  bar.GetButton(ID_SNAP_FREE)->Click(0, 0);
+  EXPECT_EQ(up->GetSelectIndex(), bar.Logic().GetFreeIndex());
+  EXPECT_FALSE(bar.GetButton(ID_SNAP_END)->isEnabled());
+  bar.GetButton(ID_SNAP_FREE)->Click(0, 0);
+  EXPECT_EQ(up->GetSelectIndex(), bar.Logic().GetAutoIndex());
+  EXPECT_TRUE(bar.GetButton(ID_SNAP_END)->isEnabled());
+}
+
+}  // namespace bars_qt_test
