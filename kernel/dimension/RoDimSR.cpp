@@ -170,8 +170,9 @@ void CRoDimSR::TakeOriginSettings(CRoDimSRPart* O, CRoDimSRLeader* L, bool bOldS
   di.DigitsZero = ta.DigitsZero;
   ChrInfo info{};
   T->RefDtbRecord()->GetDtChar(nullptr, &info, nullptr);
-  // The text's slope and bases follow its placement, not the settings.
+  // The text's slope, bases and line spacing follow its placement, not the settings.
   info.Slope = di.CharInfo.Slope;
+  info.LineSpace = di.CharInfo.LineSpace;
   info.Attr.Hbase = di.CharInfo.Attr.Hbase;
   info.Attr.Vbase = di.CharInfo.Attr.Vbase;
   di.CharInfo = info;

@@ -136,7 +136,8 @@ int CRoDimSRPartProc::DtbDelete(CRoDtbRecord* pRec) {
   const DWORD node = parent.GetElemNo();
   PartCount c;
   parent.LoopChildLink(1024, DtbDeleteFunc, reinterpret_cast<LONG_PTR>(&c));
-  if (c.parts <= 1 || c.parts - c.hidden <= 1) {
+  const int visibleAfter = c.parts - c.hidden - (pRec->IsNoDisp() ? 0 : 1);
+  if (c.parts <= 1 || visibleAfter < 2) {
     // A cumulative dimension left with fewer than two visible values, or without any, disappears whole.
     pRec->DelEntityProc(GetProcName());
     CRoDtbRecord self(*pRec);
