@@ -5,6 +5,7 @@
 // through the database; transforms and hits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -15,7 +16,9 @@
 #include "DimSRNodeBlocks.h"
 #include "dimension/RoDimSR.h"
 #include "dimension/RoDimText.h"
+#include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
+#include "entities/tests/arrange_fixture.h"
 #include "geometry/DtPolyLine.h"
 #include "search/RoSch.h"
 #include "view/RoVFont.h"
@@ -582,6 +585,131 @@ TEST(DimSR, TransformsZoomRulesAndPicks) {
   ASSERT_EQ(proc.DistCheckPoint(&onLeader, &n2, &onLeader, &sch, &dist, &hit), 1);
   EXPECT_GE(dist, 0.0);
   EXPECT_LT(dist, 1.0);
+}
+
+TEST(DimSR, HiddenOriginKeepsItsNeighboursInPlace) {
+  SRSheet s("dimsr_hidden");
+  s.info.Attr |= 0x820;  // the origin's text is not shown
+  auto d = s.Make();
+  ASSERT_EQ(d->MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr), 1);
+  EXPECT_FALSE(Origin(*d)->GetEntText()->IsVisible());
+  // Next to the hidden origin the text never moves, though it would write over the origin's.
+  ASSERT_EQ(d->AddDimension(DPoint{22, 10}), 1);
+  std::vector<CRoDimSRPart*> parts = Parts(*d);
+  EXPECT_FALSE(parts[1]->GetDimAttr() & DIMATTR_NARROW);
+  Near(parts[1]->GetDrawPoint(), 22, 40);
+  EXPECT_TRUE(parts[1]->GetEntArrow()->IsVisible());  // bit 5 shows the arrows
+  // On the negative side next to it, the value crowds against the first value on the positive side.
+  ASSERT_EQ(d->AddDimension(DPoint{19, 10}), 1);
+  parts = Parts(*d);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_TRUE(parts[0]->GetDimAttr() & DIMATTR_NARROW);
+  EXPECT_LT(parts[0]->GetDrawPoint().x, 19.0);
+  // Rebuilt with its settings, the hidden origin stays hidden and the values keep their strings.
+  ASSERT_EQ(d->ModifyDimension(s.info, 0), 1);
+  EXPECT_FALSE(Origin(*d)->GetEntText()->IsVisible());
+  EXPECT_STREQ(TextOf(parts[2]).GetString(), " 2");
+}
+
+// A dimension stored by an older version: no part marked as the origin, the node marked old.
+TEST(DimSR, OlderArrangementReadAndCompleted) {
+  SRSheet s("dimsr_old");
+  auto d = s.Make();
+  ASSERT_EQ(d->MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{50, 10}), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{80, 10}), 1);
+  // The older origin had an arrow of its own.
+  auto* arrow = new CRoDimTipArrow(&s.fig);
+  arrow->SetLine(DPoint{10, 38}, DPoint{20, 38}, DIMATTR_DIMLINE);
+  Origin(*d)->AddEntTail(arrow, 1);
+  const DWORD no = static_cast<DWORD>(d->Write(s.set, s.std, 0));
+  ASSERT_GT(no, 0u);
+  CRoDtbRecord node = s.ReadRec(no);
+  DimSRAttr a;
+  CRoDimSRProc proc;
+  ASSERT_EQ(proc.GetExAttr(&node, &a), 1);
+  a.DimAttr |= DIMSR_OLDSTYLE;
+  proc.SetExAttr(&node, &a);
+  ASSERT_EQ(s.set->UpdateRecord(node, 0, 0), 1);
+  CRoDtbRecord origin = s.ReadRec(static_cast<DWORD>(Origin(*d)->GetElemNo()));
+  const brask_test::DimBytes plain = brask_test::SRPartBlock(10, 0x1000);
+  origin.SetExAttr("CRoDimSRPartProc", plain.data(), 12);
+  origin.ConditionON(DIM_COND_PROCEDURE);
+  ASSERT_EQ(s.set->UpdateRecord(origin, 0, 0), 1);
+  CRoDimSR back(&s.fig);
+  ASSERT_GE(back.Read(s.set, s.std, no), 0);
+  EXPECT_TRUE(back.IsValid(1));
+  CRoDimSRPart* o = Origin(back);
+  ASSERT_NE(o, nullptr);
+  Near(o->GetSpecPoint(), 20, 10);
+  Near(back.GetBasePoint(), 20, 10);
+  Near(back.GetDrawPoint(), 20, 40);
+  Near(o->GetEntLeader()->GetDrawPoint(), 30, 40);
+  EXPECT_EQ(o->GetEntLeader()->GetSide(), 0);
+  DPoint a1{}, a2{};
+  ASSERT_NE(o->FindDimensionLine(), nullptr);
+  o->FindDimensionLine()->GetLine(&a1, &a2);
+  Near(a1, 20, 38);  // collapsed onto its end
+  Near(a2, 20, 38);
+  ASSERT_EQ(back.GetPointCount(), 3);
+  DimInfo di{};
+  back.GetDimInfo(&di);
+  EXPECT_EQ(double(di.ELOffset), 1.0);
+  // Completed, it grows like any other.
+  ASSERT_EQ(back.AddDimension(DPoint{110, 10}), 1);
+  EXPECT_STREQ(TextOf(Parts(back).back()).GetString(), " 90");
+  // Without the old mark, a dimension without its origin is invalid.
+  a.DimAttr &= ~DIMSR_OLDSTYLE;
+  proc.SetExAttr(&node, &a);
+  ASSERT_EQ(s.set->UpdateRecord(node, 0, 0), 1);
+  CRoDimSR lost(&s.fig);
+  ASSERT_GE(lost.Read(s.set, s.std, no), 0);
+  EXPECT_FALSE(lost.IsValid(1));
+  EXPECT_EQ(lost.AddDimension(DPoint{110, 10}), 0);
+}
+
+}  // namespace dim_sr_test
+
+namespace dim_sr_test {
+
+// A cumulative dimension inside a placed part's definition, exploded with the part.
+TEST(DimSR, ExplodedInAPlacedPart) {
+  arrange_fixture::Drawing d;
+  const DWORD def = d.Define("BaseModule::Figure::S");
+  DimInfo di{};
+  d.fig.GetFigInt()->GetDimInfo(&di);
+  di.ELOffset = 1.0;
+  di.ELExtension = 2.0;
+  CRoDimSR sr(&d.fig);
+  sr.SetDimInfo(&di);
+  ASSERT_EQ(sr.MakeDimension(DPoint{0, 0}, DPoint{0, 30}, nullptr), 1);
+  ASSERT_EQ(sr.AddDimension(DPoint{30, 0}), 1);
+  ASSERT_EQ(sr.AddDimension(DPoint{-20, 0}), 1);
+  ASSERT_GT(sr.Write(d.set, d.arrNo, 0), 0);
+  d.End(d.arrNo);
+  d.Place(d.std, def, "BaseModule::Figure::S", DPoint{100, 100});
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  int named = 0, polys = 0, texts = 0;
+  double minX = 1e9;
+  for (DWORD a = 1; a <= static_cast<DWORD>(d.set->GetRecordCount(d.std)); ++a) {
+    CRoDtbRecord r;
+    if (d.set->Read(d.std, a, &r) < 0 || r.IsDelete()) continue;
+    if (r.GetCondition() & DIM_COND_PROCEDURE) ++named;
+    if (r.IsNoDisp()) continue;
+    if (r.IsPolyLineType()) {
+      ++polys;
+      CDtPolyLine pl;
+      r.GetDtPolyLine(&pl);
+      DPoint p{};
+      pl.GetPoint(0, &p);
+      minX = std::min(minX, p.x);
+    }
+    if (r.IsCharType()) ++texts;
+  }
+  EXPECT_EQ(named, 0);
+  EXPECT_EQ(polys, 3);
+  EXPECT_EQ(texts, 3);
+  EXPECT_NEAR(minX, 80.0, 1e-9);
 }
 
 }  // namespace dim_sr_test
