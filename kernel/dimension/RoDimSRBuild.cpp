@@ -213,8 +213,7 @@ int CRoDimSR::CheckDrawPoint(const DPoint& point, DPoint* pOut) const {
   CDPointArray sorted;
   roSortPoint(m_dDimAngle + m_dExtAngle, -m_dExtAngle, &m_points, &sorted);
   const double e = m_dDimAngle + m_dExtAngle;
-  const double L =
-      CDtLine::ScaleLength(1.1 * di.CharInfo.Width + di.ELOffset + 2.0 * di.ELExtension, e, m_scale, 1);
+  const double L = CDtLine::ScaleLength(1.1 * di.CharInfo.Width + di.ELOffset + 2.0 * di.ELExtension, e, m_scale, 1);
   DPoint f1{}, f2{}, Y{};
   if (!Cross(sorted.GetAt(0), m_dDimAngle, m_base, e, &f1) ||
       !Cross(sorted.GetAt(sorted.GetSize() - 1), m_dDimAngle, m_base, e, &f2))

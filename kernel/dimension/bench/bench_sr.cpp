@@ -25,9 +25,8 @@ void BM_BuildPointByPoint(benchmark::State& state) {
     for (int i = 1; i < n; ++i) d.AddDimension(DPoint{i * 10.0 + (i % 3 == 0 ? -8.0 : 0.0), 0});
     benchmark::DoNotOptimize(d.GetPointCount());
   }
-  state.counters["per_point_us"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate |
-                                                                        benchmark::Counter::kInvert);
+  state.counters["per_point_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildPointByPoint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
