@@ -17,7 +17,9 @@
 // With bits 6 and 7 both set they are the node block of a built arc-length
 // dimension, which is then read, stretched, moved, transformed record by
 // record and written (bit 0 set: a serial arc-length dimension, which is also
-// extended and stretched).
+// extended and stretched). With the first byte 0x88-0x8F the bytes are the block of a built cumulative
+// dimension's node (bits 0-2: 0), its origin part (1), a value part (2) or a value's leader (3 and above),
+// which is then upgraded, read, grown, laid out again, transformed, drawn and has a value deleted.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +38,7 @@
 #include "dimension/RoDimLeader.h"
 #include "dimension/RoDimLine.h"
 #include "dimension/RoDimRadial.h"
+#include "dimension/RoDimSR.h"
 #include "dimension/RoDimTipArrow.h"
 #include "dimension/RoDimension.h"
 #include "dimension/RoDimensionProc.h"
@@ -402,6 +405,64 @@ void FuzzArcLenNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool bSerial, const u
   }
 }
 
+// The bytes as the block of a record of a built cumulative dimension, then every operation on it.
+void FuzzSRNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t* data, size_t size) {
+  DimInfo info{};
+  fig.GetFigInt()->GetDimInfo(&info);
+  info.CharInfo.Width = 3.0;
+  info.CharInfo.Height = 3.5;
+  info.ELOffset = 1.0;
+  info.ELExtension = 1.5;
+  CRoDimSR sr(&fig);
+  sr.SetDimInfo(&info);
+  if (!sr.MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr)) return;
+  sr.AddDimension(DPoint{50, 12});
+  sr.AddDimension(DPoint{53, 8});
+  sr.AddDimension(DPoint{0, 10});
+  const int no = sr.Write(set, std, 0);
+  if (no <= 0) return;
+  auto* origin = dynamic_cast<CRoDimSRPart*>(sr.FindDimEntity(DIMSR_PART | DIMSR_ORIGIN));
+  CRoDimSRPart* value = sr.GetEntCount() > 2 ? dynamic_cast<CRoDimSRPart*>(sr.GetEntTail()) : nullptr;
+  CRoDimEntity* target = which == 0 ? static_cast<CRoDimEntity*>(&sr)
+                         : which == 1 ? static_cast<CRoDimEntity*>(origin)
+                         : which == 2 ? static_cast<CRoDimEntity*>(value)
+                         : (value != nullptr ? static_cast<CRoDimEntity*>(value->GetEntLeader()) : nullptr);
+  if (target == nullptr || target->GetElemNo() == 0) return;
+  static const char* const kNames[] = {"CRoDimSRProc", "CRoDimSRPartProc", "CRoDimSRPartProc", "CRoDimSRLeaderProc"};
+  CRoDtbRecord rec;
+  if (set->Read(std, target->GetElemNo(), &rec) < 0) return;
+  rec.SetExAttr(kNames[which < 3 ? which : 3], size != 0 ? data : nullptr, static_cast<DWORD>(size));
+  rec.ConditionON(0x80000000u);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec);
+  if (proc == nullptr) return;
+  proc->TranslateRecord(&rec);
+  set->UpdateRecord(rec, 0, 0);
+  proc->GetName(&rec);
+  CRoDimSR back(&fig);
+  if (back.Read(set, std, static_cast<DWORD>(no)) >= 0) {
+    back.AddDimension(DPoint{70, 10});
+    back.MoveDrawPoint(DPoint{30, 50});
+    back.MoveSpecPoint(DPoint{0, 5}, 1);
+    DimInfo now{};
+    if (back.GetDimInfo(&now)) back.ModifyDimension(now, 1);
+    back.Rotate(DPoint{0, 0}, 30);
+    back.Zoom(DPoint{0, 0}, 1.5, 0.5);
+    back.SetModifiedFlag(1, 1);
+    back.Update(set);
+  }
+  const DPoint off{1, 2}, uneven{2, 3}, origin0{0, 0};
+  for (int op = 0; op < 3; ++op) {
+    CRoDtbRecord r;
+    if (set->Read(std, target->GetElemNo(), &r) < 0 || r.IsDelete()) break;
+    if (op == 0) r.MovePrll(&off);
+    if (op == 1) r.MoveZoom(&origin0, &uneven, 0);
+    if (op == 2) r.MoveRote(&origin0, 45);
+    set->UpdateRecord(r, 0, 0);
+  }
+  CRoDtbRecord del;
+  if (value != nullptr && set->Read(std, value->GetElemNo(), &del) >= 0 && !del.IsDelete()) set->Delete(del);
+}
+
 }  // namespace
 
 int FuzzDimRecords(const uint8_t* data, size_t size) {
@@ -420,6 +481,15 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   }
   if (data[0] & 0x40) {
     FuzzAngularNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
+    set->DeleteAll(std);
+    return 0;
+  }
+  if ((data[0] & 0xF8) == 0x88) {
+    FuzzSRNode(fig, set, std, data[0] & 7, data + 2, size - 2);
+    if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
+      sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
+      sheet->fig.GetViewCtrl()->DrawEnd();
+    }
     set->DeleteAll(std);
     return 0;
   }
