@@ -38,6 +38,8 @@ TEST(DimGTolRender, FramesDatumsAndTargetsAgainstTheirGeometry) {
   Sheet s(kW, kH), ref(kW, kH);
   DimInfo di = s.info;
   di.CharInfo.Attr.pen = 1;
+  di.CharInfo.Height = 8.0;
+  di.CharInfo.Width = 6.0;
   di.LineAttr.startTip = 1;
   std::vector<std::unique_ptr<CRoDimGTolerance>> dims;
   auto make = [&](const char* tol, const char* d1, const char* d2) {
