@@ -20,6 +20,9 @@
 // extended and stretched). With the first byte 0x88-0x8F the bytes are the block of a built cumulative
 // dimension's node (bits 0-2: 0), its origin part (1), a value part (2) or a value's leader (3 and above),
 // which is then upgraded, read, grown, laid out again, transformed, drawn and has a value deleted.
+// With the first byte 0x90-0x97 they are the node block of a built geometric
+// tolerance frame (bits 0-1: straight leader, datum with a triangle, datum target, bent leader), which is
+// then upgraded, named, read, rebuilt with new settings, transformed, drawn and resolved.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +38,7 @@
 #include "dimension/RoDimArcLen.h"
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimLSerial.h"
+#include "dimension/RoDimGTol.h"
 #include "dimension/RoDimLeader.h"
 #include "dimension/RoDimLine.h"
 #include "dimension/RoDimRadial.h"
@@ -463,6 +467,73 @@ void FuzzSRNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t*
   if (value != nullptr && set->Read(std, value->GetElemNo(), &del) >= 0 && !del.IsDelete()) set->Delete(del);
 }
 
+// A geometric tolerance frame of the given form written into the store: its node's element number.
+int WriteGTol(CRoFig& fig, CRoDtbCtrl* set, int std, int which) {
+  DimInfo info{};
+  fig.GetFigInt()->GetDimInfo(&info);
+  CRoDimGTolerance f(&fig);
+  f.SetDimInfo(&info);
+  f.SetTolerance("0.05M");
+  f.SetDatum("A", "A1", nullptr);
+  int ok = 0;
+  switch (which) {
+    case 0: ok = f.MakeDimension(9, DPoint{4, 4}, DPoint{40, 30}, nullptr); break;
+    case 1:
+      f.m_bTriangle = 1;
+      f.m_dTriangleAngle = 10.0;
+      ok = f.MakeDimension(GTOL_TYPE_DATUM, DPoint{4, 4}, DPoint{8, 40}, DPoint{30, 40}, nullptr);
+      break;
+    case 2: ok = f.MakeDimension(GTOL_TYPE_TARGET, DPoint{4, 4}, DPoint{40, 30}, nullptr); break;
+    default: ok = f.MakeDimension(6, DPoint{4, 4}, DPoint{20, 40}, DPoint{10, 0}, nullptr); break;
+  }
+  return ok ? f.Write(set, std, 0) : 0;
+}
+
+// The bytes as the node block of a tolerance frame, then every operation on it.
+void FuzzGTolNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t* data, size_t size) {
+  const int no = WriteGTol(fig, set, std, which);
+  CRoDtbRecord rec;
+  if (no <= 0 || set->Read(std, static_cast<DWORD>(no), &rec) < 0) return;
+  rec.SetExAttr("CRoDimGToleranceProc", size != 0 ? data : nullptr, static_cast<DWORD>(size));
+  rec.ConditionON(0x80000000u);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec);
+  if (proc == nullptr) return;
+  proc->TranslateRecord(&rec);
+  set->UpdateRecord(rec, 0, 0);
+  proc->GetName(&rec);
+  CRoDimEntity* obj = proc->CreateDimObject(&rec);
+  if (auto* f = dynamic_cast<CRoDimGTolerance*>(obj); f != nullptr && f->Read(set, std, static_cast<DWORD>(no)) >= 0) {
+    DimInfo info{};
+    fig.GetFigInt()->GetDimInfo(&info);
+    info.CharInfo.Height *= 1.5;
+    f->ModifyDimension(info);
+    f->Zoom(DPoint{0, 0}, 1.5, 0.5);
+    f->SetModifiedFlag(1, 1);
+    f->Update(set);
+  }
+  delete obj;
+  const DPoint off{1, 2}, uneven{2, 3}, origin{0, 0};
+  const DtLine axis{{0, 0}, {1, 1}};
+  for (int op = 0; op < 4; ++op) {
+    CRoDtbRecord r;
+    if (set->Read(std, static_cast<DWORD>(no), &r) < 0 || r.IsDelete()) return;
+    switch (op) {
+      case 0: r.MovePrll(&off); break;
+      case 1: r.MoveRote(&origin, 30); break;
+      case 2: r.MoveZoom(&origin, &uneven, 1); break;
+      default: r.MoveMirr(&axis, 0); break;
+    }
+    set->UpdateRecord(r, 0, 0);
+  }
+  CRoDtbRecord last;
+  if (set->Read(std, static_cast<DWORD>(no), &last) >= 0 && !last.IsDelete()) {
+    CRoArrangeParam ap;
+    ap.Init(&fig, nullptr, nullptr);
+    ap.Zoom = DPoint{2.0, 3.0};
+    if (CRoDimEntityProc* p = CRoDimEntityProc::GetRecordProc(&last)) p->Resolve(&last, &ap, nullptr, -1);
+  }
+}
+
 }  // namespace
 
 int FuzzDimRecords(const uint8_t* data, size_t size) {
@@ -486,6 +557,15 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   }
   if ((data[0] & 0xF8) == 0x88) {
     FuzzSRNode(fig, set, std, data[0] & 7, data + 2, size - 2);
+    if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
+      sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
+      sheet->fig.GetViewCtrl()->DrawEnd();
+    }
+    set->DeleteAll(std);
+    return 0;
+  }
+  if ((data[0] & 0xF8) == 0x90) {
+    FuzzGTolNode(fig, set, std, data[0] & 3, data + 2, size - 2);
     if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
       sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
       sheet->fig.GetViewCtrl()->DrawEnd();
