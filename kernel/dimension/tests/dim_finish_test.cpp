@@ -783,16 +783,18 @@ TEST(DimFinish, PicksAndRecordTransformsThroughTheDatabase) {
   }
   // A transform of an unreadable block marks it invalid.
   const DimBytes b = FinishBlock(25, 0, 1);
-  for (int op = 0; op < 4; ++op) {
+  for (int op = 0; op < 5; ++op) {
     SCOPED_TRACE(op);
     CRoDtbRecord bad = node;
     bad.SetExAttr("CRoDimFinishProc", b.data(), 102);
+    bad.ConditionON(DIM_COND_PROCEDURE);
     if (op == 0) {
       EXPECT_EQ(proc.PrllRecord(&bad, &off), 1);
     }
     if (op == 1) proc.RoteRecord(&bad, &origin, 30);
     if (op == 2) proc.MirrRecord(&bad, &axis, 0);
     if (op == 3) proc.ZoomRecord(&bad, &origin, &uneven, 1);
+    if (op == 4) bad.MovePrll(&off);  // through the procedure the record names
     ASSERT_EQ(proc.GetExAttr(&bad, &a), 1);
     EXPECT_TRUE(a.DimAttr & DIMATTR_INVALID);
   }
