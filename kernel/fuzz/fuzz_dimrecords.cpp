@@ -23,6 +23,9 @@
 // With the first byte 0x90-0x97 they are the node block of a built geometric
 // tolerance frame (bits 0-1: straight leader, datum with a triangle, datum target, bent leader), which is
 // then upgraded, named, read, rebuilt with new settings, transformed, drawn and resolved.
+// With a first byte of 0x98 to 0x9F the bytes are the node block of a built surface
+// finish mark (bits 0-2 choose the mark), which is then upgraded, read, rebuilt, copied, transformed, drawn and
+// exploded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +42,7 @@
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimLSerial.h"
 #include "dimension/RoDimGTol.h"
+#include "dimension/RoDimFinish.h"
 #include "dimension/RoDimLeader.h"
 #include "dimension/RoDimLine.h"
 #include "dimension/RoDimRadial.h"
@@ -534,6 +538,107 @@ void FuzzGTolNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_
   }
 }
 
+// A surface finish mark written into the store: 0 open V on a line, 1 row of closed triangles with the
+// extension line and its texts, 2 inscribed circle inside an arc, 3 wave mark, 4 row of triangles on an arc,
+// 5 leader form, 6 corner circle at uneven scale, 7 two roughness texts.
+int WriteFinish(CRoFig& fig, CRoDtbCtrl* set, int std, int which) {
+  DimInfo info{};
+  fig.GetFigInt()->GetDimInfo(&info);
+  info.FinishSize = 6.0;
+  CRoDimFinish d(&fig);
+  d.SetDimInfo(&info);
+  d.SetRoughUpper("6.3");
+  const DtLine line{{0, 0}, {60, 0}};
+  const DtArc arc{{30, 30}, 20, 0, 360, 0};
+  d.SetElem(line);
+  DPoint at{20, 0}, scale{1, 1};
+  switch (which) {
+    case 0: d.SetType(0, 0, 1); break;
+    case 1:
+      d.SetType(1, 1, 3);
+      d.SetCutOff("0.8");
+      d.SetComment("A");
+      d.SetExtraText(5, "5");
+      break;
+    case 2:
+      d.SetElem(arc);
+      d.SetType(2, 1, 1);
+      d.SetPointDrawOrg(DPoint{30, 30});
+      at = DPoint{30, 55};
+      break;
+    case 3: d.SetOldType(0, 1); break;
+    case 4:
+      d.SetElem(arc);
+      d.SetOldType(1, 4);
+      at = DPoint{55, 30};
+      break;
+    case 5: break;
+    case 6:
+      d.SetType(0, 1, 1);
+      d.SetFlags(DIMFINISH_CORNER_CIRCLE);
+      scale = DPoint{2, 1};
+      break;
+    default:
+      d.SetRoughLower("1.6");
+      d.SetType(2, 0, 1);
+      break;
+  }
+  const int ok = which == 5 ? d.MakeDimension(DPoint{0, 0}, DPoint{20, 20}, DPoint{40, 30}, nullptr)
+                            : d.MakeDimension(at, &scale);
+  return ok ? d.Write(set, std, 0) : 0;
+}
+
+// The bytes as the node block of a finish mark, then every operation on it.
+void FuzzFinishNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t* data, size_t size) {
+  const int no = WriteFinish(fig, set, std, which);
+  if (no <= 0) return;
+  CRoDtbRecord rec;
+  if (set->Read(std, static_cast<DWORD>(no), &rec) < 0) return;
+  rec.SetExAttr("CRoDimFinishProc", size != 0 ? data : nullptr, static_cast<DWORD>(size));
+  rec.ConditionON(0x80000000u);
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec);
+  if (proc == nullptr) return;
+  proc->TranslateRecord(&rec);
+  set->UpdateRecord(rec, 0, 0);
+  proc->GetName(&rec);
+  CRoDtbRecord node;
+  if (set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
+  std::unique_ptr<CRoDimEntity> obj(proc->CreateDimObject(&node));
+  auto* f = dynamic_cast<CRoDimFinish*>(obj.get());
+  if (f != nullptr && f->Read(set, std, static_cast<DWORD>(no)) >= 0) {
+    DimInfo info{};
+    fig.GetFigInt()->GetDimInfo(&info);
+    std::unique_ptr<CRoDimEntity> copy(f->Clone());
+    if (auto* c = dynamic_cast<CRoDimFinish*>(copy.get())) c->ModifyDimension(info);
+    f->ModifyDimension(info);
+    f->Zoom(DPoint{0, 0}, 1.5, 0.5);
+    f->Move(1.0, 2.0);
+    f->SetModifiedFlag(1, 1);
+    f->Update(set);
+  }
+  const DPoint off{1, 2}, two{2, 2}, uneven{2, 3}, origin{0, 0};
+  const DtLine axis{{0, 0}, {1, 1}};
+  for (int op = 0; op < 5; ++op) {
+    CRoDtbRecord r;
+    if (set->Read(std, static_cast<DWORD>(no), &r) < 0 || r.IsDelete()) break;
+    switch (op) {
+      case 0: r.MovePrll(&off); break;
+      case 1: r.MoveRote(&origin, 30); break;
+      case 2: r.MoveZoom(&origin, &two, 1); break;
+      case 3: r.MoveZoom(&origin, &uneven, 1); break;
+      default: r.MoveMirr(&axis, 0); break;
+    }
+    set->UpdateRecord(r, 0, 0);
+  }
+  CRoDtbRecord last;
+  if (set->Read(std, static_cast<DWORD>(no), &last) >= 0 && !last.IsDelete()) {
+    CRoArrangeParam ap;
+    ap.Init(&fig, nullptr, nullptr);
+    ap.Zoom = DPoint{2.0, 3.0};
+    if (CRoDimEntityProc* p = CRoDimEntityProc::GetRecordProc(&last)) p->Resolve(&last, &ap, nullptr, -1);
+  }
+}
+
 }  // namespace
 
 int FuzzDimRecords(const uint8_t* data, size_t size) {
@@ -566,6 +671,15 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   }
   if ((data[0] & 0xF8) == 0x90) {
     FuzzGTolNode(fig, set, std, data[0] & 3, data + 2, size - 2);
+    if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
+      sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
+      sheet->fig.GetViewCtrl()->DrawEnd();
+    }
+    set->DeleteAll(std);
+    return 0;
+  }
+  if ((data[0] & 0xF8) == 0x98) {
+    FuzzFinishNode(fig, set, std, data[0] & 7, data + 2, size - 2);
     if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
       sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
       sheet->fig.GetViewCtrl()->DrawEnd();

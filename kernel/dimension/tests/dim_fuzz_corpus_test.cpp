@@ -16,6 +16,7 @@
 #include "DimArcBlocks.h"
 #include "DimArcLenBlocks.h"
 #include "DimBlocks.h"
+#include "DimFinishBlocks.h"
 #include "DimKindBlocks.h"
 #include "DimSRBlocks.h"
 #include "DimSRNodeBlocks.h"
@@ -48,6 +49,7 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   for (auto& seed : brask_test::DimKindSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimSRSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimSRNodeSeeds()) seeds.push_back(seed);
+  for (auto& seed : brask_test::DimFinishSeeds()) seeds.push_back(seed);
   for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
     if (out != nullptr) {
