@@ -18,6 +18,7 @@
 #include "DimBlocks.h"
 #include "DimKindBlocks.h"
 #include "DimSRBlocks.h"
+#include "DimWeldBlocks.h"
 
 int FuzzDimRecords(const uint8_t* data, size_t size);
 
@@ -46,6 +47,7 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   for (auto& seed : brask_test::DimArcLenSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimKindSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimSRSeeds()) seeds.push_back(seed);
+  for (auto& seed : brask_test::DimWeldSeeds()) seeds.push_back(seed);
   for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
     if (out != nullptr) {
