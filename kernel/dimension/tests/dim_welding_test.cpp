@@ -386,6 +386,14 @@ TEST(DimWeldingProc, OlderAndDamagedBlocks) {
   EXPECT_EQ(+a.WeldType, 11u);
   EXPECT_EQ(+a.CharInfo.Height, 3.5);
   EXPECT_STREQ(proc.GetName(&old), "溶接");
+  std::unique_ptr<CRoDimEntity> made(proc.CreateDimObject(&old));
+  auto* fromOld = dynamic_cast<CRoDimWelding*>(made.get());
+  ASSERT_NE(fromOld, nullptr);
+  EXPECT_EQ(fromOld->GetType(), 11);
+  DimInfo oldInfo{};
+  ASSERT_EQ(fromOld->GetDimInfo(&oldInfo), 1);
+  EXPECT_EQ(+oldInfo.WeldExtension, 0.0);
+  EXPECT_EQ(+oldInfo.WeldSize, 2.5);
   a.WeldExtension = 0.5;
   ASSERT_EQ(proc.SetExAttr(&old, &a), 1);
   DWORD size = 0;
@@ -401,6 +409,7 @@ TEST(DimWeldingProc, OlderAndDamagedBlocks) {
     EXPECT_EQ(proc.GetExAttr(&r, &a), 0) << v;
     EXPECT_EQ(+a.Version, shown) << v;
     EXPECT_STRNE(proc.GetName(&r), "溶接");
+    EXPECT_EQ(proc.CreateDimObject(&r), nullptr);
     // A write marks it invalid; its name then comes back.
     DimWeldAttr in{};
     EXPECT_EQ(proc.SetExAttr(&r, &in), 1);
