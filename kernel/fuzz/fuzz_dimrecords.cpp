@@ -26,6 +26,9 @@
 // With a first byte of 0x98 to 0x9F the bytes are the node block of a built surface
 // finish mark (bits 0-2 choose the mark), which is then upgraded, read, rebuilt, copied, transformed, drawn and
 // exploded.
+// With the first byte 0xA0-0xA7 the bytes are the node block of a built welding symbol (bit 0: with a lead
+// line; bit 1: the block of its first part instead; the second byte gives the type), which is then upgraded,
+// read, rebuilt, transformed, drawn and exploded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +46,7 @@
 #include "dimension/RoDimLSerial.h"
 #include "dimension/RoDimGTol.h"
 #include "dimension/RoDimFinish.h"
+#include "dimension/RoDimWelding.h"
 #include "dimension/RoDimLeader.h"
 #include "dimension/RoDimLine.h"
 #include "dimension/RoDimRadial.h"
@@ -639,6 +643,67 @@ void FuzzFinishNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint
   }
 }
 
+// The bytes as the node block (or the first part's block) of a built welding symbol, then every operation
+// on it.
+void FuzzWeldNode(CRoFig& fig, CRoDtbCtrl* set, int std, int sel, int type, const uint8_t* data, size_t size) {
+  DimInfo info{};
+  fig.GetFigInt()->GetDimInfo(&info);
+  info.WeldSize = 4.0;
+  info.WeldExtension = 2.0;
+  CRoDimWelding w(&fig);
+  w.SetDimInfo(&info);
+  CDtPolyLine lead;
+  for (DPoint p : {DPoint{4, 4}, DPoint{20, 30}}) lead.AddPoint(&p);
+  const int ok = (sel & 1) ? w.MakeDimension(type % DIMWELD_TYPES, lead, DPoint{40, 0}, nullptr)
+                           : w.MakeDimension(type % DIMWELD_TYPES, DPoint{30, 30}, nullptr);
+  if (!ok) return;
+  const int no = w.Write(set, std, 0);
+  CRoDimEntity* first = w.GetEntHead();
+  const DWORD at = (sel & 2) ? (first != nullptr ? first->GetElemNo() : 0) : static_cast<DWORD>(no);
+  CRoDtbRecord rec;
+  if (no <= 0 || at == 0 || set->Read(std, at, &rec) < 0) return;
+  rec.SetExAttr((sel & 2) ? "CRoDimMarkEntProc" : "CRoDimWeldingProc", size != 0 ? data : nullptr,
+                static_cast<DWORD>(size));
+  rec.ConditionON(0x80000000u);
+  if (CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec)) {
+    proc->TranslateRecord(&rec);
+    proc->GetName(&rec);
+  }
+  set->UpdateRecord(rec, 0, 0);
+  CRoDtbRecord node;
+  if (set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
+  CRoDimEntityProc* nodeProc = CRoDimEntityProc::GetRecordProc(&node);
+  std::unique_ptr<CRoDimEntity> obj(nodeProc != nullptr ? nodeProc->CreateDimObject(&node) : nullptr);
+  if (auto* back = dynamic_cast<CRoDimWelding*>(obj.get());
+      back != nullptr && back->Read(set, std, static_cast<DWORD>(no)) >= 0) {
+    info.WeldSize = 6.0;
+    back->ModifyDimension(info);
+    back->Zoom(DPoint{0, 0}, 1.5, 0.5);
+    back->SetModifiedFlag(1, 1);
+    back->Update(set);
+  }
+  const DPoint off{1, 2}, uneven{2, 3}, origin{0, 0};
+  const DtLine axis{{0, 0}, {1, 1}};
+  for (int op = 0; op < 4; ++op) {
+    CRoDtbRecord r;
+    if (set->Read(std, static_cast<DWORD>(no), &r) < 0 || r.IsDelete()) return;
+    switch (op) {
+      case 0: r.MovePrll(&off); break;
+      case 1: r.MoveRote(&origin, 30); break;
+      case 2: r.MoveZoom(&origin, &uneven, 1); break;
+      default: r.MoveMirr(&axis, 0); break;
+    }
+    set->UpdateRecord(r, 0, 0);
+  }
+  CRoDtbRecord last;
+  if (set->Read(std, static_cast<DWORD>(no), &last) >= 0 && !last.IsDelete()) {
+    CRoArrangeParam ap;
+    ap.Init(&fig, nullptr, nullptr);
+    ap.Zoom = DPoint{2.0, 3.0};
+    if (CRoDimEntityProc* p = CRoDimEntityProc::GetRecordProc(&last)) p->Resolve(&last, &ap, nullptr, -1);
+  }
+}
+
 }  // namespace
 
 int FuzzDimRecords(const uint8_t* data, size_t size) {
@@ -680,6 +745,15 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   }
   if ((data[0] & 0xF8) == 0x98) {
     FuzzFinishNode(fig, set, std, data[0] & 7, data + 2, size - 2);
+    if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
+      sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
+      sheet->fig.GetViewCtrl()->DrawEnd();
+    }
+    set->DeleteAll(std);
+    return 0;
+  }
+  if ((data[0] & 0xF8) == 0xA0) {
+    FuzzWeldNode(fig, set, std, data[0] & 7, data[1], data + 2, size - 2);
     if (sheet->fig.GetViewCtrl()->DrawBegin(0, sheet->dc, 0) == 1) {
       sheet->fig.GetViewCtrl()->Draw(-1, -1, -1);
       sheet->fig.GetViewCtrl()->DrawEnd();

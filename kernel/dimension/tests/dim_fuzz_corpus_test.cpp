@@ -20,6 +20,7 @@
 #include "DimKindBlocks.h"
 #include "DimSRBlocks.h"
 #include "DimSRNodeBlocks.h"
+#include "DimWeldBlocks.h"
 
 int FuzzDimRecords(const uint8_t* data, size_t size);
 
@@ -50,6 +51,7 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   for (auto& seed : brask_test::DimSRSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimSRNodeSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimFinishSeeds()) seeds.push_back(seed);
+  for (auto& seed : brask_test::DimWeldSeeds()) seeds.push_back(seed);
   for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
     if (out != nullptr) {
