@@ -13,11 +13,8 @@ IMPLEMENT_DYNAMIC(CRoEntityProcRuntime, CObject)
 
 namespace RoEntityRegistry_detail {
 
-// The kernel's procedure classes in the order in which they register.
-// Seam: the cumulative, tolerance, finish and welding dimension kinds are not
-// built yet; a name whose class is not
-// linked into the kernel is passed over, and its class takes its place in this
-// order once it is.
+// The kernel's procedure classes in the order in which they register; a name
+// whose class is not linked in is passed over.
 constexpr const char* kKernelProcs[] = {
     "CRoPrmArgEntitySubProc",
     "CRoDimALSerialProc",
