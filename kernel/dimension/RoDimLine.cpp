@@ -67,7 +67,7 @@ DtElement BlockToElem(uint32_t kind, const double* p) {
   return e;
 }
 
-int Side(const DPoint& s, const DPoint& e, const DPoint& p) {
+int LineSide(const DPoint& s, const DPoint& e, const DPoint& p) {
   int side = 0;
   if (roCalPoslnCore(&s, &e, &p, &side) != 0) return 0;
   return side;
@@ -384,7 +384,7 @@ int CRoDimLine::SortElem(double) {
   const DPoint A = roDimElemFirstPoint(m_elem1);
   const DPoint B = roDimElemFirstPoint(m_elem2);
   const DPoint D = dimgeom::Along(A, m_dDimAngle + m_dExtAngle, 100.0);
-  const int s = Side(A, D, B);
+  const int s = LineSide(A, D, B);
   if (s == 0) return 0;
   if (s < 0) std::swap(m_elem1, m_elem2);
   return 1;
@@ -731,8 +731,8 @@ int CRoDimLine::CheckPointPosition(const DPoint& p, int* pWhere) {
   if (D == nullptr || !D->GetLine(&dl)) return 0;
   const double a = m_dDimAngle + m_dExtAngle;
   const DPoint S = dl.start, E = dl.end;
-  const int s1 = Side(S, dimgeom::Along(S, a, 100.0), p);
-  const int s2 = Side(E, dimgeom::Along(E, a, 100.0), p);
+  const int s1 = LineSide(S, dimgeom::Along(S, a, 100.0), p);
+  const int s2 = LineSide(E, dimgeom::Along(E, a, 100.0), p);
   const bool inside = std::abs(s1 + s2) != 2;
   int code = 0;
   if (!inside) {
@@ -743,7 +743,7 @@ int CRoDimLine::CheckPointPosition(const DPoint& p, int* pWhere) {
     code = 5;
   } else {
     const DPoint M{(S.x + E.x) / 2, (S.y + E.y) / 2};
-    code = 3 + Side(M, dimgeom::Along(M, a, 100.0), p);
+    code = 3 + LineSide(M, dimgeom::Along(M, a, 100.0), p);
   }
   if (pWhere != nullptr) *pWhere = code;
   return inside ? 1 : 0;

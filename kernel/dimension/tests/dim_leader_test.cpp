@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "DimKindBlocks.h"
+#include "base/roCalBase.h"
 #include "dimension/RoDimLeader.h"
 #include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
