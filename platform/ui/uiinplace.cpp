@@ -11,19 +11,13 @@ namespace {
 
 WORD EndKey(InplaceEnd how) {
   switch (how) {
-    case InplaceEnd::Return:
-      return VK_RETURN;
-    case InplaceEnd::Escape:
-      return VK_ESCAPE;
-    case InplaceEnd::Tab:
-      return VK_TAB;
-    case InplaceEnd::Up:
-      return VK_UP;
-    case InplaceEnd::Down:
-      return VK_DOWN;
+    case InplaceEnd::Return: return VK_RETURN;
+    case InplaceEnd::Escape: return VK_ESCAPE;
+    case InplaceEnd::Tab: return VK_TAB;
+    case InplaceEnd::Up: return VK_UP;
+    case InplaceEnd::Down: return VK_DOWN;
     case InplaceEnd::FocusLoss:
-    case InplaceEnd::Choice:
-      return 0;
+    case InplaceEnd::Choice: return 0;
   }
   return 0;
 }
@@ -149,9 +143,9 @@ void CRoInplaceCtrl::ShowContextMenu(int x, int y) {
   HMENU hMenu = ::CreatePopupMenu();
   AppendOwnMenu(hMenu);
   NotifyMenu(IPN_INITMENU, hMenu, 0);
-  const UINT id = static_cast<UINT>(
-      ::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0,
-                       m_hWnd != nullptr ? m_hWnd : m_hNotify, nullptr));
+  const UINT id =
+      static_cast<UINT>(::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0,
+                                         m_hWnd != nullptr ? m_hWnd : m_hNotify, nullptr));
   ::DestroyMenu(hMenu);
   if (id == 0 || m_bEnded) return;
   // The owner's command may end this editor: nothing of it is touched afterwards.

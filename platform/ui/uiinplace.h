@@ -26,7 +26,7 @@
 class QWidget;
 
 // Context-menu notifications of the editors.
-#define IPN_INITMENU (0U - 99U)     // the menu is about to open: the owner may add items
+#define IPN_INITMENU (0U - 99U)      // the menu is about to open: the owner may add items
 #define IPN_MENUCOMMAND (0U - 100U)  // a command of the owner's items was chosen
 
 class CRoInplaceCtrl;

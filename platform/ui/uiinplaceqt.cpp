@@ -25,24 +25,13 @@ CString FromQt(const QString& text) { return CString(brask::Utf8ToCp932(text.toU
 bool KeyEnd(int key, brask::ui::InplaceEnd* how) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      *how = brask::ui::InplaceEnd::Return;
-      return true;
-    case Qt::Key_Escape:
-      *how = brask::ui::InplaceEnd::Escape;
-      return true;
+    case Qt::Key_Enter: *how = brask::ui::InplaceEnd::Return; return true;
+    case Qt::Key_Escape: *how = brask::ui::InplaceEnd::Escape; return true;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      *how = brask::ui::InplaceEnd::Tab;
-      return true;
-    case Qt::Key_Up:
-      *how = brask::ui::InplaceEnd::Up;
-      return true;
-    case Qt::Key_Down:
-      *how = brask::ui::InplaceEnd::Down;
-      return true;
-    default:
-      return false;
+    case Qt::Key_Backtab: *how = brask::ui::InplaceEnd::Tab; return true;
+    case Qt::Key_Up: *how = brask::ui::InplaceEnd::Up; return true;
+    case Qt::Key_Down: *how = brask::ui::InplaceEnd::Down; return true;
+    default: return false;
   }
 }
 
@@ -234,8 +223,8 @@ QWidget* CRoInplaceEdit::GetWidget() const { return m_pEdit; }
 void CRoInplaceEdit::AppendOwnMenu(HMENU hMenu) {
   if (m_pEdit == nullptr) return;
   const QClipboard* clip = QApplication::clipboard();
-  brask::ui::AppendInplaceEditMenu(hMenu, m_pEdit->isReadOnly(), m_pEdit->isUndoAvailable(),
-                                   m_pEdit->hasSelectedText(), clip != nullptr && !clip->text().isEmpty());
+  brask::ui::AppendInplaceEditMenu(hMenu, m_pEdit->isReadOnly(), m_pEdit->isUndoAvailable(), m_pEdit->hasSelectedText(),
+                                   clip != nullptr && !clip->text().isEmpty());
 }
 
 namespace {
@@ -243,26 +232,15 @@ namespace {
 bool LineEditCommand(QLineEdit* edit, UINT nID) {
   if (edit == nullptr) return false;
   switch (nID) {
-    case ID_INPLACE_UNDO:
-      edit->undo();
-      return true;
-    case ID_INPLACE_CUT:
-      edit->cut();
-      return true;
-    case ID_INPLACE_COPY:
-      edit->copy();
-      return true;
-    case ID_INPLACE_PASTE:
-      edit->paste();
-      return true;
+    case ID_INPLACE_UNDO: edit->undo(); return true;
+    case ID_INPLACE_CUT: edit->cut(); return true;
+    case ID_INPLACE_COPY: edit->copy(); return true;
+    case ID_INPLACE_PASTE: edit->paste(); return true;
     case ID_INPLACE_CLEAR:
       if (!edit->isReadOnly()) edit->del();
       return true;
-    case ID_INPLACE_SELECTALL:
-      edit->selectAll();
-      return true;
-    default:
-      return false;
+    case ID_INPLACE_SELECTALL: edit->selectAll(); return true;
+    default: return false;
   }
 }
 
