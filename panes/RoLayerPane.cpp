@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 
 #include "RoLayerPane.h"
 
@@ -37,7 +38,8 @@ std::string Sjis(const char* utf8) { return brask::Utf8ToCp932(utf8); }
 
 constexpr int kRoleLayer = Qt::UserRole;
 constexpr int kRoleState = Qt::UserRole + 1;
-constexpr int kStateBand = 18;  // the label band below a preview
+constexpr int kStateBand = 18;      // the label band below a preview
+constexpr int kInfoTipSize = 1024;  // the buffer a list's info-tip request gives
 
 // The state images 0-7: layers, hidden, displayed, referenced, two filters, print, no print.
 QIcon StateIcon(int image) {
@@ -288,6 +290,22 @@ bool CLayerBoxList::eventFilter(QObject* watched, QEvent* e) {
   const bool report = watched == m_pReport->viewport();
   if (!report && watched != m_pImages->viewport()) return QStackedWidget::eventFilter(watched, e);
   if (e->type() == QEvent::MouseButtonDblClick) return true;
+  if (e->type() == QEvent::ToolTip) {
+    auto* he = static_cast<QHelpEvent*>(e);
+    int row = -1;
+    if (report) {
+      if (QTreeWidgetItem* item = m_pReport->itemAt(he->pos())) row = m_pReport->indexOfTopLevelItem(item);
+    } else if (QListWidgetItem* cell = m_pImages->itemAt(he->pos())) {
+      row = m_pImages->row(cell);
+    }
+    if (row >= 0 && onInfoTip) {
+      QToolTip::showText(he->globalPos(), brask::ui::QtString(onInfoTip(GetLayerNo(row))),
+                         static_cast<QWidget*>(watched));
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
   if (e->type() != QEvent::MouseButtonPress) return false;
   auto* me = static_cast<QMouseEvent*>(e);
   if (me->button() != Qt::LeftButton) return false;
@@ -372,6 +390,10 @@ CRoLayerBox::CRoLayerBox(QWidget* parent, CRoLayerBoxHost* host)
   connect(m_pCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnFilterChosen(index); });
   m_pList->onStateClick = [this](int layerNo) { OnStateClick(layerNo); };
   m_pList->onSelect = [this](int layerNo) { OnSelect(layerNo); };
+  m_pList->onInfoTip = [this](int layerNo) {
+    const CRoLayer* layer = HasFigure() ? m_pFig->GetLayerCtrl()->GetLayer(layerNo) : nullptr;
+    return layer != nullptr ? layerbox::InfoTip(*layer, kInfoTipSize) : CString();
+  };
   Layout();
   UpdateToolBar();
 }

@@ -73,6 +73,8 @@ class CLayerBoxList : public QStackedWidget {
   // A state icon pressed; a row selected by the user.
   std::function<void(int layerNo)> onStateClick;
   std::function<void(int layerNo)> onSelect;
+  // The info tip of a row's layer.
+  std::function<CString(int layerNo)> onInfoTip;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

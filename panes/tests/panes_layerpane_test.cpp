@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -390,6 +391,14 @@ TEST_F(LayerPaneTest, RowsShowTheFilteringLayersWithTheirTexts) {
   EXPECT_EQ(pane_->List()->GetSelectedRow(), 0);
   EXPECT_TRUE(host_.events.empty());
   EXPECT_EQ(pane_->List()->Previews().size(), 3u);
+  // A row's info tip describes its layer as it is now.
+  d.Layer(1)->SetCondition(2);
+  const QPoint pt = Report()->visualItemRect(Report()->topLevelItem(0)).center();
+  QHelpEvent help(QEvent::ToolTip, pt, Report()->viewport()->mapToGlobal(pt));
+  QApplication::sendEvent(Report()->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().startsWith(QString::fromUtf8("名前: a1\nコメント: walls\n要素数: 1\n")));
+  EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("状態: 参照")));
+  QToolTip::hideText();
 
   // Choosing the other filter shows every layer.
   pane_->OnFilterChosen(d.filterAll);

@@ -268,6 +268,8 @@ BOOL CRoInplaceCombo::Create(DWORD dwStyle, const RECT& rect, QWidget* pParent, 
   const bool editable = (dwStyle & 0x3u) == CBS_DROPDOWN;
   combo->setEditable(editable);
   if (editable) combo->setInsertPolicy(QComboBox::NoInsert);
+  // Seam: CBS_OWNERDRAWFIXED entries are drawn as their texts until the property
+  // grid lands with its owner-drawing of list entries (the draw request to the parent).
   for (const CString& entry : m_list) combo->addItem(brask::ui::QtString(entry));
   combo->setCurrentIndex(-1);
   // The selection field has the cell's height; the list drops below it.
