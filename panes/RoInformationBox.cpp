@@ -97,7 +97,6 @@ void RoRichEditCtrl::keyPressEvent(QKeyEvent* e) {
   QTextEdit::keyPressEvent(e);
 }
 
-
 // ---------------------------------------------------------------------------
 // CRoInformationBox
 
@@ -105,8 +104,7 @@ CRoInformationBox::CRoInformationBox(QWidget* parent) : QWidget(parent) {
   setObjectName("CRoInformationBox");
   CRoRegistry reg;
   int mode = m_nFontMode;
-  if (reg.Open(CRoUserProperty::GetRegistryPath(kSection)) && reg.Read(kFontMode, mode) && mode >= 0 &&
-      mode < kModes)
+  if (reg.Open(CRoUserProperty::GetRegistryPath(kSection)) && reg.Read(kFontMode, mode) && mode >= 0 && mode < kModes)
     m_nFontMode = mode;  // a stored value outside the modes is ignored
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);

@@ -166,7 +166,7 @@ void CRoPellis::FixBarIDs() {
 
 void CRoPellis::BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame) {
   (void)pViewFrame;  // panes belong to the frame's window either way
-  FixBarIDs();  // the host may make its main frame before it starts the applications
+  FixBarIDs();       // the host may make its main frame before it starts the applications
   CRoDockManager* manager = roGetDockManager(pFrame);
   QMainWindow* window = DockWindowOf(pFrame);
   if (!manager || !window) return;
@@ -181,11 +181,11 @@ void CRoPellis::BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame) {
     const CString name = CString(kBarPrefix) + row.lpszKey;
     const CString caption = roPellisString(row.nCaption);
     CRoControlBar* bar =
-        IsToolBarRow(i) ? roCreateToolBar(manager, name, caption, static_cast<UINT>(row.nBarID), body, row.dwDockStyle,
-                                          CSize(row.cxDefault, row.cyDefault))
-                        : roCreateDockingBar(manager, name, caption, static_cast<UINT>(row.nBarID), body,
-                                             row.dwDockStyle, CSize(row.cxDefault, row.cyDefault),
-                                             CSize(row.cxMin, row.cyMin));
+        IsToolBarRow(i)
+            ? roCreateToolBar(manager, name, caption, static_cast<UINT>(row.nBarID), body, row.dwDockStyle,
+                              CSize(row.cxDefault, row.cyDefault))
+            : roCreateDockingBar(manager, name, caption, static_cast<UINT>(row.nBarID), body, row.dwDockStyle,
+                                 CSize(row.cxDefault, row.cyDefault), CSize(row.cxMin, row.cyMin));
     if (!bar) {
       delete body;  // a pane whose window cannot be made is left out
       continue;
@@ -203,9 +203,7 @@ void CRoPellis::BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame) {
     }
     roShowControlBar(bar, row.bVisible, FALSE, FALSE);
   }
-  if (overview)
-    if (auto* dock = qobject_cast<QDockWidget*>(roControlBarWidget(overview)))
-      window->resizeDocks({dock}, {200}, Qt::Vertical);
+  SizePanes(pFrame, window);
   if (right) right->SetActiveTab(0);
 }
 
@@ -222,6 +220,19 @@ void CRoPellis::OnCreateViewFrame(CFrameWnd* pFrame, CWnd* pParent) {
 void CRoPellis::OnDestroyViewFrame(CFrameWnd* pFrame) {
   // Seam: the partial-drawing tab bar of a drawing window comes with the partial drawings.
   (void)pFrame;
+}
+
+void CRoPellis::SizePanes(CFrameWnd* pFrame, QMainWindow* pWindow) {
+  // The docked panes start at their default sizes across their sides, the overview at 200 x 200.
+  for (int i = 0; i < PANE_COUNT; ++i) {
+    auto* dock = qobject_cast<QDockWidget*>(roControlBarWidget(GetPaneBar(pFrame, i)));
+    if (!dock) continue;
+    const Qt::DockWidgetArea area = pWindow->dockWidgetArea(dock);
+    const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    const int size = i == PANE_OVERVIEW ? 200 : across ? g_panes[i].cxDefault : g_panes[i].cyDefault;
+    pWindow->resizeDocks({dock}, {size}, across ? Qt::Horizontal : Qt::Vertical);
+    if (i == PANE_OVERVIEW) pWindow->resizeDocks({dock}, {200}, Qt::Vertical);
+  }
 }
 
 CRoControlBar* CRoPellis::GetPaneBar(CFrameWnd* pFrame, int nRow) {
@@ -302,9 +313,7 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, long lParam) 
       if (answer) *answer = route.request == REQ_ASK_VISIBLE ? bar->IsVisible() : bar->IsFloating();
       return;
     }
-    case REQ_SHOW_REPAINT:
-      roShowControlBar(bar, TRUE, FALSE, TRUE);
-      [[fallthrough]];
+    case REQ_SHOW_REPAINT: roShowControlBar(bar, TRUE, FALSE, TRUE); [[fallthrough]];
     case REQ_REPAINT:
       if (body) body->update();
       if (auto* box = dynamic_cast<CRoInformationBox*>(body)) box->GetCtrl()->viewport()->update();

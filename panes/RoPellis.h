@@ -16,11 +16,11 @@ class CRoPellis : public CRoApp {
  public:
   // One row of the pane table.
   struct _tPANEINFO {
-    UINT nCaption;                          // string id of the caption
-    LPCSTR lpszKey;                         // "BaseApp::" + key names the bar
-    LPCSTR lpszClass;                       // the pane's class
+    UINT nCaption;                           // string id of the caption
+    LPCSTR lpszKey;                          // "BaseApp::" + key names the bar
+    LPCSTR lpszClass;                        // the pane's class
     QWidget* (*pfnCreate)(QWidget* parent);  // makes the pane's body; null while the class is missing
-    int nBarID;                             // fixed at start-up
+    int nBarID;                              // fixed at start-up
     int nResID;
     DWORD dwDockStyle;
     int nDockBarID;
@@ -43,24 +43,24 @@ class CRoPellis : public CRoApp {
 
   // What a request of OnNotifyUIControl asks of one pane.
   enum PaneRequest {
-    REQ_SHOW = 1,        // kind 4
-    REQ_HIDE,            // kind 5
-    REQ_ASK_VISIBLE,     // kind 6: visibility into the caller's int
-    REQ_ASK_FLOATING,    // kind 7: floating into the caller's int
-    REQ_REPAINT,         // kinds 0/1 of the information pane and the layer bar, 1 of the layer pane
-    REQ_SHOW_REPAINT,    // kind 2
-    REQ_REFRESH,         // kind 8: bring the pane up to date
-    REQ_SELECT_ITEM,     // property pane 0
-    REQ_REFRESH_ITEM,    // property pane 1
-    REQ_BEGIN_INPUT,     // property pane 2
+    REQ_SHOW = 1,         // kind 4
+    REQ_HIDE,             // kind 5
+    REQ_ASK_VISIBLE,      // kind 6: visibility into the caller's int
+    REQ_ASK_FLOATING,     // kind 7: floating into the caller's int
+    REQ_REPAINT,          // kinds 0/1 of the information pane and the layer bar, 1 of the layer pane
+    REQ_SHOW_REPAINT,     // kind 2
+    REQ_REFRESH,          // kind 8: bring the pane up to date
+    REQ_SELECT_ITEM,      // property pane 0
+    REQ_REFRESH_ITEM,     // property pane 1
+    REQ_BEGIN_INPUT,      // property pane 2
     REQ_SHOW_COLLECTION,  // property pane 8
-    REQ_LAYER_STATES,    // layer pane 0
-    REQ_BAR_MODE,        // layer bar 3
-    REQ_OVERVIEW_MOVE,   // overview 8
-    REQ_OVERVIEW_SYNC,   // overview 101
-    REQ_OVERVIEW_OWN,    // overview: its own handler (201, 202, ...)
-    REQ_MASK_REFRESH,    // display-mask box 0/1
-    REQ_ACTIVATE_STORE,  // type 102 kind 101
+    REQ_LAYER_STATES,     // layer pane 0
+    REQ_BAR_MODE,         // layer bar 3
+    REQ_OVERVIEW_MOVE,    // overview 8
+    REQ_OVERVIEW_SYNC,    // overview 101
+    REQ_OVERVIEW_OWN,     // overview: its own handler (201, 202, ...)
+    REQ_MASK_REFRESH,     // display-mask box 0/1
+    REQ_ACTIVATE_STORE,   // type 102 kind 101
   };
   struct PaneRoute {
     int nRow;  // -1: no pane
@@ -102,6 +102,7 @@ class CRoPellis : public CRoApp {
  private:
   void FixBarIDs();
   void BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame);
+  void SizePanes(CFrameWnd* pFrame, class QMainWindow* pWindow);
   void Perform(CFrameWnd* pFrame, const PaneRoute& route, long lParam);
 
   int m_nBusy = 0;

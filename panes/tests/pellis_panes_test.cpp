@@ -4,6 +4,7 @@
 // requests do to the panes, and the information lines it hands on.
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
@@ -181,12 +182,14 @@ TEST_F(PellisTest, RequestsRouteToPanesAsTheTableSays) {
       {2, 5, {{P::PANE_LAYERBAR, P::REQ_HIDE}, {P::PANE_LAYER, P::REQ_HIDE}}},
       {2, 8, {{P::PANE_LAYERBAR, P::REQ_REFRESH}, {P::PANE_LAYER, P::REQ_REFRESH}}},
       // All panes: the types 6, 1, 2, 3, 4, 5 and 7 in turn.
-      {-1, 4,
+      {-1,
+       4,
        {{P::PANE_INFORMATION, P::REQ_SHOW},
         {P::PANE_LAYERBAR, P::REQ_SHOW},
         {P::PANE_LAYER, P::REQ_SHOW},
         {P::PANE_OVERVIEW, P::REQ_SHOW}}},
-      {-1, 8,
+      {-1,
+       8,
        {{P::PANE_INFORMATION, P::REQ_REFRESH},
         {P::PANE_LAYERBAR, P::REQ_REFRESH},
         {P::PANE_LAYER, P::REQ_REFRESH},
@@ -239,8 +242,8 @@ TEST_F(PellisTest, RequestsShowHideAndAskAboutThePanes) {
 
   // All panes: the property pane, snap bar and mask box are not among them.
   app_->OnNotifyUIControl(-1, 5, 0);
-  for (int row : {CRoPellis::PANE_OVERVIEW, CRoPellis::PANE_LAYER, CRoPellis::PANE_INFORMATION,
-                  CRoPellis::PANE_LAYERBAR})
+  for (int row :
+       {CRoPellis::PANE_OVERVIEW, CRoPellis::PANE_LAYER, CRoPellis::PANE_INFORMATION, CRoPellis::PANE_LAYERBAR})
     EXPECT_FALSE(Bar(row)->IsVisible()) << row;
   for (int row : {CRoPellis::PANE_PROPERTY, CRoPellis::PANE_SNAPBAR, CRoPellis::PANE_ELEMMASK})
     EXPECT_TRUE(Bar(row)->IsVisible()) << row;
@@ -269,6 +272,15 @@ TEST_F(PellisTest, AnswersGoOnlyThroughTokens) {
   EXPECT_EQ(untouched, 0xFFu);
   app_->OnNotifyUIControl(-1, 4, 0);
   app_->OnOutputInfoString("x", 0);
+}
+
+TEST_F(PellisTest, StatusTextsGoToTheMessagePaneOfTheStatusBar) {
+  auto f = MakeFrame();
+  QStatusBar* status = f->window->statusBar();
+  app_->OnOutputStatusString("step 1", 0);
+  EXPECT_EQ(status->currentMessage(), "step 1");
+  app_->OnOutputStatusString("elsewhere", 2);  // the bar has no other pane
+  EXPECT_EQ(status->currentMessage(), "step 1");
 }
 
 TEST_F(PellisTest, InformationLinesReachTheInformationPane) {

@@ -171,7 +171,10 @@ class BarFactory : public CRoControlBar {
 // CRoControlBar
 
 CRoControlBar::CRoControlBar(CRoDockManager* pManager, Kind kind, UINT nID, LPCSTR lpszName, LPCSTR lpszCaption)
-    : m_pManager(pManager), m_kind(kind), m_nID(nID), m_strName(lpszName ? lpszName : ""),
+    : m_pManager(pManager),
+      m_kind(kind),
+      m_nID(nID),
+      m_strName(lpszName ? lpszName : ""),
       m_strCaption(lpszCaption ? lpszCaption : "") {
   m_pParentFrame = pManager ? pManager->GetFrame() : nullptr;
 }
@@ -445,8 +448,7 @@ CRoDockManager* roCreateDockManager(CFrameWnd* pFrame, QMainWindow* pWindow) {
   auto* manager = new QtDockManager(pFrame, pWindow);
   Managers()[pFrame] = manager;
   // Panes may sit in tabs on any side; nested docking lets a pane go below another.
-  pWindow->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
-                          QMainWindow::AllowTabbedDocks);
+  pWindow->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
   QObject::connect(pWindow, &QObject::destroyed, [pFrame, manager] {
     if (roGetDockManager(pFrame) == manager) roDestroyDockManager(pFrame);
   });
@@ -479,8 +481,8 @@ CRoControlBar* roCreateDockingBar(CRoDockManager* pManager, LPCSTR lpszName, LPC
   return static_cast<QtDockManager*>(pManager)->Add(bar);
 }
 
-CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR lpszCaption, UINT nID,
-                               QWidget* pBody, DWORD dwDockingStyle, CSize sizeDefault) {
+CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR lpszCaption, UINT nID, QWidget* pBody,
+                               DWORD dwDockingStyle, CSize sizeDefault) {
   QMainWindow* window = WindowOf(pManager);
   if (!window || !pBody || (nID && pManager->FindBarByID(nID))) return nullptr;
   CRoControlBar* bar = BarFactory::Make(pManager, CRoControlBar::kToolBar, nID, lpszName, lpszCaption);

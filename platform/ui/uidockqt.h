@@ -24,8 +24,8 @@ void roDestroyDockManager(CFrameWnd* pFrame);
 CRoControlBar* roCreateDockingBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR lpszCaption, UINT nID,
                                   QWidget* pBody, DWORD dwDockingStyle, CSize sizeDefault, CSize sizeMin);
 // A tool bar holding the body.
-CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR lpszCaption, UINT nID,
-                               QWidget* pBody, DWORD dwDockingStyle, CSize sizeDefault);
+CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR lpszCaption, UINT nID, QWidget* pBody,
+                               DWORD dwDockingStyle, CSize sizeDefault);
 // The bar's body, its window (QDockWidget or QToolBar), null for a group.
 QWidget* roControlBarBody(const CRoControlBar* pBar);
 QWidget* roControlBarWidget(const CRoControlBar* pBar);
