@@ -70,6 +70,9 @@ class CMainFrame : public CMDIFrameWnd {
   CView* GetActiveView() const override;
 
   void SetMessageText(LPCSTR lpszText);
+  // The docking panes' layout, kept in the registry from one run to the next.
+  void SaveLayout();
+  BOOL RestoreLayout();
   // Closing the main window: ends all commands, closes every document, leaves the command manager.
   BOOL OnClose();
   // The window went away (or the program ends): forget it.

@@ -30,6 +30,9 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "gdi/wingdi.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "ui/uidockqt.h"
 #include "ui/uiqt.h"
 #include "view/RoView.h"
 #include "win/codepage.h"
@@ -200,6 +203,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
   m_children.clear();
+  roDestroyDockManager(this);
   if (auto* window = static_cast<dravelin_qt::MainWindow*>(m_pWindow)) {
     window->Forget();
     if (window->inClose)
@@ -238,7 +242,33 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   window->statusBar()->showMessage(Text(dravelin::TextStatusReady()));
 
   m_hWnd = pSystem->Attach(window);
+  // The applications dock their panes in the main window.
+  roCreateDockManager(this, window);
   return m_hWnd != nullptr;
+}
+
+namespace {
+constexpr LPCSTR kLayoutSection = "Workspace";
+constexpr LPCSTR kLayoutValue = "MainFrameLayout";
+}  // namespace
+
+void CMainFrame::SaveLayout() {
+  CRoDockManager* manager = roGetDockManager(this);
+  if (manager == nullptr) return;
+  const std::vector<BYTE> state = manager->SaveState();
+  CRoRegistry reg;
+  if (!state.empty() && reg.Create(roGetRegistryRoot() + kLayoutSection))
+    reg.Write(kLayoutValue, state.data(), static_cast<DWORD>(state.size()));
+}
+
+BOOL CMainFrame::RestoreLayout() {
+  CRoDockManager* manager = roGetDockManager(this);
+  CRoRegistry reg;
+  if (manager == nullptr || !reg.Open(roGetRegistryRoot() + kLayoutSection)) return FALSE;
+  DWORD type = 0;
+  std::string bytes;
+  if (!reg.QueryValue(kLayoutValue, &type, &bytes) || type != REG_BINARY) return FALSE;
+  return manager->LoadState(std::vector<BYTE>(bytes.begin(), bytes.end()));
 }
 
 
@@ -312,6 +342,7 @@ BOOL CMainFrame::OnClose() {
   CRoCommandManager* manager = roGetCommandManager();
   manager->TerminateAll();
   while (!m_children.empty()) m_children.back()->OnClose();
+  SaveLayout();
   manager->OnDestroyFrame(this);
   manager->RemoveFrame(this);
   return TRUE;

@@ -229,6 +229,7 @@ int CViewerOcxBase::CreateMainFrame() {
   CRoCommandManager* manager = roGetCommandManager();
   manager->AddFrame(m_pMainFrame);
   manager->OnCreateFrame(m_pMainFrame, m_pMainFrame);
+  m_pMainFrame->RestoreLayout();  // the panes as the user left them
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "RoApp.h"
 #include "RoCommand.h"
 #include "RoCommandManager.h"
+#include "win/winhandle.h"
 #include "RoCommandRuntime.h"
 #include "RoManagerModule.h"
 #include "RoCommandGuard.h"
@@ -277,19 +278,24 @@ void CRoCommandManager::OnTerminateCmd(CRoCommand* pCommand) {
 
 void CRoCommandManager::OnNotifyUIControl(int nKind, int nCode, long lValue) {
   // Only active and resident applications take part.
-  // Codes 6 and 7 with a value of 65536 or more carry the address of the caller's
-  // DWORD: each application answers into its own and the answers are ORed into it.
-  const bool combine = (nCode == 6 || nCode == 7) && lValue >= 65536;
-  auto* answer = combine ? reinterpret_cast<DWORD*>(static_cast<intptr_t>(lValue)) : nullptr;
+  // Codes 6 and 7 with a token of the caller's DWORD (RO_NOTIFY_ANSWER_TOKEN):
+  // each application answers into a DWORD of its own, passed as a token too,
+  // and the answers are ORed into the caller's. Other values pass as they are.
+  auto* answer = (nCode == 6 || nCode == 7) && lValue >= 65536
+                     ? brask::LookupTokenAs<DWORD>(lValue, RO_NOTIFY_ANSWER_TOKEN)
+                     : nullptr;
   std::vector<CRoApp*> apps = m_apps;
   for (CRoApp* a : apps) {
     if (!a->IsActive() && !(a->GetAttrib() & ROAPP_RESIDENT)) continue;
-    if (!combine) {
+    if (!answer) {
       a->OnNotifyUIControl(nKind, nCode, lValue);
       continue;
     }
     DWORD own = 0;
-    a->OnNotifyUIControl(nKind, nCode, static_cast<long>(reinterpret_cast<intptr_t>(&own)));
+    {
+      brask::ScopedToken token(&own, RO_NOTIFY_ANSWER_TOKEN);
+      a->OnNotifyUIControl(nKind, nCode, token.get());
+    }
     *answer |= own;
   }
 }

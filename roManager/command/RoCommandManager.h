@@ -40,6 +40,8 @@ class CRoPopupText;
 #define ROID_BAR_LAST 59647
 
 #define RO_HISTORY_SIZE 50
+// The kind of token (win/winhandle.h) that carries the DWORD answering the notification codes 6 and 7.
+#define RO_NOTIFY_ANSWER_TOKEN "CRoCommandManager::NotifyAnswer"
 
 // The value of an entry of the id maps.
 struct FixedID {

@@ -14,6 +14,7 @@
 #include "figure/RoFigManager.h"
 #include "gdi/winicon.h"
 #include "settings/RoSettingsHost.h"
+#include "win/winhandle.h"
 #include "settings/RoUserProperty.h"
 #include "win/winhandle.h"
 
@@ -57,8 +58,9 @@ class RouteApp : public TestApp {
   }
   int LoadAppData(CDocument*, LPCSTR, int) override { return appData; }
   void OnNotifyUIControl(int nKind, int nCode, long lValue) override {
-    if ((nCode == 6 || nCode == 7) && lValue >= 65536)
-      *reinterpret_cast<DWORD*>(static_cast<intptr_t>(lValue)) = bits;  // answers into its own DWORD
+    DWORD* own = (nCode == 6 || nCode == 7) ? brask::LookupTokenAs<DWORD>(lValue, RO_NOTIFY_ANSWER_TOKEN) : nullptr;
+    if (own)
+      *own = bits;  // answers into its own DWORD
     else if (nKind == 4 && nCode == 101)
       *reinterpret_cast<DWORD*>(static_cast<intptr_t>(lValue)) = cursorColor;
     else
@@ -261,9 +263,15 @@ TEST_F(RoutingTest, CodesSixAndSevenOrTheApplicationsAnswers) {
   asleep->bits = 0x100;
   for (int code : {6, 7}) {
     DWORD answer = 0x10;
-    M()->OnNotifyUIControl(5, code, static_cast<long>(reinterpret_cast<intptr_t>(&answer)));
+    brask::ScopedToken token(&answer, RO_NOTIFY_ANSWER_TOKEN);
+    M()->OnNotifyUIControl(5, code, token.get());
     EXPECT_EQ(answer, 0x15u) << code;
   }
+  TakeEvents();
+  // A large value that is no answer token is passed on unchanged, never written through.
+  M()->OnNotifyUIControl(5, 6, 0x7FFF0000);
+  EXPECT_EQ(TakeEvents(), (Strings{"app46000:Notify 5,6,2147418112", "app46001:Notify 5,6,2147418112",
+                                   "app46001:Notify 5,6,2147418112"}));
   TakeEvents();
   // Small and negative values are passed through as they are.
   M()->OnNotifyUIControl(5, 7, -1);

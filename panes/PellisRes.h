@@ -1,0 +1,24 @@
+// Resource ids of the panes plug-in and its string look-up.
+#pragma once
+
+#include "afx/afxstr.h"
+#include "win/wintypes.h"
+
+// The application's name, menu caption and description.
+#define IDS_PELLIS_APP 1005
+// Pane captions, in the order of the pane table.
+#define IDS_PANE_OVERVIEW 16101
+#define IDS_PANE_PROPERTY 16102
+#define IDS_PANE_LAYER 16103
+#define IDS_PANE_INFORMATION 16104
+#define IDS_PANE_LAYERBAR 16105
+#define IDS_PANE_SNAPBAR 16106
+#define IDS_PANE_ELEMMASK 16107
+// The information pane's context menu (menu 8004 is also its size submenu's caption).
+#define IDR_INFOBOX_MENU 8004
+#define ID_INFOBOX_COPY 57634
+#define ID_INFOBOX_SELECT_ALL 57642
+#define ID_INFOBOX_CLEAR_ALL 57633
+
+// A string of the plug-in's table (empty when missing).
+CString roPellisString(UINT nID);

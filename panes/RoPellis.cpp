@@ -1,0 +1,396 @@
+// The viewer application: its pane table, the panes of every main frame and
+// the routing of the commands' requests to the panes.
+// Qt headers first: the Windows macros must never precede them.
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QWidget>
+
+#include <cmath>
+
+#include "PellisRes.h"
+#include "RoInformationBox.h"
+#include "RoPellis.h"
+#include "command/RoCommandManager.h"
+#include "ui/uidockqt.h"
+#include "ui/uiqt.h"
+#include "win/winhandle.h"
+
+IMPLEMENT_DYNAMIC(CRoPellis, CRoApp)
+
+namespace {
+
+QWidget* CreateInformationBox(QWidget* parent) { return new CRoInformationBox(parent); }
+
+// Rows 4 and 5 are tool bars; the others docking panes. A row without a
+// creator shows an empty pane of its class's name until the class exists.
+CRoPellis::_tPANEINFO g_panes[CRoPellis::PANE_COUNT] = {
+    // Seam: the overview pane CRoOverviewBox.
+    {IDS_PANE_OVERVIEW, "OverView", "CRoOverviewBox", nullptr, 0, 105, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0, 64,
+     64, 190, 160, 0},
+    // Seam: the property pane CRoPropertyBox.
+    {IDS_PANE_PROPERTY, "PropertyBox", "CRoPropertyBox", nullptr, 0, 102, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0,
+     64, 64, 190, 300, 0},
+    // Seam: the layer pane CRoLayerBox.
+    {IDS_PANE_LAYER, "LayerBox", "CRoLayerBox", nullptr, 0, 103, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64, 64,
+     190, 300, 0},
+    {IDS_PANE_INFORMATION, "InfoBox", "CRoInformationBox", &CreateInformationBox, 0, 101, CBRS_ALIGN_ANY,
+     AFX_IDW_DOCKBAR_BOTTOM, 1, 0, 64, 64, 100, 80, 0},
+    // Seam: the layer bar CRoLayerBar.
+    {IDS_PANE_LAYERBAR, "LayerBar", "CRoLayerBar", nullptr, 0, 104, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
+     AFX_IDW_DOCKBAR_TOP, 0, 0, 0, 0, 120, 21, 0},
+    // Seam: the snap bar CViewerSnapBar.
+    {IDS_PANE_SNAPBAR, "SnapBar", "CViewerSnapBar", nullptr, 0, 106, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
+     AFX_IDW_DOCKBAR_TOP, 1, 0, 0, 0, 120, 21, 0},
+    // Seam: the display-mask box CRoElemMaskBox.
+    {IDS_PANE_ELEMMASK, "ElemMask", "CRoElemMaskBox", nullptr, 0, 107, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64,
+     64, 190, 300, 0},
+};
+
+constexpr const char* kBarPrefix = "BaseApp::";
+constexpr long kSmallestPointer = 0x10000;
+
+bool IsToolBarRow(int nRow) { return nRow == CRoPellis::PANE_LAYERBAR || nRow == CRoPellis::PANE_SNAPBAR; }
+
+// The pane a request type names; -1 for none.
+int RowOfType(int nType) {
+  switch (nType) {
+    case 0: return CRoPellis::PANE_PROPERTY;
+    case 1: return CRoPellis::PANE_INFORMATION;
+    case 2: return CRoPellis::PANE_LAYER;
+    case 7: return CRoPellis::PANE_OVERVIEW;
+    case 8: return CRoPellis::PANE_LAYERBAR;
+    case 9: return CRoPellis::PANE_ELEMMASK;
+    default: return -1;
+  }
+}
+
+// The pane's own request for a kind outside 4-7; 0 for none.
+int OwnRequest(int nType, int nKind) {
+  using P = CRoPellis;
+  switch (nType) {
+    case 0:
+      switch (nKind) {
+        case 0: return P::REQ_SELECT_ITEM;
+        case 1: return P::REQ_REFRESH_ITEM;
+        case 2: return P::REQ_BEGIN_INPUT;
+        case 8: return P::REQ_SHOW_COLLECTION;
+        default: return 0;
+      }
+    case 1:
+      switch (nKind) {
+        case 0:
+        case 1: return P::REQ_REPAINT;
+        case 2: return P::REQ_SHOW_REPAINT;
+        case 8: return P::REQ_REFRESH;
+        default: return 0;
+      }
+    case 2:
+      switch (nKind) {
+        case 0: return P::REQ_LAYER_STATES;
+        case 1: return P::REQ_REPAINT;
+        case 2: return P::REQ_SHOW_REPAINT;
+        case 8: return P::REQ_REFRESH;
+        default: return 0;
+      }
+    case 7:
+      switch (nKind) {
+        case 8: return P::REQ_OVERVIEW_MOVE;
+        case 101: return P::REQ_OVERVIEW_SYNC;
+        default: return P::REQ_OVERVIEW_OWN;
+      }
+    case 8:
+      switch (nKind) {
+        case 0:
+        case 1: return P::REQ_REPAINT;
+        case 2: return P::REQ_SHOW_REPAINT;
+        case 3: return P::REQ_BAR_MODE;
+        case 8: return P::REQ_REFRESH;
+        default: return 0;
+      }
+    case 9:
+      switch (nKind) {
+        case 0:
+        case 1: return P::REQ_MASK_REFRESH;
+        case 8: return P::REQ_REFRESH;
+        default: return 0;
+      }
+    default: return 0;
+  }
+}
+
+// The window of a frame that docks, or null.
+QMainWindow* DockWindowOf(CFrameWnd* pFrame) {
+  CRoDockManager* manager = roGetDockManager(pFrame);
+  return manager ? static_cast<QMainWindow*>(manager->GetWindow()) : nullptr;
+}
+
+CRoPellis* g_pPellis = nullptr;
+
+}  // namespace
+
+CRoPellis::CRoPellis() : CRoApp(IDS_PELLIS_APP, 17, 0) { g_pPellis = this; }
+
+CRoPellis::~CRoPellis() {
+  if (g_pPellis == this) g_pPellis = nullptr;
+}
+
+CRoPellis* roGetPellis() { return g_pPellis; }
+
+const CRoPellis::_tPANEINFO* CRoPellis::GetPaneInfo(int nRow) {
+  return nRow >= 0 && nRow < PANE_COUNT ? &g_panes[nRow] : nullptr;
+}
+
+int CRoPellis::OnInitInstance() {
+  const int result = CRoApp::OnInitInstance();
+  FixBarIDs();
+  // Seam: the partial drawings' entity procedure (CRoVwFigSubEntProc) moves to
+  // the head of the figure manager's procedures, and the tab-bar flag is set,
+  // once the partial drawings exist.
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Panes of a frame
+
+void CRoPellis::OnCreateFrame(CFrameWnd* pFrame, CWnd* pViewFrame) {
+  CRoApp::OnCreateFrame(pFrame, pViewFrame);
+  BuildPanes(pFrame, pViewFrame);
+}
+
+void CRoPellis::FixBarIDs() {
+  // Bar ids are fixed by key, so that they are the same in every run.
+  for (_tPANEINFO& row : g_panes)
+    if (row.nBarID == 0) row.nBarID = GetBarID(CString(kBarPrefix) + row.lpszKey);
+}
+
+void CRoPellis::BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame) {
+  (void)pViewFrame;  // panes belong to the frame's window either way
+  FixBarIDs();       // the host may make its main frame before it starts the applications
+  CRoDockManager* manager = roGetDockManager(pFrame);
+  QMainWindow* window = DockWindowOf(pFrame);
+  if (!manager || !window) return;
+  CRoTabbedControlBar* left = manager->CreateTabbedBar(AFX_IDW_DOCKBAR_LEFT);
+  CRoTabbedControlBar* right = manager->CreateTabbedBar(AFX_IDW_DOCKBAR_RIGHT);
+  CRoControlBar* overview = nullptr;
+  for (int i = 0; i < PANE_COUNT; ++i) {
+    const _tPANEINFO& row = g_panes[i];
+    if (row.nBarID <= 0) continue;  // not initialised
+    QWidget* body = row.pfnCreate ? row.pfnCreate(window) : new QWidget(window);
+    if (!row.pfnCreate) body->setObjectName(row.lpszClass);
+    const CString name = CString(kBarPrefix) + row.lpszKey;
+    const CString caption = roPellisString(row.nCaption);
+    CRoControlBar* bar =
+        IsToolBarRow(i)
+            ? roCreateToolBar(manager, name, caption, static_cast<UINT>(row.nBarID), body, row.dwDockStyle,
+                              CSize(row.cxDefault, row.cyDefault))
+            : roCreateDockingBar(manager, name, caption, static_cast<UINT>(row.nBarID), body, row.dwDockStyle,
+                                 CSize(row.cxDefault, row.cyDefault), CSize(row.cxMin, row.cyMin));
+    if (!bar) {
+      delete body;  // a pane whose window cannot be made is left out
+      continue;
+    }
+    if (i == PANE_OVERVIEW) {
+      manager->DockControlBar(bar, row.nDockBarID);
+      overview = bar;
+      if (left) left->SetPlace(AFX_IDW_DOCKBAR_LEFT, overview);
+    } else if (!IsToolBarRow(i) && row.nDockBarID == AFX_IDW_DOCKBAR_LEFT && left) {
+      left->AddTab(bar);
+    } else if (!IsToolBarRow(i) && row.nDockBarID == AFX_IDW_DOCKBAR_RIGHT && right) {
+      right->AddTab(bar);
+    } else {
+      roDockControlBarLeftOf(bar, row.nDockBarID, row.nNeighbour ? GetPaneBar(pFrame, row.nNeighbour) : nullptr);
+    }
+    roShowControlBar(bar, row.bVisible, FALSE, FALSE);
+  }
+  SizePanes(pFrame, window);
+  if (right) right->SetActiveTab(0);
+}
+
+void CRoPellis::OnDestroyFrame(CFrameWnd* pFrame) {
+  // Seam: the overview pane lets go of its drawing once CRoOverviewBox exists.
+  CRoApp::OnDestroyFrame(pFrame);
+}
+
+void CRoPellis::OnCreateViewFrame(CFrameWnd* pFrame, CWnd* pParent) {
+  // Seam: the partial-drawing tab bar of a drawing window comes with the partial drawings.
+  (void)pFrame, (void)pParent;
+}
+
+void CRoPellis::OnDestroyViewFrame(CFrameWnd* pFrame) {
+  // Seam: the partial-drawing tab bar of a drawing window comes with the partial drawings.
+  (void)pFrame;
+}
+
+void CRoPellis::SizePanes(CFrameWnd* pFrame, QMainWindow* pWindow) {
+  // The docked panes start at their default sizes across their sides, the overview at 200 x 200.
+  for (int i = 0; i < PANE_COUNT; ++i) {
+    auto* dock = qobject_cast<QDockWidget*>(roControlBarWidget(GetPaneBar(pFrame, i)));
+    if (!dock) continue;
+    const Qt::DockWidgetArea area = pWindow->dockWidgetArea(dock);
+    const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    const int size = i == PANE_OVERVIEW ? 200 : across ? g_panes[i].cxDefault : g_panes[i].cyDefault;
+    pWindow->resizeDocks({dock}, {size}, across ? Qt::Horizontal : Qt::Vertical);
+    if (i == PANE_OVERVIEW) pWindow->resizeDocks({dock}, {200}, Qt::Vertical);
+  }
+}
+
+CRoControlBar* CRoPellis::GetPaneBar(CFrameWnd* pFrame, int nRow) {
+  const _tPANEINFO* row = GetPaneInfo(nRow);
+  if (!row || row->nBarID <= 0) return nullptr;
+  if (!pFrame) pFrame = GetActiveFrame(0);
+  CRoDockManager* manager = roGetDockManager(pFrame);
+  return manager ? manager->FindBarByID(static_cast<UINT>(row->nBarID)) : nullptr;
+}
+
+CRoInformationBox* CRoPellis::GetInformationBox(CFrameWnd* pFrame) {
+  return dynamic_cast<CRoInformationBox*>(roControlBarBody(GetPaneBar(pFrame, PANE_INFORMATION)));
+}
+
+int CRoPellis::GetBarButtonSize(int nLarge) {
+  constexpr int kButton = 21;
+  // The toolkit shows no large icons and its large-image ratio is 1.5.
+  constexpr bool kLargeIcons = false;
+  constexpr double kLargeRatio = 1.5;
+  if (nLarge == 1 || (nLarge < 0 && kLargeIcons)) return static_cast<int>(std::lround(kButton * kLargeRatio));
+  return kButton;
+}
+
+// ---------------------------------------------------------------------------
+// Requests of the commands
+
+std::vector<CRoPellis::PaneRoute> CRoPellis::RouteNotify(int nType, int nKind) {
+  std::vector<PaneRoute> routes;
+  if (nType == -1) {
+    for (int type : {6, 1, 2, 3, 4, 5, 7}) {
+      std::vector<PaneRoute> more = RouteNotify(type, nKind);
+      routes.insert(routes.end(), more.begin(), more.end());
+    }
+    return routes;
+  }
+  if (nType == 102) {
+    if (nKind == 101) routes.push_back({-1, REQ_ACTIVATE_STORE});
+    return routes;
+  }
+  const int row = RowOfType(nType);
+  if (row < 0) return routes;
+  if (nType == 2) routes = RouteNotify(8, nKind);  // the layer bar first
+  switch (nKind) {
+    case 4: routes.push_back({row, REQ_SHOW}); break;
+    case 5: routes.push_back({row, REQ_HIDE}); break;
+    case 6: routes.push_back({row, REQ_ASK_VISIBLE}); break;
+    case 7: routes.push_back({row, REQ_ASK_FLOATING}); break;
+    default:
+      if (int own = OwnRequest(nType, nKind)) routes.push_back({row, static_cast<PaneRequest>(own)});
+      break;
+  }
+  return routes;
+}
+
+void CRoPellis::OnNotifyUIControl(int nType, int nKind, long lParam) {
+  CFrameWnd* frame = GetActiveFrame(0);
+  for (const PaneRoute& route : RouteNotify(nType, nKind)) Perform(frame, route, lParam);
+}
+
+void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, long lParam) {
+  if (route.request == REQ_ACTIVATE_STORE) {
+    // The drawing and record-store numbers come as a token of two ints.
+    const int* pair = lParam >= kSmallestPointer ? brask::LookupTokenAs<int>(lParam, "int[2]") : nullptr;
+    (void)pair;  // Seam: the store is activated with its tabs once the partial drawings exist.
+    return;
+  }
+  CRoControlBar* bar = GetPaneBar(pFrame, route.nRow);
+  if (!bar || !roControlBarWidget(bar)) return;
+  QWidget* body = roControlBarBody(bar);
+  switch (route.request) {
+    case REQ_SHOW: roShowControlBar(bar, TRUE, FALSE, TRUE); return;
+    case REQ_HIDE: roShowControlBar(bar, FALSE, FALSE, FALSE); return;
+    case REQ_ASK_VISIBLE:
+    case REQ_ASK_FLOATING: {
+      // The answer goes into the caller's int, passed as a token; a small or unknown value is no address.
+      DWORD* answer =
+          lParam >= kSmallestPointer ? brask::LookupTokenAs<DWORD>(lParam, RO_NOTIFY_ANSWER_TOKEN) : nullptr;
+      if (answer) *answer = route.request == REQ_ASK_VISIBLE ? bar->IsVisible() : bar->IsFloating();
+      return;
+    }
+    case REQ_SHOW_REPAINT: roShowControlBar(bar, TRUE, FALSE, TRUE); [[fallthrough]];
+    case REQ_REPAINT:
+      if (body) body->update();
+      if (auto* box = dynamic_cast<CRoInformationBox*>(body)) box->GetCtrl()->viewport()->update();
+      return;
+    case REQ_REFRESH:
+      if (auto* box = dynamic_cast<CRoInformationBox*>(body)) box->ApplyStyle(TRUE);
+      // Seam: the layer pane, layer bar and display-mask box reload on this request once they exist.
+      return;
+    default:
+      // Seam: the property pane's rows and collection, the layer states and
+      // bar mode, the overview's frame, synchronisation and presets, and the
+      // display-mask pages answer these once their panes exist.
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+void CRoPellis::OnOutputStatusString(LPCSTR lpszText, int nPane) {
+  QMainWindow* window = DockWindowOf(GetActiveFrame(0));
+  if (!window || nPane != 0) return;  // the status bar has the message pane only
+  if (auto* status = window->findChild<QStatusBar*>()) status->showMessage(brask::ui::QtString(lpszText));
+}
+
+void CRoPellis::OnOutputInfoString(LPCSTR lpszText, long lParam) {
+  CRoInformationBox* box = GetInformationBox(nullptr);
+  if (!box) return;
+  if (lParam >= kSmallestPointer) {
+    // A style record to show the text in, passed as a token; an unknown one is refused.
+    if (const auto* style = brask::LookupTokenAs<InfoBoxStyle>(lParam, "InfoBoxStyle")) {
+      box->SetCharFormat(style, FALSE);
+      box->AppendText(lpszText);
+    } else {
+      box->OutputText(lpszText, 0);
+    }
+    return;
+  }
+  box->OutputText(lpszText, static_cast<int>(lParam));
+}
+
+int CRoPellis::OnAppendMenu(CMenu* pMenu, int& nPos) { return AppendGroupMenu(pMenu, nPos, nullptr, 0); }
+
+int CRoPellis::OnAppendPopupMenu(CMenu* pMenu, int& nPos) {
+  (void)pMenu, (void)nPos;
+  return -1;
+}
+
+void CRoPellis::OnHelp(UINT nTopic) {
+  // No viewer of the help file's format exists here: a topic opens nothing.
+  (void)nTopic;
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+int CRoPellis::OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) {
+  (void)pDoc, (void)lpszPath;
+  ++m_nBusy;
+  // Seam: the partial drawings of the new drawing, the overview's record of
+  // each store, the initial layer state ("CRoBaseApp::Init::LayerStatus")
+  // and the tab bars come with the partial drawings and the overview.
+  --m_nBusy;
+  return 1;
+}
+
+int CRoPellis::OnCloseDocument(CDocument* pDoc) {
+  (void)pDoc;
+  // Seam: the layer pane forgets the document, the overview drops its
+  // drawing and the display-mask box empties once those panes exist.
+  return 1;
+}
+
+int CRoPellis::OnChangedDocument(CDocument* pDoc) {
+  (void)pDoc;
+  if (m_nBusy) return 1;  // caused by this object while it loads
+  // Seam: the layer pane, the layer bar, the overview and the display-mask
+  // box follow the document once those panes exist.
+  return 1;
+}

@@ -1,0 +1,112 @@
+// The viewer application: gives every main frame its docking panes, keeps
+// them in step with the active drawing and routes the commands' requests to
+// them.
+#pragma once
+
+#include <vector>
+
+#include "command/RoApp.h"
+
+class QWidget;
+class CRoControlBar;
+class CRoInformationBox;
+
+class CRoPellis : public CRoApp {
+  DECLARE_DYNAMIC(CRoPellis)
+ public:
+  // One row of the pane table.
+  struct _tPANEINFO {
+    UINT nCaption;                           // string id of the caption
+    LPCSTR lpszKey;                          // "BaseApp::" + key names the bar
+    LPCSTR lpszClass;                        // the pane's class
+    QWidget* (*pfnCreate)(QWidget* parent);  // makes the pane's body; null while the class is missing
+    int nBarID;                              // fixed at start-up
+    int nResID;
+    DWORD dwDockStyle;
+    int nDockBarID;
+    int bVisible;
+    int nNeighbour;
+    int cxMin, cyMin;
+    int cxDefault, cyDefault;
+    int nReserved;
+  };
+  enum {
+    PANE_OVERVIEW,
+    PANE_PROPERTY,
+    PANE_LAYER,
+    PANE_INFORMATION,
+    PANE_LAYERBAR,
+    PANE_SNAPBAR,
+    PANE_ELEMMASK,
+    PANE_COUNT
+  };
+
+  // What a request of OnNotifyUIControl asks of one pane.
+  enum PaneRequest {
+    REQ_SHOW = 1,         // kind 4
+    REQ_HIDE,             // kind 5
+    REQ_ASK_VISIBLE,      // kind 6: visibility into the caller's int
+    REQ_ASK_FLOATING,     // kind 7: floating into the caller's int
+    REQ_REPAINT,          // kinds 0/1 of the information pane and the layer bar, 1 of the layer pane
+    REQ_SHOW_REPAINT,     // kind 2
+    REQ_REFRESH,          // kind 8: bring the pane up to date
+    REQ_SELECT_ITEM,      // property pane 0
+    REQ_REFRESH_ITEM,     // property pane 1
+    REQ_BEGIN_INPUT,      // property pane 2
+    REQ_SHOW_COLLECTION,  // property pane 8
+    REQ_LAYER_STATES,     // layer pane 0
+    REQ_BAR_MODE,         // layer bar 3
+    REQ_OVERVIEW_MOVE,    // overview 8
+    REQ_OVERVIEW_SYNC,    // overview 101
+    REQ_OVERVIEW_OWN,     // overview: its own handler (201, 202, ...)
+    REQ_MASK_REFRESH,     // display-mask box 0/1
+    REQ_ACTIVATE_STORE,   // type 102 kind 101
+  };
+  struct PaneRoute {
+    int nRow;  // -1: no pane
+    PaneRequest request;
+    bool operator==(const PaneRoute&) const = default;
+  };
+
+  CRoPellis();
+  ~CRoPellis() override;
+
+  int OnInitInstance() override;
+  void OnCreateFrame(CFrameWnd* pFrame, CWnd* pViewFrame) override;
+  void OnDestroyFrame(CFrameWnd* pFrame) override;
+  void OnCreateViewFrame(CFrameWnd* pFrame, CWnd* pParent) override;
+  void OnDestroyViewFrame(CFrameWnd* pFrame) override;
+  void OnNotifyUIControl(int nType, int nKind, long lParam) override;
+  void OnOutputStatusString(LPCSTR lpszText, int nPane) override;
+  void OnOutputInfoString(LPCSTR lpszText, long lParam) override;
+  int OnAppendMenu(CMenu* pMenu, int& nPos) override;
+  int OnAppendPopupMenu(CMenu* pMenu, int& nPos) override;
+  void OnHelp(UINT nTopic) override;
+  int OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) override;
+  int OnCloseDocument(CDocument* pDoc) override;
+  int OnChangedDocument(CDocument* pDoc) override;
+
+  // The pane table's row, or null outside.
+  static const _tPANEINFO* GetPaneInfo(int nRow);
+  // The frame's bar of that row (the command manager's active frame when
+  // pFrame is null); null without a dock manager or such a bar.
+  CRoControlBar* GetPaneBar(CFrameWnd* pFrame, int nRow);
+  // The frame's information pane, when its window exists.
+  CRoInformationBox* GetInformationBox(CFrameWnd* pFrame);
+  // 21 pixels, times the toolkit's large-image ratio for large icons (large 1, or negative and shown large).
+  static int GetBarButtonSize(int nLarge);
+  // The requests, pane by pane in order, that a request of OnNotifyUIControl makes.
+  static std::vector<PaneRoute> RouteNotify(int nType, int nKind);
+  int GetBusyCount() const { return m_nBusy; }
+
+ private:
+  void FixBarIDs();
+  void BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame);
+  void SizePanes(CFrameWnd* pFrame, class QMainWindow* pWindow);
+  void Perform(CFrameWnd* pFrame, const PaneRoute& route, long lParam);
+
+  int m_nBusy = 0;
+};
+
+// The application object of the plug-in.
+CRoPellis* roGetPellis();

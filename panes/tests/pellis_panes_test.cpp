@@ -1,0 +1,317 @@
+// Tests panes/RoPellis.cpp and panes/PellisModule.cpp.
+// The viewer application: the seven panes of every main frame with ids that
+// stay from run to run, the routing table of the commands' requests, what the
+// requests do to the panes, and the information lines it hands on.
+// Qt headers first: the Windows macros must never precede them.
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+
+#include "PanesTestKit.h"
+#include "PellisRes.h"
+#include "RoInformationBox.h"
+#include "RoPellis.h"
+#include "win/winhandle.h"
+
+// Qt's font database keeps fontconfig's caches for the life of the process
+// once a text has been laid out; they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+using panes_test::PanesTest;
+using Route = CRoPellis::PaneRoute;
+using Routes = std::vector<Route>;
+
+class PellisTest : public PanesTest {
+ protected:
+  void SetUp() override {
+    PanesTest::SetUp();
+    app_ = roGetPellis();
+    ASSERT_NE(app_, nullptr);
+    app_->OnInitInstance();
+  }
+  // A frame with its panes, shown as the program shows it.
+  std::unique_ptr<Frame> MakeFrame() {
+    auto f = std::make_unique<Frame>(system_.get());
+    app_->OnCreateFrame(&f->frame, &f->frame);
+    f->window->show();
+    QApplication::processEvents();
+    return f;
+  }
+  CRoControlBar* Bar(int row) { return app_->GetPaneBar(nullptr, row); }
+  QDockWidget* Dock(int row) { return qobject_cast<QDockWidget*>(roControlBarWidget(Bar(row))); }
+  DWORD Ask(int type, int kind) {
+    DWORD answer = 0xFF;
+    brask::ScopedToken token(&answer, RO_NOTIFY_ANSWER_TOKEN);
+    app_->OnNotifyUIControl(type, kind, token.get());
+    return answer;
+  }
+
+  CRoPellis* app_ = nullptr;
+};
+
+TEST_F(PellisTest, TheApplicationRegistersItselfWithItsString) {
+  EXPECT_EQ(app_->GetResID(), IDS_PELLIS_APP);
+  EXPECT_EQ(app_->GetAttrib(), 17u);
+  EXPECT_EQ(app_->GetOrder(), 0);
+  EXPECT_EQ(roGetCommandManager()->GetApp(RUNTIME_CLASS(CRoPellis)), app_);
+  EXPECT_EQ(brask::ui::QtString(roPellisString(IDS_PELLIS_APP)),
+            QString::fromUtf8("ベース\nベース(&B)\nベースアプリケーション"));
+  EXPECT_EQ(CRoPellis::GetBarButtonSize(0), 21);
+  EXPECT_EQ(CRoPellis::GetBarButtonSize(-1), 21);
+  EXPECT_EQ(CRoPellis::GetBarButtonSize(1), 32);
+  int pos = 0;
+  EXPECT_EQ(app_->OnAppendPopupMenu(nullptr, pos), -1);
+}
+
+TEST_F(PellisTest, EveryMainFrameGetsSevenPanesWithIdsKeptFromRunToRun) {
+  auto first = MakeFrame();
+  struct Expect {
+    const char* name;
+    const char* caption;
+    bool toolBar;
+    int dockBar;
+    bool visible;
+  };
+  const Expect expected[CRoPellis::PANE_COUNT] = {
+      {"BaseApp::OverView", "オーバービュー", false, AFX_IDW_DOCKBAR_LEFT, true},
+      {"BaseApp::PropertyBox", "コマンドプロパティ", false, AFX_IDW_DOCKBAR_LEFT, true},
+      {"BaseApp::LayerBox", "レイヤパネル", false, AFX_IDW_DOCKBAR_RIGHT, true},
+      {"BaseApp::InfoBox", "インフォメーション", false, AFX_IDW_DOCKBAR_BOTTOM, true},
+      {"BaseApp::LayerBar", "レイヤバー", true, AFX_IDW_DOCKBAR_TOP, false},
+      {"BaseApp::SnapBar", "スナップ", true, AFX_IDW_DOCKBAR_TOP, true},
+      {"BaseApp::ElemMask", "表示マスク", false, AFX_IDW_DOCKBAR_RIGHT, true},
+  };
+  std::vector<UINT> ids;
+  for (int row = 0; row < CRoPellis::PANE_COUNT; ++row) {
+    SCOPED_TRACE(row);
+    const CRoPellis::_tPANEINFO* info = CRoPellis::GetPaneInfo(row);
+    CRoControlBar* bar = app_->GetPaneBar(&first->frame, row);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(static_cast<int>(bar->GetDlgCtrlID()), info->nBarID);
+    EXPECT_GE(info->nBarID, ROID_BAR_FIRST);
+    EXPECT_LE(info->nBarID, ROID_BAR_LAST);
+    ids.push_back(bar->GetDlgCtrlID());
+    EXPECT_EQ(bar->GetName(), expected[row].name);
+    EXPECT_EQ(roControlBarWidget(bar)->windowTitle(), QString::fromUtf8(expected[row].caption));
+    EXPECT_EQ(bar->GetKind() == CRoControlBar::kToolBar, expected[row].toolBar);
+    EXPECT_EQ(bar->GetDockBarID(), expected[row].dockBar);
+    EXPECT_EQ(bar->IsVisible() != FALSE, expected[row].visible);
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(CRoPellis::GetPaneInfo(7), nullptr);
+  EXPECT_EQ(app_->GetPaneBar(&first->frame, 7), nullptr);
+
+  // The information pane is built; the other rows wait for their classes.
+  EXPECT_NE(dynamic_cast<CRoInformationBox*>(roControlBarBody(Bar(CRoPellis::PANE_INFORMATION))), nullptr);
+  EXPECT_EQ(roControlBarBody(Bar(CRoPellis::PANE_LAYER))->objectName(), "CRoLayerBox");
+
+  // Left: the overview above the property pane; right: the layer pane and the mask box as tabs.
+  EXPECT_GT(Dock(CRoPellis::PANE_PROPERTY)->geometry().top(), Dock(CRoPellis::PANE_OVERVIEW)->geometry().top());
+  EXPECT_EQ(first->window->tabifiedDockWidgets(Dock(CRoPellis::PANE_LAYER)),
+            QList<QDockWidget*>{Dock(CRoPellis::PANE_ELEMMASK)});
+  EXPECT_TRUE(Dock(CRoPellis::PANE_LAYER)->isVisible());  // the right group's first tab is current
+
+  // Another main frame gets the same panes under the same ids.
+  {
+    auto second = MakeFrame();
+    for (int row = 0; row < CRoPellis::PANE_COUNT; ++row) {
+      CRoControlBar* bar = app_->GetPaneBar(&second->frame, row);
+      ASSERT_NE(bar, nullptr) << row;
+      EXPECT_EQ(static_cast<int>(bar->GetDlgCtrlID()), CRoPellis::GetPaneInfo(row)->nBarID);
+      EXPECT_NE(bar, app_->GetPaneBar(&first->frame, row));
+    }
+  }
+
+  // A restart: the command manager keeps the ids in the registry and reads them back.
+  CRoCommandManager* manager = roGetCommandManager();
+  manager->ExitInstance();
+  manager->InitInstance();
+  for (int row = 0; row < CRoPellis::PANE_COUNT; ++row) {
+    const CRoPellis::_tPANEINFO* info = CRoPellis::GetPaneInfo(row);
+    EXPECT_EQ(manager->GetBarID(CString("BaseApp::") + info->lpszKey), info->nBarID) << row;
+  }
+
+  // A frame that cannot dock gets no panes.
+  CFrameWnd plain;
+  app_->OnCreateFrame(&plain, &plain);
+  EXPECT_EQ(app_->GetPaneBar(&plain, CRoPellis::PANE_INFORMATION), nullptr);
+}
+
+TEST_F(PellisTest, RequestsRouteToPanesAsTheTableSays) {
+  using P = CRoPellis;
+  const struct {
+    int type, kind;
+    Routes routes;
+  } table[] = {
+      // Kinds common to the panes.
+      {0, 4, {{P::PANE_PROPERTY, P::REQ_SHOW}}},
+      {1, 5, {{P::PANE_INFORMATION, P::REQ_HIDE}}},
+      {7, 6, {{P::PANE_OVERVIEW, P::REQ_ASK_VISIBLE}}},
+      {9, 7, {{P::PANE_ELEMMASK, P::REQ_ASK_FLOATING}}},
+      // Each pane's own kinds.
+      {0, 0, {{P::PANE_PROPERTY, P::REQ_SELECT_ITEM}}},
+      {0, 1, {{P::PANE_PROPERTY, P::REQ_REFRESH_ITEM}}},
+      {0, 2, {{P::PANE_PROPERTY, P::REQ_BEGIN_INPUT}}},
+      {0, 8, {{P::PANE_PROPERTY, P::REQ_SHOW_COLLECTION}}},
+      {1, 0, {{P::PANE_INFORMATION, P::REQ_REPAINT}}},
+      {1, 1, {{P::PANE_INFORMATION, P::REQ_REPAINT}}},
+      {1, 2, {{P::PANE_INFORMATION, P::REQ_SHOW_REPAINT}}},
+      {1, 8, {{P::PANE_INFORMATION, P::REQ_REFRESH}}},
+      {7, 8, {{P::PANE_OVERVIEW, P::REQ_OVERVIEW_MOVE}}},
+      {7, 101, {{P::PANE_OVERVIEW, P::REQ_OVERVIEW_SYNC}}},
+      {7, 201, {{P::PANE_OVERVIEW, P::REQ_OVERVIEW_OWN}}},
+      {7, 202, {{P::PANE_OVERVIEW, P::REQ_OVERVIEW_OWN}}},
+      {7, 0, {{P::PANE_OVERVIEW, P::REQ_OVERVIEW_OWN}}},
+      {8, 0, {{P::PANE_LAYERBAR, P::REQ_REPAINT}}},
+      {8, 2, {{P::PANE_LAYERBAR, P::REQ_SHOW_REPAINT}}},
+      {8, 3, {{P::PANE_LAYERBAR, P::REQ_BAR_MODE}}},
+      {8, 8, {{P::PANE_LAYERBAR, P::REQ_REFRESH}}},
+      {9, 0, {{P::PANE_ELEMMASK, P::REQ_MASK_REFRESH}}},
+      {9, 1, {{P::PANE_ELEMMASK, P::REQ_MASK_REFRESH}}},
+      {9, 8, {{P::PANE_ELEMMASK, P::REQ_REFRESH}}},
+      {102, 101, {{-1, P::REQ_ACTIVATE_STORE}}},
+      // The layer pane's requests go to the layer bar first.
+      {2, 0, {{P::PANE_LAYERBAR, P::REQ_REPAINT}, {P::PANE_LAYER, P::REQ_LAYER_STATES}}},
+      {2, 1, {{P::PANE_LAYERBAR, P::REQ_REPAINT}, {P::PANE_LAYER, P::REQ_REPAINT}}},
+      {2, 3, {{P::PANE_LAYERBAR, P::REQ_BAR_MODE}}},
+      {2, 5, {{P::PANE_LAYERBAR, P::REQ_HIDE}, {P::PANE_LAYER, P::REQ_HIDE}}},
+      {2, 8, {{P::PANE_LAYERBAR, P::REQ_REFRESH}, {P::PANE_LAYER, P::REQ_REFRESH}}},
+      // All panes: the types 6, 1, 2, 3, 4, 5 and 7 in turn.
+      {-1,
+       4,
+       {{P::PANE_INFORMATION, P::REQ_SHOW},
+        {P::PANE_LAYERBAR, P::REQ_SHOW},
+        {P::PANE_LAYER, P::REQ_SHOW},
+        {P::PANE_OVERVIEW, P::REQ_SHOW}}},
+      {-1,
+       8,
+       {{P::PANE_INFORMATION, P::REQ_REFRESH},
+        {P::PANE_LAYERBAR, P::REQ_REFRESH},
+        {P::PANE_LAYER, P::REQ_REFRESH},
+        {P::PANE_OVERVIEW, P::REQ_OVERVIEW_MOVE}}},
+      // Requests that do nothing: other types, other kinds.
+      {3, 4, {}},
+      {4, 101, {}},
+      {5, 8, {}},
+      {6, 4, {}},
+      {10, 8, {}},
+      {-2, 4, {}},
+      {0, 3, {}},
+      {0, 9, {}},
+      {1, 3, {}},
+      {1, 201, {}},
+      {8, 9, {}},
+      {9, 2, {}},
+      {9, 3, {}},
+      {102, 8, {}},
+      {102, 4, {}},
+      // Any kind outside 4-7 reaches the overview's own handler.
+      {-1, 3, {{P::PANE_LAYERBAR, P::REQ_BAR_MODE}, {P::PANE_OVERVIEW, P::REQ_OVERVIEW_OWN}}},
+  };
+  for (const auto& c : table) EXPECT_EQ(CRoPellis::RouteNotify(c.type, c.kind), c.routes) << c.type << "," << c.kind;
+}
+
+TEST_F(PellisTest, RequestsShowHideAndAskAboutThePanes) {
+  auto f = MakeFrame();
+  CRoControlBar* info = Bar(CRoPellis::PANE_INFORMATION);
+  app_->OnNotifyUIControl(1, 5, 0);
+  EXPECT_FALSE(info->IsVisible());
+  EXPECT_EQ(Ask(1, 6), 0u);
+  app_->OnNotifyUIControl(1, 4, 0);
+  EXPECT_TRUE(info->IsVisible());
+  EXPECT_EQ(Ask(1, 6), 1u);
+  EXPECT_EQ(Ask(1, 7), 0u);
+  f->manager->FloatControlBar(info, CRect(10, 10, 300, 200));
+  EXPECT_EQ(Ask(1, 7), 1u);
+
+  // The layer bar starts hidden; through the command manager, whose answer token is passed on.
+  DWORD answer = 0;
+  {
+    brask::ScopedToken token(&answer, RO_NOTIFY_ANSWER_TOKEN);
+    roGetCommandManager()->OnNotifyUIControl(8, 6, token.get());
+    EXPECT_EQ(answer, 0u);
+    roGetCommandManager()->OnNotifyUIControl(8, 4, 0);
+    roGetCommandManager()->OnNotifyUIControl(8, 6, token.get());
+    EXPECT_EQ(answer, 1u);
+  }
+
+  // All panes: the property pane, snap bar and mask box are not among them.
+  app_->OnNotifyUIControl(-1, 5, 0);
+  for (int row :
+       {CRoPellis::PANE_OVERVIEW, CRoPellis::PANE_LAYER, CRoPellis::PANE_INFORMATION, CRoPellis::PANE_LAYERBAR})
+    EXPECT_FALSE(Bar(row)->IsVisible()) << row;
+  for (int row : {CRoPellis::PANE_PROPERTY, CRoPellis::PANE_SNAPBAR, CRoPellis::PANE_ELEMMASK})
+    EXPECT_TRUE(Bar(row)->IsVisible()) << row;
+  app_->OnNotifyUIControl(1, 2, 0);  // shows and repaints
+  EXPECT_TRUE(info->IsVisible());
+}
+
+TEST_F(PellisTest, AnswersGoOnlyThroughTokens) {
+  auto f = MakeFrame();
+  // Small values and numbers that are no answer token are never written through.
+  for (long param : {0L, 3L, 0xFFFFL, 0x10000L, 0x7FFF0000L}) {
+    app_->OnNotifyUIControl(1, 6, param);
+    app_->OnNotifyUIControl(1, 7, param);
+  }
+  // A token of another kind is refused too.
+  DWORD other = 0xAB;
+  brask::ScopedToken wrong(&other, "int[2]");
+  app_->OnNotifyUIControl(1, 6, wrong.get());
+  EXPECT_EQ(other, 0xABu);
+  app_->OnNotifyUIControl(102, 101, 0x7FFF0000L);  // no such store pair: nothing
+  // Without panes (the frame is gone) a request does nothing.
+  f.reset();
+  DWORD untouched = 0xFF;
+  brask::ScopedToken token(&untouched, RO_NOTIFY_ANSWER_TOKEN);
+  app_->OnNotifyUIControl(1, 6, token.get());
+  EXPECT_EQ(untouched, 0xFFu);
+  app_->OnNotifyUIControl(-1, 4, 0);
+  app_->OnOutputInfoString("x", 0);
+}
+
+TEST_F(PellisTest, StatusTextsGoToTheMessagePaneOfTheStatusBar) {
+  auto f = MakeFrame();
+  QStatusBar* status = f->window->statusBar();
+  app_->OnOutputStatusString("step 1", 0);
+  EXPECT_EQ(status->currentMessage(), "step 1");
+  app_->OnOutputStatusString("elsewhere", 2);  // the bar has no other pane
+  EXPECT_EQ(status->currentMessage(), "step 1");
+}
+
+TEST_F(PellisTest, InformationLinesReachTheInformationPane) {
+  auto f = MakeFrame();
+  CRoInformationBox* box = app_->GetInformationBox(nullptr);
+  ASSERT_NE(box, nullptr);
+  app_->OnOutputInfoString("plain\n", 0);
+  app_->OnOutputInfoString("strong\n", 1);
+  InfoBoxStyle style{};
+  style.PointSize = 9;
+  style.Italic = 1;
+  style.TextColor = RGB(0, 128, 0);
+  {
+    brask::ScopedToken token(&style, "InfoBoxStyle");
+    app_->OnOutputInfoString("styled\n", token.get());
+  }
+  app_->OnOutputInfoString("unknown\n", 0x7FFF0000L);  // a stale record token: the text in the default style
+  QTextDocument* doc = box->GetCtrl()->document();
+  EXPECT_EQ(doc->toPlainText(), "plain\nstrong\nstyled\nunknown\n");
+  auto formatOf = [&](int line) {
+    QTextCursor c(doc->findBlockByNumber(line));
+    c.movePosition(QTextCursor::NextCharacter);
+    return c.charFormat();
+  };
+  EXPECT_NE(formatOf(0).fontWeight(), QFont::Bold);
+  EXPECT_EQ(formatOf(1).fontWeight(), QFont::Bold);
+  EXPECT_EQ(formatOf(1).foreground().color(), QColor(200, 0, 0));
+  EXPECT_TRUE(formatOf(2).fontItalic());
+  EXPECT_EQ(formatOf(2).foreground().color(), QColor(0, 128, 0));
+  EXPECT_FALSE(formatOf(3).fontItalic());
+  EXPECT_EQ(formatOf(3).foreground().color(), QColor(10, 20, 30));
+}
+
+}  // namespace

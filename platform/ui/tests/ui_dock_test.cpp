@@ -1,0 +1,254 @@
+// Tests platform/ui/uidock.cpp.
+// The docking toolkit over a main window: bars found by id, docking styles,
+// tabbed groups, a layout saved and restored over a new window, bars whose
+// windows go away, and the tool box's collapsible pages.
+// Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "QtTestApp.h"
+#include "ui/uidockqt.h"
+
+namespace {
+
+class DockTest : public ::testing::Test {
+ protected:
+  // A frame with a main window and its dock manager, as the host makes them.
+  struct Host {
+    Host() : window(std::make_unique<QMainWindow>()) {
+      window->setCentralWidget(new QWidget);
+      window->resize(900, 700);
+      manager = roCreateDockManager(&frame, window.get());
+    }
+    ~Host() {
+      window.reset();  // the manager ends with its window
+    }
+    CRoControlBar* Pane(const char* name, UINT id, DWORD style = CBRS_ALIGN_ANY) {
+      return roCreateDockingBar(manager, name, name, id, new QLabel(name), style, CSize(190, 160), CSize(64, 64));
+    }
+    CRoControlBar* Tool(const char* name, UINT id) {
+      return roCreateToolBar(manager, name, name, id, new QLabel(name), CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
+                             CSize(120, 21));
+    }
+    QDockWidget* Dock(CRoControlBar* bar) const { return qobject_cast<QDockWidget*>(roControlBarWidget(bar)); }
+
+    CFrameWnd frame;
+    std::unique_ptr<QMainWindow> window;
+    CRoDockManager* manager = nullptr;
+  };
+
+  void SetUp() override { brask_test::QtTestApp(); }
+};
+
+TEST_F(DockTest, BarsAreFoundByIdAndCarryStableNames) {
+  Host host;
+  ASSERT_NE(host.manager, nullptr);
+  EXPECT_EQ(roGetDockManager(&host.frame), host.manager);
+  EXPECT_EQ(roCreateDockManager(&host.frame, host.window.get()), host.manager);  // one per frame
+  CFrameWnd other;
+  EXPECT_EQ(roGetDockManager(&other), nullptr);
+
+  CRoControlBar* pane = host.Pane("BaseApp::InfoBox", 59430);
+  CRoControlBar* tool = host.Tool("BaseApp::SnapBar", 59431);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(host.manager->FindBarByID(59430), pane);
+  EXPECT_EQ(host.manager->FindBarByID(59431), tool);
+  EXPECT_EQ(host.manager->FindBarByID(59432), nullptr);
+  EXPECT_EQ(host.manager->FindBarByName("BaseApp::SnapBar"), tool);
+  EXPECT_EQ(roControlBarWidget(pane)->objectName(), "BaseApp::InfoBox");
+  EXPECT_EQ(qobject_cast<QToolBar*>(roControlBarWidget(tool))->objectName(), "BaseApp::SnapBar");
+  EXPECT_EQ(roControlBarOf(roControlBarBody(pane)), pane);
+  EXPECT_EQ(roControlBarBody(tool)->parentWidget(), roControlBarWidget(tool));
+
+  // An id in use or a missing body makes no bar; the body stays the caller's.
+  auto* spare = new QLabel("spare");
+  EXPECT_EQ(roCreateDockingBar(host.manager, "x", "x", 59430, spare, CBRS_ALIGN_ANY, CSize(), CSize()), nullptr);
+  delete spare;
+  EXPECT_EQ(roCreateDockingBar(host.manager, "x", "x", 59433, nullptr, CBRS_ALIGN_ANY, CSize(), CSize()), nullptr);
+  EXPECT_EQ(roCreateDockingBar(nullptr, "x", "x", 59433, nullptr, CBRS_ALIGN_ANY, CSize(), CSize()), nullptr);
+}
+
+TEST_F(DockTest, DockingStylesLimitTheSides) {
+  Host host;
+  CRoControlBar* tool = host.Tool("Top", 59440);
+  CRoControlBar* pane = host.Pane("Any", 59441);
+  EXPECT_FALSE(host.manager->DockControlBar(tool, AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_TRUE(host.manager->DockControlBar(tool, AFX_IDW_DOCKBAR_BOTTOM));
+  EXPECT_EQ(tool->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_TRUE(roDockControlBarLeftOf(tool, AFX_IDW_DOCKBAR_TOP, nullptr));
+  EXPECT_EQ(tool->GetDockBarID(), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_TRUE(host.manager->DockControlBar(pane, AFX_IDW_DOCKBAR_RIGHT));
+  EXPECT_EQ(pane->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
+  EXPECT_FALSE(host.manager->DockControlBar(pane, 12345));
+  EXPECT_TRUE(host.manager->FloatControlBar(pane, CRect(100, 100, 300, 300)));
+  EXPECT_TRUE(pane->IsFloating());
+  EXPECT_EQ(pane->GetDockBarID(), 0);
+  EXPECT_EQ(host.manager->CreateTabbedBar(12345), nullptr);
+}
+
+TEST_F(DockTest, TabbedGroupsStackTheirPanesBelowTheAnchor) {
+  Host host;
+  host.window->show();
+  CRoControlBar* anchor = host.Pane("Anchor", 59450);
+  CRoControlBar* a = host.Pane("A", 59451);
+  CRoControlBar* b = host.Pane("B", 59452);
+  CRoControlBar* tool = host.Tool("T", 59453);
+  ASSERT_TRUE(host.manager->DockControlBar(anchor, AFX_IDW_DOCKBAR_LEFT));
+  CRoTabbedControlBar* group = host.manager->CreateTabbedBar(AFX_IDW_DOCKBAR_LEFT);
+  ASSERT_NE(group, nullptr);
+  group->SetPlace(AFX_IDW_DOCKBAR_LEFT, anchor);
+  EXPECT_TRUE(group->AddTab(a));
+  EXPECT_TRUE(group->AddTab(b));
+  EXPECT_FALSE(group->AddTab(tool));  // tool bars are never tabs
+  EXPECT_FALSE(group->AddTab(nullptr));
+  EXPECT_EQ(group->GetTabCount(), 2);
+  EXPECT_EQ(a->GetParentTabbedBar(), group);
+  QApplication::processEvents();
+
+  EXPECT_EQ(host.window->dockWidgetArea(host.Dock(a)), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(host.window->tabifiedDockWidgets(host.Dock(a)), QList<QDockWidget*>{host.Dock(b)});
+  // The group sits below the anchor.
+  EXPECT_GT(host.Dock(a)->geometry().top(), host.Dock(anchor)->geometry().top());
+  EXPECT_TRUE(host.window->tabifiedDockWidgets(host.Dock(anchor)).isEmpty());
+
+  // The current tab of the window's tab bar follows SetActiveTab.
+  auto current = [&]() -> QWidget* {
+    for (QTabBar* tabs : host.window->findChildren<QTabBar*>())
+      if (tabs->count() == 2) return reinterpret_cast<QWidget*>(tabs->tabData(tabs->currentIndex()).value<quintptr>());
+    return nullptr;
+  };
+  EXPECT_TRUE(group->SetActiveTab(1));
+  QApplication::processEvents();
+  EXPECT_EQ(current(), host.Dock(b));
+  EXPECT_TRUE(group->SetActiveTab(0));
+  QApplication::processEvents();
+  EXPECT_EQ(current(), host.Dock(a));
+  EXPECT_TRUE(b->IsVisible());  // a tab behind another still counts as shown
+  EXPECT_FALSE(group->SetActiveTab(2));
+
+  // A pane docked elsewhere leaves its group.
+  EXPECT_TRUE(host.manager->DockControlBar(b, AFX_IDW_DOCKBAR_RIGHT));
+  EXPECT_EQ(group->GetTabCount(), 1);
+  EXPECT_EQ(b->GetParentTabbedBar(), nullptr);
+}
+
+TEST_F(DockTest, ShowingHidingAndWindowsThatGoAway) {
+  Host host;
+  host.window->show();
+  CRoControlBar* pane = host.Pane("P", 59460);
+  CRoControlBar* tool = host.Tool("T", 59461);
+  host.manager->DockControlBar(pane, AFX_IDW_DOCKBAR_BOTTOM);
+  host.manager->DockControlBar(tool, AFX_IDW_DOCKBAR_TOP);
+  roShowControlBar(pane, FALSE, FALSE, FALSE);
+  roShowControlBar(tool, FALSE, FALSE, FALSE);
+  EXPECT_FALSE(pane->IsVisible());
+  EXPECT_FALSE(tool->IsVisible());
+  roShowControlBar(pane, TRUE, FALSE, TRUE);
+  EXPECT_TRUE(pane->IsVisible());
+  roShowControlBar(nullptr, TRUE, FALSE, TRUE);  // no bar: nothing
+
+  // The user closes the pane: it is hidden, not gone.
+  host.Dock(pane)->close();
+  EXPECT_FALSE(pane->IsVisible());
+  EXPECT_EQ(host.manager->FindBarByID(59460), pane);
+
+  // A window deleted behind the manager's back takes its bar with it.
+  CRoTabbedControlBar* group = host.manager->CreateTabbedBar(AFX_IDW_DOCKBAR_RIGHT);
+  group->AddTab(pane);
+  delete roControlBarWidget(pane);
+  EXPECT_EQ(host.manager->FindBarByID(59460), nullptr);
+  EXPECT_EQ(group->GetTabCount(), 0);
+  host.manager->DestroyControlBar(tool);
+  EXPECT_EQ(host.manager->FindBarByID(59461), nullptr);
+  EXPECT_EQ(host.window->findChild<QToolBar*>("T"), nullptr);
+}
+
+// The layout of one window, restored over a new window with the same bars:
+// what a restart of the program does.
+TEST_F(DockTest, SavedLayoutComesBackInANewWindow) {
+  std::vector<BYTE> saved;
+  auto build = [](Host& host) {
+    host.window->show();
+    CRoControlBar* anchor = host.Pane("BaseApp::OverView", 59470);
+    host.manager->DockControlBar(anchor, AFX_IDW_DOCKBAR_LEFT);
+    CRoTabbedControlBar* left = host.manager->CreateTabbedBar(AFX_IDW_DOCKBAR_LEFT);
+    left->SetPlace(AFX_IDW_DOCKBAR_LEFT, anchor);
+    left->AddTab(host.Pane("BaseApp::PropertyBox", 59471));
+    CRoTabbedControlBar* right = host.manager->CreateTabbedBar(AFX_IDW_DOCKBAR_RIGHT);
+    right->AddTab(host.Pane("BaseApp::LayerBox", 59472));
+    right->AddTab(host.Pane("BaseApp::ElemMask", 59473));
+    host.manager->DockControlBar(host.Pane("BaseApp::InfoBox", 59474), AFX_IDW_DOCKBAR_BOTTOM);
+    host.manager->DockControlBar(host.Tool("BaseApp::SnapBar", 59475), AFX_IDW_DOCKBAR_TOP);
+    QApplication::processEvents();
+  };
+  {
+    Host first;
+    build(first);
+    CRoDockManager* m = first.manager;
+    // The user's changes: the information pane floats, the mask box becomes a
+    // tab of the left group, the layer pane is closed, the snap bar goes down.
+    ASSERT_TRUE(m->FloatControlBar(m->FindBarByID(59474), CRect(50, 60, 450, 260)));
+    first.window->tabifyDockWidget(first.Dock(m->FindBarByID(59471)), first.Dock(m->FindBarByID(59473)));
+    roShowControlBar(m->FindBarByID(59472), FALSE, FALSE, FALSE);
+    ASSERT_TRUE(m->DockControlBar(m->FindBarByID(59475), AFX_IDW_DOCKBAR_BOTTOM));
+    QApplication::processEvents();
+    saved = m->SaveState();
+  }
+  ASSERT_FALSE(saved.empty());
+
+  Host second;
+  build(second);
+  CRoDockManager* m = second.manager;
+  EXPECT_FALSE(m->FindBarByID(59474)->IsFloating());
+  ASSERT_TRUE(m->LoadState(saved));
+  QApplication::processEvents();
+  EXPECT_TRUE(m->FindBarByID(59474)->IsFloating());
+  EXPECT_EQ(m->FindBarByID(59473)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_TRUE(second.window->tabifiedDockWidgets(second.Dock(m->FindBarByID(59471)))
+                  .contains(second.Dock(m->FindBarByID(59473))));
+  EXPECT_FALSE(m->FindBarByID(59472)->IsVisible());
+  EXPECT_EQ(m->FindBarByID(59475)->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_EQ(m->FindBarByID(59470)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+
+  // Bytes that are no layout change nothing.
+  EXPECT_FALSE(m->LoadState({}));
+  EXPECT_FALSE(m->LoadState({1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(m->FindBarByID(59474)->IsFloating());
+}
+
+TEST_F(DockTest, ToolBoxPagesCollapseOneByOne) {
+  CRoToolBox box;
+  std::vector<std::pair<int, BOOL>> told;
+  box.m_onToggled = [&](int index, BOOL on) { told.emplace_back(index, on); };
+  EXPECT_EQ(box.AddPage("pens", new QLabel("1")), 0);
+  EXPECT_EQ(box.AddPage("kinds", new QLabel("2")), 1);
+  EXPECT_EQ(box.AddPage("none", nullptr), -1);
+  EXPECT_EQ(box.GetPageCount(), 2);
+  EXPECT_TRUE(box.IsPageExpanded(0));
+  EXPECT_TRUE(box.IsPageExpanded(1));
+  box.ExpandPage(0, FALSE);
+  EXPECT_FALSE(box.IsPageExpanded(0));
+  EXPECT_TRUE(box.IsPageExpanded(1));
+  EXPECT_TRUE(told.empty());  // only the user's clicks are told
+  // The header button is how the user does it.
+  auto buttons = box.findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  buttons[1]->click();
+  EXPECT_FALSE(box.IsPageExpanded(1));
+  EXPECT_EQ(told, (std::vector<std::pair<int, BOOL>>{{1, FALSE}}));
+  EXPECT_FALSE(box.IsPageExpanded(5));
+  box.ExpandPage(5, TRUE);  // outside: nothing
+  EXPECT_EQ(box.GetPage(2), nullptr);
+}
+
+}  // namespace
