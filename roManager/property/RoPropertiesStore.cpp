@@ -9,7 +9,9 @@
 #include "command/RoApp.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandRuntime.h"
+#include "figure/RoFigManager.h"
 #include "property/RoProperties.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
 
@@ -43,15 +45,28 @@ class StoreLabeller {
   CString m_prefix;
 };
 
+// A colour list is read over the active drawing's colours and as many
+// leading entries as the row has, so that its stored colour can be chosen.
+void StorePrepareColors(CRoPropertyItem* fresh, const CRoPropertyItem* row) {
+  auto* colors = DYNAMIC_DOWNCAST(CRoPropertyItemColorList, fresh);
+  auto* rowColors = DYNAMIC_DOWNCAST(CRoPropertyItemColorList, const_cast<CRoPropertyItem*>(row));
+  if (colors == nullptr || rowColors == nullptr) return;
+  CRoFigManager* figures = roGetFigManager();
+  colors->SetColorList(figures != nullptr ? figures->GetActive() : nullptr, 1);
+  for (int i = 0; i < rowColors->GetStringCount(); ++i) colors->InsertListItem(0, "未使用", 0);
+}
+
 // A stored row read into a fresh object of that class; null when the value
 // is missing or damaged (bad tag, version, truncation).
-std::unique_ptr<CRoPropertyItem> StoreReadRow(const CRoValueStore& store, int index, CRuntimeClass* cls) {
+std::unique_ptr<CRoPropertyItem> StoreReadRow(const CRoValueStore& store, int index, CRuntimeClass* cls,
+                                              const CRoPropertyItem* row = nullptr) {
   CObject* object = cls != nullptr ? cls->CreateObject() : nullptr;
   std::unique_ptr<CRoPropertyItem> item(DYNAMIC_DOWNCAST(CRoPropertyItem, object));
   if (item == nullptr) {
     delete object;
     return nullptr;
   }
+  if (row != nullptr) StorePrepareColors(item.get(), row);
   try {
     if (!store.Read(StoreValueName("Item", index), *item)) return nullptr;
   } catch (CException* e) {
@@ -133,7 +148,7 @@ int CRoProperties::Save(const char* name) {
 int CRoProperties::RestoreRow(CRoValueStore& store, int row, int stored, int notify, int labelMatching,
                               int* stop) {
   CRoPropertyItem* item = m_items[row];
-  std::unique_ptr<CRoPropertyItem> saved = StoreReadRow(store, stored, item->GetRuntimeClass());
+  std::unique_ptr<CRoPropertyItem> saved = StoreReadRow(store, stored, item->GetRuntimeClass(), item);
   // A damaged value leaves its row at its default; the others still load.
   if (saved == nullptr) return 0;
   if (saved->GetType() != item->GetType()) {
@@ -145,9 +160,20 @@ int CRoProperties::RestoreRow(CRoValueStore& store, int row, int stored, int not
   if (item->SetCheck(saved->GetCheck()) && notify) NotifyItem(PE_CLICKCHECK, item, row);
   if (item->SetPush(saved->GetPush()) && notify && saved->GetPush()) NotifyItem(PE_CLICKBUTTON, item, row);
   const int valueType = item->GetValueType();
-  // Seam: a colour list is restored by colour once the owner-drawn list rows
-  // exist; until then every row takes its value string.
-  item->SetValue(saved->GetValue());
+  auto* colors = DYNAMIC_DOWNCAST(CRoPropertyItemColorList, item);
+  if (colors == nullptr) {
+    item->SetValue(saved->GetValue());
+  } else {
+    // By colour, not by position; a colour the drawing lacks keeps the row's choice.
+    auto* savedColors = static_cast<CRoPropertyItemColorList*>(saved.get());
+    int chosen = -1;
+    DWORD color = 0;
+    const bool read = savedColors->CRoPropertyItem::GetValue(&chosen) && chosen >= 0;
+    if (read && chosen < colors->GetStringCount())
+      colors->SetValue(chosen);
+    else if (read && savedColors->GetColor(&color))
+      colors->SetColor(color);
+  }
   item->SetValueType(valueType);
   if (notify) NotifyItem(PE_UPDATEVALUE, item, row);
   return 1;

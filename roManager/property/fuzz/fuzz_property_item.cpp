@@ -12,6 +12,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "property/RoProperties.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "settings/RoRegistry.h"
 
 namespace fuzz_property_detail {
@@ -59,13 +60,16 @@ void LoadAsSet(const std::string& bytes) {
   {
     CRoRegistry registry;
     if (!registry.Create(key)) return;
-    registry.Write("Count", DWORD(2));
+    registry.Write("Count", DWORD(3));
     registry.SetValue("Item0", REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
     registry.SetValue("History0", REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+    registry.SetValue("Item2", REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
   }
   CRoProperties set;
   set.Add(new CRoPropertyItemEx(PIT_DOUBLE, 0, "a", ""));
   set.Add(new CRoPropertyItemList(0, 0, "b", ""));
+  const DWORD colors[] = {RGB(1, 2, 3), RGB(4, 5, 6)};
+  set.Add(new CRoPropertyItemColorList(0, colors, 2));
   set.Load(0, key);
 }
 
@@ -78,6 +82,7 @@ int FuzzPropertyItem(const uint8_t* data, size_t size) {
   ReadAs<CRoPropertyItemEx>(bytes);
   ReadAs<CRoPropertyItemList>(bytes);
   ReadAs<CRoPropertyItemGroup>(bytes);
+  ReadAs<CRoPropertyItemColorList>(bytes);
   LoadAsSet(bytes);
   return 0;
 }

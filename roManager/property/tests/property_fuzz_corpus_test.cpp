@@ -9,6 +9,7 @@
 #include "ArchiveBytes.h"
 #include "FuzzCorpus.h"
 #include "PropertyTestKit.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 
 int FuzzPropertyItem(const uint8_t* data, size_t size);
 
@@ -33,6 +34,10 @@ TEST_F(PropertyTest, PropertyItemSeedsAndCorpusGoThroughTheReaderWithoutFault) {
   CRoPropertyItemGroup group(PCS_ADDCHK, "配置", "", PEX_GROUP_CHECK);
   const std::string groupBytes = brask_test::Save(group);
   seed("group.row", groupBytes);
+  const DWORD colors[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
+  CRoPropertyItemColorList colorList(0, colors, 3);
+  colorList.SetColor(RGB(4, 5, 6));
+  seed("colors.row", brask_test::Save(colorList));
   CRoPropertyItem plain(PCT_LIST, 0, "t", "", 2, 5);
   plain.SetColor(RGB(1, 2, 3), 0);
   const std::string plainBytes = brask_test::Save(plain);
