@@ -2,13 +2,9 @@
 // pane notifications, the grid's events and the stored row values.
 #include "property/RoProperties.h"
 
-#include <map>
-#include <memory>
-#include <string>
-
+#include "afx/afxexcept.h"
 #include "command/RoApp.h"
 #include "command/RoCadCommand.h"
-#include "command/RoCommandGuard.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "settings/RoRegistry.h"
@@ -72,7 +68,9 @@ void CRoProperties::Remove(int index, int count) {
     for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
     m_items.RemoveAll();
   } else if (index < GetCount()) {
-    for (int i = index; i < index + count && i < GetCount(); ++i) delete m_items[i];
+    // Refused whole before any row goes, so no deleted row stays in the array.
+    if (count < 0 || count > GetCount() - index) AfxThrowInvalidArgException();
+    for (int i = index; i < index + count; ++i) delete m_items[i];
     m_items.RemoveAt(index, count);
   } else {
     return;
@@ -119,29 +117,55 @@ void CRoProperties::NotifyRow(UINT flags, int index) {
   if ((flags & 1) && m_bActive) OnNotifyUIControl(0, PN_UPDATE, index);
 }
 
-#define RO_PROPERTIES_SET(Method, Getter, ...)          \
-  {                                                    \
-    auto* item = Getter(index);                        \
-    if (item == nullptr) return 0;                     \
-    const int result = item->Method(__VA_ARGS__);      \
-    NotifyRow(notify ? 1 : 0, index);                  \
-    return result;                                     \
-  }
+int CRoProperties::Notified(int result, int notify, int index) {
+  NotifyRow(notify ? 1 : 0, index);
+  return result;
+}
 
-int CRoProperties::SetValue(int index, double value, int notify) RO_PROPERTIES_SET(SetValue, GetData, value)
-int CRoProperties::SetValue(int index, int value, int notify) RO_PROPERTIES_SET(SetValue, GetData, value)
-int CRoProperties::SetValue(int index, const char* value, int notify) RO_PROPERTIES_SET(SetValue, GetData, value)
-int CRoProperties::SetValue(int index, const double* values, int count, int notify)
-    RO_PROPERTIES_SET(SetValue, GetDataEx, values, count)
-int CRoProperties::SetValue(int index, const int* values, int count, int notify)
-    RO_PROPERTIES_SET(SetValue, GetDataEx, values, count)
-int CRoProperties::SetInitValue(int index, double value, int notify)
-    RO_PROPERTIES_SET(SetInitValue, GetDataEx, value)
-int CRoProperties::SetInitValue(int index, int value, int notify) RO_PROPERTIES_SET(SetInitValue, GetDataEx, value)
-int CRoProperties::SetInitValue(int index, const char* value, int notify)
-    RO_PROPERTIES_SET(SetInitValue, GetDataEx, value)
-int CRoProperties::DeleteValue(int index, int notify) RO_PROPERTIES_SET(SetValue, GetData, "")
-#undef RO_PROPERTIES_SET
+int CRoProperties::SetValue(int index, double value, int notify) {
+  CRoPropertyItem* item = GetData(index);
+  return item != nullptr ? Notified(item->SetValue(value), notify, index) : 0;
+}
+
+int CRoProperties::SetValue(int index, int value, int notify) {
+  CRoPropertyItem* item = GetData(index);
+  return item != nullptr ? Notified(item->SetValue(value), notify, index) : 0;
+}
+
+int CRoProperties::SetValue(int index, const char* value, int notify) {
+  CRoPropertyItem* item = GetData(index);
+  return item != nullptr ? Notified(item->SetValue(value), notify, index) : 0;
+}
+
+int CRoProperties::SetValue(int index, const double* values, int count, int notify) {
+  CRoPropertyItemEx* item = GetDataEx(index);
+  return item != nullptr ? Notified(item->SetValue(values, count), notify, index) : 0;
+}
+
+int CRoProperties::SetValue(int index, const int* values, int count, int notify) {
+  CRoPropertyItemEx* item = GetDataEx(index);
+  return item != nullptr ? Notified(item->SetValue(values, count), notify, index) : 0;
+}
+
+int CRoProperties::SetInitValue(int index, double value, int notify) {
+  CRoPropertyItemEx* item = GetDataEx(index);
+  return item != nullptr ? Notified(item->SetInitValue(value), notify, index) : 0;
+}
+
+int CRoProperties::SetInitValue(int index, int value, int notify) {
+  CRoPropertyItemEx* item = GetDataEx(index);
+  return item != nullptr ? Notified(item->SetInitValue(value), notify, index) : 0;
+}
+
+int CRoProperties::SetInitValue(int index, const char* value, int notify) {
+  CRoPropertyItemEx* item = GetDataEx(index);
+  return item != nullptr ? Notified(item->SetInitValue(value), notify, index) : 0;
+}
+
+int CRoProperties::DeleteValue(int index, int notify) {
+  CRoPropertyItem* item = GetData(index);
+  return item != nullptr ? Notified(item->SetValue(""), notify, index) : 0;
+}
 
 double* CRoProperties::GetDouble(int index) const {
   CRoPropertyItemEx* item = GetDataEx(index);
@@ -165,13 +189,13 @@ int CRoProperties::IsEmptyValue(int index) const {
   return item->GetValue()[0] == '\0' ? 1 : 0;
 }
 
-#define RO_PROPERTIES_SET_ITEM(ValueType)                                        \
-  int CRoProperties::SetItemValue(int index, ValueType value, UINT flags) {     \
-    CRoPropertyItem* item = GetData(index);                                     \
-    if (item == nullptr || !item->SetValue(value)) return 0;                    \
-    NotifyRow(flags, index);                                                    \
-    if (flags & 2) NotifyItem(PE_UPDATEVALUE, item, index);                     \
-    return 1;                                                                   \
+#define RO_PROPERTIES_SET_ITEM(ValueType)                                   \
+  int CRoProperties::SetItemValue(int index, ValueType value, UINT flags) { \
+    CRoPropertyItem* item = GetData(index);                                 \
+    if (item == nullptr || !item->SetValue(value)) return 0;                \
+    NotifyRow(flags, index);                                                \
+    if (flags & 2) NotifyItem(PE_UPDATEVALUE, item, index);                 \
+    return 1;                                                               \
   }
 RO_PROPERTIES_SET_ITEM(double)
 RO_PROPERTIES_SET_ITEM(int)

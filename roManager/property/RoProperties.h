@@ -25,8 +25,8 @@ typedef int PropertyEvent;
 struct RoPropertyEvent {
   int index;
   CRoPropertyItem* item;
-  void* data;  // PE_OWNERDRAW, PE_BEGINEDIT: the grid's DRAWITEMSTRUCT
-  DWORD key;   // PE_BEGINEDIT: the key that begins the input
+  void* data;   // PE_OWNERDRAW, PE_BEGINEDIT: the grid's DRAWITEMSTRUCT
+  DWORD key;    // PE_BEGINEDIT: the key that begins the input
   DWORD arrow;  // PE_BEGINEDIT: 1 when the drop-down arrow was pressed
 };
 
@@ -155,6 +155,8 @@ class CRoProperties : public CObject {
   int OpenStored(CRoValueStore& store, const char* name) const;
   int RestoreRow(CRoValueStore& store, int row, int stored, int notify, int labelMatching, int* stop);
   void NotifyRow(UINT flags, int index);
+  // Tells the pane of the row when asked; the result passed through.
+  int Notified(int result, int notify, int index);
   template <class F>
   int ChangeState(int index, UINT flags, F change);
 

@@ -145,8 +145,7 @@ int CRoProperties::Save(const char* name) {
   return 1;
 }
 
-int CRoProperties::RestoreRow(CRoValueStore& store, int row, int stored, int notify, int labelMatching,
-                              int* stop) {
+int CRoProperties::RestoreRow(CRoValueStore& store, int row, int stored, int notify, int labelMatching, int* stop) {
   CRoPropertyItem* item = m_items[row];
   std::unique_ptr<CRoPropertyItem> saved = StoreReadRow(store, stored, item->GetRuntimeClass(), item);
   // A damaged value leaves its row at its default; the others still load.

@@ -50,12 +50,12 @@ CRoPropertyItem::CRoPropertyItem(int type, UINT status, const char* title, const
   m_dwTitleColor = titleColor;
 }
 
-#define RO_PROPERTY_VALUE_CTOR(ValueType)                                                                     \
-  CRoPropertyItem::CRoPropertyItem(int type, UINT status, const char* title, const char* comment,            \
-                                   ValueType value, const CStringList* list, DWORD titleColor)               \
-      : CRoPropertyItem(type, status, title, comment, titleColor) {                                         \
-    CRoPropertyItem::SetValue(value);                                                                       \
-    if (list != nullptr) CRoPropertyItem::SetList(list);                                                    \
+#define RO_PROPERTY_VALUE_CTOR(ValueType)                                                                          \
+  CRoPropertyItem::CRoPropertyItem(int type, UINT status, const char* title, const char* comment, ValueType value, \
+                                   const CStringList* list, DWORD titleColor)                                      \
+      : CRoPropertyItem(type, status, title, comment, titleColor) {                                                \
+    CRoPropertyItem::SetValue(value);                                                                              \
+    if (list != nullptr) CRoPropertyItem::SetList(list);                                                           \
   }
 RO_PROPERTY_VALUE_CTOR(char)
 RO_PROPERTY_VALUE_CTOR(int)
@@ -64,8 +64,8 @@ RO_PROPERTY_VALUE_CTOR(double)
 RO_PROPERTY_VALUE_CTOR(const char*)
 #undef RO_PROPERTY_VALUE_CTOR
 
-CRoPropertyItem::CRoPropertyItem(int type, UINT status, const char* title, const char* comment, int value,
-                                 int count, DWORD titleColor)
+CRoPropertyItem::CRoPropertyItem(int type, UINT status, const char* title, const char* comment, int value, int count,
+                                 DWORD titleColor)
     : CRoPropertyItem(type, status, title, comment, titleColor) {
   CRoPropertyItem::SetValue(value);
   CRoPropertyItem::SetList(count);

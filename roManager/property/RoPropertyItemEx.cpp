@@ -40,7 +40,9 @@ CString ExText(const char* textOrId) {
 }
 
 bool ExIsIntegerType(int type) { return type == PIT_INT; }
-bool ExIsRealType(int type) { return type == PIT_DOUBLE || type == PIT_FLOAT || (type >= PIT_LENGTH && type <= PIT_DIAMETER); }
+bool ExIsRealType(int type) {
+  return type == PIT_DOUBLE || type == PIT_FLOAT || (type >= PIT_LENGTH && type <= PIT_DIAMETER);
+}
 bool ExIsTextType(int type) { return type == PIT_STRING || type == PIT_REFSTRING; }
 bool ExIsListRow(int control) { return control == PCT_LIST || control == PCT_ONOFF; }
 
@@ -318,8 +320,7 @@ int CRoPropertyItemEx::SetInitValue(int value) {
       CRoPropertyItem::SetValue(value);
       SetValueType(PVT_STRING);
       return 0;
-    default:
-      return SetInitNumber(value);
+    default: return SetInitNumber(value);
   }
 }
 
@@ -345,8 +346,7 @@ int CRoPropertyItemEx::SetInitValue(double value) {
       CRoPropertyItem::SetValue(value);
       SetValueType(PVT_STRING);
       return 1;
-    default:
-      return SetInitNumber(value);
+    default: return SetInitNumber(value);
   }
 }
 

@@ -8,12 +8,16 @@
 #include "afx/afxexcept.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoTip.h"
 #include "figure/roFigCtrl.h"
 #include "settings/RoUserProperty.h"
 
 IMPLEMENT_DYNCREATE(CRoPropertyItemOwnerDrawList, CRoPropertyItemList)
 IMPLEMENT_DYNCREATE(CRoPropertyItemColorList, CRoPropertyItemOwnerDrawList)
 IMPLEMENT_DYNCREATE(CRoPropertyItemPenList, CRoPropertyItemOwnerDrawList)
+IMPLEMENT_DYNCREATE(CRoPropertyItemStyle, CRoPropertyItemOwnerDrawList)
+IMPLEMENT_DYNCREATE(CRoPropertyItemTipStyle, CRoPropertyItemStyle)
+IMPLEMENT_DYNCREATE(CRoPropertyItemPointStyle, CRoPropertyItemStyle)
 IMPLEMENT_DYNCREATE(CRoPropertyItemFillStyleList, CRoPropertyItemEx)
 
 namespace {
@@ -281,6 +285,183 @@ long CRoPropertyItemPenList::GetPenColor(int pen) const {
 
 void CRoPropertyItemPenList::DrawItem(void* drawItem) {
   // Seam: pens are drawn into the grid's DRAWITEMSTRUCT once the property grid exists.
+  (void)drawItem;
+}
+
+// ---------------------------------------------------------------- styles
+
+// Seam: the device object through which the kernel draws the samples comes
+// with the property grid's drawing; until then a style row keeps only its drawing.
+CRoPropertyItemStyle::CRoPropertyItemStyle() = default;
+
+CRoPropertyItemStyle::CRoPropertyItemStyle(UINT status, const char* title, const char* comment) {
+  StatusON(status);
+  SetTitle(title);
+  SetComment(comment);
+}
+
+CRoPropertyItemStyle::CRoPropertyItemStyle(CRoFig* figure, UINT status, const char* title, const char* comment)
+    : CRoPropertyItemStyle(status, title, comment) {
+  m_pFig = figure;
+}
+
+int CRoPropertyItemStyle::AddStyleEntry(const char* name, int style) {
+  if (!HasRoom()) return 0;
+  AddOwnerDrawEntry(name, 0);
+  m_styles.push_back(style);
+  return 1;
+}
+
+int CRoPropertyItemStyle::GetStyleNo(int index) const {
+  if (index < 0) {
+    if (m_nPending >= 0) return m_nPending;
+    if (!CRoPropertyItem::GetValue(&index)) return 0;
+  }
+  const int at = index - m_nStringCount;
+  return IsOwnerDraw(index) && at < static_cast<int>(m_styles.size()) ? m_styles[at] : 0;
+}
+
+int CRoPropertyItemStyle::FindStyle(int style) const {
+  for (size_t i = 0; i < m_styles.size(); ++i)
+    if (m_styles[i] == style) return m_nStringCount + static_cast<int>(i);
+  return -1;
+}
+
+int CRoPropertyItemStyle::SelectStyle(int style) {
+  const int index = FindStyle(style);
+  if (index >= 0) {
+    SetValue(index);
+    return 1;
+  }
+  m_nPending = style;
+  if (SetInitValue(0)) {
+    m_bEntered = 1;
+    RunUpdateCallback();
+  }
+  return 1;
+}
+
+int CRoPropertyItemStyle::SetValue(int value) {
+  m_nPending = -1;
+  if (!SetInitValue(value)) return 0;
+  m_bEntered = 1;
+  RunUpdateCallback();
+  return 1;
+}
+
+int CRoPropertyItemStyle::RemoveList(int index) {
+  const int at = index - m_nStringCount;
+  const bool owner = index >= 0 && IsOwnerDraw(index);
+  if (!CRoPropertyItemOwnerDrawList::RemoveList(index)) return 0;
+  if (index < 0)
+    m_styles.clear();
+  else if (owner && at < static_cast<int>(m_styles.size()))
+    m_styles.erase(m_styles.begin() + at);
+  return 1;
+}
+
+void CRoPropertyItemStyle::RemoveListAllItem() {
+  CRoPropertyItemOwnerDrawList::RemoveListAllItem();
+  m_styles.clear();
+}
+
+// ---------------------------------------------------------------- tips
+
+CRoPropertyItemTipStyle::CRoPropertyItemTipStyle() = default;
+
+CRoPropertyItemTipStyle::CRoPropertyItemTipStyle(CRoTipInfoCtrl* tips, unsigned short ends, UINT status,
+                                                 const char* title, const char* comment)
+    : CRoPropertyItemStyle(status, title, comment), m_wEnds(ends) {
+  AddList(tips, 0);
+  PExConditionON(0x1);
+  SetDroppedItemSize(88, -1);
+}
+
+int CRoPropertyItemTipStyle::AddList(CRoTipInfoCtrl* tips, int all) {
+  if (m_nItemCount > 0) return 0;
+  int entry = 0;
+  auto add = [&](const char* name, int tip) {
+    CString running;
+    running.Format("%d", entry);
+    if (AddStyleEntry(name != nullptr && *name != '\0' ? name : running.GetString(), tip)) ++entry;
+  };
+  add(CRoTipInfoCtrl::GetSysTipName(0), 0);
+  const DWORD used = tips != nullptr ? tips->GetTipUsedFlag() : 0;
+  for (int tip = 1; tip <= 15; ++tip)
+    if (all || (used & (1u << (tip - 1)))) add(CRoTipInfoCtrl::GetSysTipName(tip), tip);
+  // A table with more user tips than the list has room for offers the first
+  // ones: every entry keeps the tip number it chooses.
+  for (int i = 0; tips != nullptr && i < tips->GetCount() && HasRoom(); ++i) {
+    const CRoTipInfo* tip = tips->GetAt(i);
+    if (tip != nullptr && (all || tip->IsSelUsed())) add(tip->GetName(), tip->GetNo());
+  }
+  return 1;
+}
+
+int CRoPropertyItemTipStyle::ChangeList(CRoTipInfoCtrl* tips, int all) {
+  if (GetListCount() < m_nStringCount + m_nItemCount) return 0;
+  const int kept = GetStyleNo(-1);
+  RemoveListAllItem();
+  AddList(tips, all);
+  return SelectStyle(kept);
+}
+
+int CRoPropertyItemTipStyle::GetStyle(unsigned short* tip, int index) const {
+  if (tip == nullptr) return 0;
+  *tip = static_cast<unsigned short>(GetStyleNo(index));
+  return 1;
+}
+
+void CRoPropertyItemTipStyle::DrawItem(void* drawItem) {
+  // Seam: tips are drawn into the grid's DRAWITEMSTRUCT once the property grid exists.
+  (void)drawItem;
+}
+
+// ---------------------------------------------------------------- point markers
+
+CRoPropertyItemPointStyle::CRoPropertyItemPointStyle() { m_nMaxStyles = 16; }
+
+CRoPropertyItemPointStyle::CRoPropertyItemPointStyle(CRoFig* figure, UINT status, const char* title,
+                                                     const char* comment, int all, int sixteen)
+    : CRoPropertyItemStyle(figure, status, title, comment) {
+  m_nMaxStyles = 16;
+  AddList(figure, all, sixteen);
+  PExConditionON(0x1);
+  SetDroppedItemSize(88, -1);
+}
+
+int CRoPropertyItemPointStyle::AddList(CRoFig* figure, int all, int sixteen) {
+  if (m_nItemCount > 0) return 0;
+  m_pFig = figure;
+  m_nOffered = sixteen ? 16 : 6;
+  CRoFigInt* fig = figure != nullptr ? figure->GetFigInt() : nullptr;
+  int entry = 0;
+  for (int marker = 0; marker < m_nOffered; ++marker) {
+    if (!all && (fig == nullptr || !fig->MakerUsed(marker))) continue;
+    const char* name = CRoFigInt::GetMakerName(marker);
+    CString running;
+    running.Format("%d", entry);
+    if (AddStyleEntry(name != nullptr && *name != '\0' ? name : running.GetString(), marker)) ++entry;
+  }
+  return 1;
+}
+
+int CRoPropertyItemPointStyle::ChangeList(CRoFig* figure, int all, int sixteen) {
+  if (GetListCount() < m_nStringCount + m_nItemCount) return 0;
+  const int kept = GetStyleNo(-1);
+  RemoveListAllItem();
+  AddList(figure, all, sixteen);
+  return SelectStyle(kept);
+}
+
+int CRoPropertyItemPointStyle::GetStyle(int* marker, int index) const {
+  if (marker == nullptr) return 0;
+  *marker = GetStyleNo(index);
+  return 1;
+}
+
+void CRoPropertyItemPointStyle::DrawItem(void* drawItem) {
+  // Seam: markers are drawn into the grid's DRAWITEMSTRUCT once the property grid exists.
   (void)drawItem;
 }
 

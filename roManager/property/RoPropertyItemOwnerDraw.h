@@ -8,6 +8,7 @@
 #include "property/RoPropertyItemEx.h"
 
 class CRoFig;
+class CRoTipInfoCtrl;
 struct ColorInfo;
 
 class CRoPropertyItemOwnerDrawList : public CRoPropertyItemList {
@@ -88,6 +89,85 @@ class CRoPropertyItemPenList : public CRoPropertyItemOwnerDrawList {
 
  private:
   std::vector<DWORD> m_penColors;  // only when the drawing does not use pen-and-colour mode
+};
+
+// Rows whose samples the drawing kernel draws for a drawing; the entries of
+// the owner-drawn block carry the style number they choose, and a style the
+// list does not show can be chosen all the same (pending).
+class CRoPropertyItemStyle : public CRoPropertyItemOwnerDrawList {
+  DECLARE_DYNCREATE(CRoPropertyItemStyle)
+
+ public:
+  CRoPropertyItemStyle();
+  CRoPropertyItemStyle(UINT status, const char* title, const char* comment);
+  CRoPropertyItemStyle(CRoFig* figure, UINT status, const char* title, const char* comment);
+
+  int SetValue(int value) override;
+  int RemoveList(int index) override;
+  void RemoveListAllItem() override;
+  using CRoPropertyItemOwnerDrawList::RemoveList;
+  using CRoPropertyItemOwnerDrawList::SetValue;
+
+  void SetFig(CRoFig* figure) { m_pFig = figure; }
+  CRoFig* GetFig() const { return m_pFig; }
+
+  // The style number of an owner-drawn entry (0 for others); a negative
+  // index means the pending style, else the chosen entry.
+  int GetStyleNo(int index) const;
+  // The list index of that style number; -1 when the list does not show it.
+  int FindStyle(int style) const;
+  // Chooses the entry of that style, or keeps the style pending. 1.
+  int SelectStyle(int style);
+  int GetPending() const { return m_nPending; }
+
+ protected:
+  // An owner-drawn entry of that style; refused past the table's room.
+  int AddStyleEntry(const char* name, int style);
+  int HasRoom() const { return static_cast<int>(m_styles.size()) < m_nMaxStyles; }
+
+  CRoFig* m_pFig = nullptr;
+  std::vector<int> m_styles;
+  int m_nPending = -1;
+  int m_nMaxStyles = 64;
+};
+
+class CRoPropertyItemTipStyle : public CRoPropertyItemStyle {
+  DECLARE_DYNCREATE(CRoPropertyItemTipStyle)
+
+ public:
+  CRoPropertyItemTipStyle();
+  CRoPropertyItemTipStyle(CRoTipInfoCtrl* tips, unsigned short ends, UINT status, const char* title,
+                          const char* comment);
+
+  void DrawItem(void* drawItem) override;
+  // Tip 0, the system tips the table uses (all: every one) and its user
+  // tips in use; at most 64 entries.
+  int AddList(CRoTipInfoCtrl* tips, int all);
+  int ChangeList(CRoTipInfoCtrl* tips, int all);
+  void SetTip(unsigned short ends) { m_wEnds = ends; }
+  unsigned short GetTip() const { return m_wEnds; }
+  int GetStyle(unsigned short* tip, int index = -1) const;
+
+ private:
+  unsigned short m_wEnds = 0x3;
+};
+
+class CRoPropertyItemPointStyle : public CRoPropertyItemStyle {
+  DECLARE_DYNCREATE(CRoPropertyItemPointStyle)
+
+ public:
+  CRoPropertyItemPointStyle();
+  CRoPropertyItemPointStyle(CRoFig* figure, UINT status, const char* title, const char* comment, int all = 0,
+                            int sixteen = 0);
+
+  void DrawItem(void* drawItem) override;
+  // Markers 0-5 (sixteen: 0-15) that the drawing uses (all: every one).
+  int AddList(CRoFig* figure, int all, int sixteen = 0);
+  int ChangeList(CRoFig* figure, int all, int sixteen = 0);
+  int GetStyle(int* marker, int index = -1) const;
+
+ private:
+  int m_nOffered = 6;
 };
 
 class CRoPropertyItemFillStyleList : public CRoPropertyItemEx {

@@ -58,11 +58,24 @@ TEST(PropertyItemEx, LimitKindsCompareTheValueWithTheLimit) {
     int passes;
   };
   const Case cases[] = {
-      {PLK_NONE, -5, 1}, {PLK_GREATER, 1, 0}, {PLK_GREATER, 1.5, 1}, {PLK_LESS, 0.5, 1},
-      {PLK_LESS, 1, 0},  {PLK_EQUAL, 1, 1},   {PLK_EQUAL, 2, 0},     {PLK_GREATEREQUAL, 1, 1},
-      {PLK_LESSEQUAL, 1.01, 0}, {0x20, 1, 0}, {0x20, 2, 1},          {0x30, 1, 0},
-      {0x21, 1, 1},      {0x21, 2, 0},        {0x32, 1, 0},          {0x32, 2, 1},
-      {9, 0, 1},        {0x27, 0, 0},
+      {PLK_NONE, -5, 1},
+      {PLK_GREATER, 1, 0},
+      {PLK_GREATER, 1.5, 1},
+      {PLK_LESS, 0.5, 1},
+      {PLK_LESS, 1, 0},
+      {PLK_EQUAL, 1, 1},
+      {PLK_EQUAL, 2, 0},
+      {PLK_GREATEREQUAL, 1, 1},
+      {PLK_LESSEQUAL, 1.01, 0},
+      {0x20, 1, 0},
+      {0x20, 2, 1},
+      {0x30, 1, 0},
+      {0x21, 1, 1},
+      {0x21, 2, 0},
+      {0x32, 1, 0},
+      {0x32, 2, 1},
+      {9, 0, 1},
+      {0x27, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " value " << c.value);
@@ -108,7 +121,9 @@ TEST(PropertyItemEx, TypedTextBecomesTheNumberAndCountsAsEntered) {
   CRoPropertyItemEx real(PIT_DOUBLE);
   real.SetOnPropertyEventUpdateValue(&CountUpdate, 1);
   EXPECT_EQ(real.IsEmptyValue(), 1);
-  EXPECT_EQ(real.SetValue("\x81\x40" "12"), 1);  // a full-width space first
+  EXPECT_EQ(real.SetValue("\x81\x40"
+                          "12"),
+            1);  // a full-width space first
   double d = 0;
   ASSERT_EQ(real.GetValue(&d), 1);
   EXPECT_DOUBLE_EQ(d, 12);

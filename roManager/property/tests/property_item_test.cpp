@@ -117,9 +117,8 @@ TEST(PropertyItem, StatusBitsFollowTheControlType) {
     int expand, check, push, readOnly;
   };
   const Case cases[] = {
-      {PCT_EDIT, 0, 0, 0, 0, 1},           {PCT_LIST, 0, 1, 0, 0, 1},
-      {PCT_ONOFF, PCS_ADDCHK, 1, 1, 0, 1}, {PCT_GROUP, PCS_ADDCHK, 1, 1, 0, 0},
-      {PCT_BUTTON, 0, 0, 0, 1, 1},         {PCT_EDIT, PCS_BUTTON, 0, 0, 1, 1},
+      {PCT_EDIT, 0, 0, 0, 0, 1},           {PCT_LIST, 0, 1, 0, 0, 1},   {PCT_ONOFF, PCS_ADDCHK, 1, 1, 0, 1},
+      {PCT_GROUP, PCS_ADDCHK, 1, 1, 0, 0}, {PCT_BUTTON, 0, 0, 0, 1, 1}, {PCT_EDIT, PCS_BUTTON, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " status " << c.status);

@@ -12,6 +12,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoTip.h"
 #include "figure/roFigCtrl.h"
 #include "property/RoPropertyItemOwnerDraw.h"
 
@@ -36,7 +37,7 @@ TEST(PropertyOwnerDraw, TextEntriesAroundTheOwnerDrawnBlock) {
   EXPECT_TRUE(list.GetStatus() & PCS_OWNERDRAW);
   EXPECT_EQ(list.AddListItem("なし", 0), 1);  // after the block: not leading
   EXPECT_EQ(list.GetStringCount(), 0);
-  EXPECT_EQ(list.InsertListItem(1, "x", 0), 0);  // inside the block: refused
+  EXPECT_EQ(list.InsertListItem(1, "x", 0), 0);       // inside the block: refused
   EXPECT_EQ(list.InsertListItem(0, "未使用", 0), 1);  // right before it: leading grows
   EXPECT_EQ(list.GetStringCount(), 1);
   EXPECT_EQ(list.GetItemCount(), 3);
@@ -105,6 +106,77 @@ TEST(PropertyOwnerDraw, PenListsNameNumberAndWidth) {
   EXPECT_EQ(fill.GetListCount(), 7);
   EXPECT_EQ(fill.GetType(), PCT_LIST);
   EXPECT_EQ(fill.GetDroppedItemSize(), CSize(32, 32));
+}
+
+// A tip table with that many user tips in use and system tips 2 and 5 used.
+std::unique_ptr<CRoTipInfoCtrl> MakeTips(int userTips) {
+  auto tips = std::make_unique<CRoTipInfoCtrl>();
+  tips->SetTipUsedFlag((1u << 1) | (1u << 4));
+  for (int i = 0; i < userTips; ++i) {
+    CRoTipInfo tip;
+    tip.SetName(("矢印" + std::to_string(i)).c_str());
+    tip.SetSelUsed(1);
+    EXPECT_GE(tips->Add(tip, 16 + i), 0);
+  }
+  return tips;
+}
+
+TEST(PropertyOwnerDraw, TipListOffersUsedTipsAndKeepsAPendingOne) {
+  auto tips = MakeTips(2);
+  CRoPropertyItemTipStyle list(tips.get(), 0x3, 0, "始点", "");
+  ASSERT_EQ(list.GetListCount(), 5);  // tip 0, tips 2 and 5, two user tips
+  EXPECT_EQ(list.FindStyle(5), 2);
+  EXPECT_EQ(list.FindStyle(17), 4);
+  EXPECT_EQ(list.FindStyle(3), -1);
+  CString name;
+  list.GetListString(3, &name);
+  EXPECT_STREQ(name, "矢印0");
+  ASSERT_EQ(list.SelectStyle(5), 1);
+  unsigned short tip = 0;
+  list.GetStyle(&tip);
+  EXPECT_EQ(tip, 5);
+  // A tip the filtered list does not show stays pending.
+  list.SelectStyle(3);
+  EXPECT_EQ(list.GetPending(), 3);
+  list.GetStyle(&tip);
+  EXPECT_EQ(tip, 3);
+  EXPECT_EQ(list.IsEmptyValue(), 0);
+  // Every tip offered: the pending one is shown and chosen.
+  ASSERT_EQ(list.ChangeList(tips.get(), 1), 1);
+  EXPECT_EQ(list.GetListCount(), 18);
+  EXPECT_EQ(list.GetPending(), -1);
+  list.GetStyle(&tip);
+  EXPECT_EQ(tip, 3);
+  list.RemoveList(1);
+  EXPECT_EQ(list.FindStyle(2), 1);
+}
+
+TEST(PropertyOwnerDraw, TipListStopsAtItsRoomForTipNumbers) {
+  auto tips = MakeTips(70);
+  CRoPropertyItemTipStyle list(tips.get(), 0x1, 0, "終点", "");
+  EXPECT_EQ(list.GetListCount(), 64);
+  EXPECT_EQ(list.GetItemCount(), 64);
+  unsigned short tip = 0;
+  list.GetStyle(&tip, 63);
+  EXPECT_EQ(tip, 16 + 60);  // every entry still names its own tip
+  EXPECT_EQ(list.FindStyle(16 + 61), -1);
+}
+
+TEST(PropertyOwnerDraw, MarkerListOffersTheMarkersTheDrawingUses) {
+  CRoFig fig;
+  fig.GetFigInt()->SetMakerUsedFlag((1u << 0) | (1u << 3) | (1u << 9));
+  CRoPropertyItemPointStyle six(&fig, 0, "マーカー", "");
+  EXPECT_EQ(six.GetListCount(), 2);
+  CRoPropertyItemPointStyle sixteen(&fig, 0, "マーカー", "", 0, 1);
+  EXPECT_EQ(sixteen.GetListCount(), 3);
+  CRoPropertyItemPointStyle all(&fig, 0, "マーカー", "", 1, 1);
+  EXPECT_EQ(all.GetListCount(), 16);
+  sixteen.SelectStyle(9);
+  int marker = -1;
+  sixteen.GetStyle(&marker);
+  EXPECT_EQ(marker, 9);
+  ASSERT_EQ(sixteen.ChangeList(&fig, 0, 0), 1);  // 9 no longer shown: pending
+  EXPECT_EQ(sixteen.GetPending(), 9);
 }
 
 TEST_F(PropertyTest, ColourRowIsRestoredByColour) {

@@ -5,6 +5,7 @@
 // command (a throwing command is trapped), and the checked-edit lock.
 #include <gtest/gtest.h>
 
+#include "AfxThrows.h"
 #include "PropertyTestKit.h"
 
 namespace property_test {
@@ -39,7 +40,11 @@ TEST_F(PropertyTest, ShowingASetTellsThePaneByToken) {
   EXPECT_EQ(a->notes, (Notes{"0,1,0", "0,0,0", "0,2," + std::to_string(('7' << 16) + 0xFFFF)}));
   a->notes.clear();
   a->Remove(5);  // past the end: nothing
-  a->Remove(0);
+  a->Add(new CRoPropertyItemEx(PIT_INT));
+  // More rows than remain: refused before any row goes.
+  EXPECT_TRUE(brask_test::ThrowsInvalidArg([&] { a->Remove(1, 2); }));
+  EXPECT_EQ(a->GetCount(), 2);
+  a->Remove(0, 2);
   EXPECT_EQ(a->notes, (Notes{"0,8," + std::to_string(token)}));
   delete a;  // the shown set gives the pane up
   EXPECT_EQ(CRoProperties::m_pActiveProperties, nullptr);
@@ -72,7 +77,7 @@ TEST_F(PropertyTest, StatesByIndexNotifyOnlyWhenAskedAndChanged) {
   EXPECT_EQ(set.SetItemCheck(0, 1, 3), 1);
   EXPECT_EQ(set.notes, (Notes{"0,1,0"}));
   EXPECT_EQ(command_.events, (std::vector<std::string>{"1@0"}));
-  EXPECT_EQ(set.SetItemPush(0, 1, 0), 0);  // no button
+  EXPECT_EQ(set.SetItemPush(0, 1, 0), 0);    // no button
   EXPECT_EQ(set.SetItemExpand(0, 1, 1), 0);  // not a heading
   set.notes.clear();
   EXPECT_EQ(set.SetItemExpand(1, 1, 1), 1);
