@@ -29,9 +29,6 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
-// Qt's font database keeps fontconfig's caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace bars_qt_test {
 
 // The toolkit alone.

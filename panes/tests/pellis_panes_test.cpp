@@ -15,10 +15,6 @@
 #include "RoPellis.h"
 #include "win/winhandle.h"
 
-// Qt's font database keeps fontconfig's caches for the life of the process
-// once a text has been laid out; they are not this program's leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 using panes_test::PanesTest;
