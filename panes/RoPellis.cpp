@@ -10,8 +10,13 @@
 
 #include "PellisRes.h"
 #include "RoInformationBox.h"
+#include "RoLayerBar.h"
+#include "RoLayerPane.h"
+#include "RoOverview.h"
+#include "ViewerSnapBar.h"
 #include "RoPellis.h"
 #include "command/RoCommandManager.h"
+#include "figure/RoFigManager.h"
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
 #include "win/winhandle.h"
@@ -21,26 +26,26 @@ IMPLEMENT_DYNAMIC(CRoPellis, CRoApp)
 namespace {
 
 QWidget* CreateInformationBox(QWidget* parent) { return new CRoInformationBox(parent); }
+QWidget* CreateOverviewBox(QWidget* parent) { return new CRoOverviewBox(parent); }
+QWidget* CreateLayerBox(QWidget* parent) { return new CRoLayerBox(parent); }
+QWidget* CreateLayerBar(QWidget* parent) { return new CRoLayerBar(parent); }
+QWidget* CreateSnapBar(QWidget* parent) { return new CViewerSnapBar(parent); }
 
 // Rows 4 and 5 are tool bars; the others docking panes. A row without a
 // creator shows an empty pane of its class's name until the class exists.
 CRoPellis::_tPANEINFO g_panes[CRoPellis::PANE_COUNT] = {
-    // Seam: the overview pane CRoOverviewBox.
-    {IDS_PANE_OVERVIEW, "OverView", "CRoOverviewBox", nullptr, 0, 105, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0, 64,
+    {IDS_PANE_OVERVIEW, "OverView", "CRoOverviewBox", &CreateOverviewBox, 0, 105, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0, 64,
      64, 190, 160, 0},
     // Seam: the property pane CRoPropertyBox.
     {IDS_PANE_PROPERTY, "PropertyBox", "CRoPropertyBox", nullptr, 0, 102, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0,
      64, 64, 190, 300, 0},
-    // Seam: the layer pane CRoLayerBox.
-    {IDS_PANE_LAYER, "LayerBox", "CRoLayerBox", nullptr, 0, 103, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64, 64,
+    {IDS_PANE_LAYER, "LayerBox", "CRoLayerBox", &CreateLayerBox, 0, 103, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64, 64,
      190, 300, 0},
     {IDS_PANE_INFORMATION, "InfoBox", "CRoInformationBox", &CreateInformationBox, 0, 101, CBRS_ALIGN_ANY,
      AFX_IDW_DOCKBAR_BOTTOM, 1, 0, 64, 64, 100, 80, 0},
-    // Seam: the layer bar CRoLayerBar.
-    {IDS_PANE_LAYERBAR, "LayerBar", "CRoLayerBar", nullptr, 0, 104, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
+    {IDS_PANE_LAYERBAR, "LayerBar", "CRoLayerBar", &CreateLayerBar, 0, 104, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
      AFX_IDW_DOCKBAR_TOP, 0, 0, 0, 0, 120, 21, 0},
-    // Seam: the snap bar CViewerSnapBar.
-    {IDS_PANE_SNAPBAR, "SnapBar", "CViewerSnapBar", nullptr, 0, 106, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
+    {IDS_PANE_SNAPBAR, "SnapBar", "CViewerSnapBar", &CreateSnapBar, 0, 106, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
      AFX_IDW_DOCKBAR_TOP, 1, 0, 0, 0, 120, 21, 0},
     // Seam: the display-mask box CRoElemMaskBox.
     {IDS_PANE_ELEMMASK, "ElemMask", "CRoElemMaskBox", nullptr, 0, 107, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64,
@@ -208,7 +213,8 @@ void CRoPellis::BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame) {
 }
 
 void CRoPellis::OnDestroyFrame(CFrameWnd* pFrame) {
-  // Seam: the overview pane lets go of its drawing once CRoOverviewBox exists.
+  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(pFrame, PANE_OVERVIEW))))
+    overview->GetView()->SetFig(nullptr);
   CRoApp::OnDestroyFrame(pFrame);
 }
 
@@ -289,10 +295,10 @@ std::vector<CRoPellis::PaneRoute> CRoPellis::RouteNotify(int nType, int nKind) {
 
 void CRoPellis::OnNotifyUIControl(int nType, int nKind, long lParam) {
   CFrameWnd* frame = GetActiveFrame(0);
-  for (const PaneRoute& route : RouteNotify(nType, nKind)) Perform(frame, route, lParam);
+  for (const PaneRoute& route : RouteNotify(nType, nKind)) Perform(frame, route, nKind, lParam);
 }
 
-void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, long lParam) {
+void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, long lParam) {
   if (route.request == REQ_ACTIVATE_STORE) {
     // The drawing and record-store numbers come as a token of two ints.
     const int* pair = lParam >= kSmallestPointer ? brask::LookupTokenAs<int>(lParam, "int[2]") : nullptr;
@@ -320,12 +326,21 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, long lParam) 
       return;
     case REQ_REFRESH:
       if (auto* box = dynamic_cast<CRoInformationBox*>(body)) box->ApplyStyle(TRUE);
-      // Seam: the layer pane, layer bar and display-mask box reload on this request once they exist.
+      if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->Refill();
+      if (auto* layerBar = dynamic_cast<CRoLayerBar*>(body)) layerBar->Refresh();
+      // Seam: the display-mask box reloads on this request once it exists.
+      return;
+    case REQ_LAYER_STATES:
+      if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->RefreshStates();
+      return;
+    case REQ_OVERVIEW_MOVE:
+    case REQ_OVERVIEW_SYNC:
+    case REQ_OVERVIEW_OWN:
+      if (auto* overview = dynamic_cast<CRoOverviewBox*>(body)) overview->OnNotify(nKind, lParam);
       return;
     default:
-      // Seam: the property pane's rows and collection, the layer states and
-      // bar mode, the overview's frame, synchronisation and presets, and the
-      // display-mask pages answer these once their panes exist.
+      // Seam: the property pane's rows and collection, the layer bar's display
+      // mode and the display-mask pages answer these once their panes exist.
       return;
   }
 }
@@ -381,16 +396,28 @@ int CRoPellis::OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) {
 }
 
 int CRoPellis::OnCloseDocument(CDocument* pDoc) {
-  (void)pDoc;
-  // Seam: the layer pane forgets the document, the overview drops its
-  // drawing and the display-mask box empties once those panes exist.
+  CRoFig* fig = roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;
+  CFrameWnd* frame = GetActiveFrame(0);
+  if (auto* layers = dynamic_cast<CRoLayerBox*>(roControlBarBody(GetPaneBar(frame, PANE_LAYER)))) {
+    if (fig == nullptr || layers->GetFigure() == fig) layers->SetDocument(nullptr);
+  }
+  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW))))
+    overview->GetView()->RemoveFig(fig);
+  // Seam: the display-mask box empties once it exists.
   return 1;
 }
 
 int CRoPellis::OnChangedDocument(CDocument* pDoc) {
-  (void)pDoc;
   if (m_nBusy) return 1;  // caused by this object while it loads
-  // Seam: the layer pane, the layer bar, the overview and the display-mask
-  // box follow the document once those panes exist.
+  CFrameWnd* frame = GetActiveFrame(0);
+  if (auto* layers = dynamic_cast<CRoLayerBox*>(roControlBarBody(GetPaneBar(frame, PANE_LAYER))))
+    layers->SetDocument(pDoc);
+  if (auto* layerBar = dynamic_cast<CRoLayerBar*>(roControlBarBody(GetPaneBar(frame, PANE_LAYERBAR))))
+    layerBar->Refresh();
+  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW)))) {
+    CRoFig* fig = roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;
+    if (fig != nullptr) overview->GetView()->SetFig(fig);
+  }
+  // Seam: the display-mask box follows the document once it exists.
   return 1;
 }

@@ -103,7 +103,7 @@ class CRoPellis : public CRoApp {
   void FixBarIDs();
   void BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame);
   void SizePanes(CFrameWnd* pFrame, class QMainWindow* pWindow);
-  void Perform(CFrameWnd* pFrame, const PaneRoute& route, long lParam);
+  void Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, long lParam);
 
   int m_nBusy = 0;
 };

@@ -12,6 +12,10 @@
 #include "PanesTestKit.h"
 #include "PellisRes.h"
 #include "RoInformationBox.h"
+#include "RoLayerBar.h"
+#include "RoLayerPane.h"
+#include "RoOverview.h"
+#include "ViewerSnapBar.h"
 #include "RoPellis.h"
 #include "win/winhandle.h"
 
@@ -102,9 +106,13 @@ TEST_F(PellisTest, EveryMainFrameGetsSevenPanesWithIdsKeptFromRunToRun) {
   EXPECT_EQ(CRoPellis::GetPaneInfo(7), nullptr);
   EXPECT_EQ(app_->GetPaneBar(&first->frame, 7), nullptr);
 
-  // The information pane is built; the other rows wait for their classes.
+  // Each row's pane is its own class; the property pane and the mask box wait for theirs.
   EXPECT_NE(dynamic_cast<CRoInformationBox*>(roControlBarBody(Bar(CRoPellis::PANE_INFORMATION))), nullptr);
-  EXPECT_EQ(roControlBarBody(Bar(CRoPellis::PANE_LAYER))->objectName(), "CRoLayerBox");
+  EXPECT_NE(dynamic_cast<CRoOverviewBox*>(roControlBarBody(Bar(CRoPellis::PANE_OVERVIEW))), nullptr);
+  EXPECT_NE(dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER))), nullptr);
+  EXPECT_NE(dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR))), nullptr);
+  EXPECT_NE(dynamic_cast<CViewerSnapBar*>(roControlBarBody(Bar(CRoPellis::PANE_SNAPBAR))), nullptr);
+  EXPECT_EQ(roControlBarBody(Bar(CRoPellis::PANE_ELEMMASK))->objectName(), "CRoElemMaskBox");
 
   // Left: the overview above the property pane; right: the layer pane and the mask box as tabs.
   EXPECT_GT(Dock(CRoPellis::PANE_PROPERTY)->geometry().top(), Dock(CRoPellis::PANE_OVERVIEW)->geometry().top());
