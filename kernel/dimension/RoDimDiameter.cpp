@@ -90,21 +90,15 @@ int CRoDimDiameter::GetDiameterAttr(DimDiameterAttr* pAttr) {
 int CRoDimDiameter::SetDiameterAttr(const DimDiameterAttr& a) { return SetRadiusAttr(a); }
 
 int CRoDimDiameter::GetExAttrDataFromRec() {
-  auto* proc = static_cast<CRoDimDiameterProc*>(EnsureProc(RUNTIME_CLASS(CRoDimDiameterProc)));
-  if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
-  DimDiameterAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  return SetDiameterAttr(a);
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimDiameterProc));
+  return dimkind::ReadKindBlock<CRoDimDiameterProc, DimDiameterAttr>(
+      proc, m_pRec, [this](const DimDiameterAttr& a) { return SetDiameterAttr(a); });
 }
 
 int CRoDimDiameter::SetExAttrDataToRec() {
-  if (EnsureProc(RUNTIME_CLASS(CRoDimDiameterProc)) == nullptr) return 0;
-  m_pRec->ConditionON(DIMKIND_COND_NODE);
-  DimDiameterAttr a;
-  GetDiameterAttr(&a);
-  const int r = m_pRec->SetExAttr(ProcName(), &a, sizeof a);
-  if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
-  return r;
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimDiameterProc));
+  return dimkind::WriteKindBlock<DimDiameterAttr>(proc, m_pRec, ProcName(),
+                                                  [this](DimDiameterAttr* a) { GetDiameterAttr(a); });
 }
 
 int CRoDimDiameter::AfterReadProc() {

@@ -198,21 +198,15 @@ int CRoDimFinish::SetFinishAttr(const DimFinishAttr& a) {
 }
 
 int CRoDimFinish::GetExAttrDataFromRec() {
-  auto* proc = static_cast<CRoDimFinishProc*>(EnsureProc(RUNTIME_CLASS(CRoDimFinishProc)));
-  if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
-  DimFinishAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  return SetFinishAttr(a);
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimFinishProc));
+  return dimkind::ReadKindBlock<CRoDimFinishProc, DimFinishAttr>(
+      proc, m_pRec, [this](const DimFinishAttr& a) { return SetFinishAttr(a); });
 }
 
 int CRoDimFinish::SetExAttrDataToRec() {
-  if (EnsureProc(RUNTIME_CLASS(CRoDimFinishProc)) == nullptr) return 0;
-  m_pRec->ConditionON(DIMKIND_COND_NODE);
-  DimFinishAttr a;
-  GetFinishAttr(&a);
-  const int r = m_pRec->SetExAttr(ProcName(), &a, sizeof a);
-  if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
-  return r;
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimFinishProc));
+  return dimkind::WriteKindBlock<DimFinishAttr>(proc, m_pRec, ProcName(),
+                                                [this](DimFinishAttr* a) { GetFinishAttr(a); });
 }
 
 // Reading ------------------------------------------------------------------------

@@ -179,21 +179,14 @@ int CRoDimGTolerance::SetGTolAttr(const DimGTolAttr& in) {
 }
 
 int CRoDimGTolerance::GetExAttrDataFromRec() {
-  auto* proc = static_cast<CRoDimGToleranceProc*>(EnsureProc(RUNTIME_CLASS(CRoDimGToleranceProc)));
-  if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
-  DimGTolAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  return SetGTolAttr(a);
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimGToleranceProc));
+  return dimkind::ReadKindBlock<CRoDimGToleranceProc, DimGTolAttr>(
+      proc, m_pRec, [this](const DimGTolAttr& a) { return SetGTolAttr(a); });
 }
 
 int CRoDimGTolerance::SetExAttrDataToRec() {
-  if (EnsureProc(RUNTIME_CLASS(CRoDimGToleranceProc)) == nullptr) return 0;
-  m_pRec->ConditionON(DIMKIND_COND_NODE);
-  DimGTolAttr a;
-  GetGTolAttr(&a);
-  const int r = m_pRec->SetExAttr(ProcName(), &a, sizeof a);
-  if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
-  return r;
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimGToleranceProc));
+  return dimkind::WriteKindBlock<DimGTolAttr>(proc, m_pRec, ProcName(), [this](DimGTolAttr* a) { GetGTolAttr(a); });
 }
 
 // Reading -------------------------------------------------------------------------

@@ -70,6 +70,30 @@ int HeadSettings(CRoDimension& dim, const DimKindLayout& layout, const uint8_t* 
 // Takes word 0 of the block as the attribute word and marks the dimension modified.
 void TakeAttrWord(CRoDimension& dim, const uint8_t* block);
 
+// Reads the kind's block of a record through its procedure (as the dimension ensured it) and hands it to
+// take; 0 when there is no procedure, the record is not the procedure's or its block cannot be read.
+template <class Proc, class Attr, class Take>
+int ReadKindBlock(CRoDimEntityProc* pEnsured, CRoDtbRecord* pRec, Take take) {
+  auto* proc = static_cast<Proc*>(pEnsured);
+  if (proc == nullptr || !proc->IsOwnRecord(pRec)) return 0;
+  Attr a;
+  if (!proc->GetExAttr(pRec, &a)) return 0;
+  return take(a);
+}
+
+// Writes the block that give fills under the procedure's name and marks the record as a kind's node that
+// names its procedure; 0 when there is no procedure or the block cannot be set.
+template <class Attr, class Give>
+int WriteKindBlock(CRoDimEntityProc* pEnsured, CRoDtbRecord* pRec, const char* pszProcName, Give give) {
+  if (pEnsured == nullptr) return 0;
+  pRec->ConditionON(DIMKIND_COND_NODE);
+  Attr a;
+  give(&a);
+  const int r = pRec->SetExAttr(pszProcName, &a, sizeof a);
+  if (r != 0) pRec->ConditionON(DIM_COND_PROCEDURE);
+  return r;
+}
+
 // 1 when a node record's name is "BaseModule::Dimension::" and exactly the kind name after it (a
 // cumulative part, "SRPart", is not a cumulative dimension, "SR").
 int IsKindNode(const CRoDtbRecord& rec, const char* pszKind);

@@ -112,21 +112,15 @@ int CRoDimRadius::SetRadiusAttr(const DimRadiusAttr& a) {
 }
 
 int CRoDimRadius::GetExAttrDataFromRec() {
-  auto* proc = static_cast<CRoDimRadiusProc*>(EnsureProc(RUNTIME_CLASS(CRoDimRadiusProc)));
-  if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
-  DimRadiusAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  return SetRadiusAttr(a);
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimRadiusProc));
+  return dimkind::ReadKindBlock<CRoDimRadiusProc, DimRadiusAttr>(
+      proc, m_pRec, [this](const DimRadiusAttr& a) { return SetRadiusAttr(a); });
 }
 
 int CRoDimRadius::SetExAttrDataToRec() {
-  if (EnsureProc(RUNTIME_CLASS(CRoDimRadiusProc)) == nullptr) return 0;
-  m_pRec->ConditionON(DIMKIND_COND_NODE);
-  DimRadiusAttr a;
-  GetRadiusAttr(&a);
-  const int r = m_pRec->SetExAttr(ProcName(), &a, sizeof a);
-  if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
-  return r;
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimRadiusProc));
+  return dimkind::WriteKindBlock<DimRadiusAttr>(proc, m_pRec, ProcName(),
+                                                [this](DimRadiusAttr* a) { GetRadiusAttr(a); });
 }
 
 // Target --------------------------------------------------------------------------

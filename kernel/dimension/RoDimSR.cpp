@@ -99,21 +99,14 @@ int CRoDimSR::SetSRAttr(const DimSRAttr& a) {
 }
 
 int CRoDimSR::GetExAttrDataFromRec() {
-  auto* proc = static_cast<CRoDimSRProc*>(EnsureProc(RUNTIME_CLASS(CRoDimSRProc)));
-  if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
-  DimSRAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  return SetSRAttr(a);
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimSRProc));
+  return dimkind::ReadKindBlock<CRoDimSRProc, DimSRAttr>(proc, m_pRec,
+                                                         [this](const DimSRAttr& a) { return SetSRAttr(a); });
 }
 
 int CRoDimSR::SetExAttrDataToRec() {
-  if (EnsureProc(RUNTIME_CLASS(CRoDimSRProc)) == nullptr) return 0;
-  m_pRec->ConditionON(DIMKIND_COND_NODE);
-  DimSRAttr a;
-  GetSRAttr(&a);
-  const int r = m_pRec->SetExAttr(ProcName(), &a, sizeof a);
-  if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
-  return r;
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimSRProc));
+  return dimkind::WriteKindBlock<DimSRAttr>(proc, m_pRec, ProcName(), [this](DimSRAttr* a) { GetSRAttr(a); });
 }
 
 // Parts --------------------------------------------------------------------------

@@ -117,11 +117,9 @@ int CRoDimSRPart::SetSRPartAttr(const DimSRPartAttr& a) {
 }
 
 int CRoDimSRPart::GetExAttrDataFromRec() {
-  auto* proc = static_cast<CRoDimSRPartProc*>(EnsureProc(RUNTIME_CLASS(CRoDimSRPartProc)));
-  if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
-  DimSRPartAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  return SetSRPartAttr(a);
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimSRPartProc));
+  return dimkind::ReadKindBlock<CRoDimSRPartProc, DimSRPartAttr>(proc, m_pRec,
+                                                [this](const DimSRPartAttr& a) { return SetSRPartAttr(a); });
 }
 
 int CRoDimSRPart::SetExAttrDataToRec() {

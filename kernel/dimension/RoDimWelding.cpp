@@ -143,21 +143,14 @@ int CRoDimWelding::SetWeldAttr(const DimWeldAttr& a) {
 }
 
 int CRoDimWelding::GetExAttrDataFromRec() {
-  auto* proc = static_cast<CRoDimWeldingProc*>(EnsureProc(RUNTIME_CLASS(CRoDimWeldingProc)));
-  if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
-  DimWeldAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  return SetWeldAttr(a);
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimWeldingProc));
+  return dimkind::ReadKindBlock<CRoDimWeldingProc, DimWeldAttr>(
+      proc, m_pRec, [this](const DimWeldAttr& a) { return SetWeldAttr(a); });
 }
 
 int CRoDimWelding::SetExAttrDataToRec() {
-  if (EnsureProc(RUNTIME_CLASS(CRoDimWeldingProc)) == nullptr) return 0;
-  m_pRec->ConditionON(DIMKIND_COND_NODE);
-  DimWeldAttr a;
-  GetWeldAttr(&a);
-  const int r = m_pRec->SetExAttr(ProcName(), &a, sizeof a);
-  if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
-  return r;
+  CRoDimEntityProc* proc = EnsureProc(RUNTIME_CLASS(CRoDimWeldingProc));
+  return dimkind::WriteKindBlock<DimWeldAttr>(proc, m_pRec, ProcName(), [this](DimWeldAttr* a) { GetWeldAttr(a); });
 }
 
 // Reading ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // written there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +43,11 @@ void Replay(const Bytes& seed) {
   }
 }
 
-TEST(DimFuzzCorpus, SeedsReplay) {
+// The replays are split into shards, each its own suite, so that ctest runs them side by side.
+constexpr size_t kSeedShards = 2;
+constexpr size_t kFileShards = 4;
+
+void ReplaySeeds(size_t shard) {
   const char* out = std::getenv("BRASK_DIM_SEED_DIR");
   auto seeds = brask_test::DimSeeds();
   for (auto& seed : brask_test::DimArcSeeds()) seeds.push_back(seed);
@@ -52,7 +57,8 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   for (auto& seed : brask_test::DimSRNodeSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimFinishSeeds()) seeds.push_back(seed);
   for (auto& seed : brask_test::DimWeldSeeds()) seeds.push_back(seed);
-  for (const auto& [name, bytes] : seeds) {
+  for (size_t i = shard; i < seeds.size(); i += kSeedShards) {
+    const auto& [name, bytes] = seeds[i];
     SCOPED_TRACE(name);
     if (out != nullptr) {
       std::ofstream f(fs::path(out) / name, std::ios::binary);
@@ -62,17 +68,26 @@ TEST(DimFuzzCorpus, SeedsReplay) {
   }
 }
 
-TEST(DimFuzzCorpus, CorpusFilesReplay) {
+void ReplayFiles(size_t shard) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
   if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(src) / "kernel" / "fuzz" / "corpus-dim")) {
-    SCOPED_TRACE(entry.path().string());
-    std::ifstream f(entry.path(), std::ios::binary);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(src) / "kernel" / "fuzz" / "corpus-dim"))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  EXPECT_GE(files.size(), 10u);
+  for (size_t i = shard; i < files.size(); i += kFileShards) {
+    SCOPED_TRACE(files[i].string());
+    std::ifstream f(files[i], std::ios::binary);
     Replay(Bytes(std::istreambuf_iterator<char>(f), {}));
-    ++files;
   }
-  EXPECT_GE(files, 10);
 }
+
+TEST(DimFuzzSeedsA, Replay) { ReplaySeeds(0); }
+TEST(DimFuzzSeedsB, Replay) { ReplaySeeds(1); }
+TEST(DimFuzzCorpusA, FilesReplay) { ReplayFiles(0); }
+TEST(DimFuzzCorpusB, FilesReplay) { ReplayFiles(1); }
+TEST(DimFuzzCorpusC, FilesReplay) { ReplayFiles(2); }
+TEST(DimFuzzCorpusD, FilesReplay) { ReplayFiles(3); }
 
 }  // namespace
