@@ -20,6 +20,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "gdi/winicon.h"
 #include "search/RoDrag.h"
+#include "property/RoProperties.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
@@ -79,8 +80,7 @@ CCadCommand::CCadCommand() {
   m_pInputDtb->SetPointStyle(user != nullptr ? user->GetInpPointStyle() : 5);
   m_pWorkDtb = new CRoWorkDtb(6, 0x10002, 1);
   m_pInputCoord = new CRoInputCoord(this);
-  // Seam: the property set of the property panel comes with the property
-  // panel; until then the command has none and keys meant for it go nowhere.
+  m_pProperties = new CRoProperties(this);
   m_lRefToken = brask::RegisterToken(&m_refPoint, kTokenKindSchPoint);
 }
 
@@ -92,6 +92,7 @@ CCadCommand::~CCadCommand() {
   delete m_pInputDtb;
   delete m_pWorkDtb;
   delete m_pInputCoord;
+  delete m_pProperties;
   for (HCURSOR& h : m_hCursors) {
     if (h != nullptr) ::DestroyCursor(h);
     h = nullptr;
@@ -206,6 +207,7 @@ int CCadCommand::Terminate() {
   m_pInputDtb->Close();
   m_pWorkDtb->Close();
   m_pInputCoord->EndEdit();
+  m_pProperties->Reset();
   return CRoCommand::Terminate();
 }
 
@@ -226,7 +228,10 @@ int CCadCommand::Sleep(DWORD dwLevel) {
 
 int CCadCommand::Resume(DWORD dwLevel) {
   const int level = CRoCommand::Resume(dwLevel);
-  if (level < 3) SetAttrStyle(m_dwAttrStyle);
+  if (level < 3) {
+    SetAttrStyle(m_dwAttrStyle);
+    m_pProperties->Resume();
+  }
   if (level < 2) {
     m_pInputDtb->Resume();
     m_pWorkDtb->Resume();

@@ -17,6 +17,7 @@ class CRoDrag;
 class CRoInputDtb;
 class CRoWorkDtb;
 class CRoInputCoord;
+class CRoProperties;
 class CRoDtbRecord;
 
 enum CadEvent : int {
@@ -146,6 +147,8 @@ class CCadCommand : public CRoCommand {
   virtual int OnCommunicateEvent(CommunicateEvent event, long lValue);
   virtual int OnSystemServerEvent(SystemServerEvent event, long lValue);
   virtual int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) { return (void)event, (void)pEvent, 1; }
+  // The command's own property set, inactive until the command shows it.
+  CRoProperties* GetProperties() const { return m_pProperties; }
   virtual int OnNaviDisp(int nView, SchPoint* pPoint, int bShow, int nFlag);
   virtual int OnNaviGetTipText(CRoRubber* pRubber, CString* pText);
   virtual int OnNaviGetTipText(double dAngle, double dDistance, CString* pText);
@@ -258,6 +261,7 @@ class CCadCommand : public CRoCommand {
   CRoInputDtb* m_pInputDtb = nullptr;
   CRoWorkDtb* m_pWorkDtb = nullptr;
   CRoInputCoord* m_pInputCoord = nullptr;
+  CRoProperties* m_pProperties = nullptr;
   long m_lRefToken = 0;
   int m_nTouchPlacement = 0;
   CPoint m_ptTouchOffset{2, 22};

@@ -15,6 +15,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/RoDrag.h"
+#include "property/RoProperties.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 #include "view/RoRubber.h"
@@ -385,12 +386,15 @@ int CCadCommand::OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == static_cast<unsigned char>(h3)) {
     navigate = true;
   } else if (nChar == '\r') {
-    // Seam: the property panel takes Return once the property set exists.
+    m_pProperties->OnNotifyUIControl(0, PN_BEGINEDIT, 0);
+    m_pProperties->OnNotifyUIControl(0, PN_BEGINEDIT, 0xFFFF);
     return 0;
   } else if (nChar == '+' || nChar == '-' || nChar == '.' || (nChar >= '0' && nChar <= '9') ||
              (nChar >= 'A' && nChar <= 'Z') || (nChar >= 'a' && nChar <= 'z') || nChar == '\t') {
-    // Seam: with input priority the character goes to the property panel.
-    if (nChar != '\t' && priority) return 0;
+    if (nChar != '\t' && priority) {
+      m_pProperties->OnNotifyUIControl(0, PN_BEGINEDIT, static_cast<long>((nChar << 16) | 0xFFFF));
+      return 0;
+    }
     if (inputMode != 2) return 0;
     navigate = true;
   } else {

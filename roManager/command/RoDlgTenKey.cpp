@@ -23,6 +23,7 @@
 #include <map>
 
 #include "command/RoDlgTenKey.h"
+#include "property/RoPropertyItemEx.h"
 #include "command/RoManagerModule.h"
 #include "command/RoTenKeyText.h"
 #include "gdi/winfont.h"
@@ -138,7 +139,7 @@ QRect Scaled(const CRect& r, double sx, double sy) {
 }  // namespace
 
 RoTenKeyEditMenuSeam& roTenKeyEditMenuSeam() {
-  static RoTenKeyEditMenuSeam seam;
+  static RoTenKeyEditMenuSeam seam{&CRoPropertyItemEx::AppendEditMenu, &CRoPropertyItemEx::OnEditMenu};
   return seam;
 }
 

@@ -68,10 +68,8 @@ class CMenuEdit {
   virtual CRoDlgTenKey* GetTenKey() const = 0;
 };
 
-// Seam: the property panel's edit menu (the calculation functions, phrases
-// and keywords of numeric items) is not built yet. Until it installs its
-// answers, the function keys insert nothing and the edit box's menu has no
-// items from 29701 on.
+// The edit menu of numeric items (the calculation functions, phrases and
+// keywords): the property rows' edit menu by default; tests may put others.
 struct RoTenKeyEditMenuSeam {
   // Appends the items from firstId; the first id not used.
   int (*pfnAppendEditMenu)(CMenuEdit* edit, CMenu* menu, int firstId, unsigned flags) = nullptr;
