@@ -13,6 +13,8 @@
 #define NM_KILLFOCUS (0U - 8U)
 #define NM_CUSTOMDRAW (0U - 12U)
 #define LVN_ITEMCHANGED (0U - 101U)
+#define LVN_BEGINLABELEDITA (0U - 105U)
+#define LVN_ENDLABELEDITA (0U - 106U)
 #define LVN_ODSTATECHANGED (0U - 115U)
 #define LVN_GETINFOTIPA (0U - 157U)
 
@@ -40,6 +42,24 @@ typedef struct tagNMLISTVIEW {
   POINT ptAction;
   LPARAM lParam;
 } NMLISTVIEW, *LPNMLISTVIEW;
+
+// An item as the label-edit notifications carry it.
+typedef struct tagLVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+} LVITEMA, *LPLVITEMA;
+
+typedef struct tagNMLVDISPINFOA {
+  NMHDR hdr;
+  LVITEMA item;
+} NMLVDISPINFOA, *LPNMLVDISPINFOA;
 
 typedef struct tagNMLVODSTATECHANGE {
   NMHDR hdr;

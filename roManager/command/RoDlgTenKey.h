@@ -15,6 +15,7 @@
 #include "afx/afxgeom.h"
 #include "afx/afxstr.h"
 #include "ui/uiframe.h"
+#include "ui/uilistview.h"
 #include "ui/uimenu.h"
 
 // Control ids of the pad.
@@ -47,9 +48,6 @@
 #define ID_TENKEY_MODE_SIGN 29699
 #define ID_TENKEY_SELECT_ALL 29700
 #define ID_TENKEY_EDIT_MENU 29701
-// List-view label-edit end and its item mask.
-#define LVN_ENDLABELEDITA (0U - 106U)
-#define LVIF_TEXT 0x0001u
 
 class CRoDlgTenKey;
 struct TenKeyWindow;
@@ -219,19 +217,3 @@ class CRoListCtrlTenKey : public CRoDlgTenKey {
   LRESULT OnNotifyTenkeyResult();
 };
 
-// The list view's label-edit notification.
-typedef struct tagLVITEMA {
-  UINT mask;
-  int iItem;
-  int iSubItem;
-  UINT state;
-  UINT stateMask;
-  LPSTR pszText;
-  int cchTextMax;
-  int iImage;
-  LPARAM lParam;
-} LVITEMA;
-typedef struct tagNMLVDISPINFOA {
-  NMHDR hdr;
-  LVITEMA item;
-} NMLVDISPINFOA;
