@@ -29,8 +29,7 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
-// Qt's font database keeps fontconfig's caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Qt's leak-check suppressions are in panes_suppressions.cpp.
 
 namespace bars_qt_test {
 
