@@ -8,6 +8,10 @@
 #include <QScrollBar>
 
 #include "property/RoProperties.h"
+#include "ui/uiheadless.h"
+#include "ui/uiinplace.h"
+#include "ui/uilistview.h"
+#include "ui/uiqt.h"
 #include "win/codepage.h"
 
 using namespace pgrid;
@@ -81,7 +85,55 @@ CRoPropertyGrid::CRoPropertyGrid(QWidget* parent) : QTableView(parent), model_(t
   SetFontSize(1);
 }
 
-CRoPropertyGrid::~CRoPropertyGrid() { hoverTimer_.stop(); }
+CRoPropertyGrid::~CRoPropertyGrid() {
+  hoverTimer_.stop();
+  SetNotify(nullptr);  // editors ended now report to nobody
+  if (notify_ == nullptr) return;
+  for (UINT id : {100u, 101u})
+    if (CRoInplaceCtrl* editor = CRoInplaceCtrl::FromID(notify_, id)) editor->EndEdit(brask::ui::InplaceEnd::Escape);
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current()))
+    qt->SetSendHandler(notify_, nullptr, nullptr);
+  else if (auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&brask::ui::Current()))
+    headless->SetSendHandler(notify_, nullptr, nullptr);
+  if (ownNotify_) brask::ui::Current().DestroyPopupWindow(notify_);
+}
+
+HWND CRoPropertyGrid::NotifyWindow() {
+  if (notify_ != nullptr) return notify_;
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current())) {
+    notify_ = qt->Attach(this);
+    qt->SetSendHandler(notify_, &CRoPropertyGrid::OnSend, this);
+  } else if (auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&brask::ui::Current())) {
+    notify_ = headless->CreatePopupWindow();
+    ownNotify_ = true;
+    headless->SetSendHandler(notify_, &CRoPropertyGrid::OnSend, this);
+  }
+  return notify_;
+}
+
+// The editors' end: commit the text (null when cancelled) with the ending key
+// and the chosen entry.
+LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lParam) {
+  auto* grid = static_cast<CRoPropertyGrid*>(context);
+  if (msg != WM_NOTIFY) return 0;
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr->code != LVN_ENDLABELEDITA) return 0;
+  const auto* info = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
+  const int chosen = HIWORD(info->item.lParam) == 0xFFFF ? -1 : HIWORD(info->item.lParam);
+  const bool modifiers = (QGuiApplication::keyboardModifiers() &
+                          (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) != 0;
+  const std::string text = info->item.pszText != nullptr ? std::string(info->item.pszText) : std::string();
+  const int row = info->item.iItem;
+  const int key = LOWORD(info->item.lParam);
+  const bool cancelled = info->item.pszText == nullptr;
+  // The editor deletes itself after this answer; the commit may open the next one.
+  QMetaObject::invokeMethod(
+      grid, [grid, row, key, chosen, modifiers, text, cancelled] {
+        grid->Commit(row, cancelled ? nullptr : text.c_str(), key, chosen, modifiers);
+      },
+      Qt::QueuedConnection);
+  return 0;
+}
 
 void CRoPropertyGrid::ShowItems(ItemArray* items) {
   SetItems(items);
@@ -213,13 +265,70 @@ QRect CRoPropertyGrid::ValueCell(int row) const {
 }
 
 int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
-  // Seam: the toolkit editors report their end to a notify window; the Qt
-  // window system does not route WM_NOTIFY to this grid yet, so the grid
-  // opens no editor and no ten-key pad until it does.
-  (void)action;
-  (void)row;
-  (void)key;
-  return 0;
+  CRoPropertyItem* item = ItemOfRow(row);
+  if (item == nullptr) return 0;
+  if (action == EditAction::TenKey) {
+    // Seam: the ten-key pad opens over the grid once the pad window is built
+    // for the panes; until then the right button opens no pad.
+    return 0;
+  }
+  HWND notify = NotifyWindow();
+  for (UINT id : {100u, 101u})
+    if (CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(notify, id)) open->EndEdit(brask::ui::InplaceEnd::FocusLoss);
+  const QRect cell = ValueCell(row);
+  const UINT st = item->GetStatus();
+  const int valueType = item->GetValueType();
+  const bool numeric = valueType >= PVT_INT && valueType <= PVT_DOUBLE;
+  const bool ownerDraw = (st & PCS_OWNERDRAW) != 0;
+  CRoInplaceCtrl* editor = nullptr;
+  if (action == EditAction::Edit) {
+    const bool readOnly = (st & PCS_READONLY) != 0;
+    auto* edit = new CRoInplaceEdit(row, 2, EditText(item), 0, 0, 0);
+    const RECT rc{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1};
+    edit->Create(ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0), rc, viewport(), notify, 100);
+    if (numeric && !(st & PCS_EXEX)) edit->SetCheckFunc(&CRoPropertyItem::EditStringCheck);
+    editor = edit;
+    if (key == kKeyClick || readOnly) key = kKeyTab;
+  } else {
+    std::vector<CString> list;
+    for (int k = 0; k < item->GetListCount(); ++k) {
+      CString entry;
+      item->GetListString(k, &entry);
+      list.push_back(entry);
+    }
+    auto* combo = new CRoInplaceCombo(row, 2, list, 0, 0, 0);
+    const int dropped = item->GetDroppedHeight() > 0 ? item->GetDroppedHeight() : 400;
+    const RECT rc{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1 + dropped};
+    const bool editable = action == EditAction::EditCombo;
+    DWORD style = (editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST) | CBS_AUTOHSCROLL;
+    if (ownerDraw) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    combo->Create(style, rc, viewport(), notify, 101);
+    const int less = editable ? 4 : (ownerDraw ? 2 : 4);
+    combo->SetItemHeight(std::max(static_cast<int>(item->GetDroppedItemSize().cy), cell.height() - less));
+    if (item->GetDroppedItemSize().cx > 0) combo->SetDroppedWidth(item->GetDroppedItemSize().cx);
+    if (editable && valueType >= PVT_CHAR && valueType <= PVT_DOUBLE && !(st & PCS_EXEX))
+      combo->SetCheckFunc(&CRoPropertyItem::EditStringCheck);
+    combo->SetWindowText(editable ? EditText(item) : CString(item->GetValue()));
+    combo->SetCurSel(item->GetCurSel());
+    editor = combo;
+    if (!editable) {
+      combo->ShowDropDown(TRUE);
+      key = kKeyTab;
+    } else if (key == kKeyClick) {
+      key = kKeyTab;
+    }
+  }
+  if (st & kStatusReportUnchanged) editor->SetReportUnchanged(TRUE);
+  if (key != kKeyTab) {
+    editor->SetSel(0, -1);
+    if (key == kKeyRight || key == kKeyClear)
+      editor->ReplaceSel("");
+    else if (key != kKeySelectAll) {
+      const char typed[2] = {static_cast<char>(key), 0};
+      editor->ReplaceSel(typed);
+    }
+  }
+  return 1;
 }
 
 void CRoPropertyGrid::SelectAndSync(int row) {

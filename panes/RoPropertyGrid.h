@@ -99,6 +99,11 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   int hotPart_ = -1;
   int pressedRow_ = -1;
   QBasicTimer hoverTimer_;
+  // The window the in-place editors report to.
+  HWND NotifyWindow();
+  static LRESULT OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lParam);
+  HWND notify_ = nullptr;
+  bool ownNotify_ = false;
 };
 
 // The owner side of the grid's notifications for a property collection: the

@@ -5,6 +5,7 @@
 // timer, and the owner side that turns the grid's acts into property events.
 #include <QFontDatabase>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -155,6 +156,34 @@ TEST_F(PropertyGridQtTest, HoverRunsTheTimerUntilTheCursorLeaves) {
   QTest::mouseMove(grid.viewport(), QPoint(grid.columnWidth(0) + 10, h + h / 2));
   EXPECT_EQ(grid.HotRow(), -1) << "a name part is never hot";
   EXPECT_FALSE(grid.HoverTimerRunning());
+}
+
+TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
+  Representative();
+  std::vector<int> codes;
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.SetNotify([&](int code, int* index, CRoPropertyItem*, int, int) {
+    codes.push_back(code * 100 + *index);
+    return 0;
+  });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  auto openEdit = [&]() { return grid.viewport()->findChild<QLineEdit*>(); };
+  grid.SelectRow(1);
+  ASSERT_EQ(grid.BeginEdit(1, kKeyClick, kPartValue), 1);
+  QLineEdit* edit = openEdit();
+  ASSERT_NE(edit, nullptr) << "a click on an edit row's value opens an edit box";
+  EXPECT_EQ(edit->text(), "12.5");
+  edit->setText("7");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_STREQ(items_[1]->GetValue(), "7");
+  EXPECT_EQ(items_[1]->GetValueType(), PVT_DOUBLE);
+  EXPECT_EQ(grid.GetSelectedRow(), 2) << "Enter moved on to the next input row";
+  EXPECT_NE(std::find(codes.begin(), codes.end(), PGN_UPDATEVALUE * 100 + 1), codes.end());
 }
 
 TEST(PropertyGridEvents, ACommandlessCollectionRefusesValuesAndInputs) {
