@@ -488,6 +488,22 @@ void CRoPropertyGrid::resizeEvent(QResizeEvent* event) {
   FitColumns();
 }
 
+// Tab and Shift+Tab are the grid's own keys, not focus moves.
+bool CRoPropertyGrid::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QTableView::event(event);
+}
+
+// The item view would turn a focus move (a closing editor's) into a Tab key
+// of its own; the grid moves the focus as any widget does.
+bool CRoPropertyGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
   const int row = GetSelectedRow();
   int index = -1, sub = kSubNone;

@@ -67,6 +67,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void PaintRow(QPainter* p, int row, const QRect& rect) const;
 
  protected:
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -183,7 +183,9 @@ TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
   EXPECT_STREQ(items_[1]->GetValue(), "7");
   EXPECT_EQ(items_[1]->GetValueType(), PVT_DOUBLE);
   EXPECT_EQ(grid.GetSelectedRow(), 2) << "Enter moved on to the next input row";
-  EXPECT_NE(std::find(codes.begin(), codes.end(), PGN_UPDATEVALUE * 100 + 1), codes.end());
+  EXPECT_EQ(codes, (std::vector<int>{PGN_SELCHANGE * 100 + 1, PGN_BEGINEDIT * 100 + 1, PGN_UPDATEVALUE * 100 + 1,
+                                      PGN_NEXTITEM * 100 + 1, PGN_SELCHANGE * 100 + 2}))
+      << "no input begins on the next row by itself";
 }
 
 TEST(PropertyGridEvents, ACommandlessCollectionRefusesValuesAndInputs) {
