@@ -29,6 +29,8 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
+// Qt's leak-check suppressions are in panes_suppressions.cpp.
+
 namespace bars_qt_test {
 
 // The toolkit alone.

@@ -141,6 +141,7 @@ struct QtWindowSystem::Impl : QObject {
   std::map<HWND, Window> windows;
   std::function<bool(MSG&)> preTranslate;
   std::function<void(const MSG&)> dispatch;
+  std::map<HWND, std::pair<QtWindowSystem::SendHandler, void*>> senders;
   Qt::KeyboardModifiers modifiers;  // of the event being offered
   Qt::MouseButtons buttons;
   bool offering = false;
@@ -332,9 +333,18 @@ bool QtWindowSystem::PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
   return true;
 }
 
-LRESULT QtWindowSystem::SendMessage(HWND, UINT, WPARAM, LPARAM) {
-  // Seam: window procedures of frames are not attached yet; sent messages find no answer.
-  return 0;
+void QtWindowSystem::SetSendHandler(HWND hWnd, SendHandler handler, void* context) {
+  if (handler == nullptr)
+    d->senders.erase(hWnd);
+  else
+    d->senders[hWnd] = {handler, context};
+}
+
+LRESULT QtWindowSystem::SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Seam: window procedures of frames are not attached yet; only windows with
+  // a send handler answer sent messages.
+  auto it = d->senders.find(hWnd);
+  return it != d->senders.end() ? it->second.first(it->second.second, hWnd, msg, wParam, lParam) : 0;
 }
 
 SHORT QtWindowSystem::GetKeyState(int nVirtKey) {

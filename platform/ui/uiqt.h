@@ -43,6 +43,9 @@ class QtWindowSystem : public WindowSystem {
   void SetPreTranslate(std::function<bool(MSG&)> preTranslate);
   // Receives posted messages and WM_TIMER when Qt's event loop delivers them.
   void SetDispatch(std::function<void(const MSG&)> dispatch);
+  // Answers messages sent to one window (none: the window answers 0).
+  using SendHandler = LRESULT (*)(void* context, HWND, UINT, WPARAM, LPARAM);
+  void SetSendHandler(HWND hWnd, SendHandler handler, void* context);
 
   HWND CreatePopupWindow() override;
   void DestroyPopupWindow(HWND hWnd) override;

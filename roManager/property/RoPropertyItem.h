@@ -169,6 +169,8 @@ class CRoPropertyItem : public CObject {
   CString GetComment() const { return m_strComment; }
   int GetListCount() const { return static_cast<int>(m_list.GetCount()); }
   LPCSTR GetExpression() const;
+  // Keeps the typed text that gave the value (the grid's expression input).
+  int KeepExpression(const char* expression) { return SetExpression(expression); }
   void SetUserIcon(CImageList* images) { m_pUserIcon = images; }
   CImageList* GetUserIcon() const { return m_pUserIcon; }
   void SetUserIconIndex(int place, int image);

@@ -1,0 +1,814 @@
+#include "RoPropertyGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "property/RoProperties.h"
+#include "ui/uiheadless.h"
+#include "ui/uiinplace.h"
+#include "ui/uilistview.h"
+#include "ui/uiqt.h"
+#include "win/codepage.h"
+
+using namespace pgrid;
+
+namespace {
+
+QString Text(const char* cp932) { return QString::fromStdString(brask::Cp932ToUtf8(cp932 ? cp932 : "")); }
+
+QColor FromRef(DWORD c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+int PropertyEventOf(int code) {
+  switch (code) {
+    case PGN_CLICKCHECK:
+      return PE_CLICKCHECK;
+    case PGN_CLICKBUTTON:
+      return PE_CLICKBUTTON;
+    case PGN_SELCHANGE:
+      return PE_SELCHANGE;
+    case PGN_UPDATEVALUE:
+      return PE_UPDATEVALUE;
+    case PGN_OWNERDRAW:
+      return PE_OWNERDRAW;
+    case PGN_BEGINEDIT:
+      return PE_BEGINEDIT;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+GridCore::Notify PropertyEventNotify(CRoProperties* properties) {
+  return [properties](int code, int* index, CRoPropertyItem* item, int, int) -> int {
+    const int event = PropertyEventOf(code);
+    if (event == 0 || properties == nullptr || item == nullptr) return 0;
+    const int accepted = properties->NotifyItem(event, item, *index);
+    // The grid reads a nonzero answer as a refusal of values and inputs only.
+    return (code == PGN_UPDATEVALUE || code == PGN_BEGINEDIT) && accepted == 0 ? 1 : 0;
+  };
+}
+
+int RoPropertyGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : grid_->Rows().Count();
+}
+
+void RoPropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+  grid_->PaintRow(painter, index.row(), option.rect);
+}
+
+// ---- the window
+
+CRoPropertyGrid::CRoPropertyGrid(QWidget* parent) : QTableView(parent), model_(this), delegate_(this) {
+  setModel(&model_);
+  setItemDelegate(&delegate_);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(false);
+  setMouseTracking(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setMinimumSectionSize(0);
+  baseFont_ = QApplication::font();
+  setColumnWidth(0, 16);
+  setColumnWidth(1, 50);
+  setColumnWidth(2, 50);
+  SetFontSize(1);
+}
+
+CRoPropertyGrid::~CRoPropertyGrid() {
+  hoverTimer_.stop();
+  SetNotify(nullptr);  // editors ended now report to nobody
+  if (notify_ == nullptr) return;
+  for (UINT id : {100u, 101u})
+    if (CRoInplaceCtrl* editor = CRoInplaceCtrl::FromID(notify_, id)) editor->EndEdit(brask::ui::InplaceEnd::Escape);
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current()))
+    qt->SetSendHandler(notify_, nullptr, nullptr);
+  else if (auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&brask::ui::Current()))
+    headless->SetSendHandler(notify_, nullptr, nullptr);
+  if (ownNotify_) brask::ui::Current().DestroyPopupWindow(notify_);
+}
+
+HWND CRoPropertyGrid::NotifyWindow() {
+  if (notify_ != nullptr) return notify_;
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current())) {
+    notify_ = qt->Attach(this);
+    qt->SetSendHandler(notify_, &CRoPropertyGrid::OnSend, this);
+  } else if (auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&brask::ui::Current())) {
+    notify_ = headless->CreatePopupWindow();
+    ownNotify_ = true;
+    headless->SetSendHandler(notify_, &CRoPropertyGrid::OnSend, this);
+  }
+  return notify_;
+}
+
+// The editors' end: commit the text (null when cancelled) with the ending key
+// and the chosen entry.
+LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lParam) {
+  auto* grid = static_cast<CRoPropertyGrid*>(context);
+  if (msg != WM_NOTIFY) return 0;
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr->code != LVN_ENDLABELEDITA) return 0;
+  const auto* info = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
+  const int chosen = HIWORD(info->item.lParam) == 0xFFFF ? -1 : HIWORD(info->item.lParam);
+  const bool modifiers = (QGuiApplication::keyboardModifiers() &
+                          (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) != 0;
+  const std::string text = info->item.pszText != nullptr ? std::string(info->item.pszText) : std::string();
+  const int row = info->item.iItem;
+  const int key = LOWORD(info->item.lParam);
+  const bool cancelled = info->item.pszText == nullptr;
+  // The editor deletes itself after this answer; the commit may open the next one.
+  QMetaObject::invokeMethod(
+      grid, [grid, row, key, chosen, modifiers, text, cancelled] {
+        grid->Commit(row, cancelled ? nullptr : text.c_str(), key, chosen, modifiers);
+      },
+      Qt::QueuedConnection);
+  return 0;
+}
+
+void CRoPropertyGrid::ShowItems(ItemArray* items) {
+  SetItems(items);
+  FitColumns();
+  if (GetSelectedRow() >= 0) SelectAndSync(GetSelectedRow());
+  viewport()->update();
+}
+
+int CRoPropertyGrid::SetFontSize(int index) {
+  const double scale = FontScale(index);
+  if (scale == 0.0) return 0;
+  if (index == fontSize_ && fontMade_) return 1;
+  fontSize_ = index;
+  fontMade_ = true;
+  QFont f = baseFont_;
+  if (baseFont_.pixelSize() > 0)
+    f.setPixelSize(std::max(1, static_cast<int>(baseFont_.pixelSize() * scale)));
+  else
+    f.setPointSizeF(baseFont_.pointSizeF() * scale);
+  setFont(f);
+  verticalHeader()->setDefaultSectionSize(RowHeight());
+  model_.Reset();
+  FitColumns();
+  viewport()->update();
+  return 1;
+}
+
+void CRoPropertyGrid::SetGridStyle(UINT style) {
+  SetStyle(style);
+  viewport()->update();
+}
+
+int CRoPropertyGrid::RowHeight() const {
+  const QFontMetrics fm(font());
+  return fm.height() + fm.leading() + 6;
+}
+
+void CRoPropertyGrid::FitColumns() {
+  if (items_ == nullptr) return;
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics fm(font()), fmBold(bold);
+  int nameWidth = -1;
+  bool group = false;
+  for (int i = 0; i < items_->GetSize(); ++i) {
+    const CRoPropertyItem* item = items_->GetAt(i);
+    if (item == nullptr || (item->GetStatus() & (PCS_SYSHIDE | PCS_HIDE))) continue;
+    if (item->GetType() == PCT_GROUP) {
+      group = true;
+      continue;
+    }
+    if (item->GetType() == PCT_BUTTON) continue;
+    const bool b = (item->GetStatus() & (PCS_TITLEBOLD | PCS_VALUEBOLD)) != 0;
+    const int w = (b ? fmBold : fm).horizontalAdvance(Text(item->GetTitle())) +
+                  ((item->GetStatus() & PCS_ADDCHK) ? 21 : 4);
+    nameWidth = std::max(nameWidth, w);
+  }
+  const int client = viewport()->width();
+  if (nameWidth < 0) nameWidth = client / 4;
+  const int c0 = group ? 16 : 0;
+  setColumnWidth(0, c0);
+  setColumnWidth(1, nameWidth + 1);
+  setColumnWidth(2, std::max(0, client - c0 - nameWidth - 3));
+}
+
+void CRoPropertyGrid::RefreshItem(int index) {
+  const int before = Rows().Count();
+  Remap();
+  if (Rows().Count() != before) {
+    model_.Reset();
+    viewport()->update();
+    return;
+  }
+  const int first = Rows().ItemToRow(index);
+  if (first < 0)
+    viewport()->update();
+  else
+    RedrawRows(first, Rows().LastRowOf(index));
+}
+
+Geometry CRoPropertyGrid::GeometryNow() const {
+  Geometry g;
+  g.col0 = columnWidth(0);
+  g.col1 = columnWidth(1);
+  g.col2 = columnWidth(2);
+  g.rowHeight = RowHeight();
+  g.topRow = verticalScrollBar()->value();
+  g.clientWidth = viewport()->width();
+  g.clientHeight = viewport()->height();
+  g.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  g.selectedRow = GetSelectedRow();
+  return g;
+}
+
+// ---- hooks of the core
+
+void CRoPropertyGrid::RedrawRows(int first, int last) {
+  const int h = RowHeight();
+  const int top = verticalScrollBar()->value();
+  last = std::min(last, Rows().Count() - 1);
+  if (last < first) return;
+  viewport()->update(QRect(0, (first - top) * h - 1, viewport()->width(), (last - first + 1) * h + 2));
+}
+
+void CRoPropertyGrid::RowCountChanged() {
+  model_.Reset();
+  if (GetSelectedRow() >= 0 && GetSelectedRow() < Rows().Count())
+    selectionModel()->select(model_.index(GetSelectedRow(), 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  viewport()->update();
+}
+
+bool CRoPropertyGrid::HasFocus() const {
+  const QWidget* f = QApplication::focusWidget();
+  return f == nullptr || f == this || isAncestorOf(f);
+}
+
+void CRoPropertyGrid::ReturnFocus() {
+  if (QWidget* w = window(); w != nullptr && w != this) w->setFocus();
+}
+
+QRect CRoPropertyGrid::ValueCell(int row) const {
+  const Geometry g = GeometryNow();
+  QRect r(g.col0 + g.col1, (row - g.topRow) * g.rowHeight, g.col2, g.rowHeight);
+  r.adjust(0, 1, -1, 0);
+  const CRoPropertyItem* item = ItemOfRow(row);
+  if (item != nullptr && (item->GetStatus() & PCS_BUTTON)) r.setRight(r.right() - g.scrollBarWidth - 1);
+  return r;
+}
+
+int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
+  CRoPropertyItem* item = ItemOfRow(row);
+  if (item == nullptr) return 0;
+  if (action == EditAction::TenKey) {
+    // Seam: the ten-key pad opens over the grid once the pad window is built
+    // for the panes; until then the right button opens no pad.
+    return 0;
+  }
+  HWND notify = NotifyWindow();
+  for (UINT id : {100u, 101u})
+    if (CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(notify, id)) open->EndEdit(brask::ui::InplaceEnd::FocusLoss);
+  const QRect cell = ValueCell(row);
+  const UINT st = item->GetStatus();
+  const int valueType = item->GetValueType();
+  const bool numeric = valueType >= PVT_INT && valueType <= PVT_DOUBLE;
+  const bool ownerDraw = (st & PCS_OWNERDRAW) != 0;
+  CRoInplaceCtrl* editor = nullptr;
+  if (action == EditAction::Edit) {
+    const bool readOnly = (st & PCS_READONLY) != 0;
+    auto* edit = new CRoInplaceEdit(row, 2, EditText(item), 0, 0, 0);
+    const RECT rc{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1};
+    edit->Create(ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0), rc, viewport(), notify, 100);
+    if (numeric && !(st & PCS_EXEX)) edit->SetCheckFunc(&CRoPropertyItem::EditStringCheck);
+    editor = edit;
+    if (key == kKeyClick || readOnly) key = kKeyTab;
+  } else {
+    std::vector<CString> list;
+    for (int k = 0; k < item->GetListCount(); ++k) {
+      CString entry;
+      item->GetListString(k, &entry);
+      list.push_back(entry);
+    }
+    auto* combo = new CRoInplaceCombo(row, 2, list, 0, 0, 0);
+    const int dropped = item->GetDroppedHeight() > 0 ? item->GetDroppedHeight() : 400;
+    const RECT rc{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1 + dropped};
+    const bool editable = action == EditAction::EditCombo;
+    DWORD style = (editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST) | CBS_AUTOHSCROLL;
+    if (ownerDraw) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    combo->Create(style, rc, viewport(), notify, 101);
+    const int less = editable ? 4 : (ownerDraw ? 2 : 4);
+    combo->SetItemHeight(std::max(static_cast<int>(item->GetDroppedItemSize().cy), cell.height() - less));
+    if (item->GetDroppedItemSize().cx > 0) combo->SetDroppedWidth(item->GetDroppedItemSize().cx);
+    if (editable && valueType >= PVT_CHAR && valueType <= PVT_DOUBLE && !(st & PCS_EXEX))
+      combo->SetCheckFunc(&CRoPropertyItem::EditStringCheck);
+    combo->SetWindowText(editable ? EditText(item) : CString(item->GetValue()));
+    combo->SetCurSel(item->GetCurSel());
+    editor = combo;
+    if (!editable) {
+      combo->ShowDropDown(TRUE);
+      key = kKeyTab;
+    } else if (key == kKeyClick) {
+      key = kKeyTab;
+    }
+  }
+  if (st & kStatusReportUnchanged) editor->SetReportUnchanged(TRUE);
+  if (key != kKeyTab) {
+    editor->SetSel(0, -1);
+    if (key == kKeyRight || key == kKeyClear)
+      editor->ReplaceSel("");
+    else if (key != kKeySelectAll) {
+      const char typed[2] = {static_cast<char>(key), 0};
+      editor->ReplaceSel(typed);
+    }
+  }
+  return 1;
+}
+
+void CRoPropertyGrid::SelectAndSync(int row) {
+  SelectRow(row);
+  if (row >= 0 && row < Rows().Count()) {
+    selectionModel()->select(model_.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(model_.index(row, 0));
+  }
+}
+
+// ---- input
+
+void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  const QPoint pos = event->position().toPoint();
+  const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
+  const int row = hit.row >= 0 ? hit.row : verticalScrollBar()->value() + pos.y() / RowHeight();
+  if (row < 0 || row >= Rows().Count()) return;
+  SelectAndSync(row);
+  int index = -1;
+  CRoPropertyItem* item = ItemOfRow(row, &index);
+  if (event->button() == Qt::RightButton) {
+    const bool group = item != nullptr && item->GetType() == PCT_GROUP;
+    if (group && (style_ & kStyleRightClosesGroups)) {
+      Expand(row, IsExpanded(row) ? 0 : 1, true);
+      SelectAndSync(Rows().ItemToRow(index));
+    } else if (event->modifiers() & Qt::ShiftModifier) {
+      if (item != nullptr && item->GetType() == PCT_EDIT) item->SetList(0);
+    } else {
+      BeginEdit(row, kKeyRight, hit.part);
+    }
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  switch (hit.part) {
+    case kPartExpander:
+      Expand(row, IsExpanded(row) ? 0 : 1, (style_ & kStyleLeftClosesGroups) != 0);
+      SelectAndSync(Rows().ItemToRow(index));
+      break;
+    case kPartCheck:
+      ToggleCheck(row);
+      break;
+    case kPartValue:
+    case kPartArrow:
+      BeginEdit(row, kKeyClick, hit.part, hit.part == kPartArrow);
+      break;
+    case kPartButton:
+      if (item != nullptr) {
+        item->SetPush(1);
+        pressedRow_ = row;
+        RedrawRows(row, row);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CRoPropertyGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressedRow_ < 0) return;
+  const int row = pressedRow_;
+  pressedRow_ = -1;
+  CRoPropertyItem* item = ItemOfRow(row);
+  if (item == nullptr) return;
+  const bool pushed = item->GetPush() != 0;
+  item->SetPush(0);
+  RedrawRows(row, row);
+  const QPoint pos = event->position().toPoint();
+  const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
+  if (pushed && hit.row == row && hit.part == kPartButton) ClickButton(row);
+}
+
+void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
+  if (hit.row < 0) return;
+  SelectAndSync(hit.row);
+  int index = -1;
+  CRoPropertyItem* item = ItemOfRow(hit.row, &index);
+  if (event->button() == Qt::RightButton) {
+    if (item != nullptr && item->GetType() == PCT_GROUP)
+      Expand(hit.row, IsExpanded(hit.row) ? 0 : 1, true);
+    else
+      BeginEdit(hit.row, kKeyRight, hit.part);
+    return;
+  }
+  switch (hit.part) {
+    case kPartExpander:
+      Expand(hit.row, IsExpanded(hit.row) ? 0 : 1, false);
+      break;
+    case kPartCheck:
+      ToggleCheck(hit.row);
+      break;
+    case kPartName:
+      if (item != nullptr && (item->GetType() == PCT_GROUP || ListExpandable(item, style_))) {
+        Expand(hit.row, IsExpanded(hit.row) ? 0 : 1, false);
+        SelectAndSync(Rows().ItemToRow(index));
+      } else {
+        BeginEdit(hit.row, kKeySelectAll, hit.part);
+      }
+      break;
+    case kPartValue:
+    case kPartArrow:
+      BeginEdit(hit.row, kKeyClick, hit.part, hit.part == kPartArrow);
+      break;
+    case kPartButton:
+      ClickButton(hit.row);
+      break;
+    default:
+      break;
+  }
+}
+
+void CRoPropertyGrid::UpdateHover(const QPoint& pos, bool inside) {
+  Hit hit;
+  if (inside) hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
+  if (hit.part == kPartName) hit = Hit();
+  if (hit.part == kPartExpander) {
+    const CRoPropertyItem* item = ItemOfRow(hit.row);
+    const bool group = item != nullptr && item->GetType() == PCT_GROUP && (style_ & kStyleGroupButton);
+    if (!group && (item == nullptr || !ListExpandable(item, style_))) hit = Hit();
+  }
+  if (hit.row != hotRow_ || hit.part != hotPart_) {
+    const int old = hotRow_;
+    hotRow_ = hit.row;
+    hotPart_ = hit.part;
+    if (old >= 0) RedrawRows(old, old);
+    if (hotRow_ >= 0) RedrawRows(hotRow_, hotRow_);
+  }
+  if (hotRow_ >= 0 && !hoverTimer_.isActive())
+    hoverTimer_.start(kHoverMs, this);
+  else if (hotRow_ < 0)
+    hoverTimer_.stop();
+}
+
+void CRoPropertyGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (QWidget::mouseGrabber() != nullptr && QWidget::mouseGrabber() != viewport() && QWidget::mouseGrabber() != this)
+    return;
+  UpdateHover(event->position().toPoint(), true);
+}
+
+void CRoPropertyGrid::leaveEvent(QEvent* event) {
+  QTableView::leaveEvent(event);
+}
+
+void CRoPropertyGrid::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != hoverTimer_.timerId()) {
+    QTableView::timerEvent(event);
+    return;
+  }
+  const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+  if (QWidget::mouseGrabber() == nullptr && !viewport()->rect().contains(pos)) UpdateHover(pos, false);
+}
+
+void CRoPropertyGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  FitColumns();
+}
+
+// Tab and Shift+Tab are the grid's own keys, not focus moves.
+bool CRoPropertyGrid::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QTableView::event(event);
+}
+
+// The item view would turn a focus move (a closing editor's) into a Tab key
+// of its own; the grid moves the focus as any widget does.
+bool CRoPropertyGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
+  const int row = GetSelectedRow();
+  int index = -1, sub = kSubNone;
+  CRoPropertyItem* item = ItemOfRow(row, &index, &sub);
+  switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      const int next = NextTabRow(items_, rows_, row, event->key() == Qt::Key_Tab);
+      if (next >= 0) {
+        SelectAndSync(next);
+        BeginEdit(next, kKeyTab, kPartValue);
+      }
+      return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (row >= 0) EnterFrom(row);
+      return;
+    case Qt::Key_Escape:
+      Send(PGN_ENDINPUT, -1, nullptr, 27);
+      return;
+    case Qt::Key_Left:
+      if (item != nullptr && IsExpanded(row)) {
+        Expand(row, 0, false);
+        SelectAndSync(Rows().ItemToRow(index));
+      }
+      return;
+    case Qt::Key_Right:
+      if (item == nullptr) return;
+      if (ListExpandable(item, style_)) {
+        if (!IsExpanded(row)) {
+          Expand(row, 1, false);
+          SelectAndSync(Rows().ItemToRow(index));
+        }
+      } else if (!BeginEdit(row, kKeySelectAll, kPartValue) && item->GetType() == PCT_GROUP && !IsExpanded(row)) {
+        Expand(row, 1, false);
+      }
+      return;
+    case Qt::Key_Up:
+      if (item != nullptr && Rows().ItemToRow(index) > 0) SelectAndSync(Rows().ItemToRow(index) - 1);
+      return;
+    case Qt::Key_Down:
+      if (item != nullptr && Rows().LastRowOf(index) + 1 < Rows().Count()) SelectAndSync(Rows().LastRowOf(index) + 1);
+      return;
+    case Qt::Key_Delete:
+      if (event->modifiers() & Qt::ShiftModifier) {
+        if (item != nullptr && item->GetType() == PCT_EDIT) item->SetList(0);
+      } else {
+        BeginEdit(row, kKeyClear, kPartValue);
+      }
+      return;
+    default:
+      break;
+  }
+  const QString text = event->text();
+  if (!text.isEmpty() && text[0].isPrint() && row >= 0) {
+    if (text == " " && ToggleCheck(row)) return;
+    const QByteArray bytes = text.toLocal8Bit();
+    BeginEdit(row, static_cast<unsigned char>(bytes.isEmpty() ? ' ' : bytes[0]), kPartValue);
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+// ---- drawing
+
+void CRoPropertyGrid::paintEvent(QPaintEvent* event) {
+  QPainter p(viewport());
+  p.setClipRegion(event->region());
+  const QPalette& pal = palette();
+  p.fillRect(event->rect(), pal.color(QPalette::Base));
+  const int h = RowHeight();
+  const int top = verticalScrollBar()->value();
+  const int width = columnWidth(0) + columnWidth(1) + columnWidth(2);
+  const QRect area = event->rect();
+  const int first = top + std::max(0, area.top() / h);
+  const int last = std::min(Rows().Count() - 1, top + area.bottom() / h);
+  QStyleOptionViewItem option;
+  for (int row = first; row <= last; ++row) {
+    option.rect = QRect(0, (row - top) * h, width, h);
+    delegate_.paint(&p, option, model_.index(row, 0));
+  }
+}
+
+void CRoPropertyGrid::PaintExpander(QPainter* p, const QRect& r, bool open) const {
+  const QRect box(r.center().x() - 4, r.center().y() - 4, 9, 9);
+  p->setPen(palette().color(QPalette::Dark));
+  p->setBrush(palette().color(QPalette::Base));
+  p->drawRect(box);
+  p->setPen(palette().color(QPalette::Text));
+  p->drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
+  if (!open) p->drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+}
+
+void CRoPropertyGrid::PaintCheck(QPainter* p, const QRect& r, bool radio, bool on, bool disabled) const {
+  const QRect box(r.left() + 2, r.center().y() - 6, 13, 13);
+  const QColor ink = palette().color(disabled ? QPalette::Dark : QPalette::Text);
+  p->setPen(ink);
+  p->setBrush(palette().color(disabled ? QPalette::Button : QPalette::Base));
+  if (radio) {
+    p->drawEllipse(box.adjusted(0, 0, -1, -1));
+    if (on) {
+      p->setBrush(ink);
+      p->drawEllipse(box.adjusted(4, 4, -5, -5));
+    }
+  } else {
+    p->drawRect(box.adjusted(0, 0, -1, -1));
+    if (on) {
+      p->drawLine(box.left() + 3, box.center().y(), box.left() + 5, box.bottom() - 3);
+      p->drawLine(box.left() + 5, box.bottom() - 3, box.right() - 3, box.top() + 3);
+    }
+  }
+  p->setBrush(Qt::NoBrush);
+}
+
+void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
+  int sub = kSubNone, index = -1;
+  const CRoPropertyItem* item = ItemOfRow(row, &index, &sub);
+  if (item == nullptr) return;
+  const QPalette& pal = palette();
+  const UINT st = item->GetStatus();
+  const int type = item->GetType();
+  const bool disabled = (st & PCS_DISABLE) != 0;
+  const bool readOnly = (st & PCS_READONLY) != 0;
+  int selRow = GetSelectedRow();
+  const bool selected = HasFocus() && (selRow == row || (sub >= 0 && Rows().RowToItem(selRow) == index));
+  const int cur = (type == PCT_LIST || type == PCT_ONOFF) ? item->GetCurSel() : -1;
+  const bool group = type == PCT_GROUP;
+  const bool groupButton = group && (style_ & kStyleGroupButton);
+
+  // Colours.
+  const QColor gridColour = pal.color(QPalette::Button);
+  QColor nameBk = selected ? pal.color(QPalette::Highlight) : group ? gridColour : pal.color(QPalette::Base);
+  QColor nameText = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+  QColor valueBk = pal.color(QPalette::Base), valueText = pal.color(QPalette::Text);
+  const QColor iconBk = group ? nameBk : gridColour;
+  auto own = [](DWORD c, QColor* out) {
+    if (c != DWORD(-1)) *out = FromRef(c);
+  };
+  if (disabled) {
+    nameText = valueText = pal.color(QPalette::Disabled, QPalette::Text);
+    if (!selected) own(item->GetBkColor(1), &nameBk), own(item->GetBkColor(0), &valueBk);
+  } else if (selected) {
+    if (groupButton) {
+      nameText = pal.color(QPalette::Text);
+    } else {
+      own(item->GetColor(0), &valueText);
+      own(item->GetBkColor(0), &valueBk);
+    }
+  } else {
+    own(item->GetColor(1), &nameText);
+    own(item->GetBkColor(1), &nameBk);
+    own(item->GetColor(0), &valueText);
+    own(item->GetBkColor(0), &valueBk);
+  }
+  QFont normal = font(), bold = font();
+  bold.setBold(true);
+  const bool currentSub = sub >= 0 && sub == cur;
+
+  const int c0 = columnWidth(0), c1 = columnWidth(1), c2 = columnWidth(2);
+  const QRect icon(rect.left(), rect.top(), c0, rect.height());
+  const QRect name(rect.left() + c0, rect.top(), c1, rect.height());
+  const QRect value(rect.left() + c0 + c1, rect.top(), c2, rect.height());
+  const int sbw = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
+
+  p->fillRect(rect.adjusted(0, row == 0 ? -2 : -1, 2, 0), gridColour);
+
+  // Whole-row kinds.
+  if (group) {
+    p->fillRect(icon, iconBk);
+    const QRect cell(name.left(), name.top(), c1 + c2, rect.height());
+    if (groupButton) {
+      const bool pressed = (style_ & kStyleGroupNameExpands) && hotRow_ == row && hotPart_ == kPartExpander;
+      p->fillRect(cell, pressed ? pal.color(QPalette::Mid) : gridColour);
+    } else {
+      p->fillRect(cell.adjusted(1, 1, -1, -1), nameBk);
+    }
+    PaintExpander(p, icon.width() > 0 ? icon : QRect(name.left(), name.top(), kGlyph, rect.height()),
+                  item->GetExpand() != 0);
+    p->setFont(bold);
+    p->setPen(nameText);
+    p->drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                Text(item->GetTitle()));
+    return;
+  }
+  if (type == 0 || type == PCT_NOVALUE || type == PCT_BUTTON) {
+    const QRect whole(name.left(), name.top(), c1 + c2, rect.height());
+    p->fillRect(whole.adjusted(1, 1, -1, -1), pal.color(QPalette::Base));
+    if (st & PCS_ADDCHK)
+      PaintCheck(p, whole, (st & PCS_RADIO) != 0, item->GetCheck() != 0, disabled || (st & PCS_CHECKDISABLE));
+    if (type == PCT_NOVALUE) {
+      const int y = whole.center().y();
+      p->setPen(pal.color(QPalette::Dark));
+      p->drawLine(whole.left() + kGlyph, y, whole.right() - kGlyph, y);
+      p->setPen(pal.color(QPalette::Light));
+      p->drawLine(whole.left() + kGlyph, y + 1, whole.right() - kGlyph, y + 1);
+    } else if (type == PCT_BUTTON) {
+      QRect b = whole.adjusted(kGlyph, 1, -kGlyph, -1);
+      const bool pushed = (st & PCS_PUSH) != 0;
+      const bool off = disabled || (st & PCS_BUTTONDISABLE);
+      const bool hot = hotRow_ == row && hotPart_ == kPartButton && !readOnly;
+      p->fillRect(b, pushed ? pal.color(QPalette::Mid) : hot ? pal.color(QPalette::Midlight) : gridColour);
+      p->setPen(pal.color(pushed ? QPalette::Dark : QPalette::Light));
+      p->drawLine(b.topLeft(), b.topRight());
+      p->drawLine(b.topLeft(), b.bottomLeft());
+      p->setPen(pal.color(pushed ? QPalette::Light : QPalette::Dark));
+      p->drawLine(b.bottomLeft(), b.bottomRight());
+      p->drawLine(b.topRight(), b.bottomRight());
+      if (selected) {
+        p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+        p->drawRect(b.adjusted(2, 2, -3, -3));
+      }
+      QColor text = off ? pal.color(QPalette::Disabled, QPalette::Text) : pal.color(QPalette::ButtonText);
+      if (!off && item->GetColor(1) != DWORD(-1)) text = FromRef(item->GetColor(1));
+      p->setPen(text);
+      p->setFont(normal);
+      p->drawText(b.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine,
+                  Text(item->GetTitle()));
+    }
+    return;
+  }
+
+  // Rows with a name and a value.
+  const bool laterSub = sub > 0;
+  const bool lastSub = sub >= 0 && sub == item->GetListCount() - 1;
+  if (sub < 0) {
+    p->fillRect(icon, iconBk);
+    p->fillRect(name.adjusted(1, 1, -1, -1), nameBk);
+    p->fillRect(value.adjusted(0, 1, -1, -1), valueBk);
+  } else {
+    p->fillRect(icon, iconBk);
+    p->fillRect(name.adjusted(1, sub == 0 ? 1 : -1, -1, lastSub ? -1 : 0), sub == 0 ? nameBk : pal.color(QPalette::Base));
+    p->fillRect(value.adjusted(0, sub == 0 ? 1 : -1, -1, lastSub ? -1 : 0), valueBk);
+  }
+  const bool expandable = ListExpandable(item, style_);
+  if (expandable && sub <= 0 &&
+      ((hotRow_ == row && hotPart_ == kPartExpander) || ((style_ & kStyleExpanderWhileSelected) && selected)))
+    PaintExpander(p, icon, item->GetExpand() != 0);
+  QRect title = name.adjusted(2, 0, 0, 0);
+  if ((st & PCS_ADDCHK) && !laterSub) {
+    PaintCheck(p, name, (st & PCS_RADIO) != 0, item->GetCheck() != 0, disabled || (st & PCS_CHECKDISABLE));
+    title.setLeft(name.left() + 19);
+  }
+  if (!laterSub) {
+    p->setFont((st & PCS_TITLEBOLD) ? bold : normal);
+    p->setPen(sub == 0 || sub < 0 ? nameText : pal.color(QPalette::Text));
+    p->drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text(item->GetTitle()));
+  }
+  QRect val = value.adjusted(1, 0, 0, 0);
+  if ((st & PCS_BUTTON) && !laterSub) {
+    const QRect b(val.right() - sbw + 1, val.top() + 1, sbw, val.height() - 2);
+    const bool pushed = (st & PCS_PUSH) != 0;
+    p->fillRect(b, hotRow_ == row && hotPart_ == kPartButton ? pal.color(QPalette::Highlight) : gridColour);
+    p->setPen(pal.color(pushed ? QPalette::Dark : QPalette::Light));
+    p->drawRect(b.adjusted(0, 0, -1, -1));
+    p->setPen(pal.color(QPalette::ButtonText));
+    p->setFont(normal);
+    p->drawText(b.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter, "...");
+    val.setRight(b.left() - 1);
+  }
+  const bool arrow = !disabled && !readOnly &&
+                     ((type == PCT_LIST && sub < 0) || (type == PCT_EDIT && item->GetListCount() > 0 && selected));
+  if (arrow) {
+    const QRect a(val.right() - sbw + 1, val.top() + 1, sbw, val.height() - 2);
+    p->fillRect(a, hotRow_ == row && hotPart_ == kPartArrow ? pal.color(QPalette::Midlight) : gridColour);
+    p->setPen(pal.color(QPalette::ButtonText));
+    p->setBrush(pal.color(QPalette::ButtonText));
+    const QPoint c = a.center();
+    const QPoint tri[3] = {QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)};
+    p->drawPolygon(tri, 3);
+    p->setBrush(Qt::NoBrush);
+    val.setRight(a.left() - 1);
+  }
+  if (sub >= 0 && (style_ & (kStyleRadioCurrent | kStyleRadioEvery))) {
+    if ((style_ & kStyleRadioEvery) || currentSub) PaintCheck(p, val, true, currentSub, disabled);
+    val.setLeft(val.left() + kGlyph);
+  }
+  CString shown;
+  if (type == PCT_LIST || type == PCT_ONOFF) {
+    if (sub >= 0)
+      item->GetListString(sub, &shown);
+    else
+      item->GetDisplayString(&shown);
+  } else {
+    item->GetDisplayString(&shown);
+  }
+  const bool boldValue = (st & PCS_VALUEBOLD) || ((style_ & kStyleCurrentBold) && currentSub);
+  p->setFont(boldValue ? bold : normal);
+  p->setPen(valueText);
+  if (st & PCS_OWNERDRAW) {
+    // Seam: owner-drawn values go to the command as PE_OWNERDRAW with a draw
+    // record once the platform's DRAWITEMSTRUCT reaches Qt painters.
+  } else {
+    p->drawText(val.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                Text(shown));
+  }
+  if (!disabled && !readOnly) {
+    QColor hl = pal.color(QPalette::Highlight);
+    if (currentSub && (style_ & kStyleCurrentHighlight)) {
+      hl.setAlpha(255 - 200);
+      p->fillRect(value.adjusted(1, 1, -2, -2), hl);
+    } else if (hotRow_ == row && hotPart_ == kPartValue &&
+               ((sub >= 0 && (style_ & kStyleHotSubHighlight)) || (style_ & kStyleHotValueHighlight))) {
+      hl.setAlpha(255 - 240);
+      p->fillRect(value.adjusted(1, 1, -2, -2), hl);
+    }
+  }
+}

@@ -1,0 +1,114 @@
+// The property grid window: the rows of a property collection in a Qt table
+// view (three columns: icon, name, value) whose delegate draws whole rows; the
+// mouse, keys and hover of the grid, and in-place input through the toolkit's
+// editors.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QBasicTimer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "RoPropertyGridLogic.h"
+
+class CRoProperties;
+class CRoPropertyGrid;
+
+// Holds only the row count; every row is drawn by the grid.
+class RoPropertyGridModel : public QAbstractTableModel {
+ public:
+  explicit RoPropertyGridModel(CRoPropertyGrid* grid) : grid_(grid) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 3; }
+  QVariant data(const QModelIndex&, int) const override { return QVariant(); }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  CRoPropertyGrid* grid_;
+};
+
+// Draws one whole row into option.rect (the row's rectangle).
+class RoPropertyGridDelegate : public QStyledItemDelegate {
+ public:
+  explicit RoPropertyGridDelegate(CRoPropertyGrid* grid) : grid_(grid) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  CRoPropertyGrid* grid_;
+};
+
+class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
+ public:
+  static constexpr int kTimerHover = 999;
+  static constexpr int kHoverMs = 200;
+  static constexpr int kGlyph = 16;
+
+  explicit CRoPropertyGrid(QWidget* parent = nullptr);
+  ~CRoPropertyGrid() override;
+
+  // Shows an item array (none: no rows), keeping the selection.
+  void ShowItems(pgrid::ItemArray* items);
+  // 1 when set or unchanged, 0 for an index outside 0-4.
+  int SetFontSize(int index);
+  int GetFontSize() const { return fontSize_; }
+  void SetGridStyle(UINT style);
+  void FitColumns();
+  void RefreshItem(int index);
+  int RowHeight() const;
+
+  pgrid::Geometry GeometryNow() const;
+  int HotRow() const { return hotRow_; }
+  int HotPart() const { return hotPart_; }
+  bool HoverTimerRunning() const { return hoverTimer_.isActive(); }
+
+  void PaintRow(QPainter* p, int row, const QRect& rect) const;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+  void RedrawRows(int first, int last) override;
+  void RowCountChanged() override;
+  int OpenEditor(pgrid::EditAction action, int row, int key) override;
+  bool HasFocus() const override;
+  void ReturnFocus() override;
+
+ private:
+  void UpdateHover(const QPoint& pos, bool inside);
+  void SelectAndSync(int row);
+  QRect ValueCell(int row) const;
+  void PaintCheck(QPainter* p, const QRect& r, bool radio, bool on, bool disabled) const;
+  void PaintExpander(QPainter* p, const QRect& r, bool open) const;
+
+  RoPropertyGridModel model_;
+  RoPropertyGridDelegate delegate_;
+  QFont baseFont_;
+  int fontSize_ = 1;
+  bool fontMade_ = false;
+  int hotRow_ = -1;
+  int hotPart_ = -1;
+  int pressedRow_ = -1;
+  QBasicTimer hoverTimer_;
+  // The window the in-place editors report to.
+  HWND NotifyWindow();
+  static LRESULT OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lParam);
+  HWND notify_ = nullptr;
+  bool ownNotify_ = false;
+};
+
+// The owner side of the grid's notifications for a property collection: the
+// user's acts become the command's property events; a command's 0 refuses a
+// value or an input (and, without a command, every one is refused).
+pgrid::GridCore::Notify PropertyEventNotify(CRoProperties* properties);

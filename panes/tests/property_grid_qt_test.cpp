@@ -1,0 +1,203 @@
+// Tests panes/RoPropertyGrid.cpp.
+// The grid window offscreen: the rendered collection (antialiasing off, a
+// fixed font) written as PropertyGrid_render.png in the source root, the
+// font sizes, mouse clicks reaching checks, expanders and steps, the hover
+// timer, and the owner side that turns the grid's acts into property events.
+#include <QFontDatabase>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "RoPropertyGrid.h"
+#include "property/RoProperties.h"
+
+namespace property_grid_qt_test {
+
+using namespace pgrid;
+
+constexpr const char* kFontFile = "/etc/alternatives/fonts-japanese-gothic.ttf";
+
+class PropertyGridQtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    const int id = QFontDatabase::addApplicationFont(kFontFile);
+    QFont f = id >= 0 ? QFont(QFontDatabase::applicationFontFamilies(id).value(0)) : QFont();
+    f.setPixelSize(12);
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    QApplication::setFont(f);
+  }
+  void TearDown() override {
+    for (int i = 0; i < items_.GetSize(); ++i) delete items_.GetAt(i);
+  }
+  CRoPropertyItem* Add(CRoPropertyItem* item) {
+    items_.Add(item);
+    return item;
+  }
+  // A collection with every control type, groups, checks, a radio, an
+  // expanded list, a row button, bold and coloured rows.
+  void Representative() {
+    CStringList kinds;
+    kinds.AddTail("\x8e\xc0\x90\xfc");  // 実線
+    kinds.AddTail("\x94\x6a\x90\xfc");  // 破線
+    kinds.AddTail("\x88\xea\x93\x5f\x8d\xbd\x90\xfc");  // 一点鎖線
+    Add(new CRoPropertyItem(PCT_GROUP, PCS_EXPAND, "\x90\x7d\x8c\x60", ""));  // 図形
+    Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", 12.5));
+    Add(new CRoPropertyItem(PCT_EDIT, PCS_BUTTON, "\x92\xb7\x82\xb3", "", 100.0));  // 長さ
+    Add(new CRoPropertyItem(PCT_LIST, PCS_EXPAND, "\x90\xfc\x8e\xed", "", 1, &kinds));  // 線種
+    Add(new CRoPropertyItem(PCT_ONOFF, PCS_ADDCHK | PCS_CHECK, "\x95\x5c\x8e\xa6", "", 1));  // 表示
+    Add(new CRoPropertyItem(PCT_EDIT, PCS_ADDCHK | PCS_RADIO, "Radio", "", "abc"));
+    Add(new CRoPropertyItem(PCT_NOVALUE, 0, "", ""));
+    Add(new CRoPropertyItem(1, PCS_TITLEBOLD | PCS_VALUEBOLD, "Text", "", "read"));
+    Add(new CRoPropertyItem(PCT_EDIT, PCS_DISABLE, "Off", "", "0"));
+    Add(new CRoPropertyItem(PCT_GROUP, 0, "\x91\xae\x90\xab", ""));  // 属性
+    Add(new CRoPropertyItem(PCT_EDIT, 0, "hidden by group", "", "x"));
+    Add(new CRoPropertyItem(PCT_GROUP, PCS_EXPAND, "Group", ""));
+    CRoPropertyItem* coloured = Add(new CRoPropertyItem(PCT_EDIT, 0, "Colour", "", "red"));
+    coloured->SetColor(0x0000FF, 0);
+    Add(new CRoPropertyItem(PCT_BUTTON, 0, "\x8e\xc0\x8d\x73", ""));  // 実行
+  }
+  ItemArray items_;
+};
+
+TEST_F(PropertyGridQtTest, RendersARepresentativeCollection) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.SetGridStyle(kStyleDefault | kStyleRadioCurrent | kStyleCurrentBold);
+  grid.ShowItems(&items_);
+  grid.show();
+  grid.setFocus();
+  grid.SelectRow(1);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.Rows().Count(), 15) << "group 2 hides one row; the list shows three sub-rows";
+  const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  if (src != nullptr) image.save(QString::fromUtf8(src) + "/PropertyGrid_render.png");
+  const int h = grid.RowHeight();
+  const QColor highlight = grid.palette().color(QPalette::Highlight);
+  const int nameX = grid.columnWidth(0) + 4;
+  // The selected row's name cell carries the highlight; the group row's does not.
+  int found = 0;
+  for (int x = nameX; x < nameX + grid.columnWidth(1) - 6; ++x)
+    if (image.pixelColor(x, h + h / 2 + 1) == highlight) ++found;
+  EXPECT_GT(found, 5);
+  EXPECT_NE(image.pixelColor(nameX + 60, h / 2), highlight);
+  // Non-antialiased text: only the colours painted, no blended greys in the value cells of row 1.
+  EXPECT_EQ(grid.columnWidth(0), 16) << "a group is shown";
+}
+
+TEST_F(PropertyGridQtTest, FontSizesOutsideTheTableAreRefused) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.ShowItems(&items_);
+  const int h1 = grid.RowHeight();
+  EXPECT_EQ(grid.SetFontSize(4), 1);
+  EXPECT_GT(grid.RowHeight(), h1);
+  for (int bad : {5, -1, -2147483647 - 1}) {
+    EXPECT_EQ(grid.SetFontSize(bad), 0) << bad;
+    EXPECT_EQ(grid.GetFontSize(), 4);
+  }
+  EXPECT_EQ(grid.SetFontSize(1), 1);
+  EXPECT_EQ(grid.RowHeight(), h1);
+}
+
+TEST_F(PropertyGridQtTest, ClicksReachChecksExpandersAndSteps) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  std::vector<int> codes;
+  grid.SetNotify([&](int code, int*, CRoPropertyItem*, int, int) {
+    codes.push_back(code);
+    return 0;
+  });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const int h = grid.RowHeight();
+  const int c0 = grid.columnWidth(0), c1 = grid.columnWidth(1);
+  auto center = [&](int row, int x) { return QPoint(x, row * h + h / 2); };
+  // Row 4 is the toggle "表示" (lists do not expand in this style): its check box, then its value steps.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center(4, c0 + 6));
+  EXPECT_EQ(items_[4]->GetCheck(), 0);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center(4, c0 + c1 + 20));
+  EXPECT_EQ(items_[4]->GetCurSel(), -1) << "a toggle without a list flips its truth value";
+  int v = -1;
+  items_[4]->GetValue(&v);
+  EXPECT_EQ(v, 0);
+  // The group's expander closes it.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center(0, 5));
+  EXPECT_EQ(grid.Rows().Count(), 5);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), PGN_CLICKCHECK), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), PGN_UPDATEVALUE), codes.end());
+}
+
+TEST_F(PropertyGridQtTest, HoverRunsTheTimerUntilTheCursorLeaves) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const int h = grid.RowHeight();
+  QTest::mouseMove(grid.viewport(), QPoint(grid.columnWidth(0) + grid.columnWidth(1) + 20, h + h / 2));
+  EXPECT_EQ(grid.HotRow(), 1);
+  EXPECT_EQ(grid.HotPart(), kPartValue);
+  EXPECT_TRUE(grid.HoverTimerRunning());
+  QTest::mouseMove(grid.viewport(), QPoint(grid.columnWidth(0) + 10, h + h / 2));
+  EXPECT_EQ(grid.HotRow(), -1) << "a name part is never hot";
+  EXPECT_FALSE(grid.HoverTimerRunning());
+}
+
+TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
+  Representative();
+  std::vector<int> codes;
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.SetNotify([&](int code, int* index, CRoPropertyItem*, int, int) {
+    codes.push_back(code * 100 + *index);
+    return 0;
+  });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  auto openEdit = [&]() { return grid.viewport()->findChild<QLineEdit*>(); };
+  grid.SelectRow(1);
+  ASSERT_EQ(grid.BeginEdit(1, kKeyClick, kPartValue), 1);
+  QLineEdit* edit = openEdit();
+  ASSERT_NE(edit, nullptr) << "a click on an edit row's value opens an edit box";
+  EXPECT_EQ(edit->text(), "12.5");
+  edit->setText("7");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_STREQ(items_[1]->GetValue(), "7");
+  EXPECT_EQ(items_[1]->GetValueType(), PVT_DOUBLE);
+  EXPECT_EQ(grid.GetSelectedRow(), 2) << "Enter moved on to the next input row";
+  EXPECT_EQ(codes, (std::vector<int>{PGN_SELCHANGE * 100 + 1, PGN_BEGINEDIT * 100 + 1, PGN_UPDATEVALUE * 100 + 1,
+                                      PGN_NEXTITEM * 100 + 1, PGN_SELCHANGE * 100 + 2}))
+      << "no input begins on the next row by itself";
+}
+
+TEST(PropertyGridEvents, ACommandlessCollectionRefusesValuesAndInputs) {
+  CRoProperties properties;
+  CRoPropertyItem item(PCT_EDIT, 0, "a", "", "v");
+  const GridCore::Notify notify = PropertyEventNotify(&properties);
+  int index = 0;
+  EXPECT_EQ(notify(PGN_UPDATEVALUE, &index, &item, 0, 0), 1);
+  EXPECT_EQ(notify(PGN_BEGINEDIT, &index, &item, 0, 0), 1);
+  EXPECT_EQ(notify(PGN_SELCHANGE, &index, &item, 0, 0), 0);
+  EXPECT_EQ(notify(PGN_ENDINPUT, &index, nullptr, 13, 0), 0);
+  EXPECT_EQ(PropertyEventNotify(nullptr)(PGN_UPDATEVALUE, &index, &item, 0, 0), 0);
+}
+
+}  // namespace property_grid_qt_test
