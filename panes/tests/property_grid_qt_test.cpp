@@ -1,6 +1,6 @@
 // Tests panes/RoPropertyGrid.cpp.
 // The grid window offscreen: the rendered collection (antialiasing off, a
-// fixed font) written as PropertyGrid_render.png in the source root, the
+// fixed font) written as golden/panes/PropertyGrid_render.png beside the test programs, the
 // font sizes, mouse clicks reaching checks, expanders and steps, the hover
 // timer, and the owner side that turns the grid's acts into property events.
 #include <QFontDatabase>
@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "PngWrite.h"
 #include "QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,7 @@ TEST_F(PropertyGridQtTest, RendersARepresentativeCollection) {
   QApplication::processEvents();
   ASSERT_EQ(grid.Rows().Count(), 15) << "group 2 hides one row; the list shows three sub-rows";
   const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src != nullptr) image.save(QString::fromUtf8(src) + "/PropertyGrid_render.png");
+  image.save(QString::fromStdString(brask_test::GoldenDir("panes") + "/PropertyGrid_render.png"));
   const int h = grid.RowHeight();
   const QColor highlight = grid.palette().color(QPalette::Highlight);
   const int nameX = grid.columnWidth(0) + 4;
