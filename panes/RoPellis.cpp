@@ -13,10 +13,12 @@
 #include "RoLayerBar.h"
 #include "RoLayerPane.h"
 #include "RoOverview.h"
+#include "RoPropertyBox.h"
 #include "ViewerSnapBar.h"
 #include "RoPellis.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFigManager.h"
+#include "property/RoProperties.h"
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
 #include "win/winhandle.h"
@@ -28,6 +30,7 @@ namespace {
 QWidget* CreateInformationBox(QWidget* parent) { return new CRoInformationBox(parent); }
 QWidget* CreateOverviewBox(QWidget* parent) { return new CRoOverviewBox(parent); }
 QWidget* CreateLayerBox(QWidget* parent) { return new CRoLayerBox(parent); }
+QWidget* CreatePropertyBox(QWidget* parent) { return new CRoPropertyBox(parent); }
 QWidget* CreateLayerBar(QWidget* parent) { return new CRoLayerBar(parent); }
 QWidget* CreateSnapBar(QWidget* parent) { return new CViewerSnapBar(parent); }
 
@@ -36,8 +39,7 @@ QWidget* CreateSnapBar(QWidget* parent) { return new CViewerSnapBar(parent); }
 CRoPellis::_tPANEINFO g_panes[CRoPellis::PANE_COUNT] = {
     {IDS_PANE_OVERVIEW, "OverView", "CRoOverviewBox", &CreateOverviewBox, 0, 105, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0, 64,
      64, 190, 160, 0},
-    // Seam: the property pane CRoPropertyBox.
-    {IDS_PANE_PROPERTY, "PropertyBox", "CRoPropertyBox", nullptr, 0, 102, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0,
+    {IDS_PANE_PROPERTY, "PropertyBox", "CRoPropertyBox", &CreatePropertyBox, 0, 102, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0,
      64, 64, 190, 300, 0},
     {IDS_PANE_LAYER, "LayerBox", "CRoLayerBox", &CreateLayerBox, 0, 103, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64, 64,
      190, 300, 0},
@@ -298,6 +300,32 @@ void CRoPellis::OnNotifyUIControl(int nType, int nKind, long lParam) {
   for (const PaneRoute& route : RouteNotify(nType, nKind)) Perform(frame, route, nKind, lParam);
 }
 
+namespace {
+
+// The property pane's requests: the item index in the low word, the key in the
+// high word; the collection comes as a token.
+void PerformProperty(CRoControlBar* bar, CRoPropertyBox* box, CRoPellis::PaneRequest request, long lParam) {
+  const int low = static_cast<int>(lParam & 0xFFFF);
+  const int index = low == 0xFFFF ? -1 : low;
+  switch (request) {
+    case CRoPellis::REQ_SELECT_ITEM: box->SelectItem(index, 0); return;
+    case CRoPellis::REQ_REFRESH_ITEM: box->RefreshItem(static_cast<int>(lParam)); return;
+    case CRoPellis::REQ_BEGIN_INPUT:
+      roShowControlBar(bar, TRUE, FALSE, TRUE);
+      box->setFocus();
+      box->SelectItem(index, static_cast<int>((lParam >> 16) & 0xFFFF));
+      return;
+    case CRoPellis::REQ_SHOW_COLLECTION:
+      if (!bar->IsVisible()) roShowControlBar(bar, TRUE, FALSE, TRUE);
+      if (QWidget* dock = roControlBarWidget(bar)) dock->raise();
+      box->SetProperties(CRoProperties::FromToken(lParam));
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
 void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, long lParam) {
   if (route.request == REQ_ACTIVATE_STORE) {
     // The drawing and record-store numbers come as a token of two ints.
@@ -338,9 +366,15 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
     case REQ_OVERVIEW_OWN:
       if (auto* overview = dynamic_cast<CRoOverviewBox*>(body)) overview->OnNotify(nKind, lParam);
       return;
+    case REQ_SELECT_ITEM:
+    case REQ_REFRESH_ITEM:
+    case REQ_BEGIN_INPUT:
+    case REQ_SHOW_COLLECTION:
+      if (auto* properties = dynamic_cast<CRoPropertyBox*>(body)) PerformProperty(bar, properties, route.request, lParam);
+      return;
     default:
-      // Seam: the property pane's rows and collection, the layer bar's display
-      // mode and the display-mask pages answer these once their panes exist.
+      // Seam: the layer bar's display mode and the display-mask pages answer
+      // these once their panes exist.
       return;
   }
 }

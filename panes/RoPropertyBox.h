@@ -1,0 +1,61 @@
+// The property pane: the running command's property collection in a property
+// grid, with a guide under it that explains the selected item. The grid's
+// user-interface settings live in the registry key "PropertyGrid".
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class CRoProperties;
+class CRoPropertyGrid;
+
+class CRoPropertyBox : public QWidget {
+ public:
+  static constexpr int kGridID = 100;
+  static constexpr int kGuideID = 101;
+  static constexpr int kGuideHeight = 64;
+  static constexpr int kDefaultFontSize = 1;
+  static constexpr unsigned kDefaultStyle = 0x1000;
+
+  explicit CRoPropertyBox(QWidget* parent);
+  ~CRoPropertyBox() override;
+
+  // Shows a collection (null: none) and puts the command's name in the caption.
+  void SetProperties(CRoProperties* properties);
+  CRoProperties* GetProperties() const { return m_pProperties; }
+  // Selects an item's row (-1: the selected row's item) and, with a key, begins input on it.
+  int SelectItem(int index, int key);
+  void RefreshItem(int index);
+  void RecalcLayout();
+  void SetFloatingFit(bool on);
+  bool GetFloatingFit() const { return m_bFloatingFit; }
+
+  CRoPropertyGrid* GetGrid() const { return m_pGrid; }
+  QString GuideTitle() const;
+  QString GuideComment() const;
+  bool GuideVisible() const;
+  // The caption before any command's name.
+  QString BaseCaption() const { return m_strBaseCaption; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void ReadSettings();
+  void WriteSettings() const;
+  int OnGridNotify(int code, int* index, class CRoPropertyItem* item, int key, int flag);
+  void SetCaption(const QString& caption);
+  QWidget* CaptionWindow() const;
+
+  CRoProperties* m_pProperties = nullptr;  // not owned
+  QString m_strBaseCaption;
+  bool m_bHaveBase = false;
+  CRoPropertyGrid* m_pGrid = nullptr;
+  QWidget* m_pGuide = nullptr;
+  QLabel* m_pGuideTitle = nullptr;
+  QLabel* m_pGuideComment = nullptr;
+  bool m_bFloatingFit = false;
+  bool m_bInLayout = false;
+};
