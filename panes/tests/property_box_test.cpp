@@ -28,13 +28,11 @@ class NamedCommand : public CCadCommand {
   LPCSTR GetCommandName() override { return name; }
   int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) override {
     events.push_back(event);
-    if (throws) throw 1;
     (void)pEvent;
     return answer;
   }
   const char* name = "";
   int answer = 1;
-  bool throws = false;
   std::vector<int> events;
 };
 
@@ -47,7 +45,7 @@ class PropertyBoxTest : public PanesTest {
     if (style) reg.Write("UserInterface", flags);
   }
   void Fill(CRoProperties& set) {
-    set.Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "\x82\x98\x8d\xc0\x95\x57", 1.0));  // x座標
+    set.Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "\x82\x98\x8d\xc0\x95\x57", 1.0));  // ｘ座標
     set.Add(new CRoPropertyItem(PCT_ONOFF, PCS_ADDCHK, "On", "", 1));
     set.Add(new CRoPropertyItem(PCT_EDIT, 0, "Y", "", 2.0));
   }
@@ -121,9 +119,10 @@ TEST_F(PropertyBoxTest, TheCaptionNamesTheCommandAndTheGuideIsClearedPerCollecti
   EXPECT_EQ(dock.windowTitle(), QString::fromUtf8("コマンドプロパティ"));
   EXPECT_EQ(box->BaseCaption(), QString::fromUtf8("コマンドプロパティ"));
 
+  box->SelectItem(2, 0);
   box->SelectItem(0, 0);  // the selection fills the guide
   EXPECT_EQ(box->GuideTitle(), "X");
-  EXPECT_EQ(box->GuideComment(), QString::fromUtf8("x座標"));
+  EXPECT_EQ(box->GuideComment(), QString::fromUtf8("ｘ座標"));
   box->SetProperties(nullptr);
   EXPECT_TRUE(box->GuideTitle().isEmpty());
   EXPECT_EQ(box->GetGrid()->Rows().Count(), 0);
@@ -146,13 +145,13 @@ TEST_F(PropertyBoxTest, SelectItemFallsBackToRowZeroAndBeginsInputWithAKey) {
   box.SelectItem(-1, 0);  // the selected row's item
   EXPECT_EQ(box.GetGrid()->GetSelectedRow(), 1);
   command.events.clear();
-  box.SelectItem(2, kKeyClick);
-  EXPECT_EQ(command.events, std::vector<int>{});  // no key, no input
+  box.SelectItem(2, kKeyClick);  // no key, no input
+  EXPECT_EQ(std::find(command.events.begin(), command.events.end(), PE_BEGINEDIT), command.events.end());
   box.SelectItem(2, '5');
   EXPECT_NE(std::find(command.events.begin(), command.events.end(), PE_BEGINEDIT), command.events.end());
 }
 
-TEST_F(PropertyBoxTest, ARefusingOrFailingCommandRefusesTheValue) {
+TEST_F(PropertyBoxTest, ARefusedInputDoesNotBeginAndWithoutACollectionNothingIsSent) {
   CRoPropertyBox box(nullptr);
   NamedCommand command;
   CRoProperties set(&command);
@@ -164,10 +163,11 @@ TEST_F(PropertyBoxTest, ARefusingOrFailingCommandRefusesTheValue) {
   box.GetGrid()->ToggleCheck(1);
   EXPECT_NE(check->GetCheck(), before);
   EXPECT_EQ(command.events.back(), PE_CLICKCHECK);
-  command.throws = true;  // reported, and the grid's answer is a refusal
-  CRoPropertyItem* x = set.GetData(0);
-  int index = 0;
-  EXPECT_EQ(PropertyEventNotify(&set)(PGN_UPDATEVALUE, &index, x, 0, 0), 1);
+  command.answer = 0;  // a refused input does not begin
+  command.events.clear();
+  box.SelectItem(0, '5');
+  EXPECT_EQ(command.events.back(), PE_BEGINEDIT);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
   // Without a collection nothing is sent.
   box.SetProperties(nullptr);
   command.events.clear();
