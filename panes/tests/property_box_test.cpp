@@ -61,12 +61,11 @@ TEST_F(PropertyBoxTest, SettingsComeFromTheRegistryAndDamagedSizesAreIgnored) {
     UINT wantStyle;
   };
   const Case cases[] = {
-      {false, false, 0, false, 0, 1, 0x1000},          // no key: the defaults
-      {true, true, 3, true, 0x0009, 3, 0x1009},        // stored values, 0x1000 added
-      {true, true, -3, true, 0, 1, 0x1000},            // negative size ignored; 0 still gives 0x1000
-      {true, true, 5, true, 0xFFFF0001, 1, 0x1001},    // past the table; only the low 16 bits
-      {true, true, INT_MIN, false, 0, 1, 0x1000},
-      {true, true, 4, false, 0, 4, 0x1000},
+      {false, false, 0, false, 0, 1, 0x1000},        // no key: the defaults
+      {true, true, 3, true, 0x0009, 3, 0x1009},      // stored values, 0x1000 added
+      {true, true, -3, true, 0, 1, 0x1000},          // negative size ignored; 0 still gives 0x1000
+      {true, true, 5, true, 0xFFFF0001, 1, 0x1001},  // past the table; only the low 16 bits
+      {true, true, INT_MIN, false, 0, 1, 0x1000},   {true, true, 4, false, 0, 4, 0x1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
