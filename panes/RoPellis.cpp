@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "PellisRes.h"
+#include "RoElemMaskBox.h"
 #include "RoInformationBox.h"
 #include "RoLayerBar.h"
 #include "RoLayerPane.h"
@@ -30,6 +31,7 @@ QWidget* CreateOverviewBox(QWidget* parent) { return new CRoOverviewBox(parent);
 QWidget* CreateLayerBox(QWidget* parent) { return new CRoLayerBox(parent); }
 QWidget* CreateLayerBar(QWidget* parent) { return new CRoLayerBar(parent); }
 QWidget* CreateSnapBar(QWidget* parent) { return new CViewerSnapBar(parent); }
+QWidget* CreateElemMaskBox(QWidget* parent) { return new CRoElemMaskBox(parent); }
 
 // Rows 4 and 5 are tool bars; the others docking panes. A row without a
 // creator shows an empty pane of its class's name until the class exists.
@@ -47,8 +49,7 @@ CRoPellis::_tPANEINFO g_panes[CRoPellis::PANE_COUNT] = {
      AFX_IDW_DOCKBAR_TOP, 0, 0, 0, 0, 120, 21, 0},
     {IDS_PANE_SNAPBAR, "SnapBar", "CViewerSnapBar", &CreateSnapBar, 0, 106, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
      AFX_IDW_DOCKBAR_TOP, 1, 0, 0, 0, 120, 21, 0},
-    // Seam: the display-mask box CRoElemMaskBox.
-    {IDS_PANE_ELEMMASK, "ElemMask", "CRoElemMaskBox", nullptr, 0, 107, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64,
+    {IDS_PANE_ELEMMASK, "ElemMask", "CRoElemMaskBox", &CreateElemMaskBox, 0, 107, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64,
      64, 190, 300, 0},
 };
 
@@ -328,7 +329,10 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
       if (auto* box = dynamic_cast<CRoInformationBox*>(body)) box->ApplyStyle(TRUE);
       if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->Refill();
       if (auto* layerBar = dynamic_cast<CRoLayerBar*>(body)) layerBar->Refresh();
-      // Seam: the display-mask box reloads on this request once it exists.
+      if (auto* masks = dynamic_cast<CRoElemMaskBox*>(body)) masks->SetFigure(masks->GetFigure());
+      return;
+    case REQ_MASK_REFRESH:
+      if (auto* masks = dynamic_cast<CRoElemMaskBox*>(body)) masks->Refresh();
       return;
     case REQ_LAYER_STATES:
       if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->RefreshStates();
@@ -339,8 +343,8 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
       if (auto* overview = dynamic_cast<CRoOverviewBox*>(body)) overview->OnNotify(nKind, lParam);
       return;
     default:
-      // Seam: the property pane's rows and collection, the layer bar's display
-      // mode and the display-mask pages answer these once their panes exist.
+      // Seam: the property pane's rows and collection and the layer bar's
+      // display mode answer these once their panes exist.
       return;
   }
 }
@@ -403,7 +407,9 @@ int CRoPellis::OnCloseDocument(CDocument* pDoc) {
   }
   if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW))))
     overview->GetView()->RemoveFig(fig);
-  // Seam: the display-mask box empties once it exists.
+  if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK)))) {
+    if (fig == nullptr || masks->GetFigure() == fig) masks->SetDocument(nullptr);
+  }
   return 1;
 }
 
@@ -418,6 +424,7 @@ int CRoPellis::OnChangedDocument(CDocument* pDoc) {
     CRoFig* fig = roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;
     if (fig != nullptr) overview->GetView()->SetFig(fig);
   }
-  // Seam: the display-mask box follows the document once it exists.
+  if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK))))
+    masks->SetDocument(pDoc);
   return 1;
 }

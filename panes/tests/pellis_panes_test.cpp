@@ -11,6 +11,7 @@
 
 #include "PanesTestKit.h"
 #include "PellisRes.h"
+#include "RoElemMaskBox.h"
 #include "RoInformationBox.h"
 #include "RoLayerBar.h"
 #include "RoLayerPane.h"
@@ -106,13 +107,13 @@ TEST_F(PellisTest, EveryMainFrameGetsSevenPanesWithIdsKeptFromRunToRun) {
   EXPECT_EQ(CRoPellis::GetPaneInfo(7), nullptr);
   EXPECT_EQ(app_->GetPaneBar(&first->frame, 7), nullptr);
 
-  // Each row's pane is its own class; the property pane and the mask box wait for theirs.
+  // Each row's pane is its own class; the property pane waits for its own.
   EXPECT_NE(dynamic_cast<CRoInformationBox*>(roControlBarBody(Bar(CRoPellis::PANE_INFORMATION))), nullptr);
   EXPECT_NE(dynamic_cast<CRoOverviewBox*>(roControlBarBody(Bar(CRoPellis::PANE_OVERVIEW))), nullptr);
   EXPECT_NE(dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER))), nullptr);
   EXPECT_NE(dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR))), nullptr);
   EXPECT_NE(dynamic_cast<CViewerSnapBar*>(roControlBarBody(Bar(CRoPellis::PANE_SNAPBAR))), nullptr);
-  EXPECT_EQ(roControlBarBody(Bar(CRoPellis::PANE_ELEMMASK))->objectName(), "CRoElemMaskBox");
+  EXPECT_NE(dynamic_cast<CRoElemMaskBox*>(roControlBarBody(Bar(CRoPellis::PANE_ELEMMASK))), nullptr);
 
   // Left: the overview above the property pane; right: the layer pane and the mask box as tabs.
   EXPECT_GT(Dock(CRoPellis::PANE_PROPERTY)->geometry().top(), Dock(CRoPellis::PANE_OVERVIEW)->geometry().top());
