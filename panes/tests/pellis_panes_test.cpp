@@ -4,10 +4,13 @@
 // requests do to the panes, and the information lines it hands on.
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
+
+#include <cstring>
 
 #include "PanesTestKit.h"
 #include "PellisRes.h"
@@ -18,6 +21,10 @@
 #include "RoOverview.h"
 #include "ViewerSnapBar.h"
 #include "RoPellis.h"
+#include "database/ElemMask.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "win/winhandle.h"
 
 namespace {
@@ -317,6 +324,36 @@ TEST_F(PellisTest, InformationLinesReachTheInformationPane) {
   EXPECT_EQ(formatOf(2).foreground().color(), QColor(0, 128, 0));
   EXPECT_FALSE(formatOf(3).fontItalic());
   EXPECT_EQ(formatOf(3).foreground().color(), QColor(10, 20, 30));
+}
+
+TEST_F(PellisTest, MaskRequestsReachTheMaskBox) {
+  auto f = MakeFrame();
+  auto* box = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(Bar(CRoPellis::PANE_ELEMMASK)));
+  ASSERT_NE(box, nullptr);
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  box->SetFigure(fig);
+  QListWidget* pens = box->GetPage(CRoElemMaskBox::PAGE_PEN)->GetList();
+  ASSERT_EQ(pens->selectedItems().size(), 16);
+
+  // A command narrowed the mask: kinds 0 and 1 re-read it, kind 8 reloads the pages.
+  ElemMask m;
+  std::memcpy(&m, fig->GetFigInt()->GetDrawMask(), sizeof m);
+  m.pen[0] = 0x1;
+  fig->GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  app_->OnNotifyUIControl(9, 0, 0);
+  EXPECT_EQ(pens->selectedItems().size(), 1);
+  m.pen[0] = 0x3;
+  fig->GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  app_->OnNotifyUIControl(9, 8, 0);
+  EXPECT_EQ(pens->selectedItems().size(), 2);
+  EXPECT_EQ(box->GetFigure(), fig);
+
+  // Closing a document empties the box.
+  app_->OnCloseDocument(nullptr);
+  EXPECT_EQ(box->GetFigure(), nullptr);
+  EXPECT_FALSE(pens->isEnabled());
+  roGetFigManager()->Remove(fig);
 }
 
 }  // namespace
