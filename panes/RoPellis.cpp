@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "PellisRes.h"
+#include "RoElemMaskBox.h"
 #include "RoInformationBox.h"
 #include "RoLayerBar.h"
 #include "RoLayerPane.h"
@@ -33,25 +34,25 @@ QWidget* CreateLayerBox(QWidget* parent) { return new CRoLayerBox(parent); }
 QWidget* CreatePropertyBox(QWidget* parent) { return new CRoPropertyBox(parent); }
 QWidget* CreateLayerBar(QWidget* parent) { return new CRoLayerBar(parent); }
 QWidget* CreateSnapBar(QWidget* parent) { return new CViewerSnapBar(parent); }
+QWidget* CreateElemMaskBox(QWidget* parent) { return new CRoElemMaskBox(parent); }
 
 // Rows 4 and 5 are tool bars; the others docking panes. A row without a
 // creator shows an empty pane of its class's name until the class exists.
 CRoPellis::_tPANEINFO g_panes[CRoPellis::PANE_COUNT] = {
-    {IDS_PANE_OVERVIEW, "OverView", "CRoOverviewBox", &CreateOverviewBox, 0, 105, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0, 64,
-     64, 190, 160, 0},
-    {IDS_PANE_PROPERTY, "PropertyBox", "CRoPropertyBox", &CreatePropertyBox, 0, 102, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 1, 0,
+    {IDS_PANE_OVERVIEW, "OverView", "CRoOverviewBox", &CreateOverviewBox, 0, 105, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT,
+     1, 0, 64, 64, 190, 160, 0},
+    {IDS_PANE_PROPERTY, "PropertyBox", "CRoPropertyBox", &CreatePropertyBox, 0, 102, CBRS_ALIGN_ANY,
+     AFX_IDW_DOCKBAR_LEFT, 1, 0, 64, 64, 190, 300, 0},
+    {IDS_PANE_LAYER, "LayerBox", "CRoLayerBox", &CreateLayerBox, 0, 103, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0,
      64, 64, 190, 300, 0},
-    {IDS_PANE_LAYER, "LayerBox", "CRoLayerBox", &CreateLayerBox, 0, 103, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64, 64,
-     190, 300, 0},
     {IDS_PANE_INFORMATION, "InfoBox", "CRoInformationBox", &CreateInformationBox, 0, 101, CBRS_ALIGN_ANY,
      AFX_IDW_DOCKBAR_BOTTOM, 1, 0, 64, 64, 100, 80, 0},
     {IDS_PANE_LAYERBAR, "LayerBar", "CRoLayerBar", &CreateLayerBar, 0, 104, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
      AFX_IDW_DOCKBAR_TOP, 0, 0, 0, 0, 120, 21, 0},
     {IDS_PANE_SNAPBAR, "SnapBar", "CViewerSnapBar", &CreateSnapBar, 0, 106, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
      AFX_IDW_DOCKBAR_TOP, 1, 0, 0, 0, 120, 21, 0},
-    // Seam: the display-mask box CRoElemMaskBox.
-    {IDS_PANE_ELEMMASK, "ElemMask", "CRoElemMaskBox", nullptr, 0, 107, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT, 1, 0, 64,
-     64, 190, 300, 0},
+    {IDS_PANE_ELEMMASK, "ElemMask", "CRoElemMaskBox", &CreateElemMaskBox, 0, 107, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_RIGHT,
+     1, 0, 64, 64, 190, 300, 0},
 };
 
 constexpr const char* kBarPrefix = "BaseApp::";
@@ -356,7 +357,10 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
       if (auto* box = dynamic_cast<CRoInformationBox*>(body)) box->ApplyStyle(TRUE);
       if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->Refill();
       if (auto* layerBar = dynamic_cast<CRoLayerBar*>(body)) layerBar->Refresh();
-      // Seam: the display-mask box reloads on this request once it exists.
+      if (auto* masks = dynamic_cast<CRoElemMaskBox*>(body)) masks->SetFigure(masks->GetFigure());
+      return;
+    case REQ_MASK_REFRESH:
+      if (auto* masks = dynamic_cast<CRoElemMaskBox*>(body)) masks->Refresh();
       return;
     case REQ_LAYER_STATES:
       if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->RefreshStates();
@@ -370,11 +374,11 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
     case REQ_REFRESH_ITEM:
     case REQ_BEGIN_INPUT:
     case REQ_SHOW_COLLECTION:
-      if (auto* properties = dynamic_cast<CRoPropertyBox*>(body)) PerformProperty(bar, properties, route.request, lParam);
+      if (auto* properties = dynamic_cast<CRoPropertyBox*>(body))
+        PerformProperty(bar, properties, route.request, lParam);
       return;
     default:
-      // Seam: the layer bar's display mode and the display-mask pages answer
-      // these once their panes exist.
+      // Seam: the layer bar's display mode answers this once the bar has one.
       return;
   }
 }
@@ -437,7 +441,9 @@ int CRoPellis::OnCloseDocument(CDocument* pDoc) {
   }
   if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW))))
     overview->GetView()->RemoveFig(fig);
-  // Seam: the display-mask box empties once it exists.
+  if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK)))) {
+    if (fig == nullptr || masks->GetFigure() == fig) masks->SetDocument(nullptr);
+  }
   return 1;
 }
 
@@ -452,6 +458,7 @@ int CRoPellis::OnChangedDocument(CDocument* pDoc) {
     CRoFig* fig = roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;
     if (fig != nullptr) overview->GetView()->SetFig(fig);
   }
-  // Seam: the display-mask box follows the document once it exists.
+  if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK))))
+    masks->SetDocument(pDoc);
   return 1;
 }

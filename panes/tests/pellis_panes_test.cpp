@@ -4,19 +4,27 @@
 // requests do to the panes, and the information lines it hands on.
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
 
+#include <cstring>
+
 #include "PanesTestKit.h"
 #include "PellisRes.h"
+#include "RoElemMaskBox.h"
 #include "RoInformationBox.h"
 #include "RoLayerBar.h"
 #include "RoLayerPane.h"
 #include "RoOverview.h"
 #include "ViewerSnapBar.h"
 #include "RoPellis.h"
+#include "database/ElemMask.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "win/winhandle.h"
 
 namespace {
@@ -106,13 +114,13 @@ TEST_F(PellisTest, EveryMainFrameGetsSevenPanesWithIdsKeptFromRunToRun) {
   EXPECT_EQ(CRoPellis::GetPaneInfo(7), nullptr);
   EXPECT_EQ(app_->GetPaneBar(&first->frame, 7), nullptr);
 
-  // Each row's pane is its own class; the property pane and the mask box wait for theirs.
+  // Each row's pane is its own class; the property pane waits for its own.
   EXPECT_NE(dynamic_cast<CRoInformationBox*>(roControlBarBody(Bar(CRoPellis::PANE_INFORMATION))), nullptr);
   EXPECT_NE(dynamic_cast<CRoOverviewBox*>(roControlBarBody(Bar(CRoPellis::PANE_OVERVIEW))), nullptr);
   EXPECT_NE(dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER))), nullptr);
   EXPECT_NE(dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR))), nullptr);
   EXPECT_NE(dynamic_cast<CViewerSnapBar*>(roControlBarBody(Bar(CRoPellis::PANE_SNAPBAR))), nullptr);
-  EXPECT_EQ(roControlBarBody(Bar(CRoPellis::PANE_ELEMMASK))->objectName(), "CRoElemMaskBox");
+  EXPECT_NE(dynamic_cast<CRoElemMaskBox*>(roControlBarBody(Bar(CRoPellis::PANE_ELEMMASK))), nullptr);
 
   // Left: the overview above the property pane; right: the layer pane and the mask box as tabs.
   EXPECT_GT(Dock(CRoPellis::PANE_PROPERTY)->geometry().top(), Dock(CRoPellis::PANE_OVERVIEW)->geometry().top());
@@ -316,6 +324,36 @@ TEST_F(PellisTest, InformationLinesReachTheInformationPane) {
   EXPECT_EQ(formatOf(2).foreground().color(), QColor(0, 128, 0));
   EXPECT_FALSE(formatOf(3).fontItalic());
   EXPECT_EQ(formatOf(3).foreground().color(), QColor(10, 20, 30));
+}
+
+TEST_F(PellisTest, MaskRequestsReachTheMaskBox) {
+  auto f = MakeFrame();
+  auto* box = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(Bar(CRoPellis::PANE_ELEMMASK)));
+  ASSERT_NE(box, nullptr);
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  box->SetFigure(fig);
+  QListWidget* pens = box->GetPage(CRoElemMaskBox::PAGE_PEN)->GetList();
+  ASSERT_EQ(pens->selectedItems().size(), 16);
+
+  // A command narrowed the mask: kinds 0 and 1 re-read it, kind 8 reloads the pages.
+  ElemMask m;
+  std::memcpy(&m, fig->GetFigInt()->GetDrawMask(), sizeof m);
+  m.pen[0] = 0x1;
+  fig->GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  app_->OnNotifyUIControl(9, 0, 0);
+  EXPECT_EQ(pens->selectedItems().size(), 1);
+  m.pen[0] = 0x3;
+  fig->GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  app_->OnNotifyUIControl(9, 8, 0);
+  EXPECT_EQ(pens->selectedItems().size(), 2);
+  EXPECT_EQ(box->GetFigure(), fig);
+
+  // Closing a document empties the box.
+  app_->OnCloseDocument(nullptr);
+  EXPECT_EQ(box->GetFigure(), nullptr);
+  EXPECT_FALSE(pens->isEnabled());
+  roGetFigManager()->Remove(fig);
 }
 
 }  // namespace
