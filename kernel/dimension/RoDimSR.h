@@ -79,7 +79,7 @@ class CRoDimSRPart : public CRoDimension {
   // The origin part; 1 or 0.
   int MakeDimension(const DPoint& base, const DPoint& draw, const DPoint* pScale);
   // A value part; 1 or 0.
-  int MakeDimension(const DPoint& spec, const DPoint& draw, const DPoint& previous, const DPoint* pScale,
+  int MakeDimension(const DPoint& target, const DPoint& draw, const DPoint& previous, const DPoint* pScale,
                     MakeDimParam* pParam);
   // Re-layout after a neighbour changed: 0 failed, 1 changed, 2 only the arrow changed, 3 nothing changed.
   int MoveDrawPoint(const DPoint& draw, const DPoint& previous, DPoint* pRef, unsigned long dwMode);
