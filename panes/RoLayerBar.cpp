@@ -23,6 +23,7 @@
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "ui/uiwnd.h"
 
 namespace {
 
@@ -274,7 +275,10 @@ void CRoLayerBar::OnButtonClick(const RoButtonClick& click) {
     default: return;
   }
   for (CRoButton* b : Buttons()) b->update();
-  // Seam: the active view takes the focus once the drawing windows reach the panes (the application plug-in).
+  // The active drawing view takes the focus back from the bar.
+  if (CRoCommandManager* manager = roGetCommandManager())
+    if (CView* view = manager->GetActiveView(); view != nullptr && view->GetSafeHwnd() != nullptr)
+      ::SetFocus(view->GetSafeHwnd());
 }
 
 int CRoLayerBar::OpenPopup(int id, int imageView, int placement, const QRect* rect) {

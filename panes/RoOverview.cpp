@@ -281,7 +281,7 @@ int COverviewView::DoPreset(int action, int index) {
     CRoFig* fig = preset != nullptr && manager != nullptr ? manager->GetFig(preset->nFig) : nullptr;
     if (fig == nullptr) return 0;
     // Seam: activating the preset's drawing window and record store (with its
-    // tabs) waits for the application plug-in's windows and the partial drawings.
+    // tabs) waits for the partial drawings and their tab bars.
     if (fig != m_pFig) SetFig(fig);
     m_presets.SetCurrent(index);
     SetMainArea(preset->area);
@@ -452,10 +452,14 @@ CString COverviewToolbar::GetPresetName(int index, int longForm) {
   CString title;
   CString storeName;
   if (fig != nullptr) {
-    // Seam: the document's title comes with the application plug-in's documents; the path's file name stands in.
-    title = fig->GetPathName();
-    const int slash = std::max(title.ReverseFind('/'), title.ReverseFind('\\'));
-    if (slash >= 0) title = title.Mid(slash + 1);
+    // The document's title; a drawing without a titled document shows its file name.
+    const CDocument* doc = manager->GetDocument(fig);
+    title = doc != nullptr ? doc->GetTitle() : CString();
+    if (title.IsEmpty()) {
+      title = fig->GetPathName();
+      const int slash = std::max(title.ReverseFind('/'), title.ReverseFind('\\'));
+      if (slash >= 0) title = title.Mid(slash + 1);
+    }
     if (CRoDtbCtrl* stores = fig->GetDtbCtrl())
       if (const CRoDtb* store = stores->GetPtr(preset->nStore)) storeName = store->GetName();
   }
@@ -599,7 +603,7 @@ void CRoOverviewBox::OnNotify(int kind, long param) {
     case 5: hide(); break;
     default:
       // Seam: kind 101 (synchronised views from an array of drawings or views
-      // passed by token) waits for the application plug-in's MDI frame.
+      // passed by token) waits for the host's window arrangement of its MDI children.
       break;
   }
   (void)m_nPendingCommand;

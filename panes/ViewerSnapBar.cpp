@@ -13,6 +13,7 @@
 #include "view/RoGrid.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "ui/uiwnd.h"
 
 namespace {
 
@@ -116,7 +117,10 @@ void CViewerSnapBar::EnableSnapKinds(int on) {
 }
 
 void CViewerSnapBar::SnapModeChanged() {
-  // Seam: the active view takes the focus once the drawing windows reach the panes (the application plug-in).
+  // The active drawing view takes the focus back from the bar.
+  if (CRoCommandManager* manager = roGetCommandManager())
+    if (CView* view = manager->GetActiveView(); view != nullptr && view->GetSafeHwnd() != nullptr)
+      ::SetFocus(view->GetSafeHwnd());
   if (CRoCommandManager* manager = roGetCommandManager()) manager->OnCadEvent(eventChangedSnapMode, 0, 0);
 }
 
