@@ -8,6 +8,8 @@
 #include "PellisRes.h"
 #include "RoPellis.h"
 #include "base/RoLocalResource.h"
+#include "gdi/wingdi.h"
+#include "ui/uiimagelist.h"
 #include "win/winmodule.h"
 #include "win/winversion.h"
 
@@ -44,6 +46,36 @@ CString roPellisString(UINT nID) {
   CString s;
   CRoLocalResource::LoadString(PellisDLL, nID, s);
   return s;
+}
+
+int roPellisLoadImages(CImageList& list, LPCSTR lpszName, int cx, int cy) {
+  list.DeleteImageList();
+  const auto fail = [&](const char* why) {
+    if (IS_INTRESOURCE(lpszName))
+      std::fprintf(stderr, "Pellis: bitmap %u %s\n", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(lpszName)), why);
+    else
+      std::fprintf(stderr, "Pellis: bitmap \"%s\" %s\n", lpszName != nullptr ? lpszName : "", why);
+    return -1;
+  };
+  if (lpszName == nullptr) return fail("has no name");
+  if (cx <= 0 || cy <= 0) return fail("asked with an empty image size");
+  auto bitmap = static_cast<HBITMAP>(
+      CRoLocalResource::LoadImage(PellisDLL, lpszName, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+  if (bitmap == nullptr) return fail("is missing or damaged");
+  BITMAP info{};
+  GetObjectA(bitmap, sizeof info, &info);
+  int count = -1;
+  if (info.bmHeight != cy || info.bmWidth < cx || info.bmWidth % cx != 0) {
+    fail("is not a strip of whole images");
+  } else if (!list.Create(cx, cy, ILC_COLOR24 | ILC_MASK, info.bmWidth / cx, 1) ||
+             list.Add(bitmap, PELLIS_IMAGE_MASK) < 0) {
+    list.DeleteImageList();
+    fail("cannot be made into an image list");
+  } else {
+    count = list.GetImageCount();
+  }
+  DeleteObject(bitmap);
+  return count;
 }
 
 // The language-resource library becomes the module's resource handle.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "afx/afxstr.h"
+#include "win/winres.h"
 #include "win/wintypes.h"
 
 // The application's name, menu caption and description.
@@ -20,5 +21,21 @@
 #define ID_INFOBOX_SELECT_ALL 57642
 #define ID_INFOBOX_CLEAR_ALL 57633
 
+// Bitmaps of the button images (16 x 15 cells).
+#define IDB_PELLIS_SNAPBAR "IDR_BAR_VIEWERSNAP"
+#define IDB_PELLIS_LAYERBAR "BaseApp_IDB_LAYERBAR"
+#define IDB_PELLIS_LAYERSTATUS "BaseApp_IDB_LAYERSTATUS"
+#define IDR_LAYERBOX_TOOLBAR 8010
+#define IDR_OVERVIEW_TOOLBAR 8011
+// The mask colour of the button images.
+#define PELLIS_IMAGE_MASK RGB(255, 0, 255)
+
+class CImageList;
+
 // A string of the plug-in's table (empty when missing).
 CString roPellisString(UINT nID);
+// Makes the image list anew with cx x cy images cut from the plug-in's bitmap
+// (masked by PELLIS_IMAGE_MASK). The number of images; -1 when the bitmap is
+// missing, damaged or not a strip of whole images, with the list left empty
+// and the fault written to stderr.
+int roPellisLoadImages(CImageList& list, LPCSTR lpszName, int cx, int cy);

@@ -10,6 +10,7 @@
 
 // Platform and kernel headers after Qt's.
 #include "PaneTexts.h"
+#include "PellisRes.h"
 #include "RoLayerBar.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
@@ -127,10 +128,7 @@ void CRoLayerPopup::ShowMenu(int item, const QPoint& global) {
 
 CRoLayerBar::CRoLayerBar(QWidget* parent) : CRoBCGControlBar(parent) {
   setWindowTitle(RoQString(RoPaneText(PANETEXT_LAYERBAR)));
-  // Seam: the bar's images ("BaseApp_IDB_LAYERBAR", 16 x 15, 8 images) come
-  // with the plug-in's bitmap resources; until then the list stays empty and
-  // the state is drawn as a coloured mark.
-  m_images.Create(16, 15, ILC_COLOR24 | ILC_MASK, 8, 1);
+  roPellisLoadImages(m_images, IDB_PELLIS_LAYERBAR, 16, 15);
   m_pPopup = new CRoLayerPopup(this);
   m_pPopup->onOpenClose = [this](int open) { OnPopupOpenClose(open); };
   m_pPopup->onChoose = [this](int item) { OnPopupChoose(item); };
@@ -156,10 +154,7 @@ CRoLayerBar::CRoLayerBar(QWidget* parent) : CRoBCGControlBar(parent) {
     CRoButton* button = AddButton(b.id, b.width, b.style);
     if (b.tip != nullptr) button->SetTip(b.tip);
     if (b.id == ID_LAYERBAR_FILTER) button->SetImages(&m_images, 4, 5);
-    if (b.id == ID_LAYERBAR_SETTINGS) {
-      button->SetImages(&m_images, 0, 0);
-      button->SetText("...");
-    }
+    if (b.id == ID_LAYERBAR_SETTINGS) button->SetImages(&m_images, 0, 0);
     button->SetOwnerDraw(b.id == ID_LAYERBAR_FILTER || b.id == ID_LAYERBAR_LAYER);
   }
   RecalcLayout();

@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include "RoLayerPane.h"
+#include "PellisRes.h"
 
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uibarsqt.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
@@ -40,27 +42,6 @@ constexpr int kRoleLayer = Qt::UserRole;
 constexpr int kRoleState = Qt::UserRole + 1;
 constexpr int kStateBand = 18;      // the label band below a preview
 constexpr int kInfoTipSize = 1024;  // the buffer a list's info-tip request gives
-
-// The state images 0-7: layers, hidden, displayed, referenced, two filters, print, no print.
-QIcon StateIcon(int image) {
-  static QIcon icons[8];
-  if (image < 0 || image > 7) return QIcon();
-  if (icons[image].isNull()) {
-    QPixmap pm(16, 15);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    static const QColor fills[8] = {QColor(200, 200, 200), QColor(255, 255, 255), QColor(64, 128, 255),
-                                    QColor(32, 176, 64),   QColor(255, 200, 64),  QColor(255, 160, 32),
-                                    QColor(96, 96, 96),    QColor(255, 255, 255)};
-    p.setPen(QColor(64, 64, 64));
-    p.setBrush(fills[image]);
-    p.drawRect(2, 2, 11, 10);
-    if (image == 3) p.fillRect(6, 5, 4, 4, Qt::white);
-    p.end();
-    icons[image] = QIcon(pm);
-  }
-  return icons[image];
-}
 
 QImage ToImage(const layerbox::Preview& preview) {
   QImage img(preview.width, preview.height, QImage::Format_RGB32);
@@ -108,7 +89,7 @@ class PreviewDelegate : public QStyledItemDelegate {
       text = focused ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::WindowText);
     }
     p->fillRect(band, back);
-    StateIcon(index.data(kRoleState).toInt()).paint(p, QRect(band.left() + 1, band.top() + 1, 16, 15));
+    list_->StateIcon(index.data(kRoleState).toInt()).paint(p, QRect(band.left() + 1, band.top() + 1, 16, 15));
     p->setPen(text);
     p->drawText(band.adjusted(20, 0, -20, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                 index.data(Qt::DisplayRole).toString());
@@ -162,6 +143,9 @@ CLayerBoxList::CLayerBoxList(QWidget* parent)
   m_pReport->setSelectionMode(QAbstractItemView::SingleSelection);
   m_pReport->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pReport->setIconSize(QSize(16, 15));
+  roPellisLoadImages(m_stateImages, IDB_PELLIS_LAYERSTATUS, 16, 15);
+  for (int i = 0; i < m_stateImages.GetImageCount(); ++i)
+    m_stateIcons.push_back(QIcon(QPixmap::fromImage(RoImageListImage(&m_stateImages, i))));
   m_pReport->setMouseTracking(true);
   m_pImages->setViewMode(QListView::IconMode);
   m_pImages->setResizeMode(QListView::Adjust);
@@ -225,6 +209,10 @@ int CLayerBoxList::FindLayer(int layerNo) const {
   for (int i = 0; i < GetRowCount(); ++i)
     if (GetLayerNo(i) == layerNo) return i;
   return -1;
+}
+
+QIcon CLayerBoxList::StateIcon(int image) const {
+  return image >= 0 && image < static_cast<int>(m_stateIcons.size()) ? m_stateIcons[static_cast<size_t>(image)] : QIcon();
 }
 
 void CLayerBoxList::SetStateImage(int row, int condition) {
@@ -371,7 +359,9 @@ CRoLayerBox::CRoLayerBox(QWidget* parent, CRoLayerBoxHost* host)
       m_pList(new CLayerBoxList(this)) {
   setWindowTitle(QString::fromUtf8("レイヤパネル"));
   m_pToolBar->setIconSize(QSize(16, 15));
-  m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  roPellisLoadImages(m_toolImages, MAKEINTRESOURCE(IDR_LAYERBOX_TOOLBAR), 16, 15);
+  int image = 0;
   // The pane's own tool bar is not one of the program's tool bars.
   m_pToolBar->toggleViewAction()->setVisible(false);
   for (const ToolButton& b : kToolButtons) {
@@ -379,7 +369,10 @@ CRoLayerBox::CRoLayerBox(QWidget* parent, CRoLayerBoxHost* host)
       m_pToolBar->addSeparator();
       continue;
     }
-    QAction* a = m_pToolBar->addAction(QString::fromUtf8(b.tip));
+    // The strip holds the buttons' images in order; without it the buttons show their tips.
+    const QImage icon = RoImageListImage(&m_toolImages, image++);
+    QAction* a = icon.isNull() ? m_pToolBar->addAction(QString::fromUtf8(b.tip))
+                               : m_pToolBar->addAction(QIcon(QPixmap::fromImage(icon)), QString::fromUtf8(b.tip));
     a->setToolTip(QString::fromUtf8(b.tip));
     a->setData(b.id);
     const UINT id = b.id;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "RoLayerPaneLogic.h"
+#include "ui/uiimagelist.h"
 
 class CDocument;
 class CCmdUI;
@@ -58,6 +59,9 @@ class CLayerBoxList : public QStackedWidget {
   int FindLayer(int layerNo) const;
   void SetStateImage(int row, int condition);
   int GetStateImage(int row) const;
+  // A state image (0 layers, 1 hidden, 2 displayed, 3 referenced, 4-5 filters, 6 print, 7 no print).
+  QIcon StateIcon(int image) const;
+  int GetStateImageCount() const { return static_cast<int>(m_stateIcons.size()); }
   // Selects and focuses the row (none: -1) without reporting it; scrolls it into view.
   void SelectRow(int row);
   int GetSelectedRow() const;
@@ -85,6 +89,8 @@ class CLayerBoxList : public QStackedWidget {
   std::vector<layerbox::Preview> m_previews;
   QSize m_cell{128, 96};
   bool m_bFilling = false;
+  CImageList m_stateImages;
+  std::vector<QIcon> m_stateIcons;
 };
 
 class CRoLayerBox : public QWidget {
@@ -135,4 +141,5 @@ class CRoLayerBox : public QWidget {
   QComboBox* m_pCombo;
   CLayerBoxList* m_pList;
   bool m_bFillingCombo = false;
+  CImageList m_toolImages;
 };

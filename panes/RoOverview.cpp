@@ -9,6 +9,7 @@
 
 // Platform and kernel headers after Qt's.
 #include "PaneTexts.h"
+#include "PellisRes.h"
 #include "RoOverview.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtb.h"
@@ -41,6 +42,53 @@ DRect FigArea(CRoFig* fig) {
   DRect area{0, 0, 1, 1};
   if (fig != nullptr && fig->GetFigInt() != nullptr) fig->GetFigInt()->GetArea(&area);
   return area;
+}
+
+// Draws an area of the drawing through one of its views into an image of
+// w x h pixels: background, grid, origin, frame and all layers.
+QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DRect& full, int w, int h,
+                  int* renders = nullptr) {
+  QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (views == nullptr || view == nullptr || w <= 1 || h <= 1) return image;
+  HDC dc = brask::CreateMemoryDC(w, h);
+  if (dc == nullptr) return image;
+  const RECT rc{0, 0, w, h};
+  view->SetArea(&rc, &area, &full, 0);
+  if (renders != nullptr) ++*renders;
+  // A small overview draws smaller markers and thin pens.
+  if (views->DrawBegin(view->GetNo(), dc, 0x8000000) == 1) {
+    views->DrawBack(0x10000);
+    views->DrawGrid(0x10005, 0x10009);
+    views->DrawOrg(0x10008);
+    views->DrawFrame(0x10004);
+    views->Draw(-1, -1, -1);
+    views->DrawEnd();
+  }
+  int pw = 0, ph = 0;
+  const COLORREF* px = brask::GetDCPixels(dc, &pw, &ph);
+  if (px != nullptr)
+    for (int y = 0; y < std::min(h, ph); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < std::min(w, pw); ++x) {
+        const COLORREF c = px[y * pw + x];
+        line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+      }
+    }
+  DeleteDC(dc);
+  return image;
+}
+
+QColor FrameColour(CRoFig* fig) {
+  const COLORREF c = fig != nullptr && fig->GetFigInt() != nullptr
+                         ? static_cast<COLORREF>(fig->GetFigInt()->GetSystemColor(1))
+                         : 0xFF;
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+DRect Union(const DRect& a, const DRect& b) {
+  return DRect{std::min({a.minX, a.maxX, b.minX, b.maxX}), std::min({a.minY, a.maxY, b.minY, b.maxY}),
+               std::max({a.minX, a.maxX, b.minX, b.maxX}), std::max({a.minY, a.maxY, b.minY, b.maxY})};
 }
 
 }  // namespace
@@ -164,37 +212,66 @@ QPointF COverviewView::ToPixels(const DPoint& p) const {
 void COverviewView::Render() {
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
   CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
-  const int w = width(), h = height();
-  m_image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
-  m_image.fill(palette().color(QPalette::Base));
   m_bImageValid = true;
-  if (own == nullptr || w <= 1 || h <= 1) return;
-  HDC dc = brask::CreateMemoryDC(w, h);
-  if (dc == nullptr) return;
-  const RECT rc{0, 0, w, h};
-  DRect full = FigArea(m_pFig);
-  own->SetArea(&rc, &m_area, &full, 0);
-  ++m_nRenders;
-  // A small overview draws smaller markers and thin pens.
-  if (views->DrawBegin(m_nViewNo, dc, 0x8000000) == 1) {
-    views->DrawBack(0x10000);
-    views->DrawGrid(0x10005, 0x10009);
-    views->DrawOrg(0x10008);
-    views->DrawFrame(0x10004);
-    views->Draw(-1, -1, -1);
-    views->DrawEnd();
+  if (own == nullptr || width() <= 1 || height() <= 1) {
+    m_image = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    m_image.fill(palette().color(QPalette::Base));
+    return;
   }
-  int pw = 0, ph = 0;
-  const COLORREF* px = brask::GetDCPixels(dc, &pw, &ph);
-  if (px != nullptr)
-    for (int y = 0; y < std::min(h, ph); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-      for (int x = 0; x < std::min(w, pw); ++x) {
-        const COLORREF c = px[y * pw + x];
-        line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  m_image = RenderArea(views, own, m_area, FigArea(m_pFig), width(), height(), &m_nRenders);
+}
+
+void COverviewView::MakeThumbnails(int cx, int cy) {
+  FreeThumbnails();
+  m_thumbs.assign(static_cast<size_t>(m_presets.GetCount()), QImage());
+  CRoFigManager* manager = roPeekFigManager();
+  for (int e = 0; e < m_presets.GetEntryCount(); ++e) {
+    const OvPresetInfo entry = *m_presets.GetEntry(e);
+    auto same = [&entry](const OvPresetInfo& p) { return p.nFig == entry.nFig && p.nStore == entry.nStore; };
+    DRect area = entry.shown;
+    for (const OvPresetInfo& p : m_presets.Presets())
+      if (same(p)) area = Union(area, p.area);
+    area = COverviewPresets::Widen(area, 0.05);
+    m_thumbAreas.push_back(area);
+    CRoFig* fig = manager != nullptr ? manager->GetFig(entry.nFig) : nullptr;
+    CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+    CRoDtbCtrl* stores = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (views == nullptr || stores == nullptr || stores->GetPtr(entry.nStore) == nullptr) continue;
+    const int active = stores->GetActiveDtbNo();
+    if (active != entry.nStore) stores->SetActiveDtbNo(entry.nStore);
+    const int pos = views->Add(nullptr, -1);
+    CRoView* view = views->GetAt(pos);
+    if (view != nullptr) {
+      const QImage picture = RenderArea(views, view, area, FigArea(fig), cx, cy);
+      // Each preset of the drawing and store: the picture with the preset's frame.
+      for (int i = 0; i < m_presets.GetCount(); ++i) {
+        const OvPresetInfo* preset = m_presets.GetPreset(i);
+        if (!same(*preset)) continue;
+        QImage thumb = picture;
+        POINT a{0, 0}, b{0, 0};
+        const DPoint lo{preset->area.minX, preset->area.minY}, hi{preset->area.maxX, preset->area.maxY};
+        view->Translate(&lo, &a);
+        view->Translate(&hi, &b);
+        QPainter p(&thumb);
+        p.setPen(QPen(FrameColour(fig), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized());
+        p.end();
+        m_thumbs[static_cast<size_t>(i)] = thumb;
       }
+      views->Remove(view);
     }
-  DeleteDC(dc);
+    if (active != entry.nStore) stores->SetActiveDtbNo(active);
+  }
+}
+
+void COverviewView::FreeThumbnails() {
+  m_thumbs.clear();
+  m_thumbAreas.clear();
+}
+
+QImage COverviewView::Thumbnail(int preset) const {
+  return preset >= 0 && preset < static_cast<int>(m_thumbs.size()) ? m_thumbs[static_cast<size_t>(preset)] : QImage();
 }
 
 int COverviewView::UpdateAtPreset() {
@@ -231,8 +308,7 @@ void COverviewView::Paint(QPainter& p) {
     m_pFig->GetFigInt()->GetColorInfo(&colours);
     penWidth = std::max(1, static_cast<int>(colours.systemPen[4].width));
   }
-  COLORREF c = m_pFig->GetFigInt() != nullptr ? static_cast<COLORREF>(m_pFig->GetFigInt()->GetSystemColor(1)) : 0xFF;
-  QPen pen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  QPen pen(FrameColour(m_pFig));
   pen.setWidth(penWidth);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
@@ -402,8 +478,7 @@ void COverviewView::wheelEvent(QWheelEvent* e) {
 
 COverviewToolbar::COverviewToolbar(QWidget* parent, COverviewView* view)
     : CRoBCGControlBar(parent), m_pView(view), m_pPopup(new CRoPopupList(this)) {
-  // Seam: the images of bitmap 8011 (16 x 15) come with the plug-in's bitmap resources.
-  m_images.Create(16, 15, ILC_COLOR24 | ILC_MASK, 4, 1);
+  roPellisLoadImages(m_images, MAKEINTRESOURCE(IDR_OVERVIEW_TOOLBAR), 16, 15);
   struct {
     int id, width;
     DWORD style;
@@ -421,19 +496,26 @@ COverviewToolbar::COverviewToolbar(QWidget* parent, COverviewView* view)
     if (b.image >= 0) button->SetImages(&m_images, b.image, b.image);
     if (b.tip != nullptr) button->SetTip(b.tip);
   }
-  GetButton(ID_OVERVIEW_RECORD)->SetText("R");
-  GetButton(ID_OVERVIEW_SYNC)->SetText("S");
   onClick = [this](const RoButtonClick& c) { OnClick(c); };
   m_pPopup->onDraw = [this](const RoBarDrawRecord& r) {
     QPainter& p = *r.painter;
     if (r.selected) p.fillRect(r.rect, palette().color(QPalette::AlternateBase));
     p.setPen(palette().color(QPalette::Highlight));
-    const QRect text = r.rect.adjusted(3, 0, -3, 0);
+    QRect text = r.rect.adjusted(3, 0, -3, 0);
+    if (m_bThumbnails) {
+      // The thumbnail above a caption strip of 21 pixels.
+      const QRect cell = r.rect.adjusted(3, 3, -3, -3);
+      text = QRect(cell.left(), cell.bottom() - 20, cell.width(), 21);
+      const QImage thumb = m_pView->Thumbnail(r.item);
+      if (!thumb.isNull())
+        p.drawImage(QRect(cell.left(), cell.top(), cell.width(), std::max(0, cell.height() - 21)), thumb);
+    }
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(RoQString(GetPresetName(r.item, 0)), Qt::ElideRight, text.width()));
   };
   m_pPopup->onOpenClose = [this](int open) {
     if (CRoButton* b = GetButton(ID_OVERVIEW_PRESET)) b->LockPressed(open);
+    if (!open) m_pView->FreeThumbnails();
   };
   m_pPopup->onChoose = [this](int item) { m_pView->DoPreset(0, item); };
   m_pPopup->onMouseRelease = [this](QMouseEvent* e, int item) {
@@ -493,19 +575,36 @@ void COverviewToolbar::UpdateButtons() {
                                              (up != nullptr && up->IsAttrBarCombo() ? RBS_COMBO : 0));
 }
 
-void COverviewToolbar::OpenPresetList() {
+void COverviewToolbar::OpenPresetList(int thumbnails) {
   CRoButton* button = GetButton(ID_OVERVIEW_PRESET);
   const int count = m_pView->Presets().GetCount();
   if (button == nullptr || !button->isVisible() || !button->isEnabled() || count <= 0) return;
-  // Seam: the thumbnail matrix waits for the preview renderer of the layer previews; the text list stands.
+  m_bThumbnails = thumbnails != 0;
+  m_pPopup->SetOwnerID(ID_OVERVIEW_PRESET);
+  LayOutPresetList();
+  m_pPopup->SetCurSel(m_pView->Presets().GetCurrent(), 0);
+  m_pPopup->Open(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+}
+
+void COverviewToolbar::LayOutPresetList() {
+  const int count = m_pView->Presets().GetCount();
+  if (m_bThumbnails) {
+    const CRoUserProperty* up = roGetUserProperty();
+    const POINT matrix = up != nullptr ? up->GetLayerPreviewMatrix() : POINT{4, 3};
+    const SIZE cell = up != nullptr ? up->GetLayerPreviewCellSize() : SIZE{0, 0};
+    const bool set = cell.cx > 0 && cell.cy > 0;
+    const int cx = set ? static_cast<int>(cell.cx) : 154, cy = set ? static_cast<int>(cell.cy) : 109;
+    m_pView->MakeThumbnails(cx + 1, cy + 1);
+    m_pPopup->SetMatrix(count, std::max(1, static_cast<int>(matrix.x)), std::max(1, static_cast<int>(matrix.y)),
+                        set ? cx + 6 : 160, set ? cy + 27 : 136);
+    return;
+  }
+  CRoButton* button = GetButton(ID_OVERVIEW_PRESET);
   int widest = 0;
   const QFontMetrics fm(font());
   for (int i = 0; i < count; ++i) widest = std::max(widest, fm.horizontalAdvance(RoQString(GetPresetName(i, 0))));
-  m_pPopup->SetOwnerID(ID_OVERVIEW_PRESET);
   m_pPopup->SetMatrix(count, 1, std::min(count, 24), std::max(button->width(), std::min(widest, 512) + 6),
                       GetButtonHeight());
-  m_pPopup->SetCurSel(m_pView->Presets().GetCurrent(), 0);
-  m_pPopup->Open(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
 }
 
 void COverviewToolbar::PresetMenu(int item, const QPoint& global) {
@@ -531,8 +630,7 @@ void COverviewToolbar::PresetMenu(int item, const QPoint& global) {
   } else {
     return;
   }
-  const RoPopupGeometry& g = m_pPopup->Geometry();
-  m_pPopup->SetMatrix(presets.GetCount(), 1, std::min(presets.GetCount(), 24), g.cellWidth, g.cellHeight);
+  LayOutPresetList();
   m_pPopup->update();
 }
 
@@ -545,7 +643,9 @@ void COverviewToolbar::OnClick(const RoButtonClick& click) {
       break;
     case ID_OVERVIEW_PRESET:
       if (click.listPart) {
-        OpenPresetList();
+        // Thumbnails when exactly one of the setting and the alternate action asks for them.
+        const CRoUserProperty* up = roGetUserProperty();
+        OpenPresetList((up != nullptr && up->IsOverViewPreviewDefault() ? 1 : 0) != (click.reverse ? 1 : 0));
       } else if (click.reverse) {
         m_pView->DoPreset(0, presets.Previous());
       } else {

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 #include "OverviewLogic.h"
 #include "ui/uibarsqt.h"
@@ -34,18 +35,23 @@ class COverviewToolbar : public CRoBCGControlBar {
   void ShowPreset(int index);
   int GetShownPreset() const { return m_nShown; }
   void UpdateButtons();
-  void OpenPresetList();
+  // The preset list as a text list or (thumbnails set) a matrix of thumbnails.
+  void OpenPresetList(int thumbnails = 0);
+  int IsThumbnailList() const { return m_bThumbnails; }
   CRoPopupList* GetPopup() const { return m_pPopup; }
 
  private:
   void OnClick(const RoButtonClick& click);
   // The preset list's context menu for the item at the global point.
   void PresetMenu(int item, const QPoint& global);
+  // The list's matrix for the presets now (thumbnails made anew).
+  void LayOutPresetList();
 
   COverviewView* m_pView;
   CRoPopupList* m_pPopup;
   CImageList m_images;
   int m_nShown = -1;
+  int m_bThumbnails = 0;
 };
 
 class COverviewView : public QWidget {
@@ -84,6 +90,14 @@ class COverviewView : public QWidget {
   int GetRenderCount() const { return m_nRenders; }
   // Paints into an image of the widget's size, as a paint event would.
   QImage Grab();
+  // The presets' thumbnails (cx x cy) while the preset list shows them: per
+  // overview entry the union of its area and its presets' areas, widened by
+  // 5 %, with each preset's area framed; null for a preset whose drawing or
+  // store is gone.
+  void MakeThumbnails(int cx, int cy);
+  void FreeThumbnails();
+  QImage Thumbnail(int preset) const;
+  int GetThumbnailCount() const { return static_cast<int>(m_thumbs.size()); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -118,6 +132,8 @@ class COverviewView : public QWidget {
   QImage m_image;
   bool m_bImageValid = false;
   int m_nRenders = 0;
+  std::vector<QImage> m_thumbs;   // by preset
+  std::vector<DRect> m_thumbAreas;  // by overview entry
 };
 
 class CRoOverviewBox : public QWidget {

@@ -1,13 +1,17 @@
 #include "RoPropertyGrid.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include "command/RoDlgTenKey.h"
 #include "property/RoProperties.h"
+#include "settings/RoUserProperty.h"
 #include "ui/uiheadless.h"
 #include "ui/uiinplace.h"
 #include "ui/uilistview.h"
@@ -87,6 +91,7 @@ CRoPropertyGrid::CRoPropertyGrid(QWidget* parent) : QTableView(parent), model_(t
 
 CRoPropertyGrid::~CRoPropertyGrid() {
   hoverTimer_.stop();
+  CloseTenKey();
   SetNotify(nullptr);  // editors ended now report to nobody
   if (notify_ == nullptr) return;
   for (UINT id : {100u, 101u})
@@ -117,6 +122,11 @@ LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lP
   auto* grid = static_cast<CRoPropertyGrid*>(context);
   if (msg != WM_NOTIFY) return 0;
   const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr->code == TKN_RESULT) {
+    if (grid->tenKeyPad_ != nullptr && hdr->hwndFrom == grid->tenKeyPad_->GetSafeHwnd())
+      grid->CommitTenKey(grid->tenKeyRow_, grid->tenKeyPad_->GetResultString());
+    return 0;
+  }
   if (hdr->code != LVN_ENDLABELEDITA) return 0;
   const auto* info = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
   const int chosen = HIWORD(info->item.lParam) == 0xFFFF ? -1 : HIWORD(info->item.lParam);
@@ -267,11 +277,7 @@ QRect CRoPropertyGrid::ValueCell(int row) const {
 int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
   CRoPropertyItem* item = ItemOfRow(row);
   if (item == nullptr) return 0;
-  if (action == EditAction::TenKey) {
-    // Seam: the ten-key pad opens over the grid once the pad window is built
-    // for the panes; until then the right button opens no pad.
-    return 0;
-  }
+  if (action == EditAction::TenKey) return OpenTenKey(row);
   HWND notify = NotifyWindow();
   for (UINT id : {100u, 101u})
     if (CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(notify, id)) open->EndEdit(brask::ui::InplaceEnd::FocusLoss);
@@ -339,6 +345,106 @@ void CRoPropertyGrid::SelectAndSync(int row) {
   }
 }
 
+// ---- the ten-key pad
+
+int CRoPropertyGrid::TenKeyAlignment() const {
+  // The dock bar the pane sits at: top, left, right, bottom or floating.
+  for (const QWidget* w = this; w != nullptr; w = w->parentWidget()) {
+    const auto* dock = qobject_cast<const QDockWidget*>(w);
+    if (dock == nullptr) continue;
+    if (dock->isFloating()) return 0xE81F;
+    const auto* main = qobject_cast<const QMainWindow*>(dock->parentWidget());
+    switch (main != nullptr ? main->dockWidgetArea(const_cast<QDockWidget*>(dock)) : Qt::LeftDockWidgetArea) {
+      case Qt::TopDockWidgetArea: return 0xE81B;
+      case Qt::RightDockWidgetArea: return 0xE81D;
+      case Qt::BottomDockWidgetArea: return 0xE81E;
+      default: return 0xE81C;
+    }
+  }
+  return 0xE81F;
+}
+
+int CRoPropertyGrid::OpenTenKey(int row) {
+  CRoPropertyItem* item = ItemOfRow(row);
+  if (item == nullptr) return 0;
+  // The text: an editor open on the row with its selection, else the expression or the value.
+  CString text;
+  DWORD selection = 0;
+  HWND notify = NotifyWindow();
+  for (UINT id : {100u, 101u})
+    if (CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(notify, id); open != nullptr && open->GetItem() == row) {
+      text = open->GetWindowText();
+      int start = 0, end = 0;
+      open->GetSel(start, end);
+      selection = MAKELONG(start, end);
+    }
+  if (text.IsEmpty()) {
+    text = EditText(item);
+    selection = 0;
+  }
+  CRuntimeClass* padClass = item->GetTenkeyRuntime() != nullptr ? item->GetTenkeyRuntime() : RUNTIME_CLASS(CRoDlgTenKey);
+  if (tenKeyPad_ != nullptr && tenKeyPad_->GetRuntimeClass() != padClass) CloseTenKey();
+  tenKeyRow_ = row;
+  if (tenKeyPad_ == nullptr) {
+    CObject* made = padClass->CreateObject();
+    auto* pad = dynamic_cast<CRoDlgTenKey*>(made);
+    if (pad == nullptr) {
+      delete made;
+      tenKeyRow_ = -1;
+      return 0;
+    }
+    tenKeyPad_.reset(pad);
+    pad->SetConfigName("PropertyGrid");
+    tenKeyOwner_.m_hWnd = notify;
+    if (!pad->Create(&tenKeyOwner_)) {
+      tenKeyPad_.reset();
+      tenKeyRow_ = -1;
+      return 0;
+    }
+    if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current()))
+      if (QWidget* window = qt->Widget(pad->GetSafeHwnd())) {
+        tenKeyWindow_ = window;
+        window->installEventFilter(this);
+      }
+  }
+  tenKeyPad_->SetDoubleFormat(8, -1);
+  const Geometry g = GeometryNow();
+  const QPoint topLeft = viewport()->mapToGlobal(QPoint(0, (row - g.topRow) * g.rowHeight));
+  CRect reference(topLeft.x(), topLeft.y(), topLeft.x() + viewport()->width(), topLeft.y() + g.rowHeight);
+  int shown = 0;
+  try {
+    shown = tenKeyPad_->Init(TenKeyAlignment(), reference, text, item->GetTitle(), selection, item->GetParam());
+  } catch (...) {
+    shown = 0;
+  }
+  if (!shown) {
+    CloseTenKey();
+    return 0;
+  }
+  RedrawRows(row, row);
+  return 0;
+}
+
+void CRoPropertyGrid::CloseTenKey() {
+  const int row = tenKeyRow_;
+  tenKeyRow_ = -1;
+  if (tenKeyWindow_ != nullptr) tenKeyWindow_->removeEventFilter(this);
+  tenKeyWindow_ = nullptr;
+  tenKeyPad_.reset();
+  if (row >= 0) RedrawRows(row, row);
+}
+
+bool CRoPropertyGrid::eventFilter(QObject* watched, QEvent* event) {
+  // The pad hides when it closes (Enter, Esc, its close box): the grid then lets it go.
+  if (watched == tenKeyWindow_ && event->type() == QEvent::Hide)
+    QMetaObject::invokeMethod(
+        this, [this, pad = tenKeyPad_.get()] {
+          if (tenKeyPad_.get() == pad && (tenKeyWindow_ == nullptr || !tenKeyWindow_->isVisible())) CloseTenKey();
+        },
+        Qt::QueuedConnection);
+  return QTableView::eventFilter(watched, event);
+}
+
 // ---- input
 
 void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
@@ -347,6 +453,13 @@ void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
   const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
   const int row = hit.row >= 0 ? hit.row : verticalScrollBar()->value() + pos.y() / RowHeight();
   if (row < 0 || row >= Rows().Count()) return;
+  // A right click on a value enters the open pad's value; on the pad's own row nothing more happens.
+  if (event->button() == Qt::RightButton && tenKeyPad_ != nullptr && tenKeyWindow_ != nullptr &&
+      tenKeyWindow_->isVisible() && (hit.part == kPartValue || hit.part == kPartArrow)) {
+    const int padRow = tenKeyRow_;
+    tenKeyPad_->OnOK();
+    if (hit.row == padRow) return;
+  }
   SelectAndSync(row);
   int index = -1;
   CRoPropertyItem* item = ItemOfRow(row, &index);
@@ -358,7 +471,8 @@ void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
     } else if (event->modifiers() & Qt::ShiftModifier) {
       if (item != nullptr && item->GetType() == PCT_EDIT) item->SetList(0);
     } else {
-      BeginEdit(row, kKeyRight, hit.part);
+      const CRoUserProperty* user = roGetUserProperty();
+      BeginEdit(row, kKeyRight, hit.part, false, user != nullptr && user->IsEnableTenKey());
     }
     return;
   }
@@ -412,7 +526,8 @@ void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (item != nullptr && item->GetType() == PCT_GROUP)
       Expand(hit.row, IsExpanded(hit.row) ? 0 : 1, true);
     else
-      BeginEdit(hit.row, kKeyRight, hit.part);
+      BeginEdit(hit.row, kKeyRight, hit.part, false,
+                roGetUserProperty() != nullptr && roGetUserProperty()->IsEnableTenKey());
     return;
   }
   switch (hit.part) {

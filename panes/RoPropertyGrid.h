@@ -6,11 +6,16 @@
 
 #include <QAbstractTableModel>
 #include <QBasicTimer>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "RoPropertyGridLogic.h"
+#include <memory>
 
+#include "RoPropertyGridLogic.h"
+#include "ui/uiframe.h"
+
+class CRoDlgTenKey;
 class CRoProperties;
 class CRoPropertyGrid;
 
@@ -66,6 +71,10 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
 
   void PaintRow(QPainter* p, int row, const QRect& rect) const;
 
+  // The ten-key pad open over the grid (none: null) and its row (-1).
+  CRoDlgTenKey* GetTenKeyPad() const { return tenKeyPad_.get(); }
+  int GetTenKeyRow() const { return tenKeyRow_; }
+
  protected:
   bool event(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
@@ -78,6 +87,7 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void RedrawRows(int first, int last) override;
   void RowCountChanged() override;
@@ -106,6 +116,15 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   static LRESULT OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lParam);
   HWND notify_ = nullptr;
   bool ownNotify_ = false;
+  // The ten-key pad: opened beside the row, its value committed to the row;
+  // its window is watched so that the grid lets it go when it closes.
+  int OpenTenKey(int row);
+  void CloseTenKey();
+  int TenKeyAlignment() const;
+  std::unique_ptr<CRoDlgTenKey> tenKeyPad_;
+  int tenKeyRow_ = -1;
+  CWnd tenKeyOwner_;
+  QPointer<QWidget> tenKeyWindow_;
 };
 
 // The owner side of the grid's notifications for a property collection: the

@@ -334,12 +334,12 @@ int GridCore::ChangeItem(int index, const std::function<int(CRoPropertyItem*)>& 
   return 1;
 }
 
-int GridCore::BeginEdit(int row, int key, int part, bool onArrow) {
+int GridCore::BeginEdit(int row, int key, int part, bool onArrow, bool tenKeyAllowed) {
   int index = -1, sub = kSubNone;
   CRoPropertyItem* item = ItemOfRow(row, &index, &sub);
   if (!CanBeginEdit(item)) return 0;
   if (Send(PGN_BEGINEDIT, index, item, key, onArrow ? 1 : 0) != 0) return 0;
-  const EditAction action = DecideBeginEdit(item, sub, key, part, tenKey_);
+  const EditAction action = DecideBeginEdit(item, sub, key, part, tenKeyAllowed);
   switch (action) {
     case EditAction::None:
       return 0;
@@ -446,6 +446,25 @@ void GridCore::Commit(int row, const char* text, int endKey, int chosen, bool mo
       BeginEdit(next, kKeyTab, kPartValue);
     }
   }
+}
+
+int GridCore::CommitTenKey(int row, const CString& text) {
+  int index = -1;
+  CRoPropertyItem* item = ItemOfRow(row, &index);
+  if (item == nullptr || text == CString(item->GetValue())) return 0;
+  const CString typed(text);
+  const int result = ChangeItem(index, [this, index, &typed](CRoPropertyItem* it) {
+    CString value = typed;
+    const bool keepExpression = compute_ && !typed.IsEmpty() && (value = ComputeInput(it, typed)) != typed;
+    const int valueType = it->GetValueType();
+    const int changed = it->SetValue(value);
+    it->SetValueType(valueType);
+    if (keepExpression) it->KeepExpression(typed);
+    RedrawItem(index);
+    return changed;
+  });
+  if (result < 0) RedrawItem(index);
+  return result;
 }
 
 int GridCore::EnterFrom(int row) {

@@ -151,9 +151,14 @@ class GridCore {
   int ClickButton(int row);
 
   // Input. The part of a click tells step direction and the ten-key pad.
-  int BeginEdit(int row, int key, int part, bool onArrow = false);
+  int BeginEdit(int row, int key, int part, bool onArrow = false) { return BeginEdit(row, key, part, onArrow, tenKey_); }
+  int BeginEdit(int row, int key, int part, bool onArrow, bool tenKeyAllowed);
   // An editor ended on a row: text (null: cancelled), the ending key, the chosen entry.
   void Commit(int row, const char* text, int endKey, int chosen, bool modifiers = false);
+  // The ten-key pad's text for a row: set when it differs from the value
+  // (evaluated as typed input when computing is on) and reported; a refusal
+  // restores the item. 1 reported and kept, -1 refused, 0 nothing changed.
+  int CommitTenKey(int row, const CString& text);
   // Enter from a row: the owner's choice or the search; PGN_ENDINPUT(13) when none.
   int EnterFrom(int row);
   bool Touched() const { return touched_; }

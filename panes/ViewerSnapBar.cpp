@@ -2,6 +2,7 @@
 
 // Platform and kernel headers after Qt's.
 #include "PaneTexts.h"
+#include "PellisRes.h"
 #include "ViewerSnapBar.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
@@ -41,9 +42,7 @@ const SnapButton kButtons[] = {
 
 CViewerSnapBar::CViewerSnapBar(QWidget* parent, int largeIcons, double largeRatio) : CRoBCGControlBar(parent) {
   setWindowTitle(RoQString(RoPaneText(PANETEXT_SNAPBAR)));
-  // Seam: the images of "IDR_BAR_VIEWERSNAP" (16 x 15, 20 images) come with the
-  // plug-in's bitmap resources; until then the buttons show their tips' first letters.
-  m_images.Create(16, 15, ILC_COLOR24 | ILC_MASK, 20, 1);
+  roPellisLoadImages(m_images, IDB_PELLIS_SNAPBAR, 16, 15);
   const int h = RoBarButtonHeight(largeIcons, largeRatio);
   SetButtonHeight(h);
   for (const SnapButton& b : kButtons) {

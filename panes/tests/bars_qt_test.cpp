@@ -1,10 +1,11 @@
-// Tests panes/RoOverview.cpp, panes/RoLayerBar.cpp, panes/ViewerSnapBar.cpp,
+// Tests panes/RoOverview.cpp, panes/RoLayerBar.cpp, panes/ViewerSnapBar.cpp, panes/PellisModule.cpp (images),
 // platform/ui/uibarsqt.cpp, platform/ui/uibars.cpp.
 // The bar toolkit under the offscreen platform (layout, click reports, popup
 // open/close and choice) and the panes on a drawing of the figure manager:
 // the overview's default preset, presets stepped by (7, 201) and (7, 202),
 // the kept image on an area change, the corner drag; the layer bar's filter
-// step and popup; the snap bar's buttons.
+// step and popup; the snap bar's buttons; the plug-in's button images and
+// the buttons that show them.
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -16,6 +17,7 @@
 // Platform and kernel headers after Qt's.
 #include <gtest/gtest.h>
 
+#include "PellisRes.h"
 #include "RoLayerBar.h"
 #include "RoOverview.h"
 #include "ViewerSnapBar.h"
@@ -26,6 +28,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiimagelist.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -118,6 +121,71 @@ TEST_F(Toolkit, PopupListOpensClosesAndReportsTheChoiceAfterClosing) {
   QTest::keyClick(&popup, Qt::Key_Down);
   QTest::keyClick(&popup, Qt::Key_Escape);
   EXPECT_EQ(events, (std::vector<std::string>{"open", "sel 3", "close"}));
+}
+
+// The plug-in's button images.
+
+struct StripCase {
+  const char* what;
+  LPCSTR name;
+  int cx, cy;
+  int count;  // -1: refused
+};
+
+TEST(PaneImages, BitmapsLoadAsStripsAndFaultsLeaveTheListEmpty) {
+  const StripCase cases[] = {
+      {"snap bar", IDB_PELLIS_SNAPBAR, 16, 15, 20},
+      {"layer bar", IDB_PELLIS_LAYERBAR, 16, 15, 8},
+      {"layer states", IDB_PELLIS_LAYERSTATUS, 16, 15, 8},
+      {"layer pane tool bar", MAKEINTRESOURCE(IDR_LAYERBOX_TOOLBAR), 16, 15, 7},
+      {"overview tool bar", MAKEINTRESOURCE(IDR_OVERVIEW_TOOLBAR), 16, 15, 3},
+      {"a missing name", "NO_SUCH_BITMAP", 16, 15, -1},
+      {"a missing id", MAKEINTRESOURCE(8099), 16, 15, -1},
+      {"a null name", nullptr, 16, 15, -1},
+      {"cells that do not divide the strip", IDB_PELLIS_SNAPBAR, 15, 15, -1},
+      {"cells of another height", IDB_PELLIS_SNAPBAR, 16, 16, -1},
+      {"no cell size", IDB_PELLIS_SNAPBAR, 0, 15, -1},
+  };
+  for (const StripCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CImageList list;
+    ASSERT_TRUE(list.Create(8, 8, ILC_COLOR24, 1, 1));  // an earlier list is replaced or emptied
+    EXPECT_EQ(roPellisLoadImages(list, c.name, c.cx, c.cy), c.count);
+    EXPECT_EQ(list.GetImageCount(), std::max(c.count, 0));
+    if (c.count < 0) continue;
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(list.GetSafeHandle(), &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 15);
+  }
+}
+
+TEST(PaneImages, EveryImageHasInkAndAMaskedBackground) {
+  brask_test::QtTestApp();
+  const StripCase strips[] = {
+      {"snap bar", IDB_PELLIS_SNAPBAR, 16, 15, 20},
+      {"layer states", IDB_PELLIS_LAYERSTATUS, 16, 15, 8},
+      {"layer pane tool bar", MAKEINTRESOURCE(IDR_LAYERBOX_TOOLBAR), 16, 15, 7},
+      {"overview tool bar", MAKEINTRESOURCE(IDR_OVERVIEW_TOOLBAR), 16, 15, 3},
+  };
+  for (const StripCase& strip : strips) {
+    CImageList list;
+    ASSERT_EQ(roPellisLoadImages(list, strip.name, strip.cx, strip.cy), strip.count) << strip.what;
+    std::vector<QImage> images;
+    for (int i = 0; i < strip.count; ++i) {
+      SCOPED_TRACE(std::string(strip.what) + " image " + std::to_string(i));
+      const QImage image = RoImageListImage(&list, i);
+      ASSERT_FALSE(image.isNull());
+      int ink = 0, clear = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) (qAlpha(image.pixel(x, y)) == 0 ? clear : ink)++;
+      EXPECT_GT(ink, 12) << "a picture, not a blank";
+      EXPECT_GT(clear, 12) << "the mask colour is transparent";
+      EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+      for (const QImage& earlier : images) EXPECT_NE(image, earlier) << "each image differs from the others";
+      images.push_back(image);
+    }
+  }
 }
 
 // The panes on a drawing of the figure manager.
@@ -285,6 +353,81 @@ TEST_F(PaneFixture, SnapBarButtonsFollowThePointModes) {
   bar.GetButton(ID_SNAP_FREE)->Click(0, 0);
   EXPECT_EQ(up->GetSelectIndex(), bar.Logic().GetAutoIndex());
   EXPECT_TRUE(bar.GetButton(ID_SNAP_END)->isEnabled());
+}
+
+TEST_F(PaneFixture, ThePresetListShowsThumbnailsWithEachPresetsFrame) {
+  CRoOverviewBox box(nullptr);
+  box.resize(244, 150);
+  box.show();
+  COverviewView* view = box.GetView();
+  view->SetFig(fig);
+  SetMain(DRect{0, 0, 50, 25});
+  ASSERT_EQ(view->DoPreset(1, -1), 1);
+  COverviewToolbar* bar = box.GetToolbar();
+  bar->UpdateButtons();
+  bar->OpenPresetList(1);
+  ASSERT_TRUE(bar->GetPopup()->IsOpen());
+  EXPECT_TRUE(bar->IsThumbnailList());
+  EXPECT_EQ(bar->GetPopup()->Geometry().cellWidth, 160) << "the default cell and its caption";
+  EXPECT_EQ(bar->GetPopup()->Geometry().cellHeight, 136);
+  ASSERT_EQ(view->GetThumbnailCount(), 2);
+  const QImage whole = view->Thumbnail(0), zoomed = view->Thumbnail(1);
+  ASSERT_FALSE(whole.isNull());
+  EXPECT_EQ(whole.size(), QSize(155, 110));
+  EXPECT_NE(whole, zoomed) << "each preset's own frame";
+  // The two differ by the whole frame and, in the lower left quarter only, the zoomed preset's frame.
+  auto differing = [&](const QRect& part) {
+    int n = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      for (int x = part.left(); x <= part.right(); ++x)
+        if (whole.pixel(x, y) != zoomed.pixel(x, y)) ++n;
+    return n;
+  };
+  const int w = whole.width() / 2, h = whole.height() / 2;
+  EXPECT_GT(differing(QRect(0, h, w, h)), differing(QRect(w, 0, w, h)) + 40);
+  bar->GetPopup()->Close();
+  EXPECT_EQ(view->GetThumbnailCount(), 0) << "closing the list frees the thumbnails";
+  bar->OpenPresetList(0);
+  ASSERT_TRUE(bar->GetPopup()->IsOpen());
+  EXPECT_EQ(view->GetThumbnailCount(), 0) << "the text list makes none";
+  EXPECT_EQ(bar->GetPopup()->Geometry().cellHeight, bar->GetButtonHeight());
+  bar->GetPopup()->Close();
+}
+
+TEST_F(PaneFixture, BarButtonsShowTheirImagesAndKeepTheirTips) {
+  CViewerSnapBar snap(nullptr);
+  CRoLayerBar layers(nullptr);
+  CRoOverviewBox overview(nullptr);
+  overview.GetView()->SetFig(fig);
+  struct Case {
+    const char* what;
+    CRoBCGControlBar* bar;
+    int id;
+  };
+  const Case cases[] = {
+      {"free point", &snap, ID_SNAP_FREE},
+      {"end point", &snap, ID_SNAP_END},
+      {"grid", &snap, ID_SNAP_GRID},
+      {"element recognition", &snap, ID_SNAP_ELEMENT},
+      {"layer settings", &layers, ID_LAYERBAR_SETTINGS},
+      {"record", overview.GetToolbar(), ID_OVERVIEW_RECORD},
+      {"synchronise", overview.GetToolbar(), ID_OVERVIEW_SYNC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.bar->show();
+    CRoButton* button = c.bar->GetButton(c.id);
+    ASSERT_NE(button, nullptr);
+    const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = button->palette().color(QPalette::Window).rgb();
+    int ink = 0;
+    // Inside the frame that a pressed or hot button gets.
+    for (int y = 1; y < shot.height() - 1; ++y)
+      for (int x = 1; x < shot.width() - 1; ++x)
+        if (shot.pixel(x, y) != background && qGray(shot.pixel(x, y)) < 160) ++ink;
+    EXPECT_GT(ink, 8) << "the button's image is drawn";
+    EXPECT_FALSE(button->toolTip().isEmpty());
+  }
 }
 
 }  // namespace bars_qt_test

@@ -3,6 +3,7 @@
 // needs redrawn (as tables), row texts and tips, previews and the preview
 // view, the state-icon click, selection, the context menu and the restore.
 // Qt headers first: the Windows macros must never precede them.
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -539,6 +540,22 @@ TEST_F(LayerPaneTest, RestoreRefillsWithTheStatesAsLoaded) {
   pane_->OnCommand(ID_LAYERBOX_RESTORE);
   EXPECT_EQ(d.Layer(2)->GetCondition(), 1);
   EXPECT_EQ(pane_->List()->GetStateImage(pane_->List()->FindLayer(2)), 2);
+}
+
+TEST_F(LayerPaneTest, StateAndToolBarImagesComeFromTheBitmaps) {
+  EXPECT_EQ(pane_->List()->GetStateImageCount(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(pane_->List()->StateIcon(i).isNull()) << i;
+  EXPECT_TRUE(pane_->List()->StateIcon(8).isNull());
+  EXPECT_TRUE(pane_->List()->StateIcon(-1).isNull());
+  EXPECT_EQ(pane_->ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  int buttons = 0;
+  for (QAction* a : pane_->ToolBar()->actions()) {
+    if (a->isSeparator()) continue;
+    ++buttons;
+    EXPECT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
+    EXPECT_FALSE(a->toolTip().isEmpty());
+  }
+  EXPECT_EQ(buttons, 7);
 }
 
 TEST_F(LayerPaneTest, WithoutADrawingNothingHappens) {

@@ -2,13 +2,16 @@
 // The grid window offscreen: the rendered collection (antialiasing off, a
 // fixed font) written as golden/panes/PropertyGrid_render.png beside the test programs, the
 // font sizes, mouse clicks reaching checks, expanders and steps, the hover
-// timer, and the owner side that turns the grid's acts into property events.
+// timer, the ten-key pad opened over a row and committed to it, and the owner
+// side that turns the grid's acts into property events.
+#include <QDialog>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
+#include "PanesTestKit.h"
 #include "PngWrite.h"
 #include "QtTestApp.h"
 
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "RoPropertyGrid.h"
+#include "command/RoDlgTenKey.h"
 #include "property/RoProperties.h"
 
 namespace property_grid_qt_test {
@@ -186,6 +190,158 @@ TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
   EXPECT_EQ(codes, (std::vector<int>{PGN_SELCHANGE * 100 + 1, PGN_BEGINEDIT * 100 + 1, PGN_UPDATEVALUE * 100 + 1,
                                       PGN_NEXTITEM * 100 + 1, PGN_SELCHANGE * 100 + 2}))
       << "no input begins on the next row by itself";
+}
+
+// The ten-key pad under the Qt window system, with the user setting that enables it.
+class PropertyGridTenKeyTest : public panes_test::PanesTest {
+ protected:
+  void SetUp() override {
+    PanesTest::SetUp();
+    saved_ = *roGetUserProperty();
+    roGetUserProperty()->EnableTenKey(1);
+    CStringList entries;
+    entries.AddTail("a");
+    entries.AddTail("b");
+    items_.Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", 12.5));
+    items_.Add(new CRoPropertyItem(PCT_EDIT, PCS_READONLY, "Read only", "", 3.0));
+    items_.Add(new CRoPropertyItem(PCT_LIST, 0, "List", "", 1, &entries));
+    items_.Add(new CRoPropertyItem(PCT_ONOFF, 0, "Toggle", "", 1));
+    items_.Add(new CRoPropertyItem(PCT_EDIT, PCS_DISABLE, "Disabled", "", 0.0));
+    items_.Add(new CRoPropertyItem(PCT_EDIT, 0, "Text", "", "abc"));
+  }
+  void TearDown() override {
+    grid_.reset();
+    for (int i = 0; i < items_.GetSize(); ++i) delete items_.GetAt(i);
+    *roGetUserProperty() = saved_;
+    PanesTest::TearDown();
+  }
+  CRoPropertyGrid& Grid() {
+    grid_ = std::make_unique<CRoPropertyGrid>();
+    grid_->resize(320, 240);
+    grid_->SetNotify([this](int code, int* index, CRoPropertyItem*, int, int) {
+      codes_.push_back(code * 100 + *index);
+      return code == PGN_UPDATEVALUE ? refuse_ : 0;
+    });
+    grid_->ShowItems(&items_);
+    grid_->show();
+    QApplication::processEvents();
+    return *grid_;
+  }
+  void RightClick(int row, bool onValue = true) {
+    const int h = grid_->RowHeight(), c0 = grid_->columnWidth(0), c1 = grid_->columnWidth(1);
+    QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, QPoint(onValue ? c0 + c1 + 20 : c0 + 6, row * h + h / 2));
+  }
+  static QDialog* Pad() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "IDD_PROP_TENKEY" && w->isVisible()) return static_cast<QDialog*>(w);
+    return nullptr;
+  }
+  static QLineEdit* PadEdit() { return Pad() ? Pad()->findChild<QLineEdit*>(QString::number(IDC_TENKEY_EDIT)) : nullptr; }
+  void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  bool Updated() const {
+    return std::any_of(codes_.begin(), codes_.end(), [](int c) { return c / 100 == PGN_UPDATEVALUE; });
+  }
+
+  ItemArray items_;
+  std::unique_ptr<CRoPropertyGrid> grid_;
+  std::vector<int> codes_;
+  int refuse_ = 0;
+  CRoUserProperty saved_;
+};
+
+TEST_F(PropertyGridTenKeyTest, TheRightButtonOpensThePadOnlyOnEditableEditValues) {
+  struct Case {
+    const char* what;
+    int row;
+    bool onValue;
+    bool enabled;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a number row's value", 0, true, true, true},
+      {"a text row's value", 5, true, true, true},
+      {"the name of a number row", 0, false, true, false},
+      {"a read-only row", 1, true, true, false},
+      {"a list row steps instead", 2, true, true, false},
+      {"a toggle row steps instead", 3, true, true, false},
+      {"a disabled row", 4, true, true, false},
+      {"with the pad switched off", 0, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    roGetUserProperty()->EnableTenKey(c.enabled ? 1 : 0);
+    Grid();
+    RightClick(c.row, c.onValue);
+    Settle();
+    EXPECT_EQ(grid_->GetTenKeyPad() != nullptr, c.opens);
+    EXPECT_EQ(Pad() != nullptr, c.opens);
+    if (c.opens) {
+      EXPECT_EQ(grid_->GetTenKeyRow(), c.row);
+      ASSERT_NE(PadEdit(), nullptr);
+      EXPECT_EQ(PadEdit()->text().toStdString(), std::string(items_[c.row]->GetValue())) << "the row's text";
+      EXPECT_EQ(grid_->viewport()->findChild<QLineEdit*>(), nullptr) << "no edit box besides the pad";
+    }
+    grid_.reset();
+    Settle();
+    EXPECT_EQ(Pad(), nullptr) << "the grid's pad goes with it";
+  }
+}
+
+TEST_F(PropertyGridTenKeyTest, EnterCommitsThePadsValueAndAReportedRefusalRestoresIt) {
+  for (const int refuse : {0, 1}) {
+    SCOPED_TRACE(refuse ? "refused" : "accepted");
+    refuse_ = refuse;
+    codes_.clear();
+    items_[0]->SetValue(12.5);
+    Grid();
+    RightClick(0);
+    Settle();
+    ASSERT_NE(PadEdit(), nullptr);
+    PadEdit()->setText("42");
+    QTest::keyClick(Pad(), Qt::Key_Return);
+    Settle();
+    EXPECT_TRUE(Updated());
+    EXPECT_STREQ(items_[0]->GetValue(), refuse ? "12.5" : "42");
+    EXPECT_EQ(items_[0]->GetValueType(), PVT_DOUBLE);
+    EXPECT_EQ(Pad(), nullptr) << "Enter closes the pad";
+    EXPECT_EQ(grid_->GetTenKeyPad(), nullptr) << "and the grid lets it go";
+    EXPECT_EQ(grid_->GetTenKeyRow(), -1);
+  }
+}
+
+TEST_F(PropertyGridTenKeyTest, EscLeavesTheRowUnchanged) {
+  Grid();
+  RightClick(0);
+  Settle();
+  ASSERT_NE(PadEdit(), nullptr);
+  PadEdit()->setText("99");
+  QTest::keyClick(Pad(), Qt::Key_Escape);
+  Settle();
+  EXPECT_STREQ(items_[0]->GetValue(), "12.5");
+  EXPECT_FALSE(Updated());
+  EXPECT_EQ(Pad(), nullptr);
+  EXPECT_EQ(grid_->GetTenKeyPad(), nullptr);
+  // The same value entered again sends nothing either.
+  RightClick(0);
+  Settle();
+  ASSERT_NE(Pad(), nullptr);
+  QTest::keyClick(Pad(), Qt::Key_Return);
+  Settle();
+  EXPECT_FALSE(Updated());
+}
+
+TEST_F(PropertyGridTenKeyTest, ARightClickOnAnotherValueEntersTheOpenPad) {
+  Grid();
+  RightClick(0);
+  Settle();
+  ASSERT_NE(PadEdit(), nullptr);
+  PadEdit()->setText("7");
+  RightClick(5);
+  Settle();
+  EXPECT_STREQ(items_[0]->GetValue(), "7") << "the open pad's value went to its own row";
+  EXPECT_STREQ(items_[5]->GetValue(), "abc");
 }
 
 TEST(PropertyGridEvents, ACommandlessCollectionRefusesValuesAndInputs) {
