@@ -221,6 +221,13 @@ class PaneFixture : public ::testing::Test {
     return a;
   }
   void SetMain(const DRect& a) { fig->GetViewCtrl()->GetView(0)->SetArea(nullptr, &a, nullptr, 0); }
+  // The overview pane shown on the fixture's drawing.
+  COverviewView* ShowOverview(CRoOverviewBox& box) {
+    box.resize(244, 150);
+    box.show();
+    box.GetView()->SetFig(fig);
+    return box.GetView();
+  }
   CRoFig* fig = nullptr;
   brask_test::ScratchDir dir_{"panes"};
 };
@@ -234,10 +241,7 @@ void ExpectNear(const DRect& a, const DRect& b) {
 
 TEST_F(PaneFixture, OverviewDefaultPresetAndPresetsSteppedByTheNotifications) {
   CRoOverviewBox box(nullptr);
-  box.resize(244, 150);
-  box.show();
-  COverviewView* view = box.GetView();
-  view->SetFig(fig);
+  COverviewView* view = ShowOverview(box);
   ASSERT_EQ(view->Presets().GetCount(), 1);
   ExpectNear(view->Presets().GetPreset(0)->area, DRect{-10, -5, 210, 105});
   const std::string name = box.GetToolbar()->GetPresetName(0, 0).GetString();
@@ -268,10 +272,7 @@ TEST_F(PaneFixture, OverviewDefaultPresetAndPresetsSteppedByTheNotifications) {
 
 TEST_F(PaneFixture, AnAreaChangeMovesTheFrameOverTheKeptImage) {
   CRoOverviewBox box(nullptr);
-  box.resize(244, 150);
-  box.show();
-  COverviewView* view = box.GetView();
-  view->SetFig(fig);
+  COverviewView* view = ShowOverview(box);
   const QImage before = view->Grab();
   const int renders = view->GetRenderCount();
   ASSERT_GE(renders, 1);
@@ -284,10 +285,7 @@ TEST_F(PaneFixture, AnAreaChangeMovesTheFrameOverTheKeptImage) {
 
 TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) {
   CRoOverviewBox box(nullptr);
-  box.resize(244, 150);
-  box.show();
-  COverviewView* view = box.GetView();
-  view->SetFig(fig);
+  COverviewView* view = ShowOverview(box);
   SetMain(DRect{80, 40, 120, 60});  // aspect 2
   const QPointF upperRight = view->ToPixels(DPoint{120, 60});
   auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -357,10 +355,7 @@ TEST_F(PaneFixture, SnapBarButtonsFollowThePointModes) {
 
 TEST_F(PaneFixture, ThePresetListShowsThumbnailsWithEachPresetsFrame) {
   CRoOverviewBox box(nullptr);
-  box.resize(244, 150);
-  box.show();
-  COverviewView* view = box.GetView();
-  view->SetFig(fig);
+  COverviewView* view = ShowOverview(box);
   SetMain(DRect{0, 0, 50, 25});
   ASSERT_EQ(view->DoPreset(1, -1), 1);
   COverviewToolbar* bar = box.GetToolbar();

@@ -240,6 +240,16 @@ class PropertyGridTenKeyTest : public panes_test::PanesTest {
   void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
+  // A right click on the row's value; the pad's edit box (null: no pad).
+  QLineEdit* OpenPad(int row) {
+    RightClick(row);
+    Settle();
+    return PadEdit();
+  }
+  void PressInPad(Qt::Key key) {
+    QTest::keyClick(Pad(), key);
+    Settle();
+  }
   bool Updated() const {
     return std::any_of(codes_.begin(), codes_.end(), [](int c) { return c / 100 == PGN_UPDATEVALUE; });
   }
@@ -296,12 +306,10 @@ TEST_F(PropertyGridTenKeyTest, EnterCommitsThePadsValueAndAReportedRefusalRestor
     codes_.clear();
     items_[0]->SetValue(12.5);
     Grid();
-    RightClick(0);
-    Settle();
-    ASSERT_NE(PadEdit(), nullptr);
-    PadEdit()->setText("42");
-    QTest::keyClick(Pad(), Qt::Key_Return);
-    Settle();
+    QLineEdit* edit = OpenPad(0);
+    ASSERT_NE(edit, nullptr);
+    edit->setText("42");
+    PressInPad(Qt::Key_Return);
     EXPECT_TRUE(Updated());
     EXPECT_STREQ(items_[0]->GetValue(), refuse ? "12.5" : "42");
     EXPECT_EQ(items_[0]->GetValueType(), PVT_DOUBLE);
@@ -313,31 +321,25 @@ TEST_F(PropertyGridTenKeyTest, EnterCommitsThePadsValueAndAReportedRefusalRestor
 
 TEST_F(PropertyGridTenKeyTest, EscLeavesTheRowUnchanged) {
   Grid();
-  RightClick(0);
-  Settle();
-  ASSERT_NE(PadEdit(), nullptr);
-  PadEdit()->setText("99");
-  QTest::keyClick(Pad(), Qt::Key_Escape);
-  Settle();
+  QLineEdit* edit = OpenPad(0);
+  ASSERT_NE(edit, nullptr);
+  edit->setText("99");
+  PressInPad(Qt::Key_Escape);
   EXPECT_STREQ(items_[0]->GetValue(), "12.5");
   EXPECT_FALSE(Updated());
   EXPECT_EQ(Pad(), nullptr);
   EXPECT_EQ(grid_->GetTenKeyPad(), nullptr);
   // The same value entered again sends nothing either.
-  RightClick(0);
-  Settle();
-  ASSERT_NE(Pad(), nullptr);
-  QTest::keyClick(Pad(), Qt::Key_Return);
-  Settle();
+  ASSERT_NE(OpenPad(0), nullptr);
+  PressInPad(Qt::Key_Return);
   EXPECT_FALSE(Updated());
 }
 
 TEST_F(PropertyGridTenKeyTest, ARightClickOnAnotherValueEntersTheOpenPad) {
   Grid();
-  RightClick(0);
-  Settle();
-  ASSERT_NE(PadEdit(), nullptr);
-  PadEdit()->setText("7");
+  QLineEdit* edit = OpenPad(0);
+  ASSERT_NE(edit, nullptr);
+  edit->setText("7");
   RightClick(5);
   Settle();
   EXPECT_STREQ(items_[0]->GetValue(), "7") << "the open pad's value went to its own row";
