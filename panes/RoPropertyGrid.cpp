@@ -744,7 +744,10 @@ void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
   const bool disabled = (st & PCS_DISABLE) != 0;
   const bool readOnly = (st & PCS_READONLY) != 0;
   int selRow = GetSelectedRow();
-  const bool selected = HasFocus() && (selRow == row || (sub >= 0 && Rows().RowToItem(selRow) == index));
+  // The row keeps its selected look while its ten-key pad is open.
+  const bool padOpen = tenKeyPad_ != nullptr && tenKeyRow_ == selRow;
+  const bool selected =
+      (HasFocus() || padOpen) && (selRow == row || (sub >= 0 && Rows().RowToItem(selRow) == index));
   const int cur = (type == PCT_LIST || type == PCT_ONOFF) ? item->GetCurSel() : -1;
   const bool group = type == PCT_GROUP;
   const bool groupButton = group && (style_ & kStyleGroupButton);
