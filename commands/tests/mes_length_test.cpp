@@ -22,6 +22,8 @@
 #include "elements/RoElem.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoLayerCtrl.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItem.h"
 #include "settings/RoUserProperty.h"
@@ -416,6 +418,38 @@ TEST_F(MesLengthTest, TheSteeringEventsRestartStepBackOrEnd) {
       M()->TerminateAll();
     }
   }
+}
+
+TEST_F(MesLengthTest, TheActiveLayerStyleMovesToTheNextDrawingAndIsKeptWhenOneCloses) {
+  roGetUserProperty()->CurLayer(1);
+  roGetFigManager()->Add(nullptr, -1);
+  CRoFig* other = roGetFigManager()->GetAt(1);
+  const int saved = CRoLayerCtrl::m_gActiveStyle;
+  ASSERT_NE(Start(), nullptr);
+  struct Case {
+    const char* name;
+    CRoFig* next;
+    int ownAfter, nextAfter;
+  };
+  const Case cases[] = {{"its own drawing again", fig_, 3, 3}, {"another drawing", other, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fig_->GetLayerCtrl()->SetActiveStyle(3);
+    other->GetLayerCtrl()->SetActiveStyle(0);
+    brask::ScopedToken token(c.next, kTokenKindFig);
+    cmd_->OnCadEvent(eventPreChangeFigure, token.get());
+    EXPECT_EQ(fig_->GetLayerCtrl()->GetActiveStyle(), c.ownAfter);
+    EXPECT_EQ(c.next->GetLayerCtrl()->GetActiveStyle(), c.nextAfter);
+    EXPECT_EQ(CRoLayerCtrl::m_gActiveStyle, 3);
+  }
+  fig_->GetLayerCtrl()->SetActiveStyle(2);
+  CRoLayerCtrl::m_gActiveStyle = 0;
+  {
+    brask::ScopedToken token(fig_, kTokenKindFig);
+    cmd_->OnCadEvent(eventCloseFigure, token.get());
+  }
+  EXPECT_EQ(CRoLayerCtrl::m_gActiveStyle, 2);
+  CRoLayerCtrl::m_gActiveStyle = saved;
 }
 
 // ---- The closing note's demonstration
