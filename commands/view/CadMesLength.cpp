@@ -166,12 +166,17 @@ int CCadMesLength::InitOperation(int nIndex) {
   return index == 1 ? StartSingle() : StartChain();
 }
 
-int CCadMesLength::StartChain() {
+int CCadMesLength::OtherOperation(int nIndex) {
   m_picked.Clear();
   m_chains.RemoveAll();
   int recognition = 0;
   GetProperties()->GetValue(rowRecognition, &recognition);
-  if (recognition == 1) return InitOperation(1);
+  const int other = nIndex == 0 ? 1 : 0;
+  return recognition == other ? other : -1;
+}
+
+int CCadMesLength::StartChain() {
+  if (const int other = OtherOperation(0); other >= 0) return InitOperation(other);
   m_schLoop.Reset();
   CRoFig* fig = GetCadFig();
   if (fig != nullptr) m_schLoop.SetErrDist(fig->GetFigInt()->GetErrorDist());
@@ -186,11 +191,7 @@ int CCadMesLength::StartChain() {
 }
 
 int CCadMesLength::StartSingle() {
-  m_picked.Clear();
-  m_chains.RemoveAll();
-  int recognition = 0;
-  GetProperties()->GetValue(rowRecognition, &recognition);
-  if (recognition == 0) return InitOperation(0);
+  if (const int other = OtherOperation(1); other >= 0) return InitOperation(other);
   m_schLoop.Reset();
   m_highlight.Close();
   m_mesParam = CadsvMesParam{};

@@ -61,6 +61,9 @@ class CCadMesLength : public CCadCommand {
   double GetTotal() const { return m_dTotal; }
 
  private:
+  // Clears the last result; the other operation when the recognition row
+  // asks for it instead of nIndex, else -1.
+  int OtherOperation(int nIndex);
   int StartChain();
   int StartSingle();
   void ChainFixed();

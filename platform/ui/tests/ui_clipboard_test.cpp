@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MetafileRecords.h"
@@ -159,21 +160,19 @@ TEST(UiClipboardText, RefusedCallsKeepTheClipboardAndTheCallersBlock) {
 }
 
 TEST(UiClipboardText, OneThreadHoldsItOpenAtATime) {
+  // What another thread's open and close answer.
+  auto fromOtherThread = [] {
+    std::pair<BOOL, BOOL> answers{TRUE, TRUE};
+    std::thread([&] {
+      answers.first = OpenClipboard(nullptr);
+      answers.second = CloseClipboard();
+    }).join();
+    return answers;
+  };
   ASSERT_TRUE(OpenClipboard(nullptr));
-  BOOL other = TRUE, closeOther = TRUE;
-  std::thread([&] {
-    other = OpenClipboard(nullptr);
-    closeOther = CloseClipboard();
-  }).join();
-  EXPECT_FALSE(other);
-  EXPECT_FALSE(closeOther);
+  EXPECT_EQ(fromOtherThread(), std::make_pair(FALSE, FALSE));
   EXPECT_TRUE(CloseClipboard());
-  std::thread([&] {
-    other = OpenClipboard(nullptr);
-    closeOther = CloseClipboard();
-  }).join();
-  EXPECT_TRUE(other);
-  EXPECT_TRUE(closeOther);
+  EXPECT_EQ(fromOtherThread(), std::make_pair(TRUE, TRUE));
 }
 
 }  // namespace
