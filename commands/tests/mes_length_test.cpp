@@ -251,6 +251,29 @@ TEST_F(MesLengthTest, AUnitRowHoldingNoEntryOfTheTableMeasuresInMillimetres) {
   EXPECT_NEAR(Value(CCadMesLength::rowTotal), 180, 1e-9);
 }
 
+TEST_F(MesLengthTest, StoredRowsComeBackButLengthTotalAndOperatorStartAfresh) {
+  roGetUserProperty()->CmdPropExitSave(1);
+  ASSERT_NE(Start(), nullptr);
+  Rows()->SetValue(CCadMesLength::rowUnit, 1);
+  Rows()->SetValue(CCadMesLength::rowOperator, 1);
+  Recognition(1);
+  Pick(65, 60);
+  M()->TerminateAll();
+  ASSERT_NE(Start(), nullptr);
+  int unit = -1, op = -1, recognition = -1;
+  Rows()->GetValue(CCadMesLength::rowUnit, &unit);
+  Rows()->GetValue(CCadMesLength::rowOperator, &op);
+  Rows()->GetValue(CCadMesLength::rowRecognition, &recognition);
+  EXPECT_EQ(unit, 1);
+  EXPECT_EQ(op, 0) << "\"+\" again";
+  EXPECT_EQ(recognition, 1);
+  EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesLength::rowLength));
+  EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesLength::rowTotal));
+  EXPECT_EQ(ServerName(), "CCadsvMesLength");
+  Pick(65, 60);
+  EXPECT_NEAR(Value(CCadMesLength::rowTotal), 3, 1e-12) << "30 mm in centimetres, added to an empty total";
+}
+
 // ---- Chain and single recognition
 
 using L = CCadMesLength;  // the row indexes
