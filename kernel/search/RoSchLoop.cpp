@@ -70,6 +70,9 @@ int CRoSchLoop::Reset() {
   m_fixedDtb.Close();
   m_loopDtb.Reset();
   CRoFigObject::SetFig(nullptr);
+  // The search object belongs to whoever drove the search and may be gone:
+  // the area search lets go of it too.
+  m_area.SetSch(nullptr);
   m_pSch = nullptr;
   return 1;
 }

@@ -12,6 +12,11 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include <thread>
+
+#include "win/codepage.h"
+#include "win/winerror.h"
+#include "win/winglobal.h"
 
 namespace brask::ui {
 namespace {
@@ -23,6 +28,8 @@ struct Store {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
   std::string emf, wmf;
+  std::string text;
+  bool hasText = false;
 };
 
 Store& Local() {
@@ -109,6 +116,8 @@ void SetClipboardFiles(const std::vector<std::string>& paths, bool cut) {
   Local().cut = cut;
   Local().width = Local().height = 0;
   Local().pixels.clear();
+  Local().text.clear();
+  Local().hasText = false;
 }
 
 std::vector<std::string> GetClipboardFiles(bool* cut) {
@@ -162,6 +171,8 @@ void SetClipboardImage(int width, int height, const uint32_t* pixels) {
   Local().width = empty ? 0 : width;
   Local().height = empty ? 0 : height;
   Local().pixels.assign(pixels, empty ? pixels : pixels + static_cast<size_t>(width) * height);
+  Local().text.clear();
+  Local().hasText = false;
 }
 
 namespace {
@@ -248,3 +259,127 @@ HMETAFILE GetClipboardMetaFile() {
 }
 
 }  // namespace brask::ui
+
+// ---- The Win32 text calls
+
+namespace {
+
+struct Opener {
+  std::mutex lock;
+  bool open = false;
+  std::thread::id thread;
+  HGLOBAL block = nullptr;  // the block handed out or taken in, owned here
+};
+
+Opener& Clip() {
+  static Opener o;
+  return o;
+}
+
+bool HeldHere() { return Clip().open && Clip().thread == std::this_thread::get_id(); }
+
+void DropBlock() {
+  if (Clip().block != nullptr) GlobalFree(Clip().block);
+  Clip().block = nullptr;
+}
+
+HGLOBAL TextBlock(const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (block == nullptr) return nullptr;
+  auto* p = static_cast<char*>(GlobalLock(block));
+  std::memcpy(p, text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  return block;
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND hWndNewOwner) {
+  (void)hWndNewOwner;
+  std::lock_guard<std::mutex> guard(Clip().lock);
+  if (Clip().open && Clip().thread != std::this_thread::get_id()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  Clip().open = true;
+  Clip().thread = std::this_thread::get_id();
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  std::lock_guard<std::mutex> guard(Clip().lock);
+  if (!HeldHere()) return FALSE;
+  Clip().open = false;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  std::lock_guard<std::mutex> guard(Clip().lock);
+  if (!HeldHere()) return FALSE;
+  DropBlock();
+  if (brask::ui::QtClipboard()) {
+    QGuiApplication::clipboard()->clear();
+    return TRUE;
+  }
+  std::lock_guard<std::mutex> store(brask::ui::Local().lock);
+  brask::ui::Store& s = brask::ui::Local();
+  s.paths.clear();
+  s.cut = false;
+  s.width = s.height = 0;
+  s.pixels.clear();
+  s.emf.clear();
+  s.wmf.clear();
+  s.text.clear();
+  s.hasText = false;
+  return TRUE;
+}
+
+HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
+  std::lock_guard<std::mutex> guard(Clip().lock);
+  if (!HeldHere() || uFormat != CF_TEXT || hMem == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const SIZE_T size = GlobalSize(hMem);
+  const auto* p = static_cast<const char*>(GlobalLock(hMem));
+  if (p == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  // The text ends at its NUL, which must lie inside the block.
+  const void* nul = std::memchr(p, 0, size);
+  const std::string text = nul != nullptr ? std::string(p, static_cast<const char*>(nul)) : std::string();
+  GlobalUnlock(hMem);
+  if (nul == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (Clip().block != hMem) DropBlock();
+  Clip().block = hMem;
+  if (brask::ui::QtClipboard()) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(brask::Cp932ToUtf8(text)));
+    return hMem;
+  }
+  std::lock_guard<std::mutex> store(brask::ui::Local().lock);
+  brask::ui::Local().text = text;
+  brask::ui::Local().hasText = true;
+  return hMem;
+}
+
+HANDLE GetClipboardData(UINT uFormat) {
+  std::lock_guard<std::mutex> guard(Clip().lock);
+  if (!HeldHere() || uFormat != CF_TEXT) return nullptr;
+  std::string text;
+  if (brask::ui::QtClipboard()) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasText()) return nullptr;
+    text = brask::Utf8ToCp932(QGuiApplication::clipboard()->text().toStdString());
+  } else {
+    std::lock_guard<std::mutex> store(brask::ui::Local().lock);
+    if (!brask::ui::Local().hasText) return nullptr;
+    text = brask::ui::Local().text;
+  }
+  DropBlock();
+  Clip().block = TextBlock(text);
+  return Clip().block;
+}

@@ -1,5 +1,6 @@
 // The clipboard's file list: "text/uri-list" with file URLs, and beside it
-// "x-special/gnome-copied-files" saying whether the files were cut or copied.
+// "x-special/gnome-copied-files" saying whether the files were cut or copied;
+// images, metafiles and text (code page 932 inside, UTF-8 on the system side).
 // Through the system clipboard while a Qt application runs; otherwise an
 // in-process store, so the headless side behaves the same.
 #pragma once
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "gdi/wingdi.h"
+#include "win/wintypes.h"
 
 namespace brask::ui {
 
@@ -41,3 +43,21 @@ std::string FileUrl(const std::string& path);
 std::string FilePathOfUrl(const std::string& url);
 
 }  // namespace brask::ui
+
+// The clipboard calls of Win32 for text. One thread holds the clipboard open
+// at a time; EmptyClipboard and SetClipboardData need it open.
+#define CF_TEXT 1
+// FALSE (ERROR_ACCESS_DENIED) while another thread holds it open.
+BOOL OpenClipboard(HWND hWndNewOwner);
+// FALSE when this thread does not hold it open.
+BOOL CloseClipboard();
+// Drops every format the clipboard holds.
+BOOL EmptyClipboard();
+// Takes a global block (GlobalAlloc) holding NUL-terminated CP932 text; the
+// clipboard owns the block from then on and returns it. Null (the caller keeps
+// the block) when the clipboard is not open, the format is not CF_TEXT, or the
+// block is missing or holds no NUL.
+HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
+// The clipboard's text as a global block that the clipboard owns (valid until
+// the clipboard changes or closes); null when it is not open or holds no text.
+HANDLE GetClipboardData(UINT uFormat);

@@ -636,3 +636,32 @@ int roCadOnCadEvent(CRoCommand* pCommand, int nEvent, long lValue) {
 }
 DWORD roCadGetAttrStyle(CRoCommand* pCommand) { return CCadCommand::AttrStyleOf(pCommand); }
 COLORREF roCadGetCursorColor(CRoFig* pFig, COLORREF color) { return CCadCommand::GetCursorColor(pFig, color); }
+
+// ---- Steps and layer styles shared by commands and servers
+
+void CCadCommand::MoveCurLayerStyle(CRoFig* pFig) {
+  CRoUserProperty* user = roGetUserProperty();
+  if (user == nullptr || !user->IsCurLayer()) return;
+  CRoFig* own = GetCadFig();
+  CRoLayerCtrl* ownLayers = own != nullptr ? own->GetLayerCtrl() : nullptr;
+  const int style = ownLayers != nullptr ? ownLayers->GetActiveStyle() : CRoLayerCtrl::m_gActiveStyle;
+  if (style == 0) return;
+  if (pFig != nullptr && pFig->GetLayerCtrl() != nullptr) pFig->GetLayerCtrl()->SetActiveStyle(style);
+  // Moving onto the same figure keeps the style there.
+  if (ownLayers != nullptr && own != pFig) ownLayers->SetActiveStyle(0);
+  CRoLayerCtrl::m_gActiveStyle = style;
+}
+
+void CCadCommand::KeepActiveStyle() {
+  CRoFig* fig = GetCadFig();
+  CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
+  if (layers != nullptr && layers->GetActiveStyle() != 0) CRoLayerCtrl::m_gActiveStyle = layers->GetActiveStyle();
+}
+
+void CCadCommand::StepBack() {
+  const int from = GetOpIndex();
+  for (int index = from - 1; index >= 0; --index) {
+    const int answer = InitOperation(index);
+    if (answer == 0 || answer != from) break;
+  }
+}

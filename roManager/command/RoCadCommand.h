@@ -220,6 +220,12 @@ class CCadCommand : public CRoCommand {
   int NavigationStartLock();
   int NavigationEndLock();
   virtual int SendCadEvent(CWnd* pWnd, UINT nFlags, DPoint& point);
+  // The current-layer style of this command's figure moves on to pFig.
+  void MoveCurLayerStyle(CRoFig* pFig);
+  // The command's figure's active layer style, when set, becomes the global default.
+  void KeepActiveStyle();
+  // Steps the operation back from the present index, skipping indexes that refuse the step.
+  void StepBack();
   // Sends an event that this class raises itself, inside a fault trap named after it.
   int SendTrapped(CadEvent event, long lValue, LPCSTR lpszName);
   int SendRubberDisp(int nState);

@@ -78,12 +78,6 @@ class CCadCommandServer : public CCadCommand {
   int OnAppendContextMenu(CMenu* pMenu, int& nPos, int nFirstID);
   // The launcher's OnServerEvent; 0 without a drawing-command launcher.
   int SendServerEvent(ServerEvent event, long lValue);
-  // The current-layer style of this server's figure moves on to pFig.
-  void MoveCurLayerStyle(CRoFig* pFig);
-  // The server's figure's active layer style, when set, becomes the global default.
-  void KeepActiveStyle();
-  // Steps the operation back from the present index, skipping indexes that refuse the step.
-  void StepBack();
   // The active layer of the server's figure, -1 without one.
   int ActiveLayer() const;
 };

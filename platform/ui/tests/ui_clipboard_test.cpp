@@ -1,15 +1,21 @@
 // Tests platform/ui/uiclipboard.cpp (headless: no QGuiApplication in this suite's process).
 // Images on the clipboard come back as 32-bit top-down DIB sections; files
-// and images replace each other; metafile bytes come back as metafiles.
+// and images replace each other; metafile bytes come back as metafiles; text
+// goes through the Win32 calls, which refuse what they cannot take and keep
+// the clipboard as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "MetafileRecords.h"
 #include "gdi/wingdi.h"
 #include "ui/uiclipboard.h"
+#include "win/winglobal.h"
 
 namespace {
 
@@ -75,6 +81,98 @@ TEST(UiClipboardMetafile, BytesOfEachKindComeBackAsTheirMetafiles) {
   EXPECT_EQ(brask::ui::GetClipboardEnhMetaFile(), nullptr);
   brask::ui::SetClipboardMetafile("image/x-wmf", "");
   EXPECT_EQ(brask::ui::GetClipboardMetaFile(), nullptr);
+}
+
+// A movable block holding the bytes as they are (no NUL added).
+HGLOBAL Block(const std::string& bytes) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+  GlobalUnlock(h);
+  return h;
+}
+
+// The clipboard's text read through the Win32 calls; "<none>" without text.
+std::string ClipboardText() {
+  if (!OpenClipboard(nullptr)) return "<closed>";
+  HANDLE h = GetClipboardData(CF_TEXT);
+  std::string text = "<none>";
+  if (h != nullptr) {
+    text = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST(UiClipboardText, TextGoesInAndComesBackAsTheSameBytes) {
+  const std::string text = std::string("12.5") + "\x92\xb7\x82\xb3";  // "12.5長さ" in code page 932
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_TRUE(EmptyClipboard());
+  HGLOBAL h = Block(text + '\0');
+  EXPECT_EQ(SetClipboardData(CF_TEXT, h), h);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(ClipboardText(), text);
+  EXPECT_EQ(ClipboardText(), text) << "reading leaves the text";
+  // Emptying drops text and images alike.
+  const uint32_t px = 0xFF808080;
+  SetClipboardImage(1, 1, &px);
+  EXPECT_EQ(ClipboardText(), "<none>") << "an image replaces the text";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(GetClipboardBitmap(), nullptr);
+}
+
+TEST(UiClipboardText, RefusedCallsKeepTheClipboardAndTheCallersBlock) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Block(std::string("kept") + '\0'));
+  CloseClipboard();
+  struct Case {
+    const char* name;
+    bool open;
+    UINT format;
+    std::string bytes;  // empty: no block
+  };
+  const Case cases[] = {
+      {"clipboard not open", false, CF_TEXT, std::string("x") + '\0'},
+      {"another format", true, 2, std::string("x") + '\0'},
+      {"no block", true, CF_TEXT, ""},
+      {"no NUL inside the block", true, CF_TEXT, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.open) {
+      ASSERT_TRUE(OpenClipboard(nullptr));
+    }
+    HGLOBAL h = c.bytes.empty() ? nullptr : Block(c.bytes);
+    EXPECT_EQ(SetClipboardData(c.format, h), nullptr);
+    EXPECT_EQ(GetClipboardData(c.format) != nullptr, c.open && c.format == CF_TEXT);
+    if (h != nullptr) {
+      EXPECT_EQ(GlobalFree(h), nullptr) << "the caller still owns its block";
+    }
+    if (c.open) CloseClipboard();
+    EXPECT_EQ(ClipboardText(), "kept");
+  }
+  EXPECT_FALSE(EmptyClipboard()) << "not open";
+  EXPECT_FALSE(CloseClipboard()) << "not open";
+  EXPECT_EQ(ClipboardText(), "kept");
+}
+
+TEST(UiClipboardText, OneThreadHoldsItOpenAtATime) {
+  // What another thread's open and close answer.
+  auto fromOtherThread = [] {
+    std::pair<BOOL, BOOL> answers{TRUE, TRUE};
+    std::thread([&] {
+      answers.first = OpenClipboard(nullptr);
+      answers.second = CloseClipboard();
+    }).join();
+    return answers;
+  };
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(fromOtherThread(), std::make_pair(FALSE, FALSE));
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(fromOtherThread(), std::make_pair(TRUE, TRUE));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and a view widget showing XOR feedback drawn on its overlay.
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QtTestApp.h"
@@ -21,6 +24,7 @@
 #include "gdi/winicon.h"
 #include "win/codepage.h"
 #include "ui/uiclipboard.h"
+#include "win/winglobal.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
@@ -218,6 +222,29 @@ TEST(UiQtClipboard, ImagesGoThroughTheSystemClipboard) {
   DeleteObject(bm);
   brask::ui::SetClipboardImage(0, 0, nullptr);
   EXPECT_EQ(brask::ui::GetClipboardBitmap(), nullptr);
+}
+
+TEST(UiQtClipboard, TextGoesAsUtf8AndComesBackAsCodePage932) {
+  App();
+  const std::string text = Sjis("長さ 12.5");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  EXPECT_EQ(SetClipboardData(CF_TEXT, h), h);
+  CloseClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("長さ 12.5"));
+
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("合計長さ"));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE got = GetClipboardData(CF_TEXT);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(got))), Sjis("合計長さ"));
+  GlobalUnlock(got);
+  EmptyClipboard();
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  CloseClipboard();
 }
 
 }  // namespace ui_qt_test
