@@ -13,6 +13,8 @@
 #include <QToolTip>
 
 #include "RoLayerPane.h"
+#include "RoLayerBar.h"
+#include "RoPellis.h"
 
 #include <string>
 #include <utility>
@@ -145,6 +147,16 @@ int CRoLayerBoxHost::IsRunningCommand(const char* lpszName) {
 int CRoLayerBoxHost::IsEnableCommand(const char* lpszName) {
   CRoCommandManager* m = roGetCommandManager();
   return m != nullptr ? m->IsEnableCommand(lpszName) : 0;
+}
+
+bool CRoLayerBoxHost::OpenLayerBarImages(const QRect& screenBand) {
+  CRoLayerBar* bar = roGetPellis() != nullptr ? roGetPellis()->GetLayerBar() : nullptr;
+  return bar != nullptr && bar->OpenPopup(ID_LAYERBAR_LAYER, 1, LAYERPOPUP_AT_RECT, &screenBand) != 0;
+}
+
+bool CRoLayerBoxHost::IsLayerBarImagesOpen() {
+  CRoLayerBar* bar = roGetPellis() != nullptr ? roGetPellis()->GetLayerBar() : nullptr;
+  return bar != nullptr && bar->GetPopup()->IsOpen() && bar->GetPopup()->GetImageView() != 0;
 }
 
 // ------------------------------------------------------------------ CLayerBoxList
@@ -572,7 +584,7 @@ void CRoLayerBox::OnUpdateCommand(CCmdUI* pCmdUI) {
   switch (id) {
     case ID_LAYERBOX_IMAGE_LIST:
       pCmdUI->Enable(fig);
-      pCmdUI->SetCheck(fig && m_pList->IsImageView() && m_pHost->IsLayerBarImagesOpen() ? 1 : 0);
+      pCmdUI->SetCheck(fig && m_pHost->IsLayerBarImagesOpen() ? 1 : 0);
       return;
     case ID_LAYERBOX_SETTINGS:
       pCmdUI->Enable(fig && m_pHost->IsEnableCommand("CCadLayerEdit"));
