@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "RoPropertyBox.h"
 #include "RoPropertyGrid.h"
 #include "command/RoCadCommand.h"
+#include "command/RoCommandRuntime.h"
 #include "property/RoProperties.h"
 #include "settings/RoRegistry.h"
 #include "ui/uiheadless.h"
@@ -244,6 +246,16 @@ class RunningCommand : public CRoCommand {
   int OnRun() override { return 1; }
 };
 
+// The customizing commands as a plug-in may register them.
+class CCmdPropertyCustomize : public RunningCommand {
+  DECLARE_DYNCREATE(CCmdPropertyCustomize)
+};
+class CCmdPropertyCustomizeRelease : public RunningCommand {
+  DECLARE_DYNCREATE(CCmdPropertyCustomizeRelease)
+};
+IMPLEMENT_DYNCREATE(CCmdPropertyCustomize, CRoCommand)
+IMPLEMENT_DYNCREATE(CCmdPropertyCustomizeRelease, CRoCommand)
+
 // Shows the pane's menus on the headless window system, which answers with a
 // set id and lets the test look at each menu while it is shown.
 struct MenuPeek : brask::ui::HeadlessWindowSystem {
@@ -378,6 +390,61 @@ TEST_F(PropertyBoxMenuTest, ARightClickOnARowIsTheGridsAndBelowTheRowsOpensTheMe
   QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
   QApplication::sendEvent(&box, &key);
   EXPECT_EQ(peek_.shown, 2);
+}
+
+TEST_F(PropertyBoxMenuTest, RegisteredCustomizingCommandsAreOfferedAndTheReleaseAsksFirst) {
+  CRoCommandManager* manager = roGetCommandManager();
+  const std::string customizeText = brask::Utf8ToCp932("カスタマイズ\n項目の表示設定");
+  const std::string releaseText = brask::Utf8ToCp932("解除\n非表示項目の解除");
+  auto customize = std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CCmdPropertyCustomize), nullptr, -1, 1, 0,
+                                                       customizeText.c_str(), 0, 0x10000, nullptr, nullptr);
+  auto release = std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CCmdPropertyCustomizeRelease), nullptr, -1, 1, 0,
+                                                     releaseText.c_str(), 0, 0x10000, nullptr, nullptr);
+  CRoPropertyBox box(nullptr);
+  std::string texts[2];
+  peek_.onShow = [&](HMENU menu) {
+    char text[128] = {};
+    for (UINT id : {300u, 301u}) {
+      text[0] = 0;
+      ::GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+      texts[id - 300] = text;
+    }
+  };
+  box.ShowContextMenu(QPoint(5, 5));
+  EXPECT_EQ(texts[0], brask::Utf8ToCp932("項目の表示設定"));
+  EXPECT_EQ(texts[1], brask::Utf8ToCp932("非表示項目の解除"));
+  peek_.onShow = nullptr;
+
+  // The release asks first unless the customizing runs; 300 launches the customizing.
+  const struct {
+    UINT item;
+    int boxAnswer;
+    size_t boxes;
+    int customizing;  // -1: not asked
+    bool releasing;
+  } steps[] = {
+      {301, IDNO, 1, 0, false},
+      {301, IDYES, 2, 0, true},
+      {300, IDYES, 2, 1, false},
+      {301, IDNO, 2, -1, true},  // no question while the customizing runs
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(&step - steps);
+    peek_.SetPopupAnswer(step.item);
+    peek_.SetBoxAnswer(step.boxAnswer);
+    box.ShowContextMenu(QPoint(5, 5));
+    EXPECT_EQ(peek_.Boxes().size(), step.boxes);
+    if (step.customizing >= 0) EXPECT_EQ(manager->IsRunningCommand("CCmdPropertyCustomize"), step.customizing);
+    EXPECT_EQ(manager->IsRunningCommand("CCmdPropertyCustomizeRelease") != 0, step.releasing);
+    if (step.releasing) manager->TerminateAll();
+  }
+  ASSERT_FALSE(peek_.Boxes().empty());
+  EXPECT_EQ(peek_.Boxes()[0].type, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(peek_.Boxes()[0].text, brask::Utf8ToCp932("非表示にした項目を全て解除します。\nよろしいですか？"));
+  manager->TerminateAll();
+  manager->RemoveZombis();
+  manager->RemoveCommand(customize.get());
+  manager->RemoveCommand(release.get());
 }
 
 TEST_F(PropertyBoxTest, TheIdleUpdateDropsTheCollectionOnlyWithoutACommand) {
