@@ -1,11 +1,11 @@
 // The property pane: grid, guide, caption, layout and the registry settings.
 // Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QResizeEvent>
-#include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -15,9 +15,9 @@
 #include "RoPropertyGrid.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
 #include "property/RoProperties.h"
 #include "settings/RoRegistry.h"
-#include "command/RoCommandRuntime.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uimenu.h"
 #include "ui/uiwnd.h"
