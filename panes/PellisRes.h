@@ -20,6 +20,18 @@
 #define ID_INFOBOX_COPY 57634
 #define ID_INFOBOX_SELECT_ALL 57642
 #define ID_INFOBOX_CLEAR_ALL 57633
+// The property pane's context menu: texts of the font sizes 4 down to 0, the
+// group and list options, floating fit and the question before releasing
+// hidden items.
+#define IDS_PROPBOX_SIZE_LARGEST 36002
+#define IDS_PROPBOX_GROUP_MENU 35025
+#define IDS_PROPBOX_GROUP_BUTTONS 35026
+#define IDS_PROPBOX_GROUP_LEFT_CLOSE 35027
+#define IDS_PROPBOX_GROUP_RIGHT_CLOSE 35028
+#define IDS_PROPBOX_LIST_MENU 35029
+#define IDS_PROPBOX_LIST_OPEN 35030
+#define IDS_PROPBOX_FLOATING_FIT 35024
+#define IDS_PROPBOX_RELEASE_ASK 35004
 
 // Bitmaps of the button images (16 x 15 cells).
 #define IDB_PELLIS_SNAPBAR "IDR_BAR_VIEWERSNAP"

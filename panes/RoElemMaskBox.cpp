@@ -1,26 +1,62 @@
 // The display-mask box and its pages.
 // Qt headers first: the Windows macros must never precede them.
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstring>
 
 #include "RoElemMaskBox.h"
+#include "command/RoCommandManager.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoLineStyle.h"
+#include "gdi/wingdi.h"
+#include "settings/RoUserProperty.h"
 #include "ui/uidockqt.h"
+#include "ui/uimenu.h"
 #include "ui/uiqt.h"
+#include "ui/uiwnd.h"
+#include "view/RoGdi.h"
 #include "view/RoViewCtrl.h"
+#include "win/codepage.h"
 
 namespace {
 
 constexpr int kListItemHeight = 16;
+constexpr int kNoEntry = -100;  // the line-style page's single entry without a drawing
+// The ids of the lists' standard buttons.
+constexpr int kButtonAll = 2, kButtonInvert = 3;
+
+QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+CRoFig* ActiveFig() {
+  CRoFigManager* figs = roPeekFigManager();
+  return figs != nullptr ? figs->GetActive() : nullptr;
+}
+
+// Paints a list's items through the list.
+class SampleDelegate : public QStyledItemDelegate {
+ public:
+  explicit SampleDelegate(CListSampleMask* list) : QStyledItemDelegate(list), list_(list) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    list_->PaintItem(*p, option.rect, index.data(Qt::UserRole).toInt(),
+                     (option.state & QStyle::State_Selected) != 0, (option.state & QStyle::State_Enabled) != 0);
+  }
+
+ private:
+  CListSampleMask* list_;
+};
 
 using Entry = CMaskListPage::Entry;
 using Criterion = CMaskListPage::Criterion;
@@ -73,7 +109,7 @@ Criterion LineStyleCriterion() {
   c.entries = [](CRoFig* fig) {
     std::vector<Entry> v;
     CRoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
-    if (styles == nullptr) return std::vector<Entry>{{QString(), -1}};
+    if (styles == nullptr) return std::vector<Entry>{{QString(), kNoEntry}};
     for (int i = 0; i < styles->GetCount(); ++i) {
       if (const CRoLineStyle* s = styles->GetAt(i)) v.push_back({brask::ui::QtString(s->GetName()), s->GetStyleNo()});
     }
@@ -81,6 +117,7 @@ Criterion LineStyleCriterion() {
   };
   c.test = [](const CRoElemMask& m, int key, int bInit) { return m.TestLineStyle(key, bInit) != 0; };
   c.set = [](CRoElemMask& m, int key, bool on) { on ? m.SetLineStyleON(key, 0) : m.SetLineStyleOFF(key, 0); };
+  c.makeList = [](QWidget* parent) -> CListElemMask* { return new CListLineStyleMask(parent); };
   return c;
 }
 
@@ -93,6 +130,7 @@ Criterion PenCriterion() {
   };
   c.test = [](const CRoElemMask& m, int key, int bInit) { return m.TestPen(key, bInit) != 0; };
   c.set = [](CRoElemMask& m, int key, bool on) { on ? m.SetPenON(key, 0) : m.SetPenOFF(key, 0); };
+  c.makeList = [](QWidget* parent) -> CListElemMask* { return new CListPenMask(parent); };
   return c;
 }
 
@@ -106,15 +144,145 @@ Criterion ColorCriterion() {
   };
   c.test = [](const CRoElemMask& m, int key, int bInit) { return m.TestColorNo(key, bInit) != 0; };
   c.set = [](CRoElemMask& m, int key, bool on) { on ? m.SetColorNoON(key, 0) : m.SetColorNoOFF(key, 0); };
+  c.makeList = [](QWidget* parent) -> CListElemMask* { return new CListColorMask(parent); };
   return c;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Lists
+
+CListElemMask::CListElemMask(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::MultiSelection);
+}
+
+CListSampleMask::CListSampleMask(QWidget* parent) : CListElemMask(parent) {
+  setItemDelegate(new SampleDelegate(this));
+}
+
+void CListSampleMask::PaintItem(QPainter& p, const QRect& r, int key, bool selected, bool enabled) const {
+  p.save();
+  p.fillRect(r, Colour(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
+  const QColor text = Colour(GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  p.setPen(text);
+  DrawSample(p, r, key, selected, enabled, text);
+  p.restore();
+}
+
+void CListPenMask::SetFigure(CRoFig* pFig) {
+  CListElemMask::SetFigure(pFig);
+  m_pens.SetPenList(pFig);
+}
+
+void CListPenMask::DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
+                              const QColor& text) const {
+  (void)selected;
+  // Seam: the pen images (bitmaps 7023-7025) come with the pen-list row's own
+  // drawing; until then the sample is a bar in the pen's colour.
+  const long colour = m_pens.GetPenColor(key);
+  const QRect sample(r.left() + 2, r.center().y() - 2, 2 * r.height(), 4);
+  p.fillRect(sample, !enabled ? text : colour >= 0 ? Colour(static_cast<COLORREF>(colour)) : text);
+  p.drawText(r.adjusted(sample.width() + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+             QStringLiteral("ペン %1").arg(key + 1));
+}
+
+COLORREF CListColorMask::PaletteColour(int key) {
+  ColorInfo colours{};
+  if (CRoFig* fig = ActiveFig(); fig != nullptr && fig->GetFigInt() != nullptr)
+    fig->GetFigInt()->GetColorInfo(&colours);
+  else if (const CRoUserProperty* user = roGetUserProperty())
+    user->GetColorInfo(&colours);
+  return key >= 1 && key <= 256 ? colours.palette[key - 1] : 0;
+}
+
+CString CListColorMask::ItemText(int key, COLORREF colour) {
+  switch (key) {
+    case 0: return CString(brask::Utf8ToCp932("未使用").c_str());
+    case -2: return CString(brask::Utf8ToCp932("現スタイル").c_str());
+    case -3: return CString(brask::Utf8ToCp932("変更しない").c_str());
+    default: break;
+  }
+  const CRoUserProperty* user = roGetUserProperty();
+  if (const char* name = user != nullptr ? user->GetColorName(colour) : nullptr; name != nullptr && *name != 0)
+    return CString(name);
+  CString text;
+  text.Format("R:%03d G:%03d B:%03d", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return text;
+}
+
+void CListColorMask::DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
+                                const QColor& text) const {
+  (void)selected, (void)text;
+  QRect rest = r.adjusted(2, 0, 0, 0);
+  const COLORREF colour = PaletteColour(key);
+  if (key > 0) {
+    // A swatch twice as wide as the item is high, framed in the shadow colour.
+    const QRect swatch(r.left() + 2, r.top() + 1, 2 * r.height(), r.height() - 2);
+    const QColor shadow = Colour(GetSysColor(COLOR_BTNSHADOW));
+    p.fillRect(swatch, shadow);
+    p.fillRect(swatch.adjusted(1, 1, -1, -1), enabled ? Colour(colour) : shadow);
+    rest.setLeft(swatch.right() + 3);
+  }
+  p.drawText(rest, Qt::AlignVCenter | Qt::AlignLeft, brask::ui::QtString(ItemText(key, colour)));
+}
+
+void CListLineStyleMask::DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
+                                    const QColor& text) const {
+  (void)enabled, (void)text;
+  if (key == -1 || key == -2) {
+    p.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               key == -1 ? QStringLiteral("現スタイル") : QStringLiteral("変更しない"));
+    return;
+  }
+  CRoFig* fig = ActiveFig();
+  CRoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
+  if (styles == nullptr || key < 0 || r.width() <= 0 || r.height() <= 0) return;
+  // The device object draws on a bitmap of the item's background.
+  HDC dc = brask::CreateMemoryDC(r.width(), r.height());
+  HBRUSH back = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const RECT all{0, 0, r.width(), r.height()};
+  FillRect(dc, &all, back);
+  DeleteObject(back);
+  CRoGdi gdi;
+  if (gdi.Begin(dc, 0)) {
+    styles->UpdateGdi(&gdi, 0.0);
+    gdi.SetColor(0, GetSysColor(COLOR_WINDOWTEXT));
+    gdi.SetColor(1, GetSysColor(COLOR_CAPTIONTEXT));
+    gdi.Line(2, r.height() / 2, r.width() - 2, r.height() / 2, selected ? 1 : 0, key, 1);
+    gdi.End();
+  }
+  QImage image(r.width(), r.height(), QImage::Format_RGB32);
+  if (const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr))
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = 0; x < r.width(); ++x) image.setPixel(x, y, Colour(px[y * r.width() + x]).rgb());
+  DeleteDC(dc);
+  p.drawImage(r.topLeft(), image);
+}
+
+// ---------------------------------------------------------------------------
 // Pages
 
 CMaskPageBase::CMaskPageBase(QWidget* parent) : QWidget(parent) {}
+
+void CMaskPageBase::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_buttons.empty()) return;  // the options page has no menu
+  ShowContextMenu(event->globalPos());
+}
+
+void CMaskPageBase::ShowContextMenu(const QPoint& global) {
+  HMENU menu = ::CreatePopupMenu();
+  for (size_t i = 0; i < m_buttons.size(); ++i)
+    if (m_buttons[i].first == kButtonAll || m_buttons[i].first == kButtonInvert)
+      ::AppendMenuA(menu, MF_STRING, 100 + i, brask::Utf8ToCp932(m_buttons[i].second->text().toStdString()).c_str());
+  const UINT id = static_cast<UINT>(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                                     global.x(), global.y(), 0, nullptr, nullptr));
+  ::DestroyMenu(menu);
+  if (id < 100 || id - 100 >= m_buttons.size()) return;
+  // Posted: the button's click reaches the list after the menu has gone.
+  QPushButton* button = m_buttons[id - 100].second;
+  QTimer::singleShot(0, button, [button] { button->click(); });
+}
 
 CMaskListPage::CMaskListPage(QWidget* parent, Criterion criterion)
     : CMaskPageBase(parent), m_criterion(std::move(criterion)) {
@@ -128,8 +296,8 @@ CMaskListPage::CMaskListPage(QWidget* parent, Criterion criterion)
   buttons->addWidget(invert);
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  m_pList = new QListWidget(this);
-  m_pList->setSelectionMode(QAbstractItemView::MultiSelection);
+  m_buttons = {{kButtonAll, all}, {kButtonInvert, invert}};
+  m_pList = m_criterion.makeList ? m_criterion.makeList(this) : new CListElemMask(this);
   layout->addWidget(m_pList, 1);
   connect(all, &QPushButton::clicked, this, [this] { SelectAll(); });
   connect(invert, &QPushButton::clicked, this, [this] { Invert(); });
@@ -145,6 +313,7 @@ void CMaskListPage::SetMask(CRoElemMask* pMask, CRoFig* pFig) {
   m_pList->clear();
   m_pMask = pMask;
   m_pFig = pFig;
+  m_pList->SetFigure(pFig);
   m_pList->setEnabled(m_criterion.needsMaskOnly ? pMask != nullptr : pFig != nullptr);
   for (const Entry& e : m_criterion.entries(pFig)) {
     if (pMask != nullptr && e.key >= 0 && !m_criterion.test(*pMask, e.key, 1)) continue;
@@ -212,9 +381,20 @@ void CMaskListPage::Invert() {
 CMaskOptionsPage::CMaskOptionsPage(QWidget* parent) : CMaskPageBase(parent) {
   m_pFill = new QCheckBox(QStringLiteral("塗り"), this);
   m_pFill->setGeometry(4, 0, 116, 20);
-  // Seam: the check box "マークアップ" (bit 0x400, standard store only) waits
-  // for the command manager to find a loaded application by its name.
   connect(m_pFill, &QCheckBox::clicked, this, [this] { Toggle(ELEMMASK_ETC_FILL, m_pFill); });
+  // Application names are code page 932.
+  CRoCommandManager* manager = roGetCommandManager();
+  if (manager != nullptr && manager->GetApp(brask::Utf8ToCp932("マークアップ").c_str()) != nullptr) {
+    m_pMarkup = new QCheckBox(QStringLiteral("マークアップ"), this);
+    m_pMarkup->setGeometry(4, 20, 136, 20);
+    connect(m_pMarkup, &QCheckBox::clicked, this, [this] {
+      if (StandardStoreActive()) {
+        Toggle(ELEMMASK_ETC_MARKUP, m_pMarkup);
+      } else if (m_pMask != nullptr) {
+        m_pMarkup->setChecked((m_pMask->GetEtcStyle(0) & ELEMMASK_ETC_MARKUP) != 0);
+      }
+    });
+  }
   SetMask(nullptr, nullptr);
 }
 
@@ -224,11 +404,25 @@ void CMaskOptionsPage::SetMask(CRoElemMask* pMask, CRoFig* pFig) {
   UpdateFromMask();
   m_pFill->setEnabled(pMask != nullptr);
   if (pMask == nullptr) m_pFill->setChecked(false);
+  if (m_pMarkup != nullptr) {
+    m_pMarkup->setEnabled(StandardStoreActive());
+    if (pMask == nullptr) m_pMarkup->setChecked(false);
+  }
+}
+
+bool CMaskOptionsPage::StandardStoreActive() const {
+  CRoDtbCtrl* stores = m_pFig != nullptr ? m_pFig->GetDtbCtrl() : nullptr;
+  return m_pMask != nullptr && stores != nullptr &&
+         stores->GetActiveDtbNo() == stores->FindName(DTBCTRL_STANDARD_NAME);
 }
 
 void CMaskOptionsPage::UpdateFromMask() {
   if (m_pMask == nullptr) return;
   m_pFill->setChecked((m_pMask->GetEtcStyle(0) & ELEMMASK_ETC_FILL) != 0);
+  if (m_pMarkup != nullptr) {
+    m_pMarkup->setChecked((m_pMask->GetEtcStyle(0) & ELEMMASK_ETC_MARKUP) != 0);
+    m_pMarkup->setEnabled(StandardStoreActive());
+  }
 }
 
 void CMaskOptionsPage::Toggle(DWORD bit, QCheckBox* box) {
@@ -271,6 +465,8 @@ CRoElemMaskBox::CRoElemMaskBox(QWidget* parent) : QWidget(parent) {
   for (CMaskPageBase* page : m_pages) page->m_onChanged = [this] { OnPageChanged(); };
   for (int i = PAGE_LSTYLE; i < PAGE_COUNT; ++i) m_pToolBox->ExpandPage(i, FALSE);
 }
+
+void CRoElemMaskBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void CRoElemMaskBox::SetDocument(CDocument* pDoc) {
   CRoFig* fig = pDoc != nullptr && roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;

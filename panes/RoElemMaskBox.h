@@ -3,18 +3,88 @@
 // fills and markup) and redraw the drawing's views after every change.
 #pragma once
 
+#include <QListWidget>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "search/RoElemMask.h"
 
 class QCheckBox;
-class QListWidget;
+class QPushButton;
 class CDocument;
 class CRoFig;
 class CRoToolBox;
+
+// The multi-selection list of a mask page.
+class CListElemMask : public QListWidget {
+ public:
+  explicit CListElemMask(QWidget* parent);
+  // The drawing whose pens or line styles the items show (none).
+  virtual void SetFigure(CRoFig* pFig) { m_pFig = pFig; }
+
+ protected:
+  CRoFig* m_pFig = nullptr;
+};
+
+// A list that paints its items: the highlight colour behind selected items,
+// the window colour otherwise, a sample and a text in grey, highlight or
+// window text.
+class CListSampleMask : public CListElemMask {
+ public:
+  explicit CListSampleMask(QWidget* parent);
+  // Paints the item of that key into the rectangle.
+  void PaintItem(QPainter& p, const QRect& r, int key, bool selected, bool enabled) const;
+
+ protected:
+  // The sample and text of an item on its background, in the text colour given.
+  virtual void DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
+                          const QColor& text) const = 0;
+};
+
+// Pens: a sample in the pen's colour, then "ペン %d".
+class CListPenMask : public CListSampleMask {
+ public:
+  explicit CListPenMask(QWidget* parent) : CListSampleMask(parent) {}
+  void SetFigure(CRoFig* pFig) override;
+
+ protected:
+  void DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
+                  const QColor& text) const override;
+
+ private:
+  CRoPropertyItemPenList m_pens;
+};
+
+// Colour numbers: a swatch of palette colour n - 1 of the active drawing (the
+// user's colours without one) and the colour's name; 0 is "未使用".
+class CListColorMask : public CListSampleMask {
+ public:
+  explicit CListColorMask(QWidget* parent) : CListSampleMask(parent) {}
+  // The text of an item: "未使用", "現スタイル" (-2), "変更しない" (-3), the
+  // user's name of the colour or "R:%03d G:%03d B:%03d" (code page 932).
+  static CString ItemText(int key, COLORREF colour);
+  // Palette colour n - 1 of the active drawing, or of the user's colours.
+  static COLORREF PaletteColour(int key);
+
+ protected:
+  void DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
+                  const QColor& text) const override;
+};
+
+// Line styles: a line across the item's middle in its style, drawn by the
+// drawing kernel's device object; -1 "現スタイル", -2 "変更しない".
+class CListLineStyleMask : public CListSampleMask {
+ public:
+  explicit CListLineStyleMask(QWidget* parent) : CListSampleMask(parent) {}
+
+ protected:
+  void DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
+                  const QColor& text) const override;
+};
 
 // A page of the box: a multi-selection list with "全選択" and "反転", or the options.
 class CMaskPageBase : public QWidget {
@@ -24,13 +94,19 @@ class CMaskPageBase : public QWidget {
   virtual void SetMask(CRoElemMask* pMask, CRoFig* pFig) = 0;
   // Re-selects from the mask's current set; the list keeps its top item.
   virtual void UpdateFromMask() = 0;
-  QListWidget* GetList() const { return m_pList; }
+  CListElemMask* GetList() const { return m_pList; }
+  // The page's menu: one item per standard button of the list (100 + its
+  // position); the chosen one is posted to the list as that button's click.
+  void ShowContextMenu(const QPoint& global);
 
   // Called after the page changed the mask; it redraws the drawing's views.
   std::function<void()> m_onChanged;
 
  protected:
-  QListWidget* m_pList = nullptr;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  CListElemMask* m_pList = nullptr;
+  // The list's standard buttons with their ids (2 "全選択", 3 "反転").
+  std::vector<std::pair<int, QPushButton*>> m_buttons;
   CRoElemMask* m_pMask = nullptr;
   CRoFig* m_pFig = nullptr;
 };
@@ -51,6 +127,8 @@ class CMaskListPage : public CMaskPageBase {
     // Puts the key in or out of the current set.
     std::function<void(CRoElemMask&, int key, bool on)> set;
     bool needsMaskOnly = false;  // enabled with a mask even without a drawing
+    // The page's list (none: a plain list).
+    std::function<CListElemMask*(QWidget*)> makeList;
   };
   CMaskListPage(QWidget* parent, Criterion criterion);
   void SetMask(CRoElemMask* pMask, CRoFig* pFig) override;
@@ -74,9 +152,12 @@ class CMaskOptionsPage : public CMaskPageBase {
   void SetMask(CRoElemMask* pMask, CRoFig* pFig) override;
   void UpdateFromMask() override;
   QCheckBox* GetFill() const { return m_pFill; }
+  // "マークアップ", only while an application of that name is loaded.
+  QCheckBox* GetMarkup() const { return m_pMarkup; }
 
  private:
   void Toggle(DWORD bit, QCheckBox* box);
+  bool StandardStoreActive() const;
   QCheckBox* m_pFill;
   QCheckBox* m_pMarkup = nullptr;
 };
@@ -96,6 +177,10 @@ class CRoElemMaskBox : public QWidget {
   CRoToolBox* GetToolBox() const { return m_pToolBox; }
   // How many times the box redrew the drawing's views.
   int GetRedrawCount() const { return m_nRedraws; }
+
+ protected:
+  // A context menu on the box itself does nothing.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   bool HasFigure() const;

@@ -465,4 +465,7 @@ void CRoLayerBar::OnDrawItem(const RoBarDrawRecord& record) {
   }
 }
 
-CString CRoLayerBar::GetTipText(int id) { return RoLayerBarTip(GetLayerCtrl(), id); }
+CString CRoLayerBar::GetTipText(int id) {
+  CRoFig* fig = ActiveFig();
+  return RoLayerBarTip(GetLayerCtrl(), fig != nullptr ? fig->GetLineStyleCtrl() : nullptr, id);
+}

@@ -3,6 +3,10 @@
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/roDtbRecord.h"
+#include "win/winlocale.h"
 #include "figure/roFigCtrl.h"
 #include "settings/RoUserProperty.h"
 #include "settings/RoRegistry.h"
@@ -304,7 +308,39 @@ void RoWriteLayerBarOnceRedraw(int on) {
   if (key.Create(CRoUserProperty::GetRegistryPath("LayerBar"))) key.Write("OnceRedraw", on);
 }
 
-CString RoLayerBarTip(CRoLayerCtrl* ctrl, int id) {
+namespace {
+
+// The element kinds of a layer rule, each after "･" in a Japanese locale and
+// "/" otherwise, without the first separator.
+CString RuleKindsText(uint32_t kinds) {
+  constexpr WORD kLangJapanese = 0x11;
+  const bool japanese = PRIMARYLANGID(LANGIDFROMLCID(::GetThreadLocale())) == kLangJapanese;
+  // A bit, and the record kind (with its node form) that names it, or a text.
+  const struct {
+    uint32_t bit;
+    int etype, node;
+    const char* text;
+  } names[] = {
+      {0x1, DTB_ETYPE_POINT, 0, nullptr},         {0x2, DTB_ETYPE_LINE, 0, nullptr},
+      {0x4, DTB_ETYPE_ARC, 0, nullptr},           {0x8, DTB_ETYPE_CHAR, 0, nullptr},
+      {0x10, DTB_ETYPE_ELLIPSE, 0, nullptr},      {0x20, 0, 0, "ﾎﾟﾘﾗｲﾝ"},
+      {0x10000, DTB_ETYPE_NODE, DTBREC_NODE_DIMENSION, nullptr}, {0x20000, 0, 0, "ｼﾝﾎﾞﾙ"},
+      {0x40000, 0, 0, "ﾊｯﾁﾝｸﾞ"},                  {0x80000, 0, 0, "ﾋﾟｸﾁｬｰ"},
+  };
+  CString text;
+  for (const auto& n : names) {
+    if ((kinds & n.bit) == 0) continue;
+    const char* name = n.text != nullptr ? n.text : CRoDtbRecord::GetName(n.etype, n.node);
+    CString one;
+    one.Format(japanese ? "･%s" : "/%s", name != nullptr ? name : "");
+    text += one;
+  }
+  return text.IsEmpty() ? text : text.Mid(1);
+}
+
+}  // namespace
+
+CString RoLayerBarTip(CRoLayerCtrl* ctrl, const CRoLineStyleCtrl* styles, int id) {
   CString tip;
   if (ctrl == nullptr) return tip;
   if (id == 100) {
@@ -334,8 +370,11 @@ CString RoLayerBarTip(CRoLayerCtrl* ctrl, int id) {
       tip += s;
     }
     if (l->IsRuleColorNo()) tip += CString("\nカラー: ") + "--未作成--";
-    // Seam: the rule's line-style name and element kinds wait for the line-style
-    // table's names and the record-kind names of the drawing database.
+    if (l->IsRuleLineStyle()) {
+      const CRoLineStyle* style = styles != nullptr ? styles->GetStyle(l->GetRuleLineStyleNo()) : nullptr;
+      tip += CString("\n線種: ") + (style != nullptr ? style->GetName() : CString());
+    }
+    if (l->GetRuleElemType() != 0) tip += CString("\n要素: ") + RuleKindsText(l->GetRuleElemType());
   } else if (id == 104) {
     tip = "レイヤ設定";
   }

@@ -11,6 +11,7 @@
 
 class CRoLayer;
 class CRoLayerCtrl;
+class CRoLineStyleCtrl;
 
 // Layer states of the layer table.
 enum { LAYERSTATE_HIDDEN = 0, LAYERSTATE_DISPLAYED = 1, LAYERSTATE_REFERENCED = 2 };
@@ -137,8 +138,9 @@ class CRoLayerPopupLogic {
 };
 
 // The tool tip of the filter (100), layer (102) or settings (104) button;
-// empty without a layer table or active entry.
-CString RoLayerBarTip(CRoLayerCtrl* ctrl, int id);
+// empty without a layer table or active entry. The line styles name a layer's
+// rule style (none: the name stays empty).
+CString RoLayerBarTip(CRoLayerCtrl* ctrl, const CRoLineStyleCtrl* styles, int id);
 
 // "OnceRedraw" under the user settings' "LayerBar" key: 1 when missing,
 // unless the settings root already holds "Version" (an earlier installation).

@@ -14,6 +14,8 @@
 
 #include "RoLayerPane.h"
 #include "PellisRes.h"
+#include "RoLayerBar.h"
+#include "RoPellis.h"
 
 #include <string>
 #include <utility>
@@ -126,6 +128,16 @@ int CRoLayerBoxHost::IsRunningCommand(const char* lpszName) {
 int CRoLayerBoxHost::IsEnableCommand(const char* lpszName) {
   CRoCommandManager* m = roGetCommandManager();
   return m != nullptr ? m->IsEnableCommand(lpszName) : 0;
+}
+
+bool CRoLayerBoxHost::OpenLayerBarImages(const QRect& screenBand) {
+  CRoLayerBar* bar = roGetPellis() != nullptr ? roGetPellis()->GetLayerBar() : nullptr;
+  return bar != nullptr && bar->OpenPopup(ID_LAYERBAR_LAYER, 1, LAYERPOPUP_AT_RECT, &screenBand) != 0;
+}
+
+bool CRoLayerBoxHost::IsLayerBarImagesOpen() {
+  CRoLayerBar* bar = roGetPellis() != nullptr ? roGetPellis()->GetLayerBar() : nullptr;
+  return bar != nullptr && bar->GetPopup()->IsOpen() && bar->GetPopup()->GetImageView() != 0;
 }
 
 // ------------------------------------------------------------------ CLayerBoxList
@@ -565,7 +577,7 @@ void CRoLayerBox::OnUpdateCommand(CCmdUI* pCmdUI) {
   switch (id) {
     case ID_LAYERBOX_IMAGE_LIST:
       pCmdUI->Enable(fig);
-      pCmdUI->SetCheck(fig && m_pList->IsImageView() && m_pHost->IsLayerBarImagesOpen() ? 1 : 0);
+      pCmdUI->SetCheck(fig && m_pHost->IsLayerBarImagesOpen() ? 1 : 0);
       return;
     case ID_LAYERBOX_SETTINGS:
       pCmdUI->Enable(fig && m_pHost->IsEnableCommand("CCadLayerEdit"));

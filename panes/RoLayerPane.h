@@ -32,13 +32,11 @@ class CRoLayerBoxHost {
   virtual int Launch(const char* lpszName);
   virtual int IsRunningCommand(const char* lpszName);
   virtual int IsEnableCommand(const char* lpszName);
-  // Seam: the layer bar's layer list in image view belongs to the layer bar;
-  // until the application object hands the pane its layer bar, it does not open.
-  virtual bool OpenLayerBarImages(const QRect& screenBand) {
-    (void)screenBand;
-    return false;
-  }
-  virtual bool IsLayerBarImagesOpen() { return false; }
+  // The layer bar's layer list in image view, at a band of the screen; false
+  // without the application object or its layer bar.
+  virtual bool OpenLayerBarImages(const QRect& screenBand);
+  // Whether the layer bar's list is open in image view.
+  virtual bool IsLayerBarImagesOpen();
 };
 
 // The list of the pane: a report view and an image view over the same rows.

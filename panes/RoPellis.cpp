@@ -256,6 +256,10 @@ CRoInformationBox* CRoPellis::GetInformationBox(CFrameWnd* pFrame) {
   return dynamic_cast<CRoInformationBox*>(roControlBarBody(GetPaneBar(pFrame, PANE_INFORMATION)));
 }
 
+CRoLayerBar* CRoPellis::GetLayerBar() {
+  return dynamic_cast<CRoLayerBar*>(roControlBarBody(GetPaneBar(nullptr, PANE_LAYERBAR)));
+}
+
 int CRoPellis::GetBarButtonSize(int nLarge) {
   constexpr int kButton = 21;
   // The toolkit shows no large icons and its large-image ratio is 1.5.
@@ -377,9 +381,13 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
       if (auto* properties = dynamic_cast<CRoPropertyBox*>(body))
         PerformProperty(bar, properties, route.request, lParam);
       return;
-    default:
-      // Seam: the layer bar's display mode answers this once the bar has one.
+    case REQ_BAR_MODE:
+      // The low word picks the layer list (else the filter list), bit 0 of the high word the image view.
+      if (auto* layerBar = dynamic_cast<CRoLayerBar*>(body))
+        layerBar->OpenPopup((lParam & 0xFFFF) != 0 ? ID_LAYERBAR_LAYER : ID_LAYERBAR_FILTER,
+                            static_cast<int>((lParam >> 16) & 1), LAYERPOPUP_AT_CURSOR, nullptr);
       return;
+    default: return;
   }
 }
 
@@ -461,4 +469,10 @@ int CRoPellis::OnChangedDocument(CDocument* pDoc) {
   if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK))))
     masks->SetDocument(pDoc);
   return 1;
+}
+
+int CRoPellis::OnIdle(long lCount) {
+  if (auto* box = dynamic_cast<CRoPropertyBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_PROPERTY))))
+    box->OnIdleUpdate();
+  return CRoApp::OnIdle(lCount);
 }

@@ -10,6 +10,7 @@
 class QWidget;
 class CRoControlBar;
 class CRoInformationBox;
+class CRoLayerBar;
 
 class CRoPellis : public CRoApp {
   DECLARE_DYNAMIC(CRoPellis)
@@ -85,6 +86,8 @@ class CRoPellis : public CRoApp {
   int OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) override;
   int OnCloseDocument(CDocument* pDoc) override;
   int OnChangedDocument(CDocument* pDoc) override;
+  // The panes' user-interface update of the active frame.
+  int OnIdle(long lCount) override;
 
   // The pane table's row, or null outside.
   static const _tPANEINFO* GetPaneInfo(int nRow);
@@ -93,6 +96,8 @@ class CRoPellis : public CRoApp {
   CRoControlBar* GetPaneBar(CFrameWnd* pFrame, int nRow);
   // The frame's information pane, when its window exists.
   CRoInformationBox* GetInformationBox(CFrameWnd* pFrame);
+  // The layer bar of the active frame, or null.
+  CRoLayerBar* GetLayerBar();
   // 21 pixels, times the toolkit's large-image ratio for large icons (large 1, or negative and shown large).
   static int GetBarButtonSize(int nLarge);
   // The requests, pane by pane in order, that a request of OnNotifyUIControl makes.

@@ -1,20 +1,29 @@
 // The property pane: grid, guide, caption, layout and the registry settings.
 // Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "PellisRes.h"
 #include "RoPropertyBox.h"
 #include "RoPropertyGrid.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
 #include "property/RoProperties.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uimenu.h"
+#include "ui/uiwnd.h"
 #include "win/codepage.h"
+
+#include <cstring>
 
 using namespace pgrid;
 
@@ -26,6 +35,11 @@ constexpr LPCSTR kUserInterface = "UserInterface";
 constexpr LPCSTR kFloatingFit = "FloatingFit";
 constexpr int kInset = 2;
 constexpr int kGuideGap = 4;
+constexpr LPCSTR kCustomize = "CCmdPropertyCustomize";
+constexpr LPCSTR kCustomizeRelease = "CCmdPropertyCustomizeRelease";
+// Style bits the menu toggles: group buttons, right and left clicks close the
+// other groups, lists open and close; 0x2 follows the three group options.
+constexpr UINT kGroupButtons = 0x1, kGroupAny = 0x2, kRightCloses = 0x4, kLeftCloses = 0x8, kListOpen = 0x240;
 
 QString Text(const char* cp932) { return QString::fromStdString(brask::Cp932ToUtf8(cp932 ? cp932 : "")); }
 
@@ -206,6 +220,109 @@ void CRoPropertyBox::RecalcLayout() {
 void CRoPropertyBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   RecalcLayout();
+}
+
+// ---- idle update and context menu
+
+void CRoPropertyBox::OnIdleUpdate() {
+  CRoCommandManager* manager = roGetCommandManager();
+  if (m_pProperties != nullptr && (manager == nullptr || manager->GetActiveCommand() == nullptr))
+    SetProperties(nullptr);
+}
+
+void CRoPropertyBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    // Over a row the grid has taken the button itself.
+    const QPoint at = m_pGrid->viewport()->mapFromGlobal(event->globalPos());
+    if (m_pGrid->viewport()->rect().contains(at) && m_pGrid->RowHeight() > 0) {
+      const int row = m_pGrid->verticalScrollBar()->value() + at.y() / m_pGrid->RowHeight();
+      if (row >= 0 && row < m_pGrid->Rows().Count()) return;
+    }
+    ShowContextMenu(event->globalPos());
+    return;
+  }
+  // From the keyboard the menu opens at the centre of the window that asked.
+  QWidget* asking = QApplication::focusWidget();
+  if (asking == nullptr || !isAncestorOf(asking)) asking = this;
+  ShowContextMenu(asking->mapToGlobal(asking->rect().center()));
+}
+
+void CRoPropertyBox::ShowContextMenu(const QPoint& global) {
+  const UINT style = m_pGrid->GetStyle();
+  CRoCommandManager* manager = roGetCommandManager();
+  HMENU menu = ::CreatePopupMenu();
+  auto add = [](HMENU to, UINT id, UINT text, bool checked) {
+    ::AppendMenuA(to, MF_STRING | (checked ? MF_CHECKED : 0), id, roPellisString(text));
+  };
+  for (int size = 4; size >= 0; --size)
+    add(menu, ID_SIZE_SMALL - size, IDS_PROPBOX_SIZE_LARGEST + 4 - size, m_pGrid->GetFontSize() == size);
+  ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  HMENU group = ::CreatePopupMenu();
+  add(group, ID_GROUP_BUTTONS, IDS_PROPBOX_GROUP_BUTTONS, (style & kGroupButtons) != 0);
+  add(group, ID_GROUP_LEFT_CLOSE, IDS_PROPBOX_GROUP_LEFT_CLOSE, (style & kLeftCloses) != 0);
+  add(group, ID_GROUP_RIGHT_CLOSE, IDS_PROPBOX_GROUP_RIGHT_CLOSE, (style & kRightCloses) != 0);
+  ::AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(group), roPellisString(IDS_PROPBOX_GROUP_MENU));
+  HMENU list = ::CreatePopupMenu();
+  add(list, ID_LIST_OPEN, IDS_PROPBOX_LIST_OPEN, (style & kListOpen) != 0);
+  ::AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(list), roPellisString(IDS_PROPBOX_LIST_MENU));
+  ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  add(menu, ID_FLOATING_FIT, IDS_PROPBOX_FLOATING_FIT, m_bFloatingFit);
+  // The customizing commands, when some plug-in registered them.
+  CRoCommandRuntime* customize = manager != nullptr ? manager->GetRuntime(kCustomize) : nullptr;
+  CRoCommandRuntime* release = manager != nullptr ? manager->GetRuntime(kCustomizeRelease) : nullptr;
+  if (customize != nullptr) {
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    CCmdUI ui;
+    ui.m_nID = static_cast<UINT>(customize->GetMenuID());
+    manager->OnUpdateUI(&ui);
+    ::AppendMenuA(menu, MF_STRING | (ui.m_bEnableChanged && !ui.m_bEnabled ? MF_GRAYED : 0) |
+                            (ui.m_nCheck > 0 ? MF_CHECKED : 0),
+                  ID_CUSTOMIZE, customize->GetString(1));
+  }
+  if (release != nullptr) {
+    if (customize == nullptr) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING, ID_CUSTOMIZE_RELEASE, release->GetString(1));
+  }
+  const UINT id = static_cast<UINT>(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                                     global.x(), global.y(), 0, nullptr, nullptr));
+  ::DestroyMenu(menu);
+  if (id != 0) OnContextCommand(id);
+}
+
+void CRoPropertyBox::OnContextCommand(UINT id) {
+  UINT style = m_pGrid->GetStyle();
+  auto setStyle = [this](UINT next) {
+    // The group options keep 0x2: set while any of them is on.
+    next = (next & (kGroupButtons | kRightCloses | kLeftCloses)) ? (next | kGroupAny) : (next & ~kGroupAny);
+    m_pGrid->SetGridStyle(next);
+  };
+  CRoCommandManager* manager = roGetCommandManager();
+  switch (id) {
+    case ID_GROUP_BUTTONS: setStyle(style ^ kGroupButtons); return;
+    case ID_GROUP_RIGHT_CLOSE: setStyle(style ^ kRightCloses); return;
+    case ID_GROUP_LEFT_CLOSE: setStyle(style ^ kLeftCloses); return;
+    case ID_LIST_OPEN: m_pGrid->SetGridStyle((style & kListOpen) ? (style & ~kListOpen) : (style | kListOpen)); return;
+    case ID_FLOATING_FIT: SetFloatingFit(!m_bFloatingFit); return;
+    case ID_CUSTOMIZE: {
+      if (manager == nullptr) return;
+      CRoCommand* active = manager->GetActiveCommand();
+      auto* cad = dynamic_cast<CCadCommand*>(active);
+      if (cad != nullptr && std::strcmp(active->GetRuntimeClass()->m_lpszClassName, kCustomize) == 0)
+        cad->OnCommunicateEvent(eventOperationFixed, 0);
+      else
+        manager->Launch(kCustomize, 0, 0);
+      return;
+    }
+    case ID_CUSTOMIZE_RELEASE:
+      if (manager == nullptr) return;
+      if (manager->IsRunningCommand(kCustomize) ||
+          ::MessageBoxA(nullptr, roPellisString(IDS_PROPBOX_RELEASE_ASK), nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        manager->Launch(kCustomizeRelease, 0, 0);
+      return;
+    default:
+      if (id >= ID_SIZE_LARGEST && id <= ID_SIZE_SMALL) m_pGrid->SetFontSize(static_cast<int>(ID_SIZE_SMALL - id));
+      return;
+  }
 }
 
 void CRoPropertyBox::focusInEvent(QFocusEvent* event) {

@@ -3,8 +3,11 @@
 // user-interface settings live in the registry key "PropertyGrid".
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
+
+#include "win/wintypes.h"
 
 class QLabel;
 class CRoProperties;
@@ -17,6 +20,18 @@ class CRoPropertyBox : public QWidget {
   static constexpr int kGuideHeight = 64;
   static constexpr int kDefaultFontSize = 1;
   static constexpr unsigned kDefaultStyle = 0x1000;
+  // Context-menu commands.
+  enum {
+    ID_SIZE_LARGEST = 100,  // 100-104: font sizes 4 down to 0
+    ID_SIZE_SMALL = 104,
+    ID_GROUP_BUTTONS = 200,
+    ID_GROUP_RIGHT_CLOSE = 203,
+    ID_GROUP_LEFT_CLOSE = 204,
+    ID_LIST_OPEN = 215,
+    ID_CUSTOMIZE = 300,
+    ID_CUSTOMIZE_RELEASE = 301,
+    ID_FLOATING_FIT = 400,
+  };
 
   explicit CRoPropertyBox(QWidget* parent);
   ~CRoPropertyBox() override;
@@ -30,6 +45,11 @@ class CRoPropertyBox : public QWidget {
   void RecalcLayout();
   void SetFloatingFit(bool on);
   bool GetFloatingFit() const { return m_bFloatingFit; }
+  // The user-interface update: with no active command the collection is dropped.
+  void OnIdleUpdate();
+  // The pane's menu at a screen point; the chosen command is run.
+  void ShowContextMenu(const QPoint& global);
+  void OnContextCommand(UINT id);
 
   CRoPropertyGrid* GetGrid() const { return m_pGrid; }
   QString GuideTitle() const;
@@ -41,6 +61,7 @@ class CRoPropertyBox : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void ReadSettings();

@@ -1,14 +1,21 @@
 // Tests panes/RoElemMaskBox.cpp and the mask box's wiring in panes/RoPellis.cpp.
 // The display-mask box: its pages and captions, filling from the drawing's
 // mask, writing the selection back (pens, element kinds, node kinds, fills),
-// redrawing only when the selection changed, and the pages without a drawing.
+// redrawing only when the selection changed, the pages without a drawing, the
+// lists' pen, colour and line-style samples, the pages' menus and the markup
+// switch that only a loaded markup application brings.
 // Qt headers first: the Windows macros must never precede them.
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,12 +24,19 @@
 #include "RoElemMaskBox.h"
 #include "ViewSheet.h"
 #include "database/ElemMask.h"
+#include "command/RoApp.h"
+#include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLineStyle.h"
 #include "gdi/wingdi.h"
 #include "ui/uidockqt.h"
+#include "ui/uiheadless.h"
+#include "ui/uiqt.h"
+#include "ui/uiwnd.h"
+#include "win/codepage.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -194,6 +208,203 @@ TEST_F(ElemMaskBoxTest, AClosedDrawingEmptiesThePages) {
   box_->Refresh();
   Button(CRoElemMaskBox::PAGE_NODE, "反転")->click();
   EXPECT_EQ(box_->GetRedrawCount(), 0);
+}
+
+
+// One item of a list painted on a white image.
+QImage Paint(QListWidget* list, int key, bool selected, bool enabled, int width = 160) {
+  QImage image(width, 16, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  dynamic_cast<CListSampleMask*>(list)->PaintItem(p, image.rect(), key, selected, enabled);
+  return image;
+}
+
+QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Pixels of the image's middle row that differ from the background colour.
+int InkOnMiddleRow(const QImage& image, COLORREF background) {
+  int ink = 0;
+  for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, image.height() / 2) != Rgb(background) ? 1 : 0;
+  return ink;
+}
+
+TEST_F(ElemMaskBoxTest, ColourItemsShowThePalettesSwatchAndTheColoursName) {
+  Drawing d;
+  ColorInfo colours{};
+  d.fig->GetFigInt()->GetColorInfo(&colours);
+  colours.palette[2] = RGB(10, 200, 30);
+  d.fig->GetFigInt()->SetColorInfo(&colours);
+  roGetFigManager()->SetActive(d.fig);
+  box_->SetFigure(d.fig);
+  QListWidget* list = List(CRoElemMaskBox::PAGE_COLOR);
+  const QRgb shadow = Rgb(GetSysColor(COLOR_BTNSHADOW));
+  const struct {
+    int key;
+    bool enabled;
+    QRgb frame, inside;
+  } swatches[] = {
+      {3, true, shadow, qRgb(10, 200, 30)},             // colour 3 is palette entry 2
+      {3, false, shadow, shadow},                        // disabled: the shadow colour instead
+      {255, true, shadow, Rgb(colours.palette[254])},
+  };
+  for (const auto& c : swatches) {
+    SCOPED_TRACE(c.key);
+    const QImage image = Paint(list, c.key, false, c.enabled);
+    EXPECT_EQ(image.pixel(2, 1), c.frame);
+    EXPECT_EQ(image.pixel(10, 8), c.inside);
+  }
+  // Selected items stand on the highlight colour.
+  EXPECT_EQ(Paint(list, 3, true, true).pixel(0, 0), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+
+  // The texts are code page 932 for the widget's conversion.
+  const struct {
+    int key;
+    COLORREF colour;
+    const char* utf8;
+  } texts[] = {
+      {0, 0, "未使用"}, {-2, 0, "現スタイル"}, {-3, 0, "変更しない"}, {7, RGB(1, 2, 3), "R:001 G:002 B:003"},
+  };
+  for (const auto& t : texts) {
+    EXPECT_EQ(brask::ui::QtString(CListColorMask::ItemText(t.key, t.colour)), QString::fromUtf8(t.utf8)) << t.key;
+  }
+  EXPECT_EQ(CListColorMask::PaletteColour(3), RGB(10, 200, 30));
+  roGetFigManager()->SetActive(static_cast<CRoFig*>(nullptr));
+}
+
+TEST_F(ElemMaskBoxTest, PenItemsShowThePensColourOutsidePenAndColourMode) {
+  Drawing d;
+  ColorInfo colours{};
+  d.fig->GetFigInt()->GetColorInfo(&colours);
+  colours.pen[4].color = 9;
+  colours.palette[9] = RGB(220, 20, 20);
+  d.fig->GetFigInt()->SetColorInfo(&colours);
+  QListWidget* list = List(CRoElemMaskBox::PAGE_PEN);
+  const QPoint inBar(10, 8);
+  for (int penAndColour : {0, 1}) {
+    SCOPED_TRACE(penAndColour);
+    d.fig->GetFigInt()->SetUsedPenAndColor(penAndColour);
+    box_->SetFigure(d.fig);
+    const QRgb want = penAndColour ? Rgb(GetSysColor(COLOR_WINDOWTEXT)) : qRgb(220, 20, 20);
+    EXPECT_EQ(Paint(list, 4, false, true).pixel(inBar), want);
+  }
+}
+
+TEST_F(ElemMaskBoxTest, LineStyleItemsDrawALineInTheirStyle) {
+  Drawing d;
+  roGetFigManager()->SetActive(d.fig);
+  box_->SetFigure(d.fig);
+  QListWidget* list = List(CRoElemMaskBox::PAGE_LSTYLE);
+  CRoLineStyleCtrl* styles = d.fig->GetLineStyleCtrl();
+  ASSERT_GE(styles->GetCount(), 2);
+  ASSERT_EQ(list->count(), styles->GetCount());
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const int width = 160;
+  std::vector<int> ink;
+  for (int i = 0; i < styles->GetCount(); ++i)
+    ink.push_back(InkOnMiddleRow(Paint(list, styles->GetAt(i)->GetStyleNo(), false, true, width), window));
+  // A solid style crosses the item; a dashed one leaves gaps, and every style draws.
+  const int solid = *std::max_element(ink.begin(), ink.end());
+  EXPECT_GE(solid, width - 4);
+  EXPECT_LE(solid, width - 3);
+  EXPECT_LT(*std::min_element(ink.begin(), ink.end()), solid - 10);
+  EXPECT_GT(*std::min_element(ink.begin(), ink.end()), 0);
+  // The special items are texts, not lines.
+  EXPECT_LT(InkOnMiddleRow(Paint(list, -1, false, true, width), window), width / 2);
+  roGetFigManager()->SetActive(static_cast<CRoFig*>(nullptr));
+}
+
+// The menus of the pages on the headless window system.
+class ElemMaskMenuTest : public ElemMaskBoxTest {
+ protected:
+  void SetUp() override {
+    ElemMaskBoxTest::SetUp();
+    previous_ = brask::ui::Install(&ui_);
+  }
+  void TearDown() override {
+    brask::ui::Install(previous_);
+    ElemMaskBoxTest::TearDown();
+  }
+  void RightClick(QWidget* w) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &e);
+  }
+  brask::ui::HeadlessWindowSystem ui_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+};
+
+TEST_F(ElemMaskMenuTest, APagesMenuPostsItsButtonsAndTheBoxHasNone) {
+  Drawing d;
+  box_->SetFigure(d.fig);
+  QListWidget* pens = List(CRoElemMaskBox::PAGE_PEN);
+  // A right click on the list opens the page's menu: the two standard buttons as 100 and 101.
+  RightClick(pens);
+  ASSERT_EQ(ui_.Popups().size(), 1u);
+  const struct {
+    UINT answer;
+    int wantSelected;
+    int wantRedraws;
+  } cases[] = {
+      {101, 0, 1},   // "反転": every pen off, once the posted click arrives
+      {100, 16, 2},  // "全選択"
+      {100, 16, 2},  // the same selection again: no redraw
+      {0, 16, 2},    // cancelled
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ui_.SetPopupAnswer(c.answer);
+    box_->GetPage(CRoElemMaskBox::PAGE_PEN)->ShowContextMenu(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pens->selectedItems().size(), c.wantSelected);
+    EXPECT_EQ(box_->GetRedrawCount(), c.wantRedraws);
+  }
+  // The options page and the box itself open no menu.
+  const size_t menus = ui_.Popups().size();
+  RightClick(box_->GetPage(CRoElemMaskBox::PAGE_OPTIONS));
+  RightClick(box_.get());
+  EXPECT_EQ(ui_.Popups().size(), menus);
+}
+
+TEST_F(ElemMaskBoxTest, MarkupComesWithALoadedMarkupApplicationAndOnlyOnTheStandardStore) {
+  EXPECT_EQ(static_cast<CMaskOptionsPage*>(box_->GetPage(CRoElemMaskBox::PAGE_OPTIONS))->GetMarkup(), nullptr);
+  // Application names are code page 932: a name compiled as UTF-8 would never match.
+  CRoApp markup(brask::Utf8ToCp932("マークアップ\nマークアップ(&M)\n").c_str(), 0, 0);
+  roGetCommandManager()->AddApp(&markup);
+  CRoElemMaskBox box(nullptr);
+  auto* options = static_cast<CMaskOptionsPage*>(box.GetPage(CRoElemMaskBox::PAGE_OPTIONS));
+  QCheckBox* check = options->GetMarkup();
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(check->text(), QString::fromUtf8("マークアップ"));
+  EXPECT_FALSE(check->isEnabled());  // no drawing
+
+  Drawing d;
+  CRoDtbCtrl* stores = d.fig->GetDtbCtrl();
+  ASSERT_EQ(stores->GetActiveDtbNo(), stores->FindName(DTBCTRL_STANDARD_NAME));
+  ElemMask m = d.Mask();
+  m.etcStyle &= ~ELEMMASK_ETC_MARKUP;
+  d.SetMask(m);
+  box.SetFigure(d.fig);
+  ASSERT_TRUE(check->isEnabled());
+  EXPECT_FALSE(check->isChecked());
+  check->click();
+  EXPECT_NE(d.Mask().etcStyle & ELEMMASK_ETC_MARKUP, 0u);
+  EXPECT_EQ(box.GetRedrawCount(), 1);
+  check->click();
+  EXPECT_EQ(d.Mask().etcStyle & ELEMMASK_ETC_MARKUP, 0u);
+  EXPECT_EQ(box.GetRedrawCount(), 2);
+
+  // A partial drawing is active: the switch is disabled and changes nothing.
+  const int partial = stores->Create("Pellis::part");
+  ASSERT_GE(partial, 0);
+  ASSERT_TRUE(stores->SetActiveDtbNo(partial));
+  box.SetFigure(d.fig);
+  EXPECT_FALSE(check->isEnabled());
+  check->setEnabled(true);  // even when clicked
+  check->click();
+  EXPECT_EQ(d.Mask().etcStyle & ELEMMASK_ETC_MARKUP, 0u);
+  EXPECT_FALSE(check->isChecked());
+  EXPECT_EQ(box.GetRedrawCount(), 2);
+  roGetCommandManager()->RemoveApp(&markup);
 }
 
 }  // namespace elem_mask_box_test

@@ -15,9 +15,11 @@
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
 #include "figure/roFigCtrl.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
+#include "win/winlocale.h"
 
 namespace layer_bar_logic_test {
 
@@ -292,6 +294,39 @@ TEST(LayerPopupMenu, AllReferencedNamesTheShiftKey) {
   }
   EXPECT_EQ(allReferenced, "全て参照\tShift+MButton");
   EXPECT_EQ(colouring, 3);
+}
+
+
+TEST(LayerBarRules, TheLayerTipNamesTheRulesLineStyleAndElementKinds) {
+  RecordingHost host;
+  Fill(host, {1, 1, 1, 1});
+  CRoLayer* layer = host.ctrl.GetLayer(1);
+  CRoLineStyleCtrl styles;
+  ASSERT_GT(roLineStyleAddBaseTypes(styles), 1);
+  const CRoLineStyle* style = styles.GetAt(1);
+  layer->SetRuleAttr(LAYER_RULE_LINESTYLE);
+  layer->SetRuleLineStyleNo(style->GetStyleNo());
+  layer->SetRuleElemType(0x1 | 0x4 | 0x20 | 0x10000 | 0x80000);
+  const LCID before = ::GetThreadLocale();
+  // The kinds are parted by "･" in a Japanese locale and by "/" otherwise.
+  const struct {
+    LCID locale;
+    const char* kinds;
+  } cases[] = {{0x0411, "点･円･ﾎﾟﾘﾗｲﾝ･寸法線･ﾋﾟｸﾁｬｰ"}, {0x0409, "点/円/ﾎﾟﾘﾗｲﾝ/寸法線/ﾋﾟｸﾁｬｰ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ASSERT_TRUE(::SetThreadLocale(c.locale));
+    const CString tip = RoLayerBarTip(&host.ctrl, &styles, 102);
+    const CString tail = CString("\n線種: ") + style->GetName() + "\n要素: " + c.kinds;
+    EXPECT_EQ(tip.Right(tail.GetLength()), tail) << tip.GetString();
+  }
+  ::SetThreadLocale(before);
+  // Without a line-style table the style's name stays empty; without rules neither line shows.
+  layer->SetRuleElemType(0);
+  const CString styleLine("\n線種: ");
+  EXPECT_EQ(RoLayerBarTip(&host.ctrl, nullptr, 102).Right(styleLine.GetLength()), styleLine);
+  layer->SetRuleAttr(0);
+  EXPECT_EQ(RoLayerBarTip(&host.ctrl, &styles, 102).Find("\n線種"), -1);
 }
 
 }  // namespace layer_bar_logic_test

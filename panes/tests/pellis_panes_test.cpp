@@ -25,6 +25,9 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFilter.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "win/winhandle.h"
 
 namespace {
@@ -353,6 +356,64 @@ TEST_F(PellisTest, MaskRequestsReachTheMaskBox) {
   app_->OnCloseDocument(nullptr);
   EXPECT_EQ(box->GetFigure(), nullptr);
   EXPECT_FALSE(pens->isEnabled());
+  roGetFigManager()->Remove(fig);
+}
+
+
+TEST_F(PellisTest, TheLayerBarsModeRequestAndTheLayerPanesImageListOpenTheBarsList) {
+  auto f = MakeFrame();
+  auto* bar = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(app_->GetLayerBar(), bar);
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  roGetFigManager()->SetActive(fig);
+  CRoLayerCtrl* layers = fig->GetLayerCtrl();
+  if (layers->GetCount() == 0) {
+    CRoLayer layer;
+    layer.SetName("L1");
+    layers->Add(layer, 1);
+    layers->SetActive(1);
+  }
+  if (layers->GetFilterCount() == 0) {
+    CRoFilter all;
+    all.SetName("*");
+    all.SetFilterString("*");
+    layers->AddFilter(all);
+    layers->SetActiveFilter(0);
+  }
+  layers->Modify(-1);
+  bar->Refresh();
+  CRoLayerPopup* popup = bar->GetPopup();
+  // The low word picks the layer list, bit 0 of the high word the image view.
+  const struct {
+    long param;
+    int owner, imageView;
+  } cases[] = {{0x10001, ID_LAYERBAR_LAYER, 1}, {0x1, ID_LAYERBAR_LAYER, 0}, {0x10000, ID_LAYERBAR_FILTER, 1},
+               {0x0, ID_LAYERBAR_FILTER, 0}, {0x20005, ID_LAYERBAR_LAYER, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.param);
+    app_->OnNotifyUIControl(8, 3, c.param);
+    ASSERT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->GetOwnerID(), c.owner);
+    EXPECT_EQ(popup->GetImageView(), c.imageView);
+    popup->Close();
+  }
+  // The layer pane's "イメージ一覧" opens the layer list in image view at its band.
+  CRoLayerBoxHost host;
+  EXPECT_FALSE(host.IsLayerBarImagesOpen());
+  EXPECT_TRUE(host.OpenLayerBarImages(QRect(100, 100, 16, 24)));
+  EXPECT_TRUE(host.IsLayerBarImagesOpen());
+  EXPECT_EQ(popup->GetOwnerID(), ID_LAYERBAR_LAYER);
+  popup->Close();
+  EXPECT_FALSE(host.IsLayerBarImagesOpen());
+
+  // Without an active drawing nothing opens.
+  roGetFigManager()->SetActive(static_cast<CRoFig*>(nullptr));
+  bar->Refresh();
+  app_->OnNotifyUIControl(8, 3, 0x10001);
+  EXPECT_FALSE(popup->IsOpen());
+  EXPECT_FALSE(host.OpenLayerBarImages(QRect(100, 100, 16, 24)));
   roGetFigManager()->Remove(fig);
 }
 

@@ -1,11 +1,16 @@
 // Tests panes/RoPropertyBox.cpp and the property pane's requests in panes/RoPellis.cpp.
 // The property pane: its registry settings (a damaged font size never indexes
 // the size table), the caption with the command's name, the guide, selecting
-// rows, the events a command answers and the layout of grid and guide.
+// rows, the events a command answers, the layout of grid and guide, the
+// context menu and the idle update.
+#include <QContextMenuEvent>
 #include <QDockWidget>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string>
 #include <vector>
 
@@ -14,8 +19,12 @@
 #include "RoPropertyBox.h"
 #include "RoPropertyGrid.h"
 #include "command/RoCadCommand.h"
+#include "command/RoCommandRuntime.h"
 #include "property/RoProperties.h"
 #include "settings/RoRegistry.h"
+#include "ui/uiheadless.h"
+#include "ui/uimenu.h"
+#include "win/codepage.h"
 
 namespace property_box_test {
 
@@ -48,6 +57,21 @@ class PropertyBoxTest : public PanesTest {
     set.Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "\x82\x98\x8d\xc0\x95\x57", 1.0));  // ｘ座標
     set.Add(new CRoPropertyItem(PCT_ONOFF, PCS_ADDCHK, "On", "", 1));
     set.Add(new CRoPropertyItem(PCT_EDIT, 0, "Y", "", 2.0));
+  }
+  // The pane shows the three rows, 200 x 400 on the screen.
+  void Show(CRoPropertyBox& box, CRoProperties& set) {
+    Fill(set);
+    box.SetProperties(&set);
+    box.resize(200, 400);
+    box.show();
+  }
+  // The property pane of a new main frame of the plug-in.
+  CRoPropertyBox* FramePane(Frame& f) {
+    CRoPellis* app = roGetPellis();
+    if (app == nullptr) return nullptr;
+    app->OnInitInstance();
+    app->OnCreateFrame(&f.frame, &f.frame);
+    return dynamic_cast<CRoPropertyBox*>(roControlBarBody(app->GetPaneBar(nullptr, CRoPellis::PANE_PROPERTY)));
   }
 };
 
@@ -178,10 +202,7 @@ TEST_F(PropertyBoxTest, TheGuideShowsOnlyWhenTheRowsLeaveRoomForIt) {
   CRoPropertyBox box(nullptr);
   NamedCommand command;
   CRoProperties set(&command);
-  Fill(set);
-  box.SetProperties(&set);
-  box.resize(200, 400);
-  box.show();
+  Show(box, set);
   box.RecalcLayout();
   EXPECT_TRUE(box.GuideVisible());
   EXPECT_LE(box.GetGrid()->geometry().bottom(), 400 - 2 - CRoPropertyBox::kGuideHeight - 4);
@@ -193,14 +214,11 @@ TEST_F(PropertyBoxTest, TheGuideShowsOnlyWhenTheRowsLeaveRoomForIt) {
 
 TEST_F(PropertyBoxTest, ThePlugInShowsCollectionsAndSelectsRowsThroughItsRequests) {
   CRoPellis* app = roGetPellis();
-  ASSERT_NE(app, nullptr);
-  app->OnInitInstance();
   Frame f(system_.get());
-  app->OnCreateFrame(&f.frame, &f.frame);
+  CRoPropertyBox* box = FramePane(f);
+  ASSERT_NE(box, nullptr);
   f.window->show();
   QApplication::processEvents();
-  auto* box = dynamic_cast<CRoPropertyBox*>(roControlBarBody(app->GetPaneBar(nullptr, CRoPellis::PANE_PROPERTY)));
-  ASSERT_NE(box, nullptr);
   NamedCommand command;
   CRoProperties set(&command);
   Fill(set);
@@ -219,6 +237,240 @@ TEST_F(PropertyBoxTest, ThePlugInShowsCollectionsAndSelectsRowsThroughItsRequest
   app->OnNotifyUIControl(0, 8, 0);
   EXPECT_EQ(box->GetProperties(), nullptr);
   app->OnDestroyFrame(&f.frame);
+}
+
+
+// A command that keeps running until it is terminated.
+class RunningCommand : public CRoCommand {
+ public:
+  int OnRun() override { return 1; }
+};
+
+// The customizing commands as a plug-in may register them.
+class CCmdPropertyCustomize : public RunningCommand {
+  DECLARE_DYNCREATE(CCmdPropertyCustomize)
+};
+class CCmdPropertyCustomizeRelease : public RunningCommand {
+  DECLARE_DYNCREATE(CCmdPropertyCustomizeRelease)
+};
+IMPLEMENT_DYNCREATE(CCmdPropertyCustomize, CRoCommand)
+IMPLEMENT_DYNCREATE(CCmdPropertyCustomizeRelease, CRoCommand)
+
+// Shows the pane's menus on the headless window system, which answers with a
+// set id and lets the test look at each menu while it is shown.
+struct MenuPeek : brask::ui::HeadlessWindowSystem {
+  std::function<void(HMENU)> onShow;
+  int shown = 0;
+  UINT ShowPopupMenu(HMENU h, int x, int y, HWND o) override {
+    ++shown;
+    if (onShow) onShow(h);
+    return HeadlessWindowSystem::ShowPopupMenu(h, x, y, o);
+  }
+};
+
+class PropertyBoxMenuTest : public PropertyBoxTest {
+ protected:
+  void SetUp() override {
+    PropertyBoxTest::SetUp();
+    brask::ui::Install(&peek_);
+  }
+  void TearDown() override {
+    brask::ui::Install(system_.get());
+    PropertyBoxTest::TearDown();
+  }
+  MenuPeek peek_;
+};
+
+// Where the menu's item or submenu of a text sits; -1 when absent.
+int Position(HMENU menu, const char* utf8) {
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    char text[128] = {};
+    ::GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (std::string(text) == brask::Utf8ToCp932(utf8)) return i;
+  }
+  return -1;
+}
+
+TEST_F(PropertyBoxMenuTest, TheMenuOffersSizesGroupAndListOptionsWithTheirChecks) {
+  CRoPropertyBox box(nullptr);
+  box.GetGrid()->SetFontSize(2);
+  box.GetGrid()->SetGridStyle(0x1000 | 0x8 | 0x2 | 0x40);
+  box.SetFloatingFit(false);
+  struct Seen {
+    int count = 0;
+    std::vector<UINT> checked;
+    std::string fitText;
+    int groups = -1, lists = -1;
+    bool customize = false;
+  } seen;
+  peek_.onShow = [&](HMENU menu) {
+    seen.count = ::GetMenuItemCount(menu);
+    seen.groups = Position(menu, "グループ項目");
+    seen.lists = Position(menu, "リスト項目");
+    HMENU groups = ::GetSubMenu(menu, seen.groups);
+    HMENU lists = ::GetSubMenu(menu, seen.lists);
+    for (HMENU m : {menu, groups, lists})
+      for (UINT id : {100u, 101u, 102u, 103u, 104u, 200u, 203u, 204u, 215u, 400u})
+        if (::GetMenuState(m, id, MF_BYCOMMAND) != 0xFFFFFFFFu && (::GetMenuState(m, id, MF_BYCOMMAND) & MF_CHECKED))
+          seen.checked.push_back(id);
+    char text[128] = {};
+    ::GetMenuStringA(menu, 400, text, sizeof text, MF_BYCOMMAND);
+    seen.fitText = text;
+    seen.customize = ::GetMenuState(menu, 300, MF_BYCOMMAND) != 0xFFFFFFFFu ||
+                     ::GetMenuState(menu, 301, MF_BYCOMMAND) != 0xFFFFFFFFu;
+  };
+  box.ShowContextMenu(QPoint(5, 5));
+  ASSERT_EQ(peek_.shown, 1);
+  // Five sizes, a separator, two submenus, a separator and floating fit.
+  EXPECT_EQ(seen.count, 10);
+  EXPECT_EQ(seen.groups, 6);
+  EXPECT_EQ(seen.lists, 7);
+  // Size 2 is "中" (102); left-click closing (0x8) and list opening (0x40 of 0x240) are on.
+  std::sort(seen.checked.begin(), seen.checked.end());
+  EXPECT_EQ(seen.checked, (std::vector<UINT>{102, 204, 215}));
+  EXPECT_EQ(seen.fitText, brask::Utf8ToCp932("フローティング中はウィンドウ高さをフィットさせる"));
+  // No plug-in registered the customizing commands.
+  EXPECT_FALSE(seen.customize);
+}
+
+TEST_F(PropertyBoxMenuTest, EachItemChangesTheGridOrThePane) {
+  struct Case {
+    UINT id;
+    UINT style;
+    int wantSize;
+    UINT wantStyle;
+    bool wantFit;
+  };
+  const Case cases[] = {
+      {100, 0x1000, 4, 0x1000, false},  // the sizes 4 down to 0
+      {102, 0x1000, 2, 0x1000, false},
+      {104, 0x1000, 0, 0x1000, false},
+      {200, 0x1000, 1, 0x1003, false},  // group buttons on: 0x2 follows
+      {200, 0x1003, 1, 0x1000, false},  // off with no other group option: 0x2 goes
+      {204, 0x1003, 1, 0x100B, false},
+      {203, 0x1006, 1, 0x1000, false},
+      {203, 0x100A, 1, 0x100E, false},
+      {204, 0x100E, 1, 0x1006, false},  // right-click closing keeps 0x2
+      {215, 0x1000, 1, 0x1240, false},  // lists open and close
+      {215, 0x1200, 1, 0x1000, false},  // any of 0x240 counts as on
+      {400, 0x1000, 1, 0x1000, true},   // floating fit
+      {0, 0x1005, 1, 0x1005, false},    // the menu cancelled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CRoPropertyBox box(nullptr);
+    box.GetGrid()->SetFontSize(1);
+    box.GetGrid()->SetGridStyle(c.style);
+    box.SetFloatingFit(false);
+    peek_.SetPopupAnswer(c.id);
+    box.ShowContextMenu(QPoint(5, 5));
+    EXPECT_EQ(box.GetGrid()->GetFontSize(), c.wantSize);
+    EXPECT_EQ(box.GetGrid()->GetStyle(), c.wantStyle);
+    EXPECT_EQ(box.GetFloatingFit(), c.wantFit);
+  }
+}
+
+TEST_F(PropertyBoxMenuTest, ARightClickOnARowIsTheGridsAndBelowTheRowsOpensTheMenu) {
+  CRoPropertyBox box(nullptr);
+  NamedCommand command;
+  CRoProperties set(&command);
+  Show(box, set);
+  QApplication::processEvents();
+  QWidget* viewport = box.GetGrid()->viewport();
+  auto rightClick = [&](int y) {
+    const QPoint at(20, y);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &e);
+  };
+  rightClick(box.GetGrid()->RowHeight() / 2);  // on row 0
+  EXPECT_EQ(peek_.shown, 0);
+  rightClick(3 * box.GetGrid()->RowHeight() + 10);  // the empty area below the last row
+  EXPECT_EQ(peek_.shown, 1);
+  // From the keyboard the menu opens whatever has the focus.
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QApplication::sendEvent(&box, &key);
+  EXPECT_EQ(peek_.shown, 2);
+}
+
+TEST_F(PropertyBoxMenuTest, RegisteredCustomizingCommandsAreOfferedAndTheReleaseAsksFirst) {
+  CRoCommandManager* manager = roGetCommandManager();
+  const std::string customizeText = brask::Utf8ToCp932("カスタマイズ\n項目の表示設定");
+  const std::string releaseText = brask::Utf8ToCp932("解除\n非表示項目の解除");
+  auto customize = std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CCmdPropertyCustomize), nullptr, -1, 1, 0,
+                                                       customizeText.c_str(), 0, 0x10000, nullptr, nullptr);
+  auto release = std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CCmdPropertyCustomizeRelease), nullptr, -1, 1, 0,
+                                                     releaseText.c_str(), 0, 0x10000, nullptr, nullptr);
+  CRoPropertyBox box(nullptr);
+  std::string texts[2];
+  peek_.onShow = [&](HMENU menu) {
+    char text[128] = {};
+    for (UINT id : {300u, 301u}) {
+      text[0] = 0;
+      ::GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+      texts[id - 300] = text;
+    }
+  };
+  box.ShowContextMenu(QPoint(5, 5));
+  EXPECT_EQ(texts[0], brask::Utf8ToCp932("項目の表示設定"));
+  EXPECT_EQ(texts[1], brask::Utf8ToCp932("非表示項目の解除"));
+  peek_.onShow = nullptr;
+
+  // The release asks first unless the customizing runs; 300 launches the customizing.
+  const struct {
+    UINT item;
+    int boxAnswer;
+    size_t boxes;
+    int customizing;  // -1: not asked
+    bool releasing;
+  } steps[] = {
+      {301, IDNO, 1, 0, false},
+      {301, IDYES, 2, 0, true},
+      {300, IDYES, 2, 1, false},
+      {301, IDNO, 2, -1, true},  // no question while the customizing runs
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(&step - steps);
+    peek_.SetPopupAnswer(step.item);
+    peek_.SetBoxAnswer(step.boxAnswer);
+    box.ShowContextMenu(QPoint(5, 5));
+    EXPECT_EQ(peek_.Boxes().size(), step.boxes);
+    if (step.customizing >= 0) EXPECT_EQ(manager->IsRunningCommand("CCmdPropertyCustomize"), step.customizing);
+    EXPECT_EQ(manager->IsRunningCommand("CCmdPropertyCustomizeRelease") != 0, step.releasing);
+    if (step.releasing) manager->TerminateAll();
+  }
+  ASSERT_FALSE(peek_.Boxes().empty());
+  EXPECT_EQ(peek_.Boxes()[0].type, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(peek_.Boxes()[0].text, brask::Utf8ToCp932("非表示にした項目を全て解除します。\nよろしいですか？"));
+  manager->TerminateAll();
+  manager->RemoveZombis();
+  manager->RemoveCommand(customize.get());
+  manager->RemoveCommand(release.get());
+}
+
+TEST_F(PropertyBoxTest, TheIdleUpdateDropsTheCollectionOnlyWithoutACommand) {
+  Frame f(system_.get());
+  CRoPropertyBox* box = FramePane(f);
+  ASSERT_NE(box, nullptr);
+  NamedCommand owner;
+  CRoProperties set(&owner);
+  Fill(set);
+  CRoCommandManager* manager = roGetCommandManager();
+  ASSERT_EQ(manager->GetActiveCommand(), nullptr);
+
+  // While a command runs, idle time leaves the collection shown.
+  ASSERT_NE(manager->Launch(new RunningCommand, 0), 0);
+  ASSERT_NE(manager->GetActiveCommand(), nullptr);
+  box->SetProperties(&set);
+  manager->OnIdle(0);
+  EXPECT_EQ(box->GetProperties(), &set);
+  // Once none runs, the next idle time empties the pane.
+  manager->TerminateAll();
+  ASSERT_EQ(manager->GetActiveCommand(), nullptr);
+  manager->OnIdle(0);
+  EXPECT_EQ(box->GetProperties(), nullptr);
+  EXPECT_EQ(box->GetGrid()->Rows().Count(), 0);
+  manager->RemoveZombis();
+  roGetPellis()->OnDestroyFrame(&f.frame);
 }
 
 }  // namespace property_box_test

@@ -679,10 +679,18 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height);
 }  // namespace brask
 
 // ---- System colours and settings (gdiwindow.cpp) ----
-// The colours of the default Windows scheme.
+// The colours of the default Windows scheme; one definition for every library.
+#define COLOR_ACTIVECAPTION 2
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
 #define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
 #define COLOR_INFOTEXT 23
 #define COLOR_INFOBK 24
 DWORD GetSysColor(int nIndex);

@@ -278,23 +278,6 @@ int SetDlgCtrlID(HWND hWnd, int nID) {
   return previous;
 }
 
-DWORD GetSysColor(int nIndex) {
-  switch (nIndex) {
-    case COLOR_ACTIVECAPTION:
-      return RGB(153, 180, 209);
-    case COLOR_WINDOW:
-      return RGB(255, 255, 255);
-    case COLOR_INFOBK:
-      return RGB(255, 255, 225);
-    case COLOR_HIGHLIGHT:
-      return RGB(0, 120, 215);
-    case COLOR_GRAYTEXT:
-      return RGB(109, 109, 109);
-    default:  // the text colours
-      return RGB(0, 0, 0);
-  }
-}
-
 UINT RegisterWindowMessageA(LPCSTR lpString) {
   if (!lpString || !*lpString) return 0;
   static std::mutex lock;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gdi/wingdi.h"  // system colours
 #include "win/wintypes.h"
 
 // Messages (Win32 numbers).
@@ -85,15 +86,6 @@
 
 #define HWND_TOP ((HWND)0)
 
-// System colours.
-#define COLOR_ACTIVECAPTION 2
-#define COLOR_WINDOW 5
-#define COLOR_WINDOWTEXT 8
-#define COLOR_CAPTIONTEXT 9
-#define COLOR_HIGHLIGHT 13
-#define COLOR_GRAYTEXT 17
-#define COLOR_INFOTEXT 23
-#define COLOR_INFOBK 24
 
 // The header of a WM_NOTIFY notification.
 typedef struct tagNMHDR {
@@ -246,6 +238,5 @@ int GetDlgCtrlID(HWND hWnd);
 // Gives a window its control id (0 removes it); the previous id.
 int SetDlgCtrlID(HWND hWnd, int nID);
 // The colours of the standard scheme.
-DWORD GetSysColor(int nIndex);
 // The same number for the same name (case ignored) during the process; from 0xC000 up; 0 for an empty name.
 UINT RegisterWindowMessageA(LPCSTR lpString);

@@ -292,4 +292,24 @@ TEST(GdiWindow, BadInputFailsCleanly) {
   DeleteDC(mem);
 }
 
+// Every library answers the colours of the default scheme from one table:
+// faces and highlights are not black, the text colours are.
+TEST(GdiWindow, SystemColoursAreTheDefaultScheme) {
+  const struct {
+    int index;
+    COLORREF colour;
+  } cases[] = {
+      {COLOR_WINDOW, RGB(255, 255, 255)},   {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+      {COLOR_BTNFACE, RGB(240, 240, 240)},  {COLOR_BTNSHADOW, RGB(160, 160, 160)},
+      {COLOR_HIGHLIGHT, RGB(0, 120, 215)},  {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+      {COLOR_GRAYTEXT, RGB(109, 109, 109)}, {COLOR_ACTIVECAPTION, RGB(153, 180, 209)},
+      {COLOR_CAPTIONTEXT, RGB(0, 0, 0)},    {COLOR_INFOBK, RGB(255, 255, 225)},
+      {COLOR_INFOTEXT, RGB(0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(GetSysColor(c.index), c.colour);
+  }
+}
+
 }  // namespace gdi_window_test
