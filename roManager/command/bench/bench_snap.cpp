@@ -17,8 +17,6 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
-#include "figure/RoLayer.h"
-#include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiheadless.h"
@@ -61,15 +59,9 @@ Sheet* Drawing(int n) {
   Sheet& s = cache[n];
   if (s.fig) return &s;
   s.fig = std::make_unique<CRoFig>();
-  const DRect all{-5, -5, 2505, (n / 1000 + 1) * 2.5 + 5};
-  s.fig->GetFigInt()->SetArea(&all, 1);
-  CRoLayer layer;
-  layer.SetName("grid");
-  s.fig->GetLayerCtrl()->Add(layer, 1);
-  s.fig->GetLayerCtrl()->GetLayer(1)->SetCondition(2);
-  s.fig->GetLayerCtrl()->SetActive(1);
-  if (!brask_testing::FillLineArcGrid(*s.fig, n)) return nullptr;
-  s.fig->GetDtbCtrl()->ResetSegmap();
+  if (!brask_testing::MakeLineArcGridFig(*s.fig, n)) return nullptr;
+  DRect all{};
+  s.fig->GetFigInt()->GetArea(&all);
   CRoViewCtrl* vc = s.fig->GetViewCtrl();
   vc->Add(nullptr, 0);
   const DRect area{0, 0, 200, 150};
