@@ -11,6 +11,8 @@
 #include "ServerTestKit.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 #include "view/CadViewCommands.h"
@@ -232,6 +234,20 @@ TEST_F(ViewCommandTest, DragDoesNotStartWithoutAButtonOrAWindowUnderTheCursor) {
     ui_.SetKeyDown(VK_MBUTTON, false);
     EXPECT_TRUE(ui_.Timers(hwnd_).empty());
   }
+}
+
+TEST_F(ViewCommandTest, DragRunsOnTopOfTheRunningCommandAndLeavesItAwake) {
+  server_test::CmdLauncher* below = Launch();
+  ASSERT_NE(below, nullptr);
+  ASSERT_NE(StartDrag("CCadMouseDragMove"), nullptr);
+  EXPECT_EQ(M()->GetActiveCommand()->GetParent(), below);
+  EXPECT_FALSE(below->IsSleeping(1));
+  DragTo(120, 50);
+  Release();
+  EXPECT_EQ(M()->GetActiveCommand(), below);
+  EXPECT_FALSE(below->IsSleeping(1));
+  EXPECT_EQ(roGetUserProperty()->IsNavigation(), 1);
+  EXPECT_DOUBLE_EQ(Area().minX, -20);
 }
 
 // ---- Drag zoom
@@ -458,9 +474,15 @@ TEST_F(ViewCommandTest, FitShowsTheActiveStoreWithTwoPercentMargins) {
       {"tall", {{50, 40, 60, 60}, {60, 40, 70, 60}}, {39.2, 39.6, 80.8, 60.4}, true},
       {"empty store", {}, {0, 0, 200, 100}, false},
   };
+  // Layer 1 is hidden: its records stay out of the extent.
+  CRoLayer hidden;
+  hidden.SetName("hidden");
+  fig_->GetLayerCtrl()->Add(hidden, 1);
+  fig_->GetLayerCtrl()->GetLayer(1)->SetCondition(0);
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     set_->DeleteAll(std_);
+    Line(-50, -50, 300, 150, 1);
     for (const DRect& l : r.lines) Line(l.minX, l.minY, l.maxX, l.maxY);
     Show(DRect{0, 0, 200, 100});
     Spot(DRect{1, 2, 3, 4});
