@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "LineArcGrid.h"
+#include "LineArcGridView.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "gdi/wingdi.h"
@@ -42,12 +42,7 @@ Sheet* Drawing(int n) {
   if (s.fig) return &s;
   s.fig = std::make_unique<CRoFig>();
   if (!brask_testing::MakeLineArcGridFig(*s.fig, n)) return nullptr;
-  DRect all{};
-  s.fig->GetFigInt()->GetArea(&all);
-  s.views()->Add(nullptr, 0);
-  const RECT rc{0, 0, kW, kH};
-  const DRect area{0, 0, 200, 150};
-  s.views()->GetView(0)->SetArea(&rc, &area, &all, 0);
+  brask_testing::AddLineArcGridView(*s.fig, kW, kH);
   s.dc = brask::CreateMemoryDC(kW, kH);
   return &s;
 }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <random>
 
-#include "LineArcGrid.h"
+#include "LineArcGridView.h"
 #include "command/RoCadCommand.h"
 #include "command/RoNavi.h"
 #include "figure/RoFig.h"
@@ -60,13 +60,8 @@ Sheet* Drawing(int n) {
   if (s.fig) return &s;
   s.fig = std::make_unique<CRoFig>();
   if (!brask_testing::MakeLineArcGridFig(*s.fig, n)) return nullptr;
-  DRect all{};
-  s.fig->GetFigInt()->GetArea(&all);
+  brask_testing::AddLineArcGridView(*s.fig, kW, kH);
   CRoViewCtrl* vc = s.fig->GetViewCtrl();
-  vc->Add(nullptr, 0);
-  const DRect area{0, 0, 200, 150};
-  const RECT rc{0, 0, kW, kH};
-  vc->GetView(0)->SetArea(&rc, &area, &all, 0);
   s.hwnd = Ui().CreateWindow(kW, kH);
   vc->GetView(0)->SetWindow(s.hwnd);
   vc->SetActive(0);
