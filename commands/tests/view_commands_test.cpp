@@ -222,18 +222,22 @@ TEST_F(ViewCommandTest, DragEndsWhenTheButtonsAreReleasedOrTheEventsComeFromElse
 }
 
 TEST_F(ViewCommandTest, DragDoesNotStartWithoutAButtonOrAWindowUnderTheCursor) {
-  for (const char* name : {"CCadMouseDragMove", "CCadMouseDragZoom", "CCadMouseDragScroll"}) {
-    SCOPED_TRACE(name);
-    Cursor(100, 50);
-    Run(name);  // no button down
-    ExpectDragOver();
-    ui_.SetKeyDown(VK_MBUTTON, true);
-    Cursor(-40, 50);  // beside the window
-    Run(name);
-    ExpectDragOver();
-    ui_.SetKeyDown(VK_MBUTTON, false);
-    EXPECT_TRUE(ui_.Timers(hwnd_).empty());
-  }
+  // Another window holds the mouse: a drag that does not start leaves it there.
+  HWND other = ui_.CreateWindow(50, 50);
+  ::SetCapture(other);
+  for (const char* name : {"CCadMouseDragMove", "CCadMouseDragZoom", "CCadMouseDragScroll"})
+    for (const bool button : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (button ? " beside the window" : " without a button"));
+      ui_.SetKeyDown(VK_MBUTTON, button);
+      Cursor(button ? -40 : 100, 50);
+      Run(name);
+      EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+      EXPECT_EQ(::GetCapture(), other);
+      EXPECT_EQ(roGetUserProperty()->IsNavigation(), 1);
+      EXPECT_TRUE(ui_.Timers(hwnd_).empty());
+    }
+  ui_.SetKeyDown(VK_MBUTTON, false);
+  ui_.DestroyWindow(other);
 }
 
 TEST_F(ViewCommandTest, DragRunsOnTopOfTheRunningCommandAndLeavesItAwake) {
