@@ -47,11 +47,12 @@ Sheet* Drawing(int n) {
   return &s;
 }
 
-// The move drag's step, on the view without a window.
+// The move drag's step, on the view without a window, from (400, 300).
 struct Pan : CCadMouseDragMove {
   explicit Pan(CRoViewCtrl* views) {
     m_pViewCtrl = views;
     m_nViewNo = 0;
+    m_ptLast = POINT{400, 300};
   }
   void To(int x, int y) { Step(CPoint(x, y)); }
 };
@@ -72,7 +73,7 @@ void BM_DragPanStep(benchmark::State& state) {
   Pan pan(s->views());
   int x = 400;
   for (auto _ : state) {
-    x = x == 400 ? 440 : 400;  // back and forth by 40 pixels
+    x = x == 400 ? 360 : 400;  // 10 units to the right and back, inside the drawing
     pan.To(x, 300);
     s->Repaint();
   }
