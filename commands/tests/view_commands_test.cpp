@@ -155,8 +155,11 @@ TEST_F(ViewCommandTest, EveryCommandIsMadeByItsClassNameWithItsParent) {
     delete made;
   }
   // The drags are not kinds of one another.
-  EXPECT_FALSE(RUNTIME_CLASS(CCadMouseDragZoom)->IsDerivedFrom(RUNTIME_CLASS(CCadMouseDragScroll)));
-  EXPECT_FALSE(RUNTIME_CLASS(CCadMouseDragScroll)->IsDerivedFrom(RUNTIME_CLASS(CCadMouseDragMove)));
+  CRuntimeClass* drags[] = {RUNTIME_CLASS(CCadMouseDragMove), RUNTIME_CLASS(CCadMouseDragZoom),
+                            RUNTIME_CLASS(CCadMouseDragScroll)};
+  for (CRuntimeClass* a : drags)
+    for (CRuntimeClass* b : drags)
+      EXPECT_EQ(a->IsDerivedFrom(b), a == b) << a->m_lpszClassName << " from " << b->m_lpszClassName;
 }
 
 // ---- Drag move

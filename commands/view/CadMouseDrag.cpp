@@ -15,8 +15,9 @@
 #include "view/RoViewCtrl.h"
 
 IMPLEMENT_DYNAMIC(CCadMouseDrag, CRoCommand)
-IMPLEMENT_DYNCREATE(CCadMouseDragMove, CCadMouseDrag)
-IMPLEMENT_DYNCREATE(CCadMouseDragZoom, CCadMouseDragMove)
+IMPLEMENT_DYNAMIC(CCadMouseDragTravel, CCadMouseDrag)
+IMPLEMENT_DYNCREATE(CCadMouseDragMove, CCadMouseDragTravel)
+IMPLEMENT_DYNCREATE(CCadMouseDragZoom, CCadMouseDragTravel)
 IMPLEMENT_DYNCREATE(CCadMouseDragScroll, CCadMouseDrag)
 
 namespace {
@@ -98,11 +99,11 @@ int CCadMouseDrag::OnRButtonUp(CWnd*, UINT, CPoint) { return DoExit(); }
 
 // ---- Move and zoom
 
-CCadMouseDragMove::~CCadMouseDragMove() {
+CCadMouseDragTravel::~CCadMouseDragTravel() {
   if (m_hCursor != nullptr) ::DestroyCursor(m_hCursor);
 }
 
-int CCadMouseDragMove::OnRun() {
+int CCadMouseDragTravel::OnRun() {
   POINT client{0, 0};
   if (!BeginDrag(&client)) return 0;
   m_ptLast = client;
@@ -110,19 +111,13 @@ int CCadMouseDragMove::OnRun() {
   return 1;
 }
 
-void CCadMouseDragMove::EndCursor() {
+void CCadMouseDragTravel::EndCursor() {
   if (m_hCursor != nullptr && ::GetCursor() == m_hCursor) ::SetCursor(nullptr);
 }
 
-bool CCadMouseDragMove::Travel(CPoint pt, int* dx, int* dy) {
-  *dx = m_ptLast.x - pt.x;
-  *dy = m_ptLast.y - pt.y;
-  return std::abs(*dx) > 1 || std::abs(*dy) > 1;
-}
-
-void CCadMouseDragMove::Step(CPoint pt) {
-  int dx = 0, dy = 0;
-  if (!Travel(pt, &dx, &dy)) return;
+void CCadMouseDragTravel::Step(CPoint pt) {
+  const int dx = m_ptLast.x - pt.x, dy = m_ptLast.y - pt.y;
+  if (std::abs(dx) <= 1 && std::abs(dy) <= 1) return;
   ShowOwnCursor(m_hCursor);
   if (Apply(pt, dx, dy)) {
     m_pViewCtrl->Redraw(m_nViewNo, 0, 0);

@@ -67,32 +67,42 @@ class CCadMouseDrag : public CRoCommand {
   int m_nChangeCount = 0;
 };
 
-// Moves the view with the mouse.
-class CCadMouseDragMove : public CCadMouseDrag {
-  DECLARE_DYNCREATE(CCadMouseDragMove)
+// What the move and zoom drags share: the last mouse position, the command's
+// cursor and steps taken only past a travel of one pixel.
+class CCadMouseDragTravel : public CCadMouseDrag {
+  DECLARE_DYNAMIC(CCadMouseDragTravel)
  public:
-  CCadMouseDragMove() : CCadMouseDragMove(106) {}
-  ~CCadMouseDragMove() override;
+  ~CCadMouseDragTravel() override;
   int OnRun() override;
 
  protected:
-  explicit CCadMouseDragMove(int nCursorID) : m_nCursorID(nCursorID) {}
+  explicit CCadMouseDragTravel(int nCursorID) : m_nCursorID(nCursorID) {}
   void Step(CPoint pt) override;
   void EndCursor() override;
-  // The travel from the last point when it is more than one pixel in an axis.
-  bool Travel(CPoint pt, int* dx, int* dy);
-  virtual bool Apply(CPoint pt, int dx, int dy);
+  // Moves or zooms the view for a step to pt of (dx, dy) from the last point;
+  // true when the view changed.
+  virtual bool Apply(CPoint pt, int dx, int dy) = 0;
 
   POINT m_ptLast{0, 0};
   HCURSOR m_hCursor = nullptr;
   int m_nCursorID;
 };
 
+// Moves the view with the mouse.
+class CCadMouseDragMove : public CCadMouseDragTravel {
+  DECLARE_DYNCREATE(CCadMouseDragMove)
+ public:
+  CCadMouseDragMove() : CCadMouseDragTravel(106) {}
+
+ protected:
+  bool Apply(CPoint pt, int dx, int dy) override;
+};
+
 // Zooms the view by dragging: rightward, straight up or down enlarges, leftward reduces.
-class CCadMouseDragZoom : public CCadMouseDragMove {
+class CCadMouseDragZoom : public CCadMouseDragTravel {
   DECLARE_DYNCREATE(CCadMouseDragZoom)
  public:
-  CCadMouseDragZoom() : CCadMouseDragMove(7011) {}
+  CCadMouseDragZoom() : CCadMouseDragTravel(7011) {}
   // The factor of a step from the last point to (x, y).
   static double FactorOf(POINT last, int x, int y);
 
