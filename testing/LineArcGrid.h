@@ -6,6 +6,9 @@
 #include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 
 namespace brask_testing {
 
@@ -39,6 +42,21 @@ inline bool FillLineArcGrid(CRoFig& fig, int n) {
   }
   roDtbRecordTerm(&rec);
   return ok;
+}
+
+// The grid of FillLineArcGrid on its own referenced layer 1 ("grid", made
+// active), with the drawing's area around it and segment maps; false as there.
+inline bool MakeLineArcGridFig(CRoFig& fig, int n) {
+  const DRect all{-5, -5, 2505, (n / 1000 + 1) * 2.5 + 5};
+  fig.GetFigInt()->SetArea(&all, 1);
+  CRoLayer layer;
+  layer.SetName("grid");
+  fig.GetLayerCtrl()->Add(layer, 1);
+  fig.GetLayerCtrl()->GetLayer(1)->SetCondition(2);
+  fig.GetLayerCtrl()->SetActive(1);
+  if (!FillLineArcGrid(fig, n)) return false;
+  fig.GetDtbCtrl()->ResetSegmap();
+  return true;
 }
 
 }  // namespace brask_testing

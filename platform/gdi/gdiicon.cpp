@@ -123,3 +123,20 @@ BOOL DestroyIcon(HICON hIcon) {
 }
 
 BOOL DestroyCursor(HCURSOR hCursor) { return DestroyIcon(hCursor); }
+
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+  brask::IconImage img;
+  if (!hDC || !brask::GetIconImage(hIcon, &img)) return FALSE;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const size_t i = size_t(y) * size_t(img.width) + size_t(x);
+      const COLORREF c = img.colors[i] & 0xFFFFFF;
+      if (img.mask[i] == 0) {
+        SetPixel(hDC, X + x, Y + y, c);
+      } else if (c != 0) {
+        const COLORREF under = GetPixel(hDC, X + x, Y + y);
+        if (under != CLR_INVALID) SetPixel(hDC, X + x, Y + y, (under ^ c) & 0xFFFFFF);
+      }
+    }
+  return TRUE;
+}

@@ -27,6 +27,9 @@ BOOL DestroyIcon(HICON hIcon);
 // when the file cannot be read as an image.
 HICON ExtractIconA(HINSTANCE hInst, LPCSTR lpszExeFileName, UINT nIconIndex);
 BOOL DestroyCursor(HCURSOR hCursor);
+// Draws the icon with its top-left corner at (X, Y): the mask ANDs the
+// screen, then the colours XOR it (the cursor's hot spot is not applied).
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 
 namespace brask {
 

@@ -45,6 +45,10 @@ class HeadlessWindowSystem : public WindowSystem {
   void SetKeyDown(int nVirtKey, bool down);
   void ReleaseAllKeys() { keys_.clear(); }
   void SetCursorPos(POINT pt) { cursor_ = pt; }
+  bool SetCursorPos(int x, int y) override {
+    cursor_ = POINT{x, y};
+    return true;
+  }
   void SetVirtualScreen(RECT rc) { screen_ = rc; }
   // Fixes the input clock at that many milliseconds until ReleaseClock.
   void SetClock(DWORD ms) {
@@ -84,6 +88,8 @@ class HeadlessWindowSystem : public WindowSystem {
   UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
   bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) override;
   bool GetCursorPos(POINT* pt) override;
+  // The visible window whose rectangle holds the point, the newest when several do.
+  HWND WindowFromPoint(POINT pt) override;
   bool GetWindowRect(HWND hWnd, RECT* rc) override;
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;
@@ -98,10 +104,12 @@ class HeadlessWindowSystem : public WindowSystem {
     void* context = nullptr;
     RECT rect{0, 0, 0, 0};
     std::map<UINT_PTR, UINT> timers;
+    unsigned long order = 0;  // creation order
   };
   Window* Find(HWND hWnd);
 
   std::map<UINT_PTR, Window> windows_;
+  unsigned long created_ = 0;
   POINT cursor_{0, 0};
   DWORD clock_ = 0;
   bool clockSet_ = false;

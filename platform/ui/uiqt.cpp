@@ -415,6 +415,33 @@ bool QtWindowSystem::GetCursorPos(POINT* pt) {
   return true;
 }
 
+bool QtWindowSystem::SetCursorPos(int x, int y) {
+  QCursor::setPos(x, y);
+  return true;
+}
+
+HWND QtWindowSystem::WindowFromPoint(POINT pt) {
+  for (QWidget* w = QApplication::widgetAt(pt.x, pt.y); w != nullptr; w = w->parentWidget())
+    if (HWND h = d->FindExact(w)) return h;
+  return nullptr;
+}
+
+bool QtWindowSystem::ScreenToClient(HWND hWnd, POINT* pt) {
+  QWidget* w = Widget(hWnd);
+  if (!w || !pt) return false;
+  const QPoint p = w->mapFromGlobal(QPoint(pt->x, pt->y));
+  *pt = POINT{p.x(), p.y()};
+  return true;
+}
+
+bool QtWindowSystem::ClientToScreen(HWND hWnd, POINT* pt) {
+  QWidget* w = Widget(hWnd);
+  if (!w || !pt) return false;
+  const QPoint p = w->mapToGlobal(QPoint(pt->x, pt->y));
+  *pt = POINT{p.x(), p.y()};
+  return true;
+}
+
 bool QtWindowSystem::GetWindowRect(HWND hWnd, RECT* rc) {
   QWidget* w = Widget(hWnd);
   if (!w || !rc) return false;

@@ -63,6 +63,11 @@ class QtWindowSystem : public WindowSystem {
   UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
   bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) override;
   bool GetCursorPos(POINT* pt) override;
+  bool SetCursorPos(int x, int y) override;
+  // The attached widget under the point, or the nearest attached one above it.
+  HWND WindowFromPoint(POINT pt) override;
+  bool ScreenToClient(HWND hWnd, POINT* pt) override;
+  bool ClientToScreen(HWND hWnd, POINT* pt) override;
   bool GetWindowRect(HWND hWnd, RECT* rc) override;
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;

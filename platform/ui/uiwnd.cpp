@@ -42,6 +42,7 @@ HWND HeadlessWindowSystem::CreateWindow(int cx, int cy) {
   if (!h) return nullptr;
   Window w;
   w.rect = RECT{0, 0, cx, cy};
+  w.order = ++created_;
   windows_[reinterpret_cast<UINT_PTR>(h)] = w;
   return h;
 }
@@ -80,6 +81,18 @@ bool HeadlessWindowSystem::GetCursorPos(POINT* pt) {
   if (!pt) return false;
   *pt = cursor_;
   return true;
+}
+
+HWND HeadlessWindowSystem::WindowFromPoint(POINT pt) {
+  HWND found = nullptr;
+  unsigned long newest = 0;
+  for (const auto& [h, w] : windows_) {
+    if (!w.visible || w.order < newest) continue;
+    if (pt.x < w.rect.left || pt.x >= w.rect.right || pt.y < w.rect.top || pt.y >= w.rect.bottom) continue;
+    found = reinterpret_cast<HWND>(h);
+    newest = w.order;
+  }
+  return found;
 }
 
 bool HeadlessWindowSystem::GetWindowRect(HWND hWnd, RECT* rc) {
@@ -185,6 +198,22 @@ int HeadlessWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption,
 
 DWORD WindowSystem::GetTickCount() { return ::GetTickCount(); }
 
+bool WindowSystem::ScreenToClient(HWND hWnd, POINT* pt) {
+  RECT rc{};
+  if (!pt || !GetWindowRect(hWnd, &rc)) return false;
+  pt->x -= rc.left;
+  pt->y -= rc.top;
+  return true;
+}
+
+bool WindowSystem::ClientToScreen(HWND hWnd, POINT* pt) {
+  RECT rc{};
+  if (!pt || !GetWindowRect(hWnd, &rc)) return false;
+  pt->x += rc.left;
+  pt->y += rc.top;
+  return true;
+}
+
 }  // namespace brask::ui
 
 using brask::ui::Current;
@@ -213,6 +242,10 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*) { return Current().SetTimer(hWnd, nIDEvent, uElapse); }
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) { return Current().KillTimer(hWnd, uIDEvent); }
 BOOL GetCursorPos(LPPOINT lpPoint) { return Current().GetCursorPos(lpPoint); }
+BOOL SetCursorPos(int X, int Y) { return Current().SetCursorPos(X, Y); }
+HWND WindowFromPoint(POINT Point) { return Current().WindowFromPoint(Point); }
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) { return Current().ScreenToClient(hWnd, lpPoint); }
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) { return Current().ClientToScreen(hWnd, lpPoint); }
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) { return Current().GetWindowRect(hWnd, lpRect); }
 BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
   return Current().SetWindowPos(hWnd, X, Y, cx, cy, uFlags);

@@ -154,6 +154,20 @@ class WindowSystem {
 
   // The pointer in screen coordinates.
   virtual bool GetCursorPos(POINT* pt) = 0;
+  // Moves the pointer; false where the system cannot.
+  virtual bool SetCursorPos(int x, int y) {
+    (void)x, (void)y;
+    return false;
+  }
+  // The window of the system under a screen point; null for none.
+  virtual HWND WindowFromPoint(POINT pt) {
+    (void)pt;
+    return nullptr;
+  }
+  // Screen and client coordinates of a window; false for an unknown window.
+  // The default takes the window rectangle's corner as the client origin.
+  virtual bool ScreenToClient(HWND hWnd, POINT* pt);
+  virtual bool ClientToScreen(HWND hWnd, POINT* pt);
   // Window rectangles in screen coordinates; placing and showing.
   virtual bool GetWindowRect(HWND hWnd, RECT* rc) = 0;
   virtual bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) = 0;
@@ -219,6 +233,10 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void* lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 BOOL GetCursorPos(LPPOINT lpPoint);
+BOOL SetCursorPos(int X, int Y);
+HWND WindowFromPoint(POINT Point);
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);

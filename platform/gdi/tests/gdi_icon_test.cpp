@@ -55,6 +55,31 @@ TEST(GdiIcon, MadeFromBitmapsAndGivenBack) {
   EXPECT_TRUE(DestroyIcon(dup));
 }
 
+TEST(GdiIcon, DrawnWithItsMaskOverTheScreen) {
+  HICON icon = MakeIcon();
+  HDC dc = brask::CreateMemoryDC(6, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) SetPixel(dc, x, y, RGB(16, 32, 64));
+  ASSERT_TRUE(DrawIcon(dc, 1, 1, icon));
+  const struct {
+    int x, y;
+    COLORREF c;
+  } rows[] = {
+      {1, 1, RGB(255, 0, 0)},        // opaque pixels replace the screen
+      {3, 1, RGB(0, 0, 255)},
+      {2, 2, RGB(255, 255, 255)},
+      {4, 1, RGB(16 ^ 3, 32 ^ 2, 64 ^ 1)},  // a masked pixel with colour inverts it
+      {4, 2, RGB(16 ^ 9, 32 ^ 9, 64 ^ 9)},
+      {0, 0, RGB(16, 32, 64)},       // outside the icon
+      {5, 1, RGB(16, 32, 64)},
+  };
+  for (const auto& r : rows) EXPECT_EQ(GetPixel(dc, r.x, r.y) & 0xFFFFFF, r.c) << r.x << "," << r.y;
+  EXPECT_FALSE(DrawIcon(dc, 0, 0, nullptr));
+  EXPECT_FALSE(DrawIcon(nullptr, 0, 0, icon));
+  DeleteDC(dc);
+  DestroyIcon(icon);
+}
+
 TEST(GdiIcon, MonochromeMaskAndBadInput) {
   const uint8_t mask[] = {0xF0, 0, 0x00, 0, 0x00, 0, 0xF0, 0};  // AND rows, then XOR rows
   HBITMAP m = CreateBitmap(4, 4, 1, 1, mask);

@@ -104,6 +104,46 @@ TEST(Headless, WindowsMessagesKeysAndBoxes) {
   brask::ui::Install(previous);
 }
 
+TEST(Headless, WindowUnderAPointAndClientCoordinates) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  HWND back = ui.CreateWindow(100, 80), front = ui.CreateWindow(20, 20), hidden = ui.CreateWindow(100, 80);
+  SetWindowPos(back, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(front, nullptr, 350, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(hidden, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ui.SetVisible(hidden, false);
+  const struct {
+    POINT pt;
+    HWND under;
+  } rows[] = {
+      {{300, 200}, back},  {{399, 279}, back},  {{400, 250}, nullptr}, {{320, 280}, nullptr},
+      {{355, 255}, front},  // the newer window covers the older
+      {{369, 269}, front}, {{370, 260}, back},  {{299, 250}, nullptr},
+  };
+  for (const auto& r : rows) EXPECT_EQ(WindowFromPoint(r.pt), r.under) << r.pt.x << "," << r.pt.y;
+
+  POINT p{310, 230};
+  ASSERT_TRUE(ScreenToClient(back, &p));
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 30);
+  ASSERT_TRUE(ClientToScreen(front, &p));
+  EXPECT_EQ(p.x, 360);
+  EXPECT_EQ(p.y, 280);
+  ui.DestroyWindow(front);
+  EXPECT_FALSE(ScreenToClient(front, &p)) << "a window that is gone";
+  EXPECT_FALSE(ClientToScreen(front, &p));
+  EXPECT_EQ(p.x, 360);
+
+  ASSERT_TRUE(SetCursorPos(333, 222));
+  POINT at{0, 0};
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, 333);
+  EXPECT_EQ(at.y, 222);
+  ui.DestroyWindow(back);
+  ui.DestroyWindow(hidden);
+  brask::ui::Install(previous);
+}
+
 }  // namespace ui_menu_test
 
 namespace ui_popup_test {

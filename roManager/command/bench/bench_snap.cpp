@@ -11,14 +11,12 @@
 #include <memory>
 #include <random>
 
-#include "LineArcGrid.h"
+#include "LineArcGridView.h"
 #include "command/RoCadCommand.h"
 #include "command/RoNavi.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
-#include "figure/RoLayer.h"
-#include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiheadless.h"
@@ -61,20 +59,9 @@ Sheet* Drawing(int n) {
   Sheet& s = cache[n];
   if (s.fig) return &s;
   s.fig = std::make_unique<CRoFig>();
-  const DRect all{-5, -5, 2505, (n / 1000 + 1) * 2.5 + 5};
-  s.fig->GetFigInt()->SetArea(&all, 1);
-  CRoLayer layer;
-  layer.SetName("grid");
-  s.fig->GetLayerCtrl()->Add(layer, 1);
-  s.fig->GetLayerCtrl()->GetLayer(1)->SetCondition(2);
-  s.fig->GetLayerCtrl()->SetActive(1);
-  if (!brask_testing::FillLineArcGrid(*s.fig, n)) return nullptr;
-  s.fig->GetDtbCtrl()->ResetSegmap();
+  if (!brask_testing::MakeLineArcGridFig(*s.fig, n)) return nullptr;
+  brask_testing::AddLineArcGridView(*s.fig, kW, kH);
   CRoViewCtrl* vc = s.fig->GetViewCtrl();
-  vc->Add(nullptr, 0);
-  const DRect area{0, 0, 200, 150};
-  const RECT rc{0, 0, kW, kH};
-  vc->GetView(0)->SetArea(&rc, &area, &all, 0);
   s.hwnd = Ui().CreateWindow(kW, kH);
   vc->GetView(0)->SetWindow(s.hwnd);
   vc->SetActive(0);

@@ -1,0 +1,559 @@
+// commands/view/CadMouseDrag.cpp, commands/view/CadKeyDraw.cpp: the mouse and
+// keyboard view commands on a drawing shown 1:1 in a headless view window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ServerTestKit.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiwnd.h"
+#include "view/CadViewCommands.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace {
+
+struct Registration {
+  CRuntimeClass* cls;
+  const char* text;
+};
+
+const std::vector<Registration>& ViewCommands() {
+  static const std::vector<Registration> rows = {
+      {RUNTIME_CLASS(CCadKeyDraw), "キーボード用-再表示\n再表示"},
+      {RUNTIME_CLASS(CCadKeyDrawOrg), "キーボード用-原図\n原図"},
+      {RUNTIME_CLASS(CCadKeyDrawFit), "キーボード用-フィット\nフィット"},
+      {RUNTIME_CLASS(CCadKeyDrawZoomIn), "キーボード用-ズームイン\nズームイン"},
+      {RUNTIME_CLASS(CCadKeyDrawZoomOut), "キーボード用-ズームアウト\nズームアウト"},
+      {RUNTIME_CLASS(CCmdOverviewBack), "キーボード用-オーバービュー戻る\nオーバービュー戻る"},
+      {RUNTIME_CLASS(CCmdOverviewNext), "キーボード用-オーバービュー進む\nオーバービュー進む"},
+      {RUNTIME_CLASS(CCadMouseDragMove), "マウス用-ドラッグ移動\nドラッグ移動"},
+      {RUNTIME_CLASS(CCadMouseDragZoom), "マウス用-ドラッグズーム\nドラッグズーム"},
+      {RUNTIME_CLASS(CCadMouseDragScroll), "マウス用-ドラッグスクロール\nドラッグスクロール"},
+      {RUNTIME_CLASS(CCadMouseDrawZoomIn), "マウス用-ズームイン\nズームイン"},
+      {RUNTIME_CLASS(CCadMouseDrawZoomOut), "マウス用-ズームアウト\nズームアウト"},
+      {RUNTIME_CLASS(CCadMouseDrawZoomSpot), "マウス用-スポットズーム\nスポットズーム"},
+      {RUNTIME_CLASS(CCadMouseDrawZoomIn2), "マウス用-ズームイン2\nズームイン2"},
+      {RUNTIME_CLASS(CCadMouseDrawZoomOut2), "マウス用-ズームアウト2\nズームアウト2"},
+  };
+  return rows;
+}
+
+// The drawing's 200 x 100 units fill the 200 x 100 pixel view; the window
+// stands at (kLeft, kTop) on the screen.
+class ViewCommandTest : public server_test::ServerTest {
+ protected:
+  static constexpr int kLeft = 300, kTop = 200;
+
+  void SetUp() override {
+    ServerTest::SetUp();
+    for (const Registration& r : ViewCommands())
+      Add(r.cls, "@BaseGroup::800", -1, 5, ROCMD_MENU1 | ROCMD_MENU2 | ROCMD_MENU3 | ROCMD_KEEPAWAKE, r.text);
+    M()->InitCommand(0, module_, app_, nullptr);
+    ::SetWindowPos(hwnd_, nullptr, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CRoUserProperty* u = roGetUserProperty();
+    u->SetZoomAve(1.3);
+    u->ZoomNoMoveToCenter(0);
+    Cursor(100, 50);
+    TakeEvents();
+  }
+  void TearDown() override {
+    ::ReleaseCapture();
+    ServerTest::TearDown();
+  }
+
+  // The pointer over a client point of the view.
+  void Cursor(int x, int y) { ui_.SetCursorPos(POINT{kLeft + x, kTop + y}); }
+  POINT CursorClient() {
+    POINT p{0, 0};
+    ::GetCursorPos(&p);
+    return POINT{p.x - kLeft, p.y - kTop};
+  }
+  void Show(const DRect& a) { vc_->GetView(0)->SetArea(nullptr, &a, nullptr, 0); }
+  void Spot(const DRect& a) { vc_->SetAreaSpot(0, &a); }
+  DRect Area() {
+    DRect a{};
+    vc_->GetArea(0, nullptr, &a, nullptr, 0);
+    return a;
+  }
+  double Width() {
+    const DRect a = Area();
+    return a.maxX - a.minX;
+  }
+  void Run(const char* name) { M()->Launch(name, 0, -1); }
+  // The values of the notifications (7, code, value) the panes were told, in order.
+  std::vector<long> Notified(int code = 8) {
+    const std::string key = ":Notify 7," + std::to_string(code) + ",";
+    std::vector<long> out;
+    for (const std::string& e : TakeEvents()) {
+      const size_t at = e.find(key);
+      if (at != std::string::npos) out.push_back(std::stol(e.substr(at + key.size())));
+    }
+    return out;
+  }
+  long Value(int high) { return long(int32_t(uint32_t(high) << 16 | uint32_t(fig_->GetNo()))); }
+
+  // Drags with the middle button from a client point.
+  CCadMouseDrag* StartDrag(const char* name, int x = 100, int y = 50) {
+    Cursor(x, y);
+    ui_.SetKeyDown(VK_MBUTTON, true);
+    Run(name);
+    return dynamic_cast<CCadMouseDrag*>(M()->GetActiveCommand());
+  }
+  void DragTo(int x, int y) {
+    Cursor(x, y);
+    M()->OnMouseMove(wnd_.get(), MK_MBUTTON, CPoint(x, y));
+  }
+  void Release() {
+    ui_.SetKeyDown(VK_MBUTTON, false);
+    M()->OnMButtonUp(wnd_.get(), 0, CursorPoint());
+  }
+  CPoint CursorPoint() {
+    const POINT p = CursorClient();
+    return CPoint(p.x, p.y);
+  }
+  // The drag has ended and given back what it took.
+  void ExpectDragOver() {
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(roGetUserProperty()->IsNavigation(), 1);
+  }
+};
+
+// ---- Run-time classes
+
+TEST_F(ViewCommandTest, EveryCommandIsMadeByItsClassNameWithItsParent) {
+  const struct {
+    const char* name;
+    const char* parent;
+  } rows[] = {
+      {"CCadMouseDragMove", "CRoCommand"},        {"CCadMouseDragZoom", "CRoCommand"},
+      {"CCadMouseDragScroll", "CRoCommand"},      {"CCadKeyDraw", "CRoCommand"},
+      {"CCadKeyDrawOrg", "CCadKeyDraw"},          {"CCadKeyDrawFit", "CCadKeyDraw"},
+      {"CCadKeyDrawZoomIn", "CCadKeyDraw"},       {"CCadKeyDrawZoomOut", "CCadKeyDraw"},
+      {"CCadMouseDrawZoomIn", "CCadKeyDrawZoomIn"}, {"CCadMouseDrawZoomIn2", "CCadMouseDrawZoomIn"},
+      {"CCadMouseDrawZoomSpot", "CCadMouseDrawZoomIn"}, {"CCadMouseDrawZoomOut", "CCadKeyDrawZoomOut"},
+      {"CCadMouseDrawZoomOut2", "CCadMouseDrawZoomOut"}, {"CCmdOverviewNext", "CRoCommand"},
+      {"CCmdOverviewBack", "CRoCommand"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    CRuntimeClass* cls = CRuntimeClass::FromName(r.name);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->IsDerivedFrom(CRuntimeClass::FromName(r.parent)));
+    CObject* made = cls->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, r.name);
+    delete made;
+  }
+  // The drags are not kinds of one another.
+  CRuntimeClass* drags[] = {RUNTIME_CLASS(CCadMouseDragMove), RUNTIME_CLASS(CCadMouseDragZoom),
+                            RUNTIME_CLASS(CCadMouseDragScroll)};
+  for (CRuntimeClass* a : drags)
+    for (CRuntimeClass* b : drags)
+      EXPECT_EQ(a->IsDerivedFrom(b), a == b) << a->m_lpszClassName << " from " << b->m_lpszClassName;
+}
+
+// ---- Drag move
+
+TEST_F(ViewCommandTest, DragMovePansByTheTravelAndReportsOnceAtTheEnd) {
+  const struct {
+    const char* what;
+    std::vector<POINT> path;
+    double dx, dy;  // the area's shift
+  } rows[] = {
+      {"right", {{110, 50}}, -10, 0},
+      {"up", {{100, 40}}, 0, -10},
+      {"down and left", {{93, 57}}, 7, 7},
+      {"two steps", {{110, 50}, {110, 60}}, -10, 10},
+      {"a pixel at a time is ignored", {{101, 51}, {100, 49}, {99, 50}}, 0, 0},
+      {"small steps count once past a pixel", {{101, 50}, {102, 50}}, -2, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Show(DRect{0, 0, 200, 100});
+    CCadMouseDrag* drag = StartDrag("CCadMouseDragMove");
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(::GetCapture(), hwnd_);
+    EXPECT_EQ(roGetUserProperty()->IsNavigation(), 0);
+    for (const POINT& p : r.path) DragTo(p.x, p.y);
+    const bool moved = r.dx != 0 || r.dy != 0;
+    EXPECT_EQ(drag->GetChangeCount() > 0, moved);
+    Release();
+    ExpectDragOver();
+    const DRect a = Area();
+    EXPECT_DOUBLE_EQ(a.minX, r.dx);
+    EXPECT_DOUBLE_EQ(a.minY, r.dy);
+    EXPECT_DOUBLE_EQ(a.maxX, 200 + r.dx);
+    EXPECT_EQ(Notified(), moved ? std::vector<long>{Value(0)} : std::vector<long>{});
+  }
+}
+
+TEST_F(ViewCommandTest, DragEndsWhenTheButtonsAreReleasedOrTheEventsComeFromElsewhere) {
+  HWND other = ui_.CreateWindow(50, 50);
+  CWnd otherWnd(other);
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } rows[] = {
+      {"move without a button", [&] { M()->OnMouseMove(wnd_.get(), 0, CPoint(130, 50)); }},
+      {"move from another window", [&] { M()->OnMouseMove(&otherWnd, MK_MBUTTON, CPoint(130, 50)); }},
+      {"left button up", [&] { M()->OnLButtonUp(wnd_.get(), 0, CPoint(100, 50)); }},
+      {"middle button up", [&] { M()->OnMButtonUp(wnd_.get(), 0, CPoint(100, 50)); }},
+      {"right button up", [&] { M()->OnRButtonUp(wnd_.get(), 0, CPoint(100, 50)); }},
+  };
+  for (const char* name : {"CCadMouseDragMove", "CCadMouseDragZoom", "CCadMouseDragScroll"})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(name) + ": " + r.what);
+      ASSERT_NE(StartDrag(name), nullptr);
+      r.end();
+      ExpectDragOver();
+      EXPECT_TRUE(ui_.Timers(hwnd_).empty());
+      EXPECT_DOUBLE_EQ(Width(), 200);
+      EXPECT_TRUE(Notified().empty());
+      ui_.SetKeyDown(VK_MBUTTON, false);
+    }
+  ui_.DestroyWindow(other);
+}
+
+TEST_F(ViewCommandTest, DragDoesNotStartWithoutAButtonOrAWindowUnderTheCursor) {
+  // Another window holds the mouse: a drag that does not start leaves it there.
+  HWND other = ui_.CreateWindow(50, 50);
+  ::SetCapture(other);
+  for (const char* name : {"CCadMouseDragMove", "CCadMouseDragZoom", "CCadMouseDragScroll"})
+    for (const bool button : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (button ? " beside the window" : " without a button"));
+      ui_.SetKeyDown(VK_MBUTTON, button);
+      Cursor(button ? -40 : 100, 50);
+      Run(name);
+      EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+      EXPECT_EQ(::GetCapture(), other);
+      EXPECT_EQ(roGetUserProperty()->IsNavigation(), 1);
+      EXPECT_TRUE(ui_.Timers(hwnd_).empty());
+    }
+  ui_.SetKeyDown(VK_MBUTTON, false);
+  ui_.DestroyWindow(other);
+}
+
+TEST_F(ViewCommandTest, DragRunsOnTopOfTheRunningCommandAndLeavesItAwake) {
+  server_test::CmdLauncher* below = Launch();
+  ASSERT_NE(below, nullptr);
+  ASSERT_NE(StartDrag("CCadMouseDragMove"), nullptr);
+  EXPECT_EQ(M()->GetActiveCommand()->GetParent(), below);
+  EXPECT_FALSE(below->IsSleeping(1));
+  DragTo(120, 50);
+  Release();
+  EXPECT_EQ(M()->GetActiveCommand(), below);
+  EXPECT_FALSE(below->IsSleeping(1));
+  EXPECT_EQ(roGetUserProperty()->IsNavigation(), 1);
+  EXPECT_DOUBLE_EQ(Area().minX, -20);
+}
+
+// ---- Drag zoom
+
+TEST_F(ViewCommandTest, DragZoomEnlargesUnlessTheMoveGoesLeft) {
+  const struct {
+    const char* what;
+    int x, y;
+    bool in;
+  } rows[] = {
+      {"right", 110, 50, true},       {"straight up", 100, 40, true}, {"straight down", 100, 60, true},
+      {"down right", 110, 60, true},  {"left", 90, 50, false},        {"up left", 90, 40, false},
+      {"down left", 90, 60, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_DOUBLE_EQ(CCadMouseDragZoom::FactorOf(POINT{100, 50}, r.x, r.y), r.in ? 1.05 : 1 / 1.05);
+    Show(DRect{0, 0, 200, 100});
+    ASSERT_NE(StartDrag("CCadMouseDragZoom"), nullptr);
+    DragTo(r.x, r.y);
+    DragTo(r.x + (r.x - 100), r.y + (r.y - 50));  // a second step the same way
+    Release();
+    ExpectDragOver();
+    const double f = r.in ? 1.05 : 1 / 1.05;
+    EXPECT_NEAR(Width(), 200 / f / f, 1e-9);
+    const DRect a = Area();
+    EXPECT_NEAR((a.minX + a.maxX) / 2, 100, 1e-9);  // about the area's centre
+    EXPECT_EQ(Notified(), std::vector<long>{Value(0)});
+  }
+}
+
+// ---- Drag scroll
+
+TEST_F(ViewCommandTest, DragScrollDirectionsBySector) {
+  const struct {
+    int sx, sy, dir;
+  } rows[] = {
+      {4, 0, CCadMouseDragScroll::dirRight},       {4, -4, CCadMouseDragScroll::dirUpRight},
+      {0, -4, CCadMouseDragScroll::dirUp},         {-4, -4, CCadMouseDragScroll::dirUpLeft},
+      {-4, 0, CCadMouseDragScroll::dirLeft},       {-4, 4, CCadMouseDragScroll::dirDownLeft},
+      {0, 4, CCadMouseDragScroll::dirDown},        {4, 4, CCadMouseDragScroll::dirDownRight},
+      {1000, -414, CCadMouseDragScroll::dirRight}, {1000, -415, CCadMouseDragScroll::dirUpRight},
+      {1000, 414, CCadMouseDragScroll::dirRight},  {1000, 415, CCadMouseDragScroll::dirDownRight},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(CCadMouseDragScroll::DirectionOf(r.sx, r.sy), r.dir) << r.sx << "," << r.sy;
+}
+
+TEST_F(ViewCommandTest, DragScrollMovesAQuarterOfTheOffsetPerTickOutsideTheDeadZone) {
+  const struct {
+    const char* what;
+    int ox, oy;  // the cursor's offset from where the drag began
+    int dir;
+    SIZE speed;
+  } rows[] = {
+      {"17 right", 17, 0, CCadMouseDragScroll::dirRight, {4, 0}},
+      {"17 up", 0, -17, CCadMouseDragScroll::dirUp, {0, -4}},
+      {"left and well down", -17, 30, CCadMouseDragScroll::dirDownLeft, {-4, 7}},
+      {"the dead zone's right edge", 16, 0, CCadMouseDragScroll::dirRight, {4, 0}},
+      {"inside, top left corner", -16, -16, CCadMouseDragScroll::dirNeutral, {0, 0}},
+      {"inside, bottom right", 15, 15, CCadMouseDragScroll::dirNeutral, {0, 0}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Show(DRect{0, 0, 200, 100});
+    auto* drag = dynamic_cast<CCadMouseDragScroll*>(StartDrag("CCadMouseDragScroll"));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(ui_.Timers(hwnd_), std::vector<UINT_PTR>{kDragScrollTimer});
+    EXPECT_EQ(drag->GetDirection(), CCadMouseDragScroll::dirNeutral);
+    DragTo(100 + r.ox, 50 + r.oy);
+    EXPECT_EQ(drag->GetDirection(), r.dir);
+    if (r.dir != CCadMouseDragScroll::dirNeutral) {
+      EXPECT_EQ(drag->GetSpeed().cx, r.speed.cx);
+      EXPECT_EQ(drag->GetSpeed().cy, r.speed.cy);
+    }
+    // Three ticks of 100 ms, and one of another timer that changes nothing.
+    for (int tick = 0; tick < 3; ++tick) M()->OnTimer(wnd_.get(), kDragScrollTimer);
+    M()->OnTimer(wnd_.get(), kDragScrollTimer + 1);
+    const DRect a = Area();
+    EXPECT_DOUBLE_EQ(a.minX, 3.0 * r.speed.cx);
+    EXPECT_DOUBLE_EQ(a.minY, -3.0 * r.speed.cy);
+    Release();
+    ExpectDragOver();
+    EXPECT_TRUE(ui_.Timers(hwnd_).empty());
+    const bool moved = r.speed.cx != 0 || r.speed.cy != 0;
+    EXPECT_EQ(Notified(), moved ? std::vector<long>{Value(0)} : std::vector<long>{});
+  }
+}
+
+TEST_F(ViewCommandTest, DragScrollBackInTheDeadZoneStops) {
+  ASSERT_NE(StartDrag("CCadMouseDragScroll"), nullptr);
+  DragTo(117, 50);
+  M()->OnTimer(wnd_.get(), kDragScrollTimer);
+  DragTo(105, 45);
+  M()->OnTimer(wnd_.get(), kDragScrollTimer);
+  M()->OnTimer(wnd_.get(), kDragScrollTimer);
+  EXPECT_DOUBLE_EQ(Area().minX, 4);
+  Release();
+  EXPECT_EQ(Notified(), std::vector<long>{Value(0)});
+}
+
+// ---- Keyboard and wheel zooms
+
+TEST_F(ViewCommandTest, ZoomsAboutThePointUnderTheCursor) {
+  const double ratio = roGetUserProperty()->GetZoomAve();  // 1.3 as the settings keep it
+  const double fine = 1 + (ratio - 1) * 0.3;
+  const struct {
+    const char* name;
+    double factor;
+    bool keepUnderCursor;
+    bool centreCovered;
+  } rows[] = {
+      {"CCadKeyDrawZoomIn", ratio, false, false},
+      {"CCadKeyDrawZoomIn", ratio, true, false},
+      {"CCadKeyDrawZoomOut", 1 / ratio, false, false},
+      {"CCadKeyDrawZoomOut", 1 / ratio, true, false},
+      {"CCadMouseDrawZoomIn", ratio, false, false},
+      {"CCadMouseDrawZoomOut", 1 / ratio, true, false},
+      {"CCadMouseDrawZoomIn2", fine, false, false},
+      {"CCadMouseDrawZoomOut2", 1 / fine, false, false},
+      {"CCadKeyDrawZoomIn", ratio, false, true},
+  };
+  EXPECT_NEAR(fine, 1.09, 1e-6);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + (r.keepUnderCursor ? " keeping the point" : " centring") +
+                 (r.centreCovered ? ", centre covered" : ""));
+    Show(DRect{0, 0, 200, 100});
+    roGetUserProperty()->ZoomNoMoveToCenter(r.keepUnderCursor ? 1 : 0);
+    HWND cover = nullptr;
+    if (r.centreCovered) {
+      cover = ui_.CreateWindow(10, 10);
+      ::SetWindowPos(cover, nullptr, kLeft + 95, kTop + 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    Cursor(50, 25);
+    double x = 0, y = 0;  // the drawing point under the cursor
+    vc_->Translate(0, 50, 25, &x, &y);
+    Run(r.name);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    EXPECT_NEAR(Width(), 200 / r.factor, 1e-9);
+    int px = 0, py = 0;
+    vc_->Translate(0, x, y, &px, &py);
+    if (r.keepUnderCursor) {
+      EXPECT_NEAR(px, 50, 1);
+      EXPECT_NEAR(py, 25, 1);
+    } else {
+      const DRect a = Area();
+      EXPECT_NEAR((a.minX + a.maxX) / 2, x, 1e-9);
+      EXPECT_NEAR((a.minY + a.maxY) / 2, y, 1e-9);
+    }
+    // The cursor follows the point unless another window is where it lands.
+    const POINT at = CursorClient();
+    EXPECT_EQ(at.x, r.centreCovered ? 50 : px);
+    EXPECT_EQ(at.y, r.centreCovered ? 25 : py);
+    EXPECT_EQ(Notified(), std::vector<long>{Value(kViewAreaNamed)});
+    if (cover != nullptr) ui_.DestroyWindow(cover);
+  }
+}
+
+TEST_F(ViewCommandTest, AwayFromTheWindowKeysUseTheActiveViewAndTheWheelDoesNothing) {
+  const struct {
+    const char* name;
+    bool zooms;
+  } rows[] = {
+      {"CCadKeyDrawZoomIn", true},       {"CCadKeyDrawZoomOut", true},     {"CCadMouseDrawZoomIn", false},
+      {"CCadMouseDrawZoomOut", false},   {"CCadMouseDrawZoomIn2", false},  {"CCadMouseDrawZoomOut2", false},
+      {"CCadMouseDrawZoomSpot", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    Show(DRect{0, 0, 200, 100});
+    Cursor(-100, -100);
+    Run(r.name);
+    EXPECT_EQ(Width() != 200, r.zooms);
+    EXPECT_EQ(Notified().size(), r.zooms ? 1u : 0u);
+  }
+}
+
+TEST_F(ViewCommandTest, AZoomRatioTheViewRefusesChangesNothing) {
+  const struct {
+    double ratio;
+    std::vector<const char*> names;
+  } rows[] = {
+      {0.0, {"CCadKeyDrawZoomIn", "CCadKeyDrawZoomOut"}},
+      {std::nan(""), {"CCadKeyDrawZoomIn", "CCadKeyDrawZoomOut", "CCadMouseDrawZoomIn2", "CCadMouseDrawZoomOut2"}},
+  };
+  for (const auto& [ratio, names] : rows) {
+    roGetUserProperty()->SetZoomAve(ratio);
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(ratio));
+      Run(name);
+      const DRect a = Area();
+      EXPECT_DOUBLE_EQ(a.minX, 0);
+      EXPECT_DOUBLE_EQ(a.maxX, 200);
+      EXPECT_TRUE(Notified().empty());
+    }
+  }
+}
+
+// ---- Home, fit, redraw, spot
+
+TEST_F(ViewCommandTest, HomeShowsTheHomeAreaAndClearsTheSpot) {
+  Show(DRect{30, 20, 70, 40});
+  Spot(DRect{1, 2, 3, 4});
+  Run("CCadKeyDrawOrg");
+  const DRect a = Area();
+  EXPECT_DOUBLE_EQ(a.minX, 0);
+  EXPECT_DOUBLE_EQ(a.minY, 0);
+  EXPECT_DOUBLE_EQ(a.maxX, 200);
+  EXPECT_DOUBLE_EQ(a.maxY, 100);
+  EXPECT_EQ(vc_->GetView(0)->GetAreaSpot(nullptr), 0);
+  EXPECT_EQ(Notified(), std::vector<long>{Value(kViewAreaNamed)});
+  EXPECT_LT(Value(kViewAreaNamed), 0);  // bit 31 set, as in a 32-bit value
+}
+
+TEST_F(ViewCommandTest, FitShowsTheActiveStoreWithTwoPercentMargins) {
+  const struct {
+    const char* what;
+    std::vector<DRect> lines;  // from (minX, minY) to (maxX, maxY)
+    DRect shown;
+    bool changes;
+  } rows[] = {
+      {"wide", {{10, 10, 110, 60}}, {8, 9, 112, 61}, true},
+      // 20 x 20 with margins is 20.8 high; the 2:1 window widens it.
+      {"tall", {{50, 40, 60, 60}, {60, 40, 70, 60}}, {39.2, 39.6, 80.8, 60.4}, true},
+      {"empty store", {}, {0, 0, 200, 100}, false},
+  };
+  // Layer 1 is hidden: its records stay out of the extent.
+  CRoLayer hidden;
+  hidden.SetName("hidden");
+  fig_->GetLayerCtrl()->Add(hidden, 1);
+  fig_->GetLayerCtrl()->GetLayer(1)->SetCondition(0);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    set_->DeleteAll(std_);
+    Line(-50, -50, 300, 150, 1);
+    for (const DRect& l : r.lines) Line(l.minX, l.minY, l.maxX, l.maxY);
+    Show(DRect{0, 0, 200, 100});
+    Spot(DRect{1, 2, 3, 4});
+    Run("CCadKeyDrawFit");
+    const DRect a = Area();
+    EXPECT_NEAR(a.minX, r.shown.minX, 1e-9);
+    EXPECT_NEAR(a.minY, r.shown.minY, 1e-9);
+    EXPECT_NEAR(a.maxX, r.shown.maxX, 1e-9);
+    EXPECT_NEAR(a.maxY, r.shown.maxY, 1e-9);
+    EXPECT_EQ(vc_->GetView(0)->GetAreaSpot(nullptr), r.changes ? 0 : 1);
+    EXPECT_EQ(Notified(), r.changes ? std::vector<long>{Value(kViewAreaNamed)} : std::vector<long>{});
+  }
+}
+
+TEST_F(ViewCommandTest, RedrawKeepsTheAreaAndSendsNothing) {
+  Show(DRect{30, 20, 70, 40});
+  const DRect before = Area();
+  Run("CCadKeyDraw");
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_DOUBLE_EQ(Area().minX, before.minX);
+  EXPECT_DOUBLE_EQ(Area().maxX, before.maxX);
+  EXPECT_TRUE(Notified().empty());
+}
+
+TEST_F(ViewCommandTest, SpotZoomTwiceReturnsExactlyAndHomeOrFitStartsItAgain) {
+  Line(10, 10, 110, 60);
+  Show(DRect{12.5, 7.25, 151.75, 88.5});
+  const DRect before = Area();
+  const double ratio = roGetUserProperty()->GetZoomAve();
+  Cursor(30, 70);
+  Run("CCadMouseDrawZoomSpot");
+  EXPECT_NEAR(Width(), (before.maxX - before.minX) / ratio, 1e-9);
+  EXPECT_EQ(vc_->GetView(0)->GetAreaSpot(nullptr), 1);
+  EXPECT_EQ(Notified(), std::vector<long>{Value(kViewAreaNamed)});
+  Run("CCadMouseDrawZoomSpot");
+  const DRect after = Area();
+  EXPECT_DOUBLE_EQ(after.minX, before.minX);
+  EXPECT_DOUBLE_EQ(after.minY, before.minY);
+  EXPECT_DOUBLE_EQ(after.maxX, before.maxX);
+  EXPECT_DOUBLE_EQ(after.maxY, before.maxY);
+  EXPECT_EQ(vc_->GetView(0)->GetAreaSpot(nullptr), 0);
+  EXPECT_EQ(Notified(), std::vector<long>{Value(0)});
+
+  for (const char* between : {"CCadKeyDrawOrg", "CCadKeyDrawFit"}) {
+    SCOPED_TRACE(between);
+    Run("CCadMouseDrawZoomSpot");
+    Run(between);
+    const double shown = Width();
+    Run("CCadMouseDrawZoomSpot");
+    EXPECT_NEAR(Width(), shown / ratio, 1e-9);
+    Run("CCadMouseDrawZoomSpot");
+    EXPECT_NEAR(Width(), shown, 1e-9);
+    TakeEvents();
+  }
+}
+
+// ---- Overview
+
+TEST_F(ViewCommandTest, OverviewCommandsStepThePanesPresets) {
+  Run("CCmdOverviewNext");
+  EXPECT_EQ(Notified(201), std::vector<long>{0});
+  Run("CCmdOverviewBack");
+  EXPECT_EQ(Notified(202), std::vector<long>{0});
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+}  // namespace
