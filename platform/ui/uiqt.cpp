@@ -568,11 +568,13 @@ void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(
   FillMenu(bar, hMenu, hTarget, update);
 }
 
-void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update) {
-  if (!menu || !update) return;
-  for (QAction* a : menu->actions()) {
+void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update) { UpdateQActions(menu, update); }
+
+void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update) {
+  if (!widget || !update) return;
+  for (QAction* a : widget->actions()) {
     if (QMenu* sub = a->menu()) {
-      UpdateQMenu(sub, update);
+      UpdateQActions(sub, update);
       continue;
     }
     if (UINT id = QActionCommandID(a)) {
