@@ -34,6 +34,7 @@ struct CommandRow {
 
 // A run-time class that carries only a command's name. Its row keeps its id,
 // strings, image and keys, and stays disabled: nothing can be created from it.
+// A class that is built takes its row with R(class) in place of N(class).
 #define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
 
 // Seam: the part-save command comes with the part save.
@@ -128,7 +129,10 @@ TANDLE_NAMED_CLASS(CCadElemRef)
 TANDLE_NAMED_CLASS(CCadEditCopy)
 TANDLE_NAMED_CLASS(CCadEditCopyArea)
 TANDLE_NAMED_CLASS(CCadCopyRenderToFile)
-// Seam: these come with the view commands.
+// Seam: CCadKeyDraw, CCadKeyDrawOrg, CCadKeyDrawFit, CCadKeyDrawZoomIn,
+// CCadKeyDrawZoomOut, CCmdOverviewBack, CCmdOverviewNext, CCadMouseDragMove,
+// CCadMouseDragZoom, CCadMouseDragScroll, CCadMouseDrawZoomIn, CCadMouseDrawZoomOut,
+// CCadMouseDrawZoomSpot, CCadMouseDrawZoomIn2 and CCadMouseDrawZoomOut2 come with the view commands.
 TANDLE_NAMED_CLASS(CCadKeyDraw)
 TANDLE_NAMED_CLASS(CCadKeyDrawOrg)
 TANDLE_NAMED_CLASS(CCadKeyDrawFit)
