@@ -81,7 +81,8 @@ void CDravelinToolBars::OnCreateFrame(CRoApp* pApp, CFrameWnd* pFrame, CWnd* /*p
       continue;
     }
     dock->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
-    if (group->GetAttrib() & 0x800) bar->ShowControlBar(FALSE);
+    // Groups with 0x800 stay hidden until the user shows them.
+    bar->ShowControlBar((group->GetAttrib() & 0x800) ? FALSE : TRUE);
     m_bars.push_back(Bar{pApp, pFrame, bar});
   }
   UpdateButtons();

@@ -37,9 +37,12 @@ class CmdBarSync : public CRoCommand {
 IMPLEMENT_DYNCREATE(CmdBarSync, CRoCommand)
 
 class BarApp : public CRoApp {
+  DECLARE_DYNAMIC(BarApp)
+
  public:
   BarApp() : CRoApp("Bars\nBars(&B)\nBar application", ROAPP_ACTIVATABLE, 0) {}
 };
+IMPLEMENT_DYNAMIC(BarApp, CRoApp)
 
 // A registration with its text and image given at run time.
 class BarRuntime : public CRoCommandRuntime {
