@@ -15,6 +15,7 @@
 #include "RoCadEventOperation.h"
 #include "ScratchDir.h"
 #include "TandleTable.h"
+#include "command/RoApp.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -70,19 +71,33 @@ class CmdPlain : public CRoCommand {
 };
 IMPLEMENT_DYNCREATE(CmdPlain, CRoCommand)
 
+// The application the registrations are bound to, as the loader binds them
+// to the one that loads the plug-in; it outlives every test's manager.
+class TableApp : public CRoApp {
+ public:
+  TableApp() : CRoApp("Test\nTest(&T)\nTest application", ROAPP_ACTIVATABLE, 0) {}
+};
+TableApp& TheApp() {
+  static TableApp app;
+  return app;
+}
+
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previousUi_ = brask::ui::Install(&ui_);
     ::setenv("BRASK_REGISTRY_DIR", regDir_.Path("reg").c_str(), 1);
+    TheApp();
     roDeleteCommandManager();
     roGetFigManager()->Remove(-1);
     Log().clear();
     Below() = BelowState{};
+    M()->AddApp(&TheApp());
     roTandleAddRegistrations();
     module_ = brask::ModuleFromAddress(reinterpret_cast<const void*>(&roTandleAddRegistrations));
-    M()->InitCommandGroup(0, module_, nullptr, nullptr);
-    M()->InitCommand(0, module_, nullptr, nullptr);
+    M()->BindApp(&TheApp(), module_, nullptr);
+    M()->InitCommandGroup(0, module_, &TheApp(), nullptr);
+    M()->InitCommand(0, module_, &TheApp(), nullptr);
     M()->SortLists();
     frame_ = std::make_unique<CFrameWnd>(ui_.CreateWindow());
     M()->AddFrame(frame_.get());
@@ -137,9 +152,13 @@ TEST_F(TableTest, TwelveGroupsAndNinetyNineCommandsInSortedOrder) {
     EXPECT_GE(r->GetMenuID(), ROID_COMMAND_FIRST);
     EXPECT_LE(r->GetMenuID(), ROID_COMMAND_LAST);
   }
+  // The manager's lists after sorting: the commands in table order, the groups by name.
+  CObArray listed;
+  ASSERT_EQ(M()->GetRuntime(&TheApp(), nullptr, listed, 0, 1), kTandleCommandCount);
+  for (int i = 0; i < kTandleCommandCount; ++i) EXPECT_EQ(listed[i], roTandleRuntime(i)) << i;
+  M()->GetGroup(&TheApp(), listed, reinterpret_cast<CRoGroup*>(-1), 0);
   Strings groupNames;
-  for (int i = 0; i < kTandleGroupCount; ++i) groupNames.push_back(roTandleGroup(i)->GetName());
-  std::sort(groupNames.begin(), groupNames.end());
+  for (INT_PTR i = 0; i < listed.GetSize(); ++i) groupNames.push_back(static_cast<CRoGroup*>(listed[i])->GetName());
   EXPECT_EQ(groupNames, (Strings{"@BaseGroup::000", "@BaseGroup::100", "@BaseGroup::170", "@BaseGroup::204",
                                  "@BaseGroup::300", "@BaseGroup::400", "@BaseGroup::402", "@BaseGroup::403",
                                  "@BaseGroup::500", "@BaseGroup::600", "@BaseGroup::700", "@BaseGroup::800"}));
@@ -255,6 +274,34 @@ TEST_F(TableTest, GroupsCarryStringsFlagsAndParents) {
     EXPECT_STREQ(g->GetString(0), row.title);
     EXPECT_STREQ(g->GetString(1), row.menu);
   }
+}
+
+TEST_F(TableTest, MainMenuHoldsTheMenuGroupsWithInlineSubgroups) {
+  CMenu bar;
+  bar.CreateMenu();
+  int pos = 0;
+  ASSERT_GT(M()->OnAppendMenu(&bar, pos), 0);
+  CMenu* app = bar.GetSubMenu(0);
+  ASSERT_NE(app, nullptr);
+  // Groups without the menu flag (file, view, sync, operation, keyboard, mouse) and the empty one add nothing.
+  Strings popups;
+  for (UINT i = 0; i < app->GetMenuItemCount(); ++i) {
+    CString text;
+    if (app->GetSubMenu(static_cast<int>(i))) popups.push_back((app->GetMenuString(i, text, MF_BYPOSITION), text.GetString()));
+  }
+  EXPECT_EQ(popups, (Strings{"計測(&M)", "設定(&S)", "ツール(&T)"}));
+  // The partial-drawing and group groups sit inline in the settings menu, each after a separator.
+  CMenu* settings = app->GetSubMenu(1);
+  ASSERT_NE(settings, nullptr);
+  std::vector<UINT> ids;
+  for (UINT i = 0; i < settings->GetMenuItemCount(); ++i) ids.push_back(settings->GetMenuItemID(static_cast<int>(i)));
+  const std::vector<UINT> expected = {
+      static_cast<UINT>(Id("CCadFileProperty")), static_cast<UINT>(Id("CCadSysColor")), 0u,
+      static_cast<UINT>(Id("CCadLayerEdit")),    static_cast<UINT>(Id("CCadGridInfo")), static_cast<UINT>(Id("CCadDrawMask")),
+      static_cast<UINT>(Id("CCadElemProperty")), static_cast<UINT>(Id("CCadFigBase")),  0u,
+      static_cast<UINT>(Id("CQoCmdInsExpandDtb")), static_cast<UINT>(Id("CCmdSblArgInfo")),
+  };
+  EXPECT_EQ(ids, expected);
 }
 
 // ---- keys, buttons and the wheel ----
