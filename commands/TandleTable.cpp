@@ -67,7 +67,7 @@ TANDLE_NAMED_CLASS(CCadPdfPreviewSelArea)
 TANDLE_NAMED_CLASS(CCadDraw)
 TANDLE_NAMED_CLASS(CCadDrawOrg)
 TANDLE_NAMED_CLASS(CCadDrawFit)
-// Registered commands that nothing in the system specifies: they stay disabled.
+// Registered commands that nothing in the system carries out: they stay disabled.
 TANDLE_NAMED_CLASS(CCadDrawZoomInRect)
 TANDLE_NAMED_CLASS(CCadDrawZoomOutRect)
 TANDLE_NAMED_CLASS(CCadDrawEtype)
