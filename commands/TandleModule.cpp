@@ -1,3 +1,37 @@
-// Command plug-in with the viewer commands. Seam: the command table and the
-// plug-in's registration come with the viewer commands.
-extern "C" void AddResourceChain(void* /*resourceModule*/) {}
+// The command plug-in's module: its resources, its version keys and its
+// registrations, made while the host loads the library from Pellis's command
+// folder so that the loader binds them to this library.
+#include <cstdio>
+#include <cstdlib>
+
+#include "TandleTable.h"
+#include "base/RoLocalResource.h"
+#include "win/winmodule.h"
+#include "win/winversion.h"
+
+// The loader judges command libraries by the manager library's major and minor version.
+BRASK_VERSION_RECORD(VFT_DLL, (5, 1, 3, 0), (5, 1, 3, 0), {"ProductName", "Tandle"}, {"FileVersion", "5, 1, 3, 0"},
+                     {"ProductVersion", "5, 1, 3, 0"}, {"QoCommandVersion", "5, 1, 3, 0"});
+
+namespace {
+
+AFX_EXTENSION_MODULE TandleDLL = {};
+
+__attribute__((constructor)) void TandleAttach() {
+  HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&TandleAttach));
+  if (!AfxInitExtensionModule(TandleDLL, self)) {
+    std::fputs("<TandleAttach> Tandle: extension module registration failed\n", stderr);
+    std::abort();
+  }
+  roTandleAddRegistrations();
+}
+
+__attribute__((destructor)) void TandleDetach() { AfxTermExtensionModule(TandleDLL); }
+
+}  // namespace
+
+// The language-resource library becomes the module's resource handle.
+extern "C" __attribute__((visibility("default"))) int AddResourceChain(HINSTANCE hResource) {
+  if (hResource) TandleDLL.hResource = hResource;
+  return 0;
+}

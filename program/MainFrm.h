@@ -69,6 +69,8 @@ class CMainFrame : public CMDIFrameWnd {
   void OnChildActivated(QMdiSubWindow* pSub);
   CView* GetActiveView() const override;
 
+  // The menu bar: the program's menus around the applications' menus.
+  void BuildMenuBar();
   void SetMessageText(LPCSTR lpszText);
   // The docking panes' layout, kept in the registry from one run to the next.
   void SaveLayout();

@@ -231,20 +231,33 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   QObject::connect(m_pArea, &QMdiArea::subWindowActivated, window,
                    [this](QMdiSubWindow* sub) { OnChildActivated(sub); });
 
-  // The menu bar: each item posts its command id to the frame.
-  auto post = [this](UINT id) { return [this, id] { ::PostMessageA(m_hWnd, WM_COMMAND, id, 0); }; };
-  QMenu* file = window->menuBar()->addMenu(Text(dravelin::TextMenuFile()));
-  QObject::connect(file->addAction(Text(dravelin::TextMenuClose())), &QAction::triggered, window, post(ID_FILE_CLOSE));
-  file->addSeparator();
-  QObject::connect(file->addAction(Text(dravelin::TextMenuExit())), &QAction::triggered, window, post(ID_APP_EXIT));
-  QMenu* help = window->menuBar()->addMenu(Text(dravelin::TextMenuHelp()));
-  QObject::connect(help->addAction(Text(dravelin::TextMenuAbout())), &QAction::triggered, window, post(ID_APP_ABOUT));
   window->statusBar()->showMessage(Text(dravelin::TextStatusReady()));
 
   m_hWnd = pSystem->Attach(window);
+  BuildMenuBar();
   // The applications dock their panes in the main window.
   roCreateDockManager(this, window);
   return m_hWnd != nullptr;
+}
+
+void CMainFrame::BuildMenuBar() {
+  // The program's file menu, the applications' menus, the help menu; each item
+  // posts its command id to the frame and takes its state from the command manager.
+  CMenu bar;
+  bar.CreateMenu();
+  HMENU file = ::CreatePopupMenu();
+  ::AppendMenuA(file, MF_STRING, ID_FILE_CLOSE, dravelin::TextMenuClose());
+  ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(file, MF_STRING, ID_APP_EXIT, dravelin::TextMenuExit());
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file), dravelin::TextMenuFile());
+  int pos = 1;
+  roGetCommandManager()->OnAppendMenu(&bar, pos);
+  HMENU help = ::CreatePopupMenu();
+  ::AppendMenuA(help, MF_STRING, ID_APP_ABOUT, dravelin::TextMenuAbout());
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help), dravelin::TextMenuHelp());
+  m_pWindow->menuBar()->clear();
+  brask::ui::BuildQMenuBar(m_pWindow->menuBar(), bar, m_hWnd,
+                           [](CCmdUI* pCmdUI) { roGetCommandManager()->OnUpdateUI(pCmdUI); });
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "OleInit.h"
 #include "ProgramQt.h"
 #include "ProgramTexts.h"
+#include "ProgramToolBars.h"
 #include "ViewerEXEDoc.h"
 #include "ViewerEXEView.h"
 #include "base/KernelInit.h"
@@ -226,6 +227,7 @@ int CViewerOcxBase::CreateMainFrame() {
   m_pMainFrame = frame.release();
   m_pMainWnd = m_pMainFrame;
   m_pMainFrame->m_hAccelTable = BuildAcceleratorTable();
+  CRoApp::SetToolBarHelper(&dravelin::ToolBars());
   CRoCommandManager* manager = roGetCommandManager();
   manager->AddFrame(m_pMainFrame);
   manager->OnCreateFrame(m_pMainFrame, m_pMainFrame);
@@ -309,6 +311,7 @@ BOOL CViewerOcxBase::OnIdle(LONG lCount) {
   CRoCommandManager* manager = roGetCommandManager();
   manager->RemoveZombis();
   manager->OnIdle(lCount);
+  dravelin::ToolBars().UpdateButtons();
   ReportMissingStrokeFont();
   return FALSE;
 }
@@ -327,6 +330,7 @@ int CViewerOcxBase::ReportMissingStrokeFont() {
 void CViewerOcxBase::OnMainFrameClosed() {
   if (m_pMainFrame == nullptr) return;
   roGetCommandManager()->RemoveFrame(m_pMainFrame);
+  dravelin::ToolBars().ForgetFrame(m_pMainFrame);
   if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
   m_pMainFrame->m_hAccelTable = nullptr;
   if (m_pMainWnd == m_pMainFrame) m_pMainWnd = nullptr;

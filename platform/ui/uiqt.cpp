@@ -542,11 +542,13 @@ void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<voi
   const int n = GetMenuItemCount(hMenu);
   for (int i = 0; i < n; ++i) {
     const UINT state = GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
-    if (state & MF_SEPARATOR) {
+    HMENU popup = GetSubMenu(hMenu, i);
+    // A popup's state carries its item count in the high byte, which can look like MF_SEPARATOR.
+    if (!popup && (state & MF_SEPARATOR)) {
       target->addSeparator();
       continue;
     }
-    if (HMENU popup = GetSubMenu(hMenu, i)) {
+    if (popup) {
       QMenu* sub = target->addMenu(MenuText(hMenu, i));
       FillMenu(sub, popup, hTarget, update, post);
       if (update) QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, update] { UpdateQMenu(sub, update); });
@@ -595,11 +597,13 @@ void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(
   FillMenu(bar, hMenu, hTarget, update);
 }
 
-void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update) {
-  if (!menu || !update) return;
-  for (QAction* a : menu->actions()) {
+void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update) { UpdateQActions(menu, update); }
+
+void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update) {
+  if (!widget || !update) return;
+  for (QAction* a : widget->actions()) {
     if (QMenu* sub = a->menu()) {
-      UpdateQMenu(sub, update);
+      UpdateQActions(sub, update);
       continue;
     }
     if (UINT id = QActionCommandID(a)) {

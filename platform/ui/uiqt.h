@@ -96,6 +96,8 @@ void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(
 // Runs the update once for every command action of the menu (sub-menus
 // included) and applies what it asked: enable, check and text.
 void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update);
+// The same for the command actions of any widget, such as a tool bar.
+void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update);
 // The command id an action carries; 0 for none.
 UINT QActionCommandID(const class QAction* action);
 

@@ -22,6 +22,10 @@ constexpr WORD kKeyRButtonDbl = 61;
 
 bool Down(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
+bool IsMousePseudoKey(WORD key) {
+  return key == kKeyRButton || key == kKeyMButton || (key >= kKeyWheelUp && key <= kKeyRButtonDbl);
+}
+
 }  // namespace
 
 int CRoCommandManager::PreTranslateMessage(MSG* pMsg, int bUseAccelerator) {
@@ -45,6 +49,8 @@ int CRoCommandManager::PreTranslateMessage(MSG* pMsg, int bUseAccelerator) {
       break;
     case WM_CHAR:
       key = static_cast<WORD>(pMsg->wParam);
+      // Characters that share a code with a mouse pseudo-key (";" is the wheel turning back) match nothing.
+      if (IsMousePseudoKey(key)) return 1;
       break;
     case WM_RBUTTONDOWN:
       key = kKeyRButton;

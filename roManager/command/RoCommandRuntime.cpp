@@ -84,6 +84,8 @@ LPCSTR CRoCommandRuntime::GetString(UINT nIndex) {
   LoadText(m_strText, m_nResID, m_hResource, m_hModule);
   if (nIndex == 2) nIndex = 1;
   LPCSTR p = m_strText;
+  // A single line is both the menu path and the name.
+  if (nIndex == 1 && std::strchr(p, '\n') == nullptr) nIndex = 0;
   for (UINT i = 0; i < nIndex; ++i) {
     LPCSTR lf = std::strchr(p, '\n');
     if (!lf) {

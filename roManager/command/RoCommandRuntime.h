@@ -63,7 +63,7 @@ class CRoCommandRuntime : public CObject {
   CRoGroup* GetGroup() const;
   LPCSTR GetGroupName() const { return m_lpszGroup; }
 
-  // Line n of the command's string (2 reads as 1): 0 the menu path, 1 the name.
+  // Line n of the command's string (2 reads as 1): 0 the menu path, 1 the name; a single line is both.
   LPCSTR GetString(UINT nIndex);
 
   void OnUpdateUI(CCmdUI* pCmdUI);

@@ -9,12 +9,14 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +119,48 @@ TEST_F(QtUiTest, MenusFromTheModelPostTheirIdsAndFollowTheirUpdates) {
   emit popup.aboutToShow();
   EXPECT_EQ(asked.size(), 4u);
   DestroyMenu(bar);
+}
+
+TEST_F(QtUiTest, PopupsOfEveryItemCountBecomeSubMenus) {
+  // A popup's state carries its item count in bits 8 and up; 8 and 9 items set the separator bit.
+  const int counts[] = {0, 1, 7, 8, 9, 16};
+  HMENU bar = CreateMenu();
+  for (int n : counts) {
+    HMENU popup = CreatePopupMenu();
+    for (int k = 0; k < n; ++k) AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(41000 + k), "x");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), std::to_string(n).c_str());
+  }
+  QMenuBar menuBar;
+  brask::ui::BuildQMenuBar(&menuBar, bar, nullptr);
+  QList<QAction*> top = menuBar.actions();
+  ASSERT_EQ(top.size(), static_cast<int>(std::size(counts)));
+  for (int i = 0; i < top.size(); ++i) {
+    SCOPED_TRACE(counts[i]);
+    EXPECT_FALSE(top[i]->isSeparator());
+    ASSERT_NE(top[i]->menu(), nullptr);
+    EXPECT_EQ(top[i]->menu()->actions().size(), counts[i]);
+  }
+  DestroyMenu(bar);
+}
+
+TEST_F(QtUiTest, ToolBarActionsTakeTheUpdatesOfTheirIds) {
+  QToolBar bar;
+  QAction* on = bar.addAction("on");
+  on->setData(QVariant::fromValue(40010u));
+  bar.addSeparator();
+  QAction* off = bar.addAction("off");
+  off->setData(QVariant::fromValue(40011u));
+  std::vector<UINT> asked;
+  brask::ui::UpdateQActions(&bar, [&](CCmdUI* ui) {
+    asked.push_back(ui->m_nID);
+    ui->Enable(ui->m_nID == 40010);
+    ui->SetCheck(ui->m_nID == 40010 ? 1 : 0);
+  });
+  EXPECT_EQ(asked, (std::vector<UINT>{40010, 40011}));
+  EXPECT_TRUE(on->isEnabled());
+  EXPECT_TRUE(on->isChecked());
+  EXPECT_FALSE(off->isEnabled());
+  EXPECT_FALSE(off->isChecked());
 }
 
 TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {

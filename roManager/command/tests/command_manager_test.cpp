@@ -23,7 +23,7 @@ TEST(CommandRuntimeStrings, LinesOfCommandGroupAndApplicationTexts) {
       UINT index;
       const char* expected;
     } cases[] = {
-        {&one, 0, "ひとつ"}, {&one, 1, ""}, {&one, 2, ""}, {&three, 0, "ファイル-PDF出力"},
+        {&one, 0, "ひとつ"}, {&one, 1, "ひとつ"}, {&one, 2, "ひとつ"}, {&one, 3, ""}, {&three, 0, "ファイル-PDF出力"},
         {&three, 1, "PDF出力"}, {&three, 2, "PDF出力"},  // index 2 reads as 1
         {&three, 3, ""},
     };

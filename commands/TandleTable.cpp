@@ -1,0 +1,350 @@
+// The registration table of the command plug-in: twelve command groups and
+// ninety-nine commands in the order the command manager sorts them into.
+#include "TandleTable.h"
+
+#include <memory>
+#include <vector>
+
+#include "RoCadEventOperation.h"
+#include "command/RoCommand.h"
+#include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
+
+namespace {
+
+struct GroupRow {
+  const char* name;
+  int resID;
+  UINT attrib;
+  const char* parent;
+};
+
+struct CommandRow {
+  CRuntimeClass* cls;
+  const char* group;
+  int level;
+  UINT attrib;
+  int resID;
+  WORD key;
+  BYTE flags;  // FVIRTKEY, FSHIFT, FCONTROL, FALT
+  DWORD version;
+  RO_UPDATEUI_CALLBACK update;
+  RO_HELP_CALLBACK help;
+};
+
+// A run-time class that carries only a command's name. Its row keeps its id,
+// strings, image and keys, and stays disabled: nothing can be created from it.
+// A class that is built takes its row with R(class) in place of N(class).
+#define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
+
+// Seam: the part-save command comes with the part save.
+TANDLE_NAMED_CLASS(CCadFigPartSave)
+// Seam: these come with the output commands, with their update and help
+// callbacks (CCadFigPartSave, CCadSystemEnv, CCadMailSend, CCadPDFout,
+// CCadPDFSetup, CCadPDFMail, CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
+TANDLE_NAMED_CLASS(CCadMultiPrint)
+TANDLE_NAMED_CLASS(CCadMultiPlot)
+TANDLE_NAMED_CLASS(CCadMultiImage)
+TANDLE_NAMED_CLASS(CCadMultiConvert)
+TANDLE_NAMED_CLASS(CCadPrinterDirect)
+TANDLE_NAMED_CLASS(CCadPrinterOut)
+TANDLE_NAMED_CLASS(CCadPrinterPreview)
+TANDLE_NAMED_CLASS(CCadPrinterSetup)
+TANDLE_NAMED_CLASS(CCadPlotterOut)
+TANDLE_NAMED_CLASS(CCadPlotterPreview)
+TANDLE_NAMED_CLASS(CCadPlotterSetup)
+TANDLE_NAMED_CLASS(CCadMailSend)
+TANDLE_NAMED_CLASS(CCadMailSendAll)
+TANDLE_NAMED_CLASS(CCadPDFout)
+TANDLE_NAMED_CLASS(CCadPDFSetup)
+TANDLE_NAMED_CLASS(CCadPDFMail)
+TANDLE_NAMED_CLASS(CCadPrinterPreviewSelArea)
+TANDLE_NAMED_CLASS(CCadPlotterPreviewSelArea)
+TANDLE_NAMED_CLASS(CCadPdfPreviewSelArea)
+// Seam: CCadDraw, CCadDrawOrg and CCadDrawFit launch what CCadKeyDraw,
+// CCadKeyDrawOrg and CCadKeyDrawFit do (each derives from that class), which
+// come with the view commands.
+TANDLE_NAMED_CLASS(CCadDraw)
+TANDLE_NAMED_CLASS(CCadDrawOrg)
+TANDLE_NAMED_CLASS(CCadDrawFit)
+// Registered commands that nothing in the system carries out: they stay disabled.
+TANDLE_NAMED_CLASS(CCadDrawZoomInRect)
+TANDLE_NAMED_CLASS(CCadDrawZoomOutRect)
+TANDLE_NAMED_CLASS(CCadDrawEtype)
+TANDLE_NAMED_CLASS(CCadDrawMove)
+TANDLE_NAMED_CLASS(CCadDrawMoveUp)
+TANDLE_NAMED_CLASS(CCadDrawMoveDown)
+TANDLE_NAMED_CLASS(CCadDrawMoveLeft)
+TANDLE_NAMED_CLASS(CCadDrawMoveRight)
+TANDLE_NAMED_CLASS(CCadDrawLayerStatusSave1)
+TANDLE_NAMED_CLASS(CCadDrawLayerStatusSave2)
+TANDLE_NAMED_CLASS(CCadDrawLayerStatusSave3)
+TANDLE_NAMED_CLASS(CCadDrawLayerStatusApplyLoadDocument)
+TANDLE_NAMED_CLASS(CCadDrawLayerStatusApply1)
+TANDLE_NAMED_CLASS(CCadDrawLayerStatusApply2)
+TANDLE_NAMED_CLASS(CCadDrawLayerStatusApply3)
+TANDLE_NAMED_CLASS(CCadDrawAllSync)
+TANDLE_NAMED_CLASS(CCadDrawRegistSync)
+TANDLE_NAMED_CLASS(CCadDrawRemoveSync)
+TANDLE_NAMED_CLASS(CCadDrawWaitSync)
+TANDLE_NAMED_CLASS(CCadDrawViewArrangeLeft)
+TANDLE_NAMED_CLASS(CCadDrawViewArrangeRight)
+TANDLE_NAMED_CLASS(CCadDrawViewArrangeTop)
+TANDLE_NAMED_CLASS(CCadDrawViewArrangeBottom)
+TANDLE_NAMED_CLASS(CCadDrawViewIconRestore)
+TANDLE_NAMED_CLASS(CCadMesElem)
+TANDLE_NAMED_CLASS(CCadMesDist)
+TANDLE_NAMED_CLASS(CCadMesAngle)
+TANDLE_NAMED_CLASS(CCadMesArea)
+TANDLE_NAMED_CLASS(CCmdDrawElemTip)
+TANDLE_NAMED_CLASS(CCmdSblArgInfo)
+// Seam: these come with the settings dialogs, with their update callbacks
+// (CCadDrawMaskEasy, CCadDrawMaskAllON, CCadElemMask, CCadElemMaskEasy, CCadSystemEnv).
+TANDLE_NAMED_CLASS(CCadDrawMaskEasy)
+TANDLE_NAMED_CLASS(CCadDrawMaskAllON)
+TANDLE_NAMED_CLASS(CCadFileProperty)
+TANDLE_NAMED_CLASS(CCadSysColor)
+TANDLE_NAMED_CLASS(CCadLayerEdit)
+TANDLE_NAMED_CLASS(CCadDrawMask)
+TANDLE_NAMED_CLASS(CCadSystemEnv)
+TANDLE_NAMED_CLASS(CCadSystemUser)
+TANDLE_NAMED_CLASS(CCadElemMask)
+TANDLE_NAMED_CLASS(CCadElemMaskEasy)
+TANDLE_NAMED_CLASS(CCadSxfAreaCtrlDisp)
+// Seam: CCadMesLength comes with the length measurement.
+TANDLE_NAMED_CLASS(CCadMesLength)
+// Seam: CCadGridInfo and CCadGridOff (with its update callback) come with the grid command.
+TANDLE_NAMED_CLASS(CCadGridInfo)
+TANDLE_NAMED_CLASS(CCadGridOff)
+// Seam: CCadElemProperty comes with the element property command.
+TANDLE_NAMED_CLASS(CCadElemProperty)
+// Seam: CCadFigBase comes with the relative origin command.
+TANDLE_NAMED_CLASS(CCadFigBase)
+// Seam: CQoCmdInsExpandDtb (with its update callback) comes with the partial-drawing open command.
+TANDLE_NAMED_CLASS(CQoCmdInsExpandDtb)
+// Seam: CCmdCustomize and CCadElemRef (with its update callback) come with the reference and customize commands.
+TANDLE_NAMED_CLASS(CCmdCustomize)
+TANDLE_NAMED_CLASS(CCadElemRef)
+// Seam: CCadEditCopy, CCadEditCopyArea and CCadCopyRenderToFile come with the view copies.
+TANDLE_NAMED_CLASS(CCadEditCopy)
+TANDLE_NAMED_CLASS(CCadEditCopyArea)
+TANDLE_NAMED_CLASS(CCadCopyRenderToFile)
+// Seam: CCadKeyDraw, CCadKeyDrawOrg, CCadKeyDrawFit, CCadKeyDrawZoomIn,
+// CCadKeyDrawZoomOut, CCmdOverviewBack, CCmdOverviewNext, CCadMouseDragMove,
+// CCadMouseDragZoom, CCadMouseDragScroll, CCadMouseDrawZoomIn, CCadMouseDrawZoomOut,
+// CCadMouseDrawZoomSpot, CCadMouseDrawZoomIn2 and CCadMouseDrawZoomOut2 come with the view commands.
+TANDLE_NAMED_CLASS(CCadKeyDraw)
+TANDLE_NAMED_CLASS(CCadKeyDrawOrg)
+TANDLE_NAMED_CLASS(CCadKeyDrawFit)
+TANDLE_NAMED_CLASS(CCadKeyDrawZoomIn)
+TANDLE_NAMED_CLASS(CCadKeyDrawZoomOut)
+TANDLE_NAMED_CLASS(CCmdOverviewBack)
+TANDLE_NAMED_CLASS(CCmdOverviewNext)
+TANDLE_NAMED_CLASS(CCadMouseDragMove)
+TANDLE_NAMED_CLASS(CCadMouseDragZoom)
+TANDLE_NAMED_CLASS(CCadMouseDragScroll)
+TANDLE_NAMED_CLASS(CCadMouseDrawZoomIn)
+TANDLE_NAMED_CLASS(CCadMouseDrawZoomOut)
+TANDLE_NAMED_CLASS(CCadMouseDrawZoomSpot)
+TANDLE_NAMED_CLASS(CCadMouseDrawZoomIn2)
+TANDLE_NAMED_CLASS(CCadMouseDrawZoomOut2)
+#undef TANDLE_NAMED_CLASS
+
+constexpr DWORD kVer = 0x10000;
+constexpr BYTE kV = FVIRTKEY, kS = FSHIFT, kC = FCONTROL, kA = FALT;
+const RO_UPDATEUI_CALLBACK kUpdate = &CRoCommand::OnUpdateUIStatic;
+const RO_HELP_CALLBACK kHelp = &CRoCommand::OnHelpStatic;
+// Pseudo-keys of mouse events.
+constexpr WORD kRPress = 0x02, kMPress = 0x04, kWheelFwd = 0x3A, kWheelBack = 0x3B, kMDouble = 0x3C;
+// Virtual keys.
+constexpr WORD kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kInsert = 0x2D, kF9 = 0x78, kF10 = 0x79;
+
+const std::vector<GroupRow>& Groups() {
+  static const std::vector<GroupRow> rows = {
+      {"@BaseGroup::000", 50039, 0x0, nullptr},
+      {"@BaseGroup::100", 50000, 0x2, nullptr},
+      {"@BaseGroup::300", 50001, 0x3, nullptr},
+      {"@BaseGroup::204", 50016, 0x7, "@BaseGroup::200"},
+      {"@BaseGroup::600", 50050, 0x2, nullptr},
+      {"@BaseGroup::400", 50030, 0x1, nullptr},
+      {"@BaseGroup::402", 50032, 0x111, "@BaseGroup::400"},
+      {"@BaseGroup::403", 50033, 0x101, "@BaseGroup::400"},
+      {"@BaseGroup::500", 50040, 0x1, nullptr},
+      {"@BaseGroup::700", 50060, 0x0, nullptr},
+      {"@BaseGroup::800", 50061, 0x0, nullptr},
+      {"@BaseGroup::170", 51000, 0x802, nullptr},
+  };
+  return rows;
+}
+
+#define N(name) &name##Named
+#define R(name) RUNTIME_CLASS(name)
+#define G(n) "@BaseGroup::" #n
+const std::vector<CommandRow>& Commands() {
+  static const std::vector<CommandRow> rows = {
+      {N(CCadFigPartSave), G(000), 0, 0x7, 21752, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadMultiPrint), G(000), 0, 0x77, 21985, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadMultiPlot), G(000), 0, 0x7, 21986, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadMultiImage), G(000), 0, 0x7, 21987, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadMultiConvert), G(000), 0, 0x7, 21988, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadPrinterDirect), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, nullptr, kHelp},
+      {N(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadMailSend), G(000), 0, 0x7, 21998, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadMailSendAll), G(000), 0, 0x7, 21999, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadPDFout), G(000), 1, 0x107, 22008, 0, 0, kVer, nullptr, nullptr},
+      {N(CCadPDFSetup), G(000), 0, 0x7, 22009, 0, 0, kVer, nullptr, nullptr},
+      {N(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, nullptr, nullptr},
+      {N(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, nullptr, kHelp},
+      {N(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, nullptr, kHelp},
+      {N(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, nullptr, kHelp},
+      {N(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},
+      {N(CCadDrawFit), G(100), 5, 0x107, 20402, kHome, kV | kC, kVer, kUpdate, kHelp},
+      {N(CCadDrawZoomInRect), G(100), 4, 0x7, 20403, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadDrawZoomOutRect), G(100), 4, 0x7, 20404, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadDrawEtype), G(100), 3, 0x1, 20405, 0, 0, 0x40000, kUpdate, kHelp},
+      {N(CCadDrawMove), G(100), 4, 0x101, 20406, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadDrawMoveUp), G(100), 5, 0x100, 20407, VK_UP, kV, kVer, kUpdate, kHelp},
+      {N(CCadDrawMoveDown), G(100), 5, 0x100, 20408, VK_DOWN, kV, kVer, kUpdate, kHelp},
+      {N(CCadDrawMoveLeft), G(100), 5, 0x100, 20409, VK_LEFT, kV, kVer, kUpdate, kHelp},
+      {N(CCadDrawMoveRight), G(100), 5, 0x100, 20410, VK_RIGHT, kV, kVer, kUpdate, kHelp},
+      {N(CCadDrawLayerStatusSave1), G(100), 5, 0x175, 20420, kInsert, kV | kS, kVer, kUpdate, kHelp},
+      {N(CCadDrawLayerStatusSave2), G(100), 5, 0x175, 20421, kInsert, kV | kS, kVer, kUpdate, kHelp},
+      {N(CCadDrawLayerStatusSave3), G(100), 5, 0x175, 20422, kInsert, kV | kS, kVer, kUpdate, kHelp},
+      {N(CCadDrawLayerStatusApplyLoadDocument), G(100), 5, 0x105, 20423, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
+      {N(CCadDrawLayerStatusApply1), G(100), 5, 0x105, 20424, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
+      {N(CCadDrawLayerStatusApply2), G(100), 5, 0x105, 20425, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
+      {N(CCadDrawLayerStatusApply3), G(100), 5, 0x105, 20426, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
+      {N(CCadDrawMaskEasy), G(100), 3, 0x7, 20527, kF10, kV, kVer, nullptr, kHelp},
+      {N(CCadDrawMaskAllON), G(100), 5, 0x107, 20528, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawAllSync), G(170), 3, 0x102, 20415, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawRegistSync), G(170), 3, 0x102, 20416, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawRemoveSync), G(170), 3, 0x102, 20417, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawWaitSync), G(170), 3, 0x102, 20418, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawViewArrangeLeft), G(170), 3, 0x102, 22003, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawViewArrangeRight), G(170), 3, 0x102, 22004, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawViewArrangeTop), G(170), 3, 0x102, 22005, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawViewArrangeBottom), G(170), 3, 0x102, 22006, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawViewIconRestore), G(170), 3, 0x102, 22007, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadMesElem), G(300), 2, 0x7, 20600, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadMesDist), G(300), 2, 0x7, 20601, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadMesAngle), G(300), 2, 0x7, 20602, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadMesLength), G(300), 2, 0x7, 20603, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
+      {N(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadGridOff), G(400), 3, 0x100, 20033, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
+      {N(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, nullptr, kHelp},
+      {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, nullptr, kHelp},
+      {N(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadEditCopy), G(500), 1, 0x100, 25000, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadEditCopyArea), G(500), 1, 0x100, 25002, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadCopyRenderToFile), G(500), 0, 0x0, 25003, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadEventOperationFixed), G(600), 100, 0x100, 20500, kRPress, kC, kVer,
+       &CCadEventOperationFixed::OnUpdateUIStatic, kHelp},
+      {R(CCadEventOperationBack), G(600), 100, 0x100, 20501, kRPress, kS, kVer,
+       &CCadEventOperationBack::OnUpdateUIStatic, kHelp},
+      {R(CCadEventOperationRestart), G(600), 100, 0x100, 20502, 0, 0, kVer,
+       &CCadEventOperationRestart::OnUpdateUIStatic, kHelp},
+      {R(CCadEventOperationAutoGo), G(600), 100, 0x100, 20503, VK_SPACE, kV, kVer,
+       &CCadEventOperationAutoGo::OnUpdateUIStatic, kHelp},
+      {R(CCadEventOperationAllRecog), G(600), 100, 0x100, 20504, 'A', kV | kC, kVer,
+       &CCadEventOperationAllRecog::OnUpdateUIStatic, kHelp},
+      {R(CCadEventOperationCancel), G(600), 100, 0x100, 20505, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadEventOperationESC), G(600), 100, 0x100, 20506, VK_ESCAPE, kV, kVer, kUpdate, kHelp},
+      {R(CCadEventNaviNext), G(600), 100, 0x100, 20507, VK_SPACE, kV | kC, kVer,
+       &CCadEventOperationAutoGo::OnUpdateUIStatic, kHelp},
+      {R(CCadFinalLaunch), G(600), 4, 0x1, 20508, VK_RIGHT, kV | kA, 0x20000, kUpdate, kHelp},
+      {N(CCadElemRef), G(600), 3, 0x7, 20509, 0, 0, kVer, nullptr, kHelp},
+      {N(CCadElemMask), G(600), 3, 0x7, 20520, kF9, kV, kVer, nullptr, kHelp},
+      {N(CCadElemMaskEasy), G(600), 3, 0x7, 20521, kF10, kV, kVer, nullptr, kHelp},
+      {N(CCadKeyDraw), G(700), 5, 0x107, 21800, kEnd, kV, kVer, kUpdate, kHelp},
+      {N(CCadKeyDrawOrg), G(700), 5, 0x107, 21801, kHome, kV, kVer, kUpdate, kHelp},
+      {N(CCadKeyDrawFit), G(700), 5, 0x107, 21802, kMDouble, kC, kVer, kUpdate, kHelp},
+      {N(CCadKeyDrawZoomIn), G(700), 5, 0x107, 21803, kPageUp, kV, kVer, kUpdate, kHelp},
+      {N(CCadKeyDrawZoomOut), G(700), 5, 0x107, 21804, kPageDown, kV, kVer, kUpdate, kHelp},
+      {N(CCadSxfAreaCtrlDisp), G(700), 0, 0x7, 25011, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCmdOverviewBack), G(700), 5, 0x107, 25020, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCmdOverviewNext), G(700), 5, 0x107, 25021, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadMouseDragMove), G(800), 5, 0x107, 22012, kMPress, 0, kVer, kUpdate, kHelp},
+      {N(CCadMouseDragZoom), G(800), 5, 0x107, 22013, kMPress, kS, kVer, kUpdate, kHelp},
+      {N(CCadMouseDragScroll), G(800), 5, 0x107, 22014, kMPress, kC, kVer, kUpdate, kHelp},
+      {N(CCadMouseDrawZoomIn), G(800), 5, 0x107, 22015, kWheelFwd, 0, kVer, kUpdate, kHelp},
+      {N(CCadMouseDrawZoomOut), G(800), 5, 0x107, 22016, kWheelBack, 0, kVer, kUpdate, kHelp},
+      {N(CCadMouseDrawZoomSpot), G(800), 5, 0x100, 22019, 0, 0, kVer, kUpdate, kHelp},
+      {N(CCadMouseDrawZoomIn2), G(800), 5, 0x107, 22020, kWheelFwd, kC, kVer, kUpdate, kHelp},
+      {N(CCadMouseDrawZoomOut2), G(800), 5, 0x107, 22021, kWheelBack, kC, kVer, kUpdate, kHelp},
+  };
+  return rows;
+}
+#undef N
+#undef R
+#undef G
+
+// Seam: the element chain class CRoElemArrayPattern registers its run-time class here; it comes with the length measurement.
+// Seam: the module-wide text buffer of the converter list comes with the system settings page.
+
+// The records live until the library unloads.
+std::vector<std::unique_ptr<CRoGroup>>& GroupRecords() {
+  static std::vector<std::unique_ptr<CRoGroup>> records;
+  return records;
+}
+std::vector<std::unique_ptr<CRoCommandRuntime>>& CommandRecords() {
+  static std::vector<std::unique_ptr<CRoCommandRuntime>> records;
+  return records;
+}
+
+// A registration whose class cannot make commands starts disabled.
+class CTandleRuntime : public CRoCommandRuntime {
+ public:
+  explicit CTandleRuntime(const CommandRow& r)
+      : CRoCommandRuntime(r.cls, r.group, -1, r.level, r.attrib, r.resID, MAKELONG(r.key, r.flags), r.version, r.update,
+                          r.help) {
+    m_bEnable = r.cls->m_pfnCreateObject != nullptr;
+  }
+};
+
+}  // namespace
+
+int roTandleAddRegistrations() {
+  CRoCommandManager* manager = roGetCommandManager();
+  int added = 0;
+  if (GroupRecords().empty() && CommandRecords().empty()) {
+    // Each record appends itself to the manager as it is built.
+    for (const GroupRow& g : Groups()) GroupRecords().push_back(std::make_unique<CRoGroup>(g.name, g.resID, g.attrib, g.parent));
+    for (const CommandRow& r : Commands()) CommandRecords().push_back(std::make_unique<CTandleRuntime>(r));
+    return static_cast<int>(GroupRecords().size() + CommandRecords().size());
+  }
+  // A manager made after the library loaded lists none of them.
+  CRoCommandRuntime* first = CommandRecords().front().get();
+  if (manager->GetRuntime(first->GetClassNameA()) == first) return 0;
+  for (const auto& g : GroupRecords()) added += manager->AddGroup(g.get());
+  for (const auto& r : CommandRecords()) {
+    manager->AddRuntime(r.get());
+    ++added;
+  }
+  return added;
+}
+
+CRoCommandRuntime* roTandleRuntime(int nIndex) {
+  auto& records = CommandRecords();
+  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get() : nullptr;
+}
+
+CRoGroup* roTandleGroup(int nIndex) {
+  auto& records = GroupRecords();
+  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get() : nullptr;
+}
