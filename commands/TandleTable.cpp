@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "RoCadEventOperation.h"
+#include "view/CadMesLength.h"
+#include "view/CadViewCommands.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -61,12 +63,6 @@ TANDLE_NAMED_CLASS(CCadPDFMail)
 TANDLE_NAMED_CLASS(CCadPrinterPreviewSelArea)
 TANDLE_NAMED_CLASS(CCadPlotterPreviewSelArea)
 TANDLE_NAMED_CLASS(CCadPdfPreviewSelArea)
-// Seam: CCadDraw, CCadDrawOrg and CCadDrawFit launch what CCadKeyDraw,
-// CCadKeyDrawOrg and CCadKeyDrawFit do (each derives from that class), which
-// come with the view commands.
-TANDLE_NAMED_CLASS(CCadDraw)
-TANDLE_NAMED_CLASS(CCadDrawOrg)
-TANDLE_NAMED_CLASS(CCadDrawFit)
 // Registered commands that nothing in the system carries out: they stay disabled.
 TANDLE_NAMED_CLASS(CCadDrawZoomInRect)
 TANDLE_NAMED_CLASS(CCadDrawZoomOutRect)
@@ -111,8 +107,6 @@ TANDLE_NAMED_CLASS(CCadSystemUser)
 TANDLE_NAMED_CLASS(CCadElemMask)
 TANDLE_NAMED_CLASS(CCadElemMaskEasy)
 TANDLE_NAMED_CLASS(CCadSxfAreaCtrlDisp)
-// Seam: CCadMesLength comes with the length measurement.
-TANDLE_NAMED_CLASS(CCadMesLength)
 // Seam: CCadGridInfo and CCadGridOff (with its update callback) come with the grid command.
 TANDLE_NAMED_CLASS(CCadGridInfo)
 TANDLE_NAMED_CLASS(CCadGridOff)
@@ -129,25 +123,6 @@ TANDLE_NAMED_CLASS(CCadElemRef)
 TANDLE_NAMED_CLASS(CCadEditCopy)
 TANDLE_NAMED_CLASS(CCadEditCopyArea)
 TANDLE_NAMED_CLASS(CCadCopyRenderToFile)
-// Seam: CCadKeyDraw, CCadKeyDrawOrg, CCadKeyDrawFit, CCadKeyDrawZoomIn,
-// CCadKeyDrawZoomOut, CCmdOverviewBack, CCmdOverviewNext, CCadMouseDragMove,
-// CCadMouseDragZoom, CCadMouseDragScroll, CCadMouseDrawZoomIn, CCadMouseDrawZoomOut,
-// CCadMouseDrawZoomSpot, CCadMouseDrawZoomIn2 and CCadMouseDrawZoomOut2 come with the view commands.
-TANDLE_NAMED_CLASS(CCadKeyDraw)
-TANDLE_NAMED_CLASS(CCadKeyDrawOrg)
-TANDLE_NAMED_CLASS(CCadKeyDrawFit)
-TANDLE_NAMED_CLASS(CCadKeyDrawZoomIn)
-TANDLE_NAMED_CLASS(CCadKeyDrawZoomOut)
-TANDLE_NAMED_CLASS(CCmdOverviewBack)
-TANDLE_NAMED_CLASS(CCmdOverviewNext)
-TANDLE_NAMED_CLASS(CCadMouseDragMove)
-TANDLE_NAMED_CLASS(CCadMouseDragZoom)
-TANDLE_NAMED_CLASS(CCadMouseDragScroll)
-TANDLE_NAMED_CLASS(CCadMouseDrawZoomIn)
-TANDLE_NAMED_CLASS(CCadMouseDrawZoomOut)
-TANDLE_NAMED_CLASS(CCadMouseDrawZoomSpot)
-TANDLE_NAMED_CLASS(CCadMouseDrawZoomIn2)
-TANDLE_NAMED_CLASS(CCadMouseDrawZoomOut2)
 #undef TANDLE_NAMED_CLASS
 
 constexpr DWORD kVer = 0x10000;
@@ -202,9 +177,9 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, nullptr, kHelp},
       {N(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, nullptr, kHelp},
       {N(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, nullptr, kHelp},
-      {N(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},
-      {N(CCadDrawFit), G(100), 5, 0x107, 20402, kHome, kV | kC, kVer, kUpdate, kHelp},
+      {R(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},
+      {R(CCadDrawFit), G(100), 5, 0x107, 20402, kHome, kV | kC, kVer, kUpdate, kHelp},
       {N(CCadDrawZoomInRect), G(100), 4, 0x7, 20403, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadDrawZoomOutRect), G(100), 4, 0x7, 20404, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadDrawEtype), G(100), 3, 0x1, 20405, 0, 0, 0x40000, kUpdate, kHelp},
@@ -234,7 +209,7 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadMesElem), G(300), 2, 0x7, 20600, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadMesDist), G(300), 2, 0x7, 20601, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadMesAngle), G(300), 2, 0x7, 20602, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMesLength), G(300), 2, 0x7, 20603, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesLength), G(300), 2, 0x7, 20603, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
       {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
@@ -271,22 +246,22 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadElemRef), G(600), 3, 0x7, 20509, 0, 0, kVer, nullptr, kHelp},
       {N(CCadElemMask), G(600), 3, 0x7, 20520, kF9, kV, kVer, nullptr, kHelp},
       {N(CCadElemMaskEasy), G(600), 3, 0x7, 20521, kF10, kV, kVer, nullptr, kHelp},
-      {N(CCadKeyDraw), G(700), 5, 0x107, 21800, kEnd, kV, kVer, kUpdate, kHelp},
-      {N(CCadKeyDrawOrg), G(700), 5, 0x107, 21801, kHome, kV, kVer, kUpdate, kHelp},
-      {N(CCadKeyDrawFit), G(700), 5, 0x107, 21802, kMDouble, kC, kVer, kUpdate, kHelp},
-      {N(CCadKeyDrawZoomIn), G(700), 5, 0x107, 21803, kPageUp, kV, kVer, kUpdate, kHelp},
-      {N(CCadKeyDrawZoomOut), G(700), 5, 0x107, 21804, kPageDown, kV, kVer, kUpdate, kHelp},
+      {R(CCadKeyDraw), G(700), 5, 0x107, 21800, kEnd, kV, kVer, kUpdate, kHelp},
+      {R(CCadKeyDrawOrg), G(700), 5, 0x107, 21801, kHome, kV, kVer, kUpdate, kHelp},
+      {R(CCadKeyDrawFit), G(700), 5, 0x107, 21802, kMDouble, kC, kVer, kUpdate, kHelp},
+      {R(CCadKeyDrawZoomIn), G(700), 5, 0x107, 21803, kPageUp, kV, kVer, kUpdate, kHelp},
+      {R(CCadKeyDrawZoomOut), G(700), 5, 0x107, 21804, kPageDown, kV, kVer, kUpdate, kHelp},
       {N(CCadSxfAreaCtrlDisp), G(700), 0, 0x7, 25011, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCmdOverviewBack), G(700), 5, 0x107, 25020, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCmdOverviewNext), G(700), 5, 0x107, 25021, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMouseDragMove), G(800), 5, 0x107, 22012, kMPress, 0, kVer, kUpdate, kHelp},
-      {N(CCadMouseDragZoom), G(800), 5, 0x107, 22013, kMPress, kS, kVer, kUpdate, kHelp},
-      {N(CCadMouseDragScroll), G(800), 5, 0x107, 22014, kMPress, kC, kVer, kUpdate, kHelp},
-      {N(CCadMouseDrawZoomIn), G(800), 5, 0x107, 22015, kWheelFwd, 0, kVer, kUpdate, kHelp},
-      {N(CCadMouseDrawZoomOut), G(800), 5, 0x107, 22016, kWheelBack, 0, kVer, kUpdate, kHelp},
-      {N(CCadMouseDrawZoomSpot), G(800), 5, 0x100, 22019, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMouseDrawZoomIn2), G(800), 5, 0x107, 22020, kWheelFwd, kC, kVer, kUpdate, kHelp},
-      {N(CCadMouseDrawZoomOut2), G(800), 5, 0x107, 22021, kWheelBack, kC, kVer, kUpdate, kHelp},
+      {R(CCmdOverviewBack), G(700), 5, 0x107, 25020, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCmdOverviewNext), G(700), 5, 0x107, 25021, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMouseDragMove), G(800), 5, 0x107, 22012, kMPress, 0, kVer, kUpdate, kHelp},
+      {R(CCadMouseDragZoom), G(800), 5, 0x107, 22013, kMPress, kS, kVer, kUpdate, kHelp},
+      {R(CCadMouseDragScroll), G(800), 5, 0x107, 22014, kMPress, kC, kVer, kUpdate, kHelp},
+      {R(CCadMouseDrawZoomIn), G(800), 5, 0x107, 22015, kWheelFwd, 0, kVer, kUpdate, kHelp},
+      {R(CCadMouseDrawZoomOut), G(800), 5, 0x107, 22016, kWheelBack, 0, kVer, kUpdate, kHelp},
+      {R(CCadMouseDrawZoomSpot), G(800), 5, 0x100, 22019, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMouseDrawZoomIn2), G(800), 5, 0x107, 22020, kWheelFwd, kC, kVer, kUpdate, kHelp},
+      {R(CCadMouseDrawZoomOut2), G(800), 5, 0x107, 22021, kWheelBack, kC, kVer, kUpdate, kHelp},
   };
   return rows;
 }
@@ -294,7 +269,6 @@ const std::vector<CommandRow>& Commands() {
 #undef R
 #undef G
 
-// Seam: the element chain class CRoElemArrayPattern registers its run-time class here; it comes with the length measurement.
 // Seam: the module-wide text buffer of the converter list comes with the system settings page.
 
 // The records live until the library unloads.

@@ -180,6 +180,18 @@ class CCadKeyDrawFit : public CCadKeyDraw {
   void DrawView(CRoViewCtrl* pViewCtrl, int nViewNo, POINT* pCursor) override;
 };
 
+// The display menu's redraw, home and fit: the keyboard commands under the
+// names the menu registers.
+class CCadDraw : public CCadKeyDraw {
+  DECLARE_DYNCREATE(CCadDraw)
+};
+class CCadDrawOrg : public CCadKeyDrawOrg {
+  DECLARE_DYNCREATE(CCadDrawOrg)
+};
+class CCadDrawFit : public CCadKeyDrawFit {
+  DECLARE_DYNCREATE(CCadDrawFit)
+};
+
 // Zooms in about the cursor by the user's zoom ratio.
 class CCadKeyDrawZoomIn : public CCadKeyDraw {
   DECLARE_DYNCREATE(CCadKeyDrawZoomIn)
