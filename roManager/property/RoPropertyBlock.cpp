@@ -259,6 +259,35 @@ int CRoPropertyBlock::FillList(int index, const double* values, int count) {
   return 1;
 }
 
+void CRoPropertyBlock::FillAngle(int index, double degrees, int asText) {
+  if (!asText) {
+    Fill(index, degrees);
+    return;
+  }
+  CString text;
+  CRoNumString::DoubleToString60(degrees, text);
+  text.Replace(':', static_cast<char>(0xDF));  // shown as the degree sign
+  FillText(index, text);
+}
+
+void CRoPropertyBlock::FillBits(int first, unsigned flags, const uint16_t* bits, int count) {
+  for (int i = 0; i < count; ++i) Fill(first + i, (flags & bits[i]) ? 1 : 0);
+}
+
+int CRoPropertyBlock::TakeBits(int first, uint16_t* flags, const uint16_t* bits, int count) const {
+  uint16_t word = 0;
+  std::memcpy(&word, flags, sizeof word);
+  int got = 0;
+  for (int i = 0; i < count; ++i) {
+    int on = 0;
+    if (!Take(first + i, &on)) continue;
+    word = on ? (word | bits[i]) : (word & ~bits[i]);
+    got = 1;
+  }
+  std::memcpy(flags, &word, sizeof word);
+  return got;
+}
+
 void CRoPropertyBlock::FillScales(int index, double x, double y) {
   if (EQSCALE(x, y)) {
     Fill(index, x);

@@ -76,6 +76,12 @@ class CRoPropertyBlock : public CObject {
   int Fill(int index, double value);
   int Fill(int index, int value);
   int FillText(int index, const char* text);
+  // An angle in degrees, or as degrees, minutes and seconds text.
+  void FillAngle(int index, double degrees, int asText);
+  // On/off rows from the first onward, one per bit of the word.
+  void FillBits(int first, unsigned flags, const uint16_t* bits, int count);
+  // The bits of the entered rows set or cleared; 1 when a row was taken.
+  int TakeBits(int first, uint16_t* flags, const uint16_t* bits, int count) const;
   // A value list ("2,3") kept as the row's text.
   int FillList(int index, const double* values, int count);
   // A pair of scales: one number when they are equal, else "x,y".

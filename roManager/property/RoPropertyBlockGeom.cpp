@@ -18,21 +18,9 @@ namespace {
 constexpr UINT kGeomGroupComment = 18031;  // "要素タイプ"
 constexpr UINT kGeomDirection = 18037;  // "CCW (反時計回り)\nCW (時計回り)"
 
-void GeomSetBit(uint16_t* flags, uint16_t bit, int on) {
-  if (on)
-    *flags |= bit;
-  else
-    *flags &= ~bit;
-}
+const uint16_t kGeomArcBits[] = {DTARC_CW, DTARC_FULL, DTARC_AREA};
 
 }  // namespace
-
-CString RoAngleText(double degrees) {
-  CString text;
-  CRoNumString::DoubleToString60(degrees, text);
-  text.Replace(':', static_cast<char>(0xDF));
-  return text;
-}
 
 // ---- point
 
@@ -139,20 +127,13 @@ int CRoPropertyDtArc::SetValue(const DtArc* arc, int diameter, int angleText) {
   m_nLetterRow = -1;
   if (diameter >= 0) SetDiameter(diameter);
   if (angleText >= 0) m_bAngle60 = angleText;
-  auto angle = [this](int row, double degrees) {
-    if (m_bAngle60)
-      FillText(row, RoAngleText(degrees));
-    else
-      Fill(row, degrees);
-  };
+  auto angle = [this](int row, double degrees) { FillAngle(row, degrees, m_bAngle60); };
   Fill(1, arc->center.x);
   Fill(2, arc->center.y);
   Fill(3, m_bDiameter ? arc->radius * 2 : arc->radius);
   angle(4, arc->start);
   angle(5, arc->end);
-  Fill(6, (arc->flags & DTARC_CW) ? 1 : 0);
-  Fill(7, (arc->flags & DTARC_FULL) ? 1 : 0);
-  Fill(8, (arc->flags & DTARC_AREA) ? 1 : 0);
+  FillBits(6, arc->flags, kGeomArcBits, 3);
   if (m_bLength) {
     const CDtArc a(*arc);
     double s = 0, e = 0;
@@ -175,15 +156,7 @@ int CRoPropertyDtArc::GetValue(DtArc* arc) const {
   double angle = 0;
   if (TakeAngle(4, &angle)) arc->start = angle, got = 1;
   if (TakeAngle(5, &angle)) arc->end = angle, got = 1;
-  const uint16_t bits[] = {DTARC_CW, DTARC_FULL, DTARC_AREA};
-  for (int i = 0; i < 3; ++i) {
-    int on = 0;
-    if (Take(6 + i, &on)) {
-      GeomSetBit(&arc->flags, bits[i], on);
-      got = 1;
-    }
-  }
-  return got;
+  return TakeBits(6, &arc->flags, kGeomArcBits, 3) | got;
 }
 
 int CRoPropertyDtArc::TakeAngle(int index, double* value) const {
@@ -278,12 +251,7 @@ int CRoPropertyDtEllipse::SetValue(const DtEllipse* ellipse, int diameter, int a
   if (ellipse == nullptr) return 0;
   if (diameter >= 0) SetDiameter(diameter);
   if (angleText >= 0) m_bAngle60 = angleText;
-  auto angle = [this](int row, double degrees) {
-    if (m_bAngle60)
-      FillText(row, RoAngleText(degrees));
-    else
-      Fill(row, degrees);
-  };
+  auto angle = [this](int row, double degrees) { FillAngle(row, degrees, m_bAngle60); };
   const double k = m_bDiameter ? 2 : 1;
   Fill(1, ellipse->center.x);
   Fill(2, ellipse->center.y);
@@ -292,9 +260,7 @@ int CRoPropertyDtEllipse::SetValue(const DtEllipse* ellipse, int diameter, int a
   angle(5, ellipse->rotation);
   angle(6, ellipse->start);
   angle(7, ellipse->end);
-  Fill(8, (ellipse->flags & DTARC_CW) ? 1 : 0);
-  Fill(9, (ellipse->flags & DTARC_FULL) ? 1 : 0);
-  Fill(10, (ellipse->flags & DTARC_AREA) ? 1 : 0);
+  FillBits(8, ellipse->flags, kGeomArcBits, 3);
   if (m_bLength) {
     const CDtEllipse e(*ellipse);
     double s = 0, t = 0;
@@ -316,15 +282,7 @@ int CRoPropertyDtEllipse::GetValue(DtEllipse* ellipse) const {
   got |= Take(5, &ellipse->rotation);
   got |= Take(6, &ellipse->start);
   got |= Take(7, &ellipse->end);
-  const uint16_t bits[] = {DTARC_CW, DTARC_FULL, DTARC_AREA};
-  for (int i = 0; i < 3; ++i) {
-    int on = 0;
-    if (Take(8 + i, &on)) {
-      GeomSetBit(&ellipse->flags, bits[i], on);
-      got = 1;
-    }
-  }
-  return got;
+  return TakeBits(8, &ellipse->flags, kGeomArcBits, 3) | got;
 }
 
 // ---- polyline

@@ -122,6 +122,3 @@ class CRoPropertyDtAttr : public CRoPropertyBlock {
   int SetValue(const void* data, unsigned long size);
   using CRoPropertyBlock::SetValue;
 };
-
-// An angle as degrees, minutes and seconds, with 0xDF as the degree sign.
-CString RoAngleText(double degrees);

@@ -336,6 +336,46 @@ TEST_F(RecordSet, CurveRowsByType) {
   EXPECT_EQ(rows.GetData(smooth)->GetDisable(), 0);
 }
 
+TEST_F(RecordSet, TextBasesAreShownFromTheTopAndWrittenBack) {
+  CRoDtbRecord text = drawing->Get("text");
+  record.SetValue(text, nullptr);
+  const int vertical = Shown("垂直基準");
+  ASSERT_GE(vertical, 0);
+  CString shown;
+  rows.GetData(vertical)->GetDisplayString(&shown, -1);
+  EXPECT_STREQ(shown, "下");
+  rows.SetValue(vertical, 0);  // 上
+  ASSERT_EQ(record.GetValue(&text, nullptr), 1);
+  DPoint at{};
+  alignas(8) ChrInfo info{};
+  int style = 0;
+  text.GetDtChar(&at, &info, &style);
+  EXPECT_EQ(V(info.Attr.Vbase), 2);
+  CString stored;
+  text.GetDtCharString(&stored);
+  EXPECT_STREQ(stored, "寸法 ABC");
+}
+
+TEST_F(RecordSet, PolylinePointCountIsNeverWrittenBack) {
+  CRoDtbRecord poly = drawing->Get("polyline");
+  record.SetValue(poly, nullptr);
+  const int count = Shown("点数");
+  ASSERT_GE(count, 0);
+  EXPECT_EQ(rows.GetData(count)->GetReadOnly(), 1);
+  rows.SetValue(count, 9);
+  record.GetValue(&poly, nullptr);
+  EXPECT_EQ(poly.GetPolyLineCount(), 4);
+}
+
+TEST_F(RecordSet, FillBrushShowsOrHidesTheTransparency) {
+  record.SetValue(drawing->Get("fill hatching"), nullptr);
+  EXPECT_EQ(Shown("透明度"), -1);  // brush 2
+  rows.SetValue(Shown("塗りブラシ"), 0);
+  EXPECT_GE(Shown("透明度"), 0);
+  rows.SetValue(Shown("塗りブラシ"), 4);
+  EXPECT_EQ(Shown("透明度"), -1);
+}
+
 // A character style of the drawing that fixes the height.
 int AddHeightStyle(CRoFig& fig, double height) {
   CRoCharStyle style;
