@@ -376,6 +376,29 @@ TEST_F(RecordSet, FillBrushShowsOrHidesTheTransparency) {
   EXPECT_EQ(Shown("透明度"), -1);
 }
 
+// The tangent rows are shown only in the through-point form; a curve in the
+// control-point form keeps its stored tangents.
+TEST_F(RecordSet, NurbsTangentsOfTheControlPointFormAreKept) {
+  std::vector<uint8_t> nurbs = record_kinds::RecordKinds::NurbsBlock();
+  const uint32_t flags = CRoCurveRec::kNurbsTangents;
+  const DPoint tangent{0, 1};
+  std::memcpy(&nurbs[8], &flags, 4);
+  std::memcpy(&nurbs[24], &tangent, sizeof tangent);
+  CRoCurveRec curve;
+  const DPoint cps[] = {{0, 0}, {10, 10}, {20, 0}, {30, 10}};
+  ASSERT_GT(curve.SetCurveAttr(4, cps, 2, 0, 1, reinterpret_cast<const CRoCurveRec::tDTPOLYLINE_NURBSATTR*>(nurbs.data())), 0);
+  curve.MakePolyline();
+  record.SetValue(curve, nullptr);
+  EXPECT_EQ(rows.GetData(Shown("始点接線角"))->GetDisable(), 1);
+  CRoDtbRecord back(curve);
+  record.GetValue(&back, nullptr);
+  const CRoCurveRec view(back.GetDtbRecordPtr());
+  const auto* kept = view.GetNurbsAttr();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(V(kept->Flags) & CRoCurveRec::kNurbsTangents, CRoCurveRec::kNurbsTangents);
+  EXPECT_EQ(V(kept->StartTangent.y), 1);
+}
+
 // A character style of the drawing that fixes the height.
 int AddHeightStyle(CRoFig& fig, double height) {
   CRoCharStyle style;
