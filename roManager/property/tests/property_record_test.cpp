@@ -399,6 +399,47 @@ TEST_F(RecordSet, NurbsTangentsOfTheControlPointFormAreKept) {
   EXPECT_EQ(V(kept->StartTangent.y), 1);
 }
 
+// With sizes shown on paper, heights are divided by the drawing's scale
+// times its unit when shown and multiplied back when written.
+TEST_F(RecordSet, CharacterSizesOnPaper) {
+  const int was = user_->IsDispAttrPaperSize();
+  user_->DispAttrPaperSize(1);
+  ASSERT_EQ(drawing->fig.GetFigInt()->SetFigScale(1, 100, 0, nullptr), 1);
+  const double k = drawing->fig.GetFigInt()->GetFigScale() * drawing->fig.GetFigInt()->GetUnit();
+  CRoProperties own;
+  CRoPropertyCharInfo block;
+  block.Add(&own, 0, &drawing->fig, 0);
+  alignas(8) ChrInfo info{};
+  info.Height = 250, info.Slope = 30;
+  block.SetValue(&info, 0, 0);
+  EXPECT_NEAR(std::atof(own.GetData(block.GetFirstItem() + 1)->GetValue()), 250 * k, 1e-9);
+  EXPECT_NEAR(std::atof(own.GetData(block.GetFirstItem() + 4)->GetValue()), 30, 1e-9);
+  own.SetValue(block.GetFirstItem() + 1, 3.0);
+  own.SetValue(block.GetFirstItem() + 4, 45.0);
+  block.GetValue(&info);
+  EXPECT_NEAR(info.Height, 3 / k, 1e-6);
+  EXPECT_NEAR(info.Slope, 45, 1e-9);
+  user_->DispAttrPaperSize(was);
+}
+
+TEST_F(RecordSet, LoopBlockShowsAndWritesTheLoopsOutline) {
+  CRoProperties own;
+  CRoPropertyHatchingLoop block;
+  EXPECT_EQ(block.Add(&own, 0, &drawing->fig), 5);
+  _HatchLoopNum loop{};
+  loop.Flags = 0x1;
+  loop.Attr.Pen = 4;
+  loop.Attr.ColorNo = 6;
+  loop.Attr.LineStyle = 2;
+  block.SetValue(&loop);
+  _HatchLoopNum back = loop;
+  block.GetValue(&back);
+  EXPECT_EQ(std::memcmp(&back, &loop, sizeof loop), 0);
+  own.SetValue(block.GetFirstItem() + 1, 0);  // なし
+  block.GetValue(&back);
+  EXPECT_EQ(V(back.Flags) & 0x1, 0u);
+}
+
 // A character style of the drawing that fixes the height.
 int AddHeightStyle(CRoFig& fig, double height) {
   CRoCharStyle style;
