@@ -45,6 +45,7 @@ int CRoPropertyPenColor::Add(CRoProperties* properties, unsigned int flags, CRoF
 void CRoPropertyPenColor::FillColourRow(int all) {
   auto* colours = dynamic_cast<CRoPropertyItemColorList*>(GetItem(1));
   if (colours == nullptr) return;
+  colours->RemoveList(-1);  // leading entries too: "未使用" is added once below
   if (PenColours()) {
     const auto* pens = dynamic_cast<const CRoPropertyItemPenList*>(GetItem(0));
     DWORD table[16];
@@ -114,13 +115,28 @@ int CRoPropertyPenColor::GetValue(BYTE* pen, WORD* colour) const {
 
 void CRoPropertyPenColor::SetFig(CRoFig* fig, int all) {
   if (fig == m_pFig) return;
-  int colour = -1;
-  const bool hadColour = m_pFig != nullptr && !PenColours() && Take(1, &colour);
+  // The colour shown: its value, unless a leading entry ("未使用") is chosen.
+  auto* colours = dynamic_cast<CRoPropertyItemColorList*>(GetItem(1));
+  DWORD colour = 0;
+  int index = -1;
+  const bool chosen = colours != nullptr && colours->CRoPropertyItem::GetValue(&index) && index >= 0;
+  const bool byValue = chosen && colours->IsOwnerDraw(index) && colours->GetColor(&colour);
+  // A drawing before none counts as one that keeps colours apart.
+  const CRoFigInt* previous = m_pFig != nullptr ? m_pFig->GetFigInt() : nullptr;
+  const bool previousApart = previous == nullptr || previous->IsUsedPenAndColor();
   m_pFig = fig;
   if (fig == nullptr) return;
   if (auto* pens = dynamic_cast<CRoPropertyItemPenList*>(GetItem(0))) pens->SetPenList(fig);
   FillColourRow(all);
-  if (hadColour) Fill(1, colour);
+  if (colours == nullptr || PenColours()) return;
+  if (!previousApart) {
+    colours->SetValue(0);
+  } else if (byValue) {
+    DWORD now = 0;
+    if (!colours->GetColor(&now) || now != colour) colours->SetColor(colour);
+  } else if (chosen) {
+    Fill(1, index);
+  }
 }
 
 int CRoPropertyPenColor::OnPropertyEventUpdateValuePen(CRoPropertyItem* item, long block) {

@@ -72,6 +72,7 @@ void CRoPropertyArrange::SetFig(CRoFig* fig) {
   m_pFig = fig;
   if (auto* pens = dynamic_cast<CRoPropertyItemPenList*>(GetItem(7))) pens->SetPenList(fig);
   if (auto* colours = dynamic_cast<CRoPropertyItemColorList*>(GetItem(8))) {
+    colours->RemoveList(-1);
     colours->SetColorList(fig, 0);
     colours->AddHead(RoText(19340));
   }

@@ -440,6 +440,38 @@ TEST_F(RecordSet, LoopBlockShowsAndWritesTheLoopsOutline) {
   EXPECT_EQ(V(back.Flags) & 0x1, 0u);
 }
 
+// Another drawing: the colour row chooses the same colour among the new
+// drawing's colours, wherever it stands there.
+TEST_F(RecordSet, PenColourKeepsTheColourAcrossDrawings) {
+  CRoFig other;
+  ColorInfo colours;
+  drawing->fig.GetFigInt()->GetColorInfo(&colours);
+  const COLORREF chosen = RGB(12, 34, 56);
+  colours.palette[4] = chosen;
+  drawing->fig.GetFigInt()->SetColorInfo(&colours);
+  colours.palette[4] = RGB(0, 0, 1);
+  colours.palette[9] = chosen;
+  other.GetFigInt()->SetColorInfo(&colours);
+  // Both drawings keep colour numbers apart from pens.
+  drawing->fig.GetFigInt()->SetUsedPenAndColor(1);
+  other.GetFigInt()->SetUsedPenAndColor(1);
+  CRoProperties own;
+  CRoPropertyPenColor block;
+  block.Add(&own, 0, &drawing->fig);
+  own.SetValue(block.GetFirstItem() + 1, 5);  // colour number 5: palette entry 4
+  auto* row = dynamic_cast<CRoPropertyItemColorList*>(own.GetData(block.GetFirstItem() + 1));
+  ASSERT_NE(row, nullptr);
+  DWORD shown = 0;
+  ASSERT_TRUE(row->GetColor(&shown));
+  ASSERT_EQ(shown, chosen);
+  block.SetFig(&other, 1);
+  ASSERT_TRUE(row->GetColor(&shown));
+  EXPECT_EQ(shown, chosen);
+  int index = -1;
+  row->CRoPropertyItem::GetValue(&index);
+  EXPECT_EQ(index, 10);  // "未使用", then palette entries 0 to 9
+}
+
 // A character style of the drawing that fixes the height.
 int AddHeightStyle(CRoFig& fig, double height) {
   CRoCharStyle style;
