@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ManagerInit.h"
 #include "ScratchDir.h"
 #include "afx/afxexcept.h"
 #include "command/RoApp.h"
@@ -20,6 +21,13 @@
 #include "ui/uiheadless.h"
 
 namespace property_test {
+
+// Joins the manager's strings to the resource chain once, so that rows
+// titled by string id show their texts.
+inline void JoinManagerResources() {
+  static const int joined = _roManager_InitInstance();
+  (void)joined;
+}
 
 class PropTestApp : public CRoApp {
   DECLARE_DYNAMIC(PropTestApp)

@@ -1,0 +1,466 @@
+#include "property/RoPropertyBlockNode.h"
+
+#include <cstring>
+
+#include "base/RoNumString.h"
+#include "base/roCalBase.h"
+#include "database/RoArrangeExAttr.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoUnionProc.h"
+#include "elements/RoAreaElemArray.h"
+#include "entities/RoArrangeCtrl.h"
+#include "entities/RoArrangeProc.h"
+#include "entities/RoPicture.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "settings/RoUserProperty.h"
+
+namespace {
+
+void NodeSetFlag(uint32_t* flags, uint32_t bit, int on) {
+  if (on)
+    *flags |= bit;
+  else
+    *flags &= ~bit;
+}
+
+const UINT kNodeNoYes[] = {19345, 19344};
+const UINT kNodeDependent[] = {19049, 19050};
+
+}  // namespace
+
+// ---- placed symbol or linked drawing
+
+int CRoPropertyArrange::Add(CRoProperties* properties, unsigned int flags, CRoFig* fig) {
+  m_pFig = fig;
+  Begin(properties);
+  Append(MakeGroup(flags, 19532, 18031));
+  CRoPropertyItemEx* path = MakeEx(PIT_STRING, flags | PCS_READONLY, 19362);
+  path->SetVisibleColumn(32);
+  Append(path);
+  Append(MakeEx(PIT_DOUBLE, Plain(flags), 19348));
+  Append(MakeEx(PIT_DOUBLE, Plain(flags), 19349));
+  Append(MakeEx(PIT_ANGLE, flags, 19310));
+  Append(MakeEx(PIT_DOUBLE, Plain(flags), 19038, 19039));
+  const UINT style[] = {19040, 19041};
+  Append(MakeList(1, flags | PCS_READONLY, 19339, style, 2));
+  Append(new CRoPropertyItemPenList(Plain(flags), fig));
+  auto* colours = new CRoPropertyItemColorList(Plain(flags), fig, 0);
+  colours->AddHead(RoText(19340));
+  Append(colours);
+  const UINT unit[] = {19044, 19045};
+  Append(MakeList(1, Plain(flags), 19042, unit, 2, 18051));
+  const UINT chars[] = {19046, 19047};
+  Append(MakeList(1, Plain(flags), 19043, chars, 2, 18052));
+  Append(MakeList(1, Plain(flags), 19048, kNodeDependent, 2));
+  Append(MakeList(1, Plain(flags), 19051, kNodeDependent, 2));
+  const UINT layer[] = {19052, 19053};
+  Append(MakeList(1, Plain(flags), 19335, layer, 2));
+  Append(MakeGroup(flags, 19054, 0));
+  Append(MakeList(1, Plain(flags), 19055, kNodeNoYes, 2));
+  Adopt(m_penColor.Add(properties, flags, fig));
+  Append(new CRoPropertyItemLineStyleNames(fig, Plain(flags), RoTextId(19339)));
+  return m_nCount;
+}
+
+void CRoPropertyArrange::SetFig(CRoFig* fig) {
+  if (fig == m_pFig || fig == nullptr) {
+    m_pFig = fig;
+    return;
+  }
+  m_pFig = fig;
+  if (auto* pens = dynamic_cast<CRoPropertyItemPenList*>(GetItem(7))) pens->SetPenList(fig);
+  if (auto* colours = dynamic_cast<CRoPropertyItemColorList*>(GetItem(8))) {
+    colours->RemoveList(-1);
+    colours->SetColorList(fig, 0);
+    colours->AddHead(RoText(19340));
+  }
+}
+
+int CRoPropertyArrange::SetValue(const CRoDtbRecord& record, const DPoint* base) {
+  CRoDtbRecord placement(record);
+  const _ArrangeExAttr* settings = CRoArrangeProc::GetArrangeExAttr(&placement);
+  if (settings == nullptr || m_pFig == nullptr || m_pFig->GetDtbCtrl() == nullptr) return 0;
+  CRoArrangeCtrl arrange(m_pFig);
+  CRoDtbRecord definition;
+  if (arrange.GetDtbNo() < 0 || m_pFig->GetDtbCtrl()->Read(arrange.GetDtbNo(), settings->Link, &definition) < 0)
+    return 0;
+  const char* name = record.GetDtNode();
+  if (name == nullptr) return 0;
+  if (CRoPropertyItem* head = Data(0)) head->SetTitle(RoText(CRoDtbRecord::IsNodeTypeFig(name) > 0 ? 19535u : 19532u));
+  const _ArrangeExAttr* own = CRoArrangeProc::GetArrangeExAttr(&definition);
+  const _ArrangeExAttr* source = own != nullptr ? own : settings;
+  char path[sizeof source->Path + 1] = {};
+  std::memcpy(path, source->Path, sizeof source->Path);
+  FillText(1, path);
+  const DPoint b = BaseOf(base);
+  Fill(2, settings->Pos.x - b.x);
+  Fill(3, settings->Pos.y - b.y);
+  Fill(4, settings->Angle);
+  FillScales(5, settings->Zoom.x, settings->Zoom.y);
+  const _ArrangeExAttr2* over = CRoArrangeProc::GetArrangeExAttr2(settings);
+  if ((settings->Cond & 0x200) && over != nullptr) {
+    SetHide(0, 7);
+    SetHide(0, 8);
+    Fill(6, 1);
+    Fill(7, over->PenNo);
+    Fill(8, over->ColorNo);
+  } else {
+    Fill(6, 0);
+    SetHide(1, 7);
+    SetHide(1, 8);
+  }
+  const uint32_t bits[] = {0x100, 0x1, 0x1000, 0x2000, 0x4000};
+  for (int i = 0; i < 5; ++i) Fill(9 + i, (settings->Cond & bits[i]) ? 1 : 0);
+  SetDisable(1, 13);
+  CRoAreaElemArray area;
+  const int framed = CRoArrangeProc::GetAreaElemArray(&placement, &area);
+  for (int row = 14; row <= 18; ++row) SetHide(framed ? 0 : 1, row);
+  if (framed) {
+    Fill(15, area.IsVisible() ? 1 : 0);
+    m_penColor.SetValue(area.GetLinAttr().pen, area.GetLinAttr().color);
+    if (auto* style = dynamic_cast<CRoPropertyItemStyle*>(GetItem(18))) style->SelectStyle(area.GetLinAttr().style);
+  }
+  return 1;
+}
+
+int CRoPropertyArrange::GetValue(CRoDtbRecord* record, const DPoint* base) const {
+  _ArrangeExAttr* settings = record != nullptr ? CRoArrangeProc::GetArrangeExAttr(record) : nullptr;
+  if (settings == nullptr) return 0;
+  const DPoint b = BaseOf(base);
+  int got = 0;
+  double v = 0;
+  if (Take(2, &v)) settings->Pos.x = v + b.x, got = 1;
+  if (Take(3, &v)) settings->Pos.y = v + b.y, got = 1;
+  got |= Take(4, &settings->Angle);
+  got |= TakeScales(5, &settings->Zoom.x, &settings->Zoom.y);
+  if ((settings->Cond & 0x200) && CRoArrangeProc::GetArrangeExAttr2(settings) != nullptr) {
+    auto* over = reinterpret_cast<_ArrangeExAttr2*>(settings);
+    int value = 0;
+    if (Take(7, &value)) over->PenNo = value, got = 1;
+    if (Take(8, &value)) over->ColorNo = value, got = 1;
+  }
+  const uint32_t bits[] = {0x100, 0x1, 0x1000, 0x2000, 0x4000};
+  for (int i = 0; i < 5; ++i) {
+    int on = 0;
+    if (i == 4 && GetDisable(13)) continue;
+    if (Take(9 + i, &on)) NodeSetFlag(&settings->Cond, bits[i], on), got = 1;
+  }
+  CRoAreaElemArray area;
+  if (CRoArrangeProc::GetAreaElemArray(record, &area)) {
+    int on = 0;
+    if (Take(15, &on)) area.SetVisible(on ? 1 : 0), got = 1;
+    LinAttr attr = area.GetLinAttr();
+    got |= m_penColor.GetValue(&attr.pen, &attr.color);
+    const auto* style = dynamic_cast<const CRoPropertyItemStyle*>(GetItem(18));
+    const int number = style != nullptr ? style->GetStyleNo(-1) : -1;
+    if (number >= 0 && number <= 0xFF) attr.style = static_cast<uint8_t>(number);
+    area.SetLinAttr(attr);
+    CRoArrangeProc::SetAreaElemArray(record, area);
+  }
+  return got;
+}
+
+// ---- picture
+
+CRoPropertyPicture::CRoPropertyPicture() {
+  static const COLORREF table[16] = {
+      RGB(0, 0, 0),       RGB(0, 0, 127),     RGB(0, 127, 0),   RGB(0, 127, 127), RGB(127, 0, 0),   RGB(127, 0, 127),
+      RGB(127, 127, 0),   RGB(127, 127, 127), RGB(192, 192, 192), RGB(0, 0, 255), RGB(0, 255, 0),   RGB(0, 255, 255),
+      RGB(255, 0, 0),     RGB(255, 0, 255),   RGB(255, 255, 0), RGB(255, 255, 255)};
+  std::memcpy(m_colors, table, sizeof m_colors);
+}
+
+double CRoPropertyPicture::Factor() const { return RoPaperFactor(m_pFig); }
+
+int CRoPropertyPicture::Add(CRoProperties* properties, unsigned int flags, CRoFig* fig) {
+  SetFig(fig);
+  Begin(properties);
+  Append(MakeGroup(flags, 19534, 18031));
+  const UINT input[] = {19088, 19089, 19090};
+  Append(MakeList(1, Plain(flags) | PCS_READONLY, 19087, input, 3));
+  CRoPropertyItemEx* path = MakeEx(PIT_STRING, Plain(flags) | PCS_READONLY, 19362);
+  path->SetVisibleColumn(32);
+  Append(path);
+  const UINT paste[] = {19092, 19093};
+  Append(MakeList(1, Plain(flags) | PCS_READONLY, 19091, paste, 2));
+  Append(MakeEx(PIT_DOUBLE, Plain(flags), 19348));
+  Append(MakeEx(PIT_DOUBLE, Plain(flags), 19349));
+  Append(MakeList(0, Plain(flags), 19094, RoTextId(18057)));
+  const CRoUserProperty* user = roGetUserProperty();
+  const UINT sizeMode = user != nullptr && user->IsDispAttrPaperSize() ? PEX_REFMODE2 : PEX_REFMODE1;
+  for (UINT title : {19095u, 19096u, 19310u}) {
+    CRoPropertyItemEx* row = MakeEx(title == 19310u ? PIT_ANGLE : PIT_LENGTH, flags, title);
+    row->SetPExCondition(sizeMode);
+    Append(row);
+  }
+  Append(MakeList(0, Plain(flags), 19032, RoTextId(18047)));
+  Append(MakeList(0, Plain(flags), 19033, RoTextId(18048)));
+  for (UINT title : {19097u, 19098u}) {
+    auto* colour = new CRoPropertyItemColorList(0, m_colors, 16);
+    colour->SetTitle(RoText(title));
+    Append(colour);
+  }
+  const UINT twoColour[] = {19100, 19101, 19102};
+  Append(MakeList(0, Plain(flags), 19099, twoColour, 3, 18058));
+  const UINT manyColour[] = {19100, 19101, 19103};
+  Append(MakeList(0, Plain(flags), 19099, manyColour, 3, 18059));
+  Append(MakeList(0, Plain(flags), 19104, RoTextId(18040), 18060));
+  auto* transparent = new CRoPropertyItemColorList(0, m_colors, 16);
+  transparent->SetTitle(RoText(19105));
+  Append(transparent);
+  return m_nCount;
+}
+
+void CRoPropertyPicture::SetFig(CRoFig* fig) {
+  m_pFig = fig;
+  CRoExtraDataCtrl* extra = fig != nullptr ? fig->GetExtraDataCtrl() : nullptr;
+  m_pPictures = extra != nullptr ? extra->GetData("CRoPicture") : nullptr;
+}
+
+namespace {
+
+// The image entry of a picture: its header, or null.
+const _PictureExtraHeader* NodePictureHeader(CRoFig* fig, const _PictureInfo* info) {
+  if (fig == nullptr || fig->GetDtbCtrl() == nullptr || info == nullptr) return nullptr;
+  long size = 0;
+  void* data = nullptr;
+  if (CRoPicture::GetExtraData(fig->GetDtbCtrl(), info, &size, &data) != 0 || data == nullptr ||
+      size < static_cast<long>(sizeof(_PictureExtraHeader)))
+    return nullptr;
+  return static_cast<const _PictureExtraHeader*>(data);
+}
+
+}  // namespace
+
+int CRoPropertyPicture::SetValue(const CRoDtbRecord& record, const DPoint* base) {
+  const _PictureInfo* info = CRoPicture::GetInfo(&record, 0);
+  if (info == nullptr || m_pPictures == nullptr) return 0;
+  const double k = Factor();
+  const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
+  const char* name = header != nullptr ? CRoPicture::GetFileName(header) : nullptr;
+  int aspect = header != nullptr ? (header->Flags & 0x1) : 0;
+  const int embedded = header != nullptr && (header->Flags & 0x2) ? 1 : 0;
+  if (info->Flags & PICTINFO_ASPECT_VALID) aspect = info->Flags & PICTINFO_KEEP_ASPECT;
+  Fill(1, 1);
+  FillText(2, name != nullptr ? name : "");
+  Fill(3, embedded);
+  const DPoint b = BaseOf(base);
+  Fill(4, info->Pos.x - b.x);
+  Fill(5, info->Pos.y - b.y);
+  m_nAspect = aspect ? 1 : 0;
+  Fill(6, m_nAspect);
+  Fill(7, info->Width * k);
+  Fill(8, info->Height * k);
+  SetDisable(aspect ? 1 : 0, 8);
+  Fill(9, info->Angle);
+  Fill(10, static_cast<int>(info->HAnchor));
+  Fill(11, 2 - static_cast<int>(info->VAnchor));
+  // Seam: the image's size, colour depth and palette wait for the picture
+  // image cache of the views; without them the colour rows stay hidden.
+  m_nDepth = 0;
+  for (int row = 12; row <= 17; ++row) SetHide(1, row);
+  Fill(16, 0);
+  return 1;
+}
+
+int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const {
+  _PictureInfo* info = record != nullptr ? CRoPicture::GetInfo(record, 0) : nullptr;
+  if (info == nullptr || m_pPictures == nullptr) return 0;
+  const double k = Factor();
+  const DPoint b = BaseOf(base);
+  int got = 0, value = 0;
+  double v = 0;
+  if (Take(4, &v)) info->Pos.x = v + b.x, got = 1;
+  if (Take(5, &v)) info->Pos.y = v + b.y, got = 1;
+  int aspect = info->Flags & PICTINFO_KEEP_ASPECT;
+  // The aspect row always holds a choice; it counts when it differs from the one shown.
+  if (Take(6, &value) && value != m_nAspect) {
+    NodeSetFlag(&info->Flags, PICTINFO_KEEP_ASPECT, value);
+    info->Flags |= PICTINFO_ASPECT_VALID;
+    aspect = value;
+    got = 1;
+  }
+  if (Take(7, &v)) info->Width = v / k, got = 1;
+  // A fixed aspect follows the image's stored proportions.
+  if (aspect && info->NativeWidth > 0 && info->NativeHeight > 0) {
+    const double height = info->NativeHeight * info->Width / info->NativeWidth;
+    if (height != info->Height) info->Height = height, got = 1;
+  } else if (Take(8, &v)) {
+    info->Height = v / k, got = 1;
+  }
+  got |= Take(9, &info->Angle);
+  if (Take(10, &value) && value >= 0 && value <= 2) info->HAnchor = static_cast<uint16_t>(value), got = 1;
+  if (Take(11, &value) && value >= 0 && value <= 2) info->VAnchor = static_cast<uint16_t>(2 - value), got = 1;
+  return got;
+}
+
+int CRoPropertyPicture::OnPreUpdate(CRoDtbRecord*) {
+  // The embed flag would come from a row of this block; it makes none, and
+  // the rows after it belong to other blocks.
+  return 1;
+}
+
+// ---- union
+
+int CRoPropertyUnion::Add(CRoProperties* properties, unsigned int flags, CRoFig* fig) {
+  Begin(properties);
+  Append(MakeGroup(flags, 19536, 18031));
+  Adopt(m_penColor.Add(properties, flags, fig));
+  for (int row = 1; row <= 2; ++row)
+    if (CRoPropertyItemEx* item = GetItem(row)) item->AddHead(RoText(19107));
+  return m_nCount;
+}
+
+int CRoPropertyUnion::SetValue(const CRoDtbRecord& record) {
+  CRoDtbRecord copy(record);
+  const _UnionExAttr* attr = CRoUnionProc::GetExAttr(&copy);
+  if (attr == nullptr) return 0;
+  m_penColor.SetValue(attr->pen < 0 ? 0 : attr->pen + 1, attr->color < 0 ? 0 : attr->color + 1);
+  return 1;
+}
+
+int CRoPropertyUnion::GetValue(CRoDtbRecord* record) const {
+  _UnionExAttr* attr = record != nullptr ? CRoUnionProc::GetExAttr(record) : nullptr;
+  if (attr == nullptr) return 0;
+  int pen = attr->pen < 0 ? 0 : attr->pen + 1;
+  int colour = attr->color < 0 ? 0 : attr->color + 1;
+  const int got = m_penColor.GetValue(&pen, &colour);
+  attr->pen = pen - 1;
+  attr->color = colour - 1;
+  if (attr->pen < -1) attr->pen = -1;
+  if (attr->color < -1) attr->color = -1;
+  return got;
+}
+
+// ---- curve
+
+int CRoPropertyCurve::Add(CRoProperties* properties, unsigned int flags) {
+  Begin(properties);
+  Append(MakeGroup(flags, 18034, 18031));
+  Append(MakeEx(PIT_LENGTH, flags, 19365));
+  Append(MakeGroup(flags, 19073, 0));
+  const UINT noYes[] = {19343, 19342};
+  Append(MakeList(1, Plain(flags), 19356, noYes, 2));
+  Append(MakeEx(PIT_INT, Plain(flags) | PCS_READONLY, 19355));
+  const UINT types[] = {19075, 19076};
+  CRoPropertyItemList* type = MakeList(1, Plain(flags), 19074, types, 2);
+  type->SetValue(0);
+  type->SetOnPropertyEventUpdateValue(OnPropertyEventUpdateValueCurveType, reinterpret_cast<long>(this));
+  Append(type);
+  CRoPropertyItemList* smooth = MakeList(1, Plain(flags), 19077, noYes, 2);
+  smooth->SetValue(1);
+  Append(smooth);
+  const UINT form[] = {19079, 19080};
+  Append(MakeList(1, Plain(flags) | PCS_READONLY, 19078, form, 2));
+  Append(MakeEx(PIT_INT, Plain(flags) | PCS_READONLY, 19081));
+  Append(MakeEx(PIT_INT, Plain(flags) | PCS_READONLY, 19082));
+  Append(MakeList(1, Plain(flags), 19083, RoTextId(18039)));
+  for (UINT title : {19084u, 19085u}) {
+    CRoPropertyItemEx* tangent = MakeEx(PIT_ANGLE, flags, title, 18056);
+    tangent->SetLimit(-360, PLK_GREATEREQUAL, PLK_LESSEQUAL, 360);
+    tangent->LimitCheck(1);
+    Append(tangent);
+  }
+  Append(MakeList(1, Plain(flags), 19352, RoTextId(18039)));
+  return m_nCount;
+}
+
+void CRoPropertyCurve::Show(int index, int show) {
+  if (GetHide(index) != (show ? 0 : 1)) {
+    SetHide(show ? 0 : 1, index);
+    if (m_pProperties != nullptr) m_pProperties->Modify();
+  }
+}
+
+int CRoPropertyCurve::SetValue(const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr,
+                               const CRoCurveRec::tDTPOLYLINE_NURBSATTR* nurbs) {
+  if (attr == nullptr) return 0;
+  m_nType = static_cast<int>(attr->CurveType);
+  CRoPropertyItemEx* type = GetItem(5);
+  if (m_nType == 2 && type != nullptr && type->GetListCount() <= 2) type->AddTail(RoText(19086));
+  Fill(1, attr->Step);
+  Fill(3, static_cast<int>(attr->Flags & 0x1));
+  Fill(4, static_cast<int>(attr->PointCount));
+  Fill(5, m_nType);
+  Fill(6, static_cast<int>((attr->Flags >> 1) & 0x1));
+  SetDisable(m_nType == 1 ? 0 : 1, 6);
+  Fill(13, static_cast<int>((attr->Flags >> 15) & 0x1));
+  if (m_nType == 2 && nurbs != nullptr) {
+    const int through = (nurbs->Flags & CRoCurveRec::kNurbsPass) ? 1 : 0;
+    Show(6, 0);
+    Fill(7, through);
+    Fill(8, static_cast<int>(nurbs->Order) - 1);
+    Fill(9, static_cast<int>(nurbs->KnotCount));
+    Fill(10, through ? 0 : ((nurbs->Flags & CRoCurveRec::kNurbsWeights) ? 1 : 0));
+    const DPoint* tangents[] = {&nurbs->StartTangent, &nurbs->EndTangent};
+    for (int i = 0; i < 2; ++i) {
+      const DPoint& t = *tangents[i];
+      if (through && (t.x != 0 || t.y != 0))
+        SetValue(11 + i, atan2d(t.y, t.x), 1);
+      else
+        DeleteValue(11 + i);
+      SetReadOnly(through ? 0 : 1, 11 + i);
+      SetDisable(through ? 0 : 1, 11 + i);
+    }
+    SetReadOnly(1, 5);
+    SetReadOnly(through ? 1 : 0, 10);
+    SetDisable(through ? 1 : 0, 10);
+    for (int row = 7; row <= 12; ++row) Show(row, 1);
+  } else {
+    Show(6, 1);
+    SetReadOnly(0, 5);
+    for (int row = 7; row <= 12; ++row) Show(row, 0);
+  }
+  return 1;
+}
+
+int CRoPropertyCurve::GetValue(CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr,
+                               CRoCurveRec::tDTPOLYLINE_NURBSATTR* nurbs) const {
+  if (attr == nullptr) return 0;
+  int got = 0, value = 0;
+  double step = 0;
+  if (Take(1, &step) && step != attr->Step) attr->Step = step, got = 1;
+  auto flag = [&](int row, uint32_t bit) {
+    if (!Take(row, &value)) return;
+    const uint32_t flags = value ? (attr->Flags | bit) : (attr->Flags & ~bit);
+    if (flags != attr->Flags) attr->Flags = flags, got = 1;
+  };
+  flag(3, 0x1);
+  if (Take(5, &value) && value >= 0 && value <= 2 && static_cast<uint32_t>(value) != attr->CurveType)
+    attr->CurveType = static_cast<uint32_t>(value), got = 1;
+  if (!GetHide(6)) flag(6, 0x2);
+  flag(13, 0x8000);
+  // The tangent rows count only in the through-point form that shows them.
+  if (nurbs != nullptr && attr->CurveType == 2 && !GetDisable(11) && !GetHide(11)) {
+    DPoint* tangents[] = {&nurbs->StartTangent, &nurbs->EndTangent};
+    int given = 0;
+    for (int i = 0; i < 2; ++i) {
+      double angle = 0;
+      if (Take(11 + i, &angle)) {
+        *tangents[i] = DPoint{cosd(angle), sind(angle)};
+        given = 1;
+      } else if (IsEmptyValue(11 + i)) {
+        *tangents[i] = DPoint{0, 0};
+      }
+    }
+    if (given)
+      nurbs->Flags |= CRoCurveRec::kNurbsTangents;
+    else
+      nurbs->Flags &= ~CRoCurveRec::kNurbsTangents;
+  }
+  return got;
+}
+
+int CRoPropertyCurve::OnPropertyEventUpdateValueCurveType(CRoPropertyItem* item, long block) {
+  auto* self = reinterpret_cast<CRoPropertyCurve*>(block);
+  int type = 0;
+  if (self == nullptr || item == nullptr || !item->GetValue(&type)) return 0;
+  const int disable = type == 1 ? 0 : 1;
+  if (self->GetDisable(6) != disable) {
+    self->SetDisable(disable, 6);
+    self->Update(6);
+  }
+  return 1;
+}

@@ -1,0 +1,79 @@
+// Property blocks of node records whose settings live in an extended
+// attribute: a placed symbol or linked drawing, a picture, a union; and the
+// curve settings of a polyline.
+#pragma once
+
+#include "entities/RoCurveRec.h"
+#include "property/RoPropertyBlockAttr.h"
+
+class CRoExtraData;
+
+class CRoPropertyArrange : public CRoPropertyBlock {
+ public:
+  int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
+  int SetValue(const CRoDtbRecord& record, const DPoint* base);
+  int GetValue(CRoDtbRecord* record, const DPoint* base) const;
+  using CRoPropertyBlock::GetValue;
+  using CRoPropertyBlock::SetValue;
+  void SetFig(CRoFig* fig);
+  CRoFig* GetFig() const { return m_pFig; }
+
+ protected:
+  CRoFig* m_pFig = nullptr;
+  CRoPropertyPenColor m_penColor;
+};
+
+class CRoPropertyPicture : public CRoPropertyBlock {
+ public:
+  CRoPropertyPicture();
+  virtual int OnPreUpdate(CRoDtbRecord* record);
+  int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
+  int SetValue(const CRoDtbRecord& record, const DPoint* base);
+  int GetValue(CRoDtbRecord* record, const DPoint* base) const;
+  using CRoPropertyBlock::GetValue;
+  using CRoPropertyBlock::SetValue;
+  void SetFig(CRoFig* fig);
+  CRoFig* GetFig() const { return m_pFig; }
+  static constexpr int kRows = 18;
+
+ protected:
+  double Factor() const;
+
+  CRoFig* m_pFig = nullptr;
+  CRoExtraData* m_pPictures = nullptr;
+  int m_nDepth = 0;
+  int m_nAspect = 0;  // the aspect shown at the last fill
+  COLORREF m_colors[16];
+};
+
+class CRoPropertyUnion : public CRoPropertyBlock {
+ public:
+  int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
+  int SetValue(const CRoDtbRecord& record);
+  int GetValue(CRoDtbRecord* record) const;
+  using CRoPropertyBlock::GetValue;
+  using CRoPropertyBlock::SetValue;
+  void SetFig(CRoFig* fig) { m_penColor.SetFig(fig, 1); }
+  CRoFig* GetFig() const { return m_penColor.GetFig(); }
+
+ protected:
+  CRoPropertyPenColor m_penColor;
+};
+
+class CRoPropertyCurve : public CRoPropertyBlock {
+ public:
+  virtual int OnPreUpdate(CRoDtbRecord*) { return 1; }
+  int Add(CRoProperties* properties, unsigned int flags);
+  // nurbs: the checked NURBS part of the settings (CRoCurveRec::GetNurbsAttr), or null.
+  int SetValue(const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr,
+               const CRoCurveRec::tDTPOLYLINE_NURBSATTR* nurbs = nullptr);
+  int GetValue(CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr, CRoCurveRec::tDTPOLYLINE_NURBSATTR* nurbs = nullptr) const;
+  using CRoPropertyBlock::GetValue;
+  using CRoPropertyBlock::SetValue;
+  static int OnPropertyEventUpdateValueCurveType(CRoPropertyItem* item, long block);
+
+ protected:
+  void Show(int index, int show);
+
+  int m_nType = -1;
+};

@@ -1,0 +1,533 @@
+// Tests roManager/property/RoPropertyDtbRecord.cpp and the blocks it embeds
+// (RoPropertyBlockGeom.cpp, RoPropertyBlockAttr.cpp, RoPropertyBlockHatch.cpp,
+// RoPropertyBlockNode.cpp): every record kind is shown and written back
+// unchanged; shown rows; edits reach the record shifted by the base point;
+// hatching type switches work on the block's own copy.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ArchiveBytes.h"
+#include "PropertyTestKit.h"
+#include "RecordKinds.h"
+#include "entities/RoHatching.h"
+#include "entities/RoPicture.h"
+#include "figure/RoCharStyle.h"
+#include "property/RoPropertyDtbRecord.h"
+
+namespace property_test {
+
+using hatch_fixture::V;
+
+// The first byte at which two stored records differ; their size when equal.
+size_t FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return a.size() == b.size() && at == a.size() ? a.size() : at;
+}
+
+class RecordSet : public PropertyTest {
+ protected:
+  void SetUp() override {
+    PropertyTest::SetUp();
+    JoinManagerResources();
+    drawing = std::make_unique<record_kinds::RecordKinds>();
+    rows.SetCommand(&command_);
+    record.Add(&rows, 0, &drawing->fig, 1);
+  }
+  // The index of the first shown row titled so, -1 when none.
+  int Shown(const char* title) const {
+    for (int i = 0; i < rows.GetCount(); ++i)
+      if (!rows.GetData(i)->GetHide() && rows.GetData(i)->GetTitle() == title) return i;
+    return -1;
+  }
+  double Number(const char* title) const {
+    const int i = Shown(title);
+    return i >= 0 ? std::atof(rows.GetData(i)->GetValue()) : -999;
+  }
+  CString Value(const char* title) const {
+    const int i = Shown(title);
+    return i >= 0 ? CString(rows.GetData(i)->GetValue()) : CString("(hidden)");
+  }
+  std::unique_ptr<record_kinds::RecordKinds> drawing;
+  LoggedProperties rows;
+  CRoPropertyDtbRecord record;
+};
+
+// Every record kind shown and written back with no row touched is stored as it was.
+TEST_F(RecordSet, EveryRecordKindIsWrittenBackUnchanged) {
+  const DPoint base{10, 10};
+  ASSERT_GE(drawing->Kinds().size(), 20u);
+  for (const record_kinds::Kind& kind : drawing->Kinds()) {
+    CRoDtbRecord original = drawing->Rec(drawing->std, kind.address);
+    CRoDtbRecord untouched(original);  // a copy serialises as a copy
+    const std::string before = brask_test::Save(untouched);
+    EXPECT_EQ(record.SetValue(original, &base), 1) << kind.name;
+    CRoDtbRecord back(original);
+    record.GetValue(&back, &base);
+    EXPECT_EQ(FirstDifference(brask_test::Save(back), before), before.size()) << kind.name;
+    EXPECT_EQ(record.OnPreUpdate(&back), 1) << kind.name;
+  }
+}
+
+// The blocks a record shows, by the group row titles that are visible.
+TEST_F(RecordSet, EachKindShowsItsBlocks) {
+  struct Case {
+    const char* kind;
+    std::vector<const char*> shown, hidden;
+  };
+  const Case cases[] = {
+      {"point", {"点", "点属性"}, {"線", "未選択"}},
+      {"line", {"線", "線属性"}, {"点"}},
+      {"arc", {"円", "線属性"}, {"線"}},
+      {"text", {"文字", "文字情報", "文字属性"}, {"線属性"}},
+      {"group", {"グループ"}, {"シンボル", "ハッチング", "ピクチャー", "ユニオン"}},
+      {"symbol", {"グループ", "シンボル"}, {"ハッチング"}},
+      {"linked drawing", {"グループ", "リンク図面"}, {"ハッチング"}},
+      {"line hatching", {"グループ", "ハッチング"}, {"シンボル"}},
+      {"picture", {"グループ", "ピクチャー"}, {"シンボル", "ハッチング"}},
+      {"union", {"グループ", "ユニオン"}, {"シンボル"}},
+      {"spline", {"曲線", "線属性"}, {"ポリライン"}},
+      {"polyline", {"ポリライン", "線属性"}, {"曲線"}},
+      {"attribute", {"属性データ"}, {"グループ"}},
+  };
+  for (const Case& c : cases) {
+    record.SetValue(drawing->Get(c.kind), nullptr);
+    for (const char* title : c.shown) EXPECT_GE(Shown(title), 0) << c.kind << ": " << title;
+    for (const char* title : c.hidden) EXPECT_EQ(Shown(title), -1) << c.kind << ": " << title;
+  }
+  CRoDtbRecord cleared;
+  record.SetValue(cleared, nullptr);
+  EXPECT_GE(Shown("未選択"), 0);
+  EXPECT_EQ(Shown("点"), -1);
+}
+
+TEST_F(RecordSet, LineIsShownRelativeToTheBaseAndWrittenBackAbsolute) {
+  const DPoint base{10, 10};
+  CRoDtbRecord line = drawing->Get("line");
+  record.SetValue(line, &base);
+  EXPECT_EQ(Number("始点 X"), 5);
+  EXPECT_EQ(Number("始点 Y"), 10);
+  rows.SetValue(Shown("始点 X"), 0.0);
+  ASSERT_EQ(record.GetValue(&line, &base), 1);
+  DtLine out{};
+  line.GetDtLine(&out);
+  EXPECT_EQ(out.start.x, 10);
+  EXPECT_EQ(out.start.y, 20);
+  EXPECT_EQ(out.end.x, 40);
+}
+
+TEST_F(RecordSet, ArcFlagsAndFillRows) {
+  CRoDtbRecord arc = drawing->Get("arc");
+  record.SetValue(arc, nullptr);
+  EXPECT_EQ(rows.GetData(Shown("方向"))->GetCurSel(), 1);  // CW
+  EXPECT_EQ(rows.GetData(Shown("塗り"))->GetCurSel(), 1);  // あり
+  const int fillColour = Shown("塗りカラー"), brush = Shown("塗りブラシ");
+  EXPECT_EQ(rows.GetData(fillColour)->GetDisable(), 0);
+  EXPECT_EQ(rows.GetData(brush)->GetDisable(), 0);
+  EXPECT_STREQ(rows.GetData(brush)->GetValue(), "3");
+  rows.SetValue(Shown("塗り"), 0);
+  EXPECT_EQ(rows.GetData(fillColour)->GetDisable(), 1);
+  EXPECT_EQ(rows.GetData(brush)->GetDisable(), 1);
+  record.SetValue(drawing->Get("line"), nullptr);
+  EXPECT_EQ(rows.GetData(Shown("塗りブラシ"))->GetDisable(), 1);
+}
+
+TEST_F(RecordSet, ArcAngleRowsTakeALeadingLetter) {
+  CRoProperties own;
+  CRoPropertyDtArc block;
+  block.Add(&own, 0, 0, 0, 0);
+  const DtArc arc{{0, 0}, 10, 0, 90, 0};
+  struct Case {
+    int row;
+    const char* typed;
+    double start, end;
+  };
+  const Case cases[] = {{4, "O45", 45, 90}, {5, "L31.415927", 0, 180}, {5, "x12", 0, 90}};
+  for (const Case& c : cases) {
+    block.SetValue(&arc);
+    own.SetValue(block.GetFirstItem() + c.row, c.typed);
+    DtArc out = arc;
+    block.GetValue(&out);
+    EXPECT_NEAR(out.start, c.start, 1e-5) << c.typed << " shown " << own.GetData(block.GetFirstItem() + c.row)->GetValue();
+    EXPECT_NEAR(out.end, c.end, 1e-5) << c.typed << " shown " << own.GetData(block.GetFirstItem() + c.row)->GetValue();
+  }
+}
+
+TEST_F(RecordSet, ArcInDiameterModeShowsAndTakesTheDiameter) {
+  CRoProperties own;
+  CRoPropertyDtArc block;
+  block.Add(&own, 0, 0, 1, 0);
+  const DtArc arc{{0, 0}, 5, 0, 360, 0x2};
+  block.SetValue(&arc);
+  EXPECT_STREQ(own.GetData(block.GetFirstItem() + 3)->GetTitle(), "直径");
+  EXPECT_EQ(std::atof(own.GetData(block.GetFirstItem() + 3)->GetValue()), 10);
+  own.SetValue(block.GetFirstItem() + 3, 12.0);
+  DtArc out = arc;
+  block.GetValue(&out);
+  EXPECT_EQ(out.radius, 6);
+}
+
+TEST_F(RecordSet, NodeNamesByKind) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* shown;
+    int editable;
+  };
+  const Case cases[] = {
+      {"BaseModule::Group::Unit::W", 1, "W", 1},   {"BaseModule::Group::G", 1, "G", 0},
+      {"BaseModule::Dimension::D", 2, "D", 0},     {"BaseModule::Symbol::S", 3, "S", 1},
+      {"BaseModule::Figure::F", 6, "F", 1},        {"Other", 0, "Other", 0},
+  };
+  CRoProperties own;
+  CRoPropertyDtNode node;
+  node.Add(&own, 0);
+  for (const Case& c : cases) {
+    node.SetValue(c.name);
+    EXPECT_EQ(own.GetData(node.GetFirstItem() + 1)->GetCurSel(), c.kind) << c.name;
+    EXPECT_STREQ(own.GetData(node.GetFirstItem() + 2)->GetValue(), c.shown) << c.name;
+    CString out;
+    EXPECT_EQ(node.GetValue(&out), c.editable) << c.name;
+    if (c.editable) EXPECT_STREQ(out, c.name);
+  }
+  node.SetValue("BaseModule::Group::Unit::W");
+  own.SetValue(node.GetFirstItem() + 2, "D");
+  CString out;
+  ASSERT_EQ(node.GetValue(&out), 1);
+  EXPECT_STREQ(out, "BaseModule::Group::Unit::D");
+}
+
+TEST_F(RecordSet, UnionWithoutPenShowsNoDefinitionAndKeepsIt) {
+  CRoDtbRecord u = drawing->Get("union");
+  record.SetValue(u, nullptr);
+  const int pen = Shown("カラー") - 1;
+  ASSERT_GE(pen, 0);
+  EXPECT_EQ(rows.GetData(pen)->GetCurSel(), 0);
+  CString shown;
+  rows.GetData(pen)->GetListString(0, &shown);
+  EXPECT_STREQ(shown, "定義なし");
+}
+
+TEST_F(RecordSet, SymbolScalesAndOverride) {
+  CRoDtbRecord symbol = drawing->Get("symbol");
+  record.SetValue(symbol, nullptr);
+  EXPECT_STREQ(Value("倍率"), "2,3");
+  EXPECT_EQ(rows.GetData(Shown("スタイル") )->GetCurSel() >= 0, true);
+  EXPECT_EQ(Shown("表示"), -1);  // no clipping frame
+  rows.SetValue(Shown("倍率"), "4");
+  ASSERT_EQ(record.GetValue(&symbol, nullptr), 1);
+  const _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(&symbol);
+  ASSERT_NE(attr, nullptr);
+  EXPECT_EQ(attr->Zoom.x, 4);
+  EXPECT_EQ(attr->Zoom.y, 4);
+  record.SetValue(drawing->Get("framed symbol"), nullptr);
+  EXPECT_GE(Shown("表示"), 0);
+}
+
+// Hatching type switches: the block changes only its own copy; the record
+// changes when it is written back; a pattern is never made by the switch.
+class HatchingSwitch : public RecordSet {
+ protected:
+  int TypeRow() const { return Shown("タイプ"); }
+  static uint32_t Kind(const CRoDtbRecord& r) {
+    _HatchInfo info;
+    return CRoHatching::GetInfo(&r, 1, &info) ? info.Param().Kind : 99;
+  }
+};
+
+TEST_F(HatchingSwitch, SwitchWorksOnTheBlocksCopyUntilWrittenBack) {
+  CRoDtbRecord line = drawing->Get("line hatching");
+  const std::string before = brask_test::Save(line);
+  record.SetValue(line, nullptr);
+  rows.SetValue(TypeRow(), 0);  // 塗り潰し
+  EXPECT_EQ(FirstDifference(brask_test::Save(line), before), before.size());  // the caller's record is untouched
+  EXPECT_EQ(Kind(record.GetHatchingBlock().GetRecord()), 0u);
+  CRoDtbRecord written(line);
+  ASSERT_EQ(record.GetValue(&written, nullptr), 1);
+  EXPECT_EQ(Kind(written), 0u);
+  EXPECT_STREQ(written.GetDtNode(), "BaseModule::Hatching::Fill");
+  _HatchInfo info;
+  ASSERT_TRUE(CRoHatching::GetInfo(&written, 1, &info));
+  EXPECT_EQ(V(info.Param().Fill.Attr.Pen), 3);
+  EXPECT_EQ(V(info.Param().Fill.Attr.ColorNo), 5);
+}
+
+TEST_F(HatchingSwitch, SwitchingBackRestoresTheSettings) {
+  CRoDtbRecord line = drawing->Get("line hatching");
+  CRoDtbRecord untouched(line);
+  const std::string before = brask_test::Save(untouched);
+  record.SetValue(line, nullptr);
+  rows.SetValue(TypeRow(), 0);
+  rows.SetValue(TypeRow(), 1);  // ライン again
+  CRoDtbRecord written(line);
+  record.GetValue(&written, nullptr);
+  EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
+}
+
+TEST_F(HatchingSwitch, PatternIsRefusedAndTheTypeStays) {
+  CRoDtbRecord fill = drawing->Get("fill hatching");
+  CRoDtbRecord untouched(fill);
+  const std::string before = brask_test::Save(untouched);
+  record.SetValue(fill, nullptr);
+  rows.SetValue(TypeRow(), 3);  // パターン
+  EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 0);
+  CRoDtbRecord written(fill);
+  record.GetValue(&written, nullptr);
+  EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
+}
+
+TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
+  CRoDtbRecord line = drawing->Get("line hatching");
+  record.SetValue(line, nullptr);
+  const int pitch = Shown("ピッチ");
+  EXPECT_STREQ(rows.GetData(pitch)->GetValue(), "2");
+  struct Case {
+    const char* typed;
+    int count;
+    double second;
+  };
+  for (const Case& c : {Case{"2,3", 2, 3}, Case{"2", 1, 0}, Case{"1,2,3,4,5", 4, 2}}) {
+    CRoDtbRecord written(line);
+    rows.GetData(pitch)->CRoPropertyItem::SetValue(c.typed);
+    record.GetValue(&written, nullptr);
+    _HatchInfo info;
+    ASSERT_TRUE(CRoHatching::GetInfo(&written, 1, &info));
+    EXPECT_EQ(V(info.Param().Line.PitchCount), c.count) << c.typed;
+    EXPECT_EQ(V(info.Param().Line.Pitch[1]), c.second) << c.typed;
+  }
+}
+
+TEST_F(HatchingSwitch, FourStyleLinesShowTheirStyles) {
+  record.SetValue(drawing->Get("four-style hatching"), nullptr);
+  EXPECT_GE(Shown("スタイル1"), 0);
+  EXPECT_GE(Shown("スタイル2"), 0);
+  EXPECT_EQ(Shown("スタイル3"), -1);
+  rows.SetValue(Shown("スタイル数"), 3);
+  EXPECT_GE(Shown("スタイル4"), 0);
+}
+
+// The picture's embed flag is never read from the rows of the blocks after it.
+TEST_F(RecordSet, PictureEmbedFlagIsNotTakenFromALaterBlock) {
+  CRoDtbRecord picture = drawing->Get("picture");
+  record.SetValue(picture, nullptr);
+  CRoPropertyPicture& block = record.GetPictureBlock();
+  CRoPropertyItemEx* next = rows.GetDataEx(block.GetFirstItem() + CRoPropertyPicture::kRows);
+  ASSERT_NE(next, nullptr);
+  next->SetValue(5.0);
+  EXPECT_EQ(record.OnPreUpdate(&picture), 1);
+  EXPECT_EQ(CRoPicture::GetInfo(&picture, 0)->Flags & PICTINFO_TO_EMBED, 0u);
+}
+
+TEST_F(RecordSet, CurveRowsByType) {
+  record.SetValue(drawing->Get("nurbs"), nullptr);
+  EXPECT_EQ(Shown("なめらか"), -1);
+  EXPECT_GE(Shown("形式"), 0);
+  const int type = Shown("曲線種別");
+  EXPECT_EQ(rows.GetData(type)->GetCurSel(), 2);
+  EXPECT_EQ(rows.GetData(Shown("始点接線角"))->GetReadOnly(), 1);
+  record.SetValue(drawing->Get("spline"), nullptr);
+  const int smooth = Shown("なめらか");
+  ASSERT_GE(smooth, 0);
+  EXPECT_EQ(rows.GetData(smooth)->GetDisable(), 1);
+  rows.SetValue(Shown("曲線種別"), 1);  // ベジェ
+  EXPECT_EQ(rows.GetData(smooth)->GetDisable(), 0);
+}
+
+TEST_F(RecordSet, TextBasesAreShownFromTheTopAndWrittenBack) {
+  CRoDtbRecord text = drawing->Get("text");
+  record.SetValue(text, nullptr);
+  const int vertical = Shown("垂直基準");
+  ASSERT_GE(vertical, 0);
+  CString shown;
+  rows.GetData(vertical)->GetDisplayString(&shown, -1);
+  EXPECT_STREQ(shown, "下");
+  rows.SetValue(vertical, 0);  // 上
+  ASSERT_EQ(record.GetValue(&text, nullptr), 1);
+  DPoint at{};
+  alignas(8) ChrInfo info{};
+  int style = 0;
+  text.GetDtChar(&at, &info, &style);
+  EXPECT_EQ(V(info.Attr.Vbase), 2);
+  CString stored;
+  text.GetDtCharString(&stored);
+  EXPECT_STREQ(stored, "寸法 ABC");
+}
+
+TEST_F(RecordSet, PolylinePointCountIsNeverWrittenBack) {
+  CRoDtbRecord poly = drawing->Get("polyline");
+  record.SetValue(poly, nullptr);
+  const int count = Shown("点数");
+  ASSERT_GE(count, 0);
+  EXPECT_EQ(rows.GetData(count)->GetReadOnly(), 1);
+  rows.SetValue(count, 9);
+  record.GetValue(&poly, nullptr);
+  EXPECT_EQ(poly.GetPolyLineCount(), 4);
+}
+
+TEST_F(RecordSet, FillBrushShowsOrHidesTheTransparency) {
+  record.SetValue(drawing->Get("fill hatching"), nullptr);
+  EXPECT_EQ(Shown("透明度"), -1);  // brush 2
+  rows.SetValue(Shown("塗りブラシ"), 0);
+  EXPECT_GE(Shown("透明度"), 0);
+  rows.SetValue(Shown("塗りブラシ"), 4);
+  EXPECT_EQ(Shown("透明度"), -1);
+}
+
+// The tangent rows are shown only in the through-point form; a curve in the
+// control-point form keeps its stored tangents.
+TEST_F(RecordSet, NurbsTangentsOfTheControlPointFormAreKept) {
+  std::vector<uint8_t> nurbs = record_kinds::RecordKinds::NurbsBlock();
+  const uint32_t flags = CRoCurveRec::kNurbsTangents;
+  const DPoint tangent{0, 1};
+  std::memcpy(&nurbs[8], &flags, 4);
+  std::memcpy(&nurbs[24], &tangent, sizeof tangent);
+  CRoCurveRec curve;
+  const DPoint cps[] = {{0, 0}, {10, 10}, {20, 0}, {30, 10}};
+  ASSERT_GT(curve.SetCurveAttr(4, cps, 2, 0, 1, reinterpret_cast<const CRoCurveRec::tDTPOLYLINE_NURBSATTR*>(nurbs.data())), 0);
+  curve.MakePolyline();
+  record.SetValue(curve, nullptr);
+  EXPECT_EQ(rows.GetData(Shown("始点接線角"))->GetDisable(), 1);
+  CRoDtbRecord back(curve);
+  record.GetValue(&back, nullptr);
+  const CRoCurveRec view(back.GetDtbRecordPtr());
+  const auto* kept = view.GetNurbsAttr();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(V(kept->Flags) & CRoCurveRec::kNurbsTangents, CRoCurveRec::kNurbsTangents);
+  EXPECT_EQ(V(kept->StartTangent.y), 1);
+}
+
+// With sizes shown on paper, heights are divided by the drawing's scale
+// times its unit when shown and multiplied back when written.
+TEST_F(RecordSet, CharacterSizesOnPaper) {
+  const int was = user_->IsDispAttrPaperSize();
+  user_->DispAttrPaperSize(1);
+  ASSERT_EQ(drawing->fig.GetFigInt()->SetFigScale(1, 100, 0, nullptr), 1);
+  const double k = drawing->fig.GetFigInt()->GetFigScale() * drawing->fig.GetFigInt()->GetUnit();
+  CRoProperties own;
+  CRoPropertyCharInfo block;
+  block.Add(&own, 0, &drawing->fig, 0);
+  alignas(8) ChrInfo info{};
+  info.Height = 250, info.Slope = 30;
+  block.SetValue(&info, 0, 0);
+  EXPECT_NEAR(std::atof(own.GetData(block.GetFirstItem() + 1)->GetValue()), 250 * k, 1e-9);
+  EXPECT_NEAR(std::atof(own.GetData(block.GetFirstItem() + 4)->GetValue()), 30, 1e-9);
+  own.SetValue(block.GetFirstItem() + 1, 3.0);
+  own.SetValue(block.GetFirstItem() + 4, 45.0);
+  block.GetValue(&info);
+  EXPECT_NEAR(info.Height, 3 / k, 1e-6);
+  EXPECT_NEAR(info.Slope, 45, 1e-9);
+  user_->DispAttrPaperSize(was);
+}
+
+TEST_F(RecordSet, LoopBlockShowsAndWritesTheLoopsOutline) {
+  CRoProperties own;
+  CRoPropertyHatchingLoop block;
+  EXPECT_EQ(block.Add(&own, 0, &drawing->fig), 5);
+  _HatchLoopNum loop{};
+  loop.Flags = 0x1;
+  loop.Attr.Pen = 4;
+  loop.Attr.ColorNo = 6;
+  loop.Attr.LineStyle = 2;
+  block.SetValue(&loop);
+  _HatchLoopNum back = loop;
+  block.GetValue(&back);
+  EXPECT_EQ(std::memcmp(&back, &loop, sizeof loop), 0);
+  own.SetValue(block.GetFirstItem() + 1, 0);  // なし
+  block.GetValue(&back);
+  EXPECT_EQ(V(back.Flags) & 0x1, 0u);
+}
+
+// Another drawing: the colour row chooses the same colour among the new
+// drawing's colours, wherever it stands there.
+TEST_F(RecordSet, PenColourKeepsTheColourAcrossDrawings) {
+  CRoFig other;
+  ColorInfo colours;
+  drawing->fig.GetFigInt()->GetColorInfo(&colours);
+  const COLORREF chosen = RGB(12, 34, 56);
+  colours.palette[4] = chosen;
+  drawing->fig.GetFigInt()->SetColorInfo(&colours);
+  colours.palette[4] = RGB(0, 0, 1);
+  colours.palette[9] = chosen;
+  other.GetFigInt()->SetColorInfo(&colours);
+  // Both drawings keep colour numbers apart from pens.
+  drawing->fig.GetFigInt()->SetUsedPenAndColor(1);
+  other.GetFigInt()->SetUsedPenAndColor(1);
+  CRoProperties own;
+  CRoPropertyPenColor block;
+  block.Add(&own, 0, &drawing->fig);
+  own.SetValue(block.GetFirstItem() + 1, 5);  // colour number 5: palette entry 4
+  auto* row = dynamic_cast<CRoPropertyItemColorList*>(own.GetData(block.GetFirstItem() + 1));
+  ASSERT_NE(row, nullptr);
+  DWORD shown = 0;
+  ASSERT_TRUE(row->GetColor(&shown));
+  ASSERT_EQ(shown, chosen);
+  block.SetFig(&other, 1);
+  ASSERT_TRUE(row->GetColor(&shown));
+  EXPECT_EQ(shown, chosen);
+  int index = -1;
+  row->CRoPropertyItem::GetValue(&index);
+  EXPECT_EQ(index, 10);  // "未使用", then palette entries 0 to 9
+}
+
+// A character style of the drawing that fixes the height.
+int AddHeightStyle(CRoFig& fig, double height) {
+  CRoCharStyle style;
+  style.SetName("高さ固定");
+  ChrInfo info{};
+  info.Height = height;
+  info.Width = 2;
+  style.SetChrInfo(&info, 0);
+  style.UseHeight(1);
+  const int index = fig.GetCharStyleCtrl()->Add(style, 7);
+  return index >= 0 ? fig.GetCharStyleCtrl()->GetAt(index)->GetStyleNo() : -1;
+}
+
+// Picking a character keeps the values the block's own drawing's style fixes,
+// whichever drawing is active.
+TEST_F(RecordSet, PickedCharacterKeepsWhatTheDrawingsStyleFixes) {
+  const int styleNo = AddHeightStyle(drawing->fig, 3.5);
+  ASSERT_GT(styleNo, 0);
+  CRoProperties own;
+  CRoPropertyCharInfo block;
+  block.Add(&own, 0, &drawing->fig, 1);
+  ChrInfo shown{};
+  shown.Height = 3.5, shown.Width = 3, shown.Space = 0.5;
+  block.SetValue(&shown, styleNo, 1);
+  EXPECT_EQ(own.GetData(block.GetFirstItem() + 1)->GetDisable(), 1);  // height fixed by the style
+  CRoDtbRecord picked;
+  ChrInfo other = shown;
+  other.Height = 9, other.Width = 4;
+  const DPoint at{0, 0};
+  picked.SetDtChar(&at, &other, 0);
+  EXPECT_EQ(block.OnStyleRefFixedFunc(0, picked), 1);
+  ChrInfo out{};
+  block.GetValue(&out);
+  EXPECT_EQ(out.Height, 3.5);
+  EXPECT_EQ(out.Width, 4);
+}
+
+TEST_F(RecordSet, ChoosingACharacterStyleTakesItsSettings) {
+  const int styleNo = AddHeightStyle(drawing->fig, 7);
+  ASSERT_GT(styleNo, 0);
+  CRoPropertyDtbRecord fresh;
+  LoggedProperties own;
+  fresh.Add(&own, 0, &drawing->fig, 1);
+  fresh.SetValue(drawing->Get("text"), nullptr);
+  int styleRow = -1, heightRow = -1;
+  for (int i = 0; i < own.GetCount(); ++i) {
+    if (own.GetData(i)->GetHide()) continue;
+    if (own.GetData(i)->GetTitle() == "スタイル" && styleRow < 0) styleRow = i;
+    if (own.GetData(i)->GetTitle() == "高さ") heightRow = i;
+  }
+  ASSERT_GE(styleRow, 0);
+  ASSERT_GE(heightRow, 0);
+  EXPECT_EQ(own.GetData(styleRow)->GetCurSel(), 0);  // 未使用
+  own.SetValue(styleRow, drawing->fig.GetCharStyleCtrl()->GetIndex(styleNo) + 1);
+  EXPECT_EQ(std::atof(own.GetData(heightRow)->GetValue()), 7);
+  EXPECT_EQ(own.GetData(heightRow)->GetDisable(), 1);
+}
+
+}  // namespace property_test
