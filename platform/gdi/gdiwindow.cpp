@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "gdi/gdiinternal.h"
+#include "gdi/winownerdraw.h"
 
 namespace gdiwindow_detail {
 
@@ -327,7 +328,11 @@ DWORD GetSysColor(int nIndex) {
   switch (nIndex) {
     case COLOR_WINDOW: return RGB(255, 255, 255);
     case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
     case COLOR_BTNFACE: return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
     case COLOR_INFOTEXT: return RGB(0, 0, 0);
     case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return 0;
