@@ -10,12 +10,13 @@
 
 #include "ArchiveBytes.h"
 #include "PropertyTestKit.h"
+#include "command/RoManagerModule.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoFontStyle.h"
 #include "figure/RoLineStyle.h"
-#include "figure/RoFigManager.h"
 #include "figure/RoTip.h"
 #include "figure/roFigCtrl.h"
 #include "property/RoPropertyItemOwnerDraw.h"
@@ -390,6 +391,37 @@ TEST(PropertyOwnerDrawRender, TipsAndMarkersDrawInTheirSampleArea) {
   canvas.Draw(markers, markers.FindStyle(3));
   EXPECT_GT(canvas.Ink(kWindow, 14, 4, 26, 16), 2) << "the marker at the area's centre";
   EXPECT_EQ(canvas.Ink(kWindow, 0, 0, 2, 20), 0);
+}
+
+TEST(PropertyOwnerDrawRender, ImageStripsAndCopiedRowsKeepTheirImages) {
+  // The pen bitmap (16 x 16) of the manager's resources cut into two images.
+  const HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(MerrowDLL.hModule);
+  CRoPropertyItemImageList strip(0, "画像", "");
+  const int loaded = strip.LoadImageList(7023, 0, 8, 16, ILC_COLOR24 | ILC_MASK, 0, 1, RGB(192, 192, 192));
+  AfxSetResourceHandle(previous);
+  ASSERT_EQ(loaded, 1);
+  EXPECT_EQ(strip.GetItemCount(), 2);
+  strip.AddTail("a");  // the entries' names
+  strip.AddTail("b");
+  EXPECT_EQ(strip.IsOwnerDraw(1), 1);
+  EXPECT_EQ(strip.GetDroppedItemSize().cy, 16);
+  EXPECT_EQ(strip.LoadImageList(1, 0, 8, 16, ILC_COLOR24 | ILC_MASK, 0, 1, RGB(192, 192, 192)), 1)
+      << "a missing strip adds nothing";
+  EntryCanvas canvas(40, 16);
+  canvas.Draw(strip, 1);
+  EXPECT_GT(canvas.Ink(kWindow, 0, 0, 8, 16), 3) << "the image";
+  EXPECT_GT(canvas.Ink(kWindow, 10, 0, 40, 16), 0) << "and the name";
+
+  // A copy shares the images until one of them changes its list.
+  CRoPropertyItemPenList pens;
+  CRoPropertyItemPenList copy(pens);
+  copy.RemoveList(0);
+  EXPECT_EQ(copy.GetImageList()->GetImageCount(), 15);
+  EXPECT_EQ(pens.GetImageList()->GetImageCount(), 16);
+  copy.RemoveListAllItem();
+  EXPECT_EQ(copy.GetImageList(), nullptr);
+  EXPECT_EQ(pens.GetImageList()->GetImageCount(), 16);
 }
 
 TEST(PropertyOwnerDrawRender, BadRecordsDrawNothing) {
