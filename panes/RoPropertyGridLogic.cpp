@@ -338,17 +338,16 @@ int GridCore::BeginEdit(int row, int key, int part, bool onArrow) {
   int index = -1, sub = kSubNone;
   CRoPropertyItem* item = ItemOfRow(row, &index, &sub);
   if (!CanBeginEdit(item)) return 0;
-  int refused = 0;
+  // An owner-drawn list's owner measures its entries with the grid's context.
   RECT cell{};
   HDC dc = MeasuresEntries(item) ? MeasureDC(row, &cell) : nullptr;
-  if (dc != nullptr) {
-    DRAWITEMSTRUCT record{ODT_LISTBOX, 0, static_cast<UINT>(-1), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT, nullptr, dc, cell, 0};
-    DrawRecordScope scope(&record);
-    refused = Send(PGN_BEGINEDIT, index, item, key, onArrow ? 1 : 0);
-    ReleaseMeasureDC(dc);
-  } else {
+  DRAWITEMSTRUCT record{ODT_LISTBOX, 0, static_cast<UINT>(-1), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT, nullptr, dc, cell, 0};
+  int refused = 0;
+  {
+    DrawRecordScope scope(dc != nullptr ? &record : nullptr);
     refused = Send(PGN_BEGINEDIT, index, item, key, onArrow ? 1 : 0);
   }
+  if (dc != nullptr) ReleaseMeasureDC(dc);
   if (refused != 0) return 0;
   const EditAction action = DecideBeginEdit(item, sub, key, part, tenKey_);
   switch (action) {
@@ -477,7 +476,9 @@ int GridCore::EnterFrom(int row) {
   return -1;
 }
 
+namespace {
 thread_local DRAWITEMSTRUCT* gDrawRecord = nullptr;
+}  // namespace
 
 DRAWITEMSTRUCT* CurrentDrawRecord() { return gDrawRecord; }
 
