@@ -3,6 +3,7 @@
 // and fill patterns.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "afx/afxgeom.h"
@@ -365,7 +366,35 @@ CRect CRoPropertyItemStyle::SampleArea(const RECT& rect) const {
   return area;
 }
 
-CString CRoPropertyItemTipStyle::TipName(int tip) const {
+void CRoPropertyItemStyle::DrawSampleEntry(void* drawItem,
+                                           const std::function<void(const CRect&, int, int)>& sample) {
+  auto* dis = static_cast<DRAWITEMSTRUCT*>(drawItem);
+  if (dis == nullptr || dis->hDC == nullptr) return;
+  const int index = EntryOf(dis);
+  const bool pending = (dis->itemState & ODS_COMBOBOXEDIT) && m_nPending >= 0;
+  if (!pending && (index < 0 || !IsOwnerDraw(index))) {
+    CRoPropertyItemOwnerDrawList::DrawItem(drawItem);
+    return;
+  }
+  BeginEntry(dis);
+  const int style = pending ? m_nPending : GetStyleNo(index);
+  const CRect area = SampleArea(dis->rcItem);
+  if (area.Height() > 0 && m_gdi.Begin(dis->hDC, 0)) {
+    sample(area, EntryMode(dis->itemState), style);
+    m_gdi.End();
+  }
+  if (!(GetPExCondition() & 0x1)) return;
+  CString name;
+  if (pending)
+    name = PendingName(style);
+  else
+    GetListString(index, &name);
+  CRect r(dis->rcItem);
+  r.left = area.right + 4;
+  DrawEntryText(dis->hDC, name, r);
+}
+
+CString CRoPropertyItemTipStyle::PendingName(int tip) const {
   if (tip >= 0 && tip <= kTipShapes)
     if (const char* name = CRoTipInfoCtrl::GetSysTipName(tip)) return name;
   if (m_pTips != nullptr)
@@ -374,36 +403,13 @@ CString CRoPropertyItemTipStyle::TipName(int tip) const {
 }
 
 void CRoPropertyItemTipStyle::DrawItem(void* drawItem) {
-  auto* dis = static_cast<DRAWITEMSTRUCT*>(drawItem);
-  if (dis == nullptr || dis->hDC == nullptr) return;
-  const bool edit = (dis->itemState & ODS_COMBOBOXEDIT) != 0;
-  const int index = EntryOf(dis);
-  const bool pending = edit && m_nPending >= 0;
-  if (!pending && (index < 0 || !IsOwnerDraw(index))) {
-    CRoPropertyItemOwnerDrawList::DrawItem(drawItem);
-    return;
-  }
-  BeginEntry(dis);
-  const int tip = pending ? m_nPending : GetStyleNo(index);
-  CString name;
-  if (pending)
-    name = TipName(tip);
-  else
-    GetListString(index, &name);
-  const CRect area = SampleArea(dis->rcItem);
-  if (area.Height() > 0 && m_gdi.Begin(dis->hDC, 0)) {
-    m_gdi.SetModal(EntryMode(dis->itemState), 0, 1);
+  DrawSampleEntry(drawItem, [this](const CRect& area, int mode, int tip) {
+    m_gdi.SetModal(mode, 0, 1);
     const int size = area.Height();
     const int y = area.top + area.Height() / 2;
     if (m_wEnds & 0x1) DrawTip(tip, m_gdi, CPoint(area.left + size / 2 + 1, y), area, size, 0, m_pTips);
     if (m_wEnds & 0x2) DrawTip(tip, m_gdi, CPoint(area.right - size / 2 - 1, y), area, size, 1, m_pTips);
-    m_gdi.End();
-  }
-  if (GetPExCondition() & 0x1) {
-    CRect r(dis->rcItem);
-    r.left = area.right + 4;
-    DrawEntryText(dis->hDC, name, r);
-  }
+  });
 }
 
 void CRoPropertyItemTipStyle::DrawTip(int tip, CRoGdi& gdi, const CPoint& end, const CRect& area, int size,
@@ -567,36 +573,15 @@ int CRoPropertyItemTipStyle::DrawUserTipFunc(int, int kind, const DtElem* elem, 
   return 0;
 }
 
+CString CRoPropertyItemPointStyle::PendingName(int marker) const {
+  const char* name = CRoFigInt::GetMakerName(marker);
+  return name != nullptr ? name : "";
+}
+
 void CRoPropertyItemPointStyle::DrawItem(void* drawItem) {
-  auto* dis = static_cast<DRAWITEMSTRUCT*>(drawItem);
-  if (dis == nullptr || dis->hDC == nullptr) return;
-  const bool edit = (dis->itemState & ODS_COMBOBOXEDIT) != 0;
-  const int index = EntryOf(dis);
-  const bool pending = edit && m_nPending >= 0;
-  if (!pending && (index < 0 || !IsOwnerDraw(index))) {
-    CRoPropertyItemOwnerDrawList::DrawItem(drawItem);
-    return;
-  }
-  BeginEntry(dis);
-  const int marker = pending ? m_nPending : GetStyleNo(index);
-  const CRect area = SampleArea(dis->rcItem);
-  if (area.Height() > 0 && m_gdi.Begin(dis->hDC, 0)) {
-    m_gdi.Mark(area.left + area.Width() / 2, area.top + area.Height() / 2, area.Height(), EntryMode(dis->itemState),
-               marker);
-    m_gdi.End();
-  }
-  if (GetPExCondition() & 0x1) {
-    CString name;
-    if (pending) {
-      const char* known = CRoFigInt::GetMakerName(marker);
-      name = known != nullptr ? known : "";
-    } else {
-      GetListString(index, &name);
-    }
-    CRect r(dis->rcItem);
-    r.left = area.right + 4;
-    DrawEntryText(dis->hDC, name, r);
-  }
+  DrawSampleEntry(drawItem, [this](const CRect& area, int mode, int marker) {
+    m_gdi.Mark(area.left + area.Width() / 2, area.top + area.Height() / 2, area.Height(), mode, marker);
+  });
 }
 
 // ---------------------------------------------------------------- fill patterns

@@ -5,6 +5,7 @@
 // drawn into the DRAWITEMSTRUCT that the property grid hands the row.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -212,6 +213,12 @@ class CRoPropertyItemStyle : public CRoPropertyItemOwnerDrawList {
   // The sample area of tips and markers: the rectangle less 2 and 4, at
   // most three times its height wide with names.
   CRect SampleArea(const RECT& rect) const;
+  // Draws an entry whose sample the device object draws (sample: the area,
+  // the device mode and the style), then, with names, its name 4 pixels
+  // after the area; the pending style in the edit part. Text entries as text.
+  void DrawSampleEntry(void* drawItem, const std::function<void(const CRect&, int, int)>& sample);
+  // The name shown for a pending style.
+  virtual CString PendingName(int style) const { return CString(); }
 
   CRoFig* m_pFig = nullptr;
   CRoGdi m_gdi;
@@ -270,9 +277,10 @@ class CRoPropertyItemTipStyle : public CRoPropertyItemStyle {
   // Draws one element of a user tip; param is the drawing's placement.
   static int DrawUserTipFunc(int index, int kind, const DtElem* elem, long param);
 
- private:
-  CString TipName(int tip) const;
+ protected:
+  CString PendingName(int tip) const override;
 
+ private:
   unsigned short m_wEnds = 0x3;
   CRoTipInfoCtrl* m_pTips = nullptr;
 };
@@ -290,6 +298,9 @@ class CRoPropertyItemPointStyle : public CRoPropertyItemStyle {
   int AddList(CRoFig* figure, int all, int sixteen = 0);
   int ChangeList(CRoFig* figure, int all, int sixteen = 0);
   int GetStyle(int* marker, int index = -1) const;
+
+ protected:
+  CString PendingName(int marker) const override;
 
  private:
   int m_nOffered = 6;

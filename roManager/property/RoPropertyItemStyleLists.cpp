@@ -32,6 +32,19 @@ int TextWidth(CDC* dc, const CString& text) {
   return int(size.cx);
 }
 
+// Refills a list row from a table and chooses the entry of the name chosen
+// before (the table's index of that name), else entry 0.
+template <class Row, class Table>
+int RefillByName(Row& row, Table* table) {
+  int old = -1;
+  CString name;
+  if (row.CRoPropertyItem::GetValue(&old) && old >= 0) row.GetListString(old, &name);
+  row.RemoveList(-1);
+  row.AddList(table);
+  const int choice = table != nullptr && !name.IsEmpty() ? table->GetIndex(name) : -1;
+  return row.SetInitValue(choice >= 0 ? choice : 0);
+}
+
 }  // namespace RoPropertyItemStyleLists_detail
 
 using namespace RoPropertyItemStyleLists_detail;
@@ -247,15 +260,7 @@ int CRoPropertyItemCharStyleList::AddList(CRoCharStyleCtrl* styles) {
   return 1;
 }
 
-int CRoPropertyItemCharStyleList::ChangeList(CRoCharStyleCtrl* styles) {
-  int old = -1;
-  CString name;
-  if (CRoPropertyItem::GetValue(&old) && old >= 0) GetListString(old, &name);
-  RemoveList(-1);
-  AddList(styles);
-  const int choice = styles != nullptr && !name.IsEmpty() ? styles->GetIndex(name) : -1;
-  return SetInitValue(choice >= 0 ? choice : 0);
-}
+int CRoPropertyItemCharStyleList::ChangeList(CRoCharStyleCtrl* styles) { return RefillByName(*this, styles); }
 
 // ---------------------------------------------------------------- user line styles
 
@@ -283,15 +288,9 @@ int CRoPropertyItemLineStyleList::AddList(CRoUserLineStyleList* styles) {
   return 1;
 }
 
-int CRoPropertyItemLineStyleList::ChangeList(CRoUserLineStyleList* styles) {
-  int old = -1;
-  CString name;
-  if (CRoPropertyItem::GetValue(&old) && old >= 0) GetListString(old, &name);
-  RemoveList(-1);
-  AddList(styles);
-  const int choice = name.IsEmpty() ? -1 : FindListString(name);
-  return SetInitValue(choice >= 0 ? choice : 0);
-}
+// The chosen position is the name's position in the whole user list, as
+// the update callback reads it.
+int CRoPropertyItemLineStyleList::ChangeList(CRoUserLineStyleList* styles) { return RefillByName(*this, styles); }
 
 void CRoPropertyItemLineStyleList::SetAttrItem(CRoPropertyItemEx* pen, CRoPropertyItemEx* color,
                                                CRoPropertyItemEx* lineStyle, CRoPropertyItemEx* startTip,

@@ -3,31 +3,12 @@
 // context without a font of its own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 
 #include "gdi/winownerdraw.h"
 #include "gdi_test_util.h"
 
 namespace gdi_drawtext_test {
-
-struct Ink {
-  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
-};
-Ink InkOf(const gdi_test::MemDC& dc) {
-  int w = 0, h = 0;
-  const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
-  Ink ink;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if ((px[y * w + x] & 0xFFFFFF) != 0xFFFFFF) {
-        ink.x0 = std::min(ink.x0, x);
-        ink.y0 = std::min(ink.y0, y);
-        ink.x1 = std::max(ink.x1, x);
-        ink.y1 = std::max(ink.y1, y);
-        ++ink.count;
-      }
-  return ink;
-}
 
 // Its own suite, so that it runs first in its process: making the default
 // font while the text lock was held used to hang the first text drawn.
@@ -37,7 +18,7 @@ TEST(GdiDefaultFontFirstText, DrawsOnAFreshContext) {
   ASSERT_TRUE(GetTextExtentPoint32A(dc, "Ab", 2, &size));
   EXPECT_GT(size.cx, 0);
   ASSERT_TRUE(TextOutA(dc, 2, 2, "Ab", 2));
-  EXPECT_GT(InkOf(dc).count, 0);
+  EXPECT_GT(gdi_test::InkBox(dc).ink, 0);
 }
 
 TEST(GdiDrawText, PlacesOneLineInItsRectangle) {
@@ -53,8 +34,8 @@ TEST(GdiDrawText, PlacesOneLineInItsRectangle) {
     gdi_test::MemDC dc(200, 100);
     RECT rc{0, 0, 200, 100};
     EXPECT_GT(DrawTextA(dc, "ab", -1, &rc, c.format), 0);
-    const Ink ink = InkOf(dc);
-    ASSERT_GT(ink.count, 0) << c.format;
+    const gdi_test::Box ink = gdi_test::InkBox(dc);
+    ASSERT_GT(ink.ink, 0) << c.format;
     EXPECT_EQ(ink.x0 >= 100, c.right) << c.format;
     EXPECT_EQ(ink.y0 >= 50, c.bottom) << c.format;
   }
@@ -62,7 +43,7 @@ TEST(GdiDrawText, PlacesOneLineInItsRectangle) {
   gdi_test::MemDC dc(200, 100);
   RECT rc{0, 0, 200, 100};
   const int height = DrawTextA(dc, "ab", -1, &rc, DT_SINGLELINE | DT_VCENTER);
-  const Ink ink = InkOf(dc);
+  const gdi_test::Box ink = gdi_test::InkBox(dc);
   EXPECT_LE(ink.y0, 50);
   EXPECT_GE(ink.y1, 50 - height / 2);
   EXPECT_LE(std::abs((ink.y0 - 0) - (99 - ink.y1)), height);
@@ -72,7 +53,7 @@ TEST(GdiDrawText, ClipsToTheRectangleAndMeasures) {
   gdi_test::MemDC dc(200, 40);
   RECT rc{0, 0, 6, 40};
   DrawTextA(dc, "WWWWWW", -1, &rc, DT_SINGLELINE);
-  EXPECT_LT(InkOf(dc).x1, 6);
+  EXPECT_LT(gdi_test::InkBox(dc).x1, 6);
   RECT calc{10, 5, 10, 5};
   SIZE size{};
   GetTextExtentPoint32A(dc, "WWWWWW", 6, &size);

@@ -495,10 +495,34 @@ TEST(PropertyStyleLists, FontAndCharacterStylesByName) {
   EXPECT_EQ(fonts.AddList(&noFonts), 0);
 
   CRoCharStyleCtrl noStyles;
-  CRoPropertyItemCharStyleList chars(&noStyles, 0, "文字", "");
-  EXPECT_EQ(chars.GetListCount(), 0);
-  EXPECT_EQ(chars.AddList(&noStyles), 0);
-  EXPECT_EQ(chars.ChangeList(nullptr), 1);
+  CRoPropertyItemCharStyleList empty(&noStyles, 0, "文字", "");
+  EXPECT_EQ(empty.GetListCount(), 0);
+  EXPECT_EQ(empty.AddList(&noStyles), 0);
+
+  // Refilled from another table, the same name stays chosen; a name it lacks gives entry 0.
+  auto table = [](std::initializer_list<const char*> names) {
+    auto styles = std::make_unique<CRoCharStyleCtrl>();
+    int number = 1;
+    for (const char* n : names) {
+      CRoCharStyle style;
+      style.SetName(n);
+      EXPECT_GE(styles->Add(style, number++), 0);
+    }
+    return styles;
+  };
+  auto first = table({"本文", "見出し"});
+  auto second = table({"注記", "小見出し", "見出し"});
+  auto third = table({"注記"});
+  CRoPropertyItemCharStyleList chars(first.get(), 0, "文字", "");
+  ASSERT_EQ(chars.GetListCount(), 2);
+  chars.SetValue(1);
+  ASSERT_EQ(chars.ChangeList(second.get()), 1);
+  int value = -1;
+  chars.GetValue(&value);
+  EXPECT_EQ(value, 2);
+  chars.ChangeList(third.get());
+  chars.GetValue(&value);
+  EXPECT_EQ(value, 0);
 }
 
 TEST_F(PropertyTest, AUserLineStyleFillsItsSiblingRows) {
