@@ -393,6 +393,29 @@ TEST(PropertyOwnerDrawRender, TipsAndMarkersDrawInTheirSampleArea) {
   EXPECT_EQ(canvas.Ink(kWindow, 0, 0, 2, 20), 0);
 }
 
+TEST(PropertyOwnerDrawRender, UserTipsDrawTheirElementsScaledToTheSample) {
+  CRoTipInfoCtrl tips;
+  const DSize arrow{2.0, 1.0};
+  ASSERT_EQ(tips.SetTipSize(&arrow, 0), 1);
+  CRoTipInfo tip;
+  tip.SetName("斜め");
+  tip.SetSelUsed(1);
+  DtElem line{};
+  line.line = DtLine{DPoint{0, 0}, DPoint{2, 1}};  // one arrow length along, half of it up
+  tip.AddElem(ROELEM_LINE, &line);
+  ASSERT_GE(tips.Add(tip, 20), 0);
+  CRoPropertyItemTipStyle start(&tips, 0x1, 0, "始点", "");
+  ASSERT_GE(start.FindStyle(20), 0);
+  EntryCanvas canvas(120, 20);
+  // The sample area is 12 high: the tip is 12 pixels long from its end at x 9.
+  canvas.Draw(start, start.FindStyle(20));
+  EXPECT_GT(canvas.Ink(kWindow, 11, 3, 22, 9), 3) << "the stroke rises to the right";
+  EXPECT_EQ(canvas.Ink(kWindow, 23, 3, 38, 9), 0) << "and ends at the tip's length";
+  canvas.Draw(start, start.FindStyle(0));
+  EXPECT_EQ(canvas.Ink(kWindow, 2, 3, 38, 9), 0) << "tip 0 is the line alone";
+  EXPECT_GT(canvas.Count(kText, 9, 10, 38, 11), 20);
+}
+
 TEST(PropertyOwnerDrawRender, ImageStripsAndCopiedRowsKeepTheirImages) {
   // The pen bitmap (16 x 16) of the manager's resources cut into two images.
   const HINSTANCE previous = AfxGetResourceHandle();
