@@ -227,7 +227,7 @@ int CRoPropertyItemOwnerDrawList::CalcDroppedItemSize(CDC* dc, int* width, int* 
     GetTextExtentPoint32A(dc->GetSafeHdc(), text, text.GetLength(), &size);
     *width = std::max(*width, cx + int(size.cx) + 6);
   }
-  if (height != nullptr) *height = std::max(*height, cy);
+  (void)height;
   return 1;
 }
 

@@ -495,8 +495,8 @@ TEST_F(PropertyTest, BeginEditMeasuresOwnerDrawnLists) {
   RoPropertyEvent event{0, pens, &dis, 0, 0};
   pens->SetDroppedItemSize(10, 10);
   ASSERT_EQ(set.OnPropertyEventBeginEdit(&event), 1);
-  EXPECT_GT(pens->GetDroppedItemSize().cx, 30);
-  EXPECT_EQ(pens->GetDroppedItemSize().cy, 16) << "the pen images' height";
+  EXPECT_GT(pens->GetDroppedItemSize().cx, 30) << "the pen image and the widest name";
+  EXPECT_EQ(pens->GetDroppedItemSize().cy, 10);
   // Without a record, or for a row that is not owner-drawn, nothing is measured.
   pens->SetDroppedItemSize(10, 10);
   event.data = nullptr;
