@@ -393,6 +393,26 @@ TEST(PropertyOwnerDrawRender, TipsAndMarkersDrawInTheirSampleArea) {
   EXPECT_EQ(canvas.Ink(kWindow, 0, 0, 2, 20), 0);
 }
 
+TEST(PropertyOwnerDrawRender, EverySystemTipHasAShapeOffTheLine) {
+  auto tips = MakeTips(0);
+  CRoPropertyItemTipStyle start(tips.get(), 0x1, 0, "始点", ""), end(tips.get(), 0x2, 0, "終点", "");
+  start.ChangeList(tips.get(), 1);
+  end.ChangeList(tips.get(), 1);
+  EntryCanvas canvas(120, 20);
+  for (int tip = 0; tip <= 15; ++tip) {
+    // Ink above or below the line's row (y 10), at the end that has the tip.
+    auto offTheLine = [&](int x0, int x1) {
+      return canvas.Ink(kWindow, x0, 3, x1, 10) + canvas.Ink(kWindow, x0, 11, x1, 17);
+    };
+    canvas.Draw(start, start.FindStyle(tip));
+    EXPECT_EQ(offTheLine(2, 22) > 0, tip != 0) << "start, tip " << tip;
+    EXPECT_EQ(offTheLine(24, 38), 0) << "start, tip " << tip;
+    canvas.Draw(end, end.FindStyle(tip));
+    EXPECT_EQ(offTheLine(18, 38) > 0, tip != 0) << "end, tip " << tip;
+    EXPECT_EQ(offTheLine(2, 16), 0) << "end, tip " << tip;
+  }
+}
+
 TEST(PropertyOwnerDrawRender, UserTipsDrawTheirElementsScaledToTheSample) {
   CRoTipInfoCtrl tips;
   const DSize arrow{2.0, 1.0};
