@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,10 +49,12 @@ int PropertyEventOf(int code) {
 }  // namespace
 
 GridCore::Notify PropertyEventNotify(CRoProperties* properties) {
-  return [properties](int code, int* index, CRoPropertyItem* item, int, int) -> int {
+  return [properties](int code, int* index, CRoPropertyItem* item, int key, int flag) -> int {
     const int event = PropertyEventOf(code);
     if (event == 0 || properties == nullptr || item == nullptr) return 0;
-    const int accepted = properties->NotifyItem(event, item, *index);
+    const bool begin = code == PGN_BEGINEDIT;
+    const int accepted = properties->NotifyItem(event, item, *index, CurrentDrawRecord(), begin ? DWORD(key) : 0,
+                                                begin ? DWORD(flag) : 0);
     // The grid reads a nonzero answer as a refusal of values and inputs only.
     return (code == PGN_UPDATEVALUE || code == PGN_BEGINEDIT) && accepted == 0 ? 1 : 0;
   };
@@ -92,6 +95,8 @@ CRoPropertyGrid::CRoPropertyGrid(QWidget* parent) : QTableView(parent), model_(t
 CRoPropertyGrid::~CRoPropertyGrid() {
   hoverTimer_.stop();
   CloseTenKey();
+  for (HFONT f : gdiFont_)
+    if (f != nullptr) DeleteObject(f);
   SetNotify(nullptr);  // editors ended now report to nobody
   if (notify_ == nullptr) return;
   for (UINT id : {100u, 101u})
@@ -102,6 +107,26 @@ CRoPropertyGrid::~CRoPropertyGrid() {
     headless->SetSendHandler(notify_, nullptr, nullptr);
   if (ownNotify_) brask::ui::Current().DestroyPopupWindow(notify_);
 }
+
+HFONT CRoPropertyGrid::GdiFont(const QFont& f, int slot) const {
+  if (gdiFont_[slot] == nullptr || gdiFontKey_[slot] != f.key()) {
+    if (gdiFont_[slot] != nullptr) DeleteObject(gdiFont_[slot]);
+    gdiFont_[slot] = brask::ui::GdiFontOf(f);
+    gdiFontKey_[slot] = f.key();
+  }
+  return gdiFont_[slot];
+}
+
+HDC CRoPropertyGrid::MeasureDC(int row, RECT* cell) {
+  HDC dc = brask::CreateMemoryDC(1, 1);
+  if (dc == nullptr) return nullptr;
+  if (HFONT f = GdiFont(font(), 0)) SelectObject(dc, f);
+  const QRect c = ValueCell(row);
+  *cell = RECT{c.left(), c.top(), c.right() + 1, c.bottom() + 1};
+  return dc;
+}
+
+void CRoPropertyGrid::ReleaseMeasureDC(HDC dc) { DeleteDC(dc); }
 
 HWND CRoPropertyGrid::NotifyWindow() {
   if (notify_ != nullptr) return notify_;
@@ -120,6 +145,23 @@ HWND CRoPropertyGrid::NotifyWindow() {
 // and the chosen entry.
 LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lParam) {
   auto* grid = static_cast<CRoPropertyGrid*>(context);
+  if (msg == WM_DRAWITEM) {
+    // An entry of the owner-drawn combo goes to the command as an entry of
+    // the selected row's list.
+    const auto* asked = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    int index = -1;
+    CRoPropertyItem* item = grid->ItemOfRow(grid->GetSelectedRow(), &index);
+    if (asked == nullptr || asked->CtlType != ODT_COMBOBOX || static_cast<int>(asked->itemID) < 0 || item == nullptr)
+      return 0;
+    DRAWITEMSTRUCT record = *asked;
+    record.CtlType = ODT_LISTBOX;
+    record.CtlID = 100;
+    record.hwndItem = grid->notify_;
+    if (item->GetStatus() & PCS_DISABLE) record.itemState |= ODS_DISABLED;
+    DrawRecordScope scope(&record);
+    grid->Send(PGN_OWNERDRAW, index, item);
+    return 1;
+  }
   if (msg != WM_NOTIFY) return 0;
   const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
   if (hdr->code == TKN_RESULT) {
@@ -912,8 +954,27 @@ void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
   p->setFont(boldValue ? bold : normal);
   p->setPen(valueText);
   if (st & PCS_OWNERDRAW) {
-    // Seam: owner-drawn values go to the command as PE_OWNERDRAW with a draw
-    // record once the platform's DRAWITEMSTRUCT reaches Qt painters.
+    // The command draws the value: a list's entry (the sub-row's or the
+    // current one), an edit row as a combo box's edit part, others as a static.
+    UINT control = ODT_STATIC, entry = 0;
+    if (type == PCT_LIST || sub >= 0) {
+      control = ODT_LISTBOX;
+      entry = static_cast<UINT>(sub >= 0 ? sub : cur);
+    } else if (type == PCT_EDIT) {
+      control = ODT_COMBOBOX;
+      entry = static_cast<UINT>(-1);
+    }
+    const UINT state = ODS_COMBOBOXEDIT | (disabled ? ODS_DISABLED : 0u);
+    const DRAWITEMSTRUCT record{control, 100, entry, ODA_DRAWENTIRE, state, notify_, nullptr, RECT{}, 0};
+    auto* self = const_cast<CRoPropertyGrid*>(this);
+    auto* drawn = const_cast<CRoPropertyItem*>(item);
+    const QImage image = brask::ui::OwnerDrawnImage(val.width(), val.height(), record,
+                                                    GdiFont(boldValue ? bold : normal, boldValue ? 1 : 0),
+                                                    [&](DRAWITEMSTRUCT* d) {
+                                                      DrawRecordScope scope(d);
+                                                      self->Send(PGN_OWNERDRAW, index, drawn);
+                                                    });
+    p->drawImage(val.topLeft(), image);
   } else {
     p->drawText(val.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                 Text(shown));

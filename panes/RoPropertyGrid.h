@@ -94,6 +94,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   int OpenEditor(pgrid::EditAction action, int row, int key) override;
   bool HasFocus() const override;
   void ReturnFocus() override;
+  HDC MeasureDC(int row, RECT* cell) override;
+  void ReleaseMeasureDC(HDC dc) override;
 
  private:
   void UpdateHover(const QPoint& pos, bool inside);
@@ -101,6 +103,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   QRect ValueCell(int row) const;
   void PaintCheck(QPainter* p, const QRect& r, bool radio, bool on, bool disabled) const;
   void PaintExpander(QPainter* p, const QRect& r, bool open) const;
+  // The device-context font of a widget font, kept per slot (0 normal, 1 bold).
+  HFONT GdiFont(const QFont& f, int slot) const;
 
   RoPropertyGridModel model_;
   RoPropertyGridDelegate delegate_;
@@ -125,6 +129,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   int tenKeyRow_ = -1;
   CWnd tenKeyOwner_;
   QPointer<QWidget> tenKeyWindow_;
+  mutable HFONT gdiFont_[2] = {nullptr, nullptr};
+  mutable QString gdiFontKey_[2];
 };
 
 // The owner side of the grid's notifications for a property collection: the

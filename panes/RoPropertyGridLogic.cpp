@@ -338,7 +338,17 @@ int GridCore::BeginEdit(int row, int key, int part, bool onArrow, bool tenKeyAll
   int index = -1, sub = kSubNone;
   CRoPropertyItem* item = ItemOfRow(row, &index, &sub);
   if (!CanBeginEdit(item)) return 0;
-  if (Send(PGN_BEGINEDIT, index, item, key, onArrow ? 1 : 0) != 0) return 0;
+  // An owner-drawn list's owner measures its entries with the grid's context.
+  RECT cell{};
+  HDC dc = MeasuresEntries(item) ? MeasureDC(row, &cell) : nullptr;
+  DRAWITEMSTRUCT record{ODT_LISTBOX, 0, static_cast<UINT>(-1), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT, nullptr, dc, cell, 0};
+  int refused = 0;
+  {
+    DrawRecordScope scope(dc != nullptr ? &record : nullptr);
+    refused = Send(PGN_BEGINEDIT, index, item, key, onArrow ? 1 : 0);
+  }
+  if (dc != nullptr) ReleaseMeasureDC(dc);
+  if (refused != 0) return 0;
   const EditAction action = DecideBeginEdit(item, sub, key, part, tenKeyAllowed);
   switch (action) {
     case EditAction::None:
@@ -483,6 +493,21 @@ int GridCore::EnterFrom(int row) {
   }
   if (Send(PGN_ENDINPUT, -1, nullptr, 13) == 0) ReturnFocus();
   return -1;
+}
+
+namespace {
+thread_local DRAWITEMSTRUCT* gDrawRecord = nullptr;
+}  // namespace
+
+DRAWITEMSTRUCT* CurrentDrawRecord() { return gDrawRecord; }
+
+DrawRecordScope::DrawRecordScope(DRAWITEMSTRUCT* record) : previous_(gDrawRecord) { gDrawRecord = record; }
+
+DrawRecordScope::~DrawRecordScope() { gDrawRecord = previous_; }
+
+bool MeasuresEntries(const CRoPropertyItem* item) {
+  if (item == nullptr || !(item->GetStatus() & PCS_OWNERDRAW)) return false;
+  return item->GetType() == PCT_LIST || (item->GetType() == PCT_EDIT && item->GetListCount() > 0);
 }
 
 }  // namespace pgrid

@@ -6,9 +6,27 @@
 #include <functional>
 #include <vector>
 
+#include "gdi/winownerdraw.h"
 #include "property/RoPropertyItem.h"
 
 namespace pgrid {
+
+// The draw record that goes with the notification being sent (PGN_OWNERDRAW,
+// and PGN_BEGINEDIT of an owner-drawn list row); null with any other.
+DRAWITEMSTRUCT* CurrentDrawRecord();
+class DrawRecordScope {
+ public:
+  explicit DrawRecordScope(DRAWITEMSTRUCT* record);
+  ~DrawRecordScope();
+  DrawRecordScope(const DrawRecordScope&) = delete;
+  DrawRecordScope& operator=(const DrawRecordScope&) = delete;
+
+ private:
+  DRAWITEMSTRUCT* previous_;
+};
+
+// Whether input on the row measures its owner-drawn entries as it begins.
+bool MeasuresEntries(const CRoPropertyItem* item);
 
 using ItemArray = CTypedPtrArray<CPtrArray, CRoPropertyItem*>;
 
@@ -176,6 +194,10 @@ class GridCore {
   virtual int OpenEditor(EditAction /*action*/, int /*row*/, int /*key*/) { return 1; }
   virtual bool HasFocus() const { return true; }
   virtual void ReturnFocus() {}
+  // A context to measure a row's entries with (the grid's font selected), its
+  // rectangle the row's value cell; null without a window. Released after the answer.
+  virtual HDC MeasureDC(int /*row*/, RECT* /*cell*/) { return nullptr; }
+  virtual void ReleaseMeasureDC(HDC /*dc*/) {}
 
   int Send(int code, int index, CRoPropertyItem* item, int key = 0, int flag = 0);
   void RedrawItem(int index);

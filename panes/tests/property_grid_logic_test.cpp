@@ -265,13 +265,16 @@ struct Sent {
   int key;
   int flag;
   std::string value;
+  HDC measure;  // the context of the draw record that came with it
 };
 
 class RecordingGrid : public GridCore {
  public:
   RecordingGrid() {
     SetNotify([this](int code, int* index, CRoPropertyItem* item, int key, int flag) {
-      sent.push_back({code, *index, key, flag, item ? std::string(item->GetValue()) : std::string()});
+      const DRAWITEMSTRUCT* record = CurrentDrawRecord();
+      sent.push_back({code, *index, key, flag, item ? std::string(item->GetValue()) : std::string(),
+                      record != nullptr ? record->hDC : nullptr});
       if (code == PGN_NEXTITEM && nextItem >= 0) {
         *index = nextItem;
         return 1;
@@ -299,7 +302,37 @@ class RecordingGrid : public GridCore {
     return 1;
   }
   void ReturnFocus() override { ++focusReturned; }
+  HDC MeasureDC(int, RECT* cell) override {
+    *cell = RECT{0, 0, 50, 16};
+    return measureDc;
+  }
+  void ReleaseMeasureDC(HDC dc) override { released.push_back(dc); }
+
+ public:
+  HDC measureDc = nullptr;
+  std::vector<HDC> released;
 };
+
+TEST(PropertyGridBeginEdit, OwnerDrawnListsAreMeasuredWithTheGridsContext) {
+  Items items;
+  items.AddList(PCT_LIST, PCS_OWNERDRAW, 3, 0);
+  items.AddList(PCT_EDIT, PCS_OWNERDRAW, 2, 0);  // an edit row with a list
+  items.Add(PCT_EDIT, PCS_OWNERDRAW);             // without one
+  items.AddList(PCT_LIST, 0, 3, 0);               // not owner-drawn
+  RecordingGrid grid;
+  grid.SetItems(&items.array);
+  HDC dc = brask::CreateMemoryDC(1, 1);
+  grid.measureDc = dc;
+  for (int row = 0; row < 4; ++row) grid.BeginEdit(row, kKeyClick, kPartValue);
+  ASSERT_EQ(grid.sent.size(), 4u);
+  EXPECT_EQ(grid.sent[0].measure, dc);
+  EXPECT_EQ(grid.sent[1].measure, dc);
+  EXPECT_EQ(grid.sent[2].measure, nullptr);
+  EXPECT_EQ(grid.sent[3].measure, nullptr);
+  EXPECT_EQ(grid.released, (std::vector<HDC>{dc, dc})) << "each context is released after the answer";
+  EXPECT_EQ(CurrentDrawRecord(), nullptr);
+  DeleteDC(dc);
+}
 
 TEST(PropertyGridBeginEdit, DecisionTableOfKeysAndControlTypes) {
   struct Case {

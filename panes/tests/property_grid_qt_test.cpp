@@ -2,8 +2,11 @@
 // The grid window offscreen: the rendered collection (antialiasing off, a
 // fixed font) written as golden/panes/PropertyGrid_render.png beside the test programs, the
 // font sizes, mouse clicks reaching checks, expanders and steps, the hover
-// timer, the ten-key pad opened over a row and committed to it, and the owner
-// side that turns the grid's acts into property events.
+// timer, the ten-key pad opened over a row and committed to it, the owner
+// side that turns the grid's acts into property events, and owner-drawn
+// values and list entries drawn by the command.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QImage>
@@ -22,7 +25,9 @@
 
 #include "RoPropertyGrid.h"
 #include "command/RoDlgTenKey.h"
+#include "command/RoCadCommand.h"
 #include "property/RoProperties.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 
 namespace property_grid_qt_test {
 
@@ -356,6 +361,64 @@ TEST(PropertyGridEvents, ACommandlessCollectionRefusesValuesAndInputs) {
   EXPECT_EQ(notify(PGN_SELCHANGE, &index, &item, 0, 0), 0);
   EXPECT_EQ(notify(PGN_ENDINPUT, &index, nullptr, 13, 0), 0);
   EXPECT_EQ(PropertyEventNotify(nullptr)(PGN_UPDATEVALUE, &index, &item, 0, 0), 0);
+}
+
+// A command that passes drawing and measuring on to its set, as commands do.
+class DrawingCommand : public CCadCommand {
+ public:
+  int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* record) override {
+    if (event == PE_OWNERDRAW && record->data != nullptr) ++drawn;
+    if (event == PE_BEGINEDIT && record->data != nullptr) ++measured;
+    if (event == PE_OWNERDRAW) return set->OnPropertyEventOwnerDraw(record);
+    if (event == PE_BEGINEDIT) return set->OnPropertyEventBeginEdit(record);
+    return 1;
+  }
+  CRoProperties* set = nullptr;
+  int drawn = 0;
+  int measured = 0;
+};
+
+int CountColour(const QImage& image, const QRect& area, QColor colour) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+TEST_F(PropertyGridQtTest, OwnerDrawnValuesAndEntriesAreDrawnByTheCommand) {
+  DrawingCommand command;
+  CRoProperties set(&command);
+  command.set = &set;
+  const DWORD colors[] = {RGB(250, 0, 0), RGB(0, 0, 250)};
+  auto* row = new CRoPropertyItemColorList(0, colors, 2);
+  row->SetValue(1);
+  set.Add(row);
+  CRoPropertyGrid grid;
+  grid.resize(320, 120);
+  grid.SetNotify(PropertyEventNotify(&set));
+  grid.ShowItems(&set.GetItemArray());
+  grid.show();
+  QApplication::processEvents();
+  const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int h = grid.RowHeight();
+  const QRect value(grid.columnWidth(0) + grid.columnWidth(1), 0, grid.columnWidth(2), h);
+  EXPECT_GT(command.drawn, 0) << "PE_OWNERDRAW reached the command with a draw record";
+  EXPECT_GT(CountColour(image, value, QColor(0, 0, 250)), 10) << "the chosen colour's swatch";
+  EXPECT_EQ(CountColour(image, value, QColor(250, 0, 0)), 0);
+
+  // Input measures the entries first, then the open list's entries are drawn by the row.
+  grid.SelectRow(0);
+  ASSERT_EQ(grid.BeginEdit(0, kKeyClick, kPartValue, true), 1);
+  EXPECT_EQ(command.measured, 1);
+  auto* combo = grid.viewport()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  QApplication::processEvents();
+  const int before = command.drawn;
+  const QImage list = combo->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(command.drawn, before) << "each entry asked its row to draw it";
+  EXPECT_GT(CountColour(list, list.rect(), QColor(250, 0, 0)), 10) << "entry 0's swatch in the list";
+  combo->hidePopup();
 }
 
 }  // namespace property_grid_qt_test

@@ -17,6 +17,7 @@
 
 #include "gdi/gdiinternal.h"
 #include "gdi/winfont.h"
+#include "gdi/winownerdraw.h"
 #include "win/codepage.h"
 
 namespace brask::gdi {
@@ -118,6 +119,7 @@ Metrics MetricsOf(const FontObject& f) {
   return m;
 }
 
+// Called before taking the FreeType lock: the default font is made under it.
 std::shared_ptr<FontObject> FontOf(const DCObject& dc) {
   if (dc.st.font) return dc.st.font;
   auto o = brask::gdi::LookupObject(brask::gdi::DefaultFont());
@@ -246,8 +248,8 @@ BOOL Output(HDC hdc, int x, int y, const std::u32string& text, const INT* dx) {
   auto dc = brask::gdi::LookupDC(hdc);
   if (!dc) return FALSE;
   if (text.empty()) return TRUE;
-  std::lock_guard<std::mutex> lock(Get().mutex);
   auto font = FontOf(*dc);
+  std::lock_guard<std::mutex> lock(Get().mutex);
   if (!font || !font->face) return FALSE;
   const Metrics m = MetricsOf(*font);
   std::vector<double> adv = Advances(*font, m, text, dc->st.charExtra);
@@ -309,8 +311,8 @@ BOOL Output(HDC hdc, int x, int y, const std::u32string& text, const INT* dx) {
 BOOL Extent(HDC hdc, const std::u32string& text, LPSIZE psizl) {
   auto dc = brask::gdi::LookupDC(hdc);
   if (!dc || !psizl) return FALSE;
-  std::lock_guard<std::mutex> lock(Get().mutex);
   auto font = FontOf(*dc);
+  std::lock_guard<std::mutex> lock(Get().mutex);
   if (!font || !font->face) return FALSE;
   const Metrics m = MetricsOf(*font);
   double total = 0;
@@ -383,8 +385,8 @@ int GetTextCharacterExtra(HDC hdc) {
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
   auto dc = brask::gdi::LookupDC(hdc);
   if (!dc || !tm) return FALSE;
-  std::lock_guard<std::mutex> lock(gditext_detail::Get().mutex);
   auto font = gditext_detail::FontOf(*dc);
+  std::lock_guard<std::mutex> lock(gditext_detail::Get().mutex);
   if (!font || !font->face) return FALSE;
   auto m = gditext_detail::MetricsOf(*font);
   std::memset(tm, 0, sizeof *tm);
@@ -433,8 +435,8 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT format, LPGLYPHMETRICS gm, DWOR
   using namespace gditext_detail;
   auto dc = brask::gdi::LookupDC(hdc);
   if (!dc) return GDI_ERROR;
-  std::lock_guard<std::mutex> lock(Get().mutex);
   auto font = FontOf(*dc);
+  std::lock_guard<std::mutex> lock(Get().mutex);
   if (!font || !font->face) return GDI_ERROR;
   const Metrics m = MetricsOf(*font);
   Glyph g = LoadGlyph(*font->face, char32_t(uChar));
@@ -518,4 +520,51 @@ int AddFontResourceExA(LPCSTR name, DWORD, void*) {
 BOOL RemoveFontResourceExA(LPCSTR name, DWORD, void*) {
   if (!name) return FALSE;
   return brask::RemovePrivateFontFile(brask::Cp932ToUtf8(name).c_str()) ? TRUE : FALSE;
+}
+
+int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+  if (!hdc || !lpchText || !lprc) return 0;
+  std::string text(lpchText, cchText < 0 ? std::strlen(lpchText) : size_t(cchText));
+  if (!(format & DT_NOPREFIX)) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == '&') {
+        if (i + 1 < text.size() && text[i + 1] == '&') shown += text[++i];
+        continue;
+      }
+      shown += text[i];
+      // A lead byte carries its trail byte, which may be 0x26.
+      if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size()) shown += text[++i];
+    }
+    text = shown;
+  }
+  SIZE size{};
+  TEXTMETRICA tm{};
+  if (!GetTextMetricsA(hdc, &tm)) return 0;
+  if (!text.empty() && !GetTextExtentPoint32A(hdc, text.data(), int(text.size()), &size)) return 0;
+  const int height = tm.tmHeight;
+  if (format & DT_CALCRECT) {
+    lprc->right = lprc->left + size.cx;
+    lprc->bottom = lprc->top + height;
+    return height;
+  }
+  int x = lprc->left, y = lprc->top;
+  if (format & DT_CENTER)
+    x = lprc->left + (lprc->right - lprc->left - size.cx) / 2;
+  else if (format & DT_RIGHT)
+    x = lprc->right - size.cx;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      y = lprc->top + (lprc->bottom - lprc->top - height) / 2;
+    else if (format & DT_BOTTOM)
+      y = lprc->bottom - height;
+  }
+  if (text.empty()) return height;
+  const int saved = SaveDC(hdc);
+  if (!(format & DT_NOCLIP)) IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+  SetTextAlign(hdc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  TextOutA(hdc, x, y, text.data(), int(text.size()));
+  RestoreDC(hdc, saved);
+  return height;
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "gdi/gdiinternal.h"
+#include "gdi/winownerdraw.h"
 
 namespace gdiwindow_detail {
 
@@ -328,11 +329,13 @@ DWORD GetSysColor(int nIndex) {
     case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
     case COLOR_WINDOW: return RGB(255, 255, 255);
     case COLOR_INACTIVEBORDER: return RGB(244, 247, 252);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
     case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
     case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
     case COLOR_BTNFACE: return RGB(240, 240, 240);
     case COLOR_BTNSHADOW: return RGB(160, 160, 160);
     case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+    case COLOR_INFOTEXT: return RGB(0, 0, 0);
     case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return RGB(0, 0, 0);  // the text colours
   }

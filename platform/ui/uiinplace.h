@@ -16,14 +16,31 @@
 // logic. Texts are code page 932.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "afx/afxstr.h"
+#include "gdi/winownerdraw.h"
 #include "ui/uiframe.h"
 #include "ui/uilistview.h"
 #include "ui/uimenu.h"
 
+class QFont;
+class QImage;
 class QWidget;
+
+namespace brask::ui {
+
+// A font for device contexts like a widget's font (its family and pixel
+// size); the caller deletes it. Null when no such font can be made.
+HFONT GdiFontOf(const QFont& font);
+// An item its owner draws: a white memory context of that size (with the
+// font, when given) goes to draw in the record's hDC, rcItem the whole
+// context; what it drew comes back as an image.
+QImage OwnerDrawnImage(int width, int height, DRAWITEMSTRUCT record, HFONT font,
+                       const std::function<void(DRAWITEMSTRUCT*)>& draw);
+
+}  // namespace brask::ui
 
 // Context-menu notifications of the editors.
 #define IPN_INITMENU (0U - 99U)      // the menu is about to open: the owner may add items

@@ -7,12 +7,20 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "gdi/winfont.h"
 #include "ui/uiinplace.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
@@ -39,6 +47,41 @@ bool KeyEnd(int key, brask::ui::InplaceEnd* how) {
 bool EndsOnFocusOut(const QFocusEvent* e) { return e->reason() != Qt::PopupFocusReason; }
 
 }  // namespace
+
+HFONT brask::ui::GdiFontOf(const QFont& font) {
+  LOGFONTA lf{};
+  const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  lf.lfHeight = -std::max(1, pixels);
+  lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  const std::string face = brask::Utf8ToCp932(QFontInfo(font).family().toUtf8().toStdString());
+  std::strncpy(lf.lfFaceName, face.c_str(), sizeof lf.lfFaceName - 1);
+  return CreateFontIndirectA(&lf);
+}
+
+QImage brask::ui::OwnerDrawnImage(int width, int height, DRAWITEMSTRUCT record, HFONT font,
+                                  const std::function<void(DRAWITEMSTRUCT*)>& draw) {
+  QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  HDC dc = brask::CreateMemoryDC(image.width(), image.height());
+  if (dc == nullptr) return image;
+  HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+  record.hDC = dc;
+  record.rcItem = RECT{0, 0, image.width(), image.height()};
+  if (draw) draw(&record);
+  int w = 0, h = 0;
+  if (const COLORREF* px = brask::GetDCPixels(dc, &w, &h))
+    for (int y = 0; y < std::min(h, image.height()); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < std::min(w, image.width()); ++x) {
+        const COLORREF c = px[y * w + x];
+        line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+      }
+    }
+  if (oldFont != nullptr) SelectObject(dc, oldFont);
+  DeleteDC(dc);
+  return image;
+}
 
 // The widgets; each knows its editor until the editor lets it go.
 struct InplaceWidgets {
@@ -87,8 +130,42 @@ struct InplaceWidgets {
     }
     CRoInplaceCombo* owner_;
     int popupKey_ = 0;  // the key that chose in the open list
+    bool ownerDraw_ = false;
+    int itemHeight_ = 0;
+
+    // An entry drawn by the notify window (WM_DRAWITEM with the combo's id).
+    QImage DrawnEntry(int entry, UINT state, const QSize& size) const {
+      if (owner_ == nullptr) return QImage();
+      const HWND notify = owner_->GetNotifyWnd();
+      const UINT id = owner_->GetDlgCtrlID();
+      const DRAWITEMSTRUCT record{ODT_COMBOBOX, id, static_cast<UINT>(entry), ODA_DRAWENTIRE, state,
+                                  owner_->GetSafeHwnd(), nullptr, RECT{}, 0};
+      HFONT font = brask::ui::GdiFontOf(this->font());
+      QImage image = brask::ui::OwnerDrawnImage(size.width(), size.height(), record, font, [&](DRAWITEMSTRUCT* d) {
+        ::SendMessageA(notify, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(d));
+      });
+      if (font != nullptr) DeleteObject(font);
+      return image;
+    }
 
    protected:
+    // A drop-down list whose entries its owner draws shows the chosen one drawn as well.
+    void paintEvent(QPaintEvent* e) override {
+      if (!ownerDraw_ || isEditable() || owner_ == nullptr) {
+        QComboBox::paintEvent(e);
+        return;
+      }
+      QStylePainter painter(this);
+      QStyleOptionComboBox option;
+      initStyleOption(&option);
+      option.currentText.clear();
+      option.currentIcon = QIcon();
+      painter.drawComplexControl(QStyle::CC_ComboBox, option);
+      const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+      const UINT state = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0u);
+      painter.drawImage(field.topLeft(), DrawnEntry(currentIndex(), state, field.size()));
+    }
+
     bool event(QEvent* e) override {
       if (owner_ != nullptr && e->type() == QEvent::KeyPress) {
         brask::ui::InplaceEnd how;
@@ -123,6 +200,24 @@ struct InplaceWidgets {
       }
       return QComboBox::eventFilter(watched, e);
     }
+  };
+
+  // Entries of the open list drawn by the combo's notify window.
+  class OwnerDraw : public QStyledItemDelegate {
+   public:
+    explicit OwnerDraw(Combo* combo) : QStyledItemDelegate(combo), combo_(combo) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      const UINT state = (option.state & QStyle::State_Selected) ? ODS_SELECTED : 0u;
+      painter->drawImage(option.rect.topLeft(), combo_->DrawnEntry(index.row(), state, option.rect.size()));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      QSize size = QStyledItemDelegate::sizeHint(option, index);
+      size.setHeight(std::max(size.height(), combo_->itemHeight_));
+      return size;
+    }
+
+   private:
+    Combo* combo_;
   };
 
   static void Chosen(Combo* combo) {
@@ -268,9 +363,12 @@ BOOL CRoInplaceCombo::Create(DWORD dwStyle, const RECT& rect, QWidget* pParent, 
   const bool editable = (dwStyle & 0x3u) == CBS_DROPDOWN;
   combo->setEditable(editable);
   if (editable) combo->setInsertPolicy(QComboBox::NoInsert);
-  // Seam: CBS_OWNERDRAWFIXED entries are drawn as their texts until the property
-  // grid lands with its owner-drawing of list entries (the draw request to the parent).
+  // Owner-drawn entries keep their texts for keys and the edit part.
   for (const CString& entry : m_list) combo->addItem(brask::ui::QtString(entry));
+  if (dwStyle & CBS_OWNERDRAWFIXED) {
+    combo->ownerDraw_ = true;
+    combo->view()->setItemDelegate(new InplaceWidgets::OwnerDraw(combo));
+  }
   combo->setCurrentIndex(-1);
   // The selection field has the cell's height; the list drops below it.
   combo->setGeometry(rect.left, rect.top, rect.right - rect.left, combo->sizeHint().height());
@@ -323,6 +421,7 @@ BOOL CRoInplaceCombo::IsDroppedDown() const {
 
 void CRoInplaceCombo::SetItemHeight(int height) {
   if (m_pCombo == nullptr || height <= 0) return;
+  static_cast<InplaceWidgets::Combo*>(m_pCombo)->itemHeight_ = height;
   m_pCombo->view()->setStyleSheet(QString("QAbstractItemView::item { min-height: %1px; }").arg(height));
 }
 

@@ -3,6 +3,7 @@
 #include "property/RoProperties.h"
 
 #include "afx/afxexcept.h"
+#include "gdi/winownerdraw.h"
 #include "command/RoApp.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
@@ -39,9 +40,10 @@ void CRoProperties::OnNotifyUIControl(int target, int code, long data) {
   if (CRoCommandManager* manager = roGetCommandManager()) manager->OnNotifyUIControl(target, code, data);
 }
 
-int CRoProperties::NotifyItem(PropertyEvent code, CRoPropertyItem* item, int index) {
+int CRoProperties::NotifyItem(PropertyEvent code, CRoPropertyItem* item, int index, void* data, DWORD key,
+                              DWORD arrow) {
   if (m_pCommand == nullptr) return 0;
-  RoPropertyEvent event{index, item, nullptr, 0, 0};
+  RoPropertyEvent event{index, item, data, key, arrow};
   try {
     return m_pCommand->OnPropertyEvent(code, &event);
   } catch (CException* e) {
@@ -391,10 +393,13 @@ int CRoProperties::OnPropertyEventBeginEdit(RoPropertyEvent* event) {
   if (item == nullptr) return 0;
   const bool measured = (item->GetStatus() & PCS_OWNERDRAW) && event->data != nullptr &&
                         (item->GetType() == PCT_LIST || (item->GetType() == PCT_EDIT && item->GetListCount() > 0));
-  // Seam: the grid's DRAWITEMSTRUCT, and the device context made from it that
-  // the row measures its entries with, come with the property grid; until
-  // then the dropped item size stays as the row set it.
-  (void)measured;
+  if (measured) {
+    const auto* dis = static_cast<const DRAWITEMSTRUCT*>(event->data);
+    CDC dc(dis->hDC);
+    const CSize size = item->GetDroppedItemSize();
+    int width = size.cx, height = size.cy;
+    if (dis->hDC != nullptr && item->CalcDroppedItemSize(&dc, &width, &height)) item->SetDroppedItemSize(width, height);
+  }
   return 1;
 }
 

@@ -57,8 +57,10 @@ class CRoProperties : public CObject {
 
   // Notifies the property pane through the command manager.
   virtual void OnNotifyUIControl(int target, int code, long data);
-  // Calls the command's OnPropertyEvent; 0 without a command or when it throws.
-  virtual int NotifyItem(PropertyEvent code, CRoPropertyItem* item, int index);
+  // Calls the command's OnPropertyEvent; 0 without a command or when it
+  // throws. data is the grid's DRAWITEMSTRUCT of PE_OWNERDRAW and PE_BEGINEDIT.
+  virtual int NotifyItem(PropertyEvent code, CRoPropertyItem* item, int index, void* data = nullptr, DWORD key = 0,
+                         DWORD arrow = 0);
 
   // ---- rows
   int Add(CRoPropertyItem* item);

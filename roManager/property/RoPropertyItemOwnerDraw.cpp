@@ -1,5 +1,6 @@
-// Owner-drawn list rows: the owner-drawn block and its counts, colour lists
-// named by the user's colour names, pen lists and fill patterns.
+// Owner-drawn list rows: the owner-drawn block and its counts, its images,
+// colour lists named by the user's colour names, pen lists, image strips,
+// the style rows' lists and fill patterns.
 #include "property/RoPropertyItemOwnerDraw.h"
 
 #include <cstring>
@@ -10,11 +11,13 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoTip.h"
 #include "figure/roFigCtrl.h"
+#include "command/RoManagerModule.h"
 #include "settings/RoUserProperty.h"
 
 IMPLEMENT_DYNCREATE(CRoPropertyItemOwnerDrawList, CRoPropertyItemList)
 IMPLEMENT_DYNCREATE(CRoPropertyItemColorList, CRoPropertyItemOwnerDrawList)
 IMPLEMENT_DYNCREATE(CRoPropertyItemPenList, CRoPropertyItemOwnerDrawList)
+IMPLEMENT_DYNCREATE(CRoPropertyItemImageList, CRoPropertyItemOwnerDrawList)
 IMPLEMENT_DYNCREATE(CRoPropertyItemStyle, CRoPropertyItemOwnerDrawList)
 IMPLEMENT_DYNCREATE(CRoPropertyItemTipStyle, CRoPropertyItemStyle)
 IMPLEMENT_DYNCREATE(CRoPropertyItemPointStyle, CRoPropertyItemStyle)
@@ -23,6 +26,11 @@ IMPLEMENT_DYNCREATE(CRoPropertyItemFillStyleList, CRoPropertyItemEx)
 namespace {
 
 constexpr const char* kColorListTag = "@CRoPropertyItemColorList@";
+// Pen images of the manager's resources: the plain pen, the pen drawn in its
+// colour and the frame drawn over it.
+constexpr UINT kPenBitmap = 7023;
+constexpr UINT kPenColorBitmap = 7024;
+constexpr UINT kPenOverlayBitmap = 7025;
 
 CString OwnerDrawColorName(DWORD color) {
   if (const CRoUserProperty* user = roGetUserProperty())
@@ -86,15 +94,23 @@ int CRoPropertyItemOwnerDrawList::RemoveList(int index) {
   if (index < 0) {
     CRoPropertyItemList::RemoveList(-1);
     m_nStringCount = m_nItemCount = 0;
+    m_images.Reset();
+    m_hotImages.Reset();
     return 1;
   }
   const bool owner = IsOwnerDraw(index) != 0;
   const bool leading = index < m_nStringCount;
+  const int image = index - m_nStringCount;
   if (!CRoPropertyItemList::RemoveList(index)) return 0;
-  if (owner)
+  if (owner) {
     --m_nItemCount;
-  else if (leading)
+    // The images stay in step with the entries.
+    for (CRoSharedImageList* images : {&m_images, &m_hotImages})
+      if (CImageList* list = images->Get(); list != nullptr && image < list->GetImageCount())
+        images->Writable(0, 0)->Remove(image);
+  } else if (leading) {
     --m_nStringCount;
+  }
   return 1;
 }
 
@@ -108,21 +124,8 @@ void CRoPropertyItemOwnerDrawList::RemoveListAllItem() {
   for (int i = m_nItemCount - 1; i >= 0; --i) CRoPropertyItemList::RemoveList(m_nStringCount + i);
   m_nItemCount = 0;
   m_nStringCount = GetListCount();
-  // Seam: the rows' image lists come with the named image lists of the panes'
-  // toolkit; until then there are no images to empty.
-}
-
-int CRoPropertyItemOwnerDrawList::CalcDroppedItemSize(CDC* dc, int* width, int* height) {
-  // Seam: measuring needs the grid's device context and the entries' images,
-  // which come with the property grid; until then the size stays as set.
-  (void)dc, (void)width, (void)height;
-  return 0;
-}
-
-void CRoPropertyItemOwnerDrawList::DrawItem(void* drawItem) {
-  // Seam: entries are drawn into the grid's DRAWITEMSTRUCT once the property
-  // grid exists.
-  (void)drawItem;
+  m_images.Reset();
+  m_hotImages.Reset();
 }
 
 // ---------------------------------------------------------------- colours
@@ -212,12 +215,6 @@ void CRoPropertyItemColorList::Serialize(CArchive& ar) {
   if (CRoPropertyItem::GetValue(&index) && index >= leading) SetColor(color);
 }
 
-void CRoPropertyItemColorList::DrawItem(void* drawItem) {
-  // Seam: the colour swatch is drawn into the grid's DRAWITEMSTRUCT once the
-  // property grid exists.
-  (void)drawItem;
-}
-
 // ---------------------------------------------------------------- pens
 
 CRoPropertyItemPenList::CRoPropertyItemPenList() { AddPenList(-1); }
@@ -244,11 +241,11 @@ int CRoPropertyItemPenList::AddPenList(int count) {
     count = 16;
     PExConditionON(0x1);
   }
-  // Seam: each entry's pen image (bitmap 7023) comes with the rows' image lists.
   for (int i = 1; i <= count; ++i) {
     CString s;
     s.Format("%d", i);
     AddOwnerDrawEntry(s, 0);
+    AddImage(MerrowDLL.hModule, kPenBitmap, 0);
   }
   return 1;
 }
@@ -262,20 +259,25 @@ int CRoPropertyItemPenList::SetPenList(CRoFig* figure) {
   m_penColors.clear();
   if (!fig->IsUsedPenAndColor())
     for (const ColorPen& pen : info.pen) m_penColors.push_back(pen.color < 256 ? info.palette[pen.color] : 0);
-  const std::vector<DWORD> colors = m_penColors;
-  SetPenList(&info);
-  m_penColors = colors;
-  return 1;
+  return SetPenList(&info);
 }
 
 int CRoPropertyItemPenList::SetPenList(const ColorInfo* info) {
   RemoveListAllItem();
-  m_penColors.clear();
+  m_overlay.Reset();
+  // SetPenList(CRoFig*) fills the pen colours in before it comes here.
+  const bool colored = !m_penColors.empty();
   for (int i = 0; i < 16; ++i) {
     CString s;
     s.Format("%2d   (%.2lf mm)", i + 1, info != nullptr ? static_cast<double>(info->pen[i].width) : 0.0);
     AddOwnerDrawEntry(s, 0);
+    AddImage(MerrowDLL.hModule, colored ? kPenColorBitmap : kPenBitmap, 0);
   }
+  if (colored)
+    if (HBITMAP overlay = LoadBitmapOf(MerrowDLL.hModule, kPenOverlayBitmap)) {
+      AddBitmap(m_overlay, overlay);
+      DeleteObject(overlay);
+    }
   return 1;
 }
 
@@ -283,18 +285,16 @@ long CRoPropertyItemPenList::GetPenColor(int pen) const {
   return pen >= 0 && pen < static_cast<int>(m_penColors.size()) ? static_cast<long>(m_penColors[pen]) : -1;
 }
 
-void CRoPropertyItemPenList::DrawItem(void* drawItem) {
-  // Seam: pens are drawn into the grid's DRAWITEMSTRUCT once the property grid exists.
-  (void)drawItem;
-}
-
 // ---------------------------------------------------------------- styles
 
-// Seam: the device object through which the kernel draws the samples comes
-// with the property grid's drawing; until then a style row keeps only its drawing.
-CRoPropertyItemStyle::CRoPropertyItemStyle() = default;
+CRoPropertyItemStyle::CRoPropertyItemStyle() {
+  m_gdi.SetColor(0, GetSysColor(COLOR_WINDOWTEXT));
+  m_gdi.SetColor(1, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  m_gdi.SetColor(2, GetSysColor(COLOR_GRAYTEXT));
+}
 
-CRoPropertyItemStyle::CRoPropertyItemStyle(UINT status, const char* title, const char* comment) {
+CRoPropertyItemStyle::CRoPropertyItemStyle(UINT status, const char* title, const char* comment)
+    : CRoPropertyItemStyle() {
   StatusON(status);
   SetTitle(title);
   SetComment(comment);
@@ -304,6 +304,13 @@ CRoPropertyItemStyle::CRoPropertyItemStyle(CRoFig* figure, UINT status, const ch
     : CRoPropertyItemStyle(status, title, comment) {
   m_pFig = figure;
 }
+
+CRoPropertyItemStyle::CRoPropertyItemStyle(CRoFigBase* table, UINT status, const char* title, const char* comment)
+    : CRoPropertyItemStyle(status, title, comment) {
+  SetFigBase(table);
+}
+
+void CRoPropertyItemStyle::SetFigBase(CRoFigBase* table) { m_pFig = table != nullptr ? table->GetFig() : nullptr; }
 
 int CRoPropertyItemStyle::AddStyleEntry(const char* name, int style) {
   if (!HasRoom()) return 0;
@@ -379,6 +386,8 @@ CRoPropertyItemTipStyle::CRoPropertyItemTipStyle(CRoTipInfoCtrl* tips, unsigned 
 
 int CRoPropertyItemTipStyle::AddList(CRoTipInfoCtrl* tips, int all) {
   if (m_nItemCount > 0) return 0;
+  m_pTips = tips;
+  SetFigBase(tips);
   int entry = 0;
   auto add = [&](const char* name, int tip) {
     CString running;
@@ -410,11 +419,6 @@ int CRoPropertyItemTipStyle::GetStyle(unsigned short* tip, int index) const {
   if (tip == nullptr) return 0;
   *tip = static_cast<unsigned short>(GetStyleNo(index));
   return 1;
-}
-
-void CRoPropertyItemTipStyle::DrawItem(void* drawItem) {
-  // Seam: tips are drawn into the grid's DRAWITEMSTRUCT once the property grid exists.
-  (void)drawItem;
 }
 
 // ---------------------------------------------------------------- point markers
@@ -460,11 +464,6 @@ int CRoPropertyItemPointStyle::GetStyle(int* marker, int index) const {
   return 1;
 }
 
-void CRoPropertyItemPointStyle::DrawItem(void* drawItem) {
-  // Seam: markers are drawn into the grid's DRAWITEMSTRUCT once the property grid exists.
-  (void)drawItem;
-}
-
 // ---------------------------------------------------------------- fill patterns
 
 CRoPropertyItemFillStyleList::CRoPropertyItemFillStyleList() : CRoPropertyItemFillStyleList(0) {}
@@ -476,10 +475,4 @@ CRoPropertyItemFillStyleList::CRoPropertyItemFillStyleList(UINT status) : CRoPro
   SetList(7);
   const CSize size = GetDroppedItemSize();
   SetDroppedItemSize(size.cx <= 16 ? 32 : size.cx, size.cy <= 16 ? 32 : size.cy);
-}
-
-void CRoPropertyItemFillStyleList::DrawItem(void* drawItem) {
-  // Seam: the brush samples and "塗らない" are drawn into the grid's
-  // DRAWITEMSTRUCT once the property grid exists.
-  (void)drawItem;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,26 @@ inline std::string Joined(const std::vector<std::string>& rows) {
 
 #define EXPECT_PICTURE(dc, ...) \
   EXPECT_EQ(gdi_test::Joined(gdi_test::Picture(dc)), gdi_test::Joined(std::vector<std::string>{__VA_ARGS__}))
+
+// The box around the pixels that are not white, and their number.
+struct Box {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, ink = 0;
+};
+inline Box InkBox(HDC dc) {
+  int w = 0, h = 0;
+  const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+  Box b;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((px[y * w + x] & 0xFFFFFF) != 0xFFFFFF) {
+        b.x0 = std::min(b.x0, x);
+        b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x);
+        b.y1 = std::max(b.y1, y);
+        ++b.ink;
+      }
+  return b;
+}
 
 // A memory DC that deletes itself.
 struct MemDC {

@@ -13,6 +13,7 @@
 #include "ScratchDir.h"
 #include "gdi/winfont.h"
 #include "gdi/wingdi.h"
+#include "gdi_test_util.h"
 
 namespace gdi_text_test {
 
@@ -25,24 +26,8 @@ LOGFONTA Font(const char* face, int height, int width = 0) {
   return lf;
 }
 
-struct Box {
-  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, ink = 0;
-};
-Box InkBox(HDC dc) {
-  int w = 0, h = 0;
-  const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
-  Box b;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if ((px[y * w + x] & 0xFFFFFF) != 0xFFFFFF) {
-        b.x0 = std::min(b.x0, x);
-        b.y0 = std::min(b.y0, y);
-        b.x1 = std::max(b.x1, x);
-        b.y1 = std::max(b.y1, y);
-        ++b.ink;
-      }
-  return b;
-}
+using gdi_test::Box;
+using gdi_test::InkBox;
 
 TEST(GdiText, FontsMetricsAndExtents) {
   const LOGFONTA lf = Font("ＭＳ ゴシック", -20, 10);

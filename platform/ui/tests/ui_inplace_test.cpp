@@ -1,13 +1,16 @@
 // Tests platform/ui/uiinplace.cpp and platform/ui/uiinplaceqt.cpp.
 // The in-place editors: how an input begins, ends and is cancelled, what the
-// label-edit-end record carries, and the context menu's two notifications.
+// label-edit-end record carries, the context menu's two notifications, and
+// owner-drawn combo entries drawn by the notify window.
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -113,6 +117,15 @@ class InplaceTest : public ::testing::Test {
 
   static LRESULT Record(void* context, HWND, UINT msg, WPARAM, LPARAM lParam) {
     auto* t = static_cast<InplaceTest*>(context);
+    if (msg == WM_DRAWITEM) {
+      // The owner draws each entry as a red block.
+      auto* record = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      t->drawn_.push_back(*record);
+      HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+      FillRect(record->hDC, &record->rcItem, red);
+      DeleteObject(red);
+      return 1;
+    }
     if (msg != WM_NOTIFY) return 0;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     Note n{hdr->code, -1, -1, std::nullopt, 0, 0, 0};
@@ -167,7 +180,55 @@ class InplaceTest : public ::testing::Test {
   UINT id_ = 100;
   std::unique_ptr<QWidget> parent_;
   std::vector<Note> notes_;
+  std::vector<DRAWITEMSTRUCT> drawn_;
 };
+
+int RedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+  return n;
+}
+
+TEST_F(InplaceTest, OwnerDrawnCombosHaveTheNotifyWindowDrawEachEntry) {
+  CRoInplaceCombo* combo = OpenCombo(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+  combo->SetItemHeight(20);
+  combo->SetCurSel(1);
+  auto* box = parent_->findChild<QComboBox*>();
+  ASSERT_NE(box, nullptr);
+  box->showPopup();
+  QApplication::processEvents();
+  const QImage list = box->view()->grab().toImage();
+  box->hidePopup();
+  const QImage field = box->grab().toImage();
+  std::vector<UINT> entries;
+  bool edit = false;
+  for (const DRAWITEMSTRUCT& d : drawn_) {
+    EXPECT_EQ(d.CtlType, UINT(ODT_COMBOBOX));
+    EXPECT_EQ(d.CtlID, 101u);
+    EXPECT_EQ(d.hwndItem, combo->GetSafeHwnd());
+    EXPECT_NE(d.hDC, nullptr);
+    EXPECT_EQ(d.rcItem.left, 0);
+    if (d.itemState & ODS_COMBOBOXEDIT) {
+      edit = true;
+      EXPECT_EQ(d.itemID, 1u) << "the edit part shows the chosen entry";
+    } else {
+      entries.push_back(d.itemID);
+    }
+  }
+  for (UINT entry : {0u, 1u, 2u}) EXPECT_NE(std::find(entries.begin(), entries.end(), entry), entries.end()) << entry;
+  EXPECT_TRUE(edit);
+  EXPECT_GT(RedPixels(list), 3 * 20 * 10) << "what the owner drew is shown";
+  EXPECT_GT(RedPixels(field), 100);
+  // A combo that is not owner-drawn asks nothing.
+  drawn_.clear();
+  combo->EndEdit(brask::ui::InplaceEnd::Escape);
+  Settle();
+  OpenCombo(CBS_DROPDOWNLIST);
+  auto* plain = parent_->findChild<QComboBox*>();
+  plain->grab();
+  EXPECT_TRUE(drawn_.empty());
+}
 
 TEST_F(InplaceTest, EditEndsByKeyOrFocusAsTheTableSays) {
   struct Case {

@@ -1,0 +1,84 @@
+// Tests platform/gdi/gditext.cpp (DrawTextA, the default font).
+// Text placed in rectangles, and the first text of a process drawn through a
+// context without a font of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gdi/winownerdraw.h"
+#include "gdi_test_util.h"
+
+namespace gdi_drawtext_test {
+
+// Its own suite, so that it runs first in its process: making the default
+// font while the text lock was held used to hang the first text drawn.
+TEST(GdiDefaultFontFirstText, DrawsOnAFreshContext) {
+  gdi_test::MemDC dc(80, 30);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "Ab", 2, &size));
+  EXPECT_GT(size.cx, 0);
+  ASSERT_TRUE(TextOutA(dc, 2, 2, "Ab", 2));
+  EXPECT_GT(gdi_test::InkBox(dc).ink, 0);
+}
+
+TEST(GdiDrawText, PlacesOneLineInItsRectangle) {
+  struct Case {
+    UINT format;
+    bool right;    // ink in the right half
+    bool bottom;   // ink in the lower half
+  } cases[] = {
+      {DT_SINGLELINE | DT_LEFT | DT_TOP, false, false},
+      {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, true, true},
+  };
+  for (const Case& c : cases) {
+    gdi_test::MemDC dc(200, 100);
+    RECT rc{0, 0, 200, 100};
+    EXPECT_GT(DrawTextA(dc, "ab", -1, &rc, c.format), 0);
+    const gdi_test::Box ink = gdi_test::InkBox(dc);
+    ASSERT_GT(ink.ink, 0) << c.format;
+    EXPECT_EQ(ink.x0 >= 100, c.right) << c.format;
+    EXPECT_EQ(ink.y0 >= 50, c.bottom) << c.format;
+  }
+  // Centred vertically: as much room above as below (within a line's rounding).
+  gdi_test::MemDC dc(200, 100);
+  RECT rc{0, 0, 200, 100};
+  const int height = DrawTextA(dc, "ab", -1, &rc, DT_SINGLELINE | DT_VCENTER);
+  const gdi_test::Box ink = gdi_test::InkBox(dc);
+  EXPECT_LE(ink.y0, 50);
+  EXPECT_GE(ink.y1, 50 - height / 2);
+  EXPECT_LE(std::abs((ink.y0 - 0) - (99 - ink.y1)), height);
+}
+
+TEST(GdiDrawText, ClipsToTheRectangleAndMeasures) {
+  gdi_test::MemDC dc(200, 40);
+  RECT rc{0, 0, 6, 40};
+  DrawTextA(dc, "WWWWWW", -1, &rc, DT_SINGLELINE);
+  EXPECT_LT(gdi_test::InkBox(dc).x1, 6);
+  RECT calc{10, 5, 10, 5};
+  SIZE size{};
+  GetTextExtentPoint32A(dc, "WWWWWW", 6, &size);
+  EXPECT_GT(DrawTextA(dc, "WWWWWW", -1, &calc, DT_CALCRECT | DT_SINGLELINE), 0);
+  EXPECT_EQ(calc.right - calc.left, size.cx);
+  EXPECT_EQ(calc.left, 10);
+}
+
+TEST(GdiDrawText, PrefixesAndBadArguments) {
+  gdi_test::MemDC dc(10, 10);
+  SIZE plain{}, amp{};
+  GetTextExtentPoint32A(dc, "ab", 2, &plain);
+  GetTextExtentPoint32A(dc, "a&b", 3, &amp);
+  RECT rc{0, 0, 0, 0};
+  DrawTextA(dc, "&a&b", -1, &rc, DT_CALCRECT);
+  EXPECT_EQ(rc.right, plain.cx);
+  rc = RECT{0, 0, 0, 0};
+  DrawTextA(dc, "a&&b", -1, &rc, DT_CALCRECT);
+  EXPECT_EQ(rc.right, amp.cx);
+  rc = RECT{0, 0, 0, 0};
+  DrawTextA(dc, "a&b", -1, &rc, DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(rc.right, amp.cx);
+  EXPECT_EQ(DrawTextA(nullptr, "a", -1, &rc, 0), 0);
+  EXPECT_EQ(DrawTextA(dc, nullptr, -1, &rc, 0), 0);
+  EXPECT_EQ(DrawTextA(dc, "a", -1, nullptr, 0), 0);
+}
+
+}  // namespace gdi_drawtext_test
