@@ -184,8 +184,8 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CCadPrinterOut", "@BaseGroup::000", 1, 0x107, 21990, 0, 0x10000, "ファイル-印刷", "印刷", true, false},
       {"CCadPrinterPreview", "@BaseGroup::000", 1, 0x107, 21991, 0, 0x10002, "ファイル-印刷プレビュー",
        "印刷プレビュー", true, false},
-      {"CCadDrawOrg", "@BaseGroup::100", 5, 0x107, 20401, 0x3C, 0x10000, "表示-原図", "原図", true, false},
-      {"CCadDrawFit", "@BaseGroup::100", 5, 0x107, 20402, 0x90024, 0x10000, "表示-フィット", "フィット", true, false},
+      {"CCadDrawOrg", "@BaseGroup::100", 5, 0x107, 20401, 0x3C, 0x10000, "表示-原図", "原図", true, true},
+      {"CCadDrawFit", "@BaseGroup::100", 5, 0x107, 20402, 0x90024, 0x10000, "表示-フィット", "フィット", true, true},
       {"CCadDrawEtype", "@BaseGroup::100", 3, 0x1, 20405, 0, 0x40000, "表示-要素別表示", "要素別表示", true, false},
       {"CCadDrawLayerStatusSave2", "@BaseGroup::100", 5, 0x175, 20421, 0x5002D, 0x10000, "表示-レイヤ状態保存2",
        "レイヤ状態保存2", true, false},
@@ -193,7 +193,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
        "レイヤ状態適用3", true, false},
       {"CCadDrawViewIconRestore", "@BaseGroup::170", 3, 0x102, 22007, 0, 0x10000, "表示-全てアイコン", "全アイコン",
        false, false},
-      {"CCadMesLength", "@BaseGroup::300", 2, 0x7, 20603, 0, 0x10000, "計測-長さ", "長さ", true, false},
+      {"CCadMesLength", "@BaseGroup::300", 2, 0x7, 20603, 0, 0x10000, "計測-長さ", "長さ", true, true},
       {"CCadSysColor", "@BaseGroup::400", 0, 0x1, 20022, 0, 0x0, "設定-図面表示色", "図面表示色", true, false},
       {"CQoCmdInsExpandDtb", "@BaseGroup::402", 0, 0x7, 25010, 0, 0x10000, "設定-部分図オープン", "部分図オープン",
        true, false},
@@ -212,15 +212,15 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CCadFinalLaunch", "@BaseGroup::600", 4, 0x1, 20508, 0x110027, 0x20000, "オペレーション-前コマンド",
        "前コマンド", true, true},
       {"CCadKeyDrawFit", "@BaseGroup::700", 5, 0x107, 21802, 0x8003C, 0x10000, "キーボード用-フィット", "フィット",
-       false, false},
+       false, true},
       {"CCadKeyDrawZoomOut", "@BaseGroup::700", 5, 0x107, 21804, 0x10022, 0x10000, "キーボード用-ズームアウト",
-       "ズームアウト", true, false},
+       "ズームアウト", true, true},
       {"CCadMouseDragZoom", "@BaseGroup::800", 5, 0x107, 22013, 0x40004, 0x10000, "マウス用-ドラッグズーム",
-       "ドラッグズーム", false, false},
+       "ドラッグズーム", false, true},
       {"CCadMouseDrawZoomSpot", "@BaseGroup::800", 5, 0x100, 22019, 0, 0x10000, "マウス用-スポットズーム",
-       "スポットズーム", false, false},
+       "スポットズーム", false, true},
       {"CCadMouseDrawZoomOut2", "@BaseGroup::800", 5, 0x107, 22021, 0x8003B, 0x10000, "マウス用-ズームアウト2",
-       "ズームアウト2", false, false},
+       "ズームアウト2", false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.cls);
@@ -524,10 +524,10 @@ TEST_F(TableTest, OperationItemsFollowTheActiveStepsOffers) {
   EXPECT_FALSE(ui.m_bEnabled);
   // A row whose class is not built is disabled without asking any callback.
   CCmdUI seam;
-  seam.m_nID = static_cast<UINT>(Id("CCadKeyDrawFit"));
+  seam.m_nID = static_cast<UINT>(Id("CCadGridInfo"));
   M()->OnUpdateUI(&seam);
   EXPECT_FALSE(seam.m_bEnabled);
-  EXPECT_EQ(M()->CreateCommand("CCadKeyDrawFit"), nullptr);
+  EXPECT_EQ(M()->CreateCommand("CCadGridInfo"), nullptr);
 }
 
 // ---- cursors ----
