@@ -241,6 +241,37 @@ struct ChainReader {
   }
 };
 
+// Gathers len bytes: inHead from the head cell at headAt, the rest 92 bytes
+// per continuation cell from first. At most n bytes land in dst. -2 when the
+// chain breaks before len.
+int GatherHeadAndChain(const ChainReader& chain, const CellRecord* pHead, size_t headAt, DWORD inHeadMax,
+                       DWORD first, uint8_t* dst, uint64_t n, uint64_t len) {
+  const uint64_t inHead = len < inHeadMax ? len : inHeadMax;
+  const uint64_t takeHead = n < inHead ? n : inHead;
+  if (takeHead != 0) std::memcpy(dst, pHead->raw + headAt, static_cast<size_t>(takeHead));
+  if (len <= inHeadMax) return 0;
+  const uint64_t restN = n > inHeadMax ? n - inHeadMax : 0;
+  return chain.Read(first, 16, DTB_CELL_PAYLOAD, dst + inHeadMax, restN, len - inHeadMax, nullptr) < 0 ? -2 : 0;
+}
+
+// A node's name of len bytes, inHeadMax of them in the head cell at nameAt.
+int ReadNodeName(const ChainReader& chain, const CellRecord* pHead, size_t nameAt, DWORD inHeadMax, uint32_t len,
+                 uint64_t maxBytes, DtbRecord* pRec) {
+  if (len > maxBytes) return -2;
+  if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
+  if (pRec->string.data == nullptr || pRec->string.capacity == 0) {
+    pRec->kind.node.name = const_cast<char*>(kEmptyName);
+    return 0;
+  }
+  char* name = reinterpret_cast<char*>(pRec->string.data);
+  pRec->kind.node.name = name;
+  const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
+  if (GatherHeadAndChain(chain, pHead, nameAt, inHeadMax, pHead->head.next, pRec->string.data, n, len) < 0) return -2;
+  name[n] = 0;
+  pRec->string.length = static_cast<uint32_t>(std::strlen(name) + 1);
+  return 0;
+}
+
 }  // namespace RoDtb_detail
 
 int CRoDtb::ReadKind(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) const {
@@ -331,27 +362,7 @@ int CRoDtb::ReadKind(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) 
       pRec->kind.node.child = Get32(pHead->raw + DTB_HEAD_NODE_CHILD);
       pRec->kind.node.attribute = Get32(pHead->raw + DTB_HEAD_NODE_ATTR);
       const uint32_t len = firstCont == 0 ? DTB_HEAD_NODE_NAME : Get32(pHead->raw + DTB_HEAD_NODE_LENGTH);
-      if (len > maxBytes) return -2;
-      if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
-      if (pRec->string.data == nullptr || pRec->string.capacity == 0) {
-        pRec->kind.node.name = const_cast<char*>(kEmptyName);
-        return 0;
-      }
-      char* name = reinterpret_cast<char*>(pRec->string.data);
-      pRec->kind.node.name = name;
-      const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
-      const uint32_t inHead = len < DTB_HEAD_NODE_NAME ? len : DTB_HEAD_NODE_NAME;
-      const uint32_t takeHead = n < inHead ? static_cast<uint32_t>(n) : inHead;
-      std::memcpy(name, pHead->raw + DTB_HEAD_NODE_NAME_AT, takeHead);
-      if (len > DTB_HEAD_NODE_NAME) {
-        const uint64_t restN = n > DTB_HEAD_NODE_NAME ? n - DTB_HEAD_NODE_NAME : 0;
-        if (chain.Read(firstCont, 16, DTB_CELL_PAYLOAD, pRec->string.data + DTB_HEAD_NODE_NAME, restN,
-                       len - DTB_HEAD_NODE_NAME, nullptr) < 0)
-          return -2;
-      }
-      name[n] = 0;
-      pRec->string.length = static_cast<uint32_t>(std::strlen(name) + 1);
-      return 0;
+      return ReadNodeName(chain, pHead, DTB_HEAD_NODE_NAME_AT, DTB_HEAD_NODE_NAME, len, maxBytes, pRec);
     }
     default:
       (void)dwAddress;
@@ -1223,41 +1234,24 @@ constexpr DWORD kOldCharHeadText = 18;
 constexpr DWORD kOldAttrHeadData = 28;
 constexpr DWORD kOldNodeHeadName = 60;
 
-// Gathers len bytes: inHead from the head cell at headAt, the rest 92 bytes
-// per continuation cell from first. At most n bytes land in dst. -2 when the
-// chain breaks before len.
-int GatherOld(const ChainReader& chain, const CellRecord* pHead, size_t headAt, DWORD inHeadMax, DWORD first,
-              uint8_t* dst, uint64_t n, uint64_t len) {
-  const uint64_t inHead = len < inHeadMax ? len : inHeadMax;
-  const uint64_t takeHead = n < inHead ? n : inHead;
-  if (takeHead != 0) std::memcpy(dst, pHead->raw + headAt, static_cast<size_t>(takeHead));
-  if (len <= inHeadMax) return 0;
-  const uint64_t restN = n > inHeadMax ? n - inHeadMax : 0;
-  return chain.Read(first, 16, DTB_CELL_PAYLOAD, dst + inHeadMax, restN, len - inHeadMax, nullptr) < 0 ? -2 : 0;
-}
-
 }  // namespace RoDtb_detail
 
 int CRoDtb::ReadKindOld(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) const {
   using namespace RoDtb_detail;
-  uint8_t* mem = reinterpret_cast<uint8_t*>(pRec);
   const uint16_t etype = pHead->head.etype;
-  const DWORD count = static_cast<DWORD>(GetRecordCount());
-  const uint64_t maxBytes = static_cast<uint64_t>(count) * DTB_CELL_PAYLOAD + 128;
-  ChainReader chain{this, count};
-  const DWORD firstCont = pHead->head.next;
+  if (FixedKindEnd(etype) != 0 || etype == DTB_ETYPE_POLYLINE) {
+    // The same bytes four places on: read through a head of the current layout.
+    CellRecord moved = *pHead;
+    const DWORD end = etype == DTB_ETYPE_POLYLINE ? DTB_HEAD_POLY_FLAGS + 2 : FixedKindEnd(etype);
+    std::memmove(moved.raw + 40, pHead->raw + 36, end - 40);
+    return ReadKind(&moved, dwAddress, pRec);
+  }
+  uint8_t* mem = reinterpret_cast<uint8_t*>(pRec);
+  const DWORD cells = static_cast<DWORD>(GetRecordCount());
+  const uint64_t maxBytes = static_cast<uint64_t>(cells) * DTB_CELL_PAYLOAD + 128;
+  const ChainReader chain{this, cells};
+  const DWORD first = pHead->head.next;
   switch (etype) {
-    case DTB_ETYPE_POINT:
-    case DTB_ETYPE_LINE:
-    case DTB_ETYPE_ARC:
-    case DTB_ETYPE_ELLIPSE:
-    case DTB_ETYPE_POLYLINE: {
-      // The same bytes four places on: read through a head of the current layout.
-      CellRecord moved = *pHead;
-      const DWORD end = etype == DTB_ETYPE_POLYLINE ? DTB_HEAD_POLY_FLAGS + 2 : FixedKindEnd(etype);
-      std::memmove(moved.raw + 40, pHead->raw + 36, end - 40);
-      return ReadKind(&moved, dwAddress, pRec);
-    }
     case DTB_ETYPE_CHAR: {
       std::memcpy(mem + 40, pHead->raw + 36, 16);
       ChrInfo& info = pRec->kind.chr.info;
@@ -1275,7 +1269,7 @@ int CRoDtb::ReadKindOld(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRe
       if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
       if (pRec->string.data == nullptr || pRec->string.capacity == 0) return 0;
       const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
-      if (GatherOld(chain, pHead, 90, kOldCharHeadText, firstCont, pRec->string.data, n, len) < 0) return -2;
+      if (GatherHeadAndChain(chain, pHead, 90, kOldCharHeadText, first, pRec->string.data, n, len) < 0) return -2;
       pRec->string.data[n] = 0;
       pRec->string.length = static_cast<uint32_t>(n + 1);
       return 0;
@@ -1286,27 +1280,15 @@ int CRoDtb::ReadKindOld(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRe
       if (Ensure(pRec->string, len) < 0) return -4;
       const uint64_t n =
           pRec->string.data != nullptr ? (len < pRec->string.capacity ? len : uint32_t{pRec->string.capacity}) : 0;
-      if (GatherOld(chain, pHead, 40, kOldAttrHeadData, firstCont, pRec->string.data, n, len) < 0) return -2;
+      if (GatherHeadAndChain(chain, pHead, 40, kOldAttrHeadData, first, pRec->string.data, n, len) < 0) return -2;
       pRec->string.length = static_cast<uint32_t>(n);
       return 0;
     }
     case DTB_ETYPE_NODE: {
       pRec->kind.node.child = Get32(pHead->raw + 36);
       pRec->kind.node.attribute = Get32(pHead->raw + 40);
-      const uint32_t len = firstCont == 0 ? kOldNodeHeadName : Get32(pHead->raw + 104);
-      if (len > maxBytes) return -2;
-      if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
-      if (pRec->string.data == nullptr || pRec->string.capacity == 0) {
-        pRec->kind.node.name = const_cast<char*>(kEmptyName);
-        return 0;
-      }
-      char* name = reinterpret_cast<char*>(pRec->string.data);
-      pRec->kind.node.name = name;
-      const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
-      if (GatherOld(chain, pHead, 44, kOldNodeHeadName, firstCont, pRec->string.data, n, len) < 0) return -2;
-      name[n] = 0;
-      pRec->string.length = static_cast<uint32_t>(std::strlen(name) + 1);
-      return 0;
+      const uint32_t len = first == 0 ? kOldNodeHeadName : Get32(pHead->raw + 104);
+      return ReadNodeName(chain, pHead, 44, kOldNodeHeadName, len, maxBytes, pRec);
     }
     default:
       return -3;

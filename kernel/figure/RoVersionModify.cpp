@@ -128,7 +128,7 @@ int ReadExInfo(CRoExtraDataCtrl* pExtra, const char* lpszName, Reader reader) {
       e->Delete();
     }
   }
-  pExtra->Remove(pExtra->GetIndex(lpszName));
+  pExtra->Remove(index);
   return 1;
 }
 
