@@ -27,6 +27,7 @@
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoTip.h"
@@ -515,7 +516,7 @@ TEST(VersionModify, UnreadableOldRecordsAreNamedInTheLoadLog) {
   dtb_test::MakeChar(broken.get(), std::string(40, 'b'));
   dtb_test::MakeNode(node.get(), "group::loop");
   dtb_test::MakeLine(child.get(), 1, 1, 2, 2);
-  const DWORD k = cells.WriteTree({keep.get()});
+  cells.WriteTree({keep.get()});
   const DWORD b = cells.WriteTree({broken.get()});
   // The text claims more bytes than its one continuation cell holds and the
   // chain ends.
@@ -524,7 +525,7 @@ TEST(VersionModify, UnreadableOldRecordsAreNamedInTheLoadLog) {
   const DWORD c = cells.Cell(n)->head.exAttr == 0 ? n + 1 : 0;
   ASSERT_NE(c, 0u);
   cells.Put<uint32_t>(c, 32, c);  // the child's next link is itself
-  // A store-set wide count of cells far beyond the store.
+  // A record behind them is kept.
   Rec tail;
   dtb_test::MakeLine(tail.get(), 7, 7, 8, 8);
   cells.WriteTree({tail.get()});
@@ -542,6 +543,13 @@ TEST(VersionModify, UnreadableOldRecordsAreNamedInTheLoadLog) {
   EXPECT_NE(log.lines[0].find(DTBCTRL_STANDARD_NAME), std::string::npos);
   EXPECT_NE(log.lines[0].find(std::to_string(b)), std::string::npos);
   EXPECT_NE(log.lines[1].find(std::to_string(c)), std::string::npos);
+  // The figure manager's load hands its log to the upgrade.
+  Log managerLog;
+  CRoFig viaManager;
+  Bytes copy = bytes;
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  ASSERT_EQ(roGetFigManager()->DoLoad(file, "older.zpw", &viaManager, nullptr, &managerLog), 1);
+  EXPECT_EQ(managerLog.lines, log.lines);
 
   CRoFig want;
   CRoDtbCtrl* set = want.GetDtbCtrl();
@@ -550,7 +558,6 @@ TEST(VersionModify, UnreadableOldRecordsAreNamedInTheLoadLog) {
   brask_test::WriteCurrentTree(*set, wantDtb, {node.get(), {{child.get()}}, {}});
   brask_test::WriteCurrentTree(*set, wantDtb, {tail.get()});
   ExpectSameRecords(*got.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME), *wantDtb);
-  (void)k;
   brask_test::FeedSeed(LLVMFuzzerTestOneInput, "kernel/fuzz/corpus", "older-writer-broken-records.zpw", bytes);
 }
 
