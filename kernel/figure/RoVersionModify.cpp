@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "afx/afxarchive.h"
@@ -155,7 +156,16 @@ struct CellCopy {
   CRoDtbCtrl* set;
   CRoDtb* from;
   CRoDtb* to;
-  std::vector<bool> seen;  // head cells already taken: a chain that loops ends
+  std::vector<bool> seen;                           // head cells already taken: a chain that loops ends
+  std::vector<std::unique_ptr<CRoDtbRecord>> work;  // one record per node depth
+
+  CRoDtbRecord& Work(int depth) {
+    while (static_cast<int>(work.size()) <= depth) {
+      work.push_back(std::make_unique<CRoDtbRecord>());
+      work.back()->SetFig(set->GetFig());
+    }
+    return *work[static_cast<size_t>(depth)];
+  }
 };
 
 int CopyChains(CellCopy& c, DWORD dwChild, DWORD dwAttr, int depth);
@@ -169,7 +179,7 @@ int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
     return -1;
   }
   c.seen[dwAddress] = true;
-  CRoDtbRecord rec;
+  CRoDtbRecord& rec = c.Work(depth);
   const int r = CRoVersionModify::GetRecord30(c.from, dwAddress, rec.GetDtbRecordPtr());
   if (r < 0) {
     LogLeftOut(c.from, dwAddress, r);
@@ -177,6 +187,9 @@ int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
   }
   if (pNext != nullptr) *pNext = rec.GetDtbRecordPtr()->next;
   if ((r & 1) != 0) return 0;
+  // The record's own attributes and name take their current form before it
+  // is written; its procedures are asked afterwards.
+  CRoVersionModify::TranslateRecord(&rec);
   const int at = c.set->WriteRecord(c.to, rec, 0);
   if (at < 1) {
     LogLeftOut(c.from, dwAddress, at);
@@ -228,7 +241,7 @@ struct RecordPass {
 int TranslateFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
 
 void TranslateOne(RecordPass& pass, CRoDtbRecord* pRec) {
-  int changed = CRoVersionModify::TranslateRecord(pRec);
+  int changed = 0;
   CRoEntityProc* proc = pRec->GetSiEntityProc(0);
   if (proc == nullptr) proc = pass.base;
   if (proc != nullptr && proc->TranslateRecord(pRec) != 0) changed = 1;
@@ -452,7 +465,7 @@ int CRoVersionModify::TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pT
                                       std::vector<std::pair<DWORD, DWORD>>* pTopMoves) {
   if (pSet == nullptr || pOld == nullptr || pTarget == nullptr) return 0;
   const DWORD count = static_cast<DWORD>(pOld->GetRecordCount());
-  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(count) + 1, false)};
+  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(count) + 1, false), {}};
   int n = 0;
   for (DWORD a = 1; a <= count; ++a) {
     const CellRecord* cell = pOld->GetCPtr(a);
@@ -470,7 +483,7 @@ int CRoVersionModify::TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pT
 int CRoVersionModify::TranslateCell40Child(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget, DWORD dwChild,
                                            DWORD dwAttr) {
   if (pSet == nullptr || pOld == nullptr || pTarget == nullptr) return 0;
-  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(pOld->GetRecordCount()) + 1, false)};
+  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(pOld->GetRecordCount()) + 1, false), {}};
   return CopyChains(c, dwChild, dwAttr, 1);
 }
 

@@ -111,7 +111,8 @@ class CRoVersionModify : public CObject {
   // A record of the older head-cell layout; results as CRoDtb::GetRecord.
   static int GetRecord30(const CRoDtb* pDtb, DWORD dwAddress, DtbRecord* pRec);
 
-  // Steps of the record-store upgrade.
+  // Steps of the record-store upgrade. TranslateCell40 writes each record
+  // with its own attributes and name already in their current form.
   static int TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget,
                              std::vector<std::pair<DWORD, DWORD>>* pTopMoves = nullptr);
   static int TranslateCell40Child(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget, DWORD dwChild, DWORD dwAttr);
