@@ -325,7 +325,9 @@ int CRoVersionModify::Translate(DWORD dwVersion, const ChrInfo* pOld, ChrInfo* p
 int CRoVersionModify::Translate(DWORD dwVersion, const tagDtGrid* pOld, tagDtGrid* pNew) {
   if (dwVersion >= VERMOD_VERSION_GRID || pOld == nullptr || pNew == nullptr) return 0;
   std::memmove(pNew, pOld, sizeof(tagDtGrid));
-  pNew->flags = 1285;
+  // The u16 at offset 6: both separators 5.
+  const uint16_t separators = 1285;
+  std::memcpy(pNew->separators, &separators, sizeof separators);
   return 1;
 }
 

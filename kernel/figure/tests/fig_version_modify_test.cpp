@@ -166,6 +166,7 @@ void SetOldHeader(CRoFig& fig, DWORD version) {
   c->info.unit = 2.0;
   c->makerUsed = 0;
   c->grid.flags = 7;
+  c->grid.separators[0] = c->grid.separators[1] = 1;
   uint8_t* b = reinterpret_cast<uint8_t*>(c);
   if (version >= VERMOD_VERSION_ATTR) return;
   const OldPntAttr pnt{1, 200, 2, 0};
@@ -288,7 +289,9 @@ TEST(VersionModify, OlderDrawingsLoadRecordForRecordAsTheCurrentLayout) {
     const FigCtrl& h = *got.GetFigInt()->GetFigCtrlBlock();
     EXPECT_EQ(+h.info.unit, c.unit ? 1.0 : 2.0);
     EXPECT_EQ(+h.makerUsed, 63u);
-    EXPECT_EQ(+h.grid.flags, c.grid ? 1285 : 7);
+    EXPECT_EQ(+h.grid.flags, 7);
+    EXPECT_EQ(+h.grid.separators[0], c.grid ? 5 : 1);
+    EXPECT_EQ(+h.grid.separators[1], c.grid ? 5 : 1);
     if (c.attrs) {
       EXPECT_EQ(+h.pntAttr.color, 200);
       EXPECT_EQ(+h.pntAttr.style, 2);
@@ -351,7 +354,7 @@ TEST(VersionModify, CurrentAndNewerDrawingsAreUntouched) {
     EXPECT_EQ(+h.dataVersion, version);
     EXPECT_EQ(+h.info.unit, 2.0);
     EXPECT_EQ(+h.makerUsed, 0u);
-    EXPECT_EQ(+h.grid.flags, 7);
+    EXPECT_EQ(+h.grid.separators[0], 1);
     ExpectSameRecords(*got.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME), *dtb);
   }
 }
@@ -393,10 +396,13 @@ TEST(VersionModify, AttributeRecordsWidenTheirColourBelowVersionTwo) {
   tagDtGrid grid{};
   grid.kind = 3;
   grid.flags = 1;
+  grid.separators[0] = 2;
   tagDtGrid out{};
   EXPECT_EQ(CRoVersionModify::Translate(0x00030001, &grid, &out), 1);
   EXPECT_EQ(+out.kind, 3);
-  EXPECT_EQ(+out.flags, 1285);
+  EXPECT_EQ(+out.flags, 1);
+  EXPECT_EQ(+out.separators[0], 5);
+  EXPECT_EQ(+out.separators[1], 5);
   EXPECT_EQ(CRoVersionModify::Translate(0x00030002, &grid, &out), 0);
 }
 
