@@ -241,6 +241,37 @@ struct ChainReader {
   }
 };
 
+// Gathers len bytes: inHead from the head cell at headAt, the rest 92 bytes
+// per continuation cell from first. At most n bytes land in dst. -2 when the
+// chain breaks before len.
+int GatherHeadAndChain(const ChainReader& chain, const CellRecord* pHead, size_t headAt, DWORD inHeadMax,
+                       DWORD first, uint8_t* dst, uint64_t n, uint64_t len) {
+  const uint64_t inHead = len < inHeadMax ? len : inHeadMax;
+  const uint64_t takeHead = n < inHead ? n : inHead;
+  if (takeHead != 0) std::memcpy(dst, pHead->raw + headAt, static_cast<size_t>(takeHead));
+  if (len <= inHeadMax) return 0;
+  const uint64_t restN = n > inHeadMax ? n - inHeadMax : 0;
+  return chain.Read(first, 16, DTB_CELL_PAYLOAD, dst + inHeadMax, restN, len - inHeadMax, nullptr) < 0 ? -2 : 0;
+}
+
+// A node's name of len bytes, inHeadMax of them in the head cell at nameAt.
+int ReadNodeName(const ChainReader& chain, const CellRecord* pHead, size_t nameAt, DWORD inHeadMax, uint32_t len,
+                 uint64_t maxBytes, DtbRecord* pRec) {
+  if (len > maxBytes) return -2;
+  if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
+  if (pRec->string.data == nullptr || pRec->string.capacity == 0) {
+    pRec->kind.node.name = const_cast<char*>(kEmptyName);
+    return 0;
+  }
+  char* name = reinterpret_cast<char*>(pRec->string.data);
+  pRec->kind.node.name = name;
+  const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
+  if (GatherHeadAndChain(chain, pHead, nameAt, inHeadMax, pHead->head.next, pRec->string.data, n, len) < 0) return -2;
+  name[n] = 0;
+  pRec->string.length = static_cast<uint32_t>(std::strlen(name) + 1);
+  return 0;
+}
+
 }  // namespace RoDtb_detail
 
 int CRoDtb::ReadKind(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) const {
@@ -331,27 +362,7 @@ int CRoDtb::ReadKind(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) 
       pRec->kind.node.child = Get32(pHead->raw + DTB_HEAD_NODE_CHILD);
       pRec->kind.node.attribute = Get32(pHead->raw + DTB_HEAD_NODE_ATTR);
       const uint32_t len = firstCont == 0 ? DTB_HEAD_NODE_NAME : Get32(pHead->raw + DTB_HEAD_NODE_LENGTH);
-      if (len > maxBytes) return -2;
-      if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
-      if (pRec->string.data == nullptr || pRec->string.capacity == 0) {
-        pRec->kind.node.name = const_cast<char*>(kEmptyName);
-        return 0;
-      }
-      char* name = reinterpret_cast<char*>(pRec->string.data);
-      pRec->kind.node.name = name;
-      const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
-      const uint32_t inHead = len < DTB_HEAD_NODE_NAME ? len : DTB_HEAD_NODE_NAME;
-      const uint32_t takeHead = n < inHead ? static_cast<uint32_t>(n) : inHead;
-      std::memcpy(name, pHead->raw + DTB_HEAD_NODE_NAME_AT, takeHead);
-      if (len > DTB_HEAD_NODE_NAME) {
-        const uint64_t restN = n > DTB_HEAD_NODE_NAME ? n - DTB_HEAD_NODE_NAME : 0;
-        if (chain.Read(firstCont, 16, DTB_CELL_PAYLOAD, pRec->string.data + DTB_HEAD_NODE_NAME, restN,
-                       len - DTB_HEAD_NODE_NAME, nullptr) < 0)
-          return -2;
-      }
-      name[n] = 0;
-      pRec->string.length = static_cast<uint32_t>(std::strlen(name) + 1);
-      return 0;
+      return ReadNodeName(chain, pHead, DTB_HEAD_NODE_NAME_AT, DTB_HEAD_NODE_NAME, len, maxBytes, pRec);
     }
     default:
       (void)dwAddress;
@@ -399,7 +410,11 @@ int CRoDtb::ReadExAttr(DWORD dwAddress, DWORD dwFirst, DtbRecord* pRec) const {
   return 0;
 }
 
-int CRoDtb::GetRecord(DWORD dwAddress, DtbRecord* pRec) const {
+int CRoDtb::GetRecord(DWORD dwAddress, DtbRecord* pRec) const { return ReadRecord(dwAddress, pRec, false); }
+
+int CRoDtb::GetRecordOldLayout(DWORD dwAddress, DtbRecord* pRec) const { return ReadRecord(dwAddress, pRec, true); }
+
+int CRoDtb::ReadRecord(DWORD dwAddress, DtbRecord* pRec, bool bOldLayout) const {
   using namespace RoDtb_detail;
   if (pRec == nullptr) return -2;
   pRec->string.length = 0;
@@ -413,9 +428,11 @@ int CRoDtb::GetRecord(DWORD dwAddress, DtbRecord* pRec) const {
   std::memcpy(pRec, head->raw, 16);
   if (IsCont(head)) return -3;
   const int deleted = IsDeleted(head) ? 1 : 0;
-  std::memcpy(reinterpret_cast<uint8_t*>(pRec) + 16, head->raw + 16, 24);
+  // The older layout has no bytes 36-39: its kind data begin there.
+  std::memcpy(reinterpret_cast<uint8_t*>(pRec) + 16, head->raw + 16, bOldLayout ? 20 : 24);
+  if (bOldLayout) pRec->reserved2 = 0;
   if (!KnownType(head->head.etype)) return -3;
-  int r = ReadKind(head, dwAddress, pRec);
+  int r = bOldLayout ? ReadKindOld(head, dwAddress, pRec) : ReadKind(head, dwAddress, pRec);
   if (r < 0) {
     Trace("<CRoDtb::GetRecord> error %d, record %u\n", r, dwAddress);
     return r;
@@ -1176,4 +1193,104 @@ CRoDtb& CRoDtb::operator=(const CRoDtb& other) {
   m_attr.RemoveAll();
   m_attr = other.m_attr;
   return *this;
+}
+
+int CRoDtb::CopyCellsFrom(const CRoDtb& other) {
+  if (this == &other) return 1;
+  const DWORD count = static_cast<DWORD>(other.GetRecordCount());
+  m_arNode.clear();
+  SetCellCount(0);
+  m_pIndex.reset();
+  if (count == 0) return 1;
+  if (GetPtr(count) == nullptr) return 0;
+  for (DWORD a = 1; a <= count; ++a) {
+    const CellRecord* from = other.GetCPtr(a);
+    CellRecord* to = GetPtr(a);
+    if (from == nullptr || to == nullptr) return 0;
+    std::memcpy(to->raw, from->raw, DTB_CELL_SIZE);
+  }
+  SetCellCount(static_cast<int>(count));
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Older head cells: the kind data start at byte 36.
+//   point      36 attribute (older form), 40 point
+//   line       36 attribute, 44 segment
+//   arc        36 attribute, 44 arc, 84 flags
+//   ellipse    36 attribute, 44 elliptic arc, 100 flags
+//   polyline   36 attribute, 44 bounds, 76 point count, 80 flags; points in
+//              continuation cells as now
+//   character  36 position, 52 six floats, 76 attribute, 84 style number,
+//              86 text length, 90 first 18 text bytes, then 92 per cell
+//   attribute  36 data length, 40 first 28 data bytes, then 92 per cell
+//   node       36 child, 40 attribute chain, 44 first 60 name bytes, 104 name
+//              length (only with continuation cells), then 92 per cell
+// The attributes stay in their older form; the caller converts them.
+
+namespace RoDtb_detail {
+
+constexpr DWORD kOldCharHeadText = 18;
+constexpr DWORD kOldAttrHeadData = 28;
+constexpr DWORD kOldNodeHeadName = 60;
+
+}  // namespace RoDtb_detail
+
+int CRoDtb::ReadKindOld(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) const {
+  using namespace RoDtb_detail;
+  const uint16_t etype = pHead->head.etype;
+  if (FixedKindEnd(etype) != 0 || etype == DTB_ETYPE_POLYLINE) {
+    // The same bytes four places on: read through a head of the current layout.
+    CellRecord moved = *pHead;
+    const DWORD end = etype == DTB_ETYPE_POLYLINE ? DTB_HEAD_POLY_FLAGS + 2 : FixedKindEnd(etype);
+    std::memmove(moved.raw + 40, pHead->raw + 36, end - 40);
+    return ReadKind(&moved, dwAddress, pRec);
+  }
+  uint8_t* mem = reinterpret_cast<uint8_t*>(pRec);
+  const DWORD cells = static_cast<DWORD>(GetRecordCount());
+  const uint64_t maxBytes = static_cast<uint64_t>(cells) * DTB_CELL_PAYLOAD + 128;
+  const ChainReader chain{this, cells};
+  const DWORD first = pHead->head.next;
+  switch (etype) {
+    case DTB_ETYPE_CHAR: {
+      std::memcpy(mem + 40, pHead->raw + 36, 16);
+      ChrInfo& info = pRec->kind.chr.info;
+      double* lengths[6] = {&info.Height, &info.Width, &info.Space, &info.Slope, &info.Slant, &info.LineSpace};
+      for (int i = 0; i < 6; ++i) {
+        float f;
+        std::memcpy(&f, pHead->raw + 52 + 4 * i, 4);
+        const double d = f;
+        std::memcpy(lengths[i], &d, 8);
+      }
+      std::memcpy(&info.Attr, pHead->raw + 76, sizeof(ChrAttr));
+      pRec->charStyle = Get16(pHead->raw + 84);
+      const uint32_t len = Get32(pHead->raw + 86);
+      if (len > maxBytes) return -2;
+      if (Ensure(pRec->string, static_cast<uint64_t>(len) + 1) < 0) return -4;
+      if (pRec->string.data == nullptr || pRec->string.capacity == 0) return 0;
+      const uint64_t n = len < pRec->string.capacity - 1 ? len : pRec->string.capacity - 1;
+      if (GatherHeadAndChain(chain, pHead, 90, kOldCharHeadText, first, pRec->string.data, n, len) < 0) return -2;
+      pRec->string.data[n] = 0;
+      pRec->string.length = static_cast<uint32_t>(n + 1);
+      return 0;
+    }
+    case DTB_ETYPE_ATTR: {
+      const uint32_t len = Get32(pHead->raw + 36);
+      if (len > maxBytes) return -2;
+      if (Ensure(pRec->string, len) < 0) return -4;
+      const uint64_t n =
+          pRec->string.data != nullptr ? (len < pRec->string.capacity ? len : uint32_t{pRec->string.capacity}) : 0;
+      if (GatherHeadAndChain(chain, pHead, 40, kOldAttrHeadData, first, pRec->string.data, n, len) < 0) return -2;
+      pRec->string.length = static_cast<uint32_t>(n);
+      return 0;
+    }
+    case DTB_ETYPE_NODE: {
+      pRec->kind.node.child = Get32(pHead->raw + 36);
+      pRec->kind.node.attribute = Get32(pHead->raw + 40);
+      const uint32_t len = first == 0 ? kOldNodeHeadName : Get32(pHead->raw + 104);
+      return ReadNodeName(chain, pHead, 44, kOldNodeHeadName, len, maxBytes, pRec);
+    }
+    default:
+      return -3;
+  }
 }

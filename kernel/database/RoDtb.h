@@ -180,6 +180,9 @@ class CRoDtb : public CRoVirtualMem {
   // 0 or more: bit 0 deleted, bit 1 has an ex-attribute chain; -2 bad
   // address or broken chain; -3 continuation cell or unknown kind; -4 no memory.
   virtual int GetRecord(DWORD dwAddress, DtbRecord* pRec) const;
+  // Reads a record whose head cell has the older layout (kind data from
+  // byte 36, see ReadKindOld); results as GetRecord.
+  int GetRecordOldLayout(DWORD dwAddress, DtbRecord* pRec) const;
   // Rewrites the record at the address, or appends it at cell count + 1. 1 or 0.
   virtual int SetRecord(DWORD dwAddress, const DtbRecord* pRec);
   // Marks the record (a node with everything under it) deleted. 1 or 0.
@@ -270,6 +273,11 @@ class CRoDtb : public CRoVirtualMem {
   int DtbCheckNode(const CellRecord* pCell) const;
   int DtbCheckNext(DWORD dwAddress) const;
 
+  // The cells and cell count become copies of the other store's; name,
+  // number, condition, placement and attributes stay. The node stack is
+  // cleared. 1, or 0 when the memory cannot hold them.
+  int CopyCellsFrom(const CRoDtb& other);
+
   // Copies memory, name, number, cells, colour, condition, order, node
   // stack, deletion log, sleep state, placement and attributes (not the
   // reserved bytes).
@@ -288,6 +296,8 @@ class CRoDtb : public CRoVirtualMem {
   friend class CRoDtbCtrl;
 
   int ReadKind(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) const;
+  int ReadKindOld(const CellRecord* pHead, DWORD dwAddress, DtbRecord* pRec) const;
+  int ReadRecord(DWORD dwAddress, DtbRecord* pRec, bool bOldLayout) const;
   int ReadExAttr(DWORD dwAddress, DWORD dwFirst, DtbRecord* pRec) const;
   int LoopChain(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData,
                 DtbRecord* pWork, int nDepth);

@@ -22,6 +22,7 @@
 #include "figure/RoTip.h"
 #include "figure/RoUserLog.h"
 #include "figure/RoUserLogCtrl.h"
+#include "figure/RoVersionModify.h"
 #include "figure/roFigCtrl.h"
 #include "win/winfile.h"
 #include "win/winlocale.h"
@@ -124,8 +125,7 @@ void CRoFig::Serialize(CArchive& ar) {
   m_pFigInt->Serialize(ar);
   DrawingCodePage codePage(m_pFigInt);
   SerializeTables(ar);
-  // Seam: the upgrade of older drawing data is not built; drawings of older
-  // versions keep their records as read.
+  CRoVersionModify::Translate(this);
   m_pFigInt->LoadExtraData();
   if (m_pLayerCtrl != nullptr) m_pLayerCtrl->LoadExtraData();
   {

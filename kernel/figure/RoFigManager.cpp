@@ -22,6 +22,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoVersionModify.h"
 #include "base/RoSyncUI.h"
 #include "figure/roFigColor.h"
 #include "figure/roFigCtrl.h"
@@ -363,6 +364,7 @@ int CRoFigManager::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter*, CRo
   CRoConverter* pConv = FindConverter(CONV_LOAD, lpszPath);
   if (pConv != nullptr) return LoadWith(lpszPath, pFig, pConv, pSync);
   if (!CRoFig::IsKindFig(lpszPath, nullptr)) return 0;
+  CRoVersionModifyLog upgradeLog(pSync);
   const int result = pFig->Load(lpszPath, 0, 0);
   // The native load set the full path name; keep it.
   FinishLoad(result, result ? pFig->GetPathName().GetString() : lpszPath, pFig, nullptr, pSync);
@@ -375,6 +377,7 @@ int CRoFigManager::DoLoad(CFile& file, const char* lpszDisplayPath, CRoFig* pFig
   if (pConv != nullptr) return LoadWith(lpszDisplayPath, pFig, pConv, pSync);
   const int savedType = pFig->GetStreamType();
   if (savedType == CRoFig::STREAM_NONE) pFig->SetStreamType(CRoFig::STREAM_READ);
+  CRoVersionModifyLog upgradeLog(pSync);
   const int result = pFig->SerializeFile(file, CArchive::load);
   pFig->SetStreamType(savedType);
   if (result) {

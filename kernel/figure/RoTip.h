@@ -188,6 +188,8 @@ class CRoTipInfoCtrl : public CRoFigEntity {
   int Modify() { return SetUseStyle(1); }
 
  private:
+  // The upgrade of older drawings moves the block out of the header.
+  friend class CRoVersionModify;
   TipInfoBlock m_block;
   CRoPtrArray<CRoTipInfo*> m_aTip;
 };

@@ -234,12 +234,14 @@ TEST_F(FigFileTest, AcceptedVersionsLoad) {
     ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
     EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
   }
-  // Older layouts: a 2448-byte header block before the same tables.
+  // Older layouts: a 2448-byte header block before the same tables. The
+  // tables are the current writer's, and the data version says so: an older
+  // one would have the stores upgraded as older cells.
   for (uint32_t version : {2u, 0x00010002u, 0x01360000u}) {
     SCOPED_TRACE(version);
     std::string old(FIGCTRL_OLD_SIZE, '\0');
     memcpy(old.data() + 4, "Brask", 6);
-    PutU32(old, 23, version);
+    PutU32(old, 23, FIGCTRL_VERSION);
     PutU32(old, 27, version);
     memcpy(old.data() + 32 + 16, "\0\0\0\0\0\0\x82\x40", 8);  // area max x 576
     old[2414] = 3;                                         // error-distance digits

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FigBytes.h"
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -38,20 +39,11 @@ using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
 Bytes SaveFig(CRoFig& fig) {
-  CMemFile file(64 * 1024);
-  EXPECT_EQ(fig.SerializeFile(file, CArchive::store), 1);
-  Bytes out(static_cast<size_t>(file.GetLength()));
-  file.SeekToBegin();
-  if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
+  Bytes out = brask_test::SaveFigBytes(fig);
+  EXPECT_FALSE(out.empty());
   return out;
 }
-
-// True when the bytes were read as a drawing.
-bool LoadFig(CRoFig& fig, const Bytes& bytes) {
-  Bytes copy = bytes;
-  CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
-  return fig.SerializeFile(file, CArchive::load) != 0;
-}
+bool LoadFig(CRoFig& fig, const Bytes& bytes) { return brask_test::LoadFigBytes(fig, bytes); }
 
 void AddLinesAndArcs(CRoFig& fig, int count) {
   CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);

@@ -1,0 +1,650 @@
+#include "figure/RoVersionModify.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "afx/afxarchive.h"
+#include "afx/afxexcept.h"
+#include "afx/afxfile.h"
+#include "base/KernelInit.h"
+#include "base/RoLocalResource.h"
+#include "base/RoSyncUI.h"
+#include "database/RoArrangeExAttr.h"
+#include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
+#include "database/RoUndoCtrl.h"
+#include "figure/RoCharStyle.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoTip.h"
+#include "win/winsys.h"
+
+IMPLEMENT_DYNCREATE(CRoVersionModify, CObject)
+
+namespace RoVersionModify_detail {
+
+constexpr const char* kLayerExInfo = "CRoLayerCtrl::ExInfo";
+constexpr const char* kDtbExInfo = "CRoDtbCtrl::ExInfo";
+constexpr UINT IDS_RECORD_LEFT_OUT = 6030;
+constexpr size_t kOldHeadSize = 128;
+constexpr size_t kOldPlacementSize = 84;
+// Node levels are one byte: deeper nesting cannot be written back.
+constexpr int kMaxNodeDepth = 255;
+constexpr int kMaxSubProcs = 64;
+
+thread_local CRoSyncUI* t_pLog = nullptr;
+
+template <class T>
+T Get(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+void Put(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+void LogLeftOut(const CRoDtb* pDtb, DWORD dwAddress, int nError) {
+  char trace[160];
+  std::snprintf(trace, sizeof trace, "<CRoVersionModify> record %u of \"%s\" left out (%d)\n",
+                static_cast<unsigned>(dwAddress), pDtb->GetName(), nError);
+  OutputDebugStringA(trace);
+  CRoSyncUI* log = t_pLog;
+  if (log == nullptr) return;
+  CString format;
+  CRoLocalResource::LoadString(HalcorDLL, IDS_RECORD_LEFT_OUT, format);
+  CString line;
+  line.Format(format.GetString(), pDtb->GetName(), static_cast<unsigned>(dwAddress));
+  log->OutputLog(0, line);
+}
+
+// ---------------------------------------------------------------------------
+// Old attribute blocks in named extra data
+
+struct OldAttr {
+  CString name;
+  std::vector<BYTE> data;
+};
+
+void ReadHead(CArchive& ar, const char* lpszClass) {
+  BYTE head[kOldHeadSize];
+  if (ar.Read(head, sizeof head) != sizeof head) AfxThrowArchiveException(CArchiveException::endOfFile, lpszClass);
+}
+
+// One list of old attribute entries: a count, then that many entries.
+// What was read before a failure stays in out.
+void ReadOldAttrs(CArchive& ar, std::vector<OldAttr>& out) {
+  DWORD count = 0;
+  ar >> count;
+  for (DWORD i = 0; i < count; ++i) {
+    DWORD marker = 0;
+    ar >> marker;
+    ReadHead(ar, "COldAttr");
+    OldAttr a;
+    ar >> a.name;
+    DWORD size = 0;
+    ar >> size;
+    ar.CheckAvailable(size);
+    a.data.resize(size);
+    if (size != 0 && ar.Read(a.data.data(), size) != size)
+      AfxThrowArchiveException(CArchiveException::endOfFile, "COldAttr");
+    out.push_back(std::move(a));
+  }
+}
+
+template <class Target>
+void SetOldAttrs(Target* target, const std::vector<OldAttr>& attrs) {
+  target->RemoveAttr(nullptr);
+  for (const OldAttr& a : attrs)
+    target->SetAttr(a.name, a.data.empty() ? nullptr : a.data.data(), static_cast<DWORD>(a.data.size()));
+}
+
+// Reads the named block through reader (an archive over its bytes); a
+// failure is absorbed. The block is deleted in any case. 1 when it existed.
+template <class Reader>
+int ReadExInfo(CRoExtraDataCtrl* pExtra, const char* lpszName, Reader reader) {
+  if (pExtra == nullptr) return 0;
+  const int index = pExtra->GetIndex(lpszName);
+  if (index < 0) return 0;
+  CRoExtraData& block = (*pExtra)[index];
+  BYTE* base = static_cast<BYTE*>(block.GetBasePtr());
+  if (base != nullptr && block.GetSize() > 0) {
+    CMemFile mem(base + block.GetOffsetPos(), block.GetSize(), 0);
+    CArchive ar(&mem, CArchive::load, 4096);
+    try {
+      reader(ar);
+    } catch (CException* e) {
+      e->Delete();
+    }
+  }
+  pExtra->Remove(index);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Record stores
+
+bool IsPlacementProc(const CRoEntityProc* proc) {
+  if (proc == nullptr) return false;
+  for (const CRuntimeClass* c = proc->GetRuntimeClass(); c != nullptr; c = c->GetBaseClass())
+    if (std::strcmp(c->m_lpszClassName, ARRANGE_PROC_NAME) == 0) return true;
+  return false;
+}
+
+// The placement record of a named placed-part node, null for any other record.
+_ArrangeExAttr* PlacementOf(CRoDtbRecord& rec) {
+  const DtbRecord* r = rec.GetDtbRecordPtr();
+  if (!rec.IsNodeType() || r->kind.node.name == nullptr || r->kind.node.name[0] == 0) return nullptr;
+  if (!IsPlacementProc(rec.GetSiEntityProc(0))) return nullptr;
+  if (r->exAttr.data == nullptr || r->exAttr.length < sizeof(_ArrangeExAttr)) return nullptr;
+  return reinterpret_cast<_ArrangeExAttr*>(r->exAttr.data);
+}
+
+struct CellCopy {
+  CRoDtbCtrl* set;
+  CRoDtb* from;
+  CRoDtb* to;
+  std::vector<bool> seen;                           // head cells already taken: a chain that loops ends
+  std::vector<std::unique_ptr<CRoDtbRecord>> work;  // one record per node depth
+
+  CRoDtbRecord& Work(int depth) {
+    while (static_cast<int>(work.size()) <= depth) {
+      work.push_back(std::make_unique<CRoDtbRecord>());
+      work.back()->SetFig(set->GetFig());
+    }
+    return *work[static_cast<size_t>(depth)];
+  }
+};
+
+int CopyChains(CellCopy& c, DWORD dwChild, DWORD dwAttr, int depth);
+
+// Writes the old record at the address into the target, with everything
+// under a node; the new address, 0 when it was left out.
+int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
+  if (pNext != nullptr) *pNext = 0;
+  if (dwAddress == 0 || dwAddress >= c.seen.size() || c.seen[dwAddress]) {
+    if (dwAddress != 0) LogLeftOut(c.from, dwAddress, -2);
+    return -1;
+  }
+  c.seen[dwAddress] = true;
+  CRoDtbRecord& rec = c.Work(depth);
+  const int r = CRoVersionModify::GetRecord30(c.from, dwAddress, rec.GetDtbRecordPtr());
+  if (r < 0) {
+    LogLeftOut(c.from, dwAddress, r);
+    return -1;
+  }
+  if (pNext != nullptr) *pNext = rec.GetDtbRecordPtr()->next;
+  if ((r & 1) != 0) return 0;
+  // The record's own attributes and name take their current form before it
+  // is written; its procedures are asked afterwards.
+  CRoVersionModify::TranslateRecord(&rec);
+  const int at = c.set->WriteRecord(c.to, rec, 0);
+  if (at < 1) {
+    LogLeftOut(c.from, dwAddress, at);
+    return 0;
+  }
+  if (!rec.IsNodeType()) return at;
+  if (depth >= kMaxNodeDepth) {
+    LogLeftOut(c.from, rec.GetDtbRecordPtr()->kind.node.child, -2);
+    return at;
+  }
+  const int open = c.to->BeginNode(static_cast<DWORD>(at));
+  if (open < 1) return at;
+  CopyChains(c, rec.GetDtbRecordPtr()->kind.node.child, rec.GetDtbRecordPtr()->kind.node.attribute, depth + 1);
+  c.to->EndNode(open);
+  return at;
+}
+
+int CopyChains(CellCopy& c, DWORD dwChild, DWORD dwAttr, int depth) {
+  int n = 0;
+  for (DWORD first : {dwChild, dwAttr}) {
+    DWORD a = first;
+    while (a != 0) {
+      DWORD next = 0;
+      const int at = CopyOne(c, a, depth, &next);
+      if (at < 0) break;  // an unreadable record ends its chain
+      if (at > 0) ++n;
+      a = next;
+    }
+  }
+  return n;
+}
+
+// The records of the definition store and of a placed store carry no
+// segment map; the temporary store is neither and gave them one.
+void ClearSegmaps(CRoDtb* pDtb) {
+  const DWORD count = static_cast<DWORD>(pDtb->GetRecordCount());
+  for (DWORD a = 1; a <= count; ++a) {
+    CellRecord* cell = pDtb->GetPtr(a);
+    if (cell != nullptr && (cell->head.flags & DTB_CELL_CONTINUATION) == 0) cell->head.segment = 0;
+  }
+}
+
+struct RecordPass {
+  CRoDtbCtrl* set;
+  CRoEntityProc* base;
+  int changes;
+};
+
+int TranslateFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+
+void TranslateOne(RecordPass& pass, CRoDtbRecord* pRec) {
+  int changed = 0;
+  CRoEntityProc* proc = pRec->GetSiEntityProc(0);
+  if (proc == nullptr) proc = pass.base;
+  if (proc != nullptr && proc->TranslateRecord(pRec) != 0) changed = 1;
+  CRoSubEntityProc* subs[kMaxSubProcs];
+  const int nSubs = pRec->GetSubEntityProcs(subs, kMaxSubProcs);
+  for (int i = 0; i < nSubs; ++i)
+    if (subs[i]->TranslateRecord(pRec) != 0) changed = 1;
+  if (changed != 0 && pass.set->UpdateRecord(*pRec, 0, 1) != 0) ++pass.changes;
+  if (pRec->IsNodeType()) pRec->LoopChildLink(0, TranslateFunc, reinterpret_cast<LONG_PTR>(&pass));
+}
+
+int TranslateFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  TranslateOne(*reinterpret_cast<RecordPass*>(lData), pRec);
+  return 0;
+}
+
+struct RelinkCollect {
+  const CRoArrangePackList* list;
+  std::vector<std::pair<int, DWORD>> found;
+};
+
+const _ArrangeDtbPackInfo* FindPack(const CRoArrangePackList& list, DWORD oldNo) {
+  auto it = std::lower_bound(list.begin(), list.end(), oldNo,
+                             [](const _ArrangeDtbPackInfo& e, DWORD v) { return e.oldNo < v; });
+  return it != list.end() && it->oldNo == oldNo ? &*it : nullptr;
+}
+
+int RelinkCollectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* d = reinterpret_cast<RelinkCollect*>(lData);
+  const _ArrangeExAttr* e = PlacementOf(*pRec);
+  if (e == nullptr || e->Link == 0) return 0;
+  const _ArrangeDtbPackInfo* p = FindPack(*d->list, e->Link);
+  if (p == nullptr || p->newNo == 0 || p->newNo == e->Link) return 0;
+  if (p->name != pRec->GetDtbRecordPtr()->kind.node.name) return 0;
+  d->found.emplace_back(pRec->GetDtbNo(), pRec->GetElemNo());
+  return 0;
+}
+
+}  // namespace RoVersionModify_detail
+
+using namespace RoVersionModify_detail;
+
+// ---------------------------------------------------------------------------
+// Log scope
+
+CRoVersionModifyLog::CRoVersionModifyLog(CRoSyncUI* pSync) : m_pPrevious(t_pLog) { t_pLog = pSync; }
+CRoVersionModifyLog::~CRoVersionModifyLog() { t_pLog = m_pPrevious; }
+CRoSyncUI* CRoVersionModifyLog::Current() { return t_pLog; }
+
+// ---------------------------------------------------------------------------
+// Single conversions
+
+int CRoVersionModify::Translate(DWORD dwVersion, const OldPntAttr* pOld, PntAttr* pNew) {
+  if (dwVersion >= VERMOD_VERSION_ATTR || pOld == nullptr || pNew == nullptr) return 0;
+  const OldPntAttr o = *pOld;
+  *pNew = PntAttr{o.pen, o.color, o.style};
+  return 1;
+}
+
+int CRoVersionModify::Translate(DWORD dwVersion, const OldLinAttr* pOld, LinAttr* pNew) {
+  if (dwVersion >= VERMOD_VERSION_ATTR || pOld == nullptr || pNew == nullptr) return 0;
+  const OldLinAttr o = *pOld;
+  *pNew = LinAttr{o.pen, o.color, o.style, o.startTip, o.endTip, 0};
+  return 1;
+}
+
+int CRoVersionModify::Translate(DWORD dwVersion, const OldChrAttr* pOld, ChrAttr* pNew) {
+  if (dwVersion >= VERMOD_VERSION_ATTR || pOld == nullptr || pNew == nullptr) return 0;
+  const OldChrAttr o = *pOld;
+  *pNew = ChrAttr{o.pen, o.color, o.Vbase, o.Hbase, o.Hline, o.FontNo, o.Option};
+  return 1;
+}
+
+int CRoVersionModify::Translate(DWORD dwVersion, const ChrInfo* pOld, ChrInfo* pNew) {
+  if (dwVersion >= VERMOD_VERSION_ATTR || pOld == nullptr || pNew == nullptr) return 0;
+  const ChrInfo o = *pOld;
+  *pNew = o;
+  return Translate(dwVersion, reinterpret_cast<const OldChrAttr*>(&o.Attr), &pNew->Attr);
+}
+
+int CRoVersionModify::Translate(DWORD dwVersion, const tagDtGrid* pOld, tagDtGrid* pNew) {
+  if (dwVersion >= VERMOD_VERSION_GRID || pOld == nullptr || pNew == nullptr) return 0;
+  std::memmove(pNew, pOld, sizeof(tagDtGrid));
+  // The u16 at offset 6: both separators 5.
+  const uint16_t separators = 1285;
+  std::memcpy(pNew->separators, &separators, sizeof separators);
+  return 1;
+}
+
+int CRoVersionModify::Translate(FigCtrl* pCtrl) {
+  if (pCtrl == nullptr) return 0;
+  uint8_t* b = reinterpret_cast<uint8_t*>(pCtrl);
+  const DWORD v = pCtrl->dataVersion;
+  int applied = 0;
+  if (v == 0) {
+    Put<float>(b + 2448, Get<float>(b + 2440) / 2.0f);
+    applied = 1;
+  }
+  if (v < VERMOD_VERSION_ATTR) {
+    pCtrl->makerUsed = 63;
+    applied = 1;
+  }
+  if (v < VERMOD_VERSION_UNIT) pCtrl->info.unit = 1.0;
+  if (v < VERMOD_VERSION_ATTR) {
+    Translate(v, reinterpret_cast<const OldPntAttr*>(&pCtrl->pntAttr), &pCtrl->pntAttr);
+    Translate(v, reinterpret_cast<const OldLinAttr*>(&pCtrl->linAttr), &pCtrl->linAttr);
+    Translate(v, &pCtrl->chrInfo, &pCtrl->chrInfo);
+    Translate(v, reinterpret_cast<const OldLinAttr*>(&pCtrl->dimInfo.LineAttr), &pCtrl->dimInfo.LineAttr);
+    Translate(v, &pCtrl->dimInfo.CharInfo, &pCtrl->dimInfo.CharInfo);
+  }
+  if (Translate(v, &pCtrl->grid, &pCtrl->grid) != 0) applied = 1;
+  if (pCtrl->makerUsed == 0) {
+    pCtrl->makerUsed = 63;
+    applied = 1;
+  }
+  return applied;
+}
+
+int CRoVersionModify::TranslateRecord(CRoDtbRecord* pRec) {
+  if (pRec == nullptr) return 0;
+  CRoFig* fig = pRec->GetFig();
+  const CRoFigInt* figInt = fig != nullptr ? fig->GetFigInt() : nullptr;
+  if (figInt == nullptr) return 0;
+  const DWORD v = figInt->GetDataVersion();
+  DtbRecord* r = pRec->GetDtbRecordPtr();
+  switch (r->etype) {
+    case DTB_ETYPE_CHAR: return Translate(v, &r->kind.chr.info, &r->kind.chr.info);
+    case DTB_ETYPE_POINT:
+      return Translate(v, reinterpret_cast<const OldPntAttr*>(&r->kind.point.attr), &r->kind.point.attr);
+    case DTB_ETYPE_LINE:
+    case DTB_ETYPE_ARC:
+    case DTB_ETYPE_ELLIPSE:
+    case DTB_ETYPE_POLYLINE:
+      // The line attribute leads every one of these kinds.
+      return Translate(v, reinterpret_cast<const OldLinAttr*>(&r->kind.line.attr), &r->kind.line.attr);
+    case DTB_ETYPE_NODE: {
+      const char* name = pRec->GetDtNode();
+      if (name == nullptr || std::strstr(name, "::::") == nullptr) return 0;
+      CString fixed = name;
+      fixed.Replace("::::", "::");
+      pRec->SetDtNode(fixed);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+int CRoVersionModify::GetRecord30(const CRoDtb* pDtb, DWORD dwAddress, DtbRecord* pRec) {
+  if (pDtb == nullptr) return -2;
+  return pDtb->GetRecordOldLayout(dwAddress, pRec);
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+int CRoVersionModify::Translate(CRoLayerCtrl* pLayers) {
+  if (pLayers == nullptr || pLayers->GetFig() == nullptr) return 0;
+  return ReadExInfo(pLayers->GetFig()->GetExtraDataCtrl(), kLayerExInfo, [pLayers](CArchive& ar) {
+    DWORD marker = 0;
+    ar >> marker;
+    ReadHead(ar, "CLayAttr");
+    DWORD count = 0;
+    ar >> count;
+    for (DWORD i = 0; i < count; ++i) {
+      CString name;
+      ar >> name;
+      ReadHead(ar, "CLayAttr");
+      std::vector<OldAttr> attrs;
+      try {
+        ReadOldAttrs(ar, attrs);
+      } catch (CException*) {
+        if (CRoLayer* layer = pLayers->GetLayer(name.GetString())) SetOldAttrs(layer, attrs);
+        throw;
+      }
+      if (CRoLayer* layer = pLayers->GetLayer(name.GetString())) SetOldAttrs(layer, attrs);
+    }
+  });
+}
+
+int CRoVersionModify::Translate(CRoTipInfoCtrl* pTips) {
+  if (pTips == nullptr || pTips->GetFig() == nullptr) return 0;
+  CRoFigInt* figInt = pTips->GetFig()->GetFigInt();
+  if (figInt == nullptr || figInt->GetDataVersion() >= VERMOD_VERSION_ATTR) return 0;
+  FigCtrl* ctrl = figInt->GetFigCtrlBlock();
+  uint8_t* b = reinterpret_cast<uint8_t*>(ctrl);
+  TipInfoBlock block{};
+  std::memcpy(&block, b + 2440, sizeof block);
+  const double length = Get<float>(b + 2440);
+  const double angle = 15.0 * 3.14159265358979323846 / 180.0;
+  block.tipUsed = Get<uint32_t>(b + 2444);
+  block.arrow[0] = static_cast<float>(length * std::cos(angle));
+  block.arrow[1] = static_cast<float>(length * 2.0 * std::sin(angle));
+  block.circle = Get<float>(b + 2448);
+  pTips->m_block = block;
+  std::memset(b + 2472, 0, 2520 - 2472);
+  return 1;
+}
+
+int CRoVersionModify::Translate(CRoCharStyleCtrl* pStyles) {
+  if (pStyles == nullptr || pStyles->GetFig() == nullptr) return 0;
+  const CRoFigInt* figInt = pStyles->GetFig()->GetFigInt();
+  if (figInt == nullptr || figInt->GetDataVersion() >= VERMOD_VERSION_ATTR) return 0;
+  const DWORD v = figInt->GetDataVersion();
+  int n = 0;
+  for (int i = 0; i < pStyles->GetCount(); ++i) {
+    CRoCharStyle* style = pStyles->GetAt(i);
+    if (style == nullptr) continue;
+    ChrInfo* info = *style;
+    n += Translate(v, info, info);
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Record stores
+
+int CRoVersionModify::CopyRecord(CRoDtb* pTarget, const CRoDtb* pSource) {
+  if (pTarget == nullptr || pSource == nullptr) return 0;
+  return pTarget->CopyCellsFrom(*pSource);
+}
+
+int CRoVersionModify::TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget,
+                                      std::vector<std::pair<DWORD, DWORD>>* pTopMoves) {
+  if (pSet == nullptr || pOld == nullptr || pTarget == nullptr) return 0;
+  const DWORD count = static_cast<DWORD>(pOld->GetRecordCount());
+  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(count) + 1, false), {}};
+  int n = 0;
+  for (DWORD a = 1; a <= count; ++a) {
+    const CellRecord* cell = pOld->GetCPtr(a);
+    if (cell == nullptr || (cell->head.flags & (DTB_CELL_CONTINUATION | DTB_CELL_DELETED)) != 0 ||
+        cell->head.level != 0 || c.seen[a])
+      continue;
+    const int at = CopyOne(c, a, 0, nullptr);
+    if (at <= 0) continue;
+    ++n;
+    if (pTopMoves != nullptr) pTopMoves->emplace_back(a, static_cast<DWORD>(at));
+  }
+  return n;
+}
+
+int CRoVersionModify::TranslateCell40Child(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget, DWORD dwChild,
+                                           DWORD dwAttr) {
+  if (pSet == nullptr || pOld == nullptr || pTarget == nullptr) return 0;
+  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(pOld->GetRecordCount()) + 1, false), {}};
+  return CopyChains(c, dwChild, dwAttr, 1);
+}
+
+int CRoVersionModify::BuildPacInfo(CRoDtbCtrl* pSet, CRoArrangePackList& list) {
+  list.clear();
+  if (pSet == nullptr) return 0;
+  CRoDtb* dtb = pSet->GetPtr(pSet->GetArrangeDtb());
+  if (dtb == nullptr) return 0;
+  const DWORD count = static_cast<DWORD>(dtb->GetRecordCount());
+  for (DWORD a = 1; a <= count; ++a) {
+    const CellRecord* cell = dtb->GetCPtr(a);
+    if (cell == nullptr || (cell->head.flags & (DTB_CELL_CONTINUATION | DTB_CELL_DELETED)) != 0 ||
+        cell->head.level != 0)
+      continue;
+    CRoDtbRecord rec;
+    if (GetRecord30(dtb, a, rec.GetDtbRecordPtr()) < 0) continue;
+    _ArrangeExAttr* e = PlacementOf(rec);
+    if (e == nullptr) {
+      OutputDebugStringA("CRoArrangeCtrl::Pack() Warning ! → ArrangeDTB TopLevelに異常なデータが存在する\n");
+      continue;
+    }
+    _ArrangeDtbPackInfo info;
+    info.name = rec.GetDtbRecordPtr()->kind.node.name;
+    info.oldNo = a;
+    if (e->Link != 0) {
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "CRoArrangeCtrl::Pack() Warning ! → ArrangeDTB TopLevelにリンクが付いている pExAttr->Link=%d  ",
+                    static_cast<int>(e->Link));
+      OutputDebugStringA(line);
+      // The store still has the older cells: the link is cleared once the
+      // definition has been rewritten.
+      info.clearLink = true;
+    }
+    list.push_back(std::move(info));
+  }
+  return static_cast<int>(list.size());
+}
+
+int CRoVersionModify::SetNewNoPacInfo(CRoDtbCtrl* pSet, CRoArrangePackList& list,
+                                      const std::vector<std::pair<DWORD, DWORD>>& moves) {
+  const int arrange = pSet != nullptr ? pSet->GetArrangeDtb() : -1;
+  int n = 0;
+  for (_ArrangeDtbPackInfo& info : list) {
+    auto it = std::lower_bound(moves.begin(), moves.end(), std::make_pair(info.oldNo, DWORD{0}));
+    info.newNo = it != moves.end() && it->first == info.oldNo ? it->second : 0;
+    if (info.newNo == 0) continue;
+    ++n;
+    if (!info.clearLink || arrange < 0) continue;
+    CRoDtbRecord rec;
+    if (pSet->Read(arrange, info.newNo, &rec) < 0) continue;
+    if (_ArrangeExAttr* e = PlacementOf(rec)) {
+      e->Link = 0;
+      pSet->UpdateRecord(rec, 0, 1);
+    }
+  }
+  return n;
+}
+
+int CRoVersionModify::ModifyPacInfo(CRoDtbCtrl* pSet, const CRoArrangePackList& list) {
+  if (pSet == nullptr || list.empty()) return 0;
+  RelinkCollect d{&list, {}};
+  pSet->DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, RelinkCollectFunc, reinterpret_cast<LONG_PTR>(&d));
+  int n = 0;
+  for (const auto& [no, address] : d.found) {
+    CRoDtbRecord rec;
+    if (pSet->Read(no, address, &rec) < 0) continue;
+    _ArrangeExAttr* e = PlacementOf(rec);
+    if (e == nullptr) continue;
+    const _ArrangeDtbPackInfo* p = FindPack(list, e->Link);
+    if (p == nullptr) continue;
+    e->Link = p->newNo;
+    if (pSet->UpdateRecord(rec, 1, 1) != 0) ++n;
+  }
+  return n;
+}
+
+int CRoVersionModify::Translate(CRoDtbCtrl* pSet) {
+  if (pSet == nullptr || pSet->GetFig() == nullptr) return 0;
+  CRoFig* fig = pSet->GetFig();
+  const CRoFigInt* figInt = fig->GetFigInt();
+  if (figInt == nullptr || figInt->GetDataVersion() >= VERMOD_VERSION_CURRENT) return 0;
+  CRoUndoDisable off(fig);
+
+  // Store attributes and placements kept in named extra data.
+  ReadExInfo(fig->GetExtraDataCtrl(), kDtbExInfo, [pSet](CArchive& ar) {
+    DWORD marker = 0;
+    ar >> marker;
+    ReadHead(ar, "CDtbAttr");
+    CString active;
+    ar >> active;
+    DWORD count = 0;
+    ar >> count;
+    for (DWORD i = 0; i < count; ++i) {
+      CString name;
+      ar >> name;
+      ReadHead(ar, "CDtbAttr");
+      BYTE placement[kOldPlacementSize];
+      if (ar.Read(placement, sizeof placement) != sizeof placement)
+        AfxThrowArchiveException(CArchiveException::endOfFile, "CDtbAttr");
+      CRoDtb* dtb = pSet->GetPtr(name.GetString());
+      if (dtb != nullptr) std::memcpy(dtb->GetArrangeParam(), placement, sizeof placement);
+      std::vector<OldAttr> attrs;
+      try {
+        ReadOldAttrs(ar, attrs);
+      } catch (CException*) {
+        if (dtb != nullptr) SetOldAttrs(dtb, attrs);
+        throw;
+      }
+      if (dtb != nullptr) SetOldAttrs(dtb, attrs);
+    }
+    const int no = pSet->FindName(active.GetString());
+    if (no >= 0) pSet->SetActiveDtbNo(no);
+  });
+
+  const int tempNo = pSet->Create(VERMOD_TEMP_DTB_NAME);
+  CRoDtb* temp = pSet->GetPtr(tempNo);
+  if (temp == nullptr) return 0;
+  temp->SetCondition(temp->GetCondition() | DTB_STORE_HIDDEN);
+  CRoFigManager* manager = roGetFigManager();
+  RecordPass pass{pSet, manager != nullptr ? manager->GetEntityProc("CRoEntityProc") : nullptr, 0};
+
+  CRoArrangePackList pack;
+  BuildPacInfo(pSet, pack);
+  std::vector<std::pair<DWORD, DWORD>> arrangeMoves;
+  for (int no = pSet->GetNextDtbNo(-1); no >= 0; no = pSet->GetNextDtbNo(no)) {
+    CRoDtb* dtb = pSet->GetPtr(no);
+    if (no == tempNo || dtb == nullptr || dtb->IsWorkDtb()) continue;
+    temp->RemoveAll();
+    temp->GetPtr(static_cast<DWORD>(dtb->GetRecordCount()) + 1);
+    const DWORD condition = dtb->GetCondition();
+    dtb->SetCondition(condition | DTB_STORE_HIDDEN);
+    TranslateCell40(pSet, dtb, temp, no == pSet->GetArrangeDtb() ? &arrangeMoves : nullptr);
+    pSet->LoopRead(tempNo, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, TranslateFunc, reinterpret_cast<LONG_PTR>(&pass));
+    CopyRecord(dtb, temp);
+    if (no == pSet->GetArrangeDtb() || !(CRoArrangeParam() == *dtb->GetArrangeParam())) ClearSegmaps(dtb);
+    dtb->SetCondition(condition);
+  }
+  pSet->Destroy(tempNo);
+  SetNewNoPacInfo(pSet, pack, arrangeMoves);
+  ModifyPacInfo(pSet, pack);
+  return 1;
+}
+
+int CRoVersionModify::Translate(CRoFig* pFig) {
+  if (pFig == nullptr) return 0;
+  CRoFigInt* figInt = pFig->GetFigInt();
+  if (figInt == nullptr || figInt->GetDataVersion() >= VERMOD_VERSION_CURRENT) return 1;
+  const DWORD v = figInt->GetDataVersion();
+  FigCtrl* ctrl = figInt->GetFigCtrlBlock();
+  FigCtrl upgraded = *ctrl;
+  Translate(&upgraded);
+  *ctrl = upgraded;
+  Translate(pFig->GetLayerCtrl());
+  if (v < VERMOD_VERSION_ATTR) {
+    Translate(pFig->GetTipInfoCtrl());
+    Translate(pFig->GetCharStyleCtrl());
+  }
+  Translate(pFig->GetDtbCtrl());
+  figInt->GetFigCtrlBlock()->dataVersion = VERMOD_VERSION_CURRENT;
+  return 1;
+}
