@@ -474,7 +474,16 @@ void CViewerEXEView::Redraw() {
 
 void CViewerEXEView::OnPaintWidget() {
   if (m_pWidget == nullptr || m_hWnd == nullptr) return;
-  if (m_bDirty) {
+  RECT invalid{};
+  if (!m_bDirty && ::GetUpdateRect(m_hWnd, &invalid, FALSE)) {
+    // What the drawing's views invalidated (a new area, a redraw) is drawn again.
+    PAINTSTRUCT ps{};
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    if (dc) {
+      OnDraw(dc);
+      ::EndPaint(m_hWnd, &ps);
+    }
+  } else if (m_bDirty) {
     HDC dc = ::GetDC(m_hWnd);
     if (dc) {
       OnDraw(dc);

@@ -114,9 +114,11 @@ struct QtWindowSystem::Impl : QObject {
     return nullptr;
   }
 
+  // Pending updates reach the widgets: a view shows its surface there, any
+  // other window gets its paint event and paints what was invalidated.
   void FlushUpdates() {
     for (auto& [h, w] : windows) {
-      if (!w.view || !w.widget) continue;
+      if (!w.widget) continue;
       RECT rc{0, 0, 0, 0};
       if (brask::TakeWindowUpdate(h, &rc)) w.widget->update(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
     }
@@ -254,6 +256,7 @@ HWND QtWindowSystem::Attach(QWidget* widget) {
   HWND h = brask::CreateWindowSurface(std::max(widget->width(), 1), std::max(widget->height(), 1));
   if (!h) return nullptr;
   d->windows[h].widget = widget;
+  if (!d->flush.isActive()) d->flush.start(30, d.get());
   return h;
 }
 
