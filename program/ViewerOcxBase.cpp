@@ -231,6 +231,8 @@ int CViewerOcxBase::CreateMainFrame() {
   CRoCommandManager* manager = roGetCommandManager();
   manager->AddFrame(m_pMainFrame);
   manager->OnCreateFrame(m_pMainFrame, m_pMainFrame);
+  // The first application becomes the active one: its commands are enabled.
+  manager->ChangeApp(ROID_APP_FIRST, 1);
   m_pMainFrame->RestoreLayout();  // the panes as the user left them
   return 1;
 }

@@ -231,13 +231,19 @@ void brask::gdi::FoldOverlay(DCObject& dc) {
 // No non-client area: the window DC is the client DC.
 HDC GetWindowDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
 
-int ReleaseDC(HWND hWnd, HDC hDC) {
-  if (hWnd == nullptr) return hDC != nullptr && hDC == gdiwindow_detail::ScreenDC() ? 1 : 0;
-  auto w = gdiwindow_detail::Find(hWnd);
+namespace gdiwindow_detail {
+int Release(HWND hWnd, HDC hDC, bool drawnOutsidePainting) {
+  if (hWnd == nullptr) return hDC != nullptr && hDC == ScreenDC() ? 1 : 0;
+  auto w = Find(hWnd);
   if (!w || !hDC || hDC != w->hdc || w->dcUsers == 0) return 0;
   --w->dcUsers;
+  // What was drawn outside painting reaches the screen at the next update.
+  if (drawnOutsidePainting) Unite(&w->hasUpdate, &w->update, RECT{0, 0, w->width, w->height});
   return 1;
 }
+}  // namespace gdiwindow_detail
+
+int ReleaseDC(HWND hWnd, HDC hDC) { return gdiwindow_detail::Release(hWnd, hDC, true); }
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   using namespace gdiwindow_detail;
@@ -291,7 +297,7 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   auto w = Find(hWnd);
   if (!w || !lpPaint || lpPaint->hdc != w->hdc) return FALSE;
   Unite(&w->hasUpdate, &w->update, ClipToClient(*w, lpPaint->rcPaint));
-  ReleaseDC(hWnd, lpPaint->hdc);
+  Release(hWnd, lpPaint->hdc, false);
   return TRUE;
 }
 

@@ -94,6 +94,22 @@ TEST(GdiWindow, UpdateRectanglesAccumulateAndAreTakenOnce) {
   EXPECT_EQ(r.bottom, 80);
 }
 
+TEST(GdiWindow, DrawingOutsidePaintingIsShownAtTheNextUpdate) {
+  Window win(30, 20);
+  RECT r;
+  EXPECT_FALSE(brask::TakeWindowUpdate(win, &r));
+  HDC dc = GetDC(win);
+  ASSERT_NE(dc, nullptr);
+  SetPixel(dc, 3, 3, RGB(1, 2, 3));
+  ASSERT_EQ(ReleaseDC(win, dc), 1);
+  EXPECT_FALSE(GetUpdateRect(win, &r, FALSE)) << "nothing to draw again";
+  ASSERT_TRUE(brask::TakeWindowUpdate(win, &r)) << "but the screen must show it";
+  EXPECT_EQ(r.right, 30);
+  EXPECT_EQ(r.bottom, 20);
+  EXPECT_EQ(ReleaseDC(win, dc), 0) << "released once";
+  EXPECT_FALSE(brask::TakeWindowUpdate(win, &r));
+}
+
 TEST(GdiWindow, XorFeedbackTwiceLeavesCompositionEqualToBackBuffer) {
   Window win(40, 30);
   HDC dc = GetDC(win);
