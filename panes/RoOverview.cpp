@@ -79,10 +79,13 @@ QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DR
   return image;
 }
 
+// The frame's colour code 0x10001: system pen 1's palette colour.
 QColor FrameColour(CRoFig* fig) {
-  const COLORREF c = fig != nullptr && fig->GetFigInt() != nullptr
-                         ? static_cast<COLORREF>(fig->GetFigInt()->GetSystemColor(1))
-                         : 0xFF;
+  COLORREF c = 0xFF;
+  if (fig != nullptr && fig->GetFigInt() != nullptr) {
+    const int index = fig->GetFigInt()->GetSystemColor(0x10001);
+    if (index >= 0) c = fig->GetFigInt()->GetColorPalette(index);
+  }
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 

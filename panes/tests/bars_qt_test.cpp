@@ -283,6 +283,27 @@ TEST_F(PaneFixture, AnAreaChangeMovesTheFrameOverTheKeptImage) {
   EXPECT_NE(before, after);                    // but the frame moved
 }
 
+TEST_F(PaneFixture, TheFrameIsDrawnInSystemPenOnesPaletteColour) {
+  ColorInfo colours{};
+  fig->GetFigInt()->GetColorInfo(&colours);
+  colours.systemPen[1].color = 77;
+  colours.palette[77] = RGB(10, 200, 30);
+  colours.systemPen[4].width = 1;
+  fig->GetFigInt()->SetColorInfo(&colours);
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  SetMain(DRect{20, 20, 60, 40});
+  box.OnNotify(8, 0);
+  const QImage image = view->Grab();
+  const QPointF corner = view->ToPixels(DPoint{20, 40});
+  bool found = false;
+  for (int dy = -1; dy <= 1 && !found; ++dy)
+    for (int dx = -1; dx <= 1 && !found; ++dx)
+      found = image.pixelColor(static_cast<int>(corner.x()) + dx, static_cast<int>(corner.y()) + dy) ==
+              QColor(10, 200, 30);
+  EXPECT_TRUE(found) << "the frame's corner shows system pen 1's colour";
+}
+
 TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) {
   CRoOverviewBox box(nullptr);
   COverviewView* view = ShowOverview(box);
