@@ -4,7 +4,6 @@
 Run once from this folder (python3 table_images.py); the images in table/ are committed.
 Light grey (192, 192, 192) is the mask colour: those pixels stay transparent.
 """
-import math
 import os
 import sys
 
@@ -45,9 +44,9 @@ def text(c, x, y, word, ink):
 
 # Parts drawn at a position, so that pictures combine.
 
-def magnifier(c, x, y, mark=None):
+def magnifier(c, x, y, mark=None, glass='w'):
     """A lens of radius 4 centred at (x, y) with its handle to the lower right."""
-    c.box(x, y, 'w', 2)
+    c.box(x, y, glass, 2)
     c.circle(x, y, 4, 'k')
     c.line(x + 3, y + 3, x + 6, y + 6, 'g')
     c.line(x + 4, y + 3, x + 7, y + 6, 'k')
@@ -239,7 +238,6 @@ def fit():
         c.line(x, y, x + 3 * dx, y, 'b')
         c.line(x, y, x, y + 3 * dy, 'b')
     magnifier(c, 6, 6)
-    c.rect(4, 5, 8, 7, 'k')
     return c
 
 
@@ -281,11 +279,13 @@ def by_element():
 
 def move():
     c = new()
-    arrow(c, 5, 0, 'up')
-    arrow(c, 5, 8, 'down')
-    arrow(c, 0, 4, 'left')
-    arrow(c, 9, 4, 'right')
-    c.box(7, 7, 'w', 0)
+    c.line(7, 2, 7, 12, 'b')
+    c.line(2, 7, 12, 7, 'b')
+    head = ['..b..', '.bbb.', 'bbbbb']
+    c.art(head, 5, 0)
+    c.art(head[::-1], 5, 12)
+    c.art([''.join(r[i] for r in head) for i in range(5)], 0, 5)
+    c.art([''.join(r[i] for r in head)[::-1] for i in range(5)], 12, 5)
     return c
 
 
@@ -299,9 +299,10 @@ def shift(direction):
 
 def layer_save(n):
     c = new()
-    floppy(c, 0, 0)
-    sheets(c, 3, 7, 2)
-    text(c, 12, 10, n, 'r')
+    floppy(c, 0, 3)
+    c.line(3, 11, 7, 11, 'c')
+    c.line(3, 12, 7, 12, 'b')
+    text(c, 12, 0, n, 'r')
     return c
 
 
@@ -393,9 +394,8 @@ def angle():
     c = new()
     c.line(1, 13, 15, 13, 'k')
     c.line(1, 13, 10, 1, 'k')
-    for step in range(0, 54):
-        t = math.radians(step)
-        c.dot(1 + round(7 * math.cos(t)), 13 - round(7 * math.sin(t)), 'r')
+    for x, y in ((10, 12), (10, 11), (9, 10), (9, 9), (8, 8), (7, 7)):
+        c.dot(x, y, 'r')
     return c
 
 
@@ -712,8 +712,8 @@ def mask_settings():
 
 def mask_reference():
     c = new()
-    mask(c, 0, 0, 12, 12)
-    magnifier(c, 9, 8)
+    mask(c, 0, 0, 10, 10)
+    magnifier(c, 10, 8, glass='c')
     return c
 
 
@@ -737,7 +737,7 @@ def print_image():
 def print_preview():
     c = new()
     page(c, 0, 0, 9, 13)
-    magnifier(c, 9, 7)
+    magnifier(c, 9, 7, glass='c')
     return c
 
 
@@ -750,7 +750,7 @@ def plotter_image():
 def plotter_preview():
     c = new()
     page(c, 0, 0, 14, 8)
-    magnifier(c, 9, 7)
+    magnifier(c, 9, 7, glass='c')
     return c
 
 
