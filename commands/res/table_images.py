@@ -9,21 +9,10 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools', 'pixelart'))
-from pixelart import Cell, write_rgb  # noqa: E402
+from pixelart import INKS, Cell, write_rgb  # noqa: E402
 
-COLOURS = {
-    '.': (192, 192, 192),  # mask
-    'k': (0, 0, 0),
-    'g': (112, 112, 112),
-    'l': (224, 224, 224),
-    'w': (255, 255, 255),
-    'b': (0, 72, 200),
-    'c': (96, 168, 232),
-    'r': (208, 0, 0),
-    'o': (240, 144, 0),
-    'G': (0, 144, 48),
-    'y': (248, 216, 64),
-}
+# '.' the mask; the light grey stays well apart from it.
+COLOURS = {'.': (192, 192, 192), **INKS, 'l': (224, 224, 224)}
 
 # 3 x 5 glyphs for digits and short words.
 GLYPHS = {
@@ -607,28 +596,9 @@ def operation_back():
 def from_start():
     c = new()
     c.rect(1, 2, 3, 12, 'b', 'b')
-    c.art(['.....b',
-           '....bb',
-           '...bbb',
-           '..bbbb',
-           '.bbbbb',
-           'bbbbbb',
-           '.bbbbb',
-           '..bbbb',
-           '...bbb',
-           '....bb',
-           '.....b'], 4, 2)
-    c.art(['.....b',
-           '....bb',
-           '...bbb',
-           '..bbbb',
-           '.bbbbb',
-           'bbbbbb',
-           '.bbbbb',
-           '..bbbb',
-           '...bbb',
-           '....bb',
-           '.....b'], 10, 2)
+    for x in (4, 10):
+        for y in range(6):
+            c.line(x + 5 - y, 2 + y, x + 5 - y, 12 - y, 'b')
     return c
 
 
@@ -728,28 +698,16 @@ def area_control():
     return c
 
 
-def print_image():
+def alone(draw, x, y):
     c = new()
-    printer(c, 2, 3)
+    draw(c, x, y)
     return c
 
 
-def print_preview():
+def preview(x1, y1):
+    """A page with a magnifier over it."""
     c = new()
-    page(c, 0, 0, 9, 13)
-    magnifier(c, 9, 7, glass='c')
-    return c
-
-
-def plotter_image():
-    c = new()
-    plotter(c, 1, 3)
-    return c
-
-
-def plotter_preview():
-    c = new()
-    page(c, 0, 0, 14, 8)
+    page(c, 0, 0, x1, y1)
     magnifier(c, 9, 7, glass='c')
     return c
 
@@ -771,12 +729,6 @@ def pdf_image():
     return c
 
 
-def pdf_settings():
-    c = new()
-    pdf(c, 0, 0)
-    return with_gear(c)
-
-
 def pdf_mail():
     c = new()
     envelope(c, 2, 6)
@@ -784,22 +736,16 @@ def pdf_mail():
     return c
 
 
-def range_of(draw):
+def range_of(draw, x, y):
     c = new()
     frame(c, 0, 0, 15, 14)
-    draw(c)
+    draw(c, x, y)
     return c
 
 
-def printer_settings():
+def settings(draw):
     c = new()
-    printer(c, 0, 0)
-    return with_gear(c)
-
-
-def plotter_settings():
-    c = new()
-    plotter(c, 0, 0)
+    draw(c, 0, 0)
     return with_gear(c)
 
 
@@ -895,12 +841,12 @@ IMAGES = {
     21987: batch(lambda c: (c.rect(5, 5, 15, 14, 'k', 'w'), c.box(12, 8, 'o', 1),
                              [c.line(7, y, 14, y, 'G') for y in (12, 13)])),
     21988: convert(),
-    21990: print_image(),
-    21991: print_preview(),
-    21992: printer_settings(),
-    21995: plotter_image(),
-    21996: plotter_preview(),
-    21997: plotter_settings(),
+    21990: alone(printer, 2, 3),
+    21991: preview(9, 13),
+    21992: settings(printer),
+    21995: alone(plotter, 1, 3),
+    21996: preview(14, 8),
+    21997: settings(plotter),
     21998: mail(),
     21999: mail(two=True),
     22003: align('left'),
@@ -908,11 +854,11 @@ IMAGES = {
     22005: align('up'),
     22006: align('down'),
     22008: pdf_image(),
-    22009: pdf_settings(),
+    22009: settings(pdf),
     22010: pdf_mail(),
-    22025: range_of(lambda c: printer(c, 2, 3)),
-    22026: range_of(lambda c: plotter(c, 1, 3)),
-    22027: range_of(lambda c: pdf(c, 2, 4)),
+    22025: range_of(printer, 2, 3),
+    22026: range_of(plotter, 1, 3),
+    22027: range_of(pdf, 2, 4),
     25000: copy(),
     25002: range_copy(),
     25003: save_view(),

@@ -8,21 +8,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'pixelart'))
-from pixelart import Cell, write_indexed  # noqa: E402
+from pixelart import INKS, Cell, write_indexed  # noqa: E402
 
-COLOURS = {
-    '.': (255, 0, 255),  # mask
-    'k': (0, 0, 0),
-    'g': (112, 112, 112),
-    'l': (184, 184, 184),
-    'w': (255, 255, 255),
-    'b': (0, 72, 200),
-    'c': (96, 168, 232),
-    'r': (208, 0, 0),
-    'o': (240, 144, 0),
-    'G': (0, 144, 48),
-    'y': (248, 216, 64),
-}
+COLOURS = {'.': (255, 0, 255), **INKS}  # '.' the mask
 HOT = {'b': 'r', 'c': 'o', 'y': 'o'}  # the hot image of a pair: its accents turn warm
 
 

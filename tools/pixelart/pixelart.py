@@ -7,6 +7,20 @@ import struct
 
 W, H = 16, 15
 
+# The inks both scripts draw with; each adds its own mask colour under '.'.
+INKS = {
+    'k': (0, 0, 0),
+    'g': (112, 112, 112),
+    'l': (184, 184, 184),
+    'w': (255, 255, 255),
+    'b': (0, 72, 200),
+    'c': (96, 168, 232),
+    'r': (208, 0, 0),
+    'o': (240, 144, 0),
+    'G': (0, 144, 48),
+    'y': (248, 216, 64),
+}
+
 
 class Cell:
     def __init__(self):
