@@ -138,9 +138,12 @@ def windows(c, n=2):
 
 
 def link(c, x, y, broken=False):
-    """Two chain links side by side, 9 x 4 from (x, y)."""
+    """Two chain links from (x, y), 9 x 4 hooked into each other, or pulled apart and cut."""
+    gap = 4 if broken else 0
     c.rect(x, y, x + 4, y + 3, 'G')
-    c.rect(x + 4 if not broken else x + 6, y, x + 8 if not broken else x + 10, y + 3, 'G')
+    c.rect(x + 4 + gap, y, x + 8 + gap, y + 3, 'G')
+    if broken:
+        c.line(x + 7, y - 1, x + 5, y + 4, 'r')
 
 
 def floppy(c, x, y):
