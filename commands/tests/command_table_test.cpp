@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,30 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       ::DeleteObject(image);
     }
   }
+}
+
+// Every tool bar image lets the bar's grey show through around a picture of its own.
+TEST_F(TableTest, ToolBarImagesShowThroughAroundTheirInk) {
+  const COLORREF kMask = RGB(192, 192, 192);
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::set<int> images;
+  for (int i = 0; i < kTandleCommandCount; ++i) {
+    CRoCommandRuntime* r = roTandleRuntime(i);
+    HBITMAP image = r->GetBitmap();
+    if (!image) continue;
+    SCOPED_TRACE(r->GetResID());
+    images.insert(r->GetResID());
+    HGDIOBJ old = SelectObject(dc, image);
+    int grey = 0, ink = 0;
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 16; ++x) ++(GetPixel(dc, x, y) == kMask ? grey : ink);
+    SelectObject(dc, old);
+    ::DeleteObject(image);
+    EXPECT_GE(grey, 16) << "the grey shows through";
+    EXPECT_GE(ink, 20) << "a picture, not a dot";
+  }
+  DeleteDC(dc);
+  EXPECT_EQ(images.size(), 83u);
 }
 
 TEST_F(TableTest, GroupsCarryStringsFlagsAndParents) {

@@ -4,87 +4,14 @@
 Run once from this folder (python3 images.py); the strips are committed.
 Magenta (255, 0, 255) is the mask colour: those pixels stay transparent.
 """
-import struct
+import os
+import sys
 
-W, H = 16, 15
-COLOURS = {
-    '.': (255, 0, 255),  # mask
-    'k': (0, 0, 0),
-    'g': (112, 112, 112),
-    'l': (184, 184, 184),
-    'w': (255, 255, 255),
-    'b': (0, 72, 200),
-    'c': (96, 168, 232),
-    'r': (208, 0, 0),
-    'o': (240, 144, 0),
-    'G': (0, 144, 48),
-    'y': (248, 216, 64),
-}
-KEYS = list(COLOURS)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'pixelart'))
+from pixelart import INKS, Cell, write_indexed  # noqa: E402
+
+COLOURS = {'.': (255, 0, 255), **INKS}  # '.' the mask
 HOT = {'b': 'r', 'c': 'o', 'y': 'o'}  # the hot image of a pair: its accents turn warm
-
-
-class Cell:
-    def __init__(self):
-        self.px = [['.'] * W for _ in range(H)]
-
-    def dot(self, x, y, c):
-        if 0 <= x < W and 0 <= y < H:
-            self.px[y][x] = c
-
-    def line(self, x0, y0, x1, y1, c, dash=0):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err, n = dx + dy, 0
-        while True:
-            if not dash or (n // dash) % 2 == 0:
-                self.dot(x0, y0, c)
-            n += 1
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
-
-    def rect(self, x0, y0, x1, y1, edge, fill=None):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                if x in (x0, x1) or y in (y0, y1):
-                    self.dot(x, y, edge)
-                elif fill:
-                    self.dot(x, y, fill)
-
-    def box(self, cx, cy, c, r=1):
-        for y in range(cy - r, cy + r + 1):
-            for x in range(cx - r, cx + r + 1):
-                self.dot(x, y, c)
-
-    def circle(self, cx, cy, r, c):
-        x, y, err = r, 0, 1 - r
-        while x >= y:
-            for px, py in ((x, y), (y, x), (-y, x), (-x, y), (-x, -y), (-y, -x), (y, -x), (x, -y)):
-                self.dot(cx + px, cy + py, c)
-            y += 1
-            if err < 0:
-                err += 2 * y + 1
-            else:
-                x -= 1
-                err += 2 * (y - x) + 1
-
-    def art(self, rows):
-        for y, row in enumerate(rows):
-            for x, ch in enumerate(row):
-                if ch != '.':
-                    self.dot(x, y, ch)
-
-    def hot(self):
-        h = Cell()
-        h.px = [[HOT.get(ch, ch) for ch in row] for row in self.px]
-        return h
 
 
 def arrow():
@@ -317,23 +244,11 @@ def sync():
 
 
 def pair(cell):
-    return [cell, cell.hot()]
+    return [cell, cell.recolour(HOT)]
 
 
 def write(name, cells):
-    width = W * len(cells)
-    stride = (width + 3) & ~3
-    rows = []
-    for y in range(H - 1, -1, -1):  # bottom-up
-        row = bytes(KEYS.index(cell.px[y][x]) for cell in cells for x in range(W))
-        rows.append(row + b'\0' * (stride - width))
-    pixels = b''.join(rows)
-    table = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in COLOURS.values())
-    info = struct.pack('<IiiHHIIiiII', 40, width, H, 1, 8, 0, len(pixels), 2835, 2835, len(COLOURS), 0)
-    offset = 14 + len(info) + len(table)
-    header = struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset)
-    with open(name, 'wb') as f:
-        f.write(header + info + table + pixels)
+    write_indexed(name, cells, COLOURS)
 
 
 # The snap bar: pairs (normal, hot) in the bar's order of images.
