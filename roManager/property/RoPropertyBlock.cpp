@@ -13,6 +13,8 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "settings/RoUserProperty.h"
 
 CString RoText(const char* textOrId) {
@@ -420,4 +422,18 @@ int CRoPropertyRecHead::SetValue(const CRoDtbRecord& record) {
   CRoPropertyItem* row = Data(0);
   if (row != nullptr) row->SetValue(layer != nullptr ? layer->GetName().GetString() : "Non Layer");
   return 1;
+}
+
+CRoPropertyItemLineStyle* CRoPropertyBlock::MakeLineStyle(UINT status, CRoFig* fig) {
+  return new CRoPropertyItemLineStyle(fig != nullptr ? fig->GetLineStyleCtrl() : nullptr, 1, status, RoTextId(19339),
+                                      "");
+}
+
+void CRoPropertyBlock::RefillLineStyles(CRoPropertyItem* row, CRoFig* fig) {
+  auto* styles = dynamic_cast<CRoPropertyItemLineStyle*>(row);
+  if (styles == nullptr) return;
+  const int pending = styles->GetPending();
+  // The entries stay owner-drawn so that each keeps the style number it chooses.
+  styles->ChangeList(fig != nullptr ? fig->GetLineStyleCtrl() : nullptr, 1);
+  if (pending >= 0) styles->SelectStyle(pending);
 }

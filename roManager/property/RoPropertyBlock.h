@@ -12,6 +12,8 @@
 #include "property/RoPropertyItemEx.h"
 
 class CRoDtbRecord;
+class CRoFig;
+class CRoPropertyItemLineStyle;
 
 class CRoPropertyBlock : public CObject {
  public:
@@ -111,6 +113,10 @@ class CRoPropertyBlock : public CObject {
                                        UINT commentId = 0);
   static CRoPropertyItemList* MakeList(int onOff, UINT status, UINT titleId, const UINT* ids, int count,
                                        UINT commentId = 0);
+  // The drawing's line styles drawn as samples, titled "スタイル".
+  static CRoPropertyItemLineStyle* MakeLineStyle(UINT status, CRoFig* fig);
+  // Refills a line-style row from the drawing; a style it does not list stays chosen.
+  static void RefillLineStyles(CRoPropertyItem* row, CRoFig* fig);
 
   CRoProperties* m_pProperties = nullptr;
   int m_nFirst = -1;

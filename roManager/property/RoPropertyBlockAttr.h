@@ -50,18 +50,6 @@ class CRoPropertyAttrPoint : public CRoPropertyBlock {
   int m_nReserved = 0;
 };
 
-// Seam: the line-style chooser with its dash samples waits for the
-// owner-drawn line-style row; this row lists the drawing's styles by name
-// and keeps a style it does not list.
-class CRoPropertyItemLineStyleNames : public CRoPropertyItemStyle {
-  DECLARE_DYNCREATE(CRoPropertyItemLineStyleNames)
-
- public:
-  CRoPropertyItemLineStyleNames() = default;
-  CRoPropertyItemLineStyleNames(CRoFig* fig, UINT status, const char* title);
-  int ChangeList(CRoFig* fig);
-};
-
 class CRoPropertyAttrLine : public CRoPropertyBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
@@ -115,8 +103,6 @@ class CRoPropertyAttrChar : public CRoPropertyBlock {
   CRoFig* GetFig() const { return m_pFig; }
 
  protected:
-  void FillFonts();
-
   CRoFig* m_pFig = nullptr;
   CRoPropertyPenColor m_penColor;
 };

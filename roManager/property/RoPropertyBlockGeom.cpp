@@ -7,6 +7,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
@@ -328,29 +329,26 @@ int CRoPropertyDtChar::Add(CRoProperties* properties, unsigned int flags, CRoFig
   Append(text);
   Append(MakeEx(PIT_DOUBLE, Plain(flags), 19348));
   Append(MakeEx(PIT_DOUBLE, Plain(flags), 19349));
-  // Seam: the character-style chooser row with its samples waits for the
-  // owner-drawn style lists; a plain list of the style names stands in.
-  auto* styles = new CRoPropertyItemList(0, Plain(flags), RoTextId(19339), "");
-  styles->SetVisibleColumn(16);
+  auto* styles = new CRoPropertyItemCharStyleList(fig, Plain(flags), RoTextId(19339), "");
+  styles->InsertListItem(0, RoText(19340), 0);
   Append(styles);
-  FillStyles();
   return m_nCount;
-}
-
-void CRoPropertyDtChar::FillStyles() {
-  auto* row = dynamic_cast<CRoPropertyItemList*>(GetItem(4));
-  if (row == nullptr) return;
-  row->RemoveList(-1);
-  row->AddListItem(RoText(19340), 0);
-  const CRoCharStyleCtrl* styles = m_pFig != nullptr ? m_pFig->GetCharStyleCtrl() : nullptr;
-  for (int i = 0; styles != nullptr && i < styles->GetCount(); ++i)
-    if (const CRoCharStyle* style = styles->GetAt(i)) row->AddListItem(style->GetName(), style->GetStyleNo());
 }
 
 void CRoPropertyDtChar::SetFig(CRoFig* fig) {
   if (fig == m_pFig) return;
   m_pFig = fig;
-  if (fig != nullptr) FillStyles();
+  auto* styles = dynamic_cast<CRoPropertyItemCharStyleList*>(GetItem(4));
+  if (fig == nullptr || styles == nullptr) return;
+  // The entry of the same name stays chosen; "未使用" leads the new list too.
+  int old = -1;
+  CString chosen;
+  if (styles->CRoPropertyItem::GetValue(&old) && old >= 0) styles->GetListString(old, &chosen);
+  styles->RemoveList(-1);
+  styles->AddList(fig->GetCharStyleCtrl());
+  styles->InsertListItem(0, RoText(19340), 0);
+  const int at = chosen.IsEmpty() ? -1 : styles->FindListString(chosen);
+  if (old >= 0) styles->SetInitValue(at >= 0 ? at : 0);
 }
 
 int CRoPropertyDtChar::SetValue(const char* text, const DPoint* point, int styleNo) {

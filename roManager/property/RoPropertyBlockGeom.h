@@ -96,8 +96,6 @@ class CRoPropertyDtChar : public CRoPropertyBlock {
   CRoFig* GetFig() const { return m_pFig; }
 
  protected:
-  void FillStyles();
-
   CRoFig* m_pFig = nullptr;
 };
 

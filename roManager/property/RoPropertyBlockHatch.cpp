@@ -44,7 +44,7 @@ int CRoPropertyAttrHatch::Add(CRoProperties* properties, unsigned int flags, CRo
   m_pFig = fig;
   Begin(properties);
   Adopt(m_penColor.Add(properties, flags, fig));
-  Append(new CRoPropertyItemLineStyleNames(fig, Plain(flags), RoTextId(19339)));
+  Append(MakeLineStyle(Plain(flags), fig));
   return m_nCount;
 }
 
@@ -68,7 +68,7 @@ int CRoPropertyAttrHatch::GetValue(_HatchAttr* attr) const {
 void CRoPropertyAttrHatch::SetFig(CRoFig* fig) {
   m_pFig = fig;
   m_penColor.SetFig(fig, 1);
-  if (auto* style = dynamic_cast<CRoPropertyItemLineStyleNames*>(GetItem(2))) style->ChangeList(fig);
+  RefillLineStyles(GetItem(2), fig);
 }
 
 // ---- solid fill
@@ -561,7 +561,7 @@ int CRoPropertyHatchingLoop::Add(CRoProperties* properties, unsigned int flags, 
   const UINT bordered[] = {19345, 19344};
   Append(MakeList(1, Plain(flags), 19068, bordered, 2));
   Adopt(m_penColor.Add(properties, flags, fig));
-  Append(new CRoPropertyItemLineStyleNames(fig, Plain(flags), RoTextId(19339)));
+  Append(MakeLineStyle(Plain(flags), fig));
   return m_nCount;
 }
 
@@ -586,5 +586,5 @@ int CRoPropertyHatchingLoop::GetValue(_HatchLoopNum* loop) const {
 
 void CRoPropertyHatchingLoop::SetFig(CRoFig* fig) {
   m_penColor.SetFig(fig, 1);
-  if (auto* style = dynamic_cast<CRoPropertyItemLineStyleNames*>(GetItem(4))) style->ChangeList(fig);
+  RefillLineStyles(GetItem(4), fig);
 }
