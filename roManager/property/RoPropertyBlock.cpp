@@ -337,21 +337,18 @@ int CRoPropertyBlock::IsUnshown(int index) const {
 }
 
 // The value is copied out bytewise: callers pass fields of packed records.
-int CRoPropertyBlock::Take(int index, double* value) const {
+template <class T>
+int CRoPropertyBlock::TakeNumber(int index, T* value) const {
   const CRoPropertyItemEx* item = GetItem(index);
-  double v = 0;
+  T v = 0;
   if (item == nullptr || item->IsEmptyValue() || IsUnshown(index) || !item->GetValue(&v)) return 0;
   std::memcpy(value, &v, sizeof v);
   return 1;
 }
 
-int CRoPropertyBlock::Take(int index, int* value) const {
-  const CRoPropertyItemEx* item = GetItem(index);
-  int v = 0;
-  if (item == nullptr || item->IsEmptyValue() || IsUnshown(index) || !item->GetValue(&v)) return 0;
-  std::memcpy(value, &v, sizeof v);
-  return 1;
-}
+int CRoPropertyBlock::Take(int index, double* value) const { return TakeNumber(index, value); }
+
+int CRoPropertyBlock::Take(int index, int* value) const { return TakeNumber(index, value); }
 
 int CRoPropertyBlock::TakeText(int index, CString* text) const {
   const CRoPropertyItemEx* item = GetItem(index);

@@ -129,6 +129,17 @@ class CRoPropertyBlock : public CObject {
   void EachRow(int index, F change);
   template <class F>
   int ReadRow(int index, F read) const;
+  template <class T>
+  int TakeNumber(int index, T* value) const;
+};
+
+// A block that keeps the drawing it shows.
+class CRoPropertyFigBlock : public CRoPropertyBlock {
+ public:
+  CRoFig* GetFig() const { return m_pFig; }
+
+ protected:
+  CRoFig* m_pFig = nullptr;
 };
 
 // A string-table id as a text argument.

@@ -41,7 +41,6 @@ void HatchStore(void* at, const DPoint& p) { std::memcpy(at, &p, sizeof p); }
 // ---- attributes of a hatching
 
 int CRoPropertyAttrHatch::Add(CRoProperties* properties, unsigned int flags, CRoFig* fig) {
-  m_pFig = fig;
   Begin(properties);
   Adopt(m_penColor.Add(properties, flags, fig));
   Append(MakeLineStyle(Plain(flags), fig));
@@ -66,7 +65,6 @@ int CRoPropertyAttrHatch::GetValue(_HatchAttr* attr) const {
 }
 
 void CRoPropertyAttrHatch::SetFig(CRoFig* fig) {
-  m_pFig = fig;
   m_penColor.SetFig(fig, 1);
   RefillLineStyles(GetItem(2), fig);
 }

@@ -5,7 +5,7 @@
 #include "entities/RoHatchInfo.h"
 #include "property/RoPropertyBlockAttr.h"
 
-class CRoPropertyAttrHatch : public CRoPropertyBlock {
+class CRoPropertyAttrHatch : public CRoPropertyPenColorBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const _HatchAttr* attr);
@@ -13,11 +13,6 @@ class CRoPropertyAttrHatch : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_pFig; }
-
- protected:
-  CRoPropertyPenColor m_penColor;
-  CRoFig* m_pFig = nullptr;
 };
 
 // The kind-dependent blocks share the attribute member and the drawing.
@@ -118,7 +113,7 @@ class CRoPropertyHatching : public CRoPropertyBlock {
   int m_bFilled = 0;
 };
 
-class CRoPropertyHatchingLoop : public CRoPropertyBlock {
+class CRoPropertyHatchingLoop : public CRoPropertyPenColorBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const _HatchLoopNum* loop);
@@ -126,8 +121,4 @@ class CRoPropertyHatchingLoop : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_penColor.GetFig(); }
-
- protected:
-  CRoPropertyPenColor m_penColor;
 };
