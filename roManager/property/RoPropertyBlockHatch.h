@@ -101,6 +101,10 @@ class CRoPropertyHatching : public CRoPropertyBlock {
  protected:
   int Show(const _HatchInfo& info);
   int ChangeType(int index);
+  // Calls f with the block of the hatching kind; the kind's index in the
+  // type row, -1 for a kind without a block.
+  template <class Self, class F>
+  static int WithTypeBlock(Self& self, int kind, F f);
 
   CRoPropertyHatchingFill m_fill;
   CRoPropertyHatchingLine m_line;
