@@ -313,7 +313,9 @@ TEST_F(ElemMaskBoxTest, PenItemsShowThePenRowsImage) {
                                                   [&](DRAWITEMSTRUCT* dis) { row.DrawItem(dis); });
     EXPECT_EQ(image.copy(0, 0, cx, image.height()), pen.copy(0, 0, cx, image.height()));
     EXPECT_GT(CountIn(image, c.ink, 0, cx), 10) << "the pen image";
-    if (c.penAndColour) EXPECT_EQ(CountIn(image, qRgb(220, 20, 20), 0, cx), 0) << "the plain pen";
+    if (c.penAndColour) {
+      EXPECT_EQ(CountIn(image, qRgb(220, 20, 20), 0, cx), 0) << "the plain pen";
+    }
     EXPECT_EQ(image.pixel(0, 0), window) << "the entry's background";
     const int textArea = (image.width() - cx) * image.height();
     EXPECT_GT(textArea - CountIn(image, window, cx, image.width()), 0) << "ペン 5 follows";
