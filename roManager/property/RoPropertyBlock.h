@@ -152,22 +152,25 @@ double RoPaperFactor(const CRoFig* fig);
 CString RoText(const char* textOrId);
 inline CString RoText(UINT id) { return RoText(RoTextId(id)); }
 
+// A block that shows a record's head and takes nothing back.
+class CRoPropertyHeadBlock : public CRoPropertyBlock {
+ public:
+  int GetValue(CRoDtbRecord*) const { return 0; }
+  using CRoPropertyBlock::GetValue;
+};
+
 // The storage links of a record.
-class CRoPropertyCellHead : public CRoPropertyBlock {
+class CRoPropertyCellHead : public CRoPropertyHeadBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags);
   int SetValue(const CRoDtbRecord& record);
-  int GetValue(CRoDtbRecord*) const { return 0; }
-  using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
 };
 
 // The layer of a record.
-class CRoPropertyRecHead : public CRoPropertyBlock {
+class CRoPropertyRecHead : public CRoPropertyHeadBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags);
   int SetValue(const CRoDtbRecord& record);
-  int GetValue(CRoDtbRecord*) const { return 0; }
-  using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
 };
