@@ -24,6 +24,7 @@
 #include "gdi/wingdi.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uidockqt.h"
+#include "ui/uiinplace.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
@@ -175,16 +176,25 @@ void CListPenMask::SetFigure(CRoFig* pFig) {
   m_pens.SetPenList(pFig);
 }
 
+CListPenMask::CListPenMask(QWidget* parent) : CListSampleMask(parent) {
+  // The pen row draws the image only; the item's own text follows it.
+  m_pens.PExConditionOFF(0x1);
+}
+
 void CListPenMask::DrawSample(QPainter& p, const QRect& r, int key, bool selected, bool enabled,
                               const QColor& text) const {
-  (void)selected;
-  // Seam: the pen images (bitmaps 7023-7025) come with the pen-list row's own
-  // drawing; until then the sample is a bar in the pen's colour.
-  const long colour = m_pens.GetPenColor(key);
-  const QRect sample(r.left() + 2, r.center().y() - 2, 2 * r.height(), 4);
-  p.fillRect(sample, !enabled ? text : colour >= 0 ? Colour(static_cast<COLORREF>(colour)) : text);
-  p.drawText(r.adjusted(sample.width() + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             QStringLiteral("ペン %1").arg(key + 1));
+  (void)text;
+  // The pen row draws the entry's background and its pen image (in the pen's
+  // colour unless the drawing keeps colours apart from pens).
+  const UINT state = (selected ? ODS_SELECTED : 0u) | (enabled ? 0u : ODS_DISABLED);
+  const DRAWITEMSTRUCT record{ODT_LISTBOX,  0,      static_cast<UINT>(m_pens.GetStringCount() + key),
+                              ODA_DRAWENTIRE, state, nullptr,
+                              nullptr,      RECT{}, 0};
+  p.drawImage(r.topLeft(), brask::ui::OwnerDrawnImage(r.width(), r.height(), record, nullptr,
+                                                      [this](DRAWITEMSTRUCT* d) { m_pens.DrawItem(d); }));
+  int cx = 0, cy = 0;
+  if (CImageList* images = m_pens.GetImageList()) ImageList_GetIconSize(images->GetSafeHandle(), &cx, &cy);
+  p.drawText(r.adjusted(cx + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("ペン %1").arg(key + 1));
 }
 
 COLORREF CListColorMask::PaletteColour(int key) {

@@ -45,10 +45,10 @@ class CListSampleMask : public CListElemMask {
                           const QColor& text) const = 0;
 };
 
-// Pens: a sample in the pen's colour, then "ペン %d".
+// Pens: the pen row's image of the pen, then "ペン %d".
 class CListPenMask : public CListSampleMask {
  public:
-  explicit CListPenMask(QWidget* parent) : CListSampleMask(parent) {}
+  explicit CListPenMask(QWidget* parent);
   void SetFigure(CRoFig* pFig) override;
 
  protected:
@@ -56,7 +56,7 @@ class CListPenMask : public CListSampleMask {
                   const QColor& text) const override;
 
  private:
-  CRoPropertyItemPenList m_pens;
+  mutable CRoPropertyItemPenList m_pens;  // its DrawItem is not const
 };
 
 // Colour numbers: a swatch of palette colour n - 1 of the active drawing (the

@@ -34,6 +34,7 @@
 #include "gdi/wingdi.h"
 #include "ui/uidockqt.h"
 #include "ui/uiheadless.h"
+#include "ui/uiinplace.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
@@ -272,7 +273,17 @@ TEST_F(ElemMaskBoxTest, ColourItemsShowThePalettesSwatchAndTheColoursName) {
   roGetFigManager()->SetActive(static_cast<CRoFig*>(nullptr));
 }
 
-TEST_F(ElemMaskBoxTest, PenItemsShowThePensColourOutsidePenAndColourMode) {
+// Pixels of that colour in the columns [from, to) of the image.
+int CountIn(const QImage& image, QRgb colour, int from, int to) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = from; x < std::min(to, image.width()); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+// The pen row's image of the pen: in the pen's colour outside pen-and-colour
+// mode, the plain black pen in it; the item's text follows the image.
+TEST_F(ElemMaskBoxTest, PenItemsShowThePenRowsImage) {
   Drawing d;
   ColorInfo colours{};
   d.fig->GetFigInt()->GetColorInfo(&colours);
@@ -280,14 +291,37 @@ TEST_F(ElemMaskBoxTest, PenItemsShowThePensColourOutsidePenAndColourMode) {
   colours.palette[9] = RGB(220, 20, 20);
   d.fig->GetFigInt()->SetColorInfo(&colours);
   QListWidget* list = List(CRoElemMaskBox::PAGE_PEN);
-  const QPoint inBar(10, 8);
-  for (int penAndColour : {0, 1}) {
-    SCOPED_TRACE(penAndColour);
-    d.fig->GetFigInt()->SetUsedPenAndColor(penAndColour);
+  const struct {
+    int penAndColour;
+    QRgb ink;
+  } cases[] = {{0, qRgb(220, 20, 20)}, {1, qRgb(0, 0, 0)}};
+  const QRgb window = Rgb(GetSysColor(COLOR_WINDOW));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.penAndColour);
+    d.fig->GetFigInt()->SetUsedPenAndColor(c.penAndColour);
     box_->SetFigure(d.fig);
-    const QRgb want = penAndColour ? Rgb(GetSysColor(COLOR_WINDOWTEXT)) : qRgb(220, 20, 20);
-    EXPECT_EQ(Paint(list, 4, false, true).pixel(inBar), want);
+    const QImage image = Paint(list, 4, false, true);
+    // Drawn as the pen row draws its entry.
+    CRoPropertyItemPenList row(0, d.fig);
+    row.PExConditionOFF(0x1);
+    ASSERT_NE(row.GetImageList(), nullptr);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(row.GetImageList()->GetSafeHandle(), &cx, &cy);
+    const DRAWITEMSTRUCT record{ODT_LISTBOX, 0, UINT(row.GetStringCount() + 4), ODA_DRAWENTIRE, 0, nullptr, nullptr,
+                                RECT{},      0};
+    const QImage pen = brask::ui::OwnerDrawnImage(image.width(), image.height(), record, nullptr,
+                                                  [&](DRAWITEMSTRUCT* dis) { row.DrawItem(dis); });
+    EXPECT_EQ(image.copy(0, 0, cx, image.height()), pen.copy(0, 0, cx, image.height()));
+    EXPECT_GT(CountIn(image, c.ink, 0, cx), 10) << "the pen image";
+    if (c.penAndColour) {
+      EXPECT_EQ(CountIn(image, qRgb(220, 20, 20), 0, cx), 0) << "the plain pen";
+    }
+    EXPECT_EQ(image.pixel(0, 0), window) << "the entry's background";
+    const int textArea = (image.width() - cx) * image.height();
+    EXPECT_GT(textArea - CountIn(image, window, cx, image.width()), 0) << "ペン 5 follows";
   }
+  // Selected, the entry stands on the highlight colour.
+  EXPECT_EQ(Paint(list, 4, true, true).pixel(0, 0), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
 }
 
 TEST_F(ElemMaskBoxTest, LineStyleItemsDrawALineInTheirStyle) {

@@ -13,6 +13,8 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "settings/RoUserProperty.h"
 
 CString RoText(const char* textOrId) {
@@ -335,21 +337,18 @@ int CRoPropertyBlock::IsUnshown(int index) const {
 }
 
 // The value is copied out bytewise: callers pass fields of packed records.
-int CRoPropertyBlock::Take(int index, double* value) const {
+template <class T>
+int CRoPropertyBlock::TakeNumber(int index, T* value) const {
   const CRoPropertyItemEx* item = GetItem(index);
-  double v = 0;
+  T v = 0;
   if (item == nullptr || item->IsEmptyValue() || IsUnshown(index) || !item->GetValue(&v)) return 0;
   std::memcpy(value, &v, sizeof v);
   return 1;
 }
 
-int CRoPropertyBlock::Take(int index, int* value) const {
-  const CRoPropertyItemEx* item = GetItem(index);
-  int v = 0;
-  if (item == nullptr || item->IsEmptyValue() || IsUnshown(index) || !item->GetValue(&v)) return 0;
-  std::memcpy(value, &v, sizeof v);
-  return 1;
-}
+int CRoPropertyBlock::Take(int index, double* value) const { return TakeNumber(index, value); }
+
+int CRoPropertyBlock::Take(int index, int* value) const { return TakeNumber(index, value); }
 
 int CRoPropertyBlock::TakeText(int index, CString* text) const {
   const CRoPropertyItemEx* item = GetItem(index);
@@ -420,4 +419,18 @@ int CRoPropertyRecHead::SetValue(const CRoDtbRecord& record) {
   CRoPropertyItem* row = Data(0);
   if (row != nullptr) row->SetValue(layer != nullptr ? layer->GetName().GetString() : "Non Layer");
   return 1;
+}
+
+CRoPropertyItemLineStyle* CRoPropertyBlock::MakeLineStyle(UINT status, CRoFig* fig) {
+  return new CRoPropertyItemLineStyle(fig != nullptr ? fig->GetLineStyleCtrl() : nullptr, 1, status, RoTextId(19339),
+                                      "");
+}
+
+void CRoPropertyBlock::RefillLineStyles(CRoPropertyItem* row, CRoFig* fig) {
+  auto* styles = dynamic_cast<CRoPropertyItemLineStyle*>(row);
+  if (styles == nullptr) return;
+  const int pending = styles->GetPending();
+  // The entries stay owner-drawn so that each keeps the style number it chooses.
+  styles->ChangeList(fig != nullptr ? fig->GetLineStyleCtrl() : nullptr, 1);
+  if (pending >= 0) styles->SelectStyle(pending);
 }

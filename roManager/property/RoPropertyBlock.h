@@ -12,6 +12,8 @@
 #include "property/RoPropertyItemEx.h"
 
 class CRoDtbRecord;
+class CRoFig;
+class CRoPropertyItemLineStyle;
 
 class CRoPropertyBlock : public CObject {
  public:
@@ -111,6 +113,10 @@ class CRoPropertyBlock : public CObject {
                                        UINT commentId = 0);
   static CRoPropertyItemList* MakeList(int onOff, UINT status, UINT titleId, const UINT* ids, int count,
                                        UINT commentId = 0);
+  // The drawing's line styles drawn as samples, titled "スタイル".
+  static CRoPropertyItemLineStyle* MakeLineStyle(UINT status, CRoFig* fig);
+  // Refills a line-style row from the drawing; a style it does not list stays chosen.
+  static void RefillLineStyles(CRoPropertyItem* row, CRoFig* fig);
 
   CRoProperties* m_pProperties = nullptr;
   int m_nFirst = -1;
@@ -123,6 +129,17 @@ class CRoPropertyBlock : public CObject {
   void EachRow(int index, F change);
   template <class F>
   int ReadRow(int index, F read) const;
+  template <class T>
+  int TakeNumber(int index, T* value) const;
+};
+
+// A block that keeps the drawing it shows.
+class CRoPropertyFigBlock : public CRoPropertyBlock {
+ public:
+  CRoFig* GetFig() const { return m_pFig; }
+
+ protected:
+  CRoFig* m_pFig = nullptr;
 };
 
 // A string-table id as a text argument.
@@ -135,22 +152,25 @@ double RoPaperFactor(const CRoFig* fig);
 CString RoText(const char* textOrId);
 inline CString RoText(UINT id) { return RoText(RoTextId(id)); }
 
+// A block that shows a record's head and takes nothing back.
+class CRoPropertyHeadBlock : public CRoPropertyBlock {
+ public:
+  int GetValue(CRoDtbRecord*) const { return 0; }
+  using CRoPropertyBlock::GetValue;
+};
+
 // The storage links of a record.
-class CRoPropertyCellHead : public CRoPropertyBlock {
+class CRoPropertyCellHead : public CRoPropertyHeadBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags);
   int SetValue(const CRoDtbRecord& record);
-  int GetValue(CRoDtbRecord*) const { return 0; }
-  using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
 };
 
 // The layer of a record.
-class CRoPropertyRecHead : public CRoPropertyBlock {
+class CRoPropertyRecHead : public CRoPropertyHeadBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags);
   int SetValue(const CRoDtbRecord& record);
-  int GetValue(CRoDtbRecord*) const { return 0; }
-  using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
 };

@@ -10,6 +10,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFontStyle.h"
 #include "figure/RoLineStyle.h"
+#include "settings/RoUserLineStyle.h"
 #include "settings/RoUserProperty.h"
 #include "win/winhandle.h"
 
@@ -19,6 +20,15 @@ namespace {
 UINT AttrGroupStatus(UINT flags) { return (flags & ~0x4003u) | PCS_EXPAND; }
 
 CRoTipInfoCtrl* AttrTipsOf(CRoFig* fig) { return fig != nullptr ? fig->GetTipInfoCtrl() : nullptr; }
+
+// The user settings' active line-style list; null when none is active.
+CRoUserLineStyleList* UserLineStyles() {
+  CRoUserProperty* user = roGetUserProperty();
+  CRoUserLineStyleLists* lists = user != nullptr ? &user->GetUserLineStyleLists() : nullptr;
+  if (lists == nullptr || lists->m_current < 0 || lists->m_current >= static_cast<int>(lists->m_lists.size()))
+    return nullptr;
+  return &lists->m_lists[lists->m_current];
+}
 
 }  // namespace
 
@@ -186,36 +196,19 @@ void CRoPropertyAttrPoint::SetFig(CRoFig* fig) {
 
 // ---- line attributes
 
-IMPLEMENT_DYNCREATE(CRoPropertyItemLineStyleNames, CRoPropertyItemStyle)
-
-CRoPropertyItemLineStyleNames::CRoPropertyItemLineStyleNames(CRoFig* fig, UINT status, const char* title)
-    : CRoPropertyItemStyle(fig, status, title, "") {
-  ChangeList(fig);
-}
-
-int CRoPropertyItemLineStyleNames::ChangeList(CRoFig* fig) {
-  const int pending = GetStyleNo(-1);
-  SetFig(fig);
-  RemoveListAllItem();
-  const CRoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
-  for (int i = 0; styles != nullptr && i < styles->GetCount() && HasRoom(); ++i)
-    if (const CRoLineStyle* style = styles->GetAt(i)) AddStyleEntry(style->GetName(), style->GetStyleNo());
-  if (pending >= 0) SelectStyle(pending);
-  return 1;
-}
-
 int CRoPropertyAttrLine::Add(CRoProperties* properties, unsigned int flags, CRoFig* fig) {
   Begin(properties);
   Append(new CRoPropertyItemGroup(AttrGroupStatus(flags), RoTextId(19359), RoTextId(19359), flags & PCS_ADDCHK));
-  // Seam: the user's line-style list row waits for the owner-drawn list of
-  // the user settings' line styles; the row stays hidden and is never read.
-  auto* list = new CRoPropertyItemList(0, Plain(flags), RoTextId(19027), "");
-  list->SetHide(1);
+  CRoUserProperty* user = roGetUserProperty();
+  auto* list = new CRoPropertyItemLineStyleList(UserLineStyles(), fig, Plain(flags), RoTextId(19027), "");
+  list->SetHide(user != nullptr && user->IsLineStyleList() ? 0 : 1);
   Append(list);
   Adopt(m_penColor.Add(properties, flags, fig));
-  Append(new CRoPropertyItemLineStyleNames(fig, Plain(flags), RoTextId(19339)));
+  Append(MakeLineStyle(Plain(flags), fig));
   Append(new CRoPropertyItemTipStyle(AttrTipsOf(fig), 1, Plain(flags), RoTextId(19028), ""));
   Append(new CRoPropertyItemTipStyle(AttrTipsOf(fig), 2, Plain(flags), RoTextId(19029), ""));
+  auto sibling = [this](int row) { return dynamic_cast<CRoPropertyItemEx*>(GetItem(row)); };
+  list->SetAttrItem(sibling(2), sibling(3), sibling(4), sibling(5), sibling(6));
   auto* fill = new CRoPropertyItemColorList(Plain(flags), fig, 0);
   fill->AddHead(RoText(19340));
   fill->SetTitle(RoText(19030));
@@ -228,6 +221,16 @@ int CRoPropertyAttrLine::Add(CRoProperties* properties, unsigned int flags, CRoF
 
 int CRoPropertyAttrLine::SetValue(const LinAttr* attr, int fill) {
   if (attr == nullptr) return 0;
+  if (const CRoUserLineStyleList* styles = UserLineStyles()) {
+    // The list row shows the used entries only: its entry is the count of used ones before.
+    int at = styles->Find(*attr, GetFig(), 0, 0);
+    if (at < 0) at = styles->Find(*attr, GetFig(), 0x3E, 0);
+    int shown = -1;
+    for (int i = 0; at >= 0 && i <= at; ++i)
+      if (styles->GetAt(i)->IsUsed()) ++shown;
+    Fill(1, shown);
+    if (m_nCount > 1) Update(1);
+  }
   m_penColor.SetValue(attr->pen, attr->color);
   if (auto* style = dynamic_cast<CRoPropertyItemStyle*>(GetItem(4))) {
     style->SelectStyle(attr->style);
@@ -266,7 +269,8 @@ int CRoPropertyAttrLine::GetValue(LinAttr* attr) const {
 
 void CRoPropertyAttrLine::SetFig(CRoFig* fig) {
   m_penColor.SetFig(fig, 1);
-  if (auto* style = dynamic_cast<CRoPropertyItemLineStyleNames*>(GetItem(4))) style->ChangeList(fig);
+  if (auto* list = dynamic_cast<CRoPropertyItemLineStyleList*>(GetItem(1))) list->SetFig(fig);
+  RefillLineStyles(GetItem(4), fig);
   for (int row : {5, 6})
     if (auto* tip = dynamic_cast<CRoPropertyItemTipStyle*>(GetItem(row))) tip->ChangeList(AttrTipsOf(fig), 0);
 }
@@ -311,27 +315,13 @@ int CRoPropertyAttrChar::Add(CRoProperties* properties, unsigned int flags, CRoF
   else
     Append(new CRoPropertyItemGroup(AttrGroupStatus(flags), RoTextId(19360), RoTextId(19360), flags & PCS_ADDCHK));
   Adopt(m_penColor.Add(properties, flags, fig));
-  // Seam: the font chooser with its samples waits for the owner-drawn font
-  // list; a plain list of the drawing's font names stands in.
   CString comment = RoText(18044) + RoText(18045) + RoText(18046);
-  auto* fonts = new CRoPropertyItemList(0, Plain(flags), RoTextId(19361), comment);
-  fonts->SetVisibleColumn(16);
-  Append(fonts);
-  FillFonts();
+  Append(new CRoPropertyItemFontList(fig, Plain(flags), RoTextId(19361), comment));
   Append(MakeList(0, Plain(flags), 19032, RoTextId(18047)));
   Append(MakeList(0, Plain(flags), 19033, RoTextId(18048)));
   Append(MakeList(0, Plain(flags), 19034, RoTextId(18206)));
   Append(MakeList(0, Plain(flags), 19350, RoTextId(18049)));
   return m_nCount;
-}
-
-void CRoPropertyAttrChar::FillFonts() {
-  auto* row = dynamic_cast<CRoPropertyItemList*>(GetItem(3));
-  if (row == nullptr) return;
-  row->RemoveList(-1);
-  const CRoFontStyleCtrl* fonts = m_pFig != nullptr ? m_pFig->GetFontStyleCtrl() : nullptr;
-  for (int i = 0; fonts != nullptr && i < fonts->GetCount(); ++i)
-    if (const CRoFontStyle* font = fonts->GetAt(i)) row->AddListItem(font->GetName(1), font->GetStyleNo());
 }
 
 int CRoPropertyAttrChar::SetValue(const ChrAttr* attr, int styleNo, int asUser) {
@@ -369,10 +359,8 @@ int CRoPropertyAttrChar::GetValue(ChrAttr* attr) const {
 }
 
 void CRoPropertyAttrChar::SetFig(CRoFig* fig) {
-  if (fig != m_pFig && fig != nullptr) {
-    m_pFig = fig;
-    FillFonts();
-  }
+  if (fig != m_pFig && fig != nullptr)
+    if (auto* fonts = dynamic_cast<CRoPropertyItemFontList*>(GetItem(3))) fonts->ChangeList(fig->GetFontStyleCtrl());
   m_pFig = fig;
   m_penColor.SetFig(fig, 1);
 }

@@ -12,7 +12,7 @@
 class CCadCommand;
 class CRoFig;
 
-class CRoPropertyPenColor : public CRoPropertyBlock {
+class CRoPropertyPenColor : public CRoPropertyFigBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(int pen, int colour);
@@ -21,7 +21,6 @@ class CRoPropertyPenColor : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig, int all);
-  CRoFig* GetFig() const { return m_pFig; }
   static void SetPenColor(int on) { m_bPenColor = on; }
   static int GetPenColor() { return m_bPenColor; }
   static int OnPropertyEventUpdateValuePen(CRoPropertyItem* item, long block);
@@ -31,11 +30,20 @@ class CRoPropertyPenColor : public CRoPropertyBlock {
   int PenColours() const;
   void FillColourRow(int all);
 
-  CRoFig* m_pFig = nullptr;
   static int m_bPenColor;
 };
 
-class CRoPropertyAttrPoint : public CRoPropertyBlock {
+// A block whose pen and colour rows are a pen-and-colour member; the member
+// keeps the drawing.
+class CRoPropertyPenColorBlock : public CRoPropertyBlock {
+ public:
+  CRoFig* GetFig() const { return m_penColor.GetFig(); }
+
+ protected:
+  CRoPropertyPenColor m_penColor;
+};
+
+class CRoPropertyAttrPoint : public CRoPropertyPenColorBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const PntAttr* attr);
@@ -43,26 +51,12 @@ class CRoPropertyAttrPoint : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_penColor.GetFig(); }
 
  protected:
-  CRoPropertyPenColor m_penColor;
   int m_nReserved = 0;
 };
 
-// Seam: the line-style chooser with its dash samples waits for the
-// owner-drawn line-style row; this row lists the drawing's styles by name
-// and keeps a style it does not list.
-class CRoPropertyItemLineStyleNames : public CRoPropertyItemStyle {
-  DECLARE_DYNCREATE(CRoPropertyItemLineStyleNames)
-
- public:
-  CRoPropertyItemLineStyleNames() = default;
-  CRoPropertyItemLineStyleNames(CRoFig* fig, UINT status, const char* title);
-  int ChangeList(CRoFig* fig);
-};
-
-class CRoPropertyAttrLine : public CRoPropertyBlock {
+class CRoPropertyAttrLine : public CRoPropertyPenColorBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const LinAttr* attr, int fill);
@@ -70,10 +64,6 @@ class CRoPropertyAttrLine : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_penColor.GetFig(); }
-
- protected:
-  CRoPropertyPenColor m_penColor;
 };
 
 typedef void (*RoStyleRefFixedFunc)(const CRoDtbRecord& record, long data);
@@ -104,7 +94,7 @@ class CRoPropertyItemGroupStyleRef : public CRoPropertyItemGroup {
   long m_lToken = 0;
 };
 
-class CRoPropertyAttrChar : public CRoPropertyBlock {
+class CRoPropertyAttrChar : public CRoPropertyFigBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const ChrAttr* attr, int styleNo, int asUser);
@@ -112,12 +102,8 @@ class CRoPropertyAttrChar : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_pFig; }
 
  protected:
-  void FillFonts();
-
-  CRoFig* m_pFig = nullptr;
   CRoPropertyPenColor m_penColor;
 };
 

@@ -7,6 +7,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
@@ -83,13 +84,47 @@ int CRoPropertyDtLine::GetValue(DtLine* line) const {
   return got;
 }
 
+// ---- arc-like blocks
+
+void CRoPropertyDtCurve::KeepSettings(int withLength, int diameter, int angleText) {
+  m_bLength = withLength;
+  m_bDiameter = diameter;
+  m_bAngle60 = angleText;
+}
+
+void CRoPropertyDtCurve::AppendFlagRows(unsigned int flags) {
+  Append(MakeList(1, Plain(flags), 19350, RoTextId(kGeomDirection)));
+  Append(MakeList(1, Plain(flags), 19351, RoTextId(18038)));
+  Append(MakeList(1, Plain(flags), 19352, RoTextId(18039)));
+  if (m_bLength) {
+    Append(MakeEx(PIT_DOUBLE, flags | PCS_READONLY, 19301));
+    Append(MakeEx(PIT_DOUBLE, flags | PCS_READONLY, 19353));
+  }
+}
+
+void CRoPropertyDtCurve::ShowDiameters(int on, std::initializer_list<int> rows) {
+  for (int row : rows) {
+    double value = 0;
+    if (on != m_bDiameter && Take(row, &value)) SetValue(row, on ? value * 2 : value * 0.5, 1);
+  }
+  m_bDiameter = on;
+}
+
+template <class Curve>
+void CRoPropertyDtCurve::FillFlagsAndLength(int flagsRow, uint16_t flags, const Curve& curve) {
+  FillBits(flagsRow, flags, kGeomArcBits, 3);
+  if (!m_bLength) return;
+  double start = 0, end = 0;
+  curve.GetAngleCCW(&start, &end);
+  Fill(flagsRow + 3, curve.GetLength());
+  FillAngleRow(flagsRow + 4, end - start);
+}
+
 // ---- arc
 
 int CRoPropertyDtArc::Add(CRoProperties* properties, unsigned int flags, int withLength, int diameter,
                           int angleText) {
-  m_bLength = withLength;
-  m_bDiameter = diameter;
-  m_bAngle60 = angleText;
+  KeepSettings(withLength, diameter, angleText);
   Begin(properties);
   Append(MakeGroup(flags, 19528, kGeomGroupComment));
   Append(MakeEx(PIT_DOUBLE, Plain(flags), 19318));
@@ -103,22 +138,13 @@ int CRoPropertyDtArc::Add(CRoProperties* properties, unsigned int flags, int wit
                                          reinterpret_cast<long>(this));
     Append(angle);
   }
-  Append(MakeList(1, Plain(flags), 19350, RoTextId(kGeomDirection)));
-  Append(MakeList(1, Plain(flags), 19351, RoTextId(18038)));
-  Append(MakeList(1, Plain(flags), 19352, RoTextId(18039)));
-  if (withLength) {
-    Append(MakeEx(PIT_DOUBLE, flags | PCS_READONLY, 19301));
-    Append(MakeEx(PIT_DOUBLE, flags | PCS_READONLY, 19353));
-  }
+  AppendFlagRows(flags);
   return m_nCount;
 }
 
 void CRoPropertyDtArc::SetDiameter(int diameter) {
-  const int on = diameter ? 1 : 0;
-  double value = 0;
-  if (on != m_bDiameter && Take(3, &value)) SetValue(3, on ? value * 2 : value * 0.5, 1);
-  m_bDiameter = on;
-  if (CRoPropertyItem* row = Data(3)) row->SetTitle(RoText(on ? 19324u : 19323u));
+  ShowDiameters(diameter ? 1 : 0, {3});
+  if (CRoPropertyItem* row = Data(3)) row->SetTitle(RoText(m_bDiameter ? 19324u : 19323u));
 }
 
 int CRoPropertyDtArc::SetValue(const DtArc* arc, int diameter, int angleText) {
@@ -127,20 +153,12 @@ int CRoPropertyDtArc::SetValue(const DtArc* arc, int diameter, int angleText) {
   m_nLetterRow = -1;
   if (diameter >= 0) SetDiameter(diameter);
   if (angleText >= 0) m_bAngle60 = angleText;
-  auto angle = [this](int row, double degrees) { FillAngle(row, degrees, m_bAngle60); };
   Fill(1, arc->center.x);
   Fill(2, arc->center.y);
   Fill(3, m_bDiameter ? arc->radius * 2 : arc->radius);
-  angle(4, arc->start);
-  angle(5, arc->end);
-  FillBits(6, arc->flags, kGeomArcBits, 3);
-  if (m_bLength) {
-    const CDtArc a(*arc);
-    double s = 0, e = 0;
-    a.GetAngleCCW(&s, &e);
-    Fill(9, a.GetLength());
-    angle(10, e - s);
-  }
+  FillAngleRow(4, arc->start);
+  FillAngleRow(5, arc->end);
+  FillFlagsAndLength(6, arc->flags, CDtArc(*arc));
   return 1;
 }
 
@@ -218,9 +236,7 @@ int CRoPropertyDtArc::OnAngleLetter(CRoPropertyItem* item, int startRow) {
 
 int CRoPropertyDtEllipse::Add(CRoProperties* properties, unsigned int flags, int withLength, int diameter,
                               int angleText) {
-  m_bLength = withLength;
-  m_bDiameter = diameter;
-  m_bAngle60 = angleText;
+  KeepSettings(withLength, diameter, angleText);
   Begin(properties);
   Append(MakeGroup(flags, 19529, kGeomGroupComment));
   Append(MakeEx(PIT_DOUBLE, Plain(flags), 19318));
@@ -228,46 +244,27 @@ int CRoPropertyDtEllipse::Add(CRoProperties* properties, unsigned int flags, int
   Append(MakeEx(diameter ? PIT_DIAMETER : PIT_RADIUS, flags, 19346));
   Append(MakeEx(diameter ? PIT_DIAMETER : PIT_RADIUS, flags, 19347));
   for (UINT title : {19354u, 19321u, 19322u}) Append(MakeEx(PIT_ANGLE, flags, title));
-  Append(MakeList(1, Plain(flags), 19350, RoTextId(kGeomDirection)));
-  Append(MakeList(1, Plain(flags), 19351, RoTextId(18038)));
-  Append(MakeList(1, Plain(flags), 19352, RoTextId(18039)));
-  if (withLength) {
-    Append(MakeEx(PIT_DOUBLE, flags | PCS_READONLY, 19301));
-    Append(MakeEx(PIT_DOUBLE, flags | PCS_READONLY, 19353));
-  }
+  AppendFlagRows(flags);
   return m_nCount;
 }
 
 void CRoPropertyDtEllipse::SetDiameter(int diameter) {
-  const int on = diameter ? 1 : 0;
-  for (int row : {3, 4}) {
-    double value = 0;
-    if (on != m_bDiameter && Take(row, &value)) SetValue(row, on ? value * 2 : value * 0.5, 1);
-  }
-  m_bDiameter = on;
+  ShowDiameters(diameter ? 1 : 0, {3, 4});
 }
 
 int CRoPropertyDtEllipse::SetValue(const DtEllipse* ellipse, int diameter, int angleText) {
   if (ellipse == nullptr) return 0;
   if (diameter >= 0) SetDiameter(diameter);
   if (angleText >= 0) m_bAngle60 = angleText;
-  auto angle = [this](int row, double degrees) { FillAngle(row, degrees, m_bAngle60); };
   const double k = m_bDiameter ? 2 : 1;
   Fill(1, ellipse->center.x);
   Fill(2, ellipse->center.y);
   Fill(3, ellipse->radius1 * k);
   Fill(4, ellipse->radius2 * k);
-  angle(5, ellipse->rotation);
-  angle(6, ellipse->start);
-  angle(7, ellipse->end);
-  FillBits(8, ellipse->flags, kGeomArcBits, 3);
-  if (m_bLength) {
-    const CDtEllipse e(*ellipse);
-    double s = 0, t = 0;
-    e.GetAngleCCW(&s, &t);
-    Fill(11, e.GetLength());
-    angle(12, t - s);
-  }
+  FillAngleRow(5, ellipse->rotation);
+  FillAngleRow(6, ellipse->start);
+  FillAngleRow(7, ellipse->end);
+  FillFlagsAndLength(8, ellipse->flags, CDtEllipse(*ellipse));
   return 1;
 }
 
@@ -328,29 +325,26 @@ int CRoPropertyDtChar::Add(CRoProperties* properties, unsigned int flags, CRoFig
   Append(text);
   Append(MakeEx(PIT_DOUBLE, Plain(flags), 19348));
   Append(MakeEx(PIT_DOUBLE, Plain(flags), 19349));
-  // Seam: the character-style chooser row with its samples waits for the
-  // owner-drawn style lists; a plain list of the style names stands in.
-  auto* styles = new CRoPropertyItemList(0, Plain(flags), RoTextId(19339), "");
-  styles->SetVisibleColumn(16);
+  auto* styles = new CRoPropertyItemCharStyleList(fig, Plain(flags), RoTextId(19339), "");
+  styles->InsertListItem(0, RoText(19340), 0);
   Append(styles);
-  FillStyles();
   return m_nCount;
-}
-
-void CRoPropertyDtChar::FillStyles() {
-  auto* row = dynamic_cast<CRoPropertyItemList*>(GetItem(4));
-  if (row == nullptr) return;
-  row->RemoveList(-1);
-  row->AddListItem(RoText(19340), 0);
-  const CRoCharStyleCtrl* styles = m_pFig != nullptr ? m_pFig->GetCharStyleCtrl() : nullptr;
-  for (int i = 0; styles != nullptr && i < styles->GetCount(); ++i)
-    if (const CRoCharStyle* style = styles->GetAt(i)) row->AddListItem(style->GetName(), style->GetStyleNo());
 }
 
 void CRoPropertyDtChar::SetFig(CRoFig* fig) {
   if (fig == m_pFig) return;
   m_pFig = fig;
-  if (fig != nullptr) FillStyles();
+  auto* styles = dynamic_cast<CRoPropertyItemCharStyleList*>(GetItem(4));
+  if (fig == nullptr || styles == nullptr) return;
+  // The entry of the same name stays chosen; "未使用" leads the new list too.
+  int old = -1;
+  CString chosen;
+  if (styles->CRoPropertyItem::GetValue(&old) && old >= 0) styles->GetListString(old, &chosen);
+  styles->RemoveList(-1);
+  styles->AddList(fig->GetCharStyleCtrl());
+  styles->InsertListItem(0, RoText(19340), 0);
+  const int at = chosen.IsEmpty() ? -1 : styles->FindListString(chosen);
+  if (old >= 0) styles->SetInitValue(at >= 0 ? at : 0);
 }
 
 int CRoPropertyDtChar::SetValue(const char* text, const DPoint* point, int styleNo) {

@@ -2,6 +2,8 @@
 // polyline, character string, node name and attribute data.
 #pragma once
 
+#include <initializer_list>
+
 #include "base/roGeoRecord.h"
 #include "property/RoPropertyBlock.h"
 
@@ -30,7 +32,29 @@ class CRoPropertyDtLine : public CRoPropertyBlock {
   int m_bLength = 0;
 };
 
-class CRoPropertyDtArc : public CRoPropertyBlock {
+// The arc-like blocks: radii shown as radii or diameters, angles in degrees
+// or as degrees, minutes and seconds, and the length rows after the flag rows.
+class CRoPropertyDtCurve : public CRoPropertyBlock {
+ public:
+  void SetAngle60(int on) { m_bAngle60 = on; }
+
+ protected:
+  void KeepSettings(int withLength, int diameter, int angleText);
+  // The direction, full-circle and area rows, then the length and sweep rows.
+  void AppendFlagRows(unsigned int flags);
+  // Radius rows as diameters (on) or radii; what they hold is converted.
+  void ShowDiameters(int on, std::initializer_list<int> rows);
+  void FillAngleRow(int row, double degrees) { FillAngle(row, degrees, m_bAngle60); }
+  // The flag rows and, with the length rows, the curve's length and sweep.
+  template <class Curve>
+  void FillFlagsAndLength(int flagsRow, uint16_t flags, const Curve& curve);
+
+  int m_bLength = 0;
+  int m_bDiameter = 0;
+  int m_bAngle60 = 0;
+};
+
+class CRoPropertyDtArc : public CRoPropertyDtCurve {
  public:
   int Add(CRoProperties* properties, unsigned int flags, int withLength, int diameter, int angleText);
   int SetValue(const DtArc* arc, int diameter = -1, int angleText = -1);
@@ -38,7 +62,6 @@ class CRoPropertyDtArc : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetDiameter(int diameter);
-  void SetAngle60(int on) { m_bAngle60 = on; }
   static int OnPropertyEventUpdateValueAngleAs(CRoPropertyItem* item, long block);
   static int OnPropertyEventUpdateValueAngleAe(CRoPropertyItem* item, long block);
 
@@ -48,16 +71,13 @@ class CRoPropertyDtArc : public CRoPropertyBlock {
   // still shows it.
   int TakeAngle(int index, double* value) const;
 
-  int m_bLength = 0;
-  int m_bDiameter = 0;
-  int m_bAngle60 = 0;
   DtArc m_arc{};
   int m_nLetterRow = -1;
   double m_dLetterAngle = 0;
   CString m_strLetterText;
 };
 
-class CRoPropertyDtEllipse : public CRoPropertyBlock {
+class CRoPropertyDtEllipse : public CRoPropertyDtCurve {
  public:
   int Add(CRoProperties* properties, unsigned int flags, int withLength, int diameter, int angleText);
   int SetValue(const DtEllipse* ellipse, int diameter = -1, int angleText = -1);
@@ -65,12 +85,6 @@ class CRoPropertyDtEllipse : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetDiameter(int diameter);
-  void SetAngle60(int on) { m_bAngle60 = on; }
-
- protected:
-  int m_bLength = 0;
-  int m_bDiameter = 0;
-  int m_bAngle60 = 0;
 };
 
 class CRoPropertyDtPolyLine : public CRoPropertyBlock {
@@ -85,7 +99,7 @@ class CRoPropertyDtPolyLine : public CRoPropertyBlock {
   int m_bLength = 0;
 };
 
-class CRoPropertyDtChar : public CRoPropertyBlock {
+class CRoPropertyDtChar : public CRoPropertyFigBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const char* text, const DPoint* point, int styleNo);
@@ -93,12 +107,6 @@ class CRoPropertyDtChar : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_pFig; }
-
- protected:
-  void FillStyles();
-
-  CRoFig* m_pFig = nullptr;
 };
 
 class CRoPropertyDtNode : public CRoPropertyBlock {

@@ -41,10 +41,9 @@ void HatchStore(void* at, const DPoint& p) { std::memcpy(at, &p, sizeof p); }
 // ---- attributes of a hatching
 
 int CRoPropertyAttrHatch::Add(CRoProperties* properties, unsigned int flags, CRoFig* fig) {
-  m_pFig = fig;
   Begin(properties);
   Adopt(m_penColor.Add(properties, flags, fig));
-  Append(new CRoPropertyItemLineStyleNames(fig, Plain(flags), RoTextId(19339)));
+  Append(MakeLineStyle(Plain(flags), fig));
   return m_nCount;
 }
 
@@ -66,9 +65,8 @@ int CRoPropertyAttrHatch::GetValue(_HatchAttr* attr) const {
 }
 
 void CRoPropertyAttrHatch::SetFig(CRoFig* fig) {
-  m_pFig = fig;
   m_penColor.SetFig(fig, 1);
-  if (auto* style = dynamic_cast<CRoPropertyItemLineStyleNames*>(GetItem(2))) style->ChangeList(fig);
+  RefillLineStyles(GetItem(2), fig);
 }
 
 // ---- solid fill
@@ -415,34 +413,26 @@ int CRoPropertyHatching::SetValue(const CRoDtbRecord& record, const DPoint* base
   return Show(own);
 }
 
+template <class Self, class F>
+int CRoPropertyHatching::WithTypeBlock(Self& self, int kind, F f) {
+  switch (kind) {
+    case 0:
+    case 5: f(self.m_fill); return 0;
+    case 1: f(self.m_line); return 1;
+    case 3: f(self.m_line2); return 2;
+    case 2: f(self.m_pattern); return 3;
+    default: return -1;
+  }
+}
+
 int CRoPropertyHatching::Show(const _HatchInfo& info) {
   SetHide(1, -1);
   for (int i = 0; i < 4; ++i) SetHide(0, i);
-  int index = 0;
-  switch (info.Param().Kind) {
-    case 0:
-    case 5:
-      m_fill.SetHide(0, -1);
-      m_fill.SetValue(&info, &m_base);
-      break;
-    case 1:
-      m_line.SetHide(0, -1);
-      m_line.SetValue(&info, &m_base);
-      index = 1;
-      break;
-    case 3:
-      m_line2.SetHide(0, -1);
-      m_line2.SetValue(&info, &m_base);
-      index = 2;
-      break;
-    case 2:
-      m_pattern.SetHide(0, -1);
-      m_pattern.SetValue(&info, &m_base);
-      index = 3;
-      break;
-    default: break;
-  }
-  Fill(1, index);
+  const int index = WithTypeBlock(*this, info.Param().Kind, [&](auto& block) {
+    block.SetHide(0, -1);
+    block.SetValue(&info, &m_base);
+  });
+  Fill(1, index >= 0 ? index : 0);
   int bordered = 0;
   for (int i = 0; info.Loops != nullptr && i < info.LoopCount(); ++i)
     if (info.Loops[i].Flags & 0x1) ++bordered;
@@ -472,14 +462,7 @@ int CRoPropertyHatching::GetValue(CRoDtbRecord* record, const DPoint* base) cons
       if (flags != info.Loops[i].Flags) info.Loops[i].Flags = flags, got = 1;
     }
   if (Take(3, &on)) info.Param().Flags = on ? (info.Param().Flags | 0x1) : (info.Param().Flags & ~0x1u);
-  switch (info.Param().Kind) {
-    case 0:
-    case 5: got |= m_fill.GetValue(&info, base); break;
-    case 1: got |= m_line.GetValue(&info, base); break;
-    case 3: got |= m_line2.GetValue(&info, base); break;
-    case 2: got |= m_pattern.GetValue(&info, base); break;
-    default: break;
-  }
+  WithTypeBlock(*this, info.Param().Kind, [&](const auto& block) { got |= block.GetValue(&info, base); });
   return got;
 }
 
@@ -561,7 +544,7 @@ int CRoPropertyHatchingLoop::Add(CRoProperties* properties, unsigned int flags, 
   const UINT bordered[] = {19345, 19344};
   Append(MakeList(1, Plain(flags), 19068, bordered, 2));
   Adopt(m_penColor.Add(properties, flags, fig));
-  Append(new CRoPropertyItemLineStyleNames(fig, Plain(flags), RoTextId(19339)));
+  Append(MakeLineStyle(Plain(flags), fig));
   return m_nCount;
 }
 
@@ -586,5 +569,5 @@ int CRoPropertyHatchingLoop::GetValue(_HatchLoopNum* loop) const {
 
 void CRoPropertyHatchingLoop::SetFig(CRoFig* fig) {
   m_penColor.SetFig(fig, 1);
-  if (auto* style = dynamic_cast<CRoPropertyItemLineStyleNames*>(GetItem(4))) style->ChangeList(fig);
+  RefillLineStyles(GetItem(4), fig);
 }

@@ -5,7 +5,7 @@
 #include "entities/RoHatchInfo.h"
 #include "property/RoPropertyBlockAttr.h"
 
-class CRoPropertyAttrHatch : public CRoPropertyBlock {
+class CRoPropertyAttrHatch : public CRoPropertyPenColorBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const _HatchAttr* attr);
@@ -13,11 +13,6 @@ class CRoPropertyAttrHatch : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_pFig; }
-
- protected:
-  CRoPropertyPenColor m_penColor;
-  CRoFig* m_pFig = nullptr;
 };
 
 // The kind-dependent blocks share the attribute member and the drawing.
@@ -106,6 +101,10 @@ class CRoPropertyHatching : public CRoPropertyBlock {
  protected:
   int Show(const _HatchInfo& info);
   int ChangeType(int index);
+  // Calls f with the block of the hatching kind; the kind's index in the
+  // type row, -1 for a kind without a block.
+  template <class Self, class F>
+  static int WithTypeBlock(Self& self, int kind, F f);
 
   CRoPropertyHatchingFill m_fill;
   CRoPropertyHatchingLine m_line;
@@ -118,7 +117,7 @@ class CRoPropertyHatching : public CRoPropertyBlock {
   int m_bFilled = 0;
 };
 
-class CRoPropertyHatchingLoop : public CRoPropertyBlock {
+class CRoPropertyHatchingLoop : public CRoPropertyPenColorBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const _HatchLoopNum* loop);
@@ -126,8 +125,4 @@ class CRoPropertyHatchingLoop : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_penColor.GetFig(); }
-
- protected:
-  CRoPropertyPenColor m_penColor;
 };

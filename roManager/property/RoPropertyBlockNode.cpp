@@ -60,7 +60,7 @@ int CRoPropertyArrange::Add(CRoProperties* properties, unsigned int flags, CRoFi
   Append(MakeGroup(flags, 19054, 0));
   Append(MakeList(1, Plain(flags), 19055, kNodeNoYes, 2));
   Adopt(m_penColor.Add(properties, flags, fig));
-  Append(new CRoPropertyItemLineStyleNames(fig, Plain(flags), RoTextId(19339)));
+  Append(MakeLineStyle(Plain(flags), fig));
   return m_nCount;
 }
 

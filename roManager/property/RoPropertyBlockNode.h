@@ -8,7 +8,7 @@
 
 class CRoExtraData;
 
-class CRoPropertyArrange : public CRoPropertyBlock {
+class CRoPropertyArrange : public CRoPropertyFigBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const CRoDtbRecord& record, const DPoint* base);
@@ -16,14 +16,12 @@ class CRoPropertyArrange : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_pFig; }
 
  protected:
-  CRoFig* m_pFig = nullptr;
   CRoPropertyPenColor m_penColor;
 };
 
-class CRoPropertyPicture : public CRoPropertyBlock {
+class CRoPropertyPicture : public CRoPropertyFigBlock {
  public:
   CRoPropertyPicture();
   virtual int OnPreUpdate(CRoDtbRecord* record);
@@ -33,20 +31,18 @@ class CRoPropertyPicture : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
-  CRoFig* GetFig() const { return m_pFig; }
   static constexpr int kRows = 18;
 
  protected:
   double Factor() const;
 
-  CRoFig* m_pFig = nullptr;
   CRoExtraData* m_pPictures = nullptr;
   int m_nDepth = 0;
   int m_nAspect = 0;  // the aspect shown at the last fill
   COLORREF m_colors[16];
 };
 
-class CRoPropertyUnion : public CRoPropertyBlock {
+class CRoPropertyUnion : public CRoPropertyPenColorBlock {
  public:
   int Add(CRoProperties* properties, unsigned int flags, CRoFig* fig);
   int SetValue(const CRoDtbRecord& record);
@@ -54,10 +50,6 @@ class CRoPropertyUnion : public CRoPropertyBlock {
   using CRoPropertyBlock::GetValue;
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig) { m_penColor.SetFig(fig, 1); }
-  CRoFig* GetFig() const { return m_penColor.GetFig(); }
-
- protected:
-  CRoPropertyPenColor m_penColor;
 };
 
 class CRoPropertyCurve : public CRoPropertyBlock {

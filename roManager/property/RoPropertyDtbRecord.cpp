@@ -20,6 +20,20 @@ DPoint RecordPlus(DPoint p, const DPoint* base) {
   return p;
 }
 
+// Lets the block take the rows of a shape read from the record, shown
+// relative to the base, and writes the shape back when they gave a value.
+// move(shape, f) passes each of the shape's points through f.
+template <class Shape, class Block, class Read, class Write, class Move>
+int TakeShape(const Block& block, const DPoint* base, Read read, Write write, Move move) {
+  Shape shape{};
+  read(&shape);
+  move(shape, [base](DPoint p) { return RecordMinus(p, base); });
+  if (!block.GetValue(&shape)) return 0;
+  move(shape, [base](DPoint p) { return RecordPlus(p, base); });
+  write(&shape);
+  return 1;
+}
+
 // The special-character table the user chose; null for none.
 const SpecalChar* RecordSpecialChars() {
   const CRoUserProperty* user = roGetUserProperty();
@@ -216,14 +230,9 @@ int CRoPropertyDtbRecord::GetValue(CRoDtbRecord* record, const DPoint* base) con
   int got = 0;
   switch (record->GetEtype()) {
     case DTB_ETYPE_POINT: {
-      DPoint p{};
-      record->GetDtPoint(&p);
-      p = RecordMinus(p, base);
-      if (m_point.GetValue(&p)) {
-        p = RecordPlus(p, base);
-        record->SetDtPoint(&p);
-        got = 1;
-      }
+      got = TakeShape<DPoint>(
+          m_point, base, [&](DPoint* p) { record->GetDtPoint(p); }, [&](DPoint* p) { record->SetDtPoint(p); },
+          [](DPoint& p, auto f) { p = f(p); });
       PntAttr attr{};
       record->GetPointAttr(&attr);
       if (m_attrPoint.GetValue(&attr)) {
@@ -232,41 +241,21 @@ int CRoPropertyDtbRecord::GetValue(CRoDtbRecord* record, const DPoint* base) con
       }
       return got;
     }
-    case DTB_ETYPE_LINE: {
-      DtLine line{};
-      record->GetDtLine(&line);
-      line.start = RecordMinus(line.start, base);
-      line.end = RecordMinus(line.end, base);
-      if (m_line.GetValue(&line)) {
-        line.start = RecordPlus(line.start, base);
-        line.end = RecordPlus(line.end, base);
-        record->SetDtLine(&line);
-        got = 1;
-      }
+    case DTB_ETYPE_LINE:
+      got = TakeShape<DtLine>(
+          m_line, base, [&](DtLine* l) { record->GetDtLine(l); }, [&](DtLine* l) { record->SetDtLine(l); },
+          [](DtLine& l, auto f) { l.start = f(l.start), l.end = f(l.end); });
       return WriteLineAttr(record) | got;
-    }
-    case DTB_ETYPE_ARC: {
-      DtArc arc{};
-      record->GetDtArc(&arc);
-      arc.center = RecordMinus(arc.center, base);
-      if (m_arc.GetValue(&arc)) {
-        arc.center = RecordPlus(arc.center, base);
-        record->SetDtArc(&arc);
-        got = 1;
-      }
+    case DTB_ETYPE_ARC:
+      got = TakeShape<DtArc>(
+          m_arc, base, [&](DtArc* a) { record->GetDtArc(a); }, [&](DtArc* a) { record->SetDtArc(a); },
+          [](DtArc& a, auto f) { a.center = f(a.center); });
       return WriteLineAttr(record) | got;
-    }
-    case DTB_ETYPE_ELLIPSE: {
-      DtEllipse ellipse{};
-      record->GetDtEllipse(&ellipse);
-      ellipse.center = RecordMinus(ellipse.center, base);
-      if (m_ellipse.GetValue(&ellipse)) {
-        ellipse.center = RecordPlus(ellipse.center, base);
-        record->SetDtEllipse(&ellipse);
-        got = 1;
-      }
+    case DTB_ETYPE_ELLIPSE:
+      got = TakeShape<DtEllipse>(
+          m_ellipse, base, [&](DtEllipse* e) { record->GetDtEllipse(e); },
+          [&](DtEllipse* e) { record->SetDtEllipse(e); }, [](DtEllipse& e, auto f) { e.center = f(e.center); });
       return WriteLineAttr(record) | got;
-    }
     case DTB_ETYPE_CHAR: {
       DPoint p{};
       alignas(8) ChrInfo info{};

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "ArchiveBytes.h"
@@ -15,6 +16,9 @@
 #include "entities/RoHatching.h"
 #include "entities/RoPicture.h"
 #include "figure/RoCharStyle.h"
+#include "figure/RoFontStyle.h"
+#include "figure/RoLineStyle.h"
+#include "settings/RoUserLineStyle.h"
 #include "property/RoPropertyDtbRecord.h"
 
 namespace property_test {
@@ -528,6 +532,194 @@ TEST_F(RecordSet, ChoosingACharacterStyleTakesItsSettings) {
   own.SetValue(styleRow, drawing->fig.GetCharStyleCtrl()->GetIndex(styleNo) + 1);
   EXPECT_EQ(std::atof(own.GetData(heightRow)->GetValue()), 7);
   EXPECT_EQ(own.GetData(heightRow)->GetDisable(), 1);
+}
+
+// Line styles of the given names and numbers.
+void AddLineStyles(CRoFig& fig, std::initializer_list<std::pair<const char*, int>> styles) {
+  for (const auto& [name, number] : styles) {
+    CRoLineStyle style;
+    style.SetName(name);
+    ASSERT_GE(fig.GetLineStyleCtrl()->Add(style, number), 0);
+  }
+}
+
+// The line-style rows show the drawing's styles as samples: a chosen entry
+// gives its style number, another drawing chooses the same name again, and a
+// style no drawing lists is kept.
+TEST_F(RecordSet, LineStyleRowsWriteTheChosenStyleNumber) {
+  CRoFig first, second;
+  AddLineStyles(first, {{"試験実線", 20}, {"試験破線", 21}});
+  AddLineStyles(second, {{"試験鎖線", 40}, {"試験破線", 41}});
+  CRoProperties own;
+  CRoPropertyAttrLine line;
+  CRoPropertyAttrHatch hatch;
+  CRoPropertyHatchingLoop loop;
+  line.Add(&own, 0, &first);
+  hatch.Add(&own, 0, &first);
+  loop.Add(&own, 0, &first);
+  struct Case {
+    const char* block;
+    int row;
+    std::function<void(int)> show;
+    std::function<int()> read;
+    std::function<void(CRoFig*)> setFig;
+  };
+  const Case cases[] = {
+      {"line", line.GetFirstItem() + 4,
+       [&](int style) {
+         LinAttr attr{};
+         attr.style = uint8_t(style);
+         line.SetValue(&attr, 0);
+       },
+       [&] {
+         LinAttr attr{};
+         line.GetValue(&attr);
+         return int(attr.style);
+       },
+       [&](CRoFig* fig) { line.SetFig(fig); }},
+      {"hatch", hatch.GetFirstItem() + 2,
+       [&](int style) {
+         _HatchAttr attr{};
+         attr.LineStyle = uint8_t(style);
+         hatch.SetValue(&attr);
+       },
+       [&] {
+         _HatchAttr attr{};
+         hatch.GetValue(&attr);
+         return int(attr.LineStyle);
+       },
+       [&](CRoFig* fig) { hatch.SetFig(fig); }},
+      {"loop", loop.GetFirstItem() + 4,
+       [&](int style) {
+         _HatchLoopNum attr{};
+         attr.Attr.LineStyle = uint8_t(style);
+         loop.SetValue(&attr);
+       },
+       [&] {
+         _HatchLoopNum attr{};
+         loop.GetValue(&attr);
+         return int(attr.Attr.LineStyle);
+       },
+       [&](CRoFig* fig) { loop.SetFig(fig); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto* styles = dynamic_cast<CRoPropertyItemLineStyle*>(own.GetData(c.row));
+    ASSERT_NE(styles, nullptr);
+    c.show(21);
+    ASSERT_GE(styles->FindStyle(21), 0) << "the entries are samples of the drawing's styles";
+    EXPECT_EQ(styles->GetCurSel(), styles->FindStyle(21));
+    EXPECT_EQ(c.read(), 21);
+    own.SetValue(c.row, styles->FindStyle(20));
+    EXPECT_EQ(c.read(), 20);
+    c.show(21);
+    c.setFig(&second);
+    EXPECT_GE(styles->FindStyle(40), 0) << "the entries stay samples";
+    EXPECT_EQ(c.read(), 41) << "試験破線 of the other drawing";
+    c.show(99);
+    c.setFig(&first);
+    EXPECT_EQ(c.read(), 99) << "a style neither drawing lists is kept";
+  }
+}
+
+// The user's line-style list row shows the used entry that matches the line
+// exactly before one that matches only by an "any" part; choosing an entry
+// fills the line-style row.
+TEST_F(RecordSet, LineAttributesShowTheMatchingUserStyle) {
+  CRoUserLineStyleLists& lists = user_->GetUserLineStyleLists();
+  const CRoUserLineStyleLists saved = lists;
+  LinAttr exact{};
+  exact.pen = 2;
+  exact.style = 21;
+  LinAttr anyPen = exact;
+  anyPen.pen = 9;
+  CRoUserLineStyleList list;
+  list.m_styles.emplace_back("任意ペン", anyPen, RO_ULS_USED | RO_ULS_PEN);
+  list.m_styles.emplace_back("未使用", exact, 0);
+  list.m_styles.emplace_back("一致", exact, RO_ULS_USED);
+  lists.m_lists = {list};
+  lists.m_current = 0;
+  CRoFig fig;
+  AddLineStyles(fig, {{"試験実線", 20}, {"試験破線", 21}});
+  CRoProperties own;
+  CRoPropertyAttrLine block;
+  block.Add(&own, 0, &fig);
+  const int userRow = block.GetFirstItem() + 1;
+  ASSERT_NE(dynamic_cast<CRoPropertyItemLineStyleList*>(own.GetData(userRow)), nullptr);
+  ASSERT_EQ(own.GetData(userRow)->GetListCount(), 2) << "the used entries";
+  struct Case {
+    const char* what;
+    int pen, style, shown;
+  } cases[] = {
+      {"exact match wins", 2, 21, 1},
+      {"only the any-pen entry matches", 5, 21, 0},
+      {"none matches", 5, 20, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinAttr attr{};
+    attr.pen = uint8_t(c.pen);
+    attr.style = uint8_t(c.style);
+    block.SetValue(&attr, 0);
+    EXPECT_EQ(own.GetData(userRow)->GetCurSel(), c.shown);
+  }
+  LinAttr attr{};
+  attr.style = 20;
+  block.SetValue(&attr, 0);
+  own.SetValue(userRow, 0);  // 任意ペン: style 21, the pen left as it is
+  block.GetValue(&attr);
+  EXPECT_EQ(attr.style, 21);
+  lists = saved;
+}
+
+// The font row chooses by name in another drawing; the character-style row
+// keeps "未使用" first and the chosen name.
+TEST_F(RecordSet, FontAndCharacterStyleRowsFollowTheDrawing) {
+  CRoFig first, second;
+  auto addFonts = [](CRoFig& fig, std::initializer_list<std::pair<const char*, int>> fonts) {
+    for (const auto& [name, number] : fonts) {
+      CRoFontStyle font;
+      font.SetFaceName(name);
+      ASSERT_GE(fig.GetFontStyleCtrl()->Add(font, number), 0);
+    }
+  };
+  addFonts(first, {{"試験ゴシック", 50}, {"試験明朝", 51}});
+  addFonts(second, {{"試験丸ゴシック", 60}, {"試験明朝", 61}});
+  CRoProperties own;
+  CRoPropertyAttrChar chars;
+  chars.Add(&own, 0, &first);
+  ASSERT_NE(dynamic_cast<CRoPropertyItemFontList*>(own.GetData(chars.GetFirstItem() + 3)), nullptr);
+  ChrAttr attr{};
+  attr.FontNo = 51;
+  chars.SetValue(&attr, 0, 1);
+  chars.SetFig(&second);
+  ChrAttr back{};
+  chars.GetValue(&back);
+  EXPECT_EQ(back.FontNo, 61);
+
+  auto addStyles = [](CRoFig& fig, std::initializer_list<std::pair<const char*, int>> styles) {
+    for (const auto& [name, number] : styles) {
+      CRoCharStyle style;
+      style.SetName(name);
+      ASSERT_GE(fig.GetCharStyleCtrl()->Add(style, number), 0);
+    }
+  };
+  addStyles(first, {{"試験本文", 50}, {"試験見出し", 51}});
+  addStyles(second, {{"試験注記", 60}, {"試験小見出し", 61}, {"試験見出し", 62}});
+  CRoPropertyDtChar text;
+  text.Add(&own, 0, &first);
+  const int styleRow = text.GetFirstItem() + 4;
+  ASSERT_NE(dynamic_cast<CRoPropertyItemCharStyleList*>(own.GetData(styleRow)), nullptr);
+  const DPoint at{0, 0};
+  text.SetValue("文字", &at, 50);
+  own.SetValue(styleRow, first.GetCharStyleCtrl()->GetIndex(51) + 1);
+  text.SetFig(&second);
+  CString name;
+  own.GetData(styleRow)->GetListString(0, &name);
+  EXPECT_STREQ(name, RoText(19340));
+  int styleNo = -1;
+  text.GetValue(nullptr, nullptr, &styleNo);
+  EXPECT_EQ(styleNo, 62);
 }
 
 }  // namespace property_test
