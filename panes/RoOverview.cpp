@@ -11,6 +11,7 @@
 #include "PaneTexts.h"
 #include "PellisRes.h"
 #include "RoOverview.h"
+#include "afx/afxcoll.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -22,6 +23,7 @@
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/winhandle.h"
 
 namespace {
 
@@ -32,6 +34,12 @@ bool SameArea(const DRect& a, const DRect& b) {
   const double tol = 1e-6 * std::max({1.0, std::fabs(a.maxX - a.minX), std::fabs(a.maxY - a.minY)});
   return std::fabs(a.minX - b.minX) <= tol && std::fabs(a.minY - b.minY) <= tol && std::fabs(a.maxX - b.maxX) <= tol &&
          std::fabs(a.maxY - b.maxY) <= tol;
+}
+
+// Whether one of the drawing's views shows in the window.
+bool ShowsIn(CRoFig* fig, HWND window) {
+  CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+  return views != nullptr && window != nullptr && views->GetView(window) != nullptr;
 }
 
 int ActiveStore(CRoFig* fig) {
@@ -351,6 +359,20 @@ void COverviewView::SetMainArea(const DRect& area) {
   main->Redraw(1, 1);
   main->SetAreaSpot(nullptr);
   update();
+  if (!m_bSync || CRoView::IsMaximizedFrame(main->GetWindow())) return;
+  if (std::none_of(m_syncWindows.begin(), m_syncWindows.end(), [&](HWND w) { return ShowsIn(m_pFig, w); })) return;
+  for (HWND w : m_syncWindows) {
+    CRoView* other = w != main->GetWindow() ? CRoView::GetView(w) : nullptr;
+    if (other == nullptr) continue;
+    other->SetArea(nullptr, &area, nullptr, 0);
+    other->ResetImage();
+    other->Redraw(1, 1);
+  }
+}
+
+void COverviewView::SetSyncWindows(std::vector<HWND> windows) {
+  m_syncWindows = std::move(windows);
+  m_bSync = m_syncWindows.size() >= 2;
 }
 
 int COverviewView::DoPreset(int action, int index) {
@@ -702,12 +724,48 @@ void CRoOverviewBox::OnNotify(int kind, long param) {
     case 8: UpdateViewFrame(param); break;
     case 201: m_pView->DoPreset(0, presets.Next()); break;
     case 202: m_pView->DoPreset(0, presets.Previous()); break;
+    case 101: SyncViews(param); break;
     case 4: show(); break;
     case 5: hide(); break;
-    default:
-      // Seam: kind 101 (synchronised views from an array of drawings or views
-      // passed by token) waits for the host's window arrangement of its MDI children.
-      break;
+    default: break;
   }
   (void)m_nPendingCommand;
+}
+
+namespace {
+
+// The window a drawing (its active view) or a view shows in; null for anything else.
+HWND WindowOf(CObject* item) {
+  if (auto* view = DYNAMIC_DOWNCAST(CRoView, item)) return view->GetWindow();
+  auto* fig = DYNAMIC_DOWNCAST(CRoFig, item);
+  CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+  CRoView* view = views != nullptr ? views->GetView(views->GetActive()) : nullptr;
+  return view != nullptr ? view->GetWindow() : nullptr;
+}
+
+}  // namespace
+
+int CRoOverviewBox::SyncViews(long token) {
+  const auto* items = brask::LookupTokenAs<CObArray>(token, RO_SYNC_VIEWS_TOKEN);
+  if (items == nullptr) return 0;
+  std::vector<HWND> windows;
+  for (INT_PTR i = 0; i < items->GetSize(); ++i) {
+    CObject* item = items->GetAt(i);
+    if (DYNAMIC_DOWNCAST(CRoView, item) == nullptr && DYNAMIC_DOWNCAST(CRoFig, item) == nullptr) return 0;
+    HWND window = WindowOf(item);
+    if (window != nullptr && std::find(windows.begin(), windows.end(), window) == windows.end())
+      windows.push_back(window);
+  }
+  m_pView->SetSyncWindows(windows);
+  CRoCommandManager* manager = roGetCommandManager();
+  if (auto* mdi = DYNAMIC_DOWNCAST(CMDIFrameWnd, manager != nullptr ? manager->GetActiveFrame(0) : nullptr))
+    mdi->MDIArrangeViews(windows);
+  CRoView* first = windows.empty() ? nullptr : CRoView::GetView(windows.front());
+  if (first != nullptr && ShowsIn(m_pView->GetFig(), windows.front())) {
+    DRect area{};
+    first->GetArea(nullptr, &area, nullptr, 0);
+    m_pView->SetMainArea(area);
+  }
+  m_pToolbar->UpdateButtons();
+  return 1;
 }

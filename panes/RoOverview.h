@@ -19,6 +19,10 @@ class CRoView;
 class COverviewView;
 class CRoOverviewBox;
 
+// The kind of token (win/winhandle.h) that carries the CObArray of drawings
+// (CRoFig) or views (CRoView) to show synchronised.
+#define RO_SYNC_VIEWS_TOKEN "CRoOverviewBox::SyncViews"
+
 enum {
   ID_OVERVIEW_RECORD = 32810,
   ID_OVERVIEW_GAP1 = 32811,
@@ -78,6 +82,9 @@ class COverviewView : public QWidget {
   int IsAtPreset() const { return m_bAtPreset; }
   int IsSync() const { return m_bSync; }
   void SetSync(int on) { m_bSync = on; }
+  // The synchronised windows; display is synchronised while there are two or more.
+  void SetSyncWindows(std::vector<HWND> windows);
+  const std::vector<HWND>& GetSyncWindows() const { return m_syncWindows; }
   // The main view's area; 0 without a drawing or view.
   int GetMainArea(DRect* area) const;
   // The overview's own area.
@@ -127,6 +134,7 @@ class COverviewView : public QWidget {
   int m_nHit = -1;
   int m_bDragging = 0;
   int m_bSync = 0;
+  std::vector<HWND> m_syncWindows;
   int m_bAtPreset = 0;
   DRect m_area{0, 0, 1, 1};
   QImage m_image;
@@ -144,6 +152,10 @@ class CRoOverviewBox : public QWidget {
   // synchronised views, 201 next preset, 202 previous preset.
   void OnNotify(int kind, long param);
   void UpdateViewFrame(long param);
+  // Shows the drawings or views of the array behind the token synchronised and
+  // side by side in the MDI main frame; 0 (nothing changed) for an unknown
+  // token or an array holding anything else.
+  int SyncViews(long token);
   COverviewView* GetView() const { return m_pView; }
   COverviewToolbar* GetToolbar() const { return m_pToolbar; }
 

@@ -68,6 +68,7 @@ class CMainFrame : public CMDIFrameWnd {
   // The tab area activated a window.
   void OnChildActivated(QMdiSubWindow* pSub);
   CView* GetActiveView() const override;
+  void MDIArrangeViews(const std::vector<HWND>& windows) override;
 
   // The menu bar: the program's menus around the applications' menus.
   void BuildMenuBar();

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <string>
 
@@ -323,6 +324,38 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
 CView* CMainFrame::GetActiveView() const {
   CFrameWnd* child = MDIGetActive();
   return child ? child->GetActiveView() : nullptr;
+}
+
+void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
+  if (m_pArea == nullptr || windows.empty()) return;
+  auto listed = [&](const CChildFrame& child) {
+    CView* view = child.GetActiveView();
+    return view != nullptr && std::find(windows.begin(), windows.end(), view->m_hWnd) != windows.end();
+  };
+  m_pWindow->setUpdatesEnabled(false);
+  for (auto& child : m_children) {
+    CView* view = child->GetActiveView();
+    if (view != nullptr && view->m_hWnd == windows.front()) ActivateChild(child.get());
+  }
+  std::vector<QMdiSubWindow*> tiled;
+  for (auto& child : m_children) {
+    QMdiSubWindow* sub = child->GetSubWindow();
+    if (sub == nullptr) continue;
+    if (!listed(*child)) {
+      sub->showMinimized();
+      continue;
+    }
+    if (sub->isMinimized()) sub->showNormal();
+    tiled.push_back(sub);
+  }
+  // Tiled vertically: side by side, each the full height of the area.
+  const QRect area = m_pArea->viewport()->rect();
+  const int count = static_cast<int>(tiled.size());
+  for (int i = 0; i < count; ++i) {
+    const int left = area.width() * i / count, right = area.width() * (i + 1) / count;
+    tiled[static_cast<size_t>(i)]->setGeometry(left, 0, right - left, area.height());
+  }
+  m_pWindow->setUpdatesEnabled(true);
 }
 
 void CMainFrame::CloseChild(CChildFrame* pChild) {

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QToolBar>
 
+#include <array>
 #include <cstring>
 
 #include "PanesTestKit.h"
@@ -21,6 +22,7 @@
 #include "RoOverview.h"
 #include "ViewerSnapBar.h"
 #include "RoPellis.h"
+#include "afx/afxcoll.h"
 #include "database/ElemMask.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -28,6 +30,8 @@
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 #include "win/winhandle.h"
 
 namespace {
@@ -415,6 +419,177 @@ TEST_F(PellisTest, TheLayerBarsModeRequestAndTheLayerPanesImageListOpenTheBarsLi
   EXPECT_FALSE(popup->IsOpen());
   EXPECT_FALSE(host.OpenLayerBarImages(QRect(100, 100, 16, 24)));
   roGetFigManager()->Remove(fig);
+}
+
+// A drawing in the drawing manager whose one view shows the area in a window of its own.
+struct WindowedDrawing {
+  WindowedDrawing(brask::ui::QtWindowSystem* system, const DRect& area) : fig(new CRoFig) {
+    roGetFigManager()->Add(fig, -1);
+    fig->GetFigInt()->SetArea(&area, 1);
+    CRoViewCtrl* views = fig->GetViewCtrl();
+    views->Add(nullptr, 0);
+    const RECT client{0, 0, 200, 100};
+    View()->SetArea(&client, &area, &area, 0);
+    widget.resize(200, 100);
+    window = system->Attach(&widget);
+    views->SetWindow(0, window);
+    views->SetActive(0);
+  }
+  ~WindowedDrawing() { roGetFigManager()->Remove(fig); }
+  CRoView* View() const { return fig->GetViewCtrl()->GetView(0); }
+  // The shown area's corners.
+  std::array<double, 4> Shown() const {
+    DRect area{};
+    View()->GetArea(nullptr, &area, nullptr, 0);
+    return Corners(area);
+  }
+  static std::array<double, 4> Corners(const DRect& r) { return {r.minX, r.minY, r.maxX, r.maxY}; }
+
+  CRoFig* fig;
+  QWidget widget;
+  HWND window = nullptr;
+};
+
+// An MDI main frame that records what it is asked to arrange.
+struct ArrangingFrame : CMDIFrameWnd {
+  void MDIArrangeViews(const std::vector<HWND>& windows) override { arranged.push_back(windows); }
+  std::vector<std::vector<HWND>> arranged;
+};
+
+class SyncViewsTest : public PellisTest {
+ protected:
+  void SetUp() override {
+    PellisTest::SetUp();
+    frame_ = MakeFrame();
+    box_ = dynamic_cast<CRoOverviewBox*>(roControlBarBody(Bar(CRoPellis::PANE_OVERVIEW)));
+    ASSERT_NE(box_, nullptr);
+    a_ = std::make_unique<WindowedDrawing>(system_.get(), DRect{0, 0, 400, 200});
+    b_ = std::make_unique<WindowedDrawing>(system_.get(), DRect{0, 0, 800, 400});
+  }
+  void TearDown() override {
+    View()->SetFig(nullptr);
+    a_.reset();
+    b_.reset();
+    frame_.reset();
+    PellisTest::TearDown();
+  }
+  // Asks for synchronised views of the items as the commands do, through a token of their array.
+  void Sync(std::initializer_list<CObject*> items) {
+    CObArray array;
+    for (CObject* item : items) array.Add(item);
+    brask::ScopedToken token(&array, RO_SYNC_VIEWS_TOKEN);
+    app_->OnNotifyUIControl(7, 101, token.get());
+  }
+  COverviewView* View() const { return box_->GetView(); }
+
+  std::unique_ptr<Frame> frame_;
+  CRoOverviewBox* box_ = nullptr;
+  std::unique_ptr<WindowedDrawing> a_, b_;
+};
+
+TEST_F(SyncViewsTest, TwoOrMoreWindowsTurnSynchronisedDisplayOn) {
+  using Windows = std::vector<HWND>;
+  const HWND wa = a_->window, wb = b_->window;
+  ASSERT_NE(wa, nullptr);
+  ASSERT_NE(wb, nullptr);
+  const struct {
+    const char* name;
+    std::vector<CObject*> items;
+    Windows windows;
+    int sync;
+  } cases[] = {
+      {"two drawings", {a_->fig, b_->fig}, {wa, wb}, 1},
+      {"one drawing", {b_->fig}, {wb}, 0},
+      {"two views", {b_->View(), a_->View()}, {wb, wa}, 1},
+      {"a drawing and its own view", {a_->fig, a_->View()}, {wa}, 0},
+      {"none", {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CObArray array;
+    for (CObject* item : c.items) array.Add(item);
+    brask::ScopedToken token(&array, RO_SYNC_VIEWS_TOKEN);
+    app_->OnNotifyUIControl(7, 101, token.get());
+    EXPECT_EQ(View()->GetSyncWindows(), c.windows);
+    EXPECT_EQ(View()->IsSync(), c.sync);
+  }
+}
+
+TEST_F(SyncViewsTest, BadTokensAndForeignObjectsAreRefusedAndChangeNothing) {
+  Sync({a_->fig, b_->fig});
+  const std::vector<HWND> before{a_->window, b_->window};
+  ASSERT_EQ(View()->GetSyncWindows(), before);
+
+  CObArray one;
+  one.Add(a_->fig);
+  const long stale = brask::RegisterToken(&one, RO_SYNC_VIEWS_TOKEN);
+  brask::ReleaseToken(stale);
+  brask::ScopedToken otherKind(&one, "int[2]");
+  CObArray foreign;
+  CObArray inner;
+  foreign.Add(a_->fig);
+  foreign.Add(&inner);
+  brask::ScopedToken foreignToken(&foreign, RO_SYNC_VIEWS_TOKEN);
+  CObArray holed;
+  holed.Add(a_->fig);
+  holed.Add(nullptr);
+  brask::ScopedToken holedToken(&holed, RO_SYNC_VIEWS_TOKEN);
+  const struct {
+    const char* name;
+    long param;
+  } cases[] = {
+      {"zero", 0},
+      {"small value", 5},
+      {"unknown token", 0x7FFF0000L},
+      {"released token", stale},
+      {"token of another kind", otherKind.get()},
+      {"an object that is no drawing or view", foreignToken.get()},
+      {"an empty slot", holedToken.get()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(box_->SyncViews(c.param), 0);
+    app_->OnNotifyUIControl(7, 101, c.param);
+    EXPECT_EQ(View()->GetSyncWindows(), before);
+    EXPECT_EQ(View()->IsSync(), 1);
+  }
+}
+
+TEST_F(SyncViewsTest, TheFirstWindowsAreaGoesToTheOthersAndFollowsTheOverview) {
+  View()->SetFig(a_->fig);
+  const auto first = a_->Shown();
+  ASSERT_NE(b_->Shown(), first);
+  Sync({a_->fig, b_->fig});
+  ASSERT_EQ(View()->IsSync(), 1);
+  EXPECT_EQ(b_->Shown(), first);
+
+  const DRect moved{100, 50, 300, 150};
+  View()->SetMainArea(moved);
+  EXPECT_EQ(a_->Shown(), WindowedDrawing::Corners(moved));
+  EXPECT_EQ(b_->Shown(), WindowedDrawing::Corners(moved));
+
+  // With one window left the other view keeps its area.
+  Sync({a_->fig});
+  const DRect alone{0, 0, 200, 100};
+  View()->SetMainArea(alone);
+  EXPECT_EQ(a_->Shown(), WindowedDrawing::Corners(alone));
+  EXPECT_EQ(b_->Shown(), WindowedDrawing::Corners(moved));
+}
+
+TEST_F(SyncViewsTest, TheMainFrameIsAskedToArrangeItsChildren) {
+  ArrangingFrame host;
+  QWidget hostWindow;
+  host.m_hWnd = system_->Attach(&hostWindow);
+  roGetCommandManager()->AddFrame(&host);
+  CObArray array;
+  array.Add(b_->fig);
+  array.Add(a_->fig);
+  brask::ScopedToken token(&array, RO_SYNC_VIEWS_TOKEN);
+  EXPECT_EQ(box_->SyncViews(token.get()), 1);
+  EXPECT_EQ(box_->SyncViews(0x7FFF0000L), 0);
+  roGetCommandManager()->RemoveFrame(&host);
+  const std::vector<std::vector<HWND>> expected{{b_->window, a_->window}};
+  EXPECT_EQ(host.arranged, expected);
 }
 
 }  // namespace

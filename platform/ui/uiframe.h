@@ -151,6 +151,12 @@ class CMDIFrameWnd : public CFrameWnd {
   CFrameWnd* GetActiveFrame() override { return m_pActiveChild ? m_pActiveChild : this; }
   CFrameWnd* MDIGetActive() const { return m_pActiveChild; }
   void MDIActivate(CFrameWnd* pChild) { m_pActiveChild = pChild; }
+  // Shows the children whose active views' windows are listed side by side:
+  // the child of the first window is activated, the others whose active view
+  // is not listed are minimised, minimised listed ones are restored, and the
+  // children are tiled vertically; the frame's tab settings stay as they are.
+  // A frame without child windows has nothing to arrange.
+  virtual void MDIArrangeViews(const std::vector<HWND>& windows) { (void)windows; }
 
  private:
   CFrameWnd* m_pActiveChild = nullptr;
