@@ -145,8 +145,12 @@ BOOL CRoInformationBox::UserStyle(InfoBoxStyle* pStyle, int nTextColor) const {
   user->GetColorInfo(&colours);
   const int back = user->GetUserColor(2);
   const int text = user->GetUserColor(nTextColor);
+  const COLORREF ownText = pStyle->TextColor, ownBack = pStyle->BackColor;
   if (back >= 0 && back < 256) pStyle->BackColor = colours.palette[back];
   if (text >= 0 && text < 256) pStyle->TextColor = colours.palette[text];
+  // User colours that would hide the text (a fresh profile leaves every entry
+  // at palette colour 0) give way to the style's own.
+  if (pStyle->TextColor == pStyle->BackColor) pStyle->TextColor = ownText, pStyle->BackColor = ownBack;
   return TRUE;
 }
 

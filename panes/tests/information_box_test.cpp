@@ -134,6 +134,17 @@ TEST_F(InformationBoxTest, KindsShowInTheUserStyleAndColours) {
   box.AppendText("own");
   EXPECT_EQ(FormatAt(box, 16).foreground().color(), QColor(1, 2, 3));
   EXPECT_EQ(box.GetCtrl()->palette().color(QPalette::Base), QColor(4, 5, 6));
+
+  // Text and background on the same palette colour, as a fresh profile has
+  // them, would hide every line: the style's own colours stay.
+  roGetUserProperty()->SetUserColor(2, 0);
+  roGetUserProperty()->SetUserColor(3, 0);
+  roGetUserProperty()->SetUserColor(4, 0);
+  box.OutputText("seen", 0);
+  box.OutputText("title", 1);
+  EXPECT_EQ(FormatAt(box, 19).foreground().color(), QColor(1, 2, 3));
+  EXPECT_EQ(FormatAt(box, 23).foreground().color(), QColor(1, 2, 3));
+  EXPECT_EQ(box.GetCtrl()->palette().color(QPalette::Base), QColor(4, 5, 6));
 }
 
 }  // namespace
