@@ -102,7 +102,8 @@ struct Shown {
   }
   // The reference: each element record's geometry drawn straight on the
   // view in black (texts are left out); layer < 0 takes every visible layer,
-  // else only that layer.
+  // else only that layer. Records whose colour number the palette holds as
+  // white leave no ink on the white image in the draw loop either.
   Image Reference(int onlyLayer, int exceptLayer) {
     Clear();
     CRoView* v = View();
@@ -112,8 +113,9 @@ struct Shown {
     struct Ctx {
       CRoView* v;
       CRoLayerCtrl* layers;
+      CRoFigInt* header;
       int only, except;
-    } ctx{v, layers, onlyLayer, exceptLayer};
+    } ctx{v, layers, fig.GetFigInt(), onlyLayer, exceptLayer};
     for (int no = set->GetNextDispOrderDtbNo(-1); no >= 0; no = set->GetNextDispOrderDtbNo(no)) {
       CRoDtb* dtb = set->GetPtr(no);
       if (dtb == nullptr) continue;
@@ -125,6 +127,20 @@ struct Shown {
                      if (r->layer != 0xFFFF && !c->layers->IsVisible(r->layer)) return 0;
                      if (c->only >= 0 && r->layer != c->only) return 0;
                      if (c->except >= 0 && r->layer == c->except) return 0;
+                     // Colour number n is palette entry n - 1; 0 takes the pen's colour.
+                     const ElemAttr* attr = nullptr;
+                     switch (r->etype) {
+                       case DTB_ETYPE_POINT: attr = reinterpret_cast<const ElemAttr*>(&r->kind.point.attr); break;
+                       case DTB_ETYPE_LINE: attr = reinterpret_cast<const ElemAttr*>(&r->kind.line.attr); break;
+                       case DTB_ETYPE_ARC: attr = reinterpret_cast<const ElemAttr*>(&r->kind.arc.attr); break;
+                       case DTB_ETYPE_ELLIPSE: attr = reinterpret_cast<const ElemAttr*>(&r->kind.ellipse.attr); break;
+                       case DTB_ETYPE_POLYLINE: attr = reinterpret_cast<const ElemAttr*>(&r->kind.poly.attr); break;
+                       default: break;
+                     }
+                     if (attr != nullptr) {
+                       const int n = attr->color != 0 ? int(attr->color) - 1 : c->header->GetPenColor(attr->pen);
+                       if (n >= 0 && n <= 255 && (c->header->GetColorPalette(n) & 0xFFFFFF) == kWhite) return 0;
+                     }
                      switch (r->etype) {
                        case DTB_ETYPE_POINT: c->v->DrawPoint(r->kind.point.point.x, r->kind.point.point.y, 1, 0, 0); break;
                        // The record's own line style: the device dashes both alike.
