@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RoCadEventOperation.h"
+#include "view/CadElemProperty.h"
 #include "view/CadMesLength.h"
 #include "view/CadViewCommands.h"
 #include "command/RoCommand.h"
@@ -110,8 +111,6 @@ TANDLE_NAMED_CLASS(CCadSxfAreaCtrlDisp)
 // Seam: CCadGridInfo and CCadGridOff (with its update callback) come with the grid command.
 TANDLE_NAMED_CLASS(CCadGridInfo)
 TANDLE_NAMED_CLASS(CCadGridOff)
-// Seam: CCadElemProperty comes with the element property command.
-TANDLE_NAMED_CLASS(CCadElemProperty)
 // Seam: CCadFigBase comes with the relative origin command.
 TANDLE_NAMED_CLASS(CCadFigBase)
 // Seam: CQoCmdInsExpandDtb (with its update callback) comes with the partial-drawing open command.
@@ -218,7 +217,7 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadGridOff), G(400), 3, 0x100, 20033, 0, 0, kVer, nullptr, kHelp},
       {N(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
       {N(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, nullptr, kHelp},
       {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},

@@ -1,0 +1,550 @@
+// Tests commands/view/CadElemProperty*.cpp: the element property command
+// launched by name on a small drawing (a line and a picture) in a headless
+// view. As registered it picks pictures only; the tests widen the pick mask
+// to reach the line flow, drive the command by clicks and by the operation
+// events, and look at the edit record, the markers, the panel rows, the
+// drawing and its undo history.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ServerTestKit.h"
+#include "TandleTable.h"
+#include "command/RoCommandRuntime.h"
+#include "base/roCalBase.h"
+#include "command/RoNavi.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoUndoCtrl.h"
+#include "entities/RoPicture.h"
+#include "entities/tests/picture_fixture.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "geometry/DtPolyLine.h"
+#include "property/RoProperties.h"
+#include "property/RoPropertyBlock.h"
+#include "property/RoPropertyItemEx.h"
+#include "ui/uiframe.h"
+#include "view/CadElemProperty.h"
+#include "win/codepage.h"
+
+namespace elem_property_test {
+
+// A command whose record-level property set refuses every update.
+class RefusingElemProperty : public CCadElemProperty {
+  DECLARE_DYNCREATE(RefusingElemProperty)
+
+ protected:
+  int PreUpdate(CRoDtbRecord*) override { return 0; }
+};
+IMPLEMENT_DYNCREATE(RefusingElemProperty, CCadElemProperty)
+
+class InfoLog : public command_test::TestApp {
+ public:
+  using TestApp::TestApp;
+  void OnOutputInfoString(LPCSTR lpszText, long) override { lines.emplace_back(lpszText); }
+  std::vector<std::string> lines;
+};
+
+class ElemPropertyTest : public server_test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Add(RUNTIME_CLASS(CCadElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-ピクチャー表示\nピクチャー表示");
+    Add(RUNTIME_CLASS(RefusingElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-拒否\n拒否");
+    M()->InitCommand(0, module_, app_, nullptr);
+    apps_.push_back(std::make_unique<InfoLog>("情報\n情報\n情報", 0u, 1));
+    info_ = static_cast<InfoLog*>(apps_.back().get());
+    SetPointMode(Mode(SCHPOINT_FREE | SCHPOINT_TIP | SCHPOINT_ELEM));
+    line_ = Line(20, 20, 60, 20);
+    fig_->GetExtraDataCtrl()->GetDataEx("CRoPicture");
+    CRoDtbRecord picture;
+    picture_fixture::PictureRecord(picture, picture_fixture::InfoBlock(108, 110, 11, {120, 40}, 30, 20), 0);
+    picture_ = static_cast<DWORD>(set_->Write(std_, picture));
+    // The history starts with the drawing as written.
+    fig_->GetUndoCtrl()->Enable(1);
+    Paint();
+  }
+
+  CCadElemProperty* Start(const char* name = "CCadElemProperty") {
+    EXPECT_EQ(M()->Launch(name, 0, 0), 1);
+    cmd_ = DYNAMIC_DOWNCAST(CCadElemProperty, M()->GetActiveCommand());
+    return cmd_;
+  }
+  // The pick reaches every element and node, not only pictures.
+  void WidenPickMask() {
+    CRoElemMask all;
+    all.SetBitAllOn(1);
+    cmd_->GetNavi()->SetElemMask(all);
+  }
+  void Pick(double x, double y) {
+    Move(x, y);
+    Click(x, y);
+  }
+  int Current() const { return cmd_->GetOpIndex(); }
+  CRoProperties* Rows() { return cmd_->GetProperties(); }
+  DtLine StoredLine() {
+    CRoDtbRecord rec;
+    DtLine l{};
+    EXPECT_GE(set_->Read(std_, line_, &rec), 0);
+    rec.GetDtLine(&l);
+    return l;
+  }
+  int StoredColour() {
+    CRoDtbRecord rec;
+    LinAttr a{};
+    set_->Read(std_, line_, &rec);
+    rec.GetLineAttr(&a);
+    return a.color;
+  }
+  // The shown group rows of the record-level set: a line shows its
+  // geometry (start X, start Y, end X, end Y) and then its line attributes
+  // (style list, pen, colour, ...).
+  std::vector<int> ShownGroups() {
+    std::vector<int> groups;
+    for (int i = 1; i < Rows()->GetCount(); ++i) {
+      CRoPropertyItem* item = Rows()->GetData(i);
+      if (item != nullptr && !item->GetHide() && item->GetType() == PCT_GROUP) groups.push_back(i);
+    }
+    return groups;
+  }
+  int LineStartXRow() { return ShownGroups().at(0) + 1; }
+  int LineColourRow() { return ShownGroups().at(1) + 3; }
+  void Notify(int code, int row) { Rows()->NotifyItem(code, Rows()->GetData(row), row); }
+  // Picks the line, then its end marker, then a new end point.
+  void MoveLineEnd(double x, double y) {
+    Pick(40, 20);
+    ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+    Pick(60, 20);
+    ASSERT_EQ(Current(), CCadElemProperty::modeLineEnd);
+    Pick(x, y);
+  }
+  int UndoBlocks() { return fig_->GetUndoCtrl()->GetBlockCount(); }
+  // The label of the last undo block.
+  std::string LastUndo() {
+    const int n = UndoBlocks();
+    const char* label = n > 0 ? fig_->GetUndoCtrl()->GetLabel(n - 1) : nullptr;
+    return label != nullptr ? label : "";
+  }
+  // The SchPoints of the markers, in the order they were written.
+  std::vector<SchPoint> Markers() {
+    std::vector<SchPoint> out;
+    CRoWorkDtb& store = cmd_->GetMarkerDtb();
+    for (int slot = 1; slot <= store.GetCount(); ++slot) {
+      CRoDtbRecord marker;
+      SchPoint p{};
+      if (store.Read(slot, &marker, nullptr, nullptr, nullptr, nullptr) >= 0 &&
+          marker.GetExAttr(CCadElemProperty::kMarkerName, &p))
+        out.push_back(p);
+    }
+    return out;
+  }
+  _PictureInfo StoredPicture() {
+    CRoDtbRecord rec;
+    EXPECT_GE(set_->Read(std_, picture_, &rec), 0);
+    const _PictureInfo* info = CRoPicture::GetInfo(&rec, 0);
+    return info != nullptr ? *info : _PictureInfo{};
+  }
+
+  DWORD line_ = 0, picture_ = 0;
+  InfoLog* info_ = nullptr;
+  CCadElemProperty* cmd_ = nullptr;
+};
+
+// ---- Start and registration
+
+TEST_F(ElemPropertyTest, StartsWaitingForAPickWithTheApplyRowAndPictureRowsShownOnly) {
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  CRoPropertyItemEx* apply = Rows()->GetDataEx(CCadElemProperty::rowApply);
+  ASSERT_NE(apply, nullptr);
+  EXPECT_EQ(apply->GetItemType(), PIT_BUTTON);
+  EXPECT_EQ(std::string(apply->GetTitle().GetString()), "適用");
+  EXPECT_EQ(cmd_->GetHatchingLoopProperty().GetHide(-1), 1);
+  EXPECT_EQ(cmd_->GetSearchLevel(), 0x60000u);
+
+  // Place, size, angle and alignment of a picture are shown, never typed.
+  CRoPropertyPicture& picture = cmd_->GetRecordProperty().GetPictureBlock();
+  struct Row {
+    int row;
+    int typed;  // item type the row gets, 0 kept
+  };
+  for (const Row& r : {Row{4, 0}, Row{5, 0}, Row{6, 0}, Row{7, PIT_DOUBLE}, Row{8, PIT_DOUBLE},
+                       Row{9, PIT_DOUBLE}, Row{10, 0}, Row{11, 0}}) {
+    SCOPED_TRACE(r.row);
+    CRoPropertyItemEx* item = picture.GetItem(r.row);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetReadOnly(), 1);
+    if (r.typed != 0) {
+      EXPECT_EQ(item->GetItemType(), r.typed);
+      EXPECT_EQ(item->GetStatus() & PCS_BUTTON, 0u);
+    }
+  }
+  EXPECT_EQ(picture.GetItem(12)->GetReadOnly(), 0);
+}
+
+TEST_F(ElemPropertyTest, AsRegisteredAPictureIsPickedAndALineIsNot) {
+  ASSERT_NE(Start(), nullptr);
+  Pick(40, 20);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+
+  Pick(130, 50);
+  ASSERT_EQ(Current(), CCadElemProperty::modePictureChoose);
+  EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), picture_);
+  EXPECT_EQ(cmd_->GetRecordProperty().GetPictureBlock().GetHide(0), 0);
+  // One marker on the picture's placement point; Fixed is offered.
+  ASSERT_EQ(Markers().size(), 1u);
+  EXPECT_EQ(Markers()[0].pt.x, 120);
+  EXPECT_EQ(cmd_->IsOperationFixed(), 1);
+}
+
+TEST_F(ElemPropertyTest, AWidenedPickShowsTheLineAndItsThreeMarkers) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), line_);
+  EXPECT_EQ(cmd_->GetRecordProperty().GetPictureBlock().GetHide(0), 1);
+  // The markers carry their place numbers: start 0, end 1, middle 2.
+  std::vector<std::pair<double, double>> places;
+  for (const SchPoint& p : Markers()) places.emplace_back(p.dDist, p.pt.x);
+  EXPECT_EQ(places, (std::vector<std::pair<double, double>>{{0, 20}, {1, 60}, {2, 40}}));
+}
+
+// ---- Line flow, commit and undo
+
+TEST_F(ElemPropertyTest, ALineEndDraggedAndCommittedIsOneUndoStep) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  MoveLineEnd(70, 50);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  // The drawing is untouched until the commit; the edit copy shows the change.
+  EXPECT_EQ(StoredLine().end.x, 60);
+  CRoDtbRecord* shown = cmd_->GetCurrentRecord();
+  ASSERT_NE(shown, nullptr);
+  DtLine edited{};
+  shown->GetDtLine(&edited);
+  EXPECT_DOUBLE_EQ(edited.end.x, 70);
+  EXPECT_DOUBLE_EQ(edited.end.y, 50);
+
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  EXPECT_EQ(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+  EXPECT_EQ(LastUndo(), cmd_->GetCommandName());
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 70);
+  EXPECT_DOUBLE_EQ(StoredLine().end.y, 50);
+  EXPECT_DOUBLE_EQ(StoredLine().start.x, 20);
+
+  ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
+  EXPECT_DOUBLE_EQ(StoredLine().end.y, 20);
+  ASSERT_GE(fig_->GetUndoCtrl()->DoRedo(), 1);
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 70);
+}
+
+TEST_F(ElemPropertyTest, ApplyAfterAChangedDisplaySettingIsOneUndoStep) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  const int colourRow = LineColourRow();
+  const int before = StoredColour();
+  ASSERT_EQ(Rows()->SetValue(colourRow, 3), 1);
+  Notify(PE_UPDATEVALUE, colourRow);
+  EXPECT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  EXPECT_EQ(StoredColour(), before);
+
+  Notify(PE_CLICKBUTTON, CCadElemProperty::rowApply);
+  EXPECT_EQ(LastUndo(), cmd_->GetCommandName());
+  const int after = StoredColour();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+
+  fig_->GetUndoCtrl()->DoUndo();
+  EXPECT_EQ(StoredColour(), before);
+  fig_->GetUndoCtrl()->DoRedo();
+  EXPECT_EQ(StoredColour(), after);
+}
+
+TEST_F(ElemPropertyTest, ATypedCoordinateIsRelativeToTheLayerOriginAsShown) {
+  const DPoint origin{100, 0};
+  fig_->GetFigInt()->SetOrgPoint(&origin, 0);
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  const int startX = LineStartXRow();
+  CString shown;
+  Rows()->GetValue(startX, &shown);
+  EXPECT_EQ(std::string(shown.GetString()), "-80");
+  ASSERT_EQ(Rows()->SetValue(startX, -70.0), 1);
+  Notify(PE_UPDATEVALUE, startX);
+  Notify(PE_CLICKBUTTON, CCadElemProperty::rowApply);
+  EXPECT_DOUBLE_EQ(StoredLine().start.x, 30);
+}
+
+TEST_F(ElemPropertyTest, ARefusedCommitLeavesTheCommandWholeAndTheDrawingUnchanged) {
+  ASSERT_NE(Start("RefusingElemProperty"), nullptr);
+  WidenPickMask();
+  MoveLineEnd(70, 50);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  const size_t markers = Markers().size();
+  ASSERT_EQ(markers, 3u);
+  const int blocks = UndoBlocks();
+
+  EXPECT_EQ(cmd_->FixElement(), 0);
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  EXPECT_EQ(Markers().size(), markers);
+  ASSERT_NE(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+  CRoDtbRecord* shown = cmd_->GetCurrentRecord();
+  ASSERT_NE(shown, nullptr);
+  DtLine edited{};
+  shown->GetDtLine(&edited);
+  EXPECT_DOUBLE_EQ(edited.end.x, 70);
+  EXPECT_EQ(UndoBlocks(), blocks);
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
+}
+
+// ---- Text and picture positions
+
+TEST_F(ElemPropertyTest, APictureMovedByItsMarkerIsCommittedWithItsWholeInformation) {
+  ASSERT_NE(Start(), nullptr);
+  Pick(130, 50);
+  ASSERT_EQ(Current(), CCadElemProperty::modePictureChoose);
+  Pick(120, 40);
+  ASSERT_EQ(Current(), CCadElemProperty::modePictureMove);
+  EXPECT_EQ(cmd_->GetBasePoint().x, 120);
+  Pick(150, 70);
+  ASSERT_EQ(Current(), CCadElemProperty::modePictureChoose);
+  EXPECT_EQ(StoredPicture().Pos.x, 120);
+
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  const _PictureInfo moved = StoredPicture();
+  EXPECT_DOUBLE_EQ(moved.Pos.x, 150);
+  EXPECT_DOUBLE_EQ(moved.Pos.y, 70);
+  EXPECT_DOUBLE_EQ(moved.Width, 30);
+  EXPECT_DOUBLE_EQ(moved.Height, 20);
+  fig_->GetUndoCtrl()->DoUndo();
+  EXPECT_DOUBLE_EQ(StoredPicture().Pos.x, 120);
+}
+
+TEST_F(ElemPropertyTest, ATextMovedFromANewBasePointKeepsItsSettings) {
+  ChrInfo chr{};
+  chr.Height = 5, chr.Width = 4, chr.Space = 1;
+  const DPoint at{20, 70};
+  const DWORD text = static_cast<DWORD>(set_->Write(std_, 0, &at, &chr, "文字"));
+  Paint();
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(21, 72);
+  ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);
+  ASSERT_EQ(Markers().size(), 1u);
+  Pick(20, 70);
+  ASSERT_EQ(Current(), CCadElemProperty::modeTextMove);
+  cmd_->OnSelectSubMenu(CCadElemProperty::idBaseChange);
+  ASSERT_EQ(Current(), CCadElemProperty::modeTextBase);
+  Pick(100, 10);
+  ASSERT_EQ(Current(), CCadElemProperty::modeTextMove);
+  Pick(110, 30);
+  ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, text, &rec), 0);
+  DPoint pos{};
+  ChrInfo info{};
+  int style = 0;
+  rec.GetDtChar(&pos, &info, &style);
+  EXPECT_DOUBLE_EQ(pos.x, 30);
+  EXPECT_DOUBLE_EQ(pos.y, 90);
+  EXPECT_DOUBLE_EQ(info.Height, 5);
+  EXPECT_DOUBLE_EQ(info.Width, 4);
+  CString s;
+  rec.GetDtCharString(&s);
+  EXPECT_EQ(std::string(s.GetString()), "文字");
+}
+
+// ---- Back and Restart
+
+TEST_F(ElemPropertyTest, BackAndRestartPerMode) {
+  struct Case {
+    int mode;
+    int back;
+  };
+  const Case cases[] = {
+      {CCadElemProperty::modeLineStart, CCadElemProperty::modeLineChoose},
+      {CCadElemProperty::modeLineEnd, CCadElemProperty::modeLineChoose},
+      {CCadElemProperty::modeLineMove, CCadElemProperty::modeLineChoose},
+      {CCadElemProperty::modeLineBase, CCadElemProperty::modeLineMove},
+      {CCadElemProperty::modeTextMove, CCadElemProperty::modeTextChoose},
+      {CCadElemProperty::modePictureMove, CCadElemProperty::modePictureChoose},
+      {CCadElemProperty::modePictureBase, CCadElemProperty::modePictureMove},
+  };
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Pick(40, 20);
+    ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+    ASSERT_EQ(cmd_->InitOperation(c.mode), c.mode);
+    cmd_->OnCadEvent(eventOperationBack, 0);
+    EXPECT_EQ(Current(), c.back);
+    cmd_->InitOperation(c.mode);
+    cmd_->OnCadEvent(eventOperationRestart, 0);
+    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+    EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+    EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+  }
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
+}
+
+TEST_F(ElemPropertyTest, RestartAfterAnEditDropsItAndTheDrawingKeepsTheLine) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  MoveLineEnd(70, 50);
+  const int blocks = UndoBlocks();
+  cmd_->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  EXPECT_EQ(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+  EXPECT_EQ(UndoBlocks(), blocks);
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
+}
+
+// ---- Context menu
+
+TEST_F(ElemPropertyTest, BaseChangeIsEnabledInMoveModesOnly) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  const std::pair<int, BOOL> cases[] = {
+      {CCadElemProperty::modeLineChoose, FALSE}, {CCadElemProperty::modeLineEnd, FALSE},
+      {CCadElemProperty::modeLineMove, TRUE},    {CCadElemProperty::modeLineBase, FALSE},
+      {CCadElemProperty::modeTextMove, TRUE},    {CCadElemProperty::modePictureMove, TRUE},
+  };
+  for (const auto& [mode, enabled] : cases) {
+    SCOPED_TRACE(mode);
+    cmd_->InitOperation(mode);
+    CCmdUI ui;
+    ui.m_nID = CCadElemProperty::idBaseChange;
+    cmd_->OnUpdateUISubMenu(&ui);
+    EXPECT_EQ(ui.m_bEnabled, enabled);
+  }
+  // From the move mode the item leads to the base-point mode and a new base.
+  cmd_->InitOperation(CCadElemProperty::modeLineMove);
+  cmd_->OnSelectSubMenu(CCadElemProperty::idBaseChange);
+  EXPECT_EQ(Current(), CCadElemProperty::modeLineBase);
+}
+
+// ---- Markers
+
+TEST_F(ElemPropertyTest, ALineMarkerIsTheSegmentShortenedByTwiceTheTolerance) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  SchPoint p{};
+  p.dDist = 7;
+  const DtLine line{{10, 5}, {20, 5}};
+  const int r = cmd_->AddLineMarker(&p, &line);
+  ASSERT_GE(r, 1);
+  CRoDtbRecord marker;
+  ASSERT_GE(cmd_->GetMarkerDtb().Read(r, &marker, nullptr, nullptr, nullptr, nullptr), 0);
+  DtLine shown{};
+  ASSERT_TRUE(marker.GetDtLine(&shown));
+  const double d = 2 * roCalErrDistGet();
+  EXPECT_NEAR(shown.start.x, 10 + d, 1e-12);
+  EXPECT_NEAR(shown.end.x, 20 - d, 1e-12);
+  EXPECT_NEAR(shown.start.y, 5, 1e-12);
+  LinAttr attr{};
+  marker.GetLineAttr(&attr);
+  EXPECT_EQ(attr.style, 1);
+  SchPoint carried{};
+  ASSERT_TRUE(marker.GetExAttr(CCadElemProperty::kMarkerName, &carried));
+  EXPECT_EQ(carried.dDist, 7);
+}
+
+// ---- Registration
+
+TEST(ElemPropertyRegistration, TheTableRowCarriesTheCommandClass) {
+  CRoCommandRuntime* row = nullptr;
+  for (int i = 0; i < kTandleCommandCount; ++i)
+    if (std::string(roTandleRuntime(i)->GetClassNameA()) == "CCadElemProperty") row = roTandleRuntime(i);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetCommandRuntime(), RUNTIME_CLASS(CCadElemProperty));
+  CObject* made = RUNTIME_CLASS(CCadElemProperty)->CreateObject();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CCadCommand)));
+  delete made;
+}
+
+// ---- Entry check and rectangles
+
+TEST(ElemPropertyEntryCheck, RefusesLockedRecordsAndGroupsAndUnions) {
+  struct Case {
+    int etype;
+    const char* node;
+    DWORD condition;
+    int accepted;
+  };
+  const Case cases[] = {
+      {2, nullptr, 0, 1},
+      {2, nullptr, 0x10000, 1},
+      {2, nullptr, 0x200000, 0},
+      {2, nullptr, 0x2000000, 0},
+      {8, nullptr, 0x10000, 0},
+      {8, nullptr, 0, 1},
+      {0x1000, "BaseModule::Dimension::Linear", 0, 1},
+      {0x1000, "BaseModule::Dimension::Linear", 0x200000, 0},
+      {0x1000, "BaseModule::Hatching::Solid", 0x10000, 0},
+      {0x1000, "BaseModule::Picture::PNG", 0x200000, 1},
+      {0x1000, "BaseModule::Picture::PNG", 0x10000, 0},
+      {0x1000, "BaseModule::Group::Unit", 0, 0},
+      {0x1000, "BaseModule::Union::A", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.etype) + " " + (c.node ? c.node : "") + " " + std::to_string(c.condition));
+    CRoDtbRecord rec;
+    if (c.node != nullptr) {
+      rec.SetDtNode(c.node);
+    } else if (c.etype == 8) {
+      const DPoint at{0, 0};
+      ChrInfo info{};
+      rec.SetDtChar(&at, &info, 0);
+    } else {
+      const DtLine l{{0, 0}, {1, 0}};
+      rec.SetDtLine(&l);
+    }
+    rec.SetCondition(c.condition);
+    EXPECT_EQ(CCadElemProperty::SchElemEntryCheckFunc(nullptr, nullptr, 1, rec.GetDtbRecordPtr()), c.accepted);
+  }
+}
+
+TEST(ElemPropertyMarkers, TellsRectanglesFromOtherPolylines) {
+  struct Case {
+    const char* name;
+    std::vector<DPoint> points;
+    int closed;
+    int rect;
+  };
+  const std::vector<Case> cases = {
+      {"closed square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, 1},
+      {"open square repeating its start", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 0, 1},
+      {"rhombus", {{0, 0}, {10, 5}, {0, 10}, {-10, 5}}, 1, 0},
+      {"open four points", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 0, 0},
+      {"five points with other ends", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1}}, 0, 0},
+      {"triangle", {{0, 0}, {10, 0}, {0, 10}}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtPolyLine poly(c.points.data(), static_cast<int>(c.points.size()), c.closed);
+    EXPECT_EQ(CCadElemProperty::IsRectPolyLine(poly), c.rect);
+  }
+}
+
+}  // namespace elem_property_test

@@ -1,0 +1,192 @@
+// CCadElemProperty: shows one picked drawing record in the property panel and
+// lets the user change it there and by picking new positions for its
+// characteristic points. Every mode works on a copy of the picked record (the
+// edit record), shown changed in a temporary store over the drawing; the
+// drawing changes only at the commit, as one undo block.
+//
+// Modes: 0 pick; 1-2 point; 3-7 line; 8-13 arc; 14-21 ellipse; 22-24
+// polyline; 25-27 curve; 28-30 text; 31-34 placed part; 35-37 picture;
+// 38-40 hatching; 41 union; 42 group.
+#pragma once
+
+#include "command/RoCadCommand.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoWorkDtb.h"
+#include "geometry/DtPoint.h"
+#include "property/RoPropertyDtbRecord.h"
+#include "search/RoElemMask.h"
+#include "search/RoSch.h"
+
+class CDtPolyLine;
+class CRoAreaElemArray;
+class CRoHatching;
+struct DtLine;
+
+class CCadElemProperty : public CCadCommand {
+  DECLARE_DYNCREATE(CCadElemProperty)
+
+ public:
+  // Modes with a name of their own.
+  enum {
+    modePick = 0,
+    modePointChoose = 1,
+    modePointMove = 2,
+    modeLineChoose = 3,
+    modeLineStart = 4,
+    modeLineEnd = 5,
+    modeLineMove = 6,
+    modeLineBase = 7,
+    modeArcChoose = 8,
+    modeEllipseChoose = 14,
+    modePolyChoose = 22,
+    modeCurveChoose = 25,
+    modeTextChoose = 28,
+    modeTextMove = 29,
+    modeTextBase = 30,
+    modeSymbolChoose = 31,
+    modePictureChoose = 35,
+    modePictureMove = 36,
+    modePictureBase = 37,
+    modeHatchChoose = 38,
+    modeUnion = 41,
+    modeGroup = 42,
+  };
+  // Context-menu ids.
+  enum : UINT {
+    idBaseChange = 47001,
+    idPassMove = 47002,
+    idPassAdd = 47003,
+    idPassDelete = 47004,
+    idControlMove = 47005,
+    idControlAdd = 47006,
+    idControlDelete = 47007,
+  };
+  // The server id of the hatching flow's yes/no prompt.
+  enum { idYesNo = 1000 };
+  // The "適用" button row of the collection.
+  enum { rowApply = 0 };
+  // The extended attribute that a marker carries.
+  static constexpr const char* kMarkerName = "CRoGroupSch::SCHPOINT";
+
+  CCadElemProperty();
+  ~CCadElemProperty() override;
+
+  int OnRun() override;
+  int Terminate() override;
+  int Sleep(DWORD dwLevel) override;
+  int Resume(DWORD dwLevel) override;
+  int OnAppendContextMenu(CMenu* pMenu, int& nPos) override;
+  int OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) override;
+  void OnUpdateUISubMenu(CCmdUI* pCmdUI) override;
+  void OnSelectSubMenu(UINT nID) override;
+  int InitOperation(int nIndex) override;
+  int OnCadEvent(CadEvent event, long lValue) override;
+  int OnServerEvent(ServerEvent event, long lValue) override;
+  int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) override;
+
+  // Shared by the flows.
+  void ClearMarkers();
+  int ReadPickedRecord(int nDtb, DWORD dwRecord);
+  // The record as the current mode sees it: the edit copy, else the edit
+  // record read again. One object for the whole process, overwritten by every
+  // call; null when it cannot be read.
+  CRoDtbRecord* GetCurrentRecord();
+  int WriteEditCopy(CRoDtbRecord& record);
+  static int SchElemEntryCheckFunc(CRoSch* pSch, CRoDtb* pDtb, DWORD dwElemNo, const DtbRecord* pHead);
+
+  // Markers.
+  int AddPointMarker(SchPoint* pPoint);
+  int AddLineMarker(SchPoint* pPoint, const DtLine* pLine);
+  // Group nodes named "HatchingLoop" with the loop's elements, one per loop
+  // (all for a negative nLoop); the first node's record number, 0 for none.
+  int AddHatchingLoopMarkers(const CRoHatching& hatching, int nLoop, SchPoint* pPoint);
+  static int IsRectPolyLine(const CDtPolyLine& poly);
+  // Shows a placed part without its area outline, the outline beside it and,
+  // for a rectangular area, a marker at each corner; the last record written.
+  int AddSymbolArea(CRoAreaElemArray& area, SchPoint* pPoint);
+
+  // Commit, reset and panel.
+  int FixElement();
+  int ResetOperation();
+  int OnChangedFigure();
+  int OnUpdateRecordValue(CRoPropertyItem* pItem);
+  int OnUpdateHatchingLoopValue();
+  // The renaming walk's visitor; lNames points at the old and the new name.
+  static int FindArrangeFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lNames);
+
+  // State, for the flows and their tests.
+  const CRoDtbRecord& GetEditRecord() const { return m_edit; }
+  CRoPropertyDtbRecord& GetRecordProperty() { return m_record; }
+  CRoPropertyHatchingLoop& GetHatchingLoopProperty() { return m_loop; }
+  CRoWorkDtb& GetMarkerDtb() { return m_marker; }
+  CRoWorkDtb& GetEditCopyDtb() { return m_copy; }
+  const CDtPoint& GetBasePoint() const { return m_base; }
+  DWORD GetSearchLevel() const { return m_dwSchLevel; }
+  int GetPointEditMode() const { return m_nPointEdit; }
+
+ protected:
+  // Whether the record-level property set lets the commit write the copy.
+  virtual int PreUpdate(CRoDtbRecord* pCopy) { return m_record.OnPreUpdate(pCopy); }
+
+ private:
+  // The set-ups of the modes.
+  void InitPick();
+  void InitChoose(int nMode);
+  void InitPanelOnly();
+  void InitPointInput(LPCSTR status, int bHideCopy);
+  void InitDragFrom(const DPoint& base, int nKinds);
+  void InitLineEnd(int nMode);
+  void InitBasePoint();
+  // The handlers of the inputs.
+  int OnPick(int nDtb, DWORD dwRecord);
+  int OnChoose(int nDtb, DWORD dwRecord);
+  int OnCoord(const DPoint& point);
+  // The choose mode of a record kind, -1 for none.
+  int ChooseModeOf(const CRoDtbRecord& record) const;
+  // The first mode after a pick; -1 leaves the mode as it is.
+  int ModeAfterPick();
+  // Writes the edit record into the edit copy, refills the panel and enters
+  // the choose mode.
+  void Apply(int nChoose);
+  // Copies the rows the user entered into the record, relative to the
+  // origin of the edit record's layer as the panel shows them; 1 when a row
+  // changed the record.
+  int TakePanel(CRoDtbRecord* pRecord) const;
+  // The origin of the edit record's layer.
+  DPoint LayerOrigin() const;
+  // The layer scale of the edit record's layer times the point.
+  DPoint Scaled(const DPoint& p) const;
+  // The marker's place number and point; 0 when the record is no marker.
+  int ReadMarker(int nDtb, DWORD dwRecord, int* pPlace, DPoint* pPoint);
+  void ResetFeedback();
+  void ReopenInputDtb();
+  void RedrawViews(CRoFig* pFig);
+  void SleepStores();
+  void ResumeStores();
+  // Writes a text with the command's information output.
+  void Info(LPCSTR text) { OutputInfoString(text, 0); }
+
+  CRoDtbRecord m_edit;
+  CRoPropertyDtbRecord m_record;
+  CRoPropertyHatchingLoop m_loop;
+  CDtPoint m_base;
+  CString m_strNodeName;
+  CRoElemMask m_pickMask;
+  CRoElemMask m_pointMask;
+  int m_bPointMask = 0;
+  // 1 while the choose modes' marker mask stands in for the pick mask.
+  int m_bMarkerMask = 0;
+  DWORD m_dwSchLevel = 0x60000;
+  CRoWorkDtb m_marker;
+  DWORD m_markerStyles[12];
+  CRoWorkDtb m_copy;
+  CRoWorkDtb m_symbolCopy;
+  CRoWorkDtb m_symbolOutline;
+  int m_nPointIndex = 0;
+  int m_nPointEdit = 0;
+  int m_nLoopIndex = 0;
+  int m_bSymbolArea = 0;
+  int m_nYesNo = 0;
+  // 1 once a flow has changed the edit record since the pick.
+  int m_bEdited = 0;
+};

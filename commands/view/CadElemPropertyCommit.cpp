@@ -1,0 +1,221 @@
+// CCadElemProperty: the commit, the reset, a changed drawing, and the answers
+// to the property panel and to the command servers.
+#include <cstring>
+
+#include "command/RoCommandManager.h"
+#include "database/RoDtbCtrl.h"
+#include "entities/RoArrangeCtrl.h"
+#include "entities/RoArrangeProc.h"
+#include "entities/RoHatching.h"
+#include "entities/RoHatchInfo.h"
+#include "figure/RoFig.h"
+#include "geometry/DtPolyLine.h"
+#include "property/RoProperties.h"
+#include "search/RoDrag.h"
+#include "ui/uiframe.h"
+#include "ui/uiwnd.h"
+#include "view/CadElemProperty.h"
+#include "view/RoRubber.h"
+
+namespace CadElemPropertyCommit_detail {
+
+// The word that names an element type in the repair message; null for none.
+LPCSTR TypeWord(int etype) {
+  switch (etype) {
+    case 1: return "点タイプ";
+    case 2: return "線タイプ";
+    case 4: return "円タイプ";
+    case 8: return "文字タイプ";
+    case 16: return "楕円タイプ";
+    case 32: return "ポリラインタイプ";
+    default: return nullptr;
+  }
+}
+
+}  // namespace CadElemPropertyCommit_detail
+
+using namespace CadElemPropertyCommit_detail;
+
+int CCadElemProperty::FixElement() {
+  CRoFig* fig = m_edit.GetFig();
+  CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+  if (set == nullptr) return 0;
+  CRoDtbRecord copy(m_edit);
+  // Nothing to write when neither a row nor a flow changed the record.
+  if (!TakePanel(&copy) && !m_bEdited) return 0;
+
+  CString text;
+  if (copy.GetDtCharString(&text) && text.IsEmpty()) {
+    Info("文字要素の文字数を0にする事はできません。\n");
+    return 0;
+  }
+  CDtPolyLine poly;
+  if (copy.IsPolyLineType() && copy.GetDtPolyLine(&poly)) {
+    poly.Normalize();
+    copy.SetDtPolyLine(poly);
+  }
+  if (copy.Repair()) {
+    CString message;
+    if (LPCSTR word = TypeWord(copy.GetEtype()))
+      message.Format("要素を%sに最適化しました。\n", word);
+    else
+      message = "要素を最適化しました。\n";
+    Info(message);
+  }
+  if (!copy.Normalize()) {
+    Info("要素のパラメータが間違っています。\n");
+    return 0;
+  }
+  const int loopShown = m_loop.GetHide(-1) == 0 ? 1 : 0;
+  _HatchInfo hatch;
+  if (loopShown && CRoHatching::GetInfo(&copy, 0, &hatch) && m_nLoopIndex >= 0 &&
+      m_nLoopIndex < hatch.LoopCount() && hatch.Loops != nullptr)
+    m_loop.GetValue(&hatch.Loops[m_nLoopIndex]);
+
+  CString newName;
+  int renamed = 0;
+  if (CRoArrangeProc::GetArrangeExAttr(&copy) != nullptr && copy.GetDtNode(&newName) && !newName.IsEmpty()) {
+    renamed = newName.Compare(m_strNodeName) != 0 ? 1 : 0;
+    if (renamed && CRoArrangeCtrl(fig).Find(newName) != 0) {
+      Info("新しい名前は既に使用されています。\n");
+      return 0;
+    }
+  }
+  // Asked before anything is torn down: a refused commit leaves the markers,
+  // the feedback and the edit copy as they are.
+  if (!PreUpdate(&copy)) return 0;
+
+  ResetFeedback();
+  ClearMarkers();
+  m_copy.Close();
+
+  set->StartUndoBlock(GetCommandName());
+  if (renamed) {
+    const char* names[2] = {m_strNodeName.GetString(), newName.GetString()};
+    set->DtbLoopRead(0x301, 0x400, &CCadElemProperty::FindArrangeFunc, reinterpret_cast<LONG_PTR>(names));
+  }
+  set->Update(copy);
+  set->EndUndoBlock(nullptr);
+
+  if (loopShown || m_edit.IsNodeTypePic() > 0) RedrawViews(fig);
+  RemoveServer();
+  ResetOperation();
+  return 1;
+}
+
+int CCadElemProperty::FindArrangeFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lNames) {
+  const auto* names = reinterpret_cast<const char* const*>(lNames);
+  if (pRec == nullptr || names == nullptr || !pRec->IsNodeType() || CRoArrangeProc::GetArrangeExAttr(pRec) == nullptr)
+    return 0;
+  const char* name = pRec->GetDtNode();
+  if (name == nullptr || std::strcmp(name, names[0]) != 0) return 0;
+  if (pRec->SetDtNode(names[1]) && pRec->GetFig() != nullptr) pRec->GetFig()->GetDtbCtrl()->Update(*pRec);
+  return 0;
+}
+
+int CCadElemProperty::ResetOperation() {
+  RedrawViews(m_edit.GetFig());
+  Reset();
+  InitOperation(modePick);
+  return 1;
+}
+
+int CCadElemProperty::OnChangedFigure() {
+  m_record.SetFig(GetCadFig());
+  m_loop.SetFig(GetCadFig());
+  Reset();
+  InitOperation(modePick);
+  return 1;
+}
+
+int CCadElemProperty::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
+  CRoProperties* props = GetProperties();
+  switch (event) {
+    case PE_UPDATEVALUE: {
+      props->OnPropertyEventUpdateValue(pEvent);
+      const int index = pEvent != nullptr ? pEvent->index : -1;
+      const auto inside = [index](const CRoPropertyBlock& block) {
+        return index >= block.GetFirstItem() && index < block.GetFirstItem() + block.GetCountItem();
+      };
+      if (inside(m_record) && OnUpdateRecordValue(pEvent->item)) break;
+      if (inside(m_loop) && m_edit.GetEtype() != 0 && OnUpdateHatchingLoopValue()) break;
+      props->OnPropertyEventUpdateInitOperation(pEvent);
+      break;
+    }
+    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
+    case PE_CLICKBUTTON:
+      props->OnPropertyEventClickButton(pEvent);
+      if (pEvent != nullptr && pEvent->index == rowApply) {
+        if (CView* view = roGetCommandManager()->GetActiveView()) ::SetFocus(view->GetSafeHwnd());
+        FixElement();
+      }
+      break;
+    case PE_OWNERDRAW: props->OnPropertyEventOwnerDraw(pEvent); break;
+    case PE_BEGINEDIT: props->OnPropertyEventBeginEdit(pEvent); break;
+    default: break;
+  }
+  return 1;
+}
+
+int CCadElemProperty::OnUpdateRecordValue(CRoPropertyItem* pItem) {
+  if (pItem != nullptr) {
+    const int type = pItem->GetType();
+    if (type != PCT_EDIT && type != PCT_LIST && type != PCT_ONOFF) return 1;
+  }
+  if (m_edit.GetEtype() == 0 || !TakePanel(&m_edit) || !WriteEditCopy(m_edit)) return 0;
+  m_bEdited = 1;
+  const int mode = GetOpIndex();
+  if (m_bSymbolArea && (mode == 32 || mode == 33)) {
+    CRoDtbRecord shown;
+    const _ArrangeExAttr* own = CRoArrangeProc::GetArrangeExAttr(&m_edit);
+    if (own != nullptr && m_symbolCopy.Read(1, &shown, nullptr, nullptr, nullptr, nullptr) >= 0) {
+      _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(&shown);
+      if (attr != nullptr) {
+        std::memcpy(attr, own, (own->Cond & 0x200) != 0 ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr));
+        attr->Cond &= ~0x800u;
+        m_symbolCopy.Update(shown, nullptr, nullptr, nullptr);
+      }
+    }
+  }
+  const int choose = ChooseModeOf(m_edit);
+  InitOperation(choose >= 0 ? choose : -1);
+  return 1;
+}
+
+int CCadElemProperty::OnUpdateHatchingLoopValue() {
+  TakePanel(&m_edit);
+  _HatchInfo hatch;
+  if (!CRoHatching::GetInfo(&m_edit, 1, &hatch) || hatch.Loops == nullptr || m_nLoopIndex < 0 ||
+      m_nLoopIndex >= hatch.LoopCount())
+    return 0;
+  if (!m_loop.GetValue(&hatch.Loops[m_nLoopIndex])) return 0;
+  if (!WriteEditCopy(m_edit)) return 0;
+  m_bEdited = 1;
+  InitOperation(-1);
+  return 1;
+}
+
+int CCadElemProperty::OnServerEvent(ServerEvent event, long lValue) {
+  (void)lValue;
+  const int id = GetServerID();
+  if (id == idYesNo) {
+    if (event == eventOperationYes || event == eventOperationNo) {
+      InitOperation(modeHatchChoose);
+      return 1;
+    }
+    if (event == eventOperationCancel) return ResetOperation();
+  }
+  CRoProperties* props = GetProperties();
+  switch (event) {
+    case eventOperationFixed: props->OnServerEventExitFixed(id); break;
+    case eventOperationRestart:
+      if (props->OnServerEventExitRestart(id) == 0) InitOperation(modePick);
+      break;
+    case eventOperationCancel:
+    case eventOperationBack:
+      if (props->OnServerEventExitCancel(id) == 0 && CanDoExit()) DoExit();
+      break;
+    default: break;
+  }
+  return 1;
+}
