@@ -19,6 +19,7 @@ class CRoShellListColumnBase;
 class CRoShellListCtrl;
 class QAbstractItemView;
 class QHeaderView;
+class QImage;
 class QWidget;
 struct tagNMLVCUSTOMDRAW;
 
@@ -69,6 +70,8 @@ class CRoShellListModel : public QAbstractTableModel {
 
 // The icon of an icon table index (a folder's or a file's when the table has none).
 QVariant roShellListIcon(int image, bool folder);
+// A bitmap's pixels as an image (its bits per pixel out); null when it has none.
+QImage roShellBitmapImage(HBITMAP bitmap, int* bitsPerPixel);
 
 class CRoShellListCtrl {
  public:
