@@ -19,21 +19,6 @@
 IMPLEMENT_DYNCREATE(CRoShellSplitterWnd, CWnd)
 IMPLEMENT_DYNCREATE(CRoShellFormFrame, CFrameWnd)
 
-// The frame's window: lays the splitter and the status bar out when resized.
-class CRoShellFormFrameWidget : public QWidget {
- public:
-  CRoShellFormFrameWidget(CRoShellFormFrame* frame, QWidget* parent) : QWidget(parent), m_pFrame(frame) {
-    setObjectName("CRoShellFormFrame");
-  }
-  CRoShellFormFrame* m_pFrame;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    m_pFrame->OnSize(event->size().width(), event->size().height());
-  }
-};
-
 // ---- splitter
 
 CRoShellSplitterWnd::~CRoShellSplitterWnd() {
@@ -169,9 +154,9 @@ CWnd* CRoShellSplitterWnd::GetActivePane(int* pRow, int* pCol) const {
   QWidget* focus = QApplication::focusWidget();
   for (int col = 0; col < COLUMNS; ++col) {
     QWidget* widget = PaneWidget(col);
-    const bool hit = active != nullptr ? active == m_pPanes[col]
-                                       : widget != nullptr && focus != nullptr &&
-                                             (widget == focus || widget->isAncestorOf(focus));
+    const bool hit = active != nullptr
+                         ? active == m_pPanes[col]
+                         : widget != nullptr && focus != nullptr && (widget == focus || widget->isAncestorOf(focus));
     if (!hit || widget == nullptr) continue;
     if (pRow != nullptr) *pRow = 0;
     if (pCol != nullptr) *pCol = col;
@@ -186,7 +171,7 @@ CRoShellFormFrame::~CRoShellFormFrame() { delete m_pWidget.data(); }
 
 BOOL CRoShellFormFrame::Create(QWidget* parent) {
   if (m_pWidget != nullptr) return FALSE;
-  m_pWidget = new CRoShellFormFrameWidget(this, parent);
+  m_pWidget = new CRoShellPaneWidget("CRoShellFormFrame", parent, [this](int cx, int cy) { OnSize(cx, cy); });
   if (!OnCreateClient() || !CreateStatusBar()) {
     delete m_pWidget.data();
     m_pTreeView = nullptr;

@@ -6,7 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/afxcoll.h"
@@ -213,6 +216,15 @@ class CRoShellListCtrl {
   // Reads the changes the shown folder's watch has queued and follows them;
   // the number of changes read. Runs by itself from the event loop.
   int PollChanges();
+  // One change read from a folder watch (inotify's mask and cookie) with its full path.
+  struct WatchEvent {
+    uint32_t mask, cookie;
+    std::string path;
+  };
+  // Hands the changes read from folder watches on as shell change events: a
+  // rename's two halves pair by their cookie.
+  static void DispatchWatchEvents(const std::vector<WatchEvent>& events,
+                                  const std::function<void(LONG, const char*, const char*)>& notify);
 
   // Set by the owner before it lists anything.
   BOOL m_bShowFolders = TRUE;

@@ -21,6 +21,7 @@
 
 #include "afx/afxexcept.h"
 #include "file/archive/RoArchive.h"
+#include "file/shell/RoShellListCtrl.h"
 #include "ui/uilistview.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
@@ -43,8 +44,8 @@ struct CRoShellTreeCtrl::Watch {
     int count = 0;
   };
   int fd = -1;
-  std::map<int, Entry> folders;                 // by watch descriptor
-  std::unordered_map<HTREEITEM, int> items;     // the watch of each listed item
+  std::map<int, Entry> folders;              // by watch descriptor
+  std::unordered_map<HTREEITEM, int> items;  // the watch of each listed item
   std::unique_ptr<QSocketNotifier> notifier;
   ~Watch() {
     notifier.reset();
@@ -328,7 +329,7 @@ void CRoShellTreeCtrl::InsertSorted(HTREEITEM hParent, std::unique_ptr<RoShellTr
 }
 
 std::unique_ptr<RoShellTreeNode> CRoShellTreeCtrl::MakeChild(HTREEITEM hParent, const char* name, bool archive,
-                                                              DWORD state) {
+                                                             DWORD state) {
   auto node = std::make_unique<RoShellTreeNode>();
   node->parent = hParent;
   node->text = name;
@@ -393,21 +394,24 @@ void CRoShellTreeCtrl::DeleteAllItems() {
 
 // ---- building and filling
 
-void CRoShellTreeCtrl::BuildTree() {
-  DeleteAllItems();
-  const std::vector<CString> roots = CRoShellPidl::GetRoots();
-  if (roots.empty()) return;
-  m_pModel->beginInsertRows(QModelIndex(), 0, int(roots.size()) - 1);
-  for (const CString& root : roots) {
+void CRoShellTreeCtrl::InsertTopItems(const std::vector<CString>& paths) {
+  if (paths.empty()) return;
+  m_pModel->beginInsertRows(QModelIndex(), int(m_arrRoots.size()), int(m_arrRoots.size() + paths.size()) - 1);
+  for (const CString& path : paths) {
     auto node = std::make_unique<RoShellTreeNode>();
-    node->text = root == "/" ? root : NameOf(root);
+    node->text = path == "/" ? path : NameOf(path);
     node->nChildren = 1;
-    node->rec.strFolder = FolderOf(root);
+    node->rec.strFolder = FolderOf(path);
     node->rec.strItem = node->text;
-    node->rec.strFull = root;
+    node->rec.strFull = path;
     m_arrRoots.push_back(std::move(node));
   }
   m_pModel->endInsertRows();
+}
+
+void CRoShellTreeCtrl::BuildTree() {
+  DeleteAllItems();
+  InsertTopItems(CRoShellPidl::GetRoots());
 }
 
 void CRoShellTreeCtrl::BuildTree(const char* lpszPath, BOOL bRootItem) {
@@ -418,16 +422,8 @@ void CRoShellTreeCtrl::BuildTree(const char* lpszPath, BOOL bRootItem) {
     // Without a root item the folder's parent is the top item, with the
     // folder among its children.
     const CString top = bRootItem || path == "/" ? path : FolderOf(path);
-    auto node = std::make_unique<RoShellTreeNode>();
-    node->text = top == "/" ? top : NameOf(top);
-    node->nChildren = 1;
-    node->rec.strFolder = FolderOf(top);
-    node->rec.strItem = node->text;
-    node->rec.strFull = top;
-    HTREEITEM root = node.get();
-    m_pModel->beginInsertRows(QModelIndex(), 0, 0);
-    m_arrRoots.push_back(std::move(node));
-    m_pModel->endInsertRows();
+    InsertTopItems({top});
+    HTREEITEM root = GetRootItem();
     ExpandFolder(root, nullptr);
     EnsureVisible(GetChildItem(root) != nullptr ? GetChildItem(root) : root);
     SelectItem(top == path ? root : FindChild(root, NameOf(path)));
@@ -727,11 +723,12 @@ void CRoShellTreeCtrl::OnChangeNotify(LONG event, const char* lpszPath1, const c
   event &= 0x7FFFFFFF;
   const CString path1 = Normalise(lpszPath1);
   const CString path2 = Normalise(lpszPath2);
-  if ((event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) != 0 && FolderOf(path1) != FolderOf(path2)) {
+  if ((event & (CRoShellListCtrl::SHCNE_RENAMEITEM | CRoShellListCtrl::SHCNE_RENAMEFOLDER)) != 0 &&
+      FolderOf(path1) != FolderOf(path2)) {
     // Moved to another folder: gone from the old one, made in the new one.
-    const bool folder = (event & SHCNE_RENAMEFOLDER) != 0;
-    ChangeStep(folder ? SHCNE_RMDIR : SHCNE_DELETE, path1, CString());
-    ChangeStep(folder ? SHCNE_MKDIR : SHCNE_CREATE, path2, CString());
+    const bool folder = (event & CRoShellListCtrl::SHCNE_RENAMEFOLDER) != 0;
+    ChangeStep(folder ? CRoShellListCtrl::SHCNE_RMDIR : CRoShellListCtrl::SHCNE_DELETE, path1, CString());
+    ChangeStep(folder ? CRoShellListCtrl::SHCNE_MKDIR : CRoShellListCtrl::SHCNE_CREATE, path2, CString());
     return;
   }
   ChangeStep(event, path1, path2);
@@ -739,7 +736,7 @@ void CRoShellTreeCtrl::OnChangeNotify(LONG event, const char* lpszPath1, const c
 
 void CRoShellTreeCtrl::ChangeStep(LONG event, const CString& path1, const CString& path2) {
   if (path1.IsEmpty() || path1[0] != '/') return;
-  const bool make = (event & SHCNE_MKDIR) != 0;
+  const bool make = (event & CRoShellListCtrl::SHCNE_MKDIR) != 0;
   const CString target = make ? FolderOf(path1) : path1;
   // The folder may stand more than once (below the home folder and below "/").
   std::vector<HTREEITEM> items;
@@ -749,9 +746,9 @@ void CRoShellTreeCtrl::ChangeStep(LONG event, const CString& path1, const CStrin
     }
   }
   for (HTREEITEM item : items) {
-    if ((event & SHCNE_RMDIR) != 0) {
+    if ((event & CRoShellListCtrl::SHCNE_RMDIR) != 0) {
       DeleteItem(item);
-    } else if ((event & SHCNE_RENAMEFOLDER) != 0) {
+    } else if ((event & CRoShellListCtrl::SHCNE_RENAMEFOLDER) != 0) {
       const int slash = path2.ReverseFind('/');
       if (slash < 0) continue;
       const CString name = path2.Mid(slash + 1);
@@ -816,11 +813,7 @@ std::vector<CString> CRoShellTreeCtrl::GetWatchedFolders() const {
 
 int CRoShellTreeCtrl::PollChanges() {
   if (m_pWatch == nullptr || m_pWatch->fd < 0) return 0;
-  struct Event {
-    uint32_t mask, cookie;
-    std::string path;
-  };
-  std::vector<Event> events;
+  std::vector<CRoShellListCtrl::WatchEvent> events;
   alignas(inotify_event) char buffer[64 * 1024];
   for (;;) {
     const ssize_t got = ::read(m_pWatch->fd, buffer, sizeof buffer);
@@ -839,36 +832,13 @@ int CRoShellTreeCtrl::PollChanges() {
         continue;
       }
       if (ev->len == 0) continue;
-      events.push_back({ev->mask, ev->cookie, folder->second.path + (folder->second.path == "/" ? "" : "/") +
-                                                  brask::Utf8ToCp932(ev->name)});
+      const std::string& base = folder->second.path;
+      events.push_back({ev->mask, ev->cookie, base + (base == "/" ? "" : "/") + brask::Utf8ToCp932(ev->name)});
     }
   }
-  // A rename comes as a pair sharing a cookie (the halves may lie in two
-  // watched folders); a half without its partner left or entered unwatched ground.
-  std::unordered_map<uint32_t, size_t> movedTo;
-  for (size_t i = 0; i < events.size(); ++i) {
-    if ((events[i].mask & IN_MOVED_TO) != 0) movedTo[events[i].cookie] = i;
-  }
-  std::vector<bool> paired(events.size(), false);
-  for (size_t i = 0; i < events.size(); ++i) {
-    const Event& ev = events[i];
-    const bool dir = (ev.mask & IN_ISDIR) != 0;
-    if ((ev.mask & IN_MOVED_FROM) != 0) {
-      auto to = movedTo.find(ev.cookie);
-      if (to != movedTo.end() && to->second > i) {
-        paired[to->second] = true;
-        OnChangeNotify(dir ? SHCNE_RENAMEFOLDER : SHCNE_RENAMEITEM, ev.path.c_str(), events[to->second].path.c_str());
-      } else {
-        OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, ev.path.c_str(), nullptr);
-      }
-    } else if ((ev.mask & IN_MOVED_TO) != 0) {
-      if (!paired[i]) OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, ev.path.c_str(), nullptr);
-    } else if ((ev.mask & IN_CREATE) != 0) {
-      OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, ev.path.c_str(), nullptr);
-    } else if ((ev.mask & IN_DELETE) != 0) {
-      OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, ev.path.c_str(), nullptr);
-    }
-  }
+  // The halves of a rename may lie in two watched folders.
+  CRoShellListCtrl::DispatchWatchEvents(
+      events, [this](LONG event, const char* path1, const char* path2) { OnChangeNotify(event, path1, path2); });
   return int(events.size());
 }
 

@@ -57,9 +57,9 @@ typedef struct tagNMTREEVIEWA {
 // The record of an item (its item data).
 struct ShellTreeItem {
   static constexpr DWORD REFILL = 0x1;  // dwState: filled in part, or to be filled again
-  CString strFolder;  // the folder that holds the item ("" above a top-level "/")
-  CString strItem;    // the item's name in that folder
-  CString strFull;    // the item's full path
+  CString strFolder;                    // the folder that holds the item ("" above a top-level "/")
+  CString strItem;                      // the item's name in that folder
+  CString strFull;                      // the item's full path
   DWORD dwState = 0;
 };
 
@@ -92,15 +92,6 @@ class CRoShellTreeCtrl : public CRoShellPidl {
   enum FindAttribs { findDrive = 0, findText = 1, findNetLink = 2, findPath = 4 };
   enum : UINT { IDC_SHELL_TREE = 10010 };
   enum : UINT { VK_SPACE_KEY = 0x20, VK_F5_KEY = 0x74 };
-  // Shell change events the tree follows.
-  enum : LONG {
-    SHCNE_RENAMEITEM = 0x1,
-    SHCNE_CREATE = 0x2,
-    SHCNE_DELETE = 0x4,
-    SHCNE_MKDIR = 0x8,
-    SHCNE_RMDIR = 0x10,
-    SHCNE_RENAMEFOLDER = 0x20000,
-  };
 
   CRoShellTreeCtrl();
   ~CRoShellTreeCtrl();
@@ -170,7 +161,8 @@ class CRoShellTreeCtrl : public CRoShellPidl {
   // item reached. A path into an archive ("|" or "/" after it) ends at the
   // archive's node. Never throws.
   void TunnelTree(const char* lpszPath, BOOL bSearchSiblings, BOOL bSingleChild);
-  // The change message: the change record and the event; always 0.
+  // The change message: the change record and the event (the list's
+  // SHCNE_* numbers); always 0.
   LRESULT OnWmFileChangeInfo(WPARAM wParam, LPARAM lParam);
   // Follows one change of full paths (the second for renames only).
   void OnChangeNotify(LONG event, const char* lpszPath1, const char* lpszPath2);
@@ -212,6 +204,7 @@ class CRoShellTreeCtrl : public CRoShellPidl {
   friend class CRoShellTreeModel;
   struct Watch;
   void FillTreeViewSub(HTREEITEM hParent, const char* lpszName);
+  void InsertTopItems(const std::vector<CString>& paths);
   HTREEITEM InsertChild(HTREEITEM hParent, const CString& name, bool archive, DWORD state);
   std::unique_ptr<RoShellTreeNode> MakeChild(HTREEITEM hParent, const char* name, bool archive, DWORD state);
   void InsertSorted(HTREEITEM hParent, std::unique_ptr<RoShellTreeNode> node);

@@ -28,25 +28,22 @@ QRect ToQRect(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left
 
 }  // namespace
 
-// The view's window: lays its children out when resized and paints the
-// preview pane.
-class CRoShellTreeViewWidget : public QWidget {
- public:
-  CRoShellTreeViewWidget(CRoShellTreeView* view, QWidget* parent) : QWidget(parent), m_pView(view) {
-    setObjectName("CRoShellTreeView");
-  }
-  CRoShellTreeView* m_pView;
+CRoShellPaneWidget::CRoShellPaneWidget(const char* name, QWidget* parent, std::function<void(int, int)> onSize,
+                                       std::function<void(QPainter*)> onPaint)
+    : QWidget(parent), m_onSize(std::move(onSize)), m_onPaint(std::move(onPaint)) {
+  setObjectName(name);
+}
 
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    m_pView->OnSize(event->size().width(), event->size().height());
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    m_pView->OnDraw(&painter);
-  }
-};
+void CRoShellPaneWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_onSize) m_onSize(event->size().width(), event->size().height());
+}
+
+void CRoShellPaneWidget::paintEvent(QPaintEvent* event) {
+  if (!m_onPaint) return QWidget::paintEvent(event);
+  QPainter painter(this);
+  m_onPaint(&painter);
+}
 
 CShellTreePreviewButton::CShellTreePreviewButton(QWidget* parent) : QAbstractButton(parent) {
   setObjectName(QString::number(CRoShellTreeView::IDC_PREVIEW_BUTTON));
@@ -92,7 +89,9 @@ CRoShellTreeView::~CRoShellTreeView() {
 
 BOOL CRoShellTreeView::Create(QWidget* parent) {
   if (m_pWidget != nullptr) return FALSE;
-  auto* widget = new CRoShellTreeViewWidget(this, parent);
+  auto* widget = new CRoShellPaneWidget(
+      "CRoShellTreeView", parent, [this](int cx, int cy) { OnSize(cx, cy); },
+      [this](QPainter* painter) { OnDraw(painter); });
   m_pWidget = widget;
   widget->setAttribute(Qt::WA_OpaquePaintEvent);
   m_btnPreview = new CShellTreePreviewButton(widget);
@@ -123,8 +122,7 @@ BOOL CRoShellTreeView::Create(QWidget* parent) {
 }
 
 CRoShellTreeView::Layout CRoShellTreeView::ComputeLayout(int cx, int cy) const {
-  const int reserved =
-      m_bPreview ? int(m_sizePreview.cy) + 2 * m_nPreviewMargin + m_nButtonHeight : m_nButtonHeight;
+  const int reserved = m_bPreview ? int(m_sizePreview.cy) + 2 * m_nPreviewMargin + m_nButtonHeight : m_nButtonHeight;
   const int buttonTop = std::max(0, cy - reserved);
   Layout layout{};
   layout.rcTab = {0, 0, cx, buttonTop};

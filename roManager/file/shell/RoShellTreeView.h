@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QWidget>
+#include <functional>
 
 #include "afx/afxstr.h"
 #include "file/shell/RoShellTreeCtrl.h"
@@ -13,7 +15,22 @@
 
 class QPainter;
 class QTabWidget;
-class QWidget;
+
+// A pane's window that hands its size changes, and its painting when asked,
+// to its owner.
+class CRoShellPaneWidget : public QWidget {
+ public:
+  CRoShellPaneWidget(const char* name, QWidget* parent, std::function<void(int, int)> onSize,
+                     std::function<void(QPainter*)> onPaint = {});
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::function<void(int, int)> m_onSize;
+  std::function<void(QPainter*)> m_onPaint;
+};
 
 // The bar's button: an arrow pointing down while the pane is shown, up while hidden.
 class CShellTreePreviewButton : public QAbstractButton {

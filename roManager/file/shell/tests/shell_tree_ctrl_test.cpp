@@ -17,6 +17,7 @@
 #include "ArchiveWriters.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
+#include "file/shell/RoShellListCtrl.h"
 #include "file/shell/RoShellTreeCtrl.h"
 #include "ui/uiheadless.h"
 
@@ -200,7 +201,8 @@ TEST_F(ShellTree, WalksToPathsAndReportsOnlyTheLastSelection) {
 }
 
 TEST_F(ShellTree, SearchGoesDownWholeComponentsOnly) {
-  for (const char* folder : {"data", "data/inner", "database", "database/inner"}) fs::create_directory(dir_.Path(folder));
+  for (const char* folder : {"data", "data/inner", "database", "database/inner"})
+    fs::create_directory(dir_.Path(folder));
   tree_.BuildTree(dir_.path().c_str(), TRUE);
   HTREEITEM root = tree_.GetRootItem();
   // "data" listed, so a search that went into it would find a child there.
@@ -291,16 +293,19 @@ TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
     std::vector<std::string> children;
   } cases[] = {
       // Damaged or foreign records are ignored.
-      {0x1234, CRoShellTreeCtrl::SHCNE_RMDIR, dir_.Path("a"), "", {".hidden", "a", "b"}},
-      {RO_SHELLNOTIFY_MARKER, CRoShellTreeCtrl::SHCNE_RMDIR, "", "", {".hidden", "a", "b"}},
-      {RO_SHELLNOTIFY_MARKER, CRoShellTreeCtrl::SHCNE_RMDIR, "relative/a", "", {".hidden", "a", "b"}},
+      {0x1234, CRoShellListCtrl::SHCNE_RMDIR, dir_.Path("a"), "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_RMDIR, "", "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_RMDIR, "relative/a", "", {".hidden", "a", "b"}},
       // Files, and folders outside the tree, change nothing.
-      {RO_SHELLNOTIFY_MARKER, CRoShellTreeCtrl::SHCNE_DELETE, dir_.Path("a"), "", {".hidden", "a", "b"}},
-      {RO_SHELLNOTIFY_MARKER, CRoShellTreeCtrl::SHCNE_RMDIR, "/elsewhere/a", "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_DELETE, dir_.Path("a"), "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_RMDIR, "/elsewhere/a", "", {".hidden", "a", "b"}},
       // A folder made in an unlisted folder is not added.
-      {RO_SHELLNOTIFY_MARKER, CRoShellTreeCtrl::SHCNE_MKDIR, made, "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_MKDIR, made, "", {".hidden", "a", "b"}},
       // Bit 31 is ignored.
-      {RO_SHELLNOTIFY_MARKER, LPARAM(0x80000000u | CRoShellTreeCtrl::SHCNE_RMDIR), dir_.Path(".hidden"), "",
+      {RO_SHELLNOTIFY_MARKER,
+       LPARAM(0x80000000u | CRoShellListCtrl::SHCNE_RMDIR),
+       dir_.Path(".hidden"),
+       "",
        {"a", "b"}},
   };
   for (const Case& c : cases) {
@@ -310,7 +315,7 @@ TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
     EXPECT_EQ(Children(tree_, root), c.children);
   }
   EXPECT_EQ(tree_.GetChildCount(Child(root, "b")), 0);
-  EXPECT_EQ(tree_.OnWmFileChangeInfo(0, CRoShellTreeCtrl::SHCNE_RMDIR), 0);
+  EXPECT_EQ(tree_.OnWmFileChangeInfo(0, CRoShellListCtrl::SHCNE_RMDIR), 0);
 }
 
 TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {

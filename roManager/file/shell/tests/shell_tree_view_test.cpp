@@ -127,7 +127,8 @@ TEST_F(ShellTreeView, PreviewShowsTheImageOrAnEmptyFrame) {
   shot = view_.GetWidget()->grab().toImage();
   const DWORD face = ::GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(shot.pixelColor(area.topLeft()), QColor(0, 0, 0));
-  EXPECT_EQ(shot.pixelColor(area.center()), QColor(int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)));
+  EXPECT_EQ(shot.pixelColor(area.center()),
+            QColor(int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)));
 }
 
 TEST(ShellSplitter, ColumnsShareTheWidthAsTheLayoutRules) {
