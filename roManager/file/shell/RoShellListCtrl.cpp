@@ -726,51 +726,53 @@ void CRoShellListCtrl::WatchFolder() {
 
 int CRoShellListCtrl::PollChanges() {
   if (m_pWatch == nullptr || m_pWatch->wd < 0) return 0;
-  struct Event {
-    uint32_t mask, cookie;
-    std::string name;
-  };
-  std::vector<Event> events;
+  std::vector<WatchEvent> events;
   alignas(inotify_event) char buffer[64 * 1024];
+  const std::string folder = m_strFolder.GetString();
   for (;;) {
     const ssize_t got = ::read(m_pWatch->fd, buffer, sizeof buffer);
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, ev->name});
+      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, folder + ev->name});
       at += ssize_t(sizeof(inotify_event) + ev->len);
     }
   }
-  // Renames within the folder come as a pair sharing a cookie; a half
-  // without its partner moved across folders.
+  DispatchWatchEvents(events, [this](LONG event, const char* path1, const char* path2) {
+    OnChangeNotify(event, path1, path2);
+  });
+  return int(events.size());
+}
+
+void CRoShellListCtrl::DispatchWatchEvents(const std::vector<WatchEvent>& events,
+                                           const std::function<void(LONG, const char*, const char*)>& notify) {
+  // Renames come as a pair sharing a cookie; a half without its partner
+  // moved across the watched folders' edge.
   std::unordered_map<uint32_t, size_t> movedTo;
   for (size_t i = 0; i < events.size(); ++i) {
     if ((events[i].mask & IN_MOVED_TO) != 0) movedTo[events[i].cookie] = i;
   }
   std::vector<bool> paired(events.size(), false);
-  const std::string folder = m_strFolder.GetString();
   for (size_t i = 0; i < events.size(); ++i) {
-    const Event& ev = events[i];
+    const WatchEvent& ev = events[i];
     const bool dir = (ev.mask & IN_ISDIR) != 0;
-    const std::string path = folder + ev.name;
+    const char* path = ev.path.c_str();
     if ((ev.mask & IN_MOVED_FROM) != 0) {
       auto to = movedTo.find(ev.cookie);
       if (to != movedTo.end() && to->second > i) {
         paired[to->second] = true;
-        const std::string target = folder + events[to->second].name;
-        OnChangeNotify(dir ? SHCNE_RENAMEFOLDER : SHCNE_RENAMEITEM, path.c_str(), target.c_str());
+        notify(dir ? SHCNE_RENAMEFOLDER : SHCNE_RENAMEITEM, path, events[to->second].path.c_str());
       } else {
-        OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path.c_str(), nullptr);
+        notify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path, nullptr);
       }
     } else if ((ev.mask & IN_MOVED_TO) != 0) {
-      if (!paired[i]) OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path.c_str(), nullptr);
+      if (!paired[i]) notify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path, nullptr);
     } else if ((ev.mask & IN_CREATE) != 0) {
-      OnChangeNotify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path.c_str(), nullptr);
+      notify(dir ? SHCNE_MKDIR : SHCNE_CREATE, path, nullptr);
     } else if ((ev.mask & IN_DELETE) != 0) {
-      OnChangeNotify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path.c_str(), nullptr);
+      notify(dir ? SHCNE_RMDIR : SHCNE_DELETE, path, nullptr);
     }
   }
-  return int(events.size());
 }
 
 LRESULT CRoShellListCtrl::OnShellChange(WPARAM wParam, LPARAM lParam) {

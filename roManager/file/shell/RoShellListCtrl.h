@@ -6,7 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/afxcoll.h"
@@ -19,6 +22,7 @@ class CRoShellListColumnBase;
 class CRoShellListCtrl;
 class QAbstractItemView;
 class QHeaderView;
+class QImage;
 class QWidget;
 struct tagNMLVCUSTOMDRAW;
 
@@ -69,6 +73,8 @@ class CRoShellListModel : public QAbstractTableModel {
 
 // The icon of an icon table index (a folder's or a file's when the table has none).
 QVariant roShellListIcon(int image, bool folder);
+// A bitmap's pixels as an image (its bits per pixel out); null when it has none.
+QImage roShellBitmapImage(HBITMAP bitmap, int* bitsPerPixel);
 
 class CRoShellListCtrl {
  public:
@@ -210,6 +216,15 @@ class CRoShellListCtrl {
   // Reads the changes the shown folder's watch has queued and follows them;
   // the number of changes read. Runs by itself from the event loop.
   int PollChanges();
+  // One change read from a folder watch (inotify's mask and cookie) with its full path.
+  struct WatchEvent {
+    uint32_t mask, cookie;
+    std::string path;
+  };
+  // Hands the changes read from folder watches on as shell change events: a
+  // rename's two halves pair by their cookie.
+  static void DispatchWatchEvents(const std::vector<WatchEvent>& events,
+                                  const std::function<void(LONG, const char*, const char*)>& notify);
 
   // Set by the owner before it lists anything.
   BOOL m_bShowFolders = TRUE;

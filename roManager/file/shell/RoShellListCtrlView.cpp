@@ -53,8 +53,9 @@ constexpr int kInfoTipChars = 1024;
 std::string g_typed;
 DWORD g_typedTick = 0;
 
-// A bitmap's pixels as an image; null when it has none.
-QImage BitmapImage(HBITMAP bitmap, int* bitsPerPixel) {
+}  // namespace
+
+QImage roShellBitmapImage(HBITMAP bitmap, int* bitsPerPixel) {
   BITMAP bm{};
   if (bitmap == nullptr || ::GetObjectA(bitmap, int(sizeof bm), &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0)
     return QImage();
@@ -70,6 +71,8 @@ QImage BitmapImage(HBITMAP bitmap, int* bitsPerPixel) {
   if (::GetDIBits(nullptr, bitmap, 0, UINT(bm.bmHeight), image.bits(), &info, DIB_RGB_COLORS) == 0) return QImage();
   return image;
 }
+
+namespace {
 
 QColor SysColor(int index) {
   const DWORD c = ::GetSysColor(index);
@@ -292,7 +295,7 @@ void CRoShellListCtrl::Window::PaintThumbnail(QPainter* painter, const QStyleOpt
   painter->setPen(QPen(SysColor(selected ? COLOR_HIGHLIGHT : COLOR_GRAYTEXT), 0));
   for (int i = 0; i < penWidth; ++i) painter->drawRect(frame.adjusted(i, i, -i - 1, -i - 1));
   int bits = 0;
-  const QImage image = BitmapImage(bitmap, &bits);
+  const QImage image = roShellBitmapImage(bitmap, &bits);
   if (!image.isNull()) {
     painter->setRenderHint(QPainter::SmoothPixmapTransform, bits == 1);
     painter->drawImage(frame, image);

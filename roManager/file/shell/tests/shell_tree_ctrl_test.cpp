@@ -1,0 +1,337 @@
+// Tests roManager/file/shell/RoShellTreeCtrl.cpp (offscreen).
+// The folder tree: folders listed only when expanded, walks to paths (into
+// archives too), searches that go down whole path components, the tree
+// following folders made, removed and renamed in listed folders, and the
+// notify window's selection reports.
+#include <QApplication>
+#include <QTreeView>
+#include <QtCore/qtestsupport_core.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriters.h"
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "file/shell/RoShellListCtrl.h"
+#include "file/shell/RoShellTreeCtrl.h"
+#include "ui/uiheadless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::vector<std::string> Children(const CRoShellTreeCtrl& tree, HTREEITEM item) {
+  std::vector<std::string> names;
+  for (HTREEITEM child = tree.GetChildItem(item); child != nullptr; child = tree.GetNextSiblingItem(child))
+    names.emplace_back(tree.GetItemText(child).GetString());
+  return names;
+}
+
+// A scratch folder:  a/x/deep, b/, .hidden/, file.txt, pack.zip.
+class ShellTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    previous_ = brask::ui::Install(&headless_);
+    owner_ = headless_.CreateWindow();
+    headless_.SetSendHandler(owner_, &ShellTree::OnSend, this);
+    ASSERT_TRUE(dir_.ok());
+    for (const char* folder : {"a", "a/x", "a/x/deep", "b", ".hidden"}) fs::create_directory(dir_.Path(folder));
+    Write(dir_.Path("file.txt"), "text");
+    Write(dir_.Path("pack.zip"), brask_test::WriteStoredZip({{"top.dxf", "12345"}, {"a/b/plan.dxf", "xy"}}));
+  }
+  void TearDown() override { brask::ui::Install(previous_); }
+
+  static LRESULT OnSend(void* context, HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<ShellTree*>(context);
+    if (msg != WM_NOTIFY) return 0;
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    EXPECT_EQ(wParam, 10010u);
+    if (hdr->code == TVN_SELCHANGEDA) {
+      const auto* nm = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+      const auto* rec = reinterpret_cast<const ShellTreeItem*>(nm->itemNew.lParam);
+      self->selections_.emplace_back(rec != nullptr ? rec->strFull.GetString() : "");
+      self->selectionStates_.push_back(nm->itemNew.state);
+    }
+    return 0;
+  }
+  HTREEITEM Child(HTREEITEM parent, const char* name) const {
+    for (HTREEITEM child = tree_.GetChildItem(parent); child != nullptr; child = tree_.GetNextSiblingItem(child))
+      if (tree_.GetItemText(child) == name) return child;
+    return nullptr;
+  }
+  std::string SelectedPath() const {
+    HTREEITEM item = tree_.GetSelectedItem();
+    return item != nullptr ? tree_.GetItemData(item)->strFull.GetString() : "";
+  }
+
+  brask::ui::HeadlessWindowSystem headless_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+  HWND owner_ = nullptr;
+  brask_test::ScratchDir dir_{"shell-tree"};
+  CRoShellTreeCtrl tree_;
+  std::vector<std::string> selections_;
+  std::vector<UINT> selectionStates_;
+};
+
+TEST_F(ShellTree, FoldersAreListedOnlyWhenExpanded) {
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(tree_.GetNextSiblingItem(root), nullptr);
+  // Folders only, sorted; files and archives stay out unless asked for.
+  EXPECT_EQ(Children(tree_, root), (std::vector<std::string>{".hidden", "a", "b"}));
+  EXPECT_EQ(tree_.GetWatchedFolders(), (std::vector<CString>{dir_.path().c_str()}));
+
+  HTREEITEM a = Child(root, "a");
+  CRoShellTreeModel* model = tree_.GetModel();
+  const QModelIndex ai = model->IndexOf(a);
+  EXPECT_EQ(model->rowCount(ai), 0);
+  EXPECT_TRUE(model->hasChildren(ai));
+  ASSERT_TRUE(model->canFetchMore(ai));
+  // A busy tree does not fill what is expanded meanwhile.
+  tree_.m_bBusy = TRUE;
+  EXPECT_FALSE(tree_.OnFolderExpanding(a));
+  tree_.m_bBusy = FALSE;
+  EXPECT_EQ(model->rowCount(ai), 0);
+
+  model->fetchMore(ai);
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+  EXPECT_FALSE(model->canFetchMore(ai));
+  EXPECT_NE(tree_.GetItemState(a, TVIS_EXPANDEDONCE), 0u);
+  // "x" is not listed: "deep" waits for its own expansion.
+  EXPECT_EQ(tree_.GetChildCount(Child(a, "x")), 0);
+  EXPECT_EQ(tree_.GetItemData(Child(a, "x"))->strFull, CString(dir_.Path("a/x").c_str()));
+
+  // An emptied folder loses its expand button once listed.
+  HTREEITEM b = Child(root, "b");
+  model->fetchMore(model->IndexOf(b));
+  EXPECT_FALSE(model->hasChildren(model->IndexOf(b)));
+
+  // Listing again adds only what is new; nothing twice.
+  fs::create_directory(dir_.Path("c"));
+  tree_.FillTreeView(root, nullptr);
+  EXPECT_EQ(Children(tree_, root), (std::vector<std::string>{".hidden", "a", "b", "c"}));
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+}
+
+TEST_F(ShellTree, OptionsChooseHiddenFoldersAndArchives) {
+  tree_.m_bShowHidden = FALSE;
+  tree_.m_bShowArchives = TRUE;
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  EXPECT_EQ(Children(tree_, root), (std::vector<std::string>{"a", "b", "pack.zip"}));
+  HTREEITEM zip = Child(root, "pack.zip");
+  EXPECT_TRUE(tree_.IsArchiveItem(zip));
+  // An archive node has no children, however it is asked.
+  EXPECT_FALSE(tree_.GetModel()->hasChildren(tree_.GetModel()->IndexOf(zip)));
+  EXPECT_FALSE(tree_.GetModel()->canFetchMore(tree_.GetModel()->IndexOf(zip)));
+  tree_.ExpandFolder(zip, nullptr);
+  EXPECT_EQ(tree_.GetChildCount(zip), 0);
+
+  // A fill by name lists that one child and leaves the rest to the next expansion.
+  HTREEITEM a = Child(root, "a");
+  tree_.ExpandFolder(a, "x");
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(tree_.GetItemState(a, TVIS_EXPANDEDONCE), 0u);
+  EXPECT_NE(tree_.GetItemData(Child(a, "x"))->dwState & ShellTreeItem::REFILL, 0u);
+  tree_.ExpandFolder(a, "no-such");
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+}
+
+TEST_F(ShellTree, WalksToPathsAndReportsOnlyTheLastSelection) {
+  tree_.m_bShowArchives = TRUE;
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  tree_.SetNotifyWnd(owner_);
+  const std::string root = dir_.path();
+  struct Case {
+    std::string path;
+    std::string selected;
+  } cases[] = {
+      {root + "/a/x/deep", root + "/a/x/deep"},
+      {root + "/a/x/", root + "/a/x"},
+      {root + "/a/missing/more", root + "/a"},
+      {root + "/pack.zip", root + "/pack.zip"},
+      {root + "/pack.zip/a/b/plan.dxf", root + "/pack.zip"},
+      {root + "/pack.zip|top.dxf", root + "/pack.zip"},
+      {"/elsewhere/entirely", root},
+      {root, root},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    selections_.clear();
+    tree_.SelectItem(tree_.GetChildItem(tree_.GetRootItem()));  // somewhere else first
+    selections_.clear();
+    tree_.TunnelTree(c.path.c_str(), TRUE, FALSE);
+    EXPECT_EQ(SelectedPath(), c.selected);
+    EXPECT_FALSE(tree_.m_bBusy);
+    EXPECT_TRUE(tree_.m_bNotifyParent);
+    // The levels on the way are not reported.
+    EXPECT_LE(selections_.size(), 1u);
+    if (!selections_.empty()) EXPECT_EQ(selections_.back(), c.selected);
+    CString path;
+    EXPECT_TRUE(tree_.GetSelectedFolderPath(path));
+    EXPECT_EQ(std::string(path.GetString()), c.selected);
+  }
+  // The archive's selection carries the expanded-once mark: nothing to expand.
+  tree_.TunnelTree((root + "/b").c_str(), TRUE, FALSE);
+  tree_.TunnelTree((root + "/pack.zip").c_str(), TRUE, FALSE);
+  ASSERT_FALSE(selectionStates_.empty());
+  EXPECT_NE(selectionStates_.back() & TVIS_EXPANDEDONCE, 0u);
+
+  // A walk with single children lists only the folders on the way.
+  tree_.BuildTree(root.c_str(), TRUE);
+  fs::create_directory(dir_.Path("a/y"));
+  tree_.TunnelTree((root + "/a/x").c_str(), TRUE, TRUE);
+  HTREEITEM a = Child(tree_.GetRootItem(), "a");
+  EXPECT_EQ(SelectedPath(), root + "/a/x");
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+  tree_.GetModel()->fetchMore(tree_.GetModel()->IndexOf(a));
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST_F(ShellTree, SearchGoesDownWholeComponentsOnly) {
+  for (const char* folder : {"data", "data/inner", "database", "database/inner"})
+    fs::create_directory(dir_.Path(folder));
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  // "data" listed, so a search that went into it would find a child there.
+  tree_.ExpandFolder(Child(root, "data"), nullptr);
+  tree_.ExpandFolder(Child(root, "database"), nullptr);
+  const std::string base = dir_.path();
+  struct Case {
+    std::string target;
+    HTREEITEM expected;
+  } cases[] = {
+      {base + "/database", Child(root, "database")},
+      {base + "/database/", Child(root, "database")},
+      {base + "/database/inner", Child(Child(root, "database"), "inner")},
+      {base + "/data", Child(root, "data")},
+      {base + "/data/inner", Child(Child(root, "data"), "inner")},
+      {base + "/dat", nullptr},
+      {base + "/data/inne", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(tree_.SearchTree(root, c.target.c_str(), CRoShellTreeCtrl::findDrive, FALSE), c.expected);
+  }
+  // The walk ends at the folder named, not at its namesake's prefix.
+  tree_.TunnelTree((base + "/database").c_str(), TRUE, FALSE);
+  EXPECT_EQ(SelectedPath(), base + "/database");
+  // Text mode compares the items' texts.
+  EXPECT_EQ(tree_.SearchTree(tree_.GetChildItem(root), "database", CRoShellTreeCtrl::findText, TRUE),
+            Child(root, "database"));
+  EXPECT_EQ(tree_.GetSelectedItem(), Child(root, "database"));
+}
+
+TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
+  QWidget* view = tree_.Create(nullptr, 10010);
+  view->resize(300, 400);
+  view->show();
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  HTREEITEM a = Child(root, "a");
+  tree_.GetModel()->fetchMore(tree_.GetModel()->IndexOf(a));
+  auto waitFor = [&](auto condition) { return QTest::qWaitFor(condition, 5000); };
+
+  fs::create_directory(dir_.Path("made"));
+  fs::create_directory(dir_.Path("a/x/unlisted"));  // "x" was never expanded
+  Write(dir_.Path("a/new.txt"), "file");            // files change nothing
+  ASSERT_TRUE(waitFor([&] { return Child(root, "made") != nullptr; }));
+  EXPECT_EQ(Children(tree_, root), (std::vector<std::string>{".hidden", "a", "b", "made"}));
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(tree_.GetChildCount(Child(a, "x")), 0);
+
+  // A rename keeps the item in its place and what is listed below it, with new paths.
+  HTREEITEM x = Child(a, "x");
+  tree_.GetModel()->fetchMore(tree_.GetModel()->IndexOf(x));
+  ASSERT_EQ(Children(tree_, x), (std::vector<std::string>{"deep", "unlisted"}));
+  fs::rename(dir_.Path("a"), dir_.Path("renamed"));
+  ASSERT_TRUE(waitFor([&] { return tree_.GetItemText(a) == "renamed"; }));
+  EXPECT_EQ(Child(root, "renamed"), a);
+  EXPECT_EQ(Children(tree_, root), (std::vector<std::string>{".hidden", "renamed", "b", "made"}));
+  EXPECT_EQ(tree_.GetItemData(Child(x, "deep"))->strFull, CString(dir_.Path("renamed/x/deep").c_str()));
+  EXPECT_EQ(tree_.GetItemData(x)->strFolder, CString(dir_.Path("renamed").c_str()));
+  // Its watch goes on under the new name.
+  fs::create_directory(dir_.Path("renamed/x/later"));
+  ASSERT_TRUE(waitFor([&] { return Child(x, "later") != nullptr; }));
+
+  // Moved between listed folders: out of one, into the other.
+  fs::rename(dir_.Path("made"), dir_.Path("renamed/x/moved"));
+  ASSERT_TRUE(waitFor([&] { return Child(x, "moved") != nullptr; }));
+  EXPECT_EQ(Child(root, "made"), nullptr);
+
+  fs::remove(dir_.Path("renamed/x/moved"));
+  fs::remove_all(dir_.Path("renamed/x/unlisted"));
+  ASSERT_TRUE(waitFor([&] { return Children(tree_, x) == std::vector<std::string>{"deep", "later"}; }));
+  tree_.SelectItem(Child(x, "later"));
+  fs::remove_all(dir_.Path("renamed"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, "renamed") == nullptr; }));
+  EXPECT_EQ(tree_.GetWatchedFolders(), (std::vector<CString>{dir_.path().c_str()}));
+  EXPECT_NE(tree_.GetSelectedItem(), x);
+}
+
+TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  const std::string made = dir_.Path("b/made");
+  fs::create_directory(made);
+  struct Case {
+    DWORD marker;
+    LPARAM event;
+    std::string path1, path2;
+    std::vector<std::string> children;
+  } cases[] = {
+      // Damaged or foreign records are ignored.
+      {0x1234, CRoShellListCtrl::SHCNE_RMDIR, dir_.Path("a"), "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_RMDIR, "", "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_RMDIR, "relative/a", "", {".hidden", "a", "b"}},
+      // Files, and folders outside the tree, change nothing.
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_DELETE, dir_.Path("a"), "", {".hidden", "a", "b"}},
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_RMDIR, "/elsewhere/a", "", {".hidden", "a", "b"}},
+      // A folder made in an unlisted folder is not added.
+      {RO_SHELLNOTIFY_MARKER, CRoShellListCtrl::SHCNE_MKDIR, made, "", {".hidden", "a", "b"}},
+      // Bit 31 is ignored.
+      {RO_SHELLNOTIFY_MARKER,
+       LPARAM(0x80000000u | CRoShellListCtrl::SHCNE_RMDIR),
+       dir_.Path(".hidden"),
+       "",
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path1);
+    tagRoShellNotify record{c.marker, c.path1.c_str(), c.path2.empty() ? nullptr : c.path2.c_str()};
+    EXPECT_EQ(tree_.OnWmFileChangeInfo(reinterpret_cast<WPARAM>(&record), c.event), 0);
+    EXPECT_EQ(Children(tree_, root), c.children);
+  }
+  EXPECT_EQ(tree_.GetChildCount(Child(root, "b")), 0);
+  EXPECT_EQ(tree_.OnWmFileChangeInfo(0, CRoShellListCtrl::SHCNE_RMDIR), 0);
+}
+
+TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {
+  tree_.BuildTree();
+  const std::vector<CString> roots = CRoShellPidl::GetRoots();
+  std::vector<std::string> paths;
+  for (HTREEITEM item = tree_.GetRootItem(); item != nullptr; item = tree_.GetNextSiblingItem(item)) {
+    paths.emplace_back(tree_.GetItemData(item)->strFull.GetString());
+    EXPECT_EQ(tree_.GetChildCount(item), 0);
+  }
+  ASSERT_EQ(paths.size(), roots.size());
+  for (size_t i = 0; i < roots.size(); ++i) EXPECT_EQ(paths[i], roots[i].GetString());
+  // A walk picks the deepest top item that holds the path.
+  tree_.TunnelTree(dir_.Path("a/x").c_str(), TRUE, FALSE);
+  EXPECT_EQ(SelectedPath(), dir_.Path("a/x"));
+  EXPECT_TRUE(tree_.GetWatchedFolders().size() >= 2u);
+}
+
+}  // namespace
