@@ -35,6 +35,9 @@ class CPropertyPage : public CWnd {
   virtual void DoDataExchange(CDataExchange*) {}
   virtual BOOL OnSetActive() { return TRUE; }
   virtual BOOL OnKillActive() { return TRUE; }
+  // The sheet's OK and Cancel, told to every page in tab order.
+  virtual void OnOK() {}
+  virtual void OnCancel() {}
 
   UINT GetTemplateID() const { return m_psp.nIDTemplate; }
   const CString& GetTemplateName() const { return m_strTemplate; }

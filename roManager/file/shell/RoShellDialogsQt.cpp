@@ -18,6 +18,7 @@
 
 #include "command/RoManagerModule.h"
 #include "file/shell/RoShellDialogs.h"
+#include "file/shell/RoShellPageWindow.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
@@ -179,9 +180,8 @@ int CDlgFileSearchSheet::DoModal() {
   tabs->setMaximumWidth(800);
   for (CPropertyPage* p : m_pages) {
     CString title = p != nullptr && p->m_psp.pszTitle != nullptr ? CString(p->m_psp.pszTitle) : CString();
-    // Seam: a page's own controls come with the search tab's page windows;
-    // the sheet shows each page's tab with its title.
-    tabs->addTab(new QWidget, Q(title));
+    QWidget* window = roShellCreatePageWindow(p, nullptr);
+    tabs->addTab(window != nullptr ? window : new QWidget, Q(title));
   }
   layout->addWidget(tabs, 1);
   QDialogButtonBox* buttons = OkCancel(&dlg);
