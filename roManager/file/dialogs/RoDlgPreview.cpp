@@ -1,0 +1,136 @@
+#include "file/dialogs/RoDlgPreview.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "win/winfile.h"
+
+const char* const CRoPreviewDialog::kCaption = "ﾌﾟﾚﾋﾞｭｰ";
+const char* const CRoPreviewDialog::kCancel = "キャンセル";
+const char* const CRoPreviewDialog::kFontFace = "ＭＳ Ｐゴシック";
+int CRoPreviewDialog::s_nLastWidth = 0;
+int CRoPreviewDialog::s_nLastHeight = 0;
+int CRoPreviewDialog::s_bLastMaximized = 0;
+std::vector<CRoPreviewDialog::LayoutRow> CRoPreviewDialog::s_layout = {
+    {IDC_LIST, GROW_WIDTH | GROW_HEIGHT, 0, 0, {}},
+    {IDC_PROGRESS, MOVE_DOWN, 0, 0, {}},
+    {IDC_TEXT, MOVE_DOWN | GROW_WIDTH, 0, 0, {}},
+    {1, MOVE_RIGHT | MOVE_DOWN, 0, 0, {}},
+    {2, MOVE_RIGHT | MOVE_DOWN, 0, 0, {}},
+};
+
+namespace {
+
+// Lower case of single-byte letters; double-byte characters are left whole.
+std::string LowerMbcs(const char* text) {
+  std::string s = text != nullptr ? text : "";
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++i;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') s[i] = char(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string FolderForm(const char* folder) {
+  std::string f = folder != nullptr ? folder : "";
+  if (!f.empty() && f.back() != '/' && f.back() != '\\') f += '/';
+  return f;
+}
+
+// A plain file that is not hidden.
+bool IsVisibleFile(const std::string& folder, const char* name) {
+  if (name[0] == '.') return false;
+  struct stat st;
+  return ::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool CRoPreviewDialog::MatchPatterns(const char* lpszName, const char* lpszPatterns) {
+  if (lpszName == nullptr || lpszPatterns == nullptr) return false;
+  if (std::strcmp(lpszPatterns, "*.*") == 0) return true;
+  const char* dot = std::strrchr(lpszName, '.');
+  const std::string wanted = "*" + LowerMbcs(dot != nullptr ? dot : "");
+  const std::string patterns = LowerMbcs(lpszPatterns);
+  for (size_t at = patterns.find(wanted); at != std::string::npos; at = patterns.find(wanted, at + 1)) {
+    size_t end = patterns.find(';', at);
+    if (end == std::string::npos) end = patterns.size();
+    std::string piece = patterns.substr(at, end - at);
+    while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+    if (piece == wanted) return true;
+  }
+  return false;
+}
+
+std::vector<CString> CRoPreviewDialog::ListNames(const char* lpszFolder, const char* lpszPatterns) {
+  std::vector<CString> out;
+  if (lpszFolder == nullptr) return out;
+  const std::string folder = FolderForm(lpszFolder);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return out;
+  const char* patterns = lpszPatterns != nullptr && *lpszPatterns != 0 ? lpszPatterns : "*.*";
+  while (dirent* e = ::readdir(dir)) {
+    if (!IsVisibleFile(folder, e->d_name) || !MatchPatterns(e->d_name, patterns)) continue;
+    // Inserted before the first greater name: equal names keep their order.
+    const CString name(e->d_name);
+    auto at = std::find_if(out.begin(), out.end(), [&](const CString& n) { return ::strcasecmp(n, name) > 0; });
+    out.insert(at, name);
+  }
+  ::closedir(dir);
+  return out;
+}
+
+int CRoPreviewDialog::SetFolder(const char* lpszFolder, const char* lpszPatterns) {
+  m_strFolder.Empty();
+  if (lpszFolder == nullptr) return 0;
+  m_strFolder = lpszFolder;
+  m_strPatterns = lpszPatterns != nullptr && *lpszPatterns != 0 ? lpszPatterns : "*.*";
+  // Some pattern, blanks in front removed, must find a visible file.
+  const std::string folder = FolderForm(lpszFolder);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir))
+    if (IsVisibleFile(folder, e->d_name)) names.push_back(e->d_name);
+  ::closedir(dir);
+  if (names.empty()) return 0;
+  const std::string all = m_strPatterns.GetString();
+  size_t from = 0;
+  while (from <= all.size()) {
+    size_t sep = all.find(';', from);
+    if (sep == std::string::npos) sep = all.size();
+    std::string one = all.substr(from, sep - from);
+    from = sep + 1;
+    one.erase(0, one.find_first_not_of(' '));
+    if (one.empty()) continue;
+    for (const std::string& n : names)
+      if (one == "*.*" || MatchPatterns(n.c_str(), one.c_str())) return 1;
+  }
+  return 0;
+}
+
+CString CRoPreviewDialog::SelectionText(const std::vector<CString>& chosen) {
+  CString text;
+  if (chosen.size() == 1) return chosen[0];
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    if (i > 0) text += " ";
+    text += "\"" + chosen[i] + "\"";
+  }
+  return text;
+}
+
+bool CRoPreviewDialog::InSelection(const char* lpszName, const char* lpszSelection) {
+  if (lpszName == nullptr || lpszSelection == nullptr || *lpszSelection == 0) return false;
+  std::string selection = LowerMbcs(lpszSelection);
+  if (selection.find('"') == std::string::npos) selection = "\"" + selection + "\"";
+  return selection.find("\"" + LowerMbcs(lpszName) + "\"") != std::string::npos;
+}
