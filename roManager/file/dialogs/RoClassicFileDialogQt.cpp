@@ -1,0 +1,307 @@
+// The window of the custom and explorer-style file dialogs: Qt's own file
+// dialog (never the platform's) embedded in a resizable dialog with a size
+// grip, the drawing-folder combo box, the read-only choice and the
+// additional check boxes. Include Qt headers before platform ones.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "file/dialogs/RoClassicFileDialog.h"
+#include "file/dialogs/RoFileDialog.h"
+#include "ui/uiqt.h"
+#include "win/codepage.h"
+
+namespace {
+
+QString Q(const CString& s) { return brask::ui::QtString(s.GetString()); }
+CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
+
+// The entries as Qt's name filters: the name without its own pattern list,
+// then the patterns in parentheses, separated by blanks.
+QStringList NameFiltersOf(const std::vector<std::pair<CString, CString>>& entries) {
+  QStringList out;
+  for (const auto& [name, pattern] : entries) {
+    QString shown = Q(name);
+    QString patterns = Q(pattern);
+    const QString own = "(" + patterns + ")";
+    if (shown.endsWith(own)) shown.chop(own.size());
+    patterns.replace(';', ' ');
+    out << shown.trimmed() + " (" + patterns + ")";
+  }
+  return out;
+}
+
+class ClassicWindow;
+
+// Qt's file dialog whose OK first asks the dialog logic.
+class EmbeddedFileDialog : public QFileDialog {
+ public:
+  EmbeddedFileDialog(QWidget* parent, ClassicWindow* window) : QFileDialog(parent), window_(window) {}
+  void accept() override;
+
+ private:
+  ClassicWindow* window_;
+};
+
+class ClassicWindow : public QDialog, public CRoFileDialogWindow {
+ public:
+  explicit ClassicWindow(CRoClassicFileDialog& owner) : QDialog(QApplication::activeWindow()), owner_(owner) {
+    setObjectName(owner.GetClassName());
+    if (!owner.m_strTitle.IsEmpty()) setWindowTitle(Q(owner.m_strTitle));
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    files_ = new EmbeddedFileDialog(this, this);
+    files_->setObjectName("fileDialog");
+    files_->setWindowFlags(Qt::Widget);
+    files_->setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog logic asks before a file is replaced.
+    files_->setOption(QFileDialog::DontConfirmOverwrite);
+    files_->setSizeGripEnabled(false);
+    const bool open = owner.m_bOpenFileDialog != 0;
+    files_->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (open)
+      files_->setFileMode((owner.m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                                     : QFileDialog::ExistingFile);
+    else
+      files_->setFileMode(QFileDialog::AnyFile);
+    QString suffix = Q(owner.m_strDefExt);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    files_->setDefaultSuffix(suffix);
+    filters_ = NameFiltersOf(owner.GetTypes().GetEntries());
+    if (!filters_.isEmpty()) {
+      files_->setNameFilters(filters_);
+      const int index = owner.GetFilterIndex();
+      if (index >= 1 && index <= filters_.size()) files_->selectNameFilter(filters_[index - 1]);
+    }
+    if (!owner.m_strInitialDir.IsEmpty() && QFileInfo(Q(owner.m_strInitialDir)).isDir())
+      files_->setDirectory(Q(owner.m_strInitialDir));
+    if (!owner.m_strFileName.IsEmpty()) {
+      const CString name = owner.m_strFileName;
+      const int slash = name.ReverseFind('/');
+      if (slash >= 0 && QFileInfo(Q(name.Left(slash + 1))).isDir()) files_->setDirectory(Q(name.Left(slash + 1)));
+      SetFileNameText(name.Mid(slash + 1));
+    }
+    layout->addWidget(files_, 1);
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QString::fromUtf8("図面フォルダ(&F):"), this);
+    folders_ = new QComboBox(this);
+    folders_->setObjectName("folders");
+    folders_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    folders_->setMinimumContentsLength(30);
+    label->setBuddy(folders_);
+    row->addWidget(label);
+    row->addWidget(folders_, 1);
+    layout->addLayout(row);
+    for (int i = 0; i < 2; ++i) {
+      boxes_[i] = new QCheckBox(this);
+      boxes_[i]->setObjectName(QString("checkBox%1").arg(i));
+      boxes_[i]->setVisible(false);
+      if (owner.HasCheckBoxes()) layout->addWidget(boxes_[i]);
+    }
+    readOnly_ = new QCheckBox(QString::fromUtf8("読み取り専用で開く(&R)"), this);
+    readOnly_->setObjectName("readOnly");
+    readOnly_->setChecked((owner.m_dwFlags & OFN_READONLY) != 0);
+    if (open && !(owner.m_dwFlags & OFN_HIDEREADONLY))
+      layout->addWidget(readOnly_);
+    else
+      readOnly_->setVisible(false);
+    if (dynamic_cast<CRoFileDialog*>(&owner) != nullptr) setAcceptDrops(true);
+
+    connect(files_, &QFileDialog::finished, this, [this](int result) {
+      if (result != QDialog::Accepted) reject();
+    });
+    connect(files_, &QFileDialog::directoryEntered, this, [this](const QString&) { FolderMaybeChanged(); });
+    connect(files_, &QFileDialog::currentChanged, this, [this](const QString&) { owner_.OnFileNameChange(); });
+    connect(files_, &QFileDialog::filterSelected, this, [this](const QString&) { owner_.OnTypeChange(); });
+    connect(folders_, &QComboBox::activated, this, [this](int index) { owner_.OnFolderItemChosen(index); });
+    if (QLineEdit* edit = NameEdit())
+      connect(edit, &QLineEdit::textEdited, this, [this](const QString&) { owner_.OnFileNameChange(); });
+    lastFolder_ = files_->directory().absolutePath();
+  }
+
+  // The dialog's frame may not become smaller than it starts.
+  void FixMinimumSize() {
+    adjustSize();
+    setMinimumSize(size());
+  }
+
+  QLineEdit* NameEdit() const { return files_->findChild<QLineEdit*>("fileNameEdit"); }
+
+  void FolderMaybeChanged() {
+    const QString now = files_->directory().absolutePath();
+    if (now == lastFolder_) return;
+    lastFolder_ = now;
+    owner_.OnFolderChange();
+  }
+
+  // OK in the file dialog: the chosen paths go to the logic, which may keep
+  // the dialog open or rewrite them.
+  // The names typed in the file-name box (several in quotes) as paths in
+  // the folder shown; the list's selection only when nothing is typed, so a
+  // name the list does not show (yet) is still taken.
+  QStringList Chosen() const {
+    QLineEdit* edit = NameEdit();
+    const QString text = edit != nullptr ? edit->text().trimmed() : QString();
+    if (text.isEmpty()) return files_->selectedFiles();
+    QStringList names;
+    if (text.contains('"')) {
+      const QStringList parts = text.split('"');
+      for (int i = 1; i < parts.size(); i += 2)
+        if (!parts[i].isEmpty()) names << parts[i];
+    } else {
+      names << text;
+    }
+    const QDir dir = files_->directory();
+    QStringList out;
+    for (QString name : names) {
+      if (!files_->defaultSuffix().isEmpty() && !owner_.m_bOpenFileDialog && QFileInfo(name).suffix().isEmpty() &&
+          !name.endsWith('.'))
+        name += '.' + files_->defaultSuffix();
+      out << QDir::cleanPath(dir.absoluteFilePath(name));
+    }
+    return out;
+  }
+
+  void Confirm() {
+    QStringList chosen = Chosen();
+    if (chosen.isEmpty()) return;
+    if (chosen.size() == 1 && QFileInfo(chosen[0]).isDir()) {
+      SetFolder(FromQ(chosen[0]));
+      SetFileNameText("");
+      return;
+    }
+    if (owner_.m_bOpenFileDialog)
+      for (const QString& f : chosen)
+        if (!QFileInfo::exists(f)) return;
+    std::vector<CString> paths;
+    for (const QString& f : chosen) paths.push_back(FromQ(f));
+    if (owner_.OnFileNameOK(paths)) return;
+    owner_.SetResult(paths, readOnly_->isVisible() && readOnly_->isChecked() ? 1 : 0);
+    accept();
+  }
+
+  CString GetFileNameText() const override {
+    QLineEdit* edit = NameEdit();
+    return edit != nullptr ? FromQ(edit->text()) : CString();
+  }
+  void SetFileNameText(const char* text) override {
+    if (QLineEdit* edit = NameEdit()) edit->setText(brask::ui::QtString(text));
+  }
+  CString GetFolderPath() const override {
+    QString dir = files_->directory().absolutePath();
+    if (!dir.endsWith('/')) dir += '/';
+    return FromQ(dir);
+  }
+  void SetFolder(const char* folder) override {
+    files_->setDirectory(brask::ui::QtString(folder));
+    FolderMaybeChanged();
+  }
+  int GetFilterIndex() const override {
+    const int at = filters_.indexOf(files_->selectedNameFilter());
+    return at >= 0 ? at + 1 : 1;
+  }
+  void SetFolderItems(const std::vector<CString>& items) override {
+    folders_->clear();
+    for (const CString& item : items) folders_->addItem(Q(item));
+  }
+  void SetFolderItem(int index, const char* text) override {
+    if (index >= 0 && index < folders_->count())
+      folders_->setItemText(index, brask::ui::QtString(text));
+    else if (index == folders_->count())
+      folders_->addItem(brask::ui::QtString(text));
+  }
+  void SelectFolderItem(int index) override { folders_->setCurrentIndex(index); }
+  int GetFolderSelection() const override { return folders_->currentIndex(); }
+  void EnableFolderCombo(bool enable) override { folders_->setEnabled(enable); }
+  void SetCheckBox(int index, const char* text, int value) override {
+    if (index < 0 || index > 1) return;
+    const bool shown = owner_.HasCheckBoxes() && text != nullptr && *text != '\0';
+    boxes_[index]->setText(shown ? brask::ui::QtString(text) : QString());
+    boxes_[index]->setChecked(value == 1);
+    boxes_[index]->setVisible(shown);
+  }
+  int GetCheckBox(int index) const override {
+    return index >= 0 && index <= 1 && boxes_[index]->isChecked() ? 1 : 0;
+  }
+  int GetReadOnly() const override { return readOnly_->isChecked() ? 1 : 0; }
+  CRect GetFrameRect() const override {
+    const QRect r = geometry();
+    return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+  }
+  void SetFrameSize(int cx, int cy) override { resize(cx, cy); }
+  void CenterFrame() override {
+    QRect area;
+    if (parentWidget() != nullptr)
+      area = parentWidget()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+      area = screen->availableGeometry();
+    if (area.isValid()) move(area.center() - rect().center());
+  }
+  HWND GetSafeHwnd() const override { return nullptr; }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) event->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+  void dropEvent(QDropEvent* event) override {
+    auto* dialog = dynamic_cast<CRoFileDialog*>(&owner_);
+    if (dialog == nullptr) return;
+    const QMimeData* data = event->mimeData();
+    if (data->hasUrls()) {
+      CStringArray files;
+      for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+          files.Add(FromQ(url.toLocalFile()));
+        else
+          dialog->OnDrop(FromQ(url.toString()));
+      }
+      if (files.GetSize() > 0) dialog->OnDropFiles(files);
+    } else if (data->hasText()) {
+      dialog->OnDrop(FromQ(data->text()));
+    }
+    event->acceptProposedAction();
+  }
+
+ private:
+  CRoClassicFileDialog& owner_;
+  EmbeddedFileDialog* files_;
+  QComboBox* folders_;
+  QCheckBox* boxes_[2];
+  QCheckBox* readOnly_;
+  QStringList filters_;
+  QString lastFolder_;
+};
+
+void EmbeddedFileDialog::accept() { window_->Confirm(); }
+
+}  // namespace
+
+int roRunClassicFileDialog(CRoClassicFileDialog& dlg) {
+  if (QApplication::instance() == nullptr) return 2;
+  ClassicWindow window(dlg);
+  dlg.AttachWindow(&window);
+  window.FixMinimumSize();
+  dlg.OnInitDone();
+  const int result = window.exec() == QDialog::Accepted ? 1 : 2;
+  dlg.OnDestroy();
+  dlg.AttachWindow(nullptr);
+  return result;
+}

@@ -1,0 +1,372 @@
+#include "file/dialogs/RoFileDialog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "base/RoPathString.h"
+#include "command/RoManagerModule.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+#include "file/archive/AspDownLoadDlg.h"
+#include "file/archive/RoArchive.h"
+#include "file/archive/RoDlgArcExtract.h"
+#include "settings/RoUserProperty.h"
+#include "settings/roSettingsUtil.h"
+#include "ui/uiwnd.h"
+#include "win/codepage.h"
+#include "win/winfile.h"
+
+namespace {
+
+enum : UINT { IDS_PATH_TOO_LONG = 18208, IDS_FOLDER_TOO_LONG = 18207 };
+
+// Paths longer than this are refused when saving.
+constexpr int kMaxPath = 260;
+
+int KnownExtOption() {
+  const CRoUserProperty* prop = roGetUserProperty();
+  return prop != nullptr && prop->GetOptions(RO_OPT_KNOWN_EXT) ? 1 : 0;
+}
+
+CString WithSlash(CString folder) {
+  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
+  return folder;
+}
+
+// Percent escapes of an address's path decoded.
+CString Unescape(const CString& s) {
+  CString out;
+  for (int i = 0; i < s.GetLength(); ++i) {
+    if (s[i] == '%' && i + 2 < s.GetLength() && std::isxdigit(BYTE(s[i + 1])) && std::isxdigit(BYTE(s[i + 2]))) {
+      char hex[3] = {s[i + 1], s[i + 2], 0};
+      out += static_cast<char>(std::strtol(hex, nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+enum class Service { kFile, kHttp, kOther };
+
+// The service and the object path (for http(s) the path with its query).
+Service ParseAddress(const CString& url, CString& object) {
+  const int scheme = url.Find("://");
+  if (scheme < 0) {
+    object = url;
+    return Service::kFile;
+  }
+  CString name = url.Left(scheme);
+  name.MakeLower();
+  const CString rest = url.Mid(scheme + 3);
+  if (name == "file") {
+    // "file:///path" or "file://localhost/path".
+    const int slash = rest.Find('/');
+    object = slash >= 0 ? Unescape(rest.Mid(slash)) : CString();
+    return Service::kFile;
+  }
+  if (name == "http" || name == "https") {
+    const int slash = rest.Find('/');
+    object = slash >= 0 ? rest.Mid(slash) : CString("/");
+    return Service::kHttp;
+  }
+  return Service::kOther;
+}
+
+// The next name to try after the target exists: "plan.dxf" -> "plan[1].dxf"
+// -> "plan[2].dxf"; the number is looked for in the file name only. Empty
+// when the number would pass 256.
+CString NextFreeName(const CString& target) {
+  const int nameAt = target.ReverseFind('/') + 1;
+  const CString name = target.Mid(nameAt);
+  int o = name.ReverseFind('['), c = name.ReverseFind(']');
+  int n = 0;
+  if (o > 0 && c >= o && o + 1 < name.GetLength() && std::isdigit(BYTE(name[o + 1])))
+    n = std::atoi(name.GetString() + o + 1);
+  else
+    o = c = 0;
+  if (n + 1 > 256) return CString();
+  CString tag;
+  tag.Format("[%d]", n + 1);
+  const int k = name.ReverseFind('.');
+  const bool hasExt = k > 0 && c < k;
+  const CString base = hasExt ? name.Left(k) : name;
+  const CString ext = hasExt ? name.Mid(k) : CString();
+  const CString next = o == 0 ? base + tag + ext : base.Left(o) + tag + base.Mid(c + 1) + ext;
+  return target.Left(nameAt) + next;
+}
+
+// Creates the target exclusively under the first free name; the reserved
+// (empty) file's path, or empty.
+CString ReserveFreeName(CString target) {
+  for (;;) {
+    const std::string os = brask::OsPath(target.GetString());
+    const int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return target;
+    }
+    if (errno != EEXIST) return CString();
+    target = NextFreeName(target);
+    if (target.IsEmpty()) return CString();
+  }
+}
+
+bool CopyInto(const CString& from, const CString& to) {
+  FILE* in = std::fopen(brask::OsPath(from.GetString()).c_str(), "rb");
+  if (in == nullptr) return false;
+  FILE* out = std::fopen(brask::OsPath(to.GetString()).c_str(), "wb");
+  bool ok = out != nullptr;
+  char buf[65536];
+  size_t n;
+  while (ok && (n = std::fread(buf, 1, sizeof(buf), in)) > 0) ok = std::fwrite(buf, 1, n, out) == n;
+  ok = ok && !std::ferror(in);
+  std::fclose(in);
+  if (out != nullptr && std::fclose(out) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+CRoFileDialog::CRoFileDialog(int bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
+                             const char* lpszFilter, CWnd* pParentWnd)
+    : CRoClassicFileDialog(CRoFileTypeFilter::STYLE_CUSTOM, bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags,
+                           lpszFilter, pParentWnd) {
+  // The write test takes the place of the overwrite prompt.
+  if (!m_bOpenFileDialog && m_strDefExt.IsEmpty()) m_dwFlags &= ~OFN_OVERWRITEPROMPT;
+}
+
+int CRoFileDialog::DoModal() {
+  if (!m_bOpenFileDialog && m_strDefExt.IsEmpty()) m_dwFlags &= ~OFN_OVERWRITEPROMPT;
+  m_arPaths.RemoveAll();
+  return RunWindow();
+}
+
+void CRoFileDialog::NavigateTo(const char* lpszFolder) {
+  if (m_pWnd == nullptr) return;
+  const CString name = m_pWnd->GetFileNameText();
+  m_pWnd->SetFolder(lpszFolder);
+  m_pWnd->SetFileNameText(name);
+}
+
+void CRoFileDialog::OnInitDone() {
+  // Seam: the preview pane (picture, summary, its switch and the list
+  // preview) waits for the preview maker CRoPreviewBmp; the dialog shows
+  // no pane until then.
+  CString d = m_strInitialDir;
+  m_strPendingName.Empty();
+  if (!d.IsEmpty() && d[d.GetLength() - 1] != '/') {
+    CRoPathString path(d);
+    if (!path.IsFolderExist()) m_strPendingName = path.GetFname(1);
+    d = path.GetDir(1);
+  }
+  const auto entries = FolderEntries();
+  std::vector<CString> items;
+  for (const auto& [name, folder] : entries) items.push_back(name);
+  if (!d.IsEmpty()) items.push_back(d);
+  m_pWnd->SetFolderItems(items);
+  if (!items.empty()) {
+    if (d.IsEmpty()) d = entries.front().second;
+    m_pWnd->SelectFolderItem(0);
+    const CString held = m_pWnd->GetFileNameText();
+    if (CRoPathString(d).IsExist()) m_pWnd->SetFolder(d);
+    m_pWnd->SetFileNameText(m_strPendingName.IsEmpty() ? held : m_strPendingName);
+  } else {
+    m_pWnd->EnableFolderCombo(false);
+  }
+  OnTypeChange();
+  if (!Settings(0)) m_pWnd->CenterFrame();
+}
+
+void CRoFileDialog::OnSelchangeCmbFigdir() {
+  if (m_pWnd == nullptr) return;
+  const int k = m_pWnd->GetFolderSelection();
+  if (k < 0) return;
+  const auto entries = FolderEntries();
+  const CString target = k < int(entries.size()) ? entries[size_t(k)].second : m_strInitialDir;
+  if (CRoPathString(target).IsExist()) NavigateTo(target);
+}
+
+void CRoFileDialog::OnFolderChange() {
+  if (m_pWnd == nullptr) return;
+  CString folder = WithSlash(m_pWnd->GetFolderPath());
+  folder.MakeLower();
+  const auto entries = FolderEntries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    CString path = WithSlash(entries[i].second);
+    path.MakeLower();
+    if (path == folder) {
+      m_pWnd->SelectFolderItem(int(i));
+      return;
+    }
+  }
+  CString initial = WithSlash(m_strInitialDir);
+  initial.MakeLower();
+  m_pWnd->SelectFolderItem(!initial.IsEmpty() && initial == folder ? int(entries.size()) : -1);
+}
+
+void CRoFileDialog::OnFileNameChange() {
+  if (m_pWnd == nullptr) return;
+  const CString name = m_pWnd->GetFileNameText();
+  const int dot = name.ReverseFind('.');
+  m_types.SetConvByExt(dot >= 0 ? m_types.GetConverter(name.Mid(dot)) : nullptr);
+  m_types.OnSelectConverter();
+  // Seam: the preview and summary of the selected file wait for the preview pane.
+}
+
+void CRoFileDialog::OnTypeChange() {
+  if (m_pWnd == nullptr) return;
+  m_types.SetFilterIndex(m_pWnd->GetFilterIndex());
+  m_types.SetConvByType(m_types.GetConverter(static_cast<int*>(nullptr)));
+  m_types.SetConvByExt(nullptr);
+  m_types.OnSelectConverter();
+  if (m_bOpenFileDialog) return;
+  const CString name = m_pWnd->GetFileNameText();
+  if (name.IsEmpty()) return;
+  const int p = m_types.FindExtPos(name);
+  const CString ext = p > 0 ? name.Mid(p) : CString();
+  const CString typeExt = GetTypeExt(GetFilterIndex() - 1);
+  if (typeExt.IsEmpty()) return;
+  CString next;
+  if (KnownExtOption()) {
+    next = p > 0 ? name.Left(p) : name;
+  } else {
+    if (ext == ".") return;
+    const int dot = name.ReverseFind('.');
+    next = dot > 0 ? name.Left(dot) : name;
+  }
+  // A name that already has the type's extension keeps its own case.
+  if (next.IsEmpty() || (next + "." + typeExt).CompareNoCase(name) == 0) return;
+  m_pWnd->SetFileNameText(next + "." + typeExt);
+}
+
+int CRoFileDialog::CheckSaveName(std::vector<CString>& paths) {
+  if (paths.empty()) return 1;
+  CString& path = paths[0];
+  const int nameAt = path.ReverseFind('/') + 1;
+  CString name = path.Mid(nameAt);
+  if (m_strDefExt.IsEmpty()) {
+    const int option = KnownExtOption();
+    const int p = m_types.FindExtPos(name);
+    const CString typeExt = GetTypeExt(GetFilterIndex() - 1);
+    if ((option || p < 1) && !typeExt.IsEmpty()) {
+      name = (option && p > 0 ? name.Left(p) : name) + "." + typeExt;
+      path = path.Left(nameAt) + name;
+      if (m_pWnd != nullptr) m_pWnd->SetFileNameText(name);
+    } else if (!option && p > 0 && name.Mid(p) == ".") {
+      name = name.Left(p);
+      path = path.Left(nameAt) + name;
+    }
+  }
+  const int n = path.GetLength(), f = name.GetLength();
+  if (n >= kMaxPath) {
+    CString text;
+    if (n - f < 254)
+      text.Format(roManagerString(IDS_PATH_TOO_LONG), n - 259);
+    else
+      text.Format(roManagerString(IDS_FOLDER_TOO_LONG), n - f - 253);
+    MessageBoxA(m_pWnd != nullptr ? m_pWnd->GetSafeHwnd() : nullptr, text, m_strTitle,
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    return 1;
+  }
+  // With a default extension only an asked-for overwrite prompt runs the test.
+  if (!m_strDefExt.IsEmpty() && !(m_dwFlags & OFN_OVERWRITEPROMPT)) return 0;
+  return CreateTest(path) ? 0 : 1;
+}
+
+int CRoFileDialog::ExpandArchives(const std::vector<CString>& paths) {
+  m_arPaths.RemoveAll();
+  for (const CString& path : paths) {
+    const bool plain = CRoFig::IsKindFig(path, nullptr) == 1 ||
+                       roGetFigManager()->FindConverter(CRoFigManager::CONV_LOAD, path) != nullptr ||
+                       CRoArchive::CheckArchiveType(path) <= 0;
+    if (plain) {
+      m_arPaths.Add(path);
+      continue;
+    }
+    CRoDlgArcExtract dlg;
+    dlg.SetArchiveFile(path);
+    if (dlg.DoModal() != IDOK) {
+      m_arPaths.RemoveAll();
+      return 1;
+    }
+    for (int i = 0; i < dlg.GetSelectedCount(); ++i) m_arPaths.Add(path + "|" + dlg.GetSelectedPath(i));
+  }
+  return 0;
+}
+
+int CRoFileDialog::OnFileNameOK(std::vector<CString>& paths) {
+  if (!m_bOpenFileDialog) return CheckSaveName(paths);
+  if (m_bArchive) return ExpandArchives(paths);
+  return 0;
+}
+
+CString CRoFileDialog::GetDropFolder() const {
+  if (m_pWnd != nullptr) return WithSlash(m_pWnd->GetFolderPath());
+  return WithSlash(m_strDropFolder);
+}
+
+int CRoFileDialog::DoDownload(const char* lpszURL) {
+  CString url(lpszURL != nullptr ? lpszURL : "");
+  url.Trim();
+  CString object;
+  const Service service = ParseAddress(url, object);
+  if (service == Service::kOther || object.IsEmpty()) return 0;
+  const CString folder = GetDropFolder();
+  if (folder.IsEmpty()) return 0;
+  CString name = object.Mid(object.ReverseFind('/') + 1);
+  name.Replace('?', '_');
+  name.Replace('&', '_');
+  if (name.IsEmpty()) return 0;
+  // The free name is taken by creating the file, so no other drop or program
+  // can take it between the test and the copy.
+  const CString target = ReserveFreeName(folder + name);
+  if (target.IsEmpty()) return 0;
+  if (service == Service::kHttp) {
+    CAspDownLoadDlg dlg;
+    dlg.SetURL(url);
+    dlg.m_bCopy = 1;
+    dlg.m_strLocalPath = target;
+    dlg.m_bAlwaysReload = 0;
+    const int dot = target.ReverseFind('.');
+    dlg.m_strExt = dot > target.ReverseFind('/') ? target.Mid(dot + 1) : CString();
+    dlg.DoModal();
+    if (dlg.m_nResult != 0) {
+      CString message = dlg.m_strMessage;
+      if (!CAspDownLoadDlg::m_strAspErrorDescription.IsEmpty()) message = CAspDownLoadDlg::m_strAspErrorDescription;
+      if (!message.IsEmpty()) MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+      // The reserved name is given back.
+      ::unlink(brask::OsPath(target.GetString()).c_str());
+    }
+    return 1;
+  }
+  if (!CopyInto(object, target)) {
+    // A copy that failed leaves no empty file behind and is not done.
+    ::unlink(brask::OsPath(target.GetString()).c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int CRoFileDialog::OnDrop(const char* lpszText) {
+  if (lpszText == nullptr || *lpszText == '\0') return 0;
+  return DoDownload(lpszText);
+}
+
+void CRoFileDialog::OnDropFiles(const CStringArray& files) {
+  for (INT_PTR i = 0; i < files.GetSize(); ++i) {
+    CString path = files[i];
+    if (path.GetLength() >= 4 && path.Right(4).CompareNoCase(".lnk") == 0) {
+      CString target;
+      if (roGetShortcutTarget(path, &target)) path = target;
+    }
+    DoDownload(path);
+  }
+}

@@ -1,0 +1,116 @@
+// Tests the drops of roManager/file/dialogs/RoFileDialog.cpp.
+// Files, file: addresses and links dropped on the custom dialog are copied
+// or downloaded into its folder under free "[n]" names; failed copies and
+// downloads leave nothing behind.
+// Platform headers after the server's.
+#include "../../archive/tests/HttpTestServer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ScratchDir.h"
+#include "file/archive/AspDownLoadDlg.h"
+#include "file/dialogs/RoFileDialog.h"
+#include "ui/uiheadless.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.ok());
+    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
+    for (const char* d : {"settings", "src", "work"}) std::filesystem::create_directories(dir_.Path(d));
+    std::ofstream(dir_.Path("src/plan.dxf")) << "0\nSECTION\n";
+    dlg_.SetDropFolder(dir_.Path("work").c_str());
+    previous_ = brask::ui::Install(&headless_);
+    roAspReadLimitedURLFile(0, nullptr);
+    CAspDownLoadDlg::SetTimeouts(5000, 30);
+  }
+  void TearDown() override { brask::ui::Install(previous_); }
+  std::string Work(const std::string& name) const { return dir_.Path("work/" + name); }
+  size_t WorkCount() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path("work"))) ++n;
+    return n;
+  }
+
+  brask_test::ScratchDir dir_{"drop"};
+  CRoFileDialog dlg_{1};
+  brask::ui::HeadlessWindowSystem headless_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+};
+
+TEST_F(DropTest, DroppedFilesAreCopiedUnderFreeNumberedNames) {
+  const std::string src = dir_.Path("src/plan.dxf");
+  const struct {
+    std::string dropped;
+    const char* stored;
+  } drops[] = {{src, "plan.dxf"}, {"file://" + src, "plan[1].dxf"}, {src, "plan[2].dxf"}};
+  for (const auto& d : drops) {
+    SCOPED_TRACE(d.dropped);
+    EXPECT_EQ(dlg_.OnDrop(d.dropped.c_str()), 1);
+    EXPECT_EQ(ReadAll(Work(d.stored)), "0\nSECTION\n");
+  }
+  CStringArray files;
+  files.Add(src.c_str());
+  dlg_.OnDropFiles(files);
+  EXPECT_EQ(ReadAll(Work("plan[3].dxf")), "0\nSECTION\n");
+  EXPECT_EQ(WorkCount(), 4u);
+}
+
+TEST_F(DropTest, NumbersStopAt256) {
+  std::ofstream(Work("plan.dxf")) << "";
+  for (int i = 1; i <= 256; ++i) std::ofstream(Work("plan[" + std::to_string(i) + "].dxf")) << "";
+  EXPECT_EQ(dlg_.DoDownload(dir_.Path("src/plan.dxf").c_str()), 0);
+  EXPECT_EQ(WorkCount(), 257u);
+}
+
+TEST_F(DropTest, FailedCopiesAndUnknownAddressesAreNotDone) {
+  const struct {
+    std::string dropped;
+  } refused[] = {{dir_.Path("src/missing.dxf")}, {"ftp://127.0.0.1/plan.dxf"}, {""}, {dir_.Path("src/")}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.dropped);
+    EXPECT_EQ(dlg_.OnDrop(r.dropped.c_str()), 0);
+  }
+  // Nothing is left behind, not even the reserved name.
+  EXPECT_EQ(WorkCount(), 0u);
+  EXPECT_TRUE(headless_.Boxes().empty());
+}
+
+TEST_F(DropTest, LinksAreDownloadedFromTheServer) {
+  http_test::Server server;
+  server->Get("/get.asp", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("id " + req.get_param_value("id"), "application/octet-stream");
+  });
+  server->Get("/gone.dxf", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+  server.Start();
+  const std::string link = server.Url("/get.asp?id=5&v=2");
+  EXPECT_EQ(dlg_.OnDrop(link.c_str()), 1);
+  EXPECT_EQ(ReadAll(Work("get.asp_id=5_v=2")), "id 5");
+  // The text from the last dot counts as the extension.
+  EXPECT_EQ(dlg_.OnDrop(link.c_str()), 1);
+  EXPECT_EQ(ReadAll(Work("get[1].asp_id=5_v=2")), "id 5");
+  EXPECT_TRUE(headless_.Boxes().empty());
+  // A failed download is reported with its message and leaves no file.
+  EXPECT_EQ(dlg_.OnDrop(server.Url("/gone.dxf").c_str()), 1);
+  EXPECT_EQ(headless_.Boxes().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Work("gone.dxf")));
+  EXPECT_EQ(WorkCount(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,462 @@
+// Tests roManager/file/dialogs/RoFileBrowser.cpp, RoFileDialog.cpp,
+// RoFileExplorer.cpp, RoClassicFileDialog.cpp and RoClassicFileDialogQt.cpp
+// (offscreen). The front runs the custom dialog (type 0) and the
+// explorer-style dialog (type 2) and answers the same whichever ran: open
+// and save, several files, converter filters and extension completion, the
+// overwrite and write-protect questions, read-only and the extra check
+// boxes, archive members, drawing folders, the kept frame size; and the
+// front's own settings without a window.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriters.h"
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFigManager.h"
+#include "file/dialogs/RoFileBrowser.h"
+#include "file/dialogs/RoFileDialog.h"
+#include "file/dialogs/RoFileExplorer.h"
+#include "settings/RoMultiFolder.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiheadless.h"
+#include "win/codepage.h"
+
+namespace {
+
+// This file's literals are UTF-8; the system's strings are code page 932.
+std::string Cp(const char* utf8) { return brask::Utf8ToCp932(utf8); }
+
+constexpr DWORD kFakeKind = 0x4000;
+
+class CRoFrontDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoFrontDxfConv)
+
+ public:
+  CRoFrontDxfConv() { SetFileKind(kFakeKind); }
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+  int IsLoadEnable(const char* path, int) const override { return IsSaveEnable(path, 0); }
+  int IsSaveEnable(const char* path, int) const override {
+    return path == nullptr || std::string(path).ends_with(".dxf");
+  }
+};
+IMPLEMENT_DYNAMIC(CRoFrontDxfConv, CRoConverter)
+
+struct Window {
+  QDialog* dialog = nullptr;
+  QFileDialog* files = nullptr;
+  QLineEdit* name = nullptr;
+  QComboBox* folders = nullptr;
+  QCheckBox* Box(const char* objectName) const { return dialog->findChild<QCheckBox*>(objectName); }
+  void Type(const std::string& text) const { name->setText(QString::fromStdString(text)); }
+  void Ok() const { static_cast<QDialog*>(files)->accept(); }
+  // Selects the first filter entry whose text holds the given part.
+  void Filter(const char* part) const {
+    for (const QString& f : files->nameFilters())
+      if (f.contains(part)) {
+        files->selectNameFilter(f);
+        emit files->filterSelected(f);
+        return;
+      }
+    ADD_FAILURE() << "no filter " << part;
+  }
+};
+
+// Runs the action on the file dialog once it is shown.
+void WhenShown(std::function<void(const Window&)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr || dlg->findChild<QFileDialog*>("fileDialog") == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    Window w;
+    w.dialog = dlg;
+    w.files = dlg->findChild<QFileDialog*>("fileDialog");
+    w.name = w.files->findChild<QLineEdit*>("fileNameEdit");
+    w.folders = dlg->findChild<QComboBox*>("folders");
+    action(w);
+  });
+  timer->start(10);
+}
+
+// The same as WhenShown for a dialog opened from inside another.
+void WhenOtherShown(const char* objectName, std::function<void(QDialog*)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action, name = std::string(objectName)] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr || dlg->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    action(dlg);
+  });
+  timer->start(10);
+}
+
+class FrontTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    ASSERT_TRUE(dir_.ok());
+    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    std::filesystem::create_directories(dir_.Path("settings"));
+    std::filesystem::create_directories(dir_.Path("work"));
+    previous_ = brask::ui::Install(&headless_);
+    registry_ = roGetFigManager()->GetConvItemCtrl();
+    registry_->RemoveAll();
+    registry_->SetDefault();
+    type_ = roGetUserProperty()->GetFileSelectType();
+    roGetUserProperty()->SetFileSelectType(GetParam());
+    for (const char* f : {"a.zpw", "b.zpw"}) std::ofstream(Work(f)) << "drawing";
+  }
+  void TearDown() override {
+    roGetUserProperty()->SetFileSelectType(type_);
+    brask::ui::Install(previous_);
+    registry_->RemoveAll();
+  }
+  std::string Work(const std::string& name = "") const { return dir_.Path("work/" + name); }
+  // A front set up as the program sets it up for opening or saving drawings.
+  std::unique_ptr<CRoFileBrowser> Front(DWORD cond) {
+    auto front = std::make_unique<CRoFileBrowser>();
+    front->ModifyBrowsCondition(0, cond);
+    front->SetFileTypeFilter(kFakeKind);
+    front->SetFolder((Work() + "").c_str());
+    return front;
+  }
+
+  CRoFrontDxfConv dxf_;
+  CRoConvItemCtrl* registry_ = nullptr;
+  brask_test::ScratchDir dir_{"front"};
+  brask::ui::HeadlessWindowSystem headless_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+  int type_ = 1;
+};
+
+TEST_P(FrontTest, OpensSeveralFilesFromTheFolderGiven) {
+  auto front = Front(RO_BROWS_MULTI | RO_BROWS_HIDEREADONLY);
+  EXPECT_EQ(front->GetBrowserType(), GetParam());
+  bool readOnlyShown = true;
+  std::string shownDir;
+  WhenShown([&](const Window& w) {
+    shownDir = w.files->directory().absolutePath().toStdString();
+    readOnlyShown = w.Box("readOnly")->isVisible();
+    w.Type("\"a.zpw\" \"b.zpw\"");
+    w.Ok();
+  });
+  ASSERT_EQ(front->DoModal(), IDOK);
+  EXPECT_EQ(shownDir, dir_.Path("work"));
+  EXPECT_FALSE(readOnlyShown);
+  ASSERT_EQ(front->GetFileCount(), 2);
+  EXPECT_STREQ(front->GetFilePath(0), Work("a.zpw").c_str());
+  EXPECT_STREQ(front->GetFilePath(1), Work("b.zpw").c_str());
+  EXPECT_EQ(front->GetFilePath(2), nullptr);
+  EXPECT_STREQ(front->GetPathName(), Work("a.zpw").c_str());
+  EXPECT_EQ(front->IsForReadOnly(), 0);
+  EXPECT_EQ(front->IsVirtualFolder(), 0);
+}
+
+TEST_P(FrontTest, CancelChoosesNothing) {
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  WhenShown([](const Window& w) { w.files->reject(); });
+  EXPECT_EQ(front->DoModal(), IDCANCEL);
+  EXPECT_EQ(front->GetFileCount(), 0);
+  EXPECT_EQ(front->GetFilePath(0), nullptr);
+}
+
+TEST_P(FrontTest, SaveGivesTheNameTheSelectedTypesExtensionAndItsConverter) {
+  const struct {
+    const char* typed;
+    const char* saved;
+  } cases[] = {{"plan", "plan.dxf"}, {"plan.dxf", "plan.dxf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto front = Front(RO_BROWS_SAVE_DRAWING);
+    std::string shown;
+    WhenShown([&](const Window& w) {
+      w.Filter("DXF");
+      w.Type(c.typed);
+      w.Ok();
+      shown = w.name->text().toStdString();
+    });
+    ASSERT_EQ(front->DoModal(), IDOK);
+    EXPECT_STREQ(front->GetFilePath(), Work(c.saved).c_str());
+    EXPECT_EQ(shown, c.saved);
+    EXPECT_EQ(front->GetConverter(), &dxf_);
+    EXPECT_TRUE(headless_.Boxes().empty());
+  }
+}
+
+TEST_P(FrontTest, ChangingTheTypeWhileSavingRenamesTheFile) {
+  auto front = Front(RO_BROWS_SAVE_DRAWING);
+  std::string after;
+  WhenShown([&](const Window& w) {
+    w.Type("plan.zpw");
+    w.Filter("DXF");
+    after = w.name->text().toStdString();
+    w.files->reject();
+  });
+  front->DoModal();
+  EXPECT_EQ(after, "plan.dxf");
+}
+
+TEST_P(FrontTest, ReplacingAFileIsAskedAndCancelKeepsTheDialogOpen) {
+  std::ofstream(Work("plan.dxf")) << "old";
+  auto front = Front(RO_BROWS_SAVE_DRAWING);
+  bool stayedOpen = false;
+  headless_.SetBoxAnswer(IDCANCEL);
+  WhenShown([&](const Window& w) {
+    w.Filter("DXF");
+    w.Type("plan.dxf");
+    w.Ok();
+    stayedOpen = w.dialog->isVisible();
+    headless_.SetBoxAnswer(IDOK);
+    w.Ok();
+  });
+  ASSERT_EQ(front->DoModal(), IDOK);
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(headless_.Boxes().size(), 2u);
+  const std::string question = Cp("%s は既に存在します。\n上書きしますか？");
+  char expected[512];
+  std::snprintf(expected, sizeof(expected), question.c_str(), Work("plan.dxf").c_str());
+  EXPECT_EQ(headless_.Boxes()[0].text, expected);
+  EXPECT_EQ(headless_.Boxes()[0].type & 0xF0u, UINT(MB_ICONWARNING));
+  EXPECT_EQ(headless_.Boxes()[0].type & MB_DEFBUTTON2, UINT(MB_DEFBUTTON2));
+  EXPECT_STREQ(front->GetFilePath(), Work("plan.dxf").c_str());
+}
+
+TEST_P(FrontTest, AWriteProtectedFileIsAskedAboutBeforeItIsReplaced) {
+  std::ofstream(Work("locked.dxf")) << "old";
+  ::chmod(Work("locked.dxf").c_str(), 0444);
+  auto front = Front(RO_BROWS_SAVE_DRAWING);
+  WhenShown([&](const Window& w) {
+    w.Filter("DXF");
+    w.Type("locked.dxf");
+    w.Ok();
+  });
+  ASSERT_EQ(front->DoModal(), IDOK);
+  ASSERT_EQ(headless_.Boxes().size(), 1u);
+  // The explorer-style dialog names the protection; the custom one asks to overwrite.
+  const char* question = GetParam() == 2 ? "%s は書き込み禁止です。\n続行しますか？" : "%s は既に存在します。\n上書きしますか？";
+  char expected[512];
+  std::snprintf(expected, sizeof(expected), Cp(question).c_str(), Work("locked.dxf").c_str());
+  EXPECT_EQ(headless_.Boxes()[0].text, expected);
+}
+
+TEST_P(FrontTest, ReadOnlyChoiceIsReported) {
+  auto front = Front(0);
+  WhenShown([&](const Window& w) {
+    ASSERT_TRUE(w.Box("readOnly")->isVisible());
+    w.Box("readOnly")->setChecked(true);
+    w.Type("a.zpw");
+    w.Ok();
+  });
+  ASSERT_EQ(front->DoModal(), IDOK);
+  EXPECT_EQ(front->IsForReadOnly(), 1);
+  EXPECT_STREQ(front->GetFilePath(0), Work("a.zpw").c_str());
+}
+
+TEST_P(FrontTest, ExtraCheckBoxesBelongToTheExplorerStyleDialog) {
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  const bool explorer = GetParam() == 2;
+  EXPECT_EQ(front->SetAdditionalCheckBox(0, 0, Cp("図面を重ねる").c_str(), 0), explorer ? 1 : 0);
+  EXPECT_EQ(front->SetAdditionalCheckBox(2, 0, "x", 0), 0);
+  bool shown0 = false, shown1 = true;
+  std::string text0;
+  WhenShown([&](const Window& w) {
+    shown0 = w.Box("checkBox0")->isVisible();
+    shown1 = w.Box("checkBox1")->isVisible();
+    text0 = w.Box("checkBox0")->text().toStdString();
+    w.Box("checkBox0")->setChecked(true);
+    w.Type("a.zpw");
+    w.Ok();
+  });
+  ASSERT_EQ(front->DoModal(), IDOK);
+  EXPECT_EQ(shown0, explorer);
+  EXPECT_FALSE(shown1);
+  EXPECT_EQ(front->GetAdditionalCheckBoxValue(0), explorer ? 1 : -1);
+  EXPECT_EQ(front->GetAdditionalCheckBoxValue(1), -1);
+  EXPECT_EQ(front->GetAdditionalCheckBoxValue(5), -1);
+  if (explorer) {
+    EXPECT_EQ(text0, "図面を重ねる");
+  }
+}
+
+TEST_P(FrontTest, DrawingFoldersAreOfferedAndChosen) {
+  std::filesystem::create_directories(Work("parts"));
+  CRoMultiFolder list;
+  list.SetFolder(-1, Cp("部品").c_str(), (Work("parts")).c_str(), 0);
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  front->SetFolderList(&list, 0);
+  int items = 0;
+  std::string item0, moved;
+  WhenShown([&](const Window& w) {
+    items = w.folders->count();
+    item0 = w.folders->itemText(0).toStdString();
+    w.folders->setCurrentIndex(0);
+    emit w.folders->activated(0);
+    moved = w.files->directory().absolutePath().toStdString();
+    w.files->reject();
+  });
+  front->DoModal();
+  // The list's entry, then the folder given.
+  EXPECT_EQ(items, 2);
+  EXPECT_EQ(item0.rfind("部品", 0), 0u) << item0;
+  EXPECT_EQ(moved, Work("parts"));
+}
+
+TEST_P(FrontTest, AFileNameWithItsFolderOpensInThatFolder) {
+  std::filesystem::create_directories(Work("deep"));
+  auto front = std::make_unique<CRoFileBrowser>();
+  front->ModifyBrowsCondition(0, RO_BROWS_SAVE_DRAWING);
+  front->SetFileName(Work("deep/plan.zpw").c_str());
+  std::string shownDir, shownName;
+  WhenShown([&](const Window& w) {
+    shownDir = w.files->directory().absolutePath().toStdString();
+    shownName = w.name->text().toStdString();
+    w.files->reject();
+  });
+  front->DoModal();
+  EXPECT_EQ(shownDir, Work("deep"));
+  EXPECT_EQ(shownName, "plan.zpw");
+}
+
+TEST_P(FrontTest, TheFrameKeepsItsSizeAndNeverShrinksBelowItsStart) {
+  QSize first, minimum, second;
+  auto run = [&](std::function<void(QDialog*)> act) {
+    auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+    WhenShown([&](const Window& w) {
+      act(w.dialog);
+      w.files->reject();
+    });
+    front->DoModal();
+  };
+  run([&](QDialog* d) {
+    minimum = d->minimumSize();
+    d->resize(d->width() + 40, d->height() + 30);
+    first = d->size();
+  });
+  run([&](QDialog* d) {
+    second = d->size();
+    d->resize(10, 10);
+    EXPECT_GE(d->width(), minimum.width());
+    EXPECT_GE(d->height(), minimum.height());
+  });
+  EXPECT_EQ(second, first);
+  EXPECT_FALSE(minimum.isEmpty());
+  CRoRegistry reg;
+  ASSERT_TRUE(reg.Open(CRoUserProperty::GetRegistryPath(GetParam() == 2 ? "FileExplorer" : "FileDialog")));
+  CRect rc;
+  ASSERT_TRUE(reg.Read("DialogRect", rc));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 0 ? "Custom" : "Explorer"; });
+
+class ArchiveFrontTest : public FrontTest {};
+
+TEST_P(ArchiveFrontTest, ChosenArchivesGiveTheirMembers) {
+  const std::string zip = brask_test::WriteStoredZip({{"d/x.zpw", "x"}, {"y.zpw", "y"}});
+  std::ofstream(Work("set.zip"), std::ios::binary) << zip;
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  front->SetFilterString("Drawings and archives (*.zpw;*.zip)|*.zpw;*.zip|", 1);
+  bool keptOpen = false;
+  WhenShown([&](const Window& w) {
+    w.Type("\"a.zpw\" \"set.zip\"");
+    WhenOtherShown("IDD_ARCIVE_EXTRACT", [](QDialog* d) { d->reject(); });
+    w.Ok();
+    keptOpen = w.dialog->isVisible();
+    WhenOtherShown("IDD_ARCIVE_EXTRACT", [](QDialog* d) {
+      auto* list = d->findChild<QTreeWidget*>("members");
+      for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setSelected(true);
+      d->accept();
+    });
+    w.Ok();
+  });
+  ASSERT_EQ(front->DoModal(), IDOK);
+  EXPECT_TRUE(keptOpen);
+  ASSERT_EQ(front->GetFileCount(), 3);
+  EXPECT_STREQ(front->GetFilePath(0), Work("a.zpw").c_str());
+  std::vector<std::string> members{front->GetFilePath(1), front->GetFilePath(2)};
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(members, (std::vector<std::string>{Work("set.zip") + "|d/x.zpw", Work("set.zip") + "|y.zpw"}));
+  EXPECT_EQ(front->IsVirtualFolder(), 2);
+}
+
+// Only the custom dialog expands archives.
+INSTANTIATE_TEST_SUITE_P(Types, ArchiveFrontTest, ::testing::Values(0));
+
+// The front's settings, without a window.
+class FrontSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { type_ = roGetUserProperty()->GetFileSelectType(); }
+  void TearDown() override { roGetUserProperty()->SetFileSelectType(type_); }
+  int type_ = 1;
+};
+
+TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
+  const struct {
+    int setting, type;
+  } types[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {-1, 1}};
+  for (const auto& t : types) {
+    roGetUserProperty()->SetFileSelectType(t.setting);
+    CRoFileBrowser front;
+    EXPECT_EQ(front.GetBrowserType(), t.type) << t.setting;
+  }
+  roGetUserProperty()->SetFileSelectType(0);
+  CRoFileBrowser front;
+  EXPECT_EQ(front.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS), RO_BROWS_OPEN_DRAWINGS);
+  EXPECT_EQ(front.SetBrowsCondition(0), RO_BROWS_OPEN_DRAWINGS);
+  EXPECT_EQ(front.SetBrowserType(4), 0);
+  EXPECT_EQ(front.GetBrowserType(), 0);
+  EXPECT_EQ(front.GetAdditionalCheckBoxValue(0), -1);
+  EXPECT_EQ(front.GetFilterString(), nullptr);
+  EXPECT_EQ(front.GetPreviewImageSize().cx, 0);
+
+  // A type-2 front holds a folder list and a key until its dialog exists.
+  roGetUserProperty()->SetFileSelectType(2);
+  CRoFileBrowser explorer;
+  EXPECT_EQ(explorer.GetFileExplorer(), nullptr);
+  EXPECT_EQ(explorer.GetRegistryKey(), nullptr);
+  CRoMultiFolder list;
+  list.SetFolder(-1, "A", "/tmp/a/", 1);
+  explorer.SetFolderList(&list, 0);
+  explorer.SetRegistryKey("FigOpenSave", 0);
+  explorer.SetBrowsCondition(RO_BROWS_SAVE_DRAWING);
+  ASSERT_NE(explorer.GetFileExplorer(), nullptr);
+  EXPECT_EQ(explorer.GetFileExplorer()->m_bOpenFileDialog, 0);
+  EXPECT_EQ(explorer.GetFolderList().GetCount(), 1);
+  EXPECT_EQ(explorer.GetFilterIndex(), 1);
+  EXPECT_EQ(explorer.GetFilePath(3), nullptr);
+  EXPECT_EQ(explorer.SetBrowserType(0), 1);
+  EXPECT_EQ(explorer.GetFileExplorer(), nullptr);
+  ASSERT_NE(explorer.GetFileDialog(), nullptr);
+}
+
+TEST(FrontDialogs, ExplorerCheckBoxValues) {
+  CRoFileExplorer dlg(1);
+  EXPECT_EQ(dlg.SetAdditionalCheckBox(1, 0, "b", 1), 1);
+  EXPECT_EQ(dlg.GetAdditionalCheckBoxValue(1), 1);
+  EXPECT_EQ(dlg.SetAdditionalCheckBox(-1, 0, nullptr, 0), 1);
+  EXPECT_EQ(dlg.GetAdditionalCheckBoxValue(0), -1);
+  EXPECT_EQ(dlg.GetAdditionalCheckBoxValue(1), -1);
+  EXPECT_EQ(dlg.SetAdditionalCheckBox(2, 0, "c", 1), 0);
+}
+
+}  // namespace
