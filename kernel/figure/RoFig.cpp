@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -569,9 +570,8 @@ CRoFig* CRoFig::GetFigFather(int* pDtbNo, DWORD* pRecord, int* pKind) const {
 
 CRoFig* CRoFig::GetTopLevelParent() {
   CRoFig* fig = this;
-  // Bounded: a father chain that loops ends at the figure it started from.
-  for (int depth = 0; fig->m_pFather != nullptr && fig->m_pFather != this && depth < 65536; ++depth)
-    fig = fig->m_pFather;
+  std::unordered_set<const CRoFig*> seen{this};
+  while (fig->m_pFather != nullptr && seen.insert(fig->m_pFather).second) fig = fig->m_pFather;
   return fig;
 }
 

@@ -145,7 +145,23 @@ class CRoFig : public CObject {
   // Father link of a partial drawing.
   void SetFigFather(CRoFig* pFather, int nDtbNo, DWORD dwRecord, int nKind);
   CRoFig* GetFigFather(int* pDtbNo = nullptr, DWORD* pRecord = nullptr, int* pKind = nullptr) const;
+  // The last figure reached by following fathers; a chain that loops ends
+  // before the first figure it would reach twice.
   CRoFig* GetTopLevelParent();
+  // Results of DoUpdateFather.
+  enum : int {
+    UPDATE_DONE = 0,
+    UPDATE_NO_CREATE_INFO = 1000,  // first write-back without "_ArrangeDtbCreateInfo"
+    UPDATE_NAME_TAKEN = 1001,      // the father already has a part of that name
+    UPDATE_ADD_FAILED = 1002,
+    UPDATE_NO_TIP = 1003,          // the father has no tip shape of the child's name
+  };
+  // The child's extra data carrying its first placement (56 bytes used).
+  static constexpr const char* CREATE_INFO_NAME = "_ArrangeDtbCreateInfo";
+  // Writes this partial drawing back into its father, and with nRecurse the
+  // father into its own, up the chain; an error returns at once and leaves
+  // the father unchanged. Defined in entities/RoFigPartial.cpp.
+  int DoUpdateFather(int nRecurse, int bClearModified);
 
   // 1 for a native drawing (its 2558-byte header is copied to pOut when given).
   static int IsKindFig(const char* lpszPath, FigCtrl* pOut);

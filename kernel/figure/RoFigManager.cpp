@@ -3,6 +3,7 @@
 // RoFigManagerConv.cpp.
 #include "figure/RoFigManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -340,6 +341,42 @@ CDocument* CRoFigManager::GetDocument(CRoFig* pFig) const {
       if (GetFig(h) == pFig) return pDoc;
   }
   return nullptr;
+}
+
+int CRoFigManager::CloseChildAll(CRoFig* pFather) {
+  std::vector<const CRoFig*> closing;
+  return CloseChildAll(pFather, closing);
+}
+
+int CRoFigManager::CloseChildAll(CRoFig* pFather, std::vector<const CRoFig*>& closing) {
+  if (pFather == nullptr) return 0;
+  // A father already being closed further up is not entered again, so that
+  // father links that loop end.
+  if (std::find(closing.begin(), closing.end(), pFather) != closing.end()) return 0;
+  closing.push_back(pFather);
+  int count = 0;
+  for (int i = 0; i < GetCount();) {
+    CRoFig* fig = GetAt(i);
+    if (fig == nullptr || fig->GetFigFather() != pFather) {
+      ++i;
+      continue;
+    }
+    if (fig->GetChildCount() > 0) {
+      if (const int n = CloseChildAll(fig, closing)) {
+        count += n;
+        i = 0;
+        continue;
+      }
+    }
+    CDocument* doc = GetDocument(fig);
+    fig->SetFigFather(nullptr, -1, 0, 0);
+    if (doc != nullptr && g_pHost != nullptr) g_pHost->CloseDocument(doc);
+    ++count;
+    // The same index is examined again: it holds the next figure once this
+    // one has left the list, or this one, now unlinked, which is passed over.
+  }
+  closing.pop_back();
+  return count;
 }
 
 CDocument* CRoFigManager::GetOpenDocument(const char* lpszPath) const {

@@ -39,6 +39,9 @@ class CRoFigManagerHost {
   // The figure whose view control has a view on the window; null for none.
   virtual CRoFig* GetFigOfWindow(HWND hWnd) = 0;
   virtual HWND GetWindowHandle(CWnd* pWnd) = 0;
+  // Closes the document (its OnCloseDocument, which removes its figure from
+  // the list); a host without documents closes nothing.
+  virtual void CloseDocument(CDocument* pDoc) { (void)pDoc; }
 };
 
 class CRoFigManager : public CObject {
@@ -87,6 +90,9 @@ class CRoFigManager : public CObject {
   int GetActiveNo() const { return m_nActive; }
   CDocument* GetDocument(CRoFig* pFig) const;
   CDocument* GetOpenDocument(const char* lpszPath) const;
+  // Closes every partial drawing of the father, theirs before them; the
+  // number closed. A child without a document is unlinked but stays open.
+  int CloseChildAll(CRoFig* pFather);
 
   // Loading and saving. A path beginning with the bytes 0x01 0xFE is refused
   // (that form once carried a file object); an open file is loaded with the
@@ -133,6 +139,7 @@ class CRoFigManager : public CObject {
  private:
   // The number itself when free, the lowest free one for a negative number; -1 for none.
   int FreeNumber(int nNo) const;
+  int CloseChildAll(CRoFig* pFather, std::vector<const CRoFig*>& closing);
   int LoadConverterSub(const char* lpszFolder, int bRecurse, CString* pReport);
   int LoadWith(const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync);
   void FinishLoad(int result, const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync);
