@@ -29,6 +29,7 @@
 #include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "view/CadPropertySet.h"
 #include "view/CadWaitCursor.h"
 #include "win/winsys.h"
 
@@ -491,22 +492,17 @@ int CCadEditCopy::OnCadEvent(CadEvent event, long lValue) {
 }
 
 int CCadEditCopy::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
+  if (event != PE_UPDATEVALUE) {
+    roCadPropertyEventToSet(this, event, pEvent);
+    return 1;
+  }
   CRoProperties* props = GetProperties();
-  switch (event) {
-    case PE_UPDATEVALUE:
-      props->OnPropertyEventUpdateValue(pEvent);
-      if (pEvent != nullptr && m_nPaletteRow >= 0 && pEvent->index == m_nPaletteRow) {
-        CRoPropertyItem* row = pEvent->item != nullptr ? pEvent->item : props->GetData(m_nPaletteRow);
-        if (row != nullptr) row->GetValue(&m_nPalette);
-      } else {
-        props->OnPropertyEventUpdateInitOperation(pEvent);
-      }
-      break;
-    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
-    case PE_CLICKBUTTON: props->OnPropertyEventClickButton(pEvent); break;
-    case PE_OWNERDRAW: props->OnPropertyEventOwnerDraw(pEvent); break;
-    case PE_BEGINEDIT: props->OnPropertyEventBeginEdit(pEvent); break;
-    default: break;
+  props->OnPropertyEventUpdateValue(pEvent);
+  if (pEvent != nullptr && m_nPaletteRow >= 0 && pEvent->index == m_nPaletteRow) {
+    CRoPropertyItem* row = pEvent->item != nullptr ? pEvent->item : props->GetData(m_nPaletteRow);
+    if (row != nullptr) row->GetValue(&m_nPalette);
+  } else {
+    props->OnPropertyEventUpdateInitOperation(pEvent);
   }
   return 1;
 }

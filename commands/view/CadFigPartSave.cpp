@@ -22,6 +22,7 @@
 #include "settings/RoMultiFolder.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "view/CadPropertySet.h"
 #include "view/CadWaitCursor.h"
 
 IMPLEMENT_DYNCREATE(CCadFigPartSave, CCadCommand)
@@ -240,18 +241,7 @@ int CCadFigPartSave::OnServerEvent(ServerEvent event, long lValue) {
     }
     return 1;
   }
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case eventOperationFixed: props->OnServerEventExitFixed(id); break;
-    case eventOperationRestart:
-      if (props->OnServerEventExitRestart(id) == 0) InitOperation(0);
-      break;
-    case eventOperationCancel:
-    case eventOperationBack:
-      if (props->OnServerEventExitCancel(id) == 0 && CanDoExit()) DoExit();
-      break;
-    default: break;
-  }
+  roCadServerEndToSet(this, event, id);
   return 1;
 }
 
@@ -303,18 +293,12 @@ int CCadFigPartSave::OnCadEvent(CadEvent event, long lValue) {
 }
 
 int CCadFigPartSave::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case PE_UPDATEVALUE:
-      props->OnPropertyEventUpdateValue(pEvent);
-      props->OnPropertyEventUpdateInitOperation(pEvent);
-      break;
-    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
-    case PE_CLICKBUTTON: props->OnPropertyEventClickButton(pEvent); break;
-    case PE_OWNERDRAW: props->OnPropertyEventOwnerDraw(pEvent); break;
-    case PE_BEGINEDIT: props->OnPropertyEventBeginEdit(pEvent); break;
-    default: break;
+  if (event != PE_UPDATEVALUE) {
+    roCadPropertyEventToSet(this, event, pEvent);
+    return 1;
   }
+  GetProperties()->OnPropertyEventUpdateValue(pEvent);
+  GetProperties()->OnPropertyEventUpdateInitOperation(pEvent);
   return 1;
 }
 

@@ -38,6 +38,18 @@ Store& Local() {
   return store;
 }
 
+// The header of 32-bit pixels, top row first.
+BITMAPINFO TopDown32(int width, int height) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
 bool QtClipboard() { return QGuiApplication::instance() != nullptr && QGuiApplication::clipboard() != nullptr; }
 
 int HexValue(char c) {
@@ -179,13 +191,7 @@ void SetClipboardImage(int width, int height, const uint32_t* pixels) {
 namespace {
 
 HBITMAP Section(int width, int height, void** bits) {
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bmi = TopDown32(width, height);
   return CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
@@ -307,13 +313,7 @@ bool BitmapPixels(HBITMAP bm, int* width, int* height, std::vector<uint32_t>* pi
   BITMAP info{};
   if (bm == nullptr || GetObjectType(bm) != OBJ_BITMAP || GetObjectA(bm, sizeof info, &info) == 0) return false;
   if (info.bmWidth < 1 || info.bmHeight < 1) return false;
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = info.bmWidth;
-  bmi.bmiHeader.biHeight = -info.bmHeight;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bmi = brask::ui::TopDown32(info.bmWidth, info.bmHeight);
   pixels->assign(static_cast<size_t>(info.bmWidth) * info.bmHeight, 0);
   HDC dc = CreateCompatibleDC(nullptr);
   const int lines = GetDIBits(dc, bm, 0, UINT(info.bmHeight), pixels->data(), &bmi, DIB_RGB_COLORS);
