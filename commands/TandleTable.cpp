@@ -7,6 +7,8 @@
 
 #include "RoCadEventOperation.h"
 #include "view/CadElemProperty.h"
+#include "view/CadEditCopy.h"
+#include "view/CadFigPartSave.h"
 #include "view/CadMesLength.h"
 #include "view/CadViewCommands.h"
 #include "command/RoCommand.h"
@@ -40,10 +42,8 @@ struct CommandRow {
 // A class that is built takes its row with R(class) in place of N(class).
 #define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
 
-// Seam: the part-save command comes with the part save.
-TANDLE_NAMED_CLASS(CCadFigPartSave)
 // Seam: these come with the output commands, with their update and help
-// callbacks (CCadFigPartSave, CCadSystemEnv, CCadMailSend, CCadPDFout,
+// callbacks (CCadSystemEnv, CCadMailSend, CCadPDFout,
 // CCadPDFSetup, CCadPDFMail, CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
 TANDLE_NAMED_CLASS(CCadMultiPrint)
 TANDLE_NAMED_CLASS(CCadMultiPlot)
@@ -118,10 +118,6 @@ TANDLE_NAMED_CLASS(CQoCmdInsExpandDtb)
 // Seam: CCmdCustomize and CCadElemRef (with its update callback) come with the reference and customize commands.
 TANDLE_NAMED_CLASS(CCmdCustomize)
 TANDLE_NAMED_CLASS(CCadElemRef)
-// Seam: CCadEditCopy, CCadEditCopyArea and CCadCopyRenderToFile come with the view copies.
-TANDLE_NAMED_CLASS(CCadEditCopy)
-TANDLE_NAMED_CLASS(CCadEditCopyArea)
-TANDLE_NAMED_CLASS(CCadCopyRenderToFile)
 #undef TANDLE_NAMED_CLASS
 
 constexpr DWORD kVer = 0x10000;
@@ -156,7 +152,7 @@ const std::vector<GroupRow>& Groups() {
 #define G(n) "@BaseGroup::" #n
 const std::vector<CommandRow>& Commands() {
   static const std::vector<CommandRow> rows = {
-      {N(CCadFigPartSave), G(000), 0, 0x7, 21752, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadFigPartSave), G(000), 0, 0x7, 21752, 0, 0, kVer, &CCadFigPartSave::OnUpdateUIStatic, kHelp},
       {N(CCadMultiPrint), G(000), 0, 0x77, 21985, 0, 0, kVer, nullptr, kHelp},
       {N(CCadMultiPlot), G(000), 0, 0x7, 21986, 0, 0, kVer, nullptr, kHelp},
       {N(CCadMultiImage), G(000), 0, 0x7, 21987, 0, 0, kVer, nullptr, kHelp},
@@ -224,9 +220,9 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, nullptr, kHelp},
       {N(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, nullptr, kHelp},
       {N(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadEditCopy), G(500), 1, 0x100, 25000, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadEditCopyArea), G(500), 1, 0x100, 25002, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadCopyRenderToFile), G(500), 0, 0x0, 25003, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadEditCopy), G(500), 1, 0x100, 25000, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadEditCopyArea), G(500), 1, 0x100, 25002, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadCopyRenderToFile), G(500), 0, 0x0, 25003, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadEventOperationFixed), G(600), 100, 0x100, 20500, kRPress, kC, kVer,
        &CCadEventOperationFixed::OnUpdateUIStatic, kHelp},
       {R(CCadEventOperationBack), G(600), 100, 0x100, 20501, kRPress, kS, kVer,

@@ -179,7 +179,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
     bool image;
     bool enabled;
   } rows[] = {
-      {"CCadFigPartSave", "@BaseGroup::000", 0, 0x7, 21752, 0, 0x10000, "ファイル-部分登録", "部分登録", true, false},
+      {"CCadFigPartSave", "@BaseGroup::000", 0, 0x7, 21752, 0, 0x10000, "ファイル-部分登録", "部分登録", true, true},
       {"CCadMultiPlot", "@BaseGroup::000", 0, 0x7, 21986, 0, 0x10000, "連続ﾌﾟﾛｯﾀ出図", "連続ﾌﾟﾛｯﾀ出図", true, false},
       {"CCadPrinterDirect", "@BaseGroup::000", 1, 0x107, 21990, 0, 0x10000, "ファイル-印刷", "印刷", true, false},
       {"CCadPrinterOut", "@BaseGroup::000", 1, 0x107, 21990, 0, 0x10000, "ファイル-印刷", "印刷", true, false},
@@ -201,7 +201,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CCmdCustomize", "@BaseGroup::500", 0, 0x71, 20199, 0, 0x10000, "カスタマイズ(&C)...", "カスタマイズ(&C)...",
        false, false},
       {"CCadEditCopy", "@BaseGroup::500", 1, 0x100, 25000, 0, 0x10000, "表示範囲をクリップボードにコピーします",
-       "コピー", true, false},
+       "コピー", true, true},
       {"CCadEventOperationFixed", "@BaseGroup::600", 100, 0x100, 20500, 0x80002, 0x10000, "オペレーション-確定",
        "確定", true, true},
       {"CCadEventOperationBack", "@BaseGroup::600", 100, 0x100, 20501, 0x40002, 0x10000,

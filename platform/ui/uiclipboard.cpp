@@ -7,6 +7,7 @@
 
 #include "ui/uiclipboard.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +36,18 @@ struct Store {
 Store& Local() {
   static Store store;
   return store;
+}
+
+// The header of 32-bit pixels, top row first.
+BITMAPINFO TopDown32(int width, int height) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
 }
 
 bool QtClipboard() { return QGuiApplication::instance() != nullptr && QGuiApplication::clipboard() != nullptr; }
@@ -178,13 +191,7 @@ void SetClipboardImage(int width, int height, const uint32_t* pixels) {
 namespace {
 
 HBITMAP Section(int width, int height, void** bits) {
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bmi = TopDown32(width, height);
   return CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
@@ -269,6 +276,8 @@ struct Opener {
   bool open = false;
   std::thread::id thread;
   HGLOBAL block = nullptr;  // the block handed out or taken in, owned here
+  // Bitmaps and metafiles taken in since the clipboard was emptied, by format.
+  std::vector<std::pair<UINT, HANDLE>> objects;
 };
 
 Opener& Clip() {
@@ -281,6 +290,100 @@ bool HeldHere() { return Clip().open && Clip().thread == std::this_thread::get_i
 void DropBlock() {
   if (Clip().block != nullptr) GlobalFree(Clip().block);
   Clip().block = nullptr;
+}
+
+void DeleteClipObject(UINT format, HANDLE h) {
+  if (format == CF_BITMAP)
+    DeleteObject(static_cast<HGDIOBJ>(h));
+  else
+    DeleteEnhMetaFile(static_cast<HENHMETAFILE>(h));
+}
+
+// Drops the objects of one format, or of all for 0.
+void DropObjects(UINT format) {
+  std::erase_if(Clip().objects, [format](const std::pair<UINT, HANDLE>& o) {
+    if (format != 0 && o.first != format) return false;
+    DeleteClipObject(o.first, o.second);
+    return true;
+  });
+}
+
+// A bitmap as opaque 32-bit top-down pixels; false when the handle is no bitmap.
+bool BitmapPixels(HBITMAP bm, int* width, int* height, std::vector<uint32_t>* pixels) {
+  BITMAP info{};
+  if (bm == nullptr || GetObjectType(bm) != OBJ_BITMAP || GetObjectA(bm, sizeof info, &info) == 0) return false;
+  if (info.bmWidth < 1 || info.bmHeight < 1) return false;
+  BITMAPINFO bmi = brask::ui::TopDown32(info.bmWidth, info.bmHeight);
+  pixels->assign(static_cast<size_t>(info.bmWidth) * info.bmHeight, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int lines = GetDIBits(dc, bm, 0, UINT(info.bmHeight), pixels->data(), &bmi, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  if (lines != info.bmHeight) return false;
+  for (uint32_t& p : *pixels) p |= 0xFF000000u;  // a bitmap carries no alpha
+  *width = info.bmWidth;
+  *height = info.bmHeight;
+  return true;
+}
+
+// What the system clipboard holds, to be placed again beside a new format.
+QMimeData* KeptMimeData() {
+  auto* data = new QMimeData;
+  const QMimeData* old = QGuiApplication::clipboard()->mimeData();
+  if (old == nullptr) return data;
+  if (old->hasImage()) data->setImageData(old->imageData());
+  if (old->hasText()) data->setText(old->text());
+  for (const char* type : {"image/x-emf", "image/x-wmf"})
+    if (old->hasFormat(type)) data->setData(type, old->data(type));
+  return data;
+}
+
+// CF_BITMAP and CF_ENHMETAFILE, with the clipboard's lock held.
+HANDLE SetClipboardObject(UINT uFormat, HANDLE h) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  std::string emf;
+  if (uFormat == CF_BITMAP) {
+    if (!BitmapPixels(static_cast<HBITMAP>(h), &width, &height, &pixels)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+  } else {
+    const UINT size = h != nullptr ? GetEnhMetaFileBits(static_cast<HENHMETAFILE>(h), 0, nullptr) : 0;
+    if (size == 0) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    emf.resize(size);
+    GetEnhMetaFileBits(static_cast<HENHMETAFILE>(h), size, reinterpret_cast<BYTE*>(emf.data()));
+  }
+  if (std::none_of(Clip().objects.begin(), Clip().objects.end(),
+                   [h](const std::pair<UINT, HANDLE>& o) { return o.second == h; })) {
+    DropObjects(uFormat);
+    Clip().objects.emplace_back(uFormat, h);
+  }
+  if (brask::ui::QtClipboard()) {
+    QMimeData* data = KeptMimeData();
+    if (uFormat == CF_BITMAP) {
+      QImage image(width, height, QImage::Format_ARGB32);
+      for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), pixels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+      data->setImageData(image);
+    } else {
+      data->setData("image/x-emf", QByteArray(emf.data(), static_cast<qsizetype>(emf.size())));
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+    return h;
+  }
+  std::lock_guard<std::mutex> store(brask::ui::Local().lock);
+  brask::ui::Store& s = brask::ui::Local();
+  if (uFormat == CF_BITMAP) {
+    s.width = width;
+    s.height = height;
+    s.pixels = std::move(pixels);
+  } else {
+    s.emf = std::move(emf);
+  }
+  return h;
 }
 
 HGLOBAL TextBlock(const std::string& text) {
@@ -317,6 +420,7 @@ BOOL EmptyClipboard() {
   std::lock_guard<std::mutex> guard(Clip().lock);
   if (!HeldHere()) return FALSE;
   DropBlock();
+  DropObjects(0);
   if (brask::ui::QtClipboard()) {
     QGuiApplication::clipboard()->clear();
     return TRUE;
@@ -336,6 +440,7 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
   std::lock_guard<std::mutex> guard(Clip().lock);
+  if (HeldHere() && (uFormat == CF_BITMAP || uFormat == CF_ENHMETAFILE)) return SetClipboardObject(uFormat, hMem);
   if (!HeldHere() || uFormat != CF_TEXT || hMem == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

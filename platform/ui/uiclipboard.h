@@ -44,19 +44,25 @@ std::string FilePathOfUrl(const std::string& url);
 
 }  // namespace brask::ui
 
-// The clipboard calls of Win32 for text. One thread holds the clipboard open
-// at a time; EmptyClipboard and SetClipboardData need it open.
+// The clipboard calls of Win32 for text, bitmaps and enhanced metafiles. One
+// thread holds the clipboard open at a time; EmptyClipboard and
+// SetClipboardData need it open.
 #define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_ENHMETAFILE 14
 // FALSE (ERROR_ACCESS_DENIED) while another thread holds it open.
 BOOL OpenClipboard(HWND hWndNewOwner);
 // FALSE when this thread does not hold it open.
 BOOL CloseClipboard();
 // Drops every format the clipboard holds.
 BOOL EmptyClipboard();
-// Takes a global block (GlobalAlloc) holding NUL-terminated CP932 text; the
-// clipboard owns the block from then on and returns it. Null (the caller keeps
-// the block) when the clipboard is not open, the format is not CF_TEXT, or the
-// block is missing or holds no NUL.
+// CF_TEXT takes a global block (GlobalAlloc) holding NUL-terminated CP932
+// text; CF_BITMAP a bitmap (HBITMAP), placed as an image; CF_ENHMETAFILE an
+// HENHMETAFILE, placed as "image/x-emf". The clipboard owns the handle from
+// then on (until it is emptied) and returns it; formats placed one after the
+// other stay side by side. Null (the caller keeps the handle) when the
+// clipboard is not open, the format is another, or the handle is missing or
+// not of its kind (a block without a NUL, no bitmap, no metafile).
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
 // The clipboard's text as a global block that the clipboard owns (valid until
 // the clipboard changes or closes); null when it is not open or holds no text.

@@ -83,6 +83,54 @@ TEST(UiClipboardMetafile, BytesOfEachKindComeBackAsTheirMetafiles) {
   EXPECT_EQ(brask::ui::GetClipboardMetaFile(), nullptr);
 }
 
+TEST(UiClipboardObjects, ABitmapAndAMetafileStaySideBySideUntilEmptied) {
+  const std::vector<uint32_t> px = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x00123456};
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = 2;
+  bmi.bmiHeader.biHeight = -2;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  std::memcpy(bits, px.data(), px.size() * 4);
+  metafile_records::EmfWriter emf(20, 10);
+  emf.LineTo(15, 8);
+  const std::string bytes = emf.Bytes();
+  HENHMETAFILE meta = SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+  ASSERT_NE(meta, nullptr);
+  // Refused while the clipboard is closed; the caller keeps its handles.
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, bm), nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, bm), bm);
+  EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, meta), meta);
+  // A handle of the wrong kind is refused and leaves what was placed.
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, meta), nullptr);
+  EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, nullptr), nullptr);
+  EXPECT_TRUE(CloseClipboard());
+  HBITMAP back = GetClipboardBitmap();
+  ASSERT_NE(back, nullptr);
+  BITMAP info{};
+  ASSERT_NE(GetObjectA(back, sizeof info, &info), 0);
+  ASSERT_NE(info.bmBits, nullptr);
+  const auto* got = static_cast<const uint32_t*>(info.bmBits);
+  for (size_t i = 0; i < px.size(); ++i) EXPECT_EQ(got[i], px[i] | 0xFF000000u) << "opaque: " << i;
+  DeleteObject(back);
+  HENHMETAFILE e = brask::ui::GetClipboardEnhMetaFile();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(GetEnhMetaFileBits(e, 0, nullptr), bytes.size());
+  DeleteEnhMetaFile(e);
+  // Emptying frees the clipboard's handles (the leak check sees any left) and clears both.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(GetClipboardBitmap(), nullptr);
+  EXPECT_EQ(brask::ui::GetClipboardEnhMetaFile(), nullptr);
+}
+
 // A movable block holding the bytes as they are (no NUL added).
 HGLOBAL Block(const std::string& bytes) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());

@@ -1,0 +1,76 @@
+// CCadFigPartSave: saves part of the active drawing. The user selects
+// elements with the group-selection server, gives a base point and chooses a
+// file; a copy of the drawing that keeps its settings and part definitions
+// but holds only the selected elements, with the base point as its origin, is
+// written through the chosen converter. The open drawing is not changed.
+#pragma once
+
+#include "afx/afxstr.h"
+#include "command/RoCadCommand.h"
+#include "command/RoCadsvGroup.h"
+#include "database/RoWorkDtb.h"
+#include "search/RoElemMask.h"
+#include "win/winhandle.h"
+
+class CCmdUI;
+class CRoCommandRuntime;
+class CRoConverter;
+class CRoConvItem;
+class CRoDtb;
+class CRoFig;
+class CRoMultiFolder;
+
+class CCadFigPartSave : public CCadCommand {
+  DECLARE_DYNCREATE(CCadFigPartSave)
+
+ public:
+  // The selection server's id.
+  enum { idGroup = 100 };
+  // The file the part goes to and the converter that writes it (null: the
+  // native format).
+  struct FileChoice {
+    CString path;
+    CRoConverter* pConverter = nullptr;
+    CRoConvItem* pItem = nullptr;
+  };
+
+  CCadFigPartSave();
+  ~CCadFigPartSave() override;
+
+  int OnRun() override;
+  // Returns 1 at once: the selection store and server go with the command object.
+  int Terminate() override { return 1; }
+  int Sleep(DWORD dwLevel) override;
+  int Resume(DWORD dwLevel) override;
+  int InitOperation(int nIndex) override;
+  int OnCadEvent(CadEvent event, long lValue) override;
+  int OnServerEvent(ServerEvent event, long lValue) override;
+  int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) override;
+
+  // Empties a record store; 0 so that the walk goes on.
+  static int DtbFunc(CRoDtb* pDtb, LONG_PTR lParam);
+  // Enabled while the figure manager has an active drawing.
+  static void OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI);
+
+  const DPoint& GetBasePoint() const { return m_basePoint; }
+  const CRoWorkDtb& GetSelection() const { return m_selection; }
+
+ protected:
+  // Asks for the file: the folders to offer and the folder to start in; false
+  // when the user gave none.
+  virtual bool ChooseFile(const CRoMultiFolder& folders, const CString& start, FileChoice* pChoice);
+
+ private:
+  void StartSelection();
+  void Save();
+  // The copy of the drawing reduced to the selection with the base point as its origin.
+  void ReduceCopy(CRoFig* pCopy);
+  void TakeBasePoint();
+
+  DPoint m_basePoint{0, 0};
+  CadsvGroupParam m_groupParam;
+  CRoElemMask m_mask;
+  CRoWorkDtb m_selection;
+  int m_nCutResult = 0;
+  brask::ScopedToken m_groupToken{&m_groupParam, kTokenKindGroupParam};
+};
