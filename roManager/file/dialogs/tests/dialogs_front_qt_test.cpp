@@ -366,8 +366,10 @@ TEST_P(FrontTest, TheFrameKeepsItsSizeAndNeverShrinksBelowItsStart) {
   ASSERT_TRUE(reg.Read("DialogRect", rc));
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 2),
-                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 0 ? "Custom" : "Explorer"; });
+// Type 1 (the shell browser) runs the custom dialog in its place.
+INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& i) {
+  return i.param == 0 ? "Custom" : i.param == 1 ? "ShellBrowserStandIn" : "Explorer";
+});
 
 class ArchiveFrontTest : public FrontTest {};
 
