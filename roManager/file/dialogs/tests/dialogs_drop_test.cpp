@@ -67,6 +67,15 @@ TEST_F(DropTest, DroppedFilesAreCopiedUnderFreeNumberedNames) {
   EXPECT_EQ(WorkCount(), 4u);
 }
 
+TEST_F(DropTest, ANameIsTakenOnlyByCreatingTheFile) {
+  // A link to nowhere holds the name: the copy neither writes through it nor
+  // takes the name, it takes the next one.
+  std::filesystem::create_symlink(dir_.Path("src/elsewhere.dxf"), Work("plan.dxf"));
+  EXPECT_EQ(dlg_.DoDownload(dir_.Path("src/plan.dxf").c_str()), 1);
+  EXPECT_EQ(ReadFile(Work("plan[1].dxf")), "0\nSECTION\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("src/elsewhere.dxf")));
+}
+
 TEST_F(DropTest, NumbersStopAt256) {
   std::ofstream(Work("plan.dxf")) << "";
   for (int i = 1; i <= 256; ++i) std::ofstream(Work("plan[" + std::to_string(i) + "].dxf")) << "";

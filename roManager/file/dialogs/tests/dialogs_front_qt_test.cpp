@@ -321,6 +321,45 @@ TEST_P(FrontTest, DrawingFoldersAreOfferedAndChosen) {
   EXPECT_EQ(moved, Work("parts"));
 }
 
+TEST_P(FrontTest, TheFolderComboFollowsTheFolderShown) {
+  for (const char* d : {"parts", "other"}) std::filesystem::create_directories(Work(d));
+  CRoMultiFolder list;
+  list.SetFolder(-1, "P", (Work("parts")).c_str(), 0);
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  front->SetFolderList(&list, 0);
+  struct Seen {
+    int index;
+    std::string last;
+  };
+  std::vector<Seen> seen;
+  WhenShown([&](const Window& w) {
+    auto go = [&](const std::string& folder) {
+      w.files->setDirectory(QString::fromStdString(folder));
+      emit w.files->directoryEntered(QString::fromStdString(folder));
+      seen.push_back({w.folders->currentIndex(), w.folders->itemText(w.folders->count() - 1).toStdString()});
+    };
+    go(Work("parts"));
+    go(Work("other"));
+    go(Work(""));
+    w.files->reject();
+  });
+  front->DoModal();
+  ASSERT_EQ(seen.size(), 3u);
+  // A folder of the list selects its entry.
+  EXPECT_EQ(seen[0].index, 0);
+  if (GetParam() == 2) {
+    // Any other folder becomes the last-folder item.
+    EXPECT_EQ(seen[1].index, 1);
+    EXPECT_EQ(seen[1].last, "最後に選択したフォルダ  (" + Work("other") + "/)");
+    EXPECT_EQ(seen[2].last, "最後に選択したフォルダ  (" + Work("") + ")");
+  } else {
+    // Only the folder the dialog was given has an item of its own.
+    EXPECT_EQ(seen[1].index, -1);
+    EXPECT_EQ(seen[2].index, 1);
+    EXPECT_EQ(seen[2].last, Work(""));
+  }
+}
+
 TEST_P(FrontTest, AFileNameWithItsFolderOpensInThatFolder) {
   std::filesystem::create_directories(Work("deep"));
   auto front = std::make_unique<CRoFileBrowser>();
