@@ -330,13 +330,15 @@ TEST_P(FrontTest, TheFolderComboFollowsTheFolderShown) {
   struct Seen {
     int index;
     std::string last;
+    int nameLimit;
   };
   std::vector<Seen> seen;
   WhenShown([&](const Window& w) {
     auto go = [&](const std::string& folder) {
       w.files->setDirectory(QString::fromStdString(folder));
       emit w.files->directoryEntered(QString::fromStdString(folder));
-      seen.push_back({w.folders->currentIndex(), w.folders->itemText(w.folders->count() - 1).toStdString()});
+      seen.push_back({w.folders->currentIndex(), w.folders->itemText(w.folders->count() - 1).toStdString(),
+                      w.name->maxLength()});
     };
     go(Work("parts"));
     go(Work("other"));
@@ -357,6 +359,8 @@ TEST_P(FrontTest, TheFolderComboFollowsTheFolderShown) {
     EXPECT_EQ(seen[1].index, -1);
     EXPECT_EQ(seen[2].index, 1);
     EXPECT_EQ(seen[2].last, Work(""));
+    // The name box leaves room for the folder within 260 bytes.
+    EXPECT_EQ(seen[1].nameLimit, int(260 - Work("other/").size()));
   }
 }
 
