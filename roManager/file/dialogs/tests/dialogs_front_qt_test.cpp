@@ -494,6 +494,36 @@ TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
   ASSERT_NE(explorer.GetFileDialog(), nullptr);
 }
 
+// The custom dialog's checks of a name to save, without a window.
+TEST(FrontDialogs, SavedNamesAreCheckedForLengthAndATrailingDot) {
+  brask_test::ScratchDir dir("savename");
+  brask::ui::HeadlessWindowSystem headless;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&headless);
+  CRoFileDialog dlg(0);
+  const struct {
+    size_t folder, name;
+    const char* text;
+    int number;
+  } tooLong[] = {
+      {200, 100, "ファイルのパス名が 長すぎます\nファイル名を 半角 %d 文字減らしてください", 41},
+      {280, 20, "フォルダ名が長すぎます\nフォルダ名を  半角 %d 文字減らしてください", 27},
+  };
+  for (const auto& c : tooLong) {
+    std::vector<CString> paths{CString((std::string(c.folder - 1, 'd') + "/" + std::string(c.name, 'n')).c_str())};
+    headless.ClearBoxes();
+    EXPECT_EQ(dlg.OnFileNameOK(paths), 1);
+    char expected[256];
+    std::snprintf(expected, sizeof(expected), Cp(c.text).c_str(), c.number);
+    ASSERT_EQ(headless.Boxes().size(), 1u);
+    EXPECT_EQ(headless.Boxes()[0].text, expected);
+  }
+  // A name that ends in a dot loses it.
+  std::vector<CString> paths{CString(dir.Path("plan.").c_str())};
+  EXPECT_EQ(dlg.OnFileNameOK(paths), 0);
+  EXPECT_STREQ(paths[0], dir.Path("plan").c_str());
+  brask::ui::Install(previous);
+}
+
 TEST(FrontDialogs, ExplorerCheckBoxValues) {
   CRoFileExplorer dlg(1);
   EXPECT_EQ(dlg.SetAdditionalCheckBox(1, 0, "b", 1), 1);
