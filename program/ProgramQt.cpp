@@ -7,14 +7,18 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -52,7 +56,7 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 
 class MainWindow : public QMainWindow {
  public:
-  explicit MainWindow(CMainFrame* owner) : owner_(owner) {}
+  explicit MainWindow(CMainFrame* owner) : owner_(owner) { setAcceptDrops(true); }
   ~MainWindow() override {
     if (owner_) owner_->OnWindowDestroyed();
   }
@@ -74,8 +78,35 @@ class MainWindow : public QMainWindow {
     }
     inClose = false;
   }
+  // Files and http(s) links dropped on the window are opened.
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (!DroppedNames(e->mimeData()).isEmpty()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    const QStringList names = DroppedNames(e->mimeData());
+    auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp());
+    if (names.isEmpty() || app == nullptr) return;
+    e->acceptProposedAction();
+    CStringArray files;
+    for (const QString& name : names) files.Add(brask::Utf8ToCp932(name.toStdString()).c_str());
+    app->OpenFiles(files, nullptr);
+  }
 
  private:
+  static QStringList DroppedNames(const QMimeData* data) {
+    QStringList names;
+    QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() && data->hasText())
+      for (const QString& line : data->text().split('\n', Qt::SkipEmptyParts)) urls << QUrl(line.trimmed());
+    for (const QUrl& url : urls) {
+      if (url.isLocalFile())
+        names << url.toLocalFile();
+      else if (url.scheme() == "http" || url.scheme() == "https")
+        names << url.toString();
+    }
+    return names;
+  }
+
   CMainFrame* owner_;
 };
 
@@ -247,6 +278,7 @@ void CMainFrame::BuildMenuBar() {
   CMenu bar;
   bar.CreateMenu();
   HMENU file = ::CreatePopupMenu();
+  ::AppendMenuA(file, MF_STRING, ID_FILE_OPEN, dravelin::TextMenuOpen());
   ::AppendMenuA(file, MF_STRING, ID_FILE_CLOSE, dravelin::TextMenuClose());
   ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(file, MF_STRING, ID_APP_EXIT, dravelin::TextMenuExit());

@@ -21,6 +21,7 @@ const char* TextRecordStoreFailed() { return "作業領域を確保できませ�
 const char* TextAboutTitle() { return "バージョン情報"; }
 const char* TextAboutVersion() { return "%s バージョン %s"; }
 const char* TextMenuFile() { return "ファイル(&F)"; }
+const char* TextMenuOpen() { return "開く(&O)..."; }
 const char* TextMenuClose() { return "閉じる(&C)"; }
 const char* TextMenuExit() { return "終了(&X)"; }
 const char* TextMenuHelp() { return "ヘルプ(&H)"; }

@@ -2,6 +2,7 @@
 #pragma once
 
 // Class-library command ids the frames handle.
+#define ID_FILE_OPEN 57601
 #define ID_FILE_CLOSE 57602
 #define ID_APP_ABOUT 57664
 #define ID_APP_EXIT 57665
@@ -33,6 +34,7 @@ const char* TextRecordStoreFailed();
 const char* TextAboutTitle();
 const char* TextAboutVersion();       // "%s" the product, "%s" the version
 const char* TextMenuFile();
+const char* TextMenuOpen();
 const char* TextMenuClose();
 const char* TextMenuExit();
 const char* TextMenuHelp();

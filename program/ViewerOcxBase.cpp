@@ -25,6 +25,7 @@
 #include "file/archive/RoDlgArcExtract.h"
 #include "file/archive/RoVirtualFile.h"
 #include "entities/RoPicture.h"
+#include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "search/RoSch.h"
 #include "settings/RoSystemEnv.h"
@@ -293,6 +294,9 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
     case ID_APP_ABOUT:
       OnAppAbout();
       return TRUE;
+    case ID_FILE_OPEN:
+      OnFileOpen();
+      return TRUE;
     default:
       break;
   }
@@ -369,6 +373,18 @@ int CViewerOcxBase::OpenFiles(const CStringArray& names, CWnd*) {
   }
   m_bOpening = saved;
   return opened;
+}
+
+int CViewerOcxBase::OnFileOpen() {
+  // The user's file dialog picks drawings; archives give their members.
+  CRoFileBrowser browser(m_pMainFrame);
+  browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
+  browser.SetRegistryKey("FigOpenSave", 0);
+  if (browser.DoModal() != IDOK) return 0;
+  CStringArray names;
+  for (int i = 0; i < browser.GetFileCount(); ++i)
+    if (const char* path = browser.GetFilePath(i)) names.Add(path);
+  return OpenFiles(names, m_pMainFrame);
 }
 
 int CViewerOcxBase::ChooseArchiveMembers(LPCSTR lpszArchive, CStringArray& members) {

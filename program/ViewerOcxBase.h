@@ -65,6 +65,8 @@ class CViewerOcxBase : public CWinApp {
   // Opens each name; returns how many documents opened. The last opened one is
   // kept. A link opens its target; an archive shows its members to choose from.
   int OpenFiles(const CStringArray& names, CWnd* pParent);
+  // File > Open: the file browser's choice goes to OpenFiles; the number opened.
+  int OnFileOpen();
   // The open routine of one path: the document opened or already open, or
   // null (a file that does not load is reported in a box and leaves no window).
   // An archive member ("archive|member") or a web address is resolved into a

@@ -52,6 +52,8 @@ class CRoFileDialogWindow {
   // The text of the file-name box.
   virtual CString GetFileNameText() const = 0;
   virtual void SetFileNameText(const char* lpszText) = 0;
+  // The longest name the box takes.
+  virtual void SetFileNameLimit(int nLength) = 0;
   // The folder shown, ending in "/".
   virtual CString GetFolderPath() const = 0;
   virtual void SetFolder(const char* lpszFolder) = 0;

@@ -204,6 +204,9 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
   void SetFileNameText(const char* text) override {
     if (QLineEdit* edit = NameEdit()) edit->setText(brask::ui::QtString(text));
   }
+  void SetFileNameLimit(int length) override {
+    if (QLineEdit* edit = NameEdit()) edit->setMaxLength(length);
+  }
   CString GetFolderPath() const override {
     QString dir = files_->directory().absolutePath();
     if (!dir.endsWith('/')) dir += '/';

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -172,6 +173,7 @@ void CRoFileDialog::OnInitDone() {
   for (const auto& [name, folder] : entries) items.push_back(name);
   if (!d.IsEmpty()) items.push_back(d);
   m_pWnd->SetFolderItems(items);
+  m_bFolderCombo = !items.empty();
   if (!items.empty()) {
     if (d.IsEmpty()) d = entries.front().second;
     m_pWnd->SelectFolderItem(0);
@@ -195,8 +197,10 @@ void CRoFileDialog::OnSelchangeCmbFigdir() {
 }
 
 void CRoFileDialog::OnFolderChange() {
-  if (m_pWnd == nullptr) return;
+  if (m_pWnd == nullptr || !m_bFolderCombo) return;
   CString folder = WithSlash(m_pWnd->GetFolderPath());
+  // The whole path stays within the longest path the system takes.
+  m_pWnd->SetFileNameLimit(std::max(6, kMaxPath - folder.GetLength()));
   folder.MakeLower();
   const auto entries = FolderEntries();
   for (size_t i = 0; i < entries.size(); ++i) {

@@ -46,5 +46,6 @@ class CRoFileDialog : public CRoClassicFileDialog {
   void NavigateTo(const char* lpszFolder);
 
   CString m_strPendingName;
+  int m_bFolderCombo = 0;
   CString m_strDropFolder;
 };

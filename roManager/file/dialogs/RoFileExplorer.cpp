@@ -25,12 +25,9 @@ CRoFileExplorer::CRoFileExplorer(int bOpenFileDialog, const char* lpszDefExt, co
                            lpszFilter, pParentWnd) {}
 
 int CRoFileExplorer::DoModal() {
-  const DWORD saved = m_dwFlags;
-  // The write test of OnFileNameOK takes the place of the overwrite prompt.
+  // The window never asks before overwriting: the write test of OnFileNameOK does.
   if (!m_strCaption.IsEmpty()) m_strTitle = m_strCaption;
-  const int result = RunWindow();
-  m_dwFlags = saved;
-  return result;
+  return RunWindow();
 }
 
 CString CRoFileExplorer::GetFileName2(int bFull, const char* lpszName) {

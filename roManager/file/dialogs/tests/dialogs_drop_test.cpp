@@ -10,9 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "../../archive/tests/ArchiveTestEnv.h"
 #include "ScratchDir.h"
 #include "file/archive/AspDownLoadDlg.h"
 #include "file/dialogs/RoFileDialog.h"
@@ -20,12 +20,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using archive_test::ReadFile;
 
 class DropTest : public ::testing::Test {
  protected:
@@ -63,13 +58,22 @@ TEST_F(DropTest, DroppedFilesAreCopiedUnderFreeNumberedNames) {
   for (const auto& d : drops) {
     SCOPED_TRACE(d.dropped);
     EXPECT_EQ(dlg_.OnDrop(d.dropped.c_str()), 1);
-    EXPECT_EQ(ReadAll(Work(d.stored)), "0\nSECTION\n");
+    EXPECT_EQ(ReadFile(Work(d.stored)), "0\nSECTION\n");
   }
   CStringArray files;
   files.Add(src.c_str());
   dlg_.OnDropFiles(files);
-  EXPECT_EQ(ReadAll(Work("plan[3].dxf")), "0\nSECTION\n");
+  EXPECT_EQ(ReadFile(Work("plan[3].dxf")), "0\nSECTION\n");
   EXPECT_EQ(WorkCount(), 4u);
+}
+
+TEST_F(DropTest, ANameIsTakenOnlyByCreatingTheFile) {
+  // A link to nowhere holds the name: the copy neither writes through it nor
+  // takes the name, it takes the next one.
+  std::filesystem::create_symlink(dir_.Path("src/elsewhere.dxf"), Work("plan.dxf"));
+  EXPECT_EQ(dlg_.DoDownload(dir_.Path("src/plan.dxf").c_str()), 1);
+  EXPECT_EQ(ReadFile(Work("plan[1].dxf")), "0\nSECTION\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("src/elsewhere.dxf")));
 }
 
 TEST_F(DropTest, NumbersStopAt256) {
@@ -101,10 +105,10 @@ TEST_F(DropTest, LinksAreDownloadedFromTheServer) {
   server.Start();
   const std::string link = server.Url("/get.asp?id=5&v=2");
   EXPECT_EQ(dlg_.OnDrop(link.c_str()), 1);
-  EXPECT_EQ(ReadAll(Work("get.asp_id=5_v=2")), "id 5");
+  EXPECT_EQ(ReadFile(Work("get.asp_id=5_v=2")), "id 5");
   // The text from the last dot counts as the extension.
   EXPECT_EQ(dlg_.OnDrop(link.c_str()), 1);
-  EXPECT_EQ(ReadAll(Work("get[1].asp_id=5_v=2")), "id 5");
+  EXPECT_EQ(ReadFile(Work("get[1].asp_id=5_v=2")), "id 5");
   EXPECT_TRUE(headless_.Boxes().empty());
   // A failed download is reported with its message and leaves no file.
   EXPECT_EQ(dlg_.OnDrop(server.Url("/gone.dxf").c_str()), 1);

@@ -321,6 +321,49 @@ TEST_P(FrontTest, DrawingFoldersAreOfferedAndChosen) {
   EXPECT_EQ(moved, Work("parts"));
 }
 
+TEST_P(FrontTest, TheFolderComboFollowsTheFolderShown) {
+  for (const char* d : {"parts", "other"}) std::filesystem::create_directories(Work(d));
+  CRoMultiFolder list;
+  list.SetFolder(-1, "P", (Work("parts")).c_str(), 0);
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  front->SetFolderList(&list, 0);
+  struct Seen {
+    int index;
+    std::string last;
+    int nameLimit;
+  };
+  std::vector<Seen> seen;
+  WhenShown([&](const Window& w) {
+    auto go = [&](const std::string& folder) {
+      w.files->setDirectory(QString::fromStdString(folder));
+      emit w.files->directoryEntered(QString::fromStdString(folder));
+      seen.push_back({w.folders->currentIndex(), w.folders->itemText(w.folders->count() - 1).toStdString(),
+                      w.name->maxLength()});
+    };
+    go(Work("parts"));
+    go(Work("other"));
+    go(Work(""));
+    w.files->reject();
+  });
+  front->DoModal();
+  ASSERT_EQ(seen.size(), 3u);
+  // A folder of the list selects its entry.
+  EXPECT_EQ(seen[0].index, 0);
+  if (GetParam() == 2) {
+    // Any other folder becomes the last-folder item.
+    EXPECT_EQ(seen[1].index, 1);
+    EXPECT_EQ(seen[1].last, "最後に選択したフォルダ  (" + Work("other") + "/)");
+    EXPECT_EQ(seen[2].last, "最後に選択したフォルダ  (" + Work("") + ")");
+  } else {
+    // Only the folder the dialog was given has an item of its own.
+    EXPECT_EQ(seen[1].index, -1);
+    EXPECT_EQ(seen[2].index, 1);
+    EXPECT_EQ(seen[2].last, Work(""));
+    // The name box leaves room for the folder within 260 bytes.
+    EXPECT_EQ(seen[1].nameLimit, int(260 - Work("other/").size()));
+  }
+}
+
 TEST_P(FrontTest, AFileNameWithItsFolderOpensInThatFolder) {
   std::filesystem::create_directories(Work("deep"));
   auto front = std::make_unique<CRoFileBrowser>();
@@ -366,8 +409,10 @@ TEST_P(FrontTest, TheFrameKeepsItsSizeAndNeverShrinksBelowItsStart) {
   ASSERT_TRUE(reg.Read("DialogRect", rc));
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 2),
-                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 0 ? "Custom" : "Explorer"; });
+// Type 1 (the shell browser) runs the custom dialog in its place.
+INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& i) {
+  return i.param == 0 ? "Custom" : i.param == 1 ? "ShellBrowserStandIn" : "Explorer";
+});
 
 class ArchiveFrontTest : public FrontTest {};
 
@@ -447,6 +492,36 @@ TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
   EXPECT_EQ(explorer.SetBrowserType(0), 1);
   EXPECT_EQ(explorer.GetFileExplorer(), nullptr);
   ASSERT_NE(explorer.GetFileDialog(), nullptr);
+}
+
+// The custom dialog's checks of a name to save, without a window.
+TEST(FrontDialogs, SavedNamesAreCheckedForLengthAndATrailingDot) {
+  brask_test::ScratchDir dir("savename");
+  brask::ui::HeadlessWindowSystem headless;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&headless);
+  CRoFileDialog dlg(0);
+  const struct {
+    size_t folder, name;
+    const char* text;
+    int number;
+  } tooLong[] = {
+      {200, 100, "ファイルのパス名が 長すぎます\nファイル名を 半角 %d 文字減らしてください", 41},
+      {280, 20, "フォルダ名が長すぎます\nフォルダ名を  半角 %d 文字減らしてください", 27},
+  };
+  for (const auto& c : tooLong) {
+    std::vector<CString> paths{CString((std::string(c.folder - 1, 'd') + "/" + std::string(c.name, 'n')).c_str())};
+    headless.ClearBoxes();
+    EXPECT_EQ(dlg.OnFileNameOK(paths), 1);
+    char expected[256];
+    std::snprintf(expected, sizeof(expected), Cp(c.text).c_str(), c.number);
+    ASSERT_EQ(headless.Boxes().size(), 1u);
+    EXPECT_EQ(headless.Boxes()[0].text, expected);
+  }
+  // A name that ends in a dot loses it.
+  std::vector<CString> paths{CString(dir.Path("plan.").c_str())};
+  EXPECT_EQ(dlg.OnFileNameOK(paths), 0);
+  EXPECT_STREQ(paths[0], dir.Path("plan").c_str());
+  brask::ui::Install(previous);
 }
 
 TEST(FrontDialogs, ExplorerCheckBoxValues) {

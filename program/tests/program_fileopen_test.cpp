@@ -1,0 +1,112 @@
+// Tests File > Open (program/ViewerOcxBase.cpp, OnFileOpen) and the drops on
+// the main window (program/ProgramQt.cpp): the file browser's choice, archive
+// members among it, and dropped files reach the open routine. Literals here
+// are UTF-8.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <algorithm>
+#include <functional>
+
+#include "ArchiveWriters.h"
+#include "ProgramTexts.h"
+#include "settings/RoUserProperty.h"
+
+namespace program_test {
+namespace {
+
+// Runs the action on the modal dialog of that object name once it shows.
+void WhenShown(const char* objectName, std::function<void(QDialog*)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action, name = std::string(objectName)] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr || dlg->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    action(dlg);
+  });
+  timer->start(10);
+}
+
+class ProgramFileOpenTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    type_ = roGetUserProperty()->GetFileSelectType();
+    // The custom file dialog stands in for the user's choice.
+    roGetUserProperty()->SetFileSelectType(0);
+    CopySample(folder_, "one.zpw");
+    const std::string drawing = ReadBytes(DRAVELIN_SAMPLE);
+    WriteBytes(folder_ + "a.zip", brask_test::WriteStoredZip({{"d/x.zpw", drawing}, {"y.zpw", drawing}}));
+  }
+  void TearDown() override {
+    roGetUserProperty()->SetFileSelectType(type_);
+    ProgramTest::TearDown();
+  }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (int i = 0; i < app_->GetViewerDocTemplate()->GetDocumentCount(); ++i)
+      titles.push_back(app_->GetViewerDocTemplate()->GetDocument(i)->GetTitle().GetString());
+    std::sort(titles.begin(), titles.end());
+    return titles;
+  }
+  int type_ = 1;
+};
+
+TEST_F(ProgramFileOpenTest, FileOpenOpensTheChosenDrawingsAndArchiveMembers) {
+  WhenShown("CRoFileDialog", [&](QDialog* d) {
+    auto* files = d->findChild<QFileDialog*>("fileDialog");
+    files->setDirectory(QString::fromStdString(folder_));
+    files->findChild<QLineEdit*>("fileNameEdit")->setText("\"one.zpw\" \"a.zip\"");
+    WhenShown("IDD_ARCIVE_EXTRACT", [](QDialog* member) {
+      member->findChild<QTreeWidget*>("members")->selectAll();
+      member->accept();
+    });
+    static_cast<QDialog*>(files)->accept();
+  });
+  EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
+  Pump();
+  EXPECT_EQ(TabCount(), 3);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"a.zip|d/x.zpw", "a.zip|y.zpw", "one.zpw"}));
+
+  // A cancelled dialog opens nothing more.
+  WhenShown("CRoFileDialog", [](QDialog* d) { d->findChild<QFileDialog*>("fileDialog")->reject(); });
+  EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
+  EXPECT_EQ(TabCount(), 3);
+}
+
+// Drags the data onto the window and drops it there; whether the drop was taken.
+bool DropOn(QWidget* window, QMimeData* data) {
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(ProgramFileOpenTest, DroppedFilesAreOpened) {
+  QMainWindow* window = app_->GetMainFrame()->GetWindow();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder_ + "one.zpw")), QUrl("ftp://127.0.0.1/x.zpw")});
+  EXPECT_TRUE(DropOn(window, &data));
+  Pump();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"one.zpw"}));
+  // Text that names no file or link is refused.
+  QMimeData text;
+  text.setText("just words");
+  EXPECT_FALSE(DropOn(window, &text));
+  EXPECT_EQ(TabCount(), 1);
+}
+
+}  // namespace
+}  // namespace program_test
