@@ -28,6 +28,7 @@
 #include "property/RoPropertyBlock.h"
 #include "property/RoPropertyItemEx.h"
 #include "ui/uiframe.h"
+#include "ui/uimenu.h"
 #include "view/CadElemProperty.h"
 #include "win/codepage.h"
 
@@ -416,7 +417,100 @@ TEST_F(ElemPropertyTest, RestartAfterAnEditDropsItAndTheDrawingKeepsTheLine) {
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
 
+// ---- Point flow and the kinds without a flow of their own here
+
+TEST_F(ElemPropertyTest, APointMovedByItsMarkerEndsWithOneFreshMarker) {
+  const DPoint at{150, 80};
+  const PntAttr dot{1, 2, 1};
+  const DWORD point = static_cast<DWORD>(set_->Write(std_, 0, &at, &dot));
+  Paint();
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(150, 80);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointChoose);
+  EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), point);
+  ASSERT_EQ(Markers().size(), 1u);
+  Pick(150, 80);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointMove);
+  cmd_->OnCadEvent(eventOperationBack, 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modePointChoose);
+  Pick(150, 80);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointMove);
+  Pick(170, 60);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointChoose);
+  const std::vector<SchPoint> markers = Markers();
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_DOUBLE_EQ(markers[0].pt.x, 170);
+  EXPECT_DOUBLE_EQ(markers[0].pt.y, 60);
+}
+
+TEST_F(ElemPropertyTest, KindsWithoutAMarkerFlowAreChangedThroughThePanelOnly) {
+  const DWORD arc = Arc(160, 30, 10, 0, 90);
+  std::vector<DPoint> pts = {{100, 80}, {120, 90}, {140, 80}};
+  const DtPolyLine poly{3, pts.data(), 0};
+  const LinAttr thin{1, 0, 0, 0, 0, 0};
+  const DWORD polyline = static_cast<DWORD>(set_->Write(std_, 0, &poly, &thin));
+  Paint();
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  struct Case {
+    DWORD record;
+    double x, y;
+    int mode;
+  };
+  for (const Case& c : {Case{arc, 170, 30, CCadElemProperty::modeArcChoose},
+                        Case{polyline, 110, 85, CCadElemProperty::modePolyChoose}}) {
+    SCOPED_TRACE(c.mode);
+    Pick(c.x, c.y);
+    ASSERT_EQ(Current(), c.mode);
+    EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), c.record);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(cmd_->IsOperationFixed(), 1);
+    EXPECT_EQ(cmd_->IsOperationRestart(), 1);
+    cmd_->OnCadEvent(eventOperationRestart, 0);
+    ASSERT_EQ(Current(), CCadElemProperty::modePick);
+  }
+}
+
 // ---- Context menu
+
+TEST_F(ElemPropertyTest, TheContextMenuAddsThePointItemsOfThePolylineAndCurveModes) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  struct Case {
+    int mode;
+    int items;
+    UINT first;  // the first point item, 0 for none
+    UINT grayed;
+  };
+  const Case cases[] = {
+      {CCadElemProperty::modeLineChoose, 1, 0, 0},
+      {22, 5, CCadElemProperty::idPassMove, 0},
+      {25, 5, CCadElemProperty::idControlMove, MF_GRAYED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    cmd_->SetOpIndex(c.mode);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    int position = 0;
+    EXPECT_EQ(cmd_->OnAppendContextMenu(&menu, position), c.items);
+    EXPECT_EQ(position, c.items);
+    EXPECT_EQ(menu.GetMenuItemID(0), CCadElemProperty::idBaseChange);
+    if (c.first != 0) {
+      EXPECT_EQ(menu.GetMenuItemID(2), c.first);
+      EXPECT_EQ(menu.GetMenuState(c.first, MF_BYCOMMAND) & MF_GRAYED, c.grayed);
+    }
+    menu.DestroyMenu();
+  }
+  // A chosen control-point item is the point edit mode and shows checked.
+  cmd_->OnSelectSubMenu(CCadElemProperty::idControlAdd);
+  EXPECT_EQ(cmd_->GetPointEditMode(), int(CCadElemProperty::idControlAdd));
+  EXPECT_EQ(Current(), 25);
+}
+
+// ---- Context menu (enabled state)
 
 TEST_F(ElemPropertyTest, BaseChangeIsEnabledInMoveModesOnly) {
   ASSERT_NE(Start(), nullptr);
