@@ -371,6 +371,44 @@ TEST_F(ElemPropertyTest, ATextMovedFromANewBasePointKeepsItsSettings) {
   EXPECT_EQ(std::string(s.GetString()), "文字");
 }
 
+TEST_F(ElemPropertyTest, AnEmptiedTextIsRefusedWithItsMessageAndStaysInThePanel) {
+  ChrInfo chr{};
+  chr.Height = 5, chr.Width = 4, chr.Space = 1;
+  const DPoint at{20, 70};
+  const DWORD text = static_cast<DWORD>(set_->Write(std_, 0, &at, &chr, "文字"));
+  Paint();
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(21, 72);
+  ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);
+  const int textRow = ShownGroups().at(0) + 1;
+  ASSERT_EQ(Rows()->SetValue(textRow, ""), 1);
+  Notify(PE_UPDATEVALUE, textRow);
+  info_->lines.clear();
+
+  EXPECT_EQ(cmd_->FixElement(), 0);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"文字要素の文字数を0にする事はできません。\n"});
+  EXPECT_EQ(Current(), CCadElemProperty::modeTextChoose);
+  CString shown = "old";
+  Rows()->GetValue(textRow, &shown);
+  EXPECT_TRUE(shown.IsEmpty());
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, text, &rec), 0);
+  CString stored;
+  rec.GetDtCharString(&stored);
+  EXPECT_EQ(std::string(stored.GetString()), "文字");
+}
+
+TEST_F(ElemPropertyTest, ARecordThatCannotBeReadIsReportedAndLeadsBackToThePick) {
+  ASSERT_NE(Start(), nullptr);
+  info_->lines.clear();
+  EXPECT_EQ(cmd_->ReadPickedRecord(std_, 9999), 0);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"Error Massage: ElemNo指定が間違っています\n"});
+  EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+  EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), 9999u);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+}
+
 // ---- Back and Restart
 
 TEST_F(ElemPropertyTest, BackAndRestartPerMode) {
