@@ -451,7 +451,9 @@ TEST_F(ElemPropertyTest, RestartAfterAnEditDropsItAndTheDrawingKeepsTheLine) {
   cmd_->OnCadEvent(eventOperationRestart, 0);
   EXPECT_EQ(Current(), CCadElemProperty::modePick);
   EXPECT_EQ(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+  // Markers and copies leave nothing in the drawing's history.
   EXPECT_EQ(UndoBlocks(), blocks);
+  EXPECT_EQ(fig_->GetUndoCtrl()->CanUndo(), 0);
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
 
