@@ -18,6 +18,7 @@
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
+#include "entities/RoHatching.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/picture_fixture.h"
 #include "figure/RoExtraData.h"
@@ -615,6 +616,33 @@ TEST(ElemPropertyRegistration, TheTableRowCarriesTheCommandClass) {
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CCadCommand)));
   delete made;
+}
+
+TEST_F(ElemPropertyTest, HatchingLoopMarkersAreOneGroupNodePerLoop) {
+  CRoHatching hatching;
+  for (double x : {0.0, 20.0, 40.0}) {
+    const DRect r{x, 0, x + 10, 10};
+    ASSERT_GE(hatching.AddLoop(&r), 0);
+  }
+  ASSERT_EQ(hatching.GetLoopCount(), 3);
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);  // the marker store is open while a line's markers are chosen
+  struct Case {
+    int loop;
+    std::vector<double> places;
+  };
+  for (const Case& c : {Case{-1, {0, 1, 2}}, Case{1, {1}}}) {
+    SCOPED_TRACE(c.loop);
+    cmd_->InitOperation(CCadElemProperty::modeLineChoose);
+    const size_t before = Markers().size();
+    SchPoint p{};
+    EXPECT_GE(cmd_->AddHatchingLoopMarkers(hatching, c.loop, &p), 1);
+    const std::vector<SchPoint> all = Markers();
+    std::vector<double> places;
+    for (size_t i = before; i < all.size(); ++i) places.push_back(all[i].dDist);
+    EXPECT_EQ(places, c.places);
+  }
 }
 
 // ---- Entry check and rectangles
