@@ -125,6 +125,18 @@ class ElemPropertyTest : public server_test::ServerTest {
     Pick(x, y);
   }
   int UndoBlocks() { return fig_->GetUndoCtrl()->GetBlockCount(); }
+  // Writes the text "文字" at (20, 70), starts the command and picks the text.
+  DWORD PickText() {
+    ChrInfo chr{};
+    chr.Height = 5, chr.Width = 4, chr.Space = 1;
+    const DPoint at{20, 70};
+    const DWORD text = static_cast<DWORD>(set_->Write(std_, 0, &at, &chr, "文字"));
+    Paint();
+    EXPECT_NE(Start(), nullptr);
+    WidenPickMask();
+    Pick(21, 72);
+    return text;
+  }
   // The label of the last undo block.
   std::string LastUndo() {
     const int n = UndoBlocks();
@@ -337,14 +349,7 @@ TEST_F(ElemPropertyTest, APictureMovedByItsMarkerIsCommittedWithItsWholeInformat
 }
 
 TEST_F(ElemPropertyTest, ATextMovedFromANewBasePointKeepsItsSettings) {
-  ChrInfo chr{};
-  chr.Height = 5, chr.Width = 4, chr.Space = 1;
-  const DPoint at{20, 70};
-  const DWORD text = static_cast<DWORD>(set_->Write(std_, 0, &at, &chr, "文字"));
-  Paint();
-  ASSERT_NE(Start(), nullptr);
-  WidenPickMask();
-  Pick(21, 72);
+  const DWORD text = PickText();
   ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);
   ASSERT_EQ(Markers().size(), 1u);
   Pick(20, 70);
@@ -373,14 +378,7 @@ TEST_F(ElemPropertyTest, ATextMovedFromANewBasePointKeepsItsSettings) {
 }
 
 TEST_F(ElemPropertyTest, AnEmptiedTextIsRefusedWithItsMessageAndStaysInThePanel) {
-  ChrInfo chr{};
-  chr.Height = 5, chr.Width = 4, chr.Space = 1;
-  const DPoint at{20, 70};
-  const DWORD text = static_cast<DWORD>(set_->Write(std_, 0, &at, &chr, "文字"));
-  Paint();
-  ASSERT_NE(Start(), nullptr);
-  WidenPickMask();
-  Pick(21, 72);
+  const DWORD text = PickText();
   ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);
   const int textRow = ShownGroups().at(0) + 1;
   ASSERT_EQ(Rows()->SetValue(textRow, ""), 1);
