@@ -18,6 +18,8 @@
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
+#include "elements/RoAreaElemArray.h"
+#include "entities/RoArrangeCtrl.h"
 #include "entities/RoHatching.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/picture_fixture.h"
@@ -640,6 +642,55 @@ TEST_F(ElemPropertyTest, HatchingLoopMarkersAreOneGroupNodePerLoop) {
     std::vector<double> places;
     for (size_t i = before; i < all.size(); ++i) places.push_back(all[i].dDist);
     EXPECT_EQ(places, c.places);
+  }
+}
+
+TEST_F(ElemPropertyTest, APlacedPartsRectangularAreaGetsItsOutlineAndFourCornerMarkers) {
+  CRoArrangeCtrl parts(fig_);
+  _ArrangeExAttr definition{};
+  definition.Zoom = DPoint{1, 1};
+  const DWORD def = parts.WriteBegin(parts.GetArrangeDtbNo(), -1, "BOX", 0, &definition, nullptr);
+  ASSERT_GT(def, 0u);
+  parts.WriteEnd(parts.GetArrangeDtbNo());
+  _ArrangeExAttr placed{};
+  placed.Pos = DPoint{150, 60};
+  placed.Zoom = DPoint{1, 1};
+  placed.Link = def;
+  const DWORD part = parts.WriteBegin(std_, 0, "BOX", 0, &placed, nullptr);
+  ASSERT_GT(part, 0u);
+  parts.WriteEnd(std_);
+
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(cmd_->ReadPickedRecord(std_, part), 1);
+  // A choose set-up opens the marker store; a placed part writes no line markers.
+  cmd_->InitOperation(CCadElemProperty::modeLineChoose);
+  ASSERT_TRUE(Markers().empty());
+
+  struct Case {
+    const char* name;
+    std::vector<std::vector<DPoint>> polylines;
+    size_t corners;
+  };
+  const std::vector<Case> cases = {
+      {"one rectangle", {{{140, 50}, {160, 50}, {160, 70}, {140, 70}}}, 4},
+      {"two polylines", {{{140, 50}, {160, 50}, {160, 70}, {140, 70}}, {{0, 0}, {5, 0}, {5, 5}, {0, 5}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmd_->InitOperation(CCadElemProperty::modeLineChoose);
+    CRoAreaElemArray area;
+    for (const std::vector<DPoint>& pts : c.polylines) {
+      CDtPolyLine poly(pts.data(), static_cast<int>(pts.size()), 1);
+      area.AddDt(&poly.GetDtPolyLine());
+    }
+    SchPoint p{};
+    p.nKind = 0x80;
+    EXPECT_GE(cmd_->AddSymbolArea(area, &p), 1);
+    EXPECT_NE(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+    const std::vector<SchPoint> markers = Markers();
+    ASSERT_EQ(markers.size(), c.corners);
+    for (const SchPoint& m : markers) EXPECT_EQ(m.nKind, 0x800);
+    if (c.corners == 4) EXPECT_EQ(markers[2].pt.x, 160);
   }
 }
 
