@@ -18,6 +18,9 @@
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
+#include "elements/RoAreaElemArray.h"
+#include "entities/RoArrangeCtrl.h"
+#include "entities/RoHatching.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/picture_fixture.h"
 #include "figure/RoExtraData.h"
@@ -28,6 +31,7 @@
 #include "property/RoPropertyBlock.h"
 #include "property/RoPropertyItemEx.h"
 #include "ui/uiframe.h"
+#include "ui/uimenu.h"
 #include "view/CadElemProperty.h"
 #include "win/codepage.h"
 
@@ -123,6 +127,18 @@ class ElemPropertyTest : public server_test::ServerTest {
     Pick(x, y);
   }
   int UndoBlocks() { return fig_->GetUndoCtrl()->GetBlockCount(); }
+  // Writes the text "文字" at (20, 70), starts the command and picks the text.
+  DWORD PickText() {
+    ChrInfo chr{};
+    chr.Height = 5, chr.Width = 4, chr.Space = 1;
+    const DPoint at{20, 70};
+    const DWORD text = static_cast<DWORD>(set_->Write(std_, 0, &at, &chr, "文字"));
+    Paint();
+    EXPECT_NE(Start(), nullptr);
+    WidenPickMask();
+    Pick(21, 72);
+    return text;
+  }
   // The label of the last undo block.
   std::string LastUndo() {
     const int n = UndoBlocks();
@@ -335,14 +351,7 @@ TEST_F(ElemPropertyTest, APictureMovedByItsMarkerIsCommittedWithItsWholeInformat
 }
 
 TEST_F(ElemPropertyTest, ATextMovedFromANewBasePointKeepsItsSettings) {
-  ChrInfo chr{};
-  chr.Height = 5, chr.Width = 4, chr.Space = 1;
-  const DPoint at{20, 70};
-  const DWORD text = static_cast<DWORD>(set_->Write(std_, 0, &at, &chr, "文字"));
-  Paint();
-  ASSERT_NE(Start(), nullptr);
-  WidenPickMask();
-  Pick(21, 72);
+  const DWORD text = PickText();
   ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);
   ASSERT_EQ(Markers().size(), 1u);
   Pick(20, 70);
@@ -368,6 +377,37 @@ TEST_F(ElemPropertyTest, ATextMovedFromANewBasePointKeepsItsSettings) {
   CString s;
   rec.GetDtCharString(&s);
   EXPECT_EQ(std::string(s.GetString()), "文字");
+}
+
+TEST_F(ElemPropertyTest, AnEmptiedTextIsRefusedWithItsMessageAndStaysInThePanel) {
+  const DWORD text = PickText();
+  ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);
+  const int textRow = ShownGroups().at(0) + 1;
+  ASSERT_EQ(Rows()->SetValue(textRow, ""), 1);
+  Notify(PE_UPDATEVALUE, textRow);
+  info_->lines.clear();
+
+  EXPECT_EQ(cmd_->FixElement(), 0);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"文字要素の文字数を0にする事はできません。\n"});
+  EXPECT_EQ(Current(), CCadElemProperty::modeTextChoose);
+  CString shown = "old";
+  Rows()->GetValue(textRow, &shown);
+  EXPECT_TRUE(shown.IsEmpty());
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, text, &rec), 0);
+  CString stored;
+  rec.GetDtCharString(&stored);
+  EXPECT_EQ(std::string(stored.GetString()), "文字");
+}
+
+TEST_F(ElemPropertyTest, ARecordThatCannotBeReadIsReportedAndLeadsBackToThePick) {
+  ASSERT_NE(Start(), nullptr);
+  info_->lines.clear();
+  EXPECT_EQ(cmd_->ReadPickedRecord(std_, 9999), 0);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"Error Massage: ElemNo指定が間違っています\n"});
+  EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+  EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), 9999u);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
 }
 
 // ---- Back and Restart
@@ -412,11 +452,106 @@ TEST_F(ElemPropertyTest, RestartAfterAnEditDropsItAndTheDrawingKeepsTheLine) {
   cmd_->OnCadEvent(eventOperationRestart, 0);
   EXPECT_EQ(Current(), CCadElemProperty::modePick);
   EXPECT_EQ(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+  // Markers and copies leave nothing in the drawing's history.
   EXPECT_EQ(UndoBlocks(), blocks);
+  EXPECT_EQ(fig_->GetUndoCtrl()->CanUndo(), 0);
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
 
+// ---- Point flow and the kinds without a flow of their own here
+
+TEST_F(ElemPropertyTest, APointMovedByItsMarkerEndsWithOneFreshMarker) {
+  const DPoint at{150, 80};
+  const PntAttr dot{1, 2, 1};
+  const DWORD point = static_cast<DWORD>(set_->Write(std_, 0, &at, &dot));
+  Paint();
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(150, 80);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointChoose);
+  EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), point);
+  ASSERT_EQ(Markers().size(), 1u);
+  Pick(150, 80);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointMove);
+  cmd_->OnCadEvent(eventOperationBack, 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modePointChoose);
+  Pick(150, 80);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointMove);
+  Pick(170, 60);
+  ASSERT_EQ(Current(), CCadElemProperty::modePointChoose);
+  const std::vector<SchPoint> markers = Markers();
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_DOUBLE_EQ(markers[0].pt.x, 170);
+  EXPECT_DOUBLE_EQ(markers[0].pt.y, 60);
+}
+
+TEST_F(ElemPropertyTest, KindsWithoutAMarkerFlowAreChangedThroughThePanelOnly) {
+  const DWORD arc = Arc(160, 30, 10, 0, 90);
+  std::vector<DPoint> pts = {{100, 80}, {120, 90}, {140, 80}};
+  const DtPolyLine poly{3, pts.data(), 0};
+  const LinAttr thin{1, 0, 0, 0, 0, 0};
+  const DWORD polyline = static_cast<DWORD>(set_->Write(std_, 0, &poly, &thin));
+  Paint();
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  struct Case {
+    DWORD record;
+    double x, y;
+    int mode;
+  };
+  for (const Case& c : {Case{arc, 170, 30, CCadElemProperty::modeArcChoose},
+                        Case{polyline, 110, 85, CCadElemProperty::modePolyChoose}}) {
+    SCOPED_TRACE(c.mode);
+    Pick(c.x, c.y);
+    ASSERT_EQ(Current(), c.mode);
+    EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), c.record);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(cmd_->IsOperationFixed(), 1);
+    EXPECT_EQ(cmd_->IsOperationRestart(), 1);
+    cmd_->OnCadEvent(eventOperationRestart, 0);
+    ASSERT_EQ(Current(), CCadElemProperty::modePick);
+  }
+}
+
 // ---- Context menu
+
+TEST_F(ElemPropertyTest, TheContextMenuAddsThePointItemsOfThePolylineAndCurveModes) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  struct Case {
+    int mode;
+    int items;
+    UINT first;  // the first point item, 0 for none
+    UINT grayed;
+  };
+  const Case cases[] = {
+      {CCadElemProperty::modeLineChoose, 1, 0, 0},
+      {22, 5, CCadElemProperty::idPassMove, 0},
+      {25, 5, CCadElemProperty::idControlMove, MF_GRAYED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    cmd_->SetOpIndex(c.mode);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    int position = 0;
+    EXPECT_EQ(cmd_->OnAppendContextMenu(&menu, position), c.items);
+    EXPECT_EQ(position, c.items);
+    EXPECT_EQ(menu.GetMenuItemID(0), CCadElemProperty::idBaseChange);
+    if (c.first != 0) {
+      EXPECT_EQ(menu.GetMenuItemID(2), c.first);
+      EXPECT_EQ(menu.GetMenuState(c.first, MF_BYCOMMAND) & MF_GRAYED, c.grayed);
+    }
+    menu.DestroyMenu();
+  }
+  // A chosen control-point item is the point edit mode and shows checked.
+  cmd_->OnSelectSubMenu(CCadElemProperty::idControlAdd);
+  EXPECT_EQ(cmd_->GetPointEditMode(), int(CCadElemProperty::idControlAdd));
+  EXPECT_EQ(Current(), 25);
+}
+
+// ---- Context menu (enabled state)
 
 TEST_F(ElemPropertyTest, BaseChangeIsEnabledInMoveModesOnly) {
   ASSERT_NE(Start(), nullptr);
@@ -481,6 +616,82 @@ TEST(ElemPropertyRegistration, TheTableRowCarriesTheCommandClass) {
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CCadCommand)));
   delete made;
+}
+
+TEST_F(ElemPropertyTest, HatchingLoopMarkersAreOneGroupNodePerLoop) {
+  CRoHatching hatching;
+  for (double x : {0.0, 20.0, 40.0}) {
+    const DRect r{x, 0, x + 10, 10};
+    ASSERT_GE(hatching.AddLoop(&r), 0);
+  }
+  ASSERT_EQ(hatching.GetLoopCount(), 3);
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);  // the marker store is open while a line's markers are chosen
+  struct Case {
+    int loop;
+    std::vector<double> places;
+  };
+  for (const Case& c : {Case{-1, {0, 1, 2}}, Case{1, {1}}}) {
+    SCOPED_TRACE(c.loop);
+    cmd_->InitOperation(CCadElemProperty::modeLineChoose);
+    const size_t before = Markers().size();
+    SchPoint p{};
+    EXPECT_GE(cmd_->AddHatchingLoopMarkers(hatching, c.loop, &p), 1);
+    const std::vector<SchPoint> all = Markers();
+    std::vector<double> places;
+    for (size_t i = before; i < all.size(); ++i) places.push_back(all[i].dDist);
+    EXPECT_EQ(places, c.places);
+  }
+}
+
+TEST_F(ElemPropertyTest, APlacedPartsRectangularAreaGetsItsOutlineAndFourCornerMarkers) {
+  CRoArrangeCtrl parts(fig_);
+  _ArrangeExAttr definition{};
+  definition.Zoom = DPoint{1, 1};
+  const DWORD def = parts.WriteBegin(parts.GetArrangeDtbNo(), -1, "BOX", 0, &definition, nullptr);
+  ASSERT_GT(def, 0u);
+  parts.WriteEnd(parts.GetArrangeDtbNo());
+  _ArrangeExAttr placed{};
+  placed.Pos = DPoint{150, 60};
+  placed.Zoom = DPoint{1, 1};
+  placed.Link = def;
+  const DWORD part = parts.WriteBegin(std_, 0, "BOX", 0, &placed, nullptr);
+  ASSERT_GT(part, 0u);
+  parts.WriteEnd(std_);
+
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(cmd_->ReadPickedRecord(std_, part), 1);
+  // A choose set-up opens the marker store; a placed part writes no line markers.
+  cmd_->InitOperation(CCadElemProperty::modeLineChoose);
+  ASSERT_TRUE(Markers().empty());
+
+  struct Case {
+    const char* name;
+    std::vector<std::vector<DPoint>> polylines;
+    size_t corners;
+  };
+  const std::vector<Case> cases = {
+      {"one rectangle", {{{140, 50}, {160, 50}, {160, 70}, {140, 70}}}, 4},
+      {"two polylines", {{{140, 50}, {160, 50}, {160, 70}, {140, 70}}, {{0, 0}, {5, 0}, {5, 5}, {0, 5}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmd_->InitOperation(CCadElemProperty::modeLineChoose);
+    CRoAreaElemArray area;
+    for (const std::vector<DPoint>& pts : c.polylines) {
+      CDtPolyLine poly(pts.data(), static_cast<int>(pts.size()), 1);
+      area.AddDt(&poly.GetDtPolyLine());
+    }
+    SchPoint p{};
+    p.nKind = 0x80;
+    EXPECT_GE(cmd_->AddSymbolArea(area, &p), 1);
+    EXPECT_NE(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+    const std::vector<SchPoint> markers = Markers();
+    ASSERT_EQ(markers.size(), c.corners);
+    for (const SchPoint& m : markers) EXPECT_EQ(m.nKind, 0x800);
+    if (c.corners == 4) EXPECT_EQ(markers[2].pt.x, 160);
+  }
 }
 
 // ---- Entry check and rectangles

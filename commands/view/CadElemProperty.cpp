@@ -378,9 +378,8 @@ int CCadElemProperty::OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) {
 
 void CCadElemProperty::ClearMarkers() {
   if (m_marker.GetFig() != nullptr && m_marker.GetDtbTemp() != nullptr) {
-    // The store empties itself: deleting its records through the drawing's
-    // store set would add them to the drawing's undo history.
     m_marker.DelBaseLinkAll();
+    m_marker.GetFig()->GetDtbCtrl()->DeleteAll(m_marker.GetDtbNo());
     m_marker.RemoveAll();
     CRoFig* fig = m_edit.GetFig();
     if (fig != nullptr && m_edit.GetEtype() != 0 && fig->GetViewCtrl()->GetCount() > 0)

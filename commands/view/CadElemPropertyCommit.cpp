@@ -15,6 +15,7 @@
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
 #include "view/CadElemProperty.h"
+#include "view/CadPropertyServer.h"
 #include "view/RoRubber.h"
 
 namespace CadElemPropertyCommit_detail {
@@ -205,17 +206,6 @@ int CCadElemProperty::OnServerEvent(ServerEvent event, long lValue) {
     }
     if (event == eventOperationCancel) return ResetOperation();
   }
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case eventOperationFixed: props->OnServerEventExitFixed(id); break;
-    case eventOperationRestart:
-      if (props->OnServerEventExitRestart(id) == 0) InitOperation(modePick);
-      break;
-    case eventOperationCancel:
-    case eventOperationBack:
-      if (props->OnServerEventExitCancel(id) == 0 && CanDoExit()) DoExit();
-      break;
-    default: break;
-  }
+  roPropertyServerExit(this, event, id, modePick);
   return 1;
 }

@@ -13,6 +13,7 @@
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiclipboard.h"
+#include "view/CadPropertyServer.h"
 #include "view/RoElemArrayPattern.h"
 #include "win/winglobal.h"
 #include "win/winres.h"
@@ -355,18 +356,7 @@ int CCadMesLength::OnServerEvent(ServerEvent event, long lValue) {
       ReportLength();
     return 1;
   }
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case eventOperationFixed: props->OnServerEventExitFixed(id); break;
-    case eventOperationRestart:
-      if (props->OnServerEventExitRestart(id) == 0) InitOperation(0);
-      break;
-    case eventOperationCancel:
-    case eventOperationBack:
-      if (props->OnServerEventExitCancel(id) == 0 && CanDoExit()) DoExit();
-      break;
-    default: break;
-  }
+  roPropertyServerExit(this, event, id, 0);
   return 1;
 }
 
