@@ -369,7 +369,10 @@ BOOL CRoShellTreeCtrl::DeleteItem(HTREEITEM hItem) {
   if (hItem == nullptr) return FALSE;
   const int row = RowOf(hItem);
   if (row < 0) return FALSE;
+  HTREEITEM parent = hItem->parent;
+  const bool hadCaret = m_hCaret != nullptr;
   Forget(hItem);
+  const bool lostCaret = hadCaret && m_hCaret == nullptr;
   auto& siblings = Siblings(hItem->parent);
   // The window moves its current item while rows go; the caret follows only
   // once the tree is whole again.
@@ -379,6 +382,8 @@ BOOL CRoShellTreeCtrl::DeleteItem(HTREEITEM hItem) {
   m_pModel->endRemoveRows();
   m_bSelSync = false;
   SyncCurrent();
+  // The selection went with the item: its parent is selected instead.
+  if (lostCaret) SelectItem(parent != nullptr ? parent : GetRootItem());
   return TRUE;
 }
 

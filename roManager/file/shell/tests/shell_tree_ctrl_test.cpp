@@ -20,6 +20,7 @@
 #include "file/shell/RoShellListCtrl.h"
 #include "file/shell/RoShellTreeCtrl.h"
 #include "ui/uiheadless.h"
+#include "ui/uilistview.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,7 @@ class ShellTree : public ::testing::Test {
     if (msg != WM_NOTIFY) return 0;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     EXPECT_EQ(wParam, 10010u);
+    self->codes_.push_back(hdr->code);
     if (hdr->code == TVN_SELCHANGEDA) {
       const auto* nm = reinterpret_cast<const NMTREEVIEWA*>(lParam);
       const auto* rec = reinterpret_cast<const ShellTreeItem*>(nm->itemNew.lParam);
@@ -82,6 +84,7 @@ class ShellTree : public ::testing::Test {
   CRoShellTreeCtrl tree_;
   std::vector<std::string> selections_;
   std::vector<UINT> selectionStates_;
+  std::vector<UINT> codes_;
 };
 
 TEST_F(ShellTree, FoldersAreListedOnlyWhenExpanded) {
@@ -278,7 +281,8 @@ TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   fs::remove_all(dir_.Path("renamed"));
   ASSERT_TRUE(waitFor([&] { return Child(root, "renamed") == nullptr; }));
   EXPECT_EQ(tree_.GetWatchedFolders(), (std::vector<CString>{dir_.path().c_str()}));
-  EXPECT_NE(tree_.GetSelectedItem(), x);
+  // The selection went with the folder: its parent's is the new one.
+  EXPECT_EQ(tree_.GetSelectedItem(), root);
 }
 
 TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
@@ -316,6 +320,61 @@ TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
   }
   EXPECT_EQ(tree_.GetChildCount(Child(root, "b")), 0);
   EXPECT_EQ(tree_.OnWmFileChangeInfo(0, CRoShellListCtrl::SHCNE_RMDIR), 0);
+}
+
+TEST_F(ShellTree, TheNotifyWindowHearsClicksAndSelectionsOnlyWhileNotBusy) {
+  QTreeView* view = tree_.Create(nullptr, 10010);
+  view->resize(300, 400);
+  view->show();
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM b = Child(tree_.GetRootItem(), "b");
+  const QModelIndex bi = tree_.GetModel()->IndexOf(b);
+  // Without a notify window nobody hears anything.
+  emit view->clicked(bi);
+  EXPECT_TRUE(codes_.empty());
+
+  tree_.SetNotifyWnd(owner_);
+  emit view->clicked(bi);
+  emit view->doubleClicked(bi);
+  emit view->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_EQ(codes_, (std::vector<UINT>{UINT(NM_CLICK), UINT(NM_DBLCLK), UINT(NM_RCLICK)}));
+  codes_.clear();
+  tree_.m_bBusy = TRUE;
+  emit view->clicked(bi);
+  view->setCurrentIndex(bi);
+  tree_.m_bBusy = FALSE;
+  EXPECT_TRUE(codes_.empty());
+  EXPECT_EQ(tree_.GetSelectedItem(), b);
+
+  // The user's selection is reported with the item's path and lists the folder.
+  HTREEITEM a = Child(tree_.GetRootItem(), "a");
+  view->setCurrentIndex(tree_.GetModel()->IndexOf(a));
+  EXPECT_EQ(tree_.GetSelectedItem(), a);
+  EXPECT_EQ(selections_, (std::vector<std::string>{dir_.Path("a")}));
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+  EXPECT_TRUE(view->isExpanded(tree_.GetModel()->IndexOf(a)));
+
+  // Space toggles the caret's expansion.
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_SPACE_KEY, 1, 0);
+  EXPECT_FALSE(view->isExpanded(tree_.GetModel()->IndexOf(a)));
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_SPACE_KEY, 1, 0);
+  EXPECT_TRUE(view->isExpanded(tree_.GetModel()->IndexOf(a)));
+
+  // F5 lists everything afresh and comes back to the same folder.
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_F5_KEY, 1, 0);
+  EXPECT_EQ(SelectedPath(), dir_.Path("a"));
+  EXPECT_NE(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
+
+  // A selection without a path: F5 leaves the tree alone.
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  fs::remove(dir_.Path("b"));
+  tree_.SelectItem(Child(tree_.GetRootItem(), "b"));
+  CString path;
+  EXPECT_FALSE(tree_.GetSelectedFolderPath(path));
+  EXPECT_EQ(std::string(path.GetString()), dir_.Path("b"));
+  HTREEITEM root = tree_.GetRootItem();
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_F5_KEY, 1, 0);
+  EXPECT_EQ(tree_.GetRootItem(), root);
 }
 
 TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {
