@@ -21,6 +21,7 @@
 #include "file/shell/RoShellTreeCtrl.h"
 #include "ui/uiheadless.h"
 #include "ui/uilistview.h"
+#include "win/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +151,15 @@ TEST_F(ShellTree, OptionsChooseHiddenFoldersAndArchives) {
   EXPECT_NE(tree_.GetItemData(Child(a, "x"))->dwState & ShellTreeItem::REFILL, 0u);
   tree_.ExpandFolder(a, "no-such");
   EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+
+  // Without a root item of its own a folder is shown among its parent's children.
+  tree_.BuildTree(dir_.Path("a").c_str(), FALSE);
+  EXPECT_EQ(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
+  EXPECT_EQ(SelectedPath(), dir_.Path("a"));
+  // A path that is no folder leaves the tree empty.
+  tree_.BuildTree(dir_.Path("file.txt").c_str(), TRUE);
+  EXPECT_EQ(tree_.GetRootItem(), nullptr);
+  EXPECT_EQ(tree_.GetSelectedItem(), nullptr);
 }
 
 TEST_F(ShellTree, WalksToPathsAndReportsOnlyTheLastSelection) {
@@ -246,6 +256,15 @@ TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   HTREEITEM a = Child(root, "a");
   tree_.GetModel()->fetchMore(tree_.GetModel()->IndexOf(a));
   auto waitFor = [&](auto condition) { return QTest::qWaitFor(condition, 5000); };
+
+  // Names reach the tree in code page 932, whatever the file system holds.
+  const std::string drawings = brask::Utf8ToCp932("図面");
+  fs::create_directory(dir_.Path("図面"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, drawings.c_str()) != nullptr; }));
+  tree_.TunnelTree((dir_.path() + "/" + drawings).c_str(), TRUE, FALSE);
+  EXPECT_EQ(SelectedPath(), dir_.path() + "/" + drawings);
+  fs::remove(dir_.Path("図面"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, drawings.c_str()) == nullptr; }));
 
   fs::create_directory(dir_.Path("made"));
   fs::create_directory(dir_.Path("a/x/unlisted"));  // "x" was never expanded
