@@ -339,6 +339,18 @@ TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
   }
   EXPECT_EQ(tree_.GetChildCount(Child(root, "b")), 0);
   EXPECT_EQ(tree_.OnWmFileChangeInfo(0, CRoShellListCtrl::SHCNE_RMDIR), 0);
+
+  // A folder listed while it was empty shows the folder made in it, once.
+  HTREEITEM b = Child(root, "b");
+  fs::remove(made);
+  tree_.ExpandFolder(b, nullptr);
+  ASSERT_EQ(tree_.GetChildCount(b), 0);
+  fs::create_directory(made);
+  for (int twice = 0; twice < 2; ++twice) {
+    tagRoShellNotify record{RO_SHELLNOTIFY_MARKER, made.c_str(), nullptr};
+    tree_.OnWmFileChangeInfo(reinterpret_cast<WPARAM>(&record), CRoShellListCtrl::SHCNE_MKDIR);
+  }
+  EXPECT_EQ(Children(tree_, b), (std::vector<std::string>{"made"}));
 }
 
 TEST_F(ShellTree, TheNotifyWindowHearsClicksAndSelectionsOnlyWhileNotBusy) {
