@@ -643,22 +643,27 @@ BOOL CRoShellTreeCtrl::GetItemFolderPath(HTREEITEM hItem, CString& path) {
 
 HTREEITEM CRoShellTreeCtrl::SearchTree(HTREEITEM hStart, const char* lpszPath, FindAttribs mode, BOOL bSelect) {
   const CString target = Normalise(lpszPath);
-  if (target.IsEmpty()) return nullptr;
-  for (HTREEITEM item = hStart; item != nullptr;) {
-    const CString compare = mode == findText ? item->text : item->rec.strFull;
-    if (compare.IsEmpty()) {
-      item = GetNextSiblingItem(item);
-    } else if (compare == target) {
+  if (target.IsEmpty() || hStart == nullptr) return nullptr;
+  // Each level's siblings from the start item on, then the children of the
+  // item that holds the target.
+  const auto* siblings = &Siblings(hStart->parent);
+  size_t at = size_t(std::max(0, RowOf(hStart)));
+  while (at < siblings->size()) {
+    HTREEITEM item = (*siblings)[at].get();
+    const CString& compare = mode == findText ? item->text : item->rec.strFull;
+    if (!compare.IsEmpty() && compare == target) {
       if (bSelect) {
         EnsureVisible(item);
         SelectItem(item);
       }
       return item;
-    } else if (IsComponentPrefix(compare, target)) {
+    }
+    if (!compare.IsEmpty() && IsComponentPrefix(compare, target)) {
       // Down whole components only: "/data" does not hold "/database".
-      item = GetChildItem(item);
+      siblings = &item->children;
+      at = 0;
     } else {
-      item = GetNextSiblingItem(item);
+      ++at;
     }
   }
   return nullptr;
