@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -417,6 +418,41 @@ void CRoShellTreeCtrl::InsertTopItems(const std::vector<CString>& paths) {
 void CRoShellTreeCtrl::BuildTree() {
   DeleteAllItems();
   InsertTopItems(CRoShellPidl::GetRoots());
+}
+
+void CRoShellTreeCtrl::BuildTree(int nFolder) {
+  const char* home = std::getenv("HOME");
+  CString folder = home != nullptr && *home == '/' ? Normalise(brask::Utf8ToCp932(home).c_str()) : CString();
+  if (nFolder == CSIDL_DESKTOP && !folder.IsEmpty()) folder = Join(folder, "Desktop");
+  if ((nFolder != CSIDL_DESKTOP && nFolder != CSIDL_PERSONAL) || folder.IsEmpty() || !IsFolder(folder)) {
+    BuildTree();
+  } else {
+    DeleteAllItems();
+    std::vector<CString> paths;
+    WIN32_FIND_DATAA fd;
+    HANDLE find = ::FindFirstFileA(Join(folder, "*.*"), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || ::strcmp(fd.cFileName, ".") == 0 ||
+            ::strcmp(fd.cFileName, "..") == 0 || (fd.cFileName[0] == '.' && !m_bShowHidden))
+          continue;
+        paths.push_back(Join(folder, fd.cFileName));
+      } while (::FindNextFileA(find, &fd));
+      ::FindClose(find);
+    }
+    std::sort(paths.begin(), paths.end(), [](const CString& a, const CString& b) {
+      ShellTreeItem ra, rb;
+      ra.strItem = NameOf(a);
+      rb.strItem = NameOf(b);
+      return TreeViewCompareProc(reinterpret_cast<LPARAM>(&ra), reinterpret_cast<LPARAM>(&rb), 0) < 0;
+    });
+    InsertTopItems(paths);
+  }
+  HTREEITEM first = GetRootItem();
+  if (first == nullptr) return;
+  ExpandFolder(first, nullptr);
+  EnsureVisible(GetChildItem(first) != nullptr ? GetChildItem(first) : first);
+  SelectItem(first);
 }
 
 void CRoShellTreeCtrl::BuildTree(const char* lpszPath, BOOL bRootItem) {

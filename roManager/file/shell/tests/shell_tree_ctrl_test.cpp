@@ -408,6 +408,45 @@ TEST_F(ShellTree, TheNotifyWindowHearsClicksAndSelectionsOnlyWhileNotBusy) {
   EXPECT_EQ(tree_.GetRootItem(), root);
 }
 
+TEST_F(ShellTree, SpecialFoldersGiveTheirSubfoldersAsTopItems) {
+  const char* saved = std::getenv("HOME");
+  const std::string home = saved != nullptr ? saved : "";
+  ::setenv("HOME", dir_.path().c_str(), 1);
+  fs::create_directory(dir_.Path("Desktop"));
+  fs::create_directory(dir_.Path("Desktop/plans"));
+  struct Case {
+    int folder;
+    std::vector<std::string> top;
+  } cases[] = {
+      {CRoShellTreeCtrl::CSIDL_PERSONAL, {dir_.Path(".hidden"), dir_.Path("a"), dir_.Path("b"), dir_.Path("Desktop")}},
+      {CRoShellTreeCtrl::CSIDL_DESKTOP, {dir_.Path("Desktop/plans")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    tree_.BuildTree(c.folder);
+    std::vector<std::string> top;
+    for (HTREEITEM item = tree_.GetRootItem(); item != nullptr; item = tree_.GetNextSiblingItem(item))
+      top.emplace_back(tree_.GetItemData(item)->strFull.GetString());
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(tree_.GetSelectedItem(), tree_.GetRootItem());
+    EXPECT_NE(tree_.GetItemState(tree_.GetRootItem(), TVIS_EXPANDEDONCE), 0u);
+  }
+  // Another id, or a missing folder, gives the standard tree.
+  fs::remove_all(dir_.Path("Desktop"));
+  for (int folder : {int(CRoShellTreeCtrl::CSIDL_DESKTOP), 17}) {
+    tree_.BuildTree(folder);
+    if (tree_.GetRootItem() == nullptr) {
+      ADD_FAILURE() << "no top item for " << folder;
+      continue;
+    }
+    EXPECT_EQ(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
+  }
+  if (saved != nullptr)
+    ::setenv("HOME", home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}
+
 TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {
   tree_.BuildTree();
   const std::vector<CString> roots = CRoShellPidl::GetRoots();
