@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -369,7 +370,10 @@ BOOL CRoShellTreeCtrl::DeleteItem(HTREEITEM hItem) {
   if (hItem == nullptr) return FALSE;
   const int row = RowOf(hItem);
   if (row < 0) return FALSE;
+  HTREEITEM parent = hItem->parent;
+  const bool hadCaret = m_hCaret != nullptr;
   Forget(hItem);
+  const bool lostCaret = hadCaret && m_hCaret == nullptr;
   auto& siblings = Siblings(hItem->parent);
   // The window moves its current item while rows go; the caret follows only
   // once the tree is whole again.
@@ -379,6 +383,8 @@ BOOL CRoShellTreeCtrl::DeleteItem(HTREEITEM hItem) {
   m_pModel->endRemoveRows();
   m_bSelSync = false;
   SyncCurrent();
+  // The selection went with the item: its parent is selected instead.
+  if (lostCaret) SelectItem(parent != nullptr ? parent : GetRootItem());
   return TRUE;
 }
 
@@ -412,6 +418,41 @@ void CRoShellTreeCtrl::InsertTopItems(const std::vector<CString>& paths) {
 void CRoShellTreeCtrl::BuildTree() {
   DeleteAllItems();
   InsertTopItems(CRoShellPidl::GetRoots());
+}
+
+void CRoShellTreeCtrl::BuildTree(int nFolder) {
+  const char* home = std::getenv("HOME");
+  CString folder = home != nullptr && *home == '/' ? Normalise(brask::Utf8ToCp932(home).c_str()) : CString();
+  if (nFolder == CSIDL_DESKTOP && !folder.IsEmpty()) folder = Join(folder, "Desktop");
+  if ((nFolder != CSIDL_DESKTOP && nFolder != CSIDL_PERSONAL) || folder.IsEmpty() || !IsFolder(folder)) {
+    BuildTree();
+  } else {
+    DeleteAllItems();
+    std::vector<CString> paths;
+    WIN32_FIND_DATAA fd;
+    HANDLE find = ::FindFirstFileA(Join(folder, "*.*"), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || ::strcmp(fd.cFileName, ".") == 0 ||
+            ::strcmp(fd.cFileName, "..") == 0 || (fd.cFileName[0] == '.' && !m_bShowHidden))
+          continue;
+        paths.push_back(Join(folder, fd.cFileName));
+      } while (::FindNextFileA(find, &fd));
+      ::FindClose(find);
+    }
+    std::sort(paths.begin(), paths.end(), [](const CString& a, const CString& b) {
+      ShellTreeItem ra, rb;
+      ra.strItem = NameOf(a);
+      rb.strItem = NameOf(b);
+      return TreeViewCompareProc(reinterpret_cast<LPARAM>(&ra), reinterpret_cast<LPARAM>(&rb), 0) < 0;
+    });
+    InsertTopItems(paths);
+  }
+  HTREEITEM first = GetRootItem();
+  if (first == nullptr) return;
+  ExpandFolder(first, nullptr);
+  EnsureVisible(GetChildItem(first) != nullptr ? GetChildItem(first) : first);
+  SelectItem(first);
 }
 
 void CRoShellTreeCtrl::BuildTree(const char* lpszPath, BOOL bRootItem) {
@@ -638,22 +679,27 @@ BOOL CRoShellTreeCtrl::GetItemFolderPath(HTREEITEM hItem, CString& path) {
 
 HTREEITEM CRoShellTreeCtrl::SearchTree(HTREEITEM hStart, const char* lpszPath, FindAttribs mode, BOOL bSelect) {
   const CString target = Normalise(lpszPath);
-  if (target.IsEmpty()) return nullptr;
-  for (HTREEITEM item = hStart; item != nullptr;) {
-    const CString compare = mode == findText ? item->text : item->rec.strFull;
-    if (compare.IsEmpty()) {
-      item = GetNextSiblingItem(item);
-    } else if (compare == target) {
+  if (target.IsEmpty() || hStart == nullptr) return nullptr;
+  // Each level's siblings from the start item on, then the children of the
+  // item that holds the target.
+  const auto* siblings = &Siblings(hStart->parent);
+  size_t at = size_t(std::max(0, RowOf(hStart)));
+  while (at < siblings->size()) {
+    HTREEITEM item = (*siblings)[at].get();
+    const CString& compare = mode == findText ? item->text : item->rec.strFull;
+    if (!compare.IsEmpty() && compare == target) {
       if (bSelect) {
         EnsureVisible(item);
         SelectItem(item);
       }
       return item;
-    } else if (IsComponentPrefix(compare, target)) {
+    }
+    if (!compare.IsEmpty() && IsComponentPrefix(compare, target)) {
       // Down whole components only: "/data" does not hold "/database".
-      item = GetChildItem(item);
+      siblings = &item->children;
+      at = 0;
     } else {
-      item = GetNextSiblingItem(item);
+      ++at;
     }
   }
   return nullptr;

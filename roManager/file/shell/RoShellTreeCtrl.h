@@ -101,6 +101,12 @@ class CRoShellTreeCtrl : public CRoShellPidl {
   // ---- building and filling
   // The standard tree: the home folder, "/" and the mounted volumes, unlisted.
   void BuildTree();
+  // A tree whose top level is the subfolders of a special folder: 5 the
+  // documents (the home folder), 0 the desktop (its "Desktop" folder); any
+  // other id, or a folder that is missing, gives the standard tree. The first
+  // top item is listed and selected.
+  enum : int { CSIDL_DESKTOP = 0, CSIDL_PERSONAL = 5 };
+  void BuildTree(int nFolder);
   // A tree for one folder: with bRootItem the folder is the one top item and
   // is listed; otherwise the top level is the folder's parent's children.
   // A path that is not a folder leaves the tree empty.

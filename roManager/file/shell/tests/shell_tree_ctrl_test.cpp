@@ -20,6 +20,8 @@
 #include "file/shell/RoShellListCtrl.h"
 #include "file/shell/RoShellTreeCtrl.h"
 #include "ui/uiheadless.h"
+#include "ui/uilistview.h"
+#include "win/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,7 @@ class ShellTree : public ::testing::Test {
     if (msg != WM_NOTIFY) return 0;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     EXPECT_EQ(wParam, 10010u);
+    self->codes_.push_back(hdr->code);
     if (hdr->code == TVN_SELCHANGEDA) {
       const auto* nm = reinterpret_cast<const NMTREEVIEWA*>(lParam);
       const auto* rec = reinterpret_cast<const ShellTreeItem*>(nm->itemNew.lParam);
@@ -82,6 +85,7 @@ class ShellTree : public ::testing::Test {
   CRoShellTreeCtrl tree_;
   std::vector<std::string> selections_;
   std::vector<UINT> selectionStates_;
+  std::vector<UINT> codes_;
 };
 
 TEST_F(ShellTree, FoldersAreListedOnlyWhenExpanded) {
@@ -147,6 +151,15 @@ TEST_F(ShellTree, OptionsChooseHiddenFoldersAndArchives) {
   EXPECT_NE(tree_.GetItemData(Child(a, "x"))->dwState & ShellTreeItem::REFILL, 0u);
   tree_.ExpandFolder(a, "no-such");
   EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+
+  // Without a root item of its own a folder is shown among its parent's children.
+  tree_.BuildTree(dir_.Path("a").c_str(), FALSE);
+  EXPECT_EQ(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
+  EXPECT_EQ(SelectedPath(), dir_.Path("a"));
+  // A path that is no folder leaves the tree empty.
+  tree_.BuildTree(dir_.Path("file.txt").c_str(), TRUE);
+  EXPECT_EQ(tree_.GetRootItem(), nullptr);
+  EXPECT_EQ(tree_.GetSelectedItem(), nullptr);
 }
 
 TEST_F(ShellTree, WalksToPathsAndReportsOnlyTheLastSelection) {
@@ -244,6 +257,15 @@ TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   tree_.GetModel()->fetchMore(tree_.GetModel()->IndexOf(a));
   auto waitFor = [&](auto condition) { return QTest::qWaitFor(condition, 5000); };
 
+  // Names reach the tree in code page 932, whatever the file system holds.
+  const std::string drawings = brask::Utf8ToCp932("図面");
+  fs::create_directory(dir_.Path("図面"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, drawings.c_str()) != nullptr; }));
+  tree_.TunnelTree((dir_.path() + "/" + drawings).c_str(), TRUE, FALSE);
+  EXPECT_EQ(SelectedPath(), dir_.path() + "/" + drawings);
+  fs::remove(dir_.Path("図面"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, drawings.c_str()) == nullptr; }));
+
   fs::create_directory(dir_.Path("made"));
   fs::create_directory(dir_.Path("a/x/unlisted"));  // "x" was never expanded
   Write(dir_.Path("a/new.txt"), "file");            // files change nothing
@@ -278,7 +300,8 @@ TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   fs::remove_all(dir_.Path("renamed"));
   ASSERT_TRUE(waitFor([&] { return Child(root, "renamed") == nullptr; }));
   EXPECT_EQ(tree_.GetWatchedFolders(), (std::vector<CString>{dir_.path().c_str()}));
-  EXPECT_NE(tree_.GetSelectedItem(), x);
+  // The selection went with the folder: its parent's is the new one.
+  EXPECT_EQ(tree_.GetSelectedItem(), root);
 }
 
 TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
@@ -316,6 +339,112 @@ TEST_F(ShellTree, ChangeRecordsFollowTheRules) {
   }
   EXPECT_EQ(tree_.GetChildCount(Child(root, "b")), 0);
   EXPECT_EQ(tree_.OnWmFileChangeInfo(0, CRoShellListCtrl::SHCNE_RMDIR), 0);
+
+  // A folder listed while it was empty shows the folder made in it, once.
+  HTREEITEM b = Child(root, "b");
+  fs::remove(made);
+  tree_.ExpandFolder(b, nullptr);
+  ASSERT_EQ(tree_.GetChildCount(b), 0);
+  fs::create_directory(made);
+  for (int twice = 0; twice < 2; ++twice) {
+    tagRoShellNotify record{RO_SHELLNOTIFY_MARKER, made.c_str(), nullptr};
+    tree_.OnWmFileChangeInfo(reinterpret_cast<WPARAM>(&record), CRoShellListCtrl::SHCNE_MKDIR);
+  }
+  EXPECT_EQ(Children(tree_, b), (std::vector<std::string>{"made"}));
+}
+
+TEST_F(ShellTree, TheNotifyWindowHearsClicksAndSelectionsOnlyWhileNotBusy) {
+  QTreeView* view = tree_.Create(nullptr, 10010);
+  view->resize(300, 400);
+  view->show();
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM b = Child(tree_.GetRootItem(), "b");
+  const QModelIndex bi = tree_.GetModel()->IndexOf(b);
+  // Without a notify window nobody hears anything.
+  emit view->clicked(bi);
+  EXPECT_TRUE(codes_.empty());
+
+  tree_.SetNotifyWnd(owner_);
+  emit view->clicked(bi);
+  emit view->doubleClicked(bi);
+  emit view->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_EQ(codes_, (std::vector<UINT>{UINT(NM_CLICK), UINT(NM_DBLCLK), UINT(NM_RCLICK)}));
+  codes_.clear();
+  tree_.m_bBusy = TRUE;
+  emit view->clicked(bi);
+  view->setCurrentIndex(bi);
+  tree_.m_bBusy = FALSE;
+  EXPECT_TRUE(codes_.empty());
+  EXPECT_EQ(tree_.GetSelectedItem(), b);
+
+  // The user's selection is reported with the item's path and lists the folder.
+  HTREEITEM a = Child(tree_.GetRootItem(), "a");
+  view->setCurrentIndex(tree_.GetModel()->IndexOf(a));
+  EXPECT_EQ(tree_.GetSelectedItem(), a);
+  EXPECT_EQ(selections_, (std::vector<std::string>{dir_.Path("a")}));
+  EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
+  EXPECT_TRUE(view->isExpanded(tree_.GetModel()->IndexOf(a)));
+
+  // Space toggles the caret's expansion.
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_SPACE_KEY, 1, 0);
+  EXPECT_FALSE(view->isExpanded(tree_.GetModel()->IndexOf(a)));
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_SPACE_KEY, 1, 0);
+  EXPECT_TRUE(view->isExpanded(tree_.GetModel()->IndexOf(a)));
+
+  // F5 lists everything afresh and comes back to the same folder.
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_F5_KEY, 1, 0);
+  EXPECT_EQ(SelectedPath(), dir_.Path("a"));
+  EXPECT_NE(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
+
+  // A selection without a path: F5 leaves the tree alone.
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  fs::remove(dir_.Path("b"));
+  tree_.SelectItem(Child(tree_.GetRootItem(), "b"));
+  CString path;
+  EXPECT_FALSE(tree_.GetSelectedFolderPath(path));
+  EXPECT_EQ(std::string(path.GetString()), dir_.Path("b"));
+  HTREEITEM root = tree_.GetRootItem();
+  tree_.OnKeyUp(CRoShellTreeCtrl::VK_F5_KEY, 1, 0);
+  EXPECT_EQ(tree_.GetRootItem(), root);
+}
+
+TEST_F(ShellTree, SpecialFoldersGiveTheirSubfoldersAsTopItems) {
+  const char* saved = std::getenv("HOME");
+  const std::string home = saved != nullptr ? saved : "";
+  ::setenv("HOME", dir_.path().c_str(), 1);
+  fs::create_directory(dir_.Path("Desktop"));
+  fs::create_directory(dir_.Path("Desktop/plans"));
+  struct Case {
+    int folder;
+    std::vector<std::string> top;
+  } cases[] = {
+      {CRoShellTreeCtrl::CSIDL_PERSONAL, {dir_.Path(".hidden"), dir_.Path("a"), dir_.Path("b"), dir_.Path("Desktop")}},
+      {CRoShellTreeCtrl::CSIDL_DESKTOP, {dir_.Path("Desktop/plans")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    tree_.BuildTree(c.folder);
+    std::vector<std::string> top;
+    for (HTREEITEM item = tree_.GetRootItem(); item != nullptr; item = tree_.GetNextSiblingItem(item))
+      top.emplace_back(tree_.GetItemData(item)->strFull.GetString());
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(tree_.GetSelectedItem(), tree_.GetRootItem());
+    EXPECT_NE(tree_.GetItemState(tree_.GetRootItem(), TVIS_EXPANDEDONCE), 0u);
+  }
+  // Another id, or a missing folder, gives the standard tree.
+  fs::remove_all(dir_.Path("Desktop"));
+  for (int folder : {int(CRoShellTreeCtrl::CSIDL_DESKTOP), 17}) {
+    tree_.BuildTree(folder);
+    if (tree_.GetRootItem() == nullptr) {
+      ADD_FAILURE() << "no top item for " << folder;
+      continue;
+    }
+    EXPECT_EQ(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
+  }
+  if (saved != nullptr)
+    ::setenv("HOME", home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {
