@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "base/RoLocalResource.h"
+#include "command/RoCommandRuntime.h"
 #include "command/RoManagerModule.h"
 #include "file/shell/RoFilePropertySheet.h"
 #include "file/shell/RoShellDialogs.h"
@@ -212,8 +213,13 @@ bool CRoShellPropertySheet::Create() {
     AddPage(new CDlgShellFilePropStdPage);
   }
   std::vector<CObject*> made;
-  roShellCreateExtensions(RUNTIME_CLASS(CRoShellFilePropPageBase), m_dwPluginMask, made);
-  for (CObject* p : made) AddPage(static_cast<CRoShellFilePropPageBase*>(p));
+  std::vector<CRoPluginRuntime*> records;
+  roShellCreateExtensions(RUNTIME_CLASS(CRoShellFilePropPageBase), m_dwPluginMask, made, &records);
+  for (size_t i = 0; i < made.size(); ++i) {
+    // The extension's own resources while its window is made and its label asked.
+    CRoPluginResource guard(records[i]);
+    AddPage(static_cast<CRoShellFilePropPageBase*>(made[i]));
+  }
 
   m_nCount = m_pList != nullptr ? m_pList->GetItemCount() : 0;
   if (!m_arrSelection.empty()) m_nCount = int(m_arrSelection.size());

@@ -21,10 +21,11 @@ CRoShellFileSearchPageBase::CRoShellFileSearchPageBase(LPCSTR lpszTemplateName) 
   m_psp.dwFlags &= ~PSP_HASHELP;
 }
 
-int roShellCreateExtensions(CRuntimeClass* pBase, DWORD dwMask, std::vector<CObject*>& out) {
+int roShellCreateExtensions(CRuntimeClass* pBase, DWORD dwMask, std::vector<CObject*>& out,
+                            std::vector<CRoPluginRuntime*>* outRecords) {
   CObArray records;
   roGetCommandManager()->GetPluginRuntimeArray(pBase, records, dwMask);
-  int made = 0;
+  int count = 0;
   for (INT_PTR i = 0; i < records.GetSize(); ++i) {
     auto* pRecord = static_cast<CRoPluginRuntime*>(records[i]);
     CObject* pObject = pRecord->CreateObject();
@@ -34,9 +35,10 @@ int roShellCreateExtensions(CRuntimeClass* pBase, DWORD dwMask, std::vector<CObj
       continue;
     }
     out.push_back(pObject);
-    ++made;
+    if (outRecords != nullptr) outRecords->push_back(pRecord);
+    ++count;
   }
-  return made;
+  return count;
 }
 
 void roShellApplySearchPageLabel(CRoShellFileSearchPageBase* pPage) {

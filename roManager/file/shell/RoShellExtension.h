@@ -13,6 +13,7 @@
 #include "win/wintypes.h"
 
 class CArchive;
+class CRoPluginRuntime;
 class CRoShellListCtrl;
 
 typedef int (*PFNLVCOMPARE)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
@@ -99,8 +100,10 @@ class CRoShellFileSearchPageBase : public CPropertyPage {
 // One object of each class registered for the base whose attribute mask
 // shares a bit with the mask, in the registrations' order, each made while
 // its library's resources are current; records whose creation fails are
-// skipped. A mask of 0 makes none. The caller owns the objects.
-int roShellCreateExtensions(CRuntimeClass* pBase, DWORD dwMask, std::vector<CObject*>& out);
+// skipped. A mask of 0 makes none. The caller owns the objects. With
+// records, each object's registration record joins it at the same index.
+int roShellCreateExtensions(CRuntimeClass* pBase, DWORD dwMask, std::vector<CObject*>& out,
+                            std::vector<CRoPluginRuntime*>* records = nullptr);
 
 // Search pages: the title from GetLabel goes into the page record.
 void roShellApplySearchPageLabel(CRoShellFileSearchPageBase* pPage);

@@ -1,7 +1,5 @@
 #include "file/shell/RoShellSearch.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -18,6 +16,7 @@
 #include "win/codepage.h"
 #include "win/winerror.h"
 #include "win/winfile.h"
+#include "win/winmodule.h"
 
 namespace {
 
@@ -436,7 +435,11 @@ void CRoShellSearchTab::AddPlace(const char* folder) {
 }
 
 void CRoShellSearchTab::OnAddPlace() {
+  // Starts in the folder of this library's file.
   char buffer[261] = {};
+  const std::string library = brask::Utf8ToCp932(brask::ModuleOsPath(MerrowDLL.hModule));
+  const size_t slash = library.find_last_of('/');
+  if (slash != std::string::npos && slash < sizeof(buffer) - 1) library.copy(buffer, slash);
   if (roBrowseForFolder(m_hWnd, Text(IDS_BROWSE_FOLDER), buffer, 0) != 0) AddPlace(buffer);
 }
 

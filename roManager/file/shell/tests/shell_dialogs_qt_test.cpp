@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "QtModal.h"
 #include "QtTestApp.h"
 #include "ui/uiclipboard.h"
 #include "file/shell/RoShellDialogs.h"
@@ -30,18 +31,6 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
-
-void WhenShown(std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dlg);
-  });
-  timer->start(10);
-}
 
 void Click(QDialog* d, const char* name) { d->findChild<QPushButton*>(name)->click(); }
 
@@ -57,7 +46,7 @@ TEST(ShellDialogsQt, SettingsDialogReturnsTheEnteredValues) {
   dlg.m_nToolTip = 1;
   bool refused = false;
   std::string title;
-  WhenShown([&](QDialog* d) {
+  brask_test::WhenModalShown([&](QDialog* d) {
     title = d->windowTitle().toStdString();
     EXPECT_TRUE(d->findChild<QRadioButton*>("13091")->isChecked());
     d->findChild<QCheckBox*>("13081")->setChecked(true);
@@ -80,7 +69,7 @@ TEST(ShellDialogsQt, SettingsDialogReturnsTheEnteredValues) {
   EXPECT_EQ(dlg.m_nPreviewCy, 188);
 
   CDlgShellBrowseSetting cancelled;
-  WhenShown([&](QDialog* d) {
+  brask_test::WhenModalShown([&](QDialog* d) {
     d->findChild<QCheckBox*>("13086")->setChecked(true);
     Click(d, "cancel");
   });
@@ -98,7 +87,7 @@ TEST(ShellDialogsQt, NewFolderDialogShowsItsTextsAndKeepsTooLongNamesOpen) {
   dlg.m_strNewName = Cp932("新しいフォルダ");
   std::string title, suggested;
   bool keptOpen = false;
-  WhenShown([&](QDialog* d) {
+  brask_test::WhenModalShown([&](QDialog* d) {
     title = d->windowTitle().toStdString();
     auto* edit = d->findChild<QLineEdit*>("10044");
     suggested = edit->text().toStdString();
@@ -118,7 +107,7 @@ TEST(ShellDialogsQt, NewFolderDialogShowsItsTextsAndKeepsTooLongNamesOpen) {
 
   CDlgShellFileRename rename;
   rename.m_strOldName = "a.zpw";
-  WhenShown([&](QDialog* d) {
+  brask_test::WhenModalShown([&](QDialog* d) {
     title = d->windowTitle().toStdString();
     Click(d, "cancel");
   });
@@ -134,7 +123,7 @@ TEST(ShellDialogsQt, SearchSheetEditsTheConditionName) {
   sheet.AddPage(&page);
   sheet.m_strName = Cp932("前回");
   std::string label, tab;
-  WhenShown([&](QDialog* d) {
+  brask_test::WhenModalShown([&](QDialog* d) {
     label = d->findChild<QLabel*>("11035")->text().toStdString();
     tab = d->findChild<QTabWidget*>("tabs")->tabText(0).toStdString();
     d->findChild<QLineEdit*>("11036")->setText("今回");

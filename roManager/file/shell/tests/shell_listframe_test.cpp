@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "command/RoCommandRuntime.h"
@@ -66,19 +67,6 @@ constexpr DWORD kFramePluginMask = 0x4000;
 void Register() {
   static CRoPluginRuntime a(RUNTIME_CLASS(CRoFrameTestColumnA), kFramePluginMask, 0, 2);
   static CRoPluginRuntime b(RUNTIME_CLASS(CRoFrameTestColumnB), kFramePluginMask, 0, 1);
-}
-
-// Runs the action on the next modal dialog once it is shown.
-void WhenShown(std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dlg);
-  });
-  timer->start(10);
 }
 
 void Press(QDialog* d, UINT id) {
@@ -230,7 +218,7 @@ TEST_F(ListFrameTest, ColumnsButtonRunsTheDialogOrWithCtrlTheSettings) {
     frame.m_wndList.m_nSortState = c.sort;
     frame.m_wndList.m_nLocationWidth = 177;
     int locationShown = -1;
-    WhenShown([&](QDialog* d) {
+    brask_test::WhenModalShown([&](QDialog* d) {
       locationShown = frame.m_pDlgListHeader->m_arrWidth[1];
       if (c.apply) frame.m_pDlgListHeader->OnCommand(CRoDlgListHeader::IDC_APPLY);
       Press(d, c.button);

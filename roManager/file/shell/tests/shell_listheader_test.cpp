@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "file/shell/RoDlgListHeader.h"
@@ -237,18 +238,6 @@ TEST(ShellListHeaderNumbers, NumberListsReadEmptyEntriesAsMinusOne) {
   for (const Case& c : cases) EXPECT_EQ(CRoDlgListHeader::ParseNumbers(c.text, c.max), c.numbers) << c.text;
 }
 
-void WhenShown(std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dlg);
-  });
-  timer->start(10);
-}
-
 template <class T>
 T* Find(QDialog* d, UINT id) {
   return d->findChild<T*>(QString::number(id));
@@ -261,7 +250,7 @@ TEST_F(ShellListHeader, DialogRowsMoveHideRetitleAndReset) {
   bool applyAtFirst = true, firstRowUp = true;
   std::vector<bool> checkable;
   std::string caption;
-  WhenShown([&](QDialog* d) {
+  brask_test::WhenModalShown([&](QDialog* d) {
     caption = d->windowTitle().toStdString();
     auto* rows = Find<QTreeWidget>(d, CRoDlgListHeader::IDC_LIST);
     applyAtFirst = Find<QPushButton>(d, CRoDlgListHeader::IDC_APPLY)->isEnabled();
@@ -300,7 +289,7 @@ TEST_F(ShellListHeader, DialogRowsMoveHideRetitleAndReset) {
   EXPECT_EQ(table.Width(4), 0);
 
   // Reset brings back the first layout; cancel leaves the list alone, apply does not.
-  WhenShown([&](QDialog* d) {
+  brask_test::WhenModalShown([&](QDialog* d) {
     Find<QPushButton>(d, CRoDlgListHeader::IDC_RESET)->click();
     Find<QPushButton>(d, CRoDlgListHeader::IDC_APPLY)->click();
     Find<QPushButton>(d, 2)->click();

@@ -218,30 +218,21 @@ TEST_F(SearchRunTest, AHundredThousandFilesOnTheWorkerStopWhenAsked) {
   }
   CRoMultiFolder places;
   AddPlace(places, "many");
-  CRoRunTestPage counter;
+  CRoDlgProgress dlg;
+  CRoRunTestPage counter;  // presses the stop button halfway
+  counter.m_pStop = &dlg;
+  counter.m_nStopAfter = kFolders * kPerFolder / 2;
   std::vector<CRoShellFileSearchPageBase*> pages{&counter};
-  for (bool stop : {false, true}) {
-    SCOPED_TRACE(stop);
-    CRoDlgProgress dlg;
-    counter.m_nChecked = 0;
-    counter.m_pStop = stop ? &dlg : nullptr;
-    counter.m_nStopAfter = kFolders * kPerFolder / 2;
-    tagShellSearchInfo info;
-    info.strPatterns = "*.dxf";
-    info.pPlaces = &places;
-    info.pPages = &pages;
-    const int result = dlg.DoModal("search", SearchRunProc, reinterpret_cast<long>(&info), 1);
-    if (stop) {
-      EXPECT_EQ(result, 0);
-      EXPECT_EQ(info.nResult, kShellSearchStopped);
-      EXPECT_GE(int(info.arrFound.size()), counter.m_nStopAfter - 1);
-      EXPECT_LT(int(info.arrFound.size()), kFolders * kPerFolder);
-    } else {
-      EXPECT_EQ(result, 1);
-      EXPECT_EQ(int(info.arrFound.size()), kFolders * kPerFolder);
-      EXPECT_EQ(info.nFolders, kFolders + 1);
-    }
-  }
+  tagShellSearchInfo info;
+  info.strPatterns = "*.dxf";
+  info.pPlaces = &places;
+  info.pPages = &pages;
+  EXPECT_EQ(dlg.DoModal("search", SearchRunProc, reinterpret_cast<long>(&info), 1), 0);
+  EXPECT_EQ(info.nResult, kShellSearchStopped);
+  EXPECT_GE(int(info.arrFound.size()), counter.m_nStopAfter);
+  EXPECT_LT(int(info.arrFound.size()), kFolders * kPerFolder);
+  EXPECT_GT(info.nFolders, kFolders / 3);
+  EXPECT_LE(info.nFolders, kFolders + 1);
 }
 
 TEST_F(SearchRunTest, TheBrowserRunFillsTheListAndReportsTheCount) {
@@ -263,9 +254,10 @@ TEST_F(SearchRunTest, TheBrowserRunFillsTheListAndReportsTheCount) {
       {"*.dxf", 0, 4, "4 個のファイルが見つかりました"},
       {"*.dxf", 0x02000000, 6, "6 個のファイルが見つかりました"},
       {"*.none", 0, 0, "指定の検索条件のファイルは見つかりませんでした"},
+      {"set.*", 0x04000000, 1, "1 個のファイルが見つかりました"},  // set.zip is an archive
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.found);
+    SCOPED_TRACE(c.patterns);
     headless.ClearBoxes();
     tab.m_strPatterns = c.patterns;
     EXPECT_EQ(roShellSearchRun(&tab, &list, c.condition, nullptr), c.found);

@@ -20,6 +20,7 @@
 #include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
+#include "ShellSearchTestPage.h"
 #include "afx/afxarchive.h"
 #include "command/RoCommandRuntime.h"
 #include "file/shell/RoShellExtension.h"
@@ -32,23 +33,9 @@ namespace {
 
 constexpr DWORD kMask = 0x80;
 
-// A search page whose window edits its number.
-class CRoQtTestPage : public CRoShellFileSearchPageBase {
-  DECLARE_DYNCREATE(CRoQtTestPage)
- public:
-  void Serialize(CArchive& ar) override {
-    if (ar.IsStoring())
-      ar << m_nValue;
-    else
-      ar >> m_nValue;
-  }
-  void ResetContents() override { m_nValue = 0; }
-  int m_nValue = 0;
-};
-IMPLEMENT_DYNCREATE(CRoQtTestPage, CRoShellFileSearchPageBase)
-
+// The page's window edits its number.
 QWidget* MakePage(CPropertyPage* p, QWidget* parent) {
-  auto* page = static_cast<CRoQtTestPage*>(p);
+  auto* page = static_cast<CRoNumberSearchPage*>(p);
   auto* edit = new QLineEdit(QString::number(page->m_nValue), parent);
   edit->setObjectName("value");
   QObject::connect(edit, &QLineEdit::textChanged, edit, [page](const QString& t) { page->m_nValue = t.toInt(); });
@@ -56,8 +43,8 @@ QWidget* MakePage(CPropertyPage* p, QWidget* parent) {
 }
 
 void Register() {
-  static CRoPluginRuntime record(RUNTIME_CLASS(CRoQtTestPage), kMask, 0, 0);
-  roShellRegisterPageWindow(RUNTIME_CLASS(CRoQtTestPage), MakePage);
+  static CRoPluginRuntime record(RUNTIME_CLASS(CRoNumberSearchPage), kMask, 0, 0);
+  roShellRegisterPageWindow(RUNTIME_CLASS(CRoNumberSearchPage), MakePage);
 }
 
 template <typename T>
@@ -146,7 +133,7 @@ TEST_F(SearchTabQtTest, ANewConditionIsEditedInItsPageWindowAndSaved) {
   EXPECT_TRUE(conditions->topLevelItem(0)->isSelected());
   EXPECT_EQ(tab_.m_nLoaded, 0);
 
-  auto* page = static_cast<CRoQtTestPage*>(tab_.m_arrPages.at(0));
+  auto* page = static_cast<CRoNumberSearchPage*>(tab_.m_arrPages.at(0));
   page->m_nValue = 0;
   EXPECT_EQ(tab_.AccessCondition(tab_.m_arrConditions[0], "r", 0), 1);
   EXPECT_EQ(page->m_nValue, 42);

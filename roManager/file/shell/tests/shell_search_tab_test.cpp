@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ScratchDir.h"
+#include "ShellSearchTestPage.h"
 #include "afx/afxarchive.h"
 #include "afx/afxtime.h"
 #include "command/RoCommandRuntime.h"
@@ -19,30 +20,16 @@
 #include "ui/uiheadless.h"
 #include "win/codepage.h"
 
+IMPLEMENT_DYNCREATE(CRoNumberSearchPage, CRoShellFileSearchPageBase)
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kMask = 0x12;       // finds the page below (0x10)
+constexpr DWORD kMask = 0x12;         // finds the number page (0x10)
 constexpr DWORD kNoPagesMask = 0x40;  // finds none
 
-// A search page keeping a number.
-class CRoTabTestPage : public CRoShellFileSearchPageBase {
-  DECLARE_DYNCREATE(CRoTabTestPage)
- public:
-  const char* GetLabel() override { return "数"; }
-  void Serialize(CArchive& ar) override {
-    if (ar.IsStoring())
-      ar << m_nValue;
-    else
-      ar >> m_nValue;
-  }
-  void ResetContents() override { m_nValue = 0; }
-  int m_nValue = 0;
-};
-IMPLEMENT_DYNCREATE(CRoTabTestPage, CRoShellFileSearchPageBase)
-
-void RegisterTabPage() { static CRoPluginRuntime record(RUNTIME_CLASS(CRoTabTestPage), 0x10, 0, 0); }
+void RegisterTabPage() { static CRoPluginRuntime record(RUNTIME_CLASS(CRoNumberSearchPage), 0x10, 0, 0); }
 
 std::string Utf8(const char* cp932) { return brask::Cp932ToUtf8(cp932); }
 
@@ -61,7 +48,7 @@ class SearchTabTest : public brask_test::ScratchDirTest {
   }
   std::string SavedDir() const { return Path("data") + "/Brask/SavedSearch/"; }
   bool Saved(const char* cp932File) const { return fs::exists(SavedDir() + Utf8(cp932File)); }
-  CRoTabTestPage* Page(CRoShellSearchTab& tab) { return static_cast<CRoTabTestPage*>(tab.m_arrPages.at(0)); }
+  CRoNumberSearchPage* Page(CRoShellSearchTab& tab) { return static_cast<CRoNumberSearchPage*>(tab.m_arrPages.at(0)); }
   void Init(CRoShellSearchTab& tab, DWORD mask = kMask) {
     tab.m_dwPluginMask = mask;
     tab.m_hNotifyWnd = notify_;
@@ -123,7 +110,7 @@ TEST_F(SearchTabTest, ConditionsAreSavedListedEditedRenamedAndDeleted) {
     CRoShellSearchTab tab;
     Init(tab);
     ASSERT_EQ(tab.m_arrPages.size(), 1u);
-    EXPECT_STREQ(tab.m_arrPages[0]->m_psp.pszTitle, "数");
+    EXPECT_STREQ(tab.m_arrPages[0]->m_psp.pszTitle, "Number");
     EXPECT_EQ(tab.m_arrConditions.GetSize(), 0);
     EXPECT_EQ(tab.m_nChosen, -1);
     Page(tab)->m_nValue = 7;
