@@ -86,21 +86,7 @@ class DrawingFolder {
 
 // A bitmap's pixels as 0xRRGGBB, rows from the bottom; empty for none.
 inline std::vector<uint32_t> BitmapPixels(HBITMAP bitmap, int* width = nullptr, int* height = nullptr) {
-  BITMAP bm{};
-  if (bitmap == nullptr || GetObjectA(bitmap, sizeof bm, &bm) == 0) return {};
-  if (width != nullptr) *width = bm.bmWidth;
-  if (height != nullptr) *height = bm.bmHeight;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bm.bmWidth;
-  info.bmiHeader.biHeight = bm.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint32_t> out(size_t(bm.bmWidth) * size_t(bm.bmHeight));
-  if (GetDIBits(nullptr, bitmap, 0, UINT(bm.bmHeight), out.data(), &info, DIB_RGB_COLORS) == 0) return {};
-  for (uint32_t& p : out) p &= 0xFFFFFF;
-  return out;
+  return roBitmapPixels(bitmap, width, height);
 }
 // The number of pixels that are not white.
 inline int InkOf(const std::vector<uint32_t>& pixels) {

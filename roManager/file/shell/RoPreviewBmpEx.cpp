@@ -54,18 +54,6 @@ CString Lower(const char* text) {
 
 bool SlotOn(SIZE size) { return size.cx > 0 && size.cy > 0 && size.cx <= kMaxSide && size.cy <= kMaxSide; }
 
-HBITMAP NewSection(int cx, int cy, int bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = cx;
-  info.bmiHeader.biHeight = cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = WORD(bits);
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = nullptr;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-}
-
 // A bitmap of the slot's size holding the image fitted and centred on white.
 HBITMAP BitmapOfImage(const QImage& image, SIZE slot) {
   if (image.isNull()) return nullptr;
@@ -78,7 +66,7 @@ HBITMAP BitmapOfImage(const QImage& image, SIZE slot) {
     QPainter painter(&canvas);
     painter.drawImage((canvas.width() - fitted.width()) / 2, (canvas.height() - fitted.height()) / 2, fitted);
   }
-  HBITMAP bitmap = NewSection(int(slot.cx), int(slot.cy), 32);
+  HBITMAP bitmap = roPreviewSection(int(slot.cx), int(slot.cy), 32);
   if (bitmap == nullptr) return nullptr;
   DIBSECTION ds{};
   if (GetObjectA(bitmap, sizeof ds, &ds) == 0 || ds.dsBm.bmBits == nullptr) {
@@ -708,7 +696,7 @@ void CRoPreviewBmpEx::Worker(Core& core, bool bThread) {
     size[1] = core.size[1];
   }
   for (int slot = 0; slot < 2; ++slot)
-    if (dc != nullptr && SlotOn(size[slot])) sections[slot] = NewSection(int(size[slot].cx), int(size[slot].cy), 16);
+    if (dc != nullptr && SlotOn(size[slot])) sections[slot] = roPreviewSection(int(size[slot].cx), int(size[slot].cy), 16);
   if (dc != nullptr && (sections[0] != nullptr || sections[1] != nullptr)) {
     int start = 0, end = 0;
     {
