@@ -27,6 +27,7 @@
 #include "figure/RoFig.h"
 #include "file/dialogs/RoPreviewBmp.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFigThumbnail.h"
 #include "gdi/wingdi.h"
 
 namespace brask_test {
@@ -56,6 +57,17 @@ class DrawingFolder {
   std::string Drawing(const std::string& name, int records) {
     CRoFig fig;
     EXPECT_TRUE(brask_testing::MakeLineArcGridFig(fig, records));
+    const std::string path = dir_.Path(name);
+    EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    return path;
+  }
+  // A native drawing that carries its own thumbnails (two sizes).
+  std::string DrawingWithThumbnails(const std::string& name, int records) {
+    CRoFig fig;
+    EXPECT_TRUE(brask_testing::MakeLineArcGridFig(fig, records));
+    CRoFigThumbnail thumbs(&fig);
+    SIZE sizes[2] = {{64, 48}, {160, 120}};
+    EXPECT_EQ(thumbs.MakeThumbNailBlock(2, sizes), 2);
     const std::string path = dir_.Path(name);
     EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
     return path;

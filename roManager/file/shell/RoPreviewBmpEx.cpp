@@ -184,6 +184,7 @@ struct CRoPreviewBmpEx::Core {
 };
 
 bool CRoPreviewBmpEx::Core::OpenScratch() {
+  std::lock_guard<std::mutex> guard(lock);
   if (fd >= 0) return true;
   CString folder = roGetTempPath();
   if (folder.IsEmpty()) folder = "/tmp/";
@@ -226,10 +227,16 @@ int CRoPreviewBmpEx::Core::WriteBitmap(int slot, int index, HBITMAP bitmap) {
   std::memcpy(&block[2], &total, 4);
   std::memcpy(&block[10], &pixels, 4);
   std::memcpy(&block[14], &h, sizeof h);
-  const uint64_t at = scratchEnd;
-  if (at + total > 0x7FFFFFFF) return -1;
+  // The place is taken under the lock: the worker and the adding of embedded
+  // thumbnails may write at the same time.
+  uint64_t at = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    at = scratchEnd;
+    if (at + total > 0x7FFFFFFF) return -1;
+    scratchEnd = at + total;
+  }
   if (::pwrite(fd, block.data(), total, off_t(at)) != ssize_t(total)) return -1;
-  scratchEnd = at + total;
   std::lock_guard<std::mutex> guard(lock);
   if (BmpBitsEx* r = Record(index)) {
     r->nOffset[slot] = int32_t(at);
@@ -577,6 +584,7 @@ void CRoPreviewBmpEx::RemoveAllBmpBits() {
     core.blockUsed = BLOCK_RECORDS;
     core.map.clear();
   }
+  std::lock_guard<std::mutex> guard(core.lock);
   if (core.fd >= 0 && ::ftruncate(core.fd, 0) == 0) core.scratchEnd = 0;
 }
 

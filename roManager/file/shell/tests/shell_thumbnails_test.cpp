@@ -215,6 +215,24 @@ TEST_F(ThumbsTest, DamagedEntryIsDroppedAndMadeAgain) {
   EXPECT_TRUE(Made(MakeAll(paths)).empty()) << "the entry was mended";
 }
 
+TEST_F(ThumbsTest, EmbeddedThumbnailsNeedNoDrawing) {
+  const std::string path = folder_.DrawingWithThumbnails("own.zpw", 300);
+  Log log;
+  auto maker = Maker(log, 0);
+  ASSERT_EQ(maker->AddPath(0, path.c_str(), 0), 0);
+  BmpBitsEx rec{};
+  ASSERT_TRUE(maker->GetRecord(0, &rec));
+  EXPECT_NE(rec.wFlags & CRoPreviewBmpEx::BMPEX_DONE, 0) << "ready when added";
+  int w = 0, h = 0;
+  HBITMAP image = maker->GetBitmap(path.c_str(), 1);
+  EXPECT_GT(InkOf(BitmapPixels(image, &w, &h)), 0);
+  DeleteObject(image);
+  EXPECT_EQ(w, kList.cx);
+  EXPECT_EQ(h, kList.cy);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_TRUE(Made(log).empty());
+}
+
 TEST_F(ThumbsTest, FailedFileHasNoImage) {
   const std::vector<std::string> paths = {folder_.CutDrawing("cut.zpw"), folder_.File("note.qqq", "plain")};
   Log log;
