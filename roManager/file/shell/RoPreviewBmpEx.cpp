@@ -544,6 +544,11 @@ int CRoPreviewBmpEx::FindItemData(int nValue) const {
   return -1;
 }
 
+CString CRoPreviewBmpEx::GetTempFile() const {
+  std::lock_guard<std::mutex> guard(m_core->lock);
+  return m_core->tempFile;
+}
+
 int CRoPreviewBmpEx::IsRunning() const { return m_worker.IsRunning() ? 1 : 0; }
 
 bool CRoPreviewBmpEx::StopWorker() {

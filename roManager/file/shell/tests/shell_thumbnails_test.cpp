@@ -231,6 +231,16 @@ TEST_F(ThumbsTest, EmbeddedThumbnailsNeedNoDrawing) {
   EXPECT_EQ(h, kList.cy);
   ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
   EXPECT_TRUE(Made(log).empty());
+
+  // A second maker at the same time keeps its images in a scratch file of its own.
+  Log other;
+  auto second = Maker(other, 0);
+  ASSERT_EQ(second->AddPath(0, path.c_str(), 0), 0);
+  EXPECT_NE(second->GetTempFile(), maker->GetTempFile());
+  maker->RemoveAllBmpBits();
+  image = second->GetBitmap(path.c_str(), 0);
+  EXPECT_GT(InkOf(BitmapPixels(image)), 0);
+  DeleteObject(image);
 }
 
 TEST_F(ThumbsTest, FailedFileHasNoImage) {
