@@ -135,6 +135,17 @@ TEST_F(ThumbsTest, AddingAndFindingPaths) {
   EXPECT_EQ(maker->AddPath(0, path.c_str(), 0), 1);
 }
 
+TEST_F(ThumbsTest, BothSlotsOffMakeNothing) {
+  Log log;
+  auto maker = Maker(log);
+  maker->SetImageSize(0, SIZE{0, 72});
+  maker->SetImageSize(1, SIZE{40, -1});
+  maker->AddPath(0, folder_.Drawing("a.zpw", 20).c_str(), 0);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_EQ(log, (Log{{CRoPreviewBmpEx::CODE_WORKER_ENDED, 0}}));
+  EXPECT_EQ(maker->GetBitmap(maker->GetPath(0), 0), nullptr);
+}
+
 TEST(ThumbsRules, ExtensionRules) {
   const struct {
     const char* path;
