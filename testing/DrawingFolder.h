@@ -27,6 +27,7 @@
 #include "figure/RoFig.h"
 #include "file/dialogs/RoPreviewBmp.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFigThumbnail.h"
 #include "gdi/wingdi.h"
 
 namespace brask_test {
@@ -60,6 +61,17 @@ class DrawingFolder {
     EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
     return path;
   }
+  // A native drawing that carries its own thumbnails (two sizes).
+  std::string DrawingWithThumbnails(const std::string& name, int records) {
+    CRoFig fig;
+    EXPECT_TRUE(brask_testing::MakeLineArcGridFig(fig, records));
+    CRoFigThumbnail thumbs(&fig);
+    SIZE sizes[2] = {{64, 48}, {160, 120}};
+    EXPECT_EQ(thumbs.MakeThumbNailBlock(2, sizes), 2);
+    const std::string path = dir_.Path(name);
+    EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    return path;
+  }
   // A file of the given bytes; its path.
   std::string File(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.Path(name);
@@ -86,21 +98,7 @@ class DrawingFolder {
 
 // A bitmap's pixels as 0xRRGGBB, rows from the bottom; empty for none.
 inline std::vector<uint32_t> BitmapPixels(HBITMAP bitmap, int* width = nullptr, int* height = nullptr) {
-  BITMAP bm{};
-  if (bitmap == nullptr || GetObjectA(bitmap, sizeof bm, &bm) == 0) return {};
-  if (width != nullptr) *width = bm.bmWidth;
-  if (height != nullptr) *height = bm.bmHeight;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bm.bmWidth;
-  info.bmiHeader.biHeight = bm.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint32_t> out(size_t(bm.bmWidth) * size_t(bm.bmHeight));
-  if (GetDIBits(nullptr, bitmap, 0, UINT(bm.bmHeight), out.data(), &info, DIB_RGB_COLORS) == 0) return {};
-  for (uint32_t& p : out) p &= 0xFFFFFF;
-  return out;
+  return roBitmapPixels(bitmap, width, height);
 }
 // The number of pixels that are not white.
 inline int InkOf(const std::vector<uint32_t>& pixels) {

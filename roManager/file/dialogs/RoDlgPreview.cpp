@@ -64,9 +64,9 @@ bool CRoPreviewDialog::MatchPatterns(const char* lpszName, const char* lpszPatte
   for (size_t at = patterns.find(wanted); at != std::string::npos; at = patterns.find(wanted, at + 1)) {
     size_t end = patterns.find(';', at);
     if (end == std::string::npos) end = patterns.size();
-    std::string piece = patterns.substr(at, end - at);
-    while (!piece.empty() && piece.back() == ' ') piece.pop_back();
-    if (piece == wanted) return true;
+    std::string one = patterns.substr(at, end - at);
+    while (!one.empty() && one.back() == ' ') one.pop_back();
+    if (one == wanted) return true;
   }
   return false;
 }

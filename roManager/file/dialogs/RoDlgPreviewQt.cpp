@@ -70,20 +70,16 @@ QImage TextImage(QSize size, const char* text) {
 
 // An image from bits of the entry's kind, through the blank bitmap.
 QImage BitsImage(HBITMAP blank, const BmpBits& entry) {
-  BITMAP bm{};
-  if (blank == nullptr || entry.pBits == nullptr || GetObjectA(blank, sizeof bm, &bm) == 0) return QImage();
+  if (blank == nullptr || entry.pBits == nullptr) return QImage();
   SetBitmapBits(blank, entry.dwSize, entry.pBits);
-  QImage image(bm.bmWidth, bm.bmHeight, QImage::Format_RGB32);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bm.bmWidth;
-  info.bmiHeader.biHeight = bm.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  if (GetDIBits(nullptr, blank, 0, UINT(bm.bmHeight), image.bits(), &info, DIB_RGB_COLORS) == 0) return QImage();
-  // The rows came bottom-up.
-  return image.mirrored(false, true);
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = roBitmapPixels(blank, &width, &height);
+  if (pixels.empty()) return QImage();
+  QImage image(width, height, QImage::Format_RGB32);
+  // The rows come bottom-up.
+  for (int y = 0; y < height; ++y)
+    std::memcpy(image.scanLine(height - 1 - y), pixels.data() + size_t(y) * size_t(width), size_t(width) * 4);
+  return image;
 }
 
 }  // namespace
@@ -257,14 +253,8 @@ int CRoPreviewDialog::Create() {
   const QSize image(w.cell.width() - 8 * kBorder, w.cell.height() - 8 * kBorder - 14);
   w.processing = TextImage(image, CRoLocalResource::ToString(MerrowDLL, kProcessingText));
   w.noPreview = TextImage(image, CRoLocalResource::ToString(MerrowDLL, kNoPreviewText));
-  if (m_previews.GetColorMode() != 0) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), image.width(), image.height(), 1, 16, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    w.blank = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  } else {
-    w.blank = CreateBitmap(image.width(), image.height(), 1, 1, nullptr);
-  }
+  w.blank = m_previews.GetColorMode() != 0 ? roPreviewSection(image.width(), image.height(), 16)
+                                           : CreateBitmap(image.width(), image.height(), 1, 1, nullptr);
 
   m_arrNames = ListNames(m_strFolder, m_strPatterns);
   w.TakeLayout();

@@ -102,6 +102,38 @@ bool CRoPreviewWorker::IsRunning() const {
   return m_state->running;
 }
 
+// ---- bitmaps
+
+HBITMAP roPreviewSection(int cx, int cy, int nBits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = cx;
+  info.bmiHeader.biHeight = cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = WORD(nBits);
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+std::vector<uint32_t> roBitmapPixels(HBITMAP hBitmap, int* pWidth, int* pHeight) {
+  BITMAP bm{};
+  if (hBitmap == nullptr || GetObjectA(hBitmap, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0) return {};
+  if (pWidth != nullptr) *pWidth = bm.bmWidth;
+  if (pHeight != nullptr) *pHeight = bm.bmHeight;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = bm.bmWidth;
+  info.bmiHeader.biHeight = bm.bmHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> out(size_t(bm.bmWidth) * size_t(bm.bmHeight));
+  if (GetDIBits(nullptr, hBitmap, 0, UINT(bm.bmHeight), out.data(), &info, DIB_RGB_COLORS) == 0) return {};
+  for (uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
 // ---- loading for a preview
 
 CRoConverter* roPreviewConverter(const char* lpszPath, int* pbDrawing) {
@@ -178,16 +210,7 @@ struct CRoPreviewBmp::Core {
 HBITMAP CRoPreviewBmp::Core::NewImageBitmap() const {
   const int cx = Width(), cy = Height();
   if (cx <= 0 || cy <= 0) return nullptr;
-  if (colorMode == 0) return CreateBitmap(cx, cy, 1, 1, nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = cx;
-  info.bmiHeader.biHeight = cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 16;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  return colorMode == 0 ? CreateBitmap(cx, cy, 1, 1, nullptr) : roPreviewSection(cx, cy, 16);
 }
 
 int CRoPreviewBmp::Core::DrawImage(HDC hDC, const RECT& rc, const char* lpszPath, CRoSyncUI* pSync,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -38,6 +39,11 @@ class CRoPreviewReport {
   QObject* m_pReceiver = nullptr;
   Handler m_fn;
 };
+
+// A bottom-up device-independent section of the size and colour depth; null on failure.
+HBITMAP roPreviewSection(int cx, int cy, int nBits);
+// A bitmap's pixels as 0xRRGGBB, rows from the bottom; empty on failure.
+std::vector<uint32_t> roBitmapPixels(HBITMAP hBitmap, int* pWidth = nullptr, int* pHeight = nullptr);
 
 // Reads a drawing into a new figure for its preview: through the converter
 // (asked to show no window while it reads) or as a native drawing. Null when

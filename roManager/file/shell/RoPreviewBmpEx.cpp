@@ -54,18 +54,6 @@ CString Lower(const char* text) {
 
 bool SlotOn(SIZE size) { return size.cx > 0 && size.cy > 0 && size.cx <= kMaxSide && size.cy <= kMaxSide; }
 
-HBITMAP NewSection(int cx, int cy, int bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = cx;
-  info.bmiHeader.biHeight = cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = WORD(bits);
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = nullptr;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-}
-
 // A bitmap of the slot's size holding the image fitted and centred on white.
 HBITMAP BitmapOfImage(const QImage& image, SIZE slot) {
   if (image.isNull()) return nullptr;
@@ -78,7 +66,7 @@ HBITMAP BitmapOfImage(const QImage& image, SIZE slot) {
     QPainter painter(&canvas);
     painter.drawImage((canvas.width() - fitted.width()) / 2, (canvas.height() - fitted.height()) / 2, fitted);
   }
-  HBITMAP bitmap = NewSection(int(slot.cx), int(slot.cy), 32);
+  HBITMAP bitmap = roPreviewSection(int(slot.cx), int(slot.cy), 32);
   if (bitmap == nullptr) return nullptr;
   DIBSECTION ds{};
   if (GetObjectA(bitmap, sizeof ds, &ds) == 0 || ds.dsBm.bmBits == nullptr) {
@@ -196,6 +184,7 @@ struct CRoPreviewBmpEx::Core {
 };
 
 bool CRoPreviewBmpEx::Core::OpenScratch() {
+  std::lock_guard<std::mutex> guard(lock);
   if (fd >= 0) return true;
   CString folder = roGetTempPath();
   if (folder.IsEmpty()) folder = "/tmp/";
@@ -238,10 +227,16 @@ int CRoPreviewBmpEx::Core::WriteBitmap(int slot, int index, HBITMAP bitmap) {
   std::memcpy(&block[2], &total, 4);
   std::memcpy(&block[10], &pixels, 4);
   std::memcpy(&block[14], &h, sizeof h);
-  const uint64_t at = scratchEnd;
-  if (at + total > 0x7FFFFFFF) return -1;
+  // The place is taken under the lock: the worker and the adding of embedded
+  // thumbnails may write at the same time.
+  uint64_t at = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    at = scratchEnd;
+    if (at + total > 0x7FFFFFFF) return -1;
+    scratchEnd = at + total;
+  }
   if (::pwrite(fd, block.data(), total, off_t(at)) != ssize_t(total)) return -1;
-  scratchEnd = at + total;
   std::lock_guard<std::mutex> guard(lock);
   if (BmpBitsEx* r = Record(index)) {
     r->nOffset[slot] = int32_t(at);
@@ -549,6 +544,11 @@ int CRoPreviewBmpEx::FindItemData(int nValue) const {
   return -1;
 }
 
+CString CRoPreviewBmpEx::GetTempFile() const {
+  std::lock_guard<std::mutex> guard(m_core->lock);
+  return m_core->tempFile;
+}
+
 int CRoPreviewBmpEx::IsRunning() const { return m_worker.IsRunning() ? 1 : 0; }
 
 bool CRoPreviewBmpEx::StopWorker() {
@@ -589,6 +589,7 @@ void CRoPreviewBmpEx::RemoveAllBmpBits() {
     core.blockUsed = BLOCK_RECORDS;
     core.map.clear();
   }
+  std::lock_guard<std::mutex> guard(core.lock);
   if (core.fd >= 0 && ::ftruncate(core.fd, 0) == 0) core.scratchEnd = 0;
 }
 
@@ -708,7 +709,7 @@ void CRoPreviewBmpEx::Worker(Core& core, bool bThread) {
     size[1] = core.size[1];
   }
   for (int slot = 0; slot < 2; ++slot)
-    if (dc != nullptr && SlotOn(size[slot])) sections[slot] = NewSection(int(size[slot].cx), int(size[slot].cy), 16);
+    if (dc != nullptr && SlotOn(size[slot])) sections[slot] = roPreviewSection(int(size[slot].cx), int(size[slot].cy), 16);
   if (dc != nullptr && (sections[0] != nullptr || sections[1] != nullptr)) {
     int start = 0, end = 0;
     {

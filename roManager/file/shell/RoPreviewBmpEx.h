@@ -102,7 +102,7 @@ class CRoPreviewBmpEx : public CObject {
   void SetAdding(int bAdding) { m_bAdding = bAdding; }
   void SetStopWait(DWORD dwMs) { m_dwStopWait = dwMs; }
   // The scratch file of this instance (unique per instance).
-  const CString& GetTempFile() const { return m_strTempFile; }
+  CString GetTempFile() const;
 
   // The target extension the rules give a file name; empty when none applies.
   static CString MatchAltExt(const char* lpszPath, const char* lpszRules, const char* lpszDefExt);
@@ -127,6 +127,5 @@ class CRoPreviewBmpEx : public CObject {
   int m_bAdding = 0;
   CString m_strAltExt;
   CString m_strDefExt;
-  CString m_strTempFile;
   DWORD m_dwStopWait = CRoPreviewBmp::STOP_WAIT_MS;
 };

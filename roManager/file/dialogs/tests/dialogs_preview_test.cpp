@@ -64,6 +64,14 @@ class PreviewBmpTest : public ::testing::Test {
     cache.Close();
     return found;
   }
+  // Rewrites the drawing as a later edit would; whether a fresh worker draws it.
+  bool DrawnAfterEdit(const std::string& name, int records) {
+    const std::string path = folder_.Drawing(name, records);
+    DrawingFolder::Touch(path);
+    CRoPreviewBmp previews;
+    RunWorker(previews, {path});
+    return AnyBitSet(previews.GetBmpBits(0));
+  }
   static bool AnyBitSet(const BmpBits* e) {
     for (DWORD i = 0; e != nullptr && e->pBits != nullptr && i < e->dwSize; ++i)
       if (e->pBits[i] != 0xFF) return true;
@@ -145,12 +153,7 @@ TEST_F(PreviewBmpTest, WorkerUsesTheCatalogColdAndWarm) {
   ASSERT_NE(e->pBits, nullptr);
   for (DWORD i = 0; i < e->dwSize; ++i) ASSERT_EQ(e->pBits[i], 0) << i;
 
-  // After the drawing changed it is drawn again.
-  folder_.Drawing("a.zpw", 150);
-  DrawingFolder::Touch(drawing);
-  CRoPreviewBmp again;
-  RunWorker(again, {drawing});
-  EXPECT_TRUE(AnyBitSet(again.GetBmpBits(0)));
+  EXPECT_TRUE(DrawnAfterEdit("a.zpw", 150)) << "after the drawing changed it is drawn again";
 }
 
 TEST_F(PreviewBmpTest, FailureIsRememberedAsFailure) {
@@ -167,12 +170,7 @@ TEST_F(PreviewBmpTest, FailureIsRememberedAsFailure) {
   RunWorker(warm, {cut});
   EXPECT_EQ(warm.GetBmpBits(0)->pBits, nullptr);
 
-  // Mended on disk: made at the next look.
-  folder_.Drawing("cut.zpw", 100);
-  DrawingFolder::Touch(cut);
-  CRoPreviewBmp mended;
-  RunWorker(mended, {cut});
-  EXPECT_TRUE(AnyBitSet(mended.GetBmpBits(0)));
+  EXPECT_TRUE(DrawnAfterEdit("cut.zpw", 100)) << "mended on disk: made at the next look";
 }
 
 TEST_F(PreviewBmpTest, StopMidListEndsTheWorker) {

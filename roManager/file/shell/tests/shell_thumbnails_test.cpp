@@ -135,6 +135,17 @@ TEST_F(ThumbsTest, AddingAndFindingPaths) {
   EXPECT_EQ(maker->AddPath(0, path.c_str(), 0), 1);
 }
 
+TEST_F(ThumbsTest, BothSlotsOffMakeNothing) {
+  Log log;
+  auto maker = Maker(log);
+  maker->SetImageSize(0, SIZE{0, 72});
+  maker->SetImageSize(1, SIZE{40, -1});
+  maker->AddPath(0, folder_.Drawing("a.zpw", 20).c_str(), 0);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_EQ(log, (Log{{CRoPreviewBmpEx::CODE_WORKER_ENDED, 0}}));
+  EXPECT_EQ(maker->GetBitmap(maker->GetPath(0), 0), nullptr);
+}
+
 TEST(ThumbsRules, ExtensionRules) {
   const struct {
     const char* path;
@@ -213,6 +224,34 @@ TEST_F(ThumbsTest, DamagedEntryIsDroppedAndMadeAgain) {
   }
   EXPECT_EQ(Made(MakeAll(paths)), (std::set<int>{0}));
   EXPECT_TRUE(Made(MakeAll(paths)).empty()) << "the entry was mended";
+}
+
+TEST_F(ThumbsTest, EmbeddedThumbnailsNeedNoDrawing) {
+  const std::string path = folder_.DrawingWithThumbnails("own.zpw", 300);
+  Log log;
+  auto maker = Maker(log, 0);
+  ASSERT_EQ(maker->AddPath(0, path.c_str(), 0), 0);
+  BmpBitsEx rec{};
+  ASSERT_TRUE(maker->GetRecord(0, &rec));
+  EXPECT_NE(rec.wFlags & CRoPreviewBmpEx::BMPEX_DONE, 0) << "ready when added";
+  int w = 0, h = 0;
+  HBITMAP image = maker->GetBitmap(path.c_str(), 1);
+  EXPECT_GT(InkOf(BitmapPixels(image, &w, &h)), 0);
+  DeleteObject(image);
+  EXPECT_EQ(w, kList.cx);
+  EXPECT_EQ(h, kList.cy);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_TRUE(Made(log).empty());
+
+  // A second maker at the same time keeps its images in a scratch file of its own.
+  Log other;
+  auto second = Maker(other, 0);
+  ASSERT_EQ(second->AddPath(0, path.c_str(), 0), 0);
+  EXPECT_NE(second->GetTempFile(), maker->GetTempFile());
+  maker->RemoveAllBmpBits();
+  image = second->GetBitmap(path.c_str(), 0);
+  EXPECT_GT(InkOf(BitmapPixels(image)), 0);
+  DeleteObject(image);
 }
 
 TEST_F(ThumbsTest, FailedFileHasNoImage) {
