@@ -505,7 +505,8 @@ unsigned char* _mbsstr(const unsigned char* s, const unsigned char* sub) {
   size_t n = std::strlen(reinterpret_cast<const char*>(sub));
   if (n == 0) return const_cast<unsigned char*>(s);
   for (; *s; s += codepage_detail::CharLen(s))
-    if (std::memcmp(s, sub, n) == 0) return const_cast<unsigned char*>(s);
+    if (std::strncmp(reinterpret_cast<const char*>(s), reinterpret_cast<const char*>(sub), n) == 0)
+      return const_cast<unsigned char*>(s);
   return nullptr;
 }
 

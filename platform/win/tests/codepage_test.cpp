@@ -282,6 +282,15 @@ TEST(MbString, SearchesNeverMatchTrailBytes) {
   EXPECT_EQ(_mbscspn(noSep, reinterpret_cast<const unsigned char*>("\\")), 3u);
 }
 
+TEST(MbString, SearchStopsAtTheEndOfAShortText) {
+  // A pattern longer than what is left of the text must not be read past its end.
+  const std::string shortText("ab");
+  auto u = [](const char* s) { return reinterpret_cast<const unsigned char*>(s); };
+  EXPECT_EQ(_mbsstr(u(shortText.c_str()), u("abc")), nullptr);
+  EXPECT_EQ(_mbsstr(u(shortText.c_str()), u("b")), u(shortText.c_str()) + 1);
+  EXPECT_EQ(_mbsstr(u("x表y"), u("表y")), u("x表y") + 1);
+}
+
 TEST(MbString, CaseFoldsAsciiOnly) {
   auto u = [](const char* s) { return reinterpret_cast<const unsigned char*>(s); };
   EXPECT_EQ(_mbsicmp(u("Abc表"), u("aBC表")), 0);
