@@ -288,7 +288,8 @@ TEST(MbString, SearchStopsAtTheEndOfAShortText) {
   auto u = [](const char* s) { return reinterpret_cast<const unsigned char*>(s); };
   EXPECT_EQ(_mbsstr(u(shortText.c_str()), u("abc")), nullptr);
   EXPECT_EQ(_mbsstr(u(shortText.c_str()), u("b")), u(shortText.c_str()) + 1);
-  EXPECT_EQ(_mbsstr(u("x表y"), u("表y")), u("x表y") + 1);
+  const unsigned char* mixed = u("x表y");
+  EXPECT_EQ(_mbsstr(mixed, u("表y")), mixed + 1);
 }
 
 TEST(MbString, CaseFoldsAsciiOnly) {
