@@ -41,13 +41,11 @@ CChildFrameBar* ActiveBarOf(CRoFig* fig) {
 CChildFrameBar::CChildFrameBar(CFrameWnd* pFrame, QWidget* parent) : QWidget(parent), m_pFrame(pFrame) {
   setObjectName("CChildFrameBar");
   setWindowTitle("CChildFrameBar");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
   m_pTabWnd = new QTabBar(this);
   m_pTabWnd->setObjectName("CChildFrameBarTabs");
   m_pTabWnd->setDocumentMode(true);
   m_pTabWnd->setExpanding(false);
-  layout->addWidget(m_pTabWnd);
+  m_pTabWnd->setGeometry(0, 0, m_nWidth, m_nHeight);
   setFixedHeight(m_nHeight);
   QObject::connect(m_pTabWnd, &QTabBar::currentChanged, this, [this](int index) { OnCurrentChanged(index); });
   // A new window of a drawing that the active window shows starts from its tabs.
@@ -268,6 +266,11 @@ void CChildFrameBar::OnCommand(int nID, int nTab) {
     case ID_HIDE_BAR: hide(); return;
     default: return;
   }
+}
+
+void CChildFrameBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_pTabWnd->setGeometry(rect());  // the tab window fills the bar
 }
 
 void CChildFrameBar::contextMenuEvent(QContextMenuEvent* event) {

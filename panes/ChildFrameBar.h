@@ -54,6 +54,7 @@ class CChildFrameBar : public QWidget {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void OnCurrentChanged(int nIndex);

@@ -253,6 +253,7 @@ int CRoPellis::OnCreateView(CWnd* pWnd) {
     if (view != nullptr && each->GetFrame() != nullptr && each->GetFrame()->GetActiveView() == view) bar = each;
   CRoFigManager* manager = roPeekFigManager();
   CRoFig* fig = manager != nullptr && view != nullptr ? manager->GetFig(view->GetDocument()) : nullptr;
+  if (fig == nullptr && manager != nullptr && view != nullptr) fig = manager->GetFig(view->m_hWnd);
   if (bar != nullptr && fig != nullptr) bar->SetFig(fig);
   return CRoApp::OnCreateView(pWnd);
 }
@@ -468,8 +469,16 @@ int CRoPellis::OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) {
   (void)lpszPath;
   ++m_nBusy;
   CRoFigManager* manager = roPeekFigManager();
-  if (CRoFig* fig = manager != nullptr ? manager->GetFig(pDoc) : nullptr) {
+  CRoFig* loaded = manager != nullptr ? manager->GetFig(pDoc) : nullptr;
+  // A document loaded before its views exist: its drawing was just made the active one.
+  if (loaded == nullptr && manager != nullptr && pDoc != nullptr && pDoc->GetViewCount() == 0) loaded = manager->GetActive();
+  if (CRoFig* fig = loaded) {
     CreatePartialDrawings(fig);
+    // The bars of the document's windows show the drawing now that it is loaded.
+    for (CChildFrameBar* bar : CChildFrameBar::All()) {
+      CView* view = bar->GetFrame() != nullptr ? bar->GetFrame()->GetActiveView() : nullptr;
+      if (view != nullptr && view->GetDocument() == pDoc) bar->SetFig(fig);
+    }
     UpdateFrameBars(fig);
   }
   // Seam: the overview's record of each store and the initial layer state

@@ -1,5 +1,6 @@
 // Tests the partial drawings of a drawing and their tab bar.
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -227,6 +228,30 @@ TEST_F(PartialDrawingsTest, ClosingTabsAndStores) {
         }
       },
       int);
+}
+
+TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
+  ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
+  QMdiSubWindow sub;
+  auto* content = new QWidget;
+  sub.setWidget(content);
+  CFrameWnd frame;
+  frame.m_hWnd = system_->Attach(&sub);
+  CChildFrameBar* bar = CChildFrameBar::Create(&frame, true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(CChildFrameBar::Find(&frame), bar);
+  bar->SetFig(d_->fig);
+  sub.resize(400, 300);
+  sub.show();
+  QApplication::processEvents();
+  // The tabs fill the thin bar, which stands above the window's content.
+  EXPECT_EQ(bar->GetTabWnd()->count(), 3);
+  EXPECT_EQ(bar->height(), 24);
+  EXPECT_EQ(bar->GetTabWnd()->height(), 24);
+  EXPECT_EQ(content->parentWidget(), bar->parentWidget());
+  EXPECT_LE(bar->geometry().bottom(), content->geometry().top());
+  CFrameWnd windowless;
+  EXPECT_EQ(CChildFrameBar::Create(&windowless, true), nullptr);
 }
 
 TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
