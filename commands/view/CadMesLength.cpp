@@ -1,5 +1,7 @@
 #include "view/CadMesLength.h"
 
+#include "view/CadCommandEvents.h"
+
 #include <cstring>
 
 #include "base/roCalBase.h"
@@ -355,18 +357,7 @@ int CCadMesLength::OnServerEvent(ServerEvent event, long lValue) {
       ReportLength();
     return 1;
   }
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case eventOperationFixed: props->OnServerEventExitFixed(id); break;
-    case eventOperationRestart:
-      if (props->OnServerEventExitRestart(id) == 0) InitOperation(0);
-      break;
-    case eventOperationCancel:
-    case eventOperationBack:
-      if (props->OnServerEventExitCancel(id) == 0 && CanDoExit()) DoExit();
-      break;
-    default: break;
-  }
+  roPassServerExit(this, event, id);
   return 1;
 }
 
@@ -380,11 +371,7 @@ int CCadMesLength::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent)
       else
         props->OnPropertyEventUpdateInitOperation(pEvent);
       break;
-    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
-    case PE_CLICKBUTTON: props->OnPropertyEventClickButton(pEvent); break;
-    case PE_OWNERDRAW: props->OnPropertyEventOwnerDraw(pEvent); break;
-    case PE_BEGINEDIT: props->OnPropertyEventBeginEdit(pEvent); break;
-    default: break;
+    default: roPassPropertyEvent(props, event, pEvent); break;
   }
   return 1;
 }

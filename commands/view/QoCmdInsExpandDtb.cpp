@@ -1,6 +1,8 @@
 // Opening a placed symbol or part as a partial drawing.
 #include "view/QoCmdInsExpandDtb.h"
 
+#include "view/CadCommandEvents.h"
+
 #include <cstring>
 
 #include "command/RoCommandManager.h"
@@ -213,34 +215,17 @@ int CQoCmdInsExpandDtb::OnCadEvent(CadEvent event, long lValue) {
 
 int CQoCmdInsExpandDtb::OnServerEvent(ServerEvent event, long lValue) {
   (void)lValue;
-  const int id = GetServerID();
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case eventOperationFixed: props->OnServerEventExitFixed(id); break;
-    case eventOperationRestart:
-      if (props->OnServerEventExitRestart(id) == 0) InitOperation(0);
-      break;
-    case eventOperationCancel:
-    case eventOperationBack:
-      if (props->OnServerEventExitCancel(id) == 0 && CanDoExit()) DoExit();
-      break;
-    default: break;
-  }
+  roPassServerExit(this, event, GetServerID());
   return 1;
 }
 
 int CQoCmdInsExpandDtb::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
   CRoProperties* props = GetProperties();
-  switch (event) {
-    case PE_UPDATEVALUE:
-      props->OnPropertyEventUpdateValue(pEvent);
-      props->OnPropertyEventUpdateInitOperation(pEvent);
-      break;
-    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
-    case PE_CLICKBUTTON: props->OnPropertyEventClickButton(pEvent); break;
-    case PE_OWNERDRAW: props->OnPropertyEventOwnerDraw(pEvent); break;
-    case PE_BEGINEDIT: props->OnPropertyEventBeginEdit(pEvent); break;
-    default: break;
+  if (event == PE_UPDATEVALUE) {
+    props->OnPropertyEventUpdateValue(pEvent);
+    props->OnPropertyEventUpdateInitOperation(pEvent);
+  } else {
+    roPassPropertyEvent(props, event, pEvent);
   }
   return 1;
 }
