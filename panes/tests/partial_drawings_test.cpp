@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -252,6 +253,41 @@ TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
   EXPECT_LE(bar->geometry().bottom(), content->geometry().top());
   CFrameWnd windowless;
   EXPECT_EQ(CChildFrameBar::Create(&windowless, true), nullptr);
+}
+
+// One document showing the drawing in one window; closing a document is recorded.
+struct OneDocHost : CRoFigManagerHost {
+  CRoFig* fig = nullptr;
+  CDocument doc;
+  HWND window = reinterpret_cast<HWND>(uintptr_t(0x77));
+  std::vector<CDocument*> closed;
+  void GetDocuments(std::vector<CDocument*>& out) override { out = {&doc}; }
+  void GetViewWindows(CDocument* d, std::vector<HWND>& out) override {
+    out.clear();
+    if (d == &doc) out.push_back(window);
+  }
+  CString GetDocumentPath(CDocument*) override { return CString(); }
+  CRoFig* GetFigOfWindow(HWND h) override { return h == window ? fig : nullptr; }
+  HWND GetWindowHandle(CWnd*) override { return nullptr; }
+  void CloseDocument(CDocument* d) override { closed.push_back(d); }
+};
+
+TEST_F(PartialDrawingsTest, ClosingTheDrawingLetsGoOfItsPartialDrawings) {
+  Open();
+  OneDocHost host;
+  host.fig = d_->fig;
+  CRoFigManager::SetHost(&host);
+  // A drawing opened as a part of this one, with a document of its own elsewhere.
+  CRoFig* child = d_->mgr->GetAt(d_->mgr->Add(nullptr, 8));
+  child->SetFigFather(d_->fig, d_->arrNo, d_->gear, 1);
+  app_->OnCloseDocument(&host.doc);
+  EXPECT_EQ(bar_->GetFig(), nullptr);
+  EXPECT_EQ(bar_->GetTabWnd()->count(), 0);
+  EXPECT_EQ(child->GetFigFather(), nullptr);
+  EXPECT_EQ(d_->fig->GetChildCount(), 0);
+  EXPECT_TRUE(host.closed.empty());  // the child had no document: unlinked, left open
+  CRoFigManager::SetHost(nullptr);
+  d_->mgr->Remove(child);
 }
 
 TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
