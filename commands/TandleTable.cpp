@@ -11,6 +11,7 @@
 #include "view/CadFigPartSave.h"
 #include "view/CadMesLength.h"
 #include "view/CadViewCommands.h"
+#include "view/QoCmdInsExpandDtb.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -113,8 +114,6 @@ TANDLE_NAMED_CLASS(CCadGridInfo)
 TANDLE_NAMED_CLASS(CCadGridOff)
 // Seam: CCadFigBase comes with the relative origin command.
 TANDLE_NAMED_CLASS(CCadFigBase)
-// Seam: CQoCmdInsExpandDtb (with its update callback) comes with the partial-drawing open command.
-TANDLE_NAMED_CLASS(CQoCmdInsExpandDtb)
 // Seam: CCmdCustomize and CCadElemRef (with its update callback) come with the reference and customize commands.
 TANDLE_NAMED_CLASS(CCmdCustomize)
 TANDLE_NAMED_CLASS(CCadElemRef)
@@ -215,7 +214,7 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
-      {N(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, nullptr, kHelp},
+      {R(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, &CQoCmdInsExpandDtb::OnUpdateUIStatic, kHelp},
       {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, nullptr, kHelp},
       {N(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, nullptr, kHelp},

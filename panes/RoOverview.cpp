@@ -11,6 +11,7 @@
 #include "PaneTexts.h"
 #include "PellisRes.h"
 #include "RoOverview.h"
+#include "RoPellis.h"
 #include "afx/afxcoll.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtb.h"
@@ -381,8 +382,12 @@ int COverviewView::DoPreset(int action, int index) {
     CRoFigManager* manager = roPeekFigManager();
     CRoFig* fig = preset != nullptr && manager != nullptr ? manager->GetFig(preset->nFig) : nullptr;
     if (fig == nullptr) return 0;
-    // Seam: activating the preset's drawing window and record store (with its
-    // tabs) waits for the partial drawings and their tab bars.
+    // The preset's drawing window takes the focus and its record store, with
+    // its tab, becomes the active one.
+    if (ShowsIn(fig, preset->hWnd)) ::SetFocus(preset->hWnd);
+    CRoPellis* pellis = roGetPellis();
+    if (pellis != nullptr && preset->nStore >= 0 && preset->nStore != ActiveStore(fig))
+      pellis->ActivatePartialDrawing(fig, preset->nStore, 1);
     if (fig != m_pFig) SetFig(fig);
     m_presets.SetCurrent(index);
     SetMainArea(preset->area);

@@ -8,7 +8,9 @@
 
 #include <cmath>
 
+#include "ChildFrameBar.h"
 #include "PellisRes.h"
+#include "RoPartialDrawings.h"
 #include "RoElemMaskBox.h"
 #include "RoInformationBox.h"
 #include "RoLayerBar.h"
@@ -21,6 +23,7 @@
 #include "figure/RoFigManager.h"
 #include "property/RoProperties.h"
 #include "ui/uidockqt.h"
+#include "ui/uiframe.h"
 #include "ui/uiqt.h"
 #include "win/winhandle.h"
 
@@ -152,9 +155,10 @@ const CRoPellis::_tPANEINFO* CRoPellis::GetPaneInfo(int nRow) {
 int CRoPellis::OnInitInstance() {
   const int result = CRoApp::OnInitInstance();
   FixBarIDs();
-  // Seam: the partial drawings' entity procedure (CRoVwFigSubEntProc) moves to
-  // the head of the figure manager's procedures, and the tab-bar flag is set,
-  // once the partial drawings exist.
+  // Seam: the partial drawings' entity procedure (CRoVwFigSubEntProc), whose
+  // save hooks keep the partial-drawing stores out of the written file, waits
+  // for a save that hands the hooks the copy being written: removing the
+  // stores from the open drawing would drop their edits and undo history.
   return result;
 }
 
@@ -222,13 +226,41 @@ void CRoPellis::OnDestroyFrame(CFrameWnd* pFrame) {
 }
 
 void CRoPellis::OnCreateViewFrame(CFrameWnd* pFrame, CWnd* pParent) {
-  // Seam: the partial-drawing tab bar of a drawing window comes with the partial drawings.
-  (void)pFrame, (void)pParent;
+  (void)pParent;
+  if (CChildFrameBar::Find(pFrame) != nullptr) return;
+  // With several drawing windows the bar follows the others: shown when any of theirs is.
+  bool visible = m_bTabBarVisible;
+  bool others = false, anyShown = false;
+  for (CChildFrameBar* bar : CChildFrameBar::All()) {
+    others = true;
+    anyShown = anyShown || !bar->isHidden();
+  }
+  if (others) visible = anyShown;
+  CChildFrameBar::Create(pFrame, visible);
 }
 
 void CRoPellis::OnDestroyViewFrame(CFrameWnd* pFrame) {
-  // Seam: the partial-drawing tab bar of a drawing window comes with the partial drawings.
-  (void)pFrame;
+  if (CChildFrameBar* bar = CChildFrameBar::Find(pFrame)) {
+    m_bTabBarVisible = !bar->isHidden();
+    delete bar;
+  }
+}
+
+int CRoPellis::OnCreateView(CWnd* pWnd) {
+  auto* view = dynamic_cast<CView*>(pWnd);
+  CChildFrameBar* bar = nullptr;
+  for (CChildFrameBar* each : CChildFrameBar::All())
+    if (view != nullptr && each->GetFrame() != nullptr && each->GetFrame()->GetActiveView() == view) bar = each;
+  CRoFigManager* manager = roPeekFigManager();
+  CRoFig* fig = manager != nullptr && view != nullptr ? manager->GetFig(view->GetDocument()) : nullptr;
+  if (fig == nullptr && manager != nullptr && view != nullptr) fig = manager->GetFig(view->m_hWnd);
+  if (bar != nullptr && fig != nullptr) bar->SetFig(fig);
+  return CRoApp::OnCreateView(pWnd);
+}
+
+void CRoPellis::ForgetOverviewStore(CRoFig* pFig, int nDtbNo) {
+  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_OVERVIEW))))
+    overview->GetView()->RemoveFigStore(pFig, nDtbNo);
 }
 
 void CRoPellis::SizePanes(CFrameWnd* pFrame, QMainWindow* pWindow) {
@@ -335,7 +367,9 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
   if (route.request == REQ_ACTIVATE_STORE) {
     // The drawing and record-store numbers come as a token of two ints.
     const int* pair = lParam >= kSmallestPointer ? brask::LookupTokenAs<int>(lParam, "int[2]") : nullptr;
-    (void)pair;  // Seam: the store is activated with its tabs once the partial drawings exist.
+    CRoFigManager* manager = roPeekFigManager();
+    CRoFig* fig = pair != nullptr && manager != nullptr ? manager->GetFig(pair[0]) : nullptr;
+    if (fig != nullptr) ActivatePartialDrawing(fig, pair[1], 1);
     return;
   }
   CRoControlBar* bar = GetPaneBar(pFrame, route.nRow);
@@ -432,17 +466,36 @@ void CRoPellis::OnHelp(UINT nTopic) {
 // Documents
 
 int CRoPellis::OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) {
-  (void)pDoc, (void)lpszPath;
+  (void)lpszPath;
   ++m_nBusy;
-  // Seam: the partial drawings of the new drawing, the overview's record of
-  // each store, the initial layer state ("CRoBaseApp::Init::LayerStatus")
-  // and the tab bars come with the partial drawings and the overview.
+  CRoFigManager* manager = roPeekFigManager();
+  CRoFig* loaded = manager != nullptr ? manager->GetFig(pDoc) : nullptr;
+  // A document loaded before its views exist: its drawing was just made the active one.
+  if (loaded == nullptr && manager != nullptr && pDoc != nullptr && pDoc->GetViewCount() == 0) loaded = manager->GetActive();
+  if (CRoFig* fig = loaded) {
+    CreatePartialDrawings(fig);
+    // The bars of the document's windows show the drawing now that it is loaded.
+    for (CChildFrameBar* bar : CChildFrameBar::All()) {
+      CView* view = bar->GetFrame() != nullptr ? bar->GetFrame()->GetActiveView() : nullptr;
+      if (view != nullptr && view->GetDocument() == pDoc) bar->SetFig(fig);
+    }
+    UpdateFrameBars(fig);
+  }
+  // Seam: the overview's record of each store and the initial layer state
+  // ("CRoBaseApp::Init::LayerStatus") wait for their own work on loading.
   --m_nBusy;
   return 1;
 }
 
 int CRoPellis::OnCloseDocument(CDocument* pDoc) {
   CRoFig* fig = roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;
+  if (fig != nullptr) {
+    // Its partial drawings go with the drawing: the tabs let go of it, and
+    // drawings opened as its parts are closed.
+    for (CChildFrameBar* bar : CChildFrameBar::All())
+      if (bar->GetFig() == fig) bar->SetFig(nullptr);
+    roGetFigManager()->CloseChildAll(fig);
+  }
   CFrameWnd* frame = GetActiveFrame(0);
   if (auto* layers = dynamic_cast<CRoLayerBox*>(roControlBarBody(GetPaneBar(frame, PANE_LAYER)))) {
     if (fig == nullptr || layers->GetFigure() == fig) layers->SetDocument(nullptr);

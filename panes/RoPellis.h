@@ -11,6 +11,7 @@ class QWidget;
 class CRoControlBar;
 class CRoInformationBox;
 class CRoLayerBar;
+class CRoFig;
 
 class CRoPellis : public CRoApp {
   DECLARE_DYNAMIC(CRoPellis)
@@ -86,6 +87,8 @@ class CRoPellis : public CRoApp {
   int OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) override;
   int OnCloseDocument(CDocument* pDoc) override;
   int OnChangedDocument(CDocument* pDoc) override;
+  // Hands the drawing window's tab bar its drawing.
+  int OnCreateView(CWnd* pWnd) override;
   // The panes' user-interface update of the active frame.
   int OnIdle(long lCount) override;
 
@@ -104,6 +107,31 @@ class CRoPellis : public CRoApp {
   static std::vector<PaneRoute> RouteNotify(int nType, int nKind);
   int GetBusyCount() const { return m_nBusy; }
 
+  // Partial drawings (RoPartialDrawings.cpp).
+  // The standard store followed by every partial-drawing store that is not a
+  // work store, in store order; their count, -1 without a standard store.
+  static int GetPartialDrawings(CRoFig* pFig, std::vector<int>* pOut);
+  // Makes a partial drawing of every part definition when the user settings
+  // ask for it, and records the drawing's scale and tip sizes; 1, or 0
+  // without a drawing, a standard store or an arrange store.
+  static int CreatePartialDrawings(CRoFig* pFig);
+  // One partial drawing of the definition; its store, or -1 when skipped.
+  static int MakePartialDrawing(CRoFig* pFig, DWORD dwDef);
+  // Makes the store (-1: the active one) the active store, the others shown
+  // in the inactive colour; 1, or 0 without a standard store.
+  int ActivatePartialDrawing(CRoFig* pFig, int nDtbNo, int bWithTabs);
+  // Destroys a partial-drawing store (-1: the active one) and its tabs; 1 when it was one.
+  int ClosePartialDrawing(int nDtbNo, CRoFig* pFig);
+  // Hides a partial drawing (a work store without tab) or shows it again; 1 when done.
+  int ShowPartialDrawing(int nDtbNo, CRoFig* pFig, int bHide);
+  // Fills the tab bars that show the drawing anew; 1 when one does.
+  int UpdateFrameBars(CRoFig* pFig);
+  // Writes a partial drawing's records back into its part definition, so
+  // that every placement shows them; 1 when done.
+  static int WriteBackPartialDrawing(CRoFig* pFig, int nDtbNo);
+  // The overview forgets its entries of the drawing's store.
+  void ForgetOverviewStore(CRoFig* pFig, int nDtbNo);
+
  private:
   void FixBarIDs();
   void BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame);
@@ -111,6 +139,8 @@ class CRoPellis : public CRoApp {
   void Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, long lParam);
 
   int m_nBusy = 0;
+  // Whether the tab bars of the drawing windows are shown.
+  bool m_bTabBarVisible = true;
 };
 
 // The application object of the plug-in.

@@ -72,6 +72,15 @@ class CViewerFigHost : public CRoFigManagerHost {
     return nullptr;
   }
   HWND GetWindowHandle(CWnd* pWnd) override { return pWnd ? pWnd->m_hWnd : nullptr; }
+  void CloseDocument(CDocument* pDoc) override {
+    // Closing the windows of its views closes the document with the last one.
+    std::vector<CChildFrame*> frames;
+    for (int i = 0; pDoc != nullptr && i < pDoc->GetViewCount(); ++i)
+      if (auto* view = dynamic_cast<CViewerEXEView*>(pDoc->GetView(i)))
+        if (CChildFrame* frame = view->GetParentFrame()) frames.push_back(frame);
+    for (CChildFrame* frame : frames)
+      if (auto* main = dynamic_cast<CMainFrame*>(frame->m_pParentFrame)) main->CloseChild(frame);
+  }
 
  private:
   CViewerOcxBase* m_pApp;

@@ -197,7 +197,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CCadMesLength", "@BaseGroup::300", 2, 0x7, 20603, 0, 0x10000, "計測-長さ", "長さ", true, true},
       {"CCadSysColor", "@BaseGroup::400", 0, 0x1, 20022, 0, 0x0, "設定-図面表示色", "図面表示色", true, false},
       {"CQoCmdInsExpandDtb", "@BaseGroup::402", 0, 0x7, 25010, 0, 0x10000, "設定-部分図オープン", "部分図オープン",
-       true, false},
+       true, true},
       {"CCmdCustomize", "@BaseGroup::500", 0, 0x71, 20199, 0, 0x10000, "カスタマイズ(&C)...", "カスタマイズ(&C)...",
        false, false},
       {"CCadEditCopy", "@BaseGroup::500", 1, 0x100, 25000, 0, 0x10000, "表示範囲をクリップボードにコピーします",

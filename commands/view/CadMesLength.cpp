@@ -1,5 +1,7 @@
 #include "view/CadMesLength.h"
 
+#include "view/CadCommandEvents.h"
+
 #include <cstring>
 
 #include "base/roCalBase.h"
@@ -13,7 +15,6 @@
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiclipboard.h"
-#include "view/CadPropertyServer.h"
 #include "view/RoElemArrayPattern.h"
 #include "win/winglobal.h"
 #include "win/winres.h"
@@ -370,11 +371,7 @@ int CCadMesLength::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent)
       else
         props->OnPropertyEventUpdateInitOperation(pEvent);
       break;
-    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
-    case PE_CLICKBUTTON: props->OnPropertyEventClickButton(pEvent); break;
-    case PE_OWNERDRAW: props->OnPropertyEventOwnerDraw(pEvent); break;
-    case PE_BEGINEDIT: props->OnPropertyEventBeginEdit(pEvent); break;
-    default: break;
+    default: roPassPropertyEvent(props, event, pEvent); break;
   }
   return 1;
 }

@@ -21,6 +21,7 @@
 #include "RoLayerBar.h"
 #include "RoOverview.h"
 #include "ViewerSnapBar.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -372,6 +373,23 @@ TEST_F(PaneFixture, SnapBarButtonsFollowThePointModes) {
   bar.GetButton(ID_SNAP_FREE)->Click(0, 0);
   EXPECT_EQ(up->GetSelectIndex(), bar.Logic().GetAutoIndex());
   EXPECT_TRUE(bar.GetButton(ID_SNAP_END)->isEnabled());
+}
+
+TEST_F(PaneFixture, APresetOfAPartialDrawingMakesItsStoreActive) {
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  const int standard = set->GetActiveDtbNo();
+  const int part = set->Create("Pellis::BaseModule::Figure::Gear");
+  ASSERT_GT(part, 0);
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  ASSERT_EQ(set->SetActiveDtbNo(part), 1);
+  SetMain(DRect{0, 0, 50, 25});
+  ASSERT_EQ(view->DoPreset(1, -1), 1);
+  const int recorded = static_cast<int>(view->Presets().Presets().size()) - 1;
+  ASSERT_EQ(view->Presets().GetPreset(recorded)->nStore, part);
+  ASSERT_EQ(set->SetActiveDtbNo(standard), 1);
+  ASSERT_EQ(view->DoPreset(0, recorded), 1);
+  EXPECT_EQ(set->GetActiveDtbNo(), part);
 }
 
 TEST_F(PaneFixture, ThePresetListShowsThumbnailsWithEachPresetsFrame) {

@@ -1,0 +1,116 @@
+// commands/view/QoCmdInsExpandDtb.cpp: opening a placed part's definition as
+// a partial drawing of the same drawing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "PartDrawing.h"
+#include "database/RoUndoCtrl.h"
+#include "view/QoCmdInsExpandDtb.h"
+
+namespace {
+
+using brask_test::kAxle;
+using brask_test::kGear;
+using brask_test::PartDrawing;
+
+// The first record of the store whose placement names the definition.
+CRoDtbRecord PlacementOf(PartDrawing& d, int no, DWORD def) {
+  for (DWORD a = 1; a <= static_cast<DWORD>(d.set->GetRecordCount(no)); ++a) {
+    CRoDtbRecord r;
+    if (d.set->Read(no, a, &r) < 0 || r.IsDelete()) continue;
+    const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&r);
+    if (e != nullptr && e->Link == def) return r;
+  }
+  ADD_FAILURE() << "no placement";
+  return CRoDtbRecord();
+}
+
+CRoDtbRecord Record(PartDrawing& d, int no, DWORD a) {
+  CRoDtbRecord r;
+  EXPECT_GE(d.set->Read(no, a, &r), 0);
+  return r;
+}
+
+// The first line record under the node.
+CRoDtbRecord LineUnder(PartDrawing& d, int no, DWORD node) {
+  for (DWORD a = node + 1; a <= static_cast<DWORD>(d.set->GetRecordCount(no)); ++a) {
+    CRoDtbRecord r;
+    if (d.set->Read(no, a, &r) >= 0 && r.IsLineType() && r.GetDtbRecordPtr()->father == node) return r;
+  }
+  ADD_FAILURE() << "no line";
+  return CRoDtbRecord();
+}
+
+int StoreCount(PartDrawing& d) {
+  int n = 0;
+  for (int no = d.set->GetNextDtbNo(-1); no >= 0; no = d.set->GetNextDtbNo(no)) ++n;
+  return n;
+}
+
+TEST(InsExpandDtbTest, OpensAPartOnceThenOnlyShowsIt) {
+  PartDrawing d;
+  CRoUndoCtrl* undo = d.fig->GetUndoCtrl();
+  ASSERT_EQ(undo->Enable(1), 1);
+  CRoDtbRecord placement = PlacementOf(d, d.std, d.gear);
+  CRoDtbRecord definition = Record(d, d.arrNo, d.gear);
+
+  ASSERT_EQ(CQoCmdInsExpandDtb::OpenDefinition(d.fig, &placement, &definition), 1);
+  const int store = d.Store(kGear);
+  ASSERT_GT(store, 0);
+  EXPECT_GT(d.set->GetRecordCount(store), 0);
+  DWORD size = 0;
+  const void* locate = d.set->GetPtr(store)->GetAttr("Pellis::NodeLocateData", &size);
+  ASSERT_NE(locate, nullptr);
+  ASSERT_EQ(size, sizeof(_ArrangeExAttr));
+  EXPECT_EQ(std::memcmp(locate, CRoArrangeProc::GetArrangeExAttr(&placement), size), 0);
+  EXPECT_EQ(undo->IsEnable(), 1);
+  EXPECT_EQ(undo->GetBlockCount(), 0);
+
+  const int stores = StoreCount(d);
+  EXPECT_EQ(CQoCmdInsExpandDtb::OpenDefinition(d.fig, &placement, &definition), 0);
+  EXPECT_EQ(StoreCount(d), stores);
+}
+
+TEST(InsExpandDtbTest, RefusalsOpenNothingAndRestoreUndo) {
+  struct Case {
+    const char* name;
+    int undoOn;
+    bool nested;       // a placement inside a definition stands in for the definition
+    bool storeByName;  // a store named like the part exists
+  };
+  const Case cases[] = {
+      {"definition that refers to another", 1, true, false},
+      {"store named like the part", 1, false, true},
+      {"store named like the part, undo off", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PartDrawing d;
+    d.fig->GetUndoCtrl()->Enable(c.undoOn);
+    if (c.storeByName) {
+      ASSERT_GT(d.set->Create(kGear), 0);
+    }
+    CRoDtbRecord placement = PlacementOf(d, d.std, d.gear);
+    CRoDtbRecord definition = c.nested ? PlacementOf(d, d.arrNo, d.gear) : Record(d, d.arrNo, d.gear);
+    const int stores = StoreCount(d);
+    EXPECT_EQ(CQoCmdInsExpandDtb::OpenDefinition(d.fig, &placement, &definition), 0);
+    EXPECT_EQ(StoreCount(d), stores);
+    EXPECT_EQ(d.fig->GetUndoCtrl()->IsEnable(), c.undoOn);
+  }
+}
+
+TEST(InsExpandDtbTest, PicksOnlyPlacedSymbolsAndParts) {
+  PartDrawing d;
+  CRoDtbRecord part = PlacementOf(d, d.std, d.axle);
+  EXPECT_EQ(CQoCmdInsExpandDtb::SchElemEntryCheckFunc(nullptr, nullptr, 0, part.GetDtbRecordPtr()), 1);
+  CRoDtbRecord line = LineUnder(d, d.arrNo, d.gear);
+  EXPECT_EQ(CQoCmdInsExpandDtb::SchElemEntryCheckFunc(nullptr, nullptr, 0, line.GetDtbRecordPtr()), 0);
+  DtbRecord plain = *part.GetDtbRecordPtr();
+  plain.condition &= ~0x80000000u;  // names no entity procedure
+  EXPECT_EQ(CQoCmdInsExpandDtb::SchElemEntryCheckFunc(nullptr, nullptr, 0, &plain), 0);
+  EXPECT_EQ(CQoCmdInsExpandDtb::SchElemEntryCheckFunc(nullptr, nullptr, 0, nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// Tests the partial drawings of a drawing and their tab bar.
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildFrameBar.h"
+#include "PanesTestKit.h"
+#include "RoPartialDrawings.h"
+#include "PartDrawing.h"
+#include "RoPellis.h"
+#include "database/RoArrangeExAttr.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "entities/RoArrangeCtrl.h"
+#include "entities/RoArrangeProc.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "settings/RoUserProperty.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace partial_drawings_test {
+
+using brask_test::kAxle;
+using brask_test::kGear;
+using brask_test::PartDrawing;
+
+// A code page 932 text as shown, in UTF-8.
+std::string Shown(const CString& text) { return brask::ui::QtString(text).toStdString(); }
+
+class PartialDrawingsTest : public panes_test::PanesTest {
+ protected:
+  void SetUp() override {
+    PanesTest::SetUp();
+    app_ = roGetPellis();
+    ASSERT_NE(app_, nullptr);
+    roGetUserProperty()->SetOptions(RO_OPT_PART_DTB, 1);
+    d_ = std::make_unique<PartDrawing>();
+  }
+  void TearDown() override {
+    bar_.reset();
+    d_.reset();
+    roGetUserProperty()->SetOptions(RO_OPT_PART_DTB, 0);
+    PanesTest::TearDown();
+  }
+  // The partial drawings made and a bar showing them.
+  void Open() {
+    ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
+    bar_ = std::make_unique<CChildFrameBar>(nullptr, nullptr);
+    bar_->SetFig(d_->fig);
+  }
+  std::vector<std::string> Captions() {
+    std::vector<std::string> out;
+    for (int i = 0; i < bar_->GetTabWnd()->count(); ++i) out.push_back(bar_->GetTabWnd()->tabText(i).toStdString());
+    return out;
+  }
+  void Click(int store) {
+    bar_->GetTabWnd()->setCurrentIndex(bar_->FindTab(store));
+    QApplication::processEvents();
+  }
+
+  CRoPellis* app_ = nullptr;
+  std::unique_ptr<PartDrawing> d_;
+  std::unique_ptr<CChildFrameBar> bar_;
+};
+
+TEST_F(PartialDrawingsTest, EachDefinitionOpensInItsOwnTab) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear), axle = d.Store(kAxle);
+  ASSERT_GT(gear, 0);
+  ASSERT_GT(axle, 0);
+  std::vector<int> list;
+  EXPECT_EQ(CRoPellis::GetPartialDrawings(d.fig, &list), 3);
+  EXPECT_EQ(list, (std::vector<int>{d.std, gear, axle}));
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"用紙", "Gear", "Axle"}));
+  // Each store holds its definition's records; the axle keeps its placed gear.
+  EXPECT_EQ(d.set->GetRecordCount(gear) > 0, true);
+  EXPECT_EQ(d.Links(axle), (std::vector<DWORD>{d.gear}));
+  // The first placement of each part rides on its store; the drawing's sizes on the standard store.
+  DWORD size = 0;
+  const auto* locate =
+      static_cast<const _ArrangeExAttr*>(d.set->GetPtr(gear)->GetAttr(pellis_partial::kNodeLocateData, &size));
+  ASSERT_NE(locate, nullptr);
+  ASSERT_EQ(size, sizeof(_ArrangeExAttr));
+  EXPECT_DOUBLE_EQ(locate->Pos.x, 100);
+  EXPECT_NE(d.set->GetPtr(d.std)->GetAttr(pellis_partial::kSaveOrgSize, &size), nullptr);
+  EXPECT_EQ(size, sizeof(pellis_partial::SaveOrgSize));
+  EXPECT_EQ(d.fig->GetModifiedCount(), 0u);
+  // Made again, nothing doubles.
+  ASSERT_EQ(CRoPellis::CreatePartialDrawings(d.fig), 1);
+  EXPECT_EQ(CRoPellis::GetPartialDrawings(d.fig, nullptr), 5);  // the second set is named " (1)"
+  EXPECT_GT(d.set->FindName((std::string("Pellis::") + kGear + " (1)").c_str()), 0);
+}
+
+TEST_F(PartialDrawingsTest, SwitchingTabsRestoresEachViewArea) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear);
+  Click(gear);
+  EXPECT_EQ(d.set->GetActiveDtbNo(), gear);
+  EXPECT_EQ(bar_->GetCurrentStore(), gear);
+  // The gear's tab starts at its records' extent, widened by 1 %.
+  DRect shown = d.ViewArea();
+  EXPECT_NEAR(shown.minX, -0.2, 1e-9);
+  EXPECT_NEAR(shown.maxX, 20.2, 1e-9);
+  // Other stores are hidden and not recognised while a partial drawing is shown.
+  EXPECT_NE(d.set->GetPtr(d.std)->GetCondition() & 0x201, 0u);
+  EXPECT_EQ(d.set->GetPtr(gear)->GetCondition() & 0x201, 0u);
+
+  const DRect wanted{2, 1, 12, 8};
+  d.fig->GetViewCtrl()->GetView(0)->SetArea(nullptr, &wanted, nullptr, 0);
+  const DRect zoomed = d.ViewArea();  // the view's proportions
+  ASSERT_DOUBLE_EQ(zoomed.minX, 2);
+  Click(d.std);
+  EXPECT_EQ(d.set->GetActiveDtbNo(), d.std);
+  const DRect paper = d.ViewArea();
+  Click(gear);
+  shown = d.ViewArea();
+  EXPECT_DOUBLE_EQ(shown.minX, zoomed.minX);
+  EXPECT_DOUBLE_EQ(shown.maxY, zoomed.maxY);
+  Click(d.std);
+  EXPECT_DOUBLE_EQ(d.ViewArea().maxX, paper.maxX);
+}
+
+TEST_F(PartialDrawingsTest, AnEditShowsInEveryPlacementAfterTheWriteBack) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear);
+  d.Line(gear, DtLine{{5, 5}, {15, 5}});
+  const std::vector<DWORD> before = d.Links(d.std);
+
+  ASSERT_EQ(CRoPellis::WriteBackPartialDrawing(d.fig, gear), 1);
+  EXPECT_EQ(d.arr.Find(kGear), d.gear);
+  EXPECT_EQ(d.LinesUnder(d.arrNo, d.gear), 3);
+  // Every placement, the nested one too, still names the same definition.
+  EXPECT_EQ(d.Links(d.std), before);
+  EXPECT_EQ(d.Links(d.arrNo), (std::vector<DWORD>{0, 0, d.gear}));
+  EXPECT_EQ(CRoPellis::WriteBackPartialDrawing(d.fig, d.std), 0);  // no partial drawing
+}
+
+TEST_F(PartialDrawingsTest, SaveAndReopenKeepTheDrawingApartFromTheEdit) {
+  PartDrawing& d = *d_;
+  const std::string plain = dir_.Path("plain.zpw"), edited = dir_.Path("edited.zpw");
+  ASSERT_EQ(d.fig->Save(plain.c_str(), 0, nullptr), 1);
+  Open();
+  const int gear = d.Store(kGear);
+  d.Line(gear, DtLine{{5, 5}, {15, 5}});
+  ASSERT_EQ(CRoPellis::WriteBackPartialDrawing(d.fig, gear), 1);
+  for (int no : {d.Store(kAxle), gear}) ASSERT_EQ(app_->ClosePartialDrawing(no, d.fig), 1);
+  ASSERT_EQ(d.fig->Save(edited.c_str(), 0, nullptr), 1);
+
+  CRoFig before, after;
+  ASSERT_EQ(before.Load(plain.c_str(), 0, 1), 1);
+  ASSERT_EQ(after.Load(edited.c_str(), 0, 1), 1);
+  CRoDtbCtrl* a = before.GetDtbCtrl();
+  CRoDtbCtrl* b = after.GetDtbCtrl();
+  std::vector<int> stores;
+  EXPECT_EQ(CRoPellis::GetPartialDrawings(&after, &stores), 1);  // no partial drawing was saved
+  // The standard store is the same record for record, placements included.
+  const int sa = a->FindName(DTBCTRL_STANDARD_NAME), sb = b->FindName(DTBCTRL_STANDARD_NAME);
+  ASSERT_EQ(a->GetRecordCount(sa), b->GetRecordCount(sb));
+  for (DWORD r = 1; r <= static_cast<DWORD>(a->GetRecordCount(sa)); ++r) {
+    CRoDtbRecord x, y;
+    const int got = a->Read(sa, r, &x);
+    ASSERT_EQ(b->Read(sb, r, &y), got) << r;
+    if (got < 0) continue;  // a continuation cell
+    EXPECT_EQ(std::memcmp(x.GetDtbRecordPtr(), y.GetDtbRecordPtr(), 40), 0) << r;
+    const _ArrangeExAttr* ex = CRoArrangeProc::GetArrangeExAttr(&x);
+    const _ArrangeExAttr* ey = CRoArrangeProc::GetArrangeExAttr(&y);
+    ASSERT_EQ(ex != nullptr, ey != nullptr);
+    if (ex != nullptr) {
+      EXPECT_EQ(std::memcmp(ex, ey, sizeof *ex), 0) << r;
+    }
+  }
+  // The gear's definition holds the edit, the axle's is unchanged.
+  CRoArrangeCtrl arrA(&before), arrB(&after);
+  const int na = arrA.GetArrangeDtbNo(), nb = arrB.GetArrangeDtbNo();
+  using brask_test::LinesUnder;
+  EXPECT_EQ(LinesUnder(a, na, arrA.Find(kGear)), 2);
+  EXPECT_EQ(LinesUnder(b, nb, arrB.Find(kGear)), 3);
+  EXPECT_EQ(LinesUnder(b, nb, arrB.Find(kAxle)), LinesUnder(a, na, arrA.Find(kAxle)));
+}
+
+TEST_F(PartialDrawingsTest, ClosingTabsAndStores) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear), axle = d.Store(kAxle);
+  // The paper tab offers no menu; close-all only with more than two tabs.
+  EXPECT_TRUE(bar_->MenuFor(0).empty());
+  EXPECT_EQ(bar_->MenuFor(1), (std::vector<int>{CChildFrameBar::ID_CLOSE_TAB, CChildFrameBar::ID_CLOSE_ALL}));
+  // Closing the selected partial drawing selects the tab before it.
+  Click(axle);
+  bar_->OnCommand(CChildFrameBar::ID_CLOSE_TAB, bar_->FindTab(axle));
+  EXPECT_EQ(d.set->GetPtr(axle), nullptr);
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"用紙", "Gear"}));
+  EXPECT_EQ(d.set->GetActiveDtbNo(), gear);
+  EXPECT_EQ(bar_->GetTabWnd()->currentIndex(), 1);
+  EXPECT_EQ(bar_->MenuFor(1), (std::vector<int>{CChildFrameBar::ID_CLOSE_TAB}));
+  // Hidden, a partial drawing leaves the list and its tab; shown, both come back.
+  EXPECT_EQ(app_->ShowPartialDrawing(gear, d.fig, 1), 1);
+  EXPECT_EQ(CRoPellis::GetPartialDrawings(d.fig, nullptr), 1);
+  EXPECT_EQ(bar_->FindTab(gear), -1);
+  EXPECT_EQ(app_->ShowPartialDrawing(gear, d.fig, 0), 1);
+  EXPECT_EQ(bar_->FindTab(gear), 1);
+  // Only "Pellis::" stores are closed or get tabs.
+  const int other = d.set->Create("Sheet 2");
+  EXPECT_EQ(app_->ClosePartialDrawing(other, d.fig), 0);
+  EXPECT_EQ(app_->ShowPartialDrawing(other, d.fig, 1), 0);
+  EXPECT_EQ(bar_->AddTab(other), 0);
+  EXPECT_EQ(app_->ClosePartialDrawing(d.std, d.fig), 0);
+  EXPECT_THROW(
+      {
+        try {
+          bar_->GetTabInfo(999);
+        } catch (CException* e) {
+          e->Delete();
+          throw 1;
+        }
+      },
+      int);
+}
+
+TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
+  ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
+  QMdiSubWindow sub;
+  auto* content = new QWidget;
+  sub.setWidget(content);
+  CFrameWnd frame;
+  frame.m_hWnd = system_->Attach(&sub);
+  CChildFrameBar* bar = CChildFrameBar::Create(&frame, true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(CChildFrameBar::Find(&frame), bar);
+  bar->SetFig(d_->fig);
+  sub.resize(400, 300);
+  sub.show();
+  QApplication::processEvents();
+  // The tabs fill the thin bar, which stands above the window's content.
+  EXPECT_EQ(bar->GetTabWnd()->count(), 3);
+  EXPECT_EQ(bar->height(), 24);
+  EXPECT_EQ(bar->GetTabWnd()->height(), 24);
+  EXPECT_EQ(content->parentWidget(), bar->parentWidget());
+  EXPECT_LE(bar->geometry().bottom(), content->geometry().top());
+  CFrameWnd windowless;
+  EXPECT_EQ(CChildFrameBar::Create(&windowless, true), nullptr);
+}
+
+// One document showing the drawing in one window; closing a document is recorded.
+struct OneDocHost : CRoFigManagerHost {
+  CRoFig* fig = nullptr;
+  CDocument doc;
+  HWND window = reinterpret_cast<HWND>(uintptr_t(0x77));
+  std::vector<CDocument*> closed;
+  void GetDocuments(std::vector<CDocument*>& out) override { out = {&doc}; }
+  void GetViewWindows(CDocument* d, std::vector<HWND>& out) override {
+    out.clear();
+    if (d == &doc) out.push_back(window);
+  }
+  CString GetDocumentPath(CDocument*) override { return CString(); }
+  CRoFig* GetFigOfWindow(HWND h) override { return h == window ? fig : nullptr; }
+  HWND GetWindowHandle(CWnd*) override { return nullptr; }
+  void CloseDocument(CDocument* d) override { closed.push_back(d); }
+};
+
+TEST_F(PartialDrawingsTest, ClosingTheDrawingLetsGoOfItsPartialDrawings) {
+  Open();
+  OneDocHost host;
+  host.fig = d_->fig;
+  CRoFigManager::SetHost(&host);
+  // A drawing opened as a part of this one, with a document of its own elsewhere.
+  CRoFig* child = d_->mgr->GetAt(d_->mgr->Add(nullptr, 8));
+  child->SetFigFather(d_->fig, d_->arrNo, d_->gear, 1);
+  app_->OnCloseDocument(&host.doc);
+  EXPECT_EQ(bar_->GetFig(), nullptr);
+  EXPECT_EQ(bar_->GetTabWnd()->count(), 0);
+  EXPECT_EQ(child->GetFigFather(), nullptr);
+  EXPECT_EQ(d_->fig->GetChildCount(), 0);
+  EXPECT_TRUE(host.closed.empty());  // the child had no document: unlinked, left open
+  CRoFigManager::SetHost(nullptr);
+  d_->mgr->Remove(child);
+}
+
+TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
+  PartDrawing& d = *d_;
+  const struct {
+    const char* store;
+    const char* caption;
+  } cases[] = {
+      {"Pellis::BaseModule::Figure::Bolt", "Bolt"},
+      {"Pellis::BaseModule::Symbol::Arrow", "Arrow"},
+      {"Pellis::BaseModule::Figure::[#3]_A&B", "A&&B"},
+      {"Pellis::BaseModule::Figure::DXF_Model_Space", "モデル"},
+      {"Pellis::Nothing", ""},
+      {"Other::BaseModule::Figure::Bolt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.store);
+    const int no = d.set->Create(c.store);
+    ASSERT_GE(no, 0);
+    EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, no)), c.caption);
+  }
+  EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, d.std)), "用紙");
+  d.fig->GetFigInt()->SetFigInfoString("Name", "Plan");
+  EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, d.std)), "Plan");
+}
+
+TEST_F(PartialDrawingsTest, ADrawingWithoutPartsGetsNoPartialDrawings) {
+  CRoFig plain;
+  EXPECT_EQ(CRoPellis::CreatePartialDrawings(&plain), 0);
+  CRoDtbCtrl* set = plain.GetDtbCtrl();
+  EXPECT_EQ(set->GetPtr(DTBCTRL_STANDARD_NAME)->GetAttr(pellis_partial::kSaveOrgSize, nullptr), nullptr);
+  EXPECT_EQ(CRoPellis::GetPartialDrawings(&plain, nullptr), 1);
+  EXPECT_EQ(CRoPellis::CreatePartialDrawings(nullptr), 0);
+  EXPECT_EQ(CRoPellis::GetPartialDrawings(nullptr, nullptr), -1);
+}
+
+}  // namespace partial_drawings_test
