@@ -66,6 +66,8 @@ class CCadFigPartSave : public CCadCommand {
   // The copy of the drawing reduced to the selection with the base point as its origin.
   void ReduceCopy(CRoFig* pCopy);
   void TakeBasePoint();
+  // The string of the command's resources.
+  CString Text(UINT nID);
 
   DPoint m_basePoint{0, 0};
   CadsvGroupParam m_groupParam;
