@@ -284,6 +284,9 @@ TEST_F(EditCopyTest, TheFileCommandWritesTheViewsImage) {
     TestRenderToFile::Target() = dir_.Path(c.file);
     // An older file of that name is replaced.
     std::ofstream(TestRenderToFile::Target()) << "old";
+    std::filesystem::permissions(TestRenderToFile::Target(), std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_write |
+                                                                 std::filesystem::perms::group_read);
     M()->Launch("TestRenderToFile", 0, -1);
     EXPECT_TRUE(ui_.Boxes().empty());
     HBITMAP back = roImageLoad(TestRenderToFile::Target().c_str(), nullptr);
@@ -293,6 +296,9 @@ TEST_F(EditCopyTest, TheFileCommandWritesTheViewsImage) {
     EXPECT_EQ(got.width, kW + 1);
     EXPECT_EQ(got.height, kH + 1);
     if (c.lossless) EXPECT_TRUE(got == want) << got.Diff(want);
+    // The image keeps the permissions of the file it replaced.
+    const auto perms = std::filesystem::status(TestRenderToFile::Target()).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::group_read, std::filesystem::perms::group_read);
   }
   // Only the images are left: no temporary file beside them.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4);
