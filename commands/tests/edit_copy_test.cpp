@@ -2,6 +2,7 @@
 // to image files, compared pixel by pixel with the view's own off-screen image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -103,7 +104,8 @@ class EditCopyTest : public server_test::ServerTest {
     ServerTest::SetUp();
     Add(RUNTIME_CLASS(CCadEditCopy), "@BaseGroup::500", -1, 1, ROCMD_MENU1 | 0x100, "コピー\nコピー");
     Add(RUNTIME_CLASS(CCadEditCopyRender), "@BaseGroup::500", -1, 1, ROCMD_MENU1 | 0x100, "描画\n描画");
-    Add(RUNTIME_CLASS(CCadEditCopyArea), "@BaseGroup::500", -1, 1, ROCMD_MENU1 | 0x100, "範囲コピー\n範囲コピー");
+    // One level above the launcher, so that it runs on top of it.
+    Add(RUNTIME_CLASS(CCadEditCopyArea), "@BaseGroup::500", -1, 2, ROCMD_MENU1 | 0x100, "範囲コピー\n範囲コピー");
     Add(RUNTIME_CLASS(TestRenderToFile), "@BaseGroup::500", -1, 0, ROCMD_MENU1, "ファイル\nファイル");
     M()->InitCommand(0, module_, app_, nullptr);
     main_.m_hWnd = ui_.CreateWindow(400, 300);
@@ -282,6 +284,9 @@ TEST_F(EditCopyTest, TheFileCommandWritesTheViewsImage) {
     TestRenderToFile::Target() = dir_.Path(c.file);
     // An older file of that name is replaced.
     std::ofstream(TestRenderToFile::Target()) << "old";
+    std::filesystem::permissions(TestRenderToFile::Target(), std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_write |
+                                                                 std::filesystem::perms::group_read);
     M()->Launch("TestRenderToFile", 0, -1);
     EXPECT_TRUE(ui_.Boxes().empty());
     HBITMAP back = roImageLoad(TestRenderToFile::Target().c_str(), nullptr);
@@ -291,6 +296,9 @@ TEST_F(EditCopyTest, TheFileCommandWritesTheViewsImage) {
     EXPECT_EQ(got.width, kW + 1);
     EXPECT_EQ(got.height, kH + 1);
     if (c.lossless) EXPECT_TRUE(got == want) << got.Diff(want);
+    // The image keeps the permissions of the file it replaced.
+    const auto perms = std::filesystem::status(TestRenderToFile::Target()).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::group_read, std::filesystem::perms::group_read);
   }
   // Only the images are left: no temporary file beside them.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4);
@@ -308,14 +316,19 @@ TEST_F(EditCopyTest, AnImageThatCannotBeWrittenIsReportedAndTheOldFileKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ui_.ClearBoxes();
+    std::ofstream(c.path) << "older";
     TestRenderToFile::Target() = c.path;
     M()->Launch("TestRenderToFile", 0, -1);
     ASSERT_EQ(ui_.Boxes().size(), 1u);
     EXPECT_EQ(ui_.Boxes()[0].text, "画像の書き出しに失敗しました");
     EXPECT_EQ(ui_.Boxes()[0].type & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
-    EXPECT_FALSE(std::filesystem::exists(c.path));
+    std::ifstream older(c.path);
+    std::string kept;
+    older >> kept;
+    EXPECT_EQ(kept, std::filesystem::exists(c.path) ? "older" : "");
   }
-  EXPECT_TRUE(dir_.IsEmpty()) << "no temporary file is left";
+  // Only the older text file: no temporary file is left.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
   // No file chosen: nothing written and nothing reported.
   ui_.ClearBoxes();
   TestRenderToFile::Target().clear();
@@ -352,6 +365,25 @@ TEST_F(EditCopyTest, AnAreaCopiesTheRectangleGivenInEitherDirection) {
     EXPECT_TRUE(got == want) << got.Diff(want);
     EXPECT_TRUE(ClipboardHasMetafile());
   }
+}
+
+TEST_F(EditCopyTest, AnAreaCopyOnTopOfACommandGivesItsPaneBack) {
+  server_test::CmdLauncher* below = Launch();
+  ASSERT_NE(below, nullptr);
+  TakeEvents();
+  M()->Launch("CCadEditCopyArea", 0, -1);
+  CCadEditCopy* cmd = Running();
+  ASSERT_NE(cmd, nullptr);
+  ASSERT_EQ(cmd->GetParent(), below);
+  Corner(cmd, 60, 76);
+  Corner(cmd, 140, 98);
+  EXPECT_EQ(ClipboardImage().width, 81);
+  EXPECT_EQ(M()->GetActiveCommand(), below);
+  const std::string told = ":Notify 4,0," + std::to_string(long(below->GetAttrStyle()));
+  const std::vector<std::string> events = TakeEvents();
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                          [&](const std::string& e) { return e.find(told) != std::string::npos; }))
+      << "the panes hear of the command below";
 }
 
 TEST_F(EditCopyTest, ADegenerateAreaAsksForTheSecondCornerAgain) {

@@ -142,6 +142,7 @@ class PartSaveTest : public server_test::ServerTest {
     ASSERT_EQ(cmd->GetSelection().GetCount(), 3);
     server->OnCadEvent(eventOperationFixed, 0);
     ASSERT_EQ(cmd->GetOpIndex(), 1);
+    EXPECT_STREQ(cmd->GetStatusString(), "基準位置を指定して下さい。");
     cmd->GetInputCoord()->SetPoint(CRoInputCoord::POINT_FIXED, &base, -1, -1);
     cmd->OnCadEvent(byEnter ? eventOperationFixed : eventInputCoord, 0);
     EXPECT_EQ(M()->GetActiveCommand(), nullptr) << "the save ends the command";
@@ -164,6 +165,11 @@ class PartSaveTest : public server_test::ServerTest {
 TEST_F(PartSaveTest, TheNativeFileHoldsTheSelectionWithTheBasePointAsOrigin) {
   const std::string path = dir_.Path("part.zpw");
   const int records = set_->GetRecordCount(std_);
+  // The drawing's own settings go with the part.
+  ColorInfo colours{};
+  fig_->GetFigInt()->GetColorInfo(&colours);
+  colours.palette[5] = RGB(12, 34, 56);
+  fig_->GetFigInt()->SetColorInfo(&colours);
   for (bool byEnter : {false, true}) {
     SCOPED_TRACE(byEnter ? "base point by Enter" : "base point by a click");
     TestPartSave::Choice().path = path.c_str();
@@ -186,6 +192,7 @@ TEST_F(PartSaveTest, TheNativeFileHoldsTheSelectionWithTheBasePointAsOrigin) {
     EXPECT_NEAR(area.maxY, 59, 1e-9);
     EXPECT_STREQ(back.GetFigInt()->GetFigInfoString("Name"), "");
     EXPECT_STREQ(back.GetFigInt()->GetFigInfoString("Designer"), "");
+    EXPECT_EQ(back.GetFigInt()->GetColorPalette(5), RGB(12, 34, 56));
   }
   // The open drawing is unchanged.
   EXPECT_EQ(set_->GetRecordCount(std_), records);

@@ -1,14 +1,14 @@
 #include "view/CadEditCopy.h"
 
-
-#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
-#include <vector>
 
 #include "base/roCalBase.h"
 #include "command/RoCommandManager.h"
@@ -25,12 +25,12 @@
 #include "ui/uiclipboard.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
+#include "view/CadPropertySet.h"
+#include "view/CadWaitCursor.h"
 #include "view/RoImageFile.h"
 #include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
-#include "view/CadPropertySet.h"
-#include "view/CadWaitCursor.h"
 #include "win/winsys.h"
 
 IMPLEMENT_DYNCREATE(CCadEditCopy, CCadCommand)
@@ -172,6 +172,18 @@ std::string ImageTempPath(const std::string& target) {
   return tmpl;
 }
 
+// The permissions of the file an image replaces, or those a new file gets.
+mode_t ImageFileMode(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  // The process's file mask, read without changing it.
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Umask:", 0) == 0) mask = mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 0666 & ~mask;
+}
+
 }  // namespace CadEditCopy_detail
 
 using namespace CadEditCopy_detail;
@@ -237,7 +249,8 @@ bool CCadEditCopy::WriteImageFile(CView* pView, const DRect& range, const CStrin
   const std::string target = static_cast<const char*>(path);
   const std::string temp = ImageTempPath(target);
   if (!temp.empty()) {
-    written = roImageSave(temp.c_str(), bitmap, nullptr) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+    written = roImageSave(temp.c_str(), bitmap, nullptr) == 0 && ::chmod(temp.c_str(), ImageFileMode(target)) == 0 &&
+              ::rename(temp.c_str(), target.c_str()) == 0;
     if (!written) ::unlink(temp.c_str());
   }
   DeleteObject(bitmap);

@@ -29,6 +29,9 @@ IMPLEMENT_DYNCREATE(CCadFigPartSave, CCadCommand)
 
 namespace CadFigPartSave_detail {
 
+// String ids of the command's resources.
+enum : UINT { idsBasePoint = 12316, idsSaving = 12702 };
+
 // The selection server's operation, processing type and search level.
 constexpr DWORD kGroupOperation = 0x143;
 constexpr DWORD kGroupProcType = 0x10000;
@@ -67,6 +70,12 @@ using namespace CadFigPartSave_detail;
 CCadFigPartSave::CCadFigPartSave() = default;
 CCadFigPartSave::~CCadFigPartSave() { m_selection.Close(); }
 
+CString CCadFigPartSave::Text(UINT nID) {
+  CString s;
+  CRoCommandResource::LoadStringA(this, nID, s);
+  return s;
+}
+
 int CCadFigPartSave::DtbFunc(CRoDtb* pDtb, LONG_PTR) {
   pDtb->RemoveAll();
   return 0;
@@ -90,12 +99,10 @@ int CCadFigPartSave::InitOperation(int nIndex) {
   const int index = SetOpIndex(nIndex);
   switch (index) {
     case 0: StartSelection(); break;
-    case 1: {
-      CRoCommandResource resource(this);
+    case 1:
       SetOperation(1, 0, 0);
-      SetStatusString("基準位置を指定して下さい。");
+      SetStatusString(Text(idsBasePoint));
       break;
-    }
     case 2: Save(); break;
     default: break;
   }
@@ -211,7 +218,7 @@ void CCadFigPartSave::Save() {
   FileChoice choice;
   if (ChooseFile(folders, start, &choice)) {
     CadWaitCursor wait;
-    SetStatusString("セーブ中...");
+    SetStatusString(Text(idsSaving));
     if (!copy) makeCopy();
     ReduceCopy(copy.get());
     const bool version = choice.pItem != nullptr && choice.pItem->SetWriteVersion() != 0;

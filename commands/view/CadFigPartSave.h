@@ -3,6 +3,8 @@
 // file; a copy of the drawing that keeps its settings and part definitions
 // but holds only the selected elements, with the base point as its origin, is
 // written through the chosen converter. The open drawing is not changed.
+// The command ends through the common end of drawing commands; the selection
+// store goes with the command object.
 #pragma once
 
 #include "afx/afxstr.h"
@@ -38,8 +40,6 @@ class CCadFigPartSave : public CCadCommand {
   ~CCadFigPartSave() override;
 
   int OnRun() override;
-  // Returns 1 at once: the selection store and server go with the command object.
-  int Terminate() override { return 1; }
   int Sleep(DWORD dwLevel) override;
   int Resume(DWORD dwLevel) override;
   int InitOperation(int nIndex) override;
@@ -66,6 +66,8 @@ class CCadFigPartSave : public CCadCommand {
   // The copy of the drawing reduced to the selection with the base point as its origin.
   void ReduceCopy(CRoFig* pCopy);
   void TakeBasePoint();
+  // The string of the command's resources.
+  CString Text(UINT nID);
 
   DPoint m_basePoint{0, 0};
   CadsvGroupParam m_groupParam;

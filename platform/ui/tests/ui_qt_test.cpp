@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MetafileRecords.h"
 #include "QtTestApp.h"
 #include "gdi/wingdi.h"
 #include "gdi/winicon.h"
@@ -265,6 +267,38 @@ TEST(UiQtClipboard, ImagesGoThroughTheSystemClipboard) {
   EXPECT_EQ(static_cast<const uint32_t*>(ds.dsBm.bmBits)[2], 0xFFFF0000u);
   DeleteObject(bm);
   brask::ui::SetClipboardImage(0, 0, nullptr);
+  EXPECT_EQ(brask::ui::GetClipboardBitmap(), nullptr);
+}
+
+TEST(UiQtClipboard, ABitmapAndAMetafilePlacedTogetherBothReachTheSystemClipboard) {
+  App();
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  static_cast<uint32_t*>(bits)[0] = 0x00FF0000;
+  static_cast<uint32_t*>(bits)[1] = 0x000000FF;
+  metafile_records::EmfWriter writer(20, 10);
+  writer.LineTo(15, 8);
+  const std::string bytes = writer.Bytes();
+  HENHMETAFILE emf = SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+  ASSERT_NE(emf, nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, bm), bm);
+  EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, emf), emf);
+  CloseClipboard();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasImage()) << "the metafile did not push the image out";
+  EXPECT_EQ(data->data("image/x-emf").size(), qsizetype(bytes.size()));
+  const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.width(), 2);
+  EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u) << "opaque red";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
   EXPECT_EQ(brask::ui::GetClipboardBitmap(), nullptr);
 }
 
