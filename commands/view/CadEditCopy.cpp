@@ -25,7 +25,7 @@
 #include "ui/uiclipboard.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
-#include "view/CadPropertySet.h"
+#include "view/CadCommandEvents.h"
 #include "view/CadWaitCursor.h"
 #include "view/RoImageFile.h"
 #include "view/RoRubber.h"
@@ -506,7 +506,7 @@ int CCadEditCopy::OnCadEvent(CadEvent event, long lValue) {
 
 int CCadEditCopy::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
   if (event != PE_UPDATEVALUE) {
-    roCadPropertyEventToSet(this, event, pEvent);
+    roPassPropertyEvent(GetProperties(), event, pEvent);
     return 1;
   }
   CRoProperties* props = GetProperties();

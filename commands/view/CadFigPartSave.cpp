@@ -22,7 +22,7 @@
 #include "settings/RoMultiFolder.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
-#include "view/CadPropertySet.h"
+#include "view/CadCommandEvents.h"
 #include "view/CadWaitCursor.h"
 
 IMPLEMENT_DYNCREATE(CCadFigPartSave, CCadCommand)
@@ -248,7 +248,7 @@ int CCadFigPartSave::OnServerEvent(ServerEvent event, long lValue) {
     }
     return 1;
   }
-  roCadServerEndToSet(this, event, id);
+  roPropertyServerExit(this, event, id, 0);
   return 1;
 }
 
@@ -301,7 +301,7 @@ int CCadFigPartSave::OnCadEvent(CadEvent event, long lValue) {
 
 int CCadFigPartSave::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
   if (event != PE_UPDATEVALUE) {
-    roCadPropertyEventToSet(this, event, pEvent);
+    roPassPropertyEvent(GetProperties(), event, pEvent);
     return 1;
   }
   GetProperties()->OnPropertyEventUpdateValue(pEvent);
