@@ -16,7 +16,7 @@
 #include "figure/RoProcCtrl.h"
 #include "figure/RoUserLog.h"
 #include "figure/RoUserLogCtrl.h"
-#include "file/dialogs/RoBrowseForFolder.h"
+#include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "property/RoProperties.h"
 #include "settings/RoMultiFolder.h"
@@ -126,17 +126,19 @@ void CCadFigPartSave::TakeBasePoint() {
 }
 
 bool CCadFigPartSave::ChooseFile(const CRoMultiFolder& folders, const CString& start, FileChoice* pChoice) {
-  (void)folders;
-  // Seam: the file browser (CRoFileBrowser with the folder list, the start
-  // folder, the browse conditions 0x1000002, the registry key "FigOpenSave"
-  // and the converter of the chosen file type) takes the place of the plain
-  // dialog when it lands; until then the converter follows the file's extension.
-  CRoCommonFileDialog dlg(FALSE, nullptr, "", OFN_OVERWRITEPROMPT);
-  dlg.m_strInitialDir = start;
-  if (dlg.DoModal() != 1 || dlg.GetPathName().IsEmpty()) return false;
-  pChoice->path = dlg.GetPathName();
-  pChoice->pConverter = roGetFigManager()->FindConverter(CRoFigManager::CONV_SAVE, pChoice->path);
-  pChoice->pItem = nullptr;
+  CRoFileBrowser browser;
+  browser.SetFolderList(&folders, -1);
+  browser.SetFolder(start);
+  browser.ModifyBrowsCondition(0, 0x1000002);
+  browser.SetRegistryKey("FigOpenSave", 1);
+  browser.SetFileName("");
+  browser.SetHelpID(static_cast<UINT>(GetMenuID() & ~ROCMD_KEEPALIVE_BIT));
+  if (browser.DoModal() != IDOK) return false;
+  const char* path = browser.GetFilePath();
+  if (path == nullptr || *path == 0) return false;
+  pChoice->path = path;
+  pChoice->pConverter = browser.GetConverter();
+  pChoice->pItem = browser.GetConvItem();
   return true;
 }
 
