@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BraskRecentFileList.h"
+#include "DlgCustomize.h"
 #include "MainFrm.h"
 #include "ManagerInit.h"
 #include "OleInit.h"
@@ -304,9 +305,17 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
 void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }
 
 void CViewerOcxBase::OnCustomize() {
-  // Seam: waits for the program's own toolbar and key customisation dialog
-  // (the docking toolkit's dialog is not used here); the running commands
-  // have been ended.
+  // The running commands have been ended; the keys are saved to the key file
+  // that the next start loads, and the main frame takes them at once.
+  if (m_pMainFrame == nullptr) return;
+  const LPCSTR folder = roGetSystemEnv()->GetSystemFolder();
+  const CString keyFile = folder != nullptr && folder[0] != '\0' ? CString(folder) + "Default.kmf" : CString();
+  CDlgCustomize dlg(m_pMainFrame->m_hAccelTable, keyFile);
+  if (dlg.DoModal() != IDOK) return;
+  if (HACCEL table = dlg.TakeAccel()) {
+    if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
+    m_pMainFrame->m_hAccelTable = table;
+  }
 }
 
 BOOL CViewerOcxBase::OnIdle(LONG lCount) {
