@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "DlgCustomize.h"
+#include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
 
@@ -39,6 +41,7 @@ std::vector<WORD> OfferedKeys() {
 
 struct Controls {
   QTreeWidget* commands = nullptr;
+  QListWidget* buttons = nullptr;
   QListWidget* keys = nullptr;
   QComboBox* key = nullptr;
   QCheckBox* ctrl = nullptr;
@@ -69,6 +72,16 @@ void Refresh(const CCustomizeKeys& keys, Controls& c) {
   for (const ACCEL& a : keys.KeysOf(SelectedCommand(c))) {
     auto* item = new QListWidgetItem(Q(CCustomizeKeys::KeyName(a.fVirt, a.key)), c.keys);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<uint>(a.fVirt) << 16 | a.key));
+  }
+}
+
+// The user tool bar's buttons by name; a separator as a line.
+void ShowButtons(const CCustomizeToolBar& bar, Controls& c) {
+  c.buttons->clear();
+  CRoCommandManager* manager = roGetCommandManager();
+  for (UINT id : bar.Buttons()) {
+    CRoCommandRuntime* r = id != 0 ? manager->GetRuntime(static_cast<int>(id)) : nullptr;
+    new QListWidgetItem(r != nullptr ? Q(r->GetString(1)) : QString("----"), c.buttons);
   }
 }
 
@@ -123,12 +136,27 @@ int CDlgCustomize::DoModal() {
   row->addWidget(remove);
   layout->addLayout(row);
 
+  layout->addWidget(new QLabel("ユーザー ツールバー(&T):"));
+  auto* barRow = new QHBoxLayout;
+  c.buttons = new QListWidget;
+  c.buttons->setObjectName("buttons");
+  c.buttons->setMaximumHeight(100);
+  barRow->addWidget(c.buttons, 1);
+  auto* barButtons = new QVBoxLayout;
+  auto* addButton = new QPushButton("追加(&D)");
+  addButton->setObjectName("addButton");
+  auto* addSeparator = new QPushButton("区切り(&E)");
+  addSeparator->setObjectName("addSeparator");
+  auto* removeButton = new QPushButton("外す(&X)");
+  removeButton->setObjectName("removeButton");
+  for (QPushButton* b : {addButton, addSeparator, removeButton}) barButtons->addWidget(b);
+  barRow->addLayout(barButtons);
+  layout->addLayout(barRow);
+
   c.status = new QLabel;
   c.status->setObjectName("status");
   c.status->setWordWrap(true);
   layout->addWidget(c.status);
-  // Seam: the tool bars' buttons are arranged by the program's tool-bar
-  // builder from the command groups; user-defined tool bars wait for it.
 
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(QString("OK"), QDialogButtonBox::AcceptRole)->setObjectName("ok");
@@ -158,10 +186,24 @@ int CDlgCustomize::DoModal() {
     m_keys.Remove(SelectedCommand(c), static_cast<BYTE>(packed >> 16), static_cast<WORD>(packed & 0xFFFF));
     Refresh(m_keys, c);
   });
+  QObject::connect(addButton, &QPushButton::clicked, &dlg, [this, &c] {
+    if (const UINT id = SelectedCommand(c)) m_toolBar.Buttons().push_back(id);
+    ShowButtons(m_toolBar, c);
+  });
+  QObject::connect(addSeparator, &QPushButton::clicked, &dlg, [this, &c] {
+    m_toolBar.Buttons().push_back(0);
+    ShowButtons(m_toolBar, c);
+  });
+  QObject::connect(removeButton, &QPushButton::clicked, &dlg, [this, &c] {
+    const int row = c.buttons->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_toolBar.Buttons().size())) return;
+    m_toolBar.Buttons().erase(m_toolBar.Buttons().begin() + row);
+    ShowButtons(m_toolBar, c);
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [this, &c, &dlg] {
     CString error;
-    if (!m_keys.Save(m_strKeyFile, &error)) {
+    if (!m_keys.Save(m_strKeyFile, &error) || !m_toolBar.Save(m_strMenuFile, &error)) {
       c.status->setText(Q(error));
       return;
     }
@@ -171,5 +213,6 @@ int CDlgCustomize::DoModal() {
   });
   if (c.commands->topLevelItemCount() > 0) c.commands->setCurrentItem(c.commands->topLevelItem(0));
   Refresh(m_keys, c);
+  ShowButtons(m_toolBar, c);
   return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

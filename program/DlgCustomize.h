@@ -1,8 +1,10 @@
-// The program's customisation of the command keys: every registered command
-// with its keys; a key chosen with its modifiers is assigned to the selected
-// command (taken from any other command that had it) or removed from it, and
-// on OK the table is saved to the key file through the command manager and
-// becomes the main frame's accelerator table. The keys are kept here without
+// The program's customisation of the command keys and of the user's tool bar:
+// every registered command with its keys; a key chosen with its modifiers is
+// assigned to the selected command (taken from any other command that had it)
+// or removed from it; the selected command is added to the user's tool bar or
+// a button removed from it. On OK the keys are saved to the key file and the
+// tool bar to the menu file through the command manager; the keys become the
+// main frame's accelerator table, the tool bar is built with the next frame. The keys are kept here without
 // Qt; DoModal shows them as a Qt dialog.
 #pragma once
 
@@ -45,10 +47,31 @@ class CCustomizeKeys {
   std::vector<ACCEL> m_entries;
 };
 
+// The user's own tool bar: the commands of its buttons in order (0 for a
+// separator), kept as a section of the menu file through the command manager.
+class CCustomizeToolBar {
+ public:
+  static constexpr const char* kSection = "User ToolBar";
+
+  // The buttons of the file's section; 0 (and none) when the file or the section is missing.
+  int Load(LPCSTR lpszPath, CString* pError = nullptr);
+  // 0 with the reason in *pError.
+  int Save(LPCSTR lpszPath, CString* pError) const;
+  std::vector<UINT>& Buttons() { return m_buttons; }
+  const std::vector<UINT>& Buttons() const { return m_buttons; }
+
+ private:
+  std::vector<UINT> m_buttons;
+};
+
+// The customisation's files in the system folder ("Default.kmf", "Default.tmf"); empty without a folder.
+CString roCustomizeFile(LPCSTR lpszExtension);
+
 class CDlgCustomize {
  public:
-  // The table shown first and the key file that OK writes.
-  CDlgCustomize(HACCEL current, LPCSTR lpszKeyFile) : m_keys(current), m_strKeyFile(lpszKeyFile) {}
+  // The table shown first, the key file that OK writes, and the menu file
+  // whose user tool bar is shown first and written on OK.
+  CDlgCustomize(HACCEL current, LPCSTR lpszKeyFile, LPCSTR lpszMenuFile = nullptr);
   CDlgCustomize(const CDlgCustomize&) = delete;
   CDlgCustomize& operator=(const CDlgCustomize&) = delete;
   ~CDlgCustomize();
@@ -60,9 +83,12 @@ class CDlgCustomize {
   HACCEL TakeAccel();
 
   CCustomizeKeys& Keys() { return m_keys; }
+  CCustomizeToolBar& ToolBar() { return m_toolBar; }
 
  private:
   CCustomizeKeys m_keys;
+  CCustomizeToolBar m_toolBar;
   CString m_strKeyFile;
+  CString m_strMenuFile;
   HACCEL m_hSaved = nullptr;
 };

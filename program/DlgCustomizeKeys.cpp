@@ -5,6 +5,7 @@
 #include "command/RoApp.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
+#include "settings/RoSystemEnv.h"
 #include "ui/uiwnd.h"
 
 namespace DlgCustomizeKeys_detail {
@@ -106,6 +107,58 @@ int CCustomizeKeys::Save(LPCSTR lpszPath, CString* pError) const {
   DestroyAcceleratorTable(table);
   if (!saved && pError != nullptr) *pError = error.IsEmpty() ? CString("キーファイルを保存できません。") : error;
   return saved;
+}
+
+CString roCustomizeFile(LPCSTR lpszExtension) {
+  const LPCSTR folder = roGetSystemEnv() != nullptr ? roGetSystemEnv()->GetSystemFolder() : nullptr;
+  if (folder == nullptr || folder[0] == '\0') return CString();
+  return CString(folder) + "Default" + lpszExtension;
+}
+
+int CCustomizeToolBar::Load(LPCSTR lpszPath, CString* pError) {
+  m_buttons.clear();
+  CString error;
+  HMENU bar = lpszPath != nullptr && *lpszPath != '\0' && GetFileAttributesA(lpszPath) != INVALID_FILE_ATTRIBUTES
+                  ? roGetCommandManager()->LoadCommandMenu(lpszPath, kSection, &error)
+                  : nullptr;
+  if (pError != nullptr) *pError = error;
+  if (bar == nullptr) return 0;
+  HMENU buttons = GetMenuItemCount(bar) > 0 ? GetSubMenu(bar, 0) : nullptr;
+  for (int i = 0; buttons != nullptr && i < GetMenuItemCount(buttons); ++i) {
+    const UINT id = GetMenuItemID(buttons, i);
+    m_buttons.push_back(id == UINT(-1) ? 0 : id);
+  }
+  DestroyMenu(bar);
+  return 1;
+}
+
+int CCustomizeToolBar::Save(LPCSTR lpszPath, CString* pError) const {
+  if (pError != nullptr) pError->Empty();
+  if (lpszPath == nullptr || *lpszPath == '\0') {
+    if (pError != nullptr) *pError = "メニューファイルの場所がありません。";
+    return 0;
+  }
+  CRoCommandManager* manager = roGetCommandManager();
+  HMENU bar = CreateMenu();
+  HMENU buttons = CreatePopupMenu();
+  for (UINT id : m_buttons) {
+    CRoCommandRuntime* r = id != 0 ? manager->GetRuntime(static_cast<int>(id)) : nullptr;
+    if (r == nullptr)
+      AppendMenuA(buttons, MF_SEPARATOR, 0, nullptr);
+    else
+      AppendMenuA(buttons, MF_STRING, id, r->GetString(1));
+  }
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(buttons), "ユーザー");
+  CString error;
+  const int saved = manager->SaveCommandMenu(lpszPath, kSection, bar, &error);
+  DestroyMenu(bar);
+  if (!saved && pError != nullptr) *pError = error.IsEmpty() ? CString("メニューファイルを保存できません。") : error;
+  return saved;
+}
+
+CDlgCustomize::CDlgCustomize(HACCEL current, LPCSTR lpszKeyFile, LPCSTR lpszMenuFile)
+    : m_keys(current), m_strKeyFile(lpszKeyFile), m_strMenuFile(lpszMenuFile) {
+  m_toolBar.Load(m_strMenuFile);
 }
 
 CDlgCustomize::~CDlgCustomize() {

@@ -305,12 +305,10 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
 void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }
 
 void CViewerOcxBase::OnCustomize() {
-  // The running commands have been ended; the keys are saved to the key file
-  // that the next start loads, and the main frame takes them at once.
+  // The running commands have been ended; the keys and the user's tool bar are
+  // saved to the files that the next start loads; the main frame takes the keys at once.
   if (m_pMainFrame == nullptr) return;
-  const LPCSTR folder = roGetSystemEnv()->GetSystemFolder();
-  const CString keyFile = folder != nullptr && folder[0] != '\0' ? CString(folder) + "Default.kmf" : CString();
-  CDlgCustomize dlg(m_pMainFrame->m_hAccelTable, keyFile);
+  CDlgCustomize dlg(m_pMainFrame->m_hAccelTable, roCustomizeFile(".kmf"), roCustomizeFile(".tmf"));
   if (dlg.DoModal() != IDOK) return;
   if (HACCEL table = dlg.TakeAccel()) {
     if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include "QtModal.h"
+#include <QListWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -20,9 +22,13 @@
 
 #include "DlgCustomize.h"
 #include "ProgramTexts.h"
+#include "ProgramToolBars.h"
+#include "command/RoApp.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandRuntime.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uidock.h"
+#include "ui/uidockqt.h"
 #include "ui/uimenu.h"
 #include "win/codepage.h"
 #include "win/winmodule.h"
@@ -43,6 +49,22 @@ class CmdCustomizeProbe : public CRoCommand {
 IMPLEMENT_DYNCREATE(CmdCustomizeProbe, CRoCommand)
 
 using brask_test::WhenShown;
+
+class CustomizeApp : public CRoApp {
+  DECLARE_DYNAMIC(CustomizeApp)
+
+ public:
+  CustomizeApp() : CRoApp("User\nUser(&U)\nUser application", ROAPP_ACTIVATABLE, 0) {}
+};
+IMPLEMENT_DYNAMIC(CustomizeApp, CRoApp)
+
+// Selects the command's row of the dialog's command list; false when it is not listed.
+bool SelectCommand(QDialog* d, UINT id) {
+  auto* list = d->findChild<QTreeWidget*>("commands");
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->data(0, Qt::UserRole).toUInt() == id) list->setCurrentItem(list->topLevelItem(i));
+  return list->currentItem() != nullptr && list->currentItem()->data(0, Qt::UserRole).toUInt() == id;
+}
 
 TEST(CustomizeKeys, AKeyLaunchesOneCommandAndNamesRead) {
   ACCEL start[] = {{FVIRTKEY | FCONTROL, 'P', 40001}, {FVIRTKEY, 0x78, 40002}};
@@ -81,15 +103,16 @@ TEST(CustomizeKeys, AKeyLaunchesOneCommandAndNamesRead) {
 
 class CustomizeTest : public ProgramTest {
  protected:
-  // Registers the probe with the running manager, as a plug-in would.
-  void Register() {
-    runtime_ = std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CmdCustomizeProbe), nullptr, -1, 1, 0,
-                                                   "テスト-確認\n確認", 0, 0x10000, &CRoCommand::OnUpdateUIStatic,
-                                                   nullptr);
-    roGetCommandManager()->InitCommand(0, brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_probeRuns)),
-                                       nullptr, nullptr);
+  // Registers the probe with the running manager, as a plug-in would, for the application given.
+  void Register(CRoApp* app = nullptr) {
+    // This file's literals are UTF-8; registrations carry code page 932.
+    const std::string text = brask::Utf8ToCp932("テスト-確認\n確認");
+    runtime_ = std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CmdCustomizeProbe), nullptr, -1, 1, 0, text.c_str(), 0,
+                                                   0x10000, &CRoCommand::OnUpdateUIStatic, nullptr);
+    roGetCommandManager()->InitCommand(0, Module(), app, nullptr);
     roGetSystemEnv()->SetSystemFolder(folder_.c_str());
   }
+  static HINSTANCE Module() { return brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_probeRuns)); }
   void Unregister() {
     roGetCommandManager()->RemoveCommand(runtime_.get());
     runtime_.reset();
@@ -120,11 +143,9 @@ TEST_F(CustomizeTest, AKeyAssignedIsSavedLoadedAfterARestartAndLaunchesTheComman
   WhenShown([&](QDialog* d) {
     title = d->windowTitle().toStdString();
     auto* list = d->findChild<QTreeWidget*>("commands");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->data(0, Qt::UserRole).toUInt() == probe) list->setCurrentItem(list->topLevelItem(i));
     auto* key = d->findChild<QComboBox*>("key");
     key->setCurrentIndex(key->findText("F11"));
-    if (list->currentItem() == nullptr || list->currentItem()->data(0, Qt::UserRole).toUInt() != probe) {
+    if (!SelectCommand(d, probe)) {
       d->reject();
       return;
     }
@@ -183,6 +204,59 @@ TEST_F(CustomizeTest, ASaveThatFailsKeepsTheDialogOpenWithItsReason) {
   EXPECT_TRUE(open);
   EXPECT_FALSE(status.empty());
   EXPECT_EQ(app_->GetMainFrame()->m_hAccelTable, before) << "cancelled: the frame keeps its keys";
+}
+
+TEST_F(CustomizeTest, TheUserToolBarIsSavedAndBuiltWithTheNextFrame) {
+  CustomizeApp app;
+  roGetCommandManager()->BindApp(&app, Module(), nullptr);
+  Register(&app);
+  roGetCommandManager()->ChangeApp(app.GetID(), 0);
+  const UINT probe = static_cast<UINT>(runtime_->GetMenuID());
+  std::vector<std::string> listed;
+  WhenShown([&](QDialog* d) {
+    if (!SelectCommand(d, probe)) {
+      d->reject();
+      return;
+    }
+    auto* buttons = d->findChild<QListWidget*>("buttons");
+    d->findChild<QPushButton*>("addButton")->click();
+    d->findChild<QPushButton*>("addSeparator")->click();
+    d->findChild<QPushButton*>("addButton")->click();
+    d->findChild<QPushButton*>("addSeparator")->click();
+    buttons->setCurrentRow(3);
+    d->findChild<QPushButton*>("removeButton")->click();
+    for (int i = 0; i < buttons->count(); ++i) listed.push_back(buttons->item(i)->text().toStdString());
+    d->findChild<QPushButton*>("ok")->click();
+  });
+  ASSERT_TRUE(::PostMessageA(app_->GetMainFrame()->m_hWnd, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_EQ(listed, (std::vector<std::string>{"確認", "----", "確認"}));
+  const std::string file = program_test::ReadBytes(folder_ + "Default.tmf");
+  EXPECT_NE(file.find("[User ToolBar]"), std::string::npos) << file;
+  EXPECT_NE(file.find("CmdCustomizeProbe"), std::string::npos) << file;
+
+  // The next frame of the application has the bar; its button launches the command.
+  CMainFrame* frame = app_->GetMainFrame();
+  dravelin::ToolBars().OnCreateFrame(&app, frame, frame, 0);
+  const std::vector<CRoControlBar*> bars = dravelin::ToolBars().GetBars(&app, frame);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_STREQ(bars[0]->GetName(), "Dravelin::User ToolBar");
+  auto* body = qobject_cast<QToolBar*>(roControlBarBody(bars[0]));
+  ASSERT_NE(body, nullptr);
+  std::vector<std::string> items;
+  for (QAction* a : body->actions()) items.push_back(a->isSeparator() ? "|" : a->toolTip().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"確認", "|", "確認"}));
+  // With a drawing open the button is enabled and launches the command.
+  ASSERT_EQ(Open({program_test::CopySample(folder_, "a.zpw")}), 1);
+  dravelin::ToolBars().UpdateButtons();
+  ASSERT_TRUE(body->actions().front()->isEnabled());
+  EXPECT_EQ(body->actions().front()->data().toUInt(), probe);
+  g_probeRuns = 0;
+  body->actions().front()->trigger();
+  Pump();
+  EXPECT_EQ(g_probeRuns, 1);
+  dravelin::ToolBars().OnDestroyFrame(&app, frame);
+  Unregister();
 }
 
 }  // namespace program_customize_test
