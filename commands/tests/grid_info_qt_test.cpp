@@ -24,7 +24,9 @@
 
 #include "QtTestApp.h"
 #include "ServerTestKit.h"
+#include "command/RoInputCoord.h"
 #include "database/RoUndoCtrl.h"
+#include "figure/RoLayer.h"
 #include "dialogs/DlgGridInfo.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -408,7 +410,13 @@ TEST_F(GridCommandTest, ConfirmedSettingsReachTheDrawingTheUserAndTheDisplay) {
 TEST_F(GridCommandTest, APickedBasePointIsScaledByTheActiveLayerAndShowsTheGridAfterwards) {
   CRoLayerCtrl* layers = fig_->GetLayerCtrl();
   ASSERT_NE(layers, nullptr);
-  const DPoint scale = layers->GetScale(layers->GetActive());
+  const int active = layers->GetActive();
+  ASSERT_NE(layers->GetLayer(active), nullptr);
+  ASSERT_EQ(layers->GetLayer(active)->SetScale(1, 2, 1, 2), 1);
+  const DPoint scale = layers->GetScale(active);
+  ASSERT_NE(scale.x, 1.0);
+  // The click in the active layer's coordinates, as the command reads it.
+  const DPoint onLayer = CRoInputCoord::FromSheet(fig_, DPoint{40, 30}, active, -2);
   CCadGridInfo* cmd = LaunchToPickTheBase();
   ASSERT_NE(cmd, nullptr);
   EXPECT_EQ(cmd->GetOpIndex(), 1);
@@ -420,10 +428,10 @@ TEST_F(GridCommandTest, APickedBasePointIsScaledByTheActiveLayerAndShowsTheGridA
   M()->RemoveZombis();
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
   EXPECT_TRUE(Shown());
-  const DPoint picked = layers->GetScale(layers->GetActive());
-  EXPECT_DOUBLE_EQ(picked.x, scale.x);
-  EXPECT_DOUBLE_EQ(Grid().origin.x, 40 * scale.x);
-  EXPECT_DOUBLE_EQ(Grid().origin.y, 30 * scale.y);
+  EXPECT_DOUBLE_EQ(Grid().origin.x, onLayer.x * scale.x);
+  EXPECT_DOUBLE_EQ(Grid().origin.y, onLayer.y * scale.y);
+  EXPECT_NE(Grid().origin.x, onLayer.x) << "stored multiplied by the layer's scale";
+  layers->GetLayer(active)->SetScale(1, 1, 1, 1);
 }
 
 TEST_F(GridCommandTest, RestartAtThePickShowsTheDialogAgain) {
