@@ -100,6 +100,17 @@ TEST_F(ElemRefTest, EndsWithoutEffectOnEveryStopAndWithoutACommandBelow) {
   }
 }
 
+TEST_F(ElemRefTest, APointForACommandThatTakesNoPointsIsDropped) {
+  ASSERT_NE(M()->Launch("CmdA", 0, 0), 0);
+  CRoCommand* below = M()->GetActiveCommand();
+  ASSERT_EQ(M()->Launch("CCadElemRef", 0, 0), 1);
+  ASSERT_NE(Ref(), nullptr);
+  Pick(11, 80);
+  Pick(49, 80);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), below) << "the reference ended, the command below runs on";
+}
+
 TEST_F(ElemRefTest, EnabledOnlyOverADrawingCommandAskingForAPoint) {
   struct Case {
     const char* what;

@@ -80,7 +80,11 @@ int CCadElemRef::ReturnPoint() {
     return 1;
   }
   CRoCommand* target = below->GetCommandServer() != nullptr ? below->GetCommandServer() : below;
-  if (!IsCadCommand(target)) return 1;
+  if (!IsCadCommand(target)) {
+    // Nothing below takes points: the reference ends without effect.
+    DoExit();
+    return 1;
+  }
   auto* receiver = static_cast<CCadCommand*>(target);
   DPoint pt = m_snap.pt;
   receiver->GetInputCoord()->SetPoint(CRoInputCoord::POINT_FIXED, &pt, m_snap.nLayNo, -2);
