@@ -206,6 +206,38 @@ TEST_F(CustomizeTest, ASaveThatFailsKeepsTheDialogOpenWithItsReason) {
   EXPECT_EQ(app_->GetMainFrame()->m_hAccelTable, before) << "cancelled: the frame keeps its keys";
 }
 
+TEST_F(CustomizeTest, TheUserToolBarFileRoundTripsAndADamagedOneGivesNoButtons) {
+  Register();
+  const UINT probe = static_cast<UINT>(runtime_->GetMenuID());
+  const std::string path = folder_ + "Default.tmf";
+  CCustomizeToolBar bar;
+  bar.Buttons() = {probe, 0, probe};
+  CString error;
+  ASSERT_EQ(bar.Save(path.c_str(), &error), 1) << error.GetString();
+  CCustomizeToolBar back;
+  ASSERT_EQ(back.Load(path.c_str(), &error), 1);
+  EXPECT_EQ(back.Buttons(), (std::vector<UINT>{probe, 0, probe}));
+  EXPECT_EQ(bar.Save("", &error), 0);
+  EXPECT_FALSE(error.IsEmpty());
+
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {{"another section", "[Other]\nBEGIN\nEND\n"},
+                 {"no block", "[User ToolBar]\nMENUITEM \"x\", 40001, CmdCustomizeProbe\n"},
+                 {"binary", std::string("\0\xff\xfe[User ToolBar", 15)}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    program_test::WriteBytes(path, d.bytes);
+    CCustomizeToolBar loaded;
+    loaded.Buttons() = {1, 2};
+    EXPECT_EQ(loaded.Load(path.c_str(), &error), 0);
+    EXPECT_TRUE(loaded.Buttons().empty());
+  }
+  CCustomizeToolBar missing;
+  EXPECT_EQ(missing.Load((folder_ + "none.tmf").c_str()), 0);
+}
+
 TEST_F(CustomizeTest, TheUserToolBarIsSavedAndBuiltWithTheNextFrame) {
   CustomizeApp app;
   roGetCommandManager()->BindApp(&app, Module(), nullptr);
