@@ -9,6 +9,9 @@
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
+#include "view/CadElemRef.h"
+#include "view/CadFigBase.h"
+#include "view/CadGridInfo.h"
 #include "view/CadMesLength.h"
 #include "view/CadViewCommands.h"
 #include "view/QoCmdInsExpandDtb.h"
@@ -109,14 +112,6 @@ TANDLE_NAMED_CLASS(CCadSystemUser)
 TANDLE_NAMED_CLASS(CCadElemMask)
 TANDLE_NAMED_CLASS(CCadElemMaskEasy)
 TANDLE_NAMED_CLASS(CCadSxfAreaCtrlDisp)
-// Seam: CCadGridInfo and CCadGridOff (with its update callback) come with the grid command.
-TANDLE_NAMED_CLASS(CCadGridInfo)
-TANDLE_NAMED_CLASS(CCadGridOff)
-// Seam: CCadFigBase comes with the relative origin command.
-TANDLE_NAMED_CLASS(CCadFigBase)
-// Seam: CCmdCustomize and CCadElemRef (with its update callback) come with the reference and customize commands.
-TANDLE_NAMED_CLASS(CCmdCustomize)
-TANDLE_NAMED_CLASS(CCadElemRef)
 #undef TANDLE_NAMED_CLASS
 
 constexpr DWORD kVer = 0x10000;
@@ -209,16 +204,16 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
       {N(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadGridOff), G(400), 3, 0x100, 20033, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadGridOff), G(400), 3, 0x100, 20033, 0, 0, kVer, &CCadGridOff::OnUpdateUIStatic, kHelp},
       {N(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
       {R(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, &CQoCmdInsExpandDtb::OnUpdateUIStatic, kHelp},
       {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, nullptr, kHelp},
       {N(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, nullptr, kHelp},
-      {N(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
+      {R(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
       {R(CCadEditCopy), G(500), 1, 0x100, 25000, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadEditCopyArea), G(500), 1, 0x100, 25002, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadCopyRenderToFile), G(500), 0, 0x0, 25003, 0, 0, kVer, kUpdate, kHelp},
@@ -237,7 +232,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadEventNaviNext), G(600), 100, 0x100, 20507, VK_SPACE, kV | kC, kVer,
        &CCadEventOperationAutoGo::OnUpdateUIStatic, kHelp},
       {R(CCadFinalLaunch), G(600), 4, 0x1, 20508, VK_RIGHT, kV | kA, 0x20000, kUpdate, kHelp},
-      {N(CCadElemRef), G(600), 3, 0x7, 20509, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadElemRef), G(600), 3, 0x7, 20509, 0, 0, kVer, &CCadElemRef::OnUpdateUIStatic, kHelp},
       {N(CCadElemMask), G(600), 3, 0x7, 20520, kF9, kV, kVer, nullptr, kHelp},
       {N(CCadElemMaskEasy), G(600), 3, 0x7, 20521, kF10, kV, kVer, nullptr, kHelp},
       {R(CCadKeyDraw), G(700), 5, 0x107, 21800, kEnd, kV, kVer, kUpdate, kHelp},

@@ -6,6 +6,7 @@
 
 #include "ProgramToolBars.h"
 
+#include "DlgCustomize.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "gdi/wingdi.h"
@@ -13,6 +14,7 @@
 #include "ui/uidockqt.h"
 #include "ui/uiimagelist.h"
 #include "ui/uiqt.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -46,6 +48,17 @@ std::vector<CRoCommandRuntime*> BarCommands(CRoApp* pApp, CRoGroup* pGroup) {
 
 void UpdateFromManager(CCmdUI* pCmdUI) { roGetCommandManager()->OnUpdateUI(pCmdUI); }
 
+// A button that posts the command's id to the frame.
+void AddCommandButton(QToolBar* body, CRoCommandRuntime* r, HWND target) {
+  const UINT id = static_cast<UINT>(r->GetMenuID());
+  QAction* action = body->addAction(CommandIcon(r), RoQString(r->GetString(1)));
+  action->setToolTip(RoQString(r->GetString(1)));
+  action->setStatusTip(RoQString(r->GetString(0)));
+  action->setData(QVariant::fromValue(static_cast<uint>(id)));
+  QObject::connect(action, &QAction::triggered, action,
+                   [target, id] { ::PostMessageA(target, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+}
+
 }  // namespace
 
 void CDravelinToolBars::OnCreateFrame(CRoApp* pApp, CFrameWnd* pFrame, CWnd* /*pWnd*/, int /*nReserved*/) {
@@ -63,14 +76,7 @@ void CDravelinToolBars::OnCreateFrame(CRoApp* pApp, CFrameWnd* pFrame, CWnd* /*p
     for (size_t i = 0; i < commands.size(); ++i) {
       CRoCommandRuntime* r = commands[i];
       if (i > 0 && (r->GetAttrib() & ROCMD_SEPARATOR2)) body->addSeparator();
-      const UINT id = static_cast<UINT>(r->GetMenuID());
-      QAction* action = body->addAction(CommandIcon(r), RoQString(r->GetString(1)));
-      action->setToolTip(RoQString(r->GetString(1)));
-      action->setStatusTip(RoQString(r->GetString(0)));
-      action->setData(QVariant::fromValue(static_cast<uint>(id)));
-      const HWND target = pFrame->m_hWnd;
-      QObject::connect(action, &QAction::triggered, action,
-                       [target, id] { ::PostMessageA(target, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+      AddCommandButton(body, r, pFrame->m_hWnd);
     }
     // The bar's name stays the same from run to run.
     CString name = CString(pApp->GetRuntimeClass()->m_lpszClassName) + "::" + group->GetName();
@@ -85,7 +91,39 @@ void CDravelinToolBars::OnCreateFrame(CRoApp* pApp, CFrameWnd* pFrame, CWnd* /*p
     bar->ShowControlBar((group->GetAttrib() & 0x800) ? FALSE : TRUE);
     m_bars.push_back(Bar{pApp, pFrame, bar});
   }
+  AddUserToolBar(pApp, pFrame);
   UpdateButtons();
+}
+
+void CDravelinToolBars::AddUserToolBar(CRoApp* pApp, CFrameWnd* pFrame) {
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoDockManager* dock = roGetDockManager(pFrame);
+  // One for the frame, with the first application's bars.
+  if (dock == nullptr || manager->GetApps().empty() || manager->GetApps().front() != pApp) return;
+  CCustomizeToolBar user;
+  if (!user.Load(roCustomizeFile(".tmf")) || user.Buttons().empty()) return;
+  auto* body = new QToolBar;
+  body->setMovable(false);
+  body->setIconSize(QSize(kImageWidth, kImageHeight));
+  for (UINT id : user.Buttons()) {
+    CRoCommandRuntime* r = id != 0 ? manager->GetRuntime(static_cast<int>(id)) : nullptr;
+    if (r != nullptr)
+      AddCommandButton(body, r, pFrame->m_hWnd);
+    else
+      body->addSeparator();
+  }
+  const CString name = CString("Dravelin::") + CCustomizeToolBar::kSection;
+  // This file's literals are UTF-8; the caption is code page 932.
+  const std::string caption = brask::Utf8ToCp932("ユーザー");
+  CRoControlBar* bar = roCreateToolBar(dock, name, caption.c_str(), static_cast<UINT>(pApp->GetBarID(name)), body,
+                                       CBRS_ALIGN_ANY, CSize(0, 0));
+  if (bar == nullptr) {
+    delete body;
+    return;
+  }
+  dock->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+  bar->ShowControlBar(TRUE);
+  m_bars.push_back(Bar{pApp, pFrame, bar});
 }
 
 void CDravelinToolBars::OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) {

@@ -1,8 +1,9 @@
 // The host's tool-bar builder: for each application and frame, one tool bar
 // per command group that asks for one, with a button for each of the group's
 // tool-bar commands (image, tip, separators), hidden at first for the groups
-// that ask for it. At idle time the buttons take their enabled and checked
-// states from the commands' update callbacks.
+// that ask for it, and the user's own tool bar saved by the customisation. At
+// idle time the buttons take their enabled and checked states from the
+// commands' update callbacks.
 #pragma once
 
 #include <vector>
@@ -31,6 +32,9 @@ class CDravelinToolBars : public CRoAppToolBarHelper {
   void ForgetFrame(CFrameWnd* pFrame);
 
  private:
+  // The user's own tool bar of the menu file in the system folder, when it has buttons.
+  void AddUserToolBar(CRoApp* pApp, CFrameWnd* pFrame);
+
   struct Bar {
     CRoApp* app;
     CFrameWnd* frame;

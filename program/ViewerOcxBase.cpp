@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BraskRecentFileList.h"
+#include "DlgCustomize.h"
 #include "MainFrm.h"
 #include "ManagerInit.h"
 #include "OleInit.h"
@@ -317,9 +318,15 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
 void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }
 
 void CViewerOcxBase::OnCustomize() {
-  // Seam: waits for the program's own toolbar and key customisation dialog
-  // (the docking toolkit's dialog is not used here); the running commands
-  // have been ended.
+  // The running commands have been ended; the keys and the user's tool bar are
+  // saved to the files that the next start loads; the main frame takes the keys at once.
+  if (m_pMainFrame == nullptr) return;
+  CDlgCustomize dlg(m_pMainFrame->m_hAccelTable, roCustomizeFile(".kmf"), roCustomizeFile(".tmf"));
+  if (dlg.DoModal() != IDOK) return;
+  if (HACCEL table = dlg.TakeAccel()) {
+    if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
+    m_pMainFrame->m_hAccelTable = table;
+  }
 }
 
 BOOL CViewerOcxBase::OnIdle(LONG lCount) {

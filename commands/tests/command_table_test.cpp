@@ -199,7 +199,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CQoCmdInsExpandDtb", "@BaseGroup::402", 0, 0x7, 25010, 0, 0x10000, "設定-部分図オープン", "部分図オープン",
        true, true},
       {"CCmdCustomize", "@BaseGroup::500", 0, 0x71, 20199, 0, 0x10000, "カスタマイズ(&C)...", "カスタマイズ(&C)...",
-       false, false},
+       false, true},
       {"CCadEditCopy", "@BaseGroup::500", 1, 0x100, 25000, 0, 0x10000, "表示範囲をクリップボードにコピーします",
        "コピー", true, true},
       {"CCadEventOperationFixed", "@BaseGroup::600", 100, 0x100, 20500, 0x80002, 0x10000, "オペレーション-確定",
@@ -549,10 +549,10 @@ TEST_F(TableTest, OperationItemsFollowTheActiveStepsOffers) {
   EXPECT_FALSE(ui.m_bEnabled);
   // A row whose class is not built is disabled without asking any callback.
   CCmdUI seam;
-  seam.m_nID = static_cast<UINT>(Id("CCadGridInfo"));
+  seam.m_nID = static_cast<UINT>(Id("CCadDrawMask"));
   M()->OnUpdateUI(&seam);
   EXPECT_FALSE(seam.m_bEnabled);
-  EXPECT_EQ(M()->CreateCommand("CCadGridInfo"), nullptr);
+  EXPECT_EQ(M()->CreateCommand("CCadDrawMask"), nullptr);
 }
 
 // ---- cursors ----

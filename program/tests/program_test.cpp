@@ -225,9 +225,20 @@ TEST_F(ProgramCommandTest, PostedFixedIdsReachTheCommandManager) {
   EXPECT_EQ(g_programTestRuns, 1);
   EXPECT_TRUE(manager->IsRunningCommand(ID_CMD_PRINTER_DIRECT));
 
-  // 44959 ends every running command instead of launching one.
+  // 44959 ends every running command instead of launching one, and opens the customisation.
+  std::string customize;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&customize] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      customize = box->objectName().toStdString();
+      box->close();
+    }
+  });
+  cancel.start(5);
   ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
   Pump();
+  cancel.stop();
+  EXPECT_EQ(customize, "IDD_CUSTOMIZE");
   EXPECT_EQ(manager->GetActiveCommand(), nullptr);
   EXPECT_FALSE(manager->IsRunningCommand(ID_CMD_PRINTER_DIRECT));
 

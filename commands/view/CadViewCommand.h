@@ -1,0 +1,23 @@
+// CCadViewCommand: what the viewer's own drawing commands answer alike: the
+// drawing changes and cancel among the CAD events, the property rows' servers
+// ending, and the property events the collection handles by itself.
+#pragma once
+
+#include "command/RoCadCommand.h"
+
+class CCadViewCommand : public CCadCommand {
+  DECLARE_DYNAMIC(CCadViewCommand)
+
+ protected:
+  CCadViewCommand() = default;
+  // A drawing about to change takes the active layer style along, a closed
+  // one leaves it as the default, cancel ends the command when it may; false
+  // for the other events.
+  bool CommonCadEvent(CadEvent event, long lValue);
+  // A property row's server ended (fixed, restarted, cancelled or stepped
+  // back); a restart the collection does not take starts operation 0, a
+  // cancel it does not take ends the command when it may.
+  void PropertyServerEvent(ServerEvent event, int nServerID);
+  // Check clicks, owner drawing and the start of an input, handled by the collection.
+  void CommonPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent);
+};

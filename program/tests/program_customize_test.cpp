@@ -1,0 +1,294 @@
+// Tests program/DlgCustomize*.cpp: the key table of the customisation, and
+// the dialog opened by the customize id in the started program under the
+// offscreen platform: a key assigned and saved to the key file, then the
+// program started again, whose new command manager loads the file, and the
+// key launches the command.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include "QtModal.h"
+#include <QListWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DlgCustomize.h"
+#include "ProgramTexts.h"
+#include "ProgramToolBars.h"
+#include "command/RoApp.h"
+#include "command/RoCommand.h"
+#include "command/RoCommandRuntime.h"
+#include "settings/RoSystemEnv.h"
+#include "ui/uidock.h"
+#include "ui/uidockqt.h"
+#include "ui/uimenu.h"
+#include "win/codepage.h"
+#include "win/winmodule.h"
+
+namespace program_customize_test {
+
+using program_test::ProgramTest;
+
+int g_probeRuns = 0;
+class CmdCustomizeProbe : public CRoCommand {
+  DECLARE_DYNCREATE(CmdCustomizeProbe)
+ public:
+  int OnRun() override {
+    ++g_probeRuns;
+    return 0;
+  }
+};
+IMPLEMENT_DYNCREATE(CmdCustomizeProbe, CRoCommand)
+
+using brask_test::WhenModalShown;
+
+class CustomizeApp : public CRoApp {
+  DECLARE_DYNAMIC(CustomizeApp)
+
+ public:
+  CustomizeApp() : CRoApp("User\nUser(&U)\nUser application", ROAPP_ACTIVATABLE, 0) {}
+};
+IMPLEMENT_DYNAMIC(CustomizeApp, CRoApp)
+
+// Selects the command's row of the dialog's command list; false when it is not listed.
+bool SelectCommand(QDialog* d, UINT id) {
+  auto* list = d->findChild<QTreeWidget*>("commands");
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->data(0, Qt::UserRole).toUInt() == id) list->setCurrentItem(list->topLevelItem(i));
+  return list->currentItem() != nullptr && list->currentItem()->data(0, Qt::UserRole).toUInt() == id;
+}
+
+TEST(CustomizeKeys, AKeyLaunchesOneCommandAndNamesRead) {
+  ACCEL start[] = {{FVIRTKEY | FCONTROL, 'P', 40001}, {FVIRTKEY, 0x78, 40002}};
+  HACCEL table = CreateAcceleratorTableA(start, 2);
+  CCustomizeKeys keys(table);
+  DestroyAcceleratorTable(table);
+  EXPECT_EQ(keys.CommandOf(FVIRTKEY | FCONTROL, 'P'), 40001u);
+  EXPECT_EQ(keys.CommandOf(FCONTROL, 'P'), 40001u) << "every key is a virtual key";
+  // Given to another command, the key leaves the first one.
+  ASSERT_EQ(keys.Assign(40002, FCONTROL, 'P'), 1);
+  EXPECT_EQ(keys.CommandOf(FVIRTKEY | FCONTROL, 'P'), 40002u);
+  EXPECT_TRUE(keys.KeysOf(40001).empty());
+  EXPECT_EQ(keys.KeysOf(40002).size(), 2u);
+  EXPECT_EQ(keys.Remove(40002, FVIRTKEY, 0x78), 1);
+  EXPECT_EQ(keys.Remove(40002, FVIRTKEY, 0x78), 0);
+  EXPECT_EQ(keys.Assign(0, FVIRTKEY, 'A'), 0);
+  EXPECT_EQ(keys.Assign(40003, FVIRTKEY, 0), 0);
+  const struct {
+    BYTE flags;
+    WORD key;
+    const char* name;
+  } names[] = {{FVIRTKEY | FCONTROL | FSHIFT, 0x74, "Ctrl+Shift+F5"}, {FVIRTKEY, 'K', "K"},
+               {FVIRTKEY | FALT, VK_SPACE, "Alt+Space"},              {FVIRTKEY, 0x21, "PageUp"},
+               {FVIRTKEY, 0x3A, "0x3A"}};
+  for (const auto& n : names) EXPECT_EQ(std::string(CCustomizeKeys::KeyName(n.flags, n.key)), n.name);
+  // Nothing to save, or no place to save to: the reason is given.
+  CString error;
+  CCustomizeKeys none;
+  EXPECT_EQ(none.Save("/tmp/never.kmf", &error), 0);
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_EQ(keys.Save("", &error), 0);
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_EQ(keys.Save("/no/such/folder/Default.kmf", &error), 0);
+  EXPECT_FALSE(error.IsEmpty());
+}
+
+class CustomizeTest : public ProgramTest {
+ protected:
+  // Registers the probe with the running manager, as a plug-in would, for the application given.
+  void Register(CRoApp* app = nullptr) {
+    // This file's literals are UTF-8; registrations carry code page 932.
+    const std::string text = brask::Utf8ToCp932("テスト-確認\n確認");
+    runtime_ = std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CmdCustomizeProbe), nullptr, -1, 1, 0, text.c_str(), 0,
+                                                   0x10000, &CRoCommand::OnUpdateUIStatic, nullptr);
+    roGetCommandManager()->InitCommand(0, Module(), app, nullptr);
+    roGetSystemEnv()->SetSystemFolder(folder_.c_str());
+  }
+  static HINSTANCE Module() { return brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_probeRuns)); }
+  void Unregister() {
+    roGetCommandManager()->RemoveCommand(runtime_.get());
+    runtime_.reset();
+  }
+  void SetUp() override {
+    ProgramTest::SetUp();
+    savedFolder_ = roGetSystemEnv()->GetSystemFolder();
+  }
+  void TearDown() override {
+    if (runtime_) Unregister();
+    roGetSystemEnv()->SetSystemFolder(savedFolder_);
+    ProgramTest::TearDown();
+  }
+  // The key as the frame's accelerators route it.
+  void PressKey(WORD key) {
+    MSG msg{app_->GetMainFrame()->m_hWnd, WM_KEYDOWN, key, 0, 0, {0, 0}};
+    EXPECT_EQ(roGetCommandManager()->PreTranslateMessage(&msg, 1), 0) << "the key is an accelerator";
+    Pump();
+  }
+  std::unique_ptr<CRoCommandRuntime> runtime_;
+  CString savedFolder_;
+};
+
+TEST_F(CustomizeTest, AKeyAssignedIsSavedLoadedAfterARestartAndLaunchesTheCommand) {
+  Register();
+  const UINT probe = static_cast<UINT>(runtime_->GetMenuID());
+  std::string title, shownKeys, status;
+  WhenModalShown([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    auto* list = d->findChild<QTreeWidget*>("commands");
+    auto* key = d->findChild<QComboBox*>("key");
+    key->setCurrentIndex(key->findText("F11"));
+    if (!SelectCommand(d, probe)) {
+      d->reject();
+      return;
+    }
+    d->findChild<QPushButton*>("assign")->click();
+    shownKeys = list->currentItem()->text(1).toStdString();
+    d->findChild<QPushButton*>("ok")->click();
+    status = d->findChild<QLabel*>("status")->text().toStdString();
+  });
+  ASSERT_TRUE(::PostMessageA(app_->GetMainFrame()->m_hWnd, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_EQ(title, "カスタマイズ");
+  EXPECT_EQ(shownKeys, "F11");
+  EXPECT_EQ(status, "");
+  const std::string file = program_test::ReadBytes(folder_ + "Default.kmf");
+  EXPECT_NE(file.find("CmdCustomizeProbe"), std::string::npos) << file;
+  // The running frame takes the keys at once.
+  g_probeRuns = 0;
+  PressKey(0x7A);
+  EXPECT_EQ(g_probeRuns, 1);
+
+  // Started again: the new manager gives the probe another id; the file names it by class.
+  Unregister();
+  app_->ExitInstance();
+  app_.reset();
+  Pump();
+  roDeleteCommandManager();
+  app_ = std::make_unique<program_test::RecordingApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  Register();
+  HACCEL loaded = app_->BuildAcceleratorTable();
+  ASSERT_NE(loaded, nullptr);
+  CCustomizeKeys keys(loaded);
+  EXPECT_EQ(keys.CommandOf(FVIRTKEY, 0x7A), static_cast<UINT>(runtime_->GetMenuID()));
+  if (app_->GetMainFrame()->m_hAccelTable) DestroyAcceleratorTable(app_->GetMainFrame()->m_hAccelTable);
+  app_->GetMainFrame()->m_hAccelTable = loaded;
+  g_probeRuns = 0;
+  PressKey(0x7A);
+  EXPECT_EQ(g_probeRuns, 1);
+}
+
+TEST_F(CustomizeTest, ASaveThatFailsKeepsTheDialogOpenWithItsReason) {
+  Register();
+  roGetSystemEnv()->SetSystemFolder((folder_ + "missing/").c_str());
+  HACCEL before = app_->GetMainFrame()->m_hAccelTable;
+  std::string status;
+  bool open = false;
+  WhenModalShown([&](QDialog* d) {
+    d->findChild<QPushButton*>("assign")->click();
+    d->findChild<QPushButton*>("ok")->click();
+    status = d->findChild<QLabel*>("status")->text().toStdString();
+    open = d->isVisible();
+    d->findChild<QPushButton*>("cancel")->click();
+  });
+  ASSERT_TRUE(::PostMessageA(app_->GetMainFrame()->m_hWnd, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_TRUE(open);
+  EXPECT_FALSE(status.empty());
+  EXPECT_EQ(app_->GetMainFrame()->m_hAccelTable, before) << "cancelled: the frame keeps its keys";
+}
+
+TEST_F(CustomizeTest, TheUserToolBarFileRoundTripsAndADamagedOneGivesNoButtons) {
+  Register();
+  const UINT probe = static_cast<UINT>(runtime_->GetMenuID());
+  const std::string path = folder_ + "Default.tmf";
+  CCustomizeToolBar bar;
+  bar.Buttons() = {probe, 0, probe};
+  CString error;
+  ASSERT_EQ(bar.Save(path.c_str(), &error), 1) << error.GetString();
+  CCustomizeToolBar back;
+  ASSERT_EQ(back.Load(path.c_str(), &error), 1);
+  EXPECT_EQ(back.Buttons(), (std::vector<UINT>{probe, 0, probe}));
+  EXPECT_EQ(bar.Save("", &error), 0);
+  EXPECT_FALSE(error.IsEmpty());
+
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {{"another section", "[Other]\nBEGIN\nEND\n"},
+                 {"no block", "[User ToolBar]\nMENUITEM \"x\", 40001, CmdCustomizeProbe\n"},
+                 {"binary", std::string("\0\xff\xfe[User ToolBar", 15)}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    program_test::WriteBytes(path, d.bytes);
+    CCustomizeToolBar loaded;
+    loaded.Buttons() = {1, 2};
+    EXPECT_EQ(loaded.Load(path.c_str(), &error), 0);
+    EXPECT_TRUE(loaded.Buttons().empty());
+  }
+  CCustomizeToolBar missing;
+  EXPECT_EQ(missing.Load((folder_ + "none.tmf").c_str()), 0);
+}
+
+TEST_F(CustomizeTest, TheUserToolBarIsSavedAndBuiltWithTheNextFrame) {
+  CustomizeApp app;
+  roGetCommandManager()->BindApp(&app, Module(), nullptr);
+  Register(&app);
+  roGetCommandManager()->ChangeApp(app.GetID(), 0);
+  const UINT probe = static_cast<UINT>(runtime_->GetMenuID());
+  std::vector<std::string> listed;
+  WhenModalShown([&](QDialog* d) {
+    if (!SelectCommand(d, probe)) {
+      d->reject();
+      return;
+    }
+    auto* buttons = d->findChild<QListWidget*>("buttons");
+    d->findChild<QPushButton*>("addButton")->click();
+    d->findChild<QPushButton*>("addSeparator")->click();
+    d->findChild<QPushButton*>("addButton")->click();
+    d->findChild<QPushButton*>("addSeparator")->click();
+    buttons->setCurrentRow(3);
+    d->findChild<QPushButton*>("removeButton")->click();
+    for (int i = 0; i < buttons->count(); ++i) listed.push_back(buttons->item(i)->text().toStdString());
+    d->findChild<QPushButton*>("ok")->click();
+  });
+  ASSERT_TRUE(::PostMessageA(app_->GetMainFrame()->m_hWnd, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_EQ(listed, (std::vector<std::string>{"確認", "----", "確認"}));
+  const std::string file = program_test::ReadBytes(folder_ + "Default.tmf");
+  EXPECT_NE(file.find("[User ToolBar]"), std::string::npos) << file;
+  EXPECT_NE(file.find("CmdCustomizeProbe"), std::string::npos) << file;
+
+  // The next frame of the application has the bar; its button launches the command.
+  CMainFrame* frame = app_->GetMainFrame();
+  dravelin::ToolBars().OnCreateFrame(&app, frame, frame, 0);
+  const std::vector<CRoControlBar*> bars = dravelin::ToolBars().GetBars(&app, frame);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_STREQ(bars[0]->GetName(), "Dravelin::User ToolBar");
+  auto* body = qobject_cast<QToolBar*>(roControlBarBody(bars[0]));
+  ASSERT_NE(body, nullptr);
+  std::vector<std::string> items;
+  for (QAction* a : body->actions()) items.push_back(a->isSeparator() ? "|" : a->toolTip().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"確認", "|", "確認"}));
+  // With a drawing open the button is enabled and launches the command.
+  ASSERT_EQ(Open({program_test::CopySample(folder_, "a.zpw")}), 1);
+  dravelin::ToolBars().UpdateButtons();
+  ASSERT_TRUE(body->actions().front()->isEnabled());
+  EXPECT_EQ(body->actions().front()->data().toUInt(), probe);
+  g_probeRuns = 0;
+  body->actions().front()->trigger();
+  Pump();
+  EXPECT_EQ(g_probeRuns, 1);
+  dravelin::ToolBars().OnDestroyFrame(&app, frame);
+  Unregister();
+}
+
+}  // namespace program_customize_test
