@@ -76,6 +76,18 @@ class ElemPropertyKit : public server_test::ServerTest {
     return out;
   }
 
+  // Enters the mode: Back leads to `back`, and from the mode again Restart
+  // drops the record and its markers and waits for a pick.
+  void BackAndRestart(int mode, int back) {
+    ASSERT_EQ(cmd_->InitOperation(mode), mode);
+    cmd_->OnCadEvent(eventOperationBack, 0);
+    EXPECT_EQ(Current(), back);
+    cmd_->InitOperation(mode);
+    cmd_->OnCadEvent(eventOperationRestart, 0);
+    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+    EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+    EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+  }
   // The points of a polyline in order.
   static std::vector<DPoint> PointsOf(const CDtPolyLine& poly) {
     std::vector<DPoint> out;

@@ -266,13 +266,7 @@ TEST_F(ElemPropertyArcTest, BackReturnsToTheChooseModeAndRestartToThePick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     Pick(c.pick.x, c.pick.y);
-    ASSERT_EQ(cmd_->InitOperation(c.mode), c.mode);
-    cmd_->OnCadEvent(eventOperationBack, 0);
-    EXPECT_EQ(Current(), c.back);
-    cmd_->InitOperation(c.mode);
-    cmd_->OnCadEvent(eventOperationRestart, 0);
-    EXPECT_EQ(Current(), CCadElemProperty::modePick);
-    EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+    BackAndRestart(c.mode, c.back);
   }
   EXPECT_EQ(UndoBlocks(), 0);
 }

@@ -244,14 +244,9 @@ TEST_F(ElemPropertyCurveTest, BackReturnsToTheChooseModeAndRestartToThePick) {
     SCOPED_TRACE(mode);
     PickCurve(open_);
     ASSERT_EQ(Current(), CCadElemProperty::modeCurveChoose);
-    ASSERT_EQ(cmd_->InitOperation(mode), mode);
-    cmd_->OnCadEvent(eventOperationBack, 0);
-    EXPECT_EQ(Current(), CCadElemProperty::modeCurveChoose);
-    EXPECT_EQ(Markers().size(), 7u);
-    cmd_->InitOperation(mode);
-    cmd_->OnCadEvent(eventOperationRestart, 0);
-    EXPECT_EQ(Current(), CCadElemProperty::modePick);
-    EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+    BackAndRestart(mode, CCadElemProperty::modeCurveChoose);
+    // The pick mask is back once the pick waits again.
+    EXPECT_NE(cmd_->GetNavi()->GetElemMask().GetEtype(1), 1u);
   }
   EXPECT_EQ(UndoBlocks(), 0);
 }

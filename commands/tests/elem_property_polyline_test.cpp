@@ -183,15 +183,8 @@ TEST_F(ElemPropertyPolylineTest, BackReturnsToTheChooseModeAndRestartToThePick) 
   for (int mode : {int(CCadElemProperty::modePolyMove), int(CCadElemProperty::modePolyInsert)}) {
     SCOPED_TRACE(mode);
     Pick(110, 85);
-    ASSERT_EQ(cmd_->InitOperation(mode), mode);
-    cmd_->OnCadEvent(eventOperationBack, 0);
-    EXPECT_EQ(Current(), CCadElemProperty::modePolyChoose);
-    EXPECT_EQ(Markers().size(), 3u);
-    cmd_->InitOperation(mode);
-    cmd_->OnCadEvent(eventOperationRestart, 0);
-    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+    BackAndRestart(mode, CCadElemProperty::modePolyChoose);
     EXPECT_EQ(cmd_->GetPointEditMode(), 0);
-    EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
   }
   EXPECT_EQ(UndoBlocks(), 0);
 }

@@ -381,14 +381,7 @@ TEST_F(ElemPropertyTest, BackAndRestartPerMode) {
     SCOPED_TRACE(c.mode);
     Pick(40, 20);
     ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
-    ASSERT_EQ(cmd_->InitOperation(c.mode), c.mode);
-    cmd_->OnCadEvent(eventOperationBack, 0);
-    EXPECT_EQ(Current(), c.back);
-    cmd_->InitOperation(c.mode);
-    cmd_->OnCadEvent(eventOperationRestart, 0);
-    EXPECT_EQ(Current(), CCadElemProperty::modePick);
-    EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
-    EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+    BackAndRestart(c.mode, c.back);
   }
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }

@@ -164,6 +164,10 @@ class CCadElemProperty : public CCadCommand {
   int InitArcMode(int nMode);
   int OnArcChoose(int nPlace, const DPoint& at);
   int OnArcCoord(const DPoint& point);
+  // The operation word and status text of a point choose mode by the point
+  // edit mode: idMove moves, idMove + 1 adds, idMove + 2 deletes; anything
+  // else becomes idMove.
+  void InitPointEdit(UINT idMove, LPCSTR moveText, LPCSTR deleteText);
   // The pass-point flow (modes 22 to 24).
   int InitPolyMode(int nMode);
   int OnPolyChoose(int nPlace);

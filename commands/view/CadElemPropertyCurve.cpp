@@ -47,19 +47,7 @@ int CCadElemProperty::InitCurveMode(int nMode) {
   if (nMode < modeCurveChoose || nMode > modeCurveInsert) return 0;
   CRoFig* fig = GetCadFig();
   if (nMode == modeCurveChoose) {
-    const int fixed = GetCurrentRecord() != nullptr ? int(opFixed) : 0;
-    LPCSTR status = "移動する制御点を選択して下さい。";
-    if (m_nPointEdit == int(idControlAdd)) {
-      SetOperation(opPoint | opFreeOnly | opRestart | fixed, 0, 0);
-      status = "追加する位置を選択して下さい。";
-    } else {
-      if (m_nPointEdit == int(idControlDelete))
-        status = "削除する制御点を選択して下さい。";
-      else
-        m_nPointEdit = idControlMove;
-      SetOperation(opElement | opRestart | fixed, 0, 0);
-    }
-    SetStatusString(status);
+    InitPointEdit(idControlMove, "移動する制御点を選択して下さい。", "削除する制御点を選択して下さい。");
     OpenMarkerStore(1);
     const CRoCurveRec curve = CurveOf(m_edit);
     const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr = curve.IsCurveRec() ? curve.GetCurveAttr() : nullptr;

@@ -50,6 +50,22 @@ int CCadElemProperty::InsertIndexOf(const CDtPolyLine& poly, const DPoint& point
   return -1;
 }
 
+void CCadElemProperty::InitPointEdit(UINT idMove, LPCSTR moveText, LPCSTR deleteText) {
+  const int fixed = GetCurrentRecord() != nullptr ? int(opFixed) : 0;
+  LPCSTR status = moveText;
+  if (m_nPointEdit == int(idMove + 1)) {
+    SetOperation(opPoint | opFreeOnly | opRestart | fixed, 0, 0);
+    status = "追加する位置を選択して下さい。";
+  } else {
+    if (m_nPointEdit == int(idMove + 2))
+      status = deleteText;
+    else
+      m_nPointEdit = int(idMove);
+    SetOperation(opElement | opRestart | fixed, 0, 0);
+  }
+  SetStatusString(status);
+}
+
 int CCadElemProperty::InitPolyMode(int nMode) {
   if (nMode < modePolyChoose || nMode > modePolyInsert) return 0;
   CRoFig* fig = GetCadFig();
@@ -59,19 +75,7 @@ int CCadElemProperty::InitPolyMode(int nMode) {
       InitOperation(modeCurveChoose);
       return 1;
     }
-    const int fixed = GetCurrentRecord() != nullptr ? int(opFixed) : 0;
-    LPCSTR status = "移動する通過点を選択して下さい。";
-    if (m_nPointEdit == int(idPassAdd)) {
-      SetOperation(opPoint | opFreeOnly | opRestart | fixed, 0, 0);
-      status = "追加する位置を選択して下さい。";
-    } else {
-      if (m_nPointEdit == int(idPassDelete))
-        status = "削除する通過点を選択して下さい。";
-      else
-        m_nPointEdit = idPassMove;
-      SetOperation(opElement | opRestart | fixed, 0, 0);
-    }
-    SetStatusString(status);
+    InitPointEdit(idPassMove, "移動する通過点を選択して下さい。", "削除する通過点を選択して下さい。");
     CDtPolyLine poly;
     if (!m_edit.GetDtPolyLine(&poly)) return 1;
     SchPoint p{};
