@@ -12,6 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "entities/RoCurveRec.h"
 #include "geometry/DtPolyLine.h"
+#include "view/RoRubber.h"
 
 namespace elem_property_curve_test {
 
@@ -249,6 +250,41 @@ TEST_F(ElemPropertyCurveTest, BackReturnsToTheChooseModeAndRestartToThePick) {
     EXPECT_NE(cmd_->GetNavi()->GetElemMask().GetEtype(1), 1u);
   }
   EXPECT_EQ(UndoBlocks(), 0);
+}
+
+
+// The rubber spline runs through every control point, the inserted one too.
+TEST_F(ElemPropertyCurveTest, TheRubberSplineRunsThroughTheControlPoints) {
+  struct Case {
+    const char* name;
+    UINT edit;
+    DPoint at;
+    int mode;
+    Points passes;  // the fixed points of the rubber spline
+  };
+  const Case cases[] = {
+      {"move", CCadElemProperty::idControlMove, {110, 110}, CCadElemProperty::modeCurveMove,
+       {{100, 100}, {110, 110}, {120, 100}, {130, 110}}},
+      {"insert", CCadElemProperty::idControlAdd, {105, 105}, CCadElemProperty::modeCurveInsert,
+       {{100, 100}, {0, 0}, {110, 110}, {120, 100}, {130, 110}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(open_, c.edit);
+    Pick(c.at.x, c.at.y);
+    ASSERT_EQ(Current(), c.mode);
+    EXPECT_EQ(cmd_->GetPointIndex(), 1);
+    const CDPointArray* passes = cmd_->GetRubber()->GetPassArray();
+    ASSERT_EQ(passes->GetSize(), INT_PTR(c.passes.size()));
+    for (size_t i = 0; i < c.passes.size(); ++i) {
+      SCOPED_TRACE(i);
+      // The point that follows the cursor may have moved with it.
+      if (i == 1) continue;
+      EXPECT_EQ((*passes)[INT_PTR(i)].x, c.passes[i].x);
+      EXPECT_EQ((*passes)[INT_PTR(i)].y, c.passes[i].y);
+    }
+    cmd_->OnCadEvent(eventOperationRestart, 0);
+  }
 }
 
 }  // namespace elem_property_curve_test

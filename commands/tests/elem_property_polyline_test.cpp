@@ -9,6 +9,7 @@
 #include "ElemPropertyKit.h"
 #include "database/RoDtbCtrl.h"
 #include "geometry/DtPolyLine.h"
+#include "view/RoRubber.h"
 
 namespace elem_property_polyline_test {
 
@@ -187,6 +188,39 @@ TEST_F(ElemPropertyPolylineTest, BackReturnsToTheChooseModeAndRestartToThePick) 
     EXPECT_EQ(cmd_->GetPointEditMode(), 0);
   }
   EXPECT_EQ(UndoBlocks(), 0);
+}
+
+
+// The rubber band runs from the neighbours of the moving or inserted point:
+// two lines inside the polyline and round a closed one, one at an open end.
+TEST_F(ElemPropertyPolylineTest, TheRubberBandRunsFromTheNeighboursOfThePoint) {
+  struct Case {
+    const char* name;
+    DPoint pick;
+    UINT edit;
+    DPoint at;  // the marker (move) or the add position
+    int mode;
+    int lines;  // lines of the multi-line rubber band, 0 for a single line
+  };
+  const Case cases[] = {
+      {"first of open", {110, 85}, CCadElemProperty::idPassMove, {100, 80}, CCadElemProperty::modePolyMove, 0},
+      {"inner", {110, 85}, CCadElemProperty::idPassMove, {120, 90}, CCadElemProperty::modePolyMove, 2},
+      {"last of open", {110, 85}, CCadElemProperty::idPassMove, {140, 80}, CCadElemProperty::modePolyMove, 0},
+      {"first of closed", {30, 100}, CCadElemProperty::idPassMove, {20, 100}, CCadElemProperty::modePolyMove, 2},
+      {"last of closed", {30, 100}, CCadElemProperty::idPassMove, {20, 120}, CCadElemProperty::modePolyMove, 2},
+      {"before the start", {110, 85}, CCadElemProperty::idPassAdd, {90, 75}, CCadElemProperty::modePolyInsert, 0},
+      {"on a segment", {110, 85}, CCadElemProperty::idPassAdd, {130, 85}, CCadElemProperty::modePolyInsert, 2},
+      {"after the end", {110, 85}, CCadElemProperty::idPassAdd, {150, 75}, CCadElemProperty::modePolyInsert, 0},
+      {"closing segment", {30, 100}, CCadElemProperty::idPassAdd, {19, 110}, CCadElemProperty::modePolyInsert, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(c.pick, c.edit);
+    Pick(c.at.x, c.at.y);
+    ASSERT_EQ(Current(), c.mode);
+    EXPECT_EQ(cmd_->GetRubber()->GetMultiLineCount(), c.lines);
+    cmd_->OnCadEvent(eventOperationRestart, 0);
+  }
 }
 
 }  // namespace elem_property_polyline_test
