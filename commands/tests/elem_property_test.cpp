@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ServerTestKit.h"
+#include "ElemPropertyKit.h"
 #include "TandleTable.h"
 #include "command/RoCommandRuntime.h"
 #include "base/roCalBase.h"
@@ -46,23 +46,12 @@ class RefusingElemProperty : public CCadElemProperty {
 };
 IMPLEMENT_DYNCREATE(RefusingElemProperty, CCadElemProperty)
 
-class InfoLog : public command_test::TestApp {
- public:
-  using TestApp::TestApp;
-  void OnOutputInfoString(LPCSTR lpszText, long) override { lines.emplace_back(lpszText); }
-  std::vector<std::string> lines;
-};
-
-class ElemPropertyTest : public server_test::ServerTest {
+class ElemPropertyTest : public elem_property_kit::ElemPropertyKit {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    Add(RUNTIME_CLASS(CCadElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-ピクチャー表示\nピクチャー表示");
     Add(RUNTIME_CLASS(RefusingElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-拒否\n拒否");
-    M()->InitCommand(0, module_, app_, nullptr);
-    apps_.push_back(std::make_unique<InfoLog>("情報\n情報\n情報", 0u, 1));
-    info_ = static_cast<InfoLog*>(apps_.back().get());
-    SetPointMode(Mode(SCHPOINT_FREE | SCHPOINT_TIP | SCHPOINT_ELEM));
+    Register();
     line_ = Line(20, 20, 60, 20);
     fig_->GetExtraDataCtrl()->GetDataEx("CRoPicture");
     CRoDtbRecord picture;
@@ -73,23 +62,6 @@ class ElemPropertyTest : public server_test::ServerTest {
     Paint();
   }
 
-  CCadElemProperty* Start(const char* name = "CCadElemProperty") {
-    EXPECT_EQ(M()->Launch(name, 0, 0), 1);
-    cmd_ = DYNAMIC_DOWNCAST(CCadElemProperty, M()->GetActiveCommand());
-    return cmd_;
-  }
-  // The pick reaches every element and node, not only pictures.
-  void WidenPickMask() {
-    CRoElemMask all;
-    all.SetBitAllOn(1);
-    cmd_->GetNavi()->SetElemMask(all);
-  }
-  void Pick(double x, double y) {
-    Move(x, y);
-    Click(x, y);
-  }
-  int Current() const { return cmd_->GetOpIndex(); }
-  CRoProperties* Rows() { return cmd_->GetProperties(); }
   DtLine StoredLine() {
     CRoDtbRecord rec;
     DtLine l{};
@@ -117,7 +89,6 @@ class ElemPropertyTest : public server_test::ServerTest {
   }
   int LineStartXRow() { return ShownGroups().at(0) + 1; }
   int LineColourRow() { return ShownGroups().at(1) + 3; }
-  void Notify(int code, int row) { Rows()->NotifyItem(code, Rows()->GetData(row), row); }
   // Picks the line, then its end marker, then a new end point.
   void MoveLineEnd(double x, double y) {
     Pick(40, 20);
@@ -126,7 +97,6 @@ class ElemPropertyTest : public server_test::ServerTest {
     ASSERT_EQ(Current(), CCadElemProperty::modeLineEnd);
     Pick(x, y);
   }
-  int UndoBlocks() { return fig_->GetUndoCtrl()->GetBlockCount(); }
   // Writes the text "文字" at (20, 70), starts the command and picks the text.
   DWORD PickText() {
     ChrInfo chr{};
@@ -139,25 +109,6 @@ class ElemPropertyTest : public server_test::ServerTest {
     Pick(21, 72);
     return text;
   }
-  // The label of the last undo block.
-  std::string LastUndo() {
-    const int n = UndoBlocks();
-    const char* label = n > 0 ? fig_->GetUndoCtrl()->GetLabel(n - 1) : nullptr;
-    return label != nullptr ? label : "";
-  }
-  // The SchPoints of the markers, in the order they were written.
-  std::vector<SchPoint> Markers() {
-    std::vector<SchPoint> out;
-    CRoWorkDtb& store = cmd_->GetMarkerDtb();
-    for (int slot = 1; slot <= store.GetCount(); ++slot) {
-      CRoDtbRecord marker;
-      SchPoint p{};
-      if (store.Read(slot, &marker, nullptr, nullptr, nullptr, nullptr) >= 0 &&
-          marker.GetExAttr(CCadElemProperty::kMarkerName, &p))
-        out.push_back(p);
-    }
-    return out;
-  }
   _PictureInfo StoredPicture() {
     CRoDtbRecord rec;
     EXPECT_GE(set_->Read(std_, picture_, &rec), 0);
@@ -166,8 +117,6 @@ class ElemPropertyTest : public server_test::ServerTest {
   }
 
   DWORD line_ = 0, picture_ = 0;
-  InfoLog* info_ = nullptr;
-  CCadElemProperty* cmd_ = nullptr;
 };
 
 // ---- Start and registration
@@ -432,14 +381,7 @@ TEST_F(ElemPropertyTest, BackAndRestartPerMode) {
     SCOPED_TRACE(c.mode);
     Pick(40, 20);
     ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
-    ASSERT_EQ(cmd_->InitOperation(c.mode), c.mode);
-    cmd_->OnCadEvent(eventOperationBack, 0);
-    EXPECT_EQ(Current(), c.back);
-    cmd_->InitOperation(c.mode);
-    cmd_->OnCadEvent(eventOperationRestart, 0);
-    EXPECT_EQ(Current(), CCadElemProperty::modePick);
-    EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
-    EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+    BackAndRestart(c.mode, c.back);
   }
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
@@ -458,7 +400,7 @@ TEST_F(ElemPropertyTest, RestartAfterAnEditDropsItAndTheDrawingKeepsTheLine) {
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
 
-// ---- Point flow and the kinds without a flow of their own here
+// ---- Point flow
 
 TEST_F(ElemPropertyTest, APointMovedByItsMarkerEndsWithOneFreshMarker) {
   const DPoint at{150, 80};
@@ -483,34 +425,6 @@ TEST_F(ElemPropertyTest, APointMovedByItsMarkerEndsWithOneFreshMarker) {
   ASSERT_EQ(markers.size(), 1u);
   EXPECT_DOUBLE_EQ(markers[0].pt.x, 170);
   EXPECT_DOUBLE_EQ(markers[0].pt.y, 60);
-}
-
-TEST_F(ElemPropertyTest, KindsWithoutAMarkerFlowAreChangedThroughThePanelOnly) {
-  const DWORD arc = Arc(160, 30, 10, 0, 90);
-  std::vector<DPoint> pts = {{100, 80}, {120, 90}, {140, 80}};
-  const DtPolyLine poly{3, pts.data(), 0};
-  const LinAttr thin{1, 0, 0, 0, 0, 0};
-  const DWORD polyline = static_cast<DWORD>(set_->Write(std_, 0, &poly, &thin));
-  Paint();
-  ASSERT_NE(Start(), nullptr);
-  WidenPickMask();
-  struct Case {
-    DWORD record;
-    double x, y;
-    int mode;
-  };
-  for (const Case& c : {Case{arc, 170, 30, CCadElemProperty::modeArcChoose},
-                        Case{polyline, 110, 85, CCadElemProperty::modePolyChoose}}) {
-    SCOPED_TRACE(c.mode);
-    Pick(c.x, c.y);
-    ASSERT_EQ(Current(), c.mode);
-    EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), c.record);
-    EXPECT_TRUE(Markers().empty());
-    EXPECT_EQ(cmd_->IsOperationFixed(), 1);
-    EXPECT_EQ(cmd_->IsOperationRestart(), 1);
-    cmd_->OnCadEvent(eventOperationRestart, 0);
-    ASSERT_EQ(Current(), CCadElemProperty::modePick);
-  }
 }
 
 // ---- Context menu
@@ -545,10 +459,11 @@ TEST_F(ElemPropertyTest, TheContextMenuAddsThePointItemsOfThePolylineAndCurveMod
     }
     menu.DestroyMenu();
   }
-  // A chosen control-point item is the point edit mode and shows checked.
+  // A control-point item chosen for a record without curve attributes goes
+  // on to the pass points, which then move.
   cmd_->OnSelectSubMenu(CCadElemProperty::idControlAdd);
-  EXPECT_EQ(cmd_->GetPointEditMode(), int(CCadElemProperty::idControlAdd));
-  EXPECT_EQ(Current(), 25);
+  EXPECT_EQ(Current(), CCadElemProperty::modePolyChoose);
+  EXPECT_EQ(cmd_->GetPointEditMode(), int(CCadElemProperty::idPassMove));
 }
 
 // ---- Context menu (enabled state)

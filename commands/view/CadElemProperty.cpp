@@ -179,9 +179,10 @@ int CCadElemProperty::InitOperation(int nIndex) {
     case modeUnion:
     case modeGroup: InitPanelOnly(); break;
     default:
-      // Seam: the arc, ellipse, polyline, curve, placed-part and hatching
-      // flows (modes 8 to 27, 31 to 34 and 38 to 40) come with their own
-      // editing; until then their records are changed through the panel only.
+      if (InitArcMode(mode) || InitPolyMode(mode) || InitCurveMode(mode)) break;
+      // Seam: the placed-part and hatching flows (modes 31 to 34 and 38 to
+      // 40) come with their own editing; until then their records are
+      // changed through the panel only.
       if (mode > 0 && mode < modeUnion) InitPanelOnly();
       break;
   }

@@ -37,9 +37,25 @@ class CCadElemProperty : public CCadCommand {
     modeLineMove = 6,
     modeLineBase = 7,
     modeArcChoose = 8,
+    modeArcMove = 9,
+    modeArcBase = 10,
+    modeArcStart = 11,
+    modeArcEnd = 12,
+    modeArcRadius = 13,
     modeEllipseChoose = 14,
+    modeEllipseMove = 15,
+    modeEllipseBase = 16,
+    modeEllipseStart = 17,
+    modeEllipseEnd = 18,
+    modeEllipseMajor = 19,
+    modeEllipseMinor = 20,
+    modeEllipseSlant = 21,
     modePolyChoose = 22,
+    modePolyMove = 23,
+    modePolyInsert = 24,
     modeCurveChoose = 25,
+    modeCurveMove = 26,
+    modeCurveInsert = 27,
     modeTextChoose = 28,
     modeTextMove = 29,
     modeTextBase = 30,
@@ -101,6 +117,9 @@ class CCadElemProperty : public CCadCommand {
   // (all for a negative nLoop); the first node's record number, 0 for none.
   int AddHatchingLoopMarkers(const CRoHatching& hatching, int nLoop, SchPoint* pPoint);
   static int IsRectPolyLine(const CDtPolyLine& poly);
+  // The index at which a point given beside the polyline is inserted, -1
+  // when it lies beside no segment that can take it.
+  static int InsertIndexOf(const CDtPolyLine& poly, const DPoint& point);
   // Shows a placed part without its area outline, the outline beside it and,
   // for a rectangular area, a marker at each corner; the last record written.
   int AddSymbolArea(CRoAreaElemArray& area, SchPoint* pPoint);
@@ -123,6 +142,7 @@ class CCadElemProperty : public CCadCommand {
   const CDtPoint& GetBasePoint() const { return m_base; }
   DWORD GetSearchLevel() const { return m_dwSchLevel; }
   int GetPointEditMode() const { return m_nPointEdit; }
+  int GetPointIndex() const { return m_nPointIndex; }
 
  protected:
   // Whether the record-level property set lets the commit write the copy.
@@ -137,6 +157,25 @@ class CCadElemProperty : public CCadCommand {
   void InitDragFrom(const DPoint& base, int nKinds);
   void InitLineEnd(int nMode);
   void InitBasePoint();
+  // Opens the marker store for a choose mode and limits the search to it.
+  void OpenMarkerStore(int bRecognisable);
+  // The arc and ellipse flows (modes 8 to 21): the set-up of a mode, a picked
+  // marker and a given point; 0 when the mode is not theirs.
+  int InitArcMode(int nMode);
+  int OnArcChoose(int nPlace, const DPoint& at);
+  int OnArcCoord(const DPoint& point);
+  // The operation word and status text of a point choose mode by the point
+  // edit mode: idMove moves, idMove + 1 adds, idMove + 2 deletes; anything
+  // else becomes idMove.
+  void InitPointEdit(UINT idMove, LPCSTR moveText, LPCSTR deleteText);
+  // The pass-point flow (modes 22 to 24).
+  int InitPolyMode(int nMode);
+  int OnPolyChoose(int nPlace);
+  int OnPolyCoord(const DPoint& point);
+  // The control-point flow (modes 25 to 27).
+  int InitCurveMode(int nMode);
+  int OnCurveChoose(int nPlace);
+  int OnCurveCoord(const DPoint& point);
   // The handlers of the inputs.
   int OnPick(int nDtb, DWORD dwRecord);
   int OnChoose(int nDtb, DWORD dwRecord);

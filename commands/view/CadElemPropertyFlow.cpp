@@ -88,23 +88,7 @@ void CCadElemProperty::InitChoose(int nMode) {
   SetOperation(GetCurrentRecord() != nullptr ? opElement | opRestart | opFixed : opElement | opRestart, 0, 0);
   SetStatusString("変更箇所を選択して下さい。");
   if (nMode != modePointChoose) ReopenInputDtb();
-  ClearMarkers();
-  m_marker.Open(m_edit.GetFig());
-  if (nMode != modePointChoose) m_marker.SetCondition(m_marker.GetCondition() & ~1u);
-  // The pick mask admits no markers: while markers are chosen the navigation
-  // takes every record of the marker store.
-  CRoNavi* navi = GetNavi();
-  if (!m_bMarkerMask && !m_bPointMask) {
-    m_pickMask = navi->GetElemMask();
-    m_bMarkerMask = 1;
-  }
-  CRoElemMask markers;
-  markers.SetBitAllOn(1);
-  navi->SetElemMask(markers);
-  navi->GetSchPtr()->SetDtbNo(m_marker.GetDtbNo());
-  GetRubber()->Reset(1);
-  GetWorkDtb()->Draw(-1);
-  GetDrag()->Reset(1);
+  OpenMarkerStore(nMode != modePointChoose);
 
   SchPoint p = MarkerPoint(m_edit);
   switch (nMode) {
@@ -135,6 +119,26 @@ void CCadElemProperty::InitChoose(int nMode) {
     }
     default: break;
   }
+}
+
+void CCadElemProperty::OpenMarkerStore(int bRecognisable) {
+  ClearMarkers();
+  m_marker.Open(m_edit.GetFig());
+  if (bRecognisable) m_marker.SetCondition(m_marker.GetCondition() & ~1u);
+  // The pick mask admits no markers: while markers are chosen the navigation
+  // takes every record of the marker store.
+  CRoNavi* navi = GetNavi();
+  if (!m_bMarkerMask && !m_bPointMask) {
+    m_pickMask = navi->GetElemMask();
+    m_bMarkerMask = 1;
+  }
+  CRoElemMask markers;
+  markers.SetBitAllOn(1);
+  navi->SetElemMask(markers);
+  navi->GetSchPtr()->SetDtbNo(m_marker.GetDtbNo());
+  GetRubber()->Reset(1);
+  GetWorkDtb()->Draw(-1);
+  GetDrag()->Reset(1);
 }
 
 void CCadElemProperty::InitPanelOnly() {
@@ -213,7 +217,10 @@ int CCadElemProperty::OnChoose(int nDtb, DWORD dwRecord) {
   int place = 0;
   DPoint at{0, 0};
   if (!ReadMarker(nDtb, dwRecord, &place, &at)) return 0;
+  // The pass-point and control-point flows keep their markers.
+  if (OnPolyChoose(place) || OnCurveChoose(place)) return 0;
   ClearMarkers();
+  if (OnArcChoose(place, at)) return 0;
   switch (GetOpIndex()) {
     case modePointChoose: InitOperation(place == placeBase ? modePointMove : modePick); break;
     case modeLineChoose:
@@ -303,8 +310,9 @@ int CCadElemProperty::OnCoord(const DPoint& point) {
       break;
     }
     default:
-      // Seam: the coordinate inputs of the arc, ellipse, polyline, curve,
-      // placed-part and hatching flows come with their own editing.
+      if (OnArcCoord(point) || OnPolyCoord(point) || OnCurveCoord(point)) break;
+      // Seam: the coordinate inputs of the placed-part and hatching flows
+      // come with their own editing.
       break;
   }
   return 1;
