@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ServerTestKit.h"
+#include "ElemPropertyKit.h"
 #include "TandleTable.h"
 #include "command/RoCommandRuntime.h"
 #include "base/roCalBase.h"
@@ -37,32 +37,12 @@
 
 namespace elem_property_test {
 
-// A command whose record-level property set refuses every update.
-class RefusingElemProperty : public CCadElemProperty {
-  DECLARE_DYNCREATE(RefusingElemProperty)
-
- protected:
-  int PreUpdate(CRoDtbRecord*) override { return 0; }
-};
 IMPLEMENT_DYNCREATE(RefusingElemProperty, CCadElemProperty)
 
-class InfoLog : public command_test::TestApp {
- public:
-  using TestApp::TestApp;
-  void OnOutputInfoString(LPCSTR lpszText, long) override { lines.emplace_back(lpszText); }
-  std::vector<std::string> lines;
-};
-
-class ElemPropertyTest : public server_test::ServerTest {
+class ElemPropertyTest : public ElemPropertyKit {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    Add(RUNTIME_CLASS(CCadElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-ピクチャー表示\nピクチャー表示");
-    Add(RUNTIME_CLASS(RefusingElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-拒否\n拒否");
-    M()->InitCommand(0, module_, app_, nullptr);
-    apps_.push_back(std::make_unique<InfoLog>("情報\n情報\n情報", 0u, 1));
-    info_ = static_cast<InfoLog*>(apps_.back().get());
-    SetPointMode(Mode(SCHPOINT_FREE | SCHPOINT_TIP | SCHPOINT_ELEM));
+    ElemPropertyKit::SetUp();
     line_ = Line(20, 20, 60, 20);
     fig_->GetExtraDataCtrl()->GetDataEx("CRoPicture");
     CRoDtbRecord picture;
@@ -73,23 +53,6 @@ class ElemPropertyTest : public server_test::ServerTest {
     Paint();
   }
 
-  CCadElemProperty* Start(const char* name = "CCadElemProperty") {
-    EXPECT_EQ(M()->Launch(name, 0, 0), 1);
-    cmd_ = DYNAMIC_DOWNCAST(CCadElemProperty, M()->GetActiveCommand());
-    return cmd_;
-  }
-  // The pick reaches every element and node, not only pictures.
-  void WidenPickMask() {
-    CRoElemMask all;
-    all.SetBitAllOn(1);
-    cmd_->GetNavi()->SetElemMask(all);
-  }
-  void Pick(double x, double y) {
-    Move(x, y);
-    Click(x, y);
-  }
-  int Current() const { return cmd_->GetOpIndex(); }
-  CRoProperties* Rows() { return cmd_->GetProperties(); }
   DtLine StoredLine() {
     CRoDtbRecord rec;
     DtLine l{};
@@ -117,7 +80,6 @@ class ElemPropertyTest : public server_test::ServerTest {
   }
   int LineStartXRow() { return ShownGroups().at(0) + 1; }
   int LineColourRow() { return ShownGroups().at(1) + 3; }
-  void Notify(int code, int row) { Rows()->NotifyItem(code, Rows()->GetData(row), row); }
   // Picks the line, then its end marker, then a new end point.
   void MoveLineEnd(double x, double y) {
     Pick(40, 20);
@@ -126,7 +88,6 @@ class ElemPropertyTest : public server_test::ServerTest {
     ASSERT_EQ(Current(), CCadElemProperty::modeLineEnd);
     Pick(x, y);
   }
-  int UndoBlocks() { return fig_->GetUndoCtrl()->GetBlockCount(); }
   // Writes the text "文字" at (20, 70), starts the command and picks the text.
   DWORD PickText() {
     ChrInfo chr{};
@@ -139,25 +100,6 @@ class ElemPropertyTest : public server_test::ServerTest {
     Pick(21, 72);
     return text;
   }
-  // The label of the last undo block.
-  std::string LastUndo() {
-    const int n = UndoBlocks();
-    const char* label = n > 0 ? fig_->GetUndoCtrl()->GetLabel(n - 1) : nullptr;
-    return label != nullptr ? label : "";
-  }
-  // The SchPoints of the markers, in the order they were written.
-  std::vector<SchPoint> Markers() {
-    std::vector<SchPoint> out;
-    CRoWorkDtb& store = cmd_->GetMarkerDtb();
-    for (int slot = 1; slot <= store.GetCount(); ++slot) {
-      CRoDtbRecord marker;
-      SchPoint p{};
-      if (store.Read(slot, &marker, nullptr, nullptr, nullptr, nullptr) >= 0 &&
-          marker.GetExAttr(CCadElemProperty::kMarkerName, &p))
-        out.push_back(p);
-    }
-    return out;
-  }
   _PictureInfo StoredPicture() {
     CRoDtbRecord rec;
     EXPECT_GE(set_->Read(std_, picture_, &rec), 0);
@@ -166,8 +108,6 @@ class ElemPropertyTest : public server_test::ServerTest {
   }
 
   DWORD line_ = 0, picture_ = 0;
-  InfoLog* info_ = nullptr;
-  CCadElemProperty* cmd_ = nullptr;
 };
 
 // ---- Start and registration

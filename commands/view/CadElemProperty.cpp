@@ -178,10 +178,16 @@ int CCadElemProperty::InitOperation(int nIndex) {
     case modePictureBase: InitBasePoint(); break;
     case modeUnion:
     case modeGroup: InitPanelOnly(); break;
+    case modeSymbolChoose: InitSymbolChoose(); break;
+    case 32: InitSymbolMove(); break;
+    case 34: InitSymbolCorner(); break;
+    case modeHatchChoose: InitHatchChoose(); break;
+    case 39: InitHatchPoint(); break;
+    case 40: InitHatchLoop(); break;
     default:
-      // Seam: the arc, ellipse, polyline, curve, placed-part and hatching
-      // flows (modes 8 to 27, 31 to 34 and 38 to 40) come with their own
-      // editing; until then their records are changed through the panel only.
+      // Seam: the arc, ellipse, polyline and curve flows (modes 8 to 27)
+      // come with their own editing; until then their records are changed
+      // through the panel only.
       if (mode > 0 && mode < modeUnion) InitPanelOnly();
       break;
   }

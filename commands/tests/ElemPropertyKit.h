@@ -1,0 +1,94 @@
+// The element property command launched by name in a headless view: the
+// registration, the information log, and the helpers that pick, read the
+// markers and look at the undo history. The drawing is left to each fixture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ServerTestKit.h"
+#include "command/RoCommandRuntime.h"
+#include "command/RoNavi.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoUndoCtrl.h"
+#include "figure/RoFig.h"
+#include "property/RoProperties.h"
+#include "view/CadElemProperty.h"
+
+namespace elem_property_test {
+
+// A command whose record-level property set refuses every update.
+class RefusingElemProperty : public CCadElemProperty {
+  DECLARE_DYNCREATE(RefusingElemProperty)
+
+ protected:
+  int PreUpdate(CRoDtbRecord*) override { return 0; }
+};
+
+class InfoLog : public command_test::TestApp {
+ public:
+  using TestApp::TestApp;
+  void OnOutputInfoString(LPCSTR lpszText, long) override { lines.emplace_back(lpszText); }
+  std::vector<std::string> lines;
+};
+
+class ElemPropertyKit : public server_test::ServerTest {
+ protected:
+  // Registers the commands; the drawing's history is switched on by the
+  // fixture once its records are written.
+  void SetUp() override {
+    ServerTest::SetUp();
+    Add(RUNTIME_CLASS(CCadElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-ピクチャー表示\nピクチャー表示");
+    Add(RUNTIME_CLASS(RefusingElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-拒否\n拒否");
+    M()->InitCommand(0, module_, app_, nullptr);
+    apps_.push_back(std::make_unique<InfoLog>("情報\n情報\n情報", 0u, 1));
+    info_ = static_cast<InfoLog*>(apps_.back().get());
+    SetPointMode(Mode(SCHPOINT_FREE | SCHPOINT_TIP | SCHPOINT_ELEM));
+  }
+
+  CCadElemProperty* Start(const char* name = "CCadElemProperty") {
+    EXPECT_EQ(M()->Launch(name, 0, 0), 1);
+    cmd_ = DYNAMIC_DOWNCAST(CCadElemProperty, M()->GetActiveCommand());
+    return cmd_;
+  }
+  // The pick reaches every element and node, not only pictures.
+  void WidenPickMask() {
+    CRoElemMask all;
+    all.SetBitAllOn(1);
+    cmd_->GetNavi()->SetElemMask(all);
+  }
+  void Pick(double x, double y) {
+    Move(x, y);
+    Click(x, y);
+  }
+  int Current() const { return cmd_->GetOpIndex(); }
+  CRoProperties* Rows() { return cmd_->GetProperties(); }
+  void Notify(int code, int row) { Rows()->NotifyItem(code, Rows()->GetData(row), row); }
+  int UndoBlocks() { return fig_->GetUndoCtrl()->GetBlockCount(); }
+  // The label of the last undo block.
+  std::string LastUndo() {
+    const int n = UndoBlocks();
+    const char* label = n > 0 ? fig_->GetUndoCtrl()->GetLabel(n - 1) : nullptr;
+    return label != nullptr ? label : "";
+  }
+  // The SchPoints of the markers, in the order they were written.
+  std::vector<SchPoint> Markers() {
+    std::vector<SchPoint> out;
+    CRoWorkDtb& store = cmd_->GetMarkerDtb();
+    for (int slot = 1; slot <= store.GetCount(); ++slot) {
+      CRoDtbRecord marker;
+      SchPoint p{};
+      if (store.Read(slot, &marker, nullptr, nullptr, nullptr, nullptr) >= 0 &&
+          marker.GetExAttr(CCadElemProperty::kMarkerName, &p))
+        out.push_back(p);
+    }
+    return out;
+  }
+  InfoLog* info_ = nullptr;
+  CCadElemProperty* cmd_ = nullptr;
+};
+
+}  // namespace elem_property_test
