@@ -54,6 +54,16 @@ class ElemPropertyKit : public server_test::ServerTest {
     cmd_ = DYNAMIC_DOWNCAST(CCadElemProperty, M()->GetActiveCommand());
     return cmd_;
   }
+  // Starts the command on a record of the standard store, as a pick of it
+  // would, in that choose mode; the history is switched on first.
+  void StartOn(DWORD record, int mode) {
+    fig_->GetUndoCtrl()->Enable(1);
+    Paint();
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(cmd_->ReadPickedRecord(std_, record), 1);
+    cmd_->InitOperation(mode);
+    ASSERT_EQ(Current(), mode);
+  }
   // The pick reaches every element and node, not only pictures.
   void WidenPickMask() {
     CRoElemMask all;

@@ -54,14 +54,6 @@ class ElemPropertyHatchingTest : public ElemPropertyKit {
     h.GetBasePoint(&p);
     return p;
   }
-  void StartOn(DWORD hatching) {
-    fig_->GetUndoCtrl()->Enable(1);
-    Paint();
-    ASSERT_NE(Start(), nullptr);
-    ASSERT_EQ(cmd_->ReadPickedRecord(std_, hatching), 1);
-    cmd_->InitOperation(CCadElemProperty::modeHatchChoose);
-    ASSERT_EQ(Current(), CCadElemProperty::modeHatchChoose);
-  }
   // The lines of the marker store: the sides of the loops shown.
   int MarkerLines() {
     int lines = 0;
@@ -96,7 +88,7 @@ class ElemPropertyHatchingTest : public ElemPropertyKit {
 };
 
 TEST_F(ElemPropertyHatchingTest, ChooseShowsTheReferenceMarkerAndOneNodePerLoop) {
-  StartOn(WriteHatching());
+  StartOn(WriteHatching(), CCadElemProperty::modeHatchChoose);
   const std::vector<SchPoint> markers = Markers();
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_DOUBLE_EQ(markers[0].pt.x, 120);
@@ -110,7 +102,7 @@ TEST_F(ElemPropertyHatchingTest, ChooseShowsTheReferenceMarkerAndOneNodePerLoop)
 TEST_F(ElemPropertyHatchingTest, TheReferencePointMovesThePatternOnly) {
   const DWORD hatching = WriteHatching();
   const std::vector<uint8_t> before = Block(hatching);
-  StartOn(hatching);
+  StartOn(hatching, CCadElemProperty::modeHatchChoose);
   Pick(120, 60);
   ASSERT_EQ(Current(), 39);
   // The move starts from the hatching as the drawing holds it.
@@ -130,7 +122,7 @@ TEST_F(ElemPropertyHatchingTest, TheReferencePointMovesThePatternOnly) {
 TEST_F(ElemPropertyHatchingTest, ALoopsFrameStyleIsChangedThroughItsRows) {
   const DWORD hatching = WriteHatching();
   const std::vector<uint8_t> before = Block(hatching);
-  StartOn(hatching);
+  StartOn(hatching, CCadElemProperty::modeHatchChoose);
   Pick(120, 40);
   ASSERT_EQ(Current(), 40);
   EXPECT_EQ(cmd_->GetServerID(), static_cast<int>(CCadElemProperty::idYesNo));
@@ -178,7 +170,7 @@ TEST_F(ElemPropertyHatchingTest, BackRestartAndThePromptsAnswers) {
   const std::vector<uint8_t> before = Block(hatching);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StartOn(hatching);
+    StartOn(hatching, CCadElemProperty::modeHatchChoose);
     Pick(c.x, c.y);
     ASSERT_EQ(Current(), c.mode);
     if (c.prompt)
@@ -198,7 +190,7 @@ TEST_F(ElemPropertyHatchingTest, AnEmptyLoopIsRefusedAndTheRecordStays) {
   const DWORD hatching = WriteHatching(true);
   const std::vector<uint8_t> before = Block(hatching);
   ASSERT_FALSE(before.empty());
-  StartOn(hatching);
+  StartOn(hatching, CCadElemProperty::modeHatchChoose);
   Pick(120, 60);
   Pick(125, 60);
   ASSERT_EQ(Current(), CCadElemProperty::modeHatchChoose);

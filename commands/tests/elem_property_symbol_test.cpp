@@ -104,15 +104,6 @@ class ElemPropertySymbolTest : public ElemPropertyKit {
     CRoDtbRecord rec(cmd_->GetEditRecord());
     return PlacedOf(rec);
   }
-  // Starts the command on the part, as a pick of it would.
-  void StartOn(DWORD part) {
-    fig_->GetUndoCtrl()->Enable(1);
-    Paint();
-    ASSERT_NE(Start(), nullptr);
-    ASSERT_EQ(cmd_->ReadPickedRecord(std_, part), 1);
-    cmd_->InitOperation(CCadElemProperty::modeSymbolChoose);
-    ASSERT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
-  }
   void SetActiveScale(int s) {
     CRoLayerCtrl* layers = fig_->GetLayerCtrl();
     layers->GetLayer(layers->GetActive())->SetScale(s, 1, s, 1);
@@ -145,7 +136,7 @@ TEST_F(ElemPropertySymbolTest, MovesAndResizesAreCommittedAsOneUndoStep) {
     SCOPED_TRACE(c.name);
     const DWORD part = PlacePart({150, 60}, c.area);
     const Placed before = Stored(part);
-    StartOn(part);
+    StartOn(part, CCadElemProperty::modeSymbolChoose);
     EXPECT_EQ(Markers().size(), c.markers);
     Pick(c.marker.x, c.marker.y);
     ASSERT_EQ(Current(), c.mode);
@@ -177,7 +168,7 @@ TEST_F(ElemPropertySymbolTest, TheLayerScaleTurnsDrawingPointsIntoStoredOnes) {
     SCOPED_TRACE(c.name);
     SetActiveScale(2);
     const DWORD part = PlacePart({20, 20}, {}, c.cond);
-    StartOn(part);
+    StartOn(part, CCadElemProperty::modeSymbolChoose);
     const std::vector<SchPoint> markers = Markers();
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_DOUBLE_EQ(markers[0].pt.x, c.marker.x);
@@ -202,7 +193,7 @@ TEST_F(ElemPropertySymbolTest, BackAndRestartPerMode) {
   };
   const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
   const Placed before = Stored(part);
-  StartOn(part);
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
   for (const Case& c : {Case{{150, 60}, 32, 31}, Case{{140, 50}, 34, 31}}) {
     SCOPED_TRACE(c.mode);
     Pick(c.marker.x, c.marker.y);
@@ -224,7 +215,7 @@ TEST_F(ElemPropertySymbolTest, BackAndRestartPerMode) {
 TEST_F(ElemPropertySymbolTest, RefusedChangesLeaveTheCommandAndTheDrawingWhole) {
   const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
   const Placed before = Stored(part);
-  StartOn(part);
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
   // A corner dragged onto the line of its opposite corner gives no area.
   Pick(180, 70);
   ASSERT_EQ(Current(), 34);
