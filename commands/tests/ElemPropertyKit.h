@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@
 
 namespace elem_property_kit {
 
+// A command whose record-level property set refuses every update.
+class RefusingElemProperty : public CCadElemProperty {
+  DECLARE_DYNCREATE(RefusingElemProperty)
+
+ protected:
+  int PreUpdate(CRoDtbRecord*) override { return 0; }
+};
+
 class InfoLog : public command_test::TestApp {
  public:
   using TestApp::TestApp;
@@ -28,6 +37,13 @@ class InfoLog : public command_test::TestApp {
 
 class ElemPropertyKit : public server_test::ServerTest {
  protected:
+  // The command and its refusing variant registered; the drawing's history is
+  // switched on by the fixture once its records are written.
+  void SetUp() override {
+    ServerTest::SetUp();
+    Add(RUNTIME_CLASS(RefusingElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-拒否\n拒否");
+    Register();
+  }
   // Registers the command (after any the caller added) and the application
   // that collects the information texts.
   void Register() {
@@ -41,6 +57,16 @@ class ElemPropertyKit : public server_test::ServerTest {
     EXPECT_EQ(M()->Launch(name, 0, 0), 1);
     cmd_ = DYNAMIC_DOWNCAST(CCadElemProperty, M()->GetActiveCommand());
     return cmd_;
+  }
+  // Starts the command on a record of the standard store, as a pick of it
+  // would, in that choose mode; the history is switched on first.
+  void StartOn(DWORD record, int mode) {
+    fig_->GetUndoCtrl()->Enable(1);
+    Paint();
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(cmd_->ReadPickedRecord(std_, record), 1);
+    cmd_->InitOperation(mode);
+    ASSERT_EQ(Current(), mode);
   }
   // The pick reaches every element and node, not only pictures.
   void WidenPickMask() {

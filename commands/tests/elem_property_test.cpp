@@ -35,23 +35,18 @@
 #include "view/CadElemProperty.h"
 #include "win/codepage.h"
 
+namespace elem_property_kit {
+IMPLEMENT_DYNCREATE(RefusingElemProperty, CCadElemProperty)
+}  // namespace elem_property_kit
+
 namespace elem_property_test {
 
-// A command whose record-level property set refuses every update.
-class RefusingElemProperty : public CCadElemProperty {
-  DECLARE_DYNCREATE(RefusingElemProperty)
+using elem_property_kit::ElemPropertyKit;
 
- protected:
-  int PreUpdate(CRoDtbRecord*) override { return 0; }
-};
-IMPLEMENT_DYNCREATE(RefusingElemProperty, CCadElemProperty)
-
-class ElemPropertyTest : public elem_property_kit::ElemPropertyKit {
+class ElemPropertyTest : public ElemPropertyKit {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    Add(RUNTIME_CLASS(RefusingElemProperty), nullptr, -1, 1, ROCMD_MENU1, "設定-拒否\n拒否");
-    Register();
+    ElemPropertyKit::SetUp();
     line_ = Line(20, 20, 60, 20);
     fig_->GetExtraDataCtrl()->GetDataEx("CRoPicture");
     CRoDtbRecord picture;

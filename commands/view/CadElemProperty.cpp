@@ -178,11 +178,14 @@ int CCadElemProperty::InitOperation(int nIndex) {
     case modePictureBase: InitBasePoint(); break;
     case modeUnion:
     case modeGroup: InitPanelOnly(); break;
+    case modeSymbolChoose: InitSymbolChoose(); break;
+    case 32: InitSymbolMove(); break;
+    case 34: InitSymbolCorner(); break;
+    case modeHatchChoose: InitHatchChoose(); break;
+    case 39: InitHatchPoint(); break;
+    case 40: InitHatchLoop(); break;
     default:
       if (InitArcMode(mode) || InitPolyMode(mode) || InitCurveMode(mode)) break;
-      // Seam: the placed-part and hatching flows (modes 31 to 34 and 38 to
-      // 40) come with their own editing; until then their records are
-      // changed through the panel only.
       if (mode > 0 && mode < modeUnion) InitPanelOnly();
       break;
   }

@@ -176,6 +176,22 @@ class CCadElemProperty : public CCadCommand {
   int InitCurveMode(int nMode);
   int OnCurveChoose(int nPlace);
   int OnCurveCoord(const DPoint& point);
+  // The placed-part flow (modes 31 to 34).
+  void InitSymbolChoose();
+  void InitSymbolMove();
+  void InitSymbolCorner();
+  int OnSymbolChoose(int nDtb, DWORD dwRecord);
+  void OnSymbolCoord(const DPoint& point);
+  // The hatching flow (modes 38 to 40).
+  void InitHatchChoose();
+  void InitHatchPoint();
+  void InitHatchLoop();
+  int OnHatchChoose(int nDtb, DWORD dwRecord);
+  void OnHatchCoord(const DPoint& point);
+  // 1 for a hatching with a loop of no boundary elements.
+  static int HasEmptyHatchingLoop(const CRoDtbRecord& record);
+  // The active layer's scale of the command's drawing.
+  DPoint ActiveScale() const;
   // The handlers of the inputs.
   int OnPick(int nDtb, DWORD dwRecord);
   int OnChoose(int nDtb, DWORD dwRecord);
@@ -225,6 +241,10 @@ class CCadElemProperty : public CCadCommand {
   int m_nPointEdit = 0;
   int m_nLoopIndex = 0;
   int m_bSymbolArea = 0;
+  // The area corner opposite the picked one and the angle of the area's
+  // first side, while a corner is dragged.
+  DPoint m_symbolAnchor{0, 0};
+  double m_dSymbolAngle = 0;
   int m_nYesNo = 0;
   // 1 once a flow has changed the edit record since the pick.
   int m_bEdited = 0;

@@ -63,7 +63,7 @@ int CCadElemProperty::FixElement() {
       message = "要素を最適化しました。\n";
     Info(message);
   }
-  if (!copy.Normalize()) {
+  if (!copy.Normalize() || HasEmptyHatchingLoop(copy)) {
     Info("要素のパラメータが間違っています。\n");
     return 0;
   }
@@ -192,6 +192,10 @@ int CCadElemProperty::OnUpdateHatchingLoopValue() {
   if (!m_loop.GetValue(&hatch.Loops[m_nLoopIndex])) return 0;
   if (!WriteEditCopy(m_edit)) return 0;
   m_bEdited = 1;
+  // The record's rows show every loop's frame: refilled, so that the commit
+  // does not take the old frame back from them.
+  const DPoint origin = LayerOrigin();
+  m_record.SetValue(m_edit, &origin);
   InitOperation(-1);
   return 1;
 }

@@ -214,6 +214,8 @@ int CCadElemProperty::ReadMarker(int nDtb, DWORD dwRecord, int* pPlace, DPoint* 
 }
 
 int CCadElemProperty::OnChoose(int nDtb, DWORD dwRecord) {
+  if (GetOpIndex() == modeSymbolChoose) return OnSymbolChoose(nDtb, dwRecord);
+  if (GetOpIndex() == modeHatchChoose) return OnHatchChoose(nDtb, dwRecord);
   int place = 0;
   DPoint at{0, 0};
   if (!ReadMarker(nDtb, dwRecord, &place, &at)) return 0;
@@ -309,10 +311,11 @@ int CCadElemProperty::OnCoord(const DPoint& point) {
       InitOperation(GetOpIndex() - 1);
       break;
     }
+    case 32:
+    case 34: OnSymbolCoord(point); break;
+    case 39: OnHatchCoord(point); break;
     default:
-      if (OnArcCoord(point) || OnPolyCoord(point) || OnCurveCoord(point)) break;
-      // Seam: the coordinate inputs of the placed-part and hatching flows
-      // come with their own editing.
+      if (!OnArcCoord(point) && !OnPolyCoord(point)) OnCurveCoord(point);
       break;
   }
   return 1;

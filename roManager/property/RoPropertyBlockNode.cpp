@@ -293,7 +293,35 @@ int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const
   got |= Take(9, &info->Angle);
   if (Take(10, &value) && value >= 0 && value <= 2) info->HAnchor = static_cast<uint16_t>(value), got = 1;
   if (Take(11, &value) && value >= 0 && value <= 2) info->VAnchor = static_cast<uint16_t>(2 - value), got = 1;
+  TakeColours(info);
   return got;
+}
+
+void CRoPropertyPicture::TakeColours(_PictureInfo* info) const {
+  // The colour rows belong to the depth of the last fill; they do not count
+  // as a change of the picture's place or size.
+  const auto colour = [this](int row, COLORREF* out) {
+    int index = 0;
+    if (Take(row, &index) && index >= 0 && index < 16) *out = m_colors[index];
+  };
+  const auto mode = [this](int row, uint8_t* out) {
+    int index = 0;
+    if (Take(row, &index) && index >= 0) *out = static_cast<uint8_t>((*out & 0xF0) | ((index & 0xF) + 1));
+  };
+  int transparent = 0;
+  const int shown = Take(16, &transparent);
+  if (m_nDepth == 1) {
+    colour(12, &info->Color0);
+    colour(13, &info->Color1);
+    info->Flags |= PICTINFO_COLORS;
+    mode(14, &info->Stretch);
+    if (shown) NodeSetFlag(&info->Flags, PICTINFO_TRANSPARENT, transparent ? 1 : 0);
+  } else if (m_nDepth > 1) {
+    mode(15, &info->Stretch);
+    info->Flags &= ~(PICTINFO_COLORS | PICTINFO_TRANSPARENT);
+    if (shown && transparent) info->Flags |= PICTINFO_TRANSPARENT;
+    colour(17, &info->Color1);
+  }
 }
 
 int CRoPropertyPicture::OnPreUpdate(CRoDtbRecord*) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entities/RoCurveRec.h"
+#include "entities/RoPictureInfo.h"
 #include "property/RoPropertyBlockAttr.h"
 
 class CRoExtraData;
@@ -35,6 +36,9 @@ class CRoPropertyPicture : public CRoPropertyFigBlock {
 
  protected:
   double Factor() const;
+  // Rows 12 to 17: the colours, reduction mode and transparency by the
+  // colour depth of the last fill.
+  void TakeColours(_PictureInfo* info) const;
 
   CRoExtraData* m_pPictures = nullptr;
   int m_nDepth = 0;

@@ -5,6 +5,7 @@
 #include "entities/RoCurveRec.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
 #include "geometry/DtPolyLine.h"
 #include "settings/RoUserProperty.h"
 
@@ -75,7 +76,34 @@ int CRoPropertyDtbRecord::Add(CRoProperties* properties, unsigned int flags, CRo
   return m_nCount;
 }
 
+int CRoPropertyDtbRecord::AddEntityBlock(CRoFig* fig) {
+  RemoveEntityBlock();
+  CRoFigManager* manager = roGetFigManager();
+  if (manager == nullptr || m_pProperties == nullptr) return 0;
+  CObArray procedures;
+  manager->GetEntityProc(procedures);
+  for (INT_PTR i = 0; i < procedures.GetSize(); ++i) {
+    auto block = std::make_unique<CRoPropertyEntityRecord>(static_cast<CRoEntityProc*>(procedures[i]), 1);
+    if (block->Add(m_pProperties, fig) > 0) m_entities.push_back(std::move(block));
+  }
+  return static_cast<int>(m_entities.size());
+}
+
+void CRoPropertyDtbRecord::RemoveEntityBlock() { m_entities.clear(); }
+
+CRoPropertyEntityRecord* CRoPropertyDtbRecord::GetEntityBlock(const CRoEntityProc* procedure) const {
+  if (procedure == nullptr) return nullptr;
+  for (const auto& block : m_entities)
+    if (block->GetEntityProc() == procedure) return block.get();
+  return nullptr;
+}
+
+CRoPropertyEntityRecord* CRoPropertyDtbRecord::GetEntityBlock(const CRoDtbRecord& record) const {
+  return GetEntityBlock(record.GetSiEntityProc(0));
+}
+
 void CRoPropertyDtbRecord::SetFig(CRoFig* fig) {
+  for (const auto& block : m_entities) block->SetFig(fig);
   m_char.SetFig(fig);
   m_arrange.SetFig(fig);
   m_hatching.SetFig(fig);
@@ -124,6 +152,11 @@ CString CRoPropertyDtbRecord::TextToRecord(const CRoDtbRecord& record, const cha
 
 int CRoPropertyDtbRecord::SetValue(const CRoDtbRecord& record, const DPoint* base) {
   SetHide(1, -1);
+  if (CRoPropertyEntityRecord* entity = GetEntityBlock(record)) {
+    entity->SetHide(0, -1);
+    entity->SetValue(record);
+    return 1;
+  }
   switch (record.GetEtype()) {
     case 0: SetHide(0, m_nNotSelected); break;
     case DTB_ETYPE_POINT: {
@@ -227,6 +260,10 @@ int CRoPropertyDtbRecord::SetValue(const CRoDtbRecord& record, const DPoint* bas
 
 int CRoPropertyDtbRecord::GetValue(CRoDtbRecord* record, const DPoint* base) const {
   if (record == nullptr) return 0;
+  if (CRoPropertyEntityRecord* entity = GetEntityBlock(*record)) {
+    entity->GetValue(record);
+    return 1;
+  }
   int got = 0;
   switch (record->GetEtype()) {
     case DTB_ETYPE_POINT: {

@@ -3,11 +3,15 @@
 // back adds the caller's base point back to every coordinate.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "database/roDtbRecord.h"
 #include "property/RoPropertyBlockAttr.h"
 #include "property/RoPropertyBlockGeom.h"
 #include "property/RoPropertyBlockHatch.h"
 #include "property/RoPropertyBlockNode.h"
+#include "property/RoPropertyEntity.h"
 
 class CRoPropertyDtbRecord : public CRoPropertyBlock {
  public:
@@ -22,10 +26,14 @@ class CRoPropertyDtbRecord : public CRoPropertyBlock {
   using CRoPropertyBlock::SetValue;
   void SetFig(CRoFig* fig);
   CRoFig* GetFig() const { return m_char.GetFig(); }
-  // Seam: blocks of entity procedures that declare their own rows wait for
-  // the entity-procedure property interface; none are made, so every record
-  // is shown by its element kind.
-  int AddEntityBlock(CRoFig*) { return 0; }
+  // A record (of an entity procedure with a block) shows that block only.
+  // One block for every registered entity procedure that declares rows; the
+  // number kept.
+  int AddEntityBlock(CRoFig* fig);
+  // Deletes the blocks; their rows stay in the collection.
+  void RemoveEntityBlock();
+  CRoPropertyEntityRecord* GetEntityBlock(const CRoEntityProc* procedure) const;
+  CRoPropertyEntityRecord* GetEntityBlock(const CRoDtbRecord& record) const;
 
   static int OnPropertyEventUpdateValueCharStyle(CRoPropertyItem* item, long block);
   static int OnPropertyEventUpdateValueConditionArea(CRoPropertyItem* item, long block);
@@ -62,4 +70,5 @@ class CRoPropertyDtbRecord : public CRoPropertyBlock {
   CRoPropertyAttrPoint m_attrPoint;
   CRoPropertyAttrLine m_attrLine;
   CRoPropertyCharInfo m_charInfo;
+  std::vector<std::unique_ptr<CRoPropertyEntityRecord>> m_entities;
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ArchiveBytes.h"
 #include "PropertyTestKit.h"
@@ -323,6 +325,59 @@ TEST_F(RecordSet, PictureEmbedFlagIsNotTakenFromALaterBlock) {
   next->SetValue(5.0);
   EXPECT_EQ(record.OnPreUpdate(&picture), 1);
   EXPECT_EQ(CRoPicture::GetInfo(&picture, 0)->Flags & PICTINFO_TO_EMBED, 0u);
+}
+
+// A picture block whose last fill found an image of the given colour depth.
+class DepthPicture : public CRoPropertyPicture {
+ public:
+  void ShowDepth(int depth) {
+    m_nDepth = depth;
+    for (int row = 12; row <= 17; ++row) SetHide(0, row);
+  }
+};
+
+// The colour rows are written back by the depth of the last fill.
+TEST_F(RecordSet, PictureColourRowsAreWrittenBackByDepth) {
+  struct Case {
+    const char* name;
+    int depth;
+    std::vector<std::pair<int, int>> entries;  // block row, value
+    COLORREF colour0, colour1;
+    int stretch;
+    uint32_t flags;  // the colour and transparency bits
+  };
+  const CRoDtbRecord original = drawing->Get("picture");
+  const _PictureInfo before = *CRoPicture::GetInfo(&original, 0);
+  const uint32_t bits = PICTINFO_COLORS | PICTINFO_TRANSPARENT;
+  const std::vector<Case> cases = {
+      {"two colours", 1, {{12, 9}, {13, 12}, {14, 1}, {16, 1}}, RGB(0, 0, 255), RGB(255, 0, 0), 2,
+       PICTINFO_COLORS | PICTINFO_TRANSPARENT},
+      // The reduction row shows its first entry: mode 1.
+      {"two colours, opaque", 1, {{12, 0}, {13, 15}, {16, 0}}, RGB(0, 0, 0), RGB(255, 255, 255), 1, PICTINFO_COLORS},
+      {"many colours", 8, {{15, 2}, {16, 1}, {17, 12}}, before.Color0, RGB(255, 0, 0), 3, PICTINFO_TRANSPARENT},
+      {"depth unknown", 0, {{12, 9}, {17, 12}}, before.Color0, before.Color1, before.Stretch, before.Flags & bits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoggedProperties own;
+    own.SetCommand(&command_);
+    DepthPicture block;
+    block.Add(&own, 0, &drawing->fig);
+    ASSERT_EQ(block.SetValue(original, nullptr), 1);
+    block.ShowDepth(c.depth);
+    for (const auto& [row, value] : c.entries) own.SetValue(block.GetFirstItem() + row, value);
+    CRoDtbRecord back(original);
+    block.GetValue(&back, nullptr);
+    const _PictureInfo* info = CRoPicture::GetInfo(&back, 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Color0, c.colour0);
+    EXPECT_EQ(info->Color1, c.colour1);
+    EXPECT_EQ(info->Stretch & 0xF, c.stretch & 0xF);
+    EXPECT_EQ(info->Flags & bits, c.flags);
+    // Place and size stay as they were.
+    EXPECT_EQ(info->Pos.x, before.Pos.x);
+    EXPECT_EQ(info->Width, before.Width);
+  }
 }
 
 TEST_F(RecordSet, CurveRowsByType) {

@@ -1,0 +1,243 @@
+// Tests commands/view/CadElemPropertySymbol.cpp: a placed part moved by its
+// position marker and its rectangular area resized by a corner marker, each
+// committed as one undo step that undo and redo restore exactly; the layer
+// scale; Back and Restart; refused changes.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ElemPropertyKit.h"
+#include "elements/RoAreaElemArray.h"
+#include "elements/RoElem.h"
+#include "entities/RoArrangeCtrl.h"
+#include "entities/RoArrangeProc.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "geometry/DtPolyLine.h"
+
+namespace elem_property_symbol_test {
+
+using elem_property_kit::ElemPropertyKit;
+
+// What the drawing holds of a placed part.
+struct Placed {
+  DPoint pos{0, 0};
+  uint32_t cond = 0;
+  std::vector<DPoint> area;  // the first area element's points
+  bool operator==(const Placed& o) const {
+    if (pos.x != o.pos.x || pos.y != o.pos.y || cond != o.cond || area.size() != o.area.size()) return false;
+    for (size_t i = 0; i < area.size(); ++i)
+      if (area[i].x != o.area[i].x || area[i].y != o.area[i].y) return false;
+    return true;
+  }
+};
+
+void PrintTo(const Placed& p, std::ostream* os) {
+  *os << "(" << p.pos.x << ", " << p.pos.y << ") cond " << p.cond << " area";
+  for (const DPoint& a : p.area) *os << " (" << a.x << ", " << a.y << ")";
+}
+
+Placed PlacedOf(CRoDtbRecord& rec) {
+  Placed p;
+  const _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(&rec);
+  if (attr == nullptr) return p;
+  p.pos = attr->Pos;
+  p.cond = attr->Cond;
+  CRoAreaElemArray area;
+  CRoElem first;
+  if (CRoArrangeProc::GetAreaElemArray(&rec, &area) && area.GetElem(0, &first)) {
+    const DtPolyLine* body = first;
+    if (body != nullptr) {
+      CDtPolyLine poly(*body);
+      for (int i = 0; i < poly.GetCount(); ++i) {
+        DPoint at{0, 0};
+        poly.GetPoint(i, &at);
+        p.area.push_back(at);
+      }
+    }
+  }
+  return p;
+}
+
+std::vector<DPoint> Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+class ElemPropertySymbolTest : public ElemPropertyKit {
+ protected:
+  void SetUp() override {
+    ElemPropertyKit::SetUp();
+    CRoArrangeCtrl parts(fig_);
+    _ArrangeExAttr definition{};
+    definition.Zoom = DPoint{1, 1};
+    def_ = parts.WriteBegin(parts.GetArrangeDtbNo(), -1, "BOX", 0, &definition, nullptr);
+    ASSERT_GT(def_, 0u);
+    parts.WriteEnd(parts.GetArrangeDtbNo());
+  }
+  // A part of that definition at pos, with a closed rectangular polyline as
+  // its area when one is given.
+  DWORD PlacePart(DPoint pos, const std::vector<DPoint>& area = {}, uint32_t cond = 0) {
+    CRoArrangeCtrl parts(fig_);
+    _ArrangeExAttr placed{};
+    placed.Pos = pos;
+    placed.Zoom = DPoint{1, 1};
+    placed.Link = def_;
+    placed.Cond = cond;
+    CRoAreaElemArray frame;
+    if (!area.empty()) {
+      placed.Cond |= 0x800;
+      CDtPolyLine poly(area.data(), static_cast<int>(area.size()), 1);
+      frame.AddDt(&poly.GetDtPolyLine());
+      frame.EndArea();
+    }
+    const DWORD part = parts.WriteBegin(std_, 0, "BOX", 0, &placed, area.empty() ? nullptr : &frame);
+    EXPECT_GT(part, 0u);
+    parts.WriteEnd(std_);
+    return part;
+  }
+  Placed Stored(DWORD part) {
+    CRoDtbRecord rec;
+    EXPECT_GE(set_->Read(std_, part, &rec), 0);
+    return PlacedOf(rec);
+  }
+  Placed Edited() {
+    CRoDtbRecord rec(cmd_->GetEditRecord());
+    return PlacedOf(rec);
+  }
+  void SetActiveScale(int s) {
+    CRoLayerCtrl* layers = fig_->GetLayerCtrl();
+    layers->GetLayer(layers->GetActive())->SetScale(s, 1, s, 1);
+  }
+
+  DWORD def_ = 0;
+};
+
+// ---- The flows, each committed, undone and redone
+
+TEST_F(ElemPropertySymbolTest, MovesAndResizesAreCommittedAsOneUndoStep) {
+  struct Case {
+    const char* name;
+    std::vector<DPoint> area;
+    size_t markers;  // position and corners
+    DPoint marker;   // the marker picked
+    int mode;        // the mode it leads to
+    DPoint point;    // the point given
+    Placed expected;
+  };
+  const std::vector<Case> cases = {
+      {"moved without an area", {}, 1, {150, 60}, 32, {155, 70}, {{155, 70}, 0, {}}},
+      {"moved with its area", Rect(140, 50, 180, 70), 5, {150, 60}, 32, {145, 62}, {{145, 62}, 0x800, Rect(140, 50, 180, 70)}},
+      {"corner dragged outwards", Rect(140, 50, 180, 70), 5, {180, 70}, 34, {190, 80},
+       {{150, 60}, 0x800, Rect(140, 50, 190, 80)}},
+      {"corner dragged across its opposite corner", Rect(140, 50, 180, 70), 5, {180, 70}, 34, {130, 40},
+       {{150, 60}, 0x800, Rect(130, 40, 140, 50)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DWORD part = PlacePart({150, 60}, c.area);
+    const Placed before = Stored(part);
+    StartOn(part, CCadElemProperty::modeSymbolChoose);
+    EXPECT_EQ(Markers().size(), c.markers);
+    Pick(c.marker.x, c.marker.y);
+    ASSERT_EQ(Current(), c.mode);
+    Pick(c.point.x, c.point.y);
+    ASSERT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
+    EXPECT_EQ(Edited(), c.expected);
+    // The part shows its markers again, at the new place.
+    EXPECT_EQ(Markers().size(), c.markers);
+    cmd_->OnCadEvent(eventOperationFixed, 0);
+    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+    EXPECT_EQ(LastUndo(), cmd_->GetCommandName());
+    EXPECT_EQ(Stored(part), c.expected);
+    ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+    EXPECT_EQ(Stored(part), before);
+    ASSERT_GE(fig_->GetUndoCtrl()->DoRedo(), 1);
+    EXPECT_EQ(Stored(part), c.expected);
+    cmd_->OnCadEvent(eventOperationCancel, 0);
+  }
+}
+
+TEST_F(ElemPropertySymbolTest, TheLayerScaleTurnsDrawingPointsIntoStoredOnes) {
+  struct Case {
+    const char* name;
+    uint32_t cond;
+    DPoint marker;
+    DPoint stored;
+  };
+  for (const Case& c : {Case{"scaled", 0, {10, 10}, {22, 20}}, Case{"not scaled", 0x4000, {20, 20}, {21, 20}}}) {
+    SCOPED_TRACE(c.name);
+    SetActiveScale(2);
+    const DWORD part = PlacePart({20, 20}, {}, c.cond);
+    StartOn(part, CCadElemProperty::modeSymbolChoose);
+    const std::vector<SchPoint> markers = Markers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_DOUBLE_EQ(markers[0].pt.x, c.marker.x);
+    EXPECT_DOUBLE_EQ(markers[0].pt.y, c.marker.y);
+    // The layer shows its points at twice their size.
+    Pick(2 * c.marker.x, 2 * c.marker.y);
+    ASSERT_EQ(Current(), 32);
+    Pick(2 * (c.marker.x + 1), 2 * c.marker.y);
+    EXPECT_DOUBLE_EQ(Edited().pos.x, c.stored.x);
+    EXPECT_DOUBLE_EQ(Edited().pos.y, c.stored.y);
+    cmd_->OnCadEvent(eventOperationCancel, 0);
+  }
+}
+
+// ---- Back, Restart and refusals
+
+TEST_F(ElemPropertySymbolTest, BackAndRestartPerMode) {
+  struct Case {
+    DPoint marker;
+    int mode;
+    int back;
+  };
+  const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
+  const Placed before = Stored(part);
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
+  for (const Case& c : {Case{{150, 60}, 32, 31}, Case{{140, 50}, 34, 31}}) {
+    SCOPED_TRACE(c.mode);
+    Pick(c.marker.x, c.marker.y);
+    ASSERT_EQ(Current(), c.mode);
+    cmd_->OnCadEvent(eventOperationBack, 0);
+    EXPECT_EQ(Current(), c.back);
+    EXPECT_EQ(Markers().size(), 5u);
+    Pick(c.marker.x, c.marker.y);
+    ASSERT_EQ(Current(), c.mode);
+    cmd_->OnCadEvent(eventOperationRestart, 0);
+    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+    EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+    ASSERT_EQ(cmd_->ReadPickedRecord(std_, part), 1);
+    cmd_->InitOperation(CCadElemProperty::modeSymbolChoose);
+  }
+  EXPECT_EQ(Stored(part), before);
+}
+
+TEST_F(ElemPropertySymbolTest, RefusedChangesLeaveTheCommandAndTheDrawingWhole) {
+  const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
+  const Placed before = Stored(part);
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
+  // A corner dragged onto the line of its opposite corner gives no area.
+  Pick(180, 70);
+  ASSERT_EQ(Current(), 34);
+  Pick(190, 50);
+  EXPECT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
+  ASSERT_FALSE(info_->lines.empty());
+  EXPECT_EQ(info_->lines.back(), "要素のパラメータが間違っています。\n");
+  EXPECT_EQ(Edited(), before);
+
+  // A commit the record-level set refuses keeps the move in the command.
+  cmd_->OnCadEvent(eventOperationCancel, 0);
+  ASSERT_NE(Start("RefusingElemProperty"), nullptr);
+  ASSERT_EQ(cmd_->ReadPickedRecord(std_, part), 1);
+  cmd_->InitOperation(CCadElemProperty::modeSymbolChoose);
+  Pick(150, 60);
+  Pick(160, 60);
+  const int blocks = UndoBlocks();
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
+  EXPECT_DOUBLE_EQ(Edited().pos.x, 160);
+  EXPECT_EQ(UndoBlocks(), blocks);
+  EXPECT_EQ(Stored(part), before);
+}
+
+}  // namespace elem_property_symbol_test

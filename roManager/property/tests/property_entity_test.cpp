@@ -1,0 +1,203 @@
+// Tests roManager/property/RoPropertyEntity.cpp and the entity blocks of
+// RoPropertyDtbRecord.cpp: a test entity procedure declares rows through
+// DoProperty; the record-level set shows them for its records only, fills
+// them, writes every row or one changed row back, and reports the row the
+// procedure marks as wrong.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PropertyTestKit.h"
+#include "RecordKinds.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoEntityRegistry.h"
+#include "property/RoPropertyDtbRecord.h"
+#include "property/RoPropertyEntity.h"
+
+namespace property_entity_test {
+
+// The data the test procedure keeps in its records.
+struct Plate {
+  double width;
+  int shown;
+};
+
+constexpr const char* kProc = "PanelTestProc";
+
+// Declares a group, a width (real, with a button, limited to 0..100), a
+// name that no record fills, an on/off list, and two rows it must not get
+// (id 0, an unknown kind). A negative width is reported as wrong; a width
+// above 50 hides the name row.
+class PanelTestProc : public CRoEntityProc {
+  DECLARE_DYNCREATE(PanelTestProc)
+
+ public:
+  int DoProperty(CRoDtbRecord* rec, CRoEntityProperty* prop, int phase, int id) override {
+    phases.push_back(phase);
+    if (phase == 0) {
+      prop->Add(1, 1, "板", 0);
+      prop->Add(2, 4, "幅", 0x2);
+      prop->Add(3, 2, "名前", 0);
+      prop->Add(0, 3, "番号なし", 0);
+      prop->Add(6, 99, "種類なし", 0);
+      prop->Add(4, 10, "表示", 0);
+      prop->SetLimit(2, 0.0, 1, 2, 100.0);
+      return 1;
+    }
+    Plate plate{};
+    if (rec == nullptr || !rec->GetExAttr(kProc, &plate)) return 0;
+    if (phase == 1) {
+      prop->SetValue(2, plate.width);
+      prop->SetValue(4, plate.shown);
+      prop->SetHide(3, plate.width > 50 ? 1 : 0);
+    } else if (phase == 2) {
+      if (id == -1 || id == 2) prop->GetValue(2, &plate.width);
+      if (id == -1 || id == 4) prop->GetValue(4, &plate.shown);
+      rec->SetEntityProc(kProc, &plate, sizeof plate);
+    }
+    if (plate.width < 0) prop->SetErrorID(2);
+    return 1;
+  }
+  std::vector<int> phases;
+};
+IMPLEMENT_DYNCREATE(PanelTestProc, CRoEntityProc)
+
+CRoDtbRecord PlateRecord(double width, int shown) {
+  CRoDtbRecord rec;
+  rec.SetDtNode("BaseModule::Plate");
+  const Plate plate{width, shown};
+  rec.SetEntityProc(kProc, &plate, sizeof plate);
+  return rec;
+}
+
+Plate PlateOf(const CRoDtbRecord& rec) {
+  Plate plate{-999, -999};
+  rec.GetExAttr(kProc, &plate);
+  return plate;
+}
+
+class EntityBlocks : public property_test::PropertyTest {
+ protected:
+  void SetUp() override {
+    PropertyTest::SetUp();
+    property_test::JoinManagerResources();
+    proc_ = static_cast<PanelTestProc*>(CRoEntityProcRegistry::Get().GetEntityProc(kProc));
+    ASSERT_NE(proc_, nullptr);
+    drawing = std::make_unique<record_kinds::RecordKinds>();
+    rows.SetCommand(&command_);
+    record.Add(&rows, 0, &drawing->fig, 1);
+    block = record.GetEntityBlock(proc_);
+    ASSERT_NE(block, nullptr);
+  }
+  // The block's row titled so.
+  CRoPropertyItemEx* Row(const char* title) {
+    for (int i = 0; i < block->GetCountItem(); ++i) {
+      CRoPropertyItemEx* row = rows.GetDataEx(block->GetFirstItem() + i);
+      if (row != nullptr && row->GetTitle() == title) return row;
+    }
+    return nullptr;
+  }
+
+  CRoEntityProcRuntime runtime_{RUNTIME_CLASS(PanelTestProc)};
+  PanelTestProc* proc_ = nullptr;
+  std::unique_ptr<record_kinds::RecordKinds> drawing;
+  property_test::LoggedProperties rows;
+  CRoPropertyDtbRecord record;
+  CRoPropertyEntityRecord* block = nullptr;
+};
+
+TEST_F(EntityBlocks, TheProcedureDeclaresItsRowsOnce) {
+  EXPECT_EQ(block->GetCountItem(), 4);
+  EXPECT_EQ(block->GetOperationMode(), 1);
+  ASSERT_NE(Row("幅"), nullptr);
+  EXPECT_EQ(Row("幅")->GetItemType(), 3);
+  EXPECT_EQ(Row("幅")->GetParam(), 2);
+  EXPECT_NE(Row("幅")->GetStatus() & PCS_BUTTON, 0u);
+  EXPECT_EQ(Row("幅")->IsLimitCheck(), 1);
+  EXPECT_EQ(Row("番号なし"), nullptr);
+  EXPECT_EQ(Row("種類なし"), nullptr);
+  EXPECT_NE(dynamic_cast<ExPropertyItemList*>(Row("表示")), nullptr);
+  // Declaring happens only in the first phase.
+  ExProperty late(block, CRoPropertyEntityRecord::phaseFill, 1);
+  EXPECT_EQ(late.Add(7, 3, "後から", 0), 0);
+}
+
+TEST_F(EntityBlocks, ARecordShowsItsRowsAndTakesThemBack) {
+  CRoDtbRecord plate = PlateRecord(12.5, 1);
+  ASSERT_EQ(record.SetValue(plate, nullptr), 1);
+  EXPECT_EQ(block->GetHide(-1), 0);
+  double width = 0;
+  ASSERT_TRUE(Row("幅")->GetValue(&width));
+  EXPECT_DOUBLE_EQ(width, 12.5);
+  EXPECT_EQ(Row("名前")->GetHide(), 0);
+
+  // Every row written back.
+  ASSERT_EQ(Row("幅")->SetValue(30.0), 1);
+  CRoDtbRecord back(plate);
+  EXPECT_EQ(record.GetValue(&back, nullptr), 1);
+  EXPECT_DOUBLE_EQ(PlateOf(back).width, 30);
+  EXPECT_EQ(PlateOf(back).shown, 1);
+
+  // One changed row goes straight into the shown record, by its id.
+  long data = 0;
+  RoPropertyItemCallback update = Row("幅")->GetOnPropertyEventUpdateValue(&data);
+  ASSERT_NE(update, nullptr);
+  ASSERT_EQ(Row("幅")->SetValue(40.0), 1);
+  proc_->phases.clear();
+  update(Row("幅"), data);
+  EXPECT_EQ(proc_->phases, std::vector<int>{2});
+  EXPECT_DOUBLE_EQ(PlateOf(plate).width, 40);
+}
+
+TEST_F(EntityBlocks, TheWrongRowAndTheHiddenRowFollowTheRecord) {
+  struct Case {
+    double width;
+    bool wrong;
+    int nameHidden;
+  };
+  for (const Case& c : {Case{10, false, 0}, Case{-1, true, 0}, Case{60, false, 1}}) {
+    SCOPED_TRACE(c.width);
+    CRoDtbRecord plate = PlateRecord(c.width, 0);
+    record.SetValue(plate, nullptr);
+    int index = -1;
+    ASSERT_NE(block->FindRow(2, &index), nullptr);
+    EXPECT_EQ(block->GetErrorIndex(), c.wrong ? index : -1);
+    EXPECT_EQ(Row("名前")->GetHide(), c.nameHidden);
+  }
+}
+
+TEST_F(EntityBlocks, OtherRecordsAreNotTheBlocks) {
+  CRoDtbRecord line;
+  const DtLine l{{0, 0}, {10, 0}};
+  line.SetDtLine(&l);
+  EXPECT_EQ(block->SetValue(line), 0);
+  record.SetValue(line, nullptr);
+  EXPECT_EQ(block->GetHide(-1), 1);
+  CRoPropertyEntityRecord none;
+  EXPECT_EQ(none.Add(&rows, nullptr), -1);
+  EXPECT_EQ(none.SetValue(PlateRecord(1, 1)), 0);
+}
+
+TEST_F(EntityBlocks, TheReadOnlyModeGivesNoButtonAndNoCallback) {
+  property_test::LoggedProperties own;
+  own.SetCommand(&command_);
+  CRoPropertyEntityRecord readOnly(proc_, 2);
+  ASSERT_EQ(readOnly.Add(&own, nullptr), 4);
+  CRoPropertyItemEx* width = readOnly.FindRow(2);
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->GetStatus() & PCS_BUTTON, 0u);
+  EXPECT_EQ(width->GetReadOnly(), 1);
+  long data = 0;
+  EXPECT_EQ(width->GetOnPropertyEventUpdateValue(&data), nullptr);
+}
+
+TEST(ExPropertyLimits, ModesBecomeRowLimitCodes) {
+  const int codes[] = {0, 1, 2, 16, 32, 17, 18, 33, 34, 49, 50, 0};
+  for (int mode = 0; mode < 12; ++mode) EXPECT_EQ(ExProperty::LimitCode(mode), codes[mode]) << mode;
+  EXPECT_EQ(ExProperty::LimitCode(-1), 0);
+}
+
+}  // namespace property_entity_test
