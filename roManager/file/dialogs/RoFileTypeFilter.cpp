@@ -72,6 +72,10 @@ void CRoFileTypeFilter::SetHostProduct(const char* lpszName, const char* lpszExt
   HostNativeExt() = lpszExt != nullptr ? lpszExt : "";
 }
 
+CString CRoFileTypeFilter::GetHostProductName() { return HostProductName(); }
+
+CString CRoFileTypeFilter::GetHostNativeExt() { return HostNativeExt(); }
+
 void CRoFileTypeFilter::SetCallerFilter(const char* lpszFilter, const char* lpszDefExt) {
   m_callerFilter = lpszFilter != nullptr && *lpszFilter != '\0';
   m_filter = m_callerFilter ? lpszFilter : "";

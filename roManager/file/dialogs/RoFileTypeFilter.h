@@ -33,6 +33,8 @@ class CRoFileTypeFilter {
   // The host program's product name and native drawing extension (".ZPW"
   // form) that the custom dialog adds when the application filter lacks it.
   static void SetHostProduct(const char* lpszName, const char* lpszExt);
+  static CString GetHostProductName();
+  static CString GetHostNativeExt();
 
   // Explorer style: the application's document types as (filter name,
   // filter extension), in the application's order.
