@@ -40,6 +40,7 @@ CRoShellBrowser::~CRoShellBrowser() = default;
 void CRoShellBrowser::SetRegistryKey(const char* lpszKey, int bSaveHistory) {
   m_strRegKey = lpszKey != nullptr ? lpszKey : "";
   m_bSaveHistory = bSaveHistory;
+  m_types.SetRegistryKey(m_strRegKey, 0);
 }
 
 CString CRoShellBrowser::GetTitle() const {
@@ -86,7 +87,10 @@ void CRoShellBrowser::SetFilterString(const char* lpszFilter, int nIndex, int) {
   // and rebuilds the list; until the window exists only the text and the
   // index are kept.
   if (nIndex < 0) return;
-  if (lpszFilter != nullptr) m_strFilter = lpszFilter;
+  if (lpszFilter != nullptr) {
+    m_strFilter = lpszFilter;
+    m_types.SetCallerFilter(m_strFilter, m_strDefExt);
+  }
   SetFilterIndex(nIndex);
 }
 

@@ -7,6 +7,7 @@
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
 #include "file/shell/RoShellBrowser.h"
+#include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 
@@ -88,8 +89,38 @@ int CRoShellBrowser::MakeFigFilterString() {
     text += roManagerString(IDS_ALL_FILES);
   }
   m_strFilter = text;
-  m_types.SetRegistryKey(m_strRegKey, 0);
+  // The known extensions come from this list.
+  m_types.SetCallerFilter(m_strFilter, m_strDefExt);
   return 0;
+}
+
+void CRoShellBrowser::PrepareFilters() {
+  if (m_strFilter.IsEmpty()) MakeFigFilterString();
+  // Seam: a name that matches no entry becomes the filter combo's extra entry once the combo exists.
+  if (!m_strFileName.IsEmpty()) m_nFilterIndex = FindFilterByName(m_strFileName, m_bInitialising);
+  if (m_nFilterIndex < 0) m_nFilterIndex = 0;
+  if (m_strRegKey == "FigOpenSave") {
+    const int dot = m_strFileName.ReverseFind('.');
+    const CString ext = dot >= 0 ? m_strFileName.Mid(dot) : m_strDefExt;
+    const CRoUserProperty* prop = roGetUserProperty();
+    const bool known = prop == nullptr || !prop->GetOptions(RO_OPT_KNOWN_EXT) || FindKnownExtPos(ext) >= 0;
+    if (ext.Left(1) == "*" || ext.Left(1) == "?" || !known) {
+      CRoRegistry reg(nullptr, KEY_READ);
+      CString stored;
+      if (reg.Open(GetSettingsPath()) &&
+          reg.Read((m_dwCond & RO_SHBROWS_SAVE) ? "FiltertExtWrite" : "FiltertExtRead", stored) &&
+          !stored.IsEmpty()) {
+        const auto entries = GetFilterEntries();
+        m_nFilterIndex = 0;
+        for (int i = 0; i < int(entries.size()); ++i)
+          if (entries[i].first.CompareNoCase(stored) == 0) {
+            m_nFilterIndex = i;
+            break;
+          }
+      }
+    }
+  }
+  SetFilterIndex(m_nFilterIndex);
 }
 
 std::vector<std::pair<CString, CString>> CRoShellBrowser::GetFilterEntries() const {

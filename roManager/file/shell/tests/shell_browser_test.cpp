@@ -473,6 +473,59 @@ TEST_F(ShellBrowserTest, TheDrawingKeyStoresTheChosenFiltersText) {
   }
 }
 
+TEST_F(ShellBrowserTest, TheDrawingKeyRestoresTheLastFilterWhenTheNameGivesNoType) {
+  CRoUserProperty* prop = roGetUserProperty();
+  const DWORD option = prop->GetOptions(RO_OPT_KNOWN_EXT);
+  CString convEntry;
+  {
+    CRoShellBrowser b;
+    b.SetFileTypeFilter(kDxfNameKind);
+    b.MakeFigFilterString();
+    convEntry = b.GetFilterEntries()[b.GetFirstConvEntry()].first;
+  }
+  const struct {
+    const char* key;
+    const char* stored;  // null: nothing stored
+    const char* name;
+    const char* defExt;
+    int knownOption;
+    bool wantConv;  // the converter's entry, else entry 0
+  } cases[] = {
+      {"FigOpenSave", "conv", "", "*", 0, true},
+      {"FigOpenSave", "CONV", "", "*", 0, true},
+      {"FigOpenSave", "no such entry", "", "*", 0, false},
+      {"FigOpenSave", "", "", "*", 0, false},
+      {"FigOpenSave", nullptr, "", "*", 0, false},
+      {"FigOpenSave", "conv", "", "", 0, false},
+      {"FigOpenSave", "conv", "a.xyz", "", 1, true},
+      {"FigOpenSave", "conv", "a.xyz", "", 0, false},
+      {"FigOpenSave", nullptr, "a.dxf", "", 1, true},
+      {"Other", "conv", "", "*", 0, false},
+  };
+  for (const auto& c : cases) {
+    {
+      CRoRegistry reg;
+      ASSERT_TRUE(reg.Create(SettingsPath(c.key)));
+      reg.DeleteValue("FiltertExtRead");
+      if (c.stored != nullptr) {
+        CString text = c.stored;
+        if (text.CompareNoCase("conv") == 0) text = text == "CONV" ? CString(convEntry).MakeUpper() : convEntry;
+        reg.Write("FiltertExtRead", text);
+      }
+    }
+    prop->SetOptions(RO_OPT_KNOWN_EXT, c.knownOption);
+    CRoShellBrowser b;
+    b.SetRegistryKey(c.key, 0);
+    b.SetFileTypeFilter(kDxfNameKind);
+    b.SetDefExt(c.defExt);
+    b.SetFileName(c.name);
+    b.PrepareFilters();
+    EXPECT_EQ(b.GetFilterIndex(), c.wantConv ? b.GetFirstConvEntry() : 0)
+        << c.key << " " << (c.stored ? c.stored : "-") << " " << c.name << " " << c.defExt << " " << c.knownOption;
+  }
+  prop->SetOptions(RO_OPT_KNOWN_EXT, option != 0);
+}
+
 TEST_F(ShellBrowserTest, SettersKeepTheCallersSettings) {
   CRoShellBrowser b;
   EXPECT_EQ(b.GetHelpID(), 58144u);
