@@ -125,6 +125,11 @@ class CRoShellBrowser {
   void SetFolderList(const CRoMultiFolder* pList, int nIndex);
   CRoMultiFolder& GetFolderList() { return m_folderList; }
   int GetFolderIndex() const { return m_nFolderIndex; }
+  // The folder combo's texts at the start: each folder-list entry as
+  // "name  -  path", then a current folder found in none of them (added to
+  // the list too). Sets the folder index, or the current folder from the
+  // first entry when none was given.
+  std::vector<CString> PrepareFolders();
   void SetFolder(const char* lpszFolder) { m_strCurFolder = lpszFolder != nullptr ? lpszFolder : ""; }
   // Splits off the folder (an archive's path at "|", else at the last
   // separator); the name part becomes the file name. Returns 0.

@@ -1,4 +1,4 @@
-// The shell browser's filter list, the choice of an entry by a file name,
+// The shell browser's folder combo entries, its filter list, the choice of an entry by a file name,
 // the extension given to a saved name and the checks of a typed name.
 #include <string>
 
@@ -40,6 +40,11 @@ std::vector<CString> FilterParts(const CString& text) {
 }
 
 bool HasWildcard(const CString& s) { return s.FindOneOf("*?") >= 0; }
+
+CString WithoutTrailingSeparator(CString s) {
+  while (s.GetLength() > 1 && (s.Right(1) == "/" || s.Right(1) == "\\")) s = s.Left(s.GetLength() - 1);
+  return s;
+}
 
 }  // namespace
 
@@ -208,4 +213,32 @@ CString CRoShellBrowser::CheckTypedName(const CString& text) const {
     warning.Format("%s\n  %s", roManagerString(IDS_BAD_NAME_CHARS).GetString(), chars.GetString());
   }
   return warning;
+}
+
+std::vector<CString> CRoShellBrowser::PrepareFolders() {
+  // Seam: an empty list is filled from the system settings' drawing folders
+  // once the browser offers them.
+  std::vector<CString> texts;
+  CString name, path;
+  bool found = false;
+  for (int i = 0; i < m_folderList.GetCount(); ++i) {
+    m_folderList.GetFolder(i, &name, &path);
+    texts.push_back(name + "  -  " + path);
+    if (!m_strCurFolder.IsEmpty() &&
+        WithoutTrailingSeparator(path).CompareNoCase(WithoutTrailingSeparator(m_strCurFolder)) == 0)
+      found = true;
+  }
+  if (m_nFolderIndex < 0) m_nFolderIndex = m_folderList.GetSelect();
+  // Addresses and archive members are not folders of the list.
+  if (!m_strCurFolder.IsEmpty() && !found && m_strCurFolder.Find('|') < 0 && m_strCurFolder.Find("://") < 0) {
+    m_folderList.SetFolder(-1, m_strCurFolder, m_strCurFolder, 0);
+    texts.push_back(m_strCurFolder);
+  }
+  if (!m_strCurFolder.IsEmpty()) {
+    m_nFolderIndex = -1;
+  } else if (m_folderList.GetCount() > 0) {
+    m_folderList.GetFolder(0, &name, &m_strCurFolder);
+  }
+  if (m_nFolderIndex >= int(texts.size())) m_nFolderIndex = int(texts.size()) - 1;
+  return texts;
 }

@@ -17,6 +17,7 @@
 #include "command/RoManagerModule.h"
 #include "figure/RoFigManager.h"
 #include "file/shell/RoShellBrowser.h"
+#include "settings/RoMultiFolder.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiheadless.h"
@@ -524,6 +525,36 @@ TEST_F(ShellBrowserTest, TheDrawingKeyRestoresTheLastFilterWhenTheNameGivesNoTyp
         << c.key << " " << (c.stored ? c.stored : "-") << " " << c.name << " " << c.defExt << " " << c.knownOption;
   }
   prop->SetOptions(RO_OPT_KNOWN_EXT, option != 0);
+}
+
+TEST_F(ShellBrowserTest, TheFolderComboListsTheFoldersAndACurrentFolderOfItsOwn) {
+  CRoMultiFolder list;
+  list.SetFolder(-1, "Plans", "/d/plans", 0);
+  list.SetFolder(-1, "Parts", "/d/parts", 0);
+  const struct {
+    const char* current;
+    int index;
+    std::vector<std::string> texts;
+    int wantIndex;
+    const char* wantCurrent;
+  } cases[] = {
+      {"", -1, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, -1, "/d/plans/"},
+      {"", 7, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, 1, "/d/plans/"},
+      {"/D/PARTS", 1, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, -1, "/D/PARTS"},
+      {"/elsewhere", 0, {"Plans  -  /d/plans/", "Parts  -  /d/parts/", "/elsewhere"}, -1, "/elsewhere"},
+      {"/d/a.zip|dir", 0, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, -1, "/d/a.zip|dir"},
+  };
+  for (const auto& c : cases) {
+    CRoShellBrowser b;
+    b.SetFolderList(&list, c.index);
+    b.SetFolder(c.current);
+    std::vector<std::string> texts;
+    for (const CString& t : b.PrepareFolders()) texts.emplace_back(t.GetString());
+    EXPECT_EQ(texts, c.texts) << c.current;
+    EXPECT_EQ(b.GetFolderIndex(), c.wantIndex) << c.current;
+    EXPECT_STREQ(b.GetCurrentFolder(), c.wantCurrent);
+    EXPECT_EQ(b.GetFolderList().GetCount(), int(c.texts.size())) << "an added folder joins the list";
+  }
 }
 
 TEST_F(ShellBrowserTest, SettersKeepTheCallersSettings) {
