@@ -184,6 +184,11 @@ class CRoShellBrowser {
   // empty text when it may be used, else the warning to show.
   CString CheckTypedName(const CString& text) const;
 
+  // Interprets the text typed into the file-name field: 0 when it names the
+  // file chosen, 1 when the dialog stays open (a folder was entered, a
+  // pattern chosen, or a warning shown).
+  int OnFileNameEditFixed(const char* lpszText);
+
   // Confirming and the result.
   // The list's folder becomes the current folder.
   void SetListState(const ListState& state);

@@ -1,5 +1,6 @@
 // The shell browser's folder combo entries, its filter list, the choice of an entry by a file name,
 // the extension given to a saved name and the checks of a typed name.
+#include <algorithm>
 #include <string>
 
 #include "base/RoPathString.h"
@@ -10,10 +11,14 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
+#include "ui/uiwnd.h"
+#include "win/winfile.h"
 
 namespace {
 
 enum : UINT {
+  IDS_NO_PATH = 18161,
   IDS_ALL_DRAWINGS = 19010,
   IDS_ALL_FILES = 19198,
   IDS_BAD_NAME_CHARS = 18189,
@@ -40,6 +45,15 @@ std::vector<CString> FilterParts(const CString& text) {
 }
 
 bool HasWildcard(const CString& s) { return s.FindOneOf("*?") >= 0; }
+
+int LastSeparator(const CString& s) { return std::max(s.ReverseFind('/'), s.ReverseFind('\\')); }
+
+DWORD Attributes(const CString& path) { return GetFileAttributesA(path); }
+
+bool IsFolder(const CString& path) {
+  const DWORD attr = Attributes(path);
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 CString WithoutTrailingSeparator(CString s) {
   while (s.GetLength() > 1 && (s.Right(1) == "/" || s.Right(1) == "\\")) s = s.Left(s.GetLength() - 1);
@@ -241,4 +255,79 @@ std::vector<CString> CRoShellBrowser::PrepareFolders() {
   }
   if (m_nFolderIndex >= int(texts.size())) m_nFolderIndex = int(texts.size()) - 1;
   return texts;
+}
+
+int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
+  CString text(lpszText != nullptr ? lpszText : "");
+  text.Trim();
+  if (text.Left(1) == "\"") {
+    const int quote = text.Find('"', 1);
+    text = quote < 0 ? text.Mid(1) : text.Mid(1, quote - 1);
+    text.Trim();
+  }
+  if (text == "..") text = "../";
+  if (text == ".") text.Empty();
+  if (text.IsEmpty()) {
+    m_strFileName.Empty();
+    SetFilterIndex(m_nFilterIndex);
+    return 1;
+  }
+  const bool save = (m_dwCond & RO_SHBROWS_SAVE) != 0;
+  if (save) {
+    const int sep = LastSeparator(text);
+    CString name = text.Mid(sep + 1);
+    if (!HasWildcard(name) && SetFileExtension(&name)) text = text.Left(sep + 1) + name;
+  }
+  HWND owner = m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
+  const CString warning = CheckTypedName(text);
+  if (!warning.IsEmpty()) {
+    MessageBoxA(owner, warning, GetTitle(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    return 1;
+  }
+  CString full;
+  if (!CRoPathString::GetFullPath(text, m_strCurFolder, &full)) full = text;
+  // Seam: a server name alone ("\\\\server") makes the tree show the server once the browser has one.
+  if (IsFolder(full)) {
+    m_strCurFolder = WithoutTrailingSeparator(full) + "/";
+    return 1;
+  }
+  const int sep = LastSeparator(full);
+  const CString folder = sep >= 0 ? full.Left(sep + 1) : m_strCurFolder;
+  const CString name = full.Mid(sep + 1);
+  const bool pattern = name.IsEmpty() || HasWildcard(name);
+  const bool folderChanged =
+      WithoutTrailingSeparator(folder).CompareNoCase(WithoutTrailingSeparator(m_strCurFolder)) != 0 ||
+      std::max(text.Find('/', 1), text.Find('\\', 1)) >= 0;
+  const DWORD attr = Attributes(full);
+  if (attr != INVALID_FILE_ATTRIBUTES) {
+    m_strFileName = name;
+    m_strCurFolder = folder;
+    return 0;
+  }
+  if (pattern || folderChanged) {
+    if (folderChanged && !IsFolder(folder)) {
+      CString message;
+      message.Format(roManagerString(IDS_NO_PATH), text.GetString());
+      MessageBoxA(owner, message, GetTitle(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+      return 1;
+    }
+    m_strCurFolder = folder;
+    CString wanted = name.IsEmpty() ? m_strPattern : name;
+    if (!HasWildcard(wanted)) {
+      const int dot = wanted.ReverseFind('.');
+      wanted = dot >= 0 ? "*" + wanted.Mid(dot) : CString("*.*");
+    }
+    m_strPattern = wanted;
+    const int entry = FindFilterByName(wanted, 0);
+    // Seam: a pattern found in no entry becomes the filter combo's extra
+    // entry, and the list is rebuilt with it, once the window exists.
+    if (entry >= 0) SetFilterIndex(entry);
+    m_strPattern = wanted;
+    if (!pattern) m_strFileName = name;
+    return 1;
+  }
+  if (!save) return 1;
+  m_strFileName = name;
+  if (name.Find('.') < 0) SetFileExtension(nullptr);
+  return 0;
 }

@@ -557,6 +557,55 @@ TEST_F(ShellBrowserTest, TheFolderComboListsTheFoldersAndACurrentFolderOfItsOwn)
   }
 }
 
+TEST_F(ShellBrowserTest, TypedTextsEnterFoldersChoosePatternsOrNameTheFile) {
+  Touch("a.zpw");
+  std::filesystem::create_directories(Work("sub"));
+  std::ofstream(Work("sub/b.zpw")) << "drawing";
+  const std::string w = Work();
+  const struct {
+    DWORD cond;
+    std::string folder;
+    const char* text;
+    int result;
+    std::string wantFolder;
+    const char* wantName;  // null: the file name is not checked
+    const char* wantPattern;
+    std::vector<CString> boxes;
+  } cases[] = {
+      {0, w, "a.zpw", 0, w, "a.zpw", "ZPW", {}},
+      {0, w, "  \"a.zpw\" more", 0, w, "a.zpw", "ZPW", {}},
+      {0, w, "sub/b.zpw", 0, w + "sub/", "b.zpw", "ZPW", {}},
+      {0, w, "sub", 1, w + "sub/", nullptr, "ZPW", {}},
+      {0, w + "sub/", "..", 1, w, nullptr, "ZPW", {}},
+      {0, w, ".", 1, w, "", "ZPW", {}},
+      {0, w, "*.dxf", 1, w, nullptr, "*.dxf", {}},
+      {0, w, "nofile.zpw", 1, w, nullptr, "ZPW", {}},
+      {0, w, "missing/x.zpw", 1, w, nullptr, "ZPW", {Formatted(18161, "missing/x.zpw")}},
+      {RO_SHBROWS_SAVE, w, "nofile.zpw", 0, w, "nofile.zpw", "ZPW", {}},
+      {RO_SHBROWS_SAVE, w, "plan", 0, w, "plan.zpw", "ZPW", {}},
+      {RO_SHBROWS_SAVE, w, "plan.dxf", 0, w, "plan.zpw", "ZPW", {}},
+      {0, w, "a<b.zpw", 1, w, nullptr, "ZPW", {}},
+  };
+  for (const auto& c : cases) {
+    headless_.ClearBoxes();
+    CRoShellBrowser b;
+    b.SetBrowsCondition(c.cond);
+    b.SetFilterString("ZPW|*.zpw|DXF|*.dxf||", 0);
+    b.SetFolder(c.folder.c_str());
+    EXPECT_EQ(b.OnFileNameEditFixed(c.text), c.result) << c.text;
+    EXPECT_STREQ(b.GetCurrentFolder(), c.wantFolder.c_str()) << c.text;
+    if (c.wantName != nullptr) EXPECT_STREQ(b.GetFileNameText(), c.wantName) << c.text;
+    EXPECT_STREQ(b.GetCurrentPattern(), std::string(c.wantPattern) == "ZPW" ? "*.zpw" : c.wantPattern) << c.text;
+    if (std::string(c.text) == "a<b.zpw") {
+      EXPECT_EQ(headless_.Boxes().size(), 1u) << "the forbidden characters are named";
+      continue;
+    }
+    std::vector<std::string> want;
+    for (const CString& s : c.boxes) want.emplace_back(s.GetString());
+    EXPECT_EQ(BoxTexts(), want) << c.text;
+  }
+}
+
 TEST_F(ShellBrowserTest, SettersKeepTheCallersSettings) {
   CRoShellBrowser b;
   EXPECT_EQ(b.GetHelpID(), 58144u);
