@@ -101,6 +101,9 @@ class CRoFileTypeFilter {
 
   // 1 when the file may be written; asks before an existing file is replaced.
   int CreateTest(HWND hOwner, const char* lpszPath, const char* lpszCaption);
+  // An existing file that may not be replaced: read-only, or (unless it is
+  // an open drawing) not to be opened for writing.
+  static bool IsWriteBlocked(const char* lpszPath, DWORD dwAttr);
   // Creates the file exclusively and removes it again: 1, or 0 with the
   // system's last error set.
   static int CreationTest(const char* lpszPath);

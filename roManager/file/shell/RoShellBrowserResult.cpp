@@ -5,7 +5,6 @@
 
 #include "command/RoManagerModule.h"
 #include "figure/RoConverter.h"
-#include "figure/RoFigManager.h"
 #include "file/shell/RoShellBrowser.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
@@ -13,7 +12,6 @@
 #include "ui/uiwnd.h"
 #include "win/winerror.h"
 #include "win/winfile.h"
-#include "win/winhandle.h"
 
 namespace {
 
@@ -55,13 +53,7 @@ int CRoShellBrowser::CreateTest(const char* lpszPath) {
   if (lpszPath == nullptr || *lpszPath == '\0') return 0;
   const DWORD attr = GetFileAttributesA(lpszPath);
   if (attr == INVALID_FILE_ATTRIBUTES) return CRoFileTypeFilter::CreationTest(lpszPath);
-  bool blocked = (attr & FILE_ATTRIBUTE_READONLY) != 0;
-  if (!blocked && roGetFigManager()->GetFig(lpszPath) == nullptr) {
-    HANDLE h = CreateFileA(lpszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    blocked = h == INVALID_HANDLE_VALUE;
-    if (!blocked) CloseHandle(h);
-  }
+  const bool blocked = CRoFileTypeFilter::IsWriteBlocked(lpszPath, attr);
   CString text;
   text.Format(roManagerString(blocked ? IDS_WRITE_PROTECTED : IDS_OVERWRITE), lpszPath);
   HWND owner = m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
