@@ -72,6 +72,10 @@ void CRoFileTypeFilter::SetHostProduct(const char* lpszName, const char* lpszExt
   HostNativeExt() = lpszExt != nullptr ? lpszExt : "";
 }
 
+CString CRoFileTypeFilter::GetHostProductName() { return HostProductName(); }
+
+CString CRoFileTypeFilter::GetHostNativeExt() { return HostNativeExt(); }
+
 void CRoFileTypeFilter::SetCallerFilter(const char* lpszFilter, const char* lpszDefExt) {
   m_callerFilter = lpszFilter != nullptr && *lpszFilter != '\0';
   m_filter = m_callerFilter ? lpszFilter : "";
@@ -365,16 +369,20 @@ int CRoFileTypeFilter::CreateTest(HWND hOwner, const char* lpszPath, const char*
                                    MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING);
     return answer == IDOK ? 1 : 0;
   }
-  bool blocked = (attr & FILE_ATTRIBUTE_READONLY) != 0;
-  if (!blocked && roGetFigManager()->GetFig(lpszPath) == nullptr) {
-    HANDLE h = CreateFileA(lpszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    blocked = h == INVALID_HANDLE_VALUE;
-    if (!blocked) CloseHandle(h);
-  }
+  const bool blocked = IsWriteBlocked(lpszPath, attr);
   text.Format(roManagerString(blocked ? IDS_WRITE_PROTECTED : IDS_OVERWRITE_EXPLORER), lpszPath);
   const int answer = MessageBoxA(hOwner, text, "", MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING | MB_SETFOREGROUND);
   return answer == IDOK ? 1 : 0;
+}
+
+bool CRoFileTypeFilter::IsWriteBlocked(const char* lpszPath, DWORD dwAttr) {
+  if (dwAttr & FILE_ATTRIBUTE_READONLY) return true;
+  if (roGetFigManager()->GetFig(lpszPath) != nullptr) return false;
+  HANDLE h = CreateFileA(lpszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return true;
+  CloseHandle(h);
+  return false;
 }
 
 int CRoFileTypeFilter::CreationTest(const char* lpszPath) {

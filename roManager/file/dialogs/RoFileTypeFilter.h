@@ -33,6 +33,8 @@ class CRoFileTypeFilter {
   // The host program's product name and native drawing extension (".ZPW"
   // form) that the custom dialog adds when the application filter lacks it.
   static void SetHostProduct(const char* lpszName, const char* lpszExt);
+  static CString GetHostProductName();
+  static CString GetHostNativeExt();
 
   // Explorer style: the application's document types as (filter name,
   // filter extension), in the application's order.
@@ -99,6 +101,9 @@ class CRoFileTypeFilter {
 
   // 1 when the file may be written; asks before an existing file is replaced.
   int CreateTest(HWND hOwner, const char* lpszPath, const char* lpszCaption);
+  // An existing file that may not be replaced: read-only, or (unless it is
+  // an open drawing) not to be opened for writing.
+  static bool IsWriteBlocked(const char* lpszPath, DWORD dwAttr);
   // Creates the file exclusively and removes it again: 1, or 0 with the
   // system's last error set.
   static int CreationTest(const char* lpszPath);

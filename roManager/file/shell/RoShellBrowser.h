@@ -1,10 +1,22 @@
-// The shell browser's settings shared by every browser of the process: the
-// record "BrowserGeneral" "Settings" below the user settings' registry path.
+// The shell browser's settings shared by every browser of the process (the
+// record "BrowserGeneral" "Settings" below the user settings' registry path)
+// and the browser object.
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "afx/afxcoll.h"
+#include "afx/afxstr.h"
+#include "file/dialogs/RoFileTypeFilter.h"
+#include "settings/RoMultiFolder.h"
 #include "win/wintypes.h"
+
+class CRoConverter;
+class CRoConvItem;
+class CRoValueStore;
+class CWnd;
 
 // Twelve little-endian 32-bit fields, version 7.
 struct tagBrowserCommonAttr {
@@ -23,14 +35,231 @@ struct tagBrowserCommonAttr {
 };
 static_assert(sizeof(tagBrowserCommonAttr) == 48);
 
-// Seam: the browser itself (set-up, list, tree, dialogs) waits for its own
-// issue; only the process-wide settings record is read here.
+// The browser's window state: the record "Window" below
+// "BrowserSettings\" and the browser's key, 100 bytes, version 7.
+struct tagBrowserWindowAttr {
+  int32_t nVersion;
+  int32_t dwFlags;  // bits: 0 hidden files, 3 condition 0x08000000, 4 shell thumbnails, 5 always
+  int32_t rcWindow[4];
+  int32_t bPreview;
+  int32_t nColumn0;  // 0 or less: no layout stored
+  int32_t nColumn1;
+  int32_t nReserved1;
+  int32_t nViewStyle;  // 0 thumbnails .. 4 details
+  int32_t nFilterIndex;
+  int32_t bSearchPlace;
+  int32_t bSearchDate;
+  SYSTEMTIME stFrom;
+  SYSTEMTIME stTo;
+  int32_t bSearchCond;
+  int32_t nSearchCond;
+  int32_t nReserved2;
+};
+static_assert(sizeof(tagBrowserWindowAttr) == 100);
+
+// Browse-condition bits of the shell browser.
+enum : DWORD {
+  RO_SHBROWS_OVERWRITE = 0x00000002u,
+  RO_SHBROWS_HIDEREADONLY = 0x00000004u,
+  RO_SHBROWS_MULTI = 0x00000200u,
+  RO_SHBROWS_SAVE = 0x01000000u,
+  RO_SHBROWS_HIDDEN = 0x02000000u,
+  RO_SHBROWS_ARCHIVE = 0x04000000u,
+  RO_SHBROWS_NOTHUMBREFRESH = 0x08000000u,
+};
+
+// The system's own file open and save dialog over the shell namespace. This
+// object holds the caller's settings, the filter list, the stored records and
+// histories, the test of a save target and the result the caller reads.
+// Seam: the dialog window (folder combo, form frame with tree, list and
+// file-name bar, keyboard, menus, status bar, thumbnail making) waits for its
+// own work; until then the list's state at the end is handed in through
+// SetListState and the front keeps running the custom dialog for type 1.
 class CRoShellBrowser {
  public:
+  // An item chosen in the list: its name and, for a search result, its folder.
+  struct ListItem {
+    CString name;
+    CString location;
+  };
+  // What the list shows when the dialog ends.
+  struct ListState {
+    CString folder;
+    int bShellListed = 0;
+    int bArchiveMode = 0;
+    std::vector<ListItem> selected;
+  };
+
+  explicit CRoShellBrowser(CWnd* pParentWnd = nullptr);
+  ~CRoShellBrowser();
+  CRoShellBrowser(const CRoShellBrowser&) = delete;
+  CRoShellBrowser& operator=(const CRoShellBrowser&) = delete;
+
   // Reads the stored record into the process-wide one; returns 0.
   static int ReadCommonAttr();
   // The preview and list image sizes (either pointer may be null); returns 1.
   static int GetCommonImageSize(SIZE* pPreview, SIZE* pList);
   // The process-wide record.
   static tagBrowserCommonAttr& CommonAttr();
+  // The window record of the last browser of the process.
+  static tagBrowserWindowAttr& WindowAttr();
+
+  // Settings given before the dialog runs.
+  void SetRegistryKey(const char* lpszKey, int bSaveHistory);
+  const CString& GetRegistryKey() const { return m_strRegKey; }
+  void SetCaption(const char* lpszCaption) { m_strCaption = lpszCaption != nullptr ? lpszCaption : ""; }
+  // The title: the caption, else the open or save title.
+  CString GetTitle() const;
+  void SetPreviewImageSize(int cx, int cy) { m_sizePreview = SIZE{cx, cy}; }
+  void SetListImageSize(int cx, int cy) { m_sizeList = SIZE{cx, cy}; }
+  SIZE GetPreviewImageSize() const { return m_sizePreview; }
+  SIZE GetListImageSize() const { return m_sizeList; }
+  void SetFileHistory(const CStringArray& history);
+  const CStringArray& GetFileHistory() const { return m_fileHistory; }
+  void SetFileTypeFilter(int nMask) { m_types.SetFileTypeFilter(nMask); }
+  // The previous flags; a negative value only reads.
+  DWORD SetBrowsCondition(DWORD dwCond);
+  DWORD GetBrowsCondition() const { return m_dwCond; }
+  void SetPluginMask(DWORD dwMask) { m_dwPluginMask = dwMask; }
+  DWORD GetPluginMask() const { return m_dwPluginMask; }
+  void SetFolderList(const CRoMultiFolder* pList, int nIndex);
+  CRoMultiFolder& GetFolderList() { return m_folderList; }
+  int GetFolderIndex() const { return m_nFolderIndex; }
+  // The folder combo's texts at the start: each folder-list entry as
+  // "name  -  path", then a current folder found in none of them (added to
+  // the list too). Sets the folder index, or the current folder from the
+  // first entry when none was given.
+  std::vector<CString> PrepareFolders();
+  void SetFolder(const char* lpszFolder) { m_strCurFolder = lpszFolder != nullptr ? lpszFolder : ""; }
+  // Splits off the folder (an archive's path at "|", else at the last
+  // separator); the name part becomes the file name. Returns 0.
+  int SetFileName(const char* lpszPath, int bSelect = 0);
+  const CString& GetFileNameText() const { return m_strFileName; }
+  int SetDefExt(const char* lpszExt);
+  // Before the window exists: a text with an index of 0 or more replaces the
+  // filter string; an index of 0 or more becomes the filter index.
+  void SetFilterString(const char* lpszFilter, int nIndex, int bRefresh = 0);
+  const CString& GetFilterString() const { return m_strFilter; }
+  void SetUserFileExts(const char* lpszExts);
+  void SetThumbnailAlt(const char* lpszExt) { m_strThumbAlt = lpszExt != nullptr ? lpszExt : ""; }
+  // Index below 0 switches the box off; 1.
+  static int SetAdditionalCheckBox(int nIndex, int bEnable, const char* lpszText, int nValue);
+  static int GetAdditionalCheckBoxValue(int nIndex);
+  void SetHelpID(UINT nID) { m_nHelpID = nID; }
+  UINT GetHelpID() const { return m_nHelpID; }
+
+  // Stored settings.
+  // What the dialog reads as it is made: the common record (and its
+  // defaults), the window record of the key, hidden files from the
+  // condition, and the file history unless one was given. Returns 1.
+  int LoadSettings();
+  int SetGeneralAttr();
+  // Reads "Window" of the key into the process-wide record; 1 when read.
+  int ReadWindowAttr();
+  static void SaveHistory(CRoValueStore& reg, int nMax, const char* lpszPrefix, const CStringArray& history);
+  // Values "prefix01" on, up to the first missing one; empty ones skipped.
+  static void ReadHistory(const CRoValueStore& reg, const char* lpszPrefix, CStringArray& history);
+  // "BrowserSettings\" + key below the user settings' path.
+  CString GetSettingsPath() const;
+
+  // Filters.
+  int MakeFigFilterString();
+  // The filter at the start: the list built when none was given, the entry
+  // chosen by the file name's extension, else (for the drawing key, when the
+  // name gives no usable extension) the entry stored at the last close.
+  void PrepareFilters();
+  int GetFirstConvEntry() const { return m_nFirstConv; }
+  int GetFilterIndex() const { return m_nFilterIndex; }
+  void SetFilterIndex(int nIndex);
+  const CString& GetCurrentPattern() const { return m_strPattern; }
+  // The entries of the filter string as (description, pattern).
+  std::vector<std::pair<CString, CString>> GetFilterEntries() const;
+  // The entry whose pattern holds the name's extension (the second match when
+  // there are several, the first in save mode while starting); -1.
+  int FindFilterByName(const char* lpszName, int bInitialising) const;
+  // Save mode: gives the name the extension of the current pattern; 1 when it did.
+  int SetFileExtension(CString* pName);
+  int FindKnownExtPos(const char* lpszName) { return m_types.FindKnownExtPos(lpszName); }
+  // The typed name's length and characters against the current folder: an
+  // empty text when it may be used, else the warning to show.
+  CString CheckTypedName(const CString& text) const;
+
+  // Interprets the text typed into the file-name field: 0 when it names the
+  // file chosen, 1 when the dialog stays open (a folder was entered, a
+  // pattern chosen, or a warning shown).
+  int OnFileNameEditFixed(const char* lpszText);
+
+  // Confirming and the result.
+  // The list's folder becomes the current folder.
+  void SetListState(const ListState& state);
+  // Seam: the window system gives no window texts yet; the parent's title,
+  // which captions the questions before a file is replaced, is handed in.
+  void SetOwnerText(const char* lpszText) { m_strOwnerText = lpszText != nullptr ? lpszText : ""; }
+  // 1 when the save target may be written; asks before replacing a file.
+  int CreateTest(const char* lpszPath);
+  // Save mode: 1 when the target may be written; else the warning was shown
+  // (none when the user declined to replace the file).
+  int CheckSaveTarget();
+  // Confirms: 1 when the dialog ends with IDOK (the result is collected and
+  // the settings stored), 0 when it stays open.
+  int OnOK();
+  // Cancel: stores the settings and collects what was chosen.
+  void OnCancel() { SaveResult(0); }
+  void SaveResult(int bOk);
+  int GetFileCount() const { return m_resultNames.GetSize(); }
+  const char* GetFileName(int nIndex) const;
+  const char* GetFileName() const { return GetFileName(-1); }
+  const char* GetFilePath(int nIndex) const;
+  const char* GetFilePath() const { return GetFilePath(-1); }
+  const CString& GetCurrentFolder() const { return m_strCurFolder; }
+  const CString& GetResultFolder() const { return m_strResultFolder; }
+  void SetForReadOnly(int bReadOnly) { m_bReadOnlyBox = bReadOnly; }
+  int IsForReadOnly() const { return m_bOpenReadOnly; }
+  int IsArchiveFolder() const { return m_bArchiveAtClose; }
+  int IsShellListedAtClose() const { return m_bShellAtClose; }
+  CRoConverter* GetConverter();
+  CRoConvItem* GetConvItem();
+  CRoConverter* GetConverter(const char* lpszExt);
+  void SetConverter(CRoConverter* pConv) { m_pSelConv = pConv; }
+  CRoConvItemCtrl& GetConvItems() { return m_types.GetConvItems(); }
+
+ private:
+  void InsertHistory(const CString& path);
+  void WriteSettings(int bOk);
+  CRoConvItem* ItemOfEntry(int nEntry);
+
+  CWnd* m_pParent;
+  int m_bInitialising = 1;
+  CRoFileTypeFilter m_types{CRoFileTypeFilter::STYLE_CUSTOM};
+  int m_nFirstConv = -1;
+  int m_bShellThumbs = 1;
+  CString m_strRegKey{"General"};
+  int m_bSaveHistory = 0;
+  CString m_strCaption;
+  CString m_strFilter;
+  CString m_strDefExt;
+  CString m_strThumbAlt;
+  CString m_strPattern;
+  int m_nFolderIndex = -1;
+  int m_nFilterIndex = -1;
+  CString m_strFileName;
+  CString m_strCurFolder;
+  DWORD m_dwCond = 0;
+  DWORD m_dwPluginMask = 0;
+  SIZE m_sizePreview{230, 188};
+  SIZE m_sizeList{115, 94};
+  int m_nTooltipMode = 0;
+  CStringArray m_fileHistory;
+  CRoMultiFolder m_folderList;
+  CRoConverter* m_pSelConv = nullptr;
+  UINT m_nHelpID = 58144;
+  ListState m_list;
+  int m_bReadOnlyBox = 0;
+  int m_bOpenReadOnly = 0;
+  CString m_strResultFolder;
+  CStringArray m_resultNames;
+  int m_bShellAtClose = 0;
+  int m_bArchiveAtClose = 0;
+  CString m_strOwnerText;
+  int m_bDeclined = 0;
 };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ArchiveWriters.h"
+#include "DxfNameConverter.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "figure/RoConverter.h"
@@ -43,21 +44,8 @@ namespace {
 // This file's literals are UTF-8; the system's strings are code page 932.
 std::string Cp(const char* utf8) { return brask::Utf8ToCp932(utf8); }
 
-constexpr DWORD kFakeKind = 0x4000;
-
-class CRoFrontDxfConv : public CRoConverter {
-  DECLARE_DYNAMIC(CRoFrontDxfConv)
-
- public:
-  CRoFrontDxfConv() { SetFileKind(kFakeKind); }
-  const char* GetComment() override { return "DXF"; }
-  const char* GetExtType() override { return ".dxf"; }
-  int IsLoadEnable(const char* path, int) const override { return IsSaveEnable(path, 0); }
-  int IsSaveEnable(const char* path, int) const override {
-    return path == nullptr || std::string(path).ends_with(".dxf");
-  }
-};
-IMPLEMENT_DYNAMIC(CRoFrontDxfConv, CRoConverter)
+constexpr DWORD kFakeKind = kDxfNameKind;
+using CRoFrontDxfConv = CRoDxfNameConv;
 
 struct Window {
   QDialog* dialog = nullptr;
