@@ -15,6 +15,7 @@
 
 class CRoMultiFolder;
 class CWnd;
+class QObject;
 
 // Flags of the common dialog that these dialogs honour.
 #ifndef OFN_READONLY
@@ -75,6 +76,28 @@ class CRoFileDialogWindow {
   virtual void CenterFrame() = 0;
   // Message-box owner.
   virtual HWND GetSafeHwnd() const = 0;
+  // Accepts the name in the file-name box as OK does.
+  virtual void PressOk() {}
+
+  // The preview pane of the custom dialog (picture, summary text, their
+  // group box and the switch); a window without one ignores these.
+  virtual int HasPreviewPane() const { return 0; }
+  virtual void ShowPreviewPane(bool /*bShow*/) {}
+  // The group box's height, by which the frame grows or shrinks.
+  virtual int GetPreviewAreaHeight() const { return 0; }
+  // The picture's client rectangle.
+  virtual CRect GetPreviewPictureRect() const { return CRect(0, 0, 0, 0); }
+  // The picture shows a copy of the bitmap (null: nothing).
+  virtual void SetPreviewPicture(HBITMAP /*hBitmap*/) {}
+  virtual void SetPreviewText(const char* /*lpszText*/) {}
+  virtual CString GetPreviewText() const { return CString(); }
+  // The switch's state and image for a shown or hidden pane.
+  virtual void SetPreviewSwitch(bool /*bShown*/, HBITMAP /*hImage*/) {}
+  // Grows (or with a negative dy shrinks) the frame and its minimum height
+  // without moving it.
+  virtual void ResizeFrameBy(int /*dy*/) {}
+  // The object that previews made on a worker report to.
+  virtual QObject* GetReceiver() { return nullptr; }
 };
 
 class CRoClassicFileDialog {

@@ -10,20 +10,27 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QIcon>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "file/dialogs/RoClassicFileDialog.h"
 #include "file/dialogs/RoFileDialog.h"
+#include "file/shell/RoShellListCtrl.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 
@@ -109,6 +116,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     row->addWidget(label);
     row->addWidget(folders_, 1);
     layout->addLayout(row);
+    if (auto* custom = dynamic_cast<CRoFileDialog*>(&owner)) AddPreviewPane(layout, custom);
     for (int i = 0; i < 2; ++i) {
       boxes_[i] = new QCheckBox(this);
       boxes_[i]->setObjectName(QString("checkBox%1").arg(i));
@@ -128,7 +136,9 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
       if (result != QDialog::Accepted) reject();
     });
     connect(files_, &QFileDialog::directoryEntered, this, [this](const QString&) { FolderMaybeChanged(); });
-    connect(files_, &QFileDialog::currentChanged, this, [this](const QString&) { owner_.OnFileNameChange(); });
+    // Queued: the file-name box takes the new selection first.
+    connect(files_, &QFileDialog::currentChanged, this, [this](const QString&) { owner_.OnFileNameChange(); },
+            Qt::QueuedConnection);
     connect(files_, &QFileDialog::filterSelected, this, [this](const QString&) { owner_.OnTypeChange(); });
     connect(folders_, &QComboBox::activated, this, [this](int index) { owner_.OnFolderItemChosen(index); });
     if (QLineEdit* edit = NameEdit())
@@ -258,6 +268,48 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     if (area.isValid()) move(area.center() - rect().center());
   }
   HWND GetSafeHwnd() const override { return nullptr; }
+  void PressOk() override { Confirm(); }
+
+  int HasPreviewPane() const override { return group_ != nullptr ? 1 : 0; }
+  void ShowPreviewPane(bool show) override {
+    if (group_ == nullptr) return;
+    picture_->setEnabled(show);
+    summary_->setEnabled(show);
+    group_->setVisible(show);
+  }
+  int GetPreviewAreaHeight() const override { return group_ != nullptr ? group_->sizeHint().height() : 0; }
+  CRect GetPreviewPictureRect() const override {
+    if (picture_ == nullptr) return CRect(0, 0, 0, 0);
+    return CRect(0, 0, picture_->minimumWidth(), picture_->minimumHeight());
+  }
+  void SetPreviewPicture(HBITMAP bitmap) override {
+    if (picture_ == nullptr) return;
+    int bits = 0;
+    const QImage image = roShellBitmapImage(bitmap, &bits);
+    if (image.isNull())
+      picture_->clear();
+    else
+      picture_->setPixmap(QPixmap::fromImage(image));
+    picture_->repaint();
+  }
+  void SetPreviewText(const char* text) override {
+    if (summary_ != nullptr) summary_->setPlainText(brask::ui::QtString(text != nullptr ? text : ""));
+  }
+  CString GetPreviewText() const override {
+    return summary_ != nullptr ? FromQ(summary_->toPlainText()) : CString();
+  }
+  void SetPreviewSwitch(bool shown, HBITMAP image) override {
+    if (switch_ == nullptr) return;
+    switch_->setChecked(shown);
+    int bits = 0;
+    const QImage icon = roShellBitmapImage(image, &bits);
+    switch_->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
+  }
+  void ResizeFrameBy(int dy) override {
+    setMinimumHeight(std::max(0, minimumHeight() + dy));
+    resize(width(), std::max(minimumHeight(), height() + dy));
+  }
+  QObject* GetReceiver() override { return this; }
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override {
@@ -291,6 +343,45 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
   QCheckBox* readOnly_;
   QStringList filters_;
   QString lastFolder_;
+  QGroupBox* group_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QPlainTextEdit* summary_ = nullptr;
+  QPushButton* switch_ = nullptr;
+
+  // The switch and the list preview's button, and below them the picture
+  // and the summary of the selected file in their group box.
+  void AddPreviewPane(QVBoxLayout* layout, CRoFileDialog* dialog) {
+    auto* buttons = new QHBoxLayout;
+    switch_ = new QPushButton(this);
+    switch_->setObjectName("7003");
+    switch_->setCheckable(true);
+    switch_->setToolTip(QString::fromUtf8("プレビュー表示"));
+    auto* list = new QPushButton(QString::fromUtf8("一覧表示..."), this);
+    list->setObjectName("1063");
+    buttons->addWidget(switch_);
+    buttons->addStretch(1);
+    buttons->addWidget(list);
+    layout->addLayout(buttons);
+    group_ = new QGroupBox(this);
+    group_->setObjectName("17301");
+    auto* pane = new QHBoxLayout(group_);
+    picture_ = new QLabel(group_);
+    picture_->setObjectName("1007");
+    picture_->setFixedSize(198, 189);
+    summary_ = new QPlainTextEdit(group_);
+    summary_->setObjectName("1061");
+    summary_->setReadOnly(true);
+    summary_->setMinimumSize(198, 189);
+    pane->addWidget(picture_);
+    pane->addWidget(summary_, 1);
+    layout->addWidget(group_);
+    // The switch's checked state follows the pane, never the click.
+    connect(switch_, &QPushButton::clicked, this, [this, dialog](bool) {
+      dialog->OnBtnImgctrl();
+      switch_->setChecked(CRoFileDialog::GetPreviewState() != 0);
+    });
+    connect(list, &QPushButton::clicked, this, [dialog] { dialog->OnBtnPreview(); });
+  }
 };
 
 void EmbeddedFileDialog::accept() { window_->Confirm(); }

@@ -1,6 +1,7 @@
 #include "file/dialogs/RoFileDialog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,15 +18,20 @@
 #include "file/archive/AspDownLoadDlg.h"
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoDlgArcExtract.h"
+#include "file/dialogs/RoDlgPreview.h"
+#include "file/dialogs/RoFileDialogPreview.h"
+#include "gdi/winownerdraw.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
+#include "win/winres.h"
 #include "win/winfile.h"
 
 namespace {
 
-enum : UINT { IDS_PATH_TOO_LONG = 18208, IDS_FOLDER_TOO_LONG = 18207 };
+enum : UINT { IDS_PATH_TOO_LONG = 18208, IDS_FOLDER_TOO_LONG = 18207, IDS_NO_PREVIEW = 19011, IDS_MAKING = 18007 };
+enum : UINT { IDB_PREVIEW_OFF = 7014, IDB_PREVIEW_ON = 7015 };
 
 // Paths longer than this are refused when saving.
 constexpr int kMaxPath = 260;
@@ -134,6 +140,18 @@ bool CopyInto(const CString& from, const CString& to) {
   return ok;
 }
 
+// The file's size and last write time; zeros when it is gone.
+std::pair<long long, long long> FileStamp(const CString& path) {
+  struct stat st {};
+  if (::stat(brask::OsPath(path.GetString()).c_str(), &st) != 0) return {0, 0};
+  return {static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+void SetPreviewStateTo(int nState) {
+  if (CRoUserProperty* prop = roGetUserProperty()) prop->SetFileDialogPreview(DWORD(nState != 0 ? 1 : 0));
+}
+
 }  // namespace
 
 CRoFileDialog::CRoFileDialog(int bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
@@ -142,6 +160,14 @@ CRoFileDialog::CRoFileDialog(int bOpenFileDialog, const char* lpszDefExt, const 
                            lpszFilter, pParentWnd) {
   // The write test takes the place of the overwrite prompt.
   if (!m_bOpenFileDialog && m_strDefExt.IsEmpty()) m_dwFlags &= ~OFN_OVERWRITEPROMPT;
+}
+
+CRoFileDialog::~CRoFileDialog() {
+  m_preview.ExitThread(0);
+  m_preview.RemoveAllBmpBits();
+  DeletePlaceholders();
+  for (HBITMAP h : m_hToggle)
+    if (h != nullptr) DeleteObject(h);
 }
 
 int CRoFileDialog::DoModal() {
@@ -158,9 +184,15 @@ void CRoFileDialog::NavigateTo(const char* lpszFolder) {
 }
 
 void CRoFileDialog::OnInitDone() {
-  // Seam: the preview pane (picture, summary, its switch and the list
-  // preview) waits for the preview maker CRoPreviewBmp; the dialog shows
-  // no pane until then.
+  m_preview.SetColorMode(0);
+  m_preview.SetCacheMode(m_nCacheMode = 1);
+  DeletePlaceholders();
+  if (m_pWnd->HasPreviewPane()) {
+    CRect rc = m_pWnd->GetPreviewPictureRect();
+    m_hPlaceholder[0] = roIMGCreateOPT(0, roManagerString(IDS_NO_PREVIEW), &rc);
+    m_hPlaceholder[1] = roIMGCreateOPT(0, roManagerString(IDS_MAKING), &rc);
+    m_hPlaceholder[2] = roIMGCreateOPT(0, "???", &rc);
+  }
   CString d = m_strInitialDir;
   m_strPendingName.Empty();
   if (!d.IsEmpty() && d[d.GetLength() - 1] != '/') {
@@ -183,8 +215,103 @@ void CRoFileDialog::OnInitDone() {
   } else {
     m_pWnd->EnableFolderCombo(false);
   }
+  if (m_hToggle[0] == nullptr) m_hToggle[0] = LoadBitmapA(MerrowDLL.hModule, MAKEINTRESOURCEA(IDB_PREVIEW_OFF));
+  if (m_hToggle[1] == nullptr) m_hToggle[1] = LoadBitmapA(MerrowDLL.hModule, MAKEINTRESOURCEA(IDB_PREVIEW_ON));
+  m_pWnd->SetPreviewSwitch(GetPreviewState() != 0, m_hToggle[GetPreviewState() != 0 ? 1 : 0]);
+  m_nPreviewHeight = m_pWnd->GetPreviewAreaHeight();
   OnTypeChange();
+  // A shown pane is the window's own; a hidden one is hidden and the frame shrinks.
+  SwitchPreview(GetPreviewState() ? (1 | PREVIEW_KEEP) : 1);
   if (!Settings(0)) m_pWnd->CenterFrame();
+}
+
+int CRoFileDialog::GetPreviewState() {
+  const CRoUserProperty* prop = roGetUserProperty();
+  return prop != nullptr && prop->GetFileDialogPreview() != 0 ? 1 : 0;
+}
+
+void CRoFileDialog::SwitchPreview(int nState) {
+  if (m_pWnd == nullptr || !m_pWnd->HasPreviewPane()) return;
+  const bool keep = (nState & PREVIEW_KEEP) != 0;
+  const bool shown = keep ? (nState & ~PREVIEW_KEEP) != 0 : nState == 0;
+  m_pWnd->SetPreviewSwitch(shown, m_hToggle[shown ? 1 : 0]);
+  m_pWnd->ShowPreviewPane(shown);
+  if (shown)
+    StartPreviews();
+  else
+    m_preview.ExitThread(0);
+  if (!keep && !m_pWnd->GetFrameRect().IsRectEmpty()) m_pWnd->ResizeFrameBy(shown ? m_nPreviewHeight : -m_nPreviewHeight);
+  SetPreviewStateTo(shown ? 1 : 0);
+}
+
+void CRoFileDialog::OnBtnImgctrl() { SwitchPreview(GetPreviewState()); }
+
+void CRoFileDialog::StartPreviews() {
+  if (m_pWnd == nullptr || m_pWnd->GetReceiver() == nullptr) return;
+  const CRect rc = m_pWnd->GetPreviewPictureRect();
+  // The maker reports on the window's thread; the report shows the picture.
+  m_preview.Create(rc, m_pWnd->GetReceiver(), [this](int, int) { OnFileNameChange(); });
+}
+
+void CRoFileDialog::ShowPicture(int nPlaceholder) {
+  if (m_pWnd != nullptr) m_pWnd->SetPreviewPicture(GetPlaceholder(nPlaceholder));
+}
+
+void CRoFileDialog::DeletePlaceholders() {
+  for (HBITMAP& h : m_hPlaceholder) {
+    if (h != nullptr) DeleteObject(h);
+    h = nullptr;
+  }
+}
+
+bool CRoFileDialog::ChangedSinceQueued(const CString& path) const {
+  const auto at = m_queued.find(path);
+  return at != m_queued.end() && at->second != FileStamp(path);
+}
+
+HBITMAP CRoFileDialog::roIMGCreateOPT(UINT nFlags, const char* lpszText, RECT* pRect) {
+  if (pRect == nullptr) return nullptr;
+  const int cx = pRect->right - pRect->left, cy = pRect->bottom - pRect->top;
+  if (cx <= 0 || cy <= 0) return nullptr;
+  HDC hDC = CreateCompatibleDC(nullptr);
+  if (hDC == nullptr) return nullptr;
+  HBITMAP hBitmap = nullptr;
+  if (nFlags & 1) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    hBitmap = CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  } else {
+    hBitmap = CreateBitmap(cx, cy, 1, 1, nullptr);
+  }
+  if (hBitmap == nullptr) {
+    DeleteDC(hDC);
+    return nullptr;
+  }
+  HGDIOBJ oldBitmap = SelectObject(hDC, hBitmap);
+  PatBlt(hDC, 0, 0, cx, cy, WHITENESS);
+  if (lpszText != nullptr && *lpszText != '\0') {
+    LOGFONTA lf{};
+    HFONT hFont = SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0) ? CreateFontIndirectA(&lf) : nullptr;
+    HGDIOBJ oldFont = hFont != nullptr ? SelectObject(hDC, hFont) : nullptr;
+    SetBkMode(hDC, TRANSPARENT);
+    SetTextColor(hDC, RGB(0, 0, 0));
+    RECT rc{0, 0, cx, cy};
+    DrawTextA(hDC, lpszText, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (hFont != nullptr) {
+      SelectObject(hDC, oldFont);
+      DeleteObject(hFont);
+    }
+  }
+  GdiFlush();
+  SelectObject(hDC, oldBitmap);
+  DeleteDC(hDC);
+  return hBitmap;
 }
 
 void CRoFileDialog::OnSelchangeCmbFigdir() {
@@ -216,13 +343,85 @@ void CRoFileDialog::OnFolderChange() {
   m_pWnd->SelectFolderItem(!initial.IsEmpty() && initial == folder ? int(entries.size()) : -1);
 }
 
+CString CRoFileDialog::GetCurrentPath() const {
+  if (m_pWnd == nullptr) return CString();
+  CString name = m_pWnd->GetFileNameText();
+  if ((m_dwFlags & OFN_ALLOWMULTISELECT) && name.Find("\" \"") >= 0) {
+    // The first of several quoted names.
+    const int close = name.Find('"', name.Find('"') + 1);
+    name = name.Left(close + 1);
+    name.Remove('"');
+  }
+  name.Trim();
+  if (name.IsEmpty()) return CString();
+  return name[0] == '/' ? name : WithSlash(m_pWnd->GetFolderPath()) + name;
+}
+
 void CRoFileDialog::OnFileNameChange() {
   if (m_pWnd == nullptr) return;
-  const CString name = m_pWnd->GetFileNameText();
+  m_preview.ExitThread(0);
+  const bool pane = m_pWnd->HasPreviewPane() != 0;
+  if (pane && m_hPlaceholder[0] != nullptr) {
+    ShowPicture(0);
+    m_pWnd->SetPreviewText("");
+  }
+  const CString path = GetCurrentPath();
+  const CString name = path.Mid(path.ReverseFind('/') + 1);
   const int dot = name.ReverseFind('.');
   m_types.SetConvByExt(dot >= 0 ? m_types.GetConverter(name.Mid(dot)) : nullptr);
   m_types.OnSelectConverter();
-  // Seam: the preview and summary of the selected file wait for the preview pane.
+  if (path.IsEmpty() || !pane) return;
+  int type = -1;
+  m_pWnd->SetPreviewText(roFileDialogSummaryOf(path, &type));
+  if (type == -1) return;
+  BmpBits* entry = m_preview.GetBmpBits(path);
+  if (entry != nullptr && (entry->wFlags & CRoPreviewBmp::BMP_DONE) != 0 && ChangedSinceQueued(path)) {
+    // A file written since its picture was made is made again; the other
+    // pictures come back from the thumbnail catalog.
+    m_preview.ExitThread(1);
+    m_queued.clear();
+    entry = nullptr;
+  }
+  if (entry != nullptr && (entry->wFlags & CRoPreviewBmp::BMP_DONE) != 0) {
+    BITMAP bm{};
+    if (entry->pBits != nullptr && m_hPlaceholder[2] != nullptr &&
+        GetObjectA(m_hPlaceholder[2], sizeof bm, &bm) != 0) {
+      // Never more than the canvas holds.
+      const DWORD canvas = DWORD(bm.bmWidthBytes) * DWORD(bm.bmHeight) * DWORD(bm.bmPlanes);
+      SetBitmapBits(m_hPlaceholder[2], std::min(canvas, entry->dwSize), entry->pBits);
+      ShowPicture(2);
+    }
+    return;
+  }
+  if (m_hPlaceholder[1] != nullptr) {
+    ShowPicture(1);
+    m_pWnd->SetPreviewText("");
+  }
+  if (m_preview.AddPath(path) >= 0 || m_queued.count(path) == 0) m_queued[path] = FileStamp(path);
+  if (GetPreviewState()) StartPreviews();
+}
+
+void CRoFileDialog::OnBtnPreview() {
+  if (m_pWnd == nullptr) return;
+  const CString folder = WithSlash(m_pWnd->GetFolderPath());
+  CString spec = m_pWnd->GetFileNameText();
+  if (spec.GetLength() >= kMaxPath) spec.Empty();
+  const auto& entries = m_types.GetEntries();
+  const int index = GetFilterIndex() - 1;
+  const CString pattern = index >= 0 && index < int(entries.size()) ? entries[size_t(index)].second : CString();
+  CRoPreviewDialog dlg;
+  dlg.GetPreviews().SetColorMode(m_preview.GetColorMode());
+  dlg.GetPreviews().SetCacheMode(m_nCacheMode);
+  if (!dlg.SetFolder(folder, pattern)) return;
+  const int shown = GetPreviewState();
+  if (shown) m_preview.ExitThread(0);
+  dlg.m_strSelect = spec;
+  if (dlg.DoModal() == IDOK) {
+    m_pWnd->SetFileNameText(dlg.m_strSelect);
+    m_pWnd->PressOk();
+  } else if (shown) {
+    StartPreviews();
+  }
 }
 
 void CRoFileDialog::OnTypeChange() {
@@ -307,9 +506,21 @@ int CRoFileDialog::ExpandArchives(const std::vector<CString>& paths) {
 }
 
 int CRoFileDialog::OnFileNameOK(std::vector<CString>& paths) {
-  if (!m_bOpenFileDialog) return CheckSaveName(paths);
-  if (m_bArchive) return ExpandArchives(paths);
+  int keep = 0;
+  if (!m_bOpenFileDialog)
+    keep = CheckSaveName(paths);
+  else if (m_bArchive)
+    keep = ExpandArchives(paths);
+  if (keep) return keep;
+  m_preview.ExitThread(1);
+  m_queued.clear();
   return 0;
+}
+
+void CRoFileDialog::OnDestroy() {
+  // The worker reports to the window, which goes now.
+  m_preview.ExitThread(0);
+  CRoClassicFileDialog::OnDestroy();
 }
 
 CString CRoFileDialog::GetDropFolder() const {
