@@ -17,6 +17,7 @@
 #include "base/RoLocalResource.h"
 #include "command/RoManagerModule.h"
 #include "file/dialogs/RoDlgPreview.h"
+#include "file/dialogs/RoFileDialog.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 
@@ -54,32 +55,31 @@ void DrawFrame(QPainter& p, QRect r, bool raised, int n, const QColor* fill) {
   }
 }
 
-// Seam: the file dialog's image maker (CRoFileDialog::roIMGCreateOPT) takes
-// over once the custom file dialog exists; until then a white image with the
-// text centred in black.
-QImage TextImage(QSize size, const char* text) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  if (text != nullptr && *text != 0) {
-    QPainter p(&image);
-    p.setPen(Qt::black);
-    p.drawText(image.rect(), Qt::AlignCenter, brask::ui::QtString(text));
-  }
-  return image;
-}
-
-// An image from bits of the entry's kind, through the blank bitmap.
-QImage BitsImage(HBITMAP blank, const BmpBits& entry) {
-  if (blank == nullptr || entry.pBits == nullptr) return QImage();
-  SetBitmapBits(blank, entry.dwSize, entry.pBits);
+// A bitmap as an image (its rows come bottom-up); null on failure.
+QImage PixelsImage(HBITMAP hBitmap) {
   int width = 0, height = 0;
-  const std::vector<uint32_t> pixels = roBitmapPixels(blank, &width, &height);
+  const std::vector<uint32_t> pixels = roBitmapPixels(hBitmap, &width, &height);
   if (pixels.empty()) return QImage();
   QImage image(width, height, QImage::Format_RGB32);
-  // The rows come bottom-up.
   for (int y = 0; y < height; ++y)
     std::memcpy(image.scanLine(height - 1 - y), pixels.data() + size_t(y) * size_t(width), size_t(width) * 4);
   return image;
+}
+
+// A placeholder made by the file dialog's image maker: white, the text centred.
+QImage TextImage(QSize size, const char* text) {
+  RECT rc{0, 0, size.width(), size.height()};
+  HBITMAP hBitmap = CRoFileDialog::roIMGCreateOPT(1, text, &rc);
+  if (hBitmap == nullptr) return QImage();
+  QImage image = PixelsImage(hBitmap);
+  DeleteObject(hBitmap);
+  return image;
+}
+
+QImage BitsImage(HBITMAP blank, const BmpBits& entry) {
+  if (blank == nullptr || entry.pBits == nullptr) return QImage();
+  SetBitmapBits(blank, entry.dwSize, entry.pBits);
+  return PixelsImage(blank);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "file/dialogs/RoFileDialog.h"
+#include "file/dialogs/RoPreviewBmp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -277,15 +278,7 @@ HBITMAP CRoFileDialog::roIMGCreateOPT(UINT nFlags, const char* lpszText, RECT* p
   if (hDC == nullptr) return nullptr;
   HBITMAP hBitmap = nullptr;
   if (nFlags & 1) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = cx;
-    info.bmiHeader.biHeight = cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 16;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    hBitmap = CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    hBitmap = roPreviewSection(cx, cy, 16);
   } else {
     hBitmap = CreateBitmap(cx, cy, 1, 1, nullptr);
   }
