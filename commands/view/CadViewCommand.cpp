@@ -2,6 +2,7 @@
 
 #include "command/RoNavi.h"
 #include "property/RoProperties.h"
+#include "view/CadCommandEvents.h"
 
 IMPLEMENT_DYNAMIC(CCadViewCommand, CCadCommand)
 
@@ -18,26 +19,9 @@ bool CCadViewCommand::CommonCadEvent(CadEvent event, long lValue) {
 }
 
 void CCadViewCommand::PropertyServerEvent(ServerEvent event, int nServerID) {
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case eventOperationFixed: props->OnServerEventExitFixed(nServerID); break;
-    case eventOperationRestart:
-      if (props->OnServerEventExitRestart(nServerID) == 0) InitOperation(0);
-      break;
-    case eventOperationCancel:
-    case eventOperationBack:
-      if (props->OnServerEventExitCancel(nServerID) == 0 && CanDoExit()) DoExit();
-      break;
-    default: break;
-  }
+  roPropertyServerExit(this, event, nServerID, 0);
 }
 
 void CCadViewCommand::CommonPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
-  CRoProperties* props = GetProperties();
-  switch (event) {
-    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
-    case PE_OWNERDRAW: props->OnPropertyEventOwnerDraw(pEvent); break;
-    case PE_BEGINEDIT: props->OnPropertyEventBeginEdit(pEvent); break;
-    default: break;
-  }
+  roPassPropertyEvent(GetProperties(), event, pEvent);
 }
