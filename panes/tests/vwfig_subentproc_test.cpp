@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
 #include "figure/RoTip.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
@@ -287,6 +289,12 @@ TEST_F(VwFigSubEntProcTest, ConverterLoadAdaptsPensToTheUser) {
   mine.systemPen[1] = ColorPen{6, 0.3f};
   user->SetColorInfo(&mine);
   roGetSystemEnv()->m_dxfParamSet = 0;  // DXF read for its geometry
+  const CRoLineStyleCtrl savedStyles = user->GetLineStyleCtrl();
+  CRoLineStyleCtrl styles;
+  CRoLineStyle dash;
+  ASSERT_EQ(dash.SetName("UserDash"), 1);
+  ASSERT_GE(styles.Add(dash, 20), 0);
+  user->SetLineStyleCtrl(styles);
 
   struct Case {
     const char* conv;
@@ -310,13 +318,16 @@ TEST_F(VwFigSubEntProcTest, ConverterLoadAdaptsPensToTheUser) {
     EXPECT_EQ(got.systemPen[1].color, c.systemColor);
     EXPECT_FLOAT_EQ(got.systemPen[1].width, 0.3f);
     EXPECT_NE(fig->GetExtraDataCtrl()->GetData(CRoVwFigSubEntProc::kLayerSnapshot), nullptr);
+    EXPECT_EQ(fig->GetLineStyleCtrl()->GetCount(), 1);  // the user's line styles
+    EXPECT_GE(fig->GetLineStyleCtrl()->GetIndex("UserDash"), 0);
     mgr_->Remove(fig);
   }
   user->SetColorInfo(&saved);
+  user->SetLineStyleCtrl(savedStyles);
 }
 
-// A damaged layer snapshot fails the save with the archive's error and
-// leaves the open drawing's layers as they are.
+// A damaged layer snapshot fails the save, writes no file and leaves the
+// open drawing's layers as they are.
 TEST_F(VwFigSubEntProcTest, DamagedLayerSnapshotFailsTheSaveOnly) {
   CRoFig* fig = mgr_->GetAt(mgr_->Add(nullptr, -1));
   CRoExtraData* data = fig->GetExtraDataCtrl()->GetDataEx(CRoVwFigSubEntProc::kLayerSnapshot);
@@ -333,6 +344,19 @@ TEST_F(VwFigSubEntProcTest, DamagedLayerSnapshotFailsTheSaveOnly) {
   }
   EXPECT_TRUE(thrown);
   EXPECT_EQ(fig->GetLayerCtrl()->GetCount(), layers);
+
+  const std::string path = Path("damaged.zpw");
+  int result = -1;
+  try {
+    result = mgr_->DoSave(path.c_str(), fig, nullptr, nullptr, nullptr);
+  } catch (CException* e) {
+    result = 0;
+    e->Delete();
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(fig->GetLayerCtrl()->GetCount(), layers);
+  EXPECT_STREQ(fig->GetPathName(), "");
   mgr_->Remove(fig);
 }
 
