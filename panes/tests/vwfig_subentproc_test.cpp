@@ -15,6 +15,7 @@
 #include "RoPartialDrawings.h"
 #include "RoPellis.h"
 #include "RoVwFigSubEntProc.h"
+#include "ViewerUndo.h"
 #include "afx/afxfile.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -358,6 +359,53 @@ TEST_F(VwFigSubEntProcTest, DamagedLayerSnapshotFailsTheSaveOnly) {
   EXPECT_EQ(fig->GetLayerCtrl()->GetCount(), layers);
   EXPECT_STREQ(fig->GetPathName(), "");
   mgr_->Remove(fig);
+}
+
+// The viewer's undo record hides, shows and switches partial drawings, and
+// refuses a record that is not its own.
+TEST_F(VwFigSubEntProcTest, ViewerUndoShowsHidesAndSwitches) {
+  PartDrawing d;
+  ASSERT_EQ(CRoPellis::CreatePartialDrawings(d.fig), 1);
+  const int gear = d.Store(kGear);
+  ASSERT_GT(gear, 0);
+  auto hidden = [&] { return (d.set->GetPtr(gear)->GetCondition() & 0x301) == 0x301; };
+  struct Case {
+    int kind;
+    bool hiddenAfterUndo;
+    int activeAfterUndo;
+    bool hiddenAfterRedo;
+    int activeAfterRedo;
+  };
+  for (const Case& c : {Case{CViewerUndo::KIND_SHOWN, true, d.std, false, d.std},
+                        Case{CViewerUndo::KIND_HIDDEN, false, d.std, true, d.std},
+                        Case{CViewerUndo::KIND_ACTIVATED, false, d.std, false, gear}}) {
+    SCOPED_TRACE(c.kind);
+    roGetPellis()->ShowPartialDrawing(gear, d.fig, 0);
+    d.set->SetActiveDtbNo(d.std);
+    CViewerUndo rec(d.fig);
+    EXPECT_EQ(rec.GetStatus(), 3);
+    rec.SetData(c.kind, gear, d.std);
+    EXPECT_EQ(rec.DoUndo(), 1);
+    EXPECT_EQ(hidden(), c.hiddenAfterUndo);
+    EXPECT_EQ(d.set->GetActiveDtbNo(), c.activeAfterUndo);
+    EXPECT_EQ(rec.DoRedo(), 1);
+    EXPECT_EQ(hidden(), c.hiddenAfterRedo);
+    EXPECT_EQ(d.set->GetActiveDtbNo(), c.activeAfterRedo);
+  }
+
+  d.set->SetActiveDtbNo(d.std);
+  CViewerUndo empty(d.fig);
+  EXPECT_EQ(empty.DoUndo(), 0);
+  CViewerUndo foreign(d.fig);
+  CViewerUndo::Data data{CViewerUndo::kGuard, CViewerUndo::KIND_ACTIVATED, gear, d.std, 0};
+  foreign.SetRecNew(&data, sizeof data);
+  EXPECT_EQ(foreign.DoRedo(), 0);
+  EXPECT_EQ(d.set->GetActiveDtbNo(), d.std);
+  CViewerUndo noFigure;
+  noFigure.SetData(CViewerUndo::KIND_HIDDEN, gear, d.std);
+  EXPECT_EQ(noFigure.DoUndo(), 0);
+  ASSERT_NE(CRuntimeClass::FromName("CViewerUndo"), nullptr);
+  EXPECT_EQ(CRuntimeClass::FromName("CViewerUndo")->m_wSchema, 1u);
 }
 
 }  // namespace vwfig_test
