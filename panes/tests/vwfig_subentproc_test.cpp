@@ -255,7 +255,7 @@ class CFakeConv : public CRoConverter {
   DECLARE_DYNAMIC(CFakeConv)
 
  public:
-  explicit CFakeConv(const char* name) : m_name(name) {}
+  CFakeConv(const char* name, bool bNewBackground) : m_name(name), m_bNewBackground(bNewBackground) {}
   const char* GetComment() override { return "fake"; }
   const char* GetExtType() override { return "*.fak"; }
   const char* GetClassStringA() const override { return m_name; }
@@ -266,6 +266,7 @@ class CFakeConv : public CRoConverter {
     colors.palette[6] = RGB(0, 0, 255);
     colors.palette[40] = kNearPen;
     colors.palette[41] = kSystemPen;
+    if (m_bNewBackground && colors.systemPen[0].color < 256) colors.palette[colors.systemPen[0].color] ^= 0xFFFFFF;
     fig->GetFigInt()->SetColorInfo(&colors);
     return 1;
   }
@@ -274,6 +275,7 @@ class CFakeConv : public CRoConverter {
 
  private:
   const char* m_name;
+  bool m_bNewBackground;
 };
 IMPLEMENT_DYNAMIC(CFakeConv, CRoConverter)
 
@@ -303,11 +305,14 @@ TEST_F(VwFigSubEntProcTest, ConverterLoadAdaptsPensToTheUser) {
     float penWidth;
     int penColor;
     int systemColor;
+    bool newBackground;  // the drawing's background colour differs from the user's
   };
-  for (const Case& c : {Case{"CRoDxfConv", 1, 0.0f, 40, 41}, Case{"CRoConvJWW", 0, 0.5f, 5, 6},
-                        Case{"CRoP21Conv", 1, 0.5f, 40, 6}}) {
+  for (const Case& c :
+       {Case{"CRoDxfConv", 1, 0.0f, 40, 41, false}, Case{"CRoConvJWW", 0, 0.5f, 5, 6, false},
+        Case{"CRoP21Conv", 1, 0.5f, 40, 6, false}, Case{"CRoTyConv", 1, 0.5f, 5, 41, true},
+        Case{"CRoTySymbolConv", 1, 0.5f, 5, 6, false}}) {
     SCOPED_TRACE(c.conv);
-    CFakeConv conv(c.conv);
+    CFakeConv conv(c.conv, c.newBackground);
     CRoFig* fig = mgr_->GetAt(mgr_->Add(nullptr, -1));
     CMemFile file;
     ASSERT_EQ(mgr_->DoLoad(file, "plan.fak", fig, &conv, nullptr), 1);
