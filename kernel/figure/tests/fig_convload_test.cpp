@@ -261,6 +261,11 @@ TEST_F(ConverterDrawingTest, SaveHooksRewriteACopyOfTheOpenDrawing) {
       ASSERT_EQ(mgr->DoLoad(out.c_str(), back, nullptr, nullptr), 1);
       EXPECT_LT(back->GetDtbCtrl()->FindName("Side::part"), 0);
       EXPECT_EQ(back->GetDtbCtrl()->GetRecordCount(back->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)), 2);
+      // A drawing that holds its file saves over it and holds the new one.
+      ASSERT_EQ(fig->SetLock(1), 1);
+      EXPECT_EQ(mgr->DoSave(out.c_str(), fig, nullptr, nullptr, nullptr), 1);
+      EXPECT_EQ(fig->IsLocked(), 1);
+      fig->SetLock(0);
     } else {
       std::ifstream in(out);
       std::stringstream text;
