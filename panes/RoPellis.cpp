@@ -20,6 +20,7 @@
 #include "ViewerSnapBar.h"
 #include "RoPellis.h"
 #include "command/RoCommandManager.h"
+#include "database/RoEntityRegistry.h"
 #include "figure/RoFigManager.h"
 #include "property/RoProperties.h"
 #include "ui/uidockqt.h"
@@ -155,10 +156,8 @@ const CRoPellis::_tPANEINFO* CRoPellis::GetPaneInfo(int nRow) {
 int CRoPellis::OnInitInstance() {
   const int result = CRoApp::OnInitInstance();
   FixBarIDs();
-  // Seam: the partial drawings' entity procedure (CRoVwFigSubEntProc), whose
-  // save hooks keep the partial-drawing stores out of the written file, waits
-  // for a save that hands the hooks the copy being written: removing the
-  // stores from the open drawing would drop their edits and undo history.
+  // The viewer's load and save hooks run before every other procedure's.
+  if (result) CRoEntityProcRegistry::Get().MoveToHead("CRoVwFigSubEntProc");
   return result;
 }
 

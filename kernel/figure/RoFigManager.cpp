@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "afx/afxfile.h"
@@ -484,6 +485,39 @@ void CRoFigManager::FinishLoad(int result, const char* lpszDisplayPath, CRoFig* 
   pFig->SetConverter(pConv);
 }
 
+namespace {
+
+// 1 when a procedure beyond the kernel's own is registered: only such a
+// procedure has save hooks that may rewrite the drawing being written.
+int HasForeignProcedure() {
+  CRoEntityProcRegistry& registry = CRoEntityProcRegistry::Get();
+  int count = 0;
+  const char* const* kernel = CRoEntityProcRegistry::GetKernelTable(&count);
+  for (CRoEntityProcRuntime* entry : registry.GetRuntimeList()) {
+    const char* name = entry != nullptr ? entry->GetClassNameA() : nullptr;
+    if (name == nullptr || registry.IsNameListed(name)) continue;
+    if (std::none_of(kernel, kernel + count, [name](const char* k) { return std::strcmp(k, name) == 0; }))
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CRoFigManager::SaveDrawing(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync,
+                               const char* lpszStreamPath) {
+  // The native writer runs the save hooks itself, around the drawing's data.
+  if (pConv == nullptr) return pFig->Save(lpszPath, 1, lpszStreamPath);
+  CObArray procs;
+  GetSubEntityProc(procs);
+  for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+    if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnSaveBegin(pFig, pConv, lpszPath);
+  const int result = pConv->DoSave(lpszPath, pFig, pSync, lpszStreamPath);
+  for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+    if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnSaveEnd(pFig, pConv, lpszPath);
+  return result;
+}
+
 int CRoFigManager::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync,
                           const char* lpszStreamPath) {
   if (lpszPath == nullptr || pFig == nullptr || IsOpenFileForm(lpszPath)) {
@@ -491,16 +525,35 @@ int CRoFigManager::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pCon
     return 0;
   }
   int result = 0;
-  if (pConv == nullptr) {
-    result = pFig->Save(lpszPath, 1, lpszStreamPath);
+  if (!HasForeignProcedure()) {
+    result = SaveDrawing(lpszPath, pFig, pConv, pSync, lpszStreamPath);
   } else {
-    CObArray procs;
-    GetSubEntityProc(procs);
-    for (INT_PTR i = 0; i < procs.GetSize(); ++i)
-      if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnSaveBegin(pFig, pConv, lpszPath);
-    result = pConv->DoSave(lpszPath, pFig, pSync, lpszStreamPath);
-    for (INT_PTR i = 0; i < procs.GetSize(); ++i)
-      if (auto* p = static_cast<CRoSubEntityProc*>(procs[i])) p->OnSaveEnd(pFig, pConv, lpszPath);
+    // The hooks may rewrite what is written (stores left out, another store
+    // saved as the drawing): they get a copy, and the open drawing keeps its
+    // stores, records and undo history.
+    // The copy replaces the file the drawing's lock holds; the lock comes back on every way out.
+    struct Relock {
+      CRoFig* fig;
+      int was;
+      ~Relock() {
+        if (was) fig->SetLock(1);
+      }
+    } relock{pFig, pFig->IsLocked()};
+    if (relock.was) pFig->SetLock(0);
+    std::unique_ptr<CRoFig> copy(static_cast<CRoFig*>(RUNTIME_CLASS(CRoFig)->CreateObject()));
+    if (copy != nullptr) {
+      *copy = *pFig;
+      result = SaveDrawing(lpszPath, copy.get(), pConv, pSync, lpszStreamPath);
+    }
+    if (result && pConv == nullptr) {
+      // What the native save leaves on the drawing it writes.
+      pFig->SetPathName(copy->GetPathName());
+      CRoFigInt* from = copy->GetFigInt();
+      CRoFigInt* to = pFig->GetFigInt();
+      FileAccessLog log{};
+      for (int n = 0; n < 2 && from != nullptr && to != nullptr; ++n)
+        if (from->GetAccessLog(n, &log)) to->SetAccessLog(n, &log);
+    }
   }
   if (!result) LogKernelString(pSync, IDS_SAVE_FAILED);
   return result;

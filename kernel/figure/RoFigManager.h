@@ -141,6 +141,9 @@ class CRoFigManager : public CObject {
   int FreeNumber(int nNo) const;
   int CloseChildAll(CRoFig* pFather, std::vector<const CRoFig*>& closing);
   int LoadConverterSub(const char* lpszFolder, int bRecurse, CString* pReport);
+  // Writes the drawing natively or through the converter, with the save hooks around it.
+  int SaveDrawing(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync,
+                  const char* lpszStreamPath);
   int LoadWith(const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync);
   void FinishLoad(int result, const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync);
 

@@ -13,6 +13,9 @@
 #include "ScratchDir.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
+#include "dtb_test_util.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -187,6 +190,96 @@ TEST_F(ConverterDrawingTest, SaveWritesTheChosenVersion) {
   EXPECT_EQ(mgr->DoSave(Path("no/such/folder/x.tcv").c_str(), fig, conv, &sync, nullptr), 0);
   ASSERT_EQ(sync.lines.size(), 1u);
   EXPECT_EQ(sync.lines[0], "図面書き出し 異常終了");
+}
+
+// Save hooks that rewrite the drawing being written, as the viewer's do: the
+// store "Side::part" is left out and a line is added to the standard store,
+// which becomes the active one.
+class CSaveRewriteProc : public CRoSubEntityProc {
+  DECLARE_DYNCREATE(CSaveRewriteProc)
+
+ public:
+  static std::vector<const CRoFig*> seen;
+  void OnSaveBegin(CRoFig* fig, CRoConverter*, const char*) override {
+    seen.push_back(fig);
+    CRoDtbCtrl* set = fig->GetDtbCtrl();
+    set->Destroy("Side::part");
+    const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+    set->SetActiveDtbNo(std);
+    AddLine(set->GetPtr(std), 7, 7, 8, 8);
+  }
+  void OnSaveEnd(CRoFig* fig, CRoConverter*, const char*) override { seen.push_back(fig); }
+
+  static void AddLine(CRoDtb* dtb, double x1, double y1, double x2, double y2) {
+    dtb_test::Rec r;
+    dtb_test::MakeLine(&r.r, x1, y1, x2, y2);
+    ASSERT_EQ(dtb->SetRecord(static_cast<DWORD>(dtb->GetRecordCount()) + 1, &r.r), 1);
+  }
+};
+IMPLEMENT_DYNCREATE(CSaveRewriteProc, CRoSubEntityProc)
+std::vector<const CRoFig*> CSaveRewriteProc::seen;
+
+// Natively and through a converter, the hooks rewrite a copy: the file has
+// what they made, the open drawing keeps its stores, active store and
+// modified count, and takes only what a plain save leaves on it.
+TEST_F(ConverterDrawingTest, SaveHooksRewriteACopyOfTheOpenDrawing) {
+  CRoEntityProcRuntime entry(RUNTIME_CLASS(CSaveRewriteProc));
+  struct Case {
+    const char* name;
+    bool native;
+  };
+  for (const Case& c : {Case{"out.zpw", true}, Case{"out.tcv", false}}) {
+    SCOPED_TRACE(c.name);
+    CRoFig* fig = mgr->GetAt(mgr->Add(nullptr, -1));
+    CRoDtbCtrl* set = fig->GetDtbCtrl();
+    const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+    CSaveRewriteProc::AddLine(set->GetPtr(std), 1, 2, 3, 4);
+    const int side = set->Create("Side::part");
+    ASSERT_GE(side, 0);
+    CSaveRewriteProc::AddLine(set->GetPtr(side), 5, 5, 6, 6);
+    set->SetActiveDtbNo(side);
+    fig->SetModifiedFlag(1);
+    fig->SetPathName("/before.zpw");
+    CSaveRewriteProc::seen.clear();
+
+    const std::string out = Path(c.name);
+    ASSERT_EQ(mgr->DoSave(out.c_str(), fig, c.native ? nullptr : conv, nullptr, nullptr), 1);
+    ASSERT_EQ(CSaveRewriteProc::seen.size(), 2u);
+    EXPECT_EQ(CSaveRewriteProc::seen[0], CSaveRewriteProc::seen[1]);
+    EXPECT_NE(CSaveRewriteProc::seen[0], fig) << "the hooks got the open drawing";
+
+    EXPECT_EQ(set->FindName("Side::part"), side);
+    EXPECT_EQ(set->GetRecordCount(side), 1);
+    EXPECT_EQ(set->GetRecordCount(std), 1);
+    EXPECT_EQ(set->GetActiveDtbNo(), side);
+    EXPECT_EQ(fig->GetModifiedCount(), 1u);
+    EXPECT_EQ(fig->GetConverter(), nullptr);
+    EXPECT_STREQ(fig->GetPathName(), c.native ? out.c_str() : "/before.zpw");
+
+    if (c.native) {
+      CRoFig* back = mgr->GetAt(mgr->Add(nullptr, -1));
+      ASSERT_EQ(mgr->DoLoad(out.c_str(), back, nullptr, nullptr), 1);
+      EXPECT_LT(back->GetDtbCtrl()->FindName("Side::part"), 0);
+      EXPECT_EQ(back->GetDtbCtrl()->GetRecordCount(back->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)), 2);
+      // A drawing that holds its file saves over it and holds the new one.
+      ASSERT_EQ(fig->SetLock(1), 1);
+      EXPECT_EQ(mgr->DoSave(out.c_str(), fig, nullptr, nullptr, nullptr), 1);
+      EXPECT_EQ(fig->IsLocked(), 1);
+      fig->SetLock(0);
+    } else {
+      std::ifstream in(out);
+      std::stringstream text;
+      text << in.rdbuf();
+      EXPECT_EQ(text.str(), "TCV1\n1 2 3 4\n7 7 8 8\n");
+    }
+
+    // A save that fails leaves the drawing as it was.
+    const std::string bad = Path(std::string("no/such/folder/") + c.name);
+    EXPECT_EQ(mgr->DoSave(bad.c_str(), fig, c.native ? nullptr : conv, nullptr, nullptr), 0);
+    EXPECT_STREQ(fig->GetPathName(), c.native ? out.c_str() : "/before.zpw");
+    EXPECT_EQ(set->GetRecordCount(side), 1);
+    mgr->Remove(-1);
+  }
 }
 
 TEST_F(ConverterDrawingTest, FilterTextComesFromTheRegistry) {
