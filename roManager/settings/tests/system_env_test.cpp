@@ -94,6 +94,16 @@ TEST_F(SystemEnvStore, WholeSettingsRoundTripThroughRegistryAndFile) {
   EXPECT_TRUE(fromFile == e);
 }
 
+TEST_F(SystemEnvStore, AFreshProfileReadsThePenColoursOfDrawings) {
+  // Without stored values, native and Jw_cad drawings keep their own pen
+  // colours, as the converter settings page starts.
+  CRoSystemEnv e;
+  e.ReadFile(nullptr);
+  EXPECT_EQ(e.m_zpwPenColor, 1u);
+  EXPECT_EQ(e.m_jwwPenColor, 1u);
+  EXPECT_EQ(e.m_convAttr & 1u, 0u);
+}
+
 TEST(SystemEnv, FoldersTakeTheFolderFormAndTheTempFolderRefusesEmpty) {
   CRoSystemEnv e;
   e.SetFilePath("/etc/brask/app.ini");
