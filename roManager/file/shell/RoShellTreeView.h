@@ -83,9 +83,9 @@ class CRoShellTreeView : public CView {
   CShellTreePreviewButton* m_btnPreview = nullptr;
   int m_nButtonHeight = 10;
   RECT m_rcButton{};
-  // Seam: the search tab (dialog IDD_SHELL_SEARCH_TAB) waits for its own
-  // issue; until then tab 1 shows an empty page and the place the tree hands
-  // it stays in m_strSearchPlace.
+  // Seam: the browser's window puts its search tab (CRoShellSearchTab, set
+  // up with the browser's settings) on this page and hands it
+  // m_strSearchPlace; until that window exists tab 1 shows an empty page.
   QWidget* m_pSearchTab = nullptr;
   CString m_strSearchPlace;
   int m_nCurTab = 0;
