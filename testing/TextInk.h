@@ -114,4 +114,17 @@ inline std::vector<COLORREF> DrawTextRecord(ViewSheet& sheet, const DtbRecChar& 
   return sheet.Pixels();
 }
 
+// A text case drawn alone on a sheet whose drawing lays it out, and its ink.
+struct DrawnText {
+  ViewSheet sheet;
+  DtbRecChar rec;
+  std::vector<COLORREF> pixels;
+  InkBox ink;
+  DrawnText(const TextCase& c, int width, int height, DPoint at) : sheet(width, height), rec(InkTextRecord(c, at)) {
+    AddTextSettings(sheet);
+    pixels = DrawTextRecord(sheet, rec, c.text);
+    ink = InkExtent(sheet, pixels);
+  }
+};
+
 }  // namespace brask_test

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ViewSheet.h"
 #include "base/RoLocaleHelper.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -16,13 +17,8 @@ namespace fig_record_codepage_test {
 
 // A drawing in code page 936 with font styles: 1 the vector font, 2 a
 // single-byte face of code page 1252, 3 a face without code page of its own.
-struct Drawing {
-  CRoFig fig;
-  CRoDtbCtrl* set = fig.GetDtbCtrl();
-  int std = set->FindName(DTBCTRL_STANDARD_NAME);
-  Drawing() {
-    const DRect area{0, 0, 100, 100};
-    fig.GetFigInt()->SetArea(&area, 1);
+struct Drawing : brask_test::ViewSheet {
+  Drawing() : ViewSheet(100, 100) {
     fig.GetFigInt()->SetLCID(CRoLocaleHelper::GetLCID(936), 0);
     CRoFontStyleCtrl* fonts = fig.GetFontStyleCtrl();
     fonts->Add(CRoFontStyle(), 1);

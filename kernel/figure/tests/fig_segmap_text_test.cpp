@@ -53,11 +53,11 @@ TEST(SegmapText, CellsOfTheTextFrameHoldTheInk) {
   for (const brask_test::TextCase& c : brask_test::InkTextCases())
     for (const DPoint& at : kAt) {
       SCOPED_TRACE(testing::Message() << c.what << " at " << at.x << "," << at.y);
-      brask_test::ViewSheet sheet(kW, kH);
-      brask_test::AddTextSettings(sheet);
-      const DtbRecChar rec = brask_test::InkTextRecord(c, at);
-      const std::vector<COLORREF> px = brask_test::DrawTextRecord(sheet, rec, c.text);
-      const brask_test::InkBox ink = brask_test::InkExtent(sheet, px);
+      brask_test::DrawnText drawn(c, kW, kH, at);
+      const brask_test::ViewSheet& sheet = drawn.sheet;
+      const DtbRecChar& rec = drawn.rec;
+      const std::vector<COLORREF>& px = drawn.pixels;
+      const brask_test::InkBox& ink = drawn.ink;
       ASSERT_GT(ink.pixels, 20);
       const WORD map = sheet.fig.GetFigInt()->GetSegmap(&rec, c.text, -1);
       const WORD inked = InkCells(sheet, px);
@@ -90,10 +90,10 @@ TEST(SegmapText, UnequalLayerScaleTextOffTheAreaAndNoTextClaimNoCell) {
 TEST(SegmapText, ZoomedViewsDrawTheStoredTextWhereItsInkIs) {
   for (const brask_test::TextCase& c : brask_test::InkTextCases()) {
     SCOPED_TRACE(c.what);
-    brask_test::ViewSheet sheet(kW, kH);
-    brask_test::AddTextSettings(sheet);
-    const DtbRecChar rec = brask_test::InkTextRecord(c, kAt[0]);
-    const WORD inked = InkCells(sheet, brask_test::DrawTextRecord(sheet, rec, c.text));
+    brask_test::DrawnText drawn(c, kW, kH, kAt[0]);
+    brask_test::ViewSheet& sheet = drawn.sheet;
+    const DtbRecChar& rec = drawn.rec;
+    const WORD inked = InkCells(sheet, drawn.pixels);
     const DPoint pos = rec.point;
     const ChrInfo info = rec.info;
     const int no = sheet.set->Write(sheet.std, 0, &pos, &info, c.text);

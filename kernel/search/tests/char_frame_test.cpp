@@ -86,15 +86,13 @@ TEST(CharFrame, FramesHoldTheInkOfTheDrawnText) {
   const DPoint one{1, 1}, at{20, 200};
   for (const brask_test::TextCase& c : brask_test::InkTextCases()) {
     SCOPED_TRACE(c.what);
-    brask_test::ViewSheet sheet(400, 300);
-    brask_test::AddTextSettings(sheet);
-    const DtbRecChar rec = brask_test::InkTextRecord(c, at);
-    const brask_test::InkBox ink = brask_test::InkExtent(sheet, brask_test::DrawTextRecord(sheet, rec, c.text));
+    brask_test::DrawnText drawn(c, 400, 300, at);
+    const brask_test::InkBox& ink = drawn.ink;
     ASSERT_GT(ink.pixels, 20) << "the text shows";
-    const ChrInfo info = rec.info;
+    const ChrInfo info = drawn.rec.info;
     DPoint corners[4];
     {
-      RunningSearch search(&sheet.fig);
+      RunningSearch search(&drawn.sheet.fig);
       ASSERT_EQ(roGetRectChar(&one, &info, &at, c.text, corners), 1);
     }
     const brask_test::InkBox frame = brask_test::CornerBox(corners);
@@ -113,12 +111,11 @@ TEST(CharFrame, PicksHitDrawnTextsExactly) {
   const DPoint at{20, 200};
   for (const brask_test::TextCase& c : brask_test::InkTextCases()) {
     SCOPED_TRACE(c.what);
-    brask_test::ViewSheet sheet(400, 300);
-    brask_test::AddTextSettings(sheet);
-    const DtbRecChar rec = brask_test::InkTextRecord(c, at);
-    const brask_test::InkBox ink = brask_test::InkExtent(sheet, brask_test::DrawTextRecord(sheet, rec, c.text));
-    const DPoint pos = rec.point;
-    const ChrInfo info = rec.info;
+    brask_test::DrawnText drawn(c, 400, 300, at);
+    brask_test::ViewSheet& sheet = drawn.sheet;
+    const brask_test::InkBox& ink = drawn.ink;
+    const DPoint pos = drawn.rec.point;
+    const ChrInfo info = drawn.rec.info;
     const DWORD no = DWORD(sheet.set->Write(sheet.std, 0, &pos, &info, c.text));
     ASSERT_GT(no, 0u);
     CRoSch sch(&sheet.fig, -1);
