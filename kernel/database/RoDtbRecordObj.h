@@ -198,9 +198,11 @@ class CRoDtbRecord : public CRoDtbObject {
   int GetDtNode(CString* pStr) const;
   // Code page of the record's text: mode -1 the character's font style, else
   // the drawing's locale, else the default locale; -2 the drawing's locale
-  // first. A mode of 0 or above gives -1.
+  // first. A mode of 0 or above gives -1. These three are defined in
+  // kernel/figure/RoDtbRecordCodePage.cpp.
   int GetTextCodePage(int nMode) const;
-  // Conversions of drawing text; a negative code page is resolved first.
+  // Conversions of drawing text, the drawing's own where the record has one;
+  // a negative code page is resolved first.
   std::u16string ToWideString(const char* pszText, int nCodePage, DWORD dwFlags) const;
   CString ToMBCSString(const char16_t* pszText, int nCodePage, DWORD dwFlags) const;
   // 1 when the text (the record's own when null) holds tolerance marks:

@@ -1,49 +1,9 @@
-// CRoDtbRecord: code pages and conversions of drawing text.
-#include <algorithm>
+// CRoDtbRecord: tolerance marks in drawing text. The record's code pages and
+// conversions need its drawing's tables and are defined in
+// kernel/figure/RoDtbRecordCodePage.cpp.
 #include <cstring>
-#include <vector>
 
-#include "base/RoLocaleHelper.h"
-#include "base/roWideText.h"
 #include "database/RoDtbRecordObj.h"
-
-namespace RoDtbRecordText_detail {
-constexpr int kMinBuffer = 8192;
-}  // namespace RoDtbRecordText_detail
-
-int CRoDtbRecord::GetTextCodePage(int nMode) const {
-  if (nMode >= 0) return -1;
-  // Seam: the code page of the character's font style (mode -1) and of the
-  // drawing's locale come with the figure's tables; without a drawing the
-  // default locale decides.
-  return CRoLocaleHelper::GetDefaultCP();
-}
-
-std::u16string CRoDtbRecord::ToWideString(const char* pszText, int nCodePage, DWORD dwFlags) const {
-  if (pszText == nullptr) return std::u16string();
-  if (nCodePage < 0) nCodePage = GetTextCodePage(nCodePage);
-  // Seam: a drawing converts through its own locale settings; until the
-  // figure lands the kernel's drawing-string conversion answers.
-  const int n = static_cast<int>(std::strlen(pszText));
-  const int cap = std::max(RoDtbRecordText_detail::kMinBuffer, 4 * n);
-  std::vector<WCHAR> buf(static_cast<size_t>(cap) + 1, 0);
-  const int got = roGetFigStringW(buf.data(), pszText, cap, -1, nCodePage, dwFlags);
-  if (got <= 0) return std::u16string();
-  size_t len = 0;
-  while (len < static_cast<size_t>(cap) && buf[len] != 0) ++len;
-  return std::u16string(buf.data(), len);
-}
-
-CString CRoDtbRecord::ToMBCSString(const char16_t* pszText, int nCodePage, DWORD) const {
-  if (pszText == nullptr) return CString();
-  if (nCodePage < 0) nCodePage = GetTextCodePage(nCodePage);
-  size_t n = 0;
-  while (pszText[n] != 0) ++n;
-  const int cap = std::max(RoDtbRecordText_detail::kMinBuffer, static_cast<int>(4 * n) + 16);
-  std::vector<char> buf(static_cast<size_t>(cap) + 1, 0);
-  if (roSetFigStringW(buf.data(), pszText, cap, -1, nCodePage) <= 0) return CString();
-  return CString(buf.data());
-}
 
 int CRoDtbRecord::IsToleranceText(const char* pszText, DWORD dwFlags) const {
   CString own;

@@ -70,6 +70,7 @@ class CRoFigInt : public CRoFigEntity {
   WORD GetSegmap(const DtArc* p, int nLayer) const;
   WORD GetSegmap(const DtEllipse* p, int nLayer) const;
   WORD GetSegmap(const DtPolyLine* p, int nLayer) const;
+  // The text laid out as the views show it; defined in kernel/view/RoFigIntSegmapText.cpp.
   WORD GetSegmap(const DtbRecChar* p, const char* lpszText, int nLayer) const;
 
   // Current attributes (mode 0) and those of the dimension settings (mode 1).

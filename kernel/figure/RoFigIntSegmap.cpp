@@ -150,13 +150,3 @@ WORD CRoFigInt::GetSegmap(const DtPolyLine* p, int nLayer) const {
   }
   return map;
 }
-
-WORD CRoFigInt::GetSegmap(const DtbRecChar* p, const char*, int nLayer) const {
-  if (p == nullptr) return 0;
-  const DPoint s = Scale(*this, nLayer);
-  if (s.x != s.y) return 0;
-  // Seam: the text layout of the vector font belongs to the views, which do
-  // not lay out text yet; a character string claims no cell (a map of 0
-  // never hides a record) until they do.
-  return 0;
-}

@@ -13,8 +13,10 @@
 #include "base/RoLocalResource.h"
 #include "base/RoPathString.h"
 #include "base/roCalBase.h"
+#include "base/roCharWidth.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
@@ -83,6 +85,21 @@ void AddNoSaveExtraData(CRoFig* pFig, const char* lpszName, const void* pData, D
   pCtrl->Add(data);
 }
 
+// The extents of a store's top-level records on every layer, in drawing
+// coordinates; 0 when no record has any.
+int LayoutExtents(CRoDtbCtrl* pSet, int nDtbNo, DRect* pOut) {
+  DRect all{1.0, 1.0, -1.0, -1.0};
+  auto add = [](DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+    pRec->GetMaxRect(reinterpret_cast<DRect*>(lData), 0, 1, nullptr, nullptr);
+    return 0;
+  };
+  if (pSet->LoopRead(nDtbNo, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, add, reinterpret_cast<LONG_PTR>(&all), 1) < 0)
+    return 0;
+  if (all.maxX < all.minX) return 0;
+  *pOut = all;
+  return 1;
+}
+
 // One layout store turned into a figure; null when it could not be made.
 CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
   CObject* pObj = RUNTIME_CLASS(CRoFig)->CreateObject();
@@ -109,7 +126,8 @@ CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
   if (pFig->GetFigInt() != nullptr && pSrc->GetFigInt() != nullptr)
     pFig->GetFigInt()->SetStatus(pSrc->GetFigInt()->GetStatus());
 
-  // Seam: the placed-part control and the editing control are not built; the
+  // Seam: the placed-part control lives above the figure and offers the figure
+  // no way to copy definitions between drawings; until it does, the
   // placed-part definitions and the layout's records are copied store by
   // store (a zero move), keeping each destination store's name and number.
   if (const CRoDtb* pSrcArrange = pSrcCtrl->GetCPtr(DTBCTRL_ARRANGE_NAME)) {
@@ -149,17 +167,16 @@ CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
     const uint32_t declared = u32(0);
     const uint32_t inch = u32(4);
     const double x = f64(8), y = f64(16), w = f64(24), h = f64(32);
-    FigInfo info{};
-    pInt->GetFigInfo(&info);
-    // Seam: the unit table is not built; an inch layout takes 25.4.
-    if (inch) info.unit = 25.4;
-    pInt->SetFigInfo(&info);
-    // Seam: a layout without size would take the extents of its records,
-    // which the store set cannot measure yet; its area stays as copied.
-    if (!(w == 0.0 && h == 0.0)) {
-      const DRect area{x, y, x + w, y + h};
-      pInt->SetArea(&area, 0);
+    double inchScale = 0.0;
+    if (inch) pInt->SetUnit(roFindUnit("in", &inchScale, nullptr) && inchScale > 0.0 ? inchScale : 25.4, 0, nullptr);
+    DRect area{x, y, x + w, y + h};
+    // A layout without size takes the extents of its records, widened by a twentieth on each side.
+    DRect records{};
+    if (ZERO(w) && ZERO(h) && LayoutExtents(pDtbCtrl, nStd, &records)) {
+      const double mx = 0.05 * (records.maxX - records.minX), my = 0.05 * (records.maxY - records.minY);
+      area = DRect{records.minX - mx, records.minY - my, records.maxX + mx, records.maxY + my};
     }
+    pInt->SetArea(&area, 0);
     if (declared > 76 && dwSize >= 76) {
       const uint32_t count = u32(72);
       CRoLayerCtrl* pLayers = pFig->GetLayerCtrl();

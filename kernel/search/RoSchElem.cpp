@@ -391,6 +391,13 @@ int CRoSch::SchDtb(int nLayNo, const DPoint* pDist, int bTop, RoDtbLoopProc pFun
   m_dwSchCond = 0;
   SetDist(pDist);
   Statics& st = Running();
+  // The drawing is the walk's only while it runs: frames asked for after it
+  // must not reach a drawing that may be gone.
+  struct FigBack {
+    Statics& st;
+    CRoFig* fig;
+    ~FigBack() { st.fig = fig; }
+  } figBack{st, st.fig};
   st.fig = GetFig();
   st.mode = m_dwMode;
   st.scale = m_layScale;

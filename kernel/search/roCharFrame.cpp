@@ -7,42 +7,47 @@
 #include "elements/RoElem.h"
 #include "database/roDtbRecord.h"
 #include "base/roGeoRecord.h"
-#include "view/RoVFont.h"
+#include "figure/RoFigManager.h"
+#include "search/RoSch.h"
+#include "view/RoRecVFont.h"
 
-namespace {
+namespace roCharFrame_detail {
 constexpr double kCharFramePi = 3.14159265358979323846;
-}  // namespace
+
+// The drawing whose keywords and font styles lay a text out: the given one,
+// else the running search's, else the active one.
+CRoFig* FrameFig(CRoFig* fig) {
+  if (fig != nullptr) return fig;
+  if (CRoSch::Running().fig != nullptr) return CRoSch::Running().fig;
+  return roGetFigActive();
+}
+
+// The frame in the scaled plane as the views lay the text out.
+int FrameCorners(CRoFig* fig, const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
+                 DPoint corners[4]) {
+  if (!scale || !info || !pos || !text || !corners) return 0;
+  ChrInfo laid = *info;
+  if (scale->x != scale->y) {
+    // The direction of the text line after the unequal scaling.
+    const double a = info->Slope * kCharFramePi / 180;
+    laid.Slope = std::atan2(100 * std::sin(a) * scale->y, 100 * std::cos(a) * scale->x) * 180 / kCharFramePi;
+  }
+  const DPoint at{pos->x * scale->x, pos->y * scale->y};
+  CRoRecVFont font;
+  CString shown;
+  if (!font.MakeShownLayout(FrameFig(fig), &at, &laid, text, 0.0, &shown)) return 0;
+  if (font.GetLineCount() == 1) return font.GetLineArea(0, &corners[0], &corners[1], &corners[2], &corners[3], 1);
+  return font.GetArea(&corners[0], &corners[1], &corners[2], &corners[3]);
+}
+}  // namespace roCharFrame_detail
+
+using namespace roCharFrame_detail;
 
 extern "C" {
 
 int roGetRectChar(const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
                   DPoint corners[4]) {
-  if (!scale || !info || !pos || !text || !corners) return 0;
-  // The record's settings as the plain text parameter: the stroke font's cells.
-  // Seam: keyword replacement and the drawing's font styles come with the
-  // drawing's text rendering; the text is laid out as stored.
-  VfParam vp{};
-  vp.mask = VF_SINGLEWIDTH | VF_FIXEDPITCH | VF_HALFSUB | VF_SINGLEGAP | VF_LAYOUTONLY;
-  if (info->Attr.Option & 1) vp.mask |= VF_VERTICAL;
-  vp.pt = DPoint{pos->x * scale->x, pos->y * scale->y};
-  vp.width = info->Width;
-  vp.height = info->Height;
-  vp.slant = info->Slant;
-  vp.slope = info->Slope;
-  vp.space = info->Space;
-  vp.lineSpace = info->LineSpace;
-  vp.hbase = info->Attr.Hbase;
-  vp.vbase = info->Attr.Vbase;
-  vp.text = text;
-  if (scale->x != scale->y) {
-    // The direction of the text line after the unequal scaling.
-    const double a = info->Slope * kCharFramePi / 180;
-    vp.slope = std::atan2(100 * std::sin(a) * scale->y, 100 * std::cos(a) * scale->x) * 180 / kCharFramePi;
-  }
-  CRoVFont font;
-  if (!font.MakeData(&vp, 1, 0)) return 0;
-  if (font.GetLineCount() == 1) return font.GetLineArea(0, &corners[0], &corners[1], &corners[2], &corners[3], 1);
-  return font.GetArea(&corners[0], &corners[1], &corners[2], &corners[3]);
+  return FrameCorners(nullptr, scale, info, pos, text, corners);
 }
 
 int roCalRectCheckChar(const DRect* rect, const DPoint* scale, const ChrInfo* info, const DPoint* pos,
@@ -79,10 +84,10 @@ int roCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* po
 
 }  // extern "C"
 
-int roText2CheckElem(CRoFig*, const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
+int roText2CheckElem(CRoFig* pFig, const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
                      CRoElem* out) {
   DPoint corners[4];
-  if (out == nullptr || !roGetRectChar(scale, info, pos, text, corners)) return 0;
+  if (out == nullptr || !FrameCorners(pFig, scale, info, pos, text, corners)) return 0;
   const DtPolyLine pl{4, corners, DTPOLY_CLOSED};
   *out = CRoElem(&pl);
   return 1;

@@ -10,8 +10,9 @@ extern "C" {
 
 // The four corners of the string's frame in the scaled plane (the position
 // times the scale's x and y), in order along the frame: the area of its line,
-// or of the whole text when it has several lines; 0 when the text cannot be
-// laid out.
+// or of the whole text when it has several lines, laid out as the views show
+// it for the running search's drawing (else the active one); 0 when the text
+// cannot be laid out.
 int roGetRectChar(const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
                   DPoint corners[4]);
 // Rectangle inclusion code of the string: the rectangle scaled by the scale's
@@ -32,7 +33,8 @@ class CRoElem;
 class CRoFig;
 
 // The closed four-point polyline of the text's frame (in the scaled plane)
-// as an element; 0 when the text cannot be laid out. The drawing is the
-// one whose settings lay the text out (none: the stored settings).
+// as an element; 0 when the text cannot be laid out. The drawing's keywords
+// and font styles lay the text out (none: the running search's drawing, else
+// the active one).
 int roText2CheckElem(CRoFig* pFig, const DPoint* scale, const ChrInfo* info, const DPoint* pos, const char* text,
                      CRoElem* out);

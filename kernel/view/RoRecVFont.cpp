@@ -172,6 +172,14 @@ int CRoRecVFont::MakeData(const DtbRecChar* rec, const char* text, double scale,
   return MakeData(&rec->point, &rec->info, text, scale, layoutOnly, flags);
 }
 
+int CRoRecVFont::MakeShownLayout(CRoFig* pFig, const DPoint* pt, const ChrInfo* info, const char* text,
+                                 double scale, CString* replaced) {
+  if (pt == nullptr || info == nullptr || text == nullptr || replaced == nullptr) return 0;
+  CRoViewCtrl::ReplaceKeyword(text, replaced, pFig, 1, 0.0);
+  m_pFonts = pFig != nullptr ? pFig->GetFontStyleCtrl() : nullptr;
+  return MakeData(pt, info, replaced->GetString(), scale, 0, 0);
+}
+
 double CRoRecVFont::ActiveViewFactor() const {
   CRoFig* fig = m_pFonts != nullptr ? m_pFonts->GetFig() : nullptr;
   CRoViewCtrl* ctrl = fig != nullptr ? fig->GetViewCtrl() : nullptr;

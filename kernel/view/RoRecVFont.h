@@ -8,6 +8,7 @@
 #include "database/roDtbRecord.h"
 #include "view/RoVFont.h"
 
+class CRoFig;
 class CRoFontStyleCtrl;
 
 class CRoRecVFont : public CRoVFont {
@@ -40,6 +41,13 @@ class CRoRecVFont : public CRoVFont {
   // of 0 takes the factor of the drawing's active view.
   int MakeData(const DPoint* pt, const ChrInfo* info, const char* text, double scale, int layoutOnly, int flags);
   int MakeData(const DtbRecChar* rec, const char* text, double scale, int layoutOnly, int flags);
+  // Lays a text out as the views show it: its title keywords replaced for the
+  // drawing (a keyword without value kept), the drawing's font styles, runs
+  // of a face measured as drawn, no outlines. The replaced text goes into
+  // *replaced, which the layout points into. A scale of 0 takes the factor of
+  // the drawing's active view.
+  int MakeShownLayout(CRoFig* pFig, const DPoint* pt, const ChrInfo* info, const char* text, double scale,
+                      CString* replaced);
 
   VfParam* RefVfParam() { return &m_vp; }
   const VfParam* RefVfParam() const { return &m_vp; }

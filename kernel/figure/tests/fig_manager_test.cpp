@@ -15,6 +15,7 @@
 #include "ScratchDir.h"
 #include "afx/afxfile.h"
 #include "base/roCalBase.h"
+#include "base/roCharWidth.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
@@ -402,6 +403,46 @@ TEST_F(FigManagerTest, DivideLeavesOtherDrawingsAlone) {
   }
   CObArray out;
   EXPECT_EQ(roGetFigManager()->DivideFigPerDtb(nullptr, out), -1);
+}
+
+// A layout's unit and area: an inch layout takes the unit table's inch; a
+// layout without size takes its records' extents widened by a twentieth.
+TEST_F(FigManagerTest, DivideTakesTheLayoutsUnitAndArea) {
+  struct Case {
+    const char* what;
+    uint32_t inch;
+    double rect[4];
+    bool inchUnit;
+    DRect area;
+  } cases[] = {
+      {"inch layout without size", 1, {5, 5, 0, 0}, true, {-0.15, -0.15, 3.15, 3.15}},
+      {"millimetre layout of 100 x 50", 0, {10, 20, 100, 50}, false, {10, 20, 110, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoDxfConv dxf;
+    LayoutSource src(&dxf);
+    std::vector<BYTE> attr(40, 0);
+    const uint32_t size = 40;
+    std::memcpy(&attr[0], &size, 4);
+    std::memcpy(&attr[4], &c.inch, 4);
+    std::memcpy(&attr[8], c.rect, 32);
+    src.fig.GetDtbCtrl()->GetPtr("adPS::Layout1")->SetAttr("CRoACadConv", attr.data(), DWORD(attr.size()));
+    FigInfo before{};
+    src.fig.GetFigInt()->GetFigInfo(&before);
+    CObArray out;
+    ASSERT_EQ(roGetFigManager()->DivideFigPerDtb(&src.fig, out), 2);
+    FigInfo info{};
+    static_cast<CRoFig*>(out[0])->GetFigInt()->GetFigInfo(&info);
+    double inch = 0;
+    ASSERT_EQ(roFindUnit("in", &inch, nullptr), 1);
+    EXPECT_DOUBLE_EQ(info.unit, c.inchUnit ? inch : before.unit);
+    EXPECT_NEAR(info.area.minX, c.area.minX, 1e-9);
+    EXPECT_NEAR(info.area.minY, c.area.minY, 1e-9);
+    EXPECT_NEAR(info.area.maxX, c.area.maxX, 1e-9);
+    EXPECT_NEAR(info.area.maxY, c.area.maxY, 1e-9);
+    for (INT_PTR i = 0; i < out.GetSize(); ++i) delete static_cast<CRoFig*>(out[i]);
+  }
 }
 
 }  // namespace

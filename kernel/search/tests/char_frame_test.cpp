@@ -1,11 +1,15 @@
 // Tests kernel/search/roCharFrame.cpp.
 // Frames of character strings from the text layout, and the rectangle test
-// of a character record that uses them.
+// of a character record that uses them; frames of texts as the views draw
+// them held against their ink, and picks of drawn texts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "TextInk.h"
+#include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
+#include "search/RoSch.h"
 #include "search/roCharFrame.h"
 
 namespace char_frame_test {
@@ -67,6 +71,73 @@ TEST(CharFrame, RectangleTest) {
   EXPECT_NE(code, 1) << "the frame crosses the rectangle";
   DPoint c[4];
   EXPECT_EQ(roGetRectChar(&one, &info, &pos, nullptr, c), 0);
+}
+
+// A search of the sheet's drawing running for the scope.
+struct RunningSearch {
+  CRoFig* before = CRoSch::Running().fig;
+  explicit RunningSearch(CRoFig* fig) { CRoSch::Running().fig = fig; }
+  ~RunningSearch() { CRoSch::Running().fig = before; }
+};
+
+constexpr double kPixel = 1.5;  // a pixel and the rounding of its edges
+
+TEST(CharFrame, FramesHoldTheInkOfTheDrawnText) {
+  const DPoint one{1, 1}, at{20, 200};
+  for (const brask_test::TextCase& c : brask_test::InkTextCases()) {
+    SCOPED_TRACE(c.what);
+    brask_test::DrawnText drawn(c, 400, 300, at);
+    const brask_test::InkBox& ink = drawn.ink;
+    ASSERT_GT(ink.pixels, 20) << "the text shows";
+    const ChrInfo info = drawn.rec.info;
+    DPoint corners[4];
+    {
+      RunningSearch search(&drawn.sheet.fig);
+      ASSERT_EQ(roGetRectChar(&one, &info, &at, c.text, corners), 1);
+    }
+    const brask_test::InkBox frame = brask_test::CornerBox(corners);
+    EXPECT_LE(frame.minX, ink.minX + kPixel);
+    EXPECT_LE(frame.minY, ink.minY + kPixel);
+    EXPECT_GE(frame.maxX, ink.maxX - kPixel);
+    EXPECT_GE(frame.maxY, ink.maxY - kPixel);
+    // Tight: the ink reaches across most of the frame.
+    EXPECT_GE(ink.Width(), 0.6 * frame.Width());
+    EXPECT_GE(ink.Height(), 0.5 * frame.Height());
+  }
+}
+
+// A pick hits a stored text on its ink and misses it just beyond its frame.
+TEST(CharFrame, PicksHitDrawnTextsExactly) {
+  const DPoint at{20, 200};
+  for (const brask_test::TextCase& c : brask_test::InkTextCases()) {
+    SCOPED_TRACE(c.what);
+    brask_test::DrawnText drawn(c, 400, 300, at);
+    brask_test::ViewSheet& sheet = drawn.sheet;
+    const brask_test::InkBox& ink = drawn.ink;
+    const DPoint pos = drawn.rec.point;
+    const ChrInfo info = drawn.rec.info;
+    const DWORD no = DWORD(sheet.set->Write(sheet.std, 0, &pos, &info, c.text));
+    ASSERT_GT(no, 0u);
+    CRoSch sch(&sheet.fig, -1);
+    auto hits = [&](double x, double y) {
+      sch.ResetSchElem();
+      sch.SetMode(0, SCHMODE_ENTRY);
+      const DPoint p{x, y};
+      EXPECT_EQ(sch.SchElem(-1, &p, 0.5, 50), 1);
+      for (int i = 0; i < sch.GetSchElemCount(); ++i) {
+        SchElem e{};
+        sch.GetSchElem(i, &e);
+        if (e.dwElemNo == no) return true;
+      }
+      return false;
+    };
+    // Near both ends of the ink (a keyword's value reaches beyond its stored form).
+    EXPECT_TRUE(hits(ink.maxX - ink.Width() / 8, (ink.minY + ink.maxY) / 2));
+    EXPECT_TRUE(hits(ink.minX + ink.Width() / 8, (ink.minY + ink.maxY) / 2));
+    EXPECT_FALSE(hits(ink.maxX + 12, (ink.minY + ink.maxY) / 2));
+    EXPECT_FALSE(hits((ink.minX + ink.maxX) / 2, ink.maxY + 12));
+    EXPECT_EQ(CRoSch::Running().fig, nullptr) << "the drawing is the search's only while it runs";
+  }
 }
 
 }  // namespace char_frame_test
