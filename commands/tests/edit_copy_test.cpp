@@ -175,6 +175,11 @@ class EditCopyTest : public server_test::ServerTest {
   brask_test::ScratchDir dir_{"editcopy"};
 };
 
+// The image-file tests run in a process of their own: with the clipboard
+// tests beside them, LeakSanitizer's thread tracer trips over the dynamic TLS
+// left by the image codecs' libraries at exit.
+class EditCopyFileTest : public EditCopyTest {};
+
 TEST_F(EditCopyTest, TheViewGoesToTheClipboardAsItsOwnImageAndAMetafile) {
   struct Case {
     const char* name;
@@ -266,7 +271,7 @@ TEST_F(EditCopyTest, WithoutAViewOfTheDrawingNothingIsCopied) {
   ui_.DestroyWindow(other.m_hWnd);
 }
 
-TEST_F(EditCopyTest, TheFileCommandWritesTheViewsImage) {
+TEST_F(EditCopyFileTest, TheFileCommandWritesTheViewsImage) {
   struct Case {
     const char* name;
     const char* file;
@@ -304,7 +309,7 @@ TEST_F(EditCopyTest, TheFileCommandWritesTheViewsImage) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4);
 }
 
-TEST_F(EditCopyTest, AnImageThatCannotBeWrittenIsReportedAndTheOldFileKept) {
+TEST_F(EditCopyFileTest, AnImageThatCannotBeWrittenIsReportedAndTheOldFileKept) {
   struct Case {
     const char* name;
     std::string path;

@@ -244,6 +244,7 @@ struct QtWindowSystem::Impl : QObject {
 
 QtWindowSystem::QtWindowSystem() : d(std::make_unique<Impl>()) {
   if (qApp) qApp->installEventFilter(d.get());
+  InstallQtTexts();
 }
 
 QtWindowSystem::~QtWindowSystem() {

@@ -101,6 +101,9 @@ void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update)
 // The command id an action carries; 0 for none.
 UINT QActionCommandID(const class QAction* action);
 
+// Gives the texts Qt's own widgets show (file dialogs, file model, standard
+// buttons) in Japanese; once per application.
+void InstallQtTexts();
 // A code page 932 text as Qt's string.
 QString QtString(LPCSTR text);
 // The MK_* flags of Qt's mouse buttons and keyboard modifiers.

@@ -4,6 +4,13 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QTreeView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -16,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -62,6 +70,34 @@ class QtUiTest : public ::testing::Test {
   brask::ui::WindowSystem* previous_ = nullptr;
   std::vector<WPARAM> posted_;
 };
+
+TEST_F(QtUiTest, QtsOwnFileDialogShowsJapaneseTexts) {
+  // The window system gives Qt's own widgets their Japanese texts: labels,
+  // buttons, tool tips and the file list's column headers.
+  QFileDialog dlg;
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setDirectory(QDir::tempPath());
+  dlg.show();
+  QApplication::processEvents();
+  const QRegularExpression latin("[A-Za-z]{2,}");
+  std::vector<std::string> shown;
+  for (QLabel* label : dlg.findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) shown.push_back(label->text().toStdString());
+  for (QPushButton* button : dlg.findChildren<QPushButton*>())
+    if (button->isVisible()) shown.push_back(button->text().toStdString());
+  for (QToolButton* button : dlg.findChildren<QToolButton*>())
+    if (button->isVisible() && !button->toolTip().isEmpty()) shown.push_back(button->toolTip().toStdString());
+  auto* details = dlg.findChild<QTreeView*>("treeView");
+  ASSERT_NE(details, nullptr);
+  for (int c = 0; c < details->model()->columnCount(); ++c)
+    shown.push_back(details->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+  ASSERT_GE(shown.size(), 8u);
+  for (const std::string& text : shown)
+    EXPECT_FALSE(latin.match(QString::fromStdString(text)).hasMatch()) << text;
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "ファイル名(&N):"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "キャンセル"), shown.end());
+}
 
 TEST_F(QtUiTest, MenusFromTheModelPostTheirIdsAndFollowTheirUpdates) {
   QWidget frame;
