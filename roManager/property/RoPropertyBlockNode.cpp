@@ -14,7 +14,9 @@
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "gdi/wingdi.h"
 #include "settings/RoUserProperty.h"
+#include "win/winsys.h"
 
 namespace {
 
@@ -164,13 +166,12 @@ int CRoPropertyArrange::GetValue(CRoDtbRecord* record, const DPoint* base) const
 
 // ---- picture
 
-CRoPropertyPicture::CRoPropertyPicture() {
-  static const COLORREF table[16] = {
-      RGB(0, 0, 0),       RGB(0, 0, 127),     RGB(0, 127, 0),   RGB(0, 127, 127), RGB(127, 0, 0),   RGB(127, 0, 127),
-      RGB(127, 127, 0),   RGB(127, 127, 127), RGB(192, 192, 192), RGB(0, 0, 255), RGB(0, 255, 0),   RGB(0, 255, 255),
-      RGB(255, 0, 0),     RGB(255, 0, 255),   RGB(255, 255, 0), RGB(255, 255, 255)};
-  std::memcpy(m_colors, table, sizeof m_colors);
-}
+const COLORREF CRoPropertyPicture::kStandardColours[16] = {
+    RGB(0, 0, 0),       RGB(0, 0, 127),   RGB(0, 127, 0),   RGB(0, 127, 127), RGB(127, 0, 0),     RGB(127, 0, 127),
+    RGB(127, 127, 0),   RGB(127, 127, 127), RGB(192, 192, 192), RGB(0, 0, 255), RGB(0, 255, 0), RGB(0, 255, 255),
+    RGB(255, 0, 0),     RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255)};
+
+CRoPropertyPicture::CRoPropertyPicture() { std::memcpy(m_colors, kStandardColours, sizeof m_colors); }
 
 double CRoPropertyPicture::Factor() const { return RoPaperFactor(m_pFig); }
 
@@ -232,10 +233,72 @@ const _PictureExtraHeader* NodePictureHeader(CRoFig* fig, const _PictureInfo* in
   return static_cast<const _PictureExtraHeader*>(data);
 }
 
+// Shows or hides a row of the block; a change rebuilds the collection.
+void ShowRow(CRoPropertyBlock& block, CRoProperties* properties, int index, int show) {
+  if (block.GetHide(index) != (show ? 0 : 1)) {
+    block.SetHide(show ? 0 : 1, index);
+    if (properties != nullptr) properties->Modify();
+  }
+}
+
+// The bitmap behind an image handle; false for no handle or another kind of image.
+bool BitmapOf(HGDIOBJ image, BITMAP* bm) {
+  *bm = BITMAP{};
+  return image != nullptr && GetObjectType(image) == OBJ_BITMAP && GetObjectA(image, sizeof *bm, bm) != 0;
+}
+
+// Up to count entries of a DIB section's colour table; the number read.
+UINT BitmapColours(HGDIOBJ image, RGBQUAD* colours, UINT count) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return 0;
+  HGDIOBJ old = SelectObject(dc, image);
+  const UINT got = old != nullptr ? GetDIBColorTable(dc, 0, count, colours) : 0;
+  if (old != nullptr) SelectObject(dc, old);
+  DeleteDC(dc);
+  return got;
+}
+
+COLORREF ColourOf(const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
+
+// The index of a colour in the table; -1 when it is not there.
+int IndexOf(const COLORREF* table, COLORREF colour) {
+  for (int i = 0; i < 16; ++i)
+    if (table[i] == colour) return i;
+  return -1;
+}
+
+// Windows before NT 5 cannot draw transparently.
+bool OldWindows() {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExA(&version)) return false;
+  return version.dwPlatformId != VER_PLATFORM_WIN32_NT || version.dwMajorVersion <= 4;
+}
+
+// The image's size in pixels for keeping its proportions: a bitmap's own, a
+// metafile's stored one, an enhanced metafile's stored one or its frame.
+bool ImageProportions(HGDIOBJ image, const _PictureInfo& info, double* width, double* height) {
+  *width = *height = 0;
+  BITMAP bm;
+  if (BitmapOf(image, &bm)) {
+    *width = bm.bmWidth, *height = bm.bmHeight;
+  } else if (image != nullptr && GetObjectType(image) == OBJ_METAFILE) {
+    *width = info.NativeWidth, *height = info.NativeHeight;
+  } else if (image != nullptr && GetObjectType(image) == OBJ_ENHMETAFILE) {
+    *width = info.NativeWidth, *height = info.NativeHeight;
+    ENHMETAHEADER header{};
+    if ((*width <= 0 || *height <= 0) &&
+        GetEnhMetaFileHeader(static_cast<HENHMETAFILE>(image), sizeof header, &header) != 0)
+      *width = header.rclFrame.right, *height = header.rclFrame.bottom;
+  }
+  return *width > 0 && *height > 0;
+}
+
 }  // namespace
 
 int CRoPropertyPicture::SetValue(const CRoDtbRecord& record, const DPoint* base) {
-  const _PictureInfo* info = CRoPicture::GetInfo(&record, 0);
+  // A two-colour image's own palette is written into the record's settings.
+  _PictureInfo* info = CRoPicture::GetInfo(&record, 0);
   if (info == nullptr || m_pPictures == nullptr) return 0;
   const double k = Factor();
   const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
@@ -257,12 +320,73 @@ int CRoPropertyPicture::SetValue(const CRoDtbRecord& record, const DPoint* base)
   Fill(9, info->Angle);
   Fill(10, static_cast<int>(info->HAnchor));
   Fill(11, 2 - static_cast<int>(info->VAnchor));
-  // Seam: the image's size, colour depth and palette wait for the picture
-  // image cache of the views; without them the colour rows stay hidden.
-  m_nDepth = 0;
-  for (int row = 12; row <= 17; ++row) SetHide(1, row);
-  Fill(16, 0);
+  ShowColours(info, header != nullptr ? PictureHandle(header->Handle) : nullptr);
   return 1;
+}
+
+void CRoPropertyPicture::ShowColours(_PictureInfo* info, HGDIOBJ image) {
+  BITMAP bm;
+  const bool bitmap = BitmapOf(image, &bm);
+  const int bits = bitmap ? bm.bmBitsPixel : 0;
+  if (CRoPropertyItemEx* input = GetItem(1)) {
+    CString size;
+    if (bits > 0) size.Format(RoText(18062), static_cast<int>(bm.bmWidth), static_cast<int>(bm.bmHeight), bits);
+    input->SetComment(size);
+  }
+  const int depth = info->Version > 109 ? bits : 0;
+  m_nDepth = depth;
+  // Each fill starts from the standard colours; a 16-colour or grey image brings its own.
+  std::memcpy(m_colors, kStandardColours, sizeof m_colors);
+  RGBQUAD palette[256];
+  if (depth == 4) {
+    const UINT got = BitmapColours(image, palette, 16);
+    for (UINT i = 0; i < got; ++i) m_colors[i] = ColourOf(palette[i]);
+  } else if (depth == 8) {
+    const UINT got = BitmapColours(image, palette, 256);
+    bool grey = got > 0;
+    for (UINT i = 0; i < got && grey; ++i)
+      grey = palette[i].rgbRed == palette[i].rgbGreen && palette[i].rgbGreen == palette[i].rgbBlue;
+    if (grey)
+      for (int i = 0; i < 16; ++i) {
+        const int level = i == 0 ? 0 : ((i * 16) | 15);
+        m_colors[i] = RGB(level, level, level);
+      }
+  }
+  if (auto* transparent = dynamic_cast<CRoPropertyItemColorList*>(GetItem(17)))
+    transparent->SetColorList(m_colors, 16);
+  const int mode = info->Stretch & 0xF;
+  const int on = info->Flags & PICTINFO_TRANSPARENT ? 1 : 0;
+  if (depth >= 1) {
+    if (depth == 1 && !(info->Flags & PICTINFO_COLORS) && BitmapColours(image, palette, 2) == 2) {
+      info->Color0 = ColourOf(palette[0]);
+      info->Color1 = ColourOf(palette[1]);
+    }
+    int fore = IndexOf(m_colors, info->Color0), back = IndexOf(m_colors, info->Color1);
+    if (depth == 1 && (fore < 0 || back < 0)) fore = 0, back = 15;
+    if (depth >= 2) fore = 0;
+    if (back < 0) back = 15;
+    Fill(12, fore);
+    Fill(13, back);
+    Fill(17, back);
+  }
+  if (depth == 1) {
+    for (int row : {12, 13, 14, 16}) ShowRow(*this, m_pProperties, row, 1);
+    Fill(14, mode == 5 ? 2 : (mode == 0 || mode > 3) ? 0 : mode - 1);
+    Fill(16, on);
+    ShowRow(*this, m_pProperties, 17, 0);
+  } else {
+    for (int row : {12, 13, 14}) ShowRow(*this, m_pProperties, row, 0);
+    ShowRow(*this, m_pProperties, 16, bitmap);
+    ShowRow(*this, m_pProperties, 17, bitmap);
+    Fill(16, bitmap ? on : 0);
+    if (bitmap) SetDisable(on ? 0 : 1, 17);
+  }
+  ShowRow(*this, m_pProperties, 15, depth >= 2);
+  if (depth >= 2) Fill(15, (mode == 0 || mode > 3) ? 2 : mode - 1);
+  if (OldWindows()) {
+    ShowRow(*this, m_pProperties, 16, 0);
+    if (depth != 1) ShowRow(*this, m_pProperties, 13, 0);
+  }
 }
 
 int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const {
@@ -283,10 +407,13 @@ int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const
     got = 1;
   }
   if (Take(7, &v)) info->Width = v / k, got = 1;
-  // A fixed aspect follows the image's stored proportions.
-  if (aspect && info->NativeWidth > 0 && info->NativeHeight > 0) {
-    const double height = info->NativeHeight * info->Width / info->NativeWidth;
+  // A fixed aspect follows the image's proportions.
+  const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
+  double w = 0, h = 0;
+  if (aspect && header != nullptr && ImageProportions(PictureHandle(header->Handle), *info, &w, &h)) {
+    const double height = h * info->Width / w;
     if (height != info->Height) info->Height = height, got = 1;
+    if (m_pProperties != nullptr && Row(8) >= 0) m_pProperties->SetValue(Row(8), height * k);
   } else if (Take(8, &v)) {
     info->Height = v / k, got = 1;
   }
@@ -396,10 +523,7 @@ int CRoPropertyCurve::Add(CRoProperties* properties, unsigned int flags) {
 }
 
 void CRoPropertyCurve::Show(int index, int show) {
-  if (GetHide(index) != (show ? 0 : 1)) {
-    SetHide(show ? 0 : 1, index);
-    if (m_pProperties != nullptr) m_pProperties->Modify();
-  }
+  ShowRow(*this, m_pProperties, index, show);
 }
 
 int CRoPropertyCurve::SetValue(const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr,

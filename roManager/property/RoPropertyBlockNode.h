@@ -39,6 +39,11 @@ class CRoPropertyPicture : public CRoPropertyFigBlock {
   // Rows 12 to 17: the colours, reduction mode and transparency by the
   // colour depth of the last fill.
   void TakeColours(_PictureInfo* info) const;
+  // Rows 1 and 12 to 17 from the image: its size, colour depth and palette.
+  void ShowColours(_PictureInfo* info, HGDIOBJ image);
+
+  // The colours the table starts from at each fill.
+  static const COLORREF kStandardColours[16];
 
   CRoExtraData* m_pPictures = nullptr;
   int m_nDepth = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -377,6 +378,161 @@ TEST_F(RecordSet, PictureColourRowsAreWrittenBackByDepth) {
     // Place and size stay as they were.
     EXPECT_EQ(info->Pos.x, before.Pos.x);
     EXPECT_EQ(info->Width, before.Width);
+  }
+}
+
+// A picture of the drawing whose image entry holds a w x h DIB section of
+// the given depth and colour table; the bitmap lives as long as the object.
+class BitmapPicture {
+ public:
+  BitmapPicture(CRoFig& fig, int w, int h, int bits, const std::vector<RGBQUAD>& colours, uint32_t version = 110,
+                uint32_t flags = 0, uint8_t stretch = 0)
+      : fig_(fig) {
+    std::vector<uint8_t> bmi(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* hdr = reinterpret_cast<BITMAPINFOHEADER*>(bmi.data());
+    hdr->biSize = sizeof(BITMAPINFOHEADER);
+    hdr->biWidth = w;
+    hdr->biHeight = h;
+    hdr->biPlanes = 1;
+    hdr->biBitCount = static_cast<WORD>(bits);
+    hdr->biClrUsed = static_cast<DWORD>(colours.size());
+    if (!colours.empty()) std::memcpy(bmi.data() + sizeof *hdr, colours.data(), colours.size() * sizeof(RGBQUAD));
+    void* pixels = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(bmi.data()), DIB_RGB_COLORS, &pixels,
+                               nullptr, 0);
+    EXPECT_NE(bitmap_, nullptr);
+    CRoExtraDataVariable var(fig.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
+    _PictureExtraHeader entry{};
+    entry.Version = 110;
+    entry.Handle = PictureHandleSlot(bitmap_);
+    entry.Flags = PICTHEAD_EMBEDDED;
+    std::vector<uint8_t> info = picture_fixture::InfoBlock(108, version, 11, {3, 4}, 20, 10);
+    id_ = var.Add(&entry, sizeof entry);
+    std::memcpy(&info[offsetof(_PictureInfo, ExtraID)], &id_, 4);
+    std::memcpy(&info[offsetof(_PictureInfo, Flags)], &flags, 4);
+    info[offsetof(_PictureInfo, Stretch)] = stretch;
+    picture_fixture::PictureRecord(record, info, 0);
+  }
+  // The entry lets go of the bitmap, so that closing the drawing does not delete it again.
+  ~BitmapPicture() {
+    CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
+    DWORD size = 0;
+    if (auto* entry = static_cast<_PictureExtraHeader*>(var.GetData(id_, &size))) entry->Handle = 0;
+    DeleteObject(bitmap_);
+  }
+  CRoDtbRecord record;
+
+ private:
+  CRoFig& fig_;
+  DWORD id_ = 0;
+  HBITMAP bitmap_ = nullptr;
+};
+
+RGBQUAD Quad(int r, int g, int b) { return RGBQUAD{BYTE(b), BYTE(g), BYTE(r), 0}; }
+
+// The colour rows follow the image: its size in row 1's comment, its depth in
+// the rows shown, its palette in the colours offered and written back.
+TEST_F(RecordSet, PictureColourRowsFollowTheImage) {
+  std::vector<RGBQUAD> sixteen, greys;
+  for (int i = 0; i < 16; ++i) sixteen.push_back(Quad(10 * i, 5, 200 - i));
+  for (int i = 0; i < 256; ++i) greys.push_back(Quad(i, i, i));
+  const int hidden = -1;
+  struct Case {
+    const char* name;
+    int bits;
+    std::vector<RGBQUAD> colours;
+    uint32_t flags;
+    uint8_t stretch;
+    const char* comment;
+    int rows[6];  // the value shown in rows 12 to 17; hidden when -1
+    int pick;     // the value entered in row 17, or in row 13 for two colours
+    COLORREF written;
+  };
+  const std::vector<Case> cases = {
+      // The palette's blue and red become the colours; mode 5 is shown as 2.
+      {"two colours", 1, {Quad(0, 0, 255), Quad(255, 0, 0)}, 0, 5, "横 8, 縦 6 ﾋﾟｸｾﾙ,  1 ﾋﾞｯﾄ色",
+       {9, 12, 2, hidden, 0, hidden}, 10, RGB(0, 255, 0)},
+      // Colours of the settings that are not in the table show as black on white.
+      {"two colours kept", 1, {Quad(0, 0, 255), Quad(255, 0, 0)}, PICTINFO_COLORS | PICTINFO_TRANSPARENT, 2,
+       "横 8, 縦 6 ﾋﾟｸｾﾙ,  1 ﾋﾞｯﾄ色", {0, 15, 1, hidden, 1, hidden}, 3, RGB(0, 127, 127)},
+      {"sixteen colours", 4, sixteen, 0, 0, "横 8, 縦 6 ﾋﾟｸｾﾙ,  4 ﾋﾞｯﾄ色", {hidden, hidden, hidden, 2, 0, 15}, 3,
+       RGB(30, 5, 197)},
+      {"greys", 8, greys, PICTINFO_TRANSPARENT, 3, "横 8, 縦 6 ﾋﾟｸｾﾙ,  8 ﾋﾞｯﾄ色", {hidden, hidden, hidden, 2, 1, 15},
+       2, RGB(47, 47, 47)},
+      // After an image with its own colours the standard table is back.
+      {"full colour", 24, {}, 0, 1, "横 8, 縦 6 ﾋﾟｸｾﾙ,  24 ﾋﾞｯﾄ色", {hidden, hidden, hidden, 0, 0, 15}, 3,
+       RGB(0, 127, 127)},
+  };
+  LoggedProperties own;
+  own.SetCommand(&command_);
+  CRoPropertyPicture block;
+  block.Add(&own, 0, &drawing->fig);
+  const auto row = [&](int n) { return own.GetData(block.GetFirstItem() + n); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapPicture picture(drawing->fig, 8, 6, c.bits, c.colours, 110, c.flags, c.stretch);
+    ASSERT_EQ(block.SetValue(picture.record, nullptr), 1);
+    EXPECT_EQ(row(1)->GetComment(), c.comment);
+    for (int n = 12; n <= 17; ++n) {
+      EXPECT_EQ(row(n)->GetHide(), c.rows[n - 12] == hidden ? 1 : 0) << "row " << n;
+      if (c.rows[n - 12] != hidden) {
+        EXPECT_EQ(row(n)->GetCurSel(), c.rows[n - 12]) << "row " << n;
+      }
+    }
+    if (c.bits > 1) {
+      EXPECT_EQ(row(17)->GetDisable(), c.flags & PICTINFO_TRANSPARENT ? 0 : 1);
+    }
+    const _PictureInfo* shown = CRoPicture::GetInfo(&picture.record, 0);
+    if (c.bits == 1 && !(c.flags & PICTINFO_COLORS)) {
+      EXPECT_EQ(shown->Color0, RGB(0, 0, 255));
+      EXPECT_EQ(shown->Color1, RGB(255, 0, 0));
+    }
+    own.SetValue(block.GetFirstItem() + (c.bits == 1 ? 13 : 17), c.pick);
+    CRoDtbRecord back(picture.record);
+    block.GetValue(&back, nullptr);
+    EXPECT_EQ(CRoPicture::GetInfo(&back, 0)->Color1, c.written);
+  }
+}
+
+// An older picture's colour depth is not known: its colour rows stay hidden,
+// while a bitmap still offers transparency; without an image nothing is shown.
+TEST_F(RecordSet, PictureColourRowsWithoutAKnownDepth) {
+  LoggedProperties own;
+  own.SetCommand(&command_);
+  CRoPropertyPicture block;
+  block.Add(&own, 0, &drawing->fig);
+  const auto hiddenRows = [&] {
+    std::vector<int> rows;
+    for (int n = 12; n <= 17; ++n)
+      if (own.GetData(block.GetFirstItem() + n)->GetHide()) rows.push_back(n);
+    return rows;
+  };
+  BitmapPicture old(drawing->fig, 8, 6, 4, {Quad(1, 2, 3)}, 109);
+  ASSERT_EQ(block.SetValue(old.record, nullptr), 1);
+  EXPECT_EQ(hiddenRows(), (std::vector<int>{12, 13, 14, 15}));
+  EXPECT_EQ(own.GetData(block.GetFirstItem() + 1)->GetComment(), "横 8, 縦 6 ﾋﾟｸｾﾙ,  4 ﾋﾞｯﾄ色");
+  ASSERT_EQ(block.SetValue(drawing->Get("picture"), nullptr), 1);
+  EXPECT_EQ(hiddenRows(), (std::vector<int>{12, 13, 14, 15, 16, 17}));
+  EXPECT_EQ(own.GetData(block.GetFirstItem() + 1)->GetComment(), "");
+}
+
+// With the aspect fixed the Y size follows the bitmap's proportions and is shown.
+TEST_F(RecordSet, PictureHeightFollowsTheBitmapWhenTheAspectIsFixed) {
+  LoggedProperties own;
+  own.SetCommand(&command_);
+  CRoPropertyPicture block;
+  block.Add(&own, 0, &drawing->fig);
+  struct Case {
+    uint32_t flags;
+    double height;
+  } cases[] = {{PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT, 30}, {PICTINFO_ASPECT_VALID, 10}};
+  for (const Case& c : cases) {
+    BitmapPicture picture(drawing->fig, 8, 6, 24, {}, 110, c.flags);
+    ASSERT_EQ(block.SetValue(picture.record, nullptr), 1);
+    own.SetValue(block.GetFirstItem() + 7, 40.0);
+    ASSERT_EQ(block.GetValue(&picture.record, nullptr), 1);
+    EXPECT_EQ(CRoPicture::GetInfo(&picture.record, 0)->Height, c.height) << c.flags;
+    EXPECT_EQ(std::atof(own.GetData(block.GetFirstItem() + 8)->GetValue()), c.height) << c.flags;
   }
 }
 
