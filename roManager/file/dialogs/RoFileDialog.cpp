@@ -397,8 +397,8 @@ void CRoFileDialog::OnFileNameChange() {
 void CRoFileDialog::OnBtnPreview() {
   if (m_pWnd == nullptr) return;
   const CString folder = WithSlash(m_pWnd->GetFolderPath());
-  CString spec = m_pWnd->GetFileNameText();
-  if (spec.GetLength() >= kMaxPath) spec.Empty();
+  CString typed = m_pWnd->GetFileNameText();
+  if (typed.GetLength() >= kMaxPath) typed.Empty();
   const auto& entries = m_types.GetEntries();
   const int index = GetFilterIndex() - 1;
   const CString pattern = index >= 0 && index < int(entries.size()) ? entries[size_t(index)].second : CString();
@@ -408,7 +408,7 @@ void CRoFileDialog::OnBtnPreview() {
   if (!dlg.SetFolder(folder, pattern)) return;
   const int shown = GetPreviewState();
   if (shown) m_preview.ExitThread(0);
-  dlg.m_strSelect = spec;
+  dlg.m_strSelect = typed;
   if (dlg.DoModal() == IDOK) {
     m_pWnd->SetFileNameText(dlg.m_strSelect);
     m_pWnd->PressOk();
