@@ -87,7 +87,9 @@ int AddExtent(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
 
 // The extent of the store's top-level records that pass the drawing's display
 // mask, with layer scales; false when it has none.
-// Seam: CRoDtbCtrl::GetMaxRect of the drawing database takes this place when it lands.
+// Seam: CRoDtbCtrl::GetMaxRect takes this walk's place once the drawing keeps
+// its display mask as a CRoElemMask (with the display-mask settings); until
+// then the walk tests the mask's words through the views' test.
 bool StoreExtent(CRoFig* pFig, int nStore, DRect* pRect) {
   ExtentWalk walk;
   if (pFig->GetFigInt() != nullptr) walk.mask = reinterpret_cast<const ElemMask*>(pFig->GetFigInt()->GetDrawMask());
