@@ -25,7 +25,6 @@
 #include "ui/uiclipboard.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
-#include "view/CadCommandEvents.h"
 #include "view/CadWaitCursor.h"
 #include "view/RoImageFile.h"
 #include "view/RoRubber.h"
@@ -33,7 +32,7 @@
 #include "view/RoViewCtrl.h"
 #include "win/winsys.h"
 
-IMPLEMENT_DYNCREATE(CCadEditCopy, CCadCommand)
+IMPLEMENT_DYNCREATE(CCadEditCopy, CCadViewCommand)
 IMPLEMENT_DYNCREATE(CCadEditCopyRender, CCadEditCopy)
 IMPLEMENT_DYNCREATE(CCadEditCopyArea, CCadEditCopy)
 IMPLEMENT_DYNCREATE(CCadCopyRenderToFile, CCadEditCopy)
@@ -493,20 +492,14 @@ int CCadEditCopy::OnCadEvent(CadEvent event, long lValue) {
       GetNavi()->Reset();
       InitOperation(0);
       break;
-    case eventPreChangeFigure: MoveCurLayerStyle(FigOfEvent(lValue)); break;
-    case eventCloseFigure: KeepActiveStyle(); break;
-    case eventOperationCancel:
-      GetNavi()->Reset();
-      if (CanDoExit()) DoExit();
-      break;
-    default: break;
+    default: CommonCadEvent(event, lValue); break;
   }
   return 1;
 }
 
 int CCadEditCopy::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
   if (event != PE_UPDATEVALUE) {
-    roPassPropertyEvent(GetProperties(), event, pEvent);
+    CommonPropertyEvent(event, pEvent);
     return 1;
   }
   CRoProperties* props = GetProperties();
@@ -522,7 +515,7 @@ int CCadEditCopy::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) 
 
 int CCadEditCopy::Terminate() {
   if (m_nPaletteRow >= 0) GetProperties()->Save(nullptr);
-  return CCadCommand::Terminate();
+  return CCadViewCommand::Terminate();
 }
 
 // ---- The area copy

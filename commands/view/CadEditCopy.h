@@ -6,13 +6,13 @@
 
 #include "afx/afxstr.h"
 #include "base/roDValue.h"
-#include "command/RoCadCommand.h"
+#include "view/CadViewCommand.h"
 #include "gdi/wingdi.h"
 
 class CRoFig;
 class CView;
 
-class CCadEditCopy : public CCadCommand {
+class CCadEditCopy : public CCadViewCommand {
   DECLARE_DYNCREATE(CCadEditCopy)
 
  public:

@@ -22,10 +22,9 @@
 #include "settings/RoMultiFolder.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
-#include "view/CadCommandEvents.h"
 #include "view/CadWaitCursor.h"
 
-IMPLEMENT_DYNCREATE(CCadFigPartSave, CCadCommand)
+IMPLEMENT_DYNCREATE(CCadFigPartSave, CCadViewCommand)
 
 namespace CadFigPartSave_detail {
 
@@ -250,7 +249,7 @@ int CCadFigPartSave::OnServerEvent(ServerEvent event, long lValue) {
     }
     return 1;
   }
-  roPropertyServerExit(this, event, id, 0);
+  PropertyServerEvent(event, id);
   return 1;
 }
 
@@ -291,19 +290,14 @@ int CCadFigPartSave::OnCadEvent(CadEvent event, long lValue) {
       GetNavi()->Reset();
       StepBack();
       break;
-    case eventPreChangeFigure: MoveCurLayerStyle(FigOfEvent(lValue)); break;
-    case eventOperationCancel:
-      GetNavi()->Reset();
-      if (CanDoExit()) DoExit();
-      break;
-    default: break;
+    default: CommonCadEvent(event, lValue); break;
   }
   return 1;
 }
 
 int CCadFigPartSave::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
   if (event != PE_UPDATEVALUE) {
-    roPassPropertyEvent(GetProperties(), event, pEvent);
+    CommonPropertyEvent(event, pEvent);
     return 1;
   }
   GetProperties()->OnPropertyEventUpdateValue(pEvent);

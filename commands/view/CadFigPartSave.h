@@ -8,7 +8,7 @@
 #pragma once
 
 #include "afx/afxstr.h"
-#include "command/RoCadCommand.h"
+#include "view/CadViewCommand.h"
 #include "command/RoCadsvGroup.h"
 #include "database/RoWorkDtb.h"
 #include "search/RoElemMask.h"
@@ -22,7 +22,7 @@ class CRoDtb;
 class CRoFig;
 class CRoMultiFolder;
 
-class CCadFigPartSave : public CCadCommand {
+class CCadFigPartSave : public CCadViewCommand {
   DECLARE_DYNCREATE(CCadFigPartSave)
 
  public:

@@ -1,7 +1,6 @@
 // Opening a placed symbol or part as a partial drawing.
 #include "view/QoCmdInsExpandDtb.h"
 
-#include "view/CadCommandEvents.h"
 
 #include <cstring>
 
@@ -23,7 +22,7 @@
 #include "ui/uiframe.h"
 #include "win/winhandle.h"
 
-IMPLEMENT_DYNCREATE(CQoCmdInsExpandDtb, CCadCommand)
+IMPLEMENT_DYNCREATE(CQoCmdInsExpandDtb, CCadViewCommand)
 
 namespace {
 
@@ -201,21 +200,15 @@ int CQoCmdInsExpandDtb::OnCadEvent(CadEvent event, long lValue) {
       GetNavi()->Reset();
       InitOperation(0);
       break;
-    case eventPreChangeFigure: MoveCurLayerStyle(FigOfEvent(lValue)); break;
     case eventChangedFigure: InitOperation(0); break;
-    case eventCloseFigure: KeepActiveStyle(); break;
-    case eventOperationCancel:
-      GetNavi()->Reset();
-      if (CanDoExit()) DoExit();
-      break;
-    default: break;
+    default: CommonCadEvent(event, lValue); break;
   }
   return 1;
 }
 
 int CQoCmdInsExpandDtb::OnServerEvent(ServerEvent event, long lValue) {
   (void)lValue;
-  roPropertyServerExit(this, event, GetServerID(), 0);
+  PropertyServerEvent(event, GetServerID());
   return 1;
 }
 
@@ -225,7 +218,7 @@ int CQoCmdInsExpandDtb::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pE
     props->OnPropertyEventUpdateValue(pEvent);
     props->OnPropertyEventUpdateInitOperation(pEvent);
   } else {
-    roPassPropertyEvent(props, event, pEvent);
+    CommonPropertyEvent(event, pEvent);
   }
   return 1;
 }

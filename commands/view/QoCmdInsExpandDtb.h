@@ -4,12 +4,12 @@
 // shows as a partial drawing with its tab. An existing one is only shown.
 #pragma once
 
-#include "command/RoCadCommand.h"
+#include "view/CadViewCommand.h"
 #include "search/RoSch.h"
 
 class CRoDtbRecord;
 
-class CQoCmdInsExpandDtb : public CCadCommand {
+class CQoCmdInsExpandDtb : public CCadViewCommand {
   DECLARE_DYNCREATE(CQoCmdInsExpandDtb)
 
  public:
