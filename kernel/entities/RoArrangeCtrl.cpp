@@ -15,6 +15,7 @@
 #include "entities/roArrangeUtil.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoProcCtrl.h"
 #include "view/RoViewCtrl.h"
 
@@ -260,15 +261,7 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
   // The definition store itself is no source: its copy would grow while it
   // is read.
   if (pSrcFig == GetFig() && nSrcDtbNo == own) return 0;
-  if (pSrcFig != GetFig() && srcArrange >= 0) {
-    std::vector<std::pair<std::string, DWORD>> defs;
-    ArrForTopLevel(src, srcArrange, [&](CRoDtbRecord* r) {
-      if (IsDefinition(r)) defs.emplace_back(r->GetDtNode(), r->GetElemNo());
-      return 0;
-    });
-    for (const auto& d : defs)
-      if (Find(d.first.c_str()) == 0) CopyDtbElem(pSrcFig, d.second);
-  }
+  if (pSrcFig != GetFig()) CopyDefinitions(pSrcFig);
   _ArrangeExAttr e = *pExAttr;
   e.Pos = e.Base = DPoint{0.0, 0.0};
   e.Angle = 0.0;
@@ -313,6 +306,33 @@ DWORD CRoArrangeCtrl::Add(CRoFig* pSrcFig, int nSrcDtbNo, int nLayNo, const char
     }
   }
   return node;
+}
+
+int CRoArrangeCtrl::CopyDefinitions(CRoFig* pSrcFig) {
+  CRoDtbCtrl* src = pSrcFig != nullptr ? pSrcFig->GetDtbCtrl() : nullptr;
+  const int srcArrange = ArrDtbNo(pSrcFig);
+  if (src == nullptr || srcArrange < 0 || GetDtb() == nullptr || pSrcFig == GetFig()) return 0;
+  std::vector<std::pair<std::string, DWORD>> defs;
+  ArrForTopLevel(src, srcArrange, [&](CRoDtbRecord* r) {
+    if (IsDefinition(r)) defs.emplace_back(r->GetDtNode(), r->GetElemNo());
+    return 0;
+  });
+  int copied = 0;
+  for (const auto& d : defs)
+    if (Find(d.first.c_str()) == 0 && CopyDtbElem(pSrcFig, d.second) != 0) ++copied;
+  return copied;
+}
+
+int CRoFigManager::CopyArrangeDefinitions(CRoFig* pDst, CRoFig* pSrc) {
+  if (pDst == nullptr || pDst->GetDtbCtrl() == nullptr) return -1;
+  CRoArrangeCtrl arrange(pDst);
+  const int no = arrange.GetArrangeDtbNo();
+  if (no < 0) return -1;
+  CRoDtbCtrl* set = pDst->GetDtbCtrl();
+  set->StopDisplay(no);
+  const int copied = arrange.CopyDefinitions(pSrc);
+  set->StartDisplay(no);
+  return copied;
 }
 
 DWORD CRoArrangeCtrl::CopyDtbElem(CRoFig* pSrcFig, DWORD dwElemNo) {

@@ -67,6 +67,9 @@ class CRoArrangeCtrl : public CRoDtbObject {
             const _ArrangeExAttr* pExAttr, const CRoAreaElemArray* pArea);
   // Copies one definition of another drawing here; the copy's number or 0.
   DWORD CopyDtbElem(CRoFig* pSrcFig, DWORD dwElemNo);
+  // Copies every definition of another drawing that has no namesake here;
+  // the number copied.
+  int CopyDefinitions(CRoFig* pSrcFig);
 
   DWORD ExistData(const char* lpszNodeName, SYSTEMTIME* pTime) const;
   int ExistData(CRoFig* pOther, int bUseTime) const;

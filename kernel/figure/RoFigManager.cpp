@@ -17,7 +17,6 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
-#include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "figure/RoConverter.h"
@@ -26,6 +25,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoProcCtrl.h"
 #include "figure/RoVersionModify.h"
 #include "base/RoSyncUI.h"
 #include "figure/roFigColor.h"
@@ -126,22 +126,20 @@ CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
   if (pFig->GetFigInt() != nullptr && pSrc->GetFigInt() != nullptr)
     pFig->GetFigInt()->SetStatus(pSrc->GetFigInt()->GetStatus());
 
-  // Seam: the placed-part control lives above the figure and offers the figure
-  // no way to copy definitions between drawings; until it does, the
-  // placed-part definitions and the layout's records are copied store by
-  // store (a zero move), keeping each destination store's name and number.
-  if (const CRoDtb* pSrcArrange = pSrcCtrl->GetCPtr(DTBCTRL_ARRANGE_NAME)) {
-    int nArr = pDtbCtrl->FindName(DTBCTRL_ARRANGE_NAME);
-    if (nArr < 0) nArr = pDtbCtrl->Create(DTBCTRL_ARRANGE_NAME);
-    if (CRoDtb* pArr = pDtbCtrl->GetPtr(nArr)) {
-      pDtbCtrl->StopDisplay(nArr);
-      roDtbCopyContent(pArr, pSrcArrange);
-      pDtbCtrl->StartDisplay(nArr);
-    }
+  // The part definitions first, so that the layout's placed parts find
+  // theirs by name; the records then go through the editing control with a
+  // zero move, which carries their table references over.
+  if (CRoFigManager::CopyArrangeDefinitions(pFig, pSrc) < 0) {
+    delete pFig;
+    return nullptr;
   }
   if (CRoDtb* pStd = pDtbCtrl->GetPtr(nStd)) {
     pDtbCtrl->StopDisplay(nStd);
-    roDtbCopyContent(pStd, pLayout);
+    CRoProcCtrl copy;
+    const DPoint origin{0.0, 0.0};
+    copy.SetData(pSrc, pLayout);
+    copy.SetPrll(&origin, &origin);
+    copy.Copy(pFig, pStd, 1);
     pStd->RemoveAttr(kLayoutAttr);
     pDtbCtrl->StartDisplay(nStd);
   }

@@ -104,6 +104,11 @@ class CRoFigManager : public CObject {
   // Turns the layouts of a multi-layout drawing into new figures (not
   // entered in the list); -1 for a null figure, else the number made.
   int DivideFigPerDtb(CRoFig* pFig, CObArray& out);
+  // Copies every placed-part definition of pSrc that pDst lacks into pDst's
+  // definition store, its display stopped meanwhile; the number copied, -1
+  // when pDst has no definition store. Defined with the placed-part control
+  // in kernel/entities/RoArrangeCtrl.cpp.
+  static int CopyArrangeDefinitions(CRoFig* pDst, CRoFig* pSrc);
 
   // Converters.
   int LoadConverter(const char* lpszFolder, int bRecurse, CString* pReport);

@@ -1,17 +1,21 @@
 // Tests kernel/entities/RoArrangeCtrl.cpp, RoArrangeCtrlPack.cpp.
 // The definition store: copying placed parts between drawings with their
 // definitions, packing, the unit change, attribute records, lookup, writing,
-// replacing and refreshing definitions.
+// replacing and refreshing definitions; a layout split into a drawing of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 #include "database/RoUndoCtrl.h"
+#include "figure/RoConverter.h"
+#include "figure/RoExtraData.h"
 #include "figure/RoFigAttrConv.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoProcCtrl.h"
@@ -492,6 +496,71 @@ TEST(ArrangeUndo, ClearSegmapRecordKeepsItsNode) {
   back->SetFig(&d.fig);
   EXPECT_EQ(back->DoRedo(), 1);
   delete made;
+}
+
+}  // namespace arrange_ctrl_test
+
+namespace arrange_ctrl_test {
+
+// A converter that names itself as one of the layout-splitting converters.
+class CRoDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoDxfConv)
+
+ public:
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+};
+IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
+
+// A layout split into its own drawing takes the part definitions along; the
+// layout's placed parts link to them by name and draw as they did.
+TEST(ArrangeCopy, LayoutSplitIntoADrawingKeepsItsPlacedParts) {
+  Parts src;
+  const int layout = src.set->Create("adPS::Layout1");
+  ASSERT_GE(layout, 0);
+  src.Place(layout, src.B, "BaseModule::Figure::B", {150, 80}, 30, {1.5, 1.5});
+  src.Place(layout, src.A, "BaseModule::Figure::A", {250, 110});
+  src.Line(layout, {0, 0}, {300, 200});
+  // The layout drawn alone, before the split takes it away.
+  const std::vector<COLORREF> before = src.Render(layout, -1, 0);
+  ASSERT_GT(brask_test::InkCount(before), 0);
+  CRoExtraData multi;
+  multi.SetName("[Multi DTB Figure]");
+  multi.SetSize(1);
+  static_cast<BYTE*>(multi.GetBasePtr())[0] = 1;
+  src.fig.GetExtraDataCtrl()->Add(multi);
+  CRoDxfConv dxf;
+  src.fig.SetConverter(&dxf);
+
+  CObArray out;
+  ASSERT_EQ(roGetFigManager()->DivideFigPerDtb(&src.fig, out), 1);
+  std::unique_ptr<CRoFig> split(static_cast<CRoFig*>(out[0]));
+  CRoDtbCtrl* set = split->GetDtbCtrl();
+  const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  const int arr = set->FindName(DTBCTRL_ARRANGE_NAME);
+  ASSERT_GE(std, 0);
+  ASSERT_GE(arr, 0);
+  CRoArrangeCtrl parts(split.get());
+  int placed = 0;
+  for (DWORD a = 1; a <= static_cast<DWORD>(set->GetRecordCount(std)); ++a) {
+    CRoDtbRecord r;
+    if (set->Read(std, a, &r) < 0 || r.IsDelete() || !r.IsTopLevel() || !r.IsNodeType()) continue;
+    const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&r);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Link, parts.Find(r.GetDtNode())) << r.GetDtNode();
+    ++placed;
+  }
+  EXPECT_EQ(placed, 2);
+  for (const char* name : {"BaseModule::Figure::L", "BaseModule::Figure::A", "BaseModule::Figure::B"})
+    EXPECT_NE(parts.Find(name), 0u) << name;
+
+  // Drawn again through a drawing that takes the split layout's records.
+  Drawing shown;
+  CRoProcCtrl copy;
+  copy.SetData(split.get(), set->GetPtr(std));
+  copy.Copy(&shown.fig, shown.set->GetPtr(shown.std), 1);
+  EXPECT_EQ(Differ(before, shown.Render(shown.std, -1, 0)), 0);
+  for (INT_PTR i = 1; i < out.GetSize(); ++i) delete static_cast<CRoFig*>(out[i]);
 }
 
 }  // namespace arrange_ctrl_test
