@@ -68,6 +68,38 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Plots one line, arc, rectangle or ellipse held in slot bytes; 0 for other kinds.
+bool PlotShape(CRoHpgl* h, int kind, const unsigned char* b) {
+  using roViewSlot::ReadSlot;
+  switch (kind) {
+    case ROELEM_LINE: {
+      const DtLine l = ReadSlot<DtLine>(b);
+      h->PlotLine(l.start.x, l.start.y, l.end.x, l.end.y);
+      return true;
+    }
+    case ROELEM_ARC: {
+      const DtArc a = ReadSlot<DtArc>(b);
+      if (roCalArcIsCircle(&a))
+        h->PlotCircle(a.center.x, a.center.y, a.radius);
+      else
+        h->PlotArc(a.center.x, a.center.y, a.radius, a.start, a.end, (a.flags & DTARC_CW) ? 0 : 1);
+      return true;
+    }
+    case ROELEM_RECT: {
+      const DRect r = ReadSlot<DRect>(b);
+      h->PlotRect(r.minX, r.minY, r.maxX, r.maxY);
+      return true;
+    }
+    case ROELEM_ELLIPSE: {
+      const DtEllipse e = ReadSlot<DtEllipse>(b);
+      h->PlotEllipse(e.center.x, e.center.y, e.radius1, e.radius2, e.rotation, e.start, e.end,
+                     (e.flags & DTARC_CW) ? 0 : 1);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace RoHpgl_detail
 
 using namespace RoHpgl_detail;
@@ -848,31 +880,8 @@ int CRoHpgl::PlotTipData(const MarkData* mark) {
   const int count = std::clamp(mark->count, 0, 8);
   for (int i = 0; i < count; ++i) {
     const unsigned char* b = mark->body[i].bytes;
+    if (PlotShape(this, mark->kind[i], b)) continue;
     switch (mark->kind[i]) {
-      case 1: {
-        const DtLine l = ReadSlot<DtLine>(b);
-        PlotLine(l.start.x, l.start.y, l.end.x, l.end.y);
-        break;
-      }
-      case 2: {
-        const DtArc a = ReadSlot<DtArc>(b);
-        if (roCalArcIsCircle(&a))
-          PlotCircle(a.center.x, a.center.y, a.radius);
-        else
-          PlotArc(a.center.x, a.center.y, a.radius, a.start, a.end, (a.flags & DTARC_CW) ? 0 : 1);
-        break;
-      }
-      case 3: {
-        const DRect r = ReadSlot<DRect>(b);
-        PlotRect(r.minX, r.minY, r.maxX, r.maxY);
-        break;
-      }
-      case 4: {
-        const DtEllipse e = ReadSlot<DtEllipse>(b);
-        PlotEllipse(e.center.x, e.center.y, e.radius1, e.radius2, e.rotation, e.start, e.end,
-                    (e.flags & DTARC_CW) ? 0 : 1);
-        break;
-      }
       case 6: {
         // A damaged head (more points than its slots hold) stops the walk.
         const int32_t n = ReadSlot<int32_t>(b);
@@ -895,32 +904,9 @@ int CRoHpgl::PlotTipDataFunc(int, int kind, DtElem* slot, long data) {
   using roViewSlot::ReadSlot;
   CRoHpgl* self = reinterpret_cast<CRoHpgl*>(data);
   if (!self || !slot) return 0;
+  if (PlotShape(self, kind, slot->bytes)) return 0;
   switch (kind) {
     case ROELEM_POINT: self->PlotMark(0, slot->point.x, slot->point.y, 1.0); break;
-    case ROELEM_LINE: {
-      const DtLine l = ReadSlot<DtLine>(slot->bytes);
-      self->PlotLine(l.start.x, l.start.y, l.end.x, l.end.y);
-      break;
-    }
-    case ROELEM_ARC: {
-      const DtArc a = ReadSlot<DtArc>(slot->bytes);
-      if (roCalArcIsCircle(&a))
-        self->PlotCircle(a.center.x, a.center.y, a.radius);
-      else
-        self->PlotArc(a.center.x, a.center.y, a.radius, a.start, a.end, (a.flags & DTARC_CW) ? 0 : 1);
-      break;
-    }
-    case ROELEM_RECT: {
-      const DRect r = ReadSlot<DRect>(slot->bytes);
-      self->PlotRect(r.minX, r.minY, r.maxX, r.maxY);
-      break;
-    }
-    case ROELEM_ELLIPSE: {
-      const DtEllipse e = ReadSlot<DtEllipse>(slot->bytes);
-      self->PlotEllipse(e.center.x, e.center.y, e.radius1, e.radius2, e.rotation, e.start, e.end,
-                        (e.flags & DTARC_CW) ? 0 : 1);
-      break;
-    }
     case ROELEM_POLYLINE: {
       const DtPolyLine p = ReadSlot<DtPolyLine>(slot->bytes);
       self->PlotPoly(p.points, p.count, (p.flags & DTPOLY_CLOSED) ? 1 : 0);

@@ -14,6 +14,7 @@
 #include "figure/RoLineStyle.h"
 #include "printer/RoPlotterInfo.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uiheadless.h"
 
 namespace {
 
@@ -149,6 +150,22 @@ TEST_F(PlotterPlot, AFailedCopyFails) {
   info.RemoveDevice(-1);
   EXPECT_EQ(0, info.DoPlot(&d.fig, nullptr, nullptr, out.c_str(), nullptr));
   EXPECT_EQ(0, info.PlotOut(&d.fig, 0, nullptr, out.c_str()));
+}
+
+TEST_F(PlotterPlot, UnderTheProgressWindowFailuresAreShownAfterwards) {
+  brask::ui::HeadlessWindowSystem headless;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&headless);
+  Drawing d;
+  d.Elements();
+  EXPECT_EQ(1, info.DoPlotUI(&d.fig, nullptr, &device, out.c_str()));
+  EXPECT_TRUE(headless.Boxes().empty());
+  EXPECT_FALSE(ReadFile(out).empty());
+  const std::string nowhere = Path("missing/plot.HGL");
+  EXPECT_EQ(0, info.DoPlotUI(&d.fig, nullptr, &device, nowhere.c_str()));
+  ASSERT_EQ(1u, headless.Boxes().size());
+  EXPECT_EQ("ファイルへの書き出しに失敗しました。", headless.Boxes()[0].text);
+  EXPECT_EQ(0, info.DoPlotUI(nullptr, nullptr, &device, out.c_str()));
+  brask::ui::Install(previous);
 }
 
 TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {
