@@ -155,6 +155,9 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
  public:
   explicit DCObject(int type) : GdiObject(type) {}
   brask::GdiDeviceInfo info;
+  // Printers: the physical paper in pixels and the printable area's offset on
+  // it (PHYSICALWIDTH/HEIGHT, PHYSICALOFFSETX/Y); 0 takes the printable size.
+  int physWidth = 0, physHeight = 0, offsetX = 0, offsetY = 0;
   int width = 1, height = 1;
   std::vector<COLORREF> pixels;
   DCState st;
@@ -194,6 +197,8 @@ class VectorOutput {
 };
 
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);
+// An information context: answers the device's queries, draws on one pixel.
+HDC CreateInfoDC(const brask::GdiDeviceInfo& info);
 // Fills closed figures (device coordinates, nonzero winding) in one colour under
 // the DC's raster operation; recorded instead while a path is open.
 void FillFigures(DCObject& dc, const std::vector<DCObject::PathFigure>& figures, COLORREF color);

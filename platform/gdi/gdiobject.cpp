@@ -595,6 +595,13 @@ HDC CreateDeviceDC(const GdiDeviceInfo& info) {
   return reinterpret_cast<HDC>(gdi::RegisterObject(gdiobject_detail::NewDC(info, type)));
 }
 
+HDC gdi::CreateInfoDC(const GdiDeviceInfo& info) {
+  if (info.width < 1 || info.height < 1) return nullptr;
+  auto dc = gdiobject_detail::NewDC(info, OBJ_DC, false);
+  dc->width = dc->height = 1;
+  return reinterpret_cast<HDC>(gdi::RegisterObject(dc));
+}
+
 const COLORREF* GetDCPixels(HDC hdc, int* width, int* height) {
   auto dc = gdi::LookupDC(hdc);
   if (!dc) return nullptr;
@@ -666,10 +673,10 @@ int GetDeviceCaps(HDC hdc, int index) {
     case SIZEPALETTE:
     case NUMRESERVED: return in.bitsPixel <= 8 ? (1 << in.bitsPixel) : 0;
     case COLORRES: return in.bitsPixel >= 24 ? 24 : in.bitsPixel;
-    case PHYSICALWIDTH: return printer ? in.width : 0;
-    case PHYSICALHEIGHT: return printer ? in.height : 0;
-    case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY:
+    case PHYSICALWIDTH: return printer ? (dc->physWidth > 0 ? dc->physWidth : in.width) : 0;
+    case PHYSICALHEIGHT: return printer ? (dc->physHeight > 0 ? dc->physHeight : in.height) : 0;
+    case PHYSICALOFFSETX: return printer ? dc->offsetX : 0;
+    case PHYSICALOFFSETY: return printer ? dc->offsetY : 0;
     case SCALINGFACTORX:
     case SCALINGFACTORY: return 0;
     default: return 0;

@@ -611,10 +611,10 @@ struct GdiDeviceInfo {
 };
 
 // A memory DC that owns a white pixel buffer of the given size (selecting a
-// bitmap replaces it). Seam: window back buffers and printers come with the
-// next drawing round; until then a device DC of another technology
-// draws on such a buffer while answering the capability and object-type
-// queries of its kind.
+// bitmap replaces it). Seam: window back buffers come with the next drawing
+// round; until then a device DC of another technology draws on such a buffer
+// while answering the capability and object-type queries of its kind.
+// Printer DCs (winspool.h) hand such a buffer to the printer page by page.
 HDC CreateMemoryDC(int width, int height);
 HDC CreateDeviceDC(const GdiDeviceInfo& info);
 // The DC's pixels, row by row from the top, as COLORREF values; null for a

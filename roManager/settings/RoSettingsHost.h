@@ -35,8 +35,6 @@ class RoSettingsHost {
   virtual void ModifyFrame(const CRoUserProperty&) {}
   // Applies the display settings to a freshly loaded drawing.
   virtual void InitFig(const CRoUserProperty&, void* fig, int view) {}
-  // Rebuilds the printer record's device handles after it changed.
-  virtual void ModifyPrinterHandle(CRoUserProperty&) {}
   // The cursor of a cursor type (0 arrow, 1 small cross, 2 large cross,
   // 3 the user's cursor file, 4 pencil); the settings destroy it.
   virtual HCURSOR LoadCursor(int type, const char* userPath) { return nullptr; }

@@ -12,6 +12,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "base/RoPathString.h"
+#include "printer/RoPrinterInfo.h"
 #include "win/winmodule.h"
 
 namespace {
@@ -175,8 +176,10 @@ int CRoUserProperty::Read(const CRoValueStore& s) {
   s.Read("SpecalCharIndex", copy.m_specalCharIndex);
   CRoLineStyleCtrl lineStyle;
   if (s.Read("LineStyle", lineStyle)) copy.m_lineStyle = lineStyle;
-  if (s.QueryValue("PrinterInfo", &type, &data) && type == REG_BINARY && data.size() == kPrinterInfoSize)
+  if (s.QueryValue("PrinterInfo", &type, &data) && type == REG_BINARY && data.size() == kPrinterInfoSize) {
     copy.m_printer = data;
+    copy.m_printerLive = false;
+  }
 
   *this = copy;
   m_bModified = FALSE;
@@ -627,12 +630,45 @@ int CRoUserProperty::GetPrinterRecord(void* record) const {
 }
 
 void CRoUserProperty::SetPrinterRecord(const void* record) {
-  if (record != nullptr) m_printer.assign(static_cast<const char*>(record), kPrinterInfoSize);
+  if (record == nullptr) return;
+  m_printer.assign(static_cast<const char*>(record), kPrinterInfoSize);
+  m_printerLive = false;
+}
+
+void CRoUserProperty::GetPrinterInfo(PrinterInfo* info) {
+  if (info == nullptr) return;
+  CRoPrinterInfo record;
+  if (HasPrinterRecord()) {
+    if (m_printerLive)
+      std::memcpy(static_cast<PrinterInfo*>(&record), m_printer.data(), kPrinterInfoSize);
+    else
+      record = CRoPrinterInfo::FromBytes(m_printer.data(), m_printer.size());
+  }
+  if (!record.IsValid()) {
+    if (!record.Rebuild()) record.GetDefaults();
+    m_printer.assign(reinterpret_cast<const char*>(static_cast<const PrinterInfo*>(&record)), kPrinterInfoSize);
+    m_printerLive = true;
+  }
+  *info = record;
+}
+
+void CRoUserProperty::SetPrinterInfo(const PrinterInfo* info) {
+  if (info == nullptr) return;
+  m_printer.assign(reinterpret_cast<const char*>(info), kPrinterInfoSize);
+  m_printerLive = true;
+}
+
+void CRoUserProperty::ModifyPrinterHandle() {
+  if (!HasPrinterRecord()) return;
+  CRoPrinterInfo record = m_printerLive ? CRoPrinterInfo(*reinterpret_cast<const PrinterInfo*>(m_printer.data()))
+                                        : CRoPrinterInfo::FromBytes(m_printer.data(), m_printer.size());
+  if (!record.Rebuild()) record.GetDefaults();
+  record.MarginCorrect();
+  m_printer.assign(reinterpret_cast<const char*>(static_cast<const PrinterInfo*>(&record)), kPrinterInfoSize);
+  m_printerLive = true;
 }
 
 // ------------------------------------------------------------------- display
-
-void CRoUserProperty::ModifyPrinterHandle() { RoSettingsHost::Get().ModifyPrinterHandle(*this); }
 
 void CRoUserProperty::UpdateDisp() { RoSettingsHost::Get().UpdateDisp(*this); }
 

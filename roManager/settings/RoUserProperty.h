@@ -18,6 +18,7 @@
 #include "figure/roFigCtrl.h"
 
 class CRoValueStore;
+struct PrinterInfo;
 
 // A user's name for a colour value.
 struct RoColorName {
@@ -382,13 +383,18 @@ class CRoUserProperty {
   const CRoUserLineStyleLists& GetUserLineStyleLists() const { return m_lineStyleLists; }
 
   // ---- the printer record, stored byte for byte as "PrinterInfo"
-  // Seam: the record's type, the rebuilding of its device handles and the
-  // margins raised to the printer's come with the printer settings.
   static constexpr int kPrinterInfoSize = 356;
   int HasPrinterRecord() const { return m_printer.size() == kPrinterInfoSize; }
   // 0 when no record is stored.
   int GetPrinterRecord(void* record) const;
   void SetPrinterRecord(const void* record);
+  // The user's printer settings with device handles, which the copy shares:
+  // a stored record (the defaults when it is damaged) gets new handles for its
+  // printer, else the default printer's, first.
+  void GetPrinterInfo(PrinterInfo* info);
+  // Replaces them; the record's handles are taken over.
+  void SetPrinterInfo(const PrinterInfo* info);
+  // Rebuilds the stored record's handles and raises its margins to the printer's.
   void ModifyPrinterHandle();
 
   // ---- the display (seams until views and host exist)
@@ -435,6 +441,8 @@ class CRoUserProperty {
   int m_specalCharIndex = 0;
   CRoLineStyleCtrl m_lineStyle;
   std::string m_printer;
+  // The record's handles were made in this process (a read record's are stale).
+  bool m_printerLive = false;
   BOOL m_bModified = FALSE;
   // The cached cursor: owned by one object; copies start without one and an
   // assignment drops it.

@@ -158,7 +158,6 @@ struct RecordingHost : RoSettingsHost {
   void UpdateDisp(const CRoUserProperty&) override { calls.push_back("UpdateDisp"); }
   void ModifyFrame(const CRoUserProperty&) override { calls.push_back("ModifyFrame"); }
   void InitFig(const CRoUserProperty&, void*, int view) override { calls.push_back("InitFig " + std::to_string(view)); }
-  void ModifyPrinterHandle(CRoUserProperty&) override { calls.push_back("Printer"); }
   HCURSOR LoadCursor(int type, const char*) override {
     calls.push_back("LoadCursor " + std::to_string(type));
     return reinterpret_cast<HCURSOR>(0x42);
@@ -176,7 +175,6 @@ TEST(SettingsHostSeam, SettingsCallTheInstalledHost) {
     p.UpdateDisp();
     p.ModifyFrame();
     p.InitFig(nullptr, -1);
-    p.ModifyPrinterHandle();
     p.SetCursorType(2);
     EXPECT_EQ(p.GetCursor(), reinterpret_cast<HCURSOR>(0x42));
     EXPECT_EQ(p.GetCursor(), reinterpret_cast<HCURSOR>(0x42)) << "kept";
@@ -187,7 +185,7 @@ TEST(SettingsHostSeam, SettingsCallTheInstalledHost) {
     p.GetCursor();
   }
   RoSettingsHost::Install(nullptr);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"value 0=4", "UpdateDisp", "ModifyFrame", "InitFig -1", "Printer",
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"value 0=4", "UpdateDisp", "ModifyFrame", "InitFig -1",
                                                   "LoadCursor 2", "DestroyCursor", "LoadCursor 1", "DestroyCursor"}));
 }
 

@@ -1,0 +1,405 @@
+// Printing a drawing with the printer settings: jobs per run of pages of one
+// orientation, pages per area or per visible layer, drawn directly or through
+// bitmap bands, with the title line at the foot of the page.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/RoSyncUI.h"
+#include "command/RoCommandManager.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "file/dialogs/RoDlgProgress.h"
+#include "gdi/winownerdraw.h"
+#include "gdi/winspool.h"
+#include "printer/RoPrinterConfig.h"
+#include "printer/RoPrinterInfo.h"
+#include "ui/uiframe.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+#include "win/codepage.h"
+
+namespace {
+
+// The sync UI of the job started last; the abort procedure asks it.
+CRoSyncUI* g_printSync = nullptr;
+
+BOOL PrintAbortProc(HDC, int) { return (g_printSync == nullptr || !g_printSync->IsAbort()) ? TRUE : FALSE; }
+
+int Cancelled(CRoSyncUI* sync) { return sync != nullptr && sync->IsAbort(); }
+
+struct PrintParams {
+  CRoFig* fig;
+  const DRect* areas;
+  int count;
+  const CRoPrinterInfo* info;
+};
+
+// A private copy of a global block (the user's device mode stays as it was).
+HGLOBAL Duplicate(HGLOBAL h) {
+  const void* src = h ? GlobalLock(h) : nullptr;
+  if (!src) return nullptr;
+  const SIZE_T size = GlobalSize(h);
+  HGLOBAL copy = GlobalAlloc(GHND, size);
+  if (copy) {
+    std::memcpy(GlobalLock(copy), src, size);
+    GlobalUnlock(copy);
+  }
+  GlobalUnlock(h);
+  return copy;
+}
+
+void SetDevModeOrientation(HGLOBAL h, int orientation) {
+  auto* dm = static_cast<DEVMODEA*>(h ? GlobalLock(h) : nullptr);
+  if (!dm) return;
+  if (GlobalSize(h) >= sizeof(DEVMODEA)) {
+    dm->dmOrientation = static_cast<short>(orientation);
+    dm->dmFields |= DM_ORIENTATION;
+  }
+  GlobalUnlock(h);
+}
+
+}  // namespace
+
+CString CRoPrinterInfo::DocumentName(CRoFig* fig) {
+  CString name;
+  if (!fig) return name;
+  if (CRoFigManager* fm = roGetFigManager())
+    if (CDocument* doc = fm->GetDocument(fig)) name = doc->GetTitle();
+  if (name.IsEmpty()) {
+    CString path = fig->GetPathName();
+    int cut = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    name = cut >= 0 ? path.Mid(cut + 1) : path;
+  }
+  if (name.IsEmpty()) name = "無題";
+  return name;
+}
+
+CString CRoPrinterInfo::JobName(const char* docName) {
+  std::string s = docName ? docName : "";
+  if (s.size() > 31) {
+    // Cut to 31 bytes unless byte 31 is the trail byte of a character begun at byte 30.
+    size_t i = 0;
+    while (i < 31) i += IsDBCSLeadByteEx(932, static_cast<BYTE>(s[i])) ? 2 : 1;
+    s.resize(i == 31 ? 31 : 30);
+  }
+  return CString(s.c_str());
+}
+
+int CRoPrinterInfo::DoPrintUIFunc(CRoSyncUI* sync, long param) {
+  const auto* p = reinterpret_cast<const PrintParams*>(param);
+  if (!p || !p->info) return 0;
+  return p->info->DoPrint(p->fig, p->areas, sync, p->count);
+}
+
+int CRoPrinterInfo::DoPrintUI(CRoFig* fig, const DRect* areas, int count) const {
+  if (!IsValid() || !fig) return 0;
+  PrintParams params{fig, areas, count, this};
+  CRoDlgProgress dlg(nullptr);
+  return dlg.DoModal("印刷中", &CRoPrinterInfo::DoPrintUIFunc, reinterpret_cast<long>(&params), 0);
+}
+
+int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, int count) const {
+  if (!IsValid() || !fig) return 0;
+  const CString job = JobName(DocumentName(fig));
+  if (sync) sync->ShowProgress(job, -1);
+  // The job works on its own device mode: the record and its copies share theirs.
+  CRoPrinterInfo work(*this);
+  HGLOBAL mode = Duplicate(DevMode());
+  if (!mode) return 0;
+  work.hDevMode = FromHandle(mode);
+  int result = 0;
+  do {
+    if (iScaleMode == ScaleFigPaper) {
+      int paper = 0, orientation = 0;
+      if (!FindPaperInfo(work.DevNames(), mode, fig, &paper, &orientation, nullptr, nullptr)) {
+        if (sync) sync->OutputLog(2, "プリンタ側に最適な用紙が見つかりませんでした。\n");
+        break;
+      }
+      if (paper != iPaperSize || orientation != GetOrientationProper())
+        SetPaperInfo(work.DevNames(), mode, paper, orientation);
+    }
+    const int n = (areas && count >= 1) ? count : 1;
+    std::vector<int> orientations;
+    int changes = 0;
+    if (IsAutoOrientation()) {
+      DRect extent;
+      fig->GetFigInt()->GetArea(&extent);
+      for (int i = 0; i < n; ++i) {
+        orientations.push_back(GetOrientation(areas ? &areas[i] : &extent));
+        if (i > 0 && orientations[size_t(i)] != orientations[size_t(i) - 1]) ++changes;
+      }
+      SetDevModeOrientation(mode, orientations.front());
+    }
+    for (int index = 0; index < n;) {
+      int run = n - index;
+      if (changes > 0) {
+        SetDevModeOrientation(mode, orientations[size_t(index)]);
+        run = 1;
+        while (index + run < n && orientations[size_t(index + run)] == orientations[size_t(index)]) ++run;
+      }
+      if (CDC* dc = work.BeginPrint(job, nullptr, sync)) {
+        result = work.DoPrintPage(dc, fig, areas ? areas + index : nullptr, sync, areas ? run : 1);
+        if (result == 1)
+          work.EndPrint(dc);
+        else
+          work.AbortPrint(dc);
+      }
+      index += run;
+      if (Cancelled(sync)) {
+        result = 0;
+        break;
+      }
+    }
+  } while (false);
+  GlobalFree(mode);
+  return result;
+}
+
+CDC* CRoPrinterInfo::BeginPrint(const char* docName, const char* output, CRoSyncUI* sync) const {
+  if (!IsValid() || !docName) return nullptr;
+  HDC h = GetDC();
+  if (!h) return nullptr;
+  g_printSync = sync;
+  SetAbortProc(h, PrintAbortProc);
+  DOCINFOA di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = docName;
+  di.lpszOutput = output;
+  if (StartDocA(h, &di) <= 0) {
+    DeleteDC(h);
+    return nullptr;
+  }
+  return new CDC(h, TRUE);
+}
+
+int CRoPrinterInfo::EndPrint(CDC* dc) const {
+  if (!dc) return 0;
+  const int ok = EndDoc(dc->GetSafeHdc()) > 0;
+  DeleteDC(dc->GetSafeHdc());
+  delete dc;
+  return ok;
+}
+
+int CRoPrinterInfo::AbortPrint(CDC* dc) const {
+  if (!dc) return 0;
+  const int ok = AbortDoc(dc->GetSafeHdc()) > 0;
+  DeleteDC(dc->GetSafeHdc());
+  delete dc;
+  return ok;
+}
+
+int CRoPrinterInfo::DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyncUI* sync, int count) const {
+  if (!dc || !fig || !dc->IsPrinting() || !fig->GetViewCtrl()) return 0;
+  const int n = (areas && count >= 1) ? count : 1;
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  CRoPrinterInfo settings(*this);
+  int view = vc->GetActive();
+  CRoView* added = nullptr;
+  if (!vc->GetView(view)) {
+    const int index = vc->Add(nullptr, 0);
+    if (index < 0 || !vc->GetAt(index)) return 0;
+    added = vc->GetAt(index);
+    view = added->GetNo();
+    vc->SetActive(view);
+    if (settings.iScaleMode == ScaleVisibleArea) settings.iScaleMode = ScaleFitPaper;
+  }
+  const CString docName = DocumentName(fig);
+  if (sync) sync->ShowProgress(docName, -1);
+  HDC h = dc->GetSafeHdc();
+  bool failed = false;
+  auto page = [&](CRoLayer* layer) {
+    if (StartPage(h) < 0) return false;
+    if (!settings.OnPrint(dc, fig, view, nullptr)) return false;
+    settings.DoPrintTitle(dc, fig, layer);
+    return EndPage(h) >= 0;
+  };
+  for (int i = 0; i < n && !failed; ++i) {
+    CRoPrinterConfig guard(fig, view, dc, &settings, areas ? &areas[i] : nullptr);
+    if (!(uDrawOption & kLayerPages)) {
+      failed = !page(nullptr) || Cancelled(sync);
+      continue;
+    }
+    CRoLayerCtrl* lc = fig->GetLayerCtrl();
+    if (!lc) {
+      failed = true;
+      continue;
+    }
+    lc->Modify(-1);
+    const int order = fig->GetFigInt()->GetDrawOrder();
+    const int lock = lc->GetVisibleLockLayer();
+    fig->GetFigInt()->SetDrawOrder(0);
+    for (int k = 0; k < lc->GetFilteringCount() && !failed; ++k) {
+      CRoLayer* layer = lc->GetFilteringLayer(k);
+      if (!layer || !layer->IsUsed()) continue;
+      lc->SetVisibleLockLayer(-1);
+      if (!lc->IsVisible(layer->GetNo())) continue;
+      lc->SetVisibleLockLayer(layer->GetNo());
+      if (Cancelled(sync)) {
+        failed = true;
+        break;
+      }
+      if (sync) {
+        CString text;
+        text.Format("%s - [%s]", static_cast<const char*>(docName), static_cast<const char*>(layer->GetName()));
+        sync->ShowProgress(text, -1);
+      }
+      failed = !page(layer);
+    }
+    fig->GetFigInt()->SetDrawOrder(order);
+    lc->SetVisibleLockLayer(lock);
+    if (Cancelled(sync)) failed = true;
+  }
+  if (added) vc->Remove(added);
+  return failed ? 0 : 1;
+}
+
+int CRoPrinterInfo::DrawPage(CDC* dc, CRoFig* fig, int viewNo) const {
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  const unsigned flags = (uDrawOption & kColor) ? 0x6000000u : 0x2000000u;
+  HDC h = dc->GetSafeHdc();
+  if (!vc->DrawBegin(viewNo, h, flags)) return 0;
+  vc->DrawGrid(0x10005, 0x10009);
+  vc->DrawOrg(0x10008);
+  vc->DrawFrame(0x10004);
+  vc->DrawEnd();
+  if (!vc->DrawBegin(viewNo, h, flags)) return 0;
+  CRoCommandManager* cm = roGetCommandManager();
+  if (cm) cm->OnBeginPrintingFigure(fig, dc);
+  vc->Draw(-1, -1, -1);
+  if (cm) cm->OnEndPrintingFigure(fig, dc);
+  vc->DrawEnd();
+  return 1;
+}
+
+CRoPrinterInfo::Bands CRoPrinterInfo::BandLayout(int w, int h) {
+  Bands b;
+  b.nx = (w + 2047) / 2048;
+  b.ny = (h + 2047) / 2048;
+  b.bw = int(double(w) / b.nx + 0.999);
+  b.bh = int(double(h) / b.ny + 0.999);
+  b.sx = w / b.nx;
+  b.sy = h / b.ny;
+  return b;
+}
+
+int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo*) const {
+  if (!dc || !fig || viewNo < 0 || !fig->GetViewCtrl() || !fig->GetViewCtrl()->GetView(viewNo)) return 0;
+  if (!(uDrawOption & kBanding)) return DrawPage(dc, fig, viewNo);
+  RECT rc{};
+  fig->GetViewCtrl()->GetView(viewNo)->GetArea(&rc, nullptr, nullptr, 0);
+  const int w = rc.right - rc.left + 1, h = rc.bottom - rc.top + 1;
+  if (w < 1 || h < 1) return DrawPage(dc, fig, viewNo);
+  const Bands b = BandLayout(w, h);
+  const int nx = b.nx, ny = b.ny, bw = b.bw, bh = b.bh, sx = b.sx, sy = b.sy;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = bw;
+  bi.bmiHeader.biHeight = bh;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC mem = bmp ? CreateCompatibleDC(nullptr) : nullptr;
+  if (!mem) {
+    // Without band memory the page is drawn directly, never left blank.
+    if (bmp) DeleteObject(bmp);
+    return DrawPage(dc, fig, viewNo);
+  }
+  BITMAP bm{};
+  GetObjectA(bmp, sizeof bm, &bm);
+  const int fx = std::max(1, int(bm.bmWidth) / std::max(1, sx)), fy = std::max(1, int(bm.bmHeight) / std::max(1, sy));
+  HBRUSH white = CreateSolidBrush(0xFFFFFF);
+  CDC band(mem, TRUE);
+  int result = 1;
+  for (int row = 0; row < ny && result; ++row) {
+    for (int col = 0; col < nx && result; ++col) {
+      if (Cancelled(g_printSync)) {
+        result = 0;
+        break;
+      }
+      HGDIOBJ old = SelectObject(mem, bmp);
+      const RECT all{0, 0, bm.bmWidth, bm.bmHeight};
+      FillRect(mem, &all, white);
+      const int X = (rc.left + col * sx) * fx, Y = (rc.top + row * sy) * fy;
+      SetViewportOrgEx(mem, -X, -Y, nullptr);
+      const int ok = DrawPage(&band, fig, viewNo);
+      SetViewportOrgEx(mem, 0, 0, nullptr);
+      if (!ok) {
+        SelectObject(mem, old);
+        result = 0;
+        break;
+      }
+      BitBlt(dc->GetSafeHdc(), X, Y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, old);
+    }
+  }
+  GdiFlush();
+  DeleteDC(mem);
+  DeleteObject(white);
+  DeleteObject(bmp);
+  return result;
+}
+
+int CRoPrinterInfo::DoPrintTitle(CDC* dc, CRoFig* fig, CRoLayer* layer) const {
+  if (!fig) return 0;
+  if (!(uDrawOption & kTitle) || !dc) return 1;
+  CString text = DocumentName(fig);
+  if (layer) {
+    CString more;
+    more.Format("  [%s]", static_cast<const char*>(layer->GetName()));
+    text += more;
+  }
+  HDC h = dc->GetSafeHdc();
+  const int horz = GetDeviceCaps(h, HORZRES), vert = GetDeviceCaps(h, VERTRES), mm = GetDeviceCaps(h, HORZSIZE);
+  if (mm <= 0) return 1;
+  const int one = int(double(horz) / mm + 0.5), three = int(double(horz) * 3 / mm + 0.5);
+  const int base = vert - one;
+  LOGFONTA lf{};
+  if (!SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0)) return 1;
+  lf.lfHeight = -three;
+  lf.lfWidth = 0;
+  HFONT font = CreateFontIndirectA(&lf);
+  if (!font) return 1;
+  HGDIOBJ oldFont = SelectObject(h, font);
+  SetBkMode(h, TRANSPARENT);
+  SetTextColor(h, 0);
+  RECT measure{0, base - three, horz, base};
+  DrawTextA(h, text, -1, &measure, DT_CALCRECT | DT_CENTER);
+  const int height = measure.bottom - measure.top;
+  RECT rc{0, base - height - 1, horz, base};
+  const int saved = SaveDC(h);
+  SelectClipRgn(h, nullptr);
+  DrawTextA(h, text, -1, &rc, DT_CENTER);
+  RestoreDC(h, saved);
+  SelectObject(h, oldFont);
+  DeleteObject(font);
+  return 1;
+}
+
+int CRoPrinterInfo::DoPreview(CDC* dc, CRoFig* fig, const DRect* area) const {
+  if (!IsValid() || !fig || !dc || !fig->GetViewCtrl()) return 0;
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  CRoPrinterInfo settings(*this);
+  settings.uDrawOption &= ~uint32_t(kBanding);  // a preview never uses bands
+  int view = vc->GetActive();
+  CRoView* added = nullptr;
+  if (!vc->GetView(view)) {
+    const int index = vc->Add(nullptr, 0);
+    if (index < 0 || !vc->GetAt(index)) return 0;
+    added = vc->GetAt(index);
+    view = added->GetNo();
+    vc->SetActive(view);
+    if (settings.iScaleMode == ScaleVisibleArea) settings.iScaleMode = ScaleFitPaper;
+  }
+  {
+    CRoPrinterConfig guard(fig, view, dc, &settings, area);
+    settings.OnPrint(dc, fig, view, nullptr);
+  }
+  if (added) vc->Remove(added);
+  settings.DoPrintTitle(dc, fig, nullptr);
+  return 1;
+}

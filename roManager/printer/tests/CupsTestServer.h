@@ -1,0 +1,66 @@
+// A private print spooler for tests: a cupsd of its own on a free port of
+// 127.0.0.1, with its configuration, spool and temp folders in a scratch
+// folder, and queues whose device is a file in that folder. Jobs reach the
+// file through a pass-through filter, byte for byte.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace brask_test {
+
+class CupsTestServer {
+ public:
+  // A driver description whose only filter passes every job through, with
+  // the papers and unprintable areas of the lines `papers` (PPD lines).
+  static std::string PassThroughPpd(const std::string& papers);
+  CupsTestServer() = default;
+  ~CupsTestServer() { Stop(); }
+  CupsTestServer(const CupsTestServer&) = delete;
+  CupsTestServer& operator=(const CupsTestServer&) = delete;
+
+  // True when the daemon and lpadmin are installed.
+  static bool Installed();
+  // Starts the daemon and waits (bounded) until it answers; false with the
+  // reason in *why.
+  bool Start(std::string* why);
+  // Adds an enabled queue whose device is the file `name`.out in the scratch
+  // folder; false with the reason in *why. Its papers are A4 and A3 without
+  // margins, or those of the driver description `ppd` (PPD text).
+  bool AddQueue(const std::string& name, std::string* why, const char* ppd = nullptr);
+  // Makes the queue the spooler's default.
+  bool SetDefault(const std::string& name, std::string* why);
+  // Ends the daemon (terminate, then kill after a bounded wait).
+  void Stop();
+
+  // "127.0.0.1:<port>", for CUPS_SERVER.
+  std::string Server() const;
+  const std::string& Folder() const { return dir_; }
+  // The file that queue `name` writes to.
+  std::string OutputOf(const std::string& name) const { return dir_ + "/" + name + ".out"; }
+  // The file's bytes once it exists and has stopped growing; empty after
+  // the timeout.
+  static std::string WaitForFile(const std::string& path, int timeoutMs);
+
+ private:
+  bool Admin(const std::vector<std::string>& args, std::string* why);
+  std::string dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// A fixture that starts its own spooler, points the process (CUPS_SERVER and
+// libcups) at it and adds the queue "q"; skipped when cupsd is not installed.
+class CupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  CupsTestServer cups_;
+  std::string savedServer_;
+  bool hadServer_ = false;
+};
+
+}  // namespace brask_test

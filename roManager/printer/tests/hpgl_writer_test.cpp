@@ -1,0 +1,313 @@
+// The HPGL writer (RoHpgl.cpp): templates, state that is not written twice,
+// clipping of lines, circles and arcs, marks, tips, failed writes and copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "HpglReader.h"
+#include "afx/afxfile.h"
+#include "printer/RoHpgl.h"
+
+namespace {
+
+using hpgl_test::MemBytes;
+
+// A writer on an A3 sheet (420 x 297, margins 0, step 0.025) whose drawing
+// area is the sheet at scale 1, begun on a memory file; Take() returns what
+// was written since the last Take().
+class HpglWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hpgl.SetPaper("A3", 420, 297);
+    const DRect area{0, 0, 420, 297};
+    hpgl.SetArea(&area);
+    hpgl.SetCommand(0, "");
+    ASSERT_EQ(1, hpgl.Begin(&file));
+  }
+  std::string Take() {
+    std::string all = MemBytes(file);
+    std::string s = all.substr(taken);
+    taken = all.size();
+    return s;
+  }
+  CMemFile file;
+  CRoHpgl hpgl;
+  size_t taken = 0;
+};
+
+TEST(HpglTemplate, Placeholders) {
+  CRoHpgl h;
+  ASSERT_EQ(1, h.SetPaper("A3", 420, 297));
+  struct Case {
+    int org;
+    const char* templ;
+    std::string expected;
+  } cases[] = {
+      {0, "IN;{CRLF}IP{XMIN},{YMIN},{XMAX},{YMAX};{CRLF}SC;{CRLF}", "IN;\nIP0,0,16800,11880;\nSC;\n"},
+      {1, "{XMIN},{YMIN},{XMAX},{YMAX}", "-8400,-5940,8400,5940"},
+      {0, "{XSIZE},{YSIZE},{XSIZE/2},{YSIZE/2}", "16800,11880,8400,5940"},
+      {0, "{ESC}{H1B}{H00}{H1b}{PAPER}", std::string("\x1B\x1B{H00}{H1b}A3")},
+      {0, "{H7B}H41}", "{H41}"},  // a byte put in forms no new placeholder
+      {0, "100%d", "100%d"},
+  };
+  for (const Case& c : cases) {
+    h.SetOrg(c.org);
+    CString out;
+    h.TranslateString(c.templ, out);
+    EXPECT_EQ(c.expected, std::string(out.GetString(), size_t(out.GetLength()))) << c.templ;
+  }
+}
+
+TEST(HpglTemplate, BeginAndEndWriteTheTemplates) {
+  CRoHpgl h;
+  h.SetPaper("A3", 420, 297);
+  CMemFile f;
+  ASSERT_EQ(1, h.Begin(&f));
+  ASSERT_EQ(1, h.End());
+  EXPECT_EQ("IN;\nIP0,0,16800,11880;\nSC;\nPU;PA0,0;SP0;PG;\n", MemBytes(f));
+  EXPECT_EQ(nullptr, h.GetFile());
+}
+
+TEST(HpglSetup, RefusedValuesChangeNothing) {
+  CRoHpgl h;
+  EXPECT_EQ(0, h.SetStep(0.00001));
+  EXPECT_DOUBLE_EQ(0.025, h.GetStep());
+  EXPECT_EQ(0, h.SetScale(0));
+  EXPECT_EQ(0, h.SetPaper("X", 0.0001, 10));
+  double w = 0, ht = 0;
+  EXPECT_STREQ("A3", h.GetPaper(&w, &ht));
+  EXPECT_DOUBLE_EQ(297.0, w);
+  h.SetPaperMargin(-5, 10, -1, 20);
+  double l = 1, t = 0, r = 1, b = 0;
+  h.GetPaperMargin(&l, &t, &r, &b);
+  EXPECT_EQ(0, l);
+  EXPECT_EQ(0, r);
+  EXPECT_EQ(10, t);
+  EXPECT_EQ(nullptr, h.GetCommand(2));
+  EXPECT_EQ(0, h.SetCommand(-1, "x"));
+}
+
+TEST_F(HpglWriter, PenAndLineTypeAreWrittenOnce) {
+  EXPECT_EQ(1, hpgl.PlotPen(1, 0, 0));
+  EXPECT_EQ(1, hpgl.PlotPen(1, 0, 0));
+  EXPECT_EQ("SP1;\n", Take());
+  EXPECT_EQ(1, hpgl.PlotPen(0, 0, 0));
+  EXPECT_EQ("", Take());
+  hpgl.PlotPen(3, 20, 0);
+  EXPECT_EQ("SP3;VS20,3;\n", Take());
+  hpgl.PlotPen(3, 20, 7);
+  EXPECT_EQ("SP3;VS20,3;FS7,3;\n", Take());
+
+  // A 400 x 300 paper area: the diagonal is 500 mm.
+  hpgl.SetPaper(nullptr, 400, 300);
+  hpgl.PlotStyle(2, 5.0);
+  EXPECT_EQ("LT2,1.0000;\n", Take());
+  hpgl.PlotStyle(2, 5.0005);
+  EXPECT_EQ("", Take());
+  hpgl.PlotStyle(0, 0);
+  hpgl.PlotStyle(4, 0);
+  EXPECT_EQ("LT;\nLT4;\n", Take());
+}
+
+TEST_F(HpglWriter, ConnectedLinesShareOnePenDownRun) {
+  hpgl.PlotLine(10, 10, 20, 10);
+  hpgl.PlotLine(20, 10, 20, 20);
+  EXPECT_EQ("PA400,400;\nPD;PA800,400;\nPA800,800;\n", Take());
+  // Moves and lines to where the pen stands write nothing.
+  hpgl.PlotMoveTo(20.0004, 20.0004);
+  hpgl.PlotLineTo(20, 20);
+  EXPECT_EQ("", Take());
+  // A new chain lifts the pen first.
+  hpgl.PlotLine(30, 30, 40, 30);
+  EXPECT_EQ("PU;PA1200,1200;\nPD;PA1600,1200;\n", Take());
+}
+
+TEST_F(HpglWriter, LinesAreClipped) {
+  EXPECT_EQ(1, hpgl.PlotLine(-10, -10, -5, 300));  // wholly left
+  EXPECT_EQ("", Take());
+  // Across the lower-left corner: cut at the left and the bottom edges.
+  hpgl.PlotLine(-10, 5, 5, -10);
+  EXPECT_EQ("", Take());  // passes outside the corner
+  hpgl.PlotLine(-10, 20, 20, -10);
+  EXPECT_EQ("PA0,400;\nPD;PA400,0;\n", Take());
+}
+
+TEST_F(HpglWriter, CirclesInsideAreOneCommand) {
+  hpgl.PlotCircle(100, 100, 10);
+  EXPECT_EQ("PA4000,4000;\nCI400;\n", Take());
+  hpgl.EnableArcPitch(1);
+  hpgl.PlotCircle(100, 100, 10);  // chord angle 125 / 10 = 12.5, held to 10
+  EXPECT_EQ("CI400,10.0000;\n", Take());
+  hpgl.PlotCircle(100, 100, 0.001);  // less than half a unit
+  EXPECT_EQ("", Take());
+}
+
+TEST_F(HpglWriter, CircleCutByAnEdgeBecomesArcRuns) {
+  // Cut by the left edge: the visible part runs from -120 to 120 degrees,
+  // one run that crosses 0 degrees, from the edge at 240 degrees.
+  hpgl.PlotCircle(5, 100, 10);
+  const std::string text = Take();
+  const hpgl_test::Plot plot = hpgl_test::Read("IN;" + text);
+  int arcs = 0;
+  for (const std::string& c : plot.commands) arcs += c == "AA";
+  EXPECT_EQ(1, arcs) << text;
+  EXPECT_EQ(0u, text.find("PA0,3654;\nPD;AA200,4000,240.0000;\n")) << text;
+  for (const hpgl_test::Pt& p : plot.absolute) EXPECT_GE(p.x, -0.5);
+}
+
+TEST_F(HpglWriter, ArcRunsFollowTheVisiblePart) {
+  // Clip to a small window so that a circle is cut on two sides.
+  CRoHpgl h;
+  h.SetPaper("A3", 420, 297);
+  const DRect area{0, 0, 20, 20};
+  h.SetArea(&area);
+  h.SetScale(10);
+  h.SetCommand(0, "");
+  CMemFile f;
+  h.Begin(&f);
+  // Centre on the right edge: the left half (90..270) is visible.
+  h.PlotArc(20, 10, 5, 0, 360, 1);
+  const std::string text = MemBytes(f);
+  EXPECT_NE(std::string::npos, text.find("AA8000,4000,180.0000;")) << text;
+  const hpgl_test::Plot plot = hpgl_test::Read("IN;" + text);
+  ASSERT_FALSE(plot.strokes.empty());
+  // Every drawn point lies on the circle and inside the window.
+  for (const auto& s : plot.strokes)
+    for (const auto& p : s.points) {
+      EXPECT_NEAR(2000, std::hypot(p.x - 8000, p.y - 4000), 1.5);
+      EXPECT_LE(p.x, 8000.5);
+    }
+}
+
+TEST_F(HpglWriter, ClockwiseArcsSweepNegative) {
+  hpgl.PlotArc(100, 100, 10, 90, 0, 0);
+  EXPECT_EQ("PA4000,4400;\nPD;AA4000,4000,-90.0000;\n", Take());
+}
+
+TEST_F(HpglWriter, ArcsFromTheLimitAreSegments) {
+  hpgl.SetArcLimit(5);
+  hpgl.SetLinePitch(45);  // outside 0.1 to 10: the chord angle 12.5 held to 10
+  hpgl.PlotArc(100, 100, 10, 0, 30, 1);
+  const hpgl_test::Plot plot = hpgl_test::Read("IN;" + Take());
+  ASSERT_EQ(1u, plot.strokes.size());
+  EXPECT_EQ(4u, plot.strokes[0].points.size());  // at least three segments
+  for (const auto& p : plot.strokes[0].points) EXPECT_NEAR(400, std::hypot(p.x - 4000, p.y - 4000), 1.0);
+}
+
+TEST_F(HpglWriter, EllipsesAreLinesOnTheCurve) {
+  hpgl.PlotEllipse(100, 100, 20, 10, 30, 0, 360, 1);
+  const hpgl_test::Plot plot = hpgl_test::Read("IN;" + Take());
+  ASSERT_EQ(1u, plot.strokes.size());
+  EXPECT_EQ(73u, plot.strokes[0].points.size());  // 360 / 5 segments
+  for (const auto& p : plot.strokes[0].points) {
+    // Back into the ellipse's own axes.
+    const double x = (p.x / 40 - 100), y = (p.y / 40 - 100);
+    const double u = x * std::cos(M_PI / 6) + y * std::sin(M_PI / 6);
+    const double v = -x * std::sin(M_PI / 6) + y * std::cos(M_PI / 6);
+    EXPECT_NEAR(1.0, std::hypot(u / 20, v / 10), 0.003);
+  }
+}
+
+TEST_F(HpglWriter, MarksOutsideOrEmptyWriteNothing) {
+  EXPECT_EQ(1, hpgl.PlotMark(3, 100, 100, 0));
+  EXPECT_EQ(1, hpgl.PlotMark(3, -1, 100, 1));
+  EXPECT_EQ("", Take());
+  EXPECT_EQ(1, hpgl.PlotMark(99, 100, 100, 1));
+  EXPECT_EQ("LT;\n", Take());
+}
+
+TEST_F(HpglWriter, MarkShapes) {
+  // Marker size 5, size 1: h = 2.5 mm = 100 units.
+  struct Case {
+    int type;
+    size_t strokes;
+  } cases[] = {{0, 1}, {2, 2}, {3, 1}, {5, 2}, {6, 1}, {9, 3}, {10, 1}, {12, 3}, {13, 1}, {15, 3}, {7, 21}};
+  for (const Case& c : cases) {
+    CRoHpgl h;
+    h.SetPaper("A3", 420, 297);
+    const DRect area{0, 0, 420, 297};
+    h.SetArea(&area);
+    CMemFile f;
+    h.Begin(&f);
+    h.PlotMark(c.type, 100, 100, 1);
+    const hpgl_test::Plot plot = hpgl_test::Read(MemBytes(f));
+    EXPECT_EQ(c.strokes, plot.strokes.size()) << "type " << c.type;
+    for (const auto& s : plot.strokes)
+      for (const auto& p : s.points) EXPECT_LE(std::hypot(p.x - 4000, p.y - 4000), 100 * std::sqrt(2.0) + 1);
+  }
+}
+
+TEST_F(HpglWriter, FilledShapesArePolygonsInPathMode) {
+  hpgl.EnablePathMode(1);
+  hpgl.PlotMark(8, 100, 100, 1);
+  EXPECT_EQ("LT;\nPA4000,4000;\nPM0;\nCI100;\nPM2;FP;EP;\n", Take());
+  hpgl.PlotMark(11, 100, 100, 1);
+  const std::string text = Take();
+  EXPECT_EQ(0u, text.find("PA3900,3900;\nPM0;\nPD;PA4100,3900;\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("PM2;FP;EP;\n")) << text;
+  // Path mode off: the same mark is an outline.
+  hpgl.EnablePathMode(0);
+  hpgl.PlotMark(11, 50, 50, 1);
+  EXPECT_EQ(std::string::npos, Take().find("PM"));
+}
+
+TEST_F(HpglWriter, TipsWithoutShapeBitsAreNotPlotted) {
+  EXPECT_EQ(1, hpgl.PlotTip(0x40, 0, 100, 100, 0, 1));
+  EXPECT_EQ(1, hpgl.PlotTip(1, 0, 100, 100, 0, 0));
+  EXPECT_EQ("", Take());
+  EXPECT_EQ(1, hpgl.PlotTip(1, 0, 100, 100, 0, 1));
+  EXPECT_NE("", Take());
+}
+
+TEST(HpglOutput, WritingWithoutAFileOrIntoAReadOnlyFileFails) {
+  CRoHpgl h;
+  EXPECT_EQ(0, h.PlotOut("PU;"));
+  EXPECT_EQ(0, h.PlotPen(2, 0, 0));
+  char buffer[8] = {};
+  CMemFile full(reinterpret_cast<BYTE*>(buffer), sizeof buffer);  // cannot grow
+  h.SetCommand(0, "");
+  h.SetCommand(1, "0123456789");
+  ASSERT_EQ(1, h.Begin(&full));
+  EXPECT_EQ(1, h.PlotOut("%s", ""));
+  EXPECT_EQ(0, h.End());
+  EXPECT_EQ(&full, h.GetFile());  // kept after a failed End
+}
+
+TEST(HpglOutput, ACopyNeverWritesIntoTheOriginalsFile) {
+  CRoHpgl h;
+  h.SetPaper("A4", 297, 210);
+  h.SetScale(2);
+  CMemFile f;
+  ASSERT_EQ(1, h.Begin(&f));
+  const CRoHpgl copy(h);
+  EXPECT_EQ(nullptr, copy.GetFile());
+  EXPECT_DOUBLE_EQ(2, copy.GetScale());
+  CRoHpgl assigned;
+  assigned = h;
+  EXPECT_EQ(nullptr, assigned.GetFile());
+  EXPECT_EQ(0, assigned.PlotOut("PU;"));
+  const ULONGLONG before = f.GetLength();
+  CRoHpgl other(h);
+  CMemFile own;
+  ASSERT_EQ(1, other.Begin(&own));
+  EXPECT_EQ(before, f.GetLength());
+  EXPECT_EQ(&f, h.GetFile());
+}
+
+TEST(HpglOutput, HostileNumbersStayInRange) {
+  CRoHpgl h;
+  h.SetPaper("A3", 420, 297);
+  const DRect area{-1e300, -1e300, 1e300, 1e300};
+  h.SetArea(&area);
+  CMemFile f;
+  h.Begin(&f);
+  EXPECT_EQ(1, h.PlotLine(0, 0, 1e308, 1e308));
+  EXPECT_EQ(1, h.PlotCircle(NAN, 0, 10));
+  EXPECT_EQ(1, h.PlotArc(0, 0, 1e300, 1e300, -1e300, 1));
+  EXPECT_EQ(1, h.PlotEllipse(0, 0, 1e300, 1, 0, 0, 1e200, 1));
+  const hpgl_test::Plot plot = hpgl_test::Read(MemBytes(f));
+  EXPECT_TRUE(plot.ok);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Plotting a drawing (RoPlotterInfo.cpp DoPlot): the HPGL file a device
+// writes, read back by the tests' own reader and matched with the drawing;
+// paper, scale modes, filtered kinds, cancelling and failed copies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../../settings/tests/SettingsTestEnv.h"
+#include "HpglDrawing.h"
+#include "base/RoSyncUI.h"
+#include "figure/RoLineStyle.h"
+#include "printer/RoPlotterInfo.h"
+#include "settings/RoSystemEnv.h"
+#include "ui/uiheadless.h"
+
+namespace {
+
+using hpgl_test::Drawing;
+using hpgl_test::PaperMap;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A progress object that answers a cancel after a number of questions.
+class Sync : public CRoSyncUI {
+ public:
+  explicit Sync(int allowed) : m_allowed(allowed) {}
+  int IsAbort() override { return m_asked++ >= m_allowed ? 1 : 0; }
+  int ShowProgress(const char* text, int) override {
+    m_text = text ? text : "";
+    return 1;
+  }
+  std::string m_text;
+
+ private:
+  int m_allowed;
+  int m_asked = 0;
+};
+
+class PlotterPlot : public settings_test::RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    info.GetDevice(0, &device);
+    out = Path("plot.HGL");
+  }
+  PlotterDevice device;
+  CRoPlotterInfo info;
+  std::string out;
+};
+
+TEST_F(PlotterPlot, FileOutputMatchesTheDrawing) {
+  Drawing d;
+  d.Elements();
+  Sync sync(1000);
+  ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), &sync));
+  EXPECT_EQ(std::string("無題"), sync.m_text);
+  const std::string text = ReadFile(out);
+  EXPECT_EQ(0u, text.find("IN;\nIP0,0,16800,11880;\nSC;\n"));
+  EXPECT_EQ(text.size() - 17, text.rfind("PU;PA0,0;SP0;PG;\n"));
+  const hpgl_test::Plot plot = hpgl_test::Read(text);
+  EXPECT_TRUE(plot.ok);
+  EXPECT_TRUE(plot.unknown.empty());
+  // Fitted: 300 units onto 297 mm.
+  const PaperMap map{0, 0, 297.0 / 300.0, 0.025};
+  hpgl_test::ExpectPlotMatches(d, map, plot, 2.0);
+  ASSERT_TRUE(plot.hasIp);
+  for (const hpgl_test::Pt& p : plot.absolute) {
+    EXPECT_GE(p.x, plot.ip[0]);
+    EXPECT_GE(p.y, plot.ip[1]);
+    EXPECT_LE(p.x, plot.ip[2]);
+    EXPECT_LE(p.y, plot.ip[3]);
+  }
+}
+
+TEST_F(PlotterPlot, PointsAndAuxiliaryLinesFollowTheOptions) {
+  Drawing d;
+  CRoLineStyle aux;
+  aux.SetBaseNo(6);
+  ASSERT_GE(d.fig.GetLineStyleCtrl()->Add(aux, 40), 0);
+  LinAttr auxInk = d.ink;
+  auxInk.style = 40;
+  d.Line({10, 10}, {100, 10}, auxInk, 0, false);
+  const PntAttr dot{1, 0, 3};
+  const DPoint p{200, 200};
+  d.set->Write(d.std, 0, &p, &dot);
+  d.Line({10, 290}, {390, 290}, d.ink, 0, false);  // keeps the area's size
+  struct Case {
+    unsigned options;
+    bool point, auxLine;
+  } cases[] = {{0, false, false}, {PLOTOPT_POINTS, true, false}, {PLOTOPT_AUXLINES, false, true}};
+  for (const Case& c : cases) {
+    info.SetOption(c.options);
+    ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), nullptr));
+    const std::string text = ReadFile(out);
+    EXPECT_EQ(c.point, text.find("CI") != std::string::npos) << c.options;  // the point mark is a circle
+    EXPECT_EQ(c.auxLine, text.find("LT1") != std::string::npos) << c.options;
+  }
+}
+
+TEST_F(PlotterPlot, DrawingScaleOnAPaperOfItsSize) {
+  Drawing d;
+  d.Line({0, 0}, {400, 300}, d.ink);
+  info.SetScaleMode(3);
+  ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), nullptr));
+  tagPaperInfo paper;
+  info.GetPaper(&paper);
+  EXPECT_STREQ("AnySize", paper.Name);
+  EXPECT_DOUBLE_EQ(400, paper.Width);
+  const hpgl_test::Plot plot = hpgl_test::Read(ReadFile(out));
+  EXPECT_EQ(16000, plot.ip[2]);
+  hpgl_test::ExpectPlotMatches(d, PaperMap{0, 0, 1.0, 0.025}, plot, 0);
+}
+
+TEST_F(PlotterPlot, FixedScaleAndOffset) {
+  Drawing d;
+  d.Line({10, 10}, {50, 20}, d.ink);
+  info.SetScaleMode(2);
+  info.SetScale(0.5);
+  const DPoint offset{10, 20};
+  info.SetOffset(&offset);
+  ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), nullptr));
+  const std::string text = ReadFile(out);
+  // (10, 10) at half size, 10 and 20 mm in: (15 mm, 25 mm).
+  EXPECT_NE(std::string::npos, text.find("\nPA600,1000;\nPD;PA1400,1200;\n")) << text;
+}
+
+TEST_F(PlotterPlot, CancellingLeavesNothingBehind) {
+  Drawing d;
+  d.Elements();
+  for (int allowed : {0, 1, 2}) {
+    Sync sync(allowed);
+    EXPECT_EQ(0, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), &sync)) << allowed;
+    EXPECT_FALSE(std::filesystem::exists(out)) << allowed;
+    EXPECT_EQ(0, d.fig.GetLayerCtrl()->IsPrinting()) << allowed;
+  }
+}
+
+TEST_F(PlotterPlot, AFailedCopyFails) {
+  Drawing d;
+  d.Elements();
+  const std::string nowhere = Path("missing/folder/plot.HGL");
+  EXPECT_EQ(0, info.DoPlot(&d.fig, nullptr, &device, nowhere.c_str(), nullptr));
+  // With no device at all nothing is plotted.
+  info.RemoveDevice(-1);
+  EXPECT_EQ(0, info.DoPlot(&d.fig, nullptr, nullptr, out.c_str(), nullptr));
+  EXPECT_EQ(0, info.PlotOut(&d.fig, 0, nullptr, out.c_str()));
+}
+
+TEST_F(PlotterPlot, UnderTheProgressWindowFailuresAreShownAfterwards) {
+  brask::ui::HeadlessWindowSystem headless;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&headless);
+  Drawing d;
+  d.Elements();
+  EXPECT_EQ(1, info.DoPlotUI(&d.fig, nullptr, &device, out.c_str()));
+  EXPECT_TRUE(headless.Boxes().empty());
+  EXPECT_FALSE(ReadFile(out).empty());
+  const std::string nowhere = Path("missing/plot.HGL");
+  EXPECT_EQ(0, info.DoPlotUI(&d.fig, nullptr, &device, nowhere.c_str()));
+  ASSERT_EQ(1u, headless.Boxes().size());
+  EXPECT_EQ("ファイルへの書き出しに失敗しました。", headless.Boxes()[0].text);
+  EXPECT_EQ(0, info.DoPlotUI(nullptr, nullptr, &device, out.c_str()));
+  brask::ui::Install(previous);
+}
+
+TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {
+  roGetSystemEnv()->SetSystemFolder("/opt/brask/");
+  Drawing d;
+  const std::string path(CRoPlotterInfo::GetOutPath(&d.fig, &device));
+  const std::string tail = "/opt/brask/Data/無題" + std::to_string(d.fig.GetFigInt()->GetFigNo() + 1) + ".HGL";
+  ASSERT_GE(path.size(), tail.size());
+  EXPECT_EQ(tail, path.substr(path.size() - tail.size()));
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+// Tests roManager/printer/RoPrinterInfo.cpp, RoPrinterPrint.cpp and
+// RoPrinterConfig.cpp with a printer of the private spooler: the handles,
+// papers and margins a queue gives, and drawings printed to PDF files and to
+// the queue, looked at with the poppler tools.
+#include <gtest/gtest.h>
+#include <cups/cups.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CupsTestServer.h"
+#include "base/RoSyncUI.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "gdi/winspool.h"
+#include "printer/RoPrinterInfo.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
+#include "view/RoViewCtrl.h"
+
+namespace printer_test {
+
+// The output of a command (bounded by a timeout).
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(("timeout 30 " + command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool HasTool(const char* name) { return Run(std::string("sh -c 'command -v ") + name + "'").find(name) != std::string::npos; }
+
+int Pages(const std::string& pdf) {
+  const std::string info = Run("pdfinfo '" + pdf + "'");
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// "595.276 x 841.89" and the like.
+std::string PageSize(const std::string& pdf, int page = 1) {
+  const std::string info = Run("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
+  const size_t at = info.find("size:");
+  if (at == std::string::npos) return {};
+  const size_t end = info.find(" pts", at);
+  std::string s = info.substr(at + 5, end - at - 5);
+  return s.substr(s.find_first_not_of(' '));
+}
+
+// One page rendered at 50 dpi as RGB triples, row by row.
+struct Raster {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  int Dark(int x0, int x1) const {  // non-white pixels between the columns
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = x0; x < x1 && x < width; ++x) {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        n += (p[0] < 235 || p[1] < 235 || p[2] < 235);
+      }
+    return n;
+  }
+  int Coloured() const {  // pixels that are not grey
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+      n += std::abs(int(rgb[i]) - int(rgb[i + 1])) > 40 || std::abs(int(rgb[i + 1]) - int(rgb[i + 2])) > 40;
+    return n;
+  }
+};
+
+Raster Render(const std::string& pdf, int page, const std::string& scratch) {
+  const std::string base = scratch + "/page";
+  Run("pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" + pdf + "' " +
+      base);
+  Raster r;
+  std::ifstream in(base + ".ppm", std::ios::binary);
+  std::string magic;
+  int maxv = 0;
+  in >> magic >> r.width >> r.height >> maxv;
+  in.get();
+  if (magic != "P6" || r.width <= 0 || r.height <= 0) return {};
+  r.rgb.resize(size_t(r.width) * r.height * 3);
+  in.read(reinterpret_cast<char*>(r.rgb.data()), std::streamsize(r.rgb.size()));
+  std::remove((base + ".ppm").c_str());
+  return r;
+}
+
+void AddLine(CRoFig& fig, DWORD no, int layer, int color, DPoint a, DPoint b) {
+  CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+  ASSERT_NE(dtb, nullptr);
+  DtbRecord rec;
+  roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
+  rec.layer = static_cast<uint16_t>(layer);
+  rec.etype = DTB_ETYPE_LINE;
+  rec.kind.line.attr = LinAttr{1, static_cast<uint16_t>(color), 0, 0, 0, 0};
+  rec.kind.line.line = DtLine{a, b};
+  ASSERT_EQ(dtb->SetRecord(no, &rec), 1);
+  roDtbRecordTerm(&rec);
+}
+
+void AddLayer(CRoFig& fig, int number, const char* name, int condition) {
+  CRoLayer layer;
+  layer.SetName(name);
+  fig.GetLayerCtrl()->Add(layer, number);
+  fig.GetLayerCtrl()->GetLayer(number)->SetCondition(condition);
+}
+
+// A drawing 200 x 100 mm at 1:1 with its own view: a cross of lines in colour
+// 3 on layer 1, left half, and a box of lines on layer 3, right half.
+struct Drawing {
+  CRoFig fig;
+  Drawing() {
+    const DRect all{0, 0, 200, 100};
+    fig.GetFigInt()->SetArea(&all, 1);
+    AddLayer(fig, 1, "A", 2);
+    AddLayer(fig, 2, "B", 0);
+    AddLayer(fig, 3, "C", 2);
+    fig.GetLayerCtrl()->SetActive(1);
+    for (int i = 0; i < 10; ++i) {
+      AddLine(fig, DWORD(1 + 2 * i), 1, 3, {5.0 + i, 5}, {95.0 - i, 95});
+      AddLine(fig, DWORD(2 + 2 * i), 3, 3, {110, 10.0 + i * 8}, {195, 10.0 + i * 8});
+    }
+    AddLine(fig, 21, 2, 3, {100, 0}, {100, 100});  // hidden layer B
+    fig.GetDtbCtrl()->ResetSegmap();
+    fig.GetViewCtrl()->Add(nullptr, 0);
+    fig.GetViewCtrl()->SetActive(0);
+    const RECT rc{0, 0, 800, 400};
+    fig.GetViewCtrl()->SetArea(0, &rc, &all, &all, 0);
+  }
+};
+
+class CancelAfter : public CRoSyncUI {
+ public:
+  explicit CancelAfter(int queries) : left_(queries) {}
+  int IsAbort() override { return left_-- <= 0; }
+  int ShowProgress(const char* text, int) override {
+    shown.push_back(text);
+    return 0;
+  }
+  void OutputLog(int kind, const char* text) override { logs.push_back(std::to_string(kind) + ":" + text); }
+  std::vector<std::string> shown, logs;
+
+ private:
+  int left_;
+};
+
+class PrinterQueueTest : public brask_test::CupsTest {
+ protected:
+  void SetUp() override {
+    brask_test::CupsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::strcpy(info_.szDeviceName, "q");
+    ASSERT_EQ(info_.Rebuild(), 1);
+    SetResolution(info_, 100);
+  }
+  void TearDown() override {
+    info_.szDeviceName[0] = 0;
+    info_.Rebuild();  // frees the handles
+    brask_test::CupsTest::TearDown();
+  }
+  static void SetResolution(CRoPrinterInfo& info, int dpi) {
+    auto* dm = static_cast<DEVMODEA*>(GlobalLock(info.DevMode()));
+    dm->dmPrintQuality = static_cast<short>(dpi);
+    dm->dmFields |= DM_PRINTQUALITY;
+    GlobalUnlock(info.DevMode());
+  }
+  std::string Pdf(const char* name) const { return cups_.Folder() + "/" + name; }
+  // Prints the areas into a PDF file as one job; the page result.
+  int PrintToPdf(const CRoPrinterInfo& info, CRoFig& fig, const std::string& pdf, const DRect* areas, int count,
+                 CRoSyncUI* sync = nullptr) {
+    CDC* dc = info.BeginPrint("plan", pdf.c_str(), sync);
+    if (!dc) return -1;
+    const int r = info.DoPrintPage(dc, &fig, areas, sync, count);
+    if (r == 1)
+      info.EndPrint(dc);
+    else
+      info.AbortPrint(dc);
+    return r;
+  }
+  bool Tools() const { return HasTool("pdfinfo") && HasTool("pdftoppm"); }
+  CRoPrinterInfo info_;
+};
+
+TEST_F(PrinterQueueTest, RebuildMakesTheQueuesHandles) {
+  CString device, driver;
+  EXPECT_EQ(CRoPrinterInfo::GetDeviceName(info_.DevNames(), nullptr, device), 1);
+  EXPECT_EQ(device, CString("q"));
+  auto* raw = static_cast<const char*>(GlobalLock(info_.DevNames()));
+  DEVNAMES dn;
+  std::memcpy(&dn, raw, sizeof dn);
+  EXPECT_EQ(dn.wDriverOffset, 8);
+  EXPECT_EQ(dn.wDeviceOffset, 9 + std::strlen(raw + 8));
+  EXPECT_STREQ(raw + dn.wOutputOffset, "FILE:") << "a queue writing to a file has the port FILE:";
+  EXPECT_EQ(GlobalSize(info_.DevNames()),
+            11 + std::strlen(raw + 8) + std::strlen(raw + dn.wDeviceOffset) + std::strlen(raw + dn.wOutputOffset));
+  GlobalUnlock(info_.DevNames());
+  EXPECT_EQ(info_.iPaperSize, 9) << "the driver's paper: A4";
+  EXPECT_EQ(info_.iOrientation, 1);
+  EXPECT_GE(GlobalSize(info_.DevMode()), sizeof(DEVMODEA));
+
+  // The record's paper and orientation win over the driver's.
+  CRoPrinterInfo a3(info_);
+  a3.hDevNames = a3.hDevMode = 0;
+  a3.iPaperSize = 8;
+  a3.iOrientation = 6;  // landscape, chosen per area
+  ASSERT_EQ(a3.Rebuild(), 1);
+  int paper = 0, orientation = 0;
+  CString name;
+  DSize size{};
+  ASSERT_EQ(CRoPrinterInfo::GetPaperInfo(a3.DevNames(), a3.DevMode(), &paper, &orientation, &name, &size), 1);
+  EXPECT_EQ(paper, 8);
+  EXPECT_EQ(orientation, 2);
+  EXPECT_EQ(name, CString("A3"));
+  EXPECT_NEAR(size.cx, 420, 0.5);
+  EXPECT_NEAR(size.cy, 297, 0.5);
+  EXPECT_EQ(a3.iOrientation, 6) << "the automatic flag stays";
+  a3.szDeviceName[0] = 0;
+  a3.Rebuild();
+}
+
+TEST_F(PrinterQueueTest, PapersComeInTheDriversOrderAndFit) {
+  CStringArray names;
+  ASSERT_EQ(info_.GetPaper(names), 2);
+  EXPECT_EQ(names[0], CString("A4"));
+  EXPECT_EQ(names[1], CString("A3"));
+  CString current;
+  EXPECT_EQ(info_.GetPaper(current), 1);
+  EXPECT_EQ(current, CString("A4"));
+  int code = 0, orientation = 0;
+  DSize paper{};
+  const DSize wide{320, 220};
+  ASSERT_EQ(CRoPrinterInfo::FindPaperInfo(info_.DevNames(), info_.DevMode(), &wide, 0.025, &code, &orientation,
+                                          nullptr, &paper),
+            1);
+  EXPECT_EQ(code, 8);
+  EXPECT_EQ(orientation, 2);
+  EXPECT_NEAR(paper.cx, 420, 0.5);
+  // A drawing of 290 x 205 mm at its own scale takes A4 across.
+  CRoFig fig;
+  const DRect extent{0, 0, 2900, 2050};
+  fig.GetFigInt()->SetArea(&extent, 1);
+  fig.GetFigInt()->SetFigScale(1, 10, 0, nullptr);
+  ASSERT_EQ(CRoPrinterInfo::FindPaperInfo(info_.DevNames(), info_.DevMode(), &fig, &code, &orientation, nullptr,
+                                          nullptr),
+            1);
+  EXPECT_EQ(code, 9);
+  EXPECT_EQ(orientation, 2);
+  // Writing paper and orientation into the device mode.
+  ASSERT_EQ(CRoPrinterInfo::SetPaperInfo(info_.DevNames(), info_.DevMode(), 8, 2), 1);
+  DSize a3{};
+  ASSERT_EQ(CRoPrinterInfo::GetPaperInfo(info_.DevNames(), info_.DevMode(), &code, &orientation, nullptr, &a3), 1);
+  EXPECT_EQ(code, 8);
+  EXPECT_EQ(orientation, 2);
+  EXPECT_EQ(CRoPrinterInfo::GetPaperInfo(info_.DevNames(), nullptr, &code, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(PrinterQueueTest, MarginsOfAPrinterWithUnprintableBorders) {
+  // Unprintable: left 5, top 3, right 5, bottom 10 mm on A4 (595 x 842 points).
+  const std::string ppd = brask_test::CupsTestServer::PassThroughPpd(
+      "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
+      "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"14.17 28.35 580.83 833.5\"\n"
+      "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n");
+  std::string why;
+  ASSERT_TRUE(cups_.AddQueue("margins", &why, ppd.c_str())) << why;
+  CRoPrinterInfo r;
+  std::strcpy(r.szDeviceName, "margins");
+  ASSERT_EQ(r.Rebuild(), 1);
+  DRect device{};
+  ASSERT_EQ(r.GetMargin(&device, CRoPrinterInfo::MarginDevice), 1);
+  EXPECT_EQ(device.minX, 5);
+  EXPECT_EQ(device.maxY, 3);
+  EXPECT_EQ(device.maxX, 5);
+  EXPECT_EQ(device.minY, 10);
+  r.dMargin[0] = 2;
+  r.dMargin[1] = 20;
+  r.dMargin[2] = 2;
+  r.dMargin[3] = 5;
+  ASSERT_EQ(r.MarginCorrect(), 1);
+  EXPECT_EQ(r.dMargin[0], 5);
+  EXPECT_EQ(r.dMargin[1], 20);
+  EXPECT_EQ(r.dMargin[2], 5);
+  EXPECT_EQ(r.dMargin[3], 10);
+  DRect whole{}, printable{};
+  ASSERT_EQ(r.GetPaper(&whole, CRoPrinterInfo::MarginNone), 1) << "1 although no margin applies";
+  EXPECT_NEAR(whole.maxX, 210, 0.5);
+  EXPECT_NEAR(whole.maxY, 297, 0.5);
+  ASSERT_EQ(r.GetPaper(&printable, CRoPrinterInfo::MarginMax), 1);
+  EXPECT_NEAR(printable.minX, 5, 0.01);
+  EXPECT_NEAR(printable.minY, 10, 0.01);
+  EXPECT_NEAR(printable.maxX, whole.maxX - 5, 0.01);
+  EXPECT_NEAR(printable.maxY, whole.maxY - 20, 0.01);
+  SIZE px{};
+  ASSERT_EQ(r.GetPaper(&px, CRoPrinterInfo::MarginNone), 1);
+  EXPECT_GT(px.cx, 0);
+  EXPECT_GT(px.cy, px.cx) << "portrait, and the height is given positive";
+  r.szDeviceName[0] = 0;
+  r.Rebuild();
+}
+
+TEST_F(PrinterQueueTest, UserSettingsGiveLiveHandlesForADamagedRecord) {
+  std::string why;
+  ASSERT_TRUE(cups_.SetDefault("q", &why)) << why;
+  CRoUserProperty user;
+  std::vector<char> hostile(356, '\x7f');  // unterminated name, values out of range
+  user.SetPrinterRecord(hostile.data());
+  CRoPrinterInfo got;
+  user.GetPrinterInfo(got);
+  EXPECT_EQ(got.IsValid(), 1);
+  EXPECT_STREQ(got.szDeviceName, "q") << "the defaults, then the default printer";
+  EXPECT_EQ(got.iScaleMode, 1);
+  CRoPrinterInfo again;
+  user.GetPrinterInfo(again);
+  EXPECT_EQ(again.hDevMode, got.hDevMode) << "the copies share the user's handles";
+  // A record read from storage gets new handles: its stored ones name nothing here.
+  PrinterInfo stored;
+  ASSERT_EQ(user.GetPrinterRecord(&stored), 1);
+  CRoUserProperty loaded;
+  loaded.SetPrinterRecord(&stored);
+  loaded.ModifyPrinterHandle();
+  CRoPrinterInfo fresh;
+  loaded.GetPrinterInfo(fresh);
+  EXPECT_EQ(fresh.IsValid(), 1);
+  EXPECT_NE(fresh.hDevMode, got.hDevMode);
+  fresh.szDeviceName[0] = 0;
+  fresh.Rebuild();
+  got.szDeviceName[0] = 0;
+  got.Rebuild();
+}
+
+TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
+  Drawing d;
+  CancelAfter never(1 << 30);
+  ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1);
+  const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
+  ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file";
+  EXPECT_EQ(out.substr(0, 5), "%PDF-");
+  ASSERT_FALSE(never.shown.empty());
+  EXPECT_EQ(never.shown.front(), "無題");
+  if (!Tools()) GTEST_SKIP() << "pdfinfo is not installed";
+  EXPECT_EQ(Pages(cups_.OutputOf("q")), 1);
+}
+
+TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
+  Drawing d;
+  ASSERT_EQ(info_.DoPrintUI(&d.fig, nullptr, 0), 1);
+  const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
+  ASSERT_GE(out.size(), 5u);
+  EXPECT_EQ(out.substr(0, 5), "%PDF-");
+  CRoPrinterInfo none;
+  EXPECT_EQ(none.DoPrintUI(&d.fig, nullptr, 0), 0) << "no handles";
+  EXPECT_EQ(info_.DoPrintUI(nullptr, nullptr, 0), 0);
+}
+
+TEST_F(PrinterQueueTest, PdfPagesFollowPaperAndOrientation) {
+  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  Drawing d;
+  const DRect areas[2] = {{0, 0, 200, 100}, {0, 0, 100, 100}};
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("portrait.pdf"), areas, 2), 1);
+  EXPECT_EQ(Pages(Pdf("portrait.pdf")), 2);
+  EXPECT_EQ(PageSize(Pdf("portrait.pdf")), "595 x 842") << "A4 portrait";
+
+  CRoPrinterInfo landscape(info_);
+  landscape.hDevNames = landscape.hDevMode = 0;
+  landscape.iOrientation = 2;
+  ASSERT_EQ(landscape.Rebuild(), 1);
+  SetResolution(landscape, 100);
+  ASSERT_EQ(PrintToPdf(landscape, d.fig, Pdf("landscape.pdf"), areas, 1), 1);
+  EXPECT_EQ(Pages(Pdf("landscape.pdf")), 1);
+  EXPECT_EQ(PageSize(Pdf("landscape.pdf")), "842 x 595") << "A4 landscape";
+  landscape.szDeviceName[0] = 0;
+  landscape.Rebuild();
+}
+
+TEST_F(PrinterQueueTest, WithoutColourEverythingPrintsBlack) {
+  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  Drawing d;
+  info_.uDrawOption = CRoPrinterInfo::kColor;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("colour.pdf"), nullptr, 0), 1);
+  info_.uDrawOption = 0;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("mono.pdf"), nullptr, 0), 1);
+  const Raster colour = Render(Pdf("colour.pdf"), 1, cups_.Folder());
+  const Raster mono = Render(Pdf("mono.pdf"), 1, cups_.Folder());
+  ASSERT_GT(colour.width, 0);
+  EXPECT_GT(colour.Dark(0, colour.width), 0);
+  EXPECT_GT(colour.Coloured(), 0) << "colour 3 is not grey";
+  EXPECT_GT(mono.Dark(0, mono.width), 0);
+  EXPECT_EQ(mono.Coloured(), 0);
+}
+
+TEST_F(PrinterQueueTest, OnePagePerVisibleLayerInOrder) {
+  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  Drawing d;
+  info_.uDrawOption = CRoPrinterInfo::kLayerPages;
+  info_.iOrientation = 2;
+  CancelAfter never(1 << 30);
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("layers.pdf"), nullptr, 0, &never), 1);
+  ASSERT_EQ(Pages(Pdf("layers.pdf")), 2) << "A and C; B is hidden";
+  const Raster a = Render(Pdf("layers.pdf"), 1, cups_.Folder());
+  const Raster c = Render(Pdf("layers.pdf"), 2, cups_.Folder());
+  ASSERT_GT(a.width, 0);
+  EXPECT_GT(a.Dark(0, a.width / 2), 0) << "layer A lies on the left";
+  EXPECT_EQ(a.Dark(a.width / 2 + 2, a.width), 0);
+  EXPECT_EQ(c.Dark(0, c.width / 2 - 2), 0);
+  EXPECT_GT(c.Dark(c.width / 2, c.width), 0) << "layer C lies on the right";
+  std::vector<std::string> layers;
+  for (const std::string& s : never.shown)
+    if (s.find(" - [") != std::string::npos) layers.push_back(s);
+  EXPECT_EQ(layers, (std::vector<std::string>{"無題 - [A]", "無題 - [C]"}));
+  EXPECT_EQ(d.fig.GetLayerCtrl()->GetVisibleLockLayer(), -1) << "the lock is lifted afterwards";
+}
+
+TEST_F(PrinterQueueTest, BandedPagesEqualDirectOnes) {
+  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  Drawing d;
+  SetResolution(info_, 300);  // 2480 x 3508 pixels: 2 x 2 bands
+  info_.uDrawOption = 0;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("direct.pdf"), nullptr, 0), 1);
+  info_.uDrawOption = CRoPrinterInfo::kBanding;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("banded.pdf"), nullptr, 0), 1);
+  const Raster direct = Render(Pdf("direct.pdf"), 1, cups_.Folder());
+  const Raster banded = Render(Pdf("banded.pdf"), 1, cups_.Folder());
+  ASSERT_GT(direct.width, 0);
+  EXPECT_GT(direct.Dark(0, direct.width), 0);
+  ASSERT_EQ(direct.rgb.size(), banded.rgb.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < direct.rgb.size(); i += 3) differ += std::memcmp(&direct.rgb[i], &banded.rgb[i], 3) != 0;
+  // The pages go into the PDF as compressed images: a few pixels may differ after rendering.
+  EXPECT_LT(differ, direct.rgb.size() / 3 / 200) << "of " << direct.rgb.size() / 3 << " pixels; dark direct " << direct.Dark(0, direct.width)
+                        << ", banded " << banded.Dark(0, banded.width);
+  EXPECT_NEAR(banded.Dark(0, banded.width), direct.Dark(0, direct.width), direct.Dark(0, direct.width) / 100);
+}
+
+TEST_F(PrinterQueueTest, CancelEndsTheJob) {
+  Drawing d;
+  CancelAfter cancel(0);
+  const DRect areas[2] = {{0, 0, 100, 100}, {100, 0, 200, 100}};
+  EXPECT_EQ(PrintToPdf(info_, d.fig, Pdf("cancelled.pdf"), areas, 2, &cancel), 0);
+  struct stat st;
+  EXPECT_NE(::stat(Pdf("cancelled.pdf").c_str(), &st), 0) << "an aborted job leaves no file";
+  EXPECT_EQ(info_.DoPrint(&d.fig, areas, &cancel, 2), 0);
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 1500).empty())
+      << "a cancelled job never reaches the spooler";
+}
+
+TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDeviceModeAlone) {
+  Drawing d;
+  info_.iOrientation = 4 | 1;
+  const DRect mixed[3] = {{0, 0, 200, 100}, {0, 0, 50, 100}, {0, 0, 200, 100}};
+  const DRect wide[3] = {{0, 0, 200, 100}, {0, 0, 150, 100}, {0, 0, 120, 100}};
+  DEVMODEA before;
+  std::memcpy(&before, GlobalLock(info_.DevMode()), sizeof before);
+  GlobalUnlock(info_.DevMode());
+  auto jobs = [] {
+    cups_job_t* list = nullptr;
+    const int n = cupsGetJobs(&list, "q", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, list);
+    return n;
+  };
+  const int start = jobs();
+  ASSERT_EQ(info_.DoPrint(&d.fig, mixed, nullptr, 3), 1);
+  EXPECT_EQ(jobs() - start, 3) << "landscape, portrait, landscape: one job each";
+  ASSERT_EQ(info_.DoPrint(&d.fig, wide, nullptr, 3), 1);
+  EXPECT_EQ(jobs() - start, 4) << "three landscape areas: one job";
+  DEVMODEA after;
+  std::memcpy(&after, GlobalLock(info_.DevMode()), sizeof after);
+  GlobalUnlock(info_.DevMode());
+  EXPECT_EQ(after.dmOrientation, before.dmOrientation) << "the record's device mode is shared: left alone";
+  // The value 4 alone is no orientation proper but still asks for orientation per area.
+  info_.iOrientation = 4;
+  ASSERT_EQ(info_.DoPrint(&d.fig, mixed, nullptr, 3), 1);
+  EXPECT_EQ(jobs() - start, 7);
+}
+
+TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
+  CRoFig fig;
+  const DRect huge{0, 0, 5000, 5000};
+  fig.GetFigInt()->SetArea(&huge, 1);
+  info_.iScaleMode = CRoPrinterInfo::ScaleFigPaper;
+  CancelAfter never(1 << 30);
+  EXPECT_EQ(info_.DoPrint(&fig, nullptr, &never, 0), 0);
+  ASSERT_EQ(never.logs.size(), 1u);
+  EXPECT_EQ(never.logs[0], "2:プリンタ側に最適な用紙が見つかりませんでした。\n");
+}
+
+}  // namespace printer_test
