@@ -62,6 +62,29 @@ void SetDevModeOrientation(HGLOBAL h, int orientation) {
   GlobalUnlock(h);
 }
 
+// The view a page is drawn through: the drawing's active view, else a view
+// added for the print (removed afterwards) with scale mode 0 taken as 1.
+struct PrintView {
+  PrintView(CRoFig* fig, CRoPrinterInfo* settings) : vc(fig->GetViewCtrl()), view(vc->GetActive()) {
+    if (vc->GetView(view)) return;
+    view = -1;
+    const int index = vc->Add(nullptr, 0);
+    if (index < 0 || !vc->GetAt(index)) return;
+    added = vc->GetAt(index);
+    view = added->GetNo();
+    vc->SetActive(view);
+    if (settings->iScaleMode == CRoPrinterInfo::ScaleVisibleArea) settings->iScaleMode = CRoPrinterInfo::ScaleFitPaper;
+  }
+  ~PrintView() {
+    if (added) vc->Remove(added);
+  }
+  PrintView(const PrintView&) = delete;
+  PrintView& operator=(const PrintView&) = delete;
+  CRoViewCtrl* vc;
+  int view;
+  CRoView* added = nullptr;
+};
+
 }  // namespace
 
 CString CRoPrinterInfo::DocumentName(CRoFig* fig) {
@@ -195,18 +218,10 @@ int CRoPrinterInfo::AbortPrint(CDC* dc) const {
 int CRoPrinterInfo::DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyncUI* sync, int count) const {
   if (!dc || !fig || !dc->IsPrinting() || !fig->GetViewCtrl()) return 0;
   const int n = (areas && count >= 1) ? count : 1;
-  CRoViewCtrl* vc = fig->GetViewCtrl();
   CRoPrinterInfo settings(*this);
-  int view = vc->GetActive();
-  CRoView* added = nullptr;
-  if (!vc->GetView(view)) {
-    const int index = vc->Add(nullptr, 0);
-    if (index < 0 || !vc->GetAt(index)) return 0;
-    added = vc->GetAt(index);
-    view = added->GetNo();
-    vc->SetActive(view);
-    if (settings.iScaleMode == ScaleVisibleArea) settings.iScaleMode = ScaleFitPaper;
-  }
+  PrintView pv(fig, &settings);
+  if (pv.view < 0) return 0;
+  const int view = pv.view;
   const CString docName = DocumentName(fig);
   if (sync) sync->ShowProgress(docName, -1);
   HDC h = dc->GetSafeHdc();
@@ -253,7 +268,6 @@ int CRoPrinterInfo::DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyn
     lc->SetVisibleLockLayer(lock);
     if (Cancelled(sync)) failed = true;
   }
-  if (added) vc->Remove(added);
   return failed ? 0 : 1;
 }
 
@@ -382,24 +396,14 @@ int CRoPrinterInfo::DoPrintTitle(CDC* dc, CRoFig* fig, CRoLayer* layer) const {
 
 int CRoPrinterInfo::DoPreview(CDC* dc, CRoFig* fig, const DRect* area) const {
   if (!IsValid() || !fig || !dc || !fig->GetViewCtrl()) return 0;
-  CRoViewCtrl* vc = fig->GetViewCtrl();
   CRoPrinterInfo settings(*this);
   settings.uDrawOption &= ~uint32_t(kBanding);  // a preview never uses bands
-  int view = vc->GetActive();
-  CRoView* added = nullptr;
-  if (!vc->GetView(view)) {
-    const int index = vc->Add(nullptr, 0);
-    if (index < 0 || !vc->GetAt(index)) return 0;
-    added = vc->GetAt(index);
-    view = added->GetNo();
-    vc->SetActive(view);
-    if (settings.iScaleMode == ScaleVisibleArea) settings.iScaleMode = ScaleFitPaper;
-  }
   {
-    CRoPrinterConfig guard(fig, view, dc, &settings, area);
-    settings.OnPrint(dc, fig, view, nullptr);
+    PrintView pv(fig, &settings);
+    if (pv.view < 0) return 0;
+    CRoPrinterConfig guard(fig, pv.view, dc, &settings, area);
+    settings.OnPrint(dc, fig, pv.view, nullptr);
   }
-  if (added) vc->Remove(added);
   settings.DoPrintTitle(dc, fig, nullptr);
   return 1;
 }

@@ -484,6 +484,18 @@ TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDev
   EXPECT_EQ(jobs() - start, 7);
 }
 
+TEST_F(PrinterQueueTest, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
+  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  Drawing d;
+  d.fig.GetViewCtrl()->Remove(0);
+  ASSERT_EQ(d.fig.GetViewCtrl()->GetCount(), 0);
+  info_.iScaleMode = CRoPrinterInfo::ScaleVisibleArea;  // taken as fitting the drawing
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("noview.pdf"), nullptr, 0), 1);
+  EXPECT_EQ(d.fig.GetViewCtrl()->GetCount(), 0) << "the temporary view is removed";
+  const Raster page = Render(Pdf("noview.pdf"), 1, cups_.Folder());
+  EXPECT_GT(page.Dark(0, page.width), 0);
+}
+
 TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
   CRoFig fig;
   const DRect huge{0, 0, 5000, 5000};
