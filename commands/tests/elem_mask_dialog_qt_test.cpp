@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include "QtDialogKit.h"
 #include "QtModal.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,10 @@ using brask_test::WhenModalShown;
 
 template <class W>
 W* Child(QDialog* d, int id) {
-  W* w = d->findChild<W*>(QString::number(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
+  return brask_test::DialogChild<W>(d, id);
 }
 QListWidget* List(QDialog* d, int id) { return Child<QListWidget>(d, id); }
-void Press(QDialog* d, int id) { Child<QPushButton>(d, id)->click(); }
+void Press(QDialog* d, int id) { brask_test::PressButton(d, id); }
 std::string Utf8(const std::string& cp932) { return brask::Cp932ToUtf8(cp932.c_str()); }
 void SelectAll(QListWidget* l, bool on) {
   for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(on);
