@@ -11,6 +11,7 @@
 #include "ServerTestKit.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "dialogs/CadDrawMask.h"
 #include "dialogs/CadElemMaskEasy.h"
 #include "figure/RoFig.h"
@@ -224,6 +225,25 @@ TEST_F(MaskEasyTest, APickOnNothingChangesNothing) {
   EXPECT_EQ(cmd->OnPickElement(0, DPoint{0, 0}, std_, 0x7FFFFFF0), 0);
   EXPECT_EQ(Hidden(), "");
   EXPECT_EQ(M()->GetActiveCommand(), cmd);
+}
+
+TEST_F(MaskEasyTest, ADimensionIsPickedWholeAndHidesDimensions) {
+  DWORD node = 0;
+  set_->WriteNodeBegin(std_, 0, "BaseModule::Dimension::d", 0, &node);
+  Line(60, 35, 90, 35);
+  set_->NodeEnd(std_, -1);
+  Paint();
+  ASSERT_NE(Start("CCadDrawMaskEasy"), nullptr);
+  TakeInfo();
+  Pick(75, 35);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_FALSE(DrawMask().TestNodeDim(0));
+  EXPECT_EQ(Hidden(), "") << "neither groups nor the line's own attributes";
+  const Strings info = TakeInfo();
+  ASSERT_FALSE(info.empty());
+  CString line;
+  line.Format("  区分: %s\n", CRoDtbRecord::GetName(DTB_ETYPE_NODE, DTBREC_NODE_DIMENSION));
+  EXPECT_EQ(info.front(), std::string(line.GetString()));
 }
 
 TEST_F(MaskEasyTest, AReferenceNarrowsThePickingCommandsMaskToThePickedElement) {
