@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "RoCadEventOperation.h"
+#include "dialogs/CadDrawMask.h"
+#include "dialogs/CadElemMaskEasy.h"
+#include "dialogs/CadSysColor.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -100,18 +103,11 @@ TANDLE_NAMED_CLASS(CCadMesArea)
 TANDLE_NAMED_CLASS(CCmdDrawElemTip)
 TANDLE_NAMED_CLASS(CCmdSblArgInfo)
 // Seam: these come with the settings dialogs, with their update callbacks
-// (CCadDrawMaskEasy, CCadDrawMaskAllON, CCadElemMask, CCadElemMaskEasy, CCadSystemEnv).
-TANDLE_NAMED_CLASS(CCadDrawMaskEasy)
-TANDLE_NAMED_CLASS(CCadDrawMaskAllON)
+// (CCadSystemEnv).
 TANDLE_NAMED_CLASS(CCadFileProperty)
-TANDLE_NAMED_CLASS(CCadSysColor)
 TANDLE_NAMED_CLASS(CCadLayerEdit)
-TANDLE_NAMED_CLASS(CCadDrawMask)
 TANDLE_NAMED_CLASS(CCadSystemEnv)
 TANDLE_NAMED_CLASS(CCadSystemUser)
-TANDLE_NAMED_CLASS(CCadElemMask)
-TANDLE_NAMED_CLASS(CCadElemMaskEasy)
-TANDLE_NAMED_CLASS(CCadSxfAreaCtrlDisp)
 #undef TANDLE_NAMED_CLASS
 
 constexpr DWORD kVer = 0x10000;
@@ -184,8 +180,8 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadDrawLayerStatusApply1), G(100), 5, 0x105, 20424, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
       {N(CCadDrawLayerStatusApply2), G(100), 5, 0x105, 20425, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
       {N(CCadDrawLayerStatusApply3), G(100), 5, 0x105, 20426, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
-      {N(CCadDrawMaskEasy), G(100), 3, 0x7, 20527, kF10, kV, kVer, nullptr, kHelp},
-      {N(CCadDrawMaskAllON), G(100), 5, 0x107, 20528, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadDrawMaskEasy), G(100), 3, 0x7, 20527, kF10, kV, kVer, &CCadDrawMaskEasy::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawMaskAllON), G(100), 5, 0x107, 20528, 0, 0, kVer, &CCadDrawMaskAllON::OnUpdateUIStatic, kHelp},
       {N(CCadDrawAllSync), G(170), 3, 0x102, 20415, 0, 0, kVer, nullptr, kHelp},
       {N(CCadDrawRegistSync), G(170), 3, 0x102, 20416, 0, 0, kVer, nullptr, kHelp},
       {N(CCadDrawRemoveSync), G(170), 3, 0x102, 20417, 0, 0, kVer, nullptr, kHelp},
@@ -202,11 +198,11 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
       {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
+      {R(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
       {N(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadGridOff), G(400), 3, 0x100, 20033, 0, 0, kVer, &CCadGridOff::OnUpdateUIStatic, kHelp},
-      {N(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
       {R(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, &CQoCmdInsExpandDtb::OnUpdateUIStatic, kHelp},
@@ -233,14 +229,14 @@ const std::vector<CommandRow>& Commands() {
        &CCadEventOperationAutoGo::OnUpdateUIStatic, kHelp},
       {R(CCadFinalLaunch), G(600), 4, 0x1, 20508, VK_RIGHT, kV | kA, 0x20000, kUpdate, kHelp},
       {R(CCadElemRef), G(600), 3, 0x7, 20509, 0, 0, kVer, &CCadElemRef::OnUpdateUIStatic, kHelp},
-      {N(CCadElemMask), G(600), 3, 0x7, 20520, kF9, kV, kVer, nullptr, kHelp},
-      {N(CCadElemMaskEasy), G(600), 3, 0x7, 20521, kF10, kV, kVer, nullptr, kHelp},
+      {R(CCadElemMask), G(600), 3, 0x7, 20520, kF9, kV, kVer, &CCadElemMask::OnUpdateUIStatic, kHelp},
+      {R(CCadElemMaskEasy), G(600), 3, 0x7, 20521, kF10, kV, kVer, &CCadElemMaskEasy::OnUpdateUIStatic, kHelp},
       {R(CCadKeyDraw), G(700), 5, 0x107, 21800, kEnd, kV, kVer, kUpdate, kHelp},
       {R(CCadKeyDrawOrg), G(700), 5, 0x107, 21801, kHome, kV, kVer, kUpdate, kHelp},
       {R(CCadKeyDrawFit), G(700), 5, 0x107, 21802, kMDouble, kC, kVer, kUpdate, kHelp},
       {R(CCadKeyDrawZoomIn), G(700), 5, 0x107, 21803, kPageUp, kV, kVer, kUpdate, kHelp},
       {R(CCadKeyDrawZoomOut), G(700), 5, 0x107, 21804, kPageDown, kV, kVer, kUpdate, kHelp},
-      {N(CCadSxfAreaCtrlDisp), G(700), 0, 0x7, 25011, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadSxfAreaCtrlDisp), G(700), 0, 0x7, 25011, 0, 0, kVer, kUpdate, kHelp},
       {R(CCmdOverviewBack), G(700), 5, 0x107, 25020, 0, 0, kVer, kUpdate, kHelp},
       {R(CCmdOverviewNext), G(700), 5, 0x107, 25021, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadMouseDragMove), G(800), 5, 0x107, 22012, kMPress, 0, kVer, kUpdate, kHelp},

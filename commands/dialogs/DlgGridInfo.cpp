@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 
 #include "dialogs/DlgGridInfo.h"
+#include "dialogs/roOwnerDrawCombo.h"
+#include "dialogs/roOwnerDrawItems.h"
+#include "view/RoGdi.h"
 #include "win/codepage.h"
 #include "ui/uiwnd.h"
 
@@ -135,6 +138,8 @@ using namespace DlgGridInfo_detail;
 int CDlgGridInfo::DoModal() {
   if (QApplication::instance() == nullptr || m_pGrid == nullptr) return IDCANCEL;
   OnInitDialog();
+  // The style entries' drawing tool outlives the dialog's widgets.
+  CRoGdi gdi;
   QDialog dlg(QApplication::activeWindow());
   dlg.setObjectName(Name(IDD));
   dlg.setWindowTitle("グリッドの設定");
@@ -207,10 +212,10 @@ int CDlgGridInfo::DoModal() {
   styleGroup->addButton(c.lines, 1);
   c.pointStyle = Named(new QComboBox, idPointStyle);
   c.lineStyle = Named(new QComboBox, idLineStyle);
-  // Seam: the point and line style pictures come with the owner-drawn style
-  // lists of the settings dialogs; until then the entries show their numbers.
-  for (int i = 0; i < kPointStyles; ++i) c.pointStyle->addItem(QString::number(i));
-  for (int i = 0, n = GetLineStyleCount(); i < n; ++i) c.lineStyle->addItem(QString::number(i));
+  // The entries show the point marks and the drawing's line styles.
+  CRoGdi* styles = roSetupItemGdi(&gdi, m_pFig) ? &gdi : nullptr;
+  roInitMarkCombo(c.pointStyle, -1, styles);
+  roInitLineStyleCombo(c.lineStyle, -1, GetLineStyleCount(), styles);
   styleLayout->addWidget(c.points, 0, 0);
   styleLayout->addWidget(c.pointStyle, 0, 1);
   styleLayout->addWidget(c.lines, 1, 0);

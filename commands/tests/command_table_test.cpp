@@ -195,7 +195,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CCadDrawViewIconRestore", "@BaseGroup::170", 3, 0x102, 22007, 0, 0x10000, "表示-全てアイコン", "全アイコン",
        false, false},
       {"CCadMesLength", "@BaseGroup::300", 2, 0x7, 20603, 0, 0x10000, "計測-長さ", "長さ", true, true},
-      {"CCadSysColor", "@BaseGroup::400", 0, 0x1, 20022, 0, 0x0, "設定-図面表示色", "図面表示色", true, false},
+      {"CCadSysColor", "@BaseGroup::400", 0, 0x1, 20022, 0, 0x0, "設定-図面表示色", "図面表示色", true, true},
       {"CQoCmdInsExpandDtb", "@BaseGroup::402", 0, 0x7, 25010, 0, 0x10000, "設定-部分図オープン", "部分図オープン",
        true, true},
       {"CCmdCustomize", "@BaseGroup::500", 0, 0x71, 20199, 0, 0x10000, "カスタマイズ(&C)...", "カスタマイズ(&C)...",
@@ -549,10 +549,10 @@ TEST_F(TableTest, OperationItemsFollowTheActiveStepsOffers) {
   EXPECT_FALSE(ui.m_bEnabled);
   // A row whose class is not built is disabled without asking any callback.
   CCmdUI seam;
-  seam.m_nID = static_cast<UINT>(Id("CCadDrawMask"));
+  seam.m_nID = static_cast<UINT>(Id("CCadSystemEnv"));
   M()->OnUpdateUI(&seam);
   EXPECT_FALSE(seam.m_bEnabled);
-  EXPECT_EQ(M()->CreateCommand("CCadDrawMask"), nullptr);
+  EXPECT_EQ(M()->CreateCommand("CCadSystemEnv"), nullptr);
 }
 
 // ---- cursors ----

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include "QtDialogKit.h"
 #include "QtModal.h"
 #include <QToolButton>
 
@@ -48,12 +49,10 @@ using brask_test::WhenModalShown;
 
 template <class W>
 W* Child(QDialog* d, int id) {
-  W* w = d->findChild<W*>(QString::number(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
+  return brask_test::DialogChild<W>(d, id);
 }
 QLineEdit* Edit(QDialog* d, int id) { return Child<QLineEdit>(d, id); }
-void Press(QDialog* d, int id) { Child<QPushButton>(d, id)->click(); }
+void Press(QDialog* d, int id) { brask_test::PressButton(d, id); }
 std::string Utf8(const CString& s) { return brask::Cp932ToUtf8(s.GetString()); }
 
 tagDtGrid Lattice() {
