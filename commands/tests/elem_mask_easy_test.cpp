@@ -203,9 +203,25 @@ TEST_F(MaskEasyTest, FixingKeepsTheMaskAndShowAllIsOfferedOnlyWhileSomethingIsHi
     cmd->OnUpdateUISubMenu(&ui);
     return ui.m_bEnabled != 0;
   };
+  // The context menu ends with a separator and the item, greyed while nothing is hidden.
+  const auto menuItem = [&] {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    int pos = 0;
+    EXPECT_EQ(cmd->OnAppendContextMenu(&menu, pos), 2);
+    EXPECT_EQ(pos, 2);
+    EXPECT_NE(menu.GetMenuState(0, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(menu.GetMenuItemID(1), UINT(CCadDrawMaskEasy::idShowAll));
+    CString text;
+    menu.GetMenuString(CCadDrawMaskEasy::idShowAll, text, MF_BYCOMMAND);
+    EXPECT_EQ(std::string(text.GetString()), "全タイプ表示");
+    return (menu.GetMenuState(CCadDrawMaskEasy::idShowAll, MF_BYCOMMAND) & MF_GRAYED) == 0;
+  };
   EXPECT_FALSE(offered());
+  EXPECT_FALSE(menuItem());
   Pick(130, 20);
   EXPECT_TRUE(offered());
+  EXPECT_TRUE(menuItem());
   TakeInfo();
   cmd->OnSelectSubMenu(CCadDrawMaskEasy::idShowAll);
   EXPECT_EQ(Hidden(), "");

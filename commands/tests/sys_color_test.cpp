@@ -100,6 +100,21 @@ TEST_F(SysColorTest, RowsShowTheSystemPensAndApplyWritesThemBack) {
   EXPECT_EQ(SystemPen(3), 5);
 }
 
+TEST_F(SysColorTest, AnotherDrawingShowsItsColoursAndUnappliedChangesAreLost) {
+  ASSERT_NE(Start(), nullptr);
+  Choose(0, 7);
+  // The drawing the command works on now has other colours, as a newly active one would.
+  ColorInfo colors{};
+  fig_->GetFigInt()->GetColorInfo(&colors);
+  colors.systemPen[0].color = 33;
+  colors.systemPen[4].color = 44;
+  fig_->GetFigInt()->SetColorInfo(&colors);
+  cmd_->OnCadEvent(eventChangedFigure, 0);
+  EXPECT_EQ(Value(cmd_->GetColorRow(0)), 33);
+  EXPECT_EQ(Value(cmd_->GetColorRow(1)), 44);
+  EXPECT_TRUE(ApplyEnabled()) << "the apply row stays as it was";
+}
+
 TEST_F(SysColorTest, ValuesOutsideThePaletteLeaveTheirPenAlone) {
   ASSERT_NE(Start(), nullptr);
   for (int bad : {-1, 256, 300}) {
