@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -23,9 +24,11 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/winspool.h"
+#include "printer/RoPrinterConfig.h"
 #include "printer/RoPrinterInfo.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
+#include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
 namespace printer_test {
@@ -494,6 +497,71 @@ TEST_F(PrinterQueueTest, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
   EXPECT_EQ(d.fig.GetViewCtrl()->GetCount(), 0) << "the temporary view is removed";
   const Raster page = Render(Pdf("noview.pdf"), 1, cups_.Folder());
   EXPECT_GT(page.Dark(0, page.width), 0);
+}
+
+TEST_F(PrinterQueueTest, PageGuardSetsUpThePageAndPutsEverythingBack) {
+  Drawing d;
+  CRoViewCtrl* vc = d.fig.GetViewCtrl();
+  RECT rcBefore;
+  DRect areaBefore;
+  vc->GetArea(0, &rcBefore, &areaBefore, nullptr, 0);
+  ColorInfo colorsBefore;
+  d.fig.GetFigInt()->GetColorInfo(&colorsBefore);
+  const int marker = CRoViewCtrl::GetElementMarkerSize();
+  const COLORREF paper = CRoViewCtrl::GetPaperColor();
+  const int reverse = CRoViewCtrl::IsDispBkReverse();
+  const int limit = CRoView::GetTextDrawLimit();
+  const double factor = d.fig.GetFigInt()->GetDisplayFactor();
+  HDC h = info_.GetDC();
+  ASSERT_NE(h, nullptr);
+  CDC dc(h, TRUE);
+  const int horz = GetDeviceCaps(h, HORZRES), vert = GetDeviceCaps(h, VERTRES);
+  struct Case {
+    float left, right;
+    int expectLeft, expectRight;
+  };
+  // 100 dpi and no unprintable border: a margin of m mm moves its side by m * 100 / 25.4 pixels.
+  for (const Case& c : {Case{0, 0, 0, horz}, Case{20, 0, 78, horz}, Case{20, 10, 78, horz - 39}}) {
+    CRoPrinterInfo settings(info_);
+    settings.dMargin[0] = c.left;
+    settings.dMargin[2] = c.right;
+    settings.uDrawOption = CRoPrinterInfo::kNoClip;
+    CRoPrinterConfig guard(&d.fig, 0, &dc, &settings, nullptr);
+    EXPECT_EQ(guard.GetPrintRect().left, c.expectLeft) << c.left;
+    EXPECT_EQ(guard.GetPrintRect().right, c.expectRight) << c.right;
+    EXPECT_EQ(guard.GetPrintRect().bottom, vert);
+    EXPECT_EQ(CRoView::GetTextDrawLimit(), 0) << "every text prints";
+    ColorInfo mono;
+    d.fig.GetFigInt()->GetColorInfo(&mono);
+    for (COLORREF col : mono.palette) EXPECT_TRUE((col & 0xFFFFFF) == 0 || (col & 0xFFFFFF) == (paper & 0xFFFFFF));
+  }
+  {
+    // Scale mode 2 at 0.5 on a drawing at 1:1 in millimetres: the page shows twice the paper.
+    CRoPrinterInfo settings(info_);
+    settings.iScaleMode = CRoPrinterInfo::ScaleGiven;
+    settings.dScale[0] = 0.5;
+    const DRect area{50, 25, 150, 75};
+    CRoPrinterConfig guard(&d.fig, 0, &dc, &settings, &area);
+    DRect shown;
+    vc->GetArea(0, nullptr, &shown, nullptr, 0);
+    EXPECT_NEAR((shown.minX + shown.maxX) / 2, 100, 1e-6) << "centred on the area";
+    // The view keeps its pixels square: the whole-millimetre rounding of the paper may widen it a little.
+    EXPECT_NEAR(shown.maxX - shown.minX, 2 * std::floor(horz / 100.0 * 25.4 + 0.5), 1.0);
+  }
+  RECT rcAfter;
+  DRect areaAfter;
+  vc->GetArea(0, &rcAfter, &areaAfter, nullptr, 0);
+  EXPECT_EQ(std::memcmp(&rcAfter, &rcBefore, sizeof rcAfter), 0);
+  EXPECT_EQ(std::memcmp(&areaAfter, &areaBefore, sizeof areaAfter), 0);
+  ColorInfo colorsAfter;
+  d.fig.GetFigInt()->GetColorInfo(&colorsAfter);
+  EXPECT_EQ(std::memcmp(&colorsAfter, &colorsBefore, sizeof colorsAfter), 0);
+  EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), marker);
+  EXPECT_EQ(CRoViewCtrl::GetPaperColor(), paper);
+  EXPECT_EQ(CRoViewCtrl::IsDispBkReverse(), reverse);
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), limit);
+  EXPECT_EQ(d.fig.GetFigInt()->GetDisplayFactor(), factor);
+  DeleteDC(h);
 }
 
 TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
