@@ -34,7 +34,7 @@
 namespace printer_test {
 
 // The output of a command (bounded by a timeout).
-std::string Run(const std::string& command) {
+std::string RunTool(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(("timeout 30 " + command + " 2>&1").c_str(), "r")) {
     char buf[4096];
@@ -45,17 +45,17 @@ std::string Run(const std::string& command) {
   return out;
 }
 
-bool HasTool(const char* name) { return Run(std::string("sh -c 'command -v ") + name + "'").find(name) != std::string::npos; }
+bool HasTool(const char* name) { return RunTool(std::string("sh -c 'command -v ") + name + "'").find(name) != std::string::npos; }
 
 int Pages(const std::string& pdf) {
-  const std::string info = Run("pdfinfo '" + pdf + "'");
+  const std::string info = RunTool("pdfinfo '" + pdf + "'");
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 // "595.276 x 841.89" and the like.
 std::string PageSize(const std::string& pdf, int page = 1) {
-  const std::string info = Run("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
+  const std::string info = RunTool("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
   const size_t at = info.find("size:");
   if (at == std::string::npos) return {};
   const size_t end = info.find(" pts", at);
@@ -86,7 +86,7 @@ struct Raster {
 
 Raster Render(const std::string& pdf, int page, const std::string& scratch) {
   const std::string base = scratch + "/page";
-  Run("pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" + pdf + "' " +
+  RunTool("pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" + pdf + "' " +
       base);
   Raster r;
   std::ifstream in(base + ".ppm", std::ios::binary);
@@ -562,6 +562,23 @@ TEST_F(PrinterQueueTest, PageGuardSetsUpThePageAndPutsEverythingBack) {
   EXPECT_EQ(CRoView::GetTextDrawLimit(), limit);
   EXPECT_EQ(d.fig.GetFigInt()->GetDisplayFactor(), factor);
   DeleteDC(h);
+}
+
+TEST_F(PrinterQueueTest, TheTitleLineNamesTheDocumentAndTheLayer) {
+  if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  Drawing d;
+  d.fig.SetPathName("/work/plan-42.vfd");
+  info_.uDrawOption = CRoPrinterInfo::kTitle | CRoPrinterInfo::kLayerPages;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("title.pdf"), nullptr, 0), 1);
+  const std::string first = RunTool("pdftotext -f 1 -l 1 '" + Pdf("title.pdf") + "' -");
+  const std::string second = RunTool("pdftotext -f 2 -l 2 '" + Pdf("title.pdf") + "' -");
+  EXPECT_NE(first.find("plan-42.vfd"), std::string::npos) << first;
+  EXPECT_NE(first.find("[A]"), std::string::npos) << first;
+  EXPECT_NE(second.find("plan-42.vfd"), std::string::npos) << second;
+  EXPECT_NE(second.find("[C]"), std::string::npos) << second;
+  info_.uDrawOption = 0;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("untitled.pdf"), nullptr, 0), 1);
+  EXPECT_EQ(RunTool("pdftotext '" + Pdf("untitled.pdf") + "' -").find("plan-42"), std::string::npos) << "no title asked";
 }
 
 TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
