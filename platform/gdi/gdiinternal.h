@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,10 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   HGDIOBJ hbitmap = nullptr;
   // Vector target (metafile DCs): the primitives go to it instead of the pixels.
   std::shared_ptr<VectorOutput> vector;
+  // Printers: told of every text run drawn (device position of the baseline's
+  // start, character height in device pixels, angle in radians), so that the
+  // printed page carries the text as text as well.
+  std::function<void(double x, double y, double height, double angle, const std::u32string& text)> textSink;
   // A window's back buffer: exclusive-or drawing lands on this overlay (same size),
   // which the window shows XORed over the back buffer.
   std::shared_ptr<DCObject> overlay;

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -219,6 +220,13 @@ struct Spooler {
     QString title;
     bool inPage = false;
     int pages = 0;
+    // The page's text runs, laid over its pixels as invisible text so that the
+    // document's text can be searched and extracted.
+    struct TextRun {
+      double x, y, height, angle;
+      QString text;
+    };
+    std::vector<TextRun> texts;
   };
   std::map<HDC, std::shared_ptr<Job>> jobs;
 };
@@ -269,15 +277,20 @@ HDC NewPrinterDC(LPCSTR pszDevice, const DEVMODEA* pdm, bool info) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  auto job = std::make_shared<Spooler::Job>();
+  job->geometry = g;
+  job->queue = pszDevice;
   if (auto dc = brask::gdi::LookupDC(hdc)) {
     dc->physWidth = g.physWidth;
     dc->physHeight = g.physHeight;
     dc->offsetX = g.offsetX;
     dc->offsetY = g.offsetY;
+    if (!info)
+      dc->textSink = [job](double x, double y, double height, double angle, const std::u32string& text) {
+        if (job->inPage)
+          job->texts.push_back({x, y, height, angle, QString::fromUcs4(text.data(), qsizetype(text.size()))});
+      };
   }
-  auto job = std::make_shared<Spooler::Job>();
-  job->geometry = g;
-  job->queue = pszDevice;
   auto& s = GetSpooler();
   std::lock_guard<std::mutex> lock(s.mutex);
   // Jobs of deleted DCs go.
@@ -491,6 +504,7 @@ int StartPage(HDC hdc) {
   }
   if (job->pages > 0 && !job->printer->newPage()) return SP_ERROR;
   std::fill(dc->pixels.begin(), dc->pixels.end(), RGB(255, 255, 255));
+  job->texts.clear();
   job->inPage = true;
   return 1;
 }
@@ -512,7 +526,20 @@ int EndPage(HDC hdc) {
       row[x] = qRgb(int(src[x] & 0xFF), int((src[x] >> 8) & 0xFF), int((src[x] >> 16) & 0xFF));
   }
   brask::gdi::EndDCAccess(*dc);
-  job->painter->drawImage(QPoint(dc->offsetX, dc->offsetY), image);
+  QPainter& painter = *job->painter;
+  painter.drawImage(QPoint(dc->offsetX, dc->offsetY), image);
+  painter.setPen(QColor(0, 0, 0, 0));
+  for (const auto& run : job->texts) {
+    painter.save();
+    painter.translate(run.x + dc->offsetX, run.y + dc->offsetY);
+    painter.rotate(-run.angle * 180.0 / M_PI);
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(run.height))));
+    painter.setFont(font);
+    painter.drawText(QPointF(0, 0), run.text);
+    painter.restore();
+  }
+  job->texts.clear();
   job->inPage = false;
   ++job->pages;
   return 1;

@@ -305,6 +305,12 @@ BOOL Output(HDC hdc, int x, int y, const std::u32string& text, const INT* dx) {
   brask::gdi::BeginDCAccess(*dc);
   brask::gdi::FillFigures(*dc, figs, dc->st.textColor);
   brask::gdi::EndDCAccess(*dc);
+  if (dc->textSink) {
+    double ox, oy, tx, ty;
+    place(px, py, &ox, &oy);
+    place(px, py - m.height, &tx, &ty);
+    dc->textSink(ox, oy, std::hypot(tx - ox, ty - oy), m.angle, text);
+  }
   return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -23,15 +24,17 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/winspool.h"
+#include "printer/RoPrinterConfig.h"
 #include "printer/RoPrinterInfo.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
+#include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
 namespace printer_test {
 
 // The output of a command (bounded by a timeout).
-std::string Run(const std::string& command) {
+std::string RunTool(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(("timeout 30 " + command + " 2>&1").c_str(), "r")) {
     char buf[4096];
@@ -42,17 +45,17 @@ std::string Run(const std::string& command) {
   return out;
 }
 
-bool HasTool(const char* name) { return Run(std::string("sh -c 'command -v ") + name + "'").find(name) != std::string::npos; }
+bool HasTool(const char* name) { return RunTool(std::string("sh -c 'command -v ") + name + "'").find(name) != std::string::npos; }
 
 int Pages(const std::string& pdf) {
-  const std::string info = Run("pdfinfo '" + pdf + "'");
+  const std::string info = RunTool("pdfinfo '" + pdf + "'");
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 // "595.276 x 841.89" and the like.
 std::string PageSize(const std::string& pdf, int page = 1) {
-  const std::string info = Run("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
+  const std::string info = RunTool("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
   const size_t at = info.find("size:");
   if (at == std::string::npos) return {};
   const size_t end = info.find(" pts", at);
@@ -83,7 +86,7 @@ struct Raster {
 
 Raster Render(const std::string& pdf, int page, const std::string& scratch) {
   const std::string base = scratch + "/page";
-  Run("pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" + pdf + "' " +
+  RunTool("pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" + pdf + "' " +
       base);
   Raster r;
   std::ifstream in(base + ".ppm", std::ios::binary);
@@ -494,6 +497,88 @@ TEST_F(PrinterQueueTest, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
   EXPECT_EQ(d.fig.GetViewCtrl()->GetCount(), 0) << "the temporary view is removed";
   const Raster page = Render(Pdf("noview.pdf"), 1, cups_.Folder());
   EXPECT_GT(page.Dark(0, page.width), 0);
+}
+
+TEST_F(PrinterQueueTest, PageGuardSetsUpThePageAndPutsEverythingBack) {
+  Drawing d;
+  CRoViewCtrl* vc = d.fig.GetViewCtrl();
+  RECT rcBefore;
+  DRect areaBefore;
+  vc->GetArea(0, &rcBefore, &areaBefore, nullptr, 0);
+  ColorInfo colorsBefore;
+  d.fig.GetFigInt()->GetColorInfo(&colorsBefore);
+  const int marker = CRoViewCtrl::GetElementMarkerSize();
+  const COLORREF paper = CRoViewCtrl::GetPaperColor();
+  const int reverse = CRoViewCtrl::IsDispBkReverse();
+  const int limit = CRoView::GetTextDrawLimit();
+  const double factor = d.fig.GetFigInt()->GetDisplayFactor();
+  HDC h = info_.GetDC();
+  ASSERT_NE(h, nullptr);
+  CDC dc(h, TRUE);
+  const int horz = GetDeviceCaps(h, HORZRES), vert = GetDeviceCaps(h, VERTRES);
+  struct Case {
+    float left, right;
+    int expectLeft, expectRight;
+  };
+  // 100 dpi and no unprintable border: a margin of m mm moves its side by m * 100 / 25.4 pixels.
+  for (const Case& c : {Case{0, 0, 0, horz}, Case{20, 0, 78, horz}, Case{20, 10, 78, horz - 39}}) {
+    CRoPrinterInfo settings(info_);
+    settings.dMargin[0] = c.left;
+    settings.dMargin[2] = c.right;
+    settings.uDrawOption = CRoPrinterInfo::kNoClip;
+    CRoPrinterConfig guard(&d.fig, 0, &dc, &settings, nullptr);
+    EXPECT_EQ(guard.GetPrintRect().left, c.expectLeft) << c.left;
+    EXPECT_EQ(guard.GetPrintRect().right, c.expectRight) << c.right;
+    EXPECT_EQ(guard.GetPrintRect().bottom, vert);
+    EXPECT_EQ(CRoView::GetTextDrawLimit(), 0) << "every text prints";
+    ColorInfo mono;
+    d.fig.GetFigInt()->GetColorInfo(&mono);
+    for (COLORREF col : mono.palette) EXPECT_TRUE((col & 0xFFFFFF) == 0 || (col & 0xFFFFFF) == (paper & 0xFFFFFF));
+  }
+  {
+    // Scale mode 2 at 0.5 on a drawing at 1:1 in millimetres: the page shows twice the paper.
+    CRoPrinterInfo settings(info_);
+    settings.iScaleMode = CRoPrinterInfo::ScaleGiven;
+    settings.dScale[0] = 0.5;
+    const DRect area{50, 25, 150, 75};
+    CRoPrinterConfig guard(&d.fig, 0, &dc, &settings, &area);
+    DRect shown;
+    vc->GetArea(0, nullptr, &shown, nullptr, 0);
+    EXPECT_NEAR((shown.minX + shown.maxX) / 2, 100, 1e-6) << "centred on the area";
+    // The view keeps its pixels square: the whole-millimetre rounding of the paper may widen it a little.
+    EXPECT_NEAR(shown.maxX - shown.minX, 2 * std::floor(horz / 100.0 * 25.4 + 0.5), 1.0);
+  }
+  RECT rcAfter;
+  DRect areaAfter;
+  vc->GetArea(0, &rcAfter, &areaAfter, nullptr, 0);
+  EXPECT_EQ(std::memcmp(&rcAfter, &rcBefore, sizeof rcAfter), 0);
+  EXPECT_EQ(std::memcmp(&areaAfter, &areaBefore, sizeof areaAfter), 0);
+  ColorInfo colorsAfter;
+  d.fig.GetFigInt()->GetColorInfo(&colorsAfter);
+  EXPECT_EQ(std::memcmp(&colorsAfter, &colorsBefore, sizeof colorsAfter), 0);
+  EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), marker);
+  EXPECT_EQ(CRoViewCtrl::GetPaperColor(), paper);
+  EXPECT_EQ(CRoViewCtrl::IsDispBkReverse(), reverse);
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), limit);
+  EXPECT_EQ(d.fig.GetFigInt()->GetDisplayFactor(), factor);
+  DeleteDC(h);
+}
+
+TEST_F(PrinterQueueTest, TheTitleLineNamesTheDocumentAndTheLayer) {
+  if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  Drawing d;
+  d.fig.SetPathName("/work/plan-42.vfd");
+  info_.uDrawOption = CRoPrinterInfo::kTitle | CRoPrinterInfo::kLayerPages;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("title.pdf"), nullptr, 0), 1);
+  const std::string first = RunTool("pdftotext -f 1 -l 1 '" + Pdf("title.pdf") + "' -");
+  const std::string second = RunTool("pdftotext -f 2 -l 2 '" + Pdf("title.pdf") + "' -");
+  EXPECT_NE(first.find("plan-42.vfd"), std::string::npos) << first;
+  EXPECT_NE(first.find("[A]"), std::string::npos) << first;
+  EXPECT_NE(second.find("plan-42.vfd"), std::string::npos) << second;
+  EXPECT_NE(second.find("[C]"), std::string::npos) << second;
+  info_.uDrawOption = 0;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("untitled.pdf"), nullptr, 0), 1);
+  EXPECT_EQ(RunTool("pdftotext '" + Pdf("untitled.pdf") + "' -").find("plan-42"), std::string::npos) << "no title asked";
 }
 
 TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
