@@ -3,9 +3,9 @@
 // to the first rows of the folder, the mean of the iterations ("dialog_ms",
 // "qfd_ms", "ratio", goal <= 1.2). The dialog's preview of one drawing of
 // 10^5 records: made cold (empty catalog: loaded and drawn on the worker,
-// then catalogued), warm
-// (from the catalog), and the same drawing loaded and drawn into an image of
-// the same size with CRoFig::Preview alone (goal for cold <= 1.1x of it).
+// then catalogued), warm (from the catalog), and the same drawing loaded and
+// drawn into an image of the same size with CRoFig::Preview alone (goal for
+// cold <= 1.1x of it).
 // The worker runs at the lowest priority, so on a busy machine its wall time
 // says more of the other load than of its work: "process_cpu_ms", the
 // processor time of all threads per preview, compares the work itself.
