@@ -6,13 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
-#include "LineArcGrid.h"
-#include "base/RoTempFile.h"
+#include "BenchDrawings.h"
 #include "figure/RoFig.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/shell/RoPreviewBmpEx.h"
@@ -22,27 +18,16 @@ namespace bench_thumbnails {
 constexpr int kRecords = 100000;
 constexpr SIZE kSlots[2] = {{173, 127}, {96, 72}};
 
-// A scratch folder (settings and catalogs inside) holding the drawing.
+// The drawing in a scratch folder (settings and catalogs inside).
 struct Folder {
-  Folder() {
-    std::string tmpl = "/tmp/brask-bench-thumbs-XXXXXX";
-    dir = ::mkdtemp(tmpl.data()) != nullptr ? tmpl : "/tmp";
-    std::filesystem::create_directories(dir + "/settings");
-    std::filesystem::create_directories(dir + "/tmp");
-    ::setenv("BRASK_REGISTRY_DIR", (dir + "/settings").c_str(), 1);
-    roSetTempPath((dir + "/tmp/").c_str());
-    CRoFig fig;
-    brask_testing::MakeLineArcGridFig(fig, kRecords);
-    path = dir + "/big.zpw";
-    fig.Save(path.c_str(), 0, nullptr);
-  }
-  std::string dir;
-  std::string path;
+  brask_testing::BenchFolder scratch{"brask-bench-thumbs"};
+  std::string path = scratch.Drawing("big.zpw", kRecords);
 };
 
+// Made once; removed when the program ends.
 Folder& TheFolder() {
-  static Folder* f = new Folder;
-  return *f;
+  static Folder f;
+  return f;
 }
 
 void MakeOnce(const std::string& path) {
@@ -78,22 +63,8 @@ BENCHMARK(BM_ThumbnailsWarm)->Unit(benchmark::kMillisecond);
 void BM_PreviewAlone(benchmark::State& state) {
   brask_test::QtTestApp();
   const std::string path = TheFolder().path;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP sections[2] = {roPreviewSection(kSlots[0].cx, kSlots[0].cy, 16),
-                         roPreviewSection(kSlots[1].cx, kSlots[1].cy, 16)};
-  for (auto _ : state) {
-    CRoFig fig;
-    fig.Load(path.c_str(), 0, 0);
-    for (int slot = 0; slot < 2; ++slot) {
-      const RECT rc{0, 0, kSlots[slot].cx, kSlots[slot].cy};
-      HGDIOBJ old = SelectObject(dc, sections[slot]);
-      PatBlt(dc, 0, 0, rc.right, rc.bottom, WHITENESS);
-      benchmark::DoNotOptimize(fig.Preview(dc, &rc, 1, nullptr));
-      SelectObject(dc, old);
-    }
-  }
-  for (HBITMAP b : sections) DeleteObject(b);
-  DeleteDC(dc);
+  brask_testing::PreviewAlone alone(kSlots, 2);
+  for (auto _ : state) benchmark::DoNotOptimize(alone.Run(path));
 }
 BENCHMARK(BM_PreviewAlone)->Unit(benchmark::kMillisecond);
 
