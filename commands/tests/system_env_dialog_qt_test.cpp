@@ -1,0 +1,284 @@
+// Tests commands/dialogs/DlgSystemEnv.cpp, PropSystemEnv.cpp and
+// DlgPaperInfoEdit.cpp: the system settings dialog run modally under the
+// offscreen platform, a timer playing the user through the controls by their
+// ids, and the working copy checked after OK, open, save and cancel.
+// Literals here are UTF-8 (the file is compiled as Qt code).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "QtModal.h"
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "dialogs/DlgPaperInfoEdit.h"
+#include "dialogs/DlgSystemEnv.h"
+#include "settings/RoSystemEnv.h"
+#include "ui/uieditlist.h"
+#include "ui/uiheadless.h"
+#include "ui/uireportlist.h"
+#include "ui/uitabprop.h"
+#include "win/codepage.h"
+
+namespace system_env_dialog_test {
+
+using brask_test::WhenModalShown;
+using D = CDlgSystemEnv;
+
+CString J(const char* utf8) { return CString(brask::Utf8ToCp932(utf8).c_str()); }
+std::string U(const CString& s) { return brask::Cp932ToUtf8(s.GetString()); }
+
+// The toolkit's widgets carry no meta-object of their own: find by name, check by type.
+template <class W>
+W* Child(QWidget* d, int id) {
+  for (QWidget* w : d->findChildren<QWidget*>(QString::number(id)))
+    if (auto* found = dynamic_cast<W*>(w)) return found;
+  ADD_FAILURE() << "no control " << id;
+  return nullptr;
+}
+// A page's widget (named after its template).
+QWidget* Page(QWidget* d, int idd) { return Child<QWidget>(d, idd); }
+void Press(QWidget* d, int id) { Child<QPushButton>(d, id)->click(); }
+CRoTabPropCtrl* Tabs(QWidget* d) { return Child<CRoTabPropCtrl>(d, D::idTab); }
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+tagPaperInfo Paper(const char* name, double w, double h) {
+  tagPaperInfo p{};
+  strncpy(p.Name, name, sizeof p.Name - 1);
+  p.Width = w;
+  p.Height = h;
+  return p;
+}
+
+class SystemEnvDialogTest : public brask_test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    brask_test::QtTestApp();
+    previous_ = brask::ui::Install(&windows_);
+    D::LastActivePage() = 0;
+    env_.m_dataFolder.SetFolder(-1, J("現場").GetString(), Path("gone1/").c_str(), 0);
+    env_.m_dataFolder.SetFolder(-1, J("新しいフォルダ2").GetString(), Path("gone2/").c_str(), 0);
+    env_.m_paperInfo = {Paper("A4", 297, 210), Paper("A3", 420, 297)};
+    env_.SetNoteLabel(0, J("工事名"));
+    env_.SetTempFolder(Path("work").c_str());
+  }
+  void TearDown() override { brask::ui::Install(previous_); }
+  // Runs the dialog with the action played on it; its result.
+  int Run(std::function<void(QDialog*)> action) {
+    WhenModalShown(std::move(action));
+    D dlg(&env_, 20100);
+    return dlg.DoModal();
+  }
+  // Saves the dialog's picture when screenshots are asked for.
+  static void Shot(QDialog* d, const char* page) {
+    const char* dir = std::getenv("BRASK_SHOT_DIR");
+    if (dir == nullptr) return;
+    Settle();
+    d->grab().save(QString::fromUtf8(dir) + "/SystemEnv_" + page + ".png");
+  }
+
+  brask::ui::HeadlessWindowSystem windows_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+  CRoSystemEnv env_;
+};
+
+TEST_F(SystemEnvDialogTest, OkAppliesEveryPageAndTheNextOpeningStartsOnTheLastPage) {
+  const int result = Run([](QDialog* d) {
+    d->resize(640, 520);
+    Shot(d, "folders");
+    Tabs(d)->SetActivePage(1);
+    Shot(d, "settings");
+    Child<QLineEdit>(d, 8081)->setText("/tmp/brask-work");
+    Child<QCheckBox>(d, 8052)->click();
+    Child<QRadioButton>(d, 8060)->click();
+    EXPECT_TRUE(Child<QLineEdit>(d, 8061)->isEnabled());
+    Child<QLineEdit>(d, 8061)->setText("/tmp/brask-back");
+    Child<QCheckBox>(d, 8046)->setChecked(true);
+    Tabs(d)->SetActivePage(2);
+    Shot(d, "parameters");
+    auto* notes = Child<CRoListCtrlEx>(d, 9049);
+    ASSERT_TRUE(notes->EditLabelEx(1, 1));
+    auto* edit = qobject_cast<QLineEdit*>(notes->GetEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->setText("  施主名  ");
+    QTest::keyClick(edit, Qt::Key_Return);  // goes on to the next row's name
+    ASSERT_NE(notes->GetEditor(), nullptr);
+    qobject_cast<QLineEdit*>(notes->GetEditor())->setText("   ");
+    QTest::keyClick(notes->GetEditor(), Qt::Key_Escape);
+    Tabs(d)->SetActivePage(3);
+    Shot(d, "converters");
+    Child<QLineEdit>(d, 8874)->setText("jww dwg");
+    Tabs(d)->SetActivePage(4);
+    Shot(d, "converter_settings");
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_STREQ(env_.GetTempFolder(), "/tmp/brask-work/");
+  EXPECT_EQ(env_.IsBackFileMake(), 1);
+  EXPECT_EQ(env_.IsBackFolderUse(), 1);
+  EXPECT_STREQ(env_.GetBackFolder(), "/tmp/brask-back/");
+  EXPECT_EQ(env_.m_fileExclusive, 1u);
+  EXPECT_EQ(U(env_.GetNoteLabel(0)), "工事名");
+  EXPECT_EQ(U(env_.GetNoteLabel(1)), "施主名");
+  EXPECT_STREQ(env_.GetUserExt(), "jww dwg");
+  ASSERT_EQ(env_.m_paperInfo.size(), 2u);
+  EXPECT_STREQ(env_.m_paperInfo[1].Name, "A3");
+  EXPECT_EQ(D::LastActivePage(), 4);
+  // The next opening starts there.
+  Run([](QDialog* d) {
+    EXPECT_EQ(Tabs(d)->GetActiveIndex(), 4);
+    Press(d, IDCANCEL);
+  });
+}
+
+TEST_F(SystemEnvDialogTest, CancelAndOpenApplyNothingSaveAppliesThePages) {
+  const CRoSystemEnv before(env_);
+  EXPECT_EQ(Run([](QDialog* d) {
+              Tabs(d)->SetActivePage(1);
+              Child<QCheckBox>(d, 8046)->setChecked(true);
+              Press(d, IDCANCEL);
+            }),
+            IDCANCEL);
+  EXPECT_TRUE(env_ == before);
+  EXPECT_EQ(Run([](QDialog* d) {
+              Tabs(d)->SetActivePage(1);
+              Child<QCheckBox>(d, 8046)->setChecked(true);
+              Press(d, D::idOpen);
+            }),
+            D::idOpen);
+  EXPECT_TRUE(env_ == before);
+  EXPECT_EQ(D::LastActivePage(), 1);
+  EXPECT_EQ(Run([](QDialog* d) {
+              EXPECT_EQ(Tabs(d)->GetActiveIndex(), 1);
+              Child<QCheckBox>(d, 8046)->setChecked(true);
+              Press(d, D::idSave);
+            }),
+            D::idSave);
+  EXPECT_EQ(env_.m_fileExclusive, 1u);
+}
+
+TEST_F(SystemEnvDialogTest, FolderListNamesNewFoldersAndRefusesDuplicates) {
+  Run([this](QDialog* d) {
+    auto* list = Child<CBCGPEditListBox>(Page(d, 8038), 8322);
+    list->ClickButton(BGCEDITLISTBOX_BTN_NEW);
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(U(list->GetItemText(2, 0)), "新しいフォルダ3");
+    // Renaming to a name another entry has is refused and reported.
+    list->EditItem(2, 0);
+    auto* edit = list->findChild<QLineEdit*>("inplace");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("現場");
+    QTest::keyClick(edit, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(U(list->GetItemText(2, 0)), "新しいフォルダ3");
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].text), "同じ名称のフォルダは設定できません。");
+    // Leaving the page with two missing folders warns once and still leaves it.
+    windows_.ClearBoxes();
+    Tabs(d)->SetActivePage(1);
+    EXPECT_EQ(Tabs(d)->GetActiveIndex(), 1);
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].caption), "フォルダ編集 エラー");
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(env_.m_dataFolder.GetCount(), 3);
+  CString name, folder;
+  env_.m_dataFolder.GetFolder(2, &name, &folder);
+  EXPECT_EQ(U(name), "新しいフォルダ3");
+  EXPECT_TRUE(folder.IsEmpty());
+}
+
+TEST_F(SystemEnvDialogTest, PapersAreEditedInTheirDialogAndKeptToThirtyTwo) {
+  env_.m_paperInfo.clear();
+  for (int i = 0; i < 34; ++i) env_.m_paperInfo.push_back(Paper(("P" + std::to_string(i)).c_str(), 100 + i, 50));
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(1);
+    auto* list = Child<CBCGPEditListBox>(Page(d, 8041), 8322);
+    EXPECT_EQ(list->GetCount(), 32);
+    EXPECT_EQ(U(list->GetItemText(0, 1)), "(100×50)");
+    // A full list takes no new paper, but its rows can still be edited.
+    list->SelectItem(0);
+    WhenModalShown([](QDialog* paper) {
+      EXPECT_EQ(Child<QLineEdit>(paper, CDlgPaperInfoEdit::idX)->text(), "100.0");
+      Child<QLineEdit>(paper, CDlgPaperInfoEdit::idName)->setText("A4");
+      Child<QLineEdit>(paper, CDlgPaperInfoEdit::idX)->setText("297");
+      Child<QLineEdit>(paper, CDlgPaperInfoEdit::idY)->setText("210.50");
+      Press(paper, IDOK);
+    });
+    list->OnDblclkList(0, 0);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "A4");
+    EXPECT_EQ(U(list->GetItemText(0, 1)), "(297×210.5)");
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(env_.m_paperInfo.size(), 32u);
+  EXPECT_STREQ(env_.m_paperInfo[0].Name, "A4");
+  EXPECT_DOUBLE_EQ(env_.m_paperInfo[0].Height, 210.5);
+}
+
+TEST_F(SystemEnvDialogTest, PaperDialogRefusesBadInputWithAMessage) {
+  const struct {
+    std::string name;
+    const char* x;
+    const char* y;
+    const char* message;
+  } cases[] = {
+      {"", "1", "1", "名称が指定されていません。"},
+      {std::string(32, 'n'), "1", "1", "32バイト以上の名称は指定できません。"},
+      {"B5", "0", "1", "0より大きいサイズが指定されていません。"},
+      {"B5", "1", "-2", "0より大きいサイズが指定されていません。"},
+      {std::string(31, 'n'), "182", "257", nullptr},
+  };
+  for (const auto& c : cases) {
+    windows_.ClearBoxes();
+    tagPaperInfo paper = Paper("old", 1, 1);
+    CDlgPaperInfoEdit dlg(&paper);
+    dlg.m_strName = c.name.c_str();
+    dlg.m_strX = c.x;
+    dlg.m_strY = c.y;
+    EXPECT_EQ(dlg.OnOK(), c.message == nullptr ? 1 : 0) << c.name;
+    if (c.message == nullptr) {
+      EXPECT_EQ(std::string(paper.Name), c.name);
+      EXPECT_EQ(paper.Width, 182);
+      continue;
+    }
+    EXPECT_STREQ(paper.Name, "old");
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].text), c.message);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].caption), "図面情報 エラー");
+  }
+}
+
+TEST_F(SystemEnvDialogTest, UserExtensionsWithPathCharactersKeepThePage) {
+  Run([this](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    windows_.ClearBoxes();  // the folder page's warning
+    Child<QLineEdit>(d, 8874)->setText("a:b");
+    Press(d, IDOK);  // refused: the dialog stays
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Tabs(d)->GetActiveIndex(), 3);
+    EXPECT_EQ(windows_.Boxes().size(), 1u);
+    if (!windows_.Boxes().empty())
+      EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].caption), "ユーザー指定拡張子 エラー");
+    Child<QLineEdit>(d, 8874)->setText("");
+    Press(d, IDOK);
+  });
+  EXPECT_STREQ(env_.GetUserExt(), "");
+}
+
+}  // namespace system_env_dialog_test
