@@ -5,6 +5,8 @@
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "dialogs/DlgSystemEnv.h"
+#include "figure/RoConvItem.h"
+#include "figure/RoFigManager.h"
 #include "file/dialogs/RoBrowseForFolder.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uiframe.h"
@@ -25,6 +27,7 @@ long long FileSize(const char* path) {
 }
 
 bool FileExists(const char* path) { return FileSize(path) >= 0; }
+
 }  // namespace CadSystemEnv_detail
 
 using namespace CadSystemEnv_detail;
@@ -67,6 +70,22 @@ void CCadSystemEnv::ReportFile(UINT nID, const char* path) {
   ::MessageBoxA(nullptr, text, nullptr, MB_OK);
 }
 
+void CCadSystemEnv::NamesToArray(const std::vector<CString>& names, CStringArray& out) {
+  out.RemoveAll();
+  for (const CString& n : names) out.Add(n);
+}
+
+void CCadSystemEnv::ApplyConverterOrder(const CRoSystemEnv& env) {
+  CRoFigManager* manager = roPeekFigManager();
+  if (manager == nullptr || (env.GetDispOrderConvNames().empty() && env.GetDisableConvNames().empty())) return;
+  CRoConvItemCtrl* items = manager->GetConvItemCtrl();
+  CStringArray order, disabled;
+  NamesToArray(env.GetDispOrderConvNames(), order);
+  NamesToArray(env.GetDisableConvNames(), disabled);
+  items->SetDispOrderConvName(order);
+  items->SetDisableConvName(disabled);
+}
+
 int CCadSystemEnv::DoDialog(CRoSystemEnv* pEnv) {
   CRoCommandResource resource(this);
   CDlgSystemEnv dlg(pEnv, static_cast<UINT>(GetMenuID()));
@@ -90,8 +109,7 @@ int CCadSystemEnv::RunCycle(CRoSystemEnv& work) {
     if (result == IDOK) {
       work.WriteFile(nullptr, 1, 0);
       *roGetSystemEnv() = work;
-      // Seam: the figure manager's converter list is replaced by a copy of
-      // the working copy's once the system settings keep a converter list.
+      ApplyConverterOrder(work);
       return 1;
     }
     if (result == CDlgSystemEnv::idOpen) {
@@ -99,8 +117,6 @@ int CCadSystemEnv::RunCycle(CRoSystemEnv& work) {
       const CString path = LastSettingsPath();
       // A file that cannot be read is reported; the edits stay and the dialog comes back.
       if (!LoadSettingsFile(work, path)) ReportFile(idsReadFailed, path);
-      // Seam: the loaded converter order and enable states are applied to the
-      // working copy's converter list once the system settings keep one.
       continue;
     }
     if (result == CDlgSystemEnv::idSave) {

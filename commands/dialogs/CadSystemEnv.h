@@ -4,6 +4,9 @@
 // settings and stores it in the registry.
 #pragma once
 
+#include <vector>
+
+#include "afx/afxcoll.h"
 #include "afx/afxstr.h"
 #include "command/RoCommand.h"
 
@@ -42,6 +45,9 @@ class CCadSystemEnv : public CRoCommand {
   // backup; on failure the former content is put back. 1 on success.
   static int SaveSettingsFile(const CRoSystemEnv& env, const char* path);
   static constexpr long long kMaxFileSize = 4 * 1024 * 1024;
+  // The running converters take the settings' order and enable marks.
+  static void ApplyConverterOrder(const CRoSystemEnv& env);
+  static void NamesToArray(const std::vector<CString>& names, CStringArray& out);
 
  protected:
   // An application message box with a string of the table formatted with the path.

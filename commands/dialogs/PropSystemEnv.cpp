@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +20,13 @@
 #include "base/RoNumString.h"
 #include "base/RoPathString.h"
 #include "base/roCalBase.h"
+#include "dialogs/CadSystemEnv.h"
 #include "dialogs/DlgPaperInfoEdit.h"
 #include "dialogs/PropSystemEnv.h"
+#include "figure/RoConvItem.h"
 #include "figure/RoConverter.h"
+#include "gdi/wingdi.h"
+#include "ui/uiimagelist.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoBrowseForFolder.h"
 #include "ole/oleauto.h"
@@ -64,7 +69,8 @@ using sysenv::Str;
 constexpr UINT idsDelete = 12272, idsFolderMissing = 12600, idsFolderAddDup = 12602, idsFolderCreate = 12603,
                idsFolderSetDup = 12604, idsName = 14153, idsConfirm = 14471, idsItem = 14500, idsNote = 14506,
                idsBrowseFolders = 15166, idsUserExtChars = 12598, idsUserExtBad = 12599, idsUserExtTitle = 15185,
-               idsFolderError = 15186, idsFolderColumn = 15187, idsNewFolder = 15188, idsFolderConfirm = 15189;
+               idsFolderError = 15186, idsFolderColumn = 15187, idsNewFolder = 15188, idsFolderConfirm = 15189,
+               idsProcess = 15040;
 
 template <class W>
 W* Named(W* w, int id) {
@@ -486,27 +492,234 @@ void CPropSystemEnvParam1::OnOK() {
 
 // ---- converters
 
+CPropSystemEnvConv::CPropSystemEnvConv(CRoSystemEnv* env)
+    : CPropSystemEnvPage(IDD), m_pEnv(env), m_pItems(std::make_unique<CRoConvItemCtrl>()),
+      m_pImages(std::make_unique<CImageList>()) {}
+
+CPropSystemEnvConv::~CPropSystemEnvConv() = default;
+
 QWidget* CPropSystemEnvConv::Create() {
   m_pWidget = Named(Page(), IDD);
-  auto* layout = new QVBoxLayout(m_pWidget);
-  layout->addWidget(new QLabel("使用するコンバータリスト :"));
-  // Seam: the converter list (order, enable marks, help, file associations)
-  // waits for the working copy's converter list and its reordering in the
-  // system settings (CRoSystemEnv holds no CRoConvItemCtrl yet).
+  auto* layout = new QGridLayout(m_pWidget);
+  layout->addWidget(new QLabel("使用するコンバータリスト :"), 0, 0);
+  m_pList = new CRoListCtrlEx;
+  m_pList->SetDlgCtrlID(idList);
+  m_pList->ModifyStyle(0, LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER);
+  m_pList->onNotify = [this](NMHDR* hdr) { return OnNotify(hdr); };
+  layout->addWidget(m_pList, 1, 0, 6, 1);
+  const struct {
+    int id;
+    const char* text;
+  } buttons[] = {{idUp, "上へ"},     {idDown, "下へ"},     {idProperty, "プロパティ..."},
+                 {idHelp, "ヘルプ..."}, {idAssociate, "関連付け"}, {idRemove, "関連削除"}};
+  QPushButton* made[6] = {};
+  for (int i = 0; i < 6; ++i) {
+    made[i] = Named(new QPushButton(buttons[i].text), buttons[i].id);
+    layout->addWidget(made[i], 1 + i, 1);
+  }
+  m_pUp = made[0];
+  m_pDown = made[1];
+  m_pHelp = made[3];
+  QObject::connect(m_pUp, &QPushButton::clicked, m_pWidget, [this] { MoveSelected(1); });
+  QObject::connect(m_pDown, &QPushButton::clicked, m_pWidget, [this] { MoveSelected(0); });
+  QObject::connect(made[2], &QPushButton::clicked, m_pWidget, [this] { m_pList->setFocus(); });
+  QObject::connect(m_pHelp, &QPushButton::clicked, m_pWidget, [this] {
+    const int entry = EntryOfRow(m_pList->GetNextItem(-1, LVNI_SELECTED));
+    CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
+    if (conv != nullptr && conv->IsHelpEnable()) conv->DoHelp(nullptr);
+    m_pList->setFocus();
+  });
+  layout->addWidget(Named(new QLabel("ファイルタイプ"), idFileType), 7, 0);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel("ユーザー指定拡張子 :"));
   m_pUserExt = Named(new QLineEdit, idUserExt);
   m_pUserExt->setMaxLength(256);
   row->addWidget(m_pUserExt, 1);
-  layout->addStretch(1);
-  layout->addLayout(row);
+  layout->addLayout(row, 8, 0, 1, 2);
   return m_pWidget;
 }
 
+namespace PropSystemEnv_detail {
+
+// The marks of disabled (0) and enabled (1) converters: an empty and a ticked box.
+void MakeMarks(CImageList& images) {
+  constexpr int kSize = 12;
+  images.Create(kSize, kSize, ILC_COLOR24 | ILC_MASK, 2, 2);
+  for (int ticked = 0; ticked < 2; ++ticked) {
+    std::vector<uint32_t> pixels(kSize * kSize, 0x00FFFFFFu);
+    for (int i = 0; i < kSize; ++i) {
+      pixels[static_cast<size_t>(i)] = pixels[static_cast<size_t>((kSize - 1) * kSize + i)] = 0;
+      pixels[static_cast<size_t>(i * kSize)] = pixels[static_cast<size_t>(i * kSize + kSize - 1)] = 0;
+    }
+    if (ticked)
+      for (int i = 3; i < kSize - 3; ++i)
+        for (int j = 3; j < kSize - 3; ++j) pixels[static_cast<size_t>(i * kSize + j)] = 0x00008000u;
+    HBITMAP bm = CreateBitmap(kSize, kSize, 1, 32, pixels.data());
+    images.Add(bm, RGB(255, 0, 0));
+    DeleteObject(bm);
+  }
+}
+
+}  // namespace PropSystemEnv_detail
+
 BOOL CPropSystemEnvConv::OnInitDialog() {
   if (m_pEnv == nullptr) return TRUE;
+  m_pWidget->findChild<QPushButton*>(QString::number(idProperty))->hide();
+  // Seam: the association buttons wait for the shell file types of the
+  // converters' extensions (associate, remove, restore, with the rights).
+  m_pWidget->findChild<QPushButton*>(QString::number(idAssociate))->setEnabled(false);
+  m_pWidget->findChild<QPushButton*>(QString::number(idRemove))->setEnabled(false);
   m_pUserExt->setText(Q(m_pEnv->GetUserExt()));
+  // The running converters in the order and with the marks the working copy names.
+  if (CRoFigManager* manager = roPeekFigManager()) manager->GetConvItemCtrl()->GetWorker(*m_pItems, 0, 0, 1);
+  CStringArray order, disabled;
+  CCadSystemEnv::NamesToArray(m_pEnv->GetDispOrderConvNames(), order);
+  CCadSystemEnv::NamesToArray(m_pEnv->GetDisableConvNames(), disabled);
+  m_pItems->SetDispOrderConvName(order);
+  if (order.GetSize() > 0 || disabled.GetSize() > 0) m_pItems->SetDisableConvName(disabled);
+  m_pList->InsertColumn(0, Str(idsName), LVCFMT_LEFT, 0);
+  m_pList->InsertColumn(1, Str(idsProcess), LVCFMT_CENTER, 0);
+  const int width = std::max(m_pList->GetClientWidth(), m_pWidget->minimumWidth() - 140) - 4;
+  m_pList->SetColumnWidth(0, width / 6 * 5);
+  m_pList->SetColumnWidth(1, width - width / 6 * 5);
+  // The name column takes what the list's final width leaves.
+  m_pList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  MakeMarks(*m_pImages);
+  m_pList->SetImageList(m_pImages.get(), LVSIL_SMALL);
+  m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  Fill();
+  if (m_pList->GetItemCount() > 0) m_pList->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   return TRUE;
+}
+
+int CPropSystemEnvConv::EntryOfRow(int row) const {
+  return row >= 0 && row < static_cast<int>(m_rowMap.size()) ? m_rowMap[static_cast<size_t>(row)] : -1;
+}
+
+void CPropSystemEnvConv::Fill() {
+  m_pList->DeleteAllItems();
+  m_rowMap.clear();
+  for (int i = 0; i < m_pItems->GetSize(); ++i) {
+    if ((*m_pItems)[i] == nullptr) continue;
+    m_rowMap.push_back(i);
+    const int row = m_pList->InsertItem(m_pList->GetItemCount(), LPSTR_TEXTCALLBACKA, I_IMAGECALLBACK);
+    m_pList->SetItemText(row, 1, LPSTR_TEXTCALLBACKA);
+    if ((m_pItems->GetAttr(i) & CRoConvItem::ATTR_VERFIXED) != 0) m_pList->SetItemIndent(row, 1);
+    m_pList->SetItemData(row, m_pItems->IsEnable(i) ? 1 : 0);
+  }
+  m_nLastSel = -1;
+}
+
+void CPropSystemEnvConv::ToggleRow(int row) {
+  const int entry = EntryOfRow(row);
+  if (entry < 0) return;
+  const int on = m_pList->GetItemData(row) != 0 ? 0 : 1;
+  const DWORD attr = m_pItems->GetAttr(entry);
+  if (on && (attr & CRoConvItem::ATTR_VERFIXED) != 0) {
+    // A child's parent is enabled with it.
+    for (int r = row - 1; r >= 0; --r) {
+      const int e = EntryOfRow(r);
+      if ((m_pItems->GetAttr(e) & CRoConvItem::ATTR_CHILD) == 0) continue;
+      if (!m_pItems->IsEnable(e)) m_pItems->SetEnable(e, 1);
+      m_pList->SetItemData(r, 1);
+      break;
+    }
+  }
+  if (!on && (attr & CRoConvItem::ATTR_CHILD) != 0) {
+    // A parent takes its children along.
+    CRoConverter* conv = (*m_pItems)[entry];
+    for (int e = entry + 1; e < m_pItems->GetSize() && (m_pItems->GetAttr(e) & CRoConvItem::ATTR_VERFIXED) != 0; ++e)
+      m_pItems->SetEnable(e, 0);
+    for (int r = row + 1; r < m_pList->GetItemCount(); ++r)
+      if ((*m_pItems)[EntryOfRow(r)] == conv) m_pList->SetItemData(r, 0);
+  }
+  m_pList->SetItemData(row, on);
+  m_pItems->SetEnable(entry, on);
+}
+
+void CPropSystemEnvConv::MoveSelected(int up) {
+  const int row = m_pList->GetNextItem(-1, LVNI_SELECTED);
+  const int entry = EntryOfRow(row);
+  if (entry < 0) return;
+  const bool parent = (m_pItems->GetAttr(entry) & CRoConvItem::ATTR_CHILD) != 0;
+  const int moved = up ? m_pItems->MoveUp(entry) : m_pItems->MoveDown(entry);
+  Fill();
+  int newRow = 0;
+  for (int r = 0; r < static_cast<int>(m_rowMap.size()); ++r)
+    if (m_rowMap[static_cast<size_t>(r)] == moved) newRow = r;
+  if (!up && parent) {
+    // The whole group shows.
+    int last = newRow;
+    while (last + 1 < m_pList->GetItemCount() &&
+           (m_pItems->GetAttr(EntryOfRow(last + 1)) & CRoConvItem::ATTR_VERFIXED) != 0)
+      ++last;
+    m_pList->EnsureVisible(std::min(last + 1, m_pList->GetItemCount() - 1));
+  }
+  m_pList->EnsureVisible(newRow);
+  m_pList->SetItemState(newRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  m_pList->setFocus();
+}
+
+void CPropSystemEnvConv::OnSelect(int row) {
+  if (row < 0 || row == m_nLastSel) return;
+  const int entry = EntryOfRow(row);
+  CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
+  if (conv == nullptr) return;
+  const bool child = (m_pItems->GetAttr(entry) & CRoConvItem::ATTR_VERFIXED) != 0;
+  m_pHelp->setEnabled(!child && conv->IsHelpEnable());
+  m_pUp->setEnabled(row != 0 && !child);
+  bool down = row + 1 < m_pList->GetItemCount() && !child;
+  if (down && (m_pItems->GetAttr(entry) & CRoConvItem::ATTR_CHILD) != 0) {
+    int r = row + 1;
+    while (r < m_pList->GetItemCount() && (m_pItems->GetAttr(EntryOfRow(r)) & CRoConvItem::ATTR_VERFIXED) != 0) ++r;
+    down = r < m_pList->GetItemCount();
+  }
+  m_pDown->setEnabled(down);
+  m_nLastSel = row;
+}
+
+LRESULT CPropSystemEnvConv::OnNotify(NMHDR* hdr) {
+  switch (hdr->code) {
+    case LVN_GETDISPINFOA: {
+      auto* info = reinterpret_cast<NMLVDISPINFOA*>(hdr);
+      const int entry = EntryOfRow(info->item.iItem);
+      if (entry < 0) return 0;
+      if ((info->item.mask & LVIF_IMAGE) != 0) info->item.iImage = info->item.lParam != 0 ? 1 : 0;
+      if ((info->item.mask & LVIF_TEXT) != 0) {
+        CString text;
+        if (info->item.iSubItem == 0) {
+          text = m_pItems->GetFilterNameString(entry);
+        } else {
+          const DWORD rw = m_pItems->GetAttr(entry) & (CRoConvItem::ATTR_LOAD | CRoConvItem::ATTR_SAVE);
+          text = rw == 3 ? "R/W" : (rw == 1 ? "R" : (rw == 2 ? "W" : ""));
+        }
+        strncpy(info->item.pszText, text, static_cast<size_t>(info->item.cchTextMax) - 1);
+      }
+      return 0;
+    }
+    case LVN_ITEMCHANGED: {
+      const auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+      if ((nm->uNewState & LVIS_SELECTED) != 0) OnSelect(nm->iItem);
+      return 0;
+    }
+    case NM_CLICK:
+    case NM_DBLCLK: {
+      const auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+      LVHITTESTINFO hit{};
+      hit.pt = nm->ptAction;
+      m_pList->HitTest(&hit);
+      if (hit.iItem >= 0 && hit.flags == LVHT_ONITEMICON) {
+        // The second click of a double click toggles once more, mark and converter alike.
+        ToggleRow(hit.iItem);
+      } else if (hdr->code == NM_DBLCLK && hit.iItem >= 0 &&
+                 (m_pItems->GetAttr(EntryOfRow(hit.iItem)) & CRoConvItem::ATTR_VERFIXED) == 0) {
+        m_pList->setFocus();
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
 }
 
 BOOL CPropSystemEnvConv::OnKillActive() {
@@ -529,6 +742,16 @@ BOOL CPropSystemEnvConv::OnKillActive() {
 
 void CPropSystemEnvConv::OnOK() {
   if (m_pEnv == nullptr) return;
+  CStringArray order, disabled;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    const int entry = EntryOfRow(row);
+    CRoConverter* conv = (*m_pItems)[entry];
+    if (conv == nullptr || (m_pItems->GetAttr(entry) & CRoConvItem::ATTR_VERFIXED) != 0) continue;
+    order.Add(conv->GetClassStringA());
+    if (m_pList->GetItemData(row) == 0) disabled.Add(conv->GetClassStringA());
+  }
+  m_pEnv->SetDiableConvName(disabled);
+  m_pEnv->SetDispOrderConvName(order);
   m_pEnv->SetUserExt(FromQ(m_pUserExt->text()));
 }
 

@@ -167,15 +167,35 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
  public:
   enum { IDD = 10411, idList = 8813, idUp = 8814, idDown = 8815, idProperty = 8816, idHelp = 8817,
          idAssociate = 8818, idRemove = 8819, idFileType = 8860, idUserExt = 8874 };
-  explicit CPropSystemEnvConv(CRoSystemEnv* env) : CPropSystemEnvPage(IDD), m_pEnv(env) {}
+  explicit CPropSystemEnvConv(CRoSystemEnv* env);
+  ~CPropSystemEnvConv() override;
   QWidget* Create() override;
   BOOL OnInitDialog() override;
   BOOL OnKillActive() override;
   void OnOK() override;
 
+  CRoListCtrlEx* GetList() const { return m_pList; }
+  // The page's converter entry of a row; -1 for none.
+  int EntryOfRow(int row) const;
+  // A click on a row's mark: enables or disables its converter.
+  void ToggleRow(int row);
+  // Moves the selected row's converter (with its children) up or down.
+  void MoveSelected(int up);
+
  private:
+  void Fill();
+  LRESULT OnNotify(NMHDR* hdr);
+  void OnSelect(int row);
   CRoSystemEnv* m_pEnv;
+  std::unique_ptr<class CRoConvItemCtrl> m_pItems;
+  std::unique_ptr<class CImageList> m_pImages;
+  std::vector<int> m_rowMap;
+  int m_nLastSel = -1;
+  CRoListCtrlEx* m_pList = nullptr;
   QLineEdit* m_pUserExt = nullptr;
+  QPushButton* m_pUp = nullptr;
+  QPushButton* m_pDown = nullptr;
+  QPushButton* m_pHelp = nullptr;
 };
 
 class CPropSystemEnvConvParam : public CPropSystemEnvPage {

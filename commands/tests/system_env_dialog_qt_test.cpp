@@ -24,7 +24,11 @@
 #include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
+#include "dialogs/CadSystemEnv.h"
 #include "dialogs/DlgPaperInfoEdit.h"
+#include "figure/RoConvItem.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFigManager.h"
 #include "dialogs/DlgSystemEnv.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uieditlist.h"
@@ -65,6 +69,28 @@ tagPaperInfo Paper(const char* name, double w, double h) {
   return p;
 }
 
+// Two converters the page lists.
+class CRoAlphaConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoAlphaConv)
+
+ public:
+  const char* GetComment() override { return "Alpha"; }
+  const char* GetExtType() override { return ".alp"; }
+  int IsLoadEnable(const char*, int) const override { return 1; }
+  int IsSaveEnable(const char*, int) const override { return 1; }
+};
+IMPLEMENT_DYNAMIC(CRoAlphaConv, CRoConverter)
+
+class CRoBetaConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoBetaConv)
+
+ public:
+  const char* GetComment() override { return "Beta"; }
+  const char* GetExtType() override { return ".bet"; }
+  int IsLoadEnable(const char*, int) const override { return 1; }
+};
+IMPLEMENT_DYNAMIC(CRoBetaConv, CRoConverter)
+
 class SystemEnvDialogTest : public brask_test::ScratchDirTest {
  protected:
   void SetUp() override {
@@ -99,6 +125,9 @@ class SystemEnvDialogTest : public brask_test::ScratchDirTest {
 };
 
 TEST_F(SystemEnvDialogTest, OkAppliesEveryPageAndTheNextOpeningStartsOnTheLastPage) {
+  CRoAlphaConv alpha;
+  CRoBetaConv beta;
+  roGetFigManager()->InitConvItemCtrl();
   const int result = Run([](QDialog* d) {
     d->resize(640, 520);
     Shot(d, "folders");
@@ -140,11 +169,13 @@ TEST_F(SystemEnvDialogTest, OkAppliesEveryPageAndTheNextOpeningStartsOnTheLastPa
   ASSERT_EQ(env_.m_paperInfo.size(), 2u);
   EXPECT_STREQ(env_.m_paperInfo[1].Name, "A3");
   EXPECT_EQ(D::LastActivePage(), 4);
+  EXPECT_EQ(env_.GetDispOrderConvNames().size(), 2u);
   // The next opening starts there.
   Run([](QDialog* d) {
     EXPECT_EQ(Tabs(d)->GetActiveIndex(), 4);
     Press(d, IDCANCEL);
   });
+  roGetFigManager()->InitConvItemCtrl();
 }
 
 TEST_F(SystemEnvDialogTest, CancelAndOpenApplyNothingSaveAppliesThePages) {
@@ -279,6 +310,66 @@ TEST_F(SystemEnvDialogTest, UserExtensionsWithPathCharactersKeepThePage) {
     Press(d, IDOK);
   });
   EXPECT_STREQ(env_.GetUserExt(), "");
+}
+
+// The point of a row's mark in the list.
+QPoint MarkOf(CRoListCtrlEx* list, int row) {
+  const RECT cell = list->GetSubItemRect(row, 0);
+  for (int x = cell.left; x < cell.right; ++x) {
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{x, (cell.top + cell.bottom) / 2};
+    list->HitTest(&hit);
+    if (hit.flags == LVHT_ONITEMICON) return QPoint(x + 2, hit.pt.y);
+  }
+  ADD_FAILURE() << "no mark on row " << row;
+  return {};
+}
+
+TEST_F(SystemEnvDialogTest, ConverterMarksAndOrderReachTheSettingsAndTheRunningList) {
+  CRoAlphaConv alpha;
+  CRoBetaConv beta;
+  roGetFigManager()->InitConvItemCtrl();
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "Alpha (*.alp)");
+    EXPECT_EQ(U(list->GetItemText(0, 1)), "R/W");
+    EXPECT_EQ(U(list->GetItemText(1, 1)), "R");
+    EXPECT_FALSE(Child<QPushButton>(d, 8814)->isEnabled()) << "the first row cannot go up";
+    Settle();
+    // A click on a mark disables; a double click leaves mark and converter agreeing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 0));
+    EXPECT_EQ(list->GetItemData(0), 0);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 1));
+    Settle();
+    // Beta moves above Alpha.
+    list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(Child<QPushButton>(d, 8814)->isEnabled());
+    Press(d, 8814);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "Beta (*.bet)");
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(env_.GetDispOrderConvNames().size(), 2u);
+  EXPECT_STREQ(env_.GetDispOrderConvNames()[0], "CRoBetaConv");
+  // Every mark shown is the converter's state: the double-clicked one stays as it was.
+  ASSERT_EQ(env_.GetDisableConvNames().size(), 1u);
+  EXPECT_STREQ(env_.GetDisableConvNames()[0], "CRoAlphaConv");
+  CCadSystemEnv::ApplyConverterOrder(env_);
+  CRoConvItemCtrl* running = roGetFigManager()->GetConvItemCtrl();
+  EXPECT_STREQ(running->GetAtConvItem(0)->GetConvName(), "CRoBetaConv");
+  EXPECT_EQ(running->IsEnable(running->FindConvItemIndex("CRoAlphaConv")), 0);
+  EXPECT_EQ(running->IsEnable(running->FindConvItemIndex("CRoBetaConv")), 1);
+  // The next opening shows the settings' order and marks.
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "Beta (*.bet)");
+    EXPECT_EQ(list->GetItemData(1), 0);
+    Press(d, IDCANCEL);
+  });
+  roGetFigManager()->InitConvItemCtrl();
 }
 
 }  // namespace system_env_dialog_test
