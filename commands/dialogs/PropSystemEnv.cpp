@@ -30,7 +30,11 @@
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoBrowseForFolder.h"
 #include "ole/oleauto.h"
+#include "base/roShellFileType.h"
+#include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
+#include "win/winmodule.h"
+#include "win/winreg.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 
@@ -70,7 +74,7 @@ constexpr UINT idsDelete = 12272, idsFolderMissing = 12600, idsFolderAddDup = 12
                idsFolderSetDup = 12604, idsName = 14153, idsConfirm = 14471, idsItem = 14500, idsNote = 14506,
                idsBrowseFolders = 15166, idsUserExtChars = 12598, idsUserExtBad = 12599, idsUserExtTitle = 15185,
                idsFolderError = 15186, idsFolderColumn = 15187, idsNewFolder = 15188, idsFolderConfirm = 15189,
-               idsProcess = 15040;
+               idsProcess = 15040, idsRestore = 15183, idsRemove = 15184;
 
 template <class W>
 W* Named(W* w, int id) {
@@ -520,6 +524,10 @@ QWidget* CPropSystemEnvConv::Create() {
   m_pUp = made[0];
   m_pDown = made[1];
   m_pHelp = made[3];
+  m_pAssociate = made[4];
+  m_pRemove = made[5];
+  QObject::connect(m_pAssociate, &QPushButton::clicked, m_pWidget, [this] { Associate(); });
+  QObject::connect(m_pRemove, &QPushButton::clicked, m_pWidget, [this] { RemoveOrRestore(); });
   QObject::connect(m_pUp, &QPushButton::clicked, m_pWidget, [this] { MoveSelected(1); });
   QObject::connect(m_pDown, &QPushButton::clicked, m_pWidget, [this] { MoveSelected(0); });
   QObject::connect(made[2], &QPushButton::clicked, m_pWidget, [this] { m_pList->setFocus(); });
@@ -529,7 +537,8 @@ QWidget* CPropSystemEnvConv::Create() {
     if (conv != nullptr && conv->IsHelpEnable()) conv->DoHelp(nullptr);
     m_pList->setFocus();
   });
-  layout->addWidget(Named(new QLabel("ファイルタイプ"), idFileType), 7, 0);
+  m_pFileType = Named(new QLabel("ファイルタイプ"), idFileType);
+  layout->addWidget(m_pFileType, 7, 0);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel("ユーザー指定拡張子 :"));
   m_pUserExt = Named(new QLineEdit, idUserExt);
@@ -565,10 +574,8 @@ void MakeMarks(CImageList& images) {
 BOOL CPropSystemEnvConv::OnInitDialog() {
   if (m_pEnv == nullptr) return TRUE;
   m_pWidget->findChild<QPushButton*>(QString::number(idProperty))->hide();
-  // Seam: the association buttons wait for the shell file types of the
-  // converters' extensions (associate, remove, restore, with the rights).
-  m_pWidget->findChild<QPushButton*>(QString::number(idAssociate))->setEnabled(false);
-  m_pWidget->findChild<QPushButton*>(QString::number(idRemove))->setEnabled(false);
+  // File types are the user's own: writable unless the classes root refuses; nothing elevates.
+  m_bCanWrite = CRoRegistry::GetReadOnly(HKEY_CLASSES_ROOT, "CRoRegistry_ReadTest") ? 0 : 1;
   m_pUserExt->setText(Q(m_pEnv->GetUserExt()));
   // The running converters in the order and with the marks the working copy names.
   if (CRoFigManager* manager = roPeekFigManager()) manager->GetConvItemCtrl()->GetWorker(*m_pItems, 0, 0, 1);
@@ -675,7 +682,93 @@ void CPropSystemEnvConv::OnSelect(int row) {
     down = r < m_pList->GetItemCount();
   }
   m_pDown->setEnabled(down);
+  RefreshFileType();
+  if (child) {
+    m_pAssociate->setEnabled(false);
+    m_pRemove->setEnabled(false);
+  }
   m_nLastSel = row;
+}
+
+CString CPropSystemEnvConv::OwnTypeName(const char* ext) {
+  // Seam: the first document template's filter extension names the type once
+  // templates carry their document strings; until then the host's drawing extension.
+  CString type(".ZPW_");
+  type += (ext != nullptr && *ext == '.') ? ext + 1 : (ext != nullptr ? ext : "");
+  return type;
+}
+
+namespace PropSystemEnv_detail {
+
+// The default value of a key under the classes root; empty when missing.
+CString ClassesDefault(const CString& path) {
+  CRoRegistry reg(HKEY_CLASSES_ROOT);
+  DWORD type = 0;
+  std::string data;
+  if (!reg.Open(path) || !reg.QueryValue("", &type, &data)) return CString();
+  return CString(data.c_str());
+}
+
+}  // namespace PropSystemEnv_detail
+
+void CPropSystemEnvConv::RefreshFileType() {
+  const int entry = EntryOfRow(m_pList->GetNextItem(-1, LVNI_SELECTED));
+  CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
+  if (conv == nullptr || !conv->IsLoadEnable(nullptr, 1)) {
+    m_pAssociate->setEnabled(false);
+    m_pRemove->setEnabled(false);
+    m_pFileType->clear();
+    return;
+  }
+  const CString ext = m_pItems->GetFileExtString(entry);
+  CString program;
+  HICON icon = roGetShellFileTypes(ext, nullptr, nullptr, &program, nullptr, nullptr);
+  if (icon != nullptr) DestroyIcon(icon);
+  m_pFileType->setText(program.IsEmpty() ? QString() : Q(CRoPathString(program).GetFname(1)));
+  const bool bound = !ClassesDefault(ext).IsEmpty();
+  m_bRestore = ClassesDefault(OwnTypeName(ext) + "\\" + ext).IsEmpty() ? 0 : 1;
+  m_pRemove->setText(Q(Str(m_bRestore ? idsRestore : idsRemove)));
+  m_pAssociate->setEnabled(m_bCanWrite && !bound);
+  m_pRemove->setEnabled(m_bCanWrite && (bound || m_bRestore));
+}
+
+void CPropSystemEnvConv::Associate() {
+  const int entry = EntryOfRow(m_pList->GetNextItem(-1, LVNI_SELECTED));
+  CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
+  if (conv == nullptr || !conv->IsLoadEnable(nullptr, 1) || !m_bCanWrite) return;
+  char program[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  const CString ext = m_pItems->GetFileExtString(entry);
+  roRegisterShellFileTypes(program, OwnTypeName(ext), conv->GetComment(), ext, program, 1);
+  RefreshFileType();
+}
+
+void CPropSystemEnvConv::RemoveOrRestore() {
+  const int entry = EntryOfRow(m_pList->GetNextItem(-1, LVNI_SELECTED));
+  CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
+  if (conv == nullptr || !conv->IsLoadEnable(nullptr, 1) || !m_bCanWrite) return;
+  const CString ext = m_pItems->GetFileExtString(entry);
+  const CString own = OwnTypeName(ext);
+  CString current;
+  HICON icon = roGetShellFileTypes(ext, &current, nullptr, nullptr, nullptr, nullptr);
+  if (icon != nullptr) DestroyIcon(icon);
+  const CString bound = ClassesDefault(ext);
+  if (!bound.IsEmpty() && bound != own && !m_bRestore) {
+    // Another program's binding is kept under this program's type.
+    CRoRegistry::CopySubKey(HKEY_CLASSES_ROOT, "", ext, HKEY_CLASSES_ROOT, own);
+    CRoRegistry::DeleteKey(HKEY_CLASSES_ROOT, ext);
+  } else {
+    if (bound == own) roUnregisterShellFileTypes(own, ext);
+    CRoRegistry::DeleteKey(HKEY_CLASSES_ROOT, ext);
+    if (m_bRestore) {
+      CRoRegistry::CopySubKey(HKEY_CLASSES_ROOT, own, ext, HKEY_CLASSES_ROOT, "");
+      CRoRegistry::DeleteKey(HKEY_CLASSES_ROOT, own + "\\" + ext);
+    }
+  }
+  // Shift also drops the user's own choice of a program for the extension.
+  if (::GetKeyState(VK_SHIFT) < 0)
+    CRoRegistry::DeleteKey(HKEY_CURRENT_USER, CString("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\") + ext);
+  RefreshFileType();
 }
 
 LRESULT CPropSystemEnvConv::OnNotify(NMHDR* hdr) {

@@ -181,6 +181,15 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
   void ToggleRow(int row);
   // Moves the selected row's converter (with its children) up or down.
   void MoveSelected(int up);
+  // The selected converter's extension: shows who opens it and which of
+  // "関連付け" and "関連削除" / "関連戻す" apply.
+  void RefreshFileType();
+  // Binds the selected converter's extension to this program.
+  void Associate();
+  // Unbinds it; another program's binding is kept aside and can be put back.
+  void RemoveOrRestore();
+  // The type this program registers for an extension (".ZPW_dxf" for ".dxf").
+  static CString OwnTypeName(const char* ext);
 
  private:
   void Fill();
@@ -196,6 +205,11 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
   QPushButton* m_pUp = nullptr;
   QPushButton* m_pDown = nullptr;
   QPushButton* m_pHelp = nullptr;
+  QPushButton* m_pAssociate = nullptr;
+  QPushButton* m_pRemove = nullptr;
+  class QLabel* m_pFileType = nullptr;
+  int m_bCanWrite = 0;
+  int m_bRestore = 0;
 };
 
 class CPropSystemEnvConvParam : public CPropSystemEnvPage {

@@ -29,6 +29,12 @@
 #include "figure/RoConvItem.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
+#include "base/roShellFileType.h"
+#include "settings/RoRegistry.h"
+#include "win/winreg.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include "dialogs/DlgSystemEnv.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uieditlist.h"
@@ -370,6 +376,80 @@ TEST_F(SystemEnvDialogTest, ConverterMarksAndOrderReachTheSettingsAndTheRunningL
     Press(d, IDCANCEL);
   });
   roGetFigManager()->InitConvItemCtrl();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The default value of a key under the classes root ("" when missing).
+std::string Classes(const char* path) {
+  CRoRegistry reg(HKEY_CLASSES_ROOT);
+  DWORD type = 0;
+  std::string data;
+  if (!reg.Open(path) || !reg.QueryValue("", &type, &data)) return "";
+  return data.c_str();
+}
+
+TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome) {
+  ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+  CRoAlphaConv alpha;
+  CRoBetaConv beta;
+  roGetFigManager()->InitConvItemCtrl();
+  {
+    // Another program owns ".bet".
+    CRoRegistry reg(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.Create(".bet"));
+    const char other[] = "Other.bet";
+    ASSERT_TRUE(reg.SetValue("", REG_SZ, other, sizeof other));
+  }
+  const std::string desktop = Path("data/applications/") + roShellDesktopFile(".ZPW_alp").GetString();
+  Run([&](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    auto* associate = Child<QPushButton>(d, 8818);
+    auto* remove = Child<QPushButton>(d, 8819);
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(associate->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    associate->click();
+    EXPECT_EQ(Classes(".alp"), ".ZPW_alp");
+    EXPECT_TRUE(std::filesystem::exists(desktop));
+    EXPECT_NE(ReadAll(Path("config/mimeapps.list")).find(roShellMimeType(".ZPW_alp").GetString()), std::string::npos);
+    bool package = false;
+    for (const auto& f : std::filesystem::directory_iterator(Path("data/mime/packages")))
+      package = package || ReadAll(f.path()).find("*.alp") != std::string::npos;
+    EXPECT_TRUE(package);
+    EXPECT_FALSE(associate->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_EQ(remove->text(), "関連削除");
+    remove->click();
+    EXPECT_EQ(Classes(".alp"), "");
+    EXPECT_FALSE(std::filesystem::exists(desktop));
+    EXPECT_EQ(ReadAll(Path("config/mimeapps.list")).find(roShellMimeType(".ZPW_alp").GetString()), std::string::npos);
+    EXPECT_TRUE(associate->isEnabled());
+
+    // The other program's binding is kept aside and put back.
+    list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_FALSE(associate->isEnabled());
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(Classes(".bet"), "");
+    EXPECT_EQ(Classes(".ZPW_bet\\.bet"), "Other.bet");
+    EXPECT_EQ(remove->text(), "関連戻す");
+    remove->click();
+    EXPECT_EQ(Classes(".bet"), "Other.bet");
+    EXPECT_EQ(Classes(".ZPW_bet\\.bet"), "");
+    EXPECT_EQ(remove->text(), "関連削除");
+    Press(d, IDCANCEL);
+  });
+  roGetFigManager()->InitConvItemCtrl();
+  ::unsetenv("BRASK_REGISTRY_DIR");
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace system_env_dialog_test
