@@ -452,4 +452,91 @@ TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome)
   ::unsetenv("XDG_CONFIG_HOME");
 }
 
+// Converters that take the parameters by their class names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+class CRoSxConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoSxConv)
+
+ public:
+  int m_nPen = 1;
+  const char* GetComment() override { return "SX"; }
+  const char* GetExtType() override { return ".sfc"; }
+  _tagROAUT_PARAM* GetAutParamMap() override {
+    static _tagROAUT_PARAM table[] = {{"OutputPen", VT_I4, offsetof(CRoSxConv, m_nPen)}, {nullptr, 0, 0}};
+    return table;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoSxConv, CRoConverter)
+
+class CRoConvHPGL : public CRoConverter {
+  DECLARE_DYNAMIC(CRoConvHPGL)
+
+ public:
+  double m_dStep = 0;
+  const char* GetComment() override { return "HPGL"; }
+  const char* GetExtType() override { return ".hgl"; }
+  _tagROAUT_PARAM* GetAutParamMap() override {
+    static _tagROAUT_PARAM table[] = {{"OutputPen", VT_R8, offsetof(CRoConvHPGL, m_dStep)}, {nullptr, 0, 0}};
+    return table;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoConvHPGL, CRoConverter)
+
+class CRoDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoDxfConv)
+
+ public:
+  int m_nInitialized = 0, m_nRegLstyle = -1, m_nInputDim = -1;
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+  _tagROAUT_PARAM* GetAutParamMap() override {
+    static _tagROAUT_PARAM table[] = {{"Initialized", VT_I4, offsetof(CRoDxfConv, m_nInitialized)},
+                                      {"RegLstyle", VT_I4, offsetof(CRoDxfConv, m_nRegLstyle)},
+                                      {"InputDim", VT_I4, offsetof(CRoDxfConv, m_nInputDim)},
+                                      {nullptr, 0, 0}};
+    return table;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
+#pragma GCC diagnostic pop
+
+TEST_F(SystemEnvDialogTest, ConverterParametersReachTheSettingsAndTheConverters) {
+  CRoSxConv sx;
+  CRoConvHPGL hpgl;
+  CRoDxfConv dxf;
+  env_.m_hpglStep = 0.025;
+  env_.m_sxPen = 0;
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(4);
+    EXPECT_EQ(Child<QLineEdit>(d, 9405)->text(), "0.025");
+    EXPECT_EQ(Child<QComboBox>(d, 9407)->currentIndex(), 1) << "the converter's own pen setting";
+    EXPECT_TRUE(Child<QRadioButton>(d, 9403)->isChecked());
+    Child<QLineEdit>(d, 9405)->setText("0");  // not greater than 0: the step stays
+    Child<QRadioButton>(d, 9404)->setChecked(true);
+    Child<QComboBox>(d, 9409)->setCurrentIndex(1);
+    Child<QCheckBox>(d, 9413)->setChecked(true);
+    Press(d, IDOK);
+  });
+  EXPECT_DOUBLE_EQ(env_.m_hpglStep, 0.025);
+  EXPECT_DOUBLE_EQ(hpgl.m_dStep, 0.025);
+  EXPECT_EQ(env_.m_sxPen, 1u);
+  EXPECT_EQ(sx.m_nPen, 1);
+  EXPECT_EQ(env_.m_mvPen, 1u);
+  EXPECT_EQ(env_.m_dxfParamSet, 1u);
+  EXPECT_EQ(env_.m_convAttr & 1u, 1u);
+  EXPECT_EQ(dxf.m_nRegLstyle, 0);
+  EXPECT_EQ(dxf.m_nInputDim, 1);
+  // A converter that was set up already keeps its reading mode.
+  dxf.m_nInitialized = 1;
+  dxf.m_nRegLstyle = dxf.m_nInputDim = -1;
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(4);
+    Child<QLineEdit>(d, 9405)->setText("0.1");
+    Press(d, IDOK);
+  });
+  EXPECT_DOUBLE_EQ(env_.m_hpglStep, 0.1);
+  EXPECT_EQ(dxf.m_nRegLstyle, -1);
+}
+
 }  // namespace system_env_dialog_test
