@@ -9,6 +9,7 @@
 #include "dialogs/CadDrawMask.h"
 #include "dialogs/CadElemMaskEasy.h"
 #include "dialogs/CadSysColor.h"
+#include "dialogs/CadSystemEnv.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -50,7 +51,7 @@ struct CommandRow {
 #define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
 
 // Seam: these come with the output commands, with their update and help
-// callbacks (CCadSystemEnv, CCadMailSend, CCadPDFout,
+// callbacks (CCadMailSend, CCadPDFout,
 // CCadPDFSetup, CCadPDFMail, CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
 TANDLE_NAMED_CLASS(CCadMultiPrint)
 TANDLE_NAMED_CLASS(CCadMultiPlot)
@@ -102,11 +103,9 @@ TANDLE_NAMED_CLASS(CCadMesAngle)
 TANDLE_NAMED_CLASS(CCadMesArea)
 TANDLE_NAMED_CLASS(CCmdDrawElemTip)
 TANDLE_NAMED_CLASS(CCmdSblArgInfo)
-// Seam: these come with the settings dialogs, with their update callbacks
-// (CCadSystemEnv).
+// Seam: these come with the settings dialogs.
 TANDLE_NAMED_CLASS(CCadFileProperty)
 TANDLE_NAMED_CLASS(CCadLayerEdit)
-TANDLE_NAMED_CLASS(CCadSystemEnv)
 TANDLE_NAMED_CLASS(CCadSystemUser)
 #undef TANDLE_NAMED_CLASS
 
@@ -207,7 +206,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
       {R(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, &CQoCmdInsExpandDtb::OnUpdateUIStatic, kHelp},
       {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {N(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, nullptr, kHelp},
       {R(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
       {R(CCadEditCopy), G(500), 1, 0x100, 25000, 0, 0, kVer, kUpdate, kHelp},

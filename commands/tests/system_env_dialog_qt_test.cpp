@@ -1,0 +1,542 @@
+// Tests commands/dialogs/DlgSystemEnv.cpp, PropSystemEnv.cpp and
+// DlgPaperInfoEdit.cpp: the system settings dialog run modally under the
+// offscreen platform, a timer playing the user through the controls by their
+// ids, and the working copy checked after OK, open, save and cancel.
+// Literals here are UTF-8 (the file is compiled as Qt code).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "QtModal.h"
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "dialogs/CadSystemEnv.h"
+#include "dialogs/DlgPaperInfoEdit.h"
+#include "figure/RoConvItem.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFigManager.h"
+#include "base/roShellFileType.h"
+#include "settings/RoRegistry.h"
+#include "win/winreg.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include "dialogs/DlgSystemEnv.h"
+#include "settings/RoSystemEnv.h"
+#include "ui/uieditlist.h"
+#include "ui/uiheadless.h"
+#include "ui/uireportlist.h"
+#include "ui/uitabprop.h"
+#include "win/codepage.h"
+
+namespace system_env_dialog_test {
+
+using brask_test::WhenModalShown;
+using D = CDlgSystemEnv;
+
+CString J(const char* utf8) { return CString(brask::Utf8ToCp932(utf8).c_str()); }
+std::string U(const CString& s) { return brask::Cp932ToUtf8(s.GetString()); }
+
+// The toolkit's widgets carry no meta-object of their own: find by name, check by type.
+template <class W>
+W* Child(QWidget* d, int id) {
+  for (QWidget* w : d->findChildren<QWidget*>(QString::number(id)))
+    if (auto* found = dynamic_cast<W*>(w)) return found;
+  ADD_FAILURE() << "no control " << id;
+  return nullptr;
+}
+// A page's widget (named after its template).
+QWidget* Page(QWidget* d, int idd) { return Child<QWidget>(d, idd); }
+void Press(QWidget* d, int id) { Child<QPushButton>(d, id)->click(); }
+CRoTabPropCtrl* Tabs(QWidget* d) { return Child<CRoTabPropCtrl>(d, D::idTab); }
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+tagPaperInfo Paper(const char* name, double w, double h) {
+  tagPaperInfo p{};
+  strncpy(p.Name, name, sizeof p.Name - 1);
+  p.Width = w;
+  p.Height = h;
+  return p;
+}
+
+// Two converters the page lists.
+class CRoAlphaConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoAlphaConv)
+
+ public:
+  const char* GetComment() override { return "Alpha"; }
+  const char* GetExtType() override { return ".alp"; }
+  int IsLoadEnable(const char*, int) const override { return 1; }
+  int IsSaveEnable(const char*, int) const override { return 1; }
+};
+IMPLEMENT_DYNAMIC(CRoAlphaConv, CRoConverter)
+
+class CRoBetaConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoBetaConv)
+
+ public:
+  const char* GetComment() override { return "Beta"; }
+  const char* GetExtType() override { return ".bet"; }
+  int IsLoadEnable(const char*, int) const override { return 1; }
+};
+IMPLEMENT_DYNAMIC(CRoBetaConv, CRoConverter)
+
+class SystemEnvDialogTest : public brask_test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    brask_test::QtTestApp();
+    previous_ = brask::ui::Install(&windows_);
+    D::LastActivePage() = 0;
+    env_.m_dataFolder.SetFolder(-1, J("現場").GetString(), Path("gone1/").c_str(), 0);
+    env_.m_dataFolder.SetFolder(-1, J("新しいフォルダ2").GetString(), Path("gone2/").c_str(), 0);
+    env_.m_paperInfo = {Paper("A4", 297, 210), Paper("A3", 420, 297)};
+    env_.SetNoteLabel(0, J("工事名"));
+    env_.SetTempFolder(Path("work").c_str());
+  }
+  void TearDown() override { brask::ui::Install(previous_); }
+  // Runs the dialog with the action played on it; its result.
+  int Run(std::function<void(QDialog*)> action) {
+    WhenModalShown(std::move(action));
+    D dlg(&env_, 20100);
+    return dlg.DoModal();
+  }
+  // Saves the dialog's picture when screenshots are asked for.
+  static void Shot(QDialog* d, const char* page) {
+    const char* dir = std::getenv("BRASK_SHOT_DIR");
+    if (dir == nullptr) return;
+    Settle();
+    d->grab().save(QString::fromUtf8(dir) + "/SystemEnv_" + page + ".png");
+  }
+
+  brask::ui::HeadlessWindowSystem windows_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+  CRoSystemEnv env_;
+};
+
+TEST_F(SystemEnvDialogTest, OkAppliesEveryPageAndTheNextOpeningStartsOnTheLastPage) {
+  CRoAlphaConv alpha;
+  CRoBetaConv beta;
+  roGetFigManager()->InitConvItemCtrl();
+  const int result = Run([](QDialog* d) {
+    d->resize(640, 520);
+    Shot(d, "folders");
+    Tabs(d)->SetActivePage(1);
+    Shot(d, "settings");
+    Child<QLineEdit>(d, 8081)->setText("/tmp/brask-work");
+    Child<QCheckBox>(d, 8052)->click();
+    Child<QRadioButton>(d, 8060)->click();
+    EXPECT_TRUE(Child<QLineEdit>(d, 8061)->isEnabled());
+    Child<QLineEdit>(d, 8061)->setText("/tmp/brask-back");
+    Child<QCheckBox>(d, 8046)->setChecked(true);
+    Tabs(d)->SetActivePage(2);
+    Shot(d, "parameters");
+    auto* notes = Child<CRoListCtrlEx>(d, 9049);
+    ASSERT_TRUE(notes->EditLabelEx(1, 1));
+    auto* edit = qobject_cast<QLineEdit*>(notes->GetEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->setText("  施主名  ");
+    QTest::keyClick(edit, Qt::Key_Return);  // goes on to the next row's name
+    ASSERT_NE(notes->GetEditor(), nullptr);
+    qobject_cast<QLineEdit*>(notes->GetEditor())->setText("   ");
+    QTest::keyClick(notes->GetEditor(), Qt::Key_Escape);
+    Tabs(d)->SetActivePage(3);
+    Shot(d, "converters");
+    Child<QLineEdit>(d, 8874)->setText("jww dwg");
+    Tabs(d)->SetActivePage(4);
+    Shot(d, "converter_settings");
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_STREQ(env_.GetTempFolder(), "/tmp/brask-work/");
+  EXPECT_EQ(env_.IsBackFileMake(), 1);
+  EXPECT_EQ(env_.IsBackFolderUse(), 1);
+  EXPECT_STREQ(env_.GetBackFolder(), "/tmp/brask-back/");
+  EXPECT_EQ(env_.m_fileExclusive, 1u);
+  EXPECT_EQ(U(env_.GetNoteLabel(0)), "工事名");
+  EXPECT_EQ(U(env_.GetNoteLabel(1)), "施主名");
+  EXPECT_STREQ(env_.GetUserExt(), "jww dwg");
+  ASSERT_EQ(env_.m_paperInfo.size(), 2u);
+  EXPECT_STREQ(env_.m_paperInfo[1].Name, "A3");
+  EXPECT_EQ(D::LastActivePage(), 4);
+  EXPECT_EQ(env_.GetDispOrderConvNames().size(), 2u);
+  // The next opening starts there.
+  Run([](QDialog* d) {
+    EXPECT_EQ(Tabs(d)->GetActiveIndex(), 4);
+    Press(d, IDCANCEL);
+  });
+  roGetFigManager()->InitConvItemCtrl();
+}
+
+TEST_F(SystemEnvDialogTest, CancelAndOpenApplyNothingSaveAppliesThePages) {
+  const CRoSystemEnv before(env_);
+  EXPECT_EQ(Run([](QDialog* d) {
+              Tabs(d)->SetActivePage(1);
+              Child<QCheckBox>(d, 8046)->setChecked(true);
+              Press(d, IDCANCEL);
+            }),
+            IDCANCEL);
+  EXPECT_TRUE(env_ == before);
+  EXPECT_EQ(Run([](QDialog* d) {
+              Tabs(d)->SetActivePage(1);
+              Child<QCheckBox>(d, 8046)->setChecked(true);
+              Press(d, D::idOpen);
+            }),
+            D::idOpen);
+  EXPECT_TRUE(env_ == before);
+  EXPECT_EQ(D::LastActivePage(), 1);
+  EXPECT_EQ(Run([](QDialog* d) {
+              EXPECT_EQ(Tabs(d)->GetActiveIndex(), 1);
+              Child<QCheckBox>(d, 8046)->setChecked(true);
+              Press(d, D::idSave);
+            }),
+            D::idSave);
+  EXPECT_EQ(env_.m_fileExclusive, 1u);
+}
+
+TEST_F(SystemEnvDialogTest, FolderListNamesNewFoldersAndRefusesDuplicates) {
+  Run([this](QDialog* d) {
+    auto* list = Child<CBCGPEditListBox>(Page(d, 8038), 8322);
+    list->ClickButton(BGCEDITLISTBOX_BTN_NEW);
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(U(list->GetItemText(2, 0)), "新しいフォルダ3");
+    // Renaming to a name another entry has is refused and reported.
+    list->EditItem(2, 0);
+    auto* edit = list->findChild<QLineEdit*>("inplace");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("現場");
+    QTest::keyClick(edit, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(U(list->GetItemText(2, 0)), "新しいフォルダ3");
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].text), "同じ名称のフォルダは設定できません。");
+    // Leaving the page with two missing folders warns once and still leaves it.
+    windows_.ClearBoxes();
+    Tabs(d)->SetActivePage(1);
+    EXPECT_EQ(Tabs(d)->GetActiveIndex(), 1);
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].caption), "フォルダ編集 エラー");
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(env_.m_dataFolder.GetCount(), 3);
+  CString name, folder;
+  env_.m_dataFolder.GetFolder(2, &name, &folder);
+  EXPECT_EQ(U(name), "新しいフォルダ3");
+  EXPECT_TRUE(folder.IsEmpty());
+}
+
+TEST_F(SystemEnvDialogTest, PapersAreEditedInTheirDialogAndKeptToThirtyTwo) {
+  env_.m_paperInfo.clear();
+  for (int i = 0; i < 34; ++i) env_.m_paperInfo.push_back(Paper(("P" + std::to_string(i)).c_str(), 100 + i, 50));
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(1);
+    auto* list = Child<CBCGPEditListBox>(Page(d, 8041), 8322);
+    EXPECT_EQ(list->GetCount(), 32);
+    EXPECT_EQ(U(list->GetItemText(0, 1)), "(100×50)");
+    // A full list takes no new paper, but its rows can still be edited.
+    list->SelectItem(0);
+    WhenModalShown([](QDialog* paper) {
+      EXPECT_EQ(Child<QLineEdit>(paper, CDlgPaperInfoEdit::idX)->text(), "100.0");
+      Child<QLineEdit>(paper, CDlgPaperInfoEdit::idName)->setText("A4");
+      Child<QLineEdit>(paper, CDlgPaperInfoEdit::idX)->setText("297");
+      Child<QLineEdit>(paper, CDlgPaperInfoEdit::idY)->setText("210.50");
+      Press(paper, IDOK);
+    });
+    list->OnDblclkList(0, 0);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "A4");
+    EXPECT_EQ(U(list->GetItemText(0, 1)), "(297×210.5)");
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(env_.m_paperInfo.size(), 32u);
+  EXPECT_STREQ(env_.m_paperInfo[0].Name, "A4");
+  EXPECT_DOUBLE_EQ(env_.m_paperInfo[0].Height, 210.5);
+}
+
+TEST_F(SystemEnvDialogTest, PaperDialogRefusesBadInputWithAMessage) {
+  const struct {
+    std::string name;
+    const char* x;
+    const char* y;
+    const char* message;
+  } cases[] = {
+      {"", "1", "1", "名称が指定されていません。"},
+      {std::string(32, 'n'), "1", "1", "32バイト以上の名称は指定できません。"},
+      {"B5", "0", "1", "0より大きいサイズが指定されていません。"},
+      {"B5", "1", "-2", "0より大きいサイズが指定されていません。"},
+      {std::string(31, 'n'), "182", "257", nullptr},
+  };
+  for (const auto& c : cases) {
+    windows_.ClearBoxes();
+    tagPaperInfo paper = Paper("old", 1, 1);
+    CDlgPaperInfoEdit dlg(&paper);
+    dlg.m_strName = c.name.c_str();
+    dlg.m_strX = c.x;
+    dlg.m_strY = c.y;
+    EXPECT_EQ(dlg.OnOK(), c.message == nullptr ? 1 : 0) << c.name;
+    if (c.message == nullptr) {
+      EXPECT_EQ(std::string(paper.Name), c.name);
+      EXPECT_EQ(paper.Width, 182);
+      continue;
+    }
+    EXPECT_STREQ(paper.Name, "old");
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].text), c.message);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].caption), "図面情報 エラー");
+  }
+}
+
+TEST_F(SystemEnvDialogTest, UserExtensionsWithPathCharactersKeepThePage) {
+  Run([this](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    windows_.ClearBoxes();  // the folder page's warning
+    Child<QLineEdit>(d, 8874)->setText("a:b");
+    Press(d, IDOK);  // refused: the dialog stays
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Tabs(d)->GetActiveIndex(), 3);
+    EXPECT_EQ(windows_.Boxes().size(), 1u);
+    if (!windows_.Boxes().empty())
+      EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].caption), "ユーザー指定拡張子 エラー");
+    Child<QLineEdit>(d, 8874)->setText("");
+    Press(d, IDOK);
+  });
+  EXPECT_STREQ(env_.GetUserExt(), "");
+}
+
+// The point of a row's mark in the list.
+QPoint MarkOf(CRoListCtrlEx* list, int row) {
+  const RECT cell = list->GetSubItemRect(row, 0);
+  for (int x = cell.left; x < cell.right; ++x) {
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{x, (cell.top + cell.bottom) / 2};
+    list->HitTest(&hit);
+    if (hit.flags == LVHT_ONITEMICON) return QPoint(x + 2, hit.pt.y);
+  }
+  ADD_FAILURE() << "no mark on row " << row;
+  return {};
+}
+
+TEST_F(SystemEnvDialogTest, ConverterMarksAndOrderReachTheSettingsAndTheRunningList) {
+  CRoAlphaConv alpha;
+  CRoBetaConv beta;
+  roGetFigManager()->InitConvItemCtrl();
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "Alpha (*.alp)");
+    EXPECT_EQ(U(list->GetItemText(0, 1)), "R/W");
+    EXPECT_EQ(U(list->GetItemText(1, 1)), "R");
+    EXPECT_FALSE(Child<QPushButton>(d, 8814)->isEnabled()) << "the first row cannot go up";
+    Settle();
+    // A click on a mark disables; a double click leaves mark and converter agreeing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 0));
+    EXPECT_EQ(list->GetItemData(0), 0);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 1));
+    Settle();
+    // Beta moves above Alpha.
+    list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(Child<QPushButton>(d, 8814)->isEnabled());
+    Press(d, 8814);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "Beta (*.bet)");
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(env_.GetDispOrderConvNames().size(), 2u);
+  EXPECT_STREQ(env_.GetDispOrderConvNames()[0], "CRoBetaConv");
+  // Every mark shown is the converter's state: the double-clicked one stays as it was.
+  ASSERT_EQ(env_.GetDisableConvNames().size(), 1u);
+  EXPECT_STREQ(env_.GetDisableConvNames()[0], "CRoAlphaConv");
+  CCadSystemEnv::ApplyConverterOrder(env_);
+  CRoConvItemCtrl* running = roGetFigManager()->GetConvItemCtrl();
+  EXPECT_STREQ(running->GetAtConvItem(0)->GetConvName(), "CRoBetaConv");
+  EXPECT_EQ(running->IsEnable(running->FindConvItemIndex("CRoAlphaConv")), 0);
+  EXPECT_EQ(running->IsEnable(running->FindConvItemIndex("CRoBetaConv")), 1);
+  // The next opening shows the settings' order and marks.
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "Beta (*.bet)");
+    EXPECT_EQ(list->GetItemData(1), 0);
+    Press(d, IDCANCEL);
+  });
+  roGetFigManager()->InitConvItemCtrl();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The default value of a key under the classes root ("" when missing).
+std::string Classes(const char* path) {
+  CRoRegistry reg(HKEY_CLASSES_ROOT);
+  DWORD type = 0;
+  std::string data;
+  if (!reg.Open(path) || !reg.QueryValue("", &type, &data)) return "";
+  return data.c_str();
+}
+
+TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome) {
+  ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+  CRoAlphaConv alpha;
+  CRoBetaConv beta;
+  roGetFigManager()->InitConvItemCtrl();
+  {
+    // Another program owns ".bet".
+    CRoRegistry reg(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.Create(".bet"));
+    const char other[] = "Other.bet";
+    ASSERT_TRUE(reg.SetValue("", REG_SZ, other, sizeof other));
+  }
+  const std::string desktop = Path("data/applications/") + roShellDesktopFile(".ZPW_alp").GetString();
+  Run([&](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    auto* associate = Child<QPushButton>(d, 8818);
+    auto* remove = Child<QPushButton>(d, 8819);
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(associate->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    associate->click();
+    EXPECT_EQ(Classes(".alp"), ".ZPW_alp");
+    EXPECT_TRUE(std::filesystem::exists(desktop));
+    EXPECT_NE(ReadAll(Path("config/mimeapps.list")).find(roShellMimeType(".ZPW_alp").GetString()), std::string::npos);
+    bool package = false;
+    for (const auto& f : std::filesystem::directory_iterator(Path("data/mime/packages")))
+      package = package || ReadAll(f.path()).find("*.alp") != std::string::npos;
+    EXPECT_TRUE(package);
+    EXPECT_FALSE(associate->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_EQ(remove->text(), "関連削除");
+    remove->click();
+    EXPECT_EQ(Classes(".alp"), "");
+    EXPECT_FALSE(std::filesystem::exists(desktop));
+    EXPECT_EQ(ReadAll(Path("config/mimeapps.list")).find(roShellMimeType(".ZPW_alp").GetString()), std::string::npos);
+    EXPECT_TRUE(associate->isEnabled());
+
+    // The other program's binding is kept aside and put back.
+    list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_FALSE(associate->isEnabled());
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(Classes(".bet"), "");
+    EXPECT_EQ(Classes(".ZPW_bet\\.bet"), "Other.bet");
+    EXPECT_EQ(remove->text(), "関連戻す");
+    remove->click();
+    EXPECT_EQ(Classes(".bet"), "Other.bet");
+    EXPECT_EQ(Classes(".ZPW_bet\\.bet"), "");
+    EXPECT_EQ(remove->text(), "関連削除");
+    Press(d, IDCANCEL);
+  });
+  roGetFigManager()->InitConvItemCtrl();
+  ::unsetenv("BRASK_REGISTRY_DIR");
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Converters that take the parameters by their class names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+class CRoSxConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoSxConv)
+
+ public:
+  int m_nPen = 1;
+  const char* GetComment() override { return "SX"; }
+  const char* GetExtType() override { return ".sfc"; }
+  _tagROAUT_PARAM* GetAutParamMap() override {
+    static _tagROAUT_PARAM table[] = {{"OutputPen", VT_I4, offsetof(CRoSxConv, m_nPen)}, {nullptr, 0, 0}};
+    return table;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoSxConv, CRoConverter)
+
+class CRoConvHPGL : public CRoConverter {
+  DECLARE_DYNAMIC(CRoConvHPGL)
+
+ public:
+  double m_dStep = 0;
+  const char* GetComment() override { return "HPGL"; }
+  const char* GetExtType() override { return ".hgl"; }
+  _tagROAUT_PARAM* GetAutParamMap() override {
+    static _tagROAUT_PARAM table[] = {{"OutputPen", VT_R8, offsetof(CRoConvHPGL, m_dStep)}, {nullptr, 0, 0}};
+    return table;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoConvHPGL, CRoConverter)
+
+class CRoDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoDxfConv)
+
+ public:
+  int m_nInitialized = 0, m_nRegLstyle = -1, m_nInputDim = -1;
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+  _tagROAUT_PARAM* GetAutParamMap() override {
+    static _tagROAUT_PARAM table[] = {{"Initialized", VT_I4, offsetof(CRoDxfConv, m_nInitialized)},
+                                      {"RegLstyle", VT_I4, offsetof(CRoDxfConv, m_nRegLstyle)},
+                                      {"InputDim", VT_I4, offsetof(CRoDxfConv, m_nInputDim)},
+                                      {nullptr, 0, 0}};
+    return table;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
+#pragma GCC diagnostic pop
+
+TEST_F(SystemEnvDialogTest, ConverterParametersReachTheSettingsAndTheConverters) {
+  CRoSxConv sx;
+  CRoConvHPGL hpgl;
+  CRoDxfConv dxf;
+  env_.m_hpglStep = 0.025;
+  env_.m_sxPen = 0;
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(4);
+    EXPECT_EQ(Child<QLineEdit>(d, 9405)->text(), "0.025");
+    EXPECT_EQ(Child<QComboBox>(d, 9407)->currentIndex(), 1) << "the converter's own pen setting";
+    EXPECT_TRUE(Child<QRadioButton>(d, 9403)->isChecked());
+    Child<QLineEdit>(d, 9405)->setText("0");  // not greater than 0: the step stays
+    Child<QRadioButton>(d, 9404)->setChecked(true);
+    Child<QComboBox>(d, 9409)->setCurrentIndex(1);
+    Child<QCheckBox>(d, 9413)->setChecked(true);
+    Press(d, IDOK);
+  });
+  EXPECT_DOUBLE_EQ(env_.m_hpglStep, 0.025);
+  EXPECT_DOUBLE_EQ(hpgl.m_dStep, 0.025);
+  EXPECT_EQ(env_.m_sxPen, 1u);
+  EXPECT_EQ(sx.m_nPen, 1);
+  EXPECT_EQ(env_.m_mvPen, 1u);
+  EXPECT_EQ(env_.m_dxfParamSet, 1u);
+  EXPECT_EQ(env_.m_convAttr & 1u, 1u);
+  EXPECT_EQ(dxf.m_nRegLstyle, 0);
+  EXPECT_EQ(dxf.m_nInputDim, 1);
+  // A converter that was set up already keeps its reading mode.
+  dxf.m_nInitialized = 1;
+  dxf.m_nRegLstyle = dxf.m_nInputDim = -1;
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(4);
+    Child<QLineEdit>(d, 9405)->setText("0.1");
+    Press(d, IDOK);
+  });
+  EXPECT_DOUBLE_EQ(env_.m_hpglStep, 0.1);
+  EXPECT_EQ(dxf.m_nRegLstyle, -1);
+}
+
+}  // namespace system_env_dialog_test
