@@ -1,6 +1,7 @@
 #include "printer/RoHpgl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -465,7 +466,7 @@ int CRoHpgl::PlotStyle(int type, double pitch) {
 int CRoHpgl::PlotPenUp() {
   if (!m_bPenDown) return 1;
   if (m_nPathState == 2 && !PlotOut("PM1;\n")) return 0;
-  if (!PlotOut("PU;")) return 0;
+  if (!WriteRaw("PU;", 3)) return 0;
   m_bPenDown = 0;
   return 1;
 }
@@ -476,7 +477,7 @@ int CRoHpgl::PlotPenDown() {
     if (!PlotOut("PM0;\n")) return 0;
     m_nPathState = 2;
   }
-  if (!PlotOut("PD;")) return 0;
+  if (!WriteRaw("PD;", 3)) return 0;
   m_bPenDown = 1;
   return 1;
 }
@@ -495,10 +496,24 @@ int CRoHpgl::EndPath(int fill) {
   return 1;
 }
 
+int CRoHpgl::WritePA(double x, double y) {
+  if (!m_pFile) {
+    ++m_nWriteErrors;
+    return 0;
+  }
+  char buf[32] = {'P', 'A'};
+  char* p = std::to_chars(buf + 2, buf + sizeof buf, TranslateCoordX(x)).ptr;
+  *p++ = ',';
+  p = std::to_chars(p, buf + sizeof buf, TranslateCoordY(y)).ptr;
+  *p++ = ';';
+  *p++ = '\n';
+  return WriteRaw(buf, size_t(p - buf));
+}
+
 int CRoHpgl::PlotMoveTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
   if (!PlotPenUp()) return 0;
-  if (!PlotOut("PA%d,%d;\n", TranslateCoordX(x), TranslateCoordY(y))) return 0;
+  if (!WritePA(x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;
@@ -507,7 +522,7 @@ int CRoHpgl::PlotMoveTo(double x, double y) {
 int CRoHpgl::PlotLineTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
   if (!PlotPenDown()) return 0;
-  if (!PlotOut("PA%d,%d;\n", TranslateCoordX(x), TranslateCoordY(y))) return 0;
+  if (!WritePA(x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;

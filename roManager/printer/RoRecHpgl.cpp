@@ -519,8 +519,6 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
     const int pen = RecordPen(rec);
     if (pen >= 0 && pen < 256 && !(m_groups[m_nPass].bits[pen / 32] & (1u << (pen % 32)))) return 0;
   }
-  CRoDtbRecord copy(*rec);
-  copy.SetFig(m_pFig);
   const DPoint layerScale = layers ? layers->GetScale(rec->layer) : DPoint{1, 1};
   const double unit = m_pFig->GetFigInt() ? m_pFig->GetFigInt()->GetUnit() : 1.0;
   const DPoint zoom{layerScale.x * unit, layerScale.y * unit};
@@ -540,6 +538,8 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
     }
   };
   if (rec->etype == DTB_ETYPE_CHAR) {
+    CRoDtbRecord copy(*rec);
+    copy.SetFig(m_pFig);
     CArray<CRoDtbRecord*, CRoDtbRecord*> parts;
     CRoConverter::ExpandString(copy, &parts, m_pFig->GetFontStyleCtrl(), 0x700);
     for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
@@ -560,8 +560,20 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
     }
     return 1;
   }
+  const bool unscaled = zoom.x == 1.0 && zoom.y == 1.0;
+  if (rec->etype != DTB_ETYPE_POLYLINE) {
+    // Points, lines, arcs and ellipses keep nothing outside the fixed part:
+    // a plain copy of it serves.
+    DtbRecord plain;
+    std::memcpy(static_cast<void*>(&plain), rec, sizeof plain);
+    if (!unscaled) roZoomDtbRecord(&origin, &zoom, 0, &plain);
+    byKind(&plain);
+    return 1;
+  }
+  CRoDtbRecord copy(*rec);
+  copy.SetFig(m_pFig);
   DtbRecord* r = copy.GetDtbRecordPtr();
-  roZoomDtbRecord(&origin, &zoom, 0, r);
+  if (!unscaled) roZoomDtbRecord(&origin, &zoom, 0, r);
   byKind(r);
   return 1;
 }
