@@ -63,6 +63,14 @@ void ReplaceNumber(CString& s, const char* key, double value) {
   s.Replace(key, n);
 }
 
+// Copies a value between a field and a caller's pointer; 0 for a null pointer.
+template <typename T>
+int CopyValue(const T* from, T* to) {
+  if (!from || !to) return 0;
+  *to = *from;
+  return 1;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -254,37 +262,9 @@ int CRoHpgl::GetOffset(double* x, double* y) const {
   return 1;
 }
 
-int CRoHpgl::SetArea(const DRect* area) {
-  if (!area) return 0;
-  m_area = *area;
-  return 1;
-}
+int CRoHpgl::SetArea(const DRect* area) { return CopyValue(area, &m_area); }
 
-int CRoHpgl::GetArea(DRect* area) const {
-  if (!area) return 0;
-  *area = m_area;
-  return 1;
-}
-
-int CRoHpgl::SetArcLimit(double limit) {
-  m_dArcLimit = limit;
-  return 1;
-}
-
-int CRoHpgl::SetLinePitch(double degrees) {
-  m_dSegAngle = degrees;
-  return 1;
-}
-
-int CRoHpgl::EnableArcPitch(int on) {
-  m_bArcPitch = on;
-  return 1;
-}
-
-int CRoHpgl::EnablePathMode(int on) {
-  m_bPathMode = on;
-  return 1;
-}
+int CRoHpgl::GetArea(DRect* area) const { return CopyValue(&m_area, area); }
 
 int CRoHpgl::SetCommand(int which, const char* text) {
   if (which == 0)
@@ -302,27 +282,9 @@ const char* CRoHpgl::GetCommand(int which) const {
   return nullptr;
 }
 
-int CRoHpgl::SetTipSize(const DSize* size) {
-  if (!size) return 0;
-  m_tipSize = *size;
-  return 1;
-}
+int CRoHpgl::SetTipSize(const DSize* size) { return CopyValue(size, &m_tipSize); }
 
-int CRoHpgl::GetTipSize(DSize* size) const {
-  if (!size) return 0;
-  *size = m_tipSize;
-  return 1;
-}
-
-int CRoHpgl::SetTipSize(double size) {
-  m_dSingleTipSize = size;
-  return 1;
-}
-
-int CRoHpgl::SetMakerSize(double size) {
-  m_dMakerSize = size;
-  return 1;
-}
+int CRoHpgl::GetTipSize(DSize* size) const { return CopyValue(&m_tipSize, size); }
 
 // ---- translation ----
 
