@@ -1,6 +1,7 @@
 #include "printer/RoHpgl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -60,6 +61,14 @@ void ReplaceNumber(CString& s, const char* key, double value) {
   CString n;
   n.Format("%d", ToUnits(value));
   s.Replace(key, n);
+}
+
+// Copies a value between a field and a caller's pointer; 0 for a null pointer.
+template <typename T>
+int CopyValue(const T* from, T* to) {
+  if (!from || !to) return 0;
+  *to = *from;
+  return 1;
 }
 
 int HexDigit(char c) {
@@ -253,37 +262,9 @@ int CRoHpgl::GetOffset(double* x, double* y) const {
   return 1;
 }
 
-int CRoHpgl::SetArea(const DRect* area) {
-  if (!area) return 0;
-  m_area = *area;
-  return 1;
-}
+int CRoHpgl::SetArea(const DRect* area) { return CopyValue(area, &m_area); }
 
-int CRoHpgl::GetArea(DRect* area) const {
-  if (!area) return 0;
-  *area = m_area;
-  return 1;
-}
-
-int CRoHpgl::SetArcLimit(double limit) {
-  m_dArcLimit = limit;
-  return 1;
-}
-
-int CRoHpgl::SetLinePitch(double degrees) {
-  m_dSegAngle = degrees;
-  return 1;
-}
-
-int CRoHpgl::EnableArcPitch(int on) {
-  m_bArcPitch = on;
-  return 1;
-}
-
-int CRoHpgl::EnablePathMode(int on) {
-  m_bPathMode = on;
-  return 1;
-}
+int CRoHpgl::GetArea(DRect* area) const { return CopyValue(&m_area, area); }
 
 int CRoHpgl::SetCommand(int which, const char* text) {
   if (which == 0)
@@ -301,27 +282,9 @@ const char* CRoHpgl::GetCommand(int which) const {
   return nullptr;
 }
 
-int CRoHpgl::SetTipSize(const DSize* size) {
-  if (!size) return 0;
-  m_tipSize = *size;
-  return 1;
-}
+int CRoHpgl::SetTipSize(const DSize* size) { return CopyValue(size, &m_tipSize); }
 
-int CRoHpgl::GetTipSize(DSize* size) const {
-  if (!size) return 0;
-  *size = m_tipSize;
-  return 1;
-}
-
-int CRoHpgl::SetTipSize(double size) {
-  m_dSingleTipSize = size;
-  return 1;
-}
-
-int CRoHpgl::SetMakerSize(double size) {
-  m_dMakerSize = size;
-  return 1;
-}
+int CRoHpgl::GetTipSize(DSize* size) const { return CopyValue(&m_tipSize, size); }
 
 // ---- translation ----
 
@@ -465,7 +428,7 @@ int CRoHpgl::PlotStyle(int type, double pitch) {
 int CRoHpgl::PlotPenUp() {
   if (!m_bPenDown) return 1;
   if (m_nPathState == 2 && !PlotOut("PM1;\n")) return 0;
-  if (!PlotOut("PU;")) return 0;
+  if (!WriteRaw("PU;", 3)) return 0;
   m_bPenDown = 0;
   return 1;
 }
@@ -476,7 +439,7 @@ int CRoHpgl::PlotPenDown() {
     if (!PlotOut("PM0;\n")) return 0;
     m_nPathState = 2;
   }
-  if (!PlotOut("PD;")) return 0;
+  if (!WriteRaw("PD;", 3)) return 0;
   m_bPenDown = 1;
   return 1;
 }
@@ -495,10 +458,24 @@ int CRoHpgl::EndPath(int fill) {
   return 1;
 }
 
+int CRoHpgl::WritePA(double x, double y) {
+  if (!m_pFile) {
+    ++m_nWriteErrors;
+    return 0;
+  }
+  char buf[32] = {'P', 'A'};
+  char* p = std::to_chars(buf + 2, buf + sizeof buf, TranslateCoordX(x)).ptr;
+  *p++ = ',';
+  p = std::to_chars(p, buf + sizeof buf, TranslateCoordY(y)).ptr;
+  *p++ = ';';
+  *p++ = '\n';
+  return WriteRaw(buf, size_t(p - buf));
+}
+
 int CRoHpgl::PlotMoveTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
   if (!PlotPenUp()) return 0;
-  if (!PlotOut("PA%d,%d;\n", TranslateCoordX(x), TranslateCoordY(y))) return 0;
+  if (!WritePA(x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;
@@ -507,7 +484,7 @@ int CRoHpgl::PlotMoveTo(double x, double y) {
 int CRoHpgl::PlotLineTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
   if (!PlotPenDown()) return 0;
-  if (!PlotOut("PA%d,%d;\n", TranslateCoordX(x), TranslateCoordY(y))) return 0;
+  if (!WritePA(x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;

@@ -69,23 +69,41 @@ class CRoHpgl : public CObject {
   int GetOffset(double* x, double* y) const;
   int SetArea(const DRect* area);
   int GetArea(DRect* area) const;
-  int SetArcLimit(double limit);
+  int SetArcLimit(double limit) {
+    m_dArcLimit = limit;
+    return 1;
+  }
   double GetArcLimit() const { return m_dArcLimit; }
   // The segment angle in degrees.
-  int SetLinePitch(double degrees);
+  int SetLinePitch(double degrees) {
+    m_dSegAngle = degrees;
+    return 1;
+  }
   double GetLinePitch() const { return m_dSegAngle; }
-  int EnableArcPitch(int on);
+  int EnableArcPitch(int on) {
+    m_bArcPitch = on;
+    return 1;
+  }
   int IsEnableArcPitch() const { return m_bArcPitch; }
-  int EnablePathMode(int on);
+  int EnablePathMode(int on) {
+    m_bPathMode = on;
+    return 1;
+  }
   int IsEnablePathMode() const { return m_bPathMode; }
   // 0 the start command, 1 the end command.
   int SetCommand(int which, const char* text);
   const char* GetCommand(int which) const;
   int SetTipSize(const DSize* size);
   int GetTipSize(DSize* size) const;
-  int SetTipSize(double size);
+  int SetTipSize(double size) {
+    m_dSingleTipSize = size;
+    return 1;
+  }
   double GetTipSize() const { return m_dSingleTipSize; }
-  int SetMakerSize(double size);
+  int SetMakerSize(double size) {
+    m_dMakerSize = size;
+    return 1;
+  }
   double GetMakerSize() const { return m_dMakerSize; }
   // The plottable part of the sheet in plotter-origin millimetres.
   const DRect& GetPaperArea() const { return m_paperArea; }
@@ -110,6 +128,8 @@ class CRoHpgl : public CObject {
   int ClipArc(double cx, double cy, double r, double start, double end, double runs[][2], int* count) const;
   int PlotFilled(int (CRoHpgl::*draw)(double, double, double), double x, double y, double r);
   int WriteRaw(const char* bytes, size_t size);
+  // "PA" with the plotter coordinates of the point and a line feed.
+  int WritePA(double x, double y);
 
   CFile* m_pFile = nullptr;
   int m_nOrg = 0;

@@ -115,10 +115,13 @@ void CRoRecHpgl::Construct() {
   std::memset(m_groups, 0, sizeof m_groups);
   m_nGroups = 0;
   m_nPass = -1;
+  m_layers.clear();
+  m_bTables = false;
 }
 
 void CRoRecHpgl::SetFig(CRoFig* fig) {
   m_pFig = fig;
+  m_bTables = false;
   if (!fig || !fig->GetTipInfoCtrl()) return;
   DSize size{};
   fig->GetTipInfoCtrl()->GetTipSize(&size);
@@ -170,13 +173,31 @@ double CRoRecHpgl::ScaleA(double angle) const {
   return atan2d(sind(angle) * m_dFactorY / m_dFactorX, cosd(angle));
 }
 
+void CRoRecHpgl::ReadTables() {
+  const CRoLineStyleCtrl* styles = m_pFig ? m_pFig->GetLineStyleCtrl() : nullptr;
+  for (int i = 0; i < 256; ++i) {
+    const CRoLineStyle* style = styles ? styles->GetStyle(i) : nullptr;
+    m_styleBase[i] = style ? style->GetBaseNo() : 0;
+  }
+  m_layers.clear();
+  m_bTables = m_pFig != nullptr;
+}
+
+const CRoRecHpgl::LayerState& CRoRecHpgl::Layer(int number) {
+  auto found = m_layers.find(number);
+  if (found != m_layers.end()) return found->second;
+  const CRoLayerCtrl* layers = m_pFig ? m_pFig->GetLayerCtrl() : nullptr;
+  const LayerState state{!layers || layers->IsVisible(number) != 0,
+                         layers ? layers->GetScale(number) : DPoint{1, 1}};
+  return m_layers.emplace(number, state).first->second;
+}
+
 int CRoRecHpgl::PlotAttr(int pen, int lineStyle) {
   if (!m_pFig) return 0;
   if (pen >= 0 && pen < 16 && !PlotPen(m_pens[pen].pen, m_pens[pen].speed, m_pens[pen].force)) return 0;
   if (lineStyle > 255) return 1;
-  const CRoLineStyleCtrl* styles = m_pFig->GetLineStyleCtrl();
-  const CRoLineStyle* style = styles ? styles->GetStyle(lineStyle) : nullptr;
-  const int base = style ? style->GetBaseNo() : 0;
+  if (!m_bTables) ReadTables();
+  const int base = lineStyle >= 0 ? m_styleBase[lineStyle] : 0;
   if (base < 0 || base > 6) return 1;
   return PlotStyle(m_styles[base].type, m_styles[base].pitch);
 }
@@ -513,15 +534,14 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
   if (rec->cellFlags & (0x0001 | DTB_CELL_DELETED | DTB_CELL_CONTINUATION)) return 0;
   if (rec->condition & DTB_COND_NODISP) return 0;
   if (!(m_mask & rec)) return 0;
-  const CRoLayerCtrl* layers = m_pFig->GetLayerCtrl();
-  if (layers && !layers->IsVisible(rec->layer)) return 0;
+  if (!m_bTables) ReadTables();
+  const LayerState& layer = Layer(rec->layer);
+  if (!layer.visible) return 0;
   if (m_nPass >= 0 && m_nPass < m_nGroups) {
     const int pen = RecordPen(rec);
     if (pen >= 0 && pen < 256 && !(m_groups[m_nPass].bits[pen / 32] & (1u << (pen % 32)))) return 0;
   }
-  CRoDtbRecord copy(*rec);
-  copy.SetFig(m_pFig);
-  const DPoint layerScale = layers ? layers->GetScale(rec->layer) : DPoint{1, 1};
+  const DPoint layerScale = layer.scale;
   const double unit = m_pFig->GetFigInt() ? m_pFig->GetFigInt()->GetUnit() : 1.0;
   const DPoint zoom{layerScale.x * unit, layerScale.y * unit};
   const DPoint origin{0, 0};
@@ -540,6 +560,8 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
     }
   };
   if (rec->etype == DTB_ETYPE_CHAR) {
+    CRoDtbRecord copy(*rec);
+    copy.SetFig(m_pFig);
     CArray<CRoDtbRecord*, CRoDtbRecord*> parts;
     CRoConverter::ExpandString(copy, &parts, m_pFig->GetFontStyleCtrl(), 0x700);
     for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
@@ -560,8 +582,20 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
     }
     return 1;
   }
+  const bool unscaled = zoom.x == 1.0 && zoom.y == 1.0;
+  if (rec->etype != DTB_ETYPE_POLYLINE) {
+    // Points, lines, arcs and ellipses keep nothing outside the fixed part:
+    // a plain copy of it serves.
+    DtbRecord plain;
+    std::memcpy(static_cast<void*>(&plain), rec, sizeof plain);
+    if (!unscaled) roZoomDtbRecord(&origin, &zoom, 0, &plain);
+    byKind(&plain);
+    return 1;
+  }
+  CRoDtbRecord copy(*rec);
+  copy.SetFig(m_pFig);
   DtbRecord* r = copy.GetDtbRecordPtr();
-  roZoomDtbRecord(&origin, &zoom, 0, r);
+  if (!unscaled) roZoomDtbRecord(&origin, &zoom, 0, r);
   byKind(r);
   return 1;
 }
@@ -594,6 +628,7 @@ int CRoRecHpgl::PlotFunc(DWORD flags, CRoDtb* dtb, DWORD, const DtbRecord* rec, 
 
 int CRoRecHpgl::Begin(CFile* file) {
   if (!m_pFig) return 0;
+  ReadTables();
   std::memset(m_groups, 0, sizeof m_groups);
   m_nGroups = 0;
   if (m_bPenSort) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "base/roGeoRecord.h"
 #include "database/roDtbRecord.h"
@@ -104,4 +105,16 @@ class CRoRecHpgl : public CRoHpgl {
   int m_nGroups = 0;
   // The pen group the whole-drawing plot is in; -1 for all pens.
   int m_nPass = -1;
+  // What Begin found of the drawing's tables: the base number of each line
+  // style (-1 none) and, filled as records name them, each layer's
+  // visibility and scale.
+  int m_styleBase[256];
+  struct LayerState {
+    bool visible;
+    DPoint scale;
+  };
+  std::unordered_map<int, LayerState> m_layers;
+  bool m_bTables = false;
+  void ReadTables();
+  const LayerState& Layer(int number);
 };

@@ -9,6 +9,7 @@
 #include "HpglDrawing.h"
 #include "afx/afxfile.h"
 #include "database/RoDtbRecordObj.h"
+#include "figure/RoFontStyle.h"
 #include "figure/RoLineStyle.h"
 #include "printer/RoRecHpgl.h"
 
@@ -243,6 +244,52 @@ TEST_F(RecHpgl, TextsAreStrokesInsideTheirBox) {
         EXPECT_LE(p.y, 112 / 0.025) << c.what;  // ascenders reach a little above the height
       }
   }
+}
+
+TEST_F(RecHpgl, TextsOfOtherCodePages) {
+  // Font style 3 holds western text: plain letters convert to code page 932
+  // and keep the stroke font; an accented letter stays escaped and comes out
+  // as outlines. Both land in the text's place.
+  CRoFontStyle western;
+  western.SetCodePage(1252);
+  ASSERT_GE(d.fig.GetFontStyleCtrl()->Add(western, 3), 0);
+  Start();
+  ChrInfo info{};
+  info.Height = 10;
+  info.Width = 10;
+  info.Space = 1;
+  info.LineSpace = 2;
+  info.Attr.pen = 1;
+  info.Attr.FontNo = 3;
+  const DtbRecChar rec{{50, 100}, info};
+  const size_t before = Text().size();
+  ASSERT_EQ(1, hpgl.Plot(&rec, "AB"));
+  const std::string plain = Text().substr(before);
+  ASSERT_EQ(1, hpgl.Plot(&rec, "A\xE9"));
+  const std::string accented = Text().substr(before + plain.size());
+  for (const std::string* text : {&plain, &accented}) {
+    const hpgl_test::Plot plot = hpgl_test::Read("IN;PU;" + *text);
+    EXPECT_FALSE(plot.strokes.empty());
+    for (const auto& st : plot.strokes)
+      for (const auto& p : st.points) {
+        EXPECT_GE(p.x, 50 / 0.025 - 2);
+        EXPECT_LE(p.x, (50 + 4 * 11) / 0.025 + 2);
+        EXPECT_GE(p.y, 97 / 0.025);
+        EXPECT_LE(p.y, 112 / 0.025);
+      }
+  }
+  // The plain text is drawn as the same text in code page 932 would be.
+  CRoRecHpgl same(&d.fig);
+  same.SetPaper("A3", 420, 297);
+  const DRect area{0, 0, 400, 300};
+  same.SetArea(&area);
+  CMemFile f;
+  ASSERT_EQ(1, same.Begin(&f));
+  DtbRecChar ordinary = rec;
+  ordinary.info.Attr.FontNo = 0;
+  ASSERT_EQ(1, same.Plot(&ordinary, "AB"));
+  const std::string expected = MemBytes(f);
+  EXPECT_NE(std::string::npos, expected.find(plain.substr(plain.find("PA")))) << plain;
 }
 
 }  // namespace

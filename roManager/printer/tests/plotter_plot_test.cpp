@@ -78,6 +78,34 @@ TEST_F(PlotterPlot, FileOutputMatchesTheDrawing) {
   }
 }
 
+TEST_F(PlotterPlot, CentreOriginAndMarginsKeepEveryPositionOnThePaper) {
+  Drawing d;
+  d.Elements();
+  device.org = 1;
+  device.margin[0] = 10;
+  device.margin[1] = 5;
+  device.margin[2] = 20;
+  device.margin[3] = 15;
+  device.step = 0.1;
+  ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), nullptr));
+  const hpgl_test::Plot plot = hpgl_test::Read(ReadFile(out));
+  ASSERT_TRUE(plot.hasIp);
+  // (10 - 210, 15 - 148.5) to (210 - 20, 148.5 - 5) in tenths of a millimetre.
+  EXPECT_EQ(-2000, plot.ip[0]);
+  EXPECT_EQ(-1335, plot.ip[1]);
+  EXPECT_EQ(1900, plot.ip[2]);
+  EXPECT_EQ(1435, plot.ip[3]);
+  ASSERT_FALSE(plot.absolute.empty());
+  // The end template's home position is the plotter's origin, not a drawn point.
+  for (size_t i = 0; i + 1 < plot.absolute.size(); ++i) {
+    const hpgl_test::Pt& p = plot.absolute[i];
+    EXPECT_GE(p.x, plot.ip[0] - 0.5);
+    EXPECT_GE(p.y, plot.ip[1] - 0.5);
+    EXPECT_LE(p.x, plot.ip[2] + 0.5);
+    EXPECT_LE(p.y, plot.ip[3] + 0.5);
+  }
+}
+
 TEST_F(PlotterPlot, PointsAndAuxiliaryLinesFollowTheOptions) {
   Drawing d;
   CRoLineStyle aux;
