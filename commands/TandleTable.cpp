@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RoCadEventOperation.h"
+#include "dialogs/CadLayerEdit.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -105,7 +106,6 @@ TANDLE_NAMED_CLASS(CCadDrawMaskEasy)
 TANDLE_NAMED_CLASS(CCadDrawMaskAllON)
 TANDLE_NAMED_CLASS(CCadFileProperty)
 TANDLE_NAMED_CLASS(CCadSysColor)
-TANDLE_NAMED_CLASS(CCadLayerEdit)
 TANDLE_NAMED_CLASS(CCadDrawMask)
 TANDLE_NAMED_CLASS(CCadSystemEnv)
 TANDLE_NAMED_CLASS(CCadSystemUser)
@@ -203,7 +203,7 @@ const std::vector<CommandRow>& Commands() {
       {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
-      {N(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadGridOff), G(400), 3, 0x100, 20033, 0, 0, kVer, &CCadGridOff::OnUpdateUIStatic, kHelp},
       {N(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},
