@@ -44,6 +44,8 @@ struct CRoPropertySheetWindow {
     dlg.setObjectName("CRoPropertySheet");
     dlg.setWindowTitle(Q(s.m_strCaption));
     dlg.setSizeGripEnabled(false);
+    // Seam: the window icon waits for the registrations' toolbar bitmaps as
+    // images (CRoCommandRuntime::GetBitmap to an icon).
     auto* layout = new QVBoxLayout(&dlg);
     auto* tabs = Named(new QTabWidget, 0x3020);
     for (const CRoPropertySheet::Page& p : s.m_pages) {

@@ -68,7 +68,9 @@ inline void CheckOnly(QButtonGroup* group, int id) {
   group->setExclusive(true);
 }
 
-// The tick list's images: not in the filter, listed as added, selected by conditions.
+// The tick list's images: not in the filter, listed as added, selected by
+// conditions. Seam: drawn here until the tick bitmap comes with the command
+// plug-in's resources.
 inline QIcon TickImage(int image) {
   QPixmap pm(12, 12);
   pm.fill(Qt::white);

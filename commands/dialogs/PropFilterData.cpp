@@ -93,20 +93,14 @@ int CPropFilter::GetSortDirection(int column) const {
 }
 
 bool CPropFilter::IsEnabled(int id) const {
-  const bool any = !m_selected.empty();
-  const bool sorted = s_nSortColumn >= 0;
   switch (id) {
     case cmdNew:
     case cmdStyle: return true;
-    case cmdEdit: return any;
-    case cmdDelete: return any && static_cast<int>(m_selected.size()) < GetRowCount();
-    case cmdUp: return !sorted && any && *m_selected.begin() != 0;
-    case cmdDown: return !sorted && any && *m_selected.rbegin() != GetRowCount() - 1;
-    case cmdToTop:
-    case cmdToBottom:
-    case cmdUp10:
-    case cmdDown10: return !sorted && any;
-    default: return false;
+    case cmdEdit: return !m_selected.empty();
+    case cmdDelete: return !m_selected.empty() && static_cast<int>(m_selected.size()) < GetRowCount();
+    case cmdUp: return CanMove(-1);
+    case cmdDown: return CanMove(1);
+    default: return id >= cmdToTop && id <= cmdDown10 && CanMove(0);
   }
 }
 

@@ -22,7 +22,8 @@ namespace layer_qt {
 namespace {
 
 // The state images of the lists: 1 hidden, 2 display, 3 reference, 6 prints,
-// 7 does not print.
+// 7 does not print. Seam: drawn here until the layer-list bitmap comes with
+// the command plug-in's resources.
 QIcon StateImage(int image) {
   QPixmap pm(16, 15);
   pm.fill(QColor(192, 192, 192));

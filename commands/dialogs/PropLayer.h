@@ -65,6 +65,9 @@ class CRoLayerSheetPage {
   // bring into view or -1; and the context menu's moves (200 to the top, 201
   // to the bottom, 202 ten up, 203 ten down). The pages check the enabling.
   int StepRows(int step);
+  // Whether the selected rows may move: unsorted, a selection, and for a
+  // step up (-1) or down (+1) not already at that end.
+  bool CanMove(int step) const;
   void MoveRows(int id);
 
   // Selection, kept as the list shows it.

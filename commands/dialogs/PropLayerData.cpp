@@ -82,6 +82,13 @@ void CRoLayerSheetPage::CycleSort(int& sortColumn, int* directions, int clicked)
   }
 }
 
+bool CRoLayerSheetPage::CanMove(int step) const {
+  if (GetSortColumn() >= 0 || m_selected.empty()) return false;
+  if (step < 0) return *m_selected.begin() != 0;
+  if (step > 0) return *m_selected.rbegin() != GetRowCount() - 1;
+  return true;
+}
+
 int CRoLayerSheetPage::StepRows(int step) {
   const int focus = m_nFocus;
   std::set<int> moved;
@@ -216,17 +223,11 @@ int CPropLayer::GetSortDirection(int column) const {
 }
 
 bool CPropLayer::IsEnabled(int id) const {
-  const bool any = !m_selected.empty();
-  const bool sorted = s_nSortColumn >= 0;
   switch (id) {
-    case cmdEdit: return any;
-    case cmdUp: return !sorted && any && *m_selected.begin() != 0;
-    case cmdDown: return !sorted && any && *m_selected.rbegin() != GetRowCount() - 1;
-    case cmdToTop:
-    case cmdToBottom:
-    case cmdUp10:
-    case cmdDown10: return !sorted && any;
-    default: return false;
+    case cmdEdit: return !m_selected.empty();
+    case cmdUp: return CanMove(-1);
+    case cmdDown: return CanMove(1);
+    default: return id >= cmdToTop && id <= cmdDown10 && CanMove(0);
   }
 }
 
