@@ -96,6 +96,11 @@ QWidget* CPropFilter::CreatePage(QWidget* parent) {
   (*icons)->setModel((*view)->Model());
   (*icons)->setSelectionModel((*view)->List()->selectionModel());
   (*view)->layout()->addWidget(*icons);
+  // The previews share the list's selection and open the dialog alike.
+  QObject::connect(*icons, &QListView::doubleClicked, *view, [this, view] {
+    OnDoubleClick();
+    (*view)->Refresh();
+  });
   ShowStyle(*this, *view, *icons);
   return *view;
 }
