@@ -8,6 +8,7 @@
 #include "RoCadEventOperation.h"
 #include "dialogs/CadDrawMask.h"
 #include "dialogs/CadElemMaskEasy.h"
+#include "dialogs/CadLayerEdit.h"
 #include "dialogs/CadSysColor.h"
 #include "dialogs/CadSystemEnv.h"
 #include "view/CadElemProperty.h"
@@ -105,7 +106,6 @@ TANDLE_NAMED_CLASS(CCmdDrawElemTip)
 TANDLE_NAMED_CLASS(CCmdSblArgInfo)
 // Seam: these come with the settings dialogs.
 TANDLE_NAMED_CLASS(CCadFileProperty)
-TANDLE_NAMED_CLASS(CCadLayerEdit)
 TANDLE_NAMED_CLASS(CCadSystemUser)
 #undef TANDLE_NAMED_CLASS
 
@@ -198,7 +198,7 @@ const std::vector<CommandRow>& Commands() {
       {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
-      {N(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadGridOff), G(400), 3, 0x100, 20033, 0, 0, kVer, &CCadGridOff::OnUpdateUIStatic, kHelp},
       {R(CCadDrawMask), G(400), 3, 0x1, 20034, 0, 0, kVer, kUpdate, kHelp},

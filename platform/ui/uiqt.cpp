@@ -380,6 +380,8 @@ int QtWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT 
   UINT kind = uType & 0x0F;
   if (kind == MB_YESNO)
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  else if (kind == MB_YESNOCANCEL)
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   else if (kind == MB_OKCANCEL)
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
   else

@@ -61,6 +61,7 @@
 // Message box styles and answers.
 #define MB_OK 0x00000000u
 #define MB_OKCANCEL 0x00000001u
+#define MB_YESNOCANCEL 0x00000003u
 #define MB_YESNO 0x00000004u
 #define MB_ICONHAND 0x00000010u
 #define MB_ICONQUESTION 0x00000020u

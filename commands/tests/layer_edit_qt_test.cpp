@@ -1,0 +1,288 @@
+// Tests commands/dialogs/CadLayerEdit*, DlgLayer*, DlgFilter*, PropLayer* and
+// PropFilter* as the user meets them: the dialogs and the layer settings
+// sheet run modally under the offscreen platform with a timer playing the
+// user by control id, on the server tests' drawing. Literals here are UTF-8
+// (the file is compiled as Qt code); texts of the system are converted.
+// With BRASK_LAYER_SHOTS naming a folder, each window is saved there as PNG.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include "QtModal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "ServerTestKit.h"
+#include "layer_edit_kit.h"
+#include "database/RoUndoCtrl.h"
+#include "dialogs/CadLayerEdit.h"
+#include "dialogs/DlgFilter.h"
+#include "dialogs/DlgLayer.h"
+#include "dialogs/PropFilter.h"
+#include "dialogs/PropLayer.h"
+#include "figure/RoFig.h"
+#include "figure/RoFilter.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "win/codepage.h"
+
+namespace layer_edit_qt_test {
+
+using brask_test::WhenModalShown;
+
+std::string Utf8(const CString& s) { return brask::Cp932ToUtf8(s.GetString()); }
+CString Cp(const char* utf8) { return CString(brask::Utf8ToCp932(utf8).c_str()); }
+
+template <class W>
+W* Child(QWidget* d, int id) {
+  W* w = d->findChild<W*>(QString::number(id));
+  EXPECT_NE(w, nullptr) << id;
+  return w;
+}
+void Press(QWidget* d, int id) { Child<QPushButton>(d, id)->click(); }
+
+void Shot(QWidget* w, const char* name) {
+  const char* dir = std::getenv("BRASK_LAYER_SHOTS");
+  if (dir == nullptr) return;
+  w->grab().save(QString::fromUtf8(dir) + "/" + name);
+}
+
+using layer_edit_kit::Names;
+
+void Fill(CRoLayerCtrl& live) {
+  CRoLayerCtrl t;
+  layer_edit_kit::Fill(t);
+  live.Copy(t, 0xFFFF);
+}
+
+class LayerEditTest : public server_test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    brask_test::QtTestApp();
+    Add(RUNTIME_CLASS(CCadLayerEdit), nullptr, -1, 0, 0x71, "設定-レイヤ設定\nレイヤ設定");
+    M()->InitCommand(0, module_, app_, nullptr);
+    Fill(*fig_->GetLayerCtrl());
+    CPropLayer::s_nSortColumn = -1;
+    for (int& d : CPropLayer::s_nSortDirection) d = 1;
+    TakeEvents();
+  }
+  CRoLayerCtrl& Live() { return *fig_->GetLayerCtrl(); }
+  int Notified() {
+    int n = 0;
+    for (const std::string& e : TakeEvents()) n += e.find("Notify 2,8,0") != std::string::npos;
+    return n;
+  }
+  static QTableView* LayerList(QWidget* sheet) { return Child<QTableView>(sheet, CPropLayer::idList); }
+  // Runs the sheet with the user's part.
+  void RunSheet(const std::function<void(QDialog*)>& user) {
+    WhenModalShown(user);
+    M()->Launch("CCadLayerEdit", 0, 0);
+    M()->RemoveZombis();
+  }
+};
+
+TEST_F(LayerEditTest, DialogEditsFromTheSheetAreWrittenOnOkAsOneUndoStep) {
+  CRoUndoCtrl* undo = fig_->GetUndoCtrl();
+  ASSERT_NE(undo, nullptr);
+  const int blocks = undo->GetBlockCount();
+  std::string layerTitle, stateShown;
+  RunSheet([&](QDialog* sheet) {
+    Shot(sheet, "LayerSheet.png");
+    QTableView* list = LayerList(sheet);
+    stateShown = list->model()->index(2, 3).data().toString().toStdString();
+    list->selectRow(0);
+    WhenModalShown([&](QDialog* d) {
+      layerTitle = d->windowTitle().toStdString();
+      Child<QLineEdit>(d, CDlgLayer::idComment)->setText("edited");
+      Press(d, CDlgLayer::idHide);
+      auto* filters = Child<QTableWidget>(d, CDlgLayer::idFilters);
+      emit filters->cellClicked(3, 0);  // "Listed" now lists Wall too
+      Shot(d, "LayerDialog.png");
+      Press(d, IDOK);
+    });
+    Child<QToolButton>(sheet, CPropLayer::cmdEdit)->click();
+    Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
+    Shot(sheet, "LayerSheet_filters.png");
+    Press(sheet, IDOK);
+  });
+  EXPECT_EQ(layerTitle, "レイヤ設定");
+  EXPECT_EQ(stateShown, "非表示");
+  EXPECT_EQ(Utf8(Live().GetLayer(1)->GetComment()), "edited");
+  EXPECT_EQ(Live().GetLayer(1)->GetCondition(), 0);
+  EXPECT_TRUE(Live().GetFilter(3)->IsOptionalLayer(1));
+  EXPECT_TRUE(Live().GetFilter(3)->IsOptionalLayer(3));
+  EXPECT_EQ(Live().GetActive(), 2) << "the active layer stays";
+  EXPECT_EQ(Live().GetLayer(1)->GetAttr("InitNo"), nullptr) << "page attributes never reach the drawing";
+  EXPECT_EQ(Notified(), 1);
+  EXPECT_EQ(undo->GetBlockCount(), blocks + 1);
+  EXPECT_GT(fig_->IsModified(), 0);
+
+  // One undo takes everything back.
+  undo->DoUndo();
+  EXPECT_EQ(Utf8(Live().GetLayer(1)->GetComment()), "c1");
+  EXPECT_EQ(Live().GetLayer(1)->GetCondition(), 2);
+  EXPECT_EQ(Live().GetActive(), 2);
+  EXPECT_EQ(Live().GetFilterCount(), 4);
+}
+
+TEST_F(LayerEditTest, CancelLeavesTheDrawingAsItWas) {
+  CRoUndoCtrl* undo = fig_->GetUndoCtrl();
+  const int blocks = undo->GetBlockCount();
+  RunSheet([&](QDialog* sheet) {
+    LayerList(sheet)->selectRow(1);
+    WhenModalShown([&](QDialog* d) {
+      emit Child<QTableWidget>(d, CDlgLayer::idFilters)->cellClicked(3, 0);
+      Press(d, IDOK);
+    });
+    Child<QToolButton>(sheet, CPropLayer::cmdDown)->click();
+    Child<QToolButton>(sheet, CPropLayer::cmdEdit)->click();
+    Press(sheet, IDCANCEL);
+  });
+  EXPECT_EQ(Names(Live()), (std::vector<std::string>{"Wall", "Door", "Text", "Win10", "Win2"}));
+  EXPECT_FALSE(Live().GetFilter(3)->IsOptionalLayer(2));
+  EXPECT_EQ(Notified(), 0);
+  EXPECT_EQ(undo->GetBlockCount(), blocks) << "nothing to undo";
+}
+
+TEST_F(LayerEditTest, OkWithoutTheFilterPageKeepsTheFiltersAddedLayers) {
+  RunSheet([&](QDialog* sheet) {
+    LayerList(sheet)->selectRow(4);
+    Child<QToolButton>(sheet, CPropLayer::cmdUp)->click();
+    Press(sheet, IDOK);
+  });
+  EXPECT_EQ(Names(Live()), (std::vector<std::string>{"Wall", "Door", "Text", "Win2", "Win10"}));
+  EXPECT_TRUE(Live().GetFilter(3)->IsOptionalLayer(3));
+  EXPECT_EQ(Live().GetFilterCount(), 4);
+}
+
+TEST_F(LayerEditTest, OkWhileSortedAsksWhichOrderToWrite) {
+  const struct {
+    int answer;
+    std::vector<std::string> order;
+  } cases[] = {{IDNO, {"Wall", "Door", "Text", "Win10", "Win2"}}, {IDYES, {"Door", "Text", "Wall", "Win2", "Win10"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Fill(Live());
+    bool openAfterCancel = false;
+    RunSheet([&](QDialog* sheet) {
+      emit LayerList(sheet)->horizontalHeader()->sectionClicked(0);
+      ui_.SetBoxAnswer(IDCANCEL);
+      Press(sheet, IDOK);
+      openAfterCancel = sheet->isVisible() && sheet->result() != QDialog::Accepted;
+      ui_.SetBoxAnswer(c.answer);
+      Press(sheet, IDOK);
+    });
+    ui_.SetBoxAnswer(IDOK);
+    EXPECT_TRUE(openAfterCancel);
+    ASSERT_FALSE(ui_.Boxes().empty());
+    EXPECT_EQ(ui_.Boxes().back().caption, brask::Utf8ToCp932("操作確認"));
+    ui_.ClearBoxes();
+    EXPECT_EQ(Names(Live()), c.order);
+  }
+}
+
+TEST_F(LayerEditTest, FilterPageEditsAndRemembersItsListStyle) {
+  RunSheet([&](QDialog* sheet) {
+    Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
+    QWidget* page = Child<QWidget>(sheet, CPropFilter::IDD);
+    auto* list = Child<QTableView>(page, CPropFilter::idList);
+    list->selectRow(1);  // "W"
+    WhenModalShown([&](QDialog* d) {
+      Child<QLineEdit>(d, CDlgFilter::idName)->setText("Walls");
+      Press(d, CPropFilterLayer::idPrintNone + 2);
+      Press(d, IDOK);
+    });
+    emit list->doubleClicked(list->model()->index(1, 0));
+    Child<QToolButton>(page, CPropFilter::cmdStyle)->click();
+    Shot(sheet, "LayerSheet_previews.png");
+    Press(sheet, IDOK);
+  });
+  ASSERT_EQ(Live().GetFilterIndex("Walls"), 1);
+  EXPECT_EQ(Live().GetFilter(1)->GetPrint(), 2);
+  // The next sheet opens the filter page in the previews.
+  bool iconsShown = false;
+  RunSheet([&](QDialog* sheet) {
+    Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
+    auto* icons = sheet->findChild<QWidget*>(QString("%1-icons").arg(CPropFilter::idList));
+    iconsShown = icons != nullptr && !icons->isHidden() && Child<QTableView>(sheet, CPropFilter::idList)->isHidden();
+    Press(sheet, IDCANCEL);
+  });
+  EXPECT_TRUE(iconsShown);
+}
+
+// ---- The dialogs alone
+
+TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelTakesBackTicks) {
+  CRoLayer copy(*Live().GetLayer(2));
+  CDlgLayer dlg;
+  dlg.SetLayerCtrl(&Live());
+  dlg.AddLayer(&copy);
+  bool stillOpen = false, protectHidden = false, yOff = false;
+  WhenModalShown([&](QDialog* d) {
+    protectHidden = !Child<QCheckBox>(d, CDlgLayer::idProtect)->isVisible();
+    yOff = !Child<QLineEdit>(d, CDlgLayer::idYNum)->isEnabled();
+    emit Child<QTableWidget>(d, CDlgLayer::idFilters)->cellClicked(1, 0);
+    Child<QLineEdit>(d, CDlgLayer::idName)->setText("");
+    Press(d, IDOK);
+    stillOpen = d->isVisible();
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(protectHidden);
+  EXPECT_TRUE(yOff);
+  EXPECT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_FALSE(Live().GetFilter(1)->IsOptionalLayer(2)) << "the tick was taken back";
+  EXPECT_EQ(Utf8(copy.GetName()), "Door");
+}
+
+TEST_F(LayerEditTest, FilterDialogCountsAsTheUserEdits) {
+  CRoFilter copy(*Live().GetFilter(0));
+  CDlgFilter dlg;
+  dlg.SetLayerCtrl(&Live());
+  dlg.AddFilter(&copy);
+  dlg.SetTicked(copy.GetOptionalLayers());
+  std::vector<std::string> counts;
+  bool scaleOff = false, scaleOn = false;
+  WhenModalShown([&](QDialog* d) {
+    auto* counter = Child<QLabel>(d, CDlgFilter::idCounter);
+    counts.push_back(counter->text().toStdString());
+    auto* pattern = Child<QLineEdit>(d, CPropFilterLayer::idPattern);
+    pattern->setText("W*");
+    emit pattern->editingFinished();
+    counts.push_back(counter->text().toStdString());
+    scaleOff = !Child<QComboBox>(d, CPropFilterLayer::idScaleMode)->isEnabled();
+    Press(d, CPropFilterLayer::idScaleNone + 2);
+    scaleOn = Child<QComboBox>(d, CPropFilterLayer::idScaleMode)->isEnabled();
+    Press(d, CPropFilterLayer::idScaleNone);
+    emit Child<QTableWidget>(d, CDlgFilter::idLayers)->cellClicked(1, 0);
+    counts.push_back(counter->text().toStdString());
+    Child<QCheckBox>(d, CDlgFilter::idOutside)->setChecked(true);
+    Shot(d, "FilterDialog.png");
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(counts, (std::vector<std::string>{"5 / 5", "3 / 5", "4 / 5"}));
+  EXPECT_TRUE(scaleOff);
+  EXPECT_TRUE(scaleOn);
+  EXPECT_EQ(Utf8(copy.GetFilterString()), "W*");
+  EXPECT_TRUE(copy.IsOptionalLayer(2));
+  EXPECT_EQ(copy.IsOutsideVisible(), 0u);
+  EXPECT_EQ(copy.GetScale(), 0);
+}
+
+}  // namespace layer_edit_qt_test
