@@ -62,10 +62,17 @@ std::string Folder(int count) {
     brask_testing::MakeLineArcGridFig(fig, 60);
     const std::string first = tmpl + "/files/d000000.zpw";
     fig.Save(first.c_str(), 0, nullptr);
+    // A file takes some 65000 links: every 50000th file is a copy the next ones link to.
+    std::string source = first;
     for (int i = 1; i < count; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "/files/d%06d.zpw", i);
-      std::filesystem::create_hard_link(first, tmpl + name);
+      if (i % 50000 == 0) {
+        std::filesystem::copy_file(first, tmpl + name);
+        source = tmpl + name;
+      } else {
+        std::filesystem::create_hard_link(source, tmpl + name);
+      }
     }
     it = made.emplace(count, tmpl).first;
   }
@@ -172,7 +179,7 @@ void BM_ScrollStall(benchmark::State& state) {
   brask_test::QtTestApp();
   const std::string folder = Folder(int(state.range(0)));
   double longest = 0, total = 0;
-  int steps = 0;
+  int steps = 0, longestAt = 0;
   for (auto _ : state) {
     CRoFileInfoCache::DeleteCatalogFile();
     Screen screen;
@@ -186,13 +193,13 @@ void BM_ScrollStall(benchmark::State& state) {
       screen.View()->viewport()->repaint();
       screen.browser.OnIdleUpdateCmdUI();
       double ms = double(clock.nsecsElapsed()) / 1e6;
-      longest = std::max(longest, ms);
+      if (ms > longest) longest = ms, longestAt = steps;
       total += ms;
       // The maker's reports that came in meanwhile.
       clock.start();
       QApplication::processEvents();
       ms = double(clock.nsecsElapsed()) / 1e6;
-      longest = std::max(longest, ms);
+      if (ms > longest) longest = ms, longestAt = -steps - 1;
       total += ms;
       ++steps;
     }
@@ -201,6 +208,8 @@ void BM_ScrollStall(benchmark::State& state) {
   state.counters["max_stall_ms"] = longest;
   state.counters["mean_step_ms"] = steps > 0 ? total / steps : 0;
   state.counters["steps"] = steps;
+  // The step of the longest slice (negative: the reports handled after that step).
+  state.counters["longest_at"] = longestAt;
   state.counters["goal_met"] = longest < 50 ? 1 : 0;
 }
 BENCHMARK(BM_ScrollStall)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
