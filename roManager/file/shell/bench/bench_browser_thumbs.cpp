@@ -5,7 +5,8 @@
 // - BM_ScrollStall: the view scrolled page by page from top to bottom while
 //   the maker works cold; the longest slice of the interface thread (one
 //   step's painting and idle request, or one batch of the maker's reports)
-//   ("max_stall_ms", goal < 50).
+//   ("max_stall_ms", goal < 50). Second argument 1: the scroll starts once
+//   the list's detail worker has filled every item.
 // - BM_ThumbsPerSecondCold: every file queued, then drawings made per second
 //   with an empty catalog ("thumbs_per_s"; "queue_ms" the queuing).
 // - BM_AddListFile: search results handed to the list one by one ("add_ms").
@@ -178,19 +179,23 @@ BENCHMARK(BM_FirstScreenWarm)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benc
 void BM_ScrollStall(benchmark::State& state) {
   brask_test::QtTestApp();
   const std::string folder = Folder(int(state.range(0)));
-  double longest = 0, total = 0;
+  double longest = 0, total = 0, longestPaint = 0;
   int steps = 0, longestAt = 0;
   for (auto _ : state) {
     CRoFileInfoCache::DeleteCatalogFile();
     Screen screen;
     screen.List(folder);
     screen.FirstScreen();
+    if (state.range(1) != 0) {
+      while (screen.list.IsDetailRunning()) Wait();
+    }
     QScrollBar* bar = screen.View()->verticalScrollBar();
     QElapsedTimer clock;
     for (int value = bar->minimum(); value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
       clock.start();
       bar->setValue(value);
       screen.View()->viewport()->repaint();
+      longestPaint = std::max(longestPaint, double(clock.nsecsElapsed()) / 1e6);
       screen.browser.OnIdleUpdateCmdUI();
       double ms = double(clock.nsecsElapsed()) / 1e6;
       if (ms > longest) longest = ms, longestAt = steps;
@@ -210,9 +215,11 @@ void BM_ScrollStall(benchmark::State& state) {
   state.counters["steps"] = steps;
   // The step of the longest slice (negative: the reports handled after that step).
   state.counters["longest_at"] = longestAt;
+  // The longest scroll and repaint alone, before the idle request.
+  state.counters["max_paint_ms"] = longestPaint;
   state.counters["goal_met"] = longest < 50 ? 1 : 0;
 }
-BENCHMARK(BM_ScrollStall)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStall)->ArgsProduct({{10000, 100000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbsPerSecondCold(benchmark::State& state) {
   brask_test::QtTestApp();
