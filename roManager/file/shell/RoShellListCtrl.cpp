@@ -271,6 +271,9 @@ int CRoShellListCtrl::AddListFile(const char* path) {
   // keeps a long list (search results) from being searched once per file.
   const auto found = m_mapListFiles.find(path);
   if (found != m_mapListFiles.end()) return found->second;
+  // The array grows by its own size: a fixed step would copy it once per step.
+  const INT_PTR count = m_arrListFiles.GetSize();
+  m_arrListFiles.SetSize(count, std::max<INT_PTR>(count, 64));
   const int index = int(m_arrListFiles.Add(path));
   m_mapListFiles.emplace(path, index);
   return index;

@@ -439,6 +439,27 @@ TEST_F(BrowserThumbs, ConfirmingStopsTheMakerAndDropsItsRecords) {
   EXPECT_EQ(browser_->GetImagePosition(), -2);
 }
 
+TEST_F(BrowserThumbs, FilesAddedAsAWholeFolderFindTheirReadyImages) {
+  Drawings(4);
+  Open(nullptr);
+  browser_->RunMakeImage(1, 0);
+  ASSERT_EQ(Making(log_).size(), 4u);
+  // A second maker registers the folder in one go, as an owner-data list does.
+  CRoPreviewBmpEx maker;
+  maker.SetImageSize(0, kPreview);
+  maker.SetImageSize(1, kList);
+  maker.SetAdding(1);
+  for (int i = 0; i < list_->GetItemCount(); ++i) EXPECT_EQ(maker.AddPath(0, list_->GetItemPath(i), i), i);
+  EXPECT_EQ(maker.FindPath(list_->GetItemPath(2)), -1) << "not looked up while adding";
+  maker.SetAdding(0);
+  EXPECT_EQ(maker.FindPath(list_->GetItemPath(2)), 2);
+  EXPECT_EQ(maker.AddPath(0, list_->GetItemPath(2), 2), -1) << "already registered";
+  EXPECT_EQ(maker.LoadCacheImages(), 4) << "every image comes from the catalog";
+  HBITMAP image = maker.GetBitmap(list_->GetItemPath(3), 1);
+  EXPECT_NE(image, nullptr);
+  if (image != nullptr) DeleteObject(image);
+}
+
 class FigImages : public BrowserThumbs {
  protected:
   static int InfoCount(const std::string& path, const char* name) {
