@@ -264,12 +264,38 @@ void CRoUndoFigEntityRec::SetFig(CRoFig* pFig) {
   if (m_pBefore != nullptr) m_pBefore->SetFig(pFig);
 }
 
+namespace RoFigUndoRec_detail {
+
+// A layer table's stored form leaves its filters' optional layers to the
+// drawing's extra data; an undo copy carries them itself, after the table.
+void SerializeOptionalLayers(CArchive& ar, CRoFigBase* table) {
+  auto* layers = dynamic_cast<CRoLayerCtrl*>(table);
+  if (layers == nullptr) return;
+  if (ar.IsStoring()) {
+    ar << static_cast<DWORD>(layers->GetFilterCount());
+    for (int i = 0; i < layers->GetFilterCount(); ++i) layers->GetFilter(i)->GetOptionalLayers().Serialize(ar);
+    return;
+  }
+  DWORD count = 0;
+  ar >> count;
+  for (DWORD i = 0; i < count; ++i) {
+    CRoFlags flags;
+    flags.Serialize(ar);
+    if (CRoFilter* f = i < static_cast<DWORD>(layers->GetFilterCount()) ? layers->GetFilter(int(i)) : nullptr)
+      f->GetOptionalLayers() = flags;
+  }
+}
+
+}  // namespace RoFigUndoRec_detail
+
 void CRoUndoFigEntityRec::Serialize(CArchive& ar) {
   CRoUndoRec::Serialize(ar);
   if (ar.IsStoring()) {
     if (m_pAfter == nullptr || m_pBefore == nullptr) AfxThrowArchiveException(CArchiveException::genericException);
     m_pAfter->Serialize(ar);
+    SerializeOptionalLayers(ar, m_pAfter);
     m_pBefore->Serialize(ar);
+    SerializeOptionalLayers(ar, m_pBefore);
     return;
   }
   for (CRoFigBase** copy : {&m_pAfter, &m_pBefore}) {
@@ -282,6 +308,7 @@ void CRoUndoFigEntityRec::Serialize(CArchive& ar) {
       }
     }
     (*copy)->Serialize(ar);
+    SerializeOptionalLayers(ar, *copy);
     (*copy)->SetFig(GetFig());
   }
 }

@@ -16,6 +16,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigUndoRec.h"
+#include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoTip.h"
@@ -111,6 +112,39 @@ TEST(FigUndoTable, ReplacedTablesComeBackTwice) {
     EXPECT_EQ(Stored(*styles), styles1);
     EXPECT_EQ(Stored(*log), log1);
     EXPECT_EQ(Stored(*layers), layers1);
+  }
+}
+
+// A filter's optional layers are no part of the table's stored form; undo
+// and redo of a replaced table bring them back all the same.
+TEST(FigUndoTable, ReplacedLayerTableKeepsTheFiltersOptionalLayers) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  CRoLayerCtrl* layers = fig.GetLayerCtrl();
+  ASSERT_NE(layers, nullptr);
+  ASSERT_GT(layers->GetFilterCount(), 0);
+  CRoLayer a, b;
+  a.SetName("A");
+  b.SetName("B");
+  ASSERT_GE(layers->Add(a, 5), 0);
+  ASSERT_GE(layers->Add(b, 6), 0);
+  ASSERT_EQ(layers->GetFilter(0)->AddOptionalLayer(layers->GetLayer(5)), 1);
+  u->EndBlock("set up");
+  CRoLayerCtrl edited;
+  edited.Copy(*layers, 0xFFFF);
+  edited.GetFilter(0)->GetOptionalLayers() = CRoFlags();
+  ASSERT_EQ(edited.GetFilter(0)->AddOptionalLayer(edited.GetLayer(6)), 1);
+  layers->Update(edited, 0xFFFF);
+  u->EndBlock("optional layers");
+  ASSERT_TRUE(layers->GetFilter(0)->IsOptionalLayer(6));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_GE(u->DoUndo(), 1);
+    EXPECT_TRUE(layers->GetFilter(0)->IsOptionalLayer(5));
+    EXPECT_FALSE(layers->GetFilter(0)->IsOptionalLayer(6));
+    ASSERT_GE(u->DoRedo(), 1);
+    EXPECT_FALSE(layers->GetFilter(0)->IsOptionalLayer(5));
+    EXPECT_TRUE(layers->GetFilter(0)->IsOptionalLayer(6));
   }
 }
 
