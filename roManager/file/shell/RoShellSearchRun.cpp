@@ -225,8 +225,8 @@ int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwC
   // The matches become the list's files, shown with the list's own filter.
   for (const CString& path : info.arrFound) pList->AddListFile(path);
   if (!info.arrFound.empty()) pList->RebuildList("", "");
-  // Seam: the browser's folder combo gets the entry "検索結果" and its
-  // file-name bar the tab's patterns; both come with the browser window.
+  // The browser that ran the search then gives its folder combo the entry
+  // "検索結果" and its file-name bar the tab's patterns.
 
   const int found = info.arrFound.empty() ? 0 : pList->GetItemCount();
   CString message = stopped ? roManagerString(IDS_STOPPED) + "\n" : CString();

@@ -397,9 +397,10 @@ TEST_P(FrontTest, TheFrameKeepsItsSizeAndNeverShrinksBelowItsStart) {
   ASSERT_TRUE(reg.Read("DialogRect", rc));
 }
 
-// Type 1 (the shell browser) runs the custom dialog in its place.
-INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& i) {
-  return i.param == 0 ? "Custom" : i.param == 1 ? "ShellBrowserStandIn" : "Explorer";
+// Type 1 (the shell browser) has a window of its own; its front tests drive
+// that window (shell_browser_window_qt_test.cpp).
+INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 2), [](const ::testing::TestParamInfo<int>& i) {
+  return i.param == 0 ? "Custom" : "Explorer";
 });
 
 class ArchiveFrontTest : public FrontTest {};
