@@ -98,8 +98,13 @@ void CRoShellBrowserDlg::Layout(int cx, int cy) {
   const int left = m_nLeftMargin > 0 ? m_nLeftMargin : 8 + m_pLabel->sizeHint().width() + 4;
   const int right = std::max(left + 32, cx - 8);
   combo->setGeometry(left, 0, right - left, comboCy);
-  if (CRoShellFormFrame* frame = m_pBrowser->GetFormFrame(); frame != nullptr && frame->GetWidget() != nullptr)
-    frame->GetWidget()->setGeometry(0, comboCy + 1, cx, std::max(0, cy - comboCy - 1));
+  if (CRoShellFormFrame* frame = m_pBrowser->GetFormFrame(); frame != nullptr && frame->GetWidget() != nullptr) {
+    const int frameCy = std::max(0, cy - comboCy - 1);
+    frame->GetWidget()->setGeometry(0, comboCy + 1, cx, frameCy);
+    // The tree keeps its width; the list takes the rest.
+    frame->OnSize(cx, frameCy);
+    frame->m_wndSplitter.RecalcLayout();
+  }
 }
 
 bool CRoShellBrowserDlg::eventFilter(QObject* watched, QEvent* event) {
