@@ -284,8 +284,11 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
     MessageBoxA(owner, warning, GetTitle(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
     return 1;
   }
+  // Only a relative text is taken against the current folder.
+  const bool absolute = text.Left(1) == "/" || text.Left(2) == "\\\\" ||
+                        (text.GetLength() >= 3 && text[1] == ':' && (text[2] == '\\' || text[2] == '/'));
   CString full;
-  if (!CRoPathString::GetFullPath(text, m_strCurFolder, &full)) full = text;
+  if (absolute || !CRoPathString::GetFullPath(text, m_strCurFolder, &full)) full = text;
   // A server name alone ("\\\\server") makes the tree show the server.
   if (full.Left(2) == "\\\\" && full.Find('\\', 2) < 0) {
     TunnelTo(full);

@@ -356,6 +356,19 @@ TEST_F(BrowserWindowTest, DoubleClickEntersAFolderAndOpensAFile) {
   EXPECT_STREQ(b->GetFilePath(0), Work("b.zpw").c_str());
 }
 
+TEST_F(BrowserWindowTest, ATypedFullPathOpensThatFileFromAnotherFolder) {
+  Write("sub/deep.zpw", 10);
+  auto b = Browser();
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    br.GetCbFilename()->SetEditText(Work("sub/deep.zpw").c_str());
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+  });
+  EXPECT_TRUE(ui_.Boxes().empty());
+  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(b->GetFileCount(), 1);
+  EXPECT_STREQ(b->GetFilePath(0), Work("sub/deep.zpw").c_str());
+}
+
 TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
   Write("plan.dxf", 10);
   auto b = Browser(RO_SHBROWS_SAVE | RO_SHBROWS_OVERWRITE);
