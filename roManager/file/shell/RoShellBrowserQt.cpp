@@ -135,7 +135,30 @@ bool CRoShellBrowserDlg::eventFilter(QObject* watched, QEvent* event) {
     if (ours) event->accept();
     return false;
   }
-  return m_pBrowser->PreTranslateMessage(&msg) != 0;
+  if (m_pBrowser->PreTranslateMessage(&msg)) return true;
+  // The dialog's own translation: Enter confirms as the open button does, Escape cancels.
+  if (msg.message != WM_KEYDOWN || (vk != VK_RETURN && vk != VK_ESCAPE)) return false;
+  if (vk == VK_ESCAPE) {
+    m_pBrowser->OnWindowCancel();
+    return true;
+  }
+  CRoFileComboBox* names = m_pBrowser->GetCbFilename();
+  if (names != nullptr && (widget == names || names->isAncestorOf(widget))) {
+    // A pattern or nothing is applied by the browser, a name opened.
+    const CString text = names->GetEditText();
+    m_pBrowser->OnCommand(CDlgBarShellFilename::IDC_CB_FILENAME, CBN_KILLFOCUS);
+    if (!text.IsEmpty() && text.FindOneOf("*?") < 0 && m_pBrowser->GetDialog() != nullptr)
+      m_pBrowser->OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+    return true;
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->click();
+    return true;
+  }
+  if (qobject_cast<QComboBox*>(widget) != nullptr || qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr)
+    return false;
+  m_pBrowser->OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+  return true;
 }
 
 // ---- the parts

@@ -369,6 +369,20 @@ TEST_F(BrowserWindowTest, ATypedFullPathOpensThatFileFromAnotherFolder) {
   EXPECT_STREQ(b->GetFilePath(0), Work("sub/deep.zpw").c_str());
 }
 
+TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
+  auto b = Browser();
+  const int opened = Run(*b, [&](CRoShellBrowser& br) {
+    br.GetCbFilename()->SetEditText("b.zpw");
+    QTest::keyClick(br.GetCbFilename()->lineEdit(), Qt::Key_Return);
+  });
+  ASSERT_EQ(opened, IDOK);
+  EXPECT_STREQ(b->GetFilePath(0), Work("b.zpw").c_str());
+  auto c = Browser();
+  EXPECT_EQ(Run(*c, [&](CRoShellBrowser& br) { QTest::keyClick(br.GetShellListCtrl()->GetWidget(), Qt::Key_Escape); }),
+            IDCANCEL);
+  EXPECT_EQ(c->GetFileCount(), 0);
+}
+
 TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
   Write("plan.dxf", 10);
   auto b = Browser(RO_SHBROWS_SAVE | RO_SHBROWS_OVERWRITE);
