@@ -140,6 +140,8 @@ struct CRoPreviewBmpEx::Core {
   std::vector<std::unique_ptr<BmpBitsEx[]>> blocks;
   int blockUsed = BLOCK_RECORDS;
   std::unordered_map<std::string, int> map;
+  // Every record is in the map (records added while adding a whole folder are not).
+  bool mapComplete = true;
   int rangeStart = -1;
   int rangeEnd = -2;
   bool rangeChanged = false;
@@ -294,7 +296,7 @@ HBITMAP CRoPreviewBmpEx::Core::ReadBitmap(int slot, int index) {
 
 int CRoPreviewBmpEx::Core::FindPath(const char* path) const {
   if (path == nullptr) return -1;
-  if (map.size() == bits.size()) {
+  if (mapComplete) {
     const auto it = map.find(std::string(Lower(path)));
     if (it == map.end()) return -1;
     if (it->second >= 0 && it->second < int(bits.size()) && ::strcasecmp(bits[it->second]->szPath, path) == 0)
@@ -489,7 +491,10 @@ int CRoPreviewBmpEx::AddPath(int nFlags, const char* lpszPath, int nItemData) {
     *slot = rec;
     core.bits.push_back(slot);
     index = int(core.bits.size()) - 1;
-    if (!m_bAdding) core.map[std::string(Lower(lpszPath))] = index;
+    if (!m_bAdding)
+      core.map[std::string(Lower(lpszPath))] = index;
+    else
+      core.mapComplete = false;
   }
   if (!m_bAdding && native) {
     CRoFigThumbnail thumb;
@@ -535,6 +540,30 @@ int CRoPreviewBmpEx::FindPath(const char* lpszPath) const {
   if (m_bAdding) return -1;
   std::lock_guard<std::mutex> guard(m_core->lock);
   return m_core->FindPath(lpszPath);
+}
+
+void CRoPreviewBmpEx::SetAdding(int bAdding) {
+  m_bAdding = bAdding;
+  if (bAdding) return;
+  // The records added meanwhile enter the map; the first of equal paths wins.
+  std::lock_guard<std::mutex> guard(m_core->lock);
+  if (m_core->mapComplete) return;
+  for (size_t i = 0; i < m_core->bits.size(); ++i)
+    m_core->map.emplace(std::string(Lower(m_core->bits[i]->szPath)), int(i));
+  m_core->mapComplete = true;
+}
+
+int CRoPreviewBmpEx::ReplacePath(int nIndex, const char* lpszPath) {
+  if (lpszPath == nullptr || std::strlen(lpszPath) >= 260) return -1;
+  std::lock_guard<std::mutex> guard(m_core->lock);
+  BmpBitsEx* r = m_core->Record(nIndex);
+  if (r == nullptr) return -1;
+  const auto it = m_core->map.find(std::string(Lower(r->szPath)));
+  if (it != m_core->map.end() && it->second == nIndex) m_core->map.erase(it);
+  std::memset(r->szPath, 0, sizeof r->szPath);
+  ::strncpy(r->szPath, lpszPath, sizeof r->szPath - 1);
+  if (m_core->mapComplete) m_core->map[std::string(Lower(lpszPath))] = nIndex;
+  return nIndex;
 }
 
 int CRoPreviewBmpEx::FindItemData(int nValue) const {
@@ -588,6 +617,7 @@ void CRoPreviewBmpEx::RemoveAllBmpBits() {
     core.blocks.clear();
     core.blockUsed = BLOCK_RECORDS;
     core.map.clear();
+    core.mapComplete = true;
   }
   std::lock_guard<std::mutex> guard(core.lock);
   if (core.fd >= 0 && ::ftruncate(core.fd, 0) == 0) core.scratchEnd = 0;
@@ -642,9 +672,9 @@ HBITMAP CRoPreviewBmpEx::GetBitmap(const char* lpszPath, int nSlot) {
   if (lpszPath == nullptr) return nullptr;
   int index = -1;
   {
+    // Through the map: the list asks for every item it paints.
     std::lock_guard<std::mutex> guard(m_core->lock);
-    for (size_t i = 0; i < m_core->bits.size() && index < 0; ++i)
-      if (::strcasecmp(m_core->bits[i]->szPath, lpszPath) == 0) index = int(i);
+    index = m_core->FindPath(lpszPath);
   }
   return index < 0 ? nullptr : ReadBitmap(nSlot, index);
 }
@@ -725,8 +755,10 @@ void CRoPreviewBmpEx::Worker(Core& core, bool bThread) {
     bool renewed = true;
     for (int i = start;; ++i) {
       BmpBitsEx rec{};
+      int cacheMode = 0;
       {
         std::lock_guard<std::mutex> guard(core.lock);
+        cacheMode = core.cacheMode;
         if (core.rangeChanged) {
           start = core.rangeStart;
           end = core.rangeEnd;
@@ -748,7 +780,7 @@ void CRoPreviewBmpEx::Worker(Core& core, bool bThread) {
         }
         rec = *core.bits[i];
       }
-      if (renewed && core.cacheMode) core.LoadCacheImages();
+      if (renewed && cacheMode) core.LoadCacheImages();
       renewed = false;
       {
         std::lock_guard<std::mutex> guard(core.lock);

@@ -99,7 +99,11 @@ class CRoPreviewBmpEx : public CObject {
   void SetShellImage(int bShellImage) { m_bShellImage = bShellImage; }
   void SetAltExt(const char* lpszRules) { m_strAltExt = lpszRules != nullptr ? lpszRules : ""; }
   void SetDefExt(const char* lpszExt) { m_strDefExt = lpszExt != nullptr ? lpszExt : ""; }
-  void SetAdding(int bAdding) { m_bAdding = bAdding; }
+  // While set, adding skips the map and the embedded thumbnails; clearing it
+  // enters the records added meanwhile into the map.
+  void SetAdding(int bAdding);
+  // Gives a record a new path (a file renamed in the list); -1 when it has none or the path is unusable.
+  int ReplacePath(int nIndex, const char* lpszPath);
   void SetStopWait(DWORD dwMs) { m_dwStopWait = dwMs; }
   // The scratch file of this instance (unique per instance).
   CString GetTempFile() const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,14 @@ enum : DWORD {
   RO_SHBROWS_ARCHIVE = 0x04000000u,
   RO_SHBROWS_NOTHUMBREFRESH = 0x08000000u,
 };
+
+// What the browser's thumbnails reach.
+class CRoFig;
+class CRoPreviewBmpEx;
+class CRoShellFormFrame;
+class CRoShellListCtrl;
+class CRoShellTreeView;
+struct tagNMLVCUSTOMDRAW;
 
 // The system's own file open and save dialog over the shell namespace. This
 // object holds the caller's settings, the filter list, the stored records and
@@ -250,7 +259,6 @@ class CRoShellBrowser {
     IDC_SHELL_LIST = 10011,
     ID_TIMER_UPDATE = 500,
     IDR_SEARCH_MENU = 13021,
-    ID_RESET_IMAGES = 13029,
     WM_RO_INITIALUPDATE = 0x0364,
   };
   // One entry of the keyboard table: control id, owner (0 the browser, 1 the
@@ -336,8 +344,6 @@ class CRoShellBrowser {
   void SetPaneText(int nPane, const char* lpszText, int bUpdate = 1);
   // "1.5 KB" style: bytes below 1024, else KB, MB or GB with two decimals at most.
   static CString SizeText(double bytes);
-  // The thumbnail maker's queue entry being made: -2 idle, -1 starting.
-  int m_nMakingImage = -2;
 
  private:
   void InsertHistory(const CString& path);
@@ -418,4 +424,57 @@ class CRoShellBrowser {
   int m_nChangeNotify = 0;
   std::vector<CObject*> m_arrTipPlugins;
   int m_bFilterExtra = 0;
+
+  // ---- thumbnails of the list and of the tree view's preview area
+ public:
+  enum : UINT { ID_MAKE_IMAGES = 13007, ID_RESET_IMAGES = 13029 };
+  // The windows the thumbnails go to, handed over once they exist (null
+  // frees them): the browser's window (null makes the images on this
+  // thread), the form frame with its status bar, the list and the tree
+  // view (null: the frame's). The list's thumbnail callback is set.
+  void SetThumbnailWindows(HWND hWnd, CRoShellFormFrame* pFrame, CRoShellListCtrl* pList = nullptr,
+                           CRoShellTreeView* pTreeView = nullptr);
+  CRoPreviewBmpEx& GetPreviewBmp() const;
+  int GetImagePosition() const { return m_nImagePos; }
+  int GetPendingThumbnails() const { return m_nPendingThumbs; }
+  // The list's callback for an item's thumbnail; the bitmap stays the browser's.
+  static HBITMAP GetListImageCallBack(tagNMLVCUSTOMDRAW* pDraw, LPARAM lParam);
+  // When idle: makes the thumbnails asked for since the last idle time.
+  void OnIdleUpdateCmdUI();
+  // Queues one item ({n, n}) or the visible items (around the first of the
+  // two ints lParam points at, or from the top) and starts the maker; 0.
+  LRESULT OnMsg_RunMakeImage(WPARAM wParam, LPARAM lParam);
+  // Queues every file of the list and, unless bQueueOnly, makes their
+  // images; 0 without a list.
+  int RunMakeImage(int bClear, int bQueueOnly);
+  void OnBtnMakeimage();
+  void OnListRebuildThumnail();
+  // The maker's reports (step and queue entry); 0.
+  LRESULT OnPreviewImageCreated(WPARAM wParam, LPARAM lParam);
+  // A change of the folder created the item or gave it a new name.
+  void OnListItemDataChanged(int nItem);
+  // Stops the maker and waits for it; with bClear its records go.
+  void StopImageMaking(int bClear);
+  // Status pane 1: what the maker is making.
+  void ShowImageStatus();
+  // Draws a drawing's images into the thumbnail catalog: type 3 only when
+  // they are missing, outdated or provisional; type 2 marks them
+  // provisional. 0, -1 (no sizes), -1001 (no device context), -1002 (no brush).
+  static int MakeImageFig(int nType, const char* lpszPath, CRoFig* pFig);
+
+ private:
+  struct Thumbs;
+  struct ThumbsDeleter {
+    void operator()(Thumbs* p) const;
+  };
+  static Thumbs* NewThumbs();
+  CRoShellListCtrl* ThumbList() const;
+  void SetImagePane(const char* lpszText);
+  void RepaintListItem(int nItem, bool bOnlyVisible);
+
+  std::unique_ptr<Thumbs, ThumbsDeleter> m_pThumbs{NewThumbs()};
+  int m_nImagePos = -2;
+  int m_nPendingThumbs = 0;
+  int m_nPendingFirst = -1;
+  int m_nPendingLast = -2;
 };

@@ -21,7 +21,9 @@
 #include <filesystem>
 
 #include "command/RoManagerModule.h"
+#include "figure/RoFileInfoCache.h"
 #include "file/archive/RoArchive.h"
+#include "file/shell/RoPreviewBmpEx.h"
 #include "file/shell/RoFileNameBar.h"
 #include "file/shell/RoFilePropertySheet.h"
 #include "file/shell/RoShellBrowser.h"
@@ -56,7 +58,6 @@ enum : UINT {
   IDS_NETWORK = 18156,
   IDS_TIP_PLACE = 18157,
   IDS_TIP_FILE = 18158,
-  IDS_MAKING_IMAGE = 18162,
   IDS_FREE_SPACE = 18163,
   IDS_SELECTED = 18164,
   IDS_OBJECTS = 18165,
@@ -65,6 +66,7 @@ enum : UINT {
   IDS_BYTES = 18203,
   IDS_NEW_FOLDER = 19187,
   IDS_SEARCH_RESULT = 19191,
+  IDS_SEARCH_RUNNING = 19203,
   IDS_VIEW = 20012,
   IDS_RESET_IMAGES = 20013,
   IDC_READONLY = 10023,
@@ -217,11 +219,11 @@ LRESULT CRoShellBrowser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       MSG msg{m_hWnd, message, wParam, lParam, 0, {0, 0}};
       return PreTranslateMessage(&msg);
     }
+    case 0x06F0: return OnPreviewImageCreated(wParam, lParam);
     case 0x06F1: return 0;
-    default:
-      // Seam: the thumbnail maker's messages (0x6F0, the list's range 0x6F2)
-      // and idle time reach its handlers here once the browser makes thumbnails.
-      return 0;
+    case CRoShellListCtrl::WM_RO_THUMBNAILRANGE: return OnMsg_RunMakeImage(wParam, lParam);
+    case 0x036A: OnIdleUpdateCmdUI(); return 0;
+    default: return 0;
   }
 }
 
@@ -270,8 +272,14 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
     OnListViewStyleRange(nID);
     return TRUE;
   }
-  // Seam: commands 13007 (make thumbnails) and 13029 (reset images) reach
-  // the thumbnail maker's handlers here once the browser makes thumbnails.
+  if (nID == ID_MAKE_IMAGES) {
+    OnBtnMakeimage();
+    return TRUE;
+  }
+  if (nID == ID_RESET_IMAGES) {
+    OnListRebuildThumnail();
+    return TRUE;
+  }
   return FALSE;
 }
 
@@ -291,9 +299,7 @@ LRESULT CRoShellBrowser::OnNotify(NMHDR* pHdr) {
     case int(NM_RCLICK): OnListRightClicked(nm); return 1;
     case int(NM_DBLCLK): OnListDoubleClicked(nm); return 1;
     case CRoShellListCtrl::NM_VIEWSTYLECHANGED: OnListViewStylechanged(); return 1;
-    case CRoShellListCtrl::NM_ITEMSHELLCHANGED:
-      // Seam: a created or renamed item's thumbnail is asked for here once the browser makes thumbnails.
-      return 1;
+    case CRoShellListCtrl::NM_ITEMSHELLCHANGED: OnListItemDataChanged(nm->iItem); return 1;
     default: return 0;
   }
 }
@@ -375,9 +381,7 @@ void CRoShellBrowser::OnChangedListFolder() {
   CString folder = list->GetCurrentFolder();
   m_nChangeNotify = 0;
   CRoShellPidl::SetSHChangeNotify(0);
-  // Seam: the thumbnail maker is stopped, its records removed and the
-  // image-making position reset here once the browser makes thumbnails.
-  m_nMakingImage = -2;
+  StopImageMaking(1);
   folder = WithSeparator(folder);
   view->SetPreviewFolder(folder);
   bar->UpdateData(TRUE);
@@ -401,7 +405,7 @@ void CRoShellBrowser::OnChangedListFolder() {
   if (m_dwCond & RO_SHBROWS_SAVE) bar->SetNameLimit(std::max(6, MAX_PATH - folder.GetLength()) + 1);
   RegisterChangeNotify(folder);
   ShowStatusInfo();
-  // Seam: with the thumbnails view the visible items' thumbnails are asked for here.
+  if (list->m_nView == CRoShellListCtrl::VIEW_THUMBNAILS) OnMsg_RunMakeImage(0, 0);
 }
 
 void CRoShellBrowser::RegisterChangeNotify(const CString& folder) {
@@ -731,9 +735,17 @@ void CRoShellBrowser::OnListItemchanged(NMLISTVIEW* pNM) {
       view->SetPreviewName(list->m_bFileListMode ? path : name);
     else
       view->SetPreviewName(nullptr);
-    // Seam: the thumbnail maker's preview image of the item is shown here
-    // once the browser makes thumbnails; until then the frame stays empty.
-    view->SetPreviewBitmap(nullptr);
+    // The maker's preview image, else it is made now.
+    if (view->m_bPreview && !path.IsEmpty() && !list->m_bArchiveMode && !list->m_bNamespaceMode) {
+      if (HBITMAP preview = GetPreviewBmp().GetBitmap(path, 0)) {
+        view->SetPreviewBitmap(preview);
+      } else {
+        int range[2] = {item, item};
+        OnMsg_RunMakeImage(0, reinterpret_cast<LPARAM>(range));
+      }
+    } else {
+      view->SetPreviewBitmap(nullptr);
+    }
     if (isFile) {
       m_strFileName = list->m_bFileListMode ? path : name;
       ShowNameInBar(m_strFileName);
@@ -850,7 +862,8 @@ void CRoShellBrowser::OnListViewStyleRange(UINT nID) {
 }
 
 void CRoShellBrowser::OnListViewStylechanged() {
-  // Seam: with the thumbnails view the visible items' thumbnails are asked for here.
+  CRoShellListCtrl* list = GetShellListCtrl();
+  if (list != nullptr && list->m_nView == CRoShellListCtrl::VIEW_THUMBNAILS) OnMsg_RunMakeImage(0, 0);
 }
 
 // ---- tooltips
@@ -950,7 +963,7 @@ void CRoShellBrowser::SetPaneText(int nPane, const char* lpszText, int) {
 void CRoShellBrowser::ShowStatusInfo() {
   CRoShellListCtrl* list = GetShellListCtrl();
   if (list == nullptr || m_pFormFrame == nullptr) return;
-  SetPaneText(1, m_nMakingImage == -2 ? "" : roManagerString(IDS_MAKING_IMAGE).GetString());
+  ShowImageStatus();
   const int selected = list->GetSelectedCount();
   if (selected > 0) {
     SetPaneText(0, Formatted(IDS_SELECTED, selected));
@@ -1079,9 +1092,10 @@ void CRoShellBrowser::OnBtnConfig() {
     list->m_dwColumnExtMask = common.bNoColumnPlugins ? 0 : m_dwPluginMask;
   }
   if (previewChanged || listChanged || shellChanged) {
-    // Seam: the thumbnail maker is stopped, and after a size change the
-    // thumbnail catalogs deleted, here once the browser makes thumbnails.
-    m_nMakingImage = -2;
+    // The maker takes the new sizes and setting; images of the old sizes go.
+    StopImageMaking(1);
+    SetThumbnailWindows(m_hWnd, m_pFormFrame, list, view);
+    if (previewChanged || listChanged) CRoFileInfoCache::DeleteCatalogFile();
   }
   if (hiddenChanged) {
     const CString folder = list->GetCurrentFolder();
@@ -1098,7 +1112,8 @@ void CRoShellBrowser::OnSearchRun() {
   CRoShellListCtrl* list = GetShellListCtrl();
   if (m_pSearch == nullptr || list == nullptr) return;
   const DWORD cond = CommonAttr().bHiddenFiles ? (m_dwCond | RO_SHBROWS_HIDDEN) : m_dwCond;
-  if (roShellSearchRun(m_pSearch, list, cond, m_hWnd) < 0) return;
+  SetPaneText(0, roManagerString(IDS_SEARCH_RUNNING));
+  if (roShellSearchRun(m_pSearch, list, cond, m_hWnd, this) < 0) return;
   // The results stand under the folder combo's entry "検索結果".
   const CString entry = roManagerString(IDS_SEARCH_RESULT);
   while (m_pFolderCombo->count() > m_nFixedFolders) m_pFolderCombo->removeItem(m_nFixedFolders);

@@ -382,6 +382,7 @@ int CRoShellBrowser::OnInitDialog() {
   m_pSearch->ShowData();
   if (m_nFolderIndex >= m_pFolderCombo->count()) m_nFolderIndex = m_pFolderCombo->count() - 1;
   if (m_nFolderIndex >= 0) m_pFolderCombo->setCurrentIndex(m_nFolderIndex);
+  SetThumbnailWindows(m_hWnd, m_pFormFrame, GetShellListCtrl(), GetShellTreeView());
   GetListFrame()->LoadColumnSettings();
   GetShellListCtrl()->SetViewStyle(w.nViewStyle);
   ::PostMessageA(m_hWnd, WM_RO_INITIALUPDATE, 0, 0);
@@ -408,6 +409,10 @@ void CRoShellBrowser::FillHistoryCombo() {
 void CRoShellBrowser::OnInitialUpdate() {
   if (m_pDlg == nullptr || m_pFormFrame == nullptr) return;
   ::SetTimer(m_hWnd, ID_TIMER_UPDATE, 500, nullptr);
+  // Thumbnails asked for while the list was drawn are made once the events are handled.
+  auto* idle = new QTimer(m_pDlg);
+  QObject::connect(idle, &QTimer::timeout, m_pDlg, [this] { OnIdleUpdateCmdUI(); });
+  idle->start(50);
   if (m_nFolderIndex < 0 || m_pFolderCombo->count() == 0)
     SetFolder(m_strCurFolder);
   else
@@ -437,6 +442,8 @@ void CRoShellBrowser::OnDestroy() {
   }
   if (CRoShellTreeCtrl* tree = GetShellTreeCtrl()) tree->SetNotifyWnd(nullptr);
   if (CDlgBarShellFilename* bar = GetFileNameDlg()) bar->m_hWndNotify = nullptr;
+  StopImageMaking(0);
+  SetThumbnailWindows(nullptr, nullptr, nullptr, nullptr);
   delete m_pSearch;
   m_pSearch = nullptr;
   delete m_pFormFrame;

@@ -87,8 +87,7 @@ int CRoShellBrowser::CheckSaveTarget() {
 }
 
 int CRoShellBrowser::OnOK() {
-  // Seam: the thumbnail maker is stopped and its queue cleared here once the
-  // browser makes thumbnails.
+  StopImageMaking(1);
   if (m_dwCond & RO_SHBROWS_SAVE) {
     if (!CheckSaveTarget()) return 0;
   } else if (m_list.selected.empty()) {

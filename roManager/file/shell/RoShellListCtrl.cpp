@@ -263,14 +263,20 @@ int CRoShellListCtrl::AddListFile(const char* path) {
   if (path == nullptr || *path == '\0') {
     m_bFileListMode = FALSE;
     m_arrListFiles.RemoveAll();
+    m_mapListFiles.clear();
     return 0;
   }
   m_bFileListMode = TRUE;
-  // Exact: names differing only in case are different files here.
-  for (INT_PTR i = 0; i < m_arrListFiles.GetSize(); ++i) {
-    if (m_arrListFiles[i] == path) return int(i);
-  }
-  return int(m_arrListFiles.Add(path));
+  // Exact: names differing only in case are different files here. The index
+  // keeps a long list (search results) from being searched once per file.
+  const auto found = m_mapListFiles.find(path);
+  if (found != m_mapListFiles.end()) return found->second;
+  // The array grows by its own size: a fixed step would copy it once per step.
+  const INT_PTR count = m_arrListFiles.GetSize();
+  m_arrListFiles.SetSize(count, std::max<INT_PTR>(count, 64));
+  const int index = int(m_arrListFiles.Add(path));
+  m_mapListFiles.emplace(path, index);
+  return index;
 }
 
 void CRoShellListCtrl::FreeRecord(_tLISTFILEINFO* rec) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "afx/afxcoll.h"
@@ -159,8 +160,8 @@ class CRoShellListCtrl {
 
   int m_nView = 0;
   SIZE m_sizeThumb{173, 127};
-  // Seam: the browser's thumbnail maker sets the provider once the browser
-  // exists; until then each item shows its large icon inside its frame.
+  // The browser's thumbnail maker (CRoShellBrowser::SetThumbnailWindows);
+  // without one each item shows its large icon inside its frame.
   ThumbnailProc m_pfnThumbnail = nullptr;
   LPARAM m_lThumbnailParam = 0;
   int m_nAnchorItem = -1;
@@ -300,6 +301,7 @@ class CRoShellListCtrl {
   CString m_strFolder;
   CString m_strFilter = "*.*";
   CStringArray m_arrListFiles;
+  std::unordered_map<std::string, int> m_mapListFiles;  // path to its index in m_arrListFiles
   std::vector<CRoShellListColumnBase*> m_arrColumnExt;
   CRoArchive m_archive;
   std::vector<Column> m_arrColumns;

@@ -7,6 +7,7 @@
 #include "base/RoSyncUI.h"
 #include "command/RoManagerModule.h"
 #include "file/archive/RoArchive.h"
+#include "file/shell/RoShellBrowser.h"
 #include "file/dialogs/RoDlgProgress.h"
 #include "file/shell/RoShellExtension.h"
 #include "file/shell/RoShellListCtrl.h"
@@ -177,7 +178,8 @@ int SearchRunProc(CRoSyncUI* pProgress, long lData) {
   return info->nResult == kShellSearchStopped ? 0 : 1;
 }
 
-int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwCondition, HWND hOwner) {
+int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwCondition, HWND hOwner,
+                     CRoShellBrowser* pBrowser) {
   if (pTab == nullptr || pList == nullptr) return -1;
 
   CRoMultiFolder places;
@@ -198,8 +200,9 @@ int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwC
     ::MessageBoxA(hOwner, roManagerString(IDS_NO_PLACES), "", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
     return -1;
   }
-  // Seam: the browser stops its thumbnail maker here and shows "ファイル検索中"
-  // in its status bar; both come with the browser window.
+  // The thumbnail maker's records name the files listed now.
+  if (pBrowser != nullptr) pBrowser->StopImageMaking(1);
+  // The browser showed "ファイル検索中" in its status bar before the run.
 
   tagShellSearchInfo info;
   info.pList = pList;

@@ -15,6 +15,7 @@
 #include "win/wintypes.h"
 
 class CRoMultiFolder;
+class CRoShellBrowser;
 class CRoShellFileSearchPageBase;
 class CRoShellListCtrl;
 class CRoShellSearchTab;
@@ -54,5 +55,7 @@ int SearchFolder(tagShellSearchInfo* pInfo, const char* folder, int depth);
 // The browser's command 11028: searches the tab's places under the progress
 // dialog and fills the list with what was found. dwCondition is the
 // browser's condition word (bit 25 hidden files, bit 26 archives excluded).
+// The browser's thumbnail maker, when given, is stopped and emptied first.
 // The number of files found, or -1 when nothing ran.
-int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwCondition, HWND hOwner);
+int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwCondition, HWND hOwner,
+                     CRoShellBrowser* pBrowser = nullptr);
