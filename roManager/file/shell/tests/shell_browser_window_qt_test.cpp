@@ -93,15 +93,19 @@ class BrowserWindowTest : public ::testing::Test {
     b->SetFilterString("All (*.*)|*.*|Drawings (*.zpw)|*.zpw||", 0);
     return b;
   }
+  // Acts on the browser's dialog once it shows with its folder listed.
+  static void WhenListed(CRoShellBrowser* b, std::function<void(CRoShellBrowser&)> act) {
+    brask_test::WhenModalShown([b, act](QDialog*) {
+      QTest::qWaitFor([b] { return b->GetShellListCtrl() != nullptr && b->GetShellListCtrl()->GetItemCount() > 0; }, 3000);
+      Activate(b->GetDialog());
+      act(*b);
+      // Whatever the action left open closes without storing anything.
+      if (b->GetDialog() != nullptr && b->GetDialog()->isVisible()) b->OnClose();
+    });
+  }
   // Runs the dialog and acts on it once its folder is listed.
   int Run(CRoShellBrowser& b, std::function<void(CRoShellBrowser&)> act) {
-    brask_test::WhenModalShown([&b, act](QDialog*) {
-      QTest::qWaitFor([&b] { return b.GetShellListCtrl() != nullptr && b.GetShellListCtrl()->GetItemCount() > 0; }, 3000);
-      Activate(b.GetDialog());
-      act(b);
-      // Whatever the action left open closes without storing anything.
-      if (b.GetDialog() != nullptr && b.GetDialog()->isVisible()) b.OnClose();
-    });
+    WhenListed(&b, std::move(act));
     return b.DoModal();
   }
   static int Row(CRoShellBrowser& b, const char* name) {
@@ -479,13 +483,7 @@ class ShellFrontTest : public BrowserWindowTest {
     return front;
   }
   int RunFront(CRoFileBrowser& front, std::function<void(CRoShellBrowser&)> act) {
-    CRoShellBrowser* b = front.GetShellBrowser();
-    brask_test::WhenModalShown([b, act](QDialog*) {
-      QTest::qWaitFor([b] { return b->GetShellListCtrl() != nullptr && b->GetShellListCtrl()->GetItemCount() > 0; }, 3000);
-      Activate(b->GetDialog());
-      act(*b);
-      if (b->GetDialog() != nullptr && b->GetDialog()->isVisible()) b->OnClose();
-    });
+    WhenListed(front.GetShellBrowser(), std::move(act));
     return front.DoModal();
   }
   int type_ = 1;
