@@ -170,8 +170,8 @@ BOOL CRoShellBrowser::PreTranslateMessage(MSG* pMsg) {
     }
     return TRUE;
   }
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == WPARAM(kVkF2) || pMsg->wParam == WPARAM(kVkF3) ||
-                                      pMsg->wParam == WPARAM(kVkF6))) {
+  if (pMsg->message == WM_KEYDOWN &&
+      (pMsg->wParam == WPARAM(kVkF2) || pMsg->wParam == WPARAM(kVkF3) || pMsg->wParam == WPARAM(kVkF6))) {
     CRoShellTreeView* view = GetShellTreeView();
     if (view == nullptr) return FALSE;
     if (pMsg->wParam == WPARAM(kVkF6))
@@ -192,8 +192,8 @@ BOOL CRoShellBrowser::PreTranslateMessage(MSG* pMsg) {
       if (view == nullptr || view == focus || view->isAncestorOf(focus)) continue;
       const QPoint global(pMsg->pt.x, pMsg->pt.y);
       QWheelEvent wheel(view->viewport()->mapFromGlobal(global), global, QPoint(),
-                        QPoint(0, int(int16_t(uint32_t(pMsg->wParam) >> 16))), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                        false);
+                        QPoint(0, int(int16_t(uint32_t(pMsg->wParam) >> 16))), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
       QApplication::sendEvent(view->viewport(), &wheel);
       return TRUE;
     }
@@ -264,7 +264,8 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
     case CRoShellPidl::ID_SEARCH: OnSearchRun(); return TRUE;
     default: break;
   }
-  if (nID >= UINT(CDlgBarShellFilename::IDC_CHK_ADDITIONAL) && nID <= UINT(CDlgBarShellFilename::IDC_CHK_ADDITIONAL_LAST)) {
+  if (nID >= UINT(CDlgBarShellFilename::IDC_CHK_ADDITIONAL) &&
+      nID <= UINT(CDlgBarShellFilename::IDC_CHK_ADDITIONAL_LAST)) {
     SetAdditionalCheckBoxValue(CDlgBarShellFilename::GetShared().nAddCheckValue);
     return TRUE;
   }
@@ -286,9 +287,12 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
 LRESULT CRoShellBrowser::OnNotify(NMHDR* pHdr) {
   if (pHdr == nullptr || m_pDlg == nullptr) return 0;
   if (pHdr->idFrom == IDC_SHELL_TREE) {
-    if (pHdr->code == TVN_SELCHANGEDA) OnTreeItemchanged();
-    else if (pHdr->code == NM_RCLICK) OnTreeRightClicked();
-    else return 0;
+    if (pHdr->code == TVN_SELCHANGEDA)
+      OnTreeItemchanged();
+    else if (pHdr->code == NM_RCLICK)
+      OnTreeRightClicked();
+    else
+      return 0;
     return 1;
   }
   if (pHdr->idFrom != IDC_SHELL_LIST) return 0;
@@ -625,7 +629,8 @@ int CRoShellBrowser::SelectListFile(const char* lpszPath) {
   CRoShellListCtrl* list = GetShellListCtrl();
   if (list == nullptr || lpszPath == nullptr) return -1;
   const CString path(lpszPath);
-  const int sep = list->m_bArchiveMode ? path.ReverseFind('/') : std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  const int sep =
+      list->m_bArchiveMode ? path.ReverseFind('/') : std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
   const CString folder = sep >= 0 ? path.Left(sep) : CString();
   const CString name = path.Mid(sep + 1);
   for (int i = 0; i < list->GetItemCount(); ++i) {
@@ -751,7 +756,8 @@ void CRoShellBrowser::OnListItemchanged(NMLISTVIEW* pNM) {
       ShowNameInBar(m_strFileName);
       const int dot = name.ReverseFind('.');
       m_pFileConv = dot >= 0 ? GetConverter(name.Mid(dot)) : nullptr;
-      if (CRoShellListFrame* frame = GetListFrame()) frame->m_pConverter = m_pFileConv != nullptr ? m_pFileConv : m_pSelConv;
+      if (CRoShellListFrame* frame = GetListFrame())
+        frame->m_pConverter = m_pFileConv != nullptr ? m_pFileConv : m_pSelConv;
     }
   }
   ShowStatusInfo();
@@ -895,7 +901,8 @@ void CRoShellBrowser::OnListItemInfotip(NMLVGETINFOTIPA* pTip) {
   }
   if (lines.IsEmpty()) return;
   CString folder = list->m_bFileListMode ? list->GetItemLocation(item) : list->GetCurrentFolder();
-  if (folder.GetLength() > 1 && EndsWithSeparator(folder) && folder[folder.GetLength() - 2] != ':') folder = WithoutSeparator(folder);
+  if (folder.GetLength() > 1 && EndsWithSeparator(folder) && folder[folder.GetLength() - 2] != ':')
+    folder = WithoutSeparator(folder);
   CString text = Formatted(IDS_TIP_PLACE, folder) + "\n" + Formatted(IDS_TIP_FILE, name) + lines;
   if (m_nTooltipMode == 2) {
     const int dot = name.ReverseFind('.');
@@ -975,7 +982,8 @@ void CRoShellBrowser::ShowStatusInfo() {
       const auto space = std::filesystem::space(brask::Cp932ToUtf8(text.GetString()), ec);
       if (!ec) {
         CString withSpace;
-        withSpace.Format(roManagerString(IDS_FREE_SPACE), text.GetString(), SizeText(double(space.available)).GetString());
+        withSpace.Format(roManagerString(IDS_FREE_SPACE), text.GetString(),
+                         SizeText(double(space.available)).GetString());
         text = withSpace;
       }
     }

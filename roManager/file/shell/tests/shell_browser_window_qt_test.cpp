@@ -96,7 +96,8 @@ class BrowserWindowTest : public ::testing::Test {
   // Acts on the browser's dialog once it shows with its folder listed.
   static void WhenListed(CRoShellBrowser* b, std::function<void(CRoShellBrowser&)> act) {
     brask_test::WhenModalShown([b, act](QDialog*) {
-      QTest::qWaitFor([b] { return b->GetShellListCtrl() != nullptr && b->GetShellListCtrl()->GetItemCount() > 0; }, 3000);
+      QTest::qWaitFor([b] { return b->GetShellListCtrl() != nullptr && b->GetShellListCtrl()->GetItemCount() > 0; },
+                      3000);
       Activate(b->GetDialog());
       act(*b);
       // Whatever the action left open closes without storing anything.
@@ -318,7 +319,8 @@ TEST_F(BrowserWindowTest, SizeTextsAndTooltips) {
   const struct {
     double bytes;
     const char* text;
-  } sizes[] = {{1536, "1.5 KB"}, {1024, "1 KB"}, {1000, "1000 ﾊﾞｲﾄ"}, {1048576, "1 MB"}, {1.25 * 1073741824.0, "1.25 GB"}};
+  } sizes[] = {
+      {1536, "1.5 KB"}, {1024, "1 KB"}, {1000, "1000 ﾊﾞｲﾄ"}, {1048576, "1 MB"}, {1.25 * 1073741824.0, "1.25 GB"}};
   for (const auto& s : sizes) EXPECT_EQ(Utf(CRoShellBrowser::SizeText(s.bytes)), s.text) << s.bytes;
 
   auto b = Browser();
@@ -410,7 +412,8 @@ TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
   EXPECT_EQ(boxesAfterDecline, 1u);
   ASSERT_EQ(ui_.Boxes().size(), 2u);
   char expected[512];
-  std::snprintf(expected, sizeof expected, Cp("%s は既に存在します。\n上書きしますか？").c_str(), Work("plan.dxf").c_str());
+  std::snprintf(expected, sizeof expected, Cp("%s は既に存在します。\n上書きしますか？").c_str(),
+                Work("plan.dxf").c_str());
   EXPECT_EQ(ui_.Boxes()[0].text, expected);
   ASSERT_EQ(result, IDOK);
   EXPECT_STREQ(b->GetFilePath(), Work("plan.dxf").c_str());
