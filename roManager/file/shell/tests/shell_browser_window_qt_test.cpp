@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -387,6 +389,43 @@ TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
   EXPECT_EQ(Run(*c, [&](CRoShellBrowser& br) { QTest::keyClick(br.GetShellListCtrl()->GetWidget(), Qt::Key_Escape); }),
             IDCANCEL);
   EXPECT_EQ(c->GetFileCount(), 0);
+}
+
+// Confirms the naming dialog with the name it offers.
+void ConfirmName(QDialog* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  for (QAbstractButton* button : buttons->buttons())
+    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) return button->click();
+  ADD_FAILURE() << "no OK button";
+}
+
+TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {
+  auto b = Browser();
+  int shown = 0;
+  bool made = false;
+  Run(*b, [&](CRoShellBrowser& br) {
+    brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&](QDialog* d) {
+      ++shown;
+      ConfirmName(d);
+    });
+    br.OnCommand(CRoShellListFrame::ID_LIST_NEWFOLDER, 0);
+    made = std::filesystem::is_directory(Work("新しいフォルダ"));
+    // The same name again: a warning, then the dialog once more.
+    brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&](QDialog* d) {
+      ++shown;
+      ConfirmName(d);
+      brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&](QDialog* again) {
+        ++shown;
+        again->reject();
+      });
+    });
+    br.OnCommand(CRoShellListFrame::ID_LIST_NEWFOLDER, 0);
+  });
+  EXPECT_TRUE(made);
+  EXPECT_EQ(shown, 3);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, Cp("[新しいフォルダ]は既に存在します\n別の名前を指定してください"));
 }
 
 TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
