@@ -23,4 +23,7 @@ class CRoDxfNameConv : public CRoConverter {
     return path == nullptr || std::string(path).ends_with(".dxf");
   }
 };
+// A second source of the same program defines this before including.
+#ifndef DXF_NAME_CONVERTER_DECLARE_ONLY
 IMPLEMENT_DYNAMIC(CRoDxfNameConv, CRoConverter)
+#endif

@@ -22,4 +22,17 @@ inline void WhenModalShown(std::function<void(QDialog*)> action) {
   timer->start(10);
 }
 
+// The same for the next modal dialog of that object name (a dialog opened from inside another).
+inline void WhenModalNamed(const char* objectName, std::function<void(QDialog*)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action, name = QString::fromUtf8(objectName)] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr || dlg->objectName() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    action(dlg);
+  });
+  timer->start(10);
+}
+
 }  // namespace brask_test

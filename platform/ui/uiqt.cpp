@@ -144,6 +144,16 @@ struct QtWindowSystem::Impl : QObject {
   std::function<bool(MSG&)> preTranslate;
   std::function<void(const MSG&)> dispatch;
   std::map<HWND, std::pair<QtWindowSystem::SendHandler, void*>> senders;
+  std::map<HWND, std::pair<QtWindowSystem::SendHandler, void*>> posters;
+  // A posted message or timer: to the window's own handler, else the dispatch.
+  void Deliver(const MSG& m) {
+    auto it = posters.find(m.hwnd);
+    if (it != posters.end()) {
+      it->second.first(it->second.second, m.hwnd, m.message, m.wParam, m.lParam);
+      return;
+    }
+    if (dispatch) dispatch(m);
+  }
   Qt::KeyboardModifiers modifiers;  // of the event being offered
   Qt::MouseButtons buttons;
   bool offering = false;
@@ -236,7 +246,7 @@ struct QtWindowSystem::Impl : QObject {
     for (auto& [h, w] : windows)
       for (auto& [id, timer] : w.timers)
         if (timer->timerId() == e->timerId()) {
-          if (dispatch) dispatch(MSG{h, WM_TIMER, id, 0, 0, {0, 0}});
+          Deliver(MSG{h, WM_TIMER, id, 0, 0, {0, 0}});
           return;
         }
   }
@@ -333,7 +343,7 @@ bool QtWindowSystem::PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
   MSG m{hWnd, msg, wParam, lParam, 0, {0, 0}};
   Impl* impl = d.get();
   QMetaObject::invokeMethod(
-      impl, [impl, m] { if (impl->dispatch) impl->dispatch(m); }, Qt::QueuedConnection);
+      impl, [impl, m] { impl->Deliver(m); }, Qt::QueuedConnection);
   return true;
 }
 
@@ -342,6 +352,13 @@ void QtWindowSystem::SetSendHandler(HWND hWnd, SendHandler handler, void* contex
     d->senders.erase(hWnd);
   else
     d->senders[hWnd] = {handler, context};
+}
+
+void QtWindowSystem::SetPostHandler(HWND hWnd, SendHandler handler, void* context) {
+  if (handler == nullptr)
+    d->posters.erase(hWnd);
+  else
+    d->posters[hWnd] = {handler, context};
 }
 
 LRESULT QtWindowSystem::SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

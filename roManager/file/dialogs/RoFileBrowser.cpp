@@ -5,6 +5,7 @@
 #include "base/RoPathString.h"
 #include "file/dialogs/RoFileDialog.h"
 #include "file/dialogs/RoFileExplorer.h"
+#include "file/shell/RoShellBrowser.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 
@@ -49,17 +50,14 @@ CRoFileBrowser::CRoFileBrowser(int bOpenFileDialog, const char* lpszDefExt, cons
 
 CRoFileBrowser::~CRoFileBrowser() = default;
 
-int CRoFileBrowser::RunType() const {
-  // Seam: the shell browser (type 1) waits for its own issue; until it is
-  // built the custom file dialog stands in for it.
-  return m_nType == 1 ? 0 : m_nType;
-}
-
 void CRoFileBrowser::MakeDialog(int nType) {
   m_pFileDialog.reset();
   m_pExplorer.reset();
+  m_pShell.reset();
   if (nType == 2)
     MakeExplorer(kDialogFlags);
+  else if (nType == 1)
+    m_pShell = std::make_unique<CRoShellBrowser>(m_pParent);
   else
     m_pFileDialog = std::make_unique<CRoFileDialog>(0, nullptr, nullptr, kDialogFlags);
 }
@@ -94,7 +92,9 @@ DWORD CRoFileBrowser::ModifyBrowsCondition(DWORD, DWORD dwAdd) {
 }
 
 void CRoFileBrowser::SetRegistryKey(const char* lpszKey, int nValue) {
-  if (RunType() == 0) {
+  if (m_pShell != nullptr) {
+    m_pShell->SetRegistryKey(lpszKey, nValue);
+  } else if (RunType() == 0) {
     m_pFileDialog->SetRegistryKey(lpszKey, nValue);
   } else if (m_pExplorer != nullptr) {
     m_pExplorer->SetRegistryKey(lpszKey, nValue);
@@ -105,6 +105,7 @@ void CRoFileBrowser::SetRegistryKey(const char* lpszKey, int nValue) {
 }
 
 const char* CRoFileBrowser::GetRegistryKey() const {
+  if (m_pShell != nullptr) return m_pShell->GetRegistryKey();
   if (RunType() == 0) return m_pFileDialog->GetRegistryKey();
   return m_pExplorer != nullptr ? m_pExplorer->GetRegistryKey() : nullptr;
 }
@@ -127,13 +128,19 @@ void CRoFileBrowser::SetFolderList(const CRoMultiFolder* pList, int nSelect) {
   else
     m_folderList.RemoveAll();
   CRoMultiFolder* own = pList != nullptr ? &m_folderList : nullptr;
-  if (RunType() == 0)
+  if (m_pShell != nullptr)
+    m_pShell->SetFolderList(own, nSelect);
+  else if (RunType() == 0)
     m_pFileDialog->SetFolderList(own);
   else
     m_pExplorer->SetFolderList(own, nSelect);
 }
 
 CRoMultiFolder& CRoFileBrowser::GetFolderList() {
+  if (m_pShell != nullptr) {
+    m_folderList = m_pShell->GetFolderList();
+    return m_folderList;
+  }
   if (RunType() == 2 && m_pExplorer != nullptr && m_pExplorer->pGetFolderList() != &m_folderList) {
     if (m_pExplorer->pGetFolderList() != nullptr)
       m_folderList = *m_pExplorer->pGetFolderList();
@@ -145,7 +152,9 @@ CRoMultiFolder& CRoFileBrowser::GetFolderList() {
 
 void CRoFileBrowser::SetFilterString(const char* lpszFilter, int nIndex) {
   m_strFilter = lpszFilter != nullptr ? lpszFilter : "";
-  if (RunType() == 0)
+  if (m_pShell != nullptr)
+    m_nShellFilter = nIndex;
+  else if (RunType() == 0)
     m_pFileDialog->SetFilterIndex(nIndex);
   else if (m_pExplorer != nullptr)
     m_pExplorer->SetFilterIndex(nIndex);
@@ -173,25 +182,31 @@ int CRoFileBrowser::SetDefExt(const char* lpszExt) {
 }
 
 void CRoFileBrowser::SetFileTypeFilter(int nMask) {
-  if (RunType() == 0)
+  if (m_pShell != nullptr)
+    m_pShell->SetFileTypeFilter(nMask);
+  else if (RunType() == 0)
     m_pFileDialog->SetFileTypeFilter(nMask);
   else if (m_pExplorer != nullptr)
     m_pExplorer->SetFileTypeFilter(nMask);
 }
 
 void CRoFileBrowser::SetUserFileExts(const char* lpszExts) {
-  if (RunType() == 0)
+  if (m_pShell != nullptr)
+    m_pShell->SetUserFileExts(lpszExts);
+  else if (RunType() == 0)
     m_pFileDialog->SetUserFileExts(lpszExts);
   else if (m_pExplorer != nullptr)
     m_pExplorer->SetUserFileExts(lpszExts);
 }
 
 int CRoFileBrowser::SetAdditionalCheckBox(int nIndex, DWORD dwFlags, const char* lpszText, int nValue) {
+  if (m_pShell != nullptr) return CRoShellBrowser::SetAdditionalCheckBox(nIndex, dwFlags, lpszText, nValue);
   if (RunType() != 2 || m_pExplorer == nullptr) return 0;
   return m_pExplorer->SetAdditionalCheckBox(nIndex, dwFlags, lpszText, nValue);
 }
 
 int CRoFileBrowser::GetAdditionalCheckBoxValue(int nIndex) const {
+  if (m_pShell != nullptr) return CRoShellBrowser::GetAdditionalCheckBoxValue(nIndex);
   if (RunType() != 2 || m_pExplorer == nullptr) return -1;
   return m_pExplorer->GetAdditionalCheckBoxValue(nIndex);
 }
@@ -219,6 +234,7 @@ void CRoFileBrowser::CleanUp(CString& name, CString& folder) const {
 
 int CRoFileBrowser::DoModal() {
   const int type = RunType();
+  if (type == 1 && m_pShell != nullptr) return RunShellBrowser();
   if (type != 0 && type != 2) return 2;
   if (type == 2 && m_pExplorer == nullptr) SetBrowsCondition(m_dwCond);
   CString name = m_strFileName, folder = m_strFolder;
@@ -258,6 +274,7 @@ int CRoFileBrowser::DoModal() {
 }
 
 int CRoFileBrowser::GetFileCount() const {
+  if (m_pShell != nullptr) return m_bShellOk ? m_pShell->GetFileCount() : 0;
   if (RunType() == 0) {
     if (m_pFileDialog->m_arPaths.GetSize() > 0) return static_cast<int>(m_pFileDialog->m_arPaths.GetSize());
     return static_cast<int>(m_pFileDialog->GetPathNames().size());
@@ -266,6 +283,12 @@ int CRoFileBrowser::GetFileCount() const {
 }
 
 const char* CRoFileBrowser::GetFilePath(int nIndex) {
+  if (m_pShell != nullptr) {
+    const char* path = m_bShellOk || nIndex < 0 ? m_pShell->GetFilePath(nIndex < 0 ? 0 : nIndex) : nullptr;
+    if (path == nullptr) return nIndex < 0 ? m_strResult.GetString() : nullptr;
+    m_strResult = path;
+    return m_strResult;
+  }
   const CRoClassicFileDialog* dlg = RunType() == 0 ? static_cast<const CRoClassicFileDialog*>(m_pFileDialog.get())
                                                    : m_pExplorer.get();
   if (dlg == nullptr) return nIndex < 0 ? m_strResult.GetString() : nullptr;
@@ -285,11 +308,13 @@ const char* CRoFileBrowser::GetFilePath(int nIndex) {
 }
 
 int CRoFileBrowser::GetFilterIndex() const {
+  if (m_pShell != nullptr) return m_pShell->GetFilterIndex();
   if (RunType() == 0) return m_pFileDialog != nullptr ? m_pFileDialog->GetFilterIndex() : -1;
   return m_pExplorer != nullptr ? m_pExplorer->GetFilterIndex() : -1;
 }
 
 CRoConverter* CRoFileBrowser::GetConverter() {
+  if (m_pShell != nullptr) return m_pShell->GetConverter();
   CRoClassicFileDialog* dlg = RunType() == 0 ? static_cast<CRoClassicFileDialog*>(m_pFileDialog.get())
                                              : static_cast<CRoClassicFileDialog*>(m_pExplorer.get());
   if (dlg == nullptr) return nullptr;
@@ -298,19 +323,62 @@ CRoConverter* CRoFileBrowser::GetConverter() {
 }
 
 CRoConvItem* CRoFileBrowser::GetConvItem() {
+  if (m_pShell != nullptr) return m_pShell->GetConvItem();
   CRoClassicFileDialog* dlg = RunType() == 0 ? static_cast<CRoClassicFileDialog*>(m_pFileDialog.get())
                                              : static_cast<CRoClassicFileDialog*>(m_pExplorer.get());
   return dlg != nullptr ? dlg->GetConvItem() : nullptr;
 }
 
 int CRoFileBrowser::IsForReadOnly() const {
+  if (m_pShell != nullptr) return m_pShell->IsForReadOnly();
   if (RunType() == 0) return m_pFileDialog->GetReadOnlyPref();
   return m_pExplorer != nullptr ? m_pExplorer->IsForReadOnly() : 0;
 }
 
 int CRoFileBrowser::IsVirtualFolder() const {
+  if (m_pShell != nullptr) return m_pShell->IsArchiveFolder() ? 2 : m_pShell->IsShellListedAtClose() ? 1 : 0;
   if (RunType() != 0) return 0;
   for (INT_PTR i = 0; i < m_pFileDialog->m_arPaths.GetSize(); ++i)
     if (m_pFileDialog->m_arPaths[i].Find('|') >= 0) return 2;
   return 0;
+}
+
+int CRoFileBrowser::RunShellBrowser() {
+  CRoShellBrowser& shell = *m_pShell;
+  m_bShellOk = 0;
+  shell.SetBrowsCondition(m_dwCond);
+  CString name = m_strFileName, folder = m_strFolder;
+  if (!(m_dwCond & RO_BROWS_ARCHIVE)) CleanUp(name, folder);
+  if (!folder.IsEmpty()) shell.SetFolder(folder);
+  if (!m_strDefExt.IsEmpty()) shell.SetDefExt(m_strDefExt);
+  if (!m_strFilter.IsEmpty()) shell.SetFilterString(m_strFilter, std::max(0, m_nShellFilter), 0);
+  if (!name.IsEmpty()) shell.SetFileName(name, 0);
+  if (!m_strCaption.IsEmpty()) shell.SetCaption(m_strCaption);
+  if (m_nHelpID != 0) shell.SetHelpID(m_nHelpID);
+  const int result = shell.DoModal();
+  m_bShellOk = result == IDOK ? 1 : 0;
+  return result;
+}
+
+void CRoFileBrowser::SetPreviewImageSize(int cx, int cy) {
+  if (m_pShell != nullptr) m_pShell->SetPreviewImageSize(cx, cy);
+}
+
+void CRoFileBrowser::SetListImageSize(int cx, int cy) {
+  if (m_pShell != nullptr) m_pShell->SetListImageSize(cx, cy);
+}
+
+SIZE CRoFileBrowser::GetPreviewImageSize() const {
+  return m_pShell != nullptr ? m_pShell->GetPreviewImageSize() : m_size;
+}
+
+SIZE CRoFileBrowser::GetListImageSize() const { return m_pShell != nullptr ? m_pShell->GetListImageSize() : m_size; }
+
+void CRoFileBrowser::SetFileHistory(CStringArray& history) {
+  if (m_pShell != nullptr) m_pShell->SetFileHistory(history);
+}
+
+void CRoFileBrowser::SetPluginMask(DWORD dwMask) {
+  m_dwPluginMask = dwMask;
+  if (m_pShell != nullptr) m_pShell->SetPluginMask(dwMask);
 }

@@ -20,6 +20,7 @@ class CRoConverter;
 class CRoConvItem;
 class CRoFileDialog;
 class CRoFileExplorer;
+class CRoShellBrowser;
 class CWnd;
 
 // Browse-condition bits of the dialog types 0 and 2.
@@ -55,10 +56,11 @@ class CRoFileBrowser : public CObject {
   void SetHelpID(UINT nID) { m_nHelpID = nID; }
   void SetRegistryKey(const char* lpszKey, int nValue);
   const char* GetRegistryKey() const;
-  void SetPreviewImageSize(int, int) {}
-  void SetListImageSize(int, int) {}
-  SIZE GetPreviewImageSize() const { return m_size; }
-  SIZE GetListImageSize() const { return m_size; }
+  // The shell browser's image sizes (other dialogs keep none: 0 x 0).
+  void SetPreviewImageSize(int cx, int cy);
+  void SetListImageSize(int cx, int cy);
+  SIZE GetPreviewImageSize() const;
+  SIZE GetListImageSize() const;
   // A null path, or an address ("://"), clears the folder.
   void SetFolder(const char* lpszFolder);
   void SetFolderList(const CRoMultiFolder* pList, int nSelect);
@@ -68,9 +70,9 @@ class CRoFileBrowser : public CObject {
   void SetCaption(const char* lpszCaption);
   int SetFileName(const char* lpszName);
   int SetDefExt(const char* lpszExt);
-  void SetFileHistory(CStringArray&) {}
+  void SetFileHistory(CStringArray& history);
   void SetFileTypeFilter(int nMask);
-  void SetPluginMask(DWORD dwMask) { m_dwPluginMask = dwMask; }
+  void SetPluginMask(DWORD dwMask);
   void SetUserFileExts(const char* lpszExts);
   int SetAdditionalCheckBox(int nIndex, DWORD dwFlags, const char* lpszText, int nValue);
   int GetAdditionalCheckBoxValue(int nIndex) const;
@@ -87,19 +89,22 @@ class CRoFileBrowser : public CObject {
   CRoConverter* GetConverter();
   CRoConvItem* GetConvItem();
   int IsForReadOnly() const;
-  // 2 when the paths are archive members.
+  // 2 when the paths are archive members; 1 for the shell browser's other
+  // shell or virtual listings.
   int IsVirtualFolder() const;
   const char* GetCurrentFolder() const { return nullptr; }
 
   CRoFileDialog* GetFileDialog() const { return m_pFileDialog.get(); }
   CRoFileExplorer* GetFileExplorer() const { return m_pExplorer.get(); }
+  CRoShellBrowser* GetShellBrowser() const { return m_pShell.get(); }
 
  private:
-  // The dialog type that runs: the shell browser's type falls back to the custom dialog.
-  int RunType() const;
+  // The dialog type that runs.
+  int RunType() const { return m_nType; }
   void MakeDialog(int nType);
   void MakeExplorer(DWORD dwFlags);
   void CleanUp(CString& name, CString& folder) const;
+  int RunShellBrowser();
 
   CWnd* m_pParent;
   DWORD m_dwCond = 0;
@@ -107,6 +112,7 @@ class CRoFileBrowser : public CObject {
   int m_nType = 1;
   std::unique_ptr<CRoFileDialog> m_pFileDialog;
   std::unique_ptr<CRoFileExplorer> m_pExplorer;
+  std::unique_ptr<CRoShellBrowser> m_pShell;
   SIZE m_size{0, 0};
   CRoMultiFolder m_folderList;
   UINT m_nHelpID = 0;
@@ -114,4 +120,6 @@ class CRoFileBrowser : public CObject {
   CString m_strCaption, m_strFolder, m_strFileName, m_strFilter, m_strDefExt, m_strResult;
   CString m_strPendingKey;
   int m_nPendingValue = 0;
+  int m_nShellFilter = -1;
+  int m_bShellOk = 0;
 };

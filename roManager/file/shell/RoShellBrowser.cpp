@@ -63,18 +63,30 @@ void CRoShellBrowser::SetFolderList(const CRoMultiFolder* pList, int nIndex) {
   if (nIndex >= 0) m_nFolderIndex = nIndex;
 }
 
-int CRoShellBrowser::SetFileName(const char* lpszPath, int) {
+int CRoShellBrowser::SetFileName(const char* lpszPath, int bSelect) {
   const CString path(lpszPath != nullptr ? lpszPath : "");
-  // An archive member ("archive|member") splits at the bar, a path at its last separator.
-  const int bar = path.Find('|');
-  const int split = bar >= 0 ? bar : std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-  if (split >= 0) {
-    m_strCurFolder = path.Left(split);
-    m_strFileName = path.Mid(split + 1);
-  } else {
-    m_strFileName = path;
+  if (m_pDlg == nullptr) {
+    // An archive member ("archive|member") splits at the bar, a path at its last separator.
+    const int bar = path.Find('|');
+    const int split = bar >= 0 ? bar : std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    if (split >= 0) {
+      m_strCurFolder = path.Left(split);
+      m_strFileName = path.Mid(split + 1);
+    } else {
+      m_strFileName = path;
+    }
+    return 0;
   }
-  return 0;
+  // With the window the folder part is shown and the name matched in the list.
+  const int split = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  CString name = path;
+  if (split >= 0 && !IsFileListShown()) {
+    SetFolder(path.Left(split + 1));
+    name = path.Mid(split + 1);
+  }
+  m_strFileName = name;
+  ShowNameInBar(name);
+  return bSelect && !path.IsEmpty() ? SelectListFile(path) : 0;
 }
 
 int CRoShellBrowser::SetDefExt(const char* lpszExt) {
@@ -82,16 +94,18 @@ int CRoShellBrowser::SetDefExt(const char* lpszExt) {
   return 1;
 }
 
-void CRoShellBrowser::SetFilterString(const char* lpszFilter, int nIndex, int) {
-  // Seam: with the window the index also fills or selects the filter combo
-  // and rebuilds the list; until the window exists only the text and the
-  // index are kept.
-  if (nIndex < 0) return;
-  if (lpszFilter != nullptr) {
+void CRoShellBrowser::SetFilterString(const char* lpszFilter, int nIndex, int bRefresh) {
+  if (nIndex >= 0 && lpszFilter != nullptr) {
     m_strFilter = lpszFilter;
     m_types.SetCallerFilter(m_strFilter, m_strDefExt);
   }
-  SetFilterIndex(nIndex);
+  // With the window the index also chooses, fills or selects the filter
+  // combo's entries and lists the folder again.
+  if (m_pDlg != nullptr) {
+    ApplyFilterWindow(lpszFilter, nIndex, bRefresh);
+    return;
+  }
+  if (nIndex >= 0) SetFilterIndex(nIndex);
 }
 
 void CRoShellBrowser::SetUserFileExts(const char* lpszExts) { m_types.SetUserFileExts(lpszExts); }
@@ -110,6 +124,14 @@ int CRoShellBrowser::SetAdditionalCheckBox(int nIndex, int bEnable, const char* 
 }
 
 int CRoShellBrowser::GetAdditionalCheckBoxValue(int) { return CheckBox().value; }
+
+void CRoShellBrowser::GetAdditionalCheckBox(CString& text, int& id, int& value) {
+  text = CheckBox().text;
+  id = CheckBox().id;
+  value = CheckBox().value;
+}
+
+void CRoShellBrowser::SetAdditionalCheckBoxValue(int nValue) { CheckBox().value = nValue; }
 
 CString CRoShellBrowser::GetSettingsPath() const {
   return CRoUserProperty::GetRegistryPath("BrowserSettings\\" + m_strRegKey);
@@ -191,7 +213,6 @@ int CRoShellBrowser::LoadSettings() {
     CRoRegistry reg(nullptr, KEY_READ);
     if (reg.Open(GetSettingsPath())) ReadHistory(reg, "FileHistory-", m_fileHistory);
   }
-  // Seam: the search pane's file-name and place histories are read into the
-  // pane once the window holds one.
+  // The search pane's histories are read as the window makes the pane (OnCreate).
   return 1;
 }

@@ -14,10 +14,25 @@
 #include "settings/RoMultiFolder.h"
 #include "win/wintypes.h"
 
+class CDlgBarShellFilename;
 class CRoConverter;
 class CRoConvItem;
+class CRoFileComboBox;
+class CRoShellFormFrame;
+class CRoShellListCtrl;
+class CRoShellListFrame;
+class CRoShellSearchTab;
+class CRoShellTreeCtrl;
+class CRoShellTreeView;
 class CRoValueStore;
+class CObject;
 class CWnd;
+class QDialog;
+class QWidget;
+struct tagMSG;
+struct tagNMHDR;
+struct tagNMLISTVIEW;
+struct tagNMLVGETINFOTIPA;
 
 // Twelve little-endian 32-bit fields, version 7.
 struct tagBrowserCommonAttr {
@@ -79,11 +94,11 @@ struct tagNMLVCUSTOMDRAW;
 
 // The system's own file open and save dialog over the shell namespace. This
 // object holds the caller's settings, the filter list, the stored records and
-// histories, the test of a save target and the result the caller reads.
-// Seam: the dialog window (folder combo, form frame with tree, list and
-// file-name bar, keyboard, menus, status bar, thumbnail making) waits for its
-// own work; until then the list's state at the end is handed in through
-// SetListState and the front keeps running the custom dialog for type 1.
+// histories, the test of a save target and the result the caller reads;
+// DoModal shows it as a resizable dialog (folder combo, form frame with tree,
+// list and file-name bar) that reacts to its parts' notifications, keys and
+// menus. Without a window the list's state at the end is handed in through
+// SetListState.
 class CRoShellBrowser {
  public:
   // An item chosen in the list: its name and, for a search result, its folder.
@@ -139,7 +154,9 @@ class CRoShellBrowser {
   // the list too). Sets the folder index, or the current folder from the
   // first entry when none was given.
   std::vector<CString> PrepareFolders();
-  void SetFolder(const char* lpszFolder) { m_strCurFolder = lpszFolder != nullptr ? lpszFolder : ""; }
+  // Without the window only the current folder is set; with it the tree and
+  // the list show the folder.
+  void SetFolder(const char* lpszFolder);
   // Splits off the folder (an archive's path at "|", else at the last
   // separator); the name part becomes the file name. Returns 0.
   int SetFileName(const char* lpszPath, int bSelect = 0);
@@ -154,6 +171,9 @@ class CRoShellBrowser {
   // Index below 0 switches the box off; 1.
   static int SetAdditionalCheckBox(int nIndex, int bEnable, const char* lpszText, int nValue);
   static int GetAdditionalCheckBoxValue(int nIndex);
+  // The box's text and control id (0 when it is off) and value; the value as the user left it.
+  static void GetAdditionalCheckBox(CString& text, int& id, int& value);
+  static void SetAdditionalCheckBoxValue(int nValue);
   void SetHelpID(UINT nID) { m_nHelpID = nID; }
   UINT GetHelpID() const { return m_nHelpID; }
 
@@ -201,8 +221,8 @@ class CRoShellBrowser {
   // Confirming and the result.
   // The list's folder becomes the current folder.
   void SetListState(const ListState& state);
-  // Seam: the window system gives no window texts yet; the parent's title,
-  // which captions the questions before a file is replaced, is handed in.
+  // The caption of the questions before a file is replaced when the parent
+  // has no window of its own (with one, its title).
   void SetOwnerText(const char* lpszText) { m_strOwnerText = lpszText != nullptr ? lpszText : ""; }
   // 1 when the save target may be written; asks before replacing a file.
   int CreateTest(const char* lpszPath);
@@ -232,8 +252,126 @@ class CRoShellBrowser {
   void SetConverter(CRoConverter* pConv) { m_pSelConv = pConv; }
   CRoConvItemCtrl& GetConvItems() { return m_types.GetConvItems(); }
 
+  // ---- the dialog window
+  enum : UINT {
+    IDC_FOLDER_COMBO = 10001,
+    IDC_SHELL_TREE = 10010,
+    IDC_SHELL_LIST = 10011,
+    ID_TIMER_UPDATE = 500,
+    IDR_SEARCH_MENU = 13021,
+    WM_RO_INITIALUPDATE = 0x0364,
+  };
+  // One entry of the keyboard table: control id, owner (0 the browser, 1 the
+  // file-name bar, 2 the search pane, 3 the tree view), Alt key, window.
+  struct KeyControl {
+    UINT nID;
+    int nOwner;
+    char chKey;
+    QWidget* pWnd;
+  };
+  static constexpr int KEY_CONTROLS = 17;
+  static KeyControl* GetKeyControls();
+
+  // Runs the dialog: IDOK or IDCANCEL.
+  int DoModal();
+  QDialog* GetDialog() const { return m_pDlg; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  CRoFileComboBox* GetFolderCombo() const { return m_pFolderCombo; }
+  CRoShellFormFrame* GetFormFrame() const { return m_pFormFrame; }
+  CRoShellListFrame* GetListFrame() const;
+  CRoShellListCtrl* GetShellListCtrl() const;
+  CRoShellTreeCtrl* GetShellTreeCtrl() const;
+  CRoShellTreeView* GetShellTreeView() const;
+  CDlgBarShellFilename* GetFileNameDlg() const;
+  CRoFileComboBox* GetCbFilename() const;
+  CRoFileComboBox* GetCbFilterList() const;
+  CRoShellSearchTab* GetSearchDlg() const { return m_pSearch; }
+
+  // Set-up of the window (in this order), and its end.
+  int OnCreate();
+  int OnInitDialog();
+  void OnInitialUpdate();
+  void OnDestroy();
+
+  // Messages sent to the window and commands of its parts.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  BOOL OnCommand(UINT nID, UINT nCode);
+  // 1 for a handled notification of the tree or the list, else 0.
+  LRESULT OnNotify(tagNMHDR* pHdr);
+  // Keys and wheel before the controls see them: TRUE swallows the message.
+  BOOL PreTranslateMessage(tagMSG* pMsg);
+  void OnTimer(UINT_PTR nIDEvent);
+  int OnHelpInfo();
+
+  // Tree and list events.
+  void OnTreeItemchanged();
+  void OnChangedListFolder();
+  void OnListItemchanged(tagNMLISTVIEW* pNM);
+  void OnListDoubleClicked(tagNMLISTVIEW* pNM);
+  void OnListRightClicked(tagNMLISTVIEW* pNM);
+  void OnTreeRightClicked();
+  void OnListItemInfotip(tagNMLVGETINFOTIPA* pTip);
+  void OnListViewStyleRange(UINT nID);
+  void OnListViewStylechanged();
+  LRESULT OnWmFileChangeInfo(WPARAM wParam, LPARAM lParam);
+  // Puts the view styles (menu 13020) into the "表示(&V)" item of the popup;
+  // the item goes when the styles cannot be given.
+  void OnWmInitMenuPopup(HMENU hPopup);
+
+  // Tool bar commands.
+  void OnBtnFolderup();
+  void OnTbMkdir();
+  void OnTbInformation();
+  void OnBtnConfig();
+  void OnSearchRun();
+
+  // Combo and button commands.
+  void OnSelchangeCbFilterlist();
+  void OnDropdownCbFilterList();
+  void OnSelchangeCbFolderlist();
+  int OnComboSelChanged(UINT nID, int nIndex);
+  void OnSelchangeCbFilename();
+  void OnBtnOpen();
+  // The window's OK: the list's state is taken, then OnOK decides.
+  void OnWindowOK();
+  void OnWindowCancel();
+  void OnClose();
+  // Selects the item named (a folder part must match its location); its index or -1.
+  int SelectListFile(const char* lpszPath);
+
+  // The status panes.
+  void ShowStatusInfo();
+  void SetPaneText(int nPane, const char* lpszText, int bUpdate = 1);
+  // "1.5 KB" style: bytes below 1024, else KB, MB or GB with two decimals at most.
+  static CString SizeText(double bytes);
+
  private:
   void InsertHistory(const CString& path);
+  // The list's folder, listing flags and chosen items as the result needs them.
+  void TakeListState();
+  void FillFolderCombo();
+  void FillFilterCombo();
+  void FillHistoryCombo();
+  // The window's rectangle, splitter, views and search pane into the record (with the window).
+  void SaveWindowAttr(tagBrowserWindowAttr& w);
+  // The list frame stores its column layout (with the window).
+  void SaveColumnLayout();
+  // The caption of the questions: the parent window's title, else the text handed in.
+  CString OwnerText() const;
+  void RegisterChangeNotify(const CString& folder);
+  void ShowContextMenu(const CString& folder, const std::vector<CString>& items, POINT pt);
+  void TunnelTo(const char* lpszPath);
+  // The window's side of SetFilterString: choose by a name (-1, -3), fill
+  // (-2) or select (0 or more) the filter combo's entries.
+  void ApplyFilterWindow(const char* lpszText, int nIndex, int bRefresh);
+  // The list's filter with the window, else the current pattern.
+  CString CurrentListFilter() const;
+  // Lists the current folder again with the current pattern (with the window).
+  void RebuildWithPattern();
+  // Selects the history entry of the name, else shows the name in the field.
+  void ShowNameInBar(const CString& name);
+  // The list shows search results (a file list).
+  bool IsFileListShown() const;
   void WriteSettings(int bOk);
   CRoConvItem* ItemOfEntry(int nEntry);
 
@@ -261,6 +399,7 @@ class CRoShellBrowser {
   CStringArray m_fileHistory;
   CRoMultiFolder m_folderList;
   CRoConverter* m_pSelConv = nullptr;
+  CRoConverter* m_pFileConv = nullptr;
   UINT m_nHelpID = 58144;
   ListState m_list;
   int m_bReadOnlyBox = 0;
@@ -271,6 +410,20 @@ class CRoShellBrowser {
   int m_bArchiveAtClose = 0;
   CString m_strOwnerText;
   int m_bDeclined = 0;
+
+  // The window and its parts; null outside DoModal.
+  QDialog* m_pDlg = nullptr;
+  HWND m_hWnd = nullptr;
+  CRoFileComboBox* m_pFolderCombo = nullptr;
+  CRoShellFormFrame* m_pFormFrame = nullptr;
+  CRoShellSearchTab* m_pSearch = nullptr;
+  int m_nFixedFolders = 0;
+  int m_nFilterCount = 0;
+  int m_nHistoryCount = 0;
+  int m_bShareListing = 0;
+  int m_nChangeNotify = 0;
+  std::vector<CObject*> m_arrTipPlugins;
+  int m_bFilterExtra = 0;
 
   // ---- thumbnails of the list and of the tree view's preview area
  public:

@@ -115,7 +115,7 @@ int CRoShellBrowser::MakeFigFilterString() {
 
 void CRoShellBrowser::PrepareFilters() {
   if (m_strFilter.IsEmpty()) MakeFigFilterString();
-  // Seam: a name that matches no entry becomes the filter combo's extra entry once the combo exists.
+  // With the window a name that matches no entry becomes the filter combo's extra entry afterwards.
   if (!m_strFileName.IsEmpty()) m_nFilterIndex = FindFilterByName(m_strFileName, m_bInitialising);
   if (m_nFilterIndex < 0) m_nFilterIndex = 0;
   if (m_strRegKey == "FigOpenSave") {
@@ -194,8 +194,7 @@ int CRoShellBrowser::SetFileExtension(CString* pName) {
     name = name.Left(pos);
   }
   if (name.IsEmpty() || HasWildcard(name)) return 0;
-  // Seam: the list's current filter stands in the current pattern once the list exists.
-  const CString filter = m_strPattern;
+  const CString filter = CurrentListFilter();
   if (filter.FindOneOf(";,") >= 0) return 0;
   const int dot = filter.ReverseFind('.');
   const CString ext = dot >= 0 ? filter.Mid(dot) : CString();
@@ -230,8 +229,9 @@ CString CRoShellBrowser::CheckTypedName(const CString& text) const {
 }
 
 std::vector<CString> CRoShellBrowser::PrepareFolders() {
-  // Seam: an empty list is filled from the system settings' drawing folders
-  // once the browser offers them.
+  // Without folders of their own, drawings are looked for in the system's drawing folders.
+  if (m_folderList.GetCount() == 0 && m_strCurFolder.IsEmpty() && m_types.GetFileTypeFilter() != 0)
+    if (CRoSystemEnv* pEnv = roGetSystemEnv()) m_folderList = pEnv->m_dataFolder;
   std::vector<CString> texts;
   CString name, path;
   bool found = false;
@@ -278,17 +278,24 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
     CString name = text.Mid(sep + 1);
     if (!HasWildcard(name) && SetFileExtension(&name)) text = text.Left(sep + 1) + name;
   }
-  HWND owner = m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
+  HWND owner = m_hWnd != nullptr ? m_hWnd : m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
   const CString warning = CheckTypedName(text);
   if (!warning.IsEmpty()) {
     MessageBoxA(owner, warning, GetTitle(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
     return 1;
   }
+  // Only a relative text is taken against the current folder.
+  const bool absolute = text.Left(1) == "/" || text.Left(2) == "\\\\" ||
+                        (text.GetLength() >= 3 && text[1] == ':' && (text[2] == '\\' || text[2] == '/'));
   CString full;
-  if (!CRoPathString::GetFullPath(text, m_strCurFolder, &full)) full = text;
-  // Seam: a server name alone ("\\\\server") makes the tree show the server once the browser has one.
+  if (absolute || !CRoPathString::GetFullPath(text, m_strCurFolder, &full)) full = text;
+  // A server name alone ("\\\\server") makes the tree show the server.
+  if (full.Left(2) == "\\\\" && full.Find('\\', 2) < 0) {
+    TunnelTo(full);
+    return 1;
+  }
   if (IsFolder(full)) {
-    m_strCurFolder = WithoutTrailingSeparator(full) + "/";
+    SetFolder(WithoutTrailingSeparator(full) + "/");
     return 1;
   }
   const int sep = LastSeparator(full);
@@ -311,17 +318,21 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
       MessageBoxA(owner, message, GetTitle(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
       return 1;
     }
-    m_strCurFolder = folder;
     CString wanted = name.IsEmpty() ? m_strPattern : name;
     if (!HasWildcard(wanted)) {
       const int dot = wanted.ReverseFind('.');
       wanted = dot >= 0 ? "*" + wanted.Mid(dot) : CString("*.*");
     }
     m_strPattern = wanted;
+    // The folder (or, when it stays, the list) is shown with the pattern.
+    if (folderChanged)
+      SetFolder(folder);
+    else
+      RebuildWithPattern();
     const int entry = FindFilterByName(wanted, 0);
-    // Seam: a pattern found in no entry becomes the filter combo's extra
-    // entry, and the list is rebuilt with it, once the window exists.
     if (entry >= 0) SetFilterIndex(entry);
+    // A pattern found in no entry becomes the filter combo's extra entry.
+    if (entry < 0 && m_pDlg != nullptr) SetFilterString(wanted, -1, 0);
     m_strPattern = wanted;
     if (!pattern) m_strFileName = name;
     return 1;

@@ -6,6 +6,7 @@
 #include "command/RoManagerModule.h"
 #include "figure/RoConverter.h"
 #include "file/shell/RoShellBrowser.h"
+#include "file/shell/RoShellSearch.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
@@ -56,8 +57,8 @@ int CRoShellBrowser::CreateTest(const char* lpszPath) {
   const bool blocked = CRoFileTypeFilter::IsWriteBlocked(lpszPath, attr);
   CString text;
   text.Format(roManagerString(blocked ? IDS_WRITE_PROTECTED : IDS_OVERWRITE), lpszPath);
-  HWND owner = m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
-  if (MessageBoxA(owner, text, m_strOwnerText, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING | MB_SETFOREGROUND) ==
+  HWND owner = m_hWnd != nullptr ? m_hWnd : m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
+  if (MessageBoxA(owner, text, OwnerText(), MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING | MB_SETFOREGROUND) ==
       IDOK)
     return 1;
   m_bDeclined = 1;
@@ -80,7 +81,7 @@ int CRoShellBrowser::CheckSaveTarget() {
     text = roManagerString(IDS_NOT_HERE);
   else
     text.Format(roManagerString(IDS_CANNOT_SAVE), target.GetString());
-  MessageBoxA(m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, text, GetTitle(),
+  MessageBoxA(m_hWnd != nullptr ? m_hWnd : m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, text, GetTitle(),
               MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
   return 0;
 }
@@ -120,7 +121,7 @@ void CRoShellBrowser::SaveResult(int bOk) {
     }
     m_resultNames.Add(m_strFileName);
   }
-  // Seam: the list frame stores its column layout here once the browser has one.
+  SaveColumnLayout();
   WriteSettings(bOk);
 }
 
@@ -144,9 +145,7 @@ void CRoShellBrowser::WriteSettings(int bOk) {
     if (reg.Create(CRoUserProperty::GetRegistryPath("BrowserGeneral"))) reg.Write("Settings", &common, sizeof common);
   }
 
-  // Seam: the window rectangle, the preview state, the splitter widths, the
-  // view style and the search pane's values come from the window once it
-  // exists; until then the process-wide record keeps them.
+  // Without the window the process-wide record keeps the window's values.
   const tagBrowserWindowAttr& last = WindowAttr();
   tagBrowserWindowAttr w{};
   w.nVersion = 7;
@@ -164,6 +163,7 @@ void CRoShellBrowser::WriteSettings(int bOk) {
   w.stTo = last.stTo;
   w.bSearchCond = last.bSearchCond;
   w.nSearchCond = last.nSearchCond;
+  SaveWindowAttr(w);
   WindowAttr() = w;
   if (m_strRegKey.IsEmpty()) return;
 
@@ -185,8 +185,15 @@ void CRoShellBrowser::WriteSettings(int bOk) {
     }
     SaveHistory(reg, common.nMaxFileHistory > 0 ? common.nMaxFileHistory : 100, "FileHistory-", m_fileHistory);
   }
-  // Seam: the search pane's file-name and place histories are written here
-  // once the window holds the pane.
+  if (m_pSearch != nullptr) {
+    CStringArray names, places;
+    for (int i = 0; i < m_pSearch->m_arrNameHistory.GetSize(); ++i)
+      if (!m_pSearch->m_arrNameHistory[i].IsEmpty()) names.Add(m_pSearch->m_arrNameHistory[i]);
+    for (int i = 0; i < m_pSearch->m_arrPlaceHistory.GetSize(); ++i)
+      if (!m_pSearch->m_arrPlaceHistory[i].IsEmpty()) places.Add(m_pSearch->m_arrPlaceHistory[i]);
+    SaveHistory(reg, common.nMaxSearchName > 0 ? common.nMaxSearchName : 30, "SearchFile-", names);
+    SaveHistory(reg, common.nMaxSearchPlace > 0 ? common.nMaxSearchPlace : 30, "SearchPlace-", places);
+  }
 }
 
 const char* CRoShellBrowser::GetFileName(int nIndex) const {

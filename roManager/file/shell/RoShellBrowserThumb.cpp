@@ -314,9 +314,15 @@ void CRoShellBrowser::OnListRebuildThumnail() {
     RunMakeImage(1, 0);
     return;
   }
-  // Seam: with the browser's window, an idle maker and exactly one selected
-  // item, that item's selected state change goes to the list's item-changed
-  // handler here, which makes its preview again.
+  // An idle maker makes the one selected item's preview again.
+  if (m_nImagePos == -2 && m_pDlg != nullptr && list->GetSelectionOrder().size() == 1) {
+    NMLISTVIEW nm{};
+    nm.hdr = {list->GetSafeHwnd(), list->GetDlgCtrlID(), LVN_ITEMCHANGED};
+    nm.iItem = list->GetSelectionOrder().front();
+    nm.uNewState = LVIS_SELECTED;
+    nm.uChanged = LVIF_STATE;
+    OnListItemchanged(&nm);
+  }
 }
 
 LRESULT CRoShellBrowser::OnPreviewImageCreated(WPARAM wParam, LPARAM lParam) {

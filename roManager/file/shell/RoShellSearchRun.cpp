@@ -202,8 +202,7 @@ int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwC
   }
   // The thumbnail maker's records name the files listed now.
   if (pBrowser != nullptr) pBrowser->StopImageMaking(1);
-  // Seam: the browser shows "ファイル検索中" in its status bar here once it has
-  // a window.
+  // The browser showed "ファイル検索中" in its status bar before the run.
 
   tagShellSearchInfo info;
   info.pList = pList;
@@ -229,8 +228,8 @@ int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwC
   // The matches become the list's files, shown with the list's own filter.
   for (const CString& path : info.arrFound) pList->AddListFile(path);
   if (!info.arrFound.empty()) pList->RebuildList("", "");
-  // Seam: the browser's folder combo gets the entry "検索結果" and its
-  // file-name bar the tab's patterns; both come with the browser window.
+  // The browser that ran the search then gives its folder combo the entry
+  // "検索結果" and its file-name bar the tab's patterns.
 
   const int found = info.arrFound.empty() ? 0 : pList->GetItemCount();
   CString message = stopped ? roManagerString(IDS_STOPPED) + "\n" : CString();

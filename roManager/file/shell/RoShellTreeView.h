@@ -83,9 +83,8 @@ class CRoShellTreeView : public CView {
   CShellTreePreviewButton* m_btnPreview = nullptr;
   int m_nButtonHeight = 10;
   RECT m_rcButton{};
-  // Seam: the browser's window puts its search tab (CRoShellSearchTab, set
-  // up with the browser's settings) on this page and hands it
-  // m_strSearchPlace; until that window exists tab 1 shows an empty page.
+  // Tab 1's page: the browser's window puts its search tab
+  // (CRoShellSearchTab, set up with the browser's settings) on it.
   QWidget* m_pSearchTab = nullptr;
   CString m_strSearchPlace;
   int m_nCurTab = 0;

@@ -25,6 +25,7 @@
 
 #include "ArchiveWriters.h"
 #include "DxfNameConverter.h"
+#include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "figure/RoConverter.h"
@@ -81,19 +82,6 @@ void WhenShown(std::function<void(const Window&)> action) {
     w.name = w.files->findChild<QLineEdit*>("fileNameEdit");
     w.folders = dlg->findChild<QComboBox*>("folders");
     action(w);
-  });
-  timer->start(10);
-}
-
-// The same as WhenShown for a dialog opened from inside another.
-void WhenOtherShown(const char* objectName, std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action, name = std::string(objectName)] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr || dlg->objectName().toStdString() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dlg);
   });
   timer->start(10);
 }
@@ -397,9 +385,10 @@ TEST_P(FrontTest, TheFrameKeepsItsSizeAndNeverShrinksBelowItsStart) {
   ASSERT_TRUE(reg.Read("DialogRect", rc));
 }
 
-// Type 1 (the shell browser) runs the custom dialog in its place.
-INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& i) {
-  return i.param == 0 ? "Custom" : i.param == 1 ? "ShellBrowserStandIn" : "Explorer";
+// Type 1 (the shell browser) has a window of its own; its front tests drive
+// that window (shell_browser_window_qt_test.cpp).
+INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 2), [](const ::testing::TestParamInfo<int>& i) {
+  return i.param == 0 ? "Custom" : "Explorer";
 });
 
 class ArchiveFrontTest : public FrontTest {};
@@ -412,10 +401,10 @@ TEST_P(ArchiveFrontTest, ChosenArchivesGiveTheirMembers) {
   bool keptOpen = false;
   WhenShown([&](const Window& w) {
     w.Type("\"a.zpw\" \"set.zip\"");
-    WhenOtherShown("IDD_ARCIVE_EXTRACT", [](QDialog* d) { d->reject(); });
+    brask_test::WhenModalNamed("IDD_ARCIVE_EXTRACT", [](QDialog* d) { d->reject(); });
     w.Ok();
     keptOpen = w.dialog->isVisible();
-    WhenOtherShown("IDD_ARCIVE_EXTRACT", [](QDialog* d) {
+    brask_test::WhenModalNamed("IDD_ARCIVE_EXTRACT", [](QDialog* d) {
       auto* list = d->findChild<QTreeWidget*>("members");
       for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setSelected(true);
       d->accept();

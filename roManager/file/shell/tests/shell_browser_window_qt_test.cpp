@@ -1,0 +1,586 @@
+// Tests roManager/file/shell/RoShellBrowserQt.cpp and RoShellBrowserEvents.cpp
+// (offscreen, driven by QTest): the dialog's window with its stored layout,
+// the list's folder and selection changes shown in the folder combo, the
+// file-name field and the status panes, the keyboard (Alt keys, Tab ring,
+// F2, F3, F6), the context menu's view styles, tooltips and size texts,
+// confirming and cancelling with scripted message boxes; and the file browser
+// front running the shell browser (type 1) with the same results as the
+// other dialogs.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define DXF_NAME_CONVERTER_DECLARE_ONLY
+#include "DxfNameConverter.h"
+#include "QtModal.h"
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "ScriptedQtWindowSystem.h"
+#include "command/RoManagerModule.h"
+#include "figure/RoFigManager.h"
+#include "file/dialogs/RoFileBrowser.h"
+#include "file/shell/RoFileNameBar.h"
+#include "file/shell/RoShellBrowser.h"
+#include "file/shell/RoShellFormFrame.h"
+#include "file/shell/RoShellListCtrl.h"
+#include "file/shell/RoShellListFrame.h"
+#include "file/shell/RoShellTreeView.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uilistview.h"
+#include "win/codepage.h"
+
+namespace {
+
+// This file's literals are UTF-8; the system's strings are code page 932.
+std::string Cp(const char* utf8) { return brask::Utf8ToCp932(utf8); }
+std::string Utf(const CString& cp932) { return brask::Cp932ToUtf8(cp932.GetString()); }
+
+// The dialog becomes the active window, as it is on a desktop, so that its controls take the focus.
+void Activate(QDialog* dialog) {
+  dialog->activateWindow();
+  QTest::qWaitForWindowActive(dialog, 2000);
+}
+
+class BrowserWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    ASSERT_TRUE(dir_.ok());
+    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("reg").c_str(), 1);
+    std::filesystem::create_directories(dir_.Path("reg"));
+    std::filesystem::create_directories(Work("sub"));
+    previous_ = brask::ui::Install(&ui_);
+    registry_ = roGetFigManager()->GetConvItemCtrl();
+    registry_->RemoveAll();
+    registry_->SetDefault();
+    CRoShellBrowser::CommonAttr() = tagBrowserCommonAttr{};
+    CRoShellBrowser::WindowAttr() = tagBrowserWindowAttr{};
+    Write("a.zpw", 1536);
+    Write("b.zpw", 1024);
+    Write("c.dxf", 1000);
+  }
+  void TearDown() override {
+    brask::ui::Install(previous_);
+    registry_->RemoveAll();
+    ::unsetenv("BRASK_REGISTRY_DIR");
+  }
+  std::string Work(const std::string& name = "") const { return dir_.Path("work/" + name); }
+  void Write(const std::string& name, size_t bytes) const { std::ofstream(Work(name)) << std::string(bytes, 'x'); }
+  // A browser over the work folder.
+  std::unique_ptr<CRoShellBrowser> Browser(DWORD cond = 0) {
+    auto b = std::make_unique<CRoShellBrowser>();
+    b->SetBrowsCondition(cond);
+    b->SetFileTypeFilter(int(kDxfNameKind));
+    b->SetFolder((Work()).c_str());
+    b->SetFilterString("All (*.*)|*.*|Drawings (*.zpw)|*.zpw||", 0);
+    return b;
+  }
+  // Acts on the browser's dialog once it shows with its folder listed.
+  static void WhenListed(CRoShellBrowser* b, std::function<void(CRoShellBrowser&)> act) {
+    brask_test::WhenModalShown([b, act](QDialog*) {
+      QTest::qWaitFor([b] { return b->GetShellListCtrl() != nullptr && b->GetShellListCtrl()->GetItemCount() > 0; },
+                      3000);
+      Activate(b->GetDialog());
+      act(*b);
+      // Whatever the action left open closes without storing anything.
+      if (b->GetDialog() != nullptr && b->GetDialog()->isVisible()) b->OnClose();
+    });
+  }
+  // Runs the dialog and acts on it once its folder is listed.
+  int Run(CRoShellBrowser& b, std::function<void(CRoShellBrowser&)> act) {
+    WhenListed(&b, std::move(act));
+    return b.DoModal();
+  }
+  static int Row(CRoShellBrowser& b, const char* name) {
+    CRoShellListCtrl* list = b.GetShellListCtrl();
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemName(i) == name) return i;
+    return -1;
+  }
+  static std::string Pane(CRoShellBrowser& b, int pane) { return Utf(b.GetFormFrame()->GetPaneText(pane)); }
+  static QWidget* Control(CRoShellBrowser& b, UINT id) {
+    for (int i = 0; i < CRoShellBrowser::KEY_CONTROLS; ++i)
+      if (CRoShellBrowser::GetKeyControls()[i].nID == id) return CRoShellBrowser::GetKeyControls()[i].pWnd;
+    return nullptr;
+  }
+  static void Alt(QWidget* to, Qt::Key key) { QTest::keyClick(to, key, Qt::AltModifier); }
+
+  CRoDxfNameConv dxf_;
+  CRoConvItemCtrl* registry_ = nullptr;
+  brask_test::ScratchDir dir_{"shwindow"};
+  brask_test::ScriptedQtWindowSystem ui_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+};
+
+TEST_F(BrowserWindowTest, OpensWithTheDefaultLayoutAndListsTheFolder) {
+  auto b = Browser();
+  QSize size;
+  int view = -1, preview = -1, items = 0;
+  std::string title, folderText, pane2;
+  Run(*b, [&](CRoShellBrowser& br) {
+    size = br.GetDialog()->size();
+    view = br.GetShellListCtrl()->m_nView;
+    preview = br.GetShellTreeView()->m_bPreview;
+    items = br.GetShellListCtrl()->GetItemCount();
+    title = br.GetDialog()->windowTitle().toStdString();
+    folderText = br.GetFolderCombo()->currentText().toStdString();
+    pane2 = Pane(br, 2);
+    br.GetDialog()->grab().save(QString::fromStdString(dir_.Path("browser.png")));
+    // Kept beside the test program for the record.
+    br.GetDialog()->grab().save("shell_browser_dialog.png");
+  });
+  EXPECT_EQ(size, QSize(964, 690));
+  EXPECT_EQ(view, CRoShellListCtrl::VIEW_DETAILS);
+  EXPECT_EQ(preview, 1);
+  EXPECT_EQ(b->GetListImageSize().cx, 115);
+  EXPECT_EQ(b->GetPreviewImageSize().cy, 188);
+  EXPECT_EQ(items, 4);  // a.zpw, b.zpw, c.dxf and the folder sub
+  EXPECT_EQ(title, "ファイルを開く");
+  // The folder given stands in the folder combo as given.
+  EXPECT_EQ(folderText, Work());
+  EXPECT_EQ(pane2, "4 個のオブジェクトがあります");
+  EXPECT_TRUE(std::filesystem::file_size(dir_.Path("browser.png")) > 0);
+}
+
+TEST_F(BrowserWindowTest, AltKeysFocusTheirControlsAndToggleTheReadOnlyBox) {
+  auto b = Browser();
+  std::vector<std::string> focused;
+  bool ticked = false;
+  int readOnly = -1;
+  Run(*b, [&](CRoShellBrowser& br) {
+    QWidget* list = br.GetShellListCtrl()->GetWidget();
+    const struct {
+      Qt::Key key;
+      UINT id;
+    } keys[] = {{Qt::Key_N, 10021}, {Qt::Key_F, 10001}, {Qt::Key_L, 10011}, {Qt::Key_R, 10010}, {Qt::Key_T, 10022}};
+    for (const auto& k : keys) {
+      Alt(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : list, k.key);
+      QWidget* focus = QApplication::focusWidget();
+      QWidget* want = Control(br, k.id);
+      focused.push_back(focus != nullptr && want != nullptr && (focus == want || want->isAncestorOf(focus))
+                            ? std::to_string(k.id)
+                            : "other");
+    }
+    Alt(QApplication::focusWidget(), Qt::Key_D);
+    ticked = static_cast<QCheckBox*>(Control(br, 10023))->isChecked();
+    br.OnWindowCancel();
+    readOnly = br.IsForReadOnly();
+  });
+  EXPECT_EQ(focused, (std::vector<std::string>{"10021", "10001", "10011", "10010", "10022"}));
+  EXPECT_TRUE(ticked);
+  // The box's command reached the browser: the choice is kept.
+  EXPECT_EQ(readOnly, 1);
+}
+
+TEST_F(BrowserWindowTest, TabGoesRoundTheControlsSkippingHiddenOnes) {
+  auto b = Browser();
+  std::vector<UINT> order;
+  Run(*b, [&](CRoShellBrowser& br) {
+    Control(br, 2)->setFocus();
+    auto focusedId = [&br] {
+      QWidget* focus = QApplication::focusWidget();
+      for (int i = 0; i < CRoShellBrowser::KEY_CONTROLS; ++i) {
+        QWidget* w = CRoShellBrowser::GetKeyControls()[i].pWnd;
+        if (w != nullptr && focus != nullptr && (w == focus || w->isAncestorOf(focus)))
+          return CRoShellBrowser::GetKeyControls()[i].nID;
+      }
+      return UINT(0);
+    };
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order.push_back(focusedId());
+    }
+    // Shift does not reverse the ring.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    order.push_back(focusedId());
+  });
+  // Cancel, then from the top; the search pane's controls are hidden.
+  EXPECT_EQ(order, (std::vector<UINT>{10001, 10010, 10011, 10021, 10022, 10023, 11001, 10020, 2}));
+}
+
+TEST_F(BrowserWindowTest, FunctionKeysSwitchTabsAndThePreview) {
+  auto b = Browser();
+  std::vector<int> seen;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellTreeView* view = br.GetShellTreeView();
+    QWidget* list = br.GetShellListCtrl()->GetWidget();
+    QTest::keyClick(list, Qt::Key_F3);
+    seen.push_back(view->m_wndTab->currentIndex());
+    // The search pane's controls now take part in the ring.
+    seen.push_back(Control(br, 11026) != nullptr && Control(br, 11026)->isVisible() ? 1 : 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    seen.push_back(view->m_wndTab->currentIndex());
+    QTest::keyClick(list, Qt::Key_F6);
+    seen.push_back(view->m_bPreview);
+    QTest::keyClick(list, Qt::Key_F6);
+    seen.push_back(view->m_bPreview);
+  });
+  EXPECT_EQ(seen, (std::vector<int>{1, 1, 0, 0, 1}));
+}
+
+// The texts of a menu's actions, sub-menus as "name>" followed by their items.
+std::vector<std::string> MenuTexts(QMenu* menu) {
+  std::vector<std::string> texts;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      texts.push_back("-");
+    } else if (a->menu() != nullptr) {
+      texts.push_back(a->text().toStdString() + ">");
+      for (const std::string& t : MenuTexts(a->menu())) texts.push_back("  " + t);
+    } else {
+      texts.push_back(a->text().toStdString() + (a->isChecked() ? " *" : ""));
+    }
+  }
+  return texts;
+}
+
+// Reads the next popup menu and chooses the item of that text (none: closes it).
+void WhenMenuShown(std::vector<std::string>* texts, const char* choose) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, texts, pick = std::string(choose ? choose : "")] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    *texts = MenuTexts(menu);
+    std::function<QAction*(QMenu*)> find = [&](QMenu* m) -> QAction* {
+      for (QAction* a : m->actions()) {
+        if (a->menu() != nullptr) {
+          if (QAction* inner = find(a->menu())) return inner;
+        } else if (!pick.empty() && a->text().toStdString() == pick) {
+          return a;
+        }
+      }
+      return nullptr;
+    };
+    QAction* chosen = find(menu);
+    if (chosen != nullptr) chosen->trigger();
+    menu->close();
+  });
+  timer->start(10);
+}
+
+TEST_F(BrowserWindowTest, TheFoldersMenuOffersTheViewStyles) {
+  auto b = Browser();
+  std::vector<std::string> texts;
+  int view = -1;
+  Run(*b, [&](CRoShellBrowser& br) {
+    WhenMenuShown(&texts, nullptr);
+    NMLISTVIEW nm{};
+    nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, NM_RCLICK};
+    nm.iItem = -1;
+    br.OnNotify(&nm.hdr);
+    // The styles' commands switch the list.
+    br.OnCommand(CRoShellListFrame::ID_VIEW_FIRST + 3, 0);
+    view = br.GetShellListCtrl()->m_nView;
+  });
+  ASSERT_GE(texts.size(), 8u);
+  const std::vector<std::string> head(texts.begin(), texts.begin() + 8);
+  EXPECT_EQ(head, (std::vector<std::string>{"表示(&V)>", "  縮小版(&H)", "  大きいアイコン(&G)", "  小さいアイコン(&M)",
+                                            "  一覧(&L)", "  詳細(&D) *", "  -", "  イメージのリセット(&R)"}));
+  EXPECT_EQ(view, CRoShellListCtrl::VIEW_LIST);
+}
+
+TEST_F(BrowserWindowTest, TwoSelectedFilesShowTheirCountAndSize) {
+  auto b = Browser(RO_SHBROWS_MULTI);
+  std::string pane0, pane3, nameAfterOne;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    list->SetItemSelected(Row(br, "a.zpw"), true);
+    nameAfterOne = br.GetCbFilename()->GetEditText().GetString();
+    list->SetItemSelected(Row(br, "b.zpw"), true);
+    pane0 = Pane(br, 0);
+    pane3 = Pane(br, 3);
+  });
+  EXPECT_EQ(nameAfterOne, "a.zpw");
+  EXPECT_EQ(pane0, "2 個のオブジェクトを選択");
+  EXPECT_EQ(pane3, "2.5 KB");
+}
+
+TEST_F(BrowserWindowTest, SizeTextsAndTooltips) {
+  const struct {
+    double bytes;
+    const char* text;
+  } sizes[] = {
+      {1536, "1.5 KB"}, {1024, "1 KB"}, {1000, "1000 ﾊﾞｲﾄ"}, {1048576, "1 MB"}, {1.25 * 1073741824.0, "1.25 GB"}};
+  for (const auto& s : sizes) EXPECT_EQ(Utf(CRoShellBrowser::SizeText(s.bytes)), s.text) << s.bytes;
+
+  auto b = Browser();
+  std::string tip;
+  Run(*b, [&](CRoShellBrowser& br) {
+    char text[1024] = {};
+    NMLVGETINFOTIPA nm{};
+    nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, LVN_GETINFOTIPA};
+    nm.pszText = text;
+    nm.cchTextMax = int(sizeof text);
+    nm.iItem = Row(br, "a.zpw");
+    br.OnNotify(&nm.hdr);
+    tip = brask::Cp932ToUtf8(text);
+  });
+  EXPECT_EQ(tip.rfind("場所: " + Work().substr(0, Work().size() - 1) + "\nファイル: a.zpw\n種類: ", 0), 0u) << tip;
+  EXPECT_NE(tip.find("\nサイズ: 1.5 KB"), std::string::npos) << tip;
+  EXPECT_NE(tip.find("\n更新日時: "), std::string::npos) << tip;
+}
+
+TEST_F(BrowserWindowTest, DoubleClickEntersAFolderAndOpensAFile) {
+  auto b = Browser();
+  std::string entered, combo;
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    NMLISTVIEW nm{};
+    nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, NM_DBLCLK};
+    nm.iItem = Row(br, "sub");
+    br.OnNotify(&nm.hdr);
+    entered = br.GetShellListCtrl()->GetCurrentFolder().GetString();
+    combo = br.GetFolderCombo()->currentText().toStdString();
+    br.SetFolder(Work().c_str());
+    nm.iItem = Row(br, "b.zpw");
+    br.GetShellListCtrl()->SetItemSelected(nm.iItem, true);
+    br.OnNotify(&nm.hdr);
+  });
+  EXPECT_EQ(entered.rfind(Work("sub"), 0), 0u) << entered;
+  EXPECT_EQ(combo, Work("sub"));
+  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(b->GetFileCount(), 1);
+  EXPECT_STREQ(b->GetFilePath(0), Work("b.zpw").c_str());
+}
+
+TEST_F(BrowserWindowTest, ATypedFullPathOpensThatFileFromAnotherFolder) {
+  Write("sub/deep.zpw", 10);
+  auto b = Browser();
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    br.GetCbFilename()->SetEditText(Work("sub/deep.zpw").c_str());
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+  });
+  EXPECT_TRUE(ui_.Boxes().empty());
+  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(b->GetFileCount(), 1);
+  EXPECT_STREQ(b->GetFilePath(0), Work("sub/deep.zpw").c_str());
+}
+
+TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
+  auto b = Browser();
+  const int opened = Run(*b, [&](CRoShellBrowser& br) {
+    br.GetCbFilename()->SetEditText("b.zpw");
+    QTest::keyClick(br.GetCbFilename()->lineEdit(), Qt::Key_Return);
+  });
+  ASSERT_EQ(opened, IDOK);
+  EXPECT_STREQ(b->GetFilePath(0), Work("b.zpw").c_str());
+  auto c = Browser();
+  EXPECT_EQ(Run(*c, [&](CRoShellBrowser& br) { QTest::keyClick(br.GetShellListCtrl()->GetWidget(), Qt::Key_Escape); }),
+            IDCANCEL);
+  EXPECT_EQ(c->GetFileCount(), 0);
+}
+
+// Confirms the naming dialog with the name it offers.
+void ConfirmName(QDialog* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  for (QAbstractButton* button : buttons->buttons())
+    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) return button->click();
+  ADD_FAILURE() << "no OK button";
+}
+
+TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {
+  auto b = Browser();
+  int shown = 0;
+  bool made = false;
+  Run(*b, [&](CRoShellBrowser& br) {
+    brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&](QDialog* d) {
+      ++shown;
+      ConfirmName(d);
+    });
+    br.OnCommand(CRoShellListFrame::ID_LIST_NEWFOLDER, 0);
+    made = std::filesystem::is_directory(Work("新しいフォルダ"));
+    // The same name again: a warning, then the dialog once more.
+    brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&](QDialog* d) {
+      ++shown;
+      ConfirmName(d);
+      brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&](QDialog* again) {
+        ++shown;
+        again->reject();
+      });
+    });
+    br.OnCommand(CRoShellListFrame::ID_LIST_NEWFOLDER, 0);
+  });
+  EXPECT_TRUE(made);
+  EXPECT_EQ(shown, 3);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, Cp("[新しいフォルダ]は既に存在します\n別の名前を指定してください"));
+}
+
+TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
+  Write("plan.dxf", 10);
+  auto b = Browser(RO_SHBROWS_SAVE | RO_SHBROWS_OVERWRITE);
+  bool stayedOpen = false;
+  size_t boxesAfterDecline = 0;
+  std::string button;
+  ui_.SetBoxAnswer(IDCANCEL);
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    button = br.GetDialog()->findChild<QAbstractButton*>("10020")->text().toStdString();
+    br.GetCbFilename()->SetEditText("plan.dxf");
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+    stayedOpen = br.GetDialog()->isVisible();
+    boxesAfterDecline = ui_.Boxes().size();
+    ui_.SetBoxAnswer(IDOK);
+    br.GetCbFilename()->SetEditText("plan.dxf");
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+  });
+  EXPECT_EQ(button, "保存(&O)");
+  EXPECT_TRUE(stayedOpen);
+  // Only the question: declining is an answer, not a failure to report.
+  EXPECT_EQ(boxesAfterDecline, 1u);
+  ASSERT_EQ(ui_.Boxes().size(), 2u);
+  char expected[512];
+  std::snprintf(expected, sizeof expected, Cp("%s は既に存在します。\n上書きしますか？").c_str(),
+                Work("plan.dxf").c_str());
+  EXPECT_EQ(ui_.Boxes()[0].text, expected);
+  ASSERT_EQ(result, IDOK);
+  EXPECT_STREQ(b->GetFilePath(), Work("plan.dxf").c_str());
+}
+
+TEST_F(BrowserWindowTest, TheWindowRecordIsStoredAndTheCloseBoxStoresNothing) {
+  {
+    auto b = Browser();
+    b->SetRegistryKey("Test", 1);
+    Run(*b, [&](CRoShellBrowser& br) {
+      br.GetDialog()->resize(800, 600);
+      br.OnListViewStyleRange(CRoShellListFrame::ID_VIEW_FIRST + 2);
+      br.OnWindowCancel();
+    });
+  }
+  CRoRegistry reg(nullptr, KEY_READ);
+  ASSERT_TRUE(reg.Open(CRoUserProperty::GetRegistryPath("BrowserSettings\\Test")));
+  DWORD type = 0;
+  std::string data;
+  ASSERT_TRUE(reg.QueryValue("Window", &type, &data));
+  ASSERT_EQ(data.size(), sizeof(tagBrowserWindowAttr));
+  tagBrowserWindowAttr w;
+  std::memcpy(&w, data.data(), sizeof w);
+  EXPECT_EQ(w.nVersion, 7);
+  EXPECT_EQ(w.nViewStyle, 2);
+  EXPECT_EQ(w.rcWindow[2] - w.rcWindow[0], 800);
+  EXPECT_EQ(w.rcWindow[3] - w.rcWindow[1], 600);
+  EXPECT_GT(w.nColumn0, 0);
+  EXPECT_EQ(w.bPreview, 1);
+
+  // The next browser of the key opens as the last one was left; its close box stores nothing.
+  CRoShellBrowser::WindowAttr() = tagBrowserWindowAttr{};
+  auto again = Browser();
+  again->SetRegistryKey("Test", 1);
+  QSize size;
+  int view = -1;
+  Run(*again, [&](CRoShellBrowser& br) {
+    size = br.GetDialog()->size();
+    view = br.GetShellListCtrl()->m_nView;
+    br.OnListViewStyleRange(CRoShellListFrame::ID_VIEW_FIRST + 3);
+    br.GetShellListCtrl()->SetItemSelected(Row(br, "a.zpw"), true);
+    br.OnClose();
+  });
+  EXPECT_EQ(size, QSize(800, 600));
+  EXPECT_EQ(view, 2);
+  ASSERT_TRUE(reg.QueryValue("Window", &type, &data));
+  std::memcpy(&w, data.data(), sizeof w);
+  EXPECT_EQ(w.nViewStyle, 2);
+  CString history;
+  EXPECT_FALSE(reg.Read("FileHistory-01", history));
+}
+
+// The front runs the shell browser for type 1 and answers as for the other types.
+class ShellFrontTest : public BrowserWindowTest {
+ protected:
+  void SetUp() override {
+    BrowserWindowTest::SetUp();
+    type_ = roGetUserProperty()->GetFileSelectType();
+    roGetUserProperty()->SetFileSelectType(1);
+  }
+  void TearDown() override {
+    roGetUserProperty()->SetFileSelectType(type_);
+    BrowserWindowTest::TearDown();
+  }
+  std::unique_ptr<CRoFileBrowser> Front(DWORD cond) {
+    auto front = std::make_unique<CRoFileBrowser>();
+    front->ModifyBrowsCondition(0, cond);
+    front->SetFileTypeFilter(int(kDxfNameKind));
+    front->SetFolder(Work().c_str());
+    return front;
+  }
+  int RunFront(CRoFileBrowser& front, std::function<void(CRoShellBrowser&)> act) {
+    WhenListed(front.GetShellBrowser(), std::move(act));
+    return front.DoModal();
+  }
+  int type_ = 1;
+};
+
+TEST_F(ShellFrontTest, OpensSeveralFilesAndTheReadOnlyChoice) {
+  auto front = Front(RO_BROWS_MULTI);
+  front->SetFilterString("Drawings (*.zpw)|*.zpw|All (*.*)|*.*||", 0);
+  ASSERT_NE(front->GetShellBrowser(), nullptr);
+  const int result = RunFront(*front, [&](CRoShellBrowser& br) {
+    br.GetShellListCtrl()->SetItemSelected(Row(br, "a.zpw"), true);
+    br.GetShellListCtrl()->SetItemSelected(Row(br, "b.zpw"), true);
+    static_cast<QCheckBox*>(Control(br, 10023))->setChecked(true);
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+  });
+  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(front->GetFileCount(), 2);
+  EXPECT_STREQ(front->GetFilePath(0), Work("a.zpw").c_str());
+  EXPECT_STREQ(front->GetFilePath(1), Work("b.zpw").c_str());
+  EXPECT_EQ(front->GetFilePath(2), nullptr);
+  EXPECT_EQ(front->IsForReadOnly(), 1);
+  EXPECT_EQ(front->IsVirtualFolder(), 0);
+}
+
+TEST_F(ShellFrontTest, CancelChoosesNothing) {
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  EXPECT_EQ(RunFront(*front, [](CRoShellBrowser& br) { br.OnWindowCancel(); }), IDCANCEL);
+  EXPECT_EQ(front->GetFileCount(), 0);
+  EXPECT_EQ(front->GetFilePath(0), nullptr);
+}
+
+TEST_F(ShellFrontTest, SaveGivesTheNameTheSelectedTypesExtensionAndItsConverter) {
+  const struct {
+    const char* typed;
+    const char* saved;
+  } cases[] = {{"plan", "plan.dxf"}, {"plan.dxf", "plan.dxf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto front = Front(RO_BROWS_SAVE_DRAWING);
+    const int result = RunFront(*front, [&](CRoShellBrowser& br) {
+      CRoFileComboBox* types = br.GetCbFilterList();
+      for (int i = 0; i < types->count(); ++i)
+        if (types->itemText(i).contains("DXF")) {
+          types->setCurrentIndex(i);
+          br.OnCommand(CDlgBarShellFilename::IDC_CB_FILTERLIST, CBN_SELCHANGE);
+          break;
+        }
+      br.GetCbFilename()->SetEditText(c.typed);
+      br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_STREQ(front->GetFilePath(), Work(c.saved).c_str());
+    EXPECT_EQ(front->GetConverter(), &dxf_);
+    EXPECT_TRUE(ui_.Boxes().empty());
+  }
+}
+
+}  // namespace
