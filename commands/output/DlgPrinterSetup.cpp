@@ -264,7 +264,7 @@ void Window::ShowPrinterPaper() {
                                : orientation == 1     ? idsPortrait
                                : orientation == 2     ? idsLandscape
                                                       : 0;
-  if (orientationText != 0 && !d_.m_bNoPaper) {
+  if (orientationText != 0) {
     CString part;
     part.Format("  (%s)", Res(orientationText).GetString());
     text += part;

@@ -307,6 +307,44 @@ TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {
   EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty());
 }
 
+// The drawing's own paper is the queue's A4, landscape.
+TEST_F(PrinterCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesToThePreview) {
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  struct Shown {
+    std::string text, style;
+    bool ok = true, offsets = false, scale = true;
+    bool okAgain = false, scaleAgain = false;
+  } shown;
+  WhenModalShown([&](QDialog* d) {
+    Child<QRadioButton>(d, D::idScaleVisible + 3)->click();
+    auto* paper = Child<QLabel>(d, D::idPaperName);
+    shown.text = paper->text().toStdString();
+    shown.style = paper->styleSheet().toStdString();
+    shown.ok = Button(d, IDOK)->isEnabled();
+    shown.offsets = Edit(d, D::idOffsetX)->isEnabled() && Edit(d, D::idOffsetY)->isEnabled();
+    shown.scale = Edit(d, D::idScale)->isEnabled();
+    Child<QRadioButton>(d, D::idScaleVisible + 2)->click();
+    shown.okAgain = Button(d, IDOK)->isEnabled();
+    shown.scaleAgain = Edit(d, D::idScale)->isEnabled();
+    Press(d, IDOK);
+  });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(shown.text, "A4  (横)");
+  EXPECT_NE(shown.style.find("0, 0, 128"), std::string::npos);
+  EXPECT_TRUE(shown.ok);
+  EXPECT_TRUE(shown.offsets);
+  EXPECT_FALSE(shown.scale);
+  EXPECT_TRUE(shown.okAgain);
+  EXPECT_TRUE(shown.scaleAgain);
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty())
+      << "a given scale goes to the preview with area selection, which is not registered here";
+  EXPECT_EQ(User().iScaleMode, P::ScaleFitPaper) << "printing stores nothing";
+}
+
 TEST_F(PrinterCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceModeAlone) {
   P user = User();
   user.iOrientation = 2 | P::kAutoOrientation;
