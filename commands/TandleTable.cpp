@@ -17,6 +17,7 @@
 #include "view/CadElemRef.h"
 #include "view/CadFigBase.h"
 #include "view/CadGridInfo.h"
+#include "output/CadPrinter.h"
 #include "view/CadMesLength.h"
 #include "view/CadViewCommands.h"
 #include "view/QoCmdInsExpandDtb.h"
@@ -58,10 +59,7 @@ TANDLE_NAMED_CLASS(CCadMultiPrint)
 TANDLE_NAMED_CLASS(CCadMultiPlot)
 TANDLE_NAMED_CLASS(CCadMultiImage)
 TANDLE_NAMED_CLASS(CCadMultiConvert)
-TANDLE_NAMED_CLASS(CCadPrinterDirect)
-TANDLE_NAMED_CLASS(CCadPrinterOut)
 TANDLE_NAMED_CLASS(CCadPrinterPreview)
-TANDLE_NAMED_CLASS(CCadPrinterSetup)
 TANDLE_NAMED_CLASS(CCadPlotterOut)
 TANDLE_NAMED_CLASS(CCadPlotterPreview)
 TANDLE_NAMED_CLASS(CCadPlotterSetup)
@@ -146,10 +144,10 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadMultiPlot), G(000), 0, 0x7, 21986, 0, 0, kVer, nullptr, kHelp},
       {N(CCadMultiImage), G(000), 0, 0x7, 21987, 0, 0, kVer, nullptr, kHelp},
       {N(CCadMultiConvert), G(000), 0, 0x7, 21988, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadPrinterDirect), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadPrinterDirect), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, nullptr, kHelp},
-      {N(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, &CCadPrinterSetup::OnUpdateUIStatic, kHelp},
       {N(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, nullptr, kHelp},
       {N(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, nullptr, kHelp},

@@ -21,7 +21,8 @@
 #include <vector>
 
 // Qt's font database keeps fontconfig's caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Weak: a test program that names these leaks itself keeps its own.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace brask_test {
 

@@ -1,0 +1,118 @@
+#include "output/CadPrinter.h"
+
+#include "base/roStrHelper.h"
+#include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
+#include "output/DlgPrinterSetup.h"
+#include "printer/RoPrinterInfo.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
+#include "ui/uiwnd.h"
+
+IMPLEMENT_DYNCREATE(CCadPrinterSetup, CRoCommand)
+IMPLEMENT_DYNCREATE(CCadPrinterOut, CCadCommand)
+IMPLEMENT_DYNCREATE(CCadPrinterDirect, CCadCommand)
+
+namespace CadPrinter_detail {
+
+constexpr UINT idsInstallPrinter = 12340;
+
+// Frees the record's blocks (its own copies).
+void FreeBlocks(CRoPrinterInfo& info) {
+  roGlobalFree(info.DevNames());
+  roGlobalFree(info.DevMode());
+  info.hDevNames = info.hDevMode = 0;
+}
+
+}  // namespace CadPrinter_detail
+
+using namespace CadPrinter_detail;
+
+int roTakeUserPrinter(CRoPrinterInfo* pInfo) {
+  if (CRoUserProperty* user = roGetUserProperty()) user->GetPrinterInfo(pInfo);
+  if (pInfo->IsValid() || pInfo->GetDefaults()) return 1;
+  CString text;
+  text.LoadString(idsInstallPrinter);
+  ::MessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+  return 0;
+}
+
+// ---- CCadPrinterSetup
+
+int CCadPrinterSetup::OnRun() {
+  CRoCommandResource resource(this);
+  CRoPrinterInfo info;
+  if (!roTakeUserPrinter(&info)) return 0;
+  DlgPrinterSetup dlg(1, &info, nullptr, nullptr, 0, 0);
+  dlg.SetHelpID(static_cast<UINT>(GetMenuID()));
+  if (dlg.DoModal() == IDOK) {
+    if (CRoUserProperty* user = roGetUserProperty()) {
+      user->SetPrinterInfo(&info);
+      user->Save(nullptr, 1, 0);
+    }
+  }
+  return 0;
+}
+
+void CCadPrinterSetup::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI) {
+  if (pRuntime == nullptr || pCmdUI == nullptr) return;
+  pCmdUI->SetCheck(roGetCommandManager()->IsRunningCommand(pRuntime->GetMenuID()) ? 1 : 0);
+  pCmdUI->Enable(TRUE);
+}
+
+// ---- CCadPrinterOut
+
+int CCadPrinterOut::OnRun() {
+  // The dialog runs from the message loop, once the command is running.
+  CWnd* main = AfxGetMainWnd();
+  ::PostMessageA(main ? main->m_hWnd : nullptr, WM_COMMAND, static_cast<WPARAM>(idPrint), 0);
+  return 1;
+}
+
+void CCadPrinterOut::OnSelectSubMenu(UINT nID) {
+  if (nID != idPrint) {
+    CCadCommand::OnSelectSubMenu(nID);
+    return;
+  }
+  CRoCommandResource resource(this);
+  CRoPrinterInfo info;
+  if (!roTakeUserPrinter(&info)) {
+    DoExit();
+    return;
+  }
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime* preview = manager->GetRuntime("CCadPrinterPreview");
+  const int p = preview != nullptr ? preview->GetMenuID() : -1;
+  // Copies: nothing done here changes the user's stored device mode.
+  info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevNames()));
+  info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevMode()));
+
+  DlgPrinterSetup dlg(0, &info, nullptr, GetCadFig(), p, p + 1);
+  dlg.SetHelpID(static_cast<UINT>(GetMenuID()));
+  int result = dlg.DoModal();
+  if (result == IDOK && info.iScaleMode == CRoPrinterInfo::ScaleGiven) result = p + 1;
+  if (p > 0 && (result == p || result == p + 1)) {
+    // Seam: the record and the area selection are handed to the print preview
+    // once CCadPrinterPreview is built; until then a created command is let go
+    // unlaunched and nothing is printed.
+    if (CRoCommand* command = manager->CreateCommand(p)) delete command;
+  } else if (result == IDOK) {
+    info.DoPrintUI(GetCadFig(), nullptr, 0);
+  }
+  FreeBlocks(info);
+  DoExit();
+}
+
+// ---- CCadPrinterDirect
+
+int CCadPrinterDirect::OnRun() {
+  CRoCommandResource resource(this);
+  CRoPrinterInfo info;
+  if (!roTakeUserPrinter(&info)) return 0;
+  // Printing works on copies: the user's shared device mode stays as stored.
+  info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevNames()));
+  info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevMode()));
+  info.DoPrintUI(GetCadFig(), nullptr, 0);
+  FreeBlocks(info);
+  return 0;
+}

@@ -1,0 +1,422 @@
+// Tests commands/output/CadPrinter.cpp and DlgPrinterSetup.cpp: the printer
+// settings dialog run modally under the offscreen platform with a timer
+// playing the user, the settings it stores, and the print commands printing
+// the server tests' drawing to a queue of a private spooler. Literals here are
+// UTF-8 (the file is compiled as Qt code).
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include "QtDialogKit.h"
+#include "QtModal.h"
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CupsTestServer.h"
+#include "ServerTestKit.h"
+#include "base/roStrHelper.h"
+#include "output/CadPrinter.h"
+#include "output/DlgPrinterSetup.h"
+#include "printer/RoPrinterInfo.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
+#include "win/codepage.h"
+
+namespace printer_command_test {
+
+using D = DlgPrinterSetup;
+using P = CRoPrinterInfo;
+using brask_test::WhenModalShown;
+
+template <class W>
+W* Child(QDialog* d, int id) {
+  return brask_test::DialogChild<W>(d, id);
+}
+QLineEdit* Edit(QDialog* d, int id) { return Child<QLineEdit>(d, id); }
+QCheckBox* Check(QDialog* d, int id) { return Child<QCheckBox>(d, id); }
+QPushButton* Button(QDialog* d, int id) { return Child<QPushButton>(d, id); }
+void Press(QDialog* d, int id) { brask_test::PressButton(d, id); }
+std::string Res(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s.GetString();
+}
+
+int PdfPages(const std::string& pdf) {
+  std::string out;
+  if (FILE* p = ::popen(("timeout 30 pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  const size_t at = out.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
+// The spooler fixture's set-up, run inside a command test.
+struct Spooler : brask_test::CupsTest {
+  void TestBody() override {}
+  using CupsTest::cups_;
+  using CupsTest::SetUp;
+  using CupsTest::TearDown;
+};
+
+// The bytes of a global block.
+std::string Bytes(HGLOBAL h) {
+  const size_t size = GlobalSize(h);
+  const void* p = size ? GlobalLock(h) : nullptr;
+  std::string s(p ? static_cast<const char*>(p) : "", p ? size : 0);
+  if (p) GlobalUnlock(h);
+  return s;
+}
+
+class PrinterCommandTest : public server_test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    brask_test::QtTestApp();
+    spooler_.SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    std::string why;
+    ASSERT_TRUE(spooler_.cups_.SetDefault("q", &why)) << why;
+    runtimes_.push_back(std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CCadPrinterSetup), nullptr, -1, 0, 0x7,
+                                                            "ファイル-プリンタの設定\nプリンタの設定", 0, 0x10000,
+                                                            &CCadPrinterSetup::OnUpdateUIStatic, nullptr));
+    Add(RUNTIME_CLASS(CCadPrinterOut), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
+    Add(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
+    M()->InitCommand(0, module_, app_, nullptr);
+    Line(10, 10, 190, 90);
+    // The user's printer: the spooler's default queue, some options set.
+    P fresh;
+    ASSERT_EQ(fresh.GetDefaults(), 1);
+    fresh.uDrawOption = P::kBkReverse | P::kFigPaperColor | P::kNoClip | P::kFrame;
+    fresh.iScaleMode = P::ScaleFitPaper;
+    fresh.nPrintWidthScale = 3;
+    roGetUserProperty()->SetPrinterInfo(&fresh);
+    ui_.ClearBoxes();
+  }
+  void TearDown() override {
+    P user = User();
+    if (user.IsValid()) {
+      roGlobalFree(user.DevNames());
+      roGlobalFree(user.DevMode());
+    }
+    P none;
+    roGetUserProperty()->SetPrinterInfo(&none);
+    spooler_.TearDown();
+    ServerTest::TearDown();
+  }
+  // The user's stored record (sharing its blocks).
+  static P User() {
+    P info;
+    std::memset(static_cast<PrinterInfo*>(&info), 0, sizeof(PrinterInfo));
+    roGetUserProperty()->GetPrinterRecord(static_cast<PrinterInfo*>(&info));
+    return info;
+  }
+  std::string QueueFile() { return brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 15000); }
+  Spooler spooler_;
+};
+
+TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
+  const P before = User();
+  struct Shown {
+    std::string title, ok, device, paper;
+    bool previewHidden = false, areaHidden = false, paperHidden = false, mode1 = false, frame = false;
+    std::string width;
+  } shown;
+  WhenModalShown([&](QDialog* d) {
+    shown.title = d->windowTitle().toStdString();
+    shown.ok = Button(d, IDOK)->text().toStdString();
+    shown.device = Button(d, D::idDevice)->text().toStdString();
+    shown.paper = Child<QLabel>(d, D::idPaperName)->text().toStdString();
+    shown.previewHidden = Button(d, D::idPreview)->isHidden();
+    shown.areaHidden = Button(d, D::idArea)->isHidden();
+    shown.paperHidden = Button(d, D::idPaperSelect)->isHidden();
+    shown.mode1 = Child<QRadioButton>(d, D::idScaleVisible + 1)->isChecked();
+    shown.frame = Check(d, D::idFrame)->isChecked();
+    shown.width = Edit(d, D::idWidth)->text().toStdString();
+    // A picture of the dialog when asked for (PRINTER_DIALOG_PNG names the file).
+    if (const char* png = ::getenv("PRINTER_DIALOG_PNG")) d->grab().save(png);
+    Child<QRadioButton>(d, D::idScaleVisible + 2)->click();
+    Edit(d, D::idScale)->setText("0");
+    Edit(d, D::idMarginLeft)->setText("12000");
+    Edit(d, D::idMarginTop)->setText("7.5");
+    Check(d, D::idFrame)->setChecked(false);
+    Check(d, D::idGrid)->setChecked(true);
+    Check(d, D::idColor)->setChecked(true);
+    Check(d, D::idTitle)->setChecked(true);
+    Check(d, D::idAutoOrientation)->click();
+    Press(d, IDOK);
+  });
+  M()->Launch("CCadPrinterSetup", 0, 0);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(shown.title, "プリンタの設定");
+  EXPECT_EQ(shown.ok, "OK");
+  EXPECT_EQ(shown.device, "q");
+  EXPECT_EQ(shown.paper, "A4  (縦)");
+  EXPECT_TRUE(shown.previewHidden && shown.areaHidden && shown.paperHidden);
+  EXPECT_TRUE(shown.mode1);
+  EXPECT_TRUE(shown.frame);
+  EXPECT_EQ(shown.width, "3");
+
+  const P after = User();
+  EXPECT_EQ(after.iScaleMode, P::ScaleGiven);
+  EXPECT_EQ(after.dScale[0], 1.0) << "a scale of 0 is stored as 1";
+  EXPECT_EQ(after.dMargin[0], 0.0f) << "a margin of 12000 mm is stored as 0";
+  EXPECT_EQ(after.dMargin[1], 7.5f);
+  EXPECT_EQ(after.uDrawOption,
+            P::kBkReverse | P::kFigPaperColor | P::kNoClip | P::kGrid | P::kColor | P::kTitle)
+      << "bits without a check box keep their values";
+  EXPECT_EQ(after.iOrientation & P::kAutoOrientation, P::kAutoOrientation);
+  EXPECT_EQ(after.nPrintWidthScale, 3);
+  EXPECT_EQ(after.hDevMode, before.hDevMode) << "no printer was chosen: the blocks stay";
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
+TEST_F(PrinterCommandTest, CancelStoresNothing) {
+  const P before = User();
+  WhenModalShown([](QDialog* d) {
+    Child<QRadioButton>(d, D::idScaleVisible)->click();
+    Check(d, D::idColor)->setChecked(true);
+    Press(d, IDCANCEL);
+  });
+  M()->Launch("CCadPrinterSetup", 0, 0);
+  M()->RemoveZombis();
+  const P after = User();
+  EXPECT_EQ(std::memcmp(static_cast<const PrinterInfo*>(&before), static_cast<const PrinterInfo*>(&after),
+                        sizeof(PrinterInfo)),
+            0);
+}
+
+// A refused line-width factor keeps the dialog open and the user's record and
+// blocks whole; an unchecked factor of 0 keeps the stored one.
+TEST_F(PrinterCommandTest, ARefusedLineWidthFactorLeavesTheSettingsWhole) {
+  const P before = User();
+  const std::string mode = Bytes(before.DevMode()), names = Bytes(before.DevNames());
+  ASSERT_FALSE(mode.empty());
+  bool stayed = false;
+  bool focused = false;
+  WhenModalShown([&](QDialog* d) {
+    Child<QRadioButton>(d, D::idScaleVisible + 2)->click();
+    Check(d, D::idWidthCheck)->setChecked(true);
+    Edit(d, D::idWidth)->setText("0");
+    Press(d, IDOK);
+    stayed = d->isVisible();
+    focused = Edit(d, D::idWidth)->hasSelectedText();
+    Press(d, IDCANCEL);
+  });
+  M()->Launch("CCadPrinterSetup", 0, 0);
+  M()->RemoveZombis();
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focused);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, Res(12362));
+  const P after = User();
+  EXPECT_EQ(std::memcmp(static_cast<const PrinterInfo*>(&before), static_cast<const PrinterInfo*>(&after),
+                        sizeof(PrinterInfo)),
+            0);
+  EXPECT_EQ(Bytes(after.DevMode()), mode) << "the shared device mode is still there, unchanged";
+  EXPECT_EQ(Bytes(after.DevNames()), names);
+
+  WhenModalShown([](QDialog* d) {
+    Check(d, D::idWidthCheck)->setChecked(false);
+    Edit(d, D::idWidth)->setText("0");
+    Press(d, IDOK);
+  });
+  M()->Launch("CCadPrinterSetup", 0, 0);
+  M()->RemoveZombis();
+  EXPECT_EQ(User().nPrintWidthScale, 3);
+  EXPECT_EQ(ui_.Boxes().size(), 1u);
+}
+
+TEST_F(PrinterCommandTest, SetupItemIsCheckedWhileItRunsAndAlwaysEnabled) {
+  CCmdUI ui;
+  ui.m_nID = static_cast<UINT>(IdOf("CCadPrinterSetup"));
+  M()->OnUpdateUI(&ui);
+  EXPECT_TRUE(ui.m_bEnabled);
+  EXPECT_EQ(ui.m_nCheck, 0);
+  int checked = -1;
+  WhenModalShown([&](QDialog* d) {
+    CCmdUI inner;
+    inner.m_nID = static_cast<UINT>(IdOf("CCadPrinterSetup"));
+    M()->OnUpdateUI(&inner);
+    checked = inner.m_nCheck;
+    Press(d, IDCANCEL);
+  });
+  M()->Launch("CCadPrinterSetup", 0, 0);
+  M()->RemoveZombis();
+  EXPECT_EQ(checked, 1);
+}
+
+TEST_F(PrinterCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) {
+  const P before = User();
+  const std::string mode = Bytes(before.DevMode());
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr) << "the command waits for its posted message";
+  struct Shown {
+    std::string title, ok;
+    bool previewEnabled = true, areaEnabled = true, paperShown = false;
+  } shown;
+  WhenModalShown([&](QDialog* d) {
+    shown.title = d->windowTitle().toStdString();
+    shown.ok = Button(d, IDOK)->text().toStdString();
+    shown.previewEnabled = Button(d, D::idPreview)->isEnabled();
+    shown.areaEnabled = Button(d, D::idArea)->isEnabled();
+    shown.paperShown = !Button(d, D::idPaperSelect)->isHidden();
+    Check(d, D::idAutoOrientation)->click();
+    Press(d, IDOK);
+  });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(shown.title, "印刷");
+  EXPECT_EQ(shown.ok, "印刷(&P)");
+  EXPECT_FALSE(shown.previewEnabled) << "no preview command is registered";
+  EXPECT_FALSE(shown.areaEnabled);
+  EXPECT_TRUE(shown.paperShown);
+  const std::string out = QueueFile();
+  ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file";
+  EXPECT_EQ(out.substr(0, 5), "%PDF-");
+  EXPECT_EQ(PdfPages(spooler_.cups_.OutputOf("q")), 1);
+  const P after = User();
+  EXPECT_EQ(after.iOrientation, before.iOrientation) << "printing stores nothing";
+  EXPECT_EQ(Bytes(after.DevMode()), mode);
+}
+
+TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  WhenModalShown([](QDialog* d) { Press(d, IDCANCEL); });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty());
+}
+
+// The drawing's own paper is the queue's A4, landscape.
+TEST_F(PrinterCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesToThePreview) {
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  struct Shown {
+    std::string text, style;
+    bool ok = true, offsets = false, scale = true;
+    bool okAgain = false, scaleAgain = false;
+  } shown;
+  WhenModalShown([&](QDialog* d) {
+    Child<QRadioButton>(d, D::idScaleVisible + 3)->click();
+    auto* paper = Child<QLabel>(d, D::idPaperName);
+    shown.text = paper->text().toStdString();
+    shown.style = paper->styleSheet().toStdString();
+    shown.ok = Button(d, IDOK)->isEnabled();
+    shown.offsets = Edit(d, D::idOffsetX)->isEnabled() && Edit(d, D::idOffsetY)->isEnabled();
+    shown.scale = Edit(d, D::idScale)->isEnabled();
+    Child<QRadioButton>(d, D::idScaleVisible + 2)->click();
+    shown.okAgain = Button(d, IDOK)->isEnabled();
+    shown.scaleAgain = Edit(d, D::idScale)->isEnabled();
+    Press(d, IDOK);
+  });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(shown.text, "A4  (横)");
+  EXPECT_NE(shown.style.find("0, 0, 128"), std::string::npos);
+  EXPECT_TRUE(shown.ok);
+  EXPECT_TRUE(shown.offsets);
+  EXPECT_FALSE(shown.scale);
+  EXPECT_TRUE(shown.okAgain);
+  EXPECT_TRUE(shown.scaleAgain);
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty())
+      << "a given scale goes to the preview with area selection, which is not registered here";
+  EXPECT_EQ(User().iScaleMode, P::ScaleFitPaper) << "printing stores nothing";
+}
+
+TEST_F(PrinterCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceModeAlone) {
+  P user = User();
+  user.iOrientation = 2 | P::kAutoOrientation;
+  roGetUserProperty()->SetPrinterInfo(&user);
+  const std::string mode = Bytes(user.DevMode());
+  M()->Launch("CCadPrinterDirect", 0, 0);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  const std::string out = QueueFile();
+  ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file";
+  EXPECT_EQ(out.substr(0, 5), "%PDF-");
+  EXPECT_EQ(PdfPages(spooler_.cups_.OutputOf("q")), 1);
+  EXPECT_EQ(Bytes(User().DevMode()), mode);
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
+TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
+  // No record and no default printer: the spooler has stopped.
+  P user = User();
+  roGlobalFree(user.DevNames());
+  roGlobalFree(user.DevMode());
+  P none;
+  roGetUserProperty()->SetPrinterInfo(&none);
+  spooler_.cups_.Stop();
+  M()->Launch("CCadPrinterDirect", 0, 0);
+  M()->RemoveZombis();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, Res(12340));
+  EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+TEST_F(PrinterCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {
+  // Unprintable: left 5, top 3, right 5, bottom 10 mm on A4.
+  const std::string ppd = brask_test::CupsTestServer::PassThroughPpd(
+      "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
+      "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"14.17 28.35 580.83 833.5\"\n"
+      "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n");
+  std::string why;
+  ASSERT_TRUE(spooler_.cups_.AddQueue("margins", &why, ppd.c_str())) << why;
+  P user = User();
+  roGlobalFree(user.DevNames());
+  roGlobalFree(user.DevMode());
+  user.hDevNames = user.hDevMode = 0;
+  std::strcpy(user.szDeviceName, "margins");
+  ASSERT_EQ(user.Rebuild(), 1);
+  roGetUserProperty()->SetPrinterInfo(&user);
+
+  bool stayed = false;
+  WhenModalShown([&](QDialog* d) {
+    Edit(d, D::idMarginLeft)->setText("2");
+    Edit(d, D::idMarginTop)->setText("20");
+    Edit(d, D::idMarginRight)->setText("4.95");
+    Edit(d, D::idMarginBottom)->setText("0");
+    ui_.SetBoxAnswer(IDCANCEL);
+    Press(d, IDOK);
+    stayed = d->isVisible();
+    ui_.SetBoxAnswer(IDYES);
+    Press(d, IDOK);
+  });
+  M()->Launch("CCadPrinterSetup", 0, 0);
+  M()->RemoveZombis();
+  ui_.SetBoxAnswer(IDOK);
+  EXPECT_TRUE(stayed) << "cancel keeps the dialog open";
+  ASSERT_EQ(ui_.Boxes().size(), 2u);
+  EXPECT_EQ(ui_.Boxes()[0].text, Res(12359));
+  EXPECT_EQ(ui_.Boxes()[0].type, UINT(0x3 | MB_ICONQUESTION));
+  const P after = User();
+  EXPECT_FLOAT_EQ(after.dMargin[0], 5) << "raised to the printer's";
+  EXPECT_FLOAT_EQ(after.dMargin[1], 20);
+  EXPECT_FLOAT_EQ(after.dMargin[2], 4.95f) << "within 0.1 mm: kept";
+  EXPECT_FLOAT_EQ(after.dMargin[3], 10);
+}
+
+}  // namespace printer_command_test
