@@ -61,10 +61,11 @@ int CDlgSystemUser::DoModal() {
   auto* general = new CPropSystemUserGeneral;
   auto* navi = new CPropSystemUserNaviStyle;
   auto* operation = new CPropSystemUserOperation;
-  CPropSystemUserPage* pages[] = {general, navi, operation};
+  auto* options = new CPropSystemUserOptions;
+  CPropSystemUserPage* pages[] = {general, options, navi, operation};
   host->AddPage(general, general->Create(), Str(idsGeneral));
-  // Seam: the options page "オプション" (flag 1) waits for its page class.
-  host->AddPage(nullptr, nullptr, Str(idsOptions), nullptr, nullptr, 1);
+  host->AddPage(options, options->Create(), Str(idsOptions), nullptr, nullptr, 1);
+  // Seam: the mouse and recognition page waits for its page class; its item groups two pages.
   QTreeWidgetItem* recog = host->AddPage(nullptr, nullptr, Str(idsRecog));
   host->AddPage(navi, navi->Create(), Str(idsNavi), recog);
   host->AddPage(operation, operation->Create(), Str(idsOperation), recog);

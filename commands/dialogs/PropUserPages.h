@@ -130,3 +130,18 @@ class CPropSystemUserNaviStyle : public CPropSystemUserPage {
  private:
   CPropUserStyleCells m_styles;
 };
+
+// "オプション": display options of the drawing views and of text and dimension editing.
+class CPropSystemUserOptions : public CPropSystemUserPage {
+ public:
+  enum { IDD = 10391, kChecks = 9 };
+  CPropSystemUserOptions() : CPropSystemUserPage(IDD) {}
+  QWidget* Create() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  QCheckBox* m_pCheck[kChecks] = {};
+  // Settings without a control, written back as read.
+  int m_bUserColor = 0, m_bCurLayer = 0;
+};

@@ -244,7 +244,7 @@ TEST_F(SystemUserDialogTest, OperationPageStoresInvertedSearchLoopAndApplyStaysA
     EXPECT_EQ(u->IsRect1Cross(), 1);
     EXPECT_EQ(u->IsGroupPart(), 0);
   }
-  EXPECT_EQ(D::LastActivePage(), 2) << "Cancel remembers the page";
+  EXPECT_EQ(D::LastActivePage(), 3) << "Cancel remembers the page";
 }
 
 TEST_F(SystemUserDialogTest, TheNextOpeningStartsOnTheLastPageAndReopenedEnablesApply) {
@@ -255,7 +255,7 @@ TEST_F(SystemUserDialogTest, TheNextOpeningStartsOnTheLastPageAndReopenedEnables
             D::idOpen);
   Run(
       [](QDialog* d) {
-        EXPECT_EQ(DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex(), 2);
+        EXPECT_EQ(DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex(), 3);
         EXPECT_TRUE(ApplyEnabled(d));
       },
       1);
@@ -297,7 +297,41 @@ TEST_F(SystemUserDialogTest, MarkerStylesAreChosenInTheirCellsAndStoredByOk) {
   EXPECT_EQ(user->GetNavigationMarker(2), 12);
   EXPECT_EQ(user->GetNavigationMarker(9), 6);
   EXPECT_EQ(user->GetNavigationMarker(3), 14) << "marker 3 has no row";
-  EXPECT_EQ(D::LastActivePage(), 1);
+  EXPECT_EQ(D::LastActivePage(), 2);
+}
+
+TEST_F(SystemUserDialogTest, OptionsAreStoredAndTheUserColourModeKeptAsRead) {
+  for (int userColor : {0, 1}) {
+    CRoUserProperty* user = roGetUserProperty();
+    user->UserColor(userColor);
+    user->DispFrame(1);
+    user->Monochro(1);
+    user->CurLayer(1);
+    user->DispSpaceRect(0);
+    user->DispAttrPaperSize(0);
+    const int result = Run([](QDialog* d) {
+      Choose(d, "オプション");
+      EXPECT_TRUE(DialogChild<QCheckBox>(d, 8176)->isChecked());
+      EXPECT_FALSE(DialogChild<QCheckBox>(d, 8170)->isVisible());
+      DialogChild<QCheckBox>(d, 8176)->click();
+      DialogChild<QCheckBox>(d, 8174)->click();
+      DialogChild<QCheckBox>(d, 8173)->click();
+      Shot(d, "Options");
+      PressButton(d, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    const CRoUserProperty stored = Registry();
+    for (const CRoUserProperty* u : {static_cast<const CRoUserProperty*>(user), &stored}) {
+      EXPECT_EQ(u->IsDispFrame(), 0);
+      EXPECT_EQ(u->IsDispSpaceRect(), 1);
+      EXPECT_EQ(u->IsDispAttrPaperSize(), 1);
+      EXPECT_EQ(u->IsMonochro(), 1);
+      EXPECT_EQ(u->IsCurLayer(), 1);
+      EXPECT_EQ(u->IsUserColor(), userColor) << "the mode is not turned off";
+    }
+    EXPECT_EQ(D::LastActivePage(), 1);
+    D::LastActivePage() = 0;
+  }
 }
 
 }  // namespace system_user_dialog_test
