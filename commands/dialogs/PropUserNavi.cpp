@@ -1,5 +1,6 @@
 // The point-style cell list of the user settings pages and the navigation
 // page. Qt's headers need UTF-8 literals: the texts here are UTF-8.
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -46,6 +47,8 @@ void CPropUserStyleCells::Init(const std::vector<CString>& names) {
   const int width = std::max(m_pList->GetClientWidth() - 2, 120);
   m_pList->InsertColumn(0, Str(idsName), LVCFMT_LEFT, width * 50 / 100);
   m_pList->InsertColumn(1, Str(idsStyle), LVCFMT_LEFT, width * 50 / 100);
+  // The page is laid out only when shown: the columns keep their halves as the list takes its size.
+  m_pList->header()->setSectionResizeMode(QHeaderView::Stretch);
   for (size_t i = 0; i < names.size(); ++i) m_pList->InsertItem(static_cast<int>(i), names[i]);
 }
 
