@@ -11,6 +11,7 @@
 #include "dialogs/CadLayerEdit.h"
 #include "dialogs/CadSysColor.h"
 #include "dialogs/CadSystemEnv.h"
+#include "dialogs/CadSystemUser.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -104,7 +105,6 @@ TANDLE_NAMED_CLASS(CCmdDrawElemTip)
 TANDLE_NAMED_CLASS(CCmdSblArgInfo)
 // Seam: these come with the settings dialogs.
 TANDLE_NAMED_CLASS(CCadFileProperty)
-TANDLE_NAMED_CLASS(CCadSystemUser)
 #undef TANDLE_NAMED_CLASS
 
 constexpr DWORD kVer = 0x10000;
@@ -205,7 +205,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, &CQoCmdInsExpandDtb::OnUpdateUIStatic, kHelp},
       {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
-      {N(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
       {R(CCadEditCopy), G(500), 1, 0x100, 25000, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadEditCopyArea), G(500), 1, 0x100, 25002, 0, 0, kVer, kUpdate, kHelp},

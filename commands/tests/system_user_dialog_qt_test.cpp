@@ -1,0 +1,337 @@
+// Tests commands/dialogs/DlgSystemUser.cpp and PropUserGeneral.cpp: the user
+// settings dialog run modally under the offscreen platform, a timer playing
+// the user through the controls by their ids, and the running user settings
+// and the registry checked after OK, Apply, Cancel and the file buttons.
+// Literals here are UTF-8 (the file is compiled as Qt code).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "QtDialogKit.h"
+#include "QtModal.h"
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "dialogs/DlgSystemUser.h"
+#include "dialogs/PropUserPages.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiheadless.h"
+#include "ui/uireportlist.h"
+#include "ui/uitreeprop.h"
+#include "win/codepage.h"
+
+namespace system_user_dialog_test {
+
+using brask_test::DialogChild;
+using brask_test::PressButton;
+using brask_test::WhenModalShown;
+using D = CDlgSystemUser;
+using G = CPropSystemUserGeneral;
+using O = CPropSystemUserOperation;
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+void SetText(QDialog* d, int id, const char* text) { DialogChild<QLineEdit>(d, id)->setText(text); }
+QString Text(QDialog* d, int id) { return DialogChild<QLineEdit>(d, id)->text(); }
+void Arrow(QDialog* d, int id, const char* which) {
+  DialogChild<QWidget>(d, id)->findChild<QToolButton*>(which)->click();
+}
+bool ApplyEnabled(QDialog* d) { return DialogChild<QPushButton>(d, D::idApply)->isEnabled(); }
+// Chooses the page of the tree item with that title.
+void Choose(QDialog* d, const char* title) {
+  QTreeWidget* tree = DialogChild<CRoTreePropCtrl>(d, D::idTree)->Tree();
+  const auto items = tree->findItems(QString::fromUtf8(title), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(items.size(), 1) << title;
+  tree->setCurrentItem(items[0]);
+  Settle();
+}
+
+// The style list of the page with that template.
+CRoListCtrlEx* Styles(QDialog* d, int idd) {
+  QWidget* page = d->findChild<QWidget*>(QString::number(idd));
+  EXPECT_NE(page, nullptr) << idd;
+  return page != nullptr ? page->findChild<CRoListCtrlEx*>(QString::number(8944)) : nullptr;
+}
+// Clicks the style cell of the row and ends its drop-down with the choice and key.
+void ChooseStyle(CRoListCtrlEx* list, int row, int choice, Qt::Key key, int expectCurrent) {
+  const RECT cell = list->GetSubItemRect(row, 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  Settle();
+  auto* combo = qobject_cast<QComboBox*>(list->GetEditor());
+  ASSERT_NE(combo, nullptr) << row;
+  EXPECT_EQ(combo->count(), 16);
+  EXPECT_EQ(combo->currentIndex(), expectCurrent) << row;
+  combo->setCurrentIndex(choice);
+  QTest::keyClick(combo, key);
+  Settle();
+  EXPECT_EQ(list->GetEditor(), nullptr) << "no other column of the row is edited";
+}
+
+class SystemUserDialogTest : public brask_test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    brask_test::QtTestApp();
+    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    previous_ = brask::ui::Install(&windows_);
+    saved_ = *roGetUserProperty();
+    *roGetUserProperty() = CRoUserProperty();
+    D::LastActivePage() = 0;
+  }
+  void TearDown() override {
+    *roGetUserProperty() = saved_;
+    brask::ui::Install(previous_);
+    ::unsetenv("BRASK_REGISTRY_DIR");
+  }
+  int Run(std::function<void(QDialog*)> action, int reopened = 0) {
+    WhenModalShown([action](QDialog* d) {
+      Settle();
+      action(d);
+      // A dialog the action left open is cancelled.
+      if (d->isVisible()) PressButton(d, IDCANCEL);
+    });
+    D dlg(20101);
+    dlg.m_bReopened = reopened;
+    const int result = dlg.DoModal();
+    applies_ = dlg.m_nApplyCount;
+    return result;
+  }
+  static void Shot(QDialog* d, const char* page) {
+    const char* dir = std::getenv("BRASK_SHOT_DIR");
+    if (dir == nullptr) return;
+    Settle();
+    d->grab().save(QString::fromUtf8(dir) + "/SystemUser_" + page + ".png");
+  }
+  static CRoUserProperty Registry() {
+    CRoUserProperty stored;
+    EXPECT_EQ(stored.Load(nullptr), 1);
+    return stored;
+  }
+
+  brask::ui::HeadlessWindowSystem windows_;
+  brask::ui::WindowSystem* previous_ = nullptr;
+  CRoUserProperty saved_;
+  int applies_ = 0;
+};
+
+TEST_F(SystemUserDialogTest, OkStoresTheGeneralPageAndSavesTheRegistry) {
+  CRoUserProperty* user = roGetUserProperty();
+  user->SetDialogFigure(0);
+  user->SetCursorType(4);
+  user->UserColor(1);
+  const int result = Run([](QDialog* d) {
+    EXPECT_EQ(Text(d, G::idFigure), "1") << "a stored 0 is shown as 1";
+    EXPECT_FALSE(ApplyEnabled(d)) << "pages marked while built leave Apply off";
+    SetText(d, G::idTipDot, "12");
+    SetText(d, G::idPointDot, "7");
+    SetText(d, G::idCharMinDot, "3");
+    SetText(d, G::idZoomAve, "1.5");
+    SetText(d, G::idMoveAve, "0.25");
+    SetText(d, G::idFitMargin, "0.05");
+    SetText(d, G::idFigure, "4");
+    DialogChild<QCheckBox>(d, G::idDispFigureCheck)->click();
+    EXPECT_TRUE(DialogChild<QLineEdit>(d, G::idDispFigure)->isEnabled());
+    EXPECT_TRUE(ApplyEnabled(d));
+    SetText(d, G::idDispFigure, "2");
+    Shot(d, "General");
+    PressButton(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  const CRoUserProperty stored = Registry();
+  for (const CRoUserProperty* u : {static_cast<const CRoUserProperty*>(user), &stored}) {
+    EXPECT_EQ(u->GetTipDot(), 12);
+    EXPECT_EQ(u->GetPointDot(), 7);
+    EXPECT_EQ(u->GetCharMinDot(), 3);
+    EXPECT_FLOAT_EQ(u->GetZoomAve(), 1.5);
+    EXPECT_FLOAT_EQ(u->GetMoveAve(), 0.25);
+    EXPECT_FLOAT_EQ(u->GetFitMargin(), 0.05);
+    EXPECT_EQ(u->GetDialogFigure(), 4);
+    EXPECT_EQ(u->IsDialogDispFigure(), 1);
+    EXPECT_EQ(u->GetDialogDispFigure(), 2);
+    // Settings no page of the dialog edits come through OK as they were.
+    EXPECT_EQ(u->GetCursorType(), 4);
+    EXPECT_EQ(u->IsUserColor(), 1);
+  }
+}
+
+TEST_F(SystemUserDialogTest, OutOfRangeFieldsKeepThePageAndFocusTheFirstBadOne) {
+  struct Case {
+    int id;
+    const char* text;
+    bool focused;
+  } cases[] = {
+      {G::idTipDot, "0", true},      {G::idPointDot, "257", true},  {G::idCharMinDot, "x", false},
+      {G::idZoomAve, "0", true},     {G::idMoveAve, "2.01", true},  {G::idFitMargin, "abc", true},
+      {G::idFigure, "9", true},      {G::idDispFigure, "9", false},  // checked while disabled too, which takes no focus
+  };
+  roGetUserProperty()->SetTipDot(5, 0);
+  for (const Case& c : cases) {
+    const int result = Run([&c](QDialog* d) {
+      SetText(d, c.id, c.text);
+      PressButton(d, IDOK);
+      EXPECT_TRUE(d->isVisible()) << c.id;
+      PressButton(d, D::idApply);
+      PressButton(d, D::idSave);
+      EXPECT_TRUE(d->isVisible()) << c.id;
+      if (c.focused) EXPECT_EQ(d->focusWidget(), DialogChild<QLineEdit>(d, c.id)) << c.id;
+      Choose(d, "オペレーション");
+      EXPECT_EQ(DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex(), 0) << "the page stays";
+    });
+    EXPECT_EQ(result, IDCANCEL) << c.id;
+    EXPECT_EQ(roGetUserProperty()->GetTipDot(), 5) << c.id;
+  }
+}
+
+TEST_F(SystemUserDialogTest, ArrowsStepWithinTheFieldsRanges) {
+  Run([](QDialog* d) {
+    struct Step {
+      int field, arrows;
+      const char *start, *which, *expect;
+    } steps[] = {
+        {G::idZoomAve, 8150, "2.00", "up", "2.00"},    {G::idZoomAve, 8150, "0.10", "down", "0.10"},
+        {G::idZoomAve, 8150, "1.00", "up", "1.10"},    {G::idFitMargin, 8155, "0.10", "down", "0.09"},
+        {G::idTipDot, 8178, "256", "up", "256"},       {G::idTipDot, 8178, "5", "down", "4"},
+        {G::idFigure, 8146, "8", "up", "8"},           {G::idDispFigure, 8194, "0", "down", "0"},
+        {G::idTipDot, 8178, "x", "up", "x"},
+    };
+    for (const Step& s : steps) {
+      SetText(d, s.field, s.start);
+      Arrow(d, s.arrows, s.which);
+      EXPECT_EQ(Text(d, s.field), s.expect) << s.field << " " << s.start << " " << s.which;
+    }
+  });
+}
+
+TEST_F(SystemUserDialogTest, OperationPageStoresInvertedSearchLoopAndApplyStaysAfterCancel) {
+  CRoUserProperty* user = roGetUserProperty();
+  user->SchLoopManual(0);
+  user->SchLoopTipContinue(0);
+  const int result = Run([](QDialog* d) {
+    Choose(d, "オペレーション");
+    auto* autoLoop = DialogChild<QCheckBox>(d, O::idSchLoopAuto);
+    auto* toCross = DialogChild<QCheckBox>(d, O::idSchLoopToCross);
+    EXPECT_TRUE(autoLoop->isChecked());
+    EXPECT_TRUE(toCross->isEnabled());
+    autoLoop->click();
+    EXPECT_FALSE(toCross->isEnabled());
+    DialogChild<QCheckBox>(d, O::idGroupXor)->click();
+    DialogChild<QCheckBox>(d, O::idRect1Cross)->click();
+    Shot(d, "Operation");
+    PressButton(d, D::idApply);
+    EXPECT_FALSE(ApplyEnabled(d));
+    DialogChild<QCheckBox>(d, O::idGroupPart)->click();  // not applied
+    PressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(applies_, 1);
+  const CRoUserProperty stored = Registry();
+  for (const CRoUserProperty* u : {static_cast<const CRoUserProperty*>(user), &stored}) {
+    EXPECT_EQ(u->IsSchLoopManual(), 1);
+    EXPECT_EQ(u->IsSchLoopTipContinue(), 0);
+    EXPECT_EQ(u->IsGroupXor(), 1);
+    EXPECT_EQ(u->IsRect1Cross(), 1);
+    EXPECT_EQ(u->IsGroupPart(), 0);
+  }
+  EXPECT_EQ(D::LastActivePage(), 3) << "Cancel remembers the page";
+}
+
+TEST_F(SystemUserDialogTest, TheNextOpeningStartsOnTheLastPageAndReopenedEnablesApply) {
+  EXPECT_EQ(Run([](QDialog* d) {
+              Choose(d, "オペレーション");
+              PressButton(d, D::idOpen);
+            }),
+            D::idOpen);
+  Run(
+      [](QDialog* d) {
+        EXPECT_EQ(DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex(), 3);
+        EXPECT_TRUE(ApplyEnabled(d));
+      },
+      1);
+}
+
+TEST_F(SystemUserDialogTest, ExportWritesThePagesWithoutTheRegistry) {
+  roGetUserProperty()->SetTipDot(5, 0);
+  const int result = Run([](QDialog* d) {
+    SetText(d, G::idTipDot, "9");
+    PressButton(d, D::idSave);
+  });
+  EXPECT_EQ(result, D::idSave);
+  EXPECT_EQ(roGetUserProperty()->GetTipDot(), 9);
+  CRoUserProperty stored;
+  EXPECT_FALSE(stored.Load(nullptr) == 1 && stored.GetTipDot() == 9) << "the registry is not written";
+}
+
+TEST_F(SystemUserDialogTest, MarkerStylesAreChosenInTheirCellsAndStoredByOk) {
+  CRoUserProperty* user = roGetUserProperty();
+  user->SetNavigationMarker(2, 3);
+  user->SetNavigationMarker(9, 1);
+  user->SetNavigationMarker(3, 14);
+  const int result = Run([user](QDialog* d) {
+    ChooseStyle(Styles(d, G::IDD), 0, 2, Qt::Key_Return, user->GetOrgStyle());
+    ChooseStyle(Styles(d, G::IDD), 1, 11, Qt::Key_Down, user->GetInpPointStyle());
+    Choose(d, "ナビゲーション");
+    CRoListCtrlEx* list = Styles(d, CPropSystemUserNaviStyle::IDD);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), 11);
+    EXPECT_EQ(list->GetItemText(3, 0), CString(brask::Utf8ToCp932("中心点").c_str()));
+    ChooseStyle(list, 3, 12, Qt::Key_Return, 3);
+    ChooseStyle(list, 10, 6, Qt::Key_Up, 1);
+    Shot(d, "Navigation");
+    PressButton(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(user->GetOrgStyle(), 2);
+  EXPECT_EQ(user->GetInpPointStyle(), 11);
+  EXPECT_EQ(user->GetNavigationMarker(2), 12);
+  EXPECT_EQ(user->GetNavigationMarker(9), 6);
+  EXPECT_EQ(user->GetNavigationMarker(3), 14) << "marker 3 has no row";
+  EXPECT_EQ(D::LastActivePage(), 2);
+}
+
+TEST_F(SystemUserDialogTest, OptionsAreStoredAndTheUserColourModeKeptAsRead) {
+  for (int userColor : {0, 1}) {
+    CRoUserProperty* user = roGetUserProperty();
+    user->UserColor(userColor);
+    user->DispFrame(1);
+    user->Monochro(1);
+    user->CurLayer(1);
+    user->DispSpaceRect(0);
+    user->DispAttrPaperSize(0);
+    const int result = Run([](QDialog* d) {
+      Choose(d, "オプション");
+      EXPECT_TRUE(DialogChild<QCheckBox>(d, 8176)->isChecked());
+      EXPECT_FALSE(DialogChild<QCheckBox>(d, 8170)->isVisible());
+      DialogChild<QCheckBox>(d, 8176)->click();
+      DialogChild<QCheckBox>(d, 8174)->click();
+      DialogChild<QCheckBox>(d, 8173)->click();
+      Shot(d, "Options");
+      PressButton(d, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    const CRoUserProperty stored = Registry();
+    for (const CRoUserProperty* u : {static_cast<const CRoUserProperty*>(user), &stored}) {
+      EXPECT_EQ(u->IsDispFrame(), 0);
+      EXPECT_EQ(u->IsDispSpaceRect(), 1);
+      EXPECT_EQ(u->IsDispAttrPaperSize(), 1);
+      EXPECT_EQ(u->IsMonochro(), 1);
+      EXPECT_EQ(u->IsCurLayer(), 1);
+      EXPECT_EQ(u->IsUserColor(), userColor) << "the mode is not turned off";
+    }
+    EXPECT_EQ(D::LastActivePage(), 1);
+    D::LastActivePage() = 0;
+  }
+}
+
+}  // namespace system_user_dialog_test
