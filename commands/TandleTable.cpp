@@ -8,6 +8,7 @@
 #include "RoCadEventOperation.h"
 #include "dialogs/CadDrawMask.h"
 #include "dialogs/CadElemMaskEasy.h"
+#include "dialogs/CadFileProperty.h"
 #include "dialogs/CadLayerEdit.h"
 #include "dialogs/CadSysColor.h"
 #include "dialogs/CadSystemEnv.h"
@@ -103,8 +104,6 @@ TANDLE_NAMED_CLASS(CCadMesAngle)
 TANDLE_NAMED_CLASS(CCadMesArea)
 TANDLE_NAMED_CLASS(CCmdDrawElemTip)
 TANDLE_NAMED_CLASS(CCmdSblArgInfo)
-// Seam: these come with the settings dialogs.
-TANDLE_NAMED_CLASS(CCadFileProperty)
 #undef TANDLE_NAMED_CLASS
 
 constexpr DWORD kVer = 0x10000;
@@ -194,7 +193,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadMesLength), G(300), 2, 0x7, 20603, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
       {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
       {R(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadGridInfo), G(400), 3, 0x1, 20032, 0, 0, kVer, kUpdate, kHelp},

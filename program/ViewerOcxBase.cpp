@@ -11,6 +11,7 @@
 #include "ManagerInit.h"
 #include "OleInit.h"
 #include "ProgramQt.h"
+#include "ProgramSettingsHost.h"
 #include "ProgramTexts.h"
 #include "ProgramToolBars.h"
 #include "ViewerEXEDoc.h"
@@ -182,6 +183,12 @@ int CViewerOcxBase::InitSettings() {
   // The managers find the program's documents and windows through these.
   m_pFigHost = std::make_unique<CViewerFigHost>(this);
   CRoFigManager::SetHost(m_pFigHost.get());
+  // The user settings reach the drawings, the main frame and the cursors through this.
+  m_pSettingsHost = std::make_unique<CProgramSettingsHost>([this](const CRoUserProperty&) {
+    if (m_pMainFrame == nullptr) return;
+    for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i) m_pMainFrame->GetChild(i)->GetView()->UpdateFrameTitle();
+  });
+  RoSettingsHost::Install(m_pSettingsHost.get());
   return 1;
 }
 
@@ -454,6 +461,8 @@ CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszS
     if (!term.IsUserCancel()) ReportLoadFailure(shown, term.GetLog());
     return nullptr;
   }
+  // The drawing shows with the user's display settings.
+  roGetUserProperty()->InitFig(fig.get(), -1);
   if (bReadOnly) {
     fig->SetPathName(shown);
     fig->SetReadOnly(1);
@@ -502,6 +511,7 @@ int CViewerOcxBase::ExitInstance() {
   ExitSystemSettings();
   ExitFigManager();
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
+  if (&RoSettingsHost::Get() == m_pSettingsHost.get()) RoSettingsHost::Install(nullptr);
   CRoSch::SetCursorPosFunc(nullptr);
   CRoPicture::SetClipboardFunc(nullptr);
   return 0;

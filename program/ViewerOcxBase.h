@@ -18,6 +18,7 @@ class CBraskRecentFileList;
 class CMainFrame;
 class CViewerEXEDoc;
 class CRoFigManagerHost;
+class RoSettingsHost;
 namespace brask::ui {
 class QtWindowSystem;
 }
@@ -124,6 +125,7 @@ class CViewerOcxBase : public CWinApp {
   brask::ui::WindowSystem* m_pPreviousSystem = nullptr;
   std::unique_ptr<CBraskRecentFileList> m_pRecentFileList;
   std::unique_ptr<CRoFigManagerHost> m_pFigHost;
+  std::unique_ptr<RoSettingsHost> m_pSettingsHost;
   CDocTemplate* m_pDocTemplate = nullptr;
   CDocument* m_pLastOpenDoc = nullptr;
   bool m_bStarted = false;

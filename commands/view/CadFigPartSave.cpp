@@ -8,6 +8,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "dialogs/DlgFileProperty.h"
 #include "figure/RoConvItem.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
@@ -200,9 +201,12 @@ void CCadFigPartSave::Save() {
   CRoUserProperty* user = roGetUserProperty();
   if (user->GetOptions(kOptPropertySheet) != 0) {
     makeCopy();
-    // Seam: the drawing-properties sheet of the copy (roDlgFileProperty)
-    // comes with the settings dialogs; until then the copy is saved with the
-    // properties it took from the drawing.
+    // The user edits the copy's properties first; cancelling ends the command.
+    int page = 1;
+    if (roDlgFileProperty(copy.get(), GetMenuID(), &page) != IDOK) {
+      DoExit();
+      return;
+    }
   }
   CRoSystemEnv* env = roGetSystemEnv();
   CRoMultiFolder folders;

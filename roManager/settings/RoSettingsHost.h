@@ -1,7 +1,10 @@
-// Seam: what the settings ask of the views and the host program. The views
-// (display values, pen-width flags, raster snap, redraws) and the host
-// (main frame, cursors) install their implementation; until they do, the
-// default one does nothing and the settings only store.
+// What the settings ask of the views and the host program. The program
+// installs its implementation (drawings' display settings and redraws, main
+// frame, cursors, screens); without one the default does nothing and the
+// settings only store.
+// Seam: the display values a setter passes on at once (DisplayChanged:
+// display values, pen-width flags, raster snap) wait for the views to take
+// them; no host acts on them yet.
 #pragma once
 
 #include "afx/afxstr.h"

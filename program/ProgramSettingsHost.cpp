@@ -1,0 +1,115 @@
+// The program's settings host. The screens come from Qt: this file keeps its
+// literals in UTF-8 and has no texts.
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+
+#include "ProgramSettingsHost.h"
+
+#include <string>
+#include <vector>
+
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "gdi/winicon.h"
+#include "settings/RoUserProperty.h"
+#include "view/RoViewCtrl.h"
+
+namespace {
+
+// A cursor drawn from rows of '#' (black), 'o' (white) and '.' (clear).
+HCURSOR Drawn(const std::vector<const char*>& rows, int hotX, int hotY) {
+  brask::IconImage image;
+  image.isIcon = FALSE;
+  image.height = static_cast<int>(rows.size());
+  image.width = image.height;
+  image.hotspot = POINT{hotX, hotY};
+  for (const char* row : rows)
+    for (int x = 0; x < image.width; ++x) {
+      const char c = row[x];
+      image.colors.push_back(c == 'o' ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      image.mask.push_back(c == '.' ? 1 : 0);
+    }
+  return brask::CreateIconFromImage(image);
+}
+
+// A cross of one-pixel lines through the middle of a square of that size.
+HCURSOR Cross(int size) {
+  std::vector<std::string> rows(size, std::string(size, '.'));
+  const int mid = size / 2;
+  for (int i = 0; i < size; ++i) rows[mid][i] = rows[i][mid] = '#';
+  std::vector<const char*> lines;
+  for (const std::string& r : rows) lines.push_back(r.c_str());
+  return Drawn(lines, mid, mid);
+}
+
+HCURSOR Pencil() {
+  static const std::vector<const char*> kRows = {
+      "............##..", "...........#oo#.", "..........#oo#o#", ".........#oo#o#.",
+      "........#oo#o#..", ".......#oo#o#...", "......#oo#o#....", ".....#oo#o#.....",
+      "....#oo#o#......", "...#oo#o#.......", "..#oo#o#........", ".#o#o#o.........",
+      ".##oo#..........", "###o#...........", "###.............", "##..............",
+  };
+  return Drawn(kRows, 0, 15);
+}
+
+}  // namespace
+
+void CProgramSettingsHost::ApplyTo(const CRoUserProperty& user, CRoFig* fig) {
+  CRoFigInt* fi = fig != nullptr ? fig->GetFigInt() : nullptr;
+  if (fi == nullptr) return;
+  ColorInfo colors{};
+  if (!fi->IsUsedPenAndColor() && user.IsUserColor())
+    user.GetColorInfo(&colors);
+  else
+    fi->GetSaveColorInfo(&colors);
+  fi->SetColorInfo(&colors);
+  DrawInfo draw{};
+  fi->GetDrawInfo(&draw);
+  draw.flags = user.IsDispFrame() ? (draw.flags | DRAWINFO_FRAME) : (draw.flags & ~DRAWINFO_FRAME);
+  fi->SetDrawInfo(&draw);
+}
+
+void CProgramSettingsHost::UpdateDisp(const CRoUserProperty& user) {
+  CRoFigManager* figs = roGetFigManager();
+  for (int i = 0; figs != nullptr && i < figs->GetCount(); ++i) {
+    CRoFig* fig = figs->GetAt(i);
+    ApplyTo(user, fig);
+    if (CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr) {
+      views->ResetImage(-2);
+      views->Redraw(-2, 0, 1);
+    }
+  }
+}
+
+void CProgramSettingsHost::ModifyFrame(const CRoUserProperty& user) {
+  if (m_modifyFrame) m_modifyFrame(user);
+}
+
+void CProgramSettingsHost::InitFig(const CRoUserProperty& user, void* fig, int) {
+  ApplyTo(user, static_cast<CRoFig*>(fig));
+}
+
+HCURSOR CProgramSettingsHost::LoadCursor(int type, const char* userPath) {
+  switch (type) {
+    case 1: return Cross(15);
+    case 2: return Cross(31);
+    case 3: return userPath != nullptr && *userPath != '\0' ? ExtractIconA(nullptr, userPath, 0) : nullptr;
+    case 4: return Pencil();
+    default: return nullptr;
+  }
+}
+
+void CProgramSettingsHost::DestroyCursor(HCURSOR cursor) {
+  if (cursor != nullptr) ::DestroyCursor(cursor);
+}
+
+int CProgramSettingsHost::GetVirtualArea(RECT* rect) {
+  if (rect == nullptr || QGuiApplication::instance() == nullptr) return 0;
+  QRect all;
+  for (QScreen* screen : QGuiApplication::screens()) all = all.united(screen->geometry());
+  if (all.isEmpty()) return 0;
+  *rect = RECT{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
+  return 1;
+}

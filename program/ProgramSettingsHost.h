@@ -1,0 +1,35 @@
+// What the user settings ask of the program: their display settings applied
+// to the open drawings and to each drawing loaded, the main frame brought up
+// to date, the cursor types as the window layer's cursors and the screens'
+// union. The application installs one for its life.
+#pragma once
+
+#include <functional>
+
+#include "settings/RoSettingsHost.h"
+
+class CRoFig;
+
+class CProgramSettingsHost : public RoSettingsHost {
+ public:
+  // modifyFrame: how the main frame takes the settings (none: nothing).
+  explicit CProgramSettingsHost(std::function<void(const CRoUserProperty&)> modifyFrame = {})
+      : m_modifyFrame(std::move(modifyFrame)) {}
+
+  void UpdateDisp(const CRoUserProperty& user) override;
+  void ModifyFrame(const CRoUserProperty& user) override;
+  void InitFig(const CRoUserProperty& user, void* fig, int view) override;
+  // 0 arrow (null: the window's own arrow), 1 small cross, 2 large cross,
+  // 3 the user's cursor file (the arrow when it cannot be read), 4 pencil.
+  HCURSOR LoadCursor(int type, const char* userPath) override;
+  void DestroyCursor(HCURSOR cursor) override;
+  int GetVirtualArea(RECT* rect) override;
+
+  // The drawing takes the user's colours (unless it uses its own pens and
+  // colours or the user-colour mode is off: then its saved colours) and the
+  // frame display.
+  static void ApplyTo(const CRoUserProperty& user, CRoFig* fig);
+
+ private:
+  std::function<void(const CRoUserProperty&)> m_modifyFrame;
+};

@@ -1,0 +1,110 @@
+// Tests program/ProgramSettingsHost.cpp: the started program installs the
+// host through which the user settings reach the open drawings (colours and
+// frame display, views redrawn), each drawing loaded, and the cursor types.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <gtest/gtest.h>
+
+#include "ProgramSettingsHost.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "gdi/winicon.h"
+#include "settings/RoUserProperty.h"
+
+namespace program_test {
+
+namespace {
+
+class ProgramSettingsHostTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    saved_ = *roGetUserProperty();
+    CopySample(folder_, "one.zpw");
+    CopySample(folder_, "two.zpw");
+  }
+  void TearDown() override {
+    *roGetUserProperty() = saved_;
+    ProgramTest::TearDown();
+  }
+  // The user's colours with a palette entry no drawing has, the user-colour mode and the frame shown.
+  static ColorInfo UserColours(int frame) {
+    CRoUserProperty* user = roGetUserProperty();
+    ColorInfo colours{};
+    user->GetColorInfo(&colours);
+    colours.palette[5] = RGB(1, 2, 3);
+    user->SetColorInfo(&colours);
+    user->UserColor(1);
+    user->DispFrame(frame);
+    return colours;
+  }
+  static bool Frame(CRoFig* fig) {
+    DrawInfo draw{};
+    fig->GetFigInt()->GetDrawInfo(&draw);
+    return (draw.flags & DRAWINFO_FRAME) != 0;
+  }
+  // The colours a drawing should show: the user's unless it uses its own pens and colours.
+  static COLORREF Expected(CRoFig* fig, const ColorInfo& user) {
+    ColorInfo saved{};
+    fig->GetFigInt()->GetSaveColorInfo(&saved);
+    return fig->GetFigInt()->IsUsedPenAndColor() ? saved.palette[5] : user.palette[5];
+  }
+  CRoUserProperty saved_;
+};
+
+TEST_F(ProgramSettingsHostTest, AChangeReachesEveryOpenDrawingAndALoadedDrawingTakesTheSettings) {
+  ASSERT_EQ(Open({folder_ + "one.zpw"}), 1);
+  CRoFig* open = roGetFigManager()->GetAt(0);
+  ASSERT_NE(open, nullptr);
+  open->GetFigInt()->SetUsedPenAndColor(0);
+  const ColorInfo colours = UserColours(1);
+  roGetUserProperty()->UpdateDisp();
+  EXPECT_EQ(open->GetFigInt()->GetColorPalette(5), RGB(1, 2, 3));
+  EXPECT_TRUE(Frame(open));
+
+  // Mode off: the drawing's own saved colours come back; the frame follows the setting.
+  roGetUserProperty()->UserColor(0);
+  roGetUserProperty()->DispFrame(0);
+  roGetUserProperty()->UpdateDisp();
+  ColorInfo own{};
+  open->GetFigInt()->GetSaveColorInfo(&own);
+  EXPECT_EQ(open->GetFigInt()->GetColorPalette(5), own.palette[5]);
+  EXPECT_FALSE(Frame(open));
+
+  UserColours(1);
+  ASSERT_EQ(Open({folder_ + "two.zpw"}), 1);
+  CRoFig* loaded = roGetFigManager()->GetActive();
+  ASSERT_NE(loaded, open);
+  EXPECT_EQ(loaded->GetFigInt()->GetColorPalette(5), Expected(loaded, colours));
+  EXPECT_TRUE(Frame(loaded));
+}
+
+TEST_F(ProgramSettingsHostTest, CursorTypesAreWindowCursorsAndTheScreensHaveAnArea) {
+  CProgramSettingsHost host;
+  EXPECT_EQ(host.LoadCursor(0, nullptr), nullptr) << "the window's own arrow";
+  const struct {
+    int type;
+    int size;
+  } shaped[] = {{1, 15}, {2, 31}, {4, 16}};
+  for (const auto& c : shaped) {
+    HCURSOR cursor = host.LoadCursor(c.type, nullptr);
+    brask::IconImage image;
+    ASSERT_TRUE(brask::GetIconImage(cursor, &image)) << c.type;
+    EXPECT_EQ(image.width, c.size);
+    EXPECT_FALSE(image.isIcon);
+    host.DestroyCursor(cursor);
+  }
+  EXPECT_EQ(host.LoadCursor(3, (folder_ + "missing.cur").c_str()), nullptr);
+
+  // The settings ask the installed host.
+  roGetUserProperty()->SetCursorType(2);
+  EXPECT_NE(roGetUserProperty()->GetCursor(), nullptr);
+  RECT screens{};
+  EXPECT_EQ(host.GetVirtualArea(&screens), 1);
+  EXPECT_GT(screens.right - screens.left, 0);
+}
+
+}  // namespace
+
+}  // namespace program_test
