@@ -146,7 +146,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadPrinterDirect), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, nullptr, kHelp},
-      {R(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, &CCadPrinterSetup::OnUpdateUIStatic, kHelp},
+      {R(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {N(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, nullptr, kHelp},
       {N(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, nullptr, kHelp},

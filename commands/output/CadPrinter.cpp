@@ -54,12 +54,6 @@ int CCadPrinterSetup::OnRun() {
   return 0;
 }
 
-void CCadPrinterSetup::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI) {
-  if (pRuntime == nullptr || pCmdUI == nullptr) return;
-  pCmdUI->SetCheck(roGetCommandManager()->IsRunningCommand(pRuntime->GetMenuID()) ? 1 : 0);
-  pCmdUI->Enable(TRUE);
-}
-
 // ---- CCadPrinterOut
 
 int CCadPrinterOut::OnRun() {

@@ -14,9 +14,6 @@ class CCadPrinterSetup : public CRoCommand {
 
  public:
   int OnRun() override;
-  // The update callback of the set-up commands: checked while a command of the
-  // row's id runs, always enabled.
-  static void OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI);
 };
 
 class CCadPrinterOut : public CCadCommand {

@@ -25,6 +25,7 @@
 #include "CupsTestServer.h"
 #include "ServerTestKit.h"
 #include "base/roStrHelper.h"
+#include "dialogs/CadSystemEnv.h"
 #include "output/CadPrinter.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPrinterInfo.h"
@@ -92,7 +93,7 @@ class PrinterCommandTest : public server_test::ServerTest {
     ASSERT_TRUE(spooler_.cups_.SetDefault("q", &why)) << why;
     runtimes_.push_back(std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CCadPrinterSetup), nullptr, -1, 0, 0x7,
                                                             "ファイル-プリンタの設定\nプリンタの設定", 0, 0x10000,
-                                                            &CCadPrinterSetup::OnUpdateUIStatic, nullptr));
+                                                            &CCadSystemEnv::OnUpdateUIStatic, nullptr));
     Add(RUNTIME_CLASS(CCadPrinterOut), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
     Add(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
     M()->InitCommand(0, module_, app_, nullptr);

@@ -401,8 +401,6 @@ int QtWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT 
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   else if (kind == MB_OKCANCEL)
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-  else if (kind == 0x3)  // yes, no and cancel
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   else
     box.setStandardButtons(QMessageBox::Ok);
   int r = box.exec();
