@@ -32,6 +32,7 @@
 #include "ViewerEXEView.h"
 #include "ViewerOcxBase.h"
 #include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "gdi/wingdi.h"
@@ -280,11 +281,21 @@ void CMainFrame::BuildMenuBar() {
   HMENU file = ::CreatePopupMenu();
   ::AppendMenuA(file, MF_STRING, ID_FILE_OPEN, dravelin::TextMenuOpen());
   ::AppendMenuA(file, MF_STRING, ID_FILE_CLOSE, dravelin::TextMenuClose());
+  // The print and plot commands under their fixed ids, named as their commands are.
+  CRoCommandManager* manager = roGetCommandManager();
+  int output = 0;
+  for (UINT id : {UINT(ID_CMD_PRINTER_OUT), UINT(ID_CMD_PRINTER_SETUP), UINT(ID_CMD_PLOTTER_OUT),
+                  UINT(ID_CMD_PLOTTER_SETUP)}) {
+    CRoCommandRuntime* runtime = manager->GetRuntime(static_cast<int>(id));
+    if (runtime == nullptr || runtime->GetCommandRuntime() == nullptr) continue;
+    if (output++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(file, MF_STRING, id, runtime->GetString(1));
+  }
   ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(file, MF_STRING, ID_APP_EXIT, dravelin::TextMenuExit());
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file), dravelin::TextMenuFile());
   int pos = 1;
-  roGetCommandManager()->OnAppendMenu(&bar, pos);
+  manager->OnAppendMenu(&bar, pos);
   HMENU help = ::CreatePopupMenu();
   ::AppendMenuA(help, MF_STRING, ID_APP_ABOUT, dravelin::TextMenuAbout());
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help), dravelin::TextMenuHelp());
