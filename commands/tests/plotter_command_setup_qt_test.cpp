@@ -146,13 +146,13 @@ TEST_F(PlotterDialogTest, OkStoresTheFieldsWithinTheirRanges) {
               }));
     const PlotterParam& p = info_.GetParam();
     EXPECT_STREQ("A4", p.paper.Name);
-    EXPECT_EQ(210.0, p.paper.Width);
-    EXPECT_EQ(1, p.scaleMode);
-    EXPECT_EQ(c.wantScale, p.scale);
-    EXPECT_EQ(c.wantX, p.offsetX);
-    EXPECT_EQ(c.wantY, p.offsetY);
+    EXPECT_EQ(210.0, double(p.paper.Width));
+    EXPECT_EQ(1, int(p.scaleMode));
+    EXPECT_EQ(c.wantScale, double(p.scale));
+    EXPECT_EQ(c.wantX, double(p.offsetX));
+    EXPECT_EQ(c.wantY, double(p.offsetY));
     // Bits 0 to 3 follow the boxes; higher bits stay.
-    EXPECT_EQ(0x100u | PLOTOPT_ORIGIN | PLOTOPT_PRINTING, p.options);
+    EXPECT_EQ(0x100u | PLOTOPT_ORIGIN | PLOTOPT_PRINTING, unsigned(p.options));
   }
 }
 
@@ -185,7 +185,7 @@ class PlotterCommandTest : public server_test::ServerTest {
     VARIANT v{};
     v.vt = VT_I4;
     v.lVal = value;
-    EXPECT_NE(0, cmd->SetParam(name, v)) << name;
+    EXPECT_EQ(0, cmd->SetParam(name, v)) << name;
   }
   // Device 0 writes files into `folder` and is the active device.
   static void StoreFileDevice(const std::string& folder) {
@@ -251,7 +251,7 @@ TEST_F(PlotterCommandTest, SetupWithATokenEditsTheBlockAndLeavesTheRegistry) {
   EXPECT_EQ(IDOK, cmd->GetParam("@ExitStatus").lVal);
   M()->ExitCommand(cmd);
   CRoPlotterInfo::ReleaseParamToken(token);
-  EXPECT_EQ(4.0, block.scale);
+  EXPECT_EQ(4.0, double(block.scale));
   EXPECT_EQ(defaults.GetScale(), Stored().GetScale());
 }
 
