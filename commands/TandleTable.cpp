@@ -13,6 +13,7 @@
 #include "dialogs/CadSysColor.h"
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/CadSystemUser.h"
+#include "output/CadPlotter.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -62,9 +63,7 @@ TANDLE_NAMED_CLASS(CCadMultiPlot)
 TANDLE_NAMED_CLASS(CCadMultiImage)
 TANDLE_NAMED_CLASS(CCadMultiConvert)
 TANDLE_NAMED_CLASS(CCadPrinterPreview)
-TANDLE_NAMED_CLASS(CCadPlotterOut)
 TANDLE_NAMED_CLASS(CCadPlotterPreview)
-TANDLE_NAMED_CLASS(CCadPlotterSetup)
 TANDLE_NAMED_CLASS(CCadMailSend)
 TANDLE_NAMED_CLASS(CCadMailSendAll)
 TANDLE_NAMED_CLASS(CCadPDFout)
@@ -147,9 +146,9 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, nullptr, kHelp},
       {R(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
-      {N(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {N(CCadMailSend), G(000), 0, 0x7, 21998, 0, 0, kVer, nullptr, kHelp},
       {N(CCadMailSendAll), G(000), 0, 0x7, 21999, 0, 0, kVer, nullptr, kHelp},
       {N(CCadPDFout), G(000), 1, 0x107, 22008, 0, 0, kVer, nullptr, nullptr},
