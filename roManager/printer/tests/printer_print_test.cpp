@@ -197,7 +197,14 @@ class PrinterQueueTest : public brask_test::CupsTest {
   CRoPrinterInfo info_;
 };
 
-TEST_F(PrinterQueueTest, RebuildMakesTheQueuesHandles) {
+// The jobs run in four processes of four tests each: the leak checker's
+// tracer fails at exit once a process has spooled many jobs through CUPS.
+using PrinterQueueSetup = PrinterQueueTest;
+using PrinterQueueJobs = PrinterQueueTest;
+using PrinterQueuePages = PrinterQueueTest;
+using PrinterQueueTitles = PrinterQueueTest;
+
+TEST_F(PrinterQueueSetup, RebuildMakesTheQueuesHandles) {
   CString device, driver;
   EXPECT_EQ(CRoPrinterInfo::GetDeviceName(info_.DevNames(), nullptr, device), 1);
   EXPECT_EQ(device, CString("q"));
@@ -234,7 +241,7 @@ TEST_F(PrinterQueueTest, RebuildMakesTheQueuesHandles) {
   a3.Rebuild();
 }
 
-TEST_F(PrinterQueueTest, PapersComeInTheDriversOrderAndFit) {
+TEST_F(PrinterQueueSetup, PapersComeInTheDriversOrderAndFit) {
   CStringArray names;
   ASSERT_EQ(info_.GetPaper(names), 2);
   EXPECT_EQ(names[0], CString("A4"));
@@ -270,7 +277,7 @@ TEST_F(PrinterQueueTest, PapersComeInTheDriversOrderAndFit) {
   EXPECT_EQ(CRoPrinterInfo::GetPaperInfo(info_.DevNames(), nullptr, &code, nullptr, nullptr, nullptr), 0);
 }
 
-TEST_F(PrinterQueueTest, MarginsOfAPrinterWithUnprintableBorders) {
+TEST_F(PrinterQueueSetup, MarginsOfAPrinterWithUnprintableBorders) {
   // Unprintable: left 5, top 3, right 5, bottom 10 mm on A4 (595 x 842 points).
   const std::string ppd = brask_test::CupsTestServer::PassThroughPpd(
       "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
@@ -313,7 +320,7 @@ TEST_F(PrinterQueueTest, MarginsOfAPrinterWithUnprintableBorders) {
   r.Rebuild();
 }
 
-TEST_F(PrinterQueueTest, UserSettingsGiveLiveHandlesForADamagedRecord) {
+TEST_F(PrinterQueueSetup, UserSettingsGiveLiveHandlesForADamagedRecord) {
   std::string why;
   ASSERT_TRUE(cups_.SetDefault("q", &why)) << why;
   CRoUserProperty user;
@@ -343,7 +350,7 @@ TEST_F(PrinterQueueTest, UserSettingsGiveLiveHandlesForADamagedRecord) {
   got.Rebuild();
 }
 
-TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
+TEST_F(PrinterQueueJobs, APageReachesTheQueueFileAsPdf) {
   Drawing d;
   CancelAfter never(1 << 30);
   ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1);
@@ -356,7 +363,7 @@ TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
   EXPECT_EQ(Pages(cups_.OutputOf("q")), 1);
 }
 
-TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
+TEST_F(PrinterQueueJobs, PrintingUnderTheProgressWindowReachesTheQueue) {
   Drawing d;
   ASSERT_EQ(info_.DoPrintUI(&d.fig, nullptr, 0), 1);
   const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
@@ -367,7 +374,7 @@ TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
   EXPECT_EQ(info_.DoPrintUI(nullptr, nullptr, 0), 0);
 }
 
-TEST_F(PrinterQueueTest, PdfPagesFollowPaperAndOrientation) {
+TEST_F(PrinterQueueJobs, PdfPagesFollowPaperAndOrientation) {
   if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
   Drawing d;
   const DRect areas[2] = {{0, 0, 200, 100}, {0, 0, 100, 100}};
@@ -387,7 +394,7 @@ TEST_F(PrinterQueueTest, PdfPagesFollowPaperAndOrientation) {
   landscape.Rebuild();
 }
 
-TEST_F(PrinterQueueTest, WithoutColourEverythingPrintsBlack) {
+TEST_F(PrinterQueueJobs, WithoutColourEverythingPrintsBlack) {
   if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
   Drawing d;
   info_.uDrawOption = CRoPrinterInfo::kColor;
@@ -403,7 +410,7 @@ TEST_F(PrinterQueueTest, WithoutColourEverythingPrintsBlack) {
   EXPECT_EQ(mono.Coloured(), 0);
 }
 
-TEST_F(PrinterQueueTest, OnePagePerVisibleLayerInOrder) {
+TEST_F(PrinterQueuePages, OnePagePerVisibleLayerInOrder) {
   if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
   Drawing d;
   info_.uDrawOption = CRoPrinterInfo::kLayerPages;
@@ -425,7 +432,7 @@ TEST_F(PrinterQueueTest, OnePagePerVisibleLayerInOrder) {
   EXPECT_EQ(d.fig.GetLayerCtrl()->GetVisibleLockLayer(), -1) << "the lock is lifted afterwards";
 }
 
-TEST_F(PrinterQueueTest, BandedPagesEqualDirectOnes) {
+TEST_F(PrinterQueuePages, BandedPagesEqualDirectOnes) {
   if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
   Drawing d;
   SetResolution(info_, 300);  // 2480 x 3508 pixels: 2 x 2 bands
@@ -446,7 +453,7 @@ TEST_F(PrinterQueueTest, BandedPagesEqualDirectOnes) {
   EXPECT_NEAR(banded.Dark(0, banded.width), direct.Dark(0, direct.width), direct.Dark(0, direct.width) / 100);
 }
 
-TEST_F(PrinterQueueTest, CancelEndsTheJob) {
+TEST_F(PrinterQueuePages, CancelEndsTheJob) {
   Drawing d;
   CancelAfter cancel(0);
   const DRect areas[2] = {{0, 0, 100, 100}, {100, 0, 200, 100}};
@@ -458,7 +465,7 @@ TEST_F(PrinterQueueTest, CancelEndsTheJob) {
       << "a cancelled job never reaches the spooler";
 }
 
-TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDeviceModeAlone) {
+TEST_F(PrinterQueuePages, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDeviceModeAlone) {
   Drawing d;
   info_.iOrientation = 4 | 1;
   const DRect mixed[3] = {{0, 0, 200, 100}, {0, 0, 50, 100}, {0, 0, 200, 100}};
@@ -487,7 +494,7 @@ TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDev
   EXPECT_EQ(jobs() - start, 7);
 }
 
-TEST_F(PrinterQueueTest, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
+TEST_F(PrinterQueueTitles, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
   if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
   Drawing d;
   d.fig.GetViewCtrl()->Remove(0);
@@ -499,7 +506,7 @@ TEST_F(PrinterQueueTest, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
   EXPECT_GT(page.Dark(0, page.width), 0);
 }
 
-TEST_F(PrinterQueueTest, PageGuardSetsUpThePageAndPutsEverythingBack) {
+TEST_F(PrinterQueueTitles, PageGuardSetsUpThePageAndPutsEverythingBack) {
   Drawing d;
   CRoViewCtrl* vc = d.fig.GetViewCtrl();
   RECT rcBefore;
@@ -564,7 +571,7 @@ TEST_F(PrinterQueueTest, PageGuardSetsUpThePageAndPutsEverythingBack) {
   DeleteDC(h);
 }
 
-TEST_F(PrinterQueueTest, TheTitleLineNamesTheDocumentAndTheLayer) {
+TEST_F(PrinterQueueTitles, TheTitleLineNamesTheDocumentAndTheLayer) {
   if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
   Drawing d;
   d.fig.SetPathName("/work/plan-42.vfd");
@@ -581,7 +588,7 @@ TEST_F(PrinterQueueTest, TheTitleLineNamesTheDocumentAndTheLayer) {
   EXPECT_EQ(RunTool("pdftotext '" + Pdf("untitled.pdf") + "' -").find("plan-42"), std::string::npos) << "no title asked";
 }
 
-TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
+TEST_F(PrinterQueueTitles, NoFittingPaperIsLoggedAndPrintsNothing) {
   CRoFig fig;
   const DRect huge{0, 0, 5000, 5000};
   fig.GetFigInt()->SetArea(&huge, 1);
