@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/inotify.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -95,11 +98,58 @@ void LowerThreadPriority() {
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
 }
 
+// A folder's entry by its name: false when it cannot be read.
+bool FindEntry(const CString& folder, const char* name, WIN32_FIND_DATAA* fd) {
+  // Not FindFirstFileA: a name may hold wildcard characters.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  const size_t length = ::strlen(name);
+  if (length >= sizeof fd->cFileName || !::GetFileAttributesExA(folder + name, GetFileExInfoStandard, &data))
+    return false;
+  *fd = WIN32_FIND_DATAA{};
+  fd->dwFileAttributes = data.dwFileAttributes;
+  fd->ftCreationTime = data.ftCreationTime;
+  fd->ftLastAccessTime = data.ftLastAccessTime;
+  fd->ftLastWriteTime = data.ftLastWriteTime;
+  fd->nFileSizeHigh = data.nFileSizeHigh;
+  fd->nFileSizeLow = data.nFileSizeLow;
+  ::memcpy(fd->cFileName, name, length + 1);
+  return true;
+}
+
+// Sorts records by name: folders first (last when descending), then the
+// names in natural order; a record without a name sorts last.
+void SortByName(std::vector<_tLISTFILEINFO*>& items, int direction) {
+  // The keys side by side, read once per record: the comparisons stay within
+  // one array instead of reaching into every record.
+  struct Key {
+    const char* name;
+    bool folder;
+    _tLISTFILEINFO* rec;
+  };
+  std::vector<Key> keys;
+  keys.reserve(items.size());
+  for (_tLISTFILEINFO* rec : items)
+    keys.push_back({rec->pszName, (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0, rec});
+  std::stable_sort(keys.begin(), keys.end(), [direction](const Key& a, const Key& b) {
+    int result = 0;
+    if (a.folder != b.folder) {
+      result = a.folder ? -1 : 1;
+    } else if (a.name == nullptr || b.name == nullptr) {
+      result = a.name == b.name ? 0 : (a.name == nullptr ? 1 : -1);
+    } else {
+      result = CRoPathString::SortFileCompare(a.name, b.name);
+    }
+    return (direction < 0 ? -result : result) < 0;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) items[i] = keys[i].rec;
+}
+
 }  // namespace
 
 struct CRoShellListCtrl::DetailWorker {
   std::thread thread;
-  std::mutex lock;
+  std::mutex lock;  // a record's lazy fields, held only to read or swap them
+  std::mutex fill;  // one fill at a time
 };
 
 // One inotify watch on the shown folder, read from the event loop.
@@ -407,30 +457,44 @@ void CRoShellListCtrl::AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isA
 }
 
 void CRoShellListCtrl::ListFolder() {
-  // First pass: every entry; folders and archive folders are listed, files
-  // only counted.
+  // First pass: every entry, told apart by the directory walk's own types;
+  // folders and archive folders are listed, files only counted, so only the
+  // listed ones have their status read.
   WIN32_FIND_DATAA fd;
   int files = 0;
-  const CString all = m_strFolder + "*.*";
-  HANDLE find = ::FindFirstFileA(all, &fd);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (dir) {
-        // Dot folders are hidden ones here; only "." and ".." are never listed.
-        if (::strcmp(fd.cFileName, ".") != 0 && ::strcmp(fd.cFileName, "..") != 0) AddFound(fd, 0, false);
+  std::string osFolder = brask::OsPath(m_strFolder.GetString());
+  if (osFolder.size() > 1 && osFolder.back() == '/') osFolder.pop_back();
+  if (DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      // Dot folders are hidden ones here; only "." and ".." are never listed.
+      if (::strcmp(entry->d_name, ".") == 0 || ::strcmp(entry->d_name, "..") == 0) continue;
+      bool folder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0) {
+          folder = S_ISDIR(st.st_mode);
+        } else if (entry->d_type == DT_UNKNOWN) {
+          continue;  // gone meanwhile
+        }
+      }
+      const std::string name = brask::ApiPath(entry->d_name);
+      if (folder) {
+        if (FindEntry(m_strFolder, name.c_str(), &fd)) AddFound(fd, 0, false);
         continue;
       }
-      if (EqualNoCase(Extension(fd.cFileName), ".lnk")) continue;
+      if (EqualNoCase(Extension(name.c_str()), ".lnk")) continue;
       ++files;
-      if (m_bArchiveFolders && IsArchiveName(fd.cFileName)) AddFound(fd, 0, true);
-    } while (::FindNextFileA(find, &fd));
-    ::FindClose(find);
+      if (m_bArchiveFolders && IsArchiveName(name.c_str()) && FindEntry(m_strFolder, name.c_str(), &fd))
+        AddFound(fd, 0, true);
+    }
+    ::closedir(dir);
   }
+  HANDLE find = INVALID_HANDLE_VALUE;
   if (files == 0) return;
   // Pattern passes: each file once, however many patterns it matches.
   std::set<std::string> listed;
-  for (const std::string& pattern : SplitPatterns(m_strFilter)) {
+  const std::vector<std::string> patterns = SplitPatterns(m_strFilter);
+  for (const std::string& pattern : patterns) {
     const CString search = m_strFolder + pattern.c_str();
     find = ::FindFirstFileA(search, &fd);
     if (find == INVALID_HANDLE_VALUE) continue;
@@ -438,7 +502,7 @@ void CRoShellListCtrl::ListFolder() {
       if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
       if (EqualNoCase(Extension(fd.cFileName), ".lnk")) continue;
       if (m_bArchiveFolders && IsArchiveName(fd.cFileName)) continue;
-      if (!listed.insert(fd.cFileName).second) continue;
+      if (patterns.size() > 1 && !listed.insert(fd.cFileName).second) continue;
       AddFound(fd, 0, false);
     } while (::FindNextFileA(find, &fd));
     ::FindClose(find);
@@ -618,9 +682,34 @@ void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
 
 void CRoShellListCtrl::FillDetails(_tLISTFILEINFO* rec) {
   if (rec == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(m_pWorker->lock);
+    if ((rec->dwState & _tLISTFILEINFO::DETAILS_FILLED) != 0) return;
+  }
+  // Fills run one at a time, on a copy outside the record lock: readers of
+  // the record wait only for the swap below, never for a fill.
+  std::lock_guard<std::mutex> filling(m_pWorker->fill);
+  if ((rec->dwState & _tLISTFILEINFO::DETAILS_FILLED) != 0) return;  // set only under both locks
+  _tLISTFILEINFO copy{};
+  copy.pszName = rec->pszName;  // borrowed: names never change once listed
+  copy.pszLocation = rec->pszLocation;
+  copy.nSize = rec->nSize;
+  copy.dwAttributes = rec->dwAttributes;
+  copy.ftModified = rec->ftModified;
+  {
+    std::lock_guard<std::mutex> lock(m_pWorker->lock);
+    copy.nImage = rec->nImage;
+    copy.pszType = std::exchange(rec->pszType, nullptr);
+    copy.pszAttrib = std::exchange(rec->pszAttrib, nullptr);
+    for (int i = 0; i < _tLISTFILEINFO::PLUGIN_TEXTS; ++i)
+      copy.pszColumnText[i] = std::exchange(rec->pszColumnText[i], nullptr);
+  }
+  FillRecordDetails(&copy);
   std::lock_guard<std::mutex> lock(m_pWorker->lock);
-  if ((rec->dwState & _tLISTFILEINFO::DETAILS_FILLED) != 0) return;
-  FillRecordDetails(rec);
+  rec->nImage = copy.nImage;
+  rec->pszType = copy.pszType;
+  rec->pszAttrib = copy.pszAttrib;
+  for (int i = 0; i < _tLISTFILEINFO::PLUGIN_TEXTS; ++i) rec->pszColumnText[i] = copy.pszColumnText[i];
   rec->dwState |= _tLISTFILEINFO::DETAILS_FILLED;
 }
 
@@ -1037,9 +1126,13 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
   ClearSelection();
   if (m_arrItems.size() > 1) {
     if (!wasBusy) m_pModel->BeginRelayout();
-    std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
-      return CompareRecords(a, b, column, direction, numeric) < 0;
-    });
+    if (column == 0 && !numeric) {
+      SortByName(m_arrItems, direction);
+    } else {
+      std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
+        return CompareRecords(a, b, column, direction, numeric) < 0;
+      });
+    }
     if (!wasBusy) m_pModel->EndRelayout();
   }
   std::unordered_map<const _tLISTFILEINFO*, int> newIndex;

@@ -259,6 +259,55 @@ TEST(ShellListDetails, WorkerAndReplacementsDoNotShareRecordsUnsafely) {
   EXPECT_TRUE(list.GetDetailExitCode() == 0 || list.GetDetailExitCode() == 99);
 }
 
+// Texts and icons asked while the worker fills are those the records end
+// with, and every record gets its details.
+TEST(ShellListDetails, TextsShownWhileTheWorkerFillsAreTheFinalOnes) {
+  brask_test::ScratchDir dir("shell-list");
+  static const char* const kExt[] = {".dxf", ".txt", ".png"};
+  for (int i = 0; i < 3000; ++i) Touch(dir.Path("f" + std::to_string(i) + kExt[i % 3]));
+  fs::create_directory(dir.Path("sub"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 3001);
+  std::vector<std::string> types(size_t(list.GetItemCount()));
+  std::vector<int> images(types.size());
+  // From the end: the worker starts at the beginning.
+  for (int i = list.GetItemCount() - 1; i >= 0; --i) {
+    types[size_t(i)] = list.GetDisplayText(i, 3).GetString();
+    images[size_t(i)] = list.GetItemImage(i);
+  }
+  while (list.IsDetailRunning()) ::usleep(1000);
+  EXPECT_EQ(list.GetDetailExitCode(), 0);
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const _tLISTFILEINFO* rec = list.GetRecord(i);
+    ASSERT_NE(rec->dwState & _tLISTFILEINFO::DETAILS_FILLED, 0u) << i;
+    ASSERT_NE(rec->pszType, nullptr) << rec->pszName;
+    EXPECT_EQ(types[size_t(i)], rec->pszType) << rec->pszName;
+    EXPECT_GE(rec->nImage, 0) << rec->pszName;
+    EXPECT_EQ(images[size_t(i)], rec->nImage) << rec->pszName;
+  }
+}
+
+// Folders are told apart by the directory walk: a link to a folder is one,
+// and names holding wildcard characters stand for themselves only.
+TEST(ShellListListing, LinkedFoldersAndWildcardNamesListedAsThemselves) {
+  brask_test::ScratchDir dir("shell-list");
+  fs::create_directory(dir.Path("we*rd"));
+  fs::create_directory(dir.Path("q?"));
+  fs::create_directory(dir.Path("qa"));
+  Touch(dir.Path("we-file.dxf"), 4);
+  fs::create_directory_symlink(dir.Path("qa"), dir.Path("to-qa"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"q?", "qa", "to-qa", "we*rd", "we-file.dxf"}));
+  EXPECT_EQ(list.m_nFileCount, 1);
+  EXPECT_EQ(list.m_nTotalSize, 4u);
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const std::string name = list.GetItemName(i).GetString();
+    EXPECT_EQ(list.IsFolderItem(i), name != "we-file.dxf" ? 1 : 0) << name;
+  }
+}
+
 TEST(ShellListDetails, WorkerFillsEveryRecordAndEndsWithZero) {
   brask_test::ScratchDir dir("shell-list");
   for (int i = 0; i < 50; ++i) Touch(dir.Path("f" + std::to_string(i) + ".dxf"));

@@ -90,6 +90,30 @@ TEST_F(ShellListSort, NaturalOrderWithFoldersFirstAndLastWhenDescending) {
   EXPECT_EQ(Order(list), (std::vector<std::string>{"sub", "a9.dxf", "a10.dxf", ".h2.dxf", "b1.dxf"}));
 }
 
+// Names of mixed case, digits and lengths: the name sort agrees with the
+// ties-by-name order of an all-equal column, both ways.
+TEST(ShellListSortNames, MixedNamesSortNaturallyAndAsTiesOfOtherColumns) {
+  brask_test::QtTestApp();
+  brask_test::ScratchDir dir("shell-sort");
+  ASSERT_TRUE(dir.ok());
+  for (const char* folder : {"sub10", "Sub2", "sub9"}) fs::create_directory(dir.Path(folder));
+  for (const char* file : {"x10.dxf", "b.dxf", "x9a.dxf", "10.dxf", "X1.dxf", "a.dxf", "x9.dxf", "2.dxf"})
+    Write(dir.Path(file), 3);
+  const std::vector<std::string> ascending = {"Sub2",  "sub9",  "sub10",  "2.dxf",   "10.dxf", "a.dxf",
+                                              "b.dxf", "X1.dxf", "x9.dxf", "x9a.dxf", "x10.dxf"};
+  const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  list.SortByColumn(0, 1);
+  EXPECT_EQ(Order(list), ascending);
+  list.SortByColumn(0, -1);
+  EXPECT_EQ(Order(list), descending);
+  list.SortByColumn(2, 1);
+  EXPECT_EQ(Order(list), ascending);
+  list.SortByColumn(2, -1);
+  EXPECT_EQ(Order(list), descending);
+}
+
 TEST_F(ShellListSort, ClicksToggleEachColumnsOwnDirection) {
   CRoShellListCtrl list;
   list.RebuildList("*.*", dir_.path().c_str());  // column 0 ascending
