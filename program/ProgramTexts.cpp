@@ -14,6 +14,7 @@ const FixedCommand* FixedCommands(int* count) {
 
 const char* TextProductName() { return "Dravelin"; }
 const char* TextCaption() { return "Dravelin"; }
+const char* TextDocStrings() { return "\nDravelin\nDravelin\n図面ファイル (*.zpw)\n.ZPW\nDravelin.Document\n図面ファイル"; }
 const char* TextLoadFailed() { return "図面ファイルを開けませんでした。\n%s\n\n%s"; }
 const char* TextLoadFailedNoReason() { return "図面ファイルとして読み込めません。"; }
 const char* TextWorkFolderMissing() { return "作業フォルダが見つかりません。\n%s"; }

@@ -27,6 +27,9 @@ const FixedCommand* FixedCommands(int* count);
 // Texts shown by the program.
 const char* TextProductName();
 const char* TextCaption();            // message-box caption
+// The drawing document template's strings: window title, document name,
+// new-file name, filter name, filter extension, registry type id and name.
+const char* TextDocStrings();
 const char* TextLoadFailed();         // "%s" the path, then the loader's reason
 const char* TextLoadFailedNoReason(); // the reason when the loader gave none
 const char* TextWorkFolderMissing();  // "%s" the folder

@@ -233,6 +233,7 @@ int CViewerOcxBase::CheckWorkFolder(int bFlag) {
 
 int CViewerOcxBase::InstallDocTemplate() {
   m_pDocTemplate = new CDocTemplate(RUNTIME_CLASS(CViewerEXEDoc));
+  m_pDocTemplate->SetDocStrings(dravelin::TextDocStrings());
   AddDocTemplate(m_pDocTemplate);
   m_pRecentFileList = std::make_unique<CBraskRecentFileList>("Recent File List", "Recent Folder List", 4, 4);
   m_pRecentFileList->ReadList();

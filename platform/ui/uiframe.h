@@ -106,10 +106,27 @@ class CDocTemplate : public CObject {
   CDocument* GetDocument(int nIndex) const {
     return nIndex >= 0 && nIndex < GetDocumentCount() ? m_docs[static_cast<size_t>(nIndex)] : nullptr;
   }
+  // The document strings, separated by "\n", in the order of DocStringIndex.
+  enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+  void SetDocStrings(LPCSTR lpszStrings) { m_strDocStrings = lpszStrings != nullptr ? lpszStrings : ""; }
+  // The string at the index; FALSE (and empty) when the template has none there.
+  BOOL GetDocString(CString& rString, DocStringIndex index) const {
+    rString.Empty();
+    int start = 0;
+    for (int i = 0; i < static_cast<int>(index); ++i) {
+      const int next = m_strDocStrings.Find('\n', start);
+      if (next < 0) return FALSE;
+      start = next + 1;
+    }
+    const int end = m_strDocStrings.Find('\n', start);
+    rString = end < 0 ? m_strDocStrings.Mid(start) : m_strDocStrings.Mid(start, end - start);
+    return !rString.IsEmpty();
+  }
 
  private:
   CRuntimeClass* m_pDocClass;
   std::vector<CDocument*> m_docs;
+  CString m_strDocStrings;
 };
 
 class CView : public CWnd {

@@ -266,6 +266,7 @@ int CRoFileBrowser::DoModal() {
       const int dot = pattern.Find('.');
       if (dot >= 0) dlg->m_strDefExt = pattern.Mid(dot);
     }
+    m_pExplorer->GetTypes().SetDocTypes(CRoFileTypeFilter::GetAppDocTypes());
     if (!m_strCaption.IsEmpty()) m_pExplorer->SetCaption(m_strCaption);
     if (!m_strPendingKey.IsEmpty()) m_pExplorer->SetRegistryKey(m_strPendingKey, m_nPendingValue);
   }

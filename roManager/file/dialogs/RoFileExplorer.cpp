@@ -82,6 +82,8 @@ void CRoFileExplorer::OnInitDone() {
                  : 0;
     m_strLastFolder = select < int(entries.size()) ? entries[size_t(select)].second : CString();
   }
+  // Without a folder of its own, the last folder is the one the dialog shows.
+  if (m_strLastFolder.IsEmpty()) m_strLastFolder = WithSlash(m_pWnd->GetFolderPath());
   items.push_back(LastFolderItem());
   m_pWnd->SetFolderItems(items);
   m_pWnd->SelectFolderItem(select);

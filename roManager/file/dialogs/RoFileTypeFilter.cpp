@@ -6,6 +6,7 @@
 #include "ole/oleauto.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
 #include "ui/uiwnd.h"
 #include "win/winerror.h"
 #include "win/winfile.h"
@@ -75,6 +76,19 @@ void CRoFileTypeFilter::SetHostProduct(const char* lpszName, const char* lpszExt
 CString CRoFileTypeFilter::GetHostProductName() { return HostProductName(); }
 
 CString CRoFileTypeFilter::GetHostNativeExt() { return HostNativeExt(); }
+
+std::vector<std::pair<CString, CString>> CRoFileTypeFilter::GetAppDocTypes() {
+  std::vector<std::pair<CString, CString>> types;
+  const CWinApp* app = AfxGetApp();
+  if (app == nullptr) return types;
+  for (int i = 0; i < app->GetDocTemplateCount(); ++i) {
+    CString name, ext;
+    app->GetDocTemplate(i)->GetDocString(name, CDocTemplate::filterName);
+    app->GetDocTemplate(i)->GetDocString(ext, CDocTemplate::filterExt);
+    types.emplace_back(name, ext);
+  }
+  return types;
+}
 
 void CRoFileTypeFilter::SetCallerFilter(const char* lpszFilter, const char* lpszDefExt) {
   m_callerFilter = lpszFilter != nullptr && *lpszFilter != '\0';

@@ -39,6 +39,9 @@ class CRoFileTypeFilter {
   // Explorer style: the application's document types as (filter name,
   // filter extension), in the application's order.
   void SetDocTypes(const std::vector<std::pair<CString, CString>>& types) { m_docTypes = types; }
+  // The running application's document types: each template's filter name
+  // and filter extension, in the application's order; empty without one.
+  static std::vector<std::pair<CString, CString>> GetAppDocTypes();
   // A filter of the caller's own ("name|pattern|..."); nothing is built then.
   void SetCallerFilter(const char* lpszFilter, const char* lpszDefExt);
 

@@ -37,6 +37,7 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
 #include "ui/uiheadless.h"
 #include "win/codepage.h"
 
@@ -338,6 +339,75 @@ TEST_P(FrontTest, TheFolderComboFollowsTheFolderShown) {
     // The name box leaves room for the folder within 260 bytes.
     EXPECT_EQ(seen[1].nameLimit, int(260 - Work("other/").size()));
   }
+}
+
+// The program's document template names the native drawing type; the
+// all-drawings entry lists every pattern offered, the explorer-style dialog
+// offers the template's type first.
+TEST_P(FrontTest, TheAllDrawingsEntryListsTheDrawingTypes) {
+  CWinApp app;
+  auto* drawings = new CDocTemplate;
+  drawings->SetDocStrings(("\nD\nD\n" + Cp("図面ファイル (*.zpw)") + "\n.ZPW\nD.Document\nD").c_str());
+  app.AddDocTemplate(drawings);
+  // A template without filter strings offers no entry.
+  app.AddDocTemplate(new CDocTemplate);
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  QStringList filters;
+  WhenShown([&](const Window& w) {
+    filters = w.files->nameFilters();
+    w.files->reject();
+  });
+  front->DoModal();
+  ASSERT_GE(filters.size(), 3);
+  const QString all = filters[0];
+  EXPECT_TRUE(all.startsWith(QString::fromUtf8("全ての図面ファイル ("))) << all.toStdString();
+  EXPECT_TRUE(all.contains("*.zpw", Qt::CaseInsensitive)) << all.toStdString();
+  EXPECT_TRUE(all.contains("*.dxf")) << all.toStdString();
+  EXPECT_FALSE(all.contains("()")) << all.toStdString();
+  EXPECT_EQ(filters.last().toStdString(), "All files (*.*)");
+  if (GetParam() == 2) {
+    EXPECT_EQ(filters[1].toStdString(), "図面ファイル (*.zpw)");
+    EXPECT_EQ(front->GetFileExplorer()->GetTypes().GetDocTypeExts(), std::vector<CString>{".zpw"});
+  }
+}
+
+TEST(FrontDialogs, DocumentStringsAreReadByIndex) {
+  CDocTemplate t;
+  CString s;
+  EXPECT_FALSE(t.GetDocString(s, CDocTemplate::filterName));
+  t.SetDocStrings("\nDoc\n\nName (*.zpw)\n.ZPW");
+  const struct {
+    CDocTemplate::DocStringIndex index;
+    BOOL found;
+    const char* text;
+  } cases[] = {{CDocTemplate::windowTitle, FALSE, ""},     {CDocTemplate::docName, TRUE, "Doc"},
+               {CDocTemplate::fileNewName, FALSE, ""},     {CDocTemplate::filterName, TRUE, "Name (*.zpw)"},
+               {CDocTemplate::filterExt, TRUE, ".ZPW"},    {CDocTemplate::regFileTypeId, FALSE, ""},
+               {CDocTemplate::regFileTypeName, FALSE, ""}};
+  for (const auto& c : cases) {
+    s = "stale";
+    EXPECT_EQ(t.GetDocString(s, c.index), c.found) << c.index;
+    EXPECT_STREQ(s.GetString(), c.text) << c.index;
+  }
+}
+
+// Without a folder list entry or a folder given, the last-folder item names
+// the folder the dialog shows.
+TEST_P(FrontTest, TheLastFolderItemNamesTheFolderShownWithoutAFolderGiven) {
+  if (GetParam() != 2) GTEST_SKIP() << "only the explorer-style dialog has a last-folder item";
+  CRoMultiFolder empty;
+  auto front = std::make_unique<CRoFileBrowser>();
+  front->ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
+  front->SetFolderList(&empty, 0);
+  std::string last, shown;
+  WhenShown([&](const Window& w) {
+    last = w.folders->itemText(w.folders->count() - 1).toStdString();
+    shown = w.files->directory().absolutePath().toStdString();
+    w.files->reject();
+  });
+  front->DoModal();
+  if (shown.empty() || shown.back() != '/') shown += '/';
+  EXPECT_EQ(last, "最後に選択したフォルダ  (" + shown + ")");
 }
 
 TEST_P(FrontTest, AFileNameWithItsFolderOpensInThatFolder) {
