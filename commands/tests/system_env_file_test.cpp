@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "SettingsFileKit.h"
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/DlgSystemEnv.h"
 #include "settings/RoSystemEnv.h"
@@ -22,11 +22,9 @@
 
 namespace system_env_file_test {
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using settings_file_kit::Bytes;
+using settings_file_kit::Put;
+
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // Settings that differ from the defaults in every kind of value.
@@ -46,28 +44,7 @@ CRoSystemEnv Edited() {
   return e;
 }
 
-// The registry, the configuration and the running settings of one test.
-class SystemEnvFileTest : public brask_test::ScratchDirTest {
- protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
-    saved_ = *roGetSystemEnv();
-    previous_ = brask::ui::Install(&windows_);
-  }
-  void TearDown() override {
-    brask::ui::Install(previous_);
-    *roGetSystemEnv() = saved_;
-    ::unsetenv("BRASK_REGISTRY_DIR");
-  }
-  // Makes every write of the file fail: its temporary file's place is taken by a folder.
-  void BlockWrites(const std::string& path) { std::filesystem::create_directory(path + ".~sav"); }
-
-  brask::ui::HeadlessWindowSystem windows_;
-  brask::ui::WindowSystem* previous_ = nullptr;
-  CRoSystemEnv saved_;
-};
+class SystemEnvFileTest : public settings_file_kit::SettingsFileTest<CRoSystemEnv, &roGetSystemEnv> {};
 
 TEST_F(SystemEnvFileTest, SettingsComeBackFromTheFileAndTheRegistryAsWritten) {
   const CRoSystemEnv edited = Edited();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "SettingsFileKit.h"
 #include "dialogs/CadSystemUser.h"
 #include "dialogs/DlgSystemUser.h"
 #include "settings/RoUserProperty.h"
@@ -26,11 +26,8 @@ namespace system_user_file_test {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+const auto Contents = settings_file_kit::Bytes;
+const auto Write = settings_file_kit::Put;
 
 // User settings that differ from the defaults in several kinds of value.
 CRoUserProperty Changed(int tipDot) {
@@ -46,27 +43,7 @@ CRoUserProperty Changed(int tipDot) {
   return u;
 }
 
-class SystemUserFileTest : public brask_test::ScratchDirTest {
- protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
-    saved_ = *roGetUserProperty();
-    previous_ = brask::ui::Install(&windows_);
-  }
-  void TearDown() override {
-    brask::ui::Install(previous_);
-    *roGetUserProperty() = saved_;
-    ::unsetenv("BRASK_REGISTRY_DIR");
-  }
-  // Every later write of the file fails: its temporary file's place is taken by a folder.
-  void BlockWrites(const std::string& path) { fs::create_directory(path + ".~sav"); }
-
-  brask::ui::HeadlessWindowSystem windows_;
-  brask::ui::WindowSystem* previous_ = nullptr;
-  CRoUserProperty saved_;
-};
+class SystemUserFileTest : public settings_file_kit::SettingsFileTest<CRoUserProperty, &roGetUserProperty> {};
 
 TEST_F(SystemUserFileTest, FileAndRegistryGiveBackTheSettingsByteForByte) {
   const CRoUserProperty changed = Changed(12);
