@@ -249,8 +249,6 @@ const std::vector<CommandRow>& Commands() {
 #undef R
 #undef G
 
-// Seam: the module-wide text buffer of the converter list comes with the system settings page.
-
 // The records live until the library unloads.
 std::vector<std::unique_ptr<CRoGroup>>& GroupRecords() {
   static std::vector<std::unique_ptr<CRoGroup>> records;

@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "file/dialogs/RoFileTypeFilter.h"
 #include "base/RoNumString.h"
 #include "base/RoPathString.h"
 #include "base/roCalBase.h"
@@ -691,9 +692,11 @@ void CPropSystemEnvConv::OnSelect(int row) {
 }
 
 CString CPropSystemEnvConv::OwnTypeName(const char* ext) {
-  // Seam: the first document template's filter extension names the type once
-  // templates carry their document strings; until then the host's drawing extension.
-  CString type(".ZPW_");
+  // The first document template's filter extension names the type; without
+  // a template, the program's drawing extension.
+  const std::vector<std::pair<CString, CString>> docs = CRoFileTypeFilter::GetAppDocTypes();
+  CString type = !docs.empty() && !docs.front().second.IsEmpty() ? docs.front().second : CString(".ZPW");
+  type += "_";
   type += (ext != nullptr && *ext == '.') ? ext + 1 : (ext != nullptr ? ext : "");
   return type;
 }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/PropUserPages.h"
+#include "settings/RoSettingsHost.h"
 #include "settings/RoUserProperty.h"
 
 namespace PropUserOptions_detail {
@@ -74,6 +75,6 @@ void CPropSystemUserOptions::OnOK() {
   // The user-colour mode has no control here: it keeps the value read, not off.
   user->UserColor(m_bUserColor);
   user->CurLayer(m_bCurLayer);
-  // Seam: the window titles of the open drawings are not rebuilt yet; they
-  // wait for the program's document titles (branch h-fileprop's settings host).
+  // The drawing windows' titles follow the title options.
+  RoSettingsHost::Get().ModifyFrame(*user);
 }
