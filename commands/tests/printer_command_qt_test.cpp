@@ -129,7 +129,12 @@ class PrinterCommandTest : public server_test::ServerTest {
   Spooler spooler_;
 };
 
-TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
+// Two processes of five tests each: the leak checker's tracer fails at exit
+// once a process has spooled many jobs through CUPS.
+using PrinterSetupCommandTest = PrinterCommandTest;
+using PrinterOutCommandTest = PrinterCommandTest;
+
+TEST_F(PrinterSetupCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
   const P before = User();
   struct Shown {
     std::string title, ok, device, paper;
@@ -186,7 +191,7 @@ TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
-TEST_F(PrinterCommandTest, CancelStoresNothing) {
+TEST_F(PrinterSetupCommandTest, CancelStoresNothing) {
   const P before = User();
   WhenModalShown([](QDialog* d) {
     Child<QRadioButton>(d, D::idScaleVisible)->click();
@@ -203,7 +208,7 @@ TEST_F(PrinterCommandTest, CancelStoresNothing) {
 
 // A refused line-width factor keeps the dialog open and the user's record and
 // blocks whole; an unchecked factor of 0 keeps the stored one.
-TEST_F(PrinterCommandTest, ARefusedLineWidthFactorLeavesTheSettingsWhole) {
+TEST_F(PrinterSetupCommandTest, ARefusedLineWidthFactorLeavesTheSettingsWhole) {
   const P before = User();
   const std::string mode = Bytes(before.DevMode()), names = Bytes(before.DevNames());
   ASSERT_FALSE(mode.empty());
@@ -242,7 +247,7 @@ TEST_F(PrinterCommandTest, ARefusedLineWidthFactorLeavesTheSettingsWhole) {
   EXPECT_EQ(ui_.Boxes().size(), 1u);
 }
 
-TEST_F(PrinterCommandTest, SetupItemIsCheckedWhileItRunsAndAlwaysEnabled) {
+TEST_F(PrinterSetupCommandTest, SetupItemIsCheckedWhileItRunsAndAlwaysEnabled) {
   CCmdUI ui;
   ui.m_nID = static_cast<UINT>(IdOf("CCadPrinterSetup"));
   M()->OnUpdateUI(&ui);
@@ -261,7 +266,7 @@ TEST_F(PrinterCommandTest, SetupItemIsCheckedWhileItRunsAndAlwaysEnabled) {
   EXPECT_EQ(checked, 1);
 }
 
-TEST_F(PrinterCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) {
+TEST_F(PrinterOutCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) {
   const P before = User();
   const std::string mode = Bytes(before.DevMode());
   M()->Launch("CCadPrinterOut", 0, 0);
@@ -297,7 +302,7 @@ TEST_F(PrinterCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) 
   EXPECT_EQ(Bytes(after.DevMode()), mode);
 }
 
-TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {
+TEST_F(PrinterOutCommandTest, CancelledPrintPrintsNothing) {
   M()->Launch("CCadPrinterOut", 0, 0);
   auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
   ASSERT_NE(cmd, nullptr);
@@ -309,7 +314,7 @@ TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {
 }
 
 // The drawing's own paper is the queue's A4, landscape.
-TEST_F(PrinterCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesToThePreview) {
+TEST_F(PrinterOutCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesToThePreview) {
   M()->Launch("CCadPrinterOut", 0, 0);
   auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
   ASSERT_NE(cmd, nullptr);
@@ -346,7 +351,7 @@ TEST_F(PrinterCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesTo
   EXPECT_EQ(User().iScaleMode, P::ScaleFitPaper) << "printing stores nothing";
 }
 
-TEST_F(PrinterCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceModeAlone) {
+TEST_F(PrinterOutCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceModeAlone) {
   P user = User();
   user.iOrientation = 2 | P::kAutoOrientation;
   roGetUserProperty()->SetPrinterInfo(&user);
@@ -362,7 +367,7 @@ TEST_F(PrinterCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceMode
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
-TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
+TEST_F(PrinterOutCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
   // No record and no default printer: the spooler has stopped.
   P user = User();
   roGlobalFree(user.DevNames());
@@ -378,7 +383,7 @@ TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
   EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
 }
 
-TEST_F(PrinterCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {
+TEST_F(PrinterSetupCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {
   // Unprintable: left 5, top 3, right 5, bottom 10 mm on A4.
   const std::string ppd = brask_test::CupsTestServer::PassThroughPpd(
       "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
