@@ -39,7 +39,7 @@ add_compile_options(
 )
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Packed stored structures are the norm here; taking their members' addresses is deliberate.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-address-of-packed-member> -Wno-class-memaccess)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-address-of-packed-member> $<$<COMPILE_LANGUAGE:CXX>:-Wno-class-memaccess>)
 endif()
 
 if(BRASK_SANITIZE)

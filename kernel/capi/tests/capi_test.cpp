@@ -1,0 +1,266 @@
+// The kernel's C functions: numbering, bad handles, views, loading, saving,
+// the texts of a drawing, and a C program's rendering against the views'.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "capi/roFigApi.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
+#include "gdi/gdiimage.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SamplePath() {
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  return src != nullptr ? (fs::path(src) / "program" / "res" / "sample.zpw").string() : std::string();
+}
+
+class CInterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { roFigDestroy(-1); }
+  void TearDown() override { roFigDestroy(-1); }
+};
+
+// Records in every store of the drawing.
+int RecordCount(CRoFig* fig) {
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  int n = 0;
+  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no))
+    if (CRoDtb* dtb = set->GetPtr(no)) n += dtb->GetRecordCount();
+  return n;
+}
+
+void WriteText(CRoFig* fig, const char* text, double x) {
+  CRoDtbRecord rec;
+  const DPoint at{x, 0};
+  ChrInfo info{};
+  info.Height = 10;
+  info.Width = 5;
+  rec.SetDtChar(&at, &info, 0);
+  rec.SetDtCharString(text);
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  ASSERT_GE(set->Write(set->GetActiveDtbNo(), rec), 0);
+}
+
+TEST_F(CInterfaceTest, DrawingsTakeTheLowestFreeNumber) {
+  EXPECT_EQ(roFigCreate(), 0);
+  EXPECT_EQ(roFigCreate(), 1);
+  EXPECT_EQ(roFigDestroy(0), 1);
+  EXPECT_EQ(roFigCreate(), 0);
+  EXPECT_EQ(roFigDestroy(5), 0);
+  EXPECT_EQ(roFigDestroy(-1), 1);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 0);
+}
+
+TEST_F(CInterfaceTest, BadHandlesGiveTheFailureValues) {
+  const int fig = roFigCreate();
+  int i = 0;
+  double d = 0;
+  HDC dc = gdiCreateImageDC(8, 8);
+  struct Case {
+    const char* what;
+    long long got, want;
+  } cases[] = {
+      {"view of a missing drawing", roViewCreate(77), -1},
+      {"view destroyed on a missing drawing", roViewDestroy(77, 0), 0},
+      {"missing view destroyed", roViewDestroy(fig, 9), -1},
+      {"window of a missing view", roViewSetHwnd(fig, 9, nullptr), 0},
+      {"device area of a missing view", roViewSetDeviceArea(fig, 9, 0, 0, 1, 1), 0},
+      {"device area read", roViewGetDeviceArea(fig, 9, &i, &i, &i, &i), 0},
+      {"world area", roViewSetWorldArea(77, 0, 0, 0, 1, 1), 0},
+      {"world area read", roViewGetWorldArea(fig, 9, &d, &d, &d, &d, 1), 0},
+      {"area reset on a missing drawing", roViewResetArea(77, 0), 0},
+      {"device to world", roViewDeviceToWorld(fig, 9, 0, 0, &d, &d), 0},
+      {"world to device", roViewWorldToDevice(77, 0, 0, 0, &i, &i), 0},
+      {"background", roViewDrawBkgnd(fig, 9, dc), 0},
+      {"records", roViewDrawElem(77, 0, dc), 0},
+      {"both", roViewDraw(fig, 9, dc), 0},
+      {"load into a missing drawing", roFigLoad(77, "x.zpw"), 0},
+      {"read-only load into a missing drawing", roFigLoad(0x40000000 + 77, "x.zpw"), 0},
+      {"load that does nothing", roFigLoad(-998, nullptr), 1},
+      {"save of a missing drawing", roFigSave(77, "/tmp/x.zpw"), 0},
+      {"negative drawing", roFigSave(-5, "/tmp/x.zpw"), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(roViewGetHwnd(fig, 9), nullptr);
+  EXPECT_EQ(roViewGetFactor(77, 0), 0.0);
+  EXPECT_EQ(roGetFilterStrings(77), nullptr);
+  EXPECT_EQ(roGetFigDispatch(77), nullptr);
+  gdiDeleteImageDC(dc);
+}
+
+TEST_F(CInterfaceTest, ViewsKeepTheirAreasAndConvert) {
+  const int fig = roFigCreate();
+  const int view = roViewCreate(fig);
+  ASSERT_GE(view, 0);
+  EXPECT_EQ(roViewSetDeviceArea(fig, view, 100, 50, 0, 200), 1);
+  int l = -1, t = -1, r = -1, b = -1;
+  ASSERT_EQ(roViewGetDeviceArea(fig, view, &l, &t, &r, &b), 1);
+  EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({0, 50, 100, 200}));
+  EXPECT_EQ(roViewGetDeviceArea(fig, view, nullptr, nullptr, nullptr, nullptr), 1);
+
+  EXPECT_EQ(roViewSetWorldArea(fig, view, 30, 40, -10, 0), 1);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_EQ(roViewGetWorldArea(fig, view, &x0, &y0, &x1, &y1, 1), 1);
+  EXPECT_LE(x0, -10 + 1e-9);
+  EXPECT_GE(x1, 30 - 1e-9);
+  EXPECT_GT(roViewGetFactor(fig, view), 0.0);
+
+  double wx = 0, wy = 0;
+  ASSERT_EQ(roViewDeviceToWorld(fig, view, 50, 125, &wx, &wy), 1);
+  int px = 0, py = 0;
+  ASSERT_EQ(roViewWorldToDevice(fig, view, wx, wy, &px, &py), 1);
+  EXPECT_NEAR(px, 50, 1);
+  EXPECT_NEAR(py, 125, 1);
+
+  HWND w = reinterpret_cast<HWND>(static_cast<intptr_t>(0x1234));
+  EXPECT_EQ(roViewSetHwnd(fig, view, w), 1);
+  EXPECT_EQ(roViewGetHwnd(fig, view), w);
+
+  // Two views gone at once with -1.
+  EXPECT_EQ(roViewCreate(fig), view + 1);
+  EXPECT_EQ(roViewDestroy(fig, -1), 1);
+  EXPECT_EQ(roGetFigManager()->GetFig(fig)->GetViewCtrl()->GetCount(), 0);
+}
+
+TEST_F(CInterfaceTest, ReadOnlyLoadIntoTheNumberedDrawing) {
+  const std::string sample = SamplePath();
+  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(roFigCreate(), i);
+  const int view = roViewCreate(3);
+  ASSERT_EQ(roViewSetDeviceArea(3, view, 0, 0, 400, 300), 1);
+  ASSERT_EQ(roFigLoad(0x40000000 + 3, sample.c_str()), 1);
+  CRoFig* fig = roGetFigManager()->GetFig(3);
+  ASSERT_NE(fig, nullptr);
+  EXPECT_EQ(fig->IsReadOnly(), 0x40000000);
+  EXPECT_GT(RecordCount(fig), 0);
+  EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(2)), 0);
+  // The view was fitted to the loaded drawing.
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_EQ(roViewGetWorldArea(3, view, &x0, &y0, &x1, &y1, 0), 1);
+  EXPECT_GT(x1 - x0, 100);
+
+  // A failed load leaves the drawing as it was.
+  const int before = RecordCount(fig);
+  EXPECT_EQ(roFigLoad(3, "/nonexistent/plan.zpw"), 0);
+  EXPECT_EQ(RecordCount(fig), before);
+}
+
+TEST_F(CInterfaceTest, SaveWritesTheWholeDrawingOrNothing) {
+  const std::string sample = SamplePath();
+  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  brask_test::ScratchDir dir("capi");
+  const int fig = roFigCreate();
+  ASSERT_EQ(roFigLoad(0x40000000 + fig, sample.c_str()), 1);
+  const int records = RecordCount(roGetFigManager()->GetFig(fig));
+
+  // A read-only drawing is written all the same: the copy is not read-only.
+  const std::string copy = dir.Path("copy.zpw");
+  ASSERT_EQ(roFigSave(fig, copy.c_str()), 1);
+  const int again = roFigCreate();
+  ASSERT_EQ(roFigLoad(again, copy.c_str()), 1);
+  EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(again)), records);
+  // The drawing saved keeps its own name.
+  EXPECT_STRNE(roGetFigManager()->GetFig(fig)->GetPathName(), copy.c_str());
+
+  // Failures leave what was there.
+  std::ofstream(dir.Path("kept.zpw")) << "kept";
+  std::ofstream(dir.Path("notafolder")) << "file";
+  struct Case {
+    const char* what;
+    std::string path;
+  } failures[] = {
+      {"no converter saves the name", dir.Path("plan.unknownext")},
+      {"folder that is a file", dir.Path("notafolder/plan.zpw")},
+      {"empty name of a drawing without a name", ""},
+  };
+  for (const Case& c : failures) EXPECT_EQ(roFigSave(roFigCreate(), c.path.c_str()), 0) << c.what;
+  EXPECT_EQ(roFigSave(fig, dir.Path("notafolder/plan.zpw").c_str()), 0);
+  std::ifstream in(dir.Path("kept.zpw"));
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "kept");
+  EXPECT_FALSE(fs::exists(dir.Path("plan.unknownext")));
+  // Nothing but what was written is left in the folder.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 3);
+}
+
+TEST_F(CInterfaceTest, FilterStringsJoinTheActiveStoresTexts) {
+  const int fig = roFigCreate();
+  CRoFig* f = roGetFigManager()->GetFig(fig);
+  EXPECT_EQ(roGetFilterStrings(fig), nullptr);
+  WriteText(f, "A", 0);
+  WriteText(f, "B", 100);
+  char* texts = roGetFilterStrings(fig);
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(std::string(texts), std::string("A\x01" "B"));
+  std::free(texts);
+}
+
+TEST_F(CInterfaceTest, CProgramDrawsWhatTheViewDraws) {
+  const std::string sample = SamplePath();
+  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  brask_test::ScratchDir dir("capi");
+  const int w = 320, h = 240;
+  const std::string out = dir.Path("pixels.bin");
+  const std::string cmd = std::string(BRASK_CAPI_PROGRAM) + " '" + sample + "' '" + out + "' " +
+                          std::to_string(w) + " " + std::to_string(h);
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(out, std::ios::binary);
+  int gw = 0, gh = 0;
+  in.read(reinterpret_cast<char*>(&gw), sizeof gw);
+  in.read(reinterpret_cast<char*>(&gh), sizeof gh);
+  ASSERT_EQ(gw, w);
+  ASSERT_EQ(gh, h);
+  std::vector<unsigned> theirs(size_t(w) * size_t(h));
+  in.read(reinterpret_cast<char*>(theirs.data()), std::streamsize(theirs.size() * sizeof(unsigned)));
+  ASSERT_TRUE(in.good());
+
+  // The same drawing through the classes: read-only load, one view of that
+  // size fitted to it, background and records.
+  CRoFig fig;
+  fig.SetReadOnly(0x40000000);
+  ASSERT_EQ(roGetFigManager()->DoLoad(sample.c_str(), &fig, nullptr, nullptr), 1);
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  const int no = vc->GetAt(vc->Add(static_cast<CRoView*>(nullptr), -1))->GetNo();
+  const RECT rc{0, 0, w, h};
+  vc->GetView(no)->SetArea(&rc, nullptr, nullptr, 0);
+  vc->ResetArea(no, nullptr, 1);
+  HDC dc = brask::CreateMemoryDC(w, h);
+  ASSERT_EQ(vc->DrawBegin(no, dc, 0), 1);
+  vc->DrawBack(0x10000);
+  vc->DrawGrid(0x10005, 0x10009);
+  vc->DrawOrg(0x10008);
+  vc->DrawFrame(0x10004);
+  vc->DrawEnd();
+  ASSERT_EQ(vc->DrawBegin(no, dc, 0), 1);
+  vc->Draw(-1, -1, -1);
+  vc->DrawEnd();
+  const COLORREF* ours = brask::GetDCPixels(dc, nullptr, nullptr);
+  int differ = 0, ink = 0;
+  for (size_t i = 0; i < theirs.size(); ++i) {
+    differ += (theirs[i] & 0xFFFFFF) != (ours[i] & 0xFFFFFF);
+    ink += (ours[i] & 0xFFFFFF) != (ours[0] & 0xFFFFFF);
+  }
+  DeleteDC(dc);
+  EXPECT_GT(ink, 500) << "the drawing shows";
+  EXPECT_EQ(differ, 0) << "pixel for pixel";
+}
+
+}  // namespace
