@@ -262,7 +262,7 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
   VARIANT local;
   VariantInit(&local);
   VARIANT* out = result != nullptr ? result : &local;
-  VariantInit(out);
+  VariantClear(out);  // a result variant handed in holds a value or nothing
   struct Cleanup {
     std::vector<VARIANT>& t;
     VARIANT& l;
