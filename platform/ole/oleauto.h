@@ -211,3 +211,33 @@ BSTR BstrFromMultiByte(const char* psz);
 std::string MultiByteFromBstr(BSTR bstr);
 
 }  // namespace brask
+
+// Dispatch errors, flags and exception information (the dispatch layer is in
+// ole/oledisp.h).
+#define DISP_E_UNKNOWNINTERFACE ((HRESULT)0x80020001L)
+#define DISP_E_PARAMNOTFOUND ((HRESULT)0x80020004L)
+#define DISP_E_UNKNOWNNAME ((HRESULT)0x80020006L)
+#define DISP_E_NONAMEDARGS ((HRESULT)0x80020007L)
+#define DISP_E_EXCEPTION ((HRESULT)0x80020009L)
+#define DISP_E_BADPARAMCOUNT ((HRESULT)0x8002000EL)
+#define DISP_E_PARAMNOTOPTIONAL ((HRESULT)0x8002000FL)
+#define CONNECT_E_NOCONNECTION ((HRESULT)0x80040200L)
+#define CONNECT_E_CANNOTCONNECT ((HRESULT)0x80040202L)
+// A property that cannot be set (error 383 of the control facility).
+#define CTL_E_SETNOTSUPPORTED ((HRESULT)0x800A017FL)
+#define DISPID_VALUE (0)
+#define DISPID_UNKNOWN (-1)
+#define DISPID_PROPERTYPUT (-3)
+#define DISPATCH_PROPERTYPUTREF 0x8
+
+struct EXCEPINFO {
+  WORD wCode;
+  WORD wReserved;
+  BSTR bstrSource;
+  BSTR bstrDescription;
+  BSTR bstrHelpFile;
+  DWORD dwHelpContext;
+  PVOID pvReserved;
+  HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
+  SCODE scode;
+};
