@@ -8,6 +8,7 @@
 
 #include "afx/afxexcept.h"
 #include "ole/oledisp.h"
+#include "DispatchClient.h"
 
 namespace {
 
@@ -66,37 +67,7 @@ BEGIN_DISPATCH_MAP(CSample, CCmdTarget)
   DISP_DEFVALUE("ObjTypeName")
 END_DISPATCH_MAP()
 
-struct Var {
-  VARIANT v;
-  Var() { VariantInit(&v); }
-  explicit Var(LONG n) : Var() {
-    v.vt = VT_I4;
-    v.lVal = n;
-  }
-  explicit Var(double d) : Var() {
-    v.vt = VT_R8;
-    v.dblVal = d;
-  }
-  explicit Var(const char* s) : Var() {
-    v.vt = VT_BSTR;
-    v.bstrVal = brask::BstrFromMultiByte(s);
-  }
-  static Var Bool(bool b) {
-    Var r;
-    r.v.vt = VT_BOOL;
-    r.v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return r;
-  }
-  static Var Missing() {
-    Var r;
-    r.v.vt = VT_ERROR;
-    r.v.scode = DISP_E_PARAMNOTFOUND;
-    return r;
-  }
-  Var(const Var& o) : Var() { VariantCopy(&v, &o.v); }
-  ~Var() { VariantClear(&v); }
-  std::string Text() const { return v.vt == VT_BSTR ? brask::MultiByteFromBstr(v.bstrVal) : "<not a string>"; }
-};
+using testing_disp::Var;
 
 struct Client {
   IDispatch* d;
