@@ -10,6 +10,7 @@
 #include "automation/AutRoAttr.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoGeometry.h"
+#include "base/KernelInit.h"
 #include "base/roCalBase.h"
 #include "DispatchClient.h"
 
@@ -292,12 +293,15 @@ TEST(AutValues, PolylineAndSplineIndexRules) {
 }
 
 TEST(AutValues, GettersRaise503WhenNoWrapperCanBeMadeDuplicatesGiveNothing) {
+  _roKernel_InitInstance();  // the description comes through the resource chain
   Made line("AutRoDtLine");
   DispClient l(line.d);
   brask::aut::SimulateOutOfMemory(1);
   Var none = l.Get("Start");
   EXPECT_EQ(l.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(l.excep.wCode, 503);
+  EXPECT_EQ(l.excep.dwHelpContext, 503u);
+  EXPECT_EQ(brask::MultiByteFromBstr(l.excep.bstrDescription), "メモリが確保できませんでした");
   brask::aut::SimulateOutOfMemory(1);
   Var dup = l.Call("Duplicate");
   EXPECT_EQ(l.hr, S_OK);
