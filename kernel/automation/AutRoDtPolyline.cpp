@@ -234,7 +234,9 @@ void CAutRoDtSpline::EditSettings(F edit) {
   std::memcpy(&head, copy.data(), CRoCurveRec::kHeadSize);
   edit(head);
   std::memcpy(copy.data(), &head, CRoCurveRec::kHeadSize);
-  m_pRecord->SetExAttr(kCurveProc, copy.data(), size);
+  // Writing the attribute drops the procedure mark; the record stays a curve.
+  const DWORD condition = m_pRecord->GetCondition();
+  if (m_pRecord->SetExAttr(kCurveProc, copy.data(), size) != 0) m_pRecord->SetCondition(condition);
 }
 
 BSTR CAutRoDtSpline::GetTypeName() { return brask::aut::TypeName("AutRoDtSpline"); }

@@ -187,15 +187,20 @@ long CRoDispatchDriver::GetIDsOfName(const char* lpszName) {
   return FAILED(hr) ? -1 : long(id);
 }
 
-void CRoDispatchDriver::InvokeHelper(const char* lpszName, WORD wFlags, VARTYPE vtRet, void* pvRet,
-                                     const BYTE* pbParamInfo, ...) {
+void CRoDispatchDriver::InvokeByNameV(const char* lpszName, WORD wFlags, VARTYPE vtRet, void* pvRet,
+                                      const BYTE* pbParamInfo, va_list args) {
   if (m_lpDispatch == nullptr) return;
   const long id = GetIDsOfName(lpszName);
   if (id == -1) return;
+  InvokeHelperV(DISPID(id), wFlags, vtRet, pvRet, pbParamInfo, args);
+}
+
+void CRoDispatchDriver::InvokeHelper(const char* lpszName, WORD wFlags, VARTYPE vtRet, void* pvRet,
+                                     const BYTE* pbParamInfo, ...) {
   va_list args;
   va_start(args, pbParamInfo);
   try {
-    InvokeHelperV(DISPID(id), wFlags, vtRet, pvRet, pbParamInfo, args);
+    InvokeByNameV(lpszName, wFlags, vtRet, pvRet, pbParamInfo, args);
   } catch (...) {
     va_end(args);
     throw;
@@ -204,16 +209,11 @@ void CRoDispatchDriver::InvokeHelper(const char* lpszName, WORD wFlags, VARTYPE 
 }
 
 void CRoDispatchDriver::GetProperty(const char* lpszName, VARTYPE vtProp, void* pvProp) {
-  if (m_lpDispatch == nullptr) return;
-  const long id = GetIDsOfName(lpszName);
-  if (id == -1) return;
-  COleDispatchDriver::GetProperty(DISPID(id), vtProp, pvProp);
+  InvokeHelper(lpszName, DISPATCH_PROPERTYGET, vtProp, pvProp, nullptr);
 }
 
 void CRoDispatchDriver::SetProperty(const char* lpszName, VARTYPE vtProp, ...) {
-  if (m_lpDispatch == nullptr) return;
-  const long id = GetIDsOfName(lpszName);
-  if (id == -1) return;
+  // A by-reference value is passed as a pointer; a string as const char*.
   BYTE code = BYTE(vtProp & VT_TYPEMASK);
   if (vtProp & VT_BYREF) code = BYTE(code | VT_MFCBYREF);
   const BYTE params[2] = {code, 0};
@@ -221,7 +221,7 @@ void CRoDispatchDriver::SetProperty(const char* lpszName, VARTYPE vtProp, ...) {
   va_list args;
   va_start(args, vtProp);
   try {
-    InvokeHelperV(DISPID(id), flags, VT_EMPTY, nullptr, params, args);
+    InvokeByNameV(lpszName, flags, VT_EMPTY, nullptr, params, args);
   } catch (...) {
     va_end(args);
     throw;

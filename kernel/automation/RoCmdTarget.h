@@ -57,4 +57,8 @@ class CRoDispatchDriver : public COleDispatchDriver {
   HRESULT GetActiveObject(REFCLSID clsid);
   // A "{...}" class id string, else a ProgID.
   HRESULT GetActiveObject(const char* lpszProgIdOrClsid);
+
+ private:
+  void InvokeByNameV(const char* lpszName, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
+                     va_list args);
 };

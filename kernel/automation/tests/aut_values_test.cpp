@@ -401,3 +401,75 @@ TEST(AutAttributes, CharacterInfoAttrIsAView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutValues, PolylineAndSplineBoundToACurveRecord) {
+  const DPoint pts[4] = {{0, 0}, {10, 10}, {20, 0}, {30, 10}};
+  CRoCurveRec rec;
+  ASSERT_GT(rec.SetCurveAttr(4, pts, 0, 1, 2.5, nullptr), 0);
+  ASSERT_GT(rec.MakePolyline(), 0);
+
+  auto* spline = new CAutRoDtSpline(&rec);
+  DispClient s(brask::aut::HandOut(spline));
+  EXPECT_EQ(s.Get("Count").Long(), 4);
+  EXPECT_EQ(s.Get("bClose").v.boolVal, VARIANT_TRUE);
+  EXPECT_DOUBLE_EQ(s.Get("Pitch").Double(), 2.5);
+  Var p3 = s.Call("GetAt", {Var(LONG(3)), Var(LONG(0))});
+  DispClient p3c(p3.Dispatch());
+  EXPECT_DOUBLE_EQ(p3c.Get("x").Double(), 30.0);
+  // The settings of a bound curve live in the record's attribute.
+  s.Put("Pitch", Var(4.0));
+  DWORD size = 0;
+  const auto* attr = static_cast<const CAutRoDtSpline::CurveAttr*>(rec.GetExAttr("CRoCurveProc", &size));
+  ASSERT_NE(attr, nullptr);
+  EXPECT_DOUBLE_EQ(attr->Step, 4.0);
+  EXPECT_EQ(attr->PointCount, 4u);
+  EXPECT_STREQ(rec.GetEntityProcName(), "CRoCurveProc");  // still a curve
+  s.Put("CurveType", Var(LONG(1)));
+  EXPECT_EQ(rec.GetCurveType(), 1);
+  // Control points are the object's own: the record keeps its four.
+  s.Call("Add", {Var(40.0), Var(0.0)});
+  EXPECT_EQ(s.Get("Count").Long(), 4);
+
+  auto* poly = new CAutRoDtPolyline(&rec);
+  DispClient p(brask::aut::HandOut(poly));
+  const LONG n = p.Get("Count").Long();
+  EXPECT_EQ(n, rec.GetPolyLineCount());
+  Var lastV = p.Call("GetAt", {Var(n - 1), Var(LONG(1))});
+  DispClient last(lastV.Dispatch());
+  last.Put("y", Var(-3.0));
+  EXPECT_DOUBLE_EQ(rec.RefDtPolyLine()->points[n - 1].y, -3.0);
+  EXPECT_EQ(p.Call("Add", {Var(1.0), Var(1.0)}).Long(), n + 1);
+  EXPECT_EQ(p.Call("RemoveAll").Long(), 1);
+  EXPECT_EQ(rec.GetPolyLineCount(), 0);
+  EXPECT_DOUBLE_EQ(last.Get("y").Double(), 0.0);  // its point is gone
+  s.d->Release();
+  p.d->Release();
+}
+
+TEST(AutValues, PolylineBoundToARecordWithoutOne) {
+  CRoDtbRecord rec;
+  auto* poly = new CAutRoDtPolyline(&rec);
+  DispClient p(brask::aut::HandOut(poly));
+  EXPECT_EQ(p.Get("Count").Long(), 0);
+  EXPECT_EQ(p.Get("Condition").Long(), 0);
+  Var none = p.Call("GetAt", {Var(LONG(0)), Var(LONG(1))});
+  EXPECT_EQ(none.Dispatch(), nullptr);
+  EXPECT_EQ(p.Call("Offset", {Var(1.0), Var(LONG(0))}).Long(), 0);
+  EXPECT_DOUBLE_EQ(p.Call("GetLength").Double(), 0.0);
+  p.d->Release();
+}
+
+TEST(AutValues, TypeDescriptionOfAWrapper) {
+  const std::string json = brask::DispMapToJson("IAutRoDtArc", CAutRoDtArc::DispatchMap());
+  for (const char* row : {"{\"name\":\"ObjTypeName\",\"dispid\":1,\"kind\":\"get\",\"result\":\"BSTR\"",
+                          "{\"name\":\"R\",\"dispid\":3,\"kind\":\"put\",\"result\":\"EMPTY\",\"params\":[\"R8\"]",
+                          "{\"name\":\"Offset\",\"dispid\":11,\"kind\":\"method\",\"result\":\"BOOL\","
+                          "\"params\":[\"R8\",\"INT\"]",
+                          "{\"name\":\"_ObjTypeName\",\"dispid\":0,\"kind\":\"get\""})
+    EXPECT_NE(json.find(row), std::string::npos) << row << "\n" << json;
+  EXPECT_EQ(json.find("\"name\":\"Center\",\"dispid\":2,\"kind\":\"put\""), std::string::npos);
+}
+
+}  // namespace
