@@ -21,7 +21,7 @@ std::vector<IDispatch*> Live(int n) {
 void BM_WrapperHandOutRelease(benchmark::State& state) {
   const int n = int(state.range(0));
   std::vector<IDispatch*> live = Live(n);
-  std::vector<IDispatch*> batch(size_t(n));
+  std::vector<IDispatch*> batch(static_cast<size_t>(n));
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) batch[size_t(i)] = brask::aut::HandOut(new CAutRoDtPoint(DPoint{1, 2}));
     for (IDispatch* d : batch) d->Release();
@@ -40,7 +40,7 @@ void BM_UnorderedMapInsertErase(benchmark::State& state) {
     live.push_back(new DPoint{double(i), 0});
     map.emplace(live.back(), live.back());
   }
-  std::vector<DPoint*> batch(size_t(n));
+  std::vector<DPoint*> batch(static_cast<size_t>(n));
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
       batch[size_t(i)] = new DPoint{1, 2};
