@@ -41,6 +41,7 @@ class CSample : public CCmdTarget {
   }
   LONG mAdd(LONG a, LONG b) { return a + b; }
   IDispatch* mSelf() { return GetIDispatch(TRUE); }
+  IUnknown* GetNewEnum() { return GetIDispatch(TRUE); }
   LONG mFail(LONG code) {
     if (code == 503) AfxThrowOleDispatchException(503, "メモリが確保できませんでした", 503);
     if (code == 1) AfxThrowInvalidArgException();
@@ -65,6 +66,7 @@ BEGIN_DISPATCH_MAP(CSample, CCmdTarget)
   DISP_METHOD("Self", mSelf, VT_DISPATCH)
   DISP_METHOD("Fail", mFail, VT_I4)
   DISP_DEFVALUE("ObjTypeName")
+  DISP_NEWENUM(GetNewEnum)
 END_DISPATCH_MAP()
 
 using testing_disp::Var;
@@ -206,6 +208,14 @@ TEST_F(OleDispatch, ExceptionsBecomeExcepInfo) {
   EXPECT_EQ(c.excep.scode, E_INVALIDARG);
   ASSERT_EQ(c.Call(9, DISPATCH_METHOD, {Var(LONG(2))}, &r), DISP_E_EXCEPTION);
   EXPECT_EQ(c.excep.scode, E_OUTOFMEMORY);
+}
+
+TEST_F(OleDispatch, NewEnumAnswersAtItsOwnId) {
+  EXPECT_EQ(c.Id(u"_NewEnum"), DISPID_NEWENUM);
+  Var r;
+  ASSERT_EQ(c.Call(DISPID_NEWENUM, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_EQ(r.v.vt, VT_UNKNOWN);
+  EXPECT_EQ(c.Call(10, DISPATCH_PROPERTYGET, {}, &r), DISP_E_MEMBERNOTFOUND);  // not a position
 }
 
 TEST_F(OleDispatch, DispatchResultsCarryTheirReference) {
