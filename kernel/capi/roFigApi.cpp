@@ -271,12 +271,7 @@ int roViewDraw(int fig, int view, HDC hdc) {
   return roViewDrawBkgnd(fig, view, hdc) && roViewDrawElem(fig, view, hdc) ? 1 : 0;
 }
 
-IDispatch* roCreateElement(const char* scriptName) {
-  // Seam: the automation objects' registry (CAutRoCollection) is not in the
-  // kernel yet; until it is, no script name names an object.
-  (void)scriptName;
-  return nullptr;
-}
+// roCreateElement is defined with the wrapper registry (automation/AutRoCollection.cpp).
 
 IDispatch* roGetFigDispatch(int fig) {
   // Seam: the drawing's automation wrapper (CAutRoFig) is not in the kernel

@@ -374,7 +374,7 @@ DispEntry DispNewEnum() {
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                            \
   const brask::DispMap* theClass::GetDispatchMap() const { return &theClass::DispatchMap(); } \
   const brask::DispMap& theClass::DispatchMap() {                                          \
-    using ThisClass = theClass;                                                            \
+    using ThisClass [[maybe_unused]] = theClass;                                          \
     static const brask::DispMap map(&baseClass::DispatchMap(), {
 #define END_DISPATCH_MAP() \
   });                      \

@@ -8,6 +8,7 @@
 
 #include "afx/afxexcept.h"
 #include "ole/oledisp.h"
+#include "DispatchClient.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class CSample : public CCmdTarget {
   }
   LONG mAdd(LONG a, LONG b) { return a + b; }
   IDispatch* mSelf() { return GetIDispatch(TRUE); }
+  IUnknown* GetNewEnum() { return GetIDispatch(TRUE); }
   LONG mFail(LONG code) {
     if (code == 503) AfxThrowOleDispatchException(503, "メモリが確保できませんでした", 503);
     if (code == 1) AfxThrowInvalidArgException();
@@ -64,39 +66,10 @@ BEGIN_DISPATCH_MAP(CSample, CCmdTarget)
   DISP_METHOD("Self", mSelf, VT_DISPATCH)
   DISP_METHOD("Fail", mFail, VT_I4)
   DISP_DEFVALUE("ObjTypeName")
+  DISP_NEWENUM(GetNewEnum)
 END_DISPATCH_MAP()
 
-struct Var {
-  VARIANT v;
-  Var() { VariantInit(&v); }
-  explicit Var(LONG n) : Var() {
-    v.vt = VT_I4;
-    v.lVal = n;
-  }
-  explicit Var(double d) : Var() {
-    v.vt = VT_R8;
-    v.dblVal = d;
-  }
-  explicit Var(const char* s) : Var() {
-    v.vt = VT_BSTR;
-    v.bstrVal = brask::BstrFromMultiByte(s);
-  }
-  static Var Bool(bool b) {
-    Var r;
-    r.v.vt = VT_BOOL;
-    r.v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return r;
-  }
-  static Var Missing() {
-    Var r;
-    r.v.vt = VT_ERROR;
-    r.v.scode = DISP_E_PARAMNOTFOUND;
-    return r;
-  }
-  Var(const Var& o) : Var() { VariantCopy(&v, &o.v); }
-  ~Var() { VariantClear(&v); }
-  std::string Text() const { return v.vt == VT_BSTR ? brask::MultiByteFromBstr(v.bstrVal) : "<not a string>"; }
-};
+using testing_disp::Var;
 
 struct Client {
   IDispatch* d;
@@ -235,6 +208,14 @@ TEST_F(OleDispatch, ExceptionsBecomeExcepInfo) {
   EXPECT_EQ(c.excep.scode, E_INVALIDARG);
   ASSERT_EQ(c.Call(9, DISPATCH_METHOD, {Var(LONG(2))}, &r), DISP_E_EXCEPTION);
   EXPECT_EQ(c.excep.scode, E_OUTOFMEMORY);
+}
+
+TEST_F(OleDispatch, NewEnumAnswersAtItsOwnId) {
+  EXPECT_EQ(c.Id(u"_NewEnum"), DISPID_NEWENUM);
+  Var r;
+  ASSERT_EQ(c.Call(DISPID_NEWENUM, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_EQ(r.v.vt, VT_UNKNOWN);
+  EXPECT_EQ(c.Call(10, DISPATCH_PROPERTYGET, {}, &r), DISP_E_MEMBERNOTFOUND);  // not a position
 }
 
 TEST_F(OleDispatch, DispatchResultsCarryTheirReference) {

@@ -1,0 +1,152 @@
+#include "automation/CmdTargetPlus.h"
+
+#include <cstring>
+#include <vector>
+
+#include "afx/afxexcept.h"
+
+const IID IID_ICmdTargetPlus = {0x5B2E7C41, 0x3D6A, 0x4F1B, {0x9A, 0x42, 0x1C, 0x77, 0x0E, 0x51, 0x8D, 0x01}};
+
+IMPLEMENT_DYNCREATE(CCmdTargetPlus, CCmdTarget)
+
+BEGIN_DISPATCH_MAP(CCmdTargetPlus, CCmdTarget)
+END_DISPATCH_MAP()
+
+namespace {
+const AFX_EVENTMAP_ENTRY kNoEvents[] = {{0, DISPID_UNKNOWN, nullptr, nullptr}};
+}
+const AFX_EVENTMAP CCmdTargetPlus::eventMap = {nullptr, kNoEvents};
+
+CCmdTargetPlus::CCmdTargetPlus() : m_xEventConnPt(this), m_xProvideClassInfo(this) {
+  EnableAutomation();
+  EnableConnections();
+}
+
+CCmdTargetPlus::~CCmdTargetPlus() { CAutRoCollection::Remove(this); }
+
+void CCmdTargetPlus::OnFinalRelease() { CCmdTarget::OnFinalRelease(); }
+
+const AFX_EVENTMAP* CCmdTargetPlus::GetEventMap() const { return &eventMap; }
+
+HRESULT CCmdTargetPlus::GetClassID(GUID* pGuid) {
+  if (pGuid == nullptr) return E_POINTER;
+  if (m_pclsid != nullptr)
+    *pGuid = *m_pclsid;
+  else
+    *pGuid = GUID{};
+  return S_OK;
+}
+
+BOOL CCmdTargetPlus::GetDispatchIID(IID* pIID) {
+  if (m_piidPrimary == nullptr || pIID == nullptr) return FALSE;
+  *pIID = *m_piidPrimary;
+  return TRUE;
+}
+
+IConnectionPoint* CCmdTargetPlus::GetConnectionHook(REFIID riid) {
+  if (m_piidEvents != nullptr && IsEqualGUID(*m_piidEvents, riid)) return &m_xEventConnPt;
+  return nullptr;
+}
+
+BOOL CCmdTargetPlus::GetExtraConnectionPoints(std::vector<IConnectionPoint*>* pPoints) {
+  if (pPoints != nullptr) pPoints->push_back(&m_xEventConnPt);
+  return TRUE;
+}
+
+void* CCmdTargetPlus::GetInterfaceHook(REFIID riid) {
+  if (IsEqualGUID(riid, IID_IProvideClassInfo) || IsEqualGUID(riid, IID_IProvideClassInfo2))
+    return static_cast<IProvideClassInfo2*>(&m_xProvideClassInfo);
+  return nullptr;
+}
+
+const AFX_EVENTMAP_ENTRY* CCmdTargetPlus::GetEventMapEntry(const char* pszName, DISPID* pDispid) const {
+  if (pszName == nullptr) return nullptr;
+  DISPID depth = 0;
+  for (const AFX_EVENTMAP* map = GetEventMap(); map != nullptr; map = map->pBaseMap, ++depth) {
+    DISPID pos = 1;
+    for (const AFX_EVENTMAP_ENTRY* e = map->lpEntries; e != nullptr && e->pszName != nullptr; ++e, ++pos) {
+      if (std::strcmp(e->pszName, pszName) != 0) continue;
+      if (pDispid != nullptr) *pDispid = e->dispid != DISPID_UNKNOWN ? e->dispid : depth * 65536 + pos;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+void CCmdTargetPlus::FireEvent(DISPID dispid, const BYTE* pbParams, ...) {
+  va_list args;
+  va_start(args, pbParams);
+  FireEventV(dispid, pbParams, args);
+  va_end(args);
+}
+
+void CCmdTargetPlus::FireEventV(DISPID dispid, const BYTE* pbParams, va_list argList) {
+  const size_t n = pbParams != nullptr ? std::strlen(reinterpret_cast<const char*>(pbParams)) : 0;
+  std::vector<VARIANT> args(n);
+  va_list ap;
+  va_copy(ap, argList);
+  for (size_t i = 0; i < n; ++i) {
+    VARIANT& v = args[i];
+    VariantInit(&v);
+    const BYTE code = pbParams[i];
+    if (code & 0x40) {
+      v.vt = VARTYPE(VT_BYREF | (code & ~0x40));
+      v.byref = va_arg(ap, void*);
+      continue;
+    }
+    switch (code) {
+      case VT_I2: v.vt = VT_I2; v.iVal = SHORT(va_arg(ap, int)); break;
+      case VT_I4: v.vt = VT_I4; v.lVal = va_arg(ap, LONG); break;
+      case VT_R4: v.vt = VT_R4; v.fltVal = float(va_arg(ap, double)); break;
+      case VT_R8: v.vt = VT_R8; v.dblVal = va_arg(ap, double); break;
+      case VT_UI1: v.vt = VT_UI1; v.bVal = BYTE(va_arg(ap, int)); break;
+      case VT_BOOL: v.vt = VT_BOOL; v.boolVal = va_arg(ap, BOOL) ? VARIANT_TRUE : VARIANT_FALSE; break;
+      case VT_BSTR: v.vt = VT_BSTR; v.bstrVal = brask::BstrFromMultiByte(va_arg(ap, const char*)); break;
+      case VT_DISPATCH: v.vt = VT_DISPATCH; v.pdispVal = va_arg(ap, IDispatch*); break;
+      case VT_VARIANT: {
+        const VARIANT* p = va_arg(ap, const VARIANT*);
+        if (p != nullptr) VariantCopy(&v, p);
+        break;
+      }
+      default: break;  // an unknown code passes an empty argument
+    }
+  }
+  va_end(ap);
+  // Interfaces passed in are the caller's: only what was copied here is cleared.
+  for (VARIANT& v : args)
+    if (v.vt == VT_DISPATCH && v.pdispVal != nullptr) v.pdispVal->AddRef();
+  FireEventArgs(dispid, args.data(), UINT(n));
+  for (VARIANT& v : args) VariantClear(&v);
+}
+
+void CCmdTargetPlus::FireEventArgs(DISPID dispid, VARIANT* args, UINT nArgs) {
+  brask::FireDispatchEvent(m_xEventConnPt.GetConnections(), dispid, args, nArgs);
+}
+
+REFIID CCmdTargetPlus::XEventConnPt::GetIID() {
+  return m_pOwner->m_piidEvents != nullptr ? *m_pOwner->m_piidEvents : IID_NULL;
+}
+
+HRESULT CCmdTargetPlus::XEventConnPt::QuerySinkInterface(IUnknown* pUnkSink, void** ppv) {
+  if (m_pOwner->m_piidEvents != nullptr && SUCCEEDED(pUnkSink->QueryInterface(*m_pOwner->m_piidEvents, ppv)))
+    return S_OK;
+  return pUnkSink->QueryInterface(IID_IDispatch, ppv);
+}
+
+HRESULT CCmdTargetPlus::XProvideClassInfo::GetClassInfo(ITypeInfo** ppTI) {
+  if (ppTI == nullptr) return E_POINTER;
+  *ppTI = nullptr;
+  // Seam: type information objects wait for the type library of the
+  // scripting host; the members are described by brask::DescribeDispMap.
+  return E_NOTIMPL;
+}
+
+HRESULT CCmdTargetPlus::XProvideClassInfo::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
+  if (pGUID == nullptr) return E_POINTER;
+  if (dwGuidKind == GUIDKIND_DEFAULT_SOURCE_DISP_IID && m_pOwner->m_piidEvents != nullptr) {
+    *pGUID = *m_pOwner->m_piidEvents;
+    return S_OK;
+  }
+  *pGUID = GUID{};
+  return E_INVALIDARG;
+}
