@@ -23,23 +23,13 @@
 #include <functional>
 
 #include "output/DlgMakeImage.h"
+#include "output/OutputQt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
 
 namespace DlgMakeImage_detail {
 
-QString Q(const CString& s) { return QString::fromStdString(brask::Cp932ToUtf8(s.GetString())); }
-CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
-QString Text(unsigned id) {
-  CString s;
-  s.LoadString(id);
-  return Q(s);
-}
-template <class W>
-W* Named(W* w, int id) {
-  w->setObjectName(QString::number(id));
-  return w;
-}
+using namespace output_qt;
 
 // A radio group whose buttons carry their ids; the checked index is the value.
 QButtonGroup* Radios(QWidget* parent, QBoxLayout* layout, std::initializer_list<std::pair<int, const char*>> rows,
@@ -65,6 +55,28 @@ void Swatch(QPushButton* b, COLORREF c) {
   pix.fill(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
   b->setIcon(QIcon(pix));
   b->setIconSize(pix.size());
+}
+
+
+// The output folder frame: folder-mode radios, the folder edit and its browse button.
+struct FolderBox {
+  QButtonGroup* mode;
+  QLineEdit* folder;
+  QPushButton* browse;
+};
+FolderBox AddFolderBox(QDialog* dlg, QBoxLayout* layout, int folderMode, const CString& text, unsigned titleId) {
+  auto* box = new QGroupBox("出力フォルダ");
+  auto* row = new QHBoxLayout(box);
+  FolderBox f{Radios(dlg, row, {{CDlgMakeImage::idFolderSame, "図面と同じ"}, {CDlgMakeImage::idFolderGiven, "指定"}}, folderMode),
+              Named(new QLineEdit(Q(text)), CDlgMakeImage::idFolder), Named(new QPushButton("..."), CDlgMakeImage::idBrowse)};
+  row->addWidget(f.folder, 1);
+  row->addWidget(f.browse);
+  layout->addWidget(box);
+  QObject::connect(f.browse, &QPushButton::clicked, [dlg, f, titleId] {
+    const QString chosen = BrowseFolder(dlg, titleId, f.folder->text());
+    if (!chosen.isEmpty()) f.folder->setText(chosen);
+  });
+  return f;
 }
 
 }  // namespace DlgMakeImage_detail
@@ -131,15 +143,10 @@ int CDlgMakeImage::DoModal() {
                              m_nPenWidthMode);
   layout->addWidget(penBox);
 
-  auto* folderBox = new QGroupBox("出力フォルダ");
-  auto* folderRow = new QHBoxLayout(folderBox);
-  QButtonGroup* folderMode =
-      Radios(&dlg, folderRow, {{idFolderSame, "図面と同じ"}, {idFolderGiven, "指定"}}, m_nFolderMode);
-  auto* folder = Named(new QLineEdit(Q(m_strFolder)), idFolder);
-  auto* browse = Named(new QPushButton("..."), idBrowse);
-  folderRow->addWidget(folder, 1);
-  folderRow->addWidget(browse);
-  layout->addWidget(folderBox);
+  const FolderBox folders = AddFolderBox(&dlg, layout, m_nFolderMode, m_strFolder, 14653);
+  QButtonGroup* folderMode = folders.mode;
+  QLineEdit* folder = folders.folder;
+  QPushButton* browse = folders.browse;
   auto* buttons = new QDialogButtonBox;
   buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("1");
   buttons->addButton("キャンセル", QDialogButtonBox::RejectRole)->setObjectName("2");
@@ -211,10 +218,6 @@ int CDlgMakeImage::DoModal() {
     m_clrBack = COLORREF(c.red() | (c.green() << 8) | (c.blue() << 16));
     Swatch(color, m_clrBack);
   });
-  QObject::connect(browse, &QPushButton::clicked, [&] {
-    const QString chosen = BrowseFolder(&dlg, 14653, folder->text());
-    if (!chosen.isEmpty()) folder->setText(chosen);
-  });
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
@@ -239,15 +242,10 @@ int CDlgConvParm::DoModal() {
   infoRow->addWidget(new QLabel("保存形式"));
   infoRow->addWidget(format, 1);
   layout->addWidget(info);
-  auto* folderBox = new QGroupBox("出力フォルダ");
-  auto* folderRow = new QHBoxLayout(folderBox);
-  QButtonGroup* folderMode =
-      Radios(&dlg, folderRow, {{idFolderSame, "図面と同じ"}, {idFolderGiven, "指定"}}, m_nFolderMode);
-  auto* folder = Named(new QLineEdit(Q(m_strFolder)), idFolder);
-  auto* browse = Named(new QPushButton("..."), idBrowse);
-  folderRow->addWidget(folder, 1);
-  folderRow->addWidget(browse);
-  layout->addWidget(folderBox);
+  const FolderBox folders = AddFolderBox(&dlg, layout, m_nFolderMode, m_strFolder, 12343);
+  QButtonGroup* folderMode = folders.mode;
+  QLineEdit* folder = folders.folder;
+  QPushButton* browse = folders.browse;
   auto* overBox = Named(new QGroupBox("出力ファイルが存在していたとき"), idOverwriteGroup);
   auto* overRow = new QHBoxLayout(overBox);
   QButtonGroup* over = Radios(&dlg, overRow, {{idAsk, "問い合わせ"}, {idRefuse, "拒否"}, {idOverwrite, "問い合わせずに上書き"}},
@@ -264,10 +262,6 @@ int CDlgConvParm::DoModal() {
   };
   enable();
   QObject::connect(folderMode, &QButtonGroup::idClicked, enable);
-  QObject::connect(browse, &QPushButton::clicked, [&] {
-    const QString chosen = BrowseFolder(&dlg, 12343, folder->text());
-    if (!chosen.isEmpty()) folder->setText(chosen);
-  });
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   if (dlg.exec() != QDialog::Accepted) return IDCANCEL;

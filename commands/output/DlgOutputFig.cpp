@@ -28,6 +28,7 @@
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoPreviewBmp.h"
 #include "output/DlgOutputFig.h"
+#include "output/OutputQt.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
@@ -37,18 +38,9 @@
 
 namespace DlgOutputFigWindow_detail {
 
-QString Q(const CString& s) { return QString::fromStdString(brask::Cp932ToUtf8(s.GetString())); }
-CString Str(unsigned id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
-QString Text(unsigned id) { return Q(Str(id)); }
-template <class W>
-W* Named(W* w, int id) {
-  w->setObjectName(QString::number(id));
-  return w;
-}
+using output_qt::Named;
+using output_qt::Q;
+using output_qt::Text;
 
 struct Column {
   unsigned header;

@@ -97,25 +97,9 @@ int CDlgOutputFig::EditConditions(CFileItem* pItem, int bAll) {
     return 0;
   }
   if (auto* plot = dynamic_cast<CFilePlotterItem*>(pItem)) {
-    CRoCommandManager* manager = roGetCommandManager();
-    CRoCommand* command = manager != nullptr ? manager->CreateCommand("CCadPlotterSetup") : nullptr;
-    if (command == nullptr) return -1;
-    command->SetMenuLevel(4);
-    const long token = CRoPlotterInfo::RegisterParamToken(&plot->m_param);
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = int32_t(token);
-    command->SetParam("@PlotterParamAddr", v);
-    v.lVal = 1;
-    command->SetParam("@NoExit", v);
-    int result = 2;
-    if (manager->Launch(command, 0)) {
-      VARIANT status = command->GetParam("@ExitStatus");
-      if (status.vt == VT_I4) result = status.lVal == IDOK ? 0 : status.lVal;
-      command->DoExit();
-    }
-    CRoPlotterInfo::ReleaseParamToken(token);
-    return result;
+    int status = 2;
+    if (!RunPlotterCommand("CCadPlotterSetup", &plot->m_param, "@NoExit", nullptr, &status)) return -1;
+    return status == IDOK ? 0 : status;
   }
   if (auto* image = dynamic_cast<CFileImageItem*>(pItem)) {
     ImageParam& p = image->m_param;

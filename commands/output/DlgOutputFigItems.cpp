@@ -438,32 +438,42 @@ void COutputFigList::PrintItem(CFilePrintItem* pItem) {
   delete loaded;
 }
 
-void COutputFigList::PlotItem(CFilePlotterItem* pItem) {
+int COutputFigList::RunPlotterCommand(const char* lpszClass, PlotterParam* pBlock, const char* lpszFlag, CRoFig* pFig,
+                                      int* pStatus) {
   CRoCommandManager* manager = roGetCommandManager();
-  CRoCommand* command = manager != nullptr ? manager->CreateCommand("CCadPlotterOut") : nullptr;
-  auto* cad = dynamic_cast<CCadCommand*>(command);
-  if (cad == nullptr) {
-    delete command;
-    return;
+  CRoCommand* command = manager != nullptr ? manager->CreateCommand(lpszClass) : nullptr;
+  if (command == nullptr) return 0;
+  if (pFig != nullptr) {
+    auto* cad = dynamic_cast<CCadCommand*>(command);
+    if (cad == nullptr) {
+      delete command;
+      return 0;
+    }
+    cad->SetCadFig(pFig);
   }
-  CRoFig* loaded = pItem->m_pFig == nullptr ? LoadFig(pItem->m_strPath, true) : nullptr;
-  CRoFig* fig = pItem->m_pFig != nullptr ? pItem->m_pFig : loaded;
-  if (fig == nullptr) {
-    delete command;
-    return;
-  }
-  cad->SetCadFig(fig);
-  cad->SetMenuLevel(4);
+  command->SetMenuLevel(4);
   // The settings block goes by a token that the plotter command looks up.
-  const long token = CRoPlotterInfo::RegisterParamToken(&pItem->m_param);
+  const long token = CRoPlotterInfo::RegisterParamToken(pBlock);
   VARIANT v;
   v.vt = VT_I4;
   v.lVal = int32_t(token);
-  cad->SetParam("@PlotterParamAddr", v);
+  command->SetParam("@PlotterParamAddr", v);
   v.lVal = 1;
-  cad->SetParam("AutoRun", v);
-  manager->Launch(cad, 0);
+  command->SetParam(lpszFlag, v);
+  // A command told not to end stays after its launch: read its answer, then end it.
+  if (manager->Launch(command, 0) && pStatus != nullptr) {
+    VARIANT status = command->GetParam("@ExitStatus");
+    *pStatus = status.vt == VT_I4 ? int(status.lVal) : 2;
+    command->DoExit();
+  }
   CRoPlotterInfo::ReleaseParamToken(token);
+  return 1;
+}
+
+void COutputFigList::PlotItem(CFilePlotterItem* pItem) {
+  CRoFig* loaded = pItem->m_pFig == nullptr ? LoadFig(pItem->m_strPath, true) : nullptr;
+  CRoFig* fig = pItem->m_pFig != nullptr ? pItem->m_pFig : loaded;
+  if (fig != nullptr) RunPlotterCommand("CCadPlotterOut", &pItem->m_param, "AutoRun", fig, nullptr);
   delete loaded;
 }
 

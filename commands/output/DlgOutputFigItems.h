@@ -174,6 +174,12 @@ class COutputFigList {
   virtual void ShowLog(bool repaint) { (void)repaint; }
   // A text of the list's resources.
   CString Str(UINT id) const;
+  // Creates the plotter command, gives it the settings block (by token), the
+  // drawing when there is one and the flag parameter lpszFlag = 1, and launches
+  // it; with pStatus it reads "@ExitStatus" (2 when absent) and ends the
+  // command. 0 when the command could not be created.
+  static int RunPlotterCommand(const char* lpszClass, PlotterParam* pBlock, const char* lpszFlag, CRoFig* pFig,
+                               int* pStatus);
   // A message box; the answer.
   virtual int AskUser(const CString& text, UINT type);
   // A drawing read from the item's file for one output, or null when it

@@ -182,6 +182,18 @@ TEST_F(BatchRun, SelectedRowsAreNumberedFromOne) {
                                             Line(2, std::string(paths[3])) + Result(dir.Path("d.png")) + kEnd);
 }
 
+// Print and plot items write no result line: unreadable files give their name line only.
+TEST_F(BatchRun, PrintAndPlotModesLogNameLinesAndGoOn) {
+  const std::string missing = dir.Path("missing.zpw");
+  const std::string damaged = dir.File("damaged.zpw", std::string(64, '\x01'));
+  for (int mode : {COutputFigList::MODE_PRINT, COutputFigList::MODE_PLOT}) {
+    RecordingList list(mode);
+    list.AddPaths({missing.c_str(), damaged.c_str()});
+    list.RunAll(nullptr);
+    EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, missing) + Line(2, damaged) + kEnd) << mode;
+  }
+}
+
 TEST_F(BatchRun, EmptyListWritesNothing) {
   RecordingList list(COutputFigList::MODE_CONVERT);
   list.RunAll(nullptr);
