@@ -13,6 +13,7 @@
 #include "dialogs/CadSysColor.h"
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/CadSystemUser.h"
+#include "output/CadMultiOutput.h"
 #include "output/CadPlotter.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
@@ -58,10 +59,6 @@ struct CommandRow {
 // Seam: these come with the output commands, with their update and help
 // callbacks (CCadMailSend, CCadPDFout,
 // CCadPDFSetup, CCadPDFMail, CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
-TANDLE_NAMED_CLASS(CCadMultiPrint)
-TANDLE_NAMED_CLASS(CCadMultiPlot)
-TANDLE_NAMED_CLASS(CCadMultiImage)
-TANDLE_NAMED_CLASS(CCadMultiConvert)
 TANDLE_NAMED_CLASS(CCadPrinterPreview)
 TANDLE_NAMED_CLASS(CCadPlotterPreview)
 TANDLE_NAMED_CLASS(CCadMailSend)
@@ -138,10 +135,10 @@ const std::vector<GroupRow>& Groups() {
 const std::vector<CommandRow>& Commands() {
   static const std::vector<CommandRow> rows = {
       {R(CCadFigPartSave), G(000), 0, 0x7, 21752, 0, 0, kVer, &CCadFigPartSave::OnUpdateUIStatic, kHelp},
-      {N(CCadMultiPrint), G(000), 0, 0x77, 21985, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadMultiPlot), G(000), 0, 0x7, 21986, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadMultiImage), G(000), 0, 0x7, 21987, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadMultiConvert), G(000), 0, 0x7, 21988, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadMultiPrint), G(000), 0, 0x77, 21985, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
+      {R(CCadMultiPlot), G(000), 0, 0x7, 21986, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
+      {R(CCadMultiImage), G(000), 0, 0x7, 21987, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
+      {R(CCadMultiConvert), G(000), 0, 0x7, 21988, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadPrinterDirect), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, nullptr, kHelp},

@@ -180,7 +180,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
     bool enabled;
   } rows[] = {
       {"CCadFigPartSave", "@BaseGroup::000", 0, 0x7, 21752, 0, 0x10000, "ファイル-部分登録", "部分登録", true, true},
-      {"CCadMultiPlot", "@BaseGroup::000", 0, 0x7, 21986, 0, 0x10000, "連続ﾌﾟﾛｯﾀ出図", "連続ﾌﾟﾛｯﾀ出図", true, false},
+      {"CCadMultiPlot", "@BaseGroup::000", 0, 0x7, 21986, 0, 0x10000, "連続ﾌﾟﾛｯﾀ出図", "連続ﾌﾟﾛｯﾀ出図", true, true},
       {"CCadPrinterDirect", "@BaseGroup::000", 1, 0x107, 21990, 0, 0x10000, "ファイル-印刷", "印刷", true, true},
       {"CCadPrinterOut", "@BaseGroup::000", 1, 0x107, 21990, 0, 0x10000, "ファイル-印刷", "印刷", true, true},
       {"CCadPrinterPreview", "@BaseGroup::000", 1, 0x107, 21991, 0, 0x10002, "ファイル-印刷プレビュー",

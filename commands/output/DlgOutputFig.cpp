@@ -1,0 +1,425 @@
+// The window of the batch output dialog over Qt Widgets: a table over the
+// items, the information and log text, the thumbnail and the buttons. Qt's
+// headers need UTF-8 literals: the texts here are UTF-8; the data are code
+// page 932.
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "base/RoPathString.h"
+#include "base/roStrHelper.h"
+#include "figure/RoFig.h"
+#include "file/dialogs/RoDlgProgress.h"
+#include "file/dialogs/RoFileBrowser.h"
+#include "file/dialogs/RoPreviewBmp.h"
+#include "output/DlgOutputFig.h"
+#include "output/OutputQt.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uiwnd.h"
+#include "win/codepage.h"
+#include "win/wintime.h"
+
+namespace DlgOutputFigWindow_detail {
+
+using output_qt::Named;
+using output_qt::Q;
+using output_qt::Text;
+
+struct Column {
+  unsigned header;
+  int chars;
+  bool right;
+};
+const Column kColumns[9] = {{14654, 16, false}, {15336, 24, false}, {14656, 16, false},
+                            {14503, 20, false}, {14504, 20, false}, {14505, 10, false},
+                            {14657, 24, true},  {14658, 10, true},  {14659, 20, false}};
+
+QImage ImageOf(HBITMAP bitmap) {
+  int w = 0, h = 0;
+  const std::vector<uint32_t> pixels = roBitmapPixels(bitmap, &w, &h);
+  if (pixels.empty()) return {};
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(image.scanLine(y), pixels.data() + size_t(h - 1 - y) * size_t(w), size_t(w) * 4);
+  return image;
+}
+
+// The rows of the list: row i shows item i; the texts are made on demand.
+class ItemModel : public QAbstractTableModel {
+ public:
+  explicit ItemModel(CDlgOutputFig* dlg) : dlg_(dlg) {}
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : dlg_->m_bDetails ? 9 : 2; }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || section < 0 || section > 8) return {};
+    if (role == Qt::DisplayRole) {
+      const bool saveKind = dlg_->GetMode() >= COutputFigList::MODE_IMAGE;
+      return Text(section == 8 && saveKind ? 14660 : kColumns[section].header);
+    }
+    return {};
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const CFileItem* item = dlg_->GetItem(index.row());
+    if (item == nullptr) return {};
+    if (role == Qt::TextAlignmentRole)
+      return int((kColumns[index.column()].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
+    const CString name = dlg_->GetItemName(item);
+    int cut = name.ReverseFind('|');
+    if (cut < 0) cut = std::max(name.ReverseFind('\\'), name.ReverseFind('/'));
+    CString text;
+    switch (index.column()) {
+      case 0:
+        text = cut >= 0 ? name.Mid(cut + 1) : name;
+        if (item->m_pFig != nullptr) text += " *";
+        break;
+      case 1:
+        if (cut >= 0) text = name.Left(cut);
+        break;
+      case 2:
+        if (item->m_ftWrite.dwLowDateTime != 0 || item->m_ftWrite.dwHighDateTime != 0) {
+          FILETIME local{};
+          SYSTEMTIME st{};
+          FileTimeToLocalFileTime(&item->m_ftWrite, &local);
+          FileTimeToSystemTime(&local, &st);
+          text.Format("%04d/%02d/%02d %02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+        }
+        break;
+      case 3:
+        text = item->m_strFigName;
+        break;
+      case 4:
+        text = item->m_strFigNumber;
+        break;
+      case 5:
+        text = item->m_strDesigner;
+        break;
+      case 6:
+        if (item->m_bInfoLoaded)
+          text.Format("%10.3f x %10.3f", item->m_area.maxX - item->m_area.minX, item->m_area.maxY - item->m_area.minY);
+        break;
+      case 7:
+        if (item->m_bInfoLoaded) text.Format("%d / %d", item->m_nScaleNum, item->m_nScaleDen);
+        break;
+      default:
+        text = item->m_strOutput;
+    }
+    return Q(text);
+  }
+  void Reset(int rows) {
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+  }
+  void Grow(int rows) {
+    if (rows <= rows_) return;
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+  }
+
+ private:
+  CDlgOutputFig* dlg_;
+  int rows_ = 0;
+};
+
+}  // namespace DlgOutputFigWindow_detail
+
+using namespace DlgOutputFigWindow_detail;
+
+struct CDlgOutputFig::Window {
+  std::unique_ptr<QDialog> dialog;
+  ItemModel* model = nullptr;
+  QTableView* table = nullptr;
+  QPlainTextEdit* info = nullptr;
+  QLabel* thumbnail = nullptr;
+  QLabel* label = nullptr;
+  QToolButton* details = nullptr;
+  QToolButton* remove = nullptr;
+
+  std::vector<int> SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : table->selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+};
+
+CDlgOutputFig::~CDlgOutputFig() {
+  delete m_pWindow;
+  if (m_printer.hDevNames != 0) roGlobalFree(m_printer.DevNames());
+  if (m_printer.hDevMode != 0) roGlobalFree(m_printer.DevMode());
+  m_printer.hDevNames = m_printer.hDevMode = 0;
+}
+
+void CDlgOutputFig::ShowLog(bool repaint) {
+  if (m_pWindow == nullptr) return;
+  m_pWindow->info->setPlainText(Q(m_strLog));
+  if (repaint) {
+    m_pWindow->info->verticalScrollBar()->setValue(m_pWindow->info->verticalScrollBar()->maximum());
+    m_pWindow->info->repaint();
+    m_pWindow->thumbnail->repaint();
+  }
+}
+
+void CDlgOutputFig::Refresh() {
+  if (m_pWindow == nullptr) return;
+  CString label;
+  if (GetCount() == 0)
+    label.LoadString(14668);
+  else
+    label.Format(Str(14669), GetCount());
+  m_pWindow->label->setText(Q(label));
+  m_pWindow->model->Reset(0);
+  if (m_bDetails) {
+    // Each file is read once; its row shows as soon as it was read.
+    for (int i = 0; i < GetCount(); ++i) {
+      LoadItemInfo(i, m_thumbSize);
+      m_pWindow->model->Grow(i + 1);
+    }
+  }
+  m_pWindow->model->Reset(GetCount());
+  m_pWindow->remove->setEnabled(false);
+}
+
+void CDlgOutputFig::ShowItemInfo(int nRow) {
+  if (m_pWindow == nullptr) return;
+  const CFileItem* item = GetItem(nRow);
+  m_pWindow->thumbnail->clear();
+  if (item == nullptr) {
+    m_pWindow->info->clear();
+    return;
+  }
+  if (m_bDetails) LoadItemInfo(nRow, m_thumbSize);
+  CString text, line;
+  line.Format(Str(14679), (const char*)GetItemName(item));
+  text += line;
+  if (item->m_bInfoLoaded && m_bDetails) {
+    line.Format(Str(14680), (const char*)item->m_strFigName);
+    text += line;
+    line.Format(Str(14681), (const char*)item->m_strFigNumber);
+    text += line;
+    line.Format(Str(14682), (const char*)item->m_strDesigner);
+    text += line;
+  }
+  CString desc, detail;
+  int w = -1, h = -1;
+  if (DescribeItem(item, desc, w, h, &detail)) {
+    const CString label = Str(GetMode() == MODE_IMAGE ? 14687 : GetMode() == MODE_CONVERT ? 14688 : 14686);
+    if (w > 0 && h > 0)
+      line.Format("%s %s %d x %d\r\n", (const char*)label, (const char*)desc, w, h);
+    else
+      line.Format("%s %s\r\n", (const char*)label, (const char*)desc);
+    text += line;
+    if (!detail.IsEmpty()) text += detail + "\r\n";
+  }
+  m_pWindow->info->setPlainText(Q(text));
+  if (m_bDetails && item->m_hThumbnail != nullptr)
+    m_pWindow->thumbnail->setPixmap(QPixmap::fromImage(ImageOf(item->m_hThumbnail)));
+}
+
+void CDlgOutputFig::AddFiles(const std::vector<CString>& paths) {
+  AddPaths(paths);
+  Refresh();
+}
+
+void CDlgOutputFig::AddOpen() {
+  const int before = GetCount();
+  const int added = AddOpenFigs();
+  for (int i = before; i < before + added; ++i)
+    if (auto* print = dynamic_cast<CFilePrintItem*>(GetItem(i))) print->m_nOrientation = -1;
+  Refresh();
+}
+
+namespace DlgOutputFigWindow_detail {
+struct RunArgs {
+  CDlgOutputFig* dlg;
+  const std::vector<int>* rows;
+};
+int RunProc(CRoSyncUI* sync, long data) {
+  auto* args = reinterpret_cast<RunArgs*>(data);
+  if (args->rows != nullptr)
+    args->dlg->RunRows(*args->rows, sync);
+  else
+    args->dlg->RunAll(sync);
+  return 1;
+}
+}  // namespace DlgOutputFigWindow_detail
+
+void CDlgOutputFig::Run(const std::vector<int>* pRows) {
+  RunArgs args{this, pRows};
+  CRoDlgProgress progress(nullptr);
+  const CString caption = Str(14664 + unsigned(GetMode()));
+  progress.DoModal(caption, &RunProc, reinterpret_cast<long>(&args), 0);
+}
+
+QDialog* CDlgOutputFig::Create() {
+  delete m_pWindow;
+  m_pWindow = new Window;
+  Window& w = *m_pWindow;
+  w.dialog = std::make_unique<QDialog>(QApplication::activeWindow());
+  QDialog* dlg = w.dialog.get();
+  dlg->setObjectName("IDD_MULTIOUTPUT_LIST");
+  dlg->setWindowTitle(Text(14664 + unsigned(GetMode())));
+  auto* layout = new QHBoxLayout(dlg);
+  auto* left = new QVBoxLayout;
+  auto* bar = new QHBoxLayout;
+  w.label = Named(new QLabel, idLabel);
+  w.details = Named(new QToolButton, idDetails);
+  w.details->setText(Text(14661));
+  w.details->setToolTip(Text(14661));
+  w.details->setCheckable(true);
+  w.details->setChecked(m_bDetails != 0);
+  w.remove = Named(new QToolButton, idDelete);
+  w.remove->setText("×");
+  w.remove->setToolTip(Text(14444));
+  bar->addWidget(w.label, 1);
+  bar->addWidget(w.details);
+  bar->addWidget(w.remove);
+  left->addLayout(bar);
+  w.table = Named(new QTableView, idList);
+  w.model = new ItemModel(this);
+  w.model->setParent(dlg);
+  w.table->setModel(w.model);
+  w.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  w.table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  w.table->setShowGrid(true);
+  w.table->verticalHeader()->hide();
+  w.table->setContextMenuPolicy(Qt::CustomContextMenu);
+  const int unit = w.table->fontMetrics().horizontalAdvance('A');
+  for (int c = 0; c < 9; ++c) w.table->setColumnWidth(c, (kColumns[c].chars + 2) * unit);
+  left->addWidget(w.table, 3);
+  auto* bottom = new QHBoxLayout;
+  w.info = Named(new QPlainTextEdit, idInfo);
+  w.info->setReadOnly(true);
+  w.thumbnail = Named(new QLabel, idThumbnail);
+  w.thumbnail->setFixedSize(m_thumbSize.cx, m_thumbSize.cy);
+  w.thumbnail->setFrameShape(QFrame::Panel);
+  w.thumbnail->setVisible(m_bDetails != 0);
+  bottom->addWidget(w.info, 1);
+  bottom->addWidget(w.thumbnail);
+  left->addLayout(bottom, 1);
+  layout->addLayout(left, 1);
+  auto* right = new QVBoxLayout;
+  auto button = [&](int id, const char* text) {
+    auto* b = Named(new QPushButton(QString::fromUtf8(text)), id);
+    right->addWidget(b);
+    return b;
+  };
+  QPushButton* addFiles = button(idAddFiles, "ﾌｧｲﾙを追加");
+  QPushButton* addOpen = button(idAddOpen, "開いている 図面を追加");
+  QPushButton* all = button(idAllConditions, "全出図条件");
+  right->addStretch(1);
+  QPushButton* run = button(idRun, "出図開始");
+  QPushButton* close = button(IDCANCEL, "終了");
+  layout->addLayout(right);
+
+  QObject::connect(addFiles, &QPushButton::clicked, [this, dlg] {
+    CRoFileBrowser browser(nullptr);
+    browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
+    browser.SetPluginMask(1);
+    browser.SetRegistryKey("FigOpenSave", 1);
+    static CString lastFolder;
+    static int lastFilter = 0;
+    browser.SetFolder(lastFolder);
+    browser.SetFilterString(nullptr, lastFilter);
+    if (browser.DoModal() != IDOK) return;
+    std::vector<CString> paths;
+    for (int i = 0; i < browser.GetFileCount(); ++i)
+      if (const char* p = browser.GetFilePath(i)) paths.emplace_back(p);
+    lastFilter = browser.GetFilterIndex();
+    if (!paths.empty()) lastFolder = CRoPathString(paths.front()).GetDir(1);
+    AddFiles(paths);
+    (void)dlg;
+  });
+  QObject::connect(addOpen, &QPushButton::clicked, [this] { AddOpen(); });
+  QObject::connect(all, &QPushButton::clicked, [this] {
+    EditAllConditions();
+    m_pWindow->model->Reset(GetCount());
+  });
+  QObject::connect(run, &QPushButton::clicked, [this] {
+    m_pWindow->thumbnail->clear();
+    Run(nullptr);
+  });
+  QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::reject);
+  QObject::connect(w.details, &QToolButton::toggled, [this](bool on) {
+    m_bDetails = on ? 1 : 0;
+    m_pWindow->thumbnail->setVisible(on);
+    m_pWindow->model->Reset(0);
+    Refresh();
+  });
+  QObject::connect(w.remove, &QToolButton::clicked, [this] {
+    RemoveRows(m_pWindow->SelectedRows());
+    Refresh();
+    ShowItemInfo(-1);
+  });
+  QObject::connect(w.table->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
+    const std::vector<int> rows = m_pWindow->SelectedRows();
+    m_pWindow->remove->setEnabled(!rows.empty());
+    if (!rows.empty()) ShowItemInfo(m_pWindow->table->currentIndex().row());
+  });
+  QObject::connect(w.table, &QTableView::doubleClicked, [this](const QModelIndex& index) {
+    EditRowConditions(index.row(), m_pWindow->SelectedRows());
+    m_pWindow->model->Reset(GetCount());
+    ShowItemInfo(index.row());
+  });
+  QObject::connect(w.table, &QWidget::customContextMenuRequested, [this](const QPoint& pos) {
+    const int row = m_pWindow->table->indexAt(pos).row();
+    if (GetItem(row) == nullptr) return;
+    ShowItemInfo(row);
+    QMenu menu;
+    QAction* one = menu.addAction(Text(14677));
+    QAction* cond = menu.addAction(Text(14678));
+    QAction* del = menu.addAction(Text(14444));
+    QAction* chosen = menu.exec(m_pWindow->table->viewport()->mapToGlobal(pos));
+    const std::vector<int> rows = m_pWindow->SelectedRows();
+    if (chosen == one) {
+      Run(&rows);
+    } else if (chosen == cond) {
+      EditRowConditions(row, rows);
+      m_pWindow->model->Reset(GetCount());
+    } else if (chosen == del) {
+      RemoveRows(rows);
+      Refresh();
+      ShowItemInfo(-1);
+    }
+  });
+  dlg->resize(980, 560);
+  Refresh();
+  return dlg;
+}
+
+int CDlgOutputFig::DoModal() {
+  if (QApplication::instance() == nullptr) return IDCANCEL;
+  InitSettings();
+  if (m_bSimpleList) m_bDetails = 0;
+  QDialog* dlg = Create();
+  const CString key = CRoUserProperty::GetRegistryPath("CDlgOutputFig");
+  CRoRegistry reg;
+  CRect saved;
+  if (reg.Open(key) && reg.Read("WindowRect", saved) && saved.Width() > 0 && saved.Height() > 0)
+    dlg->resize(saved.Width(), saved.Height());
+  dlg->exec();
+  CRoRegistry out;
+  if (out.Create(key)) out.Write("WindowRect", CRect(0, 0, dlg->width(), dlg->height()));
+  delete m_pWindow;
+  m_pWindow = nullptr;
+  return IDCANCEL;
+}

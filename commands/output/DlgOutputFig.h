@@ -1,0 +1,74 @@
+// CDlgOutputFig: the batch output dialog. It lists the files of a batch
+// (a table over the items with their information and thumbnail), edits
+// their output conditions and runs the output with a log. The list and the
+// run are COutputFigList's; DoModal shows them as a Qt dialog whose controls
+// are named after their ids.
+#pragma once
+
+#include <vector>
+
+#include "output/DlgOutputFigItems.h"
+
+class QDialog;
+
+class CDlgOutputFig : public COutputFigList {
+ public:
+  // Control ids.
+  enum : int {
+    idList = 8780,
+    idAddFiles = 8781,
+    idInfo = 8782,
+    idAddOpen = 8785,
+    idRun = 8786,
+    idAllConditions = 8788,
+    idThumbnail = 8789,
+    idLabel = 8870,
+    idDetails = 100,
+    idDelete = 101,
+    idRunSelected = 50000,
+    idConditions = 50001,
+    idDeleteRows = 50002,
+  };
+
+  explicit CDlgOutputFig(int nMode);
+  ~CDlgOutputFig() override;
+
+  // Reads the list's settings (printer, plotter, the image or conversion
+  // conditions of the registry), then shows the dialog; IDCANCEL when it ends.
+  int DoModal();
+  // The settings DoModal reads; the dialog's tests call it before Show.
+  void InitSettings();
+  // Shows the dialog modelessly (tests); the window, owned by this object.
+  QDialog* Create();
+
+  // Edits one item's conditions; 0 when the user accepted. With bAll the
+  // dialog's own conditions are edited (all items).
+  virtual int EditConditions(CFileItem* pItem, int bAll);
+  // Edits the item of the row; its conditions reach the other selected rows
+  // only when the user accepted.
+  int EditRowConditions(int nRow, const std::vector<int>& selected);
+  // "全出図条件": edits the list's conditions and gives them to every item;
+  // stores them in the registry.
+  int EditAllConditions();
+  // Adds files and refreshes the list.
+  void AddFiles(const std::vector<CString>& paths);
+  void AddOpen();
+  // Runs all rows or the selected ones under a progress window with a stop button.
+  void Run(const std::vector<int>* pRows);
+
+  int m_bSimpleList = 0;
+  int m_bDetails = 1;
+  // Thumbnail size of the information button.
+  SIZE m_thumbSize{160, 120};
+
+ protected:
+  void ShowLog(bool repaint) override;
+  void Refresh();
+  void ShowItemInfo(int nRow);
+  void SaveImageParam();
+  void SaveConvParam();
+
+ private:
+  struct Window;
+  Window* m_pWindow = nullptr;
+};

@@ -1,0 +1,245 @@
+// Tests of the batch output run (DlgOutputFigItems.cpp): the log lines of each
+// mode, failing entries logged while the run goes on, stopping between items,
+// one drawing in memory at a time, and the overwrite choice of each item.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriters.h"
+#include "BatchOutputKit.h"
+#include "base/RoSyncUI.h"
+#include "figure/RoFigManager.h"
+
+namespace batch_run_test {
+
+using batch_test::BatchFolder;
+using batch_test::RecordingList;
+namespace fs = std::filesystem;
+
+const std::string kStart = "出図中・・・\r\n";
+const std::string kEnd = "\r\n完了\r\n";
+
+std::string Line(int n, const std::string& name) {
+  char head[16];
+  std::snprintf(head, sizeof head, "\r\n%3d] ", n);
+  return head + name;
+}
+std::string Result(const std::string& text) { return "\r\n       ===> " + text; }
+
+// Answers "stop" from its n-th question on.
+class StopAfter : public CRoSyncUI {
+ public:
+  explicit StopAfter(int n) : left_(n) {}
+  int IsAbort() override { return left_-- <= 0 ? 1 : 0; }
+  int ShowProgress(const char*, int) override { return 1; }
+  int HideProgress() override { return 1; }
+  int StepProgress(int) override { return 1; }
+  CWnd* GetParentWindow() override { return nullptr; }
+  void OutputLog(int, const char*) override {}
+
+ private:
+  int left_;
+};
+
+class BatchRun : public ::testing::Test {
+ protected:
+  BatchFolder dir;
+};
+
+TEST_F(BatchRun, ImageModeLogsEveryItemAndGoesOnPastBadEntries) {
+  const std::string a = dir.Drawing("a.zpw");
+  const std::string missing = dir.Path("missing.zpw");
+  const std::string damaged = dir.File("damaged.zpw", std::string(300, '\x5A'));
+  // An archive member whose name is far longer than 1024 bytes: it is never cut.
+  std::string deep = "deep";
+  while (deep.size() < 300) deep += "/" + std::string(120, 'f');
+  const std::string zip = dir.File(deep + "/pack.zip", brask_test::WriteStoredZip({{"d/b.zpw", BatchFolder::Read(a)}}));
+  const std::string member = zip + "|d/b.zpw";
+  const std::string c = dir.Drawing("c.zpw");
+
+  RecordingList list(COutputFigList::MODE_IMAGE);
+  list.m_image.format = 1;  // PNG
+  list.m_image.width = 200;
+  list.m_image.height = 150;
+  ASSERT_EQ(list.AddPaths({a.c_str(), missing.c_str(), damaged.c_str(), member.c_str(), c.c_str()}), 5);
+  const int figs = int(CRoFig::m_lstFig.GetCount());
+  list.RunAll(nullptr);
+
+  const std::string expected = kStart + Line(1, a) + Result(dir.Path("a.png")) + Line(2, missing) + Line(3, damaged) +
+                               Line(4, member) + Result(fs::path(zip).parent_path().string() + "/b.png") + Line(5, c) +
+                               Result(dir.Path("c.png")) + kEnd;
+  EXPECT_EQ(std::string(list.m_strLog), expected);
+  EXPECT_TRUE(fs::exists(dir.Path("a.png")));
+  EXPECT_TRUE(fs::exists(fs::path(zip).parent_path() / "b.png"));
+  EXPECT_TRUE(fs::exists(dir.Path("c.png")));
+  // One drawing at a time: none is left open whenever the log shows.
+  for (int n : list.liveFigs) EXPECT_EQ(n, figs);
+  EXPECT_TRUE(list.asked.empty());
+}
+
+TEST_F(BatchRun, ImageFailuresAreExplainedInTheLog) {
+  const std::string a = dir.Drawing("a.zpw");
+  RecordingList list(COutputFigList::MODE_IMAGE);
+  list.m_image.format = 0;
+  list.m_image.width = 40000;  // beyond the bound
+  list.m_image.height = 40000;
+  list.AddPaths({a.c_str()});
+  list.RunAll(nullptr);
+  const std::string expected = kStart + Line(1, a) + Result(dir.Path("a.jpg") + "  書込み不可" +
+                               "\r\n       中間Bitmapが作成出来ません。ピクセル数指定を小さくしてみて下さい") + kEnd;
+  EXPECT_EQ(std::string(list.m_strLog), expected);
+}
+
+TEST_F(BatchRun, ConvertHonoursEachItemsOverwriteChoice) {
+  const std::string one = dir.Drawing("in/one.zpw");
+  const std::string two = dir.Drawing("in/two.zpw");
+  const std::string three = dir.Drawing("in/three.zpw");
+  const std::string out = dir.Path("out");
+  for (const char* name : {"one.zpw", "two.zpw", "three.zpw"}) dir.File("out/" + std::string(name), "old");
+
+  RecordingList list(COutputFigList::MODE_CONVERT);
+  list.m_conv = MultiConvParam{0, 1, 2};  // the list would overwrite without asking
+  list.m_strConvDir = out.c_str();
+  list.AddPaths({one.c_str(), two.c_str(), three.c_str()});
+  static_cast<CFileConvertItem*>(list.GetItem(0))->m_param.overwrite = 1;  // refuse
+  static_cast<CFileConvertItem*>(list.GetItem(2))->m_param.overwrite = 0;  // ask
+  list.answers = {IDNO};
+  list.RunAll(nullptr);
+
+  const std::string expected = kStart + Line(1, one) + Result(out + "/one.zpw   (上書き)  ｷｬﾝｾﾙ") + Line(2, two) +
+                               Result(out + "/two.zpw   (上書き)  保存しました") + Line(3, three) +
+                               Result(out + "/three.zpw   (上書き)  ｷｬﾝｾﾙ") + kEnd;
+  EXPECT_EQ(std::string(list.m_strLog), expected);
+  EXPECT_EQ(BatchFolder::Read(out + "/one.zpw"), "old");
+  EXPECT_NE(BatchFolder::Read(out + "/two.zpw"), "old");
+  EXPECT_EQ(BatchFolder::Read(out + "/three.zpw"), "old");
+  ASSERT_EQ(list.asked.size(), 1u);
+  EXPECT_NE(std::string(list.asked[0]).find(three), std::string::npos);
+}
+
+TEST_F(BatchRun, ModifiedOpenDrawingIsConvertedThroughACopy) {
+  auto* fig = new CRoFig(-1);
+  ASSERT_TRUE(brask_testing::MakeLineArcGridFig(*fig, 100));
+  fig->SetPathName(dir.Path("open.zpw").c_str());
+  fig->SetModifiedFlag(1);
+  CRoFigManager* manager = roGetFigManager();
+  ASSERT_GE(manager->Add(fig, -1), 0);
+  RecordingList list(COutputFigList::MODE_CONVERT);
+  list.m_conv = MultiConvParam{0, 0, 0};
+  EXPECT_EQ(list.AddOpenFigs(), manager->GetCount());
+  list.RunAll(nullptr);
+  EXPECT_NE(std::string(list.m_strLog).find("open.zpw  保存しました"), std::string::npos) << list.m_strLog;
+  EXPECT_TRUE(fs::exists(dir.Path("open.zpw")));
+  EXPECT_EQ(fig->IsModified(), 1);
+  EXPECT_STREQ(fig->GetPathName(), dir.Path("open.zpw").c_str());
+  list.RemoveAll();
+  manager->Remove(fig);
+}
+
+TEST_F(BatchRun, StopsBetweenItems) {
+  std::vector<CString> paths;
+  for (const char* name : {"a.zpw", "b.zpw", "c.zpw"}) paths.emplace_back(dir.Drawing(name).c_str());
+  RecordingList list(COutputFigList::MODE_IMAGE);
+  list.m_image.format = 1;
+  list.m_image.width = 64;
+  list.m_image.height = 48;
+  list.AddPaths(paths);
+  StopAfter stop(2);
+  list.RunAll(&stop);
+  EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, std::string(paths[0])) + Result(dir.Path("a.png")) +
+                                            Line(2, std::string(paths[1])) + Result(dir.Path("b.png")) + kEnd);
+  EXPECT_FALSE(fs::exists(dir.Path("c.png")));
+}
+
+TEST_F(BatchRun, SharedBaseNamesAreAskedAboutFirst) {
+  const std::string a = dir.Drawing("one/plan.zpw");
+  const std::string b = dir.Drawing("two/PLAN.dxf");
+  const std::string c = dir.Drawing("three/Plan.zpw");
+  RecordingList list(COutputFigList::MODE_IMAGE);
+  list.AddPaths({a.c_str(), b.c_str(), c.c_str()});
+  list.answers = {IDCANCEL};
+  list.RunAll(nullptr);
+  ASSERT_EQ(list.asked.size(), 1u);
+  EXPECT_EQ(std::string(list.asked[0]),
+            "名前部分が一致するファイルがあります　　\n    plan        \nこのまま続行しますか?");
+  EXPECT_TRUE(list.m_strLog.IsEmpty());
+  EXPECT_FALSE(fs::exists(dir.Path("one/plan.jpg")));
+}
+
+TEST_F(BatchRun, SelectedRowsAreNumberedFromOne) {
+  std::vector<CString> paths;
+  for (const char* name : {"a.zpw", "b.zpw", "c.zpw", "d.zpw"}) paths.emplace_back(dir.Drawing(name).c_str());
+  RecordingList list(COutputFigList::MODE_IMAGE);
+  list.m_image = ImageParam{};
+  list.m_image.format = 1;
+  list.m_image.width = 32;
+  list.m_image.height = 24;
+  list.AddPaths(paths);
+  list.RunRows({1, 3}, nullptr);
+  EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, std::string(paths[1])) + Result(dir.Path("b.png")) +
+                                            Line(2, std::string(paths[3])) + Result(dir.Path("d.png")) + kEnd);
+}
+
+// Print and plot items write no result line: unreadable files give their name line only.
+TEST_F(BatchRun, PrintAndPlotModesLogNameLinesAndGoOn) {
+  const std::string missing = dir.Path("missing.zpw");
+  const std::string damaged = dir.File("damaged.zpw", std::string(64, '\x01'));
+  for (int mode : {COutputFigList::MODE_PRINT, COutputFigList::MODE_PLOT}) {
+    RecordingList list(mode);
+    list.AddPaths({missing.c_str(), damaged.c_str()});
+    list.RunAll(nullptr);
+    EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, missing) + Line(2, damaged) + kEnd) << mode;
+  }
+}
+
+TEST_F(BatchRun, EmptyListWritesNothing) {
+  RecordingList list(COutputFigList::MODE_CONVERT);
+  list.RunAll(nullptr);
+  EXPECT_TRUE(list.m_strLog.IsEmpty());
+}
+
+TEST_F(BatchRun, ListKeepsNoDrawingAfterReadingInformation) {
+  std::vector<CString> paths;
+  for (int i = 0; i < 5; ++i) paths.emplace_back(dir.Drawing("f" + std::to_string(i) + ".zpw").c_str());
+  paths.emplace_back(dir.Path("gone.zpw").c_str());
+  RecordingList list(COutputFigList::MODE_IMAGE);
+  EXPECT_EQ(list.AddPaths(paths), 6);
+  EXPECT_EQ(list.AddPaths({paths[0]}), 0);  // the same path (same case) once
+  const int figs = int(CRoFig::m_lstFig.GetCount());
+  for (int i = 0; i < list.GetCount(); ++i) {
+    list.LoadItemInfo(i, SIZE{64, 48});
+    EXPECT_EQ(int(CRoFig::m_lstFig.GetCount()), figs);
+    EXPECT_EQ(list.GetItem(i)->m_bInfoLoaded, 1);
+  }
+  EXPECT_NE(list.GetItem(0)->m_hThumbnail, nullptr);
+  EXPECT_EQ(list.GetItem(5)->m_hThumbnail, nullptr);
+  EXPECT_GT(list.GetItem(0)->m_area.maxX, list.GetItem(0)->m_area.minX);
+}
+
+TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {
+  std::vector<CString> paths;
+  for (const char* name : {"a.zpw", "b.zpw", "c.zpw"}) paths.emplace_back(dir.Path(name).c_str());
+  RecordingList list(COutputFigList::MODE_IMAGE);
+  list.AddPaths(paths);
+  auto image = [&](int row) { return static_cast<CFileImageItem*>(list.GetItem(row)); };
+  image(1)->m_param.format = 4;
+  image(2)->m_param.format = 6;
+  int answer = IDCANCEL;
+  list.edit = [&](CFileItem* item, int) {
+    static_cast<CFileImageItem*>(item)->m_param.format = answer == 0 ? 1 : static_cast<CFileImageItem*>(item)->m_param.format;
+    return answer;
+  };
+  EXPECT_NE(list.EditRowConditions(0, {0, 1, 2}), 0);
+  EXPECT_EQ(image(0)->m_param.format, 0);
+  EXPECT_EQ(image(1)->m_param.format, 4);
+  EXPECT_EQ(image(2)->m_param.format, 6);
+  answer = 0;
+  EXPECT_EQ(list.EditRowConditions(0, {0, 2}), 0);
+  EXPECT_EQ(image(0)->m_param.format, 1);
+  EXPECT_EQ(image(1)->m_param.format, 4);
+  EXPECT_EQ(image(2)->m_param.format, 1);
+}
+
+}  // namespace batch_run_test
