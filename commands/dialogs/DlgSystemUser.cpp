@@ -62,22 +62,31 @@ int CDlgSystemUser::DoModal() {
   auto* navi = new CPropSystemUserNaviStyle;
   auto* operation = new CPropSystemUserOperation;
   auto* options = new CPropSystemUserOptions;
-  CPropSystemUserPage* pages[] = {general, options, navi, operation};
+  auto* palette = new CPropSystemUserColorPalette(m_colors.palette, &m_nColorChange);
+  auto* sysColor = new CPropSystemUserColorSys(&m_colors, &m_nColorChange);
+  auto* penColor = new CPropSystemUserColorPen(&m_colors, &m_nColorChange);
+  auto* colorName = new CPropSystemUserColorName;
+  auto* recog = new CPropSystemUserRecog;
+  auto* frame = new CPropSystemUserPropFrame;
+  auto* control = new CPropSystemUserPropCtrl(&m_colors);
+  CPropSystemUserPage* pages[] = {general, options, recog,     navi,  operation, palette,
+                                  sysColor, penColor, colorName, frame, control};
   host->AddPage(general, general->Create(), Str(idsGeneral));
   host->AddPage(options, options->Create(), Str(idsOptions), nullptr, nullptr, 1);
-  // Seam: the mouse and recognition page waits for its page class; its item groups two pages.
-  QTreeWidgetItem* recog = host->AddPage(nullptr, nullptr, Str(idsRecog));
-  host->AddPage(navi, navi->Create(), Str(idsNavi), recog);
-  host->AddPage(operation, operation->Create(), Str(idsOperation), recog);
+  QTreeWidgetItem* recogItem = host->AddPage(recog, recog->Create(), Str(idsRecog));
+  host->AddPage(navi, navi->Create(), Str(idsNavi), recogItem);
+  host->AddPage(operation, operation->Create(), Str(idsOperation), recogItem);
   QTreeWidgetItem* attr = host->AddPage(nullptr, nullptr, Str(idsAttr));
-  // Seam: the colour pages (palette, system colours, pen colours, pen-width
-  // display, colour names) and the line style page wait for their page classes.
-  QTreeWidgetItem* color = host->AddPage(nullptr, nullptr, Str(idsColor), attr);
-  for (UINT id : {idsSysColor, idsPenColor, idsPenWidth, idsColorName}) host->AddPage(nullptr, nullptr, Str(id), color);
+  QTreeWidgetItem* color = host->AddPage(palette, palette->Create(), Str(idsColor), attr);
+  host->AddPage(sysColor, sysColor->Create(), Str(idsSysColor), color);
+  host->AddPage(penColor, penColor->Create(), Str(idsPenColor), color);
+  // Seam: the pen-width display page waits for the user settings to hold the display pen-width table.
+  host->AddPage(nullptr, nullptr, Str(idsPenWidth), color);
+  host->AddPage(colorName, colorName->Create(), Str(idsColorName), color);
+  // Seam: the line style page waits for its page class.
   host->AddPage(nullptr, nullptr, Str(idsLStyle), attr);
-  // Seam: the interface and property-panel control pages wait for their page classes.
-  QTreeWidgetItem* iface = host->AddPage(nullptr, nullptr, Str(idsInterface));
-  host->AddPage(nullptr, nullptr, Str(idsControl), iface);
+  QTreeWidgetItem* iface = host->AddPage(frame, frame->Create(), Str(idsInterface));
+  host->AddPage(control, control->Create(), Str(idsControl), iface);
 
   host->SetHelpID(m_nHelpID);
   for (CPropSystemUserPage* page : pages) page->OnInitDialog();

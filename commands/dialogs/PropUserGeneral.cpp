@@ -44,16 +44,6 @@ W* Named(W* w, int id) {
   return w;
 }
 
-// A signed whole number filling the text (blanks around allowed).
-bool ReadWhole(const QString& text, long& value) {
-  const std::string s = text.trimmed().toStdString();
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(s.c_str(), &end, 10);
-  return errno == 0 && *end == '\0';
-}
-
 // A number filling the text; false when there is none.
 bool ReadReal(const QString& text, double& value) {
   const std::string s = text.trimmed().toStdString();
@@ -65,9 +55,24 @@ bool ReadReal(const QString& text, double& value) {
 
 bool InRange(const Field& f, double v) { return f.real ? (v > f.min && v <= f.max) : (v >= f.min && v <= f.max); }
 
+}  // namespace PropUserGeneral_detail
+
+namespace userpage {
+
+// A signed whole number filling the text (blanks around allowed).
+bool ReadWhole(const QString& text, long& value) {
+  const std::string s = text.trimmed().toStdString();
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(s.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+
 // An edit's arrows: the up button's position change is -1, the down button's +1.
 QWidget* Arrows(int id, std::function<void(int)> step) {
-  auto* box = Named(new QWidget, id);
+  auto* box = new QWidget;
+  box->setObjectName(QString::number(id));
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -82,7 +87,10 @@ QWidget* Arrows(int id, std::function<void(int)> step) {
   return box;
 }
 
-}  // namespace PropUserGeneral_detail
+}  // namespace userpage
+
+using userpage::Arrows;
+using userpage::ReadWhole;
 
 using namespace PropUserGeneral_detail;
 

@@ -1,8 +1,16 @@
-// The options page of the user settings dialog. Qt's headers need UTF-8
+// The options and interface pages of the user settings dialog. Qt's headers need UTF-8
 // literals: the texts here are UTF-8.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "dialogs/PropUserPages.h"
 #include "settings/RoSettingsHost.h"
@@ -76,5 +84,131 @@ void CPropSystemUserOptions::OnOK() {
   user->UserColor(m_bUserColor);
   user->CurLayer(m_bCurLayer);
   // The drawing windows' titles follow the title options.
+  RoSettingsHost::Get().ModifyFrame(*user);
+}
+
+// ------------------------------------------------------------ interface page
+
+namespace PropUserOptions_detail {
+using F = CPropSystemUserPropFrame;
+constexpr UINT idsClearFiles = 12737, idsClearFolders = 12738, idsConfirm = 14448;
+struct Check {
+  int id;
+  const char* text;
+  int (CRoUserProperty::*get)() const;
+  void (*set)(CRoUserProperty&, int);
+};
+constexpr Check kCheck[5] = {
+    {F::idSingleBoot, "複数起動を禁止する", &CRoUserProperty::IsSingleBoot,
+     [](CRoUserProperty& u, int on) { u.SingleBoot(on); }},
+    {F::idTitleFullPath, "タイトルバーにファイル名をフルパス表示する", &CRoUserProperty::IsTitleFullPath,
+     [](CRoUserProperty& u, int on) { u.TitleFullPath(on); }},
+    {F::idExport, "図面に保存した時にファイルパスを変更しない", &CRoUserProperty::IsExport,
+     [](CRoUserProperty& u, int on) { u.Export(on); }},
+    {F::idExpandDtb, "図面読み込み時に部分図を開く", &CRoUserProperty::IsExpandDtb,
+     [](CRoUserProperty& u, int on) { u.SetExpandDtb(on); }},
+    {F::idHistoryFullPath, "ファイル履歴をフルパス表示する", &CRoUserProperty::IsHistoryFullPath,
+     [](CRoUserProperty& u, int on) { u.HistoryFullPath(on); }},
+};
+constexpr int kCountMax[2] = {F::kMaxFiles, F::kMaxFolders};
+
+template <class W>
+W* Named(W* w, int id) {
+  w->setObjectName(QString::number(id));
+  return w;
+}
+}  // namespace PropUserOptions_detail
+
+QWidget* CPropSystemUserPropFrame::Create() {
+  m_pWidget = Named(new QWidget, IDD);
+  auto* layout = new QVBoxLayout(m_pWidget);
+  auto markModified = [this] { SetModified(); };
+  auto* options = new QGroupBox("オプション");
+  auto* optionsLayout = new QVBoxLayout(options);
+  auto* history = new QGroupBox("最近使ったファイル/フォルダ");
+  auto* historyLayout = new QGridLayout(history);
+  for (int i = 0; i < 5; ++i) {
+    m_pCheck[i] = Named(new QCheckBox(kCheck[i].text), kCheck[i].id);
+    QObject::connect(m_pCheck[i], &QCheckBox::clicked, m_pWidget, markModified);
+    if (i < 4) optionsLayout->addWidget(m_pCheck[i]);
+  }
+  auto* selectRow = new QHBoxLayout;
+  selectRow->addWidget(new QLabel("図面ファイル選択："));
+  m_pFileSelect = Named(new QComboBox, idFileSelect);
+  selectRow->addWidget(m_pFileSelect, 1);
+  optionsLayout->addLayout(selectRow);
+  QObject::connect(m_pFileSelect, QOverload<int>::of(&QComboBox::activated), m_pWidget, markModified);
+
+  historyLayout->addWidget(m_pCheck[4], 0, 0, 1, 4);
+  const int ids[2][3] = {{idFiles, idFilesArrows, idFilesClear}, {idFolders, idFoldersArrows, idFoldersClear}};
+  const char* labels[2] = {"ファイル数：", "フォルダ数："};
+  for (int w = 0; w < 2; ++w) {
+    m_pCount[w] = Named(new QLineEdit, ids[w][0]);
+    QObject::connect(m_pCount[w], &QLineEdit::textEdited, m_pWidget, markModified);
+    auto* clear = Named(new QPushButton("クリア"), ids[w][2]);
+    QObject::connect(clear, &QPushButton::clicked, m_pWidget, [this, w] { Clear(w); });
+    historyLayout->addWidget(new QLabel(labels[w]), 1 + w, 0);
+    historyLayout->addWidget(m_pCount[w], 1 + w, 1);
+    historyLayout->addWidget(userpage::Arrows(ids[w][1], [this, w](int delta) { StepCount(w, delta); }), 1 + w, 2);
+    historyLayout->addWidget(clear, 1 + w, 3);
+  }
+  layout->addWidget(options);
+  layout->addWidget(history);
+  layout->addStretch(1);
+  return m_pWidget;
+}
+
+BOOL CPropSystemUserPropFrame::OnInitDialog() {
+  const CRoUserProperty* user = roGetUserProperty();
+  for (int i = 0; i < 5; ++i) m_pCheck[i]->setChecked((user->*kCheck[i].get)() != 0);
+  m_pFileSelect->clear();
+  for (const char* item : {"９５タイプ", "ツリータイプ", "エクスプローラタイプ"}) m_pFileSelect->addItem(item);
+  const int type = user->GetFileSelectType();
+  m_pFileSelect->setCurrentIndex(type >= 0 && type <= 2 ? type : 0);
+  m_pCount[0]->setText(QString::number(user->GetFileHistryCount()));
+  m_pCount[1]->setText(QString::number(user->GetFolderHistryCount()));
+  return TRUE;
+}
+
+void CPropSystemUserPropFrame::StepCount(int which, int delta) {
+  long value = 0;
+  if (!userpage::ReadWhole(m_pCount[which]->text(), value)) return;
+  value = std::clamp<long>(value - delta, 0, kCountMax[which]);
+  m_pCount[which]->setText(QString::number(value));
+  SetModified();
+}
+
+BOOL CPropSystemUserPropFrame::OnKillActive() {
+  // Out-of-range counts are corrected silently; the page is always left.
+  for (int w = 0; w < 2; ++w) {
+    long value = 0;
+    if (userpage::ReadWhole(m_pCount[w]->text(), value) && (value < 0 || value > kCountMax[w]))
+      m_pCount[w]->setText(QString::number(std::clamp<long>(value, 0, kCountMax[w])));
+  }
+  return CPropSystemUserPage::OnKillActive();
+}
+
+void CPropSystemUserPropFrame::Clear(int which) {
+  if (sysenv::Box(sysenv::Str(which == 0 ? idsClearFiles : idsClearFolders), sysenv::Str(idsConfirm),
+                  MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    return;
+  // Seam: emptying the main program's recent-file and recent-folder lists and writing
+  // them out waits for the application's list to be reachable from the command plug-in.
+}
+
+void CPropSystemUserPropFrame::OnOK() {
+  CRoUserProperty* user = roGetUserProperty();
+  for (int i = 0; i < 5; ++i) kCheck[i].set(*user, m_pCheck[i]->isChecked() ? 1 : 0);
+  for (int w = 0; w < 2; ++w) {
+    long value = 0;
+    if (!userpage::ReadWhole(m_pCount[w]->text(), value)) continue;
+    if (w == 0)
+      user->SetFileHistryCount(static_cast<int>(value));
+    else
+      user->SetFolderHistryCount(static_cast<int>(value));
+  }
+  // Seam: the limits of the main program's recent-file list follow the counts once
+  // the application's list is reachable from the command plug-in.
+  if (m_pFileSelect->currentIndex() >= 0) user->SetFileSelectType(m_pFileSelect->currentIndex());
   RoSettingsHost::Get().ModifyFrame(*user);
 }

@@ -3,128 +3,20 @@
 // the user through the controls by their ids, and the running user settings
 // and the registry checked after OK, Apply, Cancel and the file buttons.
 // Literals here are UTF-8 (the file is compiled as Qt code).
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
-#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-
-#include "QtDialogKit.h"
-#include "QtModal.h"
-#include "QtTestApp.h"
-#include "ScratchDir.h"
-#include "dialogs/DlgSystemUser.h"
-#include "dialogs/PropUserPages.h"
-#include "settings/RoUserProperty.h"
-#include "ui/uiheadless.h"
-#include "ui/uireportlist.h"
-#include "ui/uitreeprop.h"
-#include "win/codepage.h"
+#include "SystemUserDialogKit.h"
 
 namespace system_user_dialog_test {
 
-using brask_test::DialogChild;
-using brask_test::PressButton;
-using brask_test::WhenModalShown;
-using D = CDlgSystemUser;
+using namespace system_user_kit;
 using G = CPropSystemUserGeneral;
 using O = CPropSystemUserOperation;
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-void SetText(QDialog* d, int id, const char* text) { DialogChild<QLineEdit>(d, id)->setText(text); }
-QString Text(QDialog* d, int id) { return DialogChild<QLineEdit>(d, id)->text(); }
-void Arrow(QDialog* d, int id, const char* which) {
-  DialogChild<QWidget>(d, id)->findChild<QToolButton*>(which)->click();
-}
-bool ApplyEnabled(QDialog* d) { return DialogChild<QPushButton>(d, D::idApply)->isEnabled(); }
-// Chooses the page of the tree item with that title.
-void Choose(QDialog* d, const char* title) {
-  QTreeWidget* tree = DialogChild<CRoTreePropCtrl>(d, D::idTree)->Tree();
-  const auto items = tree->findItems(QString::fromUtf8(title), Qt::MatchExactly | Qt::MatchRecursive);
-  ASSERT_EQ(items.size(), 1) << title;
-  tree->setCurrentItem(items[0]);
-  Settle();
-}
-
-// The style list of the page with that template.
-CRoListCtrlEx* Styles(QDialog* d, int idd) {
-  QWidget* page = d->findChild<QWidget*>(QString::number(idd));
-  EXPECT_NE(page, nullptr) << idd;
-  return page != nullptr ? page->findChild<CRoListCtrlEx*>(QString::number(8944)) : nullptr;
-}
-// Clicks the style cell of the row and ends its drop-down with the choice and key.
-void ChooseStyle(CRoListCtrlEx* list, int row, int choice, Qt::Key key, int expectCurrent) {
-  const RECT cell = list->GetSubItemRect(row, 1);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-  Settle();
-  auto* combo = qobject_cast<QComboBox*>(list->GetEditor());
-  ASSERT_NE(combo, nullptr) << row;
-  EXPECT_EQ(combo->count(), 16);
-  EXPECT_EQ(combo->currentIndex(), expectCurrent) << row;
-  combo->setCurrentIndex(choice);
-  QTest::keyClick(combo, key);
-  Settle();
-  EXPECT_EQ(list->GetEditor(), nullptr) << "no other column of the row is edited";
-}
-
-class SystemUserDialogTest : public brask_test::ScratchDirTest {
- protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    brask_test::QtTestApp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
-    previous_ = brask::ui::Install(&windows_);
-    saved_ = *roGetUserProperty();
-    *roGetUserProperty() = CRoUserProperty();
-    D::LastActivePage() = 0;
-  }
-  void TearDown() override {
-    *roGetUserProperty() = saved_;
-    brask::ui::Install(previous_);
-    ::unsetenv("BRASK_REGISTRY_DIR");
-  }
-  int Run(std::function<void(QDialog*)> action, int reopened = 0) {
-    WhenModalShown([action](QDialog* d) {
-      Settle();
-      action(d);
-      // A dialog the action left open is cancelled.
-      if (d->isVisible()) PressButton(d, IDCANCEL);
-    });
-    D dlg(20101);
-    dlg.m_bReopened = reopened;
-    const int result = dlg.DoModal();
-    applies_ = dlg.m_nApplyCount;
-    return result;
-  }
-  static void Shot(QDialog* d, const char* page) {
-    const char* dir = std::getenv("BRASK_SHOT_DIR");
-    if (dir == nullptr) return;
-    Settle();
-    d->grab().save(QString::fromUtf8(dir) + "/SystemUser_" + page + ".png");
-  }
-  static CRoUserProperty Registry() {
-    CRoUserProperty stored;
-    EXPECT_EQ(stored.Load(nullptr), 1);
-    return stored;
-  }
-
-  brask::ui::HeadlessWindowSystem windows_;
-  brask::ui::WindowSystem* previous_ = nullptr;
-  CRoUserProperty saved_;
-  int applies_ = 0;
-};
 
 TEST_F(SystemUserDialogTest, OkStoresTheGeneralPageAndSavesTheRegistry) {
   CRoUserProperty* user = roGetUserProperty();
@@ -244,7 +136,7 @@ TEST_F(SystemUserDialogTest, OperationPageStoresInvertedSearchLoopAndApplyStaysA
     EXPECT_EQ(u->IsRect1Cross(), 1);
     EXPECT_EQ(u->IsGroupPart(), 0);
   }
-  EXPECT_EQ(D::LastActivePage(), 3) << "Cancel remembers the page";
+  EXPECT_EQ(D::LastActivePage(), 4) << "Cancel remembers the page";
 }
 
 TEST_F(SystemUserDialogTest, TheNextOpeningStartsOnTheLastPageAndReopenedEnablesApply) {
@@ -255,7 +147,7 @@ TEST_F(SystemUserDialogTest, TheNextOpeningStartsOnTheLastPageAndReopenedEnables
             D::idOpen);
   Run(
       [](QDialog* d) {
-        EXPECT_EQ(DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex(), 3);
+        EXPECT_EQ(DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex(), 4);
         EXPECT_TRUE(ApplyEnabled(d));
       },
       1);
@@ -297,7 +189,7 @@ TEST_F(SystemUserDialogTest, MarkerStylesAreChosenInTheirCellsAndStoredByOk) {
   EXPECT_EQ(user->GetNavigationMarker(2), 12);
   EXPECT_EQ(user->GetNavigationMarker(9), 6);
   EXPECT_EQ(user->GetNavigationMarker(3), 14) << "marker 3 has no row";
-  EXPECT_EQ(D::LastActivePage(), 2);
+  EXPECT_EQ(D::LastActivePage(), 3);
 }
 
 TEST_F(SystemUserDialogTest, OptionsAreStoredAndTheUserColourModeKeptAsRead) {

@@ -1,0 +1,247 @@
+// Tests commands/dialogs/PropUserColor.cpp: the palette, system colour, pen
+// and colour name pages of the user settings dialog, played through their
+// lists by control id, with the running settings, the registry and a ".UPF"
+// file checked after OK, Apply and Cancel.
+// Literals here are UTF-8 (the file is compiled as Qt code).
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "SystemUserDialogKit.h"
+#include "figure/roFigCtrl.h"
+
+namespace system_user_pages_color_test {
+
+using namespace system_user_kit;
+using brask_test::WhenModalNamed;
+using Palette = CPropSystemUserColorPalette;
+using Sys = CPropSystemUserColorSys;
+using Pen = CPropSystemUserColorPen;
+using Names = CPropSystemUserColorName;
+
+template <class L>
+L* EditList(QDialog* d, int idd) {
+  QWidget* page = d->findChild<QWidget*>(QString::number(idd));
+  EXPECT_NE(page, nullptr) << idd;
+  return page != nullptr ? page->findChild<L*>(QString::number(8322)) : nullptr;
+}
+// Types the text into the cell's in-place editor and ends it with Return.
+void Rename(CBCGPEditListBox* list, int row, int col, const char* text) {
+  list->EditItem(row, col);
+  auto* edit = list->findChild<QLineEdit*>("inplace");
+  ASSERT_NE(edit, nullptr) << row << " " << col;
+  edit->setText(QString::fromUtf8(text));
+  QTest::keyClick(edit, Qt::Key_Return);
+  Settle();
+}
+// Double-clicks the swatch of the row; the colour dialog answers with the colour.
+void PickSwatch(CBCGPEditListBox* list, int row, QColor answer) {
+  WhenModalNamed("ColorDialog", [answer](QDialog* dlg) {
+    static_cast<QColorDialog*>(dlg)->setCurrentColor(answer);
+    dlg->accept();
+  });
+  list->OnDblclkList(row, 0);
+  Settle();
+}
+std::string U(const CString& s) { return brask::Cp932ToUtf8(static_cast<LPCSTR>(s)); }
+
+class SystemUserColorPagesTest : public SystemUserDialogTest {
+ protected:
+  void SetUp() override {
+    SystemUserDialogTest::SetUp();
+    ColorInfo colors{};
+    user()->GetColorInfo(&colors);
+    for (int i = 0; i < 256; ++i) colors.palette[i] = RGB(i, 255 - i, i / 2);
+    colors.palette[9] = colors.palette[3];  // the same colour at a lower index
+    for (int i = 0; i < 16; ++i) colors.pen[i] = ColorPen{static_cast<uint16_t>(i), 0.25f};
+    for (int i = 0; i < 16; ++i) colors.systemPen[i] = ColorPen{static_cast<uint16_t>(20 + i), 0.0f};
+    user()->SetColorInfo(&colors);
+    user()->DelColorName(-1);
+    user()->SetColorName(RGB(5, 250, 2), brask::Utf8ToCp932("若草").c_str(), 0);
+    user()->ModifyUserColorName();
+  }
+  static CRoUserProperty* user() { return roGetUserProperty(); }
+  static ColorInfo Colors(const CRoUserProperty& u) {
+    ColorInfo c{};
+    u.GetColorInfo(&c);
+    return c;
+  }
+};
+
+TEST_F(SystemUserColorPagesTest, PaletteRowsMoveEditAndPickAndOkStoresThem) {
+  const int result = Run([](QDialog* d) {
+    Choose(d, "カラー");
+    auto* list = EditList<CPropSystemUserColorPaletteListBox>(d, Palette::IDD);
+    ASSERT_EQ(list->GetCount(), 256);
+    EXPECT_EQ(U(list->GetItemText(5, 4)), "若草");
+    EXPECT_EQ(U(list->GetItemText(7, 1)), "7");
+    // Moving row 5 up swaps entries 4 and 5; the name follows its colour.
+    list->SelectItem(5);
+    list->ClickButton(BGCEDITLISTBOX_BTN_UP);
+    EXPECT_EQ(U(list->GetItemText(4, 4)), "若草");
+    EXPECT_TRUE(ApplyEnabled(d));
+    // Components outside 0-255 or empty are refused in place.
+    for (const char* bad : {"256", "", "-1", "x"}) {
+      Rename(list, 6, 1, bad);
+      EXPECT_EQ(U(list->GetItemText(6, 1)), "6") << bad;
+    }
+    Rename(list, 6, 2, "0");
+    EXPECT_EQ(U(list->GetItemText(6, 0)), std::to_string(RGB(6, 0, 3)));
+    // A colour picked for a row's swatch becomes the entry.
+    PickSwatch(list, 10, QColor(1, 2, 3));
+    EXPECT_EQ(U(list->GetItemText(10, 3)), "3");
+    Shot(d, "ColorPalette");
+    PressButton(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  for (const ColorInfo& c : {Colors(*user()), Colors(Registry())}) {
+    EXPECT_EQ(c.palette[4], RGB(5, 250, 2));
+    EXPECT_EQ(c.palette[5], RGB(4, 251, 2));
+    EXPECT_EQ(c.palette[6], RGB(6, 0, 3));
+    EXPECT_EQ(c.palette[10], RGB(1, 2, 3));
+    EXPECT_EQ(c.pen[3].color, 3) << "pens keep their indexes";
+  }
+}
+
+TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourAndWidthsAreChecked) {
+  const int result = Run([](QDialog* d) {
+    Choose(d, "ペン表示色");
+    CRoListCtrlEx* list = PageList(d, Pen::IDD, Pen::idList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 16);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "ペン1");
+    EXPECT_EQ(U(list->GetItemText(2, 1)), "0.25");
+    // Pen 10 points at entry 9, which holds the colour of entry 3.
+    ChooseCell(list, 9, 2, 3, Qt::Key_Return, 256, 3);
+    ChooseCell(list, 4, 2, 200, Qt::Key_Return, 256, 4);
+    struct Width {
+      const char* typed;
+      const char* shown;
+    } widths[] = {{"1.5", "1.50"}, {"100", "1.50"}, {"-0.1", "1.50"}, {"abc", "1.50"}, {"0.123456", "0.123456"}};
+    for (const Width& w : widths) {
+      auto* edit = qobject_cast<QLineEdit*>(ClickCell(list, 1, 1));
+      ASSERT_NE(edit, nullptr);
+      edit->setText(w.typed);
+      QTest::keyClick(edit, Qt::Key_Return);
+      Settle();
+      EXPECT_EQ(U(list->GetItemText(1, 1)), w.shown) << w.typed;
+    }
+    Shot(d, "ColorPen");
+    PressButton(d, D::idApply);
+    PressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(applies_, 1);
+  for (const ColorInfo& c : {Colors(*user()), Colors(Registry())}) {
+    EXPECT_EQ(c.pen[9].color, 3);
+    EXPECT_EQ(c.pen[4].color, 200);
+    EXPECT_FLOAT_EQ(c.pen[1].width, 0.123456f);
+  }
+}
+
+TEST_F(SystemUserColorPagesTest, SystemColourListsEditTheirPensAndFollowPaletteChanges) {
+  const int result = Run([](QDialog* d) {
+    Choose(d, "システム色");
+    CRoListCtrlEx* draw = PageList(d, Sys::IDD, Sys::idDrawList);
+    CRoListCtrlEx* input = PageList(d, Sys::IDD, Sys::idInputList);
+    ASSERT_NE(draw, nullptr);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(U(draw->GetItemText(1, 0)), "図枠");
+    EXPECT_EQ(U(input->GetItemText(3, 0)), "ﾗﾊﾞｰ/ﾄﾞﾗｯｸﾞ");
+    ChooseCell(draw, 0, 1, 7, Qt::Key_Return, 256, 20);     // background: system pen 0
+    ChooseCell(input, 3, 1, 8, Qt::Key_Return, 256, 21);    // rubber band: system pen 1
+    Shot(d, "ColorSys");
+    // A palette change shows in the drop-down when the page is shown again.
+    Choose(d, "カラー");
+    auto* palette = EditList<CPropSystemUserColorPaletteListBox>(d, Palette::IDD);
+    PickSwatch(palette, 0, QColor(5, 250, 2));
+    Choose(d, "システム色");
+    auto* combo = qobject_cast<QComboBox*>(ClickCell(draw, 1, 1));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(0), "若草");
+    QTest::keyClick(combo, Qt::Key_Escape);
+    Settle();
+    PressButton(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  for (const ColorInfo& c : {Colors(*user()), Colors(Registry())}) {
+    EXPECT_EQ(c.systemPen[0].color, 7);
+    EXPECT_EQ(c.systemPen[1].color, 8);
+    EXPECT_EQ(c.systemPen[4].color, 24) << "untouched rows keep their pens";
+    EXPECT_EQ(c.palette[0], RGB(5, 250, 2));
+  }
+}
+
+TEST_F(SystemUserColorPagesTest, NamesAreCheckedForTwiceNamedColoursWhenThePageIsLeft) {
+  const int result = Run([this](QDialog* d) {
+    Choose(d, "名称定義");
+    auto* list = EditList<CPropSystemUserColorNameListBox>(d, Names::IDD);
+    ASSERT_EQ(list->GetCount(), 1);
+    list->ClickButton(BGCEDITLISTBOX_BTN_NEW);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(U(list->GetItemText(1, 4)), "New");
+    EXPECT_EQ(list->GetSelItem(), 1);
+    Rename(list, 1, 4, "");
+    EXPECT_EQ(U(list->GetItemText(1, 4)), "New") << "an empty name is refused";
+    // The new row takes the colour of row 0: the later row is selected and the page stays.
+    Rename(list, 1, 1, "5");
+    Rename(list, 1, 2, "250");
+    Rename(list, 1, 3, "2");
+    EXPECT_EQ(U(list->GetItemText(1, 0)), std::to_string(RGB(5, 250, 2)));
+    list->SelectItem(0);
+    const int namesPage = DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex();
+    Choose(d, "カラー");
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].text), "カラーの名称が二重定義されています。");
+    EXPECT_EQ(list->GetSelItem(), 1);
+    EXPECT_EQ(DialogChild<CRoTreePropCtrl>(d, D::idTree)->GetActiveIndex(), namesPage) << "the page stays";
+    PickSwatch(list, 1, QColor(0, 0, 255));
+    Rename(list, 1, 4, "青");
+    // Removing asks first; No keeps the row.
+    windows_.ClearBoxes();
+    windows_.SetBoxAnswer(IDNO);
+    list->SelectItem(0);
+    list->ClickButton(BGCEDITLISTBOX_BTN_DELETE);
+    EXPECT_EQ(list->GetCount(), 2);
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].text), "若草を削除してもよろしいですか？");
+    windows_.SetBoxAnswer(IDOK);
+    Shot(d, "ColorName");
+    // Leaving the page stores the names: the palette page shows them.
+    Choose(d, "カラー");
+    auto* palette = EditList<CPropSystemUserColorPaletteListBox>(d, Palette::IDD);
+    EXPECT_EQ(U(palette->GetItemText(5, 4)), "若草");
+    PressButton(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  const CRoUserProperty stored = Registry();
+  for (const CRoUserProperty* u : {static_cast<const CRoUserProperty*>(user()), &stored}) {
+    ASSERT_EQ(u->GetColorNameCount(), 2);
+    ASSERT_NE(u->GetColorName(RGB(0, 0, 255)), nullptr);
+    EXPECT_EQ(brask::Cp932ToUtf8(u->GetColorName(RGB(0, 0, 255))), "青");
+  }
+}
+
+TEST_F(SystemUserColorPagesTest, CancelAfterLeavingTheNamesPageRestoresTheNamesAndUpfKeepsColours) {
+  Run([](QDialog* d) {
+    Choose(d, "名称定義");
+    auto* list = EditList<CPropSystemUserColorNameListBox>(d, Names::IDD);
+    Rename(list, 0, 4, "緑");
+    Choose(d, "カラー");
+    PressButton(d, IDCANCEL);
+  });
+  // Cancel's restoring belongs to the command; the running settings got the name on leaving.
+  EXPECT_EQ(brask::Cp932ToUtf8(user()->GetColorName(RGB(5, 250, 2))), "緑");
+  // The colours and names go through a user settings file and back.
+  const std::string path = Path("colors.UPF");
+  ASSERT_EQ(user()->Save(path.c_str(), 1, 0), 1);
+  CRoUserProperty loaded;
+  ASSERT_EQ(loaded.Load(path.c_str()), 1);
+  EXPECT_EQ(Colors(loaded).palette[9], RGB(3, 252, 1));
+  EXPECT_EQ(brask::Cp932ToUtf8(loaded.GetColorName(RGB(5, 250, 2))), "緑");
+}
+
+}  // namespace system_user_pages_color_test
