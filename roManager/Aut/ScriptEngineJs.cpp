@@ -332,24 +332,20 @@ QJSValue CScriptEngineJs::FromVariant(const VARIANT& v) {
   switch (v.vt) {
     case VT_NULL:
       return QJSValue(QJSValue::NullValue);
-    case VT_I1:
-      return QJSValue(static_cast<int>(v.cVal));
-    case VT_UI1:
-      return QJSValue(static_cast<int>(v.bVal));
-    case VT_I2:
-      return QJSValue(static_cast<int>(v.iVal));
-    case VT_UI2:
-      return QJSValue(static_cast<int>(v.uiVal));
     case VT_I4:
       return QJSValue(static_cast<int>(v.lVal));
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
     case VT_INT:
-      return QJSValue(v.intVal);
     case VT_UI4:
-      return QJSValue(static_cast<double>(v.ulVal));
     case VT_UINT:
-      return QJSValue(static_cast<double>(v.uintVal));
-    case VT_R4:
-      return QJSValue(static_cast<double>(v.fltVal));
+    case VT_R4: {
+      VARIANT number;
+      VariantInit(&number);
+      return SUCCEEDED(VariantChangeType(&number, &v, 0, VT_R8)) ? QJSValue(number.dblVal) : QJSValue();
+    }
     case VT_R8:
       return QJSValue(v.dblVal);
     case VT_DATE:

@@ -97,6 +97,30 @@ TEST_F(ScriptBridgeTest, MembersValuesAndIteration) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+TEST_F(ScriptBridgeTest, NumbersOfEveryWidthReachTheScript) {
+  struct Number {
+    VARTYPE vt;
+    void (*set)(VARIANT&);
+    const char* result;
+  } numbers[] = {
+      {VT_I1, [](VARIANT& v) { v.cVal = -5; }, "-5"},
+      {VT_UI1, [](VARIANT& v) { v.bVal = 200; }, "200"},
+      {VT_I2, [](VARIANT& v) { v.iVal = -30000; }, "-30000"},
+      {VT_UI2, [](VARIANT& v) { v.uiVal = 60000; }, "60000"},
+      {VT_INT, [](VARIANT& v) { v.intVal = -7; }, "-7"},
+      {VT_UI4, [](VARIANT& v) { v.ulVal = 4000000000u; }, "4000000000"},
+      {VT_UINT, [](VARIANT& v) { v.uintVal = 9; }, "9"},
+      {VT_R4, [](VARIANT& v) { v.fltVal = 1.5f; }, "1.5"},
+      {VT_ERROR, [](VARIANT& v) { v.scode = 0; }, "undefined"},
+  };
+  for (const Number& n : numbers) {
+    VariantClear(&obj_->last);
+    obj_->last.vt = n.vt;
+    n.set(obj_->last);
+    EXPECT_EQ(Eval("'' + Obj.Last"), n.result) << n.vt;
+  }
+}
+
 TEST_F(ScriptBridgeTest, HostileInputGivesTheNeutralValue) {
   const Case cases[] = {
       {"Obj['x'.repeat(100000)] === undefined", "true"},
