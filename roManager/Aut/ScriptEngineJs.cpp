@@ -1,0 +1,596 @@
+// The script host's engine side: JavaScript on QJSEngine, named items as
+// Proxy objects over IDispatch, script errors mapped back to their files.
+#include "Aut/ScriptEngineJs.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "win/codepage.h"
+
+namespace {
+
+constexpr UINT kCodePage = 932;
+
+CString ToMultiByte(const QString& s) {
+  if (s.isEmpty()) return CString();
+  const auto* w = reinterpret_cast<LPCWSTR>(s.utf16());
+  const int n = WideCharToMultiByte(kCodePage, 0, w, static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return CString();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(kCodePage, 0, w, static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  return CString(out.c_str(), n);
+}
+
+QString FromMultiByte(const char* s) {
+  if (s == nullptr || *s == 0) return QString();
+  const int len = static_cast<int>(std::strlen(s));
+  const int n = MultiByteToWideChar(kCodePage, 0, s, len, nullptr, 0);
+  if (n <= 0) return QString();
+  QString out(n, QChar(0));
+  MultiByteToWideChar(kCodePage, 0, s, len, reinterpret_cast<LPWSTR>(out.data()), n);
+  return out;
+}
+
+QString FromWide(LPCOLESTR s) {
+  if (s == nullptr) return QString();
+  size_t n = 0;
+  while (s[n] != 0) ++n;
+  return QString::fromUtf16(s, static_cast<qsizetype>(n));
+}
+
+// The Proxy that stands for a dispatch object. Member names go to the object's
+// GetIDsOfNames; what each name turned out to be (property or method) is kept
+// per object, so a repeated call costs one crossing into the engine.
+const char kPrelude[] = R"JS(
+(function (NOTPROP, DONE) {
+  'use strict';
+  function iterate(e) {
+    return {
+      next: function () {
+        if (e === null) return { done: true, value: undefined };
+        const v = e.next();
+        if (v === DONE) { e = null; return { done: true, value: undefined }; }
+        return { done: false, value: v };
+      },
+      [Symbol.iterator]: function () { return this; }
+    };
+  }
+  function member(t, p) {
+    let m = t.m.get(p);
+    if (m !== undefined) return m;
+    const id = t.h.id(p);
+    if (id === undefined) return undefined;
+    const v = t.h.get(id);
+    if (v === NOTPROP) {
+      const h = t.h;
+      m = { id: id, f: function (...a) { return h.call(id, a); }, v: undefined };
+    } else {
+      m = { id: id, f: null, v: v };
+    }
+    t.m.set(p, m);
+    return m;
+  }
+  const handler = {
+    get: function (t, p) {
+      if (typeof p === 'symbol') {
+        if (p === Symbol.iterator) return function () { return iterate(t.h.items()); };
+        if (p === Symbol.toPrimitive) {
+          return function () { const v = t.h.get(0); return v === NOTPROP ? undefined : v; };
+        }
+        return undefined;
+      }
+      if (p === '$$holder') return t.h;
+      if (p === '$put') {
+        return function (name, ...a) {
+          const m = member(t, String(name));
+          if (m !== undefined && a.length > 0) t.h.put(m.id, a);
+        };
+      }
+      const known = t.m.get(p);
+      if (known !== undefined) {
+        if (known.f !== null) return known.f;
+        const v = t.h.get(known.id);
+        return v === NOTPROP ? undefined : v;
+      }
+      const m = member(t, p);
+      if (m === undefined) return undefined;
+      if (m.f !== null) return m.f;
+      const v = m.v;
+      m.v = undefined;
+      return v;
+    },
+    set: function (t, p, v) {
+      if (typeof p === 'string') {
+        const m = member(t, p);
+        if (m !== undefined) t.h.put(m.id, [v]);
+      }
+      return true;
+    },
+    has: function (t, p) { return typeof p === 'string' && t.h.id(p) !== undefined; },
+    ownKeys: function () { return []; },
+    deleteProperty: function () { return true; },
+    defineProperty: function () { return true; }
+  };
+  return function (h) { return new Proxy({ h: h, m: new Map() }, handler); };
+})
+)JS";
+
+void ClearAll(std::vector<VARIANT>& v) {
+  for (VARIANT& x : v) VariantClear(&x);
+}
+
+}  // namespace
+
+// ---- CScriptDispHolder
+
+CScriptDispHolder::CScriptDispHolder(CScriptEngineJs* js, IDispatch* disp) : m_js(js), m_disp(disp) {
+  m_disp->AddRef();
+}
+
+CScriptDispHolder::~CScriptDispHolder() { m_disp->Release(); }
+
+QJSValue CScriptDispHolder::id(const QString& name) {
+  if (name.isEmpty() || name.size() > CScriptEngineJs::kMaxName) return QJSValue();
+  BSTR bstr = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(name.utf16()), static_cast<UINT>(name.size()));
+  DISPID dispid = 0;
+  const HRESULT hr = m_disp->GetIDsOfNames(IID_NULL, &bstr, 1, 0, &dispid);
+  SysFreeString(bstr);
+  if (FAILED(hr)) return QJSValue();
+  return QJSValue(static_cast<int>(dispid));
+}
+
+QJSValue CScriptDispHolder::get(int dispid) {
+  DISPPARAMS params{nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  const HRESULT hr = m_disp->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr);
+  if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT) return m_js->NotProperty();
+  QJSValue value = SUCCEEDED(hr) ? m_js->FromVariant(result) : QJSValue();
+  VariantClear(&result);
+  return value;
+}
+
+QJSValue CScriptDispHolder::call(int dispid, const QJSValue& args) {
+  const int count = args.property(QStringLiteral("length")).toInt();
+  if (count < 0 || count > CScriptEngineJs::kMaxArgs) return QJSValue();
+  std::vector<VARIANT> argv(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) m_js->ToVariant(args.property(static_cast<quint32>(i)), &argv[static_cast<size_t>(count - 1 - i)]);
+  DISPPARAMS params{count > 0 ? argv.data() : nullptr, nullptr, static_cast<UINT>(count), 0};
+  VARIANT result;
+  VariantInit(&result);
+  UINT argErr = 0;
+  const HRESULT hr = m_disp->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
+                                    nullptr, &argErr);
+  ClearAll(argv);
+  QJSValue value = SUCCEEDED(hr) ? m_js->FromVariant(result) : QJSValue();
+  VariantClear(&result);
+  return value;
+}
+
+void CScriptDispHolder::put(int dispid, const QJSValue& args) {
+  const int count = args.property(QStringLiteral("length")).toInt();
+  if (count < 1 || count > CScriptEngineJs::kMaxArgs) return;
+  // The value comes first in the array, then the indices last first.
+  std::vector<VARIANT> argv(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) m_js->ToVariant(args.property(static_cast<quint32>(i)), &argv[static_cast<size_t>(count - 1 - i)]);
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{argv.data(), &named, static_cast<UINT>(count), 1};
+  UINT argErr = 0;
+  m_disp->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, &argErr);
+  ClearAll(argv);
+}
+
+QJSValue CScriptDispHolder::items() {
+  DISPPARAMS params{nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  const HRESULT hr = m_disp->Invoke(DISPID_NEWENUM, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
+                                    &result, nullptr, nullptr);
+  IEnumVARIANT* e = nullptr;
+  if (SUCCEEDED(hr) && (result.vt == VT_UNKNOWN || result.vt == VT_DISPATCH) && result.punkVal != nullptr)
+    result.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e));
+  VariantClear(&result);
+  if (e == nullptr) return QJSValue(QJSValue::NullValue);
+  return m_js->Engine().newQObject(new CScriptEnumHolder(m_js, e));
+}
+
+// ---- CScriptEnumHolder
+
+CScriptEnumHolder::~CScriptEnumHolder() { m_enum->Release(); }
+
+QJSValue CScriptEnumHolder::next() {
+  VARIANT item;
+  VariantInit(&item);
+  ULONG fetched = 0;
+  const HRESULT hr = m_enum->Next(1, &item, &fetched);
+  if (hr != S_OK || fetched != 1) {
+    VariantClear(&item);
+    return m_js->EndMarker();
+  }
+  QJSValue value = m_js->FromVariant(item);
+  VariantClear(&item);
+  return value;
+}
+
+// ---- CScriptEngineJs
+
+CScriptEngineJs::CScriptEngineJs(CScriptEngine& host) : m_host(host) {
+  m_notProp = m_engine.newObject();
+  m_done = m_engine.newObject();
+  m_factory = m_engine.evaluate(QString::fromUtf8(kPrelude)).call({m_notProp, m_done});
+}
+
+CScriptEngineJs::~CScriptEngineJs() {
+  for (CScriptGlobalDispatch* g : m_globals) g->Detach();
+}
+
+void CScriptEngineJs::SetState(SCRIPTSTATE state) {
+  m_state = state;
+  m_host.OnStateChange(state);
+}
+
+HRESULT CScriptEngineJs::AddItem(const QString& name, IDispatch* disp) {
+  if (name.isEmpty()) return E_INVALIDARG;
+  m_engine.globalObject().setProperty(name, Wrap(disp));
+  return S_OK;
+}
+
+QJSValue CScriptEngineJs::Wrap(IDispatch* disp) {
+  if (disp == nullptr) return QJSValue(QJSValue::NullValue);
+  return m_factory.call({m_engine.newQObject(new CScriptDispHolder(this, disp))});
+}
+
+bool CScriptEngineJs::Evaluate(const QString& code, int startLine, QJSValue* result) {
+  m_blocks.push_back({code, startLine});
+  m_host.OnEnterScript();
+  QJSValue r = m_engine.evaluate(code, QString(), startLine + 1);
+  m_host.OnLeaveScript();
+  if (r.isError()) {
+    Report(r);
+    return false;
+  }
+  if (result != nullptr) *result = r;
+  return true;
+}
+
+bool CScriptEngineJs::RunPending() {
+  std::vector<Block> pending;
+  pending.swap(m_pending);
+  bool ok = true;
+  for (const Block& b : pending) ok = Evaluate(b.code, b.startLine) && ok;
+  return ok;
+}
+
+bool CScriptEngineJs::CallFunction(const QJSValue& fn, const QJSValueList& args, QJSValue* result) {
+  m_host.OnEnterScript();
+  QJSValue r = fn.call(args);
+  m_host.OnLeaveScript();
+  if (r.isError()) {
+    Report(r);
+    return false;
+  }
+  if (result != nullptr) *result = r;
+  return true;
+}
+
+void CScriptEngineJs::Report(const QJSValue& error) {
+  CScriptError e;
+  e.line = error.property(QStringLiteral("lineNumber")).toInt() - 1;
+  if (e.line < 0) e.line = 0;
+  e.description = ToMultiByte(error.toString());
+  for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
+    const int index = e.line - it->startLine;
+    if (index < 0) continue;
+    const QStringList lines = it->code.split(QLatin1Char('\n'));
+    if (index < lines.size()) {
+      QString line = lines[index];
+      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+      e.sourceLine = ToMultiByte(line);
+      break;
+    }
+  }
+  m_host.OnScriptError(&e);
+}
+
+QJSValue CScriptEngineJs::FromVariant(const VARIANT& v) {
+  if (v.vt & VT_BYREF) {
+    VARIANT direct;
+    VariantInit(&direct);
+    if (FAILED(VariantCopyInd(&direct, &v))) return QJSValue();
+    QJSValue value = (direct.vt & VT_BYREF) ? QJSValue() : FromVariant(direct);
+    VariantClear(&direct);
+    return value;
+  }
+  if (v.vt & VT_ARRAY) {
+    SAFEARRAY* psa = v.parray;
+    LONG lo = 0, hi = -1;
+    VARTYPE base = 0;
+    if (psa == nullptr || SafeArrayGetDim(psa) != 1 || FAILED(SafeArrayGetLBound(psa, 1, &lo)) ||
+        FAILED(SafeArrayGetUBound(psa, 1, &hi)) || FAILED(SafeArrayGetVartype(psa, &base)))
+      return QJSValue();
+    const quint32 count = hi >= lo ? static_cast<quint32>(hi - lo + 1) : 0;
+    QJSValue array = m_engine.newArray(count);
+    for (quint32 i = 0; i < count; ++i) {
+      LONG index = lo + static_cast<LONG>(i);
+      VARIANT item;
+      VariantInit(&item);
+      HRESULT hr;
+      if (base == VT_VARIANT) {
+        hr = SafeArrayGetElement(psa, &index, &item);
+      } else {
+        item.vt = base;
+        hr = SafeArrayGetElement(psa, &index, &item.lVal);
+        if (FAILED(hr)) item.vt = VT_EMPTY;
+      }
+      if (SUCCEEDED(hr)) array.setProperty(i, FromVariant(item));
+      VariantClear(&item);
+    }
+    return array;
+  }
+  switch (v.vt) {
+    case VT_NULL:
+      return QJSValue(QJSValue::NullValue);
+    case VT_I4:
+      return QJSValue(static_cast<int>(v.lVal));
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_INT:
+    case VT_UI4:
+    case VT_UINT:
+    case VT_R4: {
+      VARIANT number;
+      VariantInit(&number);
+      return SUCCEEDED(VariantChangeType(&number, &v, 0, VT_R8)) ? QJSValue(number.dblVal) : QJSValue();
+    }
+    case VT_R8:
+      return QJSValue(v.dblVal);
+    case VT_DATE:
+      return QJSValue(v.date);
+    case VT_BOOL:
+      return QJSValue(v.boolVal != VARIANT_FALSE);
+    case VT_BSTR:
+      return v.bstrVal == nullptr ? QJSValue(QString())
+                                  : QJSValue(QString::fromUtf16(v.bstrVal, SysStringLen(v.bstrVal)));
+    case VT_LPSTR:
+      return QJSValue(FromMultiByte(v.pszVal));
+    case VT_DISPATCH:
+      return Wrap(v.pdispVal);
+    case VT_UNKNOWN: {
+      IDispatch* disp = nullptr;
+      if (v.punkVal == nullptr ||
+          FAILED(v.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp))) || disp == nullptr)
+        return QJSValue(QJSValue::NullValue);
+      QJSValue value = Wrap(disp);
+      disp->Release();
+      return value;
+    }
+    default:
+      return QJSValue();
+  }
+}
+
+void CScriptEngineJs::ToVariant(const QJSValue& v, VARIANT* out, int nesting) {
+  VariantInit(out);
+  if (v.isUndefined()) return;
+  if (v.isNull()) {
+    out->vt = VT_NULL;
+  } else if (v.isBool()) {
+    out->vt = VT_BOOL;
+    out->boolVal = v.toBool() ? VARIANT_TRUE : VARIANT_FALSE;
+  } else if (v.isNumber()) {
+    const double d = v.toNumber();
+    if (std::isfinite(d) && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0) {
+      out->vt = VT_I4;
+      out->lVal = static_cast<LONG>(d);
+    } else {
+      out->vt = VT_R8;
+      out->dblVal = d;
+    }
+  } else if (v.isString()) {
+    const QString s = v.toString();
+    out->vt = VT_BSTR;
+    out->bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.utf16()), static_cast<UINT>(s.size()));
+  } else if (v.isArray()) {
+    const double length = v.property(QStringLiteral("length")).toNumber();
+    if (nesting >= kMaxNesting || !(length >= 0) || length > kMaxArray) return;
+    const auto count = static_cast<ULONG>(length);
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_VARIANT, 0, count);
+    if (psa == nullptr) return;
+    for (ULONG i = 0; i < count; ++i) {
+      VARIANT item;
+      ToVariant(v.property(static_cast<quint32>(i)), &item, nesting + 1);
+      LONG index = static_cast<LONG>(i);
+      SafeArrayPutElement(psa, &index, &item);
+      VariantClear(&item);
+    }
+    out->vt = VT_ARRAY | VT_VARIANT;
+    out->parray = psa;
+  } else if (v.isObject() && !v.isCallable()) {
+    auto* holder = qobject_cast<CScriptDispHolder*>(v.property(QStringLiteral("$$holder")).toQObject());
+    if (holder != nullptr) {
+      out->vt = VT_DISPATCH;
+      out->pdispVal = holder->Dispatch();
+      out->pdispVal->AddRef();
+    }
+  }
+}
+
+// ---- CScriptGlobalDispatch
+
+CScriptGlobalDispatch::CScriptGlobalDispatch(CScriptEngineJs* js) : m_js(js) { m_js->m_globals.insert(this); }
+
+CScriptGlobalDispatch::~CScriptGlobalDispatch() {
+  if (m_js != nullptr) m_js->m_globals.erase(this);
+}
+
+ULONG CScriptGlobalDispatch::Release() {
+  const ULONG refs = --m_refs;
+  if (refs == 0) delete this;
+  return refs;
+}
+
+HRESULT CScriptGlobalDispatch::QueryInterface(REFIID riid, void** ppv) {
+  if (ppv == nullptr) return E_POINTER;
+  if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch)) {
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT CScriptGlobalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (names == nullptr || ids == nullptr) return E_POINTER;
+  if (m_js == nullptr) return E_UNEXPECTED;
+  HRESULT hr = S_OK;
+  for (UINT i = 0; i < count; ++i) {
+    ids[i] = -1;
+    const QString name = FromWide(names[i]);
+    if (name.isEmpty() || !m_js->Engine().globalObject().hasProperty(name)) {
+      hr = DISP_E_UNKNOWNNAME;
+      continue;
+    }
+    std::vector<QString>& table = m_js->m_globalNames;
+    size_t k = 0;
+    while (k < table.size() && table[k] != name) ++k;
+    if (k == table.size()) table.push_back(name);
+    ids[i] = static_cast<DISPID>(k + 1);
+  }
+  return hr;
+}
+
+HRESULT CScriptGlobalDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                      EXCEPINFO*, UINT*) {
+  if (m_js == nullptr) return E_UNEXPECTED;
+  if (id < 1 || static_cast<size_t>(id) > m_js->m_globalNames.size()) return DISP_E_MEMBERNOTFOUND;
+  const QString& name = m_js->m_globalNames[static_cast<size_t>(id - 1)];
+  QJSValue global = m_js->Engine().globalObject();
+  const UINT count = params != nullptr ? params->cArgs : 0;
+  if (count > 0 && params->rgvarg == nullptr) return E_INVALIDARG;
+  if (flags & DISPATCH_PROPERTYPUT) {
+    if (count < 1) return DISP_E_BADPARAMCOUNT;
+    global.setProperty(name, m_js->FromVariant(params->rgvarg[0]));
+    return S_OK;
+  }
+  QJSValue member = global.property(name);
+  QJSValue value;
+  if ((flags & DISPATCH_METHOD) && member.isCallable()) {
+    QJSValueList args;
+    for (UINT i = count; i > 0; --i) args.append(m_js->FromVariant(params->rgvarg[i - 1]));
+    if (!m_js->CallFunction(member, args, &value)) return DISP_E_EXCEPTION;
+  } else if (flags & DISPATCH_PROPERTYGET) {
+    value = member;
+  } else {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  if (result != nullptr) m_js->ToVariant(value, result);
+  return S_OK;
+}
+
+// ---- CScriptEngine: the engine's operations
+
+CScriptEngine::CScriptEngine() = default;
+
+CScriptEngine::CScriptEngine(REFCLSID clsid) { Create(clsid); }
+
+CScriptEngine::~CScriptEngine() { ReleaseEngine(); }
+
+long CScriptEngine::Create(REFCLSID clsid) {
+  ReleaseEngine();
+  if (m_bDebugging && FAILED(CreateDebugger())) {
+    MessageBoxA(nullptr, "Failed to create script debugger.", "", MB_OK);
+    return 0;
+  }
+  // The engine needs the program's Qt application object.
+  if (!IsEqualGUID(clsid, CLSID_JScript) || QCoreApplication::instance() == nullptr) {
+    MessageBoxA(nullptr, "Failed to create script engine.", "", MB_OK);
+    return 0;
+  }
+  m_pEngine = std::make_unique<CScriptEngineJs>(*this);
+  if (m_bDebugging && FAILED(SetDebugDocumentHost())) {
+    MessageBoxA(nullptr, "Failed to initialize debug document.", "", MB_OK);
+    m_pEngine.reset();
+    return 0;
+  }
+  m_pEngine->SetState(SCRIPTSTATE_INITIALIZED);
+  return 1;
+}
+
+BOOL CScriptEngine::IsCreated() const { return m_pEngine != nullptr; }
+
+void CScriptEngine::ReleaseEngine() { m_pEngine.reset(); }
+
+HRESULT CScriptEngine::AddNamedItem(LPCOLESTR name, DWORD flags) {
+  (void)flags;
+  if (m_pEngine == nullptr) return E_NOINTERFACE;
+  if (name == nullptr) return E_POINTER;
+  IUnknown* unknown = nullptr;
+  HRESULT hr = OnGetItemInfo(name, SCRIPTINFO_IUNKNOWN, &unknown, nullptr);
+  if (FAILED(hr)) return hr;
+  if (unknown == nullptr) return E_FAIL;
+  IDispatch* disp = nullptr;
+  hr = unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp));
+  unknown->Release();
+  if (FAILED(hr) || disp == nullptr) return FAILED(hr) ? hr : E_NOINTERFACE;
+  hr = m_pEngine->AddItem(FromWide(name), disp);
+  disp->Release();
+  return hr;
+}
+
+HRESULT CScriptEngine::AddTypeLib(REFGUID, DWORD, DWORD, DWORD) {
+  return m_pEngine == nullptr ? E_NOINTERFACE : E_NOTIMPL;
+}
+
+HRESULT CScriptEngine::ParseScriptText(LPCOLESTR code, LPCOLESTR, IUnknown*, LPCOLESTR, DWORD, ULONG startLine,
+                                       DWORD flags, VARIANT* pvarResult, EXCEPINFO*) {
+  if (m_pEngine == nullptr) return E_NOINTERFACE;
+  if (pvarResult != nullptr) VariantInit(pvarResult);
+  if (m_pEngine->State() == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  const QString text = FromWide(code);
+  const int line = static_cast<int>(startLine);
+  if ((flags & SCRIPTTEXT_ISEXPRESSION) || m_pEngine->State() == SCRIPTSTATE_CONNECTED) {
+    QJSValue value;
+    if (!m_pEngine->Evaluate(text, line, &value)) return DISP_E_EXCEPTION;
+    if (pvarResult != nullptr) m_pEngine->ToVariant(value, pvarResult);
+    return S_OK;
+  }
+  m_pEngine->Queue(text, line);
+  return S_OK;
+}
+
+HRESULT CScriptEngine::Run() {
+  if (m_pEngine == nullptr) return E_NOINTERFACE;
+  if (m_pEngine->State() == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  m_hrRun = 0;
+  m_pEngine->SetState(SCRIPTSTATE_CONNECTED);
+  m_pEngine->RunPending();
+  return m_hrRun;
+}
+
+HRESULT CScriptEngine::Pause() {
+  if (m_pEngine == nullptr) return E_NOINTERFACE;
+  if (m_pEngine->State() == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  m_pEngine->SetState(SCRIPTSTATE_DISCONNECTED);
+  return S_OK;
+}
+
+HRESULT CScriptEngine::Close() {
+  if (m_pEngine == nullptr) return S_OK;
+  m_pEngine->DropPending();
+  m_pEngine->SetState(SCRIPTSTATE_CLOSED);
+  return S_OK;
+}
+
+SCRIPTSTATE CScriptEngine::GetScriptState() const {
+  return m_pEngine == nullptr ? SCRIPTSTATE_UNINITIALIZED : m_pEngine->State();
+}
+
+IDispatch* CScriptEngine::GetScriptDispatch(LPCOLESTR) {
+  if (m_pEngine == nullptr) return nullptr;
+  return new CScriptGlobalDispatch(m_pEngine.get());
+}

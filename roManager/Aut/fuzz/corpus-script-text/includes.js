@@ -1,0 +1,4 @@
+!include "inc.js"
+!INCLUDE "main.js"
+!include "none.js"
+!include broken

@@ -1,0 +1,191 @@
+// Tests roManager/Aut/ScriptEngineJs.cpp: scripts against automation objects
+// through IDispatch (members, values both ways, iteration, hostile input),
+// event handlers called through the script's dispatch, and references.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScriptTestKit.h"
+
+namespace script_test {
+namespace {
+
+// A value as the table writes it: text, number, true/false, null, undefined.
+std::string Show(VARIANT& v) {
+  switch (v.vt) {
+    case VT_EMPTY:
+      return "undefined";
+    case VT_NULL:
+      return "null";
+    case VT_BOOL:
+      return v.boolVal ? "true" : "false";
+    case VT_BSTR:
+      return brask::MultiByteFromBstr(v.bstrVal);
+    default: {
+      VARIANT s;
+      VariantInit(&s);
+      if (FAILED(VariantChangeType(&s, &v, 0, VT_BSTR))) return "<vt " + std::to_string(v.vt) + ">";
+      std::string text = brask::MultiByteFromBstr(s.bstrVal);
+      VariantClear(&s);
+      return text;
+    }
+  }
+}
+
+class ScriptBridgeTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    host_ = new TestHost;
+    obj_ = new TestObject;
+    obj_->child = new TestObject;
+    host_->Name("Obj", obj_);
+    ASSERT_EQ(host_->Run(), S_OK);
+  }
+  void TearDown() override {
+    obj_->Release();
+    delete host_;
+    // The engine let go of every object it handed to the script.
+    EXPECT_EQ(TestObject::live, 0);
+    EXPECT_EQ(ValueEnum::live, 0);
+    ScriptTest::TearDown();
+  }
+  std::string Eval(const char* script) {
+    VARIANT v;
+    VariantInit(&v);
+    const HRESULT hr = host_->Parse(script, 0, SCRIPTTEXT_ISEXPRESSION, &v);
+    std::string text = SUCCEEDED(hr) ? Show(v) : "<error>";
+    VariantClear(&v);
+    return text;
+  }
+
+  TestHost* host_ = nullptr;
+  TestObject* obj_ = nullptr;
+};
+
+struct Case {
+  const char* script;
+  const char* result;
+};
+
+TEST_F(ScriptBridgeTest, MembersValuesAndIteration) {
+  const Case cases[] = {
+      {"Obj.Count", "3"},
+      {"Obj.count + Obj.COUNT", "6"},  // names without regard to case
+      {"Obj.Add(2, 3.25)", "5.25"},
+      {"Obj.Name = 'abc'; Obj.Name", "abc"},
+      {"Obj.Item(1)", "two"},
+      {"Obj.$put('Item', 1, 'zwei'); Obj.Item(1)", "zwei"},
+      {"Obj.$put('item', 2, Obj.Child); var r = Obj.Item(2).ObjTypeName; Obj.$put('Item', 2, 3.5); r", "TestObject"},
+      {"Obj.Values.length + ':' + Obj.Values.join(',')", "3:1,zwei,3.5"},
+      {"Obj.Sum([1, 2, 3.5])", "6.5"},
+      {"Obj.Sum([[1], 2])", "2"},
+      {"Obj.Child.ObjTypeName", "TestObject"},
+      {"Obj.Nothing === null", "true"},
+      {"var s = []; for (const v of Obj) s.push(v); s.join('|')", "1|zwei|3.5"},
+      {"Obj.Touch(); Obj.Touch(); Obj.Touch() === undefined", "true"},
+      {"Obj.Echo(Obj.Child).ObjTypeName", "TestObject"},
+      {"Obj.Echo(true) === true && Obj.Echo(null) === null && Obj.Echo(undefined) === undefined", "true"},
+      {"Obj.Echo(2147483648) + Obj.Echo(-0.5)", "2147483647.5"},
+      {"Obj.Echo([1, 'a', [true]])[2][0]", "true"},
+      {"Obj.Echo('表示')", "表示"},
+      {"'' + Obj", "TestObject"},
+      {"('Count' in Obj) + ',' + ('Nope' in Obj)", "true,false"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.result) << c.script;
+  EXPECT_EQ(obj_->touches, 3);
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(ScriptBridgeTest, NumbersOfEveryWidthReachTheScript) {
+  struct Number {
+    VARTYPE vt;
+    void (*set)(VARIANT&);
+    const char* result;
+  } numbers[] = {
+      {VT_I1, [](VARIANT& v) { v.cVal = -5; }, "-5"},
+      {VT_UI1, [](VARIANT& v) { v.bVal = 200; }, "200"},
+      {VT_I2, [](VARIANT& v) { v.iVal = -30000; }, "-30000"},
+      {VT_UI2, [](VARIANT& v) { v.uiVal = 60000; }, "60000"},
+      {VT_INT, [](VARIANT& v) { v.intVal = -7; }, "-7"},
+      {VT_UI4, [](VARIANT& v) { v.ulVal = 4000000000u; }, "4000000000"},
+      {VT_UINT, [](VARIANT& v) { v.uintVal = 9; }, "9"},
+      {VT_R4, [](VARIANT& v) { v.fltVal = 1.5f; }, "1.5"},
+      {VT_ERROR, [](VARIANT& v) { v.scode = 0; }, "undefined"},
+  };
+  for (const Number& n : numbers) {
+    VariantClear(&obj_->last);
+    obj_->last.vt = n.vt;
+    n.set(obj_->last);
+    EXPECT_EQ(Eval("'' + Obj.Last"), n.result) << n.vt;
+  }
+}
+
+TEST_F(ScriptBridgeTest, HostileInputGivesTheNeutralValue) {
+  const Case cases[] = {
+      {"Obj['x'.repeat(100000)] === undefined", "true"},
+      {"Obj.NoSuchMember === undefined", "true"},
+      {"Obj.NoSuchMember = 4; Obj.NoSuchMember === undefined", "true"},
+      {"Obj.Count = 5; Obj.Count", "3"},
+      {"Obj.Name = 12; Obj.Name", ""},
+      {"Obj.Add('a', {}) === undefined", "true"},
+      {"Obj.Add() === undefined", "true"},
+      {"Obj.Item(99) === undefined && Obj.Item('x') === undefined", "true"},
+      {"Obj.$put('Item', 99, 1); Obj.$put('Nope', 1, 2); Obj.$put('Item'); 'ok'", "ok"},
+      {"Obj.Echo(function () {}) === undefined && Obj.Echo({a: 1}) === undefined", "true"},
+      {"Obj.Echo(Obj.Echo) === undefined && Obj.Echo(Symbol('s')) === undefined", "true"},
+      {"var a = []; a.push(a); Array.isArray(Obj.Echo(a))", "true"},
+      {"var b = []; b.length = 1e7; Obj.Echo(b) === undefined", "true"},
+      {"Obj.Echo(NaN) !== Obj.Echo(NaN)", "true"},
+      {"Obj.Add.apply(null, new Array(1000).fill(1)) === undefined", "true"},
+      {"delete Obj.Count; Obj.Count", "3"},
+      {"Object.keys(Obj).length", "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.result) << c.script;
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(ScriptBridgeTest, HandlersAreGlobalFunctionsNamedAfterItemAndEvent) {
+  ASSERT_EQ(host_->Parse("function Obj_OnKey(a, b) { Obj.Name = 'k' + a + b; return a * 10 + b; }\n"
+                         "function Obj_OnFail() {\n  null.x;\n}\n",
+                         3),
+            S_OK);
+  IDispatch* script = host_->GetScriptDispatch(nullptr);
+  ASSERT_NE(script, nullptr);
+  auto idOf = [&](const char* name, DISPID* id) {
+    BSTR n = brask::BstrFromMultiByte(name);
+    const HRESULT hr = script->GetIDsOfNames(IID_NULL, &n, 1, 0, id);
+    SysFreeString(n);
+    return hr;
+  };
+  DISPID key = 0, fail = 0, none = 0;
+  ASSERT_EQ(idOf("Obj_OnKey", &key), S_OK);
+  ASSERT_EQ(idOf("Obj_OnFail", &fail), S_OK);
+  EXPECT_EQ(idOf("Obj_OnNothing", &none), DISP_E_UNKNOWNNAME);
+  VARIANT args[2];
+  for (VARIANT& a : args) VariantInit(&a);
+  args[0].vt = args[1].vt = VT_I4;
+  args[0].lVal = 1;
+  args[1].lVal = 2;
+  EXPECT_EQ(CScriptEngine::InvokeEvent(script, key, args, 2), S_OK);
+  EXPECT_EQ(Eval("Obj.Name"), "k12");
+  // A failing handler shows the box at its own line and does not reach the caller.
+  EXPECT_EQ(CScriptEngine::InvokeEvent(script, fail, nullptr, 0), DISP_E_EXCEPTION);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_NE(BoxTexts()[0].find("Script error detected at line 5."), std::string::npos) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find("Source line:   null.x;"), std::string::npos) << BoxTexts()[0];
+  // The dispatch outlives the engine without reaching it.
+  host_->ReleaseEngine();
+  EXPECT_EQ(CScriptEngine::InvokeEvent(script, key, args, 2), E_UNEXPECTED);
+  script->Release();
+}
+
+TEST_F(ScriptBridgeTest, ObjectsHandedOutAreReleasedWithTheEngine) {
+  EXPECT_EQ(Eval("var kept = []; for (var i = 0; i < 50; ++i) kept.push(Obj.Child); kept.length"), "50");
+  EXPECT_EQ(Eval("var it = Obj[Symbol.iterator](); it.next().value"), "1");
+  // Two objects live (Obj and its child), however many wrappers the script made.
+  EXPECT_EQ(TestObject::live, 2);
+}
+
+}  // namespace
+}  // namespace script_test
