@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "output/DlgPlotterDeviceInfo.h"
 #include "output/DlgPlotterSetup.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
@@ -195,4 +196,13 @@ int DlgPlotterSetup::DoModal() {
     if (OnOK()) dlg.accept();
   });
   return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+int DlgPlotterSetup::OnDeviceButton() {
+  DlgPlotterDeviceInfo dlg(QApplication::activeModalWidget());
+  dlg.m_pInfo = m_pInfo;
+  dlg.m_nHelpID = m_nHelpID;
+  if (dlg.DoModal() != IDOK) return 0;
+  ShowDevice();
+  return 1;
 }

@@ -41,6 +41,7 @@ class DlgPlotterSetup {
     idsOutTitle = 14699,
     idsOutButton = 14700,
     idsSetupTitle = 14701,
+    idsRefused = 14712,
   };
 
   DlgPlotterSetup() = default;

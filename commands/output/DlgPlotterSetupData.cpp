@@ -45,6 +45,12 @@ void DlgPlotterSetup::ShowDevice() {
 
 int DlgPlotterSetup::OnInitDialog() {
   if (m_pInfo == nullptr) return 0;
+  if (const int refused = m_pInfo->GetRefusedCount()) {
+    CString format, text;
+    format.LoadString(idsRefused);
+    text.Format(format, refused);
+    ::MessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+  }
   if (m_pInfo->GetActiveDevice() < 0 || m_pInfo->GetDeviceCount() == 0) {
     CString text;
     text.LoadString(idsNoDevice);
@@ -86,13 +92,6 @@ int DlgPlotterSetup::OnOK() {
     if (m_bOption[i]) options |= 1u << i;
   m_pInfo->SetOption(options);
   return 1;
-}
-
-int DlgPlotterSetup::OnDeviceButton() {
-  // Seam: the device dialog (DlgPlotterDeviceInfo, template 10361) is not
-  // built yet; until it is, the device list cannot be edited here and the
-  // button changes nothing.
-  return 0;
 }
 
 CString DlgPlotterSetup::PaperSizeText() const {

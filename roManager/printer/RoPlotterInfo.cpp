@@ -158,12 +158,13 @@ using namespace RoPlotterInfo_detail;
 CRoPlotterInfo::CRoPlotterInfo() { Construct(); }
 
 CRoPlotterInfo::CRoPlotterInfo(const CRoPlotterInfo& other)
-    : CObject(), m_param(other.m_param), m_devices(other.m_devices) {}
+    : CObject(), m_param(other.m_param), m_devices(other.m_devices), m_refused(other.m_refused) {}
 
 CRoPlotterInfo& CRoPlotterInfo::operator=(const CRoPlotterInfo& other) {
   if (this != &other) {
     m_param = other.m_param;
     m_devices = other.m_devices;
+    m_refused = other.m_refused;
   }
   return *this;
 }
@@ -207,8 +208,8 @@ int CRoPlotterInfo::InitDevice(PlotterDevice* out, int type) const {
   if (type == 2)
     start = CString("{ESC}{H01}@EJL {CRLF}@EJL SE LA=EP-GL {CRLF}@EJL SET PS={PAPER} {CRLF}@EJL EN LA=EP-GL {CRLF}") +
             kStartHpgl;
-  CopyText(out->start, sizeof out->start, start.GetString());
-  CopyText(out->end, sizeof out->end, kEndHpgl);
+  CopyCommand(out->start, start.GetString());
+  CopyCommand(out->end, kEndHpgl);
   static const PlotterLineType types[7] = {{1, 0, 0.0, {}},  {1, 2, 5.0, {}},  {1, 2, 2.5, {}}, {1, 5, 10.0, {}},
                                            {1, 6, 10.0, {}}, {1, 6, 8.0, {}}, {1, 1, 2.5, {}}};
   std::memcpy(out->lineType, types, sizeof types);
@@ -283,6 +284,7 @@ int CRoPlotterInfo::Load(const char* name, unsigned int what) {
   }
   if (what & LOAD_DEVICES) {
     m_devices.clear();
+    m_refused.clear();
     DWORD count = 0;
     reg.Read("Count", count);
     for (DWORD i = 0; i < count; ++i) {
@@ -290,10 +292,14 @@ int CRoPlotterInfo::Load(const char* name, unsigned int what) {
       item.Format("Item%u", unsigned(i));
       DWORD type = 0;
       std::string bytes;
-      if (!reg.QueryValue(item, &type, &bytes) || type != REG_BINARY || bytes.size() != sizeof(PlotterDevice))
-        break;
+      if (!reg.QueryValue(item, &type, &bytes)) break;
+      // A damaged block is set aside, not replaced: the devices after it
+      // still load and Save keeps its bytes.
       PlotterDevice d;
-      if (!DeviceFromBytes(bytes.data(), bytes.size(), &d)) InitDevice(&d, 0);
+      if (type != REG_BINARY || !DeviceFromBytes(bytes.data(), bytes.size(), &d)) {
+        m_refused.push_back(bytes);
+        continue;
+      }
       m_devices.push_back(d);
     }
     if (m_devices.empty()) {
@@ -317,6 +323,11 @@ int CRoPlotterInfo::Save(const char* name, unsigned int what) {
       CString item;
       item.Format("Item%u", unsigned(i));
       ok &= reg.Write(item, &m_devices[i], DWORD(sizeof(PlotterDevice)));
+    }
+    for (size_t i = 0; i < m_refused.size(); ++i) {
+      CString item;
+      item.Format("Refused%u", unsigned(i));
+      ok &= reg.Write(item, m_refused[i].data(), DWORD(m_refused[i].size()));
     }
   }
   return ok ? 1 : 0;

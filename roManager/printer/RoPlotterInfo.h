@@ -150,6 +150,9 @@ class CRoPlotterInfo : public CObject {
   static std::string ParamBytes(const PlotterParam& param);
   static int ParamFromBytes(const void* data, size_t size, PlotterParam* out);
   static void DefaultParam(PlotterParam* out);
+  // The stored device blocks the last Load refused as damaged; Save keeps
+  // their bytes under "Refused%d".
+  int GetRefusedCount() const { return int(m_refused.size()); }
 
   // A template text put into a 256-byte device field: at most 255 bytes,
   // never ending inside a placeholder or a double-byte character. The bytes
@@ -169,6 +172,7 @@ class CRoPlotterInfo : public CObject {
   // GetActiveDevice repairs an index out of range also on a const object.
   mutable PlotterParam m_param;
   std::vector<PlotterDevice> m_devices;
+  std::vector<std::string> m_refused;
 };
 
 // Raw output to a spooler queue through libcups: one job, one document in

@@ -228,10 +228,18 @@ TEST_F(PlotterRegistry, HostileValuesLoadAsDefaults) {
   back.SetScale(3);
   ASSERT_EQ(1, back.Load(nullptr, 3));
   EXPECT_EQ(1.0, back.GetScale());
-  ASSERT_EQ(3, back.GetDeviceCount());
+  // The damaged block is set aside; the device after it still loads.
+  ASSERT_EQ(2, back.GetDeviceCount());
+  EXPECT_EQ(1, back.GetRefusedCount());
   PlotterDevice loaded;
   back.GetDevice(1, &loaded);
-  EXPECT_STREQ("HP-GL Plotter", loaded.name);  // the default device in its place
+  EXPECT_STREQ("EP-GL Printer", loaded.name);
+  // Saving keeps the damaged block's bytes.
+  ASSERT_EQ(1, back.Save(nullptr, 2));
+  DWORD type = 0;
+  std::string kept;
+  ASSERT_TRUE(reg.QueryValue("Refused0", &type, &kept));
+  EXPECT_EQ(CRoPlotterInfo::DeviceBytes(d), kept);
   // A short block is not a block at all.
   reg.Write("Param", "short", 5);
   back.SetScale(3);
