@@ -13,7 +13,9 @@
 #include "dialogs/CadSysColor.h"
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/CadSystemUser.h"
+#include "output/CadMail.h"
 #include "output/CadMultiOutput.h"
+#include "output/CadPDF.h"
 #include "output/CadPlotter.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
@@ -57,15 +59,9 @@ struct CommandRow {
 #define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
 
 // Seam: these come with the output commands, with their update and help
-// callbacks (CCadMailSend, CCadPDFout,
-// CCadPDFSetup, CCadPDFMail, CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
+// callbacks (CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
 TANDLE_NAMED_CLASS(CCadPrinterPreview)
 TANDLE_NAMED_CLASS(CCadPlotterPreview)
-TANDLE_NAMED_CLASS(CCadMailSend)
-TANDLE_NAMED_CLASS(CCadMailSendAll)
-TANDLE_NAMED_CLASS(CCadPDFout)
-TANDLE_NAMED_CLASS(CCadPDFSetup)
-TANDLE_NAMED_CLASS(CCadPDFMail)
 TANDLE_NAMED_CLASS(CCadPrinterPreviewSelArea)
 TANDLE_NAMED_CLASS(CCadPlotterPreviewSelArea)
 TANDLE_NAMED_CLASS(CCadPdfPreviewSelArea)
@@ -146,11 +142,12 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
       {N(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, nullptr, kHelp},
       {R(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
-      {N(CCadMailSend), G(000), 0, 0x7, 21998, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadMailSendAll), G(000), 0, 0x7, 21999, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadPDFout), G(000), 1, 0x107, 22008, 0, 0, kVer, nullptr, nullptr},
-      {N(CCadPDFSetup), G(000), 0, 0x7, 22009, 0, 0, kVer, nullptr, nullptr},
-      {N(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, nullptr, nullptr},
+      {R(CCadMailSend), G(000), 0, 0x7, 21998, 0, 0, kVer, &CCadMailSend::OnUpdateUIStatic, kHelp},
+      {R(CCadMailSendAll), G(000), 0, 0x7, 21999, 0, 0, kVer, &CCadFigPartSave::OnUpdateUIStatic, kHelp},
+      {R(CCadPDFout), G(000), 1, 0x107, 22008, 0, 0, kVer, &CCadPDFout::OnUpdateUIStatic, &CCadPDFout::OnHelpStatic},
+      {R(CCadPDFSetup), G(000), 0, 0x7, 22009, 0, 0, kVer, &CCadPDFSetup::OnUpdateUIStatic,
+       &CCadPDFSetup::OnHelpStatic},
+      {R(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, &CCadPDFout::OnUpdateUIStatic, &CCadPDFMail::OnHelpStatic},
       {N(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, nullptr, kHelp},
       {N(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, nullptr, kHelp},
       {N(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, nullptr, kHelp},

@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-ipafont libfreetype-dev librecad-data python3-fonttools
   libpolyclipping-dev libcpp-httplib-dev libemf2svg-dev
   7zip gcab libarchive-tools jlha-utils zip
-  cups-daemon cups-client libcups2-dev poppler-utils
+  cups-daemon cups-client libcups2-dev poppler-utils xdg-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -549,10 +549,10 @@ TEST_F(TableTest, OperationItemsFollowTheActiveStepsOffers) {
   EXPECT_FALSE(ui.m_bEnabled);
   // A row whose class is not built is disabled without asking any callback.
   CCmdUI seam;
-  seam.m_nID = static_cast<UINT>(Id("CCadMailSend"));
+  seam.m_nID = static_cast<UINT>(Id("CCadDrawZoomInRect"));
   M()->OnUpdateUI(&seam);
   EXPECT_FALSE(seam.m_bEnabled);
-  EXPECT_EQ(M()->CreateCommand("CCadMailSend"), nullptr);
+  EXPECT_EQ(M()->CreateCommand("CCadDrawZoomInRect"), nullptr);
 }
 
 // ---- cursors ----

@@ -125,6 +125,15 @@ class CRoApp : public CObject {
   virtual int LoadAppData(CDocument* pDoc, LPCSTR lpszPath, int nMode) {
     return (void)pDoc, (void)lpszPath, (void)nMode, 0;
   }
+  // The application's data file for a document: whether it has one, whether
+  // it has changed, its path (null: none), and saving it beside the drawing's
+  // path (0 when saved; the data file's path is left in lpszPath).
+  virtual int HaveAppData(CDocument* pDoc) { return (void)pDoc, 0; }
+  virtual int IsModified(CDocument* pDoc) { return (void)pDoc, 0; }
+  virtual LPCSTR GetAppDataPath(CDocument* pDoc) { return (void)pDoc, nullptr; }
+  virtual int SaveModified(CDocument* pDoc, CString& strPath, int nFlags) {
+    return (void)pDoc, (void)strPath, (void)nFlags, -1;
+  }
   virtual void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) { (void)pWnd, (void)pDC, (void)order; }
   virtual void OnBeginDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }
   virtual void OnEndDrawing(CWnd* pWnd, CDC* pDC) { (void)pWnd, (void)pDC; }

@@ -149,6 +149,11 @@ TEST(SettingsUtilCursor, ColourCursorRepaintsTheKeyColourOnly) {
 }  // namespace
 
 #include "settings/RoMapiSession.h"
+#include "MailStub.h"
+#include "base/RoTempFile.h"
+#include "win/codepage.h"
+#include <sys/stat.h>
+#include <iterator>
 
 namespace {
 
@@ -189,11 +194,104 @@ TEST(SettingsHostSeam, SettingsCallTheInstalledHost) {
                                                   "LoadCursor 2", "DestroyCursor", "LoadCursor 1", "DestroyCursor"}));
 }
 
-TEST(SettingsHostSeam, MailHasNoLibraryHere) {
+// Mail goes to "xdg-email" when it is on the search path, else to a written
+// message opened with "xdg-open"; without either there is no mail.
+class MapiSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(files_.ok());
+    roSetTempPath(files_.path().c_str());
+    Write("a.zpw", std::string("ZPW\0\x01\xFF\r\n", 8));
+    std::string big;
+    for (int i = 0; i < 1000; ++i) big += char(i * 7);
+    Write("\xE5\x9B\xB3\xE9\x9D\xA2.pdf", big);  // a Japanese file name (UTF-8 on disk)
+  }
+  void TearDown() override { roSetTempPath(""); }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(files_.Path(name), std::ios::binary) << bytes;
+    paths_.push_back(files_.Path(name));
+    contents_.push_back(bytes);
+  }
+  void Attach(CRoMapiMessage* m) const {
+    for (const std::string& p : paths_) {
+      const std::string cp932 = brask::Utf8ToCp932(p);
+      m->m_Attachments.Add(cp932.c_str());
+      m->m_AttachmentTitles.Add(cp932.substr(cp932.rfind('/') + 1).c_str());
+    }
+  }
+  brask_test::ScratchDir files_{"mapi"};
+  std::vector<std::string> paths_, contents_;
+};
+
+TEST_F(MapiSession, WithoutMailProgramsThereIsNoMail) {
+  brask_test::MailStub stub(false, false);
   CRoMapiSession session;
   EXPECT_EQ(session.MapiInstalled(), 0);
   EXPECT_EQ(session.Logon("", "", nullptr), 0);
   EXPECT_EQ(session.GetLastError(), CRoMapiSession::kMapiFailure);
+  CRoMapiMessage m;
+  Attach(&m);
+  EXPECT_EQ(session.Send(m, 9), 0);
+}
+
+TEST_F(MapiSession, MailProgramGetsEveryAttachmentAsArgument) {
+  brask_test::MailStub stub(true, true);
+  CRoMapiSession session;
+  ASSERT_EQ(session.MapiInstalled(), 1);
+  ASSERT_EQ(session.Logon("", "", nullptr), 1);
+  CRoMapiMessage m;
+  Attach(&m);
+  m.m_sSubject = "図面";
+  ASSERT_EQ(session.Send(m, 9), 1);
+  const auto calls = stub.Calls("xdg-email");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<std::string>{"--utf8", "--subject", "\xE5\x9B\xB3\xE9\x9D\xA2", "--attach",
+                                                 paths_[0], "--attach", paths_[1]}));
+  EXPECT_TRUE(stub.Calls("xdg-open").empty());
+  EXPECT_TRUE(session.GetMessageFile().IsEmpty());
+}
+
+TEST_F(MapiSession, WrittenMessageCarriesTheAttachmentsByteForByte) {
+  brask_test::MailStub stub(false, true);
+  CRoMapiSession session;
+  ASSERT_EQ(session.MapiInstalled(), 1);
+  ASSERT_EQ(session.Logon("", "", nullptr), 1);
+  CRoMapiMessage m;
+  Attach(&m);
+  m.m_sSubject = "図面の送付";
+  ASSERT_EQ(session.Send(m, 9), 1);
+  const std::string eml = brask::Cp932ToUtf8(session.GetMessageFile().GetString());
+  ASSERT_FALSE(eml.empty());
+  const auto opened = stub.Calls("xdg-open");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], std::vector<std::string>{eml});
+  struct stat st {};
+  ASSERT_EQ(::stat(eml.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::ifstream in(eml, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto parts = brask_test::ParseMime(text);
+  ASSERT_EQ(parts.size(), 4u) << "headers, text, two attachments";
+  EXPECT_EQ(parts[0].headers.at("subject"), "=?UTF-8?B?" + std::string("5Zuz6Z2i44Gu6YCB5LuY") + "?=");
+  EXPECT_NE(parts[0].headers.at("content-type").find("multipart/mixed"), std::string::npos);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(parts[i + 2].body, contents_[i]) << i;
+    EXPECT_NE(parts[i + 2].headers.at("content-disposition").find("attachment"), std::string::npos);
+  }
+  EXPECT_NE(parts[3].headers.at("content-disposition").find("=?UTF-8?B?5Zuz6Z2iLnBkZg==?="), std::string::npos);
+  ::unlink(eml.c_str());
+}
+
+TEST_F(MapiSession, MissingAttachmentSendsNothing) {
+  brask_test::MailStub stub(true, true);
+  CRoMapiSession session;
+  ASSERT_EQ(session.Logon("", "", nullptr), 1);
+  CRoMapiMessage m;
+  Attach(&m);
+  m.m_Attachments.Add(brask::Utf8ToCp932(files_.Path("gone.pdf")).c_str());
+  EXPECT_EQ(session.Send(m, 9), 0);
+  EXPECT_EQ(session.GetLastError(), CRoMapiSession::kMapiAttachmentNotFound);
+  EXPECT_TRUE(stub.Calls("xdg-email").empty());
 }
 
 }  // namespace

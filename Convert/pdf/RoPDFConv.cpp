@@ -1,0 +1,323 @@
+#include "RoPDFConv.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/RoSyncUI.h"
+#include "base/roVariant.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "gdi/wingdi.h"
+#include "search/RoElemMask.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+#include "win/codepage.h"
+
+IMPLEMENT_DYNAMIC(CRoPDFConv, CRoConverter)
+
+namespace RoPDFConv_detail {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr int kMaxPoints = 14400;  // the largest page side a PDF reader must take (200 inches)
+
+std::string Utf8(const char* cp932) { return brask::Cp932ToUtf8(cp932 != nullptr ? cp932 : ""); }
+
+DRect Normalised(const DRect& r) {
+  return DRect{std::min(r.minX, r.maxX), std::min(r.minY, r.maxY), std::max(r.minX, r.maxX),
+               std::max(r.minY, r.maxY)};
+}
+
+bool Meets(const DRect& a, const DRect& b) {
+  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+// A text record of the drawing: where it starts, its height and angle, its text.
+struct TextRun {
+  DPoint point;
+  double height;
+  double slope;  // degrees
+  QString text;
+};
+
+// Counts the top records whose extent meets one of the pages and keeps the texts.
+struct EntityCounter {
+  const std::vector<DRect>* areas;
+  CRoElemMask mask;
+  int count = 0;
+  std::vector<TextRun> texts;
+};
+
+int CountEntity(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* c = reinterpret_cast<EntityCounter*>(lData);
+  const DtbRecord* rec = pRec->GetDtbRecordPtr();
+  if (rec != nullptr && rec->etype == DTB_ETYPE_CHAR && rec->string.data != nullptr && rec->string.length > 1) {
+    const DtbRecChar chr = rec->kind.chr;
+    const std::string text(reinterpret_cast<const char*>(rec->string.data),
+                           strnlen(reinterpret_cast<const char*>(rec->string.data), rec->string.length));
+    c->texts.push_back({chr.point, chr.info.Height, chr.info.Slope, QString::fromStdString(brask::Cp932ToUtf8(text))});
+  }
+  DRect r{1.0, 1.0, -1.0, -1.0};
+  if (!pRec->GetMaxRect(&r, 0, 1, &c->mask, nullptr)) return 0;
+  for (const DRect& a : *c->areas)
+    if (Meets(Normalised(r), a)) {
+      ++c->count;
+      break;
+    }
+  return 0;
+}
+
+// The view control's drawing of the area on a white image of the given size.
+QImage DrawArea(CRoFig* pFig, const DRect& area, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  HDC dc = brask::CreateMemoryDC(width, height);
+  if (dc == nullptr) return image;
+  CRoViewCtrl* vc = pFig->GetViewCtrl();
+  const int pos = vc->Add(nullptr, -1);
+  CRoView* view = pos >= 0 ? vc->GetAt(pos) : nullptr;
+  if (view != nullptr) {
+    const RECT rc{0, 0, width, height};
+    DRect a = area;
+    view->SetArea(&rc, &a, &a, 0);
+    if (vc->DrawBegin(view->GetNo(), dc, 0) == 1) {
+      vc->Draw(-1, -1, -1);
+      vc->DrawEnd();
+    }
+    vc->Remove(view);
+  }
+  const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
+  for (int y = 0; px != nullptr && y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const COLORREF* src = px + size_t(y) * size_t(width);
+    for (int x = 0; x < width; ++x) row[x] = qRgb(int(src[x] & 0xFF), int((src[x] >> 8) & 0xFF), int((src[x] >> 16) & 0xFF));
+  }
+  DeleteDC(dc);
+  return image;
+}
+
+// The page's texts laid over its image as invisible text, so that the PDF's
+// text can be searched and extracted; scale is device units per drawing unit.
+void LayTexts(QPainter& painter, const std::vector<TextRun>& texts, const DRect& area, double scale) {
+  painter.save();
+  painter.setPen(QColor(0, 0, 0, 0));
+  for (const TextRun& t : texts) {
+    if (t.point.x < area.minX || t.point.x > area.maxX || t.point.y < area.minY || t.point.y > area.maxY) continue;
+    painter.save();
+    painter.translate((t.point.x - area.minX) * scale, (area.maxY - t.point.y) * scale);
+    painter.rotate(-t.slope);
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(t.height * scale))));
+    painter.setFont(font);
+    painter.drawText(QPointF(0, 0), t.text);
+    painter.restore();
+  }
+  painter.restore();
+}
+
+}  // namespace RoPDFConv_detail
+
+using namespace RoPDFConv_detail;
+
+CRoPDFConv::CRoPDFConv() = default;
+CRoPDFConv::~CRoPDFConv() = default;
+
+CRoConverter::_tagROAUT_PARAM* CRoPDFConv::GetAutParamMap() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static _tagROAUT_PARAM table[] = {
+      {"FileMenuMode", VT_I4, offsetof(CRoPDFConv, m_nFileMenuMode)},
+      {"FileNoDialog", VT_BOOL, offsetof(CRoPDFConv, m_bFileNoDialog)},
+      {"BindFigFile", VT_BOOL, offsetof(CRoPDFConv, m_bBindFigFile)},
+      {"BindLinkedFile", VT_BOOL, offsetof(CRoPDFConv, m_bBindLinkedFile)},
+      {"EmbedFigFile", VT_BOOL, offsetof(CRoPDFConv, m_bEmbedFigFile)},
+      {"TargetFolder.P", VT_LPSTR, offsetof(CRoPDFConv, m_strTargetFolder)},
+      {"OverWrite", VT_I4, offsetof(CRoPDFConv, m_nOverWrite)},
+      {"FileBrowse", VT_BOOL, offsetof(CRoPDFConv, m_bFileBrowse)},
+      {"FolderSpecify", VT_I4, offsetof(CRoPDFConv, m_nFolderSpecify)},
+      {"ShellLaunch", VT_BOOL, offsetof(CRoPDFConv, m_bShellLaunch)},
+      {"EmbedFailed", VT_I4, offsetof(CRoPDFConv, m_nEmbedFailed)},
+      {"EntityCount", VT_I4, offsetof(CRoPDFConv, m_nEntityCount)},
+      {"bAbort", VT_BOOL, offsetof(CRoPDFConv, m_bAbort)},
+      {"OutPDFVersion", VT_I4, offsetof(CRoPDFConv, m_nOutPDFVersion)},
+      {nullptr, 0, 0},
+  };
+#pragma GCC diagnostic pop
+  return table;
+}
+
+int CRoPDFConv::SetProperty(const char* lpszName, const VARIANT& value) {
+  if (lpszName != nullptr && std::strcmp(lpszName, "SetArea") == 0) {
+    const VARIANT* v = value.vt == (VT_BYREF | VT_VARIANT) ? value.pvarVal : &value;
+    if (v == nullptr || v->vt == VT_EMPTY) {
+      m_areas.clear();
+      return 0;
+    }
+    CRoVtDoubleArray numbers;
+    if (vtGetArrayValue(const_cast<VARIANT*>(v), VTARRAY_DOUBLE, &numbers) != 4) return -2;
+    for (int i = 0; i < 4; ++i)
+      if (!std::isfinite(numbers[i])) return -2;
+    const DRect area = Normalised(DRect{numbers[0], numbers[1], numbers[2], numbers[3]});
+    m_areas.push_back(area);
+    return 0;
+  }
+  if (lpszName != nullptr && std::strcmp(lpszName, "DoHelp") == 0) {
+    const VARIANT* v = &value;
+    return v->vt == VT_LPSTR || v->vt == VT_BSTR ? 0 : -2;
+  }
+  return CRoConverter::SetProperty(lpszName, value);
+}
+
+int CRoPDFConv::GetProperty(const char* lpszName, VARIANT& value) const {
+  static constexpr char kFigNo[] = "GetFigNo:";
+  if (lpszName != nullptr && std::strncmp(lpszName, kFigNo, sizeof kFigNo - 1) == 0) {
+    VariantClear(&value);
+    char* end = nullptr;
+    const long index = std::strtol(lpszName + sizeof kFigNo - 1, &end, 10);
+    if (end == lpszName + sizeof kFigNo - 1 || *end != 0) return 0;
+    value.vt = VT_I4;
+    if (index < 0) {
+      value.lVal = LONG(m_mailFigs.size());
+    } else if (size_t(index) < m_mailFigs.size()) {
+      value.lVal = m_mailFigs[size_t(index)];
+    } else {
+      value.vt = VT_EMPTY;
+      return 0;
+    }
+    return 1;
+  }
+  return CRoConverter::GetProperty(lpszName, value);
+}
+
+int CRoPDFConv::IsSaveEnable(const char* lpszPath, int) const {
+  if (lpszPath == nullptr) return 1;
+  const size_t n = std::strlen(lpszPath);
+  return n > 4 && strcasecmp(lpszPath + n - 4, ".pdf") == 0 ? 1 : 0;
+}
+
+void CRoPDFConv::PageSize(const DRect& area, int* pointsX, int* pointsY, int* pixelsX, int* pixelsY) {
+  double w = std::max(1.0, (area.maxX - area.minX) * kPointsPerMm);
+  double h = std::max(1.0, (area.maxY - area.minY) * kPointsPerMm);
+  const double fit = std::min({1.0, kMaxPoints / w, kMaxPoints / h});
+  w = std::max(1.0, std::round(w * fit));
+  h = std::max(1.0, std::round(h * fit));
+  double scale = kPixelsPerPoint;
+  if (w * h * scale * scale > kMaxPagePixels) scale = std::sqrt(kMaxPagePixels / (w * h));
+  *pointsX = int(w);
+  *pointsY = int(h);
+  *pixelsX = std::max(1, int(w * scale));
+  *pixelsY = std::max(1, int(h * scale));
+}
+
+int CRoPDFConv::DoSave(const char* lpszPath, CRoFig* pFig, CRoSyncUI* pSync, const char*) {
+  m_nEntityCount = 0;
+  m_nEmbedFailed = 0;
+  m_bAbort = 0;
+  if (lpszPath == nullptr || *lpszPath == 0 || pFig == nullptr) return 0;
+  const std::string target = Utf8(lpszPath);
+  std::string temp = target + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    if (pSync != nullptr) pSync->OutputLog(0, "PDF: the folder cannot be written");
+    return 0;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  int ok = 0;
+  try {
+    ok = Write(temp.c_str(), pFig, pSync);
+  } catch (...) {
+    ok = 0;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+int CRoPDFConv::Write(const char* lpszTempUtf8, CRoFig* pFig, CRoSyncUI* pSync) {
+  std::vector<DRect> areas = m_areas;
+  if (areas.empty()) {
+    DRect whole{};
+    pFig->GetFigInt()->GetArea(&whole);
+    areas.push_back(Normalised(whole));
+  }
+  EntityCounter counter{&areas, {}, 0, {}};
+  counter.mask.SetBitAllOn(1);
+  pFig->GetDtbCtrl()->DtbLoopRead(0, DTBCTRL_LOOP_TOP, &CountEntity, reinterpret_cast<LONG_PTR>(&counter));
+
+  QPdfWriter writer(QString::fromStdString(lpszTempUtf8));
+  writer.setPdfVersion(m_nOutPDFVersion == 1 ? QPagedPaintDevice::PdfVersion_1_6 : QPagedPaintDevice::PdfVersion_1_4);
+  writer.setResolution(72 * kPixelsPerPoint);
+  writer.setCreator(QStringLiteral("Dravelin"));
+  writer.setTitle(QString::fromStdString(Utf8(pFig->GetPathName())));
+  auto layoutOf = [](int pointsX, int pointsY) {
+    return QPageLayout(QPageSize(QSize(pointsX, pointsY), QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+  };
+  if (m_bEmbedFigFile) {
+    QFile fig(QString::fromStdString(Utf8(pFig->GetPathName())));
+    if (!pFig->GetPathName().IsEmpty() && fig.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = fig.readAll();
+      const QString name = fig.fileName().mid(fig.fileName().lastIndexOf(u'/') + 1);
+      writer.addFileAttachment(name, bytes, QStringLiteral("application/octet-stream"));
+    } else {
+      ++m_nEmbedFailed;
+    }
+  }
+  QPainter painter;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    if (pSync != nullptr && pSync->IsAbort()) {
+      m_bAbort = 1;
+      if (painter.isActive()) painter.end();
+      return 0;
+    }
+    int ptX = 0, ptY = 0, pxX = 0, pxY = 0;
+    PageSize(areas[i], &ptX, &ptY, &pxX, &pxY);
+    if (!writer.setPageLayout(layoutOf(ptX, ptY))) return 0;
+    if (i == 0) {
+      if (!painter.begin(&writer)) return 0;
+      // The page images keep their exact pixels (no JPEG).
+      painter.setRenderHint(QPainter::LosslessImageRendering);
+    } else if (!writer.newPage()) {
+      painter.end();
+      return 0;
+    }
+    const QImage image = DrawArea(pFig, areas[i], pxX, pxY);
+    painter.drawImage(QRectF(0, 0, ptX * kPixelsPerPoint, ptY * kPixelsPerPoint), image);
+    const double width = areas[i].maxX - areas[i].minX;
+    // Fonts exist only inside a GUI application.
+    if (width > 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) LayTexts(painter, counter.texts, areas[i], ptX * kPixelsPerPoint / width);
+  }
+  if (!painter.end()) return 0;
+  struct stat st {};
+  if (::stat(lpszTempUtf8, &st) != 0 || st.st_size == 0) return 0;
+  m_nEntityCount = counter.count;
+  return 1;
+}

@@ -1,0 +1,137 @@
+// PDF output of the sample drawing and of a drawing of 10^5 records through
+// the converter (each page the view control's drawing), beside QPdfWriter
+// drawing the same lines and arcs with QPainter. The counter "bytes" is the
+// size of the written file.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "BenchDrawings.h"
+#include "LineArcGrid.h"
+#include "RoPDFConv.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+
+namespace {
+
+QGuiApplication& App() {
+  static int argc = 1;
+  static char name[] = "pdf_conv_bench";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QGuiApplication(argc, argv);
+  }();
+  return *app;
+}
+
+brask_testing::BenchFolder& Folder() {
+  static brask_testing::BenchFolder folder("pdfbench");
+  return folder;
+}
+
+// 0: the sample drawing beside the program; 1: the grid of 10^5 records.
+CRoFig* Drawing(int which) {
+  static CRoFig* figs[2] = {};
+  if (figs[which] == nullptr) {
+    auto* fig = new CRoFig;
+    if (which == 0) {
+      const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+      const std::string sample = exe.substr(0, exe.rfind('/')) + "/../bin/sample.zpw";
+      if (fig->Load(sample.c_str(), 0, 0) <= 0) {
+        delete fig;
+        return nullptr;
+      }
+    } else {
+      brask_testing::MakeLineArcGridFig(*fig, 100000);
+    }
+    figs[which] = fig;
+  }
+  return figs[which];
+}
+
+int64_t SizeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+struct Painting {
+  QPainter* painter;
+  DRect area;
+  double scale;  // device units per drawing unit
+  QPointF Map(double x, double y) const { return {(x - area.minX) * scale, (area.maxY - y) * scale}; }
+};
+
+int PaintRecord(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* p = reinterpret_cast<Painting*>(lData);
+  const DtbRecord* r = pRec->GetDtbRecordPtr();
+  if (r == nullptr) return 0;
+  if (r->etype == DTB_ETYPE_LINE) {
+    const DtLine l = r->kind.line.line;
+    p->painter->drawLine(p->Map(l.start.x, l.start.y), p->Map(l.end.x, l.end.y));
+  } else if (r->etype == DTB_ETYPE_ARC) {
+    const DtArc a = r->kind.arc.arc;
+    const QPointF c = p->Map(a.center.x, a.center.y);
+    const double rad = a.radius * p->scale;
+    double sweep = a.end - a.start;
+    if (sweep <= 0) sweep += 2 * M_PI;
+    p->painter->drawArc(QRectF(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), int(std::lround(a.start * 180 / M_PI * 16)),
+                        int(std::lround(sweep * 180 / M_PI * 16)));
+  }
+  return 0;
+}
+
+void Converter(benchmark::State& state) {
+  App();
+  CRoFig* fig = Drawing(int(state.range(0)));
+  if (fig == nullptr) {
+    state.SkipWithError("no sample drawing beside the program");
+    return;
+  }
+  CRoPDFConv conv;
+  const std::string path = Folder().dir() + "/conv.pdf";
+  for (auto _ : state) benchmark::DoNotOptimize(conv.DoSave(path.c_str(), fig, nullptr, nullptr));
+  state.counters["bytes"] = double(SizeOf(path));
+}
+
+void PainterBaseline(benchmark::State& state) {
+  App();
+  CRoFig* fig = Drawing(int(state.range(0)));
+  if (fig == nullptr) {
+    state.SkipWithError("no sample drawing beside the program");
+    return;
+  }
+  DRect area{};
+  fig->GetFigInt()->GetArea(&area);
+  int ptX, ptY, pxX, pxY;
+  CRoPDFConv::PageSize(area, &ptX, &ptY, &pxX, &pxY);
+  const std::string path = Folder().dir() + "/painter.pdf";
+  for (auto _ : state) {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(72 * CRoPDFConv::kPixelsPerPoint);
+    writer.setPageLayout(QPageLayout(QPageSize(QSize(ptX, ptY), QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    QPainter painter(&writer);
+    Painting p{&painter, area, ptX * CRoPDFConv::kPixelsPerPoint / std::max(1e-9, area.maxX - area.minX)};
+    fig->GetDtbCtrl()->DtbLoopRead(0, DTBCTRL_LOOP_TOP, &PaintRecord, reinterpret_cast<LONG_PTR>(&p));
+    painter.end();
+  }
+  state.counters["bytes"] = double(SizeOf(path));
+}
+
+BENCHMARK(Converter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PainterBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

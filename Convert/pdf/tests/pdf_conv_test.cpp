@@ -1,0 +1,282 @@
+// Convert/pdf/RoPDFConv.cpp: drawings written as PDF, one page per area, each
+// page the view control's drawing of that area; the pages are read back with
+// poppler's tools.
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "RoPDFConv.h"
+#include "ScratchDir.h"
+#include "ViewSheet.h"
+#include "base/RoSyncUI.h"
+#include "base/roVariant.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFigInt.h"
+
+// Qt's font database keeps fontconfig's caches for the life of the process
+// once a page has laid out its text; they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace pdf_conv_test {
+
+using brask_test::ScratchDir;
+using brask_test::ViewSheet;
+
+// What a program printed on its standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same figure contents in every sheet: lines, an arc and a slanted line,
+// spread over (0, 0)-(200, 100).
+void Draw(ViewSheet& s) {
+  const LinAttr black{1, 0, 0, 0, 0, 0}, red{1, 0, 0, 0, 0, 0x0000FF};
+  const DtLine lines[] = {{{5, 5}, {195, 5}}, {{195, 5}, {195, 95}}, {{10, 90}, {120, 20}}, {{150, 60}, {190, 80}}};
+  for (const DtLine& l : lines) s.set->Write(s.std, 0, &l, &black);
+  DtArc arc{};
+  arc.center = DPoint{60, 50};
+  arc.radius = 25;
+  arc.start = 0;
+  arc.end = 6.283185307179586;
+  s.set->Write(s.std, 0, &arc, &red);
+}
+
+VARIANT Area(double x0, double y0, double x1, double y1) {
+  CRoVtDoubleArray a;
+  for (double d : {x0, y0, x1, y1}) a.Add(d);
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(vtSetArrayValue(&v, VTARRAY_DOUBLE, &a), 1);
+  return v;
+}
+
+// Whether the text holds the pattern (pdfinfo pads its columns with spaces).
+bool Has(const std::string& text, const std::string& pattern) { return std::regex_search(text, std::regex(pattern)); }
+
+struct Cancel : CRoSyncUI {
+  int IsAbort() override { return 1; }
+};
+
+class PdfConv : public brask_test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    ScratchDirTest::SetUp();
+  }
+  // Sets the areas ("SetArea": empty, then one array each).
+  void SetAreas(const std::vector<DRect>& areas) {
+    VARIANT empty;
+    VariantInit(&empty);
+    ASSERT_EQ(conv_.SetProperty("SetArea", empty), 0);
+    for (const DRect& r : areas) {
+      VARIANT v = Area(r.minX, r.minY, r.maxX, r.maxY);
+      EXPECT_EQ(conv_.SetProperty("SetArea", v), 0);
+      VariantClear(&v);
+    }
+  }
+  int Int(const char* name) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(conv_.GetProperty(name, v), 1) << name;
+    return v.lVal;
+  }
+  CRoPDFConv conv_;
+};
+
+const std::vector<DRect> kAreas = {{0, 0, 200, 100}, {100, 0, 200, 100}, {40, 25, 80, 75}};
+
+TEST_F(PdfConv, AreasBecomePagesInListOrder) {
+  ViewSheet sheet(100, 50);
+  Draw(sheet);
+  SetAreas(kAreas);
+  const std::string pdf = Path("out.pdf");
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  EXPECT_EQ(Int("EntityCount"), 5);
+  const std::string info = Output("pdfinfo -f 1 -l 9 '" + pdf + "'");
+  EXPECT_TRUE(Has(info, "Pages:\\s+3\n")) << info;
+  EXPECT_TRUE(Has(info, "PDF version:\\s+1\\.4")) << info;
+  for (size_t i = 0; i < kAreas.size(); ++i) {
+    int ptX, ptY, pxX, pxY;
+    CRoPDFConv::PageSize(kAreas[i], &ptX, &ptY, &pxX, &pxY);
+    const std::string want = "Page\\s+" + std::to_string(i + 1) + " size:\\s+" + std::to_string(ptX) + " x " +
+                             std::to_string(ptY) + " pts";
+    EXPECT_TRUE(Has(info, want)) << want << "\n" << info;
+  }
+  // One area outside every element: one page, nothing counted.
+  SetAreas({{500, 500, 520, 510}});
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  EXPECT_EQ(Int("EntityCount"), 0);
+  // Version setting 1 writes PDF 1.6; without areas the drawing's area is the page.
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 1;
+  ASSERT_EQ(conv_.SetProperty("OutPDFVersion", v), 0);
+  SetAreas({});
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  const std::string info16 = Output("pdfinfo '" + pdf + "'");
+  EXPECT_TRUE(Has(info16, "PDF version:\\s+1\\.6")) << info16;
+  EXPECT_TRUE(Has(info16, "Pages:\\s+1\n")) << info16;
+}
+
+// Each page, rasterised without antialiasing at the pages' own resolution,
+// equals the view control's drawing of its area at that pixel size, within
+// the tolerance stated below.
+TEST_F(PdfConv, PagesEqualTheScreenDrawingOfTheirAreas) {
+  std::vector<std::unique_ptr<ViewSheet>> sheets;
+  std::vector<std::vector<COLORREF>> screens;
+  for (const DRect& area : kAreas) {
+    int ptX, ptY, pxX, pxY;
+    CRoPDFConv::PageSize(area, &ptX, &ptY, &pxX, &pxY);
+    ASSERT_EQ(pxX, ptX * CRoPDFConv::kPixelsPerPoint);
+    auto sheet = std::make_unique<ViewSheet>(pxX, pxY);
+    Draw(*sheet);
+    const RECT rc{0, 0, pxX, pxY};
+    DRect a = area;
+    sheet->vc->GetView(0)->SetArea(&rc, &a, &a, 0);
+    screens.push_back(sheet->Render());
+    EXPECT_GT(brask_test::InkCount(screens.back()), 50);
+    sheets.push_back(std::move(sheet));
+  }
+  SetAreas(kAreas);
+  const std::string pdf = Path("pages.pdf");
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheets[0]->fig, nullptr, nullptr), 1);
+  for (size_t i = 0; i < kAreas.size(); ++i) {
+    const std::string page = std::to_string(i + 1);
+    Output("pdftoppm -aa no -aaVector no -r " + std::to_string(72 * CRoPDFConv::kPixelsPerPoint) + " -f " + page +
+           " -l " + page + " -singlefile '" + pdf + "' '" + Path("page" + page) + "'");
+    const std::string ppm = ReadAll(Path("page" + page + ".ppm"));
+    std::smatch m;
+    const std::string head = ppm.substr(0, 40);
+    ASSERT_TRUE(std::regex_search(head, m, std::regex("^P6\\s+(\\d+)\\s+(\\d+)\\s+255\\s"))) << page;
+    const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    ASSERT_EQ(w, sheets[i]->width) << page;
+    ASSERT_EQ(h, sheets[i]->height) << page;
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + m.length(0));
+    ASSERT_GE(ppm.size(), size_t(m.length(0)) + size_t(w) * size_t(h) * 3);
+    // Ink is any pixel that is not white. Tolerance: every ink pixel of either
+    // image has ink in the other at its place or at most one pixel away (the
+    // renderer resamples the page image, which spreads and greys its edges).
+    auto inkAt = [&](bool onPage, int x, int y) {
+      const size_t k = size_t(y) * size_t(w) + size_t(x);
+      if (onPage) return px[3 * k] != 255 || px[3 * k + 1] != 255 || px[3 * k + 2] != 255;
+      return (screens[i][k] & 0xFFFFFF) != 0xFFFFFF;
+    };
+    auto inkNear = [&](bool onPage, int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h && inkAt(onPage, x + dx, y + dy)) return true;
+      return false;
+    };
+    int strayOnPage = 0, missingOnPage = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        strayOnPage += inkAt(true, x, y) && !inkNear(false, x, y);
+        missingOnPage += inkAt(false, x, y) && !inkNear(true, x, y);
+      }
+    EXPECT_EQ(strayOnPage, 0) << "page " << page;
+    EXPECT_EQ(missingOnPage, 0) << "page " << page;
+  }
+}
+
+TEST_F(PdfConv, TextsOfTheDrawingAreTextInThePdf) {
+  ViewSheet sheet(100, 50);
+  Draw(sheet);
+  const ChrInfo info{6, 6, 0, 0, 0, 0, {}};
+  const DPoint at{20, 30}, outside{20, 300};
+  ASSERT_GT(sheet.set->Write(sheet.std, 0, &at, &info, "\x95\xBD\x96\xCA\x90\x7D Plan-7"), 0);  // 平面図 in code page 932
+  ASSERT_GT(sheet.set->Write(sheet.std, 0, &outside, &info, "Elsewhere"), 0);
+  const std::string pdf = Path("text.pdf");
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  const std::string text = Output("pdftotext '" + pdf + "' -");
+  EXPECT_NE(text.find("Plan-7"), std::string::npos) << text;
+  EXPECT_NE(text.find("平面図"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Elsewhere"), std::string::npos) << "a text off the page stays out";
+}
+
+TEST_F(PdfConv, FailedWriteLeavesTheExistingFile) {
+  ViewSheet sheet(100, 50);
+  Draw(sheet);
+  const std::string pdf = Path("kept.pdf");
+  std::ofstream(pdf) << "the PDF written before";
+  Cancel cancel;
+  EXPECT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, &cancel, nullptr), 0);
+  EXPECT_EQ(ReadAll(pdf), "the PDF written before");
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(conv_.GetProperty("bAbort", v), 1);
+  EXPECT_EQ(v.vt, VT_BOOL);
+  EXPECT_NE(v.boolVal, 0);
+  // No temporary file stays behind.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(scratch_.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+  // A folder that does not exist cannot be written.
+  EXPECT_EQ(conv_.DoSave(Path("gone/x.pdf").c_str(), &sheet.fig, nullptr, nullptr), 0);
+}
+
+TEST_F(PdfConv, BadAreasAndNamesAreRefused) {
+  SetAreas({{0, 0, 10, 10}});
+  VARIANT number;
+  VariantInit(&number);
+  number.vt = VT_I4;
+  number.lVal = 3;
+  VARIANT three = [] {
+    CRoVtDoubleArray a;
+    for (double d : {1.0, 2.0, 3.0}) a.Add(d);
+    VARIANT v;
+    VariantInit(&v);
+    vtSetArrayValue(&v, VTARRAY_DOUBLE, &a);
+    return v;
+  }();
+  VARIANT nan = Area(0, 0, std::nan(""), 1);
+  EXPECT_EQ(conv_.SetProperty("SetArea", number), -2);
+  EXPECT_EQ(conv_.SetProperty("SetArea", three), -2);
+  EXPECT_EQ(conv_.SetProperty("SetArea", nan), -2);
+  VariantClear(&three);
+  VariantClear(&nan);
+  ASSERT_EQ(conv_.GetAreas().size(), 1u) << "the areas set before stay";
+  EXPECT_EQ(conv_.SetProperty("NoSuchOption", number), -1);
+  // The mail dialog's choice: a count and the numbers, nothing beyond.
+  conv_.SetMailFigs({4, 2});
+  EXPECT_EQ(Int("GetFigNo:-1"), 2);
+  EXPECT_EQ(Int("GetFigNo:0"), 4);
+  EXPECT_EQ(Int("GetFigNo:1"), 2);
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(conv_.GetProperty("GetFigNo:2", v), 0);
+  EXPECT_EQ(conv_.GetProperty("GetFigNo:x", v), 0);
+  // The target folder is read as text.
+  VARIANT folder;
+  VariantInit(&folder);
+  folder.vt = VT_LPSTR;
+  folder.pszVal = const_cast<char*>("/tmp/出力");
+  ASSERT_EQ(conv_.SetProperty("TargetFolder.P", folder), 0);
+  ASSERT_EQ(conv_.GetProperty("TargetFolder.P", v), 1);
+  ASSERT_EQ(v.vt, VT_LPSTR);
+  EXPECT_STREQ(v.pszVal, "/tmp/出力");
+}
+
+}  // namespace pdf_conv_test

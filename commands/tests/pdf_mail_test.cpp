@@ -1,0 +1,185 @@
+// commands/output/CadPDF.cpp, CadMail.cpp, CadOutputFile.cpp: drawings written
+// to PDF through the converter plug-in of the program's converter folder, and
+// mailed through a stand-in "xdg-email" that records its arguments.
+#include "PdfOutputKit.h"
+
+namespace pdf_mail_test {
+
+// An existing PDF and the "OverWrite" option, the question's answer and the
+// save dialog's choice: what is written, what stays, what is asked.
+TEST_F(OutputTest, ExistingAndReadOnlyFilesFollowTheOverwriteRules) {
+  const std::string pdf = dir_.Path("plan.PDF"), other = dir_.Path("other.pdf");
+  const std::string old = "the PDF written before";
+  struct Case {
+    const char* name;
+    bool exists, readOnly;
+    int overwrite, answer;
+    const char* saveAnswer;  // the save dialog's choice ("" cancels)
+    bool replaced;           // plan.PDF is a new PDF
+    bool otherWritten;       // other.pdf was written
+    Strings asked;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"no file", false, false, 0, IDYES, "", true, false, {}, 0},
+      {"ask, yes", true, false, 0, IDYES, "", true, false, {}, 1},
+      {"ask, cancel", true, false, 0, IDCANCEL, "", false, false, {}, 1},
+      {"ask, no, other name", true, false, 0, IDNO, "other", false, true, {"save " + pdf}, 1},
+      {"ask, no, dialog cancelled", true, false, 0, IDNO, "", false, false, {"save " + pdf}, 1},
+      {"overwrite", true, false, 1, IDYES, "", true, false, {}, 0},
+      {"give up", true, false, 2, IDYES, "", false, false, {}, 0},
+      {"keep and go on", true, false, 7, IDYES, "", true, false, {}, 0},
+      {"read-only, cancel", true, true, 1, IDCANCEL, "", false, false, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(other);
+    if (c.exists) std::ofstream(pdf) << old;
+    if (c.readOnly) ::chmod(pdf.c_str(), 0444);
+    Quiet(c.overwrite);
+    out_.asked.clear();
+    out_.pdfAnswer = std::string(c.saveAnswer) == "other" ? other : "";
+    ui_.ClearBoxes();
+    ui_.SetBoxAnswer(c.answer);
+    M()->Launch("CCadPDFout", 0, -1);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    EXPECT_EQ(IsPdf(pdf), c.replaced);
+    if (c.exists && !c.replaced) {
+      EXPECT_EQ(ReadAll(pdf), old);
+    }
+    EXPECT_EQ(IsPdf(other), c.otherWritten);
+    EXPECT_EQ(out_.asked, c.asked);
+    EXPECT_EQ(int(ui_.Boxes().size()), c.boxes) << ::testing::PrintToString(Boxes());
+    if (c.readOnly) ::chmod(pdf.c_str(), 0644);
+    VARIANT mode;
+    VariantInit(&mode);
+    ASSERT_EQ(conv_->GetProperty("FileMenuMode", mode), 1);
+    EXPECT_EQ(mode.lVal, 0) << "the menu mode is set back on every path";
+  }
+}
+
+TEST_F(OutputTest, EmptyOrFailedOutputIsReportedAndLeavesNoNewFile) {
+  Quiet(1);
+  // No element inside the drawing's area: an empty result goes.
+  const DRect far{1000, 1000, 1200, 1100};
+  fig_->GetFigInt()->SetArea(&far, 1);
+  const std::string pdf = dir_.Path("plan.PDF");
+  M()->Launch("CCadPDFout", 0, -1);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, "[" + pdf + "]\nへ保存された図形要素はありません。");
+  // A folder that cannot be written: the failure is reported.
+  const DRect near{0, 0, 200, 100};
+  fig_->GetFigInt()->SetArea(&near, 1);
+  ui_.ClearBoxes();
+  SetOption("FolderSpecify", 1);
+  VARIANT folder;
+  VariantInit(&folder);
+  folder.vt = VT_LPSTR;
+  folder.pszVal = const_cast<char*>("/proc");
+  ASSERT_EQ(conv_->SetProperty("TargetFolder.P", folder), 0);
+  M()->Launch("CCadPDFout", 0, -1);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, "[/proc/plan.PDF]\nへの書き込みに失敗しました。");
+  EXPECT_EQ(fig_->GetPathName(), CString(dir_.Path("plan.zpw").c_str())) << "the drawing keeps its path";
+}
+
+TEST_F(OutputTest, SavingBeforeTheOutputMarksTheDocumentOnlyWhenItWorked) {
+  Quiet(1);
+  SetOption("BindFigFile", 1, VT_BOOL);
+  fig_->SetPathName("");
+  fig_->SetModifiedFlag(1);
+  docHost_.doc.SetModifiedFlag(TRUE);
+  docHost_.doc.SetTitle("無題");
+  // The save goes to a folder that does not exist: the output is cancelled
+  // and the document keeps its state.
+  out_.figAnswer = dir_.Path("gone/plan.zpw");
+  M()->Launch("CCadPDFout", 0, -1);
+  EXPECT_EQ(out_.asked, Strings{"browser"});
+  EXPECT_TRUE(docHost_.doc.IsModified());
+  EXPECT_STREQ(docHost_.doc.GetTitle(), "無題");
+  EXPECT_STREQ(docHost_.doc.GetPathName(), "");
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, "[" + dir_.Path("gone/plan.zpw") + "]\nへの書き込みに失敗しました。");
+  // A folder that exists: saved, marked, then written beside it.
+  out_.asked.clear();
+  out_.figAnswer = dir_.Path("saved.zpw");
+  M()->Launch("CCadPDFout", 0, -1);
+  EXPECT_TRUE(std::filesystem::exists(dir_.Path("saved.zpw")));
+  EXPECT_FALSE(docHost_.doc.IsModified());
+  EXPECT_EQ(std::string(docHost_.doc.GetPathName().GetString()), dir_.Path("saved.zpw"));
+  EXPECT_TRUE(IsPdf(dir_.Path("saved.PDF")));
+}
+
+// Every suite shares the process's converter; this one takes it away for its tests.
+TEST_F(OutputTest, WithoutTheConverterTheSettingsEndSilently) {
+  ASSERT_NE(conv_, nullptr);
+  roGetFigManager()->UnregisterConverter(conv_);
+  EXPECT_EQ(roGetPDFConverter(), nullptr);
+  M()->Launch("CCadPDFSetup", 0, -1);
+  EXPECT_TRUE(ui_.Boxes().empty()) << "the settings command says nothing";
+  M()->Launch("CCadPDFout", 0, -1);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, "PDFコンバータがインストールされていません");
+  // The menu items are off without the converter.
+  CRoCommandRuntime* setup = M()->GetRuntime("CCadPDFSetup");
+  CRoCommandRuntime* output = M()->GetRuntime("CCadPDFout");
+  CCmdUI a, b;
+  CCadPDFSetup::OnUpdateUIStatic(setup, &a);
+  CCadPDFout::OnUpdateUIStatic(output, &b);
+  EXPECT_FALSE(a.m_bEnabled);
+  EXPECT_FALSE(b.m_bEnabled);
+  roGetFigManager()->RegisterConverter(conv_);
+  CCadPDFSetup::OnUpdateUIStatic(setup, &a);
+  CCadPDFout::OnUpdateUIStatic(output, &b);
+  EXPECT_TRUE(a.m_bEnabled);
+  EXPECT_TRUE(b.m_bEnabled) << "a drawing is active";
+  EXPECT_EQ(a.m_nCheck, 0);
+}
+
+// The mail carries the drawing and the applications' data files.
+TEST_F(OutputTest, MailCarriesTheDrawingAndTheApplicationsDataFiles) {
+  brask_test::MailStub stub(true, false);
+  const std::string plan = dir_.Path("plan.zpw");
+  ASSERT_EQ(fig_->Save(plan.c_str(), 0, nullptr), 1);
+  fig_->SetModifiedFlag(0);
+  auto data = std::make_unique<DataApp>("データ\nデータ", 0, 5);
+  data->path = dir_.Path("plan.dat");
+  std::ofstream(data->path) << "data";
+  auto unsaved = std::make_unique<DataApp>("未保存\n未保存", 0, 6);
+  unsaved->path = dir_.Path("gone.dat");
+  unsaved->saveAnswer = 0;
+  unsaved->savedTo = dir_.Path("plan.sav");
+  std::ofstream(unsaved->savedTo) << "saved";
+  DataApp* apps[] = {data.get(), unsaved.get()};  // an application registers itself when made
+  M()->Launch("CCadMailSend", 0, -1);
+  for (DataApp* a : apps) M()->RemoveApp(a);
+  const auto calls = stub.Calls("xdg-email");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (Strings{"--utf8", "--attach", plan, "--attach", data->path, "--attach", unsaved->savedTo}));
+  EXPECT_TRUE(out_.asked.empty()) << "a saved drawing goes as it is";
+}
+
+TEST_F(OutputTest, LinkedFilesGoOncePerMail) {
+  const std::string a = dir_.Path("a.png"), b = dir_.Path("b.png");
+  std::ofstream(a) << "a";
+  CStringArray first, second;
+  first.Add(a.c_str());
+  first.Add((dir_.Path("missing.png") + "\n写真").c_str());
+  second.Add(a.c_str());
+  second.Add(dir_.Path("missing.png").c_str());
+  second.Add(dir_.Path("folder/").c_str());
+  auto* cmd = M()->CreateCommand("CCadMailSend");
+  ASSERT_NE(cmd, nullptr);
+  CRoMapiMessage message;
+  std::vector<CString> seen;
+  EXPECT_EQ(roAttachLinkedFiles(cmd, first, &seen, &message), 1);
+  EXPECT_EQ(roAttachLinkedFiles(cmd, second, &seen, &message), 0) << "a missing file is counted once";
+  ASSERT_EQ(message.m_Attachments.GetSize(), 1);
+  EXPECT_EQ(std::string(message.m_Attachments[0].GetString()), a);
+  EXPECT_EQ(std::string(message.m_AttachmentTitles[0].GetString()), "a.png");
+  delete cmd;
+}
+
+}  // namespace pdf_mail_test
