@@ -27,6 +27,7 @@
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiprogress.h"
+#include "win/winfile.h"
 
 IMPLEMENT_DYNAMIC(CRoFileTerm, CWnd)
 
@@ -52,12 +53,12 @@ std::unique_ptr<brask::ui::ProgressWindow> MakeWindow() {
 // A new empty file named "SAVE..." in the folder of the target, so that the
 // written file replaces the target by a rename.
 CString SaveTempPath(const char* target) {
-  std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  std::filesystem::path folder = std::filesystem::path(brask::OsPath(target)).parent_path();
   std::string tmpl = (folder.empty() ? std::string(".") : folder.string()) + "/SAVEXXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return CString();
   ::close(fd);
-  return CString(tmpl.c_str());
+  return CString(brask::ApiPath(tmpl).c_str());
 }
 
 bool SyncFile(const char* path) {
@@ -77,7 +78,11 @@ void SyncFolder(const char* path) {
 }
 
 // Puts the written file in place of the target in one step; the target keeps its permissions.
-bool ReplaceTarget(const char* temp, const char* target) {
+// Both names are API names (code page 932).
+bool ReplaceTarget(const char* apiTemp, const char* apiTarget) {
+  const std::string osTemp = brask::OsPath(apiTemp), osTarget = brask::OsPath(apiTarget);
+  const char* temp = osTemp.c_str();
+  const char* target = osTarget.c_str();
   struct stat st {};
   mode_t mode;
   if (::stat(target, &st) == 0) {

@@ -25,6 +25,7 @@
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "file/shell/RoShellBrowser.h"
+#include "win/winfile.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
@@ -178,6 +179,30 @@ TEST_F(FileTermTest, SaveReplacesTheTargetAndKeepsABackupAsSet) {
   EXPECT_EQ(ReadAll(target + ".bak"), second);
   EXPECT_NE(ReadAll(target), second);
   EXPECT_FALSE(HasSaveTemp());
+}
+
+TEST_F(FileTermTest, SaveUnderAJapaneseNameLandsUnderThatName) {
+  // API names are code page 932; on disk the file carries the same name in UTF-8.
+  const std::string folder = dir_.path() + "/\x90\x7D\x96\xCA";  // "図面"
+  ASSERT_TRUE(std::filesystem::create_directory(brask::OsPath(folder)));
+  const std::string target = folder + "/\x95\xBD\x96\xCA.zpw";  // "平面.zpw"
+  CRoFig fig;
+  AddLines(&fig, 4);
+  CRoFileTerm term;
+  ASSERT_EQ(term.DoSave(target.c_str(), &fig, nullptr, 1), 1);
+  ASSERT_TRUE(std::filesystem::exists(brask::OsPath(target)));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(brask::OsPath(folder))) {
+    ++files;
+    EXPECT_EQ(e.path().filename().string(), std::filesystem::path(brask::OsPath(target)).filename().string());
+  }
+  EXPECT_EQ(files, 1);
+  // Saved again over itself: the target is replaced in place.
+  AddLines(&fig, 1);
+  ASSERT_EQ(term.DoSave(target.c_str(), &fig, nullptr, 1), 1);
+  CRoFig back;
+  ASSERT_EQ(back.Load(target.c_str(), 0, 0), 1);
+  EXPECT_EQ(LineCount(&back), 5);
 }
 
 TEST_F(FileTermTest, WriteFailureMidSaveLeavesTheOldFileWhole) {
