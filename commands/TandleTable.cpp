@@ -14,6 +14,7 @@
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/CadSystemUser.h"
 #include "output/CadPlotter.h"
+#include "output/CadPreview.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -57,20 +58,16 @@ struct CommandRow {
 
 // Seam: these come with the output commands, with their update and help
 // callbacks (CCadMailSend, CCadPDFout,
-// CCadPDFSetup, CCadPDFMail, CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
+// CCadPDFSetup, CCadPDFMail, CCadPdfPreviewSelArea).
 TANDLE_NAMED_CLASS(CCadMultiPrint)
 TANDLE_NAMED_CLASS(CCadMultiPlot)
 TANDLE_NAMED_CLASS(CCadMultiImage)
 TANDLE_NAMED_CLASS(CCadMultiConvert)
-TANDLE_NAMED_CLASS(CCadPrinterPreview)
-TANDLE_NAMED_CLASS(CCadPlotterPreview)
 TANDLE_NAMED_CLASS(CCadMailSend)
 TANDLE_NAMED_CLASS(CCadMailSendAll)
 TANDLE_NAMED_CLASS(CCadPDFout)
 TANDLE_NAMED_CLASS(CCadPDFSetup)
 TANDLE_NAMED_CLASS(CCadPDFMail)
-TANDLE_NAMED_CLASS(CCadPrinterPreviewSelArea)
-TANDLE_NAMED_CLASS(CCadPlotterPreviewSelArea)
 TANDLE_NAMED_CLASS(CCadPdfPreviewSelArea)
 // Registered commands that nothing in the system carries out: they stay disabled.
 TANDLE_NAMED_CLASS(CCadDrawZoomInRect)
@@ -144,18 +141,18 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadMultiConvert), G(000), 0, 0x7, 21988, 0, 0, kVer, nullptr, kHelp},
       {R(CCadPrinterDirect), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, nullptr, kHelp},
+      {R(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, &CCadPrinterPreview::OnUpdateUIStatic, kHelp},
       {R(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, &CCadPrinterPreview::OnUpdateUIStatic, kHelp},
       {R(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {N(CCadMailSend), G(000), 0, 0x7, 21998, 0, 0, kVer, nullptr, kHelp},
       {N(CCadMailSendAll), G(000), 0, 0x7, 21999, 0, 0, kVer, nullptr, kHelp},
       {N(CCadPDFout), G(000), 1, 0x107, 22008, 0, 0, kVer, nullptr, nullptr},
       {N(CCadPDFSetup), G(000), 0, 0x7, 22009, 0, 0, kVer, nullptr, nullptr},
       {N(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, nullptr, nullptr},
-      {N(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, nullptr, kHelp},
-      {N(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, nullptr, kHelp},
+      {R(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
+      {R(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
       {N(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, nullptr, kHelp},
       {R(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},
