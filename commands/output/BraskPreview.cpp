@@ -585,6 +585,14 @@ bool CBraskPlotPreview::Create() {
   if (f == nullptr || f->m_pFig == nullptr || f->m_pPlotterInfo == nullptr) return false;
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
+  // Black on white, as the pens draw.
+  CRoFigInt* fi = m_pCopy->GetFigInt();
+  ColorInfo colors{};
+  fi->GetColorInfo(&colors);
+  for (int i = 0; i < 256; ++i) colors.palette[i] = 0x000000;
+  const int background = colors.systemPen[0].color;
+  if (background < 256) colors.palette[background] = 0xFFFFFF;
+  fi->SetColorInfo(&colors);
   // Seam: hatchings become records and the copy is resolved once the
   // converter's translation of hatchings is reachable from the commands.
   return CBraskPreview::Create();
