@@ -17,6 +17,7 @@
 #include "output/CadMultiOutput.h"
 #include "output/CadPDF.h"
 #include "output/CadPlotter.h"
+#include "output/CadPreview.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -59,11 +60,7 @@ struct CommandRow {
 #define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
 
 // Seam: these come with the output commands, with their update and help
-// callbacks (CCadPdfPreviewSelArea, CCadPlotterPreviewSelArea).
-TANDLE_NAMED_CLASS(CCadPrinterPreview)
-TANDLE_NAMED_CLASS(CCadPlotterPreview)
-TANDLE_NAMED_CLASS(CCadPrinterPreviewSelArea)
-TANDLE_NAMED_CLASS(CCadPlotterPreviewSelArea)
+// callbacks (CCadPdfPreviewSelArea).
 TANDLE_NAMED_CLASS(CCadPdfPreviewSelArea)
 // Registered commands that nothing in the system carries out: they stay disabled.
 TANDLE_NAMED_CLASS(CCadDrawZoomInRect)
@@ -137,10 +134,10 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadMultiConvert), G(000), 0, 0x7, 21988, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadPrinterDirect), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadPrinterOut), G(000), 1, 0x107, 21990, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, nullptr, kHelp},
+      {R(CCadPrinterPreview), G(000), 1, 0x107, 21991, 0, 0, 0x10002, &CCadPrinterPreview::OnUpdateUIStatic, kHelp},
       {R(CCadPrinterSetup), G(000), 0, 0x7, 21992, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadPlotterOut), G(000), 1, 0x107, 21995, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, nullptr, kHelp},
+      {R(CCadPlotterPreview), G(000), 1, 0x107, 21996, 0, 0, kVer, &CCadPrinterPreview::OnUpdateUIStatic, kHelp},
       {R(CCadPlotterSetup), G(000), 0, 0x7, 21997, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadMailSend), G(000), 0, 0x7, 21998, 0, 0, kVer, &CCadMailSend::OnUpdateUIStatic, kHelp},
       {R(CCadMailSendAll), G(000), 0, 0x7, 21999, 0, 0, kVer, &CCadFigPartSave::OnUpdateUIStatic, kHelp},
@@ -148,8 +145,8 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadPDFSetup), G(000), 0, 0x7, 22009, 0, 0, kVer, &CCadPDFSetup::OnUpdateUIStatic,
        &CCadPDFSetup::OnHelpStatic},
       {R(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, &CCadPDFout::OnUpdateUIStatic, &CCadPDFMail::OnHelpStatic},
-      {N(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, nullptr, kHelp},
-      {N(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, nullptr, kHelp},
+      {R(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
+      {R(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
       {N(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, nullptr, kHelp},
       {R(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},

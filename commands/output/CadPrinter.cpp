@@ -3,6 +3,7 @@
 #include "base/roStrHelper.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
+#include "output/CadPreview.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPrinterInfo.h"
 #include "settings/RoUserProperty.h"
@@ -86,10 +87,16 @@ void CCadPrinterOut::OnSelectSubMenu(UINT nID) {
   int result = dlg.DoModal();
   if (result == IDOK && info.iScaleMode == CRoPrinterInfo::ScaleGiven) result = p + 1;
   if (p > 0 && (result == p || result == p + 1)) {
-    // Seam: the record and the area selection are handed to the print preview
-    // once CCadPrinterPreview is built; until then a created command is let go
-    // unlaunched and nothing is printed.
-    if (CRoCommand* command = manager->CreateCommand(p)) delete command;
+    // The preview takes the record with its copied blocks.
+    CRoCommand* command = manager->CreateCommand(p);
+    if (auto* preview = DYNAMIC_DOWNCAST(CCadPrinterPreview, command)) {
+      preview->TakePrinterInfo(info, result == p + 1);
+      // The preview takes this command's place: it is gone once launched.
+      manager->Launch(preview, 0);
+      return;
+    } else {
+      delete command;
+    }
   } else if (result == IDOK) {
     info.DoPrintUI(GetCadFig(), nullptr, 0);
   }

@@ -184,7 +184,7 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CCadPrinterDirect", "@BaseGroup::000", 1, 0x107, 21990, 0, 0x10000, "ファイル-印刷", "印刷", true, true},
       {"CCadPrinterOut", "@BaseGroup::000", 1, 0x107, 21990, 0, 0x10000, "ファイル-印刷", "印刷", true, true},
       {"CCadPrinterPreview", "@BaseGroup::000", 1, 0x107, 21991, 0, 0x10002, "ファイル-印刷プレビュー",
-       "印刷プレビュー", true, false},
+       "印刷プレビュー", true, true},
       {"CCadDrawOrg", "@BaseGroup::100", 5, 0x107, 20401, 0x3C, 0x10000, "表示-原図", "原図", true, true},
       {"CCadDrawFit", "@BaseGroup::100", 5, 0x107, 20402, 0x90024, 0x10000, "表示-フィット", "フィット", true, true},
       {"CCadDrawEtype", "@BaseGroup::100", 3, 0x1, 20405, 0, 0x40000, "表示-要素別表示", "要素別表示", true, false},

@@ -1,0 +1,845 @@
+// Qt code: literals here are UTF-8; texts of the drawing and the resources
+// are code page 932 and pass through QtString.
+#include <QDockWidget>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "output/BraskPreview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/roCalBase.h"
+#include "command/RoCadCommand.h"
+#include "command/RoCommand.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "output/DlgPlotterSetup.h"
+#include "output/DlgPrinterSetup.h"
+#include "printer/RoPlotterInfo.h"
+#include "printer/RoPrinterInfo.h"
+#include "ui/uidock.h"
+#include "ui/uiqt.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+IMPLEMENT_DYNAMIC(CBraskPreview, CView)
+IMPLEMENT_DYNAMIC(CBraskPrintPreview, CBraskPreview)
+IMPLEMENT_DYNAMIC(CBraskPlotPreview, CBraskPreview)
+IMPLEMENT_DYNAMIC(CBraskPdfPreview, CBraskPreview)
+
+namespace BraskPreview_detail {
+
+// The space kept free around the paper, in pixels.
+constexpr int kBorder = 16;
+// The largest side of a page image drawn by the device layer.
+constexpr int kMaxPageImage = 2048;
+constexpr int kMaxStep = 3;
+
+enum : UINT { idsPrintStatus = 12365, idsPortrait = 14671, idsLandscape = 14672, idsPdfStatus = 15390 };
+
+QColor SysColor(int index) {
+  const DWORD c = GetSysColor(index);
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+CString LoadText(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s;
+}
+
+// The pixels of a memory DC as an image.
+QImage ImageOfDC(HDC dc) {
+  int w = 0, h = 0;
+  const COLORREF* p = brask::GetDCPixels(dc, &w, &h);
+  QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  if (p == nullptr) return img;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = p[size_t(y) * size_t(w) + size_t(x)];
+      row[x] = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    }
+  }
+  return img;
+}
+
+QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+}  // namespace BraskPreview_detail
+
+using namespace BraskPreview_detail;
+
+// ---- The widgets
+
+// The paper: draws itself through the view and zooms with the mouse.
+class BraskPreviewPaper : public QWidget {
+ public:
+  explicit BraskPreviewPaper(CBraskPreview* view) : view_(view) {
+    setObjectName("PreviewPaper");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override {
+    if (view_ != nullptr) view_->Refresh(true);
+  }
+  void mousePressEvent(QMouseEvent* e) override { Click(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Click(e); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (view_ == nullptr) return;
+    const bool over = OverPaper(e->position().toPoint());
+    setCursor(over ? Qt::CrossCursor : Qt::ArrowCursor);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    e->accept();
+    if (view_ == nullptr) return;
+    const QPoint at = e->position().toPoint();
+    const int dir = e->angleDelta().y() > 0 ? 1 : -1;
+    const int next = view_->GetZoomStep() + dir;
+    if (OverPaper(at) && next >= -kMaxStep && next <= kMaxStep) {
+      const POINT p{at.x(), at.y()};
+      view_->Zoom(dir, &p);
+    }
+  }
+
+ public:
+  CBraskPreview* view_;
+
+ private:
+  bool OverPaper(const QPoint& at) const { return ToQRect(view_->GetPaperRect()).contains(at); }
+  void Click(QMouseEvent* e) {
+    if (view_ == nullptr) return;
+    const QPoint at = e->position().toPoint();
+    if (!OverPaper(at)) return;
+    const POINT p{at.x(), at.y()};
+    if (e->button() == Qt::LeftButton) view_->Zoom(1, &p);
+    if (e->button() == Qt::RightButton) view_->Zoom(-1, &p);
+    if (e->button() == Qt::MiddleButton) view_->Zoom(0, &p);
+  }
+};
+
+// Esc, Page Up and Page Down anywhere in the preview run their bar commands.
+class BraskPreviewKeys : public QObject {
+ public:
+  explicit BraskPreviewKeys(CBraskPreview* view) : view_(view) {}
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (view_ == nullptr || e->type() != QEvent::KeyPress) return QObject::eventFilter(obj, e);
+    switch (static_cast<QKeyEvent*>(e)->key()) {
+      case Qt::Key_Escape: view_->OnBarCommand(IDC_PREVIEW_CLOSE); return true;
+      case Qt::Key_PageDown: view_->OnBarCommand(IDC_PREVIEW_ZOOMOUT); return true;
+      case Qt::Key_PageUp: view_->OnBarCommand(IDC_PREVIEW_ZOOMIN); return true;
+      default: return QObject::eventFilter(obj, e);
+    }
+  }
+
+  CBraskPreview* view_;
+};
+
+
+struct CBraskPreview::Widgets {
+  QPointer<QWidget> root;
+  BraskPreviewPaper* paper = nullptr;
+  BraskPreviewKeys* keys = nullptr;
+  QLabel* status = nullptr;
+  QLabel* page = nullptr;
+  std::vector<QPushButton*> buttons;
+  QPushButton* Button(UINT id) const {
+    for (QPushButton* b : buttons)
+      if (b->objectName() == QString::number(id)) return b;
+    return nullptr;
+  }
+};
+
+
+// ---- CBraskPreview
+
+CBraskPreview::CBraskPreview() : m_pWidgets(std::make_unique<Widgets>()) {}
+
+CBraskPreview::~CBraskPreview() {
+  // The widgets may be in the middle of their own event (a button's click,
+  // a key): they let go of the view now and go when Qt is back in its loop.
+  for (QPushButton* b : m_pWidgets->buttons) b->disconnect();
+  if (m_pWidgets->paper != nullptr) m_pWidgets->paper->view_ = nullptr;
+  if (m_pWidgets->keys != nullptr) m_pWidgets->keys->view_ = nullptr;
+  if (m_pWidgets->root) {
+    m_pWidgets->root->hide();
+    m_pWidgets->root->setParent(nullptr);
+    m_pWidgets->root->deleteLater();
+  }
+}
+
+QWidget* CBraskPreview::GetWidget() const { return m_pWidgets->root.data(); }
+QWidget* CBraskPreview::GetPaperWidget() const { return m_pWidgets->paper; }
+
+bool CBraskPreview::Create() {
+  auto* root = new QWidget;
+  root->setObjectName("PreviewFrame");
+  m_pWidgets->root = root;
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* bar = new QWidget;
+  bar->setObjectName("IDD_PREVIEW_BAR");
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(2, 2, 2, 2);
+  auto separator = [&] {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    row->addWidget(line);
+  };
+  auto button = [&](UINT id, const char* text) {
+    auto* b = new QPushButton(QString::fromUtf8(text));
+    b->setObjectName(QString::number(id));
+    b->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(b, &QPushButton::clicked, [this, id] { OnBarCommand(id); });
+    m_pWidgets->buttons.push_back(b);
+    row->addWidget(b);
+    return b;
+  };
+  button(IDC_PREVIEW_OUTPUT, "印刷(&P)");
+  separator();
+  button(IDC_PREVIEW_SETUP, "設定(&S)...");
+  button(IDC_PREVIEW_AREA, "範囲選択(&A)");
+  separator();
+  button(IDC_PREVIEW_PREV, "前ページ(&B)");
+  button(IDC_PREVIEW_NEXT, "次ページ(&N)");
+  m_pWidgets->page = new QLabel("1/1");
+  m_pWidgets->page->setObjectName(QString::number(IDC_PREVIEW_PAGE));
+  m_pWidgets->page->setEnabled(false);
+  row->addWidget(m_pWidgets->page);
+  button(IDC_PREVIEW_ZOOMIN, "拡大(&I)");
+  button(IDC_PREVIEW_ZOOMOUT, "縮小(&O)");
+  separator();
+  button(IDC_PREVIEW_CLOSE, "閉じる(&C)");
+  m_pWidgets->status = new QLabel("DeviceName");
+  m_pWidgets->status->setObjectName(QString::number(IDC_PREVIEW_STATUS));
+  m_pWidgets->status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  row->addWidget(m_pWidgets->status, 1);
+  layout->addWidget(bar);
+  m_pWidgets->paper = new BraskPreviewPaper(this);
+  layout->addWidget(m_pWidgets->paper, 1);
+  auto* keys = new BraskPreviewKeys(this);
+  keys->setParent(root);
+  m_pWidgets->keys = keys;
+  root->installEventFilter(keys);
+  bar->installEventFilter(keys);
+  m_pWidgets->paper->installEventFilter(keys);
+  for (QPushButton* b : m_pWidgets->buttons) b->installEventFilter(keys);
+  if (m_pFrame != nullptr && m_pFrame->OutputTextID() != 0)
+    m_pWidgets->Button(IDC_PREVIEW_OUTPUT)->setText(brask::ui::QtString(LoadText(m_pFrame->OutputTextID())));
+  Refresh();
+  UpdateStatus();
+  return true;
+}
+
+RECT CBraskPreview::GetPaperRect() const { return ToScreen(m_paper); }
+
+RECT CBraskPreview::ToScreen(const DRect& r) const {
+  const QWidget* w = m_pWidgets->paper;
+  if (w == nullptr) return RECT{0, 0, 0, 0};
+  if (w->width() <= 2 * kBorder || w->height() <= 2 * kBorder) return RECT{0, 0, 0, 0};
+  const double f = Scale();
+  if (f <= 0) return RECT{0, 0, 0, 0};
+  const double cx = w->width() / 2.0, cy = w->height() / 2.0;
+  auto X = [&](double x) { return int(std::lround(cx + (x - m_centre.x) * f)); };
+  auto Y = [&](double y) { return int(std::lround(cy - (y - m_centre.y) * f)); };
+  return RECT{X(r.minX), Y(r.maxY), X(r.maxX), Y(r.minY)};
+}
+
+void CBraskPreview::SetPaper(const DRect& paper, const DRect& printable) {
+  m_paper = paper;
+  m_printable = printable;
+  m_centre = DPoint{(paper.minX + paper.maxX) / 2, (paper.minY + paper.maxY) / 2};
+  m_nZoomStep = 0;
+  m_bInitialised = 1;
+}
+
+double CBraskPreview::Scale() const {
+  const QWidget* w = m_pWidgets->paper;
+  const double pw = m_paper.maxX - m_paper.minX, ph = m_paper.maxY - m_paper.minY;
+  if (w == nullptr || pw <= 0 || ph <= 0) return 0;
+  const int cw = w->width() - 2 * kBorder, ch = w->height() - 2 * kBorder;
+  return std::min(cw / pw, ch / ph) * std::pow(2.0, m_nZoomStep);
+}
+
+void CBraskPreview::Zoom(int nDirection, const POINT* pPoint) {
+  const QWidget* w = m_pWidgets->paper;
+  const double cx = w != nullptr ? w->width() / 2.0 : 0, cy = w != nullptr ? w->height() / 2.0 : 0;
+  const double before = Scale();
+  const bool about = pPoint != nullptr && before > 0;
+  // The paper point under the cursor, which stays there.
+  const DPoint at = about ? DPoint{m_centre.x + (pPoint->x - cx) / before, m_centre.y - (pPoint->y - cy) / before}
+                          : m_centre;
+  if (nDirection == 0) {
+    m_nZoomStep = 0;
+  } else {
+    m_nZoomStep += nDirection > 0 ? 1 : -1;
+    if (std::abs(m_nZoomStep) > kMaxStep) m_nZoomStep = 0;
+  }
+  const double after = Scale();
+  if (m_nZoomStep == 0) {
+    m_centre = DPoint{(m_paper.minX + m_paper.maxX) / 2, (m_paper.minY + m_paper.maxY) / 2};
+  } else if (about && after > 0) {
+    m_centre = DPoint{at.x - (pPoint->x - cx) / after, at.y + (pPoint->y - cy) / after};
+  }
+  UpdateBar();
+  if (m_pWidgets->paper != nullptr) m_pWidgets->paper->update();
+}
+
+bool CBraskPreview::IsAreaEnabled() const { return m_pFrame != nullptr && m_pFrame->m_nAreaOperation >= 0; }
+
+bool CBraskPreview::IsBarCommandEnabled(UINT nID) const {
+  switch (nID) {
+    case IDC_PREVIEW_OUTPUT:
+    case IDC_PREVIEW_SETUP:
+    case IDC_PREVIEW_CLOSE: return true;
+    case IDC_PREVIEW_AREA: return IsAreaEnabled();
+    case IDC_PREVIEW_ZOOMIN: return m_nZoomStep + 1 <= kMaxStep;
+    case IDC_PREVIEW_ZOOMOUT: return m_nZoomStep - 1 >= -kMaxStep;
+    case IDC_PREVIEW_PREV: return GetPageCount() > 0 && m_nPage >= 1;
+    case IDC_PREVIEW_NEXT: return GetPageCount() > 0 && m_nPage >= 0 && m_nPage + 1 < GetPageCount();
+    default: return false;
+  }
+}
+
+bool CBraskPreview::OnBarCommand(UINT nID) {
+  if (!IsBarCommandEnabled(nID) || m_pFrame == nullptr) return false;
+  CBraskPreviewFrame* frame = m_pFrame;
+  switch (nID) {
+    case IDC_PREVIEW_OUTPUT:
+      frame->m_nCloseOperation = frame->m_nOutputOperation;
+      frame->DoExit();
+      break;
+    case IDC_PREVIEW_AREA:
+      frame->m_nCloseOperation = frame->m_nAreaOperation;
+      frame->DoExit();
+      break;
+    case IDC_PREVIEW_CLOSE: frame->DoExit(); break;
+    case IDC_PREVIEW_SETUP: OnSetup(); break;
+    case IDC_PREVIEW_ZOOMIN: Zoom(1); break;
+    case IDC_PREVIEW_ZOOMOUT: Zoom(-1); break;
+    case IDC_PREVIEW_PREV:
+    case IDC_PREVIEW_NEXT:
+      m_nPage += nID == IDC_PREVIEW_NEXT ? 1 : -1;
+      Refresh();
+      UpdateStatus();
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+void CBraskPreview::Refresh(bool bKeepZoom) {
+  if (m_pWidgets->paper == nullptr) return;
+  if (m_pWidgets->paper->width() > 2 * kBorder && m_pWidgets->paper->height() > 2 * kBorder) {
+    const int step = m_nZoomStep;
+    const DPoint centre = m_centre;
+    const int initialised = m_bInitialised;
+    Layout();
+    // A resize keeps the displayed part; other layouts start on the whole paper.
+    if (bKeepZoom && initialised) {
+      m_nZoomStep = step;
+      m_centre = centre;
+    }
+  }
+  UpdateBar();
+  m_pWidgets->paper->update();
+}
+
+void CBraskPreview::UpdateStatus() {
+  m_strStatus = StatusText();
+  if (m_pWidgets->status != nullptr) m_pWidgets->status->setText(brask::ui::QtString(m_strStatus));
+}
+
+CString CBraskPreview::GetPageText() const {
+  CString text("1/1");
+  if (GetPageCount() > 0 && m_nPage >= 0) text.Format("%d/%d", m_nPage + 1, GetPageCount());
+  return text;
+}
+
+void CBraskPreview::UpdateBar() {
+  for (QPushButton* b : m_pWidgets->buttons) b->setEnabled(IsBarCommandEnabled(b->objectName().toUInt()));
+  if (m_pWidgets->page == nullptr) return;
+  const int count = GetPageCount();
+  m_pWidgets->page->setText(brask::ui::QtString(GetPageText()));
+  m_pWidgets->page->setEnabled(count > 0 && m_nPage >= 0);
+}
+
+void BraskPreviewPaper::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), SysColor(COLOR_BTNSHADOW));
+  if (view_ == nullptr || width() <= 2 * kBorder || height() <= 2 * kBorder || !view_->m_bInitialised) return;
+  const RECT pr = view_->GetPaperRect();
+  QRect paper = ToQRect(pr).adjusted(-1, -1, 1, 1);
+  p.setPen(QPen(SysColor(COLOR_WINDOWTEXT), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(paper.translated(2, 2));
+  p.setPen(QPen(SysColor(COLOR_ACTIVECAPTION), 1));
+  p.setBrush(Qt::white);
+  p.drawRect(paper);
+  // Dotted lines at the edges of the printable part that lie inside the paper.
+  const RECT in = view_->ToScreen(view_->m_printable);
+  p.setPen(QPen(SysColor(COLOR_BTNFACE), 1, Qt::DotLine));
+  if (in.left > pr.left) p.drawLine(in.left, pr.top, in.left, pr.bottom);
+  if (in.right < pr.right) p.drawLine(in.right, pr.top, in.right, pr.bottom);
+  if (in.top > pr.top) p.drawLine(pr.left, in.top, pr.right, in.top);
+  if (in.bottom < pr.bottom) p.drawLine(pr.left, in.bottom, pr.right, in.bottom);
+  // The content, drawn by the device layer into an image of the visible printable part.
+  const QRect clip = ToQRect(in).intersected(rect());
+  if (clip.isEmpty()) return;
+  HDC dc = brask::CreateMemoryDC(clip.width(), clip.height());
+  if (dc == nullptr) return;
+  const RECT clipRect{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1};
+  view_->DrawContent(dc, pr, clipRect);
+  p.drawImage(clip.topLeft(), ImageOfDC(dc));
+  DeleteDC(dc);
+}
+
+// ---- CBraskPrintPreview
+
+namespace {
+
+CRoPrinterInfo* PrinterOf(CBraskPreviewFrame* frame) {
+  auto* f = dynamic_cast<CBraskPrintPreviewFrame*>(frame);
+  return f != nullptr ? f->m_pPrinterInfo : nullptr;
+}
+
+}  // namespace
+
+CBraskPrintPreview::~CBraskPrintPreview() = default;
+
+int CBraskPrintPreview::GetPageCount() const {
+  auto* f = dynamic_cast<CBraskPrintPreviewFrame*>(m_pFrame);
+  return f != nullptr && f->m_pAreas != nullptr ? f->m_nAreaCount : 0;
+}
+
+const DRect* CBraskPrintPreview::PageArea() const {
+  auto* f = dynamic_cast<CBraskPrintPreviewFrame*>(m_pFrame);
+  return f != nullptr && f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount ? &f->m_pAreas[m_nPage]
+                                                                                              : nullptr;
+}
+
+bool CBraskPrintPreview::Create() {
+  CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  if (info == nullptr || !info->IsValid() || m_pFrame->m_pFig == nullptr) return false;
+  m_nPage = GetPageCount() > 0 ? 0 : -1;
+  return CBraskPreview::Create();
+}
+
+bool CBraskPrintPreview::IsAreaEnabled() const {
+  const CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  return CBraskPreview::IsAreaEnabled() && info != nullptr && info->iScaleMode != CRoPrinterInfo::ScaleFigPaper;
+}
+
+void CBraskPrintPreview::Layout() {
+  CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  if (info == nullptr) return;
+  if (info->IsAutoOrientation()) {
+    DRect area{};
+    if (const DRect* page = PageArea())
+      area = *page;
+    else
+      m_pFrame->m_pFig->GetFigInt()->GetArea(&area);
+    const int wanted = CRoPrinterInfo::GetOrientation(&area);
+    int paperSize = 0, orientation = 0;
+    CRoPrinterInfo::GetPaperInfo(info->DevNames(), info->DevMode(), &paperSize, &orientation, nullptr, nullptr);
+    if (wanted > 0 && wanted != orientation) {
+      CRoPrinterInfo::SetPaperInfo(info->DevNames(), info->DevMode(), paperSize, wanted);
+      UpdateStatus();
+    }
+  }
+  DRect paper{0, 0, 210, 297}, printable{0, 0, 210, 297};
+  info->GetPaper(&paper, CRoPrinterInfo::MarginNone);
+  printable = paper;
+  info->GetPaper(&printable, CRoPrinterInfo::MarginMax);
+  SetPaper(paper, printable);
+}
+
+CString CBraskPrintPreview::StatusText() {
+  CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  if (info == nullptr) return CString();
+  int paperSize = 0, orientation = 0;
+  CString paperName;
+  bool found = false;
+  if (info->iScaleMode == CRoPrinterInfo::ScaleFigPaper) {
+    if (CRoPrinterInfo::FindPaperInfo(info->DevNames(), info->DevMode(), m_pFrame->m_pFig, &paperSize, &orientation,
+                                      &paperName, nullptr)) {
+      CRoPrinterInfo::SetPaperInfo(info->DevNames(), info->DevMode(), paperSize, orientation);
+      m_nPage = -1;
+      found = true;
+    }
+  } else if (m_nPage == -1 && GetPageCount() > 0) {
+    m_nPage = 0;
+  }
+  if (!found)
+    CRoPrinterInfo::GetPaperInfo(info->DevNames(), info->DevMode(), &paperSize, &orientation, &paperName, nullptr);
+  CString device;
+  CRoPrinterInfo::GetDeviceName(info->DevNames(), info->DevMode(), device);
+  CString text;
+  text.Format(LoadText(idsPrintStatus), static_cast<LPCSTR>(device), static_cast<LPCSTR>(paperName),
+              static_cast<LPCSTR>(LoadText(orientation == 1 ? idsPortrait : idsLandscape)));
+  return text;
+}
+
+void CBraskPrintPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip) {
+  CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  if (info == nullptr) return;
+  // The printable part as a printer page, at most kMaxPageImage pixels a side,
+  // stretched onto the screen.
+  const RECT in = ToScreen(m_printable);
+  const int sw = in.right - in.left, sh = in.bottom - in.top;
+  if (sw <= 0 || sh <= 0) return;
+  const double shrink = std::min(1.0, double(kMaxPageImage) / std::max(sw, sh));
+  brask::GdiDeviceInfo dev;
+  dev.technology = DT_RASPRINTER;
+  dev.width = std::max(1, int(sw * shrink));
+  dev.height = std::max(1, int(sh * shrink));
+  const double mm = m_printable.maxX - m_printable.minX;
+  dev.dpiX = dev.dpiY = std::max(1, int(std::lround(dev.width / (mm / 25.4))));
+  HDC page = brask::CreateDeviceDC(dev);
+  if (page == nullptr) return;
+  CDC cdc(page, TRUE);
+  info->DoPreview(&cdc, m_pFrame->m_pFig, PageArea());
+  (void)paper;
+  SetStretchBltMode(hDC, HALFTONE);
+  StretchBlt(hDC, in.left - clip.left, in.top - clip.top, sw, sh, page, 0, 0, dev.width, dev.height, SRCCOPY);
+  DeleteDC(page);
+}
+
+void CBraskPrintPreview::OnSetup() {
+  CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  if (info == nullptr) return;
+  CRoPrinterInfo::SetPaperInfo(info->DevNames(), info->DevMode(), info->iPaperSize, info->GetOrientationProper());
+  CCadCommand* command = m_pFrame->m_pCommand;
+  int result = 0;
+  {
+    CRoCommandResource resource(command);
+    DlgPrinterSetup dlg(1, info, nullptr, m_pFrame->m_pFig, 0, 0);
+    if (command != nullptr) dlg.SetHelpID(static_cast<UINT>(command->GetMenuID()));
+    result = dlg.DoModal();
+  }
+  UpdateStatus();
+  if (result == IDOK) Refresh();
+}
+
+// ---- CBraskPlotPreview
+
+namespace {
+
+CBraskPlotPreviewFrame* PlotFrame(CBraskPreviewFrame* frame) { return dynamic_cast<CBraskPlotPreviewFrame*>(frame); }
+
+// The preview's own copy of a drawing (views left out) without frame, grid
+// and background, in units of 1.0, with views 0 and 1.
+CRoFig* PreviewCopy(const CRoFig* fig) {
+  CRoFig* copy = fig->Duplicate(unsigned(-65));
+  if (copy == nullptr) return nullptr;
+  CRoFigInt* fi = copy->GetFigInt();
+  DrawInfo draw{};
+  fi->GetDrawInfo(&draw);
+  draw.flags &= ~(DRAWINFO_FRAME | DRAWINFO_GRID | DRAWINFO_BACK);
+  fi->SetDrawInfo(&draw);
+  if (!EQSCALE(fi->GetUnit(), 1.0)) {
+    DRect area{};
+    fi->GetArea(&area);
+    const double u = fi->GetUnit();
+    const DRect scaled{area.minX * u, area.minY * u, area.maxX * u, area.maxY * u};
+    fi->SetArea(&scaled, 1);
+    fi->SetUnit(1.0, 0, nullptr);
+  }
+  CRoViewCtrl* vc = copy->GetViewCtrl();
+  for (int number = 0; number < 2; ++number)
+    if (vc->GetView(number) == nullptr) vc->Add(nullptr, number);
+  return copy;
+}
+
+}  // namespace
+
+CBraskPlotPreview::~CBraskPlotPreview() { delete m_pCopy; }
+
+bool CBraskPlotPreview::Create() {
+  CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
+  if (f == nullptr || f->m_pFig == nullptr || f->m_pPlotterInfo == nullptr) return false;
+  m_pCopy = PreviewCopy(f->m_pFig);
+  if (m_pCopy == nullptr) return false;
+  // Black on white, as the pens draw.
+  CRoFigInt* fi = m_pCopy->GetFigInt();
+  ColorInfo colors{};
+  fi->GetColorInfo(&colors);
+  for (int i = 0; i < 256; ++i) colors.palette[i] = 0x000000;
+  const int background = colors.systemPen[0].color;
+  if (background < 256) colors.palette[background] = 0xFFFFFF;
+  fi->SetColorInfo(&colors);
+  // Seam: hatchings become records and the copy is resolved once the
+  // converter's translation of hatchings is reachable from the commands.
+  return CBraskPreview::Create();
+}
+
+void CBraskPlotPreview::Layout() {
+  CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
+  if (f == nullptr || m_pCopy == nullptr) return;
+  CRoPlotterInfo* info = f->m_pPlotterInfo;
+  PlotterDevice device{};
+  info->GetDevice(info->GetActiveDevice(), &device);
+  tagPaperInfo sheet{};
+  info->GetPaper(&sheet);
+  const DRect paper{0, 0, sheet.Width, sheet.Height};
+  const DPoint offset = info->GetOffset();
+  m_plot = DRect{offset.x + device.margin[0], offset.y + device.margin[3], sheet.Width - device.margin[2],
+                 sheet.Height - device.margin[1]};
+  CRoFig* src = f->m_pFig;
+  DRect area{};
+  src->GetFigInt()->GetArea(&area);
+  switch (info->GetScaleMode()) {
+    case 0:
+      if (CRoView* active = src->GetViewCtrl()->GetView(src->GetViewCtrl()->GetActive())) {
+        RECT rc{};
+        DRect full{};
+        active->GetArea(&rc, &area, &full, 0);
+      }
+      break;
+    case 1:
+      if (f->m_pArea != nullptr) area = *f->m_pArea;
+      break;
+    case 2: {
+      if (f->m_pArea != nullptr) area = *f->m_pArea;
+      const double k = src->GetFigInt()->GetFigScale() * src->GetFigInt()->GetUnit() * info->GetScale();
+      if (k > 0) area = DRect{area.minX, area.minY, area.minX + (m_plot.maxX - m_plot.minX) / k,
+                              area.minY + (m_plot.maxY - m_plot.minY) / k};
+      break;
+    }
+    default: break;
+  }
+  m_drawArea = area;
+  SetPaper(paper, DRect{0, 0, sheet.Width, sheet.Height});
+  m_printable = m_plot;
+  // Margins above 0.0001 mm only.
+  if (device.margin[0] <= 0.0001) m_printable.minX = offset.x;
+  if (device.margin[2] <= 0.0001) m_printable.maxX = sheet.Width;
+  if (device.margin[3] <= 0.0001) m_printable.minY = offset.y;
+  if (device.margin[1] <= 0.0001) m_printable.maxY = sheet.Height;
+}
+
+CString CBraskPlotPreview::StatusText() {
+  CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
+  if (f == nullptr) return CString();
+  PlotterDevice device{};
+  f->m_pPlotterInfo->GetDevice(f->m_pPlotterInfo->GetActiveDevice(), &device);
+  CString text;
+  text.Format("%s [%s]", device.name, static_cast<LPCSTR>(CRoPlotterInfo::GetOutPath(f->m_pFig, &device)));
+  return text;
+}
+
+void CBraskPlotPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip) {
+  (void)paper;
+  CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
+  if (f == nullptr || m_pCopy == nullptr) return;
+  const double aw = m_drawArea.maxX - m_drawArea.minX, ah = m_drawArea.maxY - m_drawArea.minY;
+  const RECT plot = ToScreen(m_plot);
+  const int pw = plot.right - plot.left, ph = plot.bottom - plot.top;
+  if (aw <= 0 || ah <= 0 || pw <= 0 || ph <= 0) return;
+  // The area fills the plot rectangle, lower-left corners together.
+  const double q = std::min(pw / aw, ph / ah);
+  RECT rc{plot.left - clip.left, plot.bottom - clip.top - int(std::lround(ah * q)),
+          plot.left - clip.left + int(std::lround(aw * q)), plot.bottom - clip.top};
+  DRect area = m_drawArea;
+  CRoViewCtrl* vc = m_pCopy->GetViewCtrl();
+  CRoView* view = vc->GetView(1);
+  if (view == nullptr) return;
+  view->SetArea(&rc, &area, &area, 0);
+  if (vc->DrawBegin(1, hDC, 0)) {
+    vc->Draw(-1, -1, 0);
+    vc->DrawEnd();
+  }
+}
+
+void CBraskPlotPreview::OnSetup() {
+  CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
+  if (f == nullptr) return;
+  CRoCommandResource resource(f->m_pCommand);
+  DlgPlotterSetup dlg;
+  dlg.m_pInfo = f->m_pPlotterInfo;
+  dlg.m_pFig = f->m_pFig;
+  dlg.m_nMode = 0;
+  dlg.m_nHelpID = 0;
+  if (dlg.DoModal() == 1) f->m_pPlotterInfo->Save(nullptr, 3);
+  UpdateStatus();
+  Refresh();
+}
+
+// ---- CBraskPdfPreview
+
+namespace {
+
+CBraskPdfPreviewFrame* PdfFrame(CBraskPreviewFrame* frame) { return dynamic_cast<CBraskPdfPreviewFrame*>(frame); }
+
+}  // namespace
+
+CBraskPdfPreview::~CBraskPdfPreview() { delete m_pCopy; }
+
+int CBraskPdfPreview::GetPageCount() const {
+  CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
+  return f != nullptr && f->m_pAreas != nullptr ? f->m_nAreaCount : 0;
+}
+
+bool CBraskPdfPreview::Create() {
+  CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
+  CRoFigManager* manager = roPeekFigManager();
+  m_pConverter = manager != nullptr ? manager->GetConverter("CRoPDFConv") : nullptr;
+  if (f == nullptr || f->m_pFig == nullptr || m_pConverter == nullptr) return false;
+  m_nPage = GetPageCount() > 0 ? 0 : -1;
+  m_pCopy = PreviewCopy(f->m_pFig);
+  if (m_pCopy == nullptr) return false;
+  // Seam: the converter's options (monochrome, layers, fonts, reversed
+  // background) are applied to the copy once the PDF converter is built.
+  return CBraskPreview::Create();
+}
+
+void CBraskPdfPreview::Layout() {
+  CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
+  if (f == nullptr || m_pCopy == nullptr) return;
+  DRect paper{};
+  if (f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount)
+    paper = f->m_pAreas[m_nPage];
+  else
+    m_pCopy->GetFigInt()->GetArea(&paper);
+  SetPaper(paper, paper);
+}
+
+CString CBraskPdfPreview::StatusText() {
+  CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
+  if (f == nullptr || f->m_pAreas == nullptr) return m_strStatus;
+  if (m_nPage == -1) m_nPage = 0;
+  const DRect& a = f->m_pAreas[m_nPage];
+  CString w, h, text;
+  w.Format("%g", a.maxX - a.minX);
+  h.Format("%g", a.maxY - a.minY);
+  text.Format(LoadText(idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), "1.5");
+  return text;
+}
+
+void CBraskPdfPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip) {
+  if (m_pCopy == nullptr) return;
+  CRoViewCtrl* vc = m_pCopy->GetViewCtrl();
+  CRoView* view = vc->GetView(0);
+  if (view == nullptr) return;
+  const RECT rc{paper.left - clip.left, paper.top - clip.top, paper.right - clip.left, paper.bottom - clip.top};
+  view->SetArea(&rc, &m_paper, &m_paper, 0);
+  if (vc->DrawBegin(0, hDC, 0)) {
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+  }
+}
+
+void CBraskPdfPreview::OnSetup() {
+  // Seam: the converter's property dialog ("FileMenuMode" around DoProperty)
+  // comes with the PDF converter.
+  UpdateStatus();
+  Refresh();
+}
+
+// ---- The frames
+
+// What the main window looked like before the preview took it over.
+struct CBraskPreviewFrame::TakeOver {
+  QPointer<QMainWindow> window;
+  QPointer<QWidget> central;
+  std::vector<QPointer<QWidget>> hidden;
+};
+
+CBraskPreviewFrame::CBraskPreviewFrame() = default;
+CBraskPreviewFrame::~CBraskPreviewFrame() { delete m_pView; }
+
+namespace {
+
+QMainWindow* MainWindowOf(CFrameWnd* frame) {
+  CRoDockManager* manager = roGetDockManager(frame);
+  return manager != nullptr ? static_cast<QMainWindow*>(manager->GetWindow()) : nullptr;
+}
+
+}  // namespace
+
+int CBraskPreviewFrame::OnCreateOverlap(CFrameWnd* pFrame) {
+  if (m_pFig == nullptr || m_pViewBefore == nullptr) return 0;
+  QMainWindow* window = MainWindowOf(pFrame);
+  if (window == nullptr) return 0;
+  m_pView = NewView();
+  m_pView->m_pFrame = this;
+  m_pView->m_pDocument = m_pViewBefore->GetDocument();
+  m_pView->m_pParentFrame = pFrame;
+  if (!m_pView->Create()) {
+    delete m_pView;
+    m_pView = nullptr;
+    return 0;
+  }
+  m_pTakeOver = std::make_unique<TakeOver>();
+  m_pTakeOver->window = window;
+  // The menu, the panes and the tool bars go; the drawing windows give way to the preview.
+  std::vector<QWidget*> bars;
+  if (window->menuWidget() != nullptr) bars.push_back(window->menuWidget());
+  for (QDockWidget* dock : window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) bars.push_back(dock);
+  for (QToolBar* tool : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) bars.push_back(tool);
+  for (QWidget* w : bars) {
+    if (!w->isVisible()) continue;
+    m_pTakeOver->hidden.emplace_back(w);
+    w->hide();
+  }
+  m_pTakeOver->central = window->takeCentralWidget();
+  window->setCentralWidget(m_pView->GetWidget());
+  m_pView->GetWidget()->show();
+  m_hSavedAccel = pFrame->m_hAccelTable;
+  pFrame->m_hAccelTable = nullptr;
+  pFrame->SetActiveView(m_pView);
+  m_pView->GetPaperWidget()->setFocus();
+  m_pView->Refresh();
+  return 1;
+}
+
+void CBraskPreviewFrame::OnCloseOverlap(CFrameWnd* pFrame) {
+  if (m_pTakeOver && m_pTakeOver->window) {
+    QMainWindow* window = m_pTakeOver->window;
+    window->takeCentralWidget();
+    if (m_pTakeOver->central) {
+      window->setCentralWidget(m_pTakeOver->central);
+      m_pTakeOver->central->show();
+    }
+    for (const QPointer<QWidget>& w : m_pTakeOver->hidden)
+      if (w) w->show();
+  }
+  m_pTakeOver.reset();
+  if (pFrame->GetActiveView() == m_pView) pFrame->SetActiveView(nullptr);
+  pFrame->m_hAccelTable = m_hSavedAccel;
+  CCadCommand* command = m_pCommand;
+  const int operation = m_nCloseOperation;
+  // The view goes now; the command may open the next preview at once.
+  delete m_pView;
+  m_pView = nullptr;
+  if (command == nullptr) return;
+  if (operation >= 0)
+    command->InitOperation(operation);
+  else
+    command->DoExit();
+}

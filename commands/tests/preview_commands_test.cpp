@@ -1,0 +1,316 @@
+// Tests commands/output/CadPreview.cpp: the printer and plotter preview
+// commands driven by clicks and operation events on the server tests'
+// drawing (200 x 100, shown 1:1) with free points: areas added, refused,
+// stepped back, reordered and deleted, the operation flags, the overlays
+// drawn and erased, the hand-over to the preview frame and the plotter's
+// single area. The printer is a queue of the printer tests' private spooler;
+// the preview frame is a recording stand-in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "PreviewKit.h"
+#include "base/roCalBase.h"
+#include "command/RoOverlapFrame.h"
+#include "output/BraskPreview.h"
+#include "output/CadPreview.h"
+#include "property/RoProperties.h"
+
+namespace preview_commands_test {
+
+// What the last preview frame was handed.
+struct FrameLog {
+  int opened = 0;
+  std::vector<DRect> areas;
+  int areaOperation = -100;
+  int outputOperation = -100;
+  int scaleMode = -1;
+  const DRect* plotArea = nullptr;
+};
+FrameLog& Frames() {
+  static FrameLog log;
+  return log;
+}
+
+// Stands in for the preview: opens without windows, closes on demand.
+class RecordingFrame : public CRoOverlapFrame {
+ public:
+  int DoCreate() override { return 1; }
+  int OnCreateOverlap(CFrameWnd*) override { return 1; }
+  void OnCloseOverlap(CFrameWnd*) override {}
+};
+std::unique_ptr<RecordingFrame>& LastFrame() {
+  static std::unique_ptr<RecordingFrame> frame;
+  return frame;
+}
+
+class TestPrinterPreview : public CCadPrinterPreviewSelArea {
+  DECLARE_DYNCREATE(TestPrinterPreview)
+
+ protected:
+  CRoOverlapFrame* CreateFrame() override {
+    std::unique_ptr<CBraskPrintPreviewFrame> real(static_cast<CBraskPrintPreviewFrame*>(CCadPrinterPreview::CreateFrame()));
+    FrameLog& log = Frames();
+    ++log.opened;
+    log.areas.assign(real->m_pAreas, real->m_pAreas + real->m_nAreaCount);
+    log.areaOperation = real->m_nAreaOperation;
+    log.outputOperation = real->m_nOutputOperation;
+    log.scaleMode = real->m_pPrinterInfo->iScaleMode;
+    LastFrame() = std::make_unique<RecordingFrame>();
+    return LastFrame().get();
+  }
+  void Pause(int) override {}
+};
+IMPLEMENT_DYNCREATE(TestPrinterPreview, CCadPrinterPreviewSelArea)
+
+class TestPlotterPreview : public CCadPlotterPreviewSelArea {
+  DECLARE_DYNCREATE(TestPlotterPreview)
+
+ protected:
+  CRoOverlapFrame* CreateFrame() override {
+    std::unique_ptr<CBraskPlotPreviewFrame> real(static_cast<CBraskPlotPreviewFrame*>(CCadPlotterPreview::CreateFrame()));
+    FrameLog& log = Frames();
+    ++log.opened;
+    log.plotArea = real->m_pArea;
+    log.areaOperation = real->m_nAreaOperation;
+    log.outputOperation = real->m_nOutputOperation;
+    LastFrame() = std::make_unique<RecordingFrame>();
+    return LastFrame().get();
+  }
+};
+IMPLEMENT_DYNCREATE(TestPlotterPreview, CCadPlotterPreviewSelArea)
+
+constexpr int kRowRange = 1;
+
+class PreviewCommandTest : public preview_kit::PreviewTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Add(RUNTIME_CLASS(TestPrinterPreview), nullptr, -1, 1, 0x107, "ファイル-印刷範囲選択\n印刷範囲選択");
+    Add(RUNTIME_CLASS(TestPlotterPreview), nullptr, -1, 1, 0x107, "ファイル-プロッタ範囲選択\nプロッタ範囲選択");
+    M()->InitCommand(0, module_, app_, nullptr);
+    UseSpoolerPrinter(CRoPrinterInfo::ScaleVisibleArea);
+    Frames() = FrameLog{};
+    Paint();
+  }
+  void TearDown() override {
+    PreviewTest::TearDown();
+    LastFrame().reset();
+  }
+  // The printer command in area input with free rectangles.
+  CCadPrinterPreview* StartPrinter() {
+    EXPECT_EQ(M()->Launch("TestPrinterPreview", 0, 0), 1);
+    auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterPreview, M()->GetActiveCommand());
+    if (cmd != nullptr) Range(cmd, CCadPreviewCommand::rangeFree);
+    return cmd;
+  }
+  static void Range(CCadPreviewCommand* cmd, int mode) {
+    cmd->GetProperties()->SetValue(kRowRange, mode);
+    cmd->InitOperation(1);
+  }
+  static int Flags(CCadCommand* cmd) {
+    int flags = 0;
+    unsigned long kinds = 0, level = 0;
+    cmd->GetOperation(&flags, &kinds, &level);
+    return flags;
+  }
+  bool Running() { return M()->GetActiveCommand() != nullptr; }
+  // The view's back buffer (the cursor's feedback on the overlay left out).
+  std::vector<COLORREF> Screen() {
+    int w = 0, h = 0;
+    HDC dc = GetDC(hwnd_);
+    const COLORREF* p = brask::GetDCPixels(dc, &w, &h);
+    std::vector<COLORREF> out(p, p + size_t(w) * size_t(h));
+    ReleaseDC(hwnd_, dc);
+    return out;
+  }
+};
+
+::testing::AssertionResult SameRect(const DRect& r, double x1, double y1, double x2, double y2) {
+  const double t = 1.01;
+  if (std::abs(r.minX - x1) < t && std::abs(r.minY - y1) < t && std::abs(r.maxX - x2) < t && std::abs(r.maxY - y2) < t)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << r.minX << "," << r.minY << " - " << r.maxX << "," << r.maxY;
+}
+
+TEST_F(PreviewCommandTest, AreasAreAddedNormalisedAndCoincidentCornersAreRefused) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+  // With no area the select member offers neither back nor fixed nor restart.
+  EXPECT_EQ(Flags(cmd) & 0x70, 0);
+  Area(50, 40, 10, 10);
+  ASSERT_EQ(cmd->GetAreas().size(), 1u);
+  EXPECT_TRUE(SameRect(cmd->GetAreas()[0], 10, 10, 50, 40));
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+  EXPECT_EQ(Flags(cmd) & 0x70, 0x70);
+  // Coincident corners (no move since the first): no area, the second corner is asked again.
+  Pick(120, 20);
+  cmd->OnCadEvent(eventInputCoord, 0);
+  EXPECT_EQ(cmd->GetAreas().size(), 1u);
+  EXPECT_EQ(cmd->GetOpIndex(), 2);
+}
+
+TEST_F(PreviewCommandTest, BackAfterAFirstCornerDropsItAndTheLastArea) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  Area(10, 10, 40, 40);
+  Area(60, 10, 90, 40);
+  Pick(100, 10);
+  ASSERT_EQ(cmd->GetOpIndex(), 2);
+  cmd->OnCadEvent(eventOperationBack, 0);
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+  ASSERT_EQ(cmd->GetAreas().size(), 1u);
+  EXPECT_TRUE(SameRect(cmd->GetAreas()[0], 10, 10, 40, 40));
+}
+
+TEST_F(PreviewCommandTest, OrderChangeTakesClickedAreasFirstAndPlacesTheLastByItself) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  Area(10, 10, 40, 40);
+  Area(60, 10, 90, 40);
+  Area(110, 10, 140, 40);
+  cmd->OnSelectSubMenu(CCadPrinterPreview::idOrder);
+  ASSERT_EQ(cmd->GetOpIndex(), 3);
+  Pick(125, 25);  // the third becomes first
+  EXPECT_EQ(cmd->GetOrderPosition(), 1);
+  Pick(20, 20);  // then the (old) first; the second follows by itself
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+  const auto& a = cmd->GetAreas();
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_TRUE(SameRect(a[0], 110, 10, 140, 40));
+  EXPECT_TRUE(SameRect(a[1], 10, 10, 40, 40));
+  EXPECT_TRUE(SameRect(a[2], 60, 10, 90, 40));
+}
+
+TEST_F(PreviewCommandTest, DeletionPicksTheInnerOfNestedAreasAndMissesDoNothing) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  Area(10, 10, 90, 90);
+  Area(30, 30, 50, 50);
+  EXPECT_EQ(cmd->HitArea(DPoint{40, 40}), 1);
+  EXPECT_EQ(cmd->HitArea(DPoint{15, 15}), 0);
+  EXPECT_EQ(cmd->HitArea(DPoint{150, 50}), -1);
+  cmd->OnSelectSubMenu(CCadPrinterPreview::idDelete);
+  ASSERT_EQ(cmd->GetOpIndex(), 4);
+  Pick(150, 50);
+  EXPECT_EQ(cmd->GetAreas().size(), 2u);
+  Pick(40, 40);
+  ASSERT_EQ(cmd->GetAreas().size(), 1u);
+  EXPECT_TRUE(SameRect(cmd->GetAreas()[0], 10, 10, 90, 90));
+  EXPECT_EQ(cmd->GetOpIndex(), 4);
+}
+
+TEST_F(PreviewCommandTest, OverlaysAreDrawnAndDeleteAllErasesThem) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  const std::vector<COLORREF> before = Screen();
+  Area(10, 10, 60, 60);
+  Area(80, 10, 150, 60);
+  std::set<COLORREF> shown;
+  const std::vector<COLORREF> withAreas = Screen();
+  for (size_t i = 0; i < withAreas.size(); ++i)
+    if ((withAreas[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF)) shown.insert(withAreas[i] & 0xFFFFFF);
+  EXPECT_FALSE(shown.empty());
+  cmd->OnSelectSubMenu(CCadPrinterPreview::idDeleteAll);
+  EXPECT_TRUE(cmd->GetAreas().empty());
+  // What the areas and their numbers covered is all in the one erase colour
+  // (the drawing's background), nothing in the areas' colour is left.
+  const std::vector<COLORREF> drawn = Screen();
+  std::set<COLORREF> left;
+  for (size_t i = 0; i < drawn.size(); ++i)
+    if ((drawn[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF)) left.insert(drawn[i] & 0xFFFFFF);
+  EXPECT_LE(left.size(), 1u);
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+}
+
+TEST_F(PreviewCommandTest, FixedOpensThePreviewWithTheAreasAndItsButtonsReturn) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  Area(10, 10, 60, 60);
+  Area(80, 10, 150, 60);
+  cmd->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(cmd->GetOpIndex(), 0);
+  EXPECT_EQ(Frames().opened, 1);
+  ASSERT_EQ(Frames().areas.size(), 2u);
+  EXPECT_TRUE(SameRect(Frames().areas[1], 80, 10, 150, 60));
+  EXPECT_EQ(Frames().areaOperation, 1);
+  EXPECT_EQ(Frames().outputOperation, 5);
+  // A visible-area scale becomes fit-to-paper.
+  EXPECT_EQ(Frames().scaleMode, CRoPrinterInfo::ScaleFitPaper);
+  // The area button of the frame: back to the input with the areas kept.
+  cmd->InitOperation(1);
+  EXPECT_EQ(cmd->GetAreas().size(), 2u);
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+}
+
+TEST_F(PreviewCommandTest, RestartRemovesTheAreasThenEndsTheSelectMember) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  Area(10, 10, 60, 60);
+  cmd->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_TRUE(cmd->GetAreas().empty());
+  EXPECT_TRUE(Running());
+  cmd->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_FALSE(Running());
+}
+
+TEST_F(PreviewCommandTest, PaperSizeAreasFollowTheCursorAtTheScale) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  cmd->GetProperties()->SetValue(cmd->GetScaleRow(), 10.0);
+  Range(cmd, CCadPreviewCommand::rangePaper);
+  EXPECT_EQ(cmd->GetOpIndex(), 2);
+  DSize paper{};
+  ASSERT_TRUE(cmd->GetPrinterInfo().GetPaper(&paper, CRoPrinterInfo::MarginMax));
+  Pick(20, 20);
+  ASSERT_EQ(cmd->GetAreas().size(), 1u);
+  const DRect& a = cmd->GetAreas()[0];
+  EXPECT_NEAR(a.maxX - a.minX, paper.cx / 10.0, 0.01);
+  EXPECT_NEAR(a.maxY - a.minY, paper.cy / 10.0, 0.01);
+  EXPECT_EQ(cmd->GetOpIndex(), 2);
+  cmd->OnCadEvent(eventOperationBack, 0);
+  EXPECT_TRUE(cmd->GetAreas().empty());
+}
+
+TEST_F(PreviewCommandTest, PlotterKeepsOneWidenedAreaAndFixedCentresThePlotSize) {
+  ASSERT_EQ(M()->Launch("TestPlotterPreview", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPlotterPreview, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  Range(cmd, CCadPreviewCommand::rangeFree);
+  EXPECT_EQ(Flags(cmd), 0x10051);
+  Area(10, 10, 50, 30);
+  EXPECT_EQ(cmd->GetOpIndex(), 0);
+  EXPECT_EQ(Frames().opened, 1);
+  EXPECT_EQ(Frames().plotArea, &cmd->GetArea());
+  EXPECT_EQ(Frames().outputOperation, 3);
+  const double e = roCalErrDistGet();
+  EXPECT_TRUE(SameRect(cmd->GetArea(), 10 - e, 10 - e, 50 + e, 30 + e));
+  // A new area replaces the old one.
+  cmd->InitOperation(1);
+  Area(100, 50, 150, 90);
+  EXPECT_TRUE(SameRect(cmd->GetArea(), 100, 50, 150, 90));
+  // Paper size with a scale that is not the calculated one: fixed scale, area centred on the drawing.
+  cmd->GetProperties()->SetValue(cmd->GetScaleRow(), 7.0);
+  cmd->InitOperation(1);
+  Range(cmd, CCadPreviewCommand::rangePaper);
+  ASSERT_EQ(cmd->GetOpIndex(), 2);
+  cmd->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(cmd->GetOpIndex(), 0);
+  const CDtRect& a = cmd->GetArea();
+  EXPECT_NEAR((a.minX + a.maxX) / 2, kW / 2.0, 1e-6);
+  EXPECT_NEAR((a.minY + a.maxY) / 2, kH / 2.0, 1e-6);
+  EXPECT_EQ(cmd->GetPlotterInfo().GetScaleMode(), 2);
+  EXPECT_DOUBLE_EQ(cmd->GetPlotterInfo().GetScale(), 7.0);
+  // Restart in the select member: the area goes, then the command ends.
+  cmd->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_TRUE(cmd->GetArea().IsEmpty());
+  EXPECT_TRUE(Running());
+  static_cast<CCadCommand*>(M()->GetActiveCommand())->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_FALSE(Running());
+}
+
+}  // namespace preview_commands_test

@@ -1,0 +1,242 @@
+// Tests commands/output/BraskPreview.cpp with the preview commands: the print
+// and plot previews taking over a main window (menu, pane and drawing window
+// hidden, the preview in their place, all back at the close), zoom by button
+// and click, paging through the areas, Esc, the bar's buttons reported to the
+// command, and the PDF preview failing cleanly without its converter. With
+// BRASK_PREVIEW_PNG_DIR set the previews are saved there as PrintPreview.png
+// and PlotterPreview.png. Literals here are UTF-8 (the file is compiled as Qt code).
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include "QtDialogKit.h"
+#include "QtModal.h"
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PreviewKit.h"
+#include "output/BraskPreview.h"
+#include "output/CadPreview.h"
+#include "output/CadPrinter.h"
+#include "output/DlgPrinterSetup.h"
+#include "printer/RoPlotterInfo.h"
+#include "property/RoProperties.h"
+#include "ui/uidockqt.h"
+#include "ui/uiframe.h"
+
+namespace preview_frame_test {
+
+class PreviewFrameTest : public preview_kit::PreviewTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    brask_test::QtTestApp();
+    Add(RUNTIME_CLASS(CCadPrinterPreview), nullptr, -1, 1, 0x107, "ファイル-印刷プレビュー\n印刷プレビュー");
+    Add(RUNTIME_CLASS(CCadPrinterPreviewSelArea), nullptr, -1, 1, 0x107, "ファイル-印刷範囲選択\n印刷範囲選択");
+    Add(RUNTIME_CLASS(CCadPrinterOut), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
+    Add(RUNTIME_CLASS(CCadPlotterPreview), nullptr, -1, 1, 0x107, "ファイル-プロッタプレビュー\nプロッタプレビュー");
+    M()->InitCommand(0, module_, app_, nullptr);
+    UseSpoolerPrinter(CRoPrinterInfo::ScaleFitPaper);
+    Line(10, 10, 190, 90);
+    Line(10, 90, 190, 10);
+    // The main window: a menu, a pane and the drawing window.
+    window_ = std::make_unique<QMainWindow>();
+    window_->resize(800, 600);
+    window_->menuBar()->addMenu("ファイル(&F)");
+    drawing_ = new QLabel("drawing");
+    window_->setCentralWidget(drawing_);
+    pane_ = new QDockWidget("pane");
+    pane_->setObjectName("pane");
+    window_->addDockWidget(Qt::LeftDockWidgetArea, pane_);
+    window_->show();
+    roCreateDockManager(&main_, window_.get());
+    app_object_.m_pMainWnd = &main_;
+    doc_view_.m_pDocument = &doc_;
+    main_.SetActiveView(&doc_view_);
+  }
+  void TearDown() override {
+    M()->TerminateAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    roDestroyDockManager(&main_);
+    window_.reset();
+    PreviewTest::TearDown();
+  }
+  static CBraskPreviewFrame* Frame() { return dynamic_cast<CBraskPreviewFrame*>(CRoOverlapFrame::GetCurrentOverlap()); }
+  static CBraskPreview* View() { return Frame() != nullptr ? Frame()->GetPreview() : nullptr; }
+  QPushButton* Button(UINT id) { return View()->GetWidget()->findChild<QPushButton*>(QString::number(id)); }
+  void Flush() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void ExpectTakenOver() {
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(window_->centralWidget(), View()->GetWidget());
+    EXPECT_FALSE(pane_->isVisible());
+    EXPECT_FALSE(window_->menuBar()->isVisible());
+    EXPECT_EQ(main_.GetActiveView(), View());
+  }
+  void ExpectRestored() {
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_EQ(window_->centralWidget(), drawing_);
+    EXPECT_TRUE(pane_->isVisible());
+    EXPECT_TRUE(window_->menuBar()->isVisible());
+    EXPECT_EQ(main_.GetActiveView(), &doc_view_);
+  }
+  void Save(const char* name) {
+    const char* dir = std::getenv("BRASK_PREVIEW_PNG_DIR");
+    if (dir == nullptr) return;
+    QApplication::processEvents();
+    EXPECT_TRUE(window_->grab().save(QString::fromUtf8(dir) + "/" + name));
+  }
+  CWinApp app_object_;
+  CMDIFrameWnd main_;
+  CDocument doc_;
+  CView doc_view_;
+  std::unique_ptr<QMainWindow> window_;
+  QLabel* drawing_ = nullptr;
+  QDockWidget* pane_ = nullptr;
+};
+
+TEST_F(PreviewFrameTest, PrintPreviewTakesOverTheWindowZoomsAndEscRestoresIt) {
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  ExpectTakenOver();
+  Flush();
+  CBraskPreview* view = View();
+  EXPECT_STREQ(view->GetPageText().GetString(), "1/1");
+  EXPECT_FALSE(Button(IDC_PREVIEW_PREV)->isEnabled());
+  EXPECT_FALSE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  // The status names the printer, the paper and the orientation.
+  EXPECT_NE(view->GetStatusText().Find("q"), -1) << view->GetStatusText().GetString();
+  Save("PrintPreview.png");
+  // Three zoom-ins disable the button; a click on the paper then returns to the whole paper.
+  for (int i = 0; i < 3; ++i) Button(IDC_PREVIEW_ZOOMIN)->click();
+  EXPECT_EQ(view->GetZoomStep(), 3);
+  EXPECT_FALSE(Button(IDC_PREVIEW_ZOOMIN)->isEnabled());
+  RECT paper = view->GetPaperRect();
+  const QPoint centre((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
+  QTest::mouseClick(view->GetPaperWidget(), Qt::LeftButton, Qt::NoModifier, centre);
+  EXPECT_EQ(view->GetZoomStep(), 0);
+  // Outside the paper a click does nothing; on it the point stays under the cursor.
+  QTest::mouseClick(view->GetPaperWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(view->GetZoomStep(), 0);
+  paper = view->GetPaperRect();
+  const QPoint corner(paper.left + 10, paper.top + 10);
+  QTest::mouseClick(view->GetPaperWidget(), Qt::RightButton, Qt::NoModifier, corner);
+  EXPECT_EQ(view->GetZoomStep(), -1);
+  const RECT out = view->GetPaperRect();
+  EXPECT_NEAR(out.left + (corner.x() - paper.left) / 2.0, corner.x(), 1.5);
+  QTest::keyClick(view->GetPaperWidget(), Qt::Key_PageUp);
+  EXPECT_EQ(view->GetZoomStep(), 0);
+  // Esc closes the preview and ends the command.
+  QTest::keyClick(view->GetPaperWidget(), Qt::Key_Escape);
+  Flush();
+  ExpectRestored();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+TEST_F(PreviewFrameTest, PagesFollowTheAreasAndTheAreaButtonReturnsToTheInput) {
+  ASSERT_EQ(M()->Launch("CCadPrinterPreviewSelArea", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterPreview, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  cmd->GetProperties()->SetValue(1, int(CCadPreviewCommand::rangeFree));
+  cmd->InitOperation(1);
+  for (double x : {10.0, 70.0, 130.0}) Area(x, 10, x + 50, 60);
+  ASSERT_EQ(cmd->GetAreas().size(), 3u);
+  cmd->OnCadEvent(eventOperationFixed, 0);
+  ExpectTakenOver();
+  CBraskPreview* view = View();
+  EXPECT_STREQ(view->GetPageText().GetString(), "1/3");
+  EXPECT_FALSE(Button(IDC_PREVIEW_PREV)->isEnabled());
+  Button(IDC_PREVIEW_NEXT)->click();
+  Button(IDC_PREVIEW_NEXT)->click();
+  EXPECT_STREQ(view->GetPageText().GetString(), "3/3");
+  EXPECT_FALSE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  EXPECT_TRUE(Button(IDC_PREVIEW_PREV)->isEnabled());
+  Button(IDC_PREVIEW_AREA)->click();
+  Flush();
+  ExpectRestored();
+  EXPECT_EQ(M()->GetActiveCommand(), cmd);
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+  EXPECT_EQ(cmd->GetAreas().size(), 3u);
+}
+
+TEST_F(PreviewFrameTest, ThePrintDialogsPreviewButtonHandsTheRecordToThePreview) {
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* out = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(out, nullptr);
+  brask_test::WhenModalShown([](QDialog* d) { brask_test::PressButton(d, DlgPrinterSetup::idPreview); });
+  out->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  auto* preview = DYNAMIC_DOWNCAST(CCadPrinterPreview, M()->GetActiveCommand());
+  ASSERT_NE(preview, nullptr);
+  ExpectTakenOver();
+  // The preview works on blocks of its own, not on the user's stored ones.
+  CRoPrinterInfo user;
+  roGetUserProperty()->GetPrinterInfo(&user);
+  EXPECT_TRUE(preview->GetPrinterInfo().IsValid());
+  EXPECT_NE(preview->GetPrinterInfo().hDevMode, user.hDevMode);
+  QTest::keyClick(View()->GetPaperWidget(), Qt::Key_Escape);
+  Flush();
+  ExpectRestored();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
+  // The user's plotter: one device with margins, an A4 sheet across.
+  CRoPlotterInfo plotter;
+  PlotterDevice device{};
+  ASSERT_TRUE(plotter.InitDevice(&device, 0));
+  std::snprintf(device.name, sizeof device.name, "HP-GL");
+  const double margins[4] = {10.0, 10.0, 10.0, 10.0};
+  std::memcpy(&device.margin, margins, sizeof margins);
+  plotter.AddDevice(&device);
+  plotter.SetActiveDevice(plotter.GetDeviceCount() - 1);
+  tagPaperInfo a4{"A4", 297.0, 210.0, {}};
+  plotter.SetPaper(&a4);
+  plotter.SetScaleMode(1);
+  ASSERT_TRUE(plotter.Save(nullptr, 3));
+  ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+  ExpectTakenOver();
+  Flush();
+  CBraskPreview* view = View();
+  EXPECT_STREQ(view->GetPageText().GetString(), "1/1");
+  EXPECT_FALSE(Button(IDC_PREVIEW_PREV)->isEnabled());
+  EXPECT_FALSE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  EXPECT_EQ(Button(IDC_PREVIEW_OUTPUT)->text(), "プロッタ出力(&P)");
+  // The plot rectangle is the sheet less the margins.
+  const DRect plot = static_cast<CBraskPlotPreview*>(view)->GetPlotRect();
+  EXPECT_DOUBLE_EQ(plot.maxX - plot.minX, 277.0);
+  EXPECT_DOUBLE_EQ(plot.maxY - plot.minY, 190.0);
+  Save("PlotterPreview.png");
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPlotterPreview, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  Button(IDC_PREVIEW_AREA)->click();
+  Flush();
+  ExpectRestored();
+  EXPECT_EQ(M()->GetActiveCommand(), cmd);
+  EXPECT_GE(cmd->GetOpIndex(), 1);
+}
+
+TEST_F(PreviewFrameTest, PdfPreviewFailsCleanlyWithoutItsConverter) {
+  auto* frame = new CBraskPdfPreviewFrame;
+  frame->m_pFig = fig_;
+  frame->m_nAreaOperation = 1;
+  frame->m_nOutputOperation = 5;
+  EXPECT_EQ(frame->DoCreate(), 0);
+  delete frame;
+  EXPECT_EQ(window_->centralWidget(), drawing_);
+  EXPECT_TRUE(pane_->isVisible());
+  EXPECT_EQ(CRoOverlapFrame::GetCurrentOverlap(), nullptr);
+}
+
+}  // namespace preview_frame_test
