@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -113,7 +114,7 @@ void SortByName(std::vector<_tLISTFILEINFO*>& items, int direction) {
   keys.reserve(items.size());
   for (_tLISTFILEINFO* rec : items)
     keys.push_back({rec->pszName, (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0, rec});
-  std::stable_sort(keys.begin(), keys.end(), [direction](const Key& a, const Key& b) {
+  const auto less = [direction](const Key& a, const Key& b) {
     int result = 0;
     if (a.folder != b.folder) {
       result = a.folder ? -1 : 1;
@@ -123,7 +124,25 @@ void SortByName(std::vector<_tLISTFILEINFO*>& items, int direction) {
       result = CRoPathString::SortFileCompare(a.name, b.name);
     }
     return (direction < 0 ? -result : result) < 0;
-  });
+  };
+  // A long list sorts its halves side by side; merging two stably sorted
+  // halves keeps the order of a stable sort of the whole.
+  const auto mid = keys.begin() + long(keys.size() / 2);
+  bool halves = false;
+  if (keys.size() >= 20000) {
+    try {
+      std::thread first([&keys, mid, &less] { std::stable_sort(keys.begin(), mid, less); });
+      std::stable_sort(mid, keys.end(), less);
+      first.join();
+      halves = true;
+    } catch (const std::system_error&) {
+      // Without a second thread the whole list is sorted here.
+    }
+  }
+  if (halves)
+    std::inplace_merge(keys.begin(), mid, keys.end(), less);
+  else
+    std::stable_sort(keys.begin(), keys.end(), less);
   for (size_t i = 0; i < keys.size(); ++i) items[i] = keys[i].rec;
 }
 
