@@ -482,11 +482,7 @@ void CRoShellListCtrl::ListFolder() {
   ::FileTimeToLocalFileTime(&epoch, &shifted);
   const LONGLONG zoneShift = LONGLONG((ULONGLONG(shifted.dwHighDateTime) << 32) | shifted.dwLowDateTime) -
                              LONGLONG(ULONGLONG(epoch.dwHighDateTime) << 32);
-  struct Found {
-    std::string name;
-    struct stat st;
-  };
-  std::vector<Found> files;
+  const size_t before = m_arrItems.size();
   std::string name, lowered;
   const int fd = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {
@@ -523,14 +519,13 @@ void CRoShellListCtrl::ListFolder() {
       if (!match) continue;
     }
     if (!linkOrUnknown && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (archive) {
-      AddFound(name.c_str(), st, zoneShift, true);
-      continue;
-    }
-    files.push_back(Found{name, st});
+    AddFound(name.c_str(), st, zoneShift, archive);
   }
   ::closedir(dir);
-  for (const Found& f : files) AddFound(f.name.c_str(), f.st, zoneShift, false);
+  // Folders (and archives shown as folders) before the files, each in the walk's order.
+  std::stable_partition(m_arrItems.begin() + long(before), m_arrItems.end(), [](const _tLISTFILEINFO* rec) {
+    return (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  });
 }
 
 void CRoShellListCtrl::ListFiles() {
