@@ -59,7 +59,9 @@ class ClassicWindow;
 // Qt's file dialog whose OK first asks the dialog logic.
 class EmbeddedFileDialog : public QFileDialog {
  public:
-  EmbeddedFileDialog(QWidget* parent, ClassicWindow* window) : QFileDialog(parent), window_(window) {}
+  // Made in its first folder, so that no other folder is listed before it.
+  EmbeddedFileDialog(QWidget* parent, ClassicWindow* window, const QString& folder)
+      : QFileDialog(parent, QString(), folder), window_(window) {}
   void accept() override;
 
  private:
@@ -73,7 +75,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     if (!owner.m_strTitle.IsEmpty()) setWindowTitle(Q(owner.m_strTitle));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
-    files_ = new EmbeddedFileDialog(this, this);
+    files_ = new EmbeddedFileDialog(this, this, StartFolder(owner));
     files_->setObjectName("fileDialog");
     files_->setWindowFlags(Qt::Widget);
     files_->setOption(QFileDialog::DontUseNativeDialog);
@@ -144,6 +146,15 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     if (QLineEdit* edit = NameEdit())
       connect(edit, &QLineEdit::textEdited, this, [this](const QString&) { owner_.OnFileNameChange(); });
     lastFolder_ = files_->directory().absolutePath();
+  }
+
+  // The folder shown first: the file name's when it names an existing one, else the initial folder's.
+  static QString StartFolder(const CRoClassicFileDialog& owner) {
+    const CString name = owner.m_strFileName;
+    const int slash = name.ReverseFind('/');
+    if (slash >= 0 && QFileInfo(Q(name.Left(slash + 1))).isDir()) return Q(name.Left(slash + 1));
+    if (!owner.m_strInitialDir.IsEmpty() && QFileInfo(Q(owner.m_strInitialDir)).isDir()) return Q(owner.m_strInitialDir);
+    return QString();
   }
 
   // The dialog's frame may not become smaller than it starts.

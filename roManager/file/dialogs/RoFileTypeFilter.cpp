@@ -193,9 +193,8 @@ void CRoFileTypeFilter::PreselectConverter(const CString& fileName) {
   }
 }
 
-void CRoFileTypeFilter::PreselectSaveVersion(int nItem) {
-  CRoConvItem* pItem = m_items.GetAtConvItem(nItem);
-  CRoConverter* pConv = pItem->GetConverter();
+int CRoFileTypeFilter::GetStoredWriteVersion(CRoConverter* pConv) {
+  if (pConv == nullptr) return 0;
   VARIANT var;
   VariantInit(&var);
   pConv->GetProperty("SaveVerNo", var);
@@ -203,8 +202,13 @@ void CRoFileTypeFilter::PreselectSaveVersion(int nItem) {
   VariantInit(&i4);
   const bool usable = var.vt != VT_EMPTY && var.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&i4, &var, 0, VT_I4));
   VariantClear(&var);
-  if (!usable) return;
-  const int version = i4.lVal;
+  return usable ? int(i4.lVal) : 0;
+}
+
+void CRoFileTypeFilter::PreselectSaveVersion(int nItem) {
+  CRoConvItem* pItem = m_items.GetAtConvItem(nItem);
+  CRoConverter* pConv = pItem->GetConverter();
+  const int version = GetStoredWriteVersion(pConv);
   if (version == 0 || version == pItem->GetVerNo()) return;
   for (int i = nItem + 1; i < m_items.GetSize(); ++i) {
     CRoConvItem* p = m_items.GetAtConvItem(i);

@@ -77,6 +77,9 @@ class CRoFileTypeFilter {
   CRoConverter* GetConverter(int* pPos);
   CRoConverter* GetConverter(const char* lpszExt);
   CRoConvItem* GetConvItem();
+  // The write version the converter was last told to use (its property
+  // "SaveVerNo" read as a number); 0 when it has none.
+  static int GetStoredWriteVersion(CRoConverter* pConv);
 
   // Explorer style: the texts and states of the properties and help buttons
   // for the current converter.

@@ -204,8 +204,9 @@ class CRoShellBrowser {
   // The entries of the filter string as (description, pattern).
   std::vector<std::pair<CString, CString>> GetFilterEntries() const;
   // The entry whose pattern holds the name's extension (the second match when
-  // there are several, the first in save mode while starting); -1.
-  int FindFilterByName(const char* lpszName, int bInitialising) const;
+  // there are several; in save mode while starting the first, moved to the
+  // entry of the write version its converter was last told to use); -1.
+  int FindFilterByName(const char* lpszName, int bInitialising);
   // Save mode: gives the name the extension of the current pattern; 1 when it did.
   int SetFileExtension(CString* pName);
   int FindKnownExtPos(const char* lpszName) { return m_types.FindKnownExtPos(lpszName); }
@@ -331,6 +332,11 @@ class CRoShellBrowser {
   void OnSelchangeCbFolderlist();
   int OnComboSelChanged(UINT nID, int nIndex);
   void OnSelchangeCbFilename();
+  // While the history list is open a typed name of the current folder shows
+  // its history entry; closing the list without a choice gives the typed
+  // text back.
+  void OnDropdownCbFilename();
+  void OnCloseupCbFilename();
   void OnBtnOpen();
   // The window's OK: the list's state is taken, then OnOK decides.
   void OnWindowOK();
@@ -374,6 +380,9 @@ class CRoShellBrowser {
   bool IsFileListShown() const;
   void WriteSettings(int bOk);
   CRoConvItem* ItemOfEntry(int nEntry);
+  // The entry of the write version that the converter of this entry's item
+  // was last told to use, among the items that follow; else the entry itself.
+  int StoredWriteVersionEntry(int nEntry);
 
   CWnd* m_pParent;
   int m_bInitialising = 1;
@@ -424,6 +433,13 @@ class CRoShellBrowser {
   int m_nChangeNotify = 0;
   std::vector<CObject*> m_arrTipPlugins;
   int m_bFilterExtra = 0;
+  // The file-name combo's selection and the typed text kept while its list is open.
+  int m_nDropSel = -1;
+  int m_bDropText = 0;
+  CString m_strDropText;
+  int m_nDropSelStart = -1;
+  int m_nDropSelLength = 0;
+  int m_nDropCursor = 0;
 
   // ---- thumbnails of the list and of the tree view's preview area
  public:

@@ -239,6 +239,8 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
       return TRUE;
     case CDlgBarShellFilename::IDC_CB_FILENAME:
       if (nCode == CBN_SELCHANGE) OnSelchangeCbFilename();
+      if (nCode == CBN_DROPDOWN) OnDropdownCbFilename();
+      if (nCode == CBN_CLOSEUP) OnCloseupCbFilename();
       if (nCode == CBN_KILLFOCUS) {
         // Enter: a pattern or nothing is applied here; a name comes with the open button.
         const CString text = GetCbFilename()->GetEditText();
@@ -623,6 +625,43 @@ void CRoShellBrowser::OnSelchangeCbFilename() {
   names->setCurrentIndex(index);
   names->SetEditText(entry);
   if (CDlgBarShellFilename* bar = GetFileNameDlg()) bar->UpdateFileName();
+}
+
+void CRoShellBrowser::OnDropdownCbFilename() {
+  CRoFileComboBox* names = GetCbFilename();
+  m_bDropText = 0;
+  if (names == nullptr || names->lineEdit() == nullptr) return;
+  m_nDropSel = names->currentIndex();
+  const CString text = names->GetEditText();
+  const int entry = m_nHistoryCount > 0 ? names->FindStringExact(-1, WithSeparator(m_strCurFolder) + text) : CB_ERR;
+  if (text.IsEmpty() || entry < 0 || entry >= m_nHistoryCount) return;
+  const QLineEdit* edit = names->lineEdit();
+  m_strDropText = text;
+  m_nDropSelStart = edit->selectionStart();
+  m_nDropSelLength = int(edit->selectedText().length());
+  m_nDropCursor = edit->cursorPosition();
+  m_bDropText = 1;
+  CString entryText;
+  names->GetLBText(entry, entryText);
+  names->setCurrentIndex(entry);
+  names->SetEditText(entryText);
+}
+
+void CRoShellBrowser::OnCloseupCbFilename() {
+  CRoFileComboBox* names = GetCbFilename();
+  if (names == nullptr || names->lineEdit() == nullptr || !m_bDropText) return;
+  m_bDropText = 0;
+  if (m_nDropSel >= 0 && names->currentIndex() != m_nDropSel) return;
+  names->SetEditText(m_strDropText);
+  QLineEdit* edit = names->lineEdit();
+  // Setting the cursor scrolls the field to it.
+  if (m_nDropSelStart >= 0 && m_nDropSelLength > 0) {
+    const bool caretAtStart = m_nDropCursor == m_nDropSelStart;
+    edit->setSelection(caretAtStart ? m_nDropSelStart + m_nDropSelLength : m_nDropSelStart,
+                       caretAtStart ? -m_nDropSelLength : m_nDropSelLength);
+  } else {
+    edit->setCursorPosition(m_nDropCursor);
+  }
 }
 
 int CRoShellBrowser::SelectListFile(const char* lpszPath) {

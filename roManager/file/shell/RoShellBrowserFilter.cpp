@@ -163,7 +163,7 @@ void CRoShellBrowser::SetFilterIndex(int nIndex) {
   m_pSelConv = pItem != nullptr ? pItem->Bind() : nullptr;
 }
 
-int CRoShellBrowser::FindFilterByName(const char* lpszName, int bInitialising) const {
+int CRoShellBrowser::FindFilterByName(const char* lpszName, int bInitialising) {
   const CString name(lpszName != nullptr ? lpszName : "");
   const int dot = name.ReverseFind('.');
   if (dot < 0) return -1;
@@ -176,11 +176,27 @@ int CRoShellBrowser::FindFilterByName(const char* lpszName, int bInitialising) c
     CString pattern = entries[i].second.Left(kMaxPattern);
     pattern.MakeLower();
     if (pattern.Find(wanted) < 0) continue;
+    if (firstMatch) return StoredWriteVersionEntry(i);
     // The first match is the combined entry of all drawings; the second is the type's own.
     if (++matches == 1) found = i;
-    if (matches == 2 || (firstMatch && matches == 1)) return i;
+    if (matches == 2) return i;
   }
   return found;
+}
+
+int CRoShellBrowser::StoredWriteVersionEntry(int nEntry) {
+  const CRoConvItem* pItem = ItemOfEntry(nEntry);
+  if (pItem == nullptr || !pItem->IsWriteVerFixed()) return nEntry;
+  CRoConverter* pConv = pItem->Bind();
+  const int version = CRoFileTypeFilter::GetStoredWriteVersion(pConv);
+  if (version == 0 || version == pItem->GetVerNo()) return nEntry;
+  // The versions of one converter follow each other; items of no fixed version between them are passed over.
+  for (int entry = nEntry + 1; CRoConvItem* p = ItemOfEntry(entry); ++entry) {
+    if (!p->IsWriteVerFixed()) continue;
+    if (p->Bind() != pConv) break;
+    if (p->GetVerNo() == version) return entry;
+  }
+  return nEntry;
 }
 
 int CRoShellBrowser::SetFileExtension(CString* pName) {

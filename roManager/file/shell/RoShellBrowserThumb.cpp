@@ -236,6 +236,16 @@ LRESULT CRoShellBrowser::OnMsg_RunMakeImage(WPARAM wParam, LPARAM lParam) {
               brask::Utf8ToCp932("見えているアイテム範囲").c_str(), firstShown, lastShown);
   ::OutputDebugStringA(line);
   maker.SetCacheMode(1);
+  // Images of the range that the catalog holds are taken here at once: the
+  // worker runs at idle priority and may wait long on a busy machine.
+  if (low >= 0 && !maker.IsRunning()) {
+    bool pending = false;
+    for (int i = low; i <= high && !pending; ++i) {
+      BmpBitsEx rec{};
+      pending = maker.GetRecord(i, &rec) && (rec.wFlags & CRoPreviewBmpEx::BMPEX_DONE) == 0;
+    }
+    if (pending) maker.LoadCacheImages();
+  }
   maker.SetRange(high, low);
   maker.RunRange(-9, m_pThumbs->hWnd, -9);
   m_nPendingThumbs = 0;

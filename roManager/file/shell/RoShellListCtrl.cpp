@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/inotify.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -98,24 +100,6 @@ void LowerThreadPriority() {
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
 }
 
-// A folder's entry by its name: false when it cannot be read.
-bool FindEntry(const CString& folder, const char* name, WIN32_FIND_DATAA* fd) {
-  // Not FindFirstFileA: a name may hold wildcard characters.
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  const size_t length = ::strlen(name);
-  if (length >= sizeof fd->cFileName || !::GetFileAttributesExA(folder + name, GetFileExInfoStandard, &data))
-    return false;
-  *fd = WIN32_FIND_DATAA{};
-  fd->dwFileAttributes = data.dwFileAttributes;
-  fd->ftCreationTime = data.ftCreationTime;
-  fd->ftLastAccessTime = data.ftLastAccessTime;
-  fd->ftLastWriteTime = data.ftLastWriteTime;
-  fd->nFileSizeHigh = data.nFileSizeHigh;
-  fd->nFileSizeLow = data.nFileSizeLow;
-  ::memcpy(fd->cFileName, name, length + 1);
-  return true;
-}
-
 // Sorts records by name: folders first (last when descending), then the
 // names in natural order; a record without a name sorts last.
 void SortByName(std::vector<_tLISTFILEINFO*>& items, int direction) {
@@ -130,7 +114,7 @@ void SortByName(std::vector<_tLISTFILEINFO*>& items, int direction) {
   keys.reserve(items.size());
   for (_tLISTFILEINFO* rec : items)
     keys.push_back({rec->pszName, (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0, rec});
-  std::stable_sort(keys.begin(), keys.end(), [direction](const Key& a, const Key& b) {
+  const auto less = [direction](const Key& a, const Key& b) {
     int result = 0;
     if (a.folder != b.folder) {
       result = a.folder ? -1 : 1;
@@ -140,7 +124,25 @@ void SortByName(std::vector<_tLISTFILEINFO*>& items, int direction) {
       result = CRoPathString::SortFileCompare(a.name, b.name);
     }
     return (direction < 0 ? -result : result) < 0;
-  });
+  };
+  // A long list sorts its halves side by side; merging two stably sorted
+  // halves keeps the order of a stable sort of the whole.
+  const auto mid = keys.begin() + long(keys.size() / 2);
+  bool halves = false;
+  if (keys.size() >= 20000) {
+    try {
+      std::thread first([&keys, mid, &less] { std::stable_sort(keys.begin(), mid, less); });
+      std::stable_sort(mid, keys.end(), less);
+      first.join();
+      halves = true;
+    } catch (const std::system_error&) {
+      // Without a second thread the whole list is sorted here.
+    }
+  }
+  if (halves)
+    std::inplace_merge(keys.begin(), mid, keys.end(), less);
+  else
+    std::stable_sort(keys.begin(), keys.end(), less);
   for (size_t i = 0; i < keys.size(); ++i) items[i] = keys[i].rec;
 }
 
@@ -438,13 +440,19 @@ bool CRoShellListCtrl::IsArchiveName(const char* name) const {
   return false;
 }
 
-void CRoShellListCtrl::AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isArchiveFolder) {
+void CRoShellListCtrl::AddFound(const char* name, const struct stat& st, LONGLONG zoneShift, bool isArchiveFolder) {
   _tLISTFILEINFO scratch{};
-  scratch.pszName = const_cast<char*>(fd.cFileName);
-  const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  scratch.nSize = dir ? 0 : (ULONGLONG(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-  ::FileTimeToLocalFileTime(&fd.ftLastWriteTime, &scratch.ftModified);
-  scratch.dwAttributes = (fd.dwFileAttributes & 0xFFFF) | mark;
+  scratch.pszName = const_cast<char*>(name);
+  const bool dir = S_ISDIR(st.st_mode);
+  scratch.nSize = dir ? 0 : ULONGLONG(st.st_size);
+  const FILETIME written = brask::UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  const ULONGLONG local = ((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime) + ULONGLONG(zoneShift);
+  scratch.ftModified.dwLowDateTime = DWORD(local & 0xFFFFFFFFu);
+  scratch.ftModified.dwHighDateTime = DWORD(local >> 32);
+  DWORD attributes = dir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if ((st.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  if (name[0] == '.') attributes |= FILE_ATTRIBUTE_HIDDEN;
+  scratch.dwAttributes = attributes;
   if (dir || isArchiveFolder) scratch.dwAttributes |= _tLISTFILEINFO::FOLDER_MARK;
   // Icons are asked when shown.
   scratch.nImage = -1;
@@ -457,56 +465,67 @@ void CRoShellListCtrl::AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isA
 }
 
 void CRoShellListCtrl::ListFolder() {
-  // First pass: every entry, told apart by the directory walk's own types;
-  // folders and archive folders are listed, files only counted, so only the
-  // listed ones have their status read.
-  WIN32_FIND_DATAA fd;
-  int files = 0;
+  // One walk of the folder: its own entry types tell folders from files, the
+  // names are matched against the patterns as they come, and only the
+  // entries listed have their status read, once each, relative to the open
+  // folder. Folders come first, then the files in the walk's order.
   std::string osFolder = brask::OsPath(m_strFolder.GetString());
   if (osFolder.size() > 1 && osFolder.back() == '/') osFolder.pop_back();
-  if (DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      // Dot folders are hidden ones here; only "." and ".." are never listed.
-      if (::strcmp(entry->d_name, ".") == 0 || ::strcmp(entry->d_name, "..") == 0) continue;
-      bool folder = entry->d_type == DT_DIR;
-      if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-        struct stat st;
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0) {
-          folder = S_ISDIR(st.st_mode);
-        } else if (entry->d_type == DT_UNKNOWN) {
-          continue;  // gone meanwhile
-        }
-      }
-      const std::string name = brask::ApiPath(entry->d_name);
-      if (folder) {
-        if (FindEntry(m_strFolder, name.c_str(), &fd)) AddFound(fd, 0, false);
+  DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
+  if (dir == nullptr) return;
+  const std::vector<std::string> patterns = SplitPatterns(m_strFilter);
+  const bool everything = std::any_of(patterns.begin(), patterns.end(),
+                                      [](const std::string& p) { return p == "*" || p == "*.*"; });
+  // Times are shown in the zone in force now, as the system's listing does.
+  const FILETIME epoch{0, 0x01000000u};
+  FILETIME shifted{};
+  ::FileTimeToLocalFileTime(&epoch, &shifted);
+  const LONGLONG zoneShift = LONGLONG((ULONGLONG(shifted.dwHighDateTime) << 32) | shifted.dwLowDateTime) -
+                             LONGLONG(ULONGLONG(epoch.dwHighDateTime) << 32);
+  const size_t before = m_arrItems.size();
+  std::string name, lowered;
+  const int fd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* osName = entry->d_name;
+    // Dot folders are hidden ones here; only "." and ".." are never listed.
+    if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) continue;
+    // A hidden entry that is not shown needs nothing more.
+    if (osName[0] == '.' && !m_bShowHidden) continue;
+    // Names of plain characters are the same in both forms.
+    const bool plain = std::all_of(osName, osName + ::strlen(osName), [](char c) { return (c & 0x80) == 0; });
+    name = plain ? std::string(osName) : brask::ApiPath(osName);
+    if (name.empty() || name.size() >= MAX_PATH) continue;
+    struct stat st;
+    const bool linkOrUnknown = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK;
+    if (entry->d_type == DT_DIR || linkOrUnknown) {
+      // A link is taken as what it names; a broken one as itself.
+      if (::fstatat(fd, osName, &st, 0) != 0 && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        if (m_bShowFolders) AddFound(name.c_str(), st, zoneShift, false);
         continue;
       }
-      if (EqualNoCase(Extension(name.c_str()), ".lnk")) continue;
-      ++files;
-      if (m_bArchiveFolders && IsArchiveName(name.c_str()) && FindEntry(m_strFolder, name.c_str(), &fd))
-        AddFound(fd, 0, true);
     }
-    ::closedir(dir);
+    if (EqualNoCase(Extension(name.c_str()), ".lnk")) continue;
+    const bool archive = m_bArchiveFolders && IsArchiveName(name.c_str());
+    if (!archive && !everything) {
+      lowered = name;
+      for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      const bool match = std::any_of(patterns.begin(), patterns.end(), [&lowered](const std::string& p) {
+        // "name.*" also names the file without an extension.
+        return Matches(p, lowered) ||
+               (p.size() > 2 && p.compare(p.size() - 2, 2, ".*") == 0 && Matches(p.substr(0, p.size() - 2), lowered));
+      });
+      if (!match) continue;
+    }
+    if (!linkOrUnknown && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    AddFound(name.c_str(), st, zoneShift, archive);
   }
-  HANDLE find = INVALID_HANDLE_VALUE;
-  if (files == 0) return;
-  // Pattern passes: each file once, however many patterns it matches.
-  std::set<std::string> listed;
-  const std::vector<std::string> patterns = SplitPatterns(m_strFilter);
-  for (const std::string& pattern : patterns) {
-    const CString search = m_strFolder + pattern.c_str();
-    find = ::FindFirstFileA(search, &fd);
-    if (find == INVALID_HANDLE_VALUE) continue;
-    do {
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-      if (EqualNoCase(Extension(fd.cFileName), ".lnk")) continue;
-      if (m_bArchiveFolders && IsArchiveName(fd.cFileName)) continue;
-      if (patterns.size() > 1 && !listed.insert(fd.cFileName).second) continue;
-      AddFound(fd, 0, false);
-    } while (::FindNextFileA(find, &fd));
-    ::FindClose(find);
-  }
+  ::closedir(dir);
+  // Folders (and archives shown as folders) before the files, each in the walk's order.
+  std::stable_partition(m_arrItems.begin() + long(before), m_arrItems.end(), [](const _tLISTFILEINFO* rec) {
+    return (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  });
 }
 
 void CRoShellListCtrl::ListFiles() {

@@ -26,6 +26,7 @@ class QHeaderView;
 class QImage;
 class QWidget;
 struct tagNMLVCUSTOMDRAW;
+struct stat;
 
 struct _tLISTFILEINFO {
   // Folder mark: the item is a folder or is shown as one.
@@ -264,7 +265,8 @@ class CRoShellListCtrl {
   void WatchFolder();
   int FindChanged(const char* name, const CString& reference) const;
   int AddChanged(const CString& reference, const char* name, int index);
-  void AddFound(const WIN32_FIND_DATAA& fd, DWORD mark, bool isArchiveFolder);
+  // Lists an entry of the folder from its status; the zone shift turns the file time into local time.
+  void AddFound(const char* name, const struct stat& st, LONGLONG zoneShift, bool isArchiveFolder);
   bool IsArchiveName(const char* name) const;
   bool PassesCommonFilters(const _tLISTFILEINFO& rec) const;
   void FillRecordName(_tLISTFILEINFO* rec, const char* name) const;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "SfcVersionConverter.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileTypeFilter.h"
@@ -25,31 +26,7 @@
 namespace {
 
 // Only the fakes carry this file-kind bit, so a mask of it limits the lists to them.
-constexpr DWORD kFakeKind = 0x4000;
-
-// A converter of the SFC family, which writes three fixed versions, with a "SaveVerNo" property.
-class CRoSfcConv : public CRoConverter {
-  DECLARE_DYNAMIC(CRoSfcConv)
-
- public:
-  CRoSfcConv() { SetFileKind(kFakeKind); }
-  int m_nSaveVerNo = 0;
-  const char* GetComment() override { return ",SXF SFC,"; }
-  const char* GetExtType() override { return ".sfc"; }
-  int IsLoadEnable(const char*, int) const override { return 1; }
-  int IsSaveEnable(const char* path, int) const override {
-    return path == nullptr || std::string(path).ends_with(".sfc");
-  }
-  int IsPropertyEnable() const override { return 1; }
-  _tagROAUT_PARAM* GetAutParamMap() override {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static _tagROAUT_PARAM table[] = {{"SaveVerNo", VT_I4, offsetof(CRoSfcConv, m_nSaveVerNo)}, {nullptr, 0, 0}};
-#pragma GCC diagnostic pop
-    return table;
-  }
-};
-IMPLEMENT_DYNAMIC(CRoSfcConv, CRoConverter)
+constexpr DWORD kFakeKind = kSfcConvKind;
 
 // A converter that reads and writes one format.
 class CRoFakeDxfConv : public CRoConverter {

@@ -14,6 +14,7 @@
 
 #include "DxfNameConverter.h"
 #include "ScratchDir.h"
+#include "SfcVersionConverter.h"
 #include "command/RoManagerModule.h"
 #include "figure/RoFigManager.h"
 #include "file/shell/RoShellBrowser.h"
@@ -119,6 +120,60 @@ TEST_F(ShellBrowserTest, SaveFiltersEndTheListAndChooseTheFirstMatchWhileStartin
   EXPECT_EQ(b.GetFilterEntries()[conv].second, "*.dxf");
   EXPECT_EQ(b.FindFilterByName("a.dxf", 1), conv);
   EXPECT_EQ(b.GetFilterEntries().back().second, "*.dxf") << "no all-files entry when saving";
+}
+
+// Beside the DXF converter, one that writes three fixed versions and keeps the one it last wrote.
+class ShellBrowserSaveVersionTest : public ShellBrowserTest {
+ protected:
+  CRoSfcConv sfc_;
+};
+
+TEST_F(ShellBrowserSaveVersionTest, SavingWhileStartingChoosesTheEntryOfTheLastWrittenVersion) {
+  const struct {
+    const char* name;
+    int saveVerNo;
+    int initialising;
+    CRoConverter* conv;  // of the chosen entry
+    int version;         // of the chosen entry's item
+  } cases[] = {
+      {"plan.sfc", 0, 1, &sfc_, 3}, {"plan.sfc", 3, 1, &sfc_, 3}, {"plan.sfc", 2, 1, &sfc_, 2},
+      {"plan.sfc", 1, 1, &sfc_, 1}, {"plan.sfc", 9, 1, &sfc_, 3}, {"plan.sfc", -1, 1, &sfc_, 3},
+      {"PLAN.SFC", 1, 1, &sfc_, 1}, {"plan.dxf", 2, 1, &dxf_, 0},
+      // Outside the start the second matching entry is taken, whatever version was written last.
+      {"plan.sfc", 1, 0, &sfc_, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.saveVerNo) + " " + std::to_string(c.initialising));
+    sfc_.m_nSaveVerNo = c.saveVerNo;
+    CRoShellBrowser b;
+    b.SetBrowsCondition(RO_SHBROWS_SAVE);
+    b.SetFileTypeFilter(kSfcConvKind);
+    b.MakeFigFilterString();
+    const int entry = b.FindFilterByName(c.name, c.initialising);
+    ASSERT_GE(entry, b.GetFirstConvEntry());
+    b.SetFilterIndex(entry);
+    EXPECT_EQ(b.GetConverter(), c.conv);
+    ASSERT_NE(b.GetConvItem(), nullptr);
+    EXPECT_EQ(b.GetConvItem()->GetVerNo(), c.version);
+  }
+}
+
+TEST_F(ShellBrowserSaveVersionTest, TheStartingNameChoosesTheFilterOfTheLastWrittenVersion) {
+  sfc_.m_nSaveVerNo = 2;
+  CRoShellBrowser b;
+  b.SetBrowsCondition(RO_SHBROWS_SAVE);
+  b.SetFileTypeFilter(kSfcConvKind);
+  b.SetFileName(Work("plan.sfc").c_str());
+  b.PrepareFilters();
+  ASSERT_NE(b.GetConvItem(), nullptr);
+  EXPECT_EQ(b.GetConvItem()->GetVerNo(), 2);
+  EXPECT_EQ(b.GetCurrentPattern(), "*.sfc");
+  // Opening offers no versions: the converter's own entry is chosen.
+  CRoShellBrowser open;
+  open.SetFileTypeFilter(kSfcConvKind);
+  open.SetFileName(Work("plan.sfc").c_str());
+  open.PrepareFilters();
+  EXPECT_EQ(open.GetConverter(), &sfc_);
 }
 
 TEST_F(ShellBrowserTest, SavedNamesTakeThePatternsExtension) {

@@ -391,6 +391,56 @@ TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
   EXPECT_EQ(c->GetFileCount(), 0);
 }
 
+TEST_F(BrowserWindowTest, TheHistoryListShowsTheTypedNamesEntryAndClosingItGivesTheTextBack) {
+  const struct {
+    const char* typed;
+    int before;       // the history entry selected before the list opens
+    int shown;        // selected while the list is open
+    bool textBack;    // the typed text and its selection come back when it closes
+  } cases[] = {
+      {"b.zpw", -1, 1, true},    // a name of the current folder shows its entry
+      {"B.ZPW", -1, 1, true},    // without regard to case
+      {"c.dxf", -1, -1, false},  // a name of no entry changes nothing
+      {"a.zpw", 0, 0, true},     // the entry was selected already
+      {"a.zpw", 1, 0, false},    // another entry was selected: the list's entry stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.before));
+    auto b = Browser();
+    CStringArray history;
+    history.Add(Work("a.zpw").c_str());
+    history.Add(Work("b.zpw").c_str());
+    history.Add("/elsewhere/c.dxf");
+    b->SetFileHistory(history);
+    int shown = -2;
+    std::string textOpen, textAfter, selectedAfter;
+    Run(*b, [&](CRoShellBrowser& br) {
+      CRoFileComboBox* names = br.GetCbFilename();
+      names->setCurrentIndex(c.before);
+      names->SetEditText(c.typed);
+      names->lineEdit()->setSelection(0, 1);
+      names->showPopup();
+      shown = names->currentIndex();
+      textOpen = Utf(names->GetEditText());
+      names->hidePopup();
+      textAfter = Utf(names->GetEditText());
+      selectedAfter = names->lineEdit()->selectedText().toStdString();
+    });
+    EXPECT_EQ(shown, c.shown);
+    if (c.shown >= 0) {
+      EXPECT_EQ(textOpen, Work(c.shown == 0 ? "a.zpw" : "b.zpw"));
+    }
+    if (c.textBack) {
+      EXPECT_EQ(textAfter, c.typed);
+      EXPECT_EQ(selectedAfter, std::string(c.typed, 1));
+    } else if (c.shown < 0) {
+      EXPECT_EQ(textAfter, c.typed);
+    } else {
+      EXPECT_EQ(textAfter, textOpen);
+    }
+  }
+}
+
 // Confirms the naming dialog with the name it offers.
 void ConfirmName(QDialog* dialog) {
   auto* buttons = dialog->findChild<QDialogButtonBox*>();
