@@ -10,14 +10,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cfenv>
 #include <cstring>
 
 #include "output/DlgPrinterSetup.h"
 #include "base/RoNumString.h"
+#include "base/roStrHelper.h"
 #include "printer/RoPrinterInfo.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
@@ -77,10 +83,42 @@ const char* const kModeTexts[4] = {"見えている範囲を印刷する", "用�
                                    "任意にスケールを与えて印刷する", "図面の用紙設定で印刷する"};
 constexpr int kMarginIds[4] = {D::idMarginLeft, D::idMarginTop, D::idMarginRight, D::idMarginBottom};
 
+// Printer drivers and their dialogs may leave the floating-point unit in another state.
+void FpReset() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetenv(FE_DFL_ENV);
+}
+
+// The printer, paper and orientation of a pair of blocks, for the system's dialogs.
+void PreparePrinter(HGLOBAL names, HGLOBAL mode, QPrinter& printer) {
+  CString device;
+  if (P::GetDeviceName(names, mode, device)) printer.setPrinterName(Q(device));
+  int paper = 0, orientation = 0;
+  if (!P::GetPaperInfo(names, mode, &paper, &orientation, nullptr, nullptr)) return;
+  const QPageSize size(QPageSize::id(paper));
+  if (paper > 0 && size.isValid()) printer.setPageSize(size);
+  printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+// The paper code and orientation (1 portrait, 2 landscape) the user chose.
+void ChosenPaper(const QPrinter& printer, int* paper, int* orientation) {
+  const QPageLayout layout = printer.pageLayout();
+  *paper = layout.pageSize().windowsId();
+  if (*paper <= 0) *paper = -1;
+  *orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
 // The running dialog: the record's editor and its window.
 class Window {
  public:
   Window(D& d, PrinterInfo& info) : d_(d), info_(info) {}
+  // A printer chosen but not taken over is discarded.
+  ~Window() {
+    roGlobalFree(chosenNames_);
+    roGlobalFree(chosenMode_);
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
   int Run();
 
  private:
@@ -95,6 +133,12 @@ class Window {
   void Build();
   void Init();
   void ShowPrinterPaper();
+  // The blocks shown: the printer chosen here, else the record's.
+  HGLOBAL Names() const { return chosenNames_ != nullptr ? chosenNames_ : P::ToHandle(info_.hDevNames); }
+  HGLOBAL Mode() const { return chosenNames_ != nullptr ? chosenMode_ : P::ToHandle(info_.hDevMode); }
+  void ChoosePrinter();
+  void ChoosePaper();
+  void TakeChosenPrinter();
   int CheckMargin();
   int Save();
   void Refuse(QLineEdit* edit) {
@@ -107,6 +151,7 @@ class Window {
   QDialog dlg_{QApplication::activeWindow()};
   QRadioButton* modes_[4] = {};
   QLabel* paper_ = nullptr;
+  HGLOBAL chosenNames_ = nullptr, chosenMode_ = nullptr;
 };
 
 void Window::Build() {
@@ -237,9 +282,7 @@ void Window::Init() {
 void Window::ShowPrinterPaper() {
   d_.m_bAutoOrientation = Check(D::idAutoOrientation)->isChecked() ? 1 : 0;
   const int mode = ScaleMode();
-  // Seam: a printer chosen in the system's printer dialog waits for the
-  // platform's printer dialog; until then the record's blocks are shown.
-  const HGLOBAL names = P::ToHandle(info_.hDevNames), devmode = P::ToHandle(info_.hDevMode);
+  const HGLOBAL names = Names(), devmode = Mode();
   CString device;
   P::GetDeviceName(names, devmode, device);
   Button(D::idDevice)->setText(Q(device));
@@ -283,12 +326,83 @@ void Window::ShowPrinterPaper() {
   d_.m_nLastScaleMode = mode;
 }
 
+void Window::ChoosePrinter() {
+  FpReset();
+  QPrinter printer;
+  PreparePrinter(Names(), Mode(), printer);
+  const int kind = d_.m_bSetup ? D::kPrinterSetupDialog : D::kPrinterDialog;
+  if (D::s_systemDialog && D::s_systemDialog(kind, printer, &dlg_) == QDialog::Accepted) {
+    // New blocks for the chosen queue with its paper and orientation; a queue
+    // that gives none (a file output, a vanished printer) changes nothing.
+    P chosen;
+    const std::string name = brask::Utf8ToCp932(printer.printerName().toStdString());
+    if (!name.empty() && name.size() < sizeof chosen.szDeviceName) {
+      std::memset(chosen.szDeviceName, 0, sizeof chosen.szDeviceName);
+      std::memcpy(chosen.szDeviceName, name.data(), name.size());
+      ChosenPaper(printer, &chosen.iPaperSize, &chosen.iOrientation);
+      if (chosen.Rebuild()) {
+        roGlobalFree(chosenNames_);
+        roGlobalFree(chosenMode_);
+        chosenNames_ = chosen.DevNames();
+        chosenMode_ = chosen.DevMode();
+        chosen.hDevNames = chosen.hDevMode = 0;
+        d_.m_nLastScaleMode = -1;
+        ShowPrinterPaper();
+      }
+    }
+  }
+  FpReset();
+}
+
+void Window::ChoosePaper() {
+  FpReset();
+  QPrinter printer;
+  PreparePrinter(Names(), Mode(), printer);
+  if (D::s_systemDialog && D::s_systemDialog(D::kPaperDialog, printer, &dlg_) == QDialog::Accepted) {
+    int paper = 0, orientation = 0;
+    ChosenPaper(printer, &paper, &orientation);
+    HGLOBAL mode = roDuplicateGlobalHandle(Mode());
+    if (mode != nullptr && paper > 0 && P::SetPaperInfo(Names(), mode, paper, orientation)) {
+      roGlobalFree(Mode());
+      if (chosenNames_ != nullptr)
+        chosenMode_ = mode;
+      else
+        info_.hDevMode = P::FromHandle(mode);
+      d_.m_nLastScaleMode = -1;
+      ShowPrinterPaper();
+    } else {
+      roGlobalFree(mode);
+    }
+  }
+  FpReset();
+}
+
+// The record takes over the printer chosen here: its name, paper, orientation and blocks.
+void Window::TakeChosenPrinter() {
+  if (chosenNames_ == nullptr) return;
+  CString device;
+  int paper = 0, orientation = 0;
+  if (!P::GetDeviceName(chosenNames_, chosenMode_, device) ||
+      !P::GetPaperInfo(chosenNames_, chosenMode_, &paper, &orientation, nullptr, nullptr))
+    return;
+  std::memset(info_.szDeviceName, 0, sizeof info_.szDeviceName);
+  std::memcpy(info_.szDeviceName, device.GetString(),
+              std::min<size_t>(static_cast<size_t>(device.GetLength()), sizeof info_.szDeviceName - 1));
+  info_.iOrientation = orientation;
+  info_.iPaperSize = paper;
+  roGlobalFree(P::ToHandle(info_.hDevNames));
+  roGlobalFree(P::ToHandle(info_.hDevMode));
+  info_.hDevNames = P::FromHandle(chosenNames_);
+  info_.hDevMode = P::FromHandle(chosenMode_);
+  chosenNames_ = chosenMode_ = nullptr;
+}
+
 // 1 when the margins may stay (perhaps corrected), 0 when the user cancelled,
 // 2 when the printer gives no information context.
 int Window::CheckMargin() {
   double user[4];
   for (int i = 0; i < 4; ++i) user[i] = CRoNumString(FromQ(Edit(kMarginIds[i])->text())).GetDouble();
-  HDC ic = P::GetIC(P::ToHandle(info_.hDevNames), P::ToHandle(info_.hDevMode));
+  HDC ic = P::GetIC(Names(), Mode());
   if (ic == nullptr) return 2;
   DRect m{};
   const int got = P::GetMargin(ic, &m);
@@ -327,6 +441,7 @@ int Window::Save() {
     return 0;
   }
   d_.m_nWidthScale = static_cast<int16_t>(factor > 0x7FFF ? 0x7FFF : factor);
+  TakeChosenPrinter();
   d_.m_bAutoOrientation = Check(D::idAutoOrientation)->isChecked() ? 1 : 0;
   if (info_.iOrientation == -1) {
     if (d_.m_bAutoOrientation) info_.iOrientation = P::kAutoOrientation;
@@ -367,8 +482,8 @@ int Window::Run() {
     QObject::connect(r, &QRadioButton::clicked, &dlg_, [this] { ShowPrinterPaper(); });
   QObject::connect(Check(D::idAutoOrientation), &QCheckBox::clicked, &dlg_, [this] { ShowPrinterPaper(); });
   QObject::connect(Check(D::idWidthCheck), &QCheckBox::toggled, Edit(D::idWidth), &QWidget::setEnabled);
-  // Seam: the printer (1041) and paper (8969) buttons open the system's
-  // printer and print set-up dialogs once the platform offers them.
+  QObject::connect(Button(D::idDevice), &QPushButton::clicked, &dlg_, [this] { ChoosePrinter(); });
+  QObject::connect(Button(D::idPaperSelect), &QPushButton::clicked, &dlg_, [this] { ChoosePaper(); });
   int result = IDCANCEL;
   QObject::connect(Button(IDOK), &QPushButton::clicked, &dlg_, [this, &result] {
     if (CheckMargin() != 1) return;
@@ -396,6 +511,18 @@ int Window::Run() {
 }  // namespace DlgPrinterSetup_detail
 
 using namespace DlgPrinterSetup_detail;
+
+DlgPrinterSetup::SystemDialogFunc DlgPrinterSetup::s_systemDialog = [](int kind, QPrinter& printer,
+                                                                       QWidget* parent) {
+  if (kind == kPaperDialog) {
+    QPageSetupDialog paper(&printer, parent);
+    return paper.exec();
+  }
+  QPrintDialog dialog(&printer, parent);
+  // Set-up only: the printer and its settings, nothing of a print job.
+  if (kind == kPrinterSetupDialog) dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+  return dialog.exec();
+};
 
 DlgPrinterSetup::DlgPrinterSetup(int setupOnly, PrinterInfo* record, CWnd* parent, CRoFig* fig, int previewCommand,
                                  int areaCommand)

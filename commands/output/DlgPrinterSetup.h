@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "afx/afxstr.h"
 
 class CRoFig;
 class CWnd;
+class QPrinter;
+class QWidget;
 struct PrinterInfo;
 
 class DlgPrinterSetup {
@@ -48,6 +51,19 @@ class DlgPrinterSetup {
     idPreview = 8875,
     idArea = 8876,
   };
+
+  // The system's dialogs that the printer and paper buttons open.
+  enum SystemDialog : int {
+    kPrinterDialog = 0,  // printer and print settings
+    kPrinterSetupDialog = 1,  // the printer only (set-up mode)
+    kPaperDialog = 2,  // the paper of the printer
+  };
+  // Shows the system dialog `kind` on a printer prepared from the current
+  // blocks; the user's choice is left in the printer. Answers QDialog::Accepted
+  // when the user chose. Qt's own print dialogs unless replaced (tests answer
+  // here without a window).
+  using SystemDialogFunc = std::function<int(int kind, QPrinter& printer, QWidget* parent)>;
+  static SystemDialogFunc s_systemDialog;
 
   DlgPrinterSetup(int setupOnly, PrinterInfo* record, CWnd* parent, CRoFig* fig, int previewCommand, int areaCommand);
   DlgPrinterSetup(const DlgPrinterSetup&) = delete;
