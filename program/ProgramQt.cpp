@@ -291,6 +291,18 @@ void CMainFrame::BuildMenuBar() {
     if (output++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuA(file, MF_STRING, id, runtime->GetString(1));
   }
+  // The previews, PDF, mail and batch output commands under the ids the command manager gave them.
+  int more = 0;
+  for (const char* name : {"CCadPrinterPreview", "CCadPrinterPreviewSelArea", "CCadPlotterPreview",
+                           "CCadPlotterPreviewSelArea", "CCadPDFout", "CCadPDFSetup", "CCadPDFMail", "CCadMailSend",
+                           "CCadMailSendAll", "CCadMultiPrint", "CCadMultiPlot", "CCadMultiImage", "CCadMultiConvert"}) {
+    CRoCommandRuntime* runtime = manager->GetRuntime(name);
+    if (runtime == nullptr || runtime->GetCommandRuntime() == nullptr ||
+        runtime->GetCommandRuntime()->m_pfnCreateObject == nullptr)
+      continue;
+    if (more++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(file, MF_STRING, static_cast<UINT>(runtime->GetMenuID()), runtime->GetString(1));
+  }
   ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(file, MF_STRING, ID_APP_EXIT, dravelin::TextMenuExit());
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file), dravelin::TextMenuFile());

@@ -589,9 +589,10 @@ bool CBraskPlotPreview::Create() {
   CRoFigInt* fi = m_pCopy->GetFigInt();
   ColorInfo colors{};
   fi->GetColorInfo(&colors);
+  // Every pen is black: the paper under the drawing is the preview's own, so
+  // no entry is kept for a background (records drawn in the background's
+  // colour number would vanish on it).
   for (int i = 0; i < 256; ++i) colors.palette[i] = 0x000000;
-  const int background = colors.systemPen[0].color;
-  if (background < 256) colors.palette[background] = 0xFFFFFF;
   fi->SetColorInfo(&colors);
   // Seam: hatchings become records and the copy is resolved once the
   // converter's translation of hatchings is reachable from the commands.
