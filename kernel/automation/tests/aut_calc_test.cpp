@@ -161,13 +161,17 @@ std::vector<DPoint> CrossPoints(const Var& r) {
   return pts;
 }
 
+// Two geometry arguments and the points expected of them (the point is
+// checked where one is expected).
+struct PointCase {
+  const char* what;
+  Var a, b;
+  size_t count;
+  DPoint point;
+};
+
 TEST_F(CalcTest, CrossElemReportsEveryCrossingOfTheCurves) {
-  struct {
-    const char* what;
-    Var a, b;
-    size_t count;
-    DPoint first;
-  } cases[] = {
+  const PointCase cases[] = {
       {"lines crossing outside both segments", Ln(0, 0, 1, 0), Ln(3, 1, 3, 2), 1, {3, 0}},
       {"segments crossing", Ln(0, 0, 2, 2), Ln(0, 2, 2, 0), 1, {1, 1}},
       {"parallel segments", Ln(0, 0, 1, 0), Ln(0, 1, 1, 1), 0, {}},
@@ -187,8 +191,8 @@ TEST_F(CalcTest, CrossElemReportsEveryCrossingOfTheCurves) {
     const std::vector<DPoint> pts = CrossPoints(r);
     ASSERT_EQ(pts.size(), k.count) << k.what;
     if (k.count == 1) {
-      EXPECT_NEAR(pts[0].x, k.first.x, 1e-9) << k.what;
-      EXPECT_NEAR(pts[0].y, k.first.y, 1e-9) << k.what;
+      EXPECT_NEAR(pts[0].x, k.point.x, 1e-9) << k.what;
+      EXPECT_NEAR(pts[0].y, k.point.y, 1e-9) << k.what;
     }
   }
 }
@@ -239,27 +243,22 @@ TEST_F(CalcTest, IsOnlineAndAskSide) {
 }
 
 TEST_F(CalcTest, PerlnGivesTheFootOfThePerpendicular) {
-  struct {
-    const char* what;
-    Var elem, point;
-    bool found;
-    DPoint foot;
-  } cases[] = {
-      {"beyond the end of a segment", Ln(0, 0, 1, 0), Pt(3, 2), true, {3, 0}},
-      {"arc", Arc(0, 0, 2, 0, 90), Pt(3, 0), true, {2, 0}},
-      {"nearest segment of a polyline", Poly({{0, 0}, {4, 0}, {4, 4}}, false), Pt(3.5, 1), true, {4, 1}},
-      {"beyond a polyline's end", Poly({{0, 0}, {4, 0}}, false), Pt(6, 1), true, {4, 0}},
-      {"segment of no length", Ln(1, 1, 1, 1), Pt(0, 0), false, {}},
-      {"polyline of one point", Poly({{1, 1}}, false), Pt(0, 0), false, {}},
-      {"point element", Pt(0, 0), Pt(1, 1), false, {}},
-      {"no point", Ln(0, 0, 1, 0), Ln(0, 0, 1, 0), false, {}},
+  const PointCase cases[] = {
+      {"beyond the end of a segment", Ln(0, 0, 1, 0), Pt(3, 2), 1, {3, 0}},
+      {"arc", Arc(0, 0, 2, 0, 90), Pt(3, 0), 1, {2, 0}},
+      {"nearest segment of a polyline", Poly({{0, 0}, {4, 0}, {4, 4}}, false), Pt(3.5, 1), 1, {4, 1}},
+      {"beyond a polyline's end", Poly({{0, 0}, {4, 0}}, false), Pt(6, 1), 1, {4, 0}},
+      {"segment of no length", Ln(1, 1, 1, 1), Pt(0, 0), 0, {}},
+      {"polyline of one point", Poly({{1, 1}}, false), Pt(0, 0), 0, {}},
+      {"point element", Pt(0, 0), Pt(1, 1), 0, {}},
+      {"no point", Ln(0, 0, 1, 0), Ln(0, 0, 1, 0), 0, {}},
   };
   for (const auto& k : cases) {
-    Var r = calc.Call("Perln", {k.elem, k.point});
-    ASSERT_EQ(r.Dispatch() != nullptr, k.found) << k.what;
-    if (!k.found) continue;
-    EXPECT_NEAR(P(r).x, k.foot.x, 1e-9) << k.what;
-    EXPECT_NEAR(P(r).y, k.foot.y, 1e-9) << k.what;
+    Var r = calc.Call("Perln", {k.a, k.b});
+    ASSERT_EQ(r.Dispatch() != nullptr, k.count == 1) << k.what;
+    if (k.count == 0) continue;
+    EXPECT_NEAR(P(r).x, k.point.x, 1e-9) << k.what;
+    EXPECT_NEAR(P(r).y, k.point.y, 1e-9) << k.what;
   }
 }
 
