@@ -59,9 +59,6 @@ struct CommandRow {
 // A class that is built takes its row with R(class) in place of N(class).
 #define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
 
-// Seam: these come with the output commands, with their update and help
-// callbacks (CCadPdfPreviewSelArea).
-TANDLE_NAMED_CLASS(CCadPdfPreviewSelArea)
 // Registered commands that nothing in the system carries out: they stay disabled.
 TANDLE_NAMED_CLASS(CCadDrawZoomInRect)
 TANDLE_NAMED_CLASS(CCadDrawZoomOutRect)
@@ -147,7 +144,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, &CCadPDFout::OnUpdateUIStatic, &CCadPDFMail::OnHelpStatic},
       {R(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
       {R(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
-      {N(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, nullptr, kHelp},
+      {R(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, &CCadPrinterPreview::OnUpdateUIStatic, kHelp},
       {R(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},
       {R(CCadDrawFit), G(100), 5, 0x107, 20402, kHome, kV | kC, kVer, kUpdate, kHelp},

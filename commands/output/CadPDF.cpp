@@ -5,6 +5,7 @@
 
 #include "base/RoPathString.h"
 #include "base/RoTempFile.h"
+#include "base/roVariant.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "figure/RoConverter.h"
@@ -166,6 +167,26 @@ int CCadPDFout::OnRun() {
     if (!roSaveFigForOutput(this, fig, pdfHelpID(this), 0)) return 0;
   WritePdf(this, fig, conv);
   return 0;
+}
+
+int CCadPDFout::WriteAreas(CRoCommand* pCommand, CRoFig* pFig, const DRect* pAreas, int nCount) {
+  CRoConverter* conv = roGetPDFConverter();
+  if (conv == nullptr || pFig == nullptr) return 0;
+  pdfMenuMode mode(conv);
+  VARIANT empty;
+  VariantInit(&empty);
+  conv->SetProperty("SetArea", empty);
+  for (int i = 0; pAreas != nullptr && i < nCount; ++i) {
+    CRoVtDoubleArray numbers;
+    for (double d : {pAreas[i].minX, pAreas[i].minY, pAreas[i].maxX, pAreas[i].maxY}) numbers.Add(d);
+    VARIANT area;
+    VariantInit(&area);
+    if (vtSetArrayValue(&area, VTARRAY_DOUBLE, &numbers)) conv->SetProperty("SetArea", area);
+    VariantClear(&area);
+  }
+  if (roPdfGetBool(conv, "BindFigFile") || roPdfGetBool(conv, "EmbedFigFile"))
+    if (!roSaveFigForOutput(pCommand, pFig, pdfHelpID(pCommand), 0)) return 0;
+  return WritePdf(pCommand, pFig, conv);
 }
 
 int CCadPDFout::WritePdf(CRoCommand* pCommand, CRoFig* pFig, CRoConverter* pConv) {

@@ -9,6 +9,7 @@
 
 #include "command/RoCadCommand.h"
 
+struct DRect;
 class CCmdUI;
 class CRoCommandRuntime;
 class CRoConverter;
@@ -38,6 +39,11 @@ class CCadPDFout : public CCadCommand {
   // the file's place and name, the existing and read-only file questions, the
   // write and the result messages. 1 when a PDF with elements was written.
   static int WritePdf(CRoCommand* pCommand, CRoFig* pFig, CRoConverter* pConv);
+  // The output of selected areas (minimum x, minimum y, maximum x, maximum y
+  // each): the areas handed to the converter in order, the drawing saved
+  // first when the converter binds or embeds it, then WritePdf. Nothing and
+  // no message without the converter; 1 when a PDF with elements was written.
+  static int WriteAreas(CRoCommand* pCommand, CRoFig* pFig, const DRect* pAreas, int nCount);
 };
 
 class CCadPDFMail : public CCadCommand {

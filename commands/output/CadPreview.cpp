@@ -12,6 +12,8 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "output/BraskPreview.h"
+#include "output/CadOutputFile.h"
+#include "output/CadPDF.h"
 #include "output/CadPrinter.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItemEx.h"
@@ -28,6 +30,7 @@
 IMPLEMENT_DYNAMIC(CCadPreviewCommand, CCadViewCommand)
 IMPLEMENT_DYNCREATE(CCadPrinterPreview, CCadPreviewCommand)
 IMPLEMENT_DYNCREATE(CCadPrinterPreviewSelArea, CCadPrinterPreview)
+IMPLEMENT_DYNCREATE(CCadPdfPreviewSelArea, CCadPrinterPreview)
 IMPLEMENT_DYNCREATE(CCadPlotterPreview, CCadPreviewCommand)
 IMPLEMENT_DYNCREATE(CCadPlotterPreviewSelArea, CCadPlotterPreview)
 
@@ -269,6 +272,40 @@ CCadPrinterPreview::CCadPrinterPreview() {
 CCadPrinterPreview::~CCadPrinterPreview() { FreeBlocks(); }
 
 CCadPrinterPreviewSelArea::CCadPrinterPreviewSelArea() { m_nAreaSelect = 1; }
+
+CCadPdfPreviewSelArea::CCadPdfPreviewSelArea() { m_nAreaSelect = 1; }
+
+int CCadPdfPreviewSelArea::OnRun() {
+  // Without the PDF converter the command ends at once, without a message.
+  if (roGetPDFConverter() == nullptr) {
+    DoExit();
+    return 0;
+  }
+  return CCadPrinterPreview::OnRun();
+}
+
+int CCadPdfPreviewSelArea::InitOperation(int nIndex) {
+  if (nIndex != opOutput) return CCadPrinterPreview::InitOperation(nIndex);
+  TermOperation();
+  SetOpIndex(nIndex);
+  std::vector<CDtRect>& areas = GetAreas();
+  std::vector<DRect> list(areas.begin(), areas.end());
+  CCadPDFout::WriteAreas(this, GetCadFig(), list.empty() ? nullptr : list.data(), int(list.size()));
+  DoExit();
+  return GetOpIndex();
+}
+
+CRoOverlapFrame* CCadPdfPreviewSelArea::CreateFrame() {
+  auto* frame = new CBraskPdfPreviewFrame;
+  std::vector<CDtRect>& areas = GetAreas();
+  frame->m_pFig = GetCadFig();
+  frame->m_pAreas = areas.empty() ? nullptr : areas.data();
+  frame->m_nAreaCount = int(areas.size());
+  frame->m_pCommand = this;
+  frame->m_nAreaOperation = m_nAreaSelect >= 0 ? opFirst : -1;
+  frame->m_nOutputOperation = opOutput;
+  return frame;
+}
 
 void CCadPrinterPreview::FreeBlocks() {
   if (!m_bOwnBlocks) return;

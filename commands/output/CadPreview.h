@@ -162,6 +162,19 @@ class CCadPrinterPreviewSelArea : public CCadPrinterPreview {
   CCadPrinterPreviewSelArea();
 };
 
+// The print preview's area selection whose output writes the areas to PDF.
+class CCadPdfPreviewSelArea : public CCadPrinterPreview {
+  DECLARE_DYNCREATE(CCadPdfPreviewSelArea)
+
+ public:
+  CCadPdfPreviewSelArea();
+  int OnRun() override;
+  int InitOperation(int nIndex) override;
+
+ protected:
+  CRoOverlapFrame* CreateFrame() override;
+};
+
 class CCadPlotterPreview : public CCadPreviewCommand {
   DECLARE_DYNCREATE(CCadPlotterPreview)
 
