@@ -509,6 +509,7 @@ class CPropSystemUserLStyle : public CPropSystemUserPage {
   ~CPropSystemUserLStyle() override;
   QWidget* Create() override;
   BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
   void OnOK() override;
 
   // An arrow click on the count or on a length's arrows (id); delta is the position change.

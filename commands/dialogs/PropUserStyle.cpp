@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -93,7 +94,9 @@ QWidget* CPropSystemUserLStyle::Create() {
   m_pWidget = Named(new QWidget, IDD);
   auto* layout = new QVBoxLayout(m_pWidget);
   m_pList = Named(new CLStyleListBox(this), idList);
-  m_pList->SetCaption("リスト :");
+  m_pList->SetCaption(FromQ("リスト :"));
+  m_pWidget->setMinimumSize(460, 330);
+  m_pList->setMinimumHeight(150);
   layout->addWidget(m_pList, 1);
 
   auto* grid = new QGridLayout;
@@ -139,6 +142,18 @@ BOOL CPropSystemUserLStyle::OnInitDialog() {
   m_pList->SelectItem(0);
   SelectionChanged();
   m_pList->List()->setFocus();
+  return TRUE;
+}
+
+BOOL CPropSystemUserLStyle::OnSetActive() {
+  // The list has its final width once the page is shown: the columns and samples follow it.
+  QTimer::singleShot(0, m_pList, [list = m_pList] {
+    QTreeWidget* tree = list->List();
+    const int width = tree->viewport()->width();
+    tree->setColumnWidth(0, width * 35 / 100);
+    tree->setColumnWidth(1, width - width * 35 / 100);
+    list->OnCustomDraw();
+  });
   return TRUE;
 }
 
