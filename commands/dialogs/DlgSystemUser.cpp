@@ -69,8 +69,12 @@ int CDlgSystemUser::DoModal() {
   auto* recog = new CPropSystemUserRecog;
   auto* frame = new CPropSystemUserPropFrame;
   auto* control = new CPropSystemUserPropCtrl(&m_colors);
-  CPropSystemUserPage* pages[] = {general, options, recog,     navi,  operation, palette,
-                                  sysColor, penColor, colorName, frame, control};
+  auto* lineStyle = new CPropSystemUserLStyle;
+  DspPenWidth penWidths[CRoUserProperty::kDspPenWidthCount];
+  user->GetDspPenWidthTbl(penWidths);
+  auto* penWidth = new CPropSystemUserPenDspWidth(penWidths);
+  CPropSystemUserPage* pages[] = {general,  options,  recog,    navi,      operation, palette, sysColor,
+                                  penColor, penWidth, colorName, lineStyle, frame,     control};
   host->AddPage(general, general->Create(), Str(idsGeneral));
   host->AddPage(options, options->Create(), Str(idsOptions), nullptr, nullptr, 1);
   QTreeWidgetItem* recogItem = host->AddPage(recog, recog->Create(), Str(idsRecog));
@@ -80,11 +84,9 @@ int CDlgSystemUser::DoModal() {
   QTreeWidgetItem* color = host->AddPage(palette, palette->Create(), Str(idsColor), attr);
   host->AddPage(sysColor, sysColor->Create(), Str(idsSysColor), color);
   host->AddPage(penColor, penColor->Create(), Str(idsPenColor), color);
-  // Seam: the pen-width display page waits for the user settings to hold the display pen-width table.
-  host->AddPage(nullptr, nullptr, Str(idsPenWidth), color);
+  host->AddPage(penWidth, penWidth->Create(), Str(idsPenWidth), color);
   host->AddPage(colorName, colorName->Create(), Str(idsColorName), color);
-  // Seam: the line style page waits for its page class.
-  host->AddPage(nullptr, nullptr, Str(idsLStyle), attr);
+  host->AddPage(lineStyle, lineStyle->Create(), Str(idsLStyle), attr);
   QTreeWidgetItem* iface = host->AddPage(frame, frame->Create(), Str(idsInterface));
   host->AddPage(control, control->Create(), Str(idsControl), iface);
 

@@ -13,8 +13,12 @@
 #include <vector>
 
 #include "dialogs/PropSystemEnv.h"
+#include "view/RoViewCtrl.h"
 
+class CImageList;
 class CRoGdi;
+class CRoLineStyle;
+class CRoLineStyleCtrl;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -466,4 +470,119 @@ class CPropSystemUserPropFrame : public CPropSystemUserPage {
   QCheckBox* m_pCheck[5] = {};
   QComboBox* m_pFileSelect = nullptr;
   QLineEdit* m_pCount[2] = {};
+};
+
+// ------------------------------------------------------------ line style page
+
+// "線スタイル": the order, names, base types and dash patterns of the user's
+// line styles, with a sample of each style drawn in the list.
+class CPropSystemUserLStyle : public CPropSystemUserPage {
+ public:
+  enum {
+    IDD = 10333,
+    idList = 8534,
+    idBase = 8628,
+    idCount = 8535,
+    idCountArrows = 8536,
+    idFirst = 8537,   // first lengths of pairs 0-7: 8537-8544
+    idSecond = 8545,  // second lengths: 8545-8552
+    idFirstArrows = 8553,
+    idSecondArrows = 8561
+  };
+  enum { kPairs = 8 };
+
+  class CLStyleListBox : public CBCGPEditListBox {
+   public:
+    explicit CLStyleListBox(CPropSystemUserLStyle* page) : m_pPage(page) {}
+    void OnSelectionChanged() override;
+    void OnAfterMoveItemUp(int row) override;
+    void OnAfterMoveItemDown(int row) override;
+    BOOL OnAfterRenameItem(int row, int col, LPCSTR text) override;
+    // Draws each row's sample into column 1.
+    void OnCustomDraw();
+
+   private:
+    CPropSystemUserLStyle* m_pPage;
+  };
+
+  CPropSystemUserLStyle();
+  ~CPropSystemUserLStyle() override;
+  QWidget* Create() override;
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void OnOK() override;
+
+  // An arrow click on the count or on a length's arrows (id); delta is the position change.
+  void StepArrows(int arrowsId, int delta);
+  CLStyleListBox* GetList() const { return m_pList; }
+  const CRoLineStyleCtrl& Table() const { return *m_pTable; }
+  // A length as the page shows it: at least one decimal, no trailing zeros beyond.
+  static CString LengthText(double value);
+
+ private:
+  friend class CLStyleListBox;
+  void SelectionChanged();
+  void StyleToControls(bool writeCount = true);
+  void ControlsToStyle();
+  void CountEdited();
+  void StyleEdited();
+
+  std::unique_ptr<CRoLineStyleCtrl> m_pTable;
+  std::unique_ptr<CRoGdi> m_pGdi;
+  CRoLineStyle* m_pCurrent = nullptr;
+  bool m_bBusy = false;
+  double m_dPixelsPerMm = 0;
+  CLStyleListBox* m_pList = nullptr;
+  QComboBox* m_pBase = nullptr;
+  QLineEdit* m_pCount = nullptr;
+  // Pair i's first length at i, its second at kPairs + i.
+  QLineEdit* m_pLength[2 * kPairs] = {};
+};
+
+// ------------------------------------------------------------ pen-width display page
+
+// "ペン幅表示": whether and how pen widths are shown on screen, and the table
+// of widths shown as 1 to 10 dots.
+class CPropSystemUserPenDspWidth : public CPropSystemUserPage {
+ public:
+  enum {
+    IDD = 10429,
+    idDisplay = 8171,
+    idNormal = 8959,
+    idDetail = 8960,
+    idDots = 8961,
+    idList = 8954,
+    idSolidRound = 8177
+  };
+  enum { kRows = 10, kEntries = 16 };
+  // The page edits its own copy of the table.
+  explicit CPropSystemUserPenDspWidth(const DspPenWidth* table);
+  ~CPropSystemUserPenDspWidth() override;
+  QWidget* Create() override;
+  BOOL OnInitDialog() override;
+  BOOL OnKillActive() override;
+  void OnOK() override;
+
+  // The display choice: 0 plain, 1 scaled with the zoom, 2 dots from the table.
+  int Radio() const;
+  // The width column's text of the row.
+  CString WidthText(int row) const;
+  // The row's image: 1 enabled, 2 enabled in a disabled list, else 0.
+  int RowImage(int row) const;
+  CRoListCtrlEx* List() const { return m_pList; }
+
+ private:
+  LRESULT OnNotify(NMHDR* hdr);
+  void UpdateEnables();
+  // The highest enabled row among the shown ones, -1 when none is.
+  int HighestEnabled() const;
+  int EnabledRows() const;
+  bool ListActive() const;
+
+  DspPenWidth m_table[kEntries];
+  QCheckBox* m_pDisplay = nullptr;
+  QButtonGroup* m_pRadio = nullptr;
+  QCheckBox* m_pSolidRound = nullptr;
+  CRoListCtrlEx* m_pList = nullptr;
+  std::unique_ptr<CImageList> m_pImages;
 };

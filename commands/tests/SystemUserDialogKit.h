@@ -65,6 +65,15 @@ inline void Choose(QDialog* d, const char* title) {
   Settle();
 }
 
+// Types the text into the cell's in-place editor and ends it with Return.
+inline void Rename(CBCGPEditListBox* list, int row, int col, const char* text) {
+  list->EditItem(row, col);
+  auto* edit = list->findChild<QLineEdit*>("inplace");
+  ASSERT_NE(edit, nullptr) << row << " " << col;
+  edit->setText(QString::fromUtf8(text));
+  QTest::keyClick(edit, Qt::Key_Return);
+  Settle();
+}
 // The list of that id on the page with that template.
 inline CRoListCtrlEx* PageList(QDialog* d, int idd, int id) {
   QWidget* page = d->findChild<QWidget*>(QString::number(idd));

@@ -28,15 +28,6 @@ L* EditList(QDialog* d, int idd) {
   EXPECT_NE(page, nullptr) << idd;
   return page != nullptr ? page->findChild<L*>(QString::number(8322)) : nullptr;
 }
-// Types the text into the cell's in-place editor and ends it with Return.
-void Rename(CBCGPEditListBox* list, int row, int col, const char* text) {
-  list->EditItem(row, col);
-  auto* edit = list->findChild<QLineEdit*>("inplace");
-  ASSERT_NE(edit, nullptr) << row << " " << col;
-  edit->setText(QString::fromUtf8(text));
-  QTest::keyClick(edit, Qt::Key_Return);
-  Settle();
-}
 // Double-clicks the swatch of the row; the colour dialog answers with the colour.
 void PickSwatch(CBCGPEditListBox* list, int row, QColor answer) {
   WhenModalNamed("ColorDialog", [answer](QDialog* dlg) {

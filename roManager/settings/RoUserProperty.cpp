@@ -138,6 +138,7 @@ int CRoUserProperty::Read(const CRoValueStore& s) {
   ReadBlock(s, "GridParam", copy.m_grid);
   ReadBlock(s, "GroupParam", copy.m_group);
   ReadBlock(s, "InterfaceParam", copy.m_iface);
+  ReadBlock(s, "DspPenWidth", copy.m_dspPenWidth);
   s.Read("FileDialogPreview", copy.m_fileDialogPreview);
   copy.m_infoBox.FaceName[sizeof copy.m_infoBox.FaceName - 1] = '\0';
   copy.m_cursor.userPath[sizeof copy.m_cursor.userPath - 1] = '\0';
@@ -203,6 +204,7 @@ int CRoUserProperty::Write(CRoValueStore& s) const {
   ok &= s.Write("GridParam", &m_grid, sizeof m_grid) != 0;
   ok &= s.Write("GroupParam", &m_group, sizeof m_group) != 0;
   ok &= s.Write("InterfaceParam", &m_iface, sizeof m_iface) != 0;
+  ok &= s.Write("DspPenWidth", m_dspPenWidth, sizeof m_dspPenWidth) != 0;
   ok &= s.Write("FileDialogPreview", m_fileDialogPreview) != 0;
   ok &= s.Write("PointMode", m_pointModes.data(), static_cast<DWORD>(m_pointModes.size() * sizeof(PointMode))) != 0;
   ok &= s.Write("PointModeSelect", m_selectIndex) != 0;
@@ -292,6 +294,18 @@ void CRoUserProperty::DetailPenWidth(int on) {
 void CRoUserProperty::PenWidthInDots(int on) {
   SetBit(m_disp.flags, 0x1000, on);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kPenWidthInDots, on);
+}
+
+int CRoUserProperty::GetDspPenWidthTbl(DspPenWidth* table) const {
+  if (table == nullptr) return 0;
+  std::memcpy(table, m_dspPenWidth, sizeof m_dspPenWidth);
+  return 1;
+}
+
+int CRoUserProperty::SetDspPenWidthTbl(const DspPenWidth* table) {
+  if (!CRoViewCtrl::SetDspPenWidthTbl(table)) return 0;
+  std::memcpy(m_dspPenWidth, table, sizeof m_dspPenWidth);
+  return 1;
 }
 
 void CRoUserProperty::DispSolidEndRound(int on) {
@@ -694,7 +708,7 @@ bool CRoUserProperty::operator==(const CRoUserProperty& o) const {
          same(m_input, o.m_input) && same(m_serch, o.m_serch) && same(m_serch2, o.m_serch2) &&
          m_cmdProp == o.m_cmdProp && same(m_colorInfo, o.m_colorInfo) && same(m_userColor, o.m_userColor) &&
          same(m_infoBox, o.m_infoBox) && same(m_cursor, o.m_cursor) && same(m_grid, o.m_grid) &&
-         same(m_group, o.m_group) && same(m_iface, o.m_iface) && m_fileDialogPreview == o.m_fileDialogPreview &&
+         same(m_group, o.m_group) && same(m_iface, o.m_iface) && same(m_dspPenWidth, o.m_dspPenWidth) && m_fileDialogPreview == o.m_fileDialogPreview &&
          modesEqual() && m_selectIndex == o.m_selectIndex && namesEqual() && m_userWords == o.m_userWords &&
          m_tenkeySigns == o.m_tenkeySigns && m_tenkeyCaptions == o.m_tenkeyCaptions &&
          m_lineStyleLists == o.m_lineStyleLists && m_printer == o.m_printer &&

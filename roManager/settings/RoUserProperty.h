@@ -16,6 +16,7 @@
 #include "base/roStrHelper.h"
 #include "figure/RoLineStyle.h"
 #include "figure/roFigCtrl.h"
+#include "view/RoViewCtrl.h"
 
 class CRoValueStore;
 struct PrinterInfo;
@@ -378,6 +379,13 @@ class CRoUserProperty {
   const CRoLineStyleCtrl& GetLineStyleCtrl() const { return m_lineStyle; }
   void SetLineStyleCtrl(const CRoLineStyleCtrl& table) { m_lineStyle = table; }
 
+  // ---- the display pen-width table, stored whole as "DspPenWidth"
+  static constexpr int kDspPenWidthCount = 16;
+  // Copies the 16 entries out; 0 for a null target.
+  int GetDspPenWidthTbl(DspPenWidth* table) const;
+  // Passes the table to the views and stores it when they take it; 0 when they refuse it.
+  int SetDspPenWidthTbl(const DspPenWidth* table);
+
   // ---- user line styles
   CRoUserLineStyleLists& GetUserLineStyleLists() { return m_lineStyleLists; }
   const CRoUserLineStyleLists& GetUserLineStyleLists() const { return m_lineStyleLists; }
@@ -440,6 +448,10 @@ class CRoUserProperty {
   std::vector<SpecalCharTbl> m_specalChars;
   int m_specalCharIndex = 0;
   CRoLineStyleCtrl m_lineStyle;
+  DspPenWidth m_dspPenWidth[kDspPenWidthCount] = {
+      {1, 1, 0.2}, {2, 1, 0.4}, {3, 1, 0.8}, {4, 0, 1.0}, {5, 1, 1.0}, {6, 0, 0.0},  {7, 0, 0.0},  {8, 0, 0.0},
+      {9, 0, 0.0}, {10, 0, 0.0}, {11, 0, 0.0}, {12, 0, 0.0}, {13, 0, 0.0}, {14, 0, 0.0}, {15, 0, 0.0}, {16, 0, 0.0},
+  };
   std::string m_printer;
   // The record's handles were made in this process (a read record's are stale).
   bool m_printerLive = false;

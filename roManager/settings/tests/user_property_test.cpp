@@ -223,6 +223,13 @@ void Populate(UP& p) {
   char printer[UP::kPrinterInfoSize];
   for (int i = 0; i < UP::kPrinterInfoSize; ++i) printer[i] = char(i * 7);
   p.SetPrinterRecord(printer);
+  DspPenWidth dsp[UP::kDspPenWidthCount];
+  p.GetDspPenWidthTbl(dsp);
+  dsp[6] = {7, 1, 1.5};
+  DspPenWidth views[UP::kDspPenWidthCount];
+  std::memcpy(views, CRoViewCtrl::GetDspPenWidthTbl(), sizeof views);
+  ASSERT_EQ(p.SetDspPenWidthTbl(dsp), 1);
+  CRoViewCtrl::SetDspPenWidthTbl(views);
 }
 
 TEST(UserPropertySetters, EveryOneReadsBack) {
@@ -366,6 +373,8 @@ TEST_F(UserPropertyStore, WholeSettingsRoundTripThroughRegistryAndFile) {
   std::string data;
   ASSERT_TRUE(reg.QueryValue("InfoBoxStyle", &type, &data));
   EXPECT_EQ(data.size(), 88u);
+  ASSERT_TRUE(reg.QueryValue("DspPenWidth", &type, &data));
+  EXPECT_EQ(data.size(), 160u) << "16 entries of 10 bytes";
 
   const std::string file = Path("user.UPF");
   ASSERT_EQ(p.Save(file.c_str()), 1);
@@ -430,6 +439,28 @@ TEST_F(UserPropertyStore, ForeignTruncatedOrDamagedInputKeepsTheSettingsWhole) {
   ASSERT_EQ(p.Load(nullptr), 1);
   ASSERT_NE(p.GetSpecalChar(0), nullptr);
   EXPECT_EQ(p.GetSpecalChar(0)->nCount, 32);
+}
+
+TEST(UserPropertyDspPenWidth, TheViewsTakeTheTableAndTheSettingsKeepIt) {
+  UP p;
+  DspPenWidth table[UP::kDspPenWidthCount];
+  EXPECT_EQ(p.GetDspPenWidthTbl(nullptr), 0);
+  ASSERT_EQ(p.GetDspPenWidthTbl(table), 1);
+  EXPECT_EQ(int(table[0].dot), 1);
+  EXPECT_EQ(double(table[2].width), 0.8);
+  EXPECT_EQ(int(table[3].inUse), 0);
+  EXPECT_EQ(int(table[15].dot), 16);
+
+  DspPenWidth views[UP::kDspPenWidthCount];
+  std::memcpy(views, CRoViewCtrl::GetDspPenWidthTbl(), sizeof views);
+  table[9] = {10, 1, 4.25};
+  EXPECT_EQ(p.SetDspPenWidthTbl(nullptr), 0);
+  ASSERT_EQ(p.SetDspPenWidthTbl(table), 1);
+  EXPECT_EQ(std::memcmp(CRoViewCtrl::GetDspPenWidthTbl(), table, sizeof table), 0) << "passed to the views at once";
+  CRoViewCtrl::SetDspPenWidthTbl(views);
+  DspPenWidth back[UP::kDspPenWidthCount];
+  p.GetDspPenWidthTbl(back);
+  EXPECT_EQ(std::memcmp(back, table, sizeof table), 0);
 }
 
 TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
