@@ -1,6 +1,9 @@
 // commands/output/CadPDF.cpp, CadMail.cpp, CadOutputFile.cpp: drawings written
 // to PDF through the converter plug-in of the program's converter folder, and
 // mailed through a stand-in "xdg-email" that records its arguments.
+#include <cstdio>
+#include <sstream>
+
 #include "PdfOutputKit.h"
 
 namespace pdf_mail_test {
@@ -180,6 +183,40 @@ TEST_F(OutputTest, LinkedFilesGoOncePerMail) {
   EXPECT_EQ(std::string(message.m_Attachments[0].GetString()), a);
   EXPECT_EQ(std::string(message.m_AttachmentTitles[0].GetString()), "a.png");
   delete cmd;
+}
+
+// The output of selected areas: one page per area in the areas' order.
+TEST_F(OutputTest, SelectedAreasBecomePagesInTheirOrder) {
+  Quiet(1);
+  const std::string pdf = dir_.Path("plan.PDF");
+  const DRect areas[] = {{0, 0, 100, 50}, {0, 0, 50, 100}, {0, 0, 200, 100}};
+  CCadPDFout command;
+  EXPECT_EQ(CCadPDFout::WriteAreas(&command, fig_, areas, 3), 1);
+  ASSERT_TRUE(IsPdf(pdf));
+  const std::string info = dir_.Path("info.txt");
+  ASSERT_EQ(std::system(("pdfinfo -f 1 -l 3 '" + pdf + "' > '" + info + "'").c_str()), 0);
+  std::istringstream lines(ReadAll(info));
+  std::vector<std::pair<double, double>> sizes;
+  for (std::string line; std::getline(lines, line);) {
+    double w = 0, h = 0;
+    int page = 0;
+    if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &page, &w, &h) == 3) sizes.emplace_back(w, h);
+  }
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_GT(sizes[0].first, sizes[0].second);
+  EXPECT_LT(sizes[1].first, sizes[1].second);
+  EXPECT_GT(sizes[2].first, sizes[0].first);
+  VARIANT mode;
+  VariantInit(&mode);
+  ASSERT_EQ(conv_->GetProperty("FileMenuMode", mode), 1);
+  EXPECT_EQ(mode.lVal, 0);
+  // Without areas the drawing's own area is the one page.
+  EXPECT_EQ(CCadPDFout::WriteAreas(&command, fig_, nullptr, 0), 1);
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()), 0);
+  int pages = 0;
+  std::istringstream again(ReadAll(info));
+  for (std::string line; std::getline(again, line);) std::sscanf(line.c_str(), "Pages: %d", &pages);
+  EXPECT_EQ(pages, 1) << ReadAll(info);
 }
 
 }  // namespace pdf_mail_test
