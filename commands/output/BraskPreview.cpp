@@ -31,6 +31,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "output/CadOutputFile.h"
 #include "output/DlgPlotterSetup.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPlotterInfo.h"
@@ -756,9 +757,15 @@ void CBraskPdfPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip)
 }
 
 void CBraskPdfPreview::OnSetup() {
-  // Seam: the converter's property dialog ("FileMenuMode" around DoProperty)
-  // comes with the PDF converter.
+  // The converter's own settings dialog, in its file-menu mode meanwhile.
+  int changed = 0;
+  if (m_pConverter != nullptr) {
+    roPdfSetInt(m_pConverter, "FileMenuMode", 1);
+    changed = m_pConverter->DoProperty(AfxGetMainWnd(), 16);
+    roPdfSetInt(m_pConverter, "FileMenuMode", 0);
+  }
   UpdateStatus();
+  if (changed) Layout();
   Refresh();
 }
 
