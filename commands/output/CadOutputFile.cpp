@@ -56,12 +56,17 @@ bool CadOutputUi::ChooseFigFile(CRoFig* pFig, UINT nHelpID, FigFile* pChoice) {
   const CString path = pFig->GetPathName();
   CString start = outFolderOf(path);
   if (start.IsEmpty() && folders.GetCount() == 0 && env != nullptr) start = env->GetSystemFolder();
+  return roChooseFigSaveFile(folders, start, outFileNameOf(path), nHelpID, pChoice);
+}
+
+bool roChooseFigSaveFile(const CRoMultiFolder& folders, const CString& start, const CString& name, UINT nHelpID,
+                         CadOutputUi::FigFile* pChoice) {
   CRoFileBrowser browser;
   browser.SetFolderList(&folders, -1);
   browser.SetFolder(start);
   browser.ModifyBrowsCondition(0, 0x1000002);
   browser.SetRegistryKey("FigOpenSave", 1);
-  browser.SetFileName(outFileNameOf(path));
+  browser.SetFileName(name);
   browser.SetHelpID(nHelpID);
   if (browser.DoModal() != IDOK) return false;
   const char* chosen = browser.GetFilePath();

@@ -8,6 +8,7 @@
 
 class CRoCommand;
 class CRoConverter;
+class CRoMultiFolder;
 class CRoConvItem;
 class CRoFig;
 
@@ -32,6 +33,11 @@ class CadOutputUi {
   // Installs another side (null: the real one); returns the previous.
   static CadOutputUi* Set(CadOutputUi* pUi);
 };
+
+// The file browser for saving a drawing over the folder list, opening at
+// start with the file name filled in: false when cancelled.
+bool roChooseFigSaveFile(const CRoMultiFolder& folders, const CString& start, const CString& name, UINT nHelpID,
+                         CadOutputUi::FigFile* pChoice);
 
 // The loaded converter of class "CRoPDFConv", or null.
 CRoConverter* roGetPDFConverter();

@@ -17,8 +17,8 @@
 #include "figure/RoProcCtrl.h"
 #include "figure/RoUserLog.h"
 #include "figure/RoUserLogCtrl.h"
-#include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
+#include "output/CadOutputFile.h"
 #include "property/RoProperties.h"
 #include "settings/RoMultiFolder.h"
 #include "settings/RoSystemEnv.h"
@@ -126,20 +126,7 @@ void CCadFigPartSave::TakeBasePoint() {
 }
 
 bool CCadFigPartSave::ChooseFile(const CRoMultiFolder& folders, const CString& start, FileChoice* pChoice) {
-  CRoFileBrowser browser;
-  browser.SetFolderList(&folders, -1);
-  browser.SetFolder(start);
-  browser.ModifyBrowsCondition(0, 0x1000002);
-  browser.SetRegistryKey("FigOpenSave", 1);
-  browser.SetFileName("");
-  browser.SetHelpID(static_cast<UINT>(GetMenuID() & ~ROCMD_KEEPALIVE_BIT));
-  if (browser.DoModal() != IDOK) return false;
-  const char* path = browser.GetFilePath();
-  if (path == nullptr || *path == 0) return false;
-  pChoice->path = path;
-  pChoice->pConverter = browser.GetConverter();
-  pChoice->pItem = browser.GetConvItem();
-  return true;
+  return roChooseFigSaveFile(folders, start, "", static_cast<UINT>(GetMenuID() & ~ROCMD_KEEPALIVE_BIT), pChoice);
 }
 
 void CCadFigPartSave::ReduceCopy(CRoFig* pCopy) {

@@ -13,6 +13,7 @@
 #include "database/RoWorkDtb.h"
 #include "search/RoElemMask.h"
 #include "win/winhandle.h"
+#include "output/CadOutputFile.h"
 
 class CCmdUI;
 class CRoCommandRuntime;
@@ -30,11 +31,7 @@ class CCadFigPartSave : public CCadViewCommand {
   enum { idGroup = 100 };
   // The file the part goes to and the converter that writes it (null: the
   // native format).
-  struct FileChoice {
-    CString path;
-    CRoConverter* pConverter = nullptr;
-    CRoConvItem* pItem = nullptr;
-  };
+  using FileChoice = CadOutputUi::FigFile;
 
   CCadFigPartSave();
   ~CCadFigPartSave() override;
