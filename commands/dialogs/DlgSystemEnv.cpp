@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/DlgSettingsFileButtons.h"
 #include "dialogs/DlgSystemEnv.h"
 #include "dialogs/PropSystemEnv.h"
 #include "settings/RoSystemEnv.h"
@@ -45,22 +46,9 @@ int CDlgSystemEnv::DoModal() {
   host->InitDialog();
   host->SetActivePage(LastActivePage() >= 0 && LastActivePage() < host->GetPageCount() ? LastActivePage() : 0);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(new QLabel("ファイル:"));
-  auto* open = new QPushButton("開く");
-  open->setObjectName(QString::number(idOpen));
-  auto* save = new QPushButton("保存");
-  save->setObjectName(QString::number(idSave));
-  auto* ok = new QPushButton("OK");
-  ok->setObjectName(QString::number(IDOK));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("キャンセル");
-  cancel->setObjectName(QString::number(IDCANCEL));
-  bottom->addWidget(open);
-  bottom->addWidget(save);
-  bottom->addStretch(1);
-  bottom->addWidget(ok);
-  bottom->addWidget(cancel);
+  const DlgSettingsFileButtons buttons = MakeSettingsFileButtons(idOpen, idSave);
+  QPushButton *open = buttons.open, *save = buttons.save, *ok = buttons.ok, *cancel = buttons.cancel;
+  QHBoxLayout* bottom = buttons.row;
   layout->addLayout(bottom);
 
   QObject::connect(ok, &QPushButton::clicked, &dlg, [&] {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "command/RoCommandManager.h"
+#include "dialogs/DlgSettingsFileButtons.h"
 #include "dialogs/DlgSystemUser.h"
 #include "dialogs/PropUserPages.h"
 #include "settings/RoUserProperty.h"
@@ -97,25 +98,12 @@ int CDlgSystemUser::DoModal() {
   m_bSaveEnd = user->IsSaveEnd();
   saveEnd->setChecked(m_bSaveEnd != 0);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(new QLabel("ファイル:"));
-  auto* open = new QPushButton("開く");
-  open->setObjectName(QString::number(idOpen));
-  auto* save = new QPushButton("保存");
-  save->setObjectName(QString::number(idSave));
-  auto* ok = new QPushButton("OK");
-  ok->setObjectName(QString::number(IDOK));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("キャンセル");
-  cancel->setObjectName(QString::number(IDCANCEL));
+  const DlgSettingsFileButtons buttons = MakeSettingsFileButtons(idOpen, idSave);
+  QPushButton *open = buttons.open, *save = buttons.save, *ok = buttons.ok, *cancel = buttons.cancel;
+  QHBoxLayout* bottom = buttons.row;
   auto* apply = new QPushButton("適用(&A)");
   apply->setObjectName(QString::number(idApply));
   apply->setEnabled(m_bReopened != 0);
-  bottom->addWidget(open);
-  bottom->addWidget(save);
-  bottom->addStretch(1);
-  bottom->addWidget(ok);
-  bottom->addWidget(cancel);
   bottom->addWidget(apply);
   layout->addLayout(bottom);
   // Pages marked modified from now on (not while they were being built) enable Apply.
