@@ -107,13 +107,7 @@ TEST_F(SystemEnvFileTest, DamagedForeignAndOversizedFilesAreRefusedWithoutAChang
   const std::string good = Path("good.SLF");
   ASSERT_EQ(CCadSystemEnv::SaveSettingsFile(Edited(), good.c_str()), 1);
   const std::string bytes = Bytes(good);
-  Put(Path("truncated.SLF"), bytes.substr(0, bytes.size() / 2));
-  Put(Path("foreign.SLF"), "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n");
-  {
-    std::ofstream big(Path("big.SLF"), std::ios::binary);
-    big << bytes;
-  }
-  std::filesystem::resize_file(Path("big.SLF"), CCadSystemEnv::kMaxFileSize + 1);
+  settings_file_kit::PutDamagedCopies(Path(""), ".SLF", bytes, CCadSystemEnv::kMaxFileSize);
   for (const char* name : {"truncated.SLF", "foreign.SLF", "big.SLF", "missing.SLF"}) {
     CRoSystemEnv env;
     env.m_sxPen = 1;
@@ -142,14 +136,7 @@ class ScriptedSystemEnv : public CCadSystemEnv {
     if (show.edit) show.edit(env);
     return show.result;
   }
-  int AskSettingsFile(int) override {
-    if (files.empty()) return IDCANCEL;
-    const std::string path = files.front();
-    files.pop_front();
-    if (path.empty()) return IDCANCEL;
-    LastSettingsPath() = path.c_str();
-    return IDOK;
-  }
+  int AskSettingsFile(int) override { return settings_file_kit::PlayFileDialog(files, LastSettingsPath()); }
 };
 
 auto SetPen(DWORD pen) {

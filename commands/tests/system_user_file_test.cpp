@@ -98,11 +98,8 @@ TEST_F(SystemUserFileTest, TruncatedForeignAndOversizedFilesAreRefusedWithoutACh
   const std::string good = Path("good.UPF");
   ASSERT_EQ(CCadSystemUser::SaveSettingsFile(Changed(7), good.c_str()), 1);
   const std::string bytes = Contents(good);
-  Write(Path("truncated.UPF"), bytes.substr(0, bytes.size() / 2));
+  settings_file_kit::PutDamagedCopies(Path(""), ".UPF", bytes, CCadSystemUser::kMaxFileSize);
   Write(Path("empty.UPF"), "");
-  Write(Path("foreign.UPF"), "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n");
-  Write(Path("big.UPF"), bytes);
-  fs::resize_file(Path("big.UPF"), CCadSystemUser::kMaxFileSize + 1);
   fs::create_directory(Path("folder.UPF"));
   // A system settings file is a settings container of another owner.
   for (const char* name : {"truncated.UPF", "empty.UPF", "foreign.UPF", "big.UPF", "missing.UPF", "folder.UPF"}) {
@@ -136,14 +133,7 @@ class ScriptedSystemUser : public CCadSystemUser {
     applyCount += show.applies;
     return show.result;
   }
-  int AskSettingsFile(int) override {
-    if (files.empty()) return IDCANCEL;
-    const std::string path = files.front();
-    files.pop_front();
-    if (path.empty()) return IDCANCEL;
-    LastSettingsPath() = path.c_str();
-    return IDOK;
-  }
+  int AskSettingsFile(int) override { return settings_file_kit::PlayFileDialog(files, LastSettingsPath()); }
 };
 
 std::function<void()> SetTip(int v) {
