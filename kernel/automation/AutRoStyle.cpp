@@ -27,7 +27,9 @@ bool IsOpenDrawing(const CRoFig* pFig) {
   if (pFig == nullptr) return false;
   for (POSITION pos = CRoFig::m_lstFig.GetHeadPosition(); pos != nullptr;)
     if (CRoFig::m_lstFig.GetNext(pos) == pFig) return true;
-  return false;
+  // Without the list of figures (a host's switch) a drawing cannot be told
+  // closed; it counts as open, as the host asked.
+  return CRoFig::m_bNotUseLstFig != 0;
 }
 
 VARIANT LongVariant(LONG n) {

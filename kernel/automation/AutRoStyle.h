@@ -21,7 +21,8 @@ namespace brask::aut {
 BSTR Text(const CString& s);
 BSTR NoText();
 
-// Whether the drawing is still open (listed among the live figures).
+// Whether the drawing is still open (listed among the live figures; any
+// drawing while the kernel keeps no such list).
 bool IsOpenDrawing(const CRoFig* pFig);
 
 // The table a table object works on: its own working copy of a drawing's

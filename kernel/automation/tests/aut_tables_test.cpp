@@ -519,6 +519,11 @@ TEST(AutTables, ChangesReachTheDrawingOnlyWithApplyWithoutAnUndoStep) {
   undo->EndBlock("script");
   EXPECT_EQ(undo->GetBlockCount(), blocks);
   EXPECT_TRUE(undo->IsEnable());
+  // Undo that the program has switched off stays off.
+  undo->Enable(0);
+  EXPECT_EQ(t.Invoke(6, DISPATCH_METHOD, {Var::Bool(false)}).Long(), 1);  // Apply by its DISPID
+  EXPECT_FALSE(undo->IsEnable());
+  undo->Enable(1);
 }
 
 TEST(AutTables, ApplyWithUndoIsOneStepThatRestoresTheTables) {
@@ -660,6 +665,8 @@ TEST(AutTables, LayerTableEdits) {
   DispClient t(table.Dispatch());
   const LONG count = t.Get("Count").Long();
   ASSERT_GE(count, 2);
+  EXPECT_EQ(t.Invoke(2, DISPATCH_PROPERTYGET).Long(), count);  // by DISPID
+  EXPECT_EQ(t.Invoke(6, DISPATCH_METHOD, {L(1)}).Text(), "壁");
   EXPECT_EQ(t.Get("MaxNo").Long(), dr.fig.GetLayerCtrl()->GetMaxNo());
   EXPECT_EQ(t.Call("GetName", {L(1)}).Text(), "壁");
   for (LONG bad : {-1, 99}) EXPECT_EQ(t.Call("GetName", {L(bad)}).Text(), "") << bad;
