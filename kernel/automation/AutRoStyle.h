@@ -4,6 +4,7 @@
 // view of an entry of a table object's working copy.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,10 +85,12 @@ template <class Entry>
 class CAutEntryKeys {
  public:
   LONG Remember(Entry* p, LONG nNo) {
-    for (size_t i = 0; i < m_keys.size(); ++i)
-      if (m_keys[i].first == p && m_keys[i].second == nNo) return LONG(i);
+    const auto found = m_index.find({p, nNo});
+    if (found != m_index.end()) return found->second;
     m_keys.emplace_back(p, nNo);
-    return LONG(m_keys.size() - 1);
+    const LONG key = LONG(m_keys.size() - 1);
+    m_index.emplace(m_keys.back(), key);
+    return key;
   }
   // holds(entry, number) tells whether the table still has it.
   template <class Holds>
@@ -105,6 +108,7 @@ class CAutEntryKeys {
 
  private:
   std::vector<std::pair<Entry*, LONG>> m_keys;
+  std::map<std::pair<Entry*, LONG>, LONG> m_index;
 };
 
 // A long and a double as variants, and a one-dimensional array of variants

@@ -632,6 +632,32 @@ TEST(AutTables, ViewsOutliveTheirTableAndGoQuietWithTheirEntry) {
   EXPECT_EQ(CAutRoCollection::GetLiveCount(), live - 5);  // four views and the table
 }
 
+TEST(AutTables, ViewGettersRaise503WhenNoViewCanBeMade) {
+  Drawing dr;
+  Var charT = dr.CharTable(), layerT = dr.LayerTable();
+  DispClient ch(charT.Dispatch()), la(layerT.Dispatch());
+  Var style = ch.Call("GetAt", {L(0)});
+  struct {
+    DispClient* d;
+    const char* member;
+    std::vector<Var> args;
+  } cases[] = {{&ch, "GetAt", {L(0)}},
+               {&la, "GetAt", {L(-1)}},
+               {&la, "GetAtFilter", {L(0)}},
+               {&la, "GetLayer", {L(1)}}};
+  for (auto& c : cases) {
+    brask::aut::SimulateOutOfMemory(1);
+    c.d->Call(c.member, c.args);
+    EXPECT_EQ(c.d->hr, DISP_E_EXCEPTION) << c.member;
+    EXPECT_EQ(c.d->excep.wCode, 503) << c.member;
+  }
+  DispClient s(style.Dispatch());
+  brask::aut::SimulateOutOfMemory(1);
+  s.Get("Info");
+  EXPECT_EQ(s.excep.wCode, 503);
+  EXPECT_EQ(ch.Get("Count").Long(), dr.fig.GetCharStyleCtrl()->GetCount());
+}
+
 TEST(AutTables, TableObjectsOfAClosedDrawingAnswerAsWithoutATable) {
   auto dr = std::make_unique<Drawing>();
   Var charT = dr->CharTable(), fontT = dr->FontTable(), lineT = dr->LineTable(), layerT = dr->LayerTable();
