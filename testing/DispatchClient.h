@@ -27,6 +27,15 @@ struct Var {
   }
   // Takes over a variant (a result).
   explicit Var(VARIANT taken) : v(taken) {}
+  // Takes over a dispatch reference (a wrapper handed out); empty for null.
+  static Var Taken(IDispatch* d) {
+    Var r;
+    if (d != nullptr) {
+      r.v.vt = VT_DISPATCH;
+      r.v.pdispVal = d;
+    }
+    return r;
+  }
   // A dispatch argument, with a reference of its own.
   static Var Disp(IDispatch* d) {
     Var r;

@@ -142,4 +142,11 @@ double CAutRoChrInfo::GetSlant() { return m_bind.Data().Slant; }
 void CAutRoChrInfo::SetSlant(double v) { m_bind.Data().Slant = v; }
 double CAutRoChrInfo::GetLineSpace() { return m_bind.Data().LineSpace; }
 void CAutRoChrInfo::SetLineSpace(double v) { m_bind.Data().LineSpace = v; }
-IDispatch* CAutRoChrInfo::GetAttr() { return brask::aut::NewView<CAutRoChrAttr>(&m_bind.Data().Attr, this); }
+IDispatch* CAutRoChrInfo::GetAttr() {
+  // Found again through this object on every access: the settings it is bound
+  // to may live in an entry that goes away before the view does.
+  const auto attr = [](CCmdTarget* owner, LONG) -> ChrAttr* {
+    return &static_cast<CAutRoChrInfo*>(owner)->pGetData()->Attr;
+  };
+  return brask::aut::HandOutOr503(brask::aut::TryNew<CAutRoChrAttr>(this, attr, 0));
+}

@@ -12,12 +12,12 @@
 
 template <class T>
 class CAutBinding {
-  static_assert(std::is_trivially_copyable_v<T>);
-
  public:
   using Resolver = T* (*)(CCmdTarget* pOwner, LONG nKey);
 
-  CAutBinding() { std::memset(static_cast<void*>(&m_copy), 0, sizeof m_copy); }
+  CAutBinding() {
+    if constexpr (std::is_trivially_copyable_v<T>) std::memset(static_cast<void*>(&m_copy), 0, sizeof m_copy);
+  }
   explicit CAutBinding(const T& value) : m_copy(value) {}
   // Bound to a record; pOwner (may be null) is the wrapper that holds it.
   CAutBinding(T* pRecord, CCmdTarget* pOwner) : m_copy(*pRecord), m_pBound(pRecord) { Hold(pOwner); }

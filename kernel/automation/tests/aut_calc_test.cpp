@@ -19,14 +19,7 @@ using testing_disp::DispClient;
 using testing_disp::Var;
 
 // A dispatch argument that owns its reference.
-Var Owned(IDispatch* d) {
-  Var v;
-  if (d != nullptr) {
-    v.v.vt = VT_DISPATCH;
-    v.v.pdispVal = d;
-  }
-  return v;
-}
+Var Owned(IDispatch* d) { return Var::Taken(d); }
 
 Var Pt(double x, double y) { return Owned(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{x, y})); }
 Var Ln(double x1, double y1, double x2, double y2) {
