@@ -7,21 +7,23 @@
 #include "automation/AutRoExtraData.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoUserLog.h"
+#include "automation/AutRoViewCtrl.h"
 
 #define AUT_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet (figure, manager and converter,
-// stores, records, texts and pictures, hatchings, style, layer, views and
-// grid, dimensions, rubber band and drag, search and masks) join this table
-// in their places of the order "AutPoint" ... "AutRoWorkDtb" as they are
-// built.
+// stores, records, texts and pictures, hatchings, style, layer, dimensions,
+// rubber band and drag, search and masks) join this table in their places of
+// the order "AutPoint" ... "AutRoWorkDtb" as they are built.
 extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),       AUT_CLASS(Rect),         AUT_CLASS(RoCalc),       AUT_CLASS(RoChrAttr),    AUT_CLASS(RoChrInfo),
     AUT_CLASS(RoDRect),     AUT_CLASS(RoDtArc),      AUT_CLASS(RoDtEllipse),  AUT_CLASS(RoDtLine),
     AUT_CLASS(RoDtPoint),   AUT_CLASS(RoDtPolyline), AUT_CLASS(RoDtSpline),
     AUT_CLASS(RoExtraData), AUT_CLASS(RoExtraDataCtrl),
+    AUT_CLASS(RoGrid),
     AUT_CLASS(RoLineAttr),
     AUT_CLASS(RoPntAttr),
     AUT_CLASS(RoUserLog),   AUT_CLASS(RoUserLogCtrl),
+    AUT_CLASS(RoViewCtrl),
 };
 extern const size_t kHalcorAutClassCount = sizeof(kHalcorAutClasses) / sizeof(kHalcorAutClasses[0]);
