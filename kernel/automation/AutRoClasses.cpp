@@ -3,6 +3,7 @@
 #include "automation/AutRoAttr.h"
 #include "automation/AutRoCalc.h"
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoDimBase.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoExtraData.h"
 #include "automation/AutRoGeometry.h"
@@ -12,11 +13,12 @@
 #define AUT_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet (figure, manager and converter,
-// stores, records, texts and pictures, hatchings, style, layer, dimensions,
-// rubber band and drag, search and masks) join this table in their places of
-// the order "AutPoint" ... "AutRoWorkDtb" as they are built.
+// stores, records, texts and pictures, hatchings, style, layer, the kinds of
+// dimension, rubber band and drag, search and masks) join this table in their
+// places of the order "AutPoint" ... "AutRoWorkDtb" as they are built.
 extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),       AUT_CLASS(Rect),         AUT_CLASS(RoCalc),       AUT_CLASS(RoChrAttr),    AUT_CLASS(RoChrInfo),
+    AUT_CLASS(RoDimInfo),
     AUT_CLASS(RoDRect),     AUT_CLASS(RoDtArc),      AUT_CLASS(RoDtEllipse),  AUT_CLASS(RoDtLine),
     AUT_CLASS(RoDtPoint),   AUT_CLASS(RoDtPolyline), AUT_CLASS(RoDtSpline),
     AUT_CLASS(RoExtraData), AUT_CLASS(RoExtraDataCtrl),
