@@ -111,21 +111,13 @@ BEGIN_DISPATCH_MAP(CAutRoExtraData, CCmdTarget)
   DISP_DEFVALUE("ObjTypeName")
 END_DISPATCH_MAP()
 
-CAutRoExtraData::CAutRoExtraData() : m_pOwned(std::make_unique<CRoExtraData>()) { EnableAutomation(); }
-CAutRoExtraData::CAutRoExtraData(CRoExtraData* pBlock, CAutRoExtraDataCtrl* pOwner)
-    : m_pView(pBlock), m_pOwner(pOwner) {
+CAutRoExtraData::CAutRoExtraData() : m_entry(std::make_unique<CRoExtraData>()) { EnableAutomation(); }
+CAutRoExtraData::CAutRoExtraData(CRoExtraData* pBlock, CAutRoExtraDataCtrl* pOwner) : m_entry(pBlock, pOwner) {
   EnableAutomation();
-  if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
 }
-CAutRoExtraData::~CAutRoExtraData() {
-  CAutRoCollection::Remove(this);
-  if (m_pOwner != nullptr) m_pOwner->ExternalRelease();
-}
+CAutRoExtraData::~CAutRoExtraData() { CAutRoCollection::Remove(this); }
 
-CRoExtraData* CAutRoExtraData::pGetData() {
-  if (m_pOwned) return m_pOwned.get();
-  return m_pOwner != nullptr && m_pOwner->Holds(m_pView) ? m_pView : nullptr;
-}
+CRoExtraData* CAutRoExtraData::pGetData() { return m_entry.Get(); }
 
 BSTR CAutRoExtraData::GetTypeName() { return brask::aut::TypeName("AutRoExtraData"); }
 

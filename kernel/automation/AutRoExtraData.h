@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoEntry.h"
 #include "figure/RoExtraData.h"
 
 class CAutRoExtraDataCtrl;
@@ -36,9 +37,7 @@ class CAutRoExtraData : public CCmdTarget {
   BOOL mSetBinaryData(const VARIANT& data);
 
  private:
-  std::unique_ptr<CRoExtraData> m_pOwned;
-  CRoExtraData* m_pView = nullptr;
-  CAutRoExtraDataCtrl* m_pOwner = nullptr;
+  CAutEntry<CRoExtraData, CAutRoExtraDataCtrl> m_entry;
 };
 
 class CAutRoExtraDataCtrl : public CCmdTarget {

@@ -43,22 +43,13 @@ BEGIN_DISPATCH_MAP(CAutRoUserLog, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoUserLog::CAutRoUserLog() { EnableAutomation(); }
-CAutRoUserLog::CAutRoUserLog(std::unique_ptr<CRoUserLog> pEntry) : m_pOwned(std::move(pEntry)) {
+CAutRoUserLog::CAutRoUserLog(std::unique_ptr<CRoUserLog> pEntry) : m_entry(std::move(pEntry)) { EnableAutomation(); }
+CAutRoUserLog::CAutRoUserLog(CRoUserLog* pEntry, CAutRoUserLogCtrl* pOwner) : m_entry(pEntry, pOwner) {
   EnableAutomation();
 }
-CAutRoUserLog::CAutRoUserLog(CRoUserLog* pEntry, CAutRoUserLogCtrl* pOwner) : m_pView(pEntry), m_pOwner(pOwner) {
-  EnableAutomation();
-  if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
-}
-CAutRoUserLog::~CAutRoUserLog() {
-  CAutRoCollection::Remove(this);
-  if (m_pOwner != nullptr) m_pOwner->ExternalRelease();
-}
+CAutRoUserLog::~CAutRoUserLog() { CAutRoCollection::Remove(this); }
 
-CRoUserLog* CAutRoUserLog::pGetData() {
-  if (m_pOwned) return m_pOwned.get();
-  return m_pOwner != nullptr && m_pOwner->Holds(m_pView) ? m_pView : nullptr;
-}
+CRoUserLog* CAutRoUserLog::pGetData() { return m_entry.Get(); }
 
 BSTR CAutRoUserLog::GetTypeName() { return brask::aut::TypeName("AutRoUserLog"); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoEntry.h"
 #include "figure/RoUserLogCtrl.h"
 
 class CAutRoUserLogCtrl;
@@ -34,9 +35,7 @@ class CAutRoUserLog : public CCmdTarget {
   BSTR mGetDateString(BOOL bDate, BOOL bTime);
 
  private:
-  std::unique_ptr<CRoUserLog> m_pOwned;
-  CRoUserLog* m_pView = nullptr;
-  CAutRoUserLogCtrl* m_pOwner = nullptr;
+  CAutEntry<CRoUserLog, CAutRoUserLogCtrl> m_entry;
 };
 
 class CAutRoUserLogCtrl : public CCmdTarget {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AutMiscClient.h"
+#include "ScratchDir.h"
 #include "automation/AutRoAttr.h"
 #include "automation/AutRoDimBase.h"
 #include "automation/AutRoGeometry.h"
@@ -21,10 +22,13 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "view/RoVFont.h"
+#include "view/tests/vfont_test_util.h"
 
 // A kind for the tests: a linear dimension from reference point 0 to 1,
 // placed through point 2; with sub-dimensions set, a dimension made of that
-// many such dimensions side by side after a plain line.
+// many such dimensions side by side after a plain line; with -1, the text "12"
+// at point 0 over a leader from point 0 to point 1.
 class CAutTestDimKind : public CAutRoDimBase {
   DECLARE_DYNCREATE(CAutTestDimKind)
   DECLARE_DISPATCH_MAP()
@@ -37,6 +41,20 @@ class CAutTestDimKind : public CAutRoDimBase {
     if (fig == nullptr) return AUTDIM_NO_DRAWING;
     const std::vector<DPoint>& p = RefPoints();
     if (p.size() < 3) return AUTDIM_BAD_REFERENCE;
+    if (subDimensions < 0) {
+      auto* note = new CRoDimension(fig);
+      note->SetDimInfo(&RefDimInfo());
+      note->SetDimAttr(note->GetDimAttr() | DIMATTR_SUBDIM);
+      auto* text = new CRoDimText(fig);
+      text->SetText(p[0], 0, 0, 0.0, "12", DIMATTR_TEXT);
+      text->ModifyDimString("12", "", "");
+      note->AddEntTail(text, 1);
+      auto* leader = new CRoDimEntity(fig);
+      leader->SetLine(DPoint{p[0].x, p[0].y - 1}, DPoint{p[1].x, p[0].y - 1}, DIMATTR_TEXTCARRIER | DIMATTR_LEADER);
+      note->AddEntTail(leader, 1);
+      SetBuilt(note);
+      return AUTDIM_OK;
+    }
     if (subDimensions == 0) {
       CRoDimLine* dim = Linear(fig, p[0], p[1], p[2]);
       SetBuilt(dim);
@@ -364,6 +382,45 @@ TEST_F(AutDimDrawing, WriteBuildsWhenNothingIsBuilt) {
   brask::aut::SimulateOutOfMemory(1);
   EXPECT_EQ(c.Call("GetDimText", {Var(LONG(0))}).Dispatch(), nullptr);
   EXPECT_EQ(c.excep.wCode, 503);
+}
+
+// UpdateEx stretches the leader under a text that grew to the text's width
+// and moves the text along; a text that became shorter leaves both.
+TEST_F(AutDimDrawing, UpdateExFitsTheLeaderToALongerText) {
+  brask_test::ScratchDir fonts("aut_dim_font");
+  ASSERT_EQ(vfont_test::WriteFont(fonts.Path("d.vfd"), vfont_test::CodesOf("0123456789")), 1);
+  CRoVFont::SetFontFilePath(fonts.Path("d.vfd").c_str());
+  kind->BindFig(fig.get(), TRUE);
+  kind->subDimensions = -1;
+  c.Call("SetRefPoint", {Var(LONG(-1)), Point(10, 10)});
+  c.Call("SetRefPoint", {Var(LONG(-1)), Point(12, 10)});
+  c.Call("SetRefPoint", {Var(LONG(-1)), Point(0, 0)});
+  ASSERT_EQ(c.Call("Build").Long(), 0);
+  CRoDimension* note = kind->GetBuilt();
+  CRoDimEntity* leader = note->GetEntTail();
+  Var text = c.Call("GetDimText", {Var(LONG(0))});
+  ASSERT_NE(text.Dispatch(), nullptr);
+  DispClient t(text.Dispatch());
+  CRoDimText* part = Of<CAutRoDimText>(text)->pGetData();
+  EXPECT_EQ(t.Put("strSuffix", Var("345")), S_OK);
+  EXPECT_EQ(t.Call("UpdateEx", {Var(LONG(0))}).Long(), 1);
+  DRect rc{};
+  ASSERT_EQ(note->GetTextRect(&rc, nullptr, fig->GetFontStyleCtrl()), 1);
+  DtLine line{};
+  leader->GetLine(&line);
+  const double width = rc.maxX - rc.minX;
+  EXPECT_GT(width, 2.0);
+  EXPECT_NEAR(line.end.x - line.start.x, width, 1e-6);
+  DPoint base{};
+  part->GetText(&base, nullptr, nullptr, nullptr);
+  EXPECT_NEAR(base.x, 10 + (width - 2), 1e-6);
+  // Shorter again: nothing moves.
+  EXPECT_EQ(t.Put("strSuffix", Var("")), S_OK);
+  EXPECT_EQ(t.Call("UpdateEx", {Var(LONG(0))}).Long(), 1);
+  DtLine after{};
+  leader->GetLine(&after);
+  EXPECT_DOUBLE_EQ(after.end.x, line.end.x);
+  CRoVFont::SetFontFilePath(nullptr);
 }
 
 // Views and text objects keep the dimension object; once the drawing closes
