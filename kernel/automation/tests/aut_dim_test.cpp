@@ -112,6 +112,10 @@ TEST(AutDimInfo, ScriptNamesMembersAndIds) {
                 {"Attr", 13},             {"Duplicate", 14},    {"strTolerance", 15}, {"WeldSize", 16},
                 {"AngleUnit", 17},        {"WeldExtension", 18}, {"GetDefArrowScale", 19},
                 {"SetDefArrowScale", 20}});
+  EXPECT_EQ(d.Invoke(13, DISPATCH_PROPERTYPUT, {Var(LONG(0))}).v.vt, VT_EMPTY);  // Attr
+  EXPECT_EQ(d.Invoke(13, DISPATCH_PROPERTYGET).Long(), 5);
+  EXPECT_NE(d.Invoke(2, DISPATCH_PROPERTYGET).Dispatch(), nullptr);  // CharInfo
+  EXPECT_EQ(d.Invoke(15, DISPATCH_PROPERTYGET, {Var(LONG(0))}).Text(), "");
   // The text object has no script name; made by its class it holds no text.
   EXPECT_EQ(CAutRoCollection::CreateAutObject("AutRoDimText"), nullptr);
   Var text = Give(static_cast<CCmdTarget*>(RUNTIME_CLASS(CAutRoDimText)->CreateObject()));
@@ -121,7 +125,7 @@ TEST(AutDimInfo, ScriptNamesMembersAndIds) {
   EXPECT_EQ(t.Get("strPrefix").Text(), "");
   EXPECT_EQ(t.Put("strSuffix", Var("mm")), S_OK);
   EXPECT_EQ(t.Get("strSuffix").Text(), "");
-  EXPECT_EQ(t.Call("Update").Long(), 0);
+  EXPECT_EQ(t.Invoke(4, DISPATCH_METHOD).Long(), 0);  // Update
   EXPECT_EQ(t.Call("UpdateEx", {Var(LONG(0))}).Long(), 0);
 }
 

@@ -60,6 +60,17 @@ TEST(AutUserLogNames, ScriptNamesMembersAndIds) {
     EXPECT_EQ(c.Invoke(0, DISPATCH_PROPERTYGET).Text(), k.name);
     ExpectIds(c, k.ids);
   }
+  // Members driven by id.
+  Var log = NewNamed("AutRoUserLogCtrl");
+  DispClient l(log.Dispatch());
+  EXPECT_EQ(l.Invoke(2, DISPATCH_PROPERTYGET).Long(), -999);
+  EXPECT_NE(l.Invoke(7, DISPATCH_METHOD).Dispatch(), nullptr);
+  Var block = NewNamed("AutRoExtraData");
+  DispClient b(block.Dispatch());
+  EXPECT_EQ(b.Invoke(5, DISPATCH_METHOD, {Var(LONG(3)), Var(LONG(-1)), Var(LONG(9))}).Long(), 1);
+  EXPECT_EQ(b.Invoke(3, DISPATCH_PROPERTYGET).Long(), 4);
+  EXPECT_EQ(b.Invoke(4, DISPATCH_METHOD, {Var(LONG(3)), Var(LONG(0)), Var(LONG(0))}).Long(), 9);
+  EXPECT_EQ(DispClient(NewNamed("AutRoExtraDataCtrl").Dispatch()).Invoke(2, DISPATCH_PROPERTYGET).Long(), -1);
 }
 
 // Objects made by name have no entry, block owner or table: every member

@@ -78,7 +78,12 @@ TEST(AutViewNames, ScriptNamesMembersAndIds) {
   DispClient g(grid.Dispatch());
   EXPECT_EQ(g.Invoke(0, DISPATCH_PROPERTYGET).Text(), "AutRoGrid");
   ExpectIds(g, {{"ObjTypeName", 1}, {"Type", 2}, {"Attr", 3}, {"Base", 4}, {"Span", 5}, {"Angle", 6}, {"Style", 7},
-                {"SeparatorX", 8}, {"SeparatorY", 9}, {"Duplicate", 10}});
+                {"SeparatorX", 8}, {"SeparatorY", 9}, {"Duplicate", 10}});  // Members driven by id.
+  EXPECT_EQ(v.Invoke(9, DISPATCH_METHOD, {Var(LONG(0))}).Double(), 0.0);
+  EXPECT_EQ(v.Invoke(3, DISPATCH_METHOD, {Var(LONG(-1)), Var(2.0)}).Long(), 0);
+  EXPECT_EQ(g.Invoke(8, DISPATCH_PROPERTYPUT, {Var(LONG(300))}).v.vt, VT_EMPTY);
+  EXPECT_EQ(g.Invoke(8, DISPATCH_PROPERTYGET).Long(), 255);
+  EXPECT_NE(g.Invoke(4, DISPATCH_PROPERTYGET).Dispatch(), nullptr);
 }
 
 // Made by name it has no view control; once its drawing closes it has none
