@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "automation/AutRoAttr.h"
-#include "automation/AutRoFigLink.h"
 #include "automation/AutRoGeometry.h"
 #include "base/roCalBase.h"
 #include "base/roStrHelper.h"
@@ -57,7 +56,7 @@ IMPLEMENT_DYNAMIC(CAutRoDimBase, CCmdTarget)
 CAutRoDimBase::CAutRoDimBase() { EnableAutomation(); }
 CAutRoDimBase::~CAutRoDimBase() { CAutRoCollection::Remove(this); }
 
-CRoFig* CAutRoDimBase::GetFig() const { return brask::aut::FigOpen(m_pFig) ? m_pFig : nullptr; }
+CRoFig* CAutRoDimBase::GetFig() const { return m_fig.Get(); }
 
 void CAutRoDimBase::SetBuilt(CRoDimension* pDim) {
   m_pBuilt.reset(pDim);
@@ -65,10 +64,10 @@ void CAutRoDimBase::SetBuilt(CRoDimension* pDim) {
 }
 
 void CAutRoDimBase::BindFig(CRoFig* pFig, BOOL bResetDiminfo) {
-  const bool wasBound = m_pFig != nullptr;
+  const bool wasBound = m_fig.IsSet();
   // A dimension built for another drawing has no place in this one.
-  if (pFig != m_pFig && m_pBuilt) SetBuilt(nullptr);
-  m_pFig = pFig;
+  if (pFig != m_fig.Get() && m_pBuilt) SetBuilt(nullptr);
+  m_fig = CAutFigRef(pFig);
   if (wasBound && !bResetDiminfo) return;
   std::memset(static_cast<void*>(&m_dimInfo), 0, sizeof m_dimInfo);
   if (GetFig() == nullptr) return;

@@ -8,12 +8,12 @@
 
 #include "automation/AutRoBinding.h"
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoFigLink.h"
 #include "elements/DtElem.h"
 #include "figure/roFigCtrl.h"
 
 class CRoDimension;
 class CRoDimText;
-class CRoFig;
 
 // The status results of the dimension objects.
 enum : LONG {
@@ -73,7 +73,7 @@ class CAutRoDimBase : public CCmdTarget {
 
   DimInfo m_dimInfo{};
   LONG m_nLayNo = -1;
-  CRoFig* m_pFig = nullptr;
+  CAutFigRef m_fig;
   std::vector<DtElement> m_elems;
   std::vector<DPoint> m_points;
   std::unique_ptr<CRoDimension> m_pBuilt;

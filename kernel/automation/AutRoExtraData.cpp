@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "automation/AutRoFigLink.h"
 
 using brask::aut::HandOutOr503;
 using brask::aut::TryNew;
@@ -250,10 +249,10 @@ BEGIN_DISPATCH_MAP(CAutRoExtraDataCtrl, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoExtraDataCtrl::CAutRoExtraDataCtrl() { EnableAutomation(); }
-CAutRoExtraDataCtrl::CAutRoExtraDataCtrl(CRoFig* pFig) : m_pFig(pFig) { EnableAutomation(); }
+CAutRoExtraDataCtrl::CAutRoExtraDataCtrl(CRoFig* pFig) : m_fig(pFig) { EnableAutomation(); }
 CAutRoExtraDataCtrl::~CAutRoExtraDataCtrl() { CAutRoCollection::Remove(this); }
 
-CRoExtraDataCtrl* CAutRoExtraDataCtrl::pGetData() { return brask::aut::FigPart(m_pFig, &CRoFig::GetExtraDataCtrl); }
+CRoExtraDataCtrl* CAutRoExtraDataCtrl::pGetData() { return m_fig.Get(&CRoFig::GetExtraDataCtrl); }
 
 bool CAutRoExtraDataCtrl::Holds(const CRoExtraData* pBlock) {
   CRoExtraDataCtrl* t = pGetData();

@@ -8,6 +8,7 @@
 
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoEntry.h"
+#include "automation/AutRoFigLink.h"
 #include "figure/RoExtraData.h"
 
 class CAutRoExtraDataCtrl;
@@ -63,5 +64,5 @@ class CAutRoExtraDataCtrl : public CCmdTarget {
   BOOL mDeleteAt(LONG nIndex);
 
  private:
-  CRoFig* m_pFig = nullptr;
+  CAutFigRef m_fig;
 };

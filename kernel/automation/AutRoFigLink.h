@@ -1,7 +1,9 @@
 // A drawing that a wrapper reaches without owning it. The drawing may close
 // while the wrapper lives, so a wrapper keeps the figure's address only and
-// asks for its parts on every call: the figure counts as open while the
-// kernel lists it among its live figures.
+// asks for its parts on every call. A figure that stands in the kernel's list
+// of open figures when it is bound is followed there: once it has left the
+// list it has closed. A figure kept out of the list cannot be followed and
+// counts as open.
 #pragma once
 
 #include "figure/RoFig.h"
@@ -12,10 +14,24 @@ inline bool FigOpen(const CRoFig* pFig) {
   return pFig != nullptr && CRoFig::m_lstFig.Find(const_cast<CRoFig*>(pFig)) != nullptr;
 }
 
-// The figure's part, or null once the figure has closed.
-template <class Part>
-Part* FigPart(const CRoFig* pFig, Part* (CRoFig::*get)() const) {
-  return FigOpen(pFig) ? (pFig->*get)() : nullptr;
-}
-
 }  // namespace brask::aut
+
+class CAutFigRef {
+ public:
+  CAutFigRef() = default;
+  explicit CAutFigRef(CRoFig* pFig) : m_pFig(pFig), m_bFollowed(brask::aut::FigOpen(pFig)) {}
+
+  bool IsSet() const { return m_pFig != nullptr; }
+  // The figure; null when none is bound or it has closed.
+  CRoFig* Get() const { return m_pFig != nullptr && (!m_bFollowed || brask::aut::FigOpen(m_pFig)) ? m_pFig : nullptr; }
+  // One of its parts, or null.
+  template <class Part>
+  Part* Get(Part* (CRoFig::*part)() const) const {
+    CRoFig* fig = Get();
+    return fig != nullptr ? (fig->*part)() : nullptr;
+  }
+
+ private:
+  CRoFig* m_pFig = nullptr;
+  bool m_bFollowed = false;
+};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "automation/AutRoFigLink.h"
 #include "win/codepage.h"
 
 using brask::aut::HandOutOr503;
@@ -104,9 +103,9 @@ BEGIN_DISPATCH_MAP(CAutRoUserLogCtrl, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoUserLogCtrl::CAutRoUserLogCtrl() { EnableAutomation(); }
-CAutRoUserLogCtrl::CAutRoUserLogCtrl(CRoFig* pFig) : m_pFig(pFig) {
+CAutRoUserLogCtrl::CAutRoUserLogCtrl(CRoFig* pFig) : m_fig(pFig) {
   EnableAutomation();
-  if (CRoUserLogCtrl* table = brask::aut::FigPart(pFig, &CRoFig::GetUserLogCtrl))
+  if (CRoUserLogCtrl* table = m_fig.Get(&CRoFig::GetUserLogCtrl))
     m_pCopy = std::make_unique<CRoUserLogCtrl>(*table);
 }
 CAutRoUserLogCtrl::~CAutRoUserLogCtrl() { CAutRoCollection::Remove(this); }
@@ -130,7 +129,7 @@ IDispatch* CAutRoUserLogCtrl::mGetAt(LONG nIndex) {
 }
 
 BOOL CAutRoUserLogCtrl::mApply(BOOL bUndoRec) {
-  CRoUserLogCtrl* target = brask::aut::FigPart(m_pFig, &CRoFig::GetUserLogCtrl);
+  CRoUserLogCtrl* target = m_fig.Get(&CRoFig::GetUserLogCtrl);
   if (!m_pCopy || target == nullptr) return FALSE;
   if (bUndoRec)
     target->Update(*m_pCopy);

@@ -7,6 +7,7 @@
 
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoEntry.h"
+#include "automation/AutRoFigLink.h"
 #include "figure/RoUserLogCtrl.h"
 
 class CAutRoUserLogCtrl;
@@ -63,5 +64,5 @@ class CAutRoUserLogCtrl : public CCmdTarget {
 
  private:
   std::unique_ptr<CRoUserLogCtrl> m_pCopy;
-  CRoFig* m_pFig = nullptr;
+  CAutFigRef m_fig;
 };

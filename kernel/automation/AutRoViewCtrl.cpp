@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "automation/AutRoFigLink.h"
 #include "automation/AutRoGeometry.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -44,10 +43,10 @@ BEGIN_DISPATCH_MAP(CAutRoViewCtrl, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoViewCtrl::CAutRoViewCtrl() { EnableAutomation(); }
-CAutRoViewCtrl::CAutRoViewCtrl(CRoFig* pFig) : m_pFig(pFig) { EnableAutomation(); }
+CAutRoViewCtrl::CAutRoViewCtrl(CRoFig* pFig) : m_fig(pFig) { EnableAutomation(); }
 CAutRoViewCtrl::~CAutRoViewCtrl() { CAutRoCollection::Remove(this); }
 
-CRoViewCtrl* CAutRoViewCtrl::pGetData() { return brask::aut::FigPart(m_pFig, &CRoFig::GetViewCtrl); }
+CRoViewCtrl* CAutRoViewCtrl::pGetData() { return m_fig.Get(&CRoFig::GetViewCtrl); }
 
 CRoView* CAutRoViewCtrl::View(LONG& iView) {
   CRoViewCtrl* vc = pGetData();

@@ -5,10 +5,10 @@
 
 #include "automation/AutRoBinding.h"
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoFigLink.h"
 #include "figure/roFigCtrl.h"
 
 class CRoDtbRecord;
-class CRoFig;
 class CRoView;
 class CRoViewCtrl;
 
@@ -45,7 +45,7 @@ class CAutRoViewCtrl : public CCmdTarget {
   // Sets a view's world area; redraws it when asked and the area was taken.
   BOOL SetArea(LONG iView, const DRect& area, bool bRedraw);
 
-  CRoFig* m_pFig = nullptr;
+  CAutFigRef m_fig;
 };
 
 class CAutRoGrid : public CCmdTarget {

@@ -409,6 +409,19 @@ TEST_F(AutUserLogDrawing, ExtraDataAfterTheDrawingClosed) {
   EXPECT_EQ(c.Call("Add", {NewNamed("AutRoExtraData")}).Long(), -1);
 }
 
+// A drawing kept out of the kernel's list of open drawings cannot be
+// followed: the objects over it take it as open.
+TEST(AutExtraData, ADrawingOutOfTheListCountsAsOpen) {
+  CRoFig::m_bNotUseLstFig = 1;
+  auto fig = std::make_unique<CRoFig>();
+  CRoFig::m_bNotUseLstFig = 0;
+  AddBlock(*fig->GetExtraDataCtrl(), "x", "12");
+  Var ctrl = Give(new CAutRoExtraDataCtrl(fig.get()));
+  EXPECT_EQ(DispClient(ctrl.Dispatch()).Get("Count").Long(), 1);
+  Var log = Give(new CAutRoUserLogCtrl(fig.get()));
+  EXPECT_EQ(DispClient(log.Dispatch()).Call("Apply", {Var::Bool(false)}).Long(), 1);
+}
+
 TEST_F(AutUserLogDrawing, ExtraDataGetAtOutOfMemoryRaises503) {
   AddBlock(Extra(), "a", "1");
   Var ctrl = ExtraCtrl();
