@@ -3,6 +3,10 @@
 // client's variants, and the wrapper behind a variant.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
 #include "automation/AutRoCollection.h"
 #include "DispatchClient.h"
 

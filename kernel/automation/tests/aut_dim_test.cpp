@@ -427,6 +427,23 @@ TEST_F(AutDimDrawing, UpdateExFitsTheLeaderToALongerText) {
   CRoVFont::SetFontFilePath(nullptr);
 }
 
+// A dimension built for one drawing is dropped when another is bound; Write
+// then builds anew for that one.
+TEST_F(AutDimDrawing, BindingAnotherDrawingDropsTheBuiltDimension) {
+  kind->BindFig(fig.get(), TRUE);
+  Points();
+  ASSERT_EQ(c.Call("Build").Long(), 0);
+  Var text = c.Call("GetDimText", {Var(LONG(0))});
+  CRoFig other;
+  kind->BindFig(&other, FALSE);
+  EXPECT_EQ(kind->GetBuilt(), nullptr);
+  EXPECT_EQ(DispClient(text.Dispatch()).Get("strPrefix").Text(), "");
+  EXPECT_GE(c.Call("Write", {Var(LONG(-1))}).Long(), 1);
+  ASSERT_NE(kind->GetBuilt(), nullptr);
+  EXPECT_EQ(kind->GetBuilt()->GetFig(), &other);
+  kind->BindFig(fig.get(), FALSE);
+}
+
 // Views and text objects keep the dimension object; once the drawing closes
 // everything answers neutrally and releasing touches nothing of it.
 TEST_F(AutDimDrawing, AfterReleaseAndClose) {

@@ -11,6 +11,7 @@
 #include "automation/AutRoExtraData.h"
 #include "automation/AutRoUserLog.h"
 #include "database/RoUndoCtrl.h"
+#include "base/RoVirtualMem.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoUserLogCtrl.h"
@@ -170,6 +171,14 @@ TEST_F(AutUserLogDrawing, UserLogEntryFields) {
   }
   EXPECT_EQ(v.Put("Comment", Var("")), S_OK);
   EXPECT_EQ(v.Get("Comment").Text(), "");
+  // A stored time out of range gives no text.
+  CRoUserLog damaged;
+  stamp.time.wMonth = 13;
+  damaged.SetAccessLog(&stamp);
+  Log().Add(damaged);
+  Var fresh = LogCtrl();
+  Var bad = DispClient(fresh.Dispatch()).Call("GetAt", {Var(LONG(1))});
+  EXPECT_EQ(DispClient(bad.Dispatch()).Call("GetDateString", {Var::Bool(true), Var::Bool(true)}).Text(), "");
   // Out of range: the index changes nothing.
   EXPECT_EQ(c.Call("GetAt", {Var(LONG(1))}).Dispatch(), nullptr);
   EXPECT_EQ(c.Call("GetAt", {Var(LONG(-1))}).Dispatch(), nullptr);
@@ -407,6 +416,30 @@ TEST_F(AutUserLogDrawing, ExtraDataAfterTheDrawingClosed) {
   EXPECT_EQ(v.Call("SetBinaryData", {Array(VT_I4, {1})}).Long(), 0);
   EXPECT_EQ(c.Get("Count").Long(), -1);
   EXPECT_EQ(c.Call("Add", {NewNamed("AutRoExtraData")}).Long(), -1);
+}
+
+HANDLE NoFile(LPCSTR, DWORD, DWORD, _SECURITY_ATTRIBUTES*, DWORD, DWORD, HANDLE) { return INVALID_HANDLE_VALUE; }
+
+// A block that cannot grow past its heap block (no temporary file) refuses
+// the request and keeps its length and bytes.
+TEST_F(AutUserLogDrawing, ABlockThatCannotGrowKeepsItsLengthAndBytes) {
+  CRoExtraData& block = AddBlock(Extra(), "small", "abcdef");
+  static RoVirtualMemCalls noFile = RoVirtualMemCalls::System();
+  noFile.CreateFile = NoFile;
+  block.SetCalls(&noFile);
+  Var ctrl = ExtraCtrl();
+  Var view = DispClient(ctrl.Dispatch()).Call("GetAt", {Var(LONG(0))});
+  DispClient v(view.Dispatch());
+  EXPECT_EQ(v.Put("Length", Var(LONG(20000))), S_OK);
+  EXPECT_EQ(v.Get("Length").Long(), 6);
+  EXPECT_EQ(v.Call("SetData", {Var(LONG(3)), Var(LONG(20000)), Var(LONG(1))}).Long(), 0);
+  Var big;
+  big.v.vt = VT_ARRAY | VT_I4;
+  big.v.parray = SafeArrayCreateVector(VT_I4, 0, 5000);
+  EXPECT_EQ(v.Call("SetBinaryData", {big}).Long(), 0);
+  EXPECT_EQ(v.Get("Length").Long(), 6);
+  EXPECT_EQ(v.Call("GetData", {Var(LONG(8)), Var(LONG(0)), Var(LONG(0))}).Text(), "abcdef");
+  block.SetCalls(nullptr);
 }
 
 // A drawing kept out of the kernel's list of open drawings cannot be
