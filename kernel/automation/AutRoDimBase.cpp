@@ -67,7 +67,7 @@ void CAutRoDimBase::BindFig(CRoFig* pFig, BOOL bResetDiminfo) {
   const bool wasBound = m_fig.IsSet();
   // A dimension built for another drawing has no place in this one.
   if (pFig != m_fig.Get() && m_pBuilt) SetBuilt(nullptr);
-  m_fig = CAutFigRef(pFig);
+  m_fig.Bind(pFig);
   if (wasBound && !bResetDiminfo) return;
   std::memset(static_cast<void*>(&m_dimInfo), 0, sizeof m_dimInfo);
   if (GetFig() == nullptr) return;

@@ -249,7 +249,9 @@ BEGIN_DISPATCH_MAP(CAutRoExtraDataCtrl, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoExtraDataCtrl::CAutRoExtraDataCtrl() { EnableAutomation(); }
-CAutRoExtraDataCtrl::CAutRoExtraDataCtrl(CRoFig* pFig) : m_fig(pFig) { EnableAutomation(); }
+CAutRoExtraDataCtrl::CAutRoExtraDataCtrl(CRoFig* pFig, CCmdTarget* pOwner) : m_fig(pFig, pOwner) {
+  EnableAutomation();
+}
 CAutRoExtraDataCtrl::~CAutRoExtraDataCtrl() { CAutRoCollection::Remove(this); }
 
 CRoExtraDataCtrl* CAutRoExtraDataCtrl::pGetData() { return m_fig.Get(&CRoFig::GetExtraDataCtrl); }

@@ -48,8 +48,9 @@ class CAutRoExtraDataCtrl : public CCmdTarget {
  public:
   // No table.
   CAutRoExtraDataCtrl();
-  // Over the drawing's own table.
-  explicit CAutRoExtraDataCtrl(CRoFig* pFig);
+  // Over the drawing's own table; pOwner (may be null) is the wrapper that
+  // hands it out, kept alive meanwhile.
+  explicit CAutRoExtraDataCtrl(CRoFig* pFig, CCmdTarget* pOwner = nullptr);
   ~CAutRoExtraDataCtrl() override;
 
   // The drawing's table; null with no drawing or once it has closed.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "figure/RoFig.h"
+#include "ole/oledisp.h"
 
 namespace brask::aut {
 
@@ -16,10 +17,25 @@ inline bool FigOpen(const CRoFig* pFig) {
 
 }  // namespace brask::aut
 
+// The figure and, when given, the wrapper that handed this one out (the
+// figure object), kept alive while this one lives.
 class CAutFigRef {
  public:
   CAutFigRef() = default;
-  explicit CAutFigRef(CRoFig* pFig) : m_pFig(pFig), m_bFollowed(brask::aut::FigOpen(pFig)) {}
+  explicit CAutFigRef(CRoFig* pFig, CCmdTarget* pOwner = nullptr) : m_pOwner(pOwner) {
+    Bind(pFig);
+    if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
+  }
+  ~CAutFigRef() {
+    if (m_pOwner != nullptr) m_pOwner->ExternalRelease();
+  }
+  CAutFigRef(const CAutFigRef&) = delete;
+  CAutFigRef& operator=(const CAutFigRef&) = delete;
+
+  void Bind(CRoFig* pFig) {
+    m_pFig = pFig;
+    m_bFollowed = brask::aut::FigOpen(pFig);
+  }
 
   bool IsSet() const { return m_pFig != nullptr; }
   // The figure; null when none is bound or it has closed.
@@ -34,4 +50,5 @@ class CAutFigRef {
  private:
   CRoFig* m_pFig = nullptr;
   bool m_bFollowed = false;
+  CCmdTarget* m_pOwner = nullptr;
 };

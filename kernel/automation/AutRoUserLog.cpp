@@ -103,7 +103,7 @@ BEGIN_DISPATCH_MAP(CAutRoUserLogCtrl, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoUserLogCtrl::CAutRoUserLogCtrl() { EnableAutomation(); }
-CAutRoUserLogCtrl::CAutRoUserLogCtrl(CRoFig* pFig) : m_fig(pFig) {
+CAutRoUserLogCtrl::CAutRoUserLogCtrl(CRoFig* pFig, CCmdTarget* pOwner) : m_fig(pFig, pOwner) {
   EnableAutomation();
   if (CRoUserLogCtrl* table = m_fig.Get(&CRoFig::GetUserLogCtrl))
     m_pCopy = std::make_unique<CRoUserLogCtrl>(*table);

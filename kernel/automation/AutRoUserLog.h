@@ -46,8 +46,9 @@ class CAutRoUserLogCtrl : public CCmdTarget {
  public:
   // No table.
   CAutRoUserLogCtrl();
-  // A working copy of the drawing's user log.
-  explicit CAutRoUserLogCtrl(CRoFig* pFig);
+  // A working copy of the drawing's user log; pOwner (may be null) is the
+  // wrapper that hands it out, kept alive meanwhile.
+  explicit CAutRoUserLogCtrl(CRoFig* pFig, CCmdTarget* pOwner = nullptr);
   ~CAutRoUserLogCtrl() override;
 
   // The working copy; null with no table.

@@ -43,7 +43,7 @@ BEGIN_DISPATCH_MAP(CAutRoViewCtrl, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoViewCtrl::CAutRoViewCtrl() { EnableAutomation(); }
-CAutRoViewCtrl::CAutRoViewCtrl(CRoFig* pFig) : m_fig(pFig) { EnableAutomation(); }
+CAutRoViewCtrl::CAutRoViewCtrl(CRoFig* pFig, CCmdTarget* pOwner) : m_fig(pFig, pOwner) { EnableAutomation(); }
 CAutRoViewCtrl::~CAutRoViewCtrl() { CAutRoCollection::Remove(this); }
 
 CRoViewCtrl* CAutRoViewCtrl::pGetData() { return m_fig.Get(&CRoFig::GetViewCtrl); }

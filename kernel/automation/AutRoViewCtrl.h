@@ -19,8 +19,9 @@ class CAutRoViewCtrl : public CCmdTarget {
  public:
   // No view control.
   CAutRoViewCtrl();
-  // Over the drawing's view control.
-  explicit CAutRoViewCtrl(CRoFig* pFig);
+  // Over the drawing's view control; pOwner (may be null) is the wrapper
+  // that hands it out, kept alive meanwhile.
+  explicit CAutRoViewCtrl(CRoFig* pFig, CCmdTarget* pOwner = nullptr);
   ~CAutRoViewCtrl() override;
 
   // The drawing's view control; null with no drawing or once it has closed.

@@ -442,6 +442,22 @@ TEST_F(AutUserLogDrawing, ABlockThatCannotGrowKeepsItsLengthAndBytes) {
   block.SetCalls(nullptr);
 }
 
+// The table objects keep the wrapper that handed them out (the figure
+// object) alive until they go.
+TEST_F(AutUserLogDrawing, TableObjectsKeepTheirOwnerAlive) {
+  Var owner = NewNamed("AutRoDRect");
+  IDispatch* ownerDispatch = owner.Dispatch();
+  Var extra = Give(new CAutRoExtraDataCtrl(fig.get(), Of<CCmdTarget>(owner)));
+  Var log = Give(new CAutRoUserLogCtrl(fig.get(), Of<CCmdTarget>(owner)));
+  owner = Var();
+  EXPECT_NE(CAutRoCollection::Find(ownerDispatch, nullptr), nullptr);
+  extra = Var();
+  EXPECT_NE(CAutRoCollection::Find(ownerDispatch, nullptr), nullptr);
+  const size_t live = CAutRoCollection::GetLiveCount();
+  log = Var();
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live - 2);  // the log object and its owner
+}
+
 // A drawing kept out of the kernel's list of open drawings cannot be
 // followed: the objects over it take it as open.
 TEST(AutExtraData, ADrawingOutOfTheListCountsAsOpen) {
