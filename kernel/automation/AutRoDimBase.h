@@ -73,7 +73,7 @@ class CAutRoDimBase : public CCmdTarget {
 
   DimInfo m_dimInfo{};
   LONG m_nLayNo = -1;
-  CAutFigRef m_fig;
+  CAutDrawingRef m_fig;
   std::vector<DtElement> m_elems;
   std::vector<DPoint> m_points;
   std::unique_ptr<CRoDimension> m_pBuilt;

@@ -65,5 +65,5 @@ class CAutRoExtraDataCtrl : public CCmdTarget {
   BOOL mDeleteAt(LONG nIndex);
 
  private:
-  CAutFigRef m_fig;
+  CAutDrawingRef m_fig;
 };

@@ -19,18 +19,18 @@ inline bool FigOpen(const CRoFig* pFig) {
 
 // The figure and, when given, the wrapper that handed this one out (the
 // figure object), kept alive while this one lives.
-class CAutFigRef {
+class CAutDrawingRef {
  public:
-  CAutFigRef() = default;
-  explicit CAutFigRef(CRoFig* pFig, CCmdTarget* pOwner = nullptr) : m_pOwner(pOwner) {
+  CAutDrawingRef() = default;
+  explicit CAutDrawingRef(CRoFig* pFig, CCmdTarget* pOwner = nullptr) : m_pOwner(pOwner) {
     Bind(pFig);
     if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
   }
-  ~CAutFigRef() {
+  ~CAutDrawingRef() {
     if (m_pOwner != nullptr) m_pOwner->ExternalRelease();
   }
-  CAutFigRef(const CAutFigRef&) = delete;
-  CAutFigRef& operator=(const CAutFigRef&) = delete;
+  CAutDrawingRef(const CAutDrawingRef&) = delete;
+  CAutDrawingRef& operator=(const CAutDrawingRef&) = delete;
 
   void Bind(CRoFig* pFig) {
     m_pFig = pFig;

@@ -65,5 +65,5 @@ class CAutRoUserLogCtrl : public CCmdTarget {
 
  private:
   std::unique_ptr<CRoUserLogCtrl> m_pCopy;
-  CAutFigRef m_fig;
+  CAutDrawingRef m_fig;
 };

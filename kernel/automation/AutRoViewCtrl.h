@@ -46,7 +46,7 @@ class CAutRoViewCtrl : public CCmdTarget {
   // Sets a view's world area; redraws it when asked and the area was taken.
   BOOL SetArea(LONG iView, const DRect& area, bool bRedraw);
 
-  CAutFigRef m_fig;
+  CAutDrawingRef m_fig;
 };
 
 class CAutRoGrid : public CCmdTarget {

@@ -96,9 +96,14 @@ BEGIN_DISPATCH_MAP(CAutTestDimKind, CAutRoDimBase)
   DISP_DEFVALUE("ObjTypeName")
 END_DISPATCH_MAP()
 
-namespace {
+namespace aut_dim_test {
 
-using namespace aut_misc;
+using aut_misc::DispClient;
+using aut_misc::Var;
+using aut_misc::NewNamed;
+using aut_misc::Give;
+using aut_misc::Of;
+using aut_misc::ExpectIds;
 
 Var Point(double x, double y) { return Give(new CAutRoDtPoint(DPoint{x, y})); }
 
@@ -466,4 +471,4 @@ TEST_F(AutDimDrawing, AfterReleaseAndClose) {
   EXPECT_EQ(c.Call("GetDimText", {Var(LONG(0))}).Dispatch(), nullptr);
 }
 
-}  // namespace
+}  // namespace aut_dim_test

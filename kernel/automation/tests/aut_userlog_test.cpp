@@ -17,9 +17,15 @@
 #include "figure/RoUserLogCtrl.h"
 #include "win/wintime.h"
 
-namespace {
+namespace aut_userlog_test {
 
-using namespace aut_misc;
+using aut_misc::DispClient;
+using aut_misc::Var;
+using aut_misc::NewNamed;
+using aut_misc::Give;
+using aut_misc::Of;
+using aut_misc::ExpectIds;
+using aut_misc::MemberId;
 
 // A drawing with the objects the figure object hands out over it.
 struct AutUserLogDrawing : ::testing::Test {
@@ -481,4 +487,4 @@ TEST_F(AutUserLogDrawing, ExtraDataGetAtOutOfMemoryRaises503) {
   EXPECT_EQ(c.excep.wCode, 503);
 }
 
-}  // namespace
+}  // namespace aut_userlog_test

@@ -17,9 +17,14 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
-namespace {
+namespace aut_view_test {
 
-using namespace aut_misc;
+using aut_misc::DispClient;
+using aut_misc::Var;
+using aut_misc::NewNamed;
+using aut_misc::Give;
+using aut_misc::Of;
+using aut_misc::ExpectIds;
 
 // A 200 x 100 drawing shown in two views of 200 x 100 pixels; view 1 is the
 // active one.
@@ -278,4 +283,4 @@ TEST(AutGrid, BaseAndSpanWriteThroughAndDuplicateStaysApart) {
   EXPECT_DOUBLE_EQ(ob.Get("x").Double(), 3.0);
 }
 
-}  // namespace
+}  // namespace aut_view_test
