@@ -1,9 +1,8 @@
 // A drawing that a wrapper reaches without owning it. The drawing may close
 // while the wrapper lives, so a wrapper keeps the figure's address only and
-// asks for its parts on every call. A figure that stands in the kernel's list
-// of open figures when it is bound is followed there: once it has left the
-// list it has closed. A figure kept out of the list cannot be followed and
-// counts as open.
+// asks for its parts on every call: the figure counts as open while it stands
+// in the kernel's list of open figures. A figure kept out of the list cannot
+// be followed and counts as gone, as for the figure objects.
 #pragma once
 
 #include "figure/RoFig.h"
@@ -32,14 +31,11 @@ class CAutDrawingRef {
   CAutDrawingRef(const CAutDrawingRef&) = delete;
   CAutDrawingRef& operator=(const CAutDrawingRef&) = delete;
 
-  void Bind(CRoFig* pFig) {
-    m_pFig = pFig;
-    m_bFollowed = brask::aut::FigOpen(pFig);
-  }
+  void Bind(CRoFig* pFig) { m_pFig = pFig; }
 
   bool IsSet() const { return m_pFig != nullptr; }
   // The figure; null when none is bound or it has closed.
-  CRoFig* Get() const { return m_pFig != nullptr && (!m_bFollowed || brask::aut::FigOpen(m_pFig)) ? m_pFig : nullptr; }
+  CRoFig* Get() const { return brask::aut::FigOpen(m_pFig) ? m_pFig : nullptr; }
   // One of its parts, or null.
   template <class Part>
   Part* Get(Part* (CRoFig::*part)() const) const {
@@ -49,6 +45,5 @@ class CAutDrawingRef {
 
  private:
   CRoFig* m_pFig = nullptr;
-  bool m_bFollowed = false;
   CCmdTarget* m_pOwner = nullptr;
 };

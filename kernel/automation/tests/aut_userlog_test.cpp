@@ -465,16 +465,16 @@ TEST_F(AutUserLogDrawing, TableObjectsKeepTheirOwnerAlive) {
 }
 
 // A drawing kept out of the kernel's list of open drawings cannot be
-// followed: the objects over it take it as open.
-TEST(AutExtraData, ADrawingOutOfTheListCountsAsOpen) {
+// followed: the objects over it answer as over a closed one.
+TEST(AutExtraData, ADrawingOutOfTheListCountsAsGone) {
   CRoFig::m_bNotUseLstFig = 1;
   auto fig = std::make_unique<CRoFig>();
   CRoFig::m_bNotUseLstFig = 0;
   AddBlock(*fig->GetExtraDataCtrl(), "x", "12");
   Var ctrl = Give(new CAutRoExtraDataCtrl(fig.get()));
-  EXPECT_EQ(DispClient(ctrl.Dispatch()).Get("Count").Long(), 1);
+  EXPECT_EQ(DispClient(ctrl.Dispatch()).Get("Count").Long(), -1);
   Var log = Give(new CAutRoUserLogCtrl(fig.get()));
-  EXPECT_EQ(DispClient(log.Dispatch()).Call("Apply", {Var::Bool(false)}).Long(), 1);
+  EXPECT_EQ(DispClient(log.Dispatch()).Call("Apply", {Var::Bool(false)}).Long(), 0);
 }
 
 TEST_F(AutUserLogDrawing, ExtraDataGetAtOutOfMemoryRaises503) {
