@@ -96,14 +96,7 @@ BEGIN_DISPATCH_MAP(CAutTestDimKind, CAutRoDimBase)
   DISP_DEFVALUE("ObjTypeName")
 END_DISPATCH_MAP()
 
-namespace aut_dim_test {
-
-using aut_misc::DispClient;
-using aut_misc::Var;
-using aut_misc::NewNamed;
-using aut_misc::Give;
-using aut_misc::Of;
-using aut_misc::ExpectIds;
+namespace aut_misc::dim_test {
 
 Var Point(double x, double y) { return Give(new CAutRoDtPoint(DPoint{x, y})); }
 
@@ -471,4 +464,4 @@ TEST_F(AutDimDrawing, AfterReleaseAndClose) {
   EXPECT_EQ(c.Call("GetDimText", {Var(LONG(0))}).Dispatch(), nullptr);
 }
 
-}  // namespace aut_dim_test
+}  // namespace aut_misc::dim_test

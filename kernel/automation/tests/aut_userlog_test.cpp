@@ -17,15 +17,7 @@
 #include "figure/RoUserLogCtrl.h"
 #include "win/wintime.h"
 
-namespace aut_userlog_test {
-
-using aut_misc::DispClient;
-using aut_misc::Var;
-using aut_misc::NewNamed;
-using aut_misc::Give;
-using aut_misc::Of;
-using aut_misc::ExpectIds;
-using aut_misc::MemberId;
+namespace aut_misc::userlog_test {
 
 // A drawing with the objects the figure object hands out over it.
 struct AutUserLogDrawing : ::testing::Test {
@@ -487,4 +479,4 @@ TEST_F(AutUserLogDrawing, ExtraDataGetAtOutOfMemoryRaises503) {
   EXPECT_EQ(c.excep.wCode, 503);
 }
 
-}  // namespace aut_userlog_test
+}  // namespace aut_misc::userlog_test

@@ -17,14 +17,7 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
-namespace aut_view_test {
-
-using aut_misc::DispClient;
-using aut_misc::Var;
-using aut_misc::NewNamed;
-using aut_misc::Give;
-using aut_misc::Of;
-using aut_misc::ExpectIds;
+namespace aut_misc::view_test {
 
 // A 200 x 100 drawing shown in two views of 200 x 100 pixels; view 1 is the
 // active one.
@@ -283,4 +276,4 @@ TEST(AutGrid, BaseAndSpanWriteThroughAndDuplicateStaysApart) {
   EXPECT_DOUBLE_EQ(ob.Get("x").Double(), 3.0);
 }
 
-}  // namespace aut_view_test
+}  // namespace aut_misc::view_test
