@@ -1,0 +1,478 @@
+#include "automation/AutRoDtbCtrl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoGeometry.h"
+#include "base/roCalBase.h"
+#include "base/roVariant.h"
+#include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoUndoCtrl.h"
+#include "dimension/RoDimension.h"
+#include "dimension/RoDimensionProc.h"
+#include "entities/RoArrangeCtrl.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoProcCtrl.h"
+#include "search/RoElemMask.h"
+
+// ---------------------------------------------------------------------------
+// Drawing link
+
+bool CAutFigLink::IsOpen(const CRoFig* pFig) {
+  if (pFig == nullptr) return false;
+  for (POSITION pos = CRoFig::m_lstFig.GetHeadPosition(); pos != nullptr;)
+    if (CRoFig::m_lstFig.GetNext(pos) == pFig) return true;
+  return false;
+}
+
+void CAutFigLink::Bind(CRoDtbCtrl* pCtrl) {
+  m_pCtrl = pCtrl;
+  m_pFig = pCtrl != nullptr ? pCtrl->GetFig() : nullptr;
+  // A drawing kept out of the list of open drawings cannot be followed.
+  if (m_pFig != nullptr && !IsOpen(m_pFig)) m_pFig = nullptr;
+}
+
+CRoDtbCtrl* CAutFigLink::Get() const {
+  if (m_pFig == nullptr) return m_pCtrl;
+  if (!IsOpen(m_pFig) || m_pFig->GetDtbCtrl() != m_pCtrl) return nullptr;
+  return m_pCtrl;
+}
+
+// ---------------------------------------------------------------------------
+// Shared helpers
+
+namespace brask::aut {
+
+// Seam: CAutRoDtbRecord joins here; until then no record object is made.
+IDispatch* NewRecordObject(const CRoDtbRecord&) { return nullptr; }
+
+// Seam: CAutRoDtbRecord joins here; until then no argument is a record object.
+CRoDtbRecord* RecordArg(IDispatch*) { return nullptr; }
+
+// Seam: CAutRoFig joins here; until then no argument is a figure object.
+CRoFig* FigArg(IDispatch*) { return nullptr; }
+
+int StoreNo(const CRoDtbCtrl* pCtrl, LONG nDtbNo) {
+  if (pCtrl == nullptr) return -1;
+  const int no = nDtbNo < 0 ? pCtrl->GetActiveDtbNo() : int(nDtbNo);
+  return pCtrl->GetPtr(no) != nullptr ? no : -1;
+}
+
+}  // namespace brask::aut
+
+using brask::aut::StoreNo;
+
+namespace {
+
+constexpr size_t kNodePathMax = 511;
+
+// The ReadRec option as a whole number; 0 when it is missing or no number.
+LONG OptionValue(const VARIANT& option) {
+  const VARIANT* v = &option;
+  if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal != nullptr) v = v->pvarVal;
+  VARIANT n;
+  VariantInit(&n);
+  if (FAILED(VariantChangeType(&n, const_cast<VARIANT*>(v), 0, VT_I4))) return 0;
+  return n.lVal;
+}
+
+// The node path of WriteNode; empty when it would be too long.
+std::string NodePath(const char* lpszName) {
+  const std::string name = lpszName != nullptr ? lpszName : "";
+  int seps = 0;
+  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 2)) ++seps;
+  std::string path = seps == 0 ? "BaseModule::Group::" + name : seps == 1 ? "BaseModule::" + name : name;
+  return path.size() <= kNodePathMax ? path : std::string();
+}
+
+struct RectWalk {
+  DRect rect{1.0, 1.0, -1.0, -1.0};
+  int count = 0;
+  int level = 0;
+  int mode = 1;
+  CRoElemMask* mask = nullptr;
+};
+
+int RectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* w = reinterpret_cast<RectWalk*>(lData);
+  DRect r{1.0, 1.0, -1.0, -1.0};
+  if (pRec->GetMaxRect(&r, w->level, w->mode, w->mask, nullptr) == 0) return 0;
+  if (w->count++ == 0) {
+    w->rect = r;
+  } else {
+    w->rect.minX = std::min(w->rect.minX, r.minX);
+    w->rect.minY = std::min(w->rect.minY, r.minY);
+    w->rect.maxX = std::max(w->rect.maxX, r.maxX);
+    w->rect.maxY = std::max(w->rect.maxY, r.maxY);
+  }
+  return 0;
+}
+
+struct TipScale {
+  LONG bInc;
+  double dScale;
+};
+
+// Scales the arrow tips of one dimension node.
+int ScaleDimTips(CRoDtbRecord* pRec, const TipScale& p) {
+  CString procName;
+  pRec->GetEntityProcName(&procName);
+  CRoFigManager* mgr = roGetFigManager();
+  auto* proc = mgr != nullptr ? dynamic_cast<CRoDimensionProc*>(mgr->GetEntityProc(procName)) : nullptr;
+  if (proc == nullptr) return 0;
+  CRoDimEntity* obj = proc->CreateDimObject(pRec);
+  auto* dim = dynamic_cast<CRoDimension*>(obj);
+  CRoDtbCtrl* ctrl = pRec->GetDtbCtrl();
+  if (dim != nullptr && ctrl != nullptr && dim->Read(ctrl, pRec->GetDtbNo(), pRec->GetElemNo()) >= 0) {
+    dim->SetScaleTipAll(p.dScale, p.bInc == 0 ? 1 : 0);
+    dim->Update(ctrl);
+  }
+  delete obj;
+  return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CAutRoDtbCtrl
+
+IMPLEMENT_DYNCREATE(CAutRoDtbCtrl, CCmdTarget)
+BEGIN_DISPATCH_MAP(CAutRoDtbCtrl, CCmdTarget)
+  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)
+  DISP_FUNCTION("IsExist", mIsExist, VT_I4, VTS(VT_BSTR))
+  DISP_FUNCTION("StartUndoBlock", mStartUndoBlock, VT_BOOL, VTS(VT_BSTR))
+  DISP_METHOD("EndUndoBlock", mEndUndoBlock, VT_BOOL)
+  DISP_FUNCTION_OPT("ReadRec", mReadRec, VT_DISPATCH, VTS(VT_I4, VT_I4, VT_VARIANT), 1)
+  DISP_FUNCTION("CreateNewRec", mCreateNewRec, VT_DISPATCH, VTS(VT_BSTR))
+  DISP_FUNCTION("GetRecordCount", mGetRecordCount, VT_I4, VTS(VT_I4))
+  DISP_FUNCTION("Write", mWriteRecord, VT_I4, VTS(VT_I4, VT_DISPATCH))
+  DISP_FUNCTION("Update", mUpdateRecord, VT_I4, VTS(VT_I4, VT_I4, VT_DISPATCH))
+  DISP_FUNCTION("CreateWork", mCreateWork, VT_I4, VTS(VT_I4, VT_I4, VT_BSTR))
+  DISP_FUNCTION("Destroy", mDestroy, VT_BOOL, VTS(VT_I4))
+  DISP_FUNCTION("InsertLink", mInsertLink, VT_BOOL, VTS(VT_I4, VT_I4, VT_I4, VT_I4))
+  DISP_FUNCTION("WriteNode", mWriteNode, VT_I4, VTS(VT_I4, VT_BSTR, VT_I4))
+  DISP_FUNCTION("NodeBegin", mNodeBegin, VT_I4, VTS(VT_I4, VT_I4))
+  DISP_FUNCTION("NodeEnd", mNodeEnd, VT_BOOL, VTS(VT_I4, VT_I4))
+  DISP_FUNCTION("RemoveAll", mRemoveAll, VT_BOOL, VTS(VT_I4))
+  DISP_FUNCTION("RecordRect", mGetRecordRect, VT_DISPATCH, VTS(VT_I4, VT_I4, VT_BOOL, VT_I4))
+  DISP_FUNCTION("ReadRecord", mReadRecord, VT_DISPATCH, VTS(VT_I4, VT_I4))
+  DISP_FUNCTION("WriteRecord", mWriteRecord, VT_I4, VTS(VT_I4, VT_DISPATCH))
+  DISP_FUNCTION("DeleteRecord", mDeleteRecord, VT_BOOL, VTS(VT_I4, VT_I4))
+  DISP_FUNCTION("UpdateRecord", mUpdateRecord, VT_I4, VTS(VT_I4, VT_I4, VT_DISPATCH))
+  DISP_FUNCTION("GetRecordRect", mGetRecordRect, VT_DISPATCH, VTS(VT_I4, VT_I4, VT_I4, VT_I4))
+  DISP_FUNCTION("GetDtbNo", mGetDtbNo, VT_I4, VTS(VT_BSTR))
+  DISP_FUNCTION("GetFatherUnionInfo", mGetFatherUnionInfo, VT_VARIANT, VTS(VT_I4, VT_I4))
+  DISP_FUNCTION("ResolveRecord", mResolveRecord, VT_BOOL, VTS(VT_I4, VT_I4))
+  DISP_METHOD("Pack", mPack, VT_BOOL)
+  DISP_FUNCTION("ReleaseRecord", mReleaseRecord, VT_BOOL, VTS(VT_I4, VT_I4))
+  DISP_FUNCTION("StopDisplay", mStopDisplay, VT_BOOL, VTS(VT_I4))
+  DISP_FUNCTION("StartDisplay", mStartDisplay, VT_BOOL, VTS(VT_I4))
+  DISP_FUNCTION("SetDimTipScale", mSetDimTipScale, VT_EMPTY, VTS(VT_I4, VT_I4, VT_R8, VT_I4))
+  DISP_DEFVALUE("ObjTypeName")
+END_DISPATCH_MAP()
+
+CAutRoDtbCtrl::CAutRoDtbCtrl(CRoDtbCtrl* pCtrl, CCmdTarget* pOwner) : m_link(pCtrl), m_pOwner(pOwner) {
+  EnableAutomation();
+  if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
+}
+
+CAutRoDtbCtrl::~CAutRoDtbCtrl() {
+  CAutRoCollection::Remove(this);
+  if (m_pOwner != nullptr) m_pOwner->ExternalRelease();
+}
+
+BSTR CAutRoDtbCtrl::GetTypeName() { return brask::aut::TypeName("AutRoDtbCtrl"); }
+
+LONG CAutRoDtbCtrl::mIsExist(const char* lpszName) {
+  CRoDtbCtrl* c = pGetData();
+  return c != nullptr ? c->FindName(lpszName) : -1;
+}
+
+BOOL CAutRoDtbCtrl::mStartUndoBlock(const char* lpszBlockName) {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return FALSE;
+  if (CRoUndoCtrl* undo = c->GetUndoCtrl(); undo != nullptr && undo->IsEnable())
+    undo->StartBlock(lpszBlockName != nullptr ? lpszBlockName : "");
+  return TRUE;
+}
+
+BOOL CAutRoDtbCtrl::mEndUndoBlock() {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return FALSE;
+  if (CRoUndoCtrl* undo = c->GetUndoCtrl(); undo != nullptr && undo->IsEnable()) undo->EndBlock(nullptr);
+  return TRUE;
+}
+
+IDispatch* CAutRoDtbCtrl::mReadRec(LONG nDbNo, LONG nElemNo, const VARIANT& option) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDbNo);
+  if (no < 0 || nElemNo < 1) return nullptr;
+  const LONG bits = OptionValue(option);
+  CRoDtbRecord rec;
+  if (c->Read(no, DWORD(nElemNo), &rec) < 0) return nullptr;
+  if (rec.IsDelete() && (bits & 1) == 0) return nullptr;
+  if (rec.IsNoDisp() && (bits & 2) == 0) return nullptr;
+  return brask::aut::NewRecordObject(rec);
+}
+
+IDispatch* CAutRoDtbCtrl::mCreateNewRec(const char* lpszTypeName) {
+  CCmdTarget* t = CAutRoCollection::CreateAutObject(lpszTypeName);
+  if (t == nullptr) return nullptr;
+  IDispatch* d = t->GetIDispatch(FALSE);
+  if (CAutRoCollection::Find(t) == nullptr) CAutRoCollection::Add(t, d);
+  return d;
+}
+
+LONG CAutRoDtbCtrl::mGetRecordCount(LONG nDbNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDbNo);
+  return no >= 0 ? c->GetPtr(no)->GetRecordCount() : -1;
+}
+
+LONG CAutRoDtbCtrl::mCreateWork(LONG nDrwColor, LONG nCondition, const char* lpszName) {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return -1;
+  CString name(lpszName != nullptr ? lpszName : "");
+  return c->CreateWork(int(nDrwColor), unsigned(nCondition), name.IsEmpty() ? nullptr : &name);
+}
+
+BOOL CAutRoDtbCtrl::mDestroy(LONG iDbNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, iDbNo);
+  return no >= 0 && c->Destroy(no) != 0 ? TRUE : FALSE;
+}
+
+BOOL CAutRoDtbCtrl::mInsertLink(LONG nDtbNo, LONG nFatherNo, LONG nFrontElemNo, LONG nInsertElemNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDtbNo);
+  if (no < 0) return FALSE;
+  return c->InsertLink(no, DWORD(nFatherNo), DWORD(nFrontElemNo), DWORD(nInsertElemNo)) != 0 ? TRUE : FALSE;
+}
+
+LONG CAutRoDtbCtrl::mWriteNode(LONG nDtbNo, const char* lpszName, LONG nCondition) {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return -1;
+  const int no = StoreNo(c, nDtbNo);
+  if (no < 0) return -1;
+  const std::string path = NodePath(lpszName);
+  if (path.empty()) return -1;
+  CRoDtbRecord rec;
+  rec.SetFig(nullptr);
+  rec.SetElemNo(0);
+  rec.SetCondition(DWORD(nCondition));
+  rec.GetDtbRecordPtr()->layer = 0xFFFF;
+  rec.SetDtNode(path.c_str());
+  const int n = c->WriteRecord(c->GetPtr(no), rec, 1);
+  if (n > 0) c->DrawElem(no, DWORD(n), 1);
+  return n;
+}
+
+LONG CAutRoDtbCtrl::mNodeBegin(LONG nDtbNo, LONG nNodeNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDtbNo);
+  return no >= 0 ? c->NodeBegin(no, DWORD(nNodeNo)) : -1;
+}
+
+BOOL CAutRoDtbCtrl::mNodeEnd(LONG nDtbNo, LONG nLevel) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDtbNo);
+  return no >= 0 && c->NodeEnd(no, int(nLevel)) != 0 ? TRUE : FALSE;
+}
+
+BOOL CAutRoDtbCtrl::mRemoveAll(LONG nDtbNo) {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return FALSE;
+  return c->RemoveAll(int(nDtbNo)) != 0 ? TRUE : FALSE;
+}
+
+IDispatch* CAutRoDtbCtrl::mReadRecord(LONG nDbNo, LONG nElemNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDbNo);
+  if (no < 0 || nElemNo < 1) return nullptr;
+  CRoDtbRecord rec;
+  if (c->Read(no, DWORD(nElemNo), &rec) < 0) return nullptr;
+  return brask::aut::NewRecordObject(rec);
+}
+
+LONG CAutRoDtbCtrl::mWriteRecord(LONG nDbNo, IDispatch* lpDtbRecord) {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return -1;
+  CCmdTarget* t = CAutRoCollection::Find(lpDtbRecord, nullptr);
+  if (t == nullptr || t->IsKindOf(RUNTIME_CLASS(CAutRoDtSpline))) return -1;
+  if (CRoDtbRecord* rec = brask::aut::RecordArg(lpDtbRecord)) {
+    // A number outside the store set writes nowhere.
+    const int no = StoreNo(c, nDbNo);
+    if (no < 0) return -1;
+    return c->Write(no, *rec);
+  }
+  // Seam: CAutRoDtPicture joins here (-9 without a picture, else the
+  // picture written into the store).
+  // Seam: CAutRoDtHatching joins here (the hatching built into the store).
+  return -1;
+}
+
+BOOL CAutRoDtbCtrl::mDeleteRecord(LONG nDbNo, LONG nElemNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDbNo);
+  if (no < 0 || nElemNo < 1) return FALSE;
+  return c->Delete(no, DWORD(nElemNo)) > 0 ? TRUE : FALSE;
+}
+
+LONG CAutRoDtbCtrl::mUpdateRecord(LONG nDbNo, LONG nElemNo, IDispatch* lpDtbRecord) {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return -1;
+  if (CRoDtbRecord* rec = brask::aut::RecordArg(lpDtbRecord)) {
+    const int no = StoreNo(c, nDbNo);
+    if (no < 0 || nElemNo < 1) return -1;
+    CRoDtbRecord old;
+    if (c->Read(no, DWORD(nElemNo), &old) < 0) return -1;
+    return c->Update(no, DWORD(nElemNo), *rec);
+  }
+  // Seam: CAutRoDtHatching joins here (the hatching's own record updated).
+  return -1;
+}
+
+IDispatch* CAutRoDtbCtrl::mGetRecordRect(LONG nDtbNo, LONG nLayCondition, BOOL bNoLayScale, LONG uEtypeMask) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDtbNo);
+  if (no < 0) return nullptr;
+  CRoElemMask mask;
+  mask.SetBitAllOn(1);
+  mask.SetEtype(DWORD(uEtypeMask), 1);
+  mask.SetEtype(DWORD(uEtypeMask), 0);
+  if ((DWORD(uEtypeMask) & DTB_ETYPE_NODE) == 0) {
+    mask.SetNodeGrpOFF(1);
+    mask.SetNodeSymOFF(1);
+    mask.SetNodeHatOFF(1);
+    mask.SetNodeDimOFF(1);
+  }
+  RectWalk w;
+  w.level = int(nLayCondition);
+  w.mode = bNoLayScale ? 0 : 1;
+  w.mask = &mask;
+  c->LoopRead(no, 0, &RectFunc, reinterpret_cast<LONG_PTR>(&w), 1);
+  if (w.count == 0) return nullptr;
+  return brask::aut::NewDetached<CAutRoDRect>(w.rect);
+}
+
+LONG CAutRoDtbCtrl::mGetDtbNo(const char* lpszName) {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr) return -1;
+  const bool empty = lpszName == nullptr || *lpszName == '\0';
+  return c->FindName(empty ? DTBCTRL_STANDARD_NAME : lpszName);
+}
+
+VARIANT CAutRoDtbCtrl::mGetFatherUnionInfo(LONG nDbNo, LONG nElemNo) {
+  VARIANT result;
+  VariantInit(&result);
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDbNo);
+  if (no < 0 || nElemNo < 1) return result;
+  int v[4] = {65535, -1, -1, -1};
+  if (c->GetFatherUnionInfo(no, DWORD(nElemNo), &v[0], &v[1], &v[2], &v[3]) == 0) return result;
+  SAFEARRAYBOUND bound{4, 0};
+  SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, 1, &bound);
+  if (sa == nullptr) return result;
+  for (LONG i = 0; i < 4; ++i) {
+    VARIANT e;
+    VariantInit(&e);
+    e.vt = VT_I4;
+    e.lVal = v[i];
+    SafeArrayPutElement(sa, &i, &e);
+  }
+  result.vt = VT_ARRAY | VT_VARIANT;
+  result.parray = sa;
+  return result;
+}
+
+BOOL CAutRoDtbCtrl::mResolveRecord(LONG nDbNo, LONG nElemNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDbNo);
+  if (no < 0) return FALSE;
+  if (nElemNo >= 0) {
+    CRoDtbRecord rec;
+    if (nElemNo < 1 || c->Read(no, DWORD(nElemNo), &rec) < 0) return FALSE;
+    return rec.Resolve(nullptr, -1, nullptr) != 0 ? TRUE : FALSE;
+  }
+  CRoFig* fig = m_link.Fig();
+  ArrangeParam a{};
+  a.Zoom = DPoint{1.0, 1.0};
+  a.Unit = fig != nullptr && fig->GetFigInt() != nullptr ? fig->GetFigInt()->GetUnit() : 1.0;
+  CRoProcCtrl proc;
+  proc.SetData(fig, c->GetPtr(no));
+  proc.Resolve(&a, fig, c->GetPtr(no));
+  return TRUE;
+}
+
+BOOL CAutRoDtbCtrl::mPack() {
+  CRoDtbCtrl* c = pGetData();
+  if (c == nullptr || c->Pack(-1, nullptr) == 0) return FALSE;
+  if (CRoFig* fig = m_link.Fig()) {
+    CRoArrangeCtrl(fig).Pack();
+    if (CRoLayerCtrl* layers = fig->GetLayerCtrl()) layers->Modify(-1);
+    if (CRoUndoCtrl* undo = fig->GetUndoCtrl()) undo->Reset();
+  }
+  return TRUE;
+}
+
+int CAutRoDtbCtrl::LinkReleaseFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR) {
+  pRec->LinkRelease(0);
+  return 0;
+}
+
+BOOL CAutRoDtbCtrl::mReleaseRecord(LONG nDbNo, LONG nElemNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDbNo);
+  if (no < 0) return FALSE;
+  if (nElemNo >= 0) {
+    CRoDtbRecord rec;
+    if (nElemNo < 1 || c->Read(no, DWORD(nElemNo), &rec) < 0) return FALSE;
+    return rec.LinkRelease(0) != 0 ? TRUE : FALSE;
+  }
+  c->LoopRead(no, 0x100, &LinkReleaseFunc, 0, 1);
+  return TRUE;
+}
+
+BOOL CAutRoDtbCtrl::mStopDisplay(LONG nDtbNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDtbNo);
+  return no >= 0 && c->StopDisplay(no) != 0 ? TRUE : FALSE;
+}
+
+BOOL CAutRoDtbCtrl::mStartDisplay(LONG nDtbNo) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDtbNo);
+  return no >= 0 && c->StartDisplay(no) != 0 ? TRUE : FALSE;
+}
+
+int CAutRoDtbCtrl::LoopRecordFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  if (lData == 0) return -1;
+  if (!pRec->IsNodeType()) return 0;
+  const auto& p = *reinterpret_cast<const TipScale*>(lData);
+  if (pRec->IsNodeTypeDim()) return ScaleDimTips(pRec, p);
+  return pRec->LoopChildLink(0x400, &LoopRecordFunc, lData);
+}
+
+void CAutRoDtbCtrl::mSetDimTipScale(LONG nDtbNo, LONG nElemNo, double dScale, LONG bInc) {
+  CRoDtbCtrl* c = pGetData();
+  const int no = StoreNo(c, nDtbNo);
+  if (no < 0 || ZERO(dScale) || dScale < 0.0) return;
+  const TipScale p{bInc, dScale};
+  if (nElemNo <= 0) {
+    // Top-level records only: a node's members are reached through its child
+    // chain, so a dimension inside a group is scaled once.
+    c->LoopRead(no, 0x400, &LoopRecordFunc, reinterpret_cast<LONG_PTR>(&p), 1);
+    return;
+  }
+  const unsigned long top = roGetTopLevelDimNode(c, no, DWORD(nElemNo));
+  CRoDtbRecord rec;
+  if (top == 0 || c->Read(no, DWORD(top), &rec) < 0) return;
+  ScaleDimTips(&rec, p);
+}

@@ -1,0 +1,656 @@
+// Tests kernel/automation/AutRoDtbCtrl.cpp, AutRoWorkDtb.cpp and
+// AutRoProcCtrl.cpp: the record store set, work store, input store and edit
+// operation objects as a script drives them through IDispatch, over drawings
+// made by the kernel with several stores.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DispatchClient.h"
+#include "automation/AutRoCalc.h"
+#include "automation/AutRoDtbCtrl.h"
+#include "automation/AutRoGeometry.h"
+#include "automation/AutRoProcCtrl.h"
+#include "automation/AutRoWorkDtb.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoUndoCtrl.h"
+#include "database/RoWorkDtb.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+
+namespace {
+
+using testing_disp::DispClient;
+using testing_disp::Var;
+
+// One client reference on a wrapper, released at the end.
+struct Ref {
+  IDispatch* d = nullptr;
+  Ref() = default;
+  explicit Ref(IDispatch* taken) : d(taken) {}
+  // A wrapper handed out as a member hands it out.
+  explicit Ref(CCmdTarget* made) : d(brask::aut::HandOut(made)) {}
+  // By script name, as a client's entry point makes it.
+  explicit Ref(const char* name) : Ref(CAutRoCollection::CreateAutObject(name)) {}
+  // The dispatch of a result, which the client then owns.
+  static Ref From(Var& r) {
+    Ref out(r.Dispatch());
+    VariantInit(&r.v);
+    return out;
+  }
+  Ref(Ref&& o) noexcept : d(o.d) { o.d = nullptr; }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  ~Ref() {
+    if (d != nullptr) d->Release();
+  }
+};
+
+// A drawing with three stores: "STANDARD DTB" (number 0) with five lines,
+// "SECOND" (1, the active store) with two lines, and "EMPTY" (2).
+struct Drawing {
+  std::unique_ptr<CRoFig> fig = std::make_unique<CRoFig>();
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  int standard = set->FindName(DTBCTRL_STANDARD_NAME);
+  int second = -1;
+  int empty = -1;
+
+  Drawing() {
+    const DRect area{0, 0, 400, 400};
+    fig->GetFigInt()->SetArea(&area, 0);
+    second = set->Create("SECOND");
+    empty = set->Create("EMPTY");
+    {
+      CRoUndoDisable off(fig.get());
+      for (int i = 0; i < 5; ++i) Line(standard, 10.0 * i, 0, 10.0 * i, 50);
+      Line(second, 100, 100, 200, 100);
+      Line(second, 100, 100, 100, 300);
+    }
+    set->SetActiveDtbNo(second);
+  }
+  int Line(int store, double x1, double y1, double x2, double y2) {
+    const DtLine l{{x1, y1}, {x2, y2}};
+    return set->Write(store, 0, &l, nullptr);
+  }
+  int Count(int store) const { return set->GetRecordCount(store); }
+  CRoUndoCtrl* Undo() const { return fig->GetUndoCtrl(); }
+};
+
+// A store set object over the drawing, as the figure object hands it out.
+Ref StoreSet(Drawing& d) { return Ref(new CAutRoDtbCtrl(d.set)); }
+
+std::vector<LONG> Longs(const Var& r) {
+  std::vector<LONG> out;
+  if (r.v.vt != (VT_ARRAY | VT_VARIANT)) return out;
+  LONG lb = 0, ub = -1;
+  SafeArrayGetLBound(r.v.parray, 1, &lb);
+  SafeArrayGetUBound(r.v.parray, 1, &ub);
+  for (LONG i = lb; i <= ub; ++i) {
+    VARIANT e;
+    VariantInit(&e);
+    SafeArrayGetElement(r.v.parray, &i, &e);
+    out.push_back(e.vt == VT_I4 ? e.lVal : -999999);
+    VariantClear(&e);
+  }
+  return out;
+}
+
+std::string NodeName(Drawing& d, int store, DWORD no) {
+  CRoDtbRecord r;
+  if (d.set->Read(store, no, &r) < 0 || !r.IsNodeType()) return "<none>";
+  return r.GetDtNode();
+}
+
+// ---------------------------------------------------------------------------
+// Script names, member ids and unbound objects
+
+TEST(AutStore, ScriptNamesCreateTheirClassesAndMembersHaveTheirIds) {
+  struct {
+    const char* cls;
+    const char* member;
+    DISPID id;
+  } cases[] = {
+      {"AutRoDtbCtrl", "ObjTypeName", 1},     {"AutRoDtbCtrl", "IsExist", 2},
+      {"AutRoDtbCtrl", "ReadRec", 5},         {"AutRoDtbCtrl", "Write", 8},
+      {"AutRoDtbCtrl", "CreateWork", 10},     {"AutRoDtbCtrl", "RecordRect", 17},
+      {"AutRoDtbCtrl", "ReadRecord", 18},     {"AutRoDtbCtrl", "GetDtbNo", 23},
+      {"AutRoDtbCtrl", "SetDimTipScale", 30}, {"AutRoWorkDtb", "Condition", 2},
+      {"AutRoWorkDtb", "Open", 6},            {"AutRoWorkDtb", "GetBaseLink", 9},
+      {"AutRoWorkDtb", "Write", 12},          {"AutRoWorkDtb", "FindBaseLink", 21},
+      {"AutRoInputDtb", "roWorkDtb", 2},      {"AutRoInputDtb", "DeletePointAll", 5},
+      {"AutRoProcCtrl", "LayerMode", 2},      {"AutRoProcCtrl", "SetRote", 7},
+      {"AutRoProcCtrl", "SetDataDbNo", 10},
+  };
+  for (const auto& k : cases) {
+    Ref m(k.cls);
+    ASSERT_NE(m.d, nullptr) << k.cls;
+    DispClient c(m.d);
+    EXPECT_EQ(c.Id(k.member), k.id) << k.cls << "." << k.member;
+    EXPECT_EQ(c.Invoke(0, DISPATCH_PROPERTYGET).Text(), k.cls);
+    CCmdTarget* t = CAutRoCollection::Find(m.d, nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->GetRuntimeClass()->m_lpszClassName, (std::string("C") + k.cls).c_str());
+  }
+}
+
+TEST(AutStore, ObjectsMadeByNameAnswerTheirUnboundValues) {
+  struct {
+    const char* cls;
+    const char* member;
+    std::vector<Var> args;
+    LONG expected;  // a dispatch result is expected empty
+  } cases[] = {
+      {"AutRoDtbCtrl", "IsExist", {Var("STANDARD DTB")}, -1},
+      {"AutRoDtbCtrl", "StartUndoBlock", {Var("x")}, 0},
+      {"AutRoDtbCtrl", "EndUndoBlock", {}, 0},
+      {"AutRoDtbCtrl", "GetRecordCount", {Var(LONG(0))}, -1},
+      {"AutRoDtbCtrl", "CreateWork", {Var(LONG(1)), Var(LONG(0)), Var("")}, -1},
+      {"AutRoDtbCtrl", "Destroy", {Var(LONG(0))}, 0},
+      {"AutRoDtbCtrl", "WriteNode", {Var(LONG(0)), Var("g"), Var(LONG(0))}, -1},
+      {"AutRoDtbCtrl", "NodeBegin", {Var(LONG(0)), Var(LONG(1))}, -1},
+      {"AutRoDtbCtrl", "RemoveAll", {Var(LONG(-1))}, 0},
+      {"AutRoDtbCtrl", "WriteRecord", {Var(LONG(0)), Var::Disp(nullptr)}, -1},
+      {"AutRoDtbCtrl", "DeleteRecord", {Var(LONG(0)), Var(LONG(1))}, 0},
+      {"AutRoDtbCtrl", "UpdateRecord", {Var(LONG(0)), Var(LONG(1)), Var::Disp(nullptr)}, -1},
+      {"AutRoDtbCtrl", "GetDtbNo", {Var("")}, -1},
+      {"AutRoDtbCtrl", "Pack", {}, 0},
+      {"AutRoDtbCtrl", "StopDisplay", {Var(LONG(0))}, 0},
+      {"AutRoDtbCtrl", "StartDisplay", {Var(LONG(0))}, 0},
+      {"AutRoWorkDtb", "Condition", {}, 1},
+      {"AutRoWorkDtb", "ColorNo", {}, 0x10002},
+      {"AutRoWorkDtb", "Order", {}, 6},
+      {"AutRoWorkDtb", "GetCount", {}, 0},  // it owns a closed work store
+      {"AutRoWorkDtb", "GetDtbNo", {}, -1},
+      {"AutRoWorkDtb", "Open", {Var::Disp(nullptr), Var(LONG(6)), Var(LONG(1)), Var(LONG(0))}, -1},
+      {"AutRoWorkDtb", "SetBaseLink", {Var(LONG(1)), Var(LONG(0)), Var(LONG(1)), Var(LONG(0))}, 0},
+      {"AutRoWorkDtb", "FindBaseLink", {Var(LONG(0)), Var(LONG(1))}, 0},
+      {"AutRoInputDtb", "Add", {Var::Disp(nullptr), Var(LONG(0)), Var::Bool(false)}, -9},
+      {"AutRoInputDtb", "Delete", {}, 0},
+      {"AutRoInputDtb", "DeletePointAll", {}, 0},
+      {"AutRoProcCtrl", "LayerMode", {}, 0},
+      {"AutRoProcCtrl", "SetData", {Var::Disp(nullptr), Var(LONG(0))}, 0},
+      {"AutRoProcCtrl", "Copy", {Var::Disp(nullptr), Var(LONG(0)), Var(LONG(1))}, -1},
+      {"AutRoProcCtrl", "Move", {Var::Disp(nullptr), Var(LONG(0))}, -1},
+  };
+  for (const auto& k : cases) {
+    Ref m(k.cls);
+    DispClient c(m.d);
+    Var r = c.Call(k.member, k.args);
+    EXPECT_EQ(c.hr, S_OK) << k.cls << "." << k.member;
+    EXPECT_EQ(r.Long(), k.expected) << k.cls << "." << k.member;
+  }
+  struct {
+    const char* member;
+    std::vector<Var> args;
+  } handOut[] = {{"ReadRec", {Var(LONG(0)), Var(LONG(1))}},
+                 {"ReadRecord", {Var(LONG(0)), Var(LONG(1))}},
+                 {"GetRecordRect", {Var(LONG(0)), Var(LONG(0)), Var(LONG(0)), Var(LONG(-1))}}};
+  for (const auto& k : handOut) {
+    Ref s("AutRoDtbCtrl");
+    DispClient c(s.d);
+    Var r = c.Call(k.member, k.args);
+    EXPECT_EQ(r.v.vt, VT_DISPATCH) << k.member;
+    EXPECT_EQ(r.Dispatch(), nullptr) << k.member;
+  }
+  Ref s("AutRoDtbCtrl");
+  DispClient c(s.d);
+  EXPECT_EQ(c.Call("GetFatherUnionInfo", {Var(LONG(0)), Var(LONG(1))}).v.vt, VT_EMPTY);
+  Ref in("AutRoInputDtb");
+  DispClient i(in.d);
+  EXPECT_EQ(i.Get("roWorkDtb").Dispatch(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The store set over a drawing with several stores
+
+TEST(AutStoreSet, StoreNumbersFollowTheTableNegativeMeansTheActiveStore) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  struct {
+    const char* member;
+    std::vector<Var> args;
+    LONG expected;
+  } cases[] = {
+      {"GetRecordCount", {Var(LONG(0))}, 5},
+      {"GetRecordCount", {Var(LONG(-1))}, 2},  // the active store, "SECOND"
+      {"GetRecordCount", {Var(LONG(INT_MIN))}, 2},
+      {"GetRecordCount", {Var(LONG(2))}, 0},
+      {"GetRecordCount", {Var(LONG(3))}, -1},
+      {"GetRecordCount", {Var(LONG(INT_MAX))}, -1},
+      {"GetDtbNo", {Var("")}, 0},
+      {"GetDtbNo", {Var("SECOND")}, 1},
+      {"GetDtbNo", {Var("second")}, -1},
+      {"IsExist", {Var("")}, -1},
+      {"IsExist", {Var("EMPTY")}, 2},
+      {"NodeBegin", {Var(LONG(7)), Var(LONG(1))}, -1},
+      {"NodeEnd", {Var(LONG(7)), Var(LONG(1))}, 0},
+      {"StartDisplay", {Var(LONG(9))}, 0},
+      {"InsertLink", {Var(LONG(9)), Var(LONG(1)), Var(LONG(0)), Var(LONG(2))}, 0},
+  };
+  for (const auto& k : cases) {
+    Var r = c.Call(k.member, k.args);
+    EXPECT_EQ(r.Long(), k.expected) << k.member << " " << k.args[0].Long();
+  }
+  // Hidden once: a second StopDisplay finds the bit set.
+  EXPECT_EQ(c.Call("StopDisplay", {Var(LONG(-1))}).Long(), 1);
+  EXPECT_EQ(c.Call("StopDisplay", {Var(LONG(1))}).Long(), 0);
+  EXPECT_NE(d.set->GetPtr(d.second)->GetCondition() & 0x2000, 0u);
+  EXPECT_EQ(c.Call("StartDisplay", {Var(LONG(1))}).Long(), 1);
+  EXPECT_EQ(d.set->GetPtr(d.second)->GetCondition() & 0x2000, 0u);
+}
+
+TEST(AutStoreSet, DestroyTakesTheActiveStoreRemoveAllEveryStore) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  const LONG work = c.Call("CreateWork", {Var(LONG(1)), Var(LONG(0)), Var("")}).Long();
+  ASSERT_GT(work, d.empty);
+  EXPECT_NE(d.set->GetPtr(work)->GetCondition() & 0x100, 0u);  // a work store
+  const LONG mine = c.Call("CreateWork", {Var(LONG(1)), Var(LONG(0)), Var("MINE")}).Long();
+  ASSERT_GT(mine, work);
+  EXPECT_EQ(c.Call("IsExist", {Var("MINE 0")}).Long(), mine);
+  EXPECT_EQ(c.Call("Destroy", {Var(LONG(-1))}).Long(), 1);
+  EXPECT_EQ(d.set->GetPtr(d.second), nullptr);
+  EXPECT_NE(d.set->GetPtr(d.standard), nullptr);
+  EXPECT_NE(d.set->GetPtr(d.empty), nullptr);
+  EXPECT_EQ(c.Call("Destroy", {Var(LONG(d.second))}).Long(), 0);
+  // Emptying one store keeps it; a negative number drops every store.
+  EXPECT_EQ(c.Call("RemoveAll", {Var(LONG(0))}).Long(), 1);
+  EXPECT_EQ(d.Count(d.standard), 0);
+  EXPECT_EQ(c.Call("RemoveAll", {Var(LONG(-1))}).Long(), 1);
+  EXPECT_EQ(d.set->GetNextDtbNo(-1), -1);
+  EXPECT_EQ(c.Call("GetRecordCount", {Var(LONG(-1))}).Long(), -1);
+}
+
+TEST(AutStoreSet, WriteNodeMakesItsPathByTheSeparatorsItHolds) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  struct {
+    const char* name;
+    LONG store;
+    int into;
+    const char* path;
+  } cases[] = {
+      {"PARTS", -1, d.second, "BaseModule::Group::PARTS"},
+      {"Symbol::BOLT", 0, d.standard, "BaseModule::Symbol::BOLT"},
+      {"BaseModule::Symbol::NUT", 2, d.empty, "BaseModule::Symbol::NUT"},
+      {"", -1, d.second, "BaseModule::Group::"},
+  };
+  for (const auto& k : cases) {
+    const LONG n = c.Call("WriteNode", {Var(k.store), Var(k.name), Var(LONG(0))}).Long();
+    ASSERT_GT(n, 0) << k.name;
+    EXPECT_EQ(NodeName(d, k.into, DWORD(n)), k.path) << k.name;
+  }
+  // No store, or a path too long for its buffer: nothing written.
+  EXPECT_LT(c.Call("WriteNode", {Var(LONG(8)), Var("X"), Var(LONG(0))}).Long(), 0);
+  const std::string longName = "A::B::" + std::string(506, 'x');
+  EXPECT_LT(c.Call("WriteNode", {Var(LONG(0)), Var(longName.c_str()), Var(LONG(0))}).Long(), 0);
+  const std::string fits = "A::B::" + std::string(505, 'x');
+  const LONG n = c.Call("WriteNode", {Var(LONG(0)), Var(fits.c_str()), Var(LONG(0))}).Long();
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(NodeName(d, d.standard, DWORD(n)), fits);
+}
+
+TEST(AutStoreSet, NodesOpenedAndLinkedThroughTheObject) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  const LONG node = c.Call("WriteNode", {Var(LONG(2)), Var("G"), Var(LONG(0))}).Long();
+  ASSERT_EQ(node, 1);
+  EXPECT_GE(c.Call("NodeBegin", {Var(LONG(2)), Var(node)}).Long(), 0);
+  const int member = d.Line(d.empty, 0, 0, 5, 5);
+  EXPECT_EQ(c.Call("NodeEnd", {Var(LONG(2)), Var(LONG(1))}).Long(), 1);
+  CRoDtbRecord r;
+  ASSERT_GE(d.set->Read(d.empty, DWORD(member), &r), 0);
+  EXPECT_EQ(r.GetLinkFather(), DWORD(node));
+  // A record written outside joins the chain behind the first member.
+  const int outside = d.Line(d.empty, 9, 9, 8, 8);
+  EXPECT_EQ(c.Call("InsertLink", {Var(LONG(2)), Var(node), Var(LONG(member)), Var(LONG(outside))}).Long(), 1);
+  ASSERT_GE(d.set->Read(d.empty, DWORD(outside), &r), 0);
+  EXPECT_EQ(r.GetLinkFather(), DWORD(node));
+}
+
+TEST(AutStoreSet, HostileRecordNumbersAreRefused) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  const LONG bad[] = {0, -1, -5, 6, 1000000, INT_MAX, INT_MIN};
+  for (LONG n : bad) {
+    EXPECT_EQ(c.Call("ReadRecord", {Var(LONG(0)), Var(n)}).Dispatch(), nullptr) << n;
+    EXPECT_EQ(c.Call("ReadRec", {Var(LONG(0)), Var(n)}).Dispatch(), nullptr) << n;
+    EXPECT_EQ(c.Call("DeleteRecord", {Var(LONG(0)), Var(n)}).Long(), 0) << n;
+    EXPECT_EQ(c.Call("GetFatherUnionInfo", {Var(LONG(0)), Var(n)}).v.vt, VT_EMPTY) << n;
+    EXPECT_EQ(c.Call("InsertLink", {Var(LONG(0)), Var(n), Var(LONG(0)), Var(LONG(2))}).Long(), 0) << n;
+    EXPECT_EQ(c.Call("InsertLink", {Var(LONG(0)), Var(LONG(1)), Var(LONG(0)), Var(n)}).Long(), 0) << n;
+    if (n >= 0) {
+      EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(0)), Var(n)}).Long(), 0) << n;
+      EXPECT_EQ(c.Call("ReleaseRecord", {Var(LONG(0)), Var(n)}).Long(), 0) << n;
+    }
+    c.Call("SetDimTipScale", {Var(LONG(0)), Var(n), Var(2.0), Var(LONG(0))});
+    EXPECT_EQ(c.hr, S_OK);
+  }
+  EXPECT_EQ(d.Count(d.standard), 5);
+  // Whole-store walks over a store that does not exist.
+  EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(5)), Var(LONG(-1))}).Long(), 0);
+  EXPECT_EQ(c.Call("ReleaseRecord", {Var(LONG(5)), Var(LONG(-1))}).Long(), 0);
+  EXPECT_EQ(c.Call("ReleaseRecord", {Var(LONG(0)), Var(LONG(-1))}).Long(), 1);
+}
+
+TEST(AutStoreSet, RecordRectCoversTheStoreThroughTheTypeMask) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  struct {
+    LONG store;
+    LONG etype;
+    bool found;
+    DRect rect;
+  } cases[] = {
+      {0, 0xFFFF, true, {0, 0, 40, 50}},
+      {-1, 0x2, true, {100, 100, 200, 300}},
+      {1, 0x1, false, {}},  // no points
+      {2, 0xFFFF, false, {}},
+      {7, 0xFFFF, false, {}},
+  };
+  for (const auto& k : cases) {
+    for (const char* m : {"GetRecordRect", "RecordRect"}) {
+      Var r = c.Call(m, {Var(k.store), Var(LONG(0)), Var(LONG(0)), Var(k.etype)});
+      ASSERT_EQ(c.hr, S_OK);
+      if (!k.found) {
+        EXPECT_EQ(r.Dispatch(), nullptr) << k.store;
+        continue;
+      }
+      Ref rect = Ref::From(r);
+      auto* w = brask::aut::Arg<CAutRoDRect>(rect.d);
+      ASSERT_NE(w, nullptr) << k.store;
+      EXPECT_DOUBLE_EQ(w->pGetData()->minX, k.rect.minX);
+      EXPECT_DOUBLE_EQ(w->pGetData()->minY, k.rect.minY);
+      EXPECT_DOUBLE_EQ(w->pGetData()->maxX, k.rect.maxX);
+      EXPECT_DOUBLE_EQ(w->pGetData()->maxY, k.rect.maxY);
+    }
+  }
+}
+
+TEST(AutStoreSet, AnUndoBlockFramesTheScriptsChanges) {
+  Drawing d;
+  CRoUndoCtrl* undo = d.Undo();
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(undo->IsEnable());
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  const int blocks = undo->GetBlockCount();
+  EXPECT_EQ(c.Call("StartUndoBlock", {Var("スクリプト")}).Long(), 1);
+  const LONG node = c.Call("WriteNode", {Var(LONG(0)), Var("G"), Var(LONG(0))}).Long();
+  EXPECT_GT(node, 0);
+  EXPECT_EQ(c.Call("DeleteRecord", {Var(LONG(0)), Var(LONG(2))}).Long(), 1);
+  EXPECT_EQ(c.Call("DeleteRecord", {Var(LONG(-1)), Var(LONG(1))}).Long(), 1);
+  EXPECT_EQ(c.Call("EndUndoBlock").Long(), 1);
+  ASSERT_EQ(undo->GetBlockCount(), blocks + 1);
+  EXPECT_STREQ(undo->GetLabel(blocks), "スクリプト");
+  undo->DoUndo(0);
+  EXPECT_EQ(d.Count(d.standard), 5);
+  CRoDtbRecord r;
+  ASSERT_GE(d.set->Read(d.standard, 2, &r), 0);
+  EXPECT_FALSE(r.IsDelete());
+  ASSERT_GE(d.set->Read(d.second, 1, &r), 0);
+  EXPECT_FALSE(r.IsDelete());
+  undo->DoRedo(0);
+  EXPECT_EQ(d.Count(d.standard), 6);
+  undo->DoUndo(0);
+  // A new block drops the redo blocks; an empty one is dropped itself.
+  EXPECT_EQ(c.Call("StartUndoBlock", {Var("nothing")}).Long(), 1);
+  EXPECT_EQ(c.Call("EndUndoBlock").Long(), 1);
+  EXPECT_EQ(undo->CanRedo(), 0);
+  EXPECT_EQ(undo->GetBlockCount(), blocks);
+}
+
+TEST(AutStoreSet, PackRenumbersAndResetsTheUndoHistory) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  EXPECT_EQ(c.Call("DeleteRecord", {Var(LONG(0)), Var(LONG(1))}).Long(), 1);
+  d.set->EndUndoBlock(nullptr);
+  EXPECT_GT(d.Undo()->GetBlockCount(), 0);
+  EXPECT_EQ(c.Call("Pack").Long(), 1);
+  EXPECT_EQ(d.Count(d.standard), 4);
+  EXPECT_EQ(d.Undo()->GetBlockCount(), 0);
+}
+
+TEST(AutStoreSet, CreateNewRecAcceptsEveryScriptName) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  const size_t live = CAutRoCollection::GetLiveCount();
+  {
+    Var r = c.Call("CreateNewRec", {Var("AutRoDtLine")});
+    Ref line = Ref::From(r);
+    ASSERT_NE(line.d, nullptr);
+    EXPECT_NE(brask::aut::Arg<CAutRoDtLine>(line.d), nullptr);
+    EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 1);
+    EXPECT_EQ(c.Call("CreateNewRec", {Var("autrodtline")}).Dispatch(), nullptr);
+    EXPECT_EQ(c.Call("CreateNewRec", {Var("")}).Dispatch(), nullptr);
+    // A geometry object is no record: nothing is written.
+    EXPECT_EQ(c.Call("WriteRecord", {Var(LONG(0)), Var::Disp(line.d)}).Long(), -1);
+    EXPECT_EQ(c.Call("UpdateRecord", {Var(LONG(0)), Var(LONG(1)), Var::Disp(line.d)}).Long(), -1);
+    Var sp = c.Call("CreateNewRec", {Var("AutRoDtSpline")});
+    Ref spline = Ref::From(sp);
+    EXPECT_EQ(c.Call("Write", {Var(LONG(0)), Var::Disp(spline.d)}).Long(), -1);
+  }
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live);
+  EXPECT_EQ(d.Count(d.standard), 5);
+}
+
+// ---------------------------------------------------------------------------
+// Lifetime: owners, closed drawings
+
+TEST(AutStoreLifetime, TheStoreSetKeepsTheWrapperOfItsDrawingAlive) {
+  Drawing d;
+  Ref owner("AutRoCalc");  // any wrapper standing for the drawing's owner
+  CCmdTarget* ownerTarget = CAutRoCollection::Find(owner.d, nullptr);
+  Ref s(new CAutRoDtbCtrl(d.set, ownerTarget));
+  const size_t live = CAutRoCollection::GetLiveCount();
+  owner.d->Release();
+  owner.d = nullptr;
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live);  // still held
+  DispClient c(s.d);
+  EXPECT_EQ(c.Call("GetRecordCount", {Var(LONG(0))}).Long(), 5);
+  s.d->Release();
+  s.d = nullptr;
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live - 2);
+}
+
+TEST(AutStoreLifetime, ObjectsOfAClosedDrawingAnswerTheirNeutralValues) {
+  auto d = std::make_unique<Drawing>();
+  Ref s = StoreSet(*d);
+  auto* work = new CRoWorkDtb();
+  ASSERT_GE(work->Open(d->fig.get(), 6, 1, 0), 0);
+  ASSERT_GT(work->Write(0, 1, 0), 0);
+  Ref w(new CAutRoWorkDtb(work, TRUE));
+  Ref p("AutRoProcCtrl");
+  DispClient pc(p.d);
+  ASSERT_EQ(pc.Call("SetData", {Var::Disp(w.d), Var(LONG(0))}).Long(), 1);
+  d.reset();  // the drawing closes
+  DispClient c(s.d);
+  EXPECT_EQ(c.Call("GetRecordCount", {Var(LONG(0))}).Long(), -1);
+  EXPECT_EQ(c.Call("ReadRecord", {Var(LONG(0)), Var(LONG(1))}).Dispatch(), nullptr);
+  EXPECT_EQ(c.Call("WriteNode", {Var(LONG(0)), Var("G"), Var(LONG(0))}).Long(), -1);
+  EXPECT_EQ(c.Call("StartUndoBlock", {Var("x")}).Long(), 0);
+  EXPECT_EQ(c.Call("Pack").Long(), 0);
+  DispClient wc(w.d);
+  EXPECT_EQ(wc.Call("GetCount").Long(), 0);
+  EXPECT_EQ(wc.Call("GetDtbNo").Long(), -1);
+  EXPECT_EQ(wc.Call("Read", {Var(LONG(1))}).Dispatch(), nullptr);
+  EXPECT_EQ(wc.Call("GetBaseLink", {Var(LONG(1))}).v.vt, VT_EMPTY);
+  EXPECT_EQ(wc.Call("RemoveAll", {Var(LONG(1))}).Long(), 1);
+  EXPECT_EQ(pc.Call("Copy", {Var::Disp(nullptr), Var(LONG(0)), Var(LONG(1))}).Long(), -1);
+  // Releasing the owning work store object touches nothing of the drawing.
+}
+
+TEST(AutStoreLifetime, AWorkStoreWhoseStoreTheDrawingDroppedIsClosed) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  auto* work = new CRoWorkDtb();
+  const int no = work->Open(d.fig.get(), 6, 1, 0);
+  ASSERT_GE(no, 0);
+  Ref w(new CAutRoWorkDtb(work, TRUE));
+  DispClient c(s.d);
+  EXPECT_EQ(c.Call("RemoveAll", {Var(LONG(-1))}).Long(), 1);  // every store, the work store's too
+  DispClient wc(w.d);
+  EXPECT_EQ(wc.Call("GetDtbNo").Long(), -1);
+  EXPECT_EQ(wc.Call("Write", {Var::Disp(nullptr), Var(LONG(0)), Var(LONG(1)), Var(LONG(0))}).Long() > 0, false);
+}
+
+// ---------------------------------------------------------------------------
+// Work and input stores
+
+struct OpenWork {
+  Drawing d;
+  CRoWorkDtb* work = new CRoWorkDtb();
+  int no = work->Open(d.fig.get(), 6, 1, 0);
+  Ref w{new CAutRoWorkDtb(work, TRUE)};
+};
+
+TEST(AutWorkStore, RecordsCopiedWithLinksToTheirBase) {
+  OpenWork o;
+  ASSERT_GE(o.no, 0);
+  DispClient c(o.w.d);
+  EXPECT_EQ(c.Call("GetDtbNo").Long(), o.no);
+  const LONG n = c.Call("Write", {Var::Disp(nullptr), Var(LONG(0)), Var(LONG(5)), Var(LONG(0))}).Long();
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(c.Call("GetCount").Long(), 1);
+  EXPECT_EQ(Longs(c.Call("GetBaseLink", {Var(n)})), (std::vector<LONG>{0, 5, 0}));
+  EXPECT_EQ(c.Call("FindBaseLink", {Var(LONG(0)), Var(LONG(5))}).Long(), n);
+  EXPECT_EQ(c.Call("FindBaseLink", {Var(LONG(0)), Var(LONG(4))}).Long(), 0);
+  EXPECT_EQ(c.Call("SetBaseLink", {Var(n), Var(LONG(1)), Var(LONG(2)), Var(LONG(1))}).Long(), 1);
+  EXPECT_EQ(Longs(c.Call("GetBaseLink", {Var(n)})), (std::vector<LONG>{1, 2, 1}));
+  // Anything but a record object as the record: -1.
+  Ref calc("AutRoCalc");
+  EXPECT_EQ(c.Call("Write", {Var::Disp(calc.d), Var(LONG(0)), Var(LONG(5)), Var(LONG(0))}).Long(), -1);
+  EXPECT_EQ(c.Call("RemoveAll", {Var(LONG(0))}).Long(), 1);
+  EXPECT_EQ(c.Call("GetCount").Long(), 0);
+}
+
+TEST(AutWorkStore, HostileNumbersAreRefused) {
+  OpenWork o;
+  DispClient c(o.w.d);
+  ASSERT_GT(c.Call("Write", {Var::Disp(nullptr), Var(LONG(0)), Var(LONG(1)), Var(LONG(0))}).Long(), 0);
+  const LONG bad[] = {0, -1, 2, 1000000, INT_MAX, INT_MIN};
+  for (LONG n : bad) {
+    EXPECT_EQ(c.Call("Read", {Var(n)}).Dispatch(), nullptr) << n;
+    EXPECT_EQ(c.Call("GetBaseLink", {Var(n)}).v.vt, VT_EMPTY) << n;
+    c.Call("Draw", {Var(n)});
+    c.Call("Erase", {Var(n)});
+    c.Call("Delete", {Var(n)});
+    EXPECT_EQ(c.hr, S_OK);
+  }
+  // Copies of records that are not there are refused.
+  const LONG badBase[] = {0, -1, 6, 1000000, INT_MAX, INT_MIN};
+  for (LONG n : badBase)
+    EXPECT_EQ(c.Call("Write", {Var::Disp(nullptr), Var(LONG(0)), Var(n), Var(LONG(0))}).Long(), -1) << n;
+  const LONG badStore[] = {-1, 3, 99, INT_MAX, INT_MIN};
+  for (LONG n : badStore)
+    EXPECT_EQ(c.Call("Write", {Var::Disp(nullptr), Var(n), Var(LONG(1)), Var(LONG(0))}).Long(), -1) << n;
+  EXPECT_EQ(c.Call("GetCount").Long(), 1);
+  c.Call("Back", {Var(LONG(INT_MAX))});
+  EXPECT_EQ(c.hr, S_OK);
+  EXPECT_EQ(o.d.Count(o.d.standard), 5);
+}
+
+TEST(AutWorkStore, SettingsReachTheOpenStore) {
+  OpenWork o;
+  DispClient c(o.w.d);
+  EXPECT_EQ(c.Put("Condition", Var(LONG(0x10))), S_OK);
+  EXPECT_EQ(DWORD(c.Get("Condition").Long()) & 0x10u, 0x10u);
+  EXPECT_EQ(o.d.set->GetPtr(o.no)->GetCondition() & 0x116u, 0x116u);
+  EXPECT_EQ(c.Put("Order", Var(LONG(9))), S_OK);
+  EXPECT_EQ(c.Get("Order").Long(), 9);
+  EXPECT_EQ(c.Put("ColorNo", Var(LONG(-2))), S_OK);
+  EXPECT_NE(o.d.set->GetPtr(o.no)->GetCondition() & 0x200u, 0u);
+  EXPECT_EQ(c.Call("Close").Long(), 1);
+  EXPECT_EQ(o.d.set->GetPtr(o.no), nullptr);
+  EXPECT_EQ(c.Call("GetDtbNo").Long(), -1);
+  EXPECT_EQ(c.Call("GetCount").Long(), 0);
+}
+
+TEST(AutInputStore, PointsAddedAndDeletedByKind) {
+  Drawing d;
+  CRoInputDtb input;
+  ASSERT_GE(input.Open(d.fig.get()), 0);
+  Ref in(new CAutRoInputDtb(&input));
+  DispClient c(in.d);
+  Ref pt("AutRoDtPoint");
+  DispClient p(pt.d);
+  p.Put("x", Var(3.0));
+  p.Put("y", Var(4.0));
+  const LONG first = c.Call("Add", {Var::Disp(pt.d), Var(LONG(-1)), Var::Bool(false)}).Long();
+  EXPECT_GT(first, 0);
+  p.Put("x", Var(8.0));
+  const LONG second = c.Call("Add", {Var::Disp(pt.d), Var(LONG(0)), Var::Bool(true)}).Long();
+  EXPECT_GT(second, first);
+  Ref calc("AutRoCalc");
+  EXPECT_EQ(c.Call("Add", {Var::Disp(calc.d), Var(LONG(0)), Var::Bool(false)}).Long(), -8);
+  const int count = input.GetCount();
+  EXPECT_GE(count, 2);
+  // The input store as a work store, not owned by the object.
+  {
+    Var wv = c.Get("roWorkDtb");
+    Ref w = Ref::From(wv);
+    DispClient wc(w.d);
+    EXPECT_EQ(wc.Call("GetCount").Long(), count);
+  }
+  EXPECT_EQ(input.GetCount(), count);
+  // By kind of argument.
+  EXPECT_EQ(c.Call("Delete", {Var("text"), Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(c.Call("Delete", {Var::Disp(calc.d), Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(c.Call("Delete", {Var::Disp(pt.d), Var(LONG(-1))}).Long(), 1);  // (8, 4)
+  EXPECT_EQ(c.Call("Delete", {Var::I2(SHORT(first)), Var(LONG(0))}).Long(), 1);
+  c.Call("Add", {Var::Disp(pt.d), Var(LONG(0)), Var::Bool(false)});
+  EXPECT_EQ(c.Call("Delete").Long(), 0);  // every point, answering FALSE
+  EXPECT_EQ(c.Call("DeletePointAll").Long(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Edit operation
+
+TEST(AutEditOperation, TransformArgumentsAreCheckedByClass) {
+  Ref p("AutRoProcCtrl");
+  DispClient c(p.d);
+  Ref pt("AutRoDtPoint");
+  Ref line("AutRoDtLine");
+  struct {
+    const char* member;
+    std::vector<Var> args;
+    LONG expected;
+  } cases[] = {
+      {"SetPrll", {Var::Disp(nullptr), Var::Disp(nullptr)}, 1},
+      {"SetPrll", {Var::Disp(pt.d), Var::Disp(line.d)}, 0},
+      {"SetZoom", {Var::Disp(nullptr), Var::Disp(pt.d), Var(LONG(3))}, 1},
+      {"SetZoom", {Var::Disp(line.d), Var::Disp(nullptr), Var(LONG(3))}, 0},
+      {"SetMirr", {Var::Disp(line.d)}, 1},
+      {"SetMirr", {Var::Disp(pt.d)}, 0},
+      {"SetMirr", {Var::Disp(nullptr)}, 0},
+      {"SetRote", {Var::Disp(nullptr), Var(30.0)}, 1},
+      {"SetRote", {Var::Disp(line.d), Var(30.0)}, 0},
+      {"SetData", {Var::Disp(line.d), Var(LONG(0))}, 0},
+      {"SetDataDbNo", {Var::Disp(line.d), Var(LONG(0))}, 0},
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.Call(k.member, k.args).Long(), k.expected) << k.member;
+  EXPECT_EQ(c.Put("LayerMode", Var(LONG(1))), S_OK);
+  EXPECT_EQ(c.Get("LayerMode").Long(), 1);
+}
+
+TEST(AutEditOperation, AClosedWorkStoreIsNoData) {
+  Ref p("AutRoProcCtrl");
+  DispClient c(p.d);
+  Ref w("AutRoWorkDtb");  // owns a closed work store
+  EXPECT_EQ(c.Call("SetData", {Var::Disp(w.d), Var(LONG(1))}).Long(), 0);
+}
+
+}  // namespace
