@@ -317,6 +317,44 @@ TEST(AutStoreSet, NodesOpenedAndLinkedThroughTheObject) {
   EXPECT_EQ(r.GetLinkFather(), DWORD(node));
 }
 
+TEST(AutStoreSet, UnionInfoComesFromTheFathers) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  DWORD unionNo = 0;
+  ASSERT_GE(d.set->WriteUnionNodeBegin(d.empty, 0, "Union::U", 3, 5, 0, &unionNo), 0);
+  const int inner = d.Line(d.empty, 0, 0, 1, 1);
+  d.set->NodeEnd(d.empty, 1);
+  const int outside = d.Line(d.empty, 2, 2, 3, 3);
+  EXPECT_EQ(Longs(c.Call("GetFatherUnionInfo", {Var(LONG(2)), Var(LONG(inner))})),
+            (std::vector<LONG>{65535, 3, 5, -1}));
+  EXPECT_EQ(c.Call("GetFatherUnionInfo", {Var(LONG(2)), Var(LONG(outside))}).v.vt, VT_EMPTY);
+  EXPECT_EQ(c.Call("GetFatherUnionInfo", {Var(LONG(-1)), Var(LONG(inner))}).v.vt, VT_EMPTY);  // "SECOND"
+}
+
+TEST(AutStoreSet, RecordsResolvedOneByOneOrWholeStores) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  const LONG node = c.Call("WriteNode", {Var(LONG(2)), Var("G"), Var(LONG(0))}).Long();
+  c.Call("NodeBegin", {Var(LONG(2)), Var(node)});
+  const int member = d.Line(d.empty, 0, 0, 1, 1);
+  c.Call("NodeEnd", {Var(LONG(2)), Var(LONG(1))});
+  // Placed in place under the placement of their fathers.
+  EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(2)), Var(LONG(member))}).Long(), 1);
+  EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(2)), Var(node)}).Long(), 1);
+  EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(2)), Var(LONG(-1))}).Long(), 1);
+  EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(-1)), Var(LONG(-1))}).Long(), 1);
+  EXPECT_EQ(d.Count(d.empty), 2);
+  EXPECT_EQ(d.Count(d.second), 2);
+  CRoDtbRecord r;
+  ASSERT_GE(d.set->Read(d.empty, DWORD(member), &r), 0);
+  EXPECT_EQ(r.GetLinkFather(), DWORD(node));
+  // A deleted record is not placed.
+  EXPECT_EQ(c.Call("DeleteRecord", {Var(LONG(0)), Var(LONG(3))}).Long(), 1);
+  EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(0)), Var(LONG(3))}).Long(), 0);
+}
+
 TEST(AutStoreSet, HostileRecordNumbersAreRefused) {
   Drawing d;
   Ref s = StoreSet(d);
