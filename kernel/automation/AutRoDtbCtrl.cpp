@@ -436,7 +436,8 @@ BOOL CAutRoDtbCtrl::mReleaseRecord(LONG nDbNo, LONG nElemNo) {
     if (nElemNo < 1 || c->Read(no, DWORD(nElemNo), &rec) < 0) return FALSE;
     return rec.LinkRelease(0) != 0 ? TRUE : FALSE;
   }
-  c->LoopRead(no, 0x100, &LinkReleaseFunc, 0, 1);
+  // Every record at every level.
+  c->LoopRead(no, 0, &LinkReleaseFunc, 0, 1);
   return TRUE;
 }
 
@@ -468,7 +469,7 @@ void CAutRoDtbCtrl::mSetDimTipScale(LONG nDtbNo, LONG nElemNo, double dScale, LO
   if (nElemNo <= 0) {
     // Top-level records only: a node's members are reached through its child
     // chain, so a dimension inside a group is scaled once.
-    c->LoopRead(no, 0x400, &LoopRecordFunc, reinterpret_cast<LONG_PTR>(&p), 1);
+    c->LoopRead(no, DTBCTRL_LOOP_FULL | DTBCTRL_LOOP_TOP, &LoopRecordFunc, reinterpret_cast<LONG_PTR>(&p), 1);
     return;
   }
   const unsigned long top = roGetTopLevelDimNode(c, no, DWORD(nElemNo));

@@ -20,6 +20,8 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUndoCtrl.h"
 #include "database/RoWorkDtb.h"
+#include "dimension/RoDimTipArrow.h"
+#include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 
@@ -237,6 +239,10 @@ TEST(AutStoreSet, StoreNumbersFollowTheTableNegativeMeansTheActiveStore) {
     Var r = c.Call(k.member, k.args);
     EXPECT_EQ(r.Long(), k.expected) << k.member << " " << k.args[0].Long();
   }
+  // The same members by DISPID.
+  EXPECT_EQ(c.Invoke(7, DISPATCH_METHOD, {Var(LONG(0))}).Long(), 5);
+  EXPECT_EQ(c.Invoke(23, DISPATCH_METHOD, {Var("EMPTY")}).Long(), 2);
+  EXPECT_EQ(c.Invoke(1, DISPATCH_PROPERTYGET).Text(), "AutRoDtbCtrl");
   // Hidden once: a second StopDisplay finds the bit set.
   EXPECT_EQ(c.Call("StopDisplay", {Var(LONG(-1))}).Long(), 1);
   EXPECT_EQ(c.Call("StopDisplay", {Var(LONG(1))}).Long(), 0);
@@ -353,6 +359,61 @@ TEST(AutStoreSet, RecordsResolvedOneByOneOrWholeStores) {
   // A deleted record is not placed.
   EXPECT_EQ(c.Call("DeleteRecord", {Var(LONG(0)), Var(LONG(3))}).Long(), 1);
   EXPECT_EQ(c.Call("ResolveRecord", {Var(LONG(0)), Var(LONG(3))}).Long(), 0);
+}
+
+// A dimension node with one tip-arrow line of tip scales 2 and 3, written
+// into the store (inside whatever node is open there); its number.
+int WriteDimension(Drawing& d, int store) {
+  DimInfo info{};
+  d.fig->GetFigInt()->GetDimInfo(&info);
+  CRoDimension dim(d.fig.get());
+  dim.SetDimInfo(&info);
+  auto* arrow = new CRoDimTipArrow(d.fig.get());
+  arrow->SetLine(DPoint{0, 0}, DPoint{20, 0}, 0);
+  arrow->SetTip(1, 1);
+  arrow->SetScaleTip(2.0, 3.0, 1);
+  dim.AddEntTail(arrow, 1);
+  return dim.Write(d.set, store, 0);
+}
+
+// The tip scales of the dimension's arrow as stored.
+std::pair<double, double> TipScales(Drawing& d, int store, int no) {
+  CRoDimension back(d.fig.get());
+  if (back.Read(d.set, store, DWORD(no)) < 0) return {-1, -1};
+  auto* a = dynamic_cast<CRoDimTipArrow*>(back.GetEntTail());
+  if (a == nullptr) return {-1, -1};
+  return {a->GetScaleTips(), a->GetScaleTipe()};
+}
+
+TEST(AutStoreSet, DimensionTipsScaledOnceEachAlsoInsideGroups) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  const int loose = WriteDimension(d, d.empty);
+  ASSERT_GT(loose, 0);
+  const LONG group = c.Call("WriteNode", {Var(LONG(2)), Var("G"), Var(LONG(0))}).Long();
+  c.Call("NodeBegin", {Var(LONG(2)), Var(group)});
+  const int grouped = WriteDimension(d, d.empty);
+  c.Call("NodeEnd", {Var(LONG(2)), Var(LONG(1))});
+  ASSERT_GT(grouped, 0);
+  CRoDtbRecord r;
+  ASSERT_GE(d.set->Read(d.empty, DWORD(grouped), &r), 0);
+  ASSERT_EQ(r.GetLinkFather(), DWORD(group));
+  using Scales = std::pair<double, double>;
+  // Zero and negative scales change nothing.
+  for (double bad : {0.0, -1.0, 1e-12}) c.Call("SetDimTipScale", {Var(LONG(2)), Var(LONG(0)), Var(bad), Var(LONG(1))});
+  EXPECT_EQ(TipScales(d, d.empty, loose), Scales(2.0, 3.0));
+  // Multiplied (bInc) over the whole store: each dimension once.
+  c.Call("SetDimTipScale", {Var(LONG(2)), Var(LONG(0)), Var(2.0), Var(LONG(1))});
+  EXPECT_EQ(TipScales(d, d.empty, loose), Scales(4.0, 6.0));
+  EXPECT_EQ(TipScales(d, d.empty, grouped), Scales(4.0, 6.0));
+  // Set (not bInc) on the dimension holding one of its records.
+  ASSERT_GE(d.set->Read(d.empty, DWORD(grouped), &r), 0);
+  const LONG member = LONG(r.GetLinkChild());
+  ASSERT_GT(member, 0);
+  c.Call("SetDimTipScale", {Var(LONG(2)), Var(member), Var(1.5), Var(LONG(0))});
+  EXPECT_EQ(TipScales(d, d.empty, grouped), Scales(1.5, 1.5));
+  EXPECT_EQ(TipScales(d, d.empty, loose), Scales(4.0, 6.0));
 }
 
 TEST(AutStoreSet, HostileRecordNumbersAreRefused) {
