@@ -3,6 +3,8 @@
 #include "automation/AutRoAttr.h"
 #include "automation/AutRoCalc.h"
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoDtChar.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoGeometry.h"
@@ -12,14 +14,22 @@
 #define AUT_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet (figure, manager and converter,
-// records, texts and pictures, hatchings, style, layer,
+// hatchings, style, layer,
 // user log and extra data tables, views and grid, dimensions, rubber band and
 // drag, search and masks) join this table in their places of the order
 // "AutPoint" ... "AutRoWorkDtb" as they are built.
 extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),       AUT_CLASS(Rect),         AUT_CLASS(RoCalc),       AUT_CLASS(RoChrAttr),    AUT_CLASS(RoChrInfo),
-    AUT_CLASS(RoDRect),     AUT_CLASS(RoDtArc),      AUT_CLASS(RoDtbCtrl),    AUT_CLASS(RoDtEllipse),  AUT_CLASS(RoDtLine),
-    AUT_CLASS(RoDtPoint),   AUT_CLASS(RoDtPolyline), AUT_CLASS(RoDtSpline),   AUT_CLASS(RoInputDtb),
-    AUT_CLASS(RoLineAttr),  AUT_CLASS(RoPntAttr),    AUT_CLASS(RoProcCtrl),   AUT_CLASS(RoWorkDtb),
+    AUT_CLASS(RoDRect),     AUT_CLASS(RoDtArc),
+    AUT_CLASS(RoDtAttr),    AUT_CLASS(RoDtbCtrl),    AUT_CLASS(RoDtbRecord),  AUT_CLASS(RoDtChar),
+    AUT_CLASS(RoDtEllipse),  AUT_CLASS(RoDtLine),
+    AUT_CLASS(RoDtNode),    AUT_CLASS(RoDtPicture),
+    AUT_CLASS(RoDtPoint),   AUT_CLASS(RoDtPolyline), AUT_CLASS(RoDtSpline),
+    AUT_CLASS(RoExAttr),
+    AUT_CLASS(RoInputDtb),
+    AUT_CLASS(RoLineAttr),
+    AUT_CLASS(RoPntAttr),   AUT_CLASS(RoProcCtrl),
+    AUT_CLASS(RoRecHead),
+    AUT_CLASS(RoWorkDtb),
 };
 extern const size_t kHalcorAutClassCount = sizeof(kHalcorAutClasses) / sizeof(kHalcorAutClasses[0]);

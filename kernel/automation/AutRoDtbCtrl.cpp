@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "base/roCalBase.h"
 #include "base/roVariant.h"
@@ -15,6 +17,7 @@
 #include "dimension/RoDimension.h"
 #include "dimension/RoDimensionProc.h"
 #include "entities/RoArrangeCtrl.h"
+#include "entities/RoPicture.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -50,11 +53,12 @@ CRoDtbCtrl* CAutFigLink::Get() const {
 
 namespace brask::aut {
 
-// Seam: CAutRoDtbRecord joins here; until then no record object is made.
-IDispatch* NewRecordObject(const CRoDtbRecord&) { return nullptr; }
+IDispatch* NewRecordObject(const CRoDtbRecord& rec) { return HandOut(TryNew<CAutRoDtbRecord>(rec)); }
 
-// Seam: CAutRoDtbRecord joins here; until then no argument is a record object.
-CRoDtbRecord* RecordArg(IDispatch*) { return nullptr; }
+CRoDtbRecord* RecordArg(IDispatch* pDispatch) {
+  auto* r = Arg<CAutRoDtbRecord>(pDispatch);
+  return r != nullptr ? r->GetData() : nullptr;
+}
 
 // Seam: CAutRoFig joins here; until then no argument is a figure object.
 CRoFig* FigArg(IDispatch*) { return nullptr; }
@@ -306,14 +310,16 @@ LONG CAutRoDtbCtrl::mWriteRecord(LONG nDbNo, IDispatch* lpDtbRecord) {
   if (c == nullptr) return -1;
   CCmdTarget* t = CAutRoCollection::Find(lpDtbRecord, nullptr);
   if (t == nullptr || t->IsKindOf(RUNTIME_CLASS(CAutRoDtSpline))) return -1;
-  if (CRoDtbRecord* rec = brask::aut::RecordArg(lpDtbRecord)) {
-    // A number outside the store set writes nowhere.
-    const int no = StoreNo(c, nDbNo);
-    if (no < 0) return -1;
-    return c->Write(no, *rec);
+  // A number outside the store set writes nowhere.
+  const int no = StoreNo(c, nDbNo);
+  if (CRoDtbRecord* rec = brask::aut::RecordArg(lpDtbRecord)) return no >= 0 ? c->Write(no, *rec) : -1;
+  if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtPicture))) {
+    CRoPicture* picture = static_cast<CAutRoDtPicture*>(t)->GetPicture();
+    if (picture == nullptr) return -9;
+    // The store number alone: the picture's mode bits above it are not the
+    // script's to set.
+    return no >= 0 ? picture->Write(c, no, 1) : -1;
   }
-  // Seam: CAutRoDtPicture joins here (-9 without a picture, else the
-  // picture written into the store).
   // Seam: CAutRoDtHatching joins here (the hatching built into the store).
   return -1;
 }
