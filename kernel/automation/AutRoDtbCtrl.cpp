@@ -314,8 +314,10 @@ LONG CAutRoDtbCtrl::mWriteRecord(LONG nDbNo, IDispatch* lpDtbRecord) {
   const int no = StoreNo(c, nDbNo);
   if (CRoDtbRecord* rec = brask::aut::RecordArg(lpDtbRecord)) return no >= 0 ? c->Write(no, *rec) : -1;
   if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtPicture))) {
+    // A picture object holding neither an image nor a file holds no picture.
     CRoPicture* picture = static_cast<CAutRoDtPicture*>(t)->GetPicture();
-    if (picture == nullptr) return -9;
+    const char* file = picture != nullptr ? picture->GetFileName() : nullptr;
+    if (picture == nullptr || (picture->GetData() == nullptr && (file == nullptr || *file == '\0'))) return -9;
     // The store number alone: the picture's mode bits above it are not the
     // script's to set.
     return no >= 0 ? picture->Write(c, no, 1) : -1;

@@ -12,6 +12,7 @@
 #include "DispatchClient.h"
 #include "automation/AutRoCalc.h"
 #include "automation/AutRoDtbCtrl.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoProcCtrl.h"
 #include "automation/AutRoWorkDtb.h"
@@ -547,6 +548,157 @@ TEST(AutStoreSet, CreateNewRecAcceptsEveryScriptName) {
 }
 
 // ---------------------------------------------------------------------------
+// Records through the store set
+
+// The head of a record object, read by name.
+LONG HeadValue(IDispatch* record, const char* prop) {
+  DispClient r(record);
+  Var hv = r.Get("Head");
+  Ref head = Ref::From(hv);
+  DispClient h(head.d);
+  return h.Get(prop).Long();
+}
+
+TEST(AutStoreRecords, ReadRecordHandsOutACopyWithItsStoreAndNumber) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  struct {
+    LONG store;
+    LONG no;
+    LONG dtbNo;
+  } cases[] = {{0, 3, 0}, {-1, 2, 1}, {1, 1, 1}};
+  for (const auto& k : cases) {
+    Var rv = c.Call("ReadRecord", {Var(k.store), Var(k.no)});
+    Ref rec = Ref::From(rv);
+    ASSERT_NE(rec.d, nullptr) << k.store << "/" << k.no;
+    EXPECT_EQ(HeadValue(rec.d, "Etype"), 2);
+    EXPECT_EQ(HeadValue(rec.d, "DtbNo"), k.dtbNo);
+    EXPECT_EQ(HeadValue(rec.d, "ElemNo"), k.no);
+    // A copy: changing it changes nothing in the store.
+    auto* w = brask::aut::Arg<CAutRoDtbRecord>(rec.d);
+    ASSERT_NE(w, nullptr);
+    w->GetData()->SetLayNo(7);
+    CRoDtbRecord stored;
+    ASSERT_GE(d.set->Read(int(k.dtbNo), DWORD(k.no), &stored), 0);
+    EXPECT_EQ(stored.GetLayNo(), 0);
+  }
+}
+
+TEST(AutStoreRecords, ReadRecFiltersDeletedAndHiddenRecordsByOption) {
+  Drawing d;
+  ASSERT_EQ(d.set->Delete(d.standard, 2), 1);
+  CRoDtbRecord hidden;
+  ASSERT_GE(d.set->Read(d.standard, 4, &hidden), 0);
+  hidden.ConditionON(DTB_COND_NODISP);
+  ASSERT_GT(d.set->Update(d.standard, 4, hidden), 0);
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  Var byRef;
+  Var inner(LONG(3));
+  byRef.v.vt = VT_BYREF | VT_VARIANT;
+  byRef.v.pvarVal = &inner.v;
+  const Var none = Var::Missing();
+  struct {
+    LONG no;
+    Var option;
+    bool given;
+  } cases[] = {
+      {2, Var(LONG(0)), false},      {2, Var(LONG(1)), true},  {2, Var(LONG(2)), false},
+      {2, Var(LONG(3)), true},       {2, none, false},         {2, Var("1"), true},
+      {2, Var("x"), false},          {4, Var(LONG(0)), false}, {4, Var(LONG(1)), false},
+      {4, Var(LONG(2)), true},       {4, Var::I2(3), true},    {3, Var(LONG(0)), true},
+      {3, Var(LONG(-1)), true},      {2, Var(2.0), false},
+  };
+  for (const auto& k : cases) {
+    Var r = c.Call("ReadRec", {Var(LONG(0)), Var(k.no), k.option});
+    EXPECT_EQ(c.hr, S_OK);
+    EXPECT_EQ(r.Dispatch() != nullptr, k.given) << k.no << " option " << k.option.Long();
+  }
+  Var two = c.Call("ReadRec", {Var(LONG(0)), Var(LONG(2))});  // the option left out
+  EXPECT_EQ(two.Dispatch(), nullptr);
+  Var refd = c.Call("ReadRec", {Var(LONG(0)), Var(LONG(2)), byRef});
+  EXPECT_NE(refd.Dispatch(), nullptr);
+  VariantInit(&byRef.v);  // it points into inner, which frees itself
+  // ReadRecord reads without a filter.
+  EXPECT_NE(c.Call("ReadRecord", {Var(LONG(0)), Var(LONG(2))}).Dispatch(), nullptr);
+  EXPECT_NE(c.Call("ReadRecord", {Var(LONG(0)), Var(LONG(4))}).Dispatch(), nullptr);
+}
+
+TEST(AutStoreRecords, ReadWriteAddDeleteInOneUndoBlockUndoneWhole) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  CRoUndoCtrl* undo = d.Undo();
+  const int blocks = undo->GetBlockCount();
+  ASSERT_EQ(c.Call("StartUndoBlock", {Var("edit")}).Long(), 1);
+  // Read, change the layer through the head view, write back in place.
+  Var rv = c.Call("ReadRecord", {Var(LONG(0)), Var(LONG(1))});
+  Ref rec = Ref::From(rv);
+  {
+    DispClient r(rec.d);
+    Var hv = r.Get("Head");
+    Ref head = Ref::From(hv);
+    DispClient h(head.d);
+    ASSERT_EQ(h.Put("LayNo", Var(LONG(4))), S_OK);
+  }
+  EXPECT_GT(c.Call("UpdateRecord", {Var(LONG(0)), Var(LONG(1)), Var::Disp(rec.d)}).Long(), 0);
+  // The same record added to the active store and to store 2.
+  const LONG added = c.Call("WriteRecord", {Var(LONG(-1)), Var::Disp(rec.d)}).Long();
+  EXPECT_EQ(added, 3);
+  EXPECT_EQ(c.Call("Write", {Var(LONG(2)), Var::Disp(rec.d)}).Long(), 1);
+  // A new record made by name, given a line.
+  Var nv = c.Call("CreateNewRec", {Var("AutRoDtbRecord")});
+  Ref fresh = Ref::From(nv);
+  auto* fw = brask::aut::Arg<CAutRoDtbRecord>(fresh.d);
+  ASSERT_NE(fw, nullptr);
+  const DtLine l{{1, 1}, {2, 2}};
+  fw->GetData()->SetDtLine(&l);
+  EXPECT_EQ(c.Call("WriteRecord", {Var(LONG(0)), Var::Disp(fresh.d)}).Long(), 6);
+  EXPECT_EQ(c.Call("DeleteRecord", {Var(LONG(0)), Var(LONG(5))}).Long(), 1);
+  EXPECT_EQ(c.Call("Update", {Var(LONG(0)), Var(LONG(5)), Var::Disp(fresh.d)}).Long() > 0, true);
+  ASSERT_EQ(c.Call("EndUndoBlock").Long(), 1);
+  ASSERT_EQ(undo->GetBlockCount(), blocks + 1);
+  CRoDtbRecord r;
+  ASSERT_GE(d.set->Read(d.standard, 1, &r), 0);
+  EXPECT_EQ(r.GetLayNo(), 4);
+  EXPECT_EQ(d.Count(d.second), 3);
+  EXPECT_EQ(d.Count(d.empty), 1);
+  undo->DoUndo(0);
+  ASSERT_GE(d.set->Read(d.standard, 1, &r), 0);
+  EXPECT_EQ(r.GetLayNo(), 0);
+  EXPECT_EQ(d.Count(d.standard), 5);
+  EXPECT_EQ(d.Count(d.second), 2);
+  EXPECT_EQ(d.Count(d.empty), 0);
+  ASSERT_GE(d.set->Read(d.standard, 5, &r), 0);
+  EXPECT_FALSE(r.IsDelete());
+  EXPECT_TRUE(r.IsLineType());
+  undo->DoRedo(0);
+  EXPECT_EQ(d.Count(d.standard), 6);
+  EXPECT_EQ(d.Count(d.second), 3);
+}
+
+TEST(AutStoreRecords, RecordsGoNowhereOutsideTheStoreTable) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  Var rv = c.Call("ReadRecord", {Var(LONG(0)), Var(LONG(1))});
+  Ref rec = Ref::From(rv);
+  for (LONG store : {3L, 31L, 1000L, long(INT_MAX), 0x10000L}) {
+    EXPECT_EQ(c.Call("WriteRecord", {Var(store), Var::Disp(rec.d)}).Long(), -1) << store;
+    EXPECT_EQ(c.Call("UpdateRecord", {Var(store), Var(LONG(1)), Var::Disp(rec.d)}).Long(), -1) << store;
+  }
+  for (LONG no : {0L, -1L, 6L, long(INT_MAX), long(INT_MIN)})
+    EXPECT_EQ(c.Call("UpdateRecord", {Var(LONG(0)), Var(no), Var::Disp(rec.d)}).Long(), -1) << no;
+  // A picture object without a picture.
+  Ref pic("AutRoDtPicture");
+  EXPECT_EQ(c.Call("WriteRecord", {Var(LONG(0)), Var::Disp(pic.d)}).Long(), -9);
+  EXPECT_EQ(c.Call("UpdateRecord", {Var(LONG(0)), Var(LONG(1)), Var::Disp(pic.d)}).Long(), -1);
+  EXPECT_EQ(d.Count(d.standard), 5);
+  EXPECT_EQ(d.Count(d.empty), 0);
+}
+
+// ---------------------------------------------------------------------------
 // Lifetime: owners, closed drawings
 
 TEST(AutStoreLifetime, TheStoreSetKeepsTheWrapperOfItsDrawingAlive) {
@@ -633,6 +785,25 @@ TEST(AutWorkStore, RecordsCopiedWithLinksToTheirBase) {
   Ref calc("AutRoCalc");
   EXPECT_EQ(c.Call("Write", {Var::Disp(calc.d), Var(LONG(0)), Var(LONG(5)), Var(LONG(0))}).Long(), -1);
   EXPECT_EQ(c.Call("RemoveAll", {Var(LONG(0))}).Long(), 1);
+  EXPECT_EQ(c.Call("GetCount").Long(), 0);
+}
+
+TEST(AutWorkStore, RecordObjectsWrittenAndReadBack) {
+  OpenWork o;
+  DispClient c(o.w.d);
+  Ref s = StoreSet(o.d);
+  DispClient sc(s.d);
+  Var rv = sc.Call("ReadRecord", {Var(LONG(0)), Var(LONG(4))});
+  Ref rec = Ref::From(rv);
+  const LONG n = c.Call("Write", {Var::Disp(rec.d), Var(LONG(0)), Var(LONG(4)), Var(LONG(1))}).Long();
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(Longs(c.Call("GetBaseLink", {Var(n)})), (std::vector<LONG>{0, 4, 1}));
+  Var back = c.Call("Read", {Var(n)});
+  Ref got = Ref::From(back);
+  ASSERT_NE(got.d, nullptr);
+  EXPECT_EQ(HeadValue(got.d, "Etype"), 2);
+  EXPECT_EQ(HeadValue(got.d, "ElemNo"), n);
+  EXPECT_EQ(c.Call("Back", {Var(LONG(1))}).Long() != 0, true);
   EXPECT_EQ(c.Call("GetCount").Long(), 0);
 }
 
