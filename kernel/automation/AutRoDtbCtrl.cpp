@@ -215,15 +215,7 @@ BOOL CAutRoDtbCtrl::mEndUndoBlock() {
 }
 
 IDispatch* CAutRoDtbCtrl::mReadRec(LONG nDbNo, LONG nElemNo, const VARIANT& option) {
-  CRoDtbCtrl* c = pGetData();
-  const int no = StoreNo(c, nDbNo);
-  if (no < 0 || nElemNo < 1) return nullptr;
-  const LONG bits = OptionValue(option);
-  CRoDtbRecord rec;
-  if (c->Read(no, DWORD(nElemNo), &rec) < 0) return nullptr;
-  if (rec.IsDelete() && (bits & 1) == 0) return nullptr;
-  if (rec.IsNoDisp() && (bits & 2) == 0) return nullptr;
-  return brask::aut::NewRecordObject(rec);
+  return ReadObject(nDbNo, nElemNo, true, OptionValue(option));
 }
 
 IDispatch* CAutRoDtbCtrl::mCreateNewRec(const char* lpszTypeName) {
@@ -296,13 +288,26 @@ BOOL CAutRoDtbCtrl::mRemoveAll(LONG nDtbNo) {
   return c->RemoveAll(int(nDtbNo)) != 0 ? TRUE : FALSE;
 }
 
-IDispatch* CAutRoDtbCtrl::mReadRecord(LONG nDbNo, LONG nElemNo) {
+IDispatch* CAutRoDtbCtrl::mReadRecord(LONG nDbNo, LONG nElemNo) { return ReadObject(nDbNo, nElemNo, false, 0); }
+
+IDispatch* CAutRoDtbCtrl::ReadObject(LONG nDbNo, LONG nElemNo, bool bFilter, LONG nOption) {
   CRoDtbCtrl* c = pGetData();
   const int no = StoreNo(c, nDbNo);
   if (no < 0 || nElemNo < 1) return nullptr;
-  CRoDtbRecord rec;
-  if (c->Read(no, DWORD(nElemNo), &rec) < 0) return nullptr;
-  return brask::aut::NewRecordObject(rec);
+  // Read straight into the new record object's own record.
+  auto* obj = brask::aut::TryNew<CAutRoDtbRecord>();
+  if (obj == nullptr) return nullptr;
+  CRoDtbRecord* rec = obj->GetData();
+  bool refused = c->Read(no, DWORD(nElemNo), rec) < 0;
+  if (!refused && bFilter) {
+    if (rec->IsDelete() && (nOption & 1) == 0) refused = true;
+    if (rec->IsNoDisp() && (nOption & 2) == 0) refused = true;
+  }
+  if (refused) {
+    delete obj;
+    return nullptr;
+  }
+  return brask::aut::HandOut(obj);
 }
 
 LONG CAutRoDtbCtrl::mWriteRecord(LONG nDbNo, IDispatch* lpDtbRecord) {

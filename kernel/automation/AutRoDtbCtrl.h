@@ -93,6 +93,11 @@ class CAutRoDtbCtrl : public CCmdTarget {
   static int LoopRecordFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
 
  private:
+  // A new record object holding record nElemNo of the store, or null; with
+  // bFilter a deleted record (option bit 0 clear) or a hidden one (option
+  // bit 1 clear) is refused.
+  IDispatch* ReadObject(LONG nDbNo, LONG nElemNo, bool bFilter, LONG nOption);
+
   CAutFigLink m_link;
   CCmdTarget* m_pOwner = nullptr;
 };

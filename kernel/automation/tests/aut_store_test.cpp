@@ -608,7 +608,8 @@ TEST(AutStoreRecords, ReadRecFiltersDeletedAndHiddenRecordsByOption) {
       {2, Var(LONG(3)), true},       {2, none, false},         {2, Var("1"), true},
       {2, Var("x"), false},          {4, Var(LONG(0)), false}, {4, Var(LONG(1)), false},
       {4, Var(LONG(2)), true},       {4, Var::I2(3), true},    {3, Var(LONG(0)), true},
-      {3, Var(LONG(-1)), true},      {2, Var(2.0), false},
+      {3, Var(LONG(-1)), true},      {2, Var(2.0), false},     {2, Var(LONG(-2)), false},
+      {4, Var(LONG(-3)), false},     {2, Var(LONG(-1)), true},
   };
   for (const auto& k : cases) {
     Var r = c.Call("ReadRec", {Var(LONG(0)), Var(k.no), k.option});
