@@ -29,23 +29,20 @@
 // Drawing link
 
 bool CAutFigLink::IsOpen(const CRoFig* pFig) {
-  if (pFig == nullptr) return false;
-  for (POSITION pos = CRoFig::m_lstFig.GetHeadPosition(); pos != nullptr;)
-    if (CRoFig::m_lstFig.GetNext(pos) == pFig) return true;
-  return false;
+  return pFig != nullptr && CRoFig::m_lstFig.Find(const_cast<CRoFig*>(pFig)) != nullptr;
 }
 
 void CAutFigLink::Bind(CRoDtbCtrl* pCtrl) {
   m_pCtrl = pCtrl;
-  m_pFig = pCtrl != nullptr ? pCtrl->GetFig() : nullptr;
-  // A drawing kept out of the list of open drawings cannot be followed.
-  if (m_pFig != nullptr && !IsOpen(m_pFig)) m_pFig = nullptr;
+  CRoFig* fig = pCtrl != nullptr ? pCtrl->GetFig() : nullptr;
+  m_bFollowed = IsOpen(fig);
+  m_fig.Set(m_bFollowed ? fig : nullptr);
 }
 
 CRoDtbCtrl* CAutFigLink::Get() const {
-  if (m_pFig == nullptr) return m_pCtrl;
-  if (!IsOpen(m_pFig) || m_pFig->GetDtbCtrl() != m_pCtrl) return nullptr;
-  return m_pCtrl;
+  if (!m_bFollowed) return m_pCtrl;
+  CRoFig* fig = m_fig.Get();
+  return fig != nullptr && fig->GetDtbCtrl() == m_pCtrl ? m_pCtrl : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -60,8 +57,10 @@ CRoDtbRecord* RecordArg(IDispatch* pDispatch) {
   return r != nullptr ? r->GetData() : nullptr;
 }
 
-// Seam: CAutRoFig joins here; until then no argument is a figure object.
-CRoFig* FigArg(IDispatch*) { return nullptr; }
+CRoFig* FigArg(IDispatch* pDispatch) {
+  auto* f = Arg<CAutRoFig>(pDispatch);
+  return f != nullptr ? f->pGetData() : nullptr;
+}
 
 int StoreNo(const CRoDtbCtrl* pCtrl, LONG nDtbNo) {
   if (pCtrl == nullptr) return -1;

@@ -7,27 +7,31 @@
 #pragma once
 
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoFig.h"
 #include "database/RoDtbCtrl.h"
 
 class CRoDtbRecord;
 class CRoFig;
 
-// A drawing's object as a wrapper holds it: the object and the drawing it
+// A drawing's store set as a wrapper holds it: the set and the drawing it
 // belonged to when bound. Once that drawing has closed (or no longer holds
-// the object) the object counts as gone and Get gives null.
+// the set) the set counts as gone and Get gives null. A set of no drawing,
+// or of one kept out of the list of open drawings, cannot be followed and
+// counts as there.
 class CAutFigLink {
  public:
   CAutFigLink() = default;
   CAutFigLink(CRoDtbCtrl* pCtrl) { Bind(pCtrl); }  // NOLINT(google-explicit-constructor)
   void Bind(CRoDtbCtrl* pCtrl);
   CRoDtbCtrl* Get() const;
-  CRoFig* Fig() const { return Get() != nullptr ? m_pFig : nullptr; }
-  // Whether the figure is still open (a null figure is not).
+  CRoFig* Fig() const { return Get() != nullptr ? m_pCtrl->GetFig() : nullptr; }
+  // Whether the drawing is in the list of open drawings (a null one is not).
   static bool IsOpen(const CRoFig* pFig);
 
  private:
   CRoDtbCtrl* m_pCtrl = nullptr;
-  CRoFig* m_pFig = nullptr;
+  CAutFigRef m_fig;
+  bool m_bFollowed = false;
 };
 
 namespace brask::aut {

@@ -13,6 +13,7 @@
 #include "automation/AutRoCalc.h"
 #include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoDtbRecord.h"
+#include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoProcCtrl.h"
 #include "automation/AutRoWorkDtb.h"
@@ -86,6 +87,19 @@ struct Drawing {
 
 // A store set object over the drawing, as the figure object hands it out.
 Ref StoreSet(Drawing& d) { return Ref(new CAutRoDtbCtrl(d.set)); }
+// A figure object over the drawing, not owning it.
+Ref FigObject(Drawing& d) { return Ref(new CAutRoFig(d.fig.get(), 0)); }
+
+// The start points of the top-level lines of a store, in record order.
+std::vector<DPoint> LineStarts(Drawing& d, int store) {
+  std::vector<DPoint> out;
+  for (DWORD a = 1; a <= DWORD(d.Count(store)); ++a) {
+    CRoDtbRecord r;
+    DtLine l{};
+    if (d.set->Read(store, a, &r) >= 0 && !r.IsDelete() && r.IsLineType() && r.GetDtLine(&l)) out.push_back(l.start);
+  }
+  return out;
+}
 
 std::vector<LONG> Longs(const Var& r) {
   std::vector<LONG> out;
@@ -808,6 +822,28 @@ TEST(AutWorkStore, RecordObjectsWrittenAndReadBack) {
   EXPECT_EQ(c.Call("GetCount").Long(), 0);
 }
 
+TEST(AutWorkStore, OpenedInTheDrawingOfAFigureObject) {
+  Drawing d;
+  Ref fig = FigObject(d);
+  Ref w("AutRoWorkDtb");
+  DispClient c(w.d);
+  Ref calc("AutRoCalc");
+  EXPECT_EQ(c.Call("Open", {Var::Disp(calc.d), Var(LONG(6)), Var(LONG(1)), Var(LONG(0))}).Long(), -1);
+  const LONG no = c.Call("Open", {Var::Disp(fig.d), Var(LONG(5)), Var(LONG(1)), Var(LONG(0x1000))}).Long();
+  ASSERT_GE(no, 0);
+  EXPECT_EQ(c.Call("GetDtbNo").Long(), no);
+  EXPECT_LT(c.Call("Open", {Var::Disp(fig.d), Var(LONG(5)), Var(LONG(1)), Var(LONG(0))}).Long(), 0);
+  CRoDtb* store = d.set->GetPtr(int(no));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetCondition() & 0x1000u, 0u);
+  EXPECT_EQ(store->GetCondition() & 0x106u, 0x106u);
+  EXPECT_EQ(c.Call("Write", {Var::Disp(nullptr), Var(LONG(1)), Var(LONG(2)), Var(LONG(0))}).Long(), 1);
+  // Released, the object closes its own work store.
+  w.d->Release();
+  w.d = nullptr;
+  EXPECT_EQ(d.set->GetPtr(int(no)), nullptr);
+}
+
 TEST(AutWorkStore, HostileNumbersAreRefused) {
   OpenWork o;
   DispClient c(o.w.d);
@@ -915,6 +951,59 @@ TEST(AutEditOperation, TransformArgumentsAreCheckedByClass) {
   for (const auto& k : cases) EXPECT_EQ(c.Call(k.member, k.args).Long(), k.expected) << k.member;
   EXPECT_EQ(c.Put("LayerMode", Var(LONG(1))), S_OK);
   EXPECT_EQ(c.Get("LayerMode").Long(), 1);
+}
+
+TEST(AutEditOperation, ListedRecordsCopiedAndMovedIntoAStore) {
+  Drawing d;
+  Ref fig = FigObject(d);
+  Ref p("AutRoProcCtrl");
+  DispClient c(p.d);
+  Ref from("AutRoDtPoint");
+  Ref to("AutRoDtPoint");
+  DispClient(to.d).Put("x", Var(5.0));
+  // Records 2 and 4 of the standard store, moved right by 5.
+  SAFEARRAYBOUND bound{2, 0};
+  Var list;
+  list.v.vt = VT_ARRAY | VT_VARIANT;
+  list.v.parray = SafeArrayCreate(VT_VARIANT, 1, &bound);
+  for (LONG i = 0; i < 2; ++i) {
+    Var n(LONG(2 * i + 2));
+    SafeArrayPutElement(list.v.parray, &i, &n.v);
+  }
+  ASSERT_EQ(c.Call("SetDataDbNo", {Var::Disp(fig.d), Var(LONG(0)), list}).Long(), 1);
+  ASSERT_EQ(c.Call("SetPrll", {Var::Disp(from.d), Var::Disp(to.d)}).Long(), 1);
+  // A bad target copies nothing.
+  for (LONG store : {3L, 99L, long(INT_MAX)})
+    EXPECT_EQ(c.Call("Copy", {Var::Disp(fig.d), Var(store), Var(LONG(1))}).Long(), -1) << store;
+  Ref calc("AutRoCalc");
+  EXPECT_EQ(c.Call("Copy", {Var::Disp(calc.d), Var(LONG(2)), Var(LONG(1))}).Long(), -1);
+  EXPECT_EQ(d.Count(d.empty), 0);
+  c.Call("Copy", {Var::Disp(fig.d), Var(LONG(2)), Var(LONG(1))});
+  const std::vector<DPoint> copied = LineStarts(d, d.empty);
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_DOUBLE_EQ(copied[0].x, 15.0);
+  EXPECT_DOUBLE_EQ(copied[1].x, 35.0);
+  EXPECT_EQ(LineStarts(d, d.standard).size(), 5u);
+  // The whole active store moved into store 2 (the list left out).
+  ASSERT_EQ(c.Call("SetDataDbNo", {Var::Disp(fig.d), Var(LONG(-1))}).Long(), 1);
+  c.Call("Move", {Var::Disp(fig.d), Var(LONG(2))});
+  EXPECT_EQ(LineStarts(d, d.second).size(), 0u);
+  EXPECT_EQ(LineStarts(d, d.empty).size(), 4u);
+}
+
+TEST(AutEditOperation, DataOfAClosedDrawingIsNotCopied) {
+  Drawing target;
+  Ref targetFig = FigObject(target);
+  Ref p("AutRoProcCtrl");
+  DispClient c(p.d);
+  {
+    Drawing source;
+    Ref fig = FigObject(source);
+    ASSERT_EQ(c.Call("SetDataDbNo", {Var::Disp(fig.d), Var(LONG(0))}).Long(), 1);
+  }
+  EXPECT_EQ(c.Call("Copy", {Var::Disp(targetFig.d), Var(LONG(2)), Var(LONG(1))}).Long(), -1);
+  EXPECT_EQ(c.Call("Move", {Var::Disp(targetFig.d), Var(LONG(2))}).Long(), -1);
+  EXPECT_EQ(target.Count(target.empty), 0);
 }
 
 TEST(AutEditOperation, AClosedWorkStoreIsNoData) {
