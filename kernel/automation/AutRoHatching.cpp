@@ -17,12 +17,6 @@ using brask::aut::HandOutOr503;
 using brask::aut::NewDetached;
 using brask::aut::TryNew;
 
-bool AutFigIsOpen(const CRoFig* pFig) {
-  if (pFig == nullptr) return false;
-  if (CRoFig::m_bNotUseLstFig != 0) return true;  // the kernel keeps no list to ask
-  return CRoFig::m_lstFig.Find(const_cast<CRoFig*>(pFig)) != nullptr;
-}
-
 DtPolyLine AutPolylineInEffect(CAutRoDtPolyline* pPolyline, std::vector<DPoint>* pPoints) {
   pPoints->clear();
   for (LONG i = 0; i < pPolyline->GetCount(); ++i)
@@ -349,22 +343,15 @@ void CAutRoHatchPattern::SetPitchAngle(LONG i, double v) {
 }
 IDispatch* CAutRoHatchPattern::mDuplicate() { return m_bHasData ? HandOut(TryNew<CAutRoHatchPattern>(m_rec)) : nullptr; }
 
-void CAutRoHatchPattern::SetSourceFig(CRoFig* pFig, int nDtbNo, const DPoint* pBase, int bReplace) {
-  m_source = AutHatchPatternSource{};
-  m_source.pFig = pFig;
-  m_source.nDtbNo = nDtbNo < 0 && pFig != nullptr ? pFig->GetDtbCtrl()->GetActiveDtbNo() : nDtbNo;
-  m_source.base = pBase != nullptr ? *pBase : DPoint{0, 0};
-  m_source.bReplace = bReplace;
-}
-
 BOOL CAutRoHatchPattern::mSetPattern(IDispatch* dspFig, LONG nDtbNo, IDispatch* dspBase, LONG bReplace) {
-  (void)dspFig;
-  // Seam: CAutRoFig joins here; its drawing becomes the source. Until then
-  // no argument names a drawing.
-  CRoFig* fig = nullptr;
-  const CAutRoDtPoint* base = brask::aut::Arg<CAutRoDtPoint>(dspBase);
-  const DPoint at = base != nullptr ? *const_cast<CAutRoDtPoint*>(base)->pGetData() : DPoint{0, 0};
-  SetSourceFig(fig, nDtbNo, &at, bReplace);
+  m_source = AutHatchPatternSource{};
+  const CAutRoFig* figObj = brask::aut::Arg<CAutRoFig>(dspFig);
+  CRoFig* fig = figObj != nullptr ? figObj->pGetData() : nullptr;
+  m_source.fig.Set(fig);
+  m_source.nDtbNo = nDtbNo < 0 && fig != nullptr ? fig->GetDtbCtrl()->GetActiveDtbNo() : int(nDtbNo);
+  CAutRoDtPoint* base = brask::aut::Arg<CAutRoDtPoint>(dspBase);
+  m_source.base = base != nullptr ? *base->pGetData() : DPoint{0, 0};
+  m_source.bReplace = int(bReplace);
   return TRUE;
 }
 
@@ -379,12 +366,12 @@ BOOL CAutRoHatchPattern::mSetPatternFile(const char* strPatternFile, IDispatch* 
     fig.reset(made);
     m_source.owned = fig;
   }
-  m_source.pFig = fig.get();
+  m_source.fig.Set(nullptr);
   CRoFigManager* manager = roGetFigManager();
   if (manager == nullptr || !manager->DoLoad(strPatternFile, fig.get(), nullptr, nullptr)) return FALSE;
   m_source.nDtbNo = fig->GetDtbCtrl()->GetActiveDtbNo();
-  const CAutRoDtPoint* base = brask::aut::Arg<CAutRoDtPoint>(dspBase);
-  m_source.base = base != nullptr ? *const_cast<CAutRoDtPoint*>(base)->pGetData() : DPoint{0, 0};
+  CAutRoDtPoint* base = brask::aut::Arg<CAutRoDtPoint>(dspBase);
+  m_source.base = base != nullptr ? *base->pGetData() : DPoint{0, 0};
   m_source.bReplace = int(bReplace);
   // The pattern is used at 1:1: the area and the records take the old scale.
   CRoFigInt* fi = fig->GetFigInt();
@@ -423,6 +410,8 @@ CAutRoDtHatching::CAutRoDtHatching() { EnableAutomation(); }
 CAutRoDtHatching::CAutRoDtHatching(CRoDtbRecord* pRecord, CCmdTarget* pOwner)
     : m_pRecord(pRecord), m_pOwner(pOwner), m_hatch(pRecord) {
   EnableAutomation();
+  m_bInDrawing = pRecord != nullptr && pRecord->GetFig() != nullptr;
+  m_recordFig.Set(pRecord != nullptr ? pRecord->GetFig() : nullptr);
   if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
 }
 
@@ -435,7 +424,7 @@ CAutRoDtHatching::~CAutRoDtHatching() {
 _HatchInfoHead* CAutRoDtHatching::Head() {
   if (m_pRecord != nullptr && !m_hatch.IsAttached()) return nullptr;  // not a hatching record
   // The record of a closed drawing is left alone.
-  if (m_hatch.IsAttached() && m_pRecord->GetFig() != nullptr && !AutFigIsOpen(m_pRecord->GetFig())) return nullptr;
+  if (m_bInDrawing && m_recordFig.Get() == nullptr) return nullptr;
   return m_hatch.GetInfo()->Head;
 }
 
@@ -513,7 +502,7 @@ BOOL CAutRoDtHatching::mSetHatchData(IDispatch* dspHatchData) {
     p.Pattern = *pat->pGetData();
     p.Kind = kHatchPattern;
     const AutHatchPatternSource& s = pat->GetSource();
-    m_hatch.SetPattern(s.pFig, s.nDtbNo, &s.base, s.bReplace);
+    m_hatch.SetPattern(pat->SourceFig(), s.nDtbNo, &s.base, s.bReplace);
     m_patternFig = s.owned;
   } else {
     return FALSE;
@@ -589,7 +578,7 @@ int CAutRoDtHatching::Build(CRoDtbCtrl* pSet, int nDtbNo) {
 
 int CAutRoDtHatching::Update() {
   if (!m_hatch.IsAttached() || Head() == nullptr) return 0;
-  CRoFig* fig = m_pRecord->GetFig();
+  CRoFig* fig = m_recordFig.Get();
   if (fig == nullptr || fig->GetDtbCtrl() == nullptr) return 0;
   return fig->GetDtbCtrl()->UpdateRecord(*m_pRecord, 1, 1);
 }

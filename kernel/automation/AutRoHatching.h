@@ -11,6 +11,7 @@
 
 #include "automation/AutRoBinding.h"
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoFig.h"
 #include "base/roGeoRecord.h"
 #include "entities/RoHatching.h"
 
@@ -19,9 +20,6 @@ class CRoDtbCtrl;
 class CRoDtbRecord;
 class CRoFig;
 
-// Whether a drawing is still open (the kernel's list of live drawings holds
-// it); wrappers of a drawing's objects give neutral values once it is not.
-bool AutFigIsOpen(const CRoFig* pFig);
 // The points in effect of a polyline object (its own or its record's),
 // copied into *pPoints, as a polyline over them.
 DtPolyLine AutPolylineInEffect(CAutRoDtPolyline* pPolyline, std::vector<DPoint>* pPoints);
@@ -96,7 +94,7 @@ class CAutRoHatchSxfLine : public CCmdTarget {
 // owned) or one loaded from a file (shared with every hatching that takes
 // it, so it lives as long as one of them uses it).
 struct AutHatchPatternSource {
-  CRoFig* pFig = nullptr;
+  CAutFigRef fig;  // a drawing of the system, null once it has closed
   std::shared_ptr<CRoFig> owned;
   int nDtbNo = -1;
   DPoint base{0, 0};
@@ -133,9 +131,9 @@ class CAutRoHatchPattern : public CCmdTarget {
   // The record, null without data.
   _HatchPattern* pGetData() { return m_bHasData ? &m_rec : nullptr; }
   const AutHatchPatternSource& GetSource() const { return m_source; }
-  // Binds the source to a drawing and store (the seam's way in until the
-  // figure object can be passed).
-  void SetSourceFig(CRoFig* pFig, int nDtbNo, const DPoint* pBase, int bReplace);
+  // The source drawing: the loaded one, else the drawing of the system
+  // while it is open.
+  CRoFig* SourceFig() const { return m_source.owned ? m_source.owned.get() : m_source.fig.Get(); }
 
  private:
   _HatchPattern m_rec{};
@@ -191,6 +189,10 @@ class CAutRoDtHatching : public CCmdTarget {
  private:
   CRoDtbRecord* m_pRecord = nullptr;
   CCmdTarget* m_pOwner = nullptr;
+  // The drawing of an attached record; once it has closed the record is not
+  // touched.
+  bool m_bInDrawing = false;
+  CAutFigRef m_recordFig;
   CRoHatching m_hatch;
   std::shared_ptr<CRoFig> m_patternFig;  // keeps a loaded pattern drawing alive
 };

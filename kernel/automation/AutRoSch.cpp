@@ -359,8 +359,8 @@ int CAutRoSch::Run(LONG LayNo, F search) {
 }
 
 CRoFig* CAutRoSch::OpenFig() {
-  CRoFig* fig = m_pSch->GetFig();
-  if (fig == nullptr || AutFigIsOpen(fig)) return fig;
+  if (m_pSch->GetFig() == nullptr) return nullptr;
+  if (CRoFig* fig = m_fig.Get()) return fig;
   m_pSch->ResetSchElem();
   return nullptr;
 }
@@ -439,14 +439,13 @@ IDispatch* CAutRoSch::mGetElemMask() {
 }
 
 BOOL CAutRoSch::mSetFig(IDispatch* dspFig, LONG iDtbNo) {
-  (void)dspFig;
-  (void)iDtbNo;
-  // Seam: CAutRoFig joins here: its drawing is bound with BindFig.
-  return FALSE;
+  const CAutRoFig* figObj = brask::aut::Arg<CAutRoFig>(dspFig);
+  return figObj != nullptr ? BindFig(figObj->pGetData(), iDtbNo) : FALSE;
 }
 
 BOOL CAutRoSch::BindFig(CRoFig* pFig, LONG iDtbNo) {
   if (pFig == nullptr) return FALSE;
+  m_fig.Set(pFig);
   m_pSch->SetFig(pFig);
   m_pSch->SetDtbNo(iDtbNo == -1 ? pFig->GetDtbCtrl()->GetActiveDtbNo() : int(iDtbNo));
   return TRUE;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoFig.h"
 #include "search/RoElemMask.h"
 #include "search/RoSch.h"
 
@@ -186,6 +187,7 @@ class CAutRoSch : public CCmdTarget {
   int Run(LONG LayNo, F search);
 
   std::unique_ptr<CRoSch> m_pSch;
+  CAutFigRef m_fig;
   LONG m_nStringMode = 0;
   std::string m_strFind;
   LONG m_nExAttrMode = 0;

@@ -12,7 +12,10 @@
 #include "automation/AutRoHatching.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUndoCtrl.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "DispatchClient.h"
+#include "ScratchDir.h"
 #include "ViewSheet.h"
 
 namespace {
@@ -88,7 +91,7 @@ TEST(AutHatching, TypeTakesTheKnownKindsOnly) {
     LONG after;
   } cases[] = {{1, 1}, {4, 1}, {7, 1}, {-1, 1}, {5, 5}, {3, 3}, {6, 3}, {2, 2}, {0, 0}};
   for (const auto& k : cases) {
-    c.Put("Type", Var(k.set));
+    c.Invoke(2, DISPATCH_PROPERTYPUT, {Var(k.set)});  // "Type" by its DISPID
     EXPECT_EQ(c.Get("Type").Long(), k.after) << k.set;
   }
 }
@@ -212,8 +215,73 @@ TEST(AutHatching, APatternObjectWorksOnItsOwnCopy) {
   EXPECT_EQ(hc.Call("SetHatchData", {got}).Long(), 1);
   EXPECT_EQ(Val(ParamOf(h).Pattern.Angle), 45.0);
   EXPECT_EQ(Val(ParamOf(h).Pattern.Zoom.y), 3.0);
+
+  // The source: a drawing object's drawing, its active store, a base point.
+  Var figObj = Create("AutRoFig");
+  CRoFig* fig = Obj<CAutRoFig>(figObj)->pGetData();
+  Var base = Hold(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{3, 4}));
+  EXPECT_EQ(gc.Call("SetPattern", {figObj, Var(-1), base, Var(1)}).Long(), 1);
+  EXPECT_EQ(hc.Call("SetHatchData", {got}).Long(), 1);
+  CRoFig* srcFig = nullptr;
+  int srcNo = 0, replace = 0;
+  DPoint at{};
+  Obj<CAutRoDtHatching>(h)->pGetData()->GetPattern(&srcFig, &srcNo, &at, &replace);
+  EXPECT_EQ(srcFig, fig);
+  EXPECT_EQ(srcNo, fig->GetDtbCtrl()->GetActiveDtbNo());
+  EXPECT_EQ(at.y, 4.0);
+  EXPECT_EQ(replace, 1);
+  // Not a drawing object: no source drawing.
+  EXPECT_EQ(gc.Call("SetPattern", {base, Var(5), Var(), Var(0)}).Long(), 1);
+  EXPECT_EQ(Obj<CAutRoHatchPattern>(got)->SourceFig(), nullptr);
+  EXPECT_EQ(Obj<CAutRoHatchPattern>(got)->GetSource().nDtbNo, 5);
+
   EXPECT_EQ(pn.Call("SetPatternFile", {Var(""), Var(), Var(0)}).Long(), 0);
-  EXPECT_EQ(gc.Call("SetPatternFile", {Var("/nonexistent/pattern.sfc"), Var(), Var(0)}).Long(), 0);
+  EXPECT_EQ(gc.Call("SetPatternFile", {Var("/nonexistent/pattern.zpw"), Var(), Var(0)}).Long(), 0);
+  EXPECT_EQ(Obj<CAutRoHatchPattern>(got)->GetSource().nDtbNo, 5);  // kept after a failed load
+}
+
+// A pattern drawing loaded from a file is used at 1:1 and lives as long as
+// a hatching that took it.
+TEST(AutHatching, APatternFileIsLoadedAtFullScale) {
+  brask_test::ScratchDir dir("hatchpat");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.Path("pattern.zpw");
+  {
+    CRoFig drawing;
+    CRoFig* fig = &drawing;
+    const DRect area{0, 0, 100, 50};
+    fig->GetFigInt()->SetArea(&area, 1);
+    fig->GetFigInt()->SetFigScale(1, 2, 0, nullptr);
+    const DtLine l{{0, 0}, {10, 0}};
+    const LinAttr ink{1, 0, 0, 0, 0, 0};
+    ASSERT_GT(fig->GetDtbCtrl()->Write(fig->GetDtbCtrl()->GetActiveDtbNo(), 0, &l, &ink), 0);
+    ASSERT_EQ(roGetFigManager()->DoSave(path.c_str(), fig, nullptr, nullptr, nullptr), 1);
+  }
+  Var h = Create("AutRoDtHatching");
+  Obj<CAutRoDtHatching>(h)->Head()->Param.Kind = 2;
+  DispClient hc(h.Dispatch());
+  Var pat = hc.Call("GetHatchData");
+  DispClient pc(pat.Dispatch());
+  Var base = Hold(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{1, 2}));
+  ASSERT_EQ(pc.Call("SetPatternFile", {Var(path.c_str()), base, Var(1)}).Long(), 1);
+  CRoFig* loaded = Obj<CAutRoHatchPattern>(pat)->SourceFig();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_DOUBLE_EQ(loaded->GetFigInt()->GetFigScale(), 1.0);
+  DRect area{};
+  loaded->GetFigInt()->GetArea(&area);
+  EXPECT_DOUBLE_EQ(area.maxX, 50.0);
+  CRoDtbRecord rec;
+  ASSERT_GE(loaded->GetDtbCtrl()->Read(loaded->GetDtbCtrl()->GetActiveDtbNo(), 1, &rec), 0);
+  DtLine line{};
+  ASSERT_EQ(rec.GetDtLine(&line), 1);
+  EXPECT_DOUBLE_EQ(line.end.x, 5.0);
+  EXPECT_EQ(Obj<CAutRoHatchPattern>(pat)->GetSource().base.y, 2.0);
+  EXPECT_EQ(hc.Call("SetHatchData", {pat}).Long(), 1);
+  pat = Var();  // the hatching keeps the drawing
+  CRoFig* used = nullptr;
+  Obj<CAutRoDtHatching>(h)->pGetData()->GetPattern(&used, nullptr, nullptr, nullptr);
+  EXPECT_EQ(used, loaded);
+  EXPECT_NE(used->GetDtbCtrl(), nullptr);
 }
 
 TEST(AutHatching, LoopsTakeSegmentsArcsEllipsesAndPolylines) {

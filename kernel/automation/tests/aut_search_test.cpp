@@ -123,6 +123,7 @@ TEST(AutSearch, ScriptNamesTypeTextsAndStartingValues) {
   Var s = Make("AutRoSch");
   DispClient c(s.Dispatch());
   EXPECT_EQ(c.Get("Mode").Long(), 1179664);
+  EXPECT_EQ(c.Invoke(2, DISPATCH_PROPERTYGET).Long(), 1179664);  // "Mode" by its DISPID
   EXPECT_EQ(c.Get("Condition").Long(), 0);
   EXPECT_EQ(c.Get("CmdType").Long(), 0);
   EXPECT_EQ(c.Call("SchElem", {Var(-1), Rect(0, 0, 50, 50), Var(0.0), Var(100)}).Long(), 0);  // no drawing
@@ -394,6 +395,31 @@ TEST(AutSearch, ASearchOfAClosedDrawingFindsNothingAndForgetsItsHits) {
   EXPECT_EQ(c.Call("GetSchElemCount").Long(), 0);
   EXPECT_EQ(c.Call("SchElemAll", {Var(-1)}).Long(), 0);
   EXPECT_EQ(c.Call("SchElem", {Var(-1), Rect(0, 0, 5, 5), Var(0.0), Var(10)}).Long(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing object made by name hands the search its drawing.
+TEST(AutSearch, SetFigTakesADrawingObjectAndItsStore) {
+  Var figObj = Make("AutRoFig");
+  CRoFig* fig = Impl<CAutRoFig>(figObj)->pGetData();
+  ASSERT_NE(fig, nullptr);
+  const DtLine l{{1, 1}, {2, 2}};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const int active = fig->GetDtbCtrl()->GetActiveDtbNo();
+  ASSERT_GT(fig->GetDtbCtrl()->Write(active, 0, &l, &ink), 0);
+  Var s = Make("AutRoSch");
+  DispClient c(s.Dispatch());
+  EXPECT_EQ(c.Call("SetFig", {Make("AutRoDtPoint"), Var(-1)}).Long(), 0);
+  EXPECT_EQ(c.Call("SetFig", {Var(), Var(-1)}).Long(), 0);
+  EXPECT_EQ(c.Call("SetFig", {figObj, Var(-1)}).Long(), 1);
+  EXPECT_EQ(Impl<CAutRoSch>(s)->pGetData()->GetDtbNo(), active);
+  EXPECT_EQ(c.Call("SchElemAll", {Var(-1)}).Long(), 1);
+  EXPECT_EQ(c.Call("GetSchElemCount").Long(), 1);
+  EXPECT_EQ(c.Call("SetFig", {figObj, Var(-2)}).Long(), 1);  // taken as it is: no such store
+  EXPECT_EQ(Impl<CAutRoSch>(s)->pGetData()->GetDtbNo(), -1);
 }
 
 }  // namespace
