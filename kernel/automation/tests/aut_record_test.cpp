@@ -31,17 +31,8 @@ namespace aut_record_test {
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-// A new wrapper handed to the client (who owns the reference).
-Var Owned(IDispatch* d) {
-  Var v;
-  if (d != nullptr) {
-    v.v.vt = VT_DISPATCH;
-    v.v.pdispVal = d;
-  }
-  return v;
-}
-Var ByName(const char* name) { return Owned(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
-Var RecordOf(const CRoDtbRecord& rec) { return Owned(brask::aut::HandOut(new CAutRoDtbRecord(rec))); }
+Var ByName(const char* name) { return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
+Var RecordOf(const CRoDtbRecord& rec) { return Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(rec))); }
 CAutRoDtbRecord* Rec(const Var& v) { return brask::aut::Arg<CAutRoDtbRecord>(v.Dispatch()); }
 DtbRecord* Raw(const Var& v) { return Rec(v)->GetData()->GetDtbRecordPtr(); }
 std::string TypeOf(const Var& v) {
@@ -353,7 +344,7 @@ TEST_F(RecordTest, AttributeDataOnARecord) {
   // On a record of another kind the block is empty until a write makes the
   // record attribute data.
   Var pt = Read("point");
-  Var attrOnPoint = Owned(brask::aut::HandOut(new CAutRoDtAttr(Rec(pt))));
+  Var attrOnPoint = Var::Taken(brask::aut::HandOut(new CAutRoDtAttr(Rec(pt))));
   DispClient p(attrOnPoint.Dispatch());
   EXPECT_EQ(p.Get("Length").Long(), 0);
   EXPECT_EQ(p.Call("SetData", {Var(LONG(3)), Var(LONG(4)), Var(LONG(7))}).Long(), 1);
@@ -585,7 +576,7 @@ TEST(AutRecord, SetDataAndSetAttrByTheObjectsClass) {
 TEST_F(RecordTest, CharacterObjects) {
   // From a line record: no character part, until Str makes one.
   Var line = Read("line");
-  Var onLine = Owned(brask::aut::HandOut(new CAutRoDtChar(Rec(line))));
+  Var onLine = Var::Taken(brask::aut::HandOut(new CAutRoDtChar(Rec(line))));
   DispClient c(onLine.Dispatch());
   EXPECT_EQ(c.Get("StyleNo").Long(), -1);
   EXPECT_EQ(c.Get("Base").Dispatch(), nullptr);
@@ -677,7 +668,7 @@ TEST_F(RecordTest, PictureObjects) {
   EXPECT_TRUE(std::filesystem::exists(out));
   // A picture object of a record that is no picture holds none.
   Var pt = Read("point");
-  Var none = Owned(brask::aut::HandOut(new CAutRoDtPicture(Rec(pt))));
+  Var none = Var::Taken(brask::aut::HandOut(new CAutRoDtPicture(Rec(pt))));
   DispClient n(none.Dispatch());
   EXPECT_EQ(n.Get("Layer").Long(), -9);
   EXPECT_EQ(n.Get("Base").Dispatch(), nullptr);
