@@ -29,7 +29,8 @@ struct HeldVariant {
 void OwnBuffer(DtbBuffer& b) {
   if (b.flags & DTB_BUFFER_OWNED) return;
   const uint32_t keep = b.data != nullptr ? b.length : 0;
-  const uint64_t want = std::max<uint64_t>(uint64_t(std::max(b.capacity, keep)) + 1, 64);
+  const uint32_t capacity = b.capacity;
+  const uint64_t want = std::max<uint64_t>(uint64_t(std::max(capacity, keep)) + 1, 64);
   void* p = want <= 0xFFFFFFFFu ? std::calloc(size_t(want), 1) : nullptr;
   if (p != nullptr && keep != 0) std::memcpy(p, b.data, keep);
   b.data = static_cast<uint8_t*>(p);
@@ -108,7 +109,8 @@ bool Resized(DtbRecord* r, const DtbBuffer& b, DWORD n, DWORD keep, std::vector<
   } catch (const std::bad_alloc&) {
     return false;
   }
-  keep = std::min({keep, n, b.data != nullptr ? b.length : 0u});
+  const uint32_t length = b.data != nullptr ? b.length : 0u;
+  keep = std::min({keep, n, length});
   if (keep != 0) std::memcpy(pBytes->data(), b.data, keep);
   return true;
 }

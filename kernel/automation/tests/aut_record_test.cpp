@@ -659,6 +659,11 @@ TEST_F(RecordTest, PictureObjects) {
   EXPECT_EQ(m.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(1))}).Long(), 0);
   EXPECT_EQ(m.Call("GetPictureType").Long(), OBJ_BITMAP);
   EXPECT_NE(m.Call("GetPictureHandle").Long(), 0);
+  Var linked = ByName("AutRoDtPicture");
+  DispClient l(linked.Dispatch());
+  EXPECT_EQ(l.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(l.Call("IsEmbed").Long(), 0);
+  EXPECT_EQ(l.Get("strPictureFile").Text(), file);
   Var px = m.Call("GetPictureSize");
   EXPECT_EQ(TypeOf(px), "AutPoint");
   EXPECT_EQ(DispClient(px.Dispatch()).Get("x").Long(), 3);
@@ -674,6 +679,62 @@ TEST_F(RecordTest, PictureObjects) {
   EXPECT_EQ(n.Get("Base").Dispatch(), nullptr);
   EXPECT_EQ(n.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(0))}).Long(), -9);
   EXPECT_DOUBLE_EQ(n.Get("Angle").Double(), 0.0);
+}
+
+TEST_F(RecordTest, PictureImagesOfTheDrawingAndEnhancedMetafiles) {
+  brask_test::ScratchDir dir("autpict2");
+  const std::string file = WriteBitmap(std::filesystem::path(dir.path()));
+  Var pict;
+  {
+    Var rec = Read("picture");
+    pict = DispClient(rec.Dispatch()).Get("Data");
+  }
+  DispClient p(pict.Dispatch());
+  EXPECT_EQ(p.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(1))}).Long(), 0);
+  EXPECT_EQ(p.Call("GetPictureType").Long(), OBJ_BITMAP);
+  EXPECT_EQ(p.Call("IsEmbed").Long(), 1);
+  drawing.reset();  // the drawing and its image entries go
+  EXPECT_EQ(p.Call("GetPictureType").Long(), 0);
+  EXPECT_DOUBLE_EQ(p.Get("Angle").Double(), 15.0);
+  // An enhanced metafile is no bitmap: SaveAs writes nothing.
+  Var made = ByName("AutRoDtPicture");
+  DispClient m(made.Dispatch());
+  const RECT frame{0, 0, 500, 300};
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 10, 10);
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  ASSERT_EQ(brask::aut::Arg<CAutRoDtPicture>(made.Dispatch())->GetPicture()->Load(emf, 1), 0);
+  DeleteEnhMetaFile(emf);
+  EXPECT_EQ(m.Call("GetPictureType").Long(), OBJ_ENHMETAFILE);
+  const std::string out = (std::filesystem::path(dir.path()) / "out.bmp").string();
+  EXPECT_EQ(m.Call("SaveAs", {Var("BMP"), Var(out.c_str())}).Long(), 900);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  Var size = m.Call("GetPictureSize");
+  EXPECT_EQ(DispClient(size.Dispatch()).Get("x").Long(), 500);
+  EXPECT_EQ(DispClient(size.Dispatch()).Get("y").Long(), 300);
+}
+
+TEST(AutRecord, ABoundRecordObjectWorksOnTheRecordItIsBoundTo) {
+  // A record that only refers to its caller's buffers.
+  CRoDtbRecord outside(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR);
+  std::vector<uint8_t> callerText = {'a', 'b', 0};
+  roDtbRecordSetString(outside.GetDtbRecordPtr(), callerText.data(), uint32_t(callerText.size()));
+  outside.GetDtbRecordPtr()->etype = DTB_ETYPE_ATTR;
+  {
+    Var rec = Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(&outside)));
+    Var ex = DispClient(rec.Dispatch()).Get("ExAttr");
+    EXPECT_EQ(DispClient(ex.Dispatch()).Call("SetSubData", {Var("k"), Var(LONG(3))}).Long(), 1);
+    Var data = DispClient(rec.Dispatch()).Get("Data");
+    EXPECT_EQ(DispClient(data.Dispatch()).Call("SetData", {Var(LONG(3)), Var(LONG(-1)), Var(LONG(9))}).Long(), 1);
+  }
+  callerText.assign(3, 'z');  // the record keeps copies of its own now
+  EXPECT_EQ(outside.GetSubExAttrSize("k"), 16u);
+  DWORD n = 0;
+  const auto* block = static_cast<const uint8_t*>(outside.GetDtAttr(&n));
+  ASSERT_EQ(n, 7u);
+  EXPECT_EQ(block[0], 'a');
+  EXPECT_EQ(block[3], 9);
 }
 
 TEST_F(RecordTest, ViewsOutliveTheirRecordObjectAndTheDrawing) {
