@@ -405,7 +405,21 @@ TEST(AutExAttr, TypedSubBlocksRoundTripByteForByte) {
   EXPECT_EQ(e.Call("SetSubData", {Var("empty"), Var("")}).Long(), 0);
   EXPECT_EQ(e.Call("SetSubData", {Var("none"), I4Array({})}).Long(), 0);
   EXPECT_EQ(e.Call("SetSubData", {Var("disp"), Var::Disp(obj.Dispatch())}).Long(), 0);
+  Var texts;
+  texts.v.vt = VARTYPE(VT_ARRAY | VT_BSTR);
+  texts.v.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);  // elements would be addresses
+  EXPECT_EQ(e.Call("SetSubData", {Var("texts"), texts}).Long(), 0);
   EXPECT_EQ(e.Call("IsSubData", {Var("empty")}).Long(), 0);
+  // A value passed by reference, as script engines pass variables.
+  VARIANT inner;
+  VariantInit(&inner);
+  inner.vt = VT_I4;
+  inner.lVal = 77;
+  Var byRef;
+  byRef.v.vt = VARTYPE(VT_BYREF | VT_VARIANT);
+  byRef.v.pvarVal = &inner;
+  EXPECT_EQ(e.Call("SetSubData", {Var("ref"), byRef}).Long(), 1);
+  EXPECT_EQ(e.Call("GetSubData", {Var("ref")}).Long(), 77);
   // Raw sub-blocks: one value from the start, bounded by the block.
   EXPECT_EQ(e.Call("SetSubDataEx", {Var("raw"), Var(LONG(0)), Var(2.25)}).Long(), 1);
   EXPECT_EQ(rec->GetSubExAttrSize("raw"), 8u);
