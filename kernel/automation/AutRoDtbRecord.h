@@ -94,18 +94,28 @@ class CAutRecordSource {
   CRoDtbRecord m_own;
 };
 
-class CAutRoRecHead : public CCmdTarget {
-  DECLARE_DYNCREATE(CAutRoRecHead)
-  DECLARE_DISPATCH_MAP()
-
+// The pieces every view over a record has: its constructors (the default one
+// is each class's own), its record and record object, the type text, and
+// the registry's entry removed at the end.
+#define AUT_RECORD_VIEW(theClass)                                                   \
+  DECLARE_DYNCREATE(theClass)                                                       \
+  DECLARE_DISPATCH_MAP()                                                            \
+                                                                                    \
+ public:                                                                            \
+  theClass();                                                                       \
+  explicit theClass(CAutRoDtbRecord* pOwner) : m_src(pOwner) { EnableAutomation(); } \
+  ~theClass() override { CAutRoCollection::Remove(this); }                          \
+  CRoDtbRecord* GetRecord() { return m_src.Get(); }                                 \
+  CAutRoDtbRecord* GetOwner() const { return m_src.Owner(); }                       \
+  BSTR GetTypeName();                                                               \
+                                                                                    \
+ private:                                                                           \
+  CAutRecordSource m_src;                                                           \
+                                                                                    \
  public:
-  CAutRoRecHead();
-  explicit CAutRoRecHead(CAutRoDtbRecord* pOwner);
-  ~CAutRoRecHead() override;
-  CRoDtbRecord* GetRecord() { return m_src.Get(); }
-  CAutRoDtbRecord* GetOwner() const { return m_src.Owner(); }
 
-  BSTR GetTypeName();
+class CAutRoRecHead : public CCmdTarget {
+  AUT_RECORD_VIEW(CAutRoRecHead)
   IDispatch* GetroFig();
   LONG GetCondition();
   void SetCondition(LONG v);
@@ -126,9 +136,6 @@ class CAutRoRecHead : public CCmdTarget {
   LONG GetLevel();
   void SetFatherLink(LONG v);
   void SetNextLink(LONG v);
-
- private:
-  CAutRecordSource m_src;
 };
 
 // A byte block: the text or data block of an attribute-data record, or one of
@@ -164,17 +171,7 @@ class CAutRoDtAttr : public CCmdTarget {
 };
 
 class CAutRoExAttr : public CCmdTarget {
-  DECLARE_DYNCREATE(CAutRoExAttr)
-  DECLARE_DISPATCH_MAP()
-
- public:
-  CAutRoExAttr();
-  explicit CAutRoExAttr(CAutRoDtbRecord* pOwner);
-  ~CAutRoExAttr() override;
-  CRoDtbRecord* GetRecord() { return m_src.Get(); }
-  CAutRoDtbRecord* GetOwner() const { return m_src.Owner(); }
-
-  BSTR GetTypeName();
+  AUT_RECORD_VIEW(CAutRoExAttr)
   BSTR GetName();
   void SetName(const char* v);
   LONG GetLength();
@@ -189,23 +186,10 @@ class CAutRoExAttr : public CCmdTarget {
   BOOL mDeleteSubData(const char* pSubName);
   VARIANT mGetSubDataEx(const char* pSubName, LONG nType);
   BOOL mSetSubDataEx(const char* pSubName, LONG nType, const VARIANT& vData);
-
- private:
-  CAutRecordSource m_src;
 };
 
 class CAutRoDtNode : public CCmdTarget {
-  DECLARE_DYNCREATE(CAutRoDtNode)
-  DECLARE_DISPATCH_MAP()
-
- public:
-  CAutRoDtNode();
-  explicit CAutRoDtNode(CAutRoDtbRecord* pOwner);
-  ~CAutRoDtNode() override;
-  CRoDtbRecord* GetRecord() { return m_src.Get(); }
-  CAutRoDtbRecord* GetOwner() const { return m_src.Owner(); }
-
-  BSTR GetTypeName();
+  AUT_RECORD_VIEW(CAutRoDtNode)
   LONG GetChildLink();
   void SetChildLink(LONG v);
   LONG GetAttrLink();
@@ -226,6 +210,4 @@ class CAutRoDtNode : public CCmdTarget {
   CRoDtbRecord* Node();
   // The union data of a union node, or null.
   _UnionExAttr* UnionData();
-
-  CAutRecordSource m_src;
 };

@@ -29,7 +29,8 @@ struct HeldVariant {
 void OwnBuffer(DtbBuffer& b) {
   if (b.flags & DTB_BUFFER_OWNED) return;
   const uint32_t keep = b.data != nullptr ? b.length : 0;
-  const uint64_t want = std::max<uint64_t>(uint64_t(std::max(b.capacity, keep)) + 1, 64);
+  const uint32_t capacity = b.capacity;
+  const uint64_t want = std::max<uint64_t>(uint64_t(std::max(capacity, keep)) + 1, 64);
   void* p = want <= 0xFFFFFFFFu ? std::calloc(size_t(want), 1) : nullptr;
   if (p != nullptr && keep != 0) std::memcpy(p, b.data, keep);
   b.data = static_cast<uint8_t*>(p);
@@ -99,6 +100,21 @@ bool NumberArray(const VARIANT& v, bool bWithBool, std::vector<uint8_t>* pBytes)
   return true;
 }
 
+// n bytes: the first keep bytes of the buffer (at most its length), then
+// zeros; the record's buffers made its own first. False when memory runs out.
+bool Resized(DtbRecord* r, const DtbBuffer& b, DWORD n, DWORD keep, std::vector<uint8_t>* pBytes) {
+  brask::aut::OwnRecordBuffers(r);
+  try {
+    pBytes->assign(n, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const uint32_t length = b.data != nullptr ? b.length : 0u;
+  keep = std::min({keep, n, length});
+  if (keep != 0) std::memcpy(pBytes->data(), b.data, keep);
+  return true;
+}
+
 }  // namespace aut_record_value_detail
 
 namespace arv = aut_record_value_detail;
@@ -147,27 +163,21 @@ VARIANT ReadBlockValue(const uint8_t* block, DWORD length, LONG nType, LONG nSta
   const DWORD left = length - DWORD(nStart);
   if (bAttrForms && nType == 18) nType = 2;
   if (bAttrForms && nType == 19) nType = 3;
+  // The numbers: their type and width.
+  struct Number {
+    LONG type;
+    DWORD width;
+  };
+  static constexpr Number kNumbers[] = {{VT_I2, 2}, {VT_I4, 4}, {VT_R4, 4}, {VT_R8, 8}, {VT_I1, 1}};
+  for (const Number& k : kNumbers) {
+    if (k.type != nType) continue;
+    if (left < k.width) return r;
+    r.dblVal = 0;
+    std::memcpy(&r.dblVal, p, k.width);  // the union's first bytes
+    r.vt = VARTYPE(k.type);
+    return r;
+  }
   switch (nType) {
-    case VT_I2:
-      if (left < 2) return r;
-      std::memcpy(&r.iVal, p, 2);
-      r.vt = VT_I2;
-      break;
-    case VT_I4:
-      if (left < 4) return r;
-      std::memcpy(&r.lVal, p, 4);
-      r.vt = VT_I4;
-      break;
-    case VT_R4:
-      if (left < 4) return r;
-      std::memcpy(&r.fltVal, p, 4);
-      r.vt = VT_R4;
-      break;
-    case VT_R8:
-      if (left < 8) return r;
-      std::memcpy(&r.dblVal, p, 8);
-      r.vt = VT_R8;
-      break;
     case VT_BSTR: {
       const DWORD n = nLength <= 0 || DWORD(nLength) > left ? left : DWORD(nLength);
       const void* z = std::memchr(p, 0, n);
@@ -176,10 +186,6 @@ VARIANT ReadBlockValue(const uint8_t* block, DWORD length, LONG nType, LONG nSta
       r.vt = VT_BSTR;
       break;
     }
-    case VT_I1:
-      std::memcpy(&r.cVal, p, 1);
-      r.vt = VT_I1;
-      break;
     default:
       break;
   }
@@ -329,29 +335,14 @@ BOOL WriteSubBlockRaw(CRoDtbRecord* rec, const char* pszName, LONG nType, const 
 
 bool ResizeExAttr(CRoDtbRecord* rec, DWORD n) {
   DtbRecord* r = rec->GetDtbRecordPtr();
-  OwnRecordBuffers(r);
   std::vector<uint8_t> bytes;
-  try {
-    bytes.assign(n, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (r->exAttr.data != nullptr) std::memcpy(bytes.data(), r->exAttr.data, std::min(r->exAttr.length, n));
-  return roDtbRecordSetExAttr(r, bytes.data(), n) != 0;
+  return arv::Resized(r, r->exAttr, n, n, &bytes) && roDtbRecordSetExAttr(r, bytes.data(), n) != 0;
 }
 
 bool ResizeAttrBlock(CRoDtbRecord* rec, DWORD n, DWORD keep) {
   DtbRecord* r = rec->GetDtbRecordPtr();
-  OwnRecordBuffers(r);
   std::vector<uint8_t> bytes;
-  try {
-    bytes.assign(n, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  keep = std::min({keep, n, r->string.data != nullptr ? r->string.length : 0u});
-  if (keep != 0) std::memcpy(bytes.data(), r->string.data, keep);
-  return rec->SetDtAttr(bytes.data(), n) != 0;
+  return arv::Resized(r, r->string, n, keep, &bytes) && rec->SetDtAttr(bytes.data(), n) != 0;
 }
 
 }  // namespace brask::aut

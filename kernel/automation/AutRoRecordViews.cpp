@@ -59,8 +59,6 @@ BEGIN_DISPATCH_MAP(CAutRoRecHead, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoRecHead::CAutRoRecHead() { EnableAutomation(); }
-CAutRoRecHead::CAutRoRecHead(CAutRoDtbRecord* pOwner) : m_src(pOwner) { EnableAutomation(); }
-CAutRoRecHead::~CAutRoRecHead() { CAutRoCollection::Remove(this); }
 
 BSTR CAutRoRecHead::GetTypeName() { return brask::aut::TypeName("AutRoRecHead"); }
 
@@ -218,8 +216,6 @@ BEGIN_DISPATCH_MAP(CAutRoExAttr, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutRoExAttr::CAutRoExAttr() { EnableAutomation(); }
-CAutRoExAttr::CAutRoExAttr(CAutRoDtbRecord* pOwner) : m_src(pOwner) { EnableAutomation(); }
-CAutRoExAttr::~CAutRoExAttr() { CAutRoCollection::Remove(this); }
 
 BSTR CAutRoExAttr::GetTypeName() { return brask::aut::TypeName("AutRoExAttr"); }
 
@@ -324,8 +320,6 @@ CAutRoDtNode::CAutRoDtNode() {
   roDtbRecordSetString(own.GetDtbRecordPtr(), nullptr, 0);
 }
 
-CAutRoDtNode::CAutRoDtNode(CAutRoDtbRecord* pOwner) : m_src(pOwner) { EnableAutomation(); }
-CAutRoDtNode::~CAutRoDtNode() { CAutRoCollection::Remove(this); }
 
 CRoDtbRecord* CAutRoDtNode::Node() {
   CRoDtbRecord* rec = GetRecord();

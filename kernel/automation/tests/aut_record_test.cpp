@@ -31,17 +31,8 @@ namespace aut_record_test {
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-// A new wrapper handed to the client (who owns the reference).
-Var Owned(IDispatch* d) {
-  Var v;
-  if (d != nullptr) {
-    v.v.vt = VT_DISPATCH;
-    v.v.pdispVal = d;
-  }
-  return v;
-}
-Var ByName(const char* name) { return Owned(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
-Var RecordOf(const CRoDtbRecord& rec) { return Owned(brask::aut::HandOut(new CAutRoDtbRecord(rec))); }
+Var ByName(const char* name) { return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
+Var RecordOf(const CRoDtbRecord& rec) { return Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(rec))); }
 CAutRoDtbRecord* Rec(const Var& v) { return brask::aut::Arg<CAutRoDtbRecord>(v.Dispatch()); }
 DtbRecord* Raw(const Var& v) { return Rec(v)->GetData()->GetDtbRecordPtr(); }
 std::string TypeOf(const Var& v) {
@@ -353,7 +344,7 @@ TEST_F(RecordTest, AttributeDataOnARecord) {
   // On a record of another kind the block is empty until a write makes the
   // record attribute data.
   Var pt = Read("point");
-  Var attrOnPoint = Owned(brask::aut::HandOut(new CAutRoDtAttr(Rec(pt))));
+  Var attrOnPoint = Var::Taken(brask::aut::HandOut(new CAutRoDtAttr(Rec(pt))));
   DispClient p(attrOnPoint.Dispatch());
   EXPECT_EQ(p.Get("Length").Long(), 0);
   EXPECT_EQ(p.Call("SetData", {Var(LONG(3)), Var(LONG(4)), Var(LONG(7))}).Long(), 1);
@@ -414,7 +405,21 @@ TEST(AutExAttr, TypedSubBlocksRoundTripByteForByte) {
   EXPECT_EQ(e.Call("SetSubData", {Var("empty"), Var("")}).Long(), 0);
   EXPECT_EQ(e.Call("SetSubData", {Var("none"), I4Array({})}).Long(), 0);
   EXPECT_EQ(e.Call("SetSubData", {Var("disp"), Var::Disp(obj.Dispatch())}).Long(), 0);
+  Var texts;
+  texts.v.vt = VARTYPE(VT_ARRAY | VT_BSTR);
+  texts.v.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);  // elements would be addresses
+  EXPECT_EQ(e.Call("SetSubData", {Var("texts"), texts}).Long(), 0);
   EXPECT_EQ(e.Call("IsSubData", {Var("empty")}).Long(), 0);
+  // A value passed by reference, as script engines pass variables.
+  VARIANT inner;
+  VariantInit(&inner);
+  inner.vt = VT_I4;
+  inner.lVal = 77;
+  Var byRef;
+  byRef.v.vt = VARTYPE(VT_BYREF | VT_VARIANT);
+  byRef.v.pvarVal = &inner;
+  EXPECT_EQ(e.Call("SetSubData", {Var("ref"), byRef}).Long(), 1);
+  EXPECT_EQ(e.Call("GetSubData", {Var("ref")}).Long(), 77);
   // Raw sub-blocks: one value from the start, bounded by the block.
   EXPECT_EQ(e.Call("SetSubDataEx", {Var("raw"), Var(LONG(0)), Var(2.25)}).Long(), 1);
   EXPECT_EQ(rec->GetSubExAttrSize("raw"), 8u);
@@ -585,7 +590,7 @@ TEST(AutRecord, SetDataAndSetAttrByTheObjectsClass) {
 TEST_F(RecordTest, CharacterObjects) {
   // From a line record: no character part, until Str makes one.
   Var line = Read("line");
-  Var onLine = Owned(brask::aut::HandOut(new CAutRoDtChar(Rec(line))));
+  Var onLine = Var::Taken(brask::aut::HandOut(new CAutRoDtChar(Rec(line))));
   DispClient c(onLine.Dispatch());
   EXPECT_EQ(c.Get("StyleNo").Long(), -1);
   EXPECT_EQ(c.Get("Base").Dispatch(), nullptr);
@@ -668,6 +673,11 @@ TEST_F(RecordTest, PictureObjects) {
   EXPECT_EQ(m.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(1))}).Long(), 0);
   EXPECT_EQ(m.Call("GetPictureType").Long(), OBJ_BITMAP);
   EXPECT_NE(m.Call("GetPictureHandle").Long(), 0);
+  Var linked = ByName("AutRoDtPicture");
+  DispClient l(linked.Dispatch());
+  EXPECT_EQ(l.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(l.Call("IsEmbed").Long(), 0);
+  EXPECT_EQ(l.Get("strPictureFile").Text(), file);
   Var px = m.Call("GetPictureSize");
   EXPECT_EQ(TypeOf(px), "AutPoint");
   EXPECT_EQ(DispClient(px.Dispatch()).Get("x").Long(), 3);
@@ -677,12 +687,68 @@ TEST_F(RecordTest, PictureObjects) {
   EXPECT_TRUE(std::filesystem::exists(out));
   // A picture object of a record that is no picture holds none.
   Var pt = Read("point");
-  Var none = Owned(brask::aut::HandOut(new CAutRoDtPicture(Rec(pt))));
+  Var none = Var::Taken(brask::aut::HandOut(new CAutRoDtPicture(Rec(pt))));
   DispClient n(none.Dispatch());
   EXPECT_EQ(n.Get("Layer").Long(), -9);
   EXPECT_EQ(n.Get("Base").Dispatch(), nullptr);
   EXPECT_EQ(n.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(0))}).Long(), -9);
   EXPECT_DOUBLE_EQ(n.Get("Angle").Double(), 0.0);
+}
+
+TEST_F(RecordTest, PictureImagesOfTheDrawingAndEnhancedMetafiles) {
+  brask_test::ScratchDir dir("autpict2");
+  const std::string file = WriteBitmap(std::filesystem::path(dir.path()));
+  Var pict;
+  {
+    Var rec = Read("picture");
+    pict = DispClient(rec.Dispatch()).Get("Data");
+  }
+  DispClient p(pict.Dispatch());
+  EXPECT_EQ(p.Call("SetPictureFile", {Var(file.c_str()), Var(LONG(1))}).Long(), 0);
+  EXPECT_EQ(p.Call("GetPictureType").Long(), OBJ_BITMAP);
+  EXPECT_EQ(p.Call("IsEmbed").Long(), 1);
+  drawing.reset();  // the drawing and its image entries go
+  EXPECT_EQ(p.Call("GetPictureType").Long(), 0);
+  EXPECT_DOUBLE_EQ(p.Get("Angle").Double(), 15.0);
+  // An enhanced metafile is no bitmap: SaveAs writes nothing.
+  Var made = ByName("AutRoDtPicture");
+  DispClient m(made.Dispatch());
+  const RECT frame{0, 0, 500, 300};
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 10, 10);
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  ASSERT_EQ(brask::aut::Arg<CAutRoDtPicture>(made.Dispatch())->GetPicture()->Load(emf, 1), 0);
+  DeleteEnhMetaFile(emf);
+  EXPECT_EQ(m.Call("GetPictureType").Long(), OBJ_ENHMETAFILE);
+  const std::string out = (std::filesystem::path(dir.path()) / "out.bmp").string();
+  EXPECT_EQ(m.Call("SaveAs", {Var("BMP"), Var(out.c_str())}).Long(), 900);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  Var size = m.Call("GetPictureSize");
+  EXPECT_EQ(DispClient(size.Dispatch()).Get("x").Long(), 500);
+  EXPECT_EQ(DispClient(size.Dispatch()).Get("y").Long(), 300);
+}
+
+TEST(AutRecord, ABoundRecordObjectWorksOnTheRecordItIsBoundTo) {
+  // A record that only refers to its caller's buffers.
+  CRoDtbRecord outside(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR);
+  std::vector<uint8_t> callerText = {'a', 'b', 0};
+  roDtbRecordSetString(outside.GetDtbRecordPtr(), callerText.data(), uint32_t(callerText.size()));
+  outside.GetDtbRecordPtr()->etype = DTB_ETYPE_ATTR;
+  {
+    Var rec = Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(&outside)));
+    Var ex = DispClient(rec.Dispatch()).Get("ExAttr");
+    EXPECT_EQ(DispClient(ex.Dispatch()).Call("SetSubData", {Var("k"), Var(LONG(3))}).Long(), 1);
+    Var data = DispClient(rec.Dispatch()).Get("Data");
+    EXPECT_EQ(DispClient(data.Dispatch()).Call("SetData", {Var(LONG(3)), Var(LONG(-1)), Var(LONG(9))}).Long(), 1);
+  }
+  callerText.assign(3, 'z');  // the record keeps copies of its own now
+  EXPECT_EQ(outside.GetSubExAttrSize("k"), 16u);
+  DWORD n = 0;
+  const auto* block = static_cast<const uint8_t*>(outside.GetDtAttr(&n));
+  ASSERT_EQ(n, 7u);
+  EXPECT_EQ(block[0], 'a');
+  EXPECT_EQ(block[3], 9);
 }
 
 TEST_F(RecordTest, ViewsOutliveTheirRecordObjectAndTheDrawing) {
