@@ -7,6 +7,7 @@
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoDtbRecord.h"
+#include "automation/AutRoHatching.h"
 #include "automation/AutRoGeometry.h"
 #include "base/roCalBase.h"
 #include "base/roVariant.h"
@@ -17,6 +18,7 @@
 #include "dimension/RoDimension.h"
 #include "dimension/RoDimensionProc.h"
 #include "entities/RoArrangeCtrl.h"
+#include "entities/RoHatching.h"
 #include "entities/RoPicture.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -326,7 +328,10 @@ LONG CAutRoDtbCtrl::mWriteRecord(LONG nDbNo, IDispatch* lpDtbRecord) {
     // script's to set.
     return no >= 0 ? picture->Write(c, no, 1) : -1;
   }
-  // Seam: CAutRoDtHatching joins here (the hatching built into the store).
+  if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtHatching))) {
+    const CRoHatching* hatching = static_cast<CAutRoDtHatching*>(t)->pGetData();
+    return no >= 0 ? hatching->Build(c, no, 1, 1) : -1;
+  }
   return -1;
 }
 
@@ -347,7 +352,14 @@ LONG CAutRoDtbCtrl::mUpdateRecord(LONG nDbNo, LONG nElemNo, IDispatch* lpDtbReco
     if (c->Read(no, DWORD(nElemNo), &old) < 0) return -1;
     return c->Update(no, DWORD(nElemNo), *rec);
   }
-  // Seam: CAutRoDtHatching joins here (the hatching's own record updated).
+  // A hatching object: its own record, in the drawing it belongs to while
+  // that drawing is open.
+  if (auto* h = brask::aut::Arg<CAutRoDtHatching>(lpDtbRecord)) {
+    CRoDtbRecord* own = h->pGetData()->GetRecord();
+    CRoFig* fig = own != nullptr ? own->GetFig() : nullptr;
+    if (!CAutFigLink::IsOpen(fig) || fig->GetDtbCtrl() == nullptr) return 0;
+    return fig->GetDtbCtrl()->UpdateRecord(*own, 1, 1);
+  }
   return -1;
 }
 

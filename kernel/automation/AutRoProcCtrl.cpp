@@ -4,6 +4,7 @@
 
 #include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoGeometry.h"
+#include "automation/AutRoSch.h"
 #include "automation/AutRoWorkDtb.h"
 #include "base/roVariant.h"
 #include "database/RoDtb.h"
@@ -43,7 +44,11 @@ END_DISPATCH_MAP()
 
 CAutRoProcCtrl::CAutRoProcCtrl() : m_pProc(std::make_unique<CRoProcCtrl>()) { EnableAutomation(); }
 
-CAutRoProcCtrl::~CAutRoProcCtrl() { CAutRoCollection::Remove(this); }
+CAutRoProcCtrl::~CAutRoProcCtrl() {
+  CAutRoCollection::Remove(this);
+  m_pProc.reset();
+  HoldSearch(nullptr);
+}
 
 BSTR CAutRoProcCtrl::GetTypeName() { return brask::aut::TypeName("AutRoProcCtrl"); }
 
@@ -57,12 +62,26 @@ BOOL CAutRoProcCtrl::mSetData(IDispatch* roWorkDtb, LONG bBaseLink) {
   if (auto* w = brask::aut::Arg<CAutRoWorkDtb>(roWorkDtb)) {
     CRoWorkDtb* work = w->pGetData();
     if (work == nullptr || m_pProc->SetData(*work, int(bBaseLink)) == 0) return FALSE;
+    HoldSearch(nullptr);
     m_pDataFig = work->GetFig();
     m_pDataDtb = work->GetDtbTemp();
     return TRUE;
   }
-  // Seam: CAutRoSch joins here (the elements found by a search as the data).
+  if (auto* s = brask::aut::Arg<CAutRoSch>(roWorkDtb)) {
+    if (s->pGetData() == nullptr || m_pProc->SetData(s->pGetData()) == 0) return FALSE;
+    // The search lives in its object, kept alive while it is the data.
+    HoldSearch(s);
+    m_pDataFig = m_pProc->GetFigSrc();
+    m_pDataDtb = nullptr;
+    return TRUE;
+  }
   return FALSE;
+}
+
+void CAutRoProcCtrl::HoldSearch(CCmdTarget* pSearch) {
+  if (pSearch != nullptr) pSearch->ExternalAddRef();
+  if (m_pSearch != nullptr) m_pSearch->ExternalRelease();
+  m_pSearch = pSearch;
 }
 
 BOOL CAutRoProcCtrl::mSetPrll(IDispatch* pSrc, IDispatch* pDir) {
@@ -151,6 +170,7 @@ BOOL CAutRoProcCtrl::mSetDataDbNo(IDispatch* roFig, LONG nDbNo, const VARIANT& e
   const int ok = list.empty() ? m_pProc->SetData(fig, dtb, nullptr, count < 0 ? count : 0, 0)
                               : m_pProc->SetData(fig, dtb, list.data(), int(list.size()), 0);
   if (ok == 0) return FALSE;
+  HoldSearch(nullptr);
   m_pDataFig = fig;
   m_pDataDtb = dtb;
   return TRUE;

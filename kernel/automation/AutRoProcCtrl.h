@@ -25,6 +25,7 @@ class CAutRoProcCtrl : public CCmdTarget {
   BSTR GetTypeName();
   LONG GetLayerMode();
   void SetLayerMode(LONG v);
+  // A work store object or a search object (CAutRoSch).
   BOOL mSetData(IDispatch* roWorkDtb, LONG bBaseLink);
   BOOL mSetPrll(IDispatch* pSrc, IDispatch* pDir);
   BOOL mSetZoom(IDispatch* pBase, IDispatch* pFact, LONG dwChar);
@@ -41,9 +42,13 @@ class CAutRoProcCtrl : public CCmdTarget {
   // Whether the data set last still lies in an open drawing.
   bool DataAlive() const;
   LONG PrepareTarget(CRoFig* pFig);
+  // Holds a reference on the search object whose search is the data (null:
+  // none), releasing the one held before.
+  void HoldSearch(CCmdTarget* pSearch);
 
   std::unique_ptr<CRoProcCtrl> m_pProc;
   LONG m_nLayerMode = 0;
   CRoFig* m_pDataFig = nullptr;
   CRoDtb* m_pDataDtb = nullptr;
+  CCmdTarget* m_pSearch = nullptr;
 };

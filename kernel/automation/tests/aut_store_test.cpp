@@ -14,6 +14,8 @@
 #include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoFig.h"
+#include "automation/AutRoHatching.h"
+#include "automation/AutRoSch.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoProcCtrl.h"
 #include "automation/AutRoWorkDtb.h"
@@ -693,6 +695,29 @@ TEST(AutStoreRecords, ReadWriteAddDeleteInOneUndoBlockUndoneWhole) {
   EXPECT_EQ(d.Count(d.second), 3);
 }
 
+TEST(AutStoreRecords, HatchingObjectsBuiltIntoAStore) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  Ref h("AutRoDtHatching");
+  DispClient hc(h.d);
+  const DPoint sq[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    Ref side(brask::aut::NewDetached<CAutRoDtLine>(DtLine{sq[i], sq[i + 1]}));
+    ASSERT_EQ(hc.Call("AddLoop", {Var::Disp(side.d), Var(LONG(-1)), Var(LONG(-1))}).Long(), 1);
+  }
+  hc.Call("AddLoop", {Var(), Var(LONG(-1)), Var(LONG(-1))});
+  EXPECT_EQ(c.Call("WriteRecord", {Var(LONG(9)), Var::Disp(h.d)}).Long(), -1);
+  EXPECT_EQ(d.Count(d.empty), 0);
+  EXPECT_GT(c.Call("WriteRecord", {Var(LONG(2)), Var::Disp(h.d)}).Long(), 0);
+  EXPECT_GT(d.Count(d.empty), 0);
+  CRoDtbRecord first;
+  ASSERT_GE(d.set->Read(d.empty, 1, &first), 0);
+  EXPECT_TRUE(first.IsNodeType());
+  // A hatching of no record updates nothing.
+  EXPECT_EQ(c.Call("UpdateRecord", {Var(LONG(2)), Var(LONG(1)), Var::Disp(h.d)}).Long(), 0);
+}
+
 TEST(AutStoreRecords, RecordsGoNowhereOutsideTheStoreTable) {
   Drawing d;
   Ref s = StoreSet(d);
@@ -989,6 +1014,29 @@ TEST(AutEditOperation, ListedRecordsCopiedAndMovedIntoAStore) {
   c.Call("Move", {Var::Disp(fig.d), Var(LONG(2))});
   EXPECT_EQ(LineStarts(d, d.second).size(), 0u);
   EXPECT_EQ(LineStarts(d, d.empty).size(), 4u);
+}
+
+TEST(AutEditOperation, TheElementsASearchFoundCopiedWhileTheOperationHoldsTheSearch) {
+  Drawing d;
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  for (double y : {10.0, 20.0}) {
+    const DtLine l{{0, y}, {9, y}};
+    ASSERT_GT(d.set->Write(d.empty, 0, &l, &ink), 0);
+  }
+  Ref fig = FigObject(d);
+  Ref p("AutRoProcCtrl");
+  DispClient c(p.d);
+  {
+    Ref sch("AutRoSch");
+    DispClient sc(sch.d);
+    ASSERT_EQ(sc.Call("SetFig", {Var::Disp(fig.d), Var(LONG(2))}).Long(), 1);
+    ASSERT_EQ(sc.Call("SchElemAll", {Var(LONG(-1))}).Long(), 1);
+    ASSERT_EQ(sc.Call("GetSchElemCount").Long(), 2);
+    ASSERT_EQ(c.Call("SetData", {Var::Disp(sch.d), Var(LONG(0))}).Long(), 1);
+  }  // the script lets the search object go
+  c.Call("Copy", {Var::Disp(fig.d), Var(LONG(0)), Var(LONG(1))});
+  EXPECT_EQ(LineStarts(d, d.standard).size(), 7u);
+  EXPECT_EQ(LineStarts(d, d.empty).size(), 2u);
 }
 
 TEST(AutEditOperation, DataOfAClosedDrawingIsNotCopied) {
