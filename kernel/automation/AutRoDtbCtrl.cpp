@@ -64,6 +64,10 @@ CRoFig* FigArg(IDispatch* pDispatch) {
   return f != nullptr ? f->pGetData() : nullptr;
 }
 
+bool ReadOne(const CRoDtbCtrl* pCtrl, int nDtbNo, LONG nElemNo, CRoDtbRecord* pRec) {
+  return nElemNo >= 1 && pCtrl->Read(nDtbNo, DWORD(nElemNo), pRec) >= 0;
+}
+
 int StoreNo(const CRoDtbCtrl* pCtrl, LONG nDtbNo) {
   if (pCtrl == nullptr) return -1;
   const int no = nDtbNo < 0 ? pCtrl->GetActiveDtbNo() : int(nDtbNo);
@@ -72,6 +76,7 @@ int StoreNo(const CRoDtbCtrl* pCtrl, LONG nDtbNo) {
 
 }  // namespace brask::aut
 
+using brask::aut::ReadOne;
 using brask::aut::StoreNo;
 
 namespace {
@@ -347,9 +352,9 @@ LONG CAutRoDtbCtrl::mUpdateRecord(LONG nDbNo, LONG nElemNo, IDispatch* lpDtbReco
   if (c == nullptr) return -1;
   if (CRoDtbRecord* rec = brask::aut::RecordArg(lpDtbRecord)) {
     const int no = StoreNo(c, nDbNo);
-    if (no < 0 || nElemNo < 1) return -1;
+    if (no < 0) return -1;
     CRoDtbRecord old;
-    if (c->Read(no, DWORD(nElemNo), &old) < 0) return -1;
+    if (!ReadOne(c, no, nElemNo, &old)) return -1;
     return c->Update(no, DWORD(nElemNo), *rec);
   }
   // A hatching object: its own record, in the drawing it belongs to while
@@ -401,18 +406,9 @@ VARIANT CAutRoDtbCtrl::mGetFatherUnionInfo(LONG nDbNo, LONG nElemNo) {
   if (no < 0 || nElemNo < 1) return result;
   int v[4] = {65535, -1, -1, -1};
   if (c->GetFatherUnionInfo(no, DWORD(nElemNo), &v[0], &v[1], &v[2], &v[3]) == 0) return result;
-  SAFEARRAYBOUND bound{4, 0};
-  SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, 1, &bound);
-  if (sa == nullptr) return result;
-  for (LONG i = 0; i < 4; ++i) {
-    VARIANT e;
-    VariantInit(&e);
-    e.vt = VT_I4;
-    e.lVal = v[i];
-    SafeArrayPutElement(sa, &i, &e);
-  }
-  result.vt = VT_ARRAY | VT_VARIANT;
-  result.parray = sa;
+  CRoVtIntArray values;
+  for (int x : v) values.Add(x);
+  vtSetArrayValue(&result, VTARRAY_INT | VTARRAY_OF_VARIANTS, &values);
   return result;
 }
 
@@ -420,11 +416,8 @@ BOOL CAutRoDtbCtrl::mResolveRecord(LONG nDbNo, LONG nElemNo) {
   CRoDtbCtrl* c = pGetData();
   const int no = StoreNo(c, nDbNo);
   if (no < 0) return FALSE;
-  if (nElemNo >= 0) {
-    CRoDtbRecord rec;
-    if (nElemNo < 1 || c->Read(no, DWORD(nElemNo), &rec) < 0) return FALSE;
-    return rec.Resolve(nullptr, -1, nullptr) != 0 ? TRUE : FALSE;
-  }
+  CRoDtbRecord rec;
+  if (nElemNo >= 0) return ReadOne(c, no, nElemNo, &rec) && rec.Resolve(nullptr, -1, nullptr) != 0 ? TRUE : FALSE;
   CRoFig* fig = m_link.Fig();
   ArrangeParam a{};
   a.Zoom = DPoint{1.0, 1.0};
@@ -455,11 +448,8 @@ BOOL CAutRoDtbCtrl::mReleaseRecord(LONG nDbNo, LONG nElemNo) {
   CRoDtbCtrl* c = pGetData();
   const int no = StoreNo(c, nDbNo);
   if (no < 0) return FALSE;
-  if (nElemNo >= 0) {
-    CRoDtbRecord rec;
-    if (nElemNo < 1 || c->Read(no, DWORD(nElemNo), &rec) < 0) return FALSE;
-    return rec.LinkRelease(0) != 0 ? TRUE : FALSE;
-  }
+  CRoDtbRecord rec;
+  if (nElemNo >= 0) return ReadOne(c, no, nElemNo, &rec) && rec.LinkRelease(0) != 0 ? TRUE : FALSE;
   // Every record at every level.
   c->LoopRead(no, 0, &LinkReleaseFunc, 0, 1);
   return TRUE;

@@ -47,6 +47,9 @@ CRoFig* FigArg(IDispatch* pDispatch);
 // The store number a member works on: a negative number is the active store;
 // -1 when the store set holds no store under the number.
 int StoreNo(const CRoDtbCtrl* pCtrl, LONG nDtbNo);
+// Reads record nElemNo of store nDtbNo; false for a number below 1 or a
+// record that cannot be read.
+bool ReadOne(const CRoDtbCtrl* pCtrl, int nDtbNo, LONG nElemNo, CRoDtbRecord* pRec);
 
 }  // namespace brask::aut
 

@@ -2,6 +2,7 @@
 
 #include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoGeometry.h"
+#include "base/roVariant.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -138,18 +139,9 @@ VARIANT CAutRoWorkDtb::mGetBaseLink(LONG nElemNo) {
   CRoDtbTemp* t = OpenStore();
   int v[3] = {0, 0, 0};
   if (t == nullptr || t->GetBaseLink(int(nElemNo), nullptr, &v[0], &v[1], &v[2]) != 1) return result;
-  SAFEARRAYBOUND bound{3, 0};
-  SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, 1, &bound);
-  if (sa == nullptr) return result;
-  for (LONG i = 0; i < 3; ++i) {
-    VARIANT e;
-    VariantInit(&e);
-    e.vt = VT_I4;
-    e.lVal = v[i];
-    SafeArrayPutElement(sa, &i, &e);
-  }
-  result.vt = VT_ARRAY | VT_VARIANT;
-  result.parray = sa;
+  CRoVtIntArray values;
+  for (int x : v) values.Add(x);
+  vtSetArrayValue(&result, VTARRAY_INT | VTARRAY_OF_VARIANTS, &values);
   return result;
 }
 
@@ -176,8 +168,7 @@ LONG CAutRoWorkDtb::mWrite(IDispatch* dtbRec, LONG nBaseDtbNo, LONG nBaseElemNo,
     // leave a slot reading through to nothing.
     CRoDtbCtrl* ctrl = w->GetDtbTemp() != nullptr ? w->GetDtbCtrl() : nullptr;
     CRoDtbRecord base;
-    if (ctrl == nullptr || nBaseDtbNo < 0 || nBaseElemNo < 1 || ctrl->Read(int(nBaseDtbNo), DWORD(nBaseElemNo), &base) < 0)
-      return -1;
+    if (ctrl == nullptr || nBaseDtbNo < 0 || !brask::aut::ReadOne(ctrl, int(nBaseDtbNo), nBaseElemNo, &base)) return -1;
     return w->Write(int(nBaseDtbNo), int(nBaseElemNo), int(bOpDiv));
   }
   CRoDtbRecord* rec = brask::aut::RecordArg(dtbRec);
