@@ -44,15 +44,6 @@ struct Var {
     if (d != nullptr) d->AddRef();
     return r;
   }
-  // A dispatch handed over with its one reference (a wrapper just made).
-  static Var Taken(IDispatch* d) {
-    Var r;
-    if (d != nullptr) {
-      r.v.vt = VT_DISPATCH;
-      r.v.pdispVal = d;
-    }
-    return r;
-  }
   static Var I2(SHORT n) {
     Var r;
     r.v.vt = VT_I2;
