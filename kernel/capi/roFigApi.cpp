@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "automation/AutRoFig.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -274,10 +275,9 @@ int roViewDraw(int fig, int view, HDC hdc) {
 // roCreateElement is defined with the wrapper registry (automation/AutRoCollection.cpp).
 
 IDispatch* roGetFigDispatch(int fig) {
-  // Seam: the drawing's automation wrapper (CAutRoFig) is not in the kernel
-  // yet; until it is, no drawing has one.
-  (void)Fig(fig);
-  return nullptr;
+  CRoFig* f = Fig(fig);
+  if (f == nullptr) return nullptr;
+  return brask::aut::HandOut(brask::aut::TryNew<CAutRoFig>(f, FALSE));
 }
 
 char* roGetFilterStrings(int fig) {

@@ -1,35 +1,4 @@
-// Renders a whole drawing into an image file: JPEG, PNG, BMP or TIFF through
-// the image writers, at a given pixel size, as its view control draws it.
+// The drawing-to-image function lives with the views in the kernel.
 #pragma once
 
-#include <cstdint>
-
-class CRoFig;
-
-// Results of roMakeFigImage (the image writer's own failures are positive).
-enum : int {
-  ROMAKEIMAGE_OK = 0,
-  ROMAKEIMAGE_NO_FIG = -9,
-  ROMAKEIMAGE_BAD_TYPE = -1,       // type not in the table
-  ROMAKEIMAGE_NOT_WRITABLE = -2,   // no image writer for the kind
-  ROMAKEIMAGE_NO_BITMAP = -3,      // no size, a size over the bound, or no device
-  ROMAKEIMAGE_NO_IMAGE = -4,       // the drawing produced no image
-  ROMAKEIMAGE_WRITE_FAILED = 1,    // the writer could not write the file
-};
-
-// Largest side and largest pixel count of an image: larger sizes are refused
-// with ROMAKEIMAGE_NO_BITMAP before anything is allocated.
-constexpr int kRoMakeImageMaxSide = 32767;
-constexpr int64_t kRoMakeImageMaxPixels = int64_t(100) * 1000 * 1000;
-
-// Renders pFig into lpszPath. lpszType: "JPEG"/"JPG", "PNG", "BMP", "TIFF"/"TIF",
-// "WMF", "EMF", optionally followed by "-Mono" (TIFF is always monochrome).
-// A width or height of 0 or less takes the size of the active view (1024 x 768
-// when that is below 16 pixels). Options are searched as substrings: "DPI=n",
-// "PENWIDTHMODE=n" (0 no pen widths, 1 pen widths, 2 as on screen). The
-// drawing's colours and the view switches are the same afterwards.
-int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const char* lpszPath,
-                   const char* lpszOption);
-
-// 1 when the size is inside the bound (both sides positive).
-int roMakeImageSizeOk(int64_t cx, int64_t cy);
+#include "view/RoMakeImage.h"

@@ -61,7 +61,7 @@ TEST(AutValues, EveryScriptNameCreatesItsClassAndAnswersItsTypeName) {
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->GetRuntimeClass()->m_lpszClassName, (std::string("C") + name).c_str());
   }
-  EXPECT_EQ(CAutRoCollection::CreateAutObject("AutRoFig"), nullptr);  // not built here
+  EXPECT_EQ(CAutRoCollection::CreateAutObject("AutRoNoSuchClass"), nullptr);
   EXPECT_EQ(CAutRoCollection::CreateAutObject("autpoint"), nullptr);
 }
 

@@ -1,23 +1,17 @@
-#include "printer/RoMakeImage.h"
-
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
-#include <QString>
+#include "view/RoMakeImage.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/roFigCtrl.h"
-#include "file/dialogs/RoPreviewBmp.h"
-#include "gdi/wingdi.h"
+#include "gdi/gdiimagewrite.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
-#include "win/codepage.h"
 
 namespace {
 
@@ -26,7 +20,7 @@ enum Kind { kWmf, kEmf, kRaster };
 struct TypeRow {
   const char* name;
   Kind kind;
-  const char* writer;  // Qt's format name
+  const char* writer;  // the image writer's format name
   bool mono;
 };
 
@@ -35,6 +29,15 @@ const TypeRow kTypes[] = {
     {"JPEG", kRaster, "jpeg", false}, {"BMP", kRaster, "bmp", false}, {"TIF", kRaster, "tiff", true},
     {"TIFF", kRaster, "tiff", true},  {"PNG", kRaster, "png", false},
 };
+
+// Drawing flags of CRoFig::Preview for the region of the active view without
+// the drawing frame.
+constexpr unsigned kWorldViewArea = 0xA5A50006u;
+
+RoImageClipboardFunc& Clipboard() {
+  static RoImageClipboardFunc func = nullptr;
+  return func;
+}
 
 // The number after the keyword anywhere in the options, or fallback.
 int OptionNumber(const std::string& options, const char* key, int fallback) {
@@ -81,37 +84,61 @@ class DrawStateGuard {
   int pen_[3];
 };
 
-// The drawing as the view control draws it on a white cx x cy bitmap, as a
-// top-down image; a null image when nothing could be drawn.
-QImage RenderFig(CRoFig* fig, int cx, int cy, bool colour) {
+// The drawing as the view control draws it on a white cx x cy bitmap; null
+// when nothing could be drawn.
+HBITMAP RenderFig(CRoFig* fig, int cx, int cy, int nMode) {
   HDC mem = CreateCompatibleDC(nullptr);
-  if (mem == nullptr) return {};
+  if (mem == nullptr) return nullptr;
   HBITMAP bmp = CreateCompatibleBitmap(mem, cx, cy);
   if (bmp == nullptr) {
     DeleteDC(mem);
-    return {};
+    return nullptr;
   }
   HGDIOBJ old = SelectObject(mem, bmp);
   RECT rc{0, 0, cx, cy};
   PatBlt(mem, 0, 0, cx, cy, WHITENESS);
-  const int drawn = fig->Preview(mem, &rc, colour ? 1 : 0, nullptr);
+  const int drawn = fig->Preview(mem, &rc, nMode, nullptr);
   SelectObject(mem, old);
   DeleteDC(mem);
-  QImage image;
-  if (drawn) {
-    int w = 0, h = 0;
-    const std::vector<uint32_t> pixels = roBitmapPixels(bmp, &w, &h);
-    if (w == cx && h == cy && !pixels.empty()) {
-      image = QImage(cx, cy, QImage::Format_RGB32);
-      for (int y = 0; y < cy; ++y)
-        std::memcpy(image.scanLine(y), pixels.data() + size_t(cy - 1 - y) * size_t(cx), size_t(cx) * 4);
-    }
+  if (!drawn) {
+    DeleteObject(bmp);
+    return nullptr;
   }
-  DeleteObject(bmp);
-  return image;
+  return bmp;
+}
+
+BITMAPINFO Info32(int cx, int cy) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = cx;
+  info.bmiHeader.biHeight = -cy;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// Black and white, as the image writers reduce a monochrome image.
+void ToMono(std::vector<uint32_t>& pixels) {
+  for (uint32_t& p : pixels) {
+    const int grey = (int((p >> 16) & 0xFF) * 11 + int((p >> 8) & 0xFF) * 16 + int(p & 0xFF) * 5) / 32;
+    p = grey >= 128 ? 0xFFFFFFu : 0u;
+  }
 }
 
 }  // namespace
+
+std::vector<uint32_t> roMakeImagePixels(HBITMAP hBitmap, int cx, int cy) {
+  if (hBitmap == nullptr || !roMakeImageSizeOk(cx, cy)) return {};
+  BITMAPINFO info = Info32(cx, cy);
+  std::vector<uint32_t> out(size_t(cx) * size_t(cy));
+  if (GetDIBits(nullptr, hBitmap, 0, UINT(cy), out.data(), &info, DIB_RGB_COLORS) != cy) return {};
+  for (uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+void roSetImageClipboardFunc(RoImageClipboardFunc pFunc) { Clipboard() = pFunc; }
+RoImageClipboardFunc roGetImageClipboardFunc() { return Clipboard(); }
 
 int roMakeImageSizeOk(int64_t cx, int64_t cy) {
   if (cx <= 0 || cy <= 0 || cx > kRoMakeImageMaxSide || cy > kRoMakeImageMaxSide) return 0;
@@ -123,6 +150,7 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
   if (pFig == nullptr || pFig->GetFigInt() == nullptr || pFig->GetViewCtrl() == nullptr) return ROMAKEIMAGE_NO_FIG;
   const std::string type = lpszType != nullptr ? lpszType : "";
   const std::string options = lpszOption != nullptr ? lpszOption : "";
+  const bool toClipboard = lpszPath == nullptr || *lpszPath == '\0';
   const size_t dash = type.find('-');
   const std::string name = type.substr(0, dash);
   const std::string sub = dash == std::string::npos ? std::string() : type.substr(dash + 1);
@@ -133,13 +161,13 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
   // Seam: Windows and enhanced metafiles wait for a metafile writer that
   // records text and writes .wmf/.emf files; until then they are refused.
   if (row->kind != kRaster) return ROMAKEIMAGE_NOT_WRITABLE;
-  if (!QImageWriter::supportedImageFormats().contains(QByteArray(row->writer))) return ROMAKEIMAGE_NOT_WRITABLE;
-  if (lpszPath == nullptr || *lpszPath == '\0') return ROMAKEIMAGE_NOT_WRITABLE;
+  if (!brask::gdi::CanWriteImageFormat(row->writer)) return ROMAKEIMAGE_NOT_WRITABLE;
   const bool mono = row->mono || strcasecmp(sub.c_str(), "Mono") == 0;
 
   // The size: the caller's, else the active view's.
+  CRoViewCtrl* vc = pFig->GetViewCtrl();
   if (cx <= 0 || cy <= 0) {
-    CRoView* view = pFig->GetViewCtrl()->GetView(pFig->GetViewCtrl()->GetActive());
+    CRoView* view = vc->GetActive() >= 0 ? vc->GetView(vc->GetActive()) : nullptr;
     if (view == nullptr) return ROMAKEIMAGE_NO_BITMAP;
     RECT rc{};
     view->GetArea(&rc, nullptr, nullptr, 0);
@@ -148,8 +176,11 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
     if (cx < 16 || cy < 16) cx = 1024, cy = 768;
   }
   if (!roMakeImageSizeOk(cx, cy)) return ROMAKEIMAGE_NO_BITMAP;
+  if (toClipboard && Clipboard() == nullptr) return ROMAKEIMAGE_NO_BITMAP;
 
-  QImage image;
+  unsigned mode = mono ? 0u : 1u;
+  if (options.find("WorldViewArea") != std::string::npos) mode += kWorldViewArea;
+  HBITMAP bmp = nullptr;
   {
     DrawStateGuard guard(pFig);
     const int penMode = OptionNumber(options, "PENWIDTHMODE=", 2);
@@ -162,18 +193,27 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
     DrawInfo draw = guard.draw();
     draw.flags &= ~DRAWINFO_GRID;
     pFig->GetFigInt()->SetDrawInfo(&draw);
-    image = RenderFig(pFig, cx, cy, !mono);
+    bmp = RenderFig(pFig, cx, cy, int(mode));
   }
-  if (image.isNull()) return ROMAKEIMAGE_NO_IMAGE;
-  if (mono) image = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-  const int dpi = OptionNumber(options, "DPI=", 0);
-  if (dpi > 0) {
-    const int perMetre = int(dpi / 0.0254 + 0.5);
-    image.setDotsPerMeterX(perMetre);
-    image.setDotsPerMeterY(perMetre);
+  if (bmp == nullptr) return ROMAKEIMAGE_NO_IMAGE;
+  std::vector<uint32_t> pixels = roMakeImagePixels(bmp, cx, cy);
+  if (pixels.empty()) {
+    DeleteObject(bmp);
+    return ROMAKEIMAGE_NO_IMAGE;
   }
-  QImageWriter writer(QString::fromStdString(brask::Cp932ToUtf8(lpszPath)), QByteArray(row->writer));
-  if (std::strcmp(row->writer, "jpeg") == 0) writer.setQuality(90);
-  if (std::strcmp(row->writer, "tiff") == 0) writer.setCompression(1);
-  return writer.write(image) ? ROMAKEIMAGE_OK : ROMAKEIMAGE_WRITE_FAILED;
+  if (toClipboard) {
+    if (mono) {
+      ToMono(pixels);
+      BITMAPINFO info = Info32(cx, cy);
+      SetDIBits(nullptr, bmp, 0, UINT(cy), pixels.data(), &info, DIB_RGB_COLORS);
+    }
+    const int empty = options.find("NotEmptyClipboard") == std::string::npos ? 1 : 0;
+    if (Clipboard()(bmp, empty)) return ROMAKEIMAGE_OK;
+    DeleteObject(bmp);
+    return ROMAKEIMAGE_NO_BITMAP;
+  }
+  DeleteObject(bmp);
+  const int written =
+      brask::gdi::WriteImageFile(pixels.data(), cx, cy, row->writer, mono, OptionNumber(options, "DPI=", 0), lpszPath);
+  return written == 0 ? ROMAKEIMAGE_OK : ROMAKEIMAGE_WRITE_FAILED;
 }

@@ -1,0 +1,254 @@
+// Tests kernel/view/RoMakeImage.cpp, platform/gdi/gdiimagewrite.cpp and the
+// figure object's MakeImage: the written image is the view control's own
+// rendering of the drawing, sizes beyond the bound are refused, the image
+// reaches the clipboard through the program's hook, and the drawing's
+// colours and the view switches are the same afterwards.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DispatchClient.h"
+#include "LineArcGrid.h"
+#include "QtTestApp.h"
+#include "ScratchDir.h"
+#include "automation/AutRoFig.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "gdi/gdiimagewrite.h"
+#include "gdi/wingdi.h"
+#include "view/RoMakeImage.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace aut_fig_image_test {
+
+using testing_disp::DispClient;
+using testing_disp::Var;
+
+std::vector<uint32_t> BitmapPixels(HBITMAP bmp, int cx, int cy) {
+  std::vector<uint32_t> out = roMakeImagePixels(bmp, cx, cy);
+  EXPECT_EQ(out.size(), size_t(cx) * size_t(cy));
+  return out;
+}
+
+class MakeImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    ASSERT_TRUE(brask_testing::MakeLineArcGridFig(fig, 3000));
+  }
+  // The view control's own rendering at that size.
+  std::vector<uint32_t> Reference(int cx, int cy) {
+    const RECT rc{0, 0, cx, cy};
+    HBITMAP bmp = fig.GetPreviewImage(nullptr, &rc, 1);
+    EXPECT_NE(bmp, nullptr);
+    std::vector<uint32_t> out = BitmapPixels(bmp, cx, cy);
+    DeleteObject(bmp);
+    return out;
+  }
+  static std::vector<uint32_t> Pixels(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < rgb.height(); ++y)
+      for (int x = 0; x < rgb.width(); ++x) out.push_back(rgb.pixel(x, y) & 0xFFFFFF);
+    return out;
+  }
+  static int Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+  }
+  std::string Path(const char* name) { return dir.Path(name); }
+
+  CRoFig fig;
+  brask_test::ScratchDir dir{"brask-makeimage"};
+};
+
+TEST_F(MakeImage, PngIsTheViewControlsRendering) {
+  const std::string path = Path("plan.png");
+  ASSERT_EQ(roMakeFigImage(&fig, "PNG", 320, 200, path.c_str(), ",DPI=300,PENWIDTHMODE=2"), 0);
+  QImage image(QString::fromStdString(path));
+  ASSERT_EQ(image.size(), QSize(320, 200));
+  const std::vector<uint32_t> ref = Reference(320, 200);
+  EXPECT_EQ(Differ(Pixels(image), ref), 0);
+  int ink = 0;
+  for (uint32_t p : ref) ink += p != ref[0] ? 1 : 0;
+  EXPECT_GT(ink, 100) << "the drawing left no ink: the comparison would prove nothing";
+  // The resolution of the options reaches the file.
+  EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300.0, 1.0);
+}
+
+// JPEG is lossy: the mean difference per channel stays within 4 levels of 255.
+TEST_F(MakeImage, JpegIsTheViewControlsRenderingWithinTolerance) {
+  const std::string path = Path("plan.jpg");
+  ASSERT_EQ(roMakeFigImage(&fig, "JPEG", 320, 200, path.c_str(), ""), 0);
+  QImage image(QString::fromStdString(path));
+  ASSERT_EQ(image.size(), QSize(320, 200));
+  const std::vector<uint32_t> ref = Reference(320, 200);
+  const std::vector<uint32_t> got = Pixels(image);
+  double sum = 0;
+  for (size_t i = 0; i < ref.size(); ++i)
+    for (int shift : {0, 8, 16}) sum += std::abs(int((got[i] >> shift) & 0xFF) - int((ref[i] >> shift) & 0xFF));
+  EXPECT_LE(sum / double(ref.size() * 3), 4.0);
+}
+
+TEST_F(MakeImage, MonochromeKindsHaveOnlyBlackAndWhiteAndBmpIsInColour) {
+  struct {
+    const char* type;
+    const char* name;
+    bool mono;
+  } cases[] = {{"BMP-Mono", "a.bmp", true}, {"TIFF", "b.tif", true}, {"bmp-mono", "c.bmp", true},
+               {"BMP", "d.bmp", false}};
+  for (const auto& k : cases) {
+    const std::string path = Path(k.name);
+    if (std::strncmp(k.type, "TIFF", 4) == 0 && !brask::gdi::CanWriteImageFormat("tiff")) {
+      EXPECT_EQ(roMakeFigImage(&fig, k.type, 160, 100, path.c_str(), nullptr), ROMAKEIMAGE_NOT_WRITABLE);
+      continue;
+    }
+    ASSERT_EQ(roMakeFigImage(&fig, k.type, 160, 100, path.c_str(), nullptr), 0) << k.type;
+    QImage image(QString::fromStdString(path));
+    ASSERT_EQ(image.size(), QSize(160, 100)) << k.type;
+    int black = 0, other = 0;
+    for (uint32_t p : Pixels(image)) {
+      black += p == 0 ? 1 : 0;
+      other += p != 0 && p != 0xFFFFFF ? 1 : 0;
+    }
+    EXPECT_GT(black + other, 0) << k.type;
+    if (k.mono)
+      EXPECT_EQ(other, 0) << k.type;
+    else
+      EXPECT_EQ(Differ(Pixels(image), Reference(160, 100)), 0) << k.type;  // the colour rendering
+  }
+}
+
+TEST_F(MakeImage, RefusesWhatItCannotMake) {
+  struct Case {
+    const char* type;
+    int cx, cy;
+    int result;
+  } cases[] = {
+      {"GIF", 100, 100, ROMAKEIMAGE_BAD_TYPE},
+      {"", 100, 100, ROMAKEIMAGE_BAD_TYPE},
+      {"WMF", 100, 100, ROMAKEIMAGE_NOT_WRITABLE},  // no metafile writer yet
+      {"EMF-Mono", 100, 100, ROMAKEIMAGE_NOT_WRITABLE},
+      {"PNG", 40000, 10, ROMAKEIMAGE_NO_BITMAP},
+      {"PNG", 10, INT_MAX, ROMAKEIMAGE_NO_BITMAP},
+      {"JPEG", 20000, 20000, ROMAKEIMAGE_NO_BITMAP},  // 400 million pixels
+      {"PNG", 0, 10, ROMAKEIMAGE_NO_BITMAP},          // the size of a view, and there is none
+  };
+  for (const Case& c : cases) {
+    const std::string path = Path("refused.png");
+    EXPECT_EQ(roMakeFigImage(&fig, c.type, c.cx, c.cy, path.c_str(), ""), c.result) << c.type << " " << c.cx;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.type;
+  }
+  EXPECT_EQ(roMakeFigImage(nullptr, "PNG", 10, 10, Path("x.png").c_str(), ""), ROMAKEIMAGE_NO_FIG);
+  // A folder that does not exist: the writer's own failure.
+  EXPECT_EQ(roMakeFigImage(&fig, "PNG", 10, 10, Path("no/such/x.png").c_str(), ""), ROMAKEIMAGE_WRITE_FAILED);
+}
+
+TEST(MakeImageSize, BoundWithoutOverflow) {
+  struct Case {
+    int64_t cx, cy;
+    int ok;
+  } cases[] = {{1, 1, 1},          {32767, 3051, 1}, {32767, 3052, 0},   {32768, 1, 0},
+               {0, 10, 0},         {10, -1, 0},      {INT_MAX, INT_MAX, 0}, {10000, 10000, 1},
+               {INT64_MAX, 2, 0}};
+  for (const Case& c : cases) EXPECT_EQ(roMakeImageSizeOk(c.cx, c.cy), c.ok) << c.cx << " x " << c.cy;
+}
+
+TEST_F(MakeImage, DrawingAndSwitchesAreTheSameAfterwards) {
+  ColorInfo before{};
+  fig.GetFigInt()->GetColorInfo(&before);
+  DrawInfo drawBefore{};
+  fig.GetFigInt()->GetDrawInfo(&drawBefore);
+  const int pen = CRoViewCtrl::IsDisplayPenWidth();
+  const int textLimit = CRoView::GetTextDrawLimit();
+  const int views = fig.GetViewCtrl()->GetCount();
+  ASSERT_EQ(roMakeFigImage(&fig, "PNG", 64, 48, Path("a.png").c_str(), "PENWIDTHMODE=0"), 0);
+  EXPECT_EQ(roMakeFigImage(&fig, "PNG", 40000, 48, Path("b.png").c_str(), "PENWIDTHMODE=1"), ROMAKEIMAGE_NO_BITMAP);
+  ColorInfo after{};
+  fig.GetFigInt()->GetColorInfo(&after);
+  DrawInfo drawAfter{};
+  fig.GetFigInt()->GetDrawInfo(&drawAfter);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&drawBefore, &drawAfter, sizeof drawBefore), 0);
+  EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), pen);
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), textLimit);
+  EXPECT_EQ(fig.GetViewCtrl()->GetCount(), views);
+}
+
+// The clipboard hook of a test: keeps what it was given.
+struct Clip {
+  static HBITMAP bitmap;
+  static int empty;
+  static int accept;
+  static int Take(HBITMAP hBitmap, int bEmpty) {
+    if (!accept) return 0;
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    bitmap = hBitmap;
+    empty = bEmpty;
+    return 1;
+  }
+  static void Clear() {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    bitmap = nullptr;
+    empty = -1;
+  }
+};
+HBITMAP Clip::bitmap = nullptr;
+int Clip::empty = -1;
+int Clip::accept = 1;
+
+TEST_F(MakeImage, WithoutAFileNameTheImageGoesToTheClipboard) {
+  // No clipboard: a failure, not a success.
+  ASSERT_EQ(roGetImageClipboardFunc(), nullptr);
+  EXPECT_EQ(roMakeFigImage(&fig, "PNG", 120, 80, "", ""), ROMAKEIMAGE_NO_BITMAP);
+  roSetImageClipboardFunc(&Clip::Take);
+  struct {
+    const char* options;
+    int accept;
+    int result;
+    int empty;
+  } cases[] = {{"", 1, ROMAKEIMAGE_OK, 1},
+               {"NotEmptyClipboard", 1, ROMAKEIMAGE_OK, 0},
+               {"", 0, ROMAKEIMAGE_NO_BITMAP, -1}};  // the clipboard could not be opened
+  for (const auto& k : cases) {
+    Clip::Clear();
+    Clip::accept = k.accept;
+    EXPECT_EQ(roMakeFigImage(&fig, "PNG", 120, 80, nullptr, k.options), k.result) << k.options;
+    EXPECT_EQ(Clip::empty, k.empty) << k.options;
+    if (k.result == ROMAKEIMAGE_OK) {
+      ASSERT_NE(Clip::bitmap, nullptr);
+      EXPECT_EQ(Differ(BitmapPixels(Clip::bitmap, 120, 80), Reference(120, 80)), 0);
+    }
+  }
+  Clip::accept = 1;
+  Clip::Clear();
+  roSetImageClipboardFunc(nullptr);
+}
+
+TEST_F(MakeImage, TheFigureObjectMakesImagesOfItsDrawing) {
+  auto* w = new CAutRoFig(&fig, FALSE);
+  Var wrapper;
+  wrapper.v.vt = VT_DISPATCH;
+  wrapper.v.pdispVal = brask::aut::HandOut(w);
+  DispClient c(wrapper.Dispatch());
+  const std::string path = Path("by-script.png");
+  EXPECT_EQ(c.Call("MakeImage", {Var("png"), Var(LONG(320)), Var(LONG(200)), Var(path.c_str()), Var("")}).Long(), 0);
+  EXPECT_EQ(Differ(Pixels(QImage(QString::fromStdString(path))), Reference(320, 200)), 0);
+  EXPECT_EQ(c.Invoke(16, DISPATCH_METHOD, {Var("GIF"), Var(LONG(1)), Var(LONG(1)), Var("x.gif"), Var("")}).Long(), -1);
+  // Callers in other libraries pass null strings for empty ones.
+  EXPECT_EQ(w->MakeImage(nullptr, 10, 10, nullptr, nullptr), ROMAKEIMAGE_BAD_TYPE);
+  CAutRoFig unbound(nullptr, FALSE);
+  EXPECT_EQ(unbound.MakeImage("PNG", 10, 10, path.c_str(), nullptr), ROMAKEIMAGE_NO_FIG);
+}
+
+}  // namespace aut_fig_image_test
