@@ -18,6 +18,7 @@
 #include "ScratchDir.h"
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtbRecord.h"
+#include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoRecordValue.h"
 #include "database/RoUndoCtrl.h"
@@ -226,7 +227,9 @@ TEST_F(RecordTest, TheHeadShowsAndCopiesTheRecordHead) {
   EXPECT_EQ(head.Get("Etype").Long(), DTB_ETYPE_POINT);
   EXPECT_EQ(head.Get("Level").Long(), 0);
   EXPECT_EQ(head.Get("LinkChildNo").Long(), 0);
-  EXPECT_EQ(head.Get("roFig").Dispatch(), nullptr);  // the figure object is not built here
+  Var fig = head.Get("roFig");
+  ASSERT_EQ(TypeOf(fig), "AutRoFig");
+  EXPECT_EQ(brask::aut::Arg<CAutRoFig>(fig.Dispatch())->pGetData(), &drawing->fig);
   // SetHead copies the 24 head bytes from condition to the next link.
   Var other = ByName("AutRoDtbRecord");
   DispClient o(other.Dispatch());
