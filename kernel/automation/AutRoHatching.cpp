@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -546,9 +547,9 @@ BOOL CAutRoDtHatching::mAddLoop(IDispatch* dspElem, LONG nLoop, LONG nIndex) {
     std::vector<DPoint> pts;
     const DtPolyLine poly = AutPolylineInEffect(static_cast<CAutRoDtPolyline*>(t), &pts);
     r = m_hatch.AddLoop(&poly, loop, at);
+  } else if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtbRecord))) {
+    r = m_hatch.AddLoop(static_cast<CAutRoDtbRecord*>(t)->GetData(), loop, at);
   }
-  // Seam: CAutRoDtbRecord joins here; its record (bound, else its own) is
-  // added with CRoHatching::AddLoop(const CRoDtbRecord*, ...).
   return r != 0 ? TRUE : FALSE;
 }
 

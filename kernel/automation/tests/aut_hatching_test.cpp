@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoHatching.h"
 #include "database/RoDtbRecordObj.h"
@@ -394,6 +395,22 @@ TEST_F(HatchingInDrawing, AnAttachedHatchingShowsAndEditsItsRecord) {
   EXPECT_EQ(hc.Call("AddLoop", {Var(), Var(-1), Var(-1)}).Long(), 0);
   EXPECT_EQ(hc.Call("RemoveLoop", {Var(0), Var(-1)}).Long(), 1);
   EXPECT_EQ(hc.Call("GetLoopCount", {Var(0)}).Long(), 4);
+
+  // A record object's line joins a hatching of its own.
+  const DtLine l{{0, 0}, {9, 0}};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const int lineNo = sheet.set->Write(sheet.std, 0, &l, &ink);
+  CRoDtbRecord lineRec;
+  ASSERT_GE(sheet.set->Read(sheet.std, DWORD(lineNo), &lineRec), 0);
+  Var lineObj = Hold(brask::aut::HandOut(new CAutRoDtbRecord(lineRec)));
+  EXPECT_EQ(hc.Call("AddLoop", {lineObj, Var(-1), Var(-1)}).Long(), 0);  // attached: refused
+  Var own = Create("AutRoDtHatching");
+  DispClient oc(own.Dispatch());
+  EXPECT_EQ(oc.Call("AddLoop", {lineObj, Var(-1), Var(-1)}).Long(), 1);
+  oc.Call("AddLoop", {Var(), Var(-1), Var(-1)});
+  Var elem = oc.Call("GetLoopElem", {Var(0), Var(0)});
+  ASSERT_NE(elem.Dispatch(), nullptr);
+  EXPECT_EQ(Obj<CAutRoDtLine>(elem)->pGetData()->end.x, 9.0);
   Var line = hc.Call("GetHatchData");
   EXPECT_EQ(DispClient(line.Dispatch()).Get("Angle", {Var(0)}).Double(), 45.0);
   DispClient(line.Dispatch()).Invoke(DispClient(line.Dispatch()).Id("Pitch"), DISPATCH_PROPERTYPUT,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoSch.h"
 #include "database/RoDtbCtrl.h"
@@ -420,6 +421,44 @@ TEST(AutSearch, SetFigTakesADrawingObjectAndItsStore) {
   EXPECT_EQ(c.Call("GetSchElemCount").Long(), 1);
   EXPECT_EQ(c.Call("SetFig", {figObj, Var(-2)}).Long(), 1);  // taken as it is: no such store
   EXPECT_EQ(Impl<CAutRoSch>(s)->pGetData()->GetDtbNo(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A record object as the shape: a plain record is searched by itself; a
+// group along its members, after which no hit on its own records is left,
+// not even one held from an earlier search.
+TEST_F(SearchDrawing, ARecordObjectSearchesNearItsElements) {
+  DWORD node = 0;
+  ASSERT_GT(set->WriteNodeBegin(std, 1, "BaseModule::Group::", 0, &node), 0);
+  const LONG member1 = Line(std, {60, 60}, {70, 60}, 1);
+  const LONG member2 = Line(std, {70, 60}, {70, 70}, 1);
+  set->NodeEnd(std, -1);
+  const LONG beside = Line(std, {60, 65}, {65, 65}, 1);
+  Bind();
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), Rect(55, 55, 75, 75), Var(0.0), Var(100)}).Long(), 1);
+  std::vector<LONG> hits = Hits();
+  ASSERT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
+  ASSERT_NE(std::find(hits.begin(), hits.end(), member1), hits.end());
+
+  CRoDtbRecord group;
+  ASSERT_GE(set->Read(std, node, &group), 0);
+  Var groupObj = Held(brask::aut::HandOut(new CAutRoDtbRecord(group)));
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), groupObj, Var(0.0), Var(100)}).Long(), 1);
+  hits = Hits();
+  EXPECT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
+  for (LONG own : {member1, member2}) EXPECT_EQ(std::find(hits.begin(), hits.end(), own), hits.end()) << own;
+
+  sc.Call("ResetSchElem");
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), groupObj, Var(0.0), Var(100)}).Long(), 0);  // only its own
+  CRoDtbRecord plain;
+  ASSERT_GE(set->Read(std, DWORD(beside), &plain), 0);
+  Var plainObj = Held(brask::aut::HandOut(new CAutRoDtbRecord(plain)));
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), plainObj, Var(0.0), Var(100)}).Long(), 1);
+  hits = Hits();
+  EXPECT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
 }
 
 }  // namespace
