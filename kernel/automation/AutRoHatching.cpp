@@ -183,14 +183,18 @@ void CAutRoHatchAttr::SetStyle(LONG v) { m_bind.Data().LineStyle = uint8_t(v & 0
 
 // CAutRoHatchFill and CAutRoHatchSxfArea
 
+// The fill and the SXF area share one member table.
+#define AUT_HATCH_FILL_MEMBERS                                   \
+  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)          \
+  DISP_PROPERTY_RO("Attr", GetAttr, VT_DISPATCH)                 \
+  DISP_PROPERTY("Type", GetType, SetType, VT_I4)                 \
+  DISP_PROPERTY("Option", GetOption, SetOption, VT_I4)           \
+  DISP_METHOD("Duplicate", mDuplicate, VT_DISPATCH)              \
+  DISP_DEFVALUE("ObjTypeName")
+
 IMPLEMENT_DYNCREATE(CAutRoHatchFill, CCmdTarget)
 BEGIN_DISPATCH_MAP(CAutRoHatchFill, CCmdTarget)
-  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)
-  DISP_PROPERTY_RO("Attr", GetAttr, VT_DISPATCH)
-  DISP_PROPERTY("Type", GetType, SetType, VT_I4)
-  DISP_PROPERTY("Option", GetOption, SetOption, VT_I4)
-  DISP_METHOD("Duplicate", mDuplicate, VT_DISPATCH)
-  DISP_DEFVALUE("ObjTypeName")
+  AUT_HATCH_FILL_MEMBERS
 END_DISPATCH_MAP()
 
 BSTR CAutRoHatchFill::GetTypeName() { return brask::aut::TypeName("AutRoHatchFill"); }
@@ -203,12 +207,7 @@ void CAutRoHatchFill::SetOption(LONG v) { m_bind.Data().Option = uint32_t(v); }
 
 IMPLEMENT_DYNCREATE(CAutRoHatchSxfArea, CAutRoHatchFill)
 BEGIN_DISPATCH_MAP(CAutRoHatchSxfArea, CCmdTarget)
-  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)
-  DISP_PROPERTY_RO("Attr", GetAttr, VT_DISPATCH)
-  DISP_PROPERTY("Type", GetType, SetType, VT_I4)
-  DISP_PROPERTY("Option", GetOption, SetOption, VT_I4)
-  DISP_METHOD("Duplicate", mDuplicate, VT_DISPATCH)
-  DISP_DEFVALUE("ObjTypeName")
+  AUT_HATCH_FILL_MEMBERS
 END_DISPATCH_MAP()
 
 BSTR CAutRoHatchSxfArea::GetTypeName() { return brask::aut::TypeName("AutRoHatchSxfArea"); }

@@ -23,19 +23,13 @@ namespace {
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-Var Held(IDispatch* d) {
-  Var v;
-  v.v.vt = d != nullptr ? VT_DISPATCH : VT_EMPTY;
-  v.v.pdispVal = d;
-  return v;
-}
-Var Make(const char* name) { return Held(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
+Var Make(const char* name) { return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
 template <class W>
 W* Impl(const Var& v) {
   return brask::aut::Arg<W>(v.Dispatch());
 }
 Var Rect(double x0, double y0, double x1, double y1) {
-  return Held(brask::aut::NewDetached<CAutRoDRect>(DRect{x0, y0, x1, y1}));
+  return Var::Taken(brask::aut::NewDetached<CAutRoDRect>(DRect{x0, y0, x1, y1}));
 }
 
 // The numbers of a result array, of either element type.
@@ -369,7 +363,7 @@ TEST(AutElemMask, NodeSwitchesCopyAndABoundMask) {
   // A mask bound to another object's mask edits it in place.
   CRoElemMask owned;
   owned.SetBitAllOn(1);
-  Var bound = Held(brask::aut::HandOut(new CAutRoElemMask(&owned)));
+  Var bound = Var::Taken(brask::aut::HandOut(new CAutRoElemMask(&owned)));
   DispClient bc(bound.Dispatch());
   EXPECT_EQ(Impl<CAutRoElemMask>(bound)->pGetData(), &owned);
   bc.Call("SetEtype", {Var(0x8)});
@@ -445,7 +439,7 @@ TEST_F(SearchDrawing, ARecordObjectSearchesNearItsElements) {
 
   CRoDtbRecord group;
   ASSERT_GE(set->Read(std, node, &group), 0);
-  Var groupObj = Held(brask::aut::HandOut(new CAutRoDtbRecord(group)));
+  Var groupObj = Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(group)));
   EXPECT_EQ(sc.Call("SchElem", {Var(-1), groupObj, Var(0.0), Var(100)}).Long(), 1);
   hits = Hits();
   EXPECT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
@@ -455,7 +449,7 @@ TEST_F(SearchDrawing, ARecordObjectSearchesNearItsElements) {
   EXPECT_EQ(sc.Call("SchElem", {Var(-1), groupObj, Var(0.0), Var(100)}).Long(), 0);  // only its own
   CRoDtbRecord plain;
   ASSERT_GE(set->Read(std, DWORD(beside), &plain), 0);
-  Var plainObj = Held(brask::aut::HandOut(new CAutRoDtbRecord(plain)));
+  Var plainObj = Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(plain)));
   EXPECT_EQ(sc.Call("SchElem", {Var(-1), plainObj, Var(0.0), Var(100)}).Long(), 1);
   hits = Hits();
   EXPECT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
