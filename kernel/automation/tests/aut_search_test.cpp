@@ -456,3 +456,54 @@ TEST_F(SearchDrawing, ARecordObjectSearchesNearItsElements) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchDrawing, ASnapPointKeepsItsStoresAsNumbers) {
+  SchPoint sp{};
+  sp.nKind = SCHPOINT_TIP;
+  sp.nLayNo = 1;
+  sp.pt = DPoint{10, 10};
+  sp.elem1 = SchElem{set->GetPtr(other), DWORD(otherLine), 1.5};
+  Var p = Var::Taken(brask::aut::HandOut(new CAutRoSchPoint(sp)));
+  DispClient c(p.Dispatch());
+  EXPECT_EQ(c.Get("Kind").Long(), SCHPOINT_TIP);
+  EXPECT_EQ(c.Get("LayNo").Long(), 1);
+  EXPECT_EQ(c.Get("DtbNo", {Var(0)}).Long(), other);
+  EXPECT_EQ(c.Get("DtbNo", {Var(1)}).Long(), -7);
+  EXPECT_EQ(c.Get("ElemNo", {Var(0)}).Long(), otherLine);
+  EXPECT_EQ(c.Get("Dist", {Var(0)}).Double(), 1.5);
+  Var pt = c.Get("Point");
+  EXPECT_EQ(Impl<CAutRoDtPoint>(pt)->pGetData()->x, 10.0);
+  set->Destroy(other);  // the store goes; the point still answers its number
+  EXPECT_EQ(c.Get("DtbNo", {Var(0)}).Long(), other);
+}
+
+// The extended-attribute test compares the entity-procedure name; a record
+// without one has the empty name, which occurs within every text.
+TEST_F(SearchDrawing, TheAttributeTestComparesProcedureNames) {
+  const DtLine l{{100, 10}, {110, 10}};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const char data[4] = {1, 2, 3, 4};
+  const LONG named = set->Write(std, 1, &l, &ink, "CRoTestProcA", data, sizeof data);
+  ASSERT_GT(named, 0);
+  Bind();
+  struct {
+    LONG mode;
+    const char* name;
+    bool named, plain;  // whether the named line and the plain lines pass
+  } cases[] = {{2, "CRoTest*", true, false}, {2, "Other*", false, false}, {0, "xCRoTestProcAx", true, true},
+               {0, "CRoTest", false, true},  {1, "XYZ", true, false},     {-1, "Other*", true, true}};
+  for (const auto& k : cases) {
+    sc.Call("ResetSchElem");
+    sc.Call("SetExAttrTest", {Var(k.mode), Var(k.name), Var("")});
+    sc.Call("SchElemAll", {Var(-1)});
+    const std::vector<LONG> hits = Numbers(sc.Call("GetSchElemArray", {Var(3), Var(LONG(std))}));
+    const bool hasNamed = std::find(hits.begin(), hits.end(), named) != hits.end();
+    const bool hasPlain = std::find(hits.begin(), hits.end(), lineL1) != hits.end();
+    EXPECT_EQ(hasNamed, k.named) << k.mode << " " << k.name;
+    EXPECT_EQ(hasPlain, k.plain) << k.mode << " " << k.name;
+  }
+}
+
+}  // namespace
