@@ -10,6 +10,7 @@
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoGeometry.h"
+#include "automation/AutRoHatching.h"
 #include "automation/AutRoRecordValue.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -266,8 +267,7 @@ IDispatch* CAutRoDtbRecord::rGetData() {
     case DTB_ETYPE_NODE:
       switch (brask::aut::NodeKind(*rec)) {
         case DTBREC_NODE_PICTURE: view = TryNew<CAutRoDtPicture>(this); break;
-        // Seam: CAutRoDtHatching joins here (a hatching node's hatching object).
-        case DTBREC_NODE_HATCHING: return nullptr;
+        case DTBREC_NODE_HATCHING: view = TryNew<CAutRoDtHatching>(rec, this); break;
         default: view = TryNew<CAutRoDtNode>(this); break;
       }
       break;

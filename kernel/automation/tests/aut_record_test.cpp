@@ -112,7 +112,8 @@ TEST_F(RecordTest, DataAndAttrAnswerTheViewOfEveryKind) {
       {"attribute", "AutRoDtAttr", "<null>"},          {"group", "AutRoDtNode", "<null>"},
       {"dimension", "AutRoDtNode", "<null>"},          {"symbol", "AutRoDtNode", "<null>"},
       {"linked drawing", "AutRoDtNode", "<null>"},     {"union", "AutRoDtNode", "<null>"},
-      {"picture", "AutRoDtPicture", "<null>"},
+      {"picture", "AutRoDtPicture", "<null>"},        {"line hatching", "AutRoDtHatching", "<null>"},
+      {"fill hatching", "AutRoDtHatching", "<null>"},  {"pattern hatching", "AutRoDtHatching", "<null>"},
   };
   for (const auto& k : cases) {
     Var rec = Read(k.kind);
