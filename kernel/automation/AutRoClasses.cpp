@@ -6,16 +6,18 @@
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoFigManager.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoHatching.h"
+#include "automation/AutRoProcCtrl.h"
 #include "automation/AutRoSch.h"
+#include "automation/AutRoWorkDtb.h"
 
 #define AUT_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
-// Seam: the wrapper classes not built yet
-// (stores, style, layer,
+// Seam: the wrapper classes not built yet (style, layer,
 // user log and extra data tables, views and grid, dimensions, rubber band and
 // drag) join this table in their places of the order
 // "AutPoint" ... "AutRoWorkDtb" as they are built.
@@ -23,16 +25,17 @@ extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),       AUT_CLASS(Rect),         AUT_CLASS(RoCalc),       AUT_CLASS(RoChrAttr),    AUT_CLASS(RoChrInfo),
     AUT_CLASS(RoColorInfo), AUT_CLASS(RoConverter),
     AUT_CLASS(RoDRect),     AUT_CLASS(RoDtArc),
-    AUT_CLASS(RoDtAttr),    AUT_CLASS(RoDtbRecord),  AUT_CLASS(RoDtChar),
+    AUT_CLASS(RoDtAttr),    AUT_CLASS(RoDtbCtrl),    AUT_CLASS(RoDtbRecord),  AUT_CLASS(RoDtChar),
     AUT_CLASS(RoDtEllipse), AUT_CLASS(RoDtHatching), AUT_CLASS(RoDtLine),
     AUT_CLASS(RoDtNode),    AUT_CLASS(RoDtPicture),
     AUT_CLASS(RoDtPoint),   AUT_CLASS(RoDtPolyline), AUT_CLASS(RoDtSpline),   AUT_CLASS(RoElemMask),
     AUT_CLASS(RoExAttr),
     AUT_CLASS(RoFig),       AUT_CLASS(RoFigInfo),    AUT_CLASS(RoFigInt),     AUT_CLASS(RoFigManager),
     AUT_CLASS(RoHatchAttr), AUT_CLASS(RoHatchFill), AUT_CLASS(RoHatchLine),  AUT_CLASS(RoHatchPattern),
-    AUT_CLASS(RoHatchSxfArea), AUT_CLASS(RoHatchSxfLine), AUT_CLASS(RoLineAttr),
-    AUT_CLASS(RoPntAttr),
+    AUT_CLASS(RoHatchSxfArea), AUT_CLASS(RoHatchSxfLine), AUT_CLASS(RoInputDtb), AUT_CLASS(RoLineAttr),
+    AUT_CLASS(RoPntAttr),   AUT_CLASS(RoProcCtrl),
     AUT_CLASS(RoRecHead),
     AUT_CLASS(RoSch),       AUT_CLASS(RoSchPoint),
+    AUT_CLASS(RoWorkDtb),
 };
 extern const size_t kHalcorAutClassCount = sizeof(kHalcorAutClasses) / sizeof(kHalcorAutClasses[0]);
