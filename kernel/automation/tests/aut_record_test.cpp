@@ -17,6 +17,7 @@
 #include "RecordKinds.h"
 #include "ScratchDir.h"
 #include "automation/AutRoDtChar.h"
+#include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
@@ -205,15 +206,21 @@ TEST_F(RecordTest, AnEditOfTwoRecordsInOneUndoBlockIsUndoneWhole) {
   CRoUndoCtrl* undo = drawing->fig.GetUndoCtrl();
   drawing->set->EndUndoBlock(nullptr);
   const int blocks = undo->GetBlockCount();
-  Var a = Read("line"), b = Read("point");
-  DispClient(Var(DispClient(a.Dispatch()).Get("Head")).Dispatch()).Put("LayNo", Var(LONG(9)));
-  DispClient(Var(DispClient(b.Dispatch()).Get("Head")).Dispatch()).Put("LayNo", Var(LONG(9)));
-  drawing->set->StartUndoBlock("script");
-  ASSERT_GT(drawing->set->Update(drawing->std, drawing->Address("line"), *Rec(a)->GetData()), 0);
-  ASSERT_GT(drawing->set->Update(drawing->std, drawing->Address("point"), *Rec(b)->GetData()), 0);
-  drawing->set->EndUndoBlock("script");
+  Var store = Var::Taken(brask::aut::HandOut(new CAutRoDtbCtrl(drawing->set)));
+  DispClient s(store.Dispatch());
+  ASSERT_EQ(s.Call("StartUndoBlock", {Var("script")}).Long(), 1);
+  for (const char* kind : {"line", "point"}) {
+    const LONG at = LONG(drawing->Address(kind));
+    Var rec = s.Call("ReadRecord", {Var(LONG(drawing->std)), Var(at)});
+    ASSERT_EQ(TypeOf(rec), "AutRoDtbRecord");
+    Var head = DispClient(rec.Dispatch()).Get("Head");
+    DispClient(head.Dispatch()).Put("LayNo", Var(LONG(9)));
+    EXPECT_GT(s.Call("UpdateRecord", {Var(LONG(drawing->std)), Var(at), rec}).Long(), 0) << kind;
+  }
+  ASSERT_EQ(s.Call("EndUndoBlock").Long(), 1);
   EXPECT_EQ(undo->GetBlockCount(), blocks + 1);
   EXPECT_EQ(Stored("line").GetLayNo(), 9);
+  EXPECT_EQ(Stored("point").GetLayNo(), 9);
   ASSERT_GT(undo->DoUndo(), 0);
   EXPECT_EQ(Stored("line").GetLayNo(), 0);
   EXPECT_EQ(Stored("point").GetLayNo(), 0);
