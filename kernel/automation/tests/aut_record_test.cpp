@@ -508,6 +508,22 @@ TEST_F(RecordTest, ExtendedAttributesCopyWholeAndCurvesStayCurves) {
   EXPECT_EQ(e.Get("Length").Long(), 0);
 }
 
+TEST_F(RecordTest, AHatchingClaimingMoreThanItsFourLineSetsIsDrawnWithFour) {
+  const DWORD at = drawing->Address("four-style hatching");
+  Var rec = Read("four-style hatching");
+  Var ex = DispClient(rec.Dispatch()).Get("ExAttr");
+  DispClient e(ex.Dispatch());
+  constexpr LONG kLineCount = 4 + 71;  // the count of line sets in the hatching block
+  ASSERT_EQ(e.Call("GetData", {Var(LONG(3)), Var(kLineCount), Var(LONG(0))}).Long(), 2);
+  ASSERT_EQ(e.Call("SetData", {Var(LONG(3)), Var(kLineCount), Var(LONG(99))}).Long(), 1);
+  ASSERT_GT(drawing->set->Update(drawing->std, at, *Rec(rec)->GetData()), 0);
+  Var back = RecordOf(Stored("four-style hatching"));
+  Var backEx = DispClient(back.Dispatch()).Get("ExAttr");
+  EXPECT_EQ(DispClient(backEx.Dispatch()).Call("GetData", {Var(LONG(3)), Var(kLineCount), Var(LONG(0))}).Long(), 99);
+  drawing->Render();  // reads the four slots there are, no more
+  EXPECT_EQ(TypeOf(DispClient(back.Dispatch()).Get("Data")), "AutRoDtHatching");
+}
+
 TEST_F(RecordTest, NodeKindsAndNames) {
   Var rec = Read("group");
   Var nodeV = DispClient(rec.Dispatch()).Get("Data");
