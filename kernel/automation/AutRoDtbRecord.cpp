@@ -10,6 +10,7 @@
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoGeometry.h"
+#include "automation/AutRoHatching.h"
 #include "automation/AutRoRecordValue.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -50,10 +51,8 @@ T* Staged(CCmdTarget* pOwner, LONG) {
   return static_cast<T*>(static_cast<CAutRoDtbRecord*>(pOwner)->StageKind(kEtype));
 }
 
-// The drawing is still open and the store still one of its stores.
-bool DrawingOpen(CRoFig* pFig, CRoDtb* pDtb) {
-  if (pFig == nullptr) return pDtb == nullptr;
-  if (CRoFig::m_lstFig.Find(pFig) == nullptr) return false;
+// The store is still one of the drawing's stores.
+bool StoreOpen(CRoFig* pFig, CRoDtb* pDtb) {
   if (pDtb == nullptr) return true;
   CRoDtbCtrl* ctrl = pFig->GetDtbCtrl();
   if (ctrl == nullptr) return false;
@@ -61,7 +60,6 @@ bool DrawingOpen(CRoFig* pFig, CRoDtb* pDtb) {
     if (ctrl->GetPtr(no) == pDtb) return true;
   return false;
 }
-
 
 // The record's extended attributes carry this procedure name.
 bool ExAttrNamed(const DtbRecord* r, const char* pszName) {
@@ -189,9 +187,17 @@ void CAutRoDtbRecord::Flush() {
 }
 
 void CAutRoDtbRecord::CheckDrawing(CRoDtbRecord* pRec) {
-  if (ard::DrawingOpen(pRec->GetFig(), pRec->GetDtb())) return;
+  CRoFig* fig = pRec->GetFig();
+  if (fig == nullptr) return;
+  // A drawing bound since the last look was bound by code that holds it.
+  if (fig != m_pSeenFig) {
+    m_figRef.Set(fig);
+    m_pSeenFig = fig;
+  }
+  if (m_figRef.Get() == fig && ard::StoreOpen(fig, pRec->GetDtb())) return;
   pRec->SetFig(nullptr);
   pRec->SetDtb(nullptr);
+  m_pSeenFig = nullptr;
 }
 
 CRoDtbRecord* CAutRoDtbRecord::GetData() {
@@ -261,8 +267,7 @@ IDispatch* CAutRoDtbRecord::rGetData() {
     case DTB_ETYPE_NODE:
       switch (brask::aut::NodeKind(*rec)) {
         case DTBREC_NODE_PICTURE: view = TryNew<CAutRoDtPicture>(this); break;
-        // Seam: CAutRoDtHatching joins here (a hatching node's hatching object).
-        case DTBREC_NODE_HATCHING: return nullptr;
+        case DTBREC_NODE_HATCHING: view = TryNew<CAutRoDtHatching>(rec, this); break;
         default: view = TryNew<CAutRoDtNode>(this); break;
       }
       break;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "automation/AutRoCollection.h"
+#include "automation/AutRoFig.h"
 #include "database/RoDtbRecordObj.h"
 
 struct _UnionExAttr;
@@ -70,6 +71,9 @@ class CAutRoDtbRecord : public CCmdTarget {
 
   CRoDtbRecord m_rec;
   CRoDtbRecord* m_pBound = nullptr;
+  // The drawing the record was last seen bound to, by its identity.
+  CAutFigRef m_figRef;
+  CRoFig* m_pSeenFig = nullptr;
   alignas(8) uint8_t m_stage[64] = {};
   uint8_t m_staged[64] = {};
   uint16_t m_nStagedEtype = 0;

@@ -20,8 +20,9 @@ namespace brask::aut {
 inline BSTR TextOrEmpty(const char* s) { return TypeName(s != nullptr ? s : ""); }
 }  // namespace brask::aut
 
-// A drawing a wrapper reaches, looked up again on every use: null once the
-// drawing has been deleted.
+// A drawing a wrapper reaches, looked up again on every use (in the list of
+// live drawings, by its identity): null once the drawing has been deleted. A
+// drawing made while that list was switched off counts as gone.
 class CAutFigRef {
  public:
   CAutFigRef() = default;

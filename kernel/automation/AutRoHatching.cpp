@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -182,14 +183,18 @@ void CAutRoHatchAttr::SetStyle(LONG v) { m_bind.Data().LineStyle = uint8_t(v & 0
 
 // CAutRoHatchFill and CAutRoHatchSxfArea
 
+// The fill and the SXF area share one member table.
+#define AUT_HATCH_FILL_MEMBERS                                   \
+  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)          \
+  DISP_PROPERTY_RO("Attr", GetAttr, VT_DISPATCH)                 \
+  DISP_PROPERTY("Type", GetType, SetType, VT_I4)                 \
+  DISP_PROPERTY("Option", GetOption, SetOption, VT_I4)           \
+  DISP_METHOD("Duplicate", mDuplicate, VT_DISPATCH)              \
+  DISP_DEFVALUE("ObjTypeName")
+
 IMPLEMENT_DYNCREATE(CAutRoHatchFill, CCmdTarget)
 BEGIN_DISPATCH_MAP(CAutRoHatchFill, CCmdTarget)
-  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)
-  DISP_PROPERTY_RO("Attr", GetAttr, VT_DISPATCH)
-  DISP_PROPERTY("Type", GetType, SetType, VT_I4)
-  DISP_PROPERTY("Option", GetOption, SetOption, VT_I4)
-  DISP_METHOD("Duplicate", mDuplicate, VT_DISPATCH)
-  DISP_DEFVALUE("ObjTypeName")
+  AUT_HATCH_FILL_MEMBERS
 END_DISPATCH_MAP()
 
 BSTR CAutRoHatchFill::GetTypeName() { return brask::aut::TypeName("AutRoHatchFill"); }
@@ -202,12 +207,7 @@ void CAutRoHatchFill::SetOption(LONG v) { m_bind.Data().Option = uint32_t(v); }
 
 IMPLEMENT_DYNCREATE(CAutRoHatchSxfArea, CAutRoHatchFill)
 BEGIN_DISPATCH_MAP(CAutRoHatchSxfArea, CCmdTarget)
-  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)
-  DISP_PROPERTY_RO("Attr", GetAttr, VT_DISPATCH)
-  DISP_PROPERTY("Type", GetType, SetType, VT_I4)
-  DISP_PROPERTY("Option", GetOption, SetOption, VT_I4)
-  DISP_METHOD("Duplicate", mDuplicate, VT_DISPATCH)
-  DISP_DEFVALUE("ObjTypeName")
+  AUT_HATCH_FILL_MEMBERS
 END_DISPATCH_MAP()
 
 BSTR CAutRoHatchSxfArea::GetTypeName() { return brask::aut::TypeName("AutRoHatchSxfArea"); }
@@ -546,9 +546,9 @@ BOOL CAutRoDtHatching::mAddLoop(IDispatch* dspElem, LONG nLoop, LONG nIndex) {
     std::vector<DPoint> pts;
     const DtPolyLine poly = AutPolylineInEffect(static_cast<CAutRoDtPolyline*>(t), &pts);
     r = m_hatch.AddLoop(&poly, loop, at);
+  } else if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtbRecord))) {
+    r = m_hatch.AddLoop(static_cast<CAutRoDtbRecord*>(t)->GetData(), loop, at);
   }
-  // Seam: CAutRoDtbRecord joins here; its record (bound, else its own) is
-  // added with CRoHatching::AddLoop(const CRoDtbRecord*, ...).
   return r != 0 ? TRUE : FALSE;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "automation/AutRoDtbRecord.h"
+#include "automation/AutRoFig.h"
 #include "automation/AutRoRecordValue.h"
 #include "database/RoUnionProc.h"
 
@@ -63,9 +64,9 @@ CAutRoRecHead::CAutRoRecHead() { EnableAutomation(); }
 BSTR CAutRoRecHead::GetTypeName() { return brask::aut::TypeName("AutRoRecHead"); }
 
 IDispatch* CAutRoRecHead::GetroFig() {
-  // Seam: CAutRoFig joins here (a figure object on the record's drawing, not
-  // owning it; null without a drawing).
-  return nullptr;
+  CRoFig* fig = GetRecord()->GetFig();
+  if (fig == nullptr) return nullptr;
+  return brask::aut::HandOutOr503(brask::aut::TryNew<CAutRoFig>(fig, 0));
 }
 
 LONG CAutRoRecHead::GetCondition() { return LONG(GetRecord()->GetCondition()); }

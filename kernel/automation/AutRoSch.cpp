@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoHatching.h"
 #include "base/roStrHelper.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbTemp.h"
+#include "elements/RoElemArray.h"
 #include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
 #include "win/codepage.h"
@@ -66,6 +69,65 @@ bool AnySubAttrPasses(const DtbRecord& r, const char* lpszSearch, LONG nMode) {
     at += sizeof head + head.size;
   }
   return false;
+}
+
+// Adds the element of one child record to the chain.
+int AddChildElem(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
+  auto* chain = reinterpret_cast<CRoElemArray*>(lParam);
+  switch (pRec->GetEtype()) {
+    case DTB_ETYPE_LINE: {
+      DtLine l{};
+      if (pRec->GetDtLine(&l)) chain->AddDt(&l);
+      break;
+    }
+    case DTB_ETYPE_ARC: {
+      DtArc a{};
+      if (pRec->GetDtArc(&a)) chain->AddDt(&a);
+      break;
+    }
+    case DTB_ETYPE_ELLIPSE: {
+      DtEllipse e{};
+      if (pRec->GetDtEllipse(&e)) chain->AddDt(&e);
+      break;
+    }
+    case DTB_ETYPE_POLYLINE:
+      if (const DtPolyLine* p = pRec->RefDtPolyLine()) {
+        DtPolyLine poly;
+        std::memcpy(&poly, p, sizeof poly);
+        if (poly.count > 0 && poly.points != nullptr) chain->AddDt(&poly);
+      }
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+// Stops the walk (-1) at the record whose number lParam points to.
+int StopAtElemNo(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
+  return pRec->GetElemNo() == *reinterpret_cast<const DWORD*>(lParam) ? -1 : 0;
+}
+
+// A search near a record: a node along the elements of its children, the
+// hits on the node's own records (earlier hits included) removed; another
+// record by itself.
+int SearchNearRecord(CRoSch& sch, int lay, CRoDtbRecord* rec, double dDist, DWORD max) {
+  if (!rec->IsNodeType()) return sch.SchElem(lay, rec->GetDtbRecordPtr(), dDist, max);
+  CRoElemArray chain;
+  rec->LoopChildLink(DTBREC_LOOP_CHILD, &AddChildElem, reinterpret_cast<LONG_PTR>(&chain));
+  if (chain.GetCount() == 0) return 0;
+  const int r = sch.SchElem(lay, &chain, dDist, max);
+  const auto* temp = dynamic_cast<const CRoDtbTemp*>(rec->GetDtb());
+  for (int i = sch.GetSchElemCount() - 1; i >= 0; --i) {
+    SchElemRec hit{};
+    if (!sch.GetSchElem(i, &hit)) continue;
+    bool own;
+    if (temp != nullptr)
+      own = temp->FindBaseLinkToElemNo(int(StoreNo(hit.pDtb)), int(hit.dwElemNo)) > 0;
+    else
+      own = rec->LoopChildLink(DTBREC_LOOP_CHILD, &StopAtElemNo, reinterpret_cast<LONG_PTR>(&hit.dwElemNo)) == -1;
+    if (own) sch.DeleteSchElem(i, 1);
+  }
+  return sch.GetSchElemCount() > 0 ? r : 0;
 }
 
 }  // namespace
@@ -402,9 +464,8 @@ BOOL CAutRoSch::mSchElem(LONG LayNo, IDispatch* dspRect, double dDist, LONG dwMa
       const DtPolyLine poly = AutPolylineInEffect(static_cast<CAutRoDtPolyline*>(shape), &pts);
       return sch.SchElem(lay, &poly, dDist, max);
     }
-    // Seam: CAutRoDtbRecord joins here: a node is searched along its child
-    // elements (the hits on the node itself removed), another record with
-    // the record form of CRoSch::SchElem.
+    if (shape->IsKindOf(RUNTIME_CLASS(CAutRoDtbRecord)))
+      return SearchNearRecord(sch, lay, static_cast<CAutRoDtbRecord*>(shape)->GetData(), dDist, max);
     return 0;
   });
   return r != 0 ? TRUE : FALSE;

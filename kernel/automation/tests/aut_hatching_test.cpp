@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoHatching.h"
 #include "database/RoDtbRecordObj.h"
@@ -23,14 +24,7 @@ namespace {
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-// A result or a new wrapper held as a variant that releases it.
-Var Hold(IDispatch* d) {
-  Var v;
-  v.v.vt = d != nullptr ? VT_DISPATCH : VT_EMPTY;
-  v.v.pdispVal = d;
-  return v;
-}
-Var Create(const char* name) { return Hold(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
+Var Create(const char* name) { return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
 template <class W>
 W* Obj(const Var& v) {
   return brask::aut::Arg<W>(v.Dispatch());
@@ -42,7 +36,7 @@ T Val(T v) {
 }
 const _HatchParam& ParamOf(const Var& hatching) { return Obj<CAutRoDtHatching>(hatching)->Head()->Param; }
 
-Var LineObj(DPoint a, DPoint b) { return Hold(brask::aut::NewDetached<CAutRoDtLine>(DtLine{a, b})); }
+Var LineObj(DPoint a, DPoint b) { return Var::Taken(brask::aut::NewDetached<CAutRoDtLine>(DtLine{a, b})); }
 
 // The square (x0,y0)-(x1,y1) as the next loop of a hatching.
 void AddSquare(DispClient& h, double x0, double y0, double x1, double y1) {
@@ -219,7 +213,7 @@ TEST(AutHatching, APatternObjectWorksOnItsOwnCopy) {
   // The source: a drawing object's drawing, its active store, a base point.
   Var figObj = Create("AutRoFig");
   CRoFig* fig = Obj<CAutRoFig>(figObj)->pGetData();
-  Var base = Hold(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{3, 4}));
+  Var base = Var::Taken(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{3, 4}));
   EXPECT_EQ(gc.Call("SetPattern", {figObj, Var(-1), base, Var(1)}).Long(), 1);
   EXPECT_EQ(hc.Call("SetHatchData", {got}).Long(), 1);
   CRoFig* srcFig = nullptr;
@@ -262,7 +256,7 @@ TEST(AutHatching, APatternFileIsLoadedAtFullScale) {
   DispClient hc(h.Dispatch());
   Var pat = hc.Call("GetHatchData");
   DispClient pc(pat.Dispatch());
-  Var base = Hold(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{1, 2}));
+  Var base = Var::Taken(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{1, 2}));
   ASSERT_EQ(pc.Call("SetPatternFile", {Var(path.c_str()), base, Var(1)}).Long(), 1);
   CRoFig* loaded = Obj<CAutRoHatchPattern>(pat)->SourceFig();
   ASSERT_NE(loaded, nullptr);
@@ -288,11 +282,11 @@ TEST(AutHatching, LoopsTakeSegmentsArcsEllipsesAndPolylines) {
   Var h = Create("AutRoDtHatching");
   DispClient hc(h.Dispatch());
   AddSquare(hc, 0, 0, 10, 10);
-  Var arc = Hold(brask::aut::NewDetached<CAutRoDtArc>(DtArc{{30, 30}, 5, 0, 360, DTARC_FULL}));
+  Var arc = Var::Taken(brask::aut::NewDetached<CAutRoDtArc>(DtArc{{30, 30}, 5, 0, 360, DTARC_FULL}));
   EXPECT_EQ(hc.Call("AddLoop", {arc, Var(-1), Var(-1)}).Long(), 1);
   hc.Call("AddLoop", {Var(), Var(-1), Var(-1)});
   std::vector<DPoint> pts = {{50, 50}, {60, 50}, {60, 60}};
-  Var poly = Hold(brask::aut::HandOut(new CAutRoDtPolyline(DtPolyLine{3, pts.data(), DTPOLY_CLOSED})));
+  Var poly = Var::Taken(brask::aut::HandOut(new CAutRoDtPolyline(DtPolyLine{3, pts.data(), DTPOLY_CLOSED})));
   EXPECT_EQ(hc.Call("AddLoop", {poly, Var(-1), Var(-1)}).Long(), 1);
   hc.Call("AddLoop", {Var(), Var(-1), Var(-1)});
   EXPECT_EQ(hc.Call("GetLoopCount", {Var(-1)}).Long(), 3);
@@ -384,7 +378,7 @@ struct HatchingInDrawing : ::testing::Test {
 };
 
 TEST_F(HatchingInDrawing, AnAttachedHatchingShowsAndEditsItsRecord) {
-  Var h = Hold(brask::aut::HandOut(new CAutRoDtHatching(&rec)));
+  Var h = Var::Taken(brask::aut::HandOut(new CAutRoDtHatching(&rec)));
   DispClient hc(h.Dispatch());
   EXPECT_EQ(hc.Get("Type").Long(), 1);
   EXPECT_EQ(hc.Get("Layer").Long(), 2);
@@ -394,6 +388,22 @@ TEST_F(HatchingInDrawing, AnAttachedHatchingShowsAndEditsItsRecord) {
   EXPECT_EQ(hc.Call("AddLoop", {Var(), Var(-1), Var(-1)}).Long(), 0);
   EXPECT_EQ(hc.Call("RemoveLoop", {Var(0), Var(-1)}).Long(), 1);
   EXPECT_EQ(hc.Call("GetLoopCount", {Var(0)}).Long(), 4);
+
+  // A record object's line joins a hatching of its own.
+  const DtLine l{{0, 0}, {9, 0}};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const int lineNo = sheet.set->Write(sheet.std, 0, &l, &ink);
+  CRoDtbRecord lineRec;
+  ASSERT_GE(sheet.set->Read(sheet.std, DWORD(lineNo), &lineRec), 0);
+  Var lineObj = Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(lineRec)));
+  EXPECT_EQ(hc.Call("AddLoop", {lineObj, Var(-1), Var(-1)}).Long(), 0);  // attached: refused
+  Var own = Create("AutRoDtHatching");
+  DispClient oc(own.Dispatch());
+  EXPECT_EQ(oc.Call("AddLoop", {lineObj, Var(-1), Var(-1)}).Long(), 1);
+  oc.Call("AddLoop", {Var(), Var(-1), Var(-1)});
+  Var elem = oc.Call("GetLoopElem", {Var(0), Var(0)});
+  ASSERT_NE(elem.Dispatch(), nullptr);
+  EXPECT_EQ(Obj<CAutRoDtLine>(elem)->pGetData()->end.x, 9.0);
   Var line = hc.Call("GetHatchData");
   EXPECT_EQ(DispClient(line.Dispatch()).Get("Angle", {Var(0)}).Double(), 45.0);
   DispClient(line.Dispatch()).Invoke(DispClient(line.Dispatch()).Id("Pitch"), DISPATCH_PROPERTYPUT,
@@ -431,7 +441,7 @@ TEST_F(HatchingInDrawing, ARecordThatIsNoHatchingGivesNeutralValues) {
   const int a = sheet.set->Write(sheet.std, 0, &l, &ink);
   ASSERT_GT(a, 0);
   ASSERT_GE(sheet.set->Read(sheet.std, DWORD(a), &plain), 0);
-  Var h = Hold(brask::aut::HandOut(new CAutRoDtHatching(&plain)));
+  Var h = Var::Taken(brask::aut::HandOut(new CAutRoDtHatching(&plain)));
   DispClient hc(h.Dispatch());
   EXPECT_EQ(hc.Get("Type").Long(), -1);
   hc.Put("Type", Var(1));
@@ -458,7 +468,7 @@ TEST(AutHatching, AnAttachedHatchingOfAClosedDrawingGivesNeutralValues) {
   ASSERT_GT(built, 0);
   CRoDtbRecord rec;
   ASSERT_GE(fig->GetDtbCtrl()->Read(fig->GetDtbCtrl()->GetActiveDtbNo(), DWORD(built), &rec), 0);
-  Var h = Hold(brask::aut::HandOut(new CAutRoDtHatching(&rec)));
+  Var h = Var::Taken(brask::aut::HandOut(new CAutRoDtHatching(&rec)));
   DispClient hc(h.Dispatch());
   Var attr = hc.Get("LoopAttr", {Var(0)});
   EXPECT_EQ(hc.Get("Type").Long(), 0);

@@ -17,7 +17,9 @@
 #include "RecordKinds.h"
 #include "ScratchDir.h"
 #include "automation/AutRoDtChar.h"
+#include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoDtbRecord.h"
+#include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoRecordValue.h"
 #include "database/RoUndoCtrl.h"
@@ -111,7 +113,8 @@ TEST_F(RecordTest, DataAndAttrAnswerTheViewOfEveryKind) {
       {"attribute", "AutRoDtAttr", "<null>"},          {"group", "AutRoDtNode", "<null>"},
       {"dimension", "AutRoDtNode", "<null>"},          {"symbol", "AutRoDtNode", "<null>"},
       {"linked drawing", "AutRoDtNode", "<null>"},     {"union", "AutRoDtNode", "<null>"},
-      {"picture", "AutRoDtPicture", "<null>"},
+      {"picture", "AutRoDtPicture", "<null>"},        {"line hatching", "AutRoDtHatching", "<null>"},
+      {"fill hatching", "AutRoDtHatching", "<null>"},  {"pattern hatching", "AutRoDtHatching", "<null>"},
   };
   for (const auto& k : cases) {
     Var rec = Read(k.kind);
@@ -203,15 +206,21 @@ TEST_F(RecordTest, AnEditOfTwoRecordsInOneUndoBlockIsUndoneWhole) {
   CRoUndoCtrl* undo = drawing->fig.GetUndoCtrl();
   drawing->set->EndUndoBlock(nullptr);
   const int blocks = undo->GetBlockCount();
-  Var a = Read("line"), b = Read("point");
-  DispClient(Var(DispClient(a.Dispatch()).Get("Head")).Dispatch()).Put("LayNo", Var(LONG(9)));
-  DispClient(Var(DispClient(b.Dispatch()).Get("Head")).Dispatch()).Put("LayNo", Var(LONG(9)));
-  drawing->set->StartUndoBlock("script");
-  ASSERT_GT(drawing->set->Update(drawing->std, drawing->Address("line"), *Rec(a)->GetData()), 0);
-  ASSERT_GT(drawing->set->Update(drawing->std, drawing->Address("point"), *Rec(b)->GetData()), 0);
-  drawing->set->EndUndoBlock("script");
+  Var store = Var::Taken(brask::aut::HandOut(new CAutRoDtbCtrl(drawing->set)));
+  DispClient s(store.Dispatch());
+  ASSERT_EQ(s.Call("StartUndoBlock", {Var("script")}).Long(), 1);
+  for (const char* kind : {"line", "point"}) {
+    const LONG at = LONG(drawing->Address(kind));
+    Var rec = s.Call("ReadRecord", {Var(LONG(drawing->std)), Var(at)});
+    ASSERT_EQ(TypeOf(rec), "AutRoDtbRecord");
+    Var head = DispClient(rec.Dispatch()).Get("Head");
+    DispClient(head.Dispatch()).Put("LayNo", Var(LONG(9)));
+    EXPECT_GT(s.Call("UpdateRecord", {Var(LONG(drawing->std)), Var(at), rec}).Long(), 0) << kind;
+  }
+  ASSERT_EQ(s.Call("EndUndoBlock").Long(), 1);
   EXPECT_EQ(undo->GetBlockCount(), blocks + 1);
   EXPECT_EQ(Stored("line").GetLayNo(), 9);
+  EXPECT_EQ(Stored("point").GetLayNo(), 9);
   ASSERT_GT(undo->DoUndo(), 0);
   EXPECT_EQ(Stored("line").GetLayNo(), 0);
   EXPECT_EQ(Stored("point").GetLayNo(), 0);
@@ -226,7 +235,9 @@ TEST_F(RecordTest, TheHeadShowsAndCopiesTheRecordHead) {
   EXPECT_EQ(head.Get("Etype").Long(), DTB_ETYPE_POINT);
   EXPECT_EQ(head.Get("Level").Long(), 0);
   EXPECT_EQ(head.Get("LinkChildNo").Long(), 0);
-  EXPECT_EQ(head.Get("roFig").Dispatch(), nullptr);  // the figure object is not built here
+  Var fig = head.Get("roFig");
+  ASSERT_EQ(TypeOf(fig), "AutRoFig");
+  EXPECT_EQ(brask::aut::Arg<CAutRoFig>(fig.Dispatch())->pGetData(), &drawing->fig);
   // SetHead copies the 24 head bytes from condition to the next link.
   Var other = ByName("AutRoDtbRecord");
   DispClient o(other.Dispatch());
@@ -495,6 +506,22 @@ TEST_F(RecordTest, ExtendedAttributesCopyWholeAndCurvesStayCurves) {
   EXPECT_EQ(e.Call("GetData", {Var(LONG(3)), Var(n), Var(LONG(0))}).Long(), 0);
   e.Put("Name", Var(""));
   EXPECT_EQ(e.Get("Length").Long(), 0);
+}
+
+TEST_F(RecordTest, AHatchingClaimingMoreThanItsFourLineSetsIsDrawnWithFour) {
+  const DWORD at = drawing->Address("four-style hatching");
+  Var rec = Read("four-style hatching");
+  Var ex = DispClient(rec.Dispatch()).Get("ExAttr");
+  DispClient e(ex.Dispatch());
+  constexpr LONG kLineCount = 4 + 71;  // the count of line sets in the hatching block
+  ASSERT_EQ(e.Call("GetData", {Var(LONG(3)), Var(kLineCount), Var(LONG(0))}).Long(), 2);
+  ASSERT_EQ(e.Call("SetData", {Var(LONG(3)), Var(kLineCount), Var(LONG(99))}).Long(), 1);
+  ASSERT_GT(drawing->set->Update(drawing->std, at, *Rec(rec)->GetData()), 0);
+  Var back = RecordOf(Stored("four-style hatching"));
+  Var backEx = DispClient(back.Dispatch()).Get("ExAttr");
+  EXPECT_EQ(DispClient(backEx.Dispatch()).Call("GetData", {Var(LONG(3)), Var(kLineCount), Var(LONG(0))}).Long(), 99);
+  drawing->Render();  // reads the four slots there are, no more
+  EXPECT_EQ(TypeOf(DispClient(back.Dispatch()).Get("Data")), "AutRoDtHatching");
 }
 
 TEST_F(RecordTest, NodeKindsAndNames) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoSch.h"
 #include "database/RoDtbCtrl.h"
@@ -22,19 +23,13 @@ namespace {
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-Var Held(IDispatch* d) {
-  Var v;
-  v.v.vt = d != nullptr ? VT_DISPATCH : VT_EMPTY;
-  v.v.pdispVal = d;
-  return v;
-}
-Var Make(const char* name) { return Held(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
+Var Make(const char* name) { return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
 template <class W>
 W* Impl(const Var& v) {
   return brask::aut::Arg<W>(v.Dispatch());
 }
 Var Rect(double x0, double y0, double x1, double y1) {
-  return Held(brask::aut::NewDetached<CAutRoDRect>(DRect{x0, y0, x1, y1}));
+  return Var::Taken(brask::aut::NewDetached<CAutRoDRect>(DRect{x0, y0, x1, y1}));
 }
 
 // The numbers of a result array, of either element type.
@@ -368,7 +363,7 @@ TEST(AutElemMask, NodeSwitchesCopyAndABoundMask) {
   // A mask bound to another object's mask edits it in place.
   CRoElemMask owned;
   owned.SetBitAllOn(1);
-  Var bound = Held(brask::aut::HandOut(new CAutRoElemMask(&owned)));
+  Var bound = Var::Taken(brask::aut::HandOut(new CAutRoElemMask(&owned)));
   DispClient bc(bound.Dispatch());
   EXPECT_EQ(Impl<CAutRoElemMask>(bound)->pGetData(), &owned);
   bc.Call("SetEtype", {Var(0x8)});
@@ -420,6 +415,95 @@ TEST(AutSearch, SetFigTakesADrawingObjectAndItsStore) {
   EXPECT_EQ(c.Call("GetSchElemCount").Long(), 1);
   EXPECT_EQ(c.Call("SetFig", {figObj, Var(-2)}).Long(), 1);  // taken as it is: no such store
   EXPECT_EQ(Impl<CAutRoSch>(s)->pGetData()->GetDtbNo(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A record object as the shape: a plain record is searched by itself; a
+// group along its members, after which no hit on its own records is left,
+// not even one held from an earlier search.
+TEST_F(SearchDrawing, ARecordObjectSearchesNearItsElements) {
+  DWORD node = 0;
+  ASSERT_GT(set->WriteNodeBegin(std, 1, "BaseModule::Group::", 0, &node), 0);
+  const LONG member1 = Line(std, {60, 60}, {70, 60}, 1);
+  const LONG member2 = Line(std, {70, 60}, {70, 70}, 1);
+  set->NodeEnd(std, -1);
+  const LONG beside = Line(std, {60, 65}, {65, 65}, 1);
+  Bind();
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), Rect(55, 55, 75, 75), Var(0.0), Var(100)}).Long(), 1);
+  std::vector<LONG> hits = Hits();
+  ASSERT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
+  ASSERT_NE(std::find(hits.begin(), hits.end(), member1), hits.end());
+
+  CRoDtbRecord group;
+  ASSERT_GE(set->Read(std, node, &group), 0);
+  Var groupObj = Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(group)));
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), groupObj, Var(0.0), Var(100)}).Long(), 1);
+  hits = Hits();
+  EXPECT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
+  for (LONG own : {member1, member2}) EXPECT_EQ(std::find(hits.begin(), hits.end(), own), hits.end()) << own;
+
+  sc.Call("ResetSchElem");
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), groupObj, Var(0.0), Var(100)}).Long(), 0);  // only its own
+  CRoDtbRecord plain;
+  ASSERT_GE(set->Read(std, DWORD(beside), &plain), 0);
+  Var plainObj = Var::Taken(brask::aut::HandOut(new CAutRoDtbRecord(plain)));
+  EXPECT_EQ(sc.Call("SchElem", {Var(-1), plainObj, Var(0.0), Var(100)}).Long(), 1);
+  hits = Hits();
+  EXPECT_NE(std::find(hits.begin(), hits.end(), beside), hits.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SearchDrawing, ASnapPointKeepsItsStoresAsNumbers) {
+  SchPoint sp{};
+  sp.nKind = SCHPOINT_TIP;
+  sp.nLayNo = 1;
+  sp.pt = DPoint{10, 10};
+  sp.elem1 = SchElem{set->GetPtr(other), DWORD(otherLine), 1.5};
+  Var p = Var::Taken(brask::aut::HandOut(new CAutRoSchPoint(sp)));
+  DispClient c(p.Dispatch());
+  EXPECT_EQ(c.Get("Kind").Long(), SCHPOINT_TIP);
+  EXPECT_EQ(c.Get("LayNo").Long(), 1);
+  EXPECT_EQ(c.Get("DtbNo", {Var(0)}).Long(), other);
+  EXPECT_EQ(c.Get("DtbNo", {Var(1)}).Long(), -7);
+  EXPECT_EQ(c.Get("ElemNo", {Var(0)}).Long(), otherLine);
+  EXPECT_EQ(c.Get("Dist", {Var(0)}).Double(), 1.5);
+  Var pt = c.Get("Point");
+  EXPECT_EQ(Impl<CAutRoDtPoint>(pt)->pGetData()->x, 10.0);
+  set->Destroy(other);  // the store goes; the point still answers its number
+  EXPECT_EQ(c.Get("DtbNo", {Var(0)}).Long(), other);
+}
+
+// The extended-attribute test compares the entity-procedure name; a record
+// without one has the empty name, which occurs within every text.
+TEST_F(SearchDrawing, TheAttributeTestComparesProcedureNames) {
+  const DtLine l{{100, 10}, {110, 10}};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const char data[4] = {1, 2, 3, 4};
+  const LONG named = set->Write(std, 1, &l, &ink, "CRoTestProcA", data, sizeof data);
+  ASSERT_GT(named, 0);
+  Bind();
+  struct {
+    LONG mode;
+    const char* name;
+    bool named, plain;  // whether the named line and the plain lines pass
+  } cases[] = {{2, "CRoTest*", true, false}, {2, "Other*", false, false}, {0, "xCRoTestProcAx", true, true},
+               {0, "CRoTest", false, true},  {1, "XYZ", true, false},     {-1, "Other*", true, true}};
+  for (const auto& k : cases) {
+    sc.Call("ResetSchElem");
+    sc.Call("SetExAttrTest", {Var(k.mode), Var(k.name), Var("")});
+    sc.Call("SchElemAll", {Var(-1)});
+    const std::vector<LONG> hits = Numbers(sc.Call("GetSchElemArray", {Var(3), Var(LONG(std))}));
+    const bool hasNamed = std::find(hits.begin(), hits.end(), named) != hits.end();
+    const bool hasPlain = std::find(hits.begin(), hits.end(), lineL1) != hits.end();
+    EXPECT_EQ(hasNamed, k.named) << k.mode << " " << k.name;
+    EXPECT_EQ(hasPlain, k.plain) << k.mode << " " << k.name;
+  }
 }
 
 }  // namespace
