@@ -504,6 +504,8 @@ BOOL CAutRoDtHatching::mSetHatchData(IDispatch* dspHatchData) {
     const AutHatchPatternSource& s = pat->GetSource();
     m_hatch.SetPattern(pat->SourceFig(), s.nDtbNo, &s.base, s.bReplace);
     m_patternFig = s.owned;
+    m_bPatternRef = !s.owned && pat->SourceFig() != nullptr;
+    m_patternRef.Set(m_bPatternRef ? pat->SourceFig() : nullptr);
   } else {
     return FALSE;
   }
@@ -572,6 +574,10 @@ void CAutRoDtHatching::SetLoopOption(LONG nIndex, LONG v) {
 
 int CAutRoDtHatching::Build(CRoDtbCtrl* pSet, int nDtbNo) {
   if (pSet == nullptr) return -1;
+  if (m_bPatternRef && m_patternRef.Get() == nullptr) {
+    m_hatch.SetPattern(nullptr, -1, nullptr, 0);  // its drawing has closed
+    m_bPatternRef = false;
+  }
   const int no = nDtbNo < 0 ? pSet->GetActiveDtbNo() : nDtbNo;
   return m_hatch.Build(pSet, no, 1, 1);
 }

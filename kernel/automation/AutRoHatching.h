@@ -195,4 +195,7 @@ class CAutRoDtHatching : public CCmdTarget {
   CAutFigRef m_recordFig;
   CRoHatching m_hatch;
   std::shared_ptr<CRoFig> m_patternFig;  // keeps a loaded pattern drawing alive
+  // A pattern drawing of the system, forgotten once it has closed.
+  bool m_bPatternRef = false;
+  CAutFigRef m_patternRef;
 };

@@ -224,6 +224,13 @@ TEST(AutHatching, APatternObjectWorksOnItsOwnCopy) {
   EXPECT_EQ(srcNo, fig->GetDtbCtrl()->GetActiveDtbNo());
   EXPECT_EQ(at.y, 4.0);
   EXPECT_EQ(replace, 1);
+  // The drawing object goes with its drawing: the hatching lets go of it
+  // before it writes itself.
+  figObj = Var();
+  brask_test::ViewSheet sheet(20, 20);
+  Obj<CAutRoDtHatching>(h)->Build(sheet.set, -1);
+  Obj<CAutRoDtHatching>(h)->pGetData()->GetPattern(&srcFig, nullptr, nullptr, nullptr);
+  EXPECT_EQ(srcFig, nullptr);
   // Not a drawing object: no source drawing.
   EXPECT_EQ(gc.Call("SetPattern", {base, Var(5), Var(), Var(0)}).Long(), 1);
   EXPECT_EQ(Obj<CAutRoHatchPattern>(got)->SourceFig(), nullptr);
