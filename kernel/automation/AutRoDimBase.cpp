@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "automation/AutRoAttr.h"
+#include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
 #include "base/roCalBase.h"
 #include "base/roStrHelper.h"
@@ -106,11 +107,10 @@ BOOL CAutRoDimBase::mSetDimInfo(IDispatch* dspDimInfo) {
 }
 
 BOOL CAutRoDimBase::mSetFig(IDispatch* dspFig, LONG bResetDiminfo) {
-  // Seam: CAutRoFig joins here: its drawing goes to BindFig(drawing,
-  // bResetDiminfo) and the result is 1.
-  (void)dspFig;
-  (void)bResetDiminfo;
-  return FALSE;
+  CAutRoFig* fig = brask::aut::Arg<CAutRoFig>(dspFig);
+  if (fig == nullptr) return FALSE;
+  BindFig(fig->pGetData(), bResetDiminfo);
+  return TRUE;
 }
 
 LONG CAutRoDimBase::mWrite(LONG nDtbNo) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoGeometry.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -140,12 +141,7 @@ BOOL CAutRoViewCtrl::DrawRecordIn(CRoDtbRecord* pRecord, LONG nViewNo, LONG nCol
 }
 
 BOOL CAutRoViewCtrl::mDrawRecord(IDispatch* pdspRec, LONG nViewNo, LONG nColor) {
-  // Seam: CAutRoDtbRecord joins here: its record in effect goes to
-  // DrawRecordIn(record, nViewNo, nColor).
-  (void)pdspRec;
-  (void)nViewNo;
-  (void)nColor;
-  return FALSE;
+  return DrawRecordIn(brask::aut::RecordArg(pdspRec), nViewNo, nColor);
 }
 
 // CAutRoGrid

@@ -11,6 +11,7 @@
 #include "ScratchDir.h"
 #include "automation/AutRoAttr.h"
 #include "automation/AutRoDimBase.h"
+#include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -242,7 +243,8 @@ TEST_F(AutDimDrawing, BindingLoadsTheDrawingsSettingsOnceUnlessAsked) {
   EXPECT_EQ(c.Get("LayNo").Long(), -1);
   EXPECT_EQ(c.Call("SetFig", {NewNamed("AutRoDtPoint"), Var(LONG(1))}).Long(), 0);
   EXPECT_EQ(c.Call("Write", {Var(LONG(-1))}).Long(), -9);  // no drawing
-  kind->BindFig(fig.get(), FALSE);
+  Var figObj = Var::Taken(brask::aut::HandOut(new CAutRoFig(fig.get(), FALSE)));
+  EXPECT_EQ(c.Call("SetFig", {figObj, Var(LONG(0))}).Long(), 1);
   const DimInfo& rec = kind->RefDimInfo();
   EXPECT_DOUBLE_EQ(double(rec.DLOffset), 3);
   EXPECT_EQ(rec.reserved56, 12);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AutMiscClient.h"
+#include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoViewCtrl.h"
 #include "database/RoDtbCtrl.h"
@@ -227,6 +228,12 @@ TEST_F(AutViews, DrawRecordOnTopOfAView) {
   EXPECT_EQ(v->DrawRecordIn(&rec, 7, 7), FALSE);
   EXPECT_EQ(changed(pixels(1), before1), 0);
   EXPECT_EQ(v->DrawRecordIn(nullptr, 0, 1), FALSE);
+  // Through the dispatch member: a record object draws, anything else does not.
+  Var recObj = Var::Taken(brask::aut::NewRecordObject(rec));
+  const auto before = pixels(1);
+  EXPECT_EQ(c.Call("DrawRecord", {recObj, Var(LONG(1)), Var(LONG(7))}).Long(), TRUE);
+  EXPECT_GT(changed(pixels(1), before), 100);
+  EXPECT_EQ(c.Call("DrawRecord", {NewNamed("AutRoDtLine"), Var(LONG(1)), Var(LONG(7))}).Long(), FALSE);
 }
 
 TEST(AutGrid, FieldsAndLimits) {
