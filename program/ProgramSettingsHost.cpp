@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BraskRecentFileList.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -112,4 +113,21 @@ int CProgramSettingsHost::GetVirtualArea(RECT* rect) {
   if (all.isEmpty()) return 0;
   *rect = RECT{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
   return 1;
+}
+
+void CProgramSettingsHost::ClearRecent(bool folders) {
+  CBraskRecentFileList* list = RecentList();
+  if (list == nullptr) return;
+  if (folders)
+    list->GetFolderList().SetSize(0);
+  else
+    list->Remove(-1);
+  list->WriteList();
+}
+
+void CProgramSettingsHost::SetRecentLimits(int files, int folders) {
+  CBraskRecentFileList* list = RecentList();
+  if (list == nullptr) return;
+  list->SetSize(files);
+  list->SetFolderSize(folders);
 }

@@ -1,20 +1,24 @@
 // What the user settings ask of the program: their display settings applied
 // to the open drawings and to each drawing loaded, the main frame brought up
 // to date, the cursor types as the window layer's cursors and the screens'
-// union. The application installs one for its life.
+// union, the recent-file list emptied and limited. The application installs
+// one for its life.
 #pragma once
 
 #include <functional>
 
 #include "settings/RoSettingsHost.h"
 
+class CBraskRecentFileList;
 class CRoFig;
 
 class CProgramSettingsHost : public RoSettingsHost {
  public:
-  // modifyFrame: how the main frame takes the settings (none: nothing).
-  explicit CProgramSettingsHost(std::function<void(const CRoUserProperty&)> modifyFrame = {})
-      : m_modifyFrame(std::move(modifyFrame)) {}
+  // modifyFrame: how the main frame takes the settings (none: nothing);
+  // recentList: the application's recent-file list when it has one.
+  explicit CProgramSettingsHost(std::function<void(const CRoUserProperty&)> modifyFrame = {},
+                                std::function<CBraskRecentFileList*()> recentList = {})
+      : m_modifyFrame(std::move(modifyFrame)), m_recentList(std::move(recentList)) {}
 
   void UpdateDisp(const CRoUserProperty& user) override;
   void ModifyFrame(const CRoUserProperty& user) override;
@@ -24,6 +28,8 @@ class CProgramSettingsHost : public RoSettingsHost {
   HCURSOR LoadCursor(int type, const char* userPath) override;
   void DestroyCursor(HCURSOR cursor) override;
   int GetVirtualArea(RECT* rect) override;
+  void ClearRecent(bool folders) override;
+  void SetRecentLimits(int files, int folders) override;
 
   // The drawing takes the user's colours (unless it uses its own pens and
   // colours or the user-colour mode is off: then its saved colours) and the
@@ -31,5 +37,8 @@ class CProgramSettingsHost : public RoSettingsHost {
   static void ApplyTo(const CRoUserProperty& user, CRoFig* fig);
 
  private:
+  CBraskRecentFileList* RecentList() const { return m_recentList ? m_recentList() : nullptr; }
+
   std::function<void(const CRoUserProperty&)> m_modifyFrame;
+  std::function<CBraskRecentFileList*()> m_recentList;
 };

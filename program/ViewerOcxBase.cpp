@@ -187,7 +187,7 @@ int CViewerOcxBase::InitSettings() {
   m_pSettingsHost = std::make_unique<CProgramSettingsHost>([this](const CRoUserProperty&) {
     if (m_pMainFrame == nullptr) return;
     for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i) m_pMainFrame->GetChild(i)->GetView()->UpdateFrameTitle();
-  });
+  }, [this] { return GetRecentFileList(); });
   RoSettingsHost::Install(m_pSettingsHost.get());
   return 1;
 }
@@ -235,7 +235,10 @@ int CViewerOcxBase::InstallDocTemplate() {
   m_pDocTemplate = new CDocTemplate(RUNTIME_CLASS(CViewerEXEDoc));
   m_pDocTemplate->SetDocStrings(dravelin::TextDocStrings());
   AddDocTemplate(m_pDocTemplate);
-  m_pRecentFileList = std::make_unique<CBraskRecentFileList>("Recent File List", "Recent Folder List", 4, 4);
+  // The lists keep as many entries as the user settings ask, so that none is lost at the next write.
+  const CRoUserProperty* user = roGetUserProperty();
+  m_pRecentFileList = std::make_unique<CBraskRecentFileList>("Recent File List", "Recent Folder List",
+                                                             user->GetFileHistryCount(), user->GetFolderHistryCount());
   m_pRecentFileList->ReadList();
   return 1;
 }

@@ -7,6 +7,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "command/RoCommand.h"
+#include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
 #include "dialogs/CadLayerEdit.h"
 #include "dialogs/DlgLayerQt.h"
 #include "dialogs/PropLayer.h"
@@ -39,13 +42,35 @@ struct CRoPropertySheetWindow {
     if (auto* view = dynamic_cast<SheetPageView*>(p.widget)) view->Refresh();
   }
 
+  // The running command's toolbar image, its top-left pixel's colour transparent.
+  static QIcon CommandIcon() {
+    CRoCommandManager* manager = roGetCommandManager();
+    CRoCommand* command = manager != nullptr ? manager->GetActiveCommand() : nullptr;
+    CRoCommandRuntime* runtime = command != nullptr ? command->GetCommandRuntime() : nullptr;
+    HBITMAP bitmap = runtime != nullptr ? runtime->GetBitmap() : nullptr;
+    if (bitmap == nullptr) return {};
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF corner = GetPixel(dc, 0, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    CImageList list;
+    QIcon icon;
+    if (list.Create(info.bmWidth, info.bmHeight, ILC_COLOR24 | ILC_MASK, 1, 1) && list.Add(bitmap, corner) >= 0)
+      icon = QIcon(QPixmap::fromImage(RoImageListImage(&list, 0)));
+    DeleteObject(bitmap);
+    return icon;
+  }
+
   static int Run(CRoPropertySheet& s) {
     QDialog dlg(QApplication::activeWindow());
     dlg.setObjectName("CRoPropertySheet");
     dlg.setWindowTitle(Q(s.m_strCaption));
     dlg.setSizeGripEnabled(false);
-    // Seam: the window icon waits for the registrations' toolbar bitmaps as
-    // images (CRoCommandRuntime::GetBitmap to an icon).
+    const QIcon icon = CommandIcon();
+    if (!icon.isNull()) dlg.setWindowIcon(icon);
     auto* layout = new QVBoxLayout(&dlg);
     auto* tabs = Named(new QTabWidget, 0x3020);
     for (const CRoPropertySheet::Page& p : s.m_pages) {

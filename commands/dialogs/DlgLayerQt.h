@@ -20,10 +20,16 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <vector>
 
+#include "afx/afxres.h"
 #include "afx/afxstr.h"
-#include "win/codepage.h"
+#include "gdi/wingdi.h"
+#include "ui/uibarsqt.h"
+#include "ui/uiimagelist.h"
 #include "ui/uiwnd.h"
+#include "win/codepage.h"
+#include "win/winres.h"
 
 namespace layer_qt {
 
@@ -68,30 +74,44 @@ inline void CheckOnly(QButtonGroup* group, int id) {
   group->setExclusive(true);
 }
 
-// The tick list's images: not in the filter, listed as added, selected by
-// conditions. Seam: drawn here until the tick bitmap comes with the command
-// plug-in's resources.
-inline QIcon TickImage(int image) {
-  QPixmap pm(12, 12);
-  pm.fill(Qt::white);
-  QPainter p(&pm);
-  p.setPen(QColor(64, 64, 64));
-  p.drawRect(0, 0, 11, 11);
-  if (image == 1) {
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(2, 6, 5, 9);
-    p.drawLine(5, 9, 10, 2);
-  } else if (image == 2) {
-    p.fillRect(3, 3, 6, 6, QColor(128, 128, 128));
-  }
-  return QIcon(pm);
+// Fills list with the cx by cy images of a bitmap strip found along the
+// resource chain, pixels of the mask colour transparent; false when the
+// bitmap is missing or not a strip of such images.
+inline bool LoadStrip(CImageList& list, LPCSTR name, int cx, int cy, COLORREF mask) {
+  list.DeleteImageList();
+  HINSTANCE from = AfxFindResourceHandle(name, RT_BITMAP);
+  auto bitmap = from != nullptr ? static_cast<HBITMAP>(LoadImageA(from, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR))
+                                : nullptr;
+  if (bitmap == nullptr) return false;
+  BITMAP info{};
+  GetObjectA(bitmap, sizeof info, &info);
+  const bool whole = info.bmHeight == cy && info.bmWidth >= cx && info.bmWidth % cx == 0;
+  const bool made = whole && list.Create(cx, cy, ILC_COLOR24 | ILC_MASK, info.bmWidth / cx, 1) &&
+                    list.Add(bitmap, mask) >= 0;
+  DeleteObject(bitmap);
+  if (!made) list.DeleteImageList();
+  return made;
 }
+
+// The images of such a strip as icons; none when it is missing.
+inline std::vector<QIcon> StripIcons(LPCSTR name, int cx, int cy, COLORREF mask) {
+  std::vector<QIcon> icons;
+  CImageList list;
+  if (LoadStrip(list, name, cx, cy, mask))
+    for (int i = 0; i < list.GetImageCount(); ++i) icons.emplace_back(QPixmap::fromImage(RoImageListImage(&list, i)));
+  return icons;
+}
+
+// The tick list's images (bitmap 10339, 12 wide, red transparent): not in the
+// filter, listed as added, selected by conditions.
+inline std::vector<QIcon> TickImages() { return StripIcons(MAKEINTRESOURCEA(10339), 12, 12, RGB(255, 0, 0)); }
 
 // A two-column tick list (name, comment) whose first column shows a tick
 // image; a click or double click on that column calls onToggle with the row.
 struct TickList {
   QTableWidget* table = nullptr;
   std::function<int(int)> image;
+  std::vector<QIcon> ticks = TickImages();
 
   TickList(int id, int rows, const std::function<CString(int, int)>& text, std::function<int(int)> imageOf,
            std::function<void(int)> onToggle)
@@ -116,7 +136,10 @@ struct TickList {
     QObject::connect(table, &QTableWidget::cellDoubleClicked, table, toggle);
   }
   void Refresh() {
-    for (int r = 0; r < table->rowCount(); ++r) table->item(r, 0)->setIcon(TickImage(image(r)));
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const int i = image(r);
+      table->item(r, 0)->setIcon(i >= 0 && i < static_cast<int>(ticks.size()) ? ticks[static_cast<size_t>(i)] : QIcon());
+    }
   }
   // Each column as wide as the client width minus a scroll bar minus 22.
   void FitColumns(int width) {

@@ -7,8 +7,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -19,32 +17,11 @@
 
 namespace layer_qt {
 
-namespace {
-
-// The state images of the lists: 1 hidden, 2 display, 3 reference, 6 prints,
-// 7 does not print. Seam: drawn here until the layer-list bitmap comes with
-// the command plug-in's resources.
-QIcon StateImage(int image) {
-  QPixmap pm(16, 15);
-  pm.fill(QColor(192, 192, 192));
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  switch (image) {
-    case 1: p.setPen(Qt::darkGray); p.drawEllipse(3, 2, 10, 10); break;
-    case 2: p.setPen(Qt::black); p.setBrush(Qt::white); p.drawEllipse(3, 2, 10, 10); break;
-    case 3: p.setPen(Qt::black); p.setBrush(QColor(0, 128, 255)); p.drawEllipse(3, 2, 10, 10); break;
-    case 6: p.setPen(Qt::black); p.setBrush(Qt::white); p.drawRect(3, 4, 10, 7); break;
-    case 7:
-      p.setPen(QPen(Qt::red, 2));
-      p.drawLine(4, 3, 12, 11);
-      p.drawLine(12, 3, 4, 11);
-      break;
-    default: break;
-  }
-  return QIcon(pm);
-}
-
-}  // namespace
+// The state images of the lists (bitmap "BASECMD_IDB_LAYERLST", eight of 16
+// by 15 on light grey): 1 hidden, 2 display, 3 reference, 6 prints, 7 does
+// not print.
+SheetModel::SheetModel(CRoLayerSheetPage* page)
+    : page_(page), states_(StripIcons("BASECMD_IDB_LAYERLST", 16, 15, RGB(192, 192, 192))) {}
 
 int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : page_->GetRowCount(); }
 
@@ -58,7 +35,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DecorationRole) {
     if (preview && index.column() == 0) return preview(index.row());
     const int image = page_->GetCellImage(index.row(), index.column());
-    return image >= 0 ? QVariant(StateImage(image)) : QVariant();
+    if (image < 0 || image >= static_cast<int>(states_.size())) return {};
+    return states_[static_cast<size_t>(image)];
   }
   if (role == Qt::TextAlignmentRole)
     return page_->GetColumn(index.column()).align == 2 ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -77,9 +55,12 @@ SheetPageView::SheetPageView(CRoLayerSheetPage* page, int idd, int labelBarId, i
   auto* layout = new QVBoxLayout(this);
   bar_ = Named(new CRoLabelBar, labelBarId);
   bar_->SetCaption("");
-  // Seam: the bar's images come with the toolbar bitmaps of the command
-  // plug-in's resources; until then the buttons show their texts.
-  for (const Button& b : buttons) bar_->AddButton(static_cast<UINT>(b.id), -1, FromQ(QString::fromUtf8(b.text)));
+  // The buttons' images are cells of the bitmap "BASECMD_IDB_TOOLBAR".
+  CImageList images;
+  LoadStrip(images, "BASECMD_IDB_TOOLBAR", 16, 15, RGB(192, 192, 192));
+  bar_->SetImageList(&images);
+  for (const Button& b : buttons) bar_->AddButton(static_cast<UINT>(b.id), b.image, FromQ(QString::fromUtf8(b.text)));
+  bar_->SetImageList(nullptr);
   bar_->onCommand = [this](UINT id) {
     if (!hooks_.enabled(static_cast<int>(id))) return;
     TakeSelection();

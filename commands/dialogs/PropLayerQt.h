@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QTableView>
 #include <QToolButton>
 #include <QWidget>
@@ -21,7 +22,7 @@ namespace layer_qt {
 
 class SheetModel : public QAbstractTableModel {
  public:
-  explicit SheetModel(CRoLayerSheetPage* page) : page_(page) {}
+  explicit SheetModel(CRoLayerSheetPage* page);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -35,6 +36,7 @@ class SheetModel : public QAbstractTableModel {
 
  private:
   CRoLayerSheetPage* page_;
+  std::vector<QIcon> states_;
 };
 
 class SheetPageView : public QWidget {

@@ -192,8 +192,7 @@ void CPropSystemUserPropFrame::Clear(int which) {
   if (sysenv::Box(sysenv::Str(which == 0 ? idsClearFiles : idsClearFolders), sysenv::Str(idsConfirm),
                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
-  // Seam: emptying the main program's recent-file and recent-folder lists and writing
-  // them out waits for the application's list to be reachable from the command plug-in.
+  RoSettingsHost::Get().ClearRecent(which != 0);
 }
 
 void CPropSystemUserPropFrame::OnOK() {
@@ -207,8 +206,7 @@ void CPropSystemUserPropFrame::OnOK() {
     else
       user->SetFolderHistryCount(static_cast<int>(value));
   }
-  // Seam: the limits of the main program's recent-file list follow the counts once
-  // the application's list is reachable from the command plug-in.
+  RoSettingsHost::Get().SetRecentLimits(user->GetFileHistryCount(), user->GetFolderHistryCount());
   if (m_pFileSelect->currentIndex() >= 0) user->SetFileSelectType(m_pFileSelect->currentIndex());
   RoSettingsHost::Get().ModifyFrame(*user);
 }

@@ -27,10 +27,16 @@
 #include "base/roCalBase.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommand.h"
+#include "database/RoUndoCtrl.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFontStyle.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "base/RoLocaleHelper.h"
+#include "ole/oleauto.h"
 #include "output/CadOutputFile.h"
 #include "output/DlgPlotterSetup.h"
 #include "output/DlgPrinterSetup.h"
@@ -55,6 +61,7 @@ constexpr int kMaxPageImage = 2048;
 constexpr int kMaxStep = 3;
 
 enum : UINT { idsPrintStatus = 12365, idsPortrait = 14671, idsLandscape = 14672, idsPdfStatus = 15390 };
+enum : UINT { idsMincho = 15387, idsMsMincho = 15388, idsMsPMincho = 15389 };
 
 QColor SysColor(int index) {
   const DWORD c = GetSysColor(index);
@@ -586,6 +593,12 @@ bool CBraskPlotPreview::Create() {
   if (f == nullptr || f->m_pFig == nullptr || f->m_pPlotterInfo == nullptr) return false;
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
+  // As for plotting: filled elements become hatchings, then the placed parts are resolved.
+  {
+    CRoUndoDisable noUndo(m_pCopy);
+    if (!CRoConverter::TranslateHatching(m_pCopy->GetDtbCtrl(), -1, CRoConverter::HATCH_FILL)) return false;
+  }
+  if (!CRoConverter::Resolve(m_pCopy, nullptr)) return false;
   // Black on white, as the pens draw.
   CRoFigInt* fi = m_pCopy->GetFigInt();
   ColorInfo colors{};
@@ -595,8 +608,6 @@ bool CBraskPlotPreview::Create() {
   // colour number would vanish on it).
   for (int i = 0; i < 256; ++i) colors.palette[i] = 0x000000;
   fi->SetColorInfo(&colors);
-  // Seam: hatchings become records and the copy is resolved once the
-  // converter's translation of hatchings is reachable from the commands.
   return CBraskPreview::Create();
 }
 
@@ -698,9 +709,87 @@ namespace {
 
 CBraskPdfPreviewFrame* PdfFrame(CBraskPreviewFrame* frame) { return dynamic_cast<CBraskPdfPreviewFrame*>(frame); }
 
+
+// A display option of the PDF converter as a short integer; the default when it has none.
+int PdfOption(CRoConverter* conv, const char* name, int def) {
+  VARIANT v;
+  VariantInit(&v);
+  int value = def;
+  if (conv->GetProperty(name, v) != 0 && v.vt != VT_EMPTY) {
+    VARIANT i2;
+    VariantInit(&i2);
+    if (SUCCEEDED(VariantChangeType(&i2, &v, 0, VT_I2))) value = i2.iVal;
+    VariantClear(&i2);
+  }
+  if (v.vt != VT_LPSTR) VariantClear(&v);  // the text of VT_LPSTR stays the converter's
+  return value;
+}
+
 }  // namespace
 
-CBraskPdfPreview::~CBraskPdfPreview() { delete m_pCopy; }
+CBraskPdfPreview::~CBraskPdfPreview() {
+  if (m_nSavedBkReverse >= 0) CRoViewCtrl::SetDispBkReverse(m_nSavedBkReverse);
+  delete m_pCopy;
+}
+
+void CBraskPdfPreview::ApplyOptions() {
+  CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
+  if (f == nullptr || f->m_pFig == nullptr || m_pCopy == nullptr || m_pConverter == nullptr) return;
+  const CRoFig* src = f->m_pFig;
+  // Colours from the drawing: all black in monochrome; the background's colour white.
+  ColorInfo colors{};
+  src->GetFigInt()->GetColorInfo(&colors);
+  if (PdfOption(m_pConverter, "MonoCrome", 0) != 0)
+    for (COLORREF& c : colors.palette) c = 0x000000;
+  if (colors.systemPen[0].color < 256) colors.palette[colors.systemPen[0].color] = 0xFFFFFF;
+  m_pCopy->GetFigInt()->SetColorInfo(&colors);
+
+  // Layers: as the drawing shows them (1), the printed ones (2), or all.
+  CRoLayerCtrl* layers = m_pCopy->GetLayerCtrl();
+  const CRoLayerCtrl* shown = src->GetLayerCtrl();
+  const int layerType = PdfOption(m_pConverter, "LayerType", 1);
+  bool activeSet = false;
+  for (int i = 0; layers != nullptr && i < layers->GetCount(); ++i) {
+    CRoLayer* layer = layers->GetAt(i);
+    bool on = true;
+    if (layerType == 1) {
+      const CRoLayer* same = shown != nullptr ? shown->GetLayer(layer->GetNo()) : nullptr;
+      on = same != nullptr && same->GetCondition() != 0;
+    } else if (layerType == 2) {
+      on = layer->IsPrint() != 0;
+    }
+    layer->SetCondition(on ? 2 : 0);
+    if (layerType == 2 && on && !activeSet) activeSet = layers->SetActive(layer->GetNo()) != 0;
+  }
+
+  CRoViewCtrl::SetDispBkReverse(PdfOption(m_pConverter, "bDispBkReverse", 1) != 0 ? 1 : 0);
+
+  // Fonts from the drawing; TrueType faces replaced and the vector font given a face as the converter asks.
+  CRoFontStyleCtrl* fonts = m_pCopy->GetFontStyleCtrl();
+  if (fonts == nullptr || src->GetFontStyleCtrl() == nullptr) return;
+  fonts->Copy(*src->GetFontStyleCtrl());
+  const int vectorFont = PdfOption(m_pConverter, "UseVectorFont", 1), usage = PdfOption(m_pConverter, "FontUsage", 0);
+  if (vectorFont != 0 && usage != 0) return;
+  const int cp = CRoLocaleHelper::GetCurrentCP();
+  const CString fixed = CRoLocaleHelper::GetFixedWidthFont(cp);
+  CString proportional = CRoLocaleHelper::GetProportionalFont(cp);
+  if (proportional.IsEmpty()) proportional = fixed;
+  const bool japanese = src->GetFigInt()->GetCP() == 932;
+  const CString mincho = LoadText(idsMincho);
+  for (int i = 0; i < fonts->GetCount(); ++i) {
+    CRoFontStyle* style = fonts->GetAt(i);
+    if (style == nullptr) continue;
+    if (!style->IsTrueType()) {
+      if (vectorFont == 0) style->SetFaceName(fixed);
+    } else if (usage == 0) {
+      const bool fixedPitch = style->IsFixedPitch() != 0;
+      if (japanese && style->GetFaceName().Find(mincho) >= 0)
+        style->SetFaceName(LoadText(fixedPitch ? idsMsMincho : idsMsPMincho));
+      else
+        style->SetFaceName(fixedPitch ? fixed : proportional);
+    }
+  }
+}
 
 int CBraskPdfPreview::GetPageCount() const {
   CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
@@ -715,8 +804,7 @@ bool CBraskPdfPreview::Create() {
   m_nPage = GetPageCount() > 0 ? 0 : -1;
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
-  // Seam: the converter's options (monochrome, layers, fonts, reversed
-  // background) are applied to the copy once the PDF converter is built.
+  m_nSavedBkReverse = CRoViewCtrl::IsDispBkReverse();
   return CBraskPreview::Create();
 }
 
@@ -729,6 +817,7 @@ void CBraskPdfPreview::Layout() {
   else
     m_pCopy->GetFigInt()->GetArea(&paper);
   SetPaper(paper, paper);
+  ApplyOptions();
 }
 
 CString CBraskPdfPreview::StatusText() {
@@ -739,7 +828,8 @@ CString CBraskPdfPreview::StatusText() {
   CString w, h, text;
   w.Format("%g", a.maxX - a.minX);
   h.Format("%g", a.maxY - a.minY);
-  text.Format(LoadText(idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), "1.5");
+  const bool v16 = m_pConverter != nullptr && PdfOption(m_pConverter, "OutPDFVersion", 0) == 1;
+  text.Format(LoadText(idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.5");
   return text;
 }
 

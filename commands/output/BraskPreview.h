@@ -141,6 +141,8 @@ class CBraskPlotPreview : public CBraskPreview {
   // The plot rectangle (sheet less margins, shifted by the offset) and the drawn area.
   const DRect& GetPlotRect() const { return m_plot; }
   const DRect& GetDrawArea() const { return m_drawArea; }
+  // The preview's own copy of the drawing.
+  CRoFig* GetCopy() const { return m_pCopy; }
 
  protected:
   CString StatusText() override;
@@ -164,6 +166,8 @@ class CBraskPdfPreview : public CBraskPreview {
   // Fails without the converter "CRoPDFConv".
   bool Create() override;
   int GetPageCount() const override;
+  // The preview's own copy of the drawing.
+  CRoFig* GetCopy() const { return m_pCopy; }
 
  protected:
   CString StatusText() override;
@@ -172,8 +176,13 @@ class CBraskPdfPreview : public CBraskPreview {
   void OnSetup() override;
 
  private:
+  // The converter's display options on the copy: colours (monochrome), layers,
+  // reversed background and fonts, each time from the drawing.
+  void ApplyOptions();
+
   CRoConverter* m_pConverter = nullptr;
   CRoFig* m_pCopy = nullptr;
+  int m_nSavedBkReverse = -1;  // the reversed-background setting before the preview
 };
 
 // The frame shared part: the hand-over from the command, the take-over of the

@@ -21,12 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "QtTestApp.h"
 #include "ServerTestKit.h"
 #include "layer_edit_kit.h"
+#include "command/RoCommandRuntime.h"
 #include "database/RoUndoCtrl.h"
 #include "dialogs/CadLayerEdit.h"
 #include "dialogs/DlgFilter.h"
@@ -73,7 +75,9 @@ class LayerEditTest : public server_test::ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     brask_test::QtTestApp();
-    Add(RUNTIME_CLASS(CCadLayerEdit), nullptr, -1, 0, 0x71, "設定-レイヤ設定\nレイヤ設定");
+    // Registered with its resource id: its text and toolbar image come from the plug-in's resources.
+    runtimes_.push_back(std::make_unique<CRoCommandRuntime>(RUNTIME_CLASS(CCadLayerEdit), nullptr, -1, 0, 0x71, 20030,
+                                                            0, 0x10000, &CRoCommand::OnUpdateUIStatic, nullptr));
     M()->InitCommand(0, module_, app_, nullptr);
     Fill(*fig_->GetLayerCtrl());
     CPropLayer::s_nSortColumn = -1;
@@ -137,6 +141,65 @@ TEST_F(LayerEditTest, DialogEditsFromTheSheetAreWrittenOnOkAsOneUndoStep) {
   EXPECT_EQ(Live().GetLayer(1)->GetCondition(), 2);
   EXPECT_EQ(Live().GetActive(), 2);
   EXPECT_EQ(Live().GetFilterCount(), 4);
+}
+
+// An image as shown: its pixels from an icon of that size.
+QImage Picture(const QIcon& icon, int cx, int cy) { return icon.pixmap(cx, cy).toImage(); }
+bool Opaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) return true;
+  return false;
+}
+
+TEST_F(LayerEditTest, TheSheetShowsItsImagesFromThePluginsBitmaps) {
+  QImage windowIcon, layerStates[2], printStates[2];
+  std::vector<QImage> ticks;
+  std::vector<int> layerButtons, filterButtons;
+  RunSheet([&](QDialog* sheet) {
+    windowIcon = Picture(sheet->windowIcon(), 16, 15);
+    QTableView* list = LayerList(sheet);
+    // Row 0 is shown and prints, row 2 hidden and does not print.
+    layerStates[0] = Picture(list->model()->index(0, 3).data(Qt::DecorationRole).value<QIcon>(), 16, 15);
+    layerStates[1] = Picture(list->model()->index(2, 3).data(Qt::DecorationRole).value<QIcon>(), 16, 15);
+    printStates[0] = Picture(list->model()->index(0, 4).data(Qt::DecorationRole).value<QIcon>(), 16, 15);
+    printStates[1] = Picture(list->model()->index(2, 4).data(Qt::DecorationRole).value<QIcon>(), 16, 15);
+    for (int id : {CPropLayer::cmdEdit, CPropLayer::cmdUp, CPropLayer::cmdDown})
+      layerButtons.push_back(!Child<QToolButton>(sheet, id)->icon().isNull());
+    Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
+    QWidget* filterPage = Child<QWidget>(sheet, CPropFilter::IDD);
+    for (int id : {CPropFilter::cmdNew, CPropFilter::cmdEdit, CPropFilter::cmdDelete, CPropFilter::cmdStyle,
+                   CPropFilter::cmdUp, CPropFilter::cmdDown})
+      filterButtons.push_back(!Child<QToolButton>(filterPage, id)->icon().isNull());
+    Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(0);
+    list->selectRow(0);
+    WhenModalShown([&](QDialog* d) {
+      auto* filters = Child<QTableWidget>(d, CDlgLayer::idFilters);
+      emit filters->cellClicked(3, 0);  // "Listed" now lists Wall: ticked
+      for (int r : {3, 1}) ticks.push_back(Picture(filters->item(r, 0)->icon(), 12, 12));
+      Press(d, IDCANCEL);
+    });
+    // The filter page has a button of the same id: the layer page's own.
+    Child<QToolButton>(Child<QWidget>(sheet, CPropLayer::IDD), CPropLayer::cmdEdit)->click();
+    Press(sheet, IDCANCEL);
+  });
+  // The window icon is the command's toolbar image, the top-left colour clear.
+  ASSERT_EQ(windowIcon.size(), QSize(16, 15));
+  EXPECT_EQ(qAlpha(windowIcon.pixel(0, 0)), 0);
+  EXPECT_TRUE(Opaque(windowIcon));
+  EXPECT_EQ(layerButtons, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(filterButtons, (std::vector<int>(6, 1)));
+  for (const QImage* pair : {layerStates, printStates}) {
+    EXPECT_TRUE(Opaque(pair[0]) && Opaque(pair[1]));
+    EXPECT_NE(pair[0], pair[1]) << "each state has an image of its own";
+  }
+  // The tick boxes: 12 by 12, their frame drawn, a ticked box unlike one selected by conditions.
+  ASSERT_EQ(ticks.size(), 2u);
+  for (const QImage& tick : ticks) {
+    ASSERT_EQ(tick.size(), QSize(12, 12));
+    EXPECT_EQ(QColor(tick.pixel(0, 0)), QColor(64, 64, 64));
+  }
+  EXPECT_NE(ticks[0], ticks[1]);
 }
 
 TEST_F(LayerEditTest, CancelLeavesTheDrawingAsItWas) {

@@ -21,10 +21,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "PreviewKit.h"
+#include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "view/RoViewCtrl.h"
 #include "output/BraskPreview.h"
 #include "output/CadPreview.h"
 #include "output/CadPrinter.h"
@@ -191,8 +201,8 @@ TEST_F(PreviewFrameTest, ThePrintDialogsPreviewButtonHandsTheRecordToThePreview)
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
 }
 
-TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
-  // The user's plotter: one device with margins, an A4 sheet across.
+// The user's plotter: one device with margins, an A4 sheet across.
+void UseMarginedPlotter() {
   CRoPlotterInfo plotter;
   PlotterDevice device{};
   ASSERT_TRUE(plotter.InitDevice(&device, 0));
@@ -205,6 +215,45 @@ TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
   plotter.SetPaper(&a4);
   plotter.SetScaleMode(1);
   ASSERT_TRUE(plotter.Save(nullptr, 3));
+}
+
+// The kinds of a store's top-level records in address order: 'L' line,
+// 'C' arc, 'H' hatching (of any kind), 'N' other node, '?' anything else.
+std::string TopKinds(CRoDtbCtrl* set, int no) {
+  std::string kinds;
+  for (DWORD a = 1; a <= static_cast<DWORD>(set->GetRecordCount(no)); ++a) {
+    CRoDtbRecord r;
+    if (set->Read(no, a, &r) < 0 || r.IsDelete() || r.GetLinkFather() != 0) continue;
+    const char* node = r.IsNodeType() ? r.GetDtNode() : nullptr;
+    if (node != nullptr && std::strstr(node, "Hatching") != nullptr)
+      kinds += 'H';
+    else if (r.IsNodeType())
+      kinds += 'N';
+    else
+      kinds += r.GetEtype() == DTB_ETYPE_LINE ? 'L' : (r.GetEtype() == DTB_ETYPE_ARC ? 'C' : '?');
+  }
+  return kinds;
+}
+
+TEST_F(PreviewFrameTest, PlotPreviewTurnsFilledElementsOfItsCopyIntoHatchings) {
+  UseMarginedPlotter();
+  const DtArc disc{{100, 50}, 20, 0, 360, static_cast<uint16_t>(DTARC_FULL | DTARC_AREA)};
+  const LinAttr filled{1, 2, 0, 0, 0, 0x0003};  // fill colour 3, solid
+  ASSERT_GT(set_->Write(std_, 0, &disc, &filled), 0);
+  ASSERT_EQ(TopKinds(set_, std_), "LLC");
+  ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+  Flush();
+  auto* view = dynamic_cast<CBraskPlotPreview*>(View());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetCopy(), nullptr);
+  EXPECT_EQ(TopKinds(view->GetCopy()->GetDtbCtrl(), std_), "LLH") << "the disc is plotted as a hatching";
+  EXPECT_EQ(TopKinds(set_, std_), "LLC") << "the drawing itself keeps its disc";
+  Frame()->DoExit();
+  Flush();
+}
+
+TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
+  UseMarginedPlotter();
   ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
   ExpectTakenOver();
   Flush();
@@ -225,6 +274,76 @@ TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
   ExpectRestored();
   EXPECT_EQ(M()->GetActiveCommand(), cmd);
   EXPECT_GE(cmd->GetOpIndex(), 1);
+}
+
+// A converter under the PDF converter's name that answers the display options set on it.
+class PdfOptions : public CRoConverter {
+ public:
+  PdfOptions() { roGetFigManager()->RegisterConverter(this); }
+  ~PdfOptions() override { roGetFigManager()->UnregisterConverter(this); }
+  const char* GetComment() override { return "PDF"; }
+  const char* GetExtType() override { return ".pdf"; }
+  const char* GetClassStringA() const override { return "CRoPDFConv"; }
+  int GetProperty(const char* name, VARIANT& value) const override {
+    const auto it = options.find(name);
+    if (it == options.end()) return 0;
+    VariantClear(&value);
+    value.vt = VT_I4;
+    value.lVal = it->second;
+    return 1;
+  }
+  std::map<std::string, int> options;
+};
+
+TEST_F(PreviewFrameTest, PdfPreviewShowsItsCopyAsTheConvertersOptionsAsk) {
+  PdfOptions pdf;
+  pdf.options = {{"MonoCrome", 1}, {"LayerType", 2}, {"bDispBkReverse", 0}, {"OutPDFVersion", 1}};
+  CRoLayerCtrl* layers = fig_->GetLayerCtrl();
+  ASSERT_GE(layers->GetCount(), 1);
+  CRoLayer extra;
+  extra.SetName("NoPrint");
+  extra.SetCondition(2);
+  extra.SetPrint(FALSE);
+  ASSERT_GE(layers->Add(extra, 200), 0);
+  const WORD printed = layers->GetAt(0)->GetNo(), unprinted = 200;
+  layers->GetAt(0)->SetPrint(TRUE);
+  ColorInfo own{};
+  fig_->GetFigInt()->GetColorInfo(&own);
+  const int reverse = CRoViewCtrl::IsDispBkReverse();
+  CRoViewCtrl::SetDispBkReverse(1);
+  DRect area{0, 0, 200, 100};
+  auto* frame = new CBraskPdfPreviewFrame;
+  frame->m_pFig = fig_;
+  frame->m_pAreas = &area;
+  frame->m_nAreaCount = 1;
+  ASSERT_EQ(frame->DoCreate(), 1);
+  Flush();
+  auto* view = dynamic_cast<CBraskPdfPreview*>(View());
+  ASSERT_NE(view, nullptr);
+  CRoFig* copy = view->GetCopy();
+  ASSERT_NE(copy, nullptr);
+  // Monochrome: every colour black but the background's, which is the paper's white.
+  ColorInfo shown{};
+  copy->GetFigInt()->GetColorInfo(&shown);
+  const int background = shown.systemPen[0].color;
+  int black = 0;
+  for (int i = 0; i < 256; ++i) black += i != background && shown.palette[i] == 0;
+  EXPECT_EQ(black, background < 256 ? 255 : 256);
+  if (background < 256) EXPECT_EQ(shown.palette[background], COLORREF(0xFFFFFF));
+  ColorInfo still{};
+  fig_->GetFigInt()->GetColorInfo(&still);
+  EXPECT_EQ(std::memcmp(still.palette, own.palette, sizeof own.palette), 0) << "the drawing keeps its colours";
+  // The printed layers are shown, the others hidden; the reversed background as asked.
+  EXPECT_EQ(copy->GetLayerCtrl()->GetLayer(printed)->GetCondition(), 2);
+  EXPECT_EQ(copy->GetLayerCtrl()->GetLayer(unprinted)->GetCondition(), 0);
+  EXPECT_EQ(copy->GetLayerCtrl()->GetActive(), int(printed));
+  EXPECT_EQ(CRoViewCtrl::IsDispBkReverse(), 0);
+  const std::string status(static_cast<LPCSTR>(view->GetStatusText()));
+  EXPECT_NE(status.find("PDF 1.6"), std::string::npos) << status;
+  frame->DoExit();
+  Flush();
+  EXPECT_EQ(CRoViewCtrl::IsDispBkReverse(), 1) << "the setting comes back with the close";
+  CRoViewCtrl::SetDispBkReverse(reverse);
 }
 
 TEST_F(PreviewFrameTest, PdfPreviewFailsCleanlyWithoutItsConverter) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "SystemUserDialogKit.h"
+#include "settings/RoSettingsHost.h"
 
 namespace system_user_pages_frame_test {
 
@@ -79,6 +80,35 @@ TEST_F(SystemUserFramePageTest, ClearAsksFirst) {
     EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[1].caption), "確認");
     EXPECT_EQ(windows_.Boxes()[1].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
   });
+}
+
+// Records what the page asks of the program's recent-file list.
+struct RecentHost : RoSettingsHost {
+  void ClearRecent(bool folders) override { cleared.push_back(folders); }
+  void SetRecentLimits(int files, int folders) override { limits.emplace_back(files, folders); }
+  std::vector<bool> cleared;
+  std::vector<std::pair<int, int>> limits;
+};
+
+TEST_F(SystemUserFramePageTest, ClearEmptiesTheProgramsListAndOkLimitsIt) {
+  RecentHost host;
+  RoSettingsHost::Install(&host);
+  const int result = Run([this, &host](QDialog* d) {
+    Choose(d, "インターフェース");
+    windows_.SetBoxAnswer(IDCANCEL);
+    PageChild<QPushButton>(d, F::IDD, F::idFilesClear)->click();
+    windows_.SetBoxAnswer(IDOK);
+    PageChild<QPushButton>(d, F::IDD, F::idFoldersClear)->click();
+    PageChild<QPushButton>(d, F::IDD, F::idFilesClear)->click();
+    PageChild<QLineEdit>(d, F::IDD, F::idFiles)->setText("12");
+    PageChild<QLineEdit>(d, F::IDD, F::idFolders)->setText("15");
+    EXPECT_TRUE(host.limits.empty()) << "the limits wait for OK";
+    PressButton(d, IDOK);
+  });
+  RoSettingsHost::Install(nullptr);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(host.cleared, (std::vector<bool>{true, false})) << "a cancelled question clears nothing";
+  EXPECT_EQ(host.limits, (std::vector<std::pair<int, int>>{{12, 15}}));
 }
 
 }  // namespace system_user_pages_frame_test

@@ -1,10 +1,12 @@
 // Tests program/ProgramSettingsHost.cpp: the started program installs the
 // host through which the user settings reach the open drawings (colours and
-// frame display, views redrawn), each drawing loaded, and the cursor types.
+// frame display, views redrawn), each drawing loaded, the cursor types and
+// the recent-file list.
 #include "ProgramTestKit.h"
 // Qt and the kit first.
 #include <gtest/gtest.h>
 
+#include "BraskRecentFileList.h"
 #include "ProgramSettingsHost.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -103,6 +105,39 @@ TEST_F(ProgramSettingsHostTest, CursorTypesAreWindowCursorsAndTheScreensHaveAnAr
   RECT screens{};
   EXPECT_EQ(host.GetVirtualArea(&screens), 1);
   EXPECT_GT(screens.right - screens.left, 0);
+}
+
+TEST_F(ProgramSettingsHostTest, TheRecentListsAreLimitedAndEmptiedAndWrittenOut) {
+  ASSERT_EQ(Open({folder_ + "one.zpw"}), 1);
+  ASSERT_EQ(Open({folder_ + "two.zpw"}), 1);
+  CBraskRecentFileList* list = app_->GetRecentFileList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->GetCount(), 2);
+  // From the start the lists keep as many entries as the user settings ask.
+  EXPECT_EQ(list->GetSize(), roGetUserProperty()->GetFileHistryCount());
+  EXPECT_EQ(list->GetFolderSize(), roGetUserProperty()->GetFolderHistryCount());
+  RoSettingsHost& host = RoSettingsHost::Get();
+
+  host.SetRecentLimits(1, 0);
+  EXPECT_EQ(list->GetSize(), 1);
+  EXPECT_EQ(list->GetFolderSize(), 0);
+  EXPECT_EQ(list->GetCount(), 1) << "the newest file stays";
+  EXPECT_EQ(std::string((*list)[0]), folder_ + "two.zpw");
+  host.SetRecentLimits(30, 20);
+  list->Add((folder_ + "one.zpw").c_str());
+  ASSERT_EQ(list->GetCount(), 2);
+  ASSERT_EQ(list->GetFolderList().GetSize(), 1);
+
+  // Each list is emptied on its own and the registry holds it at once.
+  host.ClearRecent(true);
+  CBraskRecentFileList stored("Recent File List", "Recent Folder List", 30, 20);
+  stored.ReadList();
+  EXPECT_EQ(stored.GetCount(), 2);
+  EXPECT_EQ(stored.GetFolderList().GetSize(), 0);
+  host.ClearRecent(false);
+  EXPECT_EQ(list->GetCount(), 0);
+  stored.ReadList();
+  EXPECT_EQ(stored.GetCount(), 0);
 }
 
 }  // namespace

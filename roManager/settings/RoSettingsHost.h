@@ -1,6 +1,6 @@
 // What the settings ask of the views and the host program. The program
 // installs its implementation (drawings' display settings and redraws, main
-// frame, cursors, screens); without one the default does nothing and the
+// frame, cursors, screens, its recent-file list); without one the default does nothing and the
 // settings only store.
 // Seam: the display values a setter passes on at once (DisplayChanged:
 // display values, pen-width flags, raster snap) wait for the views to take
@@ -51,6 +51,11 @@ class RoSettingsHost {
   virtual int GetVirtualArea(RECT* rect) { return 0; }
   // The text of a dialog control; 0 when there is no such control.
   virtual int GetDlgItemText(HWND, int, CString*) { return 0; }
+  // Empties the program's recent files (folders false) or recent folders
+  // (folders true) and writes the list out.
+  virtual void ClearRecent(bool folders) {}
+  // The number of files and of folders the program's recent list keeps.
+  virtual void SetRecentLimits(int files, int folders) {}
 
   // The installed implementation (the inert default when none is).
   static RoSettingsHost& Get();
