@@ -154,6 +154,30 @@ TEST_F(MakeImage, RefusesWhatItCannotMake) {
   EXPECT_EQ(roMakeFigImage(&fig, "PNG", 10, 10, Path("no/such/x.png").c_str(), ""), ROMAKEIMAGE_WRITE_FAILED);
 }
 
+TEST_F(MakeImage, WithoutASizeTheActiveViewGivesIt) {
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  const int pos = vc->Add(nullptr, 0);
+  ASSERT_GE(pos, 0);
+  ASSERT_TRUE(vc->SetActive(0));
+  DRect area{};
+  fig.GetFigInt()->GetArea(&area);
+  struct {
+    RECT client;
+    int cx, cy;  // argument; 0 takes the view's size
+    QSize size;
+  } cases[] = {{{0, 0, 200, 120}, 0, 0, QSize(200, 120)},
+               {{0, 0, 200, 120}, 64, -1, QSize(200, 120)},
+               {{0, 0, 10, 300}, 0, 0, QSize(1024, 768)},  // too small a view
+               {{0, 0, 10, 300}, 5, 7, QSize(5, 7)}};      // a caller's size is used as given
+  for (const auto& k : cases) {
+    vc->GetAt(pos)->SetArea(&k.client, &area, &area, 0);
+    const std::string path = Path("view.png");
+    ASSERT_EQ(roMakeFigImage(&fig, "PNG", k.cx, k.cy, path.c_str(), ""), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), k.size) << k.client.right << " " << k.cx;
+  }
+  vc->Remove(pos);
+}
+
 TEST(MakeImageSize, BoundWithoutOverflow) {
   struct Case {
     int64_t cx, cy;
