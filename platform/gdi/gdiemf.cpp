@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -744,6 +745,256 @@ class WmfTranslator {
   POINT org_{0, 0}, ext_{0, 0};
 };
 
+// WMF records written from the EMF records the metafile recorder writes:
+// pens, brushes, fonts, their selection and deletion, polylines, polygons,
+// rectangles, ellipses and arcs, moves and lines, text and the text and
+// background settings. Coordinates stay in the EMF's units (device pixels of
+// the reference device), divided down to fit 16 bits; the window maps the
+// frame. A null pen and a null brush made first stand for the stock ones.
+class EmfToWmf {
+ public:
+  explicit EmfToWmf(const std::string& emf) : e_(emf) {}
+
+  bool Run(std::string* wmf) {
+    const uint32_t headerSize = Get32(e_, 4), total = Get32(e_, 48);
+    RECT bounds, frame;
+    std::memcpy(&bounds, e_.data() + 8, sizeof bounds);
+    std::memcpy(&frame, e_.data() + 24, sizeof frame);
+    const int32_t devW = int32_t(Get32(e_, 72)), devH = int32_t(Get32(e_, 76));
+    const int32_t mmW = int32_t(Get32(e_, 80)), mmH = int32_t(Get32(e_, 84));
+    if (devW <= 0 || devH <= 0 || mmW <= 0 || mmH <= 0) return false;
+    // The frame in reference pixels.
+    auto px = [](int64_t hundredths, int32_t dev, int32_t mm) { return hundredths * dev / (int64_t(mm) * 100); };
+    const int64_t left = px(frame.left, devW, mmW), top = px(frame.top, devH, mmH);
+    const int64_t width = std::max<int64_t>(1, px(int64_t(frame.right) - frame.left, devW, mmW) + 1);
+    const int64_t height = std::max<int64_t>(1, px(int64_t(frame.bottom) - frame.top, devH, mmH) + 1);
+    int64_t reach = std::max({width, height, int64_t(std::llabs(left)) + width, int64_t(std::llabs(top)) + height});
+    for (int32_t v : {bounds.left, bounds.top, bounds.right, bounds.bottom}) reach = std::max<int64_t>(reach, std::abs(v));
+    div_ = std::max<int64_t>(1, (reach + 32766) / 32767);
+    Record(0x0103, {8});  // MM_ANISOTROPIC
+    Record(0x020B, {X(top), X(left)});
+    Record(0x020C, {X(height), X(width)});
+    nullPen_ = NewSlot();
+    Record(0x02FA, {PS_NULL, 0, 0, 0, 0});
+    nullBrush_ = NewSlot();
+    Record(0x02FC, {BS_NULL, 0, 0, 0});
+    Record(0x012D, {int16_t(nullPen_)});
+    Record(0x012D, {int16_t(nullBrush_)});
+    for (size_t at = headerSize; at + 8 <= total;) {
+      const uint32_t type = Get32(e_, at), size = Get32(e_, at + 4);
+      if (size < 8 || at + size > total) return false;
+      if (type == kEmrEof) break;
+      if (!Translate(type, at, size)) return false;
+      at += size;
+    }
+    std::string end;
+    Put32(end, 3);
+    Put16(end, 0);
+    body_ += end;
+    std::string h;
+    Put16(h, 1);  // in memory
+    Put16(h, 9);
+    Put16(h, 0x0300);
+    const uint64_t words = 9 + body_.size() / 2;
+    if (words > 0xFFFFFFFFu || slots_.size() > 0xFFFF) return false;
+    Put32(h, uint32_t(words));
+    Put16(h, uint16_t(slots_.size()));
+    Put32(h, max_);
+    Put16(h, 0);
+    *wmf = h + body_;
+    return true;
+  }
+
+ private:
+  int16_t X(int64_t v) const { return int16_t(std::clamp<int64_t>(v / div_, -32768, 32767)); }
+  int32_t I(size_t at) const { return int32_t(Get32(e_, at)); }
+  int16_t Word(size_t at) const { return int16_t(Get16(e_, at)); }
+
+  void Record(uint16_t fn, const std::vector<int16_t>& params, const std::string& tail = {}) {
+    const uint32_t words = uint32_t(3 + params.size() + tail.size() / 2);
+    Put32(body_, words);
+    Put16(body_, fn);
+    for (int16_t p : params) Put16(body_, uint16_t(p));
+    body_ += tail;
+    max_ = std::max(max_, words);
+  }
+  static void Colour(std::vector<int16_t>& p, uint32_t c) {
+    p.push_back(int16_t(c & 0xFFFF));
+    p.push_back(int16_t((c >> 16) & 0xFF));
+  }
+
+  int NewSlot() {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (!slots_[i]) {
+        slots_[i] = 1;
+        return int(i);
+      }
+    slots_.push_back(1);
+    return int(slots_.size() - 1);
+  }
+  // A new object for the EMF handle: its slot, or -1 when the handle is taken.
+  int Bind(uint32_t ih) {
+    if (handles_.count(ih)) return -1;
+    const int slot = NewSlot();
+    handles_[ih] = slot;
+    return slot;
+  }
+
+  bool Points(uint16_t fn, size_t at, uint32_t size, bool small) {
+    const uint64_t n = Get32(e_, at + 24), per = small ? 4 : 8;
+    if (n > 0xFFFF || 28 + n * per > size) return false;
+    std::vector<int16_t> p = {int16_t(uint16_t(n))};
+    for (uint64_t i = 0; i < n; ++i) {
+      const size_t q = at + 28 + size_t(i * per);
+      p.push_back(X(small ? Word(q) : I(q)));
+      p.push_back(X(small ? Word(q + 2) : I(q + 4)));
+    }
+    Record(fn, p);
+    return true;
+  }
+  // Rectangle-like records: the box and optional radial points, WMF order reversed.
+  bool Box(uint16_t fn, size_t at, int values) {
+    std::vector<int16_t> p;
+    for (int i = values - 1; i >= 0; --i) p.push_back(X(I(at + 8 + 4 * size_t(i))));
+    Record(fn, p);
+    return true;
+  }
+
+  bool Text(size_t at, uint32_t size) {
+    const uint32_t chars = Get32(e_, at + 44), offString = Get32(e_, at + 48), offDx = Get32(e_, at + 72);
+    if (offString < 76 || uint64_t(offString) + uint64_t(chars) * 2 > size) return false;
+    const bool withDx = offDx >= 76 && uint64_t(offDx) + uint64_t(chars) * 4 <= size;
+    // Each character on its own, so that its advance goes to its first byte.
+    std::string bytes;
+    std::vector<int16_t> dx;
+    for (uint32_t i = 0; i < chars; ++i) {
+      std::u16string one(1, char16_t(Get16(e_, at + offString + 2 * size_t(i))));
+      if (one[0] >= 0xD800 && one[0] <= 0xDBFF && i + 1 < chars) {
+        one.push_back(char16_t(Get16(e_, at + offString + 2 * size_t(i + 1))));
+      }
+      int64_t advance = 0;
+      for (size_t k = 0; k < one.size(); ++k)
+        if (withDx) advance += I(at + offDx + 4 * size_t(i + k));
+      i += uint32_t(one.size() - 1);
+      const std::string mb = brask::Utf16ToMultiByte(932, one);
+      for (size_t k = 0; k < mb.size(); ++k) dx.push_back(k == 0 ? X(advance) : 0);
+      bytes += mb;
+    }
+    if (bytes.size() > 0x7FFF) return false;
+    std::string tail = bytes;
+    if (tail.size() % 2) tail.push_back(0);
+    if (withDx)
+      for (int16_t d : dx) Put16(tail, uint16_t(d));
+    Record(0x0A32, {X(I(at + 40)), X(I(at + 36)), int16_t(bytes.size()), 0}, tail);
+    return true;
+  }
+
+  bool Font(size_t at, uint32_t size) {
+    if (size < 104) return false;
+    const int slot = Bind(Get32(e_, at + 8));
+    if (slot < 0) return false;
+    std::vector<int16_t> p;
+    p.push_back(X(I(at + 12)));  // height
+    p.push_back(X(I(at + 16)));  // width
+    for (size_t off : {20u, 24u, 28u}) p.push_back(int16_t(std::clamp(I(at + off), -32768, 32767)));
+    std::string tail(e_, at + 32, 8);  // italic .. pitch and family
+    std::u16string face;
+    for (size_t i = 0; i < 32; ++i) {
+      const char16_t c = char16_t(Get16(e_, at + 40 + 2 * i));
+      if (c == 0) break;
+      face.push_back(c);
+    }
+    std::string name = brask::Utf16ToMultiByte(932, face);
+    if (name.size() > 31) name.resize(31);
+    tail += name;
+    tail.push_back(0);
+    if (tail.size() % 2) tail.push_back(0);
+    Record(0x02FB, p, tail);
+    return true;
+  }
+
+  bool Select(uint32_t ih) {
+    if (ih & 0x80000000u) {
+      const uint32_t stock = ih & 0x7FFFFFFFu;
+      if (stock == NULL_PEN) Record(0x012D, {int16_t(nullPen_)});
+      if (stock == NULL_BRUSH) Record(0x012D, {int16_t(nullBrush_)});
+      return true;  // other stock objects have no Windows metafile form
+    }
+    auto it = handles_.find(ih);
+    if (it == handles_.end()) return false;
+    Record(0x012D, {int16_t(it->second)});
+    return true;
+  }
+  // Deleting a handle that holds no object does nothing.
+  bool Delete(uint32_t ih) {
+    auto it = handles_.find(ih);
+    if (it == handles_.end()) return true;
+    Record(0x01F0, {int16_t(it->second)});
+    slots_[size_t(it->second)] = 0;
+    handles_.erase(it);
+    return true;
+  }
+
+  bool Translate(uint32_t type, size_t at, uint32_t size) {
+    const RecordRule* rule = RuleOf(type);
+    if (rule && size < rule->size) return false;
+    switch (type) {
+      case 3: return Points(0x0324, at, size, false);   // polygon
+      case 4: return Points(0x0325, at, size, false);   // polyline
+      case 86: return Points(0x0324, at, size, true);   // polygon16
+      case 87: return Points(0x0325, at, size, true);   // polyline16
+      case 42: return Box(0x0418, at, 4);               // ellipse
+      case 43: return Box(0x041B, at, 4);               // rectangle
+      case 45: return Box(0x0817, at, 8);               // arc
+      case 46: return Box(0x0830, at, 8);               // chord
+      case 47: return Box(0x081A, at, 8);               // pie
+      case 27: return Record(0x0214, {X(I(at + 12)), X(I(at + 8))}), true;  // move
+      case 54: return Record(0x0213, {X(I(at + 12)), X(I(at + 8))}), true;  // line
+      case 18: return Record(0x0102, {int16_t(I(at + 8))}), true;           // background mode
+      case 19: return Record(0x0106, {int16_t(I(at + 8))}), true;           // fill mode
+      case 20: return Record(0x0104, {int16_t(I(at + 8))}), true;           // raster operation
+      case 22: return Record(0x012E, {int16_t(I(at + 8))}), true;           // text alignment
+      case 24:
+      case 25: {  // text and background colours
+        std::vector<int16_t> p;
+        Colour(p, Get32(e_, at + 8));
+        Record(type == 24 ? 0x0209 : 0x0201, p);
+        return true;
+      }
+      case 37: return Select(Get32(e_, at + 8));
+      case 40: return Delete(Get32(e_, at + 8));
+      case 38: {  // pen
+        const int slot = Bind(Get32(e_, at + 8));
+        if (slot < 0) return false;
+        std::vector<int16_t> p = {int16_t(I(at + 12)), X(I(at + 16)), 0};
+        Colour(p, Get32(e_, at + 24));
+        Record(0x02FA, p);
+        return true;
+      }
+      case 39: {  // brush
+        const int slot = Bind(Get32(e_, at + 8));
+        if (slot < 0) return false;
+        std::vector<int16_t> p = {int16_t(I(at + 12))};
+        Colour(p, Get32(e_, at + 16));
+        p.push_back(int16_t(I(at + 20)));
+        Record(0x02FC, p);
+        return true;
+      }
+      case 82: return Font(at, size);
+      case 84: return Text(at, size);
+      default: return false;
+    }
+  }
+
+  const std::string& e_;
+  std::string body_;
+  uint32_t max_ = 3;
+  int64_t div_ = 1;
+  std::vector<uint8_t> slots_;
+  std::map<uint32_t, int> handles_;
+  int nullPen_ = 0, nullBrush_ = 0;
+};
+
 }  // namespace gdiemf_detail
 
 using namespace gdiemf_detail;
@@ -856,6 +1107,25 @@ UINT GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData) {
 BOOL DeleteMetaFile(HMETAFILE hmf) {
   if (!LookupWmf(hmf)) return FALSE;
   return DeleteObject(hmf);
+}
+
+UINT GetWinMetaFileBits(HENHMETAFILE hemf, UINT cbData16, LPBYTE pData16, INT, HDC) {
+  auto o = LookupEnh(hemf);
+  std::string clean, wmf;
+  if (!o || o->bytes.empty() || !CleanEmf(o->bytes, &clean)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  EmfToWmf translate(o->bytes);
+  if (!translate.Run(&wmf)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return 0;
+  }
+  const UINT n = UINT(wmf.size());
+  if (!pData16) return n;
+  if (cbData16 < n) return 0;
+  std::memcpy(pData16, wmf.data(), n);
+  return n;
 }
 
 HENHMETAFILE SetWinMetaFileBits(UINT nSize, const BYTE* lpMeta16Data, HDC, const METAFILEPICT* lpMFP) {

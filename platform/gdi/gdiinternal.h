@@ -188,9 +188,23 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
 };
 
 // Output of a DC that records vector graphics; everything in device coordinates.
+// A run of text as the text functions lay it out, in device coordinates.
+struct TextRun {
+  double x = 0, y = 0;           // the baseline's start
+  double angle = 0;              // of the baseline, radians counter-clockwise on the device
+  double emHeight = 0;           // the character height
+  double width = 0;              // the average character width asked for; 0: the face's own
+  std::u32string text;
+  std::vector<double> advances;  // one per character, along the baseline
+  double box[8] = {};            // the corners of the text's cell
+  LOGFONTA lf{};                 // weight, italic, underline, strike-out, character set, face
+};
+
 class VectorOutput {
  public:
   virtual ~VectorOutput() = default;
+  // Text kept as text; false: it is drawn as its filled glyph outlines.
+  virtual bool Text(const DCObject&, const TextRun&) { return false; }
   // Figures as x,y pairs: outlined with the DC's pen, closed ones filled with its brush when `fill`.
   virtual void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) = 0;
   // Rectangle [l,r) x [t,b) under a ternary raster operation that takes no source.

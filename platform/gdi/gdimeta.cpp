@@ -1,7 +1,7 @@
 // Enhanced-metafile DCs that record what the primitives draw as vector graphics
 // in an SVG (QSvgGenerator) or PDF (QPdfWriter) file, or, without a file name,
-// as EMF records in memory (outlines and fills; images are not recorded, and
-// without a frame the frame is the bounds of what was drawn).
+// as EMF records in memory (outlines, fills and text; images are not recorded,
+// and without a frame the frame is the bounds of what was drawn).
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -337,7 +338,7 @@ class MetaOutput : public brask::gdi::VectorOutput {
 };
 
 // Records what the primitives draw as EMF records in device units of the
-// reference device: outlines and fills of figures and brush rectangles.
+// reference device: outlines and fills of figures, brush rectangles and text.
 // Images and raster operations that read the destination are not recorded.
 class EmfOutput : public brask::gdi::VectorOutput {
  public:
@@ -399,6 +400,72 @@ class EmfOutput : public brask::gdi::VectorOutput {
   void Image(const DCObject&, int64_t, int64_t, int64_t, int64_t, int, int, const std::vector<COLORREF>&,
              const std::vector<uint8_t>&, DWORD) override {}
 
+  // The run as a font record (handle 3), the text's colour, a transparent
+  // background, baseline alignment and an EXTTEXTOUTW record with the
+  // advance of each character.
+  bool Text(const DCObject& dc, const brask::gdi::TextRun& run) override {
+    std::u16string wide;
+    std::vector<int32_t> dx;
+    for (size_t i = 0; i < run.text.size(); ++i) {
+      const char32_t c = run.text[i];
+      const int32_t advance = Clamp(i < run.advances.size() ? run.advances[i] : 0);
+      if (c >= 0x10000 && c <= 0x10FFFF) {
+        wide.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+        wide.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        dx.push_back(advance);
+        dx.push_back(0);
+      } else {
+        wide.push_back(c < 0x10000 ? char16_t(c) : u'?');
+        dx.push_back(advance);
+      }
+    }
+    if (wide.empty()) return true;
+    const int32_t escapement = int32_t(std::lround(run.angle * 1800.0 / std::numbers::pi));
+    std::string font;
+    Put32(font, 3);
+    for (int32_t v : {-std::max(1, Clamp(run.emHeight)), Clamp(run.width), escapement, escapement,
+                      int32_t(run.lf.lfWeight)})
+      Put32(font, uint32_t(v));
+    for (BYTE b : {run.lf.lfItalic, run.lf.lfUnderline, run.lf.lfStrikeOut, run.lf.lfCharSet, run.lf.lfOutPrecision,
+                   run.lf.lfClipPrecision, run.lf.lfQuality, run.lf.lfPitchAndFamily})
+      font.push_back(char(b));
+    const std::u16string face = brask::MultiByteToUtf16(
+        932, std::string(run.lf.lfFaceName, strnlen(run.lf.lfFaceName, sizeof run.lf.lfFaceName)));
+    for (size_t i = 0; i < 32; ++i) Put16(font, i < face.size() && i < 31 ? uint16_t(face[i]) : 0);
+    EmitRaw(82, font);
+    Emit(37, {3});
+    Emit(24, {int32_t(dc.st.textColor & 0xFFFFFF)});
+    Emit(18, {TRANSPARENT});
+    Emit(22, {TA_BASELINE | TA_LEFT});
+    int32_t box[4] = {Clamp(run.box[0]), Clamp(run.box[1]), Clamp(run.box[0]), Clamp(run.box[1])};
+    for (int k = 0; k < 4; ++k) {
+      const int32_t x = Clamp(run.box[2 * k]), y = Clamp(run.box[2 * k + 1]);
+      box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+      box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+      Grow(x, y);
+    }
+    const uint32_t offString = 76, offDx = uint32_t(offString + ((wide.size() * 2 + 3) & ~size_t(3)));
+    std::string text;
+    for (int32_t v : box) Put32(text, uint32_t(v));
+    Put32(text, GM_COMPATIBLE);
+    Put32(text, 0);  // exScale, eyScale
+    Put32(text, 0);
+    Put32(text, uint32_t(Clamp(run.x)));
+    Put32(text, uint32_t(Clamp(run.y)));
+    Put32(text, uint32_t(wide.size()));
+    Put32(text, offString);
+    Put32(text, 0);  // options
+    for (int32_t v : box) Put32(text, uint32_t(v));
+    Put32(text, offDx);
+    for (char16_t c : wide) Put16(text, uint16_t(c));
+    while (text.size() + 8 < offDx) text.push_back(0);
+    for (int32_t d : dx) Put32(text, uint32_t(d));
+    EmitRaw(84, text);
+    Emit(37, {int32_t(0x80000000u | 13)});  // the stock system font
+    Emit(40, {3});
+    return true;
+  }
+
   // The whole metafile: header, records, end record. The frame in 0.01 mm,
   // or null for the bounds of what was drawn.
   std::string Bytes(const RECT* frame, int width, int height, int dpi) const {
@@ -417,7 +484,7 @@ class EmfOutput : public brask::gdi::VectorOutput {
     Put32(h, 0x10000);
     Put32(h, uint32_t(88 + body_.size() + eof.size()));
     Put32(h, records_ + 2);
-    Put32(h, 3);  // handles: the table's own slot, a pen and a brush
+    Put32(h, 4);  // handles: the table's own slot, a pen, a brush and a font
     for (int i = 0; i < 3; ++i) Put32(h, 0);
     Put32(h, uint32_t(width));
     Put32(h, uint32_t(height));
@@ -429,6 +496,10 @@ class EmfOutput : public brask::gdi::VectorOutput {
  private:
   static void Put32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+  }
+  static void Put16(std::string& s, uint16_t v) {
+    s.push_back(char(v & 0xFF));
+    s.push_back(char(v >> 8));
   }
   static int32_t Clamp(double v) {
     if (!std::isfinite(v)) return 0;
@@ -443,6 +514,12 @@ class EmfOutput : public brask::gdi::VectorOutput {
     Put32(body_, type);
     Put32(body_, uint32_t(8 + 4 * params.size()));
     for (int32_t v : params) Put32(body_, uint32_t(v));
+    ++records_;
+  }
+  void EmitRaw(uint32_t type, const std::string& data) {
+    Put32(body_, type);
+    Put32(body_, uint32_t(8 + data.size()));
+    body_ += data;
     ++records_;
   }
   // Pen 1 and brush 2 made and selected, or the stock null pen and brush.

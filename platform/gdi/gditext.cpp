@@ -302,9 +302,33 @@ BOOL Output(HDC hdc, int x, int y, const std::u32string& text, const INT* dx) {
   const double thick = std::max(1.0, std::round(m.height / 16));
   if (font->lf.lfUnderline) bar(py + std::max(1.0, m.descent / 2), thick);
   if (font->lf.lfStrikeOut) bar(py - std::round(m.ascent / 3), thick);
-  brask::gdi::BeginDCAccess(*dc);
-  brask::gdi::FillFigures(*dc, figs, dc->st.textColor);
-  brask::gdi::EndDCAccess(*dc);
+  bool asText = false;
+  if (dc->vector && dc->pathState != 1) {
+    // A recording DC may keep the run as text, in device units.
+    double mx[6];
+    dc->Matrix(mx);
+    const double det = std::fabs(mx[0] * mx[3] - mx[1] * mx[2]);
+    const double scale = std::isfinite(det) && det > 0 ? std::sqrt(det) : 1.0;
+    brask::gdi::TextRun run;
+    place(px, py, &run.x, &run.y);
+    double ex, ey;
+    place(px + 1, py, &ex, &ey);
+    run.angle = std::atan2(-(ey - run.y), ex - run.x);
+    run.emHeight = font->face->unitsPerEm * m.sy * scale;
+    run.width = font->lf.lfWidth != 0 ? m.avg * scale : 0;
+    run.text = text;
+    for (double a : adv) run.advances.push_back(a * scale);
+    const double xs[4] = {px, px + total, px + total, px};
+    const double ys[4] = {py - m.ascent, py - m.ascent, py + m.descent, py + m.descent};
+    for (int k = 0; k < 4; ++k) place(xs[k], ys[k], &run.box[2 * k], &run.box[2 * k + 1]);
+    run.lf = font->lf;
+    asText = dc->vector->Text(*dc, run);
+  }
+  if (!asText) {
+    brask::gdi::BeginDCAccess(*dc);
+    brask::gdi::FillFigures(*dc, figs, dc->st.textColor);
+    brask::gdi::EndDCAccess(*dc);
+  }
   if (dc->textSink) {
     double ox, oy, tx, ty;
     place(px, py, &ox, &oy);

@@ -710,9 +710,9 @@ HWND GetScreenWindow();
 
 // ---- Enhanced metafiles recorded as SVG or PDF, or as EMF records in memory (gdimeta.cpp) ----
 // The file name's extension picks the format (".svg" or ".pdf"); without a file
-// name the outlines and fills are kept as EMF records. The frame is in 0.01 mm.
-// XOR-type drawing is never recorded. Seam: text is not recorded until text
-// output reaches recording DCs.
+// name the outlines, fills and text (a font record and an EXTTEXTOUTW record
+// per run) are kept as EMF records. The frame is in 0.01 mm. XOR-type drawing
+// is never recorded; SVG and PDF files take text as its glyph outlines.
 HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc);
 HENHMETAFILE CloseEnhMetaFile(HDC hdc);
 BOOL DeleteEnhMetaFile(HENHMETAFILE hmf);
@@ -770,3 +770,8 @@ UINT GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData);
 HMETAFILE SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData);
 BOOL DeleteMetaFile(HMETAFILE hmf);
 HENHMETAFILE SetWinMetaFileBits(UINT nSize, const BYTE* lpMeta16Data, HDC hdcRef, const METAFILEPICT* lpMFP);
+// Windows metafile bytes from the records the metafile recorder writes (pens,
+// brushes, fonts, polylines, polygons, rectangles, ellipses, arcs, text and
+// their settings), in MM_ANISOTROPIC with the window on the frame whatever
+// the map mode asked; 0 for any other record. pData16 null: the size needed.
+UINT GetWinMetaFileBits(HENHMETAFILE hemf, UINT cbData16, LPBYTE pData16, INT iMapMode, HDC hdcRef);

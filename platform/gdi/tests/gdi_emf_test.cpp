@@ -2,6 +2,7 @@
 // Metafile handles over EMF and WMF bytes: playing, copying, checking and translating.
 #include <QtGui/QGuiApplication>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -360,6 +361,132 @@ TEST_F(GdiEmfFiles, PlaceableWindowsMetafileFilesLoseTheirPlaceableHeader) {
   DeleteMetaFile(hmf);
   DeleteMetaFile(written);
   DeleteMetaFile(reread);
+}
+
+constexpr COLORREF kPurple = RGB(128, 0, 128);
+
+// The shapes, a filled rectangle and a line of text.
+void DrawPicture(HDC dc) {
+  DrawShapes(dc);
+  HBRUSH blue = CreateSolidBrush(kBlue);
+  const RECT box{95, 20, 115, 40};
+  FillRect(dc, &box, blue);
+  DeleteObject(blue);
+  LOGFONTA lf{};
+  lf.lfHeight = -16;
+  lf.lfWeight = 400;
+  lf.lfCharSet = 128;
+  std::strcpy(lf.lfFaceName, "IPAGothic");
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetTextColor(dc, kPurple);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, 10, 60, "AB", 2);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+// The box around the pixels of one colour.
+gdi_test::Box InkOf(const std::vector<COLORREF>& px, int w, int h, COLORREF ink) {
+  gdi_test::Box b;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (px[size_t(y) * size_t(w) + size_t(x)] == ink) {
+        b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+        ++b.ink;
+      }
+  return b;
+}
+
+// A picture recorded in memory is written as an enhanced metafile and as a
+// Windows metafile, read back and played where it was drawn. Tolerance: each
+// shape's ink lies within a pixel of the same ink drawn straight on a DC (at
+// most 2 % of it not), the filled rectangle's within 2 pixels (the player
+// also fills the right and bottom edges that the rectangle record leaves
+// out); the text, played with the face the record names, inks a box within 3
+// pixels of the drawn text's and at least half as much.
+TEST_F(GdiEmfFiles, RecordedPicturesWrittenAsEmfAndWmfPlayBackTheSamePicture) {
+  GuiApp();
+  HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(rec, nullptr);
+  DrawPicture(rec);
+  HENHMETAFILE emf = CloseEnhMetaFile(rec);
+  ASSERT_NE(emf, nullptr);
+  std::string bits(GetEnhMetaFileBits(emf, 0, nullptr), '\0');
+  ASSERT_EQ(GetEnhMetaFileBits(emf, UINT(bits.size()), reinterpret_cast<BYTE*>(bits.data())), bits.size());
+  EXPECT_NE(RecordAt(bits, 82), std::string::npos) << "the font";
+  EXPECT_NE(RecordAt(bits, 84), std::string::npos) << "the text as text";
+  ENHMETAHEADER h{};
+  ASSERT_TRUE(GetEnhMetaFileHeader(emf, sizeof h, &h));
+
+  HENHMETAFILE written = CopyEnhMetaFileA(emf, Path("picture.emf").c_str());
+  ASSERT_NE(written, nullptr);
+  HENHMETAFILE fromEmf = GetEnhMetaFileA(Path("picture.emf").c_str());
+  ASSERT_NE(fromEmf, nullptr);
+
+  const UINT size = GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+  ASSERT_GT(size, 18u);
+  std::string wmf(size, '\0');
+  EXPECT_EQ(GetWinMetaFileBits(emf, size - 1, reinterpret_cast<BYTE*>(wmf.data()), MM_ANISOTROPIC, nullptr), 0u);
+  ASSERT_EQ(GetWinMetaFileBits(emf, size, reinterpret_cast<BYTE*>(wmf.data()), MM_ANISOTROPIC, nullptr), size);
+  HMETAFILE hmf = SetMetaFileBitsEx(size, reinterpret_cast<const BYTE*>(wmf.data()));
+  ASSERT_NE(hmf, nullptr);
+  HMETAFILE wmfFile = CopyMetaFileA(hmf, Path("picture.wmf").c_str());
+  ASSERT_NE(wmfFile, nullptr);
+  HMETAFILE read = GetMetaFileA(Path("picture.wmf").c_str());
+  ASSERT_NE(read, nullptr);
+  std::string back(GetMetaFileBitsEx(read, 0, nullptr), '\0');
+  ASSERT_EQ(GetMetaFileBitsEx(read, UINT(back.size()), back.data()), size);
+  const METAFILEPICT pict{MM_ANISOTROPIC, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top,
+                          nullptr};
+  HENHMETAFILE fromWmf = SetWinMetaFileBits(UINT(back.size()), reinterpret_cast<const BYTE*>(back.data()), nullptr,
+                                            &pict);
+  ASSERT_NE(fromWmf, nullptr);
+
+  constexpr int kW = 130, kH = 100;
+  gdi_test::MemDC drawn(kW, kH);
+  DrawPicture(drawn);
+  const auto want = drawn.Pixels();
+  const gdi_test::Box text = InkOf(want, kW, kH, kPurple);
+  ASSERT_GT(text.ink, 20);
+  for (const auto& [name, meta] : {std::pair{"emf", fromEmf}, std::pair{"wmf", fromWmf}}) {
+    SCOPED_TRACE(name);
+    gdi_test::MemDC played(kW, kH);
+    ASSERT_TRUE(PlayEnhMetaFile(played, meta, &h.rclBounds));
+    ExpectSameInk(played, drawn, kW, kH);
+    const auto got = played.Pixels();
+    EXPECT_GT(CountInk(got.data(), kW, kH, kBlue), 300);
+    EXPECT_LE(UnmatchedInk(got.data(), want.data(), kW, kH, kBlue, 2), 8);
+    EXPECT_LE(UnmatchedInk(want.data(), got.data(), kW, kH, kBlue, 2), 8);
+    const gdi_test::Box played_text = InkOf(got, kW, kH, kPurple);
+    EXPECT_GE(played_text.ink, text.ink / 2);
+    EXPECT_NEAR(played_text.x0, text.x0, 3);
+    EXPECT_NEAR(played_text.y0, text.y0, 3);
+    EXPECT_NEAR(played_text.x1, text.x1, 3);
+    EXPECT_NEAR(played_text.y1, text.y1, 3);
+  }
+  for (HENHMETAFILE e : {emf, written, fromEmf, fromWmf}) DeleteEnhMetaFile(e);
+  for (HMETAFILE m : {hmf, wmfFile, read}) DeleteMetaFile(m);
+}
+
+TEST(GdiEmf, OnlyTheRecordersKindsOfRecordsBecomeAWindowsMetafile) {
+  auto wmfSize = [](const std::string& bytes) {
+    HENHMETAFILE e = FromBytes(bytes);
+    EXPECT_NE(e, nullptr);
+    const UINT n = GetWinMetaFileBits(e, 0, nullptr, MM_ANISOTROPIC, nullptr);
+    DeleteEnhMetaFile(e);
+    return n;
+  };
+  EXPECT_GT(wmfSize(ShapesEmf(true)), 0u);
+  // A world transform has no form among the recorder's records: no bytes rather than a wrong picture.
+  EmfWriter w(100, 80);
+  const int32_t one = 0x3F800000;  // 1.0f
+  w.Record(35, {one, 0, 0, one, 0, 0});
+  w.Pen(0, 1, kRed);
+  w.MoveTo(10, 10);
+  w.LineTo(90, 10);
+  EXPECT_EQ(wmfSize(w.Bytes()), 0u);
+  EXPECT_EQ(GetWinMetaFileBits(nullptr, 0, nullptr, MM_ANISOTROPIC, nullptr), 0u);
 }
 
 }  // namespace gdi_emf_test
