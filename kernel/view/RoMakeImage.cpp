@@ -1,5 +1,7 @@
 #include "view/RoMakeImage.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -10,6 +12,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/roFigCtrl.h"
 #include "gdi/gdiimagewrite.h"
+#include "view/RoGdi.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -126,6 +129,41 @@ void ToMono(std::vector<uint32_t>& pixels) {
   }
 }
 
+// The drawing recorded as a metafile of cx x cy logical units; null when
+// nothing could be recorded. The page's outline is drawn with the null pen
+// first, so that the metafile's frame covers the whole page.
+HENHMETAFILE RecordFig(CRoFig* fig, int cx, int cy, int nMode) {
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, "Brask");
+  if (dc == nullptr) return nullptr;
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  const POINT outline[5] = {{0, 0}, {0, cy}, {cx, cy}, {cx, 0}, {0, 0}};
+  Polyline(dc, outline, 5);
+  SelectObject(dc, oldPen);
+  const RECT rc{0, 0, cx, cy};
+  const int drawn = fig->Preview(dc, &rc, nMode, nullptr);
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  if (!drawn && emf != nullptr) {
+    DeleteEnhMetaFile(emf);
+    return nullptr;
+  }
+  return emf;
+}
+
+// The metafile factors of the drawing device for one recording, 1 again afterwards.
+class EnhFactors {
+ public:
+  EnhFactors(int pitch, int width) {
+    if (pitch > 1) CRoGdi::m_nEnhPitchFactor = pitch;
+    if (width > 1) CRoGdi::m_nEnhWidthFactor = width;
+  }
+  ~EnhFactors() {
+    CRoGdi::m_nEnhPitchFactor = 1;
+    CRoGdi::m_nEnhWidthFactor = 1;
+  }
+  EnhFactors(const EnhFactors&) = delete;
+  EnhFactors& operator=(const EnhFactors&) = delete;
+};
+
 }  // namespace
 
 std::vector<uint32_t> roMakeImagePixels(HBITMAP hBitmap, int cx, int cy) {
@@ -145,6 +183,74 @@ int roMakeImageSizeOk(int64_t cx, int64_t cy) {
   return cx * cy <= kRoMakeImageMaxPixels ? 1 : 0;
 }
 
+namespace {
+
+// A Windows or enhanced metafile of the drawing into the file, or onto the
+// clipboard without one.
+int MakeMetafile(CRoFig* fig, bool wmf, int cx, int cy, int nMode, int penMode, bool fromView, int viewWidth,
+                 const std::string& options, const char* path) {
+  int pitch = OptionNumber(options, "LINEPITCH=", 0);
+  if (pitch <= 0) pitch = fromView ? 16 : viewWidth > 0 ? cx / viewWidth : 1;
+  int widthFactor = cx > 1024 ? cx / 2048 : 16;
+  if (fromView) {
+    widthFactor = OptionNumber(options, "LINEWIDTH=", widthFactor);
+    if (widthFactor <= 0) widthFactor = 16;
+  }
+  HENHMETAFILE emf = nullptr;
+  {
+    DrawStateGuard guard(fig);
+    if (penMode == 0 || penMode == 1) {
+      CRoViewCtrl::SetDisplayPenWidth(penMode);
+      CRoViewCtrl::SetDetailPenWidth(0);
+      CRoViewCtrl::SetPenWidthInDots(0);
+    }
+    if (penMode == 2 && CRoViewCtrl::IsDetailPenWidth()) widthFactor = 1;
+    CRoView::SetTextDrawLimit(0);
+    // The paper is white in the metafile.
+    ColorInfo colors{};
+    fig->GetFigInt()->GetColorInfo(&colors);
+    colors.palette[colors.systemPen[0].color & 0xFF] = 0xFFFFFF;
+    fig->GetFigInt()->SetColorInfo(&colors);
+    DrawInfo draw = guard.draw();
+    draw.flags &= ~(DRAWINFO_GRID | DRAWINFO_BACK);
+    fig->GetFigInt()->SetDrawInfo(&draw);
+    EnhFactors factors(pitch, widthFactor);
+    emf = RecordFig(fig, cx, cy, nMode);
+  }
+  if (emf == nullptr) return ROMAKEIMAGE_NO_IMAGE;
+  const int empty = options.find("NotEmptyClipboard") == std::string::npos ? 1 : 0;
+  if (!wmf) {
+    if (path == nullptr) {
+      if (Clipboard()(14, emf, cx, cy, empty)) return ROMAKEIMAGE_OK;
+      DeleteEnhMetaFile(emf);
+      return ROMAKEIMAGE_NO_BITMAP;
+    }
+    HENHMETAFILE written = CopyEnhMetaFileA(emf, path);
+    DeleteEnhMetaFile(emf);
+    if (written == nullptr) return ROMAKEIMAGE_NO_BITMAP;
+    DeleteEnhMetaFile(written);
+    return ROMAKEIMAGE_OK;
+  }
+  const UINT size = GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+  std::vector<BYTE> bytes(size);
+  const bool made = size > 0 && GetWinMetaFileBits(emf, size, bytes.data(), MM_ANISOTROPIC, nullptr) == size;
+  DeleteEnhMetaFile(emf);
+  HMETAFILE hmf = made ? SetMetaFileBitsEx(size, bytes.data()) : nullptr;
+  if (hmf == nullptr) return ROMAKEIMAGE_NO_IMAGE;
+  if (path == nullptr) {
+    if (Clipboard()(3, hmf, cx, cy, empty)) return ROMAKEIMAGE_OK;
+    DeleteMetaFile(hmf);
+    return ROMAKEIMAGE_NO_BITMAP;
+  }
+  HMETAFILE written = CopyMetaFileA(hmf, path);
+  DeleteMetaFile(hmf);
+  if (written == nullptr) return ROMAKEIMAGE_NOT_MOVED;
+  DeleteMetaFile(written);
+  return ROMAKEIMAGE_OK;
+}
+
+}  // namespace
+
 int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const char* lpszPath,
                    const char* lpszOption) {
   if (pFig == nullptr || pFig->GetFigInt() == nullptr || pFig->GetViewCtrl() == nullptr) return ROMAKEIMAGE_NO_FIG;
@@ -158,32 +264,58 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
   for (const TypeRow& r : kTypes)
     if (strcasecmp(r.name, name.c_str()) == 0) row = &r;
   if (row == nullptr) return ROMAKEIMAGE_BAD_TYPE;
-  // Seam: Windows and enhanced metafiles wait for a metafile writer that
-  // records text and writes .wmf/.emf files; until then they are refused.
-  if (row->kind != kRaster) return ROMAKEIMAGE_NOT_WRITABLE;
-  if (!brask::gdi::CanWriteImageFormat(row->writer)) return ROMAKEIMAGE_NOT_WRITABLE;
+  const bool metafile = row->kind != kRaster;
+  if (!metafile && !brask::gdi::CanWriteImageFormat(row->writer)) return ROMAKEIMAGE_NOT_WRITABLE;
   const bool mono = row->mono || strcasecmp(sub.c_str(), "Mono") == 0;
 
-  // The size: the caller's, else the active view's.
+  // The size: the caller's, else the drawing's area at its scale (an
+  // enhanced metafile with a width of -2), else the active view's.
   CRoViewCtrl* vc = pFig->GetViewCtrl();
-  if (cx <= 0 || cy <= 0) {
-    CRoView* view = vc->GetActive() >= 0 ? vc->GetView(vc->GetActive()) : nullptr;
-    if (view == nullptr) return ROMAKEIMAGE_NO_BITMAP;
+  CRoView* active = vc->GetActive() >= 0 ? vc->GetView(vc->GetActive()) : nullptr;
+  int viewWidth = 0;
+  if (active != nullptr) {
     RECT rc{};
-    view->GetArea(&rc, nullptr, nullptr, 0);
-    cx = rc.right - rc.left;
-    cy = rc.bottom - rc.top;
-    if (cx < 16 || cy < 16) cx = 1024, cy = 768;
+    active->GetArea(&rc, nullptr, nullptr, 0);
+    viewWidth = rc.right - rc.left;
   }
-  if (!roMakeImageSizeOk(cx, cy)) return ROMAKEIMAGE_NO_BITMAP;
+  int64_t w = cx, h = cy;
+  bool fromView = false;
+  if (cx <= 0 || cy <= 0) {
+    if (active == nullptr) return ROMAKEIMAGE_NO_BITMAP;
+    if (row->kind == kEmf && cx == -2) {
+      FigInfo info{};
+      pFig->GetFigInt()->GetFigInfo(&info);
+      const double sw = (info.area.maxX - info.area.minX) * info.scale * 100.0;
+      const double sh = (info.area.maxY - info.area.minY) * info.scale * 100.0;
+      // Truncated; a size beyond the bound is refused below, never wrapped.
+      w = std::isfinite(sw) && std::fabs(sw) < 1e12 ? int64_t(sw) : INT64_MAX;
+      h = std::isfinite(sh) && std::fabs(sh) < 1e12 ? int64_t(sh) : INT64_MAX;
+    } else {
+      RECT rc{};
+      active->GetArea(&rc, nullptr, nullptr, 0);
+      w = int64_t(rc.right) - rc.left;
+      h = int64_t(rc.bottom) - rc.top;
+      fromView = true;
+    }
+    if (w < 16 || h < 16) w = 1024, h = 768;
+    if (metafile && fromView) w *= 16, h *= 16;
+  }
+  if (row->kind == kWmf ? (w <= 0 || h <= 0 || w > 32767 || h > 32767)
+                        : metafile ? (w <= 0 || h <= 0 || w > kRoMakeImageMaxMetaSide || h > kRoMakeImageMaxMetaSide)
+                                   : !roMakeImageSizeOk(w, h))
+    return ROMAKEIMAGE_NO_BITMAP;
+  cx = int(w);
+  cy = int(h);
   if (toClipboard && Clipboard() == nullptr) return ROMAKEIMAGE_NO_BITMAP;
 
   unsigned mode = mono ? 0u : 1u;
   if (options.find("WorldViewArea") != std::string::npos) mode += kWorldViewArea;
+  const int penMode = OptionNumber(options, "PENWIDTHMODE=", 2);
+  if (metafile) return MakeMetafile(pFig, row->kind == kWmf, cx, cy, int(mode), penMode, fromView, viewWidth, options,
+                                    toClipboard ? nullptr : lpszPath);
   HBITMAP bmp = nullptr;
   {
     DrawStateGuard guard(pFig);
-    const int penMode = OptionNumber(options, "PENWIDTHMODE=", 2);
     if (penMode == 0 || penMode == 1) {
       CRoViewCtrl::SetDisplayPenWidth(penMode);
       CRoViewCtrl::SetDetailPenWidth(0);
@@ -208,7 +340,7 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
       SetDIBits(nullptr, bmp, 0, UINT(cy), pixels.data(), &info, DIB_RGB_COLORS);
     }
     const int empty = options.find("NotEmptyClipboard") == std::string::npos ? 1 : 0;
-    if (Clipboard()(bmp, empty)) return ROMAKEIMAGE_OK;
+    if (Clipboard()(2, bmp, cx, cy, empty)) return ROMAKEIMAGE_OK;
     DeleteObject(bmp);
     return ROMAKEIMAGE_NO_BITMAP;
   }

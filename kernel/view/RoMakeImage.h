@@ -18,6 +18,7 @@ enum : int {
   ROMAKEIMAGE_NOT_WRITABLE = -2,   // no image writer for the kind
   ROMAKEIMAGE_NO_BITMAP = -3,      // no size, a size over the bound, no device or no clipboard
   ROMAKEIMAGE_NO_IMAGE = -4,       // the drawing produced no image
+  ROMAKEIMAGE_NOT_MOVED = -5,      // a metafile could not be written to its file
   ROMAKEIMAGE_WRITE_FAILED = 1,    // the writer could not write the file
 };
 
@@ -25,15 +26,21 @@ enum : int {
 // with ROMAKEIMAGE_NO_BITMAP before anything is allocated.
 constexpr int kRoMakeImageMaxSide = 32767;
 constexpr int64_t kRoMakeImageMaxPixels = int64_t(100) * 1000 * 1000;
+// Largest side of an enhanced metafile, in logical units.
+constexpr int kRoMakeImageMaxMetaSide = 1 << 24;
 
 // Renders pFig into lpszPath, or onto the clipboard when the path is empty.
 // lpszType: "JPEG"/"JPG", "PNG", "BMP", "TIFF"/"TIF", "WMF", "EMF", optionally
 // followed by "-Mono" (TIFF is always monochrome). A width or height of 0 or
 // less takes the size of the active view (1024 x 768 when that is below 16
-// pixels). Options are searched as substrings: "DPI=n", "PENWIDTHMODE=n" (0 no
-// pen widths, 1 pen widths, 2 as on screen), "WorldViewArea" (the region the
-// active view shows, without the drawing frame), "NotEmptyClipboard". The
-// drawing's colours and the view switches are the same afterwards.
+// pixels; metafiles 16 times that); an "EMF" width of -2 takes the drawing's
+// area at its scale in hundredths of a drawing unit. Metafile sizes are
+// logical units, a Windows metafile at most 32767 a side. Options are
+// searched as substrings: "DPI=n", "PENWIDTHMODE=n" (0 no pen widths, 1 pen
+// widths, 2 as on screen), "LINEPITCH=n" and "LINEWIDTH=n" (metafiles),
+// "WorldViewArea" (the region the active view shows, without the drawing
+// frame), "NotEmptyClipboard". The drawing's colours and the view switches
+// are the same afterwards.
 int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const char* lpszPath,
                    const char* lpszOption);
 
@@ -43,9 +50,11 @@ int roMakeImageSizeOk(int64_t cx, int64_t cy);
 // The pixels of a cx x cy bitmap as 0x00RRGGBB, top row first; empty on failure.
 std::vector<uint32_t> roMakeImagePixels(HBITMAP hBitmap, int cx, int cy);
 
-// The program's clipboard side: places the bitmap (CF_BITMAP), emptying the
-// clipboard first when bEmpty is set; 1 when the clipboard took the bitmap.
-// Without one (the kernel's own tests) nothing reaches a clipboard.
-using RoImageClipboardFunc = int (*)(HBITMAP hBitmap, int bEmpty);
+// The program's clipboard side: places the image, a bitmap (format 2,
+// CF_BITMAP), a Windows metafile (3, CF_METAFILEPICT; an HMETAFILE whose
+// extents are cx and cy) or an enhanced metafile (14, CF_ENHMETAFILE),
+// emptying the clipboard first when bEmpty is set; 1 when the clipboard took
+// the handle. Without one (the kernel's own tests) nothing reaches a clipboard.
+using RoImageClipboardFunc = int (*)(UINT nFormat, HANDLE hImage, int cx, int cy, int bEmpty);
 void roSetImageClipboardFunc(RoImageClipboardFunc pFunc);
 RoImageClipboardFunc roGetImageClipboardFunc();

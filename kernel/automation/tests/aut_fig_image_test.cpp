@@ -1,8 +1,9 @@
 // Tests kernel/view/RoMakeImage.cpp, platform/gdi/gdiimagewrite.cpp and the
 // figure object's MakeImage: the written image is the view control's own
-// rendering of the drawing, sizes beyond the bound are refused, the image
-// reaches the clipboard through the program's hook, and the drawing's
-// colours and the view switches are the same afterwards.
+// rendering of the drawing, metafiles play the drawing back, sizes beyond the
+// bound are refused, the image reaches the clipboard through the program's
+// hook, and the drawing's colours and the view switches are the same
+// afterwards.
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -21,8 +22,10 @@
 #include "automation/AutRoFig.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "gdi/gdiimage.h"
 #include "gdi/gdiimagewrite.h"
 #include "gdi/wingdi.h"
+#include "view/RoGdi.h"
 #include "view/RoMakeImage.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -37,6 +40,32 @@ std::vector<uint32_t> BitmapPixels(HBITMAP bmp, int cx, int cy) {
   EXPECT_EQ(out.size(), size_t(cx) * size_t(cy));
   return out;
 }
+
+// The clipboard hook of a test: keeps what it was given.
+struct Clip {
+  static UINT format;
+  static HANDLE image;
+  static int cx, cy, empty, accept;
+  static int Take(UINT nFormat, HANDLE hImage, int x, int y, int bEmpty) {
+    if (!accept) return 0;
+    Clear();
+    format = nFormat;
+    image = hImage;
+    cx = x, cy = y, empty = bEmpty;
+    return 1;
+  }
+  static void Clear() {
+    if (image != nullptr && format == 2) DeleteObject(static_cast<HBITMAP>(image));
+    if (image != nullptr && format == 3) DeleteMetaFile(static_cast<HMETAFILE>(image));
+    if (image != nullptr && format == 14) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(image));
+    image = nullptr;
+    format = 0;
+    empty = -1;
+  }
+};
+UINT Clip::format = 0;
+HANDLE Clip::image = nullptr;
+int Clip::cx = 0, Clip::cy = 0, Clip::empty = -1, Clip::accept = 1;
 
 class MakeImage : public ::testing::Test {
  protected:
@@ -137,8 +166,9 @@ TEST_F(MakeImage, RefusesWhatItCannotMake) {
   } cases[] = {
       {"GIF", 100, 100, ROMAKEIMAGE_BAD_TYPE},
       {"", 100, 100, ROMAKEIMAGE_BAD_TYPE},
-      {"WMF", 100, 100, ROMAKEIMAGE_NOT_WRITABLE},  // no metafile writer yet
-      {"EMF-Mono", 100, 100, ROMAKEIMAGE_NOT_WRITABLE},
+      {"WMF", 40000, 100, ROMAKEIMAGE_NO_BITMAP},     // beyond a Windows metafile's coordinates
+      {"EMF", 1 << 25, 100, ROMAKEIMAGE_NO_BITMAP},
+      {"EMF", -2, 100, ROMAKEIMAGE_NO_BITMAP},        // the drawing's scaled size needs a view
       {"PNG", 40000, 10, ROMAKEIMAGE_NO_BITMAP},
       {"PNG", 10, INT_MAX, ROMAKEIMAGE_NO_BITMAP},
       {"JPEG", 20000, 20000, ROMAKEIMAGE_NO_BITMAP},  // 400 million pixels
@@ -152,6 +182,97 @@ TEST_F(MakeImage, RefusesWhatItCannotMake) {
   EXPECT_EQ(roMakeFigImage(nullptr, "PNG", 10, 10, Path("x.png").c_str(), ""), ROMAKEIMAGE_NO_FIG);
   // A folder that does not exist: the writer's own failure.
   EXPECT_EQ(roMakeFigImage(&fig, "PNG", 10, 10, Path("no/such/x.png").c_str(), ""), ROMAKEIMAGE_WRITE_FAILED);
+}
+
+TEST_F(MakeImage, WithoutASizeTheActiveViewGivesIt) {
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  const int pos = vc->Add(nullptr, 0);
+  ASSERT_GE(pos, 0);
+  ASSERT_TRUE(vc->SetActive(0));
+  DRect area{};
+  fig.GetFigInt()->GetArea(&area);
+  struct {
+    RECT client;
+    int cx, cy;  // argument; 0 takes the view's size
+    QSize size;
+  } cases[] = {{{0, 0, 200, 120}, 0, 0, QSize(200, 120)},
+               {{0, 0, 200, 120}, 64, -1, QSize(200, 120)},
+               {{0, 0, 10, 300}, 0, 0, QSize(1024, 768)},  // too small a view
+               {{0, 0, 10, 300}, 5, 7, QSize(5, 7)}};      // a caller's size is used as given
+  for (const auto& k : cases) {
+    vc->GetAt(pos)->SetArea(&k.client, &area, &area, 0);
+    const std::string path = Path("view.png");
+    ASSERT_EQ(roMakeFigImage(&fig, "PNG", k.cx, k.cy, path.c_str(), ""), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), k.size) << k.client.right << " " << k.cx;
+  }
+  vc->Remove(pos);
+}
+
+// Ink (not white) of a metafile played into a white image of its size.
+int PlayedInk(HENHMETAFILE emf, int cx, int cy) {
+  HDC dc = gdiCreateImageDC(cx, cy);
+  const RECT rc{0, 0, cx, cy};
+  EXPECT_TRUE(PlayEnhMetaFile(dc, emf, &rc));
+  int w = 0, h = 0, ink = 0;
+  const unsigned* px = gdiGetImageDCPixels(dc, &w, &h);
+  for (int i = 0; px != nullptr && i < w * h; ++i) ink += (px[i] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+  gdiDeleteImageDC(dc);
+  return ink;
+}
+
+TEST_F(MakeImage, MetafilesAreWrittenAndPlayBackTheDrawing) {
+  const std::string emfPath = Path("plan.emf");
+  ASSERT_EQ(roMakeFigImage(&fig, "EMF", 3200, 2000, emfPath.c_str(), ""), 0);
+  HENHMETAFILE emf = GetEnhMetaFileA(emfPath.c_str());
+  ASSERT_NE(emf, nullptr);
+  EXPECT_GT(PlayedInk(emf, 320, 200), 100);
+  DeleteEnhMetaFile(emf);
+  const std::string wmfPath = Path("plan.wmf");
+  ASSERT_EQ(roMakeFigImage(&fig, "wmf", 3200, 2000, wmfPath.c_str(), "LINEPITCH=4"), 0);
+  HMETAFILE wmf = GetMetaFileA(wmfPath.c_str());
+  ASSERT_NE(wmf, nullptr);
+  std::vector<BYTE> bytes(GetMetaFileBitsEx(wmf, 0, nullptr));
+  ASSERT_EQ(GetMetaFileBitsEx(wmf, UINT(bytes.size()), bytes.data()), bytes.size());
+  const METAFILEPICT pict{MM_ANISOTROPIC, 3200, 2000, nullptr};
+  HENHMETAFILE back = SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &pict);
+  ASSERT_NE(back, nullptr);
+  EXPECT_GT(PlayedInk(back, 320, 200), 100);
+  DeleteEnhMetaFile(back);
+  DeleteMetaFile(wmf);
+  // The metafile factors of the drawing device are back to 1.
+  EXPECT_EQ(CRoGdi::m_nEnhPitchFactor, 1);
+  EXPECT_EQ(CRoGdi::m_nEnhWidthFactor, 1);
+  EXPECT_EQ(roMakeFigImage(&fig, "EMF", 100, 100, Path("no/such/x.emf").c_str(), ""), ROMAKEIMAGE_NO_BITMAP);
+  EXPECT_EQ(roMakeFigImage(&fig, "WMF", 100, 100, Path("no/such/x.wmf").c_str(), ""), ROMAKEIMAGE_NOT_MOVED);
+}
+
+TEST_F(MakeImage, AnEnhancedMetafileFromTheViewIsSixteenTimesItsSize) {
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  const int pos = vc->Add(nullptr, 0);
+  ASSERT_TRUE(vc->SetActive(0));
+  DRect area{};
+  fig.GetFigInt()->GetArea(&area);
+  const RECT client{0, 0, 800, 600};
+  vc->GetAt(pos)->SetArea(&client, &area, &area, 0);
+  roSetImageClipboardFunc(&Clip::Take);
+  Clip::Clear();
+  EXPECT_EQ(roMakeFigImage(&fig, "emf", 0, 0, "", ""), 0);
+  EXPECT_EQ(Clip::format, 14u);
+  EXPECT_EQ(Clip::cx, 12800);
+  EXPECT_EQ(Clip::cy, 9600);
+  EXPECT_EQ(Clip::empty, 1);
+  // A width of -2: the drawing's area at its scale, in hundredths of a unit.
+  FigInfo info{};
+  fig.GetFigInt()->GetFigInfo(&info);
+  EXPECT_EQ(roMakeFigImage(&fig, "EMF", -2, 0, "", "NotEmptyClipboard"), 0);
+  EXPECT_EQ(Clip::cx, int((area.maxX - area.minX) * info.scale * 100));
+  EXPECT_EQ(Clip::cy, int((area.maxY - area.minY) * info.scale * 100));
+  EXPECT_EQ(Clip::empty, 0);
+  EXPECT_EQ(roMakeFigImage(&fig, "WMF", 0, 0, "", ""), ROMAKEIMAGE_OK);  // 12800 x 9600 fits
+  EXPECT_EQ(Clip::format, 3u);
+  Clip::Clear();
+  roSetImageClipboardFunc(nullptr);
+  vc->Remove(pos);
 }
 
 TEST(MakeImageSize, BoundWithoutOverflow) {
@@ -185,27 +306,6 @@ TEST_F(MakeImage, DrawingAndSwitchesAreTheSameAfterwards) {
   EXPECT_EQ(fig.GetViewCtrl()->GetCount(), views);
 }
 
-// The clipboard hook of a test: keeps what it was given.
-struct Clip {
-  static HBITMAP bitmap;
-  static int empty;
-  static int accept;
-  static int Take(HBITMAP hBitmap, int bEmpty) {
-    if (!accept) return 0;
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    bitmap = hBitmap;
-    empty = bEmpty;
-    return 1;
-  }
-  static void Clear() {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    bitmap = nullptr;
-    empty = -1;
-  }
-};
-HBITMAP Clip::bitmap = nullptr;
-int Clip::empty = -1;
-int Clip::accept = 1;
 
 TEST_F(MakeImage, WithoutAFileNameTheImageGoesToTheClipboard) {
   // No clipboard: a failure, not a success.
@@ -226,8 +326,8 @@ TEST_F(MakeImage, WithoutAFileNameTheImageGoesToTheClipboard) {
     EXPECT_EQ(roMakeFigImage(&fig, "PNG", 120, 80, nullptr, k.options), k.result) << k.options;
     EXPECT_EQ(Clip::empty, k.empty) << k.options;
     if (k.result == ROMAKEIMAGE_OK) {
-      ASSERT_NE(Clip::bitmap, nullptr);
-      EXPECT_EQ(Differ(BitmapPixels(Clip::bitmap, 120, 80), Reference(120, 80)), 0);
+      ASSERT_EQ(Clip::format, 2u);
+      EXPECT_EQ(Differ(BitmapPixels(static_cast<HBITMAP>(Clip::image), 120, 80), Reference(120, 80)), 0);
     }
   }
   Clip::accept = 1;
