@@ -71,13 +71,16 @@ void CAutRoDimBase::BindFig(CRoFig* pFig, BOOL bResetDiminfo) {
   m_fig.Bind(pFig);
   if (wasBound && !bResetDiminfo) return;
   std::memset(static_cast<void*>(&m_dimInfo), 0, sizeof m_dimInfo);
-  if (GetFig() == nullptr) return;
-  if (CRoFigInt* info = pFig->GetFigInt()) info->GetDimInfo(&m_dimInfo);
-  CRoCharStyleCtrl* styles = pFig->GetCharStyleCtrl();
+  if (GetFig() != nullptr) LoadDimInfo(pFig, &m_dimInfo);
+}
+
+void CAutRoDimBase::LoadDimInfo(CRoFig* pFig, DimInfo* pInfo) {
+  if (CRoFigInt* info = pFig != nullptr ? pFig->GetFigInt() : nullptr) info->GetDimInfo(pInfo);
+  CRoCharStyleCtrl* styles = pFig != nullptr ? pFig->GetCharStyleCtrl() : nullptr;
   const int no = styles != nullptr ? styles->GetActiveNo(1) : -1;
-  m_dimInfo.reserved56 = no < 0 ? 0xFFFF : uint16_t(no);
+  pInfo->reserved56 = no < 0 ? 0xFFFF : uint16_t(no);
   if (no >= 0)
-    if (const CRoCharStyle* style = styles->GetStyle(WORD(no))) style->GetChrInfo(&m_dimInfo.CharInfo, 0);
+    if (const CRoCharStyle* style = styles->GetStyle(WORD(no))) style->GetChrInfo(&pInfo->CharInfo, 0);
 }
 
 bool CAutRoDimBase::ElementOf(IDispatch* dsp, DtElement* out) {

@@ -46,6 +46,9 @@ class CAutRoDimBase : public CCmdTarget {
   unsigned GetBuildCount() const { return m_nBuild; }
   // Binds a drawing and loads its settings (see SetFig).
   void BindFig(CRoFig* pFig, BOOL bResetDiminfo);
+  // The drawing's dimension settings with the active dimension character
+  // style's number (0xFFFF without one) and character settings.
+  static void LoadDimInfo(CRoFig* pFig, DimInfo* pInfo);
 
   // The list protocol of SetRefPoint and SetRefElem: -3 count, -2 clear, -1
   // append, 0 or more store (the list grows, new entries zero); an entry that

@@ -6,7 +6,14 @@
 #include <strings.h>
 
 #include "automation/AutRoAttr.h"
+#include "automation/AutRoDimBase.h"
+#include "automation/AutRoDtbCtrl.h"
+#include "automation/AutRoExtraData.h"
 #include "automation/AutRoGeometry.h"
+#include "automation/AutRoLayer.h"
+#include "automation/AutRoStyle.h"
+#include "automation/AutRoUserLog.h"
+#include "automation/AutRoViewCtrl.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
 #include "figure/RoFig.h"
@@ -134,22 +141,39 @@ IDispatch* CAutRoFig::GetroFigInt() {
   return HandOutOr503(TryNew<CAutRoFigInt>(fig->GetFigInt(), this));
 }
 
-// Seam: CAutRoDtbCtrl joins here.
-IDispatch* CAutRoFig::GetroDtbCtrl() { return nullptr; }
-// Seam: CAutRoViewCtrl joins here.
-IDispatch* CAutRoFig::GetroViewCtrl() { return nullptr; }
-// Seam: CAutRoLayerCtrl joins here.
-IDispatch* CAutRoFig::GetroLayerCtrl() { return nullptr; }
-// Seam: CAutRoCharStyleCtrl joins here.
-IDispatch* CAutRoFig::GetroCharStyleCtrl() { return nullptr; }
-// Seam: CAutRoLineStyleCtrl joins here.
-IDispatch* CAutRoFig::GetroLineStyleCtrl() { return nullptr; }
-// Seam: CAutRoUserLogCtrl joins here.
-IDispatch* CAutRoFig::GetroUserlogCtrl() { return nullptr; }
-// Seam: CAutRoFontStyleCtrl joins here.
-IDispatch* CAutRoFig::GetroFontStyleCtrl() { return nullptr; }
-// Seam: CAutRoExtraDataCtrl joins here.
-IDispatch* CAutRoFig::GetroExtraDataCtrl() { return nullptr; }
+IDispatch* CAutRoFig::GetroDtbCtrl() {
+  CRoFig* fig = pGetData();
+  if (fig == nullptr || fig->GetDtbCtrl() == nullptr) return nullptr;
+  return HandOutOr503(TryNew<CAutRoDtbCtrl>(fig->GetDtbCtrl(), this));
+}
+IDispatch* CAutRoFig::GetroViewCtrl() {
+  CRoFig* fig = pGetData();
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoViewCtrl>(fig, this)) : nullptr;
+}
+IDispatch* CAutRoFig::GetroLayerCtrl() {
+  CRoFig* fig = pGetData();
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoLayerCtrl>(fig->GetLayerCtrl(), TRUE)) : nullptr;
+}
+IDispatch* CAutRoFig::GetroCharStyleCtrl() {
+  CRoFig* fig = pGetData();
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoCharStyleCtrl>(fig->GetCharStyleCtrl())) : nullptr;
+}
+IDispatch* CAutRoFig::GetroLineStyleCtrl() {
+  CRoFig* fig = pGetData();
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoLineStyleCtrl>(fig->GetLineStyleCtrl())) : nullptr;
+}
+IDispatch* CAutRoFig::GetroUserlogCtrl() {
+  CRoFig* fig = pGetData();
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoUserLogCtrl>(fig, this)) : nullptr;
+}
+IDispatch* CAutRoFig::GetroFontStyleCtrl() {
+  CRoFig* fig = pGetData();
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoFontStyleCtrl>(fig->GetFontStyleCtrl())) : nullptr;
+}
+IDispatch* CAutRoFig::GetroExtraDataCtrl() {
+  CRoFig* fig = pGetData();
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoExtraDataCtrl>(fig, this)) : nullptr;
+}
 
 BOOL CAutRoFig::GetLock() {
   CRoFig* fig = pGetData();
@@ -392,7 +416,8 @@ void CAutRoFigInt::SetDrawMask(LONG n) {
   fi->SetDrawInfo(&draw);
 }
 
-// Seam: CAutRoElemMask joins here.
+// Seam: the display element mask joins here once the drawing keeps it as a
+// CRoElemMask (see CRoFigInt's display mask).
 IDispatch* CAutRoFigInt::GetroElemMask() { return nullptr; }
 
 IDispatch* CAutRoFigInt::mGetAttr(const char* TypeName) {
@@ -421,8 +446,13 @@ IDispatch* CAutRoFigInt::mGetAttr(const char* TypeName) {
     ColorInfo a{};
     fi->GetSaveColorInfo(&a);
     made = TryNew<CAutRoColorInfo>(a);
-  } else if (strcasecmp(TypeName, "AutRoDimInfo") == 0 || strcasecmp(TypeName, "AutRoElemMask") == 0) {
-    // Seam: CAutRoDimInfo and CAutRoElemMask join here.
+  } else if (strcasecmp(TypeName, "AutRoDimInfo") == 0) {
+    DimInfo a{};
+    CAutRoDimBase::LoadDimInfo(fi->GetFig(), &a);
+    made = TryNew<CAutRoDimInfo>(a);
+  } else if (strcasecmp(TypeName, "AutRoElemMask") == 0) {
+    // Seam: the display element mask joins here once the drawing keeps it as a
+    // CRoElemMask (see CRoFigInt's display mask).
     return nullptr;
   } else {
     return nullptr;
@@ -455,7 +485,9 @@ BOOL CAutRoFigInt::mSetAttr(IDispatch* dspAttr) {
     }
     return TRUE;
   }
-  // Seam: CAutRoDimInfo and CAutRoElemMask join here.
+  if (auto* w = Arg<CAutRoDimInfo>(dspAttr)) return fi->SetDimInfo(w->pGetData()) ? TRUE : FALSE;
+  // Seam: element masks join here once the drawing keeps its display mask as
+  // a CRoElemMask (see CRoFigInt's display mask).
   return FALSE;
 }
 
@@ -476,10 +508,22 @@ BOOL CAutRoFigInt::mModify(LONG) {
   return TRUE;
 }
 
-// Seam: CAutRoGrid joins here.
-IDispatch* CAutRoFigInt::mGetGridInfo() { return nullptr; }
-// Seam: CAutRoGrid joins here.
-BOOL CAutRoFigInt::mSetGridInfo(IDispatch*, BOOL) { return FALSE; }
+IDispatch* CAutRoFigInt::mGetGridInfo() {
+  CRoFigInt* fi = pGetData();
+  if (fi == nullptr) return nullptr;
+  tagDtGrid grid{};
+  fi->GetGridInfo(&grid);
+  return brask::aut::HandOut(TryNew<CAutRoGrid>(grid));
+}
+
+BOOL CAutRoFigInt::mSetGridInfo(IDispatch* dspGrid, BOOL bUndo) {
+  CRoFigInt* fi = pGetData();
+  CAutRoGrid* grid = Arg<CAutRoGrid>(dspGrid);
+  if (fi == nullptr || grid == nullptr || grid->pGetData() == nullptr) return FALSE;
+  if (bUndo) return fi->UpdateGridInfo(grid->pGetData()) ? TRUE : FALSE;
+  fi->SetGridInfo(grid->pGetData());
+  return TRUE;
+}
 
 BSTR CAutRoFigInt::mReplaceKeyword(const char* szReplace, LONG nMode) {
   CRoFigInt* fi = pGetData();
@@ -490,7 +534,8 @@ BSTR CAutRoFigInt::mReplaceKeyword(const char* szReplace, LONG nMode) {
   return TextOrEmpty(result.GetString());
 }
 
-// Seam: CAutRoElemMask joins here.
+// Seam: the display element mask joins here once the drawing keeps it as a
+// CRoElemMask (see CRoFigInt's display mask).
 void CAutRoFigInt::mSetElemMask(IDispatch*) {}
 
 namespace {

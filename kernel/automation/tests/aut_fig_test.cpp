@@ -16,6 +16,7 @@
 #include "ScratchDir.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoFigManager.h"
+#include "automation/AutRoViewCtrl.h"
 #include "capi/roFigApi.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -142,8 +143,7 @@ TEST(AutFig, ADrawingMadeByNameIsItsOwnAndAnswersByNameAndById) {
   c.Put("Modified", Var::Bool(false));
   EXPECT_EQ(c.Invoke(17, DISPATCH_METHOD).Long(), 0);
   EXPECT_EQ(c.Get("Lock").Long(), 0);
-  // The tables of other objects are not on this branch yet: empty dispatches.
-  EXPECT_EQ(c.Get("roDtbCtrl").Dispatch(), nullptr);
+  EXPECT_NE(c.Get("roDtbCtrl").Dispatch(), nullptr);
 }
 
 TEST(AutFig, RebindingDropsTheOwnedDrawingAndNeverDeletesAnotherOne) {
@@ -325,9 +325,9 @@ TEST(AutFigInt, PropertiesActOnTheDrawing) {
   EXPECT_EQ(c.hr, S_OK);
   EXPECT_EQ(c.Call("ReplaceKeyword", {Var("キーワードなし"), Var(LONG(0))}).Text(), "キーワードなし");
   EXPECT_EQ(c.Call("Modify", {Var(LONG(0))}).Long(), 1);
-  // Members waiting for other objects answer empty.
+  // The display element mask is not kept as a mask object: empty.
   EXPECT_EQ(c.Get("roElemMask").Dispatch(), nullptr);
-  EXPECT_EQ(c.Call("GetGridInfo").Dispatch(), nullptr);
+  EXPECT_NE(c.Call("GetGridInfo").Dispatch(), nullptr);
 }
 
 TEST(AutFigInt, AttributesTravelByTypeName) {
@@ -341,7 +341,8 @@ TEST(AutFigInt, AttributesTravelByTypeName) {
   } kinds[] = {{"autrolineattr", "AutRoLineAttr"}, {"AutRoPntAttr", "AutRoPntAttr"},
                {"AUTROCHRINFO", "AutRoChrInfo"},   {"AutRoChrAttr", "AutRoChrAttr"},
                {"AutRoFigInfo", "AutRoFigInfo"},   {"AutRoColorInfo", "AutRoColorInfo"},
-               {"AutRoLayer", ""},                 {"", ""}};
+               {"autrodiminfo", "AutRoDimInfo"},   {"AutRoLayer", ""},
+               {"", ""}};
   for (const auto& k : kinds) {
     Var got = c.Call("GetAttr", {Var(k.name)});
     if (*k.type == '\0') {
@@ -365,6 +366,57 @@ TEST(AutFigInt, AttributesTravelByTypeName) {
   Var point = Create("AutPoint");
   EXPECT_EQ(c.Call("SetAttr", {Var::Disp(point.Dispatch())}).Long(), 0);
   EXPECT_EQ(c.Call("SetAttr", {Var::Disp(nullptr)}).Long(), 0);
+}
+
+// The drawing's tables and views come out as their own wrappers, bound to
+// this drawing; each keeps working after the figure object is released.
+TEST(AutFig, TablesAndViewsComeOutAsTheirWrappers) {
+  Var fig = Create("AutRoFig");
+  CRoFig* drawing = FigOf(fig);
+  const struct {
+    const char* member;
+    const char* type;
+  } tables[] = {{"roDtbCtrl", "AutRoDtbCtrl"},           {"roViewCtrl", "AutRoViewCtrl"},
+                {"roLayerCtrl", "AutRoLayerCtrl"},       {"roCharStyleCtrl", "AutRoCharStyleCtrl"},
+                {"roLineStyleCtrl", "AutRoLineStyleCtrl"}, {"roUserlogCtrl", "AutRoUserLogCtrl"},
+                {"roFontStyleCtrl", "AutRoFontStyleCtrl"}, {"roExtraDataCtrl", "AutRoExtraDataCtrl"}};
+  std::vector<Var> kept;
+  for (const auto& t : tables) {
+    Var got = DispClient(fig.Dispatch()).Get(t.member);
+    ASSERT_NE(got.Dispatch(), nullptr) << t.member;
+    EXPECT_EQ(DispClient(got.Dispatch()).Get("ObjTypeName").Text(), t.type);
+    kept.push_back(got);
+  }
+  // The store set reaches this drawing's records.
+  WriteLine(drawing, 3.0);
+  DispClient stores(kept[0].Dispatch());
+  EXPECT_EQ(stores.Call("GetRecordCount", {Var(LONG(-1))}).Long(), Records(drawing));
+  fig = Var();
+  EXPECT_GT(stores.Call("GetRecordCount", {Var(LONG(-1))}).Long(), 0);
+  // Unbound, every table member is empty.
+  Var empty = Var::Taken(brask::aut::HandOut(new CAutRoFig(nullptr, FALSE)));
+  for (const auto& t : tables) EXPECT_EQ(DispClient(empty.Dispatch()).Get(t.member).Dispatch(), nullptr) << t.member;
+}
+
+TEST(AutFigInt, TheGridTravelsAsACopyWithOrWithoutUndo) {
+  Var fig = Create("AutRoFig");
+  CRoFigInt* drawing = FigOf(fig)->GetFigInt();
+  Var internals = DispClient(fig.Dispatch()).Get("roFigInt");
+  DispClient c(internals.Dispatch());
+  Var grid = c.Call("GetGridInfo", {});
+  ASSERT_NE(grid.Dispatch(), nullptr);
+  DispClient g(grid.Dispatch());
+  g.Put("SeparatorX", Var(LONG(4)));
+  tagDtGrid now{};
+  drawing->GetGridInfo(&now);
+  EXPECT_NE(now.separators[0], 4);
+  for (BOOL undo : {FALSE, TRUE}) {
+    g.Put("SeparatorX", Var(LONG(undo ? 6 : 4)));
+    c.Call("SetGridInfo", {Var::Disp(grid.Dispatch()), Var(LONG(undo))});
+    drawing->GetGridInfo(&now);
+    EXPECT_EQ(now.separators[0], undo ? 6 : 4) << undo;
+  }
+  EXPECT_EQ(c.Call("SetGridInfo", {Create("AutPoint"), Var(LONG(0))}).Long(), 0);
 }
 
 TEST(AutFigInfo, AValueCopyReachesTheDrawingThroughSetAttr) {
