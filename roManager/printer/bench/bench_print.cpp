@@ -113,30 +113,40 @@ void BM_PrintA0(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// One image of the page's size exceeds what an image may hold (2^31 bytes):
+// the view control draws it in tiles of 2048 x 2048 pixels, each a memory
+// context in the view's own pixel format moved over the page.
 void BM_ViewImageOfThePageSize(benchmark::State& state) {
   brask_test::QtTestApp();
   CRoFig& fig = Drawing();
   CRoViewCtrl* vc = fig.GetViewCtrl();
   DRect area{};
   fig.GetFigInt()->GetArea(&area);
-  const RECT rc{0, 0, kPageWidth, kPageHeight};
+  const RECT page{0, 0, kPageWidth, kPageHeight};
+  constexpr int kTile = 2048;
   for (auto _ : state) {
     const int pos = vc->Add(nullptr, -1);
     CRoView* view = vc->GetAt(pos);
-    view->SetArea(&rc, &area, &area, 0);
-    HDC dc = brask::CreateMemoryDC(kPageWidth, kPageHeight);
+    view->SetArea(&page, &area, &area, 0);
+    HDC dc = brask::CreateMemoryDC(kTile, kTile);
     if (dc == nullptr) {
       vc->Remove(view);
-      state.SkipWithError("no memory for the image");
+      state.SkipWithError("no memory for a tile");
       return;
     }
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &rc, white);
+    const RECT tile{0, 0, kTile, kTile};
+    for (int y = 0; y < kPageHeight; y += kTile)
+      for (int x = 0; x < kPageWidth; x += kTile) {
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        FillRect(dc, &tile, white);
+        SetViewportOrgEx(dc, -x, -y, nullptr);
+        if (vc->DrawBegin(view->GetNo(), dc, 0x2000000) == 1) {
+          vc->Draw(-1, -1, -1);
+          vc->DrawEnd();
+        }
+      }
     DeleteObject(white);
-    if (vc->DrawBegin(view->GetNo(), dc, 0x2000000) == 1) {
-      vc->Draw(-1, -1, -1);
-      vc->DrawEnd();
-    }
     DeleteDC(dc);
     vc->Remove(view);
   }
