@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,8 @@
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoPreviewBmp.h"
 #include "output/DlgOutputFig.h"
+#include "command/RoCommand.h"
+#include "command/RoCommandManager.h"
 #include "output/OutputQt.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
@@ -38,6 +42,7 @@
 
 namespace DlgOutputFigWindow_detail {
 
+using output_qt::FromQ;
 using output_qt::Named;
 using output_qt::Q;
 using output_qt::Text;
@@ -140,6 +145,38 @@ class ItemModel : public QAbstractTableModel {
   int rows_ = 0;
 };
 
+// Files dropped on the list or on the dialog are added as items.
+class FileDrop : public QObject {
+ public:
+  explicit FileDrop(CDlgOutputFig* dlg) : dlg_(dlg) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!drag->mimeData()->hasUrls()) return false;
+        drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::vector<CString> paths;
+        for (const QUrl& url : drop->mimeData()->urls())
+          if (url.isLocalFile()) paths.push_back(FromQ(url.toLocalFile()));
+        drop->acceptProposedAction();
+        if (!paths.empty()) dlg_->AddFiles(paths);
+        return true;
+      }
+      default: return QObject::eventFilter(watched, event);
+    }
+  }
+
+ private:
+  CDlgOutputFig* dlg_;
+};
+
 }  // namespace DlgOutputFigWindow_detail
 
 using namespace DlgOutputFigWindow_detail;
@@ -236,11 +273,87 @@ void CDlgOutputFig::ShowItemInfo(int nRow) {
 }
 
 void CDlgOutputFig::AddFiles(const std::vector<CString>& paths) {
+  ClearSort();
   AddPaths(paths);
   Refresh();
 }
 
+void CDlgOutputFig::ClearSort() {
+  m_nSortColumn = -1;
+  if (m_pWindow != nullptr) m_pWindow->table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void CDlgOutputFig::SortByColumn(int nColumn) {
+  if (nColumn < 0 || nColumn > 8) return;
+  if (m_nSortColumn >= 0 && m_nSortColumn != nColumn) m_nSortDir[m_nSortColumn] = 0;
+  m_nSortDir[nColumn] = m_nSortDir[nColumn] == 1 ? -1 : 1;
+  m_nSortColumn = nColumn;
+  if (m_pWindow != nullptr) {
+    m_pWindow->table->clearSelection();
+    m_pWindow->table->setCurrentIndex({});
+    m_pWindow->table->horizontalHeader()->setSortIndicator(
+        nColumn, m_nSortDir[nColumn] > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  }
+  SortItems(nColumn, m_nSortDir[nColumn]);
+  if (m_pWindow != nullptr) {
+    m_pWindow->model->Reset(GetCount());
+    m_pWindow->info->clear();
+    m_pWindow->thumbnail->clear();
+    m_pWindow->remove->setEnabled(false);
+  }
+}
+
+int CDlgOutputFig::SaveListColumns(const char* lpszKey, int bSave) {
+  if (m_pWindow == nullptr || lpszKey == nullptr) return 0;
+  QHeaderView* header = m_pWindow->table->horizontalHeader();
+  CString key;
+  key.Format("%s\\ListCtrl-%d", lpszKey, int(idList));
+  CRoRegistry reg;
+  if (!(bSave ? reg.Create(key) : reg.Open(key))) return 0;
+  for (int i = 0; i < header->count(); ++i) {
+    CString name;
+    name.Format("%d-cxy", i);
+    int width = 0;
+    if (bSave)
+      reg.Write(name, header->sectionSize(i));
+    else if (reg.Read(name, width) && width > 0)
+      header->resizeSection(i, width);
+  }
+  return 1;
+}
+
+namespace DlgOutputFigWindow_detail {
+// The key of the dialog's window state: under the running command when there is one.
+CString WindowStateKey() {
+  CRoCommand* command = roGetActiveCommand(1);
+  if (command == nullptr) return CRoUserProperty::GetRegistryPath("CDlgOutputFig");
+  CString sub;
+  sub.Format("CMD-%s\\CDlgOutputFig", command->GetRuntimeClass()->m_lpszClassName);
+  return CRoUserProperty::GetRegistryPath(sub);
+}
+}  // namespace DlgOutputFigWindow_detail
+
+void CDlgOutputFig::SaveWindowState() {
+  if (m_pWindow == nullptr) return;
+  const CString key = WindowStateKey();
+  SaveListColumns(key, 1);
+  CRoRegistry out;
+  const QDialog* dlg = m_pWindow->dialog.get();
+  if (out.Create(key)) out.Write("WindowRect", CRect(0, 0, dlg->width(), dlg->height()));
+}
+
+void CDlgOutputFig::RestoreWindowState() {
+  if (m_pWindow == nullptr) return;
+  const CString key = WindowStateKey();
+  SaveListColumns(key, 0);
+  CRoRegistry reg;
+  CRect saved;
+  if (reg.Open(key) && reg.Read("WindowRect", saved) && saved.Width() > 0 && saved.Height() > 0)
+    m_pWindow->dialog->resize(saved.Width(), saved.Height());
+}
+
 void CDlgOutputFig::AddOpen() {
+  ClearSort();
   const int before = GetCount();
   const int added = AddOpenFigs();
   for (int i = before; i < before + added; ++i)
@@ -357,8 +470,23 @@ QDialog* CDlgOutputFig::Create() {
   QObject::connect(run, &QPushButton::clicked, [this] {
     m_pWindow->thumbnail->clear();
     Run(nullptr);
+    SaveWindowState();
   });
   QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::reject);
+  // Cancel (the button, Escape, the close box) keeps the window state; OK does not.
+  QObject::connect(dlg, &QDialog::rejected, [this] { SaveWindowState(); });
+  QHeaderView* header = w.table->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  QObject::connect(header, &QHeaderView::sectionClicked, [this](int c) { SortByColumn(c); });
+  auto* drop = new FileDrop(this);
+  drop->setParent(dlg);
+  dlg->setAcceptDrops(true);
+  w.table->setAcceptDrops(true);
+  w.table->viewport()->setAcceptDrops(true);
+  dlg->installEventFilter(drop);
+  w.table->viewport()->installEventFilter(drop);
   QObject::connect(w.details, &QToolButton::toggled, [this](bool on) {
     m_bDetails = on ? 1 : 0;
     m_pWindow->thumbnail->setVisible(on);
@@ -392,6 +520,7 @@ QDialog* CDlgOutputFig::Create() {
     const std::vector<int> rows = m_pWindow->SelectedRows();
     if (chosen == one) {
       Run(&rows);
+      SaveWindowState();
     } else if (chosen == cond) {
       EditRowConditions(row, rows);
       m_pWindow->model->Reset(GetCount());
@@ -403,6 +532,7 @@ QDialog* CDlgOutputFig::Create() {
   });
   dlg->resize(980, 560);
   Refresh();
+  RestoreWindowState();
   return dlg;
 }
 
@@ -411,14 +541,7 @@ int CDlgOutputFig::DoModal() {
   InitSettings();
   if (m_bSimpleList) m_bDetails = 0;
   QDialog* dlg = Create();
-  const CString key = CRoUserProperty::GetRegistryPath("CDlgOutputFig");
-  CRoRegistry reg;
-  CRect saved;
-  if (reg.Open(key) && reg.Read("WindowRect", saved) && saved.Width() > 0 && saved.Height() > 0)
-    dlg->resize(saved.Width(), saved.Height());
   dlg->exec();
-  CRoRegistry out;
-  if (out.Create(key)) out.Write("WindowRect", CRect(0, 0, dlg->width(), dlg->height()));
   delete m_pWindow;
   m_pWindow = nullptr;
   return IDCANCEL;

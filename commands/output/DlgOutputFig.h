@@ -56,6 +56,16 @@ class CDlgOutputFig : public COutputFigList {
   // Runs all rows or the selected ones under a progress window with a stop button.
   void Run(const std::vector<int>* pRows);
 
+  // Sorts the list by a column as a click on its header does: ascending
+  // first, then each click reverses; the header shows the direction.
+  void SortByColumn(int nColumn);
+  // Saves (bSave) or restores the list's column widths under the key
+  // "<lpszKey>\ListCtrl-8780"; 0 without a list or when the key does not open.
+  int SaveListColumns(const char* lpszKey, int bSave);
+  // The window rectangle and the column widths.
+  void SaveWindowState();
+  void RestoreWindowState();
+
   int m_bSimpleList = 0;
   int m_bDetails = 1;
   // Thumbnail size of the information button.
@@ -65,10 +75,13 @@ class CDlgOutputFig : public COutputFigList {
   void ShowLog(bool repaint) override;
   void Refresh();
   void ShowItemInfo(int nRow);
+  void ClearSort();
   void SaveImageParam();
   void SaveConvParam();
 
  private:
   struct Window;
   Window* m_pWindow = nullptr;
+  int m_nSortColumn = -1;
+  int m_nSortDir[32] = {};  // 0 never sorted, 1 ascending, -1 descending
 };

@@ -1,7 +1,9 @@
 #include "output/DlgOutputFigItems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "base/RoPathString.h"
 #include "base/roStrHelper.h"
@@ -22,7 +24,9 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 #include "view/RoViewCtrl.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
+#include "win/wintime.h"
 
 IMPLEMENT_DYNCREATE(CFileItem, CObject)
 IMPLEMENT_DYNCREATE(CFilePrintItem, CFileItem)
@@ -34,8 +38,8 @@ namespace DlgOutputFigItems_detail {
 
 // The texts of the list and its run, read while the command's resources are
 // current: the run goes on under a progress window that makes others current.
-const UINT kTextIds[] = {12351, 12352, 12353, 12354, 12356, 12704, 12705, 14636, 14670, 14671,
-                         14672, 14673, 14674, 14675, 14676, 14689, 14692, 14693, 14694, 14695};
+const UINT kTextIds[] = {12351, 12352, 12353, 12354, 12356, 12357, 12704, 12705, 14636, 14670, 14671, 14672,
+                         14673, 14674, 14675, 14676, 14689, 14690, 14691, 14692, 14693, 14694, 14695};
 
 const char* const kImageExt[] = {"jpg", "png", "tif", "tif", "bmp", "wmf", "emf"};
 const char* const kImageType[] = {"JPEG", "PNG", "TIFF", "TIFF", "BMP", "WMF", "EMF"};
@@ -53,6 +57,21 @@ CRoPathString OutputBase(const CString& name) {
   CRoPathString out(member);
   out.SetDir(archive.GetDir(1), 1);
   return out;
+}
+
+// The drawing scale of an item's information: numerator / denominator, the
+// numerator alone without a positive denominator.
+double ScaleValue(const CFileItem& item) {
+  return item.m_nScaleDen > 0 ? double(item.m_nScaleNum) / item.m_nScaleDen : double(item.m_nScaleNum);
+}
+
+// "[印刷ｻｲｽﾞ] w x h" (or the plot's) for the area times k, with the warning
+// when the paper is smaller than that.
+void SizeDetail(const CString& format, const DRect& area, double k, int paperWidth, int paperHeight,
+                const CString& warning, CString* out) {
+  const double w = (area.maxX - area.minX) * k, h = (area.maxY - area.minY) * k;
+  out->Format(format, w, h);
+  if (paperWidth < w || paperHeight < h) *out += warning;
 }
 
 }  // namespace DlgOutputFigItems_detail
@@ -212,6 +231,8 @@ void COutputFigList::LoadItemInfo(int nRow, SIZE thumbSize) {
     }
     info->GetArea(&item->m_area);
     info->GetFigScale(&item->m_nScaleNum, &item->m_nScaleDen);
+    // Area times scale times unit is the drawing's size on paper in millimetres.
+    item->m_dSizeFactor = info->GetUnit();
     auto text = [info](const char* key) {
       const char* s = info->GetFigInfoString(key);
       return CString(s != nullptr ? s : "");
@@ -241,12 +262,18 @@ int COutputFigList::DescribeItem(const CFileItem* pItem, CString& desc, int& wid
     desc = print->m_strPaperName + " " + Str((print->m_nOrientation & 3) == 1 ? 14671 : 14672) + Str(14689);
     width = print->m_nPaperWidth;
     height = print->m_nPaperHeight;
+    if (pDetail != nullptr && print->m_info.iScaleMode == CRoPrinterInfo::ScaleGiven) {
+      const double k = ScaleValue(*pItem) * pItem->m_dSizeFactor * print->m_info.dScale[0];
+      SizeDetail(Str(14690), pItem->m_area, k, width, height, Str(12357), pDetail);
+    }
     return 1;
   }
   if (const auto* plot = dynamic_cast<const CFilePlotterItem*>(pItem)) {
     desc = CString(plot->m_param.paper.Name, int(strnlen(plot->m_param.paper.Name, sizeof plot->m_param.paper.Name)));
     width = int(plot->m_param.paper.Width);
     height = int(plot->m_param.paper.Height);
+    if (pDetail != nullptr && plot->m_param.scaleMode == 2)
+      SizeDetail(Str(14691), pItem->m_area, plot->m_param.scale, width, height, Str(12357), pDetail);
     return 1;
   }
   if (const auto* image = dynamic_cast<const CFileImageItem*>(pItem)) {
@@ -304,6 +331,47 @@ void COutputFigList::RecomputeOutputText(CFileItem* pItem) const {
     size.Format(" %d x %d mm", width, height);
     pItem->m_strOutput += size;
   }
+}
+
+int COutputFigList::CompareItems(const CFileItem* a, const CFileItem* b, int nColumn) const {
+  const CRoPathString pa(GetItemName(a)), pb(GetItemName(b));
+  auto byName = [&] { return CRoPathString::SortFileCompare(pa.GetFname(1), pb.GetFname(1)); };
+  auto byFolder = [&] { return CRoPathString::SortFileCompare(pa.GetDir(1), pb.GetDir(1)); };
+  auto fixed = [&] { return std::less<const CFileItem*>()(a, b) ? -1 : a == b ? 0 : 1; };
+  auto text = [](const CString& x, const CString& y) {
+    return _mbscmp(reinterpret_cast<const unsigned char*>(x.GetString()),
+                   reinterpret_cast<const unsigned char*>(y.GetString()));
+  };
+  auto number = [](double x, double y) { return std::fabs(x - y) <= 1e-6 ? 0 : x < y ? -1 : 1; };
+  int c = 0;
+  switch (nColumn) {
+    case 0:
+      if ((c = byName()) == 0 && (c = byFolder()) == 0) c = fixed();
+      return c;
+    case 1:
+      if ((c = byFolder()) == 0 && (c = byName()) == 0) c = fixed();
+      return c;
+    case 2: c = CompareFileTime(&a->m_ftWrite, &b->m_ftWrite); break;
+    case 3: c = text(a->m_strFigName, b->m_strFigName); break;
+    case 4: c = text(a->m_strFigNumber, b->m_strFigNumber); break;
+    case 5: c = text(a->m_strDesigner, b->m_strDesigner); break;
+    case 6:
+      c = number(a->m_area.maxX - a->m_area.minX, b->m_area.maxX - b->m_area.minX);
+      if (c == 0) c = number(a->m_area.maxY - a->m_area.minY, b->m_area.maxY - b->m_area.minY);
+      break;
+    case 7: c = -number(ScaleValue(*a), ScaleValue(*b)); break;  // greater scales first
+    case 8: c = text(a->m_strOutput, b->m_strOutput); break;
+    default: break;
+  }
+  if (c == 0 && (c = byName()) == 0 && (c = byFolder()) == 0) c = fixed();
+  return c;
+}
+
+void COutputFigList::SortItems(int nColumn, int nDirection) {
+  if (nColumn < 0 || nColumn > 8 || nDirection == 0) return;
+  std::sort(m_items.begin(), m_items.end(), [&](const CFileItem* a, const CFileItem* b) {
+    return CompareItems(a, b, nColumn) * nDirection < 0;
+  });
 }
 
 void COutputFigList::CopyConditions(const CFileItem* pFrom, const std::vector<int>& rows) {

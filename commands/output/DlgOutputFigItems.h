@@ -139,6 +139,13 @@ class COutputFigList {
   int DescribeItem(const CFileItem* pItem, CString& desc, int& width, int& height, CString* pDetail) const;
   void RecomputeOutputText(CFileItem* pItem) const;
 
+  // Orders the items by a column of the list (0-8), direction 1 ascending,
+  // -1 descending; equal items keep a fixed order, so sorting twice with
+  // opposite directions reverses the list.
+  void SortItems(int nColumn, int nDirection);
+  // The comparison of the sort before its direction: <0, 0, >0.
+  int CompareItems(const CFileItem* a, const CFileItem* b, int nColumn) const;
+
   // Gives the conditions of pFrom to the other items of the rows.
   void CopyConditions(const CFileItem* pFrom, const std::vector<int>& rows);
 

@@ -1,20 +1,25 @@
 // Tests of the batch output dialog's window (DlgOutputFig.cpp): the table over
-// the items, the information text, and a run from its button with the log.
+// the items, the information text, a run from its button with the log,
+// sorting by the headers, the kept column widths, dropped files and the
+// size lines of the information.
 #include <QAbstractItemModel>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "BatchOutputKit.h"
 #include "QtTestApp.h"
+#include "output/OutputQt.h"
 
 namespace batch_dialog_qt_test {
 
@@ -66,6 +71,173 @@ TEST_F(BatchDialog, ListsItemsShowsInformationAndRunsWithALog) {
   EXPECT_TRUE(info->toPlainText().startsWith("出図中・・・"));
   EXPECT_TRUE(info->toPlainText().trimmed().endsWith("完了")) << info->toPlainText().toStdString();
   EXPECT_TRUE(std::filesystem::exists(dir.Path("site/detail.png")));
+}
+
+// The file names of the rows, top to bottom.
+QStringList Names(QAbstractItemModel* model) {
+  QStringList names;
+  for (int r = 0; r < model->rowCount(); ++r) names << model->data(model->index(r, 0)).toString();
+  return names;
+}
+
+void ClickHeader(QTableView* table, int section) {
+  QHeaderView* header = table->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(section) + 4, header->height() / 2));
+}
+
+TEST_F(BatchDialog, HeaderClicksSortTheRowsAndAddingFilesClearsTheSort) {
+  batch_test::RecordingList dlg(COutputFigList::MODE_IMAGE);
+  dlg.AddPaths({dir.Drawing("s/b.zpw", 3000).c_str(), dir.Drawing("s/a10.zpw", 400).c_str(),
+                dir.Drawing("s/a9.zpw", 1200).c_str()});
+  QDialog* window = dlg.Create();
+  window->show();
+  auto* table = window->findChild<QTableView*>("8780");
+  QAbstractItemModel* model = table->model();
+  QHeaderView* header = table->horizontalHeader();
+  table->selectRow(1);
+
+  ClickHeader(table, 0);
+  EXPECT_EQ(Names(model), QStringList({"a9.zpw", "a10.zpw", "b.zpw"}));  // natural order of names
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+  EXPECT_TRUE(window->findChild<QPlainTextEdit*>("8782")->toPlainText().isEmpty());
+
+  ClickHeader(table, 0);
+  EXPECT_EQ(Names(model), QStringList({"b.zpw", "a10.zpw", "a9.zpw"}));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeader(table, 0);
+  EXPECT_EQ(Names(model), QStringList({"a9.zpw", "a10.zpw", "b.zpw"}));
+
+  // The areas are equally wide: the heights order them.
+  ClickHeader(table, 6);
+  EXPECT_EQ(Names(model), QStringList({"a10.zpw", "a9.zpw", "b.zpw"}));
+  EXPECT_EQ(header->sortIndicatorSection(), 6);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  dlg.AddFiles({dir.Drawing("s/0.zpw", 200).c_str()});
+  EXPECT_EQ(header->sortIndicatorSection(), -1);
+  EXPECT_EQ(Names(model).last(), "0.zpw");
+}
+
+TEST(BatchSort, ColumnsCompareTheirValuesThenTheNames) {
+  COutputFigList list(COutputFigList::MODE_IMAGE);
+  list.AddPaths({"/d/x.zpw", "/d/y.zpw", "/d/z.zpw", "/c/y.zpw"});
+  struct Values {
+    int num, den;
+    const char* figName;
+  };
+  const Values values[4] = {{1, 100, "B"}, {1, 1, "A"}, {1, 2, "B"}, {1, 1, "A"}};
+  for (int i = 0; i < 4; ++i) {
+    CFileItem* item = list.GetItem(i);
+    item->m_nScaleNum = values[i].num;
+    item->m_nScaleDen = values[i].den;
+    item->m_strFigName = values[i].figName;
+  }
+  struct Case {
+    int column, direction;
+    std::vector<const char*> order;
+  };
+  const Case cases[] = {
+      {7, 1, {"/c/y.zpw", "/d/y.zpw", "/d/z.zpw", "/d/x.zpw"}},   // 1/1 before 1/2 before 1/100
+      {7, -1, {"/d/x.zpw", "/d/z.zpw", "/d/y.zpw", "/c/y.zpw"}},  // reversed, ties too
+      {3, 1, {"/c/y.zpw", "/d/y.zpw", "/d/x.zpw", "/d/z.zpw"}},   // equal names by file, then folder
+      {1, 1, {"/c/y.zpw", "/d/x.zpw", "/d/y.zpw", "/d/z.zpw"}},
+  };
+  for (const Case& c : cases) {
+    list.SortItems(c.column, c.direction);
+    std::vector<std::string> got;
+    for (int i = 0; i < list.GetCount(); ++i) got.emplace_back(list.GetItemName(list.GetItem(i)).GetString());
+    EXPECT_EQ(got, std::vector<std::string>(c.order.begin(), c.order.end())) << "column " << c.column;
+  }
+}
+
+TEST_F(BatchDialog, ClosingKeepsTheColumnWidthsAndTheSizeForTheNextOpening) {
+  {
+    batch_test::RecordingList dlg(COutputFigList::MODE_IMAGE);
+    QDialog* window = dlg.Create();
+    window->resize(900, 500);
+    window->show();
+    window->findChild<QTableView*>("8780")->horizontalHeader()->resizeSection(3, 177);
+    window->findChild<QPushButton*>("2")->click();
+  }
+  batch_test::RecordingList again(COutputFigList::MODE_IMAGE);
+  QDialog* window = again.Create();
+  EXPECT_EQ(window->findChild<QTableView*>("8780")->horizontalHeader()->sectionSize(3), 177);
+  EXPECT_EQ(window->size(), QSize(900, 500));
+}
+
+TEST_F(BatchDialog, FilesDroppedOnTheListAreAddedOnce) {
+  batch_test::RecordingList dlg(COutputFigList::MODE_IMAGE);
+  const std::string first = dir.Drawing("drop/first.zpw", 200), second = dir.Drawing("drop/second.zpw", 200);
+  dlg.AddPaths({first.c_str()});
+  QDialog* window = dlg.Create();
+  window->show();
+  QWidget* list = window->findChild<QTableView*>("8780")->viewport();
+  auto drop = [&](QMimeData* data) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list, &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list, &event);
+    return enter.isAccepted();
+  };
+  QMimeData text;
+  text.setText("first.zpw");
+  EXPECT_FALSE(drop(&text));
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(QString::fromStdString(second))});
+  EXPECT_TRUE(drop(&files));
+  QAbstractItemModel* model = window->findChild<QTableView*>("8780")->model();
+  EXPECT_EQ(Names(model), QStringList({"first.zpw", "second.zpw"}));
+}
+
+TEST_F(BatchDialog, SizeLinesShowTheDrawingOnPaperAndWarnWhenItDoesNotFit) {
+  using output_qt::Q;
+  COutputFigList print(COutputFigList::MODE_PRINT);
+  print.AddPaths({dir.Drawing("size/plan.zpw", 400).c_str()});
+  auto* p = dynamic_cast<CFilePrintItem*>(print.GetItem(0));
+  ASSERT_NE(p, nullptr);
+  print.LoadItemInfo(0, SIZE{0, 0});
+  EXPECT_GT(p->m_dSizeFactor, 0.0);  // the drawing's unit
+  p->m_area = DRect{0, 0, 400, 200};
+  p->m_nScaleNum = 1;
+  p->m_nScaleDen = 2;
+  p->m_dSizeFactor = 1.0;
+  p->m_nPaperWidth = 420;
+  p->m_nPaperHeight = 297;
+  struct Case {
+    int scaleMode;
+    double scale;
+    QString detail;
+  };
+  const Case cases[] = {
+      {2, 1.5, "[印刷ｻｲｽﾞ] 300 x 150"},
+      {2, 3.0, "[印刷ｻｲｽﾞ] 600 x 300  指定の縮尺では用紙に収まりません"},
+      {1, 3.0, ""},
+  };
+  for (const Case& c : cases) {
+    p->m_info.iScaleMode = c.scaleMode;
+    p->m_info.dScale[0] = c.scale;
+    CString desc, detail;
+    int w = 0, h = 0;
+    EXPECT_EQ(print.DescribeItem(p, desc, w, h, &detail), 1);
+    EXPECT_EQ(Q(detail), c.detail);
+  }
+
+  COutputFigList plot(COutputFigList::MODE_PLOT);
+  plot.AddPaths({"/nowhere/plan.zpw"});
+  auto* l = dynamic_cast<CFilePlotterItem*>(plot.GetItem(0));
+  ASSERT_NE(l, nullptr);
+  l->m_area = DRect{10, 10, 410, 210};
+  l->m_param.scaleMode = 2;
+  l->m_param.scale = 0.5;
+  l->m_param.paper.Width = 250;
+  l->m_param.paper.Height = 90;
+  CString desc, detail;
+  int w = 0, h = 0;
+  EXPECT_EQ(plot.DescribeItem(l, desc, w, h, &detail), 1);
+  EXPECT_EQ(Q(detail), "[書出ｻｲｽﾞ] 200 x 100  指定の縮尺では用紙に収まりません");
 }
 
 }  // namespace batch_dialog_qt_test

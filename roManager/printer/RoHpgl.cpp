@@ -32,13 +32,13 @@ const char* const kStartDefault = "IN;{CRLF}IP{XMIN},{YMIN},{XMAX},{YMAX};{CRLF}
 const char* const kEndDefault = "PU;PA0,0;SP0;PG;{CRLF}";
 
 // Plotter units stay within the range of an int whatever the drawing holds.
-int ToUnits(double v) {
+inline int ToUnits(double v) {
   if (std::isnan(v)) return 0;
   constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
   return int(std::clamp(std::trunc(v), lo, hi));
 }
 
-bool Finite(std::initializer_list<double> values) {
+inline bool Finite(std::initializer_list<double> values) {
   for (double v : values)
     if (!std::isfinite(v)) return false;
   return true;
@@ -458,13 +458,15 @@ int CRoHpgl::EndPath(int fill) {
   return 1;
 }
 
-int CRoHpgl::WritePA(double x, double y) {
+int CRoHpgl::WritePA(const char* head, double x, double y) {
   if (!m_pFile) {
     ++m_nWriteErrors;
     return 0;
   }
-  char buf[32] = {'P', 'A'};
-  char* p = std::to_chars(buf + 2, buf + sizeof buf, TranslateCoordX(x)).ptr;
+  char buf[48];
+  char* p = buf;
+  while (*head) *p++ = *head++;
+  p = std::to_chars(p, buf + sizeof buf, TranslateCoordX(x)).ptr;
   *p++ = ',';
   p = std::to_chars(p, buf + sizeof buf, TranslateCoordY(y)).ptr;
   *p++ = ';';
@@ -474,8 +476,11 @@ int CRoHpgl::WritePA(double x, double y) {
 
 int CRoHpgl::PlotMoveTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
-  if (!PlotPenUp()) return 0;
-  if (!WritePA(x, y)) return 0;
+  // A plain pen-up goes out with the move; outside a path only.
+  const bool lift = m_bPenDown && m_nPathState != 2;
+  if (!lift && !PlotPenUp()) return 0;
+  if (!WritePA(lift ? "PU;PA" : "PA", x, y)) return 0;
+  if (lift) m_bPenDown = 0;
   m_curX = x;
   m_curY = y;
   return 1;
@@ -483,8 +488,11 @@ int CRoHpgl::PlotMoveTo(double x, double y) {
 
 int CRoHpgl::PlotLineTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
-  if (!PlotPenDown()) return 0;
-  if (!WritePA(x, y)) return 0;
+  // A plain pen-down goes out with the line; not when it starts a path.
+  const bool lower = !m_bPenDown && m_nPathState != 1;
+  if (!lower && !PlotPenDown()) return 0;
+  if (!WritePA(lower ? "PD;PA" : "PA", x, y)) return 0;
+  if (lower) m_bPenDown = 1;
   m_curX = x;
   m_curY = y;
   return 1;

@@ -128,8 +128,9 @@ class CRoHpgl : public CObject {
   int ClipArc(double cx, double cy, double r, double start, double end, double runs[][2], int* count) const;
   int PlotFilled(int (CRoHpgl::*draw)(double, double, double), double x, double y, double r);
   int WriteRaw(const char* bytes, size_t size);
-  // "PA" with the plotter coordinates of the point and a line feed.
-  int WritePA(double x, double y);
+  // head ("PA", or "PU;PA" / "PD;PA" with the pen change) with the plotter
+  // coordinates of the point and a line feed, in one write.
+  int WritePA(const char* head, double x, double y);
 
   CFile* m_pFile = nullptr;
   int m_nOrg = 0;

@@ -309,14 +309,10 @@ int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo*) const
   if (w < 1 || h < 1) return DrawPage(dc, fig, viewNo);
   const Bands b = BandLayout(w, h);
   const int nx = b.nx, ny = b.ny, bw = b.bw, bh = b.bh, sx = b.sx, sy = b.sy;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = bw;
-  bi.bmiHeader.biHeight = bh;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  // The band is a colour bitmap in the drawing surface's own format: a DIB
+  // section's bits are compared with its pixels around every drawing call,
+  // milliseconds a call for a band of 2048 x 2048 pixels.
+  HBITMAP bmp = CreateCompatibleBitmap(nullptr, bw, bh);
   HDC mem = bmp ? CreateCompatibleDC(nullptr) : nullptr;
   if (!mem) {
     // Without band memory the page is drawn directly, never left blank.

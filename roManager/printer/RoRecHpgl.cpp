@@ -116,6 +116,7 @@ void CRoRecHpgl::Construct() {
   m_nGroups = 0;
   m_nPass = -1;
   m_layers.clear();
+  m_pLastLayer = nullptr;
   m_bTables = false;
 }
 
@@ -180,16 +181,23 @@ void CRoRecHpgl::ReadTables() {
     m_styleBase[i] = style ? style->GetBaseNo() : 0;
   }
   m_layers.clear();
+  m_pLastLayer = nullptr;
   m_bTables = m_pFig != nullptr;
 }
 
 const CRoRecHpgl::LayerState& CRoRecHpgl::Layer(int number) {
+  // Records of one layer mostly follow each other.
+  if (m_pLastLayer && m_nLastLayer == number) return *m_pLastLayer;
   auto found = m_layers.find(number);
-  if (found != m_layers.end()) return found->second;
-  const CRoLayerCtrl* layers = m_pFig ? m_pFig->GetLayerCtrl() : nullptr;
-  const LayerState state{!layers || layers->IsVisible(number) != 0,
-                         layers ? layers->GetScale(number) : DPoint{1, 1}};
-  return m_layers.emplace(number, state).first->second;
+  if (found == m_layers.end()) {
+    const CRoLayerCtrl* layers = m_pFig ? m_pFig->GetLayerCtrl() : nullptr;
+    const LayerState state{!layers || layers->IsVisible(number) != 0,
+                           layers ? layers->GetScale(number) : DPoint{1, 1}};
+    found = m_layers.emplace(number, state).first;
+  }
+  m_nLastLayer = number;
+  m_pLastLayer = &found->second;
+  return found->second;
 }
 
 int CRoRecHpgl::PlotAttr(int pen, int lineStyle) {
@@ -372,6 +380,8 @@ int CRoRecHpgl::Plot(const DtbRecLine* rec) {
   if (!PlotAttr(a.pen, a.style)) return 0;
   const DtLine src = rec->line;
   DtLine l{ScaleP(src.start), ScaleP(src.end)};
+  // Most lines have no tips: nothing to prepare, no direction to work out.
+  if (a.startTip == 0 && a.endTip == 0) return PlotLine(l.start.x, l.start.y, l.end.x, l.end.y) ? 1 : 0;
   const double d = ScaleA(atan2d(l.end.y - l.start.y, l.end.x - l.start.x));
   Tip tips[2];
   PrepareTip(a.startTip, 0, l.start, d, &tips[0]);
@@ -546,7 +556,7 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
   const DPoint zoom{layerScale.x * unit, layerScale.y * unit};
   const DPoint origin{0, 0};
   m_dFactorX = m_dFactorY = 1.0;
-  auto byKind = [&](DtbRecord* r) {
+  auto byKind = [&](const DtbRecord* r) {
     switch (r->etype) {
       case DTB_ETYPE_POINT: Plot(&r->kind.point); break;
       case DTB_ETYPE_LINE: Plot(&r->kind.line); break;
@@ -585,17 +595,21 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
   const bool unscaled = zoom.x == 1.0 && zoom.y == 1.0;
   if (rec->etype != DTB_ETYPE_POLYLINE) {
     // Points, lines, arcs and ellipses keep nothing outside the fixed part:
-    // a plain copy of it serves.
+    // unscaled they plot from the record itself, scaled from a plain copy.
+    if (unscaled) {
+      byKind(rec);
+      return 1;
+    }
     DtbRecord plain;
     std::memcpy(static_cast<void*>(&plain), rec, sizeof plain);
-    if (!unscaled) roZoomDtbRecord(&origin, &zoom, 0, &plain);
+    roZoomDtbRecord(&origin, &zoom, 0, &plain);
     byKind(&plain);
     return 1;
   }
   CRoDtbRecord copy(*rec);
   copy.SetFig(m_pFig);
   DtbRecord* r = copy.GetDtbRecordPtr();
-  if (!unscaled) roZoomDtbRecord(&origin, &zoom, 0, r);
+  roZoomDtbRecord(&origin, &zoom, 0, r);
   byKind(r);
   return 1;
 }

@@ -114,6 +114,8 @@ class CRoRecHpgl : public CRoHpgl {
     DPoint scale;
   };
   std::unordered_map<int, LayerState> m_layers;
+  int m_nLastLayer = 0;
+  const LayerState* m_pLastLayer = nullptr;  // the entry of m_nLastLayer
   bool m_bTables = false;
   void ReadTables();
   const LayerState& Layer(int number);
