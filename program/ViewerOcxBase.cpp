@@ -34,6 +34,7 @@
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiclipboard.h"
+#include "view/RoMakeImage.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
 #include "view/RoVFont.h"
@@ -170,6 +171,15 @@ int CViewerOcxBase::InitModules() {
       case 14: return brask::ui::GetClipboardEnhMetaFile();
       default: return nullptr;
     }
+  });
+  // Images a script makes without a file name go to the window system's
+  // clipboard here; a handle the clipboard does not take stays the caller's.
+  roSetImageClipboardFunc([](UINT format, HANDLE image, int, int, int empty) -> int {
+    if (!::OpenClipboard(nullptr)) return 0;
+    if (empty) ::EmptyClipboard();
+    const int placed = ::SetClipboardData(format, image) != nullptr ? 1 : 0;
+    ::CloseClipboard();
+    return placed;
   });
   return 1;
 }
@@ -518,6 +528,7 @@ int CViewerOcxBase::ExitInstance() {
   if (&RoSettingsHost::Get() == m_pSettingsHost.get()) RoSettingsHost::Install(nullptr);
   CRoSch::SetCursorPosFunc(nullptr);
   CRoPicture::SetClipboardFunc(nullptr);
+  roSetImageClipboardFunc(nullptr);
   return 0;
 }
 

@@ -16,7 +16,10 @@
 #include "search/RoSch.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
+#include "gdi/wingdi.h"
+#include "ui/uiclipboard.h"
 #include "ui/uimenu.h"
+#include "view/RoMakeImage.h"
 #include "win/winmodule.h"
 
 #include <tuple>
@@ -35,6 +38,11 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   ASSERT_NE(CRoSch::GetCursorPosFunc(), nullptr) << "searches read the cursor";
   POINT pt{-1, -1};
   EXPECT_EQ(CRoSch::GetCursorPosFunc()(&pt), 1);
+  // A script's image without a file name lands on the window system's clipboard.
+  ASSERT_NE(roGetImageClipboardFunc(), nullptr);
+  HBITMAP bmp = ::CreateBitmap(4, 3, 1, 32, nullptr);
+  ASSERT_EQ(roGetImageClipboardFunc()(2, bmp, 4, 3, 1), 1);
+  EXPECT_NE(brask::ui::GetClipboardBitmap(), nullptr);
 
   const CFrameWnd* frame = app_->GetMainFrame();
   app_->steps.clear();
@@ -45,6 +53,7 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_EQ(app_->GetMainFrame(), nullptr);
   EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
   EXPECT_EQ(CRoSch::GetCursorPosFunc(), nullptr);
+  EXPECT_EQ(roGetImageClipboardFunc(), nullptr);
   app_->steps.clear();
   app_->ExitInstance();
   EXPECT_TRUE(app_->steps.empty()) << "exit runs once";
