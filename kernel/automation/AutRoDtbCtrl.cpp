@@ -30,9 +30,7 @@
 // ---------------------------------------------------------------------------
 // Drawing link
 
-bool CAutFigLink::IsOpen(const CRoFig* pFig) {
-  return pFig != nullptr && CRoFig::m_lstFig.Find(const_cast<CRoFig*>(pFig)) != nullptr;
-}
+bool CAutFigLink::IsOpen(const CRoFig* pFig) { return brask::aut::FigOpen(pFig); }
 
 void CAutFigLink::Bind(CRoDtbCtrl* pCtrl) {
   m_pCtrl = pCtrl;

@@ -35,11 +35,6 @@ namespace {
 
 constexpr const char* kIdentTokenKind = "AutRoFigIdent";
 
-
-bool SameId(const FILETIME& a, const FILETIME& b) {
-  return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
-}
-
 // One identity token for each live drawing that was asked for one; tokens of
 // drawings that are gone are released on the next request.
 LONG IdentToken(CRoFig* pFig) {
@@ -69,16 +64,6 @@ CString Field(const char* field, size_t size) { return CString(field, int(strnle
 }  // namespace
 
 // CAutFigRef
-
-void CAutFigRef::Set(CRoFig* pFig) {
-  m_pFig = pFig;
-  m_id = pFig != nullptr ? pFig->GetFigID() : FILETIME{0, 0};
-}
-
-CRoFig* CAutFigRef::Get() const {
-  if (m_pFig == nullptr || CRoFig::m_lstFig.Find(m_pFig) == nullptr) return nullptr;
-  return SameId(m_pFig->GetFigID(), m_id) ? m_pFig : nullptr;
-}
 
 // CAutRoFig
 

@@ -9,6 +9,7 @@
 
 #include "afx/afxstr.h"
 #include "automation/AutRoBinding.h"
+#include "automation/AutRoFigLink.h"
 #include "figure/roFigCtrl.h"
 #include "win/wintypes.h"
 
@@ -19,22 +20,6 @@ namespace brask::aut {
 // A text result; null counts as an empty text.
 inline BSTR TextOrEmpty(const char* s) { return TypeName(s != nullptr ? s : ""); }
 }  // namespace brask::aut
-
-// A drawing a wrapper reaches, looked up again on every use (in the list of
-// live drawings, by its identity): null once the drawing has been deleted. A
-// drawing made while that list was switched off counts as gone.
-class CAutFigRef {
- public:
-  CAutFigRef() = default;
-  explicit CAutFigRef(CRoFig* pFig) { Set(pFig); }
-  void Set(CRoFig* pFig);
-  // The drawing while it lives; null when unbound or gone.
-  CRoFig* Get() const;
-
- private:
-  CRoFig* m_pFig = nullptr;
-  FILETIME m_id{0, 0};
-};
 
 class CAutRoFig : public CCmdTarget {
   DECLARE_DYNCREATE(CAutRoFig)

@@ -1,8 +1,9 @@
 // A drawing that a wrapper reaches without owning it. The drawing may close
-// while the wrapper lives, so a wrapper keeps the figure's address only and
-// asks for its parts on every call: the figure counts as open while it stands
-// in the kernel's list of open figures. A figure kept out of the list cannot
-// be followed and counts as gone, as for the figure objects.
+// while the wrapper lives, so a wrapper keeps the figure's address and
+// identity only and asks for its parts on every call: the figure counts as
+// open while it stands in the kernel's list of open figures under the same
+// identity. A figure kept out of the list (a host switched the list off)
+// cannot be followed and counts as gone.
 #pragma once
 
 #include "figure/RoFig.h"
@@ -15,6 +16,28 @@ inline bool FigOpen(const CRoFig* pFig) {
 }
 
 }  // namespace brask::aut
+
+// A drawing looked up again on every use: null once it has been deleted.
+class CAutFigRef {
+ public:
+  CAutFigRef() = default;
+  explicit CAutFigRef(CRoFig* pFig) { Set(pFig); }
+  void Set(CRoFig* pFig) {
+    m_pFig = pFig;
+    m_id = pFig != nullptr ? pFig->GetFigID() : FILETIME{0, 0};
+  }
+  // The drawing while it lives; null when unbound or gone.
+  CRoFig* Get() const {
+    if (!brask::aut::FigOpen(m_pFig)) return nullptr;
+    const FILETIME id = m_pFig->GetFigID();
+    return id.dwLowDateTime == m_id.dwLowDateTime && id.dwHighDateTime == m_id.dwHighDateTime ? m_pFig : nullptr;
+  }
+  bool IsSet() const { return m_pFig != nullptr; }
+
+ private:
+  CRoFig* m_pFig = nullptr;
+  FILETIME m_id{0, 0};
+};
 
 // The figure and, when given, the wrapper that handed this one out (the
 // figure object), kept alive while this one lives.
@@ -31,11 +54,11 @@ class CAutDrawingRef {
   CAutDrawingRef(const CAutDrawingRef&) = delete;
   CAutDrawingRef& operator=(const CAutDrawingRef&) = delete;
 
-  void Bind(CRoFig* pFig) { m_pFig = pFig; }
+  void Bind(CRoFig* pFig) { m_fig.Set(pFig); }
 
-  bool IsSet() const { return m_pFig != nullptr; }
+  bool IsSet() const { return m_fig.IsSet(); }
   // The figure; null when none is bound or it has closed.
-  CRoFig* Get() const { return brask::aut::FigOpen(m_pFig) ? m_pFig : nullptr; }
+  CRoFig* Get() const { return m_fig.Get(); }
   // One of its parts, or null.
   template <class Part>
   Part* Get(Part* (CRoFig::*part)() const) const {
@@ -44,6 +67,6 @@ class CAutDrawingRef {
   }
 
  private:
-  CRoFig* m_pFig = nullptr;
+  CAutFigRef m_fig;
   CCmdTarget* m_pOwner = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "automation/AutRoAttr.h"
+#include "automation/AutRoFigLink.h"
 #include "automation/AutRoGeometry.h"
 #include "database/RoUndoCtrl.h"
 #include "elements/RoElem.h"
@@ -23,14 +24,7 @@ namespace brask::aut {
 BSTR Text(const CString& s) { return TypeName(s.GetString()); }
 BSTR NoText() { return TypeName(""); }
 
-bool IsOpenDrawing(const CRoFig* pFig) {
-  if (pFig == nullptr) return false;
-  for (POSITION pos = CRoFig::m_lstFig.GetHeadPosition(); pos != nullptr;)
-    if (CRoFig::m_lstFig.GetNext(pos) == pFig) return true;
-  // Without the list of figures (a host's switch) a drawing cannot be told
-  // closed; it counts as open, as the host asked.
-  return CRoFig::m_bNotUseLstFig != 0;
-}
+bool IsOpenDrawing(const CRoFig* pFig) { return FigOpen(pFig); }
 
 VARIANT LongVariant(LONG n) {
   VARIANT v;
