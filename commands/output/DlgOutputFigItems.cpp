@@ -39,7 +39,7 @@ namespace DlgOutputFigItems_detail {
 // The texts of the list and its run, read while the command's resources are
 // current: the run goes on under a progress window that makes others current.
 const UINT kTextIds[] = {12351, 12352, 12353, 12354, 12356, 12357, 12704, 12705, 14636, 14670, 14671, 14672,
-                         14673, 14674, 14675, 14676, 14689, 14690, 14691, 14692, 14693, 14694, 14695};
+                         14673, 14674, 14675, 14676, 14689, 14690, 14691, 14692, 14693, 14694, 14695, 15359, 15360};
 
 const char* const kImageExt[] = {"jpg", "png", "tif", "tif", "bmp", "wmf", "emf"};
 const char* const kImageType[] = {"JPEG", "PNG", "TIFF", "TIFF", "BMP", "WMF", "EMF"};
@@ -286,6 +286,20 @@ int COutputFigList::DescribeItem(const CFileItem* pItem, CString& desc, int& wid
     if (image->m_param.flags & IMAGE_MONO) desc += Str(14694);
     width = image->m_param.width;
     height = image->m_param.height;
+    if (pDetail != nullptr) {
+      // The pen-width mode's entry of the list, split at ";", "," and " ".
+      const CString modes = Str(15360);
+      std::vector<CString> entries;
+      int start = 0;
+      for (int i = 0; i <= modes.GetLength(); ++i) {
+        if (i < modes.GetLength() && std::strchr(";, ", modes[i]) == nullptr) continue;
+        if (i > start) entries.push_back(modes.Mid(start, i - start));
+        start = i + 1;
+      }
+      const int mode = image->m_param.penWidthMode;
+      if (mode >= 0 && size_t(mode) < entries.size())
+        pDetail->Format("%s %s\r\n", (const char*)Str(15359), (const char*)entries[size_t(mode)]);
+    }
     return 1;
   }
   if (const auto* conv = dynamic_cast<const CFileConvertItem*>(pItem)) {

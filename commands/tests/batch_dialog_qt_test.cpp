@@ -238,6 +238,22 @@ TEST_F(BatchDialog, SizeLinesShowTheDrawingOnPaperAndWarnWhenItDoesNotFit) {
   int w = 0, h = 0;
   EXPECT_EQ(plot.DescribeItem(l, desc, w, h, &detail), 1);
   EXPECT_EQ(Q(detail), "[書出ｻｲｽﾞ] 200 x 100  指定の縮尺では用紙に収まりません");
+
+  // Image items name the pen-width mode; a mode outside the list gives no line.
+  COutputFigList image(COutputFigList::MODE_IMAGE);
+  image.AddPaths({"/nowhere/plan.zpw"});
+  auto* m = dynamic_cast<CFileImageItem*>(image.GetItem(0));
+  ASSERT_NE(m, nullptr);
+  const struct {
+    int mode;
+    QString detail;
+  } pens[] = {{0, "[ペン幅反映] なし\r\n"}, {2, "[ペン幅反映] 画面と同じ\r\n"}, {3, ""}, {-1, ""}};
+  for (const auto& c : pens) {
+    m->m_param.penWidthMode = c.mode;
+    CString text;
+    EXPECT_EQ(image.DescribeItem(m, desc, w, h, &text), 1);
+    EXPECT_EQ(Q(text), c.detail) << c.mode;
+  }
 }
 
 }  // namespace batch_dialog_qt_test
