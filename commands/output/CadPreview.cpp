@@ -326,7 +326,8 @@ void CCadPrinterPreview::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* p
   if (pRuntime == nullptr || pCmdUI == nullptr) return;
   CRoCommandManager* manager = roGetCommandManager();
   const int id = pRuntime->GetMenuID();
-  // Seam: embedded items active in place come with the container of the main program.
+  // No embedded item is ever active in place in a view here: the program's
+  // views hold no OLE items, so the manager's state decides alone.
   pCmdUI->Enable(manager->IsEnableCommand(id) ? TRUE : FALSE);
   pCmdUI->SetCheck(manager->IsRunningCommand(id) ? 1 : 0);
 }
