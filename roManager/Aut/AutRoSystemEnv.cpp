@@ -47,18 +47,15 @@ CAutRoSystemEnv::~CAutRoSystemEnv() {
 
 BSTR CAutRoSystemEnv::GetTypeName() { return brask::aut::TypeName("AutRoSystemEnv"); }
 
-BOOL CAutRoSystemEnv::GetbBackFileMake() { return m_pEnv != nullptr && m_pEnv->IsBackFileMake(); }
-void CAutRoSystemEnv::SetbBackFileMake(BOOL b) {
-  if (m_pEnv != nullptr) m_pEnv->BackFileMake(b);
-}
-BOOL CAutRoSystemEnv::GetbBackFolderUse() { return m_pEnv != nullptr && m_pEnv->IsBackFolderUse(); }
-void CAutRoSystemEnv::SetbBackFolderUse(BOOL b) {
-  if (m_pEnv != nullptr) m_pEnv->BackFolderUse(b);
-}
-BOOL CAutRoSystemEnv::GetbRemovable() { return m_pEnv != nullptr && m_pEnv->IsRemovable(); }
-void CAutRoSystemEnv::SetbRemovable(BOOL b) {
-  if (m_pEnv != nullptr) m_pEnv->Removable(b);
-}
+// A backup option bit: the settings' own test and switch.
+#define AUT_ENV_FLAG(Prop, Fn)                                                                  \
+  BOOL CAutRoSystemEnv::Get##Prop() { return m_pEnv != nullptr && m_pEnv->Is##Fn(); }           \
+  void CAutRoSystemEnv::Set##Prop(BOOL b) {                                                    \
+    if (m_pEnv != nullptr) m_pEnv->Fn(b);                                                      \
+  }
+AUT_ENV_FLAG(bBackFileMake, BackFileMake)
+AUT_ENV_FLAG(bBackFolderUse, BackFolderUse)
+AUT_ENV_FLAG(bRemovable, Removable)
 // The two words are stored as they come.
 BOOL CAutRoSystemEnv::GetbFileExclusive() { return m_pEnv != nullptr ? BOOL(m_pEnv->m_fileExclusive) : FALSE; }
 void CAutRoSystemEnv::SetbFileExclusive(BOOL b) {
@@ -73,34 +70,19 @@ void CAutRoSystemEnv::SetAutoSaveTime(LONG n) {
   if (m_pEnv != nullptr) m_pEnv->m_autoSaveTime = DWORD(n);
 }
 
-BSTR CAutRoSystemEnv::GetSystemFolder() { return Text(m_pEnv != nullptr ? m_pEnv->GetSystemFolder() : nullptr); }
-void CAutRoSystemEnv::SetSystemFolder(const char* path) {
-  if (m_pEnv != nullptr) m_pEnv->SetSystemFolder(path);
-}
-BSTR CAutRoSystemEnv::GetTemplateFolder() { return Text(m_pEnv != nullptr ? m_pEnv->GetTemplateFolder() : nullptr); }
-void CAutRoSystemEnv::SetTemplateFolder(const char* path) {
-  if (m_pEnv != nullptr) m_pEnv->SetTemplateFolder(path);
-}
-BSTR CAutRoSystemEnv::GetTempFolder() { return Text(m_pEnv != nullptr ? m_pEnv->GetTempFolder() : nullptr); }
-void CAutRoSystemEnv::SetTempFolder(const char* path) {
-  if (m_pEnv != nullptr) m_pEnv->SetTempFolder(path);
-}
-BSTR CAutRoSystemEnv::GetBackFolder() { return Text(m_pEnv != nullptr ? m_pEnv->GetBackFolder() : nullptr); }
-void CAutRoSystemEnv::SetBackFolder(const char* path) {
-  if (m_pEnv != nullptr) m_pEnv->SetBackFolder(path);
-}
-BSTR CAutRoSystemEnv::GetScriptFolder() { return Text(m_pEnv != nullptr ? m_pEnv->GetScriptFolder() : nullptr); }
-void CAutRoSystemEnv::SetScriptFolder(const char* path) {
-  if (m_pEnv != nullptr) m_pEnv->SetScriptFolder(path);
-}
-BSTR CAutRoSystemEnv::GetTextEditorPath() { return Text(m_pEnv != nullptr ? m_pEnv->GetTextEditorPath() : nullptr); }
-void CAutRoSystemEnv::SetTextEditorPath(const char* path) {
-  if (m_pEnv != nullptr) m_pEnv->SetTextEditorPath(path);
-}
-BSTR CAutRoSystemEnv::GetFilePath() { return Text(m_pEnv != nullptr ? m_pEnv->GetFilePath() : nullptr); }
-void CAutRoSystemEnv::SetFilePath(const char* path) {
-  if (m_pEnv != nullptr) m_pEnv->SetFilePath(path);
-}
+// A path property: the settings' own getter and setter (which put the path in its stored form).
+#define AUT_ENV_PATH(Prop)                                                                     \
+  BSTR CAutRoSystemEnv::Get##Prop() { return Text(m_pEnv != nullptr ? m_pEnv->Get##Prop() : nullptr); } \
+  void CAutRoSystemEnv::Set##Prop(const char* path) {                                          \
+    if (m_pEnv != nullptr) m_pEnv->Set##Prop(path);                                            \
+  }
+AUT_ENV_PATH(SystemFolder)
+AUT_ENV_PATH(TemplateFolder)
+AUT_ENV_PATH(TempFolder)
+AUT_ENV_PATH(BackFolder)
+AUT_ENV_PATH(ScriptFolder)
+AUT_ENV_PATH(TextEditorPath)
+AUT_ENV_PATH(FilePath)
 BSTR CAutRoSystemEnv::GetDefaultFilePath() {
   return m_pEnv != nullptr ? Text(CRoSystemEnv::GetDefaultFilePath()) : Text(nullptr);
 }
