@@ -1,6 +1,7 @@
 // Module initialiser of the manager library.
 #include "ManagerInit.h"
 
+#include "Aut/AutRoManagerClasses.h"
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "command/RoCadsvRegister.h"
@@ -12,6 +13,7 @@ extern "C" int _roManager_InitInstance() {
   new CDynLinkLibrary(MerrowDLL, FALSE);
   CRoLocalResource::LoadLangResource(MerrowDLL, 0);
   roAddCadServerRuntimes();
+  roAddManagerAutRuntimes();
   return 0;
 }
 

@@ -1,0 +1,18 @@
+// The manager's creatable wrapper classes under their script names, in
+// registration order; the table ends with an empty row.
+#include "AutRoManagerClasses.h"
+
+#include "automation/AutRoCollection.h"
+
+// Seam: the wrapper classes not built yet join this table in their places of the order:
+// "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoMenu", "AutRoPaperInfo",
+// "AutRoPlotterDevice", "AutRoPlotterInfo", "AutRoPointKey", "AutRoPointMode", "AutRoPrinterInfo",
+// "AutRoSupport", "AutRoSvSchLoop", "AutRoVirtualFile".
+static const AutRoClassName kMerrowAutClasses[] = {
+    {nullptr, nullptr},
+};
+
+void roAddManagerAutRuntimes() {
+  for (const AutRoClassName* row = kMerrowAutClasses; row->name != nullptr; ++row)
+    CAutRoCollection::AddAutRuntime(row->cls(), row->name);
+}
