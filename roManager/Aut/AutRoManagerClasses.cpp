@@ -2,13 +2,17 @@
 // registration order; the table ends with an empty row.
 #include "AutRoManagerClasses.h"
 
+#include "AutRoCommandManager.h"
 #include "automation/AutRoCollection.h"
 
+#define AUT_MANAGER_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
+
 // Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoMenu", "AutRoPaperInfo",
+// "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoPaperInfo",
 // "AutRoPlotterDevice", "AutRoPlotterInfo", "AutRoPointKey", "AutRoPointMode", "AutRoPrinterInfo",
 // "AutRoSupport", "AutRoSvSchLoop", "AutRoVirtualFile".
 static const AutRoClassName kMerrowAutClasses[] = {
+    AUT_MANAGER_CLASS(RoMenu),
     {nullptr, nullptr},
 };
 
