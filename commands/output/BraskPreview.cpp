@@ -27,6 +27,7 @@
 #include "base/roCalBase.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommand.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
@@ -599,6 +600,7 @@ bool CBraskPlotPreview::Create() {
     if (!CRoConverter::TranslateHatching(m_pCopy->GetDtbCtrl(), -1, CRoConverter::HATCH_FILL)) return false;
   }
   if (!CRoConverter::Resolve(m_pCopy, nullptr)) return false;
+  m_pCopy->GetDtbCtrl()->UpdateUnionToGroup(m_pCopy->GetDtbCtrl()->GetActiveDtbNo());
   // Black on white, as the pens draw.
   CRoFigInt* fi = m_pCopy->GetFigInt();
   ColorInfo colors{};

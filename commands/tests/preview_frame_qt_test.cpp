@@ -252,6 +252,41 @@ TEST_F(PreviewFrameTest, PlotPreviewTurnsFilledElementsOfItsCopyIntoHatchings) {
   Flush();
 }
 
+TEST_F(PreviewFrameTest, PlotPreviewTurnsTheUnionsOfItsCopyIntoGroups) {
+  UseMarginedPlotter();
+  DWORD node = 0;
+  ASSERT_GT(set_->WriteUnionNodeBegin(std_, 0, "u", 3, -1, 0, &node), 0);
+  const DtLine l{{10, 10}, {60, 30}};
+  const LinAttr own{1, 0, 0, 0, 0, 0};
+  const int member = set_->Write(std_, 0, &l, &own);
+  set_->WriteUnionNodeEnd(std_, -1);
+  ASSERT_GT(member, 0);
+  ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+  Flush();
+  auto* view = dynamic_cast<CBraskPlotPreview*>(View());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetCopy(), nullptr);
+  // The copy is resolved first, so its records are found by kind, not by address.
+  CRoDtbCtrl* copy = view->GetCopy()->GetDtbCtrl();
+  int groups = 0, unions = 0, pen = -1;
+  for (DWORD a = 1; a <= static_cast<DWORD>(copy->GetRecordCount(std_)); ++a) {
+    CRoDtbRecord r;
+    if (copy->Read(std_, a, &r) < 0 || r.IsDelete()) continue;
+    const char* name = r.IsNodeType() ? r.GetDtNode() : nullptr;
+    if (name != nullptr && std::strcmp(name, "BaseModule::Group::u") == 0) ++groups;
+    if (name != nullptr && std::strncmp(name, "BaseModule::Union::", 19) == 0) ++unions;
+    if (r.GetEtype() == DTB_ETYPE_LINE && r.GetLinkFather() != 0) pen = r.GetPen();
+  }
+  EXPECT_EQ(groups, 1);
+  EXPECT_EQ(unions, 0);
+  EXPECT_EQ(pen, 3) << "the member carries the union's pen";
+  CRoDtbRecord original;
+  ASSERT_GE(set_->Read(std_, node, &original), 0);
+  EXPECT_STREQ(original.GetDtNode(), "BaseModule::Union::u") << "the drawing itself keeps its union";
+  Frame()->DoExit();
+  Flush();
+}
+
 TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
   UseMarginedPlotter();
   ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);

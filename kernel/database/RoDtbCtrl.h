@@ -226,6 +226,12 @@ class CRoDtbCtrl : public CRoFigEntity {
   // (old number to new in the map); how many were changed.
   int RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map);
   int MoveElemOrder(int no, int countAndMode, long addresses[], int target);
+  // Turns the union nodes of store no (every store for a negative number)
+  // into groups whose members carry the union's layer, pen and colour.
+  void UpdateUnionToGroup(int no);
+  // Its visitor; lData points at the store set and the layer, pen and
+  // colour that the unions around the record have given.
+  static int UpdateUnionToGroupFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   // Gives every temporary store's links into store no the addresses that map
   // makes of them.
   void RemapTempLinks(int no, const std::function<DWORD(DWORD)>& map);

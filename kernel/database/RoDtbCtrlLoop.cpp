@@ -8,12 +8,14 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoArrangeExAttr.h"
+#include "database/RoArrangeParam.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
 #include "database/RoUndoRec.h"
+#include "database/RoUnionProc.h"
 #include "win/codepage.h"
 
 namespace RoDtbCtrlLoop_detail {
@@ -626,6 +628,87 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
       view->DrawSetModal(static_cast<unsigned int>(-1), -2, -1, -1, -1, -1);
       view->Draw(no, -1, -1);
     }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Unions into groups
+
+namespace RoDtbCtrlLoop_detail {
+
+constexpr char kUnionPrefix[] = "BaseModule::Union::";
+constexpr char kGroupPrefix[] = "BaseModule::Group::";
+
+// What a union node hands down to the records under it.
+struct UnionToGroupData {
+  CRoDtbCtrl* set;
+  CRoArrangeParam inherited;
+  int depth;
+};
+
+// Deeper nesting than this only comes from a damaged chain that loops.
+constexpr int kMaxUnionDepth = 256;
+
+}  // namespace RoDtbCtrlLoop_detail
+
+void CRoDtbCtrl::UpdateUnionToGroup(int no) {
+  using namespace RoDtbCtrlLoop_detail;
+  UnionToGroupData d{this, CRoArrangeParam(), 0};
+  if (no >= 0) {
+    LoopRead(no, 0x500, UpdateUnionToGroupFunc, reinterpret_cast<LONG_PTR>(&d));
+    return;
+  }
+  DtbLoop(
+      0x307,
+      [](CRoDtb* p, LONG_PTR l) -> int {
+        auto* top = reinterpret_cast<UnionToGroupData*>(l);
+        top->set->LoopRead(p->GetDtbNo(), 0x500, UpdateUnionToGroupFunc, l);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&d));
+}
+
+int CRoDtbCtrl::UpdateUnionToGroupFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData) {
+  using namespace RoDtbCtrlLoop_detail;
+  const auto* outer = reinterpret_cast<const UnionToGroupData*>(lData);
+  if (outer == nullptr || pRec == nullptr || !pRec->IsNodeType() || outer->depth >= kMaxUnionDepth) return 0;
+  const char* name = pRec->GetDtNode();
+  if (name == nullptr || name[0] == 0) return 0;
+  // Every node hands its own copy down, so that siblings do not fill each
+  // other's gaps and an inner union only fills what the outer ones left open.
+  UnionToGroupData d = *outer;
+  ++d.depth;
+  CRoArrangeParam& p = d.inherited;
+  bool taken = false;
+  bool layerTaken = false;
+  if (std::strncmp(name, kUnionPrefix, sizeof kUnionPrefix - 1) == 0) {
+    if (const _UnionExAttr* u = CRoUnionProc::GetExAttr(pRec)) {
+      const int layer = pRec->GetLayNo();
+      if (layer < 65535 && (p.Cond & SMBCOND_ACTIVELAYER) == 0) {
+        p.LayNo = static_cast<uint16_t>(layer);
+        p.Cond |= SMBCOND_ACTIVELAYER;
+        taken = layerTaken = true;
+      }
+      if (p.PenNo < 0 && u->pen >= 0) {
+        p.PenNo = u->pen;
+        taken = true;
+      }
+      if (p.ColorNo < 0 && u->color >= 0) {
+        p.ColorNo = u->color;
+        taken = true;
+      }
+    }
+    const CString group = CString(kGroupPrefix) + (name + sizeof kUnionPrefix - 1);
+    pRec->SetDtNode(group);
+    pRec->ClearExAttr();
+    pRec->SetCondition(0);
+    d.set->UpdateRecord(*pRec, 1, 1);
+  }
+  pRec->LoopChildLink(dwFlags, UpdateUnionToGroupFunc, reinterpret_cast<LONG_PTR>(&d));
+  if (taken) {
+    if (CRoDtbCtrlParts* parts = d.set->GetParts())
+      parts->ApplyNodeAttr(pRec, layerTaken ? p.LayNo : 65535, p.PenNo, p.ColorNo);
   }
   return 0;
 }

@@ -65,4 +65,9 @@ class CRoDtbCtrlParts {
   virtual void EndBlock(const char* /*label*/) {}
   virtual void ResetUndo() {}
   virtual void TerminateUndo() {}
+
+  // Editing operations: every record under the node takes the layer (65535:
+  // its own stays), the pen and the colour (negative: its own stays) as its
+  // own attributes. 0 when nothing was applied.
+  virtual int ApplyNodeAttr(CRoDtbRecord* /*pNode*/, int /*layer*/, int /*pen*/, int /*colour*/) { return 0; }
 };

@@ -25,6 +25,7 @@
 #include "figure/RoFontStyle.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
+#include "figure/RoProcCtrl.h"
 #include "figure/RoTip.h"
 #include "figure/RoUserLog.h"
 #include "figure/RoUserLogCtrl.h"
@@ -152,6 +153,25 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
   }
   void TerminateUndo() override {
     if (HasUndoCtrl()) m_pFig->GetUndoCtrl()->Terminate();
+  }
+
+  // Store set: the editing operations change the node's members in place.
+  int ApplyNodeAttr(CRoDtbRecord* pNode, int layer, int pen, int colour) override {
+    if (pNode == nullptr || pNode->GetDtb() == nullptr) return 0;
+    const int addresses[1] = {static_cast<int>(pNode->GetElemNo())};
+    CRoProcCtrl edit;
+    // Linked: the node's children are changed with it.
+    edit.SetData(m_pFig, pNode->GetDtb(), addresses, 1, 1);
+    if (layer >= 0 && layer < 65535) edit.SetEchgLayer(layer, 65535);
+    const int p = pen >= 0 ? pen : PROC_NOINT;
+    const int c = colour >= 0 ? colour : PROC_NOINT;
+    const int n = PROC_NOINT;
+    edit.SetEchgPoint(p, c, n);
+    edit.SetEchgLine(p, c, n, n, n, n, n);
+    edit.SetEchgCharAttr(p, c, n, n, n, n);
+    edit.SetEchgDimLine(p, c, n, n, n, n, n);
+    edit.SetEchgDimCharAttr(p, c, n, n, n, n);
+    return edit.Move(nullptr, nullptr) >= 0 ? 1 : 0;
   }
 
   // Layer table.

@@ -614,8 +614,7 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
     di->SetUnit(1.0, 1, nullptr);
   }
   if (!CRoConverter::Resolve(dup.get(), nullptr)) return 0;
-  // Seam: unions of the active store become groups once the record stores
-  // offer that conversion; until then unions are plotted through their members.
+  dup->GetDtbCtrl()->UpdateUnionToGroup(dup->GetDtbCtrl()->GetActiveDtbNo());
   if (progress && progress->IsAbort()) return 0;
 
   CRoRecHpgl hpgl(dup.get());

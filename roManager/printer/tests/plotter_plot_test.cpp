@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../../settings/tests/SettingsTestEnv.h"
 #include "HpglDrawing.h"
 #include "base/RoSyncUI.h"
+#include "database/RoDtbRecordObj.h"
 #include "figure/RoLineStyle.h"
 #include "printer/RoPlotterInfo.h"
 #include "settings/RoSystemEnv.h"
@@ -194,6 +196,36 @@ TEST_F(PlotterPlot, UnderTheProgressWindowFailuresAreShownAfterwards) {
   EXPECT_EQ("ファイルへの書き出しに失敗しました。", headless.Boxes()[0].text);
   EXPECT_EQ(0, info.DoPlotUI(nullptr, nullptr, &device, out.c_str()));
   brask::ui::Install(previous);
+}
+
+// The pens the plot drew its strokes with.
+std::vector<int> StrokePens(const std::string& text) {
+  std::vector<int> pens;
+  for (const auto& s : hpgl_test::Read(text).strokes) pens.push_back(s.pen);
+  return pens;
+}
+
+TEST_F(PlotterPlot, UnionMembersArePlottedInTheUnionsPenAndTheDrawingKeepsItsUnion) {
+  const LinAttr own{1, 0, 0, 0, 0, 0};
+  Drawing plain;
+  plain.Line({20, 20}, {120, 60}, LinAttr{3, 0, 0, 0, 0, 0});
+  ASSERT_EQ(1, info.DoPlot(&plain.fig, nullptr, &device, out.c_str(), nullptr));
+  const std::vector<int> expected = StrokePens(ReadFile(out));
+  ASSERT_FALSE(expected.empty());
+
+  Drawing d;
+  DWORD node = 0;
+  ASSERT_GT(d.set->WriteUnionNodeBegin(d.std, 0, "u", 3, -1, 0, &node), 0);
+  const DWORD member = d.Line({20, 20}, {120, 60}, own);
+  d.set->WriteUnionNodeEnd(d.std, -1);
+  ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), nullptr));
+  EXPECT_EQ(expected, StrokePens(ReadFile(out)));
+  // Only the plotted copy was changed.
+  CRoDtbRecord rec;
+  ASSERT_GE(d.set->Read(d.std, node, &rec), 0);
+  EXPECT_STREQ("BaseModule::Union::u", rec.GetDtNode());
+  ASSERT_GE(d.set->Read(d.std, member, &rec), 0);
+  EXPECT_EQ(1, rec.GetPen());
 }
 
 TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {
