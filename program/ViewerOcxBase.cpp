@@ -161,9 +161,8 @@ int CViewerOcxBase::InitModules() {
   if (_roOle_InitInstance() != 0) return 0;
   // Searches break off when the mouse moves: the kernel reads the cursor here.
   CRoSch::SetCursorPosFunc([](POINT* pt) -> int { return ::GetCursorPos(pt) ? 1 : 0; });
-  // Pasted pictures read the window system's clipboard here. Seam: metafile
-  // formats ("image/x-emf", "image/x-wmf") are offered once the platform's GDI
-  // holds metafile bytes; only bitmaps are read.
+  // Pasted pictures read the window system's clipboard here: bitmaps, and
+  // metafiles offered as "image/x-wmf" and "image/x-emf".
   CRoPicture::SetClipboardFunc([](UINT format) -> HGDIOBJ {
     switch (format) {
       case 2: return brask::ui::GetClipboardBitmap();
