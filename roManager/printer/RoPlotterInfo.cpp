@@ -26,6 +26,7 @@
 #include "figure/RoLineStyle.h"
 #include "file/dialogs/RoBrowseForFolder.h"
 #include "file/dialogs/RoDlgProgress.h"
+#include "printer/RoPrinterConfig.h"
 #include "printer/RoRecHpgl.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
@@ -685,12 +686,11 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
 
   CRoElemMask mask(reinterpret_cast<const ElemMask*>(si->GetDrawMask()));
   if (!(m_param.options & PLOTOPT_POINTS)) mask.SetEtypeOFF(DTB_ETYPE_POINT, 0);
-  if (!(m_param.options & PLOTOPT_AUXLINES) && fig->GetLineStyleCtrl()) {
-    const CRoLineStyleCtrl* styles = fig->GetLineStyleCtrl();
-    for (int i = 0; i < styles->GetCount(); ++i) {
-      const CRoLineStyle* s = styles->GetAt(i);
-      if (s && s->GetBaseNo() == 6) mask.SetLineStyleOFF(s->GetStyleNo(), 0);
-    }
+  if (!(m_param.options & PLOTOPT_AUXLINES)) {
+    ElemMask words;
+    mask.GetElemMask(&words);
+    roHideAuxLineStyles(fig, &words);
+    mask.SetElemMask(&words);
   }
   hpgl.SetDrawMask(&mask);
   const int printing = (m_param.options & PLOTOPT_PRINTING) ? 1 : 0;

@@ -7,6 +7,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "database/ElemMask.h"
+#include "figure/RoLineStyle.h"
 #include "printer/RoPrinterInfo.h"
 #include "ui/uiframe.h"
 #include "ui/uimetrics.h"
@@ -40,6 +42,16 @@ CRoPrinterConfig::CRoPrinterConfig(CRoFig* fig, int viewNo, CDC* dc, const CRoPr
   m_syncView = CRoView::IsEnableSyncView(0);
   CRoView::EnableSyncView(0, 0);
   if (dc && info) SetUp(*info, area);
+}
+
+void roHideAuxLineStyles(const CRoFig* pFig, ElemMask* pWords) {
+  const CRoLineStyleCtrl* styles = pFig != nullptr ? pFig->GetLineStyleCtrl() : nullptr;
+  if (styles == nullptr || pWords == nullptr) return;
+  for (int i = 0; i < styles->GetCount(); ++i) {
+    const CRoLineStyle* s = styles->GetAt(i);
+    if (s != nullptr && s->GetBaseNo() == 6 && s->GetStyleNo() < 256)
+      pWords->lineStyle[s->GetStyleNo() / 32] &= ~(1u << (s->GetStyleNo() % 32));
+  }
 }
 
 void CRoPrinterConfig::SetUp(const CRoPrinterInfo& info, const DRect* area) {
@@ -77,8 +89,7 @@ void CRoPrinterConfig::SetUp(const CRoPrinterInfo& info, const DRect* area) {
   if (opt & CRoPrinterInfo::kOrigin) draw.flags |= DRAWINFO_ORIGIN;
   if (opt & CRoPrinterInfo::kGrid) draw.flags |= DRAWINFO_GRID;
   if (!(opt & CRoPrinterInfo::kPoints)) draw.mask[0] &= uint8_t(~1u);
-  // Seam: auxiliary lines (line styles of base number 6) stay shown until
-  // line styles carry a visibility flag.
+  if (!(opt & CRoPrinterInfo::kAuxLines)) roHideAuxLineStyles(m_fig, reinterpret_cast<ElemMask*>(draw.mask));
   fi->SetDrawInfo(&draw);
   // 7.
   if ((opt & CRoPrinterInfo::kPrintLayers) && m_fig->GetLayerCtrl()) m_fig->GetLayerCtrl()->SetPrinting(1);

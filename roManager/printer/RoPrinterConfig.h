@@ -12,6 +12,12 @@ class CRoFig;
 class CDC;
 class CRoPrinterInfo;
 
+struct ElemMask;
+
+// Takes the line styles whose base is 6 (auxiliary lines) out of the mask's
+// words, as printing and plotting do unless asked to show them.
+void roHideAuxLineStyles(const CRoFig* pFig, ElemMask* pWords);
+
 class CRoPrinterConfig {
  public:
   CRoPrinterConfig(CRoFig* fig, int viewNo, CDC* dc, const CRoPrinterInfo* info, const DRect* area);

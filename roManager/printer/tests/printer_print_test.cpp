@@ -23,6 +23,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
 #include "gdi/winspool.h"
 #include "printer/RoPrinterConfig.h"
 #include "printer/RoPrinterInfo.h"
@@ -101,14 +102,14 @@ Raster Render(const std::string& pdf, int page, const std::string& scratch) {
   return r;
 }
 
-void AddLine(CRoFig& fig, DWORD no, int layer, int color, DPoint a, DPoint b) {
+void AddLine(CRoFig& fig, DWORD no, int layer, int color, DPoint a, DPoint b, int style = 0) {
   CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
   ASSERT_NE(dtb, nullptr);
   DtbRecord rec;
   roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &rec);
   rec.layer = static_cast<uint16_t>(layer);
   rec.etype = DTB_ETYPE_LINE;
-  rec.kind.line.attr = LinAttr{1, static_cast<uint16_t>(color), 0, 0, 0, 0};
+  rec.kind.line.attr = LinAttr{1, static_cast<uint16_t>(color), static_cast<uint8_t>(style), 0, 0, 0};
   rec.kind.line.line = DtLine{a, b};
   ASSERT_EQ(dtb->SetRecord(no, &rec), 1);
   roDtbRecordTerm(&rec);
@@ -408,6 +409,46 @@ TEST_F(PrinterQueueJobs, WithoutColourEverythingPrintsBlack) {
   EXPECT_GT(colour.Coloured(), 0) << "colour 3 is not grey";
   EXPECT_GT(mono.Dark(0, mono.width), 0);
   EXPECT_EQ(mono.Coloured(), 0);
+}
+
+TEST_F(PrinterQueueJobs, AuxiliaryLinesPrintOnlyWhenAsked) {
+  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  // One drawing with only an auxiliary line (style 6) on the right half, and
+  // a user style based on it on the left half.
+  CRoFig fig;
+  const DRect all{0, 0, 200, 100};
+  fig.GetFigInt()->SetArea(&all, 1);
+  CRoLineStyle based;
+  based.SetName("補助2");
+  based.SetBaseNo(6);
+  ASSERT_NE(fig.GetLineStyleCtrl(), nullptr);
+  const int basedNo = 20;
+  ASSERT_GE(fig.GetLineStyleCtrl()->Add(based, basedNo), 0);
+  CRoLineStyle* aux = fig.GetLineStyleCtrl()->GetStyle(6);
+  ASSERT_NE(aux, nullptr) << "the reserved auxiliary style";
+  LinePitch solid{};
+  aux->SetPitch(&solid);  // its sparse dots would not show at the test's resolution
+  AddLine(fig, 1, 0, 3, {150, 10}, {150, 90}, 6);
+  AddLine(fig, 2, 0, 3, {50, 10}, {50, 90}, basedNo);
+  fig.GetDtbCtrl()->ResetSegmap();
+  fig.GetViewCtrl()->Add(nullptr, 0);
+  fig.GetViewCtrl()->SetActive(0);
+  const RECT rc{0, 0, 800, 400};
+  fig.GetViewCtrl()->SetArea(0, &rc, &all, &all, 0);
+  info_.uDrawOption = CRoPrinterInfo::kAuxLines;
+  ASSERT_EQ(PrintToPdf(info_, fig, Pdf("aux.pdf"), nullptr, 0), 1);
+  info_.uDrawOption = 0;
+  ASSERT_EQ(PrintToPdf(info_, fig, Pdf("noaux.pdf"), nullptr, 0), 1);
+  const Raster shown = Render(Pdf("aux.pdf"), 1, cups_.Folder());
+  const Raster hidden = Render(Pdf("noaux.pdf"), 1, cups_.Folder());
+  ASSERT_GT(shown.width, 0);
+  EXPECT_GT(shown.Dark(0, shown.width / 2), 0) << "the style based on an auxiliary line";
+  EXPECT_GT(shown.Dark(shown.width / 2, shown.width), 0) << "the auxiliary line";
+  EXPECT_EQ(hidden.Dark(0, hidden.width), 0);
+  // The drawing's own display mask is put back after printing.
+  ElemMask words;
+  std::memcpy(&words, fig.GetFigInt()->GetDrawMask(), sizeof words);
+  EXPECT_TRUE(words.lineStyle[0] & (1u << 6));
 }
 
 TEST_F(PrinterQueuePages, OnePagePerVisibleLayerInOrder) {
