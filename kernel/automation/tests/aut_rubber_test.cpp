@@ -401,6 +401,30 @@ TEST_F(AutRubberSheet, RoFigIsTheBandsDrawingOrTheManagersActiveOne) {
   EXPECT_EQ(band.GetFig(), fig);
 }
 
+// An object that cannot be made raises the dispatch exception 503; the next
+// read succeeds.
+TEST_F(AutRubberSheet, ObjectsThatCannotBeMadeRaise503) {
+  r.Call("SetLine", {Point(20, 20), Var(LONG(0)), Var(0.0), Var(0.0), Var(0.0), Var(LONG(0))});
+  Show(120, 70);
+  const struct {
+    const char* member;
+    WORD flags;
+    std::vector<Var> args;
+  } cases[] = {{"roFig", DISPATCH_PROPERTYGET, {}},
+               {"Attr", DISPATCH_PROPERTYGET, {}},
+               {"GetDispData", DISPATCH_METHOD, {Var(LONG(1))}}};
+  for (const auto& c : cases) {
+    brask::aut::SimulateOutOfMemory(1);
+    Var failed = r.Invoke(r.Id(c.member), c.flags, c.args);
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << c.member;
+    EXPECT_EQ(r.excep.wCode, 503) << c.member;
+    EXPECT_EQ(failed.Dispatch(), nullptr) << c.member;
+    Var made = r.Invoke(r.Id(c.member), c.flags, c.args);
+    EXPECT_EQ(r.hr, S_OK) << c.member;
+    EXPECT_NE(made.Dispatch(), nullptr) << c.member;
+  }
+}
+
 TEST_F(AutRubberSheet, DragColourModeAndTargetDrawing) {
   EXPECT_EQ(d.Get("Color").Long(), LONG(drag.GetColor()));
   d.Put("Color", Var(LONG(0x30005)));
