@@ -32,6 +32,12 @@ using aut_misc::Var;
 constexpr int kW = 200, kH = 100;
 const LinAttr kPen1{1, 0, 0, 0, 0, 0};
 
+// One member called with its arguments.
+struct Call {
+  const char* member;
+  std::vector<Var> args;
+};
+
 Var Point(double x, double y) { return Give(new CAutRoDtPoint(DPoint{x, y})); }
 
 void ExpectLine(const Var& v, const DtLine& want, const std::string& what) {
@@ -116,10 +122,7 @@ TEST(AutRubberNames, MadeByNameEveryMemberIsInert) {
   }
   EXPECT_EQ(r.Put("roFig", fig), S_OK);
   EXPECT_EQ(r.Put("Attr", attr), S_OK);
-  const struct {
-    const char* member;
-    std::vector<Var> args;
-  } rubberCalls[] = {
+  const Call rubberCalls[] = {
       {"Reset", {Var::Bool(true)}},
       {"GetDispData", {Var(LONG(0))}},
       {"SetLine", {p, Var(LONG(0)), Var(0.0), Var(0.0), Var(0.0), Var(LONG(0))}},
@@ -148,10 +151,7 @@ TEST(AutRubberNames, MadeByNameEveryMemberIsInert) {
   EXPECT_EQ(d.Invoke(2, DISPATCH_PROPERTYGET).Long(), -2);
   EXPECT_EQ(d.Put("Mode", Var(LONG(0x10))), S_OK);
   EXPECT_EQ(d.Invoke(3, DISPATCH_PROPERTYGET).Long(), 0);
-  const struct {
-    const char* member;
-    std::vector<Var> args;
-  } dragCalls[] = {
+  const Call dragCalls[] = {
       {"Reset", {Var::Bool(true)}},
       {"SetRotate", {p, Var(45.0), Var(0.0)}},
       {"SetPrll", {p, Var(LONG(0)), Var(0.0), Var(0.0)}},
@@ -325,10 +325,7 @@ TEST_F(AutRubberSheet, MultiLineWithoutACentrePassesTheCentreAndCountsItsLines) 
 TEST_F(AutRubberSheet, ArgumentsOfTheWrongClassDoNothing) {
   r.Call("SetLine", {Point(20, 20), Var(LONG(0)), Var(0.0), Var(0.0), Var(0.0), Var(LONG(0))});
   Var line = NewNamed("AutRoDtLine");
-  const struct {
-    const char* member;
-    std::vector<Var> args;
-  } cases[] = {
+  const Call cases[] = {
       {"SetLine", {line, Var(LONG(0)), Var(0.0), Var(0.0), Var(0.0), Var(LONG(0))}},
       {"SetRect", {Var(), Var(0.0), Var(1.0), Var(1.0), Var(LONG(0))}},
       {"SetArc", {Point(1, 1), Var(LONG(0)), Var(0.0), Var(LONG(0))}},
