@@ -15,6 +15,7 @@
 #include "automation/AutRoHatching.h"
 #include "automation/AutRoLayer.h"
 #include "automation/AutRoProcCtrl.h"
+#include "automation/AutRoRubber.h"
 #include "automation/AutRoSch.h"
 #include "automation/AutRoStyle.h"
 #include "automation/AutRoUserLog.h"
@@ -25,8 +26,7 @@
 
 // Seam: the wrapper classes not built yet join this table in their places of the order:
 // "AutRoDimALSerial", "AutRoDimDiameter", "AutRoDimElem", "AutRoDimFinish", "AutRoDimGTolerance",
-// "AutRoDimLeader", "AutRoDimLSerial", "AutRoDimProg", "AutRoDimRadius", "AutRoDrag",
-// "AutRoRubber".
+// "AutRoDimLeader", "AutRoDimLSerial", "AutRoDimProg", "AutRoDimRadius".
 extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),
     AUT_CLASS(Rect),
@@ -38,6 +38,7 @@ extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(RoColorInfo),
     AUT_CLASS(RoConverter),
     AUT_CLASS(RoDimInfo),
+    AUT_CLASS(RoDrag),
     AUT_CLASS(RoDRect),
     AUT_CLASS(RoDtArc),
     AUT_CLASS(RoDtAttr),
@@ -79,6 +80,7 @@ extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(RoPntAttr),
     AUT_CLASS(RoProcCtrl),
     AUT_CLASS(RoRecHead),
+    AUT_CLASS(RoRubber),
     AUT_CLASS(RoSch),
     AUT_CLASS(RoSchPoint),
     AUT_CLASS(RoUserLog),

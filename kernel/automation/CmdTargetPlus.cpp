@@ -1,9 +1,12 @@
 #include "automation/CmdTargetPlus.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/afxexcept.h"
+#include "ole/oletypeinfo.h"
 
 const IID IID_ICmdTargetPlus = {0x5B2E7C41, 0x3D6A, 0x4F1B, {0x9A, 0x42, 0x1C, 0x77, 0x0E, 0x51, 0x8D, 0x01}};
 
@@ -133,12 +136,47 @@ HRESULT CCmdTargetPlus::XEventConnPt::QuerySinkInterface(IUnknown* pUnkSink, voi
   return pUnkSink->QueryInterface(IID_IDispatch, ppv);
 }
 
+std::vector<brask::DispMemberInfo> CCmdTargetPlus::DescribeEvents() const {
+  std::vector<brask::DispMemberInfo> out;
+  for (const AFX_EVENTMAP* map = GetEventMap(); map != nullptr; map = map->pBaseMap) {
+    for (const AFX_EVENTMAP_ENTRY* e = map->lpEntries; e != nullptr && e->pszName != nullptr; ++e) {
+      // A name of a derived map hides the same name further down.
+      DISPID id = DISPID_UNKNOWN;
+      if (GetEventMapEntry(e->pszName, &id) != e) continue;
+      brask::DispMemberInfo info;
+      info.name = e->pszName;
+      info.id = id;
+      info.invkind = DISPATCH_METHOD;
+      info.result = VT_EMPTY;
+      // A code with 0x40 set passes its value by reference.
+      for (const BYTE* c = e->pbParams; c != nullptr && *c != 0; ++c)
+        info.params.push_back((*c & 0x40) != 0 ? VARTYPE(VT_BYREF | (*c & ~0x40)) : VARTYPE(*c));
+      out.push_back(std::move(info));
+    }
+  }
+  return out;
+}
+
 HRESULT CCmdTargetPlus::XProvideClassInfo::GetClassInfo(ITypeInfo** ppTI) {
   if (ppTI == nullptr) return E_POINTER;
   *ppTI = nullptr;
-  // Seam: type information objects wait for the type library of the
-  // scripting host; the members are described by brask::DescribeDispMap.
-  return E_NOTIMPL;
+  // The coclass is named after the class without its "C"; its interface and
+  // event interface after the coclass.
+  std::string coclass = m_pOwner->GetRuntimeClass()->m_lpszClassName;
+  if (!coclass.empty() && coclass[0] == 'C') coclass.erase(0, 1);
+  CLSID clsid{};
+  m_pOwner->GetClassID(&clsid);
+  const IID primary = m_pOwner->m_piidPrimary != nullptr ? *m_pOwner->m_piidPrimary : IID_NULL;
+  ITypeInfo* pDefault = brask::NewDispTypeInfo(("I" + coclass).c_str(), primary, *m_pOwner->GetDispatchMap());
+  // Without an event interface the class has no source.
+  ITypeInfo* pSource = nullptr;
+  if (m_pOwner->m_piidEvents != nullptr)
+    pSource = brask::NewDispTypeInfo(("I" + coclass + "Events").c_str(), *m_pOwner->m_piidEvents,
+                                     m_pOwner->DescribeEvents());
+  *ppTI = brask::NewCoClassTypeInfo(coclass.c_str(), clsid, pDefault, pSource);
+  pDefault->Release();
+  if (pSource != nullptr) pSource->Release();
+  return S_OK;
 }
 
 HRESULT CCmdTargetPlus::XProvideClassInfo::GetGUID(DWORD dwGuidKind, GUID* pGUID) {

@@ -39,6 +39,10 @@ class CCmdTargetPlus : public CCmdTarget {
   void* GetInterfaceHook(REFIID riid) override;
   void OnFinalRelease() override;
 
+  // The events of the event map and its base maps as type information
+  // rows, each under the DISPID GetEventMapEntry gives it.
+  std::vector<brask::DispMemberInfo> DescribeEvents() const;
+
   // The connected sinks, in order.
   std::vector<IUnknown*> GetSinks() const { return m_xEventConnPt.GetConnections(); }
 

@@ -1,0 +1,89 @@
+// The rubber band and the drag feedback of a running command as scripts
+// reach them. The objects hold no state of their own: every member forwards
+// to the command's kernel object, turning point, arc, ellipse, rectangle and
+// drawing objects into the kernel's records. Made by name they hold no kernel
+// object and every member is inert. A band or drag whose drawing has closed
+// is unbound from it before it is used.
+#pragma once
+
+#include "automation/AutRoCollection.h"
+
+class CRoDrag;
+class CRoFig;
+class CRoRubber;
+
+class CAutRoRubber : public CCmdTarget {
+  DECLARE_DYNCREATE(CAutRoRubber)
+  DECLARE_DISPATCH_MAP()
+
+ public:
+  CAutRoRubber();
+  // Over the command's band, which it does not own.
+  explicit CAutRoRubber(CRoRubber* pRubber);
+  ~CAutRoRubber() override;
+
+  // The band, unbound from a drawing that has closed; null when made by name.
+  CRoRubber* pGetData();
+
+  BSTR GetTypeName();
+  LONG GetLayNo();
+  void SetLayNo(LONG v);
+  LONG GetViewNo();
+  IDispatch* GetroFig();
+  void SetroFig(IDispatch* roFig);
+  IDispatch* GetAttr();
+  void SetAttr(IDispatch* attr);
+  void mReset(BOOL bErase);
+  IDispatch* mGetDispData(LONG idx);
+  void mSetLine(IDispatch* Point, LONG Mode, double Angle, double Length, double Width, LONG Base);
+  void mSetRect(IDispatch* pPoint, double Angle, double FactX, double FactY, LONG BType);
+  void mSetArc(IDispatch* pArc, LONG Mode, double Width, LONG Base);
+  void mSetArc3p(IDispatch* pPoint1, IDispatch* pPoint2, double Length, double Width, LONG Base);
+  void mSetArcTan(IDispatch* pStart, double TanAng, double Length, double Width, LONG Base);
+  void mSetEllipse(IDispatch* pEllipse, LONG Mode);
+  void mErase();
+  void mSetRectArc(IDispatch* pPoint, double Angle, double FactX, double FactY, double dR, LONG BType);
+  void mSetArc2p(IDispatch* pPoint, double dR, double As, double Ae, double dWidth, LONG Base);
+  void mSetEllipse2p(IDispatch* pEllipse, IDispatch* pPoint, LONG Mode);
+  LONG mGetDispDataCount();
+  void mSetMultiLine(IDispatch* pCenter, BOOL bCenterPass);
+  void mAddLine(IDispatch* Point, LONG Mode, double Angle, double Length);
+  void mSetLineEx(IDispatch* Point, LONG Mode, double BaseAngle, double Angle, double Length, double Width, LONG Base);
+  void mSetStLine(double BaseAngle, LONG Mode, BOOL bInfinity, BOOL bCross, double Angle);
+
+ private:
+  CRoRubber* const m_pRubber = nullptr;
+};
+
+class CAutRoDrag : public CCmdTarget {
+  DECLARE_DYNCREATE(CAutRoDrag)
+  DECLARE_DISPATCH_MAP()
+
+ public:
+  CAutRoDrag();
+  // Over the command's drag, which it does not own.
+  explicit CAutRoDrag(CRoDrag* pDrag);
+  ~CAutRoDrag() override;
+
+  // The drag, reset when a drawing it shows or reads has closed; null when
+  // made by name.
+  CRoDrag* pGetData();
+  // Sets the drag's target drawing, when a drag is held.
+  void SetFig(CRoFig* pFig);
+
+  BSTR GetTypeName();
+  LONG GetColor();
+  void SetColor(LONG v);
+  LONG GetMode();
+  void SetMode(LONG v);
+  void mReset(BOOL bErase);
+  void mSetRotate(IDispatch* Center, double Angle, double DivAngle);
+  void mSetPrll(IDispatch* Point, LONG Mode, double Angle, double Length);
+  void mSetZoom(IDispatch* Rect, double FactX, double FactY, LONG BType, BOOL bCSize);
+  void mSetElem(IDispatch* roFig, LONG iDbNo, const VARIANT& Elems);
+  void mSetFig(IDispatch* roFig);
+  void mErase();
+
+ private:
+  CRoDrag* const m_pDrag = nullptr;
+};
