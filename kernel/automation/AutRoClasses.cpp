@@ -4,6 +4,7 @@
 #include "automation/AutRoCalc.h"
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoDimBase.h"
+#include "automation/AutRoDimSerial.h"
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoDtbCtrl.h"
@@ -24,9 +25,8 @@
 #define AUT_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutRoDimALSerial", "AutRoDimDiameter", "AutRoDimElem", "AutRoDimFinish", "AutRoDimGTolerance",
-// "AutRoDimLeader", "AutRoDimLSerial", "AutRoDimProg", "AutRoDimRadius", "AutRoDrag",
-// "AutRoRubber".
+// "AutRoDimDiameter", "AutRoDimFinish", "AutRoDimGTolerance", "AutRoDimLeader", "AutRoDimRadius",
+// "AutRoDrag", "AutRoRubber".
 extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),
     AUT_CLASS(Rect),
@@ -37,7 +37,11 @@ extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(RoChrInfo),
     AUT_CLASS(RoColorInfo),
     AUT_CLASS(RoConverter),
+    AUT_CLASS(RoDimALSerial),
+    AUT_CLASS(RoDimElem),
     AUT_CLASS(RoDimInfo),
+    AUT_CLASS(RoDimLSerial),
+    AUT_CLASS(RoDimProg),
     AUT_CLASS(RoDRect),
     AUT_CLASS(RoDtArc),
     AUT_CLASS(RoDtAttr),

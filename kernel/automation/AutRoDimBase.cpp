@@ -146,7 +146,9 @@ LONG CAutRoDimBase::mSetRefPoint(LONG nIndex, IDispatch* dspPoint) {
 CRoDimText* CAutRoDimBase::FindText(LONG nIndex) const {
   CRoDimension* dim = m_pBuilt.get();
   if (dim == nullptr || nIndex < 0 || GetFig() == nullptr) return nullptr;
-  if ((dim->GetDimAttr() & kDimSubFlag) && nIndex == 0) return FirstText(dim);
+  // A serial dimension has its texts in its sub-dimensions only: they count from 0.
+  if ((dim->GetDimAttr() & kDimSubFlag) && nIndex == 0)
+    if (CRoDimText* own = FirstText(dim)) return own;
   POSITION pos = dim->GetEntHeadPosition();
   while (pos != nullptr) {
     const POSITION at = pos;
