@@ -24,6 +24,8 @@
 #include "dimension/RoDimText.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 
 namespace aut_misc::dimkind_a_test {
 
@@ -425,6 +427,87 @@ TEST_F(AutDimKindDrawing, ProgOriginAndValues) {
   CRoDimSR back(fig.get());
   ASSERT_GE(back.Read(set, Store(), DWORD(node)), 0);
   EXPECT_EQ(back.GetPointCount(), 3);
+}
+
+// A line before which only one point was counted: its start ends the first
+// pair, so the parallel direction runs from the point to the line.
+TEST_F(AutDimKindDrawing, LSerialPairFromAPointAndALine) {
+  Var obj = Bound("AutRoDimLSerial");
+  DispClient c(obj.Dispatch());
+  c.Call("SetRefElem", {Var(LONG(-1)), Point(0, 0)});
+  c.Call("SetRefElem", {Var(LONG(-1)), Line(30, 30, 0, 60)});
+  c.Call("SetRefPoint", {Var(LONG(-1)), Point(-10, 20)});
+  c.Put("bParallel", Var(LONG(1)));
+  ASSERT_EQ(c.Call("Build").Long(), 0);
+  EXPECT_NEAR(c.Get("dDimAngle").Double(), 45.0, 1e-9);
+}
+
+// The serial angular dimension's dimension line goes on to a point beyond
+// its last angle, which then has no outer tip.
+TEST_F(AutDimKindDrawing, ALSerialFreeEnd) {
+  Var obj = Bound("AutRoDimALSerial");
+  DispClient c(obj.Dispatch());
+  c.Call("SetCenterPoint", {Point(0, 0)});
+  for (const Var& e : {Point(20, 0), Point(14.142135623730951, 14.142135623730951), Point(0, 20)})
+    c.Call("SetRefElem", {Var(LONG(-1)), e});
+  const double r = 60;
+  c.Call("SetRefPoint", {Var(LONG(-1)), Point(r * std::cos(M_PI * 0.75), r * std::sin(M_PI * 0.75))});
+  EXPECT_EQ(c.Put("bDrawPointFree", Var(LONG(1))), S_OK);
+  ASSERT_EQ(c.Call("Build").Long(), 0);
+  auto* built = dynamic_cast<CRoDimASerial*>(Of<CAutRoDimBase>(obj)->GetBuilt());
+  ASSERT_NE(built, nullptr);
+  ASSERT_EQ(built->GetDimensionCount(), 2);
+  CRoDimension* last = built->FindDimension(1);
+  CRoDimEntity* ext = last->FindExtDimensionLine(1);
+  ASSERT_NE(ext, nullptr);
+  DtArc arc{};
+  ext->GetArc(&arc);
+  EXPECT_NEAR(std::min(arc.start, arc.end), 90.0, 1e-6);
+  EXPECT_GE(std::max(arc.start, arc.end), 135.0 - 1e-6);
+  int start = -1, end = -1;
+  last->FindDimensionLine()->GetTip(&start, &end);
+  EXPECT_EQ(end, 0);
+  // Without a free end the dimension line stops at the last angle.
+  c.Put("bDrawPointFree", Var(LONG(0)));
+  ASSERT_EQ(c.Call("Build").Long(), 0);
+  EXPECT_EQ(Of<CAutRoDimBase>(obj)->GetBuilt()->FindDimension(1)->FindExtDimensionLine(1), nullptr);
+}
+
+// The dimension is made at the scale of the layer it goes on, the active one.
+TEST_F(AutDimKindDrawing, BuiltAtTheLayersScale) {
+  CRoLayerCtrl* layers = fig->GetLayerCtrl();
+  const int active = layers->GetActive();
+  ASSERT_NE(layers->GetLayer(active), nullptr);
+  layers->GetLayer(active)->SetScale(1, 2, 1, 2);
+  for (const char* name : {"AutRoDimLSerial", "AutRoDimProg"}) {
+    Var obj = Bound(name);
+    DispClient c(obj.Dispatch());
+    for (const Var& e : {Point(0, 0), Point(20, 0)}) c.Call("SetRefElem", {Var(LONG(-1)), e});
+    c.Call("SetRefPoint", {Var(LONG(-1)), Point(0, 40)});
+    ASSERT_EQ(c.Call("Build").Long(), 0) << name;
+    const DPoint scale = *Of<CAutRoDimBase>(obj)->GetBuilt()->GetScale();
+    EXPECT_DOUBLE_EQ(scale.x, 0.5) << name;
+    EXPECT_DOUBLE_EQ(scale.y, 0.5) << name;
+    const LONG node = c.Call("Write", {Var(LONG(-1))}).Long();
+    CRoDtbRecord rec;
+    ASSERT_GE(set->Read(Store(), DWORD(node), &rec), 0) << name;
+    EXPECT_EQ(rec.GetDtbRecordPtr()->layer, active) << name;
+  }
+}
+
+// An element dimension the kernel cannot make is reported and not written.
+TEST_F(AutDimKindDrawing, ElemKernelFailureIsReported) {
+  Var obj = Bound("AutRoDimElem");
+  DispClient c(obj.Dispatch());
+  DtElement line{};
+  roSetElementBody(&line, 1, DtLine{{5, 5}, {5, 5}});
+  Of<CAutRoDimElem>(obj)->RefElems().push_back(line);
+  c.Call("SetRefPoint", {Var(LONG(-1)), Point(0, 10)});
+  const int before = set->GetPtr(Store())->GetRecordCount();
+  EXPECT_EQ(c.Call("Build").Long(), -7);
+  EXPECT_EQ(Of<CAutRoDimBase>(obj)->GetBuilt(), nullptr);
+  EXPECT_EQ(c.Call("Write", {Var(LONG(-1))}).Long(), -7);
+  EXPECT_EQ(set->GetPtr(Store())->GetRecordCount(), before);
 }
 
 // References each kind builds from, with reference point (15, 15).
