@@ -83,6 +83,22 @@ class CAutRoDimBase : public CCmdTarget {
   unsigned m_nBuild = 0;
 };
 
+// Runs of dispatch entries the kinds' tables share, each in its own place of
+// a kind's order (the kind declares GetTypeName).
+#define AUT_DIM_HEAD_ENTRIES()                                \
+  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)       \
+  DISP_PROPERTY("LayNo", GetLayNo, SetLayNo, VT_I4)           \
+  DISP_PROPERTY_RO("DimInfo", GetDimInfo, VT_DISPATCH)
+#define AUT_DIM_FIG_WRITE_ENTRIES()                                     \
+  DISP_FUNCTION("SetFig", mSetFig, VT_BOOL, VTS(VT_DISPATCH, VT_I4)) \
+  DISP_FUNCTION("Write", mWrite, VT_I4, VTS(VT_I4))
+#define AUT_DIM_REF_ENTRIES()                                                   \
+  DISP_FUNCTION("SetRefElem", mSetRefElem, VT_I4, VTS(VT_I4, VT_DISPATCH)) \
+  DISP_FUNCTION("SetRefPoint", mSetRefPoint, VT_I4, VTS(VT_I4, VT_DISPATCH))
+#define AUT_DIM_BUILD_TEXT_ENTRIES() \
+  DISP_METHOD("Build", mBuild, VT_I4) \
+  DISP_FUNCTION("GetDimText", mGetDimText, VT_DISPATCH, VTS(VT_I4))
+
 template <class T>
 LONG CAutRoDimBase::EditList(std::vector<T>& list, LONG nIndex, const T* entry) {
   if (nIndex == -3) return LONG(list.size());

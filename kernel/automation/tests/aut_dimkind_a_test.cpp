@@ -156,11 +156,9 @@ struct AutDimKindDrawing : ::testing::Test {
   Var figObj = Give(new CAutRoFig(fig.get(), FALSE));
 
   AutDimKindDrawing() {
+    // Values with trailing zeros trimmed.
     DimInfo info{};
     fig->GetFigInt()->GetDimInfo(&info);
-    info.CharInfo.Height = 3;
-    info.CharInfo.Width = 3;
-    info.Fpunder = 2;
     info.Attr = 0x3;
     fig->GetFigInt()->SetDimInfo(&info);
   }
