@@ -343,6 +343,10 @@ TEST_F(AutDimKindDrawing, ALSerialCentreFromLinesOrGiven) {
   EXPECT_EQ(p.Call("GetDimText", {Var(LONG(2))}).Dispatch(), nullptr);
   Var centreObj = p.Call("GetCenterPoint");
   EXPECT_EQ(DispClient(centreObj.Dispatch()).Get("y").Double(), 0.0);
+  EXPECT_NE(Of<CAutRoDtPoint>(centreObj)->pGetData(), Of<CAutRoDtPoint>(p.Call("GetCenterPoint"))->pGetData());
+  brask::aut::SimulateOutOfMemory(1);
+  EXPECT_EQ(p.Call("GetCenterPoint").Dispatch(), nullptr);
+  EXPECT_EQ(p.excep.wCode, 503);
   // Parallel lines fall back on the given centre, which lies on neither:
   // the kernel takes no ray and makes nothing.
   Var par = Bound("AutRoDimALSerial");
