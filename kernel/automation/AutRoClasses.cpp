@@ -4,6 +4,8 @@
 #include "automation/AutRoCalc.h"
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoDimBase.h"
+#include "automation/AutRoDimRadial.h"
+#include "automation/AutRoDimSymbol.h"
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoDtbCtrl.h"
@@ -24,8 +26,7 @@
 #define AUT_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutRoDimALSerial", "AutRoDimDiameter", "AutRoDimElem", "AutRoDimFinish", "AutRoDimGTolerance",
-// "AutRoDimLeader", "AutRoDimLSerial", "AutRoDimProg", "AutRoDimRadius", "AutRoDrag",
+// "AutRoDimALSerial", "AutRoDimElem", "AutRoDimLSerial", "AutRoDimProg", "AutRoDrag",
 // "AutRoRubber".
 extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),
@@ -37,7 +38,12 @@ extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(RoChrInfo),
     AUT_CLASS(RoColorInfo),
     AUT_CLASS(RoConverter),
+    AUT_CLASS(RoDimDiameter),
+    AUT_CLASS(RoDimFinish),
+    AUT_CLASS(RoDimGTolerance),
     AUT_CLASS(RoDimInfo),
+    AUT_CLASS(RoDimLeader),
+    AUT_CLASS(RoDimRadius),
     AUT_CLASS(RoDRect),
     AUT_CLASS(RoDtArc),
     AUT_CLASS(RoDtAttr),
