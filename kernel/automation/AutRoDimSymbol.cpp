@@ -1,6 +1,8 @@
 #include "automation/AutRoDimSymbol.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "base/RoNumString.h"
@@ -142,8 +144,8 @@ LONG CAutRoDimFinish::mBuild() {
   const int count = m_nCount < 1 ? 1 : int(m_nCount);
   if (m_nType >= 0 && m_nType <= 5)
     dim->SetType(int(m_nType / 2), int(m_nType % 2), count);
-  else
-    dim->SetOldType(int(m_nType - 6), count);
+  else  // the older types: any value far out of their range narrowed without overflow
+    dim->SetOldType(int(std::clamp<int64_t>(int64_t(m_nType) - 6, -1, 2)), count);
   dim->SetRoughUpper(m_strRoughUpper.GetString());
   dim->SetRoughLower(m_strRoughLower.GetString());
   dim->SetCutOff(m_strCutOff.GetString());

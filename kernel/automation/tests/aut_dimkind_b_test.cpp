@@ -332,6 +332,10 @@ TEST_F(AutDimKindSheet, RadiusAndDiameterBuildAndWrite) {
   const LONG dn = d.Call("Write", {Var(LONG(-1))}).Long();
   ASSERT_GE(dn, 1);
   EXPECT_STREQ(Node(dn).GetDtNode(), "BaseModule::Dimension::Diameter");
+  // An arc of no radius: the kernel makes nothing and nothing stays built.
+  EXPECT_EQ(d.Call("SetRefElem", {Var(LONG(0)), Arc(50, 50, 0)}).Long(), 1);
+  EXPECT_EQ(d.Call("Build").Long(), AUTDIM_KERNEL_FAILED);
+  EXPECT_EQ(Of<CAutRoDimBase>(dia)->GetBuilt(), nullptr);
 }
 
 TEST_F(AutDimKindSheet, FinishTypesCountsAndSurfaceLine) {
@@ -344,6 +348,7 @@ TEST_F(AutDimKindSheet, FinishTypesCountsAndSurfaceLine) {
       {3, 4, 1, 2, 0, 4},  {5, 0, 2, 2, 0, 1},  // SetType(2, 1, c)
       {6, 0, 0, 0, 1, 1},  // SetOldType(0, c): the wave mark
       {7, -2, 0, 0, 2, 1}, {7, 3, 0, 0, 2, 3},
+      {-1, 2, 0, 0, 0, 1}, {LONG(0x80000000), 2, 0, 0, 0, 1},  // no older type: a plain V
   };
   Var obj = Bound("AutRoDimFinish");
   DispClient f(obj.Dispatch());
