@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "automation/AutRoGeometry.h"
 #include "base/roCalBase.h"
@@ -13,7 +14,6 @@
 #include "dimension/RoDimSR.h"
 #include "dimension/RoDimText.h"
 #include "figure/RoFig.h"
-#include "figure/RoLayerCtrl.h"
 #include "figure/RoTip.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtLine.h"
@@ -43,13 +43,6 @@ LONG EditElems(std::vector<DtElement>& elems, LONG nIndex, IDispatch* dsp, unsig
     }
   }
   return CAutRoDimBase::EditList(elems, nIndex, known ? &e : nullptr);
-}
-
-// The scale of the layer the dimension goes on.
-DPoint LayerScale(CRoFig* fig, LONG nLayNo) {
-  CRoLayerCtrl* layers = fig->GetLayerCtrl();
-  if (layers == nullptr) return DPoint{1.0, 1.0};
-  return layers->GetScale(nLayNo >= 0 ? int(nLayNo) : layers->GetActive());
 }
 
 // A new kernel dimension of the drawing with the object's settings; a
@@ -113,19 +106,15 @@ double Distance(const DPoint& a, const DPoint& b) { return std::hypot(b.x - a.x,
 
 // CAutRoDimALSerial
 
-IMPLEMENT_DYNCREATE(CAutRoDimALSerial, CAutRoDimBase)
-BEGIN_DISPATCH_MAP(CAutRoDimALSerial, CAutRoDimBase)
-  AUT_DIM_HEAD_ENTRIES()
+BEGIN_AUTDIM_DISPATCH_MAP(CAutRoDimALSerial, CAutRoDimBase)
   DISP_PROPERTY("bDrawPointFree", GetbDrawPointFree, SetbDrawPointFree, VT_BOOL)
-  DISP_FUNCTION("SetDimInfo", mSetDimInfo, VT_BOOL, VTS(VT_DISPATCH))
-  AUT_DIM_FIG_WRITE_ENTRIES()
-  AUT_DIM_REF_ENTRIES()
+  AUTDIM_DISP_SETTINGS
+  AUTDIM_DISP_REFS
   DISP_METHOD("Build", mBuild, VT_I4)
   DISP_FUNCTION("SetCenterPoint", mSetCenterPoint, VT_BOOL, VTS(VT_DISPATCH))
   DISP_METHOD("GetCenterPoint", mGetCenterPoint, VT_DISPATCH)
   DISP_FUNCTION("GetDimText", mGetDimText, VT_DISPATCH, VTS(VT_I4))
-  DISP_DEFVALUE("ObjTypeName")
-END_DISPATCH_MAP()
+END_AUTDIM_DISPATCH_MAP()
 
 BSTR CAutRoDimALSerial::GetTypeName() { return brask::aut::TypeName("AutRoDimALSerial"); }
 
@@ -166,7 +155,7 @@ LONG CAutRoDimALSerial::mBuild() {
   dim->SetPointCenter(center);
   // Lines through the centre are rays of their own; the kernel refuses others.
   for (const DtElement& e : elems) dim->AddElemAndSort(e, 0);
-  const DPoint scale = LayerScale(fig, GetLayNo());
+  const DPoint scale = LayerScale();
   if (!dim->MakeDimension(points[0], &scale)) return AUTDIM_KERNEL_FAILED;
   CRoDimASerial* built = dim.release();
   SetBuilt(built);
@@ -184,15 +173,14 @@ LONG CAutRoDimALSerial::mBuild() {
 
 // CAutRoDimElem
 
-IMPLEMENT_DYNCREATE(CAutRoDimElem, CAutRoDimBase)
-BEGIN_DISPATCH_MAP(CAutRoDimElem, CAutRoDimBase)
-  AUT_DIM_HEAD_ENTRIES()
-  AUT_DIM_FIG_WRITE_ENTRIES()
-  AUT_DIM_REF_ENTRIES()
+BEGIN_AUTDIM_DISPATCH_MAP(CAutRoDimElem, CAutRoDimBase)
+  DISP_FUNCTION("SetFig", mSetFig, VT_BOOL, VTS(VT_DISPATCH, VT_I4))
+  DISP_FUNCTION("Write", mWrite, VT_I4, VTS(VT_I4))
+  AUTDIM_DISP_REFS
   DISP_FUNCTION("SetDimInfo", mSetDimInfo, VT_BOOL, VTS(VT_DISPATCH))
-  AUT_DIM_BUILD_TEXT_ENTRIES()
-  DISP_DEFVALUE("ObjTypeName")
-END_DISPATCH_MAP()
+  DISP_METHOD("Build", mBuild, VT_I4)
+  DISP_FUNCTION("GetDimText", mGetDimText, VT_DISPATCH, VTS(VT_I4))
+END_AUTDIM_DISPATCH_MAP()
 
 BSTR CAutRoDimElem::GetTypeName() { return brask::aut::TypeName("AutRoDimElem"); }
 
@@ -207,7 +195,7 @@ LONG CAutRoDimElem::mBuild() {
   SetBuilt(nullptr);
   const DtElement e = RefElems()[0];
   const DPoint p = RefPoints()[0];
-  const DPoint scale = LayerScale(fig, GetLayNo());
+  const DPoint scale = LayerScale();
   if (e.kind == 2 && !CDtArc(roElementBody<DtArc>(e)).IsCircle(1)) {
     // An arc's length.
     const DtArc arc = roElementBody<DtArc>(e);
@@ -215,9 +203,8 @@ LONG CAutRoDimElem::mBuild() {
     dim->SetOrgArc(arc);
     const double inner = CRoDimArc::GetInteriorAngle(arc);
     const int mode = inner < 180.0 && !ZERO(inner - 180.0) ? 1 : 2;
-    if (!dim->MakeDimension(mode, p, &scale)) return AUTDIM_KERNEL_FAILED;
-    SetBuilt(dim.release());
-    return AUTDIM_OK;
+    const int made = dim->MakeDimension(mode, p, &scale);
+    return EndBuild(std::move(dim), made);
   }
   if (e.kind != 1 && e.kind != 2) return AUTDIM_KERNEL_FAILED;
   std::unique_ptr<CRoDimLSerial> dim = NewDimension<CRoDimLSerial>(fig, RefDimInfo(), false);
@@ -270,20 +257,19 @@ LONG CAutRoDimElem::mBuild() {
 
 // CAutRoDimLSerial
 
-IMPLEMENT_DYNCREATE(CAutRoDimLSerial, CAutRoDimBase)
-BEGIN_DISPATCH_MAP(CAutRoDimLSerial, CAutRoDimBase)
-  AUT_DIM_HEAD_ENTRIES()
+BEGIN_AUTDIM_DISPATCH_MAP(CAutRoDimLSerial, CAutRoDimBase)
   DISP_PROPERTY("dExtSlant", GetdExtSlant, SetdExtSlant, VT_R8)
   DISP_PROPERTY("dDimAngle", GetdDimAngle, SetdDimAngle, VT_R8)
   DISP_PROPERTY("bParallel", GetbParallel, SetbParallel, VT_BOOL)
   DISP_PROPERTY("nExtDLine", GetnExtDLine, SetnExtDLine, VT_I4)
   DISP_PROPERTY("bDrawPointFree", GetbDrawPointFree, SetbDrawPointFree, VT_BOOL)
-  AUT_DIM_FIG_WRITE_ENTRIES()
+  DISP_FUNCTION("SetFig", mSetFig, VT_BOOL, VTS(VT_DISPATCH, VT_I4))
+  DISP_FUNCTION("Write", mWrite, VT_I4, VTS(VT_I4))
   DISP_FUNCTION("SetDimInfo", mSetDimInfo, VT_BOOL, VTS(VT_DISPATCH))
-  AUT_DIM_REF_ENTRIES()
-  AUT_DIM_BUILD_TEXT_ENTRIES()
-  DISP_DEFVALUE("ObjTypeName")
-END_DISPATCH_MAP()
+  AUTDIM_DISP_REFS
+  DISP_METHOD("Build", mBuild, VT_I4)
+  DISP_FUNCTION("GetDimText", mGetDimText, VT_DISPATCH, VTS(VT_I4))
+END_AUTDIM_DISPATCH_MAP()
 
 BSTR CAutRoDimLSerial::GetTypeName() { return brask::aut::TypeName("AutRoDimLSerial"); }
 
@@ -341,7 +327,7 @@ LONG CAutRoDimLSerial::mBuild() {
     if (r > 359.999999) r -= 360.0;
     if (!(std::fabs(r) <= 1e-6 || std::fabs(r - 180.0) <= 1e-6)) slant = 0.0;
   }
-  const DPoint scale = LayerScale(fig, GetLayNo());
+  const DPoint scale = LayerScale();
   if (!dim->MakeDimension(p, m_dDimAngle, slant, int(m_nExtDLine), &scale)) return AUTDIM_KERNEL_FAILED;
   CRoDimLSerial* built = dim.release();
   SetBuilt(built);
@@ -363,16 +349,13 @@ LONG CAutRoDimLSerial::mBuild() {
 
 // CAutRoDimProg
 
-IMPLEMENT_DYNCREATE(CAutRoDimProg, CAutRoDimBase)
-BEGIN_DISPATCH_MAP(CAutRoDimProg, CAutRoDimBase)
-  AUT_DIM_HEAD_ENTRIES()
+BEGIN_AUTDIM_DISPATCH_MAP(CAutRoDimProg, CAutRoDimBase)
   DISP_PROPERTY("dDimAngle", GetdDimAngle, SetdDimAngle, VT_R8)
-  DISP_FUNCTION("SetDimInfo", mSetDimInfo, VT_BOOL, VTS(VT_DISPATCH))
-  AUT_DIM_FIG_WRITE_ENTRIES()
-  AUT_DIM_REF_ENTRIES()
-  AUT_DIM_BUILD_TEXT_ENTRIES()
-  DISP_DEFVALUE("ObjTypeName")
-END_DISPATCH_MAP()
+  AUTDIM_DISP_SETTINGS
+  AUTDIM_DISP_REFS
+  DISP_METHOD("Build", mBuild, VT_I4)
+  DISP_FUNCTION("GetDimText", mGetDimText, VT_DISPATCH, VTS(VT_I4))
+END_AUTDIM_DISPATCH_MAP()
 
 BSTR CAutRoDimProg::GetTypeName() { return brask::aut::TypeName("AutRoDimProg"); }
 
@@ -391,10 +374,9 @@ LONG CAutRoDimProg::mBuild() {
   std::unique_ptr<CRoDimSR> dim = NewDimension<CRoDimSR>(fig, info, true);
   dim->SetDimAngle(m_dDimAngle, 0);
   dim->SetExtAngle(m_dExtAngle);
-  const DPoint scale = LayerScale(fig, GetLayNo());
-  if (!dim->MakeDimension(roElementBody<DPoint>(elems[0]), RefPoints()[0], &scale)) return AUTDIM_KERNEL_FAILED;
-  for (size_t i = 1; i < elems.size(); ++i)
+  const DPoint scale = LayerScale();
+  const int made = dim->MakeDimension(roElementBody<DPoint>(elems[0]), RefPoints()[0], &scale);
+  for (size_t i = 1; made && i < elems.size(); ++i)
     if (elems[i].kind == 0) dim->AddDimension(roElementBody<DPoint>(elems[i]));
-  SetBuilt(dim.release());
-  return AUTDIM_OK;
+  return EndBuild(std::move(dim), made);
 }
