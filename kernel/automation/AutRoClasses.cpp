@@ -4,6 +4,9 @@
 #include "automation/AutRoCalc.h"
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoDimBase.h"
+#include "automation/AutRoDimRadial.h"
+#include "automation/AutRoDimSerial.h"
+#include "automation/AutRoDimSymbol.h"
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoDtPolyline.h"
 #include "automation/AutRoDtbCtrl.h"
@@ -24,9 +27,6 @@
 
 #define AUT_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
-// Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutRoDimALSerial", "AutRoDimDiameter", "AutRoDimElem", "AutRoDimFinish", "AutRoDimGTolerance",
-// "AutRoDimLeader", "AutRoDimLSerial", "AutRoDimProg", "AutRoDimRadius".
 extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(Point),
     AUT_CLASS(Rect),
@@ -37,7 +37,16 @@ extern const AutRoClassName kHalcorAutClasses[] = {
     AUT_CLASS(RoChrInfo),
     AUT_CLASS(RoColorInfo),
     AUT_CLASS(RoConverter),
+    AUT_CLASS(RoDimALSerial),
+    AUT_CLASS(RoDimDiameter),
+    AUT_CLASS(RoDimElem),
+    AUT_CLASS(RoDimFinish),
+    AUT_CLASS(RoDimGTolerance),
     AUT_CLASS(RoDimInfo),
+    AUT_CLASS(RoDimLeader),
+    AUT_CLASS(RoDimLSerial),
+    AUT_CLASS(RoDimProg),
+    AUT_CLASS(RoDimRadius),
     AUT_CLASS(RoDrag),
     AUT_CLASS(RoDRect),
     AUT_CLASS(RoDtArc),

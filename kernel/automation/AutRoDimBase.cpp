@@ -97,6 +97,35 @@ bool CAutRoDimBase::ElementOf(IDispatch* dsp, DtElement* out) {
   return true;
 }
 
+bool CAutRoDimBase::SetFirstElem(IDispatch* dsp, int32_t nKind) {
+  DtElement e;
+  if (!ElementOf(dsp, &e) || e.kind != nKind) return false;
+  if (m_elems.empty()) m_elems.resize(1, DtElement{});
+  m_elems[0] = e;
+  return true;
+}
+
+DPoint CAutRoDimBase::LayerScale() const {
+  CRoFig* fig = GetFig();
+  CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
+  if (layers == nullptr) return DPoint{1.0, 1.0};
+  return layers->GetScale(m_nLayNo >= 0 ? int(m_nLayNo) : layers->GetActive());
+}
+
+void CAutRoDimBase::StartBuild(CRoDimension* pDim, const DimInfo* pInfo) {
+  SetBuilt(nullptr);
+  pDim->Init(GetFig());
+  pDim->SetDimAttr(kDimSubFlag);
+  pDim->SetModifiedFlag(1, 0);
+  pDim->SetDimInfo(pInfo != nullptr ? pInfo : &m_dimInfo);
+}
+
+LONG CAutRoDimBase::EndBuild(std::unique_ptr<CRoDimension> pDim, int bMade) {
+  if (!bMade) return AUTDIM_KERNEL_FAILED;
+  SetBuilt(pDim.release());
+  return AUTDIM_OK;
+}
+
 LONG CAutRoDimBase::GetLayNo() { return m_nLayNo; }
 void CAutRoDimBase::SetLayNo(LONG v) { m_nLayNo = v; }
 
@@ -146,7 +175,9 @@ LONG CAutRoDimBase::mSetRefPoint(LONG nIndex, IDispatch* dspPoint) {
 CRoDimText* CAutRoDimBase::FindText(LONG nIndex) const {
   CRoDimension* dim = m_pBuilt.get();
   if (dim == nullptr || nIndex < 0 || GetFig() == nullptr) return nullptr;
-  if ((dim->GetDimAttr() & kDimSubFlag) && nIndex == 0) return FirstText(dim);
+  // A serial dimension has its texts in its sub-dimensions only: they count from 0.
+  if ((dim->GetDimAttr() & kDimSubFlag) && nIndex == 0)
+    if (CRoDimText* own = FirstText(dim)) return own;
   POSITION pos = dim->GetEntHeadPosition();
   while (pos != nullptr) {
     const POSITION at = pos;

@@ -24,6 +24,26 @@ enum : LONG {
   AUTDIM_NO_DRAWING = -9,
 };
 
+// The dispatch map of a kind, opened with the first three members (DISPIDs
+// 1-3) that every kind has, and closed with the default value; between them
+// the rows of the members every kind has, in the runs the kinds share.
+#define BEGIN_AUTDIM_DISPATCH_MAP(theClass, baseClass)   \
+  IMPLEMENT_DYNCREATE(theClass, baseClass)               \
+  BEGIN_DISPATCH_MAP(theClass, CAutRoDimBase)            \
+  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR) \
+  DISP_PROPERTY("LayNo", GetLayNo, SetLayNo, VT_I4)     \
+  DISP_PROPERTY_RO("DimInfo", GetDimInfo, VT_DISPATCH)
+#define END_AUTDIM_DISPATCH_MAP() \
+  DISP_DEFVALUE("ObjTypeName")    \
+  END_DISPATCH_MAP()
+#define AUTDIM_DISP_SETTINGS                                       \
+  DISP_FUNCTION("SetDimInfo", mSetDimInfo, VT_BOOL, VTS(VT_DISPATCH)) \
+  DISP_FUNCTION("SetFig", mSetFig, VT_BOOL, VTS(VT_DISPATCH, VT_I4))  \
+  DISP_FUNCTION("Write", mWrite, VT_I4, VTS(VT_I4))
+#define AUTDIM_DISP_REFS                                                   \
+  DISP_FUNCTION("SetRefElem", mSetRefElem, VT_I4, VTS(VT_I4, VT_DISPATCH)) \
+  DISP_FUNCTION("SetRefPoint", mSetRefPoint, VT_I4, VTS(VT_I4, VT_DISPATCH))
+
 class CAutRoDimBase : public CCmdTarget {
   DECLARE_DYNAMIC(CAutRoDimBase)
 
@@ -70,6 +90,20 @@ class CAutRoDimBase : public CCmdTarget {
   IDispatch* mGetDimText(LONG nIndex);
   // Makes the kernel dimension: 0, or a negative status.
   virtual LONG mBuild() = 0;
+
+ protected:
+  // Stores the element as reference element 0 (the list grows to one entry)
+  // when it is of the kind (0 point, 2 arc); false and nothing changed else.
+  bool SetFirstElem(IDispatch* dsp, int32_t nKind);
+  // The scale of the layer the dimension goes on (LayNo, or the active
+  // layer when negative).
+  DPoint LayerScale() const;
+  // Drops the built dimension and readies a new one for the bound drawing:
+  // flag word 0x1000, modified, the settings (this object's when null).
+  void StartBuild(CRoDimension* pDim, const DimInfo* pInfo = nullptr);
+  // Keeps the dimension as the built one when the make step succeeded (0);
+  // else deletes it (-7).
+  LONG EndBuild(std::unique_ptr<CRoDimension> pDim, int bMade);
 
  private:
   CRoDimText* FindText(LONG nIndex) const;
