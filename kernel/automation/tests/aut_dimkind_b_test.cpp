@@ -26,6 +26,7 @@
 #include "dimension/RoDimText.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtPolyLine.h"
 
@@ -294,6 +295,24 @@ TEST_F(AutDimKindSheet, RadiusAndDiameterBuildAndWrite) {
   Var text = r.Call("GetDimText", {Var(LONG(0))});
   ASSERT_NE(text.Dispatch(), nullptr);
   EXPECT_EQ(Of<CAutRoDimText>(text)->pGetData(), Built<CRoDimRadius>(rad)->FindDimText());
+  // The layer's scale reaches the kernel: LayNo's, or the active layer's.
+  CRoLayerCtrl* layers = fig->GetLayerCtrl();
+  CRoLayer quarterLayer;
+  quarterLayer.SetScaleXY(TRUE);
+  quarterLayer.SetScale(1, 2, 1, 4);
+  ASSERT_GE(layers->Add(quarterLayer, 4), 0);
+  const DPoint quarter = layers->GetScale(4);
+  ASSERT_NE(quarter.x, quarter.y);
+  r.Put("LayNo", Var(LONG(4)));
+  ASSERT_EQ(r.Call("Build").Long(), 0);
+  EXPECT_DOUBLE_EQ(Built<CRoDimRadius>(rad)->GetScale()->x, quarter.x);
+  EXPECT_DOUBLE_EQ(Built<CRoDimRadius>(rad)->GetScale()->y, quarter.y);
+  const int active = layers->GetActive();
+  layers->SetActive(4);
+  r.Put("LayNo", Var(LONG(-1)));
+  ASSERT_EQ(r.Call("Build").Long(), 0);
+  EXPECT_DOUBLE_EQ(Built<CRoDimRadius>(rad)->GetScale()->y, quarter.y);
+  layers->SetActive(active);
 
   // The diameter with two points and its leader flag set makes what the
   // kernel makes of both points; with the flag cleared only the first.
