@@ -3,16 +3,20 @@
 #include "AutRoManagerClasses.h"
 
 #include "AutRoCommandManager.h"
+#include "AutRoPrinterInfo.h"
 #include "automation/AutRoCollection.h"
 
 #define AUT_MANAGER_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoPaperInfo",
-// "AutRoPlotterDevice", "AutRoPlotterInfo", "AutRoPointKey", "AutRoPointMode", "AutRoPrinterInfo",
+// "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoPointKey", "AutRoPointMode",
 // "AutRoSupport", "AutRoSvSchLoop", "AutRoVirtualFile".
 static const AutRoClassName kMerrowAutClasses[] = {
     AUT_MANAGER_CLASS(RoMenu),
+    AUT_MANAGER_CLASS(RoPaperInfo),
+    AUT_MANAGER_CLASS(RoPlotterDevice),
+    AUT_MANAGER_CLASS(RoPlotterInfo),
+    AUT_MANAGER_CLASS(RoPrinterInfo),
     {nullptr, nullptr},
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "AutRoPrinterInfo.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoStyle.h"
 #include "base/roStrHelper.h"
@@ -295,13 +296,31 @@ BOOL CAutRoUserProperty::mSetPointMode(LONG, IDispatch*) { return FALSE; }
 LONG CAutRoUserProperty::mAddPointMode(IDispatch*) { return -8; }
 BOOL CAutRoUserProperty::mDelPointMode(LONG nIndex) { return m_pProp->DelPointMode(nIndex) ? TRUE : FALSE; }
 
-// Seam: the printer and plotter members wait for the printer and plotter
-// information objects (CAutRoPrinterInfo, CAutRoPlotterInfo); until they exist
-// they hand out nothing and refuse every argument.
-IDispatch* CAutRoUserProperty::mGetPrinterInfo() { return nullptr; }
-BOOL CAutRoUserProperty::mSetPrinterInfo(IDispatch*) { return FALSE; }
-IDispatch* CAutRoUserProperty::mGetPlotterInfo() { return nullptr; }
-BOOL CAutRoUserProperty::mSetPlotterInfo(IDispatch*) { return FALSE; }
+// The settings' printer record, its printer set up first when it is not.
+IDispatch* CAutRoUserProperty::mGetPrinterInfo() {
+  PrinterInfo info{};
+  m_pProp->GetPrinterInfo(&info);
+  return brask::aut::HandOutOr503(brask::aut::TryNew<CAutRoPrinterInfo>(info));
+}
+BOOL CAutRoUserProperty::mSetPrinterInfo(IDispatch* dspPrinter) {
+  CAutRoPrinterInfo* pInfo = brask::aut::Arg<CAutRoPrinterInfo>(dspPrinter);
+  if (pInfo == nullptr) return FALSE;
+  m_pProp->SetPrinterInfo(pInfo->pGetData());
+  m_pProp->ModifyPrinterHandle();
+  return TRUE;
+}
+// The plotter settings as the user settings keep them (parameters and devices).
+IDispatch* CAutRoUserProperty::mGetPlotterInfo() {
+  CAutRoPlotterInfo* pInfo = brask::aut::TryNew<CAutRoPlotterInfo>();
+  if (pInfo != nullptr) pInfo->Load(nullptr, CRoPlotterInfo::LOAD_PARAM | CRoPlotterInfo::LOAD_DEVICES);
+  return brask::aut::HandOutOr503(pInfo);
+}
+// FALSE also when the user settings could not be written.
+BOOL CAutRoUserProperty::mSetPlotterInfo(IDispatch* dspPlotter) {
+  CAutRoPlotterInfo* pInfo = brask::aut::Arg<CAutRoPlotterInfo>(dspPlotter);
+  if (pInfo == nullptr) return FALSE;
+  return pInfo->pGetData()->Save(nullptr, CRoPlotterInfo::LOAD_PARAM | CRoPlotterInfo::LOAD_DEVICES) ? TRUE : FALSE;
+}
 
 BSTR CAutRoUserProperty::mGetRegistryPath(const char* pszAdd) {
   return Text(CRoUserProperty::GetRegistryPath(pszAdd));
