@@ -3,16 +3,22 @@
 #include "AutRoManagerClasses.h"
 
 #include "AutRoCommandManager.h"
+#include "AutRoFile.h"
+#include "AutRoSupport.h"
 #include "automation/AutRoCollection.h"
 
 #define AUT_MANAGER_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoPaperInfo",
-// "AutRoPlotterDevice", "AutRoPlotterInfo", "AutRoPointKey", "AutRoPointMode", "AutRoPrinterInfo",
-// "AutRoSupport", "AutRoSvSchLoop", "AutRoVirtualFile".
+// "AutRoPaperInfo", "AutRoPlotterDevice", "AutRoPlotterInfo", "AutRoPointKey", "AutRoPointMode",
+// "AutRoPrinterInfo", "AutRoSvSchLoop".
 static const AutRoClassName kMerrowAutClasses[] = {
+    AUT_MANAGER_CLASS(ComFileDialog),
+    AUT_MANAGER_CLASS(RoArchive),
+    AUT_MANAGER_CLASS(RoFileBrowser),
     AUT_MANAGER_CLASS(RoMenu),
+    AUT_MANAGER_CLASS(RoSupport),
+    AUT_MANAGER_CLASS(RoVirtualFile),
     {nullptr, nullptr},
 };
 
