@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "automation/AutRoFigManager.h"
+#include "automation/AutRoStyle.h"
 #include "file/archive/RoVirtualFile.h"
 #include "file/dialogs/RoClassicFileDialog.h"
 #include "file/dialogs/RoFileBrowser.h"
@@ -25,14 +26,6 @@ namespace {
 VARIANT Empty() {
   VARIANT v;
   VariantInit(&v);
-  return v;
-}
-
-VARIANT LongVar(int32_t n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
   return v;
 }
 
@@ -271,22 +264,17 @@ VARIANT CAutRoArchive::mExtract(const VARIANT& Member, LONG iRetryLimit) {
   if (m_pArchive == nullptr || !MemberNames(Member, &names)) return Empty();
   CStringArray paths;
   const int code = m_pArchive->ExtractFile(names, &paths, iRetryLimit < 0 ? 0 : int(iRetryLimit));
-  if (code != 0) return LongVar(code);
-  if (paths.GetSize() == 0) return LongVar(0);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, ULONG(paths.GetSize()));
-  if (array == nullptr) brask::aut::Throw503();
-  for (LONG i = 0; i < LONG(paths.GetSize()); ++i) {
-    VARIANT item;
-    VariantInit(&item);
-    item.vt = VT_BSTR;
-    item.bstrVal = brask::BstrFromMultiByte(paths[i].GetString());
-    SafeArrayPutElement(array, &i, &item);
-    VariantClear(&item);
+  if (code != 0) return brask::aut::LongVariant(code);
+  if (paths.GetSize() == 0) return brask::aut::LongVariant(0);
+  std::vector<VARIANT> items(size_t(paths.GetSize()));
+  for (size_t i = 0; i < items.size(); ++i) {
+    VariantInit(&items[i]);
+    items[i].vt = VT_BSTR;
+    items[i].bstrVal = brask::BstrFromMultiByte(paths[INT_PTR(i)].GetString());
   }
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ARRAY | VT_VARIANT;
-  v.parray = array;
+  VARIANT v = brask::aut::VariantArray(items);
+  for (VARIANT& item : items) VariantClear(&item);
+  if (v.vt == VT_EMPTY) brask::aut::Throw503();
   return v;
 }
 

@@ -10,6 +10,7 @@
 
 #include "afx/afxexcept.h"
 #include "afx/afxres.h"
+#include "automation/AutRoStyle.h"
 #include "base/RoLocalResource.h"
 #include "base/RoTempFile.h"
 #include "base/roBase64.h"
@@ -45,14 +46,6 @@ VARIANT TextVar(const std::string& text) {
   VariantInit(&v);
   v.vt = VT_BSTR;
   v.bstrVal = brask::BstrFromMultiByte(text.c_str());
-  return v;
-}
-
-VARIANT LongVar(int32_t n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
   return v;
 }
 
@@ -452,7 +445,7 @@ VARIANT CAutRoSupport::mGetEnviron(const char* EnvName) {
     roAspReadLimitedURLFile(3, file);
     return Empty();
   }
-  if (const char* url = after("URLTest,")) return LongVar(roAspCheckAccessURL(url));
+  if (const char* url = after("URLTest,")) return brask::aut::LongVariant(roAspCheckAccessURL(url));
   return Empty();
 }
 
@@ -609,7 +602,7 @@ LONG CAutRoSupport::mCopyFile(const char* strExistingFile, const char* strNewFil
 }
 
 VARIANT CAutRoSupport::mHttpGetResultCode(const char* strKind) {
-  if (strcasecmp(strKind, "ErrorCode") == 0) return LongVar(m_nErrorCode);
+  if (strcasecmp(strKind, "ErrorCode") == 0) return brask::aut::LongVariant(m_nErrorCode);
   if (strcasecmp(strKind, "ErrorDescription") == 0) return TextVar(m_strErrorDescription.GetString());
   return Empty();
 }

@@ -52,8 +52,7 @@ class AutFileWindowTest : public ::testing::Test {
   void SetUp() override {
     brask_test::QtTestApp();
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
-    std::filesystem::create_directories(dir_.Path("settings"));
+    ::setenv("BRASK_REGISTRY_DIR", dir_.path().c_str(), 1);
     std::filesystem::create_directories(dir_.Path("data"));
     std::ofstream(Data("a.txt")) << "a";
     previous_ = brask::ui::Install(&headless_);

@@ -16,7 +16,7 @@
 #include "Aut/AutRoSupport.h"
 #include "DispatchClient.h"
 #include "ScratchDir.h"
-#include "base/roBase64.h"
+#include "SupportTestKit.h"
 #include "file/archive/AspDownLoadDlg.h"
 
 namespace {
@@ -24,25 +24,17 @@ namespace {
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-std::string Encoded(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  out.resize(size_t(B64_Encode(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), out.data())));
-  return "?=" + out;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using support_test::Encoded;
+using support_test::ReadAll;
 
 class SupportHttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
-    std::filesystem::create_directories(dir_.Path("settings"));
+    // No access limits; the cache and the settings live in the test's folder.
     roAspReadLimitedURLFile(0, nullptr);
+    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
+    ::setenv("BRASK_REGISTRY_DIR", dir_.path().c_str(), 1);
     CAspDownLoadDlg::SetTimeouts(5000, 30);
     server_->Get("/file.zpw", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mutex_);

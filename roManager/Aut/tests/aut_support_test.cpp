@@ -21,8 +21,8 @@
 #include "DispatchClient.h"
 #include "FuzzCorpus.h"
 #include "ScratchDir.h"
+#include "SupportTestKit.h"
 #include "base/RoTempFile.h"
-#include "base/roBase64.h"
 
 int FuzzFormat(const uint8_t* data, size_t size);
 
@@ -32,16 +32,8 @@ using brask_test::ScratchDir;
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-std::string Encoded(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  out.resize(size_t(B64_Encode(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), out.data())));
-  return "?=" + out;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using support_test::Encoded;
+using support_test::ReadAll;
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
