@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -23,6 +25,7 @@
 #include "ScratchDir.h"
 #include "SupportTestKit.h"
 #include "base/RoTempFile.h"
+#include "ui/uiclipboard.h"
 
 int FuzzFormat(const uint8_t* data, size_t size);
 
@@ -426,6 +429,22 @@ TEST_F(SupportTest, ClipboardTextAndSafeArrays) {
   EXPECT_EQ(sup.Call("GetClipboardString").Text(), "clip \x95\x5c");
   EXPECT_EQ(sup.Call("SetClipboardString", {Var("")}).Long(), 1);
   EXPECT_EQ(sup.Call("GetClipboardString").Text(), "");
+  // While another thread holds the clipboard open, nothing is read or placed.
+  ASSERT_EQ(sup.Call("SetClipboardString", {Var("kept")}).Long(), 1);
+  std::promise<void> opened, done;
+  std::thread holder([&] {
+    OpenClipboard(nullptr);
+    opened.set_value();
+    done.get_future().wait();
+    CloseClipboard();
+  });
+  opened.get_future().wait();
+  EXPECT_EQ(sup.Call("SetClipboardString", {Var("other")}).Long(), 0);
+  EXPECT_EQ(sup.Call("GetClipboardString").Text(), "");
+  done.set_value();
+  holder.join();
+  EXPECT_EQ(sup.Call("GetClipboardString").Text(), "kept");
+  EXPECT_EQ(sup.Call("SetClipboardString", {Var("")}).Long(), 1);
   // No script array: an empty value.
   EXPECT_EQ(sup.Call("ConvertToSafeArray", {Var::Disp(nullptr)}).v.vt, VT_EMPTY);
   EXPECT_EQ(sup.Call("ConvertToSafeArray", {Var::Disp(sup.d)}).v.vt, VT_EMPTY);
