@@ -387,6 +387,21 @@ TEST_F(SupportTest, TemporaryFilesAreNewEmptyAndPrivate) {
   EXPECT_EQ(outside, 0u);
 }
 
+TEST_F(SupportTest, AutoDeletedFilesAreGoneWhenTheProgramEnds) {
+  const std::string note = scratch.Path("made.txt");
+  EXPECT_EXIT(
+      {
+        const std::string path =
+            sup.Call("GetTempFileNameEx", {Var(LONG(1)), Var("end"), Var("tmp"), Var::Bool(true)}).Text();
+        std::ofstream(note) << path;
+        std::exit(Exists(path) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string path = ReadAll(note);
+  ASSERT_FALSE(path.empty());
+  EXPECT_FALSE(Exists(path)) << path;
+}
+
 TEST_F(SupportTest, LhaListingsAndFindsByExtension) {
   const std::string arc = scratch.Path("set.lzh");
   std::ofstream(arc, std::ios::binary) << brask_test::WriteStoredLzh(
