@@ -60,8 +60,10 @@ bool MemberNames(const VARIANT& in, CStringArray* names) {
     return true;
   }
   SAFEARRAY* array = nullptr;
-  if (v.vt == (VT_ARRAY | VT_VARIANT)) array = v.parray;
-  else if (v.vt == (VT_BYREF | VT_ARRAY | VT_VARIANT) && v.pparray != nullptr) array = *v.pparray;
+  if (v.vt == (VT_ARRAY | VT_VARIANT))
+    array = v.parray;
+  else if (v.vt == (VT_BYREF | VT_ARRAY | VT_VARIANT) && v.pparray != nullptr)
+    array = *v.pparray;
   if (array == nullptr || SafeArrayGetDim(array) != 1) return false;
   LONG lower = 0, upper = -1;
   if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper))) return false;
@@ -324,9 +326,7 @@ BEGIN_DISPATCH_MAP(CAutRoFileBrowser, CCmdTarget)
   DISP_DEFVALUE("ObjTypeName")
 END_DISPATCH_MAP()
 
-CAutRoFileBrowser::CAutRoFileBrowser() : m_pBrowser(brask::aut::TryNew<CRoFileBrowser>(nullptr)) {
-  EnableAutomation();
-}
+CAutRoFileBrowser::CAutRoFileBrowser() : m_pBrowser(brask::aut::TryNew<CRoFileBrowser>(nullptr)) { EnableAutomation(); }
 CAutRoFileBrowser::~CAutRoFileBrowser() { CAutRoCollection::Remove(this); }
 
 BSTR CAutRoFileBrowser::GetObjTypeName() { return brask::aut::TypeName("AutRoFileBrowser"); }

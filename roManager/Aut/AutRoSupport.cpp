@@ -67,8 +67,8 @@ VARIANT Converted(const VARIANT& v, VARTYPE vt) {
 
 std::string EncodeName(const std::string& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = B64_Encode(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
-                           out.data());
+  const int n =
+      B64_Encode(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), out.data());
   out.resize(n > 0 ? size_t(n) : 0);
   return "?=" + out;
 }
@@ -107,9 +107,12 @@ void AddOrClear(CStringArray& list, const char* text) {
 // The text a variant gives as a string (a reference to a string is read through).
 bool StringOf(const VARIANT& in, std::string* out) {
   const VARIANT& v = Deref(in);
-  if (v.vt == VT_BSTR) *out = brask::MultiByteFromBstr(v.bstrVal);
-  else if (v.vt == (VT_BYREF | VT_BSTR) && v.pbstrVal != nullptr) *out = brask::MultiByteFromBstr(*v.pbstrVal);
-  else return false;
+  if (v.vt == VT_BSTR)
+    *out = brask::MultiByteFromBstr(v.bstrVal);
+  else if (v.vt == (VT_BYREF | VT_BSTR) && v.pbstrVal != nullptr)
+    *out = brask::MultiByteFromBstr(*v.pbstrVal);
+  else
+    return false;
   return true;
 }
 
@@ -148,8 +151,7 @@ bool FormatArgOf(const VARIANT& in, brask::aut::FormatArg* arg) {
       arg->kind = brask::aut::FormatArg::kInt;
       arg->i = 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -212,16 +214,23 @@ bool ReadSpec(const char*& p, const std::vector<brask::aut::FormatArg>& args, si
   if (*p != 0) ++p;
   const std::string& len = spec->length;
   switch (spec->conv) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-      return len.empty() || len == "h" || len == "l";
-    case 'c':
-      return len.empty() || len == "h";
-    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-      return len.empty() || len == "l" || len == "L";
-    case 's':
-      return len.empty() || len == "h";
-    default:
-      return false;  // %n, %p, wide texts, a lone "%" and anything unknown
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X': return len.empty() || len == "h" || len == "l";
+    case 'c': return len.empty() || len == "h";
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A': return len.empty() || len == "l" || len == "L";
+    case 's': return len.empty() || len == "h";
+    default: return false;  // %n, %p, wide texts, a lone "%" and anything unknown
   }
 }
 
@@ -567,9 +576,8 @@ CString CAutRoSupport::mFtoA(double dValue, LONG nDigitsUnderDot, LONG nZeroUnde
   return CString(text.c_str());
 }
 
-CString CAutRoSupport::mSprintf(const char* Format, const VARIANT& vtArg1, const VARIANT& vtArg2,
-                                const VARIANT& vtArg3, const VARIANT& vtArg4, const VARIANT& vtArg5,
-                                const VARIANT& vtArg6) {
+CString CAutRoSupport::mSprintf(const char* Format, const VARIANT& vtArg1, const VARIANT& vtArg2, const VARIANT& vtArg3,
+                                const VARIANT& vtArg4, const VARIANT& vtArg5, const VARIANT& vtArg6) {
   const VARIANT* given[] = {&vtArg1, &vtArg2, &vtArg3, &vtArg4, &vtArg5, &vtArg6};
   size_t count = 6;
   while (count > 0 && IsMissing(Deref(*given[count - 1]))) --count;
@@ -610,13 +618,20 @@ VARIANT CAutRoSupport::mHttpGetResultCode(const char* strKind) {
 LONG CAutRoSupport::mHttpSetParam(const char* strKind, const VARIANT& vtArg) {
   std::string text;
   if (!StringOf(vtArg, &text)) return -1;
-  if (strcasecmp(strKind, "Cookie") == 0) m_strCookie = text.c_str();
-  else if (strcasecmp(strKind, "RFC1867Separator") == 0) m_strSeparator = text.c_str();
-  else if (strcasecmp(strKind, "Refer") == 0) m_strReferer = text.c_str();
-  else if (strcasecmp(strKind, "Agent") == 0) m_strAgent = text.c_str();
-  else if (strcasecmp(strKind, "Parameter") == 0) AddOrClear(m_astrUploadParam, text.c_str());
-  else if (strcasecmp(strKind, "Header") == 0) AddOrClear(m_astrHeaders, text.c_str());
-  else return -9;
+  if (strcasecmp(strKind, "Cookie") == 0)
+    m_strCookie = text.c_str();
+  else if (strcasecmp(strKind, "RFC1867Separator") == 0)
+    m_strSeparator = text.c_str();
+  else if (strcasecmp(strKind, "Refer") == 0)
+    m_strReferer = text.c_str();
+  else if (strcasecmp(strKind, "Agent") == 0)
+    m_strAgent = text.c_str();
+  else if (strcasecmp(strKind, "Parameter") == 0)
+    AddOrClear(m_astrUploadParam, text.c_str());
+  else if (strcasecmp(strKind, "Header") == 0)
+    AddOrClear(m_astrHeaders, text.c_str());
+  else
+    return -9;
   return 0;
 }
 
@@ -714,8 +729,7 @@ CString CAutRoSupport::mGetLastDownloadedFileName(BOOL bEncode) {
   return CString(EncodeName(m_strLastDownloaded.GetString()).c_str());
 }
 
-CString CAutRoSupport::mGetTempFileNameEx(LONG nKind, const char* strPreFix, const char* strExtent,
-                                          BOOL bAutoDelete) {
+CString CAutRoSupport::mGetTempFileNameEx(LONG nKind, const char* strPreFix, const char* strExtent, BOOL bAutoDelete) {
   if (!IsPlainNamePart(strPreFix) || !IsPlainNamePart(strExtent)) return CString();
   std::string folder;
   if ((nKind & ~2) == 0) {

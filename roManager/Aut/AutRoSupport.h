@@ -58,8 +58,7 @@ class CAutRoSupport : public CCmdTarget {
   BSTR GetObjTypeName();
   VARIANT mGetEnviron(const char* EnvName);
   BOOL mSetEnviron(const char* EnvName, const VARIANT& Value);
-  LONG mFileUpload(const char* strContent, const char* strServerURL, const char* strLocalFile,
-                   const VARIANT& vtOption);
+  LONG mFileUpload(const char* strContent, const char* strServerURL, const char* strLocalFile, const VARIANT& vtOption);
   LONG mFileDownload(const char* strServerURL, const char* strLocalFile, const VARIANT& vtOption);
   LONG mSetUploadParam(const char* strParamName, const char* strParamValue);
   CString mFtoA(double dValue, LONG nDigitsUnderDot, LONG nZeroUnderDot);

@@ -60,9 +60,7 @@ class AutFileWindowTest : public ::testing::Test {
   }
   void TearDown() override { brask::ui::Install(previous_); }
   std::string Data(const std::string& name = "") const { return dir_.Path("data/" + name); }
-  Var Create(const char* name) {
-    return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name)));
-  }
+  Var Create(const char* name) { return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
 
   brask_test::ScratchDir dir_{"autfileqt"};
   brask::ui::HeadlessWindowSystem headless_;

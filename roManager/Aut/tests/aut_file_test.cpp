@@ -81,13 +81,13 @@ TEST(AutFileNames, EachCreatableObjectAnswersByNameAndId) {
         "GetMultiPathName"}},
       {"AutRoArchive",
        {"ObjTypeName", "GetHandleExtentions", "IsOpened", "CheckArchiveType", "Open", "Close", "FindFile", "FindNext",
-        "SetExtractFolder", "GetExtractFolder", "Extract", "RemoveTemporaryFiles", "QureyTempFilePath",
-        "SetPassword"}},
+        "SetExtractFolder", "GetExtractFolder", "Extract", "RemoveTemporaryFiles", "QureyTempFilePath", "SetPassword"}},
       {"AutRoFileBrowser",
-       {"ObjTypeName", "SetRegistryKey", "GetRegistryKey", "SetBrowserType", "ModifyBrowsCondition", "SetFolder",
-        "SetFilterString", "GetFilterString", "SetCaption", "SetFileName", "SetDefExt", "SetFileTypeFilter",
-        "DoModal", "GetFilterIndex", "GetCurrentFolder", "GetFileCount", "GetFilePath", "IsForReadOnly",
-        "IsVirtualFolder", "GetConverter", "SetPluginMask"}},
+       {"ObjTypeName",  "SetRegistryKey",    "GetRegistryKey",  "SetBrowserType",  "ModifyBrowsCondition",
+        "SetFolder",    "SetFilterString",   "GetFilterString", "SetCaption",      "SetFileName",
+        "SetDefExt",    "SetFileTypeFilter", "DoModal",         "GetFilterIndex",  "GetCurrentFolder",
+        "GetFileCount", "GetFilePath",       "IsForReadOnly",   "IsVirtualFolder", "GetConverter",
+        "SetPluginMask"}},
       {"AutRoVirtualFile",
        {"ObjTypeName", "SetPath", "IsVirtualFile", "DoDownload", "GetResultFileCount", "GetResultFilePath",
         "SetUIEnable"}},
@@ -105,8 +105,8 @@ TEST(AutFileNames, EachCreatableObjectAnswersByNameAndId) {
   EXPECT_EQ(CAutRoCollection::CreateAutObject("AutRoArcMember"), nullptr);
   CAutRoArcMember member;
   DispClient m(member.GetIDispatch(FALSE));
-  ExpectMemberIds(m, {"ObjTypeName", "strFileName", "strAttribute", "DateTime", "nOriginalSize", "nCompressedSize",
-                "strMode"});
+  ExpectMemberIds(
+      m, {"ObjTypeName", "strFileName", "strAttribute", "DateTime", "nOriginalSize", "nCompressedSize", "strMode"});
   EXPECT_EQ(m.Invoke(0, DISPATCH_PROPERTYGET).Text(), "AutRoArcMember");
   EXPECT_EQ(m.Get("DateTime").Text(), "");
   EXPECT_NE(m.Put("strFileName", Var("x")), S_OK);
@@ -127,8 +127,7 @@ TEST(AutFileDialogObject, SettingsKeepTheirDefaultsAndTheInitialFolderItsFolder)
   std::ofstream(file) << "x";
   struct Row {
     std::string written, stored;
-  } rows[] = {{file, dir.path()}, {dir.path(), dir.path()}, {dir.Path("none/b.txt"), dir.Path("none/b.txt")},
-              {"", ""}};
+  } rows[] = {{file, dir.path()}, {dir.path(), dir.path()}, {dir.Path("none/b.txt"), dir.Path("none/b.txt")}, {"", ""}};
   for (const Row& r : rows) {
     EXPECT_EQ(d.Put("strInitialDir", Var(r.written.c_str())), S_OK);
     EXPECT_EQ(d.Get("strInitialDir").Text(), r.stored) << r.written;
@@ -147,10 +146,10 @@ TEST(AutArcMemberObject, DateTimeAndFieldsOfTheRecord) {
     const char* text;
   } rows[] = {{WORD((40 << 9) | (6 << 5) | 15), WORD((12 << 11) | (34 << 5) | 28), "2020/06/15 12:34:56"},
               {0, 0, ""},
-              {WORD((40 << 9) | (13 << 5) | 1), 0, ""},             // month 13
-              {WORD((41 << 9) | (2 << 5) | 29), 0, ""},             // 29 February 2021
+              {WORD((40 << 9) | (13 << 5) | 1), 0, ""},  // month 13
+              {WORD((41 << 9) | (2 << 5) | 29), 0, ""},  // 29 February 2021
               {WORD((40 << 9) | (2 << 5) | 29), 0, "2020/02/29 00:00:00"},
-              {WORD((40 << 9) | (1 << 5) | 0), 0, ""},              // day 0
+              {WORD((40 << 9) | (1 << 5) | 0), 0, ""},                // day 0
               {WORD((40 << 9) | (1 << 5) | 1), WORD(24 << 11), ""}};  // hour 24
   for (const Row& r : rows) {
     CRoArchive::_tagINDIVIDUALINFO info{};
@@ -249,8 +248,8 @@ TEST_F(AutArchiveTest, OpensListsAndExtractsMembers) {
 TEST_F(AutArchiveTest, ExtractRefusesArgumentsOfOtherShapes) {
   ASSERT_EQ(arc_.Call("Open", {Var(Zip("set.zip", {{"a.txt", "a"}}).c_str())}).Long(), 1);
   Var empty;
-  const Var shapes[] = {Var(LONG(5)), Var(2.5), empty, Array({Var("a.txt"), Var(LONG(1))}),
-                        Array({Var("a.txt")}, 2), Var::Disp(arc_.d)};
+  const Var shapes[] = {
+      Var(LONG(5)), Var(2.5), empty, Array({Var("a.txt"), Var(LONG(1))}), Array({Var("a.txt")}, 2), Var::Disp(arc_.d)};
   for (const Var& shape : shapes) {
     const Var r = arc_.Call("Extract", {shape, Var(LONG(3))});
     EXPECT_EQ(r.v.vt, VT_EMPTY) << shape.v.vt;
@@ -340,8 +339,12 @@ TEST_F(AutVirtualFileTest, ArchiveMembersBecomeLocalFilesAndBadIndexesGiveNothin
   struct Row {
     std::string path;
     bool isVirtual;
-  } rows[] = {{zip + "|a.txt", true}, {zip + "/a.txt", true}, {zip, false}, {"https://127.0.0.1/x.zpw", true},
-              {Path("src/readme.txt"), false}, {"", false}};
+  } rows[] = {{zip + "|a.txt", true},
+              {zip + "/a.txt", true},
+              {zip, false},
+              {"https://127.0.0.1/x.zpw", true},
+              {Path("src/readme.txt"), false},
+              {"", false}};
   for (const Row& r : rows) {
     EXPECT_EQ(v.Call("SetPath", {Var(r.path.c_str())}).Long(), 0) << r.path;
     EXPECT_EQ(v.Call("IsVirtualFile").Long(), r.isVirtual ? 1 : 0) << r.path;

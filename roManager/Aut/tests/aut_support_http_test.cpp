@@ -79,8 +79,8 @@ TEST_F(SupportHttpTest, DownloadsIntoTheCacheOrToAnEncodedNameWithTheSettings) {
   EXPECT_EQ(cached.rfind(dir_.Path("cache/"), 0), 0u) << cached;
   EXPECT_EQ(ReadAll(cached), "downloaded bytes");
   std::string decoded;
-  ASSERT_TRUE(brask::aut::DecodeScriptFileName(
-      sup_.Call("GetLastDownloadedFileName", {Var::Bool(true)}).Text().c_str(), &decoded));
+  ASSERT_TRUE(brask::aut::DecodeScriptFileName(sup_.Call("GetLastDownloadedFileName", {Var::Bool(true)}).Text().c_str(),
+                                               &decoded));
   EXPECT_EQ(decoded, cached);
   EXPECT_EQ(sup_.Call("HttpGetResultCode", {Var("ErrorCode")}).Long(), 0);
   const httplib::Request req = Last();
@@ -92,7 +92,7 @@ TEST_F(SupportHttpTest, DownloadsIntoTheCacheOrToAnEncodedNameWithTheSettings) {
   // To an encoded local name, without the cache; the text after "!" is cut off.
   const std::string local = dir_.Path("copy.zpw");
   EXPECT_EQ(sup_.Call("FileDownload", {Var((server_.Url("/file.zpw") + "!member").c_str()), Var(Encoded(local).c_str()),
-                                      Var::Bool(false)})
+                                       Var::Bool(false)})
                 .Long(),
             0);
   EXPECT_EQ(ReadAll(local), "downloaded bytes");
@@ -124,9 +124,10 @@ TEST_F(SupportHttpTest, UploadsTheFileWithItsFieldTypeAndParameters) {
               {"f,", "f", "image/x-markup"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.content);
-    EXPECT_EQ(sup_.Call("FileUpload", {Var(r.content), Var(server_.Url("/receive").c_str()), Var(Encoded(local).c_str())})
-                  .Long(),
-              0);
+    EXPECT_EQ(
+        sup_.Call("FileUpload", {Var(r.content), Var(server_.Url("/receive").c_str()), Var(Encoded(local).c_str())})
+            .Long(),
+        0);
     const httplib::Request req = Last();
     ASSERT_TRUE(req.has_file(r.field));
     const auto file = req.get_file_value(r.field);

@@ -61,8 +61,10 @@ struct SupportTest : ::testing::Test {
   }
   void TearDown() override {
     roSetTempPath(savedTemp.c_str());
-    if (hadTmpDir) setenv("TMPDIR", savedTmpDir.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (hadTmpDir)
+      setenv("TMPDIR", savedTmpDir.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
   }
   std::string Format(const char* format, const std::vector<Var>& args) {
     std::vector<Var> all{Var(format)};
@@ -72,15 +74,27 @@ struct SupportTest : ::testing::Test {
 };
 
 TEST_F(SupportTest, MembersAnswerByNameAndByTheirIds) {
-  const std::vector<std::pair<const char*, DISPID>> ids = {
-      {"ObjTypeName", 1},        {"GetEnviron", 2},         {"SetEnviron", 3},
-      {"FileUpload", 4},         {"FileDownload", 5},       {"SetUploadParam", 6},
-      {"ftoa", 7},               {"sprintf", 8},            {"DeleteFile", 9},
-      {"CopyFile", 10},          {"HttpGetResultCode", 11}, {"HttpSetParam", 12},
-      {"GetTempFileName", 13},   {"UnLha", 14},             {"UnLhaFind", 15},
-      {"Test", 16},              {"GetLastDownloadedFileName", 17},
-      {"GetTempFileNameEx", 18}, {"ConvertToSafeArray", 19}, {"GetClipboardString", 20},
-      {"SetClipboardString", 21}};
+  const std::vector<std::pair<const char*, DISPID>> ids = {{"ObjTypeName", 1},
+                                                           {"GetEnviron", 2},
+                                                           {"SetEnviron", 3},
+                                                           {"FileUpload", 4},
+                                                           {"FileDownload", 5},
+                                                           {"SetUploadParam", 6},
+                                                           {"ftoa", 7},
+                                                           {"sprintf", 8},
+                                                           {"DeleteFile", 9},
+                                                           {"CopyFile", 10},
+                                                           {"HttpGetResultCode", 11},
+                                                           {"HttpSetParam", 12},
+                                                           {"GetTempFileName", 13},
+                                                           {"UnLha", 14},
+                                                           {"UnLhaFind", 15},
+                                                           {"Test", 16},
+                                                           {"GetLastDownloadedFileName", 17},
+                                                           {"GetTempFileNameEx", 18},
+                                                           {"ConvertToSafeArray", 19},
+                                                           {"GetClipboardString", 20},
+                                                           {"SetClipboardString", 21}};
   for (const auto& [name, id] : ids) EXPECT_EQ(sup.Id(name), id) << name;
   EXPECT_EQ(sup.Invoke(0, DISPATCH_PROPERTYGET).Text(), "AutRoSupport");
   EXPECT_EQ(sup.Get("ObjTypeName").Text(), "AutRoSupport");
@@ -139,8 +153,10 @@ TEST_F(SupportTest, Base64NamesGoThereAndBackAndOversizedOnesAreRefused) {
     const std::string encoded = sup.Call("GetEnviron", {Var(("B64Encode," + text).c_str())}).Text();
     EXPECT_EQ(encoded, Encoded(text));
     const Var back = sup.Call("GetEnviron", {Var(("B64Decode," + encoded).c_str())});
-    if (text.empty()) EXPECT_EQ(back.v.vt, VT_EMPTY);
-    else EXPECT_EQ(back.Text(), text);
+    if (text.empty())
+      EXPECT_EQ(back.v.vt, VT_EMPTY);
+    else
+      EXPECT_EQ(back.Text(), text);
   }
   // A name that decodes past the 520-byte buffer is refused, not written past it.
   const std::string huge = Encoded(std::string(600, 'x'));
@@ -194,8 +210,8 @@ TEST_F(SupportTest, FtoaTrimsZerosAsAsked) {
     double value;
     LONG digits, zeros;
     const char* text;
-  } rows[] = {{1.5, 3, 0, "1.5"},    {2, 3, 0, "2."},       {2, 3, -1, "2"},      {2, 3, 2, "2.00"},
-              {3.14159, -1, 0, "3"}, {-0.0001, 2, 0, "0"},  {0, 4, -1, "0"},      {-2.25, 4, 1, "-2.25"},
+  } rows[] = {{1.5, 3, 0, "1.5"},    {2, 3, 0, "2."},         {2, 3, -1, "2"},       {2, 3, 2, "2.00"},
+              {3.14159, -1, 0, "3"}, {-0.0001, 2, 0, "0"},    {0, 4, -1, "0"},       {-2.25, 4, 1, "-2.25"},
               {10.5, 1, 5, "10.5"},  {1234.0, 2, -1, "1234"}, {0.126, 2, -1, "0.13"}};
   for (const Row& r : rows)
     EXPECT_EQ(sup.Call("ftoa", {Var(r.value), Var(r.digits), Var(r.zeros)}).Text(), r.text)
@@ -208,9 +224,9 @@ TEST_F(SupportTest, FtoaTrimsZerosAsAsked) {
 TEST_F(SupportTest, SprintfFormatsEachArgumentByItsOwnType) {
   EXPECT_EQ(Format("%d/%s/%s/%.1f", {Var(LONG(7)), Var("ab"), Var("cd"), Var(2.5)}), "7/ab/cd/2.5");
   EXPECT_EQ(Format("%d", {Var::Bool(true)}), "-1");
-  EXPECT_EQ(Format("%5.2f|%-4d|%x|%c|%%|%hd", {Var(3.14159), Var::I2(42), Var(LONG(255)), Var(LONG(65)),
-                                                Var(LONG(70000))}),
-            " 3.14|42  |ff|A|%|4464");
+  EXPECT_EQ(
+      Format("%5.2f|%-4d|%x|%c|%%|%hd", {Var(3.14159), Var::I2(42), Var(LONG(255)), Var(LONG(65)), Var(LONG(70000))}),
+      " 3.14|42  |ff|A|%|4464");
   EXPECT_EQ(Format("%*d|%.*s", {Var(LONG(4)), Var(LONG(9)), Var(LONG(2)), Var("abc")}), "   9|ab");
   EXPECT_EQ(Format("plain text", {}), "plain text");
   // An empty value counts as 0; a missing one between given ones as its error code.
@@ -239,14 +255,35 @@ TEST_F(SupportTest, SprintfRefusesHostileFormatsWithAnEmptyText) {
     const char* format;
     std::vector<Var> args;
   } rows[] = {
-      {"%n", {i}},          {"%d%n", {i, i}},      {"%hn", {i}},          {"%p", {i}},
-      {"%d %d", {i}},       {"%s", {}},            {"%s", {i}},           {"%d", {s}},
-      {"%f", {i}},          {"%d", {d}},           {"%c", {d}},           {"%x", {s}},
-      {"%99999d", {i}},     {"%.5000f", {d}},      {"%*d", {Var(LONG(100000)), i}},
-      {"%.*f", {Var(LONG(5000)), d}},              {"%*d", {s, i}},       {"%lld", {i}},
-      {"%I64d", {i}},       {"%ls", {s}},          {"%S", {s}},           {"%C", {i}},
-      {"%zd", {i}},         {"%jd", {i}},          {"trailing %", {i}},   {"%", {}},
-      {"%4000s%4000s", {s, s}},                    {"%q", {i}},           {"%-99999999999999d", {i}},
+      {"%n", {i}},
+      {"%d%n", {i, i}},
+      {"%hn", {i}},
+      {"%p", {i}},
+      {"%d %d", {i}},
+      {"%s", {}},
+      {"%s", {i}},
+      {"%d", {s}},
+      {"%f", {i}},
+      {"%d", {d}},
+      {"%c", {d}},
+      {"%x", {s}},
+      {"%99999d", {i}},
+      {"%.5000f", {d}},
+      {"%*d", {Var(LONG(100000)), i}},
+      {"%.*f", {Var(LONG(5000)), d}},
+      {"%*d", {s, i}},
+      {"%lld", {i}},
+      {"%I64d", {i}},
+      {"%ls", {s}},
+      {"%S", {s}},
+      {"%C", {i}},
+      {"%zd", {i}},
+      {"%jd", {i}},
+      {"trailing %", {i}},
+      {"%", {}},
+      {"%4000s%4000s", {s, s}},
+      {"%q", {i}},
+      {"%-99999999999999d", {i}},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(Format(r.format, r.args), "") << r.format;
@@ -269,7 +306,9 @@ TEST_F(SupportTest, FormatCorpusGoesThroughTheCheckerWithoutFault) {
     brask_test::FeedSeed(FuzzFormat, kCorpus, name, brask_test::BytesOf(bytes));
   };
   seed("ints.bin", std::string("\x02\x00\x07\x00\x00\x00\x00\x2a\x00\x00\x00%d/%x", 15));
-  seed("double-text.bin", std::string("\x02\x01\x00\x00\x00\x00\x00\x00\x04\x40\x02\x02" "ab%.1f %s", 20));
+  seed("double-text.bin", std::string("\x02\x01\x00\x00\x00\x00\x00\x00\x04\x40\x02\x02"
+                                      "ab%.1f %s",
+                                      20));
   seed("percent-n.bin", std::string("\x01\x00\x01\x00\x00\x00%n%d", 10));
   seed("too-few.bin", std::string("\x00%d %s %f", 10));
   seed("huge-width.bin", std::string("\x01\x00\x01\x00\x00\x00%999999999d", 18));
@@ -316,10 +355,12 @@ TEST_F(SupportTest, TransferSettingsAndTheirAnswers) {
     const char* kind;
     Var value;
     LONG answer;
-  } rows[] = {{"Cookie", Var("c=1"), 0},      {"RFC1867Separator", Var("sep"), 0}, {"refer", Var("r"), 0},
-              {"AGENT", Var("a"), 0},         {"Parameter", Var("p=1"), 0},       {"Header", Var("X-A: 1"), 0},
-              {"Parameter", Var(""), 0},      {"Header", Var(""), 0},             {"Cookie", Var(LONG(5)), -1},
-              {"Cookie", Var::Bool(true), -1}, {"Unknown", Var("x"), -9},          {"", Var("x"), -9}};
+  } rows[] = {{"Cookie", Var("c=1"), 0},    {"RFC1867Separator", Var("sep"), 0},
+              {"refer", Var("r"), 0},       {"AGENT", Var("a"), 0},
+              {"Parameter", Var("p=1"), 0}, {"Header", Var("X-A: 1"), 0},
+              {"Parameter", Var(""), 0},    {"Header", Var(""), 0},
+              {"Cookie", Var(LONG(5)), -1}, {"Cookie", Var::Bool(true), -1},
+              {"Unknown", Var("x"), -9},    {"", Var("x"), -9}};
   for (const Row& r : rows) EXPECT_EQ(sup.Call("HttpSetParam", {Var(r.kind), r.value}).Long(), r.answer) << r.kind;
 
   EXPECT_EQ(sup.Call("SetUploadParam", {Var("a"), Var("1")}).Long(), 1);
@@ -411,15 +452,19 @@ TEST_F(SupportTest, LhaListingsAndFindsByExtension) {
     EXPECT_NE(listing.find(std::string(" ") + name + "\r\n"), std::string::npos) << name << "\n" << listing;
   EXPECT_EQ(sup.Call("UnLha", {Var(("l " + arc).c_str())}).Text(), listing);
   const std::vector<std::string> bad = {"x " + arc, "v", "", "v \"" + arc, "v " + scratch.Path("none.lzh")};
-  for (const std::string& command : bad)
-    EXPECT_EQ(sup.Call("UnLha", {Var(command.c_str())}).Text(), "") << command;
+  for (const std::string& command : bad) EXPECT_EQ(sup.Call("UnLha", {Var(command.c_str())}).Text(), "") << command;
 
   struct Row {
     const char* pattern;
     LONG n;
     const char* names;
-  } rows[] = {{"dwg", 10, "a.DWG,e.dwg"}, {"zpw,DWG", 10, "a.DWG,b.zpw,dir/c.zpw,e.dwg"},
-              {"zpw,dwg", 2, "a.DWG,b.zpw"}, {"dwg", 0, ""}, {"dwg", -3, ""}, {"none", 10, ""}, {"", 10, ""}};
+  } rows[] = {{"dwg", 10, "a.DWG,e.dwg"},
+              {"zpw,DWG", 10, "a.DWG,b.zpw,dir/c.zpw,e.dwg"},
+              {"zpw,dwg", 2, "a.DWG,b.zpw"},
+              {"dwg", 0, ""},
+              {"dwg", -3, ""},
+              {"none", 10, ""},
+              {"", 10, ""}};
   for (const Row& r : rows)
     EXPECT_EQ(sup.Call("UnLhaFind", {Var(arc.c_str()), Var(r.pattern), Var(r.n)}).Text(), r.names) << r.pattern;
 
@@ -432,8 +477,8 @@ TEST_F(SupportTest, LhaListingsAndFindsByExtension) {
 
 TEST_F(SupportTest, LhaMemberNamesCannotForgeListingLines) {
   const std::string arc = scratch.Path("forge.lzh");
-  std::ofstream(arc, std::ios::binary)
-      << brask_test::WriteStoredLzh({{"x.txt\r\n----\r\n evil.dwg", "1"}, {"ok.dwg", "2"}}, 2);
+  std::ofstream(arc, std::ios::binary) << brask_test::WriteStoredLzh(
+      {{"x.txt\r\n----\r\n evil.dwg", "1"}, {"ok.dwg", "2"}}, 2);
   // The breaks of the first name do not end the listing early.
   EXPECT_EQ(sup.Call("UnLhaFind", {Var(arc.c_str()), Var("dwg"), Var(LONG(5))}).Text(),
             "x.txt__----__ evil.dwg,ok.dwg");
