@@ -156,7 +156,7 @@ bool FormatArgOf(const VARIANT& in, brask::aut::FormatArg* arg) {
 }
 
 // One conversion of the checked formatter.
-struct Spec {
+struct Conversion {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -181,20 +181,20 @@ bool TakeInt(const std::vector<brask::aut::FormatArg>& args, size_t* next, int32
 }
 
 // Reads a conversion after its "%"; false for one that is refused.
-bool ReadSpec(const char*& p, const std::vector<brask::aut::FormatArg>& args, size_t* next, Spec* spec) {
-  while (*p != 0 && std::strchr("-+ #0", *p) != nullptr) spec->flags += *p++;
+bool ReadConversion(const char*& p, const std::vector<brask::aut::FormatArg>& args, size_t* next, Conversion* cv) {
+  while (*p != 0 && std::strchr("-+ #0", *p) != nullptr) cv->flags += *p++;
   if (*p == '*') {
     ++p;
     int32_t w = 0;
     if (!TakeInt(args, next, &w)) return false;
     if (w < 0) {
-      spec->flags += '-';
+      cv->flags += '-';
       w = w == INT32_MIN ? INT32_MAX : -w;
     }
     if (w > int32_t(brask::aut::kFormatLimit)) return false;
-    spec->width = w;
+    cv->width = w;
   } else if (*p >= '0' && *p <= '9') {
-    if (!ReadNumber(p, &spec->width)) return false;
+    if (!ReadNumber(p, &cv->width)) return false;
   }
   if (*p == '.') {
     ++p;
@@ -203,17 +203,17 @@ bool ReadSpec(const char*& p, const std::vector<brask::aut::FormatArg>& args, si
       int32_t prec = 0;
       if (!TakeInt(args, next, &prec)) return false;
       if (prec > int32_t(brask::aut::kFormatLimit)) return false;
-      spec->precision = prec < 0 ? -1 : prec;
+      cv->precision = prec < 0 ? -1 : prec;
     } else {
-      spec->precision = 0;
-      if (!ReadNumber(p, &spec->precision)) return false;
+      cv->precision = 0;
+      if (!ReadNumber(p, &cv->precision)) return false;
     }
   }
-  while (*p == 'h' || *p == 'l' || *p == 'L') spec->length += *p++;
-  spec->conv = *p;
+  while (*p == 'h' || *p == 'l' || *p == 'L') cv->length += *p++;
+  cv->conv = *p;
   if (*p != 0) ++p;
-  const std::string& len = spec->length;
-  switch (spec->conv) {
+  const std::string& len = cv->length;
+  switch (cv->conv) {
     case 'd':
     case 'i':
     case 'u':
@@ -236,10 +236,10 @@ bool ReadSpec(const char*& p, const std::vector<brask::aut::FormatArg>& args, si
 
 // C's formatting of one checked conversion with its argument.
 template <class T>
-bool Put(const Spec& spec, const char* conv, T value, std::string* out) {
-  std::string f = "%" + spec.flags;
-  if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+bool Put(const Conversion& cv, const char* conv, T value, std::string* out) {
+  std::string f = "%" + cv.flags;
+  if (cv.width >= 0) f += std::to_string(cv.width);
+  if (cv.precision >= 0) f += "." + std::to_string(cv.precision);
   f += conv;
   const int n = std::snprintf(nullptr, 0, f.c_str(), value);
   if (n < 0 || out->size() + size_t(n) > brask::aut::kFormatLimit) return false;
@@ -270,30 +270,30 @@ bool FormatInto(const char* format, const std::vector<FormatArg>& args, std::str
       *out += *p++;
       continue;
     }
-    Spec spec;
-    if (!ReadSpec(p, args, &next, &spec) || next >= args.size()) return false;
+    Conversion cv;
+    if (!ReadConversion(p, args, &next, &cv) || next >= args.size()) return false;
     const FormatArg& arg = args[next++];
-    const char c = spec.conv;
-    const bool shortInt = spec.length == "h";
+    const char c = cv.conv;
+    const bool shortInt = cv.length == "h";
     bool ok = false;
     if (c == 'd' || c == 'i') {
       if (arg.kind != FormatArg::kInt) return false;
-      ok = shortInt ? Put(spec, "d", int(int16_t(arg.i)), out) : Put(spec, "d", int(arg.i), out);
+      ok = shortInt ? Put(cv, "d", int(int16_t(arg.i)), out) : Put(cv, "d", int(arg.i), out);
     } else if (std::strchr("uoxX", c) != nullptr) {
       if (arg.kind != FormatArg::kInt) return false;
       const char conv[2] = {c, 0};
       const uint32_t u = static_cast<uint32_t>(arg.i);
-      ok = Put(spec, conv, shortInt ? unsigned(uint16_t(u)) : unsigned(u), out);
+      ok = Put(cv, conv, shortInt ? unsigned(uint16_t(u)) : unsigned(u), out);
     } else if (c == 'c') {
       if (arg.kind != FormatArg::kInt) return false;
-      ok = Put(spec, "c", int(static_cast<unsigned char>(arg.i)), out);
+      ok = Put(cv, "c", int(static_cast<unsigned char>(arg.i)), out);
     } else if (c == 's') {
       if (arg.kind != FormatArg::kText) return false;
-      ok = Put(spec, "s", arg.s.c_str(), out);
+      ok = Put(cv, "s", arg.s.c_str(), out);
     } else {
       if (arg.kind != FormatArg::kDouble) return false;
       const char conv[2] = {c, 0};
-      ok = Put(spec, conv, arg.d, out);
+      ok = Put(cv, conv, arg.d, out);
     }
     if (!ok) return false;
   }
