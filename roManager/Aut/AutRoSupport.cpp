@@ -382,7 +382,7 @@ BEGIN_DISPATCH_MAP(CAutRoSupport, CCmdTarget)
                     VTS(VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT), 6)
   DISP_FUNCTION("GetLastDownloadedFileName", mGetLastDownloadedFileName, VT_BSTR, VTS(VT_BOOL))
   DISP_FUNCTION("GetTempFileNameEx", mGetTempFileNameEx, VT_BSTR, VTS(VT_I4, VT_BSTR, VT_BSTR, VT_BOOL))
-  DISP_FUNCTION("ConvertToSafeArray", mConvertToSafeArray, VT_VARIANT, VTS(VT_DISPATCH))
+  DISP_FUNCTION("ConvertToSafeArray", mConvertToSafeArray, VT_VARIANT, VTS(VT_VARIANT))
   DISP_FUNCTION("GetClipboardString", mGetClipboardString, VT_BSTR, VTS())
   DISP_FUNCTION("SetClipboardString", mSetClipboardString, VT_BOOL, VTS(VT_BSTR))
   DISP_DEFVALUE("ObjTypeName")
@@ -761,11 +761,17 @@ CString CAutRoSupport::mGetTempFileNameEx(LONG nKind, const char* strPreFix, con
   return CString();
 }
 
-VARIANT CAutRoSupport::mConvertToSafeArray(IDispatch* dspJsArray) {
-  SAFEARRAY* array = dspJsArray != nullptr ? vtJsArrayToSafeArray(dspJsArray) : nullptr;
-  if (array == nullptr) return Empty();
+VARIANT CAutRoSupport::mConvertToSafeArray(const VARIANT& dspJsArray) {
+  const VARIANT& in = Deref(dspJsArray);
   VARIANT v;
   VariantInit(&v);
+  // Our script engine hands a script's array over as an array of variants already.
+  if (in.vt == (VT_ARRAY | VT_VARIANT)) {
+    if (FAILED(VariantCopy(&v, &in))) VariantInit(&v);
+    return v;
+  }
+  SAFEARRAY* array = in.vt == VT_DISPATCH && in.pdispVal != nullptr ? vtJsArrayToSafeArray(in.pdispVal) : nullptr;
+  if (array == nullptr) return v;
   v.vt = VT_ARRAY | VT_VARIANT;
   v.parray = array;
   return v;

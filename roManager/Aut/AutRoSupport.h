@@ -75,7 +75,8 @@ class CAutRoSupport : public CCmdTarget {
                 const VARIANT& var4, const VARIANT& var5, const VARIANT& var6);
   CString mGetLastDownloadedFileName(BOOL bEncode);
   CString mGetTempFileNameEx(LONG nKind, const char* strPreFix, const char* strExtent, BOOL bAutoDelete);
-  VARIANT mConvertToSafeArray(IDispatch* dspJsArray);
+  // A script array object, or the array of variants our script engine makes of a script's array.
+  VARIANT mConvertToSafeArray(const VARIANT& dspJsArray);
   CString mGetClipboardString();
   BOOL mSetClipboardString(const char* strClipData);
 
