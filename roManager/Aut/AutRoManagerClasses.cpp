@@ -3,20 +3,26 @@
 #include "AutRoManagerClasses.h"
 
 #include "AutRoCommandManager.h"
+#include "AutRoFile.h"
 #include "AutRoPrinterInfo.h"
+#include "AutRoSupport.h"
 #include "automation/AutRoCollection.h"
 
 #define AUT_MANAGER_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoPointKey", "AutRoPointMode",
-// "AutRoSupport", "AutRoSvSchLoop", "AutRoVirtualFile".
+// "AutRoPointKey", "AutRoPointMode", "AutRoSvSchLoop".
 static const AutRoClassName kMerrowAutClasses[] = {
+    AUT_MANAGER_CLASS(ComFileDialog),
+    AUT_MANAGER_CLASS(RoArchive),
+    AUT_MANAGER_CLASS(RoFileBrowser),
     AUT_MANAGER_CLASS(RoMenu),
     AUT_MANAGER_CLASS(RoPaperInfo),
     AUT_MANAGER_CLASS(RoPlotterDevice),
     AUT_MANAGER_CLASS(RoPlotterInfo),
     AUT_MANAGER_CLASS(RoPrinterInfo),
+    AUT_MANAGER_CLASS(RoSupport),
+    AUT_MANAGER_CLASS(RoVirtualFile),
     {nullptr, nullptr},
 };
 
