@@ -3,16 +3,20 @@
 #include "AutRoManagerClasses.h"
 
 #include "AutRoCommandManager.h"
+#include "AutRoNavi.h"
+#include "AutRoServer.h"
 #include "automation/AutRoCollection.h"
 
 #define AUT_MANAGER_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
 // Seam: the wrapper classes not built yet join this table in their places of the order:
 // "AutComFileDialog", "AutRoArchive", "AutRoFileBrowser", "AutRoPaperInfo",
-// "AutRoPlotterDevice", "AutRoPlotterInfo", "AutRoPointKey", "AutRoPointMode", "AutRoPrinterInfo",
-// "AutRoSupport", "AutRoSvSchLoop", "AutRoVirtualFile".
+// "AutRoPlotterDevice", "AutRoPlotterInfo", "AutRoPrinterInfo", "AutRoSupport", "AutRoVirtualFile".
 static const AutRoClassName kMerrowAutClasses[] = {
     AUT_MANAGER_CLASS(RoMenu),
+    AUT_MANAGER_CLASS(RoPointKey),
+    AUT_MANAGER_CLASS(RoPointMode),
+    AUT_MANAGER_CLASS(RoSvSchLoop),
     {nullptr, nullptr},
 };
 
