@@ -464,6 +464,20 @@ TEST_F(AutNaviTest, ALaunchWhileAServerRunsLetsGoOfTheEarlierObject) {
   EXPECT_EQ(brask::aut::HeldSvCommandCount(), 0u);
 }
 
+TEST_F(AutNaviTest, LoopServerRunsOnItsObjectsLoopSearch) {
+  Var loop = LoopObject();
+  auto* raw = brask::aut::Arg<CAutRoSvSchLoop>(loop.Dispatch());
+  ASSERT_NE(brask::aut::LaunchSvCommand(launcher_, 5, loop.Dispatch()), 0);
+  auto* server = DYNAMIC_DOWNCAST(CCadsvSchLoop, launcher_->GetCommandServer());
+  ASSERT_NE(server, nullptr);
+  EXPECT_EQ(raw->rGetSchLoop().GetFig(), fig_) << "the loop search works on the launcher's drawing";
+  loop = Var();
+  server->OnCadEvent(eventOperationCancel, 0);
+  EXPECT_EQ(launcher_->GetCommandServer(), nullptr);
+  brask::aut::ReleaseEndedSvCommands(launcher_);
+  EXPECT_EQ(brask::aut::HeldSvCommandCount(), 0u);
+}
+
 TEST_F(AutNaviTest, ObjectsHeldForAnEndedLauncherGoAtTheNextSweep) {
   Var yesNo = New(new CAutRoSvYesNo);
   ASSERT_NE(brask::aut::LaunchSvCommand(launcher_, 1, yesNo.Dispatch()), 0);
