@@ -4,14 +4,14 @@
 
 #include "AutRoCommandManager.h"
 #include "AutRoFile.h"
+#include "AutRoNavi.h"
 #include "AutRoPrinterInfo.h"
+#include "AutRoServer.h"
 #include "AutRoSupport.h"
 #include "automation/AutRoCollection.h"
 
 #define AUT_MANAGER_CLASS(name) {"Aut" #name, &CAut##name::GetThisClass}
 
-// Seam: the wrapper classes not built yet join this table in their places of the order:
-// "AutRoPointKey", "AutRoPointMode", "AutRoSvSchLoop".
 static const AutRoClassName kMerrowAutClasses[] = {
     AUT_MANAGER_CLASS(ComFileDialog),
     AUT_MANAGER_CLASS(RoArchive),
@@ -20,8 +20,11 @@ static const AutRoClassName kMerrowAutClasses[] = {
     AUT_MANAGER_CLASS(RoPaperInfo),
     AUT_MANAGER_CLASS(RoPlotterDevice),
     AUT_MANAGER_CLASS(RoPlotterInfo),
+    AUT_MANAGER_CLASS(RoPointKey),
+    AUT_MANAGER_CLASS(RoPointMode),
     AUT_MANAGER_CLASS(RoPrinterInfo),
     AUT_MANAGER_CLASS(RoSupport),
+    AUT_MANAGER_CLASS(RoSvSchLoop),
     AUT_MANAGER_CLASS(RoVirtualFile),
     {nullptr, nullptr},
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "AutRoNavi.h"
 #include "AutRoPrinterInfo.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoStyle.h"
@@ -289,11 +290,33 @@ BOOL CAutRoUserProperty::mSetColorInfo(IDispatch* dspColorInfo) {
   return TRUE;
 }
 
-// Seam: the point-mode members wait for the point-mode object (CAutRoPointMode);
-// until it exists they hand out nothing and refuse every argument.
-IDispatch* CAutRoUserProperty::mGetPointMode(LONG) { return nullptr; }
-BOOL CAutRoUserProperty::mSetPointMode(LONG, IDispatch*) { return FALSE; }
-LONG CAutRoUserProperty::mAddPointMode(IDispatch*) { return -8; }
+namespace {
+// Entry nIndex of the point-mode list of the user settings that the owner wraps.
+PointMode* PointModeEntry(CCmdTarget* pOwner, LONG nIndex) {
+  return static_cast<CAutRoUserProperty*>(pOwner)->pGetData()->rGetPointMode(nIndex);
+}
+}  // namespace
+
+// The point mode is looked up in the list on every access, so it follows its
+// entry and keeps its copy once the entry is deleted.
+IDispatch* CAutRoUserProperty::mGetPointMode(LONG nIndex) {
+  if (nIndex < 0 || nIndex >= m_pProp->GetPointModeCount()) return nullptr;
+  return brask::aut::HandOutOr503(brask::aut::TryNew<CAutRoPointMode>(this, &PointModeEntry, nIndex));
+}
+// An entry is replaced, or one added at the end; an index further out is
+// refused rather than growing the list to it.
+BOOL CAutRoUserProperty::mSetPointMode(LONG nIndex, IDispatch* dspPointMode) {
+  CAutRoPointMode* pMode = brask::aut::Arg<CAutRoPointMode>(dspPointMode);
+  if (pMode == nullptr || nIndex < 0 || nIndex > m_pProp->GetPointModeCount()) return FALSE;
+  const PointMode mode = *pMode->pGetData();
+  return m_pProp->SetPointMode(nIndex, &mode) >= 0 ? TRUE : FALSE;
+}
+LONG CAutRoUserProperty::mAddPointMode(IDispatch* dspPointMode) {
+  CAutRoPointMode* pMode = brask::aut::Arg<CAutRoPointMode>(dspPointMode);
+  if (pMode == nullptr) return -8;
+  const PointMode mode = *pMode->pGetData();
+  return m_pProp->AddPointMode(&mode);
+}
 BOOL CAutRoUserProperty::mDelPointMode(LONG nIndex) { return m_pProp->DelPointMode(nIndex) ? TRUE : FALSE; }
 
 // The settings' printer record, its printer set up first when it is not.

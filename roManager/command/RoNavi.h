@@ -66,6 +66,8 @@ class CRoNavi : public CRoFigBase {
   void UnusePointModeLocal() { UsePointModeLocal(nullptr); }
   int IsPointModeLocal() const { return m_pPointMode != nullptr; }
   int GetPointModeLocal(PointMode* pMode) const;
+  // The local point mode itself; null while there is none.
+  PointMode* rGetPointModeLocal() const { return m_pPointMode; }
   int GetPointMode(PointMode* pMode) const;
   int IsRefMode(int nModifiers, PointMode* pMode);
   int IsInputMode(int nModifiers, PointMode* pMode);

@@ -327,6 +327,10 @@ class CRoUserProperty {
   // 1 with a copy of the mode; with no modes the default "Free" and 0; an
   // index outside a non-empty list throws CInvalidArgException*.
   int GetPointMode(int index, PointMode* mode) const;
+  // Entry index of the list itself; null for an index outside it.
+  PointMode* rGetPointMode(int index) {
+    return index >= 0 && index < GetPointModeCount() ? &m_pointModes[static_cast<size_t>(index)] : nullptr;
+  }
   // Replaces entry index, growing the list past its end; a negative index appends.
   int SetPointMode(int index, const PointMode* mode);
   int AddPointMode(const PointMode* mode);
