@@ -89,35 +89,19 @@ static_assert(sizeof(kEvents) / sizeof(kEvents[0]) == CComCommandEvent::kEventCo
 
 constexpr LONG kOperationMask = 0x37070;
 
-VARIANT I4(LONG v) {
+// An argument of one firing; an interface stays the caller's.
+template <class F, class T>
+VARIANT Arg(VARTYPE vt, F VARIANT::*field, T value) {
   VARIANT r;
   VariantInit(&r);
-  r.vt = VT_I4;
-  r.lVal = v;
+  r.vt = vt;
+  r.*field = F(value);
   return r;
 }
-VARIANT R8(double v) {
-  VARIANT r;
-  VariantInit(&r);
-  r.vt = VT_R8;
-  r.dblVal = v;
-  return r;
-}
-VARIANT Bool(BOOL v) {
-  VARIANT r;
-  VariantInit(&r);
-  r.vt = VT_BOOL;
-  r.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
-  return r;
-}
-// The caller keeps its reference.
-VARIANT Disp(IDispatch* p) {
-  VARIANT r;
-  VariantInit(&r);
-  r.vt = VT_DISPATCH;
-  r.pdispVal = p;
-  return r;
-}
+VARIANT I4(LONG v) { return Arg(VT_I4, &VARIANT::lVal, v); }
+VARIANT R8(double v) { return Arg(VT_R8, &VARIANT::dblVal, v); }
+VARIANT Bool(BOOL v) { return Arg(VT_BOOL, &VARIANT::boolVal, v ? VARIANT_TRUE : VARIANT_FALSE); }
+VARIANT Disp(IDispatch* p) { return Arg(VT_DISPATCH, &VARIANT::pdispVal, p); }
 
 // An argument object handed out for one firing and released after it.
 class Handed {

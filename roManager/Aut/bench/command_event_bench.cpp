@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -15,16 +14,10 @@
 #include "Aut/ComCommandEvent.h"
 #include "Aut/ComCommandScript.h"
 #include "automation/AutRoGeometry.h"
+#include "BenchQtApp.h"
 
 namespace {
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "command_event_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  (void)app;
-}
 
 // The script file, removed at the end.
 class ScriptFile {
@@ -49,7 +42,7 @@ class ScriptFile {
 };
 
 void BM_MouseMoveToEmptyHandler(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchQtApp();
   ScriptFile file("Command.EnableEvents = 2;\nfunction Command_OnMouseMove(view, flags, pt) {}\n");
   auto* event = new CComCommandEvent;
   std::vector<double> micros;
