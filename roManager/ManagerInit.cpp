@@ -2,6 +2,7 @@
 #include "ManagerInit.h"
 
 #include "Aut/AutRoManagerClasses.h"
+#include "Aut/CmdVBSForm.h"
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "command/RoCadsvRegister.h"
@@ -14,6 +15,7 @@ extern "C" int _roManager_InitInstance() {
   CRoLocalResource::LoadLangResource(MerrowDLL, 0);
   roAddCadServerRuntimes();
   roAddManagerAutRuntimes();
+  roAddScriptCommandRuntime();
   return 0;
 }
 

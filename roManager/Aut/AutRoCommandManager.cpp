@@ -195,12 +195,19 @@ BOOL CAutRoCommandManager::mLaunchScriptCommand(const char* strScriptFile, const
     arg.Empty();
   }
   CRuntimeClass* rc = CRuntimeClass::FromName(cls);
-  CObject* obj = rc != nullptr && rc->IsDerivedFrom(RUNTIME_CLASS(CRoCommand)) ? rc->CreateObject() : nullptr;
-  auto* cmd = static_cast<CRoCommand*>(obj);
-  if (cmd == nullptr) {
-    delete obj;
-    return FALSE;
+  // A registered class is made from its registration; either way the command
+  // gets its projection, through which the views' input reaches it.
+  CRoCommandRuntime* registered = m_pManager->GetRuntime(cls);
+  CRoCommand* cmd = nullptr;
+  if (registered != nullptr && rc != nullptr && registered->GetCommandRuntime() == rc) {
+    cmd = m_pManager->CreateCommand(registered);
+  } else {
+    CObject* obj = rc != nullptr && rc->IsDerivedFrom(RUNTIME_CLASS(CRoCommand)) ? rc->CreateObject() : nullptr;
+    cmd = static_cast<CRoCommand*>(obj);
+    if (cmd == nullptr) delete obj;
+    if (cmd != nullptr) cmd->SetCommandProj(cmd->CreateCommandProj());
   }
+  if (cmd == nullptr) return FALSE;
   cmd->SetArgumentString(arg);
   cmd->SetMenuID(kScriptCommandID);
   cmd->SetMenuLevel(0);

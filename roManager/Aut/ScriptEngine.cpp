@@ -11,6 +11,11 @@
 #include "ui/uiframe.h"
 #include "win/winfile.h"
 
+IMPLEMENT_DYNAMIC(CScriptEngine, CCmdTarget)
+
+BEGIN_DISPATCH_MAP(CScriptEngine, CCmdTarget)
+END_DISPATCH_MAP()
+
 // {F414C260-6AC0-11CF-B6D1-00AA00BBBB58}
 const CLSID CLSID_JScript = {0xF414C260, 0x6AC0, 0x11CF, {0xB6, 0xD1, 0x00, 0xAA, 0x00, 0xBB, 0xBB, 0x58}};
 

@@ -30,6 +30,8 @@
 
 #include "afx/afxstr.h"
 #include "ole/oleauto.h"
+#include "afx/afxexcept.h"
+#include "ole/oledisp.h"
 #include "ui/uiwnd.h"
 
 // The script language the host asks for: JavaScript (the JScript class id).
@@ -76,9 +78,12 @@ struct CScriptError {
 
 class CScriptEngineJs;
 
-// Seam: the class derives from CCmdTarget once the member-table dispatch
-// layer provides it; until then it is a plain class with the same operations.
-class CScriptEngine {
+// A host made with new lives by its references (ExternalAddRef and
+// ExternalRelease); the last release deletes it.
+class CScriptEngine : public CCmdTarget {
+  DECLARE_DYNAMIC(CScriptEngine)
+  DECLARE_DISPATCH_MAP()
+
  public:
   // One loaded file: its lines are [firstLine, endLine) of the script text.
   struct SourceFile {

@@ -142,6 +142,13 @@ QJSValue CScriptDispHolder::id(const QString& name) {
 }
 
 QJSValue CScriptDispHolder::get(int dispid) {
+  // A method of our own objects is never run by reading its name: answering a
+  // property get, the member table would call it.
+  if (CCmdTarget* target = CCmdTarget::FromIDispatch(m_disp)) {
+    const brask::DispMap* map = target->GetDispatchMap();
+    const brask::DispEntry* entry = map != nullptr ? map->Resolve(map->Find(DISPID(dispid))) : nullptr;
+    if (entry != nullptr && entry->kind == brask::DispKind::Method) return m_js->NotProperty();
+  }
   DISPPARAMS params{nullptr, nullptr, 0, 0};
   VARIANT result;
   VariantInit(&result);

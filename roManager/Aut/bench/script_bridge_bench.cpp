@@ -3,27 +3,18 @@
 // IDispatch method through the script host's bridge.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QJSEngine>
 
 #include "../tests/ScriptTestObject.h"
+#include "BenchQtApp.h"
 #include "ScriptBenchFloor.h"
 
 namespace {
 
-// The engine needs the program's Qt application object.
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "script_bridge_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  (void)app;
-}
-
 constexpr const char* kLoop = "(function () { for (var i = 0; i < 1000000; ++i) N.f(); })";
 
 void BM_NativeFloor(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchQtApp();
   QJSEngine engine;
   ScriptBenchFloor floor;
   engine.globalObject().setProperty("N", engine.newQObject(&floor));
@@ -35,7 +26,7 @@ void BM_NativeFloor(benchmark::State& state) {
 BENCHMARK(BM_NativeFloor)->Unit(benchmark::kMillisecond);
 
 void BM_DispatchBridge(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchQtApp();
   script_test::TestHost host;
   auto* obj = new script_test::TestObject;
   host.Name("Obj", obj);
