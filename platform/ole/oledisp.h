@@ -55,6 +55,7 @@
 #include "ole/oleauto.h"
 
 class CCmdTarget;
+class CException;
 class IConnectionPoint;
 
 extern const IID IID_IConnectionPoint;

@@ -115,9 +115,8 @@ CRoProperties* CAutRoProperty::pGetData() const { return CRoProperties::FromToke
 
 void CAutRoProperty::SetActiveScriptPathSource(ScriptPathSource source) { PathSource() = source; }
 
-// Seam: an empty key waits for the script command object (CComCommandEvent and
-// its m_pActiveCommandEvent) to name its script through
-// SetActiveScriptPathSource; until it does, an empty key stays empty.
+// An empty key names the active script command's file (CComCommandEvent sets
+// the source); without one it stays empty.
 CString CAutRoProperty::DefaultKey(const char* strRegKey) {
   if (strRegKey != nullptr && *strRegKey != '\0') return strRegKey;
   const char* path = PathSource() != nullptr ? PathSource()() : nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Aut/AutRoCommandManager.h"
+#include "Aut/AutRoServer.h"
 #include "Aut/ComCommandEvent.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -76,6 +77,7 @@ int CCmdVBSForm::Terminate() {
     m_pEvent->OnTerminate();
   }
   const int result = CCadCommand::Terminate();
+  brask::aut::ReleaseSvCommands(this);
   EndScript();
   return result;
 }
@@ -253,6 +255,7 @@ int CCmdVBSForm::OnServerEvent(ServerEvent event, long lValue) {
     case eventOperationNo: m_pEvent->FireOnCadEventExitNo(id); break;
     default: return CCadCommand::OnServerEvent(event, lValue);
   }
+  brask::aut::ReleaseEndedSvCommands(this);
   // The handler may have ended the command.
   if (m_pEvent == nullptr) return 1;
   CRoProperties* properties = GetProperties();

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "Aut/AutRoCommandManager.h"
+#include "Aut/AutRoNavi.h"
+#include "Aut/AutRoProperty.h"
+#include "Aut/AutRoServer.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
+#include "automation/AutRoRubber.h"
 #include "automation/AutRoSch.h"
 #include "automation/AutRoWorkDtb.h"
 #include "command/RoCadCommand.h"
@@ -13,6 +17,7 @@
 #include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "file/dialogs/RoFileTypeFilter.h"
 #include "search/RoDrag.h"
 #include "view/RoRubber.h"
@@ -131,17 +136,27 @@ class Hold {
   CCmdTarget* m_p;
 };
 
-std::vector<CComCommandEvent::ServerClass>& ServerClasses() {
-  static std::vector<CComCommandEvent::ServerClass> rows;
-  return rows;
+// The script path of the active script command object, for the property
+// panel object's default key.
+const char* ActiveScriptPath() {
+  CComCommandEvent* active = CComCommandEvent::GetActiveObject(FALSE);
+  return active != nullptr ? active->GetVBSFilePath() : nullptr;
 }
+[[maybe_unused]] const bool kScriptPathSourceSet = (CAutRoProperty::SetActiveScriptPathSource(&ActiveScriptPath), true);
 
-// Seam: CAutRoNavi, CAutRoProperty and the server parameter objects
-// (CAutRoSvGroup, CAutRoSvSchLoop, CAutRoSvYesNo, entered with
-// CComCommandEvent::AddServerClass) join here with the navigation, server and
-// property panel objects; CAutRoDrag and CAutRoRubber join with the rubber
-// band and drag objects. Until then those members answer null.
-IDispatch* NotYetWrapped() { return nullptr; }
+// The system's server parameter objects, by the names CreateSvCommand takes.
+CCmdTarget* NewSystemServerObject(const CString& name, CRoFig* fig) {
+  if (name.CompareNoCase("AutRoSvGroup") == 0) return TryNew<CAutRoSvGroup>();
+  if (name.CompareNoCase("AutRoSvYesNo") == 0) return TryNew<CAutRoSvYesNo>();
+  if (name.CompareNoCase("AutRoSvSchLoop") != 0) return nullptr;
+  CAutRoSvSchLoop* loop = TryNew<CAutRoSvSchLoop>();
+  if (loop != nullptr && fig != nullptr && fig->GetFigInt() != nullptr) loop->SetErrDist(fig->GetFigInt()->GetErrorDist());
+  return loop;
+}
+bool IsSystemServerObject(CCmdTarget* wrapper) {
+  return wrapper->IsKindOf(RUNTIME_CLASS(CAutRoSvGroup)) || wrapper->IsKindOf(RUNTIME_CLASS(CAutRoSvSchLoop)) ||
+         wrapper->IsKindOf(RUNTIME_CLASS(CAutRoSvYesNo));
+}
 
 }  // namespace
 
@@ -195,7 +210,6 @@ CComCommandEvent::CComCommandEvent() {
 }
 
 CComCommandEvent::~CComCommandEvent() {
-  DropServerHold();
   VariantClear(&m_varEventParam);
   if (m_pActiveCommandEvent == this) m_pActiveCommandEvent = nullptr;
 }
@@ -216,31 +230,13 @@ const char* CComCommandEvent::EventName(DISPID dispid) {
   return dispid >= 1 && dispid <= kEventCount ? kEvents[dispid - 1].pszName : nullptr;
 }
 
-void CComCommandEvent::AddServerClass(const ServerClass& entry) {
-  for (ServerClass& row : ServerClasses())
-    if (row.wrapper == entry.wrapper) {
-      row = entry;
-      return;
-    }
-  ServerClasses().push_back(entry);
-}
-
 void CComCommandEvent::KillMe() {
   if (m_bKilled) return;
   m_bKilled = TRUE;
   m_pCommand = nullptr;
   if (m_pActiveCommandEvent == this) m_pActiveCommandEvent = nullptr;
-  DropServerHold();
   // Whatever scripts still hold keeps the unbound object until they let go.
   ExternalRelease();
-}
-
-void CComCommandEvent::DropServerHold() {
-  if (m_lServerToken != 0) brask::ReleaseToken(m_lServerToken);
-  m_lServerToken = 0;
-  CCmdTarget* held = m_pServerObject;
-  m_pServerObject = nullptr;
-  if (held != nullptr) held->ExternalRelease();
 }
 
 int CComCommandEvent::OnRun() {
@@ -494,17 +490,17 @@ IDispatch* CComCommandEvent::GetroFig() {
 
 IDispatch* CComCommandEvent::GetroNavi() {
   if (m_pCommand == nullptr || m_pCommand->GetNavi() == nullptr) return nullptr;
-  return NotYetWrapped();  // Seam: CAutRoNavi joins here
+  return HandOutOr503(TryNew<CAutRoNavi>(m_pCommand->GetNavi(), m_pCommand));
 }
 
 IDispatch* CComCommandEvent::GetroDrag() {
   if (m_pCommand == nullptr || m_pCommand->GetDrag() == nullptr) return nullptr;
-  return NotYetWrapped();  // Seam: CAutRoDrag joins here
+  return HandOutOr503(TryNew<CAutRoDrag>(m_pCommand->GetDrag()));
 }
 
 IDispatch* CComCommandEvent::GetroRubber() {
   if (m_pCommand == nullptr || m_pCommand->GetRubber() == nullptr) return nullptr;
-  return NotYetWrapped();  // Seam: CAutRoRubber joins here
+  return HandOutOr503(TryNew<CAutRoRubber>(m_pCommand->GetRubber()));
 }
 
 IDispatch* CComCommandEvent::GetroFigInt() {
@@ -525,7 +521,7 @@ IDispatch* CComCommandEvent::GetroRecogDtb() {
 
 IDispatch* CComCommandEvent::GetroProperty() {
   if (m_pCommand == nullptr || m_pCommand->GetProperties() == nullptr) return nullptr;
-  return NotYetWrapped();  // Seam: CAutRoProperty joins here
+  return HandOutOr503(TryNew<CAutRoProperty>(m_pCommand->GetProperties()));
 }
 
 IDispatch* CComCommandEvent::GetroCommandManager() {
@@ -595,40 +591,18 @@ void CComCommandEvent::mRedrawUI(LONG nType) { roGetCommandManager()->OnNotifyUI
 IDispatch* CComCommandEvent::mCreateSvCommand(const char* svCommandName) {
   if (m_pCommand == nullptr || svCommandName == nullptr) return nullptr;
   const CString name(svCommandName);
-  for (const ServerClass& row : ServerClasses()) {
-    if (name.CompareNoCase(row.name) != 0) continue;
-    CObject* made = row.wrapper->CreateObject();
-    auto* wrapper = dynamic_cast<CCmdTarget*>(made);
-    if (wrapper == nullptr) {
-      delete made;
-      return nullptr;
-    }
-    if (row.prepare != nullptr) row.prepare(wrapper, m_pCommand->GetFig(nullptr));
-    return HandOut(wrapper);
-  }
-  return NotYetWrapped();
+  CCmdTarget* made = NewSystemServerObject(name, m_pCommand->GetFig(nullptr));
+  return made != nullptr ? HandOut(made) : nullptr;
 }
 
 BOOL CComCommandEvent::mLaunchServer(LONG pID, IDispatch* SvCommand) {
   if (m_pCommand == nullptr) return FALSE;
   CCmdTarget* wrapper = CAutRoCollection::Find(SvCommand, nullptr);
   if (wrapper == nullptr) return FALSE;
-  const ServerClass* row = nullptr;
-  for (const ServerClass& r : ServerClasses())
-    if (wrapper->IsKindOf(r.wrapper)) row = &r;
-  if (row == nullptr) return FALSE;
-  // The server works on the wrapper's block while it runs, whatever the
-  // script lets go of: the wrapper is held until the next launch or the end.
-  CCmdTarget* previous = m_pServerObject;
-  const long previousToken = m_lServerToken;
-  wrapper->ExternalAddRef();
-  m_pServerObject = wrapper;
-  m_lServerToken = brask::RegisterToken(row->block(wrapper), row->tokenKind);
-  m_pCommand->LaunchServer(int(pID), row->serverClass, m_lServerToken);
-  // The command has ended the server that ran before.
-  if (previousToken != 0) brask::ReleaseToken(previousToken);
-  if (previous != nullptr) previous->ExternalRelease();
-  return TRUE;
+  if (!IsSystemServerObject(wrapper)) return FALSE;
+  // The parameter object is held (a reference and the token of its block)
+  // while its server runs, whatever the script lets go of.
+  return brask::aut::LaunchSvCommand(m_pCommand, int(pID), SvCommand) ? TRUE : FALSE;
 }
 
 LONG CComCommandEvent::mGetOperationIndex() { return m_pCommand != nullptr ? m_pCommand->GetOpIndex() : 0; }

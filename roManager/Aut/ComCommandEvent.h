@@ -218,20 +218,6 @@ class CComCommandEvent : public CCmdTargetPlus {
   // The event's name, or null for an id outside the table.
   static const char* EventName(DISPID dispid);
 
-  // A command server's parameter object class: the server class it runs and
-  // where its parameter block lives (a token of tokenKind hands it over).
-  struct ServerClass {
-    const char* name;  // the name CreateSvCommand takes
-    CRuntimeClass* wrapper;
-    const char* serverClass;
-    const char* tokenKind;
-    void* (*block)(CCmdTarget* pWrapper);
-    // Prepares a new parameter object for the command's drawing (may be null).
-    void (*prepare)(CCmdTarget* pWrapper, CRoFig* pFig);
-  };
-  // Enters a parameter object class for CreateSvCommand's and LaunchServer's
-  // look-ups (a later entry of the same wrapper replaces the earlier one).
-  static void AddServerClass(const ServerClass& entry);
 
  protected:
   void OnFinalRelease() override;
@@ -245,13 +231,8 @@ class CComCommandEvent : public CCmdTargetPlus {
   int FireMouse(DISPID dispid, CWnd* pWnd, UINT nFlags, CPoint point);
   int FireKey(DISPID dispid, CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
   int TipExchange(DISPID dispid, VARIANT* args, UINT nArgs, CString* pText);
-  void DropServerHold();
 
   CCadCommand* m_pCommand = nullptr;
-  // The parameter object of the last server launched, held (one reference and
-  // the token of its block) so that its block outlives the running server.
-  CCmdTarget* m_pServerObject = nullptr;
-  long m_lServerToken = 0;
   CString m_strScriptFile;
   HWND m_hFrameWnd = nullptr;
   LONG m_nEnableEvents = 0;

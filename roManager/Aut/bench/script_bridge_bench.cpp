@@ -1,11 +1,14 @@
 // The script host's call cost: a script calling a trivial member 10^6 times,
 // once as a native function of QJSEngine (the engine's floor) and once as an
-// IDispatch method through the script host's bridge.
+// IDispatch method through the script host's bridge; and a script asking a
+// line object for its length 10^6 times, beside the same loop in C++.
 #include <benchmark/benchmark.h>
 
 #include <QJSEngine>
 
 #include "../tests/ScriptTestObject.h"
+#include "automation/AutRoCollection.h"
+#include "automation/AutRoGeometry.h"
 #include "BenchQtApp.h"
 #include "ScriptBenchFloor.h"
 
@@ -25,6 +28,21 @@ void BM_NativeFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeFloor)->Unit(benchmark::kMillisecond);
 
+// Runs a script function by name once per iteration.
+void RunScriptLoop(benchmark::State& state, script_test::TestHost& host, const char* function) {
+  IDispatch* script = host.GetScriptDispatch(nullptr);
+  BSTR name = brask::BstrFromMultiByte(function);
+  DISPID id = 0;
+  script->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
+  SysFreeString(name);
+  for (auto _ : state)
+    if (FAILED(CScriptEngine::InvokeEvent(script, id, nullptr, 0))) {
+      state.SkipWithError("the script failed");
+      break;
+    }
+  script->Release();
+}
+
 void BM_DispatchBridge(benchmark::State& state) {
   EnsureBenchQtApp();
   script_test::TestHost host;
@@ -32,16 +50,44 @@ void BM_DispatchBridge(benchmark::State& state) {
   host.Name("Obj", obj);
   host.Parse("function loop() { for (var i = 0; i < 1000000; ++i) Obj.Touch(); }");
   host.Run();
-  IDispatch* script = host.GetScriptDispatch(nullptr);
-  BSTR name = brask::BstrFromMultiByte("loop");
-  DISPID id = 0;
-  script->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
-  SysFreeString(name);
-  for (auto _ : state) CScriptEngine::InvokeEvent(script, id, nullptr, 0);
+  RunScriptLoop(state, host, "loop");
   state.counters["calls"] = obj->touches;
-  script->Release();
   obj->Release();
 }
 BENCHMARK(BM_DispatchBridge)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptLineGetLength(benchmark::State& state) {
+  EnsureBenchQtApp();
+  script_test::TestHost host;
+  CCmdTarget* line = CAutRoCollection::CreateAutObject("AutRoDtLine");
+  if (line == nullptr) {
+    state.SkipWithError("AutRoDtLine is not registered");
+    return;
+  }
+  host.Name("L", line->GetIDispatch(FALSE));
+  host.Parse("function loop() { var s = 0; for (var i = 0; i < 1000000; ++i) s += L.GetLength(); return s; }");
+  host.Run();
+  RunScriptLoop(state, host, "loop");
+  line->GetIDispatch(FALSE)->Release();
+}
+BENCHMARK(BM_ScriptLineGetLength)->Unit(benchmark::kMillisecond);
+
+void BM_CppLineGetLength(benchmark::State& state) {
+  CCmdTarget* target = CAutRoCollection::CreateAutObject("AutRoDtLine");
+  auto* line = dynamic_cast<CAutRoDtLine*>(target);
+  if (line == nullptr) {
+    state.SkipWithError("AutRoDtLine is not registered");
+    return;
+  }
+  for (auto _ : state) {
+    double s = 0;
+    for (int i = 0; i < 1000000; ++i) {
+      s += line->mGetLength();
+      benchmark::DoNotOptimize(s);
+    }
+  }
+  target->GetIDispatch(FALSE)->Release();
+}
+BENCHMARK(BM_CppLineGetLength)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Aut/AutRoCommandManager.h"
+#include "Aut/AutRoServer.h"
 #include "Aut/CmdVBSForm.h"
 #include "Aut/ComCommandEvent.h"
 #include "DispatchClient.h"
@@ -26,31 +27,10 @@ namespace {
 
 using testing_disp::DispClient;
 using testing_disp::Var;
-using Strings = std::vector<std::string>;
+using TextList = std::vector<std::string>;
 
 // A server parameter object as the server objects will bring them: a yes/no
 // block under the script name "AutRoSvYesNo".
-class TestSvYesNo : public CCmdTarget {
-  DECLARE_DYNCREATE(TestSvYesNo)
-  DECLARE_DISPATCH_MAP()
- public:
-  TestSvYesNo() {
-    EnableAutomation();
-    ++live;
-  }
-  ~TestSvYesNo() override {
-    CAutRoCollection::Remove(this);
-    --live;
-  }
-  BSTR GetTypeName() { return brask::aut::TypeName("AutRoSvYesNo"); }
-  CadsvYesNoParam param;
-  static inline int live = 0;
-};
-IMPLEMENT_DYNCREATE(TestSvYesNo, CCmdTarget)
-BEGIN_DISPATCH_MAP(TestSvYesNo, CCmdTarget)
-  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)
-END_DISPATCH_MAP()
-
 // A sink of the object's events: records their ids, or throws.
 class RecordingSink : public IDispatch {
  public:
@@ -112,8 +92,8 @@ class ScriptCommandTest : public server_test::ServerTest {
     return DYNAMIC_DOWNCAST(CCmdVBSForm, M()->GetActiveCommand());
   }
   CCmdVBSForm* StartText(const std::string& text) { return Start(Write("main.js", text)); }
-  Strings Boxes() {
-    Strings out;
+  TextList Boxes() {
+    TextList out;
     for (const auto& b : ui_.Boxes()) out.push_back(b.text);
     ui_.ClearBoxes();
     return out;
@@ -148,7 +128,7 @@ TEST_F(ScriptCommandTest, AnswerZeroSkipsTheCommandsOwnHandlingAndTheNextEventSt
     const char* what;
     int enable;
     int answer;
-    Strings expected;
+    TextList expected;
   };
   const CPoint at = Pix(30, 80);
   const std::string down = "down 0 " + std::to_string(at.x) + "," + std::to_string(at.y) + " was 1";
@@ -164,7 +144,7 @@ TEST_F(ScriptCommandTest, AnswerZeroSkipsTheCommandsOwnHandlingAndTheNextEventSt
     ASSERT_NE(cmd, nullptr) << c.what;
     Press(30, 80);
     Press(30, 80);  // a second firing starts from 1 again
-    Strings expected = c.expected;
+    TextList expected = c.expected;
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(Boxes(), expected) << c.what;
     EXPECT_EQ(M()->OnKeyDown(wnd_.get(), 'A', 1, 0), (c.enable & 1) && c.answer == 0 ? 0 : 1) << c.what;
@@ -181,9 +161,9 @@ TEST_F(ScriptCommandTest, TheScriptCommandRunsUnderItsFixedIdAndEndsCleanly) {
   EXPECT_EQ(cmd->GetMenuID(), CAutRoCommandManager::kScriptCommandID);
   EXPECT_EQ(CComCommandEvent::m_pActiveCommandEvent, cmd->GetCommandEvent());
   EXPECT_STREQ(cmd->GetCommandEvent()->GetVBSFilePath(), dir_.Path("main.js").c_str());
-  EXPECT_EQ(Boxes(), Strings{"run ComCommandEvent "});
+  EXPECT_EQ(Boxes(), TextList{"run ComCommandEvent "});
   M()->TerminateAll();
-  EXPECT_EQ(Boxes(), Strings{"end"});
+  EXPECT_EQ(Boxes(), TextList{"end"});
   EXPECT_EQ(CComCommandEvent::m_pActiveCommandEvent, nullptr);
   // Without a script path the command refuses to start.
   EXPECT_EQ(M()->Launch("CCmdVBSForm", 0, 0), 1);
@@ -208,7 +188,7 @@ TEST_F(ScriptCommandTest, AnEventReachesEverySinkWhenOneThrows) {
   // The move itself, then what the command's own handling of it fires.
   ASSERT_FALSE(recorder.ids.empty());
   EXPECT_EQ(recorder.ids.front(), CComCommandEvent::evMouseMove);
-  const Strings boxes = Boxes();
+  const TextList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("at line 2."), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find("boom"), std::string::npos) << boxes[0];
@@ -237,7 +217,7 @@ TEST_F(ScriptCommandTest, AScriptErrorNamesTheFileAndLineItCameFrom) {
   ASSERT_NE(cmd, nullptr);
   for (const Case& c : cases) {
     M()->OnLButtonDown(wnd_.get(), c.flags, Pix(30, 80));
-    const Strings boxes = Boxes();
+    const TextList boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.file;
     const std::string where = "Error detected in file " + c.file + " at line " + std::to_string(c.line) + ".";
     EXPECT_EQ(boxes[0].rfind(where, 0), 0u) << boxes[0];
@@ -245,9 +225,6 @@ TEST_F(ScriptCommandTest, AScriptErrorNamesTheFileAndLineItCameFrom) {
 }
 
 TEST_F(ScriptCommandTest, ServerResultsArriveWithTheServerIdAndTheBlockIsHeldWhileItRuns) {
-  CComCommandEvent::AddServerClass({"AutRoSvYesNo", RUNTIME_CLASS(TestSvYesNo), "CCadsvYesNo", kTokenKindYesNoParam,
-                                    [](CCmdTarget* w) -> void* { return &static_cast<TestSvYesNo*>(w)->param; },
-                                    nullptr});
   CCmdVBSForm* cmd = StartText(
       "function Command_OnRun() {\n"
       "  var sv = Command.CreateSvCommand('autrosvyesno');\n"
@@ -257,14 +234,28 @@ TEST_F(ScriptCommandTest, ServerResultsArriveWithTheServerIdAndTheBlockIsHeldWhi
       "function Command_OnCadEventExitYes(id) { Command.MsgBox('yes ' + id); }\n"
       "function Command_OnCadEventExitNo(id) { Command.MsgBox('no ' + id); }\n");
   ASSERT_NE(cmd, nullptr);
-  EXPECT_EQ(Boxes(), (Strings{"made AutRoSvYesNo true", "launched true false"}));
+  EXPECT_EQ(Boxes(), (TextList{"made AutRoSvYesNo true", "launched true false"}));
   ASSERT_TRUE(cmd->IsCmdServerRanning());
-  EXPECT_EQ(TestSvYesNo::live, 1);
+  EXPECT_EQ(brask::aut::HeldSvCommandCount(), 1u) << "the parameter object is held while its server runs";
   M()->OnChar(wnd_.get(), 'y', 1, 0);
-  EXPECT_EQ(Boxes(), Strings{"yes 7"});
+  EXPECT_EQ(Boxes(), TextList{"yes 7"});
   M()->TerminateAll();
   M()->RemoveZombis();
-  EXPECT_EQ(TestSvYesNo::live, 0) << "the held block goes with the command";
+  EXPECT_EQ(brask::aut::HeldSvCommandCount(), 0u) << "the held object goes with the command";
+}
+
+TEST_F(ScriptCommandTest, TheCommandHandsOutItsNavigationBandsPanelAndServerObjects) {
+  CCmdVBSForm* cmd = StartText(
+      "function Name(o) { return o === null ? 'null' : o.ObjTypeName; }\n"
+      "function Command_OnRun() {\n"
+      "  Command.MsgBox([Name(Command.roNavi), Name(Command.roRubber), Name(Command.roDrag),\n"
+      "                  Name(Command.roProperty)].join(' '));\n"
+      "  var loop = Command.CreateSvCommand('AutRoSvSchLoop');\n"
+      "  Command.MsgBox(Name(loop) + ' ' + (loop.ErrDist == Command.roFig.roFigInt.ErrorDist) + ' ' +\n"
+      "                 Name(Command.CreateSvCommand('autrosvgroup')));\n"
+      "}\n");
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(Boxes(), (TextList{"AutRoNavi AutRoRubber AutRoDrag AutRoProperty", "AutRoSvSchLoop true AutRoSvGroup"}));
 }
 
 TEST_F(ScriptCommandTest, TheObjectOutlivesItsCommandUnboundWhileItIsHeld) {
@@ -281,7 +272,7 @@ TEST_F(ScriptCommandTest, TheObjectOutlivesItsCommandUnboundWhileItIsHeld) {
   DispClient c(held);
   EXPECT_NE(c.Get("roFig").Dispatch(), nullptr);
   Press(30, 80);  // the script ends the command inside its own handler
-  EXPECT_EQ(Boxes(), Strings{"after 0 true false ComCommandEvent"});
+  EXPECT_EQ(Boxes(), TextList{"after 0 true false ComCommandEvent"});
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
   M()->RemoveZombis();
   EXPECT_EQ(c.Get("ObjTypeName").Text(), "ComCommandEvent");
@@ -343,7 +334,7 @@ TEST_F(ScriptCommandTest, TheSampleScriptRunsAndEndsWithTheRightButton) {
   EXPECT_EQ(M()->GetActiveCommand(), cmd);
   M()->OnRButtonDown(wnd_.get(), MK_RBUTTON, Pix(100, 50));
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
-  EXPECT_EQ(Boxes(), Strings{});
+  EXPECT_EQ(Boxes(), TextList{});
 }
 
 }  // namespace

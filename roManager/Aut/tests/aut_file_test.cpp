@@ -18,6 +18,7 @@
 #include "Aut/AutRoManagerClasses.h"
 #include "Aut/AutRoSupport.h"
 #include "DispatchClient.h"
+#include "ManagerAutClient.h"
 #include "file/archive/RoVirtualFile.h"
 #include "file/dialogs/RoFileBrowser.h"
 
@@ -31,11 +32,8 @@ namespace {
 
 using testing_disp::DispClient;
 using testing_disp::Var;
+using manager_aut_test::CreateByName;
 
-Var Create(const char* name) {
-  roAddManagerAutRuntimes();  // as the manager library does when it starts
-  return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name)));
-}
 
 void ExpectMemberIds(DispClient& c, const std::vector<const char*>& names) {
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(c.Id(names[i]), DISPID(i + 1)) << names[i];
@@ -94,7 +92,7 @@ TEST(AutFileNames, EachCreatableObjectAnswersByNameAndId) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Var obj = Create(r.name);
+    Var obj = CreateByName(r.name);
     ASSERT_NE(obj.Dispatch(), nullptr);
     DispClient c(obj.Dispatch());
     ExpectMemberIds(c, r.members);
@@ -114,7 +112,7 @@ TEST(AutFileNames, EachCreatableObjectAnswersByNameAndId) {
 
 TEST(AutFileDialogObject, SettingsKeepTheirDefaultsAndTheInitialFolderItsFolder) {
   brask_test::ScratchDir dir{"autfdlg"};
-  Var obj = Create("AutComFileDialog");
+  Var obj = CreateByName("AutComFileDialog");
   DispClient d(obj.Dispatch());
   EXPECT_EQ(d.Get("dwFlags").Long(), 14);
   EXPECT_EQ(d.Get("nMaxFile").Long(), 32768);
@@ -177,7 +175,7 @@ class AutArchiveTest : public archive_test::ArchiveEnvTest {
  protected:
   void SetUp() override {
     ArchiveEnvTest::SetUp();
-    obj_ = Create("AutRoArchive");
+    obj_ = CreateByName("AutRoArchive");
     ASSERT_NE(obj_.Dispatch(), nullptr);
     arc_.d = obj_.Dispatch();
     ASSERT_EQ(arc_.Call("SetExtractFolder", {Var(Tmp().c_str())}).Long(), 1);
@@ -287,7 +285,7 @@ TEST_F(AutArchiveTest, ExtractFolderMustExist) {
 }
 
 TEST(AutFileBrowserObject, SettingsGoToTheBrowserAndBadValuesChangeNothing) {
-  Var obj = Create("AutRoFileBrowser");
+  Var obj = CreateByName("AutRoFileBrowser");
   DispClient b(obj.Dispatch());
   CAutRoFileBrowser* wrapper = brask::aut::Arg<CAutRoFileBrowser>(obj.Dispatch());
   ASSERT_NE(wrapper, nullptr);
@@ -331,7 +329,7 @@ class AutVirtualFileTest : public archive_test::ArchiveEnvTest {};
 TEST_F(AutVirtualFileTest, ArchiveMembersBecomeLocalFilesAndBadIndexesGiveNothing) {
   const std::string zip = Path("set.zip");
   archive_test::WriteFile(zip, brask_test::WriteStoredZip({{"a.txt", "member a"}}));
-  Var obj = Create("AutRoVirtualFile");
+  Var obj = CreateByName("AutRoVirtualFile");
   DispClient v(obj.Dispatch());
   EXPECT_EQ(v.Call("SetUIEnable", {Var::Bool(false)}).Long(), 0);
   EXPECT_EQ(v.Call("SetUIEnable", {Var::Bool(false)}).Long(), 0);
@@ -361,7 +359,7 @@ TEST_F(AutVirtualFileTest, ArchiveMembersBecomeLocalFilesAndBadIndexesGiveNothin
 
   // A registered class that is not a virtual file leaves the object without one.
   CRoVirtualFile::SetRuntimeClass(RUNTIME_CLASS(CNotVirtualFile));
-  Var none = Create("AutRoVirtualFile");
+  Var none = CreateByName("AutRoVirtualFile");
   CRoVirtualFile::SetRuntimeClass(nullptr);
   DispClient n(none.Dispatch());
   EXPECT_EQ(n.Call("SetPath", {Var(zip.c_str())}).Long(), 0);

@@ -20,6 +20,7 @@
 #include "Aut/AutRoPrinterInfo.h"
 #include "Aut/AutRoUserProperty.h"
 #include "DispatchClient.h"
+#include "ManagerAutClient.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoGeometry.h"
 #include "settings/RoUserProperty.h"
@@ -29,13 +30,9 @@ namespace {
 
 using testing_disp::DispClient;
 using testing_disp::Var;
+using manager_aut_test::CreateByName;
 
 // A wrapper made by its script name and entered in the live map, as a script receives it.
-Var Create(const char* name) {
-  roAddManagerAutRuntimes();  // as the manager library does when it starts
-  CCmdTarget* t = CAutRoCollection::CreateAutObject(name);
-  return Var::Taken(t != nullptr ? brask::aut::HandOut(t) : nullptr);
-}
 
 // The items of an array result; empty for any other variant.
 std::vector<VARIANT> Items(const Var& v) {
@@ -95,7 +92,7 @@ TEST_F(PrinterAutTest, EachScriptNameMakesItsObjectWithMembersAtTheirIds) {
   };
   for (const MemberIds& row : table) {
     SCOPED_TRACE(row.scriptName);
-    Var obj = Create(row.scriptName);
+    Var obj = CreateByName(row.scriptName);
     ASSERT_NE(obj.Dispatch(), nullptr);
     DispClient c{obj.Dispatch()};
     EXPECT_EQ(c.Invoke(0, DISPATCH_PROPERTYGET).Text(), row.scriptName);
@@ -143,7 +140,7 @@ TEST_F(PrinterAutTest, PrinterValuesOutsideTheirRangeChangeNothing) {
       {"dMargin", {Var(LONG(3))}, Var(-1.0), 12.5},
       {"dMargin", {Var(LONG(3))}, Var(1e300), 12.5},
   };
-  Var obj = Create("AutRoPrinterInfo");
+  Var obj = CreateByName("AutRoPrinterInfo");
   DispClient p{obj.Dispatch()};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.expected));
@@ -168,7 +165,7 @@ TEST_F(PrinterAutTest, PrinterValuesOutsideTheirRangeChangeNothing) {
 
 // The device handles name global memory blocks; a number that names none is refused.
 TEST_F(PrinterAutTest, DeviceHandlesTakeOnlyLiveBlocks) {
-  Var obj = Create("AutRoPrinterInfo");
+  Var obj = CreateByName("AutRoPrinterInfo");
   DispClient p{obj.Dispatch()};
   HGLOBAL block = GlobalAlloc(GHND, 64);
   ASSERT_NE(block, nullptr);
@@ -209,7 +206,7 @@ TEST_F(PrinterAutTest, TextsFitTheirFieldsWithTheirEnding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scriptName) + "." + c.member);
-    Var obj = Create(c.scriptName);
+    Var obj = CreateByName(c.scriptName);
     DispClient d{obj.Dispatch()};
     const char* field = nullptr;
     if (auto* w = brask::aut::Arg<CAutRoPrinterInfo>(obj.Dispatch())) field = w->pGetData()->szDeviceName;
@@ -238,7 +235,7 @@ TEST_F(PrinterAutTest, TextsFitTheirFieldsWithTheirEnding) {
 }
 
 TEST_F(PrinterAutTest, PlotterDeviceStylesPensAndNumbers) {
-  Var obj = Create("AutRoPlotterDevice");
+  Var obj = CreateByName("AutRoPlotterDevice");
   DispClient d{obj.Dispatch()};
   // Indexes above the limit, negative ones included, give empty variants.
   for (const auto& [member, index] : std::vector<std::pair<const char*, LONG>>{
@@ -303,7 +300,7 @@ TEST_F(PrinterAutTest, PlotterDeviceStylesPensAndNumbers) {
 }
 
 TEST_F(PrinterAutTest, PlotterDevicesAndTheActiveIndex) {
-  Var obj = Create("AutRoPlotterInfo");
+  Var obj = CreateByName("AutRoPlotterInfo");
   DispClient info{obj.Dispatch()};
   ASSERT_EQ(info.Call("GetDeviceCount").Long(), 3);
   EXPECT_EQ(info.Get("ActiveDevice").Long(), 0);
@@ -360,9 +357,9 @@ TEST_F(PrinterAutTest, PlotterDevicesAndTheActiveIndex) {
 }
 
 TEST_F(PrinterAutTest, InitDeviceFillsThePresetsAndClearsForAnUnknownType) {
-  Var obj = Create("AutRoPlotterInfo");
+  Var obj = CreateByName("AutRoPlotterInfo");
   DispClient info{obj.Dispatch()};
-  Var dev = Create("AutRoPlotterDevice");
+  Var dev = CreateByName("AutRoPlotterDevice");
   DispClient d{dev.Dispatch()};
   struct Case {
     LONG type;
@@ -385,7 +382,7 @@ TEST_F(PrinterAutTest, InitDeviceFillsThePresetsAndClearsForAnUnknownType) {
 // dOffset, Paper and the paper's Size are views: writes reach the plotter
 // settings, and a view keeps its owner alive.
 TEST_F(PrinterAutTest, ViewsWriteThroughAndOutliveTheirOwnerSafely) {
-  Var obj = Create("AutRoPlotterInfo");
+  Var obj = CreateByName("AutRoPlotterInfo");
   CAutRoPlotterInfo* owner = brask::aut::Arg<CAutRoPlotterInfo>(obj.Dispatch());
   DispClient info{obj.Dispatch()};
   Var offset = info.Get("dOffset");
@@ -432,7 +429,7 @@ TEST_F(PrinterAutTest, ViewsWriteThroughAndOutliveTheirOwnerSafely) {
 // Saved settings load back whole: values a stored block could not be read
 // back with are refused on the way in.
 TEST_F(PrinterAutTest, SaveAndLoadThroughTheUserSettings) {
-  Var obj = Create("AutRoPlotterInfo");
+  Var obj = CreateByName("AutRoPlotterInfo");
   DispClient info{obj.Dispatch()};
   info.Put("ScaleMode", Var(LONG(2)));
   info.Put("ScaleMode", Var(LONG(9)));
@@ -445,7 +442,7 @@ TEST_F(PrinterAutTest, SaveAndLoadThroughTheUserSettings) {
   info.Put("ActiveDevice", Var(LONG(1)));
   EXPECT_EQ(info.Call("Save", {Var(""), Var(LONG(3))}).Long(), 1);
 
-  Var other = Create("AutRoPlotterInfo");
+  Var other = CreateByName("AutRoPlotterInfo");
   DispClient back{other.Dispatch()};
   EXPECT_EQ(back.Call("Load", {Var(""), Var(LONG(3))}).Long(), 1);
   EXPECT_EQ(back.Get("ScaleMode").Long(), 2);
@@ -508,7 +505,7 @@ TEST_F(PrinterAutTest, PrinterSettingsAreCopiedOutAndBackIn) {
   EXPECT_EQ(held.uDrawOption, uint32_t(CRoPrinterInfo::kFrame | CRoPrinterInfo::kGrid));
 
   // Another object's class or none is refused and changes nothing.
-  Var paper = Create("AutRoPaperInfo");
+  Var paper = CreateByName("AutRoPaperInfo");
   EXPECT_EQ(user.Call("SetPrinterInfo", {Var::Disp(paper.Dispatch())}).Long(), 0);
   EXPECT_EQ(user.Call("SetPrinterInfo", {Var::Disp(nullptr)}).Long(), 0);
   PrinterInfo now{};
@@ -530,7 +527,7 @@ TEST_F(PrinterAutTest, PlotOutWritesTheDrawingIntoTheDevicesFolder) {
   hpgl_test::Drawing drawing;
   drawing.Elements();
   Var fig = Var::Taken(brask::aut::HandOut(new CAutRoFig(&drawing.fig, 0)));
-  Var obj = Create("AutRoPlotterInfo");
+  Var obj = CreateByName("AutRoPlotterInfo");
   DispClient info{obj.Dispatch()};
   const std::string folder = Path("plots");
   std::filesystem::create_directory(folder);

@@ -145,6 +145,38 @@ TEST_F(ScriptBridgeTest, HostileInputGivesTheNeutralValue) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+// An object with a member table, whose methods without parameters also
+// answer a property get (as the class library's objects do).
+class CTableObject : public CCmdTarget {
+  DECLARE_DISPATCH_MAP()
+ public:
+  CTableObject() { EnableAutomation(); }
+  BSTR GetTypeName() { return brask::BstrFromMultiByte("TableObject"); }
+  LONG GetCalls() { return m_calls; }
+  LONG mNext() { return ++m_calls; }
+  LONG m_calls = 0;
+};
+BEGIN_DISPATCH_MAP(CTableObject, CCmdTarget)
+  DISP_PROPERTY_RO("ObjTypeName", GetTypeName, VT_BSTR)
+  DISP_PROPERTY_RO("Calls", GetCalls, VT_I4)
+  DISP_METHOD("Next", mNext, VT_I4)
+  DISP_DEFVALUE("ObjTypeName")
+END_DISPATCH_MAP()
+
+TEST_F(ScriptBridgeTest, MethodsWithoutParametersAreFunctionsThatRunOnlyWhenCalled) {
+  auto* table = new CTableObject;
+  host_->Name("Tbl", table->GetIDispatch(FALSE));
+  const Case cases[] = {
+      {"typeof Tbl.Next", "function"},
+      {"Tbl.Calls", "0"},
+      {"Tbl.Next() + Tbl.next()", "3"},
+      {"Tbl.Calls + ':' + Tbl", "2:TableObject"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.result) << c.script;
+  EXPECT_EQ(table->m_calls, 2);
+  table->GetIDispatch(FALSE)->Release();
+}
+
 TEST_F(ScriptBridgeTest, HandlersAreGlobalFunctionsNamedAfterItemAndEvent) {
   ASSERT_EQ(host_->Parse("function Obj_OnKey(a, b) { Obj.Name = 'k' + a + b; return a * 10 + b; }\n"
                          "function Obj_OnFail() {\n  null.x;\n}\n",
