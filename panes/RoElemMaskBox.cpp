@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstring>
 
 #include "RoElemMaskBox.h"
 #include "command/RoCommandManager.h"
@@ -495,12 +494,7 @@ void CRoElemMaskBox::SetFigure(CRoFig* pFig) {
   if (!HasFigure() || m_pFig->GetFigInt() == nullptr) m_pFig = nullptr;
   CRoElemMask* mask = nullptr;
   if (m_pFig != nullptr) {
-    // Seam: the drawing keeps its display mask as the words of the current
-    // set; the base set stays open until it keeps a whole CRoElemMask.
-    m_mask.SetBitAllOn(1);
-    ElemMask current;
-    std::memcpy(&current, m_pFig->GetFigInt()->GetDrawMask(), sizeof current);
-    m_mask.SetElemMask(&current);
+    m_mask = *m_pFig->GetFigInt()->GetElemMask();
     mask = &m_mask;
   }
   for (CMaskPageBase* page : m_pages) page->SetMask(mask, m_pFig);
@@ -508,17 +502,13 @@ void CRoElemMaskBox::SetFigure(CRoFig* pFig) {
 
 void CRoElemMaskBox::Refresh() {
   if (!HasFigure()) return;
-  ElemMask current;
-  std::memcpy(&current, m_pFig->GetFigInt()->GetDrawMask(), sizeof current);
-  m_mask.SetElemMask(&current);
+  m_mask = *m_pFig->GetFigInt()->GetElemMask();
   for (CMaskPageBase* page : m_pages) page->UpdateFromMask();
 }
 
 void CRoElemMaskBox::OnPageChanged() {
   if (!HasFigure()) return;
-  ElemMask current;
-  m_mask.GetElemMask(&current);
-  m_pFig->GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&current));
+  *m_pFig->GetFigInt()->GetElemMask() = m_mask;
   if (CRoViewCtrl* views = m_pFig->GetViewCtrl()) {
     views->ResetImage(-2);
     views->Redraw(-2, 0, 1);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "property/RoPropertyItemOwnerDraw.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 class QCheckBox;
 class QPushButton;
@@ -188,6 +188,6 @@ class CRoElemMaskBox : public QWidget {
   CRoToolBox* m_pToolBox;
   CMaskPageBase* m_pages[PAGE_COUNT] = {};
   CRoFig* m_pFig = nullptr;
-  CRoElemMask m_mask;  // base open, current set mirrors the drawing's display mask
+  CRoElemMask m_mask;  // the pages' copy of the drawing's display mask
   int m_nRedraws = 0;
 };

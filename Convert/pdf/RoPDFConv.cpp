@@ -34,7 +34,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "gdi/wingdi.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"

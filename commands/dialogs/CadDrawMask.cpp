@@ -1,8 +1,5 @@
 #include "dialogs/CadDrawMask.h"
 
-#include <cstring>
-#include <vector>
-
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoNavi.h"
@@ -10,7 +7,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "ui/uiframe.h"
 #include "view/RoViewCtrl.h"
 
@@ -18,71 +15,15 @@ IMPLEMENT_DYNCREATE(CCadDrawMask, CCadCommand)
 IMPLEMENT_DYNCREATE(CCadElemMask, CCadCommand)
 IMPLEMENT_DYNCREATE(CCadDrawMaskAllON, CCadCommand)
 
-namespace CadDrawMask_detail {
-
-// Seam: a drawing keeps only the words of its display mask's current set;
-// the node kinds and names the mask commands switch live here, beside the
-// words they were set with, until the drawing keeps a whole CRoElemMask (and
-// its views test node kinds). A drawing whose words changed elsewhere, or
-// that closed, loses its entry.
-struct KeptMask {
-  const CRoFig* fig;
-  ElemMask words;
-  CRoElemMask mask;
-};
-
-std::vector<KeptMask>& Kept() {
-  static std::vector<KeptMask> kept;
-  return kept;
-}
-
-ElemMask WordsOf(const CRoFig* fig) {
-  ElemMask words;
-  std::memcpy(&words, fig->GetFigInt()->GetDrawMask(), sizeof words);
-  return words;
-}
-
-// The entry of a drawing, after dropping those of closed drawings and stale ones.
-KeptMask* Find(const CRoFig* fig) {
-  CRoFigManager* figs = roGetFigManager();
-  std::erase_if(Kept(), [&](const KeptMask& k) {
-    if (figs == nullptr || figs->GetIndex(const_cast<CRoFig*>(k.fig)) < 0) return true;
-    const ElemMask now = WordsOf(k.fig);
-    return std::memcmp(&now, &k.words, sizeof now) != 0;
-  });
-  for (KeptMask& k : Kept())
-    if (k.fig == fig) return &k;
-  return nullptr;
-}
-
-}  // namespace CadDrawMask_detail
-
-using namespace CadDrawMask_detail;
-
 bool roGetDrawMask(const CRoFig* pFig, CRoElemMask* pMask) {
   if (pFig == nullptr || pFig->GetFigInt() == nullptr || pMask == nullptr) return false;
-  if (const KeptMask* kept = Find(pFig)) {
-    *pMask = kept->mask;
-    return true;
-  }
-  pMask->SetBitAllOn(1);
-  const ElemMask current = WordsOf(pFig);
-  pMask->SetElemMask(&current);
+  *pMask = *pFig->GetFigInt()->GetElemMask();
   return true;
 }
 
 void roSetDrawMask(CRoFig* pFig, const CRoElemMask& mask) {
   if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
-  ElemMask current;
-  mask.GetElemMask(&current);
-  pFig->GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&current));
-  KeptMask* kept = Find(pFig);
-  if (kept == nullptr) {
-    Kept().push_back(KeptMask{pFig, WordsOf(pFig), mask});
-    return;
-  }
-  kept->words = WordsOf(pFig);
-  kept->mask = mask;
+  *pFig->GetFigInt()->GetElemMask() = mask;
 }
 
 void roRedrawFigViews(CRoFig* pFig, int nMode) {

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "command/RoCadCommand.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 class CCmdUI;
 class CRoCommandRuntime;

@@ -9,7 +9,7 @@
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
 #include "figure/RoLineStyle.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "settings/RoUserProperty.h"
 
 const RoMaskNodeKind* roMaskNodeKinds() {

@@ -27,7 +27,7 @@
 #include "dialogs/CadDrawMask.h"
 #include "dialogs/DlgElemMask.h"
 #include "figure/RoFig.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "ui/uiframe.h"
 #include "win/codepage.h"
 

@@ -298,3 +298,32 @@ TEST_F(MaskEasyTest, WithoutAPickingCommandBelowAReferenceChangesNothing) {
 }
 
 }  // namespace elem_mask_easy_test
+
+namespace elem_mask_easy_test {
+
+// The picks narrow the drawing's own mask: its node kinds stay switched off
+// when the header words change elsewhere, and a copy of the drawing has them.
+TEST_F(MaskEasyTest, PicksChangeTheDrawingsOwnMask) {
+  ASSERT_NE(Start("CCadDrawMaskEasy"), nullptr);
+  Pick(30, 80);
+  ASSERT_EQ(Hidden(), "groups ");
+  CRoFigInt* fi = fig_->GetFigInt();
+  EXPECT_FALSE(fi->GetElemMask()->TestNodeGrp(0));
+  EXPECT_TRUE(fi->GetElemMask()->TestNodeGrp(1)) << "the initial set stays open";
+
+  ElemMask words{};
+  fi->GetElemMask()->GetElemMask(&words);
+  words.pen[0] &= ~0x2u;  // pen 1 off, as a plotter or script might
+  fi->SetDrawMask(reinterpret_cast<const BYTE*>(&words));
+  EXPECT_EQ(Hidden(), "groups pen1 ");
+
+  std::unique_ptr<CRoFig> copy(fig_->Duplicate(CRoFig::COPY_ALL));
+  EXPECT_FALSE(copy->GetFigInt()->GetElemMask()->TestNodeGrp(0));
+
+  M()->Launch("CCadDrawMaskAllON", 0, 0);
+  M()->RemoveZombis();
+  EXPECT_EQ(Hidden(), "");
+  EXPECT_TRUE(fi->GetElemMask()->CompInit());
+}
+
+}  // namespace elem_mask_easy_test

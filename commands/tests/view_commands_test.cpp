@@ -11,6 +11,7 @@
 #include "ServerTestKit.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "settings/RoUserProperty.h"
@@ -502,6 +503,27 @@ TEST_F(ViewCommandTest, FitShowsTheActiveStoreWithTwoPercentMargins) {
     EXPECT_EQ(vc_->GetView(0)->GetAreaSpot(nullptr), r.changes ? 0 : 1);
     EXPECT_EQ(Notified(), r.changes ? std::vector<long>{Value(kViewAreaNamed)} : std::vector<long>{});
   }
+}
+
+// The fit measures what the drawing's display mask lets through, node kinds
+// included.
+TEST_F(ViewCommandTest, FitLeavesOutNodesTheDisplayMaskHides) {
+  Line(10, 10, 110, 60);
+  DWORD node = 0;
+  set_->WriteNodeBegin(std_, 0, "BaseModule::Group::far", 0, &node);
+  Line(-100, -100, 300, 200);
+  set_->NodeEnd(std_, -1);
+  fig_->GetFigInt()->GetElemMask()->SetNodeGrpOFF(0);
+  Show(DRect{0, 0, 200, 100});
+  Run("CCadKeyDrawFit");
+  const DRect a = Area();
+  EXPECT_NEAR(a.minX, 8, 1e-9);
+  EXPECT_NEAR(a.maxX, 112, 1e-9);
+  EXPECT_NEAR(a.minY, 9, 1e-9);
+  EXPECT_NEAR(a.maxY, 61, 1e-9);
+  fig_->GetFigInt()->GetElemMask()->SetNodeGrpON(0);
+  Run("CCadKeyDrawFit");
+  EXPECT_LT(Area().minX, -100);
 }
 
 TEST_F(ViewCommandTest, RedrawKeepsTheAreaAndSendsNothing) {

@@ -14,7 +14,7 @@
 #include "database/RoWorkDtb.h"
 #include "geometry/DtPoint.h"
 #include "property/RoPropertyDtbRecord.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 
 class CDtPolyLine;

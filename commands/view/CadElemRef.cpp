@@ -8,7 +8,7 @@
 #include "command/RoNavi.h"
 #include "figure/RoFig.h"
 #include "property/RoProperties.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "ui/uimenu.h"
 #include "view/RoViewCtrl.h"
 #include "win/winhandle.h"

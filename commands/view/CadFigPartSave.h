@@ -11,7 +11,7 @@
 #include "view/CadViewCommand.h"
 #include "command/RoCadsvGroup.h"
 #include "database/RoWorkDtb.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "win/winhandle.h"
 #include "output/CadOutputFile.h"
 

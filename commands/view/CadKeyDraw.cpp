@@ -6,9 +6,7 @@
 
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
-#include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
-#include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
@@ -71,32 +69,12 @@ void ZoomAtCursor(CRoViewCtrl* pViews, int nView, const POINT* pCursor, double f
   roNotifyViewArea(nView | kViewAreaNamed, pViews->GetFig());
 }
 
-struct ExtentWalk {
-  DRect rect{1.0, 1.0, -1.0, -1.0};
-  const ElemMask* mask = nullptr;
-  bool found = false;
-};
-
-int AddExtent(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
-  auto* walk = reinterpret_cast<ExtentWalk*>(lData);
-  RoDrawMaskTestFunc test = CRoViewCtrl::GetDrawMaskTestFunc();
-  if (walk->mask != nullptr && test != nullptr && !test(walk->mask, pRec->GetDtbRecordPtr(), nullptr, nullptr)) return 0;
-  if (pRec->GetMaxRect(&walk->rect, 1, 1, nullptr, nullptr)) walk->found = true;
-  return 0;
-}
-
 // The extent of the store's top-level records that pass the drawing's display
-// mask, with layer scales; false when it has none.
-// Seam: CRoDtbCtrl::GetMaxRect takes this walk's place once the drawing keeps
-// its display mask as a CRoElemMask (with the display-mask settings); until
-// then the walk tests the mask's words through the views' test.
+// mask (its node kinds and names too), with layer scales; false when it has none.
 bool StoreExtent(CRoFig* pFig, int nStore, DRect* pRect) {
-  ExtentWalk walk;
-  if (pFig->GetFigInt() != nullptr) walk.mask = reinterpret_cast<const ElemMask*>(pFig->GetFigInt()->GetDrawMask());
-  if (pFig->GetDtbCtrl()->LoopRead(nStore, DTBCTRL_LOOP_TOP, &AddExtent, reinterpret_cast<LONG_PTR>(&walk)) < 0)
-    return false;
-  if (!walk.found) return false;
-  *pRect = walk.rect;
+  DRect rect{1.0, 1.0, -1.0, -1.0};
+  if (!pFig->GetDtbCtrl()->GetMaxRect(nStore, &rect, 1, 1, nullptr, nullptr) || rect.maxX < rect.minX) return false;
+  *pRect = rect;
   return true;
 }
 

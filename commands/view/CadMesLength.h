@@ -13,7 +13,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "elements/RoElemLoopArray.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSchLoop.h"
 #include "win/winhandle.h"
 

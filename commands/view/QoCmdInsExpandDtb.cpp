@@ -18,7 +18,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoProcCtrl.h"
 #include "property/RoProperties.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "ui/uiframe.h"
 #include "win/winhandle.h"
 

@@ -25,7 +25,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoProcCtrl.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 // ---------------------------------------------------------------------------
 // Drawing link

@@ -10,6 +10,7 @@
 #include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoExtraData.h"
 #include "automation/AutRoGeometry.h"
+#include "automation/AutRoSch.h"
 #include "automation/AutRoLayer.h"
 #include "automation/AutRoStyle.h"
 #include "automation/AutRoUserLog.h"
@@ -401,9 +402,20 @@ void CAutRoFigInt::SetDrawMask(LONG n) {
   fi->SetDrawInfo(&draw);
 }
 
-// Seam: the display element mask joins here once the drawing keeps it as a
-// CRoElemMask (see CRoFigInt's display mask).
-IDispatch* CAutRoFigInt::GetroElemMask() { return nullptr; }
+namespace {
+// The display mask of the drawing behind a drawing-internals wrapper; null
+// once the drawing is gone.
+CRoElemMask* DisplayMaskOf(CCmdTarget* pOwner) {
+  CRoFigInt* fi = static_cast<CAutRoFigInt*>(pOwner)->pGetData();
+  return fi != nullptr ? fi->GetElemMask() : nullptr;
+}
+}  // namespace
+
+// A view of the drawing's display mask: edits act on the drawing.
+IDispatch* CAutRoFigInt::GetroElemMask() {
+  if (pGetData() == nullptr) return nullptr;
+  return brask::aut::HandOut(TryNew<CAutRoElemMask>(static_cast<CCmdTarget*>(this), &DisplayMaskOf));
+}
 
 IDispatch* CAutRoFigInt::mGetAttr(const char* TypeName) {
   CRoFigInt* fi = pGetData();
@@ -436,9 +448,7 @@ IDispatch* CAutRoFigInt::mGetAttr(const char* TypeName) {
     CAutRoDimBase::LoadDimInfo(fi->GetFig(), &a);
     made = TryNew<CAutRoDimInfo>(a);
   } else if (strcasecmp(TypeName, "AutRoElemMask") == 0) {
-    // Seam: the display element mask joins here once the drawing keeps it as a
-    // CRoElemMask (see CRoFigInt's display mask).
-    return nullptr;
+    made = TryNew<CAutRoElemMask>(static_cast<const CRoElemMask&>(*fi->GetElemMask()));
   } else {
     return nullptr;
   }
@@ -471,8 +481,13 @@ BOOL CAutRoFigInt::mSetAttr(IDispatch* dspAttr) {
     return TRUE;
   }
   if (auto* w = Arg<CAutRoDimInfo>(dspAttr)) return fi->SetDimInfo(w->pGetData()) ? TRUE : FALSE;
-  // Seam: element masks join here once the drawing keeps its display mask as
-  // a CRoElemMask (see CRoFigInt's display mask).
+  if (auto* w = Arg<CAutRoElemMask>(dspAttr)) {
+    // A view of a mask that is gone has nothing to give.
+    if (w->IsGone()) return FALSE;
+    const CRoElemMask copy = w->GetData();
+    *fi->GetElemMask() = copy;
+    return TRUE;
+  }
   return FALSE;
 }
 
@@ -519,9 +534,14 @@ BSTR CAutRoFigInt::mReplaceKeyword(const char* szReplace, LONG nMode) {
   return TextOrEmpty(result.GetString());
 }
 
-// Seam: the display element mask joins here once the drawing keeps it as a
-// CRoElemMask (see CRoFigInt's display mask).
-void CAutRoFigInt::mSetElemMask(IDispatch*) {}
+// Only a wrapper bound to a mask gives it; a detached one changes nothing.
+void CAutRoFigInt::mSetElemMask(IDispatch* dspMask) {
+  CRoFigInt* fi = pGetData();
+  CAutRoElemMask* w = Arg<CAutRoElemMask>(dspMask);
+  CRoElemMask* bound = w != nullptr ? w->pGetData() : nullptr;
+  if (fi == nullptr || bound == nullptr || bound == fi->GetElemMask()) return;
+  *fi->GetElemMask() = *bound;
+}
 
 namespace {
 CRoTipInfoCtrl* Tips(CRoFigInt* fi) {

@@ -203,6 +203,21 @@ CAutRoElemMask::CAutRoElemMask(CRoElemMask* pMask, CCmdTarget* pOwner) : m_pBoun
 
 CAutRoElemMask::CAutRoElemMask(const CRoElemMask& mask) : m_mask(mask) { EnableAutomation(); }
 
+CAutRoElemMask::CAutRoElemMask(CCmdTarget* pOwner, Resolver resolve) : m_pOwner(pOwner), m_resolve(resolve) {
+  EnableAutomation();
+  if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
+}
+
+CRoElemMask& CAutRoElemMask::GetData() {
+  if (m_resolve != nullptr) {
+    if (CRoElemMask* p = m_resolve(m_pOwner)) return *p;
+    // Gone: the own mask, unused while bound, serves as an empty scratch.
+    m_mask = CRoElemMask();
+    return m_mask;
+  }
+  return m_pBound != nullptr ? *m_pBound : m_mask;
+}
+
 CAutRoElemMask::~CAutRoElemMask() {
   CAutRoCollection::Remove(this);
   if (m_pOwner != nullptr) m_pOwner->ExternalRelease();
@@ -269,7 +284,7 @@ void CAutRoElemMask::mSetNodeUniOff() { GetData().SetNodeUniOFF(Init()); }
 
 BOOL CAutRoElemMask::mCopy(IDispatch* dspElemMask, LONG) {
   CAutRoElemMask* other = brask::aut::Arg<CAutRoElemMask>(dspElemMask);
-  if (other == nullptr) return FALSE;
+  if (other == nullptr || IsGone() || other->IsGone()) return FALSE;
   if (&other->GetData() != &GetData()) GetData() = other->GetData();
   return TRUE;
 }

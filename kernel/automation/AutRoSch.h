@@ -8,13 +8,16 @@
 
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoFig.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 
 class CRoFig;
 
 // An element mask: its own, or one that lives in another object (a view
-// that holds a reference on the wrapper owning it, when one is given).
+// that holds a reference on the wrapper owning it, when one is given). A mask
+// that the owner looks up on every use (a drawing's display mask) is gone once
+// the lookup finds none: the members then change nothing and read as an empty
+// mask.
 class CAutRoElemMask : public CCmdTarget {
   DECLARE_DYNCREATE(CAutRoElemMask)
   DECLARE_DISPATCH_MAP()
@@ -23,6 +26,9 @@ class CAutRoElemMask : public CCmdTarget {
   CAutRoElemMask();
   explicit CAutRoElemMask(CRoElemMask* pMask, CCmdTarget* pOwner = nullptr);
   explicit CAutRoElemMask(const CRoElemMask& mask);
+  using Resolver = CRoElemMask* (*)(CCmdTarget* pOwner);
+  // Bound to the mask that resolve finds in pOwner, looked up on every use.
+  CAutRoElemMask(CCmdTarget* pOwner, Resolver resolve);
   ~CAutRoElemMask() override;
 
   BSTR GetTypeName();
@@ -76,10 +82,12 @@ class CAutRoElemMask : public CCmdTarget {
   BOOL mIsNodeFig();
   BOOL mIsNodeUni();
 
-  // The mask in effect.
-  CRoElemMask& GetData() { return m_pBound != nullptr ? *m_pBound : m_mask; }
-  // The bound mask, null when the wrapper holds its own.
-  CRoElemMask* pGetData() { return m_pBound; }
+  // The mask in effect; an empty scratch mask once a looked-up mask is gone.
+  CRoElemMask& GetData();
+  // The bound mask, null when the wrapper holds its own or the mask is gone.
+  CRoElemMask* pGetData() { return m_resolve != nullptr ? m_resolve(m_pOwner) : m_pBound; }
+  // A looked-up mask that is no longer there.
+  bool IsGone() { return m_resolve != nullptr && m_resolve(m_pOwner) == nullptr; }
 
  private:
   int Init() const { return m_bInitMode ? 1 : 0; }
@@ -91,6 +99,7 @@ class CAutRoElemMask : public CCmdTarget {
   CRoElemMask m_mask;
   CRoElemMask* m_pBound = nullptr;
   CCmdTarget* m_pOwner = nullptr;
+  Resolver m_resolve = nullptr;
   BOOL m_bInitMode = TRUE;
 };
 

@@ -20,6 +20,8 @@
 class CArchive;
 class CRoDtb;
 class CRoDtbRecord;
+class CRoElemMask;
+struct ArrangeParam;
 struct DtbRecord;
 struct DtbRecNode;
 struct NodeInfo;
@@ -214,6 +216,12 @@ class CRoDtbCtrl : public CRoFigEntity {
   int DtbLoopBack(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData);
   int DtbLoopRead(DWORD dwDtbFlags, DWORD dwRecFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData);
   int DtbLoopPtr(DWORD dwDtbFlags, DWORD dwCellFlags, WORD wTypeMask, RoDtbLoopProc pProc, LONG_PTR lData) const;
+  // Bounds of the top-level records of store no that pass the mask (the
+  // drawing's display mask when null), each measured by
+  // CRoDtbRecord::GetMaxRect (level, mode and placement go with it; it leaves
+  // out records on layers shown below level). 1 when the rectangle is not
+  // empty; only its x values are set when it is.
+  int GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemMask* pMask, const ArrangeParam* pParam);
   // Search, copy, pack and reorder.
   int FindRecordString(int no, DWORD kinds, const char* text, DWORD options, RoDtbCtrlRecordProc pFilter,
                        LONG_PTR lData, int first = 1) const;

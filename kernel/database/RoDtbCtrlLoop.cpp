@@ -1,9 +1,11 @@
 // Walks over the records and stores of the store set, the text search,
 // copying a store into another, packing and reordering records.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/roCalTangent.h"
 #include "base/roStrHelper.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -45,6 +47,23 @@ CRoDtbCtrl::KeyDownFunc& KeyReader() {
 }
 
 constexpr int kVkEscape = 0x1B;
+
+// A bounds walk: each measured record's corners extend the result.
+struct MaxRectWalk {
+  DRect* rect;
+  int level, mode;
+  CRoElemMask* mask;
+  const ArrangeParam* param;
+};
+
+int MaxRectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  auto* w = reinterpret_cast<MaxRectWalk*>(lData);
+  DRect r{1.0, 1.0, -1.0, -1.0};
+  if (pRec->GetMaxRect(&r, w->level, w->mode, w->mask, w->param) == 0) return 0;
+  const DPoint corners[2] = {{r.minX, r.minY}, {r.maxX, r.maxY}};
+  for (const DPoint& c : corners) roComPmnx(w->rect, &c);
+  return 0;
+}
 bool EscapeDown() { return KeyReader() != nullptr && KeyReader()(kVkEscape) != 0; }
 
 }  // namespace RoDtbCtrlLoop_detail
@@ -75,6 +94,17 @@ int CRoDtbCtrl::LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_
     if (!Take(pProc(dwFlags, &rec, lData), &result)) return result;
   }
   return result;
+}
+
+int CRoDtbCtrl::GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemMask* pMask,
+                           const ArrangeParam* pParam) {
+  if (pRect == nullptr) return 0;
+  pRect->minX = 100.0;
+  pRect->maxX = -100.0;
+  if (pMask == nullptr && m_pParts != nullptr) pMask = m_pParts->GetDrawElemMask();
+  MaxRectWalk walk{pRect, nLevel, nMode, pMask, pParam};
+  if (LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, &MaxRectFunc, reinterpret_cast<LONG_PTR>(&walk)) < 0) return 0;
+  return pRect->minX <= pRect->maxX || std::fabs(pRect->minX - pRect->maxX) < 1e-6 ? 1 : 0;
 }
 
 int CRoDtbCtrl::DtbLoop(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData) {

@@ -10,6 +10,7 @@
 #include "win/wintypes.h"
 
 class CRoDtbRecord;
+class CRoElemMask;
 struct DtbRecord;
 struct PntAttr;
 
@@ -30,6 +31,8 @@ class CRoDtbCtrlParts {
   virtual int GetSysPenColorIndex(int /*nPen*/) const { return -1; }
   virtual int GetElemMask(ElemMask* /*pOut*/) const { return 0; }
   virtual void SetElemMask(const ElemMask& /*mask*/) {}
+  // The header's whole display mask; null without a header.
+  virtual CRoElemMask* GetDrawElemMask() const { return nullptr; }
   // The header's point attribute as the drawing hands it out; 0 without a header.
   virtual int GetPointAttr(PntAttr* /*pOut*/) const { return 0; }
   // The drawing's own error distance; 0 without a header.

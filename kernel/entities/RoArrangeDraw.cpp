@@ -23,7 +23,7 @@
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPolyLine.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 #include "geometry/DtRect.h"
 #include "figure/RoLayer.h"

@@ -20,7 +20,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigAttrConv.h"
 #include "figure/RoLayerCtrl.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "entities/roArrangeUtil.h"
 
 IMPLEMENT_DYNCREATE(CRoArrangeProc, CRoEntityProc)

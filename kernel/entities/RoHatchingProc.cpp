@@ -22,7 +22,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 #include "search/roCalCheckRecord.h"
 #include "view/RoViewCtrl.h"

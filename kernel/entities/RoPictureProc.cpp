@@ -23,7 +23,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 #include "view/RoViewCtrl.h"
 

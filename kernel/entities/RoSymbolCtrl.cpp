@@ -8,7 +8,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "entities/RoArrangeProc.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "win/winsys.h"
 
 IMPLEMENT_DYNCREATE(CRoSymbolCtrl, CRoArrangeCtrl)

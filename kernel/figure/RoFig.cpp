@@ -76,6 +76,10 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
   void SetElemMask(const ElemMask& mask) override {
     if (CRoFigInt* fi = m_pFig->GetFigInt()) fi->SetDrawMask(reinterpret_cast<const BYTE*>(&mask));
   }
+  CRoElemMask* GetDrawElemMask() const override {
+    CRoFigInt* fi = m_pFig->GetFigInt();
+    return fi != nullptr ? fi->GetElemMask() : nullptr;
+  }
   int GetPointAttr(PntAttr* pOut) const override {
     const CRoFigInt* fi = m_pFig->GetFigInt();
     return fi != nullptr ? fi->GetAttr(pOut) : 0;

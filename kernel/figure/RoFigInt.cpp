@@ -91,7 +91,7 @@ CRoFigInt::~CRoFigInt() { delete m_pExData; }
 
 void CRoFigInt::CopyFrom(const CRoFigInt& other) {
   m_ctrl = other.m_ctrl;
-  memcpy(m_drawMask, other.m_drawMask, sizeof(m_drawMask));
+  m_elemMask = other.m_elemMask;
   m_fixedPoint = other.m_fixedPoint;
   m_saveColors = other.m_saveColors;
   m_dErrorDist = other.m_dErrorDist;
@@ -188,7 +188,7 @@ void CRoFigInt::Default() {
 
   // The display mask starts letting everything through.
   OpenDrawMask();
-  memcpy(m_ctrl.drawInfo.mask, m_drawMask, sizeof(m_drawMask));
+  memcpy(m_ctrl.drawInfo.mask, GetDrawMask(), FIGINT_MASK_SIZE);
   m_ctrl.drawInfo.flags = ~(DRAWINFO_GRID | DRAWINFO_INACTIVE1 | DRAWINFO_INACTIVE2);
   m_nLineStyleListIndex[0] = m_nLineStyleListIndex[1] = 0;
   m_fixedPoint = DPoint{0.0, 0.0};
@@ -244,34 +244,35 @@ void CRoFigInt::DefaultTables() {
 
 void CRoFigInt::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    memcpy(m_ctrl.drawInfo.mask, m_drawMask, sizeof(m_drawMask));
+    memcpy(m_ctrl.drawInfo.mask, GetDrawMask(), FIGINT_MASK_SIZE);
     roFigCtrlWrite(ar, &m_ctrl);
   } else {
     m_dErrorDist = roFigCtrlRead(ar, &m_ctrl);
-    memcpy(m_drawMask, m_ctrl.drawInfo.mask, sizeof(m_drawMask));
-    // Files written before the display mask applied hold a zero block: like
-    // SetDrawInfo, a first word of 0 opens the mask instead of hiding all.
+    // The file holds the words of the current set; the initial set and the
+    // lists start open. Files written before the display mask applied hold a
+    // zero block: like SetDrawInfo, a first word of 0 opens the mask instead
+    // of hiding all.
+    OpenDrawMask();
     uint32_t first = 0;
-    memcpy(&first, m_drawMask, sizeof(first));
-    if (first == 0) {
-      OpenDrawMask();
-      memcpy(m_ctrl.drawInfo.mask, m_drawMask, sizeof(m_drawMask));
-    }
+    memcpy(&first, m_ctrl.drawInfo.mask, sizeof(first));
+    if (first == 0)
+      memcpy(m_ctrl.drawInfo.mask, GetDrawMask(), FIGINT_MASK_SIZE);
+    else
+      SetDrawMask(m_ctrl.drawInfo.mask);
   }
 }
 
 void CRoFigInt::GetFigCtrl(FigCtrl* pCtrl) const {
   if (pCtrl == nullptr) return;
   *pCtrl = m_ctrl;
-  memcpy(pCtrl->drawInfo.mask, m_drawMask, sizeof(m_drawMask));
+  memcpy(pCtrl->drawInfo.mask, GetDrawMask(), FIGINT_MASK_SIZE);
 }
 
 int CRoFigInt::SetFigCtrl(const FigCtrl* pCtrl) {
   if (pCtrl == nullptr) return 0;
   const FigCtrl source = *pCtrl;  // the argument may alias the live block
   const FigCtrl saved = m_ctrl;
-  BYTE savedMask[FIGINT_MASK_SIZE];
-  memcpy(savedMask, m_drawMask, sizeof(savedMask));
+  const CRoElemMask savedMask = m_elemMask;
   const double savedDist = m_dErrorDist;
   PntAttr pnt = source.pntAttr;
   LinAttr lin = source.linAttr;
@@ -284,7 +285,7 @@ int CRoFigInt::SetFigCtrl(const FigCtrl* pCtrl) {
                  SetColorInfo(&colors) && SetDrawInfo(&draw);
   if (!ok) {
     m_ctrl = saved;
-    memcpy(m_drawMask, savedMask, sizeof(savedMask));
+    m_elemMask = savedMask;
     m_dErrorDist = savedDist;
     return 0;
   }
@@ -624,30 +625,33 @@ int CRoFigInt::PenAndColorRelationUpdate() {
 void CRoFigInt::GetDrawInfo(DrawInfo* pInfo) const {
   if (pInfo == nullptr) return;
   *pInfo = m_ctrl.drawInfo;
-  memcpy(pInfo->mask, m_drawMask, sizeof(m_drawMask));
+  memcpy(pInfo->mask, GetDrawMask(), FIGINT_MASK_SIZE);
 }
 
 int CRoFigInt::SetDrawInfo(const DrawInfo* pInfo) {
   if (pInfo == nullptr) return 0;
   const DrawInfo in = *pInfo;
   m_ctrl.drawInfo = in;
-  memcpy(m_drawMask, in.mask, sizeof(m_drawMask));
+  SetDrawMask(in.mask);
   // A mask block whose first word is 0 opens the display mask.
   uint32_t first = 0;
   memcpy(&first, in.mask, sizeof(first));
   if (first == 0) {
     OpenDrawMask();
-    memcpy(m_ctrl.drawInfo.mask, m_drawMask, sizeof(m_drawMask));
+    memcpy(m_ctrl.drawInfo.mask, GetDrawMask(), FIGINT_MASK_SIZE);
   }
   return 1;
 }
 
-// Every word of an open mask has all bits set, both its sets and options.
-void CRoFigInt::OpenDrawMask() { memset(m_drawMask, 0xFF, sizeof(m_drawMask)); }
+// Every word of an open mask has all bits set, both its sets and options, and
+// its lists admit every node kind.
+void CRoFigInt::OpenDrawMask() { m_elemMask.SetBitAllOn(1); }
 
 void CRoFigInt::SetDrawMask(const BYTE* pBlock) {
   if (pBlock == nullptr) return;
-  memmove(m_drawMask, pBlock, sizeof(m_drawMask));
+  ElemMask words;
+  memcpy(&words, pBlock, sizeof(words));  // the block may lie inside the mask itself
+  m_elemMask.SetElemMask(&words);
 }
 
 void CRoFigInt::GetGridInfo(tagDtGrid* pGrid) const {

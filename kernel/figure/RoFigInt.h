@@ -6,6 +6,7 @@
 
 #include "afx/afxstr.h"
 #include "base/roWideText.h"
+#include "database/RoElemMask.h"
 #include "database/RoFigBase.h"
 #include "figure/roFigCtrl.h"
 #include "win/wintypes.h"
@@ -26,6 +27,7 @@ constexpr DWORD FIGINT_GDI_LINESTYLE = 0x100;
 
 // Size of the display mask's stored block inside DrawInfo.
 constexpr size_t FIGINT_MASK_SIZE = 148;
+static_assert(FIGINT_MASK_SIZE == sizeof(ElemMask));
 
 class CRoFigInt : public CRoFigEntity {
   DECLARE_DYNCREATE(CRoFigInt)
@@ -101,15 +103,15 @@ class CRoFigInt : public CRoFigEntity {
   int SetDrawInfo(const DrawInfo* pInfo);
   void GetGridInfo(tagDtGrid* pGrid) const;
   int SetGridInfo(const tagDtGrid* pGrid);
-  // Seam: the display mask is meant to be a CRoElemMask (node-name and
-  // procedure lists beside the words), a class of the search folder above the
-  // figure. Until that class moves below the figure the internal side keeps
-  // the words of its current set, an ElemMask block, which is all the stored
-  // header holds; only the display-mask commands, dialogs and pane, not
-  // built yet, would fill the lists.
-  const BYTE* GetDrawMask() const { return m_drawMask; }
+  // The display mask: both sets with their node and procedure lists. The
+  // stored header holds only the words of its current set.
+  CRoElemMask* GetElemMask() { return &m_elemMask; }
+  const CRoElemMask* GetElemMask() const { return &m_elemMask; }
+  // The words of the display mask's current set (FIGINT_MASK_SIZE bytes).
+  const BYTE* GetDrawMask() const { return reinterpret_cast<const BYTE*>(static_cast<const ElemMask*>(m_elemMask)); }
+  // Sets the words of the current set; the initial set and the lists stay.
   void SetDrawMask(const BYTE* pBlock);
-  // Lets everything through.
+  // Lets everything through: both sets open, every node kind admitted.
   void OpenDrawMask();
 
   // Status words.
@@ -220,7 +222,7 @@ class CRoFigInt : public CRoFigEntity {
   static CString Recode(const char* lpszText, int nFrom, int nTo);
 
   FigCtrl m_ctrl;
-  BYTE m_drawMask[FIGINT_MASK_SIZE];
+  CRoElemMask m_elemMask;
   DPoint m_fixedPoint;
   ColorInfo m_saveColors;
   double m_dErrorDist = 1e-5;

@@ -15,7 +15,7 @@
 #include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPolyLine.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/roCalCheckRecord.h"
 #include "view/RoRecVFont.h"
 #include "view/RoViewCtrl.h"

@@ -14,7 +14,7 @@
 
 namespace RoLoopArrayBind_detail {
 
-bool Same(const DPoint& a, const DPoint& b) {
+bool BindSame(const DPoint& a, const DPoint& b) {
   const double t = roCalErrDistGet();
   return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t;
 }
@@ -57,7 +57,7 @@ DPoint SideTestPoint(const CRoLoop& a, const CRoLoop& b, const CDPointArray& pts
   if (!onB) return v0;
   for (INT_PTR k = 0; k < pts.GetSize(); ++k) {
     const DPoint x = pts[k];
-    if (Same(x, v0)) continue;
+    if (BindSame(x, v0)) continue;
     CDtLineArc e;
     if (a.GetDt(0, &e) && OnElem(e, x)) {
       if (e.IsArc()) {
@@ -145,7 +145,7 @@ void MovePieces(CRoLoopArray* scratch, const CRoLoop& a, const CRoLoop& b, CRoLo
 
 using RoLoopArrayBind_detail::ElemCount;
 using RoLoopArrayBind_detail::OnElem;
-using RoLoopArrayBind_detail::Same;
+using RoLoopArrayBind_detail::BindSame;
 using RoLoopArrayBind_detail::Vertex;
 
 int CRoLoopArray::LoopBind(CRoLoop* a, CRoLoop* b, CRoLoopArray* out) {
@@ -201,13 +201,13 @@ int CRoLoopArray::LoopBind2(CRoLoop* a, CRoLoop* b, CRoLoopArray* out) {
       CRoLoop* pi = scratch.GetDt(i);
       CRoLoop* pj = scratch.GetDt(j);
       if (i == j || !pi || !pj || pi->IsClose() || pj->IsClose() || pi->GetCount() < 1 || pj->GetCount() < 1) continue;
-      if (Same(Vertex(*pi, pi->GetCount() - 1), Vertex(*pj, 0))) {
+      if (BindSame(Vertex(*pi, pi->GetCount() - 1), Vertex(*pj, 0))) {
         pi->Append(*pj);
         scratch.Remove(j);
         if (j < i) --i;
         j = -1;
         if (pi->CheckClose()) break;
-      } else if (Same(Vertex(*pj, pj->GetCount() - 1), Vertex(*pi, 0))) {
+      } else if (BindSame(Vertex(*pj, pj->GetCount() - 1), Vertex(*pi, 0))) {
         pj->Append(*pi);
         scratch.Remove(i);
         pj->CheckClose();
@@ -242,7 +242,7 @@ int CRoLoopArray::LoopBind2(CRoLoop* a, CRoLoop* b, CRoLoopArray* out) {
       }
       k = pj->FindNearElem(&E, 0, &dist);
       if (k >= 0 && dist < roCalErrDistGet()) {
-        if (Same(Vertex(*pj, k + 1), E)) {
+        if (BindSame(Vertex(*pj, k + 1), E)) {
           pj->Remove(0, k + 1);
         } else {
           ArcLine first{};
@@ -360,7 +360,7 @@ int CRoLoopArray::LoopBind2_ElemCross(const DtLine* line, CRoLoop* loop, CDPoint
   }
   for (INT_PTR i = 0; i < found.GetSize(); ++i) {
     const DPoint p = found[i];
-    if (Same(p, line->start) || Same(p, line->end)) continue;
+    if (BindSame(p, line->start) || BindSame(p, line->end)) continue;
     points->Add(p);
   }
   return static_cast<int>(points->GetSize());
@@ -400,7 +400,7 @@ int CRoLoopArray::LoopBind2_ElemCross(const DtArc* arc, CRoLoop* loop, CDPointAr
   CDtArc(*arc).GetTipPoint(&s, &e);
   for (INT_PTR i = 0; i < found.GetSize(); ++i) {
     const DPoint p = found[i];
-    if (Same(p, s) || Same(p, e) || !roCalOnArc(arc, &p)) continue;
+    if (BindSame(p, s) || BindSame(p, e) || !roCalOnArc(arc, &p)) continue;
     points->Add(p);
   }
   return static_cast<int>(points->GetSize());

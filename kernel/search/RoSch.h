@@ -14,7 +14,7 @@
 #include "database/RoDtbObject.h"
 #include "database/RoDtbRecordObj.h"
 #include "elements/RoElemArray.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "win/wintypes.h"
 
 class CRoDtb;

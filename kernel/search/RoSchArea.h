@@ -12,7 +12,7 @@
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
 #include "database/RoFigBase.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "win/wintypes.h"
 
 class CRoDtbRecord;

@@ -16,7 +16,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "geometry/StLine.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 #include "search/RoSchArea.h"
 #include "search/RoSchLoop.h"

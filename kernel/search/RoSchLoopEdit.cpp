@@ -14,7 +14,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtbUtil.h"
 

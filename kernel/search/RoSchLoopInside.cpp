@@ -16,7 +16,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtbUtil.h"
 

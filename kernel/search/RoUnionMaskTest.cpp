@@ -1,7 +1,7 @@
 // The union's mask test reads the element mask, so it lives beside it.
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUnionProc.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 // A union passes when the mask admits unions by name and its own pen,
 // colour, line style and font (those it sets); its children are not looked at.

@@ -54,11 +54,7 @@ typedef int (*RoDrawAbortFunc)(CRoViewCtrl* pCtrl, long lParam);
 // Title-keyword replacement, same parameters as ReplaceKeyword.
 typedef int (*RoReplaceKeywordFunc)(const char* source, CString* result, CRoFig* pFig, int keep, double unit);
 class CRoEntityProc;
-// The display-mask test of the draw loop (installed by the element mask):
-// nonzero when the record passes the mask. With a procedure (and the full
-// record), the procedure's own mask test answers when it has one.
-typedef int (*RoDrawMaskTestFunc)(const ElemMask* pMask, const DtbRecord* pRec, CRoDtbRecord* pFull,
-                                  CRoEntityProc* pProc);
+class CRoElemMask;
 
 class CRoViewCtrl : public CRoFigEntity {
   DECLARE_DYNCREATE(CRoViewCtrl)
@@ -83,7 +79,7 @@ class CRoViewCtrl : public CRoFigEntity {
   // Visit context of the record loops.
   struct DrawContext {
     CRoViewCtrl* ctrl;
-    const ElemMask* mask;
+    const CRoElemMask* mask;  // the drawing's display mask
     CRoDtbCtrl* dtbCtrl;
     int colour;
     CRoDtbRecord* record;
@@ -183,14 +179,6 @@ class CRoViewCtrl : public CRoFigEntity {
   // Segment map of a view: the segments its visible area (or dc's clip box) touches.
   DWORD CalSegmentMap(HDC hDC, const CRoView* pView) const;
   DWORD GetSegmentMap() const { return m_dwSegmap; }
-  // The display-mask test the draw loop uses (the element mask installs it).
-  // bTestsPens: the test refuses every point, line, arc, ellipse, polyline
-  // and text naming no procedure whose pen the mask's pen bits leave out.
-  static void SetDrawMaskTestFunc(RoDrawMaskTestFunc pFunc, int bTestsPens = 0) {
-    m_pMaskTestFunc = pFunc;
-    m_bMaskTestsPens = pFunc != nullptr && bTestsPens != 0;
-  }
-  static RoDrawMaskTestFunc GetDrawMaskTestFunc() { return m_pMaskTestFunc; }
 
   // ---- Drawing state ----
   int DrawSetModal(unsigned int mode, int view, int layer, int colour, int style, int width);
@@ -387,9 +375,6 @@ class CRoViewCtrl : public CRoFigEntity {
   int m_nAbort = 0;
   CRoArrangeParam m_arrange;
   CRoOcfArrange* m_pOcfArrange = nullptr;
-
-  static RoDrawMaskTestFunc m_pMaskTestFunc;
-  static bool m_bMaskTestsPens;
 };
 
 template <typename F>

@@ -151,10 +151,11 @@ bool CRoViewCtrl::DrawWalkFilter(DtbWalkFilter* pFilter) const {
         some = true;
     }
   }
-  // The display mask's pens, where the mask test refuses the others.
+  // The display mask's pens: its test refuses every point, line, arc,
+  // ellipse, polyline and text naming no procedure whose pen they leave out.
   CRoFigInt* pInt = GetFigInt();
-  if (m_bMaskTestsPens && m_pMaskTestFunc != nullptr && pInt != nullptr && pInt->GetDrawMask() != nullptr) {
-    const auto* mask = reinterpret_cast<const ElemMask*>(pInt->GetDrawMask());
+  if (pInt != nullptr) {
+    const ElemMask* mask = *pInt->GetElemMask();
     for (int i = 0; i < 8; ++i) {
       pFilter->pens[i] = mask->pen[i];
       if (mask->pen[i] != ~uint32_t{0}) pFilter->bPens = true;
@@ -300,8 +301,7 @@ int CRoViewCtrl::IsLayerShown(int layer) const {
 int CRoViewCtrl::TestDrawMask(const DtbRecord* pRec) const {
   if (m_uDrawMode & MODE_IGNORE_MASK) return 1;
   CRoFigInt* pInt = GetFigInt();
-  if (pInt == nullptr || m_pMaskTestFunc == nullptr) return 1;
-  return m_pMaskTestFunc(reinterpret_cast<const ElemMask*>(pInt->GetDrawMask()), pRec, nullptr, nullptr);
+  return pInt == nullptr || pInt->GetElemMask()->Test(pRec) ? 1 : 0;
 }
 
 int CRoViewCtrl::InactiveLayerColor(const DtbRecord* pRec, int colour) const {
@@ -416,12 +416,14 @@ int AbortTest(CRoViewCtrl::DrawContext* ctx) {
 }  // namespace RoViewCtrlDraw_detail
 
 // Mask test of a record, through its procedure when it has one.
-int CRoViewCtrl_MaskPass(const CRoViewCtrl* ctrl, const ElemMask* mask, const DtbRecord* pRec, CRoDtbRecord* full,
+int CRoViewCtrl_MaskPass(const CRoViewCtrl* ctrl, const CRoElemMask* mask, const DtbRecord* pRec, CRoDtbRecord* full,
                          CRoEntityProc* proc) {
-  if (ctrl->DrawGetMode() & CRoViewCtrl::MODE_IGNORE_MASK) return 1;
-  RoDrawMaskTestFunc f = CRoViewCtrl::GetDrawMaskTestFunc();
-  if (f == nullptr || mask == nullptr) return 1;
-  return f(mask, pRec, full, proc);
+  if ((ctrl->DrawGetMode() & CRoViewCtrl::MODE_IGNORE_MASK) || mask == nullptr) return 1;
+  if (proc != nullptr && full != nullptr) {
+    int pass = 0;
+    if (proc->MaskTest(full, *mask, &pass)) return pass;
+  }
+  return mask->Test(pRec);
 }
 
 int CRoViewCtrl::DrawChildElemFunc(DWORD, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord* pRec, LONG_PTR lData) {
@@ -540,7 +542,7 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
   }
   CRoFigInt* pInt = GetFigInt();
   CRoDtbRecord record;
-  DrawContext ctx{this, pInt != nullptr ? reinterpret_cast<const ElemMask*>(pInt->GetDrawMask()) : nullptr,
+  DrawContext ctx{this, pInt != nullptr ? pInt->GetElemMask() : nullptr,
                   pDtbCtrl, colour, &record, pDtb, 0};
   const int order = pInt != nullptr ? pInt->GetDrawOrder() : 0;
   // Records off the views' segments are passed over unread (the gate makes
@@ -589,7 +591,7 @@ int CRoViewCtrl::Draw(int dtbNo, int address, int colour) {
   if (dtbNo < 0) {
     CRoFigInt* pInt = GetFigInt();
     CRoDtbRecord record;
-    DrawContext ctx{this, pInt != nullptr ? reinterpret_cast<const ElemMask*>(pInt->GetDrawMask()) : nullptr,
+    DrawContext ctx{this, pInt != nullptr ? pInt->GetElemMask() : nullptr,
                     pDtbCtrl, -1, &record, nullptr, 0};
     for (int no = pDtbCtrl->GetNextDispOrderDtbNo(-1); no >= 0; no = pDtbCtrl->GetNextDispOrderDtbNo(no)) {
       CRoDtb* pDtb = pDtbCtrl->GetPtr(no);
@@ -643,7 +645,7 @@ int CRoViewCtrl::Draw(CRoDtbRecord* pRecord, int colour) {
     if (layer < 65535 && !IsLayerShown(layer)) return 0;
     CRoEntityProc* proc = pRecord->GetSiEntityProc(0);
     CRoFigInt* pInt = GetFigInt();
-    const ElemMask* mask = pInt != nullptr ? reinterpret_cast<const ElemMask*>(pInt->GetDrawMask()) : nullptr;
+    const CRoElemMask* mask = pInt != nullptr ? pInt->GetElemMask() : nullptr;
     if (!CRoViewCtrl_MaskPass(this, mask, rec, pRecord, proc)) return 0;
     const int c = InactiveLayerColor(rec, colour);
     if (proc != nullptr && proc->DrawElem(pRecord, this, c)) return 1;
@@ -681,7 +683,7 @@ int CRoViewCtrl::DrawChildElem(CRoDtbRecord* pRecord, int colour) {
   if (rec->etype != DTB_ETYPE_NODE || pDtb == nullptr) return 0;
   CRoFigInt* pInt = GetFigInt();
   CRoDtbRecord work;
-  DrawContext ctx{this, pInt != nullptr ? reinterpret_cast<const ElemMask*>(pInt->GetDrawMask()) : nullptr,
+  DrawContext ctx{this, pInt != nullptr ? pInt->GetElemMask() : nullptr,
                   GetDtbCtrl(), colour, &work, pDtb, 0};
   const int r = pDtb->LoopPtrNextLink(
       DTB_LOOP_FULL, 0xFFFF, rec->kind.node.child,
@@ -693,7 +695,7 @@ int CRoViewCtrl::DrawNodeRec(CRoDtb* pDtb, const DtbRecord* pRec, int colour) {
   if (m_pFig == nullptr || pDtb == nullptr || pRec == nullptr) return 0;
   if ((pRec->cellFlags & 0xC001) || (pRec->condition & DTB_COND_NODISP)) return 0;
   CRoFigInt* pInt = GetFigInt();
-  const ElemMask* mask = pInt != nullptr ? reinterpret_cast<const ElemMask*>(pInt->GetDrawMask()) : nullptr;
+  const CRoElemMask* mask = pInt != nullptr ? pInt->GetElemMask() : nullptr;
   if (!CRoViewCtrl_MaskPass(this, mask, pRec, nullptr, nullptr)) return 0;
   const CRoArrangeParam saved = m_arrange;
   if (pRec->condition & 0x4000) {

@@ -25,8 +25,6 @@ DspPenWidth CRoViewCtrl::m_DspPenWidthTbl[16] = {
     {1, 1, 0.2}, {2, 1, 0.4}, {3, 1, 0.8}, {4, 0, 1.0}, {5, 1, 1.0}, {6, 0, 0.0},  {7, 0, 0.0},  {8, 0, 0.0},
     {9, 0, 0.0}, {10, 0, 0.0}, {11, 0, 0.0}, {12, 0, 0.0}, {13, 0, 0.0}, {14, 0, 0.0}, {15, 0, 0.0}, {16, 0, 0.0},
 };
-RoDrawMaskTestFunc CRoViewCtrl::m_pMaskTestFunc = nullptr;
-bool CRoViewCtrl::m_bMaskTestsPens = false;
 
 int CRoViewCtrl::SetDspPenWidthTbl(const DspPenWidth* table) {
   if (table == nullptr) return 0;

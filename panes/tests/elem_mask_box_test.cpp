@@ -24,6 +24,7 @@
 #include "RoElemMaskBox.h"
 #include "ViewSheet.h"
 #include "database/ElemMask.h"
+#include "database/RoElemMask.h"
 #include "command/RoApp.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
@@ -209,6 +210,39 @@ TEST_F(ElemMaskBoxTest, AClosedDrawingEmptiesThePages) {
   box_->Refresh();
   Button(CRoElemMaskBox::PAGE_NODE, "反転")->click();
   EXPECT_EQ(box_->GetRedrawCount(), 0);
+}
+
+
+// The pages work on the drawing's own mask: its base set decides what they
+// offer, and a node kind switched off there hides those nodes on screen.
+TEST_F(ElemMaskBoxTest, PagesOfferTheDrawingsBaseSetAndHideNodeKinds) {
+  Drawing d;
+  CRoDtbCtrl* set = d.fig->GetDtbCtrl();
+  const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  DWORD at = 0;
+  ASSERT_GT(set->WriteNodeBegin(std, "BaseModule::Group::G", 0, &at), 0);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const DtLine l{{10, 20}, {110, 20}};
+  ASSERT_GT(set->Write(std, 0xFFFF, &l, &ink), 0);
+  set->WriteNodeEnd(std, 1);
+  const int both = d.Ink();
+  d.fig->GetFigInt()->GetElemMask()->SetNodeSymOFF(1);
+  box_->SetFigure(d.fig);
+
+  QListWidget* nodes = List(CRoElemMaskBox::PAGE_NODE);
+  ASSERT_EQ(nodes->count(), 7) << "symbols are outside the base set";
+  EXPECT_TRUE(nodes->findItems(QString::fromUtf8("シンボル"), Qt::MatchExactly).isEmpty());
+  QList<QListWidgetItem*> groups = nodes->findItems(QString::fromUtf8("集合"), Qt::MatchExactly);
+  ASSERT_EQ(groups.size(), 1);
+  groups.front()->setSelected(false);
+  EXPECT_EQ(box_->GetRedrawCount(), 1);
+  const CRoElemMask* mask = d.fig->GetFigInt()->GetElemMask();
+  EXPECT_FALSE(mask->TestNodeGrp(0));
+  EXPECT_TRUE(mask->TestNodeGrp(1));
+  EXPECT_FALSE(mask->TestNodeSym(1)) << "the base set is kept";
+  const int plain = d.Ink();
+  EXPECT_GT(plain, 50);
+  EXPECT_LT(plain, both - 50) << "the group's line is hidden";
 }
 
 

@@ -21,7 +21,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtPolyLine.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSchLoop.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uimenu.h"

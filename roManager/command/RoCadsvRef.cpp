@@ -17,7 +17,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "gdi/winicon.h"
 #include "search/RoDrag.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
 #include "win/winhandle.h"

@@ -20,7 +20,7 @@
 #include "database/RoDtbTemp.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoGroupSch.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtb.h"

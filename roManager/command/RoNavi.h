@@ -10,7 +10,7 @@
 #include "afx/afxgeom.h"
 #include "afx/afxstr.h"
 #include "database/RoFigBase.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 #include "settings/RoSettingsTypes.h"
 

@@ -10,7 +10,7 @@
 #include "base/roGeoRecord.h"
 #include "database/roDtbRecord.h"
 #include "printer/RoHpgl.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 class CRoFig;
 class CRoDtb;

@@ -16,6 +16,7 @@
 #include "ScratchDir.h"
 #include "automation/AutRoFig.h"
 #include "automation/AutRoFigManager.h"
+#include "automation/AutRoSch.h"
 #include "automation/AutRoViewCtrl.h"
 #include "capi/roFigApi.h"
 #include "database/RoDtbCtrl.h"
@@ -325,8 +326,6 @@ TEST(AutFigInt, PropertiesActOnTheDrawing) {
   EXPECT_EQ(c.hr, S_OK);
   EXPECT_EQ(c.Call("ReplaceKeyword", {Var("キーワードなし"), Var(LONG(0))}).Text(), "キーワードなし");
   EXPECT_EQ(c.Call("Modify", {Var(LONG(0))}).Long(), 1);
-  // The display element mask is not kept as a mask object: empty.
-  EXPECT_EQ(c.Get("roElemMask").Dispatch(), nullptr);
   EXPECT_NE(c.Call("GetGridInfo").Dispatch(), nullptr);
 }
 
@@ -341,7 +340,8 @@ TEST(AutFigInt, AttributesTravelByTypeName) {
   } kinds[] = {{"autrolineattr", "AutRoLineAttr"}, {"AutRoPntAttr", "AutRoPntAttr"},
                {"AUTROCHRINFO", "AutRoChrInfo"},   {"AutRoChrAttr", "AutRoChrAttr"},
                {"AutRoFigInfo", "AutRoFigInfo"},   {"AutRoColorInfo", "AutRoColorInfo"},
-               {"autrodiminfo", "AutRoDimInfo"},   {"AutRoLayer", ""},
+               {"autrodiminfo", "AutRoDimInfo"},   {"AutRoElemMask", "AutRoElemMask"},
+               {"AutRoLayer", ""},
                {"", ""}};
   for (const auto& k : kinds) {
     Var got = c.Call("GetAttr", {Var(k.name)});
@@ -366,6 +366,117 @@ TEST(AutFigInt, AttributesTravelByTypeName) {
   Var point = Create("AutPoint");
   EXPECT_EQ(c.Call("SetAttr", {Var::Disp(point.Dispatch())}).Long(), 0);
   EXPECT_EQ(c.Call("SetAttr", {Var::Disp(nullptr)}).Long(), 0);
+}
+
+// "roElemMask" is a view of the drawing's display mask: edits act on the
+// drawing (the header words follow), and it keeps the drawing alive.
+TEST(AutFigInt, TheDisplayMaskIsAViewOfTheDrawingsMask) {
+  Var view;
+  CRoFigInt* drawing = nullptr;
+  {
+    Var fig = Create("AutRoFig");
+    drawing = FigOf(fig)->GetFigInt();
+    Var internals = DispClient(fig.Dispatch()).Get("roFigInt");
+    view = DispClient(internals.Dispatch()).Get("roElemMask");
+    ASSERT_NE(view.Dispatch(), nullptr);
+    EXPECT_NE(DispClient(internals.Dispatch()).Get("roElemMask").Dispatch(), view.Dispatch()) << "a new view each time";
+  }
+  // The figure and internals wrappers are released; the view holds them.
+  DispClient m(view.Dispatch());
+  EXPECT_EQ(m.Get("ObjTypeName").Text(), "AutRoElemMask");
+  m.Call("SetNodeGrpOff");  // bInitMode starts on: both sets
+  EXPECT_FALSE(drawing->GetElemMask()->TestNodeGrp(1));
+  EXPECT_FALSE(drawing->GetElemMask()->TestNodeGrp(0));
+  m.Put("bInitMode", Var::Bool(false));
+  m.Call("SetNodeGrpOn");
+  m.Call("SetPenOff", {Var(LONG(3))});
+  const CRoElemMask* mask = drawing->GetElemMask();
+  EXPECT_TRUE(mask->TestNodeGrp(0));
+  EXPECT_FALSE(mask->TestPen(3, 0));
+  EXPECT_TRUE(mask->TestPen(3, 1));
+  ElemMask words{};
+  std::memcpy(&words, drawing->GetDrawMask(), sizeof words);
+  EXPECT_EQ(words.pen[0] & 0x8u, 0u) << "the header words follow";
+  mask = nullptr;
+  EXPECT_EQ(m.Call("IsPen", {Var(LONG(3))}).Long(), 0);
+  EXPECT_EQ(m.Call("IsNodeGrp").Long(), 1);
+}
+
+// GetAttr gives a detached copy that reaches the drawing only through SetAttr;
+// SetElemMask takes only a mask bound elsewhere.
+TEST(AutFigInt, MaskCopiesReachTheDrawingOnlyWhenApplied) {
+  Var fig = Create("AutRoFig");
+  Var other = Create("AutRoFig");
+  CRoElemMask* mask = FigOf(fig)->GetFigInt()->GetElemMask();
+  CRoElemMask* otherMask = FigOf(other)->GetFigInt()->GetElemMask();
+  Var internals = DispClient(fig.Dispatch()).Get("roFigInt");
+  Var otherInternals = DispClient(other.Dispatch()).Get("roFigInt");
+  DispClient c(internals.Dispatch());
+  DispClient o(otherInternals.Dispatch());
+
+  Var copy = c.Call("GetAttr", {Var("AutRoElemMask")});
+  ASSERT_NE(copy.Dispatch(), nullptr);
+  DispClient(copy.Dispatch()).Call("SetNodeDimOff");
+  EXPECT_TRUE(mask->TestNodeDim(0));
+  c.Call("SetElemMask", {Var::Disp(copy.Dispatch())});
+  EXPECT_TRUE(mask->TestNodeDim(0)) << "a detached mask is not taken";
+  EXPECT_EQ(c.Call("SetAttr", {Var::Disp(copy.Dispatch())}).Long(), 1);
+  EXPECT_FALSE(mask->TestNodeDim(0));
+  EXPECT_FALSE(mask->TestNodeDim(1));
+
+  // The other drawing's view, given to SetElemMask, is copied whole.
+  Var view = o.Get("roElemMask");
+  DispClient(view.Dispatch()).Call("SetNodeHatOff");
+  otherMask->ApendNodeStr("BaseModule::Group::Kept", 0);
+  c.Call("SetElemMask", {Var::Disp(view.Dispatch())});
+  EXPECT_FALSE(mask->TestNodeHat(0));
+  EXPECT_TRUE(mask->TestNodeDim(0));
+  EXPECT_TRUE(mask->FindNodeStr("BaseModule::Group::Kept", 0));
+  // Its own view changes nothing; another class neither.
+  Var own = c.Get("roElemMask");
+  c.Call("SetElemMask", {Var::Disp(own.Dispatch())});
+  c.Call("SetElemMask", {Create("AutPoint")});
+  EXPECT_TRUE(mask->FindNodeStr("BaseModule::Group::Kept", 0));
+}
+
+TEST(AutFigInt, TheMaskViewOfAClosedDrawingAnswersNeutrally) {
+  ManagedFigs figs;
+  CRoFig* drawing = figs.Add(2);
+  Var fig;
+  fig.v.vt = VT_DISPATCH;
+  fig.v.pdispVal = roGetFigDispatch(drawing->GetNo());
+  Var internals = DispClient(fig.Dispatch()).Get("roFigInt");
+  DispClient fi(internals.Dispatch());
+  Var view = fi.Get("roElemMask");
+  ASSERT_NE(view.Dispatch(), nullptr);
+  DispClient m(view.Dispatch());
+  EXPECT_EQ(m.Call("IsNodeGrp").Long(), 1);
+  EXPECT_NE(m.Call("IsEtype", {Var(LONG(0x2))}).Long(), 0);
+  Var copy = Create("AutRoElemMask");
+  figs.Close(drawing);
+
+  EXPECT_EQ(fi.Get("roElemMask").Dispatch(), nullptr);
+  EXPECT_EQ(fi.Call("GetAttr", {Var("AutRoElemMask")}).Dispatch(), nullptr);
+  EXPECT_EQ(fi.Call("SetAttr", {Var::Disp(copy.Dispatch())}).Long(), 0);
+  fi.Call("SetElemMask", {Var::Disp(view.Dispatch())});
+  struct {
+    const char* member;
+    LONG arg;
+  } reads[] = {{"IsNodeGrp", -1}, {"IsNodeUni", -1}, {"IsCommon", -1}, {"IsEtype", 0x2}, {"IsPen", 1}, {"IsColorNo", 1}};
+  for (const auto& r : reads) {
+    m.Call("SetBitAllOn");
+    m.Call("SetNodeGrpOn");
+    const Var got = r.arg < 0 ? m.Call(r.member) : m.Call(r.member, {Var(r.arg)});
+    EXPECT_EQ(got.Long(), 0) << r.member;
+  }
+  EXPECT_EQ(m.Call("Copy", {Var::Disp(copy.Dispatch()), Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(DispClient(copy.Dispatch()).Call("Copy", {Var::Disp(view.Dispatch()), Var(LONG(0))}).Long(), 0);
+  // A drawing-internals wrapper of a live drawing refuses the dead view.
+  Var live = Create("AutRoFig");
+  Var liveInternals = DispClient(live.Dispatch()).Get("roFigInt");
+  DispClient li(liveInternals.Dispatch());
+  EXPECT_EQ(li.Call("SetAttr", {Var::Disp(view.Dispatch())}).Long(), 0);
+  EXPECT_TRUE(FigOf(live)->GetFigInt()->GetElemMask()->TestNodeGrp(0));
 }
 
 // The drawing's tables and views come out as their own wrappers, bound to

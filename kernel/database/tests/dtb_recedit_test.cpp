@@ -23,7 +23,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
 #include "figure/RoTip.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 // A procedure that counts its calls, answers the mask test as told and
 // resolves a record into two plain lines.

@@ -7,7 +7,7 @@
 
 #include "database/RoUnionProc.h"
 #include "entities/tests/arrange_fixture.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 namespace arrange_proc_test {
 

@@ -22,7 +22,7 @@
 #include "figure/RoExtraData.h"
 #include "figure/RoFigAttrConv.h"
 #include "gdi/wingdi.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
 

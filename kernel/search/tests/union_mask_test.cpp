@@ -5,7 +5,7 @@
 
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUnionProc.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "database/RoUnionProc.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 
 namespace union_search_test {

@@ -1,4 +1,4 @@
-// Tests kernel/search/RoElemMask.cpp.
+// Tests kernel/database/RoElemMask.cpp.
 // Element mask: record filtering, the two sets and their setters, name
 // patterns and whole-mask operations.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "base/roGeoRecord.h"
 #include "database/roDtbRecord.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 namespace elem_mask_test {
 

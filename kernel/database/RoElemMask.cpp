@@ -1,4 +1,4 @@
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 
 #include <cstring>
 
