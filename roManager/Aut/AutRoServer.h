@@ -15,7 +15,7 @@
 #include "database/RoWorkDtb.h"
 #include "elements/RoElemArray.h"
 #include "elements/RoElemLoopArray.h"
-#include "search/RoElemMask.h"
+#include "database/RoElemMask.h"
 #include "search/RoSch.h"
 #include "search/RoSchLoop.h"
 
