@@ -244,7 +244,7 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
     param.drawMask.SetBitAllOn(1);
     param.elemMask = *pMask;
   } else {
-    param.drawMask.SetElemMask(reinterpret_cast<const ElemMask*>(pFig->GetFigInt()->GetDrawMask()));
+    param.drawMask = *pFig->GetFigInt()->GetElemMask();
     if (m_pSch != nullptr)
       param.elemMask = m_pSch->GetElemMask();
     else

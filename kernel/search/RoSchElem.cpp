@@ -402,10 +402,8 @@ int CRoSch::SchDtb(int nLayNo, const DPoint* pDist, int bTop, RoDtbLoopProc pFun
   st.mode = m_dwMode;
   st.scale = m_layScale;
   st.dist = m_dist;
-  if (fi != nullptr) {
-    m_drawMask.SetBitAllOn(1);
-    m_drawMask.SetElemMask(reinterpret_cast<const ElemMask*>(fi->GetDrawMask()));
-  }
+  // The drawing's whole display mask: what the views hide is not found.
+  if (fi != nullptr) m_drawMask = *fi->GetElemMask();
   ElemMask em;
   m_elemMask.GetElemMask(&em);
   if (em.condition & 0x2) {

@@ -684,7 +684,7 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
   hpgl.SetCommand(0, dev.start);
   hpgl.SetCommand(1, dev.end);
 
-  CRoElemMask mask(reinterpret_cast<const ElemMask*>(si->GetDrawMask()));
+  CRoElemMask mask(*si->GetElemMask());
   if (!(m_param.options & PLOTOPT_POINTS)) mask.SetEtypeOFF(DTB_ETYPE_POINT, 0);
   if (!(m_param.options & PLOTOPT_AUXLINES)) {
     ElemMask words;

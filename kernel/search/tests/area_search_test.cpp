@@ -451,6 +451,7 @@ TEST(AreaTargetTest, ACallerMaskReplacesTheDisplayMask) {
   d.Line(0, 0, 10, 0);
   d.set->NodeEnd(d.no, -1);
   d.Line(20, 0, 30, 0);
+  d.fig.GetFigInt()->GetElemMask()->SetNodeGrpOFF(0);
   d.area.SetTarget(&d.fig, 0);
   d.area.CopyTarget(&d.fig, -1, -1, nullptr, nullptr, 0);
   EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 1);  // the display mask leaves the group out

@@ -11,6 +11,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoElemMask.h"
 #include "elements/RoElemArray.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -398,6 +399,35 @@ TEST(SchShape, HitLimitHiddenRecordsAndGroups) {
   gs.ResetSchElem();
   ASSERT_EQ(gs.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
   EXPECT_EQ(gs.GetSchElemCount(), 0);
+}
+
+// What the drawing's display mask hides on screen is not found either: its
+// node kinds as well as its words.
+TEST(SchShape, NodesTheDisplayMaskHidesAreNotFound) {
+  struct Case {
+    const char* what;
+    void (*narrow)(CRoElemMask* m);
+    size_t found;
+  };
+  const Case cases[] = {
+      {"open", [](CRoElemMask*) {}, 2},
+      {"groups off", [](CRoElemMask* m) { m->SetNodeGrpOFF(0); }, 1},
+      {"the pen off", [](CRoElemMask* m) { m->SetPenOFF(1, 0); }, 0},
+  };
+  for (const Case& c : cases) {
+    Drawing d;
+    DWORD group = 0;
+    ASSERT_GT(d.set->WriteNodeBegin(d.no, 0, "BaseModule::Group::Grp", 0, &group), 0);
+    d.Line(10, 10, 20, 10);
+    d.set->NodeEnd(d.no, -1);
+    d.Line(10, 30, 20, 30);
+    c.narrow(d.fig.GetFigInt()->GetElemMask());
+    CRoSch sch(&d.fig, -1);
+    sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_TOPONLY);
+    const DRect r{0, 0, 50, 50};
+    sch.SchElem(-1, &r, 0, 0xFFFFFFFF);
+    EXPECT_EQ(size_t(sch.GetSchElemCount()), c.found) << c.what;
+  }
 }
 
 TEST(SchShape, RecordSearchOfAZeroLengthSegmentIsAPointSearch) {
