@@ -12,6 +12,7 @@
 #include "figure/RoFigManager.h"
 #include "search/RoDrag.h"
 #include "view/RoRubber.h"
+#include "win/winhandle.h"
 
 using brask::aut::Arg;
 using brask::aut::HandOutOr503;
@@ -99,13 +100,15 @@ END_DISPATCH_MAP()
 
 CAutRoRubber::CAutRoRubber() { EnableAutomation(); }
 CAutRoRubber::CAutRoRubber(CRoRubber* pRubber) : m_pRubber(pRubber) { EnableAutomation(); }
+CAutRoRubber::CAutRoRubber(long lToken) : m_lToken(lToken) { EnableAutomation(); }
 CAutRoRubber::~CAutRoRubber() { CAutRoCollection::Remove(this); }
 
 CRoRubber* CAutRoRubber::pGetData() {
   // What the band showed of a closed drawing went with its views: it is
   // reset without drawing.
-  if (m_pRubber != nullptr && Closed(m_pRubber->GetFig())) m_pRubber->Reset(0);
-  return m_pRubber;
+  CRoRubber* r = m_lToken != 0 ? brask::LookupTokenAs<CRoRubber>(m_lToken, kTokenKind) : m_pRubber;
+  if (r != nullptr && Closed(r->GetFig())) r->Reset(0);
+  return r;
 }
 
 BSTR CAutRoRubber::GetTypeName() { return brask::aut::TypeName("AutRoRubber"); }
@@ -318,10 +321,11 @@ END_DISPATCH_MAP()
 
 CAutRoDrag::CAutRoDrag() { EnableAutomation(); }
 CAutRoDrag::CAutRoDrag(CRoDrag* pDrag) : m_pDrag(pDrag) { EnableAutomation(); }
+CAutRoDrag::CAutRoDrag(long lToken) : m_lToken(lToken) { EnableAutomation(); }
 CAutRoDrag::~CAutRoDrag() { CAutRoCollection::Remove(this); }
 
 CRoDrag* CAutRoDrag::pGetData() {
-  CRoDrag* d = m_pDrag;
+  CRoDrag* d = m_lToken != 0 ? brask::LookupTokenAs<CRoDrag>(m_lToken, kTokenKind) : m_pDrag;
   if (d == nullptr) return nullptr;
   // A closed drawing it showed, moved or read: the drag is reset without
   // drawing (its image went with the drawing's views).

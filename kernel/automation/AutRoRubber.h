@@ -20,7 +20,11 @@ class CAutRoRubber : public CCmdTarget {
   CAutRoRubber();
   // Over the command's band, which it does not own.
   explicit CAutRoRubber(CRoRubber* pRubber);
+  // Over the band that a token of kTokenKind names while the token lives: the
+  // owner releases the token when the band goes.
+  explicit CAutRoRubber(long lToken);
   ~CAutRoRubber() override;
+  static constexpr const char* kTokenKind = "CRoRubber";
 
   // The band, unbound from a drawing that has closed; null when made by name.
   CRoRubber* pGetData();
@@ -53,6 +57,7 @@ class CAutRoRubber : public CCmdTarget {
 
  private:
   CRoRubber* const m_pRubber = nullptr;
+  const long m_lToken = 0;
 };
 
 class CAutRoDrag : public CCmdTarget {
@@ -63,7 +68,10 @@ class CAutRoDrag : public CCmdTarget {
   CAutRoDrag();
   // Over the command's drag, which it does not own.
   explicit CAutRoDrag(CRoDrag* pDrag);
+  // Over the drag that a token of kTokenKind names while the token lives.
+  explicit CAutRoDrag(long lToken);
   ~CAutRoDrag() override;
+  static constexpr const char* kTokenKind = "CRoDrag";
 
   // The drag, reset when a drawing it shows or reads has closed; null when
   // made by name.
@@ -86,4 +94,5 @@ class CAutRoDrag : public CCmdTarget {
 
  private:
   CRoDrag* const m_pDrag = nullptr;
+  const long m_lToken = 0;
 };

@@ -210,6 +210,7 @@ CComCommandEvent::CComCommandEvent() {
 }
 
 CComCommandEvent::~CComCommandEvent() {
+  ReleaseBandTokens();
   VariantClear(&m_varEventParam);
   if (m_pActiveCommandEvent == this) m_pActiveCommandEvent = nullptr;
 }
@@ -230,10 +231,28 @@ const char* CComCommandEvent::EventName(DISPID dispid) {
   return dispid >= 1 && dispid <= kEventCount ? kEvents[dispid - 1].pszName : nullptr;
 }
 
+// The token under which the command's band or drag reaches scripts: the same
+// while it names the object, released with the binding.
+long CComCommandEvent::BandToken(long* pToken, void* pObject, const char* kind) {
+  if (*pToken != 0 && brask::LookupToken(*pToken, kind) == pObject) return *pToken;
+  if (*pToken != 0) brask::ReleaseToken(*pToken);
+  *pToken = brask::RegisterToken(pObject, kind);
+  return *pToken;
+}
+
+void CComCommandEvent::ReleaseBandTokens() {
+  for (long* token : {&m_lRubberToken, &m_lDragToken}) {
+    if (*token != 0) brask::ReleaseToken(*token);
+    *token = 0;
+  }
+}
+
 void CComCommandEvent::KillMe() {
   if (m_bKilled) return;
   m_bKilled = TRUE;
   m_pCommand = nullptr;
+  // Band and drag objects that scripts keep answer neutrally from now on.
+  ReleaseBandTokens();
   if (m_pActiveCommandEvent == this) m_pActiveCommandEvent = nullptr;
   // Whatever scripts still hold keeps the unbound object until they let go.
   ExternalRelease();
@@ -495,12 +514,13 @@ IDispatch* CComCommandEvent::GetroNavi() {
 
 IDispatch* CComCommandEvent::GetroDrag() {
   if (m_pCommand == nullptr || m_pCommand->GetDrag() == nullptr) return nullptr;
-  return HandOutOr503(TryNew<CAutRoDrag>(m_pCommand->GetDrag()));
+  return HandOutOr503(TryNew<CAutRoDrag>(BandToken(&m_lDragToken, m_pCommand->GetDrag(), CAutRoDrag::kTokenKind)));
 }
 
 IDispatch* CComCommandEvent::GetroRubber() {
   if (m_pCommand == nullptr || m_pCommand->GetRubber() == nullptr) return nullptr;
-  return HandOutOr503(TryNew<CAutRoRubber>(m_pCommand->GetRubber()));
+  return HandOutOr503(
+      TryNew<CAutRoRubber>(BandToken(&m_lRubberToken, m_pCommand->GetRubber(), CAutRoRubber::kTokenKind)));
 }
 
 IDispatch* CComCommandEvent::GetroFigInt() {

@@ -232,7 +232,13 @@ class CComCommandEvent : public CCmdTargetPlus {
   int FireKey(DISPID dispid, CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
   int TipExchange(DISPID dispid, VARIANT* args, UINT nArgs, CString* pText);
 
+  long BandToken(long* pToken, void* pObject, const char* kind);
+  void ReleaseBandTokens();
+
   CCadCommand* m_pCommand = nullptr;
+  // Tokens of the command's rubber band and drag handed to scripts.
+  long m_lRubberToken = 0;
+  long m_lDragToken = 0;
   CString m_strScriptFile;
   HWND m_hFrameWnd = nullptr;
   LONG m_nEnableEvents = 0;

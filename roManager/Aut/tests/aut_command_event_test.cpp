@@ -271,6 +271,11 @@ TEST_F(ScriptCommandTest, TheObjectOutlivesItsCommandUnboundWhileItIsHeld) {
   IDispatch* held = cmd->GetCommandEvent()->GetIDispatch(TRUE);
   DispClient c(held);
   EXPECT_NE(c.Get("roFig").Dispatch(), nullptr);
+  // So are its rubber band and drag objects, whose band and drag go with it.
+  Var band = c.Get("roRubber"), drag = c.Get("roDrag");
+  ASSERT_NE(band.Dispatch(), nullptr);
+  ASSERT_NE(drag.Dispatch(), nullptr);
+  DispClient b(band.Dispatch()), d(drag.Dispatch());
   Press(30, 80);  // the script ends the command inside its own handler
   EXPECT_EQ(Boxes(), TextList{"after 0 true false ComCommandEvent"});
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
@@ -283,6 +288,11 @@ TEST_F(ScriptCommandTest, TheObjectOutlivesItsCommandUnboundWhileItIsHeld) {
   EXPECT_EQ(c.Call("TemplateCheck", {Var(LONG(1)), Var(LONG(1)), Var(LONG(1)), Var(LONG(1)), Var::Bool(false)}).Long(),
             0);
   EXPECT_NE(c.Get("roCommandManager").Dispatch(), nullptr) << "works without a command";
+  EXPECT_EQ(b.Get("ViewNo").Long(), -1);
+  EXPECT_EQ(b.Call("GetDispDataCount").Long(), 0);
+  b.Call("Erase");
+  EXPECT_EQ(d.Get("Mode").Long(), 0);
+  d.Call("Erase");
   held->Release();
 }
 
