@@ -169,7 +169,12 @@ BSTR CAutRoNavi::GetTypeName() { return brask::aut::TypeName("AutRoNavi"); }
 IDispatch* CAutRoNavi::GetroElemMask() {
   CRoNavi* pNavi = pGetData();
   if (pNavi == nullptr) return nullptr;
-  return HandOutOr503(TryNew<CAutRoElemMask>(&pNavi->rGetElemMask(), this));
+  // Looked up through this object on every use: once the command has ended
+  // the mask object answers neutrally.
+  return HandOutOr503(TryNew<CAutRoElemMask>(this, [](CCmdTarget* pOwner) -> CRoElemMask* {
+    CRoNavi* navi = static_cast<CAutRoNavi*>(pOwner)->pGetData();
+    return navi != nullptr ? &navi->rGetElemMask() : nullptr;
+  }));
 }
 
 void CAutRoNavi::mSetTarget(LONG Target, LONG ProcType, LONG SchLevel) {

@@ -259,11 +259,20 @@ TEST_F(AutNaviTest, MembersAfterTheCommandEndedAnswerNeutrally) {
   n.Call("SetLocalPointMode", {mode});
   Var local = n.Call("GetLocalPointMode");
   ASSERT_NE(local.Dispatch(), nullptr);
+  Var kept = n.Get("roElemMask");
+  ASSERT_NE(kept.Dispatch(), nullptr);
+  DispClient km(kept.Dispatch());
   M()->TerminateAll();
   M()->RemoveZombis();
   launcher_ = nullptr;
 
   EXPECT_EQ(n.Get("roElemMask").Dispatch(), nullptr);
+  // A mask object kept past the command's end works on a scratch mask that
+  // keeps nothing: what it reads does not follow its edits.
+  km.Call("SetNodeGrpOff");
+  const LONG afterOff = km.Call("IsNodeGrp").Long();
+  km.Call("SetNodeGrpOn");
+  EXPECT_EQ(km.Call("IsNodeGrp").Long(), afterOff);
   EXPECT_EQ(n.Call("GetSchPoint").Dispatch(), nullptr);
   EXPECT_EQ(n.Call("GetPoint", {Var(LONG(2)), Var(LONG(-2))}).Dispatch(), nullptr);
   EXPECT_EQ(n.Call("GetLocalPointMode").Dispatch(), nullptr);
