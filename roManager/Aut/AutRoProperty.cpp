@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ComCommandEvent.h"
 #include "automation/AutRoStyle.h"
 #include "base/RoLocalResource.h"
 #include "command/RoCadCommand.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr int kSeparatorItemType = 51;
 constexpr int kValueKindList = 100;
 
-CAutRoProperty::ScriptPathSource& PathSource() {
-  static CAutRoProperty::ScriptPathSource source = nullptr;
-  return source;
-}
 
 // The variant as a long, one level of reference followed; false when it does not convert.
 bool AsLong(const VARIANT& v, LONG* pOut) {
@@ -113,15 +110,13 @@ CAutRoProperty::~CAutRoProperty() { CAutRoCollection::Remove(this); }
 
 CRoProperties* CAutRoProperty::pGetData() const { return CRoProperties::FromToken(m_lToken); }
 
-void CAutRoProperty::SetActiveScriptPathSource(ScriptPathSource source) { PathSource() = source; }
-
-// An empty key names the active script command's file (CComCommandEvent sets
-// the source); without one it stays empty.
+// An empty key names the active script command's file; without one it stays
+// empty.
 CString CAutRoProperty::DefaultKey(const char* strRegKey) {
   if (strRegKey != nullptr && *strRegKey != '\0') return strRegKey;
-  const char* path = PathSource() != nullptr ? PathSource()() : nullptr;
-  if (path == nullptr) return CString();
-  CString name(path);
+  const CComCommandEvent* active = CComCommandEvent::GetActiveObject(FALSE);
+  if (active == nullptr) return CString();
+  CString name(active->GetVBSFilePath());
   const int slash = std::max(name.ReverseFind('\\'), name.ReverseFind('/'));
   return slash >= 0 ? name.Mid(slash + 1) : name;
 }

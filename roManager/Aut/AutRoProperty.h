@@ -23,10 +23,6 @@ class CAutRoProperty : public CCmdTarget {
   // The set while it exists; null once its command has ended.
   CRoProperties* pGetData() const;
 
-  // Where an empty key of Load and Save comes from: the script path of the
-  // active script command object, null when there is none.
-  using ScriptPathSource = const char* (*)();
-  static void SetActiveScriptPathSource(ScriptPathSource source);
   // The key used for a key given by a script: the given one, or the script's
   // file name without its folder; empty when there is none.
   static CString DefaultKey(const char* strRegKey);

@@ -136,14 +136,6 @@ class Hold {
   CCmdTarget* m_p;
 };
 
-// The script path of the active script command object, for the property
-// panel object's default key.
-const char* ActiveScriptPath() {
-  CComCommandEvent* active = CComCommandEvent::GetActiveObject(FALSE);
-  return active != nullptr ? active->GetVBSFilePath() : nullptr;
-}
-[[maybe_unused]] const bool kScriptPathSourceSet = (CAutRoProperty::SetActiveScriptPathSource(&ActiveScriptPath), true);
-
 // The system's server parameter objects, by the names CreateSvCommand takes.
 CCmdTarget* NewSystemServerObject(const CString& name, CRoFig* fig) {
   if (name.CompareNoCase("AutRoSvGroup") == 0) return TryNew<CAutRoSvGroup>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Aut/AutRoProperty.h"
+#include "Aut/ComCommandEvent.h"
 #include "DispatchClient.h"
 #include "ServerTestKit.h"
 #include "property/RoProperties.h"
@@ -33,8 +34,6 @@ class CmdPropLauncher : public server_test::CmdLauncher {
 };
 IMPLEMENT_DYNCREATE(CmdPropLauncher, server_test::CmdLauncher)
 
-const char* g_scriptPath = nullptr;
-const char* ScriptPath() { return g_scriptPath; }
 
 class AutPropertyTest : public server_test::ServerTest {
  protected:
@@ -51,8 +50,6 @@ class AutPropertyTest : public server_test::ServerTest {
     CmdPropLauncher::Seen().clear();
   }
   void TearDown() override {
-    CAutRoProperty::SetActiveScriptPathSource(nullptr);
-    g_scriptPath = nullptr;
     obj_ = Var();
     ServerTest::TearDown();
   }
@@ -242,17 +239,22 @@ TEST_F(AutPropertyTest, EmptyKeyIsTheScriptsFileName) {
       {"C:\\x\\y.vbs", "自前", "自前"},
       {nullptr, "", ""},
   };
-  CAutRoProperty::SetActiveScriptPathSource(&ScriptPath);
+  EXPECT_EQ(std::string(CAutRoProperty::DefaultKey("")), "") << "no script command";
+  // The first script command object is the active one.
+  auto* script = new CComCommandEvent;
+  ASSERT_EQ(CComCommandEvent::GetActiveObject(FALSE), script);
   for (const Case& c : cases) {
-    g_scriptPath = c.path;
+    script->SetVBSFilePath(c.path);
     EXPECT_EQ(std::string(CAutRoProperty::DefaultKey(c.given)), c.key) << (c.path ? c.path : "none");
   }
   // Saved under the file name alone.
-  g_scriptPath = "C:\\スクリプト\\保存.vbs";
+  script->SetVBSFilePath("C:\\スクリプト\\保存.vbs");
   EXPECT_NE(std::string(set_->GetRegistryPath(CAutRoProperty::DefaultKey(""))).find("保存.vbs"), std::string::npos);
   DispClient p = P();
   p.Call("AddEdit", {Var("数"), Var(""), Var(LONG(0)), Var(LONG(1)), Var(LONG(0))});
   EXPECT_EQ(p.Call("Save", {Var("")}).Long(), 1);
+  script->ExternalRelease();
+  EXPECT_EQ(CComCommandEvent::GetActiveObject(FALSE), nullptr);
 }
 
 TEST_F(AutPropertyTest, AfterTheCommandEndedEveryMemberAnswersItsFailure) {
