@@ -251,6 +251,9 @@ BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
   return Current().SetWindowPos(hWnd, X, Y, cx, cy, uFlags);
 }
 BOOL ShowWindow(HWND hWnd, int nCmdShow) { return Current().ShowWindow(hWnd, nCmdShow); }
+BOOL SetForegroundWindow(HWND hWnd) { return Current().SetForegroundWindow(hWnd); }
+HWND GetForegroundWindow() { return Current().GetForegroundWindow(); }
+BOOL IsIconic(HWND hWnd) { return Current().IsIconic(hWnd); }
 
 namespace {
 
