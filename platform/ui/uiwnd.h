@@ -185,6 +185,10 @@ class WindowSystem {
   virtual bool ShowWindow(HWND hWnd, int nCmdShow) = 0;
   // The rectangle that all screens together cover.
   virtual RECT GetVirtualScreen() = 0;
+  // The window's text (caption or title); false for an unknown window.
+  virtual bool GetWindowText(HWND hWnd, std::string* text) = 0;
+  // Gives the window its text (null: none); false for an unknown window.
+  virtual bool SetWindowText(HWND hWnd, LPCSTR text) = 0;
 
   // The window brought to the front and given the input; false for an unknown window.
   virtual bool SetForegroundWindow(HWND hWnd) {
@@ -268,6 +272,12 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL SetForegroundWindow(HWND hWnd);
 HWND GetForegroundWindow();
 BOOL IsIconic(HWND hWnd);
+// The window's text in the buffer, cut to nMaxCount - 1 bytes before a whole
+// character and ended by a null; its length in bytes (0 for an unknown window).
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
+// The length in bytes of the window's text; 0 for an unknown window.
+int GetWindowTextLengthA(HWND hWnd);
+BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
 // TrackPopupMenu flags.
 #define TPM_LEFTALIGN 0x0000u
 #define TPM_RIGHTBUTTON 0x0002u
