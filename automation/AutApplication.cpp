@@ -166,9 +166,8 @@ void CAutApplication::Quit() {
   }
 }
 
-namespace {
+namespace brask::dunmore {
 
-// SC_MAXIMIZE or SC_MINIMIZE unless the argument converts to FALSE (SC_RESTORE).
 void SendSysCommand(HWND hWnd, const VARIANT& arg, UINT command) {
   if (hWnd == nullptr) return;
   UINT sc = command;
@@ -181,6 +180,12 @@ void SendSysCommand(HWND hWnd, const VARIANT& arg, UINT command) {
   }
   ::SendMessageA(hWnd, WM_SYSCOMMAND, sc, 0);
 }
+
+}  // namespace brask::dunmore
+
+namespace {
+
+using brask::dunmore::SendSysCommand;
 
 HWND MainWindow() {
   CWnd* main = AfxGetMainWnd();
@@ -469,28 +474,9 @@ LONG VersionNumber() {
 }
 
 VARIANT DocumentsOf(const VARIANT& Item) {
-  VARIANT result;
-  VariantInit(&result);
-  CAutDocuments* docs = TryNew<CAutDocuments>(FirstTemplate());
-  if (docs == nullptr) Throw503();
-  if (IsOmitted(Item)) {
-    result.vt = VT_DISPATCH;
-    result.pdispVal = HandOutOr503(docs);
-    return result;
-  }
-  CDocument* found = nullptr;
-  try {
-    found = docs->GetDocument(Item);
-  } catch (...) {
-    docs->ExternalRelease();
-    throw;
-  }
-  docs->ExternalRelease();
-  if (found != nullptr) {
-    result.vt = VT_DISPATCH;
-    result.pdispVal = HandOutOr503(CAutDocument::CreateAutDocument(found, 0));
-  }
-  return result;
+  return CollectionOrElement(
+      TryNew<CAutDocuments>(FirstTemplate()), Item, [&](CAutDocuments* c) { return c->GetDocument(Item); },
+      [](CDocument* doc) { return HandOutOr503(CAutDocument::CreateAutDocument(doc, 0)); });
 }
 
 IDispatch* NewApplication() { return HandOut(CAutApplication::CreateApplication()); }

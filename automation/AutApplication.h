@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "DunmoreModule.h"
 #include "automation/AutRoCollection.h"
 #include "ui/uiole.h"
 
@@ -158,6 +159,37 @@ CDocTemplate* FirstTemplate();
 VARIANT ItemArgument(const VARIANT& item);
 // An omitted argument: empty or error.
 bool IsOmitted(const VARIANT& v);
+// A temporary collection asked with an item argument: without one the
+// collection itself; else the element find(collection) names, handed out by
+// make(element), or empty when none. The collection goes when it is not the answer.
+template <class Collection, class Find, class Make>
+VARIANT CollectionOrElement(Collection* coll, const VARIANT& item, Find find, Make make) {
+  if (coll == nullptr) Throw503();
+  VARIANT result;
+  VariantInit(&result);
+  if (IsOmitted(item)) {
+    result.vt = VT_DISPATCH;
+    result.pdispVal = brask::aut::HandOutOr503(coll);
+    return result;
+  }
+  decltype(find(coll)) found = nullptr;
+  try {
+    found = find(coll);
+  } catch (...) {
+    coll->ExternalRelease();
+    throw;
+  }
+  coll->ExternalRelease();
+  if (found != nullptr) {
+    result.vt = VT_DISPATCH;
+    result.pdispVal = make(found);
+  }
+  return result;
+}
+
+// Sends WM_SYSCOMMAND with command (SC_MAXIMIZE, SC_MINIMIZE), or SC_RESTORE
+// when the argument converts to FALSE.
+void SendSysCommand(HWND hWnd, const VARIANT& arg, UINT command);
 // Closes a document as the host does; nothing without a host.
 void CloseDocument(CDocument* pDoc);
 // Asks before documents are closed. Unmodified ones pass. With the user in

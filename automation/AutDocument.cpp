@@ -343,18 +343,9 @@ BOOL CAutDocument::mOpenDocument(const VARIANT& fileName) {
 
 VARIANT CAutDocument::GetFrames(const VARIANT& Item) {
   if (m_pDocument == nullptr) return DispatchVariant(nullptr);
-  CAutFrames* frames = TryNew<CAutFrames>(m_pDocument);
-  if (frames == nullptr) brask::dunmore::Throw503();
-  if (IsOmitted(Item)) return DispatchVariant(HandOutOr503(frames));
-  CFrameWnd* found = nullptr;
-  try {
-    found = frames->GetFrame(Item);
-  } catch (...) {
-    frames->ExternalRelease();
-    throw;
-  }
-  frames->ExternalRelease();
-  return DispatchVariant(found != nullptr ? HandOutOr503(TryNew<CAutFrame>(m_pDocument, found)) : nullptr);
+  return brask::dunmore::CollectionOrElement(
+      TryNew<CAutFrames>(m_pDocument), Item, [&](CAutFrames* c) { return c->GetFrame(Item); },
+      [this](CFrameWnd* frame) { return HandOutOr503(TryNew<CAutFrame>(m_pDocument, frame)); });
 }
 
 void CAutDocument::PrintDocument() {
@@ -574,31 +565,13 @@ void CAutFrame::Close() {
 }
 
 void CAutFrame::DisplayMaximize(const VARIANT& varMaximize) {
-  if (m_pFrame == nullptr) return;
-  UINT sc = SC_MAXIMIZE;
-  if (!IsOmitted(varMaximize)) {
-    VARIANT b;
-    VariantInit(&b);
-    const HRESULT hr = VariantChangeType(&b, &varMaximize, 0, VT_BOOL);
-    if (FAILED(hr)) AfxThrowOleException(hr);
-    if (b.boolVal == VARIANT_FALSE) sc = SC_RESTORE;
-  }
-  ::SendMessageA(m_pFrame->m_hWnd, WM_SYSCOMMAND, sc, 0);
+  if (m_pFrame != nullptr) brask::dunmore::SendSysCommand(m_pFrame->m_hWnd, varMaximize, SC_MAXIMIZE);
 }
 
 VARIANT CAutFrame::GetViews(const VARIANT& Item) {
-  CAutViews* views = TryNew<CAutViews>(m_pDocument, m_pFrame);
-  if (views == nullptr) brask::dunmore::Throw503();
-  if (IsOmitted(Item)) return DispatchVariant(HandOutOr503(views));
-  CView* found = nullptr;
-  try {
-    found = views->GetView(Item);
-  } catch (...) {
-    views->ExternalRelease();
-    throw;
-  }
-  views->ExternalRelease();
-  return DispatchVariant(found != nullptr ? HandOutOr503(TryNew<CAutView>(found)) : nullptr);
+  return brask::dunmore::CollectionOrElement(
+      TryNew<CAutViews>(m_pDocument, m_pFrame), Item, [&](CAutViews* c) { return c->GetView(Item); },
+      [](CView* view) { return HandOutOr503(TryNew<CAutView>(view)); });
 }
 
 // ---------------------------------------------------------------------------

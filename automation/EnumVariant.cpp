@@ -6,8 +6,9 @@
 #include "automation/AutRoCollection.h"
 #include "ui/uiole.h"
 
-IMPLEMENT_DYNAMIC(CEnumVariant, CCmdTarget)
-IMPLEMENT_DYNAMIC(CEnumVariantList, CCmdTarget)
+IMPLEMENT_DYNAMIC(CEnumVariantBase, CCmdTarget)
+IMPLEMENT_DYNAMIC(CEnumVariant, CEnumVariantBase)
+IMPLEMENT_DYNAMIC(CEnumVariantList, CEnumVariantBase)
 
 namespace {
 
@@ -25,11 +26,11 @@ HRESULT CopyOut(ULONG n, VARIANT* rgVar, Source next) {
   return S_OK;
 }
 
-void* EnumHook(REFIID riid, IEnumVARIANT* pEnum) {
-  return IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IEnumVARIANT) ? pEnum : nullptr;
-}
-
 }  // namespace
+
+void* CEnumVariantBase::GetInterfaceHook(REFIID riid) {
+  return IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IEnumVARIANT) ? GetEnum() : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // CEnumVariant
@@ -48,8 +49,6 @@ void CEnumVariant::SetContents(VARIANT* pVariants, int nCount, int nCurrent) {
   m_nCount = nCount;
   m_nCurrent = nCurrent;
 }
-
-void* CEnumVariant::GetInterfaceHook(REFIID riid) { return EnumHook(riid, &m_xEnum); }
 
 HRESULT CEnumVariant::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) {
   if (pCeltFetched != nullptr) *pCeltFetched = 0;
@@ -106,8 +105,6 @@ void CEnumVariantList::SetContents(CObList* pList, POSITION pos) {
   m_pList = pList;
   m_pos = pos;
 }
-
-void* CEnumVariantList::GetInterfaceHook(REFIID riid) { return EnumHook(riid, &m_xEnum); }
 
 int CEnumVariantList::GetIndex() const {
   if (m_pList == nullptr) return 0;

@@ -6,30 +6,40 @@
 #include "afx/afxcoll.h"
 #include "ole/oledisp.h"
 
-namespace brask::dunmore {
-// The IEnumVARIANT part of an enumerator: it counts references on its owner.
-template <class Owner>
-class XEnum final : public IEnumVARIANT {
+// The IEnumVARIANT part and the members both enumerators serve.
+class CEnumVariantBase : public CCmdTarget {
+  DECLARE_DYNAMIC(CEnumVariantBase)
  public:
-  explicit XEnum(Owner* pOwner) : m_pOwner(pOwner) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_pOwner->ExternalQueryInterface(riid, ppv); }
-  ULONG AddRef() override { return m_pOwner->ExternalAddRef(); }
-  ULONG Release() override { return m_pOwner->ExternalRelease(); }
-  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override {
-    return m_pOwner->Next(celt, rgVar, pCeltFetched);
-  }
-  HRESULT Skip(ULONG celt) override { return m_pOwner->Skip(celt); }
-  HRESULT Reset() override { return m_pOwner->Reset(); }
-  HRESULT Clone(IEnumVARIANT** ppEnum) override { return m_pOwner->Clone(ppEnum); }
+  IEnumVARIANT* GetEnum() { return &m_xEnum; }
+  void* GetInterfaceHook(REFIID riid) override;
+
+  virtual HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) = 0;
+  virtual HRESULT Skip(ULONG celt) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumVARIANT** ppEnum) = 0;
 
  private:
-  Owner* m_pOwner;
-};
-}  // namespace brask::dunmore
+  class XEnum final : public IEnumVARIANT {
+   public:
+    explicit XEnum(CEnumVariantBase* pOwner) : m_pOwner(pOwner) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_pOwner->ExternalQueryInterface(riid, ppv); }
+    ULONG AddRef() override { return m_pOwner->ExternalAddRef(); }
+    ULONG Release() override { return m_pOwner->ExternalRelease(); }
+    HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override {
+      return m_pOwner->Next(celt, rgVar, pCeltFetched);
+    }
+    HRESULT Skip(ULONG celt) override { return m_pOwner->Skip(celt); }
+    HRESULT Reset() override { return m_pOwner->Reset(); }
+    HRESULT Clone(IEnumVARIANT** ppEnum) override { return m_pOwner->Clone(ppEnum); }
 
-class CEnumVariant : public CCmdTarget {
+   private:
+    CEnumVariantBase* m_pOwner;
+  };
+  XEnum m_xEnum{this};
+};
+
+class CEnumVariant : public CEnumVariantBase {
   DECLARE_DYNAMIC(CEnumVariant)
-  using ThisEnum = CEnumVariant;
 
  public:
   CEnumVariant() = default;
@@ -37,25 +47,21 @@ class CEnumVariant : public CCmdTarget {
 
   // Takes the array (made with new[]) unless this is a clone.
   void SetContents(VARIANT* pVariants, int nCount, int nCurrent);
-  IEnumVARIANT* GetEnum() { return &m_xEnum; }
-  void* GetInterfaceHook(REFIID riid) override;
 
-  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched);
-  HRESULT Skip(ULONG celt);
-  HRESULT Reset();
-  HRESULT Clone(IEnumVARIANT** ppEnum);
+  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
+  HRESULT Skip(ULONG celt) override;
+  HRESULT Reset() override;
+  HRESULT Clone(IEnumVARIANT** ppEnum) override;
 
  private:
   int m_nCurrent = 0;
   int m_nCount = 0;
   VARIANT* m_pVariants = nullptr;
   CEnumVariant* m_pSource = nullptr;
-  brask::dunmore::XEnum<ThisEnum> m_xEnum{this};
 };
 
-class CEnumVariantList : public CCmdTarget {
+class CEnumVariantList : public CEnumVariantBase {
   DECLARE_DYNAMIC(CEnumVariantList)
-  using ThisEnum = CEnumVariantList;
 
  public:
   CEnumVariantList();
@@ -65,17 +71,14 @@ class CEnumVariantList : public CCmdTarget {
   void SetContents(CObList* pList, POSITION pos);
   // Elements between the list's head and the current position; the count past the end.
   int GetIndex() const;
-  IEnumVARIANT* GetEnum() { return &m_xEnum; }
-  void* GetInterfaceHook(REFIID riid) override;
 
-  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched);
-  HRESULT Skip(ULONG celt);
-  HRESULT Reset();
-  HRESULT Clone(IEnumVARIANT** ppEnum);
+  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
+  HRESULT Skip(ULONG celt) override;
+  HRESULT Reset() override;
+  HRESULT Clone(IEnumVARIANT** ppEnum) override;
 
  private:
   CObList* m_pList = nullptr;
   POSITION m_pos = nullptr;
   CEnumVariantList* m_pSource = nullptr;
-  brask::dunmore::XEnum<ThisEnum> m_xEnum{this};
 };

@@ -29,7 +29,7 @@ class CChildFrame : public CFrameWnd {
   BOOL Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem);
   CViewerEXEView* GetView() const { return m_pView.get(); }
   QMdiSubWindow* GetSubWindow() const { return m_pSub; }
-  void SetWindowText(LPCSTR lpszText);
+  void SetWindowText(LPCSTR lpszText) override;
   // The user or the program closes the window.
   void OnClose();
   void OnSubWindowDestroyed() { m_pSub = nullptr; }

@@ -499,6 +499,7 @@ BOOL CChildFrame::Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem
 }
 
 void CChildFrame::SetWindowText(LPCSTR lpszText) {
+  CFrameWnd::SetWindowText(lpszText);
   if (m_pSub) m_pSub->setWindowTitle(Text(lpszText));
 }
 

@@ -61,3 +61,18 @@ void CViewerEXEDoc::SetTitle(LPCSTR lpszPath) {
   for (int i = 0; i < GetViewCount(); ++i)
     if (auto* view = dynamic_cast<CViewerEXEView*>(GetView(i))) view->UpdateFrameTitle();
 }
+
+BOOL CViewerEXEDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) { return SaveFigure(lpszPathName, nullptr, bReplace); }
+
+BOOL CViewerEXEDoc::SaveFigure(LPCSTR lpszPathName, CRoConverter* pConv, BOOL bReplace) {
+  if (m_pFig == nullptr) return FALSE;
+  const CString path = lpszPathName != nullptr && *lpszPathName != '\0' ? CString(lpszPathName) : GetPathName();
+  if (path.IsEmpty() || (m_pFig->IsReadOnly() && path == GetPathName())) return FALSE;
+  if (roGetFigManager()->DoSave(path, m_pFig, pConv, nullptr, nullptr) == 0) return FALSE;
+  if (bReplace) {
+    SetPathName(path);
+    SetTitle(path);
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}

@@ -5,6 +5,7 @@
 
 #include "ui/uiframe.h"
 
+class CRoConverter;
 class CRoFig;
 
 class CViewerEXEDoc : public CDocument {
@@ -25,6 +26,11 @@ class CViewerEXEDoc : public CDocument {
   // titles of its windows.
   void SetTitle(LPCSTR lpszPath) override;
   CRoFig* GetFig() const { return m_pFig; }
+  // Writes the drawing in its own format (its path when null); a read-only
+  // drawing is not written over its own name.
+  BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+  // Writes the drawing with the writer (its own format when null).
+  BOOL SaveFigure(LPCSTR lpszPathName, CRoConverter* pConv, BOOL bReplace);
 
   // The pending-figure slot between the open routine and the new document.
   static void SetPendingFig(CRoFig* pFig);

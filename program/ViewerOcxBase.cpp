@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "BraskRecentFileList.h"
@@ -10,6 +11,7 @@
 #include "MainFrm.h"
 #include "ManagerInit.h"
 #include "OleInit.h"
+#include "ViewerAutApplication.h"
 #include "ProgramQt.h"
 #include "ProgramSettingsHost.h"
 #include "ProgramTexts.h"
@@ -560,6 +562,7 @@ void CPellisBase::ParseCommandLine(int argc, char** argv) {
     // Switches of the class library ("/dde", "/Automation") and the program's
     // own ("Regserver", "InitUser") start with "-" or "/"; a name with a
     // further "/" or naming an existing file is a path.
+    if ((arg[0] == '-' || arg[0] == '/') && strcasecmp(arg + 1 + (arg[1] == '-'), "Regserver") == 0) m_bRegServer = true;
     const std::string api = brask::ApiPath(arg);
     const bool exists = GetFileAttributesA(api.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (arg[0] == '-' || (arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr && !exists)) continue;
@@ -568,8 +571,16 @@ void CPellisBase::ParseCommandLine(int argc, char** argv) {
 }
 
 BOOL CPellisBase::InitInstance() {
+  m_pszAppName = dravelin::TextProductName();
   if (!CViewerOcxBase::InitInstance()) return FALSE;
+  dravelin::StartAutomation();
+  if (m_bRegServer) dravelin::RegisterAutomationServer();
   dravelin::ShowMainWindow(m_pMainFrame);
   OpenFiles(m_files, m_pMainFrame);
   return TRUE;
+}
+
+int CPellisBase::ExitInstance() {
+  dravelin::EndAutomation();
+  return CViewerOcxBase::ExitInstance();
 }

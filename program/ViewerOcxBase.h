@@ -145,8 +145,13 @@ class CPellisBase : public CViewerOcxBase {
   // regard to case.
   void ParseCommandLine(int argc, char** argv);
   const CStringArray& GetCommandLineFiles() const { return m_files; }
+  // Starts the program, then registers its automation application object
+  // (and, with "Regserver", the program as the automation server).
   BOOL InitInstance() override;
+  // Revokes the automation application object, then ends the program.
+  int ExitInstance() override;
 
  private:
   CStringArray m_files;
+  bool m_bRegServer = false;
 };

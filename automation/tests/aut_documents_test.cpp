@@ -293,6 +293,19 @@ TEST_F(AutDocumentsTest, FrameWindowCommands) {
   EXPECT_EQ(SentTo(f1_->m_hWnd), std::vector<UINT>{WM_CLOSE});
 }
 
+TEST_F(AutDocumentsTest, DocumentFactoryMakesANewDocumentAsItsDocumentObject) {
+  CAutDocumentFactory factory;
+  EXPECT_EQ(factory.CreateInstance(), nullptr) << "no template connected";
+  const GUID clsid = {0x55667788, 0x1, 0x2, {9, 8, 7, 6, 5, 4, 3, 2}};
+  factory.ConnectTemplate(clsid, template_, FALSE);
+  CCmdTarget* made = factory.CreateInstance();
+  auto* doc = dynamic_cast<CAutDocument*>(made);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(template_->GetDocumentCount(), 4);
+  EXPECT_EQ(doc->GetDocument(), template_->GetDocument(3));
+  made->ExternalRelease();
+}
+
 // ---------------------------------------------------------------------------
 // Enumerators
 

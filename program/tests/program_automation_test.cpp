@@ -1,0 +1,112 @@
+// Tests program/ViewerAutApplication.cpp and the automation steps of ViewerOcxBase.cpp, ViewerEXEDoc.cpp.
+// The program's application and document objects over the running program:
+// registration at start-up and exit, its drawings as document objects, and
+// saving only in a format the program can write.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <unistd.h>
+
+#include "DispatchClient.h"
+#include "ViewerAutApplication.h"
+#include "ViewerEXEDoc.h"
+#include "ole/oledriver.h"
+#include "ui/uiole.h"
+
+namespace program_test {
+namespace {
+
+using testing_disp::DispClient;
+using testing_disp::Var;
+
+class ProgramAutomationTest : public ProgramTest {
+ protected:
+  IDispatch* App() {
+    CAutApplication* app = CAutApplication::GetActiveApplication();
+    return app != nullptr ? app->GetIDispatch(FALSE) : nullptr;
+  }
+  // The document object of the drawing titled name.
+  Var Document(const char* name) {
+    DispClient app(App());
+    return app.Get("Documents", {Var(name)});
+  }
+};
+
+TEST_F(ProgramAutomationTest, StartUpRegistersTheApplicationObjectAndExitRevokesIt) {
+  CAutApplication* active = CAutApplication::GetActiveApplication();
+  ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(active->IsKindOf(RUNTIME_CLASS(CViewerAutApplication)));
+  IUnknown* found = nullptr;
+  ASSERT_EQ(GetActiveObject(CLSID_ViewerAutApplication, nullptr, &found), S_OK);
+  found->Release();
+  {
+    DispClient c(App());
+    EXPECT_EQ(c.Get("ObjTypeName").Text(), "ViewerAutApplication");
+    EXPECT_EQ(c.Invoke(DISPID_VALUE, DISPATCH_PROPERTYGET).Text(), "ViewerAutApplication");
+    EXPECT_EQ(c.Id("Application"), 1);
+    EXPECT_EQ(c.Id("RunCommand"), 19);
+    EXPECT_EQ(c.Id("Documents"), 24);
+    EXPECT_EQ(c.Get("Name").Text(), "Dravelin");
+    c.Call("CreateElement", {Var("AutApplication")});
+    EXPECT_EQ(c.hr, DISP_E_MEMBERNOTFOUND);
+  }
+  app_->ExitInstance();
+  EXPECT_EQ(CAutApplication::GetActiveApplication(), nullptr);
+  EXPECT_EQ(GetActiveObject(CLSID_ViewerAutApplication, nullptr, &found), MK_E_UNAVAILABLE);
+}
+
+TEST_F(ProgramAutomationTest, DrawingsAnswerAsViewerDocumentObjects) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw"), CopySample(folder_, "second.zpw")}), 2);
+  DispClient app(App());
+  Var documents = app.Get("Documents");
+  EXPECT_EQ(DispClient(documents.Dispatch()).Get("Count").Long(), 2);
+  Var doc = Document("FIRST.ZPW");
+  ASSERT_NE(doc.Dispatch(), nullptr);
+  DispClient d(doc.Dispatch());
+  const std::vector<const char*> names = {"Application", "FullName",     "Name",   "Parent",      "Path",
+                                          "Saved",       "Visible",      "DocumentKind", "roFig", "ObjTypeName",
+                                          "Activate",    "Close",        "PrintDirect",  "Save",  "SaveAs",
+                                          "PlotDirect",  "Open",         "Frames"};
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(d.Id(names[i]), DISPID(i + 1)) << names[i];
+  EXPECT_EQ(d.Get("ObjTypeName").Text(), "ViewerAutDocument");
+  EXPECT_EQ(d.Get("Name").Text(), "first.zpw");
+  EXPECT_EQ(d.Get("FullName").Text(), folder_ + "first.zpw");
+  EXPECT_EQ(d.Get("Saved").Long(), 1);
+  EXPECT_NE(d.Get("roFig").Dispatch(), nullptr);
+  Var frames = d.Get("Frames");
+  EXPECT_EQ(DispClient(frames.Dispatch()).Get("Count").Long(), 1);
+  Var frame = d.Get("Frames", {Var(LONG(1))});
+  EXPECT_EQ(DispClient(frame.Dispatch()).Get("Caption").Text(), "first.zpw");
+  Var active = app.Get("ActiveDocument");
+  EXPECT_EQ(DispClient(active.Dispatch()).Get("Name").Text(), "second.zpw");
+}
+
+TEST_F(ProgramAutomationTest, SaveAsWritesOnlyInATypeTheProgramHasAWriterFor) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw")}), 1);
+  Var doc = Document("first.zpw");
+  DispClient d(doc.Dispatch());
+  const std::string foreign = folder_ + "copy.dxf";
+  EXPECT_EQ(d.Call("SaveAs", {Var("DXF"), Var(foreign.c_str())}).Long(), 0);
+  EXPECT_NE(access(foreign.c_str(), F_OK), 0) << "nothing written";
+  EXPECT_EQ(d.Get("FullName").Text(), folder_ + "first.zpw");
+  const std::string copy = folder_ + "copy.zpw";
+  EXPECT_EQ(d.Call("SaveAs", {Var("ZPW"), Var(copy.c_str())}).Long(), 1);
+  EXPECT_FALSE(ReadBytes(copy).empty());
+  EXPECT_EQ(d.Get("FullName").Text(), copy);
+  EXPECT_EQ(d.Get("Name").Text(), "copy.zpw");
+  EXPECT_EQ(d.Call("Save").Long(), 1);
+}
+
+TEST_F(ProgramAutomationTest, QuitKeepsAModifiedDrawingOpenWithoutTheUser) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw")}), 1);
+  app_->GetViewerDocTemplate()->GetDocument(0)->SetModifiedFlag(TRUE);
+  AfxOleSetUserCtrl(FALSE);
+  DispClient app(App());
+  app.Call("Quit");
+  AfxOleSetUserCtrl(TRUE);
+  EXPECT_EQ(app.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(DocumentCount(), 1);
+  EXPECT_EQ(TabCount(), 1);
+}
+
+}  // namespace
+}  // namespace program_test
