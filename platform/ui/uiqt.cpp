@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -154,7 +156,44 @@ struct QtWindowSystem::Impl : QObject {
       it->second.first(it->second.second, m.hwnd, m.message, m.wParam, m.lParam);
       return;
     }
+    if (DefaultProc(m.hwnd, m.message, m.wParam, nullptr)) return;
     if (dispatch) dispatch(m);
+  }
+  // What the system's default window procedure does with closing, the system
+  // menu's sizing and the activation of tab windows; false for other messages.
+  bool DefaultProc(HWND hWnd, UINT msg, WPARAM wParam, LRESULT* result) {
+    auto widgetOf = [this](HWND h) -> QWidget* {
+      auto it = windows.find(h);
+      return it != windows.end() ? it->second.widget.data() : nullptr;
+    };
+    QWidget* w = widgetOf(hWnd);
+    if (result) *result = 0;
+    switch (msg) {
+      case WM_CLOSE:
+        if (w) w->close();
+        return true;
+      case WM_SYSCOMMAND:
+        if (!w) return true;
+        switch (wParam & 0xFFF0) {
+          case SC_MAXIMIZE: w->showMaximized(); break;
+          case SC_MINIMIZE: w->showMinimized(); break;
+          case SC_RESTORE: w->showNormal(); break;
+          default: break;
+        }
+        return true;
+      case WM_MDIACTIVATE:
+      case WM_MDIMAXIMIZE: {
+        auto* sub = qobject_cast<QMdiSubWindow*>(widgetOf(reinterpret_cast<HWND>(wParam)));
+        if (sub == nullptr) return true;
+        if (msg == WM_MDIMAXIMIZE)
+          sub->showMaximized();
+        else if (QMdiArea* area = sub->mdiArea())
+          area->setActiveSubWindow(sub);
+        return true;
+      }
+      default:
+        return false;
+    }
   }
   Qt::KeyboardModifiers modifiers;  // of the event being offered
   Qt::MouseButtons buttons;
@@ -364,10 +403,13 @@ void QtWindowSystem::SetPostHandler(HWND hWnd, SendHandler handler, void* contex
 }
 
 LRESULT QtWindowSystem::SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // Seam: window procedures of frames are not attached yet; only windows with
-  // a send handler answer sent messages.
+  // A window with a send handler answers through it; other windows answer the
+  // default procedure's messages and 0 for the rest.
   auto it = d->senders.find(hWnd);
-  return it != d->senders.end() ? it->second.first(it->second.second, hWnd, msg, wParam, lParam) : 0;
+  if (it != d->senders.end()) return it->second.first(it->second.second, hWnd, msg, wParam, lParam);
+  LRESULT result = 0;
+  d->DefaultProc(hWnd, msg, wParam, &result);
+  return result;
 }
 
 SHORT QtWindowSystem::GetKeyState(int nVirtKey) {

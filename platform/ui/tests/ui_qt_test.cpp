@@ -335,6 +335,47 @@ TEST_F(QtUiTest, WindowTextIsTheTitleOfTopLevelWindowsTabsAndWidgets) {
   EXPECT_FALSE(SetWindowTextA(hChild, "x"));
 }
 
+TEST_F(QtUiTest, WindowsWithoutAHandlerAnswerTheDefaultProceduresMessages) {
+  QMainWindow top;
+  auto* area = new QMdiArea(&top);
+  top.setCentralWidget(area);
+  auto* first = area->addSubWindow(new QWidget);
+  auto* second = area->addSubWindow(new QWidget);
+  const HWND hTop = system_->Attach(&top), hFirst = system_->Attach(first), hSecond = system_->Attach(second);
+  top.show();
+  first->show();
+  second->show();
+  QApplication::processEvents();
+
+  // The system menu's sizing commands, sent or posted.
+  SendMessageA(hTop, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(top.isMaximized());
+  SendMessageA(hTop, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(top.isMaximized());
+  PostMessageA(hTop, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(top.isMinimized());
+  SendMessageA(hTop, WM_SYSCOMMAND, SC_RESTORE, 0);
+
+  // Tab windows are activated and maximised through the frame.
+  SendMessageA(hTop, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hFirst), 0);
+  EXPECT_EQ(area->activeSubWindow(), first);
+  SendMessageA(hTop, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hSecond), 0);
+  EXPECT_EQ(area->activeSubWindow(), second);
+  SendMessageA(hTop, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hFirst), 0);
+  EXPECT_TRUE(first->isMaximized());
+  // A window that is no tab window changes nothing.
+  SendMessageA(hTop, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hTop), 0);
+  EXPECT_NE(area->activeSubWindow(), nullptr);
+
+  // Closing: the window closes as when the user closes it.
+  SendMessageA(hSecond, WM_CLOSE, 0, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(area->subWindowList().size(), 1);
+  SendMessageA(hTop, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(top.isVisible());
+}
+
 TEST(UiQtClipboard, ImagesGoThroughTheSystemClipboard) {
   App();
   const uint32_t px[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
