@@ -96,7 +96,12 @@ int CAutRoCollection::Remove(CCmdTarget* pTarget) {
   IDispatch* d = h->FirstOf(pTarget);
   if (d == nullptr) return 0;
   h->live.erase(d);
-  if (!h->byTarget.empty()) h->byTarget.erase(pTarget);
+  if (!h->byTarget.empty() && h->byTarget.erase(pTarget) != 0) {
+    // Entered under another interface first: its own interface's entry goes too.
+    IDispatch* own = pTarget->GetIDispatch(FALSE);
+    const auto it = own != nullptr ? h->live.find(own) : h->live.end();
+    if (it != h->live.end() && it->second == pTarget) h->live.erase(it);
+  }
   return 1;
 }
 

@@ -152,14 +152,15 @@ TEST(AutRoCollection, AWrapperEnteredUnderAnotherInterfaceIsFoundAndRemovedByIts
   EXPECT_EQ(CAutRoCollection::Find(c), dc);
   EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 3);
 
+  // Removing b takes both its entries: none is left to name a wrapper that is gone.
   EXPECT_EQ(CAutRoCollection::Remove(b), 1);
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 1);
   EXPECT_EQ(CAutRoCollection::Find(da, nullptr), a) << "no longer in the map: a's own";
-  EXPECT_EQ(CAutRoCollection::Find(db, nullptr), b) << "b's second entry stays";
+  EXPECT_EQ(CAutRoCollection::Find(b), nullptr);
+  EXPECT_EQ(CAutRoCollection::Remove(b), 0);
   EXPECT_EQ(CAutRoCollection::Remove(c), 1);
   EXPECT_EQ(CAutRoCollection::Find(c), nullptr);
   EXPECT_EQ(CAutRoCollection::Remove(c), 0);
-  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 1);
-  EXPECT_EQ(CAutRoCollection::Remove(b), 1) << "its own entry, now its first";
   EXPECT_EQ(CAutRoCollection::GetLiveCount(), live);
   a->ExternalRelease();
   b->ExternalRelease();
