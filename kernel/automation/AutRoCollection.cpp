@@ -12,10 +12,24 @@ extern const size_t kHalcorAutClassCount;
 
 namespace {
 
+// A wrapper's entry is found by its first interface: its own dispatch
+// interface needs no reverse entry; another one is kept in byTarget.
 struct Registry {
   std::unordered_map<IDispatch*, CCmdTarget*> live;
   std::unordered_map<CCmdTarget*, IDispatch*> byTarget;
   std::unordered_map<std::string, CRuntimeClass*> byName;
+
+  // The first interface entered for the wrapper; null when it has none.
+  IDispatch* FirstOf(CCmdTarget* pTarget) const {
+    if (!byTarget.empty()) {
+      const auto it = byTarget.find(pTarget);
+      if (it != byTarget.end()) return it->second;
+    }
+    IDispatch* own = pTarget->GetIDispatch(FALSE);
+    if (own == nullptr) return nullptr;
+    const auto it = live.find(own);
+    return it != live.end() && it->second == pTarget ? own : nullptr;
+  }
 };
 
 std::unique_ptr<Registry>& Holder() {
@@ -70,18 +84,24 @@ CCmdTarget* CAutRoCollection::CreateAutObject(const char* lpszName) {
 int CAutRoCollection::Add(CCmdTarget* pTarget, IDispatch* pDispatch) {
   if (pDispatch == nullptr) return 0;
   Registry& r = R();
+  const bool first = pTarget != nullptr && pDispatch != pTarget->GetIDispatch(FALSE) && r.FirstOf(pTarget) == nullptr;
   if (!r.live.emplace(pDispatch, pTarget).second) return 0;
-  if (pTarget != nullptr) r.byTarget.emplace(pTarget, pDispatch);
+  if (first) r.byTarget.emplace(pTarget, pDispatch);
   return 1;
 }
 
 int CAutRoCollection::Remove(CCmdTarget* pTarget) {
   auto& h = Holder();
   if (!h || pTarget == nullptr) return 0;
-  const auto it = h->byTarget.find(pTarget);
-  if (it == h->byTarget.end()) return 0;
-  h->live.erase(it->second);
-  h->byTarget.erase(it);
+  IDispatch* d = h->FirstOf(pTarget);
+  if (d == nullptr) return 0;
+  h->live.erase(d);
+  if (!h->byTarget.empty() && h->byTarget.erase(pTarget) != 0) {
+    // Entered under another interface first: its own interface's entry goes too.
+    IDispatch* own = pTarget->GetIDispatch(FALSE);
+    const auto it = own != nullptr ? h->live.find(own) : h->live.end();
+    if (it != h->live.end() && it->second == pTarget) h->live.erase(it);
+  }
   return 1;
 }
 
@@ -101,8 +121,7 @@ CCmdTarget* CAutRoCollection::Find(IDispatch* pDispatch, CRuntimeClass* pClass) 
 IDispatch* CAutRoCollection::Find(CCmdTarget* pTarget) {
   auto& h = Holder();
   if (!h || pTarget == nullptr) return nullptr;
-  const auto it = h->byTarget.find(pTarget);
-  return it != h->byTarget.end() ? it->second : nullptr;
+  return h->FirstOf(pTarget);
 }
 
 size_t CAutRoCollection::GetLiveCount() { return Holder() ? Holder()->live.size() : 0; }

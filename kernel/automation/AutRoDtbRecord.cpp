@@ -413,7 +413,10 @@ BOOL CAutRoDtbRecord::mIsTopLevel() { return GetData()->IsTopLevel() ? TRUE : FA
 // CAutRecordSource
 
 CAutRecordSource::CAutRecordSource(CAutRoDtbRecord* pOwner) : m_pOwner(pOwner) {
-  if (m_pOwner != nullptr) m_pOwner->ExternalAddRef();
+  if (m_pOwner != nullptr)
+    m_pOwner->ExternalAddRef();
+  else
+    m_own = std::make_unique<CRoDtbRecord>();
 }
 
 CAutRecordSource::~CAutRecordSource() {

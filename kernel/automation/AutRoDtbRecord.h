@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "automation/AutRoCollection.h"
@@ -80,22 +81,22 @@ class CAutRoDtbRecord : public CCmdTarget {
 };
 
 // The records the views work on: their record object's (which they keep
-// alive), else one of their own.
+// alive), else one of their own, made only for a view without a record object.
 class CAutRecordSource {
  public:
-  CAutRecordSource() = default;
+  CAutRecordSource() : m_own(std::make_unique<CRoDtbRecord>()) {}
   explicit CAutRecordSource(CAutRoDtbRecord* pOwner);
   ~CAutRecordSource();
   CAutRecordSource(const CAutRecordSource&) = delete;
   CAutRecordSource& operator=(const CAutRecordSource&) = delete;
 
-  CRoDtbRecord* Get() { return m_pOwner != nullptr ? m_pOwner->GetData() : &m_own; }
+  CRoDtbRecord* Get() { return m_pOwner != nullptr ? m_pOwner->GetData() : m_own.get(); }
   CAutRoDtbRecord* Owner() const { return m_pOwner; }
-  CRoDtbRecord& Own() { return m_own; }
+  CRoDtbRecord& Own() { return *m_own; }
 
  private:
   CAutRoDtbRecord* m_pOwner = nullptr;
-  CRoDtbRecord m_own;
+  std::unique_ptr<CRoDtbRecord> m_own;
 };
 
 // The pieces every view over a record has: its constructors (the default one

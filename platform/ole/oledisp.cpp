@@ -34,6 +34,12 @@ HRESULT Coerce(VARIANT* src, VARTYPE declared, VARIANT* tmp, VARIANT** use) {
     return S_OK;
   }
   *use = tmp;
+  // A number or flag already of its declared type is taken as it is.
+  if (plain->vt == declared && (declared == VT_I4 || declared == VT_I2 || declared == VT_R8 || declared == VT_R4 ||
+                                declared == VT_BOOL || declared == VT_UI1)) {
+    *tmp = *plain;
+    return S_OK;
+  }
   if (declared == VT_DISPATCH || declared == VT_UNKNOWN) {
     VARTYPE vt = plain->vt;
     IUnknown* p = nullptr;
@@ -54,12 +60,31 @@ HRESULT Coerce(VARIANT* src, VARTYPE declared, VARIANT* tmp, VARIANT** use) {
   return VariantChangeType(tmp, plain, 0, declared);
 }
 
-void ClearTemps(std::vector<VARIANT>& temps) {
-  for (VARIANT& v : temps) {
+void ClearTemps(VARIANT* temps, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    VARIANT& v = temps[i];
     if (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) v.vt = VT_EMPTY;
     VariantClear(&v);
   }
 }
+
+// Room for a call's few items on the stack; more go to the heap.
+template <class T>
+class SmallArray {
+ public:
+  explicit SmallArray(size_t n) : m_n(n) {
+    if (n > kInline) m_heap.resize(n);
+  }
+  T* data() { return m_n > kInline ? m_heap.data() : m_inline; }
+  T& operator[](size_t i) { return data()[i]; }
+  size_t size() const { return m_n; }
+
+ private:
+  static constexpr size_t kInline = 8;
+  size_t m_n;
+  T m_inline[kInline];
+  std::vector<T> m_heap;
+};
 
 void ClearExcep(EXCEPINFO* excep) {
   if (excep == nullptr) return;
@@ -227,34 +252,35 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
                  VARIANT* result, UINT* puArgErr) {
   DispThunk fn = put ? entry.put : entry.get;
   if (target == nullptr || fn == nullptr) return DISP_E_MEMBERNOTFOUND;
-  std::vector<VARTYPE> types = entry.params;
-  if (put) types.push_back(entry.vt);
+  // The declared parameters, and the value of a property put last.
+  const size_t nTypes = entry.params.size() + (put ? 1 : 0);
+  auto typeAt = [&](size_t i) { return i < entry.params.size() ? entry.params[i] : entry.vt; };
   // Trailing left-out arguments count as not given.
   UINT given = nArgs;
   while (given > 0 && IsMissing(args[given - 1])) --given;
   const size_t nOpt = put ? 0 : size_t(entry.nOptional);
-  if (nArgs > types.size() || given + nOpt < types.size()) return DISP_E_BADPARAMCOUNT;
-  std::vector<VARIANT> temps(types.size());
-  std::vector<VARIANT*> use(types.size());
+  if (nArgs > nTypes || given + nOpt < nTypes) return DISP_E_BADPARAMCOUNT;
+  SmallArray<VARIANT> temps(nTypes);
+  SmallArray<VARIANT*> use(nTypes);
   VARIANT missing;
   VariantInit(&missing);
   missing.vt = VT_ERROR;
   missing.scode = DISP_E_PARAMNOTFOUND;
-  for (size_t i = 0; i < types.size(); ++i) {
-    VariantInit(&temps[i]);
+  for (size_t i = 0; i < nTypes; ++i) VariantInit(&temps[i]);
+  for (size_t i = 0; i < nTypes; ++i) {
     VARIANT* a = i < nArgs ? args[i] : nullptr;
     if (IsMissing(a)) {
-      if (i + nOpt < types.size()) {
-        ClearTemps(temps);
+      if (i + nOpt < nTypes) {
+        ClearTemps(temps.data(), nTypes);
         if (puArgErr != nullptr) *puArgErr = UINT(i);
         return DISP_E_PARAMNOTOPTIONAL;
       }
-      use[i] = types[i] == VT_VARIANT ? &missing : &temps[i];  // zero value of its type
+      use[i] = typeAt(i) == VT_VARIANT ? &missing : &temps[i];  // zero value of its type
       continue;
     }
-    HRESULT hr = Coerce(a, types[i], &temps[i], &use[i]);
+    HRESULT hr = Coerce(a, typeAt(i), &temps[i], &use[i]);
     if (FAILED(hr)) {
-      ClearTemps(temps);
+      ClearTemps(temps.data(), nTypes);
       if (puArgErr != nullptr) *puArgErr = UINT(i);
       return hr;
     }
@@ -264,10 +290,10 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
   VARIANT* out = result != nullptr ? result : &local;
   VariantClear(out);  // a result variant handed in holds a value or nothing
   struct Cleanup {
-    std::vector<VARIANT>& t;
+    SmallArray<VARIANT>& t;
     VARIANT& l;
     ~Cleanup() {
-      ClearTemps(t);
+      ClearTemps(t.data(), t.size());
       VariantClear(&l);
     }
   } cleanup{temps, local};
@@ -321,7 +347,7 @@ HRESULT DispInvoke(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFlag
     return DISP_E_EXCEPTION;
   }
   // Arguments come last first.
-  std::vector<VARIANT*> args(params->cArgs);
+  SmallArray<VARIANT*> args(params->cArgs);
   for (UINT i = 0; i < params->cArgs; ++i) args[i] = &params->rgvarg[params->cArgs - 1 - i];
   UINT argErr = 0;
   HRESULT hr = S_OK;
