@@ -507,3 +507,8 @@ void CBraskViewCtrl::OpenSrc(LPCSTR lpszName) {
   Process().candidate = nullptr;
   SetModifiedFlag();
 }
+
+BOOL CBraskViewCtrl::QueryClose() {
+  // Seam: the frame's modified drawings are asked about once the frame exists.
+  return TRUE;
+}

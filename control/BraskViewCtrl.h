@@ -81,6 +81,9 @@ class CBraskViewCtrl : public COleControl {
   int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   // FALSE (the window stays) when a modified drawing was not let go.
   BOOL OnDestroy();
+  // Whether the control's window may go: every modified drawing is asked
+  // about (with the user in control) or keeps it. FALSE refuses.
+  BOOL QueryClose();
   void OnSize(UINT nType, int cx, int cy);
   BOOL OnEraseBkgnd(CDC* pDC);
 
