@@ -4,19 +4,7 @@
 #pragma once
 
 #include "automation/AutRoCollection.h"
-
-// An event map entry: flags, DISPID (DISPID_UNKNOWN: computed from the
-// position), name, parameter string (VTS_ codes).
-struct AFX_EVENTMAP_ENTRY {
-  UINT flags;
-  DISPID dispid;
-  const char* pszName;
-  const BYTE* pbParams;
-};
-struct AFX_EVENTMAP {
-  const AFX_EVENTMAP* pBaseMap;
-  const AFX_EVENTMAP_ENTRY* lpEntries;  // ends with an entry whose name is null
-};
+#include "ole/olectl.h"  // event maps
 
 class CCmdTargetPlus : public CCmdTarget {
   DECLARE_DYNCREATE(CCmdTargetPlus)
