@@ -43,10 +43,6 @@ enum : DWORD {
 // The idle tick's timer and period.
 constexpr UINT_PTR kOcxIdleTimer = 500;
 constexpr UINT kOcxIdlePeriod = 500;
-// Events the control object fires itself.
-constexpr DISPID kDispidOnAppInitInstance = 48;
-constexpr DISPID kDispidOnAppExitInstance = 49;
-constexpr DISPID kDispidOnAppSize = 61;
 // The persistent properties' version (1.0).
 constexpr DWORD kOcxPropVersion = 0x00010000;
 

@@ -69,16 +69,16 @@ TEST_F(OstrelWidgetTest, ShowingMakesTheWindowAndTellsTheHostOnce) {
   ASSERT_NE(m_widget->Handle(), nullptr);
   EXPECT_EQ(m_widget->Control()->m_hWnd, m_widget->Handle());
   EXPECT_TRUE(IsWindow(m_widget->Handle()));
-  EXPECT_EQ(sink.Count(kDispidOnAppInitInstance), 1);
+  EXPECT_EQ(sink.Count(CBraskViewCtrl::eventidOnAppInitInstance), 1);
   m_widget->hide();
   m_widget->show();
-  EXPECT_EQ(sink.Count(kDispidOnAppInitInstance), 1);
+  EXPECT_EQ(sink.Count(CBraskViewCtrl::eventidOnAppInitInstance), 1);
   // A resize reaches the host.
   m_widget->resize(120, 90);
-  EXPECT_EQ(sink.Count(kDispidOnAppSize), 1);
+  EXPECT_EQ(sink.Count(CBraskViewCtrl::eventidOnAppSize), 1);
   // Destroying the widget destroys the window first.
   m_widget.reset();
-  EXPECT_EQ(sink.Count(kDispidOnAppExitInstance), 1);
+  EXPECT_EQ(sink.Count(CBraskViewCtrl::eventidOnAppExitInstance), 1);
 }
 
 TEST_F(OstrelWidgetTest, FrozenEventsDelayTheStartUntilThawed) {
@@ -86,12 +86,12 @@ TEST_F(OstrelWidgetTest, FrozenEventsDelayTheStartUntilThawed) {
   MakeWidget(true);
   m_widget->Control()->FreezeEvents(TRUE);
   m_widget->show();
-  EXPECT_EQ(sink.Count(kDispidOnAppInitInstance), 0);
+  EXPECT_EQ(sink.Count(CBraskViewCtrl::eventidOnAppInitInstance), 0);
   m_widget->Control()->FreezeEvents(FALSE);
-  EXPECT_EQ(sink.Count(kDispidOnAppInitInstance), 1);
+  EXPECT_EQ(sink.Count(CBraskViewCtrl::eventidOnAppInitInstance), 1);
   m_widget->Control()->FreezeEvents(TRUE);
   m_widget->Control()->FreezeEvents(FALSE);
-  EXPECT_EQ(sink.Count(kDispidOnAppInitInstance), 1);
+  EXPECT_EQ(sink.Count(CBraskViewCtrl::eventidOnAppInitInstance), 1);
 }
 
 TEST_F(OstrelWidgetTest, WithoutASinkTheStartWaitsForOne) {
@@ -102,7 +102,7 @@ TEST_F(OstrelWidgetTest, WithoutASinkTheStartWaitsForOne) {
   // The container thaws its events once it is ready to hear them.
   m_widget->Control()->FreezeEvents(TRUE);
   m_widget->Control()->FreezeEvents(FALSE);
-  EXPECT_EQ(late.Count(kDispidOnAppInitInstance), 1);
+  EXPECT_EQ(late.Count(CBraskViewCtrl::eventidOnAppInitInstance), 1);
 }
 
 TEST_F(OstrelWidgetTest, WithoutAFrameOrDrawingThePlaceholderIsDrawn) {
