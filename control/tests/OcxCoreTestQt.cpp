@@ -16,6 +16,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -30,7 +31,9 @@
 #include "ViewerOCXApp.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
+#include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "settings/RoUserProperty.h"
 #include "win/codepage.h"
 #include "win/winreg.h"
@@ -355,6 +358,48 @@ TEST_F(OcxOpenTest, WithoutAMainWindowOnlyTheDocumentIsMade) {
   app_->SetMainFrame(frame_.get());
   doc->CloseDocument();
   EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(OcxOpenTest, TitleTellsSplitReadOnlyAndPartialDrawings) {
+  struct Case {
+    const char* path;
+    const char* originalPath;  // the split drawing's source; null: not split
+    int readOnly;
+    int fatherKind;  // 0: no parent drawing
+    const char* title;
+  };
+  const Case cases[] = {
+      {"/d/a.zpw", nullptr, 0, 0, "a.zpw"},
+      {"/d/a.zpw", nullptr, 1, 0, "a.zpw(上禁)"},
+      {"", "/d/src.dxf", 0, 0, "src.dxf; Layout1"},
+      {"/d/b.zpw", nullptr, 0, 1, "部分図: b.zpw"},
+      {"/d/b.zpw", nullptr, 0, 2, "線端図: b.zpw"},
+  };
+  app_->SetMainFrame(nullptr);
+  CRoFig father;
+  for (const Case& c : cases) {
+    auto* fig = new CRoFig();
+    fig->SetPathName(c.path);
+    fig->GetFigInt()->SetFigInfoString("Name", "Layout1");
+    if (c.originalPath != nullptr) {
+      CRoExtraData data;
+      data.SetName("Dravelin::DivFigOrgPath");
+      const std::string text = c.originalPath;
+      ASSERT_TRUE(data.SetSize(static_cast<DWORD>(text.size() + 1)));
+      std::memcpy(data.GetBasePtr(), text.c_str(), text.size() + 1);
+      fig->GetExtraDataCtrl()->Add(data);
+    }
+    if (c.readOnly) fig->SetReadOnly(CRoFig::RO_READONLY);
+    if (c.fatherKind) fig->SetFigFather(&father, 0, 0, c.fatherKind);
+    CViewerDoc* doc = app_->CreateDocumentForFig(fig);
+    ASSERT_NE(doc, nullptr);
+    doc->SetTitle(nullptr);
+    EXPECT_EQ(std::string(doc->GetTitle()), Sjis(c.title)) << c.title;
+    if (c.fatherKind) fig->SetFigFather(nullptr, 0, 0, 0);
+    doc->CloseDocument();
+  }
+  EXPECT_EQ(DocumentCount(), 0);
+  app_->SetMainFrame(frame_.get());
 }
 
 // ---------------------------------------------------------------------------
