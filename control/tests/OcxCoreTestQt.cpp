@@ -4,13 +4,15 @@
 // the control, drawings opened into it, drops, pseudo-maximised windows and
 // closing without loss.
 // Qt headers first: the Windows macros must never precede them.
-#include "QtTestApp.h"
-#include "ScriptedQtWindowSystem.h"
-
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
+
+#include "QtTestApp.h"
+#include "ScriptedQtWindowSystem.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -26,6 +28,7 @@
 #include "OcxChildFrame.h"
 #include "OcxMainFrame.h"
 #include "OcxView.h"
+#include "ProgramTexts.h"
 #include "ViewerDoc.h"
 #include "ViewerEXEView.h"
 #include "ViewerOCXApp.h"
@@ -35,6 +38,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiqt.h"
 #include "win/codepage.h"
 #include "win/winreg.h"
 
@@ -254,6 +258,12 @@ TEST_F(OcxFrameTest, FrameFillsTheControlsWindow) {
   EXPECT_EQ(window->size(), host_->size());
   EXPECT_TRUE(roGetCommandManager()->IsFrame(frame_.get()));
   EXPECT_EQ(app_->GetOcxMainFrame(), frame_.get());
+  // No menu item ends the host.
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu() != nullptr)
+      for (QAction* item : top->menu()->actions()) EXPECT_NE(brask::ui::QActionCommandID(item), UINT(ID_APP_EXIT));
+  EXPECT_TRUE(frame_->OnCommand(ID_APP_EXIT));
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(OcxFrameTest, StatusPaneShowsTheActiveStoresRecordCount) {
