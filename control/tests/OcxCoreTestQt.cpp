@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "BraskViewCtrl.h"
+#include "DispatchClient.h"
 #include "OcxChildFrame.h"
 #include "OcxMainFrame.h"
 #include "OcxView.h"
@@ -99,7 +101,7 @@ class RefusingFrame : public COcxMainFrame {
     asked.emplace_back(lpszPathName);
     for (const auto& name : refused)
       if (name == lpszPathName) return 0;
-    return 1;
+    return COcxMainFrame::AskDropFile(lpszPathName);
   }
 };
 
@@ -430,6 +432,34 @@ TEST_F(OcxDropTest, AnswerZeroStopsThatNameAndTheRest) {
   EXPECT_EQ(frame_->asked, (std::vector<std::string>{a, b}));
   ASSERT_EQ(DocumentCount(), 1);
   EXPECT_STREQ(app_->GetViewerDocTemplate()->GetDocument(0)->GetPathName(), a.c_str());
+}
+
+TEST_F(OcxDropTest, TheControlsHostAnswersEachName) {
+  const std::string a = OcxCopySample(folder_, "a.zpw");
+  const std::string b = OcxCopySample(folder_, "b.zpw");
+  const std::string c = OcxCopySample(folder_, "c.zpw");
+  CBraskViewCtrl ctrl;
+  testing_disp::EventSink host;
+  DWORD cookie = 0;
+  ASSERT_EQ(ctrl.GetConnectionHook(IID_DOstrelEvents)->Advise(&host, &cookie), S_OK);
+  // The host refuses the second name it is asked about.
+  host.onEvent = [&](DISPID id) {
+    if (id == CBraskViewCtrl::eventidOnAppDropFile && host.Count(id) == 2) ctrl.m_nEventResult = 0;
+  };
+  frame_->m_pCtrl = &ctrl;
+  ctrl.m_pMainFrame = frame_.get();
+  CStringArray names;
+  for (const auto* name : {&a, &b, &c}) names.Add(name->c_str());
+  EXPECT_EQ(frame_->OnDropFiles(names), 1);
+  Pump();
+  EXPECT_EQ(host.Count(CBraskViewCtrl::eventidOnAppDropFile), 2);
+  ASSERT_EQ(DocumentCount(), 1);
+  EXPECT_STREQ(app_->GetViewerDocTemplate()->GetDocument(0)->GetPathName(), a.c_str());
+  ctrl.GetConnectionHook(IID_DOstrelEvents)->Unadvise(cookie);
+  // The frame's end clears the control's frame pointer.
+  frame_->OnClose();
+  frame_.reset();
+  EXPECT_EQ(ctrl.m_pMainFrame, nullptr);
 }
 
 TEST_F(OcxDropTest, OverlongNameIsNotOpenedCutShort) {
