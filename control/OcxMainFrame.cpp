@@ -153,10 +153,7 @@ BOOL COcxMainFrame::OnCommand(UINT nID) {
       // The control cannot end its host.
       return TRUE;
     case ID_FILE_CLOSE:
-      if (COcxChildFrame* child = GetActiveOcxChild()) {
-        CViewerDoc* doc = GetActiveDocument();
-        if (doc == nullptr || doc->SaveModified()) CloseChild(child);
-      }
+      CloseOcxChild(GetActiveOcxChild());
       return TRUE;
     default:
       break;

@@ -87,6 +87,9 @@ class COcxMainFrame : public CMainFrame {
   // active one is (or, with none, when the last closed one was), gets its
   // first update and becomes the active one. Null when it cannot be made.
   COcxChildFrame* CreateOcxChild(CViewerDoc* pDoc);
+  // Closes the child's window; the last window of a modified drawing asks
+  // first. FALSE when it stays open.
+  BOOL CloseOcxChild(COcxChildFrame* pChild);
   // The area the children cover, in the MDI area's coordinates; empty when the frame has none.
   RECT GetMdiClientRect() const;
   // A child's window rectangle in the MDI area's coordinates, and moving it there (at the top).
