@@ -4,6 +4,7 @@
 // their arguments and answers through EventResult and EventParam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,43 @@ TEST_F(ControlEventTest, TheHostsAnswerToAClickDecidesWhetherTheCommandTakesIt) 
     });
     EXPECT_EQ(ids, c.expected) << c.what;
     M()->TerminateAll();
+  }
+}
+
+TEST_F(ControlEventTest, AHostThatEndsTheCommandInAnEventStopsItsOwnHandlingSafely) {
+  // As LoadDocument does, which ends every running command.
+  struct Case {
+    const char* what;
+    DISPID during;
+    std::function<void()> input;
+  };
+  const std::vector<Case> cases = {
+      {"a click", CBraskViewCtrl::eventidOnLButtonDown, [this] { Click(30, 80); }},
+      {"a key", CBraskViewCtrl::eventidOnKeyDown, [this] { M()->OnKeyDown(wnd_.get(), 'A', 1, 0); }},
+      {"a server's end", CBraskViewCtrl::eventidOnCadEventFixed,
+       [this] {
+         auto* cmd = DYNAMIC_DOWNCAST(CCadCommand, M()->GetActiveCommand());
+         if (cmd != nullptr) cmd->OnServerEvent(eventOperationFixed, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    COcxEventCommand* cmd = StartEventCommand();
+    ASSERT_NE(cmd, nullptr) << c.what;
+    cmd->SetOperation(CCadCommand::opPoint, 0, 0);
+    ctrl_.m_nEnableEvents = 3;
+    bool ended = false;
+    sink_.onEvent = [&](DISPID id, DISPPARAMS*) {
+      if (id != c.during || ended) return;
+      ended = true;
+      M()->TerminateAll();
+    };
+    TakeIds();
+    c.input();
+    EXPECT_TRUE(ended) << c.what;
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr) << c.what;
+    Ids ids = TakeIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), CBraskViewCtrl::eventidOnCadEventInputCoord), 0) << c.what;
+    sink_.onEvent = nullptr;
   }
 }
 
