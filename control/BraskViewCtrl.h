@@ -43,10 +43,6 @@ enum : DWORD {
 // The idle tick's timer and period.
 constexpr UINT_PTR kOcxIdleTimer = 500;
 constexpr UINT kOcxIdlePeriod = 500;
-// Events the control object fires itself.
-constexpr DISPID kDispidOnAppInitInstance = 48;
-constexpr DISPID kDispidOnAppExitInstance = 49;
-constexpr DISPID kDispidOnAppSize = 61;
 // The persistent properties' version (1.0).
 constexpr DWORD kOcxPropVersion = 0x00010000;
 
@@ -83,6 +79,9 @@ class CBraskViewCtrl : public COleControl {
   int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   // FALSE (the window stays) when a modified drawing was not let go.
   BOOL OnDestroy();
+  // Whether the control's window may go: every modified drawing is asked
+  // about (with the user in control) or keeps it. FALSE refuses.
+  BOOL QueryClose();
   void OnSize(UINT nType, int cx, int cy);
   BOOL OnEraseBkgnd(CDC* pDC);
 
