@@ -30,9 +30,15 @@ class CChildFrame : public CFrameWnd {
   CViewerEXEView* GetView() const { return m_pView.get(); }
   QMdiSubWindow* GetSubWindow() const { return m_pSub; }
   void SetWindowText(LPCSTR lpszText) override;
+  // Whether the window may close now; a host may ask about its document first.
+  virtual BOOL CanClose() { return TRUE; }
   // The user or the program closes the window.
-  void OnClose();
+  virtual void OnClose();
   void OnSubWindowDestroyed() { m_pSub = nullptr; }
+
+ protected:
+  // The view the frame makes; frames of other hosts make views of their own.
+  virtual std::unique_ptr<CViewerEXEView> NewView();
 
  private:
   CMainFrame* m_pMainFrame;
@@ -66,7 +72,7 @@ class CMainFrame : public CMDIFrameWnd {
   // Called by a child frame that closed: forgets and deletes it.
   void OnChildClosed(CChildFrame* pChild);
   // The tab area activated a window.
-  void OnChildActivated(QMdiSubWindow* pSub);
+  virtual void OnChildActivated(QMdiSubWindow* pSub);
   CView* GetActiveView() const override;
   void MDIArrangeViews(const std::vector<HWND>& windows) override;
 
@@ -77,11 +83,15 @@ class CMainFrame : public CMDIFrameWnd {
   void SaveLayout();
   BOOL RestoreLayout();
   // Closing the main window: ends all commands, closes every document, leaves the command manager.
-  BOOL OnClose();
+  virtual BOOL OnClose();
   // The window went away (or the program ends): forget it.
   void OnWindowDestroyed();
   // WM_COMMAND posted to the frame.
   virtual BOOL OnCommand(UINT nID);
+
+ protected:
+  // The child frame CreateChild makes; frames of other hosts make children of their own.
+  virtual std::unique_ptr<CChildFrame> NewChildFrame();
 
  private:
   brask::ui::QtWindowSystem* m_pSystem = nullptr;

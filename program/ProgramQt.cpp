@@ -121,6 +121,10 @@ class ChildWindow : public QMdiSubWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
+    if (owner_ && !owner_->CanClose()) {
+      e->ignore();
+      return;
+    }
     CChildFrame* owner = owner_;
     owner_ = nullptr;  // Qt deletes this window after the event
     if (owner) {
@@ -348,11 +352,13 @@ void CMainFrame::OnWindowDestroyed() {
 
 CChildFrame* CMainFrame::CreateChild(CViewerEXEDoc* pDoc) {
   if (m_pArea == nullptr || pDoc == nullptr) return nullptr;
-  auto child = std::make_unique<CChildFrame>(this);
-  if (!child->Create(pDoc, m_pSystem)) return nullptr;
+  std::unique_ptr<CChildFrame> child = NewChildFrame();
+  if (child == nullptr || !child->Create(pDoc, m_pSystem)) return nullptr;
   m_children.push_back(std::move(child));
   return m_children.back().get();
 }
+
+std::unique_ptr<CChildFrame> CMainFrame::NewChildFrame() { return std::make_unique<CChildFrame>(this); }
 
 void CMainFrame::ActivateChild(CChildFrame* pChild) {
   if (pChild == nullptr || pChild->GetSubWindow() == nullptr || m_pArea == nullptr) return;
@@ -481,7 +487,8 @@ BOOL CChildFrame::Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem
   if (area == nullptr) return FALSE;
   auto* sub = new dravelin_qt::ChildWindow(this);
   m_pSub = sub;
-  m_pView = std::make_unique<CViewerEXEView>();
+  m_pView = NewView();
+  if (m_pView == nullptr) return FALSE;
   pDoc->AddView(m_pView.get());
   if (!m_pView->Create(this, sub, pSystem)) {
     pDoc->RemoveView(m_pView.get());
@@ -497,6 +504,8 @@ BOOL CChildFrame::Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem
   sub->showMaximized();
   return m_hWnd != nullptr;
 }
+
+std::unique_ptr<CViewerEXEView> CChildFrame::NewView() { return std::make_unique<CViewerEXEView>(); }
 
 void CChildFrame::SetWindowText(LPCSTR lpszText) {
   CFrameWnd::SetWindowText(lpszText);

@@ -36,6 +36,10 @@ class CViewerEXEDoc : public CDocument {
   static void SetPendingFig(CRoFig* pFig);
   static CRoFig* TakePendingFig();
 
+ protected:
+  // Takes the figure as the document's own; the destructor removes it from the figure manager.
+  void AttachFig(CRoFig* pFig) { m_pFig = pFig; }
+
  private:
   CRoFig* m_pFig = nullptr;
 };

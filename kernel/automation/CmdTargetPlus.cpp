@@ -20,7 +20,7 @@ const AFX_EVENTMAP_ENTRY kNoEvents[] = {{0, DISPID_UNKNOWN, nullptr, nullptr}};
 }
 const AFX_EVENTMAP CCmdTargetPlus::eventMap = {nullptr, kNoEvents};
 
-CCmdTargetPlus::CCmdTargetPlus() : m_xEventConnPt(this), m_xProvideClassInfo(this) {
+CCmdTargetPlus::CCmdTargetPlus() : m_xEventConnPt(this, &m_piidEvents), m_xProvideClassInfo(this) {
   EnableAutomation();
   EnableConnections();
 }
@@ -40,16 +40,9 @@ HRESULT CCmdTargetPlus::GetClassID(GUID* pGuid) {
   return S_OK;
 }
 
-BOOL CCmdTargetPlus::GetDispatchIID(IID* pIID) {
-  if (m_piidPrimary == nullptr || pIID == nullptr) return FALSE;
-  *pIID = *m_piidPrimary;
-  return TRUE;
-}
+BOOL CCmdTargetPlus::GetDispatchIID(IID* pIID) { return brask::CopyNamedIID(m_piidPrimary, pIID); }
 
-IConnectionPoint* CCmdTargetPlus::GetConnectionHook(REFIID riid) {
-  if (m_piidEvents != nullptr && IsEqualGUID(*m_piidEvents, riid)) return &m_xEventConnPt;
-  return nullptr;
-}
+IConnectionPoint* CCmdTargetPlus::GetConnectionHook(REFIID riid) { return m_xEventConnPt.ForIID(riid); }
 
 BOOL CCmdTargetPlus::GetExtraConnectionPoints(std::vector<IConnectionPoint*>* pPoints) {
   if (pPoints != nullptr) pPoints->push_back(&m_xEventConnPt);
@@ -63,17 +56,7 @@ void* CCmdTargetPlus::GetInterfaceHook(REFIID riid) {
 }
 
 const AFX_EVENTMAP_ENTRY* CCmdTargetPlus::GetEventMapEntry(const char* pszName, DISPID* pDispid) const {
-  if (pszName == nullptr) return nullptr;
-  DISPID depth = 0;
-  for (const AFX_EVENTMAP* map = GetEventMap(); map != nullptr; map = map->pBaseMap, ++depth) {
-    DISPID pos = 1;
-    for (const AFX_EVENTMAP_ENTRY* e = map->lpEntries; e != nullptr && e->pszName != nullptr; ++e, ++pos) {
-      if (std::strcmp(e->pszName, pszName) != 0) continue;
-      if (pDispid != nullptr) *pDispid = e->dispid != DISPID_UNKNOWN ? e->dispid : depth * 65536 + pos;
-      return e;
-    }
-  }
-  return nullptr;
+  return brask::FindEventMapEntry(GetEventMap(), pszName, pDispid);
 }
 
 void CCmdTargetPlus::FireEvent(DISPID dispid, const BYTE* pbParams, ...) {
@@ -84,41 +67,8 @@ void CCmdTargetPlus::FireEvent(DISPID dispid, const BYTE* pbParams, ...) {
 }
 
 void CCmdTargetPlus::FireEventV(DISPID dispid, const BYTE* pbParams, va_list argList) {
-  const size_t n = pbParams != nullptr ? std::strlen(reinterpret_cast<const char*>(pbParams)) : 0;
-  std::vector<VARIANT> args(n);
-  va_list ap;
-  va_copy(ap, argList);
-  for (size_t i = 0; i < n; ++i) {
-    VARIANT& v = args[i];
-    VariantInit(&v);
-    const BYTE code = pbParams[i];
-    if (code & 0x40) {
-      v.vt = VARTYPE(VT_BYREF | (code & ~0x40));
-      v.byref = va_arg(ap, void*);
-      continue;
-    }
-    switch (code) {
-      case VT_I2: v.vt = VT_I2; v.iVal = SHORT(va_arg(ap, int)); break;
-      case VT_I4: v.vt = VT_I4; v.lVal = va_arg(ap, LONG); break;
-      case VT_R4: v.vt = VT_R4; v.fltVal = float(va_arg(ap, double)); break;
-      case VT_R8: v.vt = VT_R8; v.dblVal = va_arg(ap, double); break;
-      case VT_UI1: v.vt = VT_UI1; v.bVal = BYTE(va_arg(ap, int)); break;
-      case VT_BOOL: v.vt = VT_BOOL; v.boolVal = va_arg(ap, BOOL) ? VARIANT_TRUE : VARIANT_FALSE; break;
-      case VT_BSTR: v.vt = VT_BSTR; v.bstrVal = brask::BstrFromMultiByte(va_arg(ap, const char*)); break;
-      case VT_DISPATCH: v.vt = VT_DISPATCH; v.pdispVal = va_arg(ap, IDispatch*); break;
-      case VT_VARIANT: {
-        const VARIANT* p = va_arg(ap, const VARIANT*);
-        if (p != nullptr) VariantCopy(&v, p);
-        break;
-      }
-      default: break;  // an unknown code passes an empty argument
-    }
-  }
-  va_end(ap);
-  // Interfaces passed in are the caller's: only what was copied here is cleared.
-  for (VARIANT& v : args)
-    if (v.vt == VT_DISPATCH && v.pdispVal != nullptr) v.pdispVal->AddRef();
-  FireEventArgs(dispid, args.data(), UINT(n));
+  std::vector<VARIANT> args = brask::EventArgsFromList(pbParams, argList);
+  FireEventArgs(dispid, args.data(), UINT(args.size()));
   for (VARIANT& v : args) VariantClear(&v);
 }
 
@@ -126,35 +76,8 @@ void CCmdTargetPlus::FireEventArgs(DISPID dispid, VARIANT* args, UINT nArgs) {
   brask::FireDispatchEvent(m_xEventConnPt.GetConnections(), dispid, args, nArgs);
 }
 
-REFIID CCmdTargetPlus::XEventConnPt::GetIID() {
-  return m_pOwner->m_piidEvents != nullptr ? *m_pOwner->m_piidEvents : IID_NULL;
-}
-
-HRESULT CCmdTargetPlus::XEventConnPt::QuerySinkInterface(IUnknown* pUnkSink, void** ppv) {
-  if (m_pOwner->m_piidEvents != nullptr && SUCCEEDED(pUnkSink->QueryInterface(*m_pOwner->m_piidEvents, ppv)))
-    return S_OK;
-  return pUnkSink->QueryInterface(IID_IDispatch, ppv);
-}
-
 std::vector<brask::DispMemberInfo> CCmdTargetPlus::DescribeEvents() const {
-  std::vector<brask::DispMemberInfo> out;
-  for (const AFX_EVENTMAP* map = GetEventMap(); map != nullptr; map = map->pBaseMap) {
-    for (const AFX_EVENTMAP_ENTRY* e = map->lpEntries; e != nullptr && e->pszName != nullptr; ++e) {
-      // A name of a derived map hides the same name further down.
-      DISPID id = DISPID_UNKNOWN;
-      if (GetEventMapEntry(e->pszName, &id) != e) continue;
-      brask::DispMemberInfo info;
-      info.name = e->pszName;
-      info.id = id;
-      info.invkind = DISPATCH_METHOD;
-      info.result = VT_EMPTY;
-      // A code with 0x40 set passes its value by reference.
-      for (const BYTE* c = e->pbParams; c != nullptr && *c != 0; ++c)
-        info.params.push_back((*c & 0x40) != 0 ? VARTYPE(VT_BYREF | (*c & ~0x40)) : VARTYPE(*c));
-      out.push_back(std::move(info));
-    }
-  }
-  return out;
+  return brask::DescribeEventMap(GetEventMap());
 }
 
 HRESULT CCmdTargetPlus::XProvideClassInfo::GetClassInfo(ITypeInfo** ppTI) {

@@ -4,19 +4,7 @@
 #pragma once
 
 #include "automation/AutRoCollection.h"
-
-// An event map entry: flags, DISPID (DISPID_UNKNOWN: computed from the
-// position), name, parameter string (VTS_ codes).
-struct AFX_EVENTMAP_ENTRY {
-  UINT flags;
-  DISPID dispid;
-  const char* pszName;
-  const BYTE* pbParams;
-};
-struct AFX_EVENTMAP {
-  const AFX_EVENTMAP* pBaseMap;
-  const AFX_EVENTMAP_ENTRY* lpEntries;  // ends with an entry whose name is null
-};
+#include "ole/olectl.h"  // event maps
 
 class CCmdTargetPlus : public CCmdTarget {
   DECLARE_DYNCREATE(CCmdTargetPlus)
@@ -52,15 +40,7 @@ class CCmdTargetPlus : public CCmdTarget {
 
   HINSTANCE m_hInstance = nullptr;
 
-  class XEventConnPt : public CConnectionPoint {
-   public:
-    XEventConnPt(CCmdTargetPlus* pOwner) : CConnectionPoint(pOwner), m_pOwner(pOwner) {}
-    REFIID GetIID() override;
-    HRESULT QuerySinkInterface(IUnknown* pUnkSink, void** ppv) override;
-
-   private:
-    CCmdTargetPlus* m_pOwner;
-  } m_xEventConnPt;
+  CEventConnPt m_xEventConnPt;
 
   class XProvideClassInfo : public IProvideClassInfo2 {
    public:

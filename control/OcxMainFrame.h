@@ -1,0 +1,159 @@
+// The control's hidden MDI frame: a child window of the control carrying the
+// menu bar, toolbar, status bar, the applications' docking panes and the
+// drawing windows. It builds on the main program's frame; what it adds is its
+// place inside the control, the window and tab commands, pseudo-maximised
+// drawing windows, dropped files answered through the control, and a close
+// that never drops a modified drawing without asking.
+#pragma once
+
+#include "MainFrm.h"
+#include "afx/afxcoll.h"
+#include "win/wintypes.h"
+
+class CBraskViewCtrl;
+class CRoControlBar;
+class COcxChildFrame;
+class CViewerDoc;
+
+// Window styles of the frame.
+#ifndef WS_VISIBLE
+#define WS_CHILD 0x40000000u
+#define WS_VISIBLE 0x10000000u
+#endif
+#ifndef FWS_ADDTOTITLE
+#define FWS_ADDTOTITLE 0x00008000u
+#endif
+
+// Command ids of the frame's window and tab commands.
+enum : UINT {
+  ID_OCX_CUSTOMIZE = 58901,
+  ID_OCX_MDI_TABS_TOP = 58902,
+  ID_OCX_MDI_TABS_BOTTOM = 58903,
+  ID_OCX_MDI_TABS_SHOW = 58914,
+  ID_OCX_DTB_TABS_SHOW = 58915,
+  ID_OCX_CLOSE_TAB = 58920,
+  ID_OCX_CLOSE_OTHERS = 58921,
+  ID_OCX_SORT_TABS = 58923,
+  ID_OCX_ARRANGE = 58960,
+  ID_OCX_CASCADE = 58961,
+  ID_OCX_TILE = 58962,
+  ID_OCX_TILE_HORZ = 58963,
+  ID_OCX_CLOSE_ALL = 58964,
+  ID_OCX_NEW_WINDOW = 58965,
+  ID_OCX_WINDOWS_DIALOG = 58966,
+  ID_OCX_TILE_VERT = 57652,
+  ID_OCX_FILE_OPEN = 57601,
+  ID_OCX_FILE_LIST = 57616,
+  ID_OCX_FILE_SAVE = 57603,
+  ID_OCX_FILE_SAVE_AS = 57604,
+  ID_OCX_APP_ABOUT = 57664,
+  ID_OCX_IDLE_MESSAGE = 57345,
+  ID_OCX_TOOLBAR_FIRST = 32760,
+  ID_OCX_TOOLBAR_LAST = 32789,
+  // Status panes after the first separator pane.
+  ID_OCX_PANE_1 = 56001,
+  ID_OCX_PANE_2 = 56002,
+  ID_OCX_PANE_COUNT = 56004,
+  ID_OCX_PANE_COMMAND = 56006,
+};
+
+class COcxMainFrame : public CMainFrame {
+  DECLARE_DYNAMIC(COcxMainFrame)
+ public:
+  COcxMainFrame();
+  // Sets its control's frame pointer to NULL.
+  ~COcxMainFrame() override;
+  COcxMainFrame(const COcxMainFrame&) = delete;
+  COcxMainFrame& operator=(const COcxMainFrame&) = delete;
+
+  // Makes the frame as a child window of the parent (the control's window;
+  // null: a window of its own) with the resource's menu, toolbar and
+  // accelerators; the command manager serves it. FALSE when it cannot be made.
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd);
+  // The active drawing window's document.
+  CViewerDoc* GetActiveDocument() const;
+  // Makes the frame the one the command manager serves and the module's main
+  // window; with bChangeDocument the active drawing is announced again. 0
+  // when the command manager does not know the frame or nothing changed.
+  int MakeActive(BOOL bChangeDocument);
+
+  // ---- drawing windows
+  // Re-lays out the menu bar for the active child's maximise state.
+  void RefreshMenuBar();
+  // Pseudo-maximises (bMaximize) or restores the child; 1 when done.
+  int PseudoMaximize(COcxChildFrame* pChild, BOOL bMaximize);
+  COcxChildFrame* GetOcxChild(int nIndex) const;
+  COcxChildFrame* GetActiveOcxChild() const;
+  // A drawing window for the document: it starts pseudo-maximised when the
+  // active one is (or, with none, when the last closed one was), gets its
+  // first update and becomes the active one. Null when it cannot be made.
+  COcxChildFrame* CreateOcxChild(CViewerDoc* pDoc);
+  // Closes the child's window; the last window of a modified drawing asks
+  // first. FALSE when it stays open.
+  BOOL CloseOcxChild(COcxChildFrame* pChild);
+  // The area the children cover, in the MDI area's coordinates; empty when the frame has none.
+  RECT GetMdiClientRect() const;
+  // A child's window rectangle in the MDI area's coordinates, and moving it there (at the top).
+  RECT GetChildRect(const COcxChildFrame* pChild) const;
+  void MoveChild(COcxChildFrame* pChild, const RECT& rc);
+  // The height of a child's caption; 0 for a child without one.
+  int GetCaptionHeight(const COcxChildFrame* pChild) const;
+  BOOL IsFrameIconic() const;
+  // The pseudo-maximised child; null when none.
+  static COcxChildFrame* GetPseudoMaximizedChild();
+  static void SetPseudoMaximizedChild(COcxChildFrame* pChild);
+  // Follows the client area with a pseudo-maximised active child.
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+
+  // ---- commands
+  BOOL OnCommand(UINT nID) override;
+  // The enabled and checked state of the frame's own commands; FALSE when the id is not one of them.
+  BOOL OnUpdateCommand(CCmdUI* pCmdUI);
+  // The applications' toolbars of the frame, in the applications' order; the
+  // commands ID_OCX_TOOLBAR_FIRST + i show and hide the one at i.
+  std::vector<CRoControlBar*> GetApplicationToolBars();
+  // File > Open: the file browser; the chosen files open in order. The number opened.
+  int OnFileOpen();
+  // The toolbar reset of the toolkit: toolbar 128 gets the file-open button with its file list.
+  // 1 when the toolbar changed.
+  int OnToolbarReset(UINT nToolbarID);
+  // The status text of a command id.
+  CString GetMessageString(UINT nID) const;
+  // The idle update of the status panes: the active command, the record count.
+  void OnIdleUpdateCmdUI();
+  CString GetPaneText(UINT nPaneID) const;
+  void SetPaneText(UINT nPaneID, LPCSTR lpszText);
+
+  // ---- dropped files
+  // Opens the dropped names in order (sorted when several); a name the control
+  // answers 0 for stops that name and the rest. The number opened.
+  int OnDropFiles(const CStringArray& names);
+  // The control's answer to one dropped name ("OnAppDropFile"); 1 without a control.
+  virtual int AskDropFile(LPCSTR lpszPathName);
+
+  // ---- closing
+  // Closing the frame: every modified drawing is asked about first (with the
+  // user in control) or the close is refused; then the applications leave
+  // the frame. FALSE when refused.
+  BOOL OnClose() override;
+  // Whether every open document may close: SaveModified of each. 0 stops.
+  BOOL CanCloseDocuments();
+
+  CBraskViewCtrl* m_pCtrl = nullptr;
+  int m_bInPosChange = 0;
+  // A pseudo-maximised child closed: the child activated next takes its place maximised.
+  int m_bMaximizeNextActivated = 0;
+
+ protected:
+  std::unique_ptr<CChildFrame> NewChildFrame() override;
+  void OnChildActivated(QMdiSubWindow* pSub) override;
+
+ private:
+  void ArrangeWindows(UINT nID);
+  CString m_strLastCommand;
+  CString m_strLastCount = "?";
+  int m_bTabbedGroups = 0;
+  int m_bTabsHidden = 0;
+  int m_bTabsBottom = 0;
+  int m_bClosing = 0;
+};
