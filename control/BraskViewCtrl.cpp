@@ -577,3 +577,21 @@ void CBraskViewCtrl::OpenSrc(LPCSTR lpszName) {
   Process().candidate = nullptr;
   SetModifiedFlag();
 }
+
+// ---- keyboard and bars
+
+BOOL CBraskViewCtrl::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg == nullptr || m_pMainFrame == nullptr || pMsg->message < WM_KEYDOWN || pMsg->message > 0x0109)
+    return FALSE;
+  // A key goes to the window that has the focus.
+  if (HWND focus = GetFocus()) pMsg->hwnd = focus;
+  if (pMsg->hwnd == m_hWnd) return FALSE;
+  // Seam: the pre-translation of the focus window and its parents up to the
+  // frame (accelerators) comes with the module's message filter; until then
+  // the message goes on to its window.
+  return FALSE;
+}
+
+void CBraskViewCtrl::OnShowToolBars() {
+  if (m_pMainFrame != nullptr) m_pMainFrame->RefreshMenuBar();
+}
