@@ -38,10 +38,7 @@ class CDBusAutomationClient::Conn final : public QObject, public std::enable_sha
   bool Open(const char* address) {
     Close();
     m_name = QStringLiteral("brask-automation-client-%1").arg(++g_clientCount);
-    QString addr = address != nullptr ? QString::fromUtf8(address) : QString();
-    if (addr.isEmpty()) addr = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    m_conn.emplace(addr.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_name)
-                                  : QDBusConnection::connectToBus(addr, m_name));
+    m_conn.emplace(dbus::ConnectToBus(address, m_name));
     if (!m_conn->isConnected()) {
       Close();
       return false;

@@ -169,6 +169,13 @@ void Append(QDBusArgument& a, const WireValue& w) {
 
 }  // namespace
 
+QDBusConnection ConnectToBus(const char* address, const QString& name) {
+  QString addr = address != nullptr ? QString::fromUtf8(address) : QString();
+  if (addr.isEmpty()) addr = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  return addr.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                        : QDBusConnection::connectToBus(addr, name);
+}
+
 HRESULT WireFromQt(const QVariant& v, WireValue* out) {
   Reader r;
   if (r.Read(v, 0, out)) return S_OK;

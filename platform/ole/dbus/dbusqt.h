@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +15,11 @@ inline constexpr char kInterface[] = "org.brask.Automation";
 inline constexpr char kErrorName[] = "org.brask.Automation.Error";
 inline constexpr char kRootPath[] = "/Application";
 inline constexpr char kObjectPrefix[] = "/obj/";
+
+// A connection of its own (named name) to the bus at address; null or empty
+// is the session bus, read from DBUS_SESSION_BUS_ADDRESS at each call so
+// that a bus set up later is found.
+QDBusConnection ConnectToBus(const char* address, const QString& name);
 
 // A received argument as a tree: DISP_E_TYPEMISMATCH for a type outside the
 // wire's (maps, file descriptors), E_OUTOFMEMORY beyond the limits.

@@ -32,9 +32,16 @@ std::atomic<int> g_connectionCount{0};
 class EventSink final : public IDispatch {
  public:
   explicit EventSink(std::function<void(DISPID, DISPPARAMS*)> fire) : m_fire(std::move(fire)) {}
-  HRESULT QueryInterface(REFIID, void** ppv) override {
-    // The connection point asks for its event interface: this sink is it.
-    *ppv = this;
+  // The event interfaces the sink answers for besides IDispatch.
+  void Accept(const IID& iid) { m_iids.push_back(iid); }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    bool ok = IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch);
+    for (const IID& iid : m_iids) ok = ok || IsEqualGUID(riid, iid);
+    if (!ok) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
   }
@@ -53,6 +60,7 @@ class EventSink final : public IDispatch {
 
  private:
   std::function<void(DISPID, DISPPARAMS*)> m_fire;
+  std::vector<IID> m_iids;
   LONG m_ref = 1;
 };
 
@@ -132,10 +140,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
       return false;
     }
     m_connName = QStringLiteral("brask-automation-server-%1").arg(++g_connectionCount);
-    QString addr = address != nullptr ? QString::fromUtf8(address) : QString();
-    if (addr.isEmpty()) addr = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    m_conn.emplace(addr.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connName)
-                                  : QDBusConnection::connectToBus(addr, m_connName));
+    m_conn.emplace(dbus::ConnectToBus(address, m_connName));
     if (!m_conn->isConnected()) {
       m_error = "no bus: " + m_conn->lastError().message().toStdString();
       Disconnect();
@@ -408,6 +413,8 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
       }
       e.sink = new EventSink([this, id](DISPID dispid, DISPPARAMS* params) { Fire(id, dispid, params); });
       for (IConnectionPoint* p : points) {
+        IID iid = IID_NULL;
+        if (SUCCEEDED(p->GetConnectionInterface(&iid))) e.sink->Accept(iid);
         DWORD cookie = 0;
         if (SUCCEEDED(p->Advise(e.sink, &cookie)))
           e.points.emplace_back(p, cookie);
