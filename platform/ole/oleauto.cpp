@@ -314,9 +314,10 @@ ULONG ElementSize(VARTYPE vt) {
     case VT_ERROR: return 4;
     case VT_R8:
     case VT_DATE:
-    case VT_CY:
-    case VT_I8:
-    case VT_UI8: return 8;
+    case 6:    // currency
+    case 20:   // 64-bit integer
+    case 21:   // 64-bit unsigned integer
+      return 8;
     case VT_BSTR:
     case VT_UNKNOWN:
     case VT_DISPATCH: return sizeof(void*);

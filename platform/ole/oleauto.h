@@ -25,7 +25,6 @@ enum VARENUM : VARTYPE {
   VT_I4 = 3,
   VT_R4 = 4,
   VT_R8 = 5,
-  VT_CY = 6,
   VT_DATE = 7,
   VT_BSTR = 8,
   VT_ERROR = 10,
@@ -37,8 +36,6 @@ enum VARENUM : VARTYPE {
   VT_UI1 = 17,
   VT_UI2 = 18,
   VT_UI4 = 19,
-  VT_I8 = 20,
-  VT_UI8 = 21,
   VT_INT = 22,
   VT_UINT = 23,
   VT_LPSTR = 30,
@@ -94,15 +91,6 @@ typedef struct tagSAFEARRAY {
   SAFEARRAYBOUND rgsabound[1];
 } SAFEARRAY, *LPSAFEARRAY;
 
-// Currency: a 64-bit integer scaled by 10000.
-typedef union tagCY {
-  struct {
-    ULONG Lo;
-    LONG Hi;
-  };
-  LONGLONG int64;
-} CY;
-
 typedef struct tagVARIANT VARIANT;
 struct tagVARIANT {
   VARTYPE vt;
@@ -120,9 +108,6 @@ struct tagVARIANT {
     UINT uintVal;
     float fltVal;
     double dblVal;
-    LONGLONG llVal;
-    ULONGLONG ullVal;
-    CY cyVal;
     DATE date;
     VARIANT_BOOL boolVal;
     SCODE scode;

@@ -7,6 +7,13 @@
 
 namespace brask::dbus {
 
+int64_t Get64(const VARIANT& v) {
+  int64_t bits;
+  std::memcpy(&bits, &v.dblVal, sizeof bits);
+  return bits;
+}
+void Set64(VARIANT* v, int64_t bits) { std::memcpy(&v->dblVal, &bits, sizeof bits); }
+
 WireValue WireValue::Int(char type, int64_t v) {
   WireValue w;
   w.type = type;
@@ -131,7 +138,7 @@ namespace {
 bool IsArrayElementType(VARTYPE t) {
   switch (t) {
     case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
-    case VT_I8: case VT_UI8: case VT_CY: case VT_R4: case VT_R8: case VT_DATE: case VT_BOOL: case VT_ERROR:
+    case kVtI8: case kVtUI8: case kVtCy: case VT_R4: case VT_R8: case VT_DATE: case VT_BOOL: case VT_ERROR:
     case VT_BSTR: case VT_DISPATCH: case VT_VARIANT:
       return true;
     default:
@@ -144,7 +151,7 @@ size_t ScalarSize(VARTYPE t) {
   switch (t) {
     case VT_I1: case VT_UI1: return 1;
     case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I8: case VT_UI8: case VT_CY: case VT_R8: case VT_DATE: return 8;
+    case kVtI8: case kVtUI8: case kVtCy: case VT_R8: case VT_DATE: return 8;
     default: return 4;
   }
 }
@@ -157,8 +164,8 @@ char WireTypeOf(VARTYPE t) {
     case VT_UI2: return 'q';
     case VT_I4: case VT_INT: case VT_ERROR: return 'i';
     case VT_UI4: case VT_UINT: return 'u';
-    case VT_I8: case VT_CY: return 'x';
-    case VT_UI8: return 't';
+    case kVtI8: case kVtCy: return 'x';
+    case kVtUI8: return 't';
     case VT_R4: case VT_R8: case VT_DATE: return 'd';
     case VT_BOOL: return 'b';
     case VT_BSTR: return 's';
@@ -212,9 +219,9 @@ struct Decoder {
       case VT_ERROR: v.scode = SCODE(p.i); break;
       case VT_UI4: v.ulVal = ULONG(p.i); break;
       case VT_UINT: v.uintVal = UINT(p.i); break;
-      case VT_I8: v.llVal = p.i; break;
-      case VT_CY: v.cyVal.int64 = p.i; break;
-      case VT_UI8: v.ullVal = uint64_t(p.i); break;
+      case kVtI8: Set64(&v, p.i); break;
+      case kVtCy: Set64(&v, p.i); break;
+      case kVtUI8: Set64(&v, p.i); break;
       case VT_R4:
         if (std::isfinite(p.d) && std::fabs(p.d) > FLT_MAX) return Fail(DISP_E_OVERFLOW, "an R4 out of range");
         v.fltVal = float(p.d);
@@ -343,9 +350,9 @@ struct Encoder {
       case VT_ERROR: *out = WireValue::Int(c, v.scode); return S_OK;
       case VT_UI4: *out = WireValue::Int(c, v.ulVal); return S_OK;
       case VT_UINT: *out = WireValue::Int(c, v.uintVal); return S_OK;
-      case VT_I8: *out = WireValue::Int(c, v.llVal); return S_OK;
-      case VT_CY: *out = WireValue::Int(c, v.cyVal.int64); return S_OK;
-      case VT_UI8: *out = WireValue::Int(c, int64_t(v.ullVal)); return S_OK;
+      case kVtI8: *out = WireValue::Int(c, Get64(v)); return S_OK;
+      case kVtCy: *out = WireValue::Int(c, Get64(v)); return S_OK;
+      case kVtUI8: *out = WireValue::Int(c, Get64(v)); return S_OK;
       case VT_R4: *out = WireValue::Double(v.fltVal); return S_OK;
       case VT_R8: *out = WireValue::Double(v.dblVal); return S_OK;
       case VT_DATE: *out = WireValue::Double(v.date); return S_OK;

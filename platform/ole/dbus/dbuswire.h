@@ -52,6 +52,15 @@ struct WireValue {
   std::string Signature() const;
 };
 
+// The 64-bit types of automation, which the platform's VARIANT carries in its
+// 8-byte slot (the bytes of dblVal): currency (scaled by 10000) and the
+// signed and unsigned 64-bit integers.
+inline constexpr VARTYPE kVtCy = 6;
+inline constexpr VARTYPE kVtI8 = 20;
+inline constexpr VARTYPE kVtUI8 = 21;
+int64_t Get64(const VARIANT& v);
+void Set64(VARIANT* v, int64_t bits);
+
 // Counts what one message decodes to, across all its values.
 struct WireBudget {
   size_t bytes = 0;

@@ -98,7 +98,8 @@ bool SameVariant(const VARIANT& a, const VARIANT& b) {
     case VT_DISPATCH: return a.pdispVal == b.pdispVal;
     case VT_I1: case VT_UI1: return a.bVal == b.bVal;
     case VT_I2: case VT_UI2: case VT_BOOL: return a.uiVal == b.uiVal;
-    case VT_I8: case VT_UI8: case VT_CY: return a.llVal == b.llVal;
+    case brask::dbus::kVtI8: case brask::dbus::kVtUI8: case brask::dbus::kVtCy:
+      return brask::dbus::Get64(a) == brask::dbus::Get64(b);
     default: return a.ulVal == b.ulVal;
   }
 }
@@ -106,7 +107,7 @@ bool SameVariant(const VARIANT& a, const VARIANT& b) {
 Var Scalar(VARTYPE vt, int64_t bits) {
   Var r;
   r.v.vt = vt;
-  r.v.llVal = bits;
+  brask::dbus::Set64(&r.v, bits);
   return r;
 }
 Var Real(VARTYPE vt, double d) {
@@ -201,9 +202,9 @@ TEST_F(DBusAutomation, EveryVariantTypeComesBackAsItWent) {
       {"UI4", Scalar(VT_UI4, 4294967295u)},
       {"INT", Scalar(VT_INT, 12345)},
       {"UINT", Scalar(VT_UINT, 54321)},
-      {"I8", Scalar(VT_I8, INT64_MIN)},
-      {"UI8", Scalar(VT_UI8, int64_t(UINT64_MAX))},
-      {"CY", Scalar(VT_CY, 123456789)},
+      {"I8", Scalar(brask::dbus::kVtI8, INT64_MIN)},
+      {"UI8", Scalar(brask::dbus::kVtUI8, int64_t(UINT64_MAX))},
+      {"CY", Scalar(brask::dbus::kVtCy, 123456789)},
       {"ERROR", Scalar(VT_ERROR, int64_t(int32_t(E_FAIL)))},
       {"BOOL true", Var::Bool(true)},
       {"BOOL false", Var::Bool(false)},

@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, WireValue>> Seeds() {
       {"i4", i4},
       {"bstr", TaggedValue(VT_BSTR, WireValue::Str('s', "表示"))},
       {"r8", TaggedValue(VT_R8, WireValue::Double(2.5))},
-      {"cy", TaggedValue(VT_CY, WireValue::Int('x', 12345))},
+      {"cy", TaggedValue(brask::dbus::kVtCy, WireValue::Int('x', 12345))},
       {"dispatch", TaggedValue(VT_DISPATCH, WireValue::Str('o', "/obj/1"))},
       {"dispatch-unknown", TaggedValue(VT_DISPATCH, WireValue::Str('o', "/obj/2"))},
       {"byref-variant", TaggedValue(VT_BYREF | VT_VARIANT, i4)},
