@@ -1,6 +1,10 @@
 // Module initialiser of the automation library.
-// Seam: joining the resource chain and the class factories come with the
-// automation object model; until then the initialiser only reports success.
 #include "OleInit.h"
 
-extern "C" int _roOle_InitInstance() { return 0; }
+#include "DunmoreModule.h"
+
+extern "C" int _roOle_InitInstance() {
+  // One chain entry for the life of the module record; a second start-up adds none.
+  if (AfxFindDynLinkLibrary(DunmoreDLL.hModule) == nullptr) new CDynLinkLibrary(DunmoreDLL, FALSE);
+  return 0;
+}

@@ -37,6 +37,18 @@ CDocument* CDocTemplate::CreateNewDocument() {
   return doc;
 }
 
+CDocument* CDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bAddToMRU, BOOL bMakeVisible) {
+  (void)bAddToMRU, (void)bMakeVisible;
+  CDocument* doc = CreateNewDocument();
+  if (doc == nullptr || lpszPathName == nullptr) return doc;
+  if (!doc->OnOpenDocument(lpszPathName)) {
+    RemoveDocument(doc);
+    delete doc;
+    return nullptr;
+  }
+  return doc;
+}
+
 void CDocTemplate::AddDocument(CDocument* pDoc) {
   if (!pDoc || pDoc->m_pDocTemplate == this) return;
   m_docs.push_back(pDoc);
@@ -60,6 +72,11 @@ CWinApp::CWinApp() { TheApp() = this; }
 CWinApp::~CWinApp() {
   for (CDocTemplate* t : m_templates) delete t;
   if (TheApp() == this) TheApp() = nullptr;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszPathName) {
+  CDocTemplate* t = GetDocTemplate(0);
+  return t != nullptr ? t->OpenDocumentFile(lpszPathName) : nullptr;
 }
 
 CWinApp* AfxGetApp() { return TheApp(); }

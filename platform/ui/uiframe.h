@@ -44,9 +44,15 @@ class CWnd : public CObject {
   BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
   // The frame holding this window; null for a window outside frames.
   virtual class CFrameWnd* GetTopLevelFrame() { return m_pParentFrame; }
+  // The window's text (a frame's caption).
+  virtual void SetWindowText(LPCSTR lpszText) { m_strWindowText = lpszText != nullptr ? lpszText : ""; }
+  virtual void GetWindowText(CString& rString) const { rString = m_strWindowText; }
 
   HWND m_hWnd = nullptr;
   class CFrameWnd* m_pParentFrame = nullptr;
+
+ private:
+  CString m_strWindowText;
 };
 
 // A device context of a view or printer as the drawing calls receive it.
@@ -82,6 +88,17 @@ class CDocument : public CObject {
   virtual void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
   BOOL IsModified() const { return m_bModified; }
   void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+  // Reads the document from the file; FALSE when it cannot.
+  virtual BOOL OnOpenDocument(LPCSTR lpszPathName) {
+    (void)lpszPathName;
+    return FALSE;
+  }
+  // Writes the document to the file (its own path when null; bReplace makes
+  // the path the document's); FALSE when it cannot be written.
+  virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) {
+    (void)lpszPathName, (void)bReplace;
+    return FALSE;
+  }
 
  private:
   friend class CDocTemplate;
@@ -105,6 +122,19 @@ class CDocTemplate : public CObject {
   int GetDocumentCount() const { return static_cast<int>(m_docs.size()); }
   CDocument* GetDocument(int nIndex) const {
     return nIndex >= 0 && nIndex < GetDocumentCount() ? m_docs[static_cast<size_t>(nIndex)] : nullptr;
+  }
+  // Opens a document: with a path, a new document reads the file (null when
+  // it cannot); without, a new empty document. Kinds with windows override
+  // this to give the document its frame.
+  virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE, BOOL bMakeVisible = TRUE);
+  // A further frame showing the document, modelled on pOther; null where the
+  // kind makes no frames.
+  virtual class CFrameWnd* CreateNewFrame(CDocument* pDoc, class CFrameWnd* pOther) {
+    (void)pDoc, (void)pOther;
+    return nullptr;
+  }
+  virtual void InitialUpdateFrame(class CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE) {
+    (void)pFrame, (void)pDoc, (void)bMakeVisible;
   }
   // The document strings, separated by "\n", in the order of DocStringIndex.
   enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
@@ -147,6 +177,16 @@ class CFrameWnd : public CWnd {
   virtual CFrameWnd* GetActiveFrame() { return this; }
   virtual CView* GetActiveView() const { return m_pActiveView; }
   virtual void SetActiveView(CView* pView) { m_pActiveView = pView; }
+  // The document of the active view; null without one.
+  CDocument* GetActiveDocument() const {
+    CView* view = GetActiveView();
+    return view != nullptr ? view->GetDocument() : nullptr;
+  }
+  // Shows the frame (the default show state for -1) and brings it to the front.
+  virtual void ActivateFrame(int nCmdShow = -1) {
+    ::ShowWindow(m_hWnd, nCmdShow == -1 ? SW_SHOW : nCmdShow);
+    ::SetForegroundWindow(m_hWnd);
+  }
   virtual void RecalcLayout(BOOL bNotify = TRUE) { (void)bNotify; }
   // The frame's own accelerator table (the default table).
   virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
@@ -175,6 +215,9 @@ class CMDIFrameWnd : public CFrameWnd {
   // A frame without child windows has nothing to arrange.
   virtual void MDIArrangeViews(const std::vector<HWND>& windows) { (void)windows; }
 
+  // The window that holds the children; null when the frame itself does.
+  HWND m_hWndMDIClient = nullptr;
+
  private:
   CFrameWnd* m_pActiveChild = nullptr;
 };
@@ -190,6 +233,13 @@ class CWinApp : public CObject {
     (void)lCount;
     return FALSE;
   }
+  // The open routine of a path; the default asks the first document template.
+  virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName);
+  // A number of the application's settings; the default when it has none.
+  virtual UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
+    (void)lpszSection, (void)lpszEntry;
+    return static_cast<UINT>(nDefault);
+  }
   // The OLE message filter's busy count; 0 without a filter.
   virtual int GetBusyCount() const { return 0; }
   // Document templates; the application deletes them.
@@ -201,6 +251,9 @@ class CWinApp : public CObject {
 
   CWnd* m_pMainWnd = nullptr;
   int m_nWaitCursorCount = 0;
+  // The application's name and the module it runs from (null: the program).
+  LPCSTR m_pszAppName = nullptr;
+  HINSTANCE m_hInstance = nullptr;
 
  private:
   std::vector<CDocTemplate*> m_templates;

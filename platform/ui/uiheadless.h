@@ -94,6 +94,8 @@ class HeadlessWindowSystem : public WindowSystem {
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;
   RECT GetVirtualScreen() override { return screen_; }
+  bool GetWindowText(HWND hWnd, std::string* text) override;
+  bool SetWindowText(HWND hWnd, LPCSTR text) override;
   UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
 
  private:
@@ -103,6 +105,7 @@ class HeadlessWindowSystem : public WindowSystem {
     SendHandler handler = nullptr;
     void* context = nullptr;
     RECT rect{0, 0, 0, 0};
+    std::string text;  // code page 932
     std::map<UINT_PTR, UINT> timers;
     unsigned long order = 0;  // creation order
   };

@@ -41,6 +41,8 @@ QString FromCp932(LPCSTR text) {
   return QString::fromUtf16(wide.data(), n - 1);
 }
 
+std::string ToCp932(const QString& text) { return brask::Utf8ToCp932(text.toStdString()); }
+
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   WPARAM mk = 0;
   if (buttons & Qt::LeftButton) mk |= MK_LBUTTON;
@@ -498,6 +500,20 @@ RECT QtWindowSystem::GetVirtualScreen() {
   QScreen* s = QGuiApplication::primaryScreen();
   QRect g = s ? s->virtualGeometry() : QRect(0, 0, 0, 0);
   return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+bool QtWindowSystem::GetWindowText(HWND hWnd, std::string* text) {
+  QWidget* w = Widget(hWnd);
+  if (!w || !text) return false;
+  *text = ToCp932(w->windowTitle());
+  return true;
+}
+
+bool QtWindowSystem::SetWindowText(HWND hWnd, LPCSTR text) {
+  QWidget* w = Widget(hWnd);
+  if (!w) return false;
+  w->setWindowTitle(FromCp932(text));
+  return true;
 }
 
 void QtWindowSystem::OnCursorChanged(HCURSOR hCursor) {

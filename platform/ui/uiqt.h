@@ -75,6 +75,10 @@ class QtWindowSystem : public WindowSystem {
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;
   RECT GetVirtualScreen() override;
+  // The widget's window title: the title bar of a top-level window, the tab of
+  // an MDI sub-window.
+  bool GetWindowText(HWND hWnd, std::string* text) override;
+  bool SetWindowText(HWND hWnd, LPCSTR text) override;
   // The views show the new pointer shape (none: their own).
   void OnCursorChanged(HCURSOR hCursor) override;
   // A QMenu built from the model, run at the point.

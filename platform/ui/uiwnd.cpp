@@ -1,9 +1,11 @@
 #include "ui/uiwnd.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
 #include "gdi/wingdi.h"
+#include "win/codepage.h"
 #include "win/winsys.h"
 #include "ui/uiheadless.h"
 
@@ -129,6 +131,20 @@ bool HeadlessWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
   return was;
 }
 
+bool HeadlessWindowSystem::GetWindowText(HWND hWnd, std::string* text) {
+  Window* w = Find(hWnd);
+  if (!w || !text) return false;
+  *text = w->text;
+  return true;
+}
+
+bool HeadlessWindowSystem::SetWindowText(HWND hWnd, LPCSTR text) {
+  Window* w = Find(hWnd);
+  if (!w) return false;
+  w->text = text ? text : "";
+  return true;
+}
+
 void HeadlessWindowSystem::SetVisible(HWND hWnd, bool visible) {
   if (Window* w = Find(hWnd)) w->visible = visible;
 }
@@ -251,6 +267,42 @@ BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
   return Current().SetWindowPos(hWnd, X, Y, cx, cy, uFlags);
 }
 BOOL ShowWindow(HWND hWnd, int nCmdShow) { return Current().ShowWindow(hWnd, nCmdShow); }
+BOOL SetForegroundWindow(HWND hWnd) { return Current().SetForegroundWindow(hWnd); }
+HWND GetForegroundWindow() { return Current().GetForegroundWindow(); }
+BOOL IsIconic(HWND hWnd) { return Current().IsIconic(hWnd); }
+
+namespace {
+
+// The window's text up to its first null; empty for an unknown window.
+std::string WindowText(HWND hWnd) {
+  std::string text;
+  if (!hWnd || !Current().GetWindowText(hWnd, &text)) return std::string();
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+}  // namespace
+
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
+  if (!lpString || nMaxCount <= 0) return 0;
+  const std::string text = WindowText(hWnd);
+  // A double-byte character that does not fit whole is left out.
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  size_t n = 0;
+  while (n < text.size()) {
+    const size_t len = static_cast<size_t>(brask::MbCharLen(begin + n, end));
+    if (n + len > static_cast<size_t>(nMaxCount - 1)) break;
+    n += len;
+  }
+  std::memcpy(lpString, begin, n);
+  lpString[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int GetWindowTextLengthA(HWND hWnd) { return static_cast<int>(WindowText(hWnd).size()); }
+
+BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString) { return hWnd && Current().SetWindowText(hWnd, lpString); }
 
 namespace {
 

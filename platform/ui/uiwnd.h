@@ -31,6 +31,15 @@
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
 #define WM_USER 0x0400
+#define WM_CLOSE 0x0010
+#define WM_SYSCOMMAND 0x0112
+#define WM_MDIACTIVATE 0x0222
+#define WM_MDIMAXIMIZE 0x0225
+
+// WM_SYSCOMMAND commands.
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_RESTORE 0xF120
 
 // Mouse key flags of mouse messages.
 #define MK_LBUTTON 0x0001
@@ -77,6 +86,7 @@
 
 // ShowWindow commands and SetWindowPos flags.
 #define SW_HIDE 0
+#define SW_SHOW 5
 #define SW_SHOWNA 8
 #define SWP_NOSIZE 0x0001u
 #define SWP_NOMOVE 0x0002u
@@ -175,6 +185,23 @@ class WindowSystem {
   virtual bool ShowWindow(HWND hWnd, int nCmdShow) = 0;
   // The rectangle that all screens together cover.
   virtual RECT GetVirtualScreen() = 0;
+  // The window's text (caption or title); false for an unknown window.
+  virtual bool GetWindowText(HWND hWnd, std::string* text) = 0;
+  // Gives the window its text (null: none); false for an unknown window.
+  virtual bool SetWindowText(HWND hWnd, LPCSTR text) = 0;
+
+  // The window brought to the front and given the input; false for an unknown window.
+  virtual bool SetForegroundWindow(HWND hWnd) {
+    if (!IsWindow(hWnd)) return false;
+    foreground_ = hWnd;
+    return true;
+  }
+  virtual HWND GetForegroundWindow() { return foreground_; }
+  // Whether the window is minimised; never where the system does not say.
+  virtual bool IsIconic(HWND hWnd) {
+    (void)hWnd;
+    return false;
+  }
 
   // The pointer's shape changed (SetCursor); the shape stays set until the next change.
   virtual void OnCursorChanged(HCURSOR hCursor) { (void)hCursor; }
@@ -206,6 +233,7 @@ class WindowSystem {
 
  private:
   HWND capture_ = nullptr;
+  HWND foreground_ = nullptr;
 };
 
 // The installed window system; the headless one until another is installed.
@@ -241,6 +269,15 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+BOOL SetForegroundWindow(HWND hWnd);
+HWND GetForegroundWindow();
+BOOL IsIconic(HWND hWnd);
+// The window's text in the buffer, cut to nMaxCount - 1 bytes before a whole
+// character and ended by a null; its length in bytes (0 for an unknown window).
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
+// The length in bytes of the window's text; 0 for an unknown window.
+int GetWindowTextLengthA(HWND hWnd);
+BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
 // TrackPopupMenu flags.
 #define TPM_LEFTALIGN 0x0000u
 #define TPM_RIGHTBUTTON 0x0002u

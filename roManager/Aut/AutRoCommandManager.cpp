@@ -451,10 +451,15 @@ CAutRoWnd::~CAutRoWnd() { CAutRoCollection::Remove(this); }
 
 BSTR CAutRoWnd::GetTypeName() { return TypeName("AutRoWnd"); }
 
-// Seam: window texts wait for the window system's text calls (GetWindowTextA and
-// SetWindowTextA); until then a window reads as having no caption and a new one is not shown.
-BSTR CAutRoWnd::GetCaption() { return Text(""); }
-void CAutRoWnd::SetCaption(const char*) {}
+// The window's text, at most 511 bytes; "" without a window.
+BSTR CAutRoWnd::GetCaption() {
+  char buf[512] = {};
+  if (m_hWnd != nullptr) ::GetWindowTextA(m_hWnd, buf, sizeof buf);
+  return Text(buf);
+}
+void CAutRoWnd::SetCaption(const char* lpszCaption) {
+  if (m_hWnd != nullptr) ::SetWindowTextA(m_hWnd, lpszCaption != nullptr ? lpszCaption : "");
+}
 
 BOOL CAutRoWnd::mMoveWindow(LONG x, LONG y, LONG cx, LONG cy) {
   if (m_hWnd == nullptr) return FALSE;

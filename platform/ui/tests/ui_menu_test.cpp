@@ -2,6 +2,8 @@
 // Menus and accelerator tables built at run time, and the headless window system.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ui/uiframe.h"
 #include "ui/uiheadless.h"
 #include "ui/uimenu.h"
@@ -141,6 +143,44 @@ TEST(Headless, WindowUnderAPointAndClientCoordinates) {
   EXPECT_EQ(at.y, 222);
   ui.DestroyWindow(back);
   ui.DestroyWindow(hidden);
+  brask::ui::Install(previous);
+}
+
+TEST(Headless, WindowTextsAreKeptPerWindowAndCutBeforeAWholeCharacter) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  HWND a = ui.CreateWindow(10, 10), b = ui.CreateWindow(10, 10);
+  EXPECT_EQ(GetWindowTextLengthA(a), 0);
+  EXPECT_TRUE(SetWindowTextA(a, "図面AB"));  // 6 bytes
+  EXPECT_TRUE(SetWindowTextA(b, "別"));
+  EXPECT_EQ(GetWindowTextLengthA(a), 6);
+  EXPECT_EQ(GetWindowTextLengthA(b), 2);
+
+  const struct {
+    int max;
+    const char* text;
+  } rows[] = {{1, ""}, {2, ""}, {3, "図"}, {4, "図"}, {5, "図面"}, {6, "図面A"}, {7, "図面AB"}, {100, "図面AB"}};
+  for (const auto& r : rows) {
+    char buf[100];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(GetWindowTextA(a, buf, r.max), int(std::strlen(r.text))) << r.max;
+    EXPECT_STREQ(buf, r.text) << r.max;
+  }
+  char untouched[4] = {'x', 'x', 'x', '\0'};
+  EXPECT_EQ(GetWindowTextA(a, untouched, 0), 0);
+  EXPECT_STREQ(untouched, "xxx");
+  EXPECT_EQ(GetWindowTextA(a, nullptr, 10), 0);
+
+  EXPECT_TRUE(SetWindowTextA(a, nullptr));  // no text
+  EXPECT_EQ(GetWindowTextLengthA(a), 0);
+  ui.DestroyWindow(b);
+  char buf[8] = "xxx";
+  EXPECT_EQ(GetWindowTextA(b, buf, sizeof buf), 0) << "a window that is gone";
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(GetWindowTextLengthA(b), 0);
+  EXPECT_FALSE(SetWindowTextA(b, "x"));
+  EXPECT_FALSE(SetWindowTextA(nullptr, "x"));
+  ui.DestroyWindow(a);
   brask::ui::Install(previous);
 }
 

@@ -7,6 +7,10 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -288,6 +292,47 @@ TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
   SetCursor(nullptr);
   EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
   DestroyIcon(icon);
+}
+
+TEST_F(QtUiTest, WindowTextIsTheTitleOfTopLevelWindowsTabsAndWidgets) {
+  QMainWindow top;
+  auto* area = new QMdiArea(&top);
+  area->setViewMode(QMdiArea::TabbedView);
+  top.setCentralWidget(area);
+  auto* sub = area->addSubWindow(new QWidget);
+  auto* child = new QWidget(&top);
+  const HWND hTop = system_->Attach(&top), hSub = system_->Attach(sub), hChild = system_->Attach(child);
+  top.show();
+  QApplication::processEvents();
+
+  const struct {
+    HWND hWnd;
+    QWidget* widget;
+    const char* text;
+  } rows[] = {{hTop, &top, "図面ビューア"}, {hSub, sub, "平面図.dwg"}, {hChild, child, "部品"}};
+  for (const auto& r : rows) {
+    EXPECT_TRUE(SetWindowTextA(r.hWnd, Sjis(r.text).c_str())) << r.text;
+    EXPECT_EQ(r.widget->windowTitle(), QString::fromUtf8(r.text));
+    char buf[64] = {};
+    EXPECT_EQ(GetWindowTextA(r.hWnd, buf, sizeof buf), int(Sjis(r.text).size())) << r.text;
+    EXPECT_EQ(std::string(buf), Sjis(r.text));
+  }
+  EXPECT_EQ(top.windowTitle(), QString::fromUtf8("図面ビューア")) << "a widget's text stays its own";
+  QTabBar* tabs = area->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("平面図.dwg"));
+
+  // A title Qt's side gives reads back in code page 932.
+  sub->setWindowTitle(QString::fromUtf8("断面図 (2)"));
+  EXPECT_EQ(GetWindowTextLengthA(hSub), int(Sjis("断面図 (2)").size()));
+  char buf[64] = {};
+  GetWindowTextA(hSub, buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), Sjis("断面図 (2)"));
+
+  delete child;  // a window that is gone
+  EXPECT_EQ(GetWindowTextA(hChild, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "");
+  EXPECT_FALSE(SetWindowTextA(hChild, "x"));
 }
 
 TEST(UiQtClipboard, ImagesGoThroughTheSystemClipboard) {

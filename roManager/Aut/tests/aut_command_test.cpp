@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -383,6 +384,47 @@ TEST_F(AutCommandTest, WindowMovesShowsAndRefusesUnsafeMessages) {
   EXPECT_EQ(n.Call("MoveWindow", {Var(LONG(0)), Var(LONG(0)), Var(LONG(10)), Var(LONG(10))}).Long(), 0);
   EXPECT_EQ(n.Call("ShowWindow", {Var("Show")}).Long(), 0);
   ui_.DestroyWindow(h);
+}
+
+TEST_F(AutCommandTest, CaptionReadsAndWritesTheWindowText) {
+  HWND h = ui_.CreateWindow(64, 48);
+  IDispatch* d = brask::aut::HandOut(new CAutRoWnd(h));
+  DispClient w(d);
+  EXPECT_EQ(w.Get("Caption").Text(), "");
+  EXPECT_EQ(w.Put("Caption", Var("図面 - 平面図.dwg")), S_OK);
+  char text[64] = {};
+  EXPECT_EQ(::GetWindowTextA(h, text, sizeof text), int(std::strlen("図面 - 平面図.dwg")));
+  EXPECT_STREQ(text, "図面 - 平面図.dwg");
+  ::SetWindowTextA(h, "新しい題名");
+  EXPECT_EQ(w.Get("Caption").Text(), "新しい題名");
+
+  // A long text reads as its first 511 bytes, never half a character.
+  const struct {
+    std::string text;
+    size_t read;
+  } rows[] = {
+      {std::string(511, 'a'), 511},
+      {std::string(600, 'a'), 511},
+      {std::string(510, 'a') + "図", 510},  // the character would end at byte 512
+      {std::string(509, 'a') + "図面", 511},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(w.Put("Caption", Var(r.text.c_str())), S_OK);
+    EXPECT_EQ(w.Get("Caption").Text(), r.text.substr(0, r.read)) << r.text.size();
+    EXPECT_EQ(::GetWindowTextLengthA(h), int(r.text.size()));  // the whole text stays
+  }
+  d->Release();
+
+  // Without a window, or once it is gone, nothing is read or written.
+  CAutRoWnd none;
+  DispClient n(none.GetIDispatch(FALSE));
+  EXPECT_EQ(n.Put("Caption", Var("x")), S_OK);
+  EXPECT_EQ(n.Get("Caption").Text(), "");
+  CAutRoWnd gone(h);
+  ui_.DestroyWindow(h);
+  DispClient g(gone.GetIDispatch(FALSE));
+  EXPECT_EQ(g.Put("Caption", Var("x")), S_OK);
+  EXPECT_EQ(g.Get("Caption").Text(), "");
 }
 
 }  // namespace

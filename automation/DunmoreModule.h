@@ -1,0 +1,24 @@
+// The automation library's module record, its texts and the error every
+// object of the model raises when it cannot make an object it must return.
+#pragma once
+
+#include "afx/afxres.h"
+#include "afx/afxstr.h"
+
+extern AFX_EXTENSION_MODULE DunmoreDLL;
+
+// String ids of the library.
+enum : unsigned {
+  IDS_DUNMORE_NOMEMORY = 503,
+  IDS_DUNMORE_FAILED_TO_AUTO_REGISTER = 0xF18A,
+  IDS_DUNMORE_ASK_TO_SAVE = 0xF18B,
+  IDS_DUNMORE_MODIFIED_OPEN = 0xF18C,
+};
+
+// A text of the library's own string table; empty when it has none.
+CString roOleString(unsigned nID);
+
+namespace brask::dunmore {
+// The dispatch exception 503 with the library's own text.
+[[noreturn]] void Throw503();
+}  // namespace brask::dunmore
