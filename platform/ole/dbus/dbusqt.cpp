@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusSignature>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "ole/dbus/dbuserrors.h"
@@ -172,8 +173,14 @@ void Append(QDBusArgument& a, const WireValue& w) {
 QDBusConnection ConnectToBus(const char* address, const QString& name) {
   QString addr = address != nullptr ? QString::fromUtf8(address) : QString();
   if (addr.isEmpty()) addr = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-  return addr.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
-                        : QDBusConnection::connectToBus(addr, name);
+  if (addr.isEmpty()) {
+    // The user's bus in the runtime folder; never a bus launched for the occasion.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+      addr = QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
+  }
+  if (addr.isEmpty()) return QDBusConnection(name);  // not connected
+  return QDBusConnection::connectToBus(addr, name);
 }
 
 HRESULT WireFromQt(const QVariant& v, WireValue* out) {

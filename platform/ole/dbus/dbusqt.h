@@ -18,7 +18,8 @@ inline constexpr char kObjectPrefix[] = "/obj/";
 
 // A connection of its own (named name) to the bus at address; null or empty
 // is the session bus, read from DBUS_SESSION_BUS_ADDRESS at each call so
-// that a bus set up later is found.
+// that a bus set up later is found, else $XDG_RUNTIME_DIR/bus. Without
+// either the connection is not connected (no bus is ever launched).
 QDBusConnection ConnectToBus(const char* address, const QString& name);
 
 // A received argument as a tree: DISP_E_TYPEMISMATCH for a type outside the

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "DBusTestObjects.h"
 #include "DispatchClient.h"
@@ -546,6 +547,39 @@ TEST(DBusActivation, NoProgramAnswersUnavailable) {
   IDispatch* app = reinterpret_cast<IDispatch*>(1);
   EXPECT_EQ(client.GetActiveObject(brask::kDBusServiceName, &app), MK_E_UNAVAILABLE);
   EXPECT_EQ(app, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Restores an environment variable at the end of a scope.
+class EnvGuard {
+ public:
+  explicit EnvGuard(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) old_ = v;
+    ::unsetenv(name);
+  }
+  ~EnvGuard() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DBusActivation, WithoutASessionBusNothingIsLaunched) {
+  brask_test::QtTestApp();
+  EnvGuard address("DBUS_SESSION_BUS_ADDRESS"), runtime("XDG_RUNTIME_DIR");
+  auto* a = new CDBusTestApp;
+  CDBusAutomationServer server;
+  EXPECT_FALSE(server.Start(a->GetIDispatch(FALSE)));
+  EXPECT_EQ(server.LastError().rfind("no bus", 0), 0u) << server.LastError();
+  EXPECT_FALSE(server.IsRunning());
+  CDBusAutomationClient client;
+  EXPECT_FALSE(client.Connect());
+  a->GetIDispatch(FALSE)->Release();
 }
 
 }  // namespace
