@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <QObject>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <map>
@@ -202,6 +203,7 @@ class DBusProxy final : public IDispatch {
       *ppDisp = new DBusProxy(m_conn, m_service, QString::fromStdString(path));
       return S_OK;
     }
+    HRESULT EnumFromPath(const std::string& path, IUnknown** ppUnk) override;
     HRESULT ToPath(IDispatch* pDisp, std::string* path) override {
       DBusProxy* p = From(pDisp);
       if (p == nullptr || p->m_conn != m_conn || p->m_service != m_service)
@@ -227,6 +229,101 @@ class DBusProxy final : public IDispatch {
   ~DBusProxy() = default;
   LONG m_ref = 1;
 };
+
+// An enumerator of the server, through the dispatch members of its path.
+class EnumProxy final : public IEnumVARIANT {
+ public:
+  explicit EnumProxy(IDispatch* remote) : m_remote(remote) {}  // takes the reference
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IEnumVARIANT)) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    *ppv = static_cast<IEnumVARIANT*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ULONG(++m_ref); }
+  ULONG Release() override {
+    const LONG n = --m_ref;
+    if (n == 0) delete this;
+    return ULONG(n);
+  }
+
+  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override {
+    if (pCeltFetched != nullptr) *pCeltFetched = 0;
+    if (rgVar == nullptr && celt != 0) return E_POINTER;
+    ULONG fetched = 0;
+    while (fetched < celt) {
+      const ULONG chunk = std::min<ULONG>(celt - fetched, dbus::kMaxEnumFetch);
+      VARIANT r;
+      VariantInit(&r);
+      HRESULT hr = Call(dbus::kEnumNext, LONG(chunk), &r);
+      if (FAILED(hr)) return hr;
+      if (r.vt != (VT_ARRAY | VT_VARIANT) || SafeArrayGetDim(r.parray) != 1) {
+        VariantClear(&r);
+        return RPC_E_CALL_REJECTED;
+      }
+      LONG lb = 0, ub = -1;
+      SafeArrayGetLBound(r.parray, 1, &lb);
+      SafeArrayGetUBound(r.parray, 1, &ub);
+      const ULONG got = std::min<ULONG>(ULONG(int64_t(ub) - lb + 1), chunk);
+      auto* items = static_cast<VARIANT*>(r.parray->pvData);
+      for (ULONG k = 0; k < got; ++k) {
+        rgVar[fetched + k] = items[k];  // taken over
+        VariantInit(&items[k]);
+      }
+      VariantClear(&r);
+      fetched += got;
+      if (got < chunk) break;
+    }
+    if (pCeltFetched != nullptr) *pCeltFetched = fetched;
+    return fetched == celt ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(ULONG celt) override {
+    VARIANT r;
+    VariantInit(&r);
+    HRESULT hr = Call(dbus::kEnumSkip, LONG(std::min<ULONG>(celt, 0x7FFFFFFF)), &r);
+    const bool all = r.vt == VT_BOOL && r.boolVal != VARIANT_FALSE;
+    VariantClear(&r);
+    return FAILED(hr) ? hr : all ? S_OK : S_FALSE;
+  }
+  HRESULT Reset() override { return Call(dbus::kEnumReset, -1, nullptr); }
+  HRESULT Clone(IEnumVARIANT** ppEnum) override {
+    if (ppEnum == nullptr) return E_POINTER;
+    *ppEnum = nullptr;
+    VARIANT r;
+    VariantInit(&r);
+    HRESULT hr = Call(dbus::kEnumClone, -1, &r);
+    if (SUCCEEDED(hr))
+      hr = r.vt == VT_UNKNOWN && r.punkVal != nullptr
+               ? r.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(ppEnum))
+               : RPC_E_CALL_REJECTED;
+    VariantClear(&r);
+    return hr;
+  }
+
+ private:
+  ~EnumProxy() { m_remote->Release(); }
+  // A member with a count (or none for a negative one).
+  HRESULT Call(DISPID id, LONG count, VARIANT* result) {
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_I4;
+    arg.lVal = count;
+    DISPPARAMS dp{&arg, nullptr, count >= 0 ? 1u : 0u, 0};
+    return m_remote->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &dp, result, nullptr, nullptr);
+  }
+
+  IDispatch* m_remote;
+  LONG m_ref = 1;
+};
+
+HRESULT DBusProxy::Objects::EnumFromPath(const std::string& path, IUnknown** ppUnk) {
+  *ppUnk = static_cast<IEnumVARIANT*>(new EnumProxy(new DBusProxy(m_conn, m_service, QString::fromStdString(path))));
+  return S_OK;
+}
 
 HRESULT DBusProxy::Invoke(DISPID id, REFIID, LCID, WORD wFlags, DISPPARAMS* params, VARIANT* result,
                           EXCEPINFO* excep, UINT* puArgErr) {

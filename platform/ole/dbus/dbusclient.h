@@ -2,7 +2,8 @@
 // objects another program serves with CDBusAutomationServer, so that a C++
 // client drives them with the same code (COleDispatchDriver, DISPPARAMS) as
 // objects of its own process. Objects in results and out values come back as
-// proxies; a proxy's last Release gives its reference back to the server.
+// proxies, enumerators as IEnumVARIANT proxies; a proxy's last Release gives
+// its reference back to the server.
 // Calls block until the answer, running the thread's event loop meanwhile
 // (as a single-threaded apartment does); events arrive from the event loop.
 #pragma once

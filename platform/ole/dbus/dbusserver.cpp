@@ -11,7 +11,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -64,6 +66,94 @@ class EventSink final : public IDispatch {
   LONG m_ref = 1;
 };
 
+// An enumerator handed out: its members as a dispatch interface (see dbuswire.h).
+class EnumDispatch final : public IDispatch {
+ public:
+  explicit EnumDispatch(IEnumVARIANT* e) : m_enum(e) { e->AddRef(); }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualGUID(riid, IID_IEnumVARIANT)) {
+      m_enum->AddRef();
+      *ppv = m_enum;
+      return S_OK;
+    }
+    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch)) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ULONG(++m_ref); }
+  ULONG Release() override {
+    const LONG n = --m_ref;
+    if (n == 0) delete this;
+    return ULONG(n);
+  }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
+    const UINT nArgs = params != nullptr ? params->cArgs : 0;
+    const bool counted = id == dbus::kEnumNext || id == dbus::kEnumSkip;
+    if (id < dbus::kEnumNext || id > dbus::kEnumClone) return DISP_E_MEMBERNOTFOUND;
+    if (nArgs != (counted ? 1u : 0u)) return DISP_E_BADPARAMCOUNT;
+    LONG n = 0;
+    if (counted) {
+      VARIANT count;
+      VariantInit(&count);
+      if (FAILED(VariantChangeType(&count, &params->rgvarg[0], 0, VT_I4))) return DISP_E_TYPEMISMATCH;
+      n = count.lVal;
+      if (n < 0) return E_INVALIDARG;
+    }
+    VARIANT r;
+    VariantInit(&r);
+    HRESULT hr = S_OK;
+    if (id == dbus::kEnumNext) {
+      const ULONG want = std::min<ULONG>(ULONG(n), dbus::kMaxEnumFetch);
+      std::vector<VARIANT> items(want);
+      for (VARIANT& v : items) VariantInit(&v);
+      ULONG got = 0;
+      hr = want != 0 ? m_enum->Next(want, items.data(), &got) : S_OK;
+      if (FAILED(hr)) return hr;
+      got = std::min(got, want);
+      SAFEARRAY* sa = SafeArrayCreateVector(VT_VARIANT, 0, got);
+      if (sa == nullptr) {
+        for (VARIANT& v : items) VariantClear(&v);
+        return E_OUTOFMEMORY;
+      }
+      if (got != 0) std::memcpy(sa->pvData, items.data(), got * sizeof(VARIANT));  // the array takes them over
+      r.vt = VT_ARRAY | VT_VARIANT;
+      r.parray = sa;
+    } else if (id == dbus::kEnumSkip) {
+      hr = m_enum->Skip(ULONG(n));
+      r.vt = VT_BOOL;
+      r.boolVal = hr == S_OK ? VARIANT_TRUE : VARIANT_FALSE;
+    } else if (id == dbus::kEnumReset) {
+      hr = m_enum->Reset();
+    } else {
+      IEnumVARIANT* clone = nullptr;
+      hr = m_enum->Clone(&clone);
+      if (SUCCEEDED(hr) && clone != nullptr) {
+        r.vt = VT_UNKNOWN;
+        r.punkVal = clone;
+      }
+    }
+    if (FAILED(hr)) {
+      VariantClear(&r);
+      return hr;
+    }
+    if (result != nullptr)
+      *result = r;
+    else
+      VariantClear(&r);
+    return S_OK;
+  }
+
+ private:
+  ~EnumDispatch() { m_enum->Release(); }
+  IEnumVARIANT* m_enum;
+  LONG m_ref = 1;
+};
+
 }  // namespace
 
 class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
@@ -92,6 +182,20 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
       m_handed.push_back(id);
       *path = PathOf(id).toStdString();
       return S_OK;
+    }
+    HRESULT EnumFromPath(const std::string& path, IUnknown** ppUnk) override {
+      IDispatch* d = nullptr;
+      HRESULT hr = FromPath(path, &d);
+      if (FAILED(hr)) return hr;
+      hr = d->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(ppUnk));
+      d->Release();
+      return SUCCEEDED(hr) ? S_OK : DISP_E_TYPEMISMATCH;
+    }
+    HRESULT EnumToPath(IEnumVARIANT* pEnum, std::string* path) override {
+      auto* d = new EnumDispatch(pEnum);
+      HRESULT hr = ToPath(d, path);
+      d->Release();
+      return hr;
     }
     // Gives back what this call handed out (its answer could not be sent).
     void Undo() {

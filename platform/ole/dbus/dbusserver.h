@@ -12,7 +12,9 @@
 //   Advise() -> u cookie, Unadvise(u cookie)
 //       while advised, the object's events arrive as the signal
 //       Event(i dispid, av args), sent to the advising client only
-// Each object handed out in a result or an out value gets a path /obj/<n>.
+// Each object handed out in a result or an out value gets a path /obj/<n>;
+// so does an enumerator (_NewEnum), whose path answers Next, Skip, Reset
+// and Clone by DISPID (ole/dbus/dbuswire.h).
 // References are counted per client (its unique bus name): each time a
 // client receives a path it holds one more, Release gives one back, and a
 // client that leaves the bus gives back all of its own. A path is usable by

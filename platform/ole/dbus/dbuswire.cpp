@@ -169,7 +169,7 @@ char WireTypeOf(VARTYPE t) {
     case VT_R4: case VT_R8: case VT_DATE: return 'd';
     case VT_BOOL: return 'b';
     case VT_BSTR: return 's';
-    case VT_DISPATCH: return 'o';
+    case VT_DISPATCH: case VT_UNKNOWN: return 'o';
     default: return 0;
   }
 }
@@ -233,6 +233,15 @@ struct Decoder {
         if (p.s.size() > WireLimits::kMaxString || !budget->Take(p.s.size() * 2 + 8, 0))
           return Fail(E_OUTOFMEMORY, "a string beyond the limit");
         if (!Utf8ToBstr(p.s, &v.bstrVal)) return Fail(DISP_E_TYPEMISMATCH, "a string that is no UTF-8");
+        break;
+      case VT_UNKNOWN:
+        if (p.s == "/") {
+          v.punkVal = nullptr;
+        } else {
+          if (objects == nullptr) return Fail(DISP_E_TYPEMISMATCH, "an object where none can be");
+          HRESULT hr = objects->EnumFromPath(p.s, &v.punkVal);
+          if (FAILED(hr)) return Fail(hr, "an enumerator path never issued");
+        }
         break;
       case VT_DISPATCH:
         if (p.s == "/") {
@@ -311,7 +320,8 @@ struct Decoder {
       if (pRefType == nullptr) return Fail(DISP_E_TYPEMISMATCH, "a reference where a value must be");
       vt = VARTYPE(vt & ~VT_BYREF);
       *pRefType = vt;
-      if (vt == VT_EMPTY || vt == VT_NULL) return Fail(DISP_E_BADVARTYPE, "a reference to nothing");
+      if (vt == VT_EMPTY || vt == VT_NULL || vt == VT_UNKNOWN)
+        return Fail(DISP_E_BADVARTYPE, "a reference to nothing or to an enumerator");
       if (vt == VT_VARIANT) return Decode(*p, depth + 1, out, nullptr);
       if (vt & VT_ARRAY) return Fail(DISP_E_BADVARTYPE, "a reference to an array");
     }
@@ -337,7 +347,9 @@ struct Encoder {
     return hr;
   }
 
-  HRESULT Scalar(VARTYPE t, const VARIANT& v, WireValue* out) {
+  // *tagged: the type the value travels as.
+  HRESULT Scalar(VARTYPE t, const VARIANT& v, WireValue* out, VARTYPE* tagged) {
+    *tagged = t == VT_UNKNOWN ? VARTYPE(VT_DISPATCH) : t;
     const char c = WireTypeOf(t);
     switch (t) {
       case VT_EMPTY: case VT_NULL: *out = WireValue::Int('y', 0); return S_OK;
@@ -374,7 +386,15 @@ struct Encoder {
             d = v.pdispVal;
             d->AddRef();
           } else if (FAILED(v.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d))) || d == nullptr) {
-            return Fail(DISP_E_BADVARTYPE, "an interface that is no dispatch interface");
+            IEnumVARIANT* e = nullptr;
+            if (FAILED(v.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e))) || e == nullptr)
+              return Fail(DISP_E_BADVARTYPE, "an interface that is neither a dispatch interface nor an enumerator");
+            HRESULT hr = objects->EnumToPath(e, &path);
+            e->Release();
+            if (FAILED(hr)) return Fail(hr, "an enumerator that cannot be handed out");
+            *out = WireValue::Str('o', path);
+            *tagged = VT_UNKNOWN;
+            return S_OK;
           }
           HRESULT hr = objects->ToPath(d, &path);
           d->Release();
@@ -439,7 +459,8 @@ struct Encoder {
       if (FAILED(hr) && in.byref != nullptr && (in.vt & ~VT_BYREF) != VT_VARIANT) {
         // Types VariantCopyInd leaves out: the value sits at the union's start.
         const VARTYPE base = VARTYPE(in.vt & ~VT_BYREF);
-        if (!(base & VT_ARRAY) && WireTypeOf(base) != 0 && base > VT_NULL && base != VT_BSTR && base != VT_DISPATCH) {
+        if (!(base & VT_ARRAY) && WireTypeOf(base) != 0 && base > VT_NULL && base != VT_BSTR && base != VT_DISPATCH &&
+            base != VT_UNKNOWN) {
           plain.vt = base;
           std::memcpy(&plain.lVal, in.byref, ScalarSize(base));
           hr = S_OK;
@@ -453,8 +474,8 @@ struct Encoder {
       if (SUCCEEDED(hr)) *out = Tagged(in.vt, std::move(a));
     } else {
       WireValue s;
-      const VARTYPE t = in.vt == VT_UNKNOWN ? VARTYPE(VT_DISPATCH) : in.vt;
-      hr = Scalar(in.vt, in, &s);
+      VARTYPE t = in.vt;
+      hr = Scalar(in.vt, in, &s, &t);
       if (SUCCEEDED(hr)) *out = Tagged(t, std::move(s));
     }
     --depth;
@@ -484,7 +505,7 @@ HRESULT EncodeArgument(const VARIANT& v, WireObjects* objects, WireValue* out, s
     if (SUCCEEDED(hr)) *out = Tagged(VARTYPE(VT_BYREF | VT_VARIANT), std::move(inner));
     return hr;
   }
-  if ((base & VT_ARRAY) || base <= VT_NULL || WireTypeOf(base) == 0) return DISP_E_BADVARTYPE;
+  if ((base & VT_ARRAY) || base <= VT_NULL || base == VT_UNKNOWN || WireTypeOf(base) == 0) return DISP_E_BADVARTYPE;
   HRESULT hr = EncodeVariant(v, objects, out, why);
   if (SUCCEEDED(hr)) out->items[0].items[0].i = VARTYPE(base | VT_BYREF);
   return hr;
@@ -515,7 +536,7 @@ HRESULT StoreByRef(const VARIANT& ref, VARIANT* value) {
       break;
     }
     default:
-      if ((base & VT_ARRAY) || WireTypeOf(base) == 0) return DISP_E_BADVARTYPE;
+      if ((base & VT_ARRAY) || base == VT_UNKNOWN || WireTypeOf(base) == 0) return DISP_E_BADVARTYPE;
       std::memcpy(ref.byref, &value->lVal, ScalarSize(base));
       VariantClear(value);
       return S_OK;

@@ -8,6 +8,9 @@
 //   I4, INT, ERROR  i           UI4, UINT u     I8, CY x (CY scaled by 10000)
 //   UI8 t    R4, R8, DATE d     BOOL b  BSTR s (UTF-8)
 //   DISPATCH o (the object's path; "/" for none)
+//   UNKNOWN  o an enumerator (IEnumVARIANT): a path whose dispatch members
+//            are Next(i count) -> ARRAY|VARIANT, Skip(i count), Reset(),
+//            Clone() -> UNKNOWN; any other interface travels as DISPATCH
 //   ARRAY|t  (aiav): the bounds (lower bound, count) of each dimension from
 //            the leftmost, and the elements in memory order, each a VARIANT
 //            of type t (any type for VARIANT arrays)
@@ -78,7 +81,15 @@ class WireObjects {
   virtual HRESULT FromPath(const std::string& path, IDispatch** ppDisp) = 0;
   // The path of an interface handed out.
   virtual HRESULT ToPath(IDispatch* pDisp, std::string* path) = 0;
+  // The same for enumerators (see UNKNOWN above); none travel by default.
+  virtual HRESULT EnumFromPath(const std::string& path, IUnknown** ppUnk) { return DISP_E_BADVARTYPE; }
+  virtual HRESULT EnumToPath(IEnumVARIANT* pEnum, std::string* path) { return DISP_E_BADVARTYPE; }
 };
+
+// The members of an enumerator's path.
+enum EnumMember : DISPID { kEnumNext = 1, kEnumSkip = 2, kEnumReset = 3, kEnumClone = 4 };
+// The most items one Next fetches.
+inline constexpr ULONG kMaxEnumFetch = 4096;
 
 // UTF-16 and UTF-8. Bad UTF-8 is refused; a lone surrogate becomes U+FFFD.
 bool Utf8ToBstr(const std::string& utf8, BSTR* out);

@@ -583,3 +583,42 @@ TEST(DBusActivation, WithoutASessionBusNothingIsLaunched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBusAutomation, EnumeratorsTravelAndTheirItemsComeBackAsValuesAndProxies) {
+  DispClient c(remote);
+  Var got = c.Invoke(DISPID_NEWENUM, DISPATCH_PROPERTYGET);
+  ASSERT_EQ(c.hr, S_OK);
+  ASSERT_EQ(got.v.vt, VT_UNKNOWN);
+  IEnumVARIANT* e = nullptr;
+  ASSERT_EQ(got.v.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e)), S_OK);
+  VARIANT items[5];
+  ULONG n = 99;
+  ASSERT_EQ(e->Next(2, items, &n), S_OK);
+  ASSERT_EQ(n, 2u);
+  EXPECT_EQ(items[0].vt, VT_I4);
+  EXPECT_EQ(items[0].lVal, 1);
+  EXPECT_EQ(brask::dbus::BstrToUtf8(items[1].bstrVal), "二");
+  for (ULONG k = 0; k < n; ++k) VariantClear(&items[k]);
+  ASSERT_EQ(e->Next(5, items, &n), S_FALSE);
+  ASSERT_EQ(n, 1u);
+  ASSERT_EQ(items[0].vt, VT_DISPATCH);
+  EXPECT_EQ(DispClient(items[0].pdispVal).Get("Name").Text(), "item");
+  VariantClear(&items[0]);
+  EXPECT_EQ(e->Reset(), S_OK);
+  EXPECT_EQ(e->Skip(1), S_OK);
+  IEnumVARIANT* clone = nullptr;
+  ASSERT_EQ(e->Clone(&clone), S_OK);
+  ASSERT_EQ(clone->Next(1, items, &n), S_OK);
+  EXPECT_EQ(brask::dbus::BstrToUtf8(items[0].bstrVal), "二");
+  VariantClear(&items[0]);
+  EXPECT_EQ(e->Skip(5), S_FALSE);
+  clone->Release();
+  e->Release();
+  got = Var();
+  ASSERT_TRUE(PumpUntil([&] { return brask_test::CDBusTestEnum::s_live == 0 && CDBusTestChild::s_live == 0; }));
+  EXPECT_EQ(server.ObjectCount(), 0u);
+}
+
+}  // namespace

@@ -72,6 +72,8 @@ std::vector<std::pair<std::string, WireValue>> Seeds() {
       {"bad-utf8", TaggedValue(VT_BSTR, WireValue::Str('s', "\xFF\xFE"))},
       {"i1-overflow", TaggedValue(VT_I1, WireValue::Int('n', 300))},
       {"not-tagged", WireValue::Var(WireValue::Int('i', 1))},
+      {"enumerator", TaggedValue(VT_UNKNOWN, WireValue::Str('o', "/obj/1"))},
+      {"byref-enumerator", TaggedValue(VT_BYREF | VT_UNKNOWN, WireValue::Str('o', "/obj/1"))},
   };
 }
 
@@ -79,6 +81,6 @@ TEST(DBusWireCorpus, SeedsDecodeOrAreRefused) {
   for (const auto& [name, w] : Seeds()) brask_test::FeedSeed(FuzzDBusWire, kCorpus, name, brask::dbus::WriteWireBytes(w));
 }
 
-TEST(DBusWireCorpus, TheCorpusReplays) { brask_test::ReplayCorpus(FuzzDBusWire, kCorpus, 10); }
+TEST(DBusWireCorpus, TheCorpusReplays) { brask_test::ReplayCorpus(FuzzDBusWire, kCorpus, 16); }
 
 }  // namespace

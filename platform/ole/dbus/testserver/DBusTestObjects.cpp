@@ -1,11 +1,62 @@
 #include "DBusTestObjects.h"
 
+#include <algorithm>
+
 #include "afx/afxexcept.h"
 
 namespace brask_test {
 
 int CDBusTestChild::s_live = 0;
 int CDBusTestApp::s_live = 0;
+int CDBusTestEnum::s_live = 0;
+
+CDBusTestEnum::CDBusTestEnum(const std::vector<VARIANT>& items, size_t pos) : m_items(items.size()), m_pos(pos) {
+  for (size_t k = 0; k < items.size(); ++k) {
+    VariantInit(&m_items[k]);
+    VariantCopy(&m_items[k], &items[k]);
+  }
+  ++s_live;
+}
+CDBusTestEnum::~CDBusTestEnum() {
+  for (VARIANT& v : m_items) VariantClear(&v);
+  --s_live;
+}
+HRESULT CDBusTestEnum::QueryInterface(REFIID riid, void** ppv) {
+  if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IEnumVARIANT)) {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  *ppv = static_cast<IEnumVARIANT*>(this);
+  AddRef();
+  return S_OK;
+}
+ULONG CDBusTestEnum::Release() {
+  const LONG n = --m_ref;
+  if (n == 0) delete this;
+  return ULONG(n);
+}
+HRESULT CDBusTestEnum::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) {
+  ULONG got = 0;
+  for (; got < celt && m_pos < m_items.size(); ++got, ++m_pos) {
+    VariantInit(&rgVar[got]);
+    VariantCopy(&rgVar[got], &m_items[m_pos]);
+  }
+  if (pCeltFetched != nullptr) *pCeltFetched = got;
+  return got == celt ? S_OK : S_FALSE;
+}
+HRESULT CDBusTestEnum::Skip(ULONG celt) {
+  const size_t left = m_items.size() - m_pos;
+  m_pos += std::min<size_t>(celt, left);
+  return celt <= left ? S_OK : S_FALSE;
+}
+HRESULT CDBusTestEnum::Reset() {
+  m_pos = 0;
+  return S_OK;
+}
+HRESULT CDBusTestEnum::Clone(IEnumVARIANT** ppEnum) {
+  *ppEnum = new CDBusTestEnum(m_items, m_pos);
+  return S_OK;
+}
 
 CDBusTestChild::CDBusTestChild(std::string name) : m_name(std::move(name)) {
   EnableAutomation();
@@ -71,6 +122,20 @@ void CDBusTestApp::Ping(LONG n) {
   VariantClear(&args[1]);
 }
 
+IUnknown* CDBusTestApp::GetNewEnum() {
+  std::vector<VARIANT> items(3);
+  for (VARIANT& v : items) VariantInit(&v);
+  items[0].vt = VT_I4;
+  items[0].lVal = 1;
+  items[1].vt = VT_BSTR;
+  items[1].bstrVal = brask::BstrFromMultiByte("二");
+  items[2].vt = VT_DISPATCH;
+  items[2].pdispVal = Child("item");
+  auto* e = new CDBusTestEnum(items);
+  for (VARIANT& v : items) VariantClear(&v);
+  return e;
+}
+
 IConnectionPoint* CDBusTestApp::GetConnectionHook(REFIID riid) {
   return IsEqualGUID(riid, IID_IDispatch) ? &m_point : nullptr;
 }
@@ -90,6 +155,7 @@ BEGIN_DISPATCH_MAP(CDBusTestApp, CCmdTarget)
   DISP_FUNCTION("Fail", Fail, VT_I4, VTS())
   DISP_FUNCTION("Fill", Fill, VT_EMPTY, VTS(VT_VARIANT))
   DISP_FUNCTION("Ping", Ping, VT_EMPTY, VTS(VT_I4))
+  DISP_NEWENUM(GetNewEnum)
 END_DISPATCH_MAP()
 
 }  // namespace brask_test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ole/oledisp.h"
 
@@ -20,8 +21,29 @@ class CDBusTestChild : public CCmdTarget {
   void SetName(const char* name);
 };
 
+// An enumerator over copies of some values.
+class CDBusTestEnum final : public IEnumVARIANT {
+ public:
+  explicit CDBusTestEnum(const std::vector<VARIANT>& items, size_t pos = 0);
+  static int s_live;
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
+  ULONG AddRef() override { return ULONG(++m_ref); }
+  ULONG Release() override;
+  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
+  HRESULT Skip(ULONG celt) override;
+  HRESULT Reset() override;
+  HRESULT Clone(IEnumVARIANT** ppEnum) override;
+
+ private:
+  ~CDBusTestEnum() override;
+  std::vector<VARIANT> m_items;
+  size_t m_pos;
+  LONG m_ref = 1;
+};
+
 // The application: values in and out, objects, failures and an event,
-// Pinged(long n, BSTR text) (DISPID 1).
+// Pinged(long n, BSTR text) (DISPID 1), and an enumeration of 1, "二" and a
+// child named "item".
 class CDBusTestApp : public CCmdTarget {
   DECLARE_DISPATCH_MAP()
  public:
@@ -40,6 +62,7 @@ class CDBusTestApp : public CCmdTarget {
   LONG Fail();
   void Fill(VARIANT* v);
   void Ping(LONG n);
+  IUnknown* GetNewEnum();
 
   IConnectionPoint* GetConnectionHook(REFIID riid) override;
   BOOL GetExtraConnectionPoints(std::vector<IConnectionPoint*>* points) override;
