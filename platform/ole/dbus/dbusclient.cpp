@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ole/dbus/dbusqt.h"
+#include "ole/dbus/dbusref.h"
 #include "ole/oledriver.h"
 
 namespace brask {
@@ -231,25 +232,11 @@ class DBusProxy final : public IDispatch {
 };
 
 // An enumerator of the server, through the dispatch members of its path.
-class EnumProxy final : public IEnumVARIANT {
+class EnumProxy final : public dbus::RefCounted<IEnumVARIANT> {
  public:
   explicit EnumProxy(IDispatch* remote) : m_remote(remote) {}  // takes the reference
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IEnumVARIANT)) {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    *ppv = static_cast<IEnumVARIANT*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ULONG(++m_ref); }
-  ULONG Release() override {
-    const LONG n = --m_ref;
-    if (n == 0) delete this;
-    return ULONG(n);
-  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(riid, ppv, {&IID_IEnumVARIANT}); }
 
   HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override {
     if (pCeltFetched != nullptr) *pCeltFetched = 0;
@@ -305,7 +292,7 @@ class EnumProxy final : public IEnumVARIANT {
   }
 
  private:
-  ~EnumProxy() { m_remote->Release(); }
+  ~EnumProxy() override { m_remote->Release(); }
   // A member with a count (or none for a negative one).
   HRESULT Call(DISPID id, LONG count, VARIANT* result) {
     VARIANT arg;
@@ -317,7 +304,6 @@ class EnumProxy final : public IEnumVARIANT {
   }
 
   IDispatch* m_remote;
-  LONG m_ref = 1;
 };
 
 HRESULT DBusProxy::Objects::EnumFromPath(const std::string& path, IUnknown** ppUnk) {

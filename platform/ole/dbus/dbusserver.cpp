@@ -20,6 +20,7 @@
 
 #include "ole/dbus/dbuserrors.h"
 #include "ole/dbus/dbusqt.h"
+#include "ole/dbus/dbusref.h"
 #include "ole/oledisp.h"
 
 namespace brask {
@@ -31,27 +32,15 @@ namespace {
 std::atomic<int> g_connectionCount{0};
 
 // The application's own events as the object's sink sees them.
-class EventSink final : public IDispatch {
+class EventSink final : public dbus::RefCounted<IDispatch> {
  public:
   explicit EventSink(std::function<void(DISPID, DISPPARAMS*)> fire) : m_fire(std::move(fire)) {}
   // The event interfaces the sink answers for besides IDispatch.
   void Accept(const IID& iid) { m_iids.push_back(iid); }
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    bool ok = IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch);
-    for (const IID& iid : m_iids) ok = ok || IsEqualGUID(riid, iid);
-    if (!ok) {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ULONG(++m_ref); }
-  ULONG Release() override {
-    const LONG n = --m_ref;
-    if (n == 0) delete this;
-    return ULONG(n);
+    for (const IID& iid : m_iids)
+      if (IsEqualGUID(riid, iid)) return Answer(riid, ppv, {&iid});
+    return Answer(riid, ppv, {&IID_IDispatch});
   }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
@@ -63,32 +52,15 @@ class EventSink final : public IDispatch {
  private:
   std::function<void(DISPID, DISPPARAMS*)> m_fire;
   std::vector<IID> m_iids;
-  LONG m_ref = 1;
 };
 
 // An enumerator handed out: its members as a dispatch interface (see dbuswire.h).
-class EnumDispatch final : public IDispatch {
+class EnumDispatch final : public dbus::RefCounted<IDispatch> {
  public:
   explicit EnumDispatch(IEnumVARIANT* e) : m_enum(e) { e->AddRef(); }
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualGUID(riid, IID_IEnumVARIANT)) {
-      m_enum->AddRef();
-      *ppv = m_enum;
-      return S_OK;
-    }
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch)) {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ULONG(++m_ref); }
-  ULONG Release() override {
-    const LONG n = --m_ref;
-    if (n == 0) delete this;
-    return ULONG(n);
+    if (IsEqualGUID(riid, IID_IEnumVARIANT)) return m_enum->QueryInterface(riid, ppv);
+    return Answer(riid, ppv, {&IID_IDispatch});
   }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
@@ -149,9 +121,8 @@ class EnumDispatch final : public IDispatch {
   }
 
  private:
-  ~EnumDispatch() { m_enum->Release(); }
+  ~EnumDispatch() override { m_enum->Release(); }
   IEnumVARIANT* m_enum;
-  LONG m_ref = 1;
 };
 
 }  // namespace
