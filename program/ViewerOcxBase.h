@@ -14,6 +14,9 @@
 #include "base/RoPathString.h"
 #include "ui/uiframe.h"
 
+namespace dravelin {
+class CProgramAutomation;
+}
 class CBraskRecentFileList;
 class CMainFrame;
 class CViewerEXEDoc;
@@ -139,14 +142,20 @@ class CViewerOcxBase : public CWinApp {
 class CPellisBase : public CViewerOcxBase {
   DECLARE_DYNAMIC(CPellisBase)
  public:
-  CPellisBase() = default;
+  CPellisBase();
+  ~CPellisBase() override;
   // The names on the command line ("/"-switches are passed over); the
   // program's own switches "Regserver" and "InitUser" are seen without
   // regard to case.
   void ParseCommandLine(int argc, char** argv);
   const CStringArray& GetCommandLineFiles() const { return m_files; }
+  // Started as an automation server ("--automation" or "/Automation").
+  bool IsAutomation() const { return m_bAutomation; }
   BOOL InitInstance() override;
+  int ExitInstance() override;
 
  private:
   CStringArray m_files;
+  bool m_bAutomation = false;
+  std::unique_ptr<dravelin::CProgramAutomation> m_pAutomation;
 };
