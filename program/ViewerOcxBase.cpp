@@ -27,6 +27,7 @@
 #include "figure/RoFigManager.h"
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoDlgArcExtract.h"
+#include "ProgramAutomation.h"
 #include "file/archive/RoVirtualFile.h"
 #include "entities/RoPicture.h"
 #include "file/dialogs/RoFileBrowser.h"
@@ -36,6 +37,7 @@
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiclipboard.h"
+#include "ui/uiole.h"
 #include "view/RoMakeImage.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
@@ -564,11 +566,16 @@ void CViewerOcxBase::ExitFigManager() { roGetFigManager()->ExitInstance(); }
 // ---------------------------------------------------------------------------
 // The main program
 
+CPellisBase::CPellisBase() = default;
+CPellisBase::~CPellisBase() = default;
+
 void CPellisBase::ParseCommandLine(int argc, char** argv) {
   m_files.RemoveAll();
+  m_bAutomation = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (arg == nullptr || *arg == '\0') continue;
+    if (dravelin::IsAutomationSwitch(arg)) m_bAutomation = true;
     // Switches of the class library ("/dde", "/Automation") and the program's
     // own ("Regserver", "InitUser") start with "-" or "/"; a name with a
     // further "/" or naming an existing file is a path.
@@ -585,12 +592,20 @@ BOOL CPellisBase::InitInstance() {
   if (!CViewerOcxBase::InitInstance()) return FALSE;
   dravelin::StartAutomation();
   if (m_bRegServer) dravelin::RegisterAutomationServer();
-  dravelin::ShowMainWindow(m_pMainFrame);
+  // Started by a client, the main frame stays hidden until a client shows it.
+  if (m_bAutomation)
+    AfxOleSetUserCtrl(FALSE);
+  else
+    dravelin::ShowMainWindow(m_pMainFrame);
   OpenFiles(m_files, m_pMainFrame);
+  m_pAutomation = std::make_unique<dravelin::CProgramAutomation>();
+  m_pAutomation->Publish();
   return TRUE;
 }
 
 int CPellisBase::ExitInstance() {
+  if (m_pAutomation) m_pAutomation->Withdraw();
+  m_pAutomation.reset();
   dravelin::EndAutomation();
   return CViewerOcxBase::ExitInstance();
 }

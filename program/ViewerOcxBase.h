@@ -14,6 +14,9 @@
 #include "base/RoPathString.h"
 #include "ui/uiframe.h"
 
+namespace dravelin {
+class CProgramAutomation;
+}
 class CBraskRecentFileList;
 class CMainFrame;
 class CViewerEXEDoc;
@@ -146,19 +149,24 @@ class CViewerOcxBase : public CWinApp {
 class CPellisBase : public CViewerOcxBase {
   DECLARE_DYNAMIC(CPellisBase)
  public:
-  CPellisBase() = default;
+  CPellisBase();
+  ~CPellisBase() override;
   // The names on the command line ("/"-switches are passed over); the
   // program's own switches "Regserver" and "InitUser" are seen without
   // regard to case.
   void ParseCommandLine(int argc, char** argv);
   const CStringArray& GetCommandLineFiles() const { return m_files; }
-  // Starts the program, then registers its automation application object
-  // (and, with "Regserver", the program as the automation server).
+  // Started as an automation server ("--automation" or "/Automation").
+  bool IsAutomation() const { return m_bAutomation; }
+  // Starts the program, registers its automation application object (and,
+  // with "Regserver", the program as the automation server) and publishes it.
   BOOL InitInstance() override;
-  // Revokes the automation application object, then ends the program.
+  // Withdraws and revokes the automation application object, then ends the program.
   int ExitInstance() override;
 
  private:
   CStringArray m_files;
   bool m_bRegServer = false;
+  bool m_bAutomation = false;
+  std::unique_ptr<dravelin::CProgramAutomation> m_pAutomation;
 };

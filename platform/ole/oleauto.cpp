@@ -313,7 +313,11 @@ ULONG ElementSize(VARTYPE vt) {
     case VT_R4:
     case VT_ERROR: return 4;
     case VT_R8:
-    case VT_DATE: return 8;
+    case VT_DATE:
+    case 6:    // currency
+    case 20:   // 64-bit integer
+    case 21:   // 64-bit unsigned integer
+      return 8;
     case VT_BSTR:
     case VT_UNKNOWN:
     case VT_DISPATCH: return sizeof(void*);

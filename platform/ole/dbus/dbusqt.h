@@ -1,0 +1,31 @@
+// The wire tree and QtDBus values: what a received message holds, and what
+// a sent one carries. Internal to the D-Bus automation library.
+#pragma once
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QString>
+#include <QVariant>
+
+#include "ole/dbus/dbuswire.h"
+
+namespace brask::dbus {
+
+inline constexpr char kInterface[] = "org.brask.Automation";
+inline constexpr char kErrorName[] = "org.brask.Automation.Error";
+inline constexpr char kRootPath[] = "/Application";
+inline constexpr char kObjectPrefix[] = "/obj/";
+
+// A connection of its own (named name) to the bus at address; null or empty
+// is the session bus, read from DBUS_SESSION_BUS_ADDRESS at each call so
+// that a bus set up later is found, else $XDG_RUNTIME_DIR/bus. Without
+// either the connection is not connected (no bus is ever launched).
+QDBusConnection ConnectToBus(const char* address, const QString& name);
+
+// A received argument as a tree: DISP_E_TYPEMISMATCH for a type outside the
+// wire's (maps, file descriptors), E_OUTOFMEMORY beyond the limits.
+HRESULT WireFromQt(const QVariant& v, WireValue* out);
+// A value to send: basic types as themselves, containers as QDBusArgument.
+QVariant QtFromWire(const WireValue& w);
+
+}  // namespace brask::dbus
