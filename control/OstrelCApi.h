@@ -22,6 +22,9 @@ namespace brask::ostrel {
 // (unsaved changes); without it the handle only lets the control go.
 ostrel_control* Attach(COleControl* control, QWidget* window, uint32_t flags, std::function<bool()> close);
 
+// The control behind a handle; null for a handle that is not live.
+COleControl* ControlOf(const ostrel_control* handle);
+
 // The QApplication, made when the process has none: offscreen without a
 // display unless QT_QPA_PLATFORM says otherwise. False when none can be made.
 bool EnsureApplication();

@@ -421,6 +421,8 @@ ostrel_control* Attach(COleControl* control, QWidget* window, uint32_t flags, st
   return c;
 }
 
+COleControl* ControlOf(const ostrel_control* handle) { return Live(handle) ? handle->control : nullptr; }
+
 bool EnsureApplication() {
   if (QCoreApplication::instance() != nullptr) return qobject_cast<QApplication*>(QCoreApplication::instance());
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
