@@ -380,8 +380,7 @@ void CBraskViewCtrl::OnFreezeEvents(BOOL bFreeze) {
 void CBraskViewCtrl::FireInitOnce() {
   if (m_bInitEventFired || GetEventSinkCount() <= 0 || AreEventsFrozen()) return;
   m_bInitEventFired = 1;
-  // Seam: FireOnAppInitInstance (the events) replaces this call.
-  FireEvent(kDispidOnAppInitInstance, reinterpret_cast<const BYTE*>(VTS_NONE));
+  FireOnAppInitInstance();
 }
 
 // ---- the window procedure
@@ -418,8 +417,7 @@ void CBraskViewCtrl::OnSize(UINT nType, int cx, int cy) {
   (void)nType;
   (void)cx;
   (void)cy;
-  // Seam: FireOnAppSize (the events) replaces this call.
-  FireEvent(kDispidOnAppSize, reinterpret_cast<const BYTE*>(VTS_NONE));
+  FireOnAppSize();
 }
 
 // ---- start-up
@@ -469,8 +467,7 @@ BOOL CBraskViewCtrl::OnDestroy() {
   }
   // Seam: the frame's documents are closed (asking about modified ones) and
   // the frame destroyed here once the frame exists.
-  // Seam: FireOnAppExitInstance (the events) replaces this call.
-  FireEvent(kDispidOnAppExitInstance, reinterpret_cast<const BYTE*>(VTS_NONE));
+  FireOnAppExitInstance();
   return TRUE;
 }
 
@@ -506,4 +503,9 @@ void CBraskViewCtrl::OpenSrc(LPCSTR lpszName) {
   }
   Process().candidate = nullptr;
   SetModifiedFlag();
+}
+
+BOOL CBraskViewCtrl::QueryClose() {
+  // Seam: the frame's modified drawings are asked about once the frame exists.
+  return TRUE;
 }

@@ -21,6 +21,8 @@ class CDC;
 class CRoFig;
 struct SchPoint;
 class CDtPoint;
+class CMenu;
+struct DPoint;
 
 // Window messages the control's window hands to WindowProc.
 #define WM_CREATE 0x0001
@@ -41,10 +43,6 @@ enum : DWORD {
 // The idle tick's timer and period.
 constexpr UINT_PTR kOcxIdleTimer = 500;
 constexpr UINT kOcxIdlePeriod = 500;
-// Events the control object fires itself.
-constexpr DISPID kDispidOnAppInitInstance = 48;
-constexpr DISPID kDispidOnAppExitInstance = 49;
-constexpr DISPID kDispidOnAppSize = 61;
 // The persistent properties' version (1.0).
 constexpr DWORD kOcxPropVersion = 0x00010000;
 
@@ -81,6 +79,9 @@ class CBraskViewCtrl : public COleControl {
   int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   // FALSE (the window stays) when a modified drawing was not let go.
   BOOL OnDestroy();
+  // Whether the control's window may go: every modified drawing is asked
+  // about (with the user in control) or keeps it. FALSE refuses.
+  BOOL QueryClose();
   void OnSize(UINT nType, int cx, int cy);
   BOOL OnEraseBkgnd(CDC* pDC);
 
@@ -189,7 +190,82 @@ class CBraskViewCtrl : public COleControl {
   // ---- end of dispatch members
 
   // ---- events
- public:
+  // _DOstrelEvents: the DISPIDs of the events, in the order of the event table.
+  enum {
+    eventidOnCadEventInputCoord = 1,
+    eventidOnRun,
+    eventidOnCadEventInputElement,
+    eventidOnTerminate,
+    eventidOnCadEventChangedFigure,
+    eventidOnCadEventOperationRestart,
+    eventidOnCadEventOperationBack,
+    eventidOnCadEventOperationCancel,
+    eventidOnCadEventExitYes,
+    eventidOnCadEventExitNo,
+    eventidOnCadEventFixed,
+    eventidOnCadEventChangedAttributes,
+    eventidOnSleep,
+    eventidOnResume,
+    eventidOnInitOperation,
+    eventidOnSelectSubMenu,
+    eventidOnAppendContextMenu,
+    eventidOnUpdateUISubMenu,
+    eventidOnCadEventCloseFigure,
+    eventidOnPropertyEventUpdateValue,
+    eventidOnPropertyEventClickCheck,
+    eventidOnPropertyEventClickButton,
+    eventidOnKeyDown,
+    eventidOnChar,
+    eventidOnKeyUp,
+    eventidOnLButtonDown,
+    eventidOnLButtonUp,
+    eventidOnLButtonDblClk,
+    eventidOnMButtonDown,
+    eventidOnMButtonUp,
+    eventidOnMButtonDblClk,
+    eventidOnRButtonDown,
+    eventidOnRButtonUp,
+    eventidOnRButtonDblClk,
+    eventidOnMouseMove,
+    eventidOnMouseWheel,
+    eventidOnCadEventMouseMove,
+    eventidOnAppLaunchCommand,
+    eventidOnAppTerminateCommand,
+    eventidOnAppOutputStatusString,
+    eventidOnAppOutputInfoString,
+    eventidOnAppNotifyUIControl,
+    eventidOnAppSaveDocument,
+    eventidOnAppLoadDocument,
+    eventidOnAppNewDocument,
+    eventidOnAppCloseDocument,
+    eventidOnAppChangedDocument,
+    eventidOnAppInitInstance,
+    eventidOnAppExitInstance,
+    eventidOnAppPreSaveDocument,
+    eventidOnAppDropFile,
+    eventidOnAppAppendContextMenu,
+    eventidOnAppUpdateUISubMenu,
+    eventidOnAppSelectSubMenu,
+    eventidOnAppContextMenu,
+    eventidOnAppDraw,
+    eventidOnAppPrint,
+    eventidOnAppKeyDown,
+    eventidOnAppChar,
+    eventidOnAppKeyUp,
+    eventidOnAppSize,
+    eventidOnAppInitMenuPopup,
+    eventidOnCadEventRubberDisp,
+    eventidOnCadEventNaviDisp,
+    eventidOnCadEventNaviSchText,
+    eventidOnCadEventNaviAngleText,
+  };
+  static constexpr int kEventCount = 66;
+  // Bits of EnableEvents.
+  enum : LONG { kEnableKeyEvents = 0x1, kEnableMouseEvents = 0x2 };
+
+  // Firing functions, one per event, with the event's parameter types.
+  // Those that return int are answerable: they set EventResult to 1, fire,
+  // and return what the host left there (0: the host has handled it).
   void FireOnCadEventInputCoord(LONG iView, IDispatch* dspPoint);
   void FireOnRun();
   void FireOnCadEventInputElement(LONG iView, IDispatch* dspPoint, LONG DtbNo, LONG ElemNo);
@@ -212,21 +288,21 @@ class CBraskViewCtrl : public COleControl {
   void FireOnPropertyEventUpdateValue(LONG nItem);
   void FireOnPropertyEventClickCheck(LONG nItem);
   void FireOnPropertyEventClickButton(LONG nItem);
-  void FireOnKeyDown(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
-  void FireOnChar(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
-  void FireOnKeyUp(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
-  void FireOnLButtonDown(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnLButtonUp(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnLButtonDblClk(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnMButtonDown(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnMButtonUp(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnMButtonDblClk(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnRButtonDown(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnRButtonUp(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnRButtonDblClk(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnMouseMove(LONG iView, LONG nFlags, IDispatch* dspPoint);
-  void FireOnMouseWheel(LONG iView, LONG nFlags, LONG zDelta, IDispatch* dspPoint);
-  void FireOnCadEventMouseMove(LONG iView, IDispatch* dspPoint);
+  int FireOnKeyDown(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
+  int FireOnChar(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
+  int FireOnKeyUp(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
+  int FireOnLButtonDown(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnLButtonUp(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnLButtonDblClk(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnMButtonDown(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnMButtonUp(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnMButtonDblClk(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnRButtonDown(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnRButtonUp(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnRButtonDblClk(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnMouseMove(LONG iView, LONG nFlags, IDispatch* dspPoint);
+  int FireOnMouseWheel(LONG iView, LONG nFlags, LONG zDelta, IDispatch* dspPoint);
+  int FireOnCadEventMouseMove(LONG iView, IDispatch* dspPoint);
   void FireOnAppLaunchCommand(LONG nCommandID);
   void FireOnAppTerminateCommand(LONG nCommandID);
   void FireOnAppOutputStatusString(LPCSTR szString, LONG nPaneIndex);
@@ -240,47 +316,79 @@ class CBraskViewCtrl : public COleControl {
   void FireOnAppInitInstance();
   void FireOnAppExitInstance();
   void FireOnAppPreSaveDocument();
-  void FireOnAppDropFile(LPCSTR szFileName);
+  int FireOnAppDropFile(LPCSTR szFileName);
   void FireOnAppAppendContextMenu(IDispatch* dspMenu, LONG InsertPos);
   void FireOnAppUpdateUISubMenu(IDispatch* dspCmdUI);
   void FireOnAppSelectSubMenu(LONG nMenuID);
-  void FireOnAppContextMenu(LONG iView, IDispatch* dspPoint);
+  int FireOnAppContextMenu(LONG iView, IDispatch* dspPoint);
   void FireOnAppDraw(LONG iView, LONG hTarget, LONG nOrder);
   void FireOnAppPrint(LONG iView, LONG hTarget, LONG nOrder);
-  void FireOnAppKeyDown(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
-  void FireOnAppChar(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
-  void FireOnAppKeyUp(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
+  int FireOnAppKeyDown(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
+  int FireOnAppChar(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
+  int FireOnAppKeyUp(LONG iView, LONG nChar, LONG nRepCnt, LONG nFlags);
   void FireOnAppSize();
   void FireOnAppInitMenuPopup(IDispatch* dspMenu, LONG nIndex, LONG bSysMenu);
-  void FireOnCadEventRubberDisp(IDispatch* roFig, LONG iView, LONG LayNo, IDispatch* dspPoint, LONG bDisp);
-  void FireOnCadEventNaviDisp(int ViewNo, IDispatch* dspSchPoint, LONG bDisp, LONG bRefMode);
-  void FireOnCadEventNaviSchText(IDispatch* dspSchPoint);
-  void FireOnCadEventNaviAngleText(double dAngle);
+  int FireOnCadEventRubberDisp(IDispatch* roFig, LONG iView, LONG LayNo, IDispatch* dspPoint, LONG bDisp);
+  int FireOnCadEventNaviDisp(int ViewNo, IDispatch* dspSchPoint, LONG bDisp, LONG bRefMode);
+  int FireOnCadEventNaviSchText(IDispatch* dspSchPoint);
+  int FireOnCadEventNaviAngleText(double dAngle);
 
-  // Entry points of the event bridge; each answers 1 (the viewer's own
-  // handling follows) or 0 (the host has handled it).
-  int OnEventKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
-  int OnEventChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
-  int OnEventKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
-  int OnEventLButtonDown(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventLButtonUp(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventLButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventMButtonDown(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventMButtonUp(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventMButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventRButtonDown(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventRButtonUp(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventRButtonDblClk(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventMouseMove(CWnd* pWnd, UINT nFlags, CPoint point);
-  int OnEventMouseWheel(UINT nFlags, short zDelta, CPoint ptScreen);
-  int OnEventCadInputCoord(int iView, const CDtPoint& point);
-  int OnEventCadInputElement(int iView, const CDtPoint& point, int nDtbNo, int nElemNo);
-  int OnEventCadCloseFigure(CRoFig* pFig);
-  int OnEventCadMouseMove(int iView, const CDtPoint& point);
-  int OnEventCadRubberDisp(CRoFig* pFig, int iView, int nLayNo, const CDtPoint& point, int bDisp);
-  int OnEventNaviDisp(int nView, SchPoint* pPoint, int bDisp, int bRefMode);
-  int OnEventNaviSchText(SchPoint* pPoint, CString* pText);
-  int OnEventNaviAngleText(double dAngle, CString* pText);
+  // Entry points of the event command: the objects the events carry are
+  // made here and released when the event returns. Key and mouse input
+  // fires only while EnableEvents allows it and the window is a view of the
+  // command's drawing (pFig); an event that does not fire answers 1.
+  void FireOnCadEventInputCoord(int iView, const DPoint& pt);
+  void FireOnCadEventInputElement(int iView, const DPoint& pt, int DtbNo, DWORD ElemNo);
+  void FireOnAppendContextMenu(CMenu* pMenu, int nPos);
+  void FireOnUpdateUISubMenu(CCmdUI* pCmdUI);
+  void FireOnCadEventCloseFigure(CRoFig* pFig);
+  int FireOnKeyDown(CRoFig* pFig, CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int FireOnChar(CRoFig* pFig, CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int FireOnKeyUp(CRoFig* pFig, CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int FireOnLButtonDown(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnLButtonUp(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnLButtonDblClk(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnMButtonDown(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnMButtonUp(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnMButtonDblClk(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnRButtonDown(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnRButtonUp(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnRButtonDblClk(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  int FireOnMouseMove(CRoFig* pFig, CWnd* pWnd, UINT nFlags, CPoint point);
+  // The wheel: the screen point in the client coordinates of the drawing's active view.
+  int FireOnMouseWheel(CRoFig* pFig, UINT nFlags, short zDelta, CPoint ptScreen);
+  int FireOnCadEventMouseMove(int iView, const DPoint& pt);
+  int FireOnCadEventRubberDisp(CRoFig* pFig, int iView, int LayNo, const DPoint& pt, int bDisp);
+  int FireOnCadEventNaviDisp(int ViewNo, const SchPoint* pPoint, int bDisp, int bRefMode);
+  // Tip texts: the text goes to the host in EventParam; 0 when the host
+  // replaced it (then in *pText), else 1.
+  int FireOnCadEventNaviSchText(const SchPoint* pPoint, CString* pText);
+  int FireOnCadEventNaviAngleText(double dAngle, CString* pText);
+
+  // Entry points of the event application and the frame. The view number is
+  // that of the window in its own drawing; none suppresses the event.
+  // The context menu: the host may add items and move the insert position,
+  // which stays inside the menu; the number of items the host added.
+  int FireOnAppAppendContextMenu(CMenu* pMenu, int& nPos);
+  void FireOnAppUpdateUISubMenu(CCmdUI* pCmdUI);
+  int FireOnAppContextMenu(CWnd* pWnd, CPoint pt);
+  void FireOnAppChangedDocument(CRoFig* pFig);
+  void FireOnAppDraw(CWnd* pWnd, CDC* pDC, int nOrder);
+  void FireOnAppPrint(CWnd* pWnd, CDC* pDC, int nOrder);
+  int FireOnAppKeyDown(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int FireOnAppChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  int FireOnAppKeyUp(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags);
+  void FireOnAppInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
+
+  // The event table of _DOstrelEvents.
+  DECLARE_EVENT_MAP()
+  int AnswerFired(DISPID dispid, const char* params, ...);
+  int KeyAnswer(int (CBraskViewCtrl::*fire)(LONG, LONG, LONG, LONG), int iView, UINT nChar, UINT nRepCnt,
+                UINT nFlags);
+  int MouseAnswer(int (CBraskViewCtrl::*fire)(LONG, LONG, IDispatch*), int iView, UINT nFlags, CPoint point);
+  template <class Fire>
+  int TipAnswer(CString* pText, Fire fire);
+ public:
   // ---- end of events
 
   // ---- data

@@ -20,7 +20,7 @@ const AFX_EVENTMAP_ENTRY kNoEvents[] = {{0, DISPID_UNKNOWN, nullptr, nullptr}};
 }
 const AFX_EVENTMAP CCmdTargetPlus::eventMap = {nullptr, kNoEvents};
 
-CCmdTargetPlus::CCmdTargetPlus() : m_xEventConnPt(this), m_xProvideClassInfo(this) {
+CCmdTargetPlus::CCmdTargetPlus() : m_xEventConnPt(this, &m_piidEvents), m_xProvideClassInfo(this) {
   EnableAutomation();
   EnableConnections();
 }
@@ -81,16 +81,6 @@ void CCmdTargetPlus::FireEventV(DISPID dispid, const BYTE* pbParams, va_list arg
 
 void CCmdTargetPlus::FireEventArgs(DISPID dispid, VARIANT* args, UINT nArgs) {
   brask::FireDispatchEvent(m_xEventConnPt.GetConnections(), dispid, args, nArgs);
-}
-
-REFIID CCmdTargetPlus::XEventConnPt::GetIID() {
-  return m_pOwner->m_piidEvents != nullptr ? *m_pOwner->m_piidEvents : IID_NULL;
-}
-
-HRESULT CCmdTargetPlus::XEventConnPt::QuerySinkInterface(IUnknown* pUnkSink, void** ppv) {
-  if (m_pOwner->m_piidEvents != nullptr && SUCCEEDED(pUnkSink->QueryInterface(*m_pOwner->m_piidEvents, ppv)))
-    return S_OK;
-  return pUnkSink->QueryInterface(IID_IDispatch, ppv);
 }
 
 std::vector<brask::DispMemberInfo> CCmdTargetPlus::DescribeEvents() const {

@@ -40,15 +40,7 @@ class CCmdTargetPlus : public CCmdTarget {
 
   HINSTANCE m_hInstance = nullptr;
 
-  class XEventConnPt : public CConnectionPoint {
-   public:
-    XEventConnPt(CCmdTargetPlus* pOwner) : CConnectionPoint(pOwner), m_pOwner(pOwner) {}
-    REFIID GetIID() override;
-    HRESULT QuerySinkInterface(IUnknown* pUnkSink, void** ppv) override;
-
-   private:
-    CCmdTargetPlus* m_pOwner;
-  } m_xEventConnPt;
+  CEventConnPt m_xEventConnPt;
 
   class XProvideClassInfo : public IProvideClassInfo2 {
    public:

@@ -270,7 +270,7 @@ const AFX_EVENTMAP COleControl::eventMap = {nullptr, kNoControlEvents};
 
 const AFX_EVENTMAP* COleControl::GetEventMap() const { return &eventMap; }
 
-COleControl::COleControl() : m_xEventConnPt(this) {
+COleControl::COleControl() : m_xEventConnPt(this, &m_piidEvents) {
   EnableAutomation();
   EnableConnections();
 }
@@ -387,12 +387,9 @@ BOOL COleControl::LoadProperties(const char* data, size_t size, std::string* err
   return TRUE;
 }
 
-REFIID COleControl::XEventConnPt::GetIID() {
-  return m_pOwner->m_piidEvents != nullptr ? *m_pOwner->m_piidEvents : IID_NULL;
-}
+REFIID CEventConnPt::GetIID() { return *m_ppiidEvents != nullptr ? **m_ppiidEvents : IID_NULL; }
 
-HRESULT COleControl::XEventConnPt::QuerySinkInterface(IUnknown* pUnkSink, void** ppv) {
-  if (m_pOwner->m_piidEvents != nullptr && SUCCEEDED(pUnkSink->QueryInterface(*m_pOwner->m_piidEvents, ppv)))
-    return S_OK;
+HRESULT CEventConnPt::QuerySinkInterface(IUnknown* pUnkSink, void** ppv) {
+  if (*m_ppiidEvents != nullptr && SUCCEEDED(pUnkSink->QueryInterface(**m_ppiidEvents, ppv))) return S_OK;
   return pUnkSink->QueryInterface(IID_IDispatch, ppv);
 }

@@ -100,6 +100,20 @@ std::vector<VARIANT> EventArgsFromList(const BYTE* pbParams, va_list argList);
 
 }  // namespace brask
 
+// The event connection point of an object that fires events: its interface
+// is the one the owner names at the time of the call (IID_NULL while none);
+// a sink is kept by that interface, else by IDispatch.
+class CEventConnPt : public CConnectionPoint {
+ public:
+  CEventConnPt(CCmdTarget* pOwner, const IID* const* ppiidEvents)
+      : CConnectionPoint(pOwner), m_ppiidEvents(ppiidEvents) {}
+  REFIID GetIID() override;
+  HRESULT QuerySinkInterface(IUnknown* pUnkSink, void** ppv) override;
+
+ private:
+  const IID* const* m_ppiidEvents;
+};
+
 // Direction and values of one property exchange.
 class CPropExchange {
  public:
@@ -209,18 +223,9 @@ class COleControl : public CCmdTarget {
   HWND m_hWnd = nullptr;
 
  protected:
-  class XEventConnPt : public CConnectionPoint {
-   public:
-    explicit XEventConnPt(COleControl* pOwner) : CConnectionPoint(pOwner), m_pOwner(pOwner) {}
-    REFIID GetIID() override;
-    HRESULT QuerySinkInterface(IUnknown* pUnkSink, void** ppv) override;
-
-   private:
-    COleControl* m_pOwner;
-  } m_xEventConnPt;
-
   const IID* m_piidPrimary = nullptr;
   const IID* m_piidEvents = nullptr;
+  CEventConnPt m_xEventConnPt;
 
  private:
   COleClientSite* m_pClientSite = nullptr;
