@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "OstrelCApi.h"
+#include "OstrelWidget.h"
+#include "BraskViewCtrl.h"
 #include "ole/oledisp.h"
 #include "ole/olectl.h"
 #include "win/codepage.h"
@@ -446,12 +448,26 @@ void ostrel_value_clear(ostrel_value* value) {
   *value = ostrel_value{};
 }
 
-// Seam: making the control itself waits for the control object and its
-// widget (CBraskViewCtrl, OstrelWidget); until then no control is made.
 ostrel_control* ostrel_create(uint64_t parent, uint32_t flags) {
-  (void)parent;
-  (void)flags;
-  return nullptr;
+  if ((flags & ~OSTREL_RESTRICTED) != 0) return nullptr;
+  if (!brask::ostrel::EnsureApplication()) return nullptr;
+  // The parent must be a window of this process.
+  QWidget* parentWidget = nullptr;
+  if (parent != 0 && (parentWidget = QWidget::find(WId(parent))) == nullptr) return nullptr;
+  // Seam: the control module's start-up (StartOcxModule: the window system,
+  // the managers, the document template) runs here once the module lands;
+  // until then the control shows without its frame.
+  auto* widget = new OstrelWidget(parentWidget, (flags & OSTREL_RESTRICTED) != 0);
+  QPointer<OstrelWidget> guard(widget);
+  auto close = [guard]() {
+    if (guard.isNull()) return true;  // the host's window took it along
+    if (!guard->Control()->QueryClose()) return false;
+    delete guard.data();
+    return true;
+  };
+  ostrel_control* c = brask::ostrel::Attach(widget->Control(), widget, flags, close);
+  if (c == nullptr) delete widget;
+  return c;
 }
 
 int ostrel_destroy(ostrel_control* control) {

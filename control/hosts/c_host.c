@@ -123,7 +123,7 @@ static int import_registry(ostrel_control* c, const char* path) {
 
 int main(int argc, char** argv) {
   struct host_state state;
-  ostrel_control* c;
+  ostrel_control* c = NULL;
   ostrel_value v, args[2];
   char path[1024], props[OSTREL_MAX_PROPERTIES];
   size_t needed = 0;
@@ -138,13 +138,18 @@ int main(int argc, char** argv) {
   ++step; /* 1: the control */
   c = ostrel_create(0, 0);
   if (c == NULL) goto failed;
-  ++step; /* 2: events and the window */
+  ++step; /* 2: events, the drawing named by "SRC" relative to its folder, the window */
   if (ostrel_set_event_handler(c, on_event, &state) != OSTREL_OK) goto failed;
+  {
+    const char* slash = strrchr(argv[1], '/');
+    if (slash == NULL || (size_t)(slash - argv[1]) + 8 >= sizeof path) goto failed;
+    snprintf(path, sizeof path, "file://%.*s/", (int)(slash - argv[1]), argv[1]);
+    if (ostrel_set_base_url(c, path) != OSTREL_OK) goto failed;
+    if (!set_src(c, slash + 1)) goto failed;
+  }
   if (ostrel_set_bounds(c, 0, 0, 800, 600, 1) != OSTREL_OK) goto failed;
-  ostrel_pump_events(100);
 
-  ++step; /* 3: the drawing named by "SRC" opens */
-  if (!set_src(c, argv[1])) goto failed;
+  ++step; /* 3: the drawing opens and the host hears of it */
   if (!pump_until(&state.loaded, 20000)) goto failed;
   ostrel_pump_events(300);
 
@@ -194,10 +199,12 @@ int main(int argc, char** argv) {
 
   ++step; /* 9: closing */
   if (ostrel_destroy(c) != OSTREL_OK) goto failed;
+  c = NULL;
   printf("c_host: opened %s\n", state.loaded_name);
   return 0;
 
 failed:
   fprintf(stderr, "c_host: step %d failed\n", step);
+  if (c != NULL) ostrel_destroy(c);
   return step;
 }

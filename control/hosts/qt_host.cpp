@@ -25,6 +25,10 @@
 namespace {
 
 struct Host {
+  // The control goes before the window that holds it, whichever way main ends.
+  ~Host() {
+    if (control != nullptr) ostrel_destroy(control);
+  }
   ostrel_control* control = nullptr;
   QLabel* caption = nullptr;
   int loaded = 0;
@@ -101,17 +105,17 @@ int main(int argc, char** argv) {
     return check;
   };
 
-  ++check;  // 1: the control as a child of the host's widget
+  ++check;  // 1: the control as a child of the host's widget, with the drawing as "SRC"
   host.control = ostrel_create(uint64_t(place->winId()), 0);
   if (host.control == nullptr) return fail();
   ostrel_control* c = host.control;
   if (ostrel_set_event_handler(c, OnControlEvent, &host) != OSTREL_OK) return fail();
-  if (ostrel_set_bounds(c, 0, 0, place->width(), place->height(), 1) != OSTREL_OK) return fail();
-
-  ++check;  // 2: "SRC" opens the drawing, and the host hears of it
   // As a page's parameter would: one property line, backslashes doubled.
   const std::string src = "SRC=" + QString::fromStdString(drawing).replace("\\", "\\\\").toStdString() + "\n";
   if (ostrel_load_properties(c, src.data(), src.size()) != OSTREL_OK) return fail();
+  if (ostrel_set_bounds(c, 0, 0, place->width(), place->height(), 1) != OSTREL_OK) return fail();
+
+  ++check;  // 2: the drawing opens, and the host hears of it
   if (!Wait([&] { return host.loaded > 0; }, 20000)) return fail();
 
   ++check;  // 3: a click on the view is the host's
@@ -153,5 +157,6 @@ int main(int argc, char** argv) {
 
   ++check;  // 7: closing
   if (ostrel_destroy(c) != OSTREL_OK) return fail();
+  host.control = nullptr;
   return 0;
 }

@@ -66,7 +66,9 @@ void ostrel_value_clear(ostrel_value* value);
 
 /* Makes a control as a child of the native window `parent` (a window of
  * this process; 0: a window of its own, hidden until shown). Starts the
- * window system when the process has none. NULL on failure. */
+ * window system when the process has none. NULL on failure, for an unknown
+ * parent or flag. Saved properties ("SRC") given before the control is
+ * first shown open with it. */
 ostrel_control* ostrel_create(uint64_t parent, uint32_t flags);
 /* Closes the control. OSTREL_E_REFUSED (the control stays) while one of its
  * drawings has changes that are not saved. */

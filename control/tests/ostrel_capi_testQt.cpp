@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "BraskViewCtrl.h"
 #include "OstrelCApi.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "ole/olectl.h"
+#include "ui/uiframe.h"
+#include "ui/uiqt.h"
 #include "win/codepage.h"
 
 namespace ostrel_capi_test {
@@ -387,6 +390,76 @@ TEST(OstrelCApiRestricted, ARestrictedHostGetsARestrictedControlAndSendsNoWindow
   EXPECT_EQ(ctrl->GetClientSite(), nullptr);  // the handle's site goes with it
   EXPECT_EQ(ostrel_destroy(c), OSTREL_E_ARGUMENT);
   ctrl->ExternalRelease();
+}
+
+// The viewer control itself, made through the C interface.
+class OstrelCApiControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    m_system = std::make_unique<brask::ui::QtWindowSystem>();
+    m_previous = brask::ui::Install(m_system.get());
+  }
+  void TearDown() override { brask::ui::Install(m_previous); }
+
+  std::unique_ptr<brask::ui::QtWindowSystem> m_system;
+  brask::ui::WindowSystem* m_previous = nullptr;
+};
+
+int32_t CapiRecordNames(void* user, ostrel_control*, const ostrel_event* ev) {
+  static_cast<std::vector<std::string>*>(user)->push_back(ev->name);
+  return ev->result;
+}
+
+TEST_F(OstrelCApiControl, TheControlTakesItsPropertiesBeforeItShowsInTheHostsWindow) {
+  QWidget host;
+  host.resize(200, 150);
+  EXPECT_EQ(ostrel_create(uint64_t(host.winId()) + 999, 0), nullptr);  // no window of this process
+  EXPECT_EQ(ostrel_create(uint64_t(host.winId()), 0x80), nullptr);      // an unknown flag
+  ostrel_control* c = ostrel_create(uint64_t(host.winId()), OSTREL_RESTRICTED);
+  ASSERT_NE(c, nullptr);
+  auto* ctrl = dynamic_cast<CBraskViewCtrl*>(brask::ostrel::ControlOf(c));
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_TRUE(ctrl->IsRestricted());
+  std::vector<std::string> names;
+  ASSERT_EQ(ostrel_set_event_handler(c, CapiRecordNames, &names), OSTREL_OK);
+
+  const char props[] = "SRC=a.zpw\n";
+  ASSERT_EQ(ostrel_load_properties(c, props, sizeof props - 1), OSTREL_OK);
+  EXPECT_EQ(std::string(ctrl->m_strSrc), "a.zpw");
+  EXPECT_EQ(std::string(ctrl->m_strPendingSrc), "a.zpw");
+
+  host.show();
+  ASSERT_EQ(ostrel_set_bounds(c, 10, 10, 120, 90, 1), OSTREL_OK);
+  ostrel_pump_events(0);
+  EXPECT_NE(ctrl->GetSafeHwnd(), nullptr);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names[0], "OnAppInitInstance");
+
+  // Without its frame the control draws its placeholder.
+  brask_test::ScratchDir dir;
+  const std::string png = dir.Path("control.png");
+  ASSERT_EQ(ostrel_grab_png(c, png.c_str()), OSTREL_OK);
+  QImage image(QString::fromStdString(png));
+  ASSERT_EQ(image.size(), QSize(120, 90));
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != image.pixel(60, 1);
+  EXPECT_GT(drawn, 100);
+
+  EXPECT_EQ(ostrel_destroy(c), OSTREL_OK);
+  EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(OstrelCApiControl, AControlWhoseHostWindowWentIsStillClosedCleanly) {
+  auto host = std::make_unique<QWidget>();
+  ostrel_control* c = ostrel_create(uint64_t(host->winId()), 0);
+  ASSERT_NE(c, nullptr);
+  host.reset();
+  ostrel_value r{};
+  EXPECT_EQ(ostrel_grab_png(c, "/nonexistent/x.png"), OSTREL_E_FAILED);
+  EXPECT_EQ(ostrel_get(c, 0, "NoSuchMember", &r), OSTREL_E_NOT_FOUND);
+  EXPECT_EQ(ostrel_destroy(c), OSTREL_OK);
 }
 
 }  // namespace ostrel_capi_test
