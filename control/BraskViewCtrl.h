@@ -114,8 +114,7 @@ class CBraskViewCtrl : public COleControl {
   static BOOL IsFloatingForbidden();
 
   // ---- dispatch members
-  // Seam: DECLARE_DISPATCH_MAP() comes here with the dispatch map
-  // (BraskViewCtrlDisp.cpp); until then the control answers COleControl's map.
+  DECLARE_DISPATCH_MAP()
  public:
   BSTR GetObjTypeName();
   IDispatch* GetroFig();
@@ -149,10 +148,13 @@ class CBraskViewCtrl : public COleControl {
   BOOL LaunchServer(LONG pID, IDispatch* SvCommand);
   LONG GetOperationIndex();
   LONG SetOperationIndex(LONG nOpIndex);
+  // A restricted control creates no file, support or settings-writing object.
   IDispatch* CreateElement(LPCSTR lpszAutName);
   BOOL LoadDocument(LPCSTR lpszFileName);
+  // A new empty drawing; 0 when none could be made.
   BOOL NewDocument(LONG bTemplate);
   BOOL SaveDocument();
+  // The name's extension chooses the writer; a name no writer takes is refused.
   BOOL SaveAsDocument(LPCSTR lpszFileName);
   BOOL DrawDocument(LONG hTarget, LONG xSize, LONG ySize, LONG Dummy);
   BOOL PrintDocument(LONG nMode);
@@ -173,6 +175,9 @@ class CBraskViewCtrl : public COleControl {
   void SetCommandName(LPCSTR szCommandName);
   LONG GetElemAttrStyle();
   void SetElemAttrStyle(LONG nNewValue);
+  // Late-bound calls and releases reach only objects the live wrapper map
+  // holds (mInvoke also the control itself, named by 0); mRelease answers -1
+  // for any other.
   VARIANT mInvoke(const VARIANT& lpDispatch, LPCSTR strMethodName, const VARIANT& Var1, const VARIANT& Var2,
                   const VARIANT& Var3, const VARIANT& Var4, const VARIANT& Var5, const VARIANT& Var6);
   LONG mRelease(IDispatch* lpDispatch);
@@ -181,12 +186,22 @@ class CBraskViewCtrl : public COleControl {
   LONG GetAcceleratorHandle();
   void SetAcceleratorHandle(LONG nNewValue);
   IDispatch* GetIDispatchMember();  // "GetIDispatch"
+  // A restricted control hands out no window object.
   IDispatch* GetFrameWnd();
   IDispatch* GetWnd();
   BOOL ResetMenu();
   VARIANT GetEventParam();
   void SetEventParam(const VARIANT& newValue);
   void AboutBox();
+  // Band and drag objects handed out answer neutrally once the event
+  // command's end releases them here.
+  void ReleaseCommandTokens();
+
+ private:
+  long m_lRubberToken = 0;
+  long m_lDragToken = 0;
+
+ public:
   // ---- end of dispatch members
 
   // ---- events

@@ -8,6 +8,18 @@
 
 class COcxMainFrame;
 
+// System commands and size kinds of the window system.
+#ifndef SC_MINIMIZE
+#define SC_MINIMIZE 0xF020u
+#define SC_MAXIMIZE 0xF030u
+#define SC_RESTORE 0xF120u
+#endif
+#ifndef SIZE_MINIMIZED
+#define SIZE_RESTORED 0u
+#define SIZE_MINIMIZED 1u
+#define SIZE_MAXIMIZED 2u
+#endif
+
 class COcxChildFrame : public CChildFrame {
   DECLARE_DYNAMIC(COcxChildFrame)
  public:

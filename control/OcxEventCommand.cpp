@@ -43,7 +43,7 @@ CRoCommandRuntime* COcxEventCommand::GetRuntime() {
 }
 
 COcxEventCommand::COcxEventCommand() = default;
-COcxEventCommand::~COcxEventCommand() = default;
+COcxEventCommand::~COcxEventCommand() { *m_pAlive = false; }
 
 LPCSTR COcxEventCommand::GetCommandName() {
   return m_strCommandName.IsEmpty() ? CCadCommand::GetCommandName() : static_cast<LPCSTR>(m_strCommandName);
@@ -112,23 +112,21 @@ int COcxEventCommand::InitOperation(int nIndex) {
 
 // Input: the host answers first. An answer of 0, or a host that ended the
 // command while it answered, skips the command's own handling.
-#define OCXCMD_KEY(fn)                                                         \
-  int COcxEventCommand::fn(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) { \
-    if (m_pCtrl != nullptr && (m_pCtrl->Fire##fn(GetFig(nullptr), pWnd, nChar, nRepCnt, nFlags) == 0 || \
-                               m_pCtrl == nullptr))                            \
-      return 0;                                                                \
-    return CCadCommand::fn(pWnd, nChar, nRepCnt, nFlags);                      \
+#define OCXCMD_KEY(fn)                                                                   \
+  int COcxEventCommand::fn(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {          \
+    if (HostHandled([&](CBraskViewCtrl* c) { return c->Fire##fn(GetFig(nullptr), pWnd, nChar, nRepCnt, nFlags); })) \
+      return 0;                                                                          \
+    return CCadCommand::fn(pWnd, nChar, nRepCnt, nFlags);                                \
   }
 OCXCMD_KEY(OnKeyDown)
 OCXCMD_KEY(OnChar)
 OCXCMD_KEY(OnKeyUp)
 #undef OCXCMD_KEY
 
-#define OCXCMD_MOUSE(fn)                                                                              \
-  int COcxEventCommand::fn(CWnd* pWnd, UINT nFlags, CPoint pt) {                                      \
-    if (m_pCtrl != nullptr && (m_pCtrl->Fire##fn(GetFig(nullptr), pWnd, nFlags, pt) == 0 || m_pCtrl == nullptr)) \
-      return 0;                                                                                       \
-    return CCadCommand::fn(pWnd, nFlags, pt);                                                         \
+#define OCXCMD_MOUSE(fn)                                                                                   \
+  int COcxEventCommand::fn(CWnd* pWnd, UINT nFlags, CPoint pt) {                                           \
+    if (HostHandled([&](CBraskViewCtrl* c) { return c->Fire##fn(GetFig(nullptr), pWnd, nFlags, pt); })) return 0; \
+    return CCadCommand::fn(pWnd, nFlags, pt);                                                              \
   }
 OCXCMD_MOUSE(OnLButtonDown)
 OCXCMD_MOUSE(OnLButtonUp)
@@ -143,7 +141,7 @@ OCXCMD_MOUSE(OnMouseMove)
 #undef OCXCMD_MOUSE
 
 int COcxEventCommand::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
-  if (m_pCtrl != nullptr && (m_pCtrl->FireOnMouseWheel(GetFig(nullptr), nFlags, zDelta, pt) == 0 || m_pCtrl == nullptr))
+  if (HostHandled([&](CBraskViewCtrl* c) { return c->FireOnMouseWheel(GetFig(nullptr), nFlags, zDelta, pt); }))
     return 0;
   return CCadCommand::OnMouseWheel(nFlags, zDelta, pt);
 }
@@ -159,7 +157,7 @@ int COcxEventCommand::OnCadEvent(CadEvent event, long lValue) {
     return 1;
   }
   int result = 1;
-  brask::cadevent::ForwardCadEvent(this, [this] { return m_pCtrl; }, event, lValue, &result);
+  brask::cadevent::ForwardCadEvent(this, Bound(), event, lValue, &result);
   return result;
 }
 
@@ -177,26 +175,27 @@ void COcxEventCommand::KeepLayerStyle(CRoFig* pNext) {
 }
 
 int COcxEventCommand::OnServerEvent(ServerEvent event, long lValue) {
-  const int result = brask::cadevent::ForwardServerEvent(this, [this] { return m_pCtrl; }, event);
+  const int result = brask::cadevent::ForwardServerEvent(this, Bound(), event);
   return result >= 0 ? result : CCadCommand::OnServerEvent(event, lValue);
 }
 
 int COcxEventCommand::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
-  return brask::cadevent::ForwardPropertyEvent(this, [this] { return m_pCtrl; }, event, pEvent);
+  return brask::cadevent::ForwardPropertyEvent(this, Bound(), event, pEvent);
 }
 
 int COcxEventCommand::OnNaviDisp(int nView, SchPoint* pPoint, int bShow, int nFlag) {
-  if (m_pCtrl != nullptr && m_pCtrl->FireOnCadEventNaviDisp(nView, pPoint, bShow, nFlag) == 0) return 1;
+  if (HostHandled([&](CBraskViewCtrl* c) { return c->FireOnCadEventNaviDisp(nView, pPoint, bShow, nFlag); }))
+    return 1;
   return CCadCommand::OnNaviDisp(nView, pPoint, bShow, nFlag);
 }
 
 int COcxEventCommand::OnNaviGetTipText(SchPoint* pPoint, CString* pText) {
-  if (m_pCtrl != nullptr && m_pCtrl->FireOnCadEventNaviSchText(pPoint, pText) == 0) return 1;
+  if (HostHandled([&](CBraskViewCtrl* c) { return c->FireOnCadEventNaviSchText(pPoint, pText); })) return 1;
   return CCadCommand::OnNaviGetTipText(pPoint, pText);
 }
 
 int COcxEventCommand::OnNaviGetTipText(double dAngle, double dDistance, CString* pText) {
-  if (m_pCtrl != nullptr && m_pCtrl->FireOnCadEventNaviAngleText(dAngle, pText) == 0) return 1;
+  if (HostHandled([&](CBraskViewCtrl* c) { return c->FireOnCadEventNaviAngleText(dAngle, pText); })) return 1;
   return CCadCommand::OnNaviGetTipText(dAngle, dDistance, pText);
 }
 

@@ -6,6 +6,8 @@
 // command's own handling follows.
 #pragma once
 
+#include <memory>
+
 #include "command/RoCadCommand.h"
 
 class CBraskViewCtrl;
@@ -69,7 +71,24 @@ class COcxEventCommand : public CCadCommand {
 
  private:
   void KeepLayerStyle(CRoFig* pNext);
+  // Asks the host through fire (with the control); true when the host's
+  // handling stands in for the command's: it answered 0, or it ended the
+  // command while it answered (the command may be gone then).
+  template <class Fire>
+  bool HostHandled(Fire fire) {
+    if (m_pCtrl == nullptr) return false;
+    const std::shared_ptr<bool> alive = m_pAlive;
+    return fire(m_pCtrl) == 0 || !*alive || m_pCtrl == nullptr;
+  }
+  // The control while the command is bound to it, asked for again after
+  // every event; null once the command has ended or is gone.
+  auto Bound() {
+    return [this, alive = m_pAlive] { return *alive ? m_pCtrl : nullptr; };
+  }
 
   CBraskViewCtrl* m_pCtrl = nullptr;
   CString m_strCommandName;
+  // False once the command is deleted; shared with the handlers that run
+  // while a host's event handler may end it.
+  std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };

@@ -14,6 +14,15 @@ class CBraskViewCtrl;
 class COcxChildFrame;
 class CViewerDoc;
 
+// Window styles of the frame.
+#ifndef WS_VISIBLE
+#define WS_CHILD 0x40000000u
+#define WS_VISIBLE 0x10000000u
+#endif
+#ifndef FWS_ADDTOTITLE
+#define FWS_ADDTOTITLE 0x00008000u
+#endif
+
 // Command ids of the frame's window and tab commands.
 enum : UINT {
   ID_OCX_CUSTOMIZE = 58901,
@@ -34,6 +43,8 @@ enum : UINT {
   ID_OCX_TILE_VERT = 57652,
   ID_OCX_FILE_OPEN = 57601,
   ID_OCX_FILE_LIST = 57616,
+  ID_OCX_FILE_SAVE = 57603,
+  ID_OCX_FILE_SAVE_AS = 57604,
   ID_OCX_APP_ABOUT = 57664,
   ID_OCX_IDLE_MESSAGE = 57345,
   ID_OCX_TOOLBAR_FIRST = 32760,
@@ -60,6 +71,10 @@ class COcxMainFrame : public CMainFrame {
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd);
   // The active drawing window's document.
   CViewerDoc* GetActiveDocument() const;
+  // Makes the frame the one the command manager serves and the module's main
+  // window; with bChangeDocument the active drawing is announced again. 0
+  // when the command manager does not know the frame or nothing changed.
+  int MakeActive(BOOL bChangeDocument);
 
   // ---- drawing windows
   // Re-lays out the menu bar for the active child's maximise state.
@@ -67,8 +82,19 @@ class COcxMainFrame : public CMainFrame {
   // Pseudo-maximises (bMaximize) or restores the child; 1 when done.
   int PseudoMaximize(COcxChildFrame* pChild, BOOL bMaximize);
   COcxChildFrame* GetOcxChild(int nIndex) const;
-  // The client area the children cover, in client coordinates of the MDI area.
+  COcxChildFrame* GetActiveOcxChild() const;
+  // A drawing window for the document: it starts pseudo-maximised when the
+  // active one is (or, with none, when the last closed one was), gets its
+  // first update and becomes the active one. Null when it cannot be made.
+  COcxChildFrame* CreateOcxChild(CViewerDoc* pDoc);
+  // The area the children cover, in the MDI area's coordinates; empty when the frame has none.
   RECT GetMdiClientRect() const;
+  // A child's window rectangle in the MDI area's coordinates, and moving it there (at the top).
+  RECT GetChildRect(const COcxChildFrame* pChild) const;
+  void MoveChild(COcxChildFrame* pChild, const RECT& rc);
+  // The height of a child's caption; 0 for a child without one.
+  int GetCaptionHeight(const COcxChildFrame* pChild) const;
+  BOOL IsFrameIconic() const;
   // The pseudo-maximised child; null when none.
   static COcxChildFrame* GetPseudoMaximizedChild();
   static void SetPseudoMaximizedChild(COcxChildFrame* pChild);
@@ -108,6 +134,8 @@ class COcxMainFrame : public CMainFrame {
 
   CBraskViewCtrl* m_pCtrl = nullptr;
   int m_bInPosChange = 0;
+  // A pseudo-maximised child closed: the child activated next takes its place maximised.
+  int m_bMaximizeNextActivated = 0;
 
  protected:
   std::unique_ptr<CChildFrame> NewChildFrame() override;
@@ -115,7 +143,6 @@ class COcxMainFrame : public CMainFrame {
 
  private:
   void ArrangeWindows(UINT nID);
-  void ShowRecordStoreTabs();
   CString m_strLastCommand;
   CString m_strLastCount = "?";
   int m_bTabbedGroups = 0;

@@ -26,8 +26,11 @@ class CViewerDoc : public CViewerEXEDoc {
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
   // Saves under the path; the document takes the path when the name follows the save. 0 on failure.
   virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
-  // Closes every frame of the document, then the document.
+  // The document closes with its last window: commands end, the command manager hears of it.
   void OnCloseDocument() override;
+  // Closes every window of the document, the last one with the document
+  // (deleted); a document without a window is deleted at once.
+  void CloseDocument();
   // Whether the document may close: asks to save a modified drawing. 0 cancels the close.
   virtual BOOL SaveModified();
   // Empties the drawing (the command manager hears of it first); skipped while closing.

@@ -41,12 +41,17 @@ class CViewerOCXApp : public CViewerOcxBase {
   // releases what the module installed.
   int ExitInstance() override;
 
+  // Idle processing: the base's, then the documents' titles and the frame's status panes.
+  BOOL OnIdle(LONG lCount) override;
+
   // ---- opening drawings
   // The open document of the path, or the first document made for the loaded
   // drawing (one per record store of a split drawing); null when nothing
   // opened. Without a path a new empty drawing.
   CDocument* OpenDocumentFile(LPCSTR lpszPathName) override;
-  // A document (with its window when there is a main window) for the figure; null when none.
+  // A document (with its window when there is a main window) for the figure;
+  // null when none. The figure passes to the call: it belongs to the new
+  // document, or is deleted.
   CViewerDoc* CreateDocumentForFig(CRoFig* pFig);
   // A new empty drawing, named after the template when one is given; null when none.
   CViewerDoc* CreateEmptyDocument(LPCSTR lpszTemplateName);
@@ -64,10 +69,15 @@ class CViewerOCXApp : public CViewerOcxBase {
   static CString GetPropPageProgID();
 
   // Start-up steps the module changes.
+  int InitWindowSystem() override;
   int LoadPlugins() override;
   int InstallDocTemplate() override;
   int CreateMainFrame() override;
   int InitApplications() override;
+
+ protected:
+  // The module's path and folder become the control file's.
+  void UseControlFileFolder();
 
  private:
   int m_bApplicationsStarted = 0;
@@ -103,7 +113,11 @@ class CBraskViewPropPage : public CObject {
   void DoDataExchange(BOOL bSaveAndValidate) { (void)bSaveAndValidate; }
 };
 
-// Registration of the control and its property page with the registry
-// stand-in, and their removal.
+// Registration of the control's type library and property page with the
+// registry stand-in, and their removal.
+#ifndef SELFREG_E_TYPELIB
+#define SELFREG_E_TYPELIB ((HRESULT)0x80040200L)
+#define SELFREG_E_CLASS ((HRESULT)0x80040201L)
+#endif
 extern "C" HRESULT DllRegisterServer();
 extern "C" HRESULT DllUnregisterServer();

@@ -450,18 +450,24 @@ CDocument* CViewerOcxBase::OpenDocumentFile(LPCSTR lpszPathName) {
       if (m_pMainFrame->GetChild(i)->GetView()->GetDocument() == open) m_pMainFrame->ActivateChild(m_pMainFrame->GetChild(i));
     return open;
   }
-  std::unique_ptr<CRoVirtualFile> file(CRoVirtualFile::Create());
-  if (file != nullptr) {
-    file->SetUIEnable(1);
-    file->SetPath(path);
-    if (file->IsVirtualFile()) {
-      // The local copy is read while the virtual file lives; the document
-      // keeps the name given, read-only, so it is never written to the copy.
-      if (file->DoDownload() != 0 || file->GetResultFileCount() < 1) return nullptr;
-      return OpenLoadedDocument(file->GetResultFilePath(0), path, 1);
-    }
-  }
-  return OpenLoadedDocument(path, path, 0);
+  // The local copy is read while the virtual file lives; the document keeps
+  // the name given, read-only, so it is never written to the copy.
+  std::unique_ptr<CRoVirtualFile> file;
+  CString local;
+  const int fetched = FetchLocalCopy(path, file, local);
+  return fetched < 0 ? nullptr : OpenLoadedDocument(local, path, fetched);
+}
+
+int CViewerOcxBase::FetchLocalCopy(LPCSTR lpszPath, std::unique_ptr<CRoVirtualFile>& file, CString& local) {
+  local = lpszPath;
+  file.reset(CRoVirtualFile::Create());
+  if (file == nullptr) return 0;
+  file->SetUIEnable(1);
+  file->SetPath(lpszPath);
+  if (!file->IsVirtualFile()) return 0;
+  if (file->DoDownload() != 0 || file->GetResultFileCount() < 1) return -1;
+  local = file->GetResultFilePath(0);
+  return 1;
 }
 
 CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszShownName, int bReadOnly) {
@@ -523,12 +529,16 @@ int CViewerOcxBase::ExitInstance() {
   ExitUserSettings();
   ExitSystemSettings();
   ExitFigManager();
+  ReleaseHosts();
+  return 0;
+}
+
+void CViewerOcxBase::ReleaseHosts() {
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
   if (&RoSettingsHost::Get() == m_pSettingsHost.get()) RoSettingsHost::Install(nullptr);
   CRoSch::SetCursorPosFunc(nullptr);
   CRoPicture::SetClipboardFunc(nullptr);
   roSetImageClipboardFunc(nullptr);
-  return 0;
 }
 
 void CViewerOcxBase::ExitCommands() { roGetCommandManager()->TerminateAll(); }

@@ -18,6 +18,7 @@ class CBraskRecentFileList;
 class CMainFrame;
 class CViewerEXEDoc;
 class CRoFigManagerHost;
+class CRoVirtualFile;
 class RoSettingsHost;
 namespace brask::ui {
 class QtWindowSystem;
@@ -80,6 +81,12 @@ class CViewerOcxBase : public CWinApp {
  protected:
   // Loads the local file into a new document named shownName.
   CDocument* OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszShownName, int bReadOnly);
+  // The local file of a path: an archive member or a web address is fetched
+  // into a copy that lives as long as file. 1 for a fetched copy, 0 for a
+  // plain path (local is the path), -1 when the fetch failed.
+  int FetchLocalCopy(LPCSTR lpszPath, std::unique_ptr<CRoVirtualFile>& file, CString& local);
+  // Takes back the hooks and hosts the start-up installed in the kernel and the managers.
+  void ReleaseHosts();
 
  public:
 

@@ -4,6 +4,7 @@
 // their arguments and answers through EventResult and EventParam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "BraskViewCtrl.h"
 #include "OcxEventApp.h"
 #include "OcxEventCommand.h"
+#include "DispatchClient.h"
 #include "ServerTestKit.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoSch.h"
@@ -23,13 +25,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// One event as the host saw it: its DISPID and its arguments as text
-// (objects by what they hold, read while the event runs).
-struct SeenEvent {
-  DISPID id;
-  std::string args;
-};
 
 std::string ArgText(const VARIANT& v) {
   switch (v.vt) {
@@ -51,45 +46,12 @@ std::string ArgText(const VARIANT& v) {
   }
 }
 
-// The host: records every event and answers through the control as the
-// test says (arguments come in order, first to last).
-class EventHostSink : public IDispatch {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch)) {
-      *ppv = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override { return --refs_; }  // lives in the fixture
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
-    std::string args;
-    const UINT n = params != nullptr ? params->cArgs : 0;
-    for (UINT i = 0; i < n; ++i) {
-      // DISPPARAMS keep the arguments last to first.
-      if (!args.empty()) args += " ";
-      args += ArgText(params->rgvarg[n - 1 - i]);
-    }
-    seen.push_back({id, args});
-    if (onEvent) onEvent(id, params);
-    return S_OK;
-  }
-  std::vector<DISPID> Ids() const {
-    std::vector<DISPID> out;
-    for (const SeenEvent& e : seen) out.push_back(e.id);
-    return out;
-  }
-  std::vector<SeenEvent> seen;
-  std::function<void(DISPID, DISPPARAMS*)> onEvent;
-
- private:
-  ULONG refs_ = 1;
-};
+// The arguments of the host's n-th event as text.
+std::string ArgsText(const testing_disp::EventSink& sink, size_t n) {
+  std::string out;
+  for (const testing_disp::Var& v : sink.args[n]) out += (out.empty() ? "" : " ") + ArgText(v.v);
+  return out;
+}
 
 class ControlEventTest : public server_test::ServerTest {
  protected:
@@ -120,18 +82,19 @@ class ControlEventTest : public server_test::ServerTest {
   }
   // The answer the host gives to one event.
   void AnswerTo(DISPID id, LONG answer) {
-    sink_.onEvent = [this, id, answer](DISPID seen, DISPPARAMS*) {
+    sink_.onEvent = [this, id, answer](DISPID seen) {
       if (seen == id) ctrl_.m_nEventResult = answer;
     };
   }
   std::vector<DISPID> TakeIds() {
-    std::vector<DISPID> ids = sink_.Ids();
-    sink_.seen.clear();
+    std::vector<DISPID> ids = sink_.ids;
+    sink_.ids.clear();
+    sink_.args.clear();
     return ids;
   }
 
   CBraskViewCtrl ctrl_;
-  EventHostSink sink_;
+  testing_disp::EventSink sink_{&IID_DOstrelEvents};
   DWORD cookie_ = 0;
 };
 
@@ -170,6 +133,43 @@ TEST_F(ControlEventTest, TheHostsAnswerToAClickDecidesWhetherTheCommandTakesIt) 
   }
 }
 
+TEST_F(ControlEventTest, AHostThatEndsTheCommandInAnEventStopsItsOwnHandlingSafely) {
+  // As LoadDocument does, which ends every running command.
+  struct Case {
+    const char* what;
+    DISPID during;
+    std::function<void()> input;
+  };
+  const std::vector<Case> cases = {
+      {"a click", CBraskViewCtrl::eventidOnLButtonDown, [this] { Click(30, 80); }},
+      {"a key", CBraskViewCtrl::eventidOnKeyDown, [this] { M()->OnKeyDown(wnd_.get(), 'A', 1, 0); }},
+      {"a server's end", CBraskViewCtrl::eventidOnCadEventFixed,
+       [this] {
+         auto* cmd = DYNAMIC_DOWNCAST(CCadCommand, M()->GetActiveCommand());
+         if (cmd != nullptr) cmd->OnServerEvent(eventOperationFixed, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    COcxEventCommand* cmd = StartEventCommand();
+    ASSERT_NE(cmd, nullptr) << c.what;
+    cmd->SetOperation(CCadCommand::opPoint, 0, 0);
+    ctrl_.m_nEnableEvents = 3;
+    bool ended = false;
+    sink_.onEvent = [&](DISPID id) {
+      if (id != c.during || ended) return;
+      ended = true;
+      M()->TerminateAll();
+    };
+    TakeIds();
+    c.input();
+    EXPECT_TRUE(ended) << c.what;
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr) << c.what;
+    Ids ids = TakeIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), CBraskViewCtrl::eventidOnCadEventInputCoord), 0) << c.what;
+    sink_.onEvent = nullptr;
+  }
+}
+
 TEST_F(ControlEventTest, WithEventsOffNoKeyOrMouseEventFiresAndTheViewerHandlesAll) {
   COcxEventCommand* cmd = StartEventCommand();
   ASSERT_NE(cmd, nullptr);
@@ -187,9 +187,9 @@ TEST_F(ControlEventTest, WithEventsOffNoKeyOrMouseEventFiresAndTheViewerHandlesA
   // Switched on, the key reaches the host, whose 0 ends it there.
   ctrl_.m_nEnableEvents = 1;
   EXPECT_EQ(M()->OnKeyDown(wnd_.get(), 'A', 1, 0), 0);
-  ASSERT_FALSE(sink_.seen.empty());
-  EXPECT_EQ(sink_.seen.front().id, CBraskViewCtrl::eventidOnKeyDown);
-  EXPECT_EQ(sink_.seen.front().args, "0 65 1 0");
+  ASSERT_FALSE(sink_.ids.empty());
+  EXPECT_EQ(sink_.ids.front(), CBraskViewCtrl::eventidOnKeyDown);
+  EXPECT_EQ(ArgsText(sink_, 0), "0 65 1 0");
 }
 
 TEST_F(ControlEventTest, AWindowOutsideTheCommandsDrawingFiresNothingAndAnswersOne) {
@@ -212,15 +212,14 @@ TEST_F(ControlEventTest, CoordinateAndCornerInputBothFireInputCoordWithTheirPoin
   const size_t live = CAutRoCollection::GetLiveCount();
   Click(30, 80);
   TakeIds();
-  sink_.seen.clear();
   cmd->OnCadEvent(eventInputCoord, 0);
   cmd->OnCadEvent(eventInputCorner, 0);
   cmd->OnCadEvent(eventInputElement, 0);
-  ASSERT_EQ(sink_.seen.size(), 3u);
-  EXPECT_EQ(sink_.seen[0].id, CBraskViewCtrl::eventidOnCadEventInputCoord);
-  EXPECT_EQ(sink_.seen[1].id, CBraskViewCtrl::eventidOnCadEventInputCoord);
-  EXPECT_EQ(sink_.seen[2].id, CBraskViewCtrl::eventidOnCadEventInputElement);
-  EXPECT_EQ(sink_.seen[1].args, "0 pt(30,80)");
+  EXPECT_EQ(sink_.ids, (Ids{CBraskViewCtrl::eventidOnCadEventInputCoord, CBraskViewCtrl::eventidOnCadEventInputCoord,
+                             CBraskViewCtrl::eventidOnCadEventInputElement}));
+  ASSERT_EQ(sink_.args.size(), 3u);
+  EXPECT_EQ(ArgsText(sink_, 1), "0 pt(30,80)");
+  TakeIds();
   // The point objects went back when their events returned.
   EXPECT_EQ(CAutRoCollection::GetLiveCount(), live);
 }
@@ -278,11 +277,12 @@ TEST_F(ControlEventTest, TheContextMenuPositionTheHostLeavesStaysInsideTheMenu) 
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendMenu(MF_STRING, 100, "一");
     menu.AppendMenu(MF_STRING, 101, "二");
-    sink_.onEvent = [&](DISPID id, DISPPARAMS* params) {
+    sink_.onEvent = [&](DISPID id) {
       if (id != CBraskViewCtrl::eventidOnAppAppendContextMenu) return;
-      auto* wrapper = brask::aut::Arg<CAutRoMenu>(params->rgvarg[1].pdispVal);
+      const std::vector<testing_disp::Var>& args = sink_.args.back();
+      auto* wrapper = brask::aut::Arg<CAutRoMenu>(args[0].Dispatch());
       ASSERT_NE(wrapper, nullptr);
-      EXPECT_EQ(ctrl_.m_nEventResult, params->rgvarg[0].lVal) << "the position comes in EventResult";
+      EXPECT_EQ(ctrl_.m_nEventResult, args[1].Long()) << "the position comes in EventResult";
       for (int i = 0; i < c.added; ++i) wrapper->mInsertMenu(0, 200 + i, "追加");
       ctrl_.m_nEventResult = c.position;
     };
@@ -309,7 +309,7 @@ TEST_F(ControlEventTest, TipTextsPassThroughEventParam) {
   };
   for (const Case& c : cases) {
     std::string offered;
-    sink_.onEvent = [&](DISPID id, DISPPARAMS*) {
+    sink_.onEvent = [&](DISPID id) {
       if (id != CBraskViewCtrl::eventidOnCadEventNaviSchText && id != CBraskViewCtrl::eventidOnCadEventNaviAngleText)
         return;
       offered = ctrl_.m_varEventParam.vt == VT_BSTR ? brask::MultiByteFromBstr(ctrl_.m_varEventParam.bstrVal) : "?";
@@ -332,12 +332,12 @@ TEST_F(ControlEventTest, TipTextsPassThroughEventParam) {
       EXPECT_STREQ(text, c.expected.c_str()) << c.what;
     }
     // The value tip the navigation asks for reaches the host with its angle.
-    sink_.seen.clear();
+    TakeIds();
     text = "元";
     cmd->OnNaviGetTipText(45.0, 10.0, &text);
-    ASSERT_FALSE(sink_.seen.empty()) << c.what;
-    EXPECT_EQ(sink_.seen.back().id, CBraskViewCtrl::eventidOnCadEventNaviAngleText) << c.what;
-    EXPECT_EQ(sink_.seen.back().args, std::to_string(45.0)) << c.what;
+    ASSERT_FALSE(sink_.ids.empty()) << c.what;
+    EXPECT_EQ(sink_.ids.back(), CBraskViewCtrl::eventidOnCadEventNaviAngleText) << c.what;
+    EXPECT_EQ(ArgsText(sink_, sink_.args.size() - 1), std::to_string(45.0)) << c.what;
     if (!c.expected.empty()) EXPECT_STREQ(text, c.expected.c_str()) << c.what;
     if (c.expected.empty()) EXPECT_STRNE(text, "ホスト") << c.what;
   }

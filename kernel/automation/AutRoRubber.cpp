@@ -69,6 +69,24 @@ bool ReadNumbers(const VARIANT& given, std::vector<int>* out) {
 
 }  // namespace
 
+namespace brask::aut {
+
+long RenewToken(long* pToken, void* pObject, const char* kind) {
+  if (*pToken != 0 && brask::LookupToken(*pToken, kind) == pObject) return *pToken;
+  if (*pToken != 0) brask::ReleaseToken(*pToken);
+  *pToken = brask::RegisterToken(pObject, kind);
+  return *pToken;
+}
+
+void ReleaseTokens(std::initializer_list<long*> tokens) {
+  for (long* token : tokens) {
+    if (*token != 0) brask::ReleaseToken(*token);
+    *token = 0;
+  }
+}
+
+}  // namespace brask::aut
+
 // CAutRoRubber
 
 IMPLEMENT_DYNCREATE(CAutRoRubber, CCmdTarget)

@@ -6,11 +6,25 @@
 // is unbound from it before it is used.
 #pragma once
 
+#include <initializer_list>
+
 #include "automation/AutRoCollection.h"
 
 class CRoDrag;
 class CRoFig;
 class CRoRubber;
+
+namespace brask::aut {
+
+// The token that names a command's band or drag (pObject) as kind for the
+// objects handed out over it: *pToken while it still names that object,
+// else a new one in its place.
+long RenewToken(long* pToken, void* pObject, const char* kind);
+// Releases the tokens (the objects over them answer neutrally from then on)
+// and sets them to 0.
+void ReleaseTokens(std::initializer_list<long*> tokens);
+
+}  // namespace brask::aut
 
 class CAutRoRubber : public CCmdTarget {
   DECLARE_DYNCREATE(CAutRoRubber)

@@ -12,6 +12,7 @@
 
 #include "win/codepage.h"
 #include "win/winreg.h"
+#include "win/winregmem.h"
 
 namespace winregfile_detail {
 
@@ -378,6 +379,11 @@ LSTATUS RegImportFile(LPCSTR fileName) {
     ::close(fd);
     if (r < 0) return ERROR_READ_FAULT;
   }
+  return RegImportBytes(raw);
+}
+
+LSTATUS RegImportBytes(const std::string& raw) {
+  using namespace winregfile_detail;
   std::string text;
   if (raw.size() >= 2 && (unsigned char)raw[0] == 0xFF && (unsigned char)raw[1] == 0xFE) {
     std::u16string u;

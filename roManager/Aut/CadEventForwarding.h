@@ -1,7 +1,8 @@
 // How a drawing command that speaks through events (the script command, the
 // control's event command) hands its CAD, server and property-panel
 // notifications to its event target. The target is asked for again after
-// every event: a handler may end the command, which lets the target go.
+// every event: a handler may end the command, which lets the target go, and
+// the command is not touched again then.
 //
 // A target offers the firing operations of the script command object:
 // FireOnCadEventInputCoord(int, const DPoint&), FireOnCadEventInputElement,
@@ -90,15 +91,16 @@ bool ForwardCadEvent(CCadCommand* cmd, TargetOf target, CadEvent event, long lVa
         *pResult = 0;
         return true;
       }
-      *pResult = t->FireOnCadEventRubberDisp(disp.pFig, disp.nView, disp.nLayer, disp.pt, disp.nState);
-      if (disp.nState == 0) disp.pFig = nullptr;
+      const int state = disp.nState;
+      *pResult = t->FireOnCadEventRubberDisp(disp.pFig, disp.nView, disp.nLayer, disp.pt, state);
+      if (state == 0 && target() != nullptr) cmd->RefRubberDisp().pFig = nullptr;
       return true;
     }
     case eventChangedLayer:
     case eventChangedAttr:
     case eventChangedSnapMode:
       t->FireOnCadEventChangedAttributes(LONG(event));
-      if (event == eventChangedLayer) {
+      if (event == eventChangedLayer && target() != nullptr) {
         ResetNavi(cmd);
         cmd->InitOperation(0);
       }
@@ -128,9 +130,10 @@ int ForwardServerEvent(CCadCommand* cmd, TargetOf target, ServerEvent event) {
     case eventOperationNo: t->FireOnCadEventExitNo(id); break;
     default: return -1;
   }
-  brask::aut::ReleaseEndedSvCommands(cmd);
-  // A handler that ended the command has decided what follows.
+  // A handler that ended the command has decided what follows (and let go
+  // of its servers' parameter objects).
   if (target() == nullptr) return 1;
+  brask::aut::ReleaseEndedSvCommands(cmd);
   CRoProperties* properties = cmd->GetProperties();
   switch (event) {
     case eventOperationFixed:

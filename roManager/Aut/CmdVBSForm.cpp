@@ -4,6 +4,7 @@
 
 #include "Aut/AutRoCommandManager.h"
 #include "Aut/AutRoServer.h"
+#include "Aut/CadEventForwarding.h"
 #include "Aut/ComCommandEvent.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -19,16 +20,6 @@
 #include "win/winhandle.h"
 
 IMPLEMENT_DYNCREATE(CCmdVBSForm, CCadCommand)
-
-namespace {
-
-// The active layer of the command's drawing, for the input points.
-int ActiveLayer(CRoFig* pFig) {
-  CRoLayerCtrl* layers = pFig != nullptr ? pFig->GetLayerCtrl() : nullptr;
-  return layers != nullptr ? layers->GetActive() : -1;
-}
-
-}  // namespace
 
 CCmdVBSForm::CCmdVBSForm() = default;
 
@@ -171,132 +162,18 @@ int CCmdVBSForm::InitOperation(int nIndex) {
 }
 
 int CCmdVBSForm::OnCadEvent(CadEvent event, long lValue) {
-  if (m_pEvent == nullptr) return CCadCommand::OnCadEvent(event, lValue);
-  CRoFig* fig = GetFig(nullptr);
-  CRoInputCoord* input = GetInputCoord();
-  const int layer = ActiveLayer(fig);
-  switch (event) {
-    case eventInputCoord:
-      if (input != nullptr)
-        m_pEvent->FireOnCadEventInputCoord(input->GetViewNo(), input->GetPoint(CRoInputCoord::POINT_FIXED, layer, -2));
-      return 1;
-    case eventInputCorner:
-      if (input != nullptr)
-        m_pEvent->FireOnCadEventInputCoord(input->GetViewNo(), input->GetPoint(CRoInputCoord::POINT_INPUT, layer, -2));
-      return 1;
-    case eventInputElement: {
-      if (input == nullptr) return 1;
-      CRoNavi* navi = GetNavi();
-      const DWORD elem = navi != nullptr ? navi->GetNaviElemNo() : 0;
-      int dtb = -1;
-      if (elem != 0) {
-        SchPoint point{};
-        dtb = navi->GetSchPoint(&point);
-      }
-      m_pEvent->FireOnCadEventInputElement(input->GetViewNo(), input->GetPoint(CRoInputCoord::POINT_INPUT, layer, -2),
-                                           dtb, elem);
-      return 1;
-    }
-    case eventChangedFigure: m_pEvent->FireOnCadEventChangedFigure(); return 1;
-    case eventOperationRestart:
-    case eventOperationBack:
-    case eventOperationFixed:
-      if (CRoNavi* navi = GetNavi()) navi->Reset();
-      if (event == eventOperationRestart) m_pEvent->FireOnCadEventOperationRestart(0);
-      if (event == eventOperationBack) m_pEvent->FireOnCadEventOperationBack(0);
-      if (event == eventOperationFixed) m_pEvent->FireOnCadEventFixed(0);
-      return 1;
-    case eventCloseFigure: m_pEvent->FireOnCadEventCloseFigure(FigOfEvent(lValue)); return 1;
-    case eventMouseMove:
-      if (input == nullptr) return 1;
-      return m_pEvent->FireOnCadEventMouseMove(input->GetViewNo(),
-                                               input->GetPoint(CRoInputCoord::POINT_INPUT, layer, -2));
-    case eventRubberDisp: {
-      RubberDisp& disp = RefRubberDisp();
-      if (disp.nState == 1) {
-        disp.pFig = fig;
-        if (input != nullptr) {
-          disp.nView = input->GetViewNo();
-          disp.pt = input->GetPoint(CRoInputCoord::POINT_INPUT, disp.nLayer, -2);
-        }
-      } else if (disp.pFig == nullptr) {
-        return 0;
-      }
-      const int answer = m_pEvent->FireOnCadEventRubberDisp(disp.pFig, disp.nView, disp.nLayer, disp.pt, disp.nState);
-      if (disp.nState == 0) disp.pFig = nullptr;
-      return answer;
-    }
-    case eventChangedLayer:
-    case eventChangedAttr:
-    case eventChangedSnapMode:
-      m_pEvent->FireOnCadEventChangedAttributes(LONG(event));
-      if (event == eventChangedLayer) {
-        if (CRoNavi* navi = GetNavi()) navi->Reset();
-        InitOperation(0);
-      }
-      return 1;
-    case eventOperationCancel:
-      if (CRoNavi* navi = GetNavi()) navi->Reset();
-      if (CanDoExit()) DoExit();
-      return 1;
-    default: return CCadCommand::OnCadEvent(event, lValue);
-  }
+  int result = 1;
+  if (brask::cadevent::ForwardCadEvent(this, [this] { return m_pEvent; }, event, lValue, &result)) return result;
+  return CCadCommand::OnCadEvent(event, lValue);
 }
 
 int CCmdVBSForm::OnServerEvent(ServerEvent event, long lValue) {
-  if (m_pEvent == nullptr) return 0;
-  const LONG id = GetServerID();
-  switch (event) {
-    case eventOperationBack: m_pEvent->FireOnCadEventOperationBack(id); break;
-    case eventOperationFixed: m_pEvent->FireOnCadEventFixed(id); break;
-    case eventOperationRestart: m_pEvent->FireOnCadEventOperationRestart(id); break;
-    case eventOperationCancel: m_pEvent->FireOnCadEventOperationCancel(id); break;
-    case eventOperationYes: m_pEvent->FireOnCadEventExitYes(id); break;
-    case eventOperationNo: m_pEvent->FireOnCadEventExitNo(id); break;
-    default: return CCadCommand::OnServerEvent(event, lValue);
-  }
-  brask::aut::ReleaseEndedSvCommands(this);
-  // The handler may have ended the command.
-  if (m_pEvent == nullptr) return 1;
-  CRoProperties* properties = GetProperties();
-  switch (event) {
-    case eventOperationFixed:
-      if (properties != nullptr) properties->OnServerEventExitFixed(id);
-      break;
-    case eventOperationBack:
-    case eventOperationCancel:
-      if ((properties == nullptr || !properties->OnServerEventExitCancel(id)) && CanDoExit()) DoExit();
-      break;
-    case eventOperationRestart:
-      if (properties == nullptr || !properties->OnServerEventExitRestart(id)) InitOperation(0);
-      break;
-    default: break;
-  }
-  return 1;
+  const int result = brask::cadevent::ForwardServerEvent(this, [this] { return m_pEvent; }, event);
+  return result >= 0 ? result : CCadCommand::OnServerEvent(event, lValue);
 }
 
 int CCmdVBSForm::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
-  CRoProperties* properties = GetProperties();
-  if (properties != nullptr && pEvent != nullptr) {
-    switch (event) {
-      case PE_UPDATEVALUE: properties->OnPropertyEventUpdateValue(pEvent); break;
-      case PE_CLICKCHECK: properties->OnPropertyEventClickCheck(pEvent); break;
-      case PE_CLICKBUTTON: properties->OnPropertyEventClickButton(pEvent); break;
-      case PE_OWNERDRAW: properties->OnPropertyEventOwnerDraw(pEvent); break;
-      case PE_BEGINEDIT: properties->OnPropertyEventBeginEdit(pEvent); break;
-      default: break;
-    }
-  }
-  if (m_pEvent == nullptr) return 0;
-  const LONG item = pEvent != nullptr ? pEvent->index : -1;
-  if (event == PE_CLICKCHECK) m_pEvent->FireOnPropertyEventClickCheck(item);
-  if (event == PE_CLICKBUTTON) m_pEvent->FireOnPropertyEventClickButton(item);
-  if (event == PE_UPDATEVALUE) {
-    m_pEvent->FireOnPropertyEventUpdateValue(item);
-    if (properties != nullptr && pEvent != nullptr && m_pEvent != nullptr)
-      properties->OnPropertyEventUpdateInitOperation(pEvent);
-  }
-  return 1;
+  return brask::cadevent::ForwardPropertyEvent(this, [this] { return m_pEvent; }, event, pEvent);
 }
 
 int CCmdVBSForm::OnNaviDisp(int nView, SchPoint* pPoint, int bShow, int nFlag) {

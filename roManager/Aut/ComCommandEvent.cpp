@@ -226,18 +226,10 @@ const char* CComCommandEvent::EventName(DISPID dispid) {
 // The token under which the command's band or drag reaches scripts: the same
 // while it names the object, released with the binding.
 long CComCommandEvent::BandToken(long* pToken, void* pObject, const char* kind) {
-  if (*pToken != 0 && brask::LookupToken(*pToken, kind) == pObject) return *pToken;
-  if (*pToken != 0) brask::ReleaseToken(*pToken);
-  *pToken = brask::RegisterToken(pObject, kind);
-  return *pToken;
+  return brask::aut::RenewToken(pToken, pObject, kind);
 }
 
-void CComCommandEvent::ReleaseBandTokens() {
-  for (long* token : {&m_lRubberToken, &m_lDragToken}) {
-    if (*token != 0) brask::ReleaseToken(*token);
-    *token = 0;
-  }
-}
+void CComCommandEvent::ReleaseBandTokens() { brask::aut::ReleaseTokens({&m_lRubberToken, &m_lDragToken}); }
 
 void CComCommandEvent::KillMe() {
   if (m_bKilled) return;

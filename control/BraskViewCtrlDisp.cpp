@@ -1,0 +1,889 @@
+// The control's dispatch interface: access to the running drawing and to the
+// running event command's objects, the event channel's properties, documents,
+// the user command mode, bars, saved bar layouts, late-bound calls and the
+// registry import.
+#include <dlfcn.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Aut/AutRoCommandManager.h"
+#include "Aut/AutRoFile.h"
+#include "Aut/AutRoNavi.h"
+#include "Aut/AutRoPrinterInfo.h"
+#include "Aut/AutRoProperty.h"
+#include "Aut/AutRoServer.h"
+#include "Aut/AutRoSupport.h"
+#include "BraskViewCtrl.h"
+#include "OcxMainFrame.h"
+#include "OcxRegistryImport.h"
+#include "ViewerDoc.h"
+#include "ViewerOCXApp.h"
+#include "ViewerOcxBase.h"
+#include "automation/AutRoCollection.h"
+#include "automation/AutRoDtChar.h"
+#include "automation/AutRoFig.h"
+#include "automation/AutRoFigManager.h"
+#include "automation/AutRoRubber.h"
+#include "automation/AutRoWorkDtb.h"
+#include "automation/RoCmdTarget.h"
+#include "command/RoApp.h"
+#include "command/RoCadCommand.h"
+#include "command/RoCommandManager.h"
+#include "command/RoNavi.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "gdi/wingdi.h"
+#include "printer/RoPrinterInfo.h"
+#include "search/RoDrag.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoUserProperty.h"
+#include "ui/uidock.h"
+#include "ui/uiwnd.h"
+#include "view/RoRubber.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+#include "win/winfile.h"
+#include "win/winversion.h"
+
+using brask::aut::HandOut;
+using brask::aut::HandOutOr503;
+using brask::aut::TryNew;
+
+namespace {
+
+// Command ids the frame is sent.
+constexpr UINT kPrintDirect = 44939;
+constexpr UINT kPrintSetup = 44940;
+constexpr UINT kPrintOut = 44942;
+constexpr UINT kPlotOut = 44947;
+constexpr UINT kPlotSetup = 44948;
+constexpr UINT kAppAbout = 57664;
+constexpr UINT kFileOpen = 57601;
+constexpr UINT kMdiTabsShow = 58914;
+constexpr UINT kDtbTabsShow = 58915;
+// The standard id of the about box method.
+constexpr DISPID kDispidAboutBox = -552;
+
+// The bits of the operation word a host may set.
+constexpr LONG kOperationMask = 0x7070;
+// Longest texts taken from a host for names of settings keys and bars.
+constexpr size_t kKeyNameLimit = 255;
+// The largest bar layout read back from the registry.
+constexpr size_t kLayoutLimit = 1u << 20;
+// Where SaveState keeps the layout, below the profile's key.
+constexpr char kWorkspaceSection[] = "BCGWorkspace";
+constexpr char kWorkspaceValue[] = "Layout";
+constexpr char kStateVersionValue[] = "StateVersionNo";
+
+// The running event command: the active command, or the launcher of the
+// active command server; only the control's event command counts.
+CCadCommand* RunningEventCommand() {
+  // Seam: the event command's class (the event bridge) is named here by its
+  // run-time class until its header joins; no command is one before that.
+  CRuntimeClass* eventClass = CRuntimeClass::FromName("COcxEventCommand");
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommand* command = manager != nullptr ? manager->GetActiveCommand() : nullptr;
+  if (eventClass == nullptr || command == nullptr) return nullptr;
+  if (!command->IsKindOf(eventClass) && command->GetCommandClient() != nullptr) command = command->GetCommandClient();
+  return command->IsKindOf(eventClass) ? static_cast<CCadCommand*>(command) : nullptr;
+}
+
+// The event application, by the name it registers under; null before it does.
+CRoApp* EventApp() {
+  CRoCommandManager* manager = roGetCommandManager();
+  return manager != nullptr ? manager->GetApp("OcxApp") : nullptr;
+}
+
+// A new wrapper of W over an object of the event command, entered in the live map; null without the object.
+template <class W, class T, class... A>
+IDispatch* WrapPart(T* part, A... args) {
+  return part != nullptr ? HandOut(TryNew<W>(part, args...)) : nullptr;
+}
+
+// Operation flags that follow the navigation's snap target.
+LONG TargetFlags(unsigned short target) {
+  static const struct {
+    unsigned short bits;
+    LONG flag;
+  } kTargetFlags[] = {{0x1, 0x1}, {0x2, 0x2}, {0x4, 0x4}, {0x11, 0x101}, {0x9, 0x201}, {0x20, 0x400}};
+  LONG flags = 0;
+  for (const auto& t : kTargetFlags)
+    if ((target & t.bits) == t.bits) flags |= t.flag;
+  return flags;
+}
+
+// The wrapper behind a dispatch only when it is one the live map holds:
+// handed out by this process's wrappers, not merely an object of ours.
+CCmdTarget* IssuedWrapper(IDispatch* pDispatch) {
+  CCmdTarget* target = CAutRoCollection::Find(pDispatch, nullptr);
+  return target != nullptr && CAutRoCollection::Find(target) == pDispatch ? target : nullptr;
+}
+
+// Classes a restricted control does not create: files, the support object
+// and objects that write settings or files.
+bool RestrictedClass(const CCmdTarget* target) {
+  CRuntimeClass* const kRefused[] = {
+      RUNTIME_CLASS(CAutComFileDialog),  RUNTIME_CLASS(CAutRoArchive),      RUNTIME_CLASS(CAutRoFileBrowser),
+      RUNTIME_CLASS(CAutRoVirtualFile),  RUNTIME_CLASS(CAutRoSupport),      RUNTIME_CLASS(CAutRoPrinterInfo),
+      RUNTIME_CLASS(CAutRoPlotterInfo),  RUNTIME_CLASS(CAutRoPlotterDevice), RUNTIME_CLASS(CAutRoPaperInfo),
+      RUNTIME_CLASS(CAutRoFig),          RUNTIME_CLASS(CAutRoFigManager),   RUNTIME_CLASS(CAutRoConverter),
+      RUNTIME_CLASS(CAutRoDtPicture),
+  };
+  for (CRuntimeClass* cls : kRefused)
+    if (target->IsKindOf(cls)) return true;
+  return false;
+}
+
+// The company and the product of the settings key "software\<company>\<product>\".
+void RegistryNames(CString* company, CString* product) {
+  CString root = roGetRegistryRoot();
+  const int start = root.Find('\\') + 1;
+  root = root.Mid(start);
+  const int split = root.Find('\\');
+  *company = split >= 0 ? root.Left(split) : root;
+  *product = split >= 0 ? root.Mid(split + 1) : CString();
+  if (!product->IsEmpty() && product->Right(1) == "\\") *product = product->Left(product->GetLength() - 1);
+}
+
+// A name for a settings key given by a host: bounded, no control character.
+bool AcceptableKeyText(const char* text) {
+  const size_t length = std::strlen(text);
+  if (length > kKeyNameLimit) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) < 0x20) return false;
+  return true;
+}
+
+// The control module's file version as major * 100 + minor * 10 + the third
+// number; 0 when the module has no version record.
+LONG OcxStateVersion() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&OcxStateVersion), &info) == 0 || info.dli_fname == nullptr) return 0;
+  const std::string file = brask::ApiPath(info.dli_fname);
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeA(file.c_str(), &handle);
+  if (size == 0) return 0;
+  std::vector<BYTE> block(size);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfoA(file.c_str(), handle, size, block.data()) ||
+      !VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&fixed), &length) || fixed == nullptr)
+    return 0;
+  return LONG(HIWORD(fixed->dwFileVersionMS) * 100 + LOWORD(fixed->dwFileVersionMS) * 10 +
+              HIWORD(fixed->dwFileVersionLS));
+}
+
+// While a SaveState or LoadState runs, the profile name is the key given.
+class ProfileOverride {
+ public:
+  explicit ProfileOverride(const char* key) {
+    RegistryNames(&m_company, &m_product);
+    m_bActive = key != nullptr && *key != 0;
+    if (m_bActive) roSetRegistryProfile(m_company, key);
+  }
+  ~ProfileOverride() {
+    if (m_bActive) roSetRegistryProfile(m_company, m_product);
+  }
+  ProfileOverride(const ProfileOverride&) = delete;
+  ProfileOverride& operator=(const ProfileOverride&) = delete;
+
+ private:
+  CString m_company, m_product;
+  bool m_bActive = false;
+};
+
+// A bar's name as hosts know it: its caption, with the standard bars' names
+// in Japanese, cut before the first space.
+CString BarName(const CRoControlBar* bar) {
+  CString name = bar->GetCaption();
+  if (name == "Standard") name = "標準";
+  const int space = name.Find(' ');
+  return space >= 0 ? name.Left(space) : name;
+}
+
+// A position argument: present when neither empty nor the error value and a 4-byte integer.
+bool PositionArg(const VARIANT& v, LONG* out) {
+  const VARIANT* p = &v;
+  if (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal != nullptr) p = p->pvarVal;
+  if (p->vt == VT_EMPTY || p->vt == VT_ERROR) return false;
+  VARIANT number;
+  VariantInit(&number);
+  const bool ok = SUCCEEDED(VariantChangeType(&number, p, 0, VT_I4));
+  if (ok) *out = number.lVal;
+  VariantClear(&number);
+  return ok;
+}
+
+// The dock bar a side word names; 0 for none.
+int DockBarOfSide(const CString& side) {
+  if (side.CompareNoCase("Top") == 0) return AFX_IDW_DOCKBAR_TOP;
+  if (side.CompareNoCase("Bottom") == 0) return AFX_IDW_DOCKBAR_BOTTOM;
+  if (side.CompareNoCase("Right") == 0) return AFX_IDW_DOCKBAR_RIGHT;
+  if (side.CompareNoCase("Left") == 0) return AFX_IDW_DOCKBAR_LEFT;
+  return 0;
+}
+
+bool IsCheck(const CString& status) { return status.CompareNoCase("Check") == 0 || status.CompareNoCase("Test") == 0; }
+
+// Whether the frame ticks one of its own commands.
+BOOL FrameCommandChecked(COcxMainFrame* frame, UINT nID) {
+  // Seam: the control frame's update handler (COcxMainFrame::OnUpdateCommand)
+  // answers here once the frame is built; until then nothing is ticked.
+  (void)frame, (void)nID;
+  return FALSE;
+}
+
+// The control's frame as the program's frame it builds on.
+CMainFrame* FrameOf(CBraskViewCtrl* ctrl) { return ctrl->m_pMainFrame; }
+
+// The control's document.
+CViewerEXEDoc* DocumentOf(CBraskViewCtrl* ctrl) {
+  // Seam: GetDocument (the control object) answers here once it is built;
+  // until then the document of the control's last open.
+  return ctrl->m_pDocument;
+}
+
+// The module's application object: the viewer's application base.
+CViewerOcxBase* OcxApp() { return dynamic_cast<CViewerOcxBase*>(AfxGetApp()); }
+
+}  // namespace
+
+// Positions in the table are the DISPIDs; 42 stays unused.
+BEGIN_DISPATCH_MAP(CBraskViewCtrl, COleControl)
+  DISP_PROPERTY_RO("ObjTypeName", GetObjTypeName, VT_BSTR)
+  DISP_PROPERTY_RO("roFig", GetroFig, VT_DISPATCH)
+  DISP_PROPERTY_RO("roNavi", GetroNavi, VT_DISPATCH)
+  DISP_PROPERTY_RO("roDrag", GetroDrag, VT_DISPATCH)
+  DISP_PROPERTY_RO("roRubber", GetroRubber, VT_DISPATCH)
+  DISP_PROPERTY_RO("roFigInt", GetroFigInt, VT_DISPATCH)
+  DISP_PROPERTY_RO("roInputDtb", GetroInputDtb, VT_DISPATCH)
+  DISP_PROPERTY_RO("roRecogDtb", GetroRecogDtb, VT_DISPATCH)
+  DISP_PROPERTY_RO("roProperty", GetroProperty, VT_DISPATCH)
+  DISP_PROPERTY_RO("roCommandManager", GetroCommandManager, VT_DISPATCH)
+  DISP_PROPERTY("Operation", GetOperation, SetOperation, VT_I4)
+  DISP_PROPERTY("EnableEvents", GetEnableEvents, SetEnableEvents, VT_I4)
+  DISP_PROPERTY("EventResult", GetEventResult, SetEventResult, VT_I4)
+  DISP_PROPERTY("MouseCursor", GetMouseCursor, SetMouseCursor, VT_I4)
+  DISP_PROPERTY("MouseCapture", GetMouseCapture, SetMouseCapture, VT_BOOL)
+  DISP_PROPERTY_RO("roApplication", GetroApplication, VT_DISPATCH)
+  DISP_PROPERTY("Profile", GetProfile, SetProfile, VT_BSTR)
+  DISP_PROPERTY("URL", GetURL, OpenSrc, VT_BSTR)
+  DISP_FUNCTION("DoExit", DoExit, VT_BOOL, VTS())
+  DISP_FUNCTION("SetStatusString", SetStatusString, VT_EMPTY, VTS(VT_BSTR))
+  DISP_FUNCTION("OutputInfoString", OutputInfoString, VT_EMPTY, VTS(VT_BSTR, VT_I4))
+  DISP_FUNCTION("RedrawUI", RedrawUI, VT_EMPTY, VTS(VT_I4))
+  DISP_FUNCTION("CreateSvCommand", CreateSvCommand, VT_DISPATCH, VTS(VT_BSTR))
+  DISP_FUNCTION("LaunchServer", LaunchServer, VT_BOOL, VTS(VT_I4, VT_DISPATCH))
+  DISP_FUNCTION("GetOperationIndex", GetOperationIndex, VT_I4, VTS())
+  DISP_FUNCTION("SetOperationIndex", SetOperationIndex, VT_I4, VTS(VT_I4))
+  DISP_FUNCTION("CreateElement", CreateElement, VT_DISPATCH, VTS(VT_BSTR))
+  DISP_FUNCTION("LoadDocument", LoadDocument, VT_BOOL, VTS(VT_BSTR))
+  DISP_FUNCTION("NewDocument", NewDocument, VT_BOOL, VTS(VT_I4))
+  DISP_FUNCTION("SaveDocument", SaveDocument, VT_BOOL, VTS())
+  DISP_FUNCTION("SaveAsDocument", SaveAsDocument, VT_BOOL, VTS(VT_BSTR))
+  DISP_FUNCTION("DrawDocument", DrawDocument, VT_BOOL, VTS(VT_I4, VT_I4, VT_I4, VT_I4))
+  DISP_FUNCTION("PrintDocument", PrintDocument, VT_BOOL, VTS(VT_I4))
+  DISP_FUNCTION("PlotDocument", PlotDocument, VT_BOOL, VTS(VT_I4))
+  DISP_FUNCTION("SelectDocument", SelectDocument, VT_DISPATCH, VTS(VT_DISPATCH))
+  DISP_FUNCTION("SetUserCommandMode", SetUserCommandMode, VT_I4, VTS())
+  DISP_FUNCTION("SetFocusToView", SetFocusToView, VT_EMPTY, VTS())
+  DISP_FUNCTION_OPT("ShowControlBar", ShowControlBar, VT_BOOL, VTS(VT_BSTR, VT_BSTR, VT_VARIANT, VT_VARIANT), 2)
+  DISP_FUNCTION("SaveState", SaveState, VT_BOOL, VTS(VT_BSTR, VT_BSTR))
+  DISP_FUNCTION("LoadState", LoadState, VT_BOOL, VTS(VT_BSTR, VT_BSTR))
+  DISP_FUNCTION("GetParentURL", GetParentURL, VT_BSTR, VTS())
+  DISP_DEFVALUE("ObjTypeName")
+  DISP_PROPERTY("ControlOptions", GetControlOptions, SetControlOptions, VT_I4)
+  DISP_PROPERTY("AppSubMenuReserveCount", GetAppSubMenuReserveCount, SetAppSubMenuReserveCount, VT_I4)
+  DISP_PROPERTY_RO("AppSubMenuRangeFirst", GetAppSubMenuRangeFirst, VT_I4)
+  DISP_PROPERTY_RO("AppSubMenuRangeLast", GetAppSubMenuRangeLast, VT_I4)
+  DISP_FUNCTION("TemplateCheck", TemplateCheck, VT_BOOL, VTS(VT_I4, VT_I4, VT_I4, VT_I4, VT_I4))
+  DISP_FUNCTION("SetCommandName", SetCommandName, VT_EMPTY, VTS(VT_BSTR))
+  DISP_PROPERTY("ElemAttrStyle", GetElemAttrStyle, SetElemAttrStyle, VT_I4)
+  DISP_FUNCTION_OPT("mInvoke", mInvoke, VT_VARIANT,
+                    VTS(VT_VARIANT, VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT), 6)
+  DISP_FUNCTION("mRelease", mRelease, VT_I4, VTS(VT_DISPATCH))
+  DISP_FUNCTION("LoadRegistryFromFile", LoadRegistryFromFile, VT_BOOL, VTS(VT_BSTR, VT_BSTR))
+  DISP_FUNCTION("SetPathName", SetPathName, VT_BOOL, VTS(VT_BSTR))
+  DISP_PROPERTY("AcceleratorHandle", GetAcceleratorHandle, SetAcceleratorHandle, VT_I4)
+  DISP_FUNCTION("GetIDispatch", GetIDispatchMember, VT_DISPATCH, VTS())
+  DISP_FUNCTION("GetFrameWnd", GetFrameWnd, VT_DISPATCH, VTS())
+  DISP_FUNCTION("GetWnd", GetWnd, VT_DISPATCH, VTS())
+  DISP_FUNCTION("ResetMenu", ResetMenu, VT_BOOL, VTS())
+  DISP_PROPERTY("EventParam", GetEventParam, SetEventParam, VT_VARIANT)
+  [] {
+    brask::DispEntry about = brask::DispMethod<&ThisClass::AboutBox>("AboutBox", VT_EMPTY, VTS());
+    about.id = kDispidAboutBox;
+    return about;
+  }(),
+  DISP_DEFVALUE("ObjTypeName")
+END_DISPATCH_MAP()
+
+// ---------------------------------------------------------------------------
+// Objects of the drawing, the event command and the manager
+
+BSTR CBraskViewCtrl::GetObjTypeName() { return brask::aut::TypeName("DravelinCtrl"); }
+
+IDispatch* CBraskViewCtrl::GetroFig() {
+  CViewerEXEDoc* doc = DocumentOf(this);
+  CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
+  return fig != nullptr ? HandOutOr503(TryNew<CAutRoFig>(fig, 0)) : nullptr;
+}
+
+IDispatch* CBraskViewCtrl::GetroNavi() {
+  CCadCommand* command = RunningEventCommand();
+  return command != nullptr ? WrapPart<CAutRoNavi>(command->GetNavi(), static_cast<CCadCommand*>(command)) : nullptr;
+}
+
+IDispatch* CBraskViewCtrl::GetroDrag() {
+  CCadCommand* command = RunningEventCommand();
+  CRoDrag* drag = command != nullptr ? command->GetDrag() : nullptr;
+  if (drag == nullptr) return nullptr;
+  return HandOut(TryNew<CAutRoDrag>(brask::aut::RenewToken(&m_lDragToken, drag, CAutRoDrag::kTokenKind)));
+}
+
+IDispatch* CBraskViewCtrl::GetroRubber() {
+  CCadCommand* command = RunningEventCommand();
+  CRoRubber* rubber = command != nullptr ? command->GetRubber() : nullptr;
+  if (rubber == nullptr) return nullptr;
+  return HandOut(TryNew<CAutRoRubber>(brask::aut::RenewToken(&m_lRubberToken, rubber, CAutRoRubber::kTokenKind)));
+}
+
+IDispatch* CBraskViewCtrl::GetroFigInt() {
+  CCadCommand* command = RunningEventCommand();
+  CRoFig* fig = command != nullptr ? command->GetFig(nullptr) : nullptr;
+  return WrapPart<CAutRoFigInt>(fig != nullptr ? fig->GetFigInt() : nullptr);
+}
+
+IDispatch* CBraskViewCtrl::GetroInputDtb() {
+  CCadCommand* command = RunningEventCommand();
+  return WrapPart<CAutRoInputDtb>(command != nullptr ? command->GetInputDtb() : nullptr);
+}
+
+IDispatch* CBraskViewCtrl::GetroRecogDtb() {
+  CCadCommand* command = RunningEventCommand();
+  return WrapPart<CAutRoWorkDtb>(command != nullptr ? command->GetWorkDtb() : nullptr, FALSE);
+}
+
+IDispatch* CBraskViewCtrl::GetroProperty() {
+  CCadCommand* command = RunningEventCommand();
+  return WrapPart<CAutRoProperty>(command != nullptr ? command->GetProperties() : nullptr);
+}
+
+IDispatch* CBraskViewCtrl::GetroCommandManager() {
+  // Not entered in the live map: its one reference goes to the caller.
+  CAutRoCommandManager* wrapper = TryNew<CAutRoCommandManager>(roGetCommandManager());
+  if (wrapper == nullptr) brask::aut::Throw503();
+  return wrapper->GetIDispatch(FALSE);
+}
+
+IDispatch* CBraskViewCtrl::GetroApplication() {
+  CViewerOcxBase* app = OcxApp();
+  if (app == nullptr || m_pMainFrame == nullptr) return nullptr;
+  app->m_pMainWnd = FrameOf(this);
+  // Seam: the control's application object of the automation library joins
+  // here; until it is built the control hands out none.
+  return nullptr;
+}
+
+void CBraskViewCtrl::ReleaseCommandTokens() { brask::aut::ReleaseTokens({&m_lRubberToken, &m_lDragToken}); }
+
+// ---------------------------------------------------------------------------
+// The event command's operation and the event channel
+
+LONG CBraskViewCtrl::GetOperation() {
+  CCadCommand* command = RunningEventCommand();
+  if (command == nullptr) return 0;
+  int flags = 0;
+  command->GetOperation(&flags, nullptr, nullptr);
+  return LONG(flags) & kOperationMask;
+}
+
+void CBraskViewCtrl::SetOperation(LONG nNewValue) {
+  CCadCommand* command = RunningEventCommand();
+  if (command == nullptr) return;
+  CRoNavi* navi = command->GetNavi();
+  unsigned long kinds = 0, level = 0;
+  const unsigned short target = navi != nullptr ? navi->GetTarget(&kinds, &level) : 0;
+  const int maskWasOn = navi != nullptr ? navi->IsElemMaskEnable() : 0;
+  command->SetOperation(int((nNewValue & kOperationMask) | TargetFlags(target)), int(kinds), int(level));
+  if (maskWasOn && navi != nullptr) navi->ElemMaskEnable(maskWasOn);
+  SetModifiedFlag();
+}
+
+LONG CBraskViewCtrl::GetEnableEvents() { return m_nEnableEvents; }
+void CBraskViewCtrl::SetEnableEvents(LONG nNewValue) { m_nEnableEvents = nNewValue; }
+LONG CBraskViewCtrl::GetEventResult() { return m_nEventResult; }
+void CBraskViewCtrl::SetEventResult(LONG nNewValue) { m_nEventResult = nNewValue; }
+
+LONG CBraskViewCtrl::GetMouseCursor() { return LONG(reinterpret_cast<UINT_PTR>(m_hMouseCursor)); }
+
+void CBraskViewCtrl::SetMouseCursor(LONG nNewValue) {
+  m_hMouseCursor = reinterpret_cast<HCURSOR>(UINT_PTR(ULONG(nNewValue)));
+  if (m_hMouseCursor != nullptr) ::SetCursor(m_hMouseCursor);
+}
+
+BOOL CBraskViewCtrl::GetMouseCapture() {
+  CView* view = m_pMainFrame != nullptr ? FrameOf(this)->GetActiveView() : nullptr;
+  const HWND capture = ::GetCapture();
+  return view != nullptr && capture != nullptr && capture == view->GetSafeHwnd();
+}
+
+void CBraskViewCtrl::SetMouseCapture(BOOL bNewValue) {
+  CView* view = m_pMainFrame != nullptr ? FrameOf(this)->GetActiveView() : nullptr;
+  if (bNewValue && view != nullptr && view->GetSafeHwnd() != nullptr && RunningEventCommand() != nullptr)
+    ::SetCapture(view->GetSafeHwnd());
+  else
+    ::ReleaseCapture();
+}
+
+VARIANT CBraskViewCtrl::GetEventParam() {
+  VARIANT copy;
+  VariantInit(&copy);
+  VariantCopy(&copy, &m_varEventParam);
+  return copy;
+}
+
+void CBraskViewCtrl::SetEventParam(const VARIANT& newValue) {
+  VariantClear(&m_varEventParam);
+  VariantCopy(&m_varEventParam, &newValue);
+}
+
+// ---------------------------------------------------------------------------
+// Settings, source and options
+
+BSTR CBraskViewCtrl::GetProfile() {
+  CString company, product;
+  if (OcxApp() != nullptr) RegistryNames(&company, &product);
+  return brask::aut::TypeName(product);
+}
+
+void CBraskViewCtrl::SetProfile(const char* lpszNewValue) {
+  if (OcxApp() == nullptr || lpszNewValue == nullptr || *lpszNewValue == 0) return;
+  if (!AcceptableKeyText(lpszNewValue)) return;
+  CString company, product;
+  RegistryNames(&company, &product);
+  roSetRegistryProfile(company, lpszNewValue);
+  SetModifiedFlag();
+}
+
+BSTR CBraskViewCtrl::GetURL() { return brask::aut::TypeName(m_strSrc); }
+
+LONG CBraskViewCtrl::GetControlOptions() { return LONG(m_dwControlOptions); }
+
+LONG CBraskViewCtrl::GetAppSubMenuReserveCount() {
+  CRoApp* app = EventApp();
+  return app != nullptr ? app->GetSubMenuReserveCount(nullptr, nullptr) : 0;
+}
+
+void CBraskViewCtrl::SetAppSubMenuReserveCount(LONG nNewValue) {
+  if (CRoApp* app = EventApp()) app->SetSubMenuReserveCount(int(nNewValue));
+}
+
+LONG CBraskViewCtrl::GetAppSubMenuRangeFirst() {
+  int first = -1, last = -1;
+  if (CRoApp* app = EventApp()) app->GetSubMenuReserveCount(&first, &last);
+  return first;
+}
+
+LONG CBraskViewCtrl::GetAppSubMenuRangeLast() {
+  int first = -1, last = -1;
+  if (CRoApp* app = EventApp()) app->GetSubMenuReserveCount(&first, &last);
+  return last;
+}
+
+LONG CBraskViewCtrl::GetAcceleratorHandle() {
+  return m_pMainFrame != nullptr ? LONG(reinterpret_cast<UINT_PTR>(FrameOf(this)->m_hAccelTable)) : 0;
+}
+
+void CBraskViewCtrl::SetAcceleratorHandle(LONG nNewValue) {
+  if (m_pMainFrame != nullptr) FrameOf(this)->m_hAccelTable = reinterpret_cast<HACCEL>(UINT_PTR(ULONG(nNewValue)));
+}
+
+LONG CBraskViewCtrl::GetElemAttrStyle() {
+  CCadCommand* command = RunningEventCommand();
+  return command != nullptr ? LONG(command->GetAttrStyle()) : 0;
+}
+
+void CBraskViewCtrl::SetElemAttrStyle(LONG nNewValue) {
+  if (CCadCommand* command = RunningEventCommand()) command->SetAttrStyle(DWORD(nNewValue));
+}
+
+// ---------------------------------------------------------------------------
+// The event command
+
+BOOL CBraskViewCtrl::DoExit() {
+  CCadCommand* command = RunningEventCommand();
+  return command != nullptr ? command->DoExit() : 0;
+}
+
+void CBraskViewCtrl::SetStatusString(const char* strStatusString) {
+  if (CCadCommand* command = RunningEventCommand())
+    command->SetStatusString(strStatusString);
+  else if (CRoCommandManager* manager = roGetCommandManager())
+    manager->OnOutputStatusString(strStatusString, 0);
+}
+
+void CBraskViewCtrl::OutputInfoString(const char* strMessage, LONG nMode) {
+  if (CCadCommand* command = RunningEventCommand())
+    command->OutputInfoString(strMessage, nMode);
+  else if (CRoCommandManager* manager = roGetCommandManager())
+    manager->OnOutputInfoString(strMessage, 0);
+}
+
+void CBraskViewCtrl::RedrawUI(LONG nType) {
+  if (nType < 0)
+    for (CBraskViewCtrl* ctrl : Instances()) ctrl->InvalidateControl(nullptr, TRUE);
+  if (CRoCommandManager* manager = roGetCommandManager()) manager->OnNotifyUIControl(int(nType), 1, 0);
+}
+
+IDispatch* CBraskViewCtrl::CreateSvCommand(const char* svCommandName) {
+  CCadCommand* command = RunningEventCommand();
+  if (command == nullptr) return nullptr;
+  const CString name(svCommandName);
+  CCmdTarget* made = nullptr;
+  if (name.CompareNoCase("AutRoSvGroup") == 0) {
+    made = TryNew<CAutRoSvGroup>();
+  } else if (name.CompareNoCase("AutRoSvYesNo") == 0) {
+    made = TryNew<CAutRoSvYesNo>();
+  } else if (name.CompareNoCase("AutRoSvSchLoop") == 0) {
+    CAutRoSvSchLoop* loop = TryNew<CAutRoSvSchLoop>();
+    CRoFig* fig = command->GetFig(nullptr);
+    if (loop != nullptr && fig != nullptr && fig->GetFigInt() != nullptr)
+      loop->SetErrDist(fig->GetFigInt()->GetErrorDist());
+    made = loop;
+  }
+  return HandOut(made);
+}
+
+BOOL CBraskViewCtrl::LaunchServer(LONG pID, IDispatch* SvCommand) {
+  CCadCommand* command = RunningEventCommand();
+  CCmdTarget* wrapper = IssuedWrapper(SvCommand);
+  if (command == nullptr || wrapper == nullptr) return 0;
+  if (!wrapper->IsKindOf(RUNTIME_CLASS(CAutRoSvGroup)) && !wrapper->IsKindOf(RUNTIME_CLASS(CAutRoSvSchLoop)) &&
+      !wrapper->IsKindOf(RUNTIME_CLASS(CAutRoSvYesNo)))
+    return 0;
+  brask::aut::LaunchSvCommand(command, int(pID), SvCommand);
+  return 1;
+}
+
+LONG CBraskViewCtrl::GetOperationIndex() {
+  CCadCommand* command = RunningEventCommand();
+  return command != nullptr ? command->GetOpIndex() : 0;
+}
+
+LONG CBraskViewCtrl::SetOperationIndex(LONG nOpIndex) {
+  CCadCommand* command = RunningEventCommand();
+  return command != nullptr ? command->InitOperation(int(nOpIndex)) : 0;
+}
+
+IDispatch* CBraskViewCtrl::CreateElement(const char* lpszAutName) {
+  CCmdTarget* made = CAutRoCollection::CreateAutObject(lpszAutName);
+  if (made != nullptr && IsRestricted() && RestrictedClass(made)) {
+    made->ExternalRelease();
+    return nullptr;
+  }
+  return HandOut(made);
+}
+
+LONG CBraskViewCtrl::SetUserCommandMode() {
+  m_nEventResult = 1;
+  // Seam: the event command (the event bridge) is made through its command
+  // runtime, given this control and launched here; until it exists none can be made.
+  return -9;
+}
+
+BOOL CBraskViewCtrl::TemplateCheck(LONG nRuleElemType, LONG Pen, LONG ColorNo, LONG LineStyle, LONG bMsgDisp) {
+  CCadCommand* command = RunningEventCommand();
+  if (command == nullptr) return 0;
+  return command->TemplateCheck(int(nRuleElemType), int(Pen), int(ColorNo), int(LineStyle), 0, bMsgDisp) != 0;
+}
+
+void CBraskViewCtrl::SetCommandName(const char* szCommandName) {
+  if (szCommandName == nullptr || std::strncmp(szCommandName, "@TEST", 5) == 0) return;
+  // Seam: the event command's display name (the event bridge) takes the text here.
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+BOOL CBraskViewCtrl::LoadDocument(const char* lpszFileName) {
+  std::string name;
+  if (!ostrel::DecodeOcxFileName(lpszFileName, &name)) return 0;
+  // Seam: the control's frame becomes the active one here (ActivateFrame) once it exists.
+  if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
+  CViewerOcxBase* app = OcxApp();
+  if (app == nullptr) return 0;
+  app->m_pMainWnd = FrameOf(this);
+  if (!name.empty() || m_pMainFrame == nullptr)
+    // Seam: the opened control document becomes m_pDocument once the document class is built.
+    app->OpenDocumentFile(name.c_str());
+  else
+    FrameOf(this)->OnCommand(kFileOpen);
+  return 1;
+}
+
+BOOL CBraskViewCtrl::NewDocument(LONG bTemplate) {
+  (void)bTemplate;
+  if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
+  CViewerOcxBase* app = OcxApp();
+  if (app == nullptr) return 0;
+  app->m_pMainWnd = FrameOf(this);
+  // Without a name the module's open routine makes a new empty drawing.
+  // Seam: the new control document becomes m_pDocument once the document class is built.
+  return app->OpenDocumentFile(nullptr) != nullptr ? 1 : 0;
+}
+
+BOOL CBraskViewCtrl::SaveDocument() {
+  CViewerEXEDoc* doc = DocumentOf(this);
+  CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
+  if (fig == nullptr) return 0;
+  const CString path = fig->GetPathName();
+  return SaveAsDocument(path);
+}
+
+BOOL CBraskViewCtrl::SaveAsDocument(const char* lpszFileName) {
+  if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
+  if (m_pMainFrame == nullptr) return 0;
+  std::string name;
+  if (!ostrel::DecodeOcxFileName(lpszFileName, &name)) return 0;
+  CViewerEXEDoc* doc = DocumentOf(this);
+  if (doc == nullptr) return 0;
+  // The name's extension chooses the format: a name no writer takes is refused.
+  CRoFigManager* figures = roGetFigManager();
+  if (!name.empty() && (figures == nullptr || !figures->IsFigFile(name.c_str(), CRoFigManager::CONV_SAVE, nullptr)))
+    return 0;
+  // Seam: the control document saves under the name here (OnSaveDocument;
+  // the save-as dialog for an empty name) once the document class is built.
+  return 0;
+}
+
+BOOL CBraskViewCtrl::DrawDocument(LONG hTarget, LONG xSize, LONG ySize, LONG Dummy) {
+  (void)hTarget, (void)xSize, (void)ySize, (void)Dummy;
+  return 0;
+}
+
+BOOL CBraskViewCtrl::PrintDocument(LONG nMode) {
+  const UINT commands[] = {kPrintDirect, kPrintOut, kPrintSetup};
+  if (nMode >= 0 && nMode <= 2) {
+    if (m_pMainFrame == nullptr) return 0;
+    FrameOf(this)->OnCommand(commands[nMode]);
+    return 1;
+  }
+  const HDC hdc = reinterpret_cast<HDC>(UINT_PTR(ULONG(nMode)));
+  const int type = ::GetObjectType(hdc);
+  if (type != OBJ_DC && type != OBJ_METADC && type != OBJ_ENHMETADC) return 0;
+  CView* view = m_pMainFrame != nullptr ? FrameOf(this)->GetActiveView() : nullptr;
+  auto* doc = view != nullptr ? dynamic_cast<CViewerEXEDoc*>(view->GetDocument()) : nullptr;
+  CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
+  CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+  if (views == nullptr || views->GetView(view->GetSafeHwnd()) == nullptr) return 0;
+  PrinterInfo user{};
+  roGetUserProperty()->GetPrinterInfo(&user);
+  const CRoPrinterInfo printer(user);
+  CDC dc(hdc, TRUE);
+  printer.DoPrintPage(&dc, fig, nullptr, nullptr, 0);
+  return 1;
+}
+
+BOOL CBraskViewCtrl::PlotDocument(LONG nMode) {
+  if (nMode == 0) {
+    CRoCommandManager* manager = roGetCommandManager();
+    CRoCommand* command = manager != nullptr ? manager->CreateCommand("CCadPlotterOut") : nullptr;
+    if (command == nullptr) return 0;
+    command->SetArgumentString("AutoRun=1");
+    manager->Launch(command, 0);
+    return 1;
+  }
+  if (nMode != 1 && nMode != 2) return 0;
+  if (m_pMainFrame == nullptr) return 0;
+  FrameOf(this)->OnCommand(nMode == 1 ? kPlotOut : kPlotSetup);
+  return 1;
+}
+
+IDispatch* CBraskViewCtrl::SelectDocument(IDispatch* pRoFig) {
+  (void)pRoFig;
+  return nullptr;
+}
+
+BOOL CBraskViewCtrl::SetPathName(const char* strFileName) {
+  CViewerEXEDoc* doc = DocumentOf(this);
+  if (doc == nullptr) return 0;
+  const char* path = strFileName != nullptr ? strFileName : "";
+  // Seam: the control document's own SetPathName (title, no recent list) replaces the base's here.
+  static_cast<CDocument*>(doc)->SetPathName(path);
+  if (CRoFig* fig = doc->GetFig()) fig->SetPathName(path);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Windows, bars and layouts
+
+void CBraskViewCtrl::SetFocusToView() {
+  if (m_pMainFrame == nullptr) return;
+  if (CViewerOcxBase* app = OcxApp()) app->m_pMainWnd = FrameOf(this);
+  // Seam: the control activates as on a mouse click here (ActivateFrame) once it exists.
+  if (CView* view = FrameOf(this)->GetActiveView()) ::SetFocus(view->GetSafeHwnd());
+}
+
+BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus, const VARIANT& x, const VARIANT& y) {
+  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(FrameOf(this)) : nullptr;
+  if (manager == nullptr) return 0;
+  const CString bar(szBarName), status(szStatus);
+  if (bar.GetLength() > int(kKeyNameLimit) || status.GetLength() > int(kKeyNameLimit)) return 0;
+  const bool check = IsCheck(status);
+  if (bar.CompareNoCase("Caption") == 0 || bar == "タイトル") {
+    if (check) return m_bCaptionVisible;
+    m_bCaptionVisible = status.CompareNoCase("Hide") == 0 ? 0 : 1;
+    InvalidateControl(nullptr, TRUE);
+    // Seam: the frame's menu bar follows the caption here (RefreshMenuBar) once the frame is built.
+    return 1;
+  }
+  if (bar.CompareNoCase("MDITAB") == 0 || bar.CompareNoCase("DBTAB") == 0) {
+    const UINT command = bar.CompareNoCase("MDITAB") == 0 ? kMdiTabsShow : kDtbTabsShow;
+    const BOOL shown = FrameCommandChecked(m_pMainFrame, command);
+    if (check) return shown;
+    const bool show = status.CompareNoCase("Show") == 0;
+    if (!show && status.CompareNoCase("Hide") != 0) return command == kDtbTabsShow ? 1 : 0;
+    if (shown != (show ? TRUE : FALSE)) FrameOf(this)->OnCommand(command);
+    return 1;
+  }
+  LONG px = 0, py = 0;
+  const bool hasPoint = PositionArg(x, &px) && PositionArg(y, &py);
+  BOOL changed = FALSE;
+  for (int i = 0; i < manager->GetBarCount(); ++i) {
+    CRoControlBar* pBar = manager->GetBar(i);
+    if (pBar == nullptr || pBar->GetKind() == CRoControlBar::kTabbedGroup ||
+        (pBar->GetSafeHwnd() != nullptr && !pBar->IsWindowEnabled()))
+      continue;
+    if (!bar.IsEmpty() && BarName(pBar) != bar) continue;
+    if (check) return pBar->IsVisible();
+    if (status.CompareNoCase("Float") == 0) {
+      if (!hasPoint) return 0;
+      RECT now{};
+      ::GetWindowRect(pBar->GetSafeHwnd(), &now);
+      manager->FloatControlBar(pBar, CRect(px, py, px + (now.right - now.left), py + (now.bottom - now.top)));
+      roShowControlBar(pBar, TRUE, FALSE, FALSE);
+      return 1;
+    }
+    const bool relative = status.Left(5).CompareNoCase("rDock") == 0 && status[0] == 'r';
+    if (relative || status.Left(4).CompareNoCase("Dock") == 0) {
+      CString side = status.Mid(relative ? 5 : 4);
+      if (side.Left(1) == "#") side = side.Mid(1);
+      const int dockBar = DockBarOfSide(side);
+      if (hasPoint) {
+        RECT frame{};
+        ::GetWindowRect(FrameOf(this)->GetSafeHwnd(), &frame);
+        LONG fx = px, fy = py;
+        if (relative && dockBar == AFX_IDW_DOCKBAR_RIGHT) fx += frame.right - frame.left;
+        if (relative && dockBar == AFX_IDW_DOCKBAR_BOTTOM) fy += frame.bottom - frame.top;
+        manager->FloatControlBar(pBar, CRect(frame.left + fx, frame.top + fy, frame.left + fx + 1, frame.top + fy + 1));
+      }
+      if (dockBar != 0) manager->DockControlBar(pBar, dockBar);
+      return 1;
+    }
+    const bool show = status.CompareNoCase("Show") == 0;
+    if (show || status.CompareNoCase("Hide") == 0) {
+      roShowControlBar(pBar, show ? TRUE : FALSE, TRUE, FALSE);
+      changed = TRUE;
+    }
+  }
+  if (changed) FrameOf(this)->RecalcLayout();
+  return changed;
+}
+
+BOOL CBraskViewCtrl::SaveState(const char* strKind, const char* strKey) {
+  (void)strKind;
+  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(FrameOf(this)) : nullptr;
+  if (OcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  const ProfileOverride profile(strKey);
+  const std::vector<BYTE> state = manager->SaveState();
+  CRoRegistry root, workspace;
+  if (!root.Create(roGetRegistryRoot()) || !root.Write(kStateVersionValue, DWORD(OcxStateVersion()))) return 0;
+  if (!workspace.Create(roGetRegistryRoot() + kWorkspaceSection)) return 0;
+  return workspace.Write(kWorkspaceValue, state.data(), DWORD(state.size())) ? 1 : 0;
+}
+
+BOOL CBraskViewCtrl::LoadState(const char* strKind, const char* strKey) {
+  (void)strKind;
+  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(FrameOf(this)) : nullptr;
+  if (OcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  const ProfileOverride profile(strKey);
+  CRoRegistry root, workspace;
+  DWORD version = 0;
+  if (!root.Open(roGetRegistryRoot()) || !root.Read(kStateVersionValue, version)) version = 0;
+  if (LONG(version) != OcxStateVersion()) return 0;
+  DWORD type = 0;
+  std::string bytes;
+  if (!workspace.Open(roGetRegistryRoot() + kWorkspaceSection) ||
+      !workspace.QueryValue(kWorkspaceValue, &type, &bytes) || type != REG_BINARY || bytes.size() > kLayoutLimit)
+    return 0;
+  if (!manager->LoadState(std::vector<BYTE>(bytes.begin(), bytes.end()))) return 0;
+  FrameOf(this)->RecalcLayout();
+  return 1;
+}
+
+BSTR CBraskViewCtrl::GetParentURL() {
+  CString url;
+  GetContainerUrl(url);
+  return brask::aut::TypeName(url);
+}
+
+IDispatch* CBraskViewCtrl::GetIDispatchMember() { return GetIDispatch(TRUE); }
+
+IDispatch* CBraskViewCtrl::GetFrameWnd() {
+  if (IsRestricted() || m_pMainFrame == nullptr || FrameOf(this)->GetSafeHwnd() == nullptr) return nullptr;
+  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(FrameOf(this)->GetSafeHwnd());
+  return wrapper != nullptr ? wrapper->GetIDispatch(FALSE) : nullptr;
+}
+
+IDispatch* CBraskViewCtrl::GetWnd() {
+  if (IsRestricted() || GetSafeHwnd() == nullptr) return nullptr;
+  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(GetSafeHwnd());
+  return wrapper != nullptr ? wrapper->GetIDispatch(FALSE) : nullptr;
+}
+
+BOOL CBraskViewCtrl::ResetMenu() {
+  // The frame's toolbar reset does nothing for resource id 0.
+  return 1;
+}
+
+void CBraskViewCtrl::AboutBox() {
+  if (m_pMainFrame != nullptr) FrameOf(this)->OnCommand(kAppAbout);
+}
+
+// ---------------------------------------------------------------------------
+// Utilities
+
+VARIANT CBraskViewCtrl::mInvoke(const VARIANT& lpDispatch, const char* strMethodName, const VARIANT& Var1,
+                                const VARIANT& Var2, const VARIANT& Var3, const VARIANT& Var4, const VARIANT& Var5,
+                                const VARIANT& Var6) {
+  VARIANT result;
+  VariantInit(&result);
+  const VARIANT* target = &lpDispatch;
+  if (target->vt == (VT_BYREF | VT_VARIANT) && target->pvarVal != nullptr) target = target->pvarVal;
+  CCmdTarget* object = nullptr;
+  if (target->vt == VT_DISPATCH)
+    object = IssuedWrapper(target->pdispVal);
+  else if ((target->vt == VT_I2 && target->iVal == 0) || (target->vt == VT_I4 && target->lVal == 0))
+    object = this;
+  if (object == nullptr || strMethodName == nullptr) return result;
+  const VARIANT* const args[] = {&Var1, &Var2, &Var3, &Var4, &Var5, &Var6};
+  return CRoCmdTarget::sInvoke(object, strMethodName, 6, args);
+}
+
+LONG CBraskViewCtrl::mRelease(IDispatch* lpDispatch) {
+  CCmdTarget* object = IssuedWrapper(lpDispatch);
+  return object != nullptr ? LONG(object->ExternalRelease()) : -1;
+}
+
+BOOL CBraskViewCtrl::LoadRegistryFromFile(const char* strRegfile, const char* strKey) {
+  std::string file;
+  if (OcxApp() == nullptr || !ostrel::DecodeOcxFileName(strRegfile, &file)) return 0;
+  CString company, product;
+  RegistryNames(&company, &product);
+  const char* key = strKey != nullptr && *strKey != 0 ? strKey : static_cast<const char*>(product);
+  return ostrel::ImportRegistryFile(file.c_str(), company, key) == ostrel::kRegReRooted ? 1 : 0;
+}

@@ -1,0 +1,512 @@
+// Tests of ViewerOCXApp.cpp, OcxMainFrame.cpp, OcxMainFrameQt.cpp,
+// OcxChildFrame.cpp, ViewerDoc.cpp and OcxView.cpp: the control module
+// started in a test program, its frame inside a plain widget standing in for
+// the control, drawings opened into it, drops, pseudo-maximised windows and
+// closing without loss.
+// Qt headers first: the Windows macros must never precede them.
+#include "QtTestApp.h"
+#include "ScriptedQtWindowSystem.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OcxChildFrame.h"
+#include "OcxMainFrame.h"
+#include "OcxView.h"
+#include "ViewerDoc.h"
+#include "ViewerEXEView.h"
+#include "ViewerOCXApp.h"
+#include "command/RoCommandManager.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoFig.h"
+#include "settings/RoUserProperty.h"
+#include "win/codepage.h"
+#include "win/winreg.h"
+
+namespace ocxcore_test {
+
+namespace {
+// The registry stand-in and the settings live in a folder of this run.
+const bool kOcxCoreConfig = [] {
+  char pattern[] = "/tmp/ostrel_test_XXXXXX";
+  if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return true;
+}();
+
+std::string OcxTempFolder() {
+  char pattern[] = "/tmp/ostrel_files_XXXXXX";
+  const char* dir = ::mkdtemp(pattern);
+  return dir ? std::string(dir) + "/" : std::string("/tmp/");
+}
+
+std::string OcxReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string OcxCopySample(const std::string& folder, const std::string& name) {
+  const std::string bytes = OcxReadAll(OSTREL_SAMPLE);
+  const std::string path = folder + name;
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+std::string Sjis(const char* utf8) { return brask::Utf8ToCp932(utf8); }
+
+}  // namespace
+
+// The module object of the test: message boxes are scripted, and the
+// applications of the build tree stay out so that every test starts alike.
+class OcxTestApp : public CViewerOCXApp {
+ public:
+  brask_test::ScriptedQtWindowSystem* Ui() const { return static_cast<brask_test::ScriptedQtWindowSystem*>(m_pWindowSystem); }
+  int LoadPlugins() override {
+    UseControlFileFolder();
+    return 1;
+  }
+  const CString& ModuleFolder() const { return m_strModuleFolder; }
+
+ protected:
+  brask::ui::QtWindowSystem* CreateWindowSystem() override { return new brask_test::ScriptedQtWindowSystem(); }
+};
+
+// A frame whose control answers 0 for the names listed.
+class RefusingFrame : public COcxMainFrame {
+ public:
+  std::vector<std::string> refused;
+  std::vector<std::string> asked;
+  int AskDropFile(LPCSTR lpszPathName) override {
+    asked.emplace_back(lpszPathName);
+    for (const auto& name : refused)
+      if (name == lpszPathName) return 0;
+    return 1;
+  }
+};
+
+class OcxCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    (void)kOcxCoreConfig;
+    roDeleteCommandManager();
+    COcxChildFrame::SetLastClosedMaximized(1);  // as at the module's start
+    folder_ = OcxTempFolder();
+    app_ = std::make_unique<OcxTestApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    host_ = std::make_unique<QWidget>();
+    host_->resize(640, 480);
+    host_->show();
+    hostWnd_.m_hWnd = app_->GetWindowSystem()->Attach(host_.get());
+    frame_ = std::make_unique<RefusingFrame>();
+    ASSERT_TRUE(frame_->LoadFrame(128, WS_CHILD | WS_VISIBLE | FWS_ADDTOTITLE, &hostWnd_));
+    app_->SetMainFrame(frame_.get());
+    app_->InitApplicationsOnce();
+    Pump();
+  }
+  void TearDown() override {
+    if (frame_) {
+      app_->Ui()->SetBoxAnswer(IDNO);
+      frame_->OnClose();
+      frame_.reset();
+    }
+    host_.reset();
+    app_->ExitInstance();
+    app_.reset();
+    Pump();
+    roDeleteCommandManager();
+  }
+  void Pump() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  CViewerDoc* Open(const std::string& path) {
+    auto* doc = dynamic_cast<CViewerDoc*>(app_->OpenDocumentFile(path.c_str()));
+    Pump();
+    return doc;
+  }
+  int DocumentCount() const { return app_->GetViewerDocTemplate()->GetDocumentCount(); }
+  QRect Geometry(COcxChildFrame* child) const { return child->GetSubWindow()->geometry(); }
+  QRect Viewport() const { return frame_->GetMdiArea()->viewport()->rect(); }
+
+  std::string folder_;
+  std::unique_ptr<OcxTestApp> app_;
+  std::unique_ptr<QWidget> host_;
+  CWnd hostWnd_;
+  std::unique_ptr<RefusingFrame> frame_;
+};
+
+// ---------------------------------------------------------------------------
+// The module
+
+using OcxModuleTest = OcxCoreTest;
+
+TEST_F(OcxModuleTest, TemplateNamesTheControlsClasses) {
+  ASSERT_EQ(app_->GetDocTemplateCount(), 1);
+  COcxDocTemplate* pTemplate = app_->GetOcxDocTemplate();
+  ASSERT_NE(pTemplate, nullptr);
+  EXPECT_EQ(pTemplate->m_nIDResource, 129u);
+  EXPECT_EQ(pTemplate->m_pFrameClass, RUNTIME_CLASS(COcxChildFrame));
+  EXPECT_EQ(pTemplate->m_pViewClass, RUNTIME_CLASS(COcxView));
+  CDocument* doc = pTemplate->CreateNewDocument();
+  EXPECT_NE(dynamic_cast<CViewerDoc*>(doc), nullptr);
+  pTemplate->RemoveDocument(doc);
+  delete doc;
+}
+
+TEST_F(OcxModuleTest, ProgIDsShareTheProductName) {
+  EXPECT_STREQ(CViewerOCXApp::GetControlProgID(), "DravelinOcx.DravelinOcxCtrl.1");
+  EXPECT_STREQ(CViewerOCXApp::GetPropPageProgID(), "DravelinOcx.DravelinOcxPropPage.1");
+  EXPECT_EQ(CBraskViewPropPage::GetCaption(), CString(Sjis("全般").c_str()));
+}
+
+TEST_F(OcxModuleTest, PluginsAreLookedForBesideTheControlFile) {
+  const CString folder = app_->ModuleFolder();
+  ASSERT_FALSE(folder.IsEmpty());
+  EXPECT_EQ(::access((std::string(folder.GetString()) + "Ostrel.so").c_str(), F_OK), 0) << folder.GetString();
+}
+
+TEST_F(OcxModuleTest, ActiveControlIsTheServedFramesControl) {
+  // The frame stands in a plain widget: it serves, but has no control.
+  EXPECT_EQ(roGetCommandManager()->GetActiveFrame(0), frame_.get());
+  EXPECT_EQ(GetActiveViewCtrl(), nullptr);
+  auto* fake = reinterpret_cast<CBraskViewCtrl*>(&hostWnd_);
+  frame_->m_pCtrl = fake;
+  EXPECT_EQ(GetActiveViewCtrl(), fake);
+  frame_->m_pCtrl = nullptr;
+}
+
+TEST_F(OcxModuleTest, ExitWritesNoSettings) {
+  CRoUserProperty* user = roGetUserProperty();
+  user->SetModified(TRUE);
+  Open(OcxCopySample(folder_, "kept.zpw"));
+  app_->ExitInstance();
+  // The settings stay unsaved and the drawing stays open: the host's other controls may hold work.
+  EXPECT_TRUE(user->IsModified());
+  EXPECT_EQ(DocumentCount(), 1);
+  EXPECT_TRUE(app_->Ui()->Boxes().empty());
+  user->SetModified(FALSE);
+}
+
+namespace {
+// The default value of a key under HKEY_CLASSES_ROOT; "<none>" when the key is missing.
+std::string OcxClassesText(const std::string& key) {
+  HKEY h = nullptr;
+  if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<none>";
+  char buffer[1024] = {};
+  DWORD size = sizeof(buffer), type = 0;
+  const LSTATUS rc = ::RegQueryValueExA(h, "", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  ::RegCloseKey(h);
+  return rc == ERROR_SUCCESS ? std::string(buffer) : "<none>";
+}
+
+DWORD OcxSubKeyCount(const std::string& key) {
+  HKEY h = nullptr;
+  if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return 0;
+  DWORD count = 0;
+  ::RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ::RegCloseKey(h);
+  return count;
+}
+}  // namespace
+
+TEST_F(OcxModuleTest, RegisteringTwiceKeepsOneSetOfKeysAndRemovalTakesThem) {
+  const std::string progID = CViewerOCXApp::GetPropPageProgID().GetString();
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  const std::string clsid = OcxClassesText(progID + "\\CLSID");
+  ASSERT_NE(clsid, "<none>");
+  EXPECT_EQ(OcxClassesText("CLSID\\" + clsid), Sjis("Dravelin　 プロパティ ページ"));
+  EXPECT_EQ(OcxSubKeyCount("CLSID\\" + clsid), 2u);
+  const std::string server = OcxClassesText("CLSID\\" + clsid + "\\InprocServer32");
+  EXPECT_EQ(server.substr(server.size() - 9), "Ostrel.so");
+
+  EXPECT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(OcxClassesText("CLSID\\" + clsid), "<none>");
+  EXPECT_EQ(OcxClassesText(progID + "\\CLSID"), "<none>");
+  EXPECT_EQ(DllUnregisterServer(), S_OK);  // nothing left to remove
+}
+
+// ---------------------------------------------------------------------------
+// The frame inside the control's window
+
+using OcxFrameTest = OcxCoreTest;
+
+TEST_F(OcxFrameTest, FrameFillsTheControlsWindow) {
+  QMainWindow* window = frame_->GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->parentWidget(), host_.get());
+  EXPECT_FALSE(window->isWindow());
+  EXPECT_EQ(window->size(), host_->size());
+  EXPECT_TRUE(roGetCommandManager()->IsFrame(frame_.get()));
+  EXPECT_EQ(app_->GetOcxMainFrame(), frame_.get());
+}
+
+TEST_F(OcxFrameTest, StatusPaneShowsTheActiveStoresRecordCount) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "count.zpw"));
+  ASSERT_NE(doc, nullptr);
+  frame_->OnIdleUpdateCmdUI();
+  CRoDtbCtrl* stores = doc->GetFig()->GetDtbCtrl();
+  CString expected;
+  expected.Format("%d", stores->GetRecordCount(stores->GetActiveDtbNo()));
+  EXPECT_EQ(frame_->GetPaneText(ID_OCX_PANE_COUNT), expected);
+  frame_->SetPaneText(ID_OCX_PANE_1, "x");
+  frame_->OnCommand(ID_OCX_CLOSE_TAB);
+  Pump();
+  frame_->OnIdleUpdateCmdUI();
+  EXPECT_EQ(frame_->GetPaneText(ID_OCX_PANE_COUNT), CString(""));
+  EXPECT_EQ(frame_->GetPaneText(ID_OCX_PANE_1), CString(""));
+}
+
+TEST_F(OcxFrameTest, ToolbarResetChangesOnlyTheStandardToolbar) {
+  EXPECT_EQ(frame_->OnToolbarReset(129), 0);
+  EXPECT_EQ(frame_->OnToolbarReset(128), 1);
+  EXPECT_EQ(frame_->OnToolbarReset(128), 0);  // the button has its file list already
+}
+
+TEST_F(OcxFrameTest, WindowCommandsNeedAnActiveWindow) {
+  struct Case {
+    UINT id;
+    int docs;
+    BOOL enabled;
+  };
+  const Case cases[] = {
+      {ID_OCX_CASCADE, 0, FALSE}, {ID_OCX_CLOSE_TAB, 0, FALSE}, {ID_OCX_CLOSE_TAB, 1, TRUE},
+      {ID_OCX_CASCADE, 1, FALSE}, {ID_OCX_CLOSE_OTHERS, 1, FALSE}, {ID_OCX_CASCADE, 2, TRUE},
+      {ID_OCX_CLOSE_ALL, 2, TRUE},
+  };
+  int opened = 0;
+  for (const Case& c : cases) {
+    while (opened < c.docs) Open(OcxCopySample(folder_, "w" + std::to_string(opened++) + ".zpw"));
+    CCmdUI state;
+    state.m_nID = c.id;
+    EXPECT_TRUE(frame_->OnUpdateCommand(&state));
+    EXPECT_EQ(state.m_bEnabled, c.enabled) << c.id << " with " << c.docs;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Opening drawings
+
+using OcxOpenTest = OcxCoreTest;
+
+TEST_F(OcxOpenTest, SampleOpensIntoOneWindowWithAView) {
+  const std::string path = OcxCopySample(folder_, "sample.zpw");
+  CViewerDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->GetFig(), nullptr);
+  EXPECT_STREQ(doc->GetPathName(), path.c_str());
+  EXPECT_STREQ(doc->GetTitle(), "sample.zpw");
+  EXPECT_GT(doc->GetFig()->GetDtbCtrl()->GetRecordCount(doc->GetFig()->GetDtbCtrl()->GetActiveDtbNo()), 0);
+  ASSERT_EQ(frame_->GetChildCount(), 1);
+  EXPECT_NE(frame_->GetOcxChild(0), nullptr);
+  EXPECT_NE(dynamic_cast<COcxView*>(frame_->GetChild(0)->GetView()), nullptr);
+  EXPECT_EQ(frame_->GetActiveDocument(), doc);
+  EXPECT_EQ(roGetCommandManager()->GetCurrentDocument(), doc);
+}
+
+TEST_F(OcxOpenTest, OpenPathInOtherCaseActivatesTheOpenDocument) {
+  const std::string a = OcxCopySample(folder_, "Same.zpw");
+  const std::string b = OcxCopySample(folder_, "other.zpw");
+  CViewerDoc* first = Open(a);
+  Open(b);
+  ASSERT_EQ(frame_->GetActiveDocument() != first, true);
+  std::string upper = a;
+  upper.replace(upper.size() - 8, 8, "SAME.ZPW");
+  EXPECT_EQ(Open(upper), first);
+  EXPECT_EQ(DocumentCount(), 2);
+  EXPECT_EQ(frame_->GetActiveDocument(), first);
+}
+
+TEST_F(OcxOpenTest, MissingFileOpensNothing) {
+  EXPECT_EQ(Open(folder_ + "absent.zpw"), nullptr);
+  EXPECT_EQ(DocumentCount(), 0);
+  EXPECT_EQ(frame_->GetChildCount(), 0);
+}
+
+TEST_F(OcxOpenTest, NullPathGivesAnEmptyUntitledDrawing) {
+  CViewerDoc* doc = dynamic_cast<CViewerDoc*>(app_->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_STREQ(doc->GetPathName(), "");
+  EXPECT_EQ(std::string(doc->GetTitle()).rfind(Sjis("無題 "), 0), 0u) << doc->GetTitle().GetString();
+  EXPECT_TRUE(doc->GetFig()->GetPathName().IsEmpty());
+  EXPECT_FALSE(doc->GetFig()->IsModified());
+  EXPECT_GE(doc->GetFig()->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME), 0);
+  EXPECT_EQ(frame_->GetChildCount(), 1);
+}
+
+TEST_F(OcxOpenTest, WithoutAMainWindowOnlyTheDocumentIsMade) {
+  app_->SetMainFrame(nullptr);
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "nowindow.zpw"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetViewCount(), 0);
+  EXPECT_EQ(frame_->GetChildCount(), 0);
+  app_->SetMainFrame(frame_.get());
+  doc->CloseDocument();
+  EXPECT_EQ(DocumentCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Dropped files
+
+using OcxDropTest = OcxCoreTest;
+
+TEST_F(OcxDropTest, AnswerZeroStopsThatNameAndTheRest) {
+  const std::string a = OcxCopySample(folder_, "a.zpw");
+  const std::string b = OcxCopySample(folder_, "b.zpw");
+  const std::string c = OcxCopySample(folder_, "c.zpw");
+  frame_->refused = {b};
+  CStringArray names;
+  for (const auto* name : {&c, &a, &b}) names.Add(name->c_str());
+  EXPECT_EQ(frame_->OnDropFiles(names), 1);
+  Pump();
+  // Sorted first: a, b, c; the answer for b stops b and c.
+  EXPECT_EQ(frame_->asked, (std::vector<std::string>{a, b}));
+  ASSERT_EQ(DocumentCount(), 1);
+  EXPECT_STREQ(app_->GetViewerDocTemplate()->GetDocument(0)->GetPathName(), a.c_str());
+}
+
+TEST_F(OcxDropTest, OverlongNameIsNotOpenedCutShort) {
+  const std::string a = OcxCopySample(folder_, "a.zpw");
+  CStringArray names;
+  names.Add((folder_ + std::string(300, 'x') + ".zpw").c_str());
+  names.Add(a.c_str());
+  EXPECT_EQ(frame_->OnDropFiles(names), 1);
+  EXPECT_EQ(frame_->asked, (std::vector<std::string>{a}));
+}
+
+// ---------------------------------------------------------------------------
+// Pseudo-maximised drawing windows
+
+using OcxPseudoMaxTest = OcxCoreTest;
+
+TEST_F(OcxPseudoMaxTest, WindowCoversTheClientAreaAndComesBack) {
+  Open(OcxCopySample(folder_, "p1.zpw"));
+  COcxChildFrame* first = frame_->GetActiveOcxChild();
+  ASSERT_NE(first, nullptr);
+  // The first window fills the control.
+  EXPECT_TRUE(first->IsPseudoMaximized());
+  EXPECT_TRUE(Geometry(first).contains(Viewport()));
+  EXPECT_EQ(COcxMainFrame::GetPseudoMaximizedChild(), first);
+  EXPECT_FALSE(first->GetSubWindow()->isMaximized());  // not the window system's maximise
+
+  EXPECT_TRUE(first->OnSysCommand(SC_RESTORE));
+  EXPECT_FALSE(first->IsPseudoMaximized());
+  EXPECT_EQ(COcxMainFrame::GetPseudoMaximizedChild(), nullptr);
+  EXPECT_FALSE(Geometry(first).contains(Viewport()));
+  const QRect restored = Geometry(first);
+
+  EXPECT_EQ(frame_->PseudoMaximize(first, TRUE), 1);
+  EXPECT_EQ(frame_->PseudoMaximize(first, FALSE), 1);
+  EXPECT_EQ(Geometry(first), restored);
+}
+
+TEST_F(OcxPseudoMaxTest, StateCarriesToTheNextWindow) {
+  Open(OcxCopySample(folder_, "p1.zpw"));
+  COcxChildFrame* first = frame_->GetActiveOcxChild();
+  ASSERT_TRUE(first->IsPseudoMaximized());
+  Open(OcxCopySample(folder_, "p2.zpw"));
+  COcxChildFrame* second = frame_->GetActiveOcxChild();
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(second->IsPseudoMaximized());
+  EXPECT_FALSE(first->IsPseudoMaximized());
+  // Closing it and opening another keeps the state.
+  frame_->OnCommand(ID_OCX_CLOSE_TAB);
+  Pump();
+  EXPECT_EQ(COcxChildFrame::GetLastClosedMaximized(), 1);
+  Open(OcxCopySample(folder_, "p3.zpw"));
+  EXPECT_TRUE(frame_->GetActiveOcxChild()->IsPseudoMaximized());
+
+  // A restored active window gives a restored new one.
+  frame_->GetActiveOcxChild()->OnSysCommand(SC_RESTORE);
+  Open(OcxCopySample(folder_, "p4.zpw"));
+  EXPECT_FALSE(frame_->GetActiveOcxChild()->IsPseudoMaximized());
+}
+
+TEST_F(OcxPseudoMaxTest, TilingRestoresPseudoMaximisedWindows) {
+  Open(OcxCopySample(folder_, "t1.zpw"));
+  Open(OcxCopySample(folder_, "t2.zpw"));
+  ASSERT_TRUE(frame_->GetActiveOcxChild()->IsPseudoMaximized());
+  EXPECT_TRUE(frame_->OnCommand(ID_OCX_TILE_VERT));
+  for (int i = 0; i < frame_->GetChildCount(); ++i) {
+    EXPECT_FALSE(frame_->GetOcxChild(i)->IsPseudoMaximized());
+    EXPECT_LE(Geometry(frame_->GetOcxChild(i)).width(), Viewport().width() / 2 + 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Closing and saving without loss
+
+using OcxCloseTest = OcxCoreTest;
+
+TEST_F(OcxCloseTest, ClosingTheFrameAsksAboutAModifiedDrawing) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "changed.zpw"));
+  ASSERT_NE(doc, nullptr);
+  doc->GetFig()->SetModifiedFlag(1);
+  app_->Ui()->SetBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(frame_->OnClose());
+  ASSERT_EQ(app_->Ui()->Boxes().size(), 1u);
+  EXPECT_NE(app_->Ui()->Boxes()[0].text.find(Sjis("への変更を保存しますか")), std::string::npos);
+  EXPECT_EQ(DocumentCount(), 1);
+  EXPECT_EQ(frame_->GetChildCount(), 1);
+  EXPECT_TRUE(roGetCommandManager()->IsFrame(frame_.get()));
+
+  app_->Ui()->SetBoxAnswer(IDNO);
+  EXPECT_TRUE(frame_->OnClose());
+  EXPECT_EQ(DocumentCount(), 0);
+  EXPECT_FALSE(roGetCommandManager()->IsFrame(frame_.get()));
+}
+
+TEST_F(OcxCloseTest, UnchangedDrawingsCloseWithoutAsking) {
+  Open(OcxCopySample(folder_, "same1.zpw"));
+  Open(OcxCopySample(folder_, "same2.zpw"));
+  EXPECT_TRUE(frame_->OnClose());
+  EXPECT_TRUE(app_->Ui()->Boxes().empty());
+  EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(OcxCloseTest, CloseAllStopsAtACancelledDrawing) {
+  Open(OcxCopySample(folder_, "c1.zpw"));
+  CViewerDoc* changed = Open(OcxCopySample(folder_, "c2.zpw"));
+  changed->GetFig()->SetModifiedFlag(1);
+  app_->Ui()->SetBoxAnswer(IDCANCEL);
+  frame_->OnCommand(ID_OCX_CLOSE_ALL);
+  Pump();
+  EXPECT_EQ(DocumentCount(), 2);
+}
+
+TEST_F(OcxCloseTest, SaveToAnotherOpenDrawingsPathIsRefused) {
+  const std::string a = OcxCopySample(folder_, "first.zpw");
+  const std::string before = OcxReadAll(a);
+  Open(a);
+  CViewerDoc* second = Open(OcxCopySample(folder_, "second.zpw"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->OnSaveDocument(a.c_str()));
+  ASSERT_EQ(app_->Ui()->Boxes().size(), 1u);
+  EXPECT_EQ(app_->Ui()->Boxes()[0].text, Sjis("開いている図面と同じファイル名は指定できません。"));
+  EXPECT_EQ(app_->Ui()->Boxes()[0].caption, Sjis("保存"));
+  EXPECT_EQ(OcxReadAll(a), before);
+}
+
+TEST_F(OcxCloseTest, SavingUnderANewNameRenamesTheDocument) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "old.zpw"));
+  ASSERT_NE(doc, nullptr);
+  const std::string target = folder_ + "new.zpw";
+  ASSERT_TRUE(doc->OnSaveDocument(target.c_str()));
+  EXPECT_EQ(::access(target.c_str(), F_OK), 0);
+  EXPECT_STREQ(doc->GetPathName(), target.c_str());
+  EXPECT_STREQ(doc->GetTitle(), "new.zpw");
+}
+
+}  // namespace ocxcore_test
