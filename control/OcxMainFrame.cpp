@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BraskViewCtrl.h"
 #include "OcxChildFrame.h"
 #include "OcxView.h"
 #include "ProgramTexts.h"
@@ -50,9 +51,6 @@ bool IsWindowCommand(UINT nID) {
 }
 }  // namespace
 
-// Seam: the control object (CBraskViewCtrl) comes with the control's own work;
-// until then the frame neither clears the control's frame pointer at its end
-// nor asks the control about dropped files (every name is opened).
 COcxMainFrame::COcxMainFrame() = default;
 
 COcxMainFrame::~COcxMainFrame() {
@@ -61,6 +59,7 @@ COcxMainFrame::~COcxMainFrame() {
   if (auto* app = GetOcxApp(); app != nullptr && app->GetOcxMainFrame() == this) app->SetMainFrame(nullptr);
   if (m_hAccelTable != nullptr) ::DestroyAcceleratorTable(m_hAccelTable);
   m_hAccelTable = nullptr;
+  if (m_pCtrl != nullptr && m_pCtrl->m_pMainFrame == this) m_pCtrl->m_pMainFrame = nullptr;
   m_pCtrl = nullptr;
 }
 
@@ -272,8 +271,7 @@ int COcxMainFrame::OnFileOpen() {
 // Dropped files
 
 int COcxMainFrame::AskDropFile(LPCSTR lpszPathName) {
-  (void)lpszPathName;
-  return 1;
+  return m_pCtrl != nullptr ? m_pCtrl->FireOnAppDropFile(lpszPathName) : 1;
 }
 
 int COcxMainFrame::OnDropFiles(const CStringArray& names) {
