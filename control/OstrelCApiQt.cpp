@@ -18,6 +18,7 @@
 #include "OstrelCApi.h"
 #include "OstrelWidget.h"
 #include "BraskViewCtrl.h"
+#include "ViewerOCXApp.h"
 #include "ole/oledisp.h"
 #include "ole/olectl.h"
 #include "win/codepage.h"
@@ -454,9 +455,9 @@ ostrel_control* ostrel_create(uint64_t parent, uint32_t flags) {
   // The parent must be a window of this process.
   QWidget* parentWidget = nullptr;
   if (parent != 0 && (parentWidget = QWidget::find(WId(parent))) == nullptr) return nullptr;
-  // Seam: the control module's start-up (StartOcxModule: the window system,
-  // the managers, the document template) runs here once the module lands;
-  // until then the control shows without its frame.
+  // The control module (window system, managers, document template) starts
+  // with the first control.
+  if (StartOcxModule() == nullptr) return nullptr;
   auto* widget = new OstrelWidget(parentWidget, (flags & OSTREL_RESTRICTED) != 0);
   QPointer<OstrelWidget> guard(widget);
   auto close = [guard]() {

@@ -16,11 +16,10 @@
 
 #include "BraskViewCtrl.h"
 #include "OstrelCApi.h"
+#include "ViewerOCXApp.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "ole/olectl.h"
-#include "ui/uiframe.h"
-#include "ui/uiqt.h"
 #include "win/codepage.h"
 
 namespace ostrel_capi_test {
@@ -392,18 +391,12 @@ TEST(OstrelCApiRestricted, ARestrictedHostGetsARestrictedControlAndSendsNoWindow
   ctrl->ExternalRelease();
 }
 
-// The viewer control itself, made through the C interface.
+// The viewer control itself, made through the C interface; the control
+// module the first control starts is ended after each test.
 class OstrelCApiControl : public ::testing::Test {
  protected:
-  void SetUp() override {
-    brask_test::QtTestApp();
-    m_system = std::make_unique<brask::ui::QtWindowSystem>();
-    m_previous = brask::ui::Install(m_system.get());
-  }
-  void TearDown() override { brask::ui::Install(m_previous); }
-
-  std::unique_ptr<brask::ui::QtWindowSystem> m_system;
-  brask::ui::WindowSystem* m_previous = nullptr;
+  void SetUp() override { brask_test::QtTestApp(); }
+  void TearDown() override { EndOcxModule(); }
 };
 
 int32_t CapiRecordNames(void* user, ostrel_control*, const ostrel_event* ev) {
@@ -436,7 +429,7 @@ TEST_F(OstrelCApiControl, TheControlTakesItsPropertiesBeforeItShowsInTheHostsWin
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names[0], "OnAppInitInstance");
 
-  // Without its frame the control draws its placeholder.
+  // The picture shows what the control drew.
   brask_test::ScratchDir dir;
   const std::string png = dir.Path("control.png");
   ASSERT_EQ(ostrel_grab_png(c, png.c_str()), OSTREL_OK);
