@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdlib>
@@ -136,8 +137,15 @@ std::set<ostrel_control*>& LiveControls() {
   return live;
 }
 
+// Controls live on the thread of the application's event loop; a call from
+// another thread finds none.
+bool OnControlThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app == nullptr || QThread::currentThread() == app->thread();
+}
+
 bool Live(const ostrel_control* c) {
-  return c != nullptr && LiveControls().count(const_cast<ostrel_control*>(c)) != 0;
+  return c != nullptr && OnControlThread() && LiveControls().count(const_cast<ostrel_control*>(c)) != 0;
 }
 
 // A host value as a variant; objects must be tokens of this control.
@@ -450,7 +458,7 @@ void ostrel_value_clear(ostrel_value* value) {
 }
 
 ostrel_control* ostrel_create(uint64_t parent, uint32_t flags) {
-  if ((flags & ~OSTREL_RESTRICTED) != 0) return nullptr;
+  if ((flags & ~OSTREL_RESTRICTED) != 0 || !OnControlThread()) return nullptr;
   if (!brask::ostrel::EnsureApplication()) return nullptr;
   // The parent must be a window of this process.
   QWidget* parentWidget = nullptr;
@@ -615,7 +623,7 @@ int ostrel_send_mouse(ostrel_control* control, uint32_t message, int x, int y, u
 }
 
 int ostrel_pump_events(int ms) {
-  if (ms < 0 || ms > 600000) return OSTREL_E_ARGUMENT;
+  if (ms < 0 || ms > 600000 || !OnControlThread()) return OSTREL_E_ARGUMENT;
   if (!brask::ostrel::EnsureApplication()) return OSTREL_E_NO_DISPLAY;
   QElapsedTimer timer;
   timer.start();

@@ -6,7 +6,8 @@
  * (OSTREL_MAX_NAME bytes); calls and events carry at most OSTREL_MAX_ARGS
  * values. Objects the control hands out are tokens issued by the control,
  * never addresses; a token the control did not issue (or already released)
- * is refused. Everything runs on the thread that created the first control.
+ * is refused. Everything runs on the thread of the window system (the one
+ * that made the first control); calls from other threads are refused.
  */
 #ifndef OSTREL_H
 #define OSTREL_H

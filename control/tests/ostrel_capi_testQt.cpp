@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BraskViewCtrl.h"
@@ -164,6 +165,18 @@ class OstrelCApi : public ::testing::Test {
   bool refuseClose = false;
 };
 
+// A read from a thread other than the control's.
+int OtherThreadGet(ostrel_control* c) {
+  int status = 0;
+  std::thread t([&] {
+    ostrel_value r{};
+    status = ostrel_get(c, 0, "Name", &r);
+    ostrel_value_clear(&r);
+  });
+  t.join();
+  return status;
+}
+
 ostrel_value Int(int32_t i) { return ostrel_value{OSTREL_INT, i, 0, nullptr, 0}; }
 ostrel_value Text(const char* s) { return ostrel_value{OSTREL_STRING, 0, 0, s, 0}; }
 
@@ -224,6 +237,7 @@ TEST_F(OstrelCApi, BadCallsAreRefusedWithClearErrorsAndChangeNothing) {
       {"unknown object", ostrel_get(c, 12345, "Value", &r), OSTREL_E_REFUSED},
       {"null handle", ostrel_get(nullptr, 0, "Name", &r), OSTREL_E_ARGUMENT},
       {"foreign handle", ostrel_get(reinterpret_cast<ostrel_control*>(&r), 0, "Name", &r), OSTREL_E_ARGUMENT},
+      {"another thread", OtherThreadGet(c), OSTREL_E_ARGUMENT},
   };
   for (const auto& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
   EXPECT_EQ(ctrl->m_name, "kept");
