@@ -458,6 +458,40 @@ TEST_F(OstrelCApiControl, TheControlTakesItsPropertiesBeforeItShowsInTheHostsWin
   EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
 }
 
+// The control's own members through the C edge: a restricted host gets no
+// support object and no window object, a trusted one gets tokens.
+TEST_F(OstrelCApiControl, ARestrictedHostIsRefusedWhatATrustedOneGets) {
+  for (uint32_t flags : {0u, OSTREL_RESTRICTED}) {
+    const bool restricted = flags != 0;
+    ostrel_control* c = ostrel_create(0, flags);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(ostrel_set_bounds(c, 0, 0, 160, 120, 1), OSTREL_OK);
+    ostrel_value r{};
+    ASSERT_EQ(ostrel_get(c, 0, "ObjTypeName", &r), OSTREL_OK);
+    EXPECT_STREQ(r.s, "DravelinCtrl");
+    ostrel_value_clear(&r);
+
+    ostrel_value support = Text("AutRoSupport");
+    ASSERT_EQ(ostrel_invoke(c, 0, "CreateElement", &support, 1, &r), OSTREL_OK);
+    EXPECT_EQ(r.type, restricted ? OSTREL_EMPTY : OSTREL_OBJECT) << flags;
+    if (r.type == OSTREL_OBJECT) EXPECT_EQ(ostrel_release(c, r.obj), OSTREL_OK);
+    ASSERT_EQ(ostrel_invoke(c, 0, "GetWnd", nullptr, 0, &r), OSTREL_OK);
+    EXPECT_EQ(r.type, restricted ? OSTREL_EMPTY : OSTREL_OBJECT) << flags;
+    if (r.type == OSTREL_OBJECT) EXPECT_EQ(ostrel_release(c, r.obj), OSTREL_OK);
+
+    // The event channel.
+    ASSERT_EQ(ostrel_set_event_param(c, "文字"), OSTREL_OK);
+    char buf[32];
+    ASSERT_EQ(ostrel_get_event_param(c, buf, sizeof buf, nullptr), OSTREL_OK);
+    EXPECT_STREQ(buf, "文字");
+    ostrel_value zero = Int(0);
+    ASSERT_EQ(ostrel_put(c, 0, "EventResult", &zero), OSTREL_OK);
+    ASSERT_EQ(ostrel_get(c, 0, "EventResult", &r), OSTREL_OK);
+    EXPECT_EQ(r.i, 0);
+    EXPECT_EQ(ostrel_destroy(c), OSTREL_OK);
+  }
+}
+
 TEST_F(OstrelCApiControl, AControlWhoseHostWindowWentIsStillClosedCleanly) {
   auto host = std::make_unique<QWidget>();
   ostrel_control* c = ostrel_create(uint64_t(host->winId()), 0);
