@@ -15,11 +15,12 @@
 #include "Aut/AutRoServer.h"
 #include "Aut/AutRoSupport.h"
 #include "BraskViewCtrl.h"
+#include "OcxEventApp.h"
+#include "OcxEventCommand.h"
 #include "OcxMainFrame.h"
 #include "OcxRegistryImport.h"
 #include "ViewerDoc.h"
 #include "ViewerOCXApp.h"
-#include "ViewerOcxBase.h"
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoDtChar.h"
 #include "automation/AutRoFig.h"
@@ -61,7 +62,6 @@ constexpr UINT kPrintOut = 44942;
 constexpr UINT kPlotOut = 44947;
 constexpr UINT kPlotSetup = 44948;
 constexpr UINT kAppAbout = 57664;
-constexpr UINT kFileOpen = 57601;
 constexpr UINT kMdiTabsShow = 58914;
 constexpr UINT kDtbTabsShow = 58915;
 // The standard id of the about box method.
@@ -80,22 +80,18 @@ constexpr char kStateVersionValue[] = "StateVersionNo";
 
 // The running event command: the active command, or the launcher of the
 // active command server; only the control's event command counts.
-CCadCommand* RunningEventCommand() {
-  // Seam: the event command's class (the event bridge) is named here by its
-  // run-time class until its header joins; no command is one before that.
-  CRuntimeClass* eventClass = CRuntimeClass::FromName("COcxEventCommand");
+COcxEventCommand* RunningEventCommand() {
   CRoCommandManager* manager = roGetCommandManager();
   CRoCommand* command = manager != nullptr ? manager->GetActiveCommand() : nullptr;
-  if (eventClass == nullptr || command == nullptr) return nullptr;
-  if (!command->IsKindOf(eventClass) && command->GetCommandClient() != nullptr) command = command->GetCommandClient();
-  return command->IsKindOf(eventClass) ? static_cast<CCadCommand*>(command) : nullptr;
+  if (command != nullptr && !command->IsKindOf(RUNTIME_CLASS(COcxEventCommand)) &&
+      command->GetCommandClient() != nullptr)
+    command = command->GetCommandClient();
+  if (command == nullptr || !command->IsKindOf(RUNTIME_CLASS(COcxEventCommand))) return nullptr;
+  return static_cast<COcxEventCommand*>(command);
 }
 
-// The event application, by the name it registers under; null before it does.
-CRoApp* EventApp() {
-  CRoCommandManager* manager = roGetCommandManager();
-  return manager != nullptr ? manager->GetApp("OcxApp") : nullptr;
-}
+// The event application whose sub-menu ids the host reserves.
+CRoApp* EventApp() { return &COcxEventApp::GetEventApp(); }
 
 // A new wrapper of W over an object of the event command, entered in the live map; null without the object.
 template <class W, class T, class... A>
@@ -230,24 +226,19 @@ bool IsCheck(const CString& status) { return status.CompareNoCase("Check") == 0 
 
 // Whether the frame ticks one of its own commands.
 BOOL FrameCommandChecked(COcxMainFrame* frame, UINT nID) {
-  // Seam: the control frame's update handler (COcxMainFrame::OnUpdateCommand)
-  // answers here once the frame is built; until then nothing is ticked.
-  (void)frame, (void)nID;
-  return FALSE;
+  CCmdUI state;
+  state.m_nID = nID;
+  frame->OnUpdateCommand(&state);
+  return state.m_nCheck == 1;
 }
 
-// The control's frame as the program's frame it builds on.
-CMainFrame* FrameOf(CBraskViewCtrl* ctrl) { return ctrl->m_pMainFrame; }
-
-// The control's document.
-CViewerEXEDoc* DocumentOf(CBraskViewCtrl* ctrl) {
-  // Seam: GetDocument (the control object) answers here once it is built;
-  // until then the document of the control's last open.
+// The control's document: the frame's active one while the control has its
+// window, else the one its last open gave.
+CViewerDoc* DocumentOf(CBraskViewCtrl* ctrl) {
+  // Seam: the control object's GetDocument, once built, takes this over.
+  if (ctrl->m_pMainFrame != nullptr && ctrl->GetSafeHwnd() != nullptr) return ctrl->m_pMainFrame->GetActiveDocument();
   return ctrl->m_pDocument;
 }
-
-// The module's application object: the viewer's application base.
-CViewerOcxBase* OcxApp() { return dynamic_cast<CViewerOcxBase*>(AfxGetApp()); }
 
 }  // namespace
 
@@ -327,7 +318,7 @@ END_DISPATCH_MAP()
 BSTR CBraskViewCtrl::GetObjTypeName() { return brask::aut::TypeName("DravelinCtrl"); }
 
 IDispatch* CBraskViewCtrl::GetroFig() {
-  CViewerEXEDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = DocumentOf(this);
   CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
   return fig != nullptr ? HandOutOr503(TryNew<CAutRoFig>(fig, 0)) : nullptr;
 }
@@ -380,9 +371,9 @@ IDispatch* CBraskViewCtrl::GetroCommandManager() {
 }
 
 IDispatch* CBraskViewCtrl::GetroApplication() {
-  CViewerOcxBase* app = OcxApp();
+  CViewerOCXApp* app = GetOcxApp();
   if (app == nullptr || m_pMainFrame == nullptr) return nullptr;
-  app->m_pMainWnd = FrameOf(this);
+  app->SetMainFrame(m_pMainFrame);
   // Seam: the control's application object of the automation library joins
   // here; until it is built the control hands out none.
   return nullptr;
@@ -426,13 +417,13 @@ void CBraskViewCtrl::SetMouseCursor(LONG nNewValue) {
 }
 
 BOOL CBraskViewCtrl::GetMouseCapture() {
-  CView* view = m_pMainFrame != nullptr ? FrameOf(this)->GetActiveView() : nullptr;
+  CView* view = m_pMainFrame != nullptr ? m_pMainFrame->GetActiveView() : nullptr;
   const HWND capture = ::GetCapture();
   return view != nullptr && capture != nullptr && capture == view->GetSafeHwnd();
 }
 
 void CBraskViewCtrl::SetMouseCapture(BOOL bNewValue) {
-  CView* view = m_pMainFrame != nullptr ? FrameOf(this)->GetActiveView() : nullptr;
+  CView* view = m_pMainFrame != nullptr ? m_pMainFrame->GetActiveView() : nullptr;
   if (bNewValue && view != nullptr && view->GetSafeHwnd() != nullptr && RunningEventCommand() != nullptr)
     ::SetCapture(view->GetSafeHwnd());
   else
@@ -456,12 +447,12 @@ void CBraskViewCtrl::SetEventParam(const VARIANT& newValue) {
 
 BSTR CBraskViewCtrl::GetProfile() {
   CString company, product;
-  if (OcxApp() != nullptr) RegistryNames(&company, &product);
+  if (GetOcxApp() != nullptr) RegistryNames(&company, &product);
   return brask::aut::TypeName(product);
 }
 
 void CBraskViewCtrl::SetProfile(const char* lpszNewValue) {
-  if (OcxApp() == nullptr || lpszNewValue == nullptr || *lpszNewValue == 0) return;
+  if (GetOcxApp() == nullptr || lpszNewValue == nullptr || *lpszNewValue == 0) return;
   if (!AcceptableKeyText(lpszNewValue)) return;
   CString company, product;
   RegistryNames(&company, &product);
@@ -495,11 +486,11 @@ LONG CBraskViewCtrl::GetAppSubMenuRangeLast() {
 }
 
 LONG CBraskViewCtrl::GetAcceleratorHandle() {
-  return m_pMainFrame != nullptr ? LONG(reinterpret_cast<UINT_PTR>(FrameOf(this)->m_hAccelTable)) : 0;
+  return m_pMainFrame != nullptr ? LONG(reinterpret_cast<UINT_PTR>(m_pMainFrame->m_hAccelTable)) : 0;
 }
 
 void CBraskViewCtrl::SetAcceleratorHandle(LONG nNewValue) {
-  if (m_pMainFrame != nullptr) FrameOf(this)->m_hAccelTable = reinterpret_cast<HACCEL>(UINT_PTR(ULONG(nNewValue)));
+  if (m_pMainFrame != nullptr) m_pMainFrame->m_hAccelTable = reinterpret_cast<HACCEL>(UINT_PTR(ULONG(nNewValue)));
 }
 
 LONG CBraskViewCtrl::GetElemAttrStyle() {
@@ -590,9 +581,15 @@ IDispatch* CBraskViewCtrl::CreateElement(const char* lpszAutName) {
 
 LONG CBraskViewCtrl::SetUserCommandMode() {
   m_nEventResult = 1;
-  // Seam: the event command (the event bridge) is made through its command
-  // runtime, given this control and launched here; until it exists none can be made.
-  return -9;
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommand* made = manager != nullptr ? manager->CreateCommand(COcxEventCommand::GetRuntime()) : nullptr;
+  if (made == nullptr || !made->IsKindOf(RUNTIME_CLASS(COcxEventCommand))) {
+    delete made;
+    return -9;
+  }
+  static_cast<COcxEventCommand*>(made)->SetControl(this);
+  manager->Launch(made, 0);
+  return 0;
 }
 
 BOOL CBraskViewCtrl::TemplateCheck(LONG nRuleElemType, LONG Pen, LONG ColorNo, LONG LineStyle, LONG bMsgDisp) {
@@ -603,7 +600,7 @@ BOOL CBraskViewCtrl::TemplateCheck(LONG nRuleElemType, LONG Pen, LONG ColorNo, L
 
 void CBraskViewCtrl::SetCommandName(const char* szCommandName) {
   if (szCommandName == nullptr || std::strncmp(szCommandName, "@TEST", 5) == 0) return;
-  // Seam: the event command's display name (the event bridge) takes the text here.
+  if (COcxEventCommand* command = RunningEventCommand()) command->SetCommandName(szCommandName);
 }
 
 // ---------------------------------------------------------------------------
@@ -612,32 +609,33 @@ void CBraskViewCtrl::SetCommandName(const char* szCommandName) {
 BOOL CBraskViewCtrl::LoadDocument(const char* lpszFileName) {
   std::string name;
   if (!ostrel::DecodeOcxFileName(lpszFileName, &name)) return 0;
-  // Seam: the control's frame becomes the active one here (ActivateFrame) once it exists.
+  if (m_pMainFrame != nullptr) m_pMainFrame->MakeActive(FALSE);
   if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
-  CViewerOcxBase* app = OcxApp();
+  CViewerOCXApp* app = GetOcxApp();
   if (app == nullptr) return 0;
-  app->m_pMainWnd = FrameOf(this);
-  if (!name.empty() || m_pMainFrame == nullptr)
-    // Seam: the opened control document becomes m_pDocument once the document class is built.
-    app->OpenDocumentFile(name.c_str());
-  else
-    FrameOf(this)->OnCommand(kFileOpen);
+  app->SetMainFrame(m_pMainFrame);
+  if (!name.empty() || m_pMainFrame == nullptr) {
+    if (CDocument* doc = app->OpenDocumentFile(name.c_str())) m_pDocument = dynamic_cast<CViewerDoc*>(doc);
+  } else {
+    m_pMainFrame->OnFileOpen();
+  }
   return 1;
 }
 
 BOOL CBraskViewCtrl::NewDocument(LONG bTemplate) {
   (void)bTemplate;
   if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
-  CViewerOcxBase* app = OcxApp();
+  CViewerOCXApp* app = GetOcxApp();
   if (app == nullptr) return 0;
-  app->m_pMainWnd = FrameOf(this);
-  // Without a name the module's open routine makes a new empty drawing.
-  // Seam: the new control document becomes m_pDocument once the document class is built.
-  return app->OpenDocumentFile(nullptr) != nullptr ? 1 : 0;
+  app->SetMainFrame(m_pMainFrame);
+  CViewerDoc* doc = app->CreateEmptyDocument(nullptr);
+  if (doc == nullptr) return 0;
+  m_pDocument = doc;
+  return 1;
 }
 
 BOOL CBraskViewCtrl::SaveDocument() {
-  CViewerEXEDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = DocumentOf(this);
   CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
   if (fig == nullptr) return 0;
   const CString path = fig->GetPathName();
@@ -649,15 +647,16 @@ BOOL CBraskViewCtrl::SaveAsDocument(const char* lpszFileName) {
   if (m_pMainFrame == nullptr) return 0;
   std::string name;
   if (!ostrel::DecodeOcxFileName(lpszFileName, &name)) return 0;
-  CViewerEXEDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = DocumentOf(this);
   if (doc == nullptr) return 0;
+  if (name.empty()) {
+    doc->OnFileSaveAs();
+    return 1;
+  }
   // The name's extension chooses the format: a name no writer takes is refused.
   CRoFigManager* figures = roGetFigManager();
-  if (!name.empty() && (figures == nullptr || !figures->IsFigFile(name.c_str(), CRoFigManager::CONV_SAVE, nullptr)))
-    return 0;
-  // Seam: the control document saves under the name here (OnSaveDocument;
-  // the save-as dialog for an empty name) once the document class is built.
-  return 0;
+  if (figures == nullptr || !figures->IsFigFile(name.c_str(), CRoFigManager::CONV_SAVE, nullptr)) return 0;
+  return doc->OnSaveDocument(name.c_str());
 }
 
 BOOL CBraskViewCtrl::DrawDocument(LONG hTarget, LONG xSize, LONG ySize, LONG Dummy) {
@@ -669,13 +668,13 @@ BOOL CBraskViewCtrl::PrintDocument(LONG nMode) {
   const UINT commands[] = {kPrintDirect, kPrintOut, kPrintSetup};
   if (nMode >= 0 && nMode <= 2) {
     if (m_pMainFrame == nullptr) return 0;
-    FrameOf(this)->OnCommand(commands[nMode]);
+    m_pMainFrame->OnCommand(commands[nMode]);
     return 1;
   }
   const HDC hdc = reinterpret_cast<HDC>(UINT_PTR(ULONG(nMode)));
   const int type = ::GetObjectType(hdc);
   if (type != OBJ_DC && type != OBJ_METADC && type != OBJ_ENHMETADC) return 0;
-  CView* view = m_pMainFrame != nullptr ? FrameOf(this)->GetActiveView() : nullptr;
+  CView* view = m_pMainFrame != nullptr ? m_pMainFrame->GetActiveView() : nullptr;
   auto* doc = view != nullptr ? dynamic_cast<CViewerEXEDoc*>(view->GetDocument()) : nullptr;
   CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
   CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
@@ -699,7 +698,7 @@ BOOL CBraskViewCtrl::PlotDocument(LONG nMode) {
   }
   if (nMode != 1 && nMode != 2) return 0;
   if (m_pMainFrame == nullptr) return 0;
-  FrameOf(this)->OnCommand(nMode == 1 ? kPlotOut : kPlotSetup);
+  m_pMainFrame->OnCommand(nMode == 1 ? kPlotOut : kPlotSetup);
   return 1;
 }
 
@@ -709,11 +708,10 @@ IDispatch* CBraskViewCtrl::SelectDocument(IDispatch* pRoFig) {
 }
 
 BOOL CBraskViewCtrl::SetPathName(const char* strFileName) {
-  CViewerEXEDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = DocumentOf(this);
   if (doc == nullptr) return 0;
   const char* path = strFileName != nullptr ? strFileName : "";
-  // Seam: the control document's own SetPathName (title, no recent list) replaces the base's here.
-  static_cast<CDocument*>(doc)->SetPathName(path);
+  doc->SetPathName(path, FALSE);
   if (CRoFig* fig = doc->GetFig()) fig->SetPathName(path);
   return 1;
 }
@@ -723,13 +721,13 @@ BOOL CBraskViewCtrl::SetPathName(const char* strFileName) {
 
 void CBraskViewCtrl::SetFocusToView() {
   if (m_pMainFrame == nullptr) return;
-  if (CViewerOcxBase* app = OcxApp()) app->m_pMainWnd = FrameOf(this);
-  // Seam: the control activates as on a mouse click here (ActivateFrame) once it exists.
-  if (CView* view = FrameOf(this)->GetActiveView()) ::SetFocus(view->GetSafeHwnd());
+  if (CViewerOCXApp* app = GetOcxApp()) app->SetMainFrame(m_pMainFrame);
+  m_pMainFrame->MakeActive(FALSE);
+  if (CView* view = m_pMainFrame->GetActiveView()) ::SetFocus(view->GetSafeHwnd());
 }
 
 BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus, const VARIANT& x, const VARIANT& y) {
-  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(FrameOf(this)) : nullptr;
+  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(m_pMainFrame) : nullptr;
   if (manager == nullptr) return 0;
   const CString bar(szBarName), status(szStatus);
   if (bar.GetLength() > int(kKeyNameLimit) || status.GetLength() > int(kKeyNameLimit)) return 0;
@@ -738,7 +736,7 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
     if (check) return m_bCaptionVisible;
     m_bCaptionVisible = status.CompareNoCase("Hide") == 0 ? 0 : 1;
     InvalidateControl(nullptr, TRUE);
-    // Seam: the frame's menu bar follows the caption here (RefreshMenuBar) once the frame is built.
+    m_pMainFrame->RefreshMenuBar();
     return 1;
   }
   if (bar.CompareNoCase("MDITAB") == 0 || bar.CompareNoCase("DBTAB") == 0) {
@@ -747,7 +745,7 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
     if (check) return shown;
     const bool show = status.CompareNoCase("Show") == 0;
     if (!show && status.CompareNoCase("Hide") != 0) return command == kDtbTabsShow ? 1 : 0;
-    if (shown != (show ? TRUE : FALSE)) FrameOf(this)->OnCommand(command);
+    if (shown != (show ? TRUE : FALSE)) m_pMainFrame->OnCommand(command);
     return 1;
   }
   LONG px = 0, py = 0;
@@ -775,7 +773,7 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
       const int dockBar = DockBarOfSide(side);
       if (hasPoint) {
         RECT frame{};
-        ::GetWindowRect(FrameOf(this)->GetSafeHwnd(), &frame);
+        ::GetWindowRect(m_pMainFrame->GetSafeHwnd(), &frame);
         LONG fx = px, fy = py;
         if (relative && dockBar == AFX_IDW_DOCKBAR_RIGHT) fx += frame.right - frame.left;
         if (relative && dockBar == AFX_IDW_DOCKBAR_BOTTOM) fy += frame.bottom - frame.top;
@@ -790,14 +788,14 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
       changed = TRUE;
     }
   }
-  if (changed) FrameOf(this)->RecalcLayout();
+  if (changed) m_pMainFrame->RecalcLayout();
   return changed;
 }
 
 BOOL CBraskViewCtrl::SaveState(const char* strKind, const char* strKey) {
   (void)strKind;
-  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(FrameOf(this)) : nullptr;
-  if (OcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(m_pMainFrame) : nullptr;
+  if (GetOcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
   const ProfileOverride profile(strKey);
   const std::vector<BYTE> state = manager->SaveState();
   CRoRegistry root, workspace;
@@ -808,8 +806,8 @@ BOOL CBraskViewCtrl::SaveState(const char* strKind, const char* strKey) {
 
 BOOL CBraskViewCtrl::LoadState(const char* strKind, const char* strKey) {
   (void)strKind;
-  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(FrameOf(this)) : nullptr;
-  if (OcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(m_pMainFrame) : nullptr;
+  if (GetOcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
   const ProfileOverride profile(strKey);
   CRoRegistry root, workspace;
   DWORD version = 0;
@@ -821,7 +819,7 @@ BOOL CBraskViewCtrl::LoadState(const char* strKind, const char* strKey) {
       !workspace.QueryValue(kWorkspaceValue, &type, &bytes) || type != REG_BINARY || bytes.size() > kLayoutLimit)
     return 0;
   if (!manager->LoadState(std::vector<BYTE>(bytes.begin(), bytes.end()))) return 0;
-  FrameOf(this)->RecalcLayout();
+  m_pMainFrame->RecalcLayout();
   return 1;
 }
 
@@ -834,8 +832,8 @@ BSTR CBraskViewCtrl::GetParentURL() {
 IDispatch* CBraskViewCtrl::GetIDispatchMember() { return GetIDispatch(TRUE); }
 
 IDispatch* CBraskViewCtrl::GetFrameWnd() {
-  if (IsRestricted() || m_pMainFrame == nullptr || FrameOf(this)->GetSafeHwnd() == nullptr) return nullptr;
-  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(FrameOf(this)->GetSafeHwnd());
+  if (IsRestricted() || m_pMainFrame == nullptr || m_pMainFrame->GetSafeHwnd() == nullptr) return nullptr;
+  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(m_pMainFrame->GetSafeHwnd());
   return wrapper != nullptr ? wrapper->GetIDispatch(FALSE) : nullptr;
 }
 
@@ -851,7 +849,7 @@ BOOL CBraskViewCtrl::ResetMenu() {
 }
 
 void CBraskViewCtrl::AboutBox() {
-  if (m_pMainFrame != nullptr) FrameOf(this)->OnCommand(kAppAbout);
+  if (m_pMainFrame != nullptr) m_pMainFrame->OnCommand(kAppAbout);
 }
 
 // ---------------------------------------------------------------------------
@@ -881,7 +879,7 @@ LONG CBraskViewCtrl::mRelease(IDispatch* lpDispatch) {
 
 BOOL CBraskViewCtrl::LoadRegistryFromFile(const char* strRegfile, const char* strKey) {
   std::string file;
-  if (OcxApp() == nullptr || !ostrel::DecodeOcxFileName(strRegfile, &file)) return 0;
+  if (GetOcxApp() == nullptr || !ostrel::DecodeOcxFileName(strRegfile, &file)) return 0;
   CString company, product;
   RegistryNames(&company, &product);
   const char* key = strKey != nullptr && *strKey != 0 ? strKey : static_cast<const char*>(product);

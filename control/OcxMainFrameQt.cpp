@@ -87,6 +87,18 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   GetMdiArea()->setViewMode(QMdiArea::SubWindowView);
   m_bTabsHidden = 1;
 
+  // A control cannot end its host: its menus carry no exit.
+  for (QAction* top : window->menuBar()->actions()) {
+    QMenu* menu = top->menu();
+    if (menu == nullptr) continue;
+    const QList<QAction*> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+      if (brask::ui::QActionCommandID(items[i]) != ID_APP_EXIT) continue;
+      if (i > 0 && items[i - 1]->isSeparator()) menu->removeAction(items[i - 1]);
+      menu->removeAction(items[i]);
+    }
+  }
+
   QStatusBar* status = window->statusBar();
   status->setObjectName(QStringLiteral("statusbar"));
   status->setWindowTitle(QString::fromUtf8("ステータスバー"));

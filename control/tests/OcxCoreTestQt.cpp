@@ -4,34 +4,43 @@
 // the control, drawings opened into it, drops, pseudo-maximised windows and
 // closing without loss.
 // Qt headers first: the Windows macros must never precede them.
-#include "QtTestApp.h"
-#include "ScriptedQtWindowSystem.h"
-
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
+
+#include "QtTestApp.h"
+#include "ScriptedQtWindowSystem.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BraskViewCtrl.h"
+#include "DispatchClient.h"
 #include "OcxChildFrame.h"
 #include "OcxMainFrame.h"
 #include "OcxView.h"
+#include "ProgramTexts.h"
 #include "ViewerDoc.h"
 #include "ViewerEXEView.h"
 #include "ViewerOCXApp.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
+#include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiqt.h"
 #include "win/codepage.h"
 #include "win/winreg.h"
 
@@ -92,7 +101,7 @@ class RefusingFrame : public COcxMainFrame {
     asked.emplace_back(lpszPathName);
     for (const auto& name : refused)
       if (name == lpszPathName) return 0;
-    return 1;
+    return COcxMainFrame::AskDropFile(lpszPathName);
   }
 };
 
@@ -251,6 +260,12 @@ TEST_F(OcxFrameTest, FrameFillsTheControlsWindow) {
   EXPECT_EQ(window->size(), host_->size());
   EXPECT_TRUE(roGetCommandManager()->IsFrame(frame_.get()));
   EXPECT_EQ(app_->GetOcxMainFrame(), frame_.get());
+  // No menu item ends the host.
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu() != nullptr)
+      for (QAction* item : top->menu()->actions()) EXPECT_NE(brask::ui::QActionCommandID(item), UINT(ID_APP_EXIT));
+  EXPECT_TRUE(frame_->OnCommand(ID_APP_EXIT));
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(OcxFrameTest, StatusPaneShowsTheActiveStoresRecordCount) {
@@ -357,6 +372,48 @@ TEST_F(OcxOpenTest, WithoutAMainWindowOnlyTheDocumentIsMade) {
   EXPECT_EQ(DocumentCount(), 0);
 }
 
+TEST_F(OcxOpenTest, TitleTellsSplitReadOnlyAndPartialDrawings) {
+  struct Case {
+    const char* path;
+    const char* originalPath;  // the split drawing's source; null: not split
+    int readOnly;
+    int fatherKind;  // 0: no parent drawing
+    const char* title;
+  };
+  const Case cases[] = {
+      {"/d/a.zpw", nullptr, 0, 0, "a.zpw"},
+      {"/d/a.zpw", nullptr, 1, 0, "a.zpw(上禁)"},
+      {"", "/d/src.dxf", 0, 0, "src.dxf; Layout1"},
+      {"/d/b.zpw", nullptr, 0, 1, "部分図: b.zpw"},
+      {"/d/b.zpw", nullptr, 0, 2, "線端図: b.zpw"},
+  };
+  app_->SetMainFrame(nullptr);
+  CRoFig father;
+  for (const Case& c : cases) {
+    auto* fig = new CRoFig();
+    fig->SetPathName(c.path);
+    fig->GetFigInt()->SetFigInfoString("Name", "Layout1");
+    if (c.originalPath != nullptr) {
+      CRoExtraData data;
+      data.SetName("Dravelin::DivFigOrgPath");
+      const std::string text = c.originalPath;
+      ASSERT_TRUE(data.SetSize(static_cast<DWORD>(text.size() + 1)));
+      std::memcpy(data.GetBasePtr(), text.c_str(), text.size() + 1);
+      fig->GetExtraDataCtrl()->Add(data);
+    }
+    if (c.readOnly) fig->SetReadOnly(CRoFig::RO_READONLY);
+    if (c.fatherKind) fig->SetFigFather(&father, 0, 0, c.fatherKind);
+    CViewerDoc* doc = app_->CreateDocumentForFig(fig);
+    ASSERT_NE(doc, nullptr);
+    doc->SetTitle(nullptr);
+    EXPECT_EQ(std::string(doc->GetTitle()), Sjis(c.title)) << c.title;
+    if (c.fatherKind) fig->SetFigFather(nullptr, 0, 0, 0);
+    doc->CloseDocument();
+  }
+  EXPECT_EQ(DocumentCount(), 0);
+  app_->SetMainFrame(frame_.get());
+}
+
 // ---------------------------------------------------------------------------
 // Dropped files
 
@@ -375,6 +432,34 @@ TEST_F(OcxDropTest, AnswerZeroStopsThatNameAndTheRest) {
   EXPECT_EQ(frame_->asked, (std::vector<std::string>{a, b}));
   ASSERT_EQ(DocumentCount(), 1);
   EXPECT_STREQ(app_->GetViewerDocTemplate()->GetDocument(0)->GetPathName(), a.c_str());
+}
+
+TEST_F(OcxDropTest, TheControlsHostAnswersEachName) {
+  const std::string a = OcxCopySample(folder_, "a.zpw");
+  const std::string b = OcxCopySample(folder_, "b.zpw");
+  const std::string c = OcxCopySample(folder_, "c.zpw");
+  CBraskViewCtrl ctrl;
+  testing_disp::EventSink host;
+  DWORD cookie = 0;
+  ASSERT_EQ(ctrl.GetConnectionHook(IID_DOstrelEvents)->Advise(&host, &cookie), S_OK);
+  // The host refuses the second name it is asked about.
+  host.onEvent = [&](DISPID id) {
+    if (id == CBraskViewCtrl::eventidOnAppDropFile && host.Count(id) == 2) ctrl.m_nEventResult = 0;
+  };
+  frame_->m_pCtrl = &ctrl;
+  ctrl.m_pMainFrame = frame_.get();
+  CStringArray names;
+  for (const auto* name : {&a, &b, &c}) names.Add(name->c_str());
+  EXPECT_EQ(frame_->OnDropFiles(names), 1);
+  Pump();
+  EXPECT_EQ(host.Count(CBraskViewCtrl::eventidOnAppDropFile), 2);
+  ASSERT_EQ(DocumentCount(), 1);
+  EXPECT_STREQ(app_->GetViewerDocTemplate()->GetDocument(0)->GetPathName(), a.c_str());
+  ctrl.GetConnectionHook(IID_DOstrelEvents)->Unadvise(cookie);
+  // The frame's end clears the control's frame pointer.
+  frame_->OnClose();
+  frame_.reset();
+  EXPECT_EQ(ctrl.m_pMainFrame, nullptr);
 }
 
 TEST_F(OcxDropTest, OverlongNameIsNotOpenedCutShort) {

@@ -10,7 +10,12 @@
 #include "Aut/AutRoManagerClasses.h"
 #include "BraskViewCtrl.h"
 #include "DispatchClient.h"
+#include "OcxEventApp.h"
+#include "OcxEventCommand.h"
+#include "ServerTestKit.h"
 #include "automation/AutRoCollection.h"
+#include "command/RoCommandManager.h"
+#include "command/RoNavi.h"
 #include "win/wincodec.h"
 
 namespace ocx_dispatch_test {
@@ -18,7 +23,7 @@ namespace ocx_dispatch_test {
 using testing_disp::DispClient;
 using testing_disp::Var;
 
-// A control without a window, reached through its dispatch interface.
+// A control without a window, reached through its dispatch interface; no event command runs.
 class OcxDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,6 +142,76 @@ TEST_F(OcxDispatchTest, EncodedNamesThatDoNotDecodeAreRefused) {
     EXPECT_EQ(c.Call("LoadDocument", {Var(name.c_str())}).Long(), 0) << name.substr(0, 8);
     EXPECT_EQ(c.Call("LoadRegistryFromFile", {Var(name.c_str()), Var("")}).Long(), 0) << name.substr(0, 8);
   }
+}
+
+// The control's event command started through the dispatch interface on a
+// drawing in a headless view.
+class OcxEventCommandMembersTest : public server_test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    M()->AddApp(&COcxEventApp::GetEventApp());
+    Line(10, 80, 50, 80);
+    Paint();
+  }
+  void TearDown() override {
+    M()->TerminateAll();
+    M()->RemoveZombis();
+    M()->RemoveApp(&COcxEventApp::GetEventApp());
+    ServerTest::TearDown();
+  }
+  COcxEventCommand* Start(DispClient& c) {
+    c.Put("EventResult", Var(LONG(0)));
+    EXPECT_EQ(c.Call("SetUserCommandMode").Long(), 0);
+    EXPECT_EQ(c.Get("EventResult").Long(), 1);
+    return DYNAMIC_DOWNCAST(COcxEventCommand, M()->GetActiveCommand());
+  }
+  CBraskViewCtrl ctrl_;
+};
+
+TEST_F(OcxEventCommandMembersTest, OperationKeepsTheHostsBitsAndTheNavigationsTarget) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  COcxEventCommand* cmd = Start(c);
+  ASSERT_NE(cmd, nullptr);
+  // The navigation snaps to points and to elements by their ends (target 0x11 | 0x2).
+  cmd->SetOperation(0x101 | 0x2, 0, 0);
+  cmd->GetNavi()->ElemMaskEnable(1);
+  c.Put("Operation", Var(LONG(-1)));
+  int word = 0;
+  cmd->GetOperation(&word, nullptr, nullptr);
+  EXPECT_EQ(word, 0x7070 | 0x103) << "only 0x7070 from the host; the low bits follow the target";
+  EXPECT_EQ(c.Get("Operation").Long(), 0x7070);
+  EXPECT_NE(cmd->GetNavi()->IsElemMaskEnable(), 0) << "the element mask stays on";
+  EXPECT_TRUE(ctrl_.IsModified());
+  c.Put("Operation", Var(LONG(0x10)));
+  cmd->GetOperation(&word, nullptr, nullptr);
+  EXPECT_EQ(word, 0x10 | 0x103);
+}
+
+TEST_F(OcxEventCommandMembersTest, TheEventCommandAnswersThroughTheControl) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  COcxEventCommand* cmd = Start(c);
+  ASSERT_NE(cmd, nullptr);
+  const std::string own = cmd->GetCommandName();
+  c.Call("SetCommandName", {Var("@TEST名前")});
+  EXPECT_EQ(std::string(cmd->GetCommandName()), own) << "a test name leaves the name alone";
+  c.Call("SetCommandName", {Var("寸法")});
+  EXPECT_EQ(std::string(cmd->GetCommandName()), "寸法");
+  for (const char* name : {"roNavi", "roFigInt", "roInputDtb", "roProperty"})
+    EXPECT_NE(c.Get(name).Dispatch(), nullptr) << name;
+  Var sv = c.Call("CreateSvCommand", {Var("autrosvyesno")});
+  EXPECT_NE(sv.Dispatch(), nullptr);
+  EXPECT_EQ(c.Call("CreateSvCommand", {Var("AutRoSvOther")}).Dispatch(), nullptr);
+  c.Put("ElemAttrStyle", Var(LONG(3)));
+  EXPECT_EQ(c.Get("ElemAttrStyle").Long(), 3);
+  // A server parameter object that was never handed out does not start a server.
+  CCmdTarget* stray = CAutRoCollection::CreateAutObject("AutRoSvSchLoop");
+  ASSERT_NE(stray, nullptr);
+  EXPECT_EQ(c.Call("LaunchServer", {Var(LONG(7)), Var::Disp(stray->GetIDispatch(FALSE))}).Long(), 0);
+  stray->ExternalRelease();
+  EXPECT_EQ(c.Call("DoExit").Long(), 1);
+  M()->RemoveZombis();
+  EXPECT_EQ(c.Get("roNavi").Dispatch(), nullptr) << "no command after its end";
 }
 
 }  // namespace ocx_dispatch_test

@@ -40,16 +40,9 @@ HRESULT CCmdTargetPlus::GetClassID(GUID* pGuid) {
   return S_OK;
 }
 
-BOOL CCmdTargetPlus::GetDispatchIID(IID* pIID) {
-  if (m_piidPrimary == nullptr || pIID == nullptr) return FALSE;
-  *pIID = *m_piidPrimary;
-  return TRUE;
-}
+BOOL CCmdTargetPlus::GetDispatchIID(IID* pIID) { return brask::CopyNamedIID(m_piidPrimary, pIID); }
 
-IConnectionPoint* CCmdTargetPlus::GetConnectionHook(REFIID riid) {
-  if (m_piidEvents != nullptr && IsEqualGUID(*m_piidEvents, riid)) return &m_xEventConnPt;
-  return nullptr;
-}
+IConnectionPoint* CCmdTargetPlus::GetConnectionHook(REFIID riid) { return m_xEventConnPt.ForIID(riid); }
 
 BOOL CCmdTargetPlus::GetExtraConnectionPoints(std::vector<IConnectionPoint*>* pPoints) {
   if (pPoints != nullptr) pPoints->push_back(&m_xEventConnPt);

@@ -282,16 +282,9 @@ void COleControl::InitializeIIDs(const IID* piidPrimary, const IID* piidEvents) 
   m_piidEvents = piidEvents;
 }
 
-BOOL COleControl::GetDispatchIID(IID* pIID) {
-  if (m_piidPrimary == nullptr || pIID == nullptr) return FALSE;
-  *pIID = *m_piidPrimary;
-  return TRUE;
-}
+BOOL COleControl::GetDispatchIID(IID* pIID) { return brask::CopyNamedIID(m_piidPrimary, pIID); }
 
-IConnectionPoint* COleControl::GetConnectionHook(REFIID riid) {
-  if (m_piidEvents != nullptr && IsEqualGUID(*m_piidEvents, riid)) return &m_xEventConnPt;
-  return nullptr;
-}
+IConnectionPoint* COleControl::GetConnectionHook(REFIID riid) { return m_xEventConnPt.ForIID(riid); }
 
 BOOL COleControl::GetExtraConnectionPoints(std::vector<IConnectionPoint*>* pPoints) {
   if (pPoints != nullptr) pPoints->push_back(&m_xEventConnPt);
@@ -385,6 +378,16 @@ BOOL COleControl::LoadProperties(const char* data, size_t size, std::string* err
   CPropExchange px(true, &text);
   DoPropExchange(&px);
   return TRUE;
+}
+
+BOOL brask::CopyNamedIID(const IID* piid, IID* pOut) {
+  if (piid == nullptr || pOut == nullptr) return FALSE;
+  *pOut = *piid;
+  return TRUE;
+}
+
+IConnectionPoint* CEventConnPt::ForIID(REFIID riid) {
+  return *m_ppiidEvents != nullptr && IsEqualGUID(**m_ppiidEvents, riid) ? this : nullptr;
 }
 
 REFIID CEventConnPt::GetIID() { return *m_ppiidEvents != nullptr ? **m_ppiidEvents : IID_NULL; }

@@ -109,10 +109,17 @@ class CEventConnPt : public CConnectionPoint {
       : CConnectionPoint(pOwner), m_ppiidEvents(ppiidEvents) {}
   REFIID GetIID() override;
   HRESULT QuerySinkInterface(IUnknown* pUnkSink, void** ppv) override;
+  // This point when riid is the owner's event interface; else null.
+  IConnectionPoint* ForIID(REFIID riid);
 
  private:
   const IID* const* m_ppiidEvents;
 };
+
+namespace brask {
+// Copies an interface ID an object names; FALSE while it names none.
+BOOL CopyNamedIID(const IID* piid, IID* pOut);
+}  // namespace brask
 
 // Direction and values of one property exchange.
 class CPropExchange {
