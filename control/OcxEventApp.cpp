@@ -2,6 +2,7 @@
 
 #include "BraskViewCtrl.h"
 #include "ViewerDoc.h"
+#include "ViewerOCXApp.h"
 #include "ViewerOcxBase.h"
 #include "base/RoWinUtil.h"
 #include "command/RoCommand.h"
@@ -14,10 +15,7 @@ namespace {
 
 // The control whose frame the command manager serves; null when the active
 // frame is not a control's.
-// Seam: the control module's GetActiveViewCtrl (ViewerOCXApp) answers here
-// once the module is built; until then no control is found and the
-// application notifications fire nothing.
-CBraskViewCtrl* EventCtrl() { return nullptr; }
+CBraskViewCtrl* EventCtrl() { return ::GetActiveViewCtrl(); }
 
 // The same, for a notification about a document: only the control's own.
 CBraskViewCtrl* EventCtrlOfDocument(CDocument* pDoc) {

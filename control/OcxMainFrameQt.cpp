@@ -43,7 +43,7 @@ const UINT kPanes[] = {ID_OCX_PANE_1, ID_OCX_PANE_2, ID_OCX_PANE_COUNT, ID_OCX_P
 
 QString PaneName(UINT nID) { return QStringLiteral("pane%1").arg(nID); }
 
-// Dropped local files go to the frame, which asks the control about each.
+// Dropped files and web addresses go to the frame, which asks the control about each.
 class DropFilter : public QObject {
  public:
   DropFilter(COcxMainFrame* frame, QObject* parent) : QObject(parent), frame_(frame) {}
@@ -53,10 +53,14 @@ class DropFilter : public QObject {
     if (event->type() != QEvent::Drop) return QObject::eventFilter(watched, event);
     auto* drop = static_cast<QDropEvent*>(event);
     CStringArray names;
-    for (const QUrl& url : drop->mimeData()->urls())
-      if (url.isLocalFile()) names.Add(brask::Utf8ToCp932(url.toLocalFile().toStdString()).c_str());
-    if (names.GetSize() == 0) return false;
-    drop->acceptProposedAction();
+    for (const QUrl& url : drop->mimeData()->urls()) {
+      if (url.isLocalFile())
+        names.Add(brask::Utf8ToCp932(url.toLocalFile().toStdString()).c_str());
+      else if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        names.Add(brask::Utf8ToCp932(url.toString().toStdString()).c_str());
+    }
+    // Every drop is the control's to answer, whatever it names.
+    if (names.GetSize() > 0) drop->acceptProposedAction();
     frame_->OnDropFiles(names);
     return true;
   }

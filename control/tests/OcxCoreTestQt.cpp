@@ -4,11 +4,14 @@
 // the control, drawings opened into it, drops, pseudo-maximised windows and
 // closing without loss.
 // Qt headers first: the Windows macros must never precede them.
+#include <QDropEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 #include "QtTestApp.h"
@@ -460,6 +463,23 @@ TEST_F(OcxDropTest, TheControlsHostAnswersEachName) {
   frame_->OnClose();
   frame_.reset();
   EXPECT_EQ(ctrl.m_pMainFrame, nullptr);
+}
+
+TEST_F(OcxDropTest, DropOnTheFrameWindowReachesTheFrame) {
+  const std::string a = OcxCopySample(folder_, "a.zpw");
+  const std::string b = OcxCopySample(folder_, "b.zpw");
+  frame_->refused = {b};
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(b)), QUrl::fromLocalFile(QString::fromStdString(a))});
+  // A drop comes to the window that took the drag.
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame_->GetWindow(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame_->GetWindow(), &drop);
+  Pump();
+  EXPECT_EQ(frame_->asked, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(DocumentCount(), 1);
 }
 
 TEST_F(OcxDropTest, OverlongNameIsNotOpenedCutShort) {

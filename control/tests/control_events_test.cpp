@@ -12,6 +12,7 @@
 #include "Aut/AutRoCommandManager.h"
 #include "BraskViewCtrl.h"
 #include "OcxEventApp.h"
+#include "OcxMainFrame.h"
 #include "OcxEventCommand.h"
 #include "DispatchClient.h"
 #include "ServerTestKit.h"
@@ -363,6 +364,45 @@ TEST_F(ControlEventTest, TheCommandTellsTheHostOfItsLife) {
   ASSERT_NE(lone, nullptr);
   M()->Launch(lone, 0);
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+TEST_F(ControlEventTest, ApplicationNotificationsReachTheControlWhoseFrameIsActive) {
+  COcxMainFrame frame;
+  frame.m_hWnd = ui_.CreateWindow(100, 100);
+  frame.m_pCtrl = &ctrl_;
+  M()->AddFrame(&frame);
+  ctrl_.m_nEnableEvents = 0;  // the application's key events do not ask for it
+  AnswerTo(CBraskViewCtrl::eventidOnAppKeyDown, 0);
+  COcxEventApp& app = COcxEventApp::GetEventApp();
+  COcxEventCommand* cmd = StartEventCommand();
+  ASSERT_NE(cmd, nullptr);
+  app.OnOutputStatusString("状態", 2);
+  EXPECT_EQ(app.OnKeyDown(wnd_.get(), 'Q', 1, 0), 0);
+  CWnd stranger(ui_.CreateWindow(10, 10));
+  EXPECT_EQ(app.OnKeyDown(&stranger, 'Q', 1, 0), 1) << "a window of no drawing fires nothing";
+  M()->TerminateAll();
+  Ids ids;
+  std::vector<std::string> args;
+  for (size_t i = 0; i < sink_.ids.size(); ++i) {
+    // The interface updates the launch asks for are left out.
+    if (sink_.ids[i] < CBraskViewCtrl::eventidOnAppLaunchCommand || sink_.ids[i] > CBraskViewCtrl::eventidOnAppKeyUp ||
+        sink_.ids[i] == CBraskViewCtrl::eventidOnAppNotifyUIControl)
+      continue;
+    ids.push_back(sink_.ids[i]);
+    args.push_back(ArgsText(sink_, i));
+  }
+  const std::string id = std::to_string(cmd == nullptr ? -1 : COcxEventCommand::GetRuntime()->GetMenuID());
+  EXPECT_EQ(ids, (Ids{CBraskViewCtrl::eventidOnAppLaunchCommand, CBraskViewCtrl::eventidOnAppOutputStatusString,
+                      CBraskViewCtrl::eventidOnAppKeyDown, CBraskViewCtrl::eventidOnAppTerminateCommand}));
+  EXPECT_EQ(args, (std::vector<std::string>{id, "\"状態\" 2", "0 81 1 0", id}));
+  // Without a control's frame the notifications go nowhere.
+  M()->RemoveFrame(&frame);
+  TakeIds();
+  app.OnOutputStatusString("状態", 2);
+  EXPECT_TRUE(TakeIds().empty());
+  ui_.DestroyWindow(stranger.m_hWnd);
+  ui_.DestroyWindow(frame.m_hWnd);
+  frame.m_hWnd = nullptr;
 }
 
 TEST(ControlEventHelp, TheHelpFileDropsTheControlSuffixWhenItsOwnFileIsMissing) {
