@@ -222,6 +222,16 @@ int DockBarOfSide(const CString& side) {
   return 0;
 }
 
+// Whether the system writes drawings of the name's type: a converter that
+// saves that name, or the native format (".zpw").
+bool HasWriterFor(const char* name) {
+  CRoFigManager* figures = roGetFigManager();
+  if (figures != nullptr && figures->IsFigFile(name, CRoFigManager::CONV_SAVE, nullptr)) return true;
+  const CString path(name);
+  const int dot = path.ReverseFind('.');
+  return dot > path.ReverseFind('/') && dot > path.ReverseFind('\\') && path.Mid(dot).CompareNoCase(".zpw") == 0;
+}
+
 bool IsCheck(const CString& status) { return status.CompareNoCase("Check") == 0 || status.CompareNoCase("Test") == 0; }
 
 // Whether the frame ticks one of its own commands.
@@ -654,8 +664,7 @@ BOOL CBraskViewCtrl::SaveAsDocument(const char* lpszFileName) {
     return 1;
   }
   // The name's extension chooses the format: a name no writer takes is refused.
-  CRoFigManager* figures = roGetFigManager();
-  if (figures == nullptr || !figures->IsFigFile(name.c_str(), CRoFigManager::CONV_SAVE, nullptr)) return 0;
+  if (!HasWriterFor(name.c_str())) return 0;
   return doc->OnSaveDocument(name.c_str());
 }
 

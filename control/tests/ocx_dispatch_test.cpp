@@ -150,6 +150,7 @@ class OcxEventCommandMembersTest : public server_test::ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
+    roAddManagerAutRuntimes();
     M()->AddApp(&COcxEventApp::GetEventApp());
     Line(10, 80, 50, 80);
     Paint();

@@ -1,0 +1,169 @@
+// Tests control/BraskViewCtrlDisp.cpp with the control module started and a
+// control frame inside a plain widget: bars shown and hidden by name, saved
+// bar layouts, new, opened and saved documents.
+// Qt headers first: the Windows macros must never precede them.
+#include "QtTestApp.h"
+#include "ScriptedQtWindowSystem.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BraskViewCtrl.h"
+#include "DispatchClient.h"
+#include "OcxMainFrame.h"
+#include "ScratchDir.h"
+#include "ViewerDoc.h"
+#include "ViewerOCXApp.h"
+#include "command/RoCommandManager.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "ui/uidock.h"
+#include "ui/uidockqt.h"
+#include "win/codepage.h"
+#include "win/wincodec.h"
+
+namespace ocx_members_frame_test {
+
+using testing_disp::DispClient;
+using testing_disp::Var;
+
+// The module without the build tree's applications, with scripted message boxes.
+class MembersApp : public CViewerOCXApp {
+ public:
+  int LoadPlugins() override {
+    UseControlFileFolder();
+    return 1;
+  }
+
+ protected:
+  brask::ui::QtWindowSystem* CreateWindowSystem() override { return new brask_test::ScriptedQtWindowSystem(); }
+};
+
+class OcxMembersFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scratch_.ok());
+    ::setenv("XDG_CONFIG_HOME", scratch_.Path("config").c_str(), 1);
+    brask_test::QtTestApp();
+    roDeleteCommandManager();
+    app_ = std::make_unique<MembersApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    host_ = std::make_unique<QWidget>();
+    host_->resize(640, 480);
+    host_->show();
+    ctrl_.m_hWnd = app_->GetWindowSystem()->Attach(host_.get());
+    CWnd parent(ctrl_.m_hWnd);
+    frame_ = std::make_unique<COcxMainFrame>();
+    ASSERT_TRUE(frame_->LoadFrame(128, WS_CHILD | WS_VISIBLE | FWS_ADDTOTITLE, &parent));
+    app_->SetMainFrame(frame_.get());
+    app_->InitApplicationsOnce();
+    ctrl_.m_pMainFrame = frame_.get();
+    // Bars as the applications make them: a pane and a standard toolbar.
+    CRoDockManager* manager = roGetDockManager(frame_.get());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(roCreateDockingBar(manager, "Members::Layers", "Layers Pane", 4201, new QWidget, CBRS_ALIGN_ANY,
+                                 CSize(200, 200), CSize(50, 50)),
+              nullptr);
+    ASSERT_NE(roCreateToolBar(manager, "Members::Standard", "Standard", 4202, new QWidget, CBRS_ALIGN_ANY,
+                              CSize(200, 24)),
+              nullptr);
+    for (int i = 0; i < manager->GetBarCount(); ++i) roShowControlBar(manager->GetBar(i), TRUE, FALSE, FALSE);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    ctrl_.m_pMainFrame = nullptr;
+    static_cast<brask_test::ScriptedQtWindowSystem*>(app_->GetWindowSystem())->SetBoxAnswer(IDNO);
+    frame_->OnClose();
+    frame_.reset();
+    host_.reset();
+    app_->ExitInstance();
+    app_.reset();
+    roDeleteCommandManager();
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  int VisibleBars() const {
+    CRoDockManager* manager = roGetDockManager(frame_.get());
+    int n = 0;
+    for (int i = 0; i < manager->GetBarCount(); ++i)
+      if (manager->GetBar(i)->GetKind() != CRoControlBar::kTabbedGroup && manager->GetBar(i)->IsVisible()) ++n;
+    return n;
+  }
+
+  brask_test::ScratchDir scratch_{"ocxmembers"};
+  std::unique_ptr<MembersApp> app_;
+  std::unique_ptr<QWidget> host_;
+  std::unique_ptr<COcxMainFrame> frame_;
+  CBraskViewCtrl ctrl_;
+};
+
+TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  const std::string standard = brask::Utf8ToCp932("標準");
+  ASSERT_GT(VisibleBars(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(""), Var("Hide")}).Long(), 1);
+  EXPECT_EQ(VisibleBars(), 0) << "an empty name hides every bar";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(""), Var("Hide")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("check")}).Long(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("SHOW")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("Test")}).Long(), 1);
+  EXPECT_EQ(VisibleBars(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Show")}).Long(), 1) << "the caption up to its first blank";
+  EXPECT_EQ(VisibleBars(), 2);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("NoSuchBar"), Var("Hide")}).Long(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Dock#Left")}).Long(), 1);
+  EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("Float")}).Long(), 0) << "floating needs x and y";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Hide")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Check")}).Long(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(std::string(300, 'x').c_str()), Var("Hide")}).Long(), 0);
+}
+
+TEST_F(OcxMembersFrameTest, SavedLayoutComesBackUnlessAnotherVersionSavedIt) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  EXPECT_EQ(c.Call("SaveState", {Var("Custom"), Var("")}).Long(), 1);
+  EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 1) << "the toolkit takes the saved layout";
+  // Under another key nothing was saved; a layout of another version is refused.
+  EXPECT_EQ(c.Call("LoadState", {Var(""), Var("OtherProduct")}).Long(), 0);
+  EXPECT_EQ(c.Call("SaveState", {Var(""), Var("OtherProduct")}).Long(), 1);
+  CRoRegistry reg;
+  ASSERT_TRUE(reg.Create(roGetRegistryRoot()));
+  DWORD version = 0;
+  ASSERT_TRUE(reg.Read("StateVersionNo", version)) << "written under the current profile";
+  ASSERT_TRUE(reg.Write("StateVersionNo", DWORD(version + 1)));
+  EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 0);
+  EXPECT_EQ(c.Call("SaveState", {Var("Custom"), Var("a\nb")}).Long(), 0);
+}
+
+TEST_F(OcxMembersFrameTest, NewDocumentMakesAnEmptyDrawing) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  EXPECT_EQ(c.Call("NewDocument", {Var(LONG(0))}).Long(), 1);
+  EXPECT_EQ(frame_->GetChildCount(), 1);
+  ASSERT_NE(frame_->GetActiveDocument(), nullptr);
+  EXPECT_NE(c.Get("roFig").Dispatch(), nullptr);
+}
+
+TEST_F(OcxMembersFrameTest, SaveAsFollowsTheNamesTypeAndLoadTakesEncodedNames) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  ASSERT_EQ(c.Call("NewDocument", {Var(LONG(0))}).Long(), 1);
+  const std::string unknown = scratch_.Path("plan.xyz"), native = scratch_.Path("plan.zpw");
+  EXPECT_EQ(c.Call("SaveAsDocument", {Var(unknown.c_str())}).Long(), 0) << "no writer takes .xyz";
+  EXPECT_FALSE(std::filesystem::exists(unknown));
+  EXPECT_EQ(c.Call("SaveAsDocument", {Var(native.c_str())}).Long(), 1);
+  ASSERT_TRUE(std::filesystem::exists(native));
+  const std::string copy = scratch_.Path("copy.zpw");
+  std::filesystem::copy_file(native, copy);
+  const std::string encoded = "?=" + brask::Base64Encode(copy.data(), copy.size());
+  EXPECT_EQ(c.Call("LoadDocument", {Var(encoded.c_str())}).Long(), 1);
+  ASSERT_NE(frame_->GetActiveDocument(), nullptr);
+  EXPECT_STREQ(frame_->GetActiveDocument()->GetPathName(), copy.c_str());
+  EXPECT_EQ(frame_->GetChildCount(), 2);
+  EXPECT_EQ(c.Call("SaveDocument").Long(), 1);
+}
+
+}  // namespace ocx_members_frame_test
