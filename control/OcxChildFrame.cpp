@@ -2,6 +2,7 @@
 
 #include "OcxMainFrame.h"
 #include "OcxView.h"
+#include "ViewerDoc.h"
 
 IMPLEMENT_DYNAMIC(COcxChildFrame, CChildFrame)
 
@@ -60,6 +61,13 @@ void COcxChildFrame::ActivateFrame(int nCmdShow) {
 }
 
 void COcxChildFrame::InitialUpdateFrame() { ActivateFrame(-1); }
+
+BOOL COcxChildFrame::CanClose() {
+  CViewerEXEView* view = GetView();
+  auto* doc = view ? dynamic_cast<CViewerDoc*>(view->GetDocument()) : nullptr;
+  // The document goes with its last window.
+  return doc == nullptr || doc->GetViewCount() > 1 || doc->IsClosing() || doc->SaveModified();
+}
 
 void COcxChildFrame::OnClose() {
   if (IsWindowVisible()) SetLastClosedMaximized(m_bPseudoMaximized);

@@ -35,6 +35,8 @@ class COcxChildFrame : public CChildFrame {
   // The first activation or update pseudo-maximises when asked for.
   void ActivateFrame(int nCmdShow = -1);
   void InitialUpdateFrame();
+  // The last window of a modified drawing asks whether to save it; FALSE keeps it open.
+  BOOL CanClose() override;
   // Remembers whether it was maximised for the next child, then closes.
   void OnClose() override;
   // A minimise ends the pseudo-maximised state.

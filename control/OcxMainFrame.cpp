@@ -18,6 +18,7 @@
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "file/dialogs/RoFileBrowser.h"
+#include "ui/uidock.h"
 
 IMPLEMENT_DYNAMIC(COcxMainFrame, CMainFrame)
 
@@ -132,7 +133,15 @@ BOOL COcxMainFrame::OnCommand(UINT nID) {
     ArrangeWindows(nID);
     return TRUE;
   }
-  if (nID >= ID_OCX_TOOLBAR_FIRST && nID <= ID_OCX_TOOLBAR_LAST) return FALSE;
+  if (nID >= ID_OCX_TOOLBAR_FIRST && nID <= ID_OCX_TOOLBAR_LAST) {
+    const std::vector<CRoControlBar*> bars = GetApplicationToolBars();
+    const size_t index = nID - ID_OCX_TOOLBAR_FIRST;
+    if (index < bars.size()) {
+      bars[index]->ShowControlBar(!bars[index]->IsVisible());
+      RecalcLayout();
+    }
+    return TRUE;
+  }
   switch (nID) {
     case ID_OCX_FILE_OPEN:
       OnFileOpen();
@@ -153,10 +162,7 @@ BOOL COcxMainFrame::OnCommand(UINT nID) {
       // The control cannot end its host.
       return TRUE;
     case ID_FILE_CLOSE:
-      if (COcxChildFrame* child = GetActiveOcxChild()) {
-        CViewerDoc* doc = GetActiveDocument();
-        if (doc == nullptr || doc->SaveModified()) CloseChild(child);
-      }
+      CloseOcxChild(GetActiveOcxChild());
       return TRUE;
     default:
       break;
@@ -164,8 +170,23 @@ BOOL COcxMainFrame::OnCommand(UINT nID) {
   return CMainFrame::OnCommand(nID);
 }
 
+std::vector<CRoControlBar*> COcxMainFrame::GetApplicationToolBars() {
+  std::vector<CRoControlBar*> bars;
+  for (CRoApp* app : roGetCommandManager()->GetApps())
+    for (CRoControlBar* bar : dravelin::ToolBars().GetBars(app, this))
+      if (bar != nullptr && bar->GetKind() == CRoControlBar::kToolBar) bars.push_back(bar);
+  return bars;
+}
+
 BOOL COcxMainFrame::OnUpdateCommand(CCmdUI* pCmdUI) {
   const UINT nID = pCmdUI->m_nID;
+  if (nID >= ID_OCX_TOOLBAR_FIRST && nID <= ID_OCX_TOOLBAR_LAST) {
+    const std::vector<CRoControlBar*> bars = GetApplicationToolBars();
+    const size_t index = nID - ID_OCX_TOOLBAR_FIRST;
+    pCmdUI->Enable(index < bars.size());
+    pCmdUI->SetCheck(index < bars.size() && bars[index]->IsVisible() ? 1 : 0);
+    return TRUE;
+  }
   if (!IsWindowCommand(nID)) return FALSE;
   if (MDIGetActive() == nullptr) {
     pCmdUI->Enable(FALSE);

@@ -11,6 +11,7 @@
 #include "win/wintypes.h"
 
 class CBraskViewCtrl;
+class CRoControlBar;
 class COcxChildFrame;
 class CViewerDoc;
 
@@ -87,6 +88,9 @@ class COcxMainFrame : public CMainFrame {
   // active one is (or, with none, when the last closed one was), gets its
   // first update and becomes the active one. Null when it cannot be made.
   COcxChildFrame* CreateOcxChild(CViewerDoc* pDoc);
+  // Closes the child's window; the last window of a modified drawing asks
+  // first. FALSE when it stays open.
+  BOOL CloseOcxChild(COcxChildFrame* pChild);
   // The area the children cover, in the MDI area's coordinates; empty when the frame has none.
   RECT GetMdiClientRect() const;
   // A child's window rectangle in the MDI area's coordinates, and moving it there (at the top).
@@ -105,6 +109,9 @@ class COcxMainFrame : public CMainFrame {
   BOOL OnCommand(UINT nID) override;
   // The enabled and checked state of the frame's own commands; FALSE when the id is not one of them.
   BOOL OnUpdateCommand(CCmdUI* pCmdUI);
+  // The applications' toolbars of the frame, in the applications' order; the
+  // commands ID_OCX_TOOLBAR_FIRST + i show and hide the one at i.
+  std::vector<CRoControlBar*> GetApplicationToolBars();
   // File > Open: the file browser; the chosen files open in order. The number opened.
   int OnFileOpen();
   // The toolbar reset of the toolkit: toolbar 128 gets the file-open button with its file list.

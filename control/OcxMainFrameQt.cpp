@@ -151,6 +151,15 @@ COcxChildFrame* COcxMainFrame::CreateOcxChild(CViewerDoc* pDoc) {
   return child;
 }
 
+BOOL COcxMainFrame::CloseOcxChild(COcxChildFrame* pChild) {
+  if (pChild == nullptr) return FALSE;
+  // The window's close asks the child first.
+  if (QMdiSubWindow* sub = pChild->GetSubWindow()) return sub->close() ? TRUE : FALSE;
+  if (!pChild->CanClose()) return FALSE;
+  pChild->OnClose();
+  return TRUE;
+}
+
 RECT COcxMainFrame::GetMdiClientRect() const {
   QMdiArea* area = GetMdiArea();
   if (area == nullptr) return RECT{};
@@ -217,13 +226,6 @@ void COcxMainFrame::ArrangeWindows(UINT nID) {
   QMdiArea* area = GetMdiArea();
   if (area == nullptr) return;
   CRoCommandManager* manager = roGetCommandManager();
-  auto closeChild = [this](COcxChildFrame* child) {
-    CViewerEXEView* view = child->GetView();
-    auto* doc = view ? dynamic_cast<CViewerDoc*>(view->GetDocument()) : nullptr;
-    if (doc != nullptr && !doc->SaveModified()) return false;
-    CloseChild(child);
-    return true;
-  };
   switch (nID) {
     case ID_OCX_ARRANGE:
     case ID_OCX_CASCADE:
@@ -262,15 +264,15 @@ void COcxMainFrame::ArrangeWindows(UINT nID) {
     }
     case ID_OCX_CLOSE_ALL:
       while (GetChildCount() > 0)
-        if (!closeChild(GetOcxChild(GetChildCount() - 1))) break;
+        if (!CloseOcxChild(GetOcxChild(GetChildCount() - 1))) break;
       break;
     case ID_OCX_CLOSE_TAB:
-      if (COcxChildFrame* child = GetActiveOcxChild()) closeChild(child);
+      CloseOcxChild(GetActiveOcxChild());
       break;
     case ID_OCX_CLOSE_OTHERS: {
       COcxChildFrame* active = GetActiveOcxChild();
       for (int i = GetChildCount() - 1; i >= 0; --i)
-        if (COcxChildFrame* child = GetOcxChild(i); child != nullptr && child != active) closeChild(child);
+        if (COcxChildFrame* child = GetOcxChild(i); child != nullptr && child != active) CloseOcxChild(child);
       manager->OnChangedDocument(GetActiveDocument());
       break;
     }

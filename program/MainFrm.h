@@ -30,6 +30,8 @@ class CChildFrame : public CFrameWnd {
   CViewerEXEView* GetView() const { return m_pView.get(); }
   QMdiSubWindow* GetSubWindow() const { return m_pSub; }
   void SetWindowText(LPCSTR lpszText);
+  // Whether the window may close now; a host may ask about its document first.
+  virtual BOOL CanClose() { return TRUE; }
   // The user or the program closes the window.
   virtual void OnClose();
   void OnSubWindowDestroyed() { m_pSub = nullptr; }

@@ -121,6 +121,10 @@ class ChildWindow : public QMdiSubWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
+    if (owner_ && !owner_->CanClose()) {
+      e->ignore();
+      return;
+    }
     CChildFrame* owner = owner_;
     owner_ = nullptr;  // Qt deletes this window after the event
     if (owner) {

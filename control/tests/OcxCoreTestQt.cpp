@@ -573,6 +573,27 @@ TEST_F(OcxCloseTest, ClosingTheFrameAsksAboutAModifiedDrawing) {
   EXPECT_FALSE(roGetCommandManager()->IsFrame(frame_.get()));
 }
 
+TEST_F(OcxCloseTest, ClosingTheWindowItselfAsksAboutAModifiedDrawing) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "window.zpw"));
+  ASSERT_NE(doc, nullptr);
+  doc->GetFig()->SetModifiedFlag(1);
+  struct Case {
+    int answer;
+    int docsAfter;
+  };
+  for (const Case c : {Case{IDCANCEL, 1}, Case{IDNO, 0}}) {
+    app_->Ui()->ClearBoxes();
+    app_->Ui()->SetBoxAnswer(c.answer);
+    // As the window's own close button does.
+    ASSERT_EQ(frame_->GetChildCount(), 1);
+    frame_->GetOcxChild(0)->GetSubWindow()->close();
+    Pump();
+    EXPECT_EQ(app_->Ui()->Boxes().size(), 1u) << c.answer;
+    EXPECT_EQ(DocumentCount(), c.docsAfter) << c.answer;
+    EXPECT_EQ(frame_->GetChildCount(), c.docsAfter) << c.answer;
+  }
+}
+
 TEST_F(OcxCloseTest, UnchangedDrawingsCloseWithoutAsking) {
   Open(OcxCopySample(folder_, "same1.zpw"));
   Open(OcxCopySample(folder_, "same2.zpw"));
