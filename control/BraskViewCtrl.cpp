@@ -4,13 +4,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "OcxMainFrame.h"
+#include "ViewerDoc.h"
+#include "ViewerOCXApp.h"
 #include "ViewerOcxBase.h"
 #include "base/RoTempFile.h"
 #include "gdi/wingdi.h"
 #include "afx/afxexcept.h"
 #include "command/RoCommandManager.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uidock.h"
+#include "ui/uimetrics.h"
 #include "ui/uiwnd.h"
+#include "win/winreg.h"
 #include "win/winfile.h"
 
 // {6F3A1C52-8B4D-4E27-A1D9-3C5E7B20F401}
@@ -47,9 +53,6 @@ CString SettingsKeyPart(int index) {
 
 CString CurrentProfileName() { return SettingsKeyPart(2); }
 
-// Seam: the "Profile" property's setter (the dispatch members) takes this
-// over, so that a loaded profile and a set one go the same way.
-void ApplyProfileName(const CString& profile) { roSetRegistryProfile(SettingsKeyPart(1), profile); }
 
 }  // namespace brask_ctrl
 
@@ -106,7 +109,7 @@ void CBraskViewCtrl::DoPropExchange(CPropExchange* pPX) {
     state.candidate = this;
     return;
   }
-  if (!profile.IsEmpty()) ApplyProfileName(profile);
+  if (!profile.IsEmpty()) SetProfile(profile);
   auto& list = state.instances;
   if (state.candidate != nullptr && std::find(list.begin(), list.end(), state.candidate) == list.end())
     state.candidate = nullptr;
@@ -403,7 +406,7 @@ LRESULT CBraskViewCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CBraskViewCtrl::OnIdleTick() {
-  auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp());
+  CViewerOCXApp* app = GetOcxApp();
   if (app == nullptr) return;
   if (!m_strPendingSrc.IsEmpty() && m_hWnd != nullptr) {
     const CString name = m_strPendingSrc;
@@ -425,10 +428,10 @@ void CBraskViewCtrl::OnSize(UINT nType, int cx, int cy) {
 void CBraskViewCtrl::FirstInstanceStartUp() {
   OcxProcessState& state = Process();
   if (!state.firstInstance) return;
-  if (auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp())) {
+  if (CViewerOCXApp* app = GetOcxApp()) {
     // Seam: the context menus, toolbar parameters and command images of the
-    // module's start-up come with the control module.
-    if (CRoCommandManager* manager = roGetCommandManager()) manager->OnInitInstance();
+    // first start come with the toolkit's context-menu manager.
+    app->InitApplicationsOnce();
     app->CheckWorkFolder(1);
   }
   state.firstInstance = 0;
@@ -442,20 +445,43 @@ void CBraskViewCtrl::ReadBaseUrl() {
 
 int CBraskViewCtrl::OnCreate() {
   if (Process().firstInstance) FirstInstanceStartUp();
-  // Seam: the saved workspace is discarded and the frame (COcxMainFrame) is
-  // made as a child window here once the frame can be created.
+  CViewerOCXApp* app = GetOcxApp();
+  if (app != nullptr && m_pMainFrame == nullptr) {
+    // The bar layout a previous run saved is not restored.
+    CString key;
+    key.Format("Software\\%s\\%s\\BCGWorkspace", static_cast<LPCSTR>(SettingsKeyPart(1)),
+               static_cast<LPCSTR>(SettingsKeyPart(2)));
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
+    auto* frame = new COcxMainFrame;
+    frame->m_pCtrl = this;
+    m_pMainFrame = frame;
+    if (!frame->LoadFrame(128, 0x50008000, &m_wndSelf)) {
+      m_pMainFrame = nullptr;
+      frame->m_pCtrl = nullptr;
+      delete frame;
+    }
+  }
   ReadBaseUrl();
+  if (m_pMainFrame != nullptr && (m_dwControlOptions & kOcxOptKeepBars) == 0) {
+    m_pMainFrame->RecalcLayout();
+    if (CRoDockManager* dock = roGetDockManager(m_pMainFrame))
+      for (int i = 0; i < dock->GetBarCount(); ++i) dock->GetBar(i)->ShowControlBar(FALSE);
+    m_pMainFrame->RecalcLayout();
+  }
   if (m_hWnd != nullptr) {
     PostMessageA(m_hWnd, WM_USER + 100, 0, 0);
     SetTimer(m_hWnd, kOcxIdleTimer, kOcxIdlePeriod, nullptr);
   }
-  if (auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp())) {
+  if (app != nullptr) {
+    if (m_pMainFrame != nullptr) app->SetMainFrame(m_pMainFrame);
     app->OnIdle(0);
     app->OnIdle(1);
   }
   FireInitOnce();
   return 0;
 }
+
+BOOL CBraskViewCtrl::QueryClose() { return m_pMainFrame == nullptr || m_pMainFrame->CanCloseDocuments(); }
 
 BOOL CBraskViewCtrl::OnDestroy() {
   if (m_hWnd != nullptr) KillTimer(m_hWnd, kOcxIdleTimer);
@@ -465,30 +491,72 @@ BOOL CBraskViewCtrl::OnDestroy() {
     e->Delete();
   } catch (...) {
   }
-  // Seam: the frame's documents are closed (asking about modified ones) and
-  // the frame destroyed here once the frame exists.
+  // The frame's drawings close only once every modified one was let go
+  // (asked about while the user has control); otherwise the frame stays.
+  BOOL closed = TRUE;
+  if (m_pMainFrame != nullptr) closed = m_pMainFrame->OnClose();
   FireOnAppExitInstance();
-  return TRUE;
+  if (m_pMainFrame != nullptr && closed) {
+    COcxMainFrame* frame = m_pMainFrame;
+    m_pMainFrame = nullptr;
+    frame->m_pCtrl = nullptr;
+    delete frame;
+  }
+  return closed;
+}
+
+COcxMainFrame* CBraskViewCtrl::DetachFrame() {
+  COcxMainFrame* frame = m_pMainFrame;
+  m_pMainFrame = nullptr;
+  if (frame != nullptr) frame->m_pCtrl = nullptr;
+  return frame;
 }
 
 int CBraskViewCtrl::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
   (void)pDesktopWnd;
   (void)nHitTest;
   (void)message;
-  // Seam: the frame becomes the active one once it exists.
+  if (m_pMainFrame != nullptr) ActivateFrame(m_pMainFrame, 0);
   return 0;
 }
 
+int CBraskViewCtrl::ActivateFrame(CObject* pWnd, int bChangeDoc) {
+  COcxMainFrame* frame = nullptr;
+  if (auto* f = dynamic_cast<COcxMainFrame*>(pWnd))
+    frame = f;
+  else if (auto* c = dynamic_cast<CBraskViewCtrl*>(pWnd))
+    frame = c->m_pMainFrame;
+  else if (auto* w = dynamic_cast<CWnd*>(pWnd))
+    frame = dynamic_cast<COcxMainFrame*>(w->GetTopLevelFrame());
+  if (frame == nullptr) return 0;
+  return frame->MakeActive(bChangeDoc);
+}
+
+CViewerDoc* CBraskViewCtrl::GetDocument() {
+  if (m_pMainFrame != nullptr && m_hWnd != nullptr) return m_pMainFrame->GetActiveDocument();
+  return m_pDocument;
+}
+
 void CBraskViewCtrl::PlaceFrame(HDC hdc, const CRect& rcBounds) {
-  (void)hdc;
-  (void)rcBounds;
-  // Seam: the frame is moved to the control's bounds once it exists.
+  if (m_hWnd == nullptr) {
+    FillRect(hdc, &rcBounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return;
+  }
+  CRect place(0, 0, rcBounds.Width(), rcBounds.Height());
+  if (m_bOwnerDrawCaption && !m_bCaptionVisible) place.top -= GetSystemMetrics(SM_CYCAPTION);
+  if (m_pMainFrame->m_hWnd != nullptr)
+    SetWindowPos(m_pMainFrame->m_hWnd, nullptr, place.left, place.top, place.Width(), place.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m_pMainFrame->m_hWnd == nullptr || !IsWindowVisible(m_pMainFrame->m_hWnd))
+    FillRect(hdc, &rcBounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
 BOOL CBraskViewCtrl::DrawPreview(HDC hdc, const CRect& rcBounds) {
   (void)hdc;
   (void)rcBounds;
-  // Seam: the document's drawing is previewed once the control's document exists.
+  // Seam: the frameless preview of the document's drawing (CRoFig::Preview
+  // with the saved and restored colours and display flags) waits for a host
+  // that keeps a document without a frame.
   return FALSE;
 }
 
@@ -497,15 +565,33 @@ void CBraskViewCtrl::OpenSrc(LPCSTR lpszName) {
   CString page;
   GetContainerUrl(page);
   const CString root = GetClientSite() != nullptr ? GetClientSite()->GetRootUrl() : CString();
-  if (ResolveSrcName(name, page, m_strBaseUrl, root, IsRestricted()) && !name.IsEmpty()) {
-    // Seam: the name is handed to the application base's open routine with
-    // the frame's window once the frame exists.
+  CViewerOCXApp* app = GetOcxApp();
+  if (ResolveSrcName(name, page, m_strBaseUrl, root, IsRestricted()) && !name.IsEmpty() && app != nullptr) {
+    CStringArray names;
+    names.Add(name);
+    if (app->OpenFiles(names, m_pMainFrame) > 0) {
+      m_strSrc = name;
+      m_pDocument = dynamic_cast<CViewerDoc*>(app->GetLastOpenDocument());
+    }
   }
   Process().candidate = nullptr;
   SetModifiedFlag();
 }
 
-BOOL CBraskViewCtrl::QueryClose() {
-  // Seam: the frame's modified drawings are asked about once the frame exists.
-  return TRUE;
+// ---- keyboard and bars
+
+BOOL CBraskViewCtrl::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg == nullptr || m_pMainFrame == nullptr || pMsg->message < WM_KEYDOWN || pMsg->message > 0x0109)
+    return FALSE;
+  // A key goes to the window that has the focus.
+  if (HWND focus = GetFocus()) pMsg->hwnd = focus;
+  if (pMsg->hwnd == m_hWnd) return FALSE;
+  // Seam: the pre-translation of the focus window and its parents up to the
+  // frame (accelerators) comes with the module's message filter; until then
+  // the message goes on to its window.
+  return FALSE;
+}
+
+void CBraskViewCtrl::OnShowToolBars() {
+  if (m_pMainFrame != nullptr) m_pMainFrame->RefreshMenuBar();
 }

@@ -82,6 +82,9 @@ class CBraskViewCtrl : public COleControl {
   // Whether the control's window may go: every modified drawing is asked
   // about (with the user in control) or keeps it. FALSE refuses.
   BOOL QueryClose();
+  // Lets go of a frame the control's window could not close (its window
+  // then stands on its own); null without one.
+  COcxMainFrame* DetachFrame();
   void OnSize(UINT nType, int cx, int cy);
   BOOL OnEraseBkgnd(CDC* pDC);
 

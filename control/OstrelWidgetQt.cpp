@@ -6,11 +6,13 @@
 
 #include <QCloseEvent>
 #include <QImage>
+#include <QMainWindow>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
 
 #include "BraskViewCtrl.h"
+#include "OcxMainFrame.h"
 #include "gdi/wingdi.h"
 #include "ui/uiqt.h"
 
@@ -65,7 +67,15 @@ HWND OstrelWidget::CreateControlWindow() {
 
 void OstrelWidget::DestroyControlWindow() {
   if (m_hWnd == nullptr) return;
-  m_pCtrl->WindowProc(WM_DESTROY, 0, 0);
+  if (m_pCtrl->WindowProc(WM_DESTROY, 0, 0) != 0) {
+    // A modified drawing the user kept: its frame leaves the control's window
+    // and stays open on its own rather than go with it.
+    if (COcxMainFrame* frame = m_pCtrl->DetachFrame())
+      if (QMainWindow* window = frame->GetWindow()) {
+        window->setParent(nullptr);
+        window->show();
+      }
+  }
   if (brask::ui::QtWindowSystem* system = QtSystem()) system->SetPostHandler(m_hWnd, nullptr, nullptr);
   KillTimer(m_hWnd, kOcxIdleTimer);
   brask::DestroyWindowSurface(m_hWnd);

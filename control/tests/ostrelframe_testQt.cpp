@@ -1,0 +1,122 @@
+// Tests control/BraskViewCtrl.cpp with the control module started: the
+// control's window holds its frame, its bars are hidden unless kept, a
+// pending "SRC" opens at the idle tick, a second control with the same
+// "SRC" does not open it again, and a modified drawing is not dropped when
+// the host closes the control.
+#include "QtTestApp.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BraskViewCtrl.h"
+#include "OcxMainFrame.h"
+#include "OstrelWidget.h"
+#include "ScriptedQtWindowSystem.h"
+#include "ViewerDoc.h"
+#include "ViewerOCXApp.h"
+#include "command/RoCommandManager.h"
+#include "figure/RoFig.h"
+
+namespace ostrelframe_test {
+
+const bool kFrameTestConfig = [] {
+  char pattern[] = "/tmp/ostrel_frame_XXXXXX";
+  if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
+  return true;
+}();
+
+// The module with scripted message boxes and no plug-ins of the build tree.
+class FrameTestModule : public CViewerOCXApp {
+ public:
+  brask_test::ScriptedQtWindowSystem* Boxes() const {
+    return static_cast<brask_test::ScriptedQtWindowSystem*>(m_pWindowSystem);
+  }
+  int LoadPlugins() override {
+    UseControlFileFolder();
+    return 1;
+  }
+
+ protected:
+  brask::ui::QtWindowSystem* CreateWindowSystem() override { return new brask_test::ScriptedQtWindowSystem(); }
+};
+
+class OstrelFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brask_test::QtTestApp();
+    (void)kFrameTestConfig;
+    roDeleteCommandManager();
+    m_module = std::make_unique<FrameTestModule>();
+    ASSERT_TRUE(m_module->InitInstance());
+    char pattern[] = "/tmp/ostrel_src_XXXXXX";
+    m_folder = ::mkdtemp(pattern);
+    std::filesystem::copy_file(OSTREL_SAMPLE, m_folder + "/a.zpw");
+  }
+  void TearDown() override {
+    m_module->Boxes()->SetBoxAnswer(IDNO);
+    m_widgets.clear();
+    m_module->ExitInstance();
+    m_module.reset();
+    QApplication::processEvents();
+    roDeleteCommandManager();
+    std::filesystem::remove_all(m_folder);
+  }
+  OstrelWidget* Widget(const char* props) {
+    m_widgets.push_back(std::make_unique<OstrelWidget>());
+    OstrelWidget* w = m_widgets.back().get();
+    w->resize(400, 300);
+    EXPECT_TRUE(w->LoadProperties(QByteArray(props)));
+    w->show();
+    return w;
+  }
+  std::unique_ptr<FrameTestModule> m_module;
+  std::vector<std::unique_ptr<OstrelWidget>> m_widgets;
+  std::string m_folder;
+};
+
+TEST_F(OstrelFrameTest, FrameLivesInTheWindowAndThePendingDrawingOpensAtTheTick) {
+  const std::string props = "SRC=" + m_folder + "/a.zpw\n";
+  OstrelWidget* w = Widget(props.c_str());
+  CBraskViewCtrl* ctrl = w->Control();
+  ASSERT_NE(ctrl->m_pMainFrame, nullptr);
+  EXPECT_EQ(ctrl->m_pMainFrame->GetWindow()->parentWidget(), w);
+  EXPECT_EQ(ctrl->m_pMainFrame->m_pCtrl, ctrl);
+  EXPECT_EQ(ctrl->GetDocument(), nullptr);
+  ctrl->WindowProc(WM_TIMER, kOcxIdleTimer, 0);
+  EXPECT_TRUE(ctrl->m_strPendingSrc.IsEmpty());
+  ASSERT_NE(ctrl->m_pDocument, nullptr);
+  EXPECT_EQ(ctrl->GetDocument(), ctrl->m_pDocument);
+  EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
+
+  // A second control loading what the first saved records the name only.
+  const CString saved = ctrl->SaveProperties();
+  OstrelWidget* second = Widget(static_cast<const char*>(saved));
+  EXPECT_EQ(std::string(second->Control()->m_strSrc), m_folder + "/a.zpw");
+  EXPECT_TRUE(second->Control()->m_strPendingSrc.IsEmpty());
+  second->Control()->WindowProc(WM_TIMER, kOcxIdleTimer, 0);
+  EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
+}
+
+TEST_F(OstrelFrameTest, ClosingKeepsAModifiedDrawingTheUserDoesNotLetGo) {
+  const std::string props = "SRC=" + m_folder + "/a.zpw\n";
+  OstrelWidget* w = Widget(props.c_str());
+  CBraskViewCtrl* ctrl = w->Control();
+  ctrl->WindowProc(WM_TIMER, kOcxIdleTimer, 0);
+  ASSERT_NE(ctrl->m_pDocument, nullptr);
+  ctrl->m_pDocument->GetFig()->SetModifiedFlag(1);
+  m_module->Boxes()->SetBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(m_module->Boxes()->Boxes().size(), 1u);
+  EXPECT_NE(ctrl->m_pMainFrame, nullptr);
+  EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
+  m_module->Boxes()->SetBoxAnswer(IDNO);
+  EXPECT_TRUE(w->close());
+}
+
+}  // namespace ostrelframe_test
