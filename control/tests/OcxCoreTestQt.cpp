@@ -271,6 +271,17 @@ TEST_F(OcxFrameTest, FrameFillsTheControlsWindow) {
   EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(OcxFrameTest, HostWindowGoingFirstLeavesTheFrameSafeToClose) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "host.zpw"));
+  ASSERT_NE(doc, nullptr);
+  host_.reset();  // the host deletes its widget with the frame's windows inside
+  Pump();
+  EXPECT_EQ(frame_->GetWindow(), nullptr);
+  EXPECT_TRUE(frame_->OnClose());
+  frame_.reset();
+  EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST_F(OcxFrameTest, StatusPaneShowsTheActiveStoresRecordCount) {
   CViewerDoc* doc = Open(OcxCopySample(folder_, "count.zpw"));
   ASSERT_NE(doc, nullptr);
