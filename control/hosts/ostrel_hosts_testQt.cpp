@@ -1,9 +1,10 @@
 // Runs the two hosts of the control (control/hosts: the plain C program and
 // the Qt program) offscreen on the sample drawing and checks that each ends
 // with 0 and leaves a picture of itself with the drawing in it.
-// Seam: this file joins control/tests once the control makes its frame at
-// window creation and opens "SRC" in it (CBraskViewCtrl::OnCreate, OpenSrc);
-// until then both hosts stop where the drawing should open.
+// Seam: this file joins control/tests once the control's event application
+// tells the host of the drawing that "SRC" opened ("OnAppLoadDocument" fires
+// while the control does not yet know the new document as its own); until
+// then both hosts stop where they wait for that event.
 #include <QColor>
 #include <QImage>
 
@@ -11,6 +12,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <fstream>
 #include <string>
 
 #include "ScratchDir.h"
@@ -25,8 +27,12 @@ struct HostRun {
 HostRun RunHost(const char* program, const char* pngName) {
   brask_test::ScratchDir dir("ostrel-host");
   HostRun run;
-  const std::string cmd = "env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + dir.path() + "' '" + program +
-                          "' '" OSTREL_SAMPLE "' '" + dir.path() + "' >'" + dir.Path("log.txt") + "' 2>&1";
+  // Qt's font database keeps fontconfig's caches for the process's life; not the hosts' leaks.
+  const std::string suppressions = dir.Path("lsan.supp");
+  std::ofstream(suppressions) << "leak:libfontconfig.so\n";
+  const std::string cmd = "env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + dir.path() +
+                          "' LSAN_OPTIONS=suppressions='" + suppressions + "' '" + program + "' '" OSTREL_SAMPLE
+                          "' '" + dir.path() + "' >'" + dir.Path("log.txt") + "' 2>&1";
   const int status = std::system(cmd.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.picture = QImage(QString::fromStdString(dir.Path(pngName)));
