@@ -1,0 +1,162 @@
+// A Qt program that places the viewer control in its own window: a caption
+// label above the control, which opens a drawing named by "SRC", reports the
+// document loaded and the clicks it suppresses, saves and reloads its
+// properties and bar layout, imports registry files and takes a picture of
+// the whole window.
+//
+//   qt_host <drawing> <output folder>
+//
+// Exit code 0 when every check held, else the number of the first that failed.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "Ostrel.h"
+
+namespace {
+
+struct Host {
+  // The control goes before the window that holds it, whichever way main ends.
+  ~Host() {
+    if (control != nullptr) ostrel_destroy(control);
+  }
+  ostrel_control* control = nullptr;
+  QLabel* caption = nullptr;
+  int loaded = 0;
+  int suppressedClicks = 0;
+};
+
+int32_t OnControlEvent(void* user, ostrel_control*, const ostrel_event* event) {
+  auto* host = static_cast<Host*>(user);
+  const QString name = QString::fromUtf8(event->name);
+  if (name == "OnAppLoadDocument") {
+    ++host->loaded;
+    if (event->nargs == 1 && event->args[0].type == OSTREL_STRING)
+      host->caption->setText(QStringLiteral("図面: ") + QString::fromUtf8(event->args[0].s));
+    return event->result;
+  }
+  if (name == "OnLButtonDown") {
+    ++host->suppressedClicks;
+    return 0;
+  }
+  return event->result;
+}
+
+bool Wait(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  return done();
+}
+
+ostrel_value Str(const std::string& s) { return ostrel_value{OSTREL_STRING, 0, 0, s.c_str(), 0}; }
+
+// The integer a method answers; INT32_MIN when the call failed.
+int32_t Answer(ostrel_control* c, const char* method, std::initializer_list<ostrel_value> args) {
+  ostrel_value r{};
+  if (ostrel_invoke(c, 0, method, args.begin(), int(args.size()), &r) != OSTREL_OK) return INT32_MIN;
+  const int32_t value = r.i;
+  ostrel_value_clear(&r);
+  return value;
+}
+
+bool WriteRegistryFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qt_host <drawing> <output folder>\n");
+    return 100;
+  }
+  const std::string drawing = argv[1];
+  const QDir out(QString::fromLocal8Bit(argv[2]));
+
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("Ostrel を使うプログラム"));
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  Host host;
+  host.caption = new QLabel(QStringLiteral("図面: なし"));
+  layout->addWidget(host.caption);
+  auto* place = new QWidget;
+  place->setMinimumSize(800, 560);
+  layout->addWidget(place, 1);
+  window.setCentralWidget(central);
+  window.resize(820, 620);
+  window.show();
+
+  int check = 0;
+  auto fail = [&check]() {
+    std::fprintf(stderr, "qt_host: check %d failed\n", check);
+    return check;
+  };
+
+  ++check;  // 1: the control as a child of the host's widget, with the drawing as "SRC"
+  host.control = ostrel_create(uint64_t(place->winId()), 0);
+  if (host.control == nullptr) return fail();
+  ostrel_control* c = host.control;
+  if (ostrel_set_event_handler(c, OnControlEvent, &host) != OSTREL_OK) return fail();
+  // As a page's parameter would: one property line, backslashes doubled.
+  const std::string src = "SRC=" + QString::fromStdString(drawing).replace("\\", "\\\\").toStdString() + "\n";
+  if (ostrel_load_properties(c, src.data(), src.size()) != OSTREL_OK) return fail();
+  if (ostrel_set_bounds(c, 0, 0, place->width(), place->height(), 1) != OSTREL_OK) return fail();
+
+  ++check;  // 2: the drawing opens, and the host hears of it
+  if (!Wait([&] { return host.loaded > 0; }, 20000)) return fail();
+
+  ++check;  // 3: a click on the view is the host's
+  if (Answer(c, "SetUserCommandMode", {}) != 0) return fail();
+  ostrel_value mouse{OSTREL_INT, 2, 0, nullptr, 0};
+  if (ostrel_put(c, 0, "EnableEvents", &mouse) != OSTREL_OK) return fail();
+  if (ostrel_send_mouse(c, 0x0201, place->width() / 2, place->height() / 2, 0x1) != OSTREL_OK) return fail();
+  if (!Wait([&] { return host.suppressedClicks > 0; }, 5000)) return fail();
+
+  ++check;  // 4: saved properties and the bar layout, saved and loaded again
+  std::string props(OSTREL_MAX_PROPERTIES, '\0');
+  size_t needed = 0;
+  if (ostrel_save_properties(c, props.data(), props.size(), &needed) != OSTREL_OK) return fail();
+  if (ostrel_load_properties(c, props.data(), needed - 1) != OSTREL_OK) return fail();
+  if (Answer(c, "SaveState", {Str("Custom"), Str("")}) != 1) return fail();
+  if (Answer(c, "LoadState", {Str("Custom"), Str("")}) != 1) return fail();
+
+  ++check;  // 5: registry files in both forms; a foreign root is refused
+  const QString utf16 = out.filePath("qt_host_utf16.reg");
+  const QString text = QStringLiteral(
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\QtHost\\Layout]\r\n"
+      "\"名前\"=\"表示\"\r\n");
+  QByteArray bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  if (!WriteRegistryFile(utf16, bytes)) return fail();
+  if (Answer(c, "LoadRegistryFromFile", {Str(utf16.toStdString()), Str("")}) != 1) return fail();
+  const QString regedit4 = out.filePath("qt_host_regedit4.reg");
+  if (!WriteRegistryFile(regedit4, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\QtHost]\r\n\"Bars\"=dword:1\r\n"))
+    return fail();
+  if (Answer(c, "LoadRegistryFromFile", {Str(regedit4.toStdString()), Str("")}) != 1) return fail();
+  const QString foreign = out.filePath("qt_host_foreign.reg");
+  if (!WriteRegistryFile(foreign, "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\Software\\QtHost]\r\n\"x\"=\"y\"\r\n"))
+    return fail();
+  if (Answer(c, "LoadRegistryFromFile", {Str(foreign.toStdString()), Str("")}) != 0) return fail();
+
+  ++check;  // 6: a picture of the whole window, caption and control
+  Wait([] { return false; }, 300);
+  if (!window.grab().save(out.filePath("qt_host.png"), "PNG")) return fail();
+
+  ++check;  // 7: closing
+  if (ostrel_destroy(c) != OSTREL_OK) return fail();
+  host.control = nullptr;
+  return 0;
+}
