@@ -247,14 +247,27 @@ void CAutApplication::PostMessage(LONG uMessage, LONG wParam, LONG lParam) {
                  lParam);
 }
 
-CAutApplication* CAutApplication::CreateApplication() {
+namespace {
+
+// A new object of the registered application class, which need not be a
+// CAutApplication (the control's is not); null when it cannot be made.
+CCmdTarget* CreateApplicationObject() {
   CRuntimeClass* cls = CAutApplicationFactory::m_pRuntimeAutApplication != nullptr
                            ? CAutApplicationFactory::m_pRuntimeAutApplication
                            : RUNTIME_CLASS(CAutApplication);
   if (brask::aut::SimulatedOutOfMemory()) return nullptr;
   CObject* obj = cls->CreateObject();
-  auto* app = dynamic_cast<CAutApplication*>(obj);
-  if (app == nullptr) delete obj;
+  auto* target = dynamic_cast<CCmdTarget*>(obj);
+  if (target == nullptr) delete obj;
+  return target;
+}
+
+}  // namespace
+
+CAutApplication* CAutApplication::CreateApplication() {
+  CCmdTarget* target = CreateApplicationObject();
+  auto* app = dynamic_cast<CAutApplication*>(target);
+  if (app == nullptr) delete target;
   return app;
 }
 
@@ -479,7 +492,7 @@ VARIANT DocumentsOf(const VARIANT& Item) {
       [](CDocument* doc) { return HandOutOr503(CAutDocument::CreateAutDocument(doc, 0)); });
 }
 
-IDispatch* NewApplication() { return HandOut(CAutApplication::CreateApplication()); }
+IDispatch* NewApplication() { return HandOut(CreateApplicationObject()); }
 
 CDocTemplate* FirstTemplate() {
   CWinApp* app = AfxGetApp();

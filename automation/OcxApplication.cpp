@@ -52,12 +52,12 @@ CWnd* COcxApplication::ActiveFrame() {
   return manager != nullptr ? manager->GetActiveFrame(0) : nullptr;
 }
 
-// Seam: the control enters its window with AfxOleRegisterControl once the
-// control's frame is built inside it; until then no frame has a control.
+// A control enters its window while it lives, its frame as a child of it.
 IDispatch* COcxApplication::mGetActiveControl() {
   CWnd* frame = ActiveFrame();
-  if (frame == nullptr || frame->m_pParentFrame == nullptr) return nullptr;
-  CCmdTarget* control = AfxOleControlFromHandle(frame->m_pParentFrame->m_hWnd);
+  if (frame == nullptr) return nullptr;
+  HWND parent = frame->m_pParentFrame != nullptr ? frame->m_pParentFrame->m_hWnd : AfxOleGetParentWindow(frame->m_hWnd);
+  CCmdTarget* control = parent != nullptr ? AfxOleControlFromHandle(parent) : nullptr;
   return control != nullptr ? control->GetIDispatch(TRUE) : nullptr;
 }
 

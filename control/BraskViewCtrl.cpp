@@ -14,6 +14,7 @@
 #include "command/RoCommandManager.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uidock.h"
+#include "ui/uiole.h"
 #include "ui/uimetrics.h"
 #include "ui/uiwnd.h"
 #include "win/winreg.h"
@@ -70,6 +71,7 @@ CBraskViewCtrl::~CBraskViewCtrl() {
   auto& list = Process().instances;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (Process().candidate == this) Process().candidate = nullptr;
+  if (m_hWnd != nullptr) AfxOleRevokeControl(m_hWnd);
   VariantClear(&m_varEventParam);
 }
 
@@ -445,6 +447,8 @@ void CBraskViewCtrl::ReadBaseUrl() {
 
 int CBraskViewCtrl::OnCreate() {
   if (Process().firstInstance) FirstInstanceStartUp();
+  // Automation finds the control from its window and from its frame's.
+  AfxOleRegisterControl(m_hWnd, this);
   CViewerOCXApp* app = GetOcxApp();
   if (app != nullptr && m_pMainFrame == nullptr) {
     // The bar layout a previous run saved is not restored.
@@ -461,6 +465,7 @@ int CBraskViewCtrl::OnCreate() {
       delete frame;
     }
   }
+  if (m_pMainFrame != nullptr) AfxOleSetParentWindow(m_pMainFrame->m_hWnd, m_hWnd);
   ReadBaseUrl();
   if (m_pMainFrame != nullptr && (m_dwControlOptions & kOcxOptKeepBars) == 0) {
     m_pMainFrame->RecalcLayout();
@@ -484,7 +489,10 @@ int CBraskViewCtrl::OnCreate() {
 BOOL CBraskViewCtrl::QueryClose() { return m_pMainFrame == nullptr || m_pMainFrame->CanCloseDocuments(); }
 
 BOOL CBraskViewCtrl::OnDestroy() {
-  if (m_hWnd != nullptr) KillTimer(m_hWnd, kOcxIdleTimer);
+  if (m_hWnd != nullptr) {
+    KillTimer(m_hWnd, kOcxIdleTimer);
+    AfxOleRevokeControl(m_hWnd);
+  }
   try {
     if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
   } catch (CException* e) {

@@ -15,6 +15,7 @@
 #include "Aut/AutRoServer.h"
 #include "Aut/AutRoSupport.h"
 #include "BraskViewCtrl.h"
+#include "OcxApplication.h"
 #include "OcxEventApp.h"
 #include "OcxEventCommand.h"
 #include "OcxMainFrame.h"
@@ -242,14 +243,6 @@ BOOL FrameCommandChecked(COcxMainFrame* frame, UINT nID) {
   return state.m_nCheck == 1;
 }
 
-// The control's document: the frame's active one while the control has its
-// window, else the one its last open gave.
-CViewerDoc* DocumentOf(CBraskViewCtrl* ctrl) {
-  // Seam: the control object's GetDocument, once built, takes this over.
-  if (ctrl->m_pMainFrame != nullptr && ctrl->GetSafeHwnd() != nullptr) return ctrl->m_pMainFrame->GetActiveDocument();
-  return ctrl->m_pDocument;
-}
-
 }  // namespace
 
 // Positions in the table are the DISPIDs; 42 stays unused.
@@ -328,7 +321,7 @@ END_DISPATCH_MAP()
 BSTR CBraskViewCtrl::GetObjTypeName() { return brask::aut::TypeName("DravelinCtrl"); }
 
 IDispatch* CBraskViewCtrl::GetroFig() {
-  CViewerDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = GetDocument();
   CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
   return fig != nullptr ? HandOutOr503(TryNew<CAutRoFig>(fig, 0)) : nullptr;
 }
@@ -381,12 +374,10 @@ IDispatch* CBraskViewCtrl::GetroCommandManager() {
 }
 
 IDispatch* CBraskViewCtrl::GetroApplication() {
+  // A new application object on every read, aiming at this control's frame.
   CViewerOCXApp* app = GetOcxApp();
-  if (app == nullptr || m_pMainFrame == nullptr) return nullptr;
-  app->SetMainFrame(m_pMainFrame);
-  // Seam: the control's application object of the automation library joins
-  // here; until it is built the control hands out none.
-  return nullptr;
+  if (app != nullptr && m_pMainFrame != nullptr) app->SetMainFrame(m_pMainFrame);
+  return brask::aut::HandOutOr503(brask::aut::TryNew<COcxApplication>());
 }
 
 void CBraskViewCtrl::ReleaseCommandTokens() { brask::aut::ReleaseTokens({&m_lRubberToken, &m_lDragToken}); }
@@ -645,7 +636,7 @@ BOOL CBraskViewCtrl::NewDocument(LONG bTemplate) {
 }
 
 BOOL CBraskViewCtrl::SaveDocument() {
-  CViewerDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = GetDocument();
   CRoFig* fig = doc != nullptr ? doc->GetFig() : nullptr;
   if (fig == nullptr) return 0;
   const CString path = fig->GetPathName();
@@ -657,7 +648,7 @@ BOOL CBraskViewCtrl::SaveAsDocument(const char* lpszFileName) {
   if (m_pMainFrame == nullptr) return 0;
   std::string name;
   if (!ostrel::DecodeOcxFileName(lpszFileName, &name)) return 0;
-  CViewerDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = GetDocument();
   if (doc == nullptr) return 0;
   if (name.empty()) {
     doc->OnFileSaveAs();
@@ -717,7 +708,7 @@ IDispatch* CBraskViewCtrl::SelectDocument(IDispatch* pRoFig) {
 }
 
 BOOL CBraskViewCtrl::SetPathName(const char* strFileName) {
-  CViewerDoc* doc = DocumentOf(this);
+  CViewerDoc* doc = GetDocument();
   if (doc == nullptr) return 0;
   const char* path = strFileName != nullptr ? strFileName : "";
   doc->SetPathName(path, FALSE);

@@ -20,9 +20,7 @@ CBraskViewCtrl* EventCtrl() { return ::GetActiveViewCtrl(); }
 // The same, for a notification about a document: only the control's own.
 CBraskViewCtrl* EventCtrlOfDocument(CDocument* pDoc) {
   CBraskViewCtrl* ctrl = EventCtrl();
-  // Seam: CBraskViewCtrl::GetDocument (the frame's active document) takes
-  // the place of the last opened document once the control's frame exists.
-  return ctrl != nullptr && pDoc != nullptr && static_cast<CDocument*>(ctrl->m_pDocument) == pDoc ? ctrl : nullptr;
+  return ctrl != nullptr && pDoc != nullptr && static_cast<CDocument*>(ctrl->GetDocument()) == pDoc ? ctrl : nullptr;
 }
 
 bool HelpFileExists(const CString& path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }

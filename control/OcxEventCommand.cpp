@@ -68,6 +68,8 @@ int COcxEventCommand::Terminate() {
   if (CBraskViewCtrl* ctrl = m_pCtrl) {
     // Whatever reaches the command after its end stays with the command.
     m_pCtrl = nullptr;
+    // Band and drag objects a host keeps lose the command's band and drag.
+    ctrl->ReleaseCommandTokens();
     ::ReleaseCapture();
     ctrl->FireOnTerminate();
   }

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "BraskRecentFileList.h"
+#include "OcxApplication.h"
 #include "OcxChildFrame.h"
 #include "OcxMainFrame.h"
 #include "OcxView.h"
 #include "ProgramTexts.h"
+#include "ViewerAutApplication.h"
 #include "ViewerDoc.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
@@ -128,10 +130,13 @@ BOOL CViewerOCXApp::InitInstance() {
   // The base runs the shared start-up; the module's own steps replace the
   // main frame (each control window makes its own) and the document template.
   // The host's current folder and "Path" stay as they are.
+  // Application, document, frame and view objects inside the control answer
+  // the control's application class.
+  CAutApplicationFactory::SetApplicationRuntime(RUNTIME_CLASS(COcxApplication));
+  CAutApplicationFactory::SetDocumentRuntime(RUNTIME_CLASS(CViewerAutDocument));
   if (!CViewerOcxBase::InitInstance()) return FALSE;
-  // Seam: the automation application and document classes of the control and
-  // the control's command projection come with the automation model and the
-  // control's event bridge.
+  // Seam: the control's command projection (CViewerCommandProj) becomes every
+  // command's projection once the program provides that class.
   return TRUE;
 }
 

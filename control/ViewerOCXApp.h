@@ -7,6 +7,7 @@
 
 #include "ViewerOcxBase.h"
 #include "afx/afxstr.h"
+#include "ui/uiole.h"
 #include "win/wintypes.h"
 
 class CBraskViewCtrl;
@@ -26,7 +27,7 @@ class COcxDocTemplate : public CDocTemplate {
   CRuntimeClass* m_pViewClass;
 };
 
-class CViewerOCXApp : public CViewerOcxBase {
+class CViewerOCXApp : public CViewerOcxBase, public COleControlModule {
   DECLARE_DYNAMIC(CViewerOCXApp)
  public:
   CViewerOCXApp();

@@ -6,6 +6,7 @@
 
 #include "AutModelKit.h"
 #include "EnumVariant.h"
+#include "OcxApplication.h"
 
 namespace aut_model_test {
 namespace {
@@ -133,6 +134,18 @@ TEST_F(AutDocumentsTest, FramesCountEachFrameOnceAndViewsCountTheFramesViews) {
                 .Get("Count")
                 .Long(),
             0);
+}
+
+TEST_F(AutDocumentsTest, ApplicationOfTheModelIsTheRegisteredClassEvenWhenNotAnAutApplication) {
+  // Inside the control the registered application class is the control's.
+  CAutApplicationFactory::SetApplicationRuntime(RUNTIME_CLASS(COcxApplication));
+  const LONG locks = AfxOleGetLockCount();
+  for (IDispatch* got : {ObjectOf<CAutDocuments>(documents_)->GetApplication(), brask::dunmore::NewApplication()}) {
+    Var app = Var::Taken(got);
+    ASSERT_NE(app.Dispatch(), nullptr);
+    EXPECT_EQ(DispClient(app.Dispatch()).Get("ObjTypeName").Text(), "OcxApplication");
+  }
+  EXPECT_EQ(AfxOleGetLockCount(), locks) << "the control's application takes no lock";
 }
 
 TEST_F(AutDocumentsTest, ParentsOfFramesFrameAndViewsAreTheDocumentObject) {

@@ -56,7 +56,7 @@ TEST_F(OcxDispatchTest, MembersSitAtTheirDispids) {
 TEST_F(OcxDispatchTest, WithoutARunningEventCommandMembersAnswerNeutrally) {
   DispClient c(disp_);
   for (const char* name : {"roNavi", "roDrag", "roRubber", "roFigInt", "roInputDtb", "roRecogDtb", "roProperty",
-                           "roFig", "roApplication"})
+                           "roFig"})
     EXPECT_EQ(c.Get(name).Dispatch(), nullptr) << name;
   c.Put("Operation", Var(LONG(-1)));
   EXPECT_EQ(c.Get("Operation").Long(), 0);
@@ -84,6 +84,16 @@ TEST_F(OcxDispatchTest, WithoutARunningEventCommandMembersAnswerNeutrally) {
   EXPECT_EQ(c.Get("AcceleratorHandle").Long(), 0);
   EXPECT_EQ(c.Call("GetFrameWnd").Dispatch(), nullptr);
   EXPECT_EQ(c.Call("ResetMenu").Long(), 1);
+}
+
+TEST_F(OcxDispatchTest, EveryReadOfTheApplicationGivesANewControlApplication) {
+  DispClient c(disp_);
+  Var first = c.Get("roApplication"), second = c.Get("roApplication");
+  ASSERT_NE(first.Dispatch(), nullptr);
+  ASSERT_NE(second.Dispatch(), nullptr);
+  EXPECT_NE(first.Dispatch(), second.Dispatch());
+  EXPECT_EQ(DispClient(first.Dispatch()).Get("ObjTypeName").Text(), "OcxApplication");
+  EXPECT_EQ(DispClient(first.Dispatch()).Call("GetActiveControl").Dispatch(), nullptr) << "no frame is active";
 }
 
 TEST_F(OcxDispatchTest, EventChannelPropertiesKeepWhatTheHostSets) {
@@ -213,6 +223,22 @@ TEST_F(OcxEventCommandMembersTest, TheEventCommandAnswersThroughTheControl) {
   EXPECT_EQ(c.Call("DoExit").Long(), 1);
   M()->RemoveZombis();
   EXPECT_EQ(c.Get("roNavi").Dispatch(), nullptr) << "no command after its end";
+}
+
+TEST_F(OcxEventCommandMembersTest, BandAndDragObjectsAHostKeepsAnswerNeutrallyAfterTheCommandEnds) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  ASSERT_NE(Start(c), nullptr);
+  Var band = c.Get("roRubber"), drag = c.Get("roDrag");
+  ASSERT_NE(band.Dispatch(), nullptr);
+  ASSERT_NE(drag.Dispatch(), nullptr);
+  DispClient b(band.Dispatch()), d(drag.Dispatch());
+  EXPECT_EQ(c.Call("DoExit").Long(), 1);
+  M()->RemoveZombis();  // the command and its band and drag are gone
+  EXPECT_EQ(b.Get("ViewNo").Long(), -1);
+  EXPECT_EQ(b.Call("GetDispDataCount").Long(), 0);
+  b.Call("Erase");
+  EXPECT_EQ(d.Get("Mode").Long(), 0);
+  d.Call("Erase");
 }
 
 }  // namespace ocx_dispatch_test

@@ -15,13 +15,17 @@
 #include <string>
 
 #include "BraskViewCtrl.h"
+#include "DispatchClient.h"
+#include "OcxApplication.h"
 #include "OcxMainFrame.h"
 #include "OstrelWidget.h"
 #include "ScriptedQtWindowSystem.h"
+#include "ViewerAutApplication.h"
 #include "ViewerDoc.h"
 #include "ViewerOCXApp.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
+#include "ui/uiole.h"
 
 namespace ostrelframe_test {
 
@@ -101,6 +105,32 @@ TEST_F(OstrelFrameTest, FrameLivesInTheWindowAndThePendingDrawingOpensAtTheTick)
   EXPECT_TRUE(second->Control()->m_strPendingSrc.IsEmpty());
   second->Control()->WindowProc(WM_TIMER, kOcxIdleTimer, 0);
   EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
+}
+
+TEST_F(OstrelFrameTest, AutomationInsideTheControlAnswersTheControlsClassesAndTheControl) {
+  EXPECT_TRUE(AfxOleIsControlModule()) << "the viewer runs embedded";
+  EXPECT_EQ(CAutApplicationFactory::m_pRuntimeAutApplication, RUNTIME_CLASS(COcxApplication));
+  EXPECT_EQ(CAutApplicationFactory::m_pRuntimeAutDocument, RUNTIME_CLASS(CViewerAutDocument));
+
+  OstrelWidget* w = Widget("");
+  CBraskViewCtrl* ctrl = w->Control();
+  ASSERT_NE(ctrl->m_pMainFrame, nullptr);
+  EXPECT_EQ(roGetCommandManager()->GetActiveFrame(0), ctrl->m_pMainFrame);
+  testing_disp::DispClient c(ctrl->GetIDispatch(FALSE));
+  testing_disp::Var app = c.Get("roApplication");
+  ASSERT_NE(app.Dispatch(), nullptr);
+  testing_disp::DispClient a(app.Dispatch());
+  EXPECT_EQ(a.Get("ObjTypeName").Text(), "OcxApplication");
+  EXPECT_EQ(a.Call("GetActiveControl").Dispatch(), ctrl->GetIDispatch(FALSE));
+  EXPECT_EQ(AfxGetMainWnd(), ctrl->m_pMainFrame);
+
+  const HWND hWnd = ctrl->m_hWnd;
+  const HWND hFrame = ctrl->m_pMainFrame->m_hWnd;
+  ASSERT_EQ(AfxOleControlFromHandle(hWnd), ctrl);
+  m_widgets.clear();
+  EXPECT_EQ(AfxOleControlFromHandle(hWnd), nullptr) << "the control leaves with its window";
+  EXPECT_EQ(AfxOleGetParentWindow(hFrame), nullptr);
+  EXPECT_EQ(a.Call("GetActiveControl").Dispatch(), nullptr);
 }
 
 TEST_F(OstrelFrameTest, ClosingKeepsAModifiedDrawingTheUserDoesNotLetGo) {

@@ -88,13 +88,36 @@ std::map<HWND, CCmdTarget*>& OleControlMap() {
   static std::map<HWND, CCmdTarget*> controls;
   return controls;
 }
+// Windows placed inside a control's window, by the control's window.
+std::map<HWND, HWND>& OleChildMap() {
+  static std::map<HWND, HWND> children;
+  return children;
+}
 }  // namespace
+
+BOOL AfxOleIsControlModule() { return dynamic_cast<COleControlModule*>(AfxGetApp()) != nullptr; }
 
 void AfxOleRegisterControl(HWND hWnd, CCmdTarget* pControl) {
   if (hWnd != nullptr && pControl != nullptr) OleControlMap()[hWnd] = pControl;
 }
 
-void AfxOleRevokeControl(HWND hWnd) { OleControlMap().erase(hWnd); }
+void AfxOleRevokeControl(HWND hWnd) {
+  OleControlMap().erase(hWnd);
+  std::erase_if(OleChildMap(), [hWnd](const auto& entry) { return entry.second == hWnd; });
+}
+
+void AfxOleSetParentWindow(HWND hWndChild, HWND hWndParent) {
+  if (hWndChild == nullptr) return;
+  if (hWndParent == nullptr)
+    OleChildMap().erase(hWndChild);
+  else
+    OleChildMap()[hWndChild] = hWndParent;
+}
+
+HWND AfxOleGetParentWindow(HWND hWndChild) {
+  const auto it = OleChildMap().find(hWndChild);
+  return it != OleChildMap().end() ? it->second : nullptr;
+}
 
 CCmdTarget* AfxOleControlFromHandle(HWND hWnd) {
   const auto it = OleControlMap().find(hWnd);

@@ -64,9 +64,24 @@ class COleTemplateServer : public COleObjectFactory {
   CDocTemplate* m_pDocTemplate = nullptr;
 };
 
+// The application object of a module that serves ActiveX controls: the
+// module's application class derives from it beside its CWinApp base.
+class COleControlModule {
+ public:
+  virtual ~COleControlModule() = default;
+};
+// Whether the current application object is a control module's.
+BOOL AfxOleIsControlModule();
+
 // The ActiveX controls of this process by their windows, so that automation
 // finds the control that holds a frame. A control enters its window while it lives.
 void AfxOleRegisterControl(HWND hWnd, CCmdTarget* pControl);
 void AfxOleRevokeControl(HWND hWnd);
+// A window placed inside a control's window (its frame) names that window
+// as its parent, so that automation finds the control from it; a null parent
+// removes the entry, as does revoking the control.
+void AfxOleSetParentWindow(HWND hWndChild, HWND hWndParent);
+// The parent entered for the window; null when none.
+HWND AfxOleGetParentWindow(HWND hWndChild);
 // The control whose window that is; null for any other window.
 CCmdTarget* AfxOleControlFromHandle(HWND hWnd);

@@ -20,6 +20,7 @@
 #include "figure/RoFigInt.h"
 #include "file/dialogs/RoFileTypeFilter.h"
 #include "search/RoDrag.h"
+#include "ui/uiole.h"
 #include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -619,11 +620,7 @@ IDispatch* CComCommandEvent::mCreateElement(const char* lpszAutName) {
   return HandOut(CAutRoCollection::CreateAutObject(lpszAutName));
 }
 
-BOOL CComCommandEvent::mIsOcxRunning() {
-  // Seam: the control module's application object joins here; until the
-  // control registers it, the viewer never runs embedded.
-  return FALSE;
-}
+BOOL CComCommandEvent::mIsOcxRunning() { return AfxOleIsControlModule(); }
 
 IDispatch* CComCommandEvent::mGetFrameWnd() {
   if (m_hFrameWnd == nullptr) return nullptr;

@@ -22,6 +22,7 @@
 #include "ServerTestKit.h"
 #include "command/RoCadsvYesNo.h"
 #include "command/RoCommandManager.h"
+#include "ui/uiole.h"
 
 namespace {
 
@@ -345,6 +346,27 @@ TEST_F(ScriptCommandTest, TheSampleScriptRunsAndEndsWithTheRightButton) {
   M()->OnRButtonDown(wnd_.get(), MK_RBUTTON, Pix(100, 50));
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
   EXPECT_EQ(Boxes(), TextList{});
+}
+
+}  // namespace
+
+namespace {
+
+// The application object of a control module, as the control builds it.
+class ControlModuleApp : public CWinApp, public COleControlModule {};
+
+TEST(CommandEventModuleTest, TheViewerRunsEmbeddedOnlyUnderAControlModulesApplication) {
+  CComCommandEvent* event = new CComCommandEvent;
+  {
+    CWinApp program;
+    EXPECT_FALSE(event->mIsOcxRunning());
+  }
+  EXPECT_FALSE(event->mIsOcxRunning()) << "no application object";
+  {
+    ControlModuleApp module;
+    EXPECT_TRUE(event->mIsOcxRunning());
+  }
+  event->ExternalRelease();
 }
 
 }  // namespace
