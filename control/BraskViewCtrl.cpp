@@ -577,7 +577,10 @@ void CBraskViewCtrl::OpenSrc(LPCSTR lpszName) {
   if (ResolveSrcName(name, page, m_strBaseUrl, root, IsRestricted()) && !name.IsEmpty() && app != nullptr) {
     CStringArray names;
     names.Add(name);
-    if (app->OpenFiles(names, m_pMainFrame) > 0) {
+    ++m_nOpening;
+    const int opened = app->OpenFiles(names, m_pMainFrame);
+    --m_nOpening;
+    if (opened > 0) {
       m_strSrc = name;
       m_pDocument = dynamic_cast<CViewerDoc*>(app->GetLastOpenDocument());
     }

@@ -417,6 +417,8 @@ class CBraskViewCtrl : public COleControl {
   CString m_strBaseUrl;
   int m_bInitEventFired = 0;
   CViewerDoc* m_pDocument = nullptr;
+  // Nonzero while the control's own open runs: a document loaded then is the control's.
+  int m_nOpening = 0;
   int32_t m_nEnableEvents = 0;
   int32_t m_nEventResult = 1;
   VARIANT m_varEventParam;

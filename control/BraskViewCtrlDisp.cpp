@@ -616,7 +616,10 @@ BOOL CBraskViewCtrl::LoadDocument(const char* lpszFileName) {
   if (app == nullptr) return 0;
   app->SetMainFrame(m_pMainFrame);
   if (!name.empty() || m_pMainFrame == nullptr) {
-    if (CDocument* doc = app->OpenDocumentFile(name.c_str())) m_pDocument = dynamic_cast<CViewerDoc*>(doc);
+    ++m_nOpening;
+    CDocument* doc = app->OpenDocumentFile(name.c_str());
+    --m_nOpening;
+    if (doc != nullptr) m_pDocument = dynamic_cast<CViewerDoc*>(doc);
   } else {
     m_pMainFrame->OnFileOpen();
   }

@@ -17,10 +17,12 @@ namespace {
 // frame is not a control's.
 CBraskViewCtrl* EventCtrl() { return ::GetActiveViewCtrl(); }
 
-// The same, for a notification about a document: only the control's own.
+// The same, for a notification about a document: only the control's own,
+// which is also the one its own open is loading.
 CBraskViewCtrl* EventCtrlOfDocument(CDocument* pDoc) {
   CBraskViewCtrl* ctrl = EventCtrl();
-  return ctrl != nullptr && pDoc != nullptr && static_cast<CDocument*>(ctrl->GetDocument()) == pDoc ? ctrl : nullptr;
+  if (ctrl == nullptr || pDoc == nullptr) return nullptr;
+  return ctrl->m_nOpening > 0 || static_cast<CDocument*>(ctrl->GetDocument()) == pDoc ? ctrl : nullptr;
 }
 
 bool HelpFileExists(const CString& path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }

@@ -17,6 +17,7 @@
 #include "BraskViewCtrl.h"
 #include "DispatchClient.h"
 #include "OcxApplication.h"
+#include "OcxEventApp.h"
 #include "OcxMainFrame.h"
 #include "OstrelWidget.h"
 #include "ScriptedQtWindowSystem.h"
@@ -58,6 +59,8 @@ class OstrelFrameTest : public ::testing::Test {
     roDeleteCommandManager();
     m_module = std::make_unique<FrameTestModule>();
     ASSERT_TRUE(m_module->InitInstance());
+    // The event application registered as the library loaded, with the manager of that time.
+    if (roGetCommandManager()->GetApp("OcxApp") == nullptr) roGetCommandManager()->AddApp(&COcxEventApp::GetEventApp());
     char pattern[] = "/tmp/ostrel_src_XXXXXX";
     m_folder = ::mkdtemp(pattern);
     std::filesystem::copy_file(OSTREL_SAMPLE, m_folder + "/a.zpw");
@@ -92,7 +95,20 @@ TEST_F(OstrelFrameTest, FrameLivesInTheWindowAndThePendingDrawingOpensAtTheTick)
   EXPECT_EQ(ctrl->m_pMainFrame->GetWindow()->parentWidget(), w);
   EXPECT_EQ(ctrl->m_pMainFrame->m_pCtrl, ctrl);
   EXPECT_EQ(ctrl->GetDocument(), nullptr);
+  // The host hears of the drawing its "SRC" opens.
+  testing_disp::EventSink sink{&IID_DOstrelEvents};
+  IConnectionPoint* cp = nullptr;
+  void* p = nullptr;
+  ASSERT_EQ(ctrl->GetIDispatch(FALSE)->QueryInterface(IID_IConnectionPointContainer, &p), S_OK);
+  static_cast<IConnectionPointContainer*>(p)->FindConnectionPoint(IID_DOstrelEvents, &cp);
+  static_cast<IConnectionPointContainer*>(p)->Release();
+  ASSERT_NE(cp, nullptr);
+  DWORD cookie = 0;
+  ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
   ctrl->WindowProc(WM_TIMER, kOcxIdleTimer, 0);
+  EXPECT_EQ(sink.Count(44), 1) << "OnAppLoadDocument";
+  cp->Unadvise(cookie);
+  cp->Release();
   EXPECT_TRUE(ctrl->m_strPendingSrc.IsEmpty());
   ASSERT_NE(ctrl->m_pDocument, nullptr);
   EXPECT_EQ(ctrl->GetDocument(), ctrl->m_pDocument);

@@ -1,10 +1,6 @@
 // Runs the two hosts of the control (control/hosts: the plain C program and
 // the Qt program) offscreen on the sample drawing and checks that each ends
 // with 0 and leaves a picture of itself with the drawing in it.
-// Seam: this file joins control/tests once the control's event application
-// tells the host of the drawing that "SRC" opened ("OnAppLoadDocument" fires
-// while the control does not yet know the new document as its own); until
-// then both hosts stop where they wait for that event.
 #include <QColor>
 #include <QImage>
 
