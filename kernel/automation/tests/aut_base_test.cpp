@@ -212,39 +212,6 @@ const AFX_EVENTMAP_ENTRY kOwnEvents[] = {{0, 7, "Clicked", (const BYTE*)VTS_I4},
 const AFX_EVENTMAP CTestSource::s_baseMap = {nullptr, kBaseEvents};
 const AFX_EVENTMAP CTestSource::s_map = {&CTestSource::s_baseMap, kOwnEvents};
 
-class Sink final : public IDispatch {
- public:
-  explicit Sink(bool throws, bool answersEventIid = true) : m_throws(throws), m_eventIid(answersEventIid) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    const bool ok = IsEqualGUID(riid, IID_IDispatch) || IsEqualGUID(riid, IID_IUnknown) ||
-                    (m_eventIid && IsEqualGUID(riid, IID_ITestEvents));
-    if (!ok) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* dp, VARIANT*, EXCEPINFO*, UINT*) override {
-    ids.push_back(id);
-    std::string a;
-    for (UINT i = dp->cArgs; i-- > 0;) {
-      const VARIANT& v = dp->rgvarg[i];
-      a += v.vt == VT_BSTR  ? brask::MultiByteFromBstr(v.bstrVal)
-           : v.vt == VT_R8 ? std::to_string(int(v.dblVal))
-                           : std::to_string(v.lVal);
-      a += ";";
-    }
-    args.push_back(a);
-    if (m_throws) AfxThrowOleDispatchException(1, "sink failed");
-    return S_OK;
-  }
-  bool m_throws, m_eventIid;
-  ULONG refs = 1;
-  std::vector<DISPID> ids;
-  std::vector<std::string> args;
-};
 
 TEST(CmdTargetPlus, EventsReachEverySinkWhenOneThrows) {
   auto* src = new CTestSource;
@@ -258,15 +225,19 @@ TEST(CmdTargetPlus, EventsReachEverySinkWhenOneThrows) {
   IID iid{};
   cp->GetConnectionInterface(&iid);
   EXPECT_TRUE(IsEqualGUID(iid, IID_ITestEvents));
-  Sink first(true), second(false, false), third(false);
+  testing_disp::EventSink first(&IID_ITestEvents), second, third(&IID_ITestEvents);
+  first.onEvent = [](DISPID) { AfxThrowOleDispatchException(1, "sink failed"); };
   DWORD c1 = 0, c2 = 0, c3 = 0;
   ASSERT_EQ(cp->Advise(&first, &c1), S_OK);
   ASSERT_EQ(cp->Advise(&second, &c2), S_OK);  // kept through IDispatch
   ASSERT_EQ(cp->Advise(&third, &c3), S_OK);
   src->FireEvent(7, (const BYTE*)(VTS_I4 VTS_BSTR VTS_R8), LONG(3), "図面", 2.0);
-  for (Sink* s : {&first, &second, &third}) {
+  for (testing_disp::EventSink* s : {&first, &second, &third}) {
     ASSERT_EQ(s->ids, (std::vector<DISPID>{7}));
-    EXPECT_EQ(s->args[0], "3;図面;2;");
+    ASSERT_EQ(s->args[0].size(), 3u);
+    EXPECT_EQ(s->args[0][0].v.lVal, 3);
+    EXPECT_EQ(brask::MultiByteFromBstr(s->args[0][1].v.bstrVal), "図面");
+    EXPECT_EQ(s->args[0][2].v.dblVal, 2.0);
   }
   cp->Unadvise(c1);
   cp->Unadvise(c2);

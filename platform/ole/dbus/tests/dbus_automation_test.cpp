@@ -324,37 +324,19 @@ TEST_F(DBusAutomation, FailuresArriveWithTheirCodesAndTexts) {
   EXPECT_EQ(c.hr, DISP_E_TYPEMISMATCH);
 }
 
-// Collects the events a proxy delivers.
-class EventSink final : public IDispatch {
- public:
-  HRESULT QueryInterface(REFIID, void** ppv) override {
-    *ppv = this;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* dp, VARIANT*, EXCEPINFO*, UINT*) override {
-    ids.push_back(id);
-    if (dp->cArgs == 2 && dp->rgvarg[1].vt == VT_I4 && dp->rgvarg[0].vt == VT_BSTR)
-      last = std::to_string(dp->rgvarg[1].lVal) + " " + brask::dbus::BstrToUtf8(dp->rgvarg[0].bstrVal);
-    return S_OK;
-  }
-  ULONG refs = 1;
-  std::vector<DISPID> ids;
-  std::string last;
-};
 
 TEST_F(DBusAutomation, EventsArriveAsSignalsWhileAdvised) {
-  EventSink sink;
+  testing_disp::EventSink sink;
   DWORD cookie = 0;
   ASSERT_EQ(CDBusAutomationClient::Advise(remote, &sink, &cookie), S_OK);
   DispClient c(remote);
   c.Call("Ping", {Var(LONG(7))});
   ASSERT_TRUE(PumpUntil([&] { return !sink.ids.empty(); }));
   EXPECT_EQ(sink.ids, std::vector<DISPID>{1});
-  EXPECT_EQ(sink.last, "7 ピン");
+  ASSERT_EQ(sink.args.size(), 1u);
+  ASSERT_EQ(sink.args[0].size(), 2u);
+  EXPECT_EQ(sink.args[0][0].v.lVal, 7);
+  EXPECT_EQ(brask::dbus::BstrToUtf8(sink.args[0][1].v.bstrVal), "ピン");
   EXPECT_EQ(CDBusAutomationClient::Unadvise(remote, cookie), S_OK);
   EXPECT_EQ(CDBusAutomationClient::Unadvise(remote, cookie), CONNECT_E_NOCONNECTION);
   EXPECT_EQ(sink.refs, 1u);
