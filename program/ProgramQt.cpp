@@ -72,8 +72,13 @@ class MainWindow : public QMainWindow {
     if (close) {
       e->accept();
       CMainFrame* owner = owner_;
-      if (auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp()); app && app->GetMainFrame() == owner)
+      if (auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp()); app && app->GetMainFrame() == owner) {
         app->OnMainFrameClosed();
+        // The program ends with its main frame, also when the frame was never
+        // shown (started for automation): Qt ends its loop only when a shown
+        // window closes.
+        QCoreApplication::quit();
+      }
     } else {
       e->ignore();
     }
