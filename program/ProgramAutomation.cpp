@@ -25,9 +25,17 @@ bool CProgramAutomation::Publish() {
     m_server.reset();
     return true;
   }
-  // A program the user does not control ends with its last client.
-  m_server->SetOnLastClient([] {
-    if (!AfxOleGetUserCtrl()) AfxOleOnReleaseAllObjects();
+  // A connected client keeps the program, as one lock; a program the user
+  // does not control ends when the last client goes.
+  m_server->SetOnFirstClient([this] {
+    if (m_bClientLock) return;
+    m_bClientLock = true;
+    AfxOleLockApp();
+  });
+  m_server->SetOnLastClient([this] {
+    if (!m_bClientLock) return;
+    m_bClientLock = false;
+    AfxOleUnlockApp();
   });
   return true;
 }
@@ -35,6 +43,9 @@ bool CProgramAutomation::Publish() {
 void CProgramAutomation::Withdraw() {
   if (m_server) m_server->Stop();
   m_server.reset();
+  // The clients' lock goes without closing anything: the program is leaving the bus.
+  if (m_bClientLock) AfxOleSetLockCount(AfxOleGetLockCount() - 1);
+  m_bClientLock = false;
 }
 
 bool CProgramAutomation::IsOnBus() const { return m_server != nullptr && m_server->IsRunning(); }

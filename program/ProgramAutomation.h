@@ -31,6 +31,7 @@ class CProgramAutomation {
 
  private:
   std::unique_ptr<brask::CDBusAutomationServer> m_server;
+  bool m_bClientLock = false;
 };
 
 }  // namespace dravelin

@@ -372,7 +372,9 @@ void CMainFrame::ActivateChild(CChildFrame* pChild) {
 }
 
 void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
-  if (pSub == nullptr) return;
+  // While the frame closes its windows one by one, the tab area activates
+  // the next: no drawing becomes current then.
+  if (pSub == nullptr || m_bClosing) return;
   for (auto& child : m_children) {
     if (child->GetSubWindow() != pSub) continue;
     if (MDIGetActive() == child.get()) return;

@@ -234,10 +234,6 @@ std::vector<std::string> EnumeratedNames(IDispatch* documents) {
   return names;
 }
 
-// Disabled for now: once the objects Documents.Open handed out are released,
-// the program hears that its last client left although this client still
-// holds the application, and closing the program with two drawings open reads
-// a freed overview view (COverviewView::SetFig). Both must be mended first.
 class ProgramDBusE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -273,7 +269,7 @@ class ProgramDBusE2E : public ::testing::Test {
   Var app_;
 };
 
-TEST_F(ProgramDBusE2E, DISABLED_DocumentsFramesAndViewsAnswerAcrossTheBus) {
+TEST_F(ProgramDBusE2E, DocumentsFramesAndViewsAnswerAcrossTheBus) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   auto app = App();
   Var docs = Documents(*app);
@@ -299,7 +295,7 @@ TEST_F(ProgramDBusE2E, DISABLED_DocumentsFramesAndViewsAnswerAcrossTheBus) {
   }
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_CommandsRunByNameAndByIdAndVisibleHandsOverTheUser) {
+TEST_F(ProgramDBusE2E, CommandsRunByNameAndByIdAndVisibleHandsOverTheUser) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   auto app = App();
   app->Call("RunCommand", {Var("CCadDrawFit")});
@@ -314,7 +310,7 @@ TEST_F(ProgramDBusE2E, DISABLED_CommandsRunByNameAndByIdAndVisibleHandsOverTheUs
   EXPECT_EQ(app->Get("Visible").Long(), 0);
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_ASecondClientSeesTheSameDocuments) {
+TEST_F(ProgramDBusE2E, ASecondClientSeesTheSameDocuments) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   brask::CDBusAutomationClient second;
   ASSERT_TRUE(second.Connect());
@@ -326,7 +322,7 @@ TEST_F(ProgramDBusE2E, DISABLED_ASecondClientSeesTheSameDocuments) {
   EXPECT_EQ(EnumeratedNames(docs2.Dispatch()), (std::vector<std::string>{"sample.zpw", "other.zpw"}));
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_AScriptCommandRunsInTheProgram) {
+TEST_F(ProgramDBusE2E, AScriptCommandRunsInTheProgram) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   auto app = App();
   Var manager = app->Get("roCommandManager");
@@ -334,15 +330,15 @@ TEST_F(ProgramDBusE2E, DISABLED_AScriptCommandRunsInTheProgram) {
   DispClient m(manager.Dispatch());
   const std::string script = std::string(BRASK_SCRIPT_FIXTURES) + "/sample.js";
   EXPECT_EQ(m.Call("LaunchScriptCommand", {Var(script.c_str())}).Long(), 1) << program_->Log();
-  // The script's command waits for points: it is the running command.
-  EXPECT_NE(m.Call("GetActiveCommandID").Long(), 0);
+  // The script's command (the script host, 44958) waits for points: it is the running command.
+  EXPECT_EQ(m.Call("GetActiveCommandID").Long(), 44958);
   EXPECT_EQ(m.Call("LaunchScriptCommand", {Var((program_->Folder() + "none.js").c_str())}).Long(), 0)
       << "a missing script runs nothing";
   EXPECT_EQ(app->Call("RunCommand").Long(), 0);
-  EXPECT_EQ(m.Call("GetActiveCommandID").Long(), 0);
+  EXPECT_EQ(m.Call("GetActiveCommandID").Long(), -1) << "no command runs";
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_QuitKeepsAModifiedDrawingThenEndsTheProgram) {
+TEST_F(ProgramDBusE2E, QuitKeepsAModifiedDrawingThenEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   const std::string other = program_->Folder() + "other.zpw";
   const std::string before = program_test::ReadBytes(other);
@@ -365,7 +361,7 @@ TEST_F(ProgramDBusE2E, DISABLED_QuitKeepsAModifiedDrawingThenEndsTheProgram) {
   EXPECT_EQ(program_test::ReadBytes(other), before);
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_AKilledClientLosesItsObjectsAndTheLastClientEndsTheProgram) {
+TEST_F(ProgramDBusE2E, AKilledClientLosesItsObjectsAndTheLastClientEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   {
     DyingClient child;
@@ -382,7 +378,7 @@ TEST_F(ProgramDBusE2E, DISABLED_AKilledClientLosesItsObjectsAndTheLastClientEnds
   EXPECT_TRUE(program_->Ended(30000)) << program_->Log();
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_AProgramTheUserWasGivenOutlivesItsClients) {
+TEST_F(ProgramDBusE2E, AProgramTheUserWasGivenOutlivesItsClients) {
   auto app = App();
   EXPECT_EQ(app->Put("Visible", Var::Bool(true)), S_OK);
   app.reset();

@@ -290,7 +290,9 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
 
   void AddRef(quint64 id, const QString& client) {
     ++m_objects[id].refs[client];
+    const bool first = m_clients.empty();
     if (m_clients[client]++ == 0) {
+      if (first && m_onFirstClient) m_onFirstClient();
       m_watcher->addWatchedService(client);
       // A client that left before the watch began is not announced.
       if (!m_conn->interface()->isServiceRegistered(client).value())
@@ -673,6 +675,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   quint64 m_nextId = 0;
   uint m_nextCookie = 0;
   std::function<void()> m_onLastClient;
+  std::function<void()> m_onFirstClient;
 };
 
 CDBusAutomationServer::CDBusAutomationServer() : m_impl(std::make_unique<Impl>()) {}
@@ -689,6 +692,10 @@ std::string CDBusAutomationServer::UniqueName() const {
 }
 void CDBusAutomationServer::SetOnLastClient(std::function<void()> onLastClient) {
   m_impl->m_onLastClient = std::move(onLastClient);
+}
+
+void CDBusAutomationServer::SetOnFirstClient(std::function<void()> onFirstClient) {
+  m_impl->m_onFirstClient = std::move(onFirstClient);
 }
 size_t CDBusAutomationServer::ClientCount() const { return m_impl->m_clients.size(); }
 size_t CDBusAutomationServer::ObjectCount() const {

@@ -58,6 +58,8 @@ class CDBusAutomationServer {
   // Called (from the event loop) when the last client holding a reference
   // gave it back or left the bus.
   void SetOnLastClient(std::function<void()> onLastClient);
+  // Called at once when a first client takes a reference (before its call runs).
+  void SetOnFirstClient(std::function<void()> onFirstClient);
   // Clients holding a reference, and objects handed out (besides the application).
   size_t ClientCount() const;
   size_t ObjectCount() const;
