@@ -234,9 +234,6 @@ std::vector<std::string> EnumeratedNames(IDispatch* documents) {
   return names;
 }
 
-// Run with --gtest_also_run_disabled_tests. Left out of the suite: under the
-// whole suite's parallel load one client call once waited for an answer that
-// never came (the program idle, the call blocked) until the run was stopped.
 class ProgramDBusE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -272,7 +269,7 @@ class ProgramDBusE2E : public ::testing::Test {
   Var app_;
 };
 
-TEST_F(ProgramDBusE2E, DISABLED_DocumentsFramesAndViewsAnswerAcrossTheBus) {
+TEST_F(ProgramDBusE2E, DocumentsFramesAndViewsAnswerAcrossTheBus) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   auto app = App();
   Var docs = Documents(*app);
@@ -298,7 +295,7 @@ TEST_F(ProgramDBusE2E, DISABLED_DocumentsFramesAndViewsAnswerAcrossTheBus) {
   }
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_CommandsRunByNameAndByIdAndVisibleHandsOverTheUser) {
+TEST_F(ProgramDBusE2E, CommandsRunByNameAndByIdAndVisibleHandsOverTheUser) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   auto app = App();
   app->Call("RunCommand", {Var("CCadDrawFit")});
@@ -313,7 +310,7 @@ TEST_F(ProgramDBusE2E, DISABLED_CommandsRunByNameAndByIdAndVisibleHandsOverTheUs
   EXPECT_EQ(app->Get("Visible").Long(), 0);
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_ASecondClientSeesTheSameDocuments) {
+TEST_F(ProgramDBusE2E, ASecondClientSeesTheSameDocuments) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   brask::CDBusAutomationClient second;
   ASSERT_TRUE(second.Connect());
@@ -325,7 +322,7 @@ TEST_F(ProgramDBusE2E, DISABLED_ASecondClientSeesTheSameDocuments) {
   EXPECT_EQ(EnumeratedNames(docs2.Dispatch()), (std::vector<std::string>{"sample.zpw", "other.zpw"}));
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_AScriptCommandRunsInTheProgram) {
+TEST_F(ProgramDBusE2E, AScriptCommandRunsInTheProgram) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   auto app = App();
   Var manager = app->Get("roCommandManager");
@@ -341,7 +338,7 @@ TEST_F(ProgramDBusE2E, DISABLED_AScriptCommandRunsInTheProgram) {
   EXPECT_EQ(m.Call("GetActiveCommandID").Long(), -1) << "no command runs";
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_QuitKeepsAModifiedDrawingThenEndsTheProgram) {
+TEST_F(ProgramDBusE2E, QuitKeepsAModifiedDrawingThenEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   const std::string other = program_->Folder() + "other.zpw";
   const std::string before = program_test::ReadBytes(other);
@@ -364,7 +361,7 @@ TEST_F(ProgramDBusE2E, DISABLED_QuitKeepsAModifiedDrawingThenEndsTheProgram) {
   EXPECT_EQ(program_test::ReadBytes(other), before);
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_AKilledClientLosesItsObjectsAndTheLastClientEndsTheProgram) {
+TEST_F(ProgramDBusE2E, AKilledClientLosesItsObjectsAndTheLastClientEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(OpenTwo());
   {
     DyingClient child;
@@ -381,7 +378,7 @@ TEST_F(ProgramDBusE2E, DISABLED_AKilledClientLosesItsObjectsAndTheLastClientEnds
   EXPECT_TRUE(program_->Ended(30000)) << program_->Log();
 }
 
-TEST_F(ProgramDBusE2E, DISABLED_AProgramTheUserWasGivenOutlivesItsClients) {
+TEST_F(ProgramDBusE2E, AProgramTheUserWasGivenOutlivesItsClients) {
   auto app = App();
   EXPECT_EQ(app->Put("Visible", Var::Bool(true)), S_OK);
   app.reset();

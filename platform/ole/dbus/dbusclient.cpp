@@ -67,7 +67,7 @@ class CDBusAutomationClient::Conn final : public QObject, public std::enable_sha
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, QString::fromLatin1(dbus::kInterface),
                                                     QString::fromLatin1(member));
     m.setArguments(args);
-    return m_conn->call(m, QDBus::BlockWithGui, timeoutMs);
+    return dbus::CallAndWait(*m_conn, m, timeoutMs);
   }
 
   void SendRelease(const QString& service, const QString& path) {

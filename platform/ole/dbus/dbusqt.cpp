@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDBusSignature>
 #include <QDBusVariant>
 #include <QFileInfo>
@@ -181,6 +187,27 @@ QDBusConnection ConnectToBus(const char* address, const QString& name) {
   }
   if (addr.isEmpty()) return QDBusConnection(name);  // not connected
   return QDBusConnection::connectToBus(addr, name);
+}
+
+QDBusMessage CallAndWait(QDBusConnection& conn, const QDBusMessage& call, int timeoutMs) {
+  constexpr int kDefaultTimeoutMs = 25000;  // the bus's own limit for a call
+  constexpr int kGraceMs = 5000;
+  constexpr int kPollMs = 10;
+  const QDBusPendingCall pending = conn.asyncCall(call, timeoutMs);
+  const qint64 limitMs = qint64(timeoutMs < 0 ? kDefaultTimeoutMs : timeoutMs) + kGraceMs;
+  QDBusPendingCallWatcher watcher(pending);
+  QEventLoop loop;
+  QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+  QElapsedTimer waited;
+  waited.start();
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    if (pending.isFinished() || waited.elapsed() > limitMs) loop.quit();
+  });
+  tick.start(kPollMs);
+  if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!pending.isFinished()) return QDBusMessage::createError(QDBusError::NoReply, QStringLiteral("no answer in time"));
+  return pending.reply();
 }
 
 HRESULT WireFromQt(const QVariant& v, WireValue* out) {

@@ -22,6 +22,12 @@ inline constexpr char kObjectPrefix[] = "/obj/";
 // either the connection is not connected (no bus is ever launched).
 QDBusConnection ConnectToBus(const char* address, const QString& name);
 
+// Sends a method call and runs the event loop until its reply, an error, or
+// the bus's limit (timeoutMs; -1 is the bus's default) and a grace after it,
+// which answers NoReply. Unlike QDBus::BlockWithGui, a reply whose
+// notification misses the waiting loop still ends the wait.
+QDBusMessage CallAndWait(QDBusConnection& conn, const QDBusMessage& call, int timeoutMs = -1);
+
 // A received argument as a tree: DISP_E_TYPEMISMATCH for a type outside the
 // wire's (maps, file descriptors), E_OUTOFMEMORY beyond the limits.
 HRESULT WireFromQt(const QVariant& v, WireValue* out);

@@ -167,8 +167,7 @@ class DBusAutomation : public ::testing::Test {
                                                     QString::fromLatin1(brask::dbus::kInterface),
                                                     QString::fromLatin1(member));
     m.setArguments(args);
-    QDBusMessage r = c.call(m, QDBus::BlockWithGui, 10000);
-    return r;
+    return brask::dbus::CallAndWait(c, m, 10000);
   }
   static HRESULT HrOf(const QDBusMessage& r) {
     return r.type() == QDBusMessage::ErrorMessage && r.errorName() == QLatin1String(brask::dbus::kErrorName)
