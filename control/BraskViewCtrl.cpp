@@ -12,6 +12,10 @@
 #include "gdi/wingdi.h"
 #include "afx/afxexcept.h"
 #include "command/RoCommandManager.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uidock.h"
 #include "ui/uiole.h"
@@ -283,13 +287,6 @@ BOOL CBraskViewCtrl::ResolveSrcName(CString& strName, const CString& pageUrl, co
 
 namespace brask_ctrl {
 
-// Whether toolbars may not float (the inverse of option 0x1).
-// Seam: the docking toolkit reads this switch once its bars can float.
-bool& FloatingForbidden() {
-  static bool forbidden = true;
-  return forbidden;
-}
-
 // The user's local application data folder, with its closing separator.
 CString LocalAppDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -338,10 +335,10 @@ void CBraskViewCtrl::SetControlOptions(LONG nNewValue) {
   const DWORD value = DWORD(nNewValue);
   if ((value & kOcxOptPrivateTemp) != 0 && (m_dwControlOptions & kOcxOptPrivateTemp) == 0) UsePrivateTempFolder();
   m_dwControlOptions = value;
-  FloatingForbidden() = (value & kOcxOptFloatBars) == 0;
+  CRoDockManager::SetFloatingToolBarsForbidden((value & kOcxOptFloatBars) == 0);
 }
 
-BOOL CBraskViewCtrl::IsFloatingForbidden() { return FloatingForbidden(); }
+BOOL CBraskViewCtrl::IsFloatingForbidden() { return CRoDockManager::IsFloatingToolBarsForbidden(); }
 
 // ---- drawing
 
@@ -560,12 +557,53 @@ void CBraskViewCtrl::PlaceFrame(HDC hdc, const CRect& rcBounds) {
 }
 
 BOOL CBraskViewCtrl::DrawPreview(HDC hdc, const CRect& rcBounds) {
-  (void)hdc;
-  (void)rcBounds;
-  // Seam: the frameless preview of the document's drawing (CRoFig::Preview
-  // with the saved and restored colours and display flags) waits for a host
-  // that keeps a document without a frame.
-  return FALSE;
+  CRoFig* fig = m_pDocument != nullptr ? m_pDocument->GetFig() : nullptr;
+  CRoFigInt* figInt = fig != nullptr ? fig->GetFigInt() : nullptr;
+  CRoViewCtrl* vc = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+  if (figInt == nullptr || vc == nullptr) return FALSE;
+  // The active view shows its own area over the bounds; without one a new
+  // view shows the whole drawing.
+  CRoView* view = vc->GetView(vc->GetActive());
+  DRect area{};
+  if (view == nullptr) {
+    int number = 0;
+    while (vc->GetView(number) != nullptr) ++number;
+    const int pos = vc->Add(nullptr, number);
+    view = pos >= 0 ? vc->GetAt(pos) : nullptr;
+    if (view == nullptr) return FALSE;
+    figInt->GetArea(&area);
+  } else {
+    view->GetArea(nullptr, &area, nullptr, 0);
+  }
+  const RECT bounds = rcBounds;
+  view->SetArea(&bounds, &area, nullptr, 0);
+  vc->SetActive(view);
+
+  ColorInfo colours{};
+  figInt->GetColorInfo(&colours);
+  const int textLimit = CRoView::GetTextDrawLimit();
+  const COLORREF paper = CRoViewCtrl::GetPaperColor();
+  CRoView::SetTextDrawLimit(0);
+  if ((m_dwControlOptions & kOcxOptPreviewMono) != 0) {
+    ColorInfo mono = colours;
+    const int white = mono.systemPen[0].color;
+    for (int i = 0; i < 256; ++i) mono.palette[i] = i == white ? 0x00FFFFFF : 0;
+    figInt->SetColorInfo(&mono);
+  }
+  DrawInfo shown{};
+  figInt->GetDrawInfo(&shown);
+  DrawInfo preview = shown;
+  preview.flags &= ~DRAWINFO_GRID;
+  if ((m_dwControlOptions & kOcxOptPreviewFlag8) != 0) preview.flags &= DRAWINFO_BACK;
+  figInt->SetDrawInfo(&preview);
+
+  fig->Preview(hdc, &bounds, int(0xA5A5000Fu), nullptr);
+
+  figInt->SetDrawInfo(&shown);
+  figInt->SetColorInfo(&colours);
+  CRoViewCtrl::SetPaperColor(paper);
+  CRoView::SetTextDrawLimit(textLimit);
+  return TRUE;
 }
 
 void CBraskViewCtrl::OpenSrc(LPCSTR lpszName) {
@@ -597,9 +635,9 @@ BOOL CBraskViewCtrl::PreTranslateMessage(MSG* pMsg) {
   // A key goes to the window that has the focus.
   if (HWND focus = GetFocus()) pMsg->hwnd = focus;
   if (pMsg->hwnd == m_hWnd) return FALSE;
-  // Seam: the pre-translation of the focus window and its parents up to the
-  // frame (accelerators) comes with the module's message filter; until then
-  // the message goes on to its window.
+  // The window system has already offered the key to the module's message
+  // filter and the command manager (the frame's accelerators and the
+  // commands' keys) before it reached here: it goes on to its window.
   return FALSE;
 }
 

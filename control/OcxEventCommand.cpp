@@ -4,6 +4,7 @@
 
 #include "BraskViewCtrl.h"
 #include "OcxEventApp.h"
+#include "ViewerCommandProj.h"
 #include "Aut/AutRoServer.h"
 #include "Aut/CadEventForwarding.h"
 #include "command/RoCommandManager.h"
@@ -25,10 +26,7 @@ class COcxEventCommandRuntime : public CRoCommandRuntime {
     m_nID = roGetCommandManager()->GetCmdID(m_pCommandClass->m_lpszClassName);
     m_nAttrib = ROCMD_KEEPALIVE_BIT;
     m_pApp = &COcxEventApp::GetEventApp();
-    // Seam: the viewer's command projection class (CViewerCommandProj) joins
-    // here when the program provides it; until then the command uses the
-    // framework's own projection.
-    m_pProjClass = nullptr;
+    m_pProjClass = RUNTIME_CLASS(CViewerCommandProj);
     m_pfnUpdate = &CRoCommand::OnUpdateUIStatic;
     m_pfnHelp = &CRoCommand::OnHelpStatic;
   }

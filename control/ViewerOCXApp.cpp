@@ -17,6 +17,7 @@
 #include "OcxView.h"
 #include "ProgramTexts.h"
 #include "ViewerAutApplication.h"
+#include "ViewerCommandProj.h"
 #include "ViewerDoc.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
@@ -135,8 +136,8 @@ BOOL CViewerOCXApp::InitInstance() {
   CAutApplicationFactory::SetApplicationRuntime(RUNTIME_CLASS(COcxApplication));
   CAutApplicationFactory::SetDocumentRuntime(RUNTIME_CLASS(CViewerAutDocument));
   if (!CViewerOcxBase::InitInstance()) return FALSE;
-  // Seam: the control's command projection (CViewerCommandProj) becomes every
-  // command's projection once the program provides that class.
+  // Every drawing command of the control works through the viewer's projection.
+  roGetCommandManager()->ReplaceCommandProj(RUNTIME_CLASS(CCadCommand), RUNTIME_CLASS(CViewerCommandProj), 0);
   return TRUE;
 }
 
@@ -373,6 +374,49 @@ LSTATUS SetKeyText(LPCSTR lpszKey, LPCSTR lpszName, LPCSTR lpszText) {
 CString TypeLibKey() { return CString("TypeLib\\") + kTypeLibGuid; }
 CString PropPageKey() { return CString("CLSID\\") + kPropPageClsid; }
 
+// The control's class id in registry form.
+CString ControlClsid() {
+  const CLSID& c = CLSID_Ostrel;
+  CString text;
+  text.Format("{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned long>(c.Data1),
+              unsigned(c.Data2), unsigned(c.Data3), unsigned(c.Data4[0]), unsigned(c.Data4[1]), unsigned(c.Data4[2]),
+              unsigned(c.Data4[3]), unsigned(c.Data4[4]), unsigned(c.Data4[5]), unsigned(c.Data4[6]),
+              unsigned(c.Data4[7]));
+  return text;
+}
+CString ControlKey() { return "CLSID\\" + ControlClsid(); }
+
+// The control class: type name, server, ProgID, control and insertable
+// marks, toolbox bitmap 1, miscellaneous status 0x30191, type library 1.0,
+// and the categories safe for scripting and for initialising.
+bool RegisterControlClass() {
+  const CString key = ControlKey();
+  const CString path = ControlFilePath();
+  const CString progID = CViewerOCXApp::GetControlProgID();
+  CString status;
+  status.Format("%lu", 0x30191ul);
+  const std::pair<CString, CString> keys[] = {
+      {key, "Dravelin　 コントロール"},
+      {key + "\\InprocServer32", path},
+      {key + "\\ProgID", progID},
+      {key + "\\Control", ""},
+      {key + "\\Insertable", ""},
+      {key + "\\ToolboxBitmap32", path + ", 1"},
+      {key + "\\MiscStatus", "0"},
+      {key + "\\MiscStatus\\1", status},
+      {key + "\\TypeLib", kTypeLibGuid},
+      {key + "\\Version", "1.0"},
+      {key + "\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", ""},
+      {key + "\\Implemented Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}", ""},
+      {progID, "Dravelin　 コントロール"},
+      {progID + "\\CLSID", ControlClsid()},
+      {progID + "\\Insertable", ""},
+  };
+  for (const auto& [name, text] : keys)
+    if (SetKeyText(name, "", text) != ERROR_SUCCESS) return false;
+  return SetKeyText(key + "\\InprocServer32", "ThreadingModel", "single") == ERROR_SUCCESS;
+}
+
 // The keys of a class or library that may be missing: deleting them is no failure.
 bool RemoveTree(LPCSTR lpszKey) {
   const LSTATUS rc = ::RegDeleteTreeA(HKEY_CLASSES_ROOT, lpszKey);
@@ -400,8 +444,7 @@ extern "C" HRESULT DllRegisterServer() {
       SetKeyText(PropPageKey() + "\\ProgID", "", progID) != ERROR_SUCCESS ||
       SetKeyText(progID + "\\CLSID", "", kPropPageClsid) != ERROR_SUCCESS)
     return SELFREG_E_CLASS;
-  // Seam: the control class registers itself, with its component categories,
-  // through the control object's class factory.
+  if (!RegisterControlClass()) return SELFREG_E_CLASS;
   return S_OK;
 }
 
@@ -417,6 +460,8 @@ extern "C" HRESULT DllUnregisterServer() {
   }
   ::RegCloseKey(key);
   if (!RemoveTree(TypeLibKey())) return SELFREG_E_TYPELIB;
-  if (!RemoveTree(PropPageKey()) || !RemoveTree(CViewerOCXApp::GetPropPageProgID())) return SELFREG_E_CLASS;
+  if (!RemoveTree(ControlKey()) || !RemoveTree(CViewerOCXApp::GetControlProgID()) || !RemoveTree(PropPageKey()) ||
+      !RemoveTree(CViewerOCXApp::GetPropPageProgID()))
+    return SELFREG_E_CLASS;
   return S_OK;
 }

@@ -31,13 +31,18 @@
 #include "BraskViewCtrl.h"
 #include "DispatchClient.h"
 #include "OcxChildFrame.h"
+#include "OcxEventCommand.h"
 #include "OcxMainFrame.h"
 #include "OcxView.h"
 #include "ProgramTexts.h"
+#include "ViewerCommandProj.h"
 #include "ViewerDoc.h"
 #include "ViewerEXEView.h"
 #include "ViewerOCXApp.h"
 #include "command/RoCommandManager.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "command/RoCommandRuntime.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
@@ -189,6 +194,17 @@ TEST_F(OcxModuleTest, PluginsAreLookedForBesideTheControlFile) {
   EXPECT_EQ(::access((std::string(folder.GetString()) + "Ostrel.so").c_str(), F_OK), 0) << folder.GetString();
 }
 
+TEST_F(OcxModuleTest, DrawingCommandsWorkThroughTheViewersProjection) {
+  CRoCommandRuntime* runtime = roGetCommandManager()->GetRuntime("CCadsvYesNo");
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_EQ(runtime->GetProjRuntime(), RUNTIME_CLASS(CViewerCommandProj));
+  std::unique_ptr<CRoCommand> cmd(roGetCommandManager()->CreateCommand(runtime));
+  ASSERT_NE(cmd, nullptr);
+  ASSERT_NE(cmd->GetCommandProj(), nullptr);
+  EXPECT_TRUE(cmd->GetCommandProj()->IsKindOf(RUNTIME_CLASS(CViewerCommandProj)));
+  EXPECT_EQ(COcxEventCommand::GetRuntime()->GetProjRuntime(), RUNTIME_CLASS(CViewerCommandProj));
+}
+
 TEST_F(OcxModuleTest, ActiveControlIsTheServedFramesControl) {
   // The frame stands in a plain widget: it serves, but has no control.
   EXPECT_EQ(roGetCommandManager()->GetActiveFrame(0), frame_.get());
@@ -243,10 +259,21 @@ TEST_F(OcxModuleTest, RegisteringTwiceKeepsOneSetOfKeysAndRemovalTakesThem) {
   EXPECT_EQ(OcxSubKeyCount("CLSID\\" + clsid), 2u);
   const std::string server = OcxClassesText("CLSID\\" + clsid + "\\InprocServer32");
   EXPECT_EQ(server.substr(server.size() - 9), "Ostrel.so");
+  // The control class, found through its ProgID, with its categories.
+  const std::string ctrlProgID = CViewerOCXApp::GetControlProgID().GetString();
+  const std::string ctrl = "CLSID\\" + OcxClassesText(ctrlProgID + "\\CLSID");
+  EXPECT_EQ(OcxClassesText(ctrl), Sjis("Dravelin　 コントロール"));
+  EXPECT_EQ(OcxClassesText(ctrl + "\\ProgID"), ctrlProgID);
+  EXPECT_EQ(OcxClassesText(ctrl + "\\InprocServer32"), server);
+  EXPECT_EQ(OcxClassesText(ctrl + "\\MiscStatus\\1"), std::to_string(0x30191));
+  EXPECT_EQ(OcxClassesText(ctrl + "\\Version"), "1.0");
+  EXPECT_EQ(OcxSubKeyCount(ctrl + "\\Implemented Categories"), 2u);
 
   EXPECT_EQ(DllUnregisterServer(), S_OK);
   EXPECT_EQ(OcxClassesText("CLSID\\" + clsid), "<none>");
   EXPECT_EQ(OcxClassesText(progID + "\\CLSID"), "<none>");
+  EXPECT_EQ(OcxClassesText(ctrl), "<none>");
+  EXPECT_EQ(OcxClassesText(ctrlProgID + "\\CLSID"), "<none>");
   EXPECT_EQ(DllUnregisterServer(), S_OK);  // nothing left to remove
 }
 
@@ -343,6 +370,52 @@ TEST_F(OcxOpenTest, SampleOpensIntoOneWindowWithAView) {
   EXPECT_NE(dynamic_cast<COcxView*>(frame_->GetChild(0)->GetView()), nullptr);
   EXPECT_EQ(frame_->GetActiveDocument(), doc);
   EXPECT_EQ(roGetCommandManager()->GetCurrentDocument(), doc);
+}
+
+// A control without a frame draws its document's drawing over the bounds and
+// leaves the drawing's colours and display flags as they were.
+TEST_F(OcxOpenTest, WithoutAFrameTheDocumentsDrawingIsPreviewed) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "sample.zpw"));
+  ASSERT_NE(doc, nullptr);
+  CRoFigInt* figInt = doc->GetFig()->GetFigInt();
+  ColorInfo colours{};
+  figInt->GetColorInfo(&colours);
+  DrawInfo shown{};
+  figInt->GetDrawInfo(&shown);
+  const int textLimit = CRoView::GetTextDrawLimit();
+  CBraskViewCtrl ctrl;
+  ctrl.m_pDocument = doc;
+  struct Case {
+    DWORD options;
+    bool mono;
+  };
+  for (const Case c : {Case{0, false}, Case{kOcxOptPreviewMono, true}, Case{kOcxOptPreviewFlag8, false}}) {
+    ctrl.m_dwControlOptions = c.options;
+    HDC mem = brask::CreateMemoryDC(160, 120);
+    CDC dc(mem);
+    const CRect bounds(0, 0, 160, 120);
+    ctrl.OnDraw(&dc, bounds, bounds);
+    int drawn = 0, coloured = 0;
+    const COLORREF back = GetPixel(mem, 0, 0);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const COLORREF p = GetPixel(mem, x, y);
+        drawn += p != back ? 1 : 0;
+        coloured += p != 0 && p != 0xFFFFFF ? 1 : 0;
+      }
+    EXPECT_GT(drawn, 100) << c.options << ": the drawing's lines and texts";
+    EXPECT_NE(back, COLORREF(0xFF0000)) << c.options << ": not the placeholder";
+    if (c.mono) EXPECT_EQ(coloured, 0) << "black on white";
+    DeleteDC(mem);
+    ColorInfo after{};
+    figInt->GetColorInfo(&after);
+    EXPECT_EQ(std::memcmp(&after, &colours, sizeof colours), 0) << c.options;
+    DrawInfo flagsAfter{};
+    figInt->GetDrawInfo(&flagsAfter);
+    EXPECT_EQ(flagsAfter.flags, shown.flags) << c.options;
+    EXPECT_EQ(CRoView::GetTextDrawLimit(), textLimit) << c.options;
+  }
+  ctrl.m_pDocument = nullptr;
 }
 
 TEST_F(OcxOpenTest, OpenPathInOtherCaseActivatesTheOpenDocument) {

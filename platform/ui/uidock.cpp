@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kLayoutVersion = 1;
 
+bool g_toolBarsStayDocked = false;
+
 std::map<CFrameWnd*, CRoDockManager*>& Managers() {
   static std::map<CFrameWnd*, CRoDockManager*> managers;
   return managers;
@@ -381,6 +383,7 @@ BOOL CRoDockManager::FloatControlBar(CRoControlBar* pBar, const CRect& rect) {
     if (!(dock->features() & QDockWidget::DockWidgetFloatable)) return FALSE;
     dock->setFloating(true);
   } else if (QToolBar* tool = ToolOf(pBar)) {
+    if (g_toolBarsStayDocked) return FALSE;
     tool->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   } else {
     return FALSE;
@@ -389,6 +392,15 @@ BOOL CRoDockManager::FloatControlBar(CRoControlBar* pBar, const CRect& rect) {
   w->show();
   return TRUE;
 }
+
+void CRoDockManager::SetFloatingToolBarsForbidden(BOOL bForbidden) {
+  g_toolBarsStayDocked = bForbidden != FALSE;
+  for (const auto& [frame, manager] : Managers())
+    for (CRoControlBar* bar : manager->m_bars)
+      if (QToolBar* tool = ToolOf(bar)) tool->setFloatable(!g_toolBarsStayDocked);
+}
+
+BOOL CRoDockManager::IsFloatingToolBarsForbidden() { return g_toolBarsStayDocked ? TRUE : FALSE; }
 
 void CRoDockManager::DestroyControlBar(CRoControlBar* pBar) {
   auto it = std::find(m_bars.begin(), m_bars.end(), pBar);
@@ -492,6 +504,7 @@ CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR
   tool->setAllowedAreas(ToolBarAreasOf(dwDockingStyle));
   tool->setContentsMargins(1, 1, 1, 1);
   if (sizeDefault.cx > 0 && sizeDefault.cy > 0) pBody->setMinimumSize(sizeDefault.cx, sizeDefault.cy);
+  tool->setFloatable(!g_toolBarsStayDocked);
   tool->addWidget(pBody);
   tool->body = pBody;
   static_cast<BarFactory*>(bar)->SetWindow(tool, dwDockingStyle);

@@ -120,7 +120,12 @@ class CRoDockManager {
   BOOL DockControlBar(CRoControlBar* pBar, int nDockBarID);
   // Puts a pane below another docked pane, sharing its side.
   BOOL DockControlBarBelow(CRoControlBar* pBar, CRoControlBar* pAbove);
+  // FALSE for a bar that cannot float (a tool bar while tool bars may not float).
   BOOL FloatControlBar(CRoControlBar* pBar, const CRect& rect);
+  // The process-wide switch that keeps tool bars from floating, in every
+  // frame: they neither tear off nor float on request. Off by default.
+  static void SetFloatingToolBarsForbidden(BOOL bForbidden);
+  static BOOL IsFloatingToolBarsForbidden();
   // Deletes the bar and its window.
   void DestroyControlBar(CRoControlBar* pBar);
 

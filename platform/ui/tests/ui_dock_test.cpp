@@ -96,6 +96,23 @@ TEST_F(DockTest, DockingStylesLimitTheSides) {
   EXPECT_EQ(host.manager->CreateTabbedBar(12345), nullptr);
 }
 
+TEST_F(DockTest, ToolBarsStayDockedWhileTheSwitchForbidsFloating) {
+  Host host;
+  CRoControlBar* before = host.Tool("Before", 59445);
+  CRoDockManager::SetFloatingToolBarsForbidden(TRUE);
+  CRoControlBar* after = host.Tool("After", 59446);
+  CRoControlBar* pane = host.Pane("Pane", 59447);
+  for (CRoControlBar* tool : {before, after}) {
+    EXPECT_FALSE(qobject_cast<QToolBar*>(roControlBarWidget(tool))->isFloatable()) << tool->GetName();
+    EXPECT_FALSE(host.manager->FloatControlBar(tool, CRect(10, 10, 200, 40))) << tool->GetName();
+    EXPECT_FALSE(tool->IsFloating());
+  }
+  EXPECT_TRUE(host.manager->FloatControlBar(pane, CRect(100, 100, 300, 300))) << "panes still float";
+  CRoDockManager::SetFloatingToolBarsForbidden(FALSE);
+  EXPECT_TRUE(qobject_cast<QToolBar*>(roControlBarWidget(before))->isFloatable());
+  EXPECT_TRUE(host.manager->FloatControlBar(after, CRect(10, 10, 200, 40)));
+}
+
 TEST_F(DockTest, TabbedGroupsStackTheirPanesBelowTheAnchor) {
   Host host;
   host.window->show();

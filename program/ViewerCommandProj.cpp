@@ -1,0 +1,3 @@
+#include "ViewerCommandProj.h"
+
+IMPLEMENT_DYNCREATE(CViewerCommandProj, CCadCommandProj)
