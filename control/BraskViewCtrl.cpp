@@ -428,8 +428,9 @@ void CBraskViewCtrl::FirstInstanceStartUp() {
   OcxProcessState& state = Process();
   if (!state.firstInstance) return;
   if (CViewerOCXApp* app = GetOcxApp()) {
-    // Seam: the context menus, toolbar parameters and command images of the
-    // first start come with the toolkit's context-menu manager.
+    // Tool bars take each command's image from its registration when they are
+    // built, and context menus are built when they open: the first start
+    // starts the applications and checks the working folder.
     app->InitApplicationsOnce();
     app->CheckWorkFolder(1);
   }

@@ -557,8 +557,8 @@ void CViewerOcxBase::ExitUserSettings() {
 }
 
 void CViewerOcxBase::ExitSystemSettings() {
-  // Seam: the system settings have no exit step of their own yet; they are
-  // written where they change.
+  // Written back to the registry, as the user settings are.
+  if (CRoSystemEnv* env = roGetSystemEnv()) env->WriteFile(nullptr);
 }
 
 void CViewerOcxBase::ExitFigManager() { roGetFigManager()->ExitInstance(); }

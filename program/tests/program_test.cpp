@@ -59,6 +59,14 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_TRUE(app_->steps.empty()) << "exit runs once";
 }
 
+TEST_F(ProgramTest, ExitWritesTheSystemSettingsBack) {
+  roGetSystemEnv()->SetTextEditorPath("/usr/bin/editor-at-exit");
+  app_->ExitInstance();
+  CRoSystemEnv stored;
+  ASSERT_TRUE(stored.ReadFile(nullptr));
+  EXPECT_STREQ(stored.GetTextEditorPath(), "/usr/bin/editor-at-exit");
+}
+
 TEST_F(ProgramTest, BuiltInCommandClassesArePinnedToTheirIds) {
   const struct {
     const char* name;
