@@ -228,6 +228,53 @@ CDocument* CAutDocuments::ActiveDocument() {
 }
 
 // ---------------------------------------------------------------------------
+// CAutBound
+
+namespace {
+
+std::vector<CAutBound*>& BoundObjects() {
+  static std::vector<CAutBound*> objects;
+  return objects;
+}
+
+}  // namespace
+
+CAutBound::CAutBound() { BoundObjects().push_back(this); }
+
+CAutBound::~CAutBound() { std::erase(BoundObjects(), this); }
+
+void CAutBound::Forget(const void* pTarget) {
+  if (pTarget == nullptr) return;
+  for (CAutBound* bound : BoundObjects()) bound->OnForget(pTarget);
+}
+
+void CAutDocument::OnForget(const void* pTarget) {
+  if (pTarget == m_pDocument) m_pDocument = nullptr;
+}
+
+void CAutFrames::OnForget(const void* pTarget) {
+  if (pTarget == m_pDocument) m_pDocument = nullptr;
+}
+
+void CAutFrame::OnForget(const void* pTarget) {
+  if (pTarget != m_pDocument && pTarget != m_pFrame) return;
+  m_pDocument = nullptr;
+  m_pFrame = nullptr;
+}
+
+void CAutViews::OnForget(const void* pTarget) {
+  if (pTarget != m_pDocument && pTarget != m_pFrame) return;
+  m_pDocument = nullptr;
+  m_pFrame = nullptr;
+}
+
+void CAutView::OnForget(const void* pTarget) {
+  if (pTarget != m_pView && pTarget != m_pViewDocument) return;
+  m_pView = nullptr;
+  m_pViewDocument = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // CAutDocument
 
 CAutDocument::CAutDocument() {
@@ -658,7 +705,9 @@ BEGIN_DISPATCH_MAP(CAutView, CCmdTarget)
 END_DISPATCH_MAP()
 
 CAutView::CAutView() { EnableAutomation(); }
-CAutView::CAutView(CView* pView) : m_pView(pView) { EnableAutomation(); }
+CAutView::CAutView(CView* pView) : m_pView(pView), m_pViewDocument(pView != nullptr ? pView->GetDocument() : nullptr) {
+  EnableAutomation();
+}
 CAutView::~CAutView() { CAutRoCollection::Remove(this); }
 
 BOOL CAutView::GetDispatchIID(IID* pIID) {

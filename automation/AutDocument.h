@@ -1,13 +1,30 @@
 // Documents, frames and views of the automation object model: a collection
 // for each level and an object for each element. Every object points at a
 // document template, document, frame window or view of the host without
-// owning it; a client gets a new object each time it asks.
+// owning it; a client gets a new object each time it asks. The host tells
+// when a document, frame or view goes (CAutBound::Forget), and the objects
+// bound to it answer from then on as objects without one.
 #pragma once
 
 #include <vector>
 
 #include "automation/AutRoCollection.h"
 #include "ui/uiole.h"
+
+// An object of the model bound to a document, frame or view of the host.
+class CAutBound {
+ public:
+  // Every object bound to the target (a document, frame window or view)
+  // lets go of it, and of what belongs to it. The target is not touched.
+  static void Forget(const void* pTarget);
+
+ protected:
+  CAutBound();
+  virtual ~CAutBound();
+  CAutBound(const CAutBound&) = delete;
+  CAutBound& operator=(const CAutBound&) = delete;
+  virtual void OnForget(const void* pTarget) = 0;
+};
 
 class CAutDocuments : public CCmdTarget {
   DECLARE_DYNCREATE(CAutDocuments)
@@ -38,7 +55,7 @@ class CAutDocuments : public CCmdTarget {
 };
 
 // The base of the hosts' document objects; it has no dispatch map of its own.
-class CAutDocument : public CCmdTarget {
+class CAutDocument : public CCmdTarget, public CAutBound {
   DECLARE_DYNCREATE(CAutDocument)
  public:
   CAutDocument();
@@ -79,12 +96,13 @@ class CAutDocument : public CCmdTarget {
  protected:
   CView* GetFirstView() const;
   IDispatch* GetFirstAutView();
+  void OnForget(const void* pTarget) override;
 
   CDocument* m_pDocument = nullptr;
   int m_nFlag = 0;
 };
 
-class CAutFrames : public CCmdTarget {
+class CAutFrames : public CCmdTarget, public CAutBound {
   DECLARE_DYNCREATE(CAutFrames)
   DECLARE_DISPATCH_MAP()
  public:
@@ -108,11 +126,12 @@ class CAutFrames : public CCmdTarget {
  private:
   // The parent frames of the document's views, each once, in the order of its first view.
   BOOL GetFrameWndArray(std::vector<CFrameWnd*>& out) const;
+  void OnForget(const void* pTarget) override;
 
   CDocument* m_pDocument = nullptr;
 };
 
-class CAutFrame : public CCmdTarget {
+class CAutFrame : public CCmdTarget, public CAutBound {
   DECLARE_DYNCREATE(CAutFrame)
   DECLARE_DISPATCH_MAP()
  public:
@@ -139,11 +158,13 @@ class CAutFrame : public CCmdTarget {
   static void ShowFrame(CFrameWnd* pFrame);
 
  private:
+  void OnForget(const void* pTarget) override;
+
   CDocument* m_pDocument = nullptr;
   CFrameWnd* m_pFrame = nullptr;
 };
 
-class CAutViews : public CCmdTarget {
+class CAutViews : public CCmdTarget, public CAutBound {
   DECLARE_DYNCREATE(CAutViews)
   DECLARE_DISPATCH_MAP()
  public:
@@ -164,12 +185,13 @@ class CAutViews : public CCmdTarget {
 
  private:
   BOOL GetViewArray(std::vector<CView*>& out) const;
+  void OnForget(const void* pTarget) override;
 
   CDocument* m_pDocument = nullptr;
   CFrameWnd* m_pFrame = nullptr;
 };
 
-class CAutView : public CCmdTarget {
+class CAutView : public CCmdTarget, public CAutBound {
   DECLARE_DYNCREATE(CAutView)
   DECLARE_DISPATCH_MAP()
  public:
@@ -189,7 +211,10 @@ class CAutView : public CCmdTarget {
   CView* GetView() const { return m_pView; }
 
  private:
+  void OnForget(const void* pTarget) override;
+
   CView* m_pView = nullptr;
+  CDocument* m_pViewDocument = nullptr;  // the view's document when bound
 };
 
 // The class factory of the hosts' document objects.

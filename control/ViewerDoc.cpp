@@ -285,9 +285,10 @@ void CViewerDoc::SetTitle(LPCSTR lpszTitle) {
     if (auto* view = dynamic_cast<CViewerEXEView*>(GetView(i))) view->UpdateFrameTitle();
 }
 
-BOOL CViewerDoc::IsModified() {
+BOOL CViewerDoc::IsModified() const {
+  auto* self = const_cast<CViewerDoc*>(this);
   for (CRoApp* app : roGetCommandManager()->GetApps())
-    if (app != nullptr && app->IsModified(this)) return TRUE;
+    if (app != nullptr && app->IsModified(self)) return TRUE;
   return FALSE;
 }
 

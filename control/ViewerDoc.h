@@ -42,7 +42,7 @@ class CViewerDoc : public CViewerEXEDoc {
   // modified mark); the given text when there is no drawing. Skipped while closing.
   void SetTitle(LPCSTR lpszTitle) override;
   // 1 when an application of the command manager reports the document modified.
-  BOOL IsModified();
+  BOOL IsModified() const override;
   // The idle pass: the title follows a change of the modified state.
   virtual void OnIdle();
   // The save-as dialog (also File > Save); 1 when saved.

@@ -495,14 +495,18 @@ int CRoPellis::OnCloseDocument(CDocument* pDoc) {
       if (bar->GetFig() == fig) bar->SetFig(nullptr);
     roGetFigManager()->CloseChildAll(fig);
   }
-  CFrameWnd* frame = GetActiveFrame(0);
-  if (auto* layers = dynamic_cast<CRoLayerBox*>(roControlBarBody(GetPaneBar(frame, PANE_LAYER)))) {
-    if (fig == nullptr || layers->GetFigure() == fig) layers->SetDocument(nullptr);
-  }
-  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW))))
-    overview->GetView()->RemoveFig(fig);
-  if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK)))) {
-    if (fig == nullptr || masks->GetFigure() == fig) masks->SetDocument(nullptr);
+  // The panes of every frame let go of the drawing, not only the active
+  // frame's: a hidden or inactive frame may show it too.
+  for (CRoDockManager* manager : roGetDockManagers()) {
+    CFrameWnd* frame = manager->GetFrame();
+    if (auto* layers = dynamic_cast<CRoLayerBox*>(roControlBarBody(GetPaneBar(frame, PANE_LAYER)))) {
+      if (fig == nullptr || layers->GetFigure() == fig) layers->SetDocument(nullptr);
+    }
+    if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW))))
+      overview->GetView()->RemoveFig(fig);
+    if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK)))) {
+      if (fig == nullptr || masks->GetFigure() == fig) masks->SetDocument(nullptr);
+    }
   }
   return 1;
 }

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "AboutDlg.h"
+#include "AutDocument.h"
 #include "MainFrm.h"
 #include "ProgramQt.h"
 #include "ProgramTexts.h"
@@ -483,6 +484,7 @@ BOOL CMainFrame::OnCommand(UINT nID) {
 CChildFrame::CChildFrame(CMainFrame* pMainFrame) : m_pMainFrame(pMainFrame) { m_pParentFrame = pMainFrame; }
 
 CChildFrame::~CChildFrame() {
+  CAutBound::Forget(static_cast<CFrameWnd*>(this));
   if (auto* sub = static_cast<dravelin_qt::ChildWindow*>(m_pSub)) {
     sub->Forget();
     delete sub;
@@ -522,13 +524,18 @@ void CChildFrame::SetWindowText(LPCSTR lpszText) {
 void CChildFrame::OnClose() {
   CRoCommandManager* manager = roGetCommandManager();
   if (CViewerEXEView* view = m_pView.get()) {
+    CDocument* doc = view->GetDocument();
+    auto* viewerDoc = dynamic_cast<CViewerEXEDoc*>(doc);
+    // The last view closes its document while it still shows the drawing, so
+    // that whoever hears of the closing can still find the drawing by it.
+    const bool last = viewerDoc != nullptr && doc->GetViewCount() == 1 && doc->GetView(0) == view;
+    if (last) viewerDoc->OnCloseDocument();
     manager->OnDestroyView(view);
     view->DetachFromViewCtrl();
-    CDocument* doc = view->GetDocument();
-    if (auto* viewerDoc = dynamic_cast<CViewerEXEDoc*>(doc)) {
+    if (viewerDoc != nullptr) {
       doc->RemoveView(view);
       if (doc->GetViewCount() == 0) {
-        viewerDoc->OnCloseDocument();
+        if (!last) viewerDoc->OnCloseDocument();
         if (CDocTemplate* t = doc->GetDocTemplate()) t->RemoveDocument(doc);
         delete doc;
       }
@@ -555,6 +562,7 @@ void CViewerEXEView::SetPaintObserver(std::function<void(CViewerEXEView*)> obser
 CViewerEXEView::CViewerEXEView() = default;
 
 CViewerEXEView::~CViewerEXEView() {
+  CAutBound::Forget(static_cast<CView*>(this));
   if (auto* widget = static_cast<dravelin_qt::ViewWidget*>(m_pWidget)) widget->Forget();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AutDocument.h"
 #include "ViewerEXEView.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
@@ -25,11 +26,16 @@ CRoFig* CViewerEXEDoc::TakePendingFig() {
 }
 
 CViewerEXEDoc::~CViewerEXEDoc() {
+  CAutBound::Forget(static_cast<CDocument*>(this));
   if (m_pFig != nullptr) {
     CRoFigManager* manager = roGetFigManager();
     if (manager->Remove(m_pFig) == 0) delete m_pFig;  // never listed: still ours
     m_pFig = nullptr;
   }
+}
+
+BOOL CViewerEXEDoc::IsModified() const {
+  return CDocument::IsModified() || (m_pFig != nullptr && m_pFig->IsModified());
 }
 
 BOOL CViewerEXEDoc::OnOpenDocument(LPCSTR lpszPathName) {

@@ -26,6 +26,8 @@ class CViewerEXEDoc : public CDocument {
   // titles of its windows.
   void SetTitle(LPCSTR lpszPath) override;
   CRoFig* GetFig() const { return m_pFig; }
+  // Changed: the document's own flag, or changes in its drawing.
+  BOOL IsModified() const override;
   // Writes the drawing in its own format (its path when null); a read-only
   // drawing is not written over its own name.
   BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;

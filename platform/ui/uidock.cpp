@@ -454,6 +454,12 @@ CRoDockManager* roGetDockManager(CFrameWnd* pFrame) {
   return it == Managers().end() ? nullptr : it->second;
 }
 
+std::vector<CRoDockManager*> roGetDockManagers() {
+  std::vector<CRoDockManager*> all;
+  for (const auto& [frame, manager] : Managers()) all.push_back(manager);
+  return all;
+}
+
 CRoDockManager* roCreateDockManager(CFrameWnd* pFrame, QMainWindow* pWindow) {
   if (!pFrame || !pWindow) return nullptr;
   if (CRoDockManager* existing = roGetDockManager(pFrame)) return existing;

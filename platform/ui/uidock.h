@@ -153,6 +153,8 @@ class CRoDockManager {
 
 // The frame's dock manager, or null.
 CRoDockManager* roGetDockManager(CFrameWnd* pFrame);
+// The dock managers of every frame that has one.
+std::vector<CRoDockManager*> roGetDockManagers();
 // Docks the bar at the dock bar, to the left of (after) the neighbour when that sits there.
 BOOL roDockControlBarLeftOf(CRoControlBar* pBar, int nDockBarID, CRoControlBar* pNeighbour);
 // Shows or hides a bar; bActivate also makes it the current tab of its group.

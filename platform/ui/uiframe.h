@@ -86,7 +86,8 @@ class CDocument : public CObject {
   void SetPathName(LPCSTR lpszPathName) { m_strPathName = lpszPathName; }
   const CString& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
-  BOOL IsModified() const { return m_bModified; }
+  // Whether the document has changes not saved; hosts add what else counts.
+  virtual BOOL IsModified() const { return m_bModified; }
   void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
   // Reads the document from the file; FALSE when it cannot.
   virtual BOOL OnOpenDocument(LPCSTR lpszPathName) {

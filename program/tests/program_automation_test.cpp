@@ -9,6 +9,8 @@
 #include "DispatchClient.h"
 #include "ViewerAutApplication.h"
 #include "ViewerEXEDoc.h"
+#include "command/RoApp.h"
+#include "figure/RoFigManager.h"
 #include "ole/oledriver.h"
 #include "ui/uiole.h"
 
@@ -97,15 +99,91 @@ TEST_F(ProgramAutomationTest, SaveAsWritesOnlyInATypeTheProgramHasAWriterFor) {
 }
 
 TEST_F(ProgramAutomationTest, QuitKeepsAModifiedDrawingOpenWithoutTheUser) {
-  ASSERT_EQ(Open({CopySample(folder_, "first.zpw")}), 1);
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw"), CopySample(folder_, "second.zpw")}), 2);
   app_->GetViewerDocTemplate()->GetDocument(0)->SetModifiedFlag(TRUE);
   AfxOleSetUserCtrl(FALSE);
   DispClient app(App());
   app.Call("Quit");
+  EXPECT_EQ(app.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(DocumentCount(), 2);
+  // A drawing changed through its figure counts as a modified document too.
+  app_->GetViewerDocTemplate()->GetDocument(0)->SetModifiedFlag(FALSE);
+  Var doc = Document("second.zpw");
+  DispClient d(doc.Dispatch());
+  EXPECT_EQ(d.Get("Saved").Long(), 1);
+  Var fig = d.Get("roFig");
+  EXPECT_EQ(DispClient(fig.Dispatch()).Put("Modified", Var::Bool(true)), S_OK);
+  EXPECT_EQ(d.Get("Saved").Long(), 0);
+  app.Call("Quit");
   AfxOleSetUserCtrl(TRUE);
   EXPECT_EQ(app.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(DocumentCount(), 2);
+  EXPECT_EQ(TabCount(), 2);
+}
+
+// Quit closes every drawing while the frame is hidden (a program started for
+// a client) and still answers.
+TEST_F(ProgramAutomationTest, QuitWithTheFrameHiddenClosesEveryDrawingAndAnswers) {
+  ::ShowWindow(app_->GetMainFrame()->m_hWnd, SW_HIDE);
+  DispClient app(App());
+  {
+    Var documents = app.Get("Documents");
+    DispClient docs(documents.Dispatch());
+    for (const char* name : {"first.zpw", "second.zpw"}) docs.Call("Open", {Var(CopySample(folder_, name).c_str())});
+  }
+  ASSERT_EQ(DocumentCount(), 2);
+  app.Call("Quit");
+  EXPECT_EQ(app.hr, S_OK);
+  EXPECT_EQ(DocumentCount(), 0);
+}
+
+// An application hearing that a document closes still finds its drawing by
+// it: panes let go of the drawing that way.
+class CloseWitness : public CRoApp {
+ public:
+  CloseWitness() : CRoApp("Witness", 0, 0) {}
+  int OnCloseDocument(CDocument* pDoc) override {
+    found.push_back(roGetFigManager()->GetFig(pDoc));
+    return 1;
+  }
+  std::vector<CRoFig*> found;
+};
+
+TEST_F(ProgramAutomationTest, ClosingADrawingsWindowTellsOfTheDocumentWithItsDrawing) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw")}), 1);
+  auto* doc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(0));
+  ASSERT_NE(doc, nullptr);
+  CRoFig* fig = doc->GetFig();
+  CloseWitness witness;
+  DispClient app(App());
+  app.Call("Quit");
+  ASSERT_EQ(app.hr, S_OK);
+  ASSERT_EQ(witness.found.size(), 1u);
+  EXPECT_EQ(witness.found[0], fig);
+}
+
+// A document object whose drawing was closed answers as one without a drawing.
+TEST_F(ProgramAutomationTest, ADocumentObjectOutlivingItsDrawingIsSafe) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw"), CopySample(folder_, "second.zpw")}), 2);
+  Var doc = Document("second.zpw");
+  Var frames = DispClient(doc.Dispatch()).Get("Frames");
+  Var frame = DispClient(frames.Dispatch()).Get("Item", {Var(LONG(1))});
+  Var views = DispClient(frame.Dispatch()).Get("Views");
+  Var view = DispClient(views.Dispatch()).Get("Item", {Var(LONG(1))});
+  ASSERT_NE(view.Dispatch(), nullptr);
+  Var again = Document("second.zpw");
+  DispClient(again.Dispatch()).Call("Close", {Var::Bool(false)});
+  ASSERT_EQ(DocumentCount(), 1);
+  DispClient d(doc.Dispatch());
+  EXPECT_EQ(d.Get("Saved").Long(), 0);
+  EXPECT_EQ(d.Get("Name").Text(), "");
+  EXPECT_EQ(d.Get("roFig").Dispatch(), nullptr);
+  d.Call("Close", {Var::Bool(false)});
+  d.Call("Activate");
+  EXPECT_EQ(DispClient(frames.Dispatch()).Get("Count").Long(), 0);
+  DispClient(frame.Dispatch()).Get("Caption");
+  DispClient(view.Dispatch()).Get("Parent");
   EXPECT_EQ(DocumentCount(), 1);
-  EXPECT_EQ(TabCount(), 1);
 }
 
 }  // namespace

@@ -349,14 +349,15 @@ TEST_F(ProgramDBusE2E, QuitKeepsAModifiedDrawingThenEndsTheProgram) {
   Var fig = dc.Get("roFig");
   ASSERT_NE(fig.Dispatch(), nullptr);
   EXPECT_EQ(DispClient(fig.Dispatch()).Put("Modified", Var::Bool(true)), S_OK);
-  if (dc.Get("Saved").Long() == 0) {
-    app->Call("Quit");
-    EXPECT_EQ(app->hr, DISP_E_EXCEPTION) << "without the user a modified drawing is not dropped";
-    EXPECT_EQ(DispClient(docs.Dispatch()).Get("Count").Long(), 2);
-    EXPECT_EQ(program_test::ReadBytes(other), before);
-    dc.Call("Close", {Var::Bool(false)});
-  }
+  EXPECT_EQ(dc.Get("Saved").Long(), 0);
   app->Call("Quit");
+  EXPECT_EQ(app->hr, DISP_E_EXCEPTION) << "without the user a modified drawing is not dropped";
+  EXPECT_EQ(DispClient(docs.Dispatch()).Get("Count").Long(), 2);
+  EXPECT_EQ(program_test::ReadBytes(other), before);
+  dc.Call("Close", {Var::Bool(false)});
+  EXPECT_EQ(DispClient(docs.Dispatch()).Get("Count").Long(), 1);
+  app->Call("Quit");
+  EXPECT_EQ(app->hr, S_OK) << "the answer comes before the program ends" << program_->Log();
   EXPECT_TRUE(program_->Ended(30000)) << program_->Log();
   EXPECT_EQ(program_test::ReadBytes(other), before);
 }
