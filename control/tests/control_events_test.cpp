@@ -144,6 +144,7 @@ TEST_F(ControlEventTest, AHostThatEndsTheCommandInAnEventStopsItsOwnHandlingSafe
   const std::vector<Case> cases = {
       {"a click", CBraskViewCtrl::eventidOnLButtonDown, [this] { Click(30, 80); }},
       {"a key", CBraskViewCtrl::eventidOnKeyDown, [this] { M()->OnKeyDown(wnd_.get(), 'A', 1, 0); }},
+      {"a snap shown", CBraskViewCtrl::eventidOnCadEventNaviDisp, [this] { Move(10.5, 80.5); }},
       {"a server's end", CBraskViewCtrl::eventidOnCadEventFixed,
        [this] {
          auto* cmd = DYNAMIC_DOWNCAST(CCadCommand, M()->GetActiveCommand());

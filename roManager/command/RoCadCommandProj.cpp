@@ -50,6 +50,7 @@ int CCadCommandProj::OnNaviGetTipText(SchPoint* pPoint, CString* pText) {
 }
 
 int CCadCommandProj::OnTimer(CWnd* pWnd, UINT_PTR nIDEvent) {
+  const CRoCommandManager::CommandCall call;
   CCadCommand* cad = Cad();
   const bool naviTimer = nIDEvent == NAVI_TIMER_LOCK || nIDEvent == NAVI_TIMER_UNLOCK;
   if (cad != nullptr && cad->IsCmdServerRanning()) {

@@ -30,6 +30,7 @@ constexpr size_t kArgumentMax = 4096;
 // has none).
 #define RO_PROJ_VOID(name, params, args)                                  \
   void CRoCommandProj::name params {                                      \
+    const CRoCommandManager::CommandCall call;                            \
     if (!m_pCommand) return;                                              \
     if (CRoCommand* server = m_pCommand->GetCommandServer()) {            \
       if (CRoCommandProj* proj = server->GetCommandProj()) proj->name args; \
@@ -39,6 +40,7 @@ constexpr size_t kArgumentMax = 4096;
   }
 #define RO_PROJ_INT(name, params, args)                                   \
   int CRoCommandProj::name params {                                       \
+    const CRoCommandManager::CommandCall call;                            \
     if (!m_pCommand) return 1;                                            \
     if (CRoCommand* server = m_pCommand->GetCommandServer()) {            \
       CRoCommandProj* proj = server->GetCommandProj();                    \
@@ -88,15 +90,21 @@ RO_PROJ_INT(OnTouchEvent, (CWnd * pWnd, TouchParam* pParam), (pWnd, pParam))
 #undef RO_PROJ_VOID
 
 // Always the command's own.
-int CRoCommandProj::OnIdle(long lCount) { return m_pCommand ? m_pCommand->OnIdle(lCount) : 0; }
+int CRoCommandProj::OnIdle(long lCount) {
+  const CRoCommandManager::CommandCall call;
+  return m_pCommand ? m_pCommand->OnIdle(lCount) : 0;
+}
 void CRoCommandProj::OnEraseTemporary(CWnd* pWnd) {
+  const CRoCommandManager::CommandCall call;
   if (m_pCommand) m_pCommand->OnEraseTemporary(pWnd);
 }
 void CRoCommandProj::OnKillFocus(CWnd* pWnd, CWnd* pNewWnd) {
+  const CRoCommandManager::CommandCall call;
   if (m_pCommand) m_pCommand->OnKillFocus(pWnd, pNewWnd);
 }
 
 int CRoCommandProj::OnAppendContextMenu(CMenu* pMenu, int& nPos) {
+  const CRoCommandManager::CommandCall call;
   if (!m_pCommand) return 0;
   if (CRoCommand* server = m_pCommand->GetCommandServer()) {
     CRoCommandProj* proj = server->GetCommandProj();
@@ -107,6 +115,7 @@ int CRoCommandProj::OnAppendContextMenu(CMenu* pMenu, int& nPos) {
 
 // The command's own first; a running server's projection then gives the result.
 int CRoCommandProj::OnCloseDocument(CDocument* pDoc) {
+  const CRoCommandManager::CommandCall call;
   if (!m_pCommand) return 1;
   int result = m_pCommand->OnCloseDocument(pDoc);
   if (CRoCommand* server = m_pCommand->GetCommandServer())

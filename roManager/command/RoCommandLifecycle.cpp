@@ -143,7 +143,7 @@ int CRoCommandManager::Terminate(CRoCommand* pCommand, int bResume) {
       if (pCommand->IsKeepAlive())
         m_ended.push_back(pCommand);
       else
-        delete pCommand;
+        DeleteEnded(pCommand);
     });
   }
   CRoCommand* active = GetActiveCommand();
@@ -170,7 +170,7 @@ void CRoCommandManager::ExitCommand(CRoCommand* pCommand) {
 int CRoCommandManager::TerminateAll() {
   std::vector<CRoCommand*> ended;
   ended.swap(m_ended);
-  for (CRoCommand* c : ended) delete c;
+  for (CRoCommand* c : ended) DeleteEnded(c);
   while (CRoCommand* active = GetActiveCommand()) {
     int result = 0;
     Guarded([&] { result = active->Terminate(); });
@@ -182,9 +182,27 @@ int CRoCommandManager::TerminateAll() {
       m_ended.push_back(active);
       return 0;
     }
-    delete active;
+    DeleteEnded(active);
   }
   return 1;
+}
+
+void CRoCommandManager::DeleteEnded(CRoCommand* pCommand) {
+  if (m_nCommandCalls > 0)
+    m_endedInCall.push_back(pCommand);
+  else
+    delete pCommand;
+}
+
+CRoCommandManager::CommandCall::CommandCall() : m_pManager(roGetCommandManager()) {
+  if (m_pManager != nullptr) ++m_pManager->m_nCommandCalls;
+}
+
+CRoCommandManager::CommandCall::~CommandCall() {
+  if (m_pManager == nullptr || --m_pManager->m_nCommandCalls > 0) return;
+  std::vector<CRoCommand*> ended;
+  ended.swap(m_pManager->m_endedInCall);
+  for (CRoCommand* c : ended) delete c;
 }
 
 void CRoCommandManager::RemoveZombis() {

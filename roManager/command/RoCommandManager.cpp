@@ -69,6 +69,8 @@ CRoCommandManager::~CRoCommandManager() {
   delete m_pCrossCursor;
   for (CRoCommand* c : m_ended) delete c;
   m_ended.clear();
+  for (CRoCommand* c : m_endedInCall) delete c;
+  m_endedInCall.clear();
   std::vector<CRoGroup*> owned;
   owned.swap(m_ownedGroups);
   for (CRoGroup* g : owned) {

@@ -133,6 +133,19 @@ class CRoCommandManager : public CObject {
   int TerminateAll();
   void RemoveZombis();
   int GetEndedCount() const { return static_cast<int>(m_ended.size()); }
+  // Marks a call into a command through its projection. A command ended
+  // while such a call runs (a host ending it from an event the command
+  // fired) is deleted only once the outermost call has returned.
+  class CommandCall {
+   public:
+    CommandCall();
+    ~CommandCall();
+    CommandCall(const CommandCall&) = delete;
+    CommandCall& operator=(const CommandCall&) = delete;
+
+   private:
+    CRoCommandManager* m_pManager;
+  };
 
   // Sleeping.
   int Sleep(DWORD dwLevel);
@@ -311,6 +324,11 @@ class CRoCommandManager : public CObject {
   CDocument* m_pCurrentDoc = nullptr;
   std::vector<CRoCommand*> m_running;
   std::vector<CRoCommand*> m_ended;
+  // Calls into commands under way, and the commands ended during them.
+  int m_nCommandCalls = 0;
+  std::vector<CRoCommand*> m_endedInCall;
+  // Deletes an ended command, or keeps it until the calls into commands return.
+  void DeleteEnded(CRoCommand* pCommand);
   std::vector<CRoCommandRuntime*> m_runtimes;
   std::vector<CRoGroup*> m_groups;
   std::vector<CRoApp*> m_apps;

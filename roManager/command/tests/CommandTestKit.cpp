@@ -88,6 +88,10 @@ int TestCommand::OnLButtonUp(CWnd*, UINT nFlags, CPoint pt) {
 
 int TestCommand::OnMouseMove(CWnd*, UINT nFlags, CPoint pt) {
   Log("Move " + std::to_string(nFlags) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+  if (B().endAllOnMove) {
+    roGetCommandManager()->TerminateAll();
+    Log("Moved on");  // the command still exists until the manager's call returns
+  }
   return 1;
 }
 

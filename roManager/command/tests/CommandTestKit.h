@@ -33,6 +33,7 @@ struct Behaviour {
   bool keepAlive = false;
   int setCursor = 1;  // what OnSetCursor answers
   bool throwDraw = false;
+  bool endAllOnMove = false;  // OnMouseMove ends every command, then goes on
 };
 
 std::map<std::string, Behaviour>& Behaviours();

@@ -200,6 +200,20 @@ TEST_F(LifecycleTest, TerminateAllStopsAtARefusal) {
   EXPECT_EQ(M()->TerminateAll(), 1);
 }
 
+TEST_F(LifecycleTest, ACommandEndedFromInsideItsOwnHandlerGoesOnceTheCallReturns) {
+  Launch("CmdC");
+  Launch("CmdA");
+  const int live = LiveCommands();
+  Behaviours()["CmdA"].endAllOnMove = true;
+  TakeEvents();
+  CWnd wnd(ui_.CreateWindow());
+  M()->OnMouseMove(&wnd, 0, CPoint(3, 4));
+  Behaviours()["CmdA"].endAllOnMove = false;
+  EXPECT_TRUE(Has(TakeEvents(), "CmdA:Moved on"));
+  EXPECT_TRUE(Running().empty());
+  EXPECT_EQ(LiveCommands(), live - 2) << "both deleted once the handler returned";
+}
+
 TEST_F(LifecycleTest, ApplicationIdsEndAllCommandsAndSwitch) {
   Launch("CmdA");
   EXPECT_EQ(M()->Launch(app_->GetID(), 0), 1);
