@@ -276,6 +276,7 @@ TEST_F(ProgramDBusE2E, DocumentsFramesAndViewsAnswerAcrossTheBus) {
   ASSERT_NE(docs.Dispatch(), nullptr) << std::hex << app->hr << " " << docs.v.vt << program_->Log();
   DispClient d(docs.Dispatch());
   EXPECT_EQ(d.Get("Count").Long(), 2);
+  EXPECT_EQ(DispClient(d.Get("Application").Dispatch()).Get("Name").Text(), "Dravelin");
   EXPECT_EQ(DispClient(d.Get("Item", {Var(LONG(1))}).Dispatch()).Get("Name").Text(), "sample.zpw");
   Var byTitle = d.Get("Item", {Var("OTHER.ZPW")});
   ASSERT_NE(byTitle.Dispatch(), nullptr);
