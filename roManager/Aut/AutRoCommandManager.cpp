@@ -161,10 +161,11 @@ void CAutRoCommandManager::mOutputInfoString(const char* strMessage, LONG nMode)
 
 IDispatch* CAutRoCommandManager::mGetSubApp(const char* strAppName) {
   if (m_pManager == nullptr || strAppName == nullptr) return nullptr;
-  if (m_pManager->GetApp(strAppName) == nullptr) return nullptr;
-  // Seam: an application's automation object (CRoApp::GetAutomationDispatch) waits for the
-  // applications' automation; until then no application has one.
-  return nullptr;
+  CRoApp* app = m_pManager->GetApp(strAppName);
+  if (app == nullptr) return nullptr;
+  IDispatch* disp = app->GetAutomationDispatch(FALSE);
+  if (disp != nullptr) disp->AddRef();  // the caller's reference
+  return disp;
 }
 
 BOOL CAutRoCommandManager::mLaunchScriptCommand(const char* strScriptFile, const VARIANT& strArgument) {

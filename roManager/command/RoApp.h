@@ -11,6 +11,8 @@
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
 
+class IDispatch;
+
 class CRoCommand;
 class CRoFig;
 class CRoGroup;
@@ -130,6 +132,9 @@ class CRoApp : public CObject {
   // path (0 when saved; the data file's path is left in lpszPath).
   virtual int HaveAppData(CDocument* pDoc) { return (void)pDoc, 0; }
   virtual int IsModified(CDocument* pDoc) { return (void)pDoc, 0; }
+  // The application's automation object (a reference added when bAddRef),
+  // or null for an application without one.
+  virtual IDispatch* GetAutomationDispatch(BOOL bAddRef) { return (void)bAddRef, nullptr; }
   virtual LPCSTR GetAppDataPath(CDocument* pDoc) { return (void)pDoc, nullptr; }
   virtual int SaveModified(CDocument* pDoc, CString& strPath, int nFlags) {
     return (void)pDoc, (void)strPath, (void)nFlags, -1;

@@ -136,6 +136,26 @@ TEST_F(AutCommandTest, MembersAnswerByNameAndByTheirPositionInTheTable) {
   EXPECT_EQ(u.Invoke(0, DISPATCH_PROPERTYGET).Text(), "AutRoCmdUI");
 }
 
+// An application with an automation object of its own.
+class AppWithObject : public CRoApp {
+ public:
+  AppWithObject() : CRoApp("自動化\n自動化(&A)\n自動化アプリケーション", 0, 1) { object_.EnableAutomation(); }
+  IDispatch* GetAutomationDispatch(BOOL bAddRef) override { return object_.GetIDispatch(bAddRef); }
+  CCmdTarget object_;
+};
+
+TEST_F(AutCommandTest, GetSubAppAnswersTheApplicationsOwnAutomationObject) {
+  AppWithObject app;  // registers itself with the manager
+  ASSERT_NE(app.GetAutomationDispatch(FALSE), nullptr);
+  DispClient c(disp_);
+  {
+    Var found = c.Call("GetSubApp", {Var("自動化")});
+    EXPECT_EQ(found.Dispatch(), app.GetAutomationDispatch(FALSE));
+  }
+  EXPECT_EQ(c.Call("GetSubApp", {Var("ベース")}).Dispatch(), nullptr) << "an application without one";
+  EXPECT_EQ(c.Call("GetSubApp", {Var("なし")}).Dispatch(), nullptr) << "no such application";
+}
+
 TEST_F(AutCommandTest, MenuIsCreatableByItsScriptNameAlone) {
   roAddManagerAutRuntimes();  // as the manager library does when it starts
   CCmdTarget* t = CAutRoCollection::CreateAutObject("AutRoMenu");
