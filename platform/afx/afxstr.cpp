@@ -787,7 +787,7 @@ void AfxSetStringLoader(AfxStringLoader loader) { afxstr_detail::g_stringLoader.
 AfxStringLoader AfxGetStringLoader() { return afxstr_detail::g_stringLoader.load(); }
 
 BOOL CString::LoadString(UINT id) {
-  // Seam: string tables come from the resource chain, which installs the loader.
+  // String tables are looked up through the resource chain's loader.
   AfxStringLoader loader = afxstr_detail::g_stringLoader.load();
   CString text;
   if (!loader || !loader(id, text)) {

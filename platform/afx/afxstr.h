@@ -175,8 +175,9 @@ bool operator>=(LPCSTR a, const CString& b);
 // Writes the bytes unchanged (test output and diagnostics).
 std::ostream& operator<<(std::ostream& os, const CString& s);
 
-// Seam: the resource chain installs the string-table lookup. The loader fills
-// out and returns nonzero when the id exists. Passing null removes it.
+// The string-table lookup: the resource chain installs its loader at load
+// time. The loader fills out and returns nonzero when the id exists; null
+// removes it.
 typedef int (*AfxStringLoader)(UINT id, CString& out);
 void AfxSetStringLoader(AfxStringLoader loader);
 AfxStringLoader AfxGetStringLoader();
