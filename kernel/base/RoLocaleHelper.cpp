@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "gdi/winfont.h"
+#include "gdi/wingdi.h"
 #include "win/codepage.h"
 #include "win/winlocale.h"
 
@@ -48,9 +50,7 @@ const std::vector<LCID>& SupportedLocales() {
   return list;
 }
 
-// Seam: the system's multi-language component answers code-page information
-// (GDI character set, interface fonts). There is none on this platform, so no
-// code page has a record and the built-in fallbacks answer.
+// Seam: Linux has no multi-language component to answer code-page information; the built-in fallbacks answer.
 const tagRO_MIMECPINFO_A* FindCodePageInfo(int /*codePage*/) { return nullptr; }
 
 bool AbbrevName(LCID lcid, char* buf, int size) {
@@ -243,6 +243,19 @@ CString CRoLocaleHelper::GetFixedWidthFont(int codePage, const char* faceName) {
 
 CString CRoLocaleHelper::GetProportionalFont(int codePage, const char* faceName) {
   return RoLocaleHelper_detail::UiFont(codePage, faceName, false);
+}
+
+HFONT CRoLocaleHelper::CreateSubFont(int codePage, HFONT font) {
+  LOGFONTA lf{};
+  if (codePage < 1 || font == nullptr || GetObjectA(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return nullptr;
+  lf.lfCharSet = GetCharSet(codePage);
+  if (HFONT made = CreateFontIndirectA(&lf)) return made;
+  // The face does not serve that character set: the code page's interface font.
+  const CString face = (lf.lfPitchAndFamily & 0x03) == VARIABLE_PITCH ? GetProportionalFont(codePage, lf.lfFaceName)
+                                                                     : GetFixedWidthFont(codePage, lf.lfFaceName);
+  std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+  std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
+  return CreateFontIndirectA(&lf);
 }
 
 int CRoLocaleHelper::IsJapan() { return GetCurrentCP() == 932 ? 1 : 0; }

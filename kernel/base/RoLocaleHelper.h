@@ -57,6 +57,11 @@ class CRoLocaleHelper {
   static CString GetFixedWidthFont(int codePage, const char* faceName = nullptr);
   static CString GetProportionalFont(int codePage, const char* faceName = nullptr);
 
+  // A new font like the given one in the character set of the code page; null
+  // for a code page below 1, a null font or one whose description cannot be
+  // read. The caller deletes it.
+  static HFONT CreateSubFont(int codePage, HFONT font);
+
   static int IsJapan();
   static int GetReleaseCount();
 

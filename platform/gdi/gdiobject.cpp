@@ -528,6 +528,14 @@ int GetObjectA(HANDLE h, int c, LPVOID pv) {
     std::memcpy(pv, &lb, sizeof lb);
     return int(sizeof lb);
   }
+  if (o->type == OBJ_FONT) {
+    // The logical font as it was created; a short buffer takes its first bytes.
+    auto f = std::static_pointer_cast<brask::gdi::FontObject>(o);
+    if (!pv) return int(sizeof(LOGFONTA));
+    const int n = c < int(sizeof(LOGFONTA)) ? c : int(sizeof(LOGFONTA));
+    std::memcpy(pv, &f->lf, size_t(n));
+    return n;
+  }
   if (o->type == OBJ_BITMAP) return brask::gdi::GetBitmapObject(*o, c, pv);
   return 0;
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "afx/afxstr.h"
 #include "base/RoLocaleHelper.h"
 #include "base/RoNumString.h"
+#include "gdi/winfont.h"
+#include "gdi/wingdi.h"
 #include "win/codepage.h"
 #include "win/winlocale.h"
 
@@ -140,6 +143,45 @@ TEST_F(LocaleHelperTest, CharSetsAndFontsFallBackWithoutCodePageInformation) {
   EXPECT_EQ(CRoLocaleHelper::GetFixedWidthFont(950), "MingLiu");
   EXPECT_EQ(CRoLocaleHelper::GetProportionalFont(1258), "Arial");
   EXPECT_EQ(CRoLocaleHelper::GetFixedWidthFont(1251), "MS Gothic");
+}
+
+TEST_F(LocaleHelperTest, SubFontTakesTheCodePagesCharacterSet) {
+  LOGFONTA lf{};
+  lf.lfHeight = -14;
+  lf.lfWeight = 700;
+  lf.lfCharSet = ANSI_CHARSET;
+  lf.lfPitchAndFamily = VARIABLE_PITCH;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT base = CreateFontIndirectA(&lf);
+  ASSERT_NE(base, nullptr);
+  struct Case {
+    int codePage;
+    BYTE charSet;
+  } cases[] = {{932, SHIFTJIS_CHARSET}, {936, GB2312_CHARSET}, {1258, VIETNAMESE_CHARSET}, {1252, DEFAULT_CHARSET}};
+  for (const Case& c : cases) {
+    HFONT sub = CRoLocaleHelper::CreateSubFont(c.codePage, base);
+    ASSERT_NE(sub, nullptr) << c.codePage;
+    ASSERT_NE(sub, base);
+    LOGFONTA got{};
+    ASSERT_EQ(GetObjectA(sub, sizeof got, &got), static_cast<int>(sizeof got));
+    EXPECT_EQ(got.lfCharSet, c.charSet) << c.codePage;
+    EXPECT_EQ(got.lfHeight, -14);
+    EXPECT_EQ(got.lfWeight, 700);
+    EXPECT_STREQ(got.lfFaceName, "Arial");
+    DeleteObject(sub);
+  }
+  // The base font is left as it was.
+  LOGFONTA kept{};
+  GetObjectA(base, sizeof kept, &kept);
+  EXPECT_EQ(kept.lfCharSet, ANSI_CHARSET);
+
+  EXPECT_EQ(CRoLocaleHelper::CreateSubFont(0, base), nullptr);
+  EXPECT_EQ(CRoLocaleHelper::CreateSubFont(-3, base), nullptr);
+  EXPECT_EQ(CRoLocaleHelper::CreateSubFont(932, nullptr), nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  EXPECT_EQ(CRoLocaleHelper::CreateSubFont(932, reinterpret_cast<HFONT>(pen)), nullptr);  // no font description
+  DeleteObject(pen);
+  DeleteObject(base);
 }
 
 TEST_F(LocaleHelperTest, NumbersKeepPeriodUnderAnyLocale) {

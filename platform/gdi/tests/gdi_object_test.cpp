@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "gdi/winfont.h"
 #include "gdi_test_util.h"
 #include "win/winfile.h"
 #include "win/winhandle.h"
@@ -102,7 +103,24 @@ TEST(GdiObjects, LogicalRecords) {
   ASSERT_EQ(GetObjectA(hatch, sizeof got, &got), int(sizeof got));
   EXPECT_EQ(got.lbStyle, UINT(BS_HATCHED));
   EXPECT_EQ(got.lbHatch, ULONG_PTR(HS_BDIAGONAL));
-  for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(ext), static_cast<HGDIOBJ>(hatch)})
+  LOGFONTA lf{};
+  lf.lfHeight = -20;
+  lf.lfWeight = 700;
+  lf.lfItalic = 1;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfPitchAndFamily = VARIABLE_PITCH;
+  std::strcpy(lf.lfFaceName, "ＭＳ Ｐゴシック");
+  HFONT font = CreateFontIndirectA(&lf);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(GetObjectA(font, 0, nullptr), int(sizeof(LOGFONTA)));
+  LOGFONTA back{};
+  ASSERT_EQ(GetObjectA(font, sizeof back, &back), int(sizeof back));
+  EXPECT_EQ(std::memcmp(&back, &lf, sizeof lf), 0);  // the font as it was asked for
+  LONG height = 0;
+  EXPECT_EQ(GetObjectA(font, sizeof height, &height), int(sizeof height));
+  EXPECT_EQ(height, -20);
+  for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(ext), static_cast<HGDIOBJ>(hatch),
+                    static_cast<HGDIOBJ>(font)})
     DeleteObject(h);
 }
 
