@@ -1,7 +1,10 @@
 #include "base/RoPathString.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -770,12 +773,96 @@ int CRoPathString::CreateDirectoryExA(_SECURITY_ATTRIBUTES* attributes, int with
 
 void RoSetUncConnectionSource(RoUncConnectionSource source) { RoPathString_detail::g_uncSource = source; }
 
+namespace RoPathString_detail {
+
+// A field of the mount table with its octal escapes ("\040" for a space) decoded.
+std::string MountField(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+// "server" and "share/sub" as the UNC name "\\server\share\sub".
+std::string UncName(const std::string& server, const std::string& share) {
+  std::string out = "\\\\" + server;
+  for (size_t i = 0; i < share.size();) {
+    while (i < share.size() && share[i] == '/') ++i;
+    const size_t end = std::min(share.find('/', i), share.size());
+    if (end > i) out += "\\" + share.substr(i, end - i);
+    i = end;
+  }
+  return out;
+}
+
+// The mount table's network shares, read for each table built.
+int MountTableSource(int index, CString& localName, CString& remoteName) {
+  static thread_local std::vector<brask::NetworkMount> rows;
+  if (index == 0) {
+    std::ifstream in("/proc/self/mounts");
+    std::stringstream text;
+    text << in.rdbuf();
+    rows = brask::NetworkMounts(text.str());
+  }
+  if (index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
+  localName = brask::ApiPath(rows[static_cast<size_t>(index)].localName).c_str();
+  remoteName = brask::Utf8ToCp932(rows[static_cast<size_t>(index)].remoteName).c_str();
+  return 1;
+}
+
+// Whether a name that matched the beginning of path ends there at a whole
+// component: a drive ("Z:") or a name ending in a separator always does.
+bool EndsAtComponent(const char* name, size_t n, const char* path) {
+  if (n == 0 || name[n - 1] == ':' || IsSep(name[n - 1])) return true;
+  return path[n] == 0 || IsSep(path[n]);
+}
+
+}  // namespace RoPathString_detail
+
+std::vector<brask::NetworkMount> brask::NetworkMounts(const std::string& mountTable) {
+  std::vector<NetworkMount> out;
+  std::istringstream lines(mountTable);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string device, mountPoint, type;
+    if (!(fields >> device >> mountPoint >> type)) continue;
+    device = RoPathString_detail::MountField(device);
+    mountPoint = RoPathString_detail::MountField(mountPoint);
+    if (mountPoint.empty() || mountPoint[0] != '/') continue;
+    std::string remote;
+    if (type == "cifs" || type == "smb3" || type == "smbfs") {
+      // "//server/share"
+      if (device.size() < 3 || device[0] != '/' || device[1] != '/') continue;
+      const size_t slash = device.find('/', 2);
+      if (slash == std::string::npos || slash == 2 || slash + 1 >= device.size()) continue;
+      remote = RoPathString_detail::UncName(device.substr(2, slash - 2), device.substr(slash + 1));
+    } else if (type == "nfs" || type == "nfs4") {
+      // "server:/export"
+      const size_t colon = device.find(':');
+      if (colon == std::string::npos || colon == 0 || colon + 1 >= device.size()) continue;
+      remote = RoPathString_detail::UncName(device.substr(0, colon), device.substr(colon + 1));
+    } else {
+      continue;
+    }
+    if (remote.find('\\', 2) == std::string::npos) continue;  // no share named
+    out.push_back(NetworkMount{mountPoint, remote});
+  }
+  return out;
+}
+
 CRoUNC::CRoUNC() : m_pLocalName(nullptr), m_pRemoteName(nullptr), m_nCount(0) {
   m_pLocalName = new (std::nothrow) char[kRows][kRowBytes];
   m_pRemoteName = new (std::nothrow) char[kRows][kRowBytes];
   if (m_pLocalName == nullptr || m_pRemoteName == nullptr) return;
   RoUncConnectionSource source = RoPathString_detail::g_uncSource;
-  if (source == nullptr) return;
+  if (source == nullptr) source = RoPathString_detail::MountTableSource;
   for (int i = 0; m_nCount < kRows; ++i) {
     CString local, remote;
     if (!source(i, local, remote)) break;
@@ -797,7 +884,8 @@ int CRoUNC::FindLocal(const char* path) const {
   if (path == nullptr) return -1;
   for (DWORD i = 0; i < m_nCount; ++i) {
     size_t n = std::strlen(m_pLocalName[i]);
-    if (std::strlen(path) >= n && RoPathString_detail::PathPrefixEqual(path, m_pLocalName[i], n))
+    if (std::strlen(path) >= n && RoPathString_detail::PathPrefixEqual(path, m_pLocalName[i], n) &&
+        RoPathString_detail::EndsAtComponent(m_pLocalName[i], n, path))
       return static_cast<int>(i);
   }
   return -1;
@@ -807,7 +895,8 @@ int CRoUNC::FindRemote(const char* path) const {
   if (path == nullptr) return -1;
   for (DWORD i = 0; i < m_nCount; ++i) {
     size_t n = std::strlen(m_pRemoteName[i]);
-    if (std::strlen(path) >= n && RoPathString_detail::PathPrefixEqual(path, m_pRemoteName[i], n))
+    if (std::strlen(path) >= n && RoPathString_detail::PathPrefixEqual(path, m_pRemoteName[i], n) &&
+        RoPathString_detail::EndsAtComponent(m_pRemoteName[i], n, path))
       return static_cast<int>(i);
   }
   return -1;

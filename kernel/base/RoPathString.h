@@ -10,6 +10,9 @@
 // byte at its end) makes the operation fail and leaves the text unchanged.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
 #include "win/wintypes.h"
@@ -137,10 +140,10 @@ class CRoPathString : public CString {
   static int GetMinFileName(const CStringArray& names, CString* out);
 };
 
-// Seam: connected network drives. Linux has no drive letters mapped to
-// network shares, so by default no connection is reported and every UNC
-// mapping answers "not available" (0). A host that knows such mounts installs
-// a source; it is called with index 0, 1, ... and returns 0 when done.
+// Connected network drives. On Linux these are the SMB and NFS shares of the
+// mount table, each mount point standing for a drive letter. A host may
+// install another source; it is called with index 0, 1, ... and returns 0
+// when done. Null restores the mount table.
 typedef int (*RoUncConnectionSource)(int index, CString& localName, CString& remoteName);
 void RoSetUncConnectionSource(RoUncConnectionSource source);
 
@@ -167,5 +170,15 @@ namespace brask {
 // existing file; else, when its folder does not exist, the file of the same
 // name in the folder of besideFile. 1 and out set when found, else 0.
 int LocateStoredPath(const char* stored, const char* besideFile, CString* out);
+
+// The network shares of a mount table (the text of /proc/self/mounts): SMB
+// ("//server/share") and NFS ("server:/export") mounts, each as its mount
+// point (the local name) and its UNC name ("\\server\share").
+struct NetworkMount {
+  std::string localName;
+  std::string remoteName;
+};
+std::vector<NetworkMount> NetworkMounts(const std::string& mountTable);
+
 
 }  // namespace brask

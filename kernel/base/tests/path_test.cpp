@@ -544,4 +544,57 @@ TEST(PathStringTest, UncMappingThroughTheConnectionSource) {
   RoSetUncConnectionSource(nullptr);
 }
 
+TEST(PathStringTest, NetworkSharesOfTheMountTable) {
+  const std::string table =
+      "sysfs /sys sysfs rw,nosuid 0 0\n"
+      "/dev/sda1 / ext4 rw,relatime 0 0\n"
+      "//srv/data /mnt/data cifs rw,vers=3.0 0 0\n"
+      "//srv/docs/plans /mnt/my\\040plans smb3 rw 0 0\n"
+      "nas:/export/cad /home/u/cad nfs4 rw 0 0\n"
+      "nas:/ /mnt/root nfs rw 0 0\n"           // no share named
+      "//srv /mnt/bad cifs rw 0 0\n"           // no share named
+      "srv:/x relative nfs rw 0 0\n"           // not a mount point
+      "broken-line\n";
+  const std::vector<brask::NetworkMount> rows = brask::NetworkMounts(table);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].localName, "/mnt/data");
+  EXPECT_EQ(rows[0].remoteName, "\\\\srv\\data");
+  EXPECT_EQ(rows[1].localName, "/mnt/my plans");
+  EXPECT_EQ(rows[1].remoteName, "\\\\srv\\docs\\plans");
+  EXPECT_EQ(rows[2].localName, "/home/u/cad");
+  EXPECT_EQ(rows[2].remoteName, "\\\\nas\\export\\cad");
+  EXPECT_TRUE(brask::NetworkMounts("").empty());
+}
+
+namespace {
+int TwoMountsOfOneShare(int index, CString& local, CString& remote) {
+  static const char* const kLocal[] = {"/mnt/data", "/media/share"};
+  if (index > 1) return 0;
+  local = kLocal[index];
+  remote = "\\\\srv\\data";
+  return 1;
+}
+}  // namespace
+
+TEST(PathStringTest, MountPointsMatchWholeComponentsOnly) {
+  RoSetUncConnectionSource(TwoMountsOfOneShare);
+  CRoPathString p("unchanged");
+  EXPECT_EQ(p.SetUncPath("/mnt/data/a/b.dwg"), 1);
+  EXPECT_STREQ(p, "\\\\srv\\data/a/b.dwg");
+  EXPECT_EQ(p.SetUncPath("/mnt/data"), 1);
+  EXPECT_STREQ(p, "\\\\srv\\data");
+  // A longer folder name that begins like the mount point is another folder.
+  p = "unchanged";
+  EXPECT_EQ(p.SetUncPath("/mnt/database/b.dwg"), 0);
+  EXPECT_STREQ(p, "unchanged");
+  EXPECT_EQ(p.SetLocalPath("\\\\srv\\database\\b.dwg"), 0);
+  EXPECT_STREQ(p, "unchanged");
+  EXPECT_EQ(p.SetLocalPath("\\\\srv\\data\\b.dwg"), 1);
+  EXPECT_STREQ(p, "/mnt/data\\b.dwg");
+  // One share mounted twice: both paths name the same file.
+  EXPECT_EQ(CRoPathString::CompareUNC("/mnt/data/x.dwg", "/media/share/X.dwg"), 1);
+  EXPECT_EQ(CRoPathString::CompareUNC("/mnt/data/x.dwg", "/media/other/x.dwg"), 0);
+  RoSetUncConnectionSource(nullptr);
+}
+
 }  // namespace path_test
