@@ -249,6 +249,29 @@ std::string MimeOfExtension(const std::string& extension) {
   return result;
 }
 
+// The desktop's registration of an extension: its MIME type and, when the
+// user's default application of that type is known, the application's entry
+// with its name, program and icon file (code page 932).
+struct DesktopType {
+  CString mime;
+  std::string entry;
+  CString name, program, icon;
+};
+
+bool DesktopTypeOf(const char* extension, DesktopType* out) {
+  const std::string mime = MimeOfExtension(brask::Cp932ToUtf8(extension));
+  if (mime.empty()) return false;
+  out->mime = brask::Utf8ToCp932(mime).c_str();
+  const std::string desktop = IniKey(ConfigHome() + "/mimeapps.list", "Default Applications", mime);
+  if (desktop.empty() || desktop.find('/') != std::string::npos) return true;
+  out->entry = DataHome() + "/applications/" + desktop;
+  out->name = brask::Utf8ToCp932(IniKey(out->entry, "Desktop Entry", "Name")).c_str();
+  out->program = ProgramOf(brask::Utf8ToCp932(IniKey(out->entry, "Desktop Entry", "Exec")).c_str());
+  const std::string icon = IniKey(out->entry, "Desktop Entry", "Icon");
+  if (!icon.empty()) out->icon = brask::ApiPath(icon).c_str();
+  return true;
+}
+
 }  // namespace roShellFileType_detail
 
 namespace shelld = roShellFileType_detail;
@@ -341,20 +364,16 @@ HICON roGetShellFileTypes(const char* lpszExtension, CString* pTypeId, CString* 
   CString typeId;
   if (!ReadValue(lpszExtension, kExtValueSize, &typeId) || typeId.IsEmpty()) {
     // Not in the classes root: the desktop's own registration of the extension.
-    const std::string mime = MimeOfExtension(brask::Cp932ToUtf8(lpszExtension));
-    if (mime.empty()) return nullptr;
-    const std::string desktop = IniKey(ConfigHome() + "/mimeapps.list", "Default Applications", mime);
-    if (pTypeId) *pTypeId = brask::Utf8ToCp932(mime).c_str();
-    const std::string path = DataHome() + "/applications/" + desktop;
-    if (desktop.empty() || desktop.find('/') != std::string::npos) return nullptr;
-    if (pTypeName) *pTypeName = brask::Utf8ToCp932(IniKey(path, "Desktop Entry", "Name")).c_str();
-    if (pProgram) *pProgram = ProgramOf(brask::Utf8ToCp932(IniKey(path, "Desktop Entry", "Exec")).c_str());
-    const std::string icon = IniKey(path, "Desktop Entry", "Icon");
-    if (icon.empty()) return nullptr;
-    const std::string api = brask::ApiPath(icon);
-    if (pIconFile) *pIconFile = api.c_str();
+    DesktopType desk;
+    if (!DesktopTypeOf(lpszExtension, &desk)) return nullptr;
+    if (pTypeId) *pTypeId = desk.mime;
+    if (desk.entry.empty()) return nullptr;
+    if (pTypeName) *pTypeName = desk.name;
+    if (pProgram) *pProgram = desk.program;
+    if (desk.icon.IsEmpty()) return nullptr;
+    if (pIconFile) *pIconFile = desk.icon;
     if (pIconIndex) *pIconIndex = 0;
-    return ExtractIconA(nullptr, api.c_str(), 0);
+    return ExtractIconA(nullptr, desk.icon, 0);
   }
   if (pTypeId) *pTypeId = typeId;
   if (pTypeName) ReadValue(typeId, kExtValueSize, pTypeName);
@@ -385,7 +404,10 @@ HICON roGetShellFileTypes(const char* lpszExtension, CString* pTypeId, CString* 
     if (pIconIndex) *pIconIndex = index;
     if (HICON h = ExtractIconA(nullptr, file, UINT(index < 0 ? 0 : index))) return h;
   }
-  // Seam: the desktop's own icon of a file type (the shell's file information)
-  // is not looked up; without an icon file the type has no icon.
-  return nullptr;
+  // The desktop's icon and name of a file of that extension, as the shell
+  // answers for a type that has an open command.
+  DesktopType desk;
+  if (command.IsEmpty() || !DesktopTypeOf(lpszExtension, &desk) || desk.entry.empty()) return nullptr;
+  if (pTypeName && pTypeName->IsEmpty()) *pTypeName = desk.name;
+  return desk.icon.IsEmpty() ? nullptr : ExtractIconA(nullptr, desk.icon, 0);
 }

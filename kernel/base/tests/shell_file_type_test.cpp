@@ -147,6 +147,32 @@ TEST_F(ShellFileTypeTest, RegistrationIsWrittenAndReadBack) {
   EXPECT_EQ(roUnregisterShellFileTypes("Dravelin.Document", ".zpw"), 1);
 }
 
+TEST_F(ShellFileTypeTest, ATypeWithoutIconFileTakesTheDesktopsIconAndName) {
+  ASSERT_EQ(Register(), 1);
+  ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "Dravelin.Document\\DefaultIcon"), ERROR_SUCCESS);
+  SetClassValue("Dravelin.Document", "");
+  CString typeId, typeName, program, iconFile;
+  int index = 7;
+  HICON h = roGetShellFileTypes(".zpw", &typeId, &typeName, &program, &iconFile, &index);
+  ASSERT_NE(h, nullptr);
+  DestroyIcon(h);
+  EXPECT_EQ(typeId, "Dravelin.Document");
+  EXPECT_EQ(typeName, "図面ファイル");  // the desktop's name of the type
+  EXPECT_EQ(program, "/opt/brask/Dravelin");
+  EXPECT_TRUE(iconFile.IsEmpty());
+  EXPECT_EQ(index, -1);
+  // A name in the classes root stays.
+  SetClassValue("Dravelin.Document", "Own name");
+  h = roGetShellFileTypes(".zpw", nullptr, &typeName, &program, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  DestroyIcon(h);
+  EXPECT_EQ(typeName, "Own name");
+  // Without an open command the desktop is not asked.
+  SetClassValue("Dravelin.Document\\shell\\open\\command", "");
+  EXPECT_EQ(roGetShellFileTypes(".zpw", nullptr, &typeName, &program, nullptr, nullptr), nullptr);
+  EXPECT_EQ(roUnregisterShellFileTypes("Dravelin.Document", ".zpw"), 1);
+}
+
 TEST_F(ShellFileTypeTest, AnExtensionOfAnotherTypeStaysWithIt) {
   SetClassValue(".zpw", "Other.Type");
   ASSERT_EQ(Register(), 1);
