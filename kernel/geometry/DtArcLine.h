@@ -223,6 +223,8 @@ class CDtArcLine : public CObject {
   // removal of turned-over parts
   int TurnArcDelete();
   int TurnArcArrayPack();
+  int TurnArcDeleteStartPoint(int k);
+  int TurnArcCrossPoint(int index, DPoint* point, int* lastCross, int* firstCross);
   void ClosseCloseDelete();
 
   // preparation for offsetting

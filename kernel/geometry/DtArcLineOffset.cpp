@@ -663,6 +663,148 @@ int CDtArcLine::TurnArcArrayPack() {
   return dropped;
 }
 
+namespace DtArcLineOffset_detail {
+
+// Whether element i lies in the stretch from a turn entry to the entry after it.
+bool InTurnStretch(const CArray<int, int>& list, int i) {
+  for (INT_PTR j = 0; j + 1 < list.GetSize(); ++j)
+    if (i >= list[j] && i < list[j + 1]) return true;
+  return false;
+}
+
+}  // namespace DtArcLineOffset_detail
+
+// A turn at the closing vertex of a closed chain: the loop that runs from a
+// crossing of the first elements around vertex 0 is cut away. Leading
+// vertices are dropped while the first element crosses nothing further on.
+int CDtArcLine::TurnArcDeleteStartPoint(int k) {
+  namespace det = DtArcLineOffset_detail;
+  CArray<int, int>& list = GetTurnArcArray();
+  if (IsClose() && k >= 0 && k < list.GetSize() && list[k] == GetCount()) {
+    bool deleted = false;
+    for (int i = 0; GetCount() >= 3;) {
+      const int n = GetCount();
+      const int lastElem = n - 1;
+      if (i > lastElem) break;
+      if (det::InTurnStretch(list, i)) {
+        ++i;
+        continue;
+      }
+      CDtLineArc e;
+      if (!GetDt(i, &e)) break;
+      DPoint pts[2];
+      int count = 0;
+      const int before = i == 0 ? lastElem : i - 1;
+      int m = FindLastCrossElem(e, pts, &count, n - 2, i + 1, before);
+      if (m == i + 1 && count == 1) {
+        const DPoint shared = m_aData[i + 1].point;
+        if (CDtPoint::Compare(&pts[0], &shared)) m = -1;  // a touch at the shared vertex
+      }
+      if (m < 0) {
+        DelDt(0);
+        deleted = true;
+        i = 0;
+        continue;
+      }
+      // The points come sorted along element i: the loop is cut at the first.
+      if (i > 0) {
+        m_aData.RemoveAt(0, i);
+        m -= i;
+        deleted = true;
+      }
+      const DPoint vm = m_aData[m].point, v1 = m_aData[1].point;
+      if (CDtPoint::Compare(&pts[0], &vm)) --m;
+      if (m > 0 && CDtPoint::Compare(&pts[0], &v1)) {
+        DelDt(0);
+        deleted = true;
+        --m;
+      }
+      if (m < 0) break;
+      const double param = m_aData[(m + 1) % GetCount()].param;
+      m_aData[0] = ArcLine{pts[0], param};
+      m_aData.SetSize(m + 1);
+      break;
+    }
+    if (deleted) {
+      for (INT_PTR j = list.GetSize() - 1; j >= 0; --j) {
+        if (list[j] >= 1)
+          --list[j];
+        else
+          list.RemoveAt(j);
+      }
+    }
+  }
+  return TurnArcArrayPack() > 0 ? 1 : 0;
+}
+
+// The loop that the stretch from element index closes: walking forwards, the
+// first element crossed by an earlier or later one (lastCross), and walking
+// backwards from the element before index, the first element after it that
+// crosses it (firstCross). 1 with the crossing when both meet at one point.
+int CDtArcLine::TurnArcCrossPoint(int index, DPoint* point, int* lastCross, int* firstCross) {
+  namespace det = DtArcLineOffset_detail;
+  if (lastCross) *lastCross = -1;
+  if (firstCross) *firstCross = -1;
+  const int n = GetCount();
+  if (index < 0 || n <= 2) return 0;
+  const bool closed = IsClose() != 0;
+  const int lastElem = closed ? n - 1 : n - 2;
+  // A crossing at the vertex element a shares with element b is no loop.
+  auto shared = [&](int a, int b, const DPoint& p) {
+    if (closed ? (a + 1) % n == b % n : a + 1 == b) return CDtPoint::Compare(&p, &m_aData[(a + 1) % n].point) != 0;
+    if (closed ? (b + 1) % n == a % n : b + 1 == a) return CDtPoint::Compare(&p, &m_aData[(b + 1) % n].point) != 0;
+    return false;
+  };
+  int last = -1;
+  DPoint forward{0, 0};
+  for (int cur = index; cur <= lastElem && last < 0; ++cur) {
+    CDtLineArc e;
+    if (!GetDt(cur, &e)) break;
+    for (int from = lastElem; from >= 0;) {
+      DPoint pts[2];
+      int count = 0;
+      const int m = FindLastCrossElem(e, pts, &count, from, 0, cur);
+      if (m < 0) break;
+      int k = 0;
+      while (k < count && shared(cur, m, pts[k])) ++k;
+      if (k < count) {
+        if (m == 0 && !closed && CDtPoint::Compare(&pts[k], &m_aData[0].point)) return 0;
+        last = m;
+        forward = pts[k];
+        break;
+      }
+      from = m - 1;
+    }
+  }
+  if (last < 0) return 0;
+  if (lastCross) *lastCross = last;
+  int first = -1;
+  DPoint backward{0, 0};
+  for (int cur = index - 1; cur >= 0 && first < 0; --cur) {
+    CDtLineArc e;
+    if (!GetDt(cur, &e)) break;
+    for (int from = index; from <= lastElem;) {
+      DPoint pts[2];
+      int count = 0;
+      const int m = FindFirstCrossElem(e, pts, &count, from, lastElem, cur);
+      if (m < 0) break;
+      int k = 0;
+      while (k < count && shared(cur, m, pts[k])) ++k;
+      if (k < count) {
+        first = m;
+        backward = pts[k];
+        break;
+      }
+      from = m + 1;
+    }
+  }
+  if (first < 0) return 0;
+  if (firstCross) *firstCross = first;
+  if (!CDtPoint::Compare(&forward, &backward)) return 0;
+  if (point) *point = forward;
+  return 1;
+}
+
 // Cuts away every part of this offset chain that comes closer to the offset
 // source than the offset distance (rules at the top of the file). Without an
 // offset source nothing can be measured: the chain stays as it is.

@@ -531,3 +531,109 @@ TEST(ArcLineOffset, NearTangentJoinLeavesNoMinuteLoop) {
 }
 
 }  // namespace arcline_offset_test
+
+namespace arcline_offset_test {
+
+class TurnProbe : public CDtArcLine {
+ public:
+  using CDtArcLine::TurnArcCrossPoint;
+  using CDtArcLine::TurnArcDeleteStartPoint;
+};
+
+void ExpectPoints(const CDtArcLine& c, const std::vector<V>& want) {
+  ASSERT_EQ(c.GetCount(), static_cast<int>(want.size()));
+  for (int i = 0; i < c.GetCount(); ++i) {
+    DPoint p;
+    double h = 0;
+    c.GetPoint(i, &p, &h);
+    EXPECT_NEAR(p.x, want[i].x, 1e-9) << i;
+    EXPECT_NEAR(p.y, want[i].y, 1e-9) << i;
+    EXPECT_NEAR(h, want[i].h, 1e-9) << i;
+  }
+}
+
+// A closed chain whose turn sits at the closing vertex: an ear runs from the
+// crossing of the first and the second-last element around vertex 0.
+TEST(ArcLineTurnList, TurnAtTheClosingVertexCutsTheEarAroundVertexZero) {
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    int deleted;  // leading vertices dropped before the crossing is reached
+  };
+  const std::vector<Case> cases = {
+      {"crossing on element 0", {{-1, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, -1, 0}}, 0},
+      {"element 0 only touches", {{-1, -2, 0}, {-1, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, -1, 0}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TurnProbe chain;
+    static_cast<CDtArcLine&>(chain) = Chain(c.chain, 1);
+    CArray<int, int>& list = CDtArcLine::GetTurnArcArray();
+    list.RemoveAll();
+    list.Add(2 + c.deleted);
+    list.Add(chain.GetCount());
+    EXPECT_EQ(chain.TurnArcDeleteStartPoint(1), 1);  // the turn at the closing vertex is gone
+    ExpectPoints(chain, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    EXPECT_EQ(chain.IsClose(), 1);
+    ASSERT_EQ(list.GetSize(), 1);
+    EXPECT_EQ(list[0], 2 + c.deleted - (c.deleted ? 1 : 0));
+  }
+  CDtArcLine::GetTurnArcArray().RemoveAll();
+}
+
+TEST(ArcLineTurnList, TurnElsewhereOnlyPacksTheList) {
+  TurnProbe chain;
+  static_cast<CDtArcLine&>(chain) = Chain({{-1, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, -1, 0}}, 1);
+  CArray<int, int>& list = CDtArcLine::GetTurnArcArray();
+  list.RemoveAll();
+  list.Add(3);
+  list.Add(9);
+  EXPECT_EQ(chain.TurnArcDeleteStartPoint(0), 1);  // entry 0 is no closing turn; 9 is stale
+  EXPECT_EQ(chain.GetCount(), 5);
+  EXPECT_EQ(chain.TurnArcDeleteStartPoint(5), 0);  // no such entry, nothing stale
+  EXPECT_EQ(chain.GetCount(), 5);
+  // An open chain is never cut.
+  TurnProbe open;
+  static_cast<CDtArcLine&>(open) = Chain({{-1, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, -1, 0}}, 0);
+  list.RemoveAll();
+  list.Add(5);
+  EXPECT_EQ(open.TurnArcDeleteStartPoint(0), 0);
+  EXPECT_EQ(open.GetCount(), 5);
+  list.RemoveAll();
+}
+
+TEST(ArcLineTurnList, CrossPointOfTheLoopBehindATurn) {
+  // Element 3 runs back down across element 0 at (5, 0).
+  TurnProbe chain;
+  static_cast<CDtArcLine&>(chain) = Chain({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {5, 5, 0}, {5, -5, 0}}, 0);
+  DPoint p{-1, -1};
+  int last = 99, first = 99;
+  EXPECT_EQ(chain.TurnArcCrossPoint(1, &p, &last, &first), 1);
+  EXPECT_NEAR(p.x, 5, 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(chain.GetCount(), 5);  // the search changes nothing
+
+  // The same loop closed by a counter-clockwise arc of radius 6 bulging to the
+  // left, across element 0 at x = 5 + sqrt(11) - 6.
+  TurnProbe arc;
+  static_cast<CDtArcLine&>(arc) = Chain({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {5, 5, 0}, {5, -5, -6}}, 0);
+  EXPECT_EQ(arc.TurnArcCrossPoint(1, &p, &last, &first), 1);
+  EXPECT_NEAR(p.x, std::sqrt(11.0) - 1, 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(first, 3);
+
+  // A chain without a loop, a short chain and a negative index find nothing.
+  TurnProbe plain;
+  static_cast<CDtArcLine&>(plain) = Chain({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {5, 5, 0}}, 0);
+  EXPECT_EQ(plain.TurnArcCrossPoint(1, &p, &last, &first), 0);
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(chain.TurnArcCrossPoint(-1, &p, &last, &first), 0);
+  TurnProbe two;
+  static_cast<CDtArcLine&>(two) = Chain({{0, 0, 0}, {10, 0, 0}}, 0);
+  EXPECT_EQ(two.TurnArcCrossPoint(0, &p, &last, &first), 0);
+}
+
+}  // namespace arcline_offset_test
