@@ -357,7 +357,7 @@ BOOL CPropSystemUserPenDspWidth::OnInitDialog() {
   m_pDisplay->setChecked(user->IsDisplayPenWidth() != 0);
   m_pRadio->button(user->IsDetailPenWidth() ? 1 : (user->IsPenWidthInDots() ? 2 : 0))->setChecked(true);
   m_pSolidRound->setChecked(user->IsDispSolidEndRound() != 0);
-  m_pImages->m_hImageList = roLoadImageList(MAKEINTRESOURCEA(idbMarks), kMarkSize, 0, RGB(255, 0, 0));
+  m_pImages->m_hImageList = roLoadImageList(MAKEINTRESOURCEA(idbMarks), kMarkSize, 3, RGB(255, 0, 0));
   if (m_pImages->m_hImageList == nullptr) BuildMarks(*m_pImages);
   m_pList->SetImageList(m_pImages.get(), LVSIL_SMALL);
   m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);

@@ -225,9 +225,3 @@ DWORD roGetComDllVersion(LPCSTR lpszDllName) {
   if (FAILED(proc(&info))) return 0;
   return (static_cast<DWORD>(info.dwMajorVersion & 0xFFFF) << 16) | (info.dwMinorVersion & 0xFFFF);
 }
-
-HIMAGELIST roLoadImageList(LPCSTR lpszBitmap, int cx, int nImages, COLORREF crMask) {
-  // Seam: the message font metrics, the device-independent bitmap scaling and
-  // image lists come with the drawing and USER layers; until then no list is made.
-  return nullptr;
-}

@@ -9,7 +9,7 @@
 
 class CString;
 
-// Seam: the image-list handle of the common controls, until the USER layer declares it.
+// The image-list handle of the common controls (the user-interface library).
 struct _IMAGELIST;
 typedef struct _IMAGELIST* HIMAGELIST;
 
@@ -49,5 +49,11 @@ BOOL roDwmIsCompositionEnabled();
 DWORD roGetComDllVersion(LPCSTR lpszDllName);
 
 // Image list from a bitmap strip found through the resource chain, scaled for
-// large message fonts; null when it cannot be made.
+// large message fonts; null when it cannot be made. Defined in
+// view/RoWinUtilImageList.cpp: the scaling works through CRoDIB.
 HIMAGELIST roLoadImageList(LPCSTR lpszBitmap, int cx, int nImages, COLORREF crMask);
+
+namespace rowinutil_detail {
+// roLoadImageList for a message font of fontHeight pixels (its magnitude).
+HIMAGELIST LoadImageListForFont(int fontHeight, LPCSTR lpszBitmap, int cx, int nImages, COLORREF crMask);
+}  // namespace rowinutil_detail

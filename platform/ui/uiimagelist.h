@@ -26,6 +26,10 @@ typedef struct _IMAGELIST* HIMAGELIST;
 #define CLR_DEFAULT 0xFF000000
 #endif
 
+// The list functions keep their plain C names: the kernel binds them at run
+// time from the loaded library, as the system's common controls are bound.
+extern "C" {
+
 // Null when cx or cy is below 1.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
 BOOL ImageList_Destroy(HIMAGELIST himl);
@@ -44,6 +48,8 @@ COLORREF ImageList_GetBkColor(HIMAGELIST himl);
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
 // Number of image lists alive in the process (for leak checks).
 int ImageList_LiveCount();
+
+}  // extern "C"
 
 class CDC;
 
