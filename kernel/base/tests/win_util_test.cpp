@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "afx/afxstr.h"
 #include "base/RoWinUtil.h"
+#include "gdi/wingdi.h"
 #include "win/winmodule.h"
 
 namespace win_util_test {
@@ -103,6 +105,46 @@ TEST(WinUtilTest, MissingSystemEntriesGiveTheirFallbacks) {
   EXPECT_EQ(roGetGuiResources(nullptr, 1), -1);
   EXPECT_EQ(roDwmIsCompositionEnabled(), 0);
   EXPECT_EQ(roDwmIsCompositionEnabled(), 0);
+}
+
+// A 2 x 2 source whose top-left pixel has the transparent colour (red), the
+// rest blue, stretched onto 4 x 4 white targets of several kinds.
+TEST(WinUtilTest, TransparentBlitKeepsTheTargetUnderTheTransparentColour) {
+  const uint32_t red = 0x00FF0000u, blue = 0x000000FFu;
+  const uint32_t bits[4] = {red, blue, blue, blue};
+  HDC src = CreateCompatibleDC(nullptr);
+  HBITMAP strip = CreateBitmap(2, 2, 1, 32, bits);
+  HGDIOBJ old = SelectObject(src, strip);
+  struct Case {
+    const char* name;
+    int technology;  // 0: a memory DC
+    COLORREF topLeft;
+  } cases[] = {
+      {"memory", 0, RGB(255, 255, 255)},                 // masked: the target shows through
+      {"metafile", DT_METAFILE, RGB(255, 0, 0)},         // a plain stretched copy
+      {"printer", DT_RASPRINTER, RGB(255, 0, 0)},        // no host asks for masked printing
+      {"display", DT_RASDISPLAY, RGB(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brask::GdiDeviceInfo info;
+    info.technology = c.technology;
+    info.width = info.height = 4;
+    HDC dst = c.technology == 0 ? brask::CreateMemoryDC(4, 4) : brask::CreateDeviceDC(info);
+    ASSERT_NE(dst, nullptr);
+    EXPECT_NE(roTransparentBlt(dst, 0, 0, 4, 4, src, 0, 0, 2, 2, RGB(255, 0, 0)), 0);
+    int w = 0, h = 0;
+    const COLORREF* px = brask::GetDCPixels(dst, &w, &h);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(px[y * 4 + x], (x < 2 && y < 2) ? c.topLeft : RGB(0, 0, 255)) << x << "," << y;
+    DeleteDC(dst);
+  }
+  SelectObject(src, old);
+  DeleteObject(strip);
+  DeleteDC(src);
 }
 
 }  // namespace win_util_test
