@@ -813,9 +813,11 @@ int CDtArcLine::TurnArcDelete() {
   using arcline_work::Seg;
   CArray<int, int>& list = GetTurnArcArray();
   TurnArcArrayPack();
+  // Without a recorded turn there is nothing to cut.
+  if (list.GetSize() == 0) return 1;
   if (m_pOffsetBase == nullptr) {
     list.RemoveAll();
-    return GetCount() > 0 ? 1 : 0;
+    return GetCount() > 1 ? 1 : 0;
   }
   const CDtArcLine& base = *m_pOffsetBase;
   const bool srcClosed = base.IsClose() != 0;
@@ -824,7 +826,7 @@ int CDtArcLine::TurnArcDelete() {
   arcline_work::ChainSegs(base.GetData(), base.GetCount(), srcClosed, src);
   arcline_work::ChainSegs(GetData(), GetCount(), closed, raw);
   list.RemoveAll();
-  if (raw.empty()) return GetCount() > 0 ? 1 : 0;
+  if (raw.empty()) return GetCount() > 1 ? 1 : 0;
 
   std::vector<std::vector<Seg>> chains;
   std::vector<char> chainClosed;
@@ -836,7 +838,8 @@ int CDtArcLine::TurnArcDelete() {
   m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
   for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
   if (pick >= 0) m_nClose = (chainClosed[pick] != 0 || srcClosed) && !verts.empty() ? 1 : 0;
-  return GetCount() > 0 ? 1 : 0;
+  // A single vertex left is no offset either.
+  return GetCount() > 1 ? 1 : 0;
 }
 
 // ---- preparation for offsetting

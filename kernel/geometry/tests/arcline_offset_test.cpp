@@ -299,6 +299,8 @@ namespace arcline_offset_test {
 
 class PrepProbe : public CDtArcLine {
  public:
+  using CDtArcLine::m_dOffsetDist;
+  using CDtArcLine::m_pOffsetBase;
   using CDtArcLine::OffsetInitChangeDelArc;
   using CDtArcLine::TurnArcArrayPack;
   using CDtArcLine::TurnArcDelete;
@@ -382,6 +384,32 @@ TEST(ArcLineTurnList, PackAndDeleteWithoutSource) {
   // Without an offset source nothing can be measured: the chain stays.
   EXPECT_EQ(c.TurnArcDelete(), 1);
   EXPECT_EQ(c.GetCount(), 7);
+  EXPECT_EQ(list.GetSize(), 0);
+}
+
+TEST(ArcLineTurnList, NoTurnLeavesTheChainAndOneVertexIsNoOffset) {
+  // A chain 3 from its source and within 3 of it nowhere: without a recorded
+  // turn nothing is measured or cut.
+  const CDtArcLine source = Chain({{0, 0, 0}, {10, 0, 0}}, 0);
+  PrepProbe c;
+  static_cast<CDtArcLine&>(c) = Chain({{0, 1, 0}, {10, 1, 0}}, 0);
+  c.m_pOffsetBase = &source;
+  c.m_dOffsetDist = 3;
+  CArray<int, int>& list = CDtArcLine::GetTurnArcArray();
+  list.RemoveAll();
+  EXPECT_EQ(c.TurnArcDelete(), 1);
+  EXPECT_EQ(c.GetCount(), 2);
+  // With a turn recorded the part nearer than the distance goes, and nothing is left.
+  list.Add(1);
+  EXPECT_EQ(c.TurnArcDelete(), 0);
+  EXPECT_LE(c.GetCount(), 1);
+  c.m_pOffsetBase = nullptr;
+  // A single vertex is no offset.
+  PrepProbe one;
+  const DPoint p{1, 1};
+  one.AddPoint(&p, 0);
+  list.Add(1);
+  EXPECT_EQ(one.TurnArcDelete(), 0);
   EXPECT_EQ(list.GetSize(), 0);
 }
 
