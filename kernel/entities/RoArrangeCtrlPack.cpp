@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afx/afxarchive.h"
+#include "base/RoTimePrint.h"
 #include "base/roCalBase.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -28,6 +29,14 @@ namespace RoArrangeCtrlPack_detail {
 bool IsPackDefinition(CRoDtbRecord* r) {
   const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
   return CRoArrangeProc::GetArrangeExAttr(r) != nullptr && name != nullptr && name[0] != 0;
+}
+
+// 1 when the record of the store is a pattern definition of hatchings.
+bool IsHatchPattern(CRoDtbCtrl* set, int no, DWORD a) {
+  CRoDtbRecord r;
+  if (set->Read(no, a, &r) < 0 || !r.IsNodeType() || r.GetDtNode() == nullptr) return false;
+  static const char kPrefix[] = "BaseModule::Symbol::Hatching::";
+  return std::strncmp(r.GetDtNode(), kPrefix, sizeof kPrefix - 1) == 0;
 }
 
 // Writes a record and draws it when it got a number above 0.
@@ -149,6 +158,7 @@ int CRoArrangeCtrl::Pack() {
   if (GetFig() == nullptr || set == nullptr || GetDtb() == nullptr) return 1;
   // Open child drawings still refer to the definitions by their numbers.
   if (GetFig()->GetChildCount() > 0) return 0;
+  const CRoTimePrint timer("CRoArrangeCtrl::PackDtb");
   const int own = GetDtbNo();
   std::vector<std::string> names;
   std::vector<_ArrangeDtbPackInfo> table;
@@ -232,7 +242,8 @@ int CRoArrangeCtrl::Pack() {
     if (!r->IsNodeTypeHat() || !CRoHatching::GetInfo(r, 0, &info)) return 0;
     const uint32_t kind = info.Param().Kind, id = info.Param().Pattern.PatternId;
     const _ArrangeDtbPackInfo* p = (kind == 2 || kind == 4) && id != 0 ? lookup(id) : nullptr;
-    if (p != nullptr && p->newNo != 0 && p->newNo != id) hatchings.emplace_back(r->GetDtb()->GetDtbNo(), r->GetElemNo());
+    if (p != nullptr && p->newNo != 0 && p->newNo != id && IsHatchPattern(set, own, p->newNo))
+      hatchings.emplace_back(r->GetDtb()->GetDtbNo(), r->GetElemNo());
     return 0;
   });
   for (const auto& m : moved) {
@@ -253,7 +264,10 @@ int CRoArrangeCtrl::Pack() {
     const _ArrangeDtbPackInfo* p = lookup(info.Param().Pattern.PatternId);
     if (p == nullptr) continue;
     info.Param().Pattern.PatternId = p->newNo;
-    set->UpdateRecord(rec, 0, 0);
+    const int on = set->IsDisplay(h.first);
+    if (on) set->StopDisplay(h.first);
+    set->UpdateRecord(rec, 1, 1);
+    if (on) set->StartDisplay(h.first);
   }
   return 1;
 }
