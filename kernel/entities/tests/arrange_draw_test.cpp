@@ -417,3 +417,30 @@ TEST(ArrangeDraw, ShownFrameBoundsFollowTheActiveLayerPlacement) {
 }
 
 }  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// On a layer scaled 2, a part drawn with and without its frame (given in
+// the drawing's coordinates) puts the same ink on the paper as its exploded
+// copy.
+TEST(ArrangeDraw, PartsOnAScaledLayerDrawAsExploded) {
+  const CRoAreaElemArray hidden = RectFrame(160, 60, 240, 140, 0);
+  for (const CRoAreaElemArray* frame : {static_cast<const CRoAreaElemArray*>(nullptr), &hidden}) {
+    SCOPED_TRACE(frame != nullptr);
+    Nested d;
+    CRoLayer scaled;
+    scaled.SetName("scaled");
+    scaled.SetScale(2, 1, 2, 1);
+    ASSERT_GE(d.fig.GetLayerCtrl()->Add(scaled, 4), 0);
+    d.fig.GetLayerCtrl()->GetLayer(4)->SetCondition(2);
+    d.Line(d.std, {5, 5}, {20, 5});
+    d.Place(d.std, d.B, "BaseModule::Figure::B", {95, 45}, 20, {0.75, 0.75}, 0, frame, 4);
+    const std::vector<COLORREF> placed = d.Render();
+    EXPECT_GT(Ink(placed), 50);
+    ASSERT_EQ(d.ExplodeAll(d.std), 1);
+    const std::vector<COLORREF> exploded = d.Render();
+    EXPECT_EQ(Apart(placed, exploded), 0) << Ink(placed) << " " << Ink(exploded);
+  }
+}
+
+}  // namespace arrange_draw_test
