@@ -227,6 +227,8 @@ HGDIOBJ WinMetaToEnh(HGDIOBJ image) {
 }
 
 // A metafile file read into a handle; none for another machine's path.
+// No OLE picture reader stands behind a Windows metafile that cannot be read:
+// the platform's reader already takes placeable files, the OLE reader's case.
 HGDIOBJ LoadMetafileFile(const char* pszName, uint32_t nFormat) {
   if (CRoPicture::IsRemotePath(pszName)) return nullptr;
   if (nFormat == PICTURE_FORMAT_WMF) return GetMetaFileA(pszName);
