@@ -31,14 +31,6 @@ bool IsPackDefinition(CRoDtbRecord* r) {
   return CRoArrangeProc::GetArrangeExAttr(r) != nullptr && name != nullptr && name[0] != 0;
 }
 
-// 1 when the record of the store is a pattern definition of hatchings.
-bool IsHatchPattern(CRoDtbCtrl* set, int no, DWORD a) {
-  CRoDtbRecord r;
-  if (set->Read(no, a, &r) < 0 || !r.IsNodeType() || r.GetDtNode() == nullptr) return false;
-  static const char kPrefix[] = "BaseModule::Symbol::Hatching::";
-  return std::strncmp(r.GetDtNode(), kPrefix, sizeof kPrefix - 1) == 0;
-}
-
 // Writes a record and draws it when it got a number above 0.
 int WriteAttrRecord(CRoDtbCtrl* set, int no, const std::vector<uint8_t>& data) {
   if (set == nullptr) return 0;
@@ -242,8 +234,7 @@ int CRoArrangeCtrl::Pack() {
     if (!r->IsNodeTypeHat() || !CRoHatching::GetInfo(r, 0, &info)) return 0;
     const uint32_t kind = info.Param().Kind, id = info.Param().Pattern.PatternId;
     const _ArrangeDtbPackInfo* p = (kind == 2 || kind == 4) && id != 0 ? lookup(id) : nullptr;
-    if (p != nullptr && p->newNo != 0 && p->newNo != id && IsHatchPattern(set, own, p->newNo))
-      hatchings.emplace_back(r->GetDtb()->GetDtbNo(), r->GetElemNo());
+    if (p != nullptr && p->newNo != 0 && p->newNo != id) hatchings.emplace_back(r->GetDtb()->GetDtbNo(), r->GetElemNo());
     return 0;
   });
   for (const auto& m : moved) {
