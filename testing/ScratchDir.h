@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 
@@ -11,8 +13,10 @@ namespace brask_test {
 
 class ScratchDir {
  public:
+  // Inside $TMPDIR (the test's private folder), /tmp without one.
   explicit ScratchDir(const char* tag = "brask") {
-    std::string tmpl = std::string("/tmp/") + tag + "-XXXXXX";
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/" + tag + "-XXXXXX";
     if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
   }
   ~ScratchDir() {

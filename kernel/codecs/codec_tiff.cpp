@@ -100,6 +100,24 @@ extern "C" __attribute__((visibility("default"))) int LoadTIFF(const char* path,
   return result;
 }
 
+// The x and y resolution tags of a TIFF file's first page as stored (in its
+// resolution unit): 1 when both are there.
+extern "C" __attribute__((visibility("default"))) int TiffResolution(const char* path, float* x, float* y) {
+  if (!path || !x || !y) return 0;
+  TIFFSetErrorHandler(Quiet);
+  TIFFSetWarningHandler(Quiet);
+  std::string options;
+  TIFF* t = TIFFOpen(codec::FilePath(path, &options).c_str(), "r");
+  if (!t) return 0;
+  float rx = 0, ry = 0;
+  const int both = TIFFGetField(t, TIFFTAG_XRESOLUTION, &rx) && TIFFGetField(t, TIFFTAG_YRESOLUTION, &ry);
+  TIFFClose(t);
+  if (!both) return 0;
+  *x = rx;
+  *y = ry;
+  return 1;
+}
+
 extern "C" __attribute__((visibility("default"))) int TiffFromDib(const BITMAPINFOHEADER* dib, const char* name,
                                                                   char* /*scratch*/) {
   if (!dib) return 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afx/afxarchive.h"
+#include "base/RoTimePrint.h"
 #include "base/roCalBase.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -149,6 +150,7 @@ int CRoArrangeCtrl::Pack() {
   if (GetFig() == nullptr || set == nullptr || GetDtb() == nullptr) return 1;
   // Open child drawings still refer to the definitions by their numbers.
   if (GetFig()->GetChildCount() > 0) return 0;
+  const CRoTimePrint timer("CRoArrangeCtrl::PackDtb");
   const int own = GetDtbNo();
   std::vector<std::string> names;
   std::vector<_ArrangeDtbPackInfo> table;
@@ -253,7 +255,10 @@ int CRoArrangeCtrl::Pack() {
     const _ArrangeDtbPackInfo* p = lookup(info.Param().Pattern.PatternId);
     if (p == nullptr) continue;
     info.Param().Pattern.PatternId = p->newNo;
-    set->UpdateRecord(rec, 0, 0);
+    const int on = set->IsDisplay(h.first);
+    if (on) set->StopDisplay(h.first);
+    set->UpdateRecord(rec, 1, 1);
+    if (on) set->StartDisplay(h.first);
   }
   return 1;
 }

@@ -35,18 +35,23 @@ using namespace roArrangeUtil;
 
 namespace RoArrangeDraw_detail {
 
-// The bounding box of the frame's outline mapped by the transform.
-DRect FrameBox(const CRoAreaElemArray& frame, const ArrangeParam& t) {
+// The bounding box of the frame, as a closed outline, brought into the
+// coordinates of the store where part P lies.
+DRect FrameBox(const CRoAreaElemArray& frame, const ArrangeParam& t, CRoDtbRecord* P, const _ArrangeExAttr& e) {
   DRect box{1, 1, -1, -1};
   frame.GetMaxRect(&box);
   if (box.minX > box.maxX) return box;
-  const CRoArrangeParam p(t);
-  DPoint c[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
-  DRect out{1, 1, -1, -1};
-  for (DPoint& q : c) {
-    p.Translate(&q, nullptr, 0);
-    ArrWidenRect(&out, DRect{q.x, q.y, q.x, q.y});
+  CRoAreaElemArray outline;
+  const DPoint c[5] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY},
+                       {box.minX, box.minY}};
+  for (int i = 0; i < 4; ++i) {
+    const DtLine l{c[i], c[i + 1]};
+    outline.AddDt(&l);
   }
+  outline.SetClose(1);
+  ArrFrameToStore(&outline, t, P, e);
+  DRect out{1, 1, -1, -1};
+  outline.GetMaxRect(&out);
   return out;
 }
 
@@ -56,18 +61,29 @@ struct ArrDrawStyle {
   bool width = false;   // the style pen's width, all pens admitted
 };
 
+// A drawing is drawn in one colour when its palette is: the monochrome
+// passes (prints and plots without colour, black-and-white previews and
+// images) blacken every palette entry but the paper's for their time.
+bool ArrIsMonochrome(const CRoFigInt& fi) {
+  ColorInfo colours{};
+  fi.GetColorInfo(&colours);
+  COLORREF other = 0;
+  for (const COLORREF c : colours.palette) {
+    const COLORREF rgb = c & 0xFFFFFF;
+    if (rgb == 0) continue;
+    if (other == 0) other = rgb;
+    else if (rgb != other) return false;
+  }
+  return true;
+}
+
 // A style gives its colour unless the drawing is drawn in one colour: a
 // colour handed in by the caller, a colour already locked, or a monochrome
 // drawing; its pen gives the width unless a width is already locked.
-ArrDrawStyle ArrStyleDrawing(const CRoViewCtrl& view, const ArrangeParam& t, int colour) {
+ArrDrawStyle ArrStyleDrawing(const CRoViewCtrl& view, const CRoFigInt& fi, const ArrangeParam& t, int colour) {
   ArrDrawStyle s;
   const unsigned int lock = view.DrawGetLock();
-  // Seam: nothing marks a drawing monochrome until the monochrome outputs
-  // land (prints without colour, the clipboard's black-and-white copy,
-  // monochrome images). They blacken their copy's palette, which the style
-  // colour follows; the mark they set joins the forced colour here, so that
-  // the draw mask's colour sets stay closed for such a copy.
-  const bool monochrome = false;
+  const bool monochrome = ArrIsMonochrome(fi);
   const bool forcedColour = colour >= 0 || (lock & CRoViewCtrl::LOCK_COLOR) != 0 || monochrome;
   s.colour = !forcedColour && (t.ColorNo > 0 || t.PenNo >= 0);
   s.width = (lock & CRoViewCtrl::LOCK_WIDTH) == 0 && t.PenNo >= 0;
@@ -119,7 +135,7 @@ int CRoArrangeProc::GetMaxRect(CRoDtbRecord* pRec, const ArrangeParam* pParam, i
   }
   CRoAreaElemArray frame;
   if (GetAreaElemArray(pRec, &frame)) {
-    const DRect fb = FrameBox(frame, t);
+    const DRect fb = FrameBox(frame, t, pRec, *e);
     if (frame.IsVisible()) {
       *pRect = fb;
       return 1;
@@ -483,7 +499,7 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
   CRoFigInt* fi = pRec->GetFig() != nullptr ? pRec->GetFig()->GetFigInt() : nullptr;
   ElemMask savedMask{};
   const bool styled = fi != nullptr && (T.Cond & SMBCOND_STYLE) != 0;
-  const ArrDrawStyle style = styled ? ArrStyleDrawing(*pView, T, nMode) : ArrDrawStyle{};
+  const ArrDrawStyle style = styled ? ArrStyleDrawing(*pView, *fi, T, nMode) : ArrDrawStyle{};
   if (style.colour || style.width) {
     std::memcpy(&savedMask, fi->GetDrawMask(), sizeof savedMask);
     ElemMask open = savedMask;

@@ -108,6 +108,8 @@ int CRoHatching::GetNodeType(const char* pszName) {
 
 int CRoHatching::SetACFrameForceColor(int n) { return std::exchange(m_iACColor, n); }
 int CRoHatching::GetACFrameForceColor() { return m_iACColor; }
+int SetForceAreaCtrlColor(int n) { return CRoHatching::SetACFrameForceColor(n); }
+int GetForceAreaCtrlColor() { return CRoHatching::GetACFrameForceColor(); }
 int CRoHatching::SetACFillForceColor(int n) { return std::exchange(m_iACFillColor, n); }
 int CRoHatching::GetACFillForceColor() { return m_iACFillColor; }
 int CRoHatching::SetMaxResolveLineCnt(int n) { return std::exchange(m_nMaxResolveLineCnt, n); }

@@ -139,9 +139,11 @@ class CRoHatching : public CObject {
   static int ChainPoints(const DtElement* cells, int nAvail, std::vector<DPoint>* pPts);
 
  protected:
-  int ResolveFill(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
-  int ResolveLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
-  int ResolveSxfLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
+  // Line directions and pitches go through the placement (drawing lengths)
+  // and into the space of the result layer.
+  int ResolveFill(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const ArrangeParam* pParam = nullptr) const;
+  int ResolveLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const ArrangeParam* pParam = nullptr) const;
+  int ResolveSxfLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const ArrangeParam* pParam = nullptr) const;
   int ResolvePattern(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
   // Writes the inside pieces of a line at one position of a sweep; 0 when a
   // write failed.
@@ -157,8 +159,16 @@ class CRoHatching : public CObject {
   // definition cannot be read or is empty.
   int ReadPatternDef(CRoFig* pFig, CRoDtbRecord* pDef, _HatchPattern* pPat, DPoint* pZoom, DRect* pExt) const;
   void DrawOutlines(CRoViewCtrl* pView, int nColour) const;
-  // Lines of one direction across the extent, cycling through the pitches.
-  void SweepLines(CRoViewCtrl* pView, const DPoint& base, double angle, const double* pitches, int n) const;
+  // Lines of one direction across the box of the four corners, cycling
+  // through the pitches.
+  void SweepLines(CRoViewCtrl* pView, const DPoint corners[4], const DPoint& base, double angle,
+                  const double* pitches, int n) const;
+  // The line sets (anchor, angle, pitches; with attributes, each set in its
+  // own) swept across the extent.
+  void SweepAll(CRoViewCtrl* pView, const DPoint* anchors, const double* angles, const double* const* pitches,
+                const int* counts, const _HatchAttr* attrs, int sets, int nColour) const;
+  int TypeDrawLineColour(CRoViewCtrl* pView) const;
+  double LengthPixels(CRoViewCtrl* pView, double length) const;
   void Construct();
   // The pattern drawing's store as a placed-part definition; its number, 0
   // on failure.
@@ -183,3 +193,8 @@ class CRoHatching : public CObject {
   static int m_iACFillColor;
   static int m_nMaxResolveLineCnt;
 };
+
+// The forced frame colour of area-control hatchings, as free functions:
+// the same setting as CRoHatching::SetACFrameForceColor / GetACFrameForceColor.
+int SetForceAreaCtrlColor(int n);
+int GetForceAreaCtrlColor();

@@ -246,15 +246,16 @@ int CRoHatchingProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRo
   CRoDtbCtrl* dst = pDst != nullptr ? pDst : own;
   const int dstNo = nDstNo >= 0 ? nDstNo : pRec->GetDtbNo();
   if (dst == nullptr) return 1;
+  CRoArrangeParam t;
+  if (pParam != nullptr) t = *pParam;
+  SetLayerOf(h, static_cast<int>(roEntityDist::ArrangeForResolve(h, LayerOf(h), t, fig, dst->GetFig())));
   const bool inPlace = dst == own && dstNo == pRec->GetDtbNo();
-  const int node = h.Resolve(dst, dstNo, pParam, 0);
+  const int node = h.Resolve(dst, dstNo, &t, 0);
   if (node < 1) return 1;
   if (inPlace) {
     CRoViewCtrl* vc = fig->GetViewCtrl();
     if (vc != nullptr) vc->PutUndoRec(0, dstNo, static_cast<int>(pRec->GetElemNo()), -1);
-    dst->InsertLink(dstNo, pRec->GetLinkFather(), pRec->GetElemNo(), static_cast<DWORD>(node));
-    dst->Delete(*pRec);
-    if (vc != nullptr) vc->PutUndoRec(1, dstNo, node, -1);
+    roEntityDist::TakePlace(dst, dstNo, pRec, node, vc);
   }
   dst->DrawElem(dstNo, static_cast<DWORD>(node), 0);
   return 1;

@@ -19,6 +19,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtLine.h"
 #include "geometry/DtPolyLine.h"
 
 namespace RoHatchingResolve_detail {
@@ -45,6 +46,53 @@ _HatchAttr Copy(const _HatchAttr& packed) {
 double SweepCount(const DRect& box, double period) {
   const double h = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
   return std::floor(h / period) + 2;
+}
+
+// How the directions and pitches of a hatching's lines go into the space of
+// the records written: through the placement's zoom and angle (drawing
+// lengths under a placement that zooms or turns), then into the layer's own
+// space by its scale, so that the lines show as the hatching draws them.
+struct LineSpace {
+  bool placed = false;
+  DPoint zoom{1, 1};
+  double angle = 0;
+  DPoint scale{1, 1};
+
+  // The mapped direction and the factor of pitches across it.
+  double Map(double a, double* factor) const {
+    double f = 1;
+    if (placed) {
+      const double z = CDtLine::ScaleAngle(a, zoom, 0);
+      f *= CDtLine::ScaleLength(1, z + 90, zoom, 0);
+      a = z + angle;
+    }
+    if (scale.x != 1 || scale.y != 1) {
+      const double l = CDtLine::ScaleAngle(a, scale, 1);
+      f *= CDtLine::ScaleLength(1, l + 90, scale, 1);
+      a = l;
+    }
+    a = std::fmod(a, 360.0);
+    if (a < 0) a += 360.0;
+    *factor = f;
+    return a;
+  }
+};
+
+LineSpace SpaceOf(const _HatchParam& p, CRoDtbCtrl* set, int layer, const ArrangeParam* place) {
+  LineSpace s;
+  if (place != nullptr && (p.Flags & 1) && place->Zoom.x > 0 && place->Zoom.y > 0 &&
+      (place->Zoom.x != 1 || place->Zoom.y != 1 || place->Angle != 0)) {
+    s.placed = true;
+    s.zoom = place->Zoom;
+    s.angle = place->Angle;
+  }
+  CRoFig* fig = set != nullptr ? set->GetFig() : nullptr;
+  const CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
+  if (layers != nullptr && layer >= 0 && layers->GetLayer(layer) != nullptr) {
+    const DPoint sc = layers->GetScale(layer);
+    if (sc.x > 0 && sc.y > 0) s.scale = sc;
+  }
+  return s;
 }
 
 }  // namespace RoHatchingResolve_detail
@@ -84,7 +132,7 @@ int CRoHatching::WriteSweep(CRoDtbCtrl* set, int no, int layer, const DPoint& ba
   return 1;
 }
 
-int CRoHatching::ResolveLine(CRoDtbCtrl* set, int no, int layer) const {
+int CRoHatching::ResolveLine(CRoDtbCtrl* set, int no, int layer, const ArrangeParam* place) const {
   const _HatchParam& p = GetInfo()->Param();
   if (p.Kind != 1) return 0;
   const int np = std::clamp(static_cast<int>(p.Line.PitchCount), 0, 4), na = std::clamp(static_cast<int>(p.Line.AngleCount), 0, 4);
@@ -99,34 +147,50 @@ int CRoHatching::ResolveLine(CRoDtbCtrl* set, int no, int layer) const {
     least = std::min(least, pitches[i]);
   }
   if (np < 1 || period < kResolveTol) return 0;
+  // Each direction in the records' space, with its pitches.
+  const LineSpace space = SpaceOf(p, set, layer, place);
+  double angles[4], factors[4], leastMapped = 1e300;
+  for (int i = 0; i < na; ++i) {
+    double a;
+    std::memcpy(&a, &p.Line.Angle[i], sizeof a);
+    angles[i] = space.Map(a, &factors[i]);
+    if (!(least * factors[i] >= kResolveTol)) return 0;
+    leastMapped = std::min(leastMapped, least * factors[i]);
+  }
   DRect box;
   std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
   // The estimate of the records written bounds the work before anything is written.
   const double h = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
-  if ((std::floor(h / least) + 1) * std::max(na, 1) > kMaxResolveRecords) return -1;
+  if (na > 0 && (std::floor(h / leastMapped) + 1) * na > kMaxResolveRecords) return -1;
   DPoint base;
   std::memcpy(&base, &p.Line.Base, sizeof base);
   const _HatchAttr a = Copy(p.Line.Attr);
   for (int i = 0; i < na; ++i) {
-    double angle;
-    std::memcpy(&angle, &p.Line.Angle[i], sizeof angle);
-    if (!WriteSweep(set, no, layer, base, angle, pitches, np, a)) return 0;
+    double mapped[4];
+    for (int k = 0; k < np; ++k) mapped[k] = pitches[k] * factors[i];
+    if (!WriteSweep(set, no, layer, base, angles[i], mapped, np, a)) return 0;
   }
   return 1;
 }
 
-int CRoHatching::ResolveSxfLine(CRoDtbCtrl* set, int no, int layer) const {
+int CRoHatching::ResolveSxfLine(CRoDtbCtrl* set, int no, int layer, const ArrangeParam* place) const {
   const _HatchParam& p = GetInfo()->Param();
   if (p.Kind != 3) return 0;
   const int n = std::clamp(static_cast<int>(p.Sxf.Count), 0, 4);
   DRect box;
   std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  const LineSpace space = SpaceOf(p, set, layer, place);
+  double angles[4] = {0, 0, 0, 0}, pitches[4] = {0, 0, 0, 0};
   double least = 1e300;
   for (int i = 0; i < n; ++i) {
-    double d;
-    std::memcpy(&d, &p.Sxf.Set[i].Pitch, sizeof d);
-    d = std::fabs(ToDrawing(d));
-    if (d >= kResolveTol) least = std::min(least, d);
+    _HatchSxfAttr s;
+    std::memcpy(&s, &p.Sxf.Set[i], sizeof s);
+    const double d = std::fabs(ToDrawing(s.Pitch));
+    if (d < kResolveTol) continue;
+    double factor = 1;
+    angles[i] = space.Map(s.Angle, &factor);
+    pitches[i] = d * factor;
+    if (pitches[i] >= kResolveTol) least = std::min(least, pitches[i]);
   }
   if (least < 1e300 && (SweepCount(box, least) - 1) * n > kMaxResolveRecords) return -1;
   DPoint base;
@@ -134,15 +198,14 @@ int CRoHatching::ResolveSxfLine(CRoDtbCtrl* set, int no, int layer) const {
   for (int i = 0; i < n; ++i) {
     _HatchSxfAttr s;
     std::memcpy(&s, &p.Sxf.Set[i], sizeof s);
-    const double pitch = std::fabs(ToDrawing(s.Pitch));
-    if (pitch < kResolveTol) continue;
+    if (pitches[i] < kResolveTol) continue;
     const DPoint anchor{base.x + ToDrawing(s.Offset.x), base.y + ToDrawing(s.Offset.y)};
-    if (!WriteSweep(set, no, layer, anchor, s.Angle, &pitch, 1, s.Attr)) return 0;
+    if (!WriteSweep(set, no, layer, anchor, angles[i], &pitches[i], 1, s.Attr)) return 0;
   }
   return 1;
 }
 
-int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer) const {
+int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer, const ArrangeParam* place) const {
   const _HatchInfo* info = GetInfo();
   const _HatchParam& p = info->Param();
   if (p.Fill.Option & 1) return 1;
@@ -158,7 +221,7 @@ int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer) const {
     if (!ParseInfo(block.data(), block.size(), &ci)) return 0;
     copy.m_pRec = m_pRec;  // its drawing for the scale
     copy.m_info = ci;
-    const int r = copy.ResolveLine(set, no, layer);
+    const int r = copy.ResolveLine(set, no, layer, place);
     copy.m_pRec = nullptr;
     return r;
   }
@@ -174,6 +237,8 @@ int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer) const {
     const double scale = fig->GetFigInt()->GetFigScale();
     if (scale > 0) spacing /= scale;
   }
+  // Scan lines lie in the layer's space: the pen's spacing on the paper.
+  spacing /= SpaceOf(p, set, layer, nullptr).scale.y;
   if (height < spacing) spacing = height / 2;
   if (m_nMaxResolveLineCnt > 0 && height / spacing > m_nMaxResolveLineCnt) spacing = height / m_nMaxResolveLineCnt;
   if (!(spacing > kResolveTol) || height / spacing + 1 > kMaxResolveRecords) return height > 0 ? -1 : 1;
@@ -341,7 +406,8 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
   CRoDtb* dtb = set->GetPtr(no);
   const _HatchInfo* info = GetInfo();
   if (dtb == nullptr || info->Head == nullptr) return -1;
-  // A working copy carries the placement.
+  // The records are written from a working copy; the placement's geometry
+  // is the caller's (the entity procedure arranges the hatching first).
   std::vector<uint8_t> block = CreateInfo();
   CRoHatching w;
   _HatchInfo wi;
@@ -352,8 +418,6 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
   if (ownFig != nullptr) carrier.SetFig(ownFig);
   w.m_info = wi;
   w.m_pRec = &carrier;
-  if (param != nullptr) w.Arrange(param);
-  wi = w.m_info;
   const _HatchParam& p = wi.Head->Param;
   int layer = static_cast<int>(p.LayNo);
   if (layer == 0xFFFF) {
@@ -374,11 +438,11 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
   int r = 0;
   switch (p.Kind) {
     case 0:
-    case 5: r = w.ResolveFill(set, no, layer); break;
-    case 1: r = w.ResolveLine(set, no, layer); break;
+    case 5: r = w.ResolveFill(set, no, layer, param); break;
+    case 1: r = w.ResolveLine(set, no, layer, param); break;
     case 2:
     case 4: r = w.ResolvePattern(set, no, layer); break;
-    case 3: r = w.ResolveSxfLine(set, no, layer); break;
+    case 3: r = w.ResolveSxfLine(set, no, layer, param); break;
     default: break;
   }
   if (setBit) dtb->SetCondition(dtb->GetCondition() & ~0x2000u);

@@ -1,5 +1,6 @@
 // Upgrading hatching blocks of the older layout (339-byte header, packed
 // cells) into the current information block.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,7 @@ namespace RoHatchingUpgrade_detail {
 
 constexpr DWORD kFirstCurrentVersion = 0x1360000;
 constexpr size_t kOldHead = 339;
+constexpr uint32_t kCurrentMark = 0x0002FFFF;
 constexpr size_t kOldSetSize = 31;
 
 template <typename T>
@@ -118,6 +120,9 @@ int CRoHatching::TranslateRecord(CRoDtbRecord* pRec) {
   char name[DTB_EXATTR_NAME_SIZE + 1] = {};
   std::memcpy(name, r->exAttrName, DTB_EXATTR_NAME_SIZE);
   if (std::strcmp(name, GetEntityClassName()) != 0) return 0;
+  // A block of the current layout needs nothing: read as an older one it
+  // would be taken apart wrongly.
+  if (r->exAttr.data != nullptr && r->exAttr.length >= 4 && Get<uint32_t>(r->exAttr.data) == kCurrentMark) return 1;
   if (r->exAttr.data == nullptr || r->exAttr.length < kOldHead) return 0;
   const std::vector<uint8_t> old(r->exAttr.data, r->exAttr.data + r->exAttr.length);
   const uint8_t* b = old.data();
@@ -160,11 +165,9 @@ int CRoHatching::TranslateRecord(CRoDtbRecord* pRec) {
         set.Attr = attrRead ? read.Sxf.Set[i].Attr : FromPacked(s);
         set.Pitch = Get<double>(s + 7);
         set.Angle = Get<double>(s + 15);
-        // The older offset is a distance across the set's lines; kept as a
-        // displacement along the lines' normal.
-        const double d = Get<double>(s + 23);
-        const double n = (set.Angle + 90.0) * M_PI / 180.0;
-        set.Offset = DPoint{d * std::cos(n), d * std::sin(n)};
+        // The older set keeps an offset angle; the offset is its direction.
+        const double a = Get<double>(s + 23) * M_PI / 180.0;
+        set.Offset = DPoint{std::cos(a), std::sin(a)};
       }
       break;
     }
@@ -174,30 +177,14 @@ int CRoHatching::TranslateRecord(CRoDtbRecord* pRec) {
   CRoHatching h;
   h.SetParam(&p);
   for (const std::vector<OldCell>& cells : loops) {
-    for (size_t k = 0; k < cells.size(); ++k) {
-      const OldCell& c = cells[k];
+    // Segments, arcs and ellipses; cells of other types are passed over.
+    for (const OldCell& c : cells) {
+      if (c.type != 1 && c.type != 2 && c.type != 4) continue;
       DtElement e;
       std::memset(&e, 0, sizeof e);
       e.kind = c.type;
       std::memcpy(e.body.bytes, c.data, std::min<size_t>(c.size, 64));
-      if (c.type == 1 || c.type == 2 || c.type == 4) {
-        h.AddLoop(&e, 1);
-      } else if (c.type == ROELEM_POLYLINE_HEAD) {
-        // Polyline chains are kept with their continuation cells.
-        const int slots = static_cast<int>(e.body.first.slotCount);
-        const int n = static_cast<int>(e.body.first.count);
-        if (slots < 1 || k + slots > cells.size() || n > 3 + 4 * (slots - 1)) continue;
-        std::vector<DtElement> chain(1, e);
-        for (int s = 1; s < slots; ++s) {
-          DtElement next;
-          std::memset(&next, 0, sizeof next);
-          next.kind = cells[k + s].type;
-          std::memcpy(next.body.bytes, cells[k + s].data, std::min<size_t>(cells[k + s].size, 64));
-          chain.push_back(next);
-        }
-        h.AddLoop(chain.data(), static_cast<int>(chain.size()));
-        k += slots - 1;
-      }
+      h.AddLoop(&e, 1);
     }
     h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
   }

@@ -139,9 +139,10 @@ class CRoPicture : public CObject {
   // The image of a file: a bitmap from the raster codecs, looked for beside
   // the drawing and in its "image" folder when the named file cannot be read.
   HBITMAP LoadBitmapFile(const char* pszName, uint32_t nFormat, _PictureExtraHeader* pEntry);
-  // Settles format, palette and flags after a load; -9 without an image.
+  // Settles format, palette, flags, the native size (0 when the source gave
+  // none) and a TIFF file's resolution after a load; -9 without an image.
   int FinishLoad(HGDIOBJ hImage, uint32_t nFormat, const char* pszName, _PictureExtraHeader* pEntry, int bEmbed,
-                 int bKeepAspect);
+                 int bKeepAspect, SIZE native = SIZE{0, 0}, const char* pszFile = nullptr);
   // The data block made of image bytes of the format (0: the file's own bytes).
   int EmbedBytes(const std::string& bytes, uint32_t nFormat, const std::string& name, bool bFromFile);
   // A metafile written to a file of the target format: an enhanced metafile

@@ -21,6 +21,7 @@
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
 #include "win/winfile.h"
+#include "win/winmodule.h"
 
 namespace RoPictureLoad_detail {
 
@@ -136,10 +137,34 @@ CRoPicture::ClipboardFunc& ClipboardReader() {
 
 constexpr UINT kClipBitmap = 2, kClipMetafilePict = 3, kClipEnhMetafile = 14;
 
+// The extent of a Windows metafile in its own units: its window extent
+// (the last one it sets); (0, 0) when it sets none.
+SIZE WmfExtent(HMETAFILE wmf) {
+  SIZE ext{0, 0};
+  const UINT size = wmf != nullptr ? GetMetaFileBitsEx(wmf, 0, nullptr) : 0;
+  if (size < 18) return ext;
+  std::string b(size, '\0');
+  if (GetMetaFileBitsEx(wmf, size, b.data()) != size) return ext;
+  auto u16 = [&b](size_t at) { return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); };
+  size_t at = static_cast<size_t>(u16(2)) * 2;  // past the header
+  while (at + 6 <= b.size()) {
+    const uint32_t words = u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16;
+    const uint16_t fn = u16(at + 4);
+    if (words < 3 || words * 2ull > b.size() - at || fn == 0) break;
+    if (fn == 0x020C && words >= 5) {  // SetWindowExt: y, x
+      ext.cy = static_cast<int16_t>(u16(at + 6));
+      ext.cx = static_cast<int16_t>(u16(at + 8));
+    }
+    at += words * 2ull;
+  }
+  return ext;
+}
+
 // The clipboard's image of the kind named after "?Clip::" as a copy the caller
 // owns (a DIB section, a Windows metafile or an enhanced metafile), with its
-// format; null when the clipboard holds none.
-HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat) {
+// format and, for a Windows metafile, its extent; null when the clipboard
+// holds none.
+HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat, SIZE* pExtent) {
   UINT clip = 0;
   if (strncasecmp(pszKind, "BMP::", 5) == 0) {
     clip = kClipBitmap, *pFormat = PICTURE_FORMAT_BMP;
@@ -159,6 +184,7 @@ HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat) {
     copy = CRoDIB::CopyImage(static_cast<HBITMAP>(read));
   } else if (clip == kClipMetafilePict && type == OBJ_METAFILE) {
     copy = CopyMetaFileA(static_cast<HMETAFILE>(read), nullptr);
+    *pExtent = WmfExtent(static_cast<HMETAFILE>(read));
     DeleteMetaFile(static_cast<HMETAFILE>(read));
     read = nullptr;
   } else if (clip == kClipEnhMetafile && type == OBJ_ENHMETAFILE) {
@@ -168,6 +194,21 @@ HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat) {
   }
   if (read != nullptr) DeleteObject(read);
   return copy;
+}
+
+// The resolution of a TIFF file: its x and y resolution tags cut to whole
+// numbers when they are equal and above 1, else 0. Read only through the
+// TIFF codec library when it is already loaded in the process.
+int TiffResolution(const char* pszFile) {
+  if (pszFile == nullptr || *pszFile == 0) return 0;
+  HMODULE codec = GetModuleHandleA("LibTIFF.DLL");
+  using ResolutionFn = int (*)(const char*, float*, float*);
+  void* entry = codec != nullptr ? reinterpret_cast<void*>(GetProcAddress(codec, "TiffResolution")) : nullptr;
+  auto read = reinterpret_cast<ResolutionFn>(entry);
+  float x = 0, y = 0;
+  if (read == nullptr || !read(pszFile, &x, &y)) return 0;
+  const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+  return ix == iy && ix > 1 ? ix : 0;
 }
 
 // A Windows metafile as an enhanced metafile; the Windows metafile is deleted
@@ -186,6 +227,8 @@ HGDIOBJ WinMetaToEnh(HGDIOBJ image) {
 }
 
 // A metafile file read into a handle; none for another machine's path.
+// No OLE picture reader stands behind a Windows metafile that cannot be read:
+// the platform's reader already takes placeable files, the OLE reader's case.
 HGDIOBJ LoadMetafileFile(const char* pszName, uint32_t nFormat) {
   if (CRoPicture::IsRemotePath(pszName)) return nullptr;
   if (nFormat == PICTURE_FORMAT_WMF) return GetMetaFileA(pszName);
@@ -312,10 +355,11 @@ int CRoPicture::Load(const char* pszPath, int bEmbed, int bKeepAspect) {
     }
     name = temp.GetString();
   } else if (withPath && strncasecmp(pszPath, "?Clip::", 7) == 0) {
-    image = WinMetaToEnh(ReadClipboard(pszPath + 7, &format));
+    SIZE extent{0, 0};
+    image = WinMetaToEnh(ReadClipboard(pszPath + 7, &format, &extent));
     if (image == nullptr) return -9;
     const std::string pasted = PastingName(pszPath);
-    return FinishLoad(image, format, pasted.c_str(), nullptr, 1, bKeepAspect);
+    return FinishLoad(image, format, pasted.c_str(), nullptr, 1, bKeepAspect, extent);
   } else {
     format = GetFormatOfName(name.c_str());
   }
@@ -324,27 +368,31 @@ int CRoPicture::Load(const char* pszPath, int bEmbed, int bKeepAspect) {
   } else {
     image = LoadBitmapFile(name.c_str(), format, entry);
   }
+  const int result =
+      FinishLoad(image, format, withPath ? name.c_str() : nullptr, entry, bEmbed, bKeepAspect, SIZE{0, 0}, name.c_str());
   if (!temp.IsEmpty()) DeleteFileA(temp);
-  return FinishLoad(image, format, withPath ? name.c_str() : nullptr, entry, bEmbed, bKeepAspect);
+  return result;
 }
 
 int CRoPicture::FinishLoad(HGDIOBJ hImage, uint32_t nFormat, const char* pszName, _PictureExtraHeader* pEntry,
-                           int bEmbed, int bKeepAspect) {
+                           int bEmbed, int bKeepAspect, SIZE native, const char* pszFile) {
   _PictureInfo* info = GetInfo();
   if (nFormat == 0) nFormat = PICTURE_FORMAT_JPEG;
   const int bits = BitsPerPixel(hImage);
   if (nFormat == PICTURE_FORMAT_TIFF && bits > 1) nFormat = PICTURE_FORMAT_TIFF_COLOR;
   if (bits == 1 && (info->Flags & PICTINFO_COLORS))
     SetMonoPalette(static_cast<HBITMAP>(hImage), info->Color0, info->Color1);
-  info->NativeWidth = 0;
-  info->NativeHeight = 0;
+  const int resolution =
+      (nFormat == PICTURE_FORMAT_TIFF || nFormat == PICTURE_FORMAT_TIFF_COLOR) ? TiffResolution(pszFile) : 0;
+  info->NativeWidth = native.cx;
+  info->NativeHeight = native.cy;
   m_header.Flags = PICTHEAD_LOADED;
   info->Flags = (info->Flags & ~PICTINFO_KEEP_ASPECT) | PICTINFO_ASPECT_VALID;
   if (bKeepAspect) {
     info->Flags |= PICTINFO_KEEP_ASPECT;
     m_header.Flags |= PICTHEAD_KEEP_ASPECT;
   }
-  info->Resolution = 0;
+  info->Resolution = resolution;
   if (bits == 1 && !(info->Flags & PICTINFO_COLORS)) {
     RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
     if (roSectionColours(static_cast<HBITMAP>(hImage), 1, table)) {

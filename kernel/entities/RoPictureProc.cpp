@@ -142,28 +142,10 @@ int CRoPictureProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
   _PictureInfo* info = p.GetInfo();
   const _PictureInfo before = *info;
   CRoFig* fig = pRec->GetFig();
-  CRoArrangeParam place;
-  place = *pParam;
-  if (place.LayNo == 0xFFFF && place.Level > 0) {
-    const DPoint s = LayerScale(fig, static_cast<int>(info->LayNo));
-    place.Pos = DPoint{place.Pos.x / s.x, place.Pos.y / s.y};
-  }
-  p.Arrange(&place);
   CRoDtbCtrl* own = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
   CRoDtbCtrl* dst = pDst != nullptr ? pDst : own;
   const int dstNo = pDst != nullptr && nDstNo >= 0 ? nDstNo : pRec->GetDtbNo();
-  CRoFig* dstFig = dst != nullptr ? dst->GetFig() : nullptr;
-  CRoLayerCtrl* dstLayers = dstFig != nullptr ? dstFig->GetLayerCtrl() : nullptr;
-  if ((pParam->Cond & SMBCOND_ACTIVELAYER) && pParam->LayNo < 0xFFFF) {
-    info->LayNo = static_cast<uint32_t>(pParam->LayNo);
-  } else if (info->LayNo == 0xFFFF) {
-    info->LayNo = static_cast<uint32_t>(dstLayers != nullptr ? dstLayers->GetActive() : -1);
-  }
-  if (pParam->Cond & SMBCOND_PAPERSIZE) {
-    const DPoint s = LayerScale(dstFig, static_cast<int>(info->LayNo));
-    const DPoint f{1 / s.x, 1 / s.y};
-    p.Zoom(&pParam->Pos, &f);
-  }
+  info->LayNo = roEntityDist::ArrangeForResolve(p, info->LayNo, *pParam, fig, dst != nullptr ? dst->GetFig() : nullptr);
   const bool inPlace = pParam->Level == 0 && dst == own && dstNo == pRec->GetDtbNo();
   CRoViewCtrl* vc = inPlace && fig != nullptr ? fig->GetViewCtrl() : nullptr;
   if (vc != nullptr) vc->PutUndoRec(0, dstNo, static_cast<int>(pRec->GetElemNo()), -1);
@@ -174,17 +156,7 @@ int CRoPictureProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
     *info = before;
     return 0;
   }
-  if (inPlace) {
-    const DWORD father = pRec->GetLinkFather();
-    dst->InsertLink(dstNo, father, pRec->GetElemNo(), static_cast<DWORD>(node));
-    dst->Delete(*pRec);
-    CRoDtb* dtb = dst->GetPtr(dstNo);
-    if (dtb != nullptr && dtb->GetNodeBeginLevel() > 0 && dtb->GetNodeInfoLinkFather(-1) == father) {
-      dtb->EndNode(-1);
-      dtb->BeginNode(father);
-    }
-    if (vc != nullptr) vc->PutUndoRec(1, dstNo, node, -1);
-  }
+  if (inPlace) roEntityDist::TakePlace(dst, dstNo, pRec, node, vc);
   dst->DrawElem(dstNo, static_cast<DWORD>(node), 0);
   return 1;
 }

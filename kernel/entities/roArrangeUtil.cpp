@@ -22,6 +22,7 @@
 #include "geometry/DtPolyLine.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/roCharFrame.h"
+#include "win/winsys.h"
 
 namespace roArrangeUtil {
 
@@ -215,6 +216,7 @@ void ArrTrace(const char* fmt, ...) {
   va_start(ap, fmt);
   std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
+  OutputDebugStringA(line);
 }
 
 }  // namespace roArrangeUtil

@@ -93,7 +93,7 @@ void ArrWidenRect(DRect* r, const DRect& e);
 // without extent.
 bool ArrRecordExtent(const CRoDtbRecord& rec, DRect* out);
 
-// Debugger output (dropped: the platform has no debugger output yet).
+// Debugger output.
 void ArrTrace(const char* fmt, ...);
 
 }  // namespace roArrangeUtil

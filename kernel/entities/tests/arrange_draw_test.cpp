@@ -359,3 +359,88 @@ TEST(ArrangeDraw, StyleColourGivesWayToAForcedColour) {
 }
 
 }  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// A monochrome pass (every palette entry black but the paper's) keeps the
+// draw mask's colour sets closed for a styled part: records whose colour the
+// mask leaves out stay hidden there, as they do in a plain part.
+TEST(ArrangeDraw, MonochromeDrawingKeepsTheColourSetsOfAStyle) {
+  Parts d;
+  d.PlaceStyled(d.std, d.A, "BaseModule::Figure::A", {100, 100}, 2, 4);
+  CRoFigInt* fi = d.fig.GetFigInt();
+  ElemMask m;
+  std::memcpy(&m, fi->GetDrawMask(), sizeof m);
+  m.colorNo[0] &= ~1u;  // the records' own colour 0
+  fi->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  const int coloured = Ink(d.Render());
+  EXPECT_GT(coloured, 100) << "the style admits every colour";
+  ColorInfo saved{};
+  fi->GetColorInfo(&saved);
+  // As the black-and-white preview makes it: the background's entry white,
+  // every other black.
+  ColorInfo mono = saved;
+  const int back = mono.systemPen[0].color <= 255 ? mono.systemPen[0].color : 0;
+  for (int i = 0; i < 256; ++i) mono.palette[i] = i == back ? 0x00FFFFFF : 0;
+  fi->SetColorInfo(&mono);
+  Parts plain;
+  plain.fig.GetFigInt()->SetColorInfo(&mono);
+  plain.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  plain.Place(plain.std, plain.A, "BaseModule::Figure::A", {100, 100});
+  ASSERT_EQ(Ink(plain.Render()), 0) << "the mask hides the records' own colour";
+  EXPECT_EQ(Ink(d.Render()), 0);
+  fi->SetColorInfo(&saved);
+  EXPECT_EQ(Ink(d.Render()), coloured);
+}
+
+// The bounds of a part with a shown frame are the frame where the part's
+// store places it: under an active-layer placement on a layer scaled 2 the
+// frame moves by the part's position times the difference of the scales.
+TEST(ArrangeDraw, ShownFrameBoundsFollowTheActiveLayerPlacement) {
+  Nested d;
+  CRoLayer scaled;
+  scaled.SetName("scaled");
+  scaled.SetScale(2, 1, 2, 1);
+  ASSERT_GE(d.fig.GetLayerCtrl()->Add(scaled, 4), 0);
+  const CRoAreaElemArray shown = RectFrame(0, 0, 5, 5, 1);
+  const DWORD f = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 50}, 0, {1, 1}, 0, &shown);
+  CRoDtbRecord p = d.Rec(d.std, f);
+  CRoArrangeParam t;
+  t.Cond |= SMBCOND_ACTIVELAYER;
+  t.LayNo = 4;
+  DRect box{};
+  ASSERT_EQ(p.GetSiEntityProc(0)->GetMaxRect(&p, &t, 0, nullptr, &box), 1);
+  EXPECT_DOUBLE_EQ(box.minX, 100);
+  EXPECT_DOUBLE_EQ(box.minY, 50);
+  EXPECT_DOUBLE_EQ(box.maxX, 105);
+  EXPECT_DOUBLE_EQ(box.maxY, 55);
+}
+
+}  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// On a layer scaled 2, a part drawn with and without its frame (given in
+// the drawing's coordinates) puts the same ink on the paper as its exploded
+// copy.
+TEST(ArrangeDraw, PartsOnAScaledLayerDrawAsExploded) {
+  const CRoAreaElemArray hidden = RectFrame(160, 60, 240, 140, 0);
+  for (const CRoAreaElemArray* frame : {static_cast<const CRoAreaElemArray*>(nullptr), &hidden}) {
+    SCOPED_TRACE(frame != nullptr);
+    Nested d;
+    CRoLayer scaled;
+    scaled.SetName("scaled");
+    scaled.SetScale(2, 1, 2, 1);
+    ASSERT_GE(d.fig.GetLayerCtrl()->Add(scaled, 4), 0);
+    d.fig.GetLayerCtrl()->GetLayer(4)->SetCondition(2);
+    d.Line(d.std, {5, 5}, {20, 5});
+    d.Place(d.std, d.B, "BaseModule::Figure::B", {95, 45}, 20, {0.75, 0.75}, 0, frame, 4);
+    const std::vector<COLORREF> placed = d.Render();
+    EXPECT_GT(Ink(placed), 50);
+    ASSERT_EQ(d.ExplodeAll(d.std), 1);
+    const std::vector<COLORREF> exploded = d.Render();
+    EXPECT_EQ(Apart(placed, exploded), 0) << Ink(placed) << " " << Ink(exploded);
+  }
+}
+
+}  // namespace arrange_draw_test

@@ -3,6 +3,7 @@
 // procedure's hit tests, mask test, names and registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -510,6 +511,102 @@ TEST(HatchProc, SetUseStyleMarksTheStylesDrawn) {
     EXPECT_EQ(styles->GetStyle(20)->GetUsedCount(), c.own ? 1u : 0u);
     EXPECT_EQ(styles->GetStyle(21)->GetUsedCount(), 1u);
   }
+}
+
+}  // namespace hatch_geom_test
+
+namespace hatch_geom_test {
+
+// The extent of the records under a resolved node.
+DRect ChildExtent(Sheet& s, DWORD node) {
+  DRect box{1e300, 1e300, -1e300, -1e300};
+  for (const DtLine& l : s.Children(node))
+    for (const DPoint& p : {l.start, l.end}) {
+      box.minX = std::min(box.minX, p.x);
+      box.minY = std::min(box.minY, p.y);
+      box.maxX = std::max(box.maxX, p.x);
+      box.maxY = std::max(box.maxY, p.y);
+    }
+  return box;
+}
+
+// A hatching resolved under a placement takes the placement's layer when the
+// placement says so, the active layer of the drawing when it has none, and
+// with paper sizes is zoomed about the placement's position by the inverse
+// of its layer's scale.
+TEST(HatchProc, ResolveSettlesTheLayerAndThePaperSize) {
+  struct Case {
+    const char* what;
+    uint32_t layer;
+    DWORD cond;
+    uint16_t placeLayer;
+    int wantLayer;
+    DRect want;
+  };
+  const Case cases[] = {
+      {"own layer", 5, 0, 0xFFFF, 5, {10, 10, 20, 20}},
+      {"active layer of the placement", 5, SMBCOND_ACTIVELAYER, 3, 3, {10, 10, 20, 20}},
+      {"no layer: the drawing's active one", 0xFFFF, 0, 0xFFFF, 2, {10, 10, 20, 20}},
+      {"paper size on a layer scaled 2", 5, SMBCOND_PAPERSIZE, 0xFFFF, 5, {10, 10, 15, 15}},
+  };
+  for (const Case& c : cases) {
+    Sheet s;
+    CRoLayerCtrl* layers = s.fig.GetLayerCtrl();
+    for (const int n : {2, 3, 5}) {
+      CRoLayer l;
+      l.SetName(n == 2 ? "two" : n == 3 ? "three" : "five");
+      if (n == 5) l.SetScale(2, 1, 2, 1);
+      ASSERT_GE(layers->Add(l, n), 0);
+    }
+    ASSERT_EQ(layers->SetActive(2), 1);
+    _HatchParam p = LineParam(1, 0, {0, 0.5});
+    p.LayNo = c.layer;
+    CRoDtbRecord rec = s.Rec(s.Build(p, false));
+    const int before = s.set->GetRecordCount(s.std);
+    CRoArrangeParam t;
+    t.Cond = c.cond;
+    t.LayNo = c.placeLayer;
+    t.Pos = DPoint{10, 10};
+    CRoHatchingProc proc;
+    ASSERT_EQ(proc.Resolve(&rec, &t, s.set, s.std), 1) << c.what;
+    const DWORD node = static_cast<DWORD>(before + 1);
+    ASSERT_STREQ(s.Rec(node).GetDtNode(), "BaseModule::Group::Hatching::Line") << c.what;
+    EXPECT_EQ(s.Rec(node).GetLayNo(), c.wantLayer) << c.what;
+    const DRect box = ChildExtent(s, node);
+    EXPECT_NEAR(box.minX, c.want.minX, 1e-9) << c.what;
+    EXPECT_NEAR(box.maxX, c.want.maxX, 1e-9) << c.what;
+    EXPECT_NEAR(box.maxY, c.want.maxY, 0.5 + 1e-9) << c.what;
+  }
+}
+
+// Resolved in place inside a node still being written, the hatching's node
+// takes its place and later records still go into that node.
+TEST(HatchProc, ResolveInPlaceKeepsTheOpenNodeOpen) {
+  Sheet s;
+  DWORD group = 0;
+  const int depth = s.set->WriteNodeBegin(s.std, 0, "BaseModule::Group::", 0, &group);
+  ASSERT_GE(depth, 1);
+  const int addr = s.Build(LineParam(1, 0, {0, 0.5}), false);
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec = s.Rec(static_cast<DWORD>(addr));
+  ASSERT_EQ(rec.GetLinkFather(), group);
+  CRoArrangeParam t;
+  CRoHatchingProc proc;
+  ASSERT_EQ(proc.Resolve(&rec, &t, s.set, s.std), 1);
+  EXPECT_TRUE(s.Rec(static_cast<DWORD>(addr)).IsDelete());
+  const DtLine after{{0, 0}, {1, 1}};
+  const LinAttr a{};
+  const int later = s.set->Write(s.std, 0, &after, &a);
+  ASSERT_GT(later, 0);
+  s.set->NodeEnd(s.std, depth);
+  EXPECT_EQ(s.Rec(static_cast<DWORD>(later)).GetLinkFather(), group);
+  // The group's live children: the resolved node, then the later line.
+  std::vector<DWORD> children;
+  for (DWORD c = s.Rec(group).GetLinkChild(); c != 0; c = s.Rec(c).GetLinkNext())
+    if (!s.Rec(c).IsDelete()) children.push_back(c);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_STREQ(s.Rec(children[0]).GetDtNode(), "BaseModule::Group::Hatching::Line");
+  EXPECT_EQ(children[1], static_cast<DWORD>(later));
 }
 
 }  // namespace hatch_geom_test

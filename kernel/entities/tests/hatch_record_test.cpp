@@ -3,6 +3,7 @@
 // older layout), its damage checks, Fill2Line, the boundary loops and Build.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -84,8 +85,9 @@ TEST(HatchInfo, OlderPackedCellsAndSkippedTypes) {
   EXPECT_EQ(V(c.body.arc.radius), 2.0);
 }
 
-TEST(HatchInfo, OlderPolylineCellsAndSxfOffsetsAreKept) {
-  // A polyline chain of 5 points (head and one continuation cell) survives.
+TEST(HatchInfo, OlderPolylineCellsAreSkippedAndSxfOffsetsAreAngles) {
+  // A polyline chain of 5 points (head and one continuation cell) between
+  // two segments: the chain's 136 bytes are passed over.
   Bytes head(68), next(68);
   head.Put<int32_t>(0, 6);
   head.Put<uint32_t>(4, 5);
@@ -96,8 +98,8 @@ TEST(HatchInfo, OlderPolylineCellsAndSxfOffsetsAreKept) {
   next.Put<int32_t>(0, 7);
   next.Put(4, DPoint{0, 10});
   next.Put(20, DPoint{0, 0});
-  std::vector<uint8_t> block = OldLineBlock({{head.b, next.b}});
-  // Make it a line-set hatching: one set, pitch 3, angle 0, offset 1.5.
+  std::vector<uint8_t> block = OldLineBlock({{SegCell({0, 0}, {10, 0}), head.b, next.b, SegCell({10, 0}, {0, 0})}});
+  // Make it a line-set hatching: one set, pitch 3, angle 0, offset angle 30.
   Bytes x(0);
   x.b = block;
   x.Put<uint32_t>(0, 3);
@@ -106,19 +108,46 @@ TEST(HatchInfo, OlderPolylineCellsAndSxfOffsetsAreKept) {
   x.Put<uint8_t>(51 + 24 + 2, 4);    // packed line style
   x.Put<double>(51 + 24 + 7, 3.0);
   x.Put<double>(51 + 24 + 15, 0.0);
-  x.Put<double>(51 + 24 + 23, 1.5);
+  x.Put<double>(51 + 24 + 23, 30.0);
   CRoDtbRecord old = NodeWith(x.b, "BaseModule::Hatching::Line2");
   _HatchInfo i;
   ASSERT_EQ(CRoHatching::GetInfo(&old, 1, &i), 1);
   ASSERT_EQ(i.LoopCount(), 1);
-  EXPECT_EQ(V(i.Loops[0].Count), 2);
-  EXPECT_EQ(V(i.Cells[0].kind), 6);
-  EXPECT_EQ(V(i.Cells[0].body.first.count), 5u);
+  ASSERT_EQ(V(i.Loops[0].Count), 2);
+  EXPECT_EQ(V(i.Cells[0].kind), 1);
+  EXPECT_EQ(V(i.Cells[1].kind), 1);
+  EXPECT_EQ(V(i.Cells[1].body.line.start.x), 10.0);
   EXPECT_EQ(V(i.Param().Sxf.Set[0].Attr.Pen), 7);
   EXPECT_EQ(V(i.Param().Sxf.Set[0].Attr.LineStyle), 4);
   EXPECT_EQ(V(i.Param().Sxf.Set[0].Pitch), 3.0);
-  EXPECT_NEAR(V(i.Param().Sxf.Set[0].Offset.x), 0.0, 1e-12);
-  EXPECT_NEAR(V(i.Param().Sxf.Set[0].Offset.y), 1.5, 1e-12);
+  EXPECT_NEAR(V(i.Param().Sxf.Set[0].Offset.x), std::sqrt(3.0) / 2, 1e-12);
+  EXPECT_NEAR(V(i.Param().Sxf.Set[0].Offset.y), 0.5, 1e-12);
+}
+
+// A drawing of version 0x1360000 or later is never upgraded: its records
+// keep their blocks as they are. An older drawing's records are upgraded
+// once; a block already in the current layout is left alone.
+TEST(HatchInfo, OnlyOlderDrawingsAreUpgradedAndOnlyOnce) {
+  const std::vector<uint8_t> old = OldLineBlock({Square(0, 0, 10, 10)});
+  for (const DWORD version : {0x1360000u, 0x1400000u, 0x135FFFFu}) {
+    SCOPED_TRACE(version);
+    CRoFig fig;
+    fig.GetFigInt()->GetFigCtrlBlock()->dataVersion = version;
+    CRoDtbCtrl* set = fig.GetDtbCtrl();
+    CRoDtbRecord r = NodeWith(old);
+    r.SetDtbNo(set, set->FindName(DTBCTRL_STANDARD_NAME));
+    EXPECT_EQ(CRoHatching::TranslateRecord(&r), 1);
+    if (version >= 0x1360000u) {
+      ASSERT_EQ(r.GetExAttrSize(), old.size());
+      EXPECT_EQ(std::memcmp(r.GetDtbRecordPtr()->exAttr.data, old.data(), old.size()), 0);
+      continue;
+    }
+    ASSERT_EQ(r.GetExAttrSize(), 343u + 47 + 4 * 68);
+    const std::vector<uint8_t> now(r.GetDtbRecordPtr()->exAttr.data, r.GetDtbRecordPtr()->exAttr.data + 343 + 47 + 4 * 68);
+    EXPECT_EQ(CRoHatching::TranslateRecord(&r), 1);
+    ASSERT_EQ(r.GetExAttrSize(), now.size());
+    EXPECT_EQ(std::memcmp(r.GetDtbRecordPtr()->exAttr.data, now.data(), now.size()), 0) << "upgraded once";
+  }
 }
 
 // Damaged blocks are refused as a whole, never read past.
@@ -371,6 +400,23 @@ TEST(HatchBuild, FailuresWriteNothing) {
   h.SetPattern(nullptr, -1, nullptr, 0);
   EXPECT_EQ(h.Build(s.set, s.std, 0, 0), -1);
   (void)before;
+}
+
+}  // namespace hatch_record_test
+
+namespace hatch_record_test {
+
+// The forced colours of area controls: each setter gives back the old value;
+// the free functions reach the same frame colour.
+TEST(HatchSettings, ForcedAreaControlColours) {
+  EXPECT_EQ(CRoHatching::GetACFrameForceColor(), -1);
+  EXPECT_EQ(SetForceAreaCtrlColor(5), -1);
+  EXPECT_EQ(CRoHatching::GetACFrameForceColor(), 5);
+  EXPECT_EQ(CRoHatching::SetACFrameForceColor(-2), 5);
+  EXPECT_EQ(GetForceAreaCtrlColor(), -2);
+  EXPECT_EQ(SetForceAreaCtrlColor(-1), -2);
+  EXPECT_EQ(CRoHatching::SetACFillForceColor(-2), -1);
+  EXPECT_EQ(CRoHatching::SetACFillForceColor(-1), -2);
 }
 
 }  // namespace hatch_record_test

@@ -12,7 +12,14 @@
 #include <vector>
 
 #include "ViewSheet.h"
+#include "database/ElemMask.h"
+#include "database/RoArrangeParam.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
 #include "entities/RoHatching.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 
 namespace hatch_render_test {
 
@@ -255,6 +262,96 @@ TEST(HatchRender, FillNotDrawnShowsOnlyFlaggedOutlines) {
   const int ink = brask_test::InkCount(t.Render());
   EXPECT_GT(ink, 400);
   EXPECT_LT(ink, 600);  // the frame only
+}
+
+}  // namespace hatch_render_test
+
+namespace hatch_render_test {
+
+// Adds layer n with the scale (sx, sy) to the sheet's drawing.
+void ScaledLayer(Sheet& s, int n, double sx, double sy) {
+  CRoLayer l;
+  l.SetName("scaled");
+  l.SetScaleXY(TRUE);
+  ASSERT_EQ(l.SetScale(sx, 1, sy, 1), 1);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(l, n), 0);
+  s.fig.GetLayerCtrl()->GetLayer(n)->SetCondition(2);
+}
+
+// A hatching is drawn on its own layer, whatever record was drawn before it:
+// a fill over 10..60 on a layer scaled 2 covers 20..120 of the sheet, also
+// after a line on an unscaled layer.
+TEST(HatchRender, AHatchingIsDrawnOnItsOwnLayer) {
+  for (const bool lineFirst : {false, true}) {
+    SCOPED_TRACE(lineFirst);
+    Sheet s;
+    ScaledLayer(s, 3, 2, 2);
+    if (lineFirst) {
+      const DtLine l{{250, 10}, {300, 10}};
+      const LinAttr a{1, 0, 0, 0, 0, 0};
+      ASSERT_GT(s.set->Write(s.std, 0, &l, &a), 0);
+    }
+    _HatchParam p = Fill();
+    p.LayNo = 3;
+    ASSERT_GT(s.Build(p, {Rect(10, 10, 60, 60)}), 0);
+    const std::vector<bool> got = Ink(s.Render());
+    QImage ref = White();
+    {
+      QPainter qp(&ref);
+      qp.fillPath(Path({Rect(20, 20, 120, 120)}), Qt::black);
+      if (lineFirst) qp.fillRect(QRectF(250, kH - 11, 51, 2), Qt::black);
+    }
+    EXPECT_EQ(Differences(got, Ink(ref), {Rect(20, 20, 120, 120), Rect(250, 10, 300, 10)}), 0);
+  }
+}
+
+// On a layer scaled unequally the lines of a hatching keep the spacing and
+// direction of the paper, and its resolved records draw the same lines.
+TEST(HatchRender, LinesOnAScaledLayerResolveAsTheyAreDrawn) {
+  for (const double angle : {0.0, 30.0, 90.0}) {
+    SCOPED_TRACE(angle);
+    Sheet s;
+    ScaledLayer(s, 3, 2, 1);
+    _HatchParam p = Lines(9, angle, {3, 5});
+    p.LayNo = 3;
+    const std::vector<Ring> rings = {Rect(10, 20, 90, 160)};
+    const int addr = s.Build(p, rings);
+    ASSERT_GT(addr, 0);
+    const std::vector<bool> drawn = Ink(s.Render());
+    const std::vector<Ring> onSheet = {Rect(20, 20, 180, 160)};
+    QImage ref = White();
+    {
+      QPainter qp(&ref);
+      qp.setRenderHint(QPainter::Antialiasing, false);
+      qp.setClipPath(Path(onSheet));
+      qp.setPen(QPen(Qt::black, 0));
+      Sweep(&qp, onSheet[0], {6, 5}, 9, angle);
+    }
+    EXPECT_EQ(LineDifferences(drawn, Ink(ref), onSheet), 0);
+    CRoDtbRecord rec;
+    ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(addr), &rec), 0);
+    CRoArrangeParam t;
+    ASSERT_EQ(rec.GetSiEntityProc(0)->Resolve(&rec, &t, s.set, s.std), 1);
+    EXPECT_EQ(LineDifferences(Ink(s.Render()), drawn, onSheet), 0);
+  }
+}
+
+// Parts of a hatching that the draw mask leaves out are not drawn: lines in
+// a pen the mask hides, while the outline in another pen stays.
+TEST(HatchRender, TheDrawMaskHidesTheLinesOfAHiddenPen) {
+  Sheet s;
+  _HatchParam p = Lines(8, 45);
+  p.Line.Attr = _HatchAttr{3, 0, 0, {}};
+  ASSERT_GT(s.Build(p, {Rect(20, 20, 140, 140)}, 1), 0);
+  const int all = brask_test::InkCount(s.Render());
+  ElemMask m;
+  std::memcpy(&m, s.fig.GetFigInt()->GetDrawMask(), sizeof m);
+  m.pen[0] &= ~(1u << 3);
+  s.fig.GetFigInt()->SetDrawMask(reinterpret_cast<const BYTE*>(&m));
+  const int outline = brask_test::InkCount(s.Render());
+  EXPECT_GT(outline, 400);
+  EXPECT_LT(outline, 600) << "the frame only";
+  EXPECT_GT(all, outline + 1000);
 }
 
 }  // namespace hatch_render_test

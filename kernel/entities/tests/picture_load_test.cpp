@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "base/RoTempFile.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/picture_fixture.h"
@@ -57,12 +58,8 @@ HBITMAP Cross(int w, int h, int bits) {
 }
 
 struct Folder {
-  std::string dir;
-  Folder() {
-    char tmpl[] = "/tmp/picture_load_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Folder() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  brask_test::ScratchDir scratch{"picture_load"};
+  std::string dir = scratch.path();
   std::string Write(const char* name, int bits = 24) {
     const std::string path = dir + "/" + name;
     HBITMAP bm = Cross(12, 8, bits);
@@ -129,6 +126,28 @@ TEST(PictureLoad, LinkedFilesOfEachFormat) {
   CRoPicture missing;
   EXPECT_EQ(missing.Load((f.dir + "/none.png").c_str(), 0, 0), -9);
   EXPECT_EQ(missing.GetImage(), nullptr);
+}
+
+// A TIFF file's resolution is read when its two resolution tags agree;
+// other formats and TIFF files without the tags have none.
+TEST(PictureLoad, TiffFilesGiveTheirResolution) {
+  Folder f;
+  struct Case {
+    const char* name;
+    const char* options;
+    int bits, resolution;
+  } cases[] = {{"r.tif", "!DPI=300", 24, 300}, {"m.tif", "!DPI=200", 1, 200}, {"n.tif", "", 24, 0},
+               {"r.png", "!DPI=300", 24, 0}};
+  for (const Case& c : cases) {
+    const std::string path = f.dir + "/" + c.name;
+    HBITMAP bm = Cross(12, 8, c.bits);
+    int io[2] = {0, 0};
+    ASSERT_EQ(roImageSave((path + c.options).c_str(), bm, io), 0) << c.name;
+    DeleteObject(bm);
+    CRoPicture p;
+    ASSERT_EQ(p.Load(path.c_str(), 0, 0), 0) << c.name;
+    EXPECT_EQ(V(p.GetInfo()->Resolution), c.resolution) << c.name;
+  }
 }
 
 TEST(PictureLoad, OneBitImagesTakeTheRecordedColours) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "MetafileRecords.h"
+#include "ScratchDir.h"
 #include "database/RoUndoCtrl.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/picture_fixture.h"
@@ -45,12 +46,8 @@ std::string ShapesWmf(bool translatable) {
 }
 
 struct Folder {
-  std::string dir;
-  Folder() {
-    char tmpl[] = "/tmp/picture_meta_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Folder() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  brask_test::ScratchDir scratch{"picture_meta"};
+  std::string dir = scratch.path();
   std::string Write(const char* name, const std::string& bytes) const {
     const std::string path = dir + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -208,6 +205,9 @@ TEST(PictureMetafile, PastedMetafilesAreNamedAfterTheirKindAndEmbedded) {
     ASSERT_GE(p.GetDataSize(), static_cast<long>(PICTHEAD_SIZE) + 88);
     EXPECT_EQ(V(Block(p)->Format), c.bytesFormat);
     EXPECT_EQ(std::string(Block(p)->Name), name);
+    // A Windows metafile brings its own extent; the enhanced one gives none.
+    EXPECT_EQ(V(p.GetInfo()->NativeWidth), c.kind == 2 ? 200 : 0);
+    EXPECT_EQ(V(p.GetInfo()->NativeHeight), c.kind == 2 ? 160 : 0);
   }
   CRoPicture bitmap;
   EXPECT_EQ(bitmap.LoadClipboard(0, 0), -9) << "no bitmap offered";
