@@ -42,7 +42,7 @@ class CRoGdi : public CObject, public CRoGdiTables {
   int GetStyle(int slot, _DGSTYLE* style) const;
   _DGSTYLE* GetStyle(int slot);
   static DWORD ReverseColor(DWORD rgb);
-  // The palette entry a new device starts with (0 outside 0-255).
+  // The palette entry a new device starts with (0 beyond entry 15).
   static COLORREF GetDefaultColor(int number);
 
   // Mode and selection.
