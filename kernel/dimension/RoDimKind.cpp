@@ -7,6 +7,7 @@
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
 #include "database/roCalRecord.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "figure/roFigCtrl.h"
 #include "search/RoSch.h"
 
@@ -91,24 +92,13 @@ int IsKindNode(const CRoDtbRecord& rec, const char* pszKind) {
 
 LinAttr OldLinAttr(const uint8_t* p) {
   LinAttr a{};
-  a.pen = p[0];
-  a.color = p[1];
-  a.style = p[2];
-  a.startTip = p[3];
-  a.endTip = p[4];
-  a.fill = 0;
+  dimexattr::ConvertOldLinAttr(p, reinterpret_cast<uint8_t*>(&a));
   return a;
 }
 
 ChrAttr OldChrAttr(const uint8_t* p) {
   ChrAttr a{};
-  a.pen = p[0];
-  a.ColorNo = p[1];
-  a.Vbase = p[2];
-  a.Hbase = p[3];
-  a.Hline = p[4];
-  a.FontNo = p[5];
-  a.Option = p[6];
+  dimexattr::ConvertOldChrAttr(p, reinterpret_cast<uint8_t*>(&a));
   return a;
 }
 

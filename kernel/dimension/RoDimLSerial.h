@@ -36,8 +36,6 @@ static_assert(sizeof(DimLSerialAttr) == 130);
 
 constexpr uint32_t DIMLSERIAL_VERSION = 30;
 constexpr uint32_t DIMLSERIAL_HEAD_SIZE = 12;
-// The float layout of the oldest drawings (version 20 and below).
-constexpr uint32_t DIMLSERIAL_FLOAT_SIZE = 86;
 
 class CRoDimLSerial : public CRoDimension {
   DECLARE_DYNCREATE(CRoDimLSerial)
