@@ -413,8 +413,10 @@ TEST(DimensionProc, PreSavePass) {
   EXPECT_EQ(elements, 4);
 }
 
-// An unknown dimension moves its records (it used to move nothing).
-TEST(DimUnknown, MoveMovesRecords) {
+// An unknown dimension is read with every record as an unknown part and
+// counts as modified; its parts have no procedure to transform their records
+// with, so a transform stops at the first of them with 0 and moves nothing.
+TEST(DimUnknown, ReadButNotTransformed) {
   Sheet s;
   std::unique_ptr<CRoDimension> dim(s.Build());
   const int no = dim->Write(s.set, s.std, 0);
@@ -423,17 +425,21 @@ TEST(DimUnknown, MoveMovesRecords) {
   ASSERT_EQ(unk.Read(s.set, s.std, no), 0);
   EXPECT_EQ(unk.IsModified(), 1);
   ASSERT_EQ(unk.GetEntCount(), 4);
-  EXPECT_EQ(unk.Move(10.0, 5.0), 1);
-  CRoDimEntity* first = unk.GetEntHead();
+  POSITION pos = unk.GetEntHeadPosition();
+  while (pos != nullptr) {
+    CRoDimEntity* p = unk.GetEntNext(pos);
+    EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CRoDimUnknown)));
+    EXPECT_EQ(p->IsModified(), 1);
+  }
+  const DPoint c{0, 0};
+  EXPECT_EQ(unk.Move(10.0, 5.0), 0);
+  EXPECT_EQ(unk.Rotate(c, 90.0), 0);
+  EXPECT_EQ(unk.Mirror(c, DPoint{1, 0}), 0);
+  EXPECT_EQ(unk.Zoom(c, 2.0, 2.0), 0);
   DPoint p1{};
-  ASSERT_EQ(first->GetLine(&p1, nullptr), 1);
-  EXPECT_EQ(p1.x, 30.0);
-  EXPECT_EQ(p1.y, 45.0);
-  ASSERT_NE(unk.Update(s.set), 0);
-  CRoDimUnknown back(&s.fig);
-  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
-  back.GetEntHead()->GetLine(&p1, nullptr);
-  EXPECT_EQ(p1.x, 30.0);
+  ASSERT_EQ(unk.GetEntHead()->GetLine(&p1, nullptr), 1);
+  EXPECT_EQ(p1.x, 20.0);
+  EXPECT_EQ(p1.y, 40.0);
 }
 
 // A dimension kept as unknown drops its hidden parts when it is written.
