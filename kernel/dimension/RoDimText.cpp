@@ -9,6 +9,7 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
+#include "base/roCalTangent.h"
 #include "database/RoDtbCtrl.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoCharStyle.h"
@@ -20,11 +21,10 @@ IMPLEMENT_DYNCREATE(CRoDimParamText, CObject)
 
 namespace {
 
-// Half up at d decimals after adding the geometry tolerance.
+// Half up at d decimals, the tolerance added first where it lies below that place.
 double RoundDecimal(double v, int d) {
-  const double f = std::pow(10.0, d);
-  const double a = std::floor((std::fabs(v) + roCalErrDistGet()) * f + 0.5) / f;
-  return v < 0 ? -a : a;
+  roCalRoundDecimal(&v, -d);
+  return v;
 }
 
 // A unit text of the settings: at most 4 bytes.

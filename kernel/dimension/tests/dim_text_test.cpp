@@ -89,6 +89,9 @@ TEST(DimTextFormat, Table) {
        "30m0s"},
       {-0.5, 2, 2, 0, 0x10, "d", "0d30m0s"},
       {12.5, 3, 2, 2, 0, "d", ""},
+      // The tolerance is added only where it lies below the rounded place.
+      {0.0049996, 1, 2, 2, 0, "", "0.01"},
+      {2.0000004, 1, 6, 6, 0, "", "2.000000"},
   };
   for (const Case& c : cases) {
     DimInfo di = Settings(c.d, c.k, c.attr);
