@@ -409,12 +409,7 @@ int CRoDimText::GetExAttrDataFromRec() {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, ProcName(), 32) != 0) return 0;
   DimTextAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) {
-    // A block that cannot be read keeps the part but marks it invalid.
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-    return 1;
-  }
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
   if ((a.DimAttr & DIMATTR_OWNSCALE) && a.Version == DIMTEXT_VERSION) {
     double scale = 1.0;
     if (m_pRec->GetSubExAttrSize(DIMTEXT_SCALE_NAME) == sizeof(double))

@@ -250,14 +250,8 @@ int CRoDimTipArrow::GetExAttrDataFromRec() {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, ProcName(), 32) != 0) return 0;
   DimTipArrowAttr a;
-  if (proc->GetExAttr(m_pRec, &a)) {
-    SetTipArrowAttr(a);
-  } else {
-    // A block that cannot be read keeps the part but marks it invalid.
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-  }
-  return 1;
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
+  return SetTipArrowAttr(a);
 }
 
 int CRoDimTipArrow::SetExAttrDataToRec() {

@@ -227,6 +227,10 @@ TEST(DimTextProc, OlderAndDamagedBlocks) {
   CRoDtbRecord r5 = TextRecord("1", &v5, sizeof v5);
   EXPECT_EQ(proc.GetExAttr(&r5, &got), 0);
   EXPECT_EQ(got.Version, 0u);
+  // An unreadable block makes no text part, so its dimension does not read.
+  EXPECT_EQ(proc.CreateDimObject(&r5), nullptr);
+  CRoDimText unread;
+  EXPECT_EQ(unread.SetDtbRecord(r5), 0);
 
   // The legacy 52-byte layout with a float gap.
   std::vector<uint8_t> legacy(52, 0);

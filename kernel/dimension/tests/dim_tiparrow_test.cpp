@@ -180,9 +180,11 @@ TEST(DimTipArrowProc, OlderAndDamagedBlocks) {
     EXPECT_EQ(proc.GetExAttr(&r, &got), 0) << version;
     EXPECT_EQ(proc.SetExAttr(&r, &b), 1);
     EXPECT_NE(proc.GetDimAttr(&r) & DIMATTR_INVALID, 0u) << version;
+    // Unreadable, the block makes no part: its dimension does not read.
+    CRoDtbRecord unread = BlockRecord(&b, 56);
     CRoDimTipArrow part(&s.fig);
-    part.SetDtbRecord(r);
-    EXPECT_EQ(part.IsValid(1), 0);
+    EXPECT_EQ(part.SetDtbRecord(unread), 0) << version;
+    EXPECT_EQ(proc.CreateDimObject(&unread), nullptr) << version;
   }
   std::vector<uint8_t> big(200, 0);
   const uint32_t v20 = 20;
@@ -192,9 +194,8 @@ TEST(DimTipArrowProc, OlderAndDamagedBlocks) {
     std::vector<uint8_t> bytes(big.begin(), big.begin() + size);
     CRoDtbRecord r = BlockRecord(bytes.data(), size);
     CRoDimTipArrow part(&s.fig);
-    part.SetDtbRecord(r);
-    const bool usable = size >= 56;
-    EXPECT_EQ(part.IsValid(1), usable ? 1 : 0) << size;
+    const int usable = size >= 56 ? 1 : 0;
+    EXPECT_EQ(part.SetDtbRecord(r), usable) << size;
     EXPECT_EQ(proc.TranslateRecord(&r), 1);
   }
   // Bit 27: only the word is taken.
