@@ -258,6 +258,24 @@ TEST(DimTextProc, OlderAndDamagedBlocks) {
   EXPECT_EQ(got.PrefixLen, 1u);
   EXPECT_EQ(got.TextAttr, 3u);
 
+  // Whole 56-byte blocks of versions 1 and 2 are upgraded as the reader takes them, not as the legacy
+  // layout; version 1 keeps no decimals of its own.
+  for (uint32_t v : {1u, 2u}) {
+    DimTextAttr whole = Block(v, 2, 12.5, 0, 1, 0);
+    whole.Fpunder = 3;
+    whole.DigitsZero = 1;
+    whole.TextGap = 0.75;
+    CRoDtbRecord rw = TextRecord("R12.500", &whole, sizeof whole);
+    ASSERT_EQ(proc.TranslateRecord(&rw), 1);
+    ASSERT_EQ(proc.GetExAttr(&rw, &got), 1) << v;
+    EXPECT_EQ(got.Version, 20u);
+    EXPECT_EQ(+got.TextGap, 0.75) << v;
+    EXPECT_EQ(+got.ValueX, 12.5) << v;
+    EXPECT_EQ(got.ValueKind, 2u) << v;
+    EXPECT_EQ(got.PrefixLen, 1u) << v;
+    EXPECT_EQ(got.DigitsZero, v == 1 ? 3 : 1) << v;
+  }
+
   for (DWORD n : {1u, 7u, 12u, 48u, 55u}) {
     std::vector<uint8_t> bytes(legacy.begin(), legacy.begin() + std::min<DWORD>(n, 52));
     bytes.resize(n, 0);
