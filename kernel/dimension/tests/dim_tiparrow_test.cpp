@@ -171,6 +171,16 @@ TEST(DimTipArrowProc, OlderAndDamagedBlocks) {
   EXPECT_EQ(+got.ScaleE, 3.0);
   EXPECT_EQ(proc.TranslateRecord(&rec), 1);  // a current block stays as it is
   EXPECT_EQ(rec.GetExAttrSize(), 56u);
+  // An older block too short for its directions and scales keeps only the invalid word.
+  for (DWORD n : {4u, 12u, 35u}) {
+    CRoDtbRecord cut = BlockRecord(&old, n);
+    ASSERT_EQ(proc.TranslateRecord(&cut), 1);
+    ASSERT_EQ(cut.GetExAttrSize(), 56u) << n;
+    DimTipArrowAttr stored{};
+    std::memcpy(&stored, cut.GetDtbRecordPtr()->exAttr.data, sizeof stored);
+    EXPECT_EQ(stored.DimAttr, DIMATTR_INVALID) << n;
+    EXPECT_EQ(stored.Version, 20u) << n;
+  }
 
   // Versions that are not read, and blocks of wrong sizes.
   for (uint32_t version : {5u, 15u, 21u}) {
