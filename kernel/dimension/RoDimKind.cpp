@@ -85,9 +85,9 @@ int IsKindNode(const CRoDtbRecord& rec, const char* pszKind) {
   if (!rec.IsNodeType() || pszKind == nullptr) return 0;
   const char* name = rec.GetDtNode();
   if (name == nullptr) return 0;
-  const size_t nBase = std::strlen(DIM_NODE_BASE), nDim = std::strlen(DIM_NODE_DIM);
-  if (std::strncmp(name, DIM_NODE_BASE, nBase) != 0 || std::strncmp(name + nBase, DIM_NODE_DIM, nDim) != 0) return 0;
-  return std::strcmp(name + nBase + nDim, pszKind) == 0 ? 1 : 0;
+  CString want;
+  want.Format("%s%s%s", DIM_NODE_BASE, DIM_NODE_DIM, pszKind);
+  return std::strncmp(name, want.GetString(), static_cast<size_t>(want.GetLength())) == 0 ? 1 : 0;
 }
 
 LinAttr OldLinAttr(const uint8_t* p) {
