@@ -13,6 +13,8 @@
 #include "database/RoArrangeParam.h"
 #include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
 
 namespace dim_framework_test {
@@ -181,6 +183,27 @@ TEST(Dimension, WriteAndReadBack) {
   EXPECT_EQ(ci.Height, 5.0);
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, t->GetElemNo()), static_cast<unsigned long>(no));
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
+}
+
+// A dimension read from a store placed with a zoom takes that zoom times the scale of its layer.
+TEST(Dimension, ScaleOfTheStoreAndTheLayer) {
+  Sheet s;
+  CRoLayer half;
+  half.SetName("half");
+  half.SetScale(1, 2, 1, 2);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(half, 7), 0);
+  const DPoint layer = s.fig.GetLayerCtrl()->GetScale(7);
+  ASSERT_NE(layer.x, 1.0);
+  const int placed = s.set->Create("PLACED");
+  ASSERT_GE(placed, 0);
+  s.set->GetPtr(placed)->GetArrangeParam()->Zoom = DPoint{2.0, 2.0};
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, placed, 7);
+  ASSERT_GT(no, 0);
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, placed, no), 0);
+  EXPECT_DOUBLE_EQ(back.GetScale()->x, 2.0 * layer.x);
+  EXPECT_DOUBLE_EQ(back.GetScale()->y, 2.0 * layer.y);
 }
 
 // A part marked delete-next is skipped by the finders and leaves the store
