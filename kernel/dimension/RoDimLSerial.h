@@ -164,6 +164,8 @@ class CRoDimLSerialProc : public CRoDimensionProc {
   const char* GetName(CRoDtbRecord* pRec) const override;
   CRoDimEntity* CreateDimObject(CRoDtbRecord* pRec) override;
   int GetZoomScale(CRoDtbRecord* pRec, DPoint* pScale) override;
+  int DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                     int* pHit) override;
   const void* GetExAttr(CRoDtbRecord* pRec) override;
   int GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) override;
 

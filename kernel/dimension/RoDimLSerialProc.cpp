@@ -97,6 +97,11 @@ const char* CRoDimLSerialProc::GetName(CRoDtbRecord* pRec) const {
   return CRoLocalResource::ToString(HalcorDLL, (a.DimAttr & DIMATTR_ONESIDE) ? kIdsOneSide : kIdsSerial);
 }
 
+int CRoDimLSerialProc::DistCheckPoint(const DPoint*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                      int* pHit) {
+  return SerialDistCheckPoint(pRec, pSch, pDist, pHit);
+}
+
 CRoDimEntity* CRoDimLSerialProc::CreateDimObject(CRoDtbRecord* pRec) {
   return dimexattr::NewPartObject<CRoDimLSerial>(*this, pRec);
 }

@@ -446,6 +446,38 @@ TEST(DimLSerialProc, PointAndWindowPicks) {
 
 namespace dim_lserial_test {
 
+// A serial dimension inside another one is hit as a whole node too, when the search takes whole dimensions.
+TEST(DimLSerialProc, NestedNodeHitAsAWhole) {
+  SerialSheet s;
+  CRoDimension parent(&s.fig);
+  parent.SetDimInfo(&s.info);
+  CRoDimLSerial* d = s.Chain({0, 20, 50});
+  parent.AddEntTail(d, 0);
+  ASSERT_GT(parent.Write(s.set, s.std, 0), 0);
+  CRoDtbRecord node = s.ReadRec(d->GetElemNo());
+  CRoEntityProc* proc = CRoDtbRecord::GetSiEntityProc(node.GetDtbRecordPtr());
+  ASSERT_NE(proc, nullptr);
+  ASSERT_TRUE(proc->IsKindOf(RUNTIME_CLASS(CRoDimLSerialProc)));
+  CRoSch sch(&s.fig, s.std);
+  struct Row {
+    DPoint at;
+    DWORD cmdType;
+    int node;
+  } rows[] = {
+      {{30.0, 20.2}, 0x100000, 0x1000},  // near a span
+      {{30.0, 20.2}, 0, 0},              // no whole-dimension picks
+  };
+  for (const Row& r : rows) {
+    sch.SetCmdType(r.cmdType);
+    sch.SetPoint(&r.at);
+    double dist = -1;
+    int hit = 0;
+    ASSERT_EQ(proc->DistCheckPoint(&r.at, &node, &r.at, &sch, &dist, &hit), 1);
+    EXPECT_EQ(hit & 0x1000, r.node) << r.at.y << " " << r.cmdType;
+    EXPECT_EQ(sch.GetSchCond() & 1, 0u);
+  }
+}
+
 TEST(DimLSerialEdit, StretchSwallowsAndShifts) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40, 60}));
