@@ -12,6 +12,7 @@
 #include "settings/RoProfile.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "view/RoDIB.h"
 
 namespace {
 
@@ -461,6 +462,22 @@ TEST(UserPropertyDspPenWidth, TheViewsTakeTheTableAndTheSettingsKeepIt) {
   DspPenWidth back[UP::kDspPenWidthCount];
   p.GetDspPenWidthTbl(back);
   EXPECT_EQ(std::memcmp(back, table, sizeof table), 0);
+}
+
+// The raster navigation values go straight into the raster images' settings.
+TEST(UserPropertyRasterNavi, TheRasterImagesTakeTheValues) {
+  const int pixels = CRoDIB::GetPropNaviPixels(), white = CRoDIB::GetWhiteLevel(),
+            thin = CRoDIB::GetPropNaviThinType();
+  UP p;
+  p.SetRasterNaviPixels(77);
+  p.SetRasterNaviThreshold(201);
+  p.SetRasterNaviType(1);
+  EXPECT_EQ(CRoDIB::GetPropNaviPixels(), 77);
+  EXPECT_EQ(CRoDIB::GetWhiteLevel(), 201);
+  EXPECT_EQ(CRoDIB::GetPropNaviThinType(), 1);
+  CRoDIB::SetPropNaviPixels(pixels);
+  CRoDIB::SetWhiteLevel(white);
+  CRoDIB::SetPropNaviThinType(thin);
 }
 
 TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
