@@ -1,5 +1,6 @@
 // GDI handle table, pens, brushes, regions, device contexts and coordinate spaces.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -15,7 +16,20 @@ struct Table {
   std::mutex mutex;
   std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> objects;
   uintptr_t next = 1;
+  // Changes whenever a handle comes or goes: the lookup caches compare it.
+  std::atomic<uint64_t> generation{0};
 };
+
+// The last handles a thread looked up (drawing asks for the same DC, pen and
+// brush over and over); weak, so a cached object dies with its handle.
+struct LookupCache {
+  static constexpr int kSize = 4;
+  uint64_t generation = ~uint64_t(0);
+  uintptr_t keys[kSize] = {};
+  std::weak_ptr<GdiObject> objects[kSize];
+  int next = 0;
+};
+thread_local LookupCache t_lookup;
 
 Table& GetTable() {
   static Table* table = new Table;  // outlives static destructors of other modules
@@ -160,6 +174,7 @@ HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object) {
     t.next = (t.next + 1 >= 0x1FFFFFF0u) ? 1 : t.next + 1;
     if (t.objects.find(v) == t.objects.end()) {
       t.objects.emplace(v, std::move(object));
+      t.generation.fetch_add(1, std::memory_order_release);
       return reinterpret_cast<HGDIOBJ>(v);
     }
   }
@@ -167,9 +182,28 @@ HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object) {
 
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h) {
   auto& t = gdiobject_detail::GetTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
-  return it == t.objects.end() ? nullptr : it->second;
+  auto& cache = gdiobject_detail::t_lookup;
+  const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+  const uint64_t generation = t.generation.load(std::memory_order_acquire);
+  if (cache.generation != generation) {
+    cache = gdiobject_detail::LookupCache{};
+    cache.generation = generation;
+  } else if (key != 0) {
+    for (int i = 0; i < gdiobject_detail::LookupCache::kSize; ++i)
+      if (cache.keys[i] == key)
+        if (auto o = cache.objects[i].lock()) return o;
+  }
+  std::shared_ptr<GdiObject> found;
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.objects.find(key);
+    if (it == t.objects.end()) return nullptr;
+    found = it->second;
+  }
+  cache.keys[cache.next] = key;
+  cache.objects[cache.next] = found;
+  cache.next = (cache.next + 1) % gdiobject_detail::LookupCache::kSize;
+  return found;
 }
 
 std::shared_ptr<DCObject> LookupDC(HDC hdc) {
@@ -182,7 +216,7 @@ std::shared_ptr<DCObject> LookupDC(HDC hdc) {
     case OBJ_METADC: break;
     default: return nullptr;
   }
-  auto dc = std::static_pointer_cast<DCObject>(o);
+  auto dc = std::static_pointer_cast<DCObject>(std::move(o));
   if (!dc->bitmap || !dc->bitmap->NeedsSync()) return dc;
   // A DIB section or a bitmap of another format: its bits are brought into the
   // DC's pixels now and written back when the caller lets go of the DC.
@@ -398,6 +432,7 @@ BOOL DeleteObject(HGDIOBJ ho) {
   std::lock_guard<std::mutex> lock(t.mutex);
   if (o.use_count() > 2) return FALSE;
   t.objects.erase(reinterpret_cast<uintptr_t>(ho));
+  t.generation.fetch_add(1, std::memory_order_release);
   return TRUE;
 }
 
@@ -540,13 +575,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case OBJ_PEN:
     case OBJ_EXTPEN: {
       HGDIOBJ prev = dc->st.hpen;
-      dc->st.pen = std::static_pointer_cast<PenObject>(o);
+      dc->st.pen = std::static_pointer_cast<PenObject>(std::move(o));
       dc->st.hpen = h;
       return prev;
     }
     case OBJ_BRUSH: {
       HGDIOBJ prev = dc->st.hbrush;
-      dc->st.brush = std::static_pointer_cast<BrushObject>(o);
+      dc->st.brush = std::static_pointer_cast<BrushObject>(std::move(o));
       dc->st.hbrush = h;
       return prev;
     }
@@ -561,7 +596,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       dc->st.hfont = h;
       return prev;
     }
-    default: return nullptr;  // Seam: palettes come with the next drawing round
+    // Every device is true-colour (no RC_PALETTE): no logical palette is selected.
+    default: return nullptr;
   }
 }
 
@@ -572,7 +608,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   if (type == OBJ_BRUSH) return dc->st.hbrush;
   if (type == OBJ_BITMAP) return dc->hbitmap;
   if (type == OBJ_FONT) return dc->st.hfont ? dc->st.hfont : brask::gdi::DefaultFont();
-  return nullptr;  // Seam: no palettes yet
+  return nullptr;  // true-colour devices hold no palette
 }
 
 // ---- device contexts ----
@@ -636,6 +672,7 @@ BOOL DeleteDC(HDC hdc) {
   auto& t = gdiobject_detail::GetTable();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.objects.erase(reinterpret_cast<uintptr_t>(hdc));
+  t.generation.fetch_add(1, std::memory_order_release);
   return TRUE;
 }
 
