@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "gdi/gdidrawstate.h"
 #include "gdi/gdiinternal.h"
 
 namespace gdiobject_detail {
@@ -21,13 +22,25 @@ struct Table {
 };
 
 // The last handles a thread looked up (drawing asks for the same DC, pen and
-// brush over and over); weak, so a cached object dies with its handle.
+// brush over and over); weak, so a cached object dies with its handle. Once
+// the thread's cache is destroyed (at thread or process exit, before static
+// objects that still delete handles), lookups go to the table.
+thread_local bool t_lookupGone = false;
 struct LookupCache {
   static constexpr int kSize = 4;
   uint64_t generation = ~uint64_t(0);
   uintptr_t keys[kSize] = {};
   std::weak_ptr<GdiObject> objects[kSize];
   int next = 0;
+  void Reset(uint64_t g) {
+    generation = g;
+    for (int i = 0; i < kSize; ++i) {
+      keys[i] = 0;
+      objects[i].reset();
+    }
+    next = 0;
+  }
+  ~LookupCache() { t_lookupGone = true; }
 };
 thread_local LookupCache t_lookup;
 
@@ -181,17 +194,19 @@ HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object) {
 }
 
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h) {
+  using gdiobject_detail::LookupCache;
   auto& t = gdiobject_detail::GetTable();
-  auto& cache = gdiobject_detail::t_lookup;
   const uintptr_t key = reinterpret_cast<uintptr_t>(h);
-  const uint64_t generation = t.generation.load(std::memory_order_acquire);
-  if (cache.generation != generation) {
-    cache = gdiobject_detail::LookupCache{};
-    cache.generation = generation;
-  } else if (key != 0) {
-    for (int i = 0; i < gdiobject_detail::LookupCache::kSize; ++i)
-      if (cache.keys[i] == key)
-        if (auto o = cache.objects[i].lock()) return o;
+  LookupCache* cache = gdiobject_detail::t_lookupGone ? nullptr : &gdiobject_detail::t_lookup;
+  if (cache != nullptr) {
+    const uint64_t generation = t.generation.load(std::memory_order_acquire);
+    if (cache->generation != generation) {
+      cache->Reset(generation);
+    } else if (key != 0) {
+      for (int i = 0; i < LookupCache::kSize; ++i)
+        if (cache->keys[i] == key)
+          if (auto o = cache->objects[i].lock()) return o;
+    }
   }
   std::shared_ptr<GdiObject> found;
   {
@@ -200,9 +215,11 @@ std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h) {
     if (it == t.objects.end()) return nullptr;
     found = it->second;
   }
-  cache.keys[cache.next] = key;
-  cache.objects[cache.next] = found;
-  cache.next = (cache.next + 1) % gdiobject_detail::LookupCache::kSize;
+  if (cache != nullptr) {
+    cache->keys[cache->next] = key;
+    cache->objects[cache->next] = found;
+    cache->next = (cache->next + 1) % LookupCache::kSize;
+  }
   return found;
 }
 
@@ -614,6 +631,41 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 // ---- device contexts ----
 
 namespace brask {
+
+BOOL SelectDrawState(HDC hdc, HGDIOBJ pen, HGDIOBJ brush, int bkMode, int rop2, HGDIOBJ* oldPen,
+                     HGDIOBJ* oldBrush, int* oldBkMode, int* oldRop2) {
+  if (oldPen) *oldPen = nullptr;
+  if (oldBrush) *oldBrush = nullptr;
+  if (oldBkMode) *oldBkMode = 0;
+  if (oldRop2) *oldRop2 = 0;
+  auto dc = gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  if (pen != nullptr) {
+    auto o = gdi::LookupObject(pen);
+    if (o && (o->type == OBJ_PEN || o->type == OBJ_EXTPEN)) {
+      if (oldPen) *oldPen = dc->st.hpen;
+      dc->st.pen = std::static_pointer_cast<gdi::PenObject>(std::move(o));
+      dc->st.hpen = pen;
+    }
+  }
+  if (brush != nullptr) {
+    auto o = gdi::LookupObject(brush);
+    if (o && o->type == OBJ_BRUSH) {
+      if (oldBrush) *oldBrush = dc->st.hbrush;
+      dc->st.brush = std::static_pointer_cast<gdi::BrushObject>(std::move(o));
+      dc->st.hbrush = brush;
+    }
+  }
+  if (bkMode == TRANSPARENT || bkMode == OPAQUE) {
+    if (oldBkMode) *oldBkMode = dc->st.bkMode;
+    dc->st.bkMode = bkMode;
+  }
+  if (rop2 >= R2_BLACK && rop2 <= R2_WHITE) {
+    if (oldRop2) *oldRop2 = dc->st.rop2;
+    dc->st.rop2 = rop2;
+  }
+  return TRUE;
+}
 
 HDC CreateMemoryDC(int width, int height) {
   GdiDeviceInfo info;
