@@ -33,11 +33,13 @@
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "search/RoSch.h"
+#include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiclipboard.h"
 #include "ui/uiole.h"
+#include "view/RoImageStretch.h"
 #include "view/RoMakeImage.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
@@ -183,6 +185,13 @@ int CViewerOcxBase::InitModules() {
     const int placed = ::SetClipboardData(format, image) != nullptr ? 1 : 0;
     ::CloseClipboard();
     return placed;
+  });
+  // The kernel's picture settings are values of the program's own profile.
+  roSetProfileIntReader([](const char* section, const char* key, int def) -> int {
+    CRoRegistry reg;
+    int value = def;
+    if (section == nullptr || key == nullptr || !reg.Open(roGetRegistryRoot() + section)) return def;
+    return reg.Read(key, value) ? value : def;
   });
   return 1;
 }
@@ -543,6 +552,7 @@ void CViewerOcxBase::ReleaseHosts() {
   CRoSch::SetCursorPosFunc(nullptr);
   CRoPicture::SetClipboardFunc(nullptr);
   roSetImageClipboardFunc(nullptr);
+  roSetProfileIntReader(nullptr);
 }
 
 void CViewerOcxBase::ExitCommands() { roGetCommandManager()->TerminateAll(); }

@@ -101,6 +101,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   int Destroy(const char* lpszName);
   int Destroy(int no);
   int RemoveAll(int no);
+  // Exchanges every store with the other set under the same numbers, with the
+  // active and placement store numbers: the records move, nothing is copied.
+  void SwapStores(CRoDtbCtrl& other);
   int FindName(const char* lpszName) const;
   int IsExist(const char* lpszName) const { return FindName(lpszName) >= 0 ? 1 : 0; }
   const CRoDtb* GetCPtr(const char* lpszName) const;

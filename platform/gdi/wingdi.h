@@ -611,9 +611,9 @@ struct GdiDeviceInfo {
 };
 
 // A memory DC that owns a white pixel buffer of the given size (selecting a
-// bitmap replaces it). Seam: window back buffers come with the next drawing
-// round; until then a device DC of another technology draws on such a buffer
-// while answering the capability and object-type queries of its kind.
+// bitmap replaces it). A device DC of another technology draws on such a
+// buffer while answering the capability and object-type queries of its kind;
+// window DCs draw on their window's back buffer (CreateWindowSurface).
 // Printer DCs (winspool.h) hand such a buffer to the printer page by page.
 HDC CreateMemoryDC(int width, int height);
 HDC CreateDeviceDC(const GdiDeviceInfo& info);
@@ -670,6 +670,11 @@ BOOL DestroyWindowSurface(HWND hWnd);
 // The pending screen update (union of invalidated and painted rectangles), taken once:
 // FALSE and an empty rectangle when nothing is pending.
 BOOL TakeWindowUpdate(HWND hWnd, RECT* rect);
+// The window layer's painter: paints the window's widget at once over the
+// rectangle (its pending invalid and updated parts); TRUE when it painted.
+// UpdateWindow calls it; the previous handler is returned.
+typedef BOOL (*WindowPaintHandler)(HWND hWnd, const RECT* rect);
+WindowPaintHandler SetWindowPaintHandler(WindowPaintHandler handler);
 // DC on the overlay image: black pixels are transparent, the rest is XORed over the back buffer.
 HDC GetOverlayDC(HWND hWnd);
 // The back buffer with the overlay XORed over it, as GetDCPixels gives pixels; valid

@@ -293,12 +293,35 @@ struct QtWindowSystem::Impl : QObject {
   }
 };
 
+namespace {
+// The window system whose widgets UpdateWindow paints at once.
+QtWindowSystem::Impl* g_painting = nullptr;
+}  // namespace
+
+BOOL QtWindowSystem::PaintNow(HWND hWnd, const RECT* rect) {
+  if (g_painting == nullptr || rect == nullptr) return FALSE;
+  auto it = g_painting->windows.find(hWnd);
+  if (it == g_painting->windows.end()) return FALSE;
+  QWidget* widget = it->second.widget.data();
+  const QRect area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  // A hidden widget, or one inside its own painting, paints at its next update.
+  if (widget == nullptr || !widget->isVisible() || widget->paintingActive()) return FALSE;
+  widget->repaint(area);
+  return TRUE;
+}
+
 QtWindowSystem::QtWindowSystem() : d(std::make_unique<Impl>()) {
   if (qApp) qApp->installEventFilter(d.get());
   InstallQtTexts();
+  g_painting = d.get();
+  brask::SetWindowPaintHandler(&QtWindowSystem::PaintNow);
 }
 
 QtWindowSystem::~QtWindowSystem() {
+  if (g_painting == d.get()) {
+    g_painting = nullptr;
+    brask::SetWindowPaintHandler(nullptr);
+  }
   if (qApp) qApp->removeEventFilter(d.get());
   for (auto& [h, w] : d->windows) brask::DestroyWindowSurface(h);
 }

@@ -85,6 +85,8 @@ class QtWindowSystem : public WindowSystem {
   UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
 
   struct Impl;
+  // UpdateWindow's painter: repaints the window's widget at once.
+  static BOOL PaintNow(HWND hWnd, const RECT* rect);
 
  private:
   std::unique_ptr<Impl> d;

@@ -28,11 +28,17 @@
 
 namespace bench_program_start {
 
+// The run's files go under $TMPDIR (the shared /tmp only without one).
+std::string ScratchRoot() {
+  const char* tmp = ::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 QApplication& QtApp() {
   // The registry stand-in and the settings of the run in a folder of their own.
   static const bool configured = [] {
-    char pattern[] = "/tmp/dravelin_bench_XXXXXX";
-    if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
+    std::string pattern = ScratchRoot() + "/dravelin_bench_XXXXXX";
+    if (const char* dir = ::mkdtemp(pattern.data())) ::setenv("XDG_CONFIG_HOME", dir, 1);
     return true;
   }();
   (void)configured;
@@ -49,9 +55,9 @@ std::string MillionRecordDrawing() {
     for (int l = 0; l < 10; ++l)
       if (layers->GetLayer(l) == nullptr) layers->Add(CRoLayer(), l);
     brask_testing::FillLineArcGrid(fig, 1000000);
-    char pattern[] = "/tmp/dravelin_bench_fig_XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    const std::string file = std::string(dir ? dir : "/tmp") + "/million.zpw";
+    std::string pattern = ScratchRoot() + "/dravelin_bench_fig_XXXXXX";
+    const char* dir = ::mkdtemp(pattern.data());
+    const std::string file = std::string(dir ? dir : ScratchRoot().c_str()) + "/million.zpw";
     fig.Save(file.c_str(), 1, nullptr);
     return file;
   }();

@@ -14,6 +14,7 @@
 #include "base/RoPathString.h"
 #include "printer/RoPrinterInfo.h"
 #include "view/RoGdi.h"
+#include "view/RoDIB.h"
 #include "win/winmodule.h"
 
 namespace {
@@ -489,16 +490,19 @@ void CRoUserProperty::SetNavigationMarker(int marker, int style) {
 
 void CRoUserProperty::SetRasterNaviPixels(int v) {
   m_serch2.rasterPixels = v;
+  CRoDIB::SetPropNaviPixels(v);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kRasterNaviPixels, v);
 }
 
 void CRoUserProperty::SetRasterNaviThreshold(int v) {
   m_serch2.rasterThreshold = v;
+  CRoDIB::SetWhiteLevel(v);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kRasterNaviThreshold, v);
 }
 
 void CRoUserProperty::SetRasterNaviType(int v) {
   m_serch2.rasterType = v;
+  CRoDIB::SetPropNaviThinType(v);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kRasterNaviType, v);
 }
 

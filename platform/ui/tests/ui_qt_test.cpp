@@ -242,6 +242,40 @@ TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {
   EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
 }
 
+// UpdateWindow paints the window's widget before it returns, painting
+// what was invalidated; with nothing pending it paints nothing.
+TEST_F(QtUiTest, UpdateWindowPaintsTheWidgetAtOnce) {
+  struct Painted : QWidget {
+    HWND h = nullptr;
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override {
+      ++paints;
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(h, &ps)) {
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EndPaint(h, &ps);
+      }
+    }
+  } widget;
+  widget.resize(40, 30);
+  widget.h = system_->Attach(&widget);
+  ASSERT_NE(widget.h, nullptr);
+  widget.show();
+  QApplication::processEvents();
+  const int before = widget.paints;
+  ASSERT_TRUE(UpdateWindow(widget.h));
+  EXPECT_EQ(widget.paints, before) << "nothing pending";
+  const RECT part{2, 3, 12, 13};
+  ASSERT_TRUE(InvalidateRect(widget.h, &part, FALSE));
+  ASSERT_TRUE(UpdateWindow(widget.h));
+  EXPECT_EQ(widget.paints, before + 1) << "painted before UpdateWindow returned";
+  RECT rc;
+  EXPECT_FALSE(GetUpdateRect(widget.h, &rc, FALSE));
+  HDC dc = GetDC(widget.h);
+  EXPECT_EQ(brask::GetDCPixels(dc, nullptr, nullptr)[3 * 40 + 2] & 0xFFFFFF, 0u);
+  ReleaseDC(widget.h, dc);
+}
+
 TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
   QWidget owner;
   HWND h = system_->Attach(&owner);

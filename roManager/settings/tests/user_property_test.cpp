@@ -12,6 +12,7 @@
 #include "settings/RoProfile.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "view/RoDIB.h"
 #include "view/RoGdi.h"
 
 namespace {
@@ -586,6 +587,22 @@ TEST_F(UserPropertyColourStore, ABlockOfZerosIsNotAChoiceAndTheFactoryFileComesF
   ASSERT_EQ(started.Load(file.c_str()), 1);
   ASSERT_EQ(started.Load(nullptr), 1);
   EXPECT_FLOAT_EQ(Colours(started).pen[4].width, 0.9f) << "the user's registry values come last";
+}
+
+// The raster navigation values go straight into the raster images' settings.
+TEST(UserPropertyRasterNavi, TheRasterImagesTakeTheValues) {
+  const int pixels = CRoDIB::GetPropNaviPixels(), white = CRoDIB::GetWhiteLevel(),
+            thin = CRoDIB::GetPropNaviThinType();
+  UP p;
+  p.SetRasterNaviPixels(77);
+  p.SetRasterNaviThreshold(201);
+  p.SetRasterNaviType(1);
+  EXPECT_EQ(CRoDIB::GetPropNaviPixels(), 77);
+  EXPECT_EQ(CRoDIB::GetWhiteLevel(), 201);
+  EXPECT_EQ(CRoDIB::GetPropNaviThinType(), 1);
+  CRoDIB::SetPropNaviPixels(pixels);
+  CRoDIB::SetWhiteLevel(white);
+  CRoDIB::SetPropNaviThinType(thin);
 }
 
 TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
