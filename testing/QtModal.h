@@ -1,9 +1,10 @@
-// Acts on the next modal dialog once it shows (tests of dialogs run with exec).
-// Include Qt headers before platform ones.
+// Acts on the next modal dialog or popup menu once it shows (tests of
+// dialogs and menus run with exec). Include Qt headers before platform ones.
 #pragma once
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QTimer>
 
 #include <functional>
@@ -31,6 +32,20 @@ inline void WhenModalNamed(const char* objectName, std::function<void(QDialog*)>
     timer->stop();
     timer->deleteLater();
     action(dlg);
+  });
+  timer->start(10);
+}
+
+// The same for the next popup menu (QMenu::exec); the action may choose an
+// item (QMenu::setActiveAction and Return) or close the menu.
+inline void WhenPopupShown(std::function<void(QMenu*)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    action(menu);
   });
   timer->start(10);
 }
