@@ -11,43 +11,38 @@
 
 namespace brask_test {
 
-inline void WhenModalShown(std::function<void(QDialog*)> action) {
+// Calls the action once with the first widget that find gives (asked every 10 ms).
+template <class Widget>
+inline void WhenFound(std::function<Widget*()> find, std::function<void(Widget*)> action) {
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr) return;
+  QObject::connect(timer, &QTimer::timeout, [timer, find, action] {
+    Widget* widget = find();
+    if (widget == nullptr) return;
     timer->stop();
     timer->deleteLater();
-    action(dlg);
+    action(widget);
   });
   timer->start(10);
 }
 
+inline void WhenModalShown(std::function<void(QDialog*)> action) {
+  WhenFound<QDialog>([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }, std::move(action));
+}
+
 // The same for the next modal dialog of that object name (a dialog opened from inside another).
 inline void WhenModalNamed(const char* objectName, std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action, name = QString::fromUtf8(objectName)] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr || dlg->objectName() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dlg);
-  });
-  timer->start(10);
+  WhenFound<QDialog>(
+      [name = QString::fromUtf8(objectName)]() -> QDialog* {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return dlg != nullptr && dlg->objectName() == name ? dlg : nullptr;
+      },
+      std::move(action));
 }
 
 // The same for the next popup menu (QMenu::exec); the action may choose an
 // item (QMenu::setActiveAction and Return) or close the menu.
 inline void WhenPopupShown(std::function<void(QMenu*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    action(menu);
-  });
-  timer->start(10);
+  WhenFound<QMenu>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, std::move(action));
 }
 
 }  // namespace brask_test

@@ -232,6 +232,10 @@ TEST_F(ProgramInputTest, WithoutACommandTheMenuOffersTheLastCommandLaunched) {
   brask_test::WhenPopupShown([&](QMenu* menu) {
     for (QAction* a : menu->actions()) offered << a->text();
     QAction* again = menu->actions().value(0);
+    if (again == nullptr || !again->isEnabled() || again->text() != QString::fromUtf8("長さ")) {
+      menu->close();
+      return;
+    }
     menu->setActiveAction(again);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(menu, &enter);
