@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "base/RoTempFile.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/picture_fixture.h"
@@ -57,12 +58,8 @@ HBITMAP Cross(int w, int h, int bits) {
 }
 
 struct Folder {
-  std::string dir;
-  Folder() {
-    char tmpl[] = "/tmp/picture_load_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Folder() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  brask_test::ScratchDir scratch{"picture_load"};
+  const std::string dir = scratch.path();
   std::string Write(const char* name, int bits = 24) {
     const std::string path = dir + "/" + name;
     HBITMAP bm = Cross(12, 8, bits);
@@ -148,8 +145,8 @@ TEST(PictureLoad, OneBitImagesTakeTheRecordedColours) {
 
 TEST(PictureLoad, PathsNamingAnotherMachineAreNeverOpened) {
   CRoPicture p;
-  EXPECT_EQ(p.Load("//localhost/tmp/a.png", 0, 0), -9);
-  EXPECT_EQ(p.Save("//localhost/tmp/b.png"), 0);
+  EXPECT_EQ(p.Load("//localhost/plans/a.png", 0, 0), -9);
+  EXPECT_EQ(p.Save("//localhost/plans/b.png"), 0);
 }
 
 TEST(PictureEmbed, RasterFilesKeepTheirBytesAndBitmapsAreReEncoded) {

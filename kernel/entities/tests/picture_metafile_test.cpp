@@ -11,6 +11,7 @@
 #include <string>
 
 #include "MetafileRecords.h"
+#include "ScratchDir.h"
 #include "database/RoUndoCtrl.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/picture_fixture.h"
@@ -45,12 +46,8 @@ std::string ShapesWmf(bool translatable) {
 }
 
 struct Folder {
-  std::string dir;
-  Folder() {
-    char tmpl[] = "/tmp/picture_meta_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Folder() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  brask_test::ScratchDir scratch{"picture_meta"};
+  const std::string dir = scratch.path();
   std::string Write(const char* name, const std::string& bytes) const {
     const std::string path = dir + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;

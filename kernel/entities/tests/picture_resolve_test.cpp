@@ -17,6 +17,7 @@
 
 #include "EmfLineConverter.h"
 #include "MetafileRecords.h"
+#include "ScratchDir.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoEntityRegistry.h"
 #include "entities/RoPicture.h"
@@ -41,18 +42,9 @@ std::string CornerEmf() {
 }
 
 struct EmfFile {
-  std::string path;
-  explicit EmfFile(const std::string& bytes) {
-    char tmpl[] = "/tmp/picture_resolve_XXXXXX";
-    const int fd = mkstemp(tmpl);
-    path = std::string(tmpl) + ".emf";
-    std::ofstream(path, std::ios::binary) << bytes;
-    if (fd >= 0) {
-      close(fd);
-      std::remove(tmpl);
-    }
-  }
-  ~EmfFile() { std::remove(path.c_str()); }
+  brask_test::ScratchDir scratch{"picture_resolve"};
+  const std::string path = scratch.Path("picture.emf");
+  explicit EmfFile(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 };
 
 // An embedded metafile picture written into the standard store: its record number.
