@@ -403,7 +403,7 @@ TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
   }
   // Nothing landed beside the archives or in the extraction folder itself.
   for (const char* name : {"up.txt", "back.txt", "abs.txt", "tmp/up.txt", "win.txt"}) EXPECT_FALSE(IsFile(Path(name)));
-  EXPECT_FALSE(IsFile("/tmp/up.txt"));
+  EXPECT_FALSE(IsFile(brask_test::TempRoot() + "/up.txt"));
 }
 
 TEST_F(ArchiveTest, EachObjectKeepsAPrivateFolderAndRemovesOnlyItsOwnFiles) {
