@@ -625,6 +625,8 @@ TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
       {
         UP* p = roGetUserProperty();
         const bool ok = p != nullptr && p == roGetUserProperty() && p->GetZoomAve() == 2.0 && p->GetOrgStyle() == 3;
+        // The process ends here: its own scratch folder goes first.
+        scratch_.Remove();
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
