@@ -91,6 +91,17 @@ bool InteriorsOverlap(const CRoElemArray& a, const CRoElemArray& b, const CDPoin
   return false;
 }
 
+// Loops that touch at the sample point: the one inside the other has the
+// middles of all its elements inside it or on its boundary. A loop that only
+// shares the sampled corner with the other has an element outside it.
+bool MiddlesInside(const CRoElemArray& loop, const CRoElemArray& outline) {
+  CRoElem e;
+  DPoint m{0, 0};
+  for (int k = 0; k < loop.GetCount(); ++k)
+    if (loop.GetElem(k, &e) && e.GetMiddlePoint(&m) && !outline.IsInSide(&m, 1)) return false;
+  return true;
+}
+
 }  // namespace RoElemLoopArrayNest_detail
 
 // The loop offset to its own inside (the side of its direction).
@@ -185,7 +196,9 @@ void CRoElemLoopArray::CheckPosition(int mode) {
         if (!touch) return c;
         CRoElemArray inner;
         DPoint q{0, 0};
-        if (InwardOffset(loop, 2 * t, &inner) && SamplePoint(inner, &q) && outline->IsInSide(&q, 1)) return c;
+        if (InwardOffset(loop, 2 * t, &inner) && SamplePoint(inner, &q) && outline->IsInSide(&q, 1) &&
+            MiddlesInside(loop, *outline))
+          return c;
       }
       return -1;
     }

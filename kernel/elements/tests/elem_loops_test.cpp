@@ -151,6 +151,7 @@ TEST(ElemLoopArray, NestingFixtures) {
   cases.push_back({"island in a hole", {Square(0, 0, 10), Square(2, 2, 6), Square(4, 4, 2)}, {-1, 0, -1}});
   cases.push_back({"touching squares side by side", {Square(0, 0, 10), Square(10, 0, 10)}, {-1, -1}});
   cases.push_back({"apart", {Square(0, 0, 1), Square(0, 5, 1), Square(5, 0, 1)}, {-1, -1, -1}});
+  cases.push_back({"touching at a corner outside", {Square(0, 0, 10), Square(10, 10, 5)}, {-1, -1}});
   for (const NestCase& c : cases) {
     SCOPED_TRACE(c.name);
     CRoElemLoopArray set;
@@ -314,6 +315,23 @@ TEST(ElemLoopArray, AnalizeSubtractsHoles) {
   EXPECT_NEAR(length, 12, 1e-9);
   EXPECT_NEAR(centroid.x, 1, 1e-9);
   EXPECT_NEAR(centroid.y, 1, 1e-9);
+
+  // A hole in the outline's starting corner, listed after it and before it.
+  for (bool holeFirst : {false, true}) {
+    SCOPED_TRACE(holeFirst);
+    CRoElemLoopArray corner;
+    if (holeFirst) corner.AddDt(Square(0, 0, 5));
+    corner.AddDt(Square(0, 0, 10));
+    if (!holeFirst) corner.AddDt(Square(0, 0, 5));
+    corner.CheckPosition(0);
+    corner.CheckDir(1, 0);
+    EXPECT_EQ(corner.Analize(&length, &area, &centroid, &moment, &product), 1);
+    EXPECT_NEAR(area, 75, 1e-9);
+    EXPECT_NEAR(length, 60, 1e-9);
+    DRect box{};
+    ASSERT_TRUE(corner.GetDt(0)->GetMaxRect(&box));
+    EXPECT_NEAR(box.maxX, 10, 1e-9);  // the outline comes first
+  }
 
   CRoElemLoopArray disc;
   disc.AddDt(Circle(3, 4, 2));
