@@ -34,6 +34,9 @@ struct DtEllipse;
 struct DtPolyLine;
 class CCadUndoRec;
 class CRoDtbTemp;
+class CDtArcLine;
+class CDtPolyLine;
+class CRoElemArray;
 
 // The link part of a record (its bytes 16-39).
 #pragma pack(push, 1)
@@ -162,8 +165,19 @@ class CRoDtbCtrl : public CRoFigEntity {
             const void* exData = nullptr, DWORD exSize = 0);
   int Write(int no, int layer, const DtPolyLine* p, const LinAttr* a, const char* exName = nullptr,
             const void* exData = nullptr, DWORD exSize = 0);
+  int Write(int no, int layer, CDtPolyLine& poly, const LinAttr* a, const char* exName = nullptr,
+            const void* exData = nullptr, DWORD exSize = 0);
   int Write(int no, int layer, const DPoint* pos, const ChrInfo* info, const char* text,
             const char* exName = nullptr, const void* exData = nullptr, DWORD exSize = 0);
+  // A text in the settings of a character style of the figure; -1 without a
+  // style table, for a number below 1 or one that no style has.
+  int Write(int no, int layer, const DPoint* pos, int charStyleNo, const char* text);
+  // Chains as line and arc records, or one record per element; the first
+  // address written, 0 when none. pCount receives the number written. A
+  // LinAttr pointer of -1 gives each element of an element chain its own
+  // pen, colour and style.
+  int Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr, int* pCount);
+  int Write(int no, int layer, const CRoElemArray& elems, const LinAttr* attr);
   int WriteNode(int no, const char* name, DWORD cond, const char* exName = nullptr, const void* exData = nullptr,
                 DWORD exSize = 0);
   int WriteNode(int no, int layer, const char* name, DWORD cond, const char* exName = nullptr,

@@ -4,9 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtPolyLine.h"
+
 #include "database/RoDtb.h"
+#include "database/RoDtbCtrlParts.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
 #include "database/RoUndoCtrl.h"
 #include "database/RoUndoRec.h"
@@ -281,6 +289,141 @@ int CRoDtbCtrl::Write(int no, int layer, const DPoint* pos, const ChrInfo* info,
     w.SetDtCharString(text != nullptr ? text : "");
   });
   return Write(no, *m_pWorkRec);
+}
+
+int CRoDtbCtrl::Write(int no, int layer, CDtPolyLine& poly, const LinAttr* a, const char* exName,
+                      const void* exData, DWORD exSize) {
+  Prepare(m_pWorkRec, layer, exName, exData, exSize, [&](CRoDtbRecord& w) {
+    w.SetDtPolyLine(poly);
+    if (a != nullptr) w.SetLineAttr(a);
+  });
+  return Write(no, *m_pWorkRec);
+}
+
+int CRoDtbCtrl::Write(int no, int layer, const DPoint* pos, int charStyleNo, const char* text) {
+  if (pos == nullptr) return -2;
+  ChrInfo info{};
+  if (charStyleNo < 1 || m_pParts == nullptr || m_pParts->GetCharStyle(charStyleNo, &info) != 1) return -1;
+  Prepare(m_pWorkRec, layer, nullptr, nullptr, 0, [&](CRoDtbRecord& w) {
+    w.SetDtChar(pos, &info, charStyleNo);
+    w.SetDtCharString(text != nullptr ? text : "");
+  });
+  return Write(no, *m_pWorkRec);
+}
+
+namespace RoDtbCtrlWrite_detail {
+
+const LinAttr* const kOwnAttr = reinterpret_cast<const LinAttr*>(-1);
+
+// Writes one record of a chain: into a temporary work store through the
+// store's own write, else with the hooks and drawn. The address, below 1
+// when it was not written.
+int WriteChainRecord(CRoDtbCtrl& set, int no, CRoDtbRecord& rec) {
+  CRoDtb* p = set.GetPtr(no);
+  if (p == nullptr) return -1;
+  if (p->IsWorkDtb())
+    if (auto* temp = dynamic_cast<CRoDtbTemp*>(p)) return temp->Write(rec, -1, 0, 0);
+  const int address = set.WriteRecord(p, rec, 1);
+  if (address >= 1) set.DrawElem(no, static_cast<DWORD>(address), 1);
+  return address;
+}
+
+}  // namespace RoDtbCtrlWrite_detail
+
+int CRoDtbCtrl::Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr, int* pCount) {
+  if (pCount != nullptr) *pCount = 0;
+  if (Dtb(no) == nullptr) return 0;
+  const LinAttr base = attr != nullptr ? *attr : LinAttr{};
+  int first = 0, count = 0;
+  bool failed = false;
+  auto put = [&](CRoDtbRecord& rec) {
+    rec.SetLayNo(layer);
+    const int address = WriteChainRecord(*this, no, rec);
+    if (address < 1) {
+      failed = true;
+      return;
+    }
+    if (first == 0) first = address;
+    ++count;
+  };
+  // An arc is held back while following arcs continue it; a line, another
+  // arc or the end of the chain writes it.
+  bool holding = false;
+  CDtArc held;
+  LinAttr heldAttr = base;
+  auto flush = [&](bool keepTips) {
+    if (!holding) return;
+    holding = false;
+    CRoDtbRecord rec;
+    rec.SetDtArc(&held);
+    LinAttr a = heldAttr;
+    if (!keepTips) a.startTip = a.endTip = 0;
+    rec.SetLineAttr(&a);
+    put(rec);
+  };
+  for (int i = 0; !failed; ++i) {
+    ArcLine from{}, to{};
+    const int flags = chain.GetDt(i, &from, &to);
+    if (flags == 0) break;
+    LinAttr a = base;
+    if ((flags & CDtArcLine::ELEM_FIRST) == 0) a.startTip = 0;
+    if ((flags & CDtArcLine::ELEM_LAST) == 0) a.endTip = 0;
+    DtArc arc{};
+    if (CDtArcLine::CalArcPPA(&from.point, &to.point, to.param, &arc)) {
+      if (holding && held.Bind2(&arc, 0.0)) {
+        heldAttr.endTip = a.endTip;
+        continue;
+      }
+      flush(true);
+      if (failed) break;
+      held = CDtArc(arc);
+      heldAttr = a;
+      holding = true;
+      continue;
+    }
+    flush(false);
+    if (failed) break;
+    CRoDtbRecord rec;
+    const DtLine line{from.point, to.point};
+    rec.SetDtLine(&line);
+    rec.SetLineAttr(&a);
+    put(rec);
+  }
+  if (!failed) flush(false);
+  if (pCount != nullptr) *pCount = count;
+  return first;
+}
+
+int CRoDtbCtrl::Write(int no, int layer, const CRoElemArray& elems, const LinAttr* attr) {
+  if (Dtb(no) == nullptr) return 0;
+  PntAttr figPoint{};
+  const bool hasFigPoint = m_pParts != nullptr && m_pParts->GetPointAttr(&figPoint) != 0;
+  int first = 0;
+  for (int i = 0; i < elems.GetCount(); ++i) {
+    DtElem raw{};
+    LONG param = 0;
+    const int kind = elems.GetElem(i, &raw, &param);
+    if (kind < 0 || kind == 7) continue;
+    CRoElem elem;
+    if (!elems.GetElem(i, &elem, &param) || elem.IsEmpty()) continue;
+    ElemAttr own{};
+    static_assert(sizeof own == sizeof param);
+    std::memcpy(&own, &param, sizeof own);
+    CRoDtbRecord rec;
+    if (elem.IsPoint()) {
+      rec.SetDtPoint(&elem.m_Point);
+      const PntAttr point = attr == kOwnAttr ? PntAttr{own.pen, own.color, own.style} : figPoint;
+      if (attr == kOwnAttr || hasFigPoint) rec.SetPointAttr(&point);
+    } else {
+      if (!rec.SetDtElem(elem, attr == kOwnAttr ? &own : nullptr)) continue;
+      if (attr != nullptr && attr != kOwnAttr) rec.SetLineAttr(attr);
+    }
+    rec.SetLayNo(rec.GetEtype() == DTB_ETYPE_ATTR ? 65535 : layer);
+    const int address = WriteChainRecord(*this, no, rec);
+    if (address < 1) break;
+    if (first == 0) first = address;
+  }
+  return first;
 }
 
 int CRoDtbCtrl::WriteNode(int no, const char* name, DWORD cond, const char* exName, const void* exData,
