@@ -151,9 +151,13 @@ WORD CRoDtbCtrl::SegmapSet(DtbRecord* pRec, const CRoDtb* pDtb) const {
   WORD map = 0;
   bool placed = false;
   if (pDtb != nullptr) {
-    ArrangeParam ap{};
-    pDtb->GetArrangeParam(&ap);
-    placed = std::strcmp(pDtb->GetName(), DTBCTRL_ARRANGE_NAME) == 0 || !(CRoArrangeParam() == ap);
+    // Most stores keep the identity placement byte for byte: that needs no
+    // comparison of the placements' values.
+    static const CRoArrangeParam identity;
+    const ArrangeParam* ap = const_cast<CRoDtb*>(pDtb)->GetArrangeParam();
+    placed = std::strcmp(pDtb->GetName(), DTBCTRL_ARRANGE_NAME) == 0 ||
+             (std::memcmp(ap, static_cast<const ArrangeParam*>(&identity), sizeof(ArrangeParam)) != 0 &&
+              !(identity == *ap));
   }
   if (!placed && m_pParts != nullptr && m_pParts->HasFigInt()) {
     const int layer = (pRec->condition & DTB_COND_NOLAYSCALE) != 0 ? -1 : pRec->layer;
