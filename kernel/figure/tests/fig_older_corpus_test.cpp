@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -297,6 +300,16 @@ TEST_F(FigOlderCorpus, EveryOlderFormLoadsDrawsAndSavesAsTheCurrentDrawing) {
     ASSERT_TRUE(brask_test::LoadFigBytes(again, saved));
     EXPECT_EQ(Records(again, DTBCTRL_STANDARD_NAME), Records(twin, DTBCTRL_STANDARD_NAME));
     EXPECT_EQ(Render(again), want);
+
+    // The stored corpus file of the form, as it was written, draws the same.
+    const std::filesystem::path dir = brask_test::CorpusFolder("kernel/fuzz/corpus");
+    if (dir.empty()) continue;
+    std::ifstream in(dir / (std::string("older-form-") + form.name + ".zpw"), std::ios::binary);
+    ASSERT_TRUE(in.good()) << form.name;
+    const Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CRoFig kept;
+    ASSERT_TRUE(brask_test::LoadFigBytes(kept, stored));
+    EXPECT_EQ(Render(kept), want);
   }
 }
 
