@@ -178,6 +178,13 @@ class CRoDtbCtrl : public CRoFigEntity {
   // pen, colour and style.
   int Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr, int* pCount);
   int Write(int no, int layer, const CRoElemArray& elems, const LinAttr* attr);
+  // The record of element i of a chain: a point with its own attribute
+  // (attr -1) or the given point attribute (none: left as is), another kind
+  // with its own attributes (attr -1) or the given line attribute. 1 when
+  // made; 0 for a continuation or empty element, an empty rectangle or a
+  // kind the record cannot hold.
+  static int ChainElemRecord(const CRoElemArray& elems, int i, int layer, const LinAttr* attr,
+                             const PntAttr* pointAttr, CRoDtbRecord* pRec);
   int WriteNode(int no, const char* name, DWORD cond, const char* exName = nullptr, const void* exData = nullptr,
                 DWORD exSize = 0);
   int WriteNode(int no, int layer, const char* name, DWORD cond, const char* exName = nullptr,

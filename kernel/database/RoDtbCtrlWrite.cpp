@@ -9,6 +9,7 @@
 #include "geometry/DtArc.h"
 #include "geometry/DtArcLine.h"
 #include "geometry/DtPolyLine.h"
+#include "geometry/DtRect.h"
 
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrlParts.h"
@@ -22,6 +23,24 @@
 namespace RoDtbCtrlWrite_detail {
 
 enum class Hook { Write, Update, Delete };
+
+// Two character records whose texts are laid out alike: the same layer and
+// layer scale switch, position, sizes, bases, underline, font and options
+// and the same text (pen and colour aside).
+bool SameTextFrame(const DtbRecord& a, const DtbRecord& b) {
+  if (a.etype != DTB_ETYPE_CHAR || b.etype != DTB_ETYPE_CHAR || a.layer != b.layer) return false;
+  if ((a.condition & DTB_COND_NOLAYSCALE) != (b.condition & DTB_COND_NOLAYSCALE)) return false;
+  DtbRecChar x, y;
+  std::memcpy(&x, &a.kind.chr, sizeof x);
+  std::memcpy(&y, &b.kind.chr, sizeof y);
+  x.info.Attr.pen = y.info.Attr.pen = 0;
+  x.info.Attr.ColorNo = y.info.Attr.ColorNo = 0;
+  if (std::memcmp(&x, &y, sizeof x) != 0) return false;
+  const auto text = [](const DtbRecord& r) {
+    return r.string.data != nullptr ? reinterpret_cast<const char*>(r.string.data) : "";
+  };
+  return std::strcmp(text(a), text(b)) == 0;
+}
 
 // Tells the record's own procedure and then its sub-procedures. The own
 // procedure's answer decides an update or a deletion (0 refuses); a write
@@ -398,31 +417,40 @@ int CRoDtbCtrl::Write(int no, int layer, const CDtArcLine& chain, const LinAttr*
   return first;
 }
 
+int CRoDtbCtrl::ChainElemRecord(const CRoElemArray& elems, int i, int layer, const LinAttr* attr,
+                                const PntAttr* pointAttr, CRoDtbRecord* pRec) {
+  DtElem raw{};
+  LONG param = 0;
+  const int kind = elems.GetElem(i, &raw, &param);
+  if (pRec == nullptr || kind < 0 || kind == 7) return 0;
+  CRoElem elem;
+  if (!elems.GetElem(i, &elem, &param) || elem.IsEmpty()) return 0;
+  if (elem.IsRect() && CDtRect(elem.m_Rect).IsEmpty()) return 0;
+  ElemAttr own{};
+  static_assert(sizeof own == sizeof param);
+  std::memcpy(&own, &param, sizeof own);
+  pRec->Clear();
+  if (elem.IsPoint()) {
+    pRec->SetDtPoint(&elem.m_Point);
+    const PntAttr mine{own.pen, own.color, own.style};
+    const PntAttr* point = attr == kOwnAttr ? &mine : pointAttr;
+    if (point != nullptr) pRec->SetPointAttr(point);
+  } else {
+    if (!pRec->SetDtElem(elem, attr == kOwnAttr ? &own : nullptr)) return 0;
+    if (attr != nullptr && attr != kOwnAttr) pRec->SetLineAttr(attr);
+  }
+  pRec->SetLayNo(pRec->GetEtype() == DTB_ETYPE_ATTR ? 65535 : layer);
+  return 1;
+}
+
 int CRoDtbCtrl::Write(int no, int layer, const CRoElemArray& elems, const LinAttr* attr) {
   if (Dtb(no) == nullptr) return 0;
   PntAttr figPoint{};
   const bool hasFigPoint = m_pParts != nullptr && m_pParts->GetPointAttr(&figPoint) != 0;
   int first = 0;
   for (int i = 0; i < elems.GetCount(); ++i) {
-    DtElem raw{};
-    LONG param = 0;
-    const int kind = elems.GetElem(i, &raw, &param);
-    if (kind < 0 || kind == 7) continue;
-    CRoElem elem;
-    if (!elems.GetElem(i, &elem, &param) || elem.IsEmpty()) continue;
-    ElemAttr own{};
-    static_assert(sizeof own == sizeof param);
-    std::memcpy(&own, &param, sizeof own);
     CRoDtbRecord rec;
-    if (elem.IsPoint()) {
-      rec.SetDtPoint(&elem.m_Point);
-      const PntAttr point = attr == kOwnAttr ? PntAttr{own.pen, own.color, own.style} : figPoint;
-      if (attr == kOwnAttr || hasFigPoint) rec.SetPointAttr(&point);
-    } else {
-      if (!rec.SetDtElem(elem, attr == kOwnAttr ? &own : nullptr)) continue;
-      if (attr != nullptr && attr != kOwnAttr) rec.SetLineAttr(attr);
-    }
-    rec.SetLayNo(rec.GetEtype() == DTB_ETYPE_ATTR ? 65535 : layer);
+    if (!ChainElemRecord(elems, i, layer, attr, hasFigPoint ? &figPoint : nullptr, &rec)) continue;
     const int address = WriteChainRecord(*this, no, rec);
     if (address < 1) break;
     if (first == 0) first = address;
@@ -507,10 +535,18 @@ int CRoDtbCtrl::UpdateRecord(CRoDtbRecord& rec, int bCallProc, int bDraw) {
     DrawElem(no, address, 1);
     return 0;
   }
-  if (no == m_nArrangeDtbNo)
+  if (no == m_nArrangeDtbNo) {
     r->segment = 0;
-  else
-    SegmapSet(r, p);
+  } else {
+    // A text keeps the map of its frame while frame and text stay as they
+    // are: laying it out again gives the same map.
+    CRoDtbRecord stored;
+    if (r->etype != DTB_ETYPE_CHAR || Read(no, address, &stored) < 0 ||
+        !SameTextFrame(*stored.GetDtbRecordPtr(), *r))
+      SegmapSet(r, p);
+    else
+      r->segment = stored.GetDtbRecordPtr()->segment;
+  }
   CCadUndoRec u(undo ? GetFig() : nullptr);
   CRoDtbRecord before;
   if (undo) Read(no, address, &before);
