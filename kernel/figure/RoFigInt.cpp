@@ -7,6 +7,7 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
+#include "base/roFileType.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
@@ -702,6 +703,10 @@ int CRoFigInt::MakerUsed(int nKind) const {
   if (nKind < 0) return 1;
   if (nKind >= 32) return 0;
   return (m_ctrl.makerUsed >> nKind) & 1u;
+}
+
+int CRoFigInt::GetFileType(const char* lpszPath) {
+  return roGetFileTypeEx(lpszPath, nullptr, nullptr, 0, nullptr, 0);
 }
 
 const char* CRoFigInt::GetMakerName(int nKind) {

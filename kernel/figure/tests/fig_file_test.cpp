@@ -455,6 +455,15 @@ TEST_F(FigFileTest, TablesReadUnderTheDrawingsCodePage) {
   EXPECT_GE(back.GetLayerCtrl()->GetIndex("外形線"), 0);
 }
 
+TEST_F(FigFileTest, FileTypeOfADrawingAndOfWhatIsNone) {
+  CRoFig fig;
+  const std::string path = Path("typed.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  EXPECT_EQ(CRoFigInt::GetFileType(path.c_str()), 32);
+  EXPECT_EQ(CRoFigInt::GetFileType(Path("missing.zpw").c_str()), -1);
+  EXPECT_EQ(CRoFigInt::GetFileType(nullptr), -1);
+}
+
 TEST(FigKindTest, RecognisesNativeDrawings) {
   ScratchDir dir("figkind");
   CRoFig fig;
