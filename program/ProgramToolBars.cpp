@@ -51,8 +51,8 @@ void UpdateFromManager(CCmdUI* pCmdUI) { roGetCommandManager()->OnUpdateUI(pCmdU
 // A button that posts the command's id to the frame.
 void AddCommandButton(QToolBar* body, CRoCommandRuntime* r, HWND target) {
   const UINT id = static_cast<UINT>(r->GetMenuID());
-  QAction* action = body->addAction(CommandIcon(r), RoQString(r->GetString(1)));
-  action->setToolTip(RoQString(r->GetString(1)));
+  QAction* action = body->addAction(CommandIcon(r), RoQString(r->GetMenuText()));
+  action->setToolTip(RoQString(r->GetMenuText()));
   action->setStatusTip(RoQString(r->GetString(0)));
   action->setData(QVariant::fromValue(static_cast<uint>(id)));
   QObject::connect(action, &QAction::triggered, action,
