@@ -424,11 +424,13 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
     if (MDIGetActive() == child.get()) return;
     CRoCommandManager* manager = roGetCommandManager();
     CDocument* doc = child->GetView()->GetDocument();
+    CView* before = GetActiveView();
     manager->OnPreChangeDocument(doc);
     MDIActivate(child.get());
     child->SetActiveView(child->GetView());
     if (CRoFig* fig = child->GetView()->GetFig()) roGetFigManager()->SetActive(fig);
     manager->OnChangedDocument(doc);
+    manager->OnActivateView(1, child->GetView(), before);
     return;
   }
 }
