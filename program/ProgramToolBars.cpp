@@ -1,5 +1,7 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QIcon>
 #include <QPixmap>
 #include <QToolBar>
@@ -141,6 +143,11 @@ void CDravelinToolBars::OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) {
 void CDravelinToolBars::OnResetControlBars(CRoApp* /*pApp*/, CFrameWnd* /*pFrame*/, int /*nMode*/) {}
 
 void CDravelinToolBars::OnActivate(CRoApp* /*pApp*/, CFrameWnd* /*pActiveFrame*/, int /*nState*/) {}
+
+COLORREF CDravelinToolBars::GetBackColor() {
+  const QColor c = QApplication::palette().color(QPalette::AlternateBase);
+  return RGB(c.red(), c.green(), c.blue());
+}
 
 void CDravelinToolBars::UpdateButtons() {
   for (const Bar& b : m_bars) brask::ui::UpdateQActions(roControlBarBody(b.bar), &UpdateFromManager);

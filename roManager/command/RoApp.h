@@ -31,6 +31,8 @@ class CRoAppToolBarHelper {
   virtual void OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) = 0;
   virtual void OnResetControlBars(CRoApp* pApp, CFrameWnd* pFrame, int nMode) = 0;
   virtual void OnActivate(CRoApp* pApp, CFrameWnd* pActiveFrame, int nState) = 0;
+  // The background colour of alternate list rows: the host's visual style's.
+  virtual COLORREF GetBackColor() = 0;
 };
 
 // Installed once by the host: document services for the applications.
