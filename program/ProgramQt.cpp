@@ -345,7 +345,7 @@ void CMainFrame::BuildMenuBar() {
     CRoCommandRuntime* runtime = manager->GetRuntime(static_cast<int>(id));
     if (runtime == nullptr || runtime->GetCommandRuntime() == nullptr) continue;
     if (output++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(file, MF_STRING, id, runtime->GetString(1));
+    ::AppendMenuA(file, MF_STRING, id, runtime->GetMenuText());
   }
   // The previews, PDF, mail and batch output commands under the ids the command manager gave them.
   int more = 0;
@@ -357,7 +357,7 @@ void CMainFrame::BuildMenuBar() {
         runtime->GetCommandRuntime()->m_pfnCreateObject == nullptr)
       continue;
     if (more++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(file, MF_STRING, static_cast<UINT>(runtime->GetMenuID()), runtime->GetString(1));
+    ::AppendMenuA(file, MF_STRING, static_cast<UINT>(runtime->GetMenuID()), runtime->GetMenuText());
   }
   ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(file, MF_STRING, ID_APP_EXIT, dravelin::TextMenuExit());
@@ -427,11 +427,13 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
     if (MDIGetActive() == child.get()) return;
     CRoCommandManager* manager = roGetCommandManager();
     CDocument* doc = child->GetView()->GetDocument();
+    CView* before = GetActiveView();
     manager->OnPreChangeDocument(doc);
     MDIActivate(child.get());
     child->SetActiveView(child->GetView());
     if (CRoFig* fig = child->GetView()->GetFig()) roGetFigManager()->SetActive(fig);
     manager->OnChangedDocument(doc);
+    manager->OnActivateView(1, child->GetView(), before);
     return;
   }
 }

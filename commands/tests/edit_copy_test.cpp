@@ -13,6 +13,7 @@
 
 #include "ScratchDir.h"
 #include "ServerTestKit.h"
+#include "command/RoApp.h"
 #include "command/RoInputCoord.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
@@ -253,6 +254,36 @@ TEST_F(EditCopyTest, ACopyLeavesTheDrawingAndItsViewsAsTheyWere) {
   fig_->GetFigInt()->GetFigCtrlBlock()->drawInfo.flags &= ~DRAWINFO_GRID;
   const Image got = ClipboardImage(), want = ViewImage();
   EXPECT_TRUE(got == want) << got.Diff(want);
+}
+
+// An application that offers its own text of the document for the clipboard.
+class ClipApp : public CRoApp {
+ public:
+  ClipApp() : CRoApp("クリップ\nクリップ", 0, 50) {}
+  int GetClipData(CDocument* pDoc, const POINT*, const RECT*, UINT* pFormat, HANDLE* pData) override {
+    asked.push_back(pDoc);
+    const char text[] = "アプリの図面";
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+    std::memcpy(GlobalLock(h), text, sizeof text);
+    GlobalUnlock(h);
+    *pFormat = CF_TEXT;
+    *pData = h;
+    return 1;
+  }
+  std::vector<CDocument*> asked;
+};
+
+TEST_F(EditCopyTest, ApplicationsPutTheirOwnDataOfTheDocumentBesideTheImage) {
+  ClipApp clip;
+  M()->Launch("CCadEditCopy", 0, -1);
+  EXPECT_EQ(clip.asked, std::vector<CDocument*>{&doc_});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE text = GetClipboardData(CF_TEXT);
+  EXPECT_STREQ(text != nullptr ? static_cast<const char*>(GlobalLock(text)) : "", "アプリの図面");
+  if (text != nullptr) GlobalUnlock(text);
+  CloseClipboard();
+  EXPECT_EQ(ClipboardImage().width, kW + 1);
+  EXPECT_TRUE(ClipboardHasMetafile());
 }
 
 TEST_F(EditCopyTest, WithoutAViewOfTheDrawingNothingIsCopied) {

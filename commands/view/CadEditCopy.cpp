@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/roCalBase.h"
+#include "command/RoApp.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoInputCoord.h"
@@ -310,8 +311,6 @@ HANDLE CCadEditCopy::RenderView(CWnd* pView, int nFlags, const DRect& range) {
     HDC screen = ::GetDC(nullptr);
     const double hmmX = GetDeviceCaps(screen, HORZSIZE) * 100.0 / std::max(1, GetDeviceCaps(screen, HORZRES));
     const double hmmY = GetDeviceCaps(screen, VERTSIZE) * 100.0 / std::max(1, GetDeviceCaps(screen, VERTRES));
-    // Seam: the applications' own clip data of the document (CRoApp::GetClipData)
-    // joins the clipboard here when the command framework offers it.
     auto place = [&](UINT format, HANDLE h) {
       if (!opened) {
         if (!OpenClipboard(nullptr)) return false;
@@ -320,6 +319,13 @@ HANDLE CCadEditCopy::RenderView(CWnd* pView, int nFlags, const DRect& range) {
       }
       return SetClipboardData(format, h) != nullptr;
     };
+    // The applications' own data of the document goes first.
+    for (CRoApp* app : (nFlags & renderToClipboard) ? roGetCommandManager()->GetApps() : std::vector<CRoApp*>{}) {
+      UINT format = 0;
+      HANDLE data = nullptr;
+      if (app != nullptr && app->GetClipData(view->GetDocument(), nullptr, nullptr, &format, &data) && data != nullptr)
+        place(format, data);
+    }
     for (int format : {renderBitmap, renderEnhMetaFile}) {
       if ((nFlags & format) == 0) continue;
       HANDLE made = nullptr;
