@@ -40,18 +40,17 @@ std::string LowerMbcs(const char* text) {
   return s;
 }
 
-// The folder in the OS form, ending with "/".
-std::string OsFolder(const char* folder) {
-  std::string f = brask::OsPath(folder != nullptr ? folder : "");
-  if (!f.empty() && f.back() != '/') f += '/';
+std::string FolderForm(const char* folder) {
+  std::string f = folder != nullptr ? folder : "";
+  if (!f.empty() && f.back() != '/' && f.back() != '\\') f += '/';
   return f;
 }
 
-// A plain file that is not hidden (OS names).
-bool IsVisibleFile(const std::string& osFolder, const char* osName) {
-  if (osName[0] == '.') return false;
+// A plain file that is not hidden.
+bool IsVisibleFile(const std::string& folder, const char* name) {
+  if (name[0] == '.') return false;
   struct stat st;
-  return ::stat((osFolder + osName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -75,15 +74,14 @@ bool CRoPreviewDialog::MatchPatterns(const char* lpszName, const char* lpszPatte
 std::vector<CString> CRoPreviewDialog::ListNames(const char* lpszFolder, const char* lpszPatterns) {
   std::vector<CString> out;
   if (lpszFolder == nullptr) return out;
-  const std::string folder = OsFolder(lpszFolder);
+  const std::string folder = FolderForm(lpszFolder);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return out;
   const char* patterns = lpszPatterns != nullptr && *lpszPatterns != 0 ? lpszPatterns : "*.*";
   while (dirent* e = ::readdir(dir)) {
-    if (!IsVisibleFile(folder, e->d_name)) continue;
-    const CString name(brask::ApiPath(e->d_name).c_str());
-    if (!MatchPatterns(name, patterns)) continue;
+    if (!IsVisibleFile(folder, e->d_name) || !MatchPatterns(e->d_name, patterns)) continue;
     // Inserted before the first greater name: equal names keep their order.
+    const CString name(e->d_name);
     auto at = std::find_if(out.begin(), out.end(), [&](const CString& n) { return ::strcasecmp(n, name) > 0; });
     out.insert(at, name);
   }
@@ -97,12 +95,12 @@ int CRoPreviewDialog::SetFolder(const char* lpszFolder, const char* lpszPatterns
   m_strFolder = lpszFolder;
   m_strPatterns = lpszPatterns != nullptr && *lpszPatterns != 0 ? lpszPatterns : "*.*";
   // Some pattern, blanks in front removed, must find a visible file.
-  const std::string folder = OsFolder(lpszFolder);
+  const std::string folder = FolderForm(lpszFolder);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
   std::vector<std::string> names;
   while (dirent* e = ::readdir(dir))
-    if (IsVisibleFile(folder, e->d_name)) names.push_back(brask::ApiPath(e->d_name));
+    if (IsVisibleFile(folder, e->d_name)) names.push_back(e->d_name);
   ::closedir(dir);
   if (names.empty()) return 0;
   const std::string all = m_strPatterns.GetString();

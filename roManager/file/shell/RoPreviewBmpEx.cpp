@@ -28,7 +28,6 @@
 #include "figure/RoFileInfoCache.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
-#include "win/winfile.h"
 
 IMPLEMENT_DYNAMIC(CRoPreviewBmpEx, CObject)
 
@@ -154,13 +153,13 @@ struct CRoPreviewBmpEx::Core {
   int shellImage = 1;
   int fd = -1;
   uint64_t scratchEnd = 0;
-  std::string tempFile;  // OS name of the scratch file
+  CString tempFile;
   CRoPreviewReport report;
   bool threaded = false;
 
   ~Core() {
     if (fd >= 0) ::close(fd);
-    if (!tempFile.empty()) ::unlink(tempFile.c_str());
+    if (!tempFile.IsEmpty()) ::unlink(tempFile);
   }
 
   BmpBitsEx* Record(int i) { return i >= 0 && i < int(bits.size()) ? bits[i] : nullptr; }
@@ -191,12 +190,12 @@ bool CRoPreviewBmpEx::Core::OpenScratch() {
   if (fd >= 0) return true;
   CString folder = roGetTempPath();
   if (folder.IsEmpty()) folder = "/tmp/";
-  std::string name = brask::OsPath(folder.GetString()) + "ThumbNailXXXXXX.tmp";
+  std::string name = std::string(folder) + "ThumbNailXXXXXX.tmp";
   const int f = ::mkstemps(name.data(), 4);
   if (f < 0) return false;
   ::fcntl(f, F_SETFD, FD_CLOEXEC);
   fd = f;
-  tempFile = name;
+  tempFile = name.c_str();
   scratchEnd = 0;
   return true;
 }
@@ -576,7 +575,7 @@ int CRoPreviewBmpEx::FindItemData(int nValue) const {
 
 CString CRoPreviewBmpEx::GetTempFile() const {
   std::lock_guard<std::mutex> guard(m_core->lock);
-  return CString(brask::ApiPath(m_core->tempFile).c_str());
+  return m_core->tempFile;
 }
 
 int CRoPreviewBmpEx::IsRunning() const { return m_worker.IsRunning() ? 1 : 0; }

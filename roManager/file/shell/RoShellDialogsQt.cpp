@@ -144,8 +144,6 @@ int CDlgShellFileRename::DoModal() {
   QDialogButtonBox* buttons = OkCancel(&dlg);
   grid->addWidget(buttons, 2, 0, 1, 2);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
-    // A name that code page 932 cannot hold keeps the dialog open.
-    if (!brask::ui::UserApiPath(newName->text().toStdString(), nullptr, nullptr)) return;
     CDlgShellFileRename probe;
     probe.m_nMode = m_nMode;
     probe.m_strOldName = m_strOldName;

@@ -829,8 +829,8 @@ void CRoShellListCtrl::WatchFolder() {
   if (m_bArchiveMode || m_bFileListMode || m_strFolder.IsEmpty()) return;
   m_pWatch->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (m_pWatch->fd < 0) return;
-  m_pWatch->wd = ::inotify_add_watch(m_pWatch->fd, brask::OsPath(m_strFolder.GetString()).c_str(),
-                                     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+  m_pWatch->wd =
+      ::inotify_add_watch(m_pWatch->fd, m_strFolder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
   if (m_pWatch->wd < 0) return;
   if (QCoreApplication::instance() != nullptr) {
     m_pWatch->notifier.reset(new QSocketNotifier(m_pWatch->fd, QSocketNotifier::Read));
@@ -848,7 +848,7 @@ int CRoShellListCtrl::PollChanges() {
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, folder + brask::ApiPath(ev->name)});
+      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, folder + ev->name});
       at += ssize_t(sizeof(inotify_event) + ev->len);
     }
   }
