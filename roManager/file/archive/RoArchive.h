@@ -49,6 +49,9 @@ class CRoArchive : public CObject {
   static constexpr int kMemberNotFound = roarc::kErrNotFound;
   static constexpr int kCannotDecrypt = roarc::kErrNoDecrypt;
   static constexpr int kExtractFailed = roarc::kErrExtract;
+  static constexpr int kTooLarge = roarc::kErrTooLarge;
+  static constexpr int kNoDiskSpace = roarc::kErrDiskSpace;
+  static constexpr int kStopped = roarc::kErrUserCancel;
 
   CRoArchive();
   ~CRoArchive() override;
