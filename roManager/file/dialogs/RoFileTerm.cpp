@@ -198,6 +198,7 @@ int CRoFileTerm::OnInitDialog() {
   w.SetText(kIdFileName, static_cast<const char*>(m_strTarget));
   m_bGoOn = true;
   m_bWorkerEnded = false;
+  // The worker keeps the priority of the program: raising it needs a privilege here.
   try {
     m_pWorker = std::make_unique<std::thread>(Worker, this);
   } catch (...) {
@@ -205,6 +206,7 @@ int CRoFileTerm::OnInitDialog() {
     w.EndModal(0);
     return 0;
   }
+  if (m_pParent != nullptr && m_pParent->GetSafeHwnd() != nullptr) ::SetForegroundWindow(m_pParent->GetSafeHwnd());
   return 1;
 }
 
