@@ -20,6 +20,7 @@
 #include "win/winfile.h"
 #include "ui/uiclipboard.h"
 #include "ui/uimenu.h"
+#include "view/RoImageStretch.h"
 #include "view/RoMakeImage.h"
 #include "win/winmodule.h"
 
@@ -44,6 +45,14 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   HBITMAP bmp = ::CreateBitmap(4, 3, 1, 32, nullptr);
   ASSERT_EQ(roGetImageClipboardFunc()(2, bmp, 4, 3, 1), 1);
   EXPECT_NE(brask::ui::GetClipboardBitmap(), nullptr);
+  // The kernel's picture settings come from the program's profile.
+  {
+    CRoRegistry reg;
+    ASSERT_TRUE(reg.Create(roGetRegistryRoot() + "Picture"));
+    ASSERT_TRUE(reg.Write("nMonoToneBits", 4));
+  }
+  EXPECT_EQ(roGetProfileInt("Picture", "nMonoToneBits", 8), 4);
+  EXPECT_EQ(roGetProfileInt("Picture", "bUseCache_1_1", 0), 0);
 
   const CFrameWnd* frame = app_->GetMainFrame();
   app_->steps.clear();
@@ -55,6 +64,7 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
   EXPECT_EQ(CRoSch::GetCursorPosFunc(), nullptr);
   EXPECT_EQ(roGetImageClipboardFunc(), nullptr);
+  EXPECT_EQ(roGetProfileInt("Picture", "nMonoToneBits", 8), 8) << "the reader left with the program";
   app_->steps.clear();
   app_->ExitInstance();
   EXPECT_TRUE(app_->steps.empty()) << "exit runs once";
@@ -368,8 +378,9 @@ TEST_F(ProgramCommandTest, IdleTimeDeletesEndedCommands) {
 
 TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
   QtApp();
-  const std::string folder = TempFolder();
-  const std::string absolute = CopySample(folder, "absolute.zpw");
+  brask_test::ScratchDir scratch("dravelin_files");
+  ASSERT_TRUE(scratch.ok());
+  const std::string absolute = CopySample(scratch.path() + "/", "absolute.zpw");
   std::vector<std::string> args = {"Dravelin", "/dde", "-InitUser", "/Regserver", absolute, "relative.zpw",
                                    "/Automation", "/no/such/folder/missing.zpw"};
   std::vector<char*> argv;
@@ -385,7 +396,9 @@ TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
 
 TEST(ProgramCommandLine, NamesOutsideCodePage932AreSetAsideAndJapaneseNamesKept) {
   QtApp();
-  const std::string folder = TempFolder();
+  brask_test::ScratchDir scratch("dravelin_names");
+  ASSERT_TRUE(scratch.ok());
+  const std::string folder = scratch.path() + "/";
   const std::string japanese = CopySample(folder, "平面図 ｶﾅ.zpw");
   std::vector<std::string> args = {"Dravelin", japanese, folder + "한글.zpw", folder + "図面𠀋.zpw"};
   std::vector<char*> argv;
