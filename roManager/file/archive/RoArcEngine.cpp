@@ -110,6 +110,31 @@ const Api* Lib() {
 
 bool LibraryLoaded() { return Lib() != nullptr; }
 
+int SupportedFormats() {
+  const Api* L = Lib();
+  if (L == nullptr) return 0;
+  // Asked once for each binding.
+  static std::mutex lock;
+  static const Api* askedOf = nullptr;
+  static int asked = 0;
+  std::lock_guard<std::mutex> guard(lock);
+  if (askedOf == L) return asked;
+  archive* a = L->archive_read_new();
+  if (a == nullptr) return 0;
+  int mask = 0;
+  const auto add = [&mask](int kind, bool read) { mask |= read ? 1 << kind : 0; };
+  add(kFormatLha, L->archive_read_support_format_lha(a) == ARCHIVE_OK);
+  add(kFormatZip, L->archive_read_support_format_zip_seekable(a) == ARCHIVE_OK);
+  add(kFormat7z, L->archive_read_support_format_7zip(a) == ARCHIVE_OK);
+  add(kFormatCab, L->archive_read_support_format_cab(a) == ARCHIVE_OK);
+  add(kFormatRar, L->archive_read_support_format_rar(a) == ARCHIVE_OK ||
+                      L->archive_read_support_format_rar5(a) == ARCHIVE_OK);
+  L->archive_read_free(a);
+  askedOf = L;
+  asked = mask;
+  return mask;
+}
+
 bool BindLibrary(const char* name) {
   std::lock_guard<std::mutex> lock(g_bindMutex);
   g_bound = true;

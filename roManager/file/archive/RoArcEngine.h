@@ -94,6 +94,8 @@ class Budget {
 
 // Whether libarchive is bound (binds it on the first call).
 bool LibraryLoaded();
+// The kinds that the bound libarchive reads (bit 1 << kind); 0 without it.
+int SupportedFormats();
 // Binds libarchive from the named file in place of the default one (tests).
 bool BindLibrary(const char* name);
 

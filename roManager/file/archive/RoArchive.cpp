@@ -27,12 +27,9 @@ CRoArchive* CRoArchive::m_pActiveObject = nullptr;
 
 namespace {
 
-int g_libraryMask = -1;  // -1: as libarchive was bound
+int g_libraryMask = -1;  // -1: the kinds that libarchive reads
 
-int LibraryMask() {
-  if (g_libraryMask >= 0) return g_libraryMask;
-  return roarc::LibraryLoaded() ? 0x3E : 0;
-}
+int LibraryMask() { return g_libraryMask >= 0 ? g_libraryMask : roarc::SupportedFormats(); }
 
 bool HasLibrary(int kind) { return kind >= 1 && kind <= 5 && (LibraryMask() & (1 << kind)) != 0; }
 

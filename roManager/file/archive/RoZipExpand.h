@@ -2,8 +2,9 @@
 // library for ZIP or CAB is present. Both keep a member table built at open
 // and extract one member at a time to a path the caller gives. The ZIP reader
 // reads the format itself and inflates through the zlib library bound for
-// each member; the cabinet reader decompresses through libarchive, which
-// stands in for the cabinet-decompression interface.
+// each member; the cabinet reader reads the cabinet format itself in place of
+// the cabinet-decompression interface: stored and MSZIP folders (inflated
+// through the same binding), not Quantum or LZX.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@ struct RoArcMember {
   WORD extraLength = 0;  // of the local header (ZIP)
   WORD internalAttributes = 0;
   DWORD attributes = 0x20;  // external attributes
-  DWORD localOffset = 0;    // of the local header, from the base offset (ZIP)
+  DWORD localOffset = 0;    // of the local header, from the base offset (ZIP); in its folder (cabinet)
+  WORD folder = 0;          // the folder holding the data; 0xFFFD and above: another cabinet (cabinet)
   size_t index = 0;         // position among all entries of the archive (cabinet)
 };
 
@@ -92,11 +94,24 @@ class CRoZipExpand : public CRoArcReader {
 
 class CRoCabExpand : public CRoArcReader {
  public:
-  // 0 on success; -1 no decompression (libarchive absent); -2 unopenable file; -3 not a cabinet.
+  CRoCabExpand() = default;
+  ~CRoCabExpand() override;
+  // 0 on success; -1 null path; -2 unopenable file; -3 not a cabinet.
   int Open(const char* path);
   void Close();
-  // 0 on success; -1 bad index or null target; -2 target not creatable;
-  // the decompression error code + 1000 when decompressing fails
-  // (1004 damaged, 1006 unknown compression, 1008 target not written, 1011 stopped by a limit).
+  // 0 on success; -1 bad index or null target; -2 target not creatable; the
+  // cabinet interface's error number + 1000 when decompressing fails (1001 the
+  // member goes on in another cabinet, 1004 damaged, 1006 Quantum or LZX,
+  // 1007 no zlib, 1008 target not written, 1011 stopped by a limit).
   int Extract(int index, const char* target);
+
+ private:
+  struct Folder {
+    uint32_t start;   // of its first data block
+    uint16_t blocks;  // data blocks
+    uint16_t type;    // compression: 0 none, 1 MSZIP, 2 Quantum, 3 LZX
+  };
+  int m_fd = -1;
+  std::vector<Folder> m_folders;
+  uint8_t m_dataReserve = 0;  // reserved bytes in each data block's header
 };

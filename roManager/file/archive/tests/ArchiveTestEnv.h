@@ -16,6 +16,7 @@
 #include "ScratchDir.h"
 #include "file/archive/RoArcEngine.h"
 #include "file/archive/RoArchive.h"
+#include "file/archive/RoZipExpand.h"
 
 namespace archive_test {
 
@@ -94,6 +95,21 @@ class ArchiveEnvTest : public brask_test::ScratchDirTest {
   std::string Tmp() const { return Path("tmp"); }
 
   roarc::Limits saved_;
+};
+
+// Tests of the archive's own readers, which may unbind libarchive or zlib:
+// both are bound again afterwards.
+class ArchiveReaderTest : public ArchiveEnvTest {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFile(Path(name), bytes);
+    return Path(name);
+  }
+  void TearDown() override {
+    CRoZipExpand::SetZlibLibrary(nullptr);
+    roarc::BindLibrary("libarchive.so.13") || roarc::BindLibrary("libarchive.so");
+    ArchiveEnvTest::TearDown();
+  }
 };
 
 }  // namespace archive_test

@@ -67,18 +67,7 @@ std::vector<std::string> MemberNames(CRoArchive& a) {
   return names;
 }
 
-class ArchiveLimitsTest : public ArchiveEnvTest {
- protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    WriteFile(Path(name), bytes);
-    return Path(name);
-  }
-  void TearDown() override {
-    CRoZipExpand::SetZlibLibrary(nullptr);
-    roarc::BindLibrary("libarchive.so.13") || roarc::BindLibrary("libarchive.so");
-    ArchiveEnvTest::TearDown();
-  }
-};
+using ArchiveLimitsTest = ArchiveReaderTest;
 
 // ---- the ZIP reader ----
 
@@ -406,7 +395,7 @@ TEST_F(ArchiveLimitsTest, FoldersThatKilledRunsLeftGoAtTheNextStart) {
 
 // ---- without libarchive ----
 
-TEST_F(ArchiveLimitsTest, WithoutLibarchiveZipFallsBackToTheReaderAndCabinetsDoNotOpen) {
+TEST_F(ArchiveLimitsTest, WithoutLibarchiveZipAndCabinetsFallBackToTheReaders) {
   ASSERT_TRUE(roarc::LibraryLoaded());
   EXPECT_EQ(CRoArchive::GetLibraryMask(), 0x3E);
   EXPECT_FALSE(roarc::BindLibrary(Path("no-libarchive.so").c_str()));
@@ -423,12 +412,16 @@ TEST_F(ArchiveLimitsTest, WithoutLibarchiveZipFallsBackToTheReaderAndCabinetsDoN
   ASSERT_EQ(a.ExtractFile("k/a.zpw", &results, 0), 0);
   EXPECT_EQ(ReadFile(results[0].GetString()), Drawing());
   CRoCabExpand cab;
-  EXPECT_EQ(cab.Open(zip.c_str()), -1);  // no decompression at all
+  EXPECT_EQ(cab.Open(zip.c_str()), -3);
   if (ToolFor("gcab", "n.cab")) {
-    ASSERT_TRUE(RunIn(Path("src"), "gcab -c ../n.cab d/x.zpw"));
+    ASSERT_TRUE(RunIn(Path("src"), "gcab -cz ../n.cab d/x.zpw"));
     EXPECT_EQ(CRoArchive::CheckArchiveType(Path("n.cab").c_str()), 4);
     CRoArchive c;
-    EXPECT_EQ(c.OpenArchive(nullptr, Path("n.cab").c_str(), 0), 0);
+    c.SetExtractFolder(Tmp().c_str());
+    ASSERT_EQ(c.OpenArchive(nullptr, Path("n.cab").c_str(), 0), 1);
+    EXPECT_EQ(c.IsOpened(), 7);
+    ASSERT_EQ(c.ExtractFile("d/x.zpw", &results, 0), 0);
+    EXPECT_EQ(ReadFile(results[0].GetString()), Drawing());
   }
   if (ToolFor("7zz", "n.7z")) {
     ASSERT_TRUE(RunIn(Path("src"), "7zz a -bd ../n.7z d/x.zpw"));
