@@ -43,6 +43,7 @@
 #include "settings/RoSystemEnv.h"
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
+#include "base/RoHostHooks.h"
 #include "view/RoView.h"
 #include "win/codepage.h"
 
@@ -299,7 +300,9 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   if (pSystem == nullptr) return FALSE;
   m_pSystem = pSystem;
   dravelin_qt::gViewSystem = pSystem;
-  CRoView::SetMaximizedFrameHook(&dravelin_qt::IsMaximizedDrawingWindow);
+  RoHostHooks hooks = RoGetHostHooks();
+  hooks.pfnIsMaximizedFrame = &dravelin_qt::IsMaximizedDrawingWindow;
+  RoSetHostHooks(hooks);
   auto* window = new dravelin_qt::MainWindow(this);
   m_pWindow = window;
   window->setWindowTitle(Text(dravelin::TextProductName()));

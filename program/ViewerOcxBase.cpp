@@ -30,6 +30,7 @@
 #include "file/archive/RoDlgArcExtract.h"
 #include "ProgramAutomation.h"
 #include "file/archive/RoVirtualFile.h"
+#include "base/RoHostHooks.h"
 #include "entities/RoPicture.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
@@ -160,33 +161,39 @@ int CViewerOcxBase::InitWindowSystem() {
   return 1;
 }
 
-int CViewerOcxBase::InitModules() {
-  // The docking toolkit's initialiser has no counterpart: the platform's user
-  // interface layer takes its place.
-  if (_roKernel_InitInstance() != 0) return 0;
-  if (_roManager_InitInstance() != 0) return 0;
-  if (_roOle_InitInstance() != 0) return 0;
-  // Searches break off when the mouse moves: the kernel reads the cursor here.
-  CRoSch::SetCursorPosFunc([](POINT* pt) -> int { return ::GetCursorPos(pt) ? 1 : 0; });
-  // Pasted pictures read the window system's clipboard here: bitmaps, and
-  // metafiles offered as "image/x-wmf" and "image/x-emf".
-  CRoPicture::SetClipboardFunc([](UINT format) -> HGDIOBJ {
+// What the kernel asks of the window side: the pointer's position (searches
+// break off when the mouse moves), pasted pictures from the clipboard
+// (bitmaps, and metafiles offered as "image/x-wmf" and "image/x-emf"), and
+// images a script makes without a file name put on the clipboard. The frame
+// adds whether a drawing window is maximised.
+void CViewerOcxBase::InstallHostHooks() {
+  RoHostHooks hooks = RoGetHostHooks();
+  hooks.pfnGetCursorPos = [](POINT* pt) -> int { return ::GetCursorPos(pt) ? 1 : 0; };
+  hooks.pfnGetClipboardData = [](UINT format) -> HGDIOBJ {
     switch (format) {
       case 2: return brask::ui::GetClipboardBitmap();
       case 3: return brask::ui::GetClipboardMetaFile();
       case 14: return brask::ui::GetClipboardEnhMetaFile();
       default: return nullptr;
     }
-  });
-  // Images a script makes without a file name go to the window system's
-  // clipboard here; a handle the clipboard does not take stays the caller's.
-  roSetImageClipboardFunc([](UINT format, HANDLE image, int, int, int empty) -> int {
+  };
+  hooks.pfnSetClipboardImage = [](UINT format, HANDLE image, int, int, int empty) -> int {
     if (!::OpenClipboard(nullptr)) return 0;
     if (empty) ::EmptyClipboard();
     const int placed = ::SetClipboardData(format, image) != nullptr ? 1 : 0;
     ::CloseClipboard();
     return placed;
-  });
+  };
+  RoSetHostHooks(hooks);
+}
+
+int CViewerOcxBase::InitModules() {
+  // The docking toolkit's initialiser has no counterpart: the platform's user
+  // interface layer takes its place.
+  if (_roKernel_InitInstance() != 0) return 0;
+  if (_roManager_InitInstance() != 0) return 0;
+  if (_roOle_InitInstance() != 0) return 0;
+  InstallHostHooks();
   // The kernel's picture settings are values of the program's own profile.
   roSetProfileIntReader([](const char* section, const char* key, int def) -> int {
     CRoRegistry reg;
@@ -558,9 +565,7 @@ int CViewerOcxBase::ExitInstance() {
 void CViewerOcxBase::ReleaseHosts() {
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
   if (&RoSettingsHost::Get() == m_pSettingsHost.get()) RoSettingsHost::Install(nullptr);
-  CRoSch::SetCursorPosFunc(nullptr);
-  CRoPicture::SetClipboardFunc(nullptr);
-  roSetImageClipboardFunc(nullptr);
+  RoSetHostHooks(RoHostHooks{});
   roSetProfileIntReader(nullptr);
 }
 

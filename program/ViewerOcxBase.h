@@ -90,6 +90,7 @@ class CViewerOcxBase : public CWinApp {
   int FetchLocalCopy(LPCSTR lpszPath, std::unique_ptr<CRoVirtualFile>& file, CString& local);
   // Takes back the hooks and hosts the start-up installed in the kernel and the managers.
   void ReleaseHosts();
+  static void InstallHostHooks();
 
  public:
 

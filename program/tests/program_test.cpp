@@ -25,6 +25,7 @@
 #include "win/winmodule.h"
 
 #include <tuple>
+#include "base/RoHostHooks.h"
 
 namespace program_test {
 
@@ -37,13 +38,13 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_EQ(AfxGetMainWnd(), app_->GetMainFrame());
   EXPECT_TRUE(roGetCommandManager()->IsFrame(app_->GetMainFrame()));
   EXPECT_NE(app_->GetMainFrame()->m_hAccelTable, nullptr);
-  ASSERT_NE(CRoSch::GetCursorPosFunc(), nullptr) << "searches read the cursor";
+  ASSERT_NE(RoGetHostHooks().pfnGetCursorPos, nullptr) << "searches read the cursor";
   POINT pt{-1, -1};
-  EXPECT_EQ(CRoSch::GetCursorPosFunc()(&pt), 1);
+  EXPECT_EQ(RoGetHostHooks().pfnGetCursorPos(&pt), 1);
   // A script's image without a file name lands on the window system's clipboard.
-  ASSERT_NE(roGetImageClipboardFunc(), nullptr);
+  ASSERT_NE(RoGetHostHooks().pfnSetClipboardImage, nullptr);
   HBITMAP bmp = ::CreateBitmap(4, 3, 1, 32, nullptr);
-  ASSERT_EQ(roGetImageClipboardFunc()(2, bmp, 4, 3, 1), 1);
+  ASSERT_EQ(RoGetHostHooks().pfnSetClipboardImage(2, bmp, 4, 3, 1), 1);
   EXPECT_NE(brask::ui::GetClipboardBitmap(), nullptr);
   // The kernel's picture settings come from the program's profile.
   {
@@ -62,8 +63,8 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_EQ(app_->steps, exit);
   EXPECT_EQ(app_->GetMainFrame(), nullptr);
   EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
-  EXPECT_EQ(CRoSch::GetCursorPosFunc(), nullptr);
-  EXPECT_EQ(roGetImageClipboardFunc(), nullptr);
+  EXPECT_EQ(RoGetHostHooks().pfnGetCursorPos, nullptr);
+  EXPECT_EQ(RoGetHostHooks().pfnSetClipboardImage, nullptr);
   EXPECT_EQ(roGetProfileInt("Picture", "nMonoToneBits", 8), 8) << "the reader left with the program";
   app_->steps.clear();
   app_->ExitInstance();
