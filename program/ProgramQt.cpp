@@ -98,8 +98,10 @@ class MainWindow : public QMainWindow {
     if (names.isEmpty() || app == nullptr) return;
     e->acceptProposedAction();
     CStringArray files;
-    for (const QString& name : names) files.Add(brask::Utf8ToCp932(name.toStdString()).c_str());
-    app->OpenFiles(files, nullptr);
+    std::string api;
+    for (const QString& name : names)
+      if (brask::ui::UserApiPath(name.toStdString(), &api, nullptr)) files.Add(api.c_str());
+    if (files.GetSize() > 0) app->OpenFiles(files, nullptr);
   }
 
  private:

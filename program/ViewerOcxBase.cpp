@@ -595,6 +595,7 @@ CPellisBase::~CPellisBase() = default;
 
 void CPellisBase::ParseCommandLine(int argc, char** argv) {
   m_files.RemoveAll();
+  m_refused.clear();
   m_bAutomation = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -604,7 +605,12 @@ void CPellisBase::ParseCommandLine(int argc, char** argv) {
     // own ("Regserver", "InitUser") start with "-" or "/"; a name with a
     // further "/" or naming an existing file is a path.
     if ((arg[0] == '-' || arg[0] == '/') && strcasecmp(arg + 1 + (arg[1] == '-'), "Regserver") == 0) m_bRegServer = true;
-    const std::string api = brask::ApiPath(arg);
+    bool lossy = false;
+    const std::string api = brask::ApiPath(arg, &lossy);
+    if (lossy) {
+      m_refused.push_back(arg);
+      continue;
+    }
     const bool exists = GetFileAttributesA(api.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (arg[0] == '-' || (arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr && !exists)) continue;
     m_files.Add(CString(api.c_str()));
@@ -621,6 +627,8 @@ BOOL CPellisBase::InitInstance() {
     AfxOleSetUserCtrl(FALSE);
   else
     dravelin::ShowMainWindow(m_pMainFrame);
+  for (const std::string& name : m_refused)
+    brask::ui::UserApiPath(name, nullptr, m_pMainFrame != nullptr ? m_pMainFrame->GetSafeHwnd() : nullptr);
   OpenFiles(m_files, m_pMainFrame);
   m_pAutomation = std::make_unique<dravelin::CProgramAutomation>();
   m_pAutomation->Publish();

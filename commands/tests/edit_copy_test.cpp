@@ -26,6 +26,7 @@
 #include "view/RoImageFile.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/winfile.h"
 
 namespace edit_copy_test {
 
@@ -313,16 +314,17 @@ TEST_F(EditCopyFileTest, TheFileCommandWritesTheViewsImage) {
       {"BMP", "view.bmp", true},
       {"TIFF", "view.tif", true},
       {"JPEG", "view.jpg", false},
+      {"PNG under a Japanese name", "図面 ｶﾅ ソ.png", true},  // code page 932 here, UTF-8 on disk
   };
   const Image want = ViewImage();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestRenderToFile::Target() = dir_.Path(c.file);
+    const std::string os = brask::OsPath(TestRenderToFile::Target());
     // An older file of that name is replaced.
-    std::ofstream(TestRenderToFile::Target()) << "old";
-    std::filesystem::permissions(TestRenderToFile::Target(), std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::owner_write |
-                                                                 std::filesystem::perms::group_read);
+    std::ofstream(os) << "old";
+    std::filesystem::permissions(os, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
     M()->Launch("TestRenderToFile", 0, -1);
     EXPECT_TRUE(ui_.Boxes().empty());
     HBITMAP back = roImageLoad(TestRenderToFile::Target().c_str(), nullptr);
@@ -333,11 +335,11 @@ TEST_F(EditCopyFileTest, TheFileCommandWritesTheViewsImage) {
     EXPECT_EQ(got.height, kH + 1);
     if (c.lossless) EXPECT_TRUE(got == want) << got.Diff(want);
     // The image keeps the permissions of the file it replaced.
-    const auto perms = std::filesystem::status(TestRenderToFile::Target()).permissions();
+    const auto perms = std::filesystem::status(os).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::group_read, std::filesystem::perms::group_read);
   }
   // Only the images are left: no temporary file beside them.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 5);
 }
 
 TEST_F(EditCopyFileTest, AnImageThatCannotBeWrittenIsReportedAndTheOldFileKept) {

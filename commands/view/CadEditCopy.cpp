@@ -31,6 +31,7 @@
 #include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/winfile.h"
 #include "win/winsys.h"
 
 IMPLEMENT_DYNCREATE(CCadEditCopy, CCadViewCommand)
@@ -158,7 +159,7 @@ HBITMAP CopyBitmap(HBITMAP hSource, int width, int height) {
 }
 
 // A file name in the target's folder that ends like the target, so that the
-// image writer picks the same format; empty when none can be made.
+// image writer picks the same format; empty when none can be made (OS names).
 std::string ImageTempPath(const std::string& target) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
@@ -246,10 +247,11 @@ bool CCadEditCopy::WriteImageFile(CView* pView, const DRect& range, const CStrin
   if (bitmap == nullptr) return false;
   // The image is written beside the target and takes its place only when whole.
   bool written = false;
-  const std::string target = static_cast<const char*>(path);
+  const std::string target = brask::OsPath(path.GetString());
   const std::string temp = ImageTempPath(target);
   if (!temp.empty()) {
-    written = roImageSave(temp.c_str(), bitmap, nullptr) == 0 && ::chmod(temp.c_str(), ImageFileMode(target)) == 0 &&
+    written = roImageSave(brask::ApiPath(temp).c_str(), bitmap, nullptr) == 0 &&
+              ::chmod(temp.c_str(), ImageFileMode(target)) == 0 &&
               ::rename(temp.c_str(), target.c_str()) == 0;
     if (!written) ::unlink(temp.c_str());
   }

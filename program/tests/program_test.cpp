@@ -17,6 +17,7 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "gdi/wingdi.h"
+#include "win/winfile.h"
 #include "ui/uiclipboard.h"
 #include "ui/uimenu.h"
 #include "view/RoImageStretch.h"
@@ -392,6 +393,23 @@ TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
   EXPECT_EQ(std::string(files[0]), absolute);
   EXPECT_STREQ(files[1], "relative.zpw");
   EXPECT_STREQ(files[2], "/no/such/folder/missing.zpw") << "a path, reported when it does not load";
+}
+
+TEST(ProgramCommandLine, NamesOutsideCodePage932AreSetAsideAndJapaneseNamesKept) {
+  QtApp();
+  brask_test::ScratchDir scratch("dravelin_names");
+  ASSERT_TRUE(scratch.ok());
+  const std::string folder = scratch.path() + "/";
+  const std::string japanese = CopySample(folder, "平面図 ｶﾅ.zpw");
+  std::vector<std::string> args = {"Dravelin", japanese, folder + "한글.zpw", folder + "図面𠀋.zpw"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  CPellisBase app;
+  app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  const CStringArray& files = app.GetCommandLineFiles();
+  ASSERT_EQ(files.GetSize(), 1);
+  EXPECT_EQ(brask::OsPath(files[0].GetString()), japanese);
+  EXPECT_EQ(app.GetRefusedNames(), (std::vector<std::string>{folder + "한글.zpw", folder + "図面𠀋.zpw"}));
 }
 
 TEST_F(ProgramCommandTest, ExitCommandClosesTheMainWindowWithItsDocuments) {
