@@ -191,7 +191,7 @@ TEST_F(ScriptCommandTest, AnEventReachesEverySinkWhenOneThrows) {
   EXPECT_EQ(recorder.ids.front(), CComCommandEvent::evMouseMove);
   const TextList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("at line 2."), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("の 2 行目にエラーがあります。"), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find("boom"), std::string::npos) << boxes[0];
 }
 
@@ -220,7 +220,7 @@ TEST_F(ScriptCommandTest, AScriptErrorNamesTheFileAndLineItCameFrom) {
     M()->OnLButtonDown(wnd_.get(), c.flags, Pix(30, 80));
     const TextList boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.file;
-    const std::string where = "Error detected in file " + c.file + " at line " + std::to_string(c.line) + ".";
+    const std::string where = c.file + " の " + std::to_string(c.line) + " 行目にエラーがあります。";
     EXPECT_EQ(boxes[0].rfind(where, 0), 0u) << boxes[0];
   }
 }
