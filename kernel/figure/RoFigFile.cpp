@@ -156,6 +156,8 @@ uint64_t CRoFig::GetContentStamp() const {
     CArchive ar(&memory, CArchive::store);
     FigCtrl ctrl{};
     m_pFigInt->GetFigCtrl(&ctrl);
+    // Who saved it when is no change of the drawing: saving writes it.
+    std::memset(ctrl.info.access, 0, sizeof ctrl.info.access);
     roFigCtrlWrite(ar, &ctrl);
     DrawingCodePage codePage(m_pFigInt);
     CObject* tables[] = {m_pUserLogCtrl, m_pLineStyleCtrl, m_pFontStyleCtrl, m_pCharStyleCtrl, m_pLayerCtrl,
