@@ -31,6 +31,7 @@ constexpr UINT IDS_SCRIPT_ERROR_AT_LINE = 21204;
 constexpr UINT IDS_SCRIPT_ERROR_SOURCE = 21205;
 constexpr UINT IDS_SCRIPT_ERROR_DESCRIPTION = 21206;
 constexpr UINT IDS_SCRIPT_FILE_REFUSED = 21207;
+constexpr UINT IDS_SCRIPT_CAPTION = 21208;
 // A script file larger than this is not read.
 constexpr ULONGLONG kMaxFileBytes = 64u << 20;
 
@@ -282,7 +283,7 @@ BOOL CScriptEngine::OnScriptNotResponding() {
   if (!AfxIsUserPresent()) return TRUE;
   HWND owner = nullptr;
   OnGetWindow(&owner);
-  return MessageBoxA(owner, roManagerString(IDS_SCRIPT_NOT_RESPONDING), roManagerString(IDS_SCRIPT_ERROR_CAPTION),
+  return MessageBoxA(owner, roManagerString(IDS_SCRIPT_NOT_RESPONDING), roManagerString(IDS_SCRIPT_CAPTION),
                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -100,6 +100,7 @@ TEST_F(ScriptWatchdogTest, UserIsAskedAndStopsTheScript) {
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0], kQuestion);
   EXPECT_EQ(ws_.Boxes()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(ws_.Boxes()[0].caption, "スクリプト");
   EXPECT_GT(EvalInt(host, "n"), 0);
 }
 
