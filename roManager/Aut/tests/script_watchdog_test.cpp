@@ -91,29 +91,36 @@ TEST_F(ScriptWatchdogTest, ProgramAnswersItsEventLoopWhileAScriptRuns) {
   EXPECT_EQ(fired, 2) << "a timer and a queued call ran while the script looped";
 }
 
-TEST_F(ScriptWatchdogTest, UserIsAskedAndStopsTheScript) {
+// A user who is there decides: yes stops the script; no lets it run another
+// limit before the next question.
+TEST_F(ScriptWatchdogTest, UserWhoIsThereIsAskedAndDecides) {
   ShowMainWindow();
-  ws_.SetBoxAnswer(IDYES);
-  TestHost host;
-  double seconds = 0;
-  EXPECT_EQ(RunTimed(host, "var n = 0;\nfor (;;) { n++; }", &seconds), E_ABORT);
-  ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0], kQuestion);
-  EXPECT_EQ(ws_.Boxes()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
-  EXPECT_EQ(ws_.Boxes()[0].caption, "スクリプト");
-  EXPECT_GT(EvalInt(host, "n"), 0);
-}
-
-TEST_F(ScriptWatchdogTest, UserWhoGoesOnIsAskedAgainAfterAnotherLimit) {
-  ShowMainWindow();
-  ws_.SetBoxAnswer(IDNO);
-  TestHost host;
-  double seconds = 0;
-  // Runs 2.8 limits, then ends by itself.
-  EXPECT_EQ(RunTimed(host, "var end = Date.now() + 2800;\nwhile (Date.now() < end) {}\nvar done = 1;", &seconds), S_OK);
-  EXPECT_EQ(BoxTexts().size(), 2u);
-  for (const std::string& text : BoxTexts()) EXPECT_EQ(text, kQuestion);
-  EXPECT_EQ(EvalInt(host, "done"), 1);
+  struct Case {
+    int answer;
+    const char* code;
+    HRESULT hr;
+    size_t questions;
+    const char* check;  // an expression that is 1 after the run
+  } cases[] = {
+      {IDYES, "var n = 0;\nfor (;;) { n++; }", E_ABORT, 1, "n > 0 ? 1 : 0"},
+      // Runs 2.8 limits, then ends by itself.
+      {IDNO, "var end = Date.now() + 2800;\nwhile (Date.now() < end) {}\nvar done = 1;", S_OK, 2, "done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ws_.ClearBoxes();
+    ws_.SetBoxAnswer(c.answer);
+    TestHost host;
+    double seconds = 0;
+    EXPECT_EQ(RunTimed(host, c.code, &seconds), c.hr);
+    ASSERT_EQ(ws_.Boxes().size(), c.questions);
+    for (const auto& box : ws_.Boxes()) {
+      EXPECT_EQ(box.text, kQuestion);
+      EXPECT_EQ(box.caption, "スクリプト");
+      EXPECT_EQ(box.type, UINT(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_EQ(EvalInt(host, c.check), 1);
+  }
 }
 
 TEST_F(ScriptWatchdogTest, QuickScriptsAndTheirLoopsKeepTheirMeaning) {
