@@ -154,6 +154,17 @@ TEST_F(ScriptCommandTest, AnswerZeroSkipsTheCommandsOwnHandlingAndTheNextEventSt
   }
 }
 
+TEST_F(ScriptCommandTest, ScriptsKnowTheElementAndNavigationKinds) {
+  CCmdVBSForm* cmd = StartText(
+      "Command.EnableEvents = ro_ETYPE_POINT + ro_ETYPE_LINE + ro_ETYPE_ARC + ro_ETYPE_CHAR + "
+      "16 * (ro_NAVI_POINT + ro_NAVI_ELEM);\n");
+  ASSERT_NE(cmd, nullptr);
+  ASSERT_NE(cmd->GetCommandEvent(), nullptr);
+  EXPECT_EQ(cmd->GetCommandEvent()->GetEnableEvents(), 15 + 16 * 3);
+  EXPECT_TRUE(Boxes().empty());
+  M()->TerminateAll();
+}
+
 TEST_F(ScriptCommandTest, TheScriptCommandRunsUnderItsFixedIdAndEndsCleanly) {
   CCmdVBSForm* cmd = StartText(
       "function Command_OnRun() { Command.MsgBox('run ' + Command.ObjTypeName + ' ' + Command.GetArgumentString()); }\n"
