@@ -297,6 +297,15 @@ CAutDocument* CAutDocument::CreateAutDocument(CDocument* pDoc, int nFlag) {
                            ? CAutApplicationFactory::m_pRuntimeAutDocument
                            : RUNTIME_CLASS(CAutDocument);
   if (brask::aut::SimulatedOutOfMemory()) return nullptr;
+  // A document keeps one object while that object lives: clients that look
+  // it up again meet the same object (and, over the bus, the same path).
+  if (pDoc != nullptr)
+    for (CAutBound* bound : BoundObjects())
+      if (auto* live = dynamic_cast<CAutDocument*>(bound);
+          live != nullptr && live->m_pDocument == pDoc && live->m_nFlag == nFlag && live->GetRuntimeClass() == cls) {
+        live->ExternalAddRef();
+        return live;
+      }
   CObject* obj = cls->CreateObject();
   auto* aut = dynamic_cast<CAutDocument*>(obj);
   if (aut == nullptr) {
@@ -372,6 +381,11 @@ void CAutDocument::CloseDocument(const VARIANT& saveChanges, const VARIANT& file
   if (saveChanges.vt == VT_BOOL && saveChanges.boolVal == VARIANT_FALSE) m_pDocument->SetModifiedFlag(FALSE);
   // A document that cannot be saved as asked stays open.
   if (fileName.vt == VT_BSTR && !SaveAsDocument("ZPW", fileName)) return;
+  // TRUE saves a modified drawing first; whatever is still modified then is
+  // offered to the user, or keeps the document open with an error.
+  if (saveChanges.vt == VT_BOOL && saveChanges.boolVal != VARIANT_FALSE && m_pDocument->IsModified())
+    m_pDocument->DoSave(m_pDocument->GetPathName(), TRUE);
+  if (!brask::dunmore::ConfirmClose({m_pDocument})) return;
   CDocument* doc = m_pDocument;
   m_pDocument = nullptr;
   brask::dunmore::CloseDocument(doc);

@@ -32,7 +32,7 @@ class CViewerDoc : public CViewerEXEDoc {
   // (deleted); a document without a window is deleted at once.
   void CloseDocument();
   // Whether the document may close: asks to save a modified drawing. 0 cancels the close.
-  virtual BOOL SaveModified();
+  BOOL SaveModified() override;
   // Empties the drawing (the command manager hears of it first); skipped while closing.
   virtual void DeleteContents();
 

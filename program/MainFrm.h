@@ -30,8 +30,9 @@ class CChildFrame : public CFrameWnd {
   CViewerEXEView* GetView() const { return m_pView.get(); }
   QMdiSubWindow* GetSubWindow() const { return m_pSub; }
   void SetWindowText(LPCSTR lpszText) override;
-  // Whether the window may close now; a host may ask about its document first.
-  virtual BOOL CanClose() { return TRUE; }
+  // Whether the window may close now: the last window of a modified drawing
+  // offers it for saving first.
+  virtual BOOL CanClose();
   // The user or the program closes the window.
   virtual void OnClose();
   void OnSubWindowDestroyed() { m_pSub = nullptr; }

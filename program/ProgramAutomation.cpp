@@ -2,18 +2,40 @@
 
 #include <strings.h>
 
+#include <optional>
+
 #include "AutApplication.h"
+#include "figure/RoFigChangeWatch.h"
 #include "ole/dbus/dbusserver.h"
+#include "ole/olecall.h"
 #include "ui/uiole.h"
 
 namespace dravelin {
+
+namespace {
+
+// What a client's call changed in the open drawings marks them modified.
+std::optional<CRoFigChangeWatch>& ClientCallWatch() {
+  static std::optional<CRoFigChangeWatch> watch;
+  return watch;
+}
+void OnClientCallBegin() { ClientCallWatch().emplace(); }
+void OnClientCallEnd() {
+  if (ClientCallWatch()) ClientCallWatch()->Commit();
+  ClientCallWatch().reset();
+}
+
+}  // namespace
 
 bool IsAutomationSwitch(const char* arg) {
   return arg != nullptr && (strcasecmp(arg, "--automation") == 0 || strcasecmp(arg, "/Automation") == 0);
 }
 
-CProgramAutomation::CProgramAutomation() = default;
-CProgramAutomation::~CProgramAutomation() { Withdraw(); }
+CProgramAutomation::CProgramAutomation() { brask::SetClientCallObserver(&OnClientCallBegin, &OnClientCallEnd); }
+CProgramAutomation::~CProgramAutomation() {
+  Withdraw();
+  brask::SetClientCallObserver(nullptr, nullptr);
+}
 
 bool CProgramAutomation::Publish() {
   Withdraw();

@@ -503,6 +503,16 @@ void CMainFrame::SetMessageText(LPCSTR lpszText) {
 
 BOOL CMainFrame::OnClose() {
   if (m_bClosing) return TRUE;
+  // Closing the window offers each modified drawing for saving first.
+  if (auto* window = static_cast<dravelin_qt::MainWindow*>(m_pWindow); window != nullptr && window->inClose) {
+    std::vector<CViewerEXEDoc*> asked;
+    for (const auto& child : m_children)
+      if (auto* doc = child->GetView() ? dynamic_cast<CViewerEXEDoc*>(child->GetView()->GetDocument()) : nullptr;
+          doc != nullptr && std::find(asked.begin(), asked.end(), doc) == asked.end()) {
+        asked.push_back(doc);
+        if (!doc->SaveModified()) return FALSE;
+      }
+  }
   m_bClosing = true;
   CRoCommandManager* manager = roGetCommandManager();
   manager->TerminateAll();
@@ -569,6 +579,11 @@ std::unique_ptr<CViewerEXEView> CChildFrame::NewView() { return std::make_unique
 void CChildFrame::SetWindowText(LPCSTR lpszText) {
   CFrameWnd::SetWindowText(lpszText);
   if (m_pSub) m_pSub->setWindowTitle(Text(lpszText));
+}
+
+BOOL CChildFrame::CanClose() {
+  auto* doc = m_pView ? dynamic_cast<CViewerEXEDoc*>(m_pView->GetDocument()) : nullptr;
+  return doc == nullptr || doc->GetViewCount() > 1 || doc->SaveModified();
 }
 
 void CChildFrame::OnClose() {

@@ -1,5 +1,9 @@
 #include "ProgramTexts.h"
 
+#include <cstring>
+
+#include "win/winfile.h"
+
 namespace dravelin {
 
 const FixedCommand* FixedCommands(int* count) {
@@ -17,6 +21,15 @@ const char* TextCaption() { return "Dravelin"; }
 const char* TextDocStrings() { return "\nDravelin\nDravelin\n図面ファイル (*.zpw)\n.ZPW\nDravelin.Document\n図面ファイル"; }
 const char* TextLoadFailed() { return "図面ファイルを開けませんでした。\n%s\n\n%s"; }
 const char* TextLoadFailedNoReason() { return "図面ファイルとして読み込めません。"; }
+const char* TextLoadFailedReason(const char* path) {
+  if (path == nullptr || std::strstr(path, "://") != nullptr || std::strchr(path, '|') != nullptr)
+    return TextLoadFailedNoReason();
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "ファイルが見つかりません。";
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "フォルダーは図面として開けません。";
+  return TextLoadFailedNoReason();
+}
+const char* TextAskToSave() { return "%s への変更を保存しますか?"; }
 const char* TextWorkFolderMissing() { return "作業フォルダが見つかりません。\n%s"; }
 const char* TextRecordStoreFailed() { return "作業領域を確保できません。作業フォルダの空き容量を確認してください。"; }
 const char* TextAboutTitle() { return "バージョン情報"; }

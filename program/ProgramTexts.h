@@ -32,6 +32,10 @@ const char* TextCaption();            // message-box caption
 const char* TextDocStrings();
 const char* TextLoadFailed();         // "%s" the path, then the loader's reason
 const char* TextLoadFailedNoReason(); // the reason when the loader gave none
+// The reason shown for a path the loader gave none for: a missing file or a
+// folder says so, anything else cannot be read as a drawing.
+const char* TextLoadFailedReason(const char* path);
+const char* TextAskToSave();  // "%s" the drawing's title
 const char* TextWorkFolderMissing();  // "%s" the folder
 const char* TextRecordStoreFailed();
 const char* TextAboutTitle();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AutDocument.h"
+#include "ProgramTexts.h"
 #include "ViewerEXEView.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
@@ -36,6 +37,28 @@ CViewerEXEDoc::~CViewerEXEDoc() {
 
 BOOL CViewerEXEDoc::IsModified() const {
   return CDocument::IsModified() || (m_pFig != nullptr && m_pFig->IsModified());
+}
+
+void CViewerEXEDoc::SetModifiedFlag(BOOL bModified) {
+  CDocument::SetModifiedFlag(bModified);
+  if (!bModified && m_pFig != nullptr) m_pFig->SetModifiedFlag(0);
+}
+
+BOOL CViewerEXEDoc::SaveModified() {
+  if (!IsModified()) return TRUE;
+  CString prompt;
+  prompt.Format(dravelin::TextAskToSave(), GetTitle().IsEmpty() ? GetPathName().GetString() : GetTitle().GetString());
+  CWnd* main = AfxGetMainWnd();
+  switch (::MessageBoxA(main != nullptr ? main->m_hWnd : nullptr, prompt, dravelin::TextCaption(),
+                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      return DoSave(GetPathName(), TRUE);
+    case IDNO:
+      SetModifiedFlag(FALSE);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 BOOL CViewerEXEDoc::OnOpenDocument(LPCSTR lpszPathName) {

@@ -28,6 +28,12 @@ class CViewerEXEDoc : public CDocument {
   CRoFig* GetFig() const { return m_pFig; }
   // Changed: the document's own flag, or changes in its drawing.
   BOOL IsModified() const override;
+  // Clearing the flag clears the drawing's own count as well: the document
+  // then matches its file, or its changes were given up.
+  void SetModifiedFlag(BOOL bModified = TRUE) override;
+  // Offers a modified drawing for saving before it closes: yes saves it, no
+  // gives up its changes. TRUE when the document may close.
+  virtual BOOL SaveModified();
   // Writes the drawing in its own format (its path when null); a read-only
   // drawing is not written over its own name.
   BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;

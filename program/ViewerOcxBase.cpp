@@ -463,7 +463,7 @@ int CViewerOcxBase::ChooseArchiveMembers(LPCSTR lpszArchive, CStringArray& membe
 int CViewerOcxBase::ReportLoadFailure(LPCSTR lpszPathName, const CString& reason) {
   const CString text =
       ProgramFormat(dravelin::TextLoadFailed(), lpszPathName,
-                    reason.IsEmpty() ? dravelin::TextLoadFailedNoReason() : reason.GetString());
+                    reason.IsEmpty() ? dravelin::TextLoadFailedReason(lpszPathName) : reason.GetString());
   return MessageBoxA(m_pMainFrame ? m_pMainFrame->m_hWnd : nullptr, text, dravelin::TextCaption(),
                      MB_OK | MB_ICONEXCLAMATION);
 }

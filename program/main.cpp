@@ -6,6 +6,11 @@
 #include <cstdlib>
 
 #include "ViewerOcxBase.h"
+#include "win/winversion.h"
+
+// The program's version record: automation's GetVersionNo answers 513 from it.
+BRASK_VERSION_RECORD(VFT_APP, (5, 1, 3, 0), (5, 1, 3, 0), {"ProductName", "Dravelin"}, {"FileVersion", "5, 1, 3, 0"},
+                     {"ProductVersion", "5, 1, 3, 0"});
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);

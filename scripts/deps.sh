@@ -12,7 +12,7 @@ PACKAGES=(
   libpolyclipping-dev libcpp-httplib-dev libemf2svg-dev
   7zip gcab libarchive-tools jlha-utils zip
   cups-daemon cups-client libcups2-dev poppler-utils xdg-utils
-  dbus-daemon
+  dbus-daemon python3-dbus
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -236,6 +236,40 @@ TEST_F(AutDocumentsTest, CloseOfADocumentDiscardsSavesOrKeepsItsChanges) {
   EXPECT_EQ(template_->GetDocumentCount(), 1);
 }
 
+TEST_F(AutDocumentsTest, CloseOfAModifiedDocumentNeverDropsItsChangesUnasked) {
+  a_->SetModifiedFlag(TRUE);
+  b_->SetModifiedFlag(TRUE);
+  Var docA = DocObject(a_);
+  auto* autA = ObjectOf<CAutDocument>(docA);
+  // Omitted: nobody to ask, so the document stays open and the caller hears why.
+  AfxOleSetUserCtrl(FALSE);
+  bool refused = false;
+  try {
+    autA->CloseDocument(Var::Missing().v, Var::Missing().v);
+  } catch (COleDispatchException* e) {
+    refused = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(closed_.empty());
+  EXPECT_TRUE(CTestDoc::saved.empty());
+  // TRUE saves it, then it closes.
+  autA->CloseDocument(Var::Bool(true).v, Var::Missing().v);
+  EXPECT_EQ(CTestDoc::saved, std::vector<std::string>{"/d/First.zpw"});
+  EXPECT_EQ(closed_.size(), 1u);
+  // With the user, the user decides.
+  AfxOleSetUserCtrl(TRUE);
+  Var docB = DocObject(b_);
+  auto* autB = ObjectOf<CAutDocument>(docB);
+  ui_.SetBoxAnswer(IDCANCEL);
+  autB->CloseDocument(Var::Missing().v, Var::Missing().v);
+  EXPECT_EQ(closed_.size(), 1u);
+  ui_.SetBoxAnswer(IDNO);
+  autB->CloseDocument(Var::Missing().v, Var::Missing().v);
+  EXPECT_EQ(closed_.size(), 2u);
+  EXPECT_EQ(CTestDoc::saved.size(), 1u);
+}
+
 TEST_F(AutDocumentsTest, SaveAsHonoursTheFileType) {
   Var doc = DocObject(a_);
   auto* aut = ObjectOf<CAutDocument>(doc);

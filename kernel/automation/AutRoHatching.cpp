@@ -1,5 +1,6 @@
 #include "automation/AutRoHatching.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -289,7 +290,9 @@ IDispatch* CAutRoHatchSxfLine::GetBase() { return PointView(this, offsetof(_Hatc
 LONG CAutRoHatchSxfLine::GetOption() { return LONG(m_bind.Data().Option); }
 void CAutRoHatchSxfLine::SetOption(LONG v) { m_bind.Data().Option = uint32_t(v); }
 LONG CAutRoHatchSxfLine::GetnLine() { return m_bind.Data().Count; }
-void CAutRoHatchSxfLine::SetnLine(LONG v) { m_bind.Data().Count = v; }
+// The record has four line slots: a count beyond them would send readers of
+// the stored hatching past its lines.
+void CAutRoHatchSxfLine::SetnLine(LONG v) { m_bind.Data().Count = std::clamp<LONG>(v, 0, 4); }
 IDispatch* CAutRoHatchSxfLine::GetLine(LONG nIndex) {
   if (!InRange(nIndex, 4)) return nullptr;
   return HandOutOr503(TryNew<CAutRoHatchSxfAttr>(this, &SxfSetOf, nIndex));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "automation/AutRoFig.h"
@@ -20,6 +21,7 @@
 #include "search/RoSch.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 
 namespace {
@@ -29,9 +31,53 @@ constexpr int kNoLoad = -998;
 // Copy mask of a working copy: everything but the views.
 constexpr unsigned kCopyAllButViews = static_cast<unsigned>(-65);
 
-CRoFig* Fig(int fig) {
+// Drawings whose last load failed: every call on them fails until a load
+// succeeds or they are destroyed, so that nothing is drawn or saved from a
+// drawing that is not the file asked for.
+std::set<int>& FailedLoads() {
+  static std::set<int> failed;
+  return failed;
+}
+
+CRoFig* AnyFig(int fig) {
   CRoFigManager* figs = roGetFigManager();
   return fig >= 0 && figs != nullptr ? figs->GetFig(fig) : nullptr;
+}
+
+CRoFig* Fig(int fig) { return FailedLoads().count(fig) != 0 ? nullptr : AnyFig(fig); }
+
+bool Exists(const std::string& path) { return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A path as the kernel takes it (code page 932). Callers may pass code page
+// 932 or UTF-8 (the convention of Linux programs): a name that is UTF-8 with
+// characters beyond ASCII is read as UTF-8, unless only its code page 932
+// reading names something that exists.
+std::string KernelPath(const char* path) {
+  const std::string given = path != nullptr ? path : "";
+  bool ascii = true;
+  for (unsigned char c : given) ascii = ascii && c < 0x80;
+  if (ascii) return given;
+  const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, given.data(), int(given.size()), nullptr, 0);
+  if (wide <= 0) return given;
+  bool lossy = false;
+  const std::string converted = brask::Utf8ToCp932(given, &lossy);
+  if (lossy || converted.empty()) return given;
+  if (Exists(converted)) return converted;
+  if (Exists(given)) return given;
+  return Exists(FolderOf(given)) && !Exists(FolderOf(converted)) ? given : converted;
+}
+
+int RecordCount(CRoFig* f) {
+  CRoDtbCtrl* ctrl = f->GetDtbCtrl();
+  if (ctrl == nullptr) return 0;
+  int count = 0;
+  for (int no = ctrl->GetNextDtbNo(-1); no >= 0; no = ctrl->GetNextDtbNo(no)) count += std::max(0, ctrl->GetRecordCount(no));
+  return count;
 }
 
 CRoView* View(int fig, int view, CRoViewCtrl** ctrl = nullptr) {
@@ -95,8 +141,12 @@ int roFigCreate(void) {
 
 int roFigDestroy(int fig) {
   CRoFigManager* figs = roGetFigManager();
-  if (fig < 0) return figs->Remove(-1);
-  CRoFig* f = Fig(fig);
+  if (fig < 0) {
+    FailedLoads().clear();
+    return figs->Remove(-1);
+  }
+  CRoFig* f = AnyFig(fig);
+  FailedLoads().erase(fig);
   return f != nullptr ? figs->Remove(f) : 0;
 }
 
@@ -104,12 +154,16 @@ int roFigLoad(int fig, const char* path) {
   if (fig == kNoLoad) return 1;
   const bool readOnly = fig >= 0 && (fig & kReadOnlyBit) != 0;
   if (readOnly) fig &= ~kReadOnlyBit;
-  CRoFig* target = Fig(fig);
+  CRoFig* target = AnyFig(fig);
   if (target == nullptr || path == nullptr) return 0;
   std::unique_ptr<CRoFig> loaded = NewFig();
   if (loaded == nullptr) return 0;
   if (readOnly) loaded->SetReadOnly(kReadOnlyBit);
-  const int result = roGetFigManager()->DoLoad(path, loaded.get(), nullptr, nullptr);
+  const int result = roGetFigManager()->DoLoad(KernelPath(path).c_str(), loaded.get(), nullptr, nullptr);
+  if (result)
+    FailedLoads().erase(fig);
+  else
+    FailedLoads().insert(fig);
   if (result) {
     if (readOnly) loaded->SetReadOnly(kReadOnlyBit);
     target->Copy(*loaded, kCopyAllButViews);
@@ -125,8 +179,10 @@ int roFigLoad(int fig, const char* path) {
 int roFigSave(int fig, const char* path) {
   CRoFig* f = Fig(fig);
   if (f == nullptr) return 0;
-  const std::string target = path != nullptr ? std::string(path) : std::string(f->GetPathName());
+  const std::string target = path != nullptr ? KernelPath(path) : std::string(f->GetPathName());
   if (target.empty()) return 0;
+  // A drawing that never held anything does not replace a file.
+  if (f->GetPathName().IsEmpty() && RecordCount(f) == 0 && Exists(target)) return 0;
   std::unique_ptr<CRoFig> copy = NewFig();
   if (copy == nullptr) return 0;
   copy->Copy(*f, kCopyAllButViews);

@@ -4,7 +4,9 @@
  * A figure handle is a drawing's number in the figure manager's list, a view
  * handle the view's number in that drawing's views (0 to 65535). A handle that
  * names nothing gives the function's failure value. Window and device-context
- * handles are the platform's. Strings are in code page 932. */
+ * handles are the platform's. Strings are in code page 932; paths may also
+ * be UTF-8. A drawing whose last load failed fails every call but a load
+ * and roFigDestroy. */
 #ifndef BRASK_RO_FIG_API_H
 #define BRASK_RO_FIG_API_H
 

@@ -6,6 +6,8 @@
 // kernel/view/RoFigView.cpp.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 
 #include "afx/afxcoll.h"
@@ -114,6 +116,9 @@ class CRoFig : public CObject {
   void SetModifiedCount(DWORD dwCount) { m_dwModified = dwCount; }
   void SetModifiedFlag(int bOn = 1);
   int IsModified() const { return m_dwModified > 0 ? 1 : 0; }
+  // A digest of the header and the tables (not the record stores, whose
+  // writes count in the modified count); 0 when they cannot be read.
+  uint64_t GetContentStamp() const;
   FILETIME GetFigID();
   CRoConverter* GetConverter() const { return m_pConverter; }
   void SetConverter(CRoConverter* pConv) { m_pConverter = pConv; }

@@ -1,5 +1,6 @@
 // The native drawing file: the header block, then the eight tables in their
 // fixed order under the drawing's code page; loading and the safe save.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -145,6 +146,36 @@ void CRoFig::SerializeTables(CArchive& ar) {
   for (CObject* table : tables)
     if (table == nullptr) AfxThrowArchiveException(CArchiveException::genericException, "CRoFig");
   for (CObject* table : tables) table->Serialize(ar);
+}
+
+uint64_t CRoFig::GetContentStamp() const {
+  using namespace RoFigFile_detail;
+  if (m_pFigInt == nullptr) return 0;
+  CMemFile memory;
+  try {
+    CArchive ar(&memory, CArchive::store);
+    FigCtrl ctrl{};
+    m_pFigInt->GetFigCtrl(&ctrl);
+    // Who saved it when is no change of the drawing: saving writes it.
+    std::memset(ctrl.info.access, 0, sizeof ctrl.info.access);
+    roFigCtrlWrite(ar, &ctrl);
+    DrawingCodePage codePage(m_pFigInt);
+    CObject* tables[] = {m_pUserLogCtrl, m_pLineStyleCtrl, m_pFontStyleCtrl, m_pCharStyleCtrl, m_pLayerCtrl,
+                         m_pTipInfoCtrl};
+    for (CObject* table : tables)
+      if (table != nullptr) table->Serialize(ar);
+    ar.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+  // FNV-1a over the bytes.
+  const ULONGLONG length = memory.GetLength();
+  BYTE* bytes = memory.Detach();
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (ULONGLONG i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  free(bytes);
+  return hash == 0 ? 1 : hash;
 }
 
 int CRoFig::SerializeFile(CFile& file, UINT mode) {

@@ -88,7 +88,7 @@ class CDocument : public CObject {
   virtual void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
   // Whether the document has changes not saved; hosts add what else counts.
   virtual BOOL IsModified() const { return m_bModified; }
-  void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+  virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
   // Reads the document from the file; FALSE when it cannot.
   virtual BOOL OnOpenDocument(LPCSTR lpszPathName) {
     (void)lpszPathName;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "ole/olecall.h"
 #include "ole/oledriver.h"
 
 IMPLEMENT_DYNAMIC(COleObjectFactory, CCmdTarget)
@@ -32,6 +33,12 @@ LONG AfxOleGetLockCount() { return OleAppLocks().locks; }
 void AfxOleSetLockCount(LONG nCount) { OleAppLocks().locks = nCount < 0 ? 0 : nCount; }
 void AfxOleSetUserCtrl(BOOL bUserCtrl) { OleAppLocks().userCtrl = bUserCtrl ? TRUE : FALSE; }
 BOOL AfxOleGetUserCtrl() { return OleAppLocks().userCtrl; }
+
+BOOL AfxIsUserPresent() {
+  CWnd* main = AfxGetMainWnd();
+  if (main == nullptr || main->m_hWnd == nullptr || !::IsWindowVisible(main->m_hWnd)) return FALSE;
+  return brask::CurrentClientCall() == nullptr || OleAppLocks().userCtrl;
+}
 
 void AfxOleOnReleaseAllObjects() {
   if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->m_hWnd != nullptr)

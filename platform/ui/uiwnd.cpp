@@ -9,6 +9,7 @@
 #include "win/winfile.h"
 #include "win/winsys.h"
 #include "ui/uiheadless.h"
+#include "ole/olecall.h"
 
 namespace brask::ui {
 
@@ -265,6 +266,19 @@ HWND GetCapture() { return Current().GetCapture(); }
 BOOL ReleaseCapture() { return Current().ReleaseCapture() ? TRUE : FALSE; }
 UINT GetDoubleClickTime() { return Current().GetDoubleClickTime(); }
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  // During an outside client's call with no user to answer, the text becomes
+  // the call's error and the box answers as if cancelled.
+  if (brask::CurrentClientCall() != nullptr && !AfxIsUserPresent()) {
+    brask::DivertToClientCall(lpText);
+    switch (uType & 0xFu) {
+      case MB_OK:
+        return IDOK;
+      case MB_YESNO:
+        return IDNO;
+      default:
+        return IDCANCEL;
+    }
+  }
   return Current().MessageBox(hWnd, lpText, lpCaption, uType);
 }
 

@@ -268,6 +268,9 @@ HWND GetCapture();
 BOOL ReleaseCapture();
 UINT GetDoubleClickTime();
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+// Whether a user is there to answer a box: the main window is shown and no
+// outside client's call runs, or the user has control (AfxOleGetUserCtrl).
+BOOL AfxIsUserPresent();
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void* lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 BOOL GetCursorPos(LPPOINT lpPoint);

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <functional>
 
 #include "DispatchClient.h"
 #include "ViewerAutApplication.h"
 #include "ViewerEXEDoc.h"
 #include "command/RoApp.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFig.h"
+#include "ole/olecall.h"
 #include "ole/oledriver.h"
 #include "ui/uiole.h"
 
@@ -222,6 +225,66 @@ TEST_F(ProgramAutomationTest, ADocumentObjectOutlivingItsDrawingIsSafe) {
   DispClient(frame.Dispatch()).Get("Caption");
   DispClient(view.Dispatch()).Get("Parent");
   EXPECT_EQ(DocumentCount(), 1);
+}
+
+// Each write path of the object model marks the drawing modified when the
+// client's call ends; a save answers with the drawing saved again, and Quit
+// without the user then keeps a changed drawing.
+TEST_F(ProgramAutomationTest, EveryWritePathMarksTheDrawingAndSavingClearsIt) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw")}), 1);
+  Var doc = Document("first.zpw");
+  DispClient d(doc.Dispatch());
+  Var fig = d.Get("roFig");
+  DispClient f(fig.Dispatch());
+  struct Path {
+    const char* what;
+    std::function<void()> change;
+  } paths[] = {
+      {"DeleteRecord", [&] {
+         Var dtbs = f.Get("roDtbCtrl");
+         EXPECT_NE(DispClient(dtbs.Dispatch()).Call("DeleteRecord", {Var(LONG(-1)), Var(LONG(1))}).Long(), 0);
+       }},
+      {"FigInfo.Designer through SetAttr", [&] {
+         Var figInt = f.Get("roFigInt");
+         DispClient fi(figInt.Dispatch());
+         Var info = fi.Get("FigInfo");
+         EXPECT_EQ(DispClient(info.Dispatch()).Put("Designer", Var("設計 太郎")), S_OK);
+         EXPECT_NE(fi.Call("SetAttr", {info}).Long(), 0);
+       }},
+      {"DrawOrder", [&] {
+         Var figInt = f.Get("roFigInt");
+         DispClient fi(figInt.Dispatch());
+         EXPECT_EQ(fi.Put("DrawOrder", Var(LONG(fi.Get("DrawOrder").Long() == 0 ? 1 : 0))), S_OK);
+       }},
+      {"Modified", [&] { EXPECT_EQ(f.Put("Modified", Var::Bool(true)), S_OK); }},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.what);
+    ASSERT_EQ(d.Get("Saved").Long(), 1);
+    {
+      brask::CClientCall call;
+      p.change();
+    }
+    EXPECT_EQ(d.Get("Saved").Long(), 0);
+    AfxOleSetUserCtrl(FALSE);
+    DispClient(App()).Call("Quit");
+    AfxOleSetUserCtrl(TRUE);
+    EXPECT_EQ(DocumentCount(), 1) << "Quit keeps the changed drawing";
+    EXPECT_EQ(d.Call("Save").Long(), 1);
+    EXPECT_EQ(d.Get("Saved").Long(), 1);
+  }
+  // What was saved is what the drawing holds.
+  auto* viewerDoc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(0));
+  ASSERT_NE(viewerDoc, nullptr);
+  EXPECT_FALSE(viewerDoc->GetFig()->IsModified());
+  // Reading alone changes nothing.
+  {
+    brask::CClientCall call;
+    Var figInt = f.Get("roFigInt");
+    DispClient(figInt.Dispatch()).Get("FigInfo");
+    DispClient(f.Get("roDtbCtrl").Dispatch()).Call("GetRecordCount", {Var(LONG(0))});
+  }
+  EXPECT_EQ(d.Get("Saved").Long(), 1);
 }
 
 }  // namespace

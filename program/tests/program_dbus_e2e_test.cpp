@@ -105,6 +105,7 @@ class ProgramOnBus {
   }
 
   bool ok() const { return ok_; }
+  std::string BusAddress() const { return bus_.Address(); }
   brask::CDBusAutomationClient& Client() { return client_; }
   std::string Folder() const { return dir_.path() + "/"; }
   std::string Log() const {
@@ -388,6 +389,30 @@ TEST_F(ProgramDBusE2E, AProgramTheUserWasGivenOutlivesItsClients) {
   program_->Client().Disconnect();
   EXPECT_FALSE(program_->Ended(3000)) << "the user now controls the program";
   EXPECT_TRUE(program_->NameOwned());
+}
+
+// An outside client written in Python (python3-dbus) runs a whole session:
+// a Japanese-named drawing opened, read, changed three ways and saved, a
+// missing file, a runaway script stopped while the program answers, Quit.
+TEST_F(ProgramDBusE2E, APythonClientRunsASessionAndQuitsWithoutAPrompt) {
+  if (std::system("/usr/bin/python3 -c 'import dbus' >/dev/null 2>&1") != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << "python3-dbus is missing";
+    GTEST_SKIP() << "python3-dbus is missing";
+  }
+  const std::string folder = program_->Folder();
+  std::filesystem::copy_file(DRAVELIN_SAMPLE, folder + "sample.zpw", std::filesystem::copy_options::overwrite_existing);
+  const std::string log = folder + "client.log";
+  const std::string cmd = "env DBUS_SESSION_BUS_ADDRESS='" + program_->BusAddress() + "' /usr/bin/python3 '" +
+                          BRASK_BUS_CLIENTS + "/dbus_session.py' '" + folder + "' > '" + log + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(rc, 0) << output << program_->Log();
+  EXPECT_NE(output.find("quit answered"), std::string::npos) << output;
+  app_ = Var();
+  program_->Client().Disconnect();
+  EXPECT_TRUE(program_->Ended(30000)) << program_->Log();
 }
 
 }  // namespace

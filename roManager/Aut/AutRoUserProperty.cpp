@@ -18,6 +18,8 @@ namespace {
 
 // The largest value the settings keep in their 16-bit words.
 constexpr LONG kWordMax = 0xFFFF;
+// An automatic angle this close to zero counts as zero (degrees).
+constexpr double kAngleTolerance = 1e-6;
 
 BSTR Text(const char* text) { return brask::aut::TypeName(text != nullptr ? text : ""); }
 
@@ -227,10 +229,8 @@ void CAutRoUserProperty::SetbDetailPenWidth(BOOL v) {
 }
 LONG CAutRoUserProperty::GetnCmdPropControl() { return 1; }
 void CAutRoUserProperty::SetnCmdPropControl(LONG) {}
-// Seam: nCmdBoxControl waits for the user settings to keep the command box's
-// control word; until then it answers 0 and a value set is not kept.
-LONG CAutRoUserProperty::GetnCmdBoxControl() { return 0; }
-void CAutRoUserProperty::SetnCmdBoxControl(LONG) {}
+LONG CAutRoUserProperty::GetnCmdBoxControl() { return m_pProp->GetCmdBoxControl(); }
+void CAutRoUserProperty::SetnCmdBoxControl(LONG v) { m_pProp->SetCmdBoxControl(v); }
 BOOL CAutRoUserProperty::GetbImportMode() { return m_pProp->GetOptions(0x10000) != 0 ? TRUE : FALSE; }
 void CAutRoUserProperty::SetbImportMode(BOOL v) { m_pProp->SetOptions(0x10000, v ? 1 : 0); }
 AUT_USER_FLAG(bExportMode, IsExport, Export)
@@ -376,11 +376,12 @@ AUT_USER_FLAG(bNavigationPointNameAll, IsNavigationPointNameAll, NavigationPoint
 LONG CAutRoUserProperty::GetnNavigationRelation() { return m_pProp->IsNavigationRelation(); }
 void CAutRoUserProperty::SetnNavigationRelation(LONG v) { m_pProp->NavigationRelation(v); }
 
-// Seam: dAutoAngle waits for the user settings to keep the automatic angle;
-// until then it answers the angle of unset settings, 15 degrees, and a value
-// set is not kept.
-double CAutRoUserProperty::GetdAutoAngle() { return 15.0; }
-void CAutRoUserProperty::SetdAutoAngle(double) {}
+// A stored angle of zero or below answers the default step of 15 degrees.
+double CAutRoUserProperty::GetdAutoAngle() {
+  const double angle = m_pProp->GetAutoAngle();
+  return angle <= kAngleTolerance ? 15.0 : angle;
+}
+void CAutRoUserProperty::SetdAutoAngle(double v) { m_pProp->SetAutoAngle(std::fabs(v) <= kAngleTolerance ? 0.0 : v); }
 
 AUT_USER_FLAG(bRect1Cross, IsRect1Cross, Rect1Cross)
 LONG CAutRoUserProperty::GetnCursorType() { return m_pProp->GetCursorType(); }

@@ -147,8 +147,14 @@ BOOL CComCommandScript::Open(CComCommandEvent* pEvent, const char* lpszPath, HWN
     Close();
     return FALSE;
   }
+  // The enumerations the script objects' type library gives scripts:
+  // ELEMTYPE (element kinds as bits) and NAVITYPE.
+  static const char kEnumerations[] =
+      "var ro_ETYPE_POINT = 1, ro_ETYPE_LINE = 2, ro_ETYPE_ARC = 4, ro_ETYPE_CHAR = 8, ro_NAVI_POINT = 1, "
+      "ro_NAVI_ELEM = 2;";
   const char* text = m_pEngine->GetScriptText();
-  if (FAILED(m_pEngine->ParseScriptText(Wide(text), nullptr, nullptr, nullptr, 0, 0, SCRIPTTEXT_ISVISIBLE, nullptr,
+  if (FAILED(m_pEngine->ParseScriptText(Wide(kEnumerations), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr)) ||
+      FAILED(m_pEngine->ParseScriptText(Wide(text), nullptr, nullptr, nullptr, 0, 0, SCRIPTTEXT_ISVISIBLE, nullptr,
                                         nullptr))) {
     Close();
     return FALSE;

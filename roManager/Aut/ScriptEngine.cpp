@@ -7,6 +7,7 @@
 #include "afx/afxfile.h"
 #include "base/roBase64.h"
 #include "base/roStrHelper.h"
+#include "command/RoManagerModule.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uiframe.h"
 #include "win/winfile.h"
@@ -22,6 +23,15 @@ const CLSID CLSID_JScript = {0xF414C260, 0x6AC0, 0x11CF, {0xB6, 0xD1, 0x00, 0xAA
 namespace {
 
 constexpr UINT kBoxStyle = MB_OK | MB_ICONWARNING;
+// Texts of the script host (res/script.rc).
+constexpr UINT IDS_SCRIPT_NOT_RESPONDING = 21201;
+constexpr UINT IDS_SCRIPT_ERROR_CAPTION = 21202;
+constexpr UINT IDS_SCRIPT_ERROR_IN_FILE = 21203;
+constexpr UINT IDS_SCRIPT_ERROR_AT_LINE = 21204;
+constexpr UINT IDS_SCRIPT_ERROR_SOURCE = 21205;
+constexpr UINT IDS_SCRIPT_ERROR_DESCRIPTION = 21206;
+constexpr UINT IDS_SCRIPT_FILE_REFUSED = 21207;
+constexpr UINT IDS_SCRIPT_CAPTION = 21208;
 // A script file larger than this is not read.
 constexpr ULONGLONG kMaxFileBytes = 64u << 20;
 
@@ -88,10 +98,10 @@ int CScriptEngine::AddScriptText(const char* fileName, const char* text, int fir
 
 void CScriptEngine::ShowFileError(const char* fileName, int line) {
   CString message;
-  message.Format("Error detected in file %s at line %d.", fileName, line);
+  message.Format(roManagerString(IDS_SCRIPT_FILE_REFUSED), fileName, line);
   HWND owner = nullptr;
   OnGetWindow(&owner);
-  MessageBoxA(owner, message, "", kBoxStyle);
+  MessageBoxA(owner, message, roManagerString(IDS_SCRIPT_ERROR_CAPTION), kBoxStyle);
 }
 
 int CScriptEngine::AddScriptTextImpl(const char* fileName, const char* text, int firstLine, int depth,
@@ -246,24 +256,35 @@ void CScriptEngine::OnStateChange(SCRIPTSTATE state) {
 }
 
 void CScriptEngine::OnScriptError(const CScriptError* error) {
+  // One line is named: the line in the file it came from (counted from 1),
+  // or the script-text line when no file is known.
   CString message;
   if (error != nullptr) {
-    // Where the line came from, through the includes.
     char file[264];
     int fileLine = 0;
     const int record = GetScriptTextLine(error->line, file, &fileLine, nullptr);
     if (record >= 0) fileLine = LineInOwnFile(static_cast<size_t>(record), error->line);
-    if (file[0] != 0) message.Format("Error detected in file %s at line %d.\n", file, fileLine + 1);
-    message.AppendFormat("Script error detected at line %d.", error->line);
-    if (!error->sourceLine.IsEmpty()) message += "\nSource line: " + error->sourceLine;
-    if (!error->description.IsEmpty()) message += "\nDescription: " + error->description;
+    if (file[0] != 0)
+      message.Format(roManagerString(IDS_SCRIPT_ERROR_IN_FILE), file, fileLine + 1);
+    else
+      message.Format(roManagerString(IDS_SCRIPT_ERROR_AT_LINE), error->line + 1);
+    if (!error->sourceLine.IsEmpty()) message += roManagerString(IDS_SCRIPT_ERROR_SOURCE) + error->sourceLine;
+    if (!error->description.IsEmpty()) message += roManagerString(IDS_SCRIPT_ERROR_DESCRIPTION) + error->description;
   } else {
-    message.Format("Script error detected at line %d.", 0);
+    message.Format(roManagerString(IDS_SCRIPT_ERROR_AT_LINE), 1);
   }
   HWND owner = nullptr;
   OnGetWindow(&owner);
-  MessageBoxA(owner, message, "", kBoxStyle);
+  MessageBoxA(owner, message, roManagerString(IDS_SCRIPT_ERROR_CAPTION), kBoxStyle);
   m_hrRun = E_FAIL;
+}
+
+BOOL CScriptEngine::OnScriptNotResponding() {
+  if (!AfxIsUserPresent()) return TRUE;
+  HWND owner = nullptr;
+  OnGetWindow(&owner);
+  return MessageBoxA(owner, roManagerString(IDS_SCRIPT_NOT_RESPONDING), roManagerString(IDS_SCRIPT_CAPTION),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CScriptEngine::OnEnterScript() {}

@@ -157,6 +157,9 @@ class CScriptEngine : public CCmdTarget {
   virtual void OnScriptTerminate(const VARIANT* result, const EXCEPINFO* excepinfo);
   virtual void OnStateChange(SCRIPTSTATE state);
   virtual void OnScriptError(const CScriptError* error);
+  // The script has run the user's limit without the program getting back to
+  // its event loop: TRUE stops it. A user present is asked; else TRUE.
+  virtual BOOL OnScriptNotResponding();
   virtual void OnEnterScript();
   virtual void OnLeaveScript();
   virtual HRESULT OnGetWindow(HWND* phwnd);

@@ -3,10 +3,12 @@
 #include "Aut/ScriptEngineJs.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "settings/RoUserProperty.h"
 #include "win/codepage.h"
 
 namespace {
@@ -142,6 +144,7 @@ QJSValue CScriptDispHolder::id(const QString& name) {
 }
 
 QJSValue CScriptDispHolder::get(int dispid) {
+  m_js->Poll();
   // A method of our own objects is never run by reading its name: answering a
   // property get, the member table would call it.
   if (CCmdTarget* target = CCmdTarget::FromIDispatch(m_disp)) {
@@ -160,6 +163,7 @@ QJSValue CScriptDispHolder::get(int dispid) {
 }
 
 QJSValue CScriptDispHolder::call(int dispid, const QJSValue& args) {
+  m_js->Poll();
   const int count = args.property(QStringLiteral("length")).toInt();
   if (count < 0 || count > CScriptEngineJs::kMaxArgs) return QJSValue();
   std::vector<VARIANT> argv(static_cast<size_t>(count));
@@ -177,6 +181,7 @@ QJSValue CScriptDispHolder::call(int dispid, const QJSValue& args) {
 }
 
 void CScriptDispHolder::put(int dispid, const QJSValue& args) {
+  m_js->Poll();
   const int count = args.property(QStringLiteral("length")).toInt();
   if (count < 1 || count > CScriptEngineJs::kMaxArgs) return;
   // The value comes first in the array, then the indices last first.
@@ -208,6 +213,7 @@ QJSValue CScriptDispHolder::items() {
 CScriptEnumHolder::~CScriptEnumHolder() { m_enum->Release(); }
 
 QJSValue CScriptEnumHolder::next() {
+  m_js->Poll();
   VARIANT item;
   VariantInit(&item);
   ULONG fetched = 0;
@@ -221,12 +227,143 @@ QJSValue CScriptEnumHolder::next() {
   return value;
 }
 
+// ---- CScriptWatchdog
+
+CScriptWatchdog::CScriptWatchdog(QJSEngine& engine) : m_engine(engine), m_thread([this] { Run(); }) {}
+
+CScriptWatchdog::~CScriptWatchdog() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_quit = true;
+  }
+  m_wake.notify_all();
+  m_thread.join();
+}
+
+void CScriptWatchdog::Arm(std::chrono::milliseconds limit) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_armed = true;
+    m_limit = limit;
+    m_deadline = (Clock::now() + limit).time_since_epoch().count();
+  }
+  m_due = false;
+  m_wake.notify_all();
+}
+
+void CScriptWatchdog::Disarm() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_armed = false;
+  m_due = false;
+}
+
+void CScriptWatchdog::Extend() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_deadline = (Clock::now() + m_limit).time_since_epoch().count();
+}
+
+bool CScriptWatchdog::Expired() const { return Clock::now().time_since_epoch().count() >= m_deadline.load(); }
+
+void CScriptWatchdog::Stop() {
+  m_stopped = true;
+  m_engine.setInterrupted(true);
+}
+
+void CScriptWatchdog::Reset() {
+  if (!m_stopped.exchange(false)) return;
+  m_engine.setInterrupted(false);
+}
+
+void CScriptWatchdog::Run() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (!m_quit) {
+    if (!m_armed) {
+      m_wake.wait(lock);
+      continue;
+    }
+    m_wake.wait_for(lock, kSlice);
+    if (!m_armed || m_quit) continue;
+    m_due = true;
+    const auto late = Clock::time_point(Clock::duration(m_deadline.load())) + kGrace;
+    if (Clock::now() >= late && !m_asking && !m_stopped) Stop();
+  }
+}
+
+// ---- CScriptPollHolder
+
+void CScriptPollHolder::poll() { m_js->Poll(); }
+
 // ---- CScriptEngineJs
 
-CScriptEngineJs::CScriptEngineJs(CScriptEngine& host) : m_host(host) {
+namespace {
+
+// The function loops call: a cheap count in the script, the host every so often.
+const char kPollPrelude[] = R"JS(
+(function (h) {
+  let n = 0;
+  return function () { if (++n >= 512) { n = 0; h.poll(); } return true; };
+})
+)JS";
+
+}  // namespace
+
+CScriptEngineJs::CScriptEngineJs(CScriptEngine& host) : m_host(host), m_watchdog(m_engine) {
   m_notProp = m_engine.newObject();
   m_done = m_engine.newObject();
   m_factory = m_engine.evaluate(QString::fromUtf8(kPrelude)).call({m_notProp, m_done});
+  m_engine.globalObject().setProperty(
+      QStringLiteral("__brask_poll"),
+      m_engine.evaluate(QString::fromUtf8(kPollPrelude)).call({m_engine.newQObject(new CScriptPollHolder(this))}));
+}
+
+void CScriptEngineJs::Enter() {
+  if (m_depth++ == 0) {
+    const CRoUserProperty* prop = roGetUserProperty();
+    const int seconds = prop != nullptr ? prop->GetScriptTimeLimit() : CRoUserProperty::kDefaultScriptTimeLimit;
+    m_watchdog.Arm(std::chrono::seconds(seconds));
+    m_changes.emplace();
+  }
+  m_host.OnEnterScript();
+}
+
+bool CScriptEngineJs::Leave() {
+  m_host.OnLeaveScript();
+  const bool stopped = m_watchdog.Stopped();
+  if (--m_depth == 0) {
+    m_watchdog.Disarm();
+    m_watchdog.Reset();
+    if (m_changes) m_changes->Commit();
+    m_changes.reset();
+  }
+  if (stopped) m_host.m_hrRun = E_ABORT;
+  return stopped;
+}
+
+void CScriptEngineJs::PollNow() {
+  m_watchdog.ClearDue();
+  if (m_depth == 0 || m_polling || m_watchdog.Stopped()) return;
+  m_polling = true;
+  // Paints, timers and the bus go on; the user's input waits for the script.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (m_watchdog.Expired() && !m_watchdog.Stopped()) {
+    m_watchdog.SetAsking(true);
+    const BOOL stop = m_host.OnScriptNotResponding();
+    m_watchdog.SetAsking(false);
+    if (stop)
+      m_watchdog.Stop();
+    else
+      m_watchdog.Extend();
+  }
+  m_polling = false;
+}
+
+QString CScriptEngineJs::Checked(const QString& code) {
+  const QString instrumented = Instrument(code);
+  if (instrumented == code) return code;
+  // Parsed, not run: the instrumented code must still be a script.
+  QJSValue fn = m_engine.globalObject().property(QStringLiteral("Function"));
+  const QJSValue parsed = fn.callAsConstructor({QJSValue(instrumented)});
+  return parsed.isError() ? code : instrumented;
 }
 
 CScriptEngineJs::~CScriptEngineJs() {
@@ -251,9 +388,10 @@ QJSValue CScriptEngineJs::Wrap(IDispatch* disp) {
 
 bool CScriptEngineJs::Evaluate(const QString& code, int startLine, QJSValue* result) {
   m_blocks.push_back({code, startLine});
-  m_host.OnEnterScript();
-  QJSValue r = m_engine.evaluate(code, QString(), startLine + 1);
-  m_host.OnLeaveScript();
+  const QString run = Checked(code);
+  Enter();
+  QJSValue r = m_engine.evaluate(run, QString(), startLine + 1);
+  if (Leave()) return false;
   if (r.isError()) {
     Report(r);
     return false;
@@ -271,9 +409,9 @@ bool CScriptEngineJs::RunPending() {
 }
 
 bool CScriptEngineJs::CallFunction(const QJSValue& fn, const QJSValueList& args, QJSValue* result) {
-  m_host.OnEnterScript();
+  Enter();
   QJSValue r = fn.call(args);
-  m_host.OnLeaveScript();
+  if (Leave()) return false;
   if (r.isError()) {
     Report(r);
     return false;
@@ -600,4 +738,174 @@ SCRIPTSTATE CScriptEngine::GetScriptState() const {
 IDispatch* CScriptEngine::GetScriptDispatch(LPCOLESTR) {
   if (m_pEngine == nullptr) return nullptr;
   return new CScriptGlobalDispatch(m_pEngine.get());
+}
+
+// ---- loop instrumentation
+
+namespace {
+
+struct Token {
+  enum Kind { Name, Punct, Literal } kind;
+  qsizetype begin;
+  qsizetype end;
+};
+
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// Whether a slash after this token starts a regular expression.
+bool RegexMayFollow(const QString& code, const std::vector<Token>& tokens) {
+  if (tokens.empty()) return true;
+  const Token& t = tokens.back();
+  const QStringView text = QStringView(code).mid(t.begin, t.end - t.begin);
+  if (t.kind == Token::Literal) return false;
+  if (t.kind == Token::Punct) return text != u")" && text != u"]" && text != u"}";
+  static const char* const kKeywords[] = {"return", "typeof", "case", "do", "else", "in", "of", "new",
+                                          "delete", "void", "throw", "instanceof", "yield", "await"};
+  for (const char* k : kKeywords)
+    if (text == QLatin1String(k)) return true;
+  return false;
+}
+
+// Skips a quoted string or a template from its opening quote; false when it does not end.
+bool SkipQuoted(const QString& code, qsizetype& i) {
+  const QChar quote = code[i++];
+  int braces = 0;
+  while (i < code.size()) {
+    const QChar c = code[i];
+    if (c == QLatin1Char('\\')) {
+      i += 2;
+      continue;
+    }
+    if (quote == QLatin1Char('`')) {
+      if (c == QLatin1Char('$') && i + 1 < code.size() && code[i + 1] == QLatin1Char('{')) {
+        ++braces;
+        i += 2;
+        continue;
+      }
+      if (braces > 0 && c == QLatin1Char('}')) --braces;
+      if (braces > 0 && (c == QLatin1Char('\'') || c == QLatin1Char('"'))) {
+        if (!SkipQuoted(code, i)) return false;
+        continue;
+      }
+      if (braces == 0 && c == quote) {
+        ++i;
+        return true;
+      }
+    } else {
+      if (c == quote) {
+        ++i;
+        return true;
+      }
+      if (c == QLatin1Char('\n')) return false;
+    }
+    ++i;
+  }
+  return false;
+}
+
+bool SkipRegex(const QString& code, qsizetype& i) {
+  bool inClass = false;
+  for (++i; i < code.size(); ++i) {
+    const QChar c = code[i];
+    if (c == QLatin1Char('\n')) return false;
+    if (c == QLatin1Char('\\')) {
+      ++i;
+    } else if (c == QLatin1Char('[')) {
+      inClass = true;
+    } else if (c == QLatin1Char(']')) {
+      inClass = false;
+    } else if (c == QLatin1Char('/') && !inClass) {
+      for (++i; i < code.size() && IsNameChar(code[i]); ++i) {
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// The code's tokens without spaces and comments; false when it cannot be read.
+bool Tokenize(const QString& code, std::vector<Token>& tokens) {
+  qsizetype i = 0;
+  const qsizetype n = code.size();
+  while (i < n) {
+    const QChar c = code[i];
+    if (c.isSpace()) {
+      ++i;
+    } else if (c == QLatin1Char('/') && i + 1 < n && code[i + 1] == QLatin1Char('/')) {
+      while (i < n && code[i] != QLatin1Char('\n')) ++i;
+    } else if (c == QLatin1Char('/') && i + 1 < n && code[i + 1] == QLatin1Char('*')) {
+      const qsizetype end = code.indexOf(QLatin1String("*/"), i + 2);
+      if (end < 0) return false;
+      i = end + 2;
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+      const qsizetype begin = i;
+      if (!SkipQuoted(code, i)) return false;
+      tokens.push_back({Token::Literal, begin, i});
+    } else if (c == QLatin1Char('/') && RegexMayFollow(code, tokens)) {
+      const qsizetype begin = i;
+      if (!SkipRegex(code, i)) return false;
+      tokens.push_back({Token::Literal, begin, i});
+    } else if (IsNameChar(c)) {
+      const qsizetype begin = i;
+      while (i < n && IsNameChar(code[i])) ++i;
+      tokens.push_back({c.isDigit() ? Token::Literal : Token::Name, begin, i});
+    } else {
+      tokens.push_back({Token::Punct, i, i + 1});
+      ++i;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+QString CScriptEngineJs::Instrument(const QString& code) {
+  std::vector<Token> tokens;
+  if (!code.contains(QLatin1String("while")) && !code.contains(QLatin1String("for"))) return code;
+  if (!Tokenize(code, tokens)) return code;
+  auto text = [&](size_t k) { return QStringView(code).mid(tokens[k].begin, tokens[k].end - tokens[k].begin); };
+  auto is = [&](size_t k, const char* s) { return k < tokens.size() && text(k) == QLatin1String(s); };
+  std::vector<std::pair<qsizetype, QString>> inserts;
+  const QString poll = QStringLiteral("__brask_poll()");
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != Token::Name || (!is(k, "while") && !is(k, "for"))) continue;
+    if (k > 0 && (is(k - 1, ".") || is(k - 1, "?"))) continue;
+    if (!is(k + 1, "(")) continue;
+    // The closing parenthesis and the semicolons directly inside.
+    int depth = 0;
+    size_t close = 0;
+    std::vector<size_t> semis;
+    bool inOf = false;
+    for (size_t j = k + 1; j < tokens.size(); ++j) {
+      if (tokens[j].kind != Token::Punct && tokens[j].kind != Token::Name) continue;
+      const QStringView t = text(j);
+      if (t == u"(" || t == u"[" || t == u"{") ++depth;
+      if (t == u")" || t == u"]" || t == u"}") {
+        if (--depth == 0) {
+          close = j;
+          break;
+        }
+      }
+      if (depth == 1 && t == u";") semis.push_back(j);
+      if (depth == 1 && (t == u"of" || t == u"in") && tokens[j].kind == Token::Name) inOf = true;
+    }
+    if (close == 0) return code;
+    if (is(k, "while")) {
+      inserts.emplace_back(tokens[k + 1].end, poll + QStringLiteral("&&("));
+      inserts.emplace_back(tokens[close].begin, QStringLiteral(")"));
+    } else if (semis.size() == 2) {
+      if (semis[1] == semis[0] + 1) {
+        inserts.emplace_back(tokens[semis[0]].end, poll);
+      } else {
+        inserts.emplace_back(tokens[semis[0]].end, poll + QStringLiteral("&&("));
+        inserts.emplace_back(tokens[semis[1]].begin, QStringLiteral(")"));
+      }
+    } else if (!inOf || !semis.empty()) {
+      return code;
+    }
+  }
+  std::stable_sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  QString out = code;
+  for (const auto& [at, piece] : inserts) out.insert(at, piece);
+  return out;
 }

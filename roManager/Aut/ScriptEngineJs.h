@@ -7,10 +7,18 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
+#include <optional>
+
 #include "Aut/ScriptEngine.h"
+#include "figure/RoFigChangeWatch.h"
 
 class CScriptGlobalDispatch;
 
@@ -52,6 +60,62 @@ class CScriptEnumHolder : public QObject {
   IEnumVARIANT* m_enum;
 };
 
+// The script's way back to the host while it runs: the loops of script code
+// call poll() now and then (see CScriptEngineJs::Instrument).
+class CScriptPollHolder : public QObject {
+  Q_OBJECT
+ public:
+  explicit CScriptPollHolder(CScriptEngineJs* js) : m_js(js) {}
+  Q_INVOKABLE void poll();
+
+ private:
+  CScriptEngineJs* m_js;
+};
+
+// Times a script from the moment the event loop entered it. Every slice it
+// asks the engine to yield (Due), so that the program paints and answers
+// the bus meanwhile; at the limit the engine asks the host whether to stop;
+// a script that does not come back to be asked within a grace after the
+// limit (code without polls) is interrupted from here.
+class CScriptWatchdog {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kSlice{100};
+  static constexpr std::chrono::milliseconds kGrace{1000};
+
+  explicit CScriptWatchdog(QJSEngine& engine);
+  ~CScriptWatchdog();
+  void Arm(std::chrono::milliseconds limit);
+  void Disarm();
+  // Another limit from now (the user chose to go on).
+  void Extend();
+  bool Due() const { return m_due.load(std::memory_order_relaxed); }
+  void ClearDue() { m_due.store(false, std::memory_order_relaxed); }
+  bool Expired() const;
+  // While the host asks, the grace does not run out.
+  void SetAsking(bool asking) { m_asking.store(asking); }
+  // Interrupts the engine; true once it was, by either side.
+  void Stop();
+  bool Stopped() const { return m_stopped.load(); }
+  // Lets the engine run again after a stop.
+  void Reset();
+
+ private:
+  void Run();
+
+  QJSEngine& m_engine;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_armed = false;
+  bool m_quit = false;
+  std::chrono::milliseconds m_limit{0};
+  std::atomic<Clock::rep> m_deadline{0};
+  std::atomic<bool> m_due{false};
+  std::atomic<bool> m_asking{false};
+  std::atomic<bool> m_stopped{false};
+  std::thread m_thread;
+};
+
 class CScriptEngineJs {
  public:
   // Longest member name asked of an object, in characters; arguments of one
@@ -79,6 +143,16 @@ class CScriptEngineJs {
   // Calls a script function; false after a reported script error.
   bool CallFunction(const QJSValue& fn, const QJSValueList& args, QJSValue* result);
 
+  // A loop of the script or a call into an object: yields to the event loop
+  // when a slice has passed, and asks the host at the limit.
+  void Poll() {
+    if (m_watchdog.Due()) PollNow();
+  }
+  // The code with a poll in the condition of each while, do-while and
+  // three-part for loop, on the same lines; the code itself when it cannot
+  // be read that far.
+  static QString Instrument(const QString& code);
+
   QJSValue FromVariant(const VARIANT& v);
   // Values without an automation form become VT_EMPTY.
   void ToVariant(const QJSValue& v, VARIANT* out, int nesting = 0);
@@ -96,6 +170,11 @@ class CScriptEngineJs {
     int startLine;
   };
   void Report(const QJSValue& error);
+  void PollNow();
+  // Around every run of script code; Leave answers whether the script was stopped.
+  void Enter();
+  bool Leave();
+  QString Checked(const QString& code);
 
   CScriptEngine& m_host;
   QJSEngine m_engine;
@@ -105,6 +184,11 @@ class CScriptEngineJs {
   SCRIPTSTATE m_state = SCRIPTSTATE_UNINITIALIZED;
   std::vector<Block> m_pending;
   std::vector<Block> m_blocks;  // evaluated code, for the source line of an error
+  CScriptWatchdog m_watchdog;
+  // What the script changes in the open drawings marks them modified.
+  std::optional<CRoFigChangeWatch> m_changes;
+  int m_depth = 0;
+  bool m_polling = false;
 };
 
 // The script's global names as a dispatch object: event handlers

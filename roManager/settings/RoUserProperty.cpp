@@ -188,6 +188,10 @@ int CRoUserProperty::Read(const CRoValueStore& s) {
   ReadBlock(s, "InterfaceParam", copy.m_iface);
   ReadBlock(s, "DspPenWidth", copy.m_dspPenWidth);
   s.Read("FileDialogPreview", copy.m_fileDialogPreview);
+  int limit = 0;
+  if (s.Read("ScriptTimeLimit", limit) && limit >= 1 && limit <= kMaxScriptTimeLimit) copy.m_scriptTimeLimit = limit;
+  s.Read("AutoAngle", copy.m_autoAngle);
+  s.Read("CmdBoxControl", copy.m_cmdBoxControl);
   copy.m_infoBox.FaceName[sizeof copy.m_infoBox.FaceName - 1] = '\0';
   copy.m_cursor.userPath[sizeof copy.m_cursor.userPath - 1] = '\0';
   // Limits refused by the setters are refused when read as well.
@@ -254,6 +258,9 @@ int CRoUserProperty::Write(CRoValueStore& s) const {
   ok &= s.Write("InterfaceParam", &m_iface, sizeof m_iface) != 0;
   ok &= s.Write("DspPenWidth", m_dspPenWidth, sizeof m_dspPenWidth) != 0;
   ok &= s.Write("FileDialogPreview", m_fileDialogPreview) != 0;
+  ok &= s.Write("ScriptTimeLimit", m_scriptTimeLimit) != 0;
+  ok &= s.Write("AutoAngle", m_autoAngle) != 0;
+  ok &= s.Write("CmdBoxControl", m_cmdBoxControl) != 0;
   ok &= s.Write("PointMode", m_pointModes.data(), static_cast<DWORD>(m_pointModes.size() * sizeof(PointMode))) != 0;
   ok &= s.Write("PointModeSelect", m_selectIndex) != 0;
   const std::string names = StoreColorNames(m_colorNames);
@@ -270,6 +277,12 @@ int CRoUserProperty::Write(CRoValueStore& s) const {
   ok &= s.Write("LineStyle", lineStyle) != 0;
   if (HasPrinterRecord()) ok &= s.Write("PrinterInfo", m_printer.data(), kPrinterInfoSize) != 0;
   return ok ? 1 : 0;
+}
+
+int CRoUserProperty::SetScriptTimeLimit(int seconds) {
+  if (seconds < 1 || seconds > kMaxScriptTimeLimit) return 0;
+  m_scriptTimeLimit = seconds;
+  return 1;
 }
 
 int CRoUserProperty::Load(const char* path) {
@@ -760,6 +773,8 @@ bool CRoUserProperty::operator==(const CRoUserProperty& o) const {
          m_cmdProp == o.m_cmdProp && same(m_colorInfo, o.m_colorInfo) && same(m_userColor, o.m_userColor) &&
          same(m_infoBox, o.m_infoBox) && same(m_cursor, o.m_cursor) && same(m_grid, o.m_grid) &&
          same(m_group, o.m_group) && same(m_iface, o.m_iface) && same(m_dspPenWidth, o.m_dspPenWidth) && m_fileDialogPreview == o.m_fileDialogPreview &&
+         m_scriptTimeLimit == o.m_scriptTimeLimit && m_autoAngle == o.m_autoAngle &&
+         m_cmdBoxControl == o.m_cmdBoxControl &&
          modesEqual() && m_selectIndex == o.m_selectIndex && namesEqual() && m_userWords == o.m_userWords &&
          m_tenkeySigns == o.m_tenkeySigns && m_tenkeyCaptions == o.m_tenkeyCaptions &&
          m_lineStyleLists == o.m_lineStyleLists && m_printer == o.m_printer &&

@@ -257,6 +257,19 @@ class CRoUserProperty {
   DWORD GetFileDialogPreview() const { return m_fileDialogPreview; }
   void SetFileDialogPreview(DWORD v) { m_fileDialogPreview = v; }
 
+  // ---- scripts, automatic angle, command box
+  // Seconds a script may run without the program getting back to its event
+  // loop ("ScriptTimeLimit", 1-3600); 0 when refused.
+  static constexpr int kDefaultScriptTimeLimit = 10;
+  static constexpr int kMaxScriptTimeLimit = 3600;
+  int GetScriptTimeLimit() const { return m_scriptTimeLimit; }
+  int SetScriptTimeLimit(int seconds);
+  // The step of automatic angles in degrees as stored ("AutoAngle").
+  double GetAutoAngle() const { return m_autoAngle; }
+  void SetAutoAngle(double degrees) { m_autoAngle = degrees; }
+  int GetCmdBoxControl() const { return m_cmdBoxControl; }
+  void SetCmdBoxControl(int v) { m_cmdBoxControl = v; }
+
   // ---- control
   int IsCmdPropExitSave() const { return Bit(m_cmdProp, 0x1); }
   void CmdPropExitSave(int on) { SetBit(m_cmdProp, 0x1, on); }
@@ -441,6 +454,9 @@ class CRoUserProperty {
   GroupParam m_group{};
   InterfaceParam m_iface{};
   DWORD m_fileDialogPreview = 1;
+  int m_scriptTimeLimit = kDefaultScriptTimeLimit;
+  double m_autoAngle = 15.0;
+  int m_cmdBoxControl = 0;
   std::vector<PointMode> m_pointModes;
   int m_selectIndex = 0;
   std::vector<RoColorName> m_colorNames;

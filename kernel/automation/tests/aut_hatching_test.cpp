@@ -170,8 +170,13 @@ TEST(AutHatching, BoundParameterObjectsChangeTheHatchingAtOnce) {
   DispClient(offset.Dispatch()).Put("y", Var(-4.5));
   EXPECT_EQ(Val(ParamOf(h).Sxf.Set[2].Pitch), 3.75);
   EXPECT_EQ(Val(ParamOf(h).Sxf.Set[2].Offset.y), -4.5);
-  sc.Put("nLine", Var(17));
-  EXPECT_EQ(Val(ParamOf(h).Sxf.Count), 17);
+  // The count stays within the record's four line slots.
+  const std::pair<LONG, LONG> counts[] = {{17, 4}, {-3, 0}, {2, 2}, {4, 4}};
+  for (const auto& [given, kept] : counts) {
+    sc.Put("nLine", Var(given));
+    EXPECT_EQ(Val(ParamOf(h).Sxf.Count), kept) << given;
+    EXPECT_EQ(sc.Get("nLine").Long(), kept) << given;
+  }
 }
 
 TEST(AutHatching, APatternObjectWorksOnItsOwnCopy) {

@@ -268,3 +268,66 @@ TEST_F(CInterfaceTest, CProgramDrawsWhatTheViewDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(CInterfaceTest, PathsAreTakenInUtf8AndInCodePage932) {
+  const std::string sample = SamplePath();
+  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  brask_test::ScratchDir dir("capi");
+  // On disk the name is UTF-8; "図面.zpw" below is the same name in code page 932.
+  const std::string onDisk = dir.path() + "/" + Utf8(u8"図面.zpw");
+  fs::copy_file(sample, onDisk);
+  const std::string cp932 = dir.path() + "/図面.zpw";
+  ASSERT_NE(cp932, onDisk);
+  const int a = roFigCreate();
+  const int b = roFigCreate();
+  ASSERT_EQ(roFigLoad(a, onDisk.c_str()), 1);
+  ASSERT_EQ(roFigLoad(b, cp932.c_str()), 1);
+  EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(a)), RecordCount(roGetFigManager()->GetFig(b)));
+  EXPECT_GT(RecordCount(roGetFigManager()->GetFig(a)), 0);
+  // Saved under a UTF-8 name, the file has that name.
+  const std::string copy = dir.path() + "/" + Utf8(u8"写し.zpw");
+  ASSERT_EQ(roFigSave(a, copy.c_str()), 1);
+  EXPECT_TRUE(fs::exists(copy));
+  // And under a code page 932 name in a UTF-8 folder.
+  fs::create_directory(dir.path() + "/" + Utf8(u8"フォルダ"));
+  ASSERT_EQ(roFigSave(b, (dir.path() + "/フォルダ/図.zpw").c_str()), 1);
+  EXPECT_TRUE(fs::exists(dir.path() + "/" + Utf8(u8"フォルダ/図.zpw")));
+}
+
+TEST_F(CInterfaceTest, DrawingThatFailedToLoadFailsUntilALoadSucceeds) {
+  const std::string sample = SamplePath();
+  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  brask_test::ScratchDir dir("capi");
+  const std::string target = dir.Path("target.zpw");
+  fs::copy_file(sample, target);
+  const std::string before = ReadAll(target);
+  const int fig = roFigCreate();
+  ASSERT_EQ(roFigLoad(fig, dir.Path("missing.zpw").c_str()), 0);
+  EXPECT_EQ(roFigSave(fig, target.c_str()), 0);
+  EXPECT_EQ(roViewCreate(fig), -1);
+  EXPECT_EQ(roGetFigDispatch(fig), nullptr);
+  EXPECT_EQ(ReadAll(target), before) << "the file is never replaced by the drawing that did not load";
+  // A drawing that never held anything does not replace a file either.
+  EXPECT_EQ(roFigSave(roFigCreate(), target.c_str()), 0);
+  EXPECT_EQ(ReadAll(target), before);
+  // A load that succeeds makes the drawing usable again.
+  ASSERT_EQ(roFigLoad(fig, target.c_str()), 1);
+  EXPECT_GE(roViewCreate(fig), 0);
+  EXPECT_EQ(roFigSave(fig, dir.Path("again.zpw").c_str()), 1);
+  // Destroying it forgets the failure with it.
+  ASSERT_EQ(roFigLoad(fig, dir.Path("missing.zpw").c_str()), 0);
+  EXPECT_EQ(roFigDestroy(fig), 1);
+  EXPECT_EQ(roFigCreate(), fig);
+  EXPECT_GE(roViewCreate(fig), 0);
+}
+
+}  // namespace

@@ -110,7 +110,8 @@ class CDBusAutomationClient::Conn final : public QObject, public std::enable_sha
 
   // The HRESULT of an error reply, with the exception information it carries.
   static HRESULT ErrorOf(const QDBusMessage& r, EXCEPINFO* excep, UINT* puArgErr, UINT nArgs) {
-    if (r.errorName() != QLatin1String(dbus::kErrorName))
+    dbus::ErrorDetail detail;
+    if (!dbus::ParseErrorName(r.errorName(), &detail))
       return r.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
                      r.errorName() == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
                      r.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
@@ -118,18 +119,17 @@ class CDBusAutomationClient::Conn final : public QObject, public std::enable_sha
                      r.errorName().isEmpty()
                  ? RPC_E_DISCONNECTED
                  : RPC_E_CALL_REJECTED;
-    const QVariantList a = r.arguments();
-    const HRESULT hr = HRESULT(a.value(1).toInt());
+    const HRESULT hr = detail.hr;
     if (hr == DISP_E_EXCEPTION && excep != nullptr) {
       *excep = EXCEPINFO{};
-      excep->wCode = WORD(a.value(2).toUInt());
-      excep->scode = SCODE(a.value(3).toInt());
+      excep->wCode = detail.code;
+      excep->scode = detail.scode;
       const QByteArray text = r.errorMessage().toUtf8();
-      const QByteArray source = a.value(4).toString().toUtf8();
+      const QByteArray source = detail.source.toUtf8();
       dbus::Utf8ToBstr(std::string(text.constData(), size_t(text.size())), &excep->bstrDescription);
       dbus::Utf8ToBstr(std::string(source.constData(), size_t(source.size())), &excep->bstrSource);
     }
-    const UINT declared = a.value(5).toUInt();
+    const UINT declared = detail.argErr;
     if (puArgErr != nullptr && declared < nArgs) *puArgErr = nArgs - 1 - declared;
     return SUCCEEDED(hr) ? E_FAIL : hr;
   }

@@ -263,3 +263,39 @@ const char* ErrorText(HRESULT hr) {
 }
 
 }  // namespace brask::dbus
+
+namespace brask::dbus {
+
+QString ErrorName(const ErrorDetail& d) {
+  constexpr qsizetype kMaxName = 255;
+  QString name = QString::fromLatin1(kErrorName) + QStringLiteral(".H%1").arg(uint(d.hr), 8, 16, QLatin1Char('0'));
+  if (d.code != 0) name += QStringLiteral(".C%1").arg(uint(d.code));
+  if (d.scode != 0) name += QStringLiteral(".S%1").arg(uint(d.scode), 8, 16, QLatin1Char('0'));
+  if (d.argErr != UINT(-1)) name += QStringLiteral(".A%1").arg(d.argErr);
+  const QByteArray source = d.source.toUtf8().toHex();
+  if (!source.isEmpty() && name.size() + 2 + source.size() <= kMaxName)
+    name += QStringLiteral(".R") + QString::fromLatin1(source);
+  return name;
+}
+
+bool ParseErrorName(const QString& name, ErrorDetail* d) {
+  const QString base = QString::fromLatin1(kErrorName);
+  if (name != base && !name.startsWith(base + QLatin1Char('.'))) return false;
+  *d = ErrorDetail{};
+  const QStringList parts = name.mid(base.size()).split(QLatin1Char('.'), Qt::SkipEmptyParts);
+  for (const QString& part : parts) {
+    const QString value = part.mid(1);
+    bool ok = false;
+    switch (part.at(0).toLatin1()) {
+      case 'H': d->hr = HRESULT(value.toUInt(&ok, 16)); break;
+      case 'C': d->code = WORD(value.toUInt(&ok)); break;
+      case 'S': d->scode = SCODE(value.toUInt(&ok, 16)); break;
+      case 'A': d->argErr = value.toUInt(&ok); break;
+      case 'R': d->source = QString::fromUtf8(QByteArray::fromHex(value.toLatin1())); break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+}  // namespace brask::dbus

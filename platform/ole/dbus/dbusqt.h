@@ -28,6 +28,22 @@ QDBusConnection ConnectToBus(const char* address, const QString& name);
 // notification misses the waiting loop still ends the wait.
 QDBusMessage CallAndWait(QDBusConnection& conn, const QDBusMessage& call, int timeoutMs = -1);
 
+// What a failed call answers beside its text. The error reply's body is
+// the text alone (so that any bus tool shows it); the rest rides in the
+// error's name: kErrorName, then ".H" and the HRESULT in hex, ".C" the
+// exception's code, ".S" its scode in hex, ".A" the failing argument's
+// place, ".R" the hex of the source's UTF-8 bytes (left out when too long).
+struct ErrorDetail {
+  HRESULT hr = E_FAIL;
+  WORD code = 0;
+  SCODE scode = 0;
+  QString source;
+  UINT argErr = UINT(-1);
+};
+QString ErrorName(const ErrorDetail& detail);
+// False for a name that is not one of ours.
+bool ParseErrorName(const QString& name, ErrorDetail* detail);
+
 // A received argument as a tree: DISP_E_TYPEMISMATCH for a type outside the
 // wire's (maps, file descriptors), E_OUTOFMEMORY beyond the limits.
 HRESULT WireFromQt(const QVariant& v, WireValue* out);

@@ -21,7 +21,9 @@
 #include "ole/dbus/dbuserrors.h"
 #include "ole/dbus/dbusqt.h"
 #include "ole/dbus/dbusref.h"
+#include "ole/olecall.h"
 #include "ole/oledisp.h"
+#include "win/codepage.h"
 
 namespace brask {
 
@@ -30,6 +32,16 @@ using dbus::WireValue;
 namespace {
 
 std::atomic<int> g_connectionCount{0};
+
+// A text of the program's own (code page 932) for the bus.
+QString FromCodePage(const std::string& s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(932, 0, s.data(), int(s.size()), nullptr, 0);
+  if (n <= 0) return QString::fromLatin1(s.c_str());
+  std::u16string w(size_t(n), u'\0');
+  MultiByteToWideChar(932, 0, s.data(), int(s.size()), reinterpret_cast<LPWSTR>(w.data()), n);
+  return QString::fromUtf16(w.data(), n);
+}
 
 // The application's own events as the object's sink sees them.
 class EventSink final : public dbus::RefCounted<IDispatch> {
@@ -62,7 +74,21 @@ class EnumDispatch final : public dbus::RefCounted<IDispatch> {
     if (IsEqualGUID(riid, IID_IEnumVARIANT)) return m_enum->QueryInterface(riid, ppv);
     return Answer(riid, ppv, {&IID_IDispatch});
   }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  // The members by name (without regard to case), as by DISPID.
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (names == nullptr || ids == nullptr) return E_POINTER;
+    static const std::pair<const char*, DISPID> kMembers[] = {
+        {"next", dbus::kEnumNext}, {"skip", dbus::kEnumSkip}, {"reset", dbus::kEnumReset}, {"clone", dbus::kEnumClone}};
+    HRESULT hr = S_OK;
+    for (UINT k = 0; k < count; ++k) {
+      ids[k] = DISPID_UNKNOWN;
+      const QString name = names[k] != nullptr ? QString::fromUtf16(names[k]).toLower() : QString();
+      for (const auto& [member, id] : kMembers)
+        if (name == QLatin1String(member)) ids[k] = id;
+      if (ids[k] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+  }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
     const UINT nArgs = params != nullptr ? params->cArgs : 0;
     const bool counted = id == dbus::kEnumNext || id == dbus::kEnumSkip;
@@ -443,9 +469,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   void ReplyError(const QDBusMessage& msg, HRESULT hr, const QString& text = QString(), WORD code = 0,
                   SCODE scode = 0, const QString& source = QString(), UINT argErr = UINT_MAX) {
     const QString shown = text.isEmpty() ? QString::fromUtf8(dbus::ErrorText(hr)) : text;
-    QDBusMessage reply = msg.createErrorReply(QString::fromLatin1(dbus::kErrorName), shown);
-    reply << int(hr) << ushort(code) << int(scode) << source << uint(argErr);
-    Send(reply);
+    Send(msg.createErrorReply(dbus::ErrorName({hr, code, scode, source, argErr}), shown));
   }
 
   // The object with a reference for the length of a call (a call may end in another that releases it).
@@ -465,6 +489,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     }
     IDispatch* d = Hold(id);
     DISPID dispid = DISPID_UNKNOWN;
+    brask::CClientCall call;
     HRESULT hr = d->GetIDsOfNames(IID_NULL, &b, 1, 0, &dispid);
     d->Release();
     SysFreeString(b);
@@ -623,9 +648,26 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     VariantInit(&result);
     EXCEPINFO excep{};
     UINT argErr = UINT_MAX;
-    hr = d->Invoke(dispid, IID_NULL, 0, flags, &dp, &result, &excep, &argErr);
+    // A box the call would raise with nobody to answer it becomes its error.
+    std::optional<QString> diverted;
+    {
+      CClientCall call;
+      hr = d->Invoke(dispid, IID_NULL, 0, flags, &dp, &result, &excep, &argErr);
+      if (call.Diverted()) diverted = FromCodePage(call.DivertedText());
+    }
     d->Release();
     if (excep.pfnDeferredFillIn != nullptr) excep.pfnDeferredFillIn(&excep);
+    if (diverted) {
+      VariantClear(&result);
+      SysFreeString(excep.bstrDescription);
+      SysFreeString(excep.bstrSource);
+      SysFreeString(excep.bstrHelpFile);
+      excep = EXCEPINFO{};
+      excep.bstrDescription = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(diverted->utf16()),
+                                                UINT(diverted->size()));
+      hr = DISP_E_EXCEPTION;
+      argErr = UINT_MAX;
+    }
     if (FAILED(hr)) {
       clearAll();
       VariantClear(&result);

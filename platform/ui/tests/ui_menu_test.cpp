@@ -1,4 +1,4 @@
-// Tests platform/ui/uimenu.cpp, uiwnd.cpp.
+// Tests platform/ui/uimenu.cpp, uiwnd.cpp, uiole.cpp (boxes during a client's call).
 // Menus and accelerator tables built at run time, and the headless window system.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "ui/uiframe.h"
 #include "ui/uiheadless.h"
 #include "ui/uimenu.h"
+#include "ui/uiole.h"
+#include "ole/olecall.h"
 
 namespace ui_menu_test {
 
@@ -129,6 +131,61 @@ TEST(Headless, WindowsMessagesKeysAndBoxes) {
   EXPECT_NE(RegisterWindowMessageA("Other"), m1);
   EXPECT_EQ(RegisterWindowMessageA(""), 0u);
   ui.DestroyWindow(a);
+  brask::ui::Install(previous);
+}
+
+// While an outside client's call runs and nobody is there to answer, a box
+// is not shown: it answers as cancelled and its text becomes the call's error.
+TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  CWinApp app;
+  CWnd main;
+  main.m_hWnd = ui.CreateWindow(10, 10);
+  app.m_pMainWnd = &main;
+  ui.SetBoxAnswer(IDYES);
+  struct Case {
+    const char* what;
+    bool shown;
+    BOOL userCtrl;
+    UINT type;
+    int answer;
+    bool asked;
+  } cases[] = {
+      {"hidden window, no control: OK box", false, FALSE, MB_OK, IDOK, false},
+      {"hidden window, no control: yes/no", false, FALSE, MB_YESNO, IDNO, false},
+      {"hidden window, no control: yes/no/cancel", false, FALSE, MB_YESNOCANCEL, IDCANCEL, false},
+      {"shown window, no control", true, FALSE, MB_YESNO, IDNO, false},
+      {"hidden window, user control", false, TRUE, MB_OKCANCEL, IDCANCEL, false},
+      {"shown window, user control: the user answers", true, TRUE, MB_YESNO, IDYES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.ClearBoxes();
+    ui.SetVisible(main.m_hWnd, c.shown);
+    AfxOleSetUserCtrl(c.userCtrl);
+    brask::CClientCall call;
+    EXPECT_EQ(MessageBoxA(main.m_hWnd, "保存しますか?", nullptr, c.type), c.answer);
+    EXPECT_EQ(ui.Boxes().size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(call.Diverted(), !c.asked);
+    if (!c.asked) EXPECT_EQ(call.DivertedText(), "保存しますか?");
+  }
+  // Outside a call a box is shown whoever is there.
+  ui.ClearBoxes();
+  ui.SetVisible(main.m_hWnd, false);
+  AfxOleSetUserCtrl(FALSE);
+  EXPECT_EQ(MessageBoxA(main.m_hWnd, "確認", nullptr, MB_YESNO), IDYES);
+  EXPECT_EQ(ui.Boxes().size(), 1u);
+  // The first text of a call is the one kept.
+  {
+    brask::CClientCall call;
+    MessageBoxA(nullptr, "一", nullptr, MB_OK);
+    MessageBoxA(nullptr, "二", nullptr, MB_OK);
+    EXPECT_EQ(call.DivertedText(), "一");
+  }
+  AfxOleSetUserCtrl(TRUE);
+  app.m_pMainWnd = nullptr;
+  ui.DestroyWindow(main.m_hWnd);
   brask::ui::Install(previous);
 }
 

@@ -19,6 +19,9 @@ namespace script_test {
 
 // The test program's Qt application, which the script engine needs.
 void EnsureQtApp();
+// A timer of that many milliseconds and a queued call, each adding one to
+// *counter when the event loop runs it.
+void PostToEventLoop(int ms, int* counter);
 
 class ScriptTest : public brask_test::ScratchDirTest {
  protected:

@@ -154,6 +154,17 @@ TEST_F(ScriptCommandTest, AnswerZeroSkipsTheCommandsOwnHandlingAndTheNextEventSt
   }
 }
 
+TEST_F(ScriptCommandTest, ScriptsKnowTheElementAndNavigationKinds) {
+  CCmdVBSForm* cmd = StartText(
+      "Command.EnableEvents = ro_ETYPE_POINT + ro_ETYPE_LINE + ro_ETYPE_ARC + ro_ETYPE_CHAR + "
+      "16 * (ro_NAVI_POINT + ro_NAVI_ELEM);\n");
+  ASSERT_NE(cmd, nullptr);
+  ASSERT_NE(cmd->GetCommandEvent(), nullptr);
+  EXPECT_EQ(cmd->GetCommandEvent()->GetEnableEvents(), 15 + 16 * 3);
+  EXPECT_TRUE(Boxes().empty());
+  M()->TerminateAll();
+}
+
 TEST_F(ScriptCommandTest, TheScriptCommandRunsUnderItsFixedIdAndEndsCleanly) {
   CCmdVBSForm* cmd = StartText(
       "function Command_OnRun() { Command.MsgBox('run ' + Command.ObjTypeName + ' ' + Command.GetArgumentString()); }\n"
@@ -191,7 +202,7 @@ TEST_F(ScriptCommandTest, AnEventReachesEverySinkWhenOneThrows) {
   EXPECT_EQ(recorder.ids.front(), CComCommandEvent::evMouseMove);
   const TextList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("at line 2."), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("の 2 行目にエラーがあります。"), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find("boom"), std::string::npos) << boxes[0];
 }
 
@@ -220,7 +231,7 @@ TEST_F(ScriptCommandTest, AScriptErrorNamesTheFileAndLineItCameFrom) {
     M()->OnLButtonDown(wnd_.get(), c.flags, Pix(30, 80));
     const TextList boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.file;
-    const std::string where = "Error detected in file " + c.file + " at line " + std::to_string(c.line) + ".";
+    const std::string where = c.file + " の " + std::to_string(c.line) + " 行目にエラーがあります。";
     EXPECT_EQ(boxes[0].rfind(where, 0), 0u) << boxes[0];
   }
 }

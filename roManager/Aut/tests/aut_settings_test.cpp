@@ -202,6 +202,17 @@ TEST_F(UserPropertyTest, EdgeCasesOfStoredStylesAnglesAndRelations) {
   user.Put("nCmdPropControl", Var(LONG(5)));
   EXPECT_EQ(user.Get("nCmdPropControl").Long(), 1);
 
+  // The automatic angle is kept; zero or below answers the default step.
+  const std::pair<double, double> angles[] = {{30.0, 30.0}, {0.0, 15.0}, {1e-9, 15.0}, {-5.0, 15.0}, {7.5, 7.5}};
+  for (const auto& [set, answered] : angles) {
+    user.Put("dAutoAngle", Var(set));
+    EXPECT_EQ(user.Get("dAutoAngle").Double(), answered) << set;
+  }
+  EXPECT_EQ(prop->GetAutoAngle(), 7.5);
+  user.Put("nCmdBoxControl", Var(LONG(3)));
+  EXPECT_EQ(user.Get("nCmdBoxControl").Long(), 3);
+  EXPECT_EQ(prop->GetCmdBoxControl(), 3);
+
   user.Call("SetLayerPreviewMatrix", {Var(LONG(0)), Var(LONG(100))});
   EXPECT_EQ(Pair(user.Call("GetLayerPreviewMatrix")), (std::vector<LONG>{1, 64}));
   user.Call("SetLayerPreviewCellSize", {Var(LONG(-5)), Var(LONG(1000))});
@@ -321,10 +332,16 @@ TEST_F(UserPropertyTest, ColorInfoIsCopiedOutAndBackIn) {
 TEST_F(UserPropertyTest, SaveWritesAFileThatLoadReadsBack) {
   const std::string file = scratch.Path("user.upf");
   user.Put("nSearchCount", Var(LONG(33)));
+  user.Put("dAutoAngle", Var(22.5));
+  user.Put("nCmdBoxControl", Var(LONG(9)));
   EXPECT_EQ(user.Call("Save", {Var(file.c_str())}).Long(), 1);
   user.Put("nSearchCount", Var(LONG(2)));
+  user.Put("dAutoAngle", Var(45.0));
+  user.Put("nCmdBoxControl", Var(LONG(0)));
   EXPECT_EQ(user.Call("Load", {Var(file.c_str())}).Long(), 1);
   EXPECT_EQ(user.Get("nSearchCount").Long(), 33);
+  EXPECT_EQ(user.Get("dAutoAngle").Double(), 22.5);
+  EXPECT_EQ(user.Get("nCmdBoxControl").Long(), 9);
   EXPECT_EQ(user.Call("Load", {Var(scratch.Path("missing.upf").c_str())}).Long(), 0);
   EXPECT_EQ(user.Get("nSearchCount").Long(), 33);
   EXPECT_EQ(user.Call("GetRegistryPath", {Var("X")}).Text(), std::string(CRoUserProperty::GetRegistryPath("X")));

@@ -204,8 +204,8 @@ TEST_F(ScriptBridgeTest, HandlersAreGlobalFunctionsNamedAfterItemAndEvent) {
   // A failing handler shows the box at its own line and does not reach the caller.
   EXPECT_EQ(CScriptEngine::InvokeEvent(script, fail, nullptr, 0), DISP_E_EXCEPTION);
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_NE(BoxTexts()[0].find("Script error detected at line 5."), std::string::npos) << BoxTexts()[0];
-  EXPECT_NE(BoxTexts()[0].find("Source line:   null.x;"), std::string::npos) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find("の 6 行目にエラーがあります。"), std::string::npos) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find("行:   null.x;"), std::string::npos) << BoxTexts()[0];
   // The dispatch outlives the engine without reaching it.
   host_->ReleaseEngine();
   EXPECT_EQ(CScriptEngine::InvokeEvent(script, key, args, 2), E_UNEXPECTED);

@@ -150,7 +150,7 @@ TEST_F(ScriptTextTest, OverLongLinesAreRefusedNamingFileAndLine) {
     const std::string a = Write("long.js", "ok\n" + c.line + "\nnext\n");
     EXPECT_EQ(host_.AddScriptText(a.c_str(), nullptr, 0, 0, nullptr), -1) << c.what;
     ASSERT_EQ(BoxTexts().size(), 1u) << c.what;
-    EXPECT_EQ(BoxTexts()[0], "Error detected in file " + a + " at line 2.") << c.what;
+    EXPECT_EQ(BoxTexts()[0], a + " の 2 行目を読み込めません。") << c.what;
   }
   // The longest lines allowed pass.
   ws_.ClearBoxes();
@@ -166,7 +166,7 @@ TEST_F(ScriptTextTest, RefusedIncludedLineNamesTheIncludedFile) {
   // The included file is refused; the including one ends at the include.
   EXPECT_EQ(host_.AddScriptText(a.c_str(), nullptr, 0, 0, nullptr), 2);
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0], "Error detected in file " + b + " at line 2.");
+  EXPECT_EQ(BoxTexts()[0], b + " の 2 行目を読み込めません。");
 }
 
 // ---- the engine
@@ -195,9 +195,11 @@ TEST_F(ScriptTextTest, RunAnswersFailAfterAnErrorAndZeroAfterACleanRun) {
   failing.Parse("var a = 1;\nundefinedFunction();\n");
   EXPECT_EQ(failing.Run(), E_FAIL);
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_NE(BoxTexts()[0].find("Script error detected at line 1."), std::string::npos) << BoxTexts()[0];
-  EXPECT_NE(BoxTexts()[0].find("\nSource line: undefinedFunction();"), std::string::npos);
-  EXPECT_NE(BoxTexts()[0].find("\nDescription: ReferenceError"), std::string::npos);
+  // The line as an editor counts it, once.
+  EXPECT_EQ(BoxTexts()[0].substr(0, BoxTexts()[0].find('\n')), "スクリプトの 2 行目にエラーがあります。");
+  EXPECT_NE(BoxTexts()[0].find("\n行: undefinedFunction();"), std::string::npos) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find("\n内容: ReferenceError"), std::string::npos) << BoxTexts()[0];
+  EXPECT_EQ(ws_.Boxes()[0].caption, "スクリプトのエラー");
   EXPECT_EQ(ws_.Boxes()[0].type, UINT(MB_OK | MB_ICONWARNING));
   EXPECT_EQ(host_.Pause(), S_OK);
   EXPECT_EQ(host_.GetScriptState(), SCRIPTSTATE_DISCONNECTED);
@@ -215,10 +217,10 @@ TEST_F(ScriptTextTest, FailingScriptBoxNamesTheIncludedFileAndLine) {
   EXPECT_EQ(host_.Run(), E_FAIL);
   ASSERT_EQ(BoxTexts().size(), 1u);
   // Script-text line 6 is the fifth line of lib.js.
-  EXPECT_EQ(BoxTexts()[0].substr(0, BoxTexts()[0].find('\n')),
-            "Error detected in file " + Path("lib.js") + " at line 5.");
-  EXPECT_NE(BoxTexts()[0].find("Script error detected at line 6."), std::string::npos) << BoxTexts()[0];
-  EXPECT_NE(BoxTexts()[0].find("Source line:   return missing.value;"), std::string::npos);
+  EXPECT_EQ(BoxTexts()[0].substr(0, BoxTexts()[0].find('\n')), Path("lib.js") + " の 5 行目にエラーがあります。");
+  const std::string box = BoxTexts()[0];
+  EXPECT_EQ(box.find("行目", box.find("行目") + 1), std::string::npos) << "one line named: " << box;
+  EXPECT_NE(BoxTexts()[0].find("行:   return missing.value;"), std::string::npos);
   // A syntax error in the including file after the include.
   ws_.ClearBoxes();
   const std::string bad = Write("bad.js", "!include \"lib.js\"\nvar = ;\n");
@@ -227,7 +229,7 @@ TEST_F(ScriptTextTest, FailingScriptBoxNamesTheIncludedFileAndLine) {
   other.Parse(other.GetScriptText());
   EXPECT_EQ(other.Run(), E_FAIL);
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].substr(0, BoxTexts()[0].find('\n')), "Error detected in file " + bad + " at line 2.");
+  EXPECT_EQ(BoxTexts()[0].substr(0, BoxTexts()[0].find('\n')), bad + " の 2 行目にエラーがあります。");
 }
 
 TEST_F(ScriptTextTest, InvalidStateShowsTwoWarnings) {

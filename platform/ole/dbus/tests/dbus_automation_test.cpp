@@ -24,6 +24,7 @@
 #include "QtTestApp.h"
 #include "ole/dbus/dbusclient.h"
 #include "ole/dbus/dbusqt.h"
+#include "ole/olecall.h"
 #include "ole/oledriver.h"
 
 using brask::CDBusAutomationClient;
@@ -169,9 +170,9 @@ class DBusAutomation : public ::testing::Test {
     return brask::dbus::CallAndWait(c, m, 10000);
   }
   static HRESULT HrOf(const QDBusMessage& r) {
-    return r.type() == QDBusMessage::ErrorMessage && r.errorName() == QLatin1String(brask::dbus::kErrorName)
-               ? HRESULT(r.arguments().value(1).toInt())
-               : S_OK;
+    brask::dbus::ErrorDetail detail;
+    return r.type() == QDBusMessage::ErrorMessage && brask::dbus::ParseErrorName(r.errorName(), &detail) ? detail.hr
+                                                                                                         : S_OK;
   }
   QDBusMessage RawInvoke(const QString& path, const QVariant& member, const std::vector<WireValue>& args,
                          ushort flags = DISPATCH_METHOD) {
@@ -323,6 +324,48 @@ TEST_F(DBusAutomation, FailuresArriveWithTheirCodesAndTexts) {
 }
 
 
+TEST_F(DBusAutomation, ABoxDuringACallBecomesTheCallsErrorWithItsText) {
+  DispClient c(remote);
+  Var text;
+  text.v.vt = VT_BSTR;
+  ASSERT_TRUE(brask::dbus::Utf8ToBstr("ファイルが見つかりません。", &text.v.bstrVal));
+  c.Call("Warn", {text});
+  EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(brask::dbus::BstrToUtf8(c.excep.bstrDescription), "ファイルが見つかりません。");
+  // As any bus tool sees it: the text is the error's message, alone in its body.
+  QDBusMessage r = RawInvoke(QStringLiteral("/Application"), QStringLiteral("Warn"),
+                             {Tag(VT_BSTR, WireValue::Str('s', "保存しますか?"))});
+  ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(r.errorMessage(), QStringLiteral("保存しますか?"));
+  EXPECT_EQ(r.signature(), QStringLiteral("s"));
+  EXPECT_EQ(HrOf(r), DISP_E_EXCEPTION);
+  // Outside a call nothing is turned away.
+  EXPECT_FALSE(brask::DivertToClientCall("x"));
+}
+
+TEST_F(DBusAutomation, EnumeratorMembersAnswerByName) {
+  QDBusMessage r = RawInvoke(QStringLiteral("/Application"), QVariant(int(DISPID_NEWENUM)), {}, DISPATCH_PROPERTYGET);
+  ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+  WireValue result;
+  ASSERT_EQ(brask::dbus::WireFromQt(r.arguments().value(0), &result), S_OK);
+  // v holding (q VARTYPE, v holding o).
+  ASSERT_EQ(result.items.size(), 1u);
+  const WireValue& tagged = result.items[0];
+  ASSERT_EQ(tagged.items.size(), 2u);
+  const QString path = QString::fromStdString(tagged.items[1].items.at(0).s);
+  ASSERT_TRUE(path.startsWith(QLatin1String("/obj/"))) << path.toStdString();
+  const std::pair<const char*, int> names[] = {{"Next", 1}, {"skip", 2}, {"RESET", 3}, {"Clone", 4}};
+  for (const auto& [name, id] : names) {
+    QDBusMessage m = Raw(path, "GetIDsOfNames", {QString::fromLatin1(name)});
+    ASSERT_EQ(m.type(), QDBusMessage::ReplyMessage) << name;
+    EXPECT_EQ(m.arguments().value(0).toInt(), id) << name;
+  }
+  EXPECT_EQ(HrOf(Raw(path, "GetIDsOfNames", {QStringLiteral("Item")})), DISP_E_UNKNOWNNAME);
+  QDBusMessage next = RawInvoke(path, QStringLiteral("Next"), {Tag(VT_I4, WireValue::Int('i', 2))});
+  ASSERT_EQ(next.type(), QDBusMessage::ReplyMessage) << next.errorMessage().toStdString();
+  Raw(path, "Release", {});
+}
+
 TEST_F(DBusAutomation, EventsArriveAsSignalsWhileAdvised) {
   testing_disp::EventSink sink;
   DWORD cookie = 0;
@@ -473,8 +516,11 @@ TEST_F(DBusAutomation, HostileMessagesAreRefusedAndTheServerGoesOn) {
     SCOPED_TRACE(k.name);
     QDBusMessage r = RawInvoke(k.path, k.member, k.args, k.flags);
     ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(r.errorName().toStdString(), brask::dbus::kErrorName);
+    EXPECT_TRUE(r.errorName().startsWith(QLatin1String(brask::dbus::kErrorName))) << r.errorName().toStdString();
     EXPECT_EQ(HrOf(r), k.hr) << r.errorMessage().toStdString();
+    // The body is the text alone, as bus tools show it.
+    EXPECT_EQ(r.signature(), QStringLiteral("s"));
+    EXPECT_FALSE(r.errorMessage().isEmpty());
   }
   // Calls of the wrong shape, a release never held and a member the interface lacks.
   EXPECT_EQ(HrOf(Raw(root, "Invoke", {QStringLiteral("Echo")})), DISP_E_TYPEMISMATCH);

@@ -1,4 +1,5 @@
 #include "DBusTestObjects.h"
+#include "ole/olecall.h"
 
 #include <algorithm>
 
@@ -96,6 +97,7 @@ BSTR CDBusTestApp::NameOf(IDispatch* d) {
   auto* c = dynamic_cast<CDBusTestChild*>(CCmdTarget::FromIDispatch(d));
   return brask::BstrFromMultiByte(c != nullptr ? c->m_name.c_str() : "");
 }
+LONG CDBusTestApp::Warn(const char* text) { return brask::DivertToClientCall(text) ? 1 : 0; }
 LONG CDBusTestApp::Fail() { AfxThrowOleDispatchException(503, "メモリが確保できませんでした"); }
 void CDBusTestApp::Fill(VARIANT* v) {
   if (v->vt == (VT_BYREF | VT_BSTR)) {
@@ -153,6 +155,7 @@ BEGIN_DISPATCH_MAP(CDBusTestApp, CCmdTarget)
   DISP_FUNCTION("Self", Self, VT_DISPATCH, VTS())
   DISP_FUNCTION("NameOf", NameOf, VT_BSTR, VTS(VT_DISPATCH))
   DISP_FUNCTION("Fail", Fail, VT_I4, VTS())
+  DISP_FUNCTION("Warn", Warn, VT_I4, VTS(VT_BSTR))
   DISP_FUNCTION("Fill", Fill, VT_EMPTY, VTS(VT_VARIANT))
   DISP_FUNCTION("Ping", Ping, VT_EMPTY, VTS(VT_I4))
   DISP_NEWENUM(GetNewEnum)

@@ -60,6 +60,9 @@ class CDBusTestApp : public CCmdTarget {
   IDispatch* Self();
   BSTR NameOf(IDispatch* d);
   LONG Fail();
+  // A box the member would raise while a client's call runs (as the window
+  // side turns it away when nobody is there): the call answers its text.
+  LONG Warn(const char* text);
   void Fill(VARIANT* v);
   void Ping(LONG n);
   IUnknown* GetNewEnum();
