@@ -43,6 +43,7 @@
 #include "file/shell/RoShellFormFrame.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "file/shell/RoShellListFrame.h"
+#include "file/shell/RoShellSearch.h"
 #include "file/shell/RoShellTreeView.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
@@ -236,6 +237,25 @@ TEST_F(BrowserWindowTest, FunctionKeysSwitchTabsAndThePreview) {
     seen.push_back(view->m_bPreview);
   });
   EXPECT_EQ(seen, (std::vector<int>{1, 1, 0, 0, 1}));
+}
+
+// The user's move from the tree to the search tab hands the search the
+// tree's folder; the browser's own switches hand nothing, also not a folder
+// handed earlier.
+TEST_F(BrowserWindowTest, OnlyTheUsersTabSwitchHandsTheSearchItsPlace) {
+  auto b = Browser();
+  std::vector<std::string> places;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellTreeView* view = br.GetShellTreeView();
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    view->m_wndTab->setCurrentIndex(1);
+    places.push_back(Utf(search->m_strPlace));
+    search->SetSearchPlace(Work("sub").c_str());
+    view->SelectTab(0);
+    view->SelectTab(1);
+    places.push_back(Utf(search->m_strPlace));
+  });
+  EXPECT_EQ(places, (std::vector<std::string>{Work(), Work("sub") + "/"}));
 }
 
 // The texts of a menu's actions, sub-menus as "name>" followed by their items.
