@@ -1,8 +1,11 @@
 // Include Qt headers before platform ones.
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QStandardPaths>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include "ui/uifiletype.h"
 
@@ -33,12 +36,53 @@ IconTable& Icons() {
   return table;
 }
 
+// The type's Japanese description from its file in the shared MIME database,
+// whatever the process's locale; "" when the database has none.
+QString JapaneseComment(const QString& typeName) {
+  const QStringList files =
+      QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/") + typeName + ".xml");
+  for (const QString& path : files) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("comment") &&
+          xml.attributes().value(QLatin1String("xml:lang")) == QLatin1String("ja"))
+        return xml.readElementText().trimmed();
+    }
+  }
+  return QString();
+}
+
+struct CommentCache {
+  std::mutex lock;
+  std::map<QString, std::string> texts;
+};
+
+std::string DescriptionOf(const QMimeType& type) {
+  if (!type.isValid() || type.isDefault()) return std::string();
+  // Every shown text is Japanese: the database's Japanese text comes first.
+  static CommentCache cache;
+  {
+    std::lock_guard<std::mutex> guard(cache.lock);
+    auto it = cache.texts.find(type.name());
+    if (it != cache.texts.end()) return it->second;
+  }
+  QString text = JapaneseComment(type.name());
+  if (text.isEmpty()) text = type.comment();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  return cache.texts.emplace(type.name(), text.toStdString()).first->second;
+}
+
 }  // namespace
 
-std::string FileTypeDescription(const std::string& osPath) {
-  const QMimeType type = TypeOf(osPath);
-  if (!type.isValid() || type.isDefault()) return std::string();
-  return type.comment().toStdString();
+std::string FileTypeDescription(const std::string& osPath) { return DescriptionOf(TypeOf(osPath)); }
+
+std::string FileTypeNameDescription(const std::string& name) {
+  static QMimeDatabase db;
+  QString file = QString::fromStdString(name);
+  if (file.startsWith('.')) file.prepend('x');
+  return DescriptionOf(db.mimeTypeForFile(file, QMimeDatabase::MatchExtension));
 }
 
 namespace {

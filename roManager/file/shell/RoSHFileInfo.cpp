@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "afx/afxfile.h"
+#include "base/roShellFileType.h"
+#include "command/RoManagerModule.h"
 #include "file/dialogs/RoBrowseForFolder.h"
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellPidl.h"
@@ -17,6 +19,8 @@
 #include "win/wintime.h"
 
 namespace {
+
+enum : UINT { IDS_FILE_FOLDER = 18180, IDS_FILE = 18181, IDS_EXT_FILE = 18182 };
 
 std::string Os(const CString& path) { return brask::OsPath(path.GetString()); }
 
@@ -76,7 +80,28 @@ CString CRoSHFileInfo::GetRoot() const { return m_szDrive + m_szDir; }
 
 CString CRoSHFileInfo::GetDescription() const {
   if (m_strPath.IsEmpty()) return CString();
-  return CString(brask::Utf8ToCp932(brask::ui::FileTypeDescription(Os(m_strPath))).c_str());
+  return TypeNameOf(GetFileName(), IsDirectory(m_strPath));
+}
+
+CString CRoSHFileInfo::TypeNameOf(const char* lpszName, bool bFolder) {
+  if (bFolder) return roManagerString(IDS_FILE_FOLDER);
+  const CString name(lpszName != nullptr ? lpszName : "");
+  const int dot = name.ReverseFind('.');
+  // The name of a registered document type first, then the desktop's name of the type.
+  CString known;
+  if (dot >= 0 && dot + 1 < name.GetLength()) {
+    if (HICON icon = roGetShellFileTypes(name.Mid(dot), nullptr, &known, nullptr, nullptr, nullptr))
+      ::DestroyIcon(icon);
+  }
+  if (known.IsEmpty()) known = brask::Utf8ToCp932(brask::ui::FileTypeNameDescription(Os(name))).c_str();
+  if (!known.IsEmpty()) return known;
+  // A type nobody knows: "ZPW ファイル", or "ファイル" without an extension.
+  if (dot < 0 || dot + 1 >= name.GetLength()) return roManagerString(IDS_FILE);
+  CString ext = name.Mid(dot + 1);
+  ext.MakeUpper();
+  CString text;
+  text.Format(roManagerString(IDS_EXT_FILE), ext.GetString());
+  return text;
 }
 
 CString CRoSHFileInfo::GetDisplayName() const { return CRoShellPidl::GetName(m_strPath, CRoShellPidl::SHGDN_NORMAL); }
