@@ -269,12 +269,15 @@ int CRoShellBrowser::RunMakeImage(int bClear, int bQueueOnly) {
     maker.SetImageSize(1, m_sizeList);
   }
   const int count = list->GetItemCount();
+  // A long owner-data list is added without looking each path up first.
+  if (list->m_bOwnerData) maker.SetAdding(1);
   for (int i = 0; i < count; ++i) {
     const _tLISTFILEINFO* rec = list->GetRecord(i);
     if (rec == nullptr || (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0) continue;
     const CString path = list->GetItemPath(i);
     if (IsPlainFile(path)) maker.AddPath(0, path, i);
   }
+  maker.SetAdding(0);
   maker.SetCacheMode(1);
   const auto allDone = [&maker] {
     const int n = maker.GetCount();
