@@ -290,6 +290,9 @@ void CRoShellListCtrl::InitList() {
   }
   m_bInitialized = TRUE;
   if (m_pWnd != nullptr) InitWindow();
+  CString trace;
+  trace.Format("<CRoShellListCtrl::OnCreate> Style=%08lX\n", static_cast<unsigned long>(m_dwStyle));
+  ::OutputDebugStringA(trace);
 }
 
 _tLISTFILEINFO* CRoShellListCtrl::GetRecord(int index) const {
