@@ -6,7 +6,9 @@
 
 #include "TandleTable.h"
 #include "base/RoLocalResource.h"
+#include "gdi/wingdi.h"
 #include "win/winmodule.h"
+#include "win/winres.h"
 #include "win/winversion.h"
 
 // The loader judges command libraries by the manager library's major and minor version.
@@ -29,6 +31,11 @@ __attribute__((constructor)) void TandleAttach() {
 __attribute__((destructor)) void TandleDetach() { AfxTermExtensionModule(TandleDLL); }
 
 }  // namespace
+
+HCURSOR roTandleLoadCursor(int nID) {
+  return static_cast<HCURSOR>(
+      CRoLocalResource::LoadImage(TandleDLL, MAKEINTRESOURCE(nID), IMAGE_CURSOR, 32, 32, 0));
+}
 
 // The language-resource library becomes the module's resource handle.
 extern "C" __attribute__((visibility("default"))) int AddResourceChain(HINSTANCE hResource) {

@@ -23,6 +23,7 @@
 #include "base/RoVirtualMem.h"
 #include "command/RoApp.h"
 #include "command/RoCommandManager.h"
+#include "command/RoViewInput.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "file/archive/RoArchive.h"
@@ -310,11 +311,20 @@ HACCEL CViewerOcxBase::BuildAcceleratorTable() {
 
 void CViewerOcxBase::DispatchPosted(const MSG& msg) {
   if (m_pMainFrame == nullptr) return;
+  CViewerEXEView* view = nullptr;
+  for (int i = 0; view == nullptr && i < m_pMainFrame->GetChildCount(); ++i)
+    if (CViewerEXEView* v = m_pMainFrame->GetChild(i)->GetView(); v && v->m_hWnd == msg.hwnd) view = v;
   if (msg.message == WM_TIMER) {
     // A view's timer reaches the active command through the command manager.
-    for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i)
-      if (CViewerEXEView* view = m_pMainFrame->GetChild(i)->GetView(); view && view->m_hWnd == msg.hwnd)
-        roGetCommandManager()->OnTimer(view, msg.wParam);
+    if (view != nullptr) roGetCommandManager()->OnTimer(view, msg.wParam);
+    return;
+  }
+  if (msg.message == WM_SETCURSOR) {
+    // Posted after the button handlers (the hit test and message in the low
+    // and high words): answered while the pointer is still over the view.
+    POINT at{0, 0};
+    if (view != nullptr && ::GetCursorPos(&at) && ::WindowFromPoint(at) == view->m_hWnd)
+      view->OnSetCursor(LOWORD(msg.lParam), HIWORD(msg.lParam));
     return;
   }
   if (msg.message != WM_COMMAND) return;
@@ -343,9 +353,8 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
     default:
       break;
   }
-  if (nID >= ROID_COMMAND_FIRST && nID <= ROID_COMMAND_LAST) return manager->Launch(static_cast<int>(nID), 0) != 0;
-  if (nID >= ROID_APP_FIRST && nID <= ROID_APP_LAST) return manager->ChangeApp(static_cast<int>(nID), 0) != 0;
-  return FALSE;
+  // Commands, applications and the items of the command framework's menus.
+  return CRoViewInput::OnMenuCommand(nID);
 }
 
 void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "ServerTestKit.h"
+#include "TandleTable.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
+#include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 #include "view/CadViewCommands.h"
@@ -256,6 +259,53 @@ TEST_F(ViewCommandTest, DragRunsOnTopOfTheRunningCommandAndLeavesItAwake) {
   EXPECT_FALSE(below->IsSleeping(1));
   EXPECT_EQ(roGetUserProperty()->IsNavigation(), 1);
   EXPECT_DOUBLE_EQ(Area().minX, -20);
+}
+
+// Each drag shows its cursor on the view while it moves, the scroll drag marks
+// where it began with its neutral cursor, and the view gets its own pointer
+// back when the drag ends.
+TEST_F(ViewCommandTest, DragsShowTheirCursorsOnTheViewAndTheScrollDragItsOriginMark) {
+  auto mask = [](HCURSOR h) {
+    brask::IconImage image;
+    EXPECT_TRUE(brask::GetIconImage(h, &image));
+    return image.mask;
+  };
+  const struct {
+    const char* name;
+    int x, y;
+    int cursor;  // the resource of the shape shown
+  } rows[] = {
+      {"CCadMouseDragMove", 120, 50, 106},
+      {"CCadMouseDragZoom", 120, 50, 7011},
+      {"CCadMouseDragScroll", 100, 20, 104},
+      {"CCadMouseDragScroll", 140, 80, 107},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " to " + std::to_string(r.x) + "," + std::to_string(r.y));
+    Show(DRect{0, 0, 200, 100});
+    ::SetCursor(nullptr);
+    ASSERT_NE(StartDrag(r.name), nullptr);
+    DragTo(r.x, r.y);
+    HCURSOR shown = ui_.WindowCursor(hwnd_);
+    ASSERT_NE(shown, nullptr);
+    HCURSOR expected = roTandleLoadCursor(r.cursor);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(mask(shown), mask(expected));
+    ::DestroyCursor(expected);
+    if (std::string(r.name) == "CCadMouseDragScroll") {
+      // The neutral cursor drawn with its hot spot on the origin: black there, its white rim beside.
+      HDC dc = ::GetDC(hwnd_);
+      int w = 0, h = 0;
+      const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+      ASSERT_NE(px, nullptr);
+      EXPECT_EQ(px[50 * w + 100], RGB(0, 0, 0));
+      EXPECT_EQ(px[51 * w + 101], RGB(255, 255, 255));
+      ::ReleaseDC(hwnd_, dc);
+    }
+    Release();
+    ExpectDragOver();
+    EXPECT_EQ(ui_.WindowCursor(hwnd_), nullptr);
+  }
 }
 
 // ---- Drag zoom

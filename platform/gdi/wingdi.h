@@ -630,9 +630,12 @@ const COLORREF* GetDCPixels(HDC hdc, int* width, int* height);
 #define LR_DEFAULTCOLOR 0x0000
 #define LR_LOADFROMFILE 0x0010
 #define LR_LOADMAP3DCOLORS 0x1000
-// Bitmaps only: from the module's BITMAP resource of that name or id, or with
-// LR_LOADFROMFILE from a .bmp file; the size arguments are ignored (the
-// bitmap's own size). Null for other image types and for damaged data.
+// A bitmap from the module's BITMAP resource of that name or id, or with
+// LR_LOADFROMFILE from a .bmp file (the size arguments are ignored: the
+// bitmap's own size). An icon or cursor from the module's icon or cursor
+// group: the image nearest cx (32 for 0), brought to cx by cy when they are
+// given (an icon handle; DestroyIcon or DestroyCursor releases it). Null for
+// damaged data and for icons and cursors from files.
 HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QMimeType>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QString>
 #include <QXmlStreamReader>
@@ -186,17 +185,25 @@ std::string FileTypeMimeName(const std::string& osPath) {
   return type.isValid() && !type.isDefault() ? type.name().toStdString() : std::string();
 }
 
+// The type's Japanese text; "" for unknown types and types the desktop
+// names in no Japanese.
+std::string JapaneseDescription(const QMimeType& type) {
+  return type.isValid() && !type.isDefault() ? JapaneseComment(type.name()) : std::string();
+}
+
 std::string FileTypeDescription(const std::string& osPath) {
   FileTypeInfo own;
   if (!IsFolder(osPath) && OwnTypeOf(osPath, &own)) return own.description;
-  const QMimeType type = TypeOf(osPath);
-  if (!type.isValid() || type.isDefault()) return std::string();
-  const std::string ja = JapaneseComment(type.name());
-  if (!ja.empty()) return ja;
-  // A type without a Japanese text is named by its extension, as the
-  // desktop names types it has no text for.
-  const QString suffix = QFileInfo(QString::fromStdString(osPath)).suffix();
-  return (suffix.isEmpty() ? QString() : suffix.toUpper() + " ").toStdString() + "ファイル";
+  return JapaneseDescription(TypeOf(osPath));
+}
+
+std::string FileTypeNameDescription(const std::string& name) {
+  static QMimeDatabase db;
+  QString file = QString::fromStdString(name);
+  if (file.startsWith('.')) file.prepend('x');
+  FileTypeInfo own;
+  if (OwnTypeOf(file.toStdString(), &own)) return own.description;
+  return JapaneseDescription(db.mimeTypeForFile(file, QMimeDatabase::MatchExtension));
 }
 
 int FileIconIndex(const std::string& osPath) {

@@ -28,10 +28,14 @@ void UnregisterFileType(const std::string& mimeName);
 
 // The MIME type name of the file ("" when no type is known).
 std::string FileTypeMimeName(const std::string& osPath);
-// The description of the file's type (UTF-8) in Japanese: the desktop's
-// Japanese text of the type, else "<EXT> ファイル"; from its name and, for an
-// existing file, its content; "" when no type is known.
+// The description of the file's type (UTF-8) in Japanese: a registered
+// type's own, else the desktop's Japanese text of the type; from its name
+// and, for an existing file, its content; "" when no type or no Japanese
+// text is known.
 std::string FileTypeDescription(const std::string& osPath);
+// The description of a file type known by its name alone (an extension such
+// as ".zpw" or a file name), as above; no file is looked at.
+std::string FileTypeNameDescription(const std::string& name);
 // The index of the file's icon (a folder's for folders) in the icon table.
 int FileIconIndex(const std::string& osPath);
 // The index of the icon of a file type known by its name alone (an extension

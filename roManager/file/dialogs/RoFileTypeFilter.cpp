@@ -28,7 +28,7 @@ enum : UINT {
   IDS_OVERWRITE = 18006,
   IDS_WRITE_PROTECTED = 18159,
   IDS_OVERWRITE_EXPLORER = 18160,
-  IDS_NATIVE_TYPE = 18181,
+  IDS_NATIVE_TYPE = 18183,
 };
 
 const char kAllFiles[] = "All files (*.*)|*.*||";

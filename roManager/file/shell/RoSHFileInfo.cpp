@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afx/afxfile.h"
+#include "base/roShellFileType.h"
 #include "command/RoManagerModule.h"
 #include "file/dialogs/RoBrowseForFolder.h"
 #include "file/dialogs/RoFileTypeFilter.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : UINT { IDS_FILE_FOLDER = 18180 };
+enum : UINT { IDS_FILE_FOLDER = 18180, IDS_FILE = 18181, IDS_EXT_FILE = 18182 };
 
 std::string Os(const CString& path) { return brask::OsPath(path.GetString()); }
 
@@ -90,10 +91,29 @@ CString CRoSHFileInfo::GetRoot() const { return m_szDrive + m_szDir; }
 
 CString CRoSHFileInfo::GetDescription() const {
   if (m_strPath.IsEmpty()) return CString();
+  return TypeNameOf(GetFileName(), IsDirectory(m_strPath));
+}
+
+CString CRoSHFileInfo::TypeNameOf(const char* lpszName, bool bFolder) {
+  if (bFolder) return roManagerString(IDS_FILE_FOLDER);
   CRoFileTypeFilter::EnsureNativeType();
-  // Folders are named as the shell names them.
-  if (IsDirectory(m_strPath)) return roManagerString(IDS_FILE_FOLDER);
-  return CString(brask::Utf8ToCp932(brask::ui::FileTypeDescription(Os(m_strPath))).c_str());
+  const CString name(lpszName != nullptr ? lpszName : "");
+  const int dot = name.ReverseFind('.');
+  // The name of a registered document type first, then the desktop's name of the type.
+  CString known;
+  if (dot >= 0 && dot + 1 < name.GetLength()) {
+    if (HICON icon = roGetShellFileTypes(name.Mid(dot), nullptr, &known, nullptr, nullptr, nullptr))
+      ::DestroyIcon(icon);
+  }
+  if (known.IsEmpty()) known = brask::Utf8ToCp932(brask::ui::FileTypeNameDescription(Os(name))).c_str();
+  if (!known.IsEmpty()) return known;
+  // A type nobody knows: "ZPW ファイル", or "ファイル" without an extension.
+  if (dot < 0 || dot + 1 >= name.GetLength()) return roManagerString(IDS_FILE);
+  CString ext = name.Mid(dot + 1);
+  ext.MakeUpper();
+  CString text;
+  text.Format(roManagerString(IDS_EXT_FILE), ext.GetString());
+  return text;
 }
 
 CString CRoSHFileInfo::GetDisplayName() const { return CRoShellPidl::GetName(m_strPath, CRoShellPidl::SHGDN_NORMAL); }

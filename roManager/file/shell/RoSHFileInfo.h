@@ -25,7 +25,10 @@ class CRoSHFileInfo {
   CString GetRoot() const;
   CString GetFileTitle() const { return m_szFname; }
   CString GetFileExt() const { return m_szExt; }
+  // The type text as the shell gives it: a folder is a file folder, a file
+  // is named by the type of its name, else by its extension.
   CString GetDescription() const;
+  static CString TypeNameOf(const char* lpszName, bool bFolder);
   CString GetDisplayName() const;
   int GetIconIndex() const;
   // "/" exists at once; a longer path that ends in a separator does not.

@@ -147,8 +147,6 @@ TEST_F(BrowserWindowTest, OpensWithTheDefaultLayoutAndListsTheFolder) {
     folderText = br.GetFolderCombo()->currentText().toStdString();
     pane2 = Pane(br, 2);
     br.GetDialog()->grab().save(QString::fromStdString(dir_.Path("browser.png")));
-    // Kept beside the test program for the record.
-    br.GetDialog()->grab().save("shell_browser_dialog.png");
   });
   EXPECT_EQ(size, QSize(964, 690));
   EXPECT_EQ(view, CRoShellListCtrl::VIEW_DETAILS);
@@ -293,7 +291,13 @@ void WhenMenuShown(std::vector<std::string>* texts, const char* choose) {
       }
       return nullptr;
     };
+    // A chosen item is activated as the user's Enter does, so that the menu answers with it.
     QAction* chosen = find(menu);
+    if (chosen != nullptr && menu->actions().contains(chosen)) {
+      menu->setActiveAction(chosen);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return;
+    }
     if (chosen != nullptr) chosen->trigger();
     menu->close();
   });
@@ -496,6 +500,83 @@ TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {
   EXPECT_EQ(shown, 3);
   ASSERT_EQ(ui_.Boxes().size(), 1u);
   EXPECT_EQ(ui_.Boxes()[0].text, Cp("[新しいフォルダ]は既に存在します\n別の名前を指定してください"));
+}
+
+// In a folder with a Japanese name the list shows at once what the browser's
+// menus change (a new name, a new folder, a file put in the trash) and what
+// another program changes.
+TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
+  const std::string folder = Work("図面フォルダ");
+  std::filesystem::create_directories(folder);
+  // The trash of this test, beside its folder.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string savedDataHome = dataHome != nullptr ? dataHome : "";
+  ::setenv("XDG_DATA_HOME", dir_.Path("data").c_str(), 1);
+  std::ofstream(folder + "/平面図.zpw") << "plan";
+  std::ofstream(folder + "/断面図.zpw") << "section";
+  auto b = std::make_unique<CRoShellBrowser>();
+  b->SetFolder(Cp(folder.c_str()).c_str());
+  b->SetFilterString("All (*.*)|*.*||", 0);
+  const auto shows = [](CRoShellBrowser& br, const char* utf8) {
+    return QTest::qWaitFor([&] { return Row(br, Cp(utf8).c_str()) >= 0; }, 3000);
+  };
+  const auto gone = [](CRoShellBrowser& br, const char* utf8) {
+    return QTest::qWaitFor([&] { return Row(br, Cp(utf8).c_str()) < 0; }, 3000);
+  };
+  const auto rightClick = [](CRoShellBrowser& br, int item, const char* choose) {
+    std::vector<std::string> texts;
+    WhenMenuShown(&texts, choose);
+    NMLISTVIEW nm{};
+    nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, NM_RCLICK};
+    nm.iItem = item;
+    br.OnNotify(&nm.hdr);
+  };
+  const auto nameAs = [](const char* utf8) {
+    brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [name = std::string(utf8)](QDialog* d) {
+      d->findChild<QLineEdit*>("10044")->setText(QString::fromStdString(name));
+      ConfirmName(d);
+    });
+  };
+  bool renamed = false, oldGone = false, madeFolder = false, trashed = false, outsideNew = false, outsideGone = false;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    ASSERT_EQ(Utf(list->GetCurrentFolder()), folder + "/");
+    const int plan = Row(br, Cp("平面図.zpw").c_str());
+    ASSERT_GE(plan, 0);
+    list->SetItemSelected(plan, true);
+    nameAs("立面図.zpw");
+    rightClick(br, plan, "名前の変更(&M)");
+    renamed = shows(br, "立面図.zpw");
+    oldGone = gone(br, "平面図.zpw");
+
+    nameAs("詳細図");
+    rightClick(br, -1, "フォルダの作成(&W)");
+    madeFolder = shows(br, "詳細図") && list->IsFolderItem(Row(br, Cp("詳細図").c_str())) != 0;
+
+    for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemSelected(i, false);
+    const int section = Row(br, Cp("断面図.zpw").c_str());
+    list->SetItemSelected(section, true);
+    rightClick(br, section, "削除(&D)");
+    trashed = gone(br, "断面図.zpw");
+
+    std::ofstream(folder + "/配置図.zpw") << "site";
+    outsideNew = shows(br, "配置図.zpw");
+    std::filesystem::remove(folder + "/立面図.zpw");
+    outsideGone = gone(br, "立面図.zpw");
+  });
+  EXPECT_TRUE(renamed);
+  EXPECT_TRUE(oldGone);
+  EXPECT_TRUE(madeFolder);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/詳細図"));
+  EXPECT_TRUE(trashed);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/断面図.zpw"));
+  EXPECT_TRUE(outsideNew);
+  EXPECT_TRUE(outsideGone);
+  EXPECT_TRUE(std::filesystem::exists(dir_.Path("data/Trash/files/") + "断面図.zpw"));
+  if (savedDataHome.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
 }
 
 TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {

@@ -10,12 +10,16 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "afx/afxfile.h"
+#include "base/roShellFileType.h"
 #include "file/shell/RoSHFileInfo.h"
 #include "gdi/wingdi.h"
 #include "ui/uifiletype.h"
@@ -163,6 +167,56 @@ TEST(ShellFileInfo, SystemImageListsAreAttachedNotCopied) {
   // An icon index handed out later has its image too.
   const int later = brask::ui::FileTypeIconIndex(".brask-never-seen-before");
   EXPECT_GT(again.GetImageCount(), later);
+}
+
+// The shell's type texts: Japanese, a registered document type's own name,
+// else the desktop's name of the type, else the extension's.
+TEST(ShellFileInfo, TypeTextsAreTheShellsJapaneseOnes) {
+  brask_test::ScratchDir dir("shfiletype-ja");
+  ::setenv("XDG_DATA_HOME", dir.Path("data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", dir.Path("config").c_str(), 1);
+  ::setenv("BRASK_REGISTRY_DIR", dir.Path("registry").c_str(), 1);
+  const std::string folderText = brask::Utf8ToCp932("ファイル フォルダ");
+  const std::string fileText = brask::Utf8ToCp932("ファイル");
+  const struct {
+    const char* name;
+    bool folder;
+    std::string type;
+  } cases[] = {
+      {"sub", true, folderText},
+      {"plan.qqzx", false, brask::Utf8ToCp932("QQZX ファイル")},
+      {"Plan.Qqzx", false, brask::Utf8ToCp932("QQZX ファイル")},
+      {"noextension", false, fileText},
+      {"trailing.", false, fileText},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CRoSHFileInfo::TypeNameOf(c.name, c.folder).GetString(), c.type) << c.name;
+
+  // A registered document type is named by its registration.
+  const std::string name = brask::Utf8ToCp932("テスト図面");
+  ASSERT_EQ(roRegisterShellFileTypes("/opt/brask/Dravelin", "Test.Drawing", name.c_str(), ".qqzdrw", "", 0), 1);
+  EXPECT_EQ(CRoSHFileInfo::TypeNameOf("a.qqzdrw", false).GetString(), name);
+  fs::create_directories(dir.Path("sub"));
+  EXPECT_STREQ(CRoSHFileInfo(dir.Path("sub").c_str()).GetDescription(), folderText.c_str());
+  EXPECT_EQ(roUnregisterShellFileTypes("Test.Drawing", ".qqzdrw"), 1);
+
+  // A type the desktop knows is named in Japanese when its database says it in Japanese.
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::string search = dirs != nullptr && *dirs != '\0' ? dirs : "/usr/local/share:/usr/share";
+  bool japanese = false;
+  for (size_t at = 0; at <= search.size() && !japanese;) {
+    const size_t end = std::min(search.find(':', at), search.size());
+    std::ifstream in(search.substr(at, end - at) + "/mime/text/plain.xml");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    japanese = xml.find("xml:lang=\"ja\"") != std::string::npos;
+    at = end + 1;
+  }
+  if (japanese) {
+    const std::string text = CRoSHFileInfo::TypeNameOf("notes.txt", false).GetString();
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) << text;
+  }
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("BRASK_REGISTRY_DIR");
 }
 
 TEST(ShellFileInfo, PathsResolveToTheirDeepestExistingPart) {
