@@ -51,12 +51,6 @@ constexpr DWORD kLoopCondition = 0x137;
 
 LPCSTR Id(UINT nID) { return MAKEINTRESOURCEA(nID); }
 
-// Appends the elements below a loop node to the chain.
-int AddChildElem(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
-  CRoElem e;
-  if (pRec->GetElem(&e)) reinterpret_cast<CRoElemArray*>(lData)->AddElem(e, 0);
-  return 0;
-}
 
 }  // namespace CadMesLength_detail
 
@@ -215,7 +209,7 @@ void CCadMesLength::ChainFixed() {
     if (length >= 0) m_dLength += length;
     auto* chain = new CRoElemArray;
     m_chains.Add(chain);
-    node.LoopChildLink(DTBREC_LOOP_CHILD, AddChildElem, reinterpret_cast<LONG_PTR>(chain));
+    node.GetChildElem(chain, 1, nullptr, reinterpret_cast<LinAttr*>(-1));
     chain->Bind(1);
   }
   if (nodes > 0 && node.GetFig() != nullptr) {

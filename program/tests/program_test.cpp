@@ -377,8 +377,9 @@ TEST_F(ProgramCommandTest, IdleTimeDeletesEndedCommands) {
 
 TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
   QtApp();
-  const std::string folder = TempFolder();
-  const std::string absolute = CopySample(folder, "absolute.zpw");
+  brask_test::ScratchDir scratch("dravelin_files");
+  ASSERT_TRUE(scratch.ok());
+  const std::string absolute = CopySample(scratch.path() + "/", "absolute.zpw");
   std::vector<std::string> args = {"Dravelin", "/dde", "-InitUser", "/Regserver", absolute, "relative.zpw",
                                    "/Automation", "/no/such/folder/missing.zpw"};
   std::vector<char*> argv;

@@ -147,8 +147,8 @@ CRoUserProperty::CRoUserProperty() {
   m_serch.navigation = 0x8000 | 0x1 | 0x100;
   m_serch.lockTime[0] = 500;
   m_serch.lockTime[1] = 1500;
-  m_serch2.rasterPixels = 5;
-  m_serch2.rasterThreshold = 128;
+  m_serch2.rasterPixels = 160;
+  m_serch2.rasterThreshold = 160;
   m_cmdProp = 0x2;
   m_infoBox.PointSize = 9;
   m_infoBox.TextColor = 0x000000;

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uilistview.h"
 
@@ -54,8 +55,8 @@ std::string Folder(int count) {
   static MadeFolders made;
   auto it = made.find(count);
   if (it != made.end()) return it->second;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "bench-shell-list-XXXXXX").string();
-  if (::mkdtemp(tmpl.data()) == nullptr) return std::string();
+  const std::string tmpl = brask_test::MakeTempDir("bench-shell-list");
+  if (tmpl.empty()) return std::string();
   unsigned seed = 12345;
   for (int i = 0; i < count; ++i) {
     seed = seed * 1103515245u + 12345u;
