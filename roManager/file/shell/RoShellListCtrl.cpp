@@ -47,6 +47,14 @@
 namespace {
 
 constexpr size_t kMaxPathBytes = 260;
+
+// The code page 932 form of an entry's name; false for a name with a
+// character that code page has not, which would lead to another file.
+bool ApiName(const char* osName, std::string* name) {
+  bool lossy = false;
+  *name = brask::Utf8ToCp932(osName, &lossy);
+  return !lossy;
+}
 // The labels of the rebuild's steps in its timing lines.
 enum : UINT {
   IDS_TIME_CLEARED = 18171,
@@ -587,7 +595,10 @@ bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent
   // Names of plain characters are the same in both forms.
   const bool plain = std::all_of(osName, osName + ::strlen(osName), [](char c) { return (c & 0x80) == 0; });
   std::string& name = out->name;
-  name = plain ? std::string(osName) : brask::ApiPath(osName);
+  if (plain)
+    name = osName;
+  else if (!ApiName(osName, &name))
+    return false;
   if (name.empty() || name.size() >= MAX_PATH) return false;
   struct stat& st = out->st;
   out->archive = false;
@@ -1122,7 +1133,8 @@ int CRoShellListCtrl::PollChanges() {
     for (ssize_t at = 0; at < got;) {
       const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
       // The names come in the file system's form; the list holds code page 932.
-      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, folder + brask::ApiPath(ev->name)});
+      std::string name;
+      if (ev->len > 0 && ApiName(ev->name, &name)) events.push_back({ev->mask, ev->cookie, folder + name});
       at += ssize_t(sizeof(inotify_event) + ev->len);
     }
   }

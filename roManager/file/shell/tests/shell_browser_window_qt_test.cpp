@@ -509,7 +509,8 @@ TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {
 
 // In a folder with a Japanese name the list shows at once what the browser's
 // menus change (a new name, a new folder, a file put in the trash) and what
-// another program changes.
+// another program changes; half-width kana are names like others, names
+// outside code page 932 are refused and such entries are not listed.
 TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
   const std::string folder = Work("図面フォルダ");
   std::filesystem::create_directories(folder);
@@ -543,6 +544,8 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     });
   };
   bool renamed = false, oldGone = false, madeFolder = false, trashed = false, outsideNew = false, outsideGone = false;
+  bool kana = false, afterShows = false, unreachableListed = false;
+  int stayedOpen = 0;
   Run(*b, [&](CRoShellBrowser& br) {
     CRoShellListCtrl* list = br.GetShellListCtrl();
     ASSERT_EQ(Utf(list->GetCurrentFolder()), folder + "/");
@@ -568,7 +571,62 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     outsideNew = shows(br, "配置図.zpw");
     std::filesystem::remove(folder + "/立面図.zpw");
     outsideGone = gone(br, "立面図.zpw");
+
+    // Half-width kana are names like any other.
+    for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemSelected(i, false);
+    const int site = Row(br, Cp("配置図.zpw").c_str());
+    list->SetItemSelected(site, true);
+    nameAs("ﾊｲﾁｽﾞ.zpw");
+    rightClick(br, site, "名前の変更(&M)");
+    kana = shows(br, "ﾊｲﾁｽﾞ.zpw") && gone(br, "配置図.zpw");
+
+    // A name code page 932 cannot hold is refused with a warning, for a new
+    // name and for a new folder, and the dialog stays until cancelled.
+    const auto refuse = [&](const char* utf8) {
+      brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&, name = std::string(utf8)](QDialog* d) {
+        d->findChild<QLineEdit*>("10044")->setText(QString::fromStdString(name));
+        ConfirmName(d);
+        if (d->isVisible()) {
+          ++stayedOpen;
+          d->reject();
+        }
+      });
+    };
+    const int kanaRow = Row(br, Cp("ﾊｲﾁｽﾞ.zpw").c_str());
+    list->SetItemSelected(kanaRow, true);
+    refuse("한글.zpw");
+    rightClick(br, kanaRow, "名前の変更(&M)");
+    refuse("폴더");
+    rightClick(br, -1, "フォルダの作成(&W)");
+
+    // An entry whose name code page 932 cannot hold leads to no file the
+    // list could name: it is left out, from the listing and the notifications.
+    std::ofstream(folder + "/外字𠮷.zpw") << "x";
+    std::ofstream(folder + "/後.zpw") << "x";
+    afterShows = shows(br, "後.zpw");
+    const auto anyUnreachable = [list] {
+      for (int i = 0; i < list->GetItemCount(); ++i)
+        if (list->GetItemName(i).Find('?') >= 0) return true;
+      return false;
+    };
+    unreachableListed = anyUnreachable();
+    const CString shown = list->GetCurrentFolder();
+    list->RebuildList("*.*", shown);
+    afterShows = afterShows && shows(br, "後.zpw");
+    unreachableListed = unreachableListed || anyUnreachable();
   });
+  EXPECT_TRUE(kana);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/ﾊｲﾁｽﾞ.zpw"));
+  EXPECT_EQ(stayedOpen, 2);
+  ASSERT_EQ(ui_.Boxes().size(), 2u);
+  for (const auto& box : ui_.Boxes()) EXPECT_EQ(box.text, Cp("ファイル名として許されない文字が含まれています"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/한글.zpw"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/폴더"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
+  EXPECT_TRUE(afterShows);
+  EXPECT_FALSE(unreachableListed);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/外字𠮷.zpw"));
   EXPECT_TRUE(renamed);
   EXPECT_TRUE(oldGone);
   EXPECT_TRUE(madeFolder);
