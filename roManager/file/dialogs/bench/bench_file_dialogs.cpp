@@ -81,7 +81,8 @@ Folder& TheFolder() {
 QAbstractItemView* ShownList() {
   QWidget* modal = QApplication::activeModalWidget();
   if (modal == nullptr) return nullptr;
-  for (const char* name : {"fileList", "listView"})
+  // Qt's own file dialog shows its "listView" or its "treeView".
+  for (const char* name : {"fileList", "listView", "treeView"})
     if (auto* view = modal->findChild<QAbstractItemView*>(name); view != nullptr && view->isVisible()) return view;
   // The shell list's window (control 10011) shows one of its views.
   if (QWidget* list = modal->findChild<QWidget*>("10011"))
@@ -102,10 +103,12 @@ double MsToFirstRows(Show show) {
   double ms = -1;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!HasRows(ShownList())) return;
-    ms = double(clock.nsecsElapsed()) * 1e-6;
+    // A window that shows no rows within two minutes ends the measurement without a time.
+    const bool rows = HasRows(ShownList());
+    if (!rows && clock.elapsed() < 120000) return;
+    if (rows) ms = double(clock.nsecsElapsed()) * 1e-6;
     poll.stop();
-    QApplication::activeModalWidget()->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   poll.start(0);
   clock.start();
@@ -147,8 +150,14 @@ void FirstRows(benchmark::State& state, Show show) {
   const QString qFolder = QString::fromStdString(folder);
   double subjectMs = 0, plainMs = 0;
   for (auto _ : state) {
-    subjectMs += MsToFirstRows([&] { show(folder); });
-    plainMs += PlainFirstRows(qFolder);
+    const double subject = MsToFirstRows([&] { show(folder); });
+    const double plain = PlainFirstRows(qFolder);
+    if (subject < 0 || plain < 0) {
+      state.SkipWithError("a window showed no rows");
+      return;
+    }
+    subjectMs += subject;
+    plainMs += plain;
   }
   const double n = state.iterations() > 0 ? double(state.iterations()) : 1;
   state.counters["dialog_ms"] = subjectMs / n;
