@@ -24,6 +24,7 @@
 
 #include <time.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,6 +34,9 @@
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileDialog.h"
 #include "file/dialogs/RoPreviewBmp.h"
+#include "file/shell/RoShellBrowser.h"
+#include "file/shell/RoShellListCtrl.h"
+#include "ui/uiqt.h"
 
 namespace bench_file_dialogs {
 
@@ -96,15 +100,16 @@ bool HasRows(QAbstractItemView* view) {
 }
 
 // Runs show (which returns when the window is closed) and gives the
-// milliseconds from the call until the shown window lists rows of the folder.
+// milliseconds from the call until the shown window lists rows of the folder
+// (hasRows, when given, tells; else the shown list's model).
 template <class Show>
-double MsToFirstRows(Show show) {
+double MsToFirstRows(Show show, std::function<bool()> hasRows = nullptr) {
   QElapsedTimer clock;
   double ms = -1;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     // A window that shows no rows within two minutes ends the measurement without a time.
-    const bool rows = HasRows(ShownList());
+    const bool rows = hasRows ? hasRows() : HasRows(ShownList());
     if (!rows && clock.elapsed() < 120000) return;
     if (rows) ms = double(clock.nsecsElapsed()) * 1e-6;
     poll.stop();
@@ -144,13 +149,13 @@ const std::string& ManyFolder(int count) {
 
 // Argument: the number of drawings in the folder.
 template <class Show>
-void FirstRows(benchmark::State& state, Show show) {
+void FirstRows(benchmark::State& state, Show show, std::function<bool()> hasRows = nullptr) {
   brask_test::QtTestApp();
   const std::string& folder = ManyFolder(int(state.range(0)));
   const QString qFolder = QString::fromStdString(folder);
   double subjectMs = 0, plainMs = 0;
   for (auto _ : state) {
-    const double subject = MsToFirstRows([&] { show(folder); });
+    const double subject = MsToFirstRows([&] { show(folder); }, hasRows);
     const double plain = PlainFirstRows(qFolder);
     if (subject < 0 || plain < 0) {
       state.SkipWithError("a window showed no rows");
@@ -178,13 +183,29 @@ BENCHMARK(BM_CustomDialogFirstRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 // File > 開く as the program runs it: the front with the user's dialog (the
 // shell browser of a new profile), set up for opening drawings.
 void BM_FileOpenFirstRows(benchmark::State& state) {
-  FirstRows(state, [](const std::string& folder) {
-    CRoFileBrowser browser(nullptr);
-    browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
-    browser.SetRegistryKey("FigOpenSave", 0);
-    browser.SetFolder((folder + "/").c_str());
-    browser.DoModal();
-  });
+  brask_test::QtTestApp();
+  // The shell browser's window lives in the program's window system.
+  brask::ui::QtWindowSystem windows;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&windows);
+  CRoFileBrowser* shown = nullptr;
+  FirstRows(
+      state,
+      [&](const std::string& folder) {
+        CRoFileBrowser browser(nullptr);
+        browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
+        browser.SetRegistryKey("FigOpenSave", 0);
+        browser.SetFolder((folder + "/").c_str());
+        shown = &browser;
+        browser.DoModal();
+        shown = nullptr;
+      },
+      // The shell browser's list holds rows of the folder.
+      [&] {
+        CRoShellBrowser* shell = shown != nullptr ? shown->GetShellBrowser() : nullptr;
+        CRoShellListCtrl* list = shell != nullptr ? shell->GetShellListCtrl() : nullptr;
+        return list != nullptr && list->GetItemCount() > 0;
+      });
+  brask::ui::Install(previous);
 }
 BENCHMARK(BM_FileOpenFirstRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
