@@ -7,6 +7,7 @@
 #include "base/RoLocalResource.h"
 #include "command/RoCadsvRegister.h"
 #include "command/RoManagerModule.h"
+#include "file/dialogs/RoFileTypeFilter.h"
 
 extern "C" int _roManager_InitInstance() {
   _roKernel_SetManagerInstance(MerrowDLL.hModule);
@@ -16,6 +17,8 @@ extern "C" int _roManager_InitInstance() {
   roAddCadServerRuntimes();
   roAddManagerAutRuntimes();
   roAddScriptCommandRuntime();
+  // The native drawing type has its name and icon in every file list.
+  CRoFileTypeFilter::EnsureNativeType();
   return 0;
 }
 

@@ -17,11 +17,18 @@ struct _IMAGELIST {
     COLORREF mask;
   };
   std::vector<Image> images;
+  // Shared lists are never destroyed; their filler runs before each use.
+  bool shared = false;
+  void (*fill)(HIMAGELIST, int) = nullptr;
 };
 
 namespace {
 
 std::atomic<int> g_liveLists{0};
+
+void Refresh(HIMAGELIST himl) {
+  if (himl != nullptr && himl->fill != nullptr) himl->fill(himl, static_cast<int>(himl->images.size()));
+}
 
 BITMAP BitmapInfo(HBITMAP hbm) {
   BITMAP bm{};
@@ -59,8 +66,17 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow)
   return list;
 }
 
+HIMAGELIST ImageList_CreateShared(int cx, int cy, void (*fill)(HIMAGELIST, int)) {
+  HIMAGELIST list = ImageList_Create(cx, cy, ILC_COLOR32 | ILC_MASK, 0, 1);
+  if (list == nullptr) return nullptr;
+  list->shared = true;
+  list->fill = fill;
+  --g_liveLists;
+  return list;
+}
+
 BOOL ImageList_Destroy(HIMAGELIST himl) {
-  if (himl == nullptr) return FALSE;
+  if (himl == nullptr || himl->shared) return FALSE;
   ImageList_Remove(himl, -1);
   delete himl;
   --g_liveLists;
@@ -69,7 +85,10 @@ BOOL ImageList_Destroy(HIMAGELIST himl) {
 
 int ImageList_LiveCount() { return g_liveLists.load(); }
 
-int ImageList_GetImageCount(HIMAGELIST himl) { return himl ? static_cast<int>(himl->images.size()) : 0; }
+int ImageList_GetImageCount(HIMAGELIST himl) {
+  Refresh(himl);
+  return himl ? static_cast<int>(himl->images.size()) : 0;
+}
 
 BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
   if (himl == nullptr) return FALSE;
@@ -128,6 +147,7 @@ COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk) {
 COLORREF ImageList_GetBkColor(HIMAGELIST himl) { return himl ? himl->bk : CLR_NONE; }
 
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle) {
+  if (himl != nullptr && i >= static_cast<int>(himl->images.size())) Refresh(himl);
   if (himl == nullptr || hdcDst == nullptr || i < 0 || i >= static_cast<int>(himl->images.size())) return FALSE;
   const auto& image = himl->images[static_cast<size_t>(i)];
   HDC src = CreateCompatibleDC(nullptr);
@@ -163,6 +183,18 @@ BOOL CImageList::DeleteImageList() {
   ImageList_Destroy(m_hImageList);
   m_hImageList = nullptr;
   return TRUE;
+}
+
+BOOL CImageList::Attach(HIMAGELIST hImageList) {
+  if (m_hImageList != nullptr || hImageList == nullptr) return FALSE;
+  m_hImageList = hImageList;
+  return TRUE;
+}
+
+HIMAGELIST CImageList::Detach() {
+  HIMAGELIST h = m_hImageList;
+  m_hImageList = nullptr;
+  return h;
 }
 
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {

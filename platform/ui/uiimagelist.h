@@ -48,6 +48,10 @@ COLORREF ImageList_GetBkColor(HIMAGELIST himl);
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
 // Number of image lists alive in the process (for leak checks).
 int ImageList_LiveCount();
+// A list the process shares, as the system image lists are: ImageList_Destroy
+// leaves it alone, and before its images are counted or drawn the filler
+// (may be null) brings it up to date, told how many images it holds.
+HIMAGELIST ImageList_CreateShared(int cx, int cy, void (*fill)(HIMAGELIST, int));
 
 }  // extern "C"
 
@@ -63,6 +67,9 @@ class CImageList : public CObject {
 
   BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
   BOOL DeleteImageList();
+  // Takes a list handle without copying it; FALSE when one is held already.
+  BOOL Attach(HIMAGELIST hImageList);
+  HIMAGELIST Detach();
   HIMAGELIST GetSafeHandle() const { return m_hImageList; }
   int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
   int Add(HBITMAP hbm, COLORREF crMask) { return ImageList_AddMasked(m_hImageList, hbm, crMask); }

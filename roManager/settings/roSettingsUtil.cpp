@@ -1,5 +1,6 @@
 #include "roSettingsUtil.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +136,8 @@ int roGetShortcutTarget(const char* path, CString* target) {
     if (t.is_relative()) t = fs::path(os).parent_path() / t;
     result = t.lexically_normal().string();
   } else {
-    const std::string ext = fs::path(os).extension().string();
+    std::string ext = fs::path(os).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".desktop" || !fs::is_regular_file(os, ec)) return 0;
     const std::string type = DesktopValue(os, "Type");
     if (type == "Link") {

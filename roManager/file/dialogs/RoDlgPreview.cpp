@@ -78,14 +78,11 @@ std::vector<CString> CRoPreviewDialog::ListNames(const char* lpszFolder, const c
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return out;
   const char* patterns = lpszPatterns != nullptr && *lpszPatterns != 0 ? lpszPatterns : "*.*";
-  while (dirent* e = ::readdir(dir)) {
-    if (!IsVisibleFile(folder, e->d_name) || !MatchPatterns(e->d_name, patterns)) continue;
-    // Inserted before the first greater name: equal names keep their order.
-    const CString name(e->d_name);
-    auto at = std::find_if(out.begin(), out.end(), [&](const CString& n) { return ::strcasecmp(n, name) > 0; });
-    out.insert(at, name);
-  }
+  while (dirent* e = ::readdir(dir))
+    if (IsVisibleFile(folder, e->d_name) && MatchPatterns(e->d_name, patterns)) out.emplace_back(e->d_name);
   ::closedir(dir);
+  // Sorted without regard to case; equal names keep the order they came in.
+  std::stable_sort(out.begin(), out.end(), [](const CString& a, const CString& b) { return ::strcasecmp(a, b) < 0; });
   return out;
 }
 

@@ -43,6 +43,7 @@ CRoFileBrowser::CRoFileBrowser(int bOpenFileDialog, const char* lpszDefExt, cons
     MakeDialog(m_nType);
   if (!bOpenFileDialog) m_dwCond |= RO_BROWS_SAVE;
   m_dwCond |= dwFlags & 0x206u;
+  if (m_pShell != nullptr) m_pShell->SetBrowsCondition(m_dwCond);
   if (lpszFileName != nullptr) SetFileName(lpszFileName);
   if (lpszFilter != nullptr) SetFilterString(lpszFilter, 0);
   if (lpszDefExt != nullptr) m_strDefExt = lpszDefExt;
@@ -74,6 +75,12 @@ int CRoFileBrowser::SetBrowserType(int nType) {
 }
 
 DWORD CRoFileBrowser::SetBrowsCondition(DWORD dwCond) {
+  // The shell browser keeps its own word and refuses a negative one.
+  if (m_pShell != nullptr) {
+    const DWORD old = m_pShell->SetBrowsCondition(dwCond);
+    m_dwCond = m_pShell->GetBrowsCondition();
+    return old;
+  }
   const DWORD old = m_dwCond;
   m_dwCond = dwCond;
   if (RunType() == 2 && m_pExplorer == nullptr) {
@@ -86,9 +93,13 @@ DWORD CRoFileBrowser::SetBrowsCondition(DWORD dwCond) {
   return old;
 }
 
+DWORD CRoFileBrowser::GetBrowsCondition() const {
+  return m_pShell != nullptr ? m_pShell->GetBrowsCondition() : m_dwCond;
+}
+
 DWORD CRoFileBrowser::ModifyBrowsCondition(DWORD, DWORD dwAdd) {
-  SetBrowsCondition(m_dwCond | dwAdd);
-  return m_dwCond;
+  SetBrowsCondition(GetBrowsCondition() | dwAdd);
+  return GetBrowsCondition();
 }
 
 void CRoFileBrowser::SetRegistryKey(const char* lpszKey, int nValue) {
@@ -294,8 +305,7 @@ const char* CRoFileBrowser::GetFilePath(int nIndex) {
                                                    : m_pExplorer.get();
   if (dlg == nullptr) return nIndex < 0 ? m_strResult.GetString() : nullptr;
   if (nIndex < 0) {
-    m_strResult = RunType() == 0 && m_pFileDialog->m_arPaths.GetSize() > 0 ? m_pFileDialog->m_arPaths[0]
-                                                                             : dlg->GetPathName();
+    m_strResult = dlg->GetPathName();
     return m_strResult;
   }
   if (RunType() == 0 && m_pFileDialog->m_arPaths.GetSize() > 0) {
@@ -347,9 +357,8 @@ int CRoFileBrowser::IsVirtualFolder() const {
 int CRoFileBrowser::RunShellBrowser() {
   CRoShellBrowser& shell = *m_pShell;
   m_bShellOk = 0;
-  shell.SetBrowsCondition(m_dwCond);
   CString name = m_strFileName, folder = m_strFolder;
-  if (!(m_dwCond & RO_BROWS_ARCHIVE)) CleanUp(name, folder);
+  if (!(shell.GetBrowsCondition() & RO_BROWS_ARCHIVE)) CleanUp(name, folder);
   if (!folder.IsEmpty()) shell.SetFolder(folder);
   if (!m_strDefExt.IsEmpty()) shell.SetDefExt(m_strDefExt);
   if (!m_strFilter.IsEmpty()) shell.SetFilterString(m_strFilter, std::max(0, m_nShellFilter), 0);

@@ -51,7 +51,7 @@ class CRoFileBrowser : public CObject {
   int SetBrowserType(int nType);
 
   DWORD SetBrowsCondition(DWORD dwCond);
-  DWORD GetBrowsCondition() const { return m_dwCond; }
+  DWORD GetBrowsCondition() const;
   DWORD ModifyBrowsCondition(DWORD dwUnused, DWORD dwAdd);
   void SetHelpID(UINT nID) { m_nHelpID = nID; }
   void SetRegistryKey(const char* lpszKey, int nValue);

@@ -24,6 +24,7 @@
 #include "gdi/winownerdraw.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
+#include "ui/uiframe.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
 #include "win/winres.h"
@@ -549,17 +550,20 @@ int CRoFileDialog::DoDownload(const char* lpszURL) {
     if (dlg.m_nResult != 0) {
       CString message = dlg.m_strMessage;
       if (!CAspDownLoadDlg::m_strAspErrorDescription.IsEmpty()) message = CAspDownLoadDlg::m_strAspErrorDescription;
-      if (!message.IsEmpty()) MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+      if (!message.IsEmpty()) {
+        CWnd* main = AfxGetMainWnd();
+        const CWinApp* app = AfxGetApp();
+        MessageBoxA(main != nullptr ? main->GetSafeHwnd() : nullptr, message,
+                    app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "",
+                    MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+      }
       // The reserved name is given back.
       ::unlink(brask::OsPath(target.GetString()).c_str());
     }
     return 1;
   }
-  if (!CopyInto(object, target)) {
-    // A copy that failed leaves no empty file behind and is not done.
-    ::unlink(brask::OsPath(target.GetString()).c_str());
-    return 0;
-  }
+  // A copy that failed is not reported and leaves no empty file behind.
+  if (!CopyInto(object, target)) ::unlink(brask::OsPath(target.GetString()).c_str());
   return 1;
 }
 
@@ -571,7 +575,10 @@ int CRoFileDialog::OnDrop(const char* lpszText) {
 void CRoFileDialog::OnDropFiles(const CStringArray& files) {
   for (INT_PTR i = 0; i < files.GetSize(); ++i) {
     CString path = files[i];
-    if (path.GetLength() >= 4 && path.Right(4).CompareNoCase(".lnk") == 0) {
+    // A link stands for its target: a shortcut, or the desktop's link of a
+    // file or a program.
+    const CString ext = path.Mid(std::max(path.ReverseFind('.'), path.ReverseFind('/') + 1));
+    if (ext.CompareNoCase(".lnk") == 0 || ext.CompareNoCase(".desktop") == 0) {
       CString target;
       if (roGetShortcutTarget(path, &target)) path = target;
     }

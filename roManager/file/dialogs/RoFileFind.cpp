@@ -220,11 +220,9 @@ int CRoFileFind::Examine(const char* lpszPath) {
 
 int CRoFileFind::Accepts() {
   const int n1 = GetCondCount(0), n2 = GetCondCount(1);
-  // Either group, when it holds conditions, admits a file on its own: an
-  // empty first group does not shadow the second.
-  if (n1 > 0 && Comp(m_group[0].data(), n1, &m_fig, 0)) return 1;
-  if (n2 > 0 && Comp(m_group[1].data(), n2, &m_fig, 0)) return 1;
-  return n1 == 0 && n2 == 0 ? 1 : 0;
+  // The first group, or a second one that holds conditions; an empty group matches.
+  if (Comp(m_group[0].data(), n1, &m_fig, 0)) return 1;
+  return n2 > 0 && Comp(m_group[1].data(), n2, &m_fig, 0) ? 1 : 0;
 }
 
 int CRoFileFind::Comp(const _FindCondition* pConds, int nCount, CRoFig* pFig, int bAny) {

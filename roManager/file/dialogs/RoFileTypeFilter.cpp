@@ -1,13 +1,18 @@
 #include "file/dialogs/RoFileTypeFilter.h"
 
+#include <mutex>
+
+#include "base/roShellFileType.h"
 #include "command/RoManagerModule.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
 #include "ole/oleauto.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uifiletype.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
+#include "win/codepage.h"
 #include "win/winerror.h"
 #include "win/winfile.h"
 #include "win/winhandle.h"
@@ -23,6 +28,7 @@ enum : UINT {
   IDS_OVERWRITE = 18006,
   IDS_WRITE_PROTECTED = 18159,
   IDS_OVERWRITE_EXPLORER = 18160,
+  IDS_NATIVE_TYPE = 18183,
 };
 
 const char kAllFiles[] = "All files (*.*)|*.*||";
@@ -36,6 +42,9 @@ CString& HostNativeExt() {
   static CString ext(".ZPW");
   return ext;
 }
+
+// The native type's MIME name: the one the program's type id ("<product>.Document") is registered under.
+CString NativeMimeName() { return roShellMimeType(HostProductName() + ".Document"); }
 
 // Splits at "|" and NUL; a trailing empty piece is dropped.
 std::vector<CString> SplitFilter(const std::string& text) {
@@ -69,8 +78,25 @@ CString ConvExt(CRoConverter* pConv) {
 CRoFileTypeFilter::CRoFileTypeFilter(Style style) : m_style(style), m_nFileTypeMask(style == STYLE_CUSTOM ? 19 : 0) {}
 
 void CRoFileTypeFilter::SetHostProduct(const char* lpszName, const char* lpszExt) {
+  brask::ui::UnregisterFileType(NativeMimeName().GetString());
   HostProductName() = lpszName != nullptr ? lpszName : "";
   HostNativeExt() = lpszExt != nullptr ? lpszExt : "";
+  RegisterNativeType();
+}
+
+void CRoFileTypeFilter::RegisterNativeType() {
+  if (HostNativeExt().IsEmpty()) return;
+  brask::ui::FileTypeInfo type;
+  type.mimeName = NativeMimeName().GetString();
+  type.description = brask::Cp932ToUtf8(roManagerString(IDS_NATIVE_TYPE).GetString());
+  type.patterns.push_back(brask::Cp932ToUtf8(("*" + HostNativeExt()).GetString()));
+  type.iconName = "x-office-drawing";
+  brask::ui::RegisterFileType(type);
+}
+
+void CRoFileTypeFilter::EnsureNativeType() {
+  static std::once_flag once;
+  std::call_once(once, [] { RegisterNativeType(); });
 }
 
 CString CRoFileTypeFilter::GetHostProductName() { return HostProductName(); }

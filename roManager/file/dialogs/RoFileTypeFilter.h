@@ -35,6 +35,12 @@ class CRoFileTypeFilter {
   static void SetHostProduct(const char* lpszName, const char* lpszExt);
   static CString GetHostProductName();
   static CString GetHostNativeExt();
+  // The native drawing type as the desktop's file types of this process know
+  // it: the MIME type the program's type id gives, "図面ファイル" and
+  // "*" + the native extension. Done at start and whenever the host changes.
+  static void RegisterNativeType();
+  // Registers it once (for callers that may come before the start).
+  static void EnsureNativeType();
 
   // Explorer style: the application's document types as (filter name,
   // filter extension), in the application's order.

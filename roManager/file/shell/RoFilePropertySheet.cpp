@@ -93,6 +93,20 @@ void RegisterGeneralPage() {
 
 }  // namespace
 
+namespace {
+
+// Escape and the close box cancel through the sheet, so that every page hears of it.
+class SheetDialog : public QDialog {
+ public:
+  SheetDialog(CRoShellPropertySheet* sheet, QWidget* parent) : QDialog(parent), m_pSheet(sheet) {}
+  void reject() override { m_pSheet->OnCancel(); }
+
+ private:
+  CRoShellPropertySheet* m_pSheet;
+};
+
+}  // namespace
+
 struct CRoShellPropertySheet::Window : QObject {
   explicit Window(CRoShellPropertySheet* sheet) : owner(sheet) {}
   // The message pre-translation: stepping keys and F1 before the controls see them.
@@ -174,7 +188,7 @@ bool CRoShellPropertySheet::Create() {
   RegisterGeneralPage();
   m_pWindow = std::make_unique<Window>(this);
   Window& w = *m_pWindow;
-  w.dialog = new QDialog(m_pParent);
+  w.dialog = new SheetDialog(this, m_pParent);
   w.dialog->setObjectName("IDD_SHELLFILEPROPERTY");
   w.dialog->setWindowTitle(Text(IDS_CAPTION));
   auto* layout = new QVBoxLayout(w.dialog);
@@ -309,5 +323,5 @@ void CRoShellPropertySheet::OnOK() {
 
 void CRoShellPropertySheet::OnCancel() {
   for (CRoShellFilePropPageBase* p : m_arrPages) p->OnCancel();
-  if (m_pWindow) m_pWindow->dialog->reject();
+  if (m_pWindow) m_pWindow->dialog->done(QDialog::Rejected);
 }

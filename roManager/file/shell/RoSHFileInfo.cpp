@@ -3,20 +3,29 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "afx/afxfile.h"
+#include "base/roShellFileType.h"
+#include "command/RoManagerModule.h"
 #include "file/dialogs/RoBrowseForFolder.h"
+#include "file/dialogs/RoFileTypeFilter.h"
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellPidl.h"
 #include "ui/uifiletype.h"
+#include "ui/uiimagelist.h"
 #include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/wintime.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+enum : UINT { IDS_FILE_FOLDER = 18180, IDS_FILE = 18181, IDS_EXT_FILE = 18182 };
 
 std::string Os(const CString& path) { return brask::OsPath(path.GetString()); }
 
@@ -44,10 +53,16 @@ CString Parent(const CString& path) {
   return slash == 0 ? CString("/") : path.Left(slash);
 }
 
-// The deepest part of the path that exists ("" when not even the first does).
-CString DeepestExisting(CString path) {
-  while (!path.IsEmpty() && !Exists(path)) path = Parent(path);
-  return path;
+// The entry of the folder named like the given name without regard to case
+// ("" when none is): what the desktop's item enumeration finds by name.
+CString FindEntryNoCase(const CString& folder, const CString& name) {
+  if (name.IsEmpty() || name.Find('/') >= 0) return CString();
+  std::error_code ec;
+  for (fs::directory_iterator it(Os(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const CString found(brask::ApiPath(it->path().filename().string()).c_str());
+    if (found.CompareNoCase(name) == 0) return found;
+  }
+  return CString();
 }
 
 }  // namespace
@@ -76,19 +91,47 @@ CString CRoSHFileInfo::GetRoot() const { return m_szDrive + m_szDir; }
 
 CString CRoSHFileInfo::GetDescription() const {
   if (m_strPath.IsEmpty()) return CString();
-  return CString(brask::Utf8ToCp932(brask::ui::FileTypeDescription(Os(m_strPath))).c_str());
+  return TypeNameOf(GetFileName(), IsDirectory(m_strPath));
+}
+
+CString CRoSHFileInfo::TypeNameOf(const char* lpszName, bool bFolder) {
+  if (bFolder) return roManagerString(IDS_FILE_FOLDER);
+  CRoFileTypeFilter::EnsureNativeType();
+  const CString name(lpszName != nullptr ? lpszName : "");
+  const int dot = name.ReverseFind('.');
+  // The name of a registered document type first, then the desktop's name of the type.
+  CString known;
+  if (dot >= 0 && dot + 1 < name.GetLength()) {
+    if (HICON icon = roGetShellFileTypes(name.Mid(dot), nullptr, &known, nullptr, nullptr, nullptr))
+      ::DestroyIcon(icon);
+  }
+  if (known.IsEmpty()) known = brask::Utf8ToCp932(brask::ui::FileTypeNameDescription(Os(name))).c_str();
+  if (!known.IsEmpty()) return known;
+  // A type nobody knows: "ZPW ファイル", or "ファイル" without an extension.
+  if (dot < 0 || dot + 1 >= name.GetLength()) return roManagerString(IDS_FILE);
+  CString ext = name.Mid(dot + 1);
+  ext.MakeUpper();
+  CString text;
+  text.Format(roManagerString(IDS_EXT_FILE), ext.GetString());
+  return text;
 }
 
 CString CRoSHFileInfo::GetDisplayName() const { return CRoShellPidl::GetName(m_strPath, CRoShellPidl::SHGDN_NORMAL); }
 
-int CRoSHFileInfo::GetIconIndex() const { return brask::ui::FileIconIndex(Os(m_strPath)); }
+int CRoSHFileInfo::GetIconIndex() const {
+  CRoFileTypeFilter::EnsureNativeType();
+  return brask::ui::FileIconIndex(Os(m_strPath));
+}
 
 bool CRoSHFileInfo::Exist() const {
-  if (m_strPath == "/") return true;
-  const CString path = Trimmed(m_strPath);
-  if (path.IsEmpty()) return false;
-  // With a trailing separator only a folder answers.
-  return path.GetLength() < m_strPath.GetLength() ? IsDirectory(path) : Exists(path);
+  CString path = m_strPath;
+  // The root exists at once; a short name's trailing separator is dropped,
+  // while a longer path is looked for with it, and a separator only follows
+  // a name that is looked for as a whole.
+  if (path == "/") return true;
+  if (path.GetLength() == 3 && path[2] == '/') path = path.Left(2);
+  if (path.IsEmpty() || path[path.GetLength() - 1] == '/') return false;
+  return Exists(path);
 }
 
 CString CRoSHFileInfo::GetLastWriteTime() const {
@@ -135,22 +178,61 @@ int CRoSHFileInfo::BrowseForFolder(CWnd* pParent) {
   return 1;
 }
 
+void CRoSHFileInfo::GetSystemImageList(CImageList* pSmall, CImageList* pLarge) const {
+  // The lists are the process's: attached, never copied.
+  if (pSmall != nullptr) {
+    pSmall->Detach();
+    pSmall->Attach(brask::ui::SystemImageList(false));
+  }
+  if (pLarge != nullptr) {
+    pLarge->Detach();
+    pLarge->Attach(brask::ui::SystemImageList(true));
+  }
+}
+
 DWORD CRoSHFileInfo::GetPIDLFromPath(DWORD dwFlags, const char* lpszPath, CString* pItem, CString* pFolder,
                                      int* pReserved) {
   if (pReserved != nullptr) *pReserved = -1;
   const CString path = Trimmed(lpszPath);
+  // The whole path, or its parent when only the last component is asked for.
+  const int last = path.ReverseFind('/');
+  CString text = (dwFlags & PIDL_ABSOLUTE) || last < 0 ? path : (last == 0 ? CString("/") : path.Left(last));
+  // The longest existing prefix, one level up at a time.
   CString item, folder;
-  if (dwFlags & PIDL_ABSOLUTE) {
-    // The deepest existing part; what lies below it resolves to nothing.
-    item = DeepestExisting(path);
-    if (!item.IsEmpty() && IsDirectory(item)) folder = item;
-  } else {
-    const CString parent = Parent(path);
-    folder = DeepestExisting(parent);
-    if (!folder.IsEmpty() && !IsDirectory(folder)) folder.Empty();
-    const CString name = path.Mid(path.ReverseFind('/') + 1);
-    if (!folder.IsEmpty() && folder == parent && !name.IsEmpty() && Exists(CRoShellPidl::GetFullName(folder, name)))
-      item = name;
+  int levels = 0;
+  if (last >= 0) {
+    CString cut = text;
+    while (!cut.IsEmpty() && !Exists(cut)) {
+      ++levels;
+      cut = Parent(cut);
+    }
+    item = cut;
+  }
+  if (!item.IsEmpty() && IsDirectory(item)) folder = item;
+  // A trailing part that did not resolve is looked for below the prefix,
+  // the name told without regard to case.
+  if (levels > 0 && !folder.IsEmpty()) {
+    CString rest = text.Mid(folder == "/" ? 1 : folder.GetLength() + 1);
+    CString found = Exists(CRoShellPidl::GetFullName(folder, rest)) ? rest : FindEntryNoCase(folder, rest);
+    if (!found.IsEmpty()) {
+      const CString joined = CRoShellPidl::GetFullName(folder, found);
+      if (!(dwFlags & PIDL_BIND_TRAIL)) {
+        item = joined;
+        if (IsDirectory(joined)) folder = joined;
+      } else if (IsDirectory(joined)) {
+        // Bound below the folder: the item stays relative to it.
+        folder = joined;
+        item = found;
+      }
+    }
+  }
+  if (!(dwFlags & PIDL_ABSOLUTE)) {
+    // The last component, as its folder names it: only an entry directly in the folder.
+    const CString name = folder.IsEmpty() || path.GetLength() <= folder.GetLength()
+                             ? CString()
+                             : path.Mid(folder == "/" ? 1 : folder.GetLength() + 1);
+    item.Empty();
+    if (!name.IsEmpty() && name.Find('/') < 0 && Exists(CRoShellPidl::GetFullName(folder, name))) item = name;
   }
   if (pItem != nullptr) *pItem = item;
   if (pFolder != nullptr) *pFolder = folder;

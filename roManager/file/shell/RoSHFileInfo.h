@@ -7,6 +7,7 @@
 #include "win/wintypes.h"
 
 class CFileFind;
+class CImageList;
 class CWnd;
 
 class CRoSHFileInfo {
@@ -24,10 +25,13 @@ class CRoSHFileInfo {
   CString GetRoot() const;
   CString GetFileTitle() const { return m_szFname; }
   CString GetFileExt() const { return m_szExt; }
+  // The type text as the shell gives it: a folder is a file folder, a file
+  // is named by the type of its name, else by its extension.
   CString GetDescription() const;
+  static CString TypeNameOf(const char* lpszName, bool bFolder);
   CString GetDisplayName() const;
   int GetIconIndex() const;
-  // A trailing separator does not hide an existing folder; "/" exists at once.
+  // "/" exists at once; a longer path that ends in a separator does not.
   bool Exist() const;
   // "MM/DD/YYYY hh:mm" in local time, from the finder (else from the file).
   CString GetLastWriteTime() const;
@@ -35,11 +39,17 @@ class CRoSHFileInfo {
   CString GetFileSize() const;
   // The folder picker: 1 with m_strFolder set, else 0.
   int BrowseForFolder(CWnd* pParent);
+  // Attaches the process's small and large system image lists (image i is
+  // icon index i); a null pointer skips that list.
+  void GetSystemImageList(CImageList* pSmall, CImageList* pLarge) const;
 
   // Resolves a path: with PIDL_ABSOLUTE the deepest existing part of the path
   // (item) and, when it is a folder, the folder; without it the deepest
   // existing part of its parent (folder) and, when it exists there, the last
-  // component's name (item). Outputs may be null; reserved gets -1.
+  // component's name (item). A single unresolved component below that part is
+  // found without regard to case; with PIDL_BIND_TRAIL a folder so found
+  // becomes the folder and the item stays relative to it. Outputs may be
+  // null; reserved gets -1.
   static DWORD GetPIDLFromPath(DWORD dwFlags, const char* lpszPath, CString* pItem, CString* pFolder, int* pReserved);
 
   int m_nImage = 0;

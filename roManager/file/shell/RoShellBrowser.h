@@ -451,6 +451,9 @@ class CRoShellBrowser {
   void SetThumbnailWindows(HWND hWnd, CRoShellFormFrame* pFrame, CRoShellListCtrl* pList = nullptr,
                            CRoShellTreeView* pTreeView = nullptr);
   CRoPreviewBmpEx& GetPreviewBmp() const;
+  // The extension the thumbnail maker gives files whose alternative is "*":
+  // the application's first document kind's, without its dot.
+  static CString NativeExtension();
   int GetImagePosition() const { return m_nImagePos; }
   int GetPendingThumbnails() const { return m_nPendingThumbs; }
   // The list's callback for an item's thumbnail; the bitmap stays the browser's.

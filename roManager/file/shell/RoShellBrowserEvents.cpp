@@ -415,9 +415,12 @@ void CRoShellBrowser::OnChangedListFolder() {
 }
 
 void CRoShellBrowser::RegisterChangeNotify(const CString& folder) {
-  // The list and the tree watch the folders they show; the browser only
-  // keeps that a folder of the file system is watched.
-  if (folder.GetLength() > 2 && folder.GetLength() < MAX_PATH && (folder[0] == '/' || folder.Left(2) == "\\\\")) {
+  // The list and the tree watch the folders they show: the system reports
+  // changes itself only while the list's watch stands; without it the
+  // browser's own operations send their change records.
+  CRoShellListCtrl* list = GetShellListCtrl();
+  if (list != nullptr && list->IsWatching() && folder.GetLength() > 2 && folder.GetLength() < MAX_PATH &&
+      (folder[0] == '/' || folder.Left(2) == "\\\\")) {
     m_nChangeNotify = 1;
     CRoShellPidl::SetSHChangeNotify(1);
   }
@@ -1074,8 +1077,8 @@ void CRoShellBrowser::OnTbMkdir() {
                     MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND);
       continue;
     }
-    if (::CreateDirectoryA(path, nullptr)) {
-      // The list and the tree learn of the new folder as from the system.
+    if (::CreateDirectoryA(path, nullptr) && !CRoShellPidl::GetSHChangeNotify()) {
+      // Without the folder's watch the list and the tree learn of the new folder as from the system.
       tagRoShellNotify record{RO_SHELLNOTIFY_MARKER, path.GetString(), nullptr};
       ::SendMessageA(m_hWnd, WM_RO_SHELLNOTIFY, reinterpret_cast<WPARAM>(&record), RO_SHCNE_MKDIR);
     }

@@ -274,13 +274,8 @@ int CRoShellBrowser::OnCreate() {
       page->setVisible(true);
     }
   }
-  // The search pane takes the folder the tree showed when its tab is chosen.
-  if (view->m_wndTab != nullptr)
-    QObject::connect(view->m_wndTab, &QTabWidget::currentChanged, m_pDlg, [this](int index) {
-      CRoShellTreeView* treeView = GetShellTreeView();
-      if (index == 1 && m_pSearch != nullptr && treeView != nullptr && !treeView->m_strSearchPlace.IsEmpty())
-        m_pSearch->SetSearchPlace(treeView->m_strSearchPlace);
-    });
+  // The view hands the search pane the tree's folder when the user chooses its tab.
+  view->m_pSearch = m_pSearch;
   tree->SetNotifyWnd(m_hWnd);
   list->m_hNotifyWnd = m_hWnd;
   m_pSearch->m_hNotifyWnd = m_hWnd;
@@ -444,6 +439,7 @@ void CRoShellBrowser::OnDestroy() {
   if (CDlgBarShellFilename* bar = GetFileNameDlg()) bar->m_hWndNotify = nullptr;
   StopImageMaking(0);
   SetThumbnailWindows(nullptr, nullptr, nullptr, nullptr);
+  if (CRoShellTreeView* view = GetShellTreeView()) view->m_pSearch = nullptr;
   delete m_pSearch;
   m_pSearch = nullptr;
   delete m_pFormFrame;

@@ -17,6 +17,7 @@
 #include "command/RoManagerModule.h"
 #include "figure/RoFig.h"
 #include "figure/RoFileInfoCache.h"
+#include "file/dialogs/RoFileTypeFilter.h"
 #include "file/dialogs/RoPreviewBmp.h"
 #include "file/shell/RoPreviewBmpEx.h"
 #include "file/shell/RoShellBrowser.h"
@@ -83,6 +84,16 @@ CRoPreviewBmpEx& CRoShellBrowser::GetPreviewBmp() const { return m_pThumbs->make
 
 CRoShellListCtrl* CRoShellBrowser::ThumbList() const { return m_pThumbs->pList; }
 
+CString CRoShellBrowser::NativeExtension() {
+  // The application's first document kind, else the host's native drawing; without "*" and ".".
+  const std::vector<std::pair<CString, CString>> kinds = CRoFileTypeFilter::GetAppDocTypes();
+  CString ext = !kinds.empty() && !kinds.front().second.IsEmpty() ? kinds.front().second
+                                                                   : CRoFileTypeFilter::GetHostNativeExt();
+  ext.TrimLeft('*');
+  ext.TrimLeft('.');
+  return ext;
+}
+
 void CRoShellBrowser::SetThumbnailWindows(HWND hWnd, CRoShellFormFrame* pFrame, CRoShellListCtrl* pList,
                                           CRoShellTreeView* pTreeView) {
   Thumbs& t = *m_pThumbs;
@@ -107,7 +118,7 @@ void CRoShellBrowser::SetThumbnailWindows(HWND hWnd, CRoShellFormFrame* pFrame, 
   }
   maker.SetShellImage(m_bShellThumbs);
   maker.SetAltExt(m_strThumbAlt);
-  maker.SetDefExt(m_strDefExt.Left(1) == "." ? m_strDefExt.Mid(1) : m_strDefExt);
+  maker.SetDefExt(NativeExtension());
   maker.SetReceiver(&t.receiver, [this](int nCode, int nIndex) { OnPreviewImageCreated(WPARAM(nCode), nIndex); });
   if (pList != nullptr) {
     pList->m_pfnThumbnail = &CRoShellBrowser::GetListImageCallBack;
@@ -269,12 +280,15 @@ int CRoShellBrowser::RunMakeImage(int bClear, int bQueueOnly) {
     maker.SetImageSize(1, m_sizeList);
   }
   const int count = list->GetItemCount();
+  // A long owner-data list is added without looking each path up first.
+  if (list->m_bOwnerData) maker.SetAdding(1);
   for (int i = 0; i < count; ++i) {
     const _tLISTFILEINFO* rec = list->GetRecord(i);
     if (rec == nullptr || (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0) continue;
     const CString path = list->GetItemPath(i);
     if (IsPlainFile(path)) maker.AddPath(0, path, i);
   }
+  maker.SetAdding(0);
   maker.SetCacheMode(1);
   const auto allDone = [&maker] {
     const int n = maker.GetCount();

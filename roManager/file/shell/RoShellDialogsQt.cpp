@@ -27,6 +27,9 @@ namespace {
 
 QString Text(UINT id) { return brask::ui::QtString(roManagerString(id)); }
 QString Q(const CString& s) { return brask::ui::QtString(s.GetString()); }
+// "ファイル名として許されない文字が含まれています"
+constexpr UINT kBadNameChars = 18189;
+
 CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
 
 QDialogButtonBox* OkCancel(QDialog* dlg) {
@@ -144,6 +147,14 @@ int CDlgShellFileRename::DoModal() {
   QDialogButtonBox* buttons = OkCancel(&dlg);
   grid->addWidget(buttons, 2, 0, 1, 2);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+    // A name that code page 932 cannot hold would name another file: refused, the dialog stays open.
+    bool lossy = false;
+    brask::Utf8ToCp932(newName->text().toStdString(), &lossy);
+    if (lossy) {
+      MessageBoxA(nullptr, roManagerString(kBadNameChars), "", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+      newName->setFocus();
+      return;
+    }
     CDlgShellFileRename probe;
     probe.m_nMode = m_nMode;
     probe.m_strOldName = m_strOldName;

@@ -13,8 +13,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -22,10 +23,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include "base/RoPathString.h"
+#include "base/RoTimePrint.h"
 #include "base/roStrHelper.h"
 #include "command/RoManagerModule.h"
 #include "file/archive/RoArchive.h"
@@ -38,12 +41,33 @@
 #include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/wintime.h"
+#include "win/winprofile.h"
+#include "win/winsys.h"
 
 namespace {
 
 constexpr size_t kMaxPathBytes = 260;
+
+// The code page 932 form of an entry's name; false for a name with a
+// character that code page has not, which would lead to another file.
+bool ApiName(const char* osName, std::string* name) {
+  bool lossy = false;
+  *name = brask::Utf8ToCp932(osName, &lossy);
+  return !lossy;
+}
+// The labels of the rebuild's steps in its timing lines.
+enum : UINT {
+  IDS_TIME_CLEARED = 18171,
+  IDS_TIME_START,
+  IDS_TIME_LISTED,
+  IDS_TIME_SORT,
+  IDS_TIME_SORTED,
+  IDS_TIME_NOTIFY,
+  IDS_TIME_NOTIFIED,
+  IDS_TIME_UPDATED,
+  IDS_TIME_END,
+};
 constexpr int kStopped = 99;
-constexpr UINT kFileFolderText = 18180;
 
 // The last direction used per column, shared by every list; it has room
 // for every column a list can have.
@@ -152,6 +176,10 @@ struct CRoShellListCtrl::DetailWorker {
   std::thread thread;
   std::mutex lock;  // a record's lazy fields, held only to read or swap them
   std::mutex fill;  // one fill at a time
+  std::mutex types;
+  // The type texts and icons of the listing by lower-case extension ("/" for folders).
+  std::unordered_map<std::string, std::string> typeNames;
+  std::unordered_map<std::string, int> iconIndexes;
 };
 
 // One inotify watch on the shown folder, read from the event loop.
@@ -237,9 +265,13 @@ void CRoShellListModel::RowChanged(int row) { emit dataChanged(index(row, 0), in
 // ---- the list
 
 CRoShellListCtrl::CRoShellListCtrl()
-    : m_pWorker(new DetailWorker), m_pModel(new CRoShellListModel(this)), m_pWatch(new FolderWatch) {}
+    : m_bOwnerData(::GetProfileIntA("General", "Browser_OwnerData", 1) != 0 ? TRUE : FALSE),
+      m_pWorker(new DetailWorker),
+      m_pModel(new CRoShellListModel(this)),
+      m_pWatch(new FolderWatch) {}
 
 CRoShellListCtrl::~CRoShellListCtrl() {
+  StopListing();
   m_pWnd.reset();
   StopDetailThread();
   for (CRoShellListColumnBase* column : m_arrColumnExt) delete column;
@@ -266,6 +298,9 @@ void CRoShellListCtrl::InitList() {
   }
   m_bInitialized = TRUE;
   if (m_pWnd != nullptr) InitWindow();
+  CString trace;
+  trace.Format("<CRoShellListCtrl::OnCreate> Style=%08lX\n", static_cast<unsigned long>(m_dwStyle));
+  ::OutputDebugStringA(trace);
 }
 
 _tLISTFILEINFO* CRoShellListCtrl::GetRecord(int index) const {
@@ -310,7 +345,8 @@ CString CRoShellListCtrl::GetItemPath(int index) const {
 }
 
 int CRoShellListCtrl::AddListFile(const char* path) {
-  // The worker builds paths by the listing mode: it stops before the mode changes.
+  // The workers build paths by the listing mode: they stop before the mode changes.
+  StopListing();
   StopDetailThread();
   if (path == nullptr || *path == '\0') {
     m_bFileListMode = FALSE;
@@ -357,9 +393,11 @@ void CRoShellListCtrl::DeleteAllRecords() {
 }
 
 void CRoShellListCtrl::ClearList() {
+  StopListing();
   StopDetailThread();
   m_pModel->BeginReset();
   DeleteAllRecords();
+  m_nSerial = 0;
   m_strFolder.Empty();
   m_arrSelOrder.clear();
   m_nTotalSize = 0;
@@ -384,6 +422,23 @@ int CRoShellListCtrl::AddFileItem(const _tLISTFILEINFO* scratch, int index) {
   rec->ftModified = scratch->ftModified;
   rec->nImage = scratch->nImage;
   FillRecordName(rec, scratch->pszName != nullptr ? scratch->pszName : "");
+  if (!m_bOwnerData) {
+    // The control keeps every text of its items: they are made now.
+    if (index < 0) {
+      rec->dwItemData = (rec->dwAttributes & 0xFF000000u) | (DWORD(m_nSerial++) & 0x00FFFFFFu);
+      FillRecordDetails(rec, GetItemCount());
+    } else {
+      // A replaced item keeps its data and its plug-in texts.
+      _tLISTFILEINFO* old = m_arrItems[size_t(index)];
+      rec->dwItemData = old->dwItemData;
+      for (int i = 0; i < _tLISTFILEINFO::PLUGIN_TEXTS; ++i) std::swap(rec->pszColumnText[i], old->pszColumnText[i]);
+      const DWORD mask = m_dwColumnExtMask;
+      m_dwColumnExtMask = 0;
+      FillRecordDetails(rec, index);
+      m_dwColumnExtMask = mask;
+    }
+    rec->dwState |= _tLISTFILEINFO::DETAILS_FILLED;
+  }
   if (index < 0) {
     m_arrItems.push_back(rec);
     if (!m_bBusy) m_pModel->RowsAppended(GetItemCount() - 1, GetItemCount() - 1);
@@ -393,6 +448,12 @@ int CRoShellListCtrl::AddFileItem(const _tLISTFILEINFO* scratch, int index) {
     if (!m_bBusy) m_pModel->RowChanged(index);
   }
   return 0;
+}
+
+int CRoShellListCtrl::FindItemData(DWORD dwData) const {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (m_arrItems[size_t(i)]->dwItemData == dwData) return i;
+  return -1;
 }
 
 bool CRoShellListCtrl::PassesCommonFilters(const _tLISTFILEINFO& rec) const {
@@ -464,68 +525,229 @@ void CRoShellListCtrl::AddFound(const char* name, const struct stat& st, LONGLON
   AddFileItem(&scratch, -1);
 }
 
-void CRoShellListCtrl::ListFolder() {
-  // One walk of the folder: its own entry types tell folders from files, the
-  // names are matched against the patterns as they come, and only the
-  // entries listed have their status read, once each, relative to the open
-  // folder. Folders come first, then the files in the walk's order.
-  std::string osFolder = brask::OsPath(m_strFolder.GetString());
-  if (osFolder.size() > 1 && osFolder.back() == '/') osFolder.pop_back();
-  DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
-  if (dir == nullptr) return;
-  const std::vector<std::string> patterns = SplitPatterns(m_strFilter);
-  const bool everything = std::any_of(patterns.begin(), patterns.end(),
-                                      [](const std::string& p) { return p == "*" || p == "*.*"; });
+// What a folder walk lists by and keeps of an entry it lists.
+struct CRoShellListCtrl::ListingRules {
+  std::vector<std::string> patterns;
+  bool everything = false;
+  bool showHidden = true;
+  bool showFolders = true;
+  bool archiveFolders = false;
+  std::vector<std::string> archiveExts;
+  LONGLONG zoneShift = 0;
+};
+
+struct CRoShellListCtrl::FoundEntry {
+  std::string name;  // code page 932
+  struct stat st;
+  bool archive = false;
+};
+
+// A walk of the shown folder that goes on beside the user-interface thread:
+// the worker reads entries and hands them over in batches; the records are
+// made on the user-interface thread.
+struct CRoShellListCtrl::Listing {
+  std::thread thread;
+  std::mutex lock;
+  std::vector<FoundEntry> ready;
+  bool done = false;
+  bool posted = false;
+  std::atomic<bool> stop{false};
+  unsigned generation = 0;
+  size_t first = 0;  // the first record of this listing
+  ListingRules rules;
+};
+
+namespace {
+
+// Entries the walk lists before the rest goes on beside the window.
+constexpr int kFirstRows = 256;
+// A batch is handed over at this size, or after this time.
+constexpr size_t kBatchEntries = 4096;
+constexpr auto kBatchTime = std::chrono::milliseconds(20);
+
+}  // namespace
+
+CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
+  ListingRules rules;
+  rules.patterns = SplitPatterns(m_strFilter);
+  rules.everything = std::any_of(rules.patterns.begin(), rules.patterns.end(),
+                                 [](const std::string& p) { return p == "*" || p == "*.*"; });
+  rules.showHidden = m_bShowHidden != FALSE;
+  rules.showFolders = m_bShowFolders != FALSE;
+  rules.archiveFolders = m_bArchiveFolders != FALSE;
+  for (const char* ext : m_pszArchiveExt)
+    if (ext != nullptr) rules.archiveExts.emplace_back(ext);
   // Times are shown in the zone in force now, as the system's listing does.
   const FILETIME epoch{0, 0x01000000u};
   FILETIME shifted{};
   ::FileTimeToLocalFileTime(&epoch, &shifted);
-  const LONGLONG zoneShift = LONGLONG((ULONGLONG(shifted.dwHighDateTime) << 32) | shifted.dwLowDateTime) -
-                             LONGLONG(ULONGLONG(epoch.dwHighDateTime) << 32);
-  const size_t before = m_arrItems.size();
-  std::string name, lowered;
-  const int fd = ::dirfd(dir);
+  rules.zoneShift = LONGLONG((ULONGLONG(shifted.dwHighDateTime) << 32) | shifted.dwLowDateTime) -
+                    LONGLONG(ULONGLONG(epoch.dwHighDateTime) << 32);
+  return rules;
+}
+
+bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out) {
+  const char* osName = entry->d_name;
+  // Dot folders are hidden ones here; only "." and ".." are never listed.
+  if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) return false;
+  // A hidden entry that is not shown needs nothing more.
+  if (osName[0] == '.' && !rules.showHidden) return false;
+  // Names of plain characters are the same in both forms.
+  const bool plain = std::all_of(osName, osName + ::strlen(osName), [](char c) { return (c & 0x80) == 0; });
+  std::string& name = out->name;
+  if (plain)
+    name = osName;
+  else if (!ApiName(osName, &name))
+    return false;
+  if (name.empty() || name.size() >= MAX_PATH) return false;
+  struct stat& st = out->st;
+  out->archive = false;
+  const bool linkOrUnknown = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK;
+  if (entry->d_type == DT_DIR || linkOrUnknown) {
+    // A link is taken as what it names; a broken one as itself.
+    if (::fstatat(fd, osName, &st, 0) != 0 && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return rules.showFolders;
+  }
+  const char* ext = Extension(name.c_str());
+  if (EqualNoCase(ext, ".lnk")) return false;
+  out->archive = rules.archiveFolders && std::any_of(rules.archiveExts.begin(), rules.archiveExts.end(),
+                                                     [ext](const std::string& a) { return EqualNoCase(ext, a.c_str()); });
+  if (!out->archive && !rules.everything) {
+    std::string lowered = name;
+    for (char& c : lowered)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const bool match = std::any_of(rules.patterns.begin(), rules.patterns.end(), [&lowered](const std::string& p) {
+      // "name.*" also names the file without an extension.
+      return Matches(p, lowered) ||
+             (p.size() > 2 && p.compare(p.size() - 2, 2, ".*") == 0 && Matches(p.substr(0, p.size() - 2), lowered));
+    });
+    if (!match) return false;
+  }
+  return linkOrUnknown || ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void CRoShellListCtrl::ListFolder() {
+  // One walk of the folder: its own entry types tell folders from files, the
+  // names are matched against the patterns as they come, and only the
+  // entries listed have their status read, once each, relative to the open
+  // folder. Folders come first, then the files in the walk's order. Shown in
+  // a window, a long folder shows its first entries at once; the walk goes on
+  // beside the window and its entries follow in batches.
+  std::string osFolder = brask::OsPath(m_strFolder.GetString());
+  if (osFolder.size() > 1 && osFolder.back() == '/') osFolder.pop_back();
+  DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
+  if (dir == nullptr) return;
+  ListingRules rules = MakeListingRules();
+  const size_t first = m_arrItems.size();
+  const bool goOn = m_pWnd != nullptr && QCoreApplication::instance() != nullptr;
+  FoundEntry found;
+  int listed = 0;
   while (const dirent* entry = ::readdir(dir)) {
-    const char* osName = entry->d_name;
-    // Dot folders are hidden ones here; only "." and ".." are never listed.
-    if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) continue;
-    // A hidden entry that is not shown needs nothing more.
-    if (osName[0] == '.' && !m_bShowHidden) continue;
-    // Names of plain characters are the same in both forms.
-    const bool plain = std::all_of(osName, osName + ::strlen(osName), [](char c) { return (c & 0x80) == 0; });
-    name = plain ? std::string(osName) : brask::ApiPath(osName);
-    if (name.empty() || name.size() >= MAX_PATH) continue;
-    struct stat st;
-    const bool linkOrUnknown = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK;
-    if (entry->d_type == DT_DIR || linkOrUnknown) {
-      // A link is taken as what it names; a broken one as itself.
-      if (::fstatat(fd, osName, &st, 0) != 0 && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISDIR(st.st_mode)) {
-        if (m_bShowFolders) AddFound(name.c_str(), st, zoneShift, false);
-        continue;
-      }
-    }
-    if (EqualNoCase(Extension(name.c_str()), ".lnk")) continue;
-    const bool archive = m_bArchiveFolders && IsArchiveName(name.c_str());
-    if (!archive && !everything) {
-      lowered = name;
-      for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-      const bool match = std::any_of(patterns.begin(), patterns.end(), [&lowered](const std::string& p) {
-        // "name.*" also names the file without an extension.
-        return Matches(p, lowered) ||
-               (p.size() > 2 && p.compare(p.size() - 2, 2, ".*") == 0 && Matches(p.substr(0, p.size() - 2), lowered));
-      });
-      if (!match) continue;
-    }
-    if (!linkOrUnknown && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    AddFound(name.c_str(), st, zoneShift, archive);
+    if (!ReadEntry(rules, ::dirfd(dir), entry, &found)) continue;
+    AddFound(found.name.c_str(), found.st, rules.zoneShift, found.archive);
+    if (goOn && ++listed >= kFirstRows && StartListing(dir, std::move(rules), first)) return;
   }
   ::closedir(dir);
+  PutFoldersFirst(first);
+}
+
+void CRoShellListCtrl::PutFoldersFirst(size_t first) {
   // Folders (and archives shown as folders) before the files, each in the walk's order.
-  std::stable_partition(m_arrItems.begin() + long(before), m_arrItems.end(), [](const _tLISTFILEINFO* rec) {
+  std::stable_partition(m_arrItems.begin() + long(first), m_arrItems.end(), [](const _tLISTFILEINFO* rec) {
     return (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
   });
+}
+
+bool CRoShellListCtrl::StartListing(DIR* dir, ListingRules rules, size_t first) {
+  auto job = std::make_unique<Listing>();
+  job->generation = ++m_nListingGeneration;
+  job->first = first;
+  job->rules = std::move(rules);
+  Listing* raw = job.get();
+  const unsigned generation = job->generation;
+  // Each batch is taken on the user-interface thread; a later listing or the
+  // list's end makes an older batch's call go nowhere.
+  auto hand = [this, generation] {
+    QMetaObject::invokeMethod(m_pModel, [this, generation] { OnListingReady(generation); }, Qt::QueuedConnection);
+  };
+  try {
+    job->thread = std::thread([raw, dir, hand] {
+      LowerThreadPriority();
+      std::vector<FoundEntry> batch;
+      FoundEntry found;
+      auto last = std::chrono::steady_clock::now();
+      auto flush = [&](bool done) {
+        std::lock_guard<std::mutex> guard(raw->lock);
+        for (FoundEntry& f : batch) raw->ready.push_back(std::move(f));
+        batch.clear();
+        raw->done = done;
+        if (!raw->posted) {
+          raw->posted = true;
+          hand();
+        }
+      };
+      while (!raw->stop) {
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        if (!ReadEntry(raw->rules, ::dirfd(dir), entry, &found)) continue;
+        batch.push_back(std::move(found));
+        const auto now = std::chrono::steady_clock::now();
+        if (batch.size() >= kBatchEntries || now - last >= kBatchTime) {
+          flush(false);
+          last = now;
+        }
+      }
+      ::closedir(dir);
+      flush(true);
+    });
+  } catch (const std::system_error&) {
+    // Without a second thread the walk goes on here.
+    return false;
+  }
+  m_pListing = std::move(job);
+  return true;
+}
+
+void CRoShellListCtrl::OnListingReady(unsigned generation) {
+  if (m_pListing == nullptr || m_pListing->generation != generation) return;
+  std::vector<FoundEntry> taken;
+  bool done = false;
+  {
+    std::lock_guard<std::mutex> guard(m_pListing->lock);
+    taken.swap(m_pListing->ready);
+    done = m_pListing->done;
+    m_pListing->posted = false;
+  }
+  // The rows of a batch come to the views at once.
+  const int before = GetItemCount();
+  const BOOL wasBusy = m_bBusy;
+  m_bBusy = TRUE;
+  for (const FoundEntry& f : taken) AddFound(f.name.c_str(), f.st, m_pListing->rules.zoneShift, f.archive);
+  m_bBusy = wasBusy;
+  if (GetItemCount() > before) m_pModel->RowsAppended(before, GetItemCount() - 1);
+  if (!done) return;
+  if (m_pListing->thread.joinable()) m_pListing->thread.join();
+  const size_t first = m_pListing->first;
+  m_pListing.reset();
+  TimingMark(IDS_TIME_LISTED);
+  ReorderItems([this, first] { PutFoldersFirst(first); });
+  SortListed();
+  EndRebuild(true);
+}
+
+void CRoShellListCtrl::StopListing() {
+  if (m_pListing == nullptr) return;
+  m_pListing->stop = true;
+  m_pListing->thread.join();
+  m_pListing.reset();
+}
+
+void CRoShellListCtrl::CompleteListing() {
+  if (m_pListing == nullptr) return;
+  const unsigned generation = m_pListing->generation;
+  // The worker ends by itself; the rest of its entries are taken here.
+  m_pListing->thread.join();
+  OnListingReady(generation);
 }
 
 void CRoShellListCtrl::ListFiles() {
@@ -559,7 +781,18 @@ void CRoShellListCtrl::ListFiles() {
   }
 }
 
+void CRoShellListCtrl::TimingMark(UINT nLabelID) {
+  if (m_pTiming != nullptr) m_pTiming->Output(roManagerString(nLabelID), 0);
+}
+
 void CRoShellListCtrl::RebuildList(const char* filter, const char* path) {
+  m_pTiming.reset(new CRoTimePrintEx);
+  CString trace;
+  trace.Format("<CRoShellListCtrl::RebuildList> Path=[%s], %s", path != nullptr ? path : "",
+               m_bOwnerData ? "OwnerData\n" : "Non-OwnerData\n");
+  ::OutputDebugStringA(trace);
+  m_pTiming->SetStop(0);
+  StopListing();
   StopDetailThread();
   // Columns first: the rows are reset below.
   InitList();
@@ -574,20 +807,37 @@ void CRoShellListCtrl::RebuildList(const char* filter, const char* path) {
   m_bBusy = FALSE;
   m_pModel->EndReset();
   SyncColumns();
-  if (!m_arrDetailItems.empty()) StartDetailThread();
+  // A folder still being walked is sorted, filled and announced when its walk ends.
+  if (m_pListing != nullptr) return;
+  EndRebuild(listed);
+}
+
+void CRoShellListCtrl::EndRebuild(bool bListed) {
   // The owner learns of every rebuild that listed.
-  if (listed) NotifyOwner(int(LVN_ITEMCHANGED), -2, LVIF_STATE);
+  TimingMark(IDS_TIME_NOTIFY);
+  if (bListed) NotifyOwner(int(LVN_ITEMCHANGED), -2, LVIF_STATE);
+  TimingMark(IDS_TIME_NOTIFIED);
+  if (QAbstractItemView* view = GetCurrentView(); view != nullptr && view->isVisible()) view->viewport()->update();
+  TimingMark(IDS_TIME_UPDATED);
+  if (!m_arrDetailItems.empty() && !m_pWorker->thread.joinable()) StartDetailThread();
+  TimingMark(IDS_TIME_END);
+  m_pTiming.reset();
 }
 
 bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   InitList();
   DeleteAllRecords();
+  m_nSerial = 0;
+  // Types registered meanwhile are asked again.
+  m_pWorker->typeNames.clear();
+  m_pWorker->iconIndexes.clear();
   m_strFolder.Empty();
   m_nTotalSize = 0;
   m_nFileCount = 0;
   m_arrSelOrder.clear();
   m_nAnchorItem = m_nClickItem = -1;
   m_pWatch.reset(new FolderWatch);
+  TimingMark(IDS_TIME_CLEARED);
   if (filter == nullptr || path == nullptr) return false;
   if (*path == '\0' && !m_bFileListMode) return false;
   if (::strlen(path) >= kMaxPathBytes) return false;
@@ -616,6 +866,7 @@ bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   CString selected = m_strFolder;
   if (m_bArchiveMode && selected.GetLength() > 1) selected = selected.Left(selected.GetLength() - 1);
   for (CRoShellListColumnBase* column : m_arrColumnExt) column->OnSelectFolder(selected);
+  TimingMark(IDS_TIME_START);
 
   // Watched before listing: a change while listing is followed afterwards.
   WatchFolder();
@@ -627,14 +878,24 @@ bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
     ListFolder();
   }
   if (!m_bArchiveMode) m_archive.CloseArchive();
-  bool filled = false;
+  if (m_pListing == nullptr) {
+    TimingMark(IDS_TIME_LISTED);
+    SortListed();
+  }
+  return true;
+}
+
+void CRoShellListCtrl::SortListed() {
+  TimingMark(IDS_TIME_SORT);
+  // Classic mode made every text as the items came.
+  bool filled = !m_bOwnerData;
   if (m_nSortState >= 0 && !m_bNamespaceMode && m_nSortState / 4 < GetColumnCount()) {
     const int column = m_nSortState / 4;
-    if (column == 3 || column >= FIRST_PLUGIN_COLUMN) filled = FillAllDetails() == 0;
+    if (!filled && (column == 3 || column >= FIRST_PLUGIN_COLUMN)) filled = FillAllDetails() == 0;
     SortByColumn(column, (m_nSortState & 1) != 0 ? -1 : 1);
   }
+  TimingMark(IDS_TIME_SORTED);
   if (!filled) m_arrDetailItems = m_arrItems;
-  return true;
 }
 
 // ---- details
@@ -646,7 +907,7 @@ CString CRoShellListCtrl::RelativePath(const _tLISTFILEINFO* rec) const {
   return name;
 }
 
-void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
+void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec, int item) {
   const CString relative = RelativePath(rec);
   if (rec->nImage < 0 && rec->pszName != nullptr) {
     // By the name's extension only; a name without one takes the plain file's icon.
@@ -654,21 +915,37 @@ void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
     if ((rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0) {
       rec->nImage = m_nDriveIcon;
     } else if (*ext != '\0') {
-      rec->nImage = brask::ui::FileIconIndex(brask::OsPath((std::string("/nonexistent/x") + ext).c_str()));
+      std::string key(ext);
+      for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      std::lock_guard<std::mutex> guard(m_pWorker->types);
+      auto found = m_pWorker->iconIndexes.find(key);
+      if (found == m_pWorker->iconIndexes.end())
+        found = m_pWorker->iconIndexes.emplace(key, brask::ui::FileTypeIconIndex(brask::OsPath(ext))).first;
+      rec->nImage = found->second;
     }
     if (rec->nImage < 0) rec->nImage = m_nFileIcon;
   }
   if (rec->pszType == nullptr) {
+    // The type of the name, as the shell names types: a real folder is a file
+    // folder; an archive shown as a folder keeps its file type.
+    // The type depends on the extension alone: asked once per extension and listing.
+    const bool folder = (rec->dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const char* dot = rec->pszName != nullptr ? ::strrchr(rec->pszName, '.') : nullptr;
+    std::string key = folder ? std::string("/") : std::string(dot != nullptr ? dot : "");
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     CString type;
-    if (m_bArchiveMode) {
-      // A member has no file of its own: its type is that of its name.
-      type = CRoSHFileInfo(("/nonexistent/" + std::string(rec->pszName != nullptr ? rec->pszName : "")).c_str())
-                 .GetDescription();
-    } else {
-      type = CRoSHFileInfo(m_bFileListMode ? relative : m_strFolder + relative).GetDescription();
+    {
+      std::lock_guard<std::mutex> guard(m_pWorker->types);
+      auto found = m_pWorker->typeNames.find(key);
+      if (found != m_pWorker->typeNames.end()) type = found->second.c_str();
     }
-    if (type.IsEmpty() && (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0)
-      type = roManagerString(kFileFolderText);
+    if (type.IsEmpty()) {
+      type = CRoSHFileInfo::TypeNameOf(rec->pszName, folder);
+      std::lock_guard<std::mutex> guard(m_pWorker->types);
+      m_pWorker->typeNames.emplace(key, type.GetString());
+    }
     if (!type.IsEmpty()) rec->pszType = Dup(type);
   }
   if (rec->pszAttrib == nullptr && (rec->dwAttributes & 0xFFFFF) != 0) {
@@ -684,10 +961,13 @@ void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec) {
   }
   if (m_dwColumnExtMask != 0 && !m_arrColumnExt.empty()) {
     CRoShellColumnBuffers buffers(m_arrColumnExt);
-    const CString asked = m_bFileListMode ? relative : CString(rec->pszName != nullptr ? rec->pszName : "");
+    // The full path of a file-list record; classic mode gives an archive member's full name too.
+    const CString asked = m_bFileListMode || (!m_bOwnerData && m_bArchiveMode)
+                              ? relative
+                              : CString(rec->pszName != nullptr ? rec->pszName : "");
     std::vector<CString> texts;
     for (CRoShellListColumnBase* column : m_arrColumnExt) {
-      if (column->GetColumnBase() < 0 || !buffers.AskItem(column, asked, -1, texts)) continue;
+      if (column->GetColumnBase() < 0 || !buffers.AskItem(column, asked, item, texts)) continue;
       for (size_t i = 0; i < texts.size(); ++i) {
         // Texts of columns beyond the record's room are dropped.
         const int list = column->GetColumnBase() + int(i);
@@ -829,13 +1109,17 @@ void CRoShellListCtrl::WatchFolder() {
   if (m_bArchiveMode || m_bFileListMode || m_strFolder.IsEmpty()) return;
   m_pWatch->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (m_pWatch->fd < 0) return;
-  m_pWatch->wd =
-      ::inotify_add_watch(m_pWatch->fd, m_strFolder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+  m_pWatch->wd = ::inotify_add_watch(m_pWatch->fd, brask::OsPath(m_strFolder.GetString()).c_str(),
+                                     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
   if (m_pWatch->wd < 0) return;
   if (QCoreApplication::instance() != nullptr) {
     m_pWatch->notifier.reset(new QSocketNotifier(m_pWatch->fd, QSocketNotifier::Read));
     QObject::connect(m_pWatch->notifier.get(), &QSocketNotifier::activated, [this] { PollChanges(); });
   }
+}
+
+bool CRoShellListCtrl::IsWatching() const {
+  return m_pWatch != nullptr && m_pWatch->wd >= 0 && m_pWatch->notifier != nullptr;
 }
 
 int CRoShellListCtrl::PollChanges() {
@@ -848,7 +1132,9 @@ int CRoShellListCtrl::PollChanges() {
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (ev->len > 0) events.push_back({ev->mask, ev->cookie, folder + ev->name});
+      // The names come in the file system's form; the list holds code page 932.
+      std::string name;
+      if (ev->len > 0 && ApiName(ev->name, &name)) events.push_back({ev->mask, ev->cookie, folder + name});
       at += ssize_t(sizeof(inotify_event) + ev->len);
     }
   }
@@ -936,6 +1222,8 @@ int CRoShellListCtrl::AddChanged(const CString& reference, const char* name, int
 
 void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char* path2) {
   if (m_bBusy || path1 == nullptr) return;
+  // A change meets the whole folder, not the part walked so far.
+  CompleteListing();
   event &= ~SHCNE_INTERRUPT;
   CString reference = m_strFolder;
   if (m_bFileListMode) {
@@ -1048,6 +1336,10 @@ CString CRoShellListCtrl::GetDisplayText(int index, int column) {
   _tLISTFILEINFO* rec = GetRecord(index);
   if (rec == nullptr || column < 0 || column >= GetColumnCount()) return CString();
   if (column != 0 && column != 2 && column != 4) FillDetails(rec);
+  return RecordText(rec, column);
+}
+
+CString CRoShellListCtrl::RecordText(const _tLISTFILEINFO* rec, int column) const {
   auto text = [](const char* p) { return p != nullptr ? CString(p) : CString(); };
   switch (column) {
     case 0: return text(rec->pszName);
@@ -1090,7 +1382,7 @@ int CRoShellListCtrl::CompareRecords(const _tLISTFILEINFO* a, const _tLISTFILEIN
     } else if (column == 0) {
       return CRoPathString::SortFileCompare(x, y);
     }
-    const int c = ::strcmp(x, y);
+    const int c = ::_mbscmp(reinterpret_cast<const unsigned char*>(x), reinterpret_cast<const unsigned char*>(y));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
   int result = 0;
@@ -1120,8 +1412,32 @@ int CRoShellListCtrl::CompareRecords(const _tLISTFILEINFO* a, const _tLISTFILEIN
   return direction < 0 ? -result : result;
 }
 
+int CRoShellListCtrl::CompareItems(const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) const {
+  const int column = m_nSortState / 4;
+  const CString ta = RecordText(a, column), tb = RecordText(b, column);
+  int result = 0;
+  if (column == 0) {
+    result = CRoPathString::SortFileCompare(ta, tb);
+  } else {
+    if ((m_nSortState & 2) != 0 && ta.GetLength() != tb.GetLength()) {
+      result = ta.GetLength() < tb.GetLength() ? -1 : 1;
+    } else {
+      const int c = ::_mbscmp(reinterpret_cast<const unsigned char*>(ta.GetString()),
+                              reinterpret_cast<const unsigned char*>(tb.GetString()));
+      result = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (result == 0) result = CRoPathString::SortFileCompare(RecordText(a, 0), RecordText(b, 0));
+  }
+  const bool folderA = (a->dwItemData & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  const bool folderB = (b->dwItemData & _tLISTFILEINFO::FOLDER_MARK) != 0;
+  if (folderA != folderB) result = folderA ? -1 : 1;
+  return (m_nSortState & 1) != 0 ? -result : result;
+}
+
 void CRoShellListCtrl::SortByColumn(int column, int direction) {
   if (column < 0 || column >= GetColumnCount() || column > LAST_PLUGIN_COLUMN) return;
+  // A sort orders the whole folder, not the part walked so far.
+  CompleteListing();
   const BOOL wasBusy = m_bBusy;
   m_bBusy = TRUE;
   const Column& info = m_arrColumns[size_t(column)];
@@ -1130,12 +1446,48 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
   if (direction == 0) direction = last <= 0 ? 1 : -1;
   last = direction;
   m_nSortState = column * 4 + (direction <= 0 ? 1 : 0) + (numeric ? 2 : 0);
-  // A plug-in's own comparison serves the classic list only.
+  // The plug-ins owning the column are asked for their own comparison (the
+  // last answer counts); it serves the classic list only.
+  PFNLVCOMPARE pluginCompare = nullptr;
+  long pluginData = 0;
+  for (CRoShellListColumnBase* plugin : m_arrColumnExt) {
+    const int base = plugin->GetColumnBase();
+    if (base < 0 || column < base || column >= base + plugin->GetColumnCount()) continue;
+    PFNLVCOMPARE compare = nullptr;
+    long data = 0;
+    if (plugin->GetSortCompareFunc(column, direction <= 0 ? -1 : 1, &compare, &data) != 0) {
+      pluginCompare = compare;
+      pluginData = data;
+    }
+  }
   // The lazily filled texts are complete before they are compared.
   if (column == 3 || column >= 5) {
     for (_tLISTFILEINFO* rec : m_arrItems) FillDetails(rec);
   }
-  // The selection order and the focus follow their records through the sort.
+  m_bBusy = wasBusy;
+  ReorderItems([&] {
+    if (!m_bOwnerData && pluginCompare != nullptr) {
+      std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
+        return pluginCompare(LPARAM(a->dwItemData), LPARAM(b->dwItemData), LPARAM(pluginData)) < 0;
+      });
+    } else if (!m_bOwnerData) {
+      std::stable_sort(m_arrItems.begin(), m_arrItems.end(),
+                       [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) { return CompareItems(a, b) < 0; });
+    } else if (column == 0 && !numeric) {
+      SortByName(m_arrItems, direction);
+    } else {
+      std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
+        return CompareRecords(a, b, column, direction, numeric) < 0;
+      });
+    }
+  });
+  SyncColumns();
+}
+
+void CRoShellListCtrl::ReorderItems(const std::function<void()>& reorder) {
+  const BOOL wasBusy = m_bBusy;
+  m_bBusy = TRUE;
+  // The selection order and the focus follow their records.
   const int focus = GetFocusedItem();
   if (focus >= 0) m_arrSelOrder.push_back(focus);
   std::vector<const _tLISTFILEINFO*> remembered;
@@ -1145,13 +1497,7 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
   ClearSelection();
   if (m_arrItems.size() > 1) {
     if (!wasBusy) m_pModel->BeginRelayout();
-    if (column == 0 && !numeric) {
-      SortByName(m_arrItems, direction);
-    } else {
-      std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
-        return CompareRecords(a, b, column, direction, numeric) < 0;
-      });
-    }
+    reorder();
     if (!wasBusy) m_pModel->EndRelayout();
   }
   std::unordered_map<const _tLISTFILEINFO*, int> newIndex;
@@ -1170,9 +1516,6 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
       m_arrSelOrder.push_back(at);
     }
   }
-  if (!wasBusy) {
-    RestoreSelection(newFocus);
-  }
+  if (!wasBusy) RestoreSelection(newFocus);
   m_bBusy = wasBusy;
-  SyncColumns();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <dirent.h>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@
 
 class CRoShellListColumnBase;
 class CRoShellListCtrl;
+class CRoTimePrintEx;
 class QAbstractItemView;
 class QHeaderView;
 class QImage;
@@ -47,6 +49,8 @@ struct _tLISTFILEINFO {
   int nImage;
   DWORD dwState;
   char* pszColumnText[PLUGIN_TEXTS];  // plug-in columns 6 to 29, in column order
+  // Classic mode: the item's data, its folder mark with its serial number.
+  DWORD dwItemData;
 };
 
 // The list's rows as Qt sees them; the list owns it.
@@ -111,6 +115,11 @@ class CRoShellListCtrl {
   int FillAllDetails();
   void StopDetailThread();
   bool IsDetailRunning() const { return !m_bDetailDone.load(); }
+  // A long folder shown in the window is still being walked: its entries
+  // follow in batches, then it is sorted, its details filled and the owner told.
+  bool IsListing() const { return m_pListing != nullptr; }
+  // Waits for the walk and takes the rest of its entries now.
+  void CompleteListing();
   // The worker's result once it ended: 0 done, 99 stopped; -1 while it runs.
   int GetDetailExitCode() const { return m_nDetailExit.load(); }
 
@@ -188,6 +197,8 @@ class CRoShellListCtrl {
   const std::vector<CRoShellListColumnBase*>& GetColumnExtensions() const { return m_arrColumnExt; }
   // The text the list shows for an item in a column ("" out of range).
   CString GetDisplayText(int index, int column);
+  // The record's text in a column as filled so far.
+  CString RecordText(const _tLISTFILEINFO* rec, int column) const;
   // Sorts by a column: direction 1 ascending, -1 descending, 0 toggles the
   // column's last direction.
   void SortByColumn(int column, int direction);
@@ -215,6 +226,8 @@ class CRoShellListCtrl {
   void OnChangeNotify(LONG event, const char* path1, const char* path2);
   // The change message: the record above and the event.
   LRESULT OnShellChange(WPARAM wParam, LPARAM lParam);
+  // The shown folder is watched and its changes reach the list by themselves.
+  bool IsWatching() const;
   // Reads the changes the shown folder's watch has queued and follows them;
   // the number of changes read. Runs by itself from the event loop.
   int PollChanges();
@@ -227,6 +240,15 @@ class CRoShellListCtrl {
   // rename's two halves pair by their cookie.
   static void DispatchWatchEvents(const std::vector<WatchEvent>& events,
                                   const std::function<void(LONG, const char*, const char*)>& notify);
+
+  // Owner data (the profile's "General" "Browser_OwnerData", 1 unless set
+  // to 0): the slow texts are filled lazily. Classic mode (0): every text is
+  // made as the item is added, and a column plug-in's own comparison sorts
+  // its columns.
+  BOOL m_bOwnerData = TRUE;
+  int m_nSerial = 0;
+  // Classic mode: the item whose data is given, or -1.
+  int FindItemData(DWORD dwData) const;
 
   // Set by the owner before it lists anything.
   BOOL m_bShowFolders = TRUE;
@@ -259,6 +281,23 @@ class CRoShellListCtrl {
   int CompareRecords(const _tLISTFILEINFO* a, const _tLISTFILEINFO* b, int column, int direction, bool numeric) const;
   void NormaliseFilter(const char* filter);
   void ListFolder();
+  struct ListingRules;
+  struct FoundEntry;
+  struct Listing;
+  ListingRules MakeListingRules() const;
+  // Whether the walk lists the entry, and what it keeps of it.
+  static bool ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out);
+  void PutFoldersFirst(size_t first);
+  // The walk goes on beside the window from where it is; false without a thread.
+  bool StartListing(DIR* dir, ListingRules rules, size_t first);
+  void OnListingReady(unsigned generation);
+  void StopListing();
+  // Sorts a finished listing by the sort state and takes its details' snapshot.
+  void SortListed();
+  // The rebuild's end: the owner is told, the window updated, the details' worker started.
+  void EndRebuild(bool bListed);
+  // Reorders the records; the selection order and the focus follow them.
+  void ReorderItems(const std::function<void()>& reorder);
   void ListFiles();
   void ListArchive();
   bool PassesExtensionFilter(const char* name) const;
@@ -270,7 +309,10 @@ class CRoShellListCtrl {
   bool IsArchiveName(const char* name) const;
   bool PassesCommonFilters(const _tLISTFILEINFO& rec) const;
   void FillRecordName(_tLISTFILEINFO* rec, const char* name) const;
-  void FillRecordDetails(_tLISTFILEINFO* rec);
+  // Classic mode gives the plug-ins the item's index, owner data -1.
+  void FillRecordDetails(_tLISTFILEINFO* rec, int item = -1);
+  // Classic mode: the items' texts compared as the sort state says.
+  int CompareItems(const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) const;
   void StartDetailThread();
   struct Window;
   friend struct Window;
@@ -326,6 +368,11 @@ class CRoShellListCtrl {
   // The shown folder's change watch.
   struct FolderWatch;
   std::unique_ptr<FolderWatch> m_pWatch;
+  std::unique_ptr<Listing> m_pListing;
+  unsigned m_nListingGeneration = 0;
+  // The rebuild's stopwatch: the time of each step goes to the debugger output.
+  std::unique_ptr<CRoTimePrintEx> m_pTiming;
+  void TimingMark(UINT nLabelID);
 
   // The window side; null until Create.
   std::unique_ptr<Window, WindowDeleter> m_pWnd;

@@ -366,7 +366,8 @@ bool CRoShellListCtrl::Window::Events::eventFilter(QObject* watched, QEvent* eve
       const QString text = key->text();
       if (ctrl || text.size() != 1) return false;
       const char16_t ch = text[0].unicode();
-      if (ch < 32 || ch > 127) return false;
+      // The classic list leaves type-ahead to the view itself.
+      if (ch < 32 || ch > 127 || !m_pList->m_bOwnerData) return false;
       m_pList->OnChar(UINT(ch), ctrl);
       return true;
     }
@@ -748,6 +749,8 @@ int CRoShellListCtrl::FindTyped(bool firstLetter, UINT ch) const {
 }
 
 void CRoShellListCtrl::OnChar(UINT ch, bool ctrl) {
+  // Type-ahead is the list's own in owner-data mode; the classic control finds items itself.
+  if (!m_bOwnerData) return;
   if (ctrl || (!(ch < 128 && ::isalpha(int(ch))) && (ch < 32 || ch > 127))) return;
   const DWORD now = brask::ui::Current().GetTickCount();
   bool firstLetter = false;

@@ -264,7 +264,12 @@ void CRoShellPidl::RunCommand(HWND hOwner, const char* lpszFolder, int nCount, c
   } else if (nID == ID_OPEN && hasItems) {
     for (int i = 0; i < nCount && items[i] != nullptr; ++i) OpenItem(GetFullName(lpszFolder, items[i]));
   } else if (nID == ID_DELETE && hasItems) {
-    for (int i = 0; i < nCount && items[i] != nullptr; ++i) DeleteToTrash(GetFullName(lpszFolder, items[i]));
+    for (int i = 0; i < nCount && items[i] != nullptr; ++i) {
+      const CString path = GetFullName(lpszFolder, items[i]);
+      std::error_code ec;
+      const bool folder = fs::is_directory(fs::symlink_status(Os(path), ec));
+      if (DeleteToTrash(path)) SendChange(hOwner, folder ? RO_SHCNE_RMDIR : RO_SHCNE_DELETE, path, nullptr);
+    }
   }
 }
 

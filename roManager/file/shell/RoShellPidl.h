@@ -14,7 +14,7 @@
 // marked RO_SHELLNOTIFY_MARKER (first parameter: the record, second: the event).
 enum : UINT { WM_RO_SHELLNOTIFY = 0x8101 };
 enum : DWORD { RO_SHELLNOTIFY_MARKER = 0xABCD };
-enum : LPARAM { RO_SHCNE_RENAMEITEM = 1, RO_SHCNE_MKDIR = 8 };
+enum : LPARAM { RO_SHCNE_RENAMEITEM = 1, RO_SHCNE_DELETE = 4, RO_SHCNE_MKDIR = 8, RO_SHCNE_RMDIR = 0x10 };
 struct tagRoShellNotify {
   DWORD dwMarker;
   const char* lpszPath1;  // the old path (rename) or the new folder

@@ -842,7 +842,7 @@ void CRoShellTreeCtrl::WatchFolder(HTREEITEM hItem) {
   }
   if (m_pWatch->fd < 0 || m_pWatch->items.count(hItem) != 0) return;
   const std::string path = hItem->rec.strFull.GetString();
-  const int wd = ::inotify_add_watch(m_pWatch->fd, brask::Cp932ToUtf8(path).c_str(), kWatchMask);
+  const int wd = ::inotify_add_watch(m_pWatch->fd, brask::OsPath(path).c_str(), kWatchMask);
   if (wd < 0) return;
   Watch::Entry& entry = m_pWatch->folders[wd];
   if (entry.count++ == 0) entry.path = path;
@@ -879,7 +879,7 @@ int CRoShellTreeCtrl::PollChanges() {
       }
       if (ev->len == 0) continue;
       const std::string& base = folder->second.path;
-      events.push_back({ev->mask, ev->cookie, base + (base == "/" ? "" : "/") + brask::Utf8ToCp932(ev->name)});
+      events.push_back({ev->mask, ev->cookie, base + (base == "/" ? "" : "/") + brask::ApiPath(ev->name)});
     }
   }
   // The halves of a rename may lie in two watched folders.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "file/shell/RoShellListCtrl.h"
+#include "file/shell/RoShellSearch.h"
 #include "gdi/wingdi.h"
 #include "ui/uiqt.h"
 #include "win/winfile.h"
@@ -179,6 +180,7 @@ void CRoShellTreeView::OnTabChange(int index) {
       if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         if (path.Right(1) != "/") path += "/";
         m_strSearchPlace = path;
+        if (m_pSearch != nullptr) m_pSearch->SetSearchPlace(path);
       }
     }
   }

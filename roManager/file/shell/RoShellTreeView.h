@@ -13,6 +13,7 @@
 #include "ui/uiframe.h"
 #include "win/wintypes.h"
 
+class CRoShellSearchTab;
 class QPainter;
 class QTabWidget;
 
@@ -86,6 +87,9 @@ class CRoShellTreeView : public CView {
   // Tab 1's page: the browser's window puts its search tab
   // (CRoShellSearchTab, set up with the browser's settings) on it.
   QWidget* m_pSearchTab = nullptr;
+  // The search tab on that page (not owned), handed the tree's folder when
+  // the user moves from the tree to the search tab; the last folder handed.
+  CRoShellSearchTab* m_pSearch = nullptr;
   CString m_strSearchPlace;
   int m_nCurTab = 0;
   CString m_strPreviewFolder;

@@ -58,6 +58,22 @@ TEST(RoMultiFolder, InsertRemoveSwapAndSelection) {
   EXPECT_EQ(CRoMultiFolder::DivNameFolder("no line feed", &name, nullptr), 0);
 }
 
+// Removing entries before the selected one keeps the same entry selected,
+// so the default folder never silently becomes another one.
+TEST(RoMultiFolder, RemovingEarlierEntriesKeepsTheSelectedEntry) {
+  CRoMultiFolder f;
+  for (const char* n : {"A", "B", "C", "D"}) f.SetFolder(-1, n, "/x", 0);
+  f.SetFolder(3, "D", "/d", 1);
+  f.RemoveFolder(0, 2);
+  CString name;
+  ASSERT_EQ(f.GetFolder(-1, &name, nullptr), 1);
+  EXPECT_STREQ(name, "D");
+  EXPECT_EQ(f.GetSelect(), 1);
+  // Inserting does not move the selected number.
+  f.InsertFolder(0, "E", "/e", 0);
+  EXPECT_EQ(f.GetSelect(), 1);
+}
+
 TEST(RoMultiFolder, CopiesAndAppends) {
   CRoMultiFolder a, b;
   a.SetFolder(-1, "A", "/a", 1);

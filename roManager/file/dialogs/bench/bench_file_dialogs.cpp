@@ -1,7 +1,8 @@
-// The custom file dialog (type 0) against a plain non-native QFileDialog on
-// the same folder of 10^4 drawings, in the same run: the time from the call
-// to the first rows of the folder, the mean of the iterations ("dialog_ms",
-// "qfd_ms", "ratio", goal <= 1.2). The dialog's preview of one drawing of
+// The custom file dialog (type 0) and File > 開く (the front with the shell
+// browser of a new profile) against a plain QFileSystemModel in a QTreeView
+// on the same folder of 10^4 or 10^5 drawings, in the same run: the time from
+// the call until the window's list has the folder's first rows ("dialog_ms",
+// "plain_ms", "ratio", goal <= 1.2; three repetitions, see the median). The dialog's preview of one drawing of
 // 10^5 records: made cold (empty catalog: loaded and drawn on the worker,
 // then catalogued), warm (from the catalog), and the same drawing loaded and
 // drawn into an image of the same size with CRoFig::Preview alone (goal for
@@ -9,24 +10,33 @@
 // The worker runs at the lowest priority, so on a busy machine its wall time
 // says more of the other load than of its work: "process_cpu_ms", the
 // processor time of all threads per preview, compares the work itself.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "BenchDrawings.h"
 #include "QtTestApp.h"
 #include "figure/RoFileInfoCache.h"
+#include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileDialog.h"
 #include "file/dialogs/RoPreviewBmp.h"
+#include "file/shell/RoShellBrowser.h"
+#include "file/shell/RoShellListCtrl.h"
+#include "ui/uiqt.h"
 
 namespace bench_file_dialogs {
 
@@ -54,7 +64,6 @@ void RunPreviews(benchmark::State& state, Once once, bool coldCatalog) {
   state.counters["process_cpu_ms"] = state.iterations() > 0 ? cpu / double(state.iterations()) : 0;
 }
 
-constexpr int kFiles = 10000;
 constexpr int kRecords = 100000;
 // The size of the dialog's preview picture.
 constexpr SIZE kPicture = {198, 189};
@@ -62,7 +71,6 @@ constexpr SIZE kPicture = {198, 189};
 struct Folder {
   Folder() { CRoPreviewWorker::s_bIdle = false; }
   brask_testing::BenchFolder scratch{"brask-bench-dialogs"};
-  std::string many = scratch.ManyDrawings("many", kFiles);
   std::string big = scratch.Drawing("big.zpw", kRecords);
 };
 
@@ -72,29 +80,40 @@ Folder& TheFolder() {
   return f;
 }
 
-// The file dialog of the modal window now shown: the window itself or its
-// embedded "fileDialog".
-QFileDialog* ShownFileDialog() {
+// The shown list of the modal window now up: the custom dialog's file list,
+// Qt's file dialog's list, or the shell browser's.
+QAbstractItemView* ShownList() {
   QWidget* modal = QApplication::activeModalWidget();
   if (modal == nullptr) return nullptr;
-  if (auto* files = qobject_cast<QFileDialog*>(modal)) return files;
-  return modal->findChild<QFileDialog*>("fileDialog");
+  // Qt's own file dialog shows its "listView" or its "treeView".
+  for (const char* name : {"fileList", "listView", "treeView"})
+    if (auto* view = modal->findChild<QAbstractItemView*>(name); view != nullptr && view->isVisible()) return view;
+  // The shell list's window (control 10011) shows one of its views.
+  if (QWidget* list = modal->findChild<QWidget*>("10011"))
+    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
+      if (view->isVisible()) return view;
+  return nullptr;
 }
 
-// Runs show (which returns when the dialog is closed) and gives the
-// milliseconds from the call until the shown dialog lists rows of the folder.
+bool HasRows(QAbstractItemView* view) {
+  return view != nullptr && view->model() != nullptr && view->model()->rowCount(view->rootIndex()) > 0;
+}
+
+// Runs show (which returns when the window is closed) and gives the
+// milliseconds from the call until the shown window lists rows of the folder
+// (hasRows, when given, tells; else the shown list's model).
 template <class Show>
-double MsToFirstRows(const QString& folder, Show show) {
+double MsToFirstRows(Show show, std::function<bool()> hasRows = nullptr) {
   QElapsedTimer clock;
   double ms = -1;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    QFileDialog* files = ShownFileDialog();
-    auto* model = files != nullptr ? files->findChild<QFileSystemModel*>() : nullptr;
-    if (model == nullptr || model->rowCount(model->index(folder)) == 0) return;
-    ms = double(clock.nsecsElapsed()) * 1e-6;
+    // A window that shows no rows within two minutes ends the measurement without a time.
+    const bool rows = hasRows ? hasRows() : HasRows(ShownList());
+    if (!rows && clock.elapsed() < 120000) return;
+    if (rows) ms = double(clock.nsecsElapsed()) * 1e-6;
     poll.stop();
-    QApplication::activeModalWidget()->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   poll.start(0);
   clock.start();
@@ -102,29 +121,93 @@ double MsToFirstRows(const QString& folder, Show show) {
   return ms;
 }
 
-void BM_FirstRows(benchmark::State& state) {
+// The yardstick: a QFileSystemModel in a QTreeView, in a modal dialog, until
+// the folder's first rows are in the model.
+double PlainFirstRows(const QString& folder) {
+  return MsToFirstRows([&] {
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new QTreeView(&window);
+    view->setObjectName("fileList");
+    layout->addWidget(view);
+    QFileSystemModel model;
+    model.setRootPath(folder);
+    view->setModel(&model);
+    view->setRootIndex(model.index(folder));
+    window.exec();
+  });
+}
+
+// A folder of that many drawings, made once.
+const std::string& ManyFolder(int count) {
+  static std::map<int, std::string> made;
+  auto it = made.find(count);
+  if (it == made.end())
+    it = made.emplace(count, TheFolder().scratch.ManyDrawings("many" + std::to_string(count), count)).first;
+  return it->second;
+}
+
+// Argument: the number of drawings in the folder.
+template <class Show>
+void FirstRows(benchmark::State& state, Show show, std::function<bool()> hasRows = nullptr) {
   brask_test::QtTestApp();
-  const std::string folder = TheFolder().many;
+  const std::string& folder = ManyFolder(int(state.range(0)));
   const QString qFolder = QString::fromStdString(folder);
-  double dialogMs = 0, plainMs = 0;
+  double subjectMs = 0, plainMs = 0;
   for (auto _ : state) {
-    dialogMs += MsToFirstRows(qFolder, [&] {
-      CRoFileDialog dlg(1);
-      dlg.m_strInitialDir = folder.c_str();
-      dlg.DoModal();
-    });
-    plainMs += MsToFirstRows(qFolder, [&] {
-      QFileDialog plain(nullptr, QString(), qFolder, "*.zpw");
-      plain.setOption(QFileDialog::DontUseNativeDialog);
-      plain.exec();
-    });
+    const double subject = MsToFirstRows([&] { show(folder); }, hasRows);
+    const double plain = PlainFirstRows(qFolder);
+    if (subject < 0 || plain < 0) {
+      state.SkipWithError("a window showed no rows");
+      return;
+    }
+    subjectMs += subject;
+    plainMs += plain;
   }
   const double n = state.iterations() > 0 ? double(state.iterations()) : 1;
-  state.counters["dialog_ms"] = dialogMs / n;
-  state.counters["qfd_ms"] = plainMs / n;
-  state.counters["ratio"] = plainMs > 0 ? dialogMs / plainMs : 0;
+  state.counters["dialog_ms"] = subjectMs / n;
+  state.counters["plain_ms"] = plainMs / n;
+  state.counters["ratio"] = plainMs > 0 ? subjectMs / plainMs : 0;
 }
-BENCHMARK(BM_FirstRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The custom file dialog (type 0) opening drawings in the folder.
+void BM_CustomDialogFirstRows(benchmark::State& state) {
+  FirstRows(state, [](const std::string& folder) {
+    CRoFileDialog dlg(1);
+    dlg.m_strInitialDir = (folder + "/").c_str();
+    dlg.DoModal();
+  });
+}
+BENCHMARK(BM_CustomDialogFirstRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// File > 開く as the program runs it: the front with the user's dialog (the
+// shell browser of a new profile), set up for opening drawings.
+void BM_FileOpenFirstRows(benchmark::State& state) {
+  brask_test::QtTestApp();
+  // The shell browser's window lives in the program's window system.
+  brask::ui::QtWindowSystem windows;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&windows);
+  CRoFileBrowser* shown = nullptr;
+  FirstRows(
+      state,
+      [&](const std::string& folder) {
+        CRoFileBrowser browser(nullptr);
+        browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
+        browser.SetRegistryKey("FigOpenSave", 0);
+        browser.SetFolder((folder + "/").c_str());
+        shown = &browser;
+        browser.DoModal();
+        shown = nullptr;
+      },
+      // The shell browser's list holds rows of the folder.
+      [&] {
+        CRoShellBrowser* shell = shown != nullptr ? shown->GetShellBrowser() : nullptr;
+        CRoShellListCtrl* list = shell != nullptr ? shell->GetShellListCtrl() : nullptr;
+        return list != nullptr && list->GetItemCount() > 0;
+      });
+  brask::ui::Install(previous);
+}
+BENCHMARK(BM_FileOpenFirstRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // One preview made as the dialog makes it: on the worker, reported to a
 // receiver. The wait sleeps in the event loop, so that the waiting thread

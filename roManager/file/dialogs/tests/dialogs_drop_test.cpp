@@ -1,9 +1,17 @@
-// Tests the drops of roManager/file/dialogs/RoFileDialog.cpp.
-// Files, file: addresses and links dropped on the custom dialog are copied
-// or downloaded into its folder under free "[n]" names; failed copies and
+// Tests the drops of roManager/file/dialogs/RoFileDialog.cpp and its window
+// (RoClassicFileDialogQt.cpp, offscreen). Files, file: addresses and links
+// dropped on the custom dialog are copied or downloaded into its folder
+// under free "[n]" names, links as their targets; failed copies and
 // downloads leave nothing behind.
-// Platform headers after the server's.
+// Platform headers after the server's and Qt's.
 #include "../../archive/tests/HttpTestServer.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,6 +21,7 @@
 #include <string>
 
 #include "../../archive/tests/ArchiveTestEnv.h"
+#include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "file/archive/AspDownLoadDlg.h"
 #include "file/dialogs/RoFileDialog.h"
@@ -83,17 +92,86 @@ TEST_F(DropTest, NumbersStopAt256) {
   EXPECT_EQ(WorkCount(), 257u);
 }
 
-TEST_F(DropTest, FailedCopiesAndUnknownAddressesAreNotDone) {
+TEST_F(DropTest, FailedCopiesAreTakenSilentlyAndUnknownAddressesRefused) {
   const struct {
     std::string dropped;
-  } refused[] = {{dir_.Path("src/missing.dxf")}, {"ftp://127.0.0.1/plan.dxf"}, {""}, {dir_.Path("src/")}};
-  for (const auto& r : refused) {
-    SCOPED_TRACE(r.dropped);
-    EXPECT_EQ(dlg_.OnDrop(r.dropped.c_str()), 0);
+    int taken;
+  } drops[] = {{dir_.Path("src/missing.dxf"), 1},
+               {"file://" + dir_.Path("src/missing.dxf"), 1},
+               {"ftp://127.0.0.1/plan.dxf", 0},
+               {"", 0},
+               {dir_.Path("src/"), 0}};
+  for (const auto& d : drops) {
+    SCOPED_TRACE(d.dropped);
+    EXPECT_EQ(dlg_.OnDrop(d.dropped.c_str()), d.taken);
   }
-  // Nothing is left behind, not even the reserved name.
+  // Nothing is left behind, not even the reserved name, and nothing is said.
   EXPECT_EQ(WorkCount(), 0u);
   EXPECT_TRUE(headless_.Boxes().empty());
+}
+
+// A dropped link stands for its target: the desktop's links of a file and of
+// a program, a symbolic link; a link that names no file is copied as it is.
+TEST_F(DropTest, DroppedLinksGiveTheirTargets) {
+  std::ofstream(dir_.Path("src/tool")) << "program";
+  std::ofstream(dir_.Path("src/plan.desktop")) << "[Desktop Entry]\nType=Link\nURL=file://" << dir_.Path("src/plan.dxf")
+                                               << "\n";
+  std::ofstream(dir_.Path("src/tool.DESKTOP")) << "[Desktop Entry]\nType=Application\nExec=" << dir_.Path("src/tool")
+                                               << " %f\n";
+  std::ofstream(dir_.Path("src/web.desktop")) << "[Desktop Entry]\nType=Link\nURL=https://example.org/\n";
+  std::filesystem::create_symlink(dir_.Path("src/plan.dxf"), dir_.Path("src/plan.lnk"));
+  CStringArray files;
+  for (const char* name : {"plan.desktop", "tool.DESKTOP", "web.desktop", "plan.lnk"})
+    files.Add(dir_.Path(std::string("src/") + name).c_str());
+  dlg_.OnDropFiles(files);
+  EXPECT_EQ(ReadFile(Work("plan.dxf")), "0\nSECTION\n");
+  EXPECT_EQ(ReadFile(Work("tool")), "program");
+  EXPECT_EQ(ReadFile(Work("plan[1].dxf")), "0\nSECTION\n");
+  EXPECT_TRUE(std::filesystem::exists(Work("web.desktop")));
+  EXPECT_FALSE(std::filesystem::exists(Work("plan.desktop")));
+  EXPECT_EQ(WorkCount(), 4u);
+}
+
+// The running dialog's window takes file lists (the shell's drop) and text
+// (an address dragged from a browser) alike.
+TEST_F(DropTest, TheDialogsWindowTakesDroppedFilesAndText) {
+  brask_test::QtTestApp();
+  std::ofstream(dir_.Path("src/link.desktop")) << "[Desktop Entry]\nType=Link\nURL=file://" << dir_.Path("src/plan.dxf")
+                                               << "\n";
+  CRoFileDialog dlg(1);
+  dlg.m_strInitialDir = (dir_.Path("work") + "/").c_str();
+  bool entered = false, textEntered = false;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (window == nullptr || window->findChild<QFileDialog*>("fileDialog") == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir_.Path("src/plan.dxf"))),
+                   QUrl::fromLocalFile(QString::fromStdString(dir_.Path("src/link.desktop")))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    entered = enter.isAccepted();
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QMimeData text;
+    text.setText(QString::fromStdString("file://" + dir_.Path("src/plan.dxf")));
+    QDragEnterEvent enterText(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enterText);
+    textEntered = enterText.isAccepted();
+    QDropEvent dropText(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &dropText);
+    window->close();
+  });
+  timer->start(10);
+  EXPECT_EQ(dlg.DoModal(), 2);
+  EXPECT_TRUE(entered);
+  EXPECT_TRUE(textEntered);
+  EXPECT_EQ(ReadFile(Work("plan.dxf")), "0\nSECTION\n");
+  EXPECT_EQ(ReadFile(Work("plan[1].dxf")), "0\nSECTION\n");
+  EXPECT_EQ(ReadFile(Work("plan[2].dxf")), "0\nSECTION\n");
+  EXPECT_EQ(WorkCount(), 3u);
 }
 
 TEST_F(DropTest, LinksAreDownloadedFromTheServer) {

@@ -33,6 +33,7 @@
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileDialog.h"
 #include "file/dialogs/RoFileExplorer.h"
+#include "file/shell/RoShellBrowser.h"
 #include "settings/RoMultiFolder.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
@@ -520,6 +521,17 @@ TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
   EXPECT_EQ(front.GetAdditionalCheckBoxValue(0), -1);
   EXPECT_EQ(front.GetFilterString(), nullptr);
   EXPECT_EQ(front.GetPreviewImageSize().cx, 0);
+
+  // The shell browser keeps its own word and refuses a negative one.
+  roGetUserProperty()->SetFileSelectType(1);
+  CRoFileBrowser shell;
+  EXPECT_EQ(shell.SetBrowsCondition(RO_BROWS_OPEN_DRAWINGS), 0u);
+  EXPECT_EQ(shell.SetBrowsCondition(0x80000001u), RO_BROWS_OPEN_DRAWINGS);
+  EXPECT_EQ(shell.GetBrowsCondition(), RO_BROWS_OPEN_DRAWINGS);
+  EXPECT_EQ(shell.GetShellBrowser()->GetBrowsCondition(), RO_BROWS_OPEN_DRAWINGS);
+  EXPECT_EQ(shell.ModifyBrowsCondition(0, RO_BROWS_SAVE), RO_BROWS_OPEN_DRAWINGS | RO_BROWS_SAVE);
+  CRoFileBrowser saving(0, nullptr, nullptr, 0x2, nullptr, nullptr);
+  EXPECT_EQ(saving.GetBrowsCondition(), RO_BROWS_SAVE_DRAWING);
 
   // A type-2 front holds a folder list and a key until its dialog exists.
   roGetUserProperty()->SetFileSelectType(2);

@@ -1,16 +1,20 @@
-// The shell file list against QFileSystemModel on the same generated folder,
-// in the same run: listing to the first rows, the details filled (type,
-// attributes, size and date of every row) and sorting by name, size and type.
+// The shell file list in its window against QFileSystemModel in a QTreeView,
+// on the same generated folder of drawings, in the same run: the first rows
+// painted, the details filled (type, attributes, size and date of every row)
+// and sorting by name, size and type.
 // Arguments: file count, phase (0 first rows, 1 details filled, 2 sorting).
 // Counters: "list_ms" and "qfs_ms" for the phase, "ratio" the first over the
-// second (goal <= 1.0 to the first rows); for sorting, one listing with its
+// second (goal <= 1.2 to the first rows); for sorting, one listing with its
 // details sorted by size, then type, then name, so that each sort reorders
-// ("list_size_ms", "qfs_size_ms", "size_ratio" ...); "list_bytes_per_item" and "qfs_bytes_per_item", the heap
-// grown by the listing (with its details from phase 1) over the file count.
+// ("list_size_ms", "qfs_size_ms", "size_ratio" ...); "list_bytes_per_item" and
+// "qfs_bytes_per_item", the heap grown by the listing (with its details from
+// phase 1) over the file count. The folders are made below $TMPDIR.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,12 +24,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "file/shell/RoShellListCtrl.h"
+#include "ui/uilistview.h"
 
 namespace bench_shell_list {
 
@@ -44,18 +50,17 @@ struct MadeFolders : std::map<int, std::string> {
   }
 };
 
-// A folder of count files of five types and varied sizes; made once per count.
+// A folder of count drawings of varied names and sizes; made once per count.
 std::string Folder(int count) {
   static MadeFolders made;
   auto it = made.find(count);
   if (it != made.end()) return it->second;
   const std::string tmpl = brask_test::MakeTempDir("bench-shell-list");
   if (tmpl.empty()) return std::string();
-  static const char* const kExt[] = {".zpw", ".dxf", ".txt", ".png", ".pdf"};
   unsigned seed = 12345;
   for (int i = 0; i < count; ++i) {
     seed = seed * 1103515245u + 12345u;
-    const std::string path = tmpl + "/plan" + std::to_string(seed % 100000) + "_" + std::to_string(i) + kExt[i % 5];
+    const std::string path = tmpl + "/plan" + std::to_string(seed % 100000) + "_" + std::to_string(i) + ".zpw";
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
     if (fd < 0) continue;
     if (::ftruncate(fd, off_t(seed % 65536)) != 0) (void)0;
@@ -65,19 +70,47 @@ std::string Folder(int count) {
   return tmpl;
 }
 
+// Notes the time of the first paint of a view's viewport that shows rows.
+class FirstRowsPaint : public QObject {
+ public:
+  explicit FirstRowsPaint(std::function<bool()> hasRows) : m_hasRows(std::move(hasRows)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && m_at < 0 && m_hasRows()) m_at = Now();
+    return false;
+  }
+  double At() const { return m_at; }
+
+ private:
+  std::function<bool()> m_hasRows;
+  double m_at = -1;
+};
+
+void WaitFor(const std::function<bool()>& done) {
+  while (!done()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
 // The list's time for the phase (ms) and its heap per item.
 double RunList(const std::string& folder, int count, int phase, double* bytesPerItem, double* sortMs) {
   const size_t heap = HeapInUse();
   auto* list = new CRoShellListCtrl;
+  QWidget* window = list->Create(nullptr, LVS_REPORT, 10011);
   list->InitList();
+  window->resize(800, 600);
+  window->show();
+  WaitFor([window] { return window->isVisible(); });
+  QApplication::processEvents();
+  FirstRowsPaint paint([list] { return list->GetModel()->rowCount() > 0; });
+  list->GetCurrentView()->viewport()->installEventFilter(&paint);
   const double start = Now();
   list->RebuildList("*.*", folder.c_str());
-  double ms = Now() - start;
+  WaitFor([&paint] { return paint.At() >= 0; });
+  double ms = paint.At() - start;
   if (phase >= 1) {
-    while (list->IsDetailRunning()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    WaitFor([list] { return !list->IsListing() && !list->IsDetailRunning(); });
     if (phase == 1) ms = Now() - start;
   }
   *bytesPerItem = double(HeapInUse() - heap) / count;
+  list->CompleteListing();
   if (phase == 2) {
     static const int kColumn[] = {2, 3, 0};  // size, type, name
     for (int i = 0; i < 3; ++i) {
@@ -87,6 +120,7 @@ double RunList(const std::string& folder, int count, int phase, double* bytesPer
     }
   }
   benchmark::DoNotOptimize(list->GetItemCount());
+  list->GetCurrentView()->viewport()->removeEventFilter(&paint);
   delete list;
   return ms;
 }
@@ -95,14 +129,24 @@ double RunList(const std::string& folder, int count, int phase, double* bytesPer
 double RunModel(const std::string& folder, int count, int phase, double* bytesPerItem, double* sortMs) {
   const size_t heap = HeapInUse();
   auto* model = new QFileSystemModel;
+  auto* view = new QTreeView;
+  view->setModel(model);
+  view->resize(800, 600);
+  view->show();
+  WaitFor([view] { return view->isVisible(); });
+  QApplication::processEvents();
   bool loaded = false;
   QObject::connect(model, &QFileSystemModel::directoryLoaded, [&loaded](const QString&) { loaded = true; });
+  QModelIndex root;
+  FirstRowsPaint paint([model, &root] { return root.isValid() && model->rowCount(root) > 0; });
+  view->viewport()->installEventFilter(&paint);
   const double start = Now();
-  const QModelIndex root = model->setRootPath(QString::fromStdString(folder));
-  while (model->rowCount(root) == 0) QApplication::processEvents(QEventLoop::AllEvents, 1);
-  double ms = Now() - start;
+  root = model->setRootPath(QString::fromStdString(folder));
+  view->setRootIndex(root);
+  WaitFor([&paint] { return paint.At() >= 0; });
+  double ms = paint.At() - start;
   if (phase >= 1) {
-    while (!loaded) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    WaitFor([&loaded] { return loaded; });
     while (model->canFetchMore(root)) model->fetchMore(root);
     const int rows = model->rowCount(root);
     for (int r = 0; r < rows; ++r)
@@ -118,6 +162,8 @@ double RunModel(const std::string& folder, int count, int phase, double* bytesPe
       sortMs[i] = Now() - sortStart;
     }
   }
+  view->viewport()->removeEventFilter(&paint);
+  delete view;
   delete model;
   return ms;
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -510,6 +511,26 @@ TEST_F(FigImages, TypeThreeDrawsOnlyMissingOrProvisionalImages) {
   common.nListCx = 32;
   EXPECT_EQ(CRoShellBrowser::MakeImageFig(1, path.c_str(), nullptr), -1);
   common = kept;
+}
+
+// A file whose alternative is "*" takes the native drawing's extension,
+// whatever the dialog's own default extension is.
+TEST_F(BrowserThumbs, TheAlternativeStarIsTheNativeDrawingsExtension) {
+  CRoShellBrowser browser;
+  browser.SetDefExt(".dxf");
+  browser.SetThumbnailAlt("jww=*|sfc=p21");
+  browser.SetThumbnailWindows(window_, nullptr, nullptr);
+  CRoPreviewBmpEx& maker = browser.GetPreviewBmp();
+  const std::string drawing = folder_.Path("plan.jww"), step = folder_.Path("part.sfc");
+  std::ofstream(drawing) << "x";
+  std::ofstream(step) << "x";
+  BmpBitsEx rec{};
+  ASSERT_TRUE(maker.GetRecord(maker.AddPath(0, drawing.c_str(), 0), &rec));
+  EXPECT_STREQ(rec.szExt, CRoShellBrowser::NativeExtension().GetString());
+  EXPECT_STRCASEEQ(rec.szExt, "zpw");
+  ASSERT_TRUE(maker.GetRecord(maker.AddPath(0, step.c_str(), 1), &rec));
+  EXPECT_STREQ(rec.szExt, "p21");
+  browser.SetThumbnailWindows(nullptr, nullptr, nullptr);
 }
 
 }  // namespace shell_browser_thumb_test

@@ -44,6 +44,7 @@
 #include "file/shell/RoShellFormFrame.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "file/shell/RoShellListFrame.h"
+#include "file/shell/RoShellSearch.h"
 #include "file/shell/RoShellTreeView.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
@@ -151,8 +152,6 @@ TEST_F(BrowserWindowTest, OpensWithTheDefaultLayoutAndListsTheFolder) {
     folderText = br.GetFolderCombo()->currentText().toStdString();
     pane2 = Pane(br, 2);
     br.GetDialog()->grab().save(QString::fromStdString(dir_.Path("browser.png")));
-    // Kept beside the test program for the record.
-    br.GetDialog()->grab().save("shell_browser_dialog.png");
   });
   EXPECT_EQ(size, QSize(964, 690));
   EXPECT_EQ(view, CRoShellListCtrl::VIEW_DETAILS);
@@ -243,6 +242,25 @@ TEST_F(BrowserWindowTest, FunctionKeysSwitchTabsAndThePreview) {
   EXPECT_EQ(seen, (std::vector<int>{1, 1, 0, 0, 1}));
 }
 
+// The user's move from the tree to the search tab hands the search the
+// tree's folder; the browser's own switches hand nothing, also not a folder
+// handed earlier.
+TEST_F(BrowserWindowTest, OnlyTheUsersTabSwitchHandsTheSearchItsPlace) {
+  auto b = Browser();
+  std::vector<std::string> places;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellTreeView* view = br.GetShellTreeView();
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    view->m_wndTab->setCurrentIndex(1);
+    places.push_back(Utf(search->m_strPlace));
+    search->SetSearchPlace(Work("sub").c_str());
+    view->SelectTab(0);
+    view->SelectTab(1);
+    places.push_back(Utf(search->m_strPlace));
+  });
+  EXPECT_EQ(places, (std::vector<std::string>{Work(), Work("sub") + "/"}));
+}
+
 // The texts of a menu's actions, sub-menus as "name>" followed by their items.
 std::vector<std::string> MenuTexts(QMenu* menu) {
   std::vector<std::string> texts;
@@ -278,7 +296,13 @@ void WhenMenuShown(std::vector<std::string>* texts, const char* choose) {
       }
       return nullptr;
     };
+    // A chosen item is activated as the user's Enter does, so that the menu answers with it.
     QAction* chosen = find(menu);
+    if (chosen != nullptr && menu->actions().contains(chosen)) {
+      menu->setActiveAction(chosen);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return;
+    }
     if (chosen != nullptr) chosen->trigger();
     menu->close();
   });
@@ -481,6 +505,141 @@ TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {
   EXPECT_EQ(shown, 3);
   ASSERT_EQ(ui_.Boxes().size(), 1u);
   EXPECT_EQ(ui_.Boxes()[0].text, Cp("[新しいフォルダ]は既に存在します\n別の名前を指定してください"));
+}
+
+// In a folder with a Japanese name the list shows at once what the browser's
+// menus change (a new name, a new folder, a file put in the trash) and what
+// another program changes; half-width kana are names like others, names
+// outside code page 932 are refused and such entries are not listed.
+TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
+  const std::string folder = Work("図面フォルダ");
+  std::filesystem::create_directories(folder);
+  // The trash of this test, beside its folder.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string savedDataHome = dataHome != nullptr ? dataHome : "";
+  ::setenv("XDG_DATA_HOME", dir_.Path("data").c_str(), 1);
+  std::ofstream(folder + "/平面図.zpw") << "plan";
+  std::ofstream(folder + "/断面図.zpw") << "section";
+  auto b = std::make_unique<CRoShellBrowser>();
+  b->SetFolder(Cp(folder.c_str()).c_str());
+  b->SetFilterString("All (*.*)|*.*||", 0);
+  const auto shows = [](CRoShellBrowser& br, const char* utf8) {
+    return QTest::qWaitFor([&] { return Row(br, Cp(utf8).c_str()) >= 0; }, 3000);
+  };
+  const auto gone = [](CRoShellBrowser& br, const char* utf8) {
+    return QTest::qWaitFor([&] { return Row(br, Cp(utf8).c_str()) < 0; }, 3000);
+  };
+  const auto rightClick = [](CRoShellBrowser& br, int item, const char* choose) {
+    std::vector<std::string> texts;
+    WhenMenuShown(&texts, choose);
+    NMLISTVIEW nm{};
+    nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, NM_RCLICK};
+    nm.iItem = item;
+    br.OnNotify(&nm.hdr);
+  };
+  const auto nameAs = [](const char* utf8) {
+    brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [name = std::string(utf8)](QDialog* d) {
+      d->findChild<QLineEdit*>("10044")->setText(QString::fromStdString(name));
+      ConfirmName(d);
+    });
+  };
+  bool renamed = false, oldGone = false, madeFolder = false, trashed = false, outsideNew = false, outsideGone = false;
+  bool kana = false, afterShows = false, unreachableListed = false;
+  int stayedOpen = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    ASSERT_EQ(Utf(list->GetCurrentFolder()), folder + "/");
+    const int plan = Row(br, Cp("平面図.zpw").c_str());
+    ASSERT_GE(plan, 0);
+    list->SetItemSelected(plan, true);
+    nameAs("立面図.zpw");
+    rightClick(br, plan, "名前の変更(&M)");
+    renamed = shows(br, "立面図.zpw");
+    oldGone = gone(br, "平面図.zpw");
+
+    nameAs("詳細図");
+    rightClick(br, -1, "フォルダの作成(&W)");
+    madeFolder = shows(br, "詳細図") && list->IsFolderItem(Row(br, Cp("詳細図").c_str())) != 0;
+
+    for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemSelected(i, false);
+    const int section = Row(br, Cp("断面図.zpw").c_str());
+    list->SetItemSelected(section, true);
+    rightClick(br, section, "削除(&D)");
+    trashed = gone(br, "断面図.zpw");
+
+    std::ofstream(folder + "/配置図.zpw") << "site";
+    outsideNew = shows(br, "配置図.zpw");
+    std::filesystem::remove(folder + "/立面図.zpw");
+    outsideGone = gone(br, "立面図.zpw");
+
+    // Half-width kana are names like any other.
+    for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemSelected(i, false);
+    const int site = Row(br, Cp("配置図.zpw").c_str());
+    list->SetItemSelected(site, true);
+    nameAs("ﾊｲﾁｽﾞ.zpw");
+    rightClick(br, site, "名前の変更(&M)");
+    kana = shows(br, "ﾊｲﾁｽﾞ.zpw") && gone(br, "配置図.zpw");
+
+    // A name code page 932 cannot hold is refused with a warning, for a new
+    // name and for a new folder, and the dialog stays until cancelled.
+    const auto refuse = [&](const char* utf8) {
+      brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&, name = std::string(utf8)](QDialog* d) {
+        d->findChild<QLineEdit*>("10044")->setText(QString::fromStdString(name));
+        ConfirmName(d);
+        if (d->isVisible()) {
+          ++stayedOpen;
+          d->reject();
+        }
+      });
+    };
+    const int kanaRow = Row(br, Cp("ﾊｲﾁｽﾞ.zpw").c_str());
+    list->SetItemSelected(kanaRow, true);
+    refuse("한글.zpw");
+    rightClick(br, kanaRow, "名前の変更(&M)");
+    refuse("폴더");
+    rightClick(br, -1, "フォルダの作成(&W)");
+
+    // An entry whose name code page 932 cannot hold leads to no file the
+    // list could name: it is left out, from the listing and the notifications.
+    std::ofstream(folder + "/外字𠮷.zpw") << "x";
+    std::ofstream(folder + "/後.zpw") << "x";
+    afterShows = shows(br, "後.zpw");
+    const auto anyUnreachable = [list] {
+      for (int i = 0; i < list->GetItemCount(); ++i)
+        if (list->GetItemName(i).Find('?') >= 0) return true;
+      return false;
+    };
+    unreachableListed = anyUnreachable();
+    const CString shown = list->GetCurrentFolder();
+    list->RebuildList("*.*", shown);
+    afterShows = afterShows && shows(br, "後.zpw");
+    unreachableListed = unreachableListed || anyUnreachable();
+  });
+  EXPECT_TRUE(kana);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/ﾊｲﾁｽﾞ.zpw"));
+  EXPECT_EQ(stayedOpen, 2);
+  ASSERT_EQ(ui_.Boxes().size(), 2u);
+  for (const auto& box : ui_.Boxes()) EXPECT_EQ(box.text, Cp("ファイル名として許されない文字が含まれています"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/한글.zpw"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/폴더"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
+  EXPECT_TRUE(afterShows);
+  EXPECT_FALSE(unreachableListed);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/外字𠮷.zpw"));
+  EXPECT_TRUE(renamed);
+  EXPECT_TRUE(oldGone);
+  EXPECT_TRUE(madeFolder);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/詳細図"));
+  EXPECT_TRUE(trashed);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/断面図.zpw"));
+  EXPECT_TRUE(outsideNew);
+  EXPECT_TRUE(outsideGone);
+  EXPECT_TRUE(std::filesystem::exists(dir_.Path("data/Trash/files/") + "断面図.zpw"));
+  if (savedDataHome.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
 }
 
 TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {

@@ -5,6 +5,7 @@
 #include "QtTestApp.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "base/roShellFileType.h"
 #include "file/shell/RoShellListCtrl.h"
+#include "win/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -286,6 +289,35 @@ TEST(ShellListDetails, TextsShownWhileTheWorkerFillsAreTheFinalOnes) {
     EXPECT_GE(rec->nImage, 0) << rec->pszName;
     EXPECT_EQ(images[size_t(i)], rec->nImage) << rec->pszName;
   }
+}
+
+// The type column: folders are file folders, a registered document type is
+// named by its registration, an unknown type by its extension.
+TEST(ShellListDetails, TypeTextsAreTheShellsJapaneseOnes) {
+  brask_test::ScratchDir dir("shell-types");
+  ::setenv("XDG_DATA_HOME", dir.Path("data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", dir.Path("config").c_str(), 1);
+  ::setenv("BRASK_REGISTRY_DIR", dir.Path("registry").c_str(), 1);
+  const std::string name = brask::Utf8ToCp932("テスト図面");
+  ASSERT_EQ(roRegisterShellFileTypes("/opt/brask/Dravelin", "Test.Drawing", name.c_str(), ".qqzdrw", "", 0), 1);
+  fs::create_directories(dir.Path("list/sub"));
+  Touch(dir.Path("list/a.qqzdrw"));
+  Touch(dir.Path("list/b.QQZX"));
+  Touch(dir.Path("list/c.qqzx"));
+  for (const BOOL ownerData : {TRUE, FALSE}) {
+    CRoShellListCtrl list;
+    list.m_bOwnerData = ownerData;
+    list.RebuildList("*.*", dir.Path("list").c_str());
+    ASSERT_EQ(list.GetItemCount(), 4);
+    std::vector<std::string> types;
+    for (int i = 0; i < 4; ++i) types.emplace_back(list.GetDisplayText(i, 3).GetString());
+    EXPECT_EQ(types, (std::vector<std::string>{brask::Utf8ToCp932("ファイル フォルダ"), name,
+                                               brask::Utf8ToCp932("QQZX ファイル"), brask::Utf8ToCp932("QQZX ファイル")}));
+  }
+  roUnregisterShellFileTypes("Test.Drawing", ".qqzdrw");
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("BRASK_REGISTRY_DIR");
 }
 
 // Folders are told apart by the directory walk: a link to a folder is one,

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "command/RoCommandRuntime.h"
 #include "file/shell/RoShellExtension.h"
 #include "file/shell/RoShellListCtrl.h"
+#include "win/winprofile.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +51,55 @@ IMPLEMENT_DYNCREATE(CRoSortTestColumns, CRoShellListColumnBase)
 constexpr DWORD kSortPluginMask = 0x100;
 
 void Register() { static CRoPluginRuntime record(RUNTIME_CLASS(CRoSortTestColumns), kSortPluginMask, 0, 1); }
+
+// One column of equal texts whose own comparison orders the names in
+// reverse byte order; it notes the items it is asked about and its sorts.
+class CRoOwnCompareColumn : public CRoShellListColumnBase {
+  DECLARE_DYNCREATE(CRoOwnCompareColumn)
+ public:
+  CRoOwnCompareColumn() { m_nColumnCount = 1; }
+  int GetHeaderString(char** titles, int* formats, int* widths) override {
+    std::snprintf(titles[0], TEXT_SIZE, "own");
+    formats[0] = 0;
+    widths[0] = 40;
+    return 1;
+  }
+  int GetItemString(const char* path, int item, char** texts) override {
+    Items().push_back(item);
+    // The classic list's item data carries the number of the item as it was added.
+    if (item >= 0) Names()[item] = path;
+    std::snprintf(texts[0], TEXT_SIZE, "x");
+    return 1;
+  }
+  int GetSortCompareFunc(int column, int direction, PFNLVCOMPARE* compare, long* data) override {
+    ++Asked();
+    *compare = &Compare;
+    *data = 0;
+    return 1;
+  }
+  static int Compare(LPARAM a, LPARAM b, LPARAM) {
+    return -Names()[int(a & 0xFFFFFF)].compare(Names()[int(b & 0xFFFFFF)]);
+  }
+  static std::map<int, std::string>& Names() {
+    static std::map<int, std::string> names;
+    return names;
+  }
+  static std::vector<int>& Items() {
+    static std::vector<int> items;
+    return items;
+  }
+  static int& Asked() {
+    static int asked = 0;
+    return asked;
+  }
+};
+IMPLEMENT_DYNCREATE(CRoOwnCompareColumn, CRoShellListColumnBase)
+
+constexpr DWORD kOwnComparePluginMask = 0x200;
+
+void RegisterOwnCompare() {
+  static CRoPluginRuntime record(RUNTIME_CLASS(CRoOwnCompareColumn), kOwnComparePluginMask, 0, 1);
+}
 
 void Write(const std::string& path, size_t bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -202,6 +254,56 @@ TEST_F(ShellListSort, PluginColumnsUpToTheLastRecordSlotSortAndShow) {
   list.RebuildList("", dir_.path().c_str());
   EXPECT_FALSE(list.IsDetailRunning());
   EXPECT_STREQ(list.GetDisplayText(2, 29).GetString(), "same");
+}
+
+// The profile's "Browser_OwnerData" 0 makes the classic list: every text at
+// once, the plug-ins told each item's index, and a plug-in's own comparison
+// sorting its column. Owner data asks the plug-in too but sorts by the texts.
+TEST_F(ShellListSort, TheClassicListSortsAPluginColumnByThePluginsOwnComparison) {
+  RegisterOwnCompare();
+  struct OwnerDataOff {
+    OwnerDataOff() { WriteProfileStringA("General", "Browser_OwnerData", "0"); }
+    ~OwnerDataOff() { WriteProfileStringA("General", "Browser_OwnerData", "1"); }
+  };
+  std::vector<std::string> classicOrder;
+  {
+    OwnerDataOff off;
+    CRoOwnCompareColumn::Items().clear();
+    CRoOwnCompareColumn::Asked() = 0;
+    CRoShellListCtrl list;
+    EXPECT_FALSE(list.m_bOwnerData);
+    list.m_dwColumnExtMask = kOwnComparePluginMask;
+    list.RebuildList("*.*", dir_.path().c_str());
+    ASSERT_EQ(list.GetItemCount(), 5);
+    EXPECT_FALSE(list.IsDetailRunning());
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+      const _tLISTFILEINFO* rec = list.GetRecord(i);
+      EXPECT_NE(rec->dwState & _tLISTFILEINFO::DETAILS_FILLED, 0u) << i;
+      EXPECT_EQ(list.FindItemData(rec->dwItemData), i);
+      EXPECT_EQ((rec->dwItemData & _tLISTFILEINFO::FOLDER_MARK) != 0, list.IsFolderItem(i) != 0);
+    }
+    // Asked as the items were added, each with its index.
+    EXPECT_EQ(CRoOwnCompareColumn::Items(), (std::vector<int>{0, 1, 2, 3, 4}));
+    list.SortByColumn(6, 1);
+    EXPECT_GT(CRoOwnCompareColumn::Asked(), 0);
+    classicOrder = Order(list);
+    // Without a plug-in's comparison the texts sort, folders first.
+    list.SortByColumn(2, 1);
+    EXPECT_EQ(Order(list), (std::vector<std::string>{"sub", "a9.dxf", "a10.dxf", ".h2.dxf", "b1.dxf"}));
+  }
+  EXPECT_EQ(classicOrder, (std::vector<std::string>{"sub", "b1.dxf", "a9.dxf", "a10.dxf", ".h2.dxf"}));
+
+  CRoOwnCompareColumn::Items().clear();
+  CRoOwnCompareColumn::Asked() = 0;
+  CRoShellListCtrl list;
+  EXPECT_TRUE(list.m_bOwnerData);
+  list.m_dwColumnExtMask = kOwnComparePluginMask;
+  list.RebuildList("*.*", dir_.path().c_str());
+  list.SortByColumn(6, 1);
+  EXPECT_GT(CRoOwnCompareColumn::Asked(), 0);
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"sub", ".h2.dxf", "a9.dxf", "a10.dxf", "b1.dxf"}));
+  const std::vector<int>& items = CRoOwnCompareColumn::Items();
+  EXPECT_TRUE(std::all_of(items.begin(), items.end(), [](int item) { return item == -1; }));
 }
 
 }  // namespace

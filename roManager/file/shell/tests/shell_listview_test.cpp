@@ -19,6 +19,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <algorithm>
@@ -113,6 +114,13 @@ class ShellListView : public ::testing::Test {
     for (int i = 0; i < list_.GetItemCount(); ++i)
       if (list_.IsItemSelected(i)) names.emplace_back(list_.GetItemName(i).GetString());
     return names;
+  }
+  // Handles the events until the list's folder walk has ended (30 s at most).
+  void WaitWhileListing() {
+    for (int waited = 0; list_.IsListing() && waited < 30000; ++waited) {
+      QApplication::processEvents();
+      ::usleep(1000);
+    }
   }
   std::vector<std::string> OrderNames() const {
     std::vector<std::string> names;
@@ -304,6 +312,64 @@ TEST_F(ShellListView, SelectionOrderSurvivesSortsAndShiftClicks) {
   for (int i = 2; i <= 4; ++i) span.emplace_back(list_.GetItemName(i).GetString());
   EXPECT_EQ(Selected(), span);
   EXPECT_EQ(OrderNames(), span);
+}
+
+// A long folder shows its first rows at once; the rest follows in batches
+// from the walk beside the window, then the folder is sorted (a selection
+// made meanwhile kept), its details filled and the owner told once. A change
+// met meanwhile, or a new rebuild, never leaves an entry twice.
+TEST_F(ShellListView, ALongFolderShowsItsFirstRowsAndTheRestFollows) {
+  brask_test::ScratchDir big("shell-long");
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) Write(big.Path("f" + std::to_string(i) + ".dxf"), 1);
+  fs::create_directory(big.Path("zfolder"));
+  list_.SetViewStyle(CRoShellListCtrl::VIEW_DETAILS);
+  notices_.clear();
+  list_.RebuildList("*.*", big.path().c_str());
+  ASSERT_TRUE(list_.IsListing());
+  const int first = list_.GetItemCount();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, kFiles);
+  EXPECT_EQ(list_.GetModel()->rowCount(), first);
+  EXPECT_EQ(Count(LVN_ITEMCHANGED), 0) << "told only when the walk ends";
+  // A row chosen while the rest comes stays chosen through the final order.
+  const std::string chosen = list_.GetItemName(first - 1).GetString();
+  list_.SetItemSelected(first - 1, true);
+  WaitWhileListing();
+  ASSERT_FALSE(list_.IsListing());
+  ASSERT_EQ(list_.GetItemCount(), kFiles + 1);
+  EXPECT_EQ(list_.GetModel()->rowCount(), kFiles + 1);
+  EXPECT_EQ(list_.m_nFileCount, kFiles);
+  EXPECT_EQ(list_.GetItemName(0), "zfolder");
+  EXPECT_EQ(list_.GetItemName(1), "f0.dxf");
+  EXPECT_EQ(std::string(list_.GetItemName(kFiles).GetString()), "f" + std::to_string(kFiles - 1) + ".dxf");
+  EXPECT_EQ(Selected(), (std::vector<std::string>{chosen}));
+  const auto rebuilt = [this] {
+    return std::count_if(notices_.begin(), notices_.end(),
+                         [](const Notice& n) { return n.code == UINT(LVN_ITEMCHANGED) && n.item == -2; });
+  };
+  EXPECT_EQ(rebuilt(), 1);
+  EXPECT_TRUE(list_.IsDetailRunning() || list_.GetDetailExitCode() == 0);
+
+  // A change while the walk goes on meets the whole folder.
+  list_.RebuildList("*.*", big.path().c_str());
+  ASSERT_TRUE(list_.IsListing());
+  Write(big.Path("late.dxf"), 1);
+  list_.OnChangeNotify(CRoShellListCtrl::SHCNE_CREATE, big.Path("late.dxf").c_str(), nullptr);
+  EXPECT_FALSE(list_.IsListing());
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  std::vector<std::string> names;
+  for (int i = 0; i < list_.GetItemCount(); ++i) names.emplace_back(list_.GetItemName(i).GetString());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "late.dxf"), 1);
+  EXPECT_EQ(list_.GetItemCount(), kFiles + 2);
+
+  // A rebuild while the walk goes on drops the older walk's entries.
+  list_.RebuildList("*.*", big.path().c_str());
+  ASSERT_TRUE(list_.IsListing());
+  list_.RebuildList("*.*", dir_.path().c_str());
+  WaitWhileListing();
+  EXPECT_FALSE(list_.IsListing());
+  EXPECT_EQ(list_.GetItemCount(), 7);
 }
 
 TEST_F(ShellListView, OwnerHearsOfShellChangesClicksAndRebuilds) {

@@ -183,4 +183,23 @@ TEST_F(PropertySheetTest, AnEmptyListHidesTheButtonsAndOkAndCancelReachEveryPage
   EXPECT_EQ(plain.GetPageCount(), 1);
 }
 
+TEST_F(PropertySheetTest, EscapeAndTheCloseBoxCancelThroughEveryPage) {
+  for (const bool escape : {true, false}) {
+    Log().clear();
+    CRoShellPropertySheet sheet;
+    Open(sheet);
+    QDialog* dialog = sheet.GetDialog();
+    dialog->show();
+    if (escape) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(dialog, &key);
+    } else {
+      dialog->close();
+    }
+    EXPECT_EQ(Log(), (std::vector<std::string>{"drawing cancel"})) << (escape ? "Escape" : "close box");
+    EXPECT_EQ(dialog->result(), int(QDialog::Rejected));
+    EXPECT_FALSE(dialog->isVisible());
+  }
+}
+
 }  // namespace
