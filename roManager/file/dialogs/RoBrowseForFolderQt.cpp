@@ -15,7 +15,6 @@
 namespace {
 
 QString Q(const CString& s) { return brask::ui::QtString(s.GetString()); }
-CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
 
 // "name|*.a;*.b|..." as Qt's name filters, whose patterns stand in the
 // name's last parenthesis, separated by blanks.
@@ -63,9 +62,17 @@ int CRoCommonFileDialog::DoModal() {
   QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this](const QString&) {
     if (m_bFirstChange) OnFileNameChange();
   });
-  if (dlg.exec() != QDialog::Accepted) return 2;
-  m_paths.clear();
-  for (const QString& f : dlg.selectedFiles()) m_paths.push_back(FromQ(f));
+  // A name that code page 932 cannot hold is refused and asked for again.
+  for (bool usable = false; !usable;) {
+    if (dlg.exec() != QDialog::Accepted) return 2;
+    m_paths.clear();
+    usable = true;
+    for (const QString& f : dlg.selectedFiles()) {
+      std::string api;
+      usable = usable && brask::ui::UserApiPath(f.toStdString(), &api, nullptr);
+      m_paths.push_back(CString(api.c_str()));
+    }
+  }
   const int at = filters.indexOf(dlg.selectedNameFilter());
   if (at >= 0) m_nFilterIndex = at + 1;
   return m_paths.empty() ? 2 : 1;
@@ -97,7 +104,9 @@ bool CBrowseForFolder::ShowDialog() {
   // A choice outside the root, or a path too long for the name buffer, is no choice.
   const QString cleanRoot = QDir::cleanPath(root);
   if (cleanRoot != "/" && path != cleanRoot && !path.startsWith(cleanRoot + "/")) return false;
-  const CString cp = FromQ(path);
+  std::string api;
+  if (!brask::ui::UserApiPath(path.toStdString(), &api, nullptr)) return false;
+  const CString cp(api.c_str());
   if (cp.GetLength() >= int(sizeof(m_szDisplayName))) return false;
   std::memcpy(m_szDisplayName, cp.GetString(), size_t(cp.GetLength()) + 1);
   m_strSelected = cp;

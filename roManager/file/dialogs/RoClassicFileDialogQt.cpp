@@ -211,8 +211,13 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     if (owner_.m_bOpenFileDialog)
       for (const QString& f : chosen)
         if (!QFileInfo::exists(f)) return;
+    // A name that code page 932 cannot hold keeps the dialog open.
     std::vector<CString> paths;
-    for (const QString& f : chosen) paths.push_back(FromQ(f));
+    for (const QString& f : chosen) {
+      std::string api;
+      if (!brask::ui::UserApiPath(f.toStdString(), &api, nullptr)) return;
+      paths.push_back(CString(api.c_str()));
+    }
     if (owner_.OnFileNameOK(paths)) return;
     owner_.SetResult(paths, readOnly_->isVisible() && readOnly_->isChecked() ? 1 : 0);
     accept();

@@ -40,17 +40,18 @@ std::string LowerMbcs(const char* text) {
   return s;
 }
 
-std::string FolderForm(const char* folder) {
-  std::string f = folder != nullptr ? folder : "";
-  if (!f.empty() && f.back() != '/' && f.back() != '\\') f += '/';
+// The folder in the OS form, ending with "/".
+std::string OsFolder(const char* folder) {
+  std::string f = brask::OsPath(folder != nullptr ? folder : "");
+  if (!f.empty() && f.back() != '/') f += '/';
   return f;
 }
 
-// A plain file that is not hidden.
-bool IsVisibleFile(const std::string& folder, const char* name) {
-  if (name[0] == '.') return false;
+// A plain file that is not hidden (OS names).
+bool IsVisibleFile(const std::string& osFolder, const char* osName) {
+  if (osName[0] == '.') return false;
   struct stat st;
-  return ::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat((osFolder + osName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -74,12 +75,15 @@ bool CRoPreviewDialog::MatchPatterns(const char* lpszName, const char* lpszPatte
 std::vector<CString> CRoPreviewDialog::ListNames(const char* lpszFolder, const char* lpszPatterns) {
   std::vector<CString> out;
   if (lpszFolder == nullptr) return out;
-  const std::string folder = FolderForm(lpszFolder);
+  const std::string folder = OsFolder(lpszFolder);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return out;
   const char* patterns = lpszPatterns != nullptr && *lpszPatterns != 0 ? lpszPatterns : "*.*";
-  while (dirent* e = ::readdir(dir))
-    if (IsVisibleFile(folder, e->d_name) && MatchPatterns(e->d_name, patterns)) out.emplace_back(e->d_name);
+  while (dirent* e = ::readdir(dir)) {
+    if (!IsVisibleFile(folder, e->d_name)) continue;
+    const CString name(brask::ApiPath(e->d_name).c_str());
+    if (MatchPatterns(name, patterns)) out.push_back(name);
+  }
   ::closedir(dir);
   // Sorted without regard to case; equal names keep the order they came in.
   std::stable_sort(out.begin(), out.end(), [](const CString& a, const CString& b) { return ::strcasecmp(a, b) < 0; });
@@ -92,12 +96,12 @@ int CRoPreviewDialog::SetFolder(const char* lpszFolder, const char* lpszPatterns
   m_strFolder = lpszFolder;
   m_strPatterns = lpszPatterns != nullptr && *lpszPatterns != 0 ? lpszPatterns : "*.*";
   // Some pattern, blanks in front removed, must find a visible file.
-  const std::string folder = FolderForm(lpszFolder);
+  const std::string folder = OsFolder(lpszFolder);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
   std::vector<std::string> names;
   while (dirent* e = ::readdir(dir))
-    if (IsVisibleFile(folder, e->d_name)) names.push_back(e->d_name);
+    if (IsVisibleFile(folder, e->d_name)) names.push_back(brask::ApiPath(e->d_name));
   ::closedir(dir);
   if (names.empty()) return 0;
   const std::string all = m_strPatterns.GetString();

@@ -9,6 +9,7 @@
 
 #include "ui/uifiletype.h"
 #include "ui/uiqt.h"
+#include "ui/uiwnd.h"
 #include "win/codepage.h"
 
 namespace {
@@ -93,6 +94,10 @@ int CRoFileComboBox::SelectEditText() {
 }
 
 CString CRoFileComboBox::GetEditText() const { return FromQt(currentText()); }
+
+bool roFileComboTextUsable(const CRoFileComboBox* box) {
+  return box == nullptr || brask::ui::UserApiPath(box->currentText().toStdString(), nullptr, nullptr);
+}
 
 int CRoFileComboBox::GetLBTextLen(int index) const {
   if (index < 0 || index >= count()) return CB_ERR;

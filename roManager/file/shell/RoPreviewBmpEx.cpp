@@ -28,6 +28,7 @@
 #include "figure/RoFileInfoCache.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 IMPLEMENT_DYNAMIC(CRoPreviewBmpEx, CObject)
 
@@ -153,13 +154,13 @@ struct CRoPreviewBmpEx::Core {
   int shellImage = 1;
   int fd = -1;
   uint64_t scratchEnd = 0;
-  CString tempFile;
+  std::string tempFile;  // OS name of the scratch file
   CRoPreviewReport report;
   bool threaded = false;
 
   ~Core() {
     if (fd >= 0) ::close(fd);
-    if (!tempFile.IsEmpty()) ::unlink(tempFile);
+    if (!tempFile.empty()) ::unlink(tempFile.c_str());
   }
 
   BmpBitsEx* Record(int i) { return i >= 0 && i < int(bits.size()) ? bits[i] : nullptr; }
@@ -190,12 +191,12 @@ bool CRoPreviewBmpEx::Core::OpenScratch() {
   if (fd >= 0) return true;
   CString folder = roGetTempPath();
   if (folder.IsEmpty()) folder = "/tmp/";
-  std::string name = std::string(folder) + "ThumbNailXXXXXX.tmp";
+  std::string name = brask::OsPath(folder.GetString()) + "ThumbNailXXXXXX.tmp";
   const int f = ::mkstemps(name.data(), 4);
   if (f < 0) return false;
   ::fcntl(f, F_SETFD, FD_CLOEXEC);
   fd = f;
-  tempFile = name.c_str();
+  tempFile = name;
   scratchEnd = 0;
   return true;
 }
@@ -575,7 +576,7 @@ int CRoPreviewBmpEx::FindItemData(int nValue) const {
 
 CString CRoPreviewBmpEx::GetTempFile() const {
   std::lock_guard<std::mutex> guard(m_core->lock);
-  return m_core->tempFile;
+  return CString(brask::ApiPath(m_core->tempFile).c_str());
 }
 
 int CRoPreviewBmpEx::IsRunning() const { return m_worker.IsRunning() ? 1 : 0; }

@@ -18,6 +18,8 @@ class CDlgBarShellFilename;
 class CRoConverter;
 class CRoConvItem;
 class CRoFileComboBox;
+// Whether code page 932 holds the text typed in the box (none: yes); a warning names it when not.
+bool roFileComboTextUsable(const CRoFileComboBox* box);
 class CRoShellFormFrame;
 class CRoShellListCtrl;
 class CRoShellListFrame;

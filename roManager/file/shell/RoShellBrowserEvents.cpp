@@ -1021,7 +1021,7 @@ void CRoShellBrowser::ShowStatusInfo() {
     CString text = WithoutSeparator(folder);
     if (!text.IsEmpty() && text[0] == '/') {
       std::error_code ec;
-      const auto space = std::filesystem::space(brask::Cp932ToUtf8(text.GetString()), ec);
+      const auto space = std::filesystem::space(brask::OsPath(text.GetString()), ec);
       if (!ec) {
         CString withSpace;
         withSpace.Format(roManagerString(IDS_FREE_SPACE), text.GetString(),

@@ -88,6 +88,7 @@ int CRoShellBrowser::CheckSaveTarget() {
 
 int CRoShellBrowser::OnOK() {
   StopImageMaking(1);
+  if (!roFileComboTextUsable(GetCbFilename())) return 0;
   if (m_dwCond & RO_SHBROWS_SAVE) {
     if (!CheckSaveTarget()) return 0;
   } else if (m_list.selected.empty()) {
