@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -185,6 +186,7 @@ void COverviewView::RemoveFigStore(CRoFig* fig, int store) {
 }
 
 void COverviewView::FitArea(const DRect& area) {
+  m_asked = area;
   m_area = area;
   m_bImageValid = false;
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
@@ -339,13 +341,16 @@ QImage COverviewView::Grab() {
   return image;
 }
 
-void COverviewView::resizeEvent(QResizeEvent*) {
+void COverviewView::resizeEvent(QResizeEvent* e) {
   const CRoUserProperty* up = roGetUserProperty();
   if (up != nullptr && up->IsDispViewResize()) {
-    FitArea(m_area);
+    FitArea(DRect(m_asked));
   } else {
     // The scale stays: the area grows or shrinks with the window about its top left.
-    const double k = UnitsPerPixel();
+    const QSize old = e->oldSize();
+    const double k = old.width() > 1 && old.height() > 1
+                         ? std::max((m_area.maxX - m_area.minX) / old.width(), (m_area.maxY - m_area.minY) / old.height())
+                         : UnitsPerPixel();
     FitArea(DRect{m_area.minX, m_area.maxY - height() * k, m_area.minX + width() * k, m_area.maxY});
   }
 }
