@@ -27,6 +27,7 @@
 #include "gdi/wingdi.h"
 #include "gdi/winpdf.h"
 #include "database/RoElemMask.h"
+#include "view/RoGdi.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"
@@ -68,12 +69,22 @@ int CountEntity(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   return 0;
 }
 
-// The view control's drawing of the area into a page's DC of the given size.
-void DrawArea(CRoFig* pFig, const DRect& area, HDC dc, int width, int height) {
+// The view control's drawing of the area into a page's DC of the given size
+// and resolution, as on paper: line pitches and pen widths in millimetres at
+// the page's resolution, lines of the paper's colour (white) drawn reversed.
+void DrawArea(CRoFig* pFig, const DRect& area, HDC dc, int width, int height, int dpi) {
   CRoViewCtrl* vc = pFig->GetViewCtrl();
   const int pos = vc->Add(nullptr, -1);
   CRoView* view = pos >= 0 ? vc->GetAt(pos) : nullptr;
   if (view == nullptr) return;
+  CRoFigInt* fi = pFig->GetFigInt();
+  const double factor = fi->GetDisplayFactor();
+  const COLORREF paper = CRoViewCtrl::GetPaperColor();
+  const int reverse = CRoViewCtrl::IsDispBkReverse();
+  fi->SetDisplayFactor(dpi / 25.4);
+  if (view->GetGdi()) fi->UpdateGdi(view->GetGdi(), nullptr, 0xFFFFFFFF);
+  CRoViewCtrl::SetPaperColor(RGB(255, 255, 255));
+  CRoViewCtrl::SetDispBkReverse(1);
   const RECT rc{0, 0, width, height};
   DRect a = area;
   view->SetArea(&rc, &a, &a, 0);
@@ -81,6 +92,9 @@ void DrawArea(CRoFig* pFig, const DRect& area, HDC dc, int width, int height) {
     vc->Draw(-1, -1, -1);
     vc->DrawEnd();
   }
+  CRoViewCtrl::SetDispBkReverse(reverse);
+  CRoViewCtrl::SetPaperColor(paper);
+  fi->SetDisplayFactor(factor);
   vc->Remove(view);
 }
 
@@ -258,7 +272,7 @@ int CRoPDFConv::Write(const char* lpszTempUtf8, CRoFig* pFig, CRoSyncUI* pSync) 
       brask::PdfClose(doc);
       return 0;
     }
-    DrawArea(pFig, areas[i], page, pxX, pxY);
+    DrawArea(pFig, areas[i], page, pxX, pxY, dpi);
     brask::PdfEndPage(doc, page);
   }
   if (!brask::PdfClose(doc)) return 0;

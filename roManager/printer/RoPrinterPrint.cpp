@@ -27,6 +27,8 @@ namespace {
 // The sync UI of the job started last; the abort procedure asks it.
 CRoSyncUI* g_printSync = nullptr;
 
+constexpr const char* kNoPrinter = "プリンタが設定されていません。";
+
 CString& PrintFailure() {
   thread_local CString text;
   return text;
@@ -150,7 +152,12 @@ int CRoPrinterInfo::DoPrintUIFunc(CRoSyncUI* sync, long param) {
 }
 
 int CRoPrinterInfo::DoPrintUI(CRoFig* fig, const DRect* areas, int count) const {
-  if (!IsValid() || !fig) return 0;
+  PrintFailure().Empty();
+  if (!fig) return 0;
+  if (!IsValid()) {
+    Fail(nullptr, kNoPrinter);
+    return 0;
+  }
   PrintParams params{fig, areas, count, this};
   CRoDlgProgress dlg(nullptr);
   return dlg.DoModal("印刷中", &CRoPrinterInfo::DoPrintUIFunc, reinterpret_cast<long>(&params), 0);
@@ -168,7 +175,7 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
   PrintFailure().Empty();
   if (!fig) return 0;
   if (!IsValid()) {
-    Fail(sync, "プリンタが設定されていません。");
+    Fail(sync, kNoPrinter);
     return 0;
   }
   const CString job = JobName(DocumentName(fig));
@@ -177,7 +184,7 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
   CRoPrinterInfo work(*this);
   HGLOBAL mode = Duplicate(DevMode());
   if (!mode) {
-    Fail(sync, "プリンタが設定されていません。");
+    Fail(sync, kNoPrinter);
     return 0;
   }
   work.hDevMode = FromHandle(mode);
