@@ -88,7 +88,8 @@ void DrawArea(CRoFig* pFig, const DRect& area, HDC dc, int width, int height, in
   const RECT rc{0, 0, width, height};
   DRect a = area;
   view->SetArea(&rc, &a, &a, 0);
-  if (vc->DrawBegin(view->GetNo(), dc, 0) == 1) {
+  // Drawn as printed in colour: what is shown but not printed stays out.
+  if (vc->DrawBegin(view->GetNo(), dc, 0x6000000) == 1) {
     vc->Draw(-1, -1, -1);
     vc->DrawEnd();
   }
