@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -196,6 +195,7 @@ void COverviewView::FitArea(const DRect& area) {
   DRect full = FigArea(m_pFig);
   own->SetArea(&rc, &area, &full, 0);
   own->GetArea(nullptr, &m_area, nullptr, 0);
+  m_perPixel = UnitsPerPixel();
 }
 
 double COverviewView::UnitsPerPixel() const {
@@ -341,18 +341,20 @@ QImage COverviewView::Grab() {
   return image;
 }
 
-void COverviewView::resizeEvent(QResizeEvent* e) {
+void COverviewView::resizeEvent(QResizeEvent*) {
+  // A resize keeps what was last asked for and its scale: resizes through
+  // other shapes (panes hidden and shown again) never drift the overview.
+  const DRect asked = m_asked;
+  const double k = m_perPixel > 0 ? m_perPixel : UnitsPerPixel();
   const CRoUserProperty* up = roGetUserProperty();
   if (up != nullptr && up->IsDispViewResize()) {
-    FitArea(DRect(m_asked));
+    FitArea(asked);
   } else {
     // The scale stays: the area grows or shrinks with the window about its top left.
-    const QSize old = e->oldSize();
-    const double k = old.width() > 1 && old.height() > 1
-                         ? std::max((m_area.maxX - m_area.minX) / old.width(), (m_area.maxY - m_area.minY) / old.height())
-                         : UnitsPerPixel();
     FitArea(DRect{m_area.minX, m_area.maxY - height() * k, m_area.minX + width() * k, m_area.maxY});
   }
+  m_asked = asked;
+  m_perPixel = k;
 }
 
 void COverviewView::UpdateViewFrame() { update(); }

@@ -140,6 +140,7 @@ class COverviewView : public QWidget {
   // The area last asked for: fitted anew at every resize, so that resizes
   // of other shapes (panes hidden and shown again) never widen it step by step.
   DRect m_asked{0, 0, 1, 1};
+  double m_perPixel = 0;  // its drawing units per pixel when it was asked for
   QImage m_image;
   bool m_bImageValid = false;
   int m_nRenders = 0;
