@@ -195,6 +195,7 @@ void COverviewView::RemoveFigStore(CRoFig* fig, int store) {
 }
 
 void COverviewView::FitArea(const DRect& area) {
+  m_asked = area;
   m_area = area;
   m_bImageValid = false;
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
@@ -204,6 +205,7 @@ void COverviewView::FitArea(const DRect& area) {
   DRect full = FigArea(m_pFig);
   own->SetArea(&rc, &area, &full, 0);
   own->GetArea(nullptr, &m_area, nullptr, 0);
+  m_perPixel = UnitsPerPixel();
 }
 
 double COverviewView::UnitsPerPixel() const {
@@ -350,14 +352,19 @@ QImage COverviewView::Grab() {
 }
 
 void COverviewView::resizeEvent(QResizeEvent*) {
+  // A resize keeps what was last asked for and its scale: resizes through
+  // other shapes (panes hidden and shown again) never drift the overview.
+  const DRect asked = m_asked;
+  const double k = m_perPixel > 0 ? m_perPixel : UnitsPerPixel();
   const CRoUserProperty* up = roGetUserProperty();
   if (up != nullptr && up->IsDispViewResize()) {
-    FitArea(m_area);
+    FitArea(asked);
   } else {
     // The scale stays: the area grows or shrinks with the window about its top left.
-    const double k = UnitsPerPixel();
     FitArea(DRect{m_area.minX, m_area.maxY - height() * k, m_area.minX + width() * k, m_area.maxY});
   }
+  m_asked = asked;
+  m_perPixel = k;
 }
 
 void COverviewView::UpdateViewFrame() { update(); }

@@ -139,6 +139,10 @@ class COverviewView : public QWidget {
   std::vector<HWND> m_syncWindows;
   int m_bAtPreset = 0;
   DRect m_area{0, 0, 1, 1};
+  // The area last asked for: fitted anew at every resize, so that resizes
+  // of other shapes (panes hidden and shown again) never widen it step by step.
+  DRect m_asked{0, 0, 1, 1};
+  double m_perPixel = 0;  // its drawing units per pixel when it was asked for
   QImage m_image;
   bool m_bImageValid = false;
   int m_nRenders = 0;

@@ -171,6 +171,12 @@ class ViewWidget : public QWidget {
   void resizeEvent(QResizeEvent*) override {
     if (owner_) owner_->OnSize(width(), height());
   }
+  // A disabled window shows no drawing (a modal progress window holds the
+  // main window): enabled again, it draws the drawing anew.
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && isEnabled() && owner_) owner_->Redraw();
+  }
   void mousePressEvent(QMouseEvent* e) override { Button(e, false); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Button(e, true); }
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -342,18 +348,20 @@ void CMainFrame::BuildMenuBar() {
   // The print and plot commands under their fixed ids, named as their commands are.
   CRoCommandManager* manager = roGetCommandManager();
   int output = 0;
-  for (UINT id : {UINT(ID_CMD_PRINTER_OUT), UINT(ID_CMD_PRINTER_SETUP), UINT(ID_CMD_PLOTTER_OUT),
-                  UINT(ID_CMD_PLOTTER_SETUP)}) {
+  for (UINT id : {UINT(ID_CMD_PRINTER_OUT), UINT(ID_CMD_PRINTER_DIRECT), UINT(ID_CMD_PRINTER_SETUP),
+                  UINT(ID_CMD_PLOTTER_OUT), UINT(ID_CMD_PLOTTER_SETUP)}) {
     CRoCommandRuntime* runtime = manager->GetRuntime(static_cast<int>(id));
     if (runtime == nullptr || runtime->GetCommandRuntime() == nullptr) continue;
     if (output++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(file, MF_STRING, id, runtime->GetMenuText());
+    ::AppendMenuA(file, MF_STRING, id,
+                  id == ID_CMD_PRINTER_DIRECT ? dravelin::TextMenuPrintDirect() : runtime->GetMenuText());
   }
   // The previews, PDF, mail and batch output commands under the ids the command manager gave them.
   int more = 0;
-  for (const char* name : {"CCadPrinterPreview", "CCadPrinterPreviewSelArea", "CCadPlotterPreview",
-                           "CCadPlotterPreviewSelArea", "CCadPDFout", "CCadPDFSetup", "CCadPDFMail", "CCadMailSend",
-                           "CCadMailSendAll", "CCadMultiPrint", "CCadMultiPlot", "CCadMultiImage", "CCadMultiConvert"}) {
+  for (const char* name :
+       {"CCadPrinterPreview", "CCadPrinterPreviewSelArea", "CCadPlotterPreview", "CCadPlotterPreviewSelArea",
+        "CCadPDFout", "CCadPdfPreviewSelArea", "CCadPDFSetup", "CCadPDFMail", "CCadMailSend", "CCadMailSendAll",
+        "CCadMultiPrint", "CCadMultiPlot", "CCadMultiImage", "CCadMultiConvert"}) {
     CRoCommandRuntime* runtime = manager->GetRuntime(name);
     if (runtime == nullptr || runtime->GetCommandRuntime() == nullptr ||
         runtime->GetCommandRuntime()->m_pfnCreateObject == nullptr)

@@ -44,6 +44,8 @@ const char* TextMenuFile();
 const char* TextMenuOpen();
 const char* TextMenuClose();
 const char* TextMenuExit();
+// The direct print command, whose own name is the print command's.
+const char* TextMenuPrintDirect();
 const char* TextMenuHelp();
 const char* TextMenuAbout();
 const char* TextStatusReady();

@@ -2,6 +2,8 @@
 // frame and opens each drawing named on the command line in its own tab.
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdlib>
 
@@ -14,6 +16,11 @@ BRASK_VERSION_RECORD(VFT_APP, (5, 1, 3, 0), (5, 1, 3, 0), {"ProductName", "Drave
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
+  // Qt's own dialogs (print, page set-up, file) speak Japanese as the program does.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qt", "_",
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   int rc = 1;
   {
     CPellisBase app;

@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libsqlite3-dev
   libarchive-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev
-  qt6-base-dev qt6-svg-dev qt6-declarative-dev libfontconfig-dev
+  qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-translations-l10n libfontconfig-dev
   fonts-ipafont libfreetype-dev librecad-data python3-fonttools
   libpolyclipping-dev libcpp-httplib-dev libemf2svg-dev
   7zip gcab libarchive-tools jlha-utils zip

@@ -1,17 +1,8 @@
 #include "RoPDFConv.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QString>
-#include <QtGui/QColor>
-#include <QtGui/QFont>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QImage>
-#include <QtGui/QPageLayout>
-#include <QtGui/QPageSize>
-#include <QtGui/QPainter>
-#include <QtGui/QPdfWriter>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <strings.h>
@@ -34,7 +25,9 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "gdi/wingdi.h"
+#include "gdi/winpdf.h"
 #include "database/RoElemMask.h"
+#include "view/RoGdi.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"
@@ -58,31 +51,15 @@ bool Meets(const DRect& a, const DRect& b) {
   return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-// A text record of the drawing: where it starts, its height and angle, its text.
-struct TextRun {
-  DPoint point;
-  double height;
-  double slope;  // degrees
-  QString text;
-};
-
-// Counts the top records whose extent meets one of the pages and keeps the texts.
+// Counts the top records whose extent meets one of the pages.
 struct EntityCounter {
   const std::vector<DRect>* areas;
   CRoElemMask mask;
   int count = 0;
-  std::vector<TextRun> texts;
 };
 
 int CountEntity(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* c = reinterpret_cast<EntityCounter*>(lData);
-  const DtbRecord* rec = pRec->GetDtbRecordPtr();
-  if (rec != nullptr && rec->etype == DTB_ETYPE_CHAR && rec->string.data != nullptr && rec->string.length > 1) {
-    const DtbRecChar chr = rec->kind.chr;
-    const std::string text(reinterpret_cast<const char*>(rec->string.data),
-                           strnlen(reinterpret_cast<const char*>(rec->string.data), rec->string.length));
-    c->texts.push_back({chr.point, chr.info.Height, chr.info.Slope, QString::fromStdString(brask::Cp932ToUtf8(text))});
-  }
   DRect r{1.0, 1.0, -1.0, -1.0};
   if (!pRec->GetMaxRect(&r, 0, 1, &c->mask, nullptr)) return 0;
   for (const DRect& a : *c->areas)
@@ -93,52 +70,40 @@ int CountEntity(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   return 0;
 }
 
-// The view control's drawing of the area on a white image of the given size.
-QImage DrawArea(CRoFig* pFig, const DRect& area, int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  HDC dc = brask::CreateMemoryDC(width, height);
-  if (dc == nullptr) return image;
+// The view control's drawing of the area into a page's DC of the given size
+// and resolution, as on paper: line pitches and pen widths in millimetres at
+// the page's resolution, lines of the paper's colour (white) drawn reversed.
+void DrawArea(CRoFig* pFig, const DRect& area, HDC dc, int width, int height, int dpi) {
   CRoViewCtrl* vc = pFig->GetViewCtrl();
   const int pos = vc->Add(nullptr, -1);
   CRoView* view = pos >= 0 ? vc->GetAt(pos) : nullptr;
-  if (view != nullptr) {
-    const RECT rc{0, 0, width, height};
-    DRect a = area;
-    view->SetArea(&rc, &a, &a, 0);
-    if (vc->DrawBegin(view->GetNo(), dc, 0) == 1) {
-      vc->Draw(-1, -1, -1);
-      vc->DrawEnd();
-    }
-    vc->Remove(view);
+  if (view == nullptr) return;
+  CRoFigInt* fi = pFig->GetFigInt();
+  const double factor = fi->GetDisplayFactor();
+  const COLORREF paper = CRoViewCtrl::GetPaperColor();
+  const int reverse = CRoViewCtrl::IsDispBkReverse();
+  fi->SetDisplayFactor(dpi / 25.4);
+  if (view->GetGdi()) fi->UpdateGdi(view->GetGdi(), nullptr, 0xFFFFFFFF);
+  CRoViewCtrl::SetPaperColor(RGB(255, 255, 255));
+  CRoViewCtrl::SetDispBkReverse(1);
+  const RECT rc{0, 0, width, height};
+  DRect a = area;
+  view->SetArea(&rc, &a, &a, 0);
+  // Drawn as printed in colour: what is shown but not printed stays out.
+  if (vc->DrawBegin(view->GetNo(), dc, 0x6000000) == 1) {
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
   }
-  const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
-  for (int y = 0; px != nullptr && y < height; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    const COLORREF* src = px + size_t(y) * size_t(width);
-    for (int x = 0; x < width; ++x) row[x] = qRgb(int(src[x] & 0xFF), int((src[x] >> 8) & 0xFF), int((src[x] >> 16) & 0xFF));
-  }
-  DeleteDC(dc);
-  return image;
+  CRoViewCtrl::SetDispBkReverse(reverse);
+  CRoViewCtrl::SetPaperColor(paper);
+  fi->SetDisplayFactor(factor);
+  vc->Remove(view);
 }
 
-// The page's texts laid over its image as invisible text, so that the PDF's
-// text can be searched and extracted; scale is device units per drawing unit.
-void LayTexts(QPainter& painter, const std::vector<TextRun>& texts, const DRect& area, double scale) {
-  painter.save();
-  painter.setPen(QColor(0, 0, 0, 0));
-  for (const TextRun& t : texts) {
-    if (t.point.x < area.minX || t.point.x > area.maxX || t.point.y < area.minY || t.point.y > area.maxY) continue;
-    painter.save();
-    painter.translate((t.point.x - area.minX) * scale, (area.maxY - t.point.y) * scale);
-    painter.rotate(-t.slope);
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(t.height * scale))));
-    painter.setFont(font);
-    painter.drawText(QPointF(0, 0), t.text);
-    painter.restore();
-  }
-  painter.restore();
+// The file name of a path (either separator).
+std::string FileName(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 }  // namespace RoPDFConv_detail
@@ -269,54 +234,50 @@ int CRoPDFConv::Write(const char* lpszTempUtf8, CRoFig* pFig, CRoSyncUI* pSync) 
     pFig->GetFigInt()->GetArea(&whole);
     areas.push_back(Normalised(whole));
   }
-  EntityCounter counter{&areas, {}, 0, {}};
+  EntityCounter counter{&areas, {}, 0};
   counter.mask.SetBitAllOn(1);
   pFig->GetDtbCtrl()->DtbLoopRead(0, DTBCTRL_LOOP_TOP, &CountEntity, reinterpret_cast<LONG_PTR>(&counter));
 
-  QPdfWriter writer(QString::fromStdString(lpszTempUtf8));
-  writer.setPdfVersion(m_nOutPDFVersion == 1 ? QPagedPaintDevice::PdfVersion_1_6 : QPagedPaintDevice::PdfVersion_1_4);
-  writer.setResolution(72 * kPixelsPerPoint);
-  writer.setCreator(QStringLiteral("Dravelin"));
-  writer.setTitle(QString::fromStdString(Utf8(pFig->GetPathName())));
-  auto layoutOf = [](int pointsX, int pointsY) {
-    return QPageLayout(QPageSize(QSize(pointsX, pointsY), QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-  };
+  const std::string path = Utf8(pFig->GetPathName());
+  const std::string title = FileName(path);
+  brask::PdfDocumentInfo info;
+  info.title = title.c_str();
+  info.creator = "Dravelin";
+  info.version16 = m_nOutPDFVersion == 1;
+  std::string name;
+  QByteArray bytes;
   if (m_bEmbedFigFile) {
     QFile fig(QString::fromStdString(brask::OsPath(pFig->GetPathName().GetString())));
-    if (!pFig->GetPathName().IsEmpty() && fig.open(QIODevice::ReadOnly)) {
-      const QByteArray bytes = fig.readAll();
-      const QString name = fig.fileName().mid(fig.fileName().lastIndexOf(u'/') + 1);
-      writer.addFileAttachment(name, bytes, QStringLiteral("application/octet-stream"));
+    if (!path.empty() && fig.open(QIODevice::ReadOnly)) {
+      bytes = fig.readAll();
+      name = title;
+      info.attachName = name.c_str();
+      info.attachBytes = bytes.constData();
+      info.attachSize = size_t(bytes.size());
     } else {
       ++m_nEmbedFailed;
     }
   }
-  QPainter painter;
+  HANDLE doc = brask::PdfOpen(lpszTempUtf8, info);
+  if (doc == nullptr) return 0;
   for (size_t i = 0; i < areas.size(); ++i) {
     if (pSync != nullptr && pSync->IsAbort()) {
       m_bAbort = 1;
-      if (painter.isActive()) painter.end();
+      brask::PdfClose(doc);
       return 0;
     }
     int ptX = 0, ptY = 0, pxX = 0, pxY = 0;
     PageSize(areas[i], &ptX, &ptY, &pxX, &pxY);
-    if (!writer.setPageLayout(layoutOf(ptX, ptY))) return 0;
-    if (i == 0) {
-      if (!painter.begin(&writer)) return 0;
-      // The page images keep their exact pixels (no JPEG).
-      painter.setRenderHint(QPainter::LosslessImageRendering);
-    } else if (!writer.newPage()) {
-      painter.end();
+    const int dpi = std::max(1, int(std::lround(72.0 * pxX / ptX)));
+    HDC page = brask::PdfStartPage(doc, ptX, ptY, dpi);
+    if (page == nullptr) {
+      brask::PdfClose(doc);
       return 0;
     }
-    const QImage image = DrawArea(pFig, areas[i], pxX, pxY);
-    painter.drawImage(QRectF(0, 0, ptX * kPixelsPerPoint, ptY * kPixelsPerPoint), image);
-    const double width = areas[i].maxX - areas[i].minX;
-    // Fonts exist only inside a GUI application.
-    if (width > 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) LayTexts(painter, counter.texts, areas[i], ptX * kPixelsPerPoint / width);
+    DrawArea(pFig, areas[i], page, pxX, pxY, dpi);
+    brask::PdfEndPage(doc, page);
   }
-  if (!painter.end()) return 0;
+  if (!brask::PdfClose(doc)) return 0;
   struct stat st {};
   if (::stat(lpszTempUtf8, &st) != 0 || st.st_size == 0) return 0;
   m_nEntityCount = counter.count;

@@ -1,6 +1,6 @@
 // CRoPDFConv: the PDF converter plug-in. It writes a drawing as PDF, one page
 // per area given through "SetArea" (else one page of the drawing's area), each
-// page the view control's drawing of that area; its options are named
+// page the view control's drawing of that area as vector graphics; its options are named
 // parameters, its settings a small dialog. It reads no PDF.
 #pragma once
 
@@ -13,10 +13,11 @@ class CRoPDFConv : public CRoConverter {
   DECLARE_DYNAMIC(CRoPDFConv)
 
  public:
-  // The pixels per PDF point of a page's image: pages are drawn at 144 dpi.
-  static constexpr int kPixelsPerPoint = 2;
-  // A page's image stays below this many pixels; a larger area is drawn coarser.
-  static constexpr double kMaxPagePixels = double(1 << 24);
+  // Device pixels per PDF point of a page's DC: pages are drawn as vector
+  // graphics on a 576-dpi grid.
+  static constexpr int kPixelsPerPoint = 8;
+  // A page's DC stays below this many pixels; a larger area gets a coarser grid.
+  static constexpr double kMaxPagePixels = double(1 << 25);
 
   CRoPDFConv();
   ~CRoPDFConv() override;
@@ -46,7 +47,7 @@ class CRoPDFConv : public CRoConverter {
   void SetMailFigs(const std::vector<int>& numbers) { m_mailFigs = numbers; }
   const std::vector<int>& GetMailFigs() const { return m_mailFigs; }
   // The page size in PDF points of an area (1 drawing unit = 1 mm) and the
-  // pixel size its image is drawn at.
+  // pixel size of the device it is drawn on.
   static void PageSize(const DRect& area, int* pointsX, int* pointsY, int* pixelsX, int* pixelsY);
 
   // Options (named parameters).

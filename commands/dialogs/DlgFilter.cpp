@@ -77,7 +77,9 @@ QWidget* BuildPage(CPropFilterLayer& p, PageControls& c, const std::function<voi
   outer->addWidget(box);
   auto* grid = new QGridLayout(box);
   c.pattern = Named(new QLineEdit, CPropFilterLayer::idPattern);
-  grid->addWidget(new QLabel("レイヤ名(&L):"), 0, 0);
+  auto* patternLabel = new QLabel("レイヤ名(&L):");
+  patternLabel->setBuddy(c.pattern);
+  grid->addWidget(patternLabel, 0, 0);
   grid->addWidget(c.pattern, 0, 1, 1, 3);
   static const char* const printTexts[3] = {"条件なし", "対象", "対象外"};
   static const char* const usedTexts[3] = {"条件なし", "使用中", "未使用"};
@@ -164,9 +166,13 @@ int CDlgFilter::DoModal() {
   auto* comment = Named(new QLineEdit(Q(m_strComment)), idComment);
   name->setEnabled(!m_bMulti);
   comment->setReadOnly(m_bCommentReadOnly);
-  top->addWidget(new QLabel("名称(&N):"), 0, 0);
+  auto* nameLabel = new QLabel("名称(&N):");
+  nameLabel->setBuddy(name);
+  top->addWidget(nameLabel, 0, 0);
   top->addWidget(name, 0, 1);
-  top->addWidget(new QLabel("コメント(&C):"), 1, 0);
+  auto* commentLabel = new QLabel("コメント(&C):");
+  commentLabel->setBuddy(comment);
+  top->addWidget(commentLabel, 1, 0);
   top->addWidget(comment, 1, 1);
   layout->addLayout(top);
 

@@ -57,9 +57,13 @@ int CDlgLayer::DoModal() {
   auto* top = new QGridLayout;
   c.name = Named(new QLineEdit(Q(m_strName)), idName);
   c.comment = Named(new QLineEdit(Q(m_strComment)), idComment);
-  top->addWidget(new QLabel("名称(&N):"), 0, 0);
+  auto* nameLabel = new QLabel("名称(&N):");
+  nameLabel->setBuddy(c.name);
+  top->addWidget(nameLabel, 0, 0);
   top->addWidget(c.name, 0, 1);
-  top->addWidget(new QLabel("コメント(&C):"), 1, 0);
+  auto* commentLabel = new QLabel("コメント(&C):");
+  commentLabel->setBuddy(c.comment);
+  top->addWidget(commentLabel, 1, 0);
   top->addWidget(c.comment, 1, 1);
   c.name->setEnabled(!m_bMulti);
   c.comment->setReadOnly(m_bCommentReadOnly);

@@ -59,7 +59,9 @@ int CDlgPaperInfoEdit::DoModal() {
   auto* fields = new QGridLayout;
   auto* name = new QLineEdit(sysenv::Q(m_strName));
   name->setObjectName(QString::number(idName));
-  fields->addWidget(new QLabel("名称(&N) :"), 0, 0);
+  auto* nameLabel = new QLabel("名称(&N) :");
+  nameLabel->setBuddy(name);
+  fields->addWidget(nameLabel, 0, 0);
   fields->addWidget(name, 0, 1);
   layout->addLayout(fields);
   auto* size = new QGroupBox("サイズ");

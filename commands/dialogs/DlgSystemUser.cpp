@@ -48,8 +48,10 @@ int CDlgSystemUser::DoModal() {
   dlg.setObjectName(QString::number(IDD));
   dlg.setWindowTitle("ユーザー設定");
   auto* layout = new QVBoxLayout(&dlg);
-  layout->addWidget(new QLabel("カテゴリ(&T) :"));
+  auto* categoryLabel = new QLabel("カテゴリ(&T) :");
+  layout->addWidget(categoryLabel);
   auto* host = new CRoTreePropCtrl;
+  categoryLabel->setBuddy(host->Tree());
   host->setObjectName(QString::number(idTree));
   host->Tree()->setMouseTracking(true);  // hot tracking
   layout->addWidget(host, 1);

@@ -113,7 +113,10 @@ QWidget* CPropSystemUserGeneral::Create() {
     m_pField[i] = Named(new QLineEdit, kField[i].id);
     QObject::connect(m_pField[i], &QLineEdit::textEdited, m_pWidget, [this] { SetModified(); });
     if (kField[i].label != nullptr) {
-      grid->addWidget(new QLabel(kField[i].label), row, 0);
+      // The label's mnemonic moves to its field.
+      auto* label = new QLabel(kField[i].label);
+      label->setBuddy(m_pField[i]);
+      grid->addWidget(label, row, 0);
     } else {
       m_pDispFigure = Named(new QCheckBox("ゼロ表示桁数(&N) :"), idDispFigureCheck);
       QObject::connect(m_pDispFigure, &QCheckBox::clicked, m_pWidget, [this](bool on) {

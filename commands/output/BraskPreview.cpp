@@ -868,6 +868,8 @@ struct CBraskPreviewFrame::TakeOver {
   QPointer<QMainWindow> window;
   QPointer<QWidget> central;
   std::vector<QPointer<QWidget>> hidden;
+  // The docks that were on top of their tab groups.
+  std::vector<QPointer<QDockWidget>> raised;
 };
 
 CBraskPreviewFrame::CBraskPreviewFrame() = default;
@@ -900,12 +902,21 @@ int CBraskPreviewFrame::OnCreateOverlap(CFrameWnd* pFrame) {
   // The menu, the panes and the tool bars go; the drawing windows give way to the preview.
   std::vector<QWidget*> bars;
   if (window->menuWidget() != nullptr) bars.push_back(window->menuWidget());
-  for (QDockWidget* dock : window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) bars.push_back(dock);
   for (QToolBar* tool : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) bars.push_back(tool);
-  for (QWidget* w : bars) {
-    if (!w->isVisible()) continue;
-    m_pTakeOver->hidden.emplace_back(w);
-    w->hide();
+  const QList<QDockWidget*> docks = window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly);
+  for (QDockWidget* dock : docks) {
+    if (dock->isVisible()) m_pTakeOver->raised.emplace_back(dock);
+    bars.push_back(dock);
+  }
+  // Hiding the top dock of a tab group brings up the next one: hidden in turn until none shows.
+  for (bool shown = true; shown;) {
+    shown = false;
+    for (QWidget* w : bars) {
+      if (!w->isVisible()) continue;
+      m_pTakeOver->hidden.emplace_back(w);
+      w->hide();
+      shown = true;
+    }
   }
   m_pTakeOver->central = window->takeCentralWidget();
   window->setCentralWidget(m_pView->GetWidget());
@@ -928,6 +939,8 @@ void CBraskPreviewFrame::OnCloseOverlap(CFrameWnd* pFrame) {
     }
     for (const QPointer<QWidget>& w : m_pTakeOver->hidden)
       if (w) w->show();
+    for (const QPointer<QDockWidget>& dock : m_pTakeOver->raised)
+      if (dock) dock->raise();
   }
   m_pTakeOver.reset();
   if (pFrame->GetActiveView() == m_pView) pFrame->SetActiveView(nullptr);

@@ -444,13 +444,14 @@ int CCadPrinterPreview::InitOperation(int nIndex) {
         SetStatusString(Text(pv::idsDeleteArea));
       }
       break;
-    case opOutput:
-      if (m_info.iScaleMode == CRoPrinterInfo::ScaleFigPaper)
-        m_info.DoPrintUI(GetCadFig(), nullptr, 0);
-      else
-        m_info.DoPrintUI(GetCadFig(), m_areas.empty() ? nullptr : m_areas.data(), n);
+    case opOutput: {
+      const bool printed = m_info.iScaleMode == CRoPrinterInfo::ScaleFigPaper
+                               ? m_info.DoPrintUI(GetCadFig(), nullptr, 0)
+                               : m_info.DoPrintUI(GetCadFig(), m_areas.empty() ? nullptr : m_areas.data(), n);
+      if (!printed) CRoPrinterInfo::ReportPrintFailure(nullptr);
       DoExit();
       break;
+    }
     default: break;
   }
   return GetOpIndex();

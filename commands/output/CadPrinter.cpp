@@ -98,7 +98,7 @@ void CCadPrinterOut::OnSelectSubMenu(UINT nID) {
       delete command;
     }
   } else if (result == IDOK) {
-    info.DoPrintUI(GetCadFig(), nullptr, 0);
+    if (!info.DoPrintUI(GetCadFig(), nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
   }
   FreeBlocks(info);
   DoExit();
@@ -113,7 +113,7 @@ int CCadPrinterDirect::OnRun() {
   // Printing works on copies: the user's shared device mode stays as stored.
   info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevNames()));
   info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevMode()));
-  info.DoPrintUI(GetCadFig(), nullptr, 0);
+  if (!info.DoPrintUI(GetCadFig(), nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
   FreeBlocks(info);
   return 0;
 }

@@ -443,7 +443,7 @@ void COutputFigList::RunItem(int nNumber, CFileItem* pItem) {
   ShowLog(true);
   CString result;
   if (auto* print = dynamic_cast<CFilePrintItem*>(pItem))
-    PrintItem(print);
+    PrintItem(print, result);
   else if (auto* plot = dynamic_cast<CFilePlotterItem*>(pItem))
     PlotItem(plot);
   else if (auto* image = dynamic_cast<CFileImageItem*>(pItem))
@@ -506,14 +506,14 @@ void COutputFigList::RunRows(const std::vector<int>& rows, CRoSyncUI* pSync) {
   ShowLog(true);
 }
 
-void COutputFigList::PrintItem(CFilePrintItem* pItem) {
+void COutputFigList::PrintItem(CFilePrintItem* pItem, CString& result) {
   CRoFig* loaded = pItem->m_pFig == nullptr ? LoadFig(pItem->m_strPath, true) : nullptr;
   CRoFig* fig = pItem->m_pFig != nullptr ? pItem->m_pFig : loaded;
   if (fig == nullptr) return;
   CRoPrinterInfo info(pItem->m_info);
   if (info.hDevNames == 0) info.hDevNames = m_printer.hDevNames;
   if (info.hDevMode == 0) info.hDevMode = m_printer.hDevMode;
-  info.DoPrintUI(fig, nullptr, 0);
+  if (!info.DoPrintUI(fig, nullptr, 0)) result = CRoPrinterInfo::GetPrintFailure();
   // The copy shares the item's and the list's handles: they are not its to free.
   info.hDevNames = 0;
   info.hDevMode = 0;

@@ -162,7 +162,8 @@ class COutputFigList {
   void RunAll(CRoSyncUI* pSync);
   void RunRows(const std::vector<int>& rows, CRoSyncUI* pSync);
   // The output procedures of one item; results as the run's log shows them.
-  void PrintItem(CFilePrintItem* pItem);
+  // A failed print leaves its reason in result.
+  void PrintItem(CFilePrintItem* pItem, CString& result);
   void PlotItem(CFilePlotterItem* pItem);
   int ImageItem(CFileImageItem* pItem, CString& result);
   int ConvertItem(CString& result, CFileConvertItem* pItem);

@@ -162,8 +162,10 @@ void Window::Build() {
   auto* layout = new QVBoxLayout(&dlg_);
 
   auto* printer = new QHBoxLayout;
-  printer->addWidget(new QLabel("プリンタ名(&N)："));
+  auto* printerLabel = new QLabel("プリンタ名(&N)：");
+  printer->addWidget(printerLabel);
   auto* device = Named(new QPushButton("DeviceName"), D::idDevice);
+  printerLabel->setBuddy(device);
   device->setFlat(true);
   printer->addWidget(device, 1);
   layout->addLayout(printer);

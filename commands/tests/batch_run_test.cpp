@@ -194,6 +194,15 @@ TEST_F(BatchRun, PrintAndPlotModesLogNameLinesAndGoOn) {
   }
 }
 
+// A print that reaches no printer says why on its item's result line.
+TEST_F(BatchRun, APrintWithoutAPrinterLogsWhy) {
+  const std::string a = dir.Drawing("a.zpw");
+  RecordingList list(COutputFigList::MODE_PRINT);
+  list.AddPaths({a.c_str()});
+  list.RunAll(nullptr);
+  EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, a) + Result("プリンタが設定されていません。") + kEnd);
+}
+
 TEST_F(BatchRun, EmptyListWritesNothing) {
   RecordingList list(COutputFigList::MODE_CONVERT);
   list.RunAll(nullptr);

@@ -7,6 +7,7 @@
 // and PlotterPreview.png. Literals here are UTF-8 (the file is compiled as Qt code).
 #include <QApplication>
 #include <QDockWidget>
+#include <QTabBar>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -152,6 +153,30 @@ TEST_F(PreviewFrameTest, PrintPreviewTakesOverTheWindowZoomsAndEscRestoresIt) {
   Flush();
   ExpectRestored();
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+TEST_F(PreviewFrameTest, ThePaneOnTopOfItsTabGroupIsOnTopAgainAfterThePreview) {
+  auto* other = new QDockWidget("other");
+  other->setObjectName("other");
+  window_->addDockWidget(Qt::LeftDockWidgetArea, other);
+  window_->tabifyDockWidget(pane_, other);
+  // The text of the tab on top of the group.
+  auto onTop = [&]() -> std::string {
+    for (QTabBar* bar : window_->findChildren<QTabBar*>())
+      if (bar->count() == 2 && bar->isVisible()) return bar->tabText(bar->currentIndex()).toStdString();
+    return {};
+  };
+  pane_->raise();
+  Flush();
+  ASSERT_EQ(onTop(), "pane");
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  Flush();
+  ExpectTakenOver();
+  EXPECT_FALSE(other->isVisible()) << "the next tab stays hidden while the preview runs";
+  QTest::keyClick(View()->GetPaperWidget(), Qt::Key_Escape);
+  Flush();
+  ExpectRestored();
+  EXPECT_EQ(onTop(), "pane") << "the tab on top is the one that was";
 }
 
 TEST_F(PreviewFrameTest, PagesFollowTheAreasAndTheAreaButtonReturnsToTheInput) {

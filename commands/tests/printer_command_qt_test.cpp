@@ -25,6 +25,8 @@
 #include "CupsTestServer.h"
 #include "ServerTestKit.h"
 #include "base/roStrHelper.h"
+#include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
 #include "dialogs/CadSystemEnv.h"
 #include "output/CadPrinter.h"
 #include "output/DlgPrinterSetup.h"
@@ -53,14 +55,20 @@ std::string Res(UINT id) {
   return s.GetString();
 }
 
-int PdfPages(const std::string& pdf) {
+// What a tool printed (bounded by a timeout).
+std::string Tool(const std::string& command) {
   std::string out;
-  if (FILE* p = ::popen(("timeout 30 pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r")) {
+  if (FILE* p = ::popen(("timeout 30 " + command + " 2>/dev/null").c_str(), "r")) {
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     ::pclose(p);
   }
+  return out;
+}
+
+int PdfPages(const std::string& pdf) {
+  const std::string out = Tool("pdfinfo '" + pdf + "'");
   const size_t at = out.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
 }
@@ -300,6 +308,22 @@ TEST_F(PrinterOutCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueu
   const P after = User();
   EXPECT_EQ(after.iOrientation, before.iOrientation) << "printing stores nothing";
   EXPECT_EQ(Bytes(after.DevMode()), mode);
+}
+
+TEST_F(PrinterOutCommandTest, ThePrintedJobIsVectorGraphicsWithTheDrawingsTexts) {
+  const ChrInfo info{6, 6, 0, 0, 0, 0, {}};
+  const DPoint at{20, 30};
+  ASSERT_GT(set_->Write(std_, 0, &at, &info, "\x95\xBD\x96\xCA\x90\x7D"), 0);  // 平面図 in code page 932
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  WhenModalShown([&](QDialog* d) { Press(d, IDOK); });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  ASSERT_GE(QueueFile().size(), 5u) << "the job never reached the queue's file";
+  const std::string pdf = spooler_.cups_.OutputOf("q");
+  EXPECT_EQ(Tool("pdfimages -list '" + pdf + "'").find("image"), std::string::npos) << "no page image";
+  EXPECT_NE(Tool("pdftotext '" + pdf + "' -").find("平面図"), std::string::npos) << "the text can be found";
 }
 
 TEST_F(PrinterOutCommandTest, CancelledPrintPrintsNothing) {

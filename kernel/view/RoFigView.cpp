@@ -153,7 +153,9 @@ HBITMAP CRoFig::GetPreviewImage(HDC hDC, const RECT* pRect, int bColour) {
   if (w <= 0 || h <= 0) return nullptr;
   HDC mem = CreateCompatibleDC(hDC);
   if (mem == nullptr) return nullptr;
-  HBITMAP bmp = bColour ? CreateCompatibleBitmap(hDC != nullptr ? hDC : mem, w, h) : CreateBitmap(w, h, 1, 1, nullptr);
+  // In colour: compatible with the DC, or with the screen without one (never
+  // with the fresh memory DC, whose monochrome bitmap would lose every colour).
+  HBITMAP bmp = bColour ? CreateCompatibleBitmap(hDC, w, h) : CreateBitmap(w, h, 1, 1, nullptr);
   if (bmp == nullptr) {
     DeleteDC(mem);
     return nullptr;

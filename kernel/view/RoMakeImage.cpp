@@ -90,7 +90,9 @@ class DrawStateGuard {
 HBITMAP RenderFig(CRoFig* fig, int cx, int cy, int nMode) {
   HDC mem = CreateCompatibleDC(nullptr);
   if (mem == nullptr) return nullptr;
-  HBITMAP bmp = CreateCompatibleBitmap(mem, cx, cy);
+  // Compatible with the screen: a colour bitmap (a fresh memory DC holds a
+  // monochrome one, whose compatible bitmaps lose every colour).
+  HBITMAP bmp = CreateCompatibleBitmap(nullptr, cx, cy);
   if (bmp == nullptr) {
     DeleteDC(mem);
     return nullptr;

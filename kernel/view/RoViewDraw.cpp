@@ -9,7 +9,9 @@
 #include "view/RoVFont.h"
 #include <cstring>
 #include <string>
+#include "gdi/winpdf.h"
 #include "view/RoGdi.h"
+#include "win/codepage.h"
 #include "view/RoPolygon.h"
 #include "view/RoView.h"
 #include "elements/RoElemArray.h"
@@ -223,6 +225,28 @@ int CRoView::Draw(const CRoElemArray& chain, const int* indices, int n, int colo
   return 1;
 }
 
+namespace RoViewDraw_detail {
+
+// A run of the stroke font is outlines: devices that keep vector graphics lay
+// its text over its cell so that it can be searched (nothing elsewhere).
+void LabelStrokeRun(const CRoView& view, const VlData& r, UINT codePage) {
+  std::u16string text;
+  if (r.flags & VL_UTF16) {
+    text.resize(size_t(std::max(r.chars, 0)));
+    std::memcpy(text.data(), r.text, text.size() * 2);
+  } else {
+    text = brask::MultiByteToUtf16(codePage ? codePage : brask::GetThreadCodePage(),
+                                   std::string_view(r.text, size_t(std::max(r.bytes, 0))));
+  }
+  std::erase(text, u'\uFEFF');
+  if (text.empty()) return;
+  POINT corners[4];
+  for (int k = 0; k < 4; ++k) view.Translate(&r.cell[k], &corners[k]);
+  brask::TextLabel(view.GetDC(), corners, text.data(), int(text.size()));
+}
+
+}  // namespace RoViewDraw_detail
+
 int CRoView::Draw(const VfParam* text, int colour) {
   using namespace RoViewDraw_detail;
   if (!text || !m_pVFont) return 0;
@@ -302,12 +326,14 @@ int CRoView::Draw(const VfParam* text, int colour) {
     }
     if (!r.font) {
       if (r.elems && r.elemCount > 0) Draw(r.elems, r.elemCount, -1, 0x8000, -1);
+      if (!(vp->mask & VF_VERTICAL) && !(r.flags & VL_SYMBOL)) RoViewDraw_detail::LabelStrokeRun(*this, r, vp->codePage);
       continue;
     }
     DrawTextRun(r, current, rgb);
   }
   return 1;
 }
+
 
 int CRoView::DrawTextRun(const VlData& r, int current, DWORD rgb) {
   HDC dc = GetDC();

@@ -5,6 +5,7 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -486,6 +487,27 @@ class SyncViewsTest : public PellisTest {
   CRoOverviewBox* box_ = nullptr;
   std::unique_ptr<WindowedDrawing> a_, b_;
 };
+
+// Panes hidden and shown again resize the overview through other shapes:
+// back at its size it shows the drawing at the scale it had.
+TEST_F(SyncViewsTest, ResizesThroughOtherShapesLeaveTheOverviewsScale) {
+  COverviewView* view = View();
+  QSize size(180, 120);
+  auto resizeTo = [&](QSize next) {
+    view->resize(next);
+    QResizeEvent e(next, size);
+    QCoreApplication::sendEvent(view, &e);
+    size = next;
+  };
+  resizeTo(size);
+  view->SetFig(a_->fig);
+  resizeTo(QSize(180, 120));
+  const double scale = view->UnitsPerPixel();
+  ASSERT_GT(scale, 0);
+  for (int round = 0; round < 3; ++round)
+    for (QSize s : {QSize(180, 400), QSize(60, 120), QSize(400, 30), QSize(180, 120)}) resizeTo(s);
+  EXPECT_NEAR(view->UnitsPerPixel(), scale, scale * 0.02);
+}
 
 TEST_F(SyncViewsTest, TwoOrMoreWindowsTurnSynchronisedDisplayOn) {
   using Windows = std::vector<HWND>;

@@ -174,10 +174,6 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   HGDIOBJ hbitmap = nullptr;
   // Vector target (metafile DCs): the primitives go to it instead of the pixels.
   std::shared_ptr<VectorOutput> vector;
-  // Printers: told of every text run drawn (device position of the baseline's
-  // start, character height in device pixels, angle in radians), so that the
-  // printed page carries the text as text as well.
-  std::function<void(double x, double y, double height, double angle, const std::u32string& text)> textSink;
   // A window's back buffer: exclusive-or drawing lands on this overlay (same size),
   // which the window shows XORed over the back buffer.
   std::shared_ptr<DCObject> overlay;
@@ -198,6 +194,8 @@ struct TextRun {
   std::vector<double> advances;  // one per character, along the baseline
   double box[8] = {};            // the corners of the text's cell
   LOGFONTA lf{};                 // weight, italic, underline, strike-out, character set, face
+  std::string fontFile;          // the face it was laid out in: its file (UTF-8) and family name
+  std::string family;
 };
 
 class VectorOutput {
@@ -205,6 +203,9 @@ class VectorOutput {
   virtual ~VectorOutput() = default;
   // Text kept as text; false: it is drawn as its filled glyph outlines.
   virtual bool Text(const DCObject&, const TextRun&) { return false; }
+  // Searchable, invisible text over a cell (device corners: baseline start and
+  // end, top end and start) of a text drawn as outlines.
+  virtual void Label(const DCObject&, const double[8], const std::u32string&) {}
   // Figures as x,y pairs: outlined with the DC's pen, closed ones filled with its brush when `fill`.
   virtual void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) = 0;
   // Rectangle [l,r) x [t,b) under a ternary raster operation that takes no source.

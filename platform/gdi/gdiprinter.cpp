@@ -1,7 +1,8 @@
 // Printers over the print system: queues and their papers from QPrinterInfo,
-// pages drawn on the printer DC's pixels and painted onto a QPrinter in PDF
-// form; a job for a queue is written to a temporary PDF and handed to the
-// spooler (libcups) at EndDoc, so that an aborted job never reaches it.
+// pages painted as vector graphics onto a QPrinter in PDF form (lines, text as
+// text, pictures as images); a job for a queue is written to a temporary PDF
+// and handed to the spooler (libcups) at EndDoc, so that an aborted job never
+// reaches it.
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QCoreApplication>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "gdi/gdiinternal.h"
+#include "gdi/gdipainter.h"
 #include "gdi/winspool.h"
 #include "win/codepage.h"
 #include "win/winerror.h"
@@ -215,19 +217,13 @@ struct Spooler {
     std::string queue;
     ABORTPROC abort = nullptr;
     std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QPainter> painter;
+    std::shared_ptr<brask::gdi::PainterOutput> output;  // painting while the document is open
     std::string pdfPath;   // the file the pages go to
     bool spool = false;    // handed to the queue at EndDoc (pdfPath is then a temp file)
     QString title;
     bool inPage = false;
     int pages = 0;
-    // The page's text runs, laid over its pixels as invisible text so that the
-    // document's text can be searched and extracted.
-    struct TextRun {
-      double x, y, height, angle;
-      QString text;
-    };
-    std::vector<TextRun> texts;
+    bool Painting() const { return output && output->Painter().isActive(); }
   };
   std::map<HDC, std::shared_ptr<Job>> jobs;
 };
@@ -250,17 +246,29 @@ std::shared_ptr<Spooler::Job> JobOf(HDC hdc) {
   return it->second;
 }
 
+// The DC draws on its pixels again.
+void Detach(HDC hdc) {
+  if (auto dc = brask::gdi::LookupDC(hdc)) dc->vector.reset();
+}
+
 // Ends the painting and drops the output; the temp file or the partial PDF is removed.
-void Discard(Spooler::Job& job) {
-  if (job.painter && job.painter->isActive()) {
+void Discard(HDC hdc, Spooler::Job& job) {
+  if (job.Painting()) {
     job.printer->abort();
-    job.painter->end();
+    job.output->Painter().end();
   }
-  job.painter.reset();
+  Detach(hdc);
+  job.output.reset();
   job.printer.reset();
   if (!job.pdfPath.empty()) ::unlink(job.pdfPath.c_str());
   job.pdfPath.clear();
   job.inPage = false;
+}
+
+// The spooler's message for the last job it refused on this thread (code page 932).
+std::string& SpoolerMessage() {
+  thread_local std::string message;
+  return message;
 }
 
 // FALSE when the application's abort procedure asks to stop.
@@ -286,11 +294,6 @@ HDC NewPrinterDC(LPCSTR pszDevice, const DEVMODEA* pdm, bool info) {
     dc->physHeight = g.physHeight;
     dc->offsetX = g.offsetX;
     dc->offsetY = g.offsetY;
-    if (!info)
-      dc->textSink = [job](double x, double y, double height, double angle, const std::u32string& text) {
-        if (job->inPage)
-          job->texts.push_back({x, y, height, angle, QString::fromUcs4(text.data(), qsizetype(text.size()))});
-      };
   }
   auto& s = GetSpooler();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -458,9 +461,10 @@ int SetAbortProc(HDC hdc, ABORTPROC proc) {
 
 int StartDocA(HDC hdc, const DOCINFOA* lpdi) {
   auto job = JobOf(hdc);
-  if (!job || job->painter || !lpdi) return SP_ERROR;
+  if (!job || job->output || !lpdi) return SP_ERROR;
   QPrinterInfo queue;
   if (!FindQueue(job->queue.c_str(), &queue)) return SP_ERROR;
+  SpoolerMessage().clear();
   job->title = FromCp932(lpdi->lpszDocName);
   job->spool = !(lpdi->lpszOutput && *lpdi->lpszOutput);
   if (job->spool) {
@@ -468,7 +472,10 @@ int StartDocA(HDC hdc, const DOCINFOA* lpdi) {
     const char* tmp = ::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/PRN-XXXXXX.pdf";
     int fd = ::mkstemps(path.data(), 4);
-    if (fd < 0) return SP_ERROR;
+    if (fd < 0) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return SP_ERROR;
+    }
     ::close(fd);
     job->pdfPath = path;
   } else {
@@ -484,12 +491,19 @@ int StartDocA(HDC hdc, const DOCINFOA* lpdi) {
   pr.setPageLayout(QPageLayout(g.size, g.orientation, QMarginsF(0, 0, 0, 0)));
   pr.setDocName(job->title);
   pr.setCreator(QStringLiteral("brask"));
-  job->painter = std::make_unique<QPainter>();
-  if (!job->painter->begin(&pr)) {
-    job->painter.reset();
-    Discard(*job);
+  job->output = std::make_shared<brask::gdi::PainterOutput>(
+      brask::gdi::PainterOutput::Options{.hairline = true, .text = true});
+  QPainter& painter = job->output->Painter();
+  if (!painter.begin(&pr)) {
+    SetLastError(ERROR_WRITE_FAULT);
+    Discard(hdc, *job);
     return SP_ERROR;
   }
+  // Device coordinates start at the printable area's corner; pictures keep their exact pixels.
+  painter.translate(g.offsetX, g.offsetY);
+  painter.setRenderHint(QPainter::LosslessImageRendering);
+  job->output->SetBounds(QRect(0, 0, g.info.width, g.info.height));
+  if (auto dc = brask::gdi::LookupDC(hdc)) dc->vector = job->output;
   job->pages = 0;
   static int jobs = 0;
   return ++jobs;
@@ -498,14 +512,13 @@ int StartDocA(HDC hdc, const DOCINFOA* lpdi) {
 int StartPage(HDC hdc) {
   auto job = JobOf(hdc);
   auto dc = brask::gdi::LookupDC(hdc);
-  if (!job || !dc || !job->painter || job->inPage) return SP_ERROR;
+  if (!job || !dc || !job->Painting() || job->inPage) return SP_ERROR;
   if (!GoOn(hdc, *job)) {
-    Discard(*job);
+    Discard(hdc, *job);
     return SP_APPABORT;
   }
   if (job->pages > 0 && !job->printer->newPage()) return SP_ERROR;
   std::fill(dc->pixels.begin(), dc->pixels.end(), RGB(255, 255, 255));
-  job->texts.clear();
   job->inPage = true;
   return 1;
 }
@@ -513,34 +526,11 @@ int StartPage(HDC hdc) {
 int EndPage(HDC hdc) {
   auto job = JobOf(hdc);
   auto dc = brask::gdi::LookupDC(hdc);
-  if (!job || !dc || !job->painter || !job->inPage) return SP_ERROR;
+  if (!job || !dc || !job->Painting() || !job->inPage) return SP_ERROR;
   if (!GoOn(hdc, *job)) {
-    Discard(*job);
+    Discard(hdc, *job);
     return SP_APPABORT;
   }
-  brask::gdi::BeginDCAccess(*dc);
-  QImage image(dc->width, dc->height, QImage::Format_RGB32);
-  for (int y = 0; y < dc->height; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    const COLORREF* src = dc->pixels.data() + size_t(y) * size_t(dc->width);
-    for (int x = 0; x < dc->width; ++x)
-      row[x] = qRgb(int(src[x] & 0xFF), int((src[x] >> 8) & 0xFF), int((src[x] >> 16) & 0xFF));
-  }
-  brask::gdi::EndDCAccess(*dc);
-  QPainter& painter = *job->painter;
-  painter.drawImage(QPoint(dc->offsetX, dc->offsetY), image);
-  painter.setPen(QColor(0, 0, 0, 0));
-  for (const auto& run : job->texts) {
-    painter.save();
-    painter.translate(run.x + dc->offsetX, run.y + dc->offsetY);
-    painter.rotate(-run.angle * 180.0 / M_PI);
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(run.height))));
-    painter.setFont(font);
-    painter.drawText(QPointF(0, 0), run.text);
-    painter.restore();
-  }
-  job->texts.clear();
   job->inPage = false;
   ++job->pages;
   return 1;
@@ -548,18 +538,25 @@ int EndPage(HDC hdc) {
 
 int EndDoc(HDC hdc) {
   auto job = JobOf(hdc);
-  if (!job || !job->painter) return SP_ERROR;
+  if (!job || !job->Painting()) return SP_ERROR;
   if (job->inPage) EndPage(hdc);
-  if (!job->painter) return SP_ERROR;
-  const bool ok = job->painter->end() && job->printer->printerState() != QPrinter::Error;
-  job->painter.reset();
+  if (!job->Painting()) return SP_ERROR;
+  const bool ok = job->output->Painter().end() && job->printer->printerState() != QPrinter::Error;
+  Detach(hdc);
+  job->output.reset();
   job->printer.reset();
   int result = ok ? 1 : SP_ERROR;
+  if (!ok) SetLastError(ERROR_WRITE_FAULT);
   if (job->spool) {
     if (ok) {
       const std::string queue = FromCp932(job->queue.c_str()).toStdString();
       const std::string title = job->title.toStdString();
-      if (cupsPrintFile(queue.c_str(), job->pdfPath.c_str(), title.c_str(), 0, nullptr) <= 0) result = SP_ERROR;
+      if (cupsPrintFile(queue.c_str(), job->pdfPath.c_str(), title.c_str(), 0, nullptr) <= 0) {
+        // The spooler's reason is kept for the caller to show.
+        SpoolerMessage() = brask::Utf8ToCp932(cupsLastErrorString() ? cupsLastErrorString() : "");
+        SetLastError(ERROR_PRINT_JOB_REFUSED);
+        result = SP_ERROR;
+      }
     }
     ::unlink(job->pdfPath.c_str());
   } else if (!ok) {
@@ -572,10 +569,11 @@ int EndDoc(HDC hdc) {
 int AbortDoc(HDC hdc) {
   auto job = JobOf(hdc);
   if (!job) return SP_ERROR;
-  Discard(*job);
+  Discard(hdc, *job);
   return 1;
 }
 
 namespace brask {
 BOOL IsPrinterDC(HDC hdc) { return JobOf(hdc) != nullptr ? TRUE : FALSE; }
+std::string LastSpoolerMessage() { return SpoolerMessage(); }
 }  // namespace brask

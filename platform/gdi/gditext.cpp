@@ -25,6 +25,7 @@ namespace brask::gdi {
 // One opened font file, shared by every logical font that resolves to it.
 struct FontFaceData {
   FT_Face face = nullptr;
+  std::string file;
   double unitsPerEm = 1000;
   double ascent = 800, descent = 200;  // font units
   double maxAdvance = 1000;
@@ -69,6 +70,7 @@ std::shared_ptr<FontFaceData> OpenFace(const std::string& file) {
     return nullptr;
   }
   FT_Select_Charmap(d->face, FT_ENCODING_UNICODE);
+  d->file = file;
   d->unitsPerEm = d->face->units_per_EM > 0 ? d->face->units_per_EM : 1000;
   d->ascent = d->face->ascender;
   d->descent = -d->face->descender;
@@ -322,18 +324,14 @@ BOOL Output(HDC hdc, int x, int y, const std::u32string& text, const INT* dx) {
     const double ys[4] = {py - m.ascent, py - m.ascent, py + m.descent, py + m.descent};
     for (int k = 0; k < 4; ++k) place(xs[k], ys[k], &run.box[2 * k], &run.box[2 * k + 1]);
     run.lf = font->lf;
+    run.fontFile = font->face->file;
+    if (font->face->face->family_name) run.family = font->face->face->family_name;
     asText = dc->vector->Text(*dc, run);
   }
   if (!asText) {
     brask::gdi::BeginDCAccess(*dc);
     brask::gdi::FillFigures(*dc, figs, dc->st.textColor);
     brask::gdi::EndDCAccess(*dc);
-  }
-  if (dc->textSink) {
-    double ox, oy, tx, ty;
-    place(px, py, &ox, &oy);
-    place(px, py - m.height, &tx, &ty);
-    dc->textSink(ox, oy, std::hypot(tx - ox, ty - oy), m.angle, text);
   }
   return TRUE;
 }

@@ -2,13 +2,18 @@
 // DocumentPropertiesA, DeviceCapabilitiesA), printer and information contexts
 // (CreateDCA, CreateICA) and print jobs (StartDocA .. EndDoc, AbortDoc with the
 // abort procedure polled between pages). Queues and papers come from the print
-// system (CUPS through Qt); a page is drawn on the DC's pixels and handed to the
-// printer at EndPage. A queue whose device is a file has the port "FILE:".
+// system (CUPS through Qt); pages are painted as vector graphics into the job's
+// PDF, handed to the queue at EndDoc. A queue whose device is a file has the port "FILE:".
 #pragma once
+
+#include <string>
 
 #include "gdi/wingdi.h"
 #include "win/winerror.h"
 
+#ifndef ERROR_PRINT_JOB_REFUSED
+#define ERROR_PRINT_JOB_REFUSED 3017L
+#endif
 #ifndef ERROR_INVALID_PRINTER_NAME
 #define ERROR_INVALID_PRINTER_NAME 1801L
 #endif
@@ -178,4 +183,7 @@ int AbortDoc(HDC hdc);
 namespace brask {
 // TRUE when hdc is a printer DC (with a document started or not).
 BOOL IsPrinterDC(HDC hdc);
+// The spooler's own words for the last job that EndDoc could not hand over
+// (ERROR_PRINT_JOB_REFUSED) on this thread, code page 932; empty when none.
+std::string LastSpoolerMessage();
 }  // namespace brask

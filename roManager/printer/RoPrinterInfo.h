@@ -148,6 +148,12 @@ class CRoPrinterInfo : public PrinterInfo {
   int DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyncUI* sync, int count) const;
   int DoPrintTitle(CDC* dc, CRoFig* fig, CRoLayer* layer) const;
   int DoPreview(CDC* dc, CRoFig* fig, const DRect* area) const;
+  // Why the last print on this thread failed (empty after a print that
+  // succeeded or was cancelled): no printer, a job that could not start, a
+  // page that could not be drawn, a job the spooler refused.
+  static CString GetPrintFailure();
+  // A message box with that reason when there is one; 1 when it was shown.
+  static int ReportPrintFailure(HWND owner);
   // How a page of w x h pixels is cut into bands of at most 2048 x 2048:
   // nx x ny bands of bw x bh pixels placed at steps of sx and sy.
   struct Bands {

@@ -27,6 +27,32 @@ namespace {
 // The sync UI of the job started last; the abort procedure asks it.
 CRoSyncUI* g_printSync = nullptr;
 
+constexpr const char* kNoPrinter = "プリンタが設定されていません。";
+
+CString& PrintFailure() {
+  thread_local CString text;
+  return text;
+}
+
+// Keeps the first reason of a print's failure; the sync UI's log gets it too.
+void Fail(CRoSyncUI* sync, const CString& text) {
+  if (!PrintFailure().IsEmpty()) return;
+  PrintFailure() = text;
+  if (sync) sync->OutputLog(2, text + "\n");
+}
+
+// The reason a job could not be started or handed over, from the spooler's error.
+CString JobFailure(DWORD error, bool starting) {
+  if (error == ERROR_INVALID_PRINTER_NAME) return "プリンタが見つかりません。";
+  if (error == ERROR_PRINT_JOB_REFUSED) {
+    CString text = "プリンタが印刷ジョブを受け付けませんでした。";
+    const std::string why = brask::LastSpoolerMessage();
+    if (!why.empty()) text += CString(" (") + why.c_str() + ")";
+    return text;
+  }
+  return starting ? "印刷ジョブを開始できませんでした。" : "印刷データを書き出せませんでした。";
+}
+
 BOOL PrintAbortProc(HDC, int) { return (g_printSync == nullptr || !g_printSync->IsAbort()) ? TRUE : FALSE; }
 
 int Cancelled(CRoSyncUI* sync) { return sync != nullptr && sync->IsAbort(); }
@@ -63,12 +89,16 @@ void SetDevModeOrientation(HGLOBAL h, int orientation) {
 }
 
 // The view a page is drawn through: the drawing's active view, else a view
-// added for the print (removed afterwards) with scale mode 0 taken as 1.
+// added for the print (removed afterwards, an earlier active view restored) with
+// scale mode 0 taken as 1. The added view is number 0, or a free number when
+// a window of the drawing already has view 0 without making it active.
 struct PrintView {
   PrintView(CRoFig* fig, CRoPrinterInfo* settings) : vc(fig->GetViewCtrl()), view(vc->GetActive()) {
     if (vc->GetView(view)) return;
+    active = view;
     view = -1;
-    const int index = vc->Add(nullptr, 0);
+    int index = vc->Add(nullptr, 0);
+    if (index < 0) index = vc->Add(nullptr, -1);
     if (index < 0 || !vc->GetAt(index)) return;
     added = vc->GetAt(index);
     view = added->GetNo();
@@ -76,12 +106,15 @@ struct PrintView {
     if (settings->iScaleMode == CRoPrinterInfo::ScaleVisibleArea) settings->iScaleMode = CRoPrinterInfo::ScaleFitPaper;
   }
   ~PrintView() {
-    if (added) vc->Remove(added);
+    if (!added) return;
+    vc->Remove(added);
+    vc->SetActive(active);
   }
   PrintView(const PrintView&) = delete;
   PrintView& operator=(const PrintView&) = delete;
   CRoViewCtrl* vc;
   int view;
+  int active = -1;
   CRoView* added = nullptr;
 };
 
@@ -119,27 +152,48 @@ int CRoPrinterInfo::DoPrintUIFunc(CRoSyncUI* sync, long param) {
 }
 
 int CRoPrinterInfo::DoPrintUI(CRoFig* fig, const DRect* areas, int count) const {
-  if (!IsValid() || !fig) return 0;
+  PrintFailure().Empty();
+  if (!fig) return 0;
+  if (!IsValid()) {
+    Fail(nullptr, kNoPrinter);
+    return 0;
+  }
   PrintParams params{fig, areas, count, this};
   CRoDlgProgress dlg(nullptr);
   return dlg.DoModal("印刷中", &CRoPrinterInfo::DoPrintUIFunc, reinterpret_cast<long>(&params), 0);
 }
 
+CString CRoPrinterInfo::GetPrintFailure() { return PrintFailure(); }
+
+int CRoPrinterInfo::ReportPrintFailure(HWND owner) {
+  if (PrintFailure().IsEmpty()) return 0;
+  ::MessageBoxA(owner, PrintFailure(), "印刷", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  return 1;
+}
+
 int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, int count) const {
-  if (!IsValid() || !fig) return 0;
+  PrintFailure().Empty();
+  if (!fig) return 0;
+  if (!IsValid()) {
+    Fail(sync, kNoPrinter);
+    return 0;
+  }
   const CString job = JobName(DocumentName(fig));
   if (sync) sync->ShowProgress(job, -1);
   // The job works on its own device mode: the record and its copies share theirs.
   CRoPrinterInfo work(*this);
   HGLOBAL mode = Duplicate(DevMode());
-  if (!mode) return 0;
+  if (!mode) {
+    Fail(sync, kNoPrinter);
+    return 0;
+  }
   work.hDevMode = FromHandle(mode);
   int result = 0;
   do {
     if (iScaleMode == ScaleFigPaper) {
       int paper = 0, orientation = 0;
       if (!FindPaperInfo(work.DevNames(), mode, fig, &paper, &orientation, nullptr, nullptr)) {
-        if (sync) sync->OutputLog(2, "プリンタ側に最適な用紙が見つかりませんでした。\n");
+        Fail(sync, "プリンタ側に最適な用紙が見つかりませんでした。");
         break;
       }
       if (paper != iPaperSize || orientation != GetOrientationProper())
@@ -164,15 +218,26 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
         run = 1;
         while (index + run < n && orientations[size_t(index + run)] == orientations[size_t(index)]) ++run;
       }
+      ::SetLastError(0);
       if (CDC* dc = work.BeginPrint(job, nullptr, sync)) {
         result = work.DoPrintPage(dc, fig, areas ? areas + index : nullptr, sync, areas ? run : 1);
-        if (result == 1)
-          work.EndPrint(dc);
-        else
+        if (result == 1) {
+          ::SetLastError(0);
+          if (!work.EndPrint(dc)) {
+            result = 0;
+            Fail(sync, JobFailure(::GetLastError(), false));
+          }
+        } else {
           work.AbortPrint(dc);
+          if (!Cancelled(sync)) Fail(sync, "図面を印刷できませんでした。");
+        }
+      } else {
+        Fail(sync, JobFailure(::GetLastError(), true));
       }
       index += run;
       if (Cancelled(sync)) {
+        // A cancel is no failure to report.
+        PrintFailure().Empty();
         result = 0;
         break;
       }
@@ -193,7 +258,9 @@ CDC* CRoPrinterInfo::BeginPrint(const char* docName, const char* output, CRoSync
   di.lpszDocName = docName;
   di.lpszOutput = output;
   if (StartDocA(h, &di) <= 0) {
+    const DWORD error = ::GetLastError();
     DeleteDC(h);
+    ::SetLastError(error);
     return nullptr;
   }
   return new CDC(h, TRUE);
@@ -202,8 +269,10 @@ CDC* CRoPrinterInfo::BeginPrint(const char* docName, const char* output, CRoSync
 int CRoPrinterInfo::EndPrint(CDC* dc) const {
   if (!dc) return 0;
   const int ok = EndDoc(dc->GetSafeHdc()) > 0;
+  const DWORD error = ::GetLastError();  // the spooler's reason stays for the caller
   DeleteDC(dc->GetSafeHdc());
   delete dc;
+  ::SetLastError(error);
   return ok;
 }
 

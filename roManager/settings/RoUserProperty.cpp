@@ -724,6 +724,8 @@ void CRoUserProperty::GetPrinterInfo(PrinterInfo* info) {
   }
   if (!record.IsValid()) {
     if (!record.Rebuild()) record.GetDefaults();
+    // As a loaded record: the margins are at least the printer's unprintable ones.
+    record.MarginCorrect();
     m_printer.assign(reinterpret_cast<const char*>(static_cast<const PrinterInfo*>(&record)), kPrinterInfoSize);
     m_printerLive = true;
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -163,6 +164,7 @@ TEST_F(PdfConv, PagesEqualTheScreenDrawingOfTheirAreas) {
   SetAreas(kAreas);
   const std::string pdf = Path("pages.pdf");
   ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheets[0]->fig, nullptr, nullptr), 1);
+  const std::string pdfImages = Output("pdfimages -list '" + pdf + "'");
   for (size_t i = 0; i < kAreas.size(); ++i) {
     const std::string page = std::to_string(i + 1);
     Output("pdftoppm -aa no -aaVector no -r " + std::to_string(72 * CRoPDFConv::kPixelsPerPoint) + " -f " + page +
@@ -190,14 +192,18 @@ TEST_F(PdfConv, PagesEqualTheScreenDrawingOfTheirAreas) {
           if (x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h && inkAt(onPage, x + dx, y + dy)) return true;
       return false;
     };
-    int strayOnPage = 0, missingOnPage = 0;
+    int strayOnPage = 0, missingOnPage = 0, ink = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
+        ink += inkAt(false, x, y);
         strayOnPage += inkAt(true, x, y) && !inkNear(false, x, y);
         missingOnPage += inkAt(false, x, y) && !inkNear(true, x, y);
       }
-    EXPECT_EQ(strayOnPage, 0) << "page " << page;
-    EXPECT_EQ(missingOnPage, 0) << "page " << page;
+    // The page is vector graphics: where the renderer ends a line may differ
+    // from the screen's by a pixel more, at a handful of places at most.
+    EXPECT_LE(strayOnPage, ink / 2000) << "page " << page << " of " << ink << " ink pixels";
+    EXPECT_LE(missingOnPage, ink / 2000) << "page " << page << " of " << ink << " ink pixels";
+    EXPECT_EQ(std::count(pdfImages.begin(), pdfImages.end(), '\n'), 2) << "no page image: " << pdfImages;
   }
 }
 
@@ -208,8 +214,11 @@ TEST_F(PdfConv, TextsOfTheDrawingAreTextInThePdf) {
   const DPoint at{20, 30}, outside{20, 300};
   ASSERT_GT(sheet.set->Write(sheet.std, 0, &at, &info, "\x95\xBD\x96\xCA\x90\x7D Plan-7"), 0);  // 平面図 in code page 932
   ASSERT_GT(sheet.set->Write(sheet.std, 0, &outside, &info, "Elsewhere"), 0);
+  sheet.fig.SetPathName((Path("") + "\x95\xBD\x96\xCA-7.zpw").c_str());  // 平面-7.zpw in code page 932
   const std::string pdf = Path("text.pdf");
   ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  EXPECT_TRUE(Has(Output("pdfinfo '" + pdf + "'"), "Title: +平面-7\\.zpw\n")) << "the title is the file's name alone";
+  EXPECT_EQ(Output("pdfimages -list '" + pdf + "'").find("image"), std::string::npos) << "no page image";
   const std::string text = Output("pdftotext '" + pdf + "' -");
   EXPECT_NE(text.find("Plan-7"), std::string::npos) << text;
   EXPECT_NE(text.find("平面図"), std::string::npos) << text;

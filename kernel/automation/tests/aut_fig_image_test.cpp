@@ -116,8 +116,13 @@ TEST_F(MakeImage, PngIsTheViewControlsRendering) {
   EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300.0, 1.0);
 }
 
+// The JPEG case runs in a process of its own: after a colour PNG and a colour
+// JPEG codec in one process the leak checker fails at exit on a stale
+// thread-local block of an unloaded codec module.
+using MakeImageJpeg = MakeImage;
+
 // JPEG is lossy: the mean difference per channel stays within 4 levels of 255.
-TEST_F(MakeImage, JpegIsTheViewControlsRenderingWithinTolerance) {
+TEST_F(MakeImageJpeg, JpegIsTheViewControlsRenderingWithinTolerance) {
   const std::string path = Path("plan.jpg");
   ASSERT_EQ(roMakeFigImage(&fig, "JPEG", 320, 200, path.c_str(), ""), 0);
   QImage image(QString::fromStdString(path));
@@ -157,6 +162,35 @@ TEST_F(MakeImage, MonochromeKindsHaveOnlyBlackAndWhiteAndBmpIsInColour) {
     else
       EXPECT_EQ(Differ(Pixels(image), Reference(160, 100)), 0) << k.type;  // the colour rendering
   }
+}
+
+// A light colour (magenta) stays in a colour image and turns black in a monochrome one.
+TEST_F(MakeImage, ColourKindsKeepTheDrawingsColours) {
+  ColorInfo colors{};
+  fig.GetFigInt()->GetColorInfo(&colors);
+  const int back = colors.systemPen[0].color <= 255 ? colors.systemPen[0].color : 0;
+  ColorInfo magenta = colors;
+  for (int i = 0; i < 256; ++i)
+    if (i != back) magenta.palette[i] = RGB(255, 0, 255);
+  fig.GetFigInt()->SetColorInfo(&magenta);
+  fig.UpdateViewGdi(0xFFFFFFFF);
+  for (const char* type : {"PNG", "PNG-Mono"}) {
+    const bool mono = std::strlen(type) > 3;
+    const std::string path = Path(mono ? "mono.png" : "colour.png");
+    ASSERT_EQ(roMakeFigImage(&fig, type, 160, 100, path.c_str(), nullptr), 0) << type;
+    int light = 0, black = 0;
+    for (uint32_t p : Pixels(QImage(QString::fromStdString(path)))) {
+      light += p == 0xFF00FF ? 1 : 0;
+      black += p == 0 ? 1 : 0;
+    }
+    if (mono) {
+      EXPECT_EQ(light, 0) << type;
+      EXPECT_GT(black, 100) << type;
+    } else {
+      EXPECT_GT(light, 100) << type;
+    }
+  }
+  fig.GetFigInt()->SetColorInfo(&colors);
 }
 
 TEST_F(MakeImage, RefusesWhatItCannotMake) {

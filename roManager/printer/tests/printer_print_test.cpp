@@ -7,11 +7,13 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CupsTestServer.h"
@@ -52,6 +54,12 @@ int Pages(const std::string& pdf) {
   const std::string info = RunTool("pdfinfo '" + pdf + "'");
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The images of a PDF as `pdfimages -list` lists them (after its two header lines).
+int Images(const std::string& pdf) {
+  const std::string list = RunTool("pdfimages -list '" + pdf + "'");
+  return int(std::count(list.begin(), list.end(), '\n')) - 2;
 }
 
 // "595.276 x 841.89" and the like.
@@ -375,6 +383,102 @@ TEST_F(PrinterQueueJobs, PrintingUnderTheProgressWindowReachesTheQueue) {
   EXPECT_EQ(info_.DoPrintUI(nullptr, nullptr, 0), 0);
 }
 
+TEST_F(PrinterQueueJobs, PagesAreVectorGraphicsWithBlackHairlinesAndTextAsText) {
+  if (!Tools() || !HasTool("pdfimages") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+  Drawing d;
+  d.fig.SetPathName("/work/\x95\xBD\x96\xCA\x90\x7D-7.vfd");  // 平面図-7.vfd in code page 932
+  info_.uDrawOption = CRoPrinterInfo::kTitle;
+  SetResolution(info_, 300);
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("vector.pdf"), nullptr, 0), 1);
+  EXPECT_EQ(Images(Pdf("vector.pdf")), 0) << RunTool("pdfimages -list '" + Pdf("vector.pdf") + "'");
+  const std::string text = RunTool("pdftotext '" + Pdf("vector.pdf") + "' -");
+  // pdftotext answers in UTF-8: 平面図-7.vfd.
+  EXPECT_NE(text.find("\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3-7.vfd"), std::string::npos)
+      << "the title line is text: " << text;
+  EXPECT_NE(RunTool("pdffonts '" + Pdf("vector.pdf") + "'").find("yes"), std::string::npos) << "its font is embedded";
+  // Rendered at 600 dpi the lines of one-pixel pens (horizontal and
+  // diagonal, above the title line) are black and one or two pixels thick:
+  // the device's thinnest line, not a grey pixel of a 300-dpi page image.
+  RunTool("pdftoppm -r 600 -aa no -aaVector no -gray -H 5000 -singlefile '" + Pdf("vector.pdf") + "' '" +
+          cups_.Folder() + "/hair'");
+  std::ifstream in(cups_.Folder() + "/hair.pgm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, maxv = 0;
+  in >> magic >> w >> h >> maxv;
+  in.get();
+  ASSERT_EQ(magic, "P5");
+  std::vector<unsigned char> px(size_t(w) * size_t(h));
+  in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+  int black = 0, grey = 0;
+  for (unsigned char v : px) {
+    black += v < 64;
+    grey += v >= 64 && v < 200;
+  }
+  EXPECT_GT(black, 10000) << "lines print black";
+  EXPECT_EQ(grey, 0);
+  // Down a column through the horizontal lines on the right: each is one
+  // or two pixels thick.
+  std::vector<int> runs;
+  int run = 0;
+  for (int y = 0; y < h; ++y) {
+    const bool dark = px[size_t(y) * size_t(w) + size_t(w * 4 / 5)] < 200;
+    if (dark) ++run;
+    if (!dark && run > 0) runs.push_back(std::exchange(run, 0));
+  }
+  EXPECT_EQ(runs.size(), 10u) << "the ten lines of the box";
+  for (int r : runs) EXPECT_LE(r, 2) << "hairlines stay thin";
+}
+
+TEST_F(PrinterQueueJobs, AWindowsViewZeroThatIsNotActiveStillPrints) {
+  Drawing d;
+  CRoViewCtrl* vc = d.fig.GetViewCtrl();
+  // The drawing's window holds view 0; the active number names no view.
+  ASSERT_GE(vc->Add(nullptr, 5), 0);
+  ASSERT_EQ(vc->SetActive(5), 1);
+  ASSERT_EQ(vc->Remove(vc->GetView(5)), 1);
+  ASSERT_EQ(vc->GetView(vc->GetActive()), nullptr);
+  CRoView* window = vc->GetView(0);
+  ASSERT_NE(window, nullptr);
+  CancelAfter never(1 << 30);
+  ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1) << CRoPrinterInfo::GetPrintFailure().GetString();
+  EXPECT_TRUE(CRoPrinterInfo::GetPrintFailure().IsEmpty());
+  const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
+  ASSERT_GE(out.size(), 5u) << "the job reached the queue";
+  EXPECT_EQ(vc->GetCount(), 1) << "the print's own view is gone";
+  EXPECT_EQ(vc->GetView(0), window);
+}
+
+TEST_F(PrinterQueueJobs, AFailedPrintSaysWhyAndACancelSaysNothing) {
+  Drawing d;
+  struct Case {
+    const char* what;
+    std::string command;  // run against the test's spooler first
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a queue that refuses jobs", "/usr/sbin/cupsreject q", "プリンタが印刷ジョブを受け付けませんでした。"},
+      {"a queue that is gone", "/usr/sbin/lpadmin -x q", "プリンタが見つかりません。"},
+  };
+  for (const Case& c : cases) {
+    RunTool(c.command);
+    CancelAfter never(1 << 30);
+    EXPECT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 0) << c.what;
+    const std::string reason = CRoPrinterInfo::GetPrintFailure().GetString();
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << c.what << ": " << reason;
+    ASSERT_FALSE(never.logs.empty()) << c.what;
+    EXPECT_EQ(never.logs.back(), "2:" + reason + "\n") << c.what;
+  }
+  CRoPrinterInfo none;
+  EXPECT_EQ(none.DoPrint(&d.fig, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(std::string(CRoPrinterInfo::GetPrintFailure().GetString()), "プリンタが設定されていません。");
+  // A cancel is the user's choice, not a failure.
+  std::string why;
+  ASSERT_TRUE(cups_.AddQueue("q", &why)) << why;
+  CancelAfter now(0);
+  EXPECT_EQ(info_.DoPrint(&d.fig, nullptr, &now, 0), 0);
+  EXPECT_TRUE(CRoPrinterInfo::GetPrintFailure().IsEmpty()) << CRoPrinterInfo::GetPrintFailure().GetString();
+}
+
 TEST_F(PrinterQueueJobs, PdfPagesFollowPaperAndOrientation) {
   if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
   Drawing d;
@@ -486,12 +590,26 @@ TEST_F(PrinterQueuePages, BandedPagesEqualDirectOnes) {
   ASSERT_GT(direct.width, 0);
   EXPECT_GT(direct.Dark(0, direct.width), 0);
   ASSERT_EQ(direct.rgb.size(), banded.rgb.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < direct.rgb.size(); i += 3) differ += std::memcmp(&direct.rgb[i], &banded.rgb[i], 3) != 0;
-  // The pages go into the PDF as compressed images: a few pixels may differ after rendering.
-  EXPECT_LT(differ, direct.rgb.size() / 3 / 200) << "of " << direct.rgb.size() / 3 << " pixels; dark direct " << direct.Dark(0, direct.width)
-                        << ", banded " << banded.Dark(0, banded.width);
-  EXPECT_NEAR(banded.Dark(0, banded.width), direct.Dark(0, direct.width), direct.Dark(0, direct.width) / 100);
+  EXPECT_EQ(Images(Pdf("direct.pdf")), 0) << "drawn directly the page is vector graphics";
+  EXPECT_EQ(Images(Pdf("banded.pdf")), 4) << "the bands are pictures";
+  // Ink of either page has ink of the other at most one pixel away.
+  auto dark = [](const Raster& r, int x, int y) {
+    if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
+    const uint8_t* p = &r.rgb[(size_t(y) * r.width + x) * 3];
+    return p[0] < 235 || p[1] < 235 || p[2] < 235;
+  };
+  auto near = [&](const Raster& r, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dark(r, x + dx, y + dy)) return true;
+    return false;
+  };
+  int stray = 0;
+  for (int y = 0; y < direct.height; ++y)
+    for (int x = 0; x < direct.width; ++x)
+      stray += (dark(direct, x, y) && !near(banded, x, y)) + (dark(banded, x, y) && !near(direct, x, y));
+  EXPECT_EQ(stray, 0) << "dark direct " << direct.Dark(0, direct.width) << ", banded " << banded.Dark(0, banded.width);
+  EXPECT_NEAR(banded.Dark(0, banded.width), direct.Dark(0, direct.width), direct.Dark(0, direct.width) / 10);
 }
 
 TEST_F(PrinterQueuePages, CancelEndsTheJob) {

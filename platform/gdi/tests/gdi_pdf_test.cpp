@@ -1,0 +1,137 @@
+// Tests platform/gdi/gdipdf.cpp and gdipainter.cpp: PDF pages painted through
+// DCs as vector graphics, looked at with the poppler tools.
+#include <QtGui/QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "gdi/winfont.h"
+#include "gdi/winpdf.h"
+#include "gdi_test_util.h"
+
+namespace gdi_pdf_test {
+
+std::string Tool(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(("timeout 30 " + command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool HasTool(const char* name) {
+  return Tool(std::string("sh -c 'command -v ") + name + "'").find(name) != std::string::npos;
+}
+
+// Fonts come from Qt's font database, which needs a GUI application.
+void GuiApp() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "gdi_pdf_test";
+  static char* argv[] = {name, nullptr};
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  new QGuiApplication(argc, argv);
+}
+
+class GdiPdf : public brask_test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    GuiApp();
+    if (!HasTool("pdftotext") || !HasTool("pdfimages") || !HasTool("pdfinfo")) {
+      const char* ci = std::getenv("CI");
+      if (ci && std::string(ci) == "true") FAIL() << "poppler-utils are not installed";
+      GTEST_SKIP() << "poppler-utils are not installed";
+    }
+  }
+};
+
+// A hairline, a thick red line, a TrueType text in Japanese and a small bitmap.
+void DrawPage(HDC dc) {
+  HPEN hair = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(dc, hair);
+  MoveToEx(dc, 20, 20, nullptr);
+  LineTo(dc, 500, 20);
+  SelectObject(dc, old);
+  DeleteObject(hair);
+  LOGBRUSH lb{BS_SOLID, RGB(255, 0, 0), 0};
+  HPEN thick = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 12, &lb, 0, nullptr);
+  old = SelectObject(dc, thick);
+  MoveToEx(dc, 20, 100, nullptr);
+  LineTo(dc, 500, 100);
+  SelectObject(dc, old);
+  DeleteObject(thick);
+  LOGFONTA lf{};
+  lf.lfHeight = -40;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  std::strcpy(lf.lfFaceName, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e");  // ＭＳ ゴシック
+  HFONT font = CreateFontIndirectA(&lf);
+  ASSERT_NE(font, nullptr);
+  old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  const char text[] = "\x95\xBD\x96\xCA\x90\x7D Plan";  // 平面図 Plan
+  TextOutA(dc, 20, 200, text, int(sizeof text - 1));
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+TEST_F(GdiPdf, PagesAreVectorWithTextAsTextAndTheirOwnSizes) {
+  const std::string pdf = Path("doc.pdf");
+  brask::PdfDocumentInfo info;
+  info.title = "plan.vfd";
+  info.creator = "test";
+  HANDLE doc = brask::PdfOpen(pdf.c_str(), info);
+  ASSERT_NE(doc, nullptr);
+  HDC page = brask::PdfStartPage(doc, 595, 842, 300);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(GetDeviceCaps(page, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(page, HORZRES), 2479);
+  EXPECT_EQ(brask::PdfStartPage(doc, 100, 100, 300), nullptr) << "one page at a time";
+  DrawPage(page);
+  EXPECT_TRUE(brask::PdfEndPage(doc, page));
+  page = brask::PdfStartPage(doc, 842, 595, 150);  // a landscape second page
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(brask::PdfEndPage(doc, page));
+  ASSERT_TRUE(brask::PdfClose(doc));
+  EXPECT_FALSE(brask::PdfClose(doc)) << "closed once";
+
+  const std::string meta = Tool("pdfinfo '" + pdf + "'");
+  EXPECT_TRUE(std::regex_search(meta, std::regex("Pages: +2\n"))) << meta;
+  EXPECT_TRUE(std::regex_search(meta, std::regex("Title: +plan\\.vfd\n"))) << meta;
+  EXPECT_NE(Tool("pdfinfo -f 2 -l 2 '" + pdf + "'").find("842 x 595"), std::string::npos);
+  const std::string images = Tool("pdfimages -list '" + pdf + "'");
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << "no images: " << images;
+  // pdftotext answers in UTF-8.
+  const std::string text = Tool("pdftotext -f 1 -l 1 '" + pdf + "' -");
+  EXPECT_NE(text.find("\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3 Plan"), std::string::npos) << text;
+  // The text sits where it was drawn: its box starts 20 px (4.8 pt) from the left.
+  const std::string box = Tool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+  const size_t word = box.find("<word xMin=\"");
+  ASSERT_NE(word, std::string::npos) << box;
+  EXPECT_NEAR(std::atof(box.c_str() + word + 12), 20 * 72.0 / 300, 1.0) << box;
+}
+
+TEST_F(GdiPdf, AnUnwritablePathOrBadPageGivesNoDocument) {
+  brask::PdfDocumentInfo info;
+  EXPECT_EQ(brask::PdfOpen("/proc/no/such.pdf", info), nullptr);
+  EXPECT_EQ(brask::PdfOpen("", info), nullptr);
+  EXPECT_EQ(brask::PdfStartPage(nullptr, 100, 100, 72), nullptr);
+  HANDLE doc = brask::PdfOpen(Path("bad.pdf").c_str(), info);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(brask::PdfStartPage(doc, 0, 100, 72), nullptr);
+  EXPECT_EQ(brask::PdfStartPage(doc, 100, 100, 0), nullptr);
+  EXPECT_TRUE(brask::PdfClose(doc));
+}
+
+}  // namespace gdi_pdf_test
