@@ -25,7 +25,13 @@
 #include "view/CadFigBase.h"
 #include "view/CadGridInfo.h"
 #include "output/CadPrinter.h"
+#include "view/CadMesAngle.h"
+#include "view/CadMesArea.h"
+#include "view/CadMesDist.h"
+#include "view/CadMesElem.h"
 #include "view/CadMesLength.h"
+#include "view/CmdDrawElemTip.h"
+#include "view/CmdSblArgInfo.h"
 #include "view/CadViewCommands.h"
 #include "view/QoCmdInsExpandDtb.h"
 #include "command/RoCommand.h"
@@ -84,12 +90,6 @@ TANDLE_NAMED_CLASS(CCadDrawViewArrangeRight)
 TANDLE_NAMED_CLASS(CCadDrawViewArrangeTop)
 TANDLE_NAMED_CLASS(CCadDrawViewArrangeBottom)
 TANDLE_NAMED_CLASS(CCadDrawViewIconRestore)
-TANDLE_NAMED_CLASS(CCadMesElem)
-TANDLE_NAMED_CLASS(CCadMesDist)
-TANDLE_NAMED_CLASS(CCadMesAngle)
-TANDLE_NAMED_CLASS(CCadMesArea)
-TANDLE_NAMED_CLASS(CCmdDrawElemTip)
-TANDLE_NAMED_CLASS(CCmdSblArgInfo)
 #undef TANDLE_NAMED_CLASS
 
 constexpr DWORD kVer = 0x10000;
@@ -174,12 +174,12 @@ const std::vector<CommandRow>& Commands() {
       {N(CCadDrawViewArrangeTop), G(170), 3, 0x102, 22005, 0, 0, kVer, nullptr, kHelp},
       {N(CCadDrawViewArrangeBottom), G(170), 3, 0x102, 22006, 0, 0, kVer, nullptr, kHelp},
       {N(CCadDrawViewIconRestore), G(170), 3, 0x102, 22007, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadMesElem), G(300), 2, 0x7, 20600, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMesDist), G(300), 2, 0x7, 20601, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMesAngle), G(300), 2, 0x7, 20602, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesElem), G(300), 2, 0x7, 20600, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesDist), G(300), 2, 0x7, 20601, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesAngle), G(300), 2, 0x7, 20602, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadMesLength), G(300), 2, 0x7, 20603, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
       {R(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
@@ -189,7 +189,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
       {R(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, &CQoCmdInsExpandDtb::OnUpdateUIStatic, kHelp},
-      {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
