@@ -93,7 +93,11 @@ int CCmdDrawElemTip::OnCadEvent(CadEvent event, long lValue) {
       break;
     case eventChangedFigure: Redraw(); break;
     case eventCloseFigure: KeepActiveStyle(); break;
-    case eventPreChangeFigure: MoveCurLayerStyle(FigOfEvent(lValue)); break;
+    case eventPreChangeFigure:
+      MoveCurLayerStyle(FigOfEvent(lValue));
+      // The drawing left keeps no marks.
+      Redraw();
+      break;
     default: break;
   }
   return 1;
