@@ -2,7 +2,9 @@
 
 #include "command/RoNavi.h"
 #include "property/RoProperties.h"
+#include "settings/RoUserProperty.h"
 #include "view/CadCommandEvents.h"
+#include "view/RoRubber.h"
 
 IMPLEMENT_DYNAMIC(CCadViewCommand, CCadCommand)
 
@@ -24,4 +26,22 @@ void CCadViewCommand::PropertyServerEvent(ServerEvent event, int nServerID) {
 
 void CCadViewCommand::CommonPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
   roPassPropertyEvent(GetProperties(), event, pEvent);
+}
+
+void CCadViewCommand::AskFirstCorner(LPCSTR lpszPrompt) {
+  Reset();
+  if (roGetUserProperty()->IsRect1Cross()) {
+    const StLine none{{0, 0}, 0};
+    GetRubber()->SetStLine(GetCadFig(), &none, 1, 1, 4, 0.0);
+  }
+  SetOperation(0x601, 0, 0);
+  SetStatusString(lpszPrompt);
+}
+
+void CCadViewCommand::AskSecondCorner(const DPoint& first, LPCSTR lpszPrompt) {
+  SetOperation(0x651, 0, 0);
+  SetStatusString(lpszPrompt);
+  CRoRubber* rubber = GetRubber();
+  rubber->SetRect(GetCadFig(), &first, 0.0, 0.0, 0.0, 0);
+  rubber->SetDtbNo(-1);
 }

@@ -20,4 +20,9 @@ class CCadViewCommand : public CCadCommand {
   void PropertyServerEvent(ServerEvent event, int nServerID);
   // Check clicks, owner drawing and the start of an input, handled by the collection.
   void CommonPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent);
+  // The two corners of a rectangle: the first with the cross-hair when the
+  // user settings ask for it, the second with the rectangle rubber band from
+  // the first; each shows its prompt.
+  void AskFirstCorner(LPCSTR lpszPrompt);
+  void AskSecondCorner(const DPoint& first, LPCSTR lpszPrompt);
 };
