@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "SampleDrawing.h"
 #include "ServerTestKit.h"
 #include "command/RoApp.h"
 #include "figure/RoFig.h"
@@ -282,16 +281,8 @@ TEST_F(LayerStatusTest, ApplyOnLoadGivesAnOpenedDrawingTheSlotSavedLast) {
 
 // The sample drawing's own layers go through a slot and back.
 TEST_F(LayerStatusTest, TheSampleDrawingsLayersRoundTrip) {
-  // The program's default drawing, or its source when the program is not built.
-  const char* bin = std::getenv("BRASK_BIN_DIR");
-  const char* src = std::getenv("BRASK_SOURCE_DIR");
-  std::string sample = bin != nullptr ? std::string(bin) + "/sample.zpw" : std::string();
-  if ((sample.empty() || !std::filesystem::exists(sample)) && src != nullptr)
-    sample = std::string(src) + "/program/res/sample.zpw";
-  if (sample.empty() || !std::filesystem::exists(sample)) {
-    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") FAIL() << "no sample drawing";
-    GTEST_SKIP() << "the sample drawing is not built";
-  }
+  const std::string sample = brask_test::SampleDrawingPath();
+  ASSERT_FALSE(sample.empty()) << "no sample drawing: BRASK_BIN_DIR and BRASK_SOURCE_DIR are not set";
   ASSERT_NE(fig_->Load(sample.c_str(), 0, 1), 0);
   CRoLayerCtrl* lc = fig_->GetLayerCtrl();
   ASSERT_GE(lc->GetCount(), 2);

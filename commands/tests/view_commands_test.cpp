@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "SampleDrawing.h"
 #include "ServerTestKit.h"
 #include "command/RoInputCoord.h"
 #include "database/RoElemMask.h"
@@ -788,15 +787,8 @@ TEST_F(ViewRectTest, MoveBringsTheBasePointToTheTarget) {
 // On the sample drawing: zooming out into a rectangle and then in on the area
 // shown before gives that area back.
 TEST_F(ViewRectTest, OnTheSampleZoomOutThenInOnTheOldAreaReturnsToIt) {
-  const char* bin = std::getenv("BRASK_BIN_DIR");
-  const char* src = std::getenv("BRASK_SOURCE_DIR");
-  std::string sample = bin != nullptr ? std::string(bin) + "/sample.zpw" : std::string();
-  if ((sample.empty() || !std::filesystem::exists(sample)) && src != nullptr)
-    sample = std::string(src) + "/program/res/sample.zpw";
-  if (sample.empty() || !std::filesystem::exists(sample)) {
-    if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true") FAIL() << "no sample drawing";
-    GTEST_SKIP() << "the sample drawing is not built";
-  }
+  const std::string sample = brask_test::SampleDrawingPath();
+  ASSERT_FALSE(sample.empty()) << "no sample drawing: BRASK_BIN_DIR and BRASK_SOURCE_DIR are not set";
   ASSERT_NE(fig_->Load(sample.c_str(), 0, 1), 0);
   Run("CCadKeyDrawFit");
   const DRect before = Area();

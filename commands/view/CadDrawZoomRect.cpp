@@ -6,7 +6,6 @@
 
 #include "base/roCalBase.h"
 #include "command/RoInputCoord.h"
-#include "command/RoNavi.h"
 #include "figure/RoFig.h"
 #include "view/CadViewCommands.h"
 #include "view/RoRubber.h"
@@ -86,17 +85,7 @@ int CCadDrawTwoPoints::OnCadEvent(CadEvent event, long lValue) {
       DoExit();
       break;
     }
-    case eventOperationBack:
-      GetNavi()->Reset();
-      StepBack();
-      break;
-    case eventOperationRestart:
-    case eventChangedLayer:
-      GetNavi()->Reset();
-      InitOperation(0);
-      break;
-    case eventChangedFigure: InitOperation(0); break;
-    default: CommonCadEvent(event, lValue); break;
+    default: StepCadEvent(event, lValue); break;
   }
   return 1;
 }

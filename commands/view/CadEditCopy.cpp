@@ -14,7 +14,6 @@
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoInputCoord.h"
-#include "command/RoNavi.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -464,20 +463,7 @@ int CCadEditCopy::OnCadEvent(CadEvent event, long lValue) {
       }
       break;
     }
-    case eventOperationRestart:
-      GetNavi()->Reset();
-      InitOperation(0);
-      break;
-    case eventChangedFigure: InitOperation(0); break;
-    case eventOperationBack:
-      GetNavi()->Reset();
-      StepBack();
-      break;
-    case eventChangedLayer:
-      GetNavi()->Reset();
-      InitOperation(0);
-      break;
-    default: CommonCadEvent(event, lValue); break;
+    default: StepCadEvent(event, lValue); break;
   }
   return 1;
 }

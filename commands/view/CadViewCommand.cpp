@@ -20,6 +20,22 @@ bool CCadViewCommand::CommonCadEvent(CadEvent event, long lValue) {
   }
 }
 
+bool CCadViewCommand::StepCadEvent(CadEvent event, long lValue) {
+  switch (event) {
+    case eventOperationBack:
+      GetNavi()->Reset();
+      StepBack();
+      return true;
+    case eventOperationRestart:
+    case eventChangedLayer:
+      GetNavi()->Reset();
+      InitOperation(0);
+      return true;
+    case eventChangedFigure: InitOperation(0); return true;
+    default: return CommonCadEvent(event, lValue);
+  }
+}
+
 void CCadViewCommand::PropertyServerEvent(ServerEvent event, int nServerID) {
   roPropertyServerExit(this, event, nServerID, 0);
 }
