@@ -6,6 +6,8 @@
 
 #include "TandleTable.h"
 #include "base/RoLocalResource.h"
+#include "command/RoCommandManager.h"
+#include "view/CadDrawLayerStatus.h"
 #include "win/winmodule.h"
 #include "win/winversion.h"
 
@@ -24,9 +26,14 @@ __attribute__((constructor)) void TandleAttach() {
     std::abort();
   }
   roTandleAddRegistrations();
+  // A drawing opened may take the layer states saved last.
+  roAddLoadDocumentHook(&roLayerStatusOnLoadDocument);
 }
 
-__attribute__((destructor)) void TandleDetach() { AfxTermExtensionModule(TandleDLL); }
+__attribute__((destructor)) void TandleDetach() {
+  roRemoveLoadDocumentHook(&roLayerStatusOnLoadDocument);
+  AfxTermExtensionModule(TandleDLL);
+}
 
 }  // namespace
 

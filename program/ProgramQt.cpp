@@ -402,6 +402,8 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
     return view != nullptr && std::find(windows.begin(), windows.end(), view->m_hWnd) != windows.end();
   };
   m_pWindow->setUpdatesEnabled(false);
+  // Tabs show one window at a time: the windows leave them to stand side by side.
+  m_pSystem->SetMdiTabbed(m_hWnd, false);
   for (auto& child : m_children) {
     CView* view = child->GetActiveView();
     if (view != nullptr && view->m_hWnd == windows.front()) ActivateChild(child.get());

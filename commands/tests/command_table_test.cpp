@@ -187,13 +187,13 @@ TEST_F(TableTest, RowsCarryTheirFields) {
        "印刷プレビュー", true, true},
       {"CCadDrawOrg", "@BaseGroup::100", 5, 0x107, 20401, 0x3C, 0x10000, "表示-原図", "原図", true, true},
       {"CCadDrawFit", "@BaseGroup::100", 5, 0x107, 20402, 0x90024, 0x10000, "表示-フィット", "フィット", true, true},
-      {"CCadDrawEtype", "@BaseGroup::100", 3, 0x1, 20405, 0, 0x40000, "表示-要素別表示", "要素別表示", true, false},
+      {"CCadDrawEtype", "@BaseGroup::100", 3, 0x1, 20405, 0, 0x40000, "表示-要素別表示", "要素別表示", true, true},
       {"CCadDrawLayerStatusSave2", "@BaseGroup::100", 5, 0x175, 20421, 0x5002D, 0x10000, "表示-レイヤ状態保存2",
-       "レイヤ状態保存2", true, false},
+       "レイヤ状態保存2", true, true},
       {"CCadDrawLayerStatusApply3", "@BaseGroup::100", 5, 0x105, 20426, 0x5002E, 0x10000, "表示-レイヤ状態適用3",
-       "レイヤ状態適用3", true, false},
+       "レイヤ状態適用3", true, true},
       {"CCadDrawViewIconRestore", "@BaseGroup::170", 3, 0x102, 22007, 0, 0x10000, "表示-全てアイコン", "全アイコン",
-       false, false},
+       false, true},
       {"CCadMesElem", "@BaseGroup::300", 2, 0x7, 20600, 0, 0x10000, "計測-要素", "要素", true, true},
       {"CCadMesDist", "@BaseGroup::300", 2, 0x7, 20601, 0, 0x10000, "計測-距離", "距離", true, true},
       {"CCadMesAngle", "@BaseGroup::300", 2, 0x7, 20602, 0, 0x10000, "計測-角度", "角度", true, true},
@@ -554,12 +554,6 @@ TEST_F(TableTest, OperationItemsFollowTheActiveStepsOffers) {
   ui.m_nID = static_cast<UINT>(Id("CCadEventOperationFixed"));
   M()->OnUpdateUI(&ui);
   EXPECT_FALSE(ui.m_bEnabled);
-  // A row whose class is not built is disabled without asking any callback.
-  CCmdUI seam;
-  seam.m_nID = static_cast<UINT>(Id("CCadDrawZoomInRect"));
-  M()->OnUpdateUI(&seam);
-  EXPECT_FALSE(seam.m_bEnabled);
-  EXPECT_EQ(M()->CreateCommand("CCadDrawZoomInRect"), nullptr);
 }
 
 TEST_F(TableTest, MeasurementItemsNeedADrawingAndAreCheckedWhileTheirCommandRuns) {

@@ -39,6 +39,54 @@ void PickSwatch(CBCGPEditListBox* list, int row, QColor answer) {
 }
 std::string U(const CString& s) { return brask::Cp932ToUtf8(static_cast<LPCSTR>(s)); }
 
+// The text of the colour a drop-down cell opens on; the drop-down is closed again.
+std::string CellColour(CRoListCtrlEx* list, int row, int col) {
+  auto* combo = qobject_cast<QComboBox*>(ClickCell(list, row, col));
+  EXPECT_NE(combo, nullptr) << row;
+  if (combo == nullptr) return {};
+  const std::string text = combo->currentText().toStdString();
+  QTest::keyClick(combo, Qt::Key_Escape);
+  Settle();
+  return text;
+}
+
+// A fresh profile: the pages show the default pens, widths and system colours.
+class SystemUserFreshColourPagesTest : public SystemUserDialogTest {};
+
+TEST_F(SystemUserFreshColourPagesTest, ThePagesShowTheDefaultColours) {
+  const int result = Run([](QDialog* d) {
+    Choose(d, "ペン表示色");
+    CRoListCtrlEx* pens = PageList(d, Pen::IDD, Pen::idList);
+    ASSERT_NE(pens, nullptr);
+    const char* widths[8] = {"0.13", "0.18", "0.25", "0.35", "0.50", "0.70", "1.00", "1.40"};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(U(pens->GetItemText(i, 1)), widths[i % 8]) << "pen " << i + 1;
+    const struct {
+      int row;
+      const char* colour;
+    } penColours[] = {{0, "R:000 G:000 B:255"}, {3, "R:255 G:000 B:000"}, {7, "R:192 G:192 B:192"},
+                      {15, "R:255 G:255 B:255"}};
+    for (const auto& p : penColours) EXPECT_EQ(CellColour(pens, p.row, 2), p.colour) << "pen " << p.row + 1;
+
+    Choose(d, "システム色");
+    CRoListCtrlEx* draw = PageList(d, Sys::IDD, Sys::idDrawList);
+    CRoListCtrlEx* input = PageList(d, Sys::IDD, Sys::idInputList);
+    ASSERT_NE(draw, nullptr);
+    ASSERT_NE(input, nullptr);
+    // Rows: background, frame, origin, grid, grid boundary, inactive layer;
+    // navigation, navigation target, recognition, rubber band, temporary, input point.
+    const char* drawn[6] = {"R:000 G:000 B:000", "R:128 G:128 B:128", "R:255 G:000 B:000",
+                            "R:096 G:096 B:096", "R:128 G:128 B:000", "R:096 G:096 B:096"};
+    const char* input6[6] = {"R:255 G:255 B:000", "R:255 G:000 B:255", "R:255 G:128 B:000",
+                             "R:255 G:255 B:255", "R:000 G:255 B:255", "R:000 G:255 B:000"};
+    for (int r = 0; r < 6; ++r) {
+      EXPECT_EQ(CellColour(draw, r, 1), drawn[r]) << U(draw->GetItemText(r, 0));
+      EXPECT_EQ(CellColour(input, r, 1), input6[r]) << U(input->GetItemText(r, 0));
+    }
+    PressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
 class SystemUserColorPagesTest : public SystemUserDialogTest {
  protected:
   void SetUp() override {

@@ -90,8 +90,12 @@ CRoGdi::CRoGdi() {
   Init();
 }
 
+COLORREF CRoGdi::GetDefaultColor(int number) {
+  return number >= 0 && number < 16 ? RoGdi_detail::kDefaultPalette[number] : 0;
+}
+
 void CRoGdi::Init() {
-  for (int i = 0; i < 256; ++i) m_aPalette[i] = i < 16 ? RoGdi_detail::kDefaultPalette[i] : 0;
+  for (int i = 0; i < 256; ++i) m_aPalette[i] = GetDefaultColor(i);
   for (int i = 0; i < 256; ++i) {
     if (i < 7) {
       m_aStyle[i] = RoGdi_detail::BuiltInStyle(i);

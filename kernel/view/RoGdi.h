@@ -42,6 +42,8 @@ class CRoGdi : public CObject, public CRoGdiTables {
   int GetStyle(int slot, _DGSTYLE* style) const;
   _DGSTYLE* GetStyle(int slot);
   static DWORD ReverseColor(DWORD rgb);
+  // The palette entry a new device starts with (0 beyond entry 15).
+  static COLORREF GetDefaultColor(int number);
 
   // Mode and selection.
   int SetModal(int colour, int style, int width);

@@ -13,16 +13,59 @@
 #include "afx/afxfile.h"
 #include "base/RoPathString.h"
 #include "printer/RoPrinterInfo.h"
+#include "view/RoGdi.h"
 #include "win/winmodule.h"
 
 namespace {
 
 // A block stored whole: read only when the stored size is the block's.
 template <class T>
-void ReadBlock(const CRoValueStore& s, const char* key, T& block) {
+bool ReadBlock(const CRoValueStore& s, const char* key, T& block) {
   T copy;
   DWORD got = 0;
-  if (s.Read(key, &copy, sizeof copy, &got) && got == sizeof copy) std::memcpy(&block, &copy, sizeof block);
+  if (!s.Read(key, &copy, sizeof copy, &got) || got != sizeof copy) return false;
+  std::memcpy(&block, &copy, sizeof block);
+  return true;
+}
+
+// The colour block of a fresh profile. Pens 1-15 show the device's default
+// palette entries 1-15 and pen 16 entry 7; entry 8 (0x202020) would vanish on
+// the black background and is light grey instead. System colours that those
+// entries lack follow them in the palette.
+ColorInfo DefaultColorInfo() {
+  ColorInfo c;
+  std::memset(&c, 0, sizeof c);
+  for (int i = 0; i < 16; ++i) c.palette[i] = CRoGdi::GetDefaultColor(i);
+  c.palette[8] = RGB(192, 192, 192);
+  int used = 16;
+  auto entry = [&c, &used](COLORREF colour) {
+    int i = 0;
+    while (i < used && c.palette[i] != colour) ++i;
+    if (i == used) c.palette[used++] = colour;
+    return static_cast<uint16_t>(i);
+  };
+  constexpr float kWidths[8] = {0.13f, 0.18f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f};
+  for (int i = 0; i < 16; ++i) {
+    c.pen[i].color = static_cast<uint16_t>(i < 15 ? i + 1 : 7);
+    c.pen[i].width = kWidths[i % 8];
+  }
+  // By system pen number: background, rubber band and drag, recognition,
+  // temporary display, frame, grid, input point, navigation, origin, grid
+  // boundary, inactive layer, navigation target; the others have no colour.
+  const COLORREF system[12] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 128, 0), RGB(0, 255, 255),
+                               RGB(128, 128, 128), RGB(96, 96, 96),    RGB(0, 255, 0),   RGB(255, 255, 0),
+                               RGB(255, 0, 0),     RGB(128, 128, 0),   RGB(96, 96, 96),  RGB(255, 0, 255)};
+  for (int i = 0; i < 16; ++i) {
+    c.systemPen[i].color = i < 12 ? entry(system[i]) : 0xFFFF;
+    c.systemPen[i].width = i == 4 ? 3.0f : 1.0f;
+  }
+  return c;
+}
+
+template <class T>
+bool AllZero(const T& block) {
+  const auto* p = reinterpret_cast<const unsigned char*>(&block);
+  return std::all_of(p, p + sizeof block, [](unsigned char b) { return b == 0; });
 }
 
 void ReadList(const CRoValueStore& s, const char* key, std::vector<CString>& list) {
@@ -89,7 +132,7 @@ CRoUserProperty::CRoUserProperty() {
   m_disp.zoomAve = 1.3f;
   m_disp.moveAve = 0.25f;
   m_disp.fitMargin = 0.05f;
-  m_disp.flags = 0x8 | 0x200;  // frames, user colours
+  m_disp.flags = 0x4 | 0x8 | 0x200;  // background colour reversed, frames, user colours
   m_preview.columns = 4;
   m_preview.rows = 3;
   m_dlg.figure = 3;
@@ -116,6 +159,7 @@ CRoUserProperty::CRoUserProperty() {
   m_iface.folderHistory = 10;
   m_iface.saveEnd = 1;
   m_option = RO_OPT_CUR_LAYER;
+  m_colorInfo = DefaultColorInfo();
 }
 
 
@@ -131,7 +175,10 @@ int CRoUserProperty::Read(const CRoValueStore& s) {
   ReadBlock(s, "SerchParam", copy.m_serch);
   ReadBlock(s, "SerchParam2", copy.m_serch2);
   ReadBlock(s, "CmdPropParam", copy.m_cmdProp);
-  ReadBlock(s, "ColorInfo", copy.m_colorInfo);
+  // The colour block is the user's as a whole; one of nothing but zeros (what
+  // a start without colour defaults wrote) leaves the colours as they are.
+  ColorInfo colors;
+  if (ReadBlock(s, "ColorInfo", colors) && !AllZero(colors)) copy.m_colorInfo = colors;
   ReadBlock(s, "UserColor", copy.m_userColor);
   ReadBlock(s, "InfoBoxStyle", copy.m_infoBox);
   ReadBlock(s, "CusorParam", copy.m_cursor);

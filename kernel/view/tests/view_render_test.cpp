@@ -162,6 +162,41 @@ TEST_F(RenderTest, RecordColoursAndPenColours) {
   EXPECT_EQ(Px(100, 100), kGreen);
 }
 
+// On a black screen a pen or record colour that is the background's is drawn
+// in the opposite colour; on white paper black stays black.
+TEST_F(RenderTest, TheBackgroundsColourIsDrawnReversedOnScreenAndAsItIsOnPaper) {
+  ColorInfo colours;
+  fig->GetFigInt()->GetColorInfo(&colours);
+  colours.systemPen[0].color = 1;  // black background
+  colours.pen[5].color = 1;
+  fig->GetFigInt()->SetColorInfo(&colours);
+  struct Case {
+    const char* what;
+    int pen, colourNo;
+  };
+  const Case cases[] = {{"by pen", 5, 0}, {"by colour number", 3, 2}};
+  for (const Case& c : cases) {
+    const DtbRecLine rec{Attr(c.pen, c.colourNo), DtLine{{20, 50}, {180, 50}}};
+    view->DrawBack(1);
+    ASSERT_EQ(ctrl->Draw(&rec, -1, -1, 1, nullptr), 1) << c.what;
+    EXPECT_EQ(Px(100, 50), kWhite) << c.what << ": screen";
+    EXPECT_EQ(Px(100, 60), kBlack) << c.what << ": the background around it";
+
+    ctrl->DrawSetMode(CRoViewCtrl::MODE_PRINT);
+    Clear();
+    ASSERT_EQ(ctrl->Draw(&rec, -1, -1, 1, nullptr), 1) << c.what;
+    EXPECT_EQ(Px(100, 50), kBlack) << c.what << ": paper";
+    ctrl->DrawSetMode(0);
+  }
+  // Switched off, the line is lost in the background.
+  CRoViewCtrl::SetDispBkReverse(0);
+  view->DrawBack(1);
+  const DtbRecLine rec{Attr(5, 0), DtLine{{20, 50}, {180, 50}}};
+  ctrl->Draw(&rec, -1, -1, 1, nullptr);
+  EXPECT_EQ(Px(100, 50), kBlack);
+  CRoViewCtrl::SetDispBkReverse(1);
+}
+
 TEST_F(RenderTest, PenWidthsFromThePenTable) {
   const DtbRecLine rec{Attr(1, 0), DtLine{{20, 100}, {180, 100}}};
   ASSERT_EQ(ctrl->Draw(&rec, -1, -1, -1, nullptr), 1);

@@ -12,6 +12,7 @@
 #include "settings/RoProfile.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "view/RoGdi.h"
 
 namespace {
 
@@ -461,6 +462,130 @@ TEST(UserPropertyDspPenWidth, TheViewsTakeTheTableAndTheSettingsKeepIt) {
   DspPenWidth back[UP::kDspPenWidthCount];
   p.GetDspPenWidthTbl(back);
   EXPECT_EQ(std::memcmp(back, table, sizeof table), 0);
+}
+
+// ---- Colours of a fresh profile
+
+ColorInfo Colours(const UP& p) {
+  ColorInfo c;
+  p.GetColorInfo(&c);
+  return c;
+}
+COLORREF PenColour(const ColorInfo& c, int pen) { return c.palette[c.pen[pen - 1].color]; }
+COLORREF SystemColour(const ColorInfo& c, int n) { return c.palette[c.systemPen[n].color]; }
+
+// What a fresh profile shows: pens 1-16 and the named system pens, all
+// visible against the black background.
+void ExpectDefaultColours(const ColorInfo& c) {
+  const COLORREF pens[16] = {RGB(0, 0, 255),     RGB(0, 255, 0),   RGB(0, 255, 255), RGB(255, 0, 0),
+                             RGB(255, 0, 255),   RGB(255, 255, 0), RGB(255, 255, 255), RGB(192, 192, 192),
+                             RGB(0, 0, 128),     RGB(0, 128, 0),   RGB(0, 128, 128), RGB(128, 0, 0),
+                             RGB(128, 0, 128),   RGB(128, 128, 0), RGB(128, 128, 128), RGB(255, 255, 255)};
+  const float widths[8] = {0.13f, 0.18f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f};
+  for (int pen = 1; pen <= 16; ++pen) {
+    EXPECT_EQ(PenColour(c, pen), pens[pen - 1]) << "pen " << pen;
+    if (pen <= 15 && pen != 8) {
+      EXPECT_EQ(PenColour(c, pen), CRoGdi::GetDefaultColor(pen)) << "pen " << pen;
+    }
+    EXPECT_FLOAT_EQ(c.pen[pen - 1].width, widths[(pen - 1) % 8]) << "pen " << pen;
+  }
+  EXPECT_EQ(PenColour(c, 16), CRoGdi::GetDefaultColor(7));
+  const struct {
+    const char* role;
+    int pen;
+    COLORREF colour;
+  } system[] = {
+      {"background", 0, RGB(0, 0, 0)},          {"rubber band and drag", 1, RGB(255, 255, 255)},
+      {"recognition", 2, RGB(255, 128, 0)},     {"temporary display", 3, RGB(0, 255, 255)},
+      {"frame", 4, RGB(128, 128, 128)},         {"grid", 5, RGB(96, 96, 96)},
+      {"input point", 6, RGB(0, 255, 0)},       {"navigation", 7, RGB(255, 255, 0)},
+      {"origin", 8, RGB(255, 0, 0)},            {"grid boundary", 9, RGB(128, 128, 0)},
+      {"inactive layer", 10, RGB(96, 96, 96)},  {"navigation target", 11, RGB(255, 0, 255)},
+  };
+  for (const auto& s : system) EXPECT_EQ(SystemColour(c, s.pen), s.colour) << s.role;
+  for (int n = 12; n < 16; ++n) EXPECT_EQ(c.systemPen[n].color, 0xFFFF) << "system pen " << n << " has no colour";
+}
+
+TEST(UserPropertyColours, AFreshProfileShowsPensAndSystemColoursAgainstItsBackground) {
+  const UP p;
+  ExpectDefaultColours(Colours(p));
+  EXPECT_EQ(p.IsDispBkReverse(), 1) << "a colour that is the background's is shown reversed";
+}
+
+class UserPropertyColourStore : public RegistryTest {
+ protected:
+  // The user's settings stored, with this colour block.
+  void StoreColours(const ColorInfo& c) {
+    ASSERT_EQ(UP().Save(nullptr), 1);
+    CRoRegistry reg;
+    ASSERT_TRUE(reg.Open(UP::GetRegistryPath()));
+    ASSERT_TRUE(reg.Write("ColorInfo", &c, sizeof c));
+  }
+};
+
+TEST_F(UserPropertyColourStore, AnEmptyRegistryGivesTheDefaults) {
+  UP p;
+  EXPECT_EQ(p.Load(nullptr), 0) << "nothing stored";
+  ExpectDefaultColours(Colours(p));
+}
+
+// The block is stored whole, so what is in it is the user's: a user who
+// changed only pen 3 stored the defaults with that one change.
+TEST_F(UserPropertyColourStore, WhatTheUserStoredIsKeptAndTheRestStaysDefault) {
+  UP user;
+  ColorInfo c = Colours(user);
+  c.palette[40] = RGB(12, 34, 56);
+  c.pen[2] = ColorPen{40, 2.5f};
+  user.SetColorInfo(&c);
+  ASSERT_EQ(user.Save(nullptr), 1);
+
+  UP p;
+  ASSERT_EQ(p.Load(nullptr), 1);
+  const ColorInfo read = Colours(p);
+  EXPECT_EQ(PenColour(read, 3), RGB(12, 34, 56));
+  EXPECT_FLOAT_EQ(read.pen[2].width, 2.5f);
+  const ColorInfo defaults = Colours(UP());
+  ColorInfo rest = read;
+  rest.pen[2] = defaults.pen[2];
+  rest.palette[40] = defaults.palette[40];
+  EXPECT_EQ(std::memcmp(&rest, &defaults, sizeof rest), 0) << "everything else as it was";
+
+  // A user's colours far from the defaults, even black pens, are read whole.
+  ColorInfo own{};
+  own.palette[1] = RGB(255, 255, 255);
+  own.systemPen[0].color = 1;  // a white background
+  StoreColours(own);
+  ASSERT_EQ(p.Load(nullptr), 1);
+  const ColorInfo got = Colours(p);
+  EXPECT_EQ(std::memcmp(&got, &own, sizeof own), 0);
+}
+
+// A start without colour defaults wrote a block of zeros, every colour black
+// on black: it counts as never set. The factory settings file is read first,
+// then the user's registry values.
+TEST_F(UserPropertyColourStore, ABlockOfZerosIsNotAChoiceAndTheFactoryFileComesFirst) {
+  StoreColours(ColorInfo{});
+  UP p;
+  ASSERT_EQ(p.Load(nullptr), 1);
+  ExpectDefaultColours(Colours(p));
+
+  UP factory;
+  ColorInfo c = Colours(factory);
+  c.pen[4].width = 0.6f;
+  factory.SetColorInfo(&c);
+  const std::string file = Path("Default.UPF");
+  ASSERT_EQ(factory.Save(file.c_str()), 1);
+  UP started;
+  ASSERT_EQ(started.Load(file.c_str()), 1);
+  ASSERT_EQ(started.Load(nullptr), 1);
+  EXPECT_FLOAT_EQ(Colours(started).pen[4].width, 0.6f) << "the zeros do not undo the factory colours";
+
+  ColorInfo mine = Colours(factory);
+  mine.pen[4].width = 0.9f;
+  StoreColours(mine);
+  ASSERT_EQ(started.Load(file.c_str()), 1);
+  ASSERT_EQ(started.Load(nullptr), 1);
+  EXPECT_FLOAT_EQ(Colours(started).pen[4].width, 0.9f) << "the user's registry values come last";
 }
 
 TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
