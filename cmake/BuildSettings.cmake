@@ -80,6 +80,16 @@ function(brask_unoptimised_under_sanitizers tgt)
   endif()
 endfunction()
 
+# Test entries run isolated (TestRunner.cmake) in folders below <build>/testenv.
+include(${BRASK_CMAKE_DIR}/TestRunner.cmake)
+get_filename_component(BRASK_TEST_RUNNER ${BRASK_CMAKE_DIR}/../testing/run_isolated.sh ABSOLUTE)
+set(BRASK_TEST_ENV_ROOT ${CMAKE_BINARY_DIR}/testenv)
+# brask_isolated(<out> <entry>): the command prefix that runs <entry> isolated.
+function(brask_isolated out entry)
+  brask_test_env_folder(folder ${BRASK_TEST_ENV_ROOT} "${entry}")
+  set(${out} /bin/sh ${BRASK_TEST_RUNNER} ${folder} PARENT_SCOPE)
+endfunction()
+
 # Adds a GoogleTest executable registered with CTest one entry per test suite
 # ("<program>.<Suite>", run as --gtest_filter=<Suite>.*): a process per suite
 # rather than per test, while a failure still names the failing tests.
@@ -97,9 +107,13 @@ function(brask_add_test name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites} -D PREFIX=${name}
       -D SRC=${CMAKE_SOURCE_DIR} -D BIN=${CMAKE_BINARY_DIR}/bin -D WD=${CMAKE_CURRENT_BINARY_DIR}
+      -D RUNNER=${BRASK_TEST_RUNNER} -D ENV_ROOT=${BRASK_TEST_ENV_ROOT}
       -P ${BRASK_CMAKE_DIR}/TestSuites.cmake
     BYPRODUCTS ${suites}
     VERBATIM)
+  # A change to how the entries are written relinks the program, which writes them anew.
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${BRASK_CMAKE_DIR}/TestSuites.cmake
+    ${BRASK_CMAKE_DIR}/TestRunner.cmake)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(WRITE ${include}
     "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n"

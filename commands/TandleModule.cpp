@@ -8,7 +8,9 @@
 #include "base/RoLocalResource.h"
 #include "command/RoCommandManager.h"
 #include "view/CadDrawLayerStatus.h"
+#include "gdi/wingdi.h"
 #include "win/winmodule.h"
+#include "win/winres.h"
 #include "win/winversion.h"
 
 // The loader judges command libraries by the manager library's major and minor version.
@@ -36,6 +38,10 @@ __attribute__((destructor)) void TandleDetach() {
 }
 
 }  // namespace
+
+HCURSOR roTandleLoadCursor(int nID) {
+  return static_cast<HCURSOR>(CRoLocalResource::LoadImage(TandleDLL, MAKEINTRESOURCE(nID), IMAGE_CURSOR, 32, 32, 0));
+}
 
 // The language-resource library becomes the module's resource handle.
 extern "C" __attribute__((visibility("default"))) int AddResourceChain(HINSTANCE hResource) {

@@ -113,8 +113,10 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadPDFSetup), G(000), 0, 0x7, 22009, 0, 0, kVer, &CCadPDFSetup::OnUpdateUIStatic,
        &CCadPDFSetup::OnHelpStatic},
       {R(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, &CCadPDFout::OnUpdateUIStatic, &CCadPDFMail::OnHelpStatic},
-      {R(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
-      {R(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
+      {R(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002,
+       &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
+      {R(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002,
+       &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
       {R(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, &CCadPrinterPreview::OnUpdateUIStatic, kHelp},
       {R(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},
@@ -144,11 +146,16 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadDrawRegistSync), G(170), 3, 0x102, 20416, 0, 0, kVer, &CCadDrawAllSync::OnUpdateUIStatic, kHelp},
       {R(CCadDrawRemoveSync), G(170), 3, 0x102, 20417, 0, 0, kVer, &CCadDrawRemoveSync::OnUpdateUIStatic, kHelp},
       {R(CCadDrawWaitSync), G(170), 3, 0x102, 20418, 0, 0, kVer, &CCadDrawWaitSync::OnUpdateUIStatic, kHelp},
-      {R(CCadDrawViewArrangeLeft), G(170), 3, 0x102, 22003, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic, kHelp},
-      {R(CCadDrawViewArrangeRight), G(170), 3, 0x102, 22004, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic, kHelp},
-      {R(CCadDrawViewArrangeTop), G(170), 3, 0x102, 22005, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic, kHelp},
-      {R(CCadDrawViewArrangeBottom), G(170), 3, 0x102, 22006, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic, kHelp},
-      {R(CCadDrawViewIconRestore), G(170), 3, 0x102, 22007, 0, 0, kVer, &CCadDrawViewIconRestore::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawViewArrangeLeft), G(170), 3, 0x102, 22003, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewArrangeRight), G(170), 3, 0x102, 22004, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewArrangeTop), G(170), 3, 0x102, 22005, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewArrangeBottom), G(170), 3, 0x102, 22006, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewIconRestore), G(170), 3, 0x102, 22007, 0, 0, kVer, &CCadDrawViewIconRestore::OnUpdateUIStatic,
+       kHelp},
       {R(CCadMesElem), G(300), 2, 0x7, 20600, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadMesDist), G(300), 2, 0x7, 20601, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadMesAngle), G(300), 2, 0x7, 20602, 0, 0, kVer, kUpdate, kHelp},
@@ -238,7 +245,8 @@ int roTandleAddRegistrations() {
   int added = 0;
   if (GroupRecords().empty() && CommandRecords().empty()) {
     // Each record appends itself to the manager as it is built.
-    for (const GroupRow& g : Groups()) GroupRecords().push_back(std::make_unique<CRoGroup>(g.name, g.resID, g.attrib, g.parent));
+    for (const GroupRow& g : Groups())
+      GroupRecords().push_back(std::make_unique<CRoGroup>(g.name, g.resID, g.attrib, g.parent));
     for (const CommandRow& r : Commands()) CommandRecords().push_back(std::make_unique<CTandleRuntime>(r));
     return static_cast<int>(GroupRecords().size() + CommandRecords().size());
   }
@@ -255,10 +263,12 @@ int roTandleAddRegistrations() {
 
 CRoCommandRuntime* roTandleRuntime(int nIndex) {
   auto& records = CommandRecords();
-  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get() : nullptr;
+  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get()
+                                                                  : nullptr;
 }
 
 CRoGroup* roTandleGroup(int nIndex) {
   auto& records = GroupRecords();
-  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get() : nullptr;
+  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get()
+                                                                  : nullptr;
 }

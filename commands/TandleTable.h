@@ -22,6 +22,6 @@ CRoGroup* roTandleGroup(int nIndex);
 
 // The cursor of one of the plug-in's cursor resources (106 move and neutral,
 // 7011 zoom, 104 up, 113 down, 102 left, 110 right, 105 up-left, 103 up-right,
-// 109 down-left, 107 down-right), 32 by 32 pixels; the caller destroys it.
-// Null for another id.
+// 109 down-left, 107 down-right), 32 by 32 pixels, from the language library
+// when it has it, else from the plug-in; the caller destroys it. Null for another id.
 HCURSOR roTandleLoadCursor(int nID);

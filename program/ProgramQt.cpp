@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -145,6 +147,9 @@ class ChildWindow : public QMdiSubWindow {
 };
 
 class ViewWidget : public QWidget {
+  static constexpr UINT kHitClient = 1;           // HTCLIENT
+  static constexpr UINT kPreviousKeyDown = 0x4000;  // the key-flags bit of a repeated key
+
  public:
   explicit ViewWidget(CViewerEXEView* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -171,13 +176,31 @@ class ViewWidget : public QWidget {
     const UINT flags = MouseFlags(e->buttons(), e->modifiers());
     switch (e->button()) {
       case Qt::LeftButton: m->OnLButtonUp(owner_, flags, Point(e)); break;
-      case Qt::RightButton: m->OnRButtonUp(owner_, flags, Point(e)); break;
+      case Qt::RightButton: {
+        // A release that no handler takes asks for the context menu, as WM_CONTEXTMENU follows WM_RBUTTONUP.
+        QPointer<ViewWidget> alive(this);
+        const QPointF screen = e->globalPosition();
+        if (m->OnRButtonUp(owner_, flags, Point(e)) && alive && owner_)
+          owner_->OnContextMenu(CPoint(static_cast<int>(screen.x()), static_cast<int>(screen.y())));
+        break;
+      }
       case Qt::MiddleButton: m->OnMButtonUp(owner_, flags, Point(e)); break;
       default: break;
     }
   }
   void mouseMoveEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    // While no window holds the mouse, every move asks for the pointer shape first.
+    if (::GetCapture() == nullptr) owner_->OnSetCursor(kHitClient, WM_MOUSEMOVE);
     if (owner_) roGetCommandManager()->OnMouseMove(owner_, MouseFlags(e->buttons(), e->modifiers()), Point(e));
+  }
+  void enterEvent(QEnterEvent*) override {
+    if (owner_ && ::GetCapture() == nullptr) owner_->OnSetCursor(kHitClient, WM_MOUSEMOVE);
+  }
+  // The menu opens when the right button goes up; from the keyboard at once.
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    e->accept();
+    if (e->reason() == QContextMenuEvent::Keyboard && owner_) owner_->OnContextMenu(CPoint(-1, -1));
   }
   void wheelEvent(QWheelEvent* e) override {
     if (!owner_) return;
@@ -186,10 +209,24 @@ class ViewWidget : public QWidget {
                                         static_cast<short>(e->angleDelta().y()),
                                         CPoint(static_cast<int>(p.x()), static_cast<int>(p.y())));
   }
-  void keyPressEvent(QKeyEvent* e) override {
-    const int vk = brask::ui::QtKeyToVirtualKey(e->key());
-    if (owner_ && vk) roGetCommandManager()->OnKeyDown(owner_, static_cast<UINT>(vk), 1, 0);
+  // A key press goes to the command framework with the characters it
+  // produced, before Tab moves the focus; a key nothing takes goes on to the
+  // frame (shortcuts, menus).
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && owner_) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      const UINT vk = static_cast<UINT>(brask::ui::QtKeyToVirtualKey(k->key()));
+      // The Delete key produces no character.
+      const QString text = k->key() == Qt::Key_Delete ? QString() : k->text();
+      const UINT flags = k->isAutoRepeat() ? kPreviousKeyDown : 0;
+      if (!owner_->OnKeyPress(vk, reinterpret_cast<LPCWSTR>(text.utf16()), static_cast<int>(text.size()), 1, flags)) {
+        e->accept();
+        return true;
+      }
+    }
+    return QWidget::event(e);
   }
+  void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
   void keyReleaseEvent(QKeyEvent* e) override {
     const int vk = brask::ui::QtKeyToVirtualKey(e->key());
     if (owner_ && vk) roGetCommandManager()->OnKeyUp(owner_, static_cast<UINT>(vk), 1, 0);
@@ -286,6 +323,12 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
 void CMainFrame::BuildMenuBar() {
   // The program's file menu, the applications' menus, the help menu; each item
   // posts its command id to the frame and takes its state from the command manager.
+  // Command items show the commands' images, in every menu.
+  CUIntArray imageIds;
+  if (HBITMAP strip = roGetCommandManager()->GetCommandImage(&imageIds)) {
+    SetMenuCommandImages(strip, imageIds.GetData(), static_cast<int>(imageIds.GetSize()));
+    ::DeleteObject(strip);
+  }
   CMenu bar;
   bar.CreateMenu();
   HMENU file = ::CreatePopupMenu();

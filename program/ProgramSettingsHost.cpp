@@ -35,10 +35,15 @@ HCURSOR Drawn(const std::vector<const char*>& rows, int hotX, int hotY) {
   return brask::CreateIconFromImage(image);
 }
 
-// A cross of one-pixel lines through the middle of a square of that size.
+// A cross of one-pixel lines through the middle of a square of that size,
+// black with a white rim so that it shows on dark and light backgrounds.
 HCURSOR Cross(int size) {
   std::vector<std::string> rows(size, std::string(size, '.'));
   const int mid = size / 2;
+  for (int i = 0; i < size; ++i) {
+    rows[mid - 1][i] = rows[mid + 1][i] = 'o';
+    rows[i][mid - 1] = rows[i][mid + 1] = 'o';
+  }
   for (int i = 0; i < size; ++i) rows[mid][i] = rows[i][mid] = '#';
   std::vector<const char*> lines;
   for (const std::string& r : rows) lines.push_back(r.c_str());

@@ -2,7 +2,9 @@
 
 #include "ViewerEXEDoc.h"
 #include "command/RoCommandManager.h"
+#include "command/RoViewInput.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "gdi/wingdi.h"
@@ -92,4 +94,16 @@ int CViewerEXEView::DrawFigure(HDC hDC, CDC* pDC) {
   vc->DrawEnd();
   roGetCommandManager()->OnDraw(this, pDC, 0);
   return 1;
+}
+
+int CViewerEXEView::OnSetCursor(UINT nHitTest, UINT message) {
+  CRoFig* fig = GetFig();
+  const BOOL active = fig != nullptr && roGetFigManager()->GetActive() == fig;
+  return CRoViewInput::OnSetCursor(this, nHitTest, message, active);
+}
+
+void CViewerEXEView::OnContextMenu(CPoint ptScreen) { CRoViewInput::OnContextMenu(this, ptScreen); }
+
+int CViewerEXEView::OnKeyPress(UINT nVirtKey, LPCWSTR pText, int nLength, UINT nRepCnt, UINT nFlags) {
+  return CRoViewInput::OnKeyPress(this, nVirtKey, pText, nLength, nRepCnt, nFlags);
 }

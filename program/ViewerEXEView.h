@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "afx/afxgeom.h"
 #include "ui/uiframe.h"
 
 class QWidget;
@@ -47,6 +48,16 @@ class CViewerEXEView : public CView {
   void OnSize(int cx, int cy);
   // Paints the surface on the widget (the widget's paint event).
   void OnPaintWidget();
+
+  // ---- the window's messages that the widget hands on
+  // WM_SETCURSOR: over a view of the active drawing the command framework's
+  // pointer shape, else the window's own arrow. Nonzero when the framework set it.
+  int OnSetCursor(UINT nHitTest, UINT message);
+  // WM_CONTEXTMENU at a screen point ((-1, -1) from the keyboard).
+  void OnContextMenu(CPoint ptScreen);
+  // WM_KEYDOWN with the WM_CHAR messages of the text it produced; nonzero when
+  // nothing took the key and it goes on.
+  int OnKeyPress(UINT nVirtKey, LPCWSTR pText, int nLength, UINT nRepCnt, UINT nFlags);
 
   // Completed paints of the widget; the function runs after each one.
   int GetPaintCount() const { return m_nPaintCount; }

@@ -23,6 +23,7 @@
 #include "base/RoVirtualMem.h"
 #include "command/RoApp.h"
 #include "command/RoCommandManager.h"
+#include "command/RoViewInput.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "file/archive/RoArchive.h"
@@ -33,11 +34,13 @@
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "search/RoSch.h"
+#include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiclipboard.h"
 #include "ui/uiole.h"
+#include "view/RoImageStretch.h"
 #include "view/RoMakeImage.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
@@ -184,6 +187,13 @@ int CViewerOcxBase::InitModules() {
     ::CloseClipboard();
     return placed;
   });
+  // The kernel's picture settings are values of the program's own profile.
+  roSetProfileIntReader([](const char* section, const char* key, int def) -> int {
+    CRoRegistry reg;
+    int value = def;
+    if (section == nullptr || key == nullptr || !reg.Open(roGetRegistryRoot() + section)) return def;
+    return reg.Read(key, value) ? value : def;
+  });
   return 1;
 }
 
@@ -301,11 +311,20 @@ HACCEL CViewerOcxBase::BuildAcceleratorTable() {
 
 void CViewerOcxBase::DispatchPosted(const MSG& msg) {
   if (m_pMainFrame == nullptr) return;
+  CViewerEXEView* view = nullptr;
+  for (int i = 0; view == nullptr && i < m_pMainFrame->GetChildCount(); ++i)
+    if (CViewerEXEView* v = m_pMainFrame->GetChild(i)->GetView(); v && v->m_hWnd == msg.hwnd) view = v;
   if (msg.message == WM_TIMER) {
     // A view's timer reaches the active command through the command manager.
-    for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i)
-      if (CViewerEXEView* view = m_pMainFrame->GetChild(i)->GetView(); view && view->m_hWnd == msg.hwnd)
-        roGetCommandManager()->OnTimer(view, msg.wParam);
+    if (view != nullptr) roGetCommandManager()->OnTimer(view, msg.wParam);
+    return;
+  }
+  if (msg.message == WM_SETCURSOR) {
+    // Posted after the button handlers (the hit test and message in the low
+    // and high words): answered while the pointer is still over the view.
+    POINT at{0, 0};
+    if (view != nullptr && ::GetCursorPos(&at) && ::WindowFromPoint(at) == view->m_hWnd)
+      view->OnSetCursor(LOWORD(msg.lParam), HIWORD(msg.lParam));
     return;
   }
   if (msg.message != WM_COMMAND) return;
@@ -334,9 +353,8 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
     default:
       break;
   }
-  if (nID >= ROID_COMMAND_FIRST && nID <= ROID_COMMAND_LAST) return manager->Launch(static_cast<int>(nID), 0) != 0;
-  if (nID >= ROID_APP_FIRST && nID <= ROID_APP_LAST) return manager->ChangeApp(static_cast<int>(nID), 0) != 0;
-  return FALSE;
+  // Commands, applications and the items of the command framework's menus.
+  return CRoViewInput::OnMenuCommand(nID);
 }
 
 void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }
@@ -543,6 +561,7 @@ void CViewerOcxBase::ReleaseHosts() {
   CRoSch::SetCursorPosFunc(nullptr);
   CRoPicture::SetClipboardFunc(nullptr);
   roSetImageClipboardFunc(nullptr);
+  roSetProfileIntReader(nullptr);
 }
 
 void CViewerOcxBase::ExitCommands() { roGetCommandManager()->TerminateAll(); }

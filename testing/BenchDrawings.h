@@ -7,11 +7,13 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "LineArcGrid.h"
+#include "ScratchDir.h"
 #include "base/RoTempFile.h"
 #include "figure/RoFig.h"
 #include "file/dialogs/RoPreviewBmp.h"
@@ -21,18 +23,16 @@ namespace brask_testing {
 
 class BenchFolder {
  public:
-  // A folder /tmp/<prefix>-XXXXXX that the settings and catalogs use.
-  explicit BenchFolder(const char* prefix) {
-    std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
-    dir_ = ::mkdtemp(tmpl.data()) != nullptr ? tmpl : "/tmp";
+  // A folder <temporary folder>/<prefix>-XXXXXX that the settings and catalogs use.
+  explicit BenchFolder(const char* prefix) : scratch_(prefix), dir_(scratch_.path()) {
+    if (!scratch_.ok()) {
+      std::fprintf(stderr, "cannot create a scratch folder\n");
+      std::exit(1);
+    }
     std::filesystem::create_directories(dir_ + "/settings");
     std::filesystem::create_directories(dir_ + "/tmp");
     ::setenv("BRASK_REGISTRY_DIR", (dir_ + "/settings").c_str(), 1);
     roSetTempPath((dir_ + "/tmp/").c_str());
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    if (dir_ != "/tmp") std::filesystem::remove_all(dir_, ignored);
   }
   BenchFolder(const BenchFolder&) = delete;
   BenchFolder& operator=(const BenchFolder&) = delete;
@@ -61,6 +61,7 @@ class BenchFolder {
   }
 
  private:
+  brask_test::ScratchDir scratch_;
   std::string dir_;
 };
 

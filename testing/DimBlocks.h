@@ -130,6 +130,18 @@ inline DimBytes LSerialBlock(uint32_t version, uint32_t word) {
   return b;
 }
 
+// The character attribute (60) and line attribute (72) of a serial settings block in their older
+// eight-byte forms (8-bit colour numbers), every byte set.
+inline void PutOldSerialAttrs(DimBytes& b) {
+  const uint8_t chr[8] = {3, 0xC3, 1, 2, 1, 4, 5, 0x99};
+  const uint8_t lin[8] = {2, 0xC5, 3, 7, 8, 0x77, 0x66, 0x55};
+  std::memcpy(&b[60], chr, sizeof chr);
+  std::memcpy(&b[72], lin, sizeof lin);
+}
+// What they read as: the colour numbers widened to 16 bits, the spare bytes dropped.
+inline DimBytes CurrentSerialChrAttr() { return {3, 0xC3, 0, 1, 2, 1, 4, 5}; }
+inline DimBytes CurrentSerialLinAttr() { return {2, 0xC5, 0, 3, 7, 8, 0, 0}; }
+
 // The same settings in the 86-byte float layout of the oldest drawings.
 inline DimBytes LSerialFloatBlock(uint32_t version, uint32_t word) {
   DimBytes b(86, 0);

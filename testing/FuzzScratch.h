@@ -1,6 +1,8 @@
 // Scratch files of the fuzz targets: readers that take a path get the input
-// written to a file in a folder of the process's own, in memory where the
-// system offers it. The folder goes with everything in it when the process ends.
+// written to a file in a folder of the process's own, in the temporary folder
+// ($TMPDIR) when a test program replays a corpus, in memory where the system
+// offers it in a fuzz program. The folder goes with everything in it when the
+// process ends.
 #pragma once
 
 #include <unistd.h>
@@ -16,11 +18,13 @@ namespace brask_fuzz {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
-    if (base.empty()) {
-      const char* tmp = std::getenv("TMPDIR");
-      base = tmp && *tmp ? tmp : "/tmp";
-    }
+    std::string base;
+#ifdef BRASK_FUZZ_ENTRY
+    if (access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+#endif
+    std::error_code ec;
+    if (base.empty()) base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) return;
     std::string tmpl = base + "/brask-fuzz-XXXXXX";
     if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
   }

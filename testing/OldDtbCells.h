@@ -123,7 +123,8 @@ class OldDtbCells {
       }
       case DTB_ETYPE_CHAR: {
         Put(h, 36, kind, 16);
-        const double* lengths = &r.kind.chr.info.Height;
+        double lengths[6];
+        std::memcpy(lengths, &r.kind.chr.info, sizeof lengths);  // the record may lie unaligned
         for (int i = 0; i < 6; ++i) Put<float>(h, 52 + 4 * i, static_cast<float>(lengths[i]));
         PutAttr(h, reinterpret_cast<const uint8_t*>(&r.kind.chr.info.Attr), 8, 76);
         Put<uint16_t>(h, 84, r.charStyle);

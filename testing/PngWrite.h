@@ -14,12 +14,13 @@
 namespace brask_test {
 
 // The folder for drawings a reader can look at: golden/<sub> beside the test
-// programs (BRASK_BIN_DIR), else under /tmp/brask-golden; created when missing.
+// programs (BRASK_BIN_DIR), else brask-golden/<sub> in the temporary folder;
+// created when missing.
 inline std::string GoldenDir(const char* sub) {
   const char* bin = std::getenv("BRASK_BIN_DIR");
-  std::filesystem::path dir = bin ? std::filesystem::path(bin) / ".." / "golden" / sub
-                                  : std::filesystem::path("/tmp/brask-golden") / sub;
   std::error_code ec;
+  std::filesystem::path dir = bin ? std::filesystem::path(bin) / ".." / "golden" / sub
+                                  : std::filesystem::temp_directory_path(ec) / "brask-golden" / sub;
   std::filesystem::create_directories(dir, ec);
   return std::filesystem::weakly_canonical(dir, ec).string();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QSettings>
 
 #include <stdlib.h>
 
@@ -14,7 +15,12 @@ inline QApplication& QtTestApp() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
+    auto* made = new QApplication(argc, argv);
+    // Qt settles the folder of its own settings (written at exit) at the first
+    // QSettings: settle it on the program's configuration folder now, not on
+    // the scratch folder of a test that points XDG_CONFIG_HOME there for a while.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+    return made;
   }();
   return *app;
 }

@@ -9,12 +9,17 @@
 //   STRINGTABLE [flags] { 5010 "度"  5011, "a\tb" "joined" }     (BEGIN/END also work)
 //   <name|id> BITMAP [flags] "file.bmp"     packed DIB (the file header is dropped)
 //   <name|id> RCDATA [flags] "file"         raw bytes
+//   <name|id> CURSOR [flags] "file.cur"     a cursor group and one cursor per image
+//   <name|id> ICON [flags] "file.ico"       an icon group and one icon per image
 //   <name|id> <number|NAME> [flags] "file"  raw bytes under a user type
 //
 // String escapes: \n \t \r \0 \" \\ and "" for a quote. Strings are stored as
 // UTF-16 in blocks of 16 (block id/16+1, entry id%16, each entry a 16-bit count
-// then the characters), the layout the string loader walks. Menus, dialogs,
-// accelerators, icons and cursors are recognised and refused until they are needed.
+// then the characters), the layout the string loader walks. A cursor or icon
+// file becomes, as in the Windows form, one image resource per image of the
+// file (numbered from 1 in the module, a cursor's image led by its hot spot)
+// and a group resource under the name that lists them. Menus, dialogs and
+// accelerators are recognised and refused until they are needed.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -30,8 +35,12 @@
 
 namespace {
 
+constexpr uint16_t kRtCursor = 1;
 constexpr uint16_t kRtBitmap = 2;
+constexpr uint16_t kRtIcon = 3;
 constexpr uint16_t kRtString = 6;
+constexpr uint16_t kRtGroupCursor = 12;
+constexpr uint16_t kRtGroupIcon = 14;
 constexpr uint16_t kRtRcData = 10;
 constexpr uint16_t kRtHtml = 23;
 
@@ -252,6 +261,7 @@ struct Compiler {
   std::map<uint32_t, std::string> stringOrigin;
   std::vector<Resource> resources;
   std::set<std::string> dependencies;
+  uint16_t nextCursorId = 0, nextIconId = 0;  // the images of cursor and icon groups
 
   static bool IsMemoryFlag(const std::string& id) {
     static const char* const kFlags[] = {"DISCARDABLE", "PRELOAD", "LOADONCALL", "MOVEABLE",
@@ -303,6 +313,7 @@ struct Compiler {
 
   void ParseFileResource(Lexer& lx, const Token& nameTok, const Token& typeTok) {
     Resource r;
+    bool split = false;  // a cursor or icon file, made into its images and their group
     if (nameTok.kind == Tok::Number) {
       if (nameTok.number == 0 || nameTok.number > 0xFFFF) Fail(lx.file(), nameTok.line, "resource id must be 1 to 65535");
       r.nameId = static_cast<uint16_t>(nameTok.number);
@@ -313,13 +324,14 @@ struct Compiler {
       if (typeTok.number == 0 || typeTok.number > 0xFFFF) Fail(lx.file(), typeTok.line, "resource type must be 1 to 65535");
       r.typeId = static_cast<uint16_t>(typeTok.number);
     } else {
-      static const char* const kLater[] = {"MENU",    "MENUEX", "DIALOG",      "DIALOGEX",    "ACCELERATORS",
-                                           "ICON",    "CURSOR", "VERSIONINFO", "TOOLBAR",     "STRINGTABLE",
-                                           "FONT",    "MESSAGETABLE"};
+      static const char* const kLater[] = {"MENU",        "MENUEX",  "DIALOG",      "DIALOGEX", "ACCELERATORS",
+                                           "VERSIONINFO", "TOOLBAR", "STRINGTABLE", "FONT",     "MESSAGETABLE"};
       std::string type = Upper(typeTok.text);
       for (const char* k : kLater)
         if (type == k) Fail(lx.file(), typeTok.line, "resource kind " + type + " is not supported yet");
       if (type == "BITMAP") r.typeId = kRtBitmap;
+      else if (type == "CURSOR") r.typeId = kRtGroupCursor, split = true;
+      else if (type == "ICON") r.typeId = kRtGroupIcon, split = true;
       else if (type == "RCDATA") r.typeId = kRtRcData;
       else if (type == "HTML") r.typeId = kRtHtml;
       else r.typeName = type;
@@ -343,7 +355,74 @@ struct Compiler {
     r.origin = lx.file() + ":" + std::to_string(nameTok.line);
     for (const Resource& o : resources)
       if (o.Key() == r.Key()) Fail(lx.file(), nameTok.line, "resource already defined at " + o.origin);
+    if (split) SplitImageFile(lx.file(), t.line, path, r);
     resources.push_back(std::move(r));
+  }
+
+  static uint16_t Word(const std::vector<unsigned char>& d, size_t at) {
+    return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
+  }
+  static uint32_t Dword(const std::vector<unsigned char>& d, size_t at) {
+    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+  }
+  static void PutWord(std::vector<unsigned char>& d, uint32_t v) {
+    d.push_back(static_cast<unsigned char>(v & 0xFF));
+    d.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+  }
+  static void PutDword(std::vector<unsigned char>& d, uint32_t v) {
+    PutWord(d, v & 0xFFFF);
+    PutWord(d, v >> 16);
+  }
+
+  // A .cur or .ico file (a directory of 16-byte entries, then the images) made
+  // into image resources and the group that lists them, which replaces the
+  // file's bytes in r. Each image must be a DIB (its 40-byte header first).
+  void SplitImageFile(const std::string& file, int line, const std::string& path, Resource& r) {
+    const bool cursor = r.typeId == kRtGroupCursor;
+    const std::vector<unsigned char> d = std::move(r.data);
+    const std::string what = "'" + path + "' is not " + (cursor ? "a cursor file" : "an icon file");
+    if (d.size() < 6 || Word(d, 0) != 0 || Word(d, 2) != (cursor ? 2 : 1)) Fail(file, line, what);
+    const size_t count = Word(d, 4);
+    if (count == 0 || d.size() < 6 + count * 16) Fail(file, line, what);
+    r.data.clear();
+    PutWord(r.data, 0);
+    PutWord(r.data, cursor ? 2 : 1);
+    PutWord(r.data, static_cast<uint32_t>(count));
+    uint16_t& next = cursor ? nextCursorId : nextIconId;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t e = 6 + i * 16;
+      const uint32_t size = Dword(d, e + 8), offset = Dword(d, e + 12);
+      if (size < 40 || offset > d.size() || size > d.size() - offset || Dword(d, offset) != 40)
+        Fail(file, line, "'" + path + "': image " + std::to_string(i + 1) + " is damaged");
+      const uint32_t width = Dword(d, offset + 4), height = Dword(d, offset + 8);
+      const uint16_t planes = Word(d, offset + 12), bits = Word(d, offset + 14);
+      if (next == 0xFFFF) Fail(file, line, "too many images");
+      Resource image;
+      image.typeId = cursor ? kRtCursor : kRtIcon;
+      image.nameId = ++next;
+      image.origin = r.origin;
+      if (cursor) {
+        // The hot spot, from the directory entry, leads the image.
+        PutWord(image.data, Word(d, e + 4));
+        PutWord(image.data, Word(d, e + 6));
+      }
+      image.data.insert(image.data.end(), d.begin() + static_cast<std::ptrdiff_t>(offset),
+                        d.begin() + static_cast<std::ptrdiff_t>(offset + size));
+      if (cursor) {
+        PutWord(r.data, width);
+        PutWord(r.data, height);
+      } else {
+        r.data.push_back(d[e]);
+        r.data.push_back(d[e + 1]);
+        r.data.push_back(d[e + 2]);
+        r.data.push_back(0);
+      }
+      PutWord(r.data, planes);
+      PutWord(r.data, bits);
+      PutDword(r.data, static_cast<uint32_t>(image.data.size()));
+      PutWord(r.data, image.nameId);
+      resources.push_back(std::move(image));
+    }
   }
 
   void ParseFile(const std::string& file) {

@@ -56,15 +56,13 @@ class SettingsFileTest : public brask_test::ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    UseScratchSettings();
     saved_ = *Running();
     previous_ = brask::ui::Install(&windows_);
   }
   void TearDown() override {
     brask::ui::Install(previous_);
     *Running() = saved_;
-    ::unsetenv("BRASK_REGISTRY_DIR");
   }
   // Makes every later write of the file fail: its temporary file's place is taken by a folder.
   void BlockWrites(const std::string& path) { std::filesystem::create_directory(path + ".~sav"); }

@@ -113,8 +113,7 @@ class SystemUserDialogTest : public brask_test::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     brask_test::QtTestApp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    UseScratchSettings();
     previous_ = brask::ui::Install(&windows_);
     saved_ = *roGetUserProperty();
     *roGetUserProperty() = CRoUserProperty();
@@ -123,7 +122,6 @@ class SystemUserDialogTest : public brask_test::ScratchDirTest {
   void TearDown() override {
     *roGetUserProperty() = saved_;
     brask::ui::Install(previous_);
-    ::unsetenv("BRASK_REGISTRY_DIR");
   }
   int Run(std::function<void(QDialog*)> action, int reopened = 0) {
     WhenModalShown([action](QDialog* d) {

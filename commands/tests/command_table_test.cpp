@@ -585,6 +585,7 @@ TEST_F(TableTest, MeasurementItemsNeedADrawingAndAreCheckedWhileTheirCommandRuns
 
 // ---- cursors ----
 
+// The plug-in's cursor resources, made by its resource script from res/cursors.
 TEST(TandleCursors, DragCursorsAre32By32WithTheHotSpotInTheMiddle) {
   const int ids[] = {106, 7011, 104, 113, 102, 110, 105, 103, 109, 107};
   std::vector<std::vector<uint8_t>> masks;

@@ -134,16 +134,17 @@ TEST_F(SystemEnvDialogTest, OkAppliesEveryPageAndTheNextOpeningStartsOnTheLastPa
   CRoAlphaConv alpha;
   CRoBetaConv beta;
   roGetFigManager()->InitConvItemCtrl();
-  const int result = Run([](QDialog* d) {
+  const std::string work = Path("brask-work"), back = Path("brask-back");
+  const int result = Run([&work, &back](QDialog* d) {
     d->resize(640, 520);
     Shot(d, "folders");
     Tabs(d)->SetActivePage(1);
     Shot(d, "settings");
-    Child<QLineEdit>(d, 8081)->setText("/tmp/brask-work");
+    Child<QLineEdit>(d, 8081)->setText(QString::fromStdString(work));
     Child<QCheckBox>(d, 8052)->click();
     Child<QRadioButton>(d, 8060)->click();
     EXPECT_TRUE(Child<QLineEdit>(d, 8061)->isEnabled());
-    Child<QLineEdit>(d, 8061)->setText("/tmp/brask-back");
+    Child<QLineEdit>(d, 8061)->setText(QString::fromStdString(back));
     Child<QCheckBox>(d, 8046)->setChecked(true);
     Tabs(d)->SetActivePage(2);
     Shot(d, "parameters");
@@ -164,10 +165,10 @@ TEST_F(SystemEnvDialogTest, OkAppliesEveryPageAndTheNextOpeningStartsOnTheLastPa
     Press(d, IDOK);
   });
   EXPECT_EQ(result, IDOK);
-  EXPECT_STREQ(env_.GetTempFolder(), "/tmp/brask-work/");
+  EXPECT_EQ(std::string(env_.GetTempFolder()), work + "/");
   EXPECT_EQ(env_.IsBackFileMake(), 1);
   EXPECT_EQ(env_.IsBackFolderUse(), 1);
-  EXPECT_STREQ(env_.GetBackFolder(), "/tmp/brask-back/");
+  EXPECT_EQ(std::string(env_.GetBackFolder()), back + "/");
   EXPECT_EQ(env_.m_fileExclusive, 1u);
   EXPECT_EQ(U(env_.GetNoteLabel(0)), "工事名");
   EXPECT_EQ(U(env_.GetNoteLabel(1)), "施主名");
@@ -393,9 +394,8 @@ std::string Classes(const char* path) {
 }
 
 TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome) {
-  ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+  UseScratchSettings();
+  scratchEnv_.Set("XDG_DATA_HOME", Path("data"));
   CRoAlphaConv alpha;
   CRoBetaConv beta;
   roGetFigManager()->InitConvItemCtrl();
@@ -447,9 +447,6 @@ TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome)
     Press(d, IDCANCEL);
   });
   roGetFigManager()->InitConvItemCtrl();
-  ::unsetenv("BRASK_REGISTRY_DIR");
-  ::unsetenv("XDG_DATA_HOME");
-  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // Converters that take the parameters by their class names.

@@ -134,11 +134,12 @@ TEST_F(SystemUserRecogPageTest, ArrowsStepWithinTheRanges) {
 
 TEST_F(SystemUserRecogPageTest, ApplyStoresEveryValueThroughRegistryAndUpf) {
   user()->Navigation(0);
-  const int result = Run([](QDialog* d) {
+  const std::string cursor = Path("pen.cur");
+  const int result = Run([&cursor](QDialog* d) {
     Choose(d, "マウス･認識");
     DialogChild<QRadioButton>(d, R::idUserCursor)->click();
     EXPECT_TRUE(Enabled(d, R::idPath));
-    DialogChild<QLineEdit>(d, R::idPath)->setText("/tmp/pen.cur");
+    DialogChild<QLineEdit>(d, R::idPath)->setText(QString::fromStdString(cursor));
     DialogChild<QCheckBox>(d, R::idNavigation)->click();
     Combo(d, R::idTooltip, 2);
     Combo(d, R::idRelation, 2);
@@ -162,7 +163,7 @@ TEST_F(SystemUserRecogPageTest, ApplyStoresEveryValueThroughRegistryAndUpf) {
   const CRoUserProperty stored = Registry();
   for (const CRoUserProperty* u : {static_cast<const CRoUserProperty*>(user()), &stored, static_cast<const CRoUserProperty*>(&file)}) {
     EXPECT_EQ(u->GetCursorType(), 3);
-    EXPECT_STREQ(u->GetUserCursorPath(), "/tmp/pen.cur");
+    EXPECT_EQ(std::string(u->GetUserCursorPath()), cursor);
     EXPECT_EQ(u->IsNavigation(), 1);
     EXPECT_EQ(u->IsNavigationTooltip(), 1);
     EXPECT_EQ(u->IsNavigationTooltipDetail(), 1);

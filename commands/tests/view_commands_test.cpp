@@ -13,6 +13,7 @@
 
 #include "SampleDrawing.h"
 #include "ServerTestKit.h"
+#include "TandleTable.h"
 #include "command/RoInputCoord.h"
 #include "database/RoElemMask.h"
 #include "property/RoProperties.h"
@@ -23,6 +24,8 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
+#include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 #include "view/CadViewCommands.h"
@@ -154,18 +157,29 @@ TEST_F(ViewCommandTest, EveryCommandIsMadeByItsClassNameWithItsParent) {
     const char* name;
     const char* parent;
   } rows[] = {
-      {"CCadMouseDragMove", "CRoCommand"},        {"CCadMouseDragZoom", "CRoCommand"},
-      {"CCadMouseDragScroll", "CRoCommand"},      {"CCadKeyDraw", "CRoCommand"},
-      {"CCadKeyDrawOrg", "CCadKeyDraw"},          {"CCadKeyDrawFit", "CCadKeyDraw"},
-      {"CCadKeyDrawZoomIn", "CCadKeyDraw"},       {"CCadKeyDrawZoomOut", "CCadKeyDraw"},
-      {"CCadMouseDrawZoomIn", "CCadKeyDrawZoomIn"}, {"CCadMouseDrawZoomIn2", "CCadMouseDrawZoomIn"},
-      {"CCadMouseDrawZoomSpot", "CCadMouseDrawZoomIn"}, {"CCadMouseDrawZoomOut", "CCadKeyDrawZoomOut"},
-      {"CCadMouseDrawZoomOut2", "CCadMouseDrawZoomOut"}, {"CCmdOverviewNext", "CRoCommand"},
+      {"CCadMouseDragMove", "CRoCommand"},
+      {"CCadMouseDragZoom", "CRoCommand"},
+      {"CCadMouseDragScroll", "CRoCommand"},
+      {"CCadKeyDraw", "CRoCommand"},
+      {"CCadKeyDrawOrg", "CCadKeyDraw"},
+      {"CCadKeyDrawFit", "CCadKeyDraw"},
+      {"CCadKeyDrawZoomIn", "CCadKeyDraw"},
+      {"CCadKeyDrawZoomOut", "CCadKeyDraw"},
+      {"CCadMouseDrawZoomIn", "CCadKeyDrawZoomIn"},
+      {"CCadMouseDrawZoomIn2", "CCadMouseDrawZoomIn"},
+      {"CCadMouseDrawZoomSpot", "CCadMouseDrawZoomIn"},
+      {"CCadMouseDrawZoomOut", "CCadKeyDrawZoomOut"},
+      {"CCadMouseDrawZoomOut2", "CCadMouseDrawZoomOut"},
+      {"CCmdOverviewNext", "CRoCommand"},
       {"CCmdOverviewBack", "CRoCommand"},
-      {"CCadDrawMoveUp", "CCadKeyDraw"},          {"CCadDrawMoveDown", "CCadKeyDraw"},
-      {"CCadDrawMoveLeft", "CCadKeyDraw"},        {"CCadDrawMoveRight", "CCadKeyDraw"},
-      {"CCadDrawZoomInRect", "CCadCommand"},      {"CCadDrawZoomOutRect", "CCadDrawZoomInRect"},
-      {"CCadDrawMove", "CCadCommand"},            {"CCadDrawEtype", "CCadCommand"},
+      {"CCadDrawMoveUp", "CCadKeyDraw"},
+      {"CCadDrawMoveDown", "CCadKeyDraw"},
+      {"CCadDrawMoveLeft", "CCadKeyDraw"},
+      {"CCadDrawMoveRight", "CCadKeyDraw"},
+      {"CCadDrawZoomInRect", "CCadCommand"},
+      {"CCadDrawZoomOutRect", "CCadDrawZoomInRect"},
+      {"CCadDrawMove", "CCadCommand"},
+      {"CCadDrawEtype", "CCadCommand"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -280,6 +294,53 @@ TEST_F(ViewCommandTest, DragRunsOnTopOfTheRunningCommandAndLeavesItAwake) {
   EXPECT_DOUBLE_EQ(Area().minX, -20);
 }
 
+// Each drag shows its cursor on the view while it moves, the scroll drag marks
+// where it began with its neutral cursor, and the view gets its own pointer
+// back when the drag ends.
+TEST_F(ViewCommandTest, DragsShowTheirCursorsOnTheViewAndTheScrollDragItsOriginMark) {
+  auto mask = [](HCURSOR h) {
+    brask::IconImage image;
+    EXPECT_TRUE(brask::GetIconImage(h, &image));
+    return image.mask;
+  };
+  const struct {
+    const char* name;
+    int x, y;
+    int cursor;  // the resource of the shape shown
+  } rows[] = {
+      {"CCadMouseDragMove", 120, 50, 106},
+      {"CCadMouseDragZoom", 120, 50, 7011},
+      {"CCadMouseDragScroll", 100, 20, 104},
+      {"CCadMouseDragScroll", 140, 80, 107},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " to " + std::to_string(r.x) + "," + std::to_string(r.y));
+    Show(DRect{0, 0, 200, 100});
+    ::SetCursor(nullptr);
+    ASSERT_NE(StartDrag(r.name), nullptr);
+    DragTo(r.x, r.y);
+    HCURSOR shown = ui_.WindowCursor(hwnd_);
+    ASSERT_NE(shown, nullptr);
+    HCURSOR expected = roTandleLoadCursor(r.cursor);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(mask(shown), mask(expected));
+    ::DestroyCursor(expected);
+    if (std::string(r.name) == "CCadMouseDragScroll") {
+      // The neutral cursor drawn with its hot spot on the origin: black there, its white rim beside.
+      HDC dc = ::GetDC(hwnd_);
+      int w = 0, h = 0;
+      const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+      ASSERT_NE(px, nullptr);
+      EXPECT_EQ(px[50 * w + 100], RGB(0, 0, 0));
+      EXPECT_EQ(px[51 * w + 101], RGB(255, 255, 255));
+      ::ReleaseDC(hwnd_, dc);
+    }
+    Release();
+    ExpectDragOver();
+    EXPECT_EQ(ui_.WindowCursor(hwnd_), nullptr);
+  }
+}
+
 // ---- Drag zoom
 
 TEST_F(ViewCommandTest, DragZoomEnlargesUnlessTheMoveGoesLeft) {
@@ -288,8 +349,8 @@ TEST_F(ViewCommandTest, DragZoomEnlargesUnlessTheMoveGoesLeft) {
     int x, y;
     bool in;
   } rows[] = {
-      {"right", 110, 50, true},       {"straight up", 100, 40, true}, {"straight down", 100, 60, true},
-      {"down right", 110, 60, true},  {"left", 90, 50, false},        {"up left", 90, 40, false},
+      {"right", 110, 50, true},      {"straight up", 100, 40, true}, {"straight down", 100, 60, true},
+      {"down right", 110, 60, true}, {"left", 90, 50, false},        {"up left", 90, 40, false},
       {"down left", 90, 60, false},
   };
   for (const auto& r : rows) {
@@ -322,8 +383,7 @@ TEST_F(ViewCommandTest, DragScrollDirectionsBySector) {
       {1000, -414, CCadMouseDragScroll::dirRight}, {1000, -415, CCadMouseDragScroll::dirUpRight},
       {1000, 414, CCadMouseDragScroll::dirRight},  {1000, 415, CCadMouseDragScroll::dirDownRight},
   };
-  for (const auto& r : rows)
-    EXPECT_EQ(CCadMouseDragScroll::DirectionOf(r.sx, r.sy), r.dir) << r.sx << "," << r.sy;
+  for (const auto& r : rows) EXPECT_EQ(CCadMouseDragScroll::DirectionOf(r.sx, r.sy), r.dir) << r.sx << "," << r.sy;
 }
 
 TEST_F(ViewCommandTest, DragScrollMovesAQuarterOfTheOffsetPerTickOutsideTheDeadZone) {
@@ -390,14 +450,10 @@ TEST_F(ViewCommandTest, ZoomsAboutThePointUnderTheCursor) {
     bool keepUnderCursor;
     bool centreCovered;
   } rows[] = {
-      {"CCadKeyDrawZoomIn", ratio, false, false},
-      {"CCadKeyDrawZoomIn", ratio, true, false},
-      {"CCadKeyDrawZoomOut", 1 / ratio, false, false},
-      {"CCadKeyDrawZoomOut", 1 / ratio, true, false},
-      {"CCadMouseDrawZoomIn", ratio, false, false},
-      {"CCadMouseDrawZoomOut", 1 / ratio, true, false},
-      {"CCadMouseDrawZoomIn2", fine, false, false},
-      {"CCadMouseDrawZoomOut2", 1 / fine, false, false},
+      {"CCadKeyDrawZoomIn", ratio, false, false},      {"CCadKeyDrawZoomIn", ratio, true, false},
+      {"CCadKeyDrawZoomOut", 1 / ratio, false, false}, {"CCadKeyDrawZoomOut", 1 / ratio, true, false},
+      {"CCadMouseDrawZoomIn", ratio, false, false},    {"CCadMouseDrawZoomOut", 1 / ratio, true, false},
+      {"CCadMouseDrawZoomIn2", fine, false, false},    {"CCadMouseDrawZoomOut2", 1 / fine, false, false},
       {"CCadKeyDrawZoomIn", ratio, false, true},
   };
   EXPECT_NEAR(fine, 1.09, 1e-6);
@@ -441,8 +497,8 @@ TEST_F(ViewCommandTest, AwayFromTheWindowKeysUseTheActiveViewAndTheWheelDoesNoth
     const char* name;
     bool zooms;
   } rows[] = {
-      {"CCadKeyDrawZoomIn", true},       {"CCadKeyDrawZoomOut", true},     {"CCadMouseDrawZoomIn", false},
-      {"CCadMouseDrawZoomOut", false},   {"CCadMouseDrawZoomIn2", false},  {"CCadMouseDrawZoomOut2", false},
+      {"CCadKeyDrawZoomIn", true},      {"CCadKeyDrawZoomOut", true},    {"CCadMouseDrawZoomIn", false},
+      {"CCadMouseDrawZoomOut", false},  {"CCadMouseDrawZoomIn2", false}, {"CCadMouseDrawZoomOut2", false},
       {"CCadMouseDrawZoomSpot", false},
   };
   for (const auto& r : rows) {
@@ -608,10 +664,16 @@ TEST_F(ViewCommandTest, ArrowStepsMoveTheViewByTheScrollRatioOfItsSize) {
     double ratio;  // the user's setting
     double dx, dy;
   } rows[] = {
-      {"CCadDrawMoveUp", 0.25, 0, 25},     {"CCadDrawMoveDown", 0.25, 0, -25}, {"CCadDrawMoveLeft", 0.25, -50, 0},
-      {"CCadDrawMoveRight", 0.25, 50, 0},  {"CCadDrawMoveRight", 0.5, 100, 0}, {"CCadDrawMoveUp", 2.0, 0, 200},
+      {"CCadDrawMoveUp", 0.25, 0, 25},
+      {"CCadDrawMoveDown", 0.25, 0, -25},
+      {"CCadDrawMoveLeft", 0.25, -50, 0},
+      {"CCadDrawMoveRight", 0.25, 50, 0},
+      {"CCadDrawMoveRight", 0.5, 100, 0},
+      {"CCadDrawMoveUp", 2.0, 0, 200},
       // A ratio the settings dialog would refuse steps by the default quarter.
-      {"CCadDrawMoveLeft", 0.0, -50, 0},   {"CCadDrawMoveLeft", 2.5, -50, 0},  {"CCadDrawMoveDown", -1, 0, -25},
+      {"CCadDrawMoveLeft", 0.0, -50, 0},
+      {"CCadDrawMoveLeft", 2.5, -50, 0},
+      {"CCadDrawMoveDown", -1, 0, -25},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.ratio));

@@ -6,6 +6,8 @@
 
 #include "view/CadViewCommands.h"
 
+#include "TandleTable.h"
+
 #include "command/RoCommandManager.h"
 #include "gdi/wingdi.h"
 #include "gdi/winicon.h"
@@ -50,13 +52,7 @@ HWND CCadMouseDrag::DragWindow() const {
   return m_pViewCtrl != nullptr && m_nViewNo >= 0 ? m_pViewCtrl->GetWindow(m_nViewNo) : nullptr;
 }
 
-HCURSOR CCadMouseDrag::LoadCursor(int nID) {
-  // Seam: Tandle's cursors (102-113, 7011) wait for cursor resources in the
-  // resource compiler and loader; until then the view keeps its own pointer.
-  CRoCommandResource res(this);
-  return static_cast<HCURSOR>(CRoLocalResource::LoadImage(res.GetLocalResource(), res.GetModule(),
-                                                          MAKEINTRESOURCE(nID), IMAGE_CURSOR, 32, 32, 0));
-}
+HCURSOR CCadMouseDrag::LoadCursor(int nID) { return roTandleLoadCursor(nID); }
 
 bool CCadMouseDrag::BeginDrag(POINT* pClient) {
   m_nChangeCount = 0;

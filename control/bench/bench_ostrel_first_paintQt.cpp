@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ScratchDir.h"
 #include "BraskViewCtrl.h"
 #include "MainFrm.h"
 #include "OcxMainFrame.h"
@@ -26,11 +27,7 @@ namespace bench_ostrel_first_paint {
 
 QApplication& BenchApp() {
   // The registry stand-in and the settings of the run in a folder of their own.
-  static const bool configured = [] {
-    char pattern[] = "/tmp/ostrel_bench_XXXXXX";
-    if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
-    return true;
-  }();
+  static const bool configured = brask_test::UseScratchConfigHome();
   (void)configured;
   return brask_test::QtTestApp();
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 #include "ScriptedQtWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -57,17 +58,10 @@ namespace ocxcore_test {
 namespace {
 // The registry stand-in and the settings live in a folder of this run.
 const bool kOcxCoreConfig = [] {
-  char pattern[] = "/tmp/ostrel_test_XXXXXX";
-  if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
+  brask_test::UseScratchConfigHome();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   return true;
 }();
-
-std::string OcxTempFolder() {
-  char pattern[] = "/tmp/ostrel_files_XXXXXX";
-  const char* dir = ::mkdtemp(pattern);
-  return dir ? std::string(dir) + "/" : std::string("/tmp/");
-}
 
 std::string OcxReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -120,7 +114,8 @@ class OcxCoreTest : public ::testing::Test {
     (void)kOcxCoreConfig;
     roDeleteCommandManager();
     COcxChildFrame::SetLastClosedMaximized(1);  // as at the module's start
-    folder_ = OcxTempFolder();
+    ASSERT_TRUE(scratch_.ok());
+    folder_ = scratch_.path() + "/";
     app_ = std::make_unique<OcxTestApp>();
     ASSERT_TRUE(app_->InitInstance());
     host_ = std::make_unique<QWidget>();
@@ -157,6 +152,7 @@ class OcxCoreTest : public ::testing::Test {
   QRect Geometry(COcxChildFrame* child) const { return child->GetSubWindow()->geometry(); }
   QRect Viewport() const { return frame_->GetMdiArea()->viewport()->rect(); }
 
+  brask_test::ScratchDir scratch_{"ostrel_files"};
   std::string folder_;
   std::unique_ptr<OcxTestApp> app_;
   std::unique_ptr<QWidget> host_;

@@ -49,7 +49,7 @@ class OcxMembersFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scratch_.ok());
-    ::setenv("XDG_CONFIG_HOME", scratch_.Path("config").c_str(), 1);
+    env_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
     brask_test::QtTestApp();
     roDeleteCommandManager();
     app_ = std::make_unique<MembersApp>();
@@ -85,7 +85,7 @@ class OcxMembersFrameTest : public ::testing::Test {
     app_->ExitInstance();
     app_.reset();
     roDeleteCommandManager();
-    ::unsetenv("XDG_CONFIG_HOME");
+    env_.Restore();
   }
   int VisibleBars() const {
     CRoDockManager* manager = roGetDockManager(frame_.get());
@@ -96,6 +96,7 @@ class OcxMembersFrameTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir scratch_{"ocxmembers"};
+  brask_test::ScopedEnv env_;
   std::unique_ptr<MembersApp> app_;
   std::unique_ptr<QWidget> host_;
   std::unique_ptr<COcxMainFrame> frame_;

@@ -4,6 +4,7 @@
 // "SRC" does not open it again, and a modified drawing is not dropped when
 // the host closes the control.
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 
 #include <QMainWindow>
 
@@ -30,11 +31,7 @@
 
 namespace ostrelframe_test {
 
-const bool kFrameTestConfig = [] {
-  char pattern[] = "/tmp/ostrel_frame_XXXXXX";
-  if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
-  return true;
-}();
+const bool kFrameTestConfig = brask_test::UseScratchConfigHome();
 
 // The module with scripted message boxes and no plug-ins of the build tree.
 class FrameTestModule : public CViewerOCXApp {
@@ -61,8 +58,7 @@ class OstrelFrameTest : public ::testing::Test {
     ASSERT_TRUE(m_module->InitInstance());
     // The event application registered as the library loaded, with the manager of that time.
     if (roGetCommandManager()->GetApp("OcxApp") == nullptr) roGetCommandManager()->AddApp(&COcxEventApp::GetEventApp());
-    char pattern[] = "/tmp/ostrel_src_XXXXXX";
-    m_folder = ::mkdtemp(pattern);
+    ASSERT_TRUE(m_scratch.ok());
     std::filesystem::copy_file(OSTREL_SAMPLE, m_folder + "/a.zpw");
   }
   void TearDown() override {
@@ -72,7 +68,6 @@ class OstrelFrameTest : public ::testing::Test {
     m_module.reset();
     QApplication::processEvents();
     roDeleteCommandManager();
-    std::filesystem::remove_all(m_folder);
   }
   OstrelWidget* Widget(const char* props) {
     m_widgets.push_back(std::make_unique<OstrelWidget>());
@@ -82,9 +77,10 @@ class OstrelFrameTest : public ::testing::Test {
     w->show();
     return w;
   }
+  brask_test::ScratchDir m_scratch{"ostrel_src"};
+  const std::string m_folder = m_scratch.path();
   std::unique_ptr<FrameTestModule> m_module;
   std::vector<std::unique_ptr<OstrelWidget>> m_widgets;
-  std::string m_folder;
 };
 
 TEST_F(OstrelFrameTest, FrameLivesInTheWindowAndThePendingDrawingOpensAtTheTick) {

@@ -71,37 +71,6 @@ bool AnySubAttrPasses(const DtbRecord& r, const char* lpszSearch, LONG nMode) {
   return false;
 }
 
-// Adds the element of one child record to the chain.
-int AddChildElem(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
-  auto* chain = reinterpret_cast<CRoElemArray*>(lParam);
-  switch (pRec->GetEtype()) {
-    case DTB_ETYPE_LINE: {
-      DtLine l{};
-      if (pRec->GetDtLine(&l)) chain->AddDt(&l);
-      break;
-    }
-    case DTB_ETYPE_ARC: {
-      DtArc a{};
-      if (pRec->GetDtArc(&a)) chain->AddDt(&a);
-      break;
-    }
-    case DTB_ETYPE_ELLIPSE: {
-      DtEllipse e{};
-      if (pRec->GetDtEllipse(&e)) chain->AddDt(&e);
-      break;
-    }
-    case DTB_ETYPE_POLYLINE:
-      if (const DtPolyLine* p = pRec->RefDtPolyLine()) {
-        DtPolyLine poly;
-        std::memcpy(&poly, p, sizeof poly);
-        if (poly.count > 0 && poly.points != nullptr) chain->AddDt(&poly);
-      }
-      break;
-    default: break;
-  }
-  return 0;
-}
-
 // Stops the walk (-1) at the record whose number lParam points to.
 int StopAtElemNo(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   return pRec->GetElemNo() == *reinterpret_cast<const DWORD*>(lParam) ? -1 : 0;
@@ -113,8 +82,7 @@ int StopAtElemNo(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
 int SearchNearRecord(CRoSch& sch, int lay, CRoDtbRecord* rec, double dDist, DWORD max) {
   if (!rec->IsNodeType()) return sch.SchElem(lay, rec->GetDtbRecordPtr(), dDist, max);
   CRoElemArray chain;
-  rec->LoopChildLink(DTBREC_LOOP_CHILD, &AddChildElem, reinterpret_cast<LONG_PTR>(&chain));
-  if (chain.GetCount() == 0) return 0;
+  if (!rec->GetChildElem(&chain, 1, nullptr, nullptr)) return 0;
   const int r = sch.SchElem(lay, &chain, dDist, max);
   const auto* temp = dynamic_cast<const CRoDtbTemp*>(rec->GetDtb());
   for (int i = sch.GetSchElemCount() - 1; i >= 0; --i) {

@@ -182,8 +182,6 @@ HANDLE CRoLocalResource::LoadImage(HINSTANCE hLocal, HINSTANCE hModule, LPCSTR l
     from = FindResource(hLocal, hModule, lpszName, type);
   }
   if (!from) return nullptr;
-  // Seam: icons and cursors are not loaded from resources; bitmaps are.
-  if (uType == kImageIcon || uType == kImageCursor) return nullptr;
   return ::LoadImageA(from, lpszName, uType, cxDesired, cyDesired, fuLoad);
 }
 

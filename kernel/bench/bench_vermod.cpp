@@ -54,7 +54,9 @@ void Load(benchmark::State& state, bool older) {
 void BM_LoadOlderLayout(benchmark::State& state) { Load(state, true); }
 void BM_LoadCurrentLayout(benchmark::State& state) { Load(state, false); }
 
-BENCHMARK(BM_LoadOlderLayout)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadCurrentLayout)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The current layout unpacks its cells on several threads: the CPU column
+// counts the whole process.
+BENCHMARK(BM_LoadOlderLayout)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LoadCurrentLayout)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace bench_vermod

@@ -48,6 +48,17 @@ static_assert(sizeof(_ArrangeExAttr2) == 396);
 static_assert(offsetof(_ArrangeExAttr2, PenNo) == 348);
 static_assert(offsetof(_ArrangeExAttr2, ColorNo) == 352);
 
+// One placed-part definition of the definition store while it is packed or
+// an older drawing's store is rewritten: its name, a use count and its
+// address before and after.
+struct _ArrangeDtbPackInfo {
+  const char* name;
+  DWORD reserved;
+  int count;
+  DWORD oldNo;
+  DWORD newNo;
+};
+
 // The zoom switch of placed parts: while on, zooming a placed part moves it
 // but keeps its own zoom. The drawing's unit and scale changes set it around
 // their work. Kept here so that the drawing can reach it.

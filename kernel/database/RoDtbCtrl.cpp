@@ -1,6 +1,7 @@
 #include "database/RoDtbCtrl.h"
 
 #include <cstring>
+#include <utility>
 
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
@@ -84,6 +85,16 @@ CRoDtbCtrl& CRoDtbCtrl::operator=(const CRoDtbCtrl& other) {
   m_nArrangeDtbNo = other.m_nArrangeDtbNo;
   m_nActiveDtbNo = other.m_nActiveDtbNo;
   return *this;
+}
+
+void CRoDtbCtrl::SwapStores(CRoDtbCtrl& other) {
+  if (this == &other) return;
+  std::swap(m_arDtb, other.m_arDtb);
+  std::swap(m_nArrangeDtbNo, other.m_nArrangeDtbNo);
+  std::swap(m_nActiveDtbNo, other.m_nActiveDtbNo);
+  for (CRoDtbCtrl* set : {this, &other})
+    for (CRoDtb* dtb : set->m_arDtb)
+      if (auto* temp = dynamic_cast<CRoDtbTemp*>(dtb)) temp->SetDtbCtrl(set);
 }
 
 CRoDtb* CRoDtbCtrl::Dtb(int no) const {

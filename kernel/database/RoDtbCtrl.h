@@ -34,6 +34,9 @@ struct DtEllipse;
 struct DtPolyLine;
 class CCadUndoRec;
 class CRoDtbTemp;
+class CDtArcLine;
+class CDtPolyLine;
+class CRoElemArray;
 
 // The link part of a record (its bytes 16-39).
 #pragma pack(push, 1)
@@ -101,6 +104,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   int Destroy(const char* lpszName);
   int Destroy(int no);
   int RemoveAll(int no);
+  // Exchanges every store with the other set under the same numbers, with the
+  // active and placement store numbers: the records move, nothing is copied.
+  void SwapStores(CRoDtbCtrl& other);
   int FindName(const char* lpszName) const;
   int IsExist(const char* lpszName) const { return FindName(lpszName) >= 0 ? 1 : 0; }
   const CRoDtb* GetCPtr(const char* lpszName) const;
@@ -162,8 +168,26 @@ class CRoDtbCtrl : public CRoFigEntity {
             const void* exData = nullptr, DWORD exSize = 0);
   int Write(int no, int layer, const DtPolyLine* p, const LinAttr* a, const char* exName = nullptr,
             const void* exData = nullptr, DWORD exSize = 0);
+  int Write(int no, int layer, CDtPolyLine& poly, const LinAttr* a, const char* exName = nullptr,
+            const void* exData = nullptr, DWORD exSize = 0);
   int Write(int no, int layer, const DPoint* pos, const ChrInfo* info, const char* text,
             const char* exName = nullptr, const void* exData = nullptr, DWORD exSize = 0);
+  // A text in the settings of a character style of the figure; -1 without a
+  // style table, for a number below 1 or one that no style has.
+  int Write(int no, int layer, const DPoint* pos, int charStyleNo, const char* text);
+  // Chains as line and arc records, or one record per element; the first
+  // address written, 0 when none. pCount receives the number written. A
+  // LinAttr pointer of -1 gives each element of an element chain its own
+  // pen, colour and style.
+  int Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr, int* pCount);
+  int Write(int no, int layer, const CRoElemArray& elems, const LinAttr* attr);
+  // The record of element i of a chain: a point with its own attribute
+  // (attr -1) or the given point attribute (none: left as is), another kind
+  // with its own attributes (attr -1) or the given line attribute. 1 when
+  // made; 0 for a continuation or empty element, an empty rectangle or a
+  // kind the record cannot hold.
+  static int ChainElemRecord(const CRoElemArray& elems, int i, int layer, const LinAttr* attr,
+                             const PntAttr* pointAttr, CRoDtbRecord* pRec);
   int WriteNode(int no, const char* name, DWORD cond, const char* exName = nullptr, const void* exData = nullptr,
                 DWORD exSize = 0);
   int WriteNode(int no, int layer, const char* name, DWORD cond, const char* exName = nullptr,

@@ -1,6 +1,7 @@
 // Walks over the records and stores of the store set, the text search,
 // copying a store into another, packing and reordering records.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -358,6 +359,8 @@ int CRoDtbCtrl::RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map) {
   // A pattern hatching's placed-part child is relinked here with the other
   // placed parts; reading the hatching takes its pattern id from that child.
   CRoUndoDisable off(GetFig());
+  // Each store's display stops while its placements are rewritten.
+  std::vector<int> stopped;
   int n = 0;
   for (const auto& p : parts) {
     CRoDtbRecord rec;
@@ -366,8 +369,13 @@ int CRoDtbCtrl::RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map) {
     DWORD moved = 0;
     if (!map.Lookup(e->Link, moved)) continue;
     e->Link = moved;
-    if (UpdateRecord(rec, 0, 0) != 0) ++n;
+    if (IsDisplay(p.first) && std::find(stopped.begin(), stopped.end(), p.first) == stopped.end()) {
+      StopDisplay(p.first);
+      stopped.push_back(p.first);
+    }
+    if (UpdateRecord(rec, 1, 1) != 0) ++n;
   }
+  for (int no : stopped) StartDisplay(no);
   return n;
 }
 

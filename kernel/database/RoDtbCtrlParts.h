@@ -13,6 +13,7 @@ class CRoDtbRecord;
 class CRoElemMask;
 struct DtbRecord;
 struct PntAttr;
+struct ChrInfo;
 
 // What the store set needs of its figure's other parts: the figure installs
 // its own answers (CRoFig); those of the view control come from the view
@@ -35,6 +36,9 @@ class CRoDtbCtrlParts {
   virtual CRoElemMask* GetDrawElemMask() const { return nullptr; }
   // The header's point attribute as the drawing hands it out; 0 without a header.
   virtual int GetPointAttr(PntAttr* /*pOut*/) const { return 0; }
+  // The settings of the figure's character style of that number: 1 found,
+  // 0 none has it, -1 without a style table.
+  virtual int GetCharStyle(int /*nStyleNo*/, ChrInfo* /*pOut*/) const { return -1; }
   // The drawing's own error distance; 0 without a header.
   virtual int GetErrorDist(double* /*pOut*/) const { return 0; }
   // Segment map of a record's element; a negative layer maps without layer

@@ -4,9 +4,18 @@
 #include <cstring>
 #include <vector>
 
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtArcLine.h"
+#include "geometry/DtPolyLine.h"
+#include "geometry/DtRect.h"
+
 #include "database/RoDtb.h"
+#include "database/RoDtbCtrlParts.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
 #include "database/RoUndoCtrl.h"
 #include "database/RoUndoRec.h"
@@ -14,6 +23,24 @@
 namespace RoDtbCtrlWrite_detail {
 
 enum class Hook { Write, Update, Delete };
+
+// Two character records whose texts are laid out alike: the same layer and
+// layer scale switch, position, sizes, bases, underline, font and options
+// and the same text (pen and colour aside).
+bool SameTextFrame(const DtbRecord& a, const DtbRecord& b) {
+  if (a.etype != DTB_ETYPE_CHAR || b.etype != DTB_ETYPE_CHAR || a.layer != b.layer) return false;
+  if ((a.condition & DTB_COND_NOLAYSCALE) != (b.condition & DTB_COND_NOLAYSCALE)) return false;
+  DtbRecChar x, y;
+  std::memcpy(&x, &a.kind.chr, sizeof x);
+  std::memcpy(&y, &b.kind.chr, sizeof y);
+  x.info.Attr.pen = y.info.Attr.pen = 0;
+  x.info.Attr.ColorNo = y.info.Attr.ColorNo = 0;
+  if (std::memcmp(&x, &y, sizeof x) != 0) return false;
+  const auto text = [](const DtbRecord& r) {
+    return r.string.data != nullptr ? reinterpret_cast<const char*>(r.string.data) : "";
+  };
+  return std::strcmp(text(a), text(b)) == 0;
+}
 
 // Tells the record's own procedure and then its sub-procedures. The own
 // procedure's answer decides an update or a deletion (0 refuses); a write
@@ -143,9 +170,13 @@ WORD CRoDtbCtrl::SegmapSet(DtbRecord* pRec, const CRoDtb* pDtb) const {
   WORD map = 0;
   bool placed = false;
   if (pDtb != nullptr) {
-    ArrangeParam ap{};
-    pDtb->GetArrangeParam(&ap);
-    placed = std::strcmp(pDtb->GetName(), DTBCTRL_ARRANGE_NAME) == 0 || !(CRoArrangeParam() == ap);
+    // Most stores keep the identity placement byte for byte: that needs no
+    // comparison of the placements' values.
+    static const CRoArrangeParam identity;
+    const ArrangeParam* ap = const_cast<CRoDtb*>(pDtb)->GetArrangeParam();
+    placed = std::strcmp(pDtb->GetName(), DTBCTRL_ARRANGE_NAME) == 0 ||
+             (std::memcmp(ap, static_cast<const ArrangeParam*>(&identity), sizeof(ArrangeParam)) != 0 &&
+              !(identity == *ap));
   }
   if (!placed && m_pParts != nullptr && m_pParts->HasFigInt()) {
     const int layer = (pRec->condition & DTB_COND_NOLAYSCALE) != 0 ? -1 : pRec->layer;
@@ -283,6 +314,150 @@ int CRoDtbCtrl::Write(int no, int layer, const DPoint* pos, const ChrInfo* info,
   return Write(no, *m_pWorkRec);
 }
 
+int CRoDtbCtrl::Write(int no, int layer, CDtPolyLine& poly, const LinAttr* a, const char* exName,
+                      const void* exData, DWORD exSize) {
+  Prepare(m_pWorkRec, layer, exName, exData, exSize, [&](CRoDtbRecord& w) {
+    w.SetDtPolyLine(poly);
+    if (a != nullptr) w.SetLineAttr(a);
+  });
+  return Write(no, *m_pWorkRec);
+}
+
+int CRoDtbCtrl::Write(int no, int layer, const DPoint* pos, int charStyleNo, const char* text) {
+  if (pos == nullptr) return -2;
+  ChrInfo info{};
+  if (charStyleNo < 1 || m_pParts == nullptr || m_pParts->GetCharStyle(charStyleNo, &info) != 1) return -1;
+  Prepare(m_pWorkRec, layer, nullptr, nullptr, 0, [&](CRoDtbRecord& w) {
+    w.SetDtChar(pos, &info, charStyleNo);
+    w.SetDtCharString(text != nullptr ? text : "");
+  });
+  return Write(no, *m_pWorkRec);
+}
+
+namespace RoDtbCtrlWrite_detail {
+
+const LinAttr* const kOwnAttr = reinterpret_cast<const LinAttr*>(-1);
+
+// Writes one record of a chain: into a temporary work store through the
+// store's own write, else with the hooks and drawn. The address, below 1
+// when it was not written.
+int WriteChainRecord(CRoDtbCtrl& set, int no, CRoDtbRecord& rec) {
+  CRoDtb* p = set.GetPtr(no);
+  if (p == nullptr) return -1;
+  if (p->IsWorkDtb())
+    if (auto* temp = dynamic_cast<CRoDtbTemp*>(p)) return temp->Write(rec, -1, 0, 0);
+  const int address = set.WriteRecord(p, rec, 1);
+  if (address >= 1) set.DrawElem(no, static_cast<DWORD>(address), 1);
+  return address;
+}
+
+}  // namespace RoDtbCtrlWrite_detail
+
+int CRoDtbCtrl::Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr, int* pCount) {
+  if (pCount != nullptr) *pCount = 0;
+  if (Dtb(no) == nullptr) return 0;
+  const LinAttr base = attr != nullptr ? *attr : LinAttr{};
+  int first = 0, count = 0;
+  bool failed = false;
+  auto put = [&](CRoDtbRecord& rec) {
+    rec.SetLayNo(layer);
+    const int address = WriteChainRecord(*this, no, rec);
+    if (address < 1) {
+      failed = true;
+      return;
+    }
+    if (first == 0) first = address;
+    ++count;
+  };
+  // An arc is held back while following arcs continue it; a line, another
+  // arc or the end of the chain writes it.
+  bool holding = false;
+  CDtArc held;
+  LinAttr heldAttr = base;
+  auto flush = [&](bool keepTips) {
+    if (!holding) return;
+    holding = false;
+    CRoDtbRecord rec;
+    rec.SetDtArc(&held);
+    LinAttr a = heldAttr;
+    if (!keepTips) a.startTip = a.endTip = 0;
+    rec.SetLineAttr(&a);
+    put(rec);
+  };
+  for (int i = 0; !failed; ++i) {
+    ArcLine from{}, to{};
+    const int flags = chain.GetDt(i, &from, &to);
+    if (flags == 0) break;
+    LinAttr a = base;
+    if ((flags & CDtArcLine::ELEM_FIRST) == 0) a.startTip = 0;
+    if ((flags & CDtArcLine::ELEM_LAST) == 0) a.endTip = 0;
+    DtArc arc{};
+    if (CDtArcLine::CalArcPPA(&from.point, &to.point, to.param, &arc)) {
+      if (holding && held.Bind2(&arc, 0.0)) {
+        heldAttr.endTip = a.endTip;
+        continue;
+      }
+      flush(true);
+      if (failed) break;
+      held = CDtArc(arc);
+      heldAttr = a;
+      holding = true;
+      continue;
+    }
+    flush(false);
+    if (failed) break;
+    CRoDtbRecord rec;
+    const DtLine line{from.point, to.point};
+    rec.SetDtLine(&line);
+    rec.SetLineAttr(&a);
+    put(rec);
+  }
+  if (!failed) flush(false);
+  if (pCount != nullptr) *pCount = count;
+  return first;
+}
+
+int CRoDtbCtrl::ChainElemRecord(const CRoElemArray& elems, int i, int layer, const LinAttr* attr,
+                                const PntAttr* pointAttr, CRoDtbRecord* pRec) {
+  DtElem raw{};
+  LONG param = 0;
+  const int kind = elems.GetElem(i, &raw, &param);
+  if (pRec == nullptr || kind < 0 || kind == 7) return 0;
+  CRoElem elem;
+  if (!elems.GetElem(i, &elem, &param) || elem.IsEmpty()) return 0;
+  if (elem.IsRect() && CDtRect(elem.m_Rect).IsEmpty()) return 0;
+  ElemAttr own{};
+  static_assert(sizeof own == sizeof param);
+  std::memcpy(&own, &param, sizeof own);
+  pRec->Clear();
+  if (elem.IsPoint()) {
+    pRec->SetDtPoint(&elem.m_Point);
+    const PntAttr mine{own.pen, own.color, own.style};
+    const PntAttr* point = attr == kOwnAttr ? &mine : pointAttr;
+    if (point != nullptr) pRec->SetPointAttr(point);
+  } else {
+    if (!pRec->SetDtElem(elem, attr == kOwnAttr ? &own : nullptr)) return 0;
+    if (attr != nullptr && attr != kOwnAttr) pRec->SetLineAttr(attr);
+  }
+  pRec->SetLayNo(pRec->GetEtype() == DTB_ETYPE_ATTR ? 65535 : layer);
+  return 1;
+}
+
+int CRoDtbCtrl::Write(int no, int layer, const CRoElemArray& elems, const LinAttr* attr) {
+  if (Dtb(no) == nullptr) return 0;
+  PntAttr figPoint{};
+  const bool hasFigPoint = m_pParts != nullptr && m_pParts->GetPointAttr(&figPoint) != 0;
+  int first = 0;
+  for (int i = 0; i < elems.GetCount(); ++i) {
+    CRoDtbRecord rec;
+    if (!ChainElemRecord(elems, i, layer, attr, hasFigPoint ? &figPoint : nullptr, &rec)) continue;
+    const int address = WriteChainRecord(*this, no, rec);
+    if (address < 1) break;
+    if (first == 0) first = address;
+  }
+  return first;
+}
+
 int CRoDtbCtrl::WriteNode(int no, const char* name, DWORD cond, const char* exName, const void* exData,
                           DWORD exSize) {
   return WriteNode(no, 65535, name, cond, exName, exData, exSize);
@@ -360,10 +535,18 @@ int CRoDtbCtrl::UpdateRecord(CRoDtbRecord& rec, int bCallProc, int bDraw) {
     DrawElem(no, address, 1);
     return 0;
   }
-  if (no == m_nArrangeDtbNo)
+  if (no == m_nArrangeDtbNo) {
     r->segment = 0;
-  else
-    SegmapSet(r, p);
+  } else {
+    // A text keeps the map of its frame while frame and text stay as they
+    // are: laying it out again gives the same map.
+    CRoDtbRecord stored;
+    if (r->etype != DTB_ETYPE_CHAR || Read(no, address, &stored) < 0 ||
+        !SameTextFrame(*stored.GetDtbRecordPtr(), *r))
+      SegmapSet(r, p);
+    else
+      r->segment = stored.GetDtbRecordPtr()->segment;
+  }
   CCadUndoRec u(undo ? GetFig() : nullptr);
   CRoDtbRecord before;
   if (undo) Read(no, address, &before);

@@ -17,6 +17,8 @@
 
 class CArchive;
 class CDtPolyLine;
+class CDtArcLine;
+class CRoElemArray;
 class CDPointArray;
 class CStLine;
 class CWordArray;
@@ -304,6 +306,20 @@ class CRoDtbRecord : public CRoDtbObject {
   // Walks over the node's child chain and attribute chain; -1 for no node.
   int LoopChildLink(DWORD dwFlags, RoDtbRecordLoopProc pProc, LONG_PTR lParam) const;
   int LoopAttrLink(DWORD dwFlags, RoDtbRecordLoopProc pProc, LONG_PTR lParam) const;
+
+  // A node's children as geometry (into nested nodes with bDescend; deleted
+  // records skipped), the chain closed where its ends meet. The layer of the
+  // first child and the line attribute of the first line-like child are
+  // delivered (either may be null). In an element chain, a LinAttr pointer of
+  // -1 gives each element its own pen, colour and style instead. 0 for no
+  // node, a failed walk, no line-like child (arc-line chain) or an empty
+  // element chain.
+  int GetChildElem(CDtArcLine* pChain, int bDescend, int* pLayer, LinAttr* pAttr) const;
+  int GetChildElem(CRoElemArray* pElems, int bDescend, int* pLayer, LinAttr* pAttr) const;
+  // Replaces a node's children by one record per element (written through
+  // the store set's element-chain write, nLayer and pAttr passed on); the
+  // write's result, 0 for a node without store or children.
+  int SetChildElem(const CRoElemArray& elems, int nLayer, const LinAttr* pAttr);
 
   // Transforms through the record's procedure, then its sub-procedures; the
   // record in memory only (the caller writes it back). 0 when the record's

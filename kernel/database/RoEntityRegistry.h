@@ -2,10 +2,10 @@
 // CRoEntityProcRuntime entry, which creates the one shared instance of the
 // class on first use. Lookups by class name give that instance.
 //
-// Seam: the registration list, the map by name, the exclusion list and the
-// super procedure belong to the figure manager; until it lands they live in
-// CRoEntityProcRegistry, whose operations carry the manager's names so that
-// the manager can take them over.
+// The registration list, the map by name, the exclusion list and the super
+// procedure live here, below the figure, because records look their
+// procedures up from the database layer; CRoFigManager's operations of the
+// same names forward to this registry.
 #pragma once
 
 #include <memory>

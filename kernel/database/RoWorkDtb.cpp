@@ -481,23 +481,8 @@ int CRoWorkDtb::Write(int nLayer, const CRoElemArray& elems, const LinAttr* pAtt
   const bool hasFigPoint = header != nullptr && header->GetPointAttr(&figPoint);
   int first = 0;
   for (int i = 0; i < elems.GetCount(); ++i) {
-    DtElem raw{};
-    LONG param = 0;
-    const int kind = elems.GetElem(i, &raw, &param);
-    if (kind < 0 || kind == 7) continue;
-    CRoElem elem;
-    if (!elems.GetElem(i, &elem, &param)) continue;
-    ElemAttr own{};
-    static_assert(sizeof own == sizeof param);
-    std::memcpy(&own, &param, sizeof own);
-    PntAttr point = figPoint;
-    const PntAttr* pPoint = hasFigPoint ? &point : nullptr;
-    if (pAttr == kOwnAttr) {
-      point = PntAttr{own.pen, own.color, own.style};
-      pPoint = &point;
-    }
     CRoDtbRecord rec;
-    if (!MakeElemRecord(&rec, nLayer, elem, pPoint, pAttr, pAttr == kOwnAttr ? &own : nullptr)) continue;
+    if (!CRoDtbCtrl::ChainElemRecord(elems, i, nLayer, pAttr, hasFigPoint ? &figPoint : nullptr, &rec)) continue;
     const int r = Write(rec, nDtb, 0, first == 0 ? nMark : 0);
     if (r > 0 && first == 0) first = r;
   }

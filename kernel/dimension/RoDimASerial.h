@@ -36,7 +36,6 @@ static_assert(sizeof(DimASerialAttr) == 130);
 
 constexpr uint32_t DIMASERIAL_VERSION = 30;
 constexpr unsigned long DIMASERIAL_HEAD = 12;
-constexpr unsigned long DIMASERIAL_OLD_SIZE = 86;
 
 class CRoDimASerial : public CRoDimension {
   DECLARE_DYNCREATE(CRoDimASerial)

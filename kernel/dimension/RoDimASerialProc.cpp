@@ -16,38 +16,6 @@
 
 IMPLEMENT_DYNCREATE(CRoDimASerialProc, CRoDimensionProc)
 
-namespace {
-
-// The float at p + at widened into the (packed, so unaligned) double at out.
-void WidenFloat(const uint8_t* p, size_t at, void* out) {
-  float f;
-  std::memcpy(&f, p + at, 4);
-  const double d = f;
-  std::memcpy(out, &d, 8);
-}
-
-// The 86-byte layout of older drawings, its float distances widened.
-void ReadFloatLayout(const uint8_t* p, DimASerialAttr* a) {
-  std::memcpy(&a->DimAttr, p, 4);
-  std::memcpy(&a->Reserved, p + 4, 4);
-  for (int i = 0; i < 6; ++i)
-    WidenFloat(p, 12 + 4 * static_cast<size_t>(i), reinterpret_cast<uint8_t*>(a->Chr) + 8 * i);
-  std::memcpy(a->ChrAttrBytes, p + 36, 8);
-  std::memcpy(&a->StyleNo, p + 44, 2);
-  std::memcpy(&a->Fpunder, p + 46, 2);
-  std::memcpy(a->LinAttrBytes, p + 48, 8);
-  std::memcpy(&a->Attr, p + 56, 4);
-  WidenFloat(p, 60, &a->TextGapL);
-  WidenFloat(p, 64, &a->ELExtension);
-  WidenFloat(p, 68, &a->ELOffset);
-  WidenFloat(p, 72, &a->DLExtension);
-  WidenFloat(p, 76, &a->DLOffset);
-  std::memcpy(&a->Count, p + 80, 4);
-  std::memcpy(&a->DigitsZero, p + 84, 2);
-}
-
-}  // namespace
-
 const char* CRoDimASerialProc::GetName(CRoDtbRecord* pRec) const {
   DimASerialAttr a;
   if (GetExAttr(pRec, &a)) return CRoLocalResource::ToString(HalcorDLL, 5101);
@@ -95,21 +63,11 @@ int CRoDimASerialProc::GetExAttr(CRoDtbRecord* pRec, DimASerialAttr* pOut) const
     std::memcpy(pOut, p, sizeof *pOut);
     return 1;
   }
-  if (v == 1 || v == 2 || v == 10) {
+  if (dimexattr::IsOldSerialVersion(v)) {
     std::memcpy(&pOut->Reserved, p + 4, 4);
     if (!top) return 1;
-    if (size < DIMASERIAL_OLD_SIZE) return 0;
-    if (size < sizeof *pOut) {
-      // The older float layout, told by its stored size.
-      ReadFloatLayout(p, pOut);
-      pOut->Version = v;
-      return 1;
-    }
-    std::memcpy(pOut, p, sizeof *pOut);
-    // Seam: the character attribute and the line attributes of these versions are converted by the file
-    // version converter, not built yet; until it lands they are taken as stored.
-    pOut->Version = v;
-    if (v == 1) std::memcpy(&pOut->DigitsZero, p + 70, 2);
+    if (size < sizeof *pOut) return 0;
+    dimexattr::SerialFromOld(p, v, reinterpret_cast<uint8_t*>(pOut));
     return 1;
   }
   pOut->Version = (v >= 3 && v <= 29) ? 0 : v;
@@ -124,7 +82,7 @@ int CRoDimASerialProc::SetExAttr(CRoDtbRecord* pRec, const DimASerialAttr* pAttr
   if (s == dimexattr::Stored::kMissing) return 0;
   if (s == dimexattr::Stored::kMarkedInvalid) return 1;
   const bool top = (dimexattr::WordAt(b.data, b.length, 0) & DIMATTR_STANDALONE) != 0;
-  if (v == 1 || v == 2 || v == 10) {
+  if (dimexattr::IsOldSerialVersion(v)) {
     DimASerialAttr a = *pAttr;
     a.Version = DIMASERIAL_VERSION;
     if (CRoDimEntityProc::SetExAttr(pRec, &a, top ? sizeof a : DIMASERIAL_HEAD)) return 1;
@@ -177,45 +135,16 @@ int CRoDimASerialProc::TranslateRecord(CRoDtbRecord* pRec) {
   DWORD size = 0;
   const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
   if (p == nullptr) return 1;
-  if (dimexattr::WordAt(p, size, 8) > 20) return 1;
-  DimASerialAttr a{};
-  a.Version = DIMASERIAL_VERSION;
-  // The older float layout is told by its stored size: 86 bytes hold it whole.
-  if (size >= DIMASERIAL_OLD_SIZE && size < sizeof a) {
-    ReadFloatLayout(p, &a);
-  } else if (size >= sizeof a) {
-    // A 130-byte block of an older version has the current layout already.
-    std::memcpy(&a, p, sizeof a);
-    a.Version = DIMASERIAL_VERSION;
-  } else {
-    a.DimAttr = DIMATTR_INVALID;
-  }
-  if (pRec->SetExAttr(GetProcName(), &a, sizeof a)) pRec->ConditionON(DIM_COND_PROCEDURE);
+  uint8_t a[dimexattr::kSerialSize];
+  size_t n = 0;
+  if (!dimexattr::UpgradeSerialBlock(p, size, a, &n)) return 1;
+  if (pRec->SetExAttr(GetProcName(), a, static_cast<DWORD>(n))) pRec->ConditionON(DIM_COND_PROCEDURE);
   return 1;
 }
 
 int CRoDimASerialProc::DistCheckPoint(const DPoint*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                       int* pHit) {
-  if (pRec == nullptr || pSch == nullptr || pDist == nullptr || pHit == nullptr) return 0;
-  CRoSch::NodeChildCheck(0, pRec->GetDtb(), pRec->GetElemNo(), pRec->GetDtbRecordPtr(), pSch, pDist, pHit);
-  if (!(pSch->GetCmdType() & 0x100000)) return 1;
-  // The node-child check reports "nothing near" with bit 4 of the result.
-  if (*pHit & 16) {
-    if (pRec->GetCondition() & 0x7FFF0000 & pSch->GetCmdType()) *pHit = 0x1000;
-    return 1;
-  }
-  if (!(pSch->GetSchCond() & 1)) {
-    CRoFig* pFig = pRec->GetFig();
-    CRoDtbRecord again;
-    if (pFig != nullptr && pFig->GetDtbCtrl() != nullptr &&
-        pFig->GetDtbCtrl()->Read(pRec->GetDtbNo(), pRec->GetElemNo(), &again) >= 0) {
-      pSch->SetSchCond(pSch->GetSchCond() | 1);
-      CRoSch::NodeChildCheck(0, again.GetDtb(), again.GetElemNo(), again.GetDtbRecordPtr(), pSch, pDist, pHit);
-      pSch->SetSchCond(pSch->GetSchCond() & ~1u);
-    }
-    *pHit |= 0x1000;
-  }
-  return 1;
+  return SerialDistCheckPoint(pRec, pSch, pDist, pHit);
 }
 
 int CRoDimASerialProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch,

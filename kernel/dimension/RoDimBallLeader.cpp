@@ -394,12 +394,7 @@ int CRoDimBallLeaderProc::TranslateRecord(CRoDtbRecord* pRec) {
   if (size >= 12) std::memcpy(&version, p + 8, 4);
   if (size >= 12 && version > DIMTIP_VERSION_OLD) return 1;
   DimTipArrowAttr a;
-  std::memset(&a, 0, sizeof a);
-  if (size < 36) {
-    // Too short to hold the older fields: only the invalid mark is kept.
-    a.DimAttr = DIMATTR_INVALID;
-  } else {
-    std::memcpy(&a, p, 36);
+  if (UpgradeOlderBlock(p, size, &a)) {
     a.SizeFlags = 2;
     CRoFig* pFig = pRec->GetFig();
     if (pFig != nullptr && pFig->GetTipInfoCtrl() != nullptr) {
@@ -423,7 +418,6 @@ int CRoDimBallLeaderProc::TranslateRecord(CRoDtbRecord* pRec) {
       if (ctx.found && applies != 0 && scale != 0.0) a.SizeE /= scale;
     }
   }
-  a.Version = DIMTIP_VERSION;
   if (pRec->SetExAttr(GetProcName(), &a, sizeof a)) pRec->ConditionON(DIM_COND_PROCEDURE);
   return 1;
 }

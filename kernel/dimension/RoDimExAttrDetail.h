@@ -12,6 +12,7 @@
 #include "dimension/RoDimEntityProc.h"
 #include "dimension/RoDimText.h"
 #include "figure/RoFig.h"
+#include "figure/RoVersionModify.h"
 
 namespace dimexattr {
 
@@ -103,6 +104,88 @@ inline void ReadLegacyText(const uint8_t* p, DimTextAttr* pOut) {
   std::memcpy(&pOut->ValueY, p + 36, 8);
   std::memcpy(&pOut->PrefixLen, p + 44, 4);
   std::memcpy(&pOut->SuffixLen, p + 48, 4);
+}
+
+// The settings blocks of the serial dimensions (the 130-byte layout of DimLSerialAttr and DimASerialAttr):
+// the whole block of a dimension without parent, the 12-byte head of one inside another, and the 86-byte
+// float layout of the oldest drawings.
+constexpr size_t kSerialSize = 130;
+constexpr size_t kSerialHead = 12;
+constexpr size_t kSerialFloatSize = 86;
+
+inline bool IsOldSerialVersion(uint32_t v) { return v == 1 || v == 2 || v == 10; }
+
+// The older eight-byte character and line attributes (8-bit colour numbers) in their current form.
+inline void ConvertOldChrAttr(const uint8_t* p, uint8_t* out) {
+  OldChrAttr o;
+  std::memcpy(&o, p, sizeof o);
+  ChrAttr a{};
+  CRoVersionModify::Translate(1, &o, &a);
+  std::memcpy(out, &a, sizeof a);
+}
+inline void ConvertOldLinAttr(const uint8_t* p, uint8_t* out) {
+  OldLinAttr o;
+  std::memcpy(&o, p, sizeof o);
+  LinAttr a{};
+  CRoVersionModify::Translate(1, &o, &a);
+  std::memcpy(out, &a, sizeof a);
+}
+
+// A whole 130-byte settings block of version 1, 2 or 10 in the current form, its version kept: the
+// character attribute (60) and the line attribute (72) converted; version 1 keeps no DigitsZero of its own
+// and takes the u16 at 70.
+inline void SerialFromOld(const uint8_t* p, uint32_t nVersion, uint8_t* out) {
+  std::memcpy(out, p, kSerialSize);
+  ConvertOldChrAttr(p + 60, out + 60);
+  ConvertOldLinAttr(p + 72, out + 72);
+  if (nVersion == 1) std::memcpy(out + 128, p + 70, 2);
+}
+
+// The 86-byte float layout in the 130-byte one; the version word is left to the caller.
+inline void SerialFromFloat(const uint8_t* p, uint8_t* out) {
+  std::memset(out, 0, kSerialSize);
+  std::memcpy(out, p, 8);
+  auto widen = [&](size_t from, size_t to) {
+    float f;
+    std::memcpy(&f, p + from, 4);
+    const double d = f;
+    std::memcpy(out + to, &d, 8);
+  };
+  for (size_t i = 0; i < 6; ++i) widen(12 + 4 * i, 12 + 8 * i);
+  std::memcpy(out + 60, p + 36, 8);  // character attribute
+  std::memcpy(out + 68, p + 44, 4);  // settings word, Fpunder
+  std::memcpy(out + 72, p + 48, 8);  // line attribute
+  std::memcpy(out + 80, p + 56, 4);  // Attr
+  for (size_t i = 0; i < 5; ++i) widen(60 + 4 * i, 84 + 8 * i);
+  std::memcpy(out + 124, p + 80, 4);  // part count
+  std::memcpy(out + 128, p + 84, 2);  // DigitsZero
+}
+
+// The upgrade of a serial dimension's stored block of nSize bytes (TranslateRecord): 0 when there is
+// nothing to do (version 21 or above); else 1 with the version-30 block to store in out and its length in
+// *pOutSize. The float layout is widened; a whole block of versions 1, 2 and 10 (the double layout of the
+// next generation, told by its size) is converted as its reader converts it; the 12-byte head of a
+// dimension inside another one keeps its head; anything else becomes a block holding only the invalid word.
+inline int UpgradeSerialBlock(const uint8_t* p, size_t nSize, uint8_t* out, size_t* pOutSize) {
+  const uint32_t version = WordAt(p, nSize, 8);
+  if (nSize >= kSerialHead && version >= 21) return 0;
+  const uint32_t word = WordAt(p, nSize, 0);
+  std::memset(out, 0, kSerialSize);
+  *pOutSize = kSerialSize;
+  if (nSize >= kSerialSize && IsOldSerialVersion(version)) {
+    SerialFromOld(p, version, out);
+  } else if (nSize >= kSerialFloatSize && nSize < kSerialSize) {
+    SerialFromFloat(p, out);
+  } else if (nSize == kSerialHead && !(word & DIMATTR_STANDALONE) && !(word & DIMATTR_INVALID)) {
+    std::memcpy(out, p, 8);
+    *pOutSize = kSerialHead;
+  } else {
+    const uint32_t bad = DIMATTR_INVALID;
+    std::memcpy(out, &bad, 4);
+  }
+  const uint32_t current = 30;
+  std::memcpy(out + 8, &current, 4);
+  return 1;
 }
 
 // Settles where a part record is exploded to: *ppDst and *pDstNo default to the record's own table and

@@ -19,6 +19,7 @@
 #include "dimension/RoDimExtLine.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
+#include "figure/RoProcCtrl.h"
 #include "geometry/DtRect.h"
 
 IMPLEMENT_DYNCREATE(CRoDimExtLineProc, CRoDimEntityProc)
@@ -286,10 +287,11 @@ int CRoDimExtLineProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const
       const double d = dimgeom::Dir(start, end);
       DPoint paper = SafeLayerScale(pRec->GetFig(), pRec->GetLayNo());
       if (std::strcmp(ExtStoreName(pRec), DTBCTRL_STANDARD_NAME) != 0) {
-        ArrangeParam ap;
-        if (pRec->GetDtb()->GetArrangeParam(&ap) && ap.Zoom.x != 0.0 && ap.Zoom.y != 0.0) {
-          paper.x *= ap.Zoom.x;
-          paper.y *= ap.Zoom.y;
+        // The placement of the copy or move in force (identity outside one).
+        const DPoint& z = CRoProcCtrl::m_DirDtbArrange.Zoom;
+        if (z.x != 0.0 && z.y != 0.0) {
+          paper.x *= z.x;
+          paper.y *= z.y;
         }
       }
       if (std::fabs(a.ELOffset) >= t) {

@@ -7,6 +7,7 @@
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
 #include "database/roCalRecord.h"
+#include "dimension/RoDimExAttrDetail.h"
 #include "figure/roFigCtrl.h"
 #include "search/RoSch.h"
 
@@ -84,31 +85,20 @@ int IsKindNode(const CRoDtbRecord& rec, const char* pszKind) {
   if (!rec.IsNodeType() || pszKind == nullptr) return 0;
   const char* name = rec.GetDtNode();
   if (name == nullptr) return 0;
-  const size_t nBase = std::strlen(DIM_NODE_BASE), nDim = std::strlen(DIM_NODE_DIM);
-  if (std::strncmp(name, DIM_NODE_BASE, nBase) != 0 || std::strncmp(name + nBase, DIM_NODE_DIM, nDim) != 0) return 0;
-  return std::strcmp(name + nBase + nDim, pszKind) == 0 ? 1 : 0;
+  CString want;
+  want.Format("%s%s%s", DIM_NODE_BASE, DIM_NODE_DIM, pszKind);
+  return std::strncmp(name, want.GetString(), static_cast<size_t>(want.GetLength())) == 0 ? 1 : 0;
 }
 
 LinAttr OldLinAttr(const uint8_t* p) {
   LinAttr a{};
-  a.pen = p[0];
-  a.color = p[1];
-  a.style = p[2];
-  a.startTip = p[3];
-  a.endTip = p[4];
-  a.fill = 0;
+  dimexattr::ConvertOldLinAttr(p, reinterpret_cast<uint8_t*>(&a));
   return a;
 }
 
 ChrAttr OldChrAttr(const uint8_t* p) {
   ChrAttr a{};
-  a.pen = p[0];
-  a.ColorNo = p[1];
-  a.Vbase = p[2];
-  a.Hbase = p[3];
-  a.Hline = p[4];
-  a.FontNo = p[5];
-  a.Option = p[6];
+  dimexattr::ConvertOldChrAttr(p, reinterpret_cast<uint8_t*>(&a));
   return a;
 }
 

@@ -94,8 +94,8 @@ int WriteKindBlock(CRoDimEntityProc* pEnsured, CRoDtbRecord* pRec, const char* p
   return r;
 }
 
-// 1 when a node record's name is "BaseModule::Dimension::" and exactly the kind name after it (a
-// cumulative part, "SRPart", is not a cumulative dimension, "SR").
+// 1 when a node record's name begins with "BaseModule::Dimension::" and the kind name (so a cumulative
+// part's node, "SRPart", passes the cumulative kind's test, "SR").
 int IsKindNode(const CRoDtbRecord& rec, const char* pszKind);
 // The older eight-byte line and character attributes (8-bit colour numbers) in their current form.
 LinAttr OldLinAttr(const uint8_t* p);

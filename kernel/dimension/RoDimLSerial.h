@@ -36,8 +36,6 @@ static_assert(sizeof(DimLSerialAttr) == 130);
 
 constexpr uint32_t DIMLSERIAL_VERSION = 30;
 constexpr uint32_t DIMLSERIAL_HEAD_SIZE = 12;
-// The float layout of the oldest drawings (version 20 and below).
-constexpr uint32_t DIMLSERIAL_FLOAT_SIZE = 86;
 
 class CRoDimLSerial : public CRoDimension {
   DECLARE_DYNCREATE(CRoDimLSerial)
@@ -166,6 +164,8 @@ class CRoDimLSerialProc : public CRoDimensionProc {
   const char* GetName(CRoDtbRecord* pRec) const override;
   CRoDimEntity* CreateDimObject(CRoDtbRecord* pRec) override;
   int GetZoomScale(CRoDtbRecord* pRec, DPoint* pScale) override;
+  int DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch, double* pDist,
+                     int* pHit) override;
   const void* GetExAttr(CRoDtbRecord* pRec) override;
   int GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dwOutSize) override;
 

@@ -18,32 +18,6 @@ namespace RoDimLSerialProc_detail {
 constexpr UINT kIdsSerial = 5100;
 constexpr UINT kIdsOneSide = 5112;
 
-bool IsOldVersion(uint32_t v) { return v == 1 || v == 2 || v == 10; }
-
-// The settings of a 130-byte block of versions 1, 2 and 10 into *pOut, which keeps their version.
-void ReadOldSettings(const uint8_t* p, uint32_t version, DimLSerialAttr* pOut) {
-  std::memcpy(pOut->CharInfo, p + 12, 48);
-  // The older character attribute: pen, an 8-bit colour, vertical and horizontal base, underline, font, option.
-  ChrAttr ca{};
-  ca.pen = p[60];
-  ca.ColorNo = p[61];
-  ca.Vbase = p[62];
-  ca.Hbase = p[63];
-  ca.Hline = p[64];
-  ca.FontNo = p[65];
-  ca.Option = p[66];
-  std::memcpy(pOut->CharInfo + 48, &ca, sizeof ca);
-  std::memcpy(&pOut->Word68, p + 68, 2);
-  std::memcpy(&pOut->Fpunder, p + 70, 2);
-  // Seam: the older line attribute encoding is converted by the figure's
-  // version converter, not built yet; the eight bytes are taken as they stand.
-  std::memcpy(pOut->LineAttr, p + 72, 8);
-  std::memcpy(&pOut->Attr, p + 80, 4);
-  std::memcpy(&pOut->TextGapL, p + 84, 40);
-  std::memcpy(&pOut->PartCount, p + 124, 4);
-  std::memcpy(&pOut->DigitsZero, p + (version == 1 ? 70 : 128), 2);
-}
-
 }  // namespace RoDimLSerialProc_detail
 
 using namespace RoDimLSerialProc_detail;
@@ -69,13 +43,15 @@ int CRoDimLSerialProc::GetExAttr(CRoDtbRecord* pRec, DimLSerialAttr* pOut) const
   const uint32_t version = pOut->Version;
   const bool whole = (pOut->DimAttr & DIMATTR_STANDALONE) != 0;
   // A block holding settings must hold all of them.
-  if ((version == DIMLSERIAL_VERSION || IsOldVersion(version)) && whole && size < sizeof(DimLSerialAttr)) return 0;
+  if ((version == DIMLSERIAL_VERSION || dimexattr::IsOldSerialVersion(version)) && whole &&
+      size < sizeof(DimLSerialAttr))
+    return 0;
   if (version == DIMLSERIAL_VERSION) {
     if (whole) std::memcpy(pOut, p, sizeof *pOut);
     return 1;
   }
-  if (IsOldVersion(version)) {
-    if (whole) ReadOldSettings(p, version, pOut);
+  if (dimexattr::IsOldSerialVersion(version)) {
+    if (whole) dimexattr::SerialFromOld(p, version, reinterpret_cast<uint8_t*>(pOut));
     return 1;
   }
   if (version != 0 && version <= DIMLSERIAL_VERSION) pOut->Version = 0;
@@ -91,7 +67,7 @@ int CRoDimLSerialProc::SetExAttr(CRoDtbRecord* pRec, const DimLSerialAttr* pAttr
   const uint32_t version = dimexattr::WordAt(b.data, b.length, 8);
   const bool whole = (word & DIMATTR_STANDALONE) != 0;
   const size_t need = whole ? sizeof(DimLSerialAttr) : DIMLSERIAL_HEAD_SIZE;
-  if (IsOldVersion(version)) {
+  if (dimexattr::IsOldSerialVersion(version)) {
     DimLSerialAttr a = *pAttr;
     a.Version = DIMLSERIAL_VERSION;
     if (CRoDimEntityProc::SetExAttr(pRec, &a, need)) return 1;
@@ -108,40 +84,10 @@ int CRoDimLSerialProc::TranslateRecord(CRoDtbRecord* pRec) {
   DWORD size = 0;
   const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
   if (p == nullptr) return 1;
-  const uint32_t version = dimexattr::WordAt(p, size, 8);
-  if (size >= 12 && version >= 21) return 1;
-  DimLSerialAttr a;
-  std::memset(&a, 0, sizeof a);
-  if (size >= sizeof(DimLSerialAttr) && IsOldVersion(version)) {
-    // The 130-byte layouts of versions 1, 2 and 10 are told from the float layout by their size.
-    std::memcpy(&a.DimAttr, p, 8);
-    ReadOldSettings(p, version, &a);
-  } else if (size >= DIMLSERIAL_FLOAT_SIZE && size < sizeof(DimLSerialAttr)) {
-    std::memcpy(&a.DimAttr, p, 8);
-    float f[6];
-    std::memcpy(f, p + 12, sizeof f);
-    double d[6];
-    for (int i = 0; i < 6; ++i) d[i] = f[i];
-    std::memcpy(a.CharInfo, d, sizeof d);
-    std::memcpy(a.CharInfo + 48, p + 36, 8);
-    std::memcpy(&a.Word68, p + 44, 2);
-    std::memcpy(&a.Fpunder, p + 46, 2);
-    std::memcpy(a.LineAttr, p + 48, 8);
-    std::memcpy(&a.Attr, p + 56, 4);
-    float g[5];
-    std::memcpy(g, p + 60, sizeof g);
-    a.TextGapL = g[0];
-    a.ELExtension = g[1];
-    a.ELOffset = g[2];
-    a.DLExtension = g[3];
-    a.DLOffset = g[4];
-    std::memcpy(&a.PartCount, p + 80, 4);
-    std::memcpy(&a.DigitsZero, p + 84, 2);
-  } else {
-    a.DimAttr = DIMATTR_INVALID;
-  }
-  a.Version = DIMLSERIAL_VERSION;
-  if (pRec->SetExAttr(GetProcName(), &a, sizeof a)) pRec->ConditionON(DIM_COND_PROCEDURE);
+  uint8_t a[dimexattr::kSerialSize];
+  size_t n = 0;
+  if (!dimexattr::UpgradeSerialBlock(p, size, a, &n)) return 1;
+  if (pRec->SetExAttr(GetProcName(), a, static_cast<DWORD>(n))) pRec->ConditionON(DIM_COND_PROCEDURE);
   return 1;
 }
 
@@ -149,6 +95,11 @@ const char* CRoDimLSerialProc::GetName(CRoDtbRecord* pRec) const {
   DimLSerialAttr a;
   if (!GetExAttr(pRec, &a)) return CRoEntityProc::GetName(pRec);
   return CRoLocalResource::ToString(HalcorDLL, (a.DimAttr & DIMATTR_ONESIDE) ? kIdsOneSide : kIdsSerial);
+}
+
+int CRoDimLSerialProc::DistCheckPoint(const DPoint*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
+                                      int* pHit) {
+  return SerialDistCheckPoint(pRec, pSch, pDist, pHit);
 }
 
 CRoDimEntity* CRoDimLSerialProc::CreateDimObject(CRoDtbRecord* pRec) {

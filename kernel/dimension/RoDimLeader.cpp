@@ -7,7 +7,6 @@
 #include <new>
 
 #include "base/roCalBase.h"
-#include "dimension/RoDimASerial.h"
 #include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/RoDimGeom.h"
@@ -467,9 +466,7 @@ CRoDimEntity* CRoDimBalloonProc::CreateDimObject(CRoDtbRecord* pRec) {
 
 int CRoDimLeaderProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                      double* pDist, int* pHit) {
-  // The point hit test of the serial dimensions.
-  CRoDimASerialProc serial;
-  return serial.CRoDimASerialProc::DistCheckPoint(pShape, pRec, pRef, pSch, pDist, pHit);
+  return SerialDistCheckPoint(pRec, pSch, pDist, pHit);
 }
 
 int CRoDimLeaderProc::ZoomKindAttr(uint8_t* block, const DPoint& scale) const {

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "database/RoDtbCtrl.h"
-#include "dimension/RoDimASerial.h"
 #include "dimension/RoDimExAttrDetail.h"
 #include "dimension/RoDimSR.h"
 #include "figure/RoFig.h"
@@ -41,9 +40,7 @@ int CRoDimSRProc::ZoomKindAttr(uint8_t* block, const DPoint& scale) const {
 
 int CRoDimSRProc::DistCheckPoint(const DPoint* pShape, CRoDtbRecord* pRec, const DPoint* pRef, CRoSch* pSch,
                                  double* pDist, int* pHit) {
-  // The point hit test of the serial dimensions.
-  CRoDimASerialProc serial;
-  return serial.CRoDimASerialProc::DistCheckPoint(pShape, pRec, pRef, pSch, pDist, pHit);
+  return SerialDistCheckPoint(pRec, pSch, pDist, pHit);
 }
 
 // Value parts ---------------------------------------------------------------------

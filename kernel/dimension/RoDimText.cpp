@@ -9,6 +9,7 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
+#include "base/roCalTangent.h"
 #include "database/RoDtbCtrl.h"
 #include "dimension/RoDimension.h"
 #include "figure/RoCharStyle.h"
@@ -20,11 +21,10 @@ IMPLEMENT_DYNCREATE(CRoDimParamText, CObject)
 
 namespace {
 
-// Half up at d decimals after adding the geometry tolerance.
+// Half up at d decimals, the tolerance added first where it lies below that place.
 double RoundDecimal(double v, int d) {
-  const double f = std::pow(10.0, d);
-  const double a = std::floor((std::fabs(v) + roCalErrDistGet()) * f + 0.5) / f;
-  return v < 0 ? -a : a;
+  roCalRoundDecimal(&v, -d);
+  return v;
 }
 
 // A unit text of the settings: at most 4 bytes.
@@ -409,12 +409,7 @@ int CRoDimText::GetExAttrDataFromRec() {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, ProcName(), 32) != 0) return 0;
   DimTextAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) {
-    // A block that cannot be read keeps the part but marks it invalid.
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-    return 1;
-  }
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
   if ((a.DimAttr & DIMATTR_OWNSCALE) && a.Version == DIMTEXT_VERSION) {
     double scale = 1.0;
     if (m_pRec->GetSubExAttrSize(DIMTEXT_SCALE_NAME) == sizeof(double))

@@ -77,11 +77,7 @@ int CRoDimMarkText::GetExAttrDataFromRec() {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, "CRoDimMarkTextProc", 32) != 0) return 0;
   DimMarkTextAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) {
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-    return 1;
-  }
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
   return SetMarkTextAttr(a);
 }
 
@@ -234,11 +230,7 @@ int CRoDimArcText::GetExAttrDataFromRec() {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, "CRoDimArcTextProc", 32) != 0) return 0;
   DimTextAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) {
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-    return 1;
-  }
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
   return SetTextAttr(a);
 }
 

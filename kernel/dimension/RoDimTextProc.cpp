@@ -245,7 +245,12 @@ int CRoDimTextProc::TranslateRecord(CRoDtbRecord* pRec) {
   if (size >= 12 && version > 10) return 1;
   DimTextAttr a;
   std::memset(&a, 0, sizeof a);
-  if (size >= 52) {
+  if ((version == 1 || version == 2) && size >= sizeof a) {
+    // The 56-byte layout that the reader takes for these versions, told from the legacy one by its size.
+    std::memcpy(&a, p, sizeof a);
+    if (version == 1) a.DigitsZero = a.Fpunder;
+    a.Version = DIMTEXT_VERSION;
+  } else if (size >= 52) {
     dimexattr::ReadLegacyText(p, &a);
   } else {
     a.DimAttr = DIMATTR_INVALID;

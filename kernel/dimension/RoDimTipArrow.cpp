@@ -2,6 +2,7 @@
 #include "dimension/RoDimTipArrow.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -250,14 +251,8 @@ int CRoDimTipArrow::GetExAttrDataFromRec() {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, ProcName(), 32) != 0) return 0;
   DimTipArrowAttr a;
-  if (proc->GetExAttr(m_pRec, &a)) {
-    SetTipArrowAttr(a);
-  } else {
-    // A block that cannot be read keeps the part but marks it invalid.
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-  }
-  return 1;
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
+  return SetTipArrowAttr(a);
 }
 
 int CRoDimTipArrow::SetExAttrDataToRec() {
@@ -422,39 +417,29 @@ int CRoDimTipArrowProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, cons
   return CRoDimEntityProc::ZoomRecord(pRec, pBase, pFactors, dwFlags);
 }
 
+int CRoDimTipArrowProc::UpgradeOlderBlock(const uint8_t* p, unsigned long nSize, DimTipArrowAttr* pOut) {
+  constexpr unsigned long kOlderSize = offsetof(DimTipArrowAttr, SizeFlags);
+  std::memset(pOut, 0, sizeof *pOut);
+  int taken = 0;
+  if (p != nullptr && nSize >= kOlderSize) {
+    std::memcpy(pOut, p, kOlderSize);
+    taken = 1;
+  } else {
+    pOut->DimAttr = DIMATTR_INVALID;
+  }
+  pOut->Version = DIMTIP_VERSION;
+  return taken;
+}
+
 int CRoDimTipArrowProc::TranslateRecord(CRoDtbRecord* pRec) {
   if (!IsOwnRecord(pRec)) return 1;
   DWORD size = 0;
   const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
   if (p == nullptr) return 1;
-  if (size < 12) {
-    // Too short to convert: only the invalid mark is kept.
-    const uint32_t bad[2] = {DIMATTR_INVALID, 0};
-    pRec->SetExAttr(GetProcName(), bad, sizeof bad);
-    pRec->ConditionON(DIM_COND_PROCEDURE);
-    return 1;
-  }
-  uint32_t version;
-  std::memcpy(&version, p + 8, 4);
-  if (version > DIMTIP_VERSION_OLD) return 1;
+  if (dimexattr::WordAt(p, size, 8) > DIMTIP_VERSION_OLD) return 1;
   DimTipArrowAttr a;
-  std::memset(&a, 0, sizeof a);
-  std::memcpy(&a.DimAttr, p, 4);
-  std::memcpy(&a.Reserved, p + 4, 4);
-  a.Version = DIMTIP_VERSION;
-  a.DirectS = a.DirectE = 1;
-  a.ScaleS = a.ScaleE = 1.0;
-  // The older block holds the directions and scales where the current one does.
-  if (size >= 36) {
-    std::memcpy(&a.DirectS, p + 12, 4);
-    std::memcpy(&a.DirectE, p + 16, 4);
-    std::memcpy(&a.ScaleS, p + 20, 8);
-    std::memcpy(&a.ScaleE, p + 28, 8);
-  } else {
-    a.DimAttr |= DIMATTR_INVALID;
-  }
-  pRec->SetExAttr(GetProcName(), &a, sizeof a);
-  pRec->ConditionON(DIM_COND_PROCEDURE);
+  UpgradeOlderBlock(p, size, &a);
+  if (pRec->SetExAttr(GetProcName(), &a, sizeof a)) pRec->ConditionON(DIM_COND_PROCEDURE);
   return 1;
 }
 

@@ -128,6 +128,10 @@ class CRoDimTipArrowProc : public CRoDimEntityProc {
   static CRoDimTipArrowProc* GetTipArrowProc();
   // The base size of a tip of a figure's tip table; 0 without one.
   static double TipBaseSize(CRoFig* pFig, int nTip);
+  // A stored block of version 10 or below (nSize bytes) in the current layout, version 20: older blocks end
+  // after the scales, their fields where the current ones lie; one too short for them holds only the
+  // invalid word. 1 when the older fields were taken.
+  static int UpgradeOlderBlock(const uint8_t* p, unsigned long nSize, DimTipArrowAttr* pOut);
 
  protected:
   int ReadForEdit(CRoDtbRecord* pRec, DimTipArrowAttr* pAttr);

@@ -74,57 +74,6 @@ int CRoDimUnknown::SetExAttrDataToRec() {
   return 1;
 }
 
-// Transforms ---------------------------------------------------------------------
-
-int CRoDimUnknown::TransformOwn(int nKind, const DPoint* p1, const DPoint* p2, double d) {
-  SetExAttrDataToRec();
-  if (m_pRec->IsNodeType()) return 1;
-  switch (nKind) {
-    case 0: m_pRec->MovePrll(p1); break;
-    case 1: m_pRec->MoveRote(p1, d); break;
-    case 2: {
-      const DtLine axis{*p1, *p2};
-      m_pRec->MoveMirr(&axis, 0);
-      break;
-    }
-    default: m_pRec->MoveZoom(p1, p2, 0); break;
-  }
-  SetModifiedFlag(1, 0);
-  return 1;
-}
-
-#define RO_UNKNOWN_EACH_CHILD(call)             \
-  POSITION pos = GetEntHeadPosition();          \
-  while (pos != nullptr) {                      \
-    CRoDimEntity* p = GetEntNext(pos);          \
-    if (p == nullptr || p->call == 0) return 0; \
-  }                                             \
-  return 1
-
-int CRoDimUnknown::Move(double dx, double dy) {
-  const DPoint d{dx, dy};
-  TransformOwn(0, &d, nullptr, 0.0);
-  RO_UNKNOWN_EACH_CHILD(Move(dx, dy));
-}
-
-int CRoDimUnknown::Rotate(const DPoint& center, double dDegrees) {
-  TransformOwn(1, &center, nullptr, dDegrees);
-  RO_UNKNOWN_EACH_CHILD(Rotate(center, dDegrees));
-}
-
-int CRoDimUnknown::Mirror(const DPoint& p1, const DPoint& p2) {
-  TransformOwn(2, &p1, &p2, 0.0);
-  RO_UNKNOWN_EACH_CHILD(Mirror(p1, p2));
-}
-
-int CRoDimUnknown::Zoom(const DPoint& center, double sx, double sy) {
-  const DPoint s{sx, sy};
-  TransformOwn(3, &center, &s, 0.0);
-  RO_UNKNOWN_EACH_CHILD(Zoom(center, sx, sy));
-}
-
-#undef RO_UNKNOWN_EACH_CHILD
-
 // Conversion ------------------------------------------------------------------
 
 // Rewrites the outermost dimension that holds the record as an unknown

@@ -24,12 +24,8 @@ class CRoDimUnknown : public CRoDimension {
   int SetExAttrDataToRec() override;
 
  public:
-  // The records of an unknown dimension move as plain elements.
-  int Move(double dx, double dy) override;
-  int Rotate(const DPoint& center, double dDegrees) override;
-  int Mirror(const DPoint& p1, const DPoint& p2) override;
-  int Zoom(const DPoint& center, double sx, double sy) override;
-  using CRoDimension::Zoom;
+  // The transforms are the composite's: an unknown part has no procedure to
+  // transform its record with, so they stop at the first unknown part with 0.
   int Write(CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo) override;
   int Update(CRoDtbCtrl* pCtrl) override;
   int ReadChild() override;
@@ -52,8 +48,6 @@ class CRoDimUnknown : public CRoDimension {
   static int WriteTipArrow(CRoDimTipArrow* pArrow, CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo);
   static int ReadUnknownChildProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
   void NameUnknown();
-  // Applies the transform to the own record (not a node) as a plain element.
-  int TransformOwn(int nKind, const DPoint* p1, const DPoint* p2, double d);
 
   int m_bSkip = 0;
   int m_bSecond = 0;

@@ -8,9 +8,9 @@
 
 #include "afx/afxexcept.h"
 #include "base/RoDPointArray.h"
-#include "base/RoNumString.h"
 #include "base/roCalBase.h"
 #include "base/roCalLine.h"
+#include "base/roCalTangent.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -312,7 +312,8 @@ int CRoDimension::DimValueToString(double dValue, CString* pOut) {
   int d = have ? di.Fpunder : 3;
   if (d < 0) d = 0;
   if (d > 15) d = 15;  // beyond what a double carries
-  const double v = CRoNumString::DoubleRounds(dValue, d);
+  double v = dValue;
+  roCalRoundDecimal(&v, -d);
   CString fmt;
   fmt.Format("%%.%dlf", d);
   CString s;

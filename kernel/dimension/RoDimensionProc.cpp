@@ -212,6 +212,29 @@ int CRoDimensionProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, con
 
 // Cleaning before a save ---------------------------------------------------------
 
+int CRoDimensionProc::SerialDistCheckPoint(CRoDtbRecord* pRec, CRoSch* pSch, double* pDist, int* pHit) {
+  if (pRec == nullptr || pSch == nullptr || pDist == nullptr || pHit == nullptr) return 0;
+  CRoSch::NodeChildCheck(0, pRec->GetDtb(), pRec->GetElemNo(), pRec->GetDtbRecordPtr(), pSch, pDist, pHit);
+  if (!(pSch->GetCmdType() & 0x100000)) return 1;
+  // The node-child check reports "nothing near" with bit 4 of the result.
+  if (*pHit & 16) {
+    if (pRec->GetCondition() & 0x7FFF0000 & pSch->GetCmdType()) *pHit = 0x1000;
+    return 1;
+  }
+  if (pSch->GetSchCond() & 1) return 1;
+  CRoFig* pFig = pRec->GetFig();
+  CRoDtbRecord again;
+  if (pFig == nullptr || pFig->GetDtbCtrl() == nullptr ||
+      pFig->GetDtbCtrl()->Read(pRec->GetDtbNo(), pRec->GetElemNo(), &again) < 0)
+    return 1;
+  pSch->SetSchCond(pSch->GetSchCond() | 1);
+  *pHit = 0;
+  CRoSch::NodeChildCheck(0, again.GetDtb(), again.GetElemNo(), again.GetDtbRecordPtr(), pSch, pDist, pHit);
+  pSch->SetSchCond(pSch->GetSchCond() & ~1u);
+  *pHit |= 0x1000;
+  return 1;
+}
+
 int CRoDimensionProc::PreFigSaveProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lFig) {
   auto* pFig = reinterpret_cast<CRoFig*>(lFig);
   if (pRec == nullptr || pRec->IsDelete()) return 0;

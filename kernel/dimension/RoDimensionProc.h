@@ -28,6 +28,11 @@ class CRoDimensionProc : public CRoDimEntityProc {
   virtual int ResolveDimChild(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo,
                               int bWithAttr);
 
+  // The point hit test of the serial dimensions (serial linear and angular, leader, cumulative): the
+  // children's hit; with command type bit 0x100000 a miss counts as a hit on the node when the node's
+  // condition shares a bit of 0x7FFF0000 with the command type, and a hit is checked again against the
+  // node as read from its store and reported on the node. Returns 1.
+  static int SerialDistCheckPoint(CRoDtbRecord* pRec, CRoSch* pSch, double* pDist, int* pHit);
   static int CheckChildProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   static int PreFigSaveProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lFig);
 

@@ -78,6 +78,7 @@ DPoint ExtentCentre(const CRoElemArray& chain) {
 }
 
 struct Walk {
+  // The chain whose inside signs the arcs' segments.
   const CRoElemArray* chain;
   AreaMoments poly;
   AreaMoments seg;
@@ -167,7 +168,16 @@ struct Walk {
 
 void CRoElemArray::AnalizeLoop(AreaMoments* m) const {
   using namespace RoElemArrayAnalysis_detail;
-  Walk w{this, {}, {}};
+  // The inside test trusts the closed flag: a chain whose ends meet but that
+  // was never marked closed is taken as closed, so that its arcs' segments
+  // are signed by the region they bound.
+  CRoElemArray marked;
+  const CRoElemArray* signs = this;
+  if (!IsClose()) {
+    marked = *this;
+    if (marked.CheckClose(0)) signs = &marked;
+  }
+  Walk w{signs, {}, {}};
   Zero(&w.poly);
   Zero(&w.seg);
   CRoElem e;

@@ -163,6 +163,9 @@ int CRoElemArray::CheckDir(int strict) const {
   CRoElem e;
   for (int i = 0; i < GetCount() && !w.failed; ++i) {
     if (!GetElem(i, &e)) continue;
+    // A rectangle runs round its corners counter-clockwise, as its sides are
+    // walked everywhere else (areas, crossings).
+    if (e.IsRect() && !e.m_Rect.IsEmpty()) e.SetDt(CDtPolyLine(static_cast<const DRect*>(&e.m_Rect)));
     if (e.IsPoint() || e.IsRect()) continue;
     if (e.IsArc() && e.m_Arc.radius < roCalErrDistGet()) continue;
     if (e.IsPolyLine() && e.m_PolyLine.GetCount() < 2) continue;

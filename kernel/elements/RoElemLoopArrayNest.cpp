@@ -23,6 +23,10 @@ bool SamplePoint(const CRoElemArray& loop, DPoint* p) {
   CRoElem first;
   if (!loop.GetElem(0, &first)) return false;
   if (first.GetMiddlePoint(p)) return true;
+  if (first.IsRect() && !first.m_Rect.IsEmpty()) {
+    *p = DPoint{first.m_Rect.minX, first.m_Rect.minY};  // its first corner
+    return true;
+  }
   return first.IsPolyLine() && first.m_PolyLine.IsClose() && first.m_PolyLine.GetPoint(0, p);
 }
 
@@ -89,6 +93,29 @@ bool InteriorsOverlap(const CRoElemArray& a, const CRoElemArray& b, const CDPoin
     if (b.IsInSide(&m, 0) && a.IsInSide(&m, 0)) return true;
   }
   return false;
+}
+
+// Loops that touch at the sample point: the one inside the other has the
+// middles of all its elements inside it or on its boundary. A loop that only
+// shares the sampled corner with the other has an element outside it.
+// Polylines and rectangles are taken side by side.
+bool MiddlesInside(const CRoElemArray& loop, const CRoElemArray& outline) {
+  CRoElem e;
+  DPoint m{0, 0};
+  DtLine side{};
+  for (int k = 0; k < loop.GetCount(); ++k) {
+    if (!loop.GetElem(k, &e)) continue;
+    if (e.IsRect() && !e.m_Rect.IsEmpty()) e.SetDt(CDtPolyLine(static_cast<const DRect*>(&e.m_Rect)));
+    if (e.IsPolyLine()) {
+      for (int j = 0; e.m_PolyLine.GetDtLine(j, &side); ++j) {
+        m = CDtLine(side).GetMiddlePoint();
+        if (!outline.IsInSide(&m, 1)) return false;
+      }
+    } else if (e.GetMiddlePoint(&m) && !outline.IsInSide(&m, 1)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace RoElemLoopArrayNest_detail
@@ -185,7 +212,9 @@ void CRoElemLoopArray::CheckPosition(int mode) {
         if (!touch) return c;
         CRoElemArray inner;
         DPoint q{0, 0};
-        if (InwardOffset(loop, 2 * t, &inner) && SamplePoint(inner, &q) && outline->IsInSide(&q, 1)) return c;
+        if (InwardOffset(loop, 2 * t, &inner) && SamplePoint(inner, &q) && outline->IsInSide(&q, 1) &&
+            MiddlesInside(loop, *outline))
+          return c;
       }
       return -1;
     }

@@ -15,15 +15,6 @@ class CRoAreaElemArray;
 class CRoDtbRecord;
 class CRoFigInt;
 
-// One entry of the packing table.
-struct _ArrangeDtbPackInfo {
-  const char* name;
-  DWORD reserved;
-  int count;
-  DWORD oldNo;
-  DWORD newNo;
-};
-
 // Store condition and colour of the definition store, and the condition bits
 // of a definition node.
 constexpr DWORD ARRANGE_DTB_CONDITION = 0x201;

@@ -84,6 +84,12 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
     const CRoFigInt* fi = m_pFig->GetFigInt();
     return fi != nullptr ? fi->GetAttr(pOut) : 0;
   }
+  int GetCharStyle(int nStyleNo, ChrInfo* pOut) const override {
+    const CRoCharStyleCtrl* styles = m_pFig->GetCharStyleCtrl();
+    if (styles == nullptr) return -1;
+    const CRoCharStyle* style = nStyleNo >= 1 && nStyleNo <= 0xFFFF ? styles->GetStyle(WORD(nStyleNo)) : nullptr;
+    return style != nullptr && style->GetChrInfo(pOut, 0) ? 1 : 0;
+  }
   int GetErrorDist(double* pOut) const override {
     const CRoFigInt* fi = m_pFig->GetFigInt();
     if (fi == nullptr || pOut == nullptr) return 0;

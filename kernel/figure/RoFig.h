@@ -89,7 +89,13 @@ class CRoFig : public CObject {
   virtual void Copy(const CRoFig& src, unsigned mask);
   virtual CRoFig* Duplicate(unsigned mask) const;
   // 1 when the drawing was read; a null path means the figure's own path.
+  // A path beginning with the bytes 0x01 0xFE is refused.
   virtual int Load(const char* lpszPath, int bLock, int bReadOnly);
+  // Reads the drawing from an open file, from its start, under the path
+  // given; the access logs keep what the drawing holds.
+  int Load(CFile& file, const char* lpszPath, int bLock, int bReadOnly);
+  // 1 for the old open-file form of a path (first bytes 0x01 0xFE).
+  static int IsOpenFileForm(const char* lpszPath);
   // 1 when the file was written; a failed save leaves an existing file whole.
   virtual int Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath);
   virtual int LoadTemplate(const char* lpszPath);
@@ -200,6 +206,10 @@ class CRoFig : public CObject {
   void CutFather();
   // The eight tables in file order; throws when a part is missing.
   void SerializeTables(CArchive& ar);
+  // Reads the file under the stream path; 1 when it was read.
+  int LoadFrom(CFile& file, const CString& streamPath);
+  // What a successful load leaves on the figure.
+  void FinishLoad(const CString& path, int bLock, int bReadOnly);
 
   int m_nNo = -1;
   CString m_strPathName;

@@ -172,11 +172,10 @@ int CRoFig::SerializeFile(CFile& file, UINT mode) {
 
 int CRoFig::Load(const char* lpszPath, int bLock, int bReadOnly) {
   using namespace RoFigFile_detail;
-  // Seam: the open-file form of a path (0x01 0xFE and a file object) belongs
-  // to the figure manager's loading, which is not built; such a path is
-  // refused like any name that cannot be opened.
+  // A path beginning 0x01 0xFE once carried a file object in its bytes; such
+  // a string is refused, an open file is loaded by the overload below.
   const CString path = FullPath(lpszPath != nullptr ? lpszPath : m_strPathName.GetString());
-  if (path.IsEmpty() || (path.GetLength() >= 2 && BYTE(path[0]) == 0x01 && BYTE(path[1]) == 0xFE)) {
+  if (path.IsEmpty() || IsOpenFileForm(lpszPath != nullptr ? lpszPath : m_strPathName.GetString())) {
     SetPathName(nullptr);
     return 0;
   }
@@ -186,14 +185,8 @@ int CRoFig::Load(const char* lpszPath, int bLock, int bReadOnly) {
     SetPathName(nullptr);
     return 0;
   }
-  m_lpszStreamPath = lpszPath != nullptr ? lpszPath : path.GetString();
-  const CString streamPath = m_lpszStreamPath;  // the argument may be our own path name
-  m_lpszStreamPath = streamPath.GetString();
-  const int savedType = m_nStreamType;
-  if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_READ;
-
-  const int result = SerializeFile(file, CArchive::load);
-  m_lpszStreamPath = nullptr;
+  const CString streamPath = lpszPath != nullptr ? CString(lpszPath) : path;  // may be our own path name
+  const int result = LoadFrom(file, streamPath);
   file.Close();
 
   if (result) {
@@ -207,15 +200,55 @@ int CRoFig::Load(const char* lpszPath, int bLock, int bReadOnly) {
         if (LogEmpty(m_pFigInt, 1)) SetLogTime(m_pFigInt, 1, data.ftLastWriteTime);
       }
     }
-    if (m_pLayerCtrl != nullptr) m_pLayerCtrl->Modify(-1);
-    SetPathName(path);
-    SetReadOnly(bReadOnly);
-    SetLock(bLock);
+    FinishLoad(path, bLock, bReadOnly);
   } else {
     SetPathName(nullptr);
   }
+  return result;
+}
+
+int CRoFig::Load(CFile& file, const char* lpszPath, int bLock, int bReadOnly) {
+  const CString path = lpszPath != nullptr ? CString(lpszPath) : CString();
+  if (path.IsEmpty() || IsOpenFileForm(path)) {
+    SetPathName(nullptr);
+    return 0;
+  }
+  if (bReadOnly) bLock = 0;
+  int result = 0;
+  try {
+    file.SeekToBegin();
+    result = LoadFrom(file, path);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  // The access logs keep what the drawing holds: the file handed over may
+  // be a copy whose times say nothing of the drawing.
+  if (result)
+    FinishLoad(path, bLock, bReadOnly);
+  else
+    SetPathName(nullptr);
+  return result;
+}
+
+int CRoFig::IsOpenFileForm(const char* lpszPath) {
+  return lpszPath != nullptr && BYTE(lpszPath[0]) == 0x01 && BYTE(lpszPath[1]) == 0xFE ? 1 : 0;
+}
+
+int CRoFig::LoadFrom(CFile& file, const CString& streamPath) {
+  m_lpszStreamPath = streamPath.GetString();
+  const int savedType = m_nStreamType;
+  if (m_nStreamType == STREAM_NONE) m_nStreamType = STREAM_READ;
+  const int result = SerializeFile(file, CArchive::load);
+  m_lpszStreamPath = nullptr;
   m_nStreamType = savedType;
   return result;
+}
+
+void CRoFig::FinishLoad(const CString& path, int bLock, int bReadOnly) {
+  if (m_pLayerCtrl != nullptr) m_pLayerCtrl->Modify(-1);
+  SetPathName(path);
+  SetReadOnly(bReadOnly);
+  SetLock(bLock);
 }
 
 int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath) {

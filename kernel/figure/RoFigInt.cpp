@@ -7,6 +7,7 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "base/roCalBase.h"
+#include "base/roFileType.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
@@ -49,11 +50,7 @@ bool Finite(const DRect& r) {
 // Zero within the tolerance, or positive.
 bool NotNegative(double d) { return ZERO(d) || d > 0.0; }
 
-// Display names of the point markers; stand-ins while the string table
-// lacks them.
-const char* const kMakerNames[16] = {"1ドット", "5ドット", "プラス", "丸", "二重丸", "クロス", "三角", "機械原点",
-                                     "塗り丸", "丸クロス", "四角", "塗り四角", "四角クロス", "菱型", "塗り菱型",
-                                     "菱型プラス"};
+// Display names of the point markers: strings 5070 to 5085.
 constexpr UINT kMakerNameId = 5070;
 constexpr UINT kCharStyleGeneral = 5096;
 constexpr UINT kCharStyleDim = 5097;
@@ -708,12 +705,13 @@ int CRoFigInt::MakerUsed(int nKind) const {
   return (m_ctrl.makerUsed >> nKind) & 1u;
 }
 
+int CRoFigInt::GetFileType(const char* lpszPath) {
+  return roGetFileTypeEx(lpszPath, nullptr, nullptr, 0, nullptr, 0);
+}
+
 const char* CRoFigInt::GetMakerName(int nKind) {
   if (nKind < 0 || nKind >= 16) return nullptr;
-  const char* name = CRoLocalResource::ToString(HalcorDLL, RoFigInt_detail::kMakerNameId + UINT(nKind));
-  // The literal names stand in when a language resource lacks the strings.
-  if (name == nullptr || *name == '\0') name = RoFigInt_detail::kMakerNames[nKind];
-  return name;
+  return RoFigInt_detail::Text(RoFigInt_detail::kMakerNameId + UINT(nKind));
 }
 
 int CRoFigInt::IsLStyle(int n) const {

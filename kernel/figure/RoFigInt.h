@@ -60,6 +60,9 @@ class CRoFigInt : public CRoFigEntity {
   void SetTemplateName(const char* lpszName);
   const char* GetFigInfoString(const char* lpszKey) const;
   int SetFigInfoString(const char* lpszKey, const char* lpszText);
+  // The file-type code of the file at the path (roGetFileTypeEx): 32 for a
+  // native drawing, -1 when the file cannot be opened.
+  static int GetFileType(const char* lpszPath);
   int GetAccessLog(int nIndex, FileAccessLog* pLog) const;
   int SetAccessLog(int nIndex, const FileAccessLog* pLog);
 

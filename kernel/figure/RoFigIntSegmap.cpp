@@ -94,6 +94,9 @@ WORD CRoFigInt::GetSegmap(const DtLine* p, int nLayer) const {
   const DPoint s = Scale(*this, nLayer);
   const DtLine l{Scaled(p->start, s), Scaled(p->end, s)};
   if (!g.Inside(l.start) || !g.Inside(l.end)) return 0;
+  // A segment whose ends share a cell touches that cell alone.
+  const int c = g.Col(l.start.x), r = g.Row(l.start.y);
+  if (c == g.Col(l.end.x) && r == g.Row(l.end.y) && c >= 0 && c <= 3 && r >= 0 && r <= 3) return Grid::Bit(c, r);
   return g.Block(l.start.x, l.start.y, l.end.x, l.end.y, [&](const CDtRect& cell) { return cell.Check(&l) != 0; });
 }
 

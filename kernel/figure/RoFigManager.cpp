@@ -57,10 +57,6 @@ constexpr const char* kLayoutPrefix = "adPS::";
 constexpr const char* kModelSpace = "adPS::*MODEL_SPACE";
 constexpr const char* kLayoutAttr = "CRoACadConv";
 
-bool IsOpenFileForm(const char* path) {
-  return path != nullptr && BYTE(path[0]) == 0x01 && BYTE(path[1]) == 0xFE;
-}
-
 void LogKernelString(CRoSyncUI* pSync, UINT nId) {
   if (pSync == nullptr) return;
   CString text;
@@ -410,7 +406,7 @@ CDocument* CRoFigManager::GetOpenDocument(const char* lpszPath) const {
 int CRoFigManager::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter*, CRoSyncUI* pSync) {
   if (lpszPath == nullptr || pFig == nullptr) return 0;
   // A path that reads as the old open-file form is never taken as an address.
-  if (IsOpenFileForm(lpszPath)) {
+  if (CRoFig::IsOpenFileForm(lpszPath)) {
     LogKernelString(pSync, IDS_LOAD_FAILED);
     return 0;
   }
@@ -428,16 +424,8 @@ int CRoFigManager::DoLoad(CFile& file, const char* lpszDisplayPath, CRoFig* pFig
                           CRoSyncUI* pSync) {
   if (lpszDisplayPath == nullptr || pFig == nullptr) return 0;
   if (pConv != nullptr) return LoadWith(lpszDisplayPath, pFig, pConv, pSync);
-  const int savedType = pFig->GetStreamType();
-  if (savedType == CRoFig::STREAM_NONE) pFig->SetStreamType(CRoFig::STREAM_READ);
   CRoVersionModifyLog upgradeLog(pSync);
-  const int result = pFig->SerializeFile(file, CArchive::load);
-  pFig->SetStreamType(savedType);
-  if (result) {
-    pFig->SetReadOnly(CRoFig::RO_READONLY);
-  } else {
-    pFig->SetPathName(nullptr);
-  }
+  const int result = pFig->Load(file, lpszDisplayPath, 0, CRoFig::RO_READONLY);
   FinishLoad(result, lpszDisplayPath, pFig, nullptr, pSync);
   return result;
 }
@@ -535,12 +523,14 @@ int CRoFigManager::SaveDrawing(const char* lpszPath, CRoFig* pFig, CRoConverter*
 
 int CRoFigManager::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync,
                           const char* lpszStreamPath) {
-  if (lpszPath == nullptr || pFig == nullptr || IsOpenFileForm(lpszPath)) {
+  if (lpszPath == nullptr || pFig == nullptr || CRoFig::IsOpenFileForm(lpszPath)) {
     LogKernelString(pSync, IDS_SAVE_FAILED);
     return 0;
   }
   int result = 0;
-  if (!HasForeignProcedure()) {
+  // A figure outside the list is the caller's own copy: its hooks may
+  // change it as they like.
+  if (!HasForeignProcedure() || GetIndex(pFig) < 0) {
     result = SaveDrawing(lpszPath, pFig, pConv, pSync, lpszStreamPath);
   } else {
     // The hooks may rewrite what is written (stores left out, another store

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <new>
+#include <typeinfo>
 #include <utility>
 
 #include "afx/afxarchive.h"
@@ -152,12 +155,108 @@ _ArrangeExAttr* PlacementOf(CRoDtbRecord& rec) {
   return reinterpret_cast<_ArrangeExAttr*>(r->exAttr.data);
 }
 
+// 1 when the record names an entity procedure or a sub-procedure.
+bool NamesProcedures(const DtbRecord* r) {
+  if ((r->condition & DTB_COND_PROCEDURE) != 0 && r->exAttrName[0] != 0) return true;
+  if (r->subExAttr.data == nullptr || r->subExAttr.length < sizeof(SubExAttrHead)) return false;
+  SubExAttrHead head;
+  std::memcpy(&head, r->subExAttr.data, sizeof head);
+  return (head.flags & 0x80000000u) != 0;
+}
+
+// The cells of a store as the older writer left them, read while the same
+// store is rewritten in place: a cell that the rewrite is about to overwrite
+// is kept aside first unless the record it belongs to has been read
+// already. The rewrite so takes no second store the size of the drawing and
+// copies little: records are rewritten in the order they were stored.
+class COldCells : public CRoDtb {
+ public:
+  explicit COldCells(CRoDtb& live)
+      : CRoDtb(live.GetName()),
+        m_live(live),
+        m_count(static_cast<DWORD>(live.GetRecordCount())),
+        m_consumed(static_cast<size_t>(m_count) + 1, false),
+        m_kept(static_cast<size_t>(m_count) + 1, 0) {}
+
+  int GetRecordCount() const override { return static_cast<int>(m_count); }
+  CellRecord* GetPtr(DWORD a) override { return const_cast<CellRecord*>(Cell(a)); }
+  const CellRecord* GetCPtr(DWORD a) const override { return Cell(a); }
+
+  // Marks the cells of the record read at the address as read: its head, the
+  // chain of its kind data and its ex-attribute chain.
+  void Consumed(DWORD dwHead) {
+    const CellRecord* head = Cell(dwHead);
+    if (head == nullptr) return;
+    m_consumed[dwHead] = true;
+    for (DWORD first : {head->head.next, head->head.exAttr}) {
+      DWORD a = first;
+      for (DWORD steps = 0; a != 0 && a <= m_count && steps <= m_count && !m_consumed[a]; ++steps) {
+        const CellRecord* c = Cell(a);
+        if (c == nullptr || (c->head.flags & DTB_CELL_CONTINUATION) == 0) break;
+        m_consumed[a] = true;
+        a = c->cont.next;
+      }
+    }
+  }
+  // Keeps aside every unread cell that a record of that many cells written
+  // next may overwrite.
+  void BeforeWrite(DWORD dwCells) {
+    const DWORD from = static_cast<DWORD>(m_live.GetRecordCount()) + 1;
+    if (dwCells == 0) return;
+    const DWORD to = static_cast<DWORD>(std::min<uint64_t>(m_count, uint64_t{from} + dwCells - 1));
+    for (DWORD a = from; a <= to; ++a) {
+      if (m_consumed[a] || m_kept[a] != 0) continue;
+      const CellRecord* c = m_live.GetCPtr(a);
+      if (c == nullptr) continue;
+      m_keep.push_back(*c);
+      m_kept[a] = static_cast<uint32_t>(m_keep.size());
+    }
+  }
+
+ private:
+  const CellRecord* Cell(DWORD a) const {
+    if (a == 0 || a > m_count) return nullptr;
+    if (m_kept[a] != 0) return &m_keep[m_kept[a] - 1];
+    // Overwritten without being kept: its record was read already.
+    if (a <= static_cast<DWORD>(m_live.GetRecordCount())) return nullptr;
+    return m_live.GetCPtr(a);
+  }
+
+  CRoDtb& m_live;
+  DWORD m_count;
+  std::vector<bool> m_consumed;
+  std::vector<uint32_t> m_kept;  // index + 1 into m_keep, 0 when not kept
+  std::deque<CellRecord> m_keep;
+};
+
+// The cells that the store gives a new record (at least; never fewer).
+DWORD CellsNeeded(const DtbRecord* r) {
+  auto pieces = [](uint64_t bytes, uint64_t inFirst) -> uint64_t {
+    return bytes > inFirst ? (bytes - inFirst + DTB_CELL_PAYLOAD - 1) / DTB_CELL_PAYLOAD : 0;
+  };
+  uint64_t n = 1;
+  switch (r->etype) {
+    case DTB_ETYPE_POLYLINE: n += (uint64_t{r->pointBuffer.count} + DTB_POLY_CELL_POINTS - 1) / DTB_POLY_CELL_POINTS; break;
+    case DTB_ETYPE_CHAR: n += 1 + pieces(r->string.length, 52); break;
+    case DTB_ETYPE_ATTR: n += pieces(r->string.length, DTB_HEAD_ATTR_DATA); break;
+    case DTB_ETYPE_NODE: n += pieces(r->string.length, DTB_HEAD_NODE_NAME); break;
+    default: break;
+  }
+  if (r->exAttrName[0] != 0 && r->exAttr.length > 0) n += 1 + pieces(r->exAttr.length, 56);
+  if (r->subExAttr.length > 0) n += 1 + pieces(r->subExAttr.length, 88);
+  return static_cast<DWORD>(std::min<uint64_t>(n, 0xFFFFFFFFu));
+}
+
 struct CellCopy {
   CRoDtbCtrl* set;
   CRoDtb* from;
   CRoDtb* to;
   std::vector<bool> seen;                           // head cells already taken: a chain that loops ends
   std::vector<std::unique_ptr<CRoDtbRecord>> work;  // one record per node depth
+  // New addresses of the top-level records that a procedure may translate.
+  std::vector<DWORD>* procTops = nullptr;
+  // The older cells when the store is rewritten in place.
+  COldCells* inPlace = nullptr;
 
   CRoDtbRecord& Work(int depth) {
     while (static_cast<int>(work.size()) <= depth) {
@@ -185,16 +284,20 @@ int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
     LogLeftOut(c.from, dwAddress, r);
     return -1;
   }
+  if (c.inPlace != nullptr) c.inPlace->Consumed(dwAddress);
   if (pNext != nullptr) *pNext = rec.GetDtbRecordPtr()->next;
   if ((r & 1) != 0) return 0;
   // The record's own attributes and name take their current form before it
   // is written; its procedures are asked afterwards.
   CRoVersionModify::TranslateRecord(&rec);
+  if (c.inPlace != nullptr) c.inPlace->BeforeWrite(CellsNeeded(rec.GetDtbRecordPtr()));
   const int at = c.set->WriteRecord(c.to, rec, 0);
   if (at < 1) {
     LogLeftOut(c.from, dwAddress, at);
     return 0;
   }
+  if (depth == 0 && c.procTops != nullptr && (rec.IsNodeType() || NamesProcedures(rec.GetDtbRecordPtr())))
+    c.procTops->push_back(static_cast<DWORD>(at));
   if (!rec.IsNodeType()) return at;
   if (depth >= kMaxNodeDepth) {
     LogLeftOut(c.from, rec.GetDtbRecordPtr()->kind.node.child, -2);
@@ -220,16 +323,6 @@ int CopyChains(CellCopy& c, DWORD dwChild, DWORD dwAttr, int depth) {
     }
   }
   return n;
-}
-
-// The records of the definition store and of a placed store carry no
-// segment map; the temporary store is neither and gave them one.
-void ClearSegmaps(CRoDtb* pDtb) {
-  const DWORD count = static_cast<DWORD>(pDtb->GetRecordCount());
-  for (DWORD a = 1; a <= count; ++a) {
-    CellRecord* cell = pDtb->GetPtr(a);
-    if (cell != nullptr && (cell->head.flags & DTB_CELL_CONTINUATION) == 0) cell->head.segment = 0;
-  }
 }
 
 struct RecordPass {
@@ -264,9 +357,9 @@ struct RelinkCollect {
 };
 
 const _ArrangeDtbPackInfo* FindPack(const CRoArrangePackList& list, DWORD oldNo) {
-  auto it = std::lower_bound(list.begin(), list.end(), oldNo,
+  auto it = std::lower_bound(list.entries.begin(), list.entries.end(), oldNo,
                              [](const _ArrangeDtbPackInfo& e, DWORD v) { return e.oldNo < v; });
-  return it != list.end() && it->oldNo == oldNo ? &*it : nullptr;
+  return it != list.entries.end() && it->oldNo == oldNo ? &*it : nullptr;
 }
 
 int RelinkCollectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
@@ -275,7 +368,7 @@ int RelinkCollectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   if (e == nullptr || e->Link == 0) return 0;
   const _ArrangeDtbPackInfo* p = FindPack(*d->list, e->Link);
   if (p == nullptr || p->newNo == 0 || p->newNo == e->Link) return 0;
-  if (p->name != pRec->GetDtbRecordPtr()->kind.node.name) return 0;
+  if (std::strcmp(p->name, pRec->GetDtNode()) != 0) return 0;
   d->found.emplace_back(pRec->GetDtbNo(), pRec->GetElemNo());
   return 0;
 }
@@ -464,10 +557,12 @@ int CRoVersionModify::CopyRecord(CRoDtb* pTarget, const CRoDtb* pSource) {
 }
 
 int CRoVersionModify::TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget,
-                                      std::vector<std::pair<DWORD, DWORD>>* pTopMoves) {
+                                      std::vector<std::pair<DWORD, DWORD>>* pTopMoves,
+                                      std::vector<DWORD>* pProcTops) {
   if (pSet == nullptr || pOld == nullptr || pTarget == nullptr) return 0;
   const DWORD count = static_cast<DWORD>(pOld->GetRecordCount());
-  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(count) + 1, false), {}};
+  CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(count) + 1, false), {}, pProcTops,
+             dynamic_cast<COldCells*>(pOld)};
   int n = 0;
   for (DWORD a = 1; a <= count; ++a) {
     const CellRecord* cell = pOld->GetCPtr(a);
@@ -507,20 +602,18 @@ int CRoVersionModify::BuildPacInfo(CRoDtbCtrl* pSet, CRoArrangePackList& list) {
       OutputDebugStringA("CRoArrangeCtrl::Pack() Warning ! → ArrangeDTB TopLevelに異常なデータが存在する\n");
       continue;
     }
-    _ArrangeDtbPackInfo info;
-    info.name = rec.GetDtbRecordPtr()->kind.node.name;
-    info.oldNo = a;
+    list.names.emplace_back(rec.GetDtNode());
+    list.entries.push_back(_ArrangeDtbPackInfo{list.names.back().GetString(), 0, 0, a, 0});
+    list.clearLink.push_back(e->Link != 0);
     if (e->Link != 0) {
       char line[200];
       std::snprintf(line, sizeof line,
                     "CRoArrangeCtrl::Pack() Warning ! → ArrangeDTB TopLevelにリンクが付いている pExAttr->Link=%d  ",
                     static_cast<int>(e->Link));
-      OutputDebugStringA(line);
       // The store still has the older cells: the link is cleared once the
       // definition has been rewritten.
-      info.clearLink = true;
+      OutputDebugStringA(line);
     }
-    list.push_back(std::move(info));
   }
   return static_cast<int>(list.size());
 }
@@ -529,12 +622,13 @@ int CRoVersionModify::SetNewNoPacInfo(CRoDtbCtrl* pSet, CRoArrangePackList& list
                                       const std::vector<std::pair<DWORD, DWORD>>& moves) {
   const int arrange = pSet != nullptr ? pSet->GetArrangeDtb() : -1;
   int n = 0;
-  for (_ArrangeDtbPackInfo& info : list) {
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    _ArrangeDtbPackInfo& info = list.entries[i];
     auto it = std::lower_bound(moves.begin(), moves.end(), std::make_pair(info.oldNo, DWORD{0}));
     info.newNo = it != moves.end() && it->first == info.oldNo ? it->second : 0;
     if (info.newNo == 0) continue;
     ++n;
-    if (!info.clearLink || arrange < 0) continue;
+    if (!list.clearLink[i] || arrange < 0) continue;
     CRoDtbRecord rec;
     if (pSet->Read(arrange, info.newNo, &rec) < 0) continue;
     if (_ArrangeExAttr* e = PlacementOf(rec)) {
@@ -601,30 +695,38 @@ int CRoVersionModify::Translate(CRoDtbCtrl* pSet) {
     if (no >= 0) pSet->SetActiveDtbNo(no);
   });
 
-  const int tempNo = pSet->Create(VERMOD_TEMP_DTB_NAME);
-  CRoDtb* temp = pSet->GetPtr(tempNo);
-  if (temp == nullptr) return 0;
-  temp->SetCondition(temp->GetCondition() | DTB_STORE_HIDDEN);
   CRoFigManager* manager = roGetFigManager();
   RecordPass pass{pSet, manager != nullptr ? manager->GetEntityProc("CRoEntityProc") : nullptr, 0};
+  // Records that name no procedure meet the plain procedure, which leaves
+  // them as they are, unless another procedure stands in for it: then every
+  // record is handed over.
+  const bool everyRecord = (manager != nullptr && manager->GetSuperEntityProc() != nullptr) ||
+                           (pass.base != nullptr && typeid(*pass.base) != typeid(CRoEntityProc));
 
   CRoArrangePackList pack;
   BuildPacInfo(pSet, pack);
   std::vector<std::pair<DWORD, DWORD>> arrangeMoves;
   for (int no = pSet->GetNextDtbNo(-1); no >= 0; no = pSet->GetNextDtbNo(no)) {
     CRoDtb* dtb = pSet->GetPtr(no);
-    if (no == tempNo || dtb == nullptr || dtb->IsWorkDtb()) continue;
-    temp->RemoveAll();
-    temp->GetPtr(static_cast<DWORD>(dtb->GetRecordCount()) + 1);
+    if (dtb == nullptr || dtb->IsWorkDtb()) continue;
+    COldCells old(*dtb);
     const DWORD condition = dtb->GetCondition();
     dtb->SetCondition(condition | DTB_STORE_HIDDEN);
-    TranslateCell40(pSet, dtb, temp, no == pSet->GetArrangeDtb() ? &arrangeMoves : nullptr);
-    pSet->LoopRead(tempNo, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, TranslateFunc, reinterpret_cast<LONG_PTR>(&pass));
-    CopyRecord(dtb, temp);
-    if (no == pSet->GetArrangeDtb() || !(CRoArrangeParam() == *dtb->GetArrangeParam())) ClearSegmaps(dtb);
+    dtb->RemoveAll();
+    std::vector<DWORD> procTops;
+    TranslateCell40(pSet, &old, dtb, no == pSet->GetArrangeDtb() ? &arrangeMoves : nullptr,
+                    everyRecord ? nullptr : &procTops);
+    if (everyRecord) {
+      pSet->LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, TranslateFunc, reinterpret_cast<LONG_PTR>(&pass));
+    } else {
+      CRoDtbRecord rec;
+      for (DWORD a : procTops) {
+        const int r = pSet->Read(no, a, &rec);
+        if (r >= 0 && (r & 1) == 0) TranslateOne(pass, &rec);
+      }
+    }
     dtb->SetCondition(condition);
   }
-  pSet->Destroy(tempNo);
   SetNewNoPacInfo(pSet, pack, arrangeMoves);
   ModifyPacInfo(pSet, pack);
   return 1;

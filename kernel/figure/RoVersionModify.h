@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
+#include "database/RoArrangeExAttr.h"
 #include "database/roDtbRecord.h"
 #include "figure/roFigCtrl.h"
 #include "win/wintypes.h"
@@ -29,9 +31,6 @@ constexpr DWORD VERMOD_VERSION_ATTR = 2;           // below: 8-bit colours, tips
 constexpr DWORD VERMOD_VERSION_GRID = 0x00030002;  // below: grid separators
 constexpr DWORD VERMOD_VERSION_UNIT = 0x01360000;  // below: unit 1.0
 constexpr DWORD VERMOD_VERSION_CURRENT = FIGCTRL_VERSION;
-
-// Name of the temporary store of the record-store step.
-constexpr const char* VERMOD_TEMP_DTB_NAME = "Dtb40";
 
 #pragma pack(push, 1)
 // Attribute records as writers below version 2 stored them.
@@ -64,17 +63,23 @@ static_assert(sizeof(OldPntAttr) == 4);
 static_assert(sizeof(OldLinAttr) == 8);
 static_assert(sizeof(OldChrAttr) == 8);
 
-// One placed-part definition of the definition store, by its address before
-// and after the store was rewritten (0: none found).
-struct _ArrangeDtbPackInfo {
-  CString name;
-  DWORD reserved[2] = {0, 0};
-  DWORD oldNo = 0;
-  DWORD newNo = 0;
-  // The definition carried a link of its own, cleared once it is rewritten.
-  bool clearLink = false;
+// The pack information of the definition store's rewrite: one entry per
+// definition in the order of its old address (0 as the new one: none found),
+// the names the entries point at, and whether the definition carried a link
+// of its own, cleared once it is rewritten.
+struct CRoArrangePackList {
+  std::vector<_ArrangeDtbPackInfo> entries;
+  std::deque<CString> names;
+  std::vector<bool> clearLink;
+
+  void clear() {
+    entries.clear();
+    names.clear();
+    clearLink.clear();
+  }
+  size_t size() const { return entries.size(); }
+  bool empty() const { return entries.empty(); }
 };
-typedef std::vector<_ArrangeDtbPackInfo> CRoArrangePackList;
 
 class CRoVersionModify : public CObject {
   DECLARE_DYNCREATE(CRoVersionModify)
@@ -113,8 +118,11 @@ class CRoVersionModify : public CObject {
 
   // Steps of the record-store upgrade. TranslateCell40 writes each record
   // with its own attributes and name already in their current form.
+  // pProcTops, when given, receives the new addresses of the top-level
+  // records that name procedures and of the top-level nodes.
   static int TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget,
-                             std::vector<std::pair<DWORD, DWORD>>* pTopMoves = nullptr);
+                             std::vector<std::pair<DWORD, DWORD>>* pTopMoves = nullptr,
+                             std::vector<DWORD>* pProcTops = nullptr);
   static int TranslateCell40Child(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pTarget, DWORD dwChild, DWORD dwAttr);
   static int CopyRecord(CRoDtb* pTarget, const CRoDtb* pSource);
   static int BuildPacInfo(CRoDtbCtrl* pSet, CRoArrangePackList& list);

@@ -11,24 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
 
 namespace fuzz_rasterload_detail {
-
-// One scratch file per process, in memory where the system offers it.
-const std::string& ScratchPath(const char* name) {
-  static const std::string dir = [] {
-    const char* shm = "/dev/shm";
-    if (access(shm, W_OK) == 0) return std::string(shm);
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp");
-  }();
-  static std::string paths[2];
-  std::string& p = paths[name[0] == 'o' ? 1 : 0];
-  if (p.empty()) p = dir + "/brask-fuzz-raster-" + std::to_string(getpid()) + "-" + name;
-  return p;
-}
 
 // Images larger than this are read but not written back.
 constexpr uint64_t kMaxBytesToWrite = 1u << 22;
@@ -37,11 +24,8 @@ constexpr uint64_t kMaxBytesToWrite = 1u << 22;
 
 int FuzzRasterLoad(const uint8_t* data, size_t size) {
   using namespace fuzz_rasterload_detail;
-  const std::string& in = ScratchPath("in");
-  FILE* f = std::fopen(in.c_str(), "wb");
-  if (!f) return 0;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string in = brask_fuzz::WriteScratch("raster-in", data, size);
+  if (in.empty()) return 0;
   int code = 0;
   if (HBITMAP bm = roImageReadFile(in.c_str(), &code)) {
     DIBSECTION ds{};
@@ -54,7 +38,7 @@ int FuzzRasterLoad(const uint8_t* data, size_t size) {
     if (h->biWidth < 1 || h->biSizeImage != dib.GetLineBytes() * uint32_t(std::abs(h->biHeight))) std::abort();
     // Every pixel can be read.
     dib.GetPixel(h->biWidth - 1, std::abs(h->biHeight) - 1);
-    if (h->biSizeImage <= kMaxBytesToWrite) dib.SaveToFile("DIP", ScratchPath("out").c_str(), nullptr);
+    if (h->biSizeImage <= kMaxBytesToWrite) dib.SaveToFile("DIP", (brask_fuzz::Scratch() + "/raster-out").c_str(), nullptr);
   }
   return 0;
 }

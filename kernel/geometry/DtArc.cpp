@@ -369,8 +369,6 @@ double CDtArc::GetDistance(const DPoint* p, DtLine* nearest) const {
 double CDtArc::GetDistance(const DtLine* l, DtLine* nearest) const {
   DtArc a = GetDt();
   double d = 0;
-  DtLine m{};
-  roMesDistLC(l, &a, &d, &m);
-  if (nearest) *nearest = DtLine{m.end, m.start};
+  roMesDistLC(l, &a, &d, nearest);
   return d;
 }

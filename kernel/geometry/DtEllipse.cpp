@@ -30,6 +30,18 @@ void CDtEllipse::SetDt(const DPoint* c, double r1, double r2, double rot, double
   flags = static_cast<uint16_t>((full ? DTARC_FULL : 0) | (cw ? DTARC_CW : 0));
 }
 
+void CDtEllipse::GetDt(DPoint* c, double* r1, double* r2, double* rot, double* s, double* e, int* full,
+                       int* cw) const {
+  *c = center;
+  *r1 = radius1;
+  *r2 = radius2;
+  *rot = rotation;
+  *s = start;
+  *e = end;
+  if (full) *full = (flags & DTARC_FULL) ? 1 : 0;
+  if (cw) *cw = (flags & DTARC_CW) ? 1 : 0;
+}
+
 int CDtEllipse::operator==(const CDtEllipse& o) const {
   double d = CDtArc::AngleTol(radius1);
   return ZERO(center.x - o.center.x) && ZERO(center.y - o.center.y) && ZERO(radius1 - o.radius1) &&

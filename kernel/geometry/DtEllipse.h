@@ -24,6 +24,8 @@ class CDtEllipse : public DtEllipse {
 
   DtEllipse GetDt() const { return static_cast<const DtEllipse&>(*this); }
   void GetDt(DtEllipse* e) const { *e = GetDt(); }
+  void GetDt(DPoint* c, double* r1, double* r2, double* rot, double* s, double* e, int* full = nullptr,
+             int* cw = nullptr) const;
   void SetDt(const DtEllipse* e) { DtEllipse::operator=(*e); }
   void SetDt(const DPoint* c, double r1, double r2, double rot, double s, double e, int full, int cw);
   operator const DtEllipse*() const { return this; }  // NOLINT(google-explicit-constructor)

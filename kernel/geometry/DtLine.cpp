@@ -234,28 +234,29 @@ int CDtLine::Divide(DtLine* first, DtLine* second) const {
 
 int CDtLine::Divide(const DtLine* other, DtLine* first, DtLine* second) const {
   CDtLine o(*other);
+  // A cutter off this segment's line, or beside it on the line, covers none
+  // of it: the whole segment remains.
+  auto whole = [&] {
+    *first = *this;
+    return 1;
+  };
+  if (!IsOnLine(&o.start, 1) || !IsOnLine(&o.end, 1)) return whole();
   int sOn = o.IsOnLine(&start, 0), eOn = o.IsOnLine(&end, 0);
   auto nearer = [&](const DPoint& to) {
     double ds = CDtPoint::GetDistance(&to, &o.start), de = CDtPoint::GetDistance(&to, &o.end);
     return de < ds ? o.end : o.start;
   };
   if (sOn && eOn) return 0;
-  // Every cut point must lie on this segment: a cutter beside it, across it
-  // or beyond its ends covers nothing of it and gives no piece.
   if (sOn) {
-    const DPoint b = nearer(end);
-    if (!IsOnLine(&b, 0)) return 0;
-    *first = DtLine{b, end};
+    *first = DtLine{nearer(end), end};
     return 1;
   }
   if (eOn) {
-    const DPoint a = nearer(start);
-    if (!IsOnLine(&a, 0)) return 0;
-    *first = DtLine{start, a};
+    *first = DtLine{start, nearer(start)};
     return 1;
   }
   const DPoint a = nearer(start), b = nearer(end);
-  if (!IsOnLine(&a, 0) || !IsOnLine(&b, 0)) return 0;
+  if (!IsOnLine(&a, 0) || !IsOnLine(&b, 0)) return whole();
   *first = DtLine{start, a};
   *second = DtLine{b, end};
   return 2;
@@ -377,6 +378,12 @@ double CDtLine::GetDistance(const DtLine* l, DtLine* nearest) const {
 double CDtLine::GetDistance(const DtArc* a, DtLine* nearest) const {
   double d = 0;
   roMesDistLC(this, a, &d, nearest);
+  return d;
+}
+
+double CDtLine::GetDistance(const DtEllipse* e, DtLine* nearest) const {
+  double d = 0;
+  roMesDistEL(e, this, &d, nearest);
   return d;
 }
 

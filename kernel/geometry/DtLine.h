@@ -97,6 +97,7 @@ class CDtLine : public DtLine {
   double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
   double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
   double GetDistance(const DtArc* a, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtEllipse* e, DtLine* nearest = nullptr) const;
   double GetDistance(const CDtPolyLine& poly, DtLine* nearest = nullptr) const;
 };
 

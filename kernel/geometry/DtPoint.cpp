@@ -60,6 +60,12 @@ double CDtPoint::GetDistance(const DtArc* arc, DtLine* nearest) const {
   return d;
 }
 
+double CDtPoint::GetDistance(const DtEllipse* ellipse, DtLine* nearest) const {
+  double d = 0;
+  roMesDistEP(ellipse, this, &d, nearest);
+  return d;
+}
+
 int CDtPoint::Position(const DtLine* line) const {
   int side = 0;
   if (roCalPoslnCore(&line->start, &line->end, this, &side) != 0) return 0;

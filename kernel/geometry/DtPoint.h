@@ -80,6 +80,8 @@ class CDtPoint : public DPoint {
   double GetDistance(const DPoint* p) const { return GetDistance(this, p); }
   double GetDistance(const DtLine* line, DtLine* nearest = nullptr) const;
   double GetDistance(const DtArc* arc, DtLine* nearest = nullptr) const;
+  // The nearest segment runs from the ellipse to this point.
+  double GetDistance(const DtEllipse* ellipse, DtLine* nearest = nullptr) const;
 
   int Position(const DtLine* line) const;
   int Position(const DtArc* arc) const;

@@ -10,6 +10,9 @@
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
 
+struct DtPolyLine_First;
+struct DtElement;
+
 class CDtPolyLine : public DtPolyLine {
  public:
   CDtPolyLine();
@@ -17,6 +20,8 @@ class CDtPolyLine : public DtPolyLine {
   CDtPolyLine(const DtPolyLine& rec);  // NOLINT(google-explicit-constructor)
   CDtPolyLine(const DPoint* points, int count, int closed);
   explicit CDtPolyLine(const DRect* rect);
+  CDtPolyLine(const DtPolyLine_First* head, int curve);
+  CDtPolyLine(const DtElement* head, int curve);
   ~CDtPolyLine();
 
   CDtPolyLine& operator=(const CDtPolyLine& other);
@@ -28,6 +33,12 @@ class CDtPolyLine : public DtPolyLine {
   void SetDt(const DRect* rect);
   int SetDt(const DtArc* arc, int division);
   int SetDt(const DtEllipse* ell, int division);
+  // Stored forms: a chain's head slot with its points running on into the
+  // following slots, or an element list whose head entry has kind 6. With
+  // curve set, stored curve points are turned into the curve. 0 when the
+  // form holds no polyline (the polyline is then unchanged).
+  int SetDt(const DtPolyLine_First* head, int curve);
+  int SetDt(const DtElement* head, int curve);
 
   const DtPolyLine& GetDtPolyLine();
   operator const DPoint*() const { return static_cast<const DPoint*>(m_points); }  // NOLINT
@@ -153,6 +164,7 @@ class CDtPolyLine : public DtPolyLine {
   std::vector<DPoint> GetPoints() const;
   void SyncCount() { count = static_cast<int32_t>(m_points.GetSize()); }
   void CopyFrom(const DtPolyLine* rec, uint16_t mask);
+  int SetStored(const std::vector<DPoint>& pts, uint16_t condition, float parameter, int curve);
 
   CDPointArray m_points;
 };

@@ -1,12 +1,16 @@
 // Curves turned into polylines: interpolating cubic spline, cubic Bezier and
 // NURBS curves.
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
 #include "base/Ro2DNurbs.h"
 #include "base/roCalBase.h"
 #include "base/roCalBezier.h"
+#include "geometry/DtElemSlot.h"
 #include "geometry/DtPolyLine.h"
 
 namespace DtPolyLineCurve_detail {
@@ -97,6 +101,53 @@ double Eval(const std::vector<double>& u, const std::vector<double>& y, const st
 }
 
 }  // namespace DtPolyLineCurve_detail
+
+CDtPolyLine::CDtPolyLine(const DtPolyLine_First* head, int curve) : DtPolyLine{0, nullptr, 0} { SetDt(head, curve); }
+
+CDtPolyLine::CDtPolyLine(const DtElement* head, int curve) : DtPolyLine{0, nullptr, 0} { SetDt(head, curve); }
+
+int CDtPolyLine::SetStored(const std::vector<DPoint>& pts, uint16_t condition, float parameter, int curve) {
+  if (curve && (condition & DTPOLY_CURVE)) {
+    CDPointArray src(pts.data(), static_cast<int>(pts.size()));
+    unsigned long curveFlags = condition & DTPOLY_CLOSED;
+    if (condition & 0x2000) curveFlags |= 0x0002;
+    if (condition & DTPOLY_AREA) curveFlags |= 0x8000;
+    const int bezier = (condition & 0x1000) ? 0 : 1;
+    return GenerateSpline(src, curveFlags, parameter, bezier);
+  }
+  SetPoints(pts);
+  flags = condition;
+  return 1;
+}
+
+int CDtPolyLine::SetDt(const DtPolyLine_First* head, int curve) {
+  if (head == nullptr) return 0;
+  DtPolyLine_First h{};
+  std::memcpy(&h, head, sizeof h);
+  if (h.count > static_cast<uint32_t>(INT32_MAX)) return 0;
+  // The points run on from offset 16 of the head across the slots after it.
+  const auto* at = reinterpret_cast<const unsigned char*>(head) + offsetof(DtPolyLine_First, points);
+  std::vector<DPoint> pts(h.count);
+  if (h.count > 0) std::memcpy(pts.data(), at, sizeof(DPoint) * h.count);
+  return SetStored(pts, h.flags, h.spline, curve);
+}
+
+int CDtPolyLine::SetDt(const DtElement* head, int curve) {
+  if (head == nullptr || head->kind != ROELEM_POLYLINE_HEAD) return 0;
+  DtPolyLine_First h{};
+  std::memcpy(&h, head->body.bytes, sizeof h);
+  // The head counts the entries its points take; a count beyond them is damage.
+  if (h.count > static_cast<uint32_t>(INT32_MAX) || h.slotCount < 1 ||
+      h.count > 3 + 4 * (static_cast<uint64_t>(h.slotCount) - 1))
+    return 0;
+  std::vector<DPoint> pts(h.count);
+  for (uint32_t i = 0; i < h.count; ++i) {
+    const unsigned char* at = i < 3 ? head[0].body.bytes + offsetof(DtPolyLine_First, points) + sizeof(DPoint) * i
+                                    : head[1 + (i - 3) / 4].body.bytes + sizeof(DPoint) * ((i - 3) % 4);
+    std::memcpy(&pts[i], at, sizeof(DPoint));
+  }
+  return SetStored(pts, h.flags, h.spline, curve);
+}
 
 int CDtPolyLine::GenerateSpline(const CDPointArray& pts, unsigned long curveFlags, double pitch, int bezier) {
   m_points.RemoveAll();

@@ -8,7 +8,9 @@
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
 #include "base/roCalOffset.h"
+#include "base/roCalTangent.h"
 #include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
@@ -320,6 +322,42 @@ double CStLine::GetDistance(const DtArc* a, DtLine* nearest) const {
   }
   if (nearest) *nearest = DtLine{fs, s};
   return ds;
+}
+
+double CStLine::GetDistance(const DtEllipse* e, DtLine* nearest) const {
+  DPoint p1{}, p2{};
+  if (GetCrossPoint(e, &p1, &p2) >= 1) {
+    if (nearest) *nearest = DtLine{p1, p1};
+    return 0;
+  }
+  if (!nearest) {
+    // Turned so that this line runs along x: the nearer side of the box.
+    DtEllipse turned = *e;
+    roRoteDtEllipse(&point, -angle, &turned);
+    DRect box{1, 1, -1, -1};
+    CDtEllipse(turned).GetMaxRect(&box);
+    return std::fmin(std::fabs(box.minY - point.y), std::fabs(box.maxY - point.y));
+  }
+  double best = 1.7e308;
+  auto measure = [&](const DPoint& q) {
+    DPoint f{};
+    double d = 0;
+    Perln(&q, &f, &d);
+    if (d < best) {
+      best = d;
+      *nearest = DtLine{q, f};
+    }
+  };
+  DPoint t[2]{};
+  roCalElpTangent(2 * e->radius1, 2 * e->radius2, e->rotation, angle, &e->center, &t[0], &t[1]);
+  for (const DPoint& q : t)
+    if (roCalOnelp(e, &q)) measure(q);
+  if (roCalElpIsFull(e)) return best;
+  DPoint tips[2]{};
+  roCalElpCd(e, tips);
+  measure(tips[0]);
+  measure(tips[1]);
+  return best;
 }
 
 double CStLine::GetDistance(const CDtPolyLine& poly, DtLine* nearest) const {

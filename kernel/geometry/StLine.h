@@ -77,6 +77,7 @@ class CStLine : public StLine {
   double GetDistance(const DPoint* p, DtLine* nearest = nullptr) const;
   double GetDistance(const DtLine* l, DtLine* nearest = nullptr) const;
   double GetDistance(const DtArc* a, DtLine* nearest = nullptr) const;
+  double GetDistance(const DtEllipse* e, DtLine* nearest = nullptr) const;
   double GetDistance(const CDtPolyLine& poly, DtLine* nearest = nullptr) const;
   int Clipping(const DRect* rect, DtLine* out) const;
 

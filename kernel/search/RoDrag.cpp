@@ -325,7 +325,10 @@ int CRoDrag::Disp2(CRoFig* pFig, CRoViewCtrl* pVc, int nViewNo, int nLayNo, DPoi
     FixCursor(pShowFig, nShowView, &fixed);
     m_ptFixed = fixed;
     const bool snapped = IsSemiAutoAngle() && m_dSchDist != 0 && (m_uFixInfo & (FIX_ANGLE | FIX_LENGTH)) != 0;
-    if ((m_nDragType == DRAG_PRLL || m_nDragType == DRAG_ROTE) && snapped) m_dwColor |= CRoViewCtrl::COLOR_HILITE;
+    if ((m_nDragType == DRAG_PRLL || m_nDragType == DRAG_ROTE) && snapped)
+      m_dwColor |= CRoViewCtrl::COLOR_HILITE;
+    else
+      m_dwColor &= ~DWORD(CRoViewCtrl::COLOR_HILITE);
   }
   *pCursor = DPoint{fixed.x / back.x, fixed.y / back.y};
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gdi/gdidrawstate.h"
 #include "view/RoPolygon.h"
 
 IMPLEMENT_DYNCREATE(CRoGdi, CObject)
@@ -318,10 +319,8 @@ int CRoGdi::Select(int on, int plain) {
   if (!m_hDC) return 0;
   if (!on) {
     if (!m_bSelected) return 1;
-    SelectObject(m_hDC, m_hOldPen);
-    SelectObject(m_hDC, m_hOldBrush);
-    SetBkMode(m_hDC, m_nOldBkMode);
-    SetROP2(m_hDC, m_nOldRop);
+    brask::SelectDrawState(m_hDC, m_hOldPen, m_hOldBrush, m_nOldBkMode, m_nOldRop, nullptr, nullptr, nullptr,
+                           nullptr);
     m_bSelected = 0;
     return 1;
   }
@@ -337,10 +336,9 @@ int CRoGdi::Select(int on, int plain) {
   else
     pen = CreateStockPen(PS_SOLID, m_bThick ? 1 : m_nWidth, rgb);
   HBRUSH brush = CreateStockBrush(rgb, -1);
-  HGDIOBJ oldPen = SelectObject(m_hDC, pen);
-  HGDIOBJ oldBrush = SelectObject(m_hDC, brush);
-  int oldBk = SetBkMode(m_hDC, TRANSPARENT);
-  int oldRop = SetROP2(m_hDC, ModalRop());
+  HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
+  int oldBk = 0, oldRop = 0;
+  brask::SelectDrawState(m_hDC, pen, brush, TRANSPARENT, ModalRop(), &oldPen, &oldBrush, &oldBk, &oldRop);
   if (!m_bSelected) {
     m_hOldPen = oldPen;
     m_hOldBrush = oldBrush;

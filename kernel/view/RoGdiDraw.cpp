@@ -371,7 +371,7 @@ int CRoGdi::Flush() {
     }
   }
   Select(0, 0);
-  GetPixel(m_hDC, 0, 0);
+  // No pixel is read back to finish queued drawing: the platform draws at once.
   m_nBatch = 0;
   if (!m_bPolyPattern) m_nPatPos = 0;
   return 1;

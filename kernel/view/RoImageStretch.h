@@ -54,9 +54,8 @@ class CRoImageStretch : public CObject {
 // pixels are read straight from the bits; no device context is involved.
 HBITMAP roStretchDIB(const CRoDIB& source, const RECT& rect, int width, int height, int mode, int greyBits);
 
-// Seam: values of the running application's profile. The application object
-// comes with the program's framework; until a reader is installed the
-// defaults answer.
+// Values of the running application's profile: the host installs the reader
+// of its settings at start; without one the defaults answer.
 typedef int (*RoProfileIntReader)(const char* section, const char* key, int def);
 void roSetProfileIntReader(RoProfileIntReader reader);
 int roGetProfileInt(const char* section, const char* key, int def);

@@ -66,7 +66,6 @@ void CRoRecVFont::CopyOwn(const CRoRecVFont& other) {
   // The copied parameters point into this object's own buffer, not the source's.
   if (!other.m_wide.empty() && other.m_vp.text == reinterpret_cast<const char*>(other.m_wide.data()))
     m_vp.text = reinterpret_cast<const char*>(m_wide.data());
-  if (m_pParam == &other.m_vp) m_pParam = &m_vp;
 }
 
 int CRoRecVFont::ToVfParam(const CRoFontStyleCtrl* pFonts, const DPoint* pt, const ChrInfo* info, const char* text,

@@ -68,6 +68,7 @@ int CRoRubber::SetDispDataArc(int mode, DtArc* arc, const DPoint& point) {
             m_dFixLength = m_dCurLength = arc->radius;
           }
           AddGraduate(DtLine{arc->center, snap}, step, -1, 0, 1);
+          m_uFixInfo |= FIX_GRADUATE;
         }
       }
       m_dCurValue[0] = arc->radius;
@@ -307,6 +308,7 @@ int CRoRubber::DispEllipse(const DPoint& p) {
       }
       PutLine(3, DtLine{e.center, snap});
       AddGraduate(DtLine{e.center, snap}, step, -1, 1, 1);
+      m_uFixInfo |= FIX_GRADUATE;
     }
   }
   DtEllipse shown = e;

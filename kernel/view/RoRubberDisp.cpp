@@ -218,6 +218,9 @@ void CRoRubber::Replay(const DrawOp& op) {
       const Graduate& g = m_aGraduate[size_t(op.index)];
       DispLineGraduate(m_pFig, m_nViewNo, m_nLayNo, op.colour, &g.line, g.step, g.markLength, g.side, g.baseLine,
                        g.extend);
+      // The scale's own pass ended by setting the controller back to every
+      // view without placement: the rest of the image goes to this view again.
+      SetModal();
       break;
     }
     default: break;

@@ -49,7 +49,10 @@ CRoVFont::CRoVFont(const CRoVFont& other) : CObject() {
 CRoVFont& CRoVFont::operator=(const CRoVFont& other) {
   if (this == &other) return *this;
   FlushLfData();
-  m_pParam = other.m_pParam;
+  m_param = other.m_param;
+  m_paramFace = other.m_paramFace;
+  if (m_param.faceName) m_param.faceName = m_paramFace.GetString();
+  m_pParam = other.m_pParam ? &m_param : nullptr;
   m_dScale = other.m_dScale;
   m_area = other.m_area;
   m_dSin = other.m_dSin;
@@ -764,6 +767,14 @@ void CRoVFont::ModifyRect(VlData* run) const {
   }
 }
 
+void CRoVFont::KeepParameter(const VfParam& vp) {
+  m_pParam = &m_param;
+  if (&vp == &m_param) return;
+  m_param = vp;
+  m_paramFace = vp.faceName ? vp.faceName : "";
+  if (vp.faceName) m_param.faceName = m_paramFace.GetString();
+}
+
 int CRoVFont::MakeData(VfParam* vp, double scale, int outline) {
   if (!vp || !vp->text) {
     m_vl.clear();
@@ -772,9 +783,16 @@ int CRoVFont::MakeData(VfParam* vp, double scale, int outline) {
   }
   CRoLocaleHelper codePage(int(vp->codePage));
   ModifyParameter(vp, scale);
+  struct Keep {
+    CRoVFont* font;
+    VfParam* vp;
+    ~Keep() { font->KeepParameter(*vp); }
+  } keep{this, vp};
   // Without the stroke font a text meant for it takes the fixed-width face of
   // its code page, so that it is measured and drawn rather than left blank.
-  if (!m_bMapped) m_bMapped = Mapping();
+  // A font object made before the file could be mapped joins a mapping that
+  // a newer one opened.
+  if (!m_bMapped && IsMapped()) m_bMapped = Mapping();
   m_fallbackFace.Empty();
   if (!m_bMapped && !(vp->faceName && vp->faceName[0])) {
     const int cp = vp->codePage ? int(vp->codePage) : CRoLocaleHelper::GetCurrentCP();

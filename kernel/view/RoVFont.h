@@ -197,7 +197,13 @@ class CRoVFont : public CObject {
   static int UnMapping();
   static int SymbolFontReady();
 
-  VfParam* m_pParam = nullptr;
+  // Keeps the parameter of the finished layout in m_param, so that the
+  // queries after MakeData never read the caller's (maybe gone) record.
+  void KeepParameter(const VfParam& vp);
+
+  VfParam* m_pParam = nullptr;  // the caller's while laying out, then &m_param
+  VfParam m_param{};
+  CString m_paramFace;
   double m_dScale = 1;
   DRect m_area{0, 0, 0, 0};
   double m_dSin = 0, m_dCos = 1;
@@ -245,6 +251,7 @@ class CRoVFontFile : public CRoVirtualMem {
 
  private:
   void SetViews();
+  void ReconcileWithShared();
   static int Encode(const CRoElemArray& chain, std::vector<uint8_t>* out, double* maxX);
 
   std::vector<BYTE> m_image;

@@ -165,8 +165,7 @@ struct SharedFont {
   int uses = 0;
   CString overridePath;
   bool hasOverride = false;
-  // The path whose file could not be mapped: not tried again (every text
-  // drawn would otherwise look for it) until the path is set anew.
+  // The last path whose file could not be mapped (reported to the user).
   CString failedPath;
   // The path beside the module, found once (every text drawn asks for it).
   CString modulePath;
@@ -233,7 +232,7 @@ int CRoVFont::Mapping() {
     return 1;
   }
   const CString path = GetFontFilePath();
-  if (path.IsEmpty() || (!s.failedPath.IsEmpty() && s.failedPath == path)) return 0;
+  if (path.IsEmpty()) return 0;
   s.file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (s.file == INVALID_HANDLE_VALUE || s.file == nullptr) {
     s.file = nullptr;
@@ -339,12 +338,31 @@ int CRoVFontFile::LoadImage(const BYTE* data, size_t size) {
   } else {
     image.assign(data, data + size);
   }
-  // The loaded index is kept as the file holds it: the installed font's
-  // locations belong to another file.
   m_image = std::move(image);
   m_path = "";
   SetViews();
+  ReconcileWithShared();
   return 1;
+}
+
+// Cells the installed font lacks are cells without glyph here too; glyphs that
+// both keep in the secondary section take the installed font's location.
+void CRoVFontFile::ReconcileWithShared() {
+  const roVfd::Sections* shared = roVfdShared();
+  if (!shared || shared->size[0] != m_size[0]) return;
+  BYTE* own = m_image.data() + m_sec[0];
+  const BYTE* theirs = shared->start[0];
+  for (DWORD at = 0; at + 6 <= m_size[0]; at += 6) {
+    const uint16_t width = uint16_t(theirs[at] | (theirs[at + 1] << 8));
+    const uint32_t loc = VfdGet32(theirs + at + 2);
+    if (width == 0xFFFF || loc == 0xFFFFFFFFu) {
+      own[at] = own[at + 1] = 0xFF;
+      VfdPut32(own + at + 2, 0xFFFFFFFFu);
+    } else if (const uint32_t mine = VfdGet32(own + at + 2);
+               (loc & 0x80000000u) && (mine & 0x80000000u) && mine != 0xFFFFFFFFu) {
+      VfdPut32(own + at + 2, loc);
+    }
+  }
 }
 
 int CRoVFontFile::Create(int entries) {

@@ -125,10 +125,15 @@ int CRoView::DrawArc(double cx, double cy, double r, double a1, double a2, int c
   int count = 0;
   if (!ClipArc2(cx, cy, r, s, e, ranges, &count)) return 0;
   const double step = double(m_pGdi->GetScaledDivLength()) / m_dFactor;
-  const double tol = EPD(r);
+  // The tolerance angle (an arcsine) only for a range that may be narrower:
+  // asin(x) is at most x times 90 degrees.
+  const double err = std::fabs(roCalErrDistGet());
+  const double bound = r > 0.001 && err <= r ? err / r * 90.0 : err;
+  double tol = -1;
   for (int k = 0; k < count; ++k) {
     double rs = ranges[k][0], re = ranges[k][1];
-    if (re - rs < tol) {
+    if (re - rs < bound && tol < 0) tol = EPD(r);
+    if (re - rs < bound && re - rs < tol) {
       if (rs - tol > s) rs -= tol;
       if (re + tol < e) re += tol;
     }

@@ -1,10 +1,12 @@
 // GDI handle table, pens, brushes, regions, device contexts and coordinate spaces.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 
+#include "gdi/gdidrawstate.h"
 #include "gdi/gdiinternal.h"
 
 namespace gdiobject_detail {
@@ -15,7 +17,32 @@ struct Table {
   std::mutex mutex;
   std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> objects;
   uintptr_t next = 1;
+  // Changes whenever a handle comes or goes: the lookup caches compare it.
+  std::atomic<uint64_t> generation{0};
 };
+
+// The last handles a thread looked up (drawing asks for the same DC, pen and
+// brush over and over); weak, so a cached object dies with its handle. Once
+// the thread's cache is destroyed (at thread or process exit, before static
+// objects that still delete handles), lookups go to the table.
+thread_local bool t_lookupGone = false;
+struct LookupCache {
+  static constexpr int kSize = 4;
+  uint64_t generation = ~uint64_t(0);
+  uintptr_t keys[kSize] = {};
+  std::weak_ptr<GdiObject> objects[kSize];
+  int next = 0;
+  void Reset(uint64_t g) {
+    generation = g;
+    for (int i = 0; i < kSize; ++i) {
+      keys[i] = 0;
+      objects[i].reset();
+    }
+    next = 0;
+  }
+  ~LookupCache() { t_lookupGone = true; }
+};
+thread_local LookupCache t_lookup;
 
 Table& GetTable() {
   static Table* table = new Table;  // outlives static destructors of other modules
@@ -160,16 +187,40 @@ HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object) {
     t.next = (t.next + 1 >= 0x1FFFFFF0u) ? 1 : t.next + 1;
     if (t.objects.find(v) == t.objects.end()) {
       t.objects.emplace(v, std::move(object));
+      t.generation.fetch_add(1, std::memory_order_release);
       return reinterpret_cast<HGDIOBJ>(v);
     }
   }
 }
 
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h) {
+  using gdiobject_detail::LookupCache;
   auto& t = gdiobject_detail::GetTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
-  return it == t.objects.end() ? nullptr : it->second;
+  const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+  LookupCache* cache = gdiobject_detail::t_lookupGone ? nullptr : &gdiobject_detail::t_lookup;
+  if (cache != nullptr) {
+    const uint64_t generation = t.generation.load(std::memory_order_acquire);
+    if (cache->generation != generation) {
+      cache->Reset(generation);
+    } else if (key != 0) {
+      for (int i = 0; i < LookupCache::kSize; ++i)
+        if (cache->keys[i] == key)
+          if (auto o = cache->objects[i].lock()) return o;
+    }
+  }
+  std::shared_ptr<GdiObject> found;
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.objects.find(key);
+    if (it == t.objects.end()) return nullptr;
+    found = it->second;
+  }
+  if (cache != nullptr) {
+    cache->keys[cache->next] = key;
+    cache->objects[cache->next] = found;
+    cache->next = (cache->next + 1) % LookupCache::kSize;
+  }
+  return found;
 }
 
 std::shared_ptr<DCObject> LookupDC(HDC hdc) {
@@ -182,7 +233,7 @@ std::shared_ptr<DCObject> LookupDC(HDC hdc) {
     case OBJ_METADC: break;
     default: return nullptr;
   }
-  auto dc = std::static_pointer_cast<DCObject>(o);
+  auto dc = std::static_pointer_cast<DCObject>(std::move(o));
   if (!dc->bitmap || !dc->bitmap->NeedsSync()) return dc;
   // A DIB section or a bitmap of another format: its bits are brought into the
   // DC's pixels now and written back when the caller lets go of the DC.
@@ -398,6 +449,7 @@ BOOL DeleteObject(HGDIOBJ ho) {
   std::lock_guard<std::mutex> lock(t.mutex);
   if (o.use_count() > 2) return FALSE;
   t.objects.erase(reinterpret_cast<uintptr_t>(ho));
+  t.generation.fetch_add(1, std::memory_order_release);
   return TRUE;
 }
 
@@ -548,13 +600,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case OBJ_PEN:
     case OBJ_EXTPEN: {
       HGDIOBJ prev = dc->st.hpen;
-      dc->st.pen = std::static_pointer_cast<PenObject>(o);
+      dc->st.pen = std::static_pointer_cast<PenObject>(std::move(o));
       dc->st.hpen = h;
       return prev;
     }
     case OBJ_BRUSH: {
       HGDIOBJ prev = dc->st.hbrush;
-      dc->st.brush = std::static_pointer_cast<BrushObject>(o);
+      dc->st.brush = std::static_pointer_cast<BrushObject>(std::move(o));
       dc->st.hbrush = h;
       return prev;
     }
@@ -569,7 +621,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       dc->st.hfont = h;
       return prev;
     }
-    default: return nullptr;  // Seam: palettes come with the next drawing round
+    // Every device is true-colour (no RC_PALETTE): no logical palette is selected.
+    default: return nullptr;
   }
 }
 
@@ -580,12 +633,47 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   if (type == OBJ_BRUSH) return dc->st.hbrush;
   if (type == OBJ_BITMAP) return dc->hbitmap;
   if (type == OBJ_FONT) return dc->st.hfont ? dc->st.hfont : brask::gdi::DefaultFont();
-  return nullptr;  // Seam: no palettes yet
+  return nullptr;  // true-colour devices hold no palette
 }
 
 // ---- device contexts ----
 
 namespace brask {
+
+BOOL SelectDrawState(HDC hdc, HGDIOBJ pen, HGDIOBJ brush, int bkMode, int rop2, HGDIOBJ* oldPen,
+                     HGDIOBJ* oldBrush, int* oldBkMode, int* oldRop2) {
+  if (oldPen) *oldPen = nullptr;
+  if (oldBrush) *oldBrush = nullptr;
+  if (oldBkMode) *oldBkMode = 0;
+  if (oldRop2) *oldRop2 = 0;
+  auto dc = gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  if (pen != nullptr) {
+    auto o = gdi::LookupObject(pen);
+    if (o && (o->type == OBJ_PEN || o->type == OBJ_EXTPEN)) {
+      if (oldPen) *oldPen = dc->st.hpen;
+      dc->st.pen = std::static_pointer_cast<gdi::PenObject>(std::move(o));
+      dc->st.hpen = pen;
+    }
+  }
+  if (brush != nullptr) {
+    auto o = gdi::LookupObject(brush);
+    if (o && o->type == OBJ_BRUSH) {
+      if (oldBrush) *oldBrush = dc->st.hbrush;
+      dc->st.brush = std::static_pointer_cast<gdi::BrushObject>(std::move(o));
+      dc->st.hbrush = brush;
+    }
+  }
+  if (bkMode == TRANSPARENT || bkMode == OPAQUE) {
+    if (oldBkMode) *oldBkMode = dc->st.bkMode;
+    dc->st.bkMode = bkMode;
+  }
+  if (rop2 >= R2_BLACK && rop2 <= R2_WHITE) {
+    if (oldRop2) *oldRop2 = dc->st.rop2;
+    dc->st.rop2 = rop2;
+  }
+  return TRUE;
+}
 
 HDC CreateMemoryDC(int width, int height) {
   GdiDeviceInfo info;
@@ -644,6 +732,7 @@ BOOL DeleteDC(HDC hdc) {
   auto& t = gdiobject_detail::GetTable();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.objects.erase(reinterpret_cast<uintptr_t>(hdc));
+  t.generation.fetch_add(1, std::memory_order_release);
   return TRUE;
 }
 

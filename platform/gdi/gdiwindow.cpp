@@ -256,10 +256,33 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   return TRUE;
 }
 
-// Seam: painting at once needs the window layer above this one to repaint its
-// widget through a hook it installs, which it does not yet; the widget shows
-// the back buffer at its next update, so the pending update stays for it.
-BOOL UpdateWindow(HWND hWnd) { return gdiwindow_detail::Find(hWnd) ? TRUE : FALSE; }
+namespace gdiwindow_detail {
+std::atomic<brask::WindowPaintHandler> g_paintHandler{nullptr};
+}  // namespace gdiwindow_detail
+
+brask::WindowPaintHandler brask::SetWindowPaintHandler(WindowPaintHandler handler) {
+  return gdiwindow_detail::g_paintHandler.exchange(handler);
+}
+
+// Paints at once what is pending through the window layer's handler; without
+// one (or when it cannot paint now) the widget shows it at its next update.
+BOOL UpdateWindow(HWND hWnd) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (!w) return FALSE;
+  const brask::WindowPaintHandler paint = g_paintHandler.load();
+  if (paint == nullptr || (!w->hasInvalid && !w->hasUpdate)) return TRUE;
+  RECT rect{0, 0, 0, 0};
+  bool has = false;
+  if (w->hasInvalid) Unite(&has, &rect, w->invalid);
+  if (w->hasUpdate) Unite(&has, &rect, w->update);
+  if (paint(hWnd, &rect)) {
+    // The painted part is on the screen now.
+    w->hasUpdate = false;
+    w->update = RECT{0, 0, 0, 0};
+  }
+  return TRUE;
+}
 
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL /*bErase*/) {
   auto w = gdiwindow_detail::Find(hWnd);

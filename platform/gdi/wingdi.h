@@ -611,9 +611,9 @@ struct GdiDeviceInfo {
 };
 
 // A memory DC that owns a white pixel buffer of the given size (selecting a
-// bitmap replaces it). Seam: window back buffers come with the next drawing
-// round; until then a device DC of another technology draws on such a buffer
-// while answering the capability and object-type queries of its kind.
+// bitmap replaces it). A device DC of another technology draws on such a
+// buffer while answering the capability and object-type queries of its kind;
+// window DCs draw on their window's back buffer (CreateWindowSurface).
 // Printer DCs (winspool.h) hand such a buffer to the printer page by page.
 HDC CreateMemoryDC(int width, int height);
 HDC CreateDeviceDC(const GdiDeviceInfo& info);
@@ -630,9 +630,12 @@ const COLORREF* GetDCPixels(HDC hdc, int* width, int* height);
 #define LR_DEFAULTCOLOR 0x0000
 #define LR_LOADFROMFILE 0x0010
 #define LR_LOADMAP3DCOLORS 0x1000
-// Bitmaps only: from the module's BITMAP resource of that name or id, or with
-// LR_LOADFROMFILE from a .bmp file; the size arguments are ignored (the
-// bitmap's own size). Null for other image types and for damaged data.
+// A bitmap from the module's BITMAP resource of that name or id, or with
+// LR_LOADFROMFILE from a .bmp file (the size arguments are ignored: the
+// bitmap's own size). An icon or cursor from the module's icon or cursor
+// group: the image nearest cx (32 for 0), brought to cx by cy when they are
+// given (an icon handle; DestroyIcon or DestroyCursor releases it). Null for
+// damaged data and for icons and cursors from files.
 HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 
@@ -670,6 +673,11 @@ BOOL DestroyWindowSurface(HWND hWnd);
 // The pending screen update (union of invalidated and painted rectangles), taken once:
 // FALSE and an empty rectangle when nothing is pending.
 BOOL TakeWindowUpdate(HWND hWnd, RECT* rect);
+// The window layer's painter: paints the window's widget at once over the
+// rectangle (its pending invalid and updated parts); TRUE when it painted.
+// UpdateWindow calls it; the previous handler is returned.
+typedef BOOL (*WindowPaintHandler)(HWND hWnd, const RECT* rect);
+WindowPaintHandler SetWindowPaintHandler(WindowPaintHandler handler);
 // DC on the overlay image: black pixels are transparent, the rest is XORed over the back buffer.
 HDC GetOverlayDC(HWND hWnd);
 // The back buffer with the overlay XORed over it, as GetDCPixels gives pixels; valid

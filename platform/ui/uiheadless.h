@@ -4,8 +4,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/uiwnd.h"
@@ -68,7 +70,14 @@ class HeadlessWindowSystem : public WindowSystem {
     HWND hOwner;
   };
   void SetPopupAnswer(UINT id) { popupAnswer_ = id; }
+  // Answers the next popups in place of the fixed answer: it sees the menu
+  // while it is shown and gives the chosen id (0: cancelled). Empty: the fixed answer again.
+  void SetPopupChooser(std::function<UINT(HMENU)> chooser) { popupChooser_ = std::move(chooser); }
   const std::vector<Popup>& Popups() const { return popups_; }
+  // The pointer shape the window shows (null: its own), as the last SetCursor
+  // over it left it: the window holding the capture, else the one under the pointer.
+  HCURSOR WindowCursor(HWND hWnd) const;
+  void OnCursorChanged(HCURSOR hCursor) override;
 
   // Takes every posted message, oldest first.
   std::vector<Posted> Drain();
@@ -116,6 +125,7 @@ class HeadlessWindowSystem : public WindowSystem {
     std::map<UINT_PTR, UINT> timers;
     unsigned long order = 0;  // creation order
     bool iconic = false;
+    HCURSOR cursor = nullptr;
   };
   struct MdiArea {
     std::vector<HWND> children;
@@ -137,6 +147,7 @@ class HeadlessWindowSystem : public WindowSystem {
   int answer_ = IDOK;
   std::vector<Popup> popups_;
   UINT popupAnswer_ = 0;
+  std::function<UINT(HMENU)> popupChooser_;
 };
 
 }  // namespace brask::ui

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "gdi/wingdi.h"
+#include "ui/uiframe.h"
+#include "ui/uiimagelist.h"
 #include "win/winhandle.h"
 
 namespace {
@@ -192,6 +195,85 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
   DWORD previous = item.flags & MF_CHECKED;
   item.flags = (item.flags & ~MF_CHECKED) | (uCheck & MF_CHECKED);
   return previous;
+}
+
+namespace {
+
+// An update of one item of a menu model.
+class MenuItemCmdUI : public CCmdUI {
+ public:
+  MenuItemCmdUI(std::shared_ptr<MenuObject> menu, size_t index) : menu_(std::move(menu)), index_(index) {
+    m_nID = static_cast<UINT>(menu_->items[index_].id);
+    m_nIndex = static_cast<UINT>(index_);
+  }
+  void Enable(BOOL bOn) override {
+    CCmdUI::Enable(bOn);
+    if (MenuObject::Item* item = Item()) item->flags = bOn ? item->flags & ~(MF_GRAYED | MF_DISABLED) : item->flags | MF_GRAYED;
+  }
+  void SetCheck(int nCheck) override {
+    CCmdUI::SetCheck(nCheck);
+    if (MenuObject::Item* item = Item()) item->flags = nCheck ? item->flags | MF_CHECKED : item->flags & ~MF_CHECKED;
+  }
+  void SetText(LPCSTR lpszText) override {
+    CCmdUI::SetText(lpszText);
+    if (MenuObject::Item* item = Item()) item->text = lpszText ? lpszText : "";
+  }
+
+ private:
+  // The item, unless the update changed the menu under it.
+  MenuObject::Item* Item() {
+    if (index_ >= menu_->items.size() || menu_->items[index_].id != m_nID) return nullptr;
+    return &menu_->items[index_];
+  }
+  std::shared_ptr<MenuObject> menu_;
+  size_t index_;
+};
+
+struct CommandImages {
+  std::unique_ptr<CImageList> list;
+  std::map<UINT, int> index;
+};
+CommandImages& Images() {
+  static auto* images = new CommandImages;  // never destroyed: used until the process ends
+  return *images;
+}
+
+}  // namespace
+
+void UpdateMenuItems(HMENU hMenu, const std::function<void(CCmdUI*)>& update) {
+  auto m = Menu(hMenu);
+  if (!m || !update) return;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const MenuObject::Item& item = m->items[i];
+    if (item.popup) {
+      UpdateMenuItems(item.popup, update);
+    } else if (!(item.flags & MF_SEPARATOR) && item.id != 0) {
+      MenuItemCmdUI ui(m, i);
+      update(&ui);
+    }
+  }
+}
+
+void SetMenuCommandImages(HBITMAP hStrip, const UINT* pIDs, int nCount) {
+  CommandImages& images = Images();
+  images.list.reset();
+  images.index.clear();
+  BITMAP info{};
+  if (!hStrip || !pIDs || nCount <= 0 || !::GetObjectA(hStrip, sizeof info, &info)) return;
+  constexpr int kWidth = 16, kHeight = 15;
+  auto list = std::make_unique<CImageList>();
+  if (!list->Create(kWidth, kHeight, ILC_COLOR24 | ILC_MASK, nCount, 0)) return;
+  if (list->Add(hStrip, RGB(192, 192, 192)) < 0) return;
+  const int cells = std::min(nCount, list->GetImageCount());
+  for (int i = 0; i < cells; ++i) images.index.emplace(pIDs[i], i);
+  images.list = std::move(list);
+}
+
+int GetMenuCommandImage(UINT nID, CImageList** ppList) {
+  CommandImages& images = Images();
+  auto it = images.index.find(nID);
+  if (ppList) *ppList = images.list.get();
+  return it == images.index.end() || !images.list ? -1 : it->second;
 }
 
 CMenu::~CMenu() { DestroyMenu(); }

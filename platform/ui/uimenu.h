@@ -3,8 +3,13 @@
 // builds QMenu and QAction from a menu's items).
 #pragma once
 
+#include <functional>
+
 #include "afx/afxstr.h"
 #include "win/wintypes.h"
+
+class CCmdUI;
+class CImageList;
 
 // Menu item flags.
 #define MF_BYCOMMAND 0x00000000u
@@ -59,6 +64,19 @@ UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
 int GetMenuStringA(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT flags);
 UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
+
+// Runs the update once for every command item of the menu (popups included)
+// and applies what it asked to the item: enabled or grayed, checked or not, its text.
+void UpdateMenuItems(HMENU hMenu, const std::function<void(CCmdUI*)>& update);
+
+// The images shown beside menu items by command id (the command images of the
+// frame): a strip of 16 x 15 cells, light grey (192, 192, 192) showing through,
+// and the ids of its cells from the left. The strip is copied; a null strip or
+// no ids drops them.
+void SetMenuCommandImages(HBITMAP hStrip, const UINT* pIDs, int nCount);
+// The index of the id's image in the list the images are kept in; -1 when the
+// id has none. The list stays the images' own.
+int GetMenuCommandImage(UINT nID, CImageList** ppList);
 
 class CMenu {
  public:

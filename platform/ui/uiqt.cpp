@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QBasicTimer>
 #include <QCursor>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMdiArea>
@@ -24,6 +26,7 @@
 
 #include "ui/uiqt.h"
 // Platform headers after Qt's.
+#include "ui/uibarsqt.h"
 #include "gdi/wingdi.h"
 #include "gdi/winicon.h"
 #include "ui/uiframe.h"
@@ -109,7 +112,10 @@ struct QtWindowSystem::Impl : QObject {
     QPointer<QWidget> widget;
     std::map<UINT_PTR, std::unique_ptr<QBasicTimer>> timers;
     bool view = false;  // paints its surface
+    HCURSOR cursor = nullptr;  // the pointer shape set on the widget
+    bool cursorSet = false;
   };
+  HWND pointer = nullptr;  // the window of the last pointer event
   QBasicTimer flush;
 
   HWND FindExact(QObject* obj) const {
@@ -251,12 +257,16 @@ struct QtWindowSystem::Impl : QObject {
         }
         return false;
       }
+      case QEvent::Enter:
+        if (HWND h = Find(obj)) pointer = h;
+        return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove: {
         HWND h = Find(obj);
         if (!h) return false;
+        pointer = h;
         auto* m = static_cast<QMouseEvent*>(e);
         UINT message = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e->type(), m->button());
         if (!message) return false;
@@ -293,12 +303,35 @@ struct QtWindowSystem::Impl : QObject {
   }
 };
 
+namespace {
+// The window system whose widgets UpdateWindow paints at once.
+QtWindowSystem::Impl* g_painting = nullptr;
+}  // namespace
+
+BOOL QtWindowSystem::PaintNow(HWND hWnd, const RECT* rect) {
+  if (g_painting == nullptr || rect == nullptr) return FALSE;
+  auto it = g_painting->windows.find(hWnd);
+  if (it == g_painting->windows.end()) return FALSE;
+  QWidget* widget = it->second.widget.data();
+  const QRect area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  // A hidden widget, or one inside its own painting, paints at its next update.
+  if (widget == nullptr || !widget->isVisible() || widget->paintingActive()) return FALSE;
+  widget->repaint(area);
+  return TRUE;
+}
+
 QtWindowSystem::QtWindowSystem() : d(std::make_unique<Impl>()) {
   if (qApp) qApp->installEventFilter(d.get());
   InstallQtTexts();
+  g_painting = d.get();
+  brask::SetWindowPaintHandler(&QtWindowSystem::PaintNow);
 }
 
 QtWindowSystem::~QtWindowSystem() {
+  if (g_painting == d.get()) {
+    g_painting = nullptr;
+    brask::SetWindowPaintHandler(nullptr);
+  }
   if (qApp) qApp->removeEventFilter(d.get());
   for (auto& [h, w] : d->windows) brask::DestroyWindowSurface(h);
 }
@@ -568,29 +601,42 @@ bool QtWindowSystem::SetWindowText(HWND hWnd, LPCSTR text) {
   return true;
 }
 
-void QtWindowSystem::OnCursorChanged(HCURSOR hCursor) {
+namespace {
+
+// The pointer shape of an icon handle; false for none or an unusable image.
+bool ShapeOf(HCURSOR hCursor, QCursor* cursor) {
   brask::IconImage image;
-  const bool shaped = hCursor && brask::GetIconImage(hCursor, &image) && image.width > 0 && image.height > 0 &&
-                      image.colors.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  if (!hCursor || !brask::GetIconImage(hCursor, &image) || image.width <= 0 || image.height <= 0 ||
+      image.colors.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return false;
+  QImage pixels(image.width, image.height, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
+      const COLORREF c = image.colors[i];
+      const bool through = i < image.mask.size() && image.mask[i];
+      pixels.setPixel(x, y, through ? qRgba(0, 0, 0, 0) : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+  *cursor = QCursor(QPixmap::fromImage(pixels), image.hotspot.x, image.hotspot.y);
+  return true;
+}
+
+}  // namespace
+
+void QtWindowSystem::OnCursorChanged(HCURSOR hCursor) {
+  HWND target = GetCapture();
+  if (!target || !IsWindow(target)) target = d->pointer;
+  auto it = d->windows.find(target);
+  if (it == d->windows.end() || !it->second.widget) return;
+  Impl::Window& w = it->second;
+  if (w.cursorSet && w.cursor == hCursor) return;
+  w.cursor = hCursor;
+  w.cursorSet = true;
   QCursor cursor;
-  if (shaped) {
-    QImage pixels(image.width, image.height, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
-        const COLORREF c = image.colors[i];
-        const bool through = i < image.mask.size() && image.mask[i];
-        pixels.setPixel(x, y, through ? qRgba(0, 0, 0, 0) : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-      }
-    cursor = QCursor(QPixmap::fromImage(pixels), image.hotspot.x, image.hotspot.y);
-  }
-  for (auto& [h, w] : d->windows) {
-    if (!w.view || !w.widget) continue;
-    if (shaped)
-      w.widget->setCursor(cursor);
-    else
-      w.widget->unsetCursor();
-  }
+  if (ShapeOf(hCursor, &cursor))
+    w.widget->setCursor(cursor);
+  else
+    w.widget->unsetCursor();
 }
 
 // ---- menus ----
@@ -605,9 +651,10 @@ class QActionCmdUI : public CCmdUI {
     CCmdUI::Enable(bOn);
     action_->setEnabled(bOn != FALSE);
   }
+  // Only a checked item is checkable: an unchecked one shows no empty box.
   void SetCheck(int nCheck) override {
     CCmdUI::SetCheck(nCheck);
-    action_->setCheckable(true);
+    action_->setCheckable(nCheck != 0);
     action_->setChecked(nCheck != 0);
   }
   void SetText(LPCSTR lpszText) override {
@@ -649,6 +696,9 @@ void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<voi
     const UINT id = GetMenuItemID(hMenu, i);
     QAction* action = target->addAction(MenuText(hMenu, i));
     action->setData(QVariant::fromValue(static_cast<uint>(id)));
+    CImageList* images = nullptr;
+    const int image = GetMenuCommandImage(id, &images);
+    if (image >= 0) action->setIcon(QIcon(QPixmap::fromImage(RoImageListImage(images, image))));
     action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
     if (state & MF_CHECKED) {
       action->setCheckable(true);

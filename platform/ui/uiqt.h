@@ -81,7 +81,8 @@ class QtWindowSystem : public WindowSystem {
   // an MDI sub-window.
   bool GetWindowText(HWND hWnd, std::string* text) override;
   bool SetWindowText(HWND hWnd, LPCSTR text) override;
-  // The views show the new pointer shape (none: their own).
+  // The window holding the capture, else the one of the last pointer event,
+  // shows the shape (none: its own).
   void OnCursorChanged(HCURSOR hCursor) override;
   // A QMenu built from the model, run at the point.
   UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
@@ -92,6 +93,8 @@ class QtWindowSystem : public WindowSystem {
   bool SetMdiTabbed(HWND hWnd, bool tabbed) override;
 
   struct Impl;
+  // UpdateWindow's painter: repaints the window's widget at once.
+  static BOOL PaintNow(HWND hWnd, const RECT* rect);
 
  private:
   std::unique_ptr<Impl> d;

@@ -77,7 +77,18 @@ bool HeadlessWindowSystem::KillTimer(HWND hWnd, UINT_PTR nIDEvent) {
 
 UINT HeadlessWindowSystem::ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) {
   popups_.push_back(Popup{hMenu, POINT{x, y}, hOwner});
-  return popupAnswer_;
+  return popupChooser_ ? popupChooser_(hMenu) : popupAnswer_;
+}
+
+HCURSOR HeadlessWindowSystem::WindowCursor(HWND hWnd) const {
+  auto it = windows_.find(reinterpret_cast<UINT_PTR>(hWnd));
+  return it == windows_.end() ? nullptr : it->second.cursor;
+}
+
+void HeadlessWindowSystem::OnCursorChanged(HCURSOR hCursor) {
+  HWND target = GetCapture();
+  if (!target) target = WindowFromPoint(cursor_);
+  if (Window* w = Find(target)) w->cursor = hCursor;
 }
 
 bool HeadlessWindowSystem::GetCursorPos(POINT* pt) {
@@ -373,7 +384,8 @@ HCURSOR SetCursor(HCURSOR hCursor) {
     previous = CurrentCursorSlot();
     CurrentCursorSlot() = hCursor;
   }
-  if (previous != hCursor) Current().OnCursorChanged(hCursor);
+  // Told every time: the window now under the pointer may still show another shape.
+  Current().OnCursorChanged(hCursor);
   return previous;
 }
 

@@ -224,7 +224,9 @@ class WindowSystem {
     return false;
   }
 
-  // The pointer's shape changed (SetCursor); the shape stays set until the next change.
+  // The pointer's shape was set (SetCursor): the window holding the capture,
+  // else the one under the pointer, shows it until it is set again (null: the
+  // window's own shape).
   virtual void OnCursorChanged(HCURSOR hCursor) { (void)hCursor; }
   // Mouse capture: the window that keeps the pointer's messages while it holds it.
   virtual HWND SetCapture(HWND hWnd) {
@@ -307,7 +309,8 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
 // Shows the popup menu; with TPM_RETURNCMD the chosen id is returned (0: none),
 // else a chosen item posts WM_COMMAND with its id to the owner and the result is nonzero.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
-// The pointer's shape: the last one set (null: the window's own). Returns the previous one.
+// The pointer's shape: the last one set (null: the window's own), shown by the
+// window under the pointer. Returns the previous one.
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 // The control id of a child window; 0 when none was given.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "ScratchDir.h"
 #include "MainFrm.h"
 #include "ViewerEXEView.h"
 #include "ViewerOcxBase.h"
@@ -30,17 +31,15 @@ namespace bench_program_start {
 
 QApplication& QtApp() {
   // The registry stand-in and the settings of the run in a folder of their own.
-  static const bool configured = [] {
-    char pattern[] = "/tmp/dravelin_bench_XXXXXX";
-    if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
-    return true;
-  }();
+  static const bool configured = brask_test::UseScratchConfigHome();
   (void)configured;
   return brask_test::QtTestApp();
 }
 
-// The line and arc grid of 10^6 records, saved to a file.
+// The line and arc grid of 10^6 records, saved to a file that goes when the
+// program ends.
 std::string MillionRecordDrawing() {
+  static brask_test::ScratchDir dir("dravelin_bench_fig");
   static const std::string path = [] {
     CRoFig fig;
     const DRect area{0, 0, 2505, 2505};
@@ -49,9 +48,7 @@ std::string MillionRecordDrawing() {
     for (int l = 0; l < 10; ++l)
       if (layers->GetLayer(l) == nullptr) layers->Add(CRoLayer(), l);
     brask_testing::FillLineArcGrid(fig, 1000000);
-    char pattern[] = "/tmp/dravelin_bench_fig_XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    const std::string file = std::string(dir ? dir : "/tmp") + "/million.zpw";
+    const std::string file = dir.Path("million.zpw");
     fig.Save(file.c_str(), 1, nullptr);
     return file;
   }();

@@ -14,21 +14,18 @@
 namespace program_test {
 
 namespace {
-// The registry stand-in and the settings live in a folder of this run.
 const bool kProgramTestConfig = [] {
-  char pattern[] = "/tmp/dravelin_test_XXXXXX";
-  if (const char* dir = ::mkdtemp(pattern)) ::setenv("XDG_CONFIG_HOME", dir, 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   return true;
 }();
 }  // namespace
 
-QApplication& QtApp() { return brask_test::QtTestApp(); }
-
-std::string TempFolder() {
-  char pattern[] = "/tmp/dravelin_files_XXXXXX";
-  const char* dir = ::mkdtemp(pattern);
-  return dir ? std::string(dir) + "/" : std::string("/tmp/");
+QApplication& QtApp() {
+  // The registry stand-in and the settings live in a folder of this run, made
+  // before Qt so that Qt's own settings written at exit still find it; not at
+  // start-up, which a program started as a helper process ends early.
+  brask_test::UseScratchConfigHome();
+  return brask_test::QtTestApp();
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -51,7 +48,8 @@ void ProgramTest::SetUp() {
   QtApp();
   (void)kProgramTestConfig;
   roDeleteCommandManager();
-  folder_ = TempFolder();
+  ASSERT_TRUE(scratch_.ok());
+  folder_ = scratch_.path() + "/";
   app_ = std::make_unique<RecordingApp>();
   ASSERT_TRUE(app_->InitInstance());
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MainFrm.h"
+#include "ScratchDir.h"
 #include "ViewerOcxBase.h"
 #include "command/RoCommandManager.h"
 #include "ui/uiqt.h"
@@ -22,8 +23,6 @@
 namespace program_test {
 
 QApplication& QtApp();
-// A fresh folder for the test's files.
-std::string TempFolder();
 // The sample drawing copied to name in the folder; its path.
 std::string CopySample(const std::string& folder, const std::string& name);
 void WriteBytes(const std::string& path, const std::string& bytes);
@@ -85,8 +84,10 @@ class ProgramTest : public ::testing::Test {
   int DocumentCount() const;
   void Pump();
 
-  std::unique_ptr<RecordingApp> app_;
+  // The test's files, in folder_ (with a final "/").
+  brask_test::ScratchDir scratch_{"dravelin_files"};
   std::string folder_;
+  std::unique_ptr<RecordingApp> app_;
 };
 
 // The same fixture under the names of the test groups.

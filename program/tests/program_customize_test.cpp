@@ -93,7 +93,10 @@ TEST(CustomizeKeys, AKeyLaunchesOneCommandAndNamesRead) {
   // Nothing to save, or no place to save to: the reason is given.
   CString error;
   CCustomizeKeys none;
-  EXPECT_EQ(none.Save("/tmp/never.kmf", &error), 0);
+  brask_test::ScratchDir dir("customize");
+  ASSERT_TRUE(dir.ok());
+  EXPECT_EQ(none.Save(dir.Path("never.kmf").c_str(), &error), 0);
+  EXPECT_TRUE(dir.IsEmpty()) << "nothing to save writes no file";
   EXPECT_FALSE(error.IsEmpty());
   EXPECT_EQ(keys.Save("", &error), 0);
   EXPECT_FALSE(error.IsEmpty());

@@ -139,6 +139,10 @@ void PlayTheNewUser(const std::string& root) {
       {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "run"},    {"TMPDIR", "tmp"}};
   for (const auto& [name, folder] : variables) ::setenv(name, (root + "/" + folder).c_str(), 1);
   ::unsetenv("BRASK_REGISTRY_DIR");
+  // The test kit points the settings at a scratch folder of its own once;
+  // this session keeps the new user's folder instead.
+  brask_test::UseScratchConfigHome();
+  ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
   program_test::QtApp();
 
   const std::string sample = std::filesystem::path(DRAVELIN_EXE).parent_path().string() + "/sample.zpw";

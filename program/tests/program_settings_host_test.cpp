@@ -95,6 +95,14 @@ TEST_F(ProgramSettingsHostTest, CursorTypesAreWindowCursorsAndTheScreensHaveAnAr
     ASSERT_TRUE(brask::GetIconImage(cursor, &image)) << c.type;
     EXPECT_EQ(image.width, c.size);
     EXPECT_FALSE(image.isIcon);
+    // Opaque black and white pixels both: the pointer shows on any background.
+    bool black = false, white = false;
+    for (size_t i = 0; i < image.mask.size() && i < image.colors.size(); ++i) {
+      if (image.mask[i] != 0) continue;
+      black |= image.colors[i] == RGB(0, 0, 0);
+      white |= image.colors[i] == RGB(255, 255, 255);
+    }
+    EXPECT_TRUE(black && white) << c.type;
     host.DestroyCursor(cursor);
   }
   EXPECT_EQ(host.LoadCursor(3, (folder_ + "missing.cur").c_str()), nullptr);

@@ -19,6 +19,7 @@
 #include "gdi/wingdi.h"
 #include "ui/uiclipboard.h"
 #include "ui/uimenu.h"
+#include "view/RoImageStretch.h"
 #include "view/RoMakeImage.h"
 #include "win/winmodule.h"
 
@@ -43,6 +44,14 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   HBITMAP bmp = ::CreateBitmap(4, 3, 1, 32, nullptr);
   ASSERT_EQ(roGetImageClipboardFunc()(2, bmp, 4, 3, 1), 1);
   EXPECT_NE(brask::ui::GetClipboardBitmap(), nullptr);
+  // The kernel's picture settings come from the program's profile.
+  {
+    CRoRegistry reg;
+    ASSERT_TRUE(reg.Create(roGetRegistryRoot() + "Picture"));
+    ASSERT_TRUE(reg.Write("nMonoToneBits", 4));
+  }
+  EXPECT_EQ(roGetProfileInt("Picture", "nMonoToneBits", 8), 4);
+  EXPECT_EQ(roGetProfileInt("Picture", "bUseCache_1_1", 0), 0);
 
   const CFrameWnd* frame = app_->GetMainFrame();
   app_->steps.clear();
@@ -54,6 +63,7 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
   EXPECT_EQ(CRoSch::GetCursorPosFunc(), nullptr);
   EXPECT_EQ(roGetImageClipboardFunc(), nullptr);
+  EXPECT_EQ(roGetProfileInt("Picture", "nMonoToneBits", 8), 8) << "the reader left with the program";
   app_->steps.clear();
   app_->ExitInstance();
   EXPECT_TRUE(app_->steps.empty()) << "exit runs once";
@@ -367,8 +377,9 @@ TEST_F(ProgramCommandTest, IdleTimeDeletesEndedCommands) {
 
 TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
   QtApp();
-  const std::string folder = TempFolder();
-  const std::string absolute = CopySample(folder, "absolute.zpw");
+  brask_test::ScratchDir scratch("dravelin_files");
+  ASSERT_TRUE(scratch.ok());
+  const std::string absolute = CopySample(scratch.path() + "/", "absolute.zpw");
   std::vector<std::string> args = {"Dravelin", "/dde", "-InitUser", "/Regserver", absolute, "relative.zpw",
                                    "/Automation", "/no/such/folder/missing.zpw"};
   std::vector<char*> argv;

@@ -223,6 +223,8 @@ int CCadsvSchLoop::InitOperationStartPointelem() {
     }
   }
   flags |= static_cast<int>(m_dwOperation);
+  // With loops fixed, a fix ends the search and reports them: the step offers it.
+  if (Loop()->GetCountFixedLoop() > 0) flags |= opFixed;
   m_pDisp->Close();
   m_pDisp->Open(GetCadFig(), 6, 0x10002, 0x20001);
   SetOperation(flags, static_cast<int>(m_pParam->SchMode), 0);
@@ -258,6 +260,8 @@ int CCadsvSchLoop::InitOperationLoopElem() {
   const int singlePoint = count == 1 && cur->GetLastElem(&last) && last.IsPointType();
   if (count == 0 || singlePoint) {
     flags = static_cast<int>(m_dwOperation) | base | (singlePoint ? 0x10 : 0);
+    // An empty loop after loops fixed: a fix ends the search and reports them.
+    if (count == 0 && loop->GetCountFixedLoop() > 0) flags |= opFixed;
   } else if (m_bStart) {
     flags = base | 0x50;
   } else {

@@ -41,8 +41,15 @@ void CRoCrossCursor::Draw(HDC hDC, const RECT* pRect, const POINT* pPoint, unsig
 
 void CRoCrossCursor::DrawAt(HDC hDC) {
   POINT at{m_pt.x + m_ptOffset.x, m_pt.y + m_ptOffset.y};
-  HDC dc = hDC ? hDC : brask::GetOverlayDC(m_pWnd->m_hWnd);
+  if (hDC) {
+    Draw(hDC, &m_rcClient, &at, m_dwColor, m_nLength);
+    return;
+  }
+  // A window DC: the exclusive-or lines land on the window's overlay and reach
+  // the screen with the window's next update.
+  HDC dc = ::GetDC(m_pWnd->m_hWnd);
   Draw(dc, &m_rcClient, &at, m_dwColor, m_nLength);
+  ::ReleaseDC(m_pWnd->m_hWnd, dc);
 }
 
 void CRoCrossCursor::Draw(HDC hDC, CWnd* pWnd, CPoint* pPoint) {

@@ -154,9 +154,6 @@ void CRoSystemEnv::Visit(const V& v) {
   v("ZpwPenColor", e.m_zpwPenColor);
   v("JwwPenColor", e.m_jwwPenColor);
   v("ConvAttr", e.m_convAttr);
-  v("DxfReadOption", e.m_dxfReadOption);
-  v("ReadPenColor", e.m_readPenColor);
-  v("LayerSaveOption", e.m_layerSaveOption);
 }
 
 CString CRoSystemEnv::GetRegistryPath(const char* tail) {
@@ -425,8 +422,7 @@ bool CRoSystemEnv::operator==(const CRoSystemEnv& o) const {
          m_userExt == o.m_userExt && m_userExt2 == o.m_userExt2 && m_disableConv == o.m_disableConv && m_dispOrderConv == o.m_dispOrderConv &&
          m_dxfParamSet == o.m_dxfParamSet && m_hpglStep == o.m_hpglStep && m_grsPen == o.m_grsPen &&
          m_sxPen == o.m_sxPen && m_mvPen == o.m_mvPen && m_zpwPenColor == o.m_zpwPenColor &&
-         m_jwwPenColor == o.m_jwwPenColor && m_convAttr == o.m_convAttr && m_dxfReadOption == o.m_dxfReadOption &&
-         m_readPenColor == o.m_readPenColor && m_layerSaveOption == o.m_layerSaveOption;
+         m_jwwPenColor == o.m_jwwPenColor && m_convAttr == o.m_convAttr;
 }
 
 CRoSystemEnv* roGetSystemEnv() {

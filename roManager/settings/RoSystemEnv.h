@@ -124,9 +124,6 @@ class CRoSystemEnv {
   DWORD m_dxfParamSet = 0;  // "DxfParamSet"
   double m_hpglStep = 0.025;  // "HpglStep"
   DWORD m_grsPen = 0, m_sxPen = 0, m_mvPen = 0, m_zpwPenColor = 1, m_jwwPenColor = 1, m_convAttr = 0;
-  DWORD m_dxfReadOption = 0;    // "DxfReadOption": 0 reads the geometry first
-  DWORD m_readPenColor = 0;     // "ReadPenColor"
-  DWORD m_layerSaveOption = 0;  // "LayerSaveOption", bit 0
 
   bool operator==(const CRoSystemEnv& other) const;
 

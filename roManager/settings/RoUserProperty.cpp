@@ -14,6 +14,7 @@
 #include "base/RoPathString.h"
 #include "printer/RoPrinterInfo.h"
 #include "view/RoGdi.h"
+#include "view/RoDIB.h"
 #include "win/winmodule.h"
 
 namespace {
@@ -146,8 +147,8 @@ CRoUserProperty::CRoUserProperty() {
   m_serch.navigation = 0x8000 | 0x1 | 0x100;
   m_serch.lockTime[0] = 500;
   m_serch.lockTime[1] = 1500;
-  m_serch2.rasterPixels = 5;
-  m_serch2.rasterThreshold = 128;
+  m_serch2.rasterPixels = 160;
+  m_serch2.rasterThreshold = 160;
   m_cmdProp = 0x2;
   m_infoBox.PointSize = 9;
   m_infoBox.TextColor = 0x000000;
@@ -489,16 +490,19 @@ void CRoUserProperty::SetNavigationMarker(int marker, int style) {
 
 void CRoUserProperty::SetRasterNaviPixels(int v) {
   m_serch2.rasterPixels = v;
+  CRoDIB::SetPropNaviPixels(v);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kRasterNaviPixels, v);
 }
 
 void CRoUserProperty::SetRasterNaviThreshold(int v) {
   m_serch2.rasterThreshold = v;
+  CRoDIB::SetWhiteLevel(v);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kRasterNaviThreshold, v);
 }
 
 void CRoUserProperty::SetRasterNaviType(int v) {
   m_serch2.rasterType = v;
+  CRoDIB::SetPropNaviThinType(v);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kRasterNaviType, v);
 }
 

@@ -115,3 +115,30 @@ def write_rgb(name, cell, colours):
     pixels = b''.join(rows)
     info = struct.pack('<IiiHHIIiiII', 40, W, H, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     _file(name, info, b'', pixels)
+
+
+def write_cursor(name, rows, hotspot):
+    """A monochrome .cur file of one square image; rows are strings of 'k' (black),
+    'w' (white) and '.' (the screen shows through), top row first."""
+    size = len(rows)
+    stride = ((size + 31) // 32) * 4
+
+    def plane(bit):
+        out = []
+        for y in range(size - 1, -1, -1):  # bottom-up
+            row = bytearray(stride)
+            for x, ch in enumerate(rows[y]):
+                if bit(ch):
+                    row[x // 8] |= 0x80 >> (x % 8)
+            out.append(bytes(row))
+        return b''.join(out)
+
+    colours = plane(lambda ch: ch == 'w')  # palette index 1 is white
+    mask = plane(lambda ch: ch == '.')
+    table = struct.pack('<BBBBBBBB', 0, 0, 0, 0, 255, 255, 255, 0)
+    info = struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 1, 0, len(colours) + len(mask), 0, 0, 2, 0)
+    image = info + table + colours + mask
+    header = struct.pack('<HHH', 0, 2, 1)
+    entry = struct.pack('<BBBBHHII', size, size, 2, 0, hotspot[0], hotspot[1], len(image), 6 + 16)
+    with open(name, 'wb') as f:
+        f.write(header + entry + image)

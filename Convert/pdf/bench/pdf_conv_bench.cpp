@@ -42,8 +42,10 @@ brask_testing::BenchFolder& Folder() {
   return folder;
 }
 
-// 0: the sample drawing beside the program; 1: the grid of 10^5 records.
+// 0: the sample drawing beside the program; 1: the grid of 10^5 records. The
+// drawings live to the end, their work files in the folder that goes with it.
 CRoFig* Drawing(int which) {
+  Folder();
   static CRoFig* figs[2] = {};
   if (figs[which] == nullptr) {
     auto* fig = new CRoFig;

@@ -272,11 +272,12 @@ TEST_F(PdfConv, BadAreasAndNamesAreRefused) {
   VARIANT folder;
   VariantInit(&folder);
   folder.vt = VT_LPSTR;
-  folder.pszVal = const_cast<char*>("/tmp/出力");
+  const std::string target = Path("出力");
+  folder.pszVal = const_cast<char*>(target.c_str());
   ASSERT_EQ(conv_.SetProperty("TargetFolder.P", folder), 0);
   ASSERT_EQ(conv_.GetProperty("TargetFolder.P", v), 1);
   ASSERT_EQ(v.vt, VT_LPSTR);
-  EXPECT_STREQ(v.pszVal, "/tmp/出力");
+  EXPECT_EQ(std::string(v.pszVal), target);
 }
 
 }  // namespace pdf_conv_test

@@ -130,9 +130,9 @@ TEST(AutFig, ADrawingMadeByNameIsItsOwnAndAnswersByNameAndById) {
   DispClient c(fig.Dispatch());
   CRoFig* drawing = FigOf(fig);
   ASSERT_NE(drawing, nullptr);
-  EXPECT_EQ(c.Put("PathName", Var("/tmp/図面.zpw")), S_OK);
-  EXPECT_EQ(c.Get("PathName").Text(), "/tmp/図面.zpw");
-  EXPECT_STREQ(drawing->GetPathName().GetString(), "/tmp/図面.zpw");
+  EXPECT_EQ(c.Put("PathName", Var("/plans/図面.zpw")), S_OK);
+  EXPECT_EQ(c.Get("PathName").Text(), "/plans/図面.zpw");
+  EXPECT_STREQ(drawing->GetPathName().GetString(), "/plans/図面.zpw");
   EXPECT_EQ(c.Invoke(12, DISPATCH_PROPERTYPUT, {Var::Bool(true)}).v.vt, VT_EMPTY);  // ReadOnly
   EXPECT_EQ(c.Get("ReadOnly").Long(), 1);
   EXPECT_EQ(drawing->IsReadOnly(), 1);

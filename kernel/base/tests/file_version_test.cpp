@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MiniElfLibrary.h"
+#include "ScratchDir.h"
 #include "afx/afxstr.h"
 #include "base/RoFileVersion.h"
 #include "win/winmodule.h"
@@ -38,18 +40,13 @@ struct ElfImage : brask_test::MiniElfLibrary {
 class FileVersionTest : public ::testing::Test {
  protected:
   std::string WriteCopy(const std::vector<char>& bytes) {
-    char name[] = "/tmp/fileversionXXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-    temps_.push_back(name);
+    EXPECT_TRUE(scratch_.ok());
+    const std::string name = scratch_.Path("copy" + std::to_string(++copies_));
+    std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return name;
   }
-  void TearDown() override {
-    for (const std::string& t : temps_) std::remove(t.c_str());
-  }
-  std::vector<std::string> temps_;
+  brask_test::ScratchDir scratch_{"fileversion"};
+  int copies_ = 0;
 };
 
 TEST_F(FileVersionTest, ReadsFixedInfoAndValues) {

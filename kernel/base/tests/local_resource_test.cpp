@@ -1,7 +1,8 @@
 // Tests kernel/base/RoLocalResource.cpp.
 // Language resources over the test modules in tests/resmod/:
 // libResTestMod.so (strings 1, 2, 3, 12, 17, 18, 20, 21 ...) and its language
-// library libResTestModJPN.so (1 translated, 2 empty, 4 its own, 20 translated).
+// library libResTestModJPN.so (1 translated, 2 empty, 4 its own, 20 translated);
+// the module's cursor "ARROW_CUR" and icon 50, the language library's own "ARROW_CUR".
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "afx/afxres.h"
 #include "base/RoLocalResource.h"
+#include "gdi/wingdi.h"
+#include "gdi/winicon.h"
 #include "win/winmodule.h"
 #include "win/winres.h"
 
@@ -145,6 +148,62 @@ TEST_F(LocalResourceTest, LanguageLibraryServesFirstAndModuleIsTheFallback) {
   AFX_EXTENSION_MODULE record{TRUE, mod, lang};
   EXPECT_STREQ(CRoLocalResource::ToString(record, 1), "language one");
   EXPECT_STREQ(CRoLocalResource::ToString(record, 99), "");
+}
+
+// Cursors and icons come from the groups that the resource compiler makes of
+// .cur and .ico files: the image nearest the size asked for, brought to that
+// size; the language library's before the module's.
+TEST_F(LocalResourceTest, CursorsAndIconsLoadFromTheirGroups) {
+  auto load = [](HINSTANCE local, LPCSTR name, UINT type, int size) {
+    return static_cast<HICON>(CRoLocalResource::LoadImage(local, mod, name, type, size, size, 0));
+  };
+  auto pixels = [](HICON h, brask::IconImage* image) {
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(brask::GetIconImage(h, image));
+    DestroyIcon(h);
+  };
+  // The module's cursor: black on the left, white top right, clear bottom right.
+  brask::IconImage cursor;
+  pixels(load(nullptr, "ARROW_CUR", IMAGE_CURSOR, 32), &cursor);
+  EXPECT_EQ(cursor.width, 32);
+  EXPECT_EQ(cursor.height, 32);
+  EXPECT_FALSE(cursor.isIcon);
+  EXPECT_EQ(cursor.hotspot.x, 3);
+  EXPECT_EQ(cursor.hotspot.y, 5);
+  const struct {
+    int x, y;
+    COLORREF colour;
+    uint8_t through;
+  } spots[] = {{2, 2, RGB(0, 0, 0), 0}, {3, 30, RGB(0, 0, 0), 0}, {20, 4, RGB(255, 255, 255), 0}, {20, 20, 0, 1}};
+  for (const auto& s : spots) {
+    SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y));
+    EXPECT_EQ(cursor.colors[size_t(s.y) * 32 + size_t(s.x)], s.colour);
+    EXPECT_EQ(cursor.mask[size_t(s.y) * 32 + size_t(s.x)], s.through);
+  }
+  // The language library's own: a white 16 x 16 image asked for at 32, doubled with its hot spot.
+  brask::IconImage translated;
+  pixels(load(lang, "ARROW_CUR", IMAGE_CURSOR, 32), &translated);
+  EXPECT_EQ(translated.width, 32);
+  EXPECT_EQ(translated.hotspot.x, 16);
+  EXPECT_EQ(translated.colors[20 * 32 + 20], RGB(255, 255, 255));
+  EXPECT_EQ(translated.mask[20 * 32 + 20], 0);
+
+  // The icon's 16 x 16 image is red at 4 bits; its 32 x 32 one green, its alpha saying what shows through.
+  brask::IconImage small, large;
+  pixels(load(nullptr, MAKEINTRESOURCE(50), IMAGE_ICON, 16), &small);
+  EXPECT_EQ(small.width, 16);
+  EXPECT_TRUE(small.isIcon);
+  EXPECT_EQ(small.colors[5 * 16 + 5], RGB(255, 0, 0));
+  pixels(load(nullptr, MAKEINTRESOURCE(50), IMAGE_ICON, 0), &large);
+  EXPECT_EQ(large.width, 32);
+  EXPECT_EQ(large.colors[3 * 32 + 3], RGB(0, 255, 0));
+  EXPECT_EQ(large.mask[3 * 32 + 3], 0);
+  EXPECT_EQ(large.mask[3 * 32 + 28], 1);
+
+  // A group naming an image the module lacks, an icon asked for as a cursor, no such name.
+  EXPECT_EQ(load(nullptr, MAKEINTRESOURCE(51), IMAGE_CURSOR, 32), nullptr);
+  EXPECT_EQ(load(nullptr, MAKEINTRESOURCE(50), IMAGE_CURSOR, 32), nullptr);
+  EXPECT_EQ(load(nullptr, "NOSUCH", IMAGE_ICON, 32), nullptr);
 }
 
 TEST_F(LocalResourceTest, NestedGuardsRestoreTheOuterHandle) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "afx/afxcoll.h"
 #include "afx/afxfile.h"
 #include "base/RoPathString.h"
@@ -104,8 +105,8 @@ TEST(PathStringTest, FolderAndFileStrings) {
       {"C:\\a\\", 1, "C:\\a\\", "C:\\a"},
       {"C:", 0, "C:", "C:"},
       {"abc", 0, "abc", "abc"},
-      {"/tmp/x", 0, "/tmp/x/", "/tmp/x"},
-      {"/tmp/x/", 1, "/tmp/x/", "/tmp/x"},
+      {"/srv/x", 0, "/srv/x/", "/srv/x"},
+      {"/srv/x/", 1, "/srv/x/", "/srv/x"},
       {"d\\表", 0, "d\\表\\", "d\\表"},  // the trail 0x5C does not end a folder string
   };
   for (const Case& c : cases) {
@@ -132,7 +133,7 @@ TEST(PathStringTest, RelativePathsAndRoots) {
     const char* path;
     int root;
   } roots[] = {{"C:\\", 1},          {"C:\\a\\", 0}, {"C:\\a", 1}, {"\\\\srv\\share\\", 1},
-               {"\\\\srv\\share", 0}, {"/", 1},      {"/tmp/", 0}, {"::{20D04FE0}\\x", 0},
+               {"\\\\srv\\share", 0}, {"/", 1},      {"/srv/", 0}, {"::{20D04FE0}\\x", 0},
                {"", 0},               {"abc", 0}};
   for (const Root& c : roots) EXPECT_EQ(CRoPathString(c.path).IsRootFolder(), c.root) << c.path;
 }
@@ -232,7 +233,7 @@ TEST(PathStringTest, HostilePathsFailWithoutHarm) {
   EXPECT_STREQ(out, "kept");
   EXPECT_EQ(CRoPathString::GetFullPath("x", (std::string("C:\\") + std::string(2000, 'b')).c_str(), &out), 0);
 
-  const char withNul[] = "/tmp\0/etc/passwd";
+  const char withNul[] = "/usr\0/etc/passwd";
   CRoPathString embedded(withNul, sizeof withNul - 1);
   EXPECT_EQ(embedded.IsExist(), 0);
   EXPECT_STREQ(embedded.GetFname(1), "");
@@ -329,18 +330,14 @@ TEST(PathStringTest, AbbreviateNameForMenus) {
 
 class PathFsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/h10pathXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
   void Touch(const std::string& rel, const char* text = "x") {
     std::ofstream(root_ + "/" + rel) << text;
   }
   void Mkdir(const std::string& rel) { ::mkdir((root_ + "/" + rel).c_str(), 0755); }
   std::string P(const std::string& rel) const { return root_ + "/" + rel; }
-  std::string root_;
+  brask_test::ScratchDir scratch_{"h10path"};
+  const std::string root_ = scratch_.path();
 };
 
 TEST_F(PathFsTest, WhatThePathNames) {

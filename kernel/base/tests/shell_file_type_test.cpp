@@ -57,17 +57,13 @@ class ShellFileTypeTest : public ::testing::Test {
     ASSERT_TRUE(dir.ok());
     data = dir.Path("data");
     config = dir.Path("config");
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::setenv("BRASK_REGISTRY_DIR", dir.Path("registry").c_str(), 1);
+    env.Set("XDG_DATA_HOME", data);
+    env.Set("XDG_CONFIG_HOME", config);
+    env.Set("BRASK_REGISTRY_DIR", dir.Path("registry"));
     icon = dir.Path("app.bmp");
     WriteBmp(icon);
   }
-  void TearDown() override {
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("BRASK_REGISTRY_DIR");
-  }
+  void TearDown() override { env.Restore(); }
   int Register(const char* ext = ".zpw") {
     return roRegisterShellFileTypes("/opt/brask/Dravelin", "Dravelin.Document", "図面ファイル", ext, icon.c_str(), 0);
   }
@@ -76,6 +72,7 @@ class ShellFileTypeTest : public ::testing::Test {
   std::string MimeApps() const { return config + "/mimeapps.list"; }
 
   ScratchDir dir{"shelltype"};
+  brask_test::ScopedEnv env;
   std::string data, config, icon;
 };
 

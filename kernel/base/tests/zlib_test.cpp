@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "base/KernelInit.h"
 #include "base/roZLib.h"
 #include "base/roZLibBind.h"
@@ -32,23 +33,6 @@ std::string TestsDir() {
   std::string p(path, n);
   return p.substr(0, p.find_last_of('/'));
 }
-
-// A fresh temporary folder, removed with its files at the end of the test.
-struct TempDir {
-  std::string path;
-  std::vector<std::string> files;
-  TempDir() {
-    const char* base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zlibtestXXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) path = buf.data();
-  }
-  ~TempDir() {
-    for (const auto& f : files) unlink(f.c_str());
-    if (!path.empty()) rmdir(path.c_str());
-  }
-};
 
 std::vector<unsigned char> Bytes(size_t n, bool random) {
   std::vector<unsigned char> v(n);
@@ -79,7 +63,7 @@ void ExpectUnboundWrappers() {
   EXPECT_EQ(zLib_compress2(out, &n, in, sizeof in, 9), -1);
   EXPECT_EQ(zLib_uncompress(out, &n, in, sizeof in), -1);
   EXPECT_EQ(n, sizeof out);
-  EXPECT_EQ(zLib_gzopen("/tmp/none.gz", "rb"), nullptr);
+  EXPECT_EQ(zLib_gzopen("/no/such/none.gz", "rb"), nullptr);
   EXPECT_EQ(zLib_gzread(nullptr, out, sizeof out), -1);
   EXPECT_EQ(zLib_gzwrite(nullptr, in, sizeof in), -1);
   EXPECT_EQ(zLib_gzclose(nullptr), -1);
@@ -164,11 +148,10 @@ TEST_F(ZLibTest, DamagedOrOversizedInputGivesZlibErrors) {
 
 TEST_F(ZLibTest, GzFileRoundTripWithJapaneseName) {
   ASSERT_EQ(zLib_canuse(), 1);
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
-  std::string name = dir.path + "/圧縮.gz";                          // code page 932
-  std::string osName = dir.path + "/\xe5\x9c\xa7\xe7\xb8\xae.gz";  // UTF-8 on disk
-  dir.files.push_back(osName);
+  brask_test::ScratchDir dir("zlibtest");
+  ASSERT_TRUE(dir.ok());
+  std::string name = dir.path() + "/圧縮.gz";                          // code page 932
+  std::string osName = dir.path() + "/\xe5\x9c\xa7\xe7\xb8\xae.gz";  // UTF-8 on disk
   std::vector<unsigned char> src = Bytes(50000, false);
 
   gzFile_s* out = zLib_gzopen(name.c_str(), "wb");
@@ -186,23 +169,22 @@ TEST_F(ZLibTest, GzFileRoundTripWithJapaneseName) {
   EXPECT_EQ(zLib_gzclose(in), kZOk);
   EXPECT_TRUE(std::equal(src.begin(), src.end(), back.begin()));
 
-  EXPECT_EQ(zLib_gzopen((dir.path + "/none.gz").c_str(), "rb"), nullptr);
+  EXPECT_EQ(zLib_gzopen((dir.path() + "/none.gz").c_str(), "rb"), nullptr);
 }
 
 TEST_F(ZLibTest, MissingLibraryIsLookedForOnlyOnce) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
-  std::string dll = dir.path + "/LibZLIB.dll";
+  brask_test::ScratchDir dir("zlibtest");
+  ASSERT_TRUE(dir.ok());
+  std::string dll = dir.path() + "/LibZLIB.dll";
   EXPECT_EQ(roZLibBindFrom(dll.c_str()), 0);
   EXPECT_EQ(zLib_canuse(), 0);
   ExpectUnboundWrappers();
 
   // The library appearing later is not seen: binding is not tried again.
-  std::string so = dir.path + "/LibZLIB.so";
+  std::string so = dir.path() + "/LibZLIB.so";
   std::string real = KernelLibraryPath();
   real = real.substr(0, real.size() - 4) + ".so";
   ASSERT_EQ(symlink(real.c_str(), so.c_str()), 0);
-  dir.files.push_back(so);
   EXPECT_EQ(zLib_canuse(), 0);
   EXPECT_EQ(zLib_canuse(), 0);
   ExpectUnboundWrappers();

@@ -67,6 +67,9 @@ TEST_F(CInterfaceTest, DrawingsTakeTheLowestFreeNumber) {
 }
 
 TEST_F(CInterfaceTest, BadHandlesGiveTheFailureValues) {
+  brask_test::ScratchDir dir("capi");
+  ASSERT_TRUE(dir.ok());
+  const std::string saved = dir.Path("x.zpw");
   const int fig = roFigCreate();
   int i = 0;
   double d = 0;
@@ -92,10 +95,11 @@ TEST_F(CInterfaceTest, BadHandlesGiveTheFailureValues) {
       {"load into a missing drawing", roFigLoad(77, "x.zpw"), 0},
       {"read-only load into a missing drawing", roFigLoad(0x40000000 + 77, "x.zpw"), 0},
       {"load that does nothing", roFigLoad(-998, nullptr), 1},
-      {"save of a missing drawing", roFigSave(77, "/tmp/x.zpw"), 0},
-      {"negative drawing", roFigSave(-5, "/tmp/x.zpw"), 0},
+      {"save of a missing drawing", roFigSave(77, saved.c_str()), 0},
+      {"negative drawing", roFigSave(-5, saved.c_str()), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_TRUE(dir.IsEmpty()) << "nothing was saved";
   EXPECT_EQ(roViewGetHwnd(fig, 9), nullptr);
   EXPECT_EQ(roViewGetFactor(77, 0), 0.0);
   EXPECT_EQ(roGetFilterStrings(77), nullptr);

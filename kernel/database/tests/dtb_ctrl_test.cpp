@@ -15,6 +15,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbObject.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
 #include "database/RoUnionProc.h"
 #include "dtb_test_util.h"
 
@@ -307,6 +308,29 @@ TEST(DtbCtrlNumbering, CopyKeepsNumbersNamesAndRecords) {
   ASSERT_EQ(b.GetRecordCount(0), 3);
   for (DWORD addr = 1; addr <= 3; ++addr)
     EXPECT_EQ(CellAt(*b.GetCPtr("STANDARD DTB"), addr), CellAt(*a.GetCPtr("STANDARD DTB"), addr));
+  EXPECT_EQ(b.GetActiveDtbNo(), 0);
+}
+
+TEST(DtbCtrlNumbering, SwapMovesTheStoresThemselves) {
+  CRoDtbCtrl a;
+  ASSERT_EQ(AddStore(a, "STANDARD DTB", 3, 1), 0);
+  auto* work = new CRoDtbTemp("TEMP");
+  work->SetDtbCtrl(&a);
+  const int workNo = a.Add(work);
+  ASSERT_GT(workNo, 0);
+  ASSERT_EQ(a.SetActiveDtbNo(0), 1);
+  CRoDtbCtrl b;
+  b.Create("STANDARD DTB");
+  const CRoDtb* loaded = a.GetCPtr("STANDARD DTB");
+  const CRoDtb* empty = b.GetCPtr("STANDARD DTB");
+  b.SwapStores(a);
+  EXPECT_EQ(b.GetCPtr("STANDARD DTB"), loaded) << "the same store, not a copy";
+  EXPECT_EQ(a.GetCPtr("STANDARD DTB"), empty);
+  EXPECT_EQ(b.GetRecordCount(0), 3);
+  EXPECT_EQ(a.GetRecordCount(0), 0);
+  EXPECT_EQ(b.FindName("TEMP"), workNo);
+  EXPECT_EQ(a.FindName("TEMP"), -1);
+  EXPECT_EQ(work->GetDtbCtrl(), &b) << "a temporary store follows its new set";
   EXPECT_EQ(b.GetActiveDtbNo(), 0);
 }
 

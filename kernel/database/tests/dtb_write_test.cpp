@@ -57,6 +57,43 @@ TEST(DtbWriteTest, ALineWrittenIntoAnEmptyStore) {
   EXPECT_EQ(d.undo->GetRecCount(0), 1);
 }
 
+// A text keeps its map while only its pen or colour changes; a text whose
+// frame changes is mapped anew. The map of a text depends on the active
+// view's factor at the time it is laid out, so a kept map shows it was not
+// laid out again.
+TEST(DtbWriteTest, TextsAreMappedAgainOnlyWhenTheirFrameChanges) {
+  Drawing d;
+  ChrInfo info{};
+  info.Height = 20;
+  info.Width = 20;
+  const DPoint at{10, 10};
+  const int a = d.set->Write(d.no, 0, &at, &info, "WWWWWWWWWWWWWWW");
+  ASSERT_GE(a, 1);
+  CRoDtbRecord r = d.Get(static_cast<DWORD>(a));
+  const WORD written = r.GetDtbRecordPtr()->segment;
+  // A map that no layout of this text gives: kept by a colour change.
+  const WORD odd = static_cast<WORD>(written ^ 0x8000);
+  CellRecord* head = d.fig.GetDtbCtrl()->GetPtr(d.no)->GetPtr(static_cast<DWORD>(a));
+  head->head.segment = odd;
+  r = d.Get(static_cast<DWORD>(a));
+  r.GetDtbRecordPtr()->kind.chr.info.Attr.ColorNo = 9;
+  r.GetDtbRecordPtr()->kind.chr.info.Attr.pen = 3;
+  ASSERT_EQ(d.set->UpdateRecord(r, 1, 1), 1);
+  EXPECT_EQ(d.Get(static_cast<DWORD>(a)).GetDtbRecordPtr()->segment, odd);
+  // Another text, another position: laid out and mapped again.
+  for (const bool move : {false, true}) {
+    SCOPED_TRACE(move);
+    head->head.segment = odd;
+    r = d.Get(static_cast<DWORD>(a));
+    if (move)
+      r.GetDtbRecordPtr()->kind.chr.point.x += 1;
+    else
+      r.SetDtCharString("WWWWWWWWWWWWWWX");
+    ASSERT_EQ(d.set->UpdateRecord(r, 1, 1), 1);
+    EXPECT_EQ(d.Get(static_cast<DWORD>(a)).GetDtbRecordPtr()->segment, written);
+  }
+}
+
 TEST(DtbWriteTest, APolylineTakesFourCellsAndItsUndoCutsThemBack) {
   Drawing d;
   {

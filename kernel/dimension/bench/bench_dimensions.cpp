@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ScratchDir.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoEntityRegistry.h"
 #include "database/roDtbRecord.h"
@@ -102,10 +103,10 @@ void BM_Save(benchmark::State& state) {
   Drawing& d = Shared(static_cast<int>(state.range(0)), true);
   CStringList& exclude = CRoEntityProcRegistry::Get().GetExcludeList();
   if (state.range(1) == 0) exclude.AddTail("CRoDimensionProc");
-  const std::string path = "/tmp/bench_dimensions_" + std::to_string(getpid()) + ".zpw";
+  brask_test::ScratchDir dir("bench_dimensions");
+  const std::string path = dir.Path("saved.zpw");
   for (auto _ : state) d.fig.Save(path.c_str(), 0, nullptr);
   exclude.RemoveAll();
-  std::remove(path.c_str());
   state.SetLabel(state.range(1) ? "with the cleaning pass" : "without");
 }
 BENCHMARK(BM_Save)

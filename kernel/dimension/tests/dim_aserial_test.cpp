@@ -334,8 +334,8 @@ TEST(DimASerialProc, BlockVersionsAndDamage) {
       {"v2", ASerialBlock(2), 1, 2, 1.0, 1},
       {"v10", ASerialBlock(10), 1, 10, 1.0, 1},
       {"v1 digits at 70", ASerialBlock(1), 1, 1, 1.0, 3},
-      {"float v1", ASerialFloatBlock(1), 1, 1, 1.0, 1},
-      {"float v10", ASerialFloatBlock(10), 1, 10, 1.0, 1},
+      {"float v1", ASerialFloatBlock(1), 0, 1, 0.0, 0},  // only the upgrade widens the float layout
+      {"float v10", ASerialFloatBlock(10), 0, 10, 0.0, 0},
       {"child head", head, 1, 30, 0.0, 0},
       {"v30 short", shortTop, 0, 30, 0.0, 0},
       {"float short", shortFloat, 0, 1, 0.0, 0},

@@ -11,6 +11,7 @@
 #include "DimBlocks.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoProcCtrl.h"
 
 namespace dim_extline_test {
 
@@ -286,6 +287,41 @@ TEST(DimExtLineProc, ZoomKeepsPaperSizes) {
   proc->MirrRecord(&m, &axis, 0);
   proc->GetExAttr(&m, &a);
   EXPECT_NEAR(a.FootX, 4.0, 1e-9);
+}
+
+// Outside the standard store the paper size is the layer scale times the zoom of the placement of a copy
+// or move in force, not the zoom of the store's own placement.
+TEST(DimExtLineProc, ZoomOutsideTheStandardStore) {
+  ExtSheet s;
+  const int other = s.set->Create("OTHER");
+  ASSERT_GE(other, 0);
+  s.set->GetPtr(other)->GetArrangeParam()->Zoom = DPoint{2, 2};
+  ASSERT_GT(s.dim->Write(s.set, other, 0), 0);
+  CRoDtbRecord second;
+  for (DWORD a = 1; a <= static_cast<DWORD>(s.set->GetPtr(other)->GetRecordCount()); ++a) {
+    CRoDtbRecord r;
+    if (s.set->Read(other, a, &r) < 0 || r.IsDelete()) continue;
+    if (CRoDimEntityProc::GetRecordProc(&r) != nullptr && r.IsLineType() &&
+        (CRoDimEntityProc::GetRecordProc(&r)->GetDimAttr(&r) & DIMATTR_SIDE2))
+      second = r;
+  }
+  ASSERT_GT(second.GetElemNo(), 0u);
+  auto* proc = static_cast<CRoDimExtLineProc*>(CRoDimEntityProc::GetRecordProc(&second));
+  ASSERT_TRUE(proc->IsKindOf(RUNTIME_CLASS(CRoDimExtLineProc)));
+  const DPoint o{0, 0}, two{2, 2};
+  struct Row {
+    double copyZoom, startY;
+  } rows[] = {{1.0, -9.0}, {2.0, -9.5}};
+  const ArrangeParam saved = CRoProcCtrl::m_DirDtbArrange;
+  for (const Row& row : rows) {
+    CRoDtbRecord r = second;
+    CRoProcCtrl::m_DirDtbArrange.Zoom = DPoint{row.copyZoom, row.copyZoom};
+    ASSERT_EQ(proc->ZoomRecord(&r, &o, &two, 0), 1);
+    DtLine l{};
+    r.GetDtLine(&l);
+    EXPECT_NEAR(l.start.y, row.startY, 1e-9) << row.copyZoom;
+  }
+  CRoProcCtrl::m_DirDtbArrange = saved;
 }
 
 TEST(DimExtLineProc, StretchMovesTheFootAndKeepsTheGap) {

@@ -581,7 +581,7 @@ TEST(DimFinish, CornerCircleAndTypeCodesReadBack) {
   EXPECT_EQ(static_cast<CRoDimFinish*>(m.get())->GetShape(), 1);
   // A node of another kind is refused and leaves an empty record.
   CRoDtbRecord other = node;
-  other.SetDtNode("BaseModule::Dimension::FinishX");
+  other.SetDtNode("BaseModule::Dimension::Fin");
   ASSERT_GT(s.set->UpdateRecord(other, 0, 0), -1);
   CRoDimFinish wrong(&s.fig);
   EXPECT_EQ(wrong.Read(s.set, s.std, static_cast<DWORD>(no)), -1);

@@ -13,6 +13,8 @@
 #include "database/RoArrangeParam.h"
 #include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
 
 namespace dim_framework_test {
@@ -52,6 +54,8 @@ TEST(DimValueFormat, Table) {
       {3, 1, 0, 12.5, "12.5"},   {3, 1, 0, 12.0, "12.0"}, {3, 1, 0x2, 12.0, "12"},
       {3, 3, 0, 12.5, "12.500"}, {-2, 0, 0, 12.46, "12"}, {2, 0, 0, 0.005, "0.01"},
       {2, 0, 0x2, 1.999, "2"},   {0, 0, 0x2, 7.4, "7"},   {3, 0, 0x2, 10.100, "10.1"},
+      {2, 2, 0, 0.0049996, "0.01"},  // the tolerance added below the rounded place
+      {6, 6, 0, 2.0000004, "2.000000"},
   };
   for (const Case& c : cases) {
     CRoDimension dim(&s.fig);
@@ -179,6 +183,27 @@ TEST(Dimension, WriteAndReadBack) {
   EXPECT_EQ(ci.Height, 5.0);
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, t->GetElemNo()), static_cast<unsigned long>(no));
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
+}
+
+// A dimension read from a store placed with a zoom takes that zoom times the scale of its layer.
+TEST(Dimension, ScaleOfTheStoreAndTheLayer) {
+  Sheet s;
+  CRoLayer half;
+  half.SetName("half");
+  half.SetScale(1, 2, 1, 2);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(half, 7), 0);
+  const DPoint layer = s.fig.GetLayerCtrl()->GetScale(7);
+  ASSERT_NE(layer.x, 1.0);
+  const int placed = s.set->Create("PLACED");
+  ASSERT_GE(placed, 0);
+  s.set->GetPtr(placed)->GetArrangeParam()->Zoom = DPoint{2.0, 2.0};
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, placed, 7);
+  ASSERT_GT(no, 0);
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, placed, no), 0);
+  EXPECT_DOUBLE_EQ(back.GetScale()->x, 2.0 * layer.x);
+  EXPECT_DOUBLE_EQ(back.GetScale()->y, 2.0 * layer.y);
 }
 
 // A part marked delete-next is skipped by the finders and leaves the store
@@ -413,8 +438,10 @@ TEST(DimensionProc, PreSavePass) {
   EXPECT_EQ(elements, 4);
 }
 
-// An unknown dimension moves its records (it used to move nothing).
-TEST(DimUnknown, MoveMovesRecords) {
+// An unknown dimension is read with every record as an unknown part and
+// counts as modified; its parts have no procedure to transform their records
+// with, so a transform stops at the first of them with 0 and moves nothing.
+TEST(DimUnknown, ReadButNotTransformed) {
   Sheet s;
   std::unique_ptr<CRoDimension> dim(s.Build());
   const int no = dim->Write(s.set, s.std, 0);
@@ -423,17 +450,21 @@ TEST(DimUnknown, MoveMovesRecords) {
   ASSERT_EQ(unk.Read(s.set, s.std, no), 0);
   EXPECT_EQ(unk.IsModified(), 1);
   ASSERT_EQ(unk.GetEntCount(), 4);
-  EXPECT_EQ(unk.Move(10.0, 5.0), 1);
-  CRoDimEntity* first = unk.GetEntHead();
+  POSITION pos = unk.GetEntHeadPosition();
+  while (pos != nullptr) {
+    CRoDimEntity* p = unk.GetEntNext(pos);
+    EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CRoDimUnknown)));
+    EXPECT_EQ(p->IsModified(), 1);
+  }
+  const DPoint c{0, 0};
+  EXPECT_EQ(unk.Move(10.0, 5.0), 0);
+  EXPECT_EQ(unk.Rotate(c, 90.0), 0);
+  EXPECT_EQ(unk.Mirror(c, DPoint{1, 0}), 0);
+  EXPECT_EQ(unk.Zoom(c, 2.0, 2.0), 0);
   DPoint p1{};
-  ASSERT_EQ(first->GetLine(&p1, nullptr), 1);
-  EXPECT_EQ(p1.x, 30.0);
-  EXPECT_EQ(p1.y, 45.0);
-  ASSERT_NE(unk.Update(s.set), 0);
-  CRoDimUnknown back(&s.fig);
-  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
-  back.GetEntHead()->GetLine(&p1, nullptr);
-  EXPECT_EQ(p1.x, 30.0);
+  ASSERT_EQ(unk.GetEntHead()->GetLine(&p1, nullptr), 1);
+  EXPECT_EQ(p1.x, 20.0);
+  EXPECT_EQ(p1.y, 40.0);
 }
 
 // A dimension kept as unknown drops its hidden parts when it is written.

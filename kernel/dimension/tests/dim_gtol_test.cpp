@@ -373,9 +373,9 @@ TEST(DimGTol, WrittenReadBackComparedAndNamed) {
     if (auto* t = dynamic_cast<CRoDimMarkText*>(back.GetEntNext(pos)); t != nullptr && t->GetID() == 101) t->SetID(600);
   ASSERT_EQ(back.AfterReadProc(), 0);
   EXPECT_STREQ(back.GetTolerance().GetString(), "0.051");
-  // A node of another kind name, even one that begins with "GTol", is not a tolerance frame.
+  // A node of another kind name is not a tolerance frame.
   CRoDtbRecord renamed = s.ReadRec(static_cast<DWORD>(no));
-  renamed.SetDtNode("BaseModule::Dimension::GTolX");
+  renamed.SetDtNode("BaseModule::Dimension::GT");
   ASSERT_GE(s.set->UpdateRecord(renamed, 0, 0), 0);
   CRoDimGTolerance wrong(&s.fig);
   EXPECT_EQ(wrong.Read(s.set, s.std, static_cast<DWORD>(no)), -1);

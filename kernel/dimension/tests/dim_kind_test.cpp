@@ -248,11 +248,13 @@ TEST(DimKind, UpgradeOfOlderBlocks) {
   EXPECT_EQ(c.GetDtbRecordPtr()->exAttr.data[20], 0x55);
 }
 
-TEST(DimKind, KindNodeNamesCompareWhole) {
+// Only the beginning of a node name is compared: a cumulative part's node passes the cumulative kind's test.
+TEST(DimKind, KindNodeNamesCompareTheirBeginning) {
   CRoDtbRecord r;
   r.SetDtNode("BaseModule::Dimension::SRPart");
   EXPECT_EQ(dimkind::IsKindNode(r, "SRPart"), 1);
-  EXPECT_EQ(dimkind::IsKindNode(r, "SR"), 0);
+  EXPECT_EQ(dimkind::IsKindNode(r, "SR"), 1);
+  EXPECT_EQ(dimkind::IsKindNode(r, "SRPartX"), 0);
   r.SetDtNode("BaseModule::Dimension::SR");
   EXPECT_EQ(dimkind::IsKindNode(r, "SR"), 1);
   r.SetDtNode("BaseModule::Group::SR");

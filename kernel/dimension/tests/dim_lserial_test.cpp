@@ -13,6 +13,8 @@
 #include "AfxThrows.h"
 #include "DimBlocks.h"
 #include "ScratchDir.h"
+#include "dimension/RoDimALSerial.h"
+#include "dimension/RoDimASerial.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/RoDimLSerial.h"
 #include "dimension/RoDimText.h"
@@ -242,6 +244,83 @@ TEST(DimLSerialProc, TranslateTellsLayoutsBySize) {
   }
 }
 
+// The serial procedures share one settings block. Blocks of versions 1, 2 and 10 keep their character
+// and line attributes in the older eight-byte forms: the reader converts them (version 1 also takes its
+// DigitsZero from Fpunder), and so does the upgrade, which stores them as version 30. The 12-byte head of a
+// dimension inside another one survives the upgrade.
+template <class Proc, class Attr>
+void CheckOlderSerialBlocks(const char* pszNode, const char* pszProc) {
+  SCOPED_TRACE(pszProc);
+  static_assert(sizeof(Attr) == 130);
+  Proc proc;
+  auto rec = [&](const brask_test::DimBytes& b) {
+    CRoDtbRecord r;
+    r.SetDtNode(pszNode);
+    r.SetExAttr(pszProc, b.data(), static_cast<DWORD>(b.size()));
+    r.ConditionON(DIM_COND_PROCEDURE);
+    return r;
+  };
+  auto expectConverted = [](const uint8_t* p, int16_t digits) {
+    EXPECT_EQ(brask_test::DimBytes(p + 60, p + 68), brask_test::CurrentSerialChrAttr());
+    EXPECT_EQ(brask_test::DimBytes(p + 72, p + 80), brask_test::CurrentSerialLinAttr());
+    int16_t fp = 0, dz = 0;
+    std::memcpy(&fp, p + 70, 2);
+    std::memcpy(&dz, p + 128, 2);
+    EXPECT_EQ(fp, 2);
+    EXPECT_EQ(dz, digits);
+    double gap = 0;
+    std::memcpy(&gap, p + 100, 8);
+    EXPECT_EQ(gap, 1.5);
+  };
+  for (uint32_t v : {1u, 2u, 10u}) {
+    SCOPED_TRACE(v);
+    brask_test::DimBytes b = brask_test::LSerialBlock(v, 0x12000);
+    brask_test::PutOldSerialAttrs(b);
+    const int16_t digits = v == 1 ? 2 : 1;
+    CRoDtbRecord r = rec(b);
+    Attr a;
+    ASSERT_EQ(proc.GetExAttr(&r, &a), 1);
+    const auto* pa = reinterpret_cast<const uint8_t*>(&a);
+    uint32_t version = 0;
+    std::memcpy(&version, pa + 8, 4);
+    EXPECT_EQ(version, v);
+    expectConverted(pa, digits);
+
+    ASSERT_EQ(proc.TranslateRecord(&r), 1);
+    const DtbBuffer& stored = r.GetDtbRecordPtr()->exAttr;
+    ASSERT_EQ(stored.length, 130u);
+    std::memcpy(&version, stored.data + 8, 4);
+    EXPECT_EQ(version, 30u);
+    expectConverted(stored.data, digits);
+    ASSERT_EQ(proc.GetExAttr(&r, &a), 1);
+    expectConverted(pa, digits);
+  }
+  brask_test::DimBytes head = brask_test::LSerialBlock(10, 0x2000);
+  head.resize(12);
+  CRoDtbRecord nested = rec(head);
+  ASSERT_EQ(proc.TranslateRecord(&nested), 1);
+  const DtbBuffer& kept = nested.GetDtbRecordPtr()->exAttr;
+  ASSERT_EQ(kept.length, 12u);
+  uint32_t w[3] = {};
+  std::memcpy(w, kept.data, 12);
+  EXPECT_EQ(w[0], 0x2000u);
+  EXPECT_EQ(w[2], 30u);
+  // A float block too short to widen is still refused.
+  brask_test::DimBytes cut = brask_test::LSerialFloatBlock(20, 0x12000);
+  cut.resize(80);
+  CRoDtbRecord damaged = rec(cut);
+  ASSERT_EQ(proc.TranslateRecord(&damaged), 1);
+  std::memcpy(w, damaged.GetDtbRecordPtr()->exAttr.data, 12);
+  EXPECT_EQ(w[0], DIMATTR_INVALID);
+}
+
+TEST(DimSerialProcs, OlderBlocksConverted) {
+  CheckOlderSerialBlocks<CRoDimLSerialProc, DimLSerialAttr>("BaseModule::Dimension::LSerial", "CRoDimLSerialProc");
+  CheckOlderSerialBlocks<CRoDimASerialProc, DimASerialAttr>("BaseModule::Dimension::ASerial", "CRoDimASerialProc");
+  CheckOlderSerialBlocks<CRoDimALSerialProc, DimASerialAttr>("BaseModule::Dimension::ALSerial",
+                                                              "CRoDimALSerialProc");
+}
+
 TEST(DimLSerialProc, ZoomScalesTheSettings) {
   CRoDimLSerialProc proc;
   std::vector<uint8_t> b = brask_test::LSerialBlock(30, 0x12000);
@@ -366,6 +445,38 @@ TEST(DimLSerialProc, PointAndWindowPicks) {
 }  // namespace dim_lserial_test
 
 namespace dim_lserial_test {
+
+// A serial dimension inside another one is hit as a whole node too, when the search takes whole dimensions.
+TEST(DimLSerialProc, NestedNodeHitAsAWhole) {
+  SerialSheet s;
+  CRoDimension parent(&s.fig);
+  parent.SetDimInfo(&s.info);
+  CRoDimLSerial* d = s.Chain({0, 20, 50});
+  parent.AddEntTail(d, 0);
+  ASSERT_GT(parent.Write(s.set, s.std, 0), 0);
+  CRoDtbRecord node = s.ReadRec(d->GetElemNo());
+  CRoEntityProc* proc = CRoDtbRecord::GetSiEntityProc(node.GetDtbRecordPtr());
+  ASSERT_NE(proc, nullptr);
+  ASSERT_TRUE(proc->IsKindOf(RUNTIME_CLASS(CRoDimLSerialProc)));
+  CRoSch sch(&s.fig, s.std);
+  struct Row {
+    DPoint at;
+    DWORD cmdType;
+    int node;
+  } rows[] = {
+      {{30.0, 20.2}, 0x100000, 0x1000},  // near a span
+      {{30.0, 20.2}, 0, 0},              // no whole-dimension picks
+  };
+  for (const Row& r : rows) {
+    sch.SetCmdType(r.cmdType);
+    sch.SetPoint(&r.at);
+    double dist = -1;
+    int hit = 0;
+    ASSERT_EQ(proc->DistCheckPoint(&r.at, &node, &r.at, &sch, &dist, &hit), 1);
+    EXPECT_EQ(hit & 0x1000, r.node) << r.at.y << " " << r.cmdType;
+    EXPECT_EQ(sch.GetSchCond() & 1, 0u);
+  }
+}
 
 TEST(DimLSerialEdit, StretchSwallowsAndShifts) {
   SerialSheet s;

@@ -89,6 +89,9 @@ TEST(DimTextFormat, Table) {
        "30m0s"},
       {-0.5, 2, 2, 0, 0x10, "d", "0d30m0s"},
       {12.5, 3, 2, 2, 0, "d", ""},
+      // The tolerance is added only where it lies below the rounded place.
+      {0.0049996, 1, 2, 2, 0, "", "0.01"},
+      {2.0000004, 1, 6, 6, 0, "", "2.000000"},
   };
   for (const Case& c : cases) {
     DimInfo di = Settings(c.d, c.k, c.attr);
@@ -224,6 +227,10 @@ TEST(DimTextProc, OlderAndDamagedBlocks) {
   CRoDtbRecord r5 = TextRecord("1", &v5, sizeof v5);
   EXPECT_EQ(proc.GetExAttr(&r5, &got), 0);
   EXPECT_EQ(got.Version, 0u);
+  // An unreadable block makes no text part, so its dimension does not read.
+  EXPECT_EQ(proc.CreateDimObject(&r5), nullptr);
+  CRoDimText unread;
+  EXPECT_EQ(unread.SetDtbRecord(r5), 0);
 
   // The legacy 52-byte layout with a float gap.
   std::vector<uint8_t> legacy(52, 0);
@@ -250,6 +257,24 @@ TEST(DimTextProc, OlderAndDamagedBlocks) {
   EXPECT_EQ(+got.ValueX, 25.0);
   EXPECT_EQ(got.PrefixLen, 1u);
   EXPECT_EQ(got.TextAttr, 3u);
+
+  // Whole 56-byte blocks of versions 1 and 2 are upgraded as the reader takes them, not as the legacy
+  // layout; version 1 keeps no decimals of its own.
+  for (uint32_t v : {1u, 2u}) {
+    DimTextAttr whole = Block(v, 2, 12.5, 0, 1, 0);
+    whole.Fpunder = 3;
+    whole.DigitsZero = 1;
+    whole.TextGap = 0.75;
+    CRoDtbRecord rw = TextRecord("R12.500", &whole, sizeof whole);
+    ASSERT_EQ(proc.TranslateRecord(&rw), 1);
+    ASSERT_EQ(proc.GetExAttr(&rw, &got), 1) << v;
+    EXPECT_EQ(got.Version, 20u);
+    EXPECT_EQ(+got.TextGap, 0.75) << v;
+    EXPECT_EQ(+got.ValueX, 12.5) << v;
+    EXPECT_EQ(got.ValueKind, 2u) << v;
+    EXPECT_EQ(got.PrefixLen, 1u) << v;
+    EXPECT_EQ(got.DigitsZero, v == 1 ? 3 : 1) << v;
+  }
 
   for (DWORD n : {1u, 7u, 12u, 48u, 55u}) {
     std::vector<uint8_t> bytes(legacy.begin(), legacy.begin() + std::min<DWORD>(n, 52));

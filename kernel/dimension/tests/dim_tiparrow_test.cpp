@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -169,6 +171,16 @@ TEST(DimTipArrowProc, OlderAndDamagedBlocks) {
   EXPECT_EQ(+got.ScaleE, 3.0);
   EXPECT_EQ(proc.TranslateRecord(&rec), 1);  // a current block stays as it is
   EXPECT_EQ(rec.GetExAttrSize(), 56u);
+  // An older block too short for its directions and scales keeps only the invalid word.
+  for (DWORD n : {4u, 12u, 35u}) {
+    CRoDtbRecord cut = BlockRecord(&old, n);
+    ASSERT_EQ(proc.TranslateRecord(&cut), 1);
+    ASSERT_EQ(cut.GetExAttrSize(), 56u) << n;
+    DimTipArrowAttr stored{};
+    std::memcpy(&stored, cut.GetDtbRecordPtr()->exAttr.data, sizeof stored);
+    EXPECT_EQ(stored.DimAttr, DIMATTR_INVALID) << n;
+    EXPECT_EQ(stored.Version, 20u) << n;
+  }
 
   // Versions that are not read, and blocks of wrong sizes.
   for (uint32_t version : {5u, 15u, 21u}) {
@@ -178,9 +190,11 @@ TEST(DimTipArrowProc, OlderAndDamagedBlocks) {
     EXPECT_EQ(proc.GetExAttr(&r, &got), 0) << version;
     EXPECT_EQ(proc.SetExAttr(&r, &b), 1);
     EXPECT_NE(proc.GetDimAttr(&r) & DIMATTR_INVALID, 0u) << version;
+    // Unreadable, the block makes no part: its dimension does not read.
+    CRoDtbRecord unread = BlockRecord(&b, 56);
     CRoDimTipArrow part(&s.fig);
-    part.SetDtbRecord(r);
-    EXPECT_EQ(part.IsValid(1), 0);
+    EXPECT_EQ(part.SetDtbRecord(unread), 0) << version;
+    EXPECT_EQ(proc.CreateDimObject(&unread), nullptr) << version;
   }
   std::vector<uint8_t> big(200, 0);
   const uint32_t v20 = 20;
@@ -190,9 +204,8 @@ TEST(DimTipArrowProc, OlderAndDamagedBlocks) {
     std::vector<uint8_t> bytes(big.begin(), big.begin() + size);
     CRoDtbRecord r = BlockRecord(bytes.data(), size);
     CRoDimTipArrow part(&s.fig);
-    part.SetDtbRecord(r);
-    const bool usable = size >= 56;
-    EXPECT_EQ(part.IsValid(1), usable ? 1 : 0) << size;
+    const int usable = size >= 56 ? 1 : 0;
+    EXPECT_EQ(part.SetDtbRecord(r), usable) << size;
     EXPECT_EQ(proc.TranslateRecord(&r), 1);
   }
   // Bit 27: only the word is taken.
@@ -337,6 +350,203 @@ TEST(DimTipArrow, RenderAgainstReference) {
   int diff = 0;
   for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
   EXPECT_EQ(diff, 0);
+}
+
+}  // namespace dim_tiparrow_test
+
+namespace dim_tiparrow_test {
+
+// The lines at the given heights and the records that are neither (the tips' shapes) among the children of
+// a node, with the checks every child of an unknown dimension passes: plain records, no procedure.
+struct UnknownChildren {
+  std::vector<CRoDtbRecord> lines;
+  std::vector<CRoDtbRecord> shapes;
+};
+
+UnknownChildren ChildrenOf(Sheet& s, DWORD node, std::initializer_list<double> heights) {
+  UnknownChildren out;
+  EXPECT_STREQ(s.ReadRec(node).GetDtNode(), "BaseModule::Dimension::Unknown");
+  for (DWORD a : s.Live()) {
+    CRoDtbRecord r = s.ReadRec(a);
+    if (r.IsNodeType() || r.GetLinkFather() != node) continue;
+    EXPECT_EQ(r.GetExAttrSize(), 0u);
+    EXPECT_EQ(r.GetCondition() & (DIM_COND_PROCEDURE | DIM_COND_KINDBITS), 0u);
+    if (r.IsCharType()) continue;
+    DtLine l{};
+    const bool line = r.GetDtLine(&l) && r.GetLength() > 90;
+    const bool listed = line && std::any_of(heights.begin(), heights.end(),
+                                            [&](double y) { return l.start.y == y && l.end.y == y; });
+    if (listed)
+      out.lines.push_back(r);
+    else if (r.GetLength() < 20)  // longer ones are the dimension's other lines
+      out.shapes.push_back(r);
+  }
+  return out;
+}
+
+DRect BoxOf(const CRoDtbRecord& r) {
+  DRect box{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+  CRoDtbRecord c(r);
+  EXPECT_NE(c.GetMaxRect(&box, 0, 0, nullptr, nullptr), 0);
+  return box;
+}
+
+// Every shape lies within d of p.
+void ExpectShapesNear(const std::vector<CRoDtbRecord>& shapes, DPoint p, double d) {
+  for (const CRoDtbRecord& r : shapes) {
+    const DRect box = BoxOf(r);
+    EXPECT_LT(std::max(std::fabs(box.minX - p.x), std::fabs(box.maxX - p.x)), d);
+    EXPECT_LT(std::max(std::fabs(box.minY - p.y), std::fabs(box.maxY - p.y)), d);
+  }
+}
+
+DWORD OnlyUnknownNode(Sheet& s) {
+  DWORD found = 0;
+  for (DWORD a : s.Live())
+    if (s.ReadRec(a).IsNodeType()) {
+      EXPECT_EQ(found, 0u);
+      found = a;
+    }
+  return found;
+}
+
+// A dimension turned unknown keeps a plain arrow as a plain line with its tips; a reversed or scaled arrow
+// becomes its line without tips and the shapes of its tips, all plain records of the unknown node.
+TEST(DimUnknown, ArrowsBecomePlainRecords) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* rev = Arrow(s.fig, {20, 80}, {120, 80}, 0, 1);
+  rev->SetDirectTipe(2);
+  CRoDimTipArrow* big = Arrow(s.fig, {20, 100}, {120, 100}, 1, 0);
+  big->SetScaleTips(2.0, 1);
+  dim->AddEntTail(Arrow(s.fig, {20, 60}, {120, 60}, 1, 1), 1);
+  dim->AddEntTail(rev, 1);
+  dim->AddEntTail(big, 1);
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(no);
+  ASSERT_EQ(CRoDimUnknown::ChangeToUnknown(&node, 1), 1);
+
+  const UnknownChildren c = ChildrenOf(s, OnlyUnknownNode(s), {60.0, 80.0, 100.0});
+  ASSERT_EQ(c.lines.size(), 3u);
+  for (const CRoDtbRecord& r : c.lines) {
+    DtLine l{};
+    CRoDtbRecord(r).GetDtLine(&l);
+    const int tips = l.start.y == 60.0 ? 1 : 0;
+    EXPECT_EQ(r.GetTips(), tips) << l.start.y;
+    EXPECT_EQ(r.GetTipe(), tips) << l.start.y;
+  }
+  // The reversed end tip's shapes at (120, 80), the doubled start tip's at (20, 100).
+  std::vector<CRoDtbRecord> atEnd, atStart;
+  for (const CRoDtbRecord& r : c.shapes) {
+    (BoxOf(r).minY > 90 ? atStart : atEnd).push_back(r);
+  }
+  EXPECT_FALSE(atEnd.empty());
+  EXPECT_FALSE(atStart.empty());
+  ExpectShapesNear(atEnd, DPoint{120, 80}, 4.0);
+  ExpectShapesNear(atStart, DPoint{20, 100}, 7.0);
+}
+
+// An unknown dimension whose arrows still name their procedure (a drawing saved that way) reads them as
+// tip-arrow parts beside unknown ones; writing it anew explodes a reversed arrow into the new node, and
+// updating it explodes the arrows in place: no record of the node names a procedure afterwards.
+TEST(DimUnknown, ArrowPartsReadWrittenAndUpdated) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  auto dim = std::make_unique<CRoDimension>(&s.fig);
+  dim->SetDimInfo(&s.info);
+  auto* line = new CRoDimEntity(&s.fig);
+  line->SetLine(DPoint{20, 40}, DPoint{120, 40}, DIMATTR_DIMLINE);
+  dim->AddEntTail(line, 1);
+  CRoDimTipArrow* rev = Arrow(s.fig, {20, 80}, {120, 80}, 0, 1);
+  rev->SetDirectTipe(2);
+  dim->AddEntTail(Arrow(s.fig, {20, 60}, {120, 60}, 1, 1), 1);
+  dim->AddEntTail(rev, 1);
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(no);
+  node.ClearExAttr();
+  node.ConditionOFF(DIM_COND_PROCEDURE | DIM_COND_KINDBITS);
+  node.SetDtNode("BaseModule::Dimension::Unknown");
+  ASSERT_GT(s.set->UpdateRecord(node, 0, 0), 0);
+
+  CRoDimUnknown unk(&s.fig);
+  ASSERT_EQ(unk.Read(s.set, s.std, no), 0);
+  ASSERT_EQ(unk.GetEntCount(), 3);
+  int arrows = 0;
+  POSITION pos = unk.GetEntHeadPosition();
+  while (pos != nullptr) {
+    CRoDimEntity* p = unk.GetEntNext(pos);
+    if (p->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow))) {
+      ++arrows;
+      EXPECT_EQ(p->GetParent(), &unk);
+    } else {
+      EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CRoDimUnknown)));
+    }
+  }
+  EXPECT_EQ(arrows, 2);
+
+  // Written anew: a second unknown node beside the first.
+  CRoDimUnknown copy(&s.fig);
+  ASSERT_EQ(copy.Read(s.set, s.std, no), 0);
+  const int written = copy.Write(s.set, s.std, 0);
+  ASSERT_GT(written, 0);
+  ASSERT_NE(written, no);
+  UnknownChildren w = ChildrenOf(s, static_cast<DWORD>(written), {40.0, 60.0, 80.0});
+  EXPECT_EQ(w.lines.size(), 3u);
+  EXPECT_FALSE(w.shapes.empty());
+  ExpectShapesNear(w.shapes, DPoint{120, 80}, 4.0);
+
+  // Updated in place.
+  ASSERT_NE(unk.Update(s.set), 0);
+  UnknownChildren u = ChildrenOf(s, static_cast<DWORD>(no), {40.0, 60.0, 80.0});
+  ASSERT_EQ(u.lines.size(), 3u);
+  for (const CRoDtbRecord& r : u.lines) {
+    DtLine l{};
+    CRoDtbRecord(r).GetDtLine(&l);
+    if (l.start.y == 80.0) EXPECT_EQ(r.GetTipe(), 0);
+    if (l.start.y == 60.0) EXPECT_EQ(r.GetTipe(), 1);
+  }
+  EXPECT_FALSE(u.shapes.empty());
+  ExpectShapesNear(u.shapes, DPoint{120, 80}, 4.0);
+  pos = unk.GetEntHeadPosition();
+  while (pos != nullptr) EXPECT_TRUE(unk.GetEntNext(pos)->IsKindOf(RUNTIME_CLASS(CRoDimUnknown)));
+}
+
+// In a store shown with a placement, the shapes of a reversed arrow stay in the store's own coordinates at
+// the arrow's end: the arrow is exploded with no placement, as the store already holds it where it belongs.
+TEST(DimUnknown, ArrowShapesStayInAPlacedStore) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  const int placed = s.set->Create("PLACED");
+  ASSERT_GE(placed, 0);
+  ArrangeParam* ap = s.set->GetPtr(placed)->GetArrangeParam();
+  ap->Zoom = DPoint{2.0, 2.0};
+  ap->Pos = DPoint{50, 50};
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* rev = Arrow(s.fig, {20, 80}, {120, 80}, 0, 1);
+  rev->SetDirectTipe(2);
+  dim->AddEntTail(rev, 1);
+  const int no = dim->Write(s.set, placed, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node;
+  ASSERT_GE(s.set->Read(placed, no, &node), 0);
+  ASSERT_EQ(CRoDimUnknown::ChangeToUnknown(&node, 1), 1);
+  int shapes = 0;
+  CRoDtb* dtb = s.set->GetPtr(placed);
+  for (DWORD a = 1; a <= static_cast<DWORD>(dtb->GetRecordCount()); ++a) {
+    CRoDtbRecord r;
+    if (s.set->Read(placed, a, &r) < 0 || r.IsDelete() || r.IsNodeType() || r.IsCharType()) continue;
+    EXPECT_EQ(r.GetExAttrSize(), 0u);
+    if (r.GetLength() >= 20) continue;
+    ++shapes;
+    // Extents are drawn ones: the arrow's end (120, 80) shows at (290, 210).
+    const DRect box = BoxOf(r);
+    EXPECT_NEAR(box.maxX, 290.0, 8.0);
+    EXPECT_NEAR(box.minY, 210.0, 8.0);
+  }
+  EXPECT_GT(shapes, 0);
 }
 
 }  // namespace dim_tiparrow_test

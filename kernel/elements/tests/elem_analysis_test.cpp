@@ -97,13 +97,23 @@ TEST(ElemAnalysis, CirclesAndRings) {
       circle.AddDt(&a1);
       circle.AddDt(&a2);
     }
+    // Ends that meet make the region: marked closed or not, the same values.
+    const Result unmarked = Analyse(circle);
     circle.SetClose(1);
     const double area = kPi * k.r * k.r;
     const double ring = kPi * k.r * k.r * k.r * k.r / 4;
     const Result want{2 * kPi * k.r, area, k.c, {ring + area * k.c.y * k.c.y, ring + area * k.c.x * k.c.x},
                       area * k.c.x * k.c.y};
     ExpectSame(Analyse(circle), want, 1e-9);
+    ExpectSame(unmarked, want, 1e-9);
+    EXPECT_EQ(circle.IsClose(), 1);
   }
+  // Open: the arc's segments count against the region, as for an open chain.
+  CRoElemArray open;
+  const DtArc upper{{0, 0}, 10, 0, 180, 0};
+  open.AddDt(&upper);
+  EXPECT_LT(Analyse(open).area, kPi * 50);
+  EXPECT_EQ(open.IsClose(), 0);
   // A ring: the caller subtracts the hole's record from the outline's.
   CRoElemArray outer, inner;
   const DtArc o{{2, 3}, 10, 0, 360, DTARC_FULL}, i{{2, 3}, 4, 0, 360, DTARC_FULL | DTARC_CW};

@@ -151,6 +151,7 @@ TEST(ElemLoopArray, NestingFixtures) {
   cases.push_back({"island in a hole", {Square(0, 0, 10), Square(2, 2, 6), Square(4, 4, 2)}, {-1, 0, -1}});
   cases.push_back({"touching squares side by side", {Square(0, 0, 10), Square(10, 0, 10)}, {-1, -1}});
   cases.push_back({"apart", {Square(0, 0, 1), Square(0, 5, 1), Square(5, 0, 1)}, {-1, -1, -1}});
+  cases.push_back({"touching at a corner outside", {Square(0, 0, 10), Square(10, 10, 5)}, {-1, -1}});
   for (const NestCase& c : cases) {
     SCOPED_TRACE(c.name);
     CRoElemLoopArray set;
@@ -314,6 +315,43 @@ TEST(ElemLoopArray, AnalizeSubtractsHoles) {
   EXPECT_NEAR(length, 12, 1e-9);
   EXPECT_NEAR(centroid.x, 1, 1e-9);
   EXPECT_NEAR(centroid.y, 1, 1e-9);
+
+  // A hole in the outline's starting corner, listed after it and before it;
+  // the squares as lines, as one polyline and as one rectangle element.
+  const std::function<CRoElemArray(double)> forms[] = {
+      [](double side) { return Square(0, 0, side); },
+      [](double side) {
+        const DPoint p[4] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+        CRoElemArray c;
+        c.AddDt(p, 4, DTPOLY_CLOSED, 0.0f);
+        c.SetClose(1);
+        return c;
+      },
+      [](double side) {
+        const DRect r{0, 0, side, side};
+        CRoElemArray c;
+        c.AddDt(&r);
+        c.SetClose(1);
+        return c;
+      }};
+  for (const auto& form : forms) {
+    for (bool holeFirst : {false, true}) {
+      SCOPED_TRACE(holeFirst);
+      CRoElemLoopArray corner;
+      if (holeFirst) corner.AddDt(form(5));
+      corner.AddDt(form(10));
+      if (!holeFirst) corner.AddDt(form(5));
+      corner.CheckPosition(0);
+      corner.CheckDir(1, 0);
+      EXPECT_EQ(corner.GetDt(1)->m_nOutline, 0);
+      EXPECT_EQ(corner.Analize(&length, &area, &centroid, &moment, &product), 1);
+      EXPECT_NEAR(area, 75, 1e-9);
+      EXPECT_NEAR(length, 60, 1e-9);
+      DRect box{};
+      ASSERT_TRUE(corner.GetDt(0)->GetMaxRect(&box));
+      EXPECT_NEAR(box.maxX, 10, 1e-9);  // the outline comes first
+    }
+  }
 
   CRoElemLoopArray disc;
   disc.AddDt(Circle(3, 4, 2));

@@ -49,6 +49,10 @@ TEST(ElemMeasure, DirectionOfContours) {
   slot.AddDt(&a1);
   slot.AddDt(&s2);
   slot.AddDt(&a2);
+  // A rectangle element runs round its corners counter-clockwise.
+  CRoElemArray rect;
+  const DRect r{0, 0, 3, 2};
+  rect.AddDt(&r);
   const Case cases[] = {
       {"square ccw", Poly(square), -1, -1},
       {"square cw", Poly(squareCW), 1, 1},
@@ -58,6 +62,7 @@ TEST(ElemMeasure, DirectionOfContours) {
       {"open half circle ccw", half, -1, -1},
       {"open half circle cw", halfCW, 1, 1},
       {"slot ccw", slot, -1, -1},
+      {"rectangle element", rect, -1, -1},
       {"empty", CRoElemArray(), 0, 0},
   };
   for (const Case& c : cases) {

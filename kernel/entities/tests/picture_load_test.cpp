@@ -59,7 +59,7 @@ HBITMAP Cross(int w, int h, int bits) {
 
 struct Folder {
   brask_test::ScratchDir scratch{"picture_load"};
-  std::string dir = scratch.path();
+  const std::string dir = scratch.path();
   std::string Write(const char* name, int bits = 24) {
     const std::string path = dir + "/" + name;
     HBITMAP bm = Cross(12, 8, bits);
@@ -167,8 +167,8 @@ TEST(PictureLoad, OneBitImagesTakeTheRecordedColours) {
 
 TEST(PictureLoad, PathsNamingAnotherMachineAreNeverOpened) {
   CRoPicture p;
-  EXPECT_EQ(p.Load("//localhost/tmp/a.png", 0, 0), -9);
-  EXPECT_EQ(p.Save("//localhost/tmp/b.png"), 0);
+  EXPECT_EQ(p.Load("//localhost/plans/a.png", 0, 0), -9);
+  EXPECT_EQ(p.Save("//localhost/plans/b.png"), 0);
 }
 
 TEST(PictureEmbed, RasterFilesKeepTheirBytesAndBitmapsAreReEncoded) {

@@ -47,7 +47,7 @@ std::string ShapesWmf(bool translatable) {
 
 struct Folder {
   brask_test::ScratchDir scratch{"picture_meta"};
-  std::string dir = scratch.path();
+  const std::string dir = scratch.path();
   std::string Write(const char* name, const std::string& bytes) const {
     const std::string path = dir + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -334,9 +335,9 @@ std::vector<BYTE> SaveDrawing(CRoFig& fig) {
 }
 
 TEST(PictureHooks, UpdatingALinkedPictureMarkedForEmbeddingEmbedsItsImage) {
-  brask_test::ScratchDir scratch("picture_embed");
-  ASSERT_TRUE(scratch.ok());
-  const std::string image = scratch.Path("a.png");
+  brask_test::ScratchDir dir("picture_embed");
+  ASSERT_TRUE(dir.ok());
+  const std::string image = dir.Path("a.png");
   HBITMAP bm = Banded(8, 6, RGB(250, 250, 250), RGB(0, 0, 200));
   int io[2] = {0, 0};
   ASSERT_EQ(roImageSave(image.c_str(), bm, io), 0);
@@ -373,6 +374,7 @@ TEST(PictureHooks, UpdatingALinkedPictureMarkedForEmbeddingEmbedsItsImage) {
     EXPECT_EQ(V(linked->Flags) & PICTHEAD_EMBEDDED, 0u) << "an unmarked picture stays linked";
     saved = SaveDrawing(s.fig);
   }
+  ASSERT_EQ(std::remove(image.c_str()), 0);
   CRoFig fig;
   CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
   ASSERT_NE(fig.SerializeFile(file, CArchive::load), 0);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "ScratchDir.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 #include "database/RoUndoCtrl.h"
@@ -331,7 +332,9 @@ TEST(PictureUndo, MetafileHandlesDieWithTheirEntry) {
   Entries e;
   HENHMETAFILE emf = nullptr;
   {
-    const std::string path = testing::TempDir() + "picture_undo_meta.svg";
+    brask_test::ScratchDir dir("picture_undo");
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.Path("picture_undo_meta.svg");
     HDC dc = CreateEnhMetaFileA(nullptr, path.c_str(), nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
     emf = CloseEnhMetaFile(dc);

@@ -43,7 +43,7 @@ std::string CornerEmf() {
 
 struct EmfFile {
   brask_test::ScratchDir scratch{"picture_resolve"};
-  std::string path = scratch.Path("image.emf");
+  const std::string path = scratch.Path("picture.emf");
   explicit EmfFile(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 };
 

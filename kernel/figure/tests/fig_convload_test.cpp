@@ -280,6 +280,19 @@ TEST_F(ConverterDrawingTest, SaveHooksRewriteACopyOfTheOpenDrawing) {
     EXPECT_EQ(set->GetRecordCount(side), 1);
     mgr->Remove(-1);
   }
+
+  // A figure outside the list is the caller's own copy (a save's working
+  // copy): the hooks get it as it is, no second copy is made.
+  CRoFig own;
+  CRoDtbCtrl* set = own.GetDtbCtrl();
+  ASSERT_GE(set->Create("Side::part"), 0);
+  CSaveRewriteProc::seen.clear();
+  const std::string out = Path("own.zpw");
+  ASSERT_EQ(mgr->DoSave(out.c_str(), &own, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(CSaveRewriteProc::seen.size(), 2u);
+  EXPECT_EQ(CSaveRewriteProc::seen[0], &own);
+  EXPECT_LT(set->FindName("Side::part"), 0);
+  EXPECT_STREQ(own.GetPathName(), out.c_str());
 }
 
 TEST_F(ConverterDrawingTest, FilterTextComesFromTheRegistry) {

@@ -213,6 +213,26 @@ TEST_F(FigFileTest, SaveStampsAccessLogsAndLoadFillsEmptyOnes) {
   EXPECT_NE(created.time.wYear, 0);
   EXPECT_NE(saved.time.wYear, 0);
   EXPECT_EQ(created.user[0], '\0');
+
+  // An open file handed over keeps the drawing's own (empty) logs, is read
+  // from its start and is never locked.
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+  file.Seek(64, CFile::begin);
+  CRoFig fromFile;
+  ASSERT_EQ(fromFile.Load(file, "member.zpw", 1, 1), 1);
+  fromFile.GetFigInt()->GetAccessLog(0, &created);
+  fromFile.GetFigInt()->GetAccessLog(1, &saved);
+  EXPECT_EQ(created.time.wYear, 0);
+  EXPECT_EQ(saved.time.wYear, 0);
+  EXPECT_STREQ(fromFile.GetPathName(), "member.zpw");
+  EXPECT_EQ(fromFile.IsLocked(), 0);
+  EXPECT_EQ(fromFile.IsReadOnly(), CRoFig::RO_READONLY);
+  // The old open-file form of a path is no address: refused like a bad name.
+  const std::string form = std::string("\x01\xFE") + "\x10\x20\x30\x40" + path;
+  EXPECT_EQ(fromFile.Load(form.c_str(), 0, 0), 0);
+  EXPECT_EQ(fromFile.Load(file, form.c_str(), 0, 0), 0);
+  EXPECT_STREQ(fromFile.GetPathName(), "");
 }
 
 TEST_F(FigFileTest, AcceptedVersionsLoad) {
@@ -433,6 +453,15 @@ TEST_F(FigFileTest, TablesReadUnderTheDrawingsCodePage) {
   EXPECT_EQ(after, 0x0409u);
   EXPECT_EQ(back.GetFigInt()->GetLCID(), FIGCTRL_LCID_JAPANESE);
   EXPECT_GE(back.GetLayerCtrl()->GetIndex("外形線"), 0);
+}
+
+TEST_F(FigFileTest, FileTypeOfADrawingAndOfWhatIsNone) {
+  CRoFig fig;
+  const std::string path = Path("typed.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  EXPECT_EQ(CRoFigInt::GetFileType(path.c_str()), 32);
+  EXPECT_EQ(CRoFigInt::GetFileType(Path("missing.zpw").c_str()), -1);
+  EXPECT_EQ(CRoFigInt::GetFileType(nullptr), -1);
 }
 
 TEST(FigKindTest, RecognisesNativeDrawings) {

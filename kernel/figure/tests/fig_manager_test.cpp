@@ -280,6 +280,8 @@ TEST_F(FigManagerTest, OpenFileLoadsReadOnlyUnderItsDisplayName) {
   ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
   mgr->Add(nullptr, -1);
   CRoFig* fig = mgr->GetAt(0);
+  // The file is read from its start wherever it stands.
+  file.Seek(100, CFile::begin);
   ASSERT_EQ(mgr->DoLoad(file, "archive.lzh|b.zpw", fig, nullptr, nullptr), 1);
   EXPECT_STREQ(fig->GetPathName(), "archive.lzh|b.zpw");
   EXPECT_EQ(fig->IsReadOnly(), CRoFig::RO_READONLY);

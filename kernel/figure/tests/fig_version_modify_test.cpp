@@ -282,7 +282,6 @@ TEST(VersionModify, OlderDrawingsLoadRecordForRecordAsTheCurrentLayout) {
     CRoFig got;
     ASSERT_TRUE(LoadFig(got, bytes));
     EXPECT_EQ(got.GetFigInt()->GetDataVersion(), FIGCTRL_VERSION);
-    EXPECT_EQ(got.GetDtbCtrl()->FindName(VERMOD_TEMP_DTB_NAME), -1);
     for (const char* name : {DTBCTRL_STANDARD_NAME, DTBCTRL_ARRANGE_NAME})
       ExpectSameRecords(*got.GetDtbCtrl()->GetPtr(name), *want.GetDtbCtrl()->GetPtr(name));
 

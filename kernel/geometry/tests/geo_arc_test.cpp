@@ -241,7 +241,9 @@ TEST(GeoArc, CrossingsAndDistances) {
   EXPECT_DOUBLE_EQ(a.GetDistance(&q, &n), 2);
   DtLine below{{-2, -3}, {2, -3}};
   EXPECT_NEAR(a.GetDistance(&below, &n), 3, 1e-12);
-  EXPECT_TRUE(Same(n.start, 1, 0) || Same(n.start, -1, 0));
+  // As the line-arc service measures it: from the segment to the arc.
+  EXPECT_NEAR(n.start.y, -3, 1e-12);
+  EXPECT_TRUE(Same(n.end, 1, 0) || Same(n.end, -1, 0));
 }
 
 }  // namespace geo_arc_test

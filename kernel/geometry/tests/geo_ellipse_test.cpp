@@ -84,6 +84,19 @@ TEST(GeoEllipse, PointsTipsAndAngles) {
   EXPECT_NEAR(mid.y, 1, 1e-12);
   EXPECT_EQ(Elp(2, 1, 30, 0, 90).IsBetweenAngle(45), 1);
   EXPECT_EQ(Elp(2, 1, 30, 0, 90).IsBetweenAngle(100), 0);
+
+  // The record out field by field, the flags as 0/1.
+  DPoint c{};
+  double r1 = 0, r2 = 0, rot = 0, a = 0, b = 0;
+  int full = -1, cw = -1;
+  CDtEllipse(Elp(2, 1, 30, 10, 80, 1)).GetDt(&c, &r1, &r2, &rot, &a, &b, &full, &cw);
+  EXPECT_EQ(r1, 2);
+  EXPECT_EQ(r2, 1);
+  EXPECT_EQ(rot, 30);
+  EXPECT_EQ(a, 10);
+  EXPECT_EQ(b, 80);
+  EXPECT_EQ(full, 1);
+  EXPECT_EQ(cw, 0);
 }
 
 TEST(GeoEllipse, InsideTests) {

@@ -84,14 +84,14 @@ TEST(GeoLine, DivideAtPointAndBySegment) {
       {{{-1, 0}, {4, 0}}, 1, {{4, 0}, {10, 0}}, {}},
       {{{8, 0}, {12, 0}}, 1, {{0, 0}, {8, 0}}, {}},
       {{{-1, 0}, {11, 0}}, 0, {}, {}},
-      // A cutter that does not lie on the segment removes nothing and cuts
-      // nothing: across it, beside it, beyond an end, through one end askew.
-      {{{5, -1}, {5, 1}}, 0, {}, {}},
-      {{{3, 1}, {5, 1}}, 0, {}, {}},
-      {{{12, 0}, {15, 0}}, 0, {}, {}},
-      {{{-3, 0}, {-1, 0}}, 0, {}, {}},
-      {{{-1, -1}, {1, 1}}, 0, {}, {}},
-      {{{9, 1}, {11, -1}}, 0, {}, {}},
+      // A cutter that does not lie on the segment removes nothing: the whole
+      // segment remains (across it, beside it, beyond an end, askew).
+      {{{5, -1}, {5, 1}}, 1, {{0, 0}, {10, 0}}, {}},
+      {{{3, 1}, {5, 1}}, 1, {{0, 0}, {10, 0}}, {}},
+      {{{12, 0}, {15, 0}}, 1, {{0, 0}, {10, 0}}, {}},
+      {{{-3, 0}, {-1, 0}}, 1, {{0, 0}, {10, 0}}, {}},
+      {{{-1, -1}, {1, 1}}, 1, {{0, 0}, {10, 0}}, {}},
+      {{{9, 1}, {11, -1}}, 1, {{0, 0}, {10, 0}}, {}},
   };
   for (const Case& c : cases) {
     const DtLine untouched{{-7, -7}, {-7, -7}};
@@ -193,6 +193,10 @@ TEST(GeoLine, DistancesToEveryKind) {
   DtArc c{{5, 5}, 2, 0, 360, DTARC_FULL};
   EXPECT_NEAR(l.GetDistance(&c, &n), 3, 1e-12);
   EXPECT_TRUE(Same(n, 5, 0, 5, 3));
+
+  DtEllipse e{{5, 6}, 4, 2, 0, 0, 360, DTARC_FULL};
+  EXPECT_NEAR(l.GetDistance(&e, &n), 4, 1e-6);
+  EXPECT_NEAR(n.start.y + n.end.y, 4, 1e-6);  // joins (5, 4) and (5, 0)
 
   CDtPolyLine empty;
   EXPECT_EQ(l.GetDistance(empty, &n), -1);

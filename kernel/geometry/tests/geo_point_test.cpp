@@ -112,6 +112,13 @@ TEST(GeoPoint, PerpendicularFootAndDistances) {
   EXPECT_TRUE(Eq(CDtPoint(near.end), 0, 1));
   EXPECT_DOUBLE_EQ(CDtPoint(0, 0).GetDistance(&quarter, &near), 1);
   EXPECT_TRUE(Eq(CDtPoint(near.end), 1, 0));
+
+  // Against an ellipse the nearest segment runs from the ellipse to the point.
+  DtEllipse e{{0, 0}, 4, 2, 0, 0, 360, DTARC_FULL};
+  EXPECT_NEAR(CDtPoint(7, 0).GetDistance(&e, &near), 3, 1e-6);
+  EXPECT_NEAR(near.start.x, 4, 1e-6);
+  EXPECT_TRUE(Eq(CDtPoint(near.end), 7, 0));
+  EXPECT_NEAR(CDtPoint(0, -5).GetDistance(&e), 3, 1e-6);
 }
 
 TEST(GeoPoint, AnglesBoxesAndWindows) {

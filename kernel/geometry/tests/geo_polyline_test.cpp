@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/roCalBase.h"
 #include "base/Ro2DNurbs.h"
+#include "geometry/DtElemSlot.h"
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
 
@@ -146,6 +148,59 @@ TEST(GeoPolyLine, ArcFormsAndRectangle) {
   EXPECT_EQ(pr.GetCount(), 4);
   EXPECT_EQ(pr.IsClose(), 1);
   EXPECT_DOUBLE_EQ(pr.GetLength(), 6);
+}
+
+// Stored forms: a chain's slots and an element list, both with the points of
+// one polyline running on from the head.
+TEST(GeoPolyLine, StoredSlotsAndElementLists) {
+  const DPoint pts[7] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {6, 2}};
+  DtElem slots[2]{};
+  slots[0].first.count = 7;
+  slots[0].first.slotCount = 2;
+  slots[0].first.flags = DTPOLY_CLOSED | DTPOLY_AREA | 0x0100;
+  for (int i = 0; i < 7; ++i) (i < 3 ? slots[0].first.points[i] : slots[1].next.points[i - 3]) = pts[i];
+  CDtPolyLine fromSlots(&slots[0].first, 1);
+  ASSERT_EQ(fromSlots.GetCount(), 7);
+  EXPECT_EQ(fromSlots.GetCondition(), DTPOLY_CLOSED | DTPOLY_AREA | 0x0100);
+  EXPECT_TRUE(At(fromSlots, 6, 6, 2));
+
+  DtElement list[2]{};
+  list[0].kind = ROELEM_POLYLINE_HEAD;
+  list[1].kind = ROELEM_POLYLINE_NEXT;
+  std::memcpy(list[0].body.bytes, &slots[0], sizeof(DtElem));
+  std::memcpy(list[1].body.bytes, &slots[1], sizeof(DtElem));
+  CDtPolyLine fromList(list, 1);
+  EXPECT_TRUE(fromList == fromSlots);
+
+  // Curve points become the curve only when asked for.
+  DtElem curve[1]{};
+  curve[0].first.count = 3;
+  curve[0].first.slotCount = 1;
+  curve[0].first.flags = 0x1000;  // interpolating spline
+  curve[0].first.spline = 5.0f;
+  curve[0].first.points[1] = DPoint{10, 0};
+  curve[0].first.points[2] = DPoint{20, 0};
+  CDtPolyLine raw(&curve[0].first, 0);
+  EXPECT_EQ(raw.GetCount(), 3);
+  EXPECT_EQ(raw.GetCondition(), 0x1000);
+  CDtPolyLine spline(&curve[0].first, 1);
+  EXPECT_GT(spline.GetCount(), 3);
+  EXPECT_TRUE(spline.IsApprox());
+  EXPECT_TRUE(At(spline, spline.GetCount() - 1, 20, 0));
+
+  // Forms that hold no polyline leave the polyline as it was.
+  CDtPolyLine keep(pts, 2, 0);
+  DtElement wrongKind = list[0];
+  wrongKind.kind = ROELEM_LINE;
+  EXPECT_EQ(keep.SetDt(&wrongKind, 1), 0);
+  DtElement shortHead = list[0];
+  shortHead.body.first.slotCount = 1;  // 7 points need two entries
+  EXPECT_EQ(keep.SetDt(&shortHead, 1), 0);
+  DtElem huge[1]{};
+  huge[0].first.count = 0x80000000u;
+  EXPECT_EQ(keep.SetDt(&huge[0].first, 1), 0);
+  EXPECT_EQ(keep.GetCount(), 2);
+  EXPECT_EQ(keep.SetDt(static_cast<const DtElement*>(nullptr), 1), 0);
 }
 
 TEST(GeoPolyLine, TipsNearestAndBox) {

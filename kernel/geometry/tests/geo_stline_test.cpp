@@ -133,6 +133,24 @@ TEST(GeoStLine, Distances) {
   CDtPolyLine poly(pts, 3, 0);
   EXPECT_DOUBLE_EQ(x.GetDistance(poly, &n), 1);
   EXPECT_EQ(x.GetDistance(CDtPolyLine(), &n), 1.7e308);
+
+  // Ellipses: the tangent points parallel to the line, then the arc's tips;
+  // without a nearest segment the turned box gives the same figure.
+  DtEllipse full{{0, 5}, 4, 2, 0, 0, 360, DTARC_FULL};
+  EXPECT_NEAR(x.GetDistance(&full, &n), 3, 1e-9);
+  EXPECT_TRUE(Same(n, 0, 3, 0, 0));
+  EXPECT_NEAR(x.GetDistance(&full), 3, 1e-9);
+  DtEllipse upper{{0, 5}, 4, 2, 0, 0, 180, 0};
+  EXPECT_NEAR(x.GetDistance(&upper, &n), 5, 1e-9);
+  EXPECT_NEAR(n.end.y, 0, 1e-9);
+  EXPECT_NEAR(std::fabs(n.start.x), 4, 1e-9);
+  EXPECT_NEAR(x.GetDistance(&upper), 5, 1e-9);
+  DtEllipse meets{{0, 1}, 4, 2, 30, 0, 360, DTARC_FULL};
+  EXPECT_EQ(x.GetDistance(&meets, &n), 0);
+  CStLine upright = Line(-10, 0, 90);
+  EXPECT_NEAR(upright.GetDistance(&full), 6, 1e-9);
+  EXPECT_NEAR(upright.GetDistance(&full, &n), 6, 1e-9);
+  EXPECT_TRUE(Same(n, -4, 5, -10, 5));
 }
 
 TEST(GeoStLine, ClippingToRectangles) {

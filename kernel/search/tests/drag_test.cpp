@@ -6,6 +6,7 @@
 // the headless window system, the image on the window's overlay.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ViewSheet.h"
@@ -226,6 +227,30 @@ TEST(Drag, RotationStepsFixTheCursor) {
     EXPECT_NEAR(drag.GetRoteAngle(), c.angle, 1e-9);
     EXPECT_EQ((drag.GetColor() & 0x40000) != 0, c.bold);
     EXPECT_EQ(s.Disp(drag, at20, 1), 1);
+  }
+}
+
+// The bold bit lasts as long as the snap: a later display off the snap is thin.
+TEST(Drag, BoldOnlyWhileTheRotationSnaps) {
+  Sheet s({kLine});
+  const DPoint centre{100, 50};
+  auto at = [&](double deg) {
+    const double r = deg * 3.14159265358979323846 / 180;
+    return DPoint{centre.x + 40 * std::cos(r), centre.y + 40 * std::sin(r)};
+  };
+  CRoDrag drag;
+  drag.SetRote(nullptr, &centre, 0, -15);
+  drag.SetSchDist(2);
+  drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
+  const struct {
+    double deg;
+    bool bold;
+  } steps[] = {{16, true}, {20, false}, {29.5, true}, {37, false}};
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.deg);
+    ASSERT_EQ(s.Disp(drag, at(st.deg), 0), 1);
+    EXPECT_EQ((drag.GetColor() & CRoViewCtrl::COLOR_HILITE) != 0, st.bold);
+    ASSERT_EQ(s.Disp(drag, at(st.deg), 1), 1);
   }
 }
 

@@ -2,7 +2,8 @@
 // Pictures on a view and the stretched picture cache: pictures drawn into an
 // image at several zooms and rotations, transparent and recoloured, checked
 // against the source pixels. The images drawn are written as PNG files to
-// $BRASK_PICTURE_OUT (default /tmp/brask-raster-pictures) for a reader to see.
+// $BRASK_PICTURE_OUT (default golden/raster_pictures beside the tests) for a
+// reader to see.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PngWrite.h"
 #include "raster_test_util.h"
 #include "base/RoWinUtil.h"
 #include "win/winsys.h"
@@ -30,9 +32,9 @@ constexpr int kW = 200, kH = 150;
 
 std::string OutDir() {
   const char* env = std::getenv("BRASK_PICTURE_OUT");
-  std::string dir = env && *env ? env : "/tmp/brask-raster-pictures";
-  std::filesystem::create_directories(dir);
-  return dir;
+  if (env == nullptr || *env == '\0') return brask_test::GoldenDir("raster_pictures");
+  std::filesystem::create_directories(env);
+  return env;
 }
 
 // A 200 x 150 view whose drawing units are pixels, drawing y up.

@@ -523,6 +523,69 @@ TEST(RubberDisp, SnappedLengthDrawsABoldBaseLineAndAScale) {
   EXPECT_EQ(Differences(w.Composed(), back), 0);
 }
 
+// A drawing shown in two windows: the rubber band, its bold line and its
+// graduated scale (flag 0x100) stay in the view they were shown in, also
+// when erased. A rounded arc radius also shows its radius line (entry 3).
+TEST(RubberDisp, AScaleKeepsTheRubberBandInItsOwnView) {
+  struct Case {
+    const char* name;
+    std::function<void(RubberProbe&, CRoFig*)> setup;
+    DPoint cursor;
+    bool radiusLine;
+  } cases[] = {
+      {"snapped line",
+       [](RubberProbe& r, CRoFig* f) {
+         const DPoint s{20, 60};
+         r.SetLine(f, &s, 0x8000, 0, 0, 0, 0);
+       },
+       {153, 60}, false},
+      {"rounded radius",
+       [](RubberProbe& r, CRoFig* f) {
+         DtArc a{};
+         a.center = {100, 80};
+         a.radius = 20;
+         a.start = 0;
+         a.end = 90;
+         r.SetArc(f, &a, 0x8000, 0, 0);
+       },
+       {100 + 47, 80}, true},
+      {"rounded ellipse radius",
+       [](RubberProbe& r, CRoFig* f) {
+         const DtEllipse e{{100, 80}, 40, 20, 0, 0, 360, DTARC_FULL};
+         r.SetEllipse(f, &e, 0x8000);
+       },
+       {100 + 53, 80}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    HWND other = brask::CreateWindowSurface(kW, kH);
+    const DRect area{0, 0, kW - 1, kH - 1};
+    const RECT rc{0, 0, kW - 1, kH - 1};
+    w.vc->Add(nullptr, 1);
+    w.vc->GetView(1)->SetArea(&rc, &area, &area, 0);
+    w.vc->SetWindow(1, other);
+    auto composed = [&](HWND h) {
+      const COLORREF* p = brask::ComposeWindow(h, nullptr, nullptr);
+      return Image(p, p + kW * kH);
+    };
+    const Image back0 = w.Composed(), back1 = composed(other);
+    RubberProbe r;
+    c.setup(r, w.fig.get());
+    r.SetSchDist(25);
+    DPoint p = c.cursor;
+    ASSERT_EQ(r.Disp(w.fig.get(), 0, -1, &p), 1);
+    EXPECT_TRUE(r.GetFixInfo(nullptr) & CRoRubber::FIX_GRADUATE);
+    if (c.radiusLine) ExpectLine(r.GetDispEntry(3), 100, 80, 150, 80, "radius line");
+    EXPECT_GT(Differences(w.Composed(), back0), 20);
+    EXPECT_EQ(Differences(composed(other), back1), 0) << "nothing in the other view";
+    ASSERT_EQ(r.Erase(), 1);
+    EXPECT_EQ(Differences(w.Composed(), back0), 0);
+    EXPECT_EQ(Differences(composed(other), back1), 0) << "the erasure stays in its view";
+    brask::DestroyWindowSurface(other);
+  }
+}
+
 TEST(RubberDisp, PolylineWithoutVertexShowsNothing) {
   Window w;
   CRoRubber r;

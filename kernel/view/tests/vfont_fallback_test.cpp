@@ -122,9 +122,11 @@ TEST_F(StrokeFontMissing, OutlinesAreTrueTypeGlyphsAndTheFontComesBackWithItsFil
   }
   EXPECT_EQ(std::string(CRoVFont::GetMissingFontFilePath().GetString()), missing_);
 
-  // With its file back the text takes the stroke font again.
+  // With its file back the text takes the stroke font again, once a new font
+  // object (a drawing pass's) has mapped it.
   vfont_test::WriteFont(missing_, vfont_test::CodesOf("ABC"));
-  CRoVFont::SetFontFilePath(missing_.c_str());
+  CRoVFont pass;
+  ASSERT_EQ(CRoVFont::IsMapped(), 1);
   ASSERT_EQ(font.MakeData(&rec, "ABC", 1, 0, 1), 1);
   EXPECT_EQ(font.GetFaceName(), nullptr);
   EXPECT_TRUE(CRoVFont::GetMissingFontFilePath().IsEmpty());

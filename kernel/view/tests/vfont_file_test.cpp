@@ -246,20 +246,54 @@ TEST_F(VFontFileTest, LegacyFilesAndNewerVersionsReadWithoutHeader) {
   }
 }
 
-TEST_F(VFontFileTest, LoadKeepsTheLoadedLocationsWhileAnotherFontIsMapped) {
-  const std::string shared = Path("shared.vfd"), edited = Path("edited.vfd");
-  ASSERT_EQ(WriteFont(shared, CodesOf("ABCDEFGH")), 1);
-  ASSERT_EQ(WriteFont(edited, CodesOf("BDFH")), 1);  // same index size, other locations
+// The loaded index follows the installed font's: its missing cells become
+// cells without glyph, and glyphs both keep in section 3 take its locations.
+TEST_F(VFontFileTest, LoadReconcilesItsIndexWithTheMappedFont) {
+  const int eA = CRoVFont::CodeToEntry('A'), eB = eA + 1, eC = eA + 2, eD = eA + 3;
+  const unsigned before = roVfd::CodeOfEntry(eA - 1);  // an odd entry: section 3, in front of B
+  ASSERT_NE(before, 0u);
+  auto build = [&](const std::string& path, std::vector<unsigned> codes, int entries) {
+    CRoVFontFile f;
+    ASSERT_EQ(f.Create(entries), 1);
+    CRoElemArray g;
+    for (unsigned c : codes) {
+      GlyphFor(c, &g);
+      ASSERT_EQ(f.AddData(c, &g, CRoVFont::CodeToEntry(c) % 2), 1);
+    }
+    ASSERT_EQ(f.Save(path.c_str()), 1);
+  };
+  const std::string shared = Path("shared.vfd"), edited = Path("edited.vfd"), other = Path("other.vfd");
+  build(shared, {before, 'A', 'B', 'D'}, 94 * 4);
+  build(edited, {'A', 'B', 'C', 'D'}, 94 * 4);
+  build(other, {'A', 'B', 'C', 'D'}, 94 * 5);
+  const auto entry = [](const BYTE* image, int e) { return std::vector<BYTE>(image + 52 + 6 * e, image + 58 + 6 * e); };
+  const auto sharedBytes = ReadBytes(shared), editedBytes = ReadBytes(edited);
+
+  {
+    CRoVFontFile f;
+    ASSERT_EQ(f.Load(edited.c_str()), 1);
+    EXPECT_EQ(std::vector<uint8_t>(f.GetImage(), f.GetImage() + f.GetImageSize()), editedBytes)
+        << "nothing mapped: the file as it is";
+  }
   CRoVFont::SetFontFilePath(shared.c_str());
   CRoVFont font;
   ASSERT_EQ(CRoVFont::IsMapped(), 1);
   CRoVFontFile f;
   ASSERT_EQ(f.Load(edited.c_str()), 1);
-  EXPECT_EQ(std::vector<uint8_t>(f.GetImage(), f.GetImage() + f.GetImageSize()), ReadBytes(edited));
-  for (unsigned c : CodesOf("BDFH")) {
-    CRoElemArray out;
-    EXPECT_EQ(f.GetData(c, &out), 1) << char(c);
-  }
+  const BYTE* img = f.GetImage();
+  EXPECT_EQ(entry(img, eC), std::vector<BYTE>(6, 0xFF)) << "a cell the installed font lacks";
+  CRoElemArray out;
+  EXPECT_EQ(f.GetData('C', &out), 0);
+  EXPECT_EQ(entry(img, eB), entry(sharedBytes.data(), eB)) << "section 3: the installed location";
+  EXPECT_EQ(entry(img, eD), entry(sharedBytes.data(), eD));
+  EXPECT_NE(entry(img, eB), entry(editedBytes.data(), eB));
+  EXPECT_EQ(entry(img, eA), entry(editedBytes.data(), eA)) << "section 2 keeps its own location";
+  EXPECT_EQ(f.GetData('A', &out), 1);
+
+  CRoVFontFile g;
+  ASSERT_EQ(g.Load(other.c_str()), 1);
+  EXPECT_EQ(std::vector<uint8_t>(g.GetImage(), g.GetImage() + g.GetImageSize()), ReadBytes(other))
+      << "an index of another size is kept";
 }
 
 TEST_F(VFontFileTest, MappingIsSharedByUseCount) {
@@ -278,6 +312,18 @@ TEST_F(VFontFileTest, MappingIsSharedByUseCount) {
   EXPECT_EQ(CRoVFont::IsMapped(), 1);
   delete b;
   EXPECT_EQ(CRoVFont::IsMapped(), 0);
+}
+
+TEST_F(VFontFileTest, EachNewFontObjectTriesAMissingFileAgain) {
+  const std::string path = Path("late.vfd");
+  CRoVFont::SetFontFilePath(path.c_str());
+  {
+    CRoVFont none;
+    EXPECT_EQ(CRoVFont::IsMapped(), 0);
+  }
+  ASSERT_EQ(WriteFont(path, CodesOf("A")), 1);
+  CRoVFont font;
+  EXPECT_EQ(CRoVFont::IsMapped(), 1) << "the file that appeared since is mapped";
 }
 
 TEST_F(VFontFileTest, DamagedFilesFailCleanly) {

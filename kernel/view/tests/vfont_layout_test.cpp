@@ -299,6 +299,45 @@ TEST(VFontPlacement, VerticalWritingTurnsRuns) {
   EXPECT_DOUBLE_EQ(a.charHeight, 4);
 }
 
+// The queries after a layout read the font's own record of the parameter:
+// the caller's may be gone, and a copy outlives the font it came from.
+TEST(VFontPlacement, QueriesOutliveTheCallersParameter) {
+  CRoVFont f;
+  DPoint want[4];
+  {
+    std::string face = "Face";
+    VfParam p = Param("AB");
+    p.pt = DPoint{5, 5};
+    p.slope = 30;
+    p.faceName = face.c_str();
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+    ASSERT_EQ(f.GetArea(&want[0], &want[1], &want[2], &want[3]), 1);
+    p.pt = DPoint{900, 900};  // overwritten before it goes
+    p.slope = 0;
+    face.assign(40, 'x');
+  }
+  auto* copy = new CRoVFont;
+  {
+    CRoVFont source(f);
+    *copy = source;
+  }
+  for (const CRoVFont* font : {static_cast<const CRoVFont*>(&f), static_cast<const CRoVFont*>(copy)}) {
+    DPoint q[4];
+    ASSERT_EQ(font->GetArea(&q[0], &q[1], &q[2], &q[3]), 1);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(q[i].x, want[i].x, 1e-9);
+      EXPECT_NEAR(q[i].y, want[i].y, 1e-9);
+    }
+    double slope = 0;
+    DRect a;
+    ASSERT_EQ(font->GetArea(&a, &slope), 1);
+    EXPECT_EQ(slope, 30);
+    ASSERT_NE(font->GetFaceName(), nullptr);
+    EXPECT_STREQ(font->GetFaceName(), "Face");
+  }
+  delete copy;
+}
+
 TEST(VFontLayout, MissingTextGivesNothing) {
   VfParam p = Param(nullptr);
   CRoVFont f;

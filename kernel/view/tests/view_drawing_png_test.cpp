@@ -3,7 +3,7 @@
 // fuzz corpus rendered at fit, at 10x zoom and with layers hidden, compared
 // with a reference rendering that this test makes itself by drawing every
 // element record's geometry straight with the view's primitives. The PNG
-// files go to BRASK_VIEW_PNG_DIR (default /tmp/brask_view_png).
+// files go to BRASK_VIEW_PNG_DIR (default golden/view_png beside the tests).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,10 +34,10 @@ using Image = std::vector<COLORREF>;
 
 std::string PngDir() {
   const char* d = std::getenv("BRASK_VIEW_PNG_DIR");
-  std::string dir = d != nullptr && *d != '\0' ? d : "/tmp/brask_view_png";
+  if (d == nullptr || *d == '\0') return brask_test::GoldenDir("view_png");
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  return dir;
+  fs::create_directories(d, ec);
+  return d;
 }
 
 void Save(const std::string& name, const Image& img) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 
@@ -626,9 +627,9 @@ TEST_F(ArchiveTest, TruncatedAndCorruptedStreamsOnlyThrowArchiveExceptions) {
 }
 
 TEST_F(ArchiveTest, ExceptionCarriesTheFileName) {
-  char dir[] = "/tmp/archive_testXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/short.bin";
+  brask_test::ScratchDir dir("archive_test");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.Path("short.bin");
   {
     CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
     const BYTE two[2] = {1, 2};
@@ -650,8 +651,6 @@ TEST_F(ArchiveTest, ExceptionCarriesTheFileName) {
   }
   EXPECT_EQ(cause, CArchiveException::endOfFile);
   EXPECT_TRUE(name == path.c_str()) << name.GetString();
-  CFile::Remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace archive_test

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 
@@ -18,16 +19,7 @@ namespace file_test {
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/file_testXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
   // Path of a name (code page 932) inside the test folder.
   std::string P(const char* name) const { return dir_ + "/" + name; }
   void MakeFile(const char* name, const std::string& content) const {
@@ -37,7 +29,8 @@ class FileTest : public ::testing::Test {
     std::ifstream in(P(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string dir_;
+  brask_test::ScratchDir scratch_{"file_test"};
+  const std::string dir_ = scratch_.path();
 };
 
 // Cause of the CFileException* that f throws, -1 when none.

@@ -267,10 +267,32 @@ TEST(ResourceCompilerTest, BadScriptsAreRefusedWithTheirLine) {
   ASSERT_TRUE(std::filesystem::exists(rescomp)) << rescomp;
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("h7rescomp" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
+  // A cursor file of one 1 x 1 image at 1 bit (header, palette, colour row, mask
+  // row), a bitmap file under a cursor's name and the cursor cut short.
+  auto put = [](std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::string image;
+  for (uint32_t v : {40u, 1u, 2u}) put(image, v, 4);
+  put(image, 1, 2), put(image, 1, 2);
+  for (int i = 0; i < 6; ++i) put(image, 0, 4);
+  image += std::string(8 + 4 + 4, '\0');
+  std::string cursor;
+  for (uint32_t v : {0u, 2u, 1u}) put(cursor, v, 2);
+  put(cursor, 0x00000101, 4), put(cursor, 0, 4);  // 1 x 1, hot spot (0, 0)
+  put(cursor, static_cast<uint32_t>(image.size()), 4), put(cursor, 22, 4);
+  cursor += image;
+  std::ofstream((dir / "good.cur").string(), std::ios::binary) << cursor;
+  std::ofstream((dir / "cut.cur").string(), std::ios::binary) << cursor.substr(0, cursor.size() - 5);
+  std::ofstream((dir / "bmp.cur").string(), std::ios::binary) << std::string("BM\0\0\0\0\0\0", 8);
   struct Case {
     const char* script;
     const char* message;  // empty: accepted
   } cases[] = {
+      {"A CURSOR \"good.cur\"", ""},
+      {"A CURSOR \"bmp.cur\"", "is not a cursor file"},
+      {"A ICON \"good.cur\"", "is not an icon file"},
+      {"\nA CURSOR \"cut.cur\"", "cut.cur': image 1 is damaged"},
       {"STRINGTABLE { 1 \"a\" 2, \"b\" \"c\" }", ""},
       {"STRINGTABLE BEGIN 1 \"a\" END", ""},
       {"STRINGTABLE {\n 1 \"a\"\n 1 \"b\" }", ":3: error: string id 1 already defined"},

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi/winfont.h"
+#include "gdi/gdidrawstate.h"
 #include "gdi_test_util.h"
 #include "win/winfile.h"
 #include "win/winhandle.h"
@@ -180,6 +181,41 @@ TEST(GdiObjects, SelectionAndDeletionOfSelectedObjects) {
   EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), pen);
   EXPECT_TRUE(DeleteObject(pen));
   EXPECT_EQ(GetObjectType(GetCurrentObject(dc, OBJ_FONT)), OBJ_FONT) << "the system font";
+}
+
+// The drawing state in one step: what SelectObject, SetBkMode and SetROP2
+// would do one by one; the old state comes back the same way, and a deleted
+// pen between two lookups is not found again.
+TEST(GdiObjects, DrawStateInOneStep) {
+  MemDC dc(2, 2);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+  HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
+  int oldBk = 0, oldRop = 0;
+  ASSERT_TRUE(brask::SelectDrawState(dc, pen, brush, TRANSPARENT, R2_XORPEN, &oldPen, &oldBrush, &oldBk, &oldRop));
+  EXPECT_EQ(oldPen, GetStockObject(BLACK_PEN));
+  EXPECT_EQ(oldBrush, GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(oldBk, OPAQUE);
+  EXPECT_EQ(oldRop, R2_COPYPEN);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+  EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+  EXPECT_EQ(GetROP2(dc), R2_XORPEN);
+  EXPECT_FALSE(DeleteObject(pen)) << "selected: kept";
+  // Only the modes: the objects stay.
+  ASSERT_TRUE(brask::SelectDrawState(dc, nullptr, nullptr, OPAQUE, R2_COPYPEN, &oldPen, nullptr, nullptr, nullptr));
+  EXPECT_EQ(oldPen, nullptr);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  ASSERT_TRUE(brask::SelectDrawState(dc, GetStockObject(BLACK_PEN), GetStockObject(WHITE_BRUSH), 0, 0, nullptr,
+                                     nullptr, nullptr, nullptr));
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_EQ(GetObjectType(pen), 0) << "gone, also from the lookups of this thread";
+  ASSERT_TRUE(brask::SelectDrawState(dc, pen, nullptr, 0, 0, &oldPen, nullptr, nullptr, nullptr));
+  EXPECT_EQ(oldPen, nullptr) << "a deleted pen is not selected";
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+  EXPECT_FALSE(brask::SelectDrawState(reinterpret_cast<HDC>(pen), nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr));
 }
 
 }  // namespace gdi_object_test

@@ -94,6 +94,50 @@ TEST(GdiWindow, UpdateRectanglesAccumulateAndAreTakenOnce) {
   EXPECT_EQ(r.bottom, 80);
 }
 
+// UpdateWindow paints at once through the window layer's painter, which
+// paints the invalid part (BeginPaint) and shows it: nothing stays pending.
+namespace paint_now {
+int g_calls = 0;
+RECT g_rect{};
+BOOL Painter(HWND hWnd, const RECT* rect) {
+  ++g_calls;
+  g_rect = *rect;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hWnd, &ps);
+  if (dc == nullptr) return FALSE;
+  FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EndPaint(hWnd, &ps);
+  return TRUE;
+}
+}  // namespace paint_now
+
+TEST(GdiWindow, UpdateWindowPaintsAtOnceThroughTheWindowLayer) {
+  Window win(60, 40);
+  const brask::WindowPaintHandler before = brask::SetWindowPaintHandler(&paint_now::Painter);
+  paint_now::g_calls = 0;
+  ASSERT_TRUE(UpdateWindow(win));
+  EXPECT_EQ(paint_now::g_calls, 0) << "nothing pending, nothing painted";
+  const RECT a{5, 6, 15, 16};
+  ASSERT_TRUE(InvalidateRect(win, &a, FALSE));
+  ASSERT_TRUE(UpdateWindow(win));
+  ASSERT_EQ(paint_now::g_calls, 1);
+  EXPECT_EQ(paint_now::g_rect.left, 5);
+  EXPECT_EQ(paint_now::g_rect.bottom, 16);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(win, &r, FALSE)) << "validated by the painting";
+  EXPECT_FALSE(brask::TakeWindowUpdate(win, &r)) << "and shown";
+  HDC dc = GetDC(win);
+  EXPECT_EQ(Back(dc)[size_t(6 * 60 + 5)], RGB(0, 0, 0));
+  ReleaseDC(win, dc);
+  EXPECT_EQ(brask::SetWindowPaintHandler(before), &paint_now::Painter);
+  ASSERT_TRUE(InvalidateRect(win, &a, FALSE));
+  paint_now::g_calls = 0;
+  ASSERT_TRUE(UpdateWindow(win));
+  EXPECT_EQ(paint_now::g_calls, 0);
+  EXPECT_TRUE(GetUpdateRect(win, &r, FALSE)) << "without a painter the update waits";
+  EXPECT_FALSE(UpdateWindow(nullptr));
+}
+
 TEST(GdiWindow, DrawingOutsidePaintingIsShownAtTheNextUpdate) {
   Window win(30, 20);
   RECT r;

@@ -48,7 +48,7 @@ TEST(UiClipboardImage, ComesBackAsATopDownSectionOfTheSamePixels) {
 TEST(UiClipboardImage, FilesAndImagesReplaceEachOtherAndEmptyHoldsNone) {
   const uint32_t px = 0xFF808080;
   SetClipboardImage(1, 1, &px);
-  SetClipboardFiles({"/tmp/a.png"}, false);
+  SetClipboardFiles({"/plans/a.png"}, false);
   EXPECT_EQ(GetClipboardBitmap(), nullptr);
   SetClipboardImage(1, 1, &px);
   EXPECT_TRUE(GetClipboardFiles(nullptr).empty());

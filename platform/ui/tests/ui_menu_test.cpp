@@ -3,12 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "ui/uiframe.h"
 #include "ui/uiheadless.h"
 #include "ui/uimenu.h"
 
 namespace ui_menu_test {
+
+TEST(Menus, UpdatesReachEveryCommandItemAndChangeItsState) {
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING | MF_CHECKED, 100, "a");
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(sub, MF_STRING | MF_GRAYED, 101, "b");
+  AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "sub");
+  AppendMenuA(menu, MF_STRING, 102, "c");
+  std::vector<UINT> asked;
+  UpdateMenuItems(menu, [&](CCmdUI* ui) {
+    asked.push_back(ui->m_nID);
+    if (ui->m_nID == 100) ui->SetCheck(0);
+    if (ui->m_nID == 101) ui->Enable(TRUE), ui->SetCheck(1);
+    if (ui->m_nID == 102) ui->Enable(FALSE), ui->SetText("d");
+  });
+  EXPECT_EQ(asked, (std::vector<UINT>{100, 101, 102}));
+  EXPECT_EQ(GetMenuState(menu, 100, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(GetMenuState(sub, 101, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_CHECKED);
+  EXPECT_EQ(GetMenuState(menu, 102, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  char text[8] = {};
+  GetMenuStringA(menu, 102, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "d");
+  DestroyMenu(menu);
+}
 
 TEST(Menus, ItemsByPositionAndIdWithPopupsOwnedByTheirMenu) {
   HMENU bar = CreateMenu();
@@ -212,6 +238,54 @@ TEST(Headless, PopupMenusAnswerAsSetAndPostWithoutReturnCmd) {
   EXPECT_EQ(ui.Popups()[0].pt.x, 5);
   DestroyMenu(menu);
   ui.DestroyWindow(owner);
+  brask::ui::Install(previous);
+}
+
+TEST(Headless, AChooserAnswersPopupsSeeingTheMenu) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  HWND owner = ui.CreateWindow();
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 47001, "a");
+  AppendMenuA(menu, MF_STRING, 47002, "b");
+  int seen = 0;
+  ui.SetPopupChooser([&](HMENU shown) {
+    seen = GetMenuItemCount(shown);
+    return GetMenuItemID(shown, 1);
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), 47002);
+  EXPECT_EQ(seen, 2);
+  ui.SetPopupChooser({});
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), 0);
+  DestroyMenu(menu);
+  ui.DestroyWindow(owner);
+  brask::ui::Install(previous);
+}
+
+// The pointer shape lands on the window under the pointer, or on the one that
+// holds the capture, and stays there when the pointer moves on.
+TEST(Headless, ThePointerShapeLandsOnTheWindowUnderThePointerOrHoldingTheCapture) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  HWND left = ui.CreateWindow(50, 50), right = ui.CreateWindow(50, 50);
+  ui.SetWindowPos(right, 100, 0, 50, 50, SWP_NOZORDER);
+  HCURSOR shape = reinterpret_cast<HCURSOR>(0x1234);  // the system only passes it on
+  ui.SetCursorPos(POINT{10, 10});
+  SetCursor(shape);
+  EXPECT_EQ(ui.WindowCursor(left), shape);
+  EXPECT_EQ(ui.WindowCursor(right), nullptr);
+  ui.SetCursorPos(POINT{110, 10});
+  SetCursor(shape);  // the same shape again: the window now under the pointer shows it too
+  EXPECT_EQ(ui.WindowCursor(right), shape);
+  SetCursor(nullptr);
+  EXPECT_EQ(ui.WindowCursor(right), nullptr);
+  EXPECT_EQ(ui.WindowCursor(left), shape);
+  SetCapture(left);
+  SetCursor(nullptr);
+  EXPECT_EQ(ui.WindowCursor(left), nullptr);
+  ReleaseCapture();
+  ui.DestroyWindow(left);
+  ui.DestroyWindow(right);
   brask::ui::Install(previous);
 }
 

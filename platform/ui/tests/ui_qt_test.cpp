@@ -16,7 +16,9 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QImage>
+#include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTimer>
 #include <QMenu>
@@ -242,6 +244,40 @@ TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {
   EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
 }
 
+// UpdateWindow paints the window's widget before it returns, painting
+// what was invalidated; with nothing pending it paints nothing.
+TEST_F(QtUiTest, UpdateWindowPaintsTheWidgetAtOnce) {
+  struct Painted : QWidget {
+    HWND h = nullptr;
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override {
+      ++paints;
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(h, &ps)) {
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EndPaint(h, &ps);
+      }
+    }
+  } widget;
+  widget.resize(40, 30);
+  widget.h = system_->Attach(&widget);
+  ASSERT_NE(widget.h, nullptr);
+  widget.show();
+  QApplication::processEvents();
+  const int before = widget.paints;
+  ASSERT_TRUE(UpdateWindow(widget.h));
+  EXPECT_EQ(widget.paints, before) << "nothing pending";
+  const RECT part{2, 3, 12, 13};
+  ASSERT_TRUE(InvalidateRect(widget.h, &part, FALSE));
+  ASSERT_TRUE(UpdateWindow(widget.h));
+  EXPECT_EQ(widget.paints, before + 1) << "painted before UpdateWindow returned";
+  RECT rc;
+  EXPECT_FALSE(GetUpdateRect(widget.h, &rc, FALSE));
+  HDC dc = GetDC(widget.h);
+  EXPECT_EQ(brask::GetDCPixels(dc, nullptr, nullptr)[3 * 40 + 2] & 0xFFFFFF, 0u);
+  ReleaseDC(widget.h, dc);
+}
+
 TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
   QWidget owner;
   HWND h = system_->Attach(&owner);
@@ -270,10 +306,15 @@ TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
   DestroyMenu(menu);
 }
 
-TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
-  QWidget view;
+TEST_F(QtUiTest, TheWindowUnderThePointerShowsThePointerShapeThatIsSet) {
+  QWidget view, other;
   view.resize(20, 20);
+  other.resize(20, 20);
   ASSERT_NE(system_->AttachView(&view), nullptr);
+  const HWND hOther = system_->Attach(&other);
+  // The pointer moves over the view.
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &move);
   brask::IconImage image;
   image.width = 3;
   image.height = 2;
@@ -289,9 +330,78 @@ TEST_F(QtUiTest, ViewsShowThePointerShapeThatIsSet) {
   EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 0);  // the mask shows through
   EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(view.cursor().hotSpot(), QPoint(1, 1));
+  EXPECT_EQ(other.cursor().shape(), Qt::ArrowCursor);
+  // The same shape set again while the pointer is over the other window reaches that one.
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(&other, &enter);
+  SetCursor(icon);
+  EXPECT_EQ(other.cursor().shape(), Qt::BitmapCursor);
+  SetCursor(nullptr);
+  EXPECT_EQ(other.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+  // The window holding the capture gets it wherever the pointer is.
+  SetCapture(hOther);
+  QApplication::sendEvent(&view, &move);
+  SetCursor(icon);
+  EXPECT_EQ(other.cursor().shape(), Qt::BitmapCursor);
+  ReleaseCapture();
   SetCursor(nullptr);
   EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
   DestroyIcon(icon);
+}
+
+// Only a checked item carries a mark (no empty boxes before the others), and
+// command items show the image bound to their id.
+TEST_F(QtUiTest, MenusMarkOnlyCheckedItemsAndShowCommandImages) {
+  // Two cells of 16 x 15: red, and light grey (which shows through).
+  HBITMAP strip = CreateBitmap(32, 15, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, strip);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), grey = CreateSolidBrush(RGB(192, 192, 192));
+  RECT left{0, 0, 16, 15}, right{16, 0, 32, 15};
+  FillRect(dc, &left, red);
+  FillRect(dc, &right, grey);
+  SelectObject(dc, old);
+  DeleteObject(red);
+  DeleteObject(grey);
+  DeleteDC(dc);
+  const UINT ids[] = {40102, 40103};
+  SetMenuCommandImages(strip, ids, 2);
+  DeleteObject(strip);
+
+  HMENU bar = CreateMenu();
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 40100, "plain");
+  AppendMenuA(menu, MF_STRING | MF_CHECKED, 40101, "checked");
+  AppendMenuA(menu, MF_STRING, 40102, "imaged");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "menu");
+  QMenuBar menuBar;
+  QWidget frame;
+  brask::ui::BuildQMenuBar(&menuBar, bar, system_->Attach(&frame));
+  QList<QAction*> items = menuBar.actions()[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_FALSE(items[0]->isCheckable());
+  EXPECT_TRUE(items[1]->isCheckable());
+  EXPECT_TRUE(items[1]->isChecked());
+  EXPECT_TRUE(items[0]->icon().isNull());
+  ASSERT_FALSE(items[2]->icon().isNull());
+  const QImage shown = items[2]->icon().pixmap(16, 15).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown.pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
+
+  // The updates uncheck every item but the first, as the commands' callbacks do.
+  brask::ui::UpdateQMenu(menuBar.actions()[0]->menu(), [](CCmdUI* ui) { ui->SetCheck(ui->m_nID == 40100 ? 1 : 0); });
+  EXPECT_TRUE(items[0]->isCheckable());
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_FALSE(items[1]->isCheckable());
+  EXPECT_FALSE(items[2]->isCheckable());
+
+  // An id without an image, and images dropped.
+  CImageList* list = nullptr;
+  EXPECT_EQ(GetMenuCommandImage(40103, &list), 1);
+  EXPECT_EQ(GetMenuCommandImage(40100, &list), -1);
+  SetMenuCommandImages(nullptr, nullptr, 0);
+  EXPECT_EQ(GetMenuCommandImage(40102, &list), -1);
+  DestroyMenu(bar);
 }
 
 TEST_F(QtUiTest, WindowTextIsTheTitleOfTopLevelWindowsTabsAndWidgets) {

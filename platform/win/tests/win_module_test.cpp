@@ -1,5 +1,6 @@
 // Tests platform/win/winmodule.cpp, winversion.cpp.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "win/winmodule.h"
 #include "win/winsys.h"
 #include "win/winversion.h"
@@ -59,16 +61,14 @@ TEST(WinModuleTest, LoadsOneOfOurLibrariesAndFindsItsEntries) {
 TEST(WinModuleTest, MissingOrDamagedLibrariesFailClearly) {
   EXPECT_EQ(LoadLibraryA("NoSuchLibraryJPN.dll"), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
-  char tmpl[] = "/tmp/brask-notalib-XXXXXX";
-  int fd = ::mkstemp(tmpl);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, "not a library", 13), 13);
-  ::close(fd);
-  EXPECT_EQ(LoadLibraryExA(tmpl, nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+  brask_test::ScratchDir dir("brask-notalib");
+  ASSERT_TRUE(dir.ok());
+  const std::string notALib = dir.Path("notalib.so");
+  std::ofstream(notALib, std::ios::binary) << "not a library";
+  EXPECT_EQ(LoadLibraryExA(notALib.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_BAD_FORMAT);
-  EXPECT_EQ(GetFileVersionInfoSizeA(tmpl, nullptr), 0u);
+  EXPECT_EQ(GetFileVersionInfoSizeA(notALib.c_str(), nullptr), 0u);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_TYPE_NOT_FOUND);
-  ::unlink(tmpl);
   EXPECT_EQ(GetModuleHandleA("NoSuchLibrary.dll"), nullptr);
   EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(uintptr_t{0x7777})));
 }
@@ -146,16 +146,17 @@ TEST(WinVersionTest, LibrariesWithoutARecordHaveNone) {
   std::string exe = ModuleName(GetModuleHandleA(nullptr));
   std::ifstream in(exe, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  char tmpl[] = "/tmp/brask-cutexe-XXXXXX";
-  int fd = ::mkstemp(tmpl);
+  brask_test::ScratchDir dir("brask-cutexe");
+  ASSERT_TRUE(dir.ok());
+  const std::string cutExe = dir.Path("cut");
+  int fd = ::open(cutExe.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   for (size_t cut : {size_t{16}, size_t{100}, bytes.size() / 2, bytes.size() - 100}) {
     ASSERT_EQ(::ftruncate(fd, 0), 0);
     ASSERT_EQ(::pwrite(fd, bytes.data(), cut, 0), (ssize_t)cut);
-    EXPECT_EQ(GetFileVersionInfoSizeA(tmpl, nullptr), 0u) << cut;
+    EXPECT_EQ(GetFileVersionInfoSizeA(cutExe.c_str(), nullptr), 0u) << cut;
   }
   ::close(fd);
-  ::unlink(tmpl);
   char junk[64] = "junk";
   LPVOID out;
   UINT len;

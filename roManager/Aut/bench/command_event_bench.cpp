@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "Aut/ComCommandEvent.h"
 #include "Aut/ComCommandScript.h"
 #include "automation/AutRoGeometry.h"
@@ -22,22 +24,13 @@ namespace {
 // The script file, removed at the end.
 class ScriptFile {
  public:
-  explicit ScriptFile(const char* text) {
-    char name[] = "/tmp/command_event_benchXXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) {
-      const std::string body(text);
-      (void)!::write(fd, body.data(), body.size());
-      ::close(fd);
-      m_path = name;
-    }
-  }
-  ~ScriptFile() {
-    if (!m_path.empty()) ::unlink(m_path.c_str());
+  explicit ScriptFile(const char* text) : m_dir("command_event_bench"), m_path(m_dir.Path("script.txt")) {
+    std::ofstream(m_path, std::ios::binary) << text;
   }
   const char* Path() const { return m_path.c_str(); }
 
  private:
+  brask_test::ScratchDir m_dir;
   std::string m_path;
 };
 

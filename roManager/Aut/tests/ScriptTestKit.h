@@ -25,14 +25,10 @@ class ScriptTest : public brask_test::ScratchDirTest {
   ScriptTest() { EnsureQtApp(); }
   void SetUp() override {
     ScratchDirTest::SetUp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    UseScratchSettings();
     previous_ = brask::ui::Install(&ws_);
   }
-  void TearDown() override {
-    brask::ui::Install(previous_);
-    ::unsetenv("BRASK_REGISTRY_DIR");
-  }
+  void TearDown() override { brask::ui::Install(previous_); }
   // Writes a script file into the scratch folder; its path.
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = Path(name);

@@ -309,7 +309,7 @@ TEST(AutFileBrowserObject, SettingsGoToTheBrowserAndBadValuesChangeNothing) {
   EXPECT_EQ(b.Call("SetDefExt", {Var("txt")}).Long(), 1);
   EXPECT_EQ(b.Call("SetDefExt", {Var("")}).Long(), 1);
   b.Call("SetCaption", {Var("caption")});
-  b.Call("SetFolder", {Var("/tmp")});
+  b.Call("SetFolder", {Var("/plans")});
   b.Call("SetFileTypeFilter", {Var(LONG(1))});
   b.Call("SetPluginMask", {Var(LONG(0))});
   b.Call("SetRegistryKey", {Var("ScriptBrowser"), Var::Bool(false)});

@@ -104,9 +104,9 @@ TEST_F(SystemEnvTest, WritesReachTheRunningSettings) {
   EXPECT_EQ(env->m_autoSaveTime, 25u);
   EXPECT_NE(env->m_autoSave, 0u);
   EXPECT_EQ(sys.Get("bAutoSave").Long(), 1);
-  sys.Put("ScriptFolder", Var("/tmp/scripts"));
-  EXPECT_STREQ(env->GetScriptFolder(), "/tmp/scripts/");
-  EXPECT_EQ(sys.Get("ScriptFolder").Text(), "/tmp/scripts/");
+  sys.Put("ScriptFolder", Var("/plans/scripts"));
+  EXPECT_STREQ(env->GetScriptFolder(), "/plans/scripts/");
+  EXPECT_EQ(sys.Get("ScriptFolder").Text(), "/plans/scripts/");
   sys.Put("TextEditorPath", Var("/usr/bin/editor"));
   EXPECT_EQ(sys.Get("TextEditorPath").Text(), "/usr/bin/editor");
   // An empty temporary folder is refused.

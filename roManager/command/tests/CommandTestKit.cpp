@@ -189,6 +189,26 @@ std::vector<WPARAM> ExpectedAccelIds(const AccelInput& in, BYTE flags) {
   return ids;
 }
 
+std::string DumpMenu(HMENU hMenu, const std::string& indent) {
+  std::string out;
+  for (int i = 0; i < GetMenuItemCount(hMenu); ++i) {
+    const UINT state = GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+    CString text;
+    CMenu::FromHandle(hMenu)->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    if (state & MF_POPUP) {
+      out += indent + "[" + text.GetString() + "]\n" + DumpMenu(GetSubMenu(hMenu, i), indent + "  ");
+    } else if (state & MF_SEPARATOR) {
+      out += indent + "---\n";
+    } else {
+      out += indent + text.GetString() + "=" + std::to_string(GetMenuItemID(hMenu, i));
+      if (state & MF_CHECKED) out += " (checked)";
+      if (state & MF_GRAYED) out += " (grayed)";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
 void ManagerTest::SetUp() {
   previousUi_ = brask::ui::Install(&ui_);
   roDeleteCommandManager();

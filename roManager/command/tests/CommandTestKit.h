@@ -118,6 +118,11 @@ const std::vector<AccelInput>& AccelInputs();
 BYTE AccelModifiers(int n);
 std::vector<WPARAM> ExpectedAccelIds(const AccelInput& in, BYTE flags);
 
+// A menu as text, one item a line: "text=id", "---" for a separator, "[text]"
+// and its items indented for a popup; " (checked)" and " (grayed)" follow
+// the items in those states.
+std::string DumpMenu(HMENU hMenu, const std::string& indent = "");
+
 // A fresh manager with one application, one group and the test commands,
 // bound to the test program's module.
 class ManagerTest : public ::testing::Test {

@@ -36,8 +36,12 @@ TEST_F(CursorTest, CrossDrawnTwiceLeavesTheOverlayUnchanged) {
   CRoCrossCursor cross;
   cross.SetEnabled(1);
   CPoint pt(10, 12);
+  RECT pending{};
+  brask::TakeWindowUpdate(view.m_hWnd, &pending);
   cross.Draw(nullptr, &view, &pt);
   EXPECT_TRUE(cross.IsDraw(&view));
+  // The window shows it at its next update.
+  EXPECT_TRUE(brask::TakeWindowUpdate(view.m_hWnd, &pending));
   std::vector<COLORREF> drawn = Overlay(view.m_hWnd);
   EXPECT_NE(drawn, before);
   EXPECT_EQ(drawn[5 * 40 + 13], before[5 * 40 + 13]);  // off the cross (it stands at 11, 13): untouched

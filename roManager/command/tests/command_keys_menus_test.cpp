@@ -248,32 +248,16 @@ TEST_F(KeysTest, KeyFileErrorsAreReportedNotShown) {
 
 // ---- menus ----
 
-std::string Dump(HMENU h, const std::string& indent = "") {
-  std::string out;
-  for (int i = 0; i < GetMenuItemCount(h); ++i) {
-    UINT state = GetMenuState(h, static_cast<UINT>(i), MF_BYPOSITION);
-    CString text;
-    CMenu::FromHandle(h)->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-    if (state & MF_POPUP)
-      out += indent + "[" + text.GetString() + "]\n" + Dump(GetSubMenu(h, i), indent + "  ");
-    else if (state & MF_SEPARATOR)
-      out += indent + "---\n";
-    else
-      out += indent + text.GetString() + "=" + std::to_string(GetMenuItemID(h, i)) + "\n";
-  }
-  return out;
-}
-
 TEST_F(KeysTest, ApplicationMenuFromGroupsAndCommands) {
   CMenu bar;
   bar.CreateMenu();
   int pos = 0;
   EXPECT_EQ(M()->OnAppendMenu(&bar, pos), 1);
-  EXPECT_EQ(Dump(bar), "[ベース(&B)]\n  拡大=40002\n  [ファイル(&F)]\n    開く=40000\n    保存=40001\n");
+  EXPECT_EQ(DumpMenu(bar), "[ベース(&B)]\n  拡大=40002\n  [ファイル(&F)]\n    開く=40000\n    保存=40001\n");
   CMenu custom;
   custom.CreatePopupMenu();
   EXPECT_EQ(M()->OnAppendCustomizeMenu(&custom), 2);
-  EXPECT_EQ(Dump(custom),
+  EXPECT_EQ(DumpMenu(custom),
             "[ベース(&B) - ファイル]\n  開く=40000\n  保存=40001\n"
             "[ベース(&B)]\n  拡大=40002\n  深い=40003\n  起きたまま=40005\n");
 }
@@ -286,7 +270,7 @@ TEST_F(KeysTest, HistoryMenuListsRegisteredCommandsNewestFirst) {
   menu.CreatePopupMenu();
   int pos = 0;
   EXPECT_EQ(M()->OnAppendHistoryMenu(&menu, pos, 5), 2);
-  EXPECT_EQ(Dump(menu), "保存=40001\n開く=40000\n");
+  EXPECT_EQ(DumpMenu(menu), "保存=40001\n開く=40000\n");
   EXPECT_EQ(pos, 2);
 }
 
@@ -325,7 +309,7 @@ TEST_F(KeysTest, MenuFileRoundTripIsGoldenText) {
   EXPECT_EQ(ReadAll(path), golden);
   HMENU loaded = M()->LoadCommandMenu(path.c_str(), nullptr, &error);
   ASSERT_NE(loaded, nullptr) << error.GetString();
-  EXPECT_EQ(Dump(loaded), "[ファイル(&F)]\n  開く(&O)=40000\n  ---\n  \"引用\"=40999\n  [その他]\n    保存=40001\n");
+  EXPECT_EQ(DumpMenu(loaded), "[ファイル(&F)]\n  開く(&O)=40000\n  ---\n  \"引用\"=40999\n  [その他]\n    保存=40001\n");
   ASSERT_EQ(M()->SaveCommandMenu(path.c_str(), nullptr, loaded, &error), 1);
   EXPECT_EQ(ReadAll(path), golden);
   DestroyMenu(loaded);
@@ -359,11 +343,11 @@ TEST_F(KeysTest, DamagedMenuFileLoadsWhatItCan) {
   CString error;
   HMENU loaded = M()->LoadCommandMenu(path.c_str(), nullptr, &error);
   ASSERT_NE(loaded, nullptr) << error.GetString();
-  EXPECT_EQ(Dump(loaded), "[表示]\n  拡大=40002\n  閉じる=57602\n");
+  EXPECT_EQ(DumpMenu(loaded), "[表示]\n  拡大=40002\n  閉じる=57602\n");
   DestroyMenu(loaded);
   HMENU other = M()->LoadCommandMenu(path.c_str(), "Other", &error);
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(Dump(other), "他=40000\n");
+  EXPECT_EQ(DumpMenu(other), "他=40000\n");
   DestroyMenu(other);
 }
 

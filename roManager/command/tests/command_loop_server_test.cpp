@@ -100,15 +100,18 @@ TEST_F(LoopServerTest, ElementByElementThenFixed) {
   CCadsvSchLoop* s = Start(p);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetOpIndex(), 1);  // no start point asked for
+  EXPECT_FALSE(s->IsOperationFixed()) << "nothing to fix yet";
   EXPECT_EQ(CString(s->GetStatusString()), CString("ループ要素を指定して下さい。"));
   Pick(s, lone_[0], 125, 20);
   EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 1);
   Pick(s, lone_[1], 140, 30);
   Pick(s, lone_[2], 130, 40);
   Pick(s, lone_[3], 120, 30);
-  // The closed loop is fixed and the next one may start.
+  // The closed loop is fixed and the next one may start; fixing is offered
+  // (the menu's and the tool bar's 確定 are enabled), as a fix now ends the search.
   EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 1);
   EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 0);
+  EXPECT_TRUE(s->IsOperationFixed());
   s->OnCadEvent(eventOperationFixed, 0);
   EXPECT_EQ(Told(), "server 4009");
   EXPECT_EQ(launcher_->GetCommandServer(), nullptr);
@@ -119,8 +122,11 @@ TEST_F(LoopServerTest, AutomaticTraceAndEndPoint) {
   CadsvSchLoopParam& p = Block(0x10, 0x2000);  // automatic, continuing
   CCadsvSchLoop* s = Start(p);
   ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->IsOperationFixed());
   Pick(s, lone_[0], 125, 20);
   EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 1) << "one pick traced and fixed the square";
+  // Ready for the next loop, a fix would end the search: it is offered.
+  EXPECT_TRUE(s->IsOperationFixed());
 
   // Manual again: two sides, then an end point on the second.
   CadsvSchLoopParam& q = Block(0x10, 0x1000);

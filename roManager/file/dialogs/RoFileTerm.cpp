@@ -326,6 +326,25 @@ void CRoFileTerm::ReleaseResolved() {
   }
 }
 
+// The loaded drawing goes into the caller's figure, which keeps its views.
+// When the caller's standard store is still empty the stores themselves are
+// exchanged, so the records move instead of being copied.
+void CRoFileTerm::MoveLoaded(CRoFig* pFig, CRoFig* pWork) {
+  CRoDtbCtrl* mine = pFig->GetDtbCtrl();
+  CRoDtbCtrl* loaded = pWork->GetDtbCtrl();
+  CRoDtb* mineStd = mine != nullptr ? mine->GetPtr(DTBCTRL_STANDARD_NAME) : nullptr;
+  CRoDtb* loadedStd = loaded != nullptr ? loaded->GetPtr(DTBCTRL_STANDARD_NAME) : nullptr;
+  // (Asking for the base pointer would set a store's memory up.)
+  if (mineStd == nullptr || loadedStd == nullptr || loadedStd->GetMappingSize() == 0 ||
+      mineStd->GetRecordCount() != 0) {
+    pFig->Copy(*pWork, kCopyAllButViews);
+    return;
+  }
+  pFig->Copy(*pWork, kCopyAllButViews & ~unsigned(CRoFig::COPY_DTBCTRL));
+  mine->SwapStores(*loaded);
+  pFig->NotifyFigEvent(CRoFig::EVENT_COPY, 0, 0);
+}
+
 int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv, int nReserved) {
   if (lpszPath == nullptr || pFig == nullptr) return 0;
   CRoSystemEnv* env = roGetSystemEnv();
@@ -348,7 +367,7 @@ int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
   }
   int result = 0;
   if (RunDialog() == 1) {
-    pFig->Copy(*m_pWorkFig, kCopyAllButViews);
+    MoveLoaded(pFig, m_pWorkFig);
     pFig->SetLock(lockMode);
     if (resolved > 0) {
       pFig->SetReadOnly(1);

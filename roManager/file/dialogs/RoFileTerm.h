@@ -84,6 +84,8 @@ class CRoFileTerm : public CWnd {
   virtual int ResolvePath(const CString& path, CString* pLocal);
   // Releases the virtual file and the archive that hold the local copy.
   void ReleaseResolved();
+  // Takes the loaded work figure into the caller's figure.
+  static void MoveLoaded(CRoFig* pFig, CRoFig* pWork);
 
   int m_bLoad = 0;
   CString m_strTarget;

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ScratchDir.h"
 #include "ViewSheet.h"
 #include "afx/afxfile.h"
 #include "database/RoDtbCtrl.h"
@@ -59,7 +60,11 @@ Lines& Drawing(int n) {
   return *d;
 }
 
-std::string Scratch() { return "/tmp/bench_hpgl_" + std::to_string(::getpid()) + ".HGL"; }
+// The output file, in a folder that goes when the program ends.
+std::string Scratch() {
+  static brask_test::ScratchDir dir("bench_hpgl");
+  return dir.Path("out.HGL");
+}
 
 void BM_RecordsAsHpgl(benchmark::State& state) {
   Lines& d = Drawing(int(state.range(0)));

@@ -1,6 +1,7 @@
 #include "QtTestApp.h"
 // Qt first: the platform headers define Windows macros.
 #include "CupsTestServer.h"
+#include "ScratchDir.h"
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -135,9 +136,8 @@ bool CupsTestServer::Start(std::string* why) {
     return false;
   };
   if (!Installed()) return fail("cupsd is not installed");
-  std::string tmpl = "/tmp/brask-cups-XXXXXX";
-  if (::mkdtemp(tmpl.data()) == nullptr) return fail("cannot create a scratch folder");
-  dir_ = tmpl;
+  dir_ = brask_test::MakeTempDir("brask-cups");
+  if (dir_.empty()) return fail("cannot create a scratch folder");
   // The daemon runs jobs as another user when it starts as root.
   ::chmod(dir_.c_str(), 0777);
   namespace fs = std::filesystem;
@@ -220,11 +220,8 @@ void CupsTestServer::Stop() {
     }
     pid_ = -1;
   }
-  if (!dir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    dir_.clear();
-  }
+  brask_test::RemoveTree(dir_);
+  dir_.clear();
 }
 
 std::string CupsTestServer::Server() const { return "127.0.0.1:" + std::to_string(port_); }

@@ -69,8 +69,7 @@ class PropertyTest : public brask_test::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     previousUi_ = brask::ui::Install(&ui_);
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    UseScratchSettings();
     user_ = roGetUserProperty();
     exitSave_ = user_->IsCmdPropExitSave();
     user_->CmdPropExitSave(1);
@@ -80,7 +79,6 @@ class PropertyTest : public brask_test::ScratchDirTest {
   void TearDown() override {
     user_->CmdPropExitSave(exitSave_);
     CRoProperties::m_pActiveProperties = nullptr;
-    ::unsetenv("BRASK_REGISTRY_DIR");
     brask::ui::Install(previousUi_);
     ScratchDirTest::TearDown();
   }

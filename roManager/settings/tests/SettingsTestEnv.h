@@ -2,8 +2,6 @@
 // A test fixture whose registry and configuration live in a scratch folder.
 #pragma once
 
-#include <stdlib.h>
-
 #include "ScratchDir.h"
 
 namespace settings_test {
@@ -12,10 +10,8 @@ class RegistryTest : public brask_test::ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    UseScratchSettings();
   }
-  void TearDown() override { ::unsetenv("BRASK_REGISTRY_DIR"); }
 };
 
 }  // namespace settings_test

@@ -46,9 +46,6 @@ void Populate(CRoSystemEnv& e, const std::string& dir) {
   e.m_hpglStep = 0.0125;
   e.m_grsPen = e.m_sxPen = e.m_mvPen = 3;
   e.m_zpwPenColor = e.m_jwwPenColor = e.m_convAttr = 4;
-  e.m_dxfReadOption = 1;
-  e.m_readPenColor = 1;
-  e.m_layerSaveOption = 1;
 }
 
 class SystemEnvStore : public RegistryTest {};

@@ -12,6 +12,7 @@
 #include "settings/RoProfile.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "view/RoDIB.h"
 #include "view/RoGdi.h"
 
 namespace {
@@ -588,6 +589,31 @@ TEST_F(UserPropertyColourStore, ABlockOfZerosIsNotAChoiceAndTheFactoryFileComesF
   EXPECT_FLOAT_EQ(Colours(started).pen[4].width, 0.9f) << "the user's registry values come last";
 }
 
+// A fresh profile's raster snap window and white level are the raster images'
+// own defaults, which the recognition page accepts (16 to 1024 pixels).
+TEST(UserPropertyRasterNavi, AFreshProfileTakesTheRasterDefaults) {
+  UP p;
+  EXPECT_EQ(p.GetRasterNaviPixels(), 160);
+  EXPECT_EQ(p.GetRasterNaviThreshold(), 160);
+  EXPECT_EQ(p.GetRasterNaviType(), 0);
+}
+
+// The raster navigation values go straight into the raster images' settings.
+TEST(UserPropertyRasterNavi, TheRasterImagesTakeTheValues) {
+  const int pixels = CRoDIB::GetPropNaviPixels(), white = CRoDIB::GetWhiteLevel(),
+            thin = CRoDIB::GetPropNaviThinType();
+  UP p;
+  p.SetRasterNaviPixels(77);
+  p.SetRasterNaviThreshold(201);
+  p.SetRasterNaviType(1);
+  EXPECT_EQ(CRoDIB::GetPropNaviPixels(), 77);
+  EXPECT_EQ(CRoDIB::GetWhiteLevel(), 201);
+  EXPECT_EQ(CRoDIB::GetPropNaviThinType(), 1);
+  CRoDIB::SetPropNaviPixels(pixels);
+  CRoDIB::SetWhiteLevel(white);
+  CRoDIB::SetPropNaviThinType(thin);
+}
+
 TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
   UP stored;
   stored.SetZoomAve(2.0);
@@ -599,6 +625,8 @@ TEST_F(UserPropertyStore, TheProcessSettingsReadTheRegistryAtStart) {
       {
         UP* p = roGetUserProperty();
         const bool ok = p != nullptr && p == roGetUserProperty() && p->GetZoomAve() == 2.0 && p->GetOrgStyle() == 3;
+        // The process ends here: its own scratch folder goes first.
+        scratch_.Remove();
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <optional>
 
 #include "DBusTestObjects.h"
 #include "DispatchClient.h"
@@ -534,25 +533,9 @@ TEST(DBusActivation, NoProgramAnswersUnavailable) {
 
 namespace {
 
-// Restores an environment variable at the end of a scope.
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-    ::unsetenv(name);
-  }
-  ~EnvGuard() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(DBusActivation, WithoutASessionBusNothingIsLaunched) {
   brask_test::QtTestApp();
-  EnvGuard address("DBUS_SESSION_BUS_ADDRESS"), runtime("XDG_RUNTIME_DIR");
+  brask_test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", nullptr), runtime("XDG_RUNTIME_DIR", nullptr);
   auto* a = new CDBusTestApp;
   CDBusAutomationServer server;
   EXPECT_FALSE(server.Start(a->GetIDispatch(FALSE)));

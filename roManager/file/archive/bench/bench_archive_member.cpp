@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "ScratchDir.h"
 #include "file/archive/RoVirtualFile.h"
 
 namespace bench_archive_member {
@@ -27,12 +28,10 @@ double Now() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// The folder of the archives, removed when the program ends.
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string tmpl = "/tmp/bench-archive-XXXXXX";
-    return std::string(::mkdtemp(tmpl.data()) ? tmpl : "/tmp");
-  }();
-  return folder;
+  static const brask_test::ScratchDir folder("bench-archive");
+  return folder.path();
 }
 
 // The archive of count members whose last one has mib MiB (else 1 KiB); made once.

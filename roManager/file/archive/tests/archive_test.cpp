@@ -110,7 +110,8 @@ TEST_F(ArchiveTest, EachKindMadeByItsArchiverListsAndExtracts) {
       {"zip", "stored.zip", "zip -qr0 ../stored.zip d readme.txt", 2},
       {"7zz", "a.7z", "7zz a -bd ../a.7z d readme.txt", 3},
       {"gcab", "a.cab", "gcab -cz ../a.cab d/x.zpw readme.txt", 4},
-      {"lha", "a.lzh", "lha -aq ../a.lzh d/x.zpw readme.txt", 1},
+      // The archiver is a Java program: its machine would leave a folder of figures in /tmp.
+      {"lha", "a.lzh", "JAVA_TOOL_OPTIONS=-XX:-UsePerfData lha -aq ../a.lzh d/x.zpw readme.txt", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -403,7 +404,7 @@ TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
   }
   // Nothing landed beside the archives or in the extraction folder itself.
   for (const char* name : {"up.txt", "back.txt", "abs.txt", "tmp/up.txt", "win.txt"}) EXPECT_FALSE(IsFile(Path(name)));
-  EXPECT_FALSE(IsFile("/tmp/up.txt"));
+  EXPECT_FALSE(IsFile(brask_test::TempRoot() + "/up.txt"));
 }
 
 TEST_F(ArchiveTest, EachObjectKeepsAPrivateFolderAndRemovesOnlyItsOwnFiles) {

@@ -136,6 +136,24 @@ TEST_F(FileTermTest, LocalPathLoadsIntoTheCallersFigure) {
   EXPECT_EQ(LineCount(&fig), 3);
 }
 
+// A fresh figure takes the loaded stores themselves; one whose standard store
+// already holds records takes a copy. Either way the records are the file's
+// and the figure goes on working with them.
+TEST_F(FileTermTest, LoadedStoresMoveIntoAFreshFigureAndAreCopiedIntoAFullOne) {
+  const std::string path = WriteNative("m.zpw", 5);
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "fresh");
+    CRoFig fig;
+    if (full) AddLines(&fig, 2);
+    CRoFileTerm term;
+    ASSERT_EQ(term.DoLoad(path.c_str(), &fig, nullptr, 1), 1);
+    EXPECT_EQ(LineCount(&fig), 5);
+    AddLines(&fig, 1);
+    EXPECT_EQ(LineCount(&fig), 6);
+    EXPECT_EQ(fig.GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME), 0);
+  }
+}
+
 TEST_F(FileTermTest, StoppedLoadLeavesTheFigureAsItWas) {
   CRoSlowConv conv;
   const std::string path = dir_.Path("plan.slw");

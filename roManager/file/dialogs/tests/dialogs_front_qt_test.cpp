@@ -527,7 +527,7 @@ TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
   EXPECT_EQ(explorer.GetFileExplorer(), nullptr);
   EXPECT_EQ(explorer.GetRegistryKey(), nullptr);
   CRoMultiFolder list;
-  list.SetFolder(-1, "A", "/tmp/a/", 1);
+  list.SetFolder(-1, "A", "/plans/a/", 1);
   explorer.SetFolderList(&list, 0);
   explorer.SetRegistryKey("FigOpenSave", 0);
   explorer.SetBrowsCondition(RO_BROWS_SAVE_DRAWING);

@@ -30,6 +30,7 @@
 
 #include "LineArcGrid.h"
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 #include "base/RoTempFile.h"
 #include "figure/RoFig.h"
 #include "figure/RoFileInfoCache.h"
@@ -54,8 +55,8 @@ std::string Folder(int count) {
   static Folders made;
   auto it = made.find(count);
   if (it == made.end()) {
-    std::string tmpl = "/tmp/brask-bench-bthumbs-XXXXXX";
-    if (::mkdtemp(tmpl.data()) == nullptr) return std::string();
+    const std::string tmpl = brask_test::MakeTempDir("brask-bench-bthumbs");
+    if (tmpl.empty()) return std::string();
     std::filesystem::create_directories(tmpl + "/files");
     std::filesystem::create_directories(tmpl + "/settings");
     std::filesystem::create_directories(tmpl + "/tmp");

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 #include "file/shell/RoShellListCtrl.h"
 
 namespace bench_shell_list {
@@ -48,8 +49,8 @@ std::string Folder(int count) {
   static MadeFolders made;
   auto it = made.find(count);
   if (it != made.end()) return it->second;
-  std::string tmpl = "/tmp/bench-shell-list-XXXXXX";
-  if (::mkdtemp(tmpl.data()) == nullptr) return std::string();
+  const std::string tmpl = brask_test::MakeTempDir("bench-shell-list");
+  if (tmpl.empty()) return std::string();
   static const char* const kExt[] = {".zpw", ".dxf", ".txt", ".png", ".pdf"};
   unsigned seed = 12345;
   for (int i = 0; i < count; ++i) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 #include "file/shell/RoShellTreeCtrl.h"
 
 namespace bench_shell_tree {
@@ -21,12 +22,10 @@ namespace bench_shell_tree {
 // A folder holding the folder "wide" of count subfolders; made at the first
 // call and removed when the program ends.
 std::string Folder(int count) {
+  static brask_test::ScratchDir dir("bench-shell-tree");
   static std::string top;
-  if (!top.empty()) return top;
-  std::string tmpl = "/tmp/bench-shell-tree-XXXXXX";
-  if (::mkdtemp(tmpl.data()) == nullptr) return std::string();
-  top = tmpl;
-  std::atexit([] { std::filesystem::remove_all(top); });
+  if (!top.empty() || !dir.ok()) return top;
+  top = dir.path();
   const std::string wide = top + "/wide";
   ::mkdir(wide.c_str(), 0755);
   for (int i = 0; i < count; ++i) ::mkdir((wide + "/folder" + std::to_string(i)).c_str(), 0755);

@@ -205,7 +205,7 @@ TEST_F(ShellBrowserTest, SavedNamesTakeThePatternsExtension) {
   CRoShellBrowser b;
   b.SetBrowsCondition(RO_SHBROWS_SAVE);
   b.SetFilterString("ZPW|*.zpw||", 0);
-  b.SetFileName("/tmp/plan");
+  b.SetFileName("/plans/plan");
   EXPECT_EQ(b.SetFileExtension(nullptr), 1);
   EXPECT_EQ(b.GetFileNameText(), "plan.zpw");
 }

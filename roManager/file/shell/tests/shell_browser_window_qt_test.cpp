@@ -35,6 +35,7 @@
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "ScriptedQtWindowSystem.h"
+#include "base/RoTempFile.h"
 #include "command/RoManagerModule.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
@@ -69,6 +70,9 @@ class BrowserWindowTest : public ::testing::Test {
     ::setenv("BRASK_REGISTRY_DIR", dir_.Path("reg").c_str(), 1);
     std::filesystem::create_directories(dir_.Path("reg"));
     std::filesystem::create_directories(Work("sub"));
+    // The thumbnail catalogs go to the temporary folder.
+    std::filesystem::create_directories(dir_.Path("tmp"));
+    roSetTempPath((dir_.Path("tmp") + "/").c_str());
     previous_ = brask::ui::Install(&ui_);
     registry_ = roGetFigManager()->GetConvItemCtrl();
     registry_->RemoveAll();
@@ -82,6 +86,7 @@ class BrowserWindowTest : public ::testing::Test {
   void TearDown() override {
     brask::ui::Install(previous_);
     registry_->RemoveAll();
+    roSetTempPath(nullptr);
     ::unsetenv("BRASK_REGISTRY_DIR");
   }
   std::string Work(const std::string& name = "") const { return dir_.Path("work/" + name); }

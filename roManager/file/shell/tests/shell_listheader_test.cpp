@@ -62,10 +62,8 @@ class ShellListHeader : public brask_test::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     brask_test::QtTestApp();
-    ::setenv("BRASK_REGISTRY_DIR", Path("reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    UseScratchSettings();
   }
-  void TearDown() override { ::unsetenv("BRASK_REGISTRY_DIR"); }
 
   // A dialog object on the table, as the list frame keeps one.
   std::unique_ptr<CRoDlgListHeader> Settings(Table& table, const char* plugins = "CRoColumnA") {

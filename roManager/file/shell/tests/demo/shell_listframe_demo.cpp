@@ -1,6 +1,6 @@
 // Shows the shell list frame over a generated folder, in the details view, so
 // that the pane can be looked at (and photographed) before the browser that
-// hosts it exists. Arguments: the folder to make (default: a new one in /tmp);
+// hosts it exists. Arguments: the folder to make (default: a new one in $TMPDIR);
 // "menu" to show the list style with the view-style drop-down open.
 #include <QAction>
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "file/shell/RoFileNameBar.h"
@@ -32,7 +33,9 @@ void MakeFile(const std::string& path, off_t size) {
 }
 
 std::string MakeFolder(const char* wanted) {
-  std::string folder = wanted != nullptr ? wanted : "/tmp/listframe-XXXXXX";
+  std::error_code ec;
+  std::string folder =
+      wanted != nullptr ? wanted : (std::filesystem::temp_directory_path(ec) / "listframe-XXXXXX").string();
   if (wanted == nullptr ? ::mkdtemp(folder.data()) == nullptr : ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
     return std::string();
   for (const char* sub : {"部品図", "組立図", "archive"}) ::mkdir((folder + "/" + sub).c_str(), 0755);
