@@ -270,4 +270,83 @@ TEST(NearIndex, CandidatesAreEveryRecordWhoseBoundsReachTheBoxInOrder) {
   EXPECT_EQ(got, (std::vector<int>{401, 402}));
 }
 
+// Record by record: the walk's neighbour search of each record of a store of
+// lines, arcs, circles and ellipses finds the same records at the same
+// distances through the near index as through the whole store, also after
+// records were deleted behind the index's back.
+TEST(NearIndex, TheNeighbourSearchOfEveryRecordFindsWhatTheFullWalkFinds) {
+  CRoFig fig;
+  const DRect area{-50, -50, 450, 450};
+  fig.GetFigInt()->SetArea(&area, 1);
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  unsigned seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  for (int i = 0; i < 700; ++i) {
+    const DPoint p{next(400), next(400)};
+    switch (i % 5) {
+      case 0:
+      case 1: {
+        // Short lines, and every tenth one across much of the drawing.
+        const double reach = i % 10 == 0 ? 300 : 12;
+        const DtLine l{p, {p.x + next(static_cast<int>(reach)) - reach / 2, p.y + next(static_cast<int>(reach))}};
+        set->Write(no, 0, &l, &ink);
+        break;
+      }
+      case 2: {
+        const DtArc a{p, 2 + next(10), next(360), next(360), 0};
+        set->Write(no, 0, &a, &ink);
+        break;
+      }
+      case 3: {
+        const DtArc c{p, 1 + next(8), 0, 360, DTARC_FULL};
+        set->Write(no, 0, &c, &ink);
+        break;
+      }
+      default: {
+        const DtEllipse e{p, 3 + next(9), 1 + next(4), next(180), 0, 360, DTARC_FULL};
+        set->Write(no, 0, &e, &ink);
+        break;
+      }
+    }
+  }
+  set->ResetSegmap();
+  CRoDtb* dtb = set->GetPtr(no);
+  CRoSchNearIndex index;
+  index.Update(dtb);
+  for (DWORD a = 5; a <= 700; a += 37) ASSERT_GE(set->Delete(no, a), 0);
+  CRoSch sch(&fig, -1);
+  using Hit = std::pair<DWORD, double>;
+  auto neighbours = [&](const CRoDtbRecord& rec, bool indexed) {
+    sch.SetDtb(dtb);
+    sch.ResetSchElem();
+    sch.SetMode(0x20010);
+    if (indexed) sch.SetNearIndex(&index);
+    sch.SchElem2(-1, rec.GetDtbRecordPtr(), 0.5, static_cast<DWORD>(-1));
+    sch.SetNearIndex(nullptr);
+    std::vector<Hit> hits;
+    for (int i = 0; i < sch.GetSchElemCount(); ++i)
+      hits.emplace_back(sch.GetDataSchElem()[i].dwElemNo, sch.GetDataSchElem()[i].dDist);
+    std::sort(hits.begin(), hits.end());
+    return hits;
+  };
+  int searched = 0, found = 0;
+  for (DWORD a = 1; a <= 700; ++a) {
+    CRoDtbRecord rec;
+    const int r = set->Read(no, a, &rec);
+    if (r < 0 || (r & 1) != 0) continue;
+    SCOPED_TRACE(a);
+    const std::vector<Hit> full = neighbours(rec, false);
+    EXPECT_EQ(neighbours(rec, true), full);
+    ++searched;
+    found += full.size() > 1 ? 1 : 0;
+  }
+  EXPECT_GT(searched, 600);
+  EXPECT_GT(found, 100) << "the drawing is dense enough for neighbours to meet";
+}
+
 }  // namespace sch_loop_area_test
