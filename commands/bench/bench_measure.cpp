@@ -1,8 +1,7 @@
 // The area of a region bounded by 10^4 lines (a regular polygon beside a
 // grid of rooms) in a drawing of 10^6 records: the click into the region,
 // its boundary and islands fixed by the loop search and measured as the area
-// command measures them (goal: under 50 ms); argument 0 walks without the
-// search store's near index, as the baseline. And the inquiry of an element
+// command measures them (goal: under 50 ms). And the inquiry of an element
 // in a drawing of 10^6 records: the pick, the record read, its rows filled
 // and its summary line (goal: under 16 ms). Each iteration is one
 // measurement.
@@ -21,7 +20,6 @@
 #include "property/RoPropertyDtbRecord.h"
 #include "property/RoPropertyItem.h"
 #include "search/RoSch.h"
-#include "search/RoSchArea.h"
 #include "search/RoSchLoop.h"
 #include "view/CadMesArea.h"
 #include "view/CadMesElem.h"
@@ -69,7 +67,6 @@ void BM_AreaOfRegion(benchmark::State& state) {
     state.SkipWithError("the drawing could not be built");
     return;
   }
-  const int was = CRoSchArea::SetWalkIndex(static_cast<int>(state.range(0)));
   CRoSch sch(d->fig.get(), -1);
   CRoSchLoop loop;
   double area = 0;
@@ -89,7 +86,6 @@ void BM_AreaOfRegion(benchmark::State& state) {
   state.counters["loops"] = loops;
   state.counters["area_error"] = std::fabs(area - expected);
   loop.Reset();
-  CRoSchArea::SetWalkIndex(was);
 }
 
 void BM_ElementInquiry(benchmark::State& state) {
@@ -106,7 +102,7 @@ void BM_ElementInquiry(benchmark::State& state) {
   CCadMesElem inquiry;
   inquiry.SetCadFig(d->fig.get());
   size_t text = 0;
-  int room = 0;
+  int room = 0, hits = 0;
   auto pick = [&] {
     // A floor in the middle of a room, a different room each time.
     room = (room + 7919) % 100000;
@@ -115,22 +111,24 @@ void BM_ElementInquiry(benchmark::State& state) {
     sch.ResetSchPointElem();
     sch.ResetSchPoint();
     sch.SetMode(0, SCHMODE_ENTRY);
-    sch.SchElem(0, &p, 1.0, 50);
+    sch.SchElem(-1, &p, 1.0, 50);
     SchElem hit{};
     CRoDtbRecord picked;
     if (sch.GetSchElemCount() == 0 || !sch.GetSchElem(0, &hit) ||
         d->fig->GetDtbCtrl()->Read(hit.pDtb->GetDtbNo(), hit.dwElemNo, &picked) < 0)
       return;
+    ++hits;
     record.SetValue(picked, nullptr);
     for (int i = 0; i < rows.GetCount(); ++i) rows.SetItemReadOnly(i, 1, 0);
     text += static_cast<size_t>(inquiry.Summary(picked).GetLength());
   };
   pick();
   for (auto _ : state) pick();
+  state.counters["picked"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
   state.counters["text"] = benchmark::Counter(static_cast<double>(text), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_AreaOfRegion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaOfRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementInquiry)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_measure
