@@ -44,6 +44,7 @@
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
 #include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 #include "win/codepage.h"
 
 IMPLEMENT_DYNAMIC(CChildFrame, CFrameWnd)
@@ -427,7 +428,11 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
     manager->OnPreChangeDocument(doc);
     MDIActivate(child.get());
     child->SetActiveView(child->GetView());
-    if (CRoFig* fig = child->GetView()->GetFig()) roGetFigManager()->SetActive(fig);
+    if (CRoFig* fig = child->GetView()->GetFig()) {
+      roGetFigManager()->SetActive(fig);
+      // The commands that work on "the" view of a drawing take the window's.
+      if (CRoViewCtrl* views = fig->GetViewCtrl()) views->SetActive(child->GetView()->GetViewNo());
+    }
     manager->OnChangedDocument(doc);
     return;
   }
