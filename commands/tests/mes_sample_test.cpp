@@ -1,7 +1,8 @@
 // Tests commands/view/CadMesDist.cpp, CadMesAngle.cpp, CadMesArea.cpp and
 // CadMesElem.cpp on the sample drawing shown at half size in a headless
 // view: the plate of 160 x 120 with R10 corners from (80, 100), its four
-// holes of radius 5, its centre hole of radius 25, its centre lines through
+// holes of radius 5, its centre hole of radius 25 with a hidden counterbore
+// of radius 32, its centre lines through
 // (160, 160), the overall width's dimension line at
 // y 76 with its text "160". Each value is checked against that geometry
 // computed here.
@@ -28,7 +29,7 @@ namespace mes_sample_test {
 
 using mes_test::kPi;
 
-constexpr double kHole = 5, kBore = 25;
+constexpr double kPlateW = 160, kPlateH = 120, kCorner = 10, kHole = 5, kBore = 25, kCounterbore = 32;
 
 class MesSampleTest : public mes_test::MesTest {
  protected:
@@ -99,6 +100,7 @@ TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
 
 TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
   const double hole = kPi * kHole * kHole;
+  const double corners = (4 - kPi) * kCorner * kCorner;
   struct Case {
     const char* name;
     int recognition;  // 0 a click inside a region, 1 a traced chain
@@ -106,6 +108,9 @@ TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
     double area;
   };
   const Case cases[] = {
+      // The centre lines run on out of the plate: no part of its outline. The
+      // hidden counterbore bounds an island as any outline does.
+      {"the plate", 0, {120, 140}, kPlateW * kPlateH - corners - 4 * hole - kPi * kCounterbore * kCounterbore},
       {"a fixing hole", 0, {101, 121}, hole},
       // The centre lines cut the centre hole into quarters.
       {"a quarter of the centre hole", 0, {150, 150}, kPi * kBore * kBore / 4},

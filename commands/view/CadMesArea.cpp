@@ -1,6 +1,8 @@
 #include "view/CadMesArea.h"
 
+#include "base/roCalBase.h"
 #include "command/RoNavi.h"
+#include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -27,6 +29,27 @@ struct FixedLoop {
   int depth = 0;
 };
 
+bool SamePoint(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+
+// Drops the pieces of a closed chain that leave its boundary and end
+// nowhere (the next piece starts where they started): a line running on
+// from a corner is no part of the region's outline.
+void DropDeadEnds(CRoElemArray* pChain) {
+  for (bool dropped = true; dropped && pChain->GetCount() > 2;) {
+    dropped = false;
+    const int n = pChain->GetCount();
+    for (int i = 0; i < n && !dropped; ++i) {
+      CRoElem piece, next;
+      DPoint ps{}, pe{}, ns{}, ne{};
+      if (!pChain->GetElem(i, &piece) || !pChain->GetElem((i + 1) % n, &next) || !piece.GetTipPoint(&ps, &pe) ||
+          !next.GetTipPoint(&ns, &ne) || SamePoint(pe, ns) || !SamePoint(ps, ns))
+        continue;
+      pChain->Remove(i, 1);
+      dropped = true;
+    }
+  }
+}
+
 }  // namespace CadMesArea_detail
 
 using namespace CadMesArea_detail;
@@ -46,6 +69,7 @@ CCadMesArea::Region CCadMesArea::MeasureLoops(CRoSchLoop& loop, CRoElemLoopArray
     auto* chain = new CRoElemArray;
     pChains->Add(chain);
     ChainOfNode(node, chain, &l.onBoundary);
+    DropDeadEnds(chain);
     l.hasPoint = chain->GetCount() > 0;
     // Measured on the elements themselves: arcs count exactly.
     chain->SetClose(1);
