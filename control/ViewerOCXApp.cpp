@@ -30,6 +30,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uiqt.h"
 #include "view/RoViewCtrl.h"
+#include "win/winfile.h"
 #include "win/winreg.h"
 
 IMPLEMENT_DYNAMIC(COcxDocTemplate, CDocTemplate)
@@ -44,12 +45,12 @@ OCXMESSAGEFILTER g_pfnMessageFilter = nullptr;
 int g_nFilterDepth = 0;
 CViewerOCXApp* g_pStartedApp = nullptr;  // the module object StartOcxModule made
 
-// The control file's full path; empty when it cannot be found.
+// The control file's full path (an API name); empty when it cannot be found.
 CString ControlFilePath() {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&GetOcxApp), &info) == 0 || info.dli_fname == nullptr) return CString();
   char full[4096];
-  return ::realpath(info.dli_fname, full) != nullptr ? CString(full) : CString(info.dli_fname);
+  return CString(brask::ApiPath(::realpath(info.dli_fname, full) != nullptr ? full : info.dli_fname).c_str());
 }
 
 CString FormatProgID(LPCSTR lpszFormat) {

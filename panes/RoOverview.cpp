@@ -66,6 +66,13 @@ QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DR
   view->SetArea(&rc, &area, &full, 0);
   if (renders != nullptr) ++*renders;
   // A small overview draws smaller markers and thin pens.
+  const int marker = CRoViewCtrl::GetElementMarkerSize();
+  const int penWidths = CRoViewCtrl::IsDisplayPenWidth(), detail = CRoViewCtrl::IsDetailPenWidth();
+  const bool small = w < 300 && h < 300;
+  if (small) {
+    if (marker > 1) CRoViewCtrl::SetElementMarkerSize(marker / 2);
+    if (penWidths && !detail) CRoViewCtrl::SetDisplayPenWidth(0);
+  }
   if (views->DrawBegin(view->GetNo(), dc, 0x8000000) == 1) {
     views->DrawBack(0x10000);
     views->DrawGrid(0x10005, 0x10009);
@@ -74,6 +81,9 @@ QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DR
     views->Draw(-1, -1, -1);
     views->DrawEnd();
   }
+  CRoViewCtrl::SetElementMarkerSize(marker);
+  CRoViewCtrl::SetDisplayPenWidth(penWidths);
+  CRoViewCtrl::SetDetailPenWidth(detail);
   int pw = 0, ph = 0;
   const COLORREF* px = brask::GetDCPixels(dc, &pw, &ph);
   if (px != nullptr)

@@ -67,6 +67,8 @@ class COverviewView : public QWidget {
   // Shows the drawing (null: none) with its active store.
   void SetFig(CRoFig* fig);
   CRoFig* GetFig() const { return m_pFig; }
+  // The store shown; -1 without a drawing.
+  int GetStore() const { return m_nStore; }
   void RemoveFig(CRoFig* fig);
   void RemoveFigStore(CRoFig* fig, int store);
   // Presets: 0 apply index, 1 record (index -1 appends), 2 delete index.

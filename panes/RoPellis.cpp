@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ChildFrameBar.h"
@@ -26,7 +27,17 @@
 #include "ui/uidockqt.h"
 #include "ui/uiframe.h"
 #include "ui/uiqt.h"
+#include "afx/afxarchive.h"
+#include "afx/afxfile.h"
+#include "base/RoWinUtil.h"
+#include "database/RoDtbCtrl.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFig.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "win/winfile.h"
 #include "win/winhandle.h"
+#include "win/winmodule.h"
 
 IMPLEMENT_DYNAMIC(CRoPellis, CRoApp)
 
@@ -457,8 +468,21 @@ int CRoPellis::OnAppendPopupMenu(CMenu* pMenu, int& nPos) {
 }
 
 void CRoPellis::OnHelp(UINT nTopic) {
-  // No viewer of the help file's format exists here: a topic opens nothing.
-  (void)nTopic;
+  // The host module's help file: its file with the extension ".chm".
+  char module[MAX_PATH] = {};
+  if (::GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module) == 0) return;
+  CString path(module);
+  const int dot = path.ReverseFind('.'), slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  const CString stem = dot > slash ? path.Left(dot) : path;
+  CString help = stem + ".chm";
+  // An ActiveX control module "NameOCX.ocx" looks for "Name.chm" too.
+  const int nameLength = stem.GetLength() - slash - 1;
+  if (::GetFileAttributesA(help) == INVALID_FILE_ATTRIBUTES && nameLength >= 5 &&
+      stem.Right(3).CompareNoCase("OCX") == 0)
+    help = stem.Left(stem.GetLength() - 3) + ".chm";
+  if (::GetFileAttributesA(help) == INVALID_FILE_ATTRIBUTES) return;
+  const bool context = nTopic != 0 && nTopic < 0x10000;
+  roHtmlHelp(nullptr, help, context ? 15u : 0u, nTopic);
 }
 
 // ---------------------------------------------------------------------------
@@ -473,17 +497,52 @@ int CRoPellis::OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) {
   if (loaded == nullptr && manager != nullptr && pDoc != nullptr && pDoc->GetViewCount() == 0) loaded = manager->GetActive();
   if (CRoFig* fig = loaded) {
     CreatePartialDrawings(fig);
+    ActivatePartialDrawing(fig, -1, 0);
     // The bars of the document's windows show the drawing now that it is loaded.
     for (CChildFrameBar* bar : CChildFrameBar::All()) {
       CView* view = bar->GetFrame() != nullptr ? bar->GetFrame()->GetActiveView() : nullptr;
       if (view != nullptr && view->GetDocument() == pDoc) bar->SetFig(fig);
     }
     UpdateFrameBars(fig);
+    // The overview records each store's full view.
+    std::vector<int> stores;
+    auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(GetActiveFrame(0), PANE_OVERVIEW)));
+    CRoDtbCtrl* set = fig->GetDtbCtrl();
+    if (overview != nullptr && set != nullptr && GetPartialDrawings(fig, &stores) > 1) {
+      const int before = set->GetActiveDtbNo();
+      for (int no : stores) {
+        ActivatePartialDrawing(fig, no, 0);
+        overview->GetView()->SetFig(fig);
+      }
+      if (set->GetActiveDtbNo() != before) {
+        ActivatePartialDrawing(fig, before, 0);
+        overview->GetView()->SetFig(fig);
+      }
+    }
+    SaveInitLayerStatus(fig);
   }
-  // Seam: the overview's record of each store and the initial layer state
-  // ("CRoBaseApp::Init::LayerStatus") wait for their own work on loading.
   --m_nBusy;
   return 1;
+}
+
+int CRoPellis::SaveInitLayerStatus(CRoFig* pFig) {
+  CRoLayerCtrl* layers = pFig != nullptr ? pFig->GetLayerCtrl() : nullptr;
+  CRoExtraDataCtrl* extra = pFig != nullptr ? pFig->GetExtraDataCtrl() : nullptr;
+  CRoExtraData* data = extra != nullptr ? extra->GetDataEx(kInitLayerStatus) : nullptr;
+  if (layers == nullptr || data == nullptr) return 0;
+  data->SetNoSave(1);
+  CMemFile file(1024);
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << 1 << layers->GetCount();
+    for (int i = 0; i < layers->GetCount(); ++i)
+      if (const CRoLayer* layer = layers->GetAt(i)) ar << layer->GetName() << layer->GetCondition();
+    ar.Close();
+  }
+  const auto size = static_cast<DWORD>(file.GetLength());
+  if (!data->SetSize(size) || data->GetBasePtr() == nullptr) return 0;
+  file.SeekToBegin();
+  return file.Read(data->GetBasePtr(), size) == size ? 1 : 0;
 }
 
 int CRoPellis::OnCloseDocument(CDocument* pDoc) {
@@ -525,6 +584,52 @@ int CRoPellis::OnChangedDocument(CDocument* pDoc) {
   if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK))))
     masks->SetDocument(pDoc);
   return 1;
+}
+
+int CRoPellis::OnActivateView(int bActivate, CWnd* pActivateView, CWnd* pDeactiveView) {
+  (void)pDeactiveView;
+  if (!bActivate || pActivateView == nullptr) return 1;
+  CChildFrameBar* bar = nullptr;
+  for (CChildFrameBar* b : CChildFrameBar::All())
+    if (b->GetFrame() != nullptr && b->GetFrame()->GetActiveView() == pActivateView) bar = b;
+  CRoFig* fig = bar != nullptr ? bar->GetFig() : nullptr;
+  if (fig == nullptr || fig->GetDtbCtrl() == nullptr) return 1;
+  const int store = bar->GetCurrentStore();
+  if (store >= 0 && store != fig->GetDtbCtrl()->GetActiveDtbNo()) ActivatePartialDrawing(fig, store, 0);
+  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_OVERVIEW)))) {
+    COverviewView* shown = overview->GetView();
+    if (shown->GetFig() != fig || shown->GetStore() != store) shown->SetFig(fig);
+  }
+  return 1;
+}
+
+CChildFrameBar* CRoPellis::GetFrameBar(CFrameWnd* pFrame) { return CChildFrameBar::Find(pFrame); }
+
+int CRoPellis::GetFrameBars(CRoFig* pFig, std::vector<CChildFrameBar*>* pOut, int bActiveOnly) {
+  std::vector<CChildFrameBar*> bars;
+  CFrameWnd* active = GetActiveFrame(0);
+  CFrameWnd* child = active != nullptr ? active->GetActiveFrame() : nullptr;
+  for (CChildFrameBar* bar : CChildFrameBar::All()) {
+    if (pFig != nullptr && bar->GetFig() != pFig) continue;
+    if (bActiveOnly && bar->GetFrame() != child) continue;
+    bars.push_back(bar);
+  }
+  if (pOut != nullptr) *pOut = bars;
+  return static_cast<int>(bars.size());
+}
+
+int CRoPellis::SelectTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig, int nDtbNo, int bSelect) {
+  CChildFrameBar* bar = GetFrameBar(pFrame);
+  if (bar == nullptr) return 0;
+  if (pFig != nullptr && bar->GetFig() != pFig) bar->SetFig(pFig);
+  bar->SelectStore(nDtbNo, bSelect);
+  return 1;
+}
+
+int CRoPellis::GetTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig) {
+  CChildFrameBar* bar = GetFrameBar(pFrame);
+  if (bar == nullptr || (pFig != nullptr && bar->GetFig() != pFig)) return -1;
+  return bar->GetCurrentStore();
 }
 
 int CRoPellis::OnIdle(long lCount) {

@@ -13,6 +13,8 @@ class CRoInformationBox;
 class CRoLayerBar;
 class CRoFig;
 
+class CChildFrameBar;
+
 class CRoPellis : public CRoApp {
   DECLARE_DYNAMIC(CRoPellis)
  public:
@@ -87,6 +89,8 @@ class CRoPellis : public CRoApp {
   int OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) override;
   int OnCloseDocument(CDocument* pDoc) override;
   int OnChangedDocument(CDocument* pDoc) override;
+  // An activated drawing window brings its tab bar's store and the overview in step.
+  int OnActivateView(int bActivate, CWnd* pActivateView, CWnd* pDeactiveView) override;
   // Hands the drawing window's tab bar its drawing.
   int OnCreateView(CWnd* pWnd) override;
   // The panes' user-interface update of the active frame.
@@ -126,6 +130,19 @@ class CRoPellis : public CRoApp {
   int ShowPartialDrawing(int nDtbNo, CRoFig* pFig, int bHide);
   // Fills the tab bars that show the drawing anew; 1 when one does.
   int UpdateFrameBars(CRoFig* pFig);
+  // The frame's partial-drawing tab bar, or null.
+  static CChildFrameBar* GetFrameBar(CFrameWnd* pFrame);
+  // The tab bars that show the drawing (every bar when it is null): of the
+  // active drawing window only, or of every one; their count.
+  int GetFrameBars(CRoFig* pFig, std::vector<CChildFrameBar*>* pOut, int bActiveOnly);
+  // Selects the store's tab in the frame's tab bar; 0 without a tab bar.
+  int SelectTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig, int nDtbNo, int bSelect) override;
+  // The store selected in the frame's tab bar, or -1.
+  int GetTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig) override;
+  // Keeps the layers' names and conditions as the drawing opened, in named
+  // data that is not saved with it; 1 when written.
+  static int SaveInitLayerStatus(CRoFig* pFig);
+  static constexpr const char* kInitLayerStatus = "CRoBaseApp::Init::LayerStatus";
   // Writes a partial drawing's records back into its part definition, so
   // that every placement shows them; 1 when done.
   static int WriteBackPartialDrawing(CRoFig* pFig, int nDtbNo);

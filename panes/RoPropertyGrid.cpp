@@ -1,12 +1,17 @@
 #include "RoPropertyGrid.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QInputMethod>
+#include <QToolTip>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -366,6 +371,7 @@ int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
       key = kKeyTab;
     }
   }
+  if (QWidget* w = editor->GetWidget()) w->setAttribute(Qt::WA_InputMethodEnabled, TakesInputMethod(item));
   if (st & kStatusReportUnchanged) editor->SetReportUnchanged(TRUE);
   if (key != kKeyTab) {
     editor->SetSel(0, -1);
@@ -377,6 +383,18 @@ int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
     }
   }
   return 1;
+}
+
+void CRoPropertyGrid::ApplyInputMethod(const CRoPropertyItem* item) {
+  const bool on = TakesInputMethod(item);
+  if (testAttribute(Qt::WA_InputMethodEnabled) == on) return;
+  setAttribute(Qt::WA_InputMethodEnabled, on);
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void CRoPropertyGrid::focusInEvent(QFocusEvent* event) {
+  ApplyInputMethod(ItemOfRow(GetSelectedRow()));
+  QTableView::focusInEvent(event);
 }
 
 void CRoPropertyGrid::SelectAndSync(int row) {
@@ -519,6 +537,23 @@ void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
+  // A pen or a finger: a value tap on an editable edit row opens as the right
+  // button does; a name tap on a group folds it.
+  const QPointingDevice* device = event->pointingDevice();
+  if (device != nullptr && item != nullptr &&
+      (device->type() == QInputDevice::DeviceType::Stylus || device->type() == QInputDevice::DeviceType::TouchScreen)) {
+    const CRoUserProperty* user = roGetUserProperty();
+    if ((hit.part == kPartValue || hit.part == kPartArrow) && item->GetType() == PCT_EDIT &&
+        (item->GetStatus() & (PCS_READONLY | PCS_DISABLE)) == 0 && user != nullptr && user->IsEnableTenKey()) {
+      BeginEdit(row, kKeyRight, hit.part, false, true);
+      return;
+    }
+    if (hit.part == kPartName && item->GetType() == PCT_GROUP) {
+      Expand(row, IsExpanded(row) ? 0 : 1, false);
+      SelectAndSync(Rows().ItemToRow(index));
+      return;
+    }
+  }
   switch (hit.part) {
     case kPartExpander:
       Expand(row, IsExpanded(row) ? 0 : 1, (style_ & kStyleLeftClosesGroups) != 0);
@@ -645,8 +680,26 @@ void CRoPropertyGrid::resizeEvent(QResizeEvent* event) {
   FitColumns();
 }
 
-// Tab and Shift+Tab are the grid's own keys, not focus moves.
+// Tab and Shift+Tab are the grid's own keys, not focus moves. A row's name
+// shows its item's comment as a tip.
 bool CRoPropertyGrid::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint pos = viewport()->mapFrom(this, help->pos());
+    const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
+    HWND notify = NotifyWindow();
+    const bool editorOpen = CRoInplaceCtrl::FromID(notify, 100) != nullptr || CRoInplaceCtrl::FromID(notify, 101) != nullptr;
+    const CString tip = ToolTipText(hit, editorOpen);
+    if (tip.IsEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      const Geometry g = GeometryNow();
+      const QRect rowRect(0, (hit.row - g.topRow) * g.rowHeight, viewport()->width(), g.rowHeight);
+      QToolTip::showText(help->globalPos(), Text(tip), viewport(), rowRect);
+    }
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {

@@ -89,6 +89,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void leaveEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  void focusInEvent(QFocusEvent* event) override;
+  void ApplyInputMethod(const CRoPropertyItem* item) override;
   void RedrawRows(int first, int last) override;
   void RowCountChanged() override;
   int OpenEditor(pgrid::EditAction action, int row, int key) override;

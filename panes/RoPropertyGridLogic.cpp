@@ -2,6 +2,7 @@
 
 #include "base/RoNumString.h"
 #include "settings/RoUserProperty.h"
+#include "win/codepage.h"
 
 namespace pgrid {
 
@@ -245,6 +246,7 @@ int GridCore::SelectRow(int row) {
   if (prev != row) {
     int index = -1;
     CRoPropertyItem* item = ItemOfRow(row, &index);
+    ApplyInputMethod(item);
     Send(PGN_SELCHANGE, index, item);
   }
   return prev;
@@ -301,6 +303,27 @@ int GridCore::ToggleCheck(int row) {
   Send(PGN_CLICKCHECK, index, item);
   RedrawItem(index);
   return 1;
+}
+
+bool GridCore::TakesInputMethod(const CRoPropertyItem* item) {
+  return item != nullptr && item->GetType() == PCT_EDIT && item->GetValueType() == PVT_STRING &&
+         (item->GetStatus() & PCS_IMEOFF) == 0;
+}
+
+CString GridCore::ToolTipText(const Hit& hit, bool editorOpen) const {
+  const CRoPropertyItem* item = editorOpen || hit.part != kPartName ? nullptr : ItemOfRow(hit.row);
+  if (item == nullptr || Disabled(item)) return CString();
+  CString tip = item->GetComment();
+  if (tip.GetLength() <= 80) return tip;
+  // Cut before a double-byte character that would not fit whole.
+  int cut = 0;
+  for (int i = 0; i < 80;) {
+    const int n = IsDBCSLeadByteEx(932, static_cast<BYTE>(tip[i])) ? 2 : 1;
+    if (i + n > 80) break;
+    i += n;
+    cut = i;
+  }
+  return tip.Left(cut);
 }
 
 int GridCore::ClickButton(int row) {

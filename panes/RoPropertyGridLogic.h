@@ -183,11 +183,19 @@ class GridCore {
 
   // The text an editor opens with: the expression, else the value.
   static CString EditText(const CRoPropertyItem* item);
+  // Whether a row of the item keeps the input method: an edit item with a
+  // text value and without status 0x200.
+  static bool TakesInputMethod(const CRoPropertyItem* item);
+  // The tool tip of a hit: the item's comment, while the item is enabled and
+  // no editor is open, on the name part only; at most 80 characters.
+  CString ToolTipText(const Hit& hit, bool editorOpen) const;
   // The value set for typed text (and the expression it keeps).
   static CString ComputeInput(CRoPropertyItem* item, const CString& text);
 
  protected:
   // Hooks for the window.
+  // A row of the item became selected: the input method follows TakesInputMethod.
+  virtual void ApplyInputMethod(const CRoPropertyItem* item) { (void)item; }
   virtual void RedrawRows(int /*first*/, int /*last*/) {}
   virtual void RowCountChanged() {}
   // Opens an editor or the ten-key pad on a row; 0 when none opened.

@@ -81,7 +81,7 @@ void ShowButtons(const CCustomizeToolBar& bar, Controls& c) {
   CRoCommandManager* manager = roGetCommandManager();
   for (UINT id : bar.Buttons()) {
     CRoCommandRuntime* r = id != 0 ? manager->GetRuntime(static_cast<int>(id)) : nullptr;
-    new QListWidgetItem(r != nullptr ? Q(r->GetString(1)) : QString("----"), c.buttons);
+    new QListWidgetItem(r != nullptr ? Q(r->GetMenuText()) : QString("----"), c.buttons);
   }
 }
 

@@ -146,7 +146,7 @@ int CCustomizeToolBar::Save(LPCSTR lpszPath, CString* pError) const {
     if (r == nullptr)
       AppendMenuA(buttons, MF_SEPARATOR, 0, nullptr);
     else
-      AppendMenuA(buttons, MF_STRING, id, r->GetString(1));
+      AppendMenuA(buttons, MF_STRING, id, r->GetMenuText());
   }
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(buttons), "ユーザー");
   CString error;

@@ -43,6 +43,7 @@
 #include "settings/RoSystemEnv.h"
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
+#include "base/RoHostHooks.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"
@@ -98,8 +99,10 @@ class MainWindow : public QMainWindow {
     if (names.isEmpty() || app == nullptr) return;
     e->acceptProposedAction();
     CStringArray files;
-    for (const QString& name : names) files.Add(brask::Utf8ToCp932(name.toStdString()).c_str());
-    app->OpenFiles(files, nullptr);
+    std::string api;
+    for (const QString& name : names)
+      if (brask::ui::UserApiPath(name.toStdString(), &api, nullptr)) files.Add(api.c_str());
+    if (files.GetSize() > 0) app->OpenFiles(files, nullptr);
   }
 
  private:
@@ -298,7 +301,9 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   if (pSystem == nullptr) return FALSE;
   m_pSystem = pSystem;
   dravelin_qt::gViewSystem = pSystem;
-  CRoView::SetMaximizedFrameHook(&dravelin_qt::IsMaximizedDrawingWindow);
+  RoHostHooks hooks = RoGetHostHooks();
+  hooks.pfnIsMaximizedFrame = &dravelin_qt::IsMaximizedDrawingWindow;
+  RoSetHostHooks(hooks);
   auto* window = new dravelin_qt::MainWindow(this);
   m_pWindow = window;
   window->setWindowTitle(Text(dravelin::TextProductName()));
@@ -343,7 +348,7 @@ void CMainFrame::BuildMenuBar() {
     CRoCommandRuntime* runtime = manager->GetRuntime(static_cast<int>(id));
     if (runtime == nullptr || runtime->GetCommandRuntime() == nullptr) continue;
     if (output++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(file, MF_STRING, id, runtime->GetString(1));
+    ::AppendMenuA(file, MF_STRING, id, runtime->GetMenuText());
   }
   // The previews, PDF, mail and batch output commands under the ids the command manager gave them.
   int more = 0;
@@ -355,7 +360,7 @@ void CMainFrame::BuildMenuBar() {
         runtime->GetCommandRuntime()->m_pfnCreateObject == nullptr)
       continue;
     if (more++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(file, MF_STRING, static_cast<UINT>(runtime->GetMenuID()), runtime->GetString(1));
+    ::AppendMenuA(file, MF_STRING, static_cast<UINT>(runtime->GetMenuID()), runtime->GetMenuText());
   }
   ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(file, MF_STRING, ID_APP_EXIT, dravelin::TextMenuExit());
@@ -425,6 +430,7 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
     if (MDIGetActive() == child.get()) return;
     CRoCommandManager* manager = roGetCommandManager();
     CDocument* doc = child->GetView()->GetDocument();
+    CView* before = GetActiveView();
     manager->OnPreChangeDocument(doc);
     MDIActivate(child.get());
     child->SetActiveView(child->GetView());
@@ -434,6 +440,7 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
       if (CRoViewCtrl* views = fig->GetViewCtrl()) views->SetActive(child->GetView()->GetViewNo());
     }
     manager->OnChangedDocument(doc);
+    manager->OnActivateView(1, child->GetView(), before);
     return;
   }
 }

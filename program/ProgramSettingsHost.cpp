@@ -15,6 +15,8 @@
 #include "figure/RoFigManager.h"
 #include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
+#include "view/RoGdi.h"
+#include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
 namespace {
@@ -75,6 +77,29 @@ void CProgramSettingsHost::ApplyTo(const CRoUserProperty& user, CRoFig* fig) {
   fi->GetDrawInfo(&draw);
   draw.flags = user.IsDispFrame() ? (draw.flags | DRAWINFO_FRAME) : (draw.flags & ~DRAWINFO_FRAME);
   fi->SetDrawInfo(&draw);
+}
+
+void CProgramSettingsHost::DisplayChanged(Value value, int x) {
+  switch (value) {
+    case kTipDot: CRoView::SetFiexedTipSize(x); break;
+    case kPointDot: CRoViewCtrl::SetElementMarkerSize(x); break;
+    case kCharMinDot: CRoView::SetTextDrawLimit(x); break;
+    case kOrgStyle: CRoViewCtrl::SetOrgStyle(static_cast<uint16_t>(x)); break;
+    case kMiniElem: CRoGdi::SetMinimizePsetDraw(x); break;
+    case kDisplayPenWidth: CRoViewCtrl::SetDisplayPenWidth(x); break;
+    case kDetailPenWidth: CRoViewCtrl::SetDetailPenWidth(x); break;
+    case kPenWidthInDots: CRoViewCtrl::SetPenWidthInDots(x); break;
+    case kSolidEndRound: CRoGdi::SetSolidEndRound(x); break;
+    // The raster snap reads its values from the settings when it runs.
+    default: return;
+  }
+  CRoFigManager* figs = roGetFigManager();
+  for (int i = 0; figs != nullptr && i < figs->GetCount(); ++i) {
+    CRoViewCtrl* views = figs->GetAt(i) != nullptr ? figs->GetAt(i)->GetViewCtrl() : nullptr;
+    if (views == nullptr) continue;
+    views->ResetImage(-2);
+    views->Redraw(-2, 0, 1);
+  }
 }
 
 void CProgramSettingsHost::UpdateDisp(const CRoUserProperty& user) {

@@ -20,6 +20,8 @@ class CProgramSettingsHost : public RoSettingsHost {
                                 std::function<CBraskRecentFileList*()> recentList = {})
       : m_modifyFrame(std::move(modifyFrame)), m_recentList(std::move(recentList)) {}
 
+  // The views take a display value at once and the open drawings are drawn again.
+  void DisplayChanged(Value value, int x) override;
   void UpdateDisp(const CRoUserProperty& user) override;
   void ModifyFrame(const CRoUserProperty& user) override;
   void InitFig(const CRoUserProperty& user, void* fig, int view) override;

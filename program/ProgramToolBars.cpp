@@ -1,5 +1,7 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QIcon>
 #include <QPixmap>
 #include <QToolBar>
@@ -51,8 +53,8 @@ void UpdateFromManager(CCmdUI* pCmdUI) { roGetCommandManager()->OnUpdateUI(pCmdU
 // A button that posts the command's id to the frame.
 void AddCommandButton(QToolBar* body, CRoCommandRuntime* r, HWND target) {
   const UINT id = static_cast<UINT>(r->GetMenuID());
-  QAction* action = body->addAction(CommandIcon(r), RoQString(r->GetString(1)));
-  action->setToolTip(RoQString(r->GetString(1)));
+  QAction* action = body->addAction(CommandIcon(r), RoQString(r->GetMenuText()));
+  action->setToolTip(RoQString(r->GetMenuText()));
   action->setStatusTip(RoQString(r->GetString(0)));
   action->setData(QVariant::fromValue(static_cast<uint>(id)));
   QObject::connect(action, &QAction::triggered, action,
@@ -141,6 +143,11 @@ void CDravelinToolBars::OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) {
 void CDravelinToolBars::OnResetControlBars(CRoApp* /*pApp*/, CFrameWnd* /*pFrame*/, int /*nMode*/) {}
 
 void CDravelinToolBars::OnActivate(CRoApp* /*pApp*/, CFrameWnd* /*pActiveFrame*/, int /*nState*/) {}
+
+COLORREF CDravelinToolBars::GetBackColor() {
+  const QColor c = QApplication::palette().color(QPalette::AlternateBase);
+  return RGB(c.red(), c.green(), c.blue());
+}
 
 void CDravelinToolBars::UpdateButtons() {
   for (const Bar& b : m_bars) brask::ui::UpdateQActions(roControlBarBody(b.bar), &UpdateFromManager);

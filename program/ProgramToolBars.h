@@ -23,6 +23,8 @@ class CDravelinToolBars : public CRoAppToolBarHelper {
   void OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) override;
   void OnResetControlBars(CRoApp* pApp, CFrameWnd* pFrame, int nMode) override;
   void OnActivate(CRoApp* pApp, CFrameWnd* pActiveFrame, int nState) override;
+  // The style's alternate row background.
+  COLORREF GetBackColor() override;
 
   // Runs the update callbacks for every button of every bar.
   void UpdateButtons();

@@ -30,6 +30,7 @@
 #include "file/archive/RoDlgArcExtract.h"
 #include "ProgramAutomation.h"
 #include "file/archive/RoVirtualFile.h"
+#include "base/RoHostHooks.h"
 #include "entities/RoPicture.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
@@ -160,33 +161,39 @@ int CViewerOcxBase::InitWindowSystem() {
   return 1;
 }
 
-int CViewerOcxBase::InitModules() {
-  // The docking toolkit's initialiser has no counterpart: the platform's user
-  // interface layer takes its place.
-  if (_roKernel_InitInstance() != 0) return 0;
-  if (_roManager_InitInstance() != 0) return 0;
-  if (_roOle_InitInstance() != 0) return 0;
-  // Searches break off when the mouse moves: the kernel reads the cursor here.
-  CRoSch::SetCursorPosFunc([](POINT* pt) -> int { return ::GetCursorPos(pt) ? 1 : 0; });
-  // Pasted pictures read the window system's clipboard here: bitmaps, and
-  // metafiles offered as "image/x-wmf" and "image/x-emf".
-  CRoPicture::SetClipboardFunc([](UINT format) -> HGDIOBJ {
+// What the kernel asks of the window side: the pointer's position (searches
+// break off when the mouse moves), pasted pictures from the clipboard
+// (bitmaps, and metafiles offered as "image/x-wmf" and "image/x-emf"), and
+// images a script makes without a file name put on the clipboard. The frame
+// adds whether a drawing window is maximised.
+void CViewerOcxBase::InstallHostHooks() {
+  RoHostHooks hooks = RoGetHostHooks();
+  hooks.pfnGetCursorPos = [](POINT* pt) -> int { return ::GetCursorPos(pt) ? 1 : 0; };
+  hooks.pfnGetClipboardData = [](UINT format) -> HGDIOBJ {
     switch (format) {
       case 2: return brask::ui::GetClipboardBitmap();
       case 3: return brask::ui::GetClipboardMetaFile();
       case 14: return brask::ui::GetClipboardEnhMetaFile();
       default: return nullptr;
     }
-  });
-  // Images a script makes without a file name go to the window system's
-  // clipboard here; a handle the clipboard does not take stays the caller's.
-  roSetImageClipboardFunc([](UINT format, HANDLE image, int, int, int empty) -> int {
+  };
+  hooks.pfnSetClipboardImage = [](UINT format, HANDLE image, int, int, int empty) -> int {
     if (!::OpenClipboard(nullptr)) return 0;
     if (empty) ::EmptyClipboard();
     const int placed = ::SetClipboardData(format, image) != nullptr ? 1 : 0;
     ::CloseClipboard();
     return placed;
-  });
+  };
+  RoSetHostHooks(hooks);
+}
+
+int CViewerOcxBase::InitModules() {
+  // The docking toolkit's initialiser has no counterpart: the platform's user
+  // interface layer takes its place.
+  if (_roKernel_InitInstance() != 0) return 0;
+  if (_roManager_InitInstance() != 0) return 0;
+  if (_roOle_InitInstance() != 0) return 0;
+  InstallHostHooks();
   // The kernel's picture settings are values of the program's own profile.
   roSetProfileIntReader([](const char* section, const char* key, int def) -> int {
     CRoRegistry reg;
@@ -558,9 +565,7 @@ int CViewerOcxBase::ExitInstance() {
 void CViewerOcxBase::ReleaseHosts() {
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
   if (&RoSettingsHost::Get() == m_pSettingsHost.get()) RoSettingsHost::Install(nullptr);
-  CRoSch::SetCursorPosFunc(nullptr);
-  CRoPicture::SetClipboardFunc(nullptr);
-  roSetImageClipboardFunc(nullptr);
+  RoSetHostHooks(RoHostHooks{});
   roSetProfileIntReader(nullptr);
 }
 
@@ -590,6 +595,7 @@ CPellisBase::~CPellisBase() = default;
 
 void CPellisBase::ParseCommandLine(int argc, char** argv) {
   m_files.RemoveAll();
+  m_refused.clear();
   m_bAutomation = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -599,7 +605,12 @@ void CPellisBase::ParseCommandLine(int argc, char** argv) {
     // own ("Regserver", "InitUser") start with "-" or "/"; a name with a
     // further "/" or naming an existing file is a path.
     if ((arg[0] == '-' || arg[0] == '/') && strcasecmp(arg + 1 + (arg[1] == '-'), "Regserver") == 0) m_bRegServer = true;
-    const std::string api = brask::ApiPath(arg);
+    bool lossy = false;
+    const std::string api = brask::ApiPath(arg, &lossy);
+    if (lossy) {
+      m_refused.push_back(arg);
+      continue;
+    }
     const bool exists = GetFileAttributesA(api.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (arg[0] == '-' || (arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr && !exists)) continue;
     m_files.Add(CString(api.c_str()));
@@ -616,6 +627,8 @@ BOOL CPellisBase::InitInstance() {
     AfxOleSetUserCtrl(FALSE);
   else
     dravelin::ShowMainWindow(m_pMainFrame);
+  for (const std::string& name : m_refused)
+    brask::ui::UserApiPath(name, nullptr, m_pMainFrame != nullptr ? m_pMainFrame->GetSafeHwnd() : nullptr);
   OpenFiles(m_files, m_pMainFrame);
   m_pAutomation = std::make_unique<dravelin::CProgramAutomation>();
   m_pAutomation->Publish();

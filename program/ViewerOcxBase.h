@@ -90,6 +90,7 @@ class CViewerOcxBase : public CWinApp {
   int FetchLocalCopy(LPCSTR lpszPath, std::unique_ptr<CRoVirtualFile>& file, CString& local);
   // Takes back the hooks and hosts the start-up installed in the kernel and the managers.
   void ReleaseHosts();
+  static void InstallHostHooks();
 
  public:
 
@@ -156,6 +157,8 @@ class CPellisBase : public CViewerOcxBase {
   // regard to case.
   void ParseCommandLine(int argc, char** argv);
   const CStringArray& GetCommandLineFiles() const { return m_files; }
+  // The names that code page 932 cannot hold (OS form); refused when the program starts.
+  const std::vector<std::string>& GetRefusedNames() const { return m_refused; }
   // Started as an automation server ("--automation" or "/Automation").
   bool IsAutomation() const { return m_bAutomation; }
   // Starts the program, registers its automation application object (and,
@@ -166,6 +169,7 @@ class CPellisBase : public CViewerOcxBase {
 
  private:
   CStringArray m_files;
+  std::vector<std::string> m_refused;
   bool m_bRegServer = false;
   bool m_bAutomation = false;
   std::unique_ptr<dravelin::CProgramAutomation> m_pAutomation;

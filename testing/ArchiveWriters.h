@@ -1,5 +1,6 @@
-// Archives written byte by byte for the archive tests: stored ZIP (with
-// comments, data in front, data descriptors and names of any bytes), stored
+// Archives written byte by byte for the archive tests: ZIP (with comments,
+// data in front, data descriptors, names of any bytes, methods and sizes as
+// the test gives them), stored
 // LZH of header levels 0 to 2, and stored RAR4 and RAR5. Each writer gives
 // the whole file as bytes; a member's name bytes are written unchanged.
 #pragma once
@@ -54,6 +55,13 @@ struct ArcMember {
   bool badCrc = false;          // the stored CRC does not match the data
   bool dataDescriptor = false;  // ZIP: sizes and CRC only after the data
   bool encrypted = false;       // ZIP, RAR 4: the encryption flag (data left plain)
+  // ZIP: the method recorded, the bytes written for the member when they are
+  // not data itself (compressed), the uncompressed size recorded when it is
+  // not data's, and a Unix mode (file type included) recorded as made on Unix.
+  uint16_t method = 0;
+  std::string packed{};
+  int64_t declaredSize = -1;
+  uint32_t unixMode = 0;
 };
 
 struct ZipOptions {
@@ -69,42 +77,45 @@ inline Bytes WriteStoredZip(const std::vector<ArcMember>& members, const ZipOpti
     const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 0x5A5A5A5Au : 0u);
     const uint16_t flags =
         static_cast<uint16_t>((m.utf8 ? 0x800 : 0) | (m.dataDescriptor ? 0x8 : 0) | (m.encrypted ? 0x1 : 0));
+    const std::string& bytes = m.packed.empty() ? m.data : m.packed;
+    const uint32_t packedSize = static_cast<uint32_t>(bytes.size());
+    const uint32_t size = static_cast<uint32_t>(m.declaredSize >= 0 ? uint64_t(m.declaredSize) : m.data.size());
     const uint32_t offset = static_cast<uint32_t>(out.size() - opt.prefix.size());
     Put32(out, 0x04034B50);
     Put16(out, 20);
     Put16(out, flags);
-    Put16(out, 0);
+    Put16(out, m.method);
     Put16(out, dosTime);
     Put16(out, dosDate);
     Put32(out, m.dataDescriptor ? 0 : crc);
-    Put32(out, m.dataDescriptor ? 0 : static_cast<uint32_t>(m.data.size()));
-    Put32(out, m.dataDescriptor ? 0 : static_cast<uint32_t>(m.data.size()));
+    Put32(out, m.dataDescriptor ? 0 : packedSize);
+    Put32(out, m.dataDescriptor ? 0 : size);
     Put16(out, static_cast<uint32_t>(m.name.size()));
     Put16(out, 0);
     out += m.name;
-    out += m.data;
+    out += bytes;
     if (m.dataDescriptor) {
       Put32(out, 0x08074B50);
       Put32(out, crc);
-      Put32(out, static_cast<uint32_t>(m.data.size()));
-      Put32(out, static_cast<uint32_t>(m.data.size()));
+      Put32(out, packedSize);
+      Put32(out, size);
     }
     Put32(central, 0x02014B50);
-    Put16(central, 20);
+    Put16(central, m.unixMode != 0 ? 0x0314 : 20);  // made by: Unix or MS-DOS
     Put16(central, 20);
     Put16(central, flags);
-    Put16(central, 0);
+    Put16(central, m.method);
     Put16(central, dosTime);
     Put16(central, dosDate);
     Put32(central, crc);
-    Put32(central, static_cast<uint32_t>(m.data.size()));
-    Put32(central, static_cast<uint32_t>(m.data.size()));
+    Put32(central, packedSize);
+    Put32(central, size);
     Put16(central, static_cast<uint32_t>(m.name.size()));
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
-    Put32(central, 0x20);
+    Put32(central, m.unixMode != 0 ? m.unixMode << 16 : 0x20);
     Put32(central, offset);
     central += m.name;
   }

@@ -38,6 +38,7 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 IMPLEMENT_DYNAMIC(CRoPDFConv, CRoConverter)
 
@@ -239,7 +240,7 @@ int CRoPDFConv::DoSave(const char* lpszPath, CRoFig* pFig, CRoSyncUI* pSync, con
   m_nEmbedFailed = 0;
   m_bAbort = 0;
   if (lpszPath == nullptr || *lpszPath == 0 || pFig == nullptr) return 0;
-  const std::string target = Utf8(lpszPath);
+  const std::string target = brask::OsPath(lpszPath);
   std::string temp = target + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -282,7 +283,7 @@ int CRoPDFConv::Write(const char* lpszTempUtf8, CRoFig* pFig, CRoSyncUI* pSync) 
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
   };
   if (m_bEmbedFigFile) {
-    QFile fig(QString::fromStdString(Utf8(pFig->GetPathName())));
+    QFile fig(QString::fromStdString(brask::OsPath(pFig->GetPathName().GetString())));
     if (!pFig->GetPathName().IsEmpty() && fig.open(QIODevice::ReadOnly)) {
       const QByteArray bytes = fig.readAll();
       const QString name = fig.fileName().mid(fig.fileName().lastIndexOf(u'/') + 1);

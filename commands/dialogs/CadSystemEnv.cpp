@@ -22,7 +22,7 @@ constexpr UINT idsReadFailed = 12595, idsWriteFailed = 12596, idsFilter = 15182;
 // The file's size in bytes; -1 when it cannot be asked.
 long long FileSize(const char* path) {
   struct stat st {};
-  if (::stat(brask::Cp932ToUtf8(path).c_str(), &st) != 0) return -1;
+  if (::stat(brask::OsPath(path).c_str(), &st) != 0) return -1;
   return static_cast<long long>(st.st_size);
 }
 

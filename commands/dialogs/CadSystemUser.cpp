@@ -20,7 +20,7 @@ constexpr UINT idsReadFailed = 12631, idsWriteFailed = 12632, idsFilter = 15213;
 // The file's size in bytes; -1 when it is not a readable regular file.
 long long RegularFileSize(const char* path) {
   struct stat st {};
-  if (::stat(brask::Cp932ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (::stat(brask::OsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long long>(st.st_size);
 }
 

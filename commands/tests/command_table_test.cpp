@@ -205,8 +205,8 @@ TEST_F(TableTest, RowsCarryTheirFields) {
       {"CCadSysColor", "@BaseGroup::400", 0, 0x1, 20022, 0, 0x0, "設定-図面表示色", "図面表示色", true, true},
       {"CQoCmdInsExpandDtb", "@BaseGroup::402", 0, 0x7, 25010, 0, 0x10000, "設定-部分図オープン", "部分図オープン",
        true, true},
-      {"CCmdCustomize", "@BaseGroup::500", 0, 0x71, 20199, 0, 0x10000, "カスタマイズ(&C)...", "カスタマイズ(&C)...",
-       false, true},
+      {"CCmdCustomize", "@BaseGroup::500", 0, 0x71, 20199, 0, 0x10000, "カスタマイズ(&C)...", "", false,
+       true},
       {"CCadEditCopy", "@BaseGroup::500", 1, 0x100, 25000, 0, 0x10000, "表示範囲をクリップボードにコピーします",
        "コピー", true, true},
       {"CCadEventOperationFixed", "@BaseGroup::600", 100, 0x100, 20500, 0x80002, 0x10000, "オペレーション-確定",
@@ -334,6 +334,12 @@ TEST_F(TableTest, MainMenuHoldsTheMenuGroupsWithInlineSubgroups) {
       static_cast<UINT>(Id("CQoCmdInsExpandDtb")), static_cast<UINT>(Id("CCmdSblArgInfo")),
   };
   EXPECT_EQ(ids, expected);
+  // The customise command's single-line string is its menu text.
+  CMenu* tools = app->GetSubMenu(2);
+  ASSERT_NE(tools, nullptr);
+  CString text;
+  tools->GetMenuString(static_cast<UINT>(Id("CCmdCustomize")), text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "カスタマイズ(&C)...");
 }
 
 // ---- keys, buttons and the wheel ----

@@ -13,6 +13,7 @@
 
 #include "ScratchDir.h"
 #include "ServerTestKit.h"
+#include "command/RoApp.h"
 #include "command/RoInputCoord.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
@@ -25,6 +26,7 @@
 #include "view/RoImageFile.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/winfile.h"
 
 namespace edit_copy_test {
 
@@ -255,6 +257,36 @@ TEST_F(EditCopyTest, ACopyLeavesTheDrawingAndItsViewsAsTheyWere) {
   EXPECT_TRUE(got == want) << got.Diff(want);
 }
 
+// An application that offers its own text of the document for the clipboard.
+class ClipApp : public CRoApp {
+ public:
+  ClipApp() : CRoApp("クリップ\nクリップ", 0, 50) {}
+  int GetClipData(CDocument* pDoc, const POINT*, const RECT*, UINT* pFormat, HANDLE* pData) override {
+    asked.push_back(pDoc);
+    const char text[] = "アプリの図面";
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+    std::memcpy(GlobalLock(h), text, sizeof text);
+    GlobalUnlock(h);
+    *pFormat = CF_TEXT;
+    *pData = h;
+    return 1;
+  }
+  std::vector<CDocument*> asked;
+};
+
+TEST_F(EditCopyTest, ApplicationsPutTheirOwnDataOfTheDocumentBesideTheImage) {
+  ClipApp clip;
+  M()->Launch("CCadEditCopy", 0, -1);
+  EXPECT_EQ(clip.asked, std::vector<CDocument*>{&doc_});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE text = GetClipboardData(CF_TEXT);
+  EXPECT_STREQ(text != nullptr ? static_cast<const char*>(GlobalLock(text)) : "", "アプリの図面");
+  if (text != nullptr) GlobalUnlock(text);
+  CloseClipboard();
+  EXPECT_EQ(ClipboardImage().width, kW + 1);
+  EXPECT_TRUE(ClipboardHasMetafile());
+}
+
 TEST_F(EditCopyTest, WithoutAViewOfTheDrawingNothingIsCopied) {
   main_.SetActiveView(nullptr);
   M()->Launch("CCadEditCopy", 0, -1);
@@ -282,16 +314,17 @@ TEST_F(EditCopyFileTest, TheFileCommandWritesTheViewsImage) {
       {"BMP", "view.bmp", true},
       {"TIFF", "view.tif", true},
       {"JPEG", "view.jpg", false},
+      {"PNG under a Japanese name", "図面 ｶﾅ ソ.png", true},  // code page 932 here, UTF-8 on disk
   };
   const Image want = ViewImage();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestRenderToFile::Target() = dir_.Path(c.file);
+    const std::string os = brask::OsPath(TestRenderToFile::Target());
     // An older file of that name is replaced.
-    std::ofstream(TestRenderToFile::Target()) << "old";
-    std::filesystem::permissions(TestRenderToFile::Target(), std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::owner_write |
-                                                                 std::filesystem::perms::group_read);
+    std::ofstream(os) << "old";
+    std::filesystem::permissions(os, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
     M()->Launch("TestRenderToFile", 0, -1);
     EXPECT_TRUE(ui_.Boxes().empty());
     HBITMAP back = roImageLoad(TestRenderToFile::Target().c_str(), nullptr);
@@ -302,11 +335,11 @@ TEST_F(EditCopyFileTest, TheFileCommandWritesTheViewsImage) {
     EXPECT_EQ(got.height, kH + 1);
     if (c.lossless) EXPECT_TRUE(got == want) << got.Diff(want);
     // The image keeps the permissions of the file it replaced.
-    const auto perms = std::filesystem::status(TestRenderToFile::Target()).permissions();
+    const auto perms = std::filesystem::status(os).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::group_read, std::filesystem::perms::group_read);
   }
   // Only the images are left: no temporary file beside them.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 5);
 }
 
 TEST_F(EditCopyFileTest, AnImageThatCannotBeWrittenIsReportedAndTheOldFileKept) {

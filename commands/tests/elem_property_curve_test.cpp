@@ -36,6 +36,7 @@ class ElemPropertyCurveTest : public elem_property_kit::ElemPropertyKit {
     open_ = Write({{100, 100}, {110, 110}, {120, 100}, {130, 110}}, 0);
     closed_ = Write({{100, 150}, {120, 150}, {120, 170}, {100, 170}}, 0x1);
     pair_ = Write({{100, 30}, {140, 30}}, 0);
+    nurbs_ = WriteNurbs();
     std::vector<DPoint> pts = {{20, 20}, {40, 30}};
     const DtPolyLine plain{2, pts.data(), 0};
     plain_ = static_cast<DWORD>(set_->Write(std_, 0, &plain, &kAttr));
@@ -112,7 +113,44 @@ class ElemPropertyCurveTest : public elem_property_kit::ElemPropertyKit {
     EXPECT_EQ(cmd_->GetPointEditMode(), int(edit));
   }
 
-  DWORD open_ = 0, closed_ = 0, pair_ = 0, plain_ = 0;
+  // A weighted NURBS curve of order 3 with a clamped knot vector.
+  DWORD WriteNurbs() {
+    const Points control = {{200, 100}, {220, 120}, {240, 100}, {260, 120}};
+    const std::vector<double> knots = {0, 0, 0, 1, 2, 2, 2}, weights = {1, 2, 2, 1};
+    std::vector<uint8_t> block(CRoCurveRec::kNurbsHeadSize + 8 * (knots.size() + weights.size()), 0);
+    auto* b = reinterpret_cast<CRoCurveRec::tDTPOLYLINE_NURBSATTR*>(block.data());
+    b->Size = uint32_t(block.size());
+    std::memcpy(b->Sign, "NRBS", 4);
+    b->Flags = CRoCurveRec::kNurbsWeights;
+    b->Order = 3;
+    b->KnotCount = uint32_t(knots.size());
+    std::memcpy(b->Knots, knots.data(), 8 * knots.size());
+    std::memcpy(b->Knots + knots.size(), weights.data(), 8 * weights.size());
+    CRoCurveRec curve;
+    curve.SetLineAttr(&kAttr);
+    EXPECT_GT(curve.SetCurveAttr(int(control.size()), control.data(), 2, 0, 2.5, b), 0);
+    EXPECT_GE(curve.MakePolyline(), 2);
+    return static_cast<DWORD>(set_->Write(std_, curve));
+  }
+  // The order, knots and weights of a NURBS curve record; order 0 for any other.
+  struct NurbsOf {
+    uint32_t order = 0;
+    std::vector<double> knots, weights;
+  };
+  static NurbsOf Nurbs(const CRoDtbRecord& rec) {
+    CRoCurveRec curve;
+    static_cast<CRoDtbRecord&>(curve) = rec;
+    NurbsOf n;
+    const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr = curve.GetCurveAttr();
+    const CRoCurveRec::tDTPOLYLINE_NURBSATTR* b = attr != nullptr ? curve.GetNurbsAttr(attr) : nullptr;
+    if (b == nullptr) return n;
+    n.order = b->Order;
+    n.knots.assign(b->Knots, b->Knots + b->KnotCount);
+    if (const double* w = curve.GetNurbsWeights(attr, b)) n.weights.assign(w, w + attr->PointCount);
+    return n;
+  }
+
+  DWORD open_ = 0, closed_ = 0, pair_ = 0, plain_ = 0, nurbs_ = 0;
 };
 
 TEST_F(ElemPropertyCurveTest, ACurveShowsItsControlPolygonInsteadOfPassPoints) {
@@ -252,6 +290,56 @@ TEST_F(ElemPropertyCurveTest, BackReturnsToTheChooseModeAndRestartToThePick) {
   EXPECT_EQ(UndoBlocks(), 0);
 }
 
+
+// A NURBS curve keeps its knots and weights in step with its control points,
+// so a point inserted on the control polygon leaves the curve as it was.
+TEST_F(ElemPropertyCurveTest, ANurbsCurveKeepsItsKnotsAndWeightsAndItsShape) {
+  struct Case {
+    const char* name;
+    UINT edit;
+    DPoint marker;
+    const DPoint* given;
+    Points control;
+    uint32_t order;
+    std::vector<double> knots, weights;
+  };
+  const DPoint middle{210, 110};
+  const Case cases[] = {
+      {"insert on the polygon", CCadElemProperty::idControlAdd, middle, &middle,
+       {{200, 100}, {210, 110}, {220, 120}, {240, 100}, {260, 120}}, 3, {0, 0, 0, 0.5, 1, 2, 2, 2},
+       {1, 1.5, 2, 2, 1}},
+      {"delete", CCadElemProperty::idControlDelete, {240, 100}, nullptr, {{200, 100}, {220, 120}, {260, 120}}, 3,
+       {0, 0, 0, 2, 2, 2}, {1, 2, 1}},
+  };
+  const Curve original = Stored(nurbs_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(nurbs_, c.edit);
+    Pick(c.marker.x, c.marker.y);
+    if (c.given != nullptr) Pick(c.given->x, c.given->y);
+    ASSERT_EQ(Current(), CCadElemProperty::modeCurveChoose);
+    cmd_->OnCadEvent(eventOperationFixed, 0);
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(std_, nurbs_, &rec), 0);
+    const Curve got = Read(rec);
+    EXPECT_EQ(got.type, 2u);
+    ExpectSame(got.control, c.control);
+    const NurbsOf n = Nurbs(rec);
+    EXPECT_EQ(n.order, c.order);
+    EXPECT_EQ(n.knots, c.knots);
+    EXPECT_EQ(n.weights, c.weights);
+    // The curve runs along its control polygon: the inserted point lies on
+    // it and the curve keeps its shape.
+    if (c.edit == CCadElemProperty::idControlAdd) {
+      Points without = got.polyline;
+      ASSERT_EQ(without.size(), original.polyline.size() + 1);
+      without.erase(without.begin() + 1);
+      ExpectSame(without, original.polyline);
+    }
+    ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+    ExpectSame(Stored(nurbs_).control, original.control);
+  }
+}
 
 // The rubber spline runs through every control point, the inserted one too.
 TEST_F(ElemPropertyCurveTest, TheRubberSplineRunsThroughTheControlPoints) {

@@ -13,6 +13,8 @@
 #include "elements/RoElem.h"
 #include "entities/RoArrangeCtrl.h"
 #include "entities/RoArrangeProc.h"
+#include "entities/RoParamOpCtrl.h"
+#include "entities/RoParamPropItem.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtPolyLine.h"
@@ -238,6 +240,129 @@ TEST_F(ElemPropertySymbolTest, RefusedChangesLeaveTheCommandAndTheDrawingWhole) 
   EXPECT_DOUBLE_EQ(Edited().pos.x, 160);
   EXPECT_EQ(UndoBlocks(), blocks);
   EXPECT_EQ(Stored(part), before);
+}
+
+// ---- Renaming a part
+
+class ElemPropertyRenameTest : public ElemPropertySymbolTest {
+ protected:
+  static constexpr const char* kSymbol = "BaseModule::Symbol::";
+  DWORD Define(const char* name) {
+    CRoArrangeCtrl parts(fig_);
+    _ArrangeExAttr definition{};
+    definition.Zoom = DPoint{1, 1};
+    const DWORD def = parts.WriteBegin(parts.GetArrangeDtbNo(), -1, (CString(kSymbol) + name).GetString(), 0,
+                                       &definition, nullptr);
+    parts.WriteEnd(parts.GetArrangeDtbNo());
+    return def;
+  }
+  DWORD Place(const char* name, DWORD def, DPoint pos) {
+    CRoArrangeCtrl parts(fig_);
+    _ArrangeExAttr placed{};
+    placed.Pos = pos;
+    placed.Zoom = DPoint{1, 1};
+    placed.Link = def;
+    const DWORD part = parts.WriteBegin(std_, 0, (CString(kSymbol) + name).GetString(), 0, &placed, nullptr);
+    parts.WriteEnd(std_);
+    return part;
+  }
+  std::string NameOf(DWORD part) {
+    CRoDtbRecord rec;
+    if (set_->Read(std_, part, &rec) < 0 || rec.GetDtNode() == nullptr) return "";
+    return rec.GetDtNode();
+  }
+  // Types the part's new name into its name row and applies it.
+  void Rename(const char* name) {
+    int row = -1;
+    for (int i = 0; i < Rows()->GetCount() && row < 0; ++i) {
+      CRoPropertyItemEx* item = Rows()->GetDataEx(i);
+      if (item != nullptr && !item->GetReadOnly() && std::string(item->GetValue()) == shownName_) row = i;
+    }
+    ASSERT_GE(row, 0) << "no name row";
+    ASSERT_EQ(Rows()->SetValue(row, name), 1);
+    Notify(PE_UPDATEVALUE, row);
+    Notify(PE_CLICKBUTTON, CCadElemProperty::rowApply);
+  }
+  std::string shownName_ = "A";
+};
+
+TEST_F(ElemPropertyRenameTest, ARenameReachesEveryPlacementAsOneUndoStep) {
+  const DWORD a = Define("A"), b = Define("B");
+  const DWORD first = Place("A", a, {150, 60}), second = Place("A", a, {50, 60}), other = Place("B", b, {100, 20});
+  StartOn(first, CCadElemProperty::modeSymbolChoose);
+  fig_->GetUndoCtrl()->EndBlock(nullptr);  // the fixture's own writes
+  const int blocks = UndoBlocks();
+  Rename("C");
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  EXPECT_EQ(NameOf(first), "BaseModule::Symbol::C");
+  EXPECT_EQ(NameOf(second), "BaseModule::Symbol::C");
+  EXPECT_EQ(NameOf(other), "BaseModule::Symbol::B");
+  EXPECT_EQ(UndoBlocks(), blocks + 1) << "one step";
+  EXPECT_EQ(LastUndo(), cmd_->GetCommandName());
+  ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+  EXPECT_EQ(NameOf(first), "BaseModule::Symbol::A");
+  EXPECT_EQ(NameOf(second), "BaseModule::Symbol::A");
+}
+
+TEST_F(ElemPropertyRenameTest, ANameAnotherDefinitionHasIsRefused) {
+  const DWORD a = Define("A"), b = Define("B");
+  const DWORD first = Place("A", a, {150, 60}), other = Place("B", b, {100, 20});
+  StartOn(first, CCadElemProperty::modeSymbolChoose);
+  fig_->GetUndoCtrl()->EndBlock(nullptr);  // the fixture's own writes
+  const int blocks = UndoBlocks();
+  info_->lines.clear();
+  Rename("B");
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"新しい名前は既に使用されています。\n"});
+  EXPECT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
+  EXPECT_EQ(NameOf(first), "BaseModule::Symbol::A");
+  EXPECT_EQ(NameOf(other), "BaseModule::Symbol::B");
+  EXPECT_EQ(UndoBlocks(), blocks);
+}
+
+// ---- A parametric part's parameters
+
+// A value typed into a parameter's row reaches the part's stored parameters
+// with the commit, as one undo step.
+TEST_F(ElemPropertySymbolTest, ATypedParameterIsStoredWithThePart) {
+  const DWORD part = PlacePart({150, 60});
+  {
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(std_, part, &rec), 0);
+    CRoParamOpCtrl ctrl;
+    auto* width = new CRoParamPropItem;
+    width->SetItemData(12, 0, "幅", "部品の幅", 0x0000FF);
+    width->m_nType = PRMITEM_DOUBLE;
+    width->SetValue(10.0);
+    ASSERT_GE(ctrl.AddUserParamItem(width), 0);
+    ASSERT_NE(ctrl.SetRecordSubExAttr(&rec), 0);
+    ASSERT_GE(set_->Update(rec), 0);
+  }
+  const auto storedWidth = [&]() {
+    CRoDtbRecord rec;
+    EXPECT_GE(set_->Read(std_, part, &rec), 0);
+    CRoParamOpCtrl ctrl;
+    if (!ctrl.GetRecordSubExAttr(&rec) || ctrl.GetUserParamCount() < 1) return -1.0;
+    return ctrl.GetUserParamItem(0)->m_dValue;
+  };
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
+  CRoPropertyParamOpCtrl& params = cmd_->GetParameterProperty();
+  ASSERT_EQ(params.GetCountItem(), 1);
+  const int row = params.GetFirstItem();
+  EXPECT_EQ(std::string(Rows()->GetData(row)->GetTitle().GetString()), "幅");
+  EXPECT_EQ(row, Rows()->GetCount() - 1) << "after every other row";
+
+  ASSERT_EQ(Rows()->SetValue(row, 25.0), 1);
+  Notify(PE_UPDATEVALUE, row);
+  EXPECT_DOUBLE_EQ(storedWidth(), 10) << "nothing stored before the commit";
+  fig_->GetUndoCtrl()->EndBlock(nullptr);  // the fixture's own writes
+  const int blocks = UndoBlocks();
+  Notify(PE_CLICKBUTTON, CCadElemProperty::rowApply);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  EXPECT_DOUBLE_EQ(storedWidth(), 25);
+  EXPECT_EQ(UndoBlocks(), blocks + 1);
+  EXPECT_EQ(params.GetCountItem(), 0) << "the rows go with the pick";
+  ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+  EXPECT_DOUBLE_EQ(storedWidth(), 10);
 }
 
 }  // namespace elem_property_symbol_test

@@ -247,6 +247,27 @@ TEST_F(ElemPropertyTest, ATypedCoordinateIsRelativeToTheLayerOriginAsShown) {
   EXPECT_DOUBLE_EQ(StoredLine().start.x, 30);
 }
 
+// A line whose ends meet is stored as the point it became, and the user is told.
+TEST_F(ElemPropertyTest, ADegenerateElementIsStoredAsTheSimplerKindItBecame) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  Pick(40, 20);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  ASSERT_EQ(Rows()->SetValue(LineStartXRow(), 60.0), 1);
+  Notify(PE_UPDATEVALUE, LineStartXRow());
+  info_->lines.clear();
+  fig_->GetUndoCtrl()->EndBlock(nullptr);  // the fixture's own writes
+  const int blocks = UndoBlocks();
+  Notify(PE_CLICKBUTTON, CCadElemProperty::rowApply);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"要素を点タイプに最適化しました。\n"});
+  EXPECT_EQ(UndoBlocks(), blocks + 1);
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, line_, &rec), 0);
+  EXPECT_EQ(rec.GetEtype(), 1);
+  ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+  EXPECT_DOUBLE_EQ(StoredLine().start.x, 20);
+}
+
 TEST_F(ElemPropertyTest, ARefusedCommitLeavesTheCommandWholeAndTheDrawingUnchanged) {
   ASSERT_NE(Start("RefusingElemProperty"), nullptr);
   WidenPickMask();

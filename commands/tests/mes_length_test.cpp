@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MesTestKit.h"
+#include "base/roCharWidth.h"
 #include "command/RoCadsvMes.h"
 #include "command/RoCadsvSchLoop.h"
 #include "elements/RoElem.h"
@@ -170,13 +171,20 @@ TEST(MesLengthPattern, ShapeTextOfAChainAndCreationByName) {
 
 // ---- Units
 
-TEST(MesLengthUnits, ScalesAreTheTablesWithExactImperialUnits) {
+TEST(MesLengthUnits, ImperialScalesFollowTheInchOfInchDrawings) {
   const double scales[CCadMesLength::kUnitCount] = {
-      1, 10, 1000, 1000000, 25.4, 304.8, 914.4, 1609344, 303.0303030303, 1818.1818181818, 3927267.0148843};
+      1,        10, 1000, 1000000, 25.39998628, 304.79983536, 914.39950608, 1609343.1307008, 303.0303030303,
+      1818.1818181818, 3927267.0148843};
   const CCadMesLength::Unit* units = CCadMesLength::GetUnitTable();
+  double inch = 0;
+  ASSERT_EQ(roGetUnit(3, &inch, nullptr, nullptr), 1);
+  EXPECT_DOUBLE_EQ(units[4].scale, inch) << "the drawings' own inch";
+  EXPECT_DOUBLE_EQ(units[5].scale, 12 * inch);
+  EXPECT_DOUBLE_EQ(units[6].scale, 36 * inch);
+  EXPECT_DOUBLE_EQ(units[7].scale, 63360 * inch);
   for (int i = 0; i < CCadMesLength::kUnitCount; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(units[i].scale, scales[i]);
+    EXPECT_DOUBLE_EQ(units[i].scale, scales[i]);
     EXPECT_EQ(units[i].nameID, 14839u + i);
   }
   EXPECT_EQ(units[CCadMesLength::kUnitCount].scale, 0.0) << "the end mark";
@@ -191,7 +199,8 @@ TEST_F(MesLengthTest, TheDrawingsUnitIsPreselectedAndConvertsTheResult) {
   };
   const Case cases[] = {
       {1, 0, "ミリメートル", 60},
-      {25.4, 4, "インチ", 60},
+      {25.39998628, 4, "インチ", 60},  // an inch drawing: 60 inches read 60
+      {25.4, 4, "インチ", 60.0000324},  // the exact inch is still an inch
       {1000, 2, "メートル", 60},
       {7, 0, "ミリメートル", 420},  // none of the table's: millimetres
   };
@@ -206,7 +215,7 @@ TEST_F(MesLengthTest, TheDrawingsUnitIsPreselectedAndConvertsTheResult) {
     Rows()->GetData(CCadMesLength::rowUnit)->GetListString(selected, &name);
     EXPECT_EQ(std::string(name.GetString()), c.name);
     MeasureRectangle();
-    EXPECT_NEAR(Value(CCadMesLength::rowLength), c.length, 1e-9);
+    EXPECT_NEAR(Value(CCadMesLength::rowLength), c.length, 1e-7);
     M()->TerminateAll();
   }
 }

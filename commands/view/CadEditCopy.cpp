@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/roCalBase.h"
+#include "command/RoApp.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoInputCoord.h"
@@ -29,6 +30,7 @@
 #include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/winfile.h"
 #include "win/winsys.h"
 
 IMPLEMENT_DYNCREATE(CCadEditCopy, CCadViewCommand)
@@ -156,7 +158,7 @@ HBITMAP CopyBitmap(HBITMAP hSource, int width, int height) {
 }
 
 // A file name in the target's folder that ends like the target, so that the
-// image writer picks the same format; empty when none can be made.
+// image writer picks the same format; empty when none can be made (OS names).
 std::string ImageTempPath(const std::string& target) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
@@ -244,10 +246,11 @@ bool CCadEditCopy::WriteImageFile(CView* pView, const DRect& range, const CStrin
   if (bitmap == nullptr) return false;
   // The image is written beside the target and takes its place only when whole.
   bool written = false;
-  const std::string target = static_cast<const char*>(path);
+  const std::string target = brask::OsPath(path.GetString());
   const std::string temp = ImageTempPath(target);
   if (!temp.empty()) {
-    written = roImageSave(temp.c_str(), bitmap, nullptr) == 0 && ::chmod(temp.c_str(), ImageFileMode(target)) == 0 &&
+    written = roImageSave(brask::ApiPath(temp).c_str(), bitmap, nullptr) == 0 &&
+              ::chmod(temp.c_str(), ImageFileMode(target)) == 0 &&
               ::rename(temp.c_str(), target.c_str()) == 0;
     if (!written) ::unlink(temp.c_str());
   }
@@ -309,8 +312,6 @@ HANDLE CCadEditCopy::RenderView(CWnd* pView, int nFlags, const DRect& range) {
     HDC screen = ::GetDC(nullptr);
     const double hmmX = GetDeviceCaps(screen, HORZSIZE) * 100.0 / std::max(1, GetDeviceCaps(screen, HORZRES));
     const double hmmY = GetDeviceCaps(screen, VERTSIZE) * 100.0 / std::max(1, GetDeviceCaps(screen, VERTRES));
-    // Seam: the applications' own clip data of the document (CRoApp::GetClipData)
-    // joins the clipboard here when the command framework offers it.
     auto place = [&](UINT format, HANDLE h) {
       if (!opened) {
         if (!OpenClipboard(nullptr)) return false;
@@ -319,6 +320,13 @@ HANDLE CCadEditCopy::RenderView(CWnd* pView, int nFlags, const DRect& range) {
       }
       return SetClipboardData(format, h) != nullptr;
     };
+    // The applications' own data of the document goes first.
+    for (CRoApp* app : (nFlags & renderToClipboard) ? roGetCommandManager()->GetApps() : std::vector<CRoApp*>{}) {
+      UINT format = 0;
+      HANDLE data = nullptr;
+      if (app != nullptr && app->GetClipData(view->GetDocument(), nullptr, nullptr, &format, &data) && data != nullptr)
+        place(format, data);
+    }
     for (int format : {renderBitmap, renderEnhMetaFile}) {
       if ((nFlags & format) == 0) continue;
       HANDLE made = nullptr;

@@ -410,7 +410,20 @@ int CCadElemProperty::ReadPickedRecord(int nDtb, DWORD dwRecord) {
   work->Write(copy, -1, 0, 1);
   const DPoint origin = LayerOrigin();
   if (m_record.SetValue(m_edit, &origin)) GetProperties()->Modify();
+  ShowParameters();
   return 1;
+}
+
+void CCadElemProperty::ShowParameters() {
+  // The rows come last, so taking them away moves no other block's rows.
+  if (m_paramRows.GetCountItem() > 0) {
+    m_paramRows.Remove(-1);
+    GetProperties()->Modify();
+  }
+  m_param.Clear();
+  if (!CRoParamOpCtrl::HasSubExAttr(&m_edit) || !m_param.GetRecordSubExAttr(&m_edit)) return;
+  m_param.CollectParamItem(0, nullptr);
+  if (m_paramRows.Add(GetProperties(), &m_param) > 0) GetProperties()->Modify();
 }
 
 CRoDtbRecord* CCadElemProperty::GetCurrentRecord() {

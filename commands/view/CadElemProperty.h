@@ -13,7 +13,9 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "geometry/DtPoint.h"
+#include "entities/RoParamOpCtrl.h"
 #include "property/RoPropertyDtbRecord.h"
+#include "property/RoPropertyParamOpCtrl.h"
 #include "database/RoElemMask.h"
 #include "search/RoSch.h"
 
@@ -137,6 +139,8 @@ class CCadElemProperty : public CCadCommand {
   const CRoDtbRecord& GetEditRecord() const { return m_edit; }
   CRoPropertyDtbRecord& GetRecordProperty() { return m_record; }
   CRoPropertyHatchingLoop& GetHatchingLoopProperty() { return m_loop; }
+  // The input parameters of a picked parametric part, as rows after the others.
+  CRoPropertyParamOpCtrl& GetParameterProperty() { return m_paramRows; }
   CRoWorkDtb& GetMarkerDtb() { return m_marker; }
   CRoWorkDtb& GetEditCopyDtb() { return m_copy; }
   const CDtPoint& GetBasePoint() const { return m_base; }
@@ -220,6 +224,8 @@ class CCadElemProperty : public CCadCommand {
   void ResumeStores();
   // Writes a text with the command's information output.
   void Info(LPCSTR text) { OutputInfoString(text, 0); }
+  // Shows the edit record's parametric parameters as rows, or drops the rows.
+  void ShowParameters();
 
   CRoDtbRecord m_edit;
   CRoPropertyDtbRecord m_record;
@@ -248,4 +254,7 @@ class CCadElemProperty : public CCadCommand {
   int m_nYesNo = 0;
   // 1 once a flow has changed the edit record since the pick.
   int m_bEdited = 0;
+  // The picked part's parametric controller and its rows.
+  CRoParamOpCtrl m_param;
+  CRoPropertyParamOpCtrl m_paramRows;
 };

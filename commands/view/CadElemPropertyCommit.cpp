@@ -42,6 +42,8 @@ int CCadElemProperty::FixElement() {
   CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
   if (set == nullptr) return 0;
   CRoDtbRecord copy(m_edit);
+  // The part's parameters as the rows left them.
+  if (m_paramRows.GetCountItem() > 0) m_param.SetRecordSubExAttr(&copy);
   // Nothing to write when neither a row nor a flow changed the record.
   if (!TakePanel(&copy) && !m_bEdited) return 0;
 
@@ -138,6 +140,10 @@ int CCadElemProperty::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEve
       const auto inside = [index](const CRoPropertyBlock& block) {
         return index >= block.GetFirstItem() && index < block.GetFirstItem() + block.GetCountItem();
       };
+      if (inside(m_paramRows)) {
+        m_bEdited = 1;  // the row's own callback wrote the parameter
+        break;
+      }
       if (inside(m_record) && OnUpdateRecordValue(pEvent->item)) break;
       if (inside(m_loop) && m_edit.GetEtype() != 0 && OnUpdateHatchingLoopValue()) break;
       props->OnPropertyEventUpdateInitOperation(pEvent);

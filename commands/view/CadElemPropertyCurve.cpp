@@ -1,6 +1,10 @@
 // CCadElemProperty: the control-point flow of a curve (modes 25 to 27). A
 // control point is moved, inserted or deleted and the curve's polyline is
 // generated again from the control points.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "command/RoNavi.h"
@@ -21,6 +25,73 @@ CRoCurveRec CurveOf(const CRoDtbRecord& record) {
   CRoCurveRec curve;
   static_cast<CRoDtbRecord&>(curve) = record;
   return curve;
+}
+
+// The NURBS block of a curve after a control point is inserted at `at` or
+// removed from it, so the curve stays a NURBS curve of its knots and weights.
+// A knot vector of the control points' count plus the order gains the middle
+// of the widest span the point's basis covers, or loses the inner knot
+// nearest to it; with too few points left the order drops to match. A new
+// point weighs as its neighbours on average. Empty for other curves.
+std::vector<uint8_t> NurbsAfterEdit(const CRoCurveRec& curve, const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR& attr,
+                                    int at, bool insert) {
+  using Nurbs = CRoCurveRec::tDTPOLYLINE_NURBSATTR;
+  const Nurbs* b = attr.CurveType == 2 ? curve.GetNurbsAttr(&attr) : nullptr;
+  if (b == nullptr) return {};
+  const int n = int(attr.PointCount);
+  int order = int(b->Order);
+  std::vector<double> knots(b->Knots, b->Knots + b->KnotCount);
+  const double* w = curve.GetNurbsWeights(&attr, b);
+  std::vector<double> weights;
+  if (w != nullptr) weights.assign(w, w + n);
+  const bool control = (b->Flags & CRoCurveRec::kNurbsPass) == 0;
+  const bool clamped = control && order >= 2 && int(knots.size()) == n + order;
+  if (insert) {
+    if (clamped) {
+      int best = -1;
+      for (int j = std::max(at - 1, 0); j < std::min(at + order, n + order - 1); ++j)
+        if (best < 0 || knots[j + 1] - knots[j] > knots[best + 1] - knots[best]) best = j;
+      knots.insert(knots.begin() + best + 1, (knots[best] + knots[best + 1]) / 2);
+    } else {
+      knots.clear();  // made again from the points
+    }
+    if (!weights.empty()) {
+      const double left = weights[std::max(at - 1, 0)], right = weights[std::min(at, n - 1)];
+      weights.insert(weights.begin() + at, (left + right) / 2);
+    }
+  } else {
+    if (clamped && n - 1 >= order) {
+      const int j = std::clamp(at + order / 2, order, n - 1);  // an inner knot
+      knots.erase(knots.begin() + j);
+    } else if (clamped) {
+      order = n - 1;
+      knots.assign(size_t(2 * order), 0.0);
+      std::fill(knots.begin() + order, knots.end(), 1.0);
+    } else {
+      knots.clear();
+    }
+    if (!weights.empty()) weights.erase(weights.begin() + at);
+  }
+  const size_t size = CRoCurveRec::kNurbsHeadSize + 8 * (knots.size() + weights.size());
+  std::vector<uint8_t> block(size, 0);
+  auto* out = reinterpret_cast<Nurbs*>(block.data());
+  std::memcpy(out, b, CRoCurveRec::kNurbsHeadSize);
+  out->Size = uint32_t(size);
+  out->Order = uint32_t(order);
+  out->KnotCount = uint32_t(knots.size());
+  if (weights.empty()) out->Flags &= ~CRoCurveRec::kNurbsWeights;
+  std::memcpy(out->Knots, knots.data(), 8 * knots.size());
+  std::memcpy(out->Knots + knots.size(), weights.data(), 8 * weights.size());
+  return block;
+}
+
+// Stores the edited points with the curve's head and its NURBS block kept in step.
+int StoreEdited(CRoCurveRec& curve, const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR& head, const CDPointArray& points,
+                int at, bool insert) {
+  const std::vector<uint8_t> nurbs = NurbsAfterEdit(curve, head, at, insert);
+  return curve.SetCurveAttr(int(points.GetSize()), points, int(head.CurveType), head.Flags, head.Step,
+                            nurbs.empty() ? nullptr
+                                          : reinterpret_cast<const CRoCurveRec::tDTPOLYLINE_NURBSATTR*>(nurbs.data()));
 }
 
 }  // namespace CadElemPropertyCurve_detail
@@ -118,11 +189,9 @@ int CCadElemProperty::OnCurveChoose(int nPlace) {
     InitOperation(modeCurveChoose);
     return 1;
   }
-  const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR head = *attr;
   CDPointArray points(attr->Points, int(attr->PointCount));
   points.RemoveAt(nPlace, 1);
-  if (curve.SetCurveAttr(int(points.GetSize()), points, int(head.CurveType), head.Flags, head.Step, nullptr) < 0 ||
-      curve.MakePolyline() < 0) {
+  if (StoreEdited(curve, *attr, points, nPlace, false) < 0 || curve.MakePolyline() < 0) {
     Info("要素のパラメータが間違っています。\n");
     InitOperation(modeCurveChoose);
     return 1;
@@ -165,10 +234,9 @@ int CCadElemProperty::OnCurveCoord(const DPoint& point) {
     }
     default: {
       if (i < 0 || i > n) return 1;
-      const CRoCurveRec::tDTPOLYLINE_EXCURVEATTR head = *attr;
       CDPointArray points(attr->Points, n);
       points.InsertAt(i, point);
-      if (curve.SetCurveAttr(int(points.GetSize()), points, int(head.CurveType), head.Flags, head.Step, nullptr) < 0) {
+      if (StoreEdited(curve, *attr, points, i, true) < 0) {
         Info("要素のパラメータが間違っています。\n");
         return 1;
       }

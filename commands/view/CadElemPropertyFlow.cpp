@@ -68,6 +68,7 @@ void CCadElemProperty::InitPick() {
   m_edit.Clear();
   m_bEdited = 0;
   m_record.SetValue(m_edit, nullptr);
+  ShowParameters();
   m_loop.SetHide(1, -1);
   GetProperties()->Modify();
   m_nPointEdit = 0;

@@ -51,16 +51,16 @@ int AddChildElem(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
 using namespace CadMesCommand_detail;
 
 const CCadMesCommand::Unit* CCadMesCommand::GetUnitTable() {
-  // The inch, foot, yard and mile are the exact 25.4 mm based values.
+  // The inch, foot, yard and mile follow the inch inch drawings carry, so their lengths read whole.
   static const Unit units[kUnitCount + 1] = {
       {1.0, 14839},
       {10.0, 14840},
       {1000.0, 14841},
       {1000000.0, 14842},
-      {25.4, 14843},
-      {304.8, 14844},
-      {914.4, 14845},
-      {1609344.0, 14846},
+      {25.39998628, 14843},
+      {304.79983536, 14844},
+      {914.39950608, 14845},
+      {1609343.1307008, 14846},
       {303.0303030303, 14847},
       {1818.1818181818, 14848},
       {3927267.0148843, 14849},

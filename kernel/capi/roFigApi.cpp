@@ -55,18 +55,18 @@ bool IsNativeName(const std::string& path) {
 // it still takes the name), which replaces the target only when it succeeded.
 int SaveThroughConverter(CRoFigManager* figs, CRoFig* copy, CRoConverter* conv, const std::string& target) {
   namespace fs = std::filesystem;
-  const fs::path t(target);
-  fs::path scratch;
-  std::error_code ec;
+  const fs::path t(brask::OsPath(target));
+  std::string scratch;
   for (int i = 0; i < 1000; ++i) {
-    scratch = t.parent_path() / ("~" + t.stem().string() + "." + std::to_string(i) + t.extension().string());
-    if (!fs::exists(scratch, ec)) break;
+    const fs::path os = t.parent_path() / ("~" + t.stem().string() + "." + std::to_string(i) + t.extension().string());
+    scratch = brask::ApiPath(os.string());
+    if (GetFileAttributesA(scratch.c_str()) == INVALID_FILE_ATTRIBUTES) break;
     scratch.clear();
   }
   if (scratch.empty()) return 0;
-  const int ok = figs->DoSave(scratch.string().c_str(), copy, conv, nullptr, nullptr);
-  if (!ok || !MoveFileExA(scratch.string().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    fs::remove(scratch, ec);
+  const int ok = figs->DoSave(scratch.c_str(), copy, conv, nullptr, nullptr);
+  if (!ok || !MoveFileExA(scratch.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(scratch.c_str());
     return 0;
   }
   return 1;

@@ -81,12 +81,6 @@ class CRoPicture : public CObject {
   // Takes a copy of an image in memory and embeds it.
   int Load(HGDIOBJ hImage, int bKeepAspect);
   int LoadClipboard(int nKind, int bKeepAspect);
-  // The program's clipboard reader: a new image of the clipboard format
-  // (2 bitmap, 3 metafile picture, 14 enhanced metafile) the caller owns, or
-  // null. Without one nothing can be pasted.
-  using ClipboardFunc = HGDIOBJ (*)(UINT nFormat);
-  static void SetClipboardFunc(ClipboardFunc pFunc);
-  static ClipboardFunc GetClipboardFunc();
   // Replaces the image of the attached record by the bitmap, or without one
   // embeds its own image: the record number, or -8, -1, -2.
   int UpdateEmbed(HBITMAP hImage);

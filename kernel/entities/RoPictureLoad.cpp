@@ -11,6 +11,7 @@
 #include <string>
 
 #include "afx/afxfile.h"
+#include "base/RoHostHooks.h"
 #include "base/RoPathString.h"
 #include "base/RoTempFile.h"
 #include "database/RoDtbCtrl.h"
@@ -130,11 +131,6 @@ bool IsImage(HGDIOBJ h) {
   return t == OBJ_BITMAP || t == OBJ_METAFILE || t == OBJ_ENHMETAFILE;
 }
 
-CRoPicture::ClipboardFunc& ClipboardReader() {
-  static CRoPicture::ClipboardFunc reader = nullptr;
-  return reader;
-}
-
 constexpr UINT kClipBitmap = 2, kClipMetafilePict = 3, kClipEnhMetafile = 14;
 
 // The extent of a Windows metafile in its own units: its window extent
@@ -175,8 +171,9 @@ HGDIOBJ ReadClipboard(const char* pszKind, uint32_t* pFormat, SIZE* pExtent) {
   } else {
     return nullptr;
   }
-  if (ClipboardReader() == nullptr) return nullptr;
-  HGDIOBJ read = ClipboardReader()(clip);
+  const auto reader = RoGetHostHooks().pfnGetClipboardData;
+  if (reader == nullptr) return nullptr;
+  HGDIOBJ read = reader(clip);
   if (read == nullptr) return nullptr;
   HGDIOBJ copy = nullptr;
   const int type = GetObjectType(read);
@@ -456,8 +453,6 @@ int CRoPicture::Load(HGDIOBJ hImage, int bKeepAspect) {
   return 0;
 }
 
-void CRoPicture::SetClipboardFunc(ClipboardFunc pFunc) { ClipboardReader() = pFunc; }
-CRoPicture::ClipboardFunc CRoPicture::GetClipboardFunc() { return ClipboardReader(); }
 
 int CRoPicture::LoadClipboard(int nKind, int bKeepAspect) {
   const char* kind = nKind == 1 ? "EMF" : nKind == 2 ? "WMF" : "BMP";

@@ -61,7 +61,7 @@ bool IsLibraryName(const CString& name) { return HasExt(name, ".so") || HasExt(n
 // Whether the file starts as a Windows image, whose class-library check
 // applies; shared libraries of this system all use the one platform library.
 bool IsWindowsImage(const char* path) {
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = std::fopen(brask::OsPath(path).c_str(), "rb");
   if (f == nullptr) return false;
   char head[2] = {};
   const bool mz = std::fread(head, 1, 2, f) == 2 && head[0] == 'M' && head[1] == 'Z';

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/RoHostHooks.h"
 #include "base/roCalBase.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -264,7 +265,7 @@ int CRoDrag::IsBreak() {
   if (m_nDrawCount % kBreakStep != 0) return 0;
   if (m_bErasing) return m_nDrawCount >= m_nShownCount ? 1 : 0;
   if (m_dwMode & MODE_REPAINT) return 0;
-  CRoSch::CursorPosFunc read = CRoSch::GetCursorPosFunc();
+  const auto read = RoGetHostHooks().pfnGetCursorPos;
   POINT pt{};
   if (read == nullptr || !read(&pt)) return 0;
   if (m_ptCursorOld.x == -1 && m_ptCursorOld.y == -1) {

@@ -1,6 +1,8 @@
 // The search object: settings, shapes, result lists and their ordering.
 #include "search/RoSch.h"
 
+#include "base/RoHostHooks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -602,20 +604,11 @@ int* CRoSch::GetWorkPolyIndexArray(int n, int nWhich) {
   return v.data();
 }
 
-namespace RoSch_detail {
-CRoSch::CursorPosFunc& CursorReader() {
-  static CRoSch::CursorPosFunc f = nullptr;
-  return f;
-}
-}  // namespace RoSch_detail
-
-void CRoSch::SetCursorPosFunc(CursorPosFunc pFunc) { CursorReader() = pFunc; }
-CRoSch::CursorPosFunc CRoSch::GetCursorPosFunc() { return CursorReader(); }
-
 int CRoSch::IsSchBreak() {
   if ((m_dwMode & SCHMODE_BREAK) == 0 || m_nSchElemNum % 100 != 0) return 0;
   POINT pt{0, 0};
-  if (CursorReader() == nullptr || !CursorReader()(&pt)) pt = POINT{0, 0};
+  const auto read = RoGetHostHooks().pfnGetCursorPos;
+  if (read == nullptr || !read(&pt)) pt = POINT{0, 0};
   if (m_ptCursorOld.x == -1 && m_ptCursorOld.y == -1) {
     m_ptCursorOld = CPoint(pt.x, pt.y);
     return 0;

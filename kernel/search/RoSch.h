@@ -245,13 +245,9 @@ class CRoSch : public CRoDtbObject {
   // ---- Work arrays and the break test
   DPoint* GetWorkPointArray(int n);
   int* GetWorkPolyIndexArray(int n, int nWhich);
+  // 1 when the pointer moved since the search began (read through the host
+  // hooks; without a reader the position never moves).
   int IsSchBreak();
-  // Seam: the kernel does not link the window system; the program installs
-  // the reader of the cursor position (nonzero on success) that the break
-  // test asks. Without one the position reads as failed.
-  typedef int (*CursorPosFunc)(POINT* pt);
-  static void SetCursorPosFunc(CursorPosFunc pFunc);
-  static CursorPosFunc GetCursorPosFunc();
 
   // ---- Hit search by shape: 1 when the walk ran to its end (or the hit
   // list filled), 0 otherwise.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/RoHostHooks.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/roFigCtrl.h"
@@ -37,10 +38,7 @@ const TypeRow kTypes[] = {
 // the drawing frame.
 constexpr unsigned kWorldViewArea = 0xA5A50006u;
 
-RoImageClipboardFunc& Clipboard() {
-  static RoImageClipboardFunc func = nullptr;
-  return func;
-}
+auto Clipboard() { return RoGetHostHooks().pfnSetClipboardImage; }
 
 // The number after the keyword anywhere in the options, or fallback.
 int OptionNumber(const std::string& options, const char* key, int fallback) {
@@ -175,8 +173,6 @@ std::vector<uint32_t> roMakeImagePixels(HBITMAP hBitmap, int cx, int cy) {
   return out;
 }
 
-void roSetImageClipboardFunc(RoImageClipboardFunc pFunc) { Clipboard() = pFunc; }
-RoImageClipboardFunc roGetImageClipboardFunc() { return Clipboard(); }
 
 int roMakeImageSizeOk(int64_t cx, int64_t cy) {
   if (cx <= 0 || cy <= 0 || cx > kRoMakeImageMaxSide || cy > kRoMakeImageMaxSide) return 0;

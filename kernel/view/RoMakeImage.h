@@ -50,11 +50,3 @@ int roMakeImageSizeOk(int64_t cx, int64_t cy);
 // The pixels of a cx x cy bitmap as 0x00RRGGBB, top row first; empty on failure.
 std::vector<uint32_t> roMakeImagePixels(HBITMAP hBitmap, int cx, int cy);
 
-// The program's clipboard side: places the image, a bitmap (format 2,
-// CF_BITMAP), a Windows metafile (3, CF_METAFILEPICT; an HMETAFILE whose
-// extents are cx and cy) or an enhanced metafile (14, CF_ENHMETAFILE),
-// emptying the clipboard first when bEmpty is set; 1 when the clipboard took
-// the handle. Without one (the kernel's own tests) nothing reaches a clipboard.
-using RoImageClipboardFunc = int (*)(UINT nFormat, HANDLE hImage, int cx, int cy, int bEmpty);
-void roSetImageClipboardFunc(RoImageClipboardFunc pFunc);
-RoImageClipboardFunc roGetImageClipboardFunc();

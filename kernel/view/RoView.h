@@ -150,10 +150,6 @@ class CRoView : public CObject {
   // The view of a window or of a device context among every open drawing.
   static CRoView* GetView(HWND hwnd);
   static CRoView* GetView(HDC hdc);
-  // The host answers whether a window is a view in a maximised frame (its
-  // neighbours hidden); without an answer no frame counts as maximised.
-  typedef int (*MaximizedFrameProc)(HWND hwnd);
-  static void SetMaximizedFrameHook(MaximizedFrameProc proc) { m_pfnMaximizedFrame = proc; }
 
   // Paths: polygon 1 is the device's own polygon path, 0 a GDI path.
   int BeginPath(int polygon);
@@ -191,8 +187,9 @@ class CRoView : public CObject {
   static int m_bSpaceDrawRect;
   static int m_bSyncEnable;
   static CRoView* m_pSyncBreak;
-  static MaximizedFrameProc m_pfnMaximizedFrame;
-  static int IsMaximizedFrame(HWND hwnd) { return hwnd && m_pfnMaximizedFrame ? m_pfnMaximizedFrame(hwnd) : 0; }
+  // Whether a window is a view in a maximised frame (its neighbours hidden),
+  // as the host hooks answer; without an answer no frame counts as maximised.
+  static int IsMaximizedFrame(HWND hwnd);
   // Passes an area change of this view on to its ring.
   void SyncArea(const DRect* area);
 

@@ -3,12 +3,16 @@
 // context among every open drawing.
 #include "view/RoView.h"
 
+#include "base/RoHostHooks.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "gdi/wingdi.h"
 #include "view/RoViewCtrl.h"
 
-CRoView::MaximizedFrameProc CRoView::m_pfnMaximizedFrame = nullptr;
+int CRoView::IsMaximizedFrame(HWND hwnd) {
+  const auto answer = RoGetHostHooks().pfnIsMaximizedFrame;
+  return hwnd && answer ? answer(hwnd) : 0;
+}
 
 namespace RoViewSync_detail {
 

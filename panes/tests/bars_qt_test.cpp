@@ -305,6 +305,28 @@ TEST_F(PaneFixture, TheFrameIsDrawnInSystemPenOnesPaletteColour) {
   EXPECT_TRUE(found) << "the frame's corner shows system pen 1's colour";
 }
 
+// A small overview draws with halved markers and without pen widths, and
+// leaves the views' settings as they were.
+TEST_F(PaneFixture, ASmallOverviewDrawsThinAndRestoresTheViewsSettings) {
+  const int marker = CRoViewCtrl::GetElementMarkerSize(), pens = CRoViewCtrl::IsDisplayPenWidth();
+  const int detail = CRoViewCtrl::IsDetailPenWidth();
+  CRoViewCtrl::SetElementMarkerSize(8);
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  CRoViewCtrl::SetDetailPenWidth(0);
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  const int before = view->GetRenderCount();
+  view->ResetImage();
+  view->Grab();
+  EXPECT_GT(view->GetRenderCount(), before);
+  EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), 8);
+  EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), 1);
+  EXPECT_EQ(CRoViewCtrl::IsDetailPenWidth(), 0);
+  CRoViewCtrl::SetElementMarkerSize(marker);
+  CRoViewCtrl::SetDisplayPenWidth(pens);
+  CRoViewCtrl::SetDetailPenWidth(detail);
+}
+
 TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) {
   CRoOverviewBox box(nullptr);
   COverviewView* view = ShowOverview(box);

@@ -24,7 +24,12 @@
 #include "entities/RoArrangeProc.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoExtraData.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "afx/afxarchive.h"
+#include "afx/afxfile.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -253,6 +258,78 @@ TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
   EXPECT_LE(bar->geometry().bottom(), content->geometry().top());
   CFrameWnd windowless;
   EXPECT_EQ(CChildFrameBar::Create(&windowless, true), nullptr);
+}
+
+// Opening a drawing keeps its layers as they opened, in data that is not
+// saved with it, and shows its active store as the active one.
+TEST_F(PartialDrawingsTest, OpeningADrawingKeepsItsInitialLayerStateAndActivatesItsStore) {
+  PartDrawing& d = *d_;
+  roGetFigManager()->SetActive(d.fig);
+  CRoLayerCtrl* layers = d.fig->GetLayerCtrl();
+  ASSERT_GE(layers->GetCount(), 1);
+  CDocument doc;
+  EXPECT_EQ(app_->OnLoadDocument(&doc, "図面.zpw"), 1);
+  EXPECT_EQ(app_->GetBusyCount(), 0);
+
+  CRoExtraData* data = d.fig->GetExtraDataCtrl()->GetData(CRoPellis::kInitLayerStatus);
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->IsNoSave());
+  CMemFile file(static_cast<BYTE*>(data->GetBasePtr()), data->GetSize());
+  CArchive ar(&file, CArchive::load);
+  int version = 0, count = 0;
+  ar >> version >> count;
+  EXPECT_EQ(version, 1);
+  EXPECT_EQ(count, layers->GetCount());
+  for (int i = 0; i < count; ++i) {
+    CString name;
+    int condition = -1;
+    ar >> name >> condition;
+    EXPECT_EQ(name, layers->GetAt(i)->GetName()) << i;
+    EXPECT_EQ(condition, layers->GetAt(i)->GetCondition()) << i;
+  }
+  ar.Close();
+
+  // The standard store is active and shown so; the partial drawings are made.
+  EXPECT_EQ(d.set->GetActiveDtbNo(), d.std);
+  EXPECT_EQ(d.set->GetPtr(d.std)->GetColorNo(), -1);
+  EXPECT_EQ(CRoPellis::GetPartialDrawings(d.fig, nullptr), 3);
+}
+
+// The application answers for a drawing window's tab bar.
+TEST_F(PartialDrawingsTest, TheTabOfAWindowIsSelectedAndToldThroughTheApplication) {
+  ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
+  QMdiSubWindow sub;
+  sub.setWidget(new QWidget);
+  CFrameWnd frame;
+  frame.m_hWnd = system_->Attach(&sub);
+  CRoApp* app = app_;
+  EXPECT_EQ(app->GetTabDtbNo(&frame, d_->fig), -1) << "no tab bar yet";
+  EXPECT_EQ(app->SelectTabDtbNo(&frame, d_->fig, d_->std, 1), 0);
+  CChildFrameBar* bar = CChildFrameBar::Create(&frame, true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(CRoPellis::GetFrameBar(&frame), bar);
+  const int gear = d_->Store(kGear);
+  EXPECT_EQ(app->SelectTabDtbNo(&frame, d_->fig, gear, 1), 1);
+  EXPECT_EQ(bar->GetFig(), d_->fig);
+  EXPECT_EQ(app->GetTabDtbNo(&frame, d_->fig), gear);
+  EXPECT_EQ(app->GetTabDtbNo(&frame, nullptr), gear);
+  // Another window made the standard store active; activating this window
+  // brings its tab's store back.
+  app_->ActivatePartialDrawing(d_->fig, d_->std, 0);
+  ASSERT_EQ(d_->set->GetActiveDtbNo(), d_->std);
+  CView view;
+  frame.SetActiveView(&view);
+  EXPECT_EQ(app->OnActivateView(0, &view, nullptr), 1);
+  EXPECT_EQ(d_->set->GetActiveDtbNo(), d_->std) << "a deactivation changes nothing";
+  EXPECT_EQ(app->OnActivateView(1, &view, nullptr), 1);
+  EXPECT_EQ(d_->set->GetActiveDtbNo(), gear);
+  frame.SetActiveView(nullptr);
+  std::vector<CChildFrameBar*> bars;
+  EXPECT_EQ(app_->GetFrameBars(d_->fig, &bars, 0), 1);
+  EXPECT_EQ(bars, std::vector<CChildFrameBar*>{bar});
+  bar->SetFig(nullptr);
+  EXPECT_EQ(app->GetTabDtbNo(&frame, d_->fig), -1) << "the bar shows no drawing";
+  EXPECT_EQ(app_->GetFrameBars(d_->fig, &bars, 0), 0);
 }
 
 // One document showing the drawing in one window; closing a document is recorded.

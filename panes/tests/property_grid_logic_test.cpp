@@ -307,10 +307,15 @@ class RecordingGrid : public GridCore {
     return measureDc;
   }
   void ReleaseMeasureDC(HDC dc) override { released.push_back(dc); }
+  void ApplyInputMethod(const CRoPropertyItem* item) override {
+    // The rule runs before the selection is reported.
+    inputMethod.push_back({TakesInputMethod(item), sent.size()});
+  }
 
  public:
   HDC measureDc = nullptr;
   std::vector<HDC> released;
+  std::vector<std::pair<bool, size_t>> inputMethod;  // the state and the notes sent before it
 };
 
 TEST(PropertyGridBeginEdit, OwnerDrawnListsAreMeasuredWithTheGridsContext) {
@@ -581,6 +586,60 @@ TEST(PropertyGridChecks, ButtonsReportOnlyWhenEnabled) {
   std::vector<int> got;
   for (int r = 0; r < 5; ++r) got.push_back(grid.ClickButton(r));
   EXPECT_EQ(got, (std::vector<int>{1, 0, 1, 0, 0}));
+}
+
+// ---- Tool tips and the input method
+
+TEST(PropertyGridTips, TheNameShowsAnEnabledItemsCommentWhileNoEditorIsOpen) {
+  Items items;
+  items.Add(PCT_EDIT, 0)->SetComment("長さの単位");
+  items.Add(PCT_EDIT, PCS_DISABLE)->SetComment("無効");
+  items.Add(PCT_EDIT, 0);
+  const std::string longTip = std::string(79, 'a') + "漢字";  // the double-byte character would end at 81
+  items.Add(PCT_EDIT, 0)->SetComment(longTip.c_str());
+  RecordingGrid grid;
+  grid.SetItems(&items.array);
+  struct Case {
+    const char* what;
+    Hit hit;
+    bool editorOpen;
+    std::string tip;
+  };
+  const auto at = [](int row, int part) {
+    Hit h;
+    h.row = row;
+    h.part = part;
+    return h;
+  };
+  const Case cases[] = {
+      {"name", at(0, kPartName), false, "長さの単位"},
+      {"value", at(0, kPartValue), false, ""},
+      {"editor open", at(0, kPartName), true, ""},
+      {"disabled", at(1, kPartName), false, ""},
+      {"no comment", at(2, kPartName), false, ""},
+      {"cut at 80 bytes, whole characters", at(3, kPartName), false, std::string(79, 'a')},
+      {"no row", at(9, kPartName), false, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::string(grid.ToolTipText(c.hit, c.editorOpen).GetString()), c.tip) << c.what;
+}
+
+TEST(PropertyGridInputMethod, OnlyTextEditRowsWithoutTheOffBitKeepIt) {
+  Items items;
+  items.Add(PCT_EDIT, 0)->SetValueType(PVT_STRING);
+  items.Add(PCT_EDIT, 0)->SetValueType(PVT_DOUBLE);
+  items.Add(PCT_EDIT, PCS_IMEOFF)->SetValueType(PVT_STRING);
+  items.AddList(PCT_LIST, 0, 2, 0)->SetValueType(PVT_STRING);
+  RecordingGrid grid;
+  grid.SetItems(&items.array);
+  for (int r : {1, 2, 3, 0}) grid.SelectRow(r);
+  grid.SelectRow(0);  // the same row again: nothing
+  ASSERT_EQ(grid.inputMethod.size(), 4u);
+  const std::vector<bool> want = {false, false, false, true};
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(grid.inputMethod[i].first, want[i]) << i;
+    EXPECT_EQ(grid.inputMethod[i].second, i) << "before the selection change of row " << i;
+  }
+  EXPECT_EQ(grid.Codes(), std::vector<int>(4, PGN_SELCHANGE));
 }
 
 }  // namespace property_grid_logic_test

@@ -24,6 +24,7 @@
 
 #include "gdi/gdiinternal.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 #include "win/winerror.h"
 
 namespace gdiemf_detail {
@@ -53,7 +54,7 @@ void Put16(std::string& s, uint16_t v) {
 
 bool ReadFile(LPCSTR name, std::string* out) {
   if (!name || !*name) return false;
-  std::ifstream in(brask::Cp932ToUtf8(name), std::ios::binary);
+  std::ifstream in(brask::OsPath(name), std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;
   ss << in.rdbuf();
@@ -63,7 +64,7 @@ bool ReadFile(LPCSTR name, std::string* out) {
 }
 
 bool WriteFile(LPCSTR name, const std::string& bytes) {
-  std::ofstream out(brask::Cp932ToUtf8(name), std::ios::binary | std::ios::trunc);
+  std::ofstream out(brask::OsPath(name), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();

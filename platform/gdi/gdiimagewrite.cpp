@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace brask::gdi {
 
@@ -33,7 +34,7 @@ int WriteImageFile(const uint32_t* pixels, int width, int height, const char* fo
     image.setDotsPerMeterX(perMetre);
     image.setDotsPerMeterY(perMetre);
   }
-  QImageWriter writer(QString::fromStdString(Cp932ToUtf8(path)), QByteArray(format));
+  QImageWriter writer(QString::fromStdString(brask::OsPath(path)), QByteArray(format));
   if (std::strcmp(format, "jpeg") == 0) writer.setQuality(90);
   if (std::strcmp(format, "tiff") == 0) writer.setCompression(1);
   return writer.write(image) ? 0 : 1;

@@ -28,6 +28,7 @@
 #include "gdi/gdiinternal.h"
 #include "win/codepage.h"
 #include "win/winerror.h"
+#include "win/winfile.h"
 
 namespace gdimeta_detail {
 
@@ -693,7 +694,7 @@ HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR l
     title = QString::fromStdString(brask::Cp932ToUtf8(lpDesc + std::strlen(lpDesc) + 1));
   }
   auto out = std::make_shared<MetaOutput>();
-  if (!out->Start(brask::Cp932ToUtf8(name), pdf, width, height, dpi, ox, oy, title.isEmpty() ? app : title, app)) {
+  if (!out->Start(brask::OsPath(name), pdf, width, height, dpi, ox, oy, title.isEmpty() ? app : title, app)) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return nullptr;
   }

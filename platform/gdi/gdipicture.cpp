@@ -6,12 +6,13 @@
 #include "gdi/gdipicture.h"
 #include "gdi/wingdi.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace brask {
 
 HBITMAP LoadPictureFile(const char* path) {
   if (!path) return nullptr;
-  const std::string utf8 = Cp932ToUtf8(path);
+  const std::string utf8 = brask::OsPath(path);
   QImageReader reader(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
   QImage img = reader.read();
   if (img.isNull()) return nullptr;

@@ -30,6 +30,7 @@
 #include "gdi/winspool.h"
 #include "win/codepage.h"
 #include "win/winerror.h"
+#include "win/winfile.h"
 
 namespace gdiprinter_detail {
 
@@ -471,7 +472,7 @@ int StartDocA(HDC hdc, const DOCINFOA* lpdi) {
     ::close(fd);
     job->pdfPath = path;
   } else {
-    job->pdfPath = brask::Cp932ToUtf8(lpdi->lpszOutput);
+    job->pdfPath = brask::OsPath(lpdi->lpszOutput);
   }
   const Geometry& g = job->geometry;
   job->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gdi/wingdi.h"  // system colours
@@ -263,6 +264,12 @@ class WindowSystem {
 WindowSystem& Current();
 // Installs a window system (null: the headless default) and returns the previous one.
 WindowSystem* Install(WindowSystem* system);
+
+// The API form of a path the user gave in the OS form (chosen in a dialog,
+// dropped, on the command line). A path with a character that code page 932
+// lacks cannot lead back to its file: a warning box owned by hOwner names it
+// and false comes back, *apiPath untouched.
+bool UserApiPath(std::string_view osPath, std::string* apiPath, HWND hOwner);
 
 }  // namespace brask::ui
 

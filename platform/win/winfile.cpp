@@ -201,7 +201,12 @@ std::string OsPath(std::string_view cp932Name) {
   return s;
 }
 
-std::string ApiPath(std::string_view utf8Name) { return Utf8ToCp932(utf8Name); }
+std::string ApiPath(std::string_view utf8Name, bool* lossy) {
+  bool replaced = false;
+  std::string api = Utf8ToCp932(utf8Name, &replaced);
+  if (lossy != nullptr) *lossy = replaced;
+  return api;
+}
 
 FILETIME UnixTimeToFileTime(int64_t seconds, int64_t nanoseconds) {
   uint64_t t = (uint64_t)(seconds + 11644473600LL) * 10000000ULL + (uint64_t)(nanoseconds / 100);

@@ -161,8 +161,10 @@ namespace brask {
 
 // The OS form of an API file name: UTF-8 with "/" separators.
 std::string OsPath(std::string_view cp932Name);
-// The API form of an OS name (code page 932).
-std::string ApiPath(std::string_view utf8Name);
+// The API form of an OS name (code page 932). *lossy, when given, is set when
+// a character had no code page 932 form and was replaced: such a name no
+// longer leads back to the file.
+std::string ApiPath(std::string_view utf8Name, bool* lossy = nullptr);
 
 // Sharing modes as advisory locks between open file descriptions (also between
 // processes). lockFd must be open for reading. Returns false (ERROR_SHARING_VIOLATION

@@ -6,6 +6,10 @@
 // Qt and the kit first.
 #include <unistd.h>
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "DispatchClient.h"
 #include "ViewerAutApplication.h"
 #include "ViewerEXEDoc.h"
@@ -160,6 +164,40 @@ TEST_F(ProgramAutomationTest, ClosingADrawingsWindowTellsOfTheDocumentWithItsDra
   ASSERT_EQ(app.hr, S_OK);
   ASSERT_EQ(witness.found.size(), 1u);
   EXPECT_EQ(witness.found[0], fig);
+}
+
+// An application hearing that a drawing window became active.
+class ActivateWitness : public CRoApp {
+ public:
+  ActivateWitness() : CRoApp("Activate", 0, 0) {}
+  int OnActivateView(int bActivate, CWnd* pActivateView, CWnd* pDeactiveView) override {
+    calls.push_back({bActivate, pActivateView, pDeactiveView});
+    return 1;
+  }
+  struct Call {
+    int activate;
+    CWnd* view;
+    CWnd* before;
+  };
+  std::vector<Call> calls;
+};
+
+TEST_F(ProgramAutomationTest, SwitchingDrawingWindowsTellsTheApplicationsOfTheActivatedView) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw"), CopySample(folder_, "second.zpw")}), 2);
+  QMdiArea* area = app_->GetMainFrame()->GetMdiArea();
+  const QList<QMdiSubWindow*> windows = area->subWindowList();
+  ASSERT_EQ(windows.size(), 2);
+  CView* before = app_->GetMainFrame()->GetActiveView();
+  ASSERT_NE(before, nullptr);
+  QMdiSubWindow* other = area->activeSubWindow() == windows[0] ? windows[1] : windows[0];
+  ActivateWitness witness;
+  area->setActiveSubWindow(other);
+  QApplication::processEvents();
+  ASSERT_EQ(witness.calls.size(), 1u);
+  EXPECT_EQ(witness.calls[0].activate, 1);
+  EXPECT_EQ(witness.calls[0].view, app_->GetMainFrame()->GetActiveView());
+  EXPECT_NE(witness.calls[0].view, before);
+  EXPECT_EQ(witness.calls[0].before, before);
 }
 
 // A document object whose drawing was closed answers as one without a drawing.

@@ -13,6 +13,8 @@
 #include "figure/RoFigManager.h"
 #include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 
 namespace program_test {
 
@@ -80,6 +82,35 @@ TEST_F(ProgramSettingsHostTest, AChangeReachesEveryOpenDrawingAndALoadedDrawingT
   ASSERT_NE(loaded, open);
   EXPECT_EQ(loaded->GetFigInt()->GetColorPalette(5), Expected(loaded, colours));
   EXPECT_TRUE(Frame(loaded));
+}
+
+// A setter that passes its value on at once reaches the views' drawing values.
+TEST_F(ProgramSettingsHostTest, DisplayValuesReachTheViewsAtOnce) {
+  const int tip = CRoView::GetFiexedTipSize(), marker = CRoViewCtrl::GetElementMarkerSize();
+  const int text = CRoView::GetTextDrawLimit(), pens = CRoViewCtrl::IsDisplayPenWidth();
+  const int detail = CRoViewCtrl::IsDetailPenWidth(), dots = CRoViewCtrl::IsPenWidthInDots();
+  CRoUserProperty* user = roGetUserProperty();
+  user->SetTipDot(17, 1);
+  user->SetPointDot(9, 1);
+  user->SetCharMinDot(5, 1);
+  user->DisplayPenWidth(!pens);
+  user->DetailPenWidth(!detail);
+  user->PenWidthInDots(!dots);
+  EXPECT_EQ(CRoView::GetFiexedTipSize(), 17);
+  EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), 9);
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), 5);
+  EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), !pens);
+  EXPECT_EQ(CRoViewCtrl::IsDetailPenWidth(), !detail);
+  EXPECT_EQ(CRoViewCtrl::IsPenWidthInDots(), !dots);
+  // Without the update flag the settings only store.
+  user->SetTipDot(3, 0);
+  EXPECT_EQ(CRoView::GetFiexedTipSize(), 17);
+  CRoView::SetFiexedTipSize(tip);
+  CRoViewCtrl::SetElementMarkerSize(marker);
+  CRoView::SetTextDrawLimit(text);
+  CRoViewCtrl::SetDisplayPenWidth(pens);
+  CRoViewCtrl::SetDetailPenWidth(detail);
+  CRoViewCtrl::SetPenWidthInDots(dots);
 }
 
 TEST_F(ProgramSettingsHostTest, CursorTypesAreWindowCursorsAndTheScreensHaveAnArea) {

@@ -17,6 +17,7 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "gdi/wingdi.h"
+#include "win/winfile.h"
 #include "ui/uiclipboard.h"
 #include "ui/uimenu.h"
 #include "view/RoImageStretch.h"
@@ -24,6 +25,7 @@
 #include "win/winmodule.h"
 
 #include <tuple>
+#include "base/RoHostHooks.h"
 
 namespace program_test {
 
@@ -36,13 +38,13 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_EQ(AfxGetMainWnd(), app_->GetMainFrame());
   EXPECT_TRUE(roGetCommandManager()->IsFrame(app_->GetMainFrame()));
   EXPECT_NE(app_->GetMainFrame()->m_hAccelTable, nullptr);
-  ASSERT_NE(CRoSch::GetCursorPosFunc(), nullptr) << "searches read the cursor";
+  ASSERT_NE(RoGetHostHooks().pfnGetCursorPos, nullptr) << "searches read the cursor";
   POINT pt{-1, -1};
-  EXPECT_EQ(CRoSch::GetCursorPosFunc()(&pt), 1);
+  EXPECT_EQ(RoGetHostHooks().pfnGetCursorPos(&pt), 1);
   // A script's image without a file name lands on the window system's clipboard.
-  ASSERT_NE(roGetImageClipboardFunc(), nullptr);
+  ASSERT_NE(RoGetHostHooks().pfnSetClipboardImage, nullptr);
   HBITMAP bmp = ::CreateBitmap(4, 3, 1, 32, nullptr);
-  ASSERT_EQ(roGetImageClipboardFunc()(2, bmp, 4, 3, 1), 1);
+  ASSERT_EQ(RoGetHostHooks().pfnSetClipboardImage(2, bmp, 4, 3, 1), 1);
   EXPECT_NE(brask::ui::GetClipboardBitmap(), nullptr);
   // The kernel's picture settings come from the program's profile.
   {
@@ -61,8 +63,8 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_EQ(app_->steps, exit);
   EXPECT_EQ(app_->GetMainFrame(), nullptr);
   EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
-  EXPECT_EQ(CRoSch::GetCursorPosFunc(), nullptr);
-  EXPECT_EQ(roGetImageClipboardFunc(), nullptr);
+  EXPECT_EQ(RoGetHostHooks().pfnGetCursorPos, nullptr);
+  EXPECT_EQ(RoGetHostHooks().pfnSetClipboardImage, nullptr);
   EXPECT_EQ(roGetProfileInt("Picture", "nMonoToneBits", 8), 8) << "the reader left with the program";
   app_->steps.clear();
   app_->ExitInstance();
@@ -391,6 +393,23 @@ TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
   EXPECT_EQ(std::string(files[0]), absolute);
   EXPECT_STREQ(files[1], "relative.zpw");
   EXPECT_STREQ(files[2], "/no/such/folder/missing.zpw") << "a path, reported when it does not load";
+}
+
+TEST(ProgramCommandLine, NamesOutsideCodePage932AreSetAsideAndJapaneseNamesKept) {
+  QtApp();
+  brask_test::ScratchDir scratch("dravelin_names");
+  ASSERT_TRUE(scratch.ok());
+  const std::string folder = scratch.path() + "/";
+  const std::string japanese = CopySample(folder, "平面図 ｶﾅ.zpw");
+  std::vector<std::string> args = {"Dravelin", japanese, folder + "한글.zpw", folder + "図面𠀋.zpw"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  CPellisBase app;
+  app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  const CStringArray& files = app.GetCommandLineFiles();
+  ASSERT_EQ(files.GetSize(), 1);
+  EXPECT_EQ(brask::OsPath(files[0].GetString()), japanese);
+  EXPECT_EQ(app.GetRefusedNames(), (std::vector<std::string>{folder + "한글.zpw", folder + "図面𠀋.zpw"}));
 }
 
 TEST_F(ProgramCommandTest, ExitCommandClosesTheMainWindowWithItsDocuments) {

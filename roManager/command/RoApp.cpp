@@ -169,7 +169,7 @@ int CRoApp::OnAppendPopupMenu(CMenu* pMenu, int& nPos) {
     if (r->GetGroupName() && r->GetGroup()) continue;  // belongs to a listed group
     if (r->GetAttrib() & ROCMD_HIDDEN) continue;
     if ((r->GetAttrib() & ROCMD_SEPARATOR1) && !MenuEmpty(pMenu)) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
-    InsertItem(pMenu, nPos, MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetString(1));
+    InsertItem(pMenu, nPos, MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetMenuText());
   }
   AppendGroupMenu(pMenu, nPos, nullptr, 0);
   return static_cast<int>(pMenu->GetMenuItemCount()) - before;
@@ -189,7 +189,7 @@ int CRoApp::AppendGroupMenu(CMenu* pMenu, int& nPos, CRoGroup* pGroup, int nKind
         auto* r = static_cast<CRoCommandRuntime*>(runtimes[i]);
         if (r->GetAttrib() & ROCMD_HIDDEN) continue;
         if ((r->GetAttrib() & sepMask) && !MenuEmpty(pMenu)) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
-        InsertItem(pMenu, nPos, MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetString(1));
+        InsertItem(pMenu, nPos, MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetMenuText());
       }
     }
   }

@@ -31,6 +31,8 @@ class CRoAppToolBarHelper {
   virtual void OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) = 0;
   virtual void OnResetControlBars(CRoApp* pApp, CFrameWnd* pFrame, int nMode) = 0;
   virtual void OnActivate(CRoApp* pApp, CFrameWnd* pActiveFrame, int nState) = 0;
+  // The background colour of alternate list rows: the host's visual style's.
+  virtual COLORREF GetBackColor() = 0;
 };
 
 // Installed once by the host: document services for the applications.
@@ -160,6 +162,17 @@ class CRoApp : public CObject {
     return (void)bActivate, (void)pActivateView, (void)pDeactiveView, 1;
   }
   virtual int OnTimer(CWnd* pWnd, UINT_PTR nIDEvent) { return (void)pWnd, (void)nIDEvent, 1; }
+  // The application's own data of the document for the clipboard: nonzero
+  // with its format and handle; the base gives none.
+  virtual int GetClipData(CDocument* pDoc, const POINT* pPoint, const RECT* pRect, UINT* pFormat, HANDLE* pData) {
+    return (void)pDoc, (void)pPoint, (void)pRect, (void)pFormat, (void)pData, 0;
+  }
+  // The partial-drawing tab of a drawing window: selects a store's tab (0
+  // without tabs) and tells the selected store (-1 without tabs).
+  virtual int SelectTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig, int nDtbNo, int bSelect) {
+    return (void)pFrame, (void)pFig, (void)nDtbNo, (void)bSelect, 0;
+  }
+  virtual int GetTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig) { return (void)pFrame, (void)pFig, -1; }
 
   // Line n of the application's string (name, menu caption, description);
   // a too large n gives the last line.

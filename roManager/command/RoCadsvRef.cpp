@@ -10,6 +10,8 @@
 #include "command/RoInputCoord.h"
 #include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
+#include "property/RoProperties.h"
+#include "property/RoPropertyItemEx.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
@@ -417,6 +419,34 @@ int CCadsvRefText::Initialize(long lArg) {
   return m_pText != nullptr ? 1 : 0;
 }
 
+int CCadsvRefText::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) {
+  CCadCommand* launcher = GetCadLauncher();
+  CRoProperties* props = launcher != nullptr ? launcher->GetProperties() : GetProperties();
+  if (props == nullptr || pEvent == nullptr) return 1;
+  auto* item = dynamic_cast<CRoPropertyItemEx*>(pEvent->item);
+  switch (event) {
+    case PE_CLICKCHECK: props->OnPropertyEventClickCheck(pEvent); break;
+    case PE_CLICKBUTTON: {
+      long data = 0;
+      RoPropertyItemCallback own = item != nullptr ? item->GetOnPropertyEventClickButton(&data) : nullptr;
+      if (own != nullptr)
+        own(item, data);
+      else
+        props->LaunchServerRef(pEvent->index, item);
+      break;
+    }
+    case PE_UPDATEVALUE:
+      props->OnPropertyEventUpdate(pEvent);
+      OnCadEvent(eventOperationCancel, 0);
+      break;
+    case PE_OWNERDRAW:
+      if (item != nullptr) item->DrawItem(pEvent->data);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
 int CCadsvRefText::OnRun() {
   CRoCommand* l = GetCommandClient();
   if (l == nullptr) return 0;
@@ -427,8 +457,6 @@ int CCadsvRefText::OnRun() {
     cad->GetOwnDrag()->Erase();
     cad->GetOwnNavi()->Reset();
   }
-  // Seam: the property events of the property panel (check clicks, item
-  // launches, updates, owner-drawn rows) reach the property set once it exists.
   CRoElemMask mask;
   mask.SetBitAllOn(1);
   mask.SetEtype(DTB_ETYPE_CHAR, 0);

@@ -117,6 +117,8 @@ class CCadsvRefText : public CCadCommandServer {
   int OnCadEventOperationCancel() override;
   int OnCadEventChangedFigure() override;
   int OnCadEventChangedLayer(int nLayer) override;
+  // The panel's events while it runs go to the launcher's rows.
+  int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) override;
 
  private:
   CString* m_pText = nullptr;

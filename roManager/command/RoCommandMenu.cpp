@@ -356,7 +356,7 @@ int CRoCommandManager::OnAppendHistoryMenu(CMenu* pMenu, int& nPos, int nMax) {
     if (e.nID <= 0) continue;
     CRoCommandRuntime* r = GetRuntime(e.nID);
     if (!r) continue;
-    pMenu->InsertMenu(static_cast<UINT>(nPos), MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(e.nID), r->GetString(1));
+    pMenu->InsertMenu(static_cast<UINT>(nPos), MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(e.nID), r->GetMenuText());
     ++nPos;
     ++added;
   }
@@ -369,7 +369,7 @@ int CRoCommandManager::OnAppendCustomizeMenu(CMenu* pMenu) {
     for (INT_PTR i = 0; i < runtimes.GetSize(); ++i) {
       auto* r = static_cast<CRoCommandRuntime*>(runtimes[i]);
       if (r->GetMenuID() == ROID_SERVER || (r->GetAttrib() & ROCMD_HIDDEN)) continue;
-      popup.AppendMenu(MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetString(1));
+      popup.AppendMenu(MF_STRING, static_cast<UINT_PTR>(r->GetMenuID()), r->GetMenuText());
     }
   };
   std::vector<CRoApp*> apps = m_apps;

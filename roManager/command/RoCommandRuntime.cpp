@@ -84,8 +84,6 @@ LPCSTR CRoCommandRuntime::GetString(UINT nIndex) {
   LoadText(m_strText, m_nResID, m_hResource, m_hModule);
   if (nIndex == 2) nIndex = 1;
   LPCSTR p = m_strText;
-  // A single line is both the menu path and the name.
-  if (nIndex == 1 && std::strchr(p, '\n') == nullptr) nIndex = 0;
   for (UINT i = 0; i < nIndex; ++i) {
     LPCSTR lf = std::strchr(p, '\n');
     if (!lf) {
@@ -97,6 +95,11 @@ LPCSTR CRoCommandRuntime::GetString(UINT nIndex) {
   LPCSTR end = std::strchr(p, '\n');
   m_strBuffer = end ? CString(p, static_cast<int>(end - p)) : CString(p);
   return m_strBuffer;
+}
+
+LPCSTR CRoCommandRuntime::GetMenuText() {
+  LPCSTR name = GetString(1);
+  return *name ? name : GetString(0);
 }
 
 void CRoCommandRuntime::OnUpdateUI(CCmdUI* pCmdUI) {

@@ -63,8 +63,10 @@ class CRoCommandRuntime : public CObject {
   CRoGroup* GetGroup() const;
   LPCSTR GetGroupName() const { return m_lpszGroup; }
 
-  // Line n of the command's string (2 reads as 1): 0 the menu path, 1 the name; a single line is both.
+  // Line n of the command's string (2 reads as 1): 0 the menu path, 1 the name; empty past the last line.
   LPCSTR GetString(UINT nIndex);
+  // The text of the command's menu item: its name, else the only line of a single-line string.
+  LPCSTR GetMenuText();
 
   void OnUpdateUI(CCmdUI* pCmdUI);
   void OnHelp();

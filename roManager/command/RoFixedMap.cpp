@@ -8,6 +8,7 @@
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "database/RoDtbCtrl.h"
+#include "file/archive/RoArchive.h"
 #include "ui/uiwnd.h"
 #include "win/winreg.h"
 
@@ -160,6 +161,8 @@ int CRoCommandManager::SetBarID(LPCSTR lpszName, int nID) {
 int CRoCommandManager::InitInstance() {
   // Record walks that the user may stop ask the window system for Escape.
   CRoDtbCtrl::SetKeyDownFunc([](int nVirtKey) { return (::GetAsyncKeyState(nVirtKey) & 0x8000) != 0 ? 1 : 0; });
+  // Archive members that a killed run was extracting are removed at the next start.
+  CRoArchive::RemoveAbandonedFolders(nullptr);
   m_cmdIDs.clear();
   m_barIDs.clear();
   HKEY key = nullptr;

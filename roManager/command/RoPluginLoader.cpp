@@ -17,6 +17,7 @@
 #include "base/RoFileVersion.h"
 #include "base/RoLocalResource.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 #include "win/winmodule.h"
 #include "win/winversion.h"
 
@@ -33,7 +34,7 @@ std::vector<std::string> ScanFolder(LPCSTR lpszFolder) {
   std::vector<std::string> out;
   if (!lpszFolder || !*lpszFolder) return out;
   std::error_code ec;
-  std::filesystem::path folder(lpszFolder);
+  std::filesystem::path folder(brask::OsPath(lpszFolder));
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file(ec)) continue;
     std::string name = entry.path().filename().string();
@@ -41,7 +42,7 @@ std::vector<std::string> ScanFolder(LPCSTR lpszFolder) {
     std::string ext = entry.path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext != ".so" && ext != ".dll") continue;
-    out.push_back(entry.path().string());
+    out.push_back(brask::ApiPath(entry.path().string()));
   }
   std::sort(out.begin(), out.end());
   return out;

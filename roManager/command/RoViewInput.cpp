@@ -84,7 +84,7 @@ HMENU CRoViewInput::BuildContextMenu() {
       CRoCommandRuntime* runtime = manager->GetRuntime(name);
       if (runtime == nullptr || runtime->GetMenuID() <= 0) continue;
       menu.InsertMenu(static_cast<UINT>(pos++), MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(runtime->GetMenuID()),
-                      runtime->GetString(1));
+                      runtime->GetMenuText());
     }
     manager->OnAppendContextMenu(&menu, pos);
   } else {

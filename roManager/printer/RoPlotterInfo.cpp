@@ -714,7 +714,7 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
   struct TempFile {
     CString path;
     ~TempFile() {
-      if (!path.IsEmpty()) ::unlink(path.GetString());
+      if (!path.IsEmpty()) DeleteFileA(path);
     }
   } tempFile{temp};
   BufferedFile file;
@@ -752,7 +752,7 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
       result = CopyFileA(temp, outPath, FALSE) ? 1 : 0;
       if (!result) message = IDS_PRINTER_WRITE;
     } else {
-      const int fd = ::open(temp.GetString(), O_RDONLY | O_CLOEXEC);
+      const int fd = ::open(brask::OsPath(temp.GetString()).c_str(), O_RDONLY | O_CLOEXEC);
       struct stat st{};
       void* map = MAP_FAILED;
       if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0)

@@ -43,8 +43,9 @@ int CRoPropertyBlock::AddItem(CRoPropertyItemEx* item) {
   return m_pProperties->Add(item);
 }
 
+// Bounded by the collection only: an index past the block names a row of a later block.
 int CRoPropertyBlock::Row(int index) const {
-  if (m_pProperties == nullptr || index < 0 || index >= m_nCount || m_nFirst < 0) return -1;
+  if (m_pProperties == nullptr || index < 0 || m_nFirst < 0) return -1;
   const int row = m_nFirst + index;
   return row < m_pProperties->GetCount() ? row : -1;
 }
@@ -176,13 +177,21 @@ int CRoPropertyBlock::GetExpand(int index) const {
 }
 
 void CRoPropertyBlock::SetColor(COLORREF color, int which, int index) {
-  EachRow(index, [color, which](CRoPropertyItem* item, int) {
+  if (index >= 0) {
+    if (CRoPropertyItemEx* item = GetItem(index)) item->SetColor(color, which);
+    return;
+  }
+  EachRow(-1, [color, which](CRoPropertyItem* item, int) {
     if (item->IsKindOf(RUNTIME_CLASS(CRoPropertyItemEx))) item->SetColor(color, which);
   });
 }
 
 void CRoPropertyBlock::SetBkColor(COLORREF color, int which, int index) {
-  EachRow(index, [color, which](CRoPropertyItem* item, int) {
+  if (index >= 0) {
+    if (CRoPropertyItemEx* item = GetItem(index)) item->SetBkColor(color, which);
+    return;
+  }
+  EachRow(-1, [color, which](CRoPropertyItem* item, int) {
     if (item->IsKindOf(RUNTIME_CLASS(CRoPropertyItemEx))) item->SetBkColor(color, which);
   });
 }

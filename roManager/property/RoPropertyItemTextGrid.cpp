@@ -1,5 +1,7 @@
 #include "property/RoPropertyItemTextGrid.h"
 
+#include "command/RoApp.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -443,9 +445,11 @@ void CRoPropertyItemTextGrid::DrawItem(void* drawItem) {
   const bool edit = (dis->itemState & ODS_COMBOBOXEDIT) != 0;
   const bool selected = (dis->itemState & ODS_SELECTED) != 0;
   COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-  // Seam: the host's toolbar helper has no colour query yet; odd entries take
-  // the window colour lowered until it answers with its own.
-  if (m_bAlternate && !selected && !edit && entry >= 0 && (entry % 2) == 1) back = Lowered(back);
+  // Odd entries take the host's alternate background, else the window colour lowered.
+  if (m_bAlternate && !selected && !edit && entry >= 0 && (entry % 2) == 1) {
+    CRoAppToolBarHelper* host = CRoApp::GetToolBarHelper();
+    back = host != nullptr ? host->GetBackColor() : Lowered(back);
+  }
   HBRUSH brush = CreateSolidBrush(back);
   ::FillRect(hdc, &dis->rcItem, brush);
   DeleteObject(brush);

@@ -19,6 +19,7 @@
 
 #include "base/RoTempFile.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 extern char** environ;
 
@@ -116,7 +117,7 @@ std::string CRoMapiSession::FindProgram(const char* name) {
 int CRoMapiSession::OpenWithUserProgram(const CString& path) {
   const std::string open = FindProgram("xdg-open");
   if (open.empty() || path.IsEmpty()) return 0;
-  const pid_t pid = Start(open, {Utf8(path)});
+  const pid_t pid = Start(open, {brask::OsPath(path.GetString())});
   if (pid < 0) return 0;
   // Collected when it ends, so that it leaves no zombie behind.
   std::thread([pid] {
@@ -161,7 +162,7 @@ bool CRoMapiSession::BuildMime(const CRoMapiMessage& message, std::string* out) 
   text += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
   text += Base64(Utf8(message.m_sBody), 76);
   for (INT_PTR i = 0; i < message.m_Attachments.GetSize(); ++i) {
-    const std::string path = Utf8(message.m_Attachments[i]);
+    const std::string path = brask::OsPath(message.m_Attachments[i].GetString());
     std::string bytes;
     if (!ReadFile(path, &bytes)) return false;
     std::string name = i < message.m_AttachmentTitles.GetSize() && !message.m_AttachmentTitles[i].IsEmpty()
@@ -183,7 +184,8 @@ int CRoMapiSession::Send(CRoMapiMessage& message, unsigned long flags) {
   m_messageFile.Empty();
   if (!m_bLoggedOn && !((flags & kMapiLogonUI) && Logon("", "", nullptr))) return Fail(kMapiFailure);
   for (INT_PTR i = 0; i < message.m_Attachments.GetSize(); ++i)
-    if (::access(Utf8(message.m_Attachments[i]).c_str(), R_OK) != 0) return Fail(kMapiAttachmentNotFound);
+    if (::access(brask::OsPath(message.m_Attachments[i].GetString()).c_str(), R_OK) != 0)
+      return Fail(kMapiAttachmentNotFound);
 
   const std::string email = FindProgram("xdg-email");
   if (!email.empty()) {
@@ -193,7 +195,7 @@ int CRoMapiSession::Send(CRoMapiMessage& message, unsigned long flags) {
     for (INT_PTR i = 0; i < message.m_CC.GetSize(); ++i) args.insert(args.end(), {"--cc", Utf8(message.m_CC[i])});
     for (INT_PTR i = 0; i < message.m_BCC.GetSize(); ++i) args.insert(args.end(), {"--bcc", Utf8(message.m_BCC[i])});
     for (INT_PTR i = 0; i < message.m_Attachments.GetSize(); ++i)
-      args.insert(args.end(), {"--attach", Utf8(message.m_Attachments[i])});
+      args.insert(args.end(), {"--attach", brask::OsPath(message.m_Attachments[i].GetString())});
     for (INT_PTR i = 0; i < message.m_To.GetSize(); ++i) args.push_back(Utf8(message.m_To[i]));
     if (Run(email, args) != 0) return Fail(kMapiFailure);
     m_lastError = 0;
@@ -205,7 +207,7 @@ int CRoMapiSession::Send(CRoMapiMessage& message, unsigned long flags) {
   std::string mime;
   if (!BuildMime(message, &mime)) return Fail(kMapiAttachmentNotFound);
   // Written under a temporary name and renamed when complete, private to the user.
-  const std::string folder = Utf8(roGetTempPath());
+  const std::string folder = brask::OsPath(roGetTempPath().GetString());
   std::string temp = folder + "Mail-XXXXXX.part";
   const int fd = ::mkstemps(temp.data(), 5);
   if (fd < 0) return Fail(kMapiFailure);
@@ -223,7 +225,7 @@ int CRoMapiSession::Send(CRoMapiMessage& message, unsigned long flags) {
     ::unlink(temp.c_str());
     return Fail(kMapiFailure);
   }
-  m_messageFile = brask::Utf8ToCp932(target).c_str();
+  m_messageFile = brask::ApiPath(target).c_str();
   if (Run(open, {target}) != 0) return Fail(kMapiFailure);
   m_lastError = 0;
   return 1;

@@ -2,9 +2,6 @@
 // installs its implementation (drawings' display settings and redraws, main
 // frame, cursors, screens, its recent-file list); without one the default does nothing and the
 // settings only store.
-// Seam: the display values a setter passes on at once (DisplayChanged:
-// display values, pen-width flags, raster snap) wait for the views to take
-// them; no host acts on them yet.
 #pragma once
 
 #include "afx/afxstr.h"

@@ -29,6 +29,7 @@
 #include "view/RoMakeImage.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "HostHooks.h"
 
 namespace aut_fig_image_test {
 
@@ -254,7 +255,7 @@ TEST_F(MakeImage, AnEnhancedMetafileFromTheViewIsSixteenTimesItsSize) {
   fig.GetFigInt()->GetArea(&area);
   const RECT client{0, 0, 800, 600};
   vc->GetAt(pos)->SetArea(&client, &area, &area, 0);
-  roSetImageClipboardFunc(&Clip::Take);
+  brask_test::SetHostHook(&RoHostHooks::pfnSetClipboardImage, &Clip::Take);
   Clip::Clear();
   EXPECT_EQ(roMakeFigImage(&fig, "emf", 0, 0, "", ""), 0);
   EXPECT_EQ(Clip::format, 14u);
@@ -271,7 +272,7 @@ TEST_F(MakeImage, AnEnhancedMetafileFromTheViewIsSixteenTimesItsSize) {
   EXPECT_EQ(roMakeFigImage(&fig, "WMF", 0, 0, "", ""), ROMAKEIMAGE_OK);  // 12800 x 9600 fits
   EXPECT_EQ(Clip::format, 3u);
   Clip::Clear();
-  roSetImageClipboardFunc(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnSetClipboardImage, nullptr);
   vc->Remove(pos);
 }
 
@@ -309,9 +310,9 @@ TEST_F(MakeImage, DrawingAndSwitchesAreTheSameAfterwards) {
 
 TEST_F(MakeImage, WithoutAFileNameTheImageGoesToTheClipboard) {
   // No clipboard: a failure, not a success.
-  ASSERT_EQ(roGetImageClipboardFunc(), nullptr);
+  ASSERT_EQ(RoGetHostHooks().pfnSetClipboardImage, nullptr);
   EXPECT_EQ(roMakeFigImage(&fig, "PNG", 120, 80, "", ""), ROMAKEIMAGE_NO_BITMAP);
-  roSetImageClipboardFunc(&Clip::Take);
+  brask_test::SetHostHook(&RoHostHooks::pfnSetClipboardImage, &Clip::Take);
   struct {
     const char* options;
     int accept;
@@ -332,7 +333,7 @@ TEST_F(MakeImage, WithoutAFileNameTheImageGoesToTheClipboard) {
   }
   Clip::accept = 1;
   Clip::Clear();
-  roSetImageClipboardFunc(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnSetClipboardImage, nullptr);
 }
 
 TEST_F(MakeImage, TheFigureObjectMakesImagesOfItsDrawing) {

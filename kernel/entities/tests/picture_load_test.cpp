@@ -20,6 +20,7 @@
 #include "gdi/wingdi.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
+#include "HostHooks.h"
 
 namespace picture_load_test {
 
@@ -295,7 +296,7 @@ HGDIOBJ ClipCross(UINT format) {
 }
 
 TEST(PictureClipboard, PastedBitmapsAreNamedWithTheTimeAndEmbedded) {
-  CRoPicture::SetClipboardFunc(ClipCross);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, ClipCross);
   CRoPicture p;
   ASSERT_EQ(p.LoadClipboard(0, 1), 0);
   const std::string name = p.GetPictureHeader(1)->Name;
@@ -315,16 +316,16 @@ TEST(PictureClipboard, PastedBitmapsAreNamedWithTheTimeAndEmbedded) {
   EXPECT_EQ(V(static_cast<const _PictureExtraHeader*>(p.GetData())->Format), 11u);
   EXPECT_EQ(std::string(static_cast<const _PictureExtraHeader*>(p.GetData())->Name), name)
       << "the stored entry keeps the pasting name";
-  CRoPicture::SetClipboardFunc(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, nullptr);
 }
 
 TEST(PictureClipboard, NothingToPasteGivesNoImageAndChangesNothing) {
   struct Case {
-    CRoPicture::ClipboardFunc reader;
+    decltype(RoHostHooks::pfnGetClipboardData) reader;
     int kind;
   } cases[] = {{nullptr, 0}, {[](UINT) -> HGDIOBJ { return nullptr; }, 0}, {ClipCross, 1}, {ClipCross, 2}};
   for (const Case& c : cases) {
-    CRoPicture::SetClipboardFunc(c.reader);
+    brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, c.reader);
     CRoPicture p;
     EXPECT_EQ(p.LoadClipboard(c.kind, 0), -9) << c.kind;
     EXPECT_EQ(p.GetImage(), nullptr);
@@ -332,10 +333,10 @@ TEST(PictureClipboard, NothingToPasteGivesNoImageAndChangesNothing) {
     EXPECT_EQ(p.GetDataSize(), 0);
   }
   // A pen offered as the bitmap is refused and deleted.
-  CRoPicture::SetClipboardFunc([](UINT) -> HGDIOBJ { return CreatePen(PS_SOLID, 1, 0); });
+  brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, [](UINT) -> HGDIOBJ { return CreatePen(PS_SOLID, 1, 0); });
   CRoPicture p;
   EXPECT_EQ(p.Load("?clip::bmp::", 0, 0), -9);
-  CRoPicture::SetClipboardFunc(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, nullptr);
 }
 
 }  // namespace picture_load_test

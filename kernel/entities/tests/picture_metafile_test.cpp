@@ -17,6 +17,7 @@
 #include "entities/tests/picture_fixture.h"
 #include "figure/RoExtraData.h"
 #include "gdi/wingdi.h"
+#include "HostHooks.h"
 
 namespace picture_metafile_test {
 
@@ -187,7 +188,7 @@ HGDIOBJ ClipMetafiles(UINT format) {
 }
 
 TEST(PictureMetafile, PastedMetafilesAreNamedAfterTheirKindAndEmbedded) {
-  CRoPicture::SetClipboardFunc(ClipMetafiles);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, ClipMetafiles);
   struct Case {
     int kind;
     const char* stem;
@@ -212,10 +213,10 @@ TEST(PictureMetafile, PastedMetafilesAreNamedAfterTheirKindAndEmbedded) {
   CRoPicture bitmap;
   EXPECT_EQ(bitmap.LoadClipboard(0, 0), -9) << "no bitmap offered";
   // A bitmap handed over as a metafile is refused.
-  CRoPicture::SetClipboardFunc([](UINT) -> HGDIOBJ { return CreateCompatibleBitmap(nullptr, 4, 4); });
+  brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, [](UINT) -> HGDIOBJ { return CreateCompatibleBitmap(nullptr, 4, 4); });
   CRoPicture wrong;
   EXPECT_EQ(wrong.LoadClipboard(1, 0), -9);
-  CRoPicture::SetClipboardFunc(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetClipboardData, nullptr);
 }
 
 TEST(PictureMetafile, UndoAndRedoOfAMetafilePicture) {

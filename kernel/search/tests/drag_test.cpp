@@ -21,6 +21,7 @@
 #include "ui/uiheadless.h"
 #include "ui/uiwnd.h"
 #include "view/RoViewCtrl.h"
+#include "HostHooks.h"
 
 namespace drag_test {
 
@@ -275,7 +276,7 @@ TEST(Drag, ALongDisplayGivesWayToTheMouseAndTheErasureDrawsExactlyWhatWasShown) 
   drag.SetPrll(nullptr, &base, 0, 0, 0);
   drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
   g_cursorReads = 0;
-  CRoSch::SetCursorPosFunc(&MovingCursor);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, &MovingCursor);
   EXPECT_EQ(s.Disp(drag, {0, 0}, 0), 1);
   EXPECT_EQ(drag.GetShownCount(), 500);
   EXPECT_EQ(s.Pixels(), Expected(std::vector<DtLine>(lines.begin(), lines.begin() + 500)));
@@ -292,7 +293,7 @@ TEST(Drag, ALongDisplayGivesWayToTheMouseAndTheErasureDrawsExactlyWhatWasShown) 
   s.vc->DrawEnd();
   EXPECT_EQ(drag.GetShownCount(), 2000);
   EXPECT_EQ(s.Pixels(), Expected(lines));
-  CRoSch::SetCursorPosFunc(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, nullptr);
 }
 
 TEST(Drag, DrawWithNothingShownDrawsNothing) {
@@ -416,7 +417,7 @@ class DragOnWindow : public testing::Test {
     g_ui = &ui_;
   }
   void TearDown() override {
-    CRoSch::SetCursorPosFunc(nullptr);
+    brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, nullptr);
     brask::ui::Install(previous_);
     g_ui = nullptr;
   }
@@ -458,7 +459,7 @@ TEST_F(DragOnWindow, TheMouseMovingDuringALongDisplayStopsItAt500) {
   WindowSheet s(ui_, lines);
   s.Paint();
   const std::vector<COLORREF> back = s.Back();
-  CRoSch::SetCursorPosFunc(&MouseMovesAfterFirstLook);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, &MouseMovesAfterFirstLook);
   ui_.SetCursorPos(POINT{40, 40});
   CRoDrag drag;
   const DPoint base{0, 0};

@@ -9,6 +9,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
+#include "HostHooks.h"
 
 namespace sch_object_test {
 
@@ -179,11 +180,11 @@ TEST(SchObject, MovingTheMouseBreaksTheSearchOff) {
   CRoSch sch(&fig, -1);
   const DPoint p{15, 10};
   sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_BREAK);
-  CRoSch::SetCursorPosFunc(&StillCursor);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, &StillCursor);
   EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
   EXPECT_EQ(sch.GetSchElemCount(), 250);
   sch.ResetSchElem();
-  CRoSch::SetCursorPosFunc(&MovingCursor);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, &MovingCursor);
   EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 0);
   EXPECT_LT(sch.GetSchElemCount(), 250);
   // Without the mode bit the mouse is not asked.
@@ -191,7 +192,7 @@ TEST(SchObject, MovingTheMouseBreaksTheSearchOff) {
   sch.SetMode(0, SCHMODE_ENTRY);
   EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
   EXPECT_EQ(sch.GetSchElemCount(), 250);
-  CRoSch::SetCursorPosFunc(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, nullptr);
 }
 
 }  // namespace sch_object_break_test

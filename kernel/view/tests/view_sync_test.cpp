@@ -14,6 +14,7 @@
 #include "view/RoMarkData.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "HostHooks.h"
 
 namespace view_sync_test {
 
@@ -142,7 +143,7 @@ TEST_F(SyncTest, RedrawReachesEveryWindowOfTheRing) {
 TEST_F(SyncTest, MaximisedFrameKeepsItsNeighboursAsTheyAre) {
   Sheet a(100, 100, {0, 0, 100, 100}), b(100, 100, {0, 0, 100, 100});
   a.view->SetSyncView(b.view, 0);
-  CRoView::SetMaximizedFrameHook([](HWND) { return 1; });
+  brask_test::SetHostHook(&RoHostHooks::pfnIsMaximizedFrame, [](HWND) { return 1; });
   a.view->Redraw(0, 0);
   EXPECT_TRUE(a.Pending());
   EXPECT_FALSE(b.Pending());
@@ -153,7 +154,7 @@ TEST_F(SyncTest, MaximisedFrameKeepsItsNeighboursAsTheyAre) {
   b.view->GetArea(&rb, nullptr, nullptr, 0);
   EXPECT_EQ(rb.right, 99);
   EXPECT_NEAR(b.Area().maxX - b.Area().minX, 50, 1e-6);
-  CRoView::SetMaximizedFrameHook(nullptr);
+  brask_test::SetHostHook(&RoHostHooks::pfnIsMaximizedFrame, nullptr);
 }
 
 TEST_F(SyncTest, LookupsFindOnlyOpenDrawingsViews) {

@@ -23,11 +23,14 @@ TEST(CommandRuntimeStrings, LinesOfCommandGroupAndApplicationTexts) {
       UINT index;
       const char* expected;
     } cases[] = {
-        {&one, 0, "ひとつ"}, {&one, 1, "ひとつ"}, {&one, 2, "ひとつ"}, {&one, 3, ""}, {&three, 0, "ファイル-PDF出力"},
+        {&one, 0, "ひとつ"}, {&one, 1, ""}, {&one, 2, ""}, {&one, 3, ""}, {&three, 0, "ファイル-PDF出力"},
         {&three, 1, "PDF出力"}, {&three, 2, "PDF出力"},  // index 2 reads as 1
         {&three, 3, ""},
     };
     for (const Case& c : cases) EXPECT_STREQ(c.r->GetString(c.index), c.expected) << c.index;
+    // A single-line string is the menu text; otherwise the name is.
+    EXPECT_STREQ(one.GetMenuText(), "ひとつ");
+    EXPECT_STREQ(three.GetMenuText(), "PDF出力");
     EXPECT_STREQ(one.GetClassNameA(), "CmdA");
 
     CRoGroup g("g", "名前\n見出し\n三行目", 0, nullptr);

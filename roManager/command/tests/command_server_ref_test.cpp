@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "ServerTestKit.h"
+#include "property/RoProperties.h"
+#include "property/RoPropertyItemEx.h"
 #include "command/RoCadsvRef.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
@@ -223,6 +225,33 @@ TEST_F(RefServerTest, TheTextReferenceTakesACharacterRecordsText) {
   EXPECT_EQ(Log(), Strings{"server 4009"});
   EXPECT_STREQ(text, "部品A");
   EXPECT_EQ(l->GetCommandServer(), nullptr);
+}
+
+// While the text reference runs, the panel's events reach the launcher's rows:
+// a button row's own callback, and a changed value, which ends the reference.
+TEST_F(RefServerTest, ThePanelsEventsReachTheLaunchersRowsWhileTheTextReferenceRuns) {
+  CString text;
+  brask::ScopedToken token(&text, kTokenKindString);
+  CmdLauncher* l = Launch();
+  CRoProperties* rows = l->GetProperties();
+  static int clicks = 0;
+  clicks = 0;
+  auto* button = new CRoPropertyItemEx(PIT_BUTTON, 0, "ボタン", "");
+  button->SetOnPropertyEventClickButton([](CRoPropertyItem*, long) { return ++clicks; }, 0);
+  const int buttonRow = rows->Add(button);
+  const int valueRow = rows->Add(new CRoPropertyItemEx(PIT_STRING, 0, "文字", ""));
+  ASSERT_NE(l->LaunchServer(0, "CCadsvRefText", token.get()), 0);
+  CRoCommand* server = l->GetCommandServer();
+  ASSERT_NE(server, nullptr);
+  RoPropertyEvent click{buttonRow, rows->GetData(buttonRow), nullptr, 0, 0};
+  EXPECT_EQ(static_cast<CCadCommand*>(server)->OnPropertyEvent(PE_CLICKBUTTON, &click), 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(l->GetCommandServer(), server) << "still running";
+  Log().clear();
+  RoPropertyEvent update{valueRow, rows->GetData(valueRow), nullptr, 0, 0};
+  static_cast<CCadCommand*>(server)->OnPropertyEvent(PE_UPDATEVALUE, &update);
+  EXPECT_EQ(l->GetCommandServer(), nullptr) << "a typed value ends the reference";
+  EXPECT_EQ(Log(), Strings{"server 4011"});
 }
 
 }  // namespace server_ref_test

@@ -13,6 +13,7 @@
 #include "file/archive/AspHttp.h"
 #include "file/archive/RoUrlCache.h"
 #include "ui/uiprogress.h"
+#include "win/winfile.h"
 #include "win/winprofile.h"
 
 IMPLEMENT_DYNCREATE(CAspDownLoadDlg, CAspTransferDlg)
@@ -286,26 +287,35 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
 
   curl_slist* list = nullptr;
   bool headersOk = true;
-  auto add = [&](const CString& line) {
-    if (HasLineBreak(line)) {
-      headersOk = false;
-      return;
+  // The caller's own lines, the cookie and the referrer go only to the server
+  // the caller named; a redirect to another one gets the common lines alone.
+  auto build = [&](bool own) {
+    curl_slist_free_all(list);
+    list = nullptr;
+    auto add = [&](const CString& line) {
+      if (HasLineBreak(line)) {
+        headersOk = false;
+        return;
+      }
+      curl_slist* next = curl_slist_append(list, line);
+      if (next == nullptr)
+        headersOk = false;
+      else
+        list = next;
+    };
+    if (own) {
+      for (INT_PTR i = 0; i < pDlg->m_arHeaders.GetSize(); ++i)
+        if (!pDlg->m_arHeaders[i].IsEmpty()) add(pDlg->m_arHeaders[i]);
+      if (!pDlg->m_strCookie.IsEmpty()) add("Cookie: " + pDlg->m_strCookie);
     }
-    curl_slist* next = curl_slist_append(list, line);
-    if (next == nullptr)
-      headersOk = false;
-    else
-      list = next;
+    add("Accept: */*");
+    add("Accept-Language: ja");
+    if (own && !pDlg->m_strReferer.IsEmpty()) add("Referer: " + pDlg->m_strReferer);
+    add(pDlg->m_strUserAgent.IsEmpty() ? CString("User-Agent: Gorsted Brask(OCX)")
+                                       : "User-Agent: " + pDlg->m_strUserAgent);
+    add("Range: bytes=0-");
   };
-  for (INT_PTR i = 0; i < pDlg->m_arHeaders.GetSize(); ++i)
-    if (!pDlg->m_arHeaders[i].IsEmpty()) add(pDlg->m_arHeaders[i]);
-  if (!pDlg->m_strCookie.IsEmpty()) add("Cookie: " + pDlg->m_strCookie);
-  add("Accept: */*");
-  add("Accept-Language: ja");
-  if (!pDlg->m_strReferer.IsEmpty()) add("Referer: " + pDlg->m_strReferer);
-  add(pDlg->m_strUserAgent.IsEmpty() ? CString("User-Agent: Gorsted Brask(OCX)")
-                                     : "User-Agent: " + pDlg->m_strUserAgent);
-  add("Range: bytes=0-");
+  build(true);
   if (!headersOk) {
     curl_slist_free_all(list);
     return ASP_ERR_HEADER;
@@ -378,6 +388,7 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
         code = ASP_ERR_PROTOCOL;
         break;
       }
+      if (next.scheme != parsed.scheme || next.host != parsed.host || next.port != parsed.port) build(false);
       continue;
     }
     if (t.useCache) {
@@ -385,11 +396,11 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
       code = 0;
       if (pDlg->m_bCopy) {
         std::error_code ec;
-        std::filesystem::copy_file(path, static_cast<const char*>(pDlg->m_strLocalPath),
+        std::filesystem::copy_file(path, brask::OsPath(pDlg->m_strLocalPath.GetString()),
                                    std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) code = ASP_ERR_LOCALFILE;
       } else {
-        pDlg->m_strLocalPath = path.c_str();
+        pDlg->m_strLocalPath = brask::ApiPath(path).c_str();
       }
       break;
     }
@@ -419,11 +430,11 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
     code = 0;
     if (pDlg->m_bCopy) {
       std::error_code ec;
-      std::filesystem::copy_file(t.filePath, static_cast<const char*>(pDlg->m_strLocalPath),
+      std::filesystem::copy_file(t.filePath, brask::OsPath(pDlg->m_strLocalPath.GetString()),
                                  std::filesystem::copy_options::overwrite_existing, ec);
       if (ec) code = ASP_ERR_LOCALFILE;
     } else {
-      pDlg->m_strLocalPath = t.filePath.c_str();
+      pDlg->m_strLocalPath = brask::ApiPath(t.filePath).c_str();
     }
     break;
   }
@@ -436,7 +447,7 @@ int roAspReadLimitedURLFile(int nMode, const char* lpszPath) {
     asp_http::SetLimits(nMode, {});
     return 1;
   }
-  std::FILE* f = std::fopen(lpszPath, "rb");
+  std::FILE* f = std::fopen(brask::OsPath(lpszPath).c_str(), "rb");
   std::string text;
   if (f != nullptr) {
     char buf[4096];

@@ -10,6 +10,7 @@
 #include "command/RoManagerModule.h"
 #include "file/archive/AspHttp.h"
 #include "ui/uiprogress.h"
+#include "win/winfile.h"
 
 IMPLEMENT_DYNCREATE(CAspUpLoadDlg, CAspTransferDlg)
 
@@ -215,7 +216,7 @@ void CAspUpLoadDlg::OnEndUpload() {
 int CAspUpLoadDlg::DoUpload(CAspUpLoadDlg* pDlg) {
   Sending s;
   s.dlg = pDlg;
-  s.file = std::fopen(pDlg->m_strLocalPath, "rb");
+  s.file = std::fopen(brask::OsPath(pDlg->m_strLocalPath.GetString()).c_str(), "rb");
   if (s.file == nullptr) return ASP_ERR_LOCALFILE;
   std::fseek(s.file, 0, SEEK_END);
   s.fileLength = std::ftell(s.file);

@@ -2,20 +2,145 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <ftw.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "win/codepage.h"
+#include "win/winfile.h"
+#include "win/winmodule.h"
 
 namespace roarc {
+
+namespace {
+
+// The libarchive entry points used here, bound by name.
+#define ROARC_ENTRY_POINTS(X) \
+  X(archive_entry_filetype) \
+  X(archive_entry_hardlink) \
+  X(archive_entry_is_encrypted) \
+  X(archive_entry_mtime) \
+  X(archive_entry_mtime_is_set) \
+  X(archive_entry_pathname) \
+  X(archive_entry_pathname_utf8) \
+  X(archive_entry_size) \
+  X(archive_entry_size_is_set) \
+  X(archive_entry_symlink) \
+  X(archive_error_string) \
+  X(archive_filter_bytes) \
+  X(archive_format) \
+  X(archive_read_add_passphrase) \
+  X(archive_read_data) \
+  X(archive_read_free) \
+  X(archive_read_new) \
+  X(archive_read_next_header) \
+  X(archive_read_open_filename) \
+  X(archive_read_set_format_option) \
+  X(archive_read_support_format_7zip) \
+  X(archive_read_support_format_cab) \
+  X(archive_read_support_format_lha) \
+  X(archive_read_support_format_rar) \
+  X(archive_read_support_format_rar5) \
+  X(archive_read_support_format_zip_seekable) \
+  X(archive_read_support_format_zip_streamable)
+
+struct Api {
+#define ROARC_MEMBER(name) decltype(&::name) name = nullptr;
+  ROARC_ENTRY_POINTS(ROARC_MEMBER)
+#undef ROARC_MEMBER
+  HMODULE module = nullptr;
+};
+
+std::mutex g_bindMutex;
+const Api* g_api = nullptr;
+bool g_bound = false;
+
+// Every binding made stays (a reader made through an earlier one may still run).
+const Api* Keep(std::unique_ptr<Api> api) {
+  static std::vector<std::unique_ptr<Api>>* kept = new std::vector<std::unique_ptr<Api>>;
+  if (!api) return nullptr;
+  kept->push_back(std::move(api));
+  return kept->back().get();
+}
+
+// Binds every entry point from the library; null when any is missing.
+std::unique_ptr<Api> Bind(const char* name) {
+  HMODULE module = LoadLibraryA(name);
+  if (module == nullptr) return nullptr;
+  auto api = std::make_unique<Api>();
+  api->module = module;
+  bool all = true;
+#define ROARC_BIND(entry)                                                                             \
+  api->entry = reinterpret_cast<decltype(&::entry)>(reinterpret_cast<void*>(GetProcAddress(module, #entry))); \
+  all = all && api->entry != nullptr;
+  ROARC_ENTRY_POINTS(ROARC_BIND)
+#undef ROARC_BIND
+  if (!all) {
+    FreeLibrary(module);
+    return nullptr;
+  }
+  return api;
+}
+
+// The bound library; null when it is absent.
+const Api* Lib() {
+  std::lock_guard<std::mutex> lock(g_bindMutex);
+  if (!g_bound) {
+    g_bound = true;
+    for (const char* name : {"libarchive.so.13", "libarchive.so"})
+      if ((g_api = Keep(Bind(name))) != nullptr) break;
+  }
+  return g_api;
+}
+
+}  // namespace
+
+bool LibraryLoaded() { return Lib() != nullptr; }
+
+int SupportedFormats() {
+  const Api* L = Lib();
+  if (L == nullptr) return 0;
+  // Asked once for each binding.
+  static std::mutex lock;
+  static const Api* askedOf = nullptr;
+  static int asked = 0;
+  std::lock_guard<std::mutex> guard(lock);
+  if (askedOf == L) return asked;
+  archive* a = L->archive_read_new();
+  if (a == nullptr) return 0;
+  int mask = 0;
+  const auto add = [&mask](int kind, bool read) { mask |= read ? 1 << kind : 0; };
+  add(kFormatLha, L->archive_read_support_format_lha(a) == ARCHIVE_OK);
+  add(kFormatZip, L->archive_read_support_format_zip_seekable(a) == ARCHIVE_OK);
+  add(kFormat7z, L->archive_read_support_format_7zip(a) == ARCHIVE_OK);
+  add(kFormatCab, L->archive_read_support_format_cab(a) == ARCHIVE_OK);
+  add(kFormatRar, L->archive_read_support_format_rar(a) == ARCHIVE_OK ||
+                      L->archive_read_support_format_rar5(a) == ARCHIVE_OK);
+  L->archive_read_free(a);
+  askedOf = L;
+  asked = mask;
+  return mask;
+}
+
+bool BindLibrary(const char* name) {
+  std::lock_guard<std::mutex> lock(g_bindMutex);
+  g_bound = true;
+  g_api = name != nullptr ? Keep(Bind(name)) : nullptr;
+  return g_api != nullptr;
+}
 
 namespace {
 
@@ -40,50 +165,68 @@ class Utf8Locale {
   locale_t m_old = static_cast<locale_t>(0);
 };
 
-struct ReaderDeleter {
-  void operator()(archive* a) const { archive_read_free(a); }
+// An open reader with the library that made it.
+class Reader {
+ public:
+  Reader() = default;
+  Reader(const Api* api, archive* a) : m_api(api), m_a(a) {}
+  ~Reader() {
+    if (m_a != nullptr) m_api->archive_read_free(m_a);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  Reader(Reader&& other) noexcept : m_api(other.m_api), m_a(other.m_a) { other.m_a = nullptr; }
+  explicit operator bool() const { return m_a != nullptr; }
+  archive* get() const { return m_a; }
+  const Api& api() const { return *m_api; }
+
+ private:
+  const Api* m_api = nullptr;
+  archive* m_a = nullptr;
 };
-using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
 Reader OpenReader(const std::string& pathFs, int format, const std::string& password, bool streamable = false) {
-  Reader a(archive_read_new());
-  if (!a) return a;
+  const Api* L = Lib();
+  if (L == nullptr) return Reader();
+  archive* raw = L->archive_read_new();
+  if (raw == nullptr) return Reader();
+  Reader a(L, raw);
   switch (format) {
     case kFormatLha:
       // LHA names carry no mark; the format is Japanese Windows' own.
-      archive_read_support_format_lha(a.get());
-      archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
+      L->archive_read_support_format_lha(raw);
+      L->archive_read_set_format_option(raw, "lha", "hdrcharset", "CP932");
       break;
     case kFormatZip:
       // The streaming reader starts at the first member without reading the
       // central directory; the seeking one also finds data in front.
       if (streamable)
-        archive_read_support_format_zip_streamable(a.get());
+        L->archive_read_support_format_zip_streamable(raw);
       else
-        archive_read_support_format_zip_seekable(a.get());
+        L->archive_read_support_format_zip_seekable(raw);
       break;
-    case kFormat7z: archive_read_support_format_7zip(a.get()); break;
-    case kFormatCab: archive_read_support_format_cab(a.get()); break;
+    case kFormat7z: L->archive_read_support_format_7zip(raw); break;
+    case kFormatCab: L->archive_read_support_format_cab(raw); break;
     case kFormatRar:
-      archive_read_support_format_rar(a.get());
-      archive_read_support_format_rar5(a.get());
+      L->archive_read_support_format_rar(raw);
+      L->archive_read_support_format_rar5(raw);
       break;
-    default: return nullptr;
+    default: return Reader();
   }
-  if (!password.empty()) archive_read_add_passphrase(a.get(), password.c_str());
-  if (archive_read_open_filename(a.get(), pathFs.c_str(), 65536) != ARCHIVE_OK) return nullptr;
+  if (!password.empty()) L->archive_read_add_passphrase(raw, password.c_str());
+  if (L->archive_read_open_filename(raw, pathFs.c_str(), 65536) != ARCHIVE_OK) return Reader();
   return a;
 }
 
 bool Contains(const char* text, const char* word) { return text != nullptr && ::strcasestr(text, word) != nullptr; }
 
 // The code of a libarchive failure by its message.
-int CodeOf(archive* a, bool encrypted) {
-  const char* msg = archive_error_string(a);
+int CodeOf(const Reader& a, bool encrypted) {
+  const char* msg = a.api().archive_error_string(a.get());
   if (Contains(msg, "passphrase") || Contains(msg, "password")) return kErrPassword;
   if (Contains(msg, "encrypt") || Contains(msg, "decrypt")) return kErrNoDecrypt;
-  if (encrypted && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP) return kErrNoDecrypt;
-  if (encrypted) return kErrPassword;
+  const bool zip = (a.api().archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+  if (encrypted) return zip ? kErrPassword : kErrNoDecrypt;
   if (Contains(msg, "crc") || Contains(msg, "checksum")) return kErrCrc;
   return kErrBroken;
 }
@@ -103,9 +246,9 @@ bool IsUtf8(const std::string& s) {
 // The member name in UTF-8. Names marked as Unicode come converted; unmarked
 // names are taken as UTF-8 when they read as such (archives made on Linux or
 // macOS), else as code page 932 (Japanese Windows).
-std::string EntryNameUtf8(archive_entry* e) {
-  const char* raw = archive_entry_pathname(e);
-  if (raw == nullptr) raw = archive_entry_pathname_utf8(e);
+std::string EntryNameUtf8(const Api& L, archive_entry* e) {
+  const char* raw = L.archive_entry_pathname(e);
+  if (raw == nullptr) raw = L.archive_entry_pathname_utf8(e);
   std::string name = raw ? raw : "";
   if (!IsUtf8(name)) name = brask::Cp932ToUtf8(name);
   for (char& c : name)
@@ -113,19 +256,18 @@ std::string EntryNameUtf8(archive_entry* e) {
   return name;
 }
 
-Entry MakeEntry(archive_entry* e, const std::string& nameUtf8) {
+Entry MakeEntry(const Api& L, archive_entry* e) {
+  const std::string nameUtf8 = EntryNameUtf8(L, e);
   Entry r;
-  bool ascii = true;
-  for (const char c : nameUtf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  r.name = ascii ? nameUtf8 : brask::Utf8ToCp932(nameUtf8);
-  const mode_t type = archive_entry_filetype(e);
+  r.name = brask::ApiPath(nameUtf8);
+  const mode_t type = L.archive_entry_filetype(e);
   r.folder = type == AE_IFDIR || (!nameUtf8.empty() && nameUtf8.back() == '/');
-  r.regular = !r.folder && (type == AE_IFREG || type == 0) && archive_entry_hardlink(e) == nullptr &&
-              archive_entry_symlink(e) == nullptr;
-  r.hasSize = archive_entry_size_is_set(e) != 0;
-  r.size = r.hasSize && archive_entry_size(e) > 0 ? static_cast<uint64_t>(archive_entry_size(e)) : 0;
-  r.mtime = archive_entry_mtime_is_set(e) ? archive_entry_mtime(e) : 0;
-  r.encrypted = archive_entry_is_encrypted(e) != 0;
+  r.regular = !r.folder && (type == AE_IFREG || type == 0) && L.archive_entry_hardlink(e) == nullptr &&
+              L.archive_entry_symlink(e) == nullptr;
+  r.hasSize = L.archive_entry_size_is_set(e) != 0;
+  r.size = r.hasSize && L.archive_entry_size(e) > 0 ? static_cast<uint64_t>(L.archive_entry_size(e)) : 0;
+  r.mtime = L.archive_entry_mtime_is_set(e) ? L.archive_entry_mtime(e) : 0;
+  r.encrypted = L.archive_entry_is_encrypted(e) != 0;
   return r;
 }
 
@@ -147,9 +289,10 @@ int OpenFolders(int base, const std::string& rel, std::string* leaf) {
 
 // Streams the current member into rel below base. kOk or a code; a member
 // that fails leaves no file behind.
-int WriteMember(archive* a, const Entry& entry, int base, const std::string& rel) {
-  const Limits& limits = ProcessLimits();
-  if (entry.hasSize && entry.size > limits.maxMemberSize) return kErrTooLarge;
+int WriteMember(const Reader& a, const Entry& entry, int base, const std::string& rel, Budget* budget,
+                const ProgressFn& progress) {
+  const int admitted = budget->Admit(entry.hasSize ? entry.size : 0);
+  if (admitted != kOk) return admitted;
   std::string leaf;
   const int dir = OpenFolders(base, rel, &leaf);
   if (dir < 0) return kErrMakeDir;
@@ -161,29 +304,37 @@ int WriteMember(archive* a, const Entry& entry, int base, const std::string& rel
   }
   int code = kOk;
   uint64_t written = 0;
+  budget->StartMember();
   std::unique_ptr<char[]> buf(new char[65536]);
   for (;;) {
-    const la_ssize_t n = archive_read_data(a, buf.get(), 65536);
+    const la_ssize_t n = a.api().archive_read_data(a.get(), buf.get(), 65536);
     if (n == 0) break;
     if (n < 0) {
       code = CodeOf(a, entry.encrypted);
       break;
     }
     written += static_cast<uint64_t>(n);
-    // More than the header said, or more than allowed: a bomb or a lie.
-    if (written > limits.maxMemberSize || (entry.hasSize && entry.size > 0 && written > entry.size)) {
+    // More than the header said: a lie, and maybe a bomb.
+    if (entry.hasSize && entry.size > 0 && written > entry.size) {
       code = kErrTooLarge;
       break;
     }
+    const int64_t read = a.api().archive_filter_bytes(a.get(), -1);
+    code = budget->Wrote(static_cast<uint64_t>(n), read > 0 ? static_cast<uint64_t>(read) : 0);
+    if (code != kOk) break;
     for (la_ssize_t off = 0; off < n;) {
       const ssize_t w = ::write(fd, buf.get() + off, static_cast<size_t>(n - off));
       if (w <= 0) {
-        code = kErrCannotWrite;
+        code = errno == ENOSPC || errno == EDQUOT ? kErrDiskSpace : kErrCannotWrite;
         break;
       }
       off += w;
     }
     if (code != kOk) break;
+    if (progress && !progress(budget->Written())) {
+      code = kErrUserCancel;
+      break;
+    }
   }
   if (code == kOk && entry.mtime != 0) {
     const struct timespec times[2] = {{entry.mtime, 0}, {entry.mtime, 0}};
@@ -192,7 +343,13 @@ int WriteMember(archive* a, const Entry& entry, int base, const std::string& rel
   if (::close(fd) != 0 && code == kOk) code = kErrCannotWrite;
   if (code != kOk) ::unlinkat(dir, leaf.c_str(), 0);
   ::close(dir);
+  if (code == kOk) budget->Finished(written);
   return code;
+}
+
+uint64_t FileSize(const std::string& pathFs) {
+  struct stat st = {};
+  return ::stat(pathFs.c_str(), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 }  // namespace
@@ -200,6 +357,35 @@ int WriteMember(archive* a, const Entry& entry, int base, const std::string& rel
 Limits& ProcessLimits() {
   static Limits limits;
   return limits;
+}
+
+Budget::Budget(const std::string& folderFs, uint64_t archiveSize) : m_archive(archiveSize) {
+  struct statvfs vfs = {};
+  const Limits& limits = ProcessLimits();
+  uint64_t free = UINT64_MAX;
+  if (::statvfs(folderFs.c_str(), &vfs) == 0) free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  m_room = free > limits.spareSpace ? free - limits.spareSpace : 0;
+}
+
+int Budget::Admit(uint64_t declared) const {
+  const Limits& limits = ProcessLimits();
+  if (declared > limits.maxMemberSize || m_total + declared > limits.maxTotalSize) return kErrTooLarge;
+  if (m_total + declared > limits.ratioFloor && m_total + declared > limits.maxRatio * std::max<uint64_t>(m_archive, 1))
+    return kErrTooLarge;
+  if (m_total + declared > m_room) return kErrDiskSpace;
+  return kOk;
+}
+
+int Budget::Wrote(uint64_t n, uint64_t archiveRead) {
+  const Limits& limits = ProcessLimits();
+  m_member += n;
+  const uint64_t all = m_total + m_member;
+  if (m_member > limits.maxMemberSize || all > limits.maxTotalSize) return kErrTooLarge;
+  // Against the archive read so far, else against the whole archive.
+  const uint64_t source = std::max<uint64_t>(archiveRead != 0 ? archiveRead : m_archive, 1);
+  if (all > limits.ratioFloor && all > limits.maxRatio * source) return kErrTooLarge;
+  if (all > m_room) return kErrDiskSpace;
+  return kOk;
 }
 
 namespace {
@@ -228,15 +414,59 @@ bool MakeFolders(const std::string& pathFs) {
 }
 
 namespace {
-bool IsAscii(const std::string& s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
+constexpr char kWorkPrefix[] = "Arch-";
+// A folder this young may still be on its way to being locked.
+constexpr time_t kSettleSeconds = 10;
 }  // namespace
 
-std::string ToFs(const std::string& cp932) { return IsAscii(cp932) ? cp932 : brask::Cp932ToUtf8(cp932); }
-std::string FromFs(const std::string& utf8) { return IsAscii(utf8) ? utf8 : brask::Utf8ToCp932(utf8); }
+std::string MakeWorkFolder(const std::string& parentFs, int* lock) {
+  *lock = -1;
+  std::string tmpl = parentFs + kWorkPrefix + "XXXXXX";
+  if (::mkdtemp(tmpl.data()) == nullptr) return {};
+  // Held while this process lives; a folder nobody holds was left behind.
+  const int fd = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd >= 0) ::close(fd);
+    ::rmdir(tmpl.c_str());
+    return {};
+  }
+  *lock = fd;
+  return tmpl + "/";
+}
+
+int RemoveAbandonedWorkFolders(const std::string& parentFs) {
+  DIR* dir = ::opendir(parentFs.empty() ? "." : parentFs.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir))
+    if (std::strncmp(e->d_name, kWorkPrefix, sizeof kWorkPrefix - 1) == 0) names.push_back(e->d_name);
+  ::closedir(dir);
+  int removed = 0;
+  const time_t now = ::time(nullptr);
+  for (const std::string& name : names) {
+    const std::string path = parentFs + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st = {};
+    const bool settled = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_mtime + kSettleSeconds < now;
+    if (settled && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      RemoveTree(path);
+      ++removed;
+    }
+    ::close(fd);
+  }
+  return removed;
+}
+
+std::string MemberName(const std::string& stored, bool markedUtf8) {
+  std::string utf8 = markedUtf8 || IsUtf8(stored) ? stored : brask::Cp932ToUtf8(stored);
+  for (char& c : utf8)
+    if (c == '\\') c = '/';
+  return brask::ApiPath(utf8);
+}
+
+std::string ToFs(const std::string& cp932) { return brask::OsPath(cp932); }
+std::string FromFs(const std::string& utf8) { return brask::ApiPath(utf8); }
 
 int SniffFormat(const std::string& pathCp932) {
   const int fd = ::open(ToFs(pathCp932).c_str(), O_RDONLY | O_CLOEXEC);
@@ -289,7 +519,7 @@ int Probe(const std::string& pathCp932, int allowed) {
     if (!(allowed & (1 << format))) continue;
     Reader a = OpenReader(ToFs(pathCp932), format, {});
     archive_entry* e = nullptr;
-    if (a && archive_read_next_header(a.get(), &e) >= ARCHIVE_WARN) return format;
+    if (a && a.api().archive_read_next_header(a.get(), &e) >= ARCHIVE_WARN) return format;
   }
   return 0;
 }
@@ -304,13 +534,13 @@ int FirstFile(const std::string& pathCp932, int format, Entry* first, bool* foun
     if (!a) continue;
     archive_entry* e = nullptr;
     for (;;) {
-      const int r = archive_read_next_header(a.get(), &e);
+      const int r = a.api().archive_read_next_header(a.get(), &e);
       if (r == ARCHIVE_EOF) return kOk;
       if (r < ARCHIVE_WARN) {
-        code = CodeOf(a.get(), false);
+        code = CodeOf(a, false);
         break;
       }
-      const Entry entry = MakeEntry(e, EntryNameUtf8(e));
+      const Entry entry = MakeEntry(a.api(), e);
       if (entry.folder) continue;
       *first = entry;
       *found = true;
@@ -327,20 +557,21 @@ int List(const std::string& pathCp932, int format, std::vector<Entry>* entries, 
   if (!a) return kErrNotArchive;
   archive_entry* e = nullptr;
   for (;;) {
-    const int r = archive_read_next_header(a.get(), &e);
+    const int r = a.api().archive_read_next_header(a.get(), &e);
     if (r == ARCHIVE_EOF) break;
-    if (r < ARCHIVE_WARN) return entries->empty() ? CodeOf(a.get(), false) : kErrBroken;
+    if (r < ARCHIVE_WARN) return entries->empty() ? CodeOf(a, false) : kErrBroken;
     if (entries->size() >= ProcessLimits().maxEntries) return kErrTooMany;
-    entries->push_back(MakeEntry(e, EntryNameUtf8(e)));
+    entries->push_back(MakeEntry(a.api(), e));
   }
   return kOk;
 }
 
 ExtractResult Extract(const std::string& pathCp932, int format, const std::string& folderUtf8, const TargetFn& target,
-                      const std::string& password) {
+                      const std::string& password, const ProgressFn& progress, Budget* shared) {
   Utf8Locale utf8;
   ExtractResult res;
-  Reader a = OpenReader(ToFs(pathCp932), format, password);
+  const std::string pathFs = ToFs(pathCp932);
+  Reader a = OpenReader(pathFs, format, password);
   if (!a) {
     res.code = kErrNotArchive;
     return res;
@@ -350,16 +581,17 @@ ExtractResult Extract(const std::string& pathCp932, int format, const std::strin
     res.code = kErrMakeDir;
     return res;
   }
-  uint64_t total = 0;
+  Budget own(folderUtf8, FileSize(pathFs));
+  Budget& budget = shared != nullptr ? *shared : own;
   archive_entry* e = nullptr;
   for (size_t index = 0;; ++index) {
-    const int r = archive_read_next_header(a.get(), &e);
+    const int r = a.api().archive_read_next_header(a.get(), &e);
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN || index >= ProcessLimits().maxEntries) {
-      if (res.code == kOk) res.code = r < ARCHIVE_WARN ? CodeOf(a.get(), false) : kErrTooMany;
+      if (res.code == kOk) res.code = r < ARCHIVE_WARN ? CodeOf(a, false) : kErrTooMany;
       break;
     }
-    const Entry entry = MakeEntry(e, EntryNameUtf8(e));
+    const Entry entry = MakeEntry(a.api(), e);
     if (entry.folder) continue;
     const std::string rel = target(index, entry);
     if (rel.empty()) continue;
@@ -367,25 +599,23 @@ ExtractResult Extract(const std::string& pathCp932, int format, const std::strin
     std::string safe;
     if (!entry.regular || !SafeRelativeName(rel, &safe)) {
       code = kErrUnsafeName;
-    } else if (entry.hasSize && total + entry.size > ProcessLimits().maxTotalSize) {
-      code = kErrTooLarge;
     } else if (entry.encrypted && format != kFormatZip) {
       // libarchive decrypts ZIP members only; never the raw encrypted bytes.
       code = kErrNoDecrypt;
     } else if (entry.encrypted && password.empty()) {
       code = kErrPassword;
     } else {
-      code = WriteMember(a.get(), entry, base, safe);
+      code = WriteMember(a, entry, base, safe, &budget, progress);
     }
     if (code == kOk) {
-      total += entry.size;
       res.produced.push_back(safe);
       res.producedIndex.push_back(index);
     } else if (res.code == kOk) {
       res.code = code;
     }
-    // A stream that broke cannot go on to the next member.
-    if (code == kErrBroken || code == kErrCrc) break;
+    // A stream that broke cannot go on to the next member; a stop or a full
+    // disk ends the extraction.
+    if (code == kErrBroken || code == kErrCrc || code == kErrUserCancel || code == kErrDiskSpace) break;
   }
   ::close(base);
   return res;

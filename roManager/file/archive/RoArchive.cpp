@@ -7,11 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "base/RoTempFile.h"
 #include "file/archive/RoDlgArcPassword.h"
 #include "file/archive/RoZipExpand.h"
+#include "command/RoManagerModule.h"
+#include "file/dialogs/RoDlgProgress.h"
 #include "win/codepage.h"
 #include "win/winprofile.h"
 #include "ui/uiwnd.h"
@@ -23,9 +27,11 @@ CRoArchive* CRoArchive::m_pActiveObject = nullptr;
 
 namespace {
 
-int g_libraryMask = 0x3E;  // kinds 1 to 5
+int g_libraryMask = -1;  // -1: the kinds that libarchive reads
 
-bool HasLibrary(int kind) { return kind >= 1 && kind <= 5 && (g_libraryMask & (1 << kind)) != 0; }
+int LibraryMask() { return g_libraryMask >= 0 ? g_libraryMask : roarc::SupportedFormats(); }
+
+bool HasLibrary(int kind) { return kind >= 1 && kind <= 5 && (LibraryMask() & (1 << kind)) != 0; }
 
 // A non-null handle per library kind; the value 1 stands for the readers.
 HMODULE LibraryHandle(int kind) {
@@ -112,13 +118,21 @@ CRoArchive::~CRoArchive() {
   m_pZip.reset();
   m_pCab.reset();
   RemoveTemporaryFiles(1);
+  if (m_nWorkLock >= 0) ::close(m_nWorkLock);
   if (m_pActiveObject == this) m_pActiveObject = nullptr;
 }
 
 CRoArchive* CRoArchive::GetActiveObject() { return m_pActiveObject; }
 
-void CRoArchive::SetLibraryMask(int mask) { g_libraryMask = mask & 0x3E; }
-int CRoArchive::GetLibraryMask() { return g_libraryMask; }
+void CRoArchive::SetLibraryMask(int mask) { g_libraryMask = mask < 0 ? -1 : mask & 0x3E; }
+int CRoArchive::GetLibraryMask() { return LibraryMask(); }
+
+int CRoArchive::RemoveAbandonedFolders(const char* folder) {
+  std::string f = roarc::ToFs(folder != nullptr ? folder : roGetTempPath().GetString());
+  if (f.empty()) return 0;
+  if (f.back() != '/') f += '/';
+  return roarc::RemoveAbandonedWorkFolders(f);
+}
 
 HMODULE CRoArchive::CanHandle(const char* path) {
   if (path == nullptr) return nullptr;
@@ -162,7 +176,7 @@ int CRoArchive::CheckArchiveType(const char* path) {
   if (kind != 0) return kind;
   // Ask the libraries present and the ZIP and cabinet readers (archives with
   // data in front, such as self-extractors).
-  return roarc::Probe(path, g_libraryMask | (1 << roarc::kFormatZip) | (1 << roarc::kFormatCab));
+  return roarc::Probe(path, LibraryMask() | (1 << roarc::kFormatZip) | (1 << roarc::kFormatCab));
 }
 
 // ---------------------------------------------------------------------------
@@ -315,9 +329,14 @@ int CRoArchive::EnsureWorkFolder() {
   struct stat st = {};
   if (!m_strWorkFolder.IsEmpty() && ::stat(roarc::ToFs(m_strWorkFolder.GetString()).c_str(), &st) == 0) return 1;
   // A folder of this object alone: no other object or process shares it.
-  std::string tmpl = roarc::ToFs(m_strExtractFolder.GetString()) + "Arch-XXXXXX";
-  if (::mkdtemp(tmpl.data()) == nullptr) return 0;
-  m_strWorkFolder = (roarc::FromFs(tmpl) + "/").c_str();
+  // What killed runs left in the extraction folder goes first, once a process.
+  static std::set<std::string>* swept = new std::set<std::string>;
+  const std::string parent = roarc::ToFs(m_strExtractFolder.GetString());
+  if (swept->insert(parent).second) roarc::RemoveAbandonedWorkFolders(parent);
+  if (m_nWorkLock >= 0) ::close(m_nWorkLock);
+  const std::string work = roarc::MakeWorkFolder(parent, &m_nWorkLock);
+  if (work.empty()) return 0;
+  m_strWorkFolder = roarc::FromFs(work).c_str();
   return 1;
 }
 
@@ -353,6 +372,8 @@ int CRoArchive::RemoveTemporaryFiles(int all) {
   if (all) {
     roarc::RemoveTree(work);
     m_strWorkFolder.Empty();
+    if (m_nWorkLock >= 0) ::close(m_nWorkLock);
+    m_nWorkLock = -1;
     return 0;
   }
   for (INT_PTR i = 0; i < m_extracted.GetSize(); ++i) ::unlink(roarc::ToFs(m_extracted[i].GetString()).c_str());
@@ -402,6 +423,47 @@ int CRoArchive::ExtractFile(const char* member, CStringArray* results, int limit
   return ExtractFile(members, results, limit);
 }
 
+namespace {
+
+// The data of an extraction run under the progress window.
+struct ExtractionJob {
+  const std::function<int(const roarc::ProgressFn&)>* work;
+  uint64_t declared;
+  std::function<void(uint64_t)> step;  // tells the archive object
+  int code;
+};
+
+int ExtractionProc(CRoSyncUI* sync, long data) {
+  auto* job = reinterpret_cast<ExtractionJob*>(data);
+  sync->ShowProgress(nullptr, 100);
+  int shown = -1;
+  const roarc::ProgressFn progress = [job, sync, &shown](uint64_t written) {
+    const int percent =
+        job->declared > 0 ? static_cast<int>(std::min<uint64_t>(written * 100 / job->declared, 100)) : 0;
+    if (percent != shown) sync->StepProgress(shown = percent);
+    job->step(written);
+    return sync->IsAbort() == 0;
+  };
+  job->code = (*job->work)(progress);
+  return 1;
+}
+
+}  // namespace
+
+int CRoArchive::RunExtraction(uint64_t declared, const std::function<int(const roarc::ProgressFn&)>& work) {
+  const roarc::Limits& limits = roarc::ProcessLimits();
+  struct stat st = {};
+  const uint64_t archiveSize =
+      ::stat(roarc::ToFs(m_strPath.GetString()).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  if (declared < limits.progressFrom && archiveSize < limits.progressFrom) return work(roarc::ProgressFn());
+  // On a worker, while the window keeps the program answering and offers to stop.
+  CRoDlgProgress dialog(nullptr);
+  ExtractionJob job{&work, declared, {}, roarc::kNothing};
+  job.step = [this, &dialog](uint64_t written) { OnExtractProgress(&dialog, written); };
+  dialog.DoModal(roManagerString(19176), ExtractionProc, reinterpret_cast<long>(&job), 1);
+  return job.code;
+}
+
 int CRoArchive::ExtractByReader(CStringArray& members, std::vector<std::string>* produced) {
   CRoArcReader* reader = m_nKind == 6 ? static_cast<CRoArcReader*>(m_pZip.get()) : m_pCab.get();
   std::vector<int> indices;
@@ -417,32 +479,51 @@ int CRoArchive::ExtractByReader(CStringArray& members, std::vector<std::string>*
     else
       indices.push_back(i);
   }
-  for (const int i : indices) {
-    const RoArcMember& m = reader->GetMember(i);
-    if (m_nKind == 6 && (m.flags & 1)) {
-      code = roarc::kErrPassword;
-      continue;
+  uint64_t declared = 0;
+  for (const int i : indices) declared += reader->GetMember(i).size;
+  const int ran = RunExtraction(declared, [&](const roarc::ProgressFn& progress) {
+    struct stat st = {};
+    const std::string archivePath = roarc::ToFs(m_strPath.GetString());
+    roarc::Budget budget(roarc::ToFs(m_strWorkFolder.GetString()),
+                         ::stat(archivePath.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0);
+    reader->SetBudget(&budget, &progress);
+    int stop = roarc::kOk;
+    for (const int i : indices) {
+      const RoArcMember& m = reader->GetMember(i);
+      if (m_nKind == 6 && (m.flags & 1)) {
+        code = roarc::kErrPassword;
+        continue;
+      }
+      const size_t slash = m.name.rfind('/');
+      char folder[1040] = {};
+      if (slash != std::string::npos && !MakeTargetFolder(m.name.substr(0, slash).c_str(), folder)) {
+        code = roarc::kErrMakeDir;
+        continue;
+      }
+      std::string rel = std::string(folder) + BaseName(m.name);
+      std::string safe;
+      if (!roarc::SafeRelativeName(roarc::ToFs(rel), &safe) || BaseName(m.name) == "..") {
+        code = roarc::kErrUnsafeName;
+        continue;
+      }
+      const CString target = m_strWorkFolder + roarc::FromFs(safe).c_str();
+      const int r = m_nKind == 6 ? m_pZip->Extract(i, target) : m_pCab->Extract(i, target);
+      if (r == 0) {
+        produced->push_back(safe);
+        continue;
+      }
+      // A limit names its own cause; a stop or a full disk ends the run.
+      const int limit = reader->GetLimitCode();
+      code = limit != roarc::kOk ? limit : roarc::kErrExtract;
+      if (limit == roarc::kErrUserCancel || limit == roarc::kErrDiskSpace) {
+        stop = limit;
+        break;
+      }
     }
-    const size_t slash = m.name.rfind('/');
-    char folder[1040] = {};
-    if (slash != std::string::npos && !MakeTargetFolder(m.name.substr(0, slash).c_str(), folder)) {
-      code = roarc::kErrMakeDir;
-      continue;
-    }
-    std::string rel = std::string(folder) + BaseName(m.name);
-    std::string safe;
-    if (!roarc::SafeRelativeName(roarc::ToFs(rel), &safe) || BaseName(m.name) == "..") {
-      code = roarc::kErrUnsafeName;
-      continue;
-    }
-    const CString target = m_strWorkFolder + roarc::FromFs(safe).c_str();
-    const int r = m_nKind == 6 ? m_pZip->Extract(i, target) : m_pCab->Extract(i, target);
-    if (r != 0)
-      code = roarc::kErrExtract;
-    else
-      produced->push_back(safe);
-  }
-  return code;
+    reader->SetBudget(nullptr, nullptr);
+    return stop != roarc::kOk ? stop : code;
+  });
+  return ran;
 }
 
 int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>* produced) {
@@ -452,6 +533,10 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
   const bool passwords = m_nKind == 2 || m_nKind == 3;
   int code = m_bEncrypted && passwords && m_strPassword.IsEmpty() ? roarc::kErrPassword : -1;
   bool fromDialog = false;
+  ListEntries();
+  uint64_t declared = 0;
+  for (const roarc::Entry& e : m_entries)
+    if (!e.folder && Requested(e.name, requests)) declared += e.size;
   for (int retry = 0;;) {
     if (code == roarc::kErrPassword && passwords) {
       if (!(retry == 0 && !m_strPassword.IsEmpty())) {
@@ -463,16 +548,19 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
     }
     ++retry;
     std::vector<bool> matched(requests.size(), false);
-    const roarc::ExtractResult r = roarc::Extract(
-        m_strPath.GetString(), format, roarc::ToFs(m_strWorkFolder.GetString()),
-        [&](size_t, const roarc::Entry& e) {
-          if (!Requested(e.name, requests)) return std::string();
-          for (size_t k = 0; k < requests.size(); ++k)
-            if (Requested(e.name, {requests[k]})) matched[k] = true;
-          return roarc::ToFs(e.name);
-        },
-        passwords ? std::string(m_strPassword.GetString()) : std::string());
-    code = r.code;
+    roarc::ExtractResult r;
+    code = RunExtraction(declared, [&](const roarc::ProgressFn& progress) {
+      r = roarc::Extract(
+          m_strPath.GetString(), format, roarc::ToFs(m_strWorkFolder.GetString()),
+          [&](size_t, const roarc::Entry& e) {
+            if (!Requested(e.name, requests)) return std::string();
+            for (size_t k = 0; k < requests.size(); ++k)
+              if (Requested(e.name, {requests[k]})) matched[k] = true;
+            return roarc::ToFs(e.name);
+          },
+          passwords ? std::string(m_strPassword.GetString()) : std::string(), progress);
+      return r.code;
+    });
     if (code == roarc::kOk)
       for (size_t k = 0; k < requests.size(); ++k)
         if (!matched[k]) code = roarc::kErrNotFound;

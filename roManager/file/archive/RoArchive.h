@@ -1,10 +1,14 @@
 // Archive access: lists and extracts the members of LHA, ZIP, 7z, CAB and RAR
-// archives. Every kind is read through libarchive; kinds 6 and 7 are the
-// ZIP and cabinet readers used when the library for ZIP or CAB counts as
-// absent. Each object extracts into a private folder of its own (made with
-// mkdtemp below the extraction folder) and removes it when destroyed.
+// archives. Kinds 1 to 5 are read through libarchive, which stands in for the
+// archiver libraries; kinds 6 and 7 are the ZIP and cabinet readers used when
+// the library for ZIP or CAB is absent. Each object extracts into a private
+// folder of its own (below the extraction folder, locked while it lives) and
+// removes it when destroyed; large extractions run under a progress window
+// with a stop button.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +48,10 @@ class CRoArchive : public CObject {
   static constexpr int kPasswordProtected = roarc::kErrPassword;
   static constexpr int kMemberNotFound = roarc::kErrNotFound;
   static constexpr int kCannotDecrypt = roarc::kErrNoDecrypt;
+  static constexpr int kExtractFailed = roarc::kErrExtract;
+  static constexpr int kTooLarge = roarc::kErrTooLarge;
+  static constexpr int kNoDiskSpace = roarc::kErrDiskSpace;
+  static constexpr int kStopped = roarc::kErrUserCancel;
 
   CRoArchive();
   ~CRoArchive() override;
@@ -58,10 +66,14 @@ class CRoArchive : public CObject {
   static const char* CanHandle();
   // Kind by content: 1 LHA, 2 ZIP, 3 7z, 4 CAB, 5 RAR; 0 none or unopenable; -1 null or unreadable.
   static int CheckArchiveType(const char* path);
-  // Which of the kinds 1 to 5 count as having their library (bit 1 << kind);
-  // all of them by default. The ZIP and CAB kinds fall back to the readers.
+  // Which of the kinds 1 to 5 count as having their library (bit 1 << kind):
+  // all of them when libarchive could be bound, none without it; -1 goes
+  // back to that. The ZIP and CAB kinds fall back to the readers.
   static void SetLibraryMask(int mask);
   static int GetLibraryMask();
+  // Removes the working folders that killed runs left below the folder
+  // (the kernel's temporary folder when null); the number removed.
+  static int RemoveAbandonedFolders(const char* folder = nullptr);
 
   int OpenArchive(HWND hOwner, const char* path, DWORD mode = 0);
   int CloseArchive();
@@ -84,6 +96,9 @@ class CRoArchive : public CObject {
   virtual int DlgPassword(HWND hWnd);
   int SavePassword();
   int MakeTargetFolder(const char* relative, char* output);
+  // Each step of an extraction under the progress window (worker thread):
+  // the window and the bytes written so far.
+  virtual void OnExtractProgress(class CRoDlgProgress* pDlg, uint64_t written) { (void)pDlg, (void)written; }
 
   int m_bPasswordLoaded = 0;
   CString m_strPath;
@@ -93,6 +108,7 @@ class CRoArchive : public CObject {
   int m_bSkipFolders = 1;
   CString m_strExtractFolder;
   CString m_strWorkFolder;  // private folder of this object; empty until made
+  int m_nWorkLock = -1;     // held on the private folder while it exists
   CStringArray m_extracted;
   int m_bEncrypted = 0;
   CString m_strPassword;
@@ -104,6 +120,9 @@ class CRoArchive : public CObject {
 
  private:
   int EnsureWorkFolder();
+  // Runs the extraction, under the progress window when the declared bytes
+  // or the archive are large; its code.
+  int RunExtraction(uint64_t declared, const std::function<int(const roarc::ProgressFn&)>& work);
   int ExtractByLibrary(CStringArray& members, std::vector<std::string>* produced);
   int ExtractByReader(CStringArray& members, std::vector<std::string>* produced);
   void FillInfo(const roarc::Entry& entry, _tagINDIVIDUALINFO* info) const;

@@ -150,8 +150,15 @@ int CRoVirtualFile::DoDownload() {
           resultPath = paths[0];
           fromArchive = true;
         }
-        if (result == CRoArchive::kPasswordProtected) m_strError = roManagerString(18064);
-        if (result == CRoArchive::kCannotDecrypt) m_strError = roManagerString(18066);
+        // Why the member did not come out, when the archive access tells.
+        const struct {
+          int code;
+          UINT text;
+        } reasons[] = {{CRoArchive::kPasswordProtected, 18064}, {CRoArchive::kCannotDecrypt, 18066},
+                       {CRoArchive::kTooLarge, 18082},          {CRoArchive::kNoDiskSpace, 18083},
+                       {CRoArchive::kStopped, 18084}};
+        for (const auto& r : reasons)
+          if (result == r.code) m_strError = roManagerString(r.text);
       }
     } else if (kind == kHttp || kind == kHttps) {
       // Into the URL cache; a valid cached copy may be used.

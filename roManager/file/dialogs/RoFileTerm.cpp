@@ -33,6 +33,7 @@ IMPLEMENT_DYNAMIC(CRoFileTerm, CWnd)
 
 namespace {
 
+constexpr UINT kIdsBackupFailed = 18081;
 constexpr int kIdAnimation = 1036, kIdFileName = 1037, kIdStatus = 1038, kIdBar = 1039, kIdButton = 1;
 constexpr unsigned kCopyAllButViews = ~0x40u;
 constexpr unsigned kCopyForSave = ~(0x40u | 0x8000u);
@@ -197,6 +198,7 @@ int CRoFileTerm::OnInitDialog() {
   w.SetText(kIdFileName, static_cast<const char*>(m_strTarget));
   m_bGoOn = true;
   m_bWorkerEnded = false;
+  // The worker keeps the priority of the program: raising it needs a privilege here.
   try {
     m_pWorker = std::make_unique<std::thread>(Worker, this);
   } catch (...) {
@@ -204,6 +206,7 @@ int CRoFileTerm::OnInitDialog() {
     w.EndModal(0);
     return 0;
   }
+  if (m_pParent != nullptr && m_pParent->GetSafeHwnd() != nullptr) ::SetForegroundWindow(m_pParent->GetSafeHwnd());
   return 1;
 }
 
@@ -399,7 +402,7 @@ int CRoFileTerm::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
   auto cleanUp = [this] {
     delete m_pWorkFig;
     m_pWorkFig = nullptr;
-    ::unlink(m_strWork);
+    DeleteFileA(m_strWork);
   };
   if (m_pWorkFig->GetDtbCtrl() == nullptr || m_pWorkFig->GetDtbCtrl()->GetLastMemoryError(-1) != 0) {
     cleanUp();
@@ -420,14 +423,18 @@ int CRoFileTerm::DoSave(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
   CRoFigThumbnail::SetDefaultSize(7, sizes);
 
   if (RunDialog() == 1) {
+    // Without the backup the settings ask for, the old drawing stays in place.
     const CString backup = env->GetBackFilePath(lpszPath);
-    if (!backup.IsEmpty()) {
-      std::error_code ec;
-      std::filesystem::copy_file(static_cast<const char*>(m_strTarget), static_cast<const char*>(backup),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
+    const bool backedUp = backup.IsEmpty() || CopyFileA(m_strTarget, backup, FALSE);
+    if (!backedUp) {
+      CString line;
+      line.Format(MerrowString(kIdsBackupFailed).c_str(), static_cast<const char*>(backup));
+      m_strLog += line;
+      roGetCommandManager()->OnOutputInfoString(line, 0);
+    } else {
+      pFig->SetLock(0);
     }
-    pFig->SetLock(0);
-    if (ReplaceTarget(m_strWork, lpszPath)) {
+    if (backedUp && ReplaceTarget(m_strWork, lpszPath)) {
       result = 1;
       CRoDtbCtrl* dtb = pFig->GetDtbCtrl();
       bool identity = dtb != nullptr && dtb->GetActiveDtbNo() == dtb->FindName(DTBCTRL_STANDARD_NAME);

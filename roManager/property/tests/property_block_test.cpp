@@ -1,6 +1,6 @@
 // Tests roManager/property/RoPropertyBlock.cpp.
-// The block base: rows addressed relative to the block and never beyond it,
-// removal and states of a run of rows, finding empty rows, the cell and
+// The block base: rows addressed relative to the block, values reaching past
+// it into later blocks while states stay within it, removal and states of a run of rows, finding empty rows, the cell and
 // record heads; and values a row cannot show, which writing back keeps.
 #include <gtest/gtest.h>
 
@@ -58,33 +58,41 @@ TEST_F(BlockRows, StatesStayWithinTheBlock) {
   EXPECT_TRUE(set.notes.empty());
 }
 
-// Each value operation with an index past the block must leave the later block alone.
-TEST_F(BlockRows, ValueOperationsNeverReachTheRowsOfLaterBlocks) {
+// Value operations test the row against the collection only: an index past
+// the block reaches the rows of a later block; past the collection, none.
+TEST_F(BlockRows, ValueOperationsReachTheRowsOfLaterBlocks) {
   set.GetDataEx(15)->SetValue(7.5);
-  struct Case {
-    const char* what;
-    std::function<int()> op;
-  };
   double d = 0;
-  int n = 0;
   CString s;
-  const Case cases[] = {
-      {"GetValue double", [&] { return block.GetValue(5, &d); }},
-      {"GetValue int", [&] { return block.GetValue(5, &n); }},
-      {"GetValue text", [&] { return block.GetValue(5, &s); }},
-      {"SetValue double", [&] { return block.SetValue(5, 1.0, 1); }},
-      {"SetValue int", [&] { return block.SetValue(5, 1, 1); }},
-      {"SetValue text", [&] { return block.SetValue(5, "1", 1); }},
-      {"GetItem", [&] { return block.GetItem(5) != nullptr ? 1 : 0; }},
-      {"IsEmptyValue is 0", [&] { return 1 - block.IsEmptyValue(5); }},
-      {"GetColor", [&] { return static_cast<int>(block.GetColor(1, 5)); }},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.op(), 0) << c.what;
-  block.DeleteValue(5);
+  EXPECT_EQ(block.GetValue(5, &d), 1);
+  EXPECT_EQ(d, 7.5);
+  EXPECT_EQ(block.GetValue(5, &s), 1);
+  EXPECT_STREQ(s, "7.5");
+  EXPECT_EQ(block.GetItem(5), set.GetDataEx(15));
+  EXPECT_EQ(block.IsEmptyValue(5), 0);
   block.SetColor(RGB(1, 2, 3), 1, 5);
-  EXPECT_EQ(set.GetDataEx(15)->IsEmptyValue(), 0);
-  EXPECT_STREQ(set.GetDataEx(15)->GetValue(), "7.5");
-  EXPECT_EQ(set.GetDataEx(15)->GetColor(1), static_cast<COLORREF>(-1));
+  EXPECT_EQ(set.GetDataEx(15)->GetColor(1), RGB(1, 2, 3));
+  EXPECT_EQ(block.GetColor(1, 5), RGB(1, 2, 3));
+  block.SetBkColor(RGB(4, 5, 6), 0, 6);
+  EXPECT_EQ(block.GetBkColor(0, 6), RGB(4, 5, 6));
+  EXPECT_EQ(set.GetDataEx(16)->GetBkColor(0), RGB(4, 5, 6));
+  block.DeleteValue(5);
+  EXPECT_EQ(set.GetDataEx(15)->IsEmptyValue(), 1);
+  EXPECT_EQ(block.SetValue(4, 2.5, 1), 1);
+  EXPECT_STREQ(set.GetDataEx(14)->GetValue(), "2.5");
+  EXPECT_EQ(block.SetValue(5, "3", 1), 1);
+  EXPECT_STREQ(set.GetDataEx(15)->GetValue(), "3");
+
+  // Past the collection there is no row.
+  const int past = set.GetCount() - block.GetFirstItem();
+  EXPECT_EQ(block.GetValue(past, &d), 0);
+  EXPECT_EQ(block.SetValue(past, 1.0, 1), 0);
+  EXPECT_EQ(block.SetValue(past, "1", 1), 0);
+  EXPECT_EQ(block.GetItem(past), nullptr);
+  EXPECT_EQ(block.IsEmptyValue(past), 1);
+  EXPECT_EQ(block.GetColor(1, past), 0u);
+  block.DeleteValue(past);
+  block.SetColor(RGB(7, 8, 9), 1, past);
 }
 
 TEST_F(BlockRows, RemovingTheBlockKeepsTheOtherRowsInOrder) {

@@ -4,6 +4,8 @@
 // entries drawn with their columns, alternate shading and the cell hook.
 #include <gtest/gtest.h>
 
+#include "command/RoApp.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -300,6 +302,30 @@ TEST_F(GridCanvas, EntriesShowTheirColumnsShadingAndTheHook) {
   Draw(g, 0, ODS_COMBOBOXEDIT);
   EXPECT_GT(Ink(0, kW), 0);
   EXPECT_EQ(At(kW - 1, 0), GetSysColor(COLOR_WINDOW));
+}
+
+// A host's helper gives odd entries its own background.
+class ShadeHost : public CRoAppToolBarHelper {
+ public:
+  void OnCreateFrame(CRoApp*, CFrameWnd*, CWnd*, int) override {}
+  void OnDestroyFrame(CRoApp*, CFrameWnd*) override {}
+  void OnResetControlBars(CRoApp*, CFrameWnd*, int) override {}
+  void OnActivate(CRoApp*, CFrameWnd*, int) override {}
+  COLORREF GetBackColor() override { return RGB(10, 120, 200); }
+};
+
+TEST_F(GridCanvas, OddEntriesTakeTheHostsAlternateBackground) {
+  Grid g;
+  g.AddGrid("MMMM", '|');
+  g.AddGrid("WWWW", '|');
+  ShadeHost host;
+  CRoAppToolBarHelper* before = CRoApp::GetToolBarHelper();
+  CRoApp::SetToolBarHelper(&host);
+  Draw(g, 1);
+  EXPECT_EQ(At(kW - 1, 0), RGB(10, 120, 200));
+  Draw(g, 0);
+  EXPECT_EQ(At(kW - 1, 0), GetSysColor(COLOR_WINDOW));
+  CRoApp::SetToolBarHelper(before);
 }
 
 }  // namespace property_text_grid_test

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ScratchDir.h"
 #include "file/archive/RoArcEngine.h"
 #include "file/archive/RoArchive.h"
+#include "file/archive/RoZipExpand.h"
 
 namespace archive_test {
 
@@ -22,8 +24,30 @@ inline bool HaveTool(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-#define REQUIRE_TOOL(tool) \
-  if (!archive_test::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)"
+inline bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+// Whether the archiver is there for a row that needs it: a missing one fails
+// the test under CI and is reported as skipped otherwise.
+inline bool ToolFor(const char* tool, const std::string& row) {
+  if (HaveTool(tool)) return true;
+  if (UnderCi())
+    ADD_FAILURE() << row << ": " << tool << " is not installed (scripts/deps.sh installs it)";
+  else
+    std::printf("skipping %s: %s is not installed (scripts/deps.sh installs it)\n", row.c_str(), tool);
+  return false;
+}
+
+#define REQUIRE_TOOL(tool)                                                              \
+  do {                                                                                  \
+    if (archive_test::HaveTool(tool)) break;                                            \
+    if (archive_test::UnderCi()) {                                                      \
+      FAIL() << tool << " is not installed (scripts/deps.sh installs it)";              \
+    }                                                                                   \
+    GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";          \
+  } while (false)
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -60,7 +84,7 @@ class ArchiveEnvTest : public brask_test::ScratchDirTest {
   }
   void TearDown() override {
     roarc::ProcessLimits() = saved_;
-    CRoArchive::SetLibraryMask(0x3E);
+    CRoArchive::SetLibraryMask(-1);
     ::unsetenv("BRASK_REGISTRY_DIR");
   }
   static std::string Drawing() {
@@ -71,6 +95,21 @@ class ArchiveEnvTest : public brask_test::ScratchDirTest {
   std::string Tmp() const { return Path("tmp"); }
 
   roarc::Limits saved_;
+};
+
+// Tests of the archive's own readers, which may unbind libarchive or zlib:
+// both are bound again afterwards.
+class ArchiveReaderTest : public ArchiveEnvTest {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFile(Path(name), bytes);
+    return Path(name);
+  }
+  void TearDown() override {
+    CRoZipExpand::SetZlibLibrary(nullptr);
+    roarc::BindLibrary("libarchive.so.13") || roarc::BindLibrary("libarchive.so");
+    ArchiveEnvTest::TearDown();
+  }
 };
 
 }  // namespace archive_test

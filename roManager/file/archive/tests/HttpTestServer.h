@@ -44,10 +44,14 @@ class Server {
   httplib::Server& operator*() { return *server_; }
   httplib::Server* operator->() { return server_.get(); }
 
-  void Start() {
-    port_ = server_->bind_to_any_port("127.0.0.1");
+  // Listens on the address (an IPv6 one without brackets); false when it cannot bind.
+  bool Start(const std::string& host = "127.0.0.1") {
+    port_ = server_->bind_to_any_port(host);
+    if (port_ <= 0) return false;
+    host_ = host.find(':') != std::string::npos ? "[" + host + "]" : host;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
   }
   void Stop() {
     stopping = true;
@@ -56,7 +60,7 @@ class Server {
       thread_.join();
     }
   }
-  std::string Url(const std::string& path) const { return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return scheme_ + "://" + host_ + ":" + std::to_string(port_) + path; }
   int Port() const { return port_; }
   std::vector<httplib::Request> Requests() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -68,6 +72,7 @@ class Server {
  private:
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
+  std::string host_ = "127.0.0.1";
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;

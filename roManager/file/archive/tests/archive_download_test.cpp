@@ -286,6 +286,67 @@ TEST_F(DownloadTest, RedirectsAreFollowedOnlyToPermittedServers) {
   EXPECT_EQ(Fetch(server.Url("/loop")).result, ASP_ERR_OBJECT);
 }
 
+TEST_F(DownloadTest, RedirectsToAnotherServerCarryNoneOfTheCallersHeaders) {
+  http_test::Server server;
+  server->Get("/file.zpw", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("target", "application/octet-stream");
+  });
+  server->Get("/same", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/file.zpw"); });
+  server->Get("/other", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://localhost:" + std::to_string(server.Port()) + "/file.zpw");
+  });
+  ASSERT_TRUE(server.Start());
+  auto setup = [](CAspDownLoadDlg& d) {
+    d.m_strCookie = "sid=secret";
+    d.m_strReferer = "http://127.0.0.1/page";
+    d.m_arHeaders.Add("Authorization: Basic c2VjcmV0");
+  };
+  for (const char* route : {"/same", "/other"}) {
+    SCOPED_TRACE(route);
+    const size_t before = server.Requests().size();
+    const Outcome o = Fetch(server.Url(route), setup);
+    ASSERT_EQ(o.result, 0);
+    EXPECT_EQ(ReadAll(o.local), "target");
+    const std::vector<httplib::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    const httplib::Request& first = requests[before];
+    const httplib::Request& second = requests[before + 1];
+    EXPECT_EQ(first.get_header_value("Cookie"), "sid=secret");
+    const bool same = std::string(route) == "/same";
+    EXPECT_EQ(second.has_header("Cookie"), same);
+    EXPECT_EQ(second.has_header("Authorization"), same);
+    EXPECT_EQ(second.has_header("Referer"), same);
+    EXPECT_EQ(second.get_header_value("Accept-Language"), "ja");
+  }
+}
+
+TEST_F(DownloadTest, RedirectsToIpv6LiteralsPassTheLimitsByAddress) {
+  http_test::Server v6;
+  v6->Get("/file.zpw", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("over v6", "application/octet-stream");
+  });
+  if (!v6.Start("::1")) GTEST_SKIP() << "no IPv6 loopback here";
+  http_test::Server server;
+  server->Get("/v6", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(v6.Url("/file.zpw")); });
+  server->Get("/mapped", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://[::ffff:127.1.0.1]:" + std::to_string(server.Port()) + "/file.zpw");
+  });
+  ASSERT_TRUE(server.Start());
+  Outcome plain = Fetch(server.Url("/v6"));
+  ASSERT_EQ(plain.result, 0);
+  EXPECT_EQ(ReadAll(plain.local), "over v6");
+  const std::string list = dir_.Path("limits.txt");
+  {
+    char encoded[64];
+    B64_Encode(-1, reinterpret_cast<const unsigned char*>("#no entries"), encoded);
+    std::ofstream(list) << encoded << "\n";
+  }
+  roAspReadLimitedURLFile(1, list.c_str());
+  // The loopback stays the own host; an IPv4 address written as IPv6 is judged as IPv4.
+  EXPECT_EQ(Fetch(server.Url("/v6"), [](CAspDownLoadDlg& d) { d.m_bAlwaysReload = 1; }).result, 0);
+  EXPECT_EQ(Fetch(server.Url("/mapped")).result, ASP_ERR_LIMITED);
+}
+
 TEST_F(DownloadTest, StoppingDuringTheBodyCommitsNothing) {
   http_test::Server server;
   server->Get("/slow.zpw", [&](const httplib::Request&, httplib::Response& res) {

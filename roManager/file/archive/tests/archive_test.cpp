@@ -115,10 +115,7 @@ TEST_F(ArchiveTest, EachKindMadeByItsArchiverListsAndExtracts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!HaveTool(c.tool)) {
-      std::printf("skipping %s: %s is not installed\n", c.name, c.tool);
-      continue;
-    }
+    if (!ToolFor(c.tool, c.name)) continue;
     const std::string path = Make(c.name, c.command);
     EXPECT_EQ(CRoArchive::CheckArchiveType(path.c_str()), c.kind);
     ExpectMemberExtracts(path, c.kind);
@@ -236,7 +233,7 @@ TEST_F(ArchiveTest, KindsCanHandleAndTheReadersWhenLibrariesAreAbsent) {
   EXPECT_STREQ(CRoArchive::CanHandle(), ".zip;.cab");
   EXPECT_EQ(CRoArchive::CanHandle("a.zip"), reinterpret_cast<HMODULE>(1));
   EXPECT_EQ(CRoArchive::CanHandle("a.7z"), nullptr);
-  if (HaveTool("gcab")) {
+  if (ToolFor("gcab", "r.cab")) {
     const std::string cab = Make("r.cab", "gcab -c ../r.cab d/x.zpw");
     CRoArchive a;
     a.SetExtractFolder(Tmp().c_str());
@@ -337,20 +334,15 @@ TEST_F(ArchiveTest, EncryptedSevenZipAndRarGiveTheCannotDecryptCode) {
     EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
   }
   REQUIRE_TOOL("7zz");
-  for (const char* extra : {"", "-mhe=on "}) {
-    SCOPED_TRACE(extra);
-    const std::string path =
-        Make("enc.7z", std::string("rm -f ../enc.7z && 7zz a -bd -pgeheim ") + extra + "../enc.7z d/x.zpw");
-    ScriptedArchive a;
-    a.SetExtractFolder(Tmp().c_str());
-    a.SetPassword("geheim");
-    CStringArray results;
-    const int opened = a.OpenArchive(nullptr, path.c_str(), 0);
-    if (*extra == '\0') ASSERT_EQ(opened, 1);
-    if (opened == 0) continue;  // encrypted headers: not even listed
-    EXPECT_EQ(a.ExtractFile("d/x.zpw", &results, 99), CRoArchive::kCannotDecrypt);
-    EXPECT_EQ(a.asked, 0);
-  }
+  // (Encrypted headers: see archive_limits_test.cpp.)
+  const std::string path = Make("enc.7z", "7zz a -bd -pgeheim ../enc.7z d/x.zpw");
+  ScriptedArchive a;
+  a.SetExtractFolder(Tmp().c_str());
+  a.SetPassword("geheim");
+  CStringArray results;
+  ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+  EXPECT_EQ(a.ExtractFile("d/x.zpw", &results, 99), CRoArchive::kCannotDecrypt);
+  EXPECT_EQ(a.asked, 0);
 }
 
 TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
@@ -392,7 +384,7 @@ TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
     EXPECT_EQ(results.GetSize(), 0);
     EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
   }
-  if (HaveTool("zip")) {  // a link entry
+  if (ToolFor("zip", "link.zip")) {  // a link entry
     ASSERT_EQ(::symlink("/etc/passwd", Path("src/link").c_str()), 0);
     const std::string path = Make("link.zip", "zip -qy ../link.zip link");
     CRoArchive a;

@@ -137,6 +137,23 @@ TEST_F(VirtualFileTest, FailuresWarnOnlyWithTheUserInterfaceFlag) {
   const std::string note = "[この形式の暗号化された書庫は展開できません]";
   ASSERT_GT(rar.size(), note.size());
   EXPECT_EQ(rar.substr(rar.size() - note.size()), note);
+  // A member beyond the limits, and no room for it: each warning names its cause.
+  WriteFile(Path("big.zip"), brask_test::WriteStoredZip({{"big.zpw", std::string(4096, 'b')}}));
+  file.SetPath((Path("big.zip") + "|big.zpw").c_str());
+  for (const auto& [limit, reason] : {std::pair<int, std::string>{0, "[展開すると大きさが制限を超えるため展開しません]"},
+                                      {1, "[展開先のディスクに空きがありません]"}}) {
+    const roarc::Limits saved = roarc::ProcessLimits();
+    if (limit == 0)
+      roarc::ProcessLimits().maxMemberSize = 1024;
+    else
+      roarc::ProcessLimits().spareSpace = UINT64_MAX / 2;
+    EXPECT_EQ(file.DoDownload(), limit == 0 ? CRoArchive::kTooLarge : CRoArchive::kNoDiskSpace);
+    roarc::ProcessLimits() = saved;
+    const std::string& warning = headless_.Boxes().back().text;
+    ASSERT_GT(warning.size(), reason.size());
+    EXPECT_EQ(warning.substr(warning.size() - reason.size()), reason);
+    EXPECT_EQ(file.GetResultFileCount(), 0);
+  }
 }
 
 class NotVirtual : public CObject {

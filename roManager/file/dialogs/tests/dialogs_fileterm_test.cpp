@@ -29,6 +29,7 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiheadless.h"
 #include "ui/uiprogress.h"
 
 namespace {
@@ -134,6 +135,20 @@ TEST_F(FileTermTest, LocalPathLoadsIntoTheCallersFigure) {
   // The same object runs again; a missing file fails and changes nothing.
   EXPECT_EQ(term.DoLoad(dir_.Path("missing.zpw").c_str(), &fig, nullptr, 1), 0);
   EXPECT_EQ(LineCount(&fig), 3);
+}
+
+TEST_F(FileTermTest, TheCallersWindowComesToTheFrontWhenTheRunStarts) {
+  auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&brask::ui::Current());
+  ASSERT_NE(headless, nullptr);
+  const HWND other = headless->CreateWindow(), owner = headless->CreateWindow();
+  ::SetForegroundWindow(other);
+  CWnd parent(owner);
+  const std::string path = WriteNative("front.zpw", 1);
+  CRoFileTerm term(&parent);
+  CRoFig fig;
+  ASSERT_EQ(term.DoLoad(path.c_str(), &fig, nullptr, 1), 1);
+  EXPECT_EQ(::GetForegroundWindow(), owner);
+  parent.m_hWnd = nullptr;
 }
 
 // A fresh figure takes the loaded stores themselves; one whose standard store
