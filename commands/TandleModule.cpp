@@ -6,6 +6,8 @@
 
 #include "TandleTable.h"
 #include "base/RoLocalResource.h"
+#include "command/RoCommandManager.h"
+#include "view/CadDrawLayerStatus.h"
 #include "gdi/wingdi.h"
 #include "win/winmodule.h"
 #include "win/winres.h"
@@ -26,15 +28,19 @@ __attribute__((constructor)) void TandleAttach() {
     std::abort();
   }
   roTandleAddRegistrations();
+  // A drawing opened may take the layer states saved last.
+  roAddLoadDocumentHook(&roLayerStatusOnLoadDocument);
 }
 
-__attribute__((destructor)) void TandleDetach() { AfxTermExtensionModule(TandleDLL); }
+__attribute__((destructor)) void TandleDetach() {
+  roRemoveLoadDocumentHook(&roLayerStatusOnLoadDocument);
+  AfxTermExtensionModule(TandleDLL);
+}
 
 }  // namespace
 
 HCURSOR roTandleLoadCursor(int nID) {
-  return static_cast<HCURSOR>(
-      CRoLocalResource::LoadImage(TandleDLL, MAKEINTRESOURCE(nID), IMAGE_CURSOR, 32, 32, 0));
+  return static_cast<HCURSOR>(CRoLocalResource::LoadImage(TandleDLL, MAKEINTRESOURCE(nID), IMAGE_CURSOR, 32, 32, 0));
 }
 
 // The language-resource library becomes the module's resource handle.

@@ -18,6 +18,10 @@
 #include "output/CadPDF.h"
 #include "output/CadPlotter.h"
 #include "output/CadPreview.h"
+#include "view/CadDrawEtype.h"
+#include "view/CadDrawLayerStatus.h"
+#include "view/CadDrawSync.h"
+#include "view/CadDrawZoomRect.h"
 #include "view/CadElemProperty.h"
 #include "view/CadEditCopy.h"
 #include "view/CadFigPartSave.h"
@@ -25,7 +29,13 @@
 #include "view/CadFigBase.h"
 #include "view/CadGridInfo.h"
 #include "output/CadPrinter.h"
+#include "view/CadMesAngle.h"
+#include "view/CadMesArea.h"
+#include "view/CadMesDist.h"
+#include "view/CadMesElem.h"
 #include "view/CadMesLength.h"
+#include "view/CmdDrawElemTip.h"
+#include "view/CmdSblArgInfo.h"
 #include "view/CadViewCommands.h"
 #include "view/QoCmdInsExpandDtb.h"
 #include "command/RoCommand.h"
@@ -54,44 +64,6 @@ struct CommandRow {
   RO_HELP_CALLBACK help;
 };
 
-// A run-time class that carries only a command's name. Its row keeps its id,
-// strings, image and keys, and stays disabled: nothing can be created from it.
-// A class that is built takes its row with R(class) in place of N(class).
-#define TANDLE_NAMED_CLASS(name) CRuntimeClass name##Named{#name, 0, 0xFFFF, nullptr, nullptr};
-
-// Registered commands that nothing in the system carries out: they stay disabled.
-TANDLE_NAMED_CLASS(CCadDrawZoomInRect)
-TANDLE_NAMED_CLASS(CCadDrawZoomOutRect)
-TANDLE_NAMED_CLASS(CCadDrawEtype)
-TANDLE_NAMED_CLASS(CCadDrawMove)
-TANDLE_NAMED_CLASS(CCadDrawMoveUp)
-TANDLE_NAMED_CLASS(CCadDrawMoveDown)
-TANDLE_NAMED_CLASS(CCadDrawMoveLeft)
-TANDLE_NAMED_CLASS(CCadDrawMoveRight)
-TANDLE_NAMED_CLASS(CCadDrawLayerStatusSave1)
-TANDLE_NAMED_CLASS(CCadDrawLayerStatusSave2)
-TANDLE_NAMED_CLASS(CCadDrawLayerStatusSave3)
-TANDLE_NAMED_CLASS(CCadDrawLayerStatusApplyLoadDocument)
-TANDLE_NAMED_CLASS(CCadDrawLayerStatusApply1)
-TANDLE_NAMED_CLASS(CCadDrawLayerStatusApply2)
-TANDLE_NAMED_CLASS(CCadDrawLayerStatusApply3)
-TANDLE_NAMED_CLASS(CCadDrawAllSync)
-TANDLE_NAMED_CLASS(CCadDrawRegistSync)
-TANDLE_NAMED_CLASS(CCadDrawRemoveSync)
-TANDLE_NAMED_CLASS(CCadDrawWaitSync)
-TANDLE_NAMED_CLASS(CCadDrawViewArrangeLeft)
-TANDLE_NAMED_CLASS(CCadDrawViewArrangeRight)
-TANDLE_NAMED_CLASS(CCadDrawViewArrangeTop)
-TANDLE_NAMED_CLASS(CCadDrawViewArrangeBottom)
-TANDLE_NAMED_CLASS(CCadDrawViewIconRestore)
-TANDLE_NAMED_CLASS(CCadMesElem)
-TANDLE_NAMED_CLASS(CCadMesDist)
-TANDLE_NAMED_CLASS(CCadMesAngle)
-TANDLE_NAMED_CLASS(CCadMesArea)
-TANDLE_NAMED_CLASS(CCmdDrawElemTip)
-TANDLE_NAMED_CLASS(CCmdSblArgInfo)
-#undef TANDLE_NAMED_CLASS
-
 constexpr DWORD kVer = 0x10000;
 constexpr BYTE kV = FVIRTKEY, kS = FSHIFT, kC = FCONTROL, kA = FALT;
 const RO_UPDATEUI_CALLBACK kUpdate = &CRoCommand::OnUpdateUIStatic;
@@ -119,7 +91,6 @@ const std::vector<GroupRow>& Groups() {
   return rows;
 }
 
-#define N(name) &name##Named
 #define R(name) RUNTIME_CLASS(name)
 #define G(n) "@BaseGroup::" #n
 const std::vector<CommandRow>& Commands() {
@@ -142,44 +113,55 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadPDFSetup), G(000), 0, 0x7, 22009, 0, 0, kVer, &CCadPDFSetup::OnUpdateUIStatic,
        &CCadPDFSetup::OnHelpStatic},
       {R(CCadPDFMail), G(000), 1, 0x107, 22010, 0, 0, kVer, &CCadPDFout::OnUpdateUIStatic, &CCadPDFMail::OnHelpStatic},
-      {R(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
-      {R(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002, &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
+      {R(CCadPrinterPreviewSelArea), G(000), 1, 0x107, 22025, 0, 0, 0x10002,
+       &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
+      {R(CCadPlotterPreviewSelArea), G(000), 1, 0x107, 22026, 0, 0, 0x10002,
+       &CCadPlotterPreviewSelArea::OnUpdateUIStatic, kHelp},
       {R(CCadPdfPreviewSelArea), G(000), 1, 0x107, 22027, 0, 0, 0x10002, &CCadPrinterPreview::OnUpdateUIStatic, kHelp},
       {R(CCadDraw), G(100), 5, 0x107, 20400, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadDrawOrg), G(100), 5, 0x107, 20401, kMDouble, 0, kVer, kUpdate, kHelp},
       {R(CCadDrawFit), G(100), 5, 0x107, 20402, kHome, kV | kC, kVer, kUpdate, kHelp},
-      {N(CCadDrawZoomInRect), G(100), 4, 0x7, 20403, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadDrawZoomOutRect), G(100), 4, 0x7, 20404, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadDrawEtype), G(100), 3, 0x1, 20405, 0, 0, 0x40000, kUpdate, kHelp},
-      {N(CCadDrawMove), G(100), 4, 0x101, 20406, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadDrawMoveUp), G(100), 5, 0x100, 20407, VK_UP, kV, kVer, kUpdate, kHelp},
-      {N(CCadDrawMoveDown), G(100), 5, 0x100, 20408, VK_DOWN, kV, kVer, kUpdate, kHelp},
-      {N(CCadDrawMoveLeft), G(100), 5, 0x100, 20409, VK_LEFT, kV, kVer, kUpdate, kHelp},
-      {N(CCadDrawMoveRight), G(100), 5, 0x100, 20410, VK_RIGHT, kV, kVer, kUpdate, kHelp},
-      {N(CCadDrawLayerStatusSave1), G(100), 5, 0x175, 20420, kInsert, kV | kS, kVer, kUpdate, kHelp},
-      {N(CCadDrawLayerStatusSave2), G(100), 5, 0x175, 20421, kInsert, kV | kS, kVer, kUpdate, kHelp},
-      {N(CCadDrawLayerStatusSave3), G(100), 5, 0x175, 20422, kInsert, kV | kS, kVer, kUpdate, kHelp},
-      {N(CCadDrawLayerStatusApplyLoadDocument), G(100), 5, 0x105, 20423, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
-      {N(CCadDrawLayerStatusApply1), G(100), 5, 0x105, 20424, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
-      {N(CCadDrawLayerStatusApply2), G(100), 5, 0x105, 20425, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
-      {N(CCadDrawLayerStatusApply3), G(100), 5, 0x105, 20426, VK_DELETE, kV | kS, kVer, nullptr, kHelp},
+      {R(CCadDrawZoomInRect), G(100), 4, 0x7, 20403, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadDrawZoomOutRect), G(100), 4, 0x7, 20404, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadDrawEtype), G(100), 3, 0x1, 20405, 0, 0, 0x40000, kUpdate, kHelp},
+      {R(CCadDrawMove), G(100), 4, 0x101, 20406, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadDrawMoveUp), G(100), 5, 0x100, 20407, VK_UP, kV, kVer, kUpdate, kHelp},
+      {R(CCadDrawMoveDown), G(100), 5, 0x100, 20408, VK_DOWN, kV, kVer, kUpdate, kHelp},
+      {R(CCadDrawMoveLeft), G(100), 5, 0x100, 20409, VK_LEFT, kV, kVer, kUpdate, kHelp},
+      {R(CCadDrawMoveRight), G(100), 5, 0x100, 20410, VK_RIGHT, kV, kVer, kUpdate, kHelp},
+      {R(CCadDrawLayerStatusSave1), G(100), 5, 0x175, 20420, kInsert, kV | kS, kVer, kUpdate, kHelp},
+      {R(CCadDrawLayerStatusSave2), G(100), 5, 0x175, 20421, kInsert, kV | kS, kVer, kUpdate, kHelp},
+      {R(CCadDrawLayerStatusSave3), G(100), 5, 0x175, 20422, kInsert, kV | kS, kVer, kUpdate, kHelp},
+      {R(CCadDrawLayerStatusApplyLoadDocument), G(100), 5, 0x105, 20423, VK_DELETE, kV | kS, kVer,
+       &CCadDrawLayerStatusApplyLoadDocument::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawLayerStatusApply1), G(100), 5, 0x105, 20424, VK_DELETE, kV | kS, kVer,
+       &CCadDrawLayerStatusApply1::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawLayerStatusApply2), G(100), 5, 0x105, 20425, VK_DELETE, kV | kS, kVer,
+       &CCadDrawLayerStatusApply2::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawLayerStatusApply3), G(100), 5, 0x105, 20426, VK_DELETE, kV | kS, kVer,
+       &CCadDrawLayerStatusApply3::OnUpdateUIStatic, kHelp},
       {R(CCadDrawMaskEasy), G(100), 3, 0x7, 20527, kF10, kV, kVer, &CCadDrawMaskEasy::OnUpdateUIStatic, kHelp},
       {R(CCadDrawMaskAllON), G(100), 5, 0x107, 20528, 0, 0, kVer, &CCadDrawMaskAllON::OnUpdateUIStatic, kHelp},
-      {N(CCadDrawAllSync), G(170), 3, 0x102, 20415, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawRegistSync), G(170), 3, 0x102, 20416, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawRemoveSync), G(170), 3, 0x102, 20417, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawWaitSync), G(170), 3, 0x102, 20418, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawViewArrangeLeft), G(170), 3, 0x102, 22003, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawViewArrangeRight), G(170), 3, 0x102, 22004, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawViewArrangeTop), G(170), 3, 0x102, 22005, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawViewArrangeBottom), G(170), 3, 0x102, 22006, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadDrawViewIconRestore), G(170), 3, 0x102, 22007, 0, 0, kVer, nullptr, kHelp},
-      {N(CCadMesElem), G(300), 2, 0x7, 20600, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMesDist), G(300), 2, 0x7, 20601, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMesAngle), G(300), 2, 0x7, 20602, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadDrawAllSync), G(170), 3, 0x102, 20415, 0, 0, kVer, &CCadDrawAllSync::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawRegistSync), G(170), 3, 0x102, 20416, 0, 0, kVer, &CCadDrawAllSync::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawRemoveSync), G(170), 3, 0x102, 20417, 0, 0, kVer, &CCadDrawRemoveSync::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawWaitSync), G(170), 3, 0x102, 20418, 0, 0, kVer, &CCadDrawWaitSync::OnUpdateUIStatic, kHelp},
+      {R(CCadDrawViewArrangeLeft), G(170), 3, 0x102, 22003, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewArrangeRight), G(170), 3, 0x102, 22004, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewArrangeTop), G(170), 3, 0x102, 22005, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewArrangeBottom), G(170), 3, 0x102, 22006, 0, 0, kVer, &CCadDrawViewArrangeLeft::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadDrawViewIconRestore), G(170), 3, 0x102, 22007, 0, 0, kVer, &CCadDrawViewIconRestore::OnUpdateUIStatic,
+       kHelp},
+      {R(CCadMesElem), G(300), 2, 0x7, 20600, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesDist), G(300), 2, 0x7, 20601, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesAngle), G(300), 2, 0x7, 20602, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadMesLength), G(300), 2, 0x7, 20603, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
-      {N(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCadMesArea), G(300), 2, 0x7, 20604, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCmdDrawElemTip), G(300), 3, 0x7, 20605, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadFileProperty), G(400), 0, 0x5, 20021, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSysColor), G(400), 0, 0x1, 20022, 0, 0, 0x0, kUpdate, kHelp},
       {R(CCadLayerEdit), G(400), 0, 0x71, 20030, 0, 0, kVer, kUpdate, kHelp},
@@ -189,7 +171,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCadElemProperty), G(400), 0, 0x7, 20038, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadFigBase), G(400), 0, 0x7, 20200, 0, 0, kVer, kUpdate, kHelp},
       {R(CQoCmdInsExpandDtb), G(402), 0, 0x7, 25010, 0, 0, kVer, &CQoCmdInsExpandDtb::OnUpdateUIStatic, kHelp},
-      {N(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
+      {R(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
@@ -233,7 +215,6 @@ const std::vector<CommandRow>& Commands() {
   };
   return rows;
 }
-#undef N
 #undef R
 #undef G
 
@@ -264,7 +245,8 @@ int roTandleAddRegistrations() {
   int added = 0;
   if (GroupRecords().empty() && CommandRecords().empty()) {
     // Each record appends itself to the manager as it is built.
-    for (const GroupRow& g : Groups()) GroupRecords().push_back(std::make_unique<CRoGroup>(g.name, g.resID, g.attrib, g.parent));
+    for (const GroupRow& g : Groups())
+      GroupRecords().push_back(std::make_unique<CRoGroup>(g.name, g.resID, g.attrib, g.parent));
     for (const CommandRow& r : Commands()) CommandRecords().push_back(std::make_unique<CTandleRuntime>(r));
     return static_cast<int>(GroupRecords().size() + CommandRecords().size());
   }
@@ -281,10 +263,12 @@ int roTandleAddRegistrations() {
 
 CRoCommandRuntime* roTandleRuntime(int nIndex) {
   auto& records = CommandRecords();
-  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get() : nullptr;
+  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get()
+                                                                  : nullptr;
 }
 
 CRoGroup* roTandleGroup(int nIndex) {
   auto& records = GroupRecords();
-  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get() : nullptr;
+  return nIndex >= 0 && nIndex < static_cast<int>(records.size()) ? records[static_cast<size_t>(nIndex)].get()
+                                                                  : nullptr;
 }

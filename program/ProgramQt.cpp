@@ -45,6 +45,7 @@
 #include "ui/uiqt.h"
 #include "base/RoHostHooks.h"
 #include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 #include "win/codepage.h"
 
 IMPLEMENT_DYNAMIC(CChildFrame, CFrameWnd)
@@ -441,7 +442,11 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
     manager->OnPreChangeDocument(doc);
     MDIActivate(child.get());
     child->SetActiveView(child->GetView());
-    if (CRoFig* fig = child->GetView()->GetFig()) roGetFigManager()->SetActive(fig);
+    if (CRoFig* fig = child->GetView()->GetFig()) {
+      roGetFigManager()->SetActive(fig);
+      // The commands that work on "the" view of a drawing take the window's.
+      if (CRoViewCtrl* views = fig->GetViewCtrl()) views->SetActive(child->GetView()->GetViewNo());
+    }
     manager->OnChangedDocument(doc);
     manager->OnActivateView(1, child->GetView(), before);
     return;
@@ -460,6 +465,8 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
     return view != nullptr && std::find(windows.begin(), windows.end(), view->m_hWnd) != windows.end();
   };
   m_pWindow->setUpdatesEnabled(false);
+  // Tabs show one window at a time: the windows leave them to stand side by side.
+  m_pSystem->SetMdiTabbed(m_hWnd, false);
   for (auto& child : m_children) {
     CView* view = child->GetActiveView();
     if (view != nullptr && view->m_hWnd == windows.front()) ActivateChild(child.get());

@@ -25,6 +25,8 @@ int CViewerEXEView::AttachToViewCtrl() {
   if (view == nullptr) return 0;
   m_nViewNo = view->GetNo();
   vc->SetWindow(m_nViewNo, m_hWnd);
+  // A drawing's first window is its active view until another is activated.
+  if (vc->GetView(vc->GetActive()) == nullptr) vc->SetActive(m_nViewNo);
   return 1;
 }
 

@@ -187,14 +187,21 @@ TEST_F(TableTest, RowsCarryTheirFields) {
        "印刷プレビュー", true, true},
       {"CCadDrawOrg", "@BaseGroup::100", 5, 0x107, 20401, 0x3C, 0x10000, "表示-原図", "原図", true, true},
       {"CCadDrawFit", "@BaseGroup::100", 5, 0x107, 20402, 0x90024, 0x10000, "表示-フィット", "フィット", true, true},
-      {"CCadDrawEtype", "@BaseGroup::100", 3, 0x1, 20405, 0, 0x40000, "表示-要素別表示", "要素別表示", true, false},
+      {"CCadDrawEtype", "@BaseGroup::100", 3, 0x1, 20405, 0, 0x40000, "表示-要素別表示", "要素別表示", true, true},
       {"CCadDrawLayerStatusSave2", "@BaseGroup::100", 5, 0x175, 20421, 0x5002D, 0x10000, "表示-レイヤ状態保存2",
-       "レイヤ状態保存2", true, false},
+       "レイヤ状態保存2", true, true},
       {"CCadDrawLayerStatusApply3", "@BaseGroup::100", 5, 0x105, 20426, 0x5002E, 0x10000, "表示-レイヤ状態適用3",
-       "レイヤ状態適用3", true, false},
+       "レイヤ状態適用3", true, true},
       {"CCadDrawViewIconRestore", "@BaseGroup::170", 3, 0x102, 22007, 0, 0x10000, "表示-全てアイコン", "全アイコン",
-       false, false},
+       false, true},
+      {"CCadMesElem", "@BaseGroup::300", 2, 0x7, 20600, 0, 0x10000, "計測-要素", "要素", true, true},
+      {"CCadMesDist", "@BaseGroup::300", 2, 0x7, 20601, 0, 0x10000, "計測-距離", "距離", true, true},
+      {"CCadMesAngle", "@BaseGroup::300", 2, 0x7, 20602, 0, 0x10000, "計測-角度", "角度", true, true},
       {"CCadMesLength", "@BaseGroup::300", 2, 0x7, 20603, 0, 0x10000, "計測-長さ", "長さ", true, true},
+      {"CCadMesArea", "@BaseGroup::300", 2, 0x7, 20604, 0, 0x10000, "計測-面積", "面積", true, true},
+      {"CCmdDrawElemTip", "@BaseGroup::300", 3, 0x7, 20605, 0, 0x10000, "計測-端点表示", "端点表示", true, true},
+      {"CCmdSblArgInfo", "@BaseGroup::403", 0, 0x7, 20211, 0, 0x10000, "ツール-グループ集計", "グループ集計", true,
+       true},
       {"CCadSysColor", "@BaseGroup::400", 0, 0x1, 20022, 0, 0x0, "設定-図面表示色", "図面表示色", true, true},
       {"CQoCmdInsExpandDtb", "@BaseGroup::402", 0, 0x7, 25010, 0, 0x10000, "設定-部分図オープン", "部分図オープン",
        true, true},
@@ -553,12 +560,33 @@ TEST_F(TableTest, OperationItemsFollowTheActiveStepsOffers) {
   ui.m_nID = static_cast<UINT>(Id("CCadEventOperationFixed"));
   M()->OnUpdateUI(&ui);
   EXPECT_FALSE(ui.m_bEnabled);
-  // A row whose class is not built is disabled without asking any callback.
-  CCmdUI seam;
-  seam.m_nID = static_cast<UINT>(Id("CCadDrawZoomInRect"));
-  M()->OnUpdateUI(&seam);
-  EXPECT_FALSE(seam.m_bEnabled);
-  EXPECT_EQ(M()->CreateCommand("CCadDrawZoomInRect"), nullptr);
+}
+
+TEST_F(TableTest, MeasurementItemsNeedADrawingAndAreCheckedWhileTheirCommandRuns) {
+  const char* names[] = {"CCadMesElem", "CCadMesDist",     "CCadMesAngle",  "CCadMesLength",
+                         "CCadMesArea", "CCmdDrawElemTip", "CCmdSblArgInfo"};
+  auto item = [&](const char* name) {
+    CCmdUI ui;
+    ui.m_nID = static_cast<UINT>(Id(name));
+    M()->OnUpdateUI(&ui);
+    return std::make_pair(ui.m_bEnabled != 0, ui.m_nCheck);
+  };
+  M()->ChangeApp(TheApp().GetID(), 0);
+  for (const char* name : names) EXPECT_EQ(item(name), std::make_pair(false, 0)) << name << " without a drawing";
+  OpenDrawing();
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(item(name), std::make_pair(true, 0));
+    ASSERT_EQ(M()->Launch(Id(name), 0), 1);
+    EXPECT_EQ(item(name), std::make_pair(true, 1));
+    M()->TerminateAll();
+    EXPECT_EQ(item(name), std::make_pair(true, 0));
+  }
+  // The end-point display is switched off by choosing it again.
+  ASSERT_EQ(M()->Launch(Id("CCmdDrawElemTip"), 0), 1);
+  ASSERT_EQ(M()->Launch(Id("CCmdDrawElemTip"), 0), 1);
+  EXPECT_EQ(item("CCmdDrawElemTip"), std::make_pair(true, 0));
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
 }
 
 // ---- cursors ----

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "ServerTestKit.h"
+#include "MesTestKit.h"
 #include "base/roCharWidth.h"
 #include "command/RoCadsvMes.h"
 #include "command/RoCadsvSchLoop.h"
@@ -36,37 +36,11 @@
 
 namespace mes_length_test {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// The information lines: text and kind.
-using InfoLines = std::vector<std::pair<std::string, long>>;
-
-class InfoApp : public command_test::TestApp {
- public:
-  using TestApp::TestApp;
-  void OnOutputInfoString(LPCSTR lpszText, long lMode) override { lines.emplace_back(lpszText, lMode); }
-  InfoLines lines;
-};
-
-std::string ClipboardText() {
-  if (!OpenClipboard(nullptr)) return "<closed>";
-  HANDLE h = GetClipboardData(CF_TEXT);
-  std::string text = h != nullptr ? static_cast<const char*>(GlobalLock(h)) : "<none>";
-  if (h != nullptr) GlobalUnlock(h);
-  CloseClipboard();
-  return text;
-}
-
-void SetClipboardText(const char* text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const size_t n = std::strlen(text) + 1;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
-  std::memcpy(GlobalLock(h), text, n);
-  GlobalUnlock(h);
-  SetClipboardData(CF_TEXT, h);
-  CloseClipboard();
-}
+using mes_test::ClipboardText;
+using mes_test::InfoApp;
+using mes_test::InfoLines;
+using mes_test::kPi;
+using mes_test::SetClipboardText;
 
 class MesLengthTest : public server_test::ServerTest {
  protected:

@@ -1,15 +1,24 @@
-// commands/view/CadMouseDrag.cpp, commands/view/CadKeyDraw.cpp: the mouse and
-// keyboard view commands on a drawing shown 1:1 in a headless view window.
+// commands/view/CadMouseDrag.cpp, commands/view/CadKeyDraw.cpp,
+// commands/view/CadDrawZoomRect.cpp, commands/view/CadDrawEtype.cpp: the mouse,
+// keyboard and display-menu view commands on a drawing shown 1:1 in a
+// headless view window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "SampleDrawing.h"
 #include "ServerTestKit.h"
 #include "TandleTable.h"
+#include "command/RoInputCoord.h"
+#include "database/RoElemMask.h"
+#include "property/RoProperties.h"
+#include "view/CadDrawEtype.h"
+#include "view/CadDrawZoomRect.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -20,6 +29,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 #include "view/CadViewCommands.h"
+#include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -47,6 +57,14 @@ const std::vector<Registration>& ViewCommands() {
       {RUNTIME_CLASS(CCadMouseDrawZoomSpot), "マウス用-スポットズーム\nスポットズーム"},
       {RUNTIME_CLASS(CCadMouseDrawZoomIn2), "マウス用-ズームイン2\nズームイン2"},
       {RUNTIME_CLASS(CCadMouseDrawZoomOut2), "マウス用-ズームアウト2\nズームアウト2"},
+      {RUNTIME_CLASS(CCadDrawMoveUp), "表示-上移動\n上移動"},
+      {RUNTIME_CLASS(CCadDrawMoveDown), "表示-下移動\n下移動"},
+      {RUNTIME_CLASS(CCadDrawMoveLeft), "表示-左移動\n左移動"},
+      {RUNTIME_CLASS(CCadDrawMoveRight), "表示-右移動\n右移動"},
+      {RUNTIME_CLASS(CCadDrawZoomInRect), "表示-拡大ズーム\n拡大ズーム"},
+      {RUNTIME_CLASS(CCadDrawZoomOutRect), "表示-縮小ズーム\n縮小ズーム"},
+      {RUNTIME_CLASS(CCadDrawMove), "表示-移動\n移動"},
+      {RUNTIME_CLASS(CCadDrawEtype), "表示-要素別表示\n要素別表示"},
   };
   return rows;
 }
@@ -139,14 +157,29 @@ TEST_F(ViewCommandTest, EveryCommandIsMadeByItsClassNameWithItsParent) {
     const char* name;
     const char* parent;
   } rows[] = {
-      {"CCadMouseDragMove", "CRoCommand"},        {"CCadMouseDragZoom", "CRoCommand"},
-      {"CCadMouseDragScroll", "CRoCommand"},      {"CCadKeyDraw", "CRoCommand"},
-      {"CCadKeyDrawOrg", "CCadKeyDraw"},          {"CCadKeyDrawFit", "CCadKeyDraw"},
-      {"CCadKeyDrawZoomIn", "CCadKeyDraw"},       {"CCadKeyDrawZoomOut", "CCadKeyDraw"},
-      {"CCadMouseDrawZoomIn", "CCadKeyDrawZoomIn"}, {"CCadMouseDrawZoomIn2", "CCadMouseDrawZoomIn"},
-      {"CCadMouseDrawZoomSpot", "CCadMouseDrawZoomIn"}, {"CCadMouseDrawZoomOut", "CCadKeyDrawZoomOut"},
-      {"CCadMouseDrawZoomOut2", "CCadMouseDrawZoomOut"}, {"CCmdOverviewNext", "CRoCommand"},
+      {"CCadMouseDragMove", "CRoCommand"},
+      {"CCadMouseDragZoom", "CRoCommand"},
+      {"CCadMouseDragScroll", "CRoCommand"},
+      {"CCadKeyDraw", "CRoCommand"},
+      {"CCadKeyDrawOrg", "CCadKeyDraw"},
+      {"CCadKeyDrawFit", "CCadKeyDraw"},
+      {"CCadKeyDrawZoomIn", "CCadKeyDraw"},
+      {"CCadKeyDrawZoomOut", "CCadKeyDraw"},
+      {"CCadMouseDrawZoomIn", "CCadKeyDrawZoomIn"},
+      {"CCadMouseDrawZoomIn2", "CCadMouseDrawZoomIn"},
+      {"CCadMouseDrawZoomSpot", "CCadMouseDrawZoomIn"},
+      {"CCadMouseDrawZoomOut", "CCadKeyDrawZoomOut"},
+      {"CCadMouseDrawZoomOut2", "CCadMouseDrawZoomOut"},
+      {"CCmdOverviewNext", "CRoCommand"},
       {"CCmdOverviewBack", "CRoCommand"},
+      {"CCadDrawMoveUp", "CCadKeyDraw"},
+      {"CCadDrawMoveDown", "CCadKeyDraw"},
+      {"CCadDrawMoveLeft", "CCadKeyDraw"},
+      {"CCadDrawMoveRight", "CCadKeyDraw"},
+      {"CCadDrawZoomInRect", "CCadCommand"},
+      {"CCadDrawZoomOutRect", "CCadDrawZoomInRect"},
+      {"CCadDrawMove", "CCadCommand"},
+      {"CCadDrawEtype", "CCadCommand"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -316,8 +349,8 @@ TEST_F(ViewCommandTest, DragZoomEnlargesUnlessTheMoveGoesLeft) {
     int x, y;
     bool in;
   } rows[] = {
-      {"right", 110, 50, true},       {"straight up", 100, 40, true}, {"straight down", 100, 60, true},
-      {"down right", 110, 60, true},  {"left", 90, 50, false},        {"up left", 90, 40, false},
+      {"right", 110, 50, true},      {"straight up", 100, 40, true}, {"straight down", 100, 60, true},
+      {"down right", 110, 60, true}, {"left", 90, 50, false},        {"up left", 90, 40, false},
       {"down left", 90, 60, false},
   };
   for (const auto& r : rows) {
@@ -350,8 +383,7 @@ TEST_F(ViewCommandTest, DragScrollDirectionsBySector) {
       {1000, -414, CCadMouseDragScroll::dirRight}, {1000, -415, CCadMouseDragScroll::dirUpRight},
       {1000, 414, CCadMouseDragScroll::dirRight},  {1000, 415, CCadMouseDragScroll::dirDownRight},
   };
-  for (const auto& r : rows)
-    EXPECT_EQ(CCadMouseDragScroll::DirectionOf(r.sx, r.sy), r.dir) << r.sx << "," << r.sy;
+  for (const auto& r : rows) EXPECT_EQ(CCadMouseDragScroll::DirectionOf(r.sx, r.sy), r.dir) << r.sx << "," << r.sy;
 }
 
 TEST_F(ViewCommandTest, DragScrollMovesAQuarterOfTheOffsetPerTickOutsideTheDeadZone) {
@@ -418,14 +450,10 @@ TEST_F(ViewCommandTest, ZoomsAboutThePointUnderTheCursor) {
     bool keepUnderCursor;
     bool centreCovered;
   } rows[] = {
-      {"CCadKeyDrawZoomIn", ratio, false, false},
-      {"CCadKeyDrawZoomIn", ratio, true, false},
-      {"CCadKeyDrawZoomOut", 1 / ratio, false, false},
-      {"CCadKeyDrawZoomOut", 1 / ratio, true, false},
-      {"CCadMouseDrawZoomIn", ratio, false, false},
-      {"CCadMouseDrawZoomOut", 1 / ratio, true, false},
-      {"CCadMouseDrawZoomIn2", fine, false, false},
-      {"CCadMouseDrawZoomOut2", 1 / fine, false, false},
+      {"CCadKeyDrawZoomIn", ratio, false, false},      {"CCadKeyDrawZoomIn", ratio, true, false},
+      {"CCadKeyDrawZoomOut", 1 / ratio, false, false}, {"CCadKeyDrawZoomOut", 1 / ratio, true, false},
+      {"CCadMouseDrawZoomIn", ratio, false, false},    {"CCadMouseDrawZoomOut", 1 / ratio, true, false},
+      {"CCadMouseDrawZoomIn2", fine, false, false},    {"CCadMouseDrawZoomOut2", 1 / fine, false, false},
       {"CCadKeyDrawZoomIn", ratio, false, true},
   };
   EXPECT_NEAR(fine, 1.09, 1e-6);
@@ -469,8 +497,8 @@ TEST_F(ViewCommandTest, AwayFromTheWindowKeysUseTheActiveViewAndTheWheelDoesNoth
     const char* name;
     bool zooms;
   } rows[] = {
-      {"CCadKeyDrawZoomIn", true},       {"CCadKeyDrawZoomOut", true},     {"CCadMouseDrawZoomIn", false},
-      {"CCadMouseDrawZoomOut", false},   {"CCadMouseDrawZoomIn2", false},  {"CCadMouseDrawZoomOut2", false},
+      {"CCadKeyDrawZoomIn", true},      {"CCadKeyDrawZoomOut", true},    {"CCadMouseDrawZoomIn", false},
+      {"CCadMouseDrawZoomOut", false},  {"CCadMouseDrawZoomIn2", false}, {"CCadMouseDrawZoomOut2", false},
       {"CCadMouseDrawZoomSpot", false},
   };
   for (const auto& r : rows) {
@@ -626,6 +654,274 @@ TEST_F(ViewCommandTest, OverviewCommandsStepThePanesPresets) {
   Run("CCmdOverviewBack");
   EXPECT_EQ(Notified(202), std::vector<long>{0});
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+// ---- Steps
+
+TEST_F(ViewCommandTest, ArrowStepsMoveTheViewByTheScrollRatioOfItsSize) {
+  const struct {
+    const char* name;
+    double ratio;  // the user's setting
+    double dx, dy;
+  } rows[] = {
+      {"CCadDrawMoveUp", 0.25, 0, 25},
+      {"CCadDrawMoveDown", 0.25, 0, -25},
+      {"CCadDrawMoveLeft", 0.25, -50, 0},
+      {"CCadDrawMoveRight", 0.25, 50, 0},
+      {"CCadDrawMoveRight", 0.5, 100, 0},
+      {"CCadDrawMoveUp", 2.0, 0, 200},
+      // A ratio the settings dialog would refuse steps by the default quarter.
+      {"CCadDrawMoveLeft", 0.0, -50, 0},
+      {"CCadDrawMoveLeft", 2.5, -50, 0},
+      {"CCadDrawMoveDown", -1, 0, -25},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.ratio));
+    roGetUserProperty()->SetMoveAve(r.ratio);
+    Show(DRect{0, 0, 200, 100});
+    Run(r.name);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    const DRect a = Area();
+    EXPECT_NEAR(a.minX, r.dx, 1e-9);
+    EXPECT_NEAR(a.minY, r.dy, 1e-9);
+    EXPECT_NEAR(a.maxX, 200 + r.dx, 1e-9);
+    EXPECT_NEAR(a.maxY, 100 + r.dy, 1e-9);
+    EXPECT_EQ(Notified(), std::vector<long>{Value(kViewAreaNamed)});
+  }
+  // Zoomed in, a step is a share of what is shown; away from the window the active view moves.
+  roGetUserProperty()->SetMoveAve(0.25);
+  Show(DRect{40, 20, 80, 40});
+  Cursor(-100, -100);
+  Run("CCadDrawMoveRight");
+  EXPECT_NEAR(Area().minX, 50, 1e-9);
+  EXPECT_NEAR(Area().maxX, 90, 1e-9);
+}
+
+// ---- Zoom by a rectangle and two-point move
+
+class ViewRectTest : public ViewCommandTest {
+ protected:
+  CCadDrawTwoPoints* Start(const char* name) {
+    Run(name);
+    return dynamic_cast<CCadDrawTwoPoints*>(M()->GetActiveCommand());
+  }
+  static void Point(CCadDrawTwoPoints* c, double x, double y) {
+    const DPoint p{x, y};
+    c->GetInputCoord()->SetPoint(CRoInputCoord::POINT_FIXED, &p, -1, -1);
+    c->OnCadEvent(eventInputCoord, 0);
+  }
+  // The pixel of a drawing point in the view now.
+  POINT Pixel(double x, double y) {
+    int px = 0, py = 0;
+    vc_->Translate(0, x, y, &px, &py);
+    return POINT{px, py};
+  }
+};
+
+TEST_F(ViewRectTest, ZoomInShowsTheWholeRectangleCentredAndFillingOneSide) {
+  const struct {
+    const char* what;
+    DPoint a, b;
+    DRect shown;  // the 2:1 window widens or heightens the rectangle about its centre
+  } rows[] = {
+      {"2:1, lower left to upper right", {20, 10}, {60, 30}, {20, 10, 60, 30}},
+      {"upper right to lower left", {60, 30}, {20, 10}, {20, 10, 60, 30}},
+      {"tall", {50, 10}, {60, 50}, {15, 10, 95, 50}},
+      {"wide", {0, 40}, {100, 45}, {0, 17.5, 100, 67.5}},
+      {"beyond the drawing", {-100, -100}, {300, 100}, {-100, -100, 300, 100}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Show(DRect{0, 0, 200, 100});
+    CCadDrawTwoPoints* cmd = Start("CCadDrawZoomInRect");
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->GetOpIndex(), 0);
+    Point(cmd, r.a.x, r.a.y);
+    EXPECT_EQ(cmd->GetOpIndex(), 1);
+    EXPECT_EQ(cmd->GetRubber()->GetDispType(), CRoRubber::TYPE_RECT);
+    Point(cmd, r.b.x, r.b.y);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    const DRect a = Area();
+    EXPECT_NEAR(a.minX, r.shown.minX, 1e-9);
+    EXPECT_NEAR(a.minY, r.shown.minY, 1e-9);
+    EXPECT_NEAR(a.maxX, r.shown.maxX, 1e-9);
+    EXPECT_NEAR(a.maxY, r.shown.maxY, 1e-9);
+    EXPECT_EQ(Notified(), std::vector<long>{Value(kViewAreaNamed)});
+  }
+}
+
+TEST_F(ViewRectTest, ZoomOutPutsWhatWasShownIntoTheRectangle) {
+  const struct {
+    const char* what;
+    DRect before, rect;
+  } rows[] = {
+      {"centred half", {0, 0, 200, 100}, {50, 25, 150, 75}},
+      {"lower left quarter", {0, 0, 200, 100}, {0, 0, 100, 50}},
+      {"tall rectangle, zoomed in", {40, 20, 80, 40}, {60, 22, 64, 38}},
+      {"wide rectangle right of centre", {0, 0, 200, 100}, {120, 60, 190, 70}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Show(r.before);
+    // Where the rectangle lies in the window now.
+    const POINT lo = Pixel(r.rect.minX, r.rect.minY), hi = Pixel(r.rect.maxX, r.rect.maxY);
+    CCadDrawTwoPoints* cmd = Start("CCadDrawZoomOutRect");
+    ASSERT_NE(cmd, nullptr);
+    Point(cmd, r.rect.maxX, r.rect.minY);
+    Point(cmd, r.rect.minX, r.rect.maxY);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    // The old area lies inside the rectangle's pixels, touching two of its
+    // sides, and keeps its centre where the rectangle's centre was.
+    const POINT olo = Pixel(r.before.minX, r.before.minY), ohi = Pixel(r.before.maxX, r.before.maxY);
+    EXPECT_GE(olo.x, lo.x - 1);
+    EXPECT_LE(ohi.x, hi.x + 1);
+    EXPECT_LE(olo.y, lo.y + 1);
+    EXPECT_GE(ohi.y, hi.y - 1);
+    EXPECT_TRUE(std::abs(olo.x - lo.x) <= 1 || std::abs(olo.y - lo.y) <= 1);
+    EXPECT_NEAR((olo.x + ohi.x) / 2.0, (lo.x + hi.x) / 2.0, 1.0);
+    EXPECT_NEAR((olo.y + ohi.y) / 2.0, (lo.y + hi.y) / 2.0, 1.0);
+    // The same as the area the command computes.
+    const DRect want = CCadDrawZoomOutRect::AreaAround(r.before, r.rect);
+    const DRect a = Area();
+    EXPECT_NEAR(a.minX, want.minX, 1e-9);
+    EXPECT_NEAR(a.maxY, want.maxY, 1e-9);
+    EXPECT_EQ(Notified(), std::vector<long>{Value(kViewAreaNamed)});
+  }
+  // Worked by hand: the centred half doubles the area about the same centre.
+  const DRect doubled = CCadDrawZoomOutRect::AreaAround(DRect{0, 0, 200, 100}, DRect{50, 25, 150, 75});
+  EXPECT_DOUBLE_EQ(doubled.minX, -100);
+  EXPECT_DOUBLE_EQ(doubled.minY, -50);
+  EXPECT_DOUBLE_EQ(doubled.maxX, 300);
+  EXPECT_DOUBLE_EQ(doubled.maxY, 150);
+}
+
+TEST_F(ViewRectTest, ARectangleWithoutWidthOrHeightIsRefusedAndAskedForAgain) {
+  for (const char* name : {"CCadDrawZoomInRect", "CCadDrawZoomOutRect"}) {
+    SCOPED_TRACE(name);
+    Show(DRect{0, 0, 200, 100});
+    CCadDrawTwoPoints* cmd = Start(name);
+    ASSERT_NE(cmd, nullptr);
+    Point(cmd, 50, 25);
+    for (const DPoint& p : {DPoint{50, 80}, DPoint{120, 25}, DPoint{50, 25}}) {
+      Point(cmd, p.x, p.y);
+      EXPECT_EQ(M()->GetActiveCommand(), cmd);
+      EXPECT_EQ(cmd->GetOpIndex(), 1);
+      EXPECT_STREQ(cmd->GetStatusString(), "幅と高さのある範囲を指定して下さい。");
+    }
+    EXPECT_DOUBLE_EQ(Width(), 200);
+    EXPECT_TRUE(Notified().empty());
+    // Back returns to the first corner; Esc at the first corner ends without a change.
+    cmd->OnCadEvent(eventOperationBack, 0);
+    EXPECT_EQ(cmd->GetOpIndex(), 0);
+    cmd->OnCadEvent(eventOperationCancel, 0);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+    EXPECT_DOUBLE_EQ(Width(), 200);
+  }
+}
+
+TEST_F(ViewRectTest, MoveBringsTheBasePointToTheTarget) {
+  Show(DRect{0, 0, 200, 100});
+  CCadDrawTwoPoints* cmd = Start("CCadDrawMove");
+  ASSERT_NE(cmd, nullptr);
+  Point(cmd, 150, 70);
+  EXPECT_EQ(cmd->GetRubber()->GetDispType(), CRoRubber::TYPE_LINE);
+  const POINT target = Pixel(40, 20);
+  Point(cmd, 40, 20);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  const POINT base = Pixel(150, 70);
+  EXPECT_EQ(base.x, target.x);
+  EXPECT_EQ(base.y, target.y);
+  EXPECT_NEAR(Area().minX, 110, 1e-9);
+  EXPECT_NEAR(Area().minY, 50, 1e-9);
+  EXPECT_DOUBLE_EQ(Width(), 200);
+  EXPECT_EQ(Notified(), std::vector<long>{Value(kViewAreaNamed)});
+  // The same point twice moves nothing and asks again.
+  cmd = Start("CCadDrawMove");
+  ASSERT_NE(cmd, nullptr);
+  Point(cmd, 10, 10);
+  Point(cmd, 10, 10);
+  EXPECT_EQ(M()->GetActiveCommand(), cmd);
+  EXPECT_STREQ(cmd->GetStatusString(), "基準点と異なる位置を指定して下さい。");
+  cmd->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_EQ(cmd->GetOpIndex(), 0);
+}
+
+// On the sample drawing: zooming out into a rectangle and then in on the area
+// shown before gives that area back.
+TEST_F(ViewRectTest, OnTheSampleZoomOutThenInOnTheOldAreaReturnsToIt) {
+  const std::string sample = brask_test::SampleDrawingPath();
+  ASSERT_FALSE(sample.empty()) << "no sample drawing: BRASK_BIN_DIR and BRASK_SOURCE_DIR are not set";
+  ASSERT_NE(fig_->Load(sample.c_str(), 0, 1), 0);
+  Run("CCadKeyDrawFit");
+  const DRect before = Area();
+  const double w = before.maxX - before.minX, h = before.maxY - before.minY;
+  CCadDrawTwoPoints* cmd = Start("CCadDrawZoomOutRect");
+  ASSERT_NE(cmd, nullptr);
+  Point(cmd, before.minX + 0.6 * w, before.minY + 0.2 * h);
+  Point(cmd, before.minX + 0.9 * w, before.minY + 0.5 * h);
+  EXPECT_NEAR(Area().maxX - Area().minX, w / 0.3, 1e-6 * w);
+  cmd = Start("CCadDrawZoomInRect");
+  ASSERT_NE(cmd, nullptr);
+  Point(cmd, before.minX, before.minY);
+  Point(cmd, before.maxX, before.maxY);
+  const DRect back = Area();
+  EXPECT_NEAR(back.minX, before.minX, 1e-6 * w);
+  EXPECT_NEAR(back.minY, before.minY, 1e-6 * h);
+  EXPECT_NEAR(back.maxX, before.maxX, 1e-6 * w);
+  EXPECT_NEAR(back.maxY, before.maxY, 1e-6 * h);
+}
+
+// ---- Element kinds
+
+TEST_F(ViewCommandTest, ElementKindRowsSwitchTheDisplayMaskAndRedraw) {
+  CRoElemMask* mask = fig_->GetFigInt()->GetElemMask();
+  mask->SetBitAllOn(1);
+  mask->SetBitAllOn(0);
+  // Ellipses may not be shown at all: they get no row.
+  mask->SetEtypeOFF(16, 1);
+  mask->SetEtypeOFF(16, 0);
+  Line(10, 10, 190, 90);
+  Run("CCadDrawEtype");
+  auto* cmd = dynamic_cast<CCadDrawEtype*>(M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  CRoProperties* props = cmd->GetProperties();
+  ASSERT_EQ(props->GetCount(), 5);
+  EXPECT_EQ(cmd->GetRow(16), -1);
+  const struct {
+    const char* title;
+    DWORD bit;
+  } rows[] = {{"点", 1}, {"線", 2}, {"円", 4}, {"文字", 8}, {"ポリライン", 32}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.title);
+    const int row = cmd->GetRow(r.bit);
+    ASSERT_GE(row, 0);
+    EXPECT_STREQ(props->GetData(row)->GetTitle().GetString(), r.title);
+    int value = -1;
+    props->GetValue(row, &value);
+    EXPECT_EQ(value, 1);
+  }
+  TakeEvents();
+  // Hiding lines takes them out of the current set only; the display-mask box hears of it once.
+  props->SetValue(cmd->GetRow(2), 0);
+  RoPropertyEvent e{};
+  e.index = cmd->GetRow(2);
+  e.item = props->GetData(e.index);
+  cmd->OnPropertyEvent(PE_UPDATEVALUE, &e);
+  EXPECT_EQ(mask->TestEtype(2, 0), 0u);
+  EXPECT_NE(mask->TestEtype(2, 1), 0u);
+  EXPECT_NE(mask->TestEtype(4, 0), 0u);
+  const std::vector<std::string> told = TakeEvents();
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [](const std::string& t) { return t.find(":Notify 9,0,0") != std::string::npos; }),
+            1);
+  // The same choice again changes nothing and tells nobody.
+  cmd->OnPropertyEvent(PE_UPDATEVALUE, &e);
+  EXPECT_TRUE(TakeEvents().empty());
+  // Esc ends the command; the mask stays as chosen.
+  cmd->OnCadEvent(eventOperationCancel, 0);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(mask->TestEtype(2, 0), 0u);
+  mask->SetBitAllOn(0);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoInputCoord.h"
-#include "command/RoNavi.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -422,24 +421,9 @@ int CCadEditCopy::InitOperation(int nIndex) {
   return index;
 }
 
-void CCadEditCopy::FirstCorner() {
-  Reset();
-  if (roGetUserProperty()->IsRect1Cross()) {
-    const StLine none{{0, 0}, 0};
-    GetRubber()->SetStLine(GetCadFig(), &none, 1, 1, 4, 0.0);
-  }
-  SetOperation(0x601, 0, 0);
-  SetStatusString("対角点１を指定して下さい。");
-}
+void CCadEditCopy::FirstCorner() { AskFirstCorner("対角点１を指定して下さい。"); }
 
-void CCadEditCopy::SecondCorner() {
-  SetOperation(0x651, 0, 0);
-  SetStatusString("対角点２を指定して下さい。");
-  const DPoint first{m_area.minX, m_area.minY};
-  CRoRubber* rubber = GetRubber();
-  rubber->SetRect(GetCadFig(), &first, 0.0, 0.0, 0.0, 0);
-  rubber->SetDtbNo(-1);
-}
+void CCadEditCopy::SecondCorner() { AskSecondCorner(DPoint{m_area.minX, m_area.minY}, "対角点２を指定して下さい。"); }
 
 void CCadEditCopy::TermOperation() {
   if (GetOpIndex() == 0) GetRubber()->Reset(1);
@@ -487,20 +471,7 @@ int CCadEditCopy::OnCadEvent(CadEvent event, long lValue) {
       }
       break;
     }
-    case eventOperationRestart:
-      GetNavi()->Reset();
-      InitOperation(0);
-      break;
-    case eventChangedFigure: InitOperation(0); break;
-    case eventOperationBack:
-      GetNavi()->Reset();
-      StepBack();
-      break;
-    case eventChangedLayer:
-      GetNavi()->Reset();
-      InitOperation(0);
-      break;
-    default: CommonCadEvent(event, lValue); break;
+    default: StepCadEvent(event, lValue); break;
   }
   return 1;
 }

@@ -25,14 +25,12 @@ CRoPropertyItemEx* CoordRow(const char* title) {
 }
 }  // namespace CadFigBase_detail
 
-using namespace CadFigBase_detail;
-
 int CCadFigBase::OnRun() {
   CRoProperties* props = GetProperties();
   m_nApply = props->Add(new CRoPropertyItemEx(PIT_BUTTON, 0, "適用", "相対原点位置を変更します。"));
   props->SetItemDisable(m_nApply, 1, 0);
-  m_nX = props->Add(CoordRow("X 座標"));
-  m_nY = props->Add(CoordRow("Y 座標"));
+  m_nX = props->Add(CadFigBase_detail::CoordRow("X 座標"));
+  m_nY = props->Add(CadFigBase_detail::CoordRow("Y 座標"));
   props->Modify();
   StartPick();
   return 1;
@@ -42,7 +40,7 @@ void CCadFigBase::StartPick() {
   if (SetOpIndex(0) != 0) return;
   Reset();
   SetOperation(opPoint, 0, 0);
-  SetStatusString(kPrompt);
+  SetStatusString(CadFigBase_detail::kPrompt);
 }
 
 void CCadFigBase::SetOrigin(const DPoint& pt) {

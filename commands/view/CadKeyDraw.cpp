@@ -26,6 +26,11 @@ IMPLEMENT_DYNCREATE(CCadMouseDrawZoomIn2, CCadMouseDrawZoomIn)
 IMPLEMENT_DYNCREATE(CCadMouseDrawZoomSpot, CCadMouseDrawZoomIn)
 IMPLEMENT_DYNCREATE(CCadMouseDrawZoomOut, CCadKeyDrawZoomOut)
 IMPLEMENT_DYNCREATE(CCadMouseDrawZoomOut2, CCadMouseDrawZoomOut)
+IMPLEMENT_DYNAMIC(CCadDrawMoveStep, CCadKeyDraw)
+IMPLEMENT_DYNCREATE(CCadDrawMoveUp, CCadDrawMoveStep)
+IMPLEMENT_DYNCREATE(CCadDrawMoveDown, CCadDrawMoveStep)
+IMPLEMENT_DYNCREATE(CCadDrawMoveLeft, CCadDrawMoveStep)
+IMPLEMENT_DYNCREATE(CCadDrawMoveRight, CCadDrawMoveStep)
 IMPLEMENT_DYNCREATE(CCmdOverviewNext, CRoCommand)
 IMPLEMENT_DYNCREATE(CCmdOverviewBack, CRoCommand)
 
@@ -34,6 +39,7 @@ namespace {
 constexpr double kDefaultZoom = 1.3;
 constexpr double kFineZoomShare = 0.3;
 constexpr double kFitMargin = 0.02;
+constexpr double kDefaultStep = 0.25, kMaxStep = 2.0;
 
 double UserZoom() {
   CRoUserProperty* user = roGetUserProperty();
@@ -191,6 +197,25 @@ int CCadMouseDrawZoomSpot::OnRun() {
   view->SetAreaSpot(nullptr);
   roNotifyViewArea(at.nView, at.pFig);
   return 0;
+}
+
+// ---- Steps
+
+double CCadDrawMoveStep::StepRatio() {
+  const CRoUserProperty* user = roGetUserProperty();
+  const double ratio = user != nullptr ? user->GetMoveAve() : kDefaultStep;
+  return ratio > 0.0 && ratio <= kMaxStep ? ratio : kDefaultStep;
+}
+
+void CCadDrawMoveStep::DrawView(CRoViewCtrl* pViewCtrl, int nViewNo, POINT*) {
+  DRect a{};
+  if (!pViewCtrl->GetArea(nViewNo, nullptr, &a, nullptr, 0)) return;
+  const double r = StepRatio();
+  const double dx = m_nDx * r * (a.maxX - a.minX), dy = m_nDy * r * (a.maxY - a.minY);
+  const DRect moved{a.minX + dx, a.minY + dy, a.maxX + dx, a.maxY + dy};
+  if (!pViewCtrl->SetArea(nViewNo, nullptr, &moved, nullptr, 0)) return;
+  RepaintNow(pViewCtrl, nViewNo);
+  roNotifyViewArea(nViewNo | kViewAreaNamed, pViewCtrl->GetFig());
 }
 
 // ---- Overview pane

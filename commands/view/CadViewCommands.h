@@ -251,6 +251,47 @@ class CCadMouseDrawZoomOut2 : public CCadMouseDrawZoomOut {
   int OnRun() override;
 };
 
+// ---- Steps
+
+// Moves the view under the cursor, or the active drawing's active view, by the
+// user's scroll ratio of its width or height (0.25 without user settings or
+// with a ratio outside (0, 2]).
+class CCadDrawMoveStep : public CCadKeyDraw {
+  DECLARE_DYNAMIC(CCadDrawMoveStep)
+ public:
+  void DrawView(CRoViewCtrl* pViewCtrl, int nViewNo, POINT* pCursor) override;
+  // The share of the shown width or height one step moves.
+  static double StepRatio();
+
+ protected:
+  // The direction in units of the shown width (x) and height (y).
+  CCadDrawMoveStep(int dx, int dy) : m_nDx(dx), m_nDy(dy) {}
+
+ private:
+  int m_nDx, m_nDy;
+};
+
+class CCadDrawMoveUp : public CCadDrawMoveStep {
+  DECLARE_DYNCREATE(CCadDrawMoveUp)
+ public:
+  CCadDrawMoveUp() : CCadDrawMoveStep(0, 1) {}
+};
+class CCadDrawMoveDown : public CCadDrawMoveStep {
+  DECLARE_DYNCREATE(CCadDrawMoveDown)
+ public:
+  CCadDrawMoveDown() : CCadDrawMoveStep(0, -1) {}
+};
+class CCadDrawMoveLeft : public CCadDrawMoveStep {
+  DECLARE_DYNCREATE(CCadDrawMoveLeft)
+ public:
+  CCadDrawMoveLeft() : CCadDrawMoveStep(-1, 0) {}
+};
+class CCadDrawMoveRight : public CCadDrawMoveStep {
+  DECLARE_DYNCREATE(CCadDrawMoveRight)
+ public:
+  CCadDrawMoveRight() : CCadDrawMoveStep(1, 0) {}
+};
+
 // ---- Overview pane
 
 class CCmdOverviewNext : public CRoCommand {

@@ -105,6 +105,7 @@ constexpr DWORD SCHMODE_SHOWNLAYER = 0x8000000;
 constexpr double SCH_FAR = 1.7e308;
 
 class CRoSch;
+class CRoSchNearIndex;
 
 // The distance test of one record against the running search's shape.
 typedef int (*SchDistCheckFunc)(void* pShape, const DtbRecord* pRec, const DPoint* pScale, double* pDist,
@@ -175,6 +176,11 @@ class CRoSch : public CRoDtbObject {
   SchElemEntryCheckFunc GetSchElemEntryCheckFunc() const { return m_pElemEntryCheck; }
   void SetSchPointEntryCheckFunc(SchPointEntryCheckFunc p) { m_pPointEntryCheck = p; }
   SchPointEntryCheckFunc GetSchPointEntryCheckFunc() const { return m_pPointEntryCheck; }
+
+  // The records near a box of one store. While it is set, SchElem2's line,
+  // arc, ellipse and point searches of that store walk only the records it
+  // finds near the shape (those farther never pass the record test).
+  void SetNearIndex(const CRoSchNearIndex* pIndex) { m_pNear = pIndex; }
 
   void SetSchCond(DWORD dw) { m_dwSchCond = dw; }
   DWORD GetSchCond() const { return m_dwSchCond; }
@@ -414,4 +420,6 @@ class CRoSch : public CRoDtbObject {
   DWORD m_dwRestart;
   CRoDtbRecord m_record;
   int m_bPolygonArea;
+  const CRoSchNearIndex* m_pNear = nullptr;
+  std::vector<int> m_nearList;
 };

@@ -99,6 +99,7 @@ CRoSchArea::CRoSchArea(const CRoSchArea& other)
 CRoSchArea& CRoSchArea::operator=(const CRoSchArea& other) {
   if (this == &other) return *this;
   CRoFigObject::operator=(other);
+  m_near.Invalidate();
   m_pSch = other.m_pSch;
   m_pSchDtb = other.m_pSchDtb;
   m_pSchLoopDtb = other.m_pSchLoopDtb;
@@ -116,6 +117,7 @@ void CRoSchArea::SetSchDtbAttr(CRoWorkDtb* pStore) {
 
 void CRoSchArea::SetFig(CRoFig* pFig) {
   if (pFig == GetFig()) return;
+  m_near.Invalidate();
   m_pSchDtb->Close();
   CRoFigObject::SetFig(pFig);
   if (pFig != nullptr) m_pSchDtb->Open(pFig);
@@ -141,6 +143,7 @@ void CRoSchArea::ResetLoopDtb() {
 }
 
 int CRoSchArea::Reset() {
+  m_near.Invalidate();
   m_pSchDtb->Close();
   if (GetFig() != nullptr) m_pSchDtb->Open(GetFig());
   m_copied.clear();
@@ -174,6 +177,7 @@ int CRoSchArea::SchDtbNo() const { return m_pSchDtb->GetDtbTemp() != nullptr ? m
 // Targets
 
 int CRoSchArea::SetTarget(CRoFig* pFig, int) {
+  m_near.Invalidate();
   if (pFig == GetFig()) {
     if (m_pSchDtb->GetDtbTemp() != nullptr) m_pSchDtb->RemoveAll();
   } else {
@@ -226,6 +230,7 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
 void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* pInfo, CRoElemMask* pMask, int deep,
                             const DRect* pWindow) {
   using namespace RoSchArea_detail;
+  m_near.Invalidate();
   if (pFig == nullptr || pFig->GetDtbCtrl() == nullptr || pFig->GetLayerCtrl() == nullptr) return;
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
   CRoLayerCtrl* layers = pFig->GetLayerCtrl();

@@ -13,6 +13,7 @@
 #include "base/roGeoRecord.h"
 #include "database/RoFigBase.h"
 #include "database/RoElemMask.h"
+#include "search/RoSchNearIndex.h"
 #include "win/wintypes.h"
 
 class CRoDtbRecord;
@@ -110,6 +111,9 @@ class CRoSchArea : public CRoFigObject {
   int AutoGoRoundLeft(int flag);
   int LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, int flag);
   int LoopSchElem2(const CRoDtbRecord& rec);
+  // Whether the walk's searches of the search store go through its near
+  // index (on by default; the results are the same); the previous setting.
+  static int SetWalkIndex(int bOn);
   int AddCurRecord(CRoDtbRecord& rec, int linkValue);
   int ElemBack();
   int ElemDeleteSchDtb(const CRoDtbRecord& piece, int* pDtbNo, int* pRecNo, int* pLink, int draw);
@@ -138,6 +142,8 @@ class CRoSchArea : public CRoFigObject {
   CRoSchLoopDtb* m_pSchLoopDtb = nullptr;
   // The drawing records copied since SetTarget (store number << 32 | address).
   std::unordered_set<uint64_t> m_copied;
+  // The search store's records near a box, built again after it changed.
+  CRoSchNearIndex m_near;
   // The extent of the targets the last search read.
   DRect m_walkBox{1, 1, -1, -1};
 };

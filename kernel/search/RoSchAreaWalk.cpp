@@ -25,6 +25,8 @@ namespace RoSchAreaWalk_detail {
 
 constexpr double kTol = 1e-6;
 constexpr DWORD kWalkMode = 0x20010;
+// Whether the walk's searches use the search store's near index.
+int g_bWalkIndex = 1;
 
 bool SamePt(const DPoint& a, const DPoint& b) { return std::fabs(a.x - b.x) < kTol && std::fabs(a.y - b.y) < kTol; }
 
@@ -201,6 +203,12 @@ int CRoSchArea::CornerCmpRightFunc(const CornerInfo* best, const CornerInfo* can
 // ---------------------------------------------------------------------------
 // Candidates and steps of the walk
 
+int CRoSchArea::SetWalkIndex(int bOn) {
+  const int was = RoSchAreaWalk_detail::g_bWalkIndex;
+  RoSchAreaWalk_detail::g_bWalkIndex = bOn != 0 ? 1 : 0;
+  return was;
+}
+
 int CRoSchArea::LoopSchElem2(const CRoDtbRecord& rec) {
   using namespace RoSchAreaWalk_detail;
   if (m_pSch == nullptr) return 0;
@@ -208,7 +216,14 @@ int CRoSchArea::LoopSchElem2(const CRoDtbRecord& rec) {
   m_pSch->SetDtb(m_pSchDtb->GetDtb());
   m_pSch->ResetSchElem();
   m_pSch->SetMode(kWalkMode);
+  // Each step looks near the current element only: the search store's near
+  // index spares walking the whole store.
+  if (g_bWalkIndex) {
+    m_near.Update(m_pSchDtb->GetDtb());
+    m_pSch->SetNearIndex(&m_near);
+  }
   m_pSch->SchElem2(-1, rec.GetDtbRecordPtr(), GetErrDist(), static_cast<DWORD>(-1));
+  m_pSch->SetNearIndex(nullptr);
   SortHits(m_pSch);
   return 1;
 }
@@ -268,6 +283,7 @@ int CRoSchArea::AddCurRecord(CRoDtbRecord& rec, int linkValue) {
 
 int CRoSchArea::ElemDeleteSchDtb(const CRoDtbRecord& piece, int* pDtbNo, int* pRecNo, int* pLink, int draw) {
   using namespace RoSchAreaWalk_detail;
+  m_near.Invalidate();
   CRoDtbCtrl* set = GetDtbCtrl();
   if (set == nullptr || m_pSchDtb->GetDtbTemp() == nullptr || m_pSchLoopDtb == nullptr) return 0;
   int d0 = -1, n0 = 0, k0 = 0;

@@ -17,6 +17,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtArc.h"
 #include "search/RoSch.h"
+#include "search/RoSchNearIndex.h"
 #include "search/RoSchWork.h"
 
 namespace RoSchElem_detail {
@@ -464,15 +465,27 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
       LayerScalesOf(fig, &scales);
       scalesTaken = true;
     }
+    // The simple record test passes nothing off the box (in the records' own
+    // coordinates): a near index of the store gives the records to walk.
+    const bool shaped = m_nTest == TEST_LINE || m_nTest == TEST_ARC || m_nTest == TEST_ELLIPSE || m_nTest == TEST_POINT;
+    const bool listed = m_pNear != nullptr && m_pNear->GetDtb() == dtb && pFunc == &CRoSch::EasyElemCheckCallBack &&
+                        segmap == 0 && (m_dwMode & SCHMODE_OUTSIDE) == 0 && shaped;
     m_dwRestart = 0;
     m_pWalkDtb = dtb;
     int r;
     for (;;) {
       const RoDtbCellTest anyway = m_nTest == TEST_POINT ? &VisitOffPoint : &VisitOffShape;
-      if (nearOnly)
+      if (listed) {
+        m_pNear->Collect(m_box, m_dwRestart + 1, &m_nearList);
+        // Cells freed since the index was built are passed over, as the full walk does.
+        std::erase_if(m_nearList, [dtb](int a) { return dtb->GetCPtr(static_cast<DWORD>(a)) == nullptr; });
+        const int n = static_cast<int>(m_nearList.size());
+        r = n == 0 ? 0 : dtb->LoopPtr(flags, m_nearList.data(), n, pFunc, lParam);
+      } else if (nearOnly) {
         r = dtb->LoopPtrInBox(flags, 0xFFFF, m_box, scales, segmap, anyway, pFunc, lParam, m_dwRestart + 1);
-      else
+      } else {
         r = dtb->LoopPtrInSegments(flags, 0xFFFF, m_bPlaced ? 0 : segmap, anyway, pFunc, lParam, m_dwRestart + 1);
+      }
       if (r != -100 || m_dwRestart >= count) break;
     }
     m_pWalkDtb = nullptr;

@@ -4,6 +4,8 @@
 // closing an open right-angled trace into a rectangle.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "search/RoSchArea.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtb.h"
+#include "search/RoSchLoopDtbUtil.h"
 #include "view/RoViewCtrl.h"
 
 namespace RoSchLoopArea_detail {
@@ -92,16 +95,17 @@ int CRoSchLoop::AreaSch2(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt, i
   const unsigned long condition = GetCondition();
   SetCondition(condition & ~0x8000UL);
   const int islandNo = pFig != nullptr ? islands.Open(pFig, 4, 0x10002, 0x200) : -1;
-  if (islandNo >= 0 && LoopInsideSch(&islands, node, 0, dtbNo, &mask) != 0) {
-    // The area's own boundary pieces are not islands.
-    ChildLinks children{&m_fixedDtb, {}};
-    node.LoopChildLink(0, CollectChildLink, reinterpret_cast<LONG_PTR>(&children));
-    for (const auto& [d, a] : children.links) {
-      const int slot = islands.FindBaseLinkToElemNo(d, a);
-      if (slot >= 1) islands.Delete(slot);
-    }
-    OutLineSch(islands.GetFig(), islandNo, layNo, kind, 0);
-  }
+  // The area's own boundary pieces are not islands: the island search passes
+  // over their records instead of testing each against the whole boundary.
+  ChildLinks children{&m_fixedDtb, {}};
+  node.LoopChildLink(0, CollectChildLink, reinterpret_cast<LONG_PTR>(&children));
+  std::unordered_set<uint64_t> boundary;
+  for (const auto& [d, a] : children.links) boundary.insert(schloop_util::RecordKey(d, static_cast<DWORD>(a)));
+  const std::unordered_set<uint64_t>* outer = schloop_util::InsideSkip();
+  schloop_util::InsideSkip() = &boundary;
+  const int inside = islandNo >= 0 ? LoopInsideSch(&islands, node, 0, dtbNo, &mask) : 0;
+  schloop_util::InsideSkip() = outer;
+  if (inside != 0) OutLineSch(islands.GetFig(), islandNo, layNo, kind, 0);
   if (f == 5 && address >= 0) {
     // A second click into a fixed area removes it; its islands were toggled
     // by their own fixes above.

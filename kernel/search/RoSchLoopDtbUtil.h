@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "afx/afxcoll.h"
@@ -31,6 +33,16 @@ inline double SlAngle(const DPoint& from, const DPoint& to) {
 }
 
 inline int DtbNoOf(const CRoDtbRecord& rec) { return rec.GetDtb() != nullptr ? rec.GetDtb()->GetDtbNo() : -1; }
+
+// A record's key in a set of records: store number << 32 | address.
+inline uint64_t RecordKey(int dtbNo, DWORD address) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(dtbNo)) << 32 | address;
+}
+
+// The records the island search (CRoSchLoop::LoopInsideSch) passes over on
+// this thread while a scope holds them: the area's own boundary, which is
+// never its island. Null when none are.
+const std::unordered_set<uint64_t>*& InsideSkip();
 
 // The same stored record: same record number in the same store.
 inline bool SameRecord(const CRoDtbRecord& a, const CRoDtbRecord& b) {

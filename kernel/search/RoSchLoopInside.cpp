@@ -95,6 +95,11 @@ struct InsideSchContext {
 
 using namespace RoSchLoopInside_detail;
 
+const std::unordered_set<uint64_t>*& schloop_util::InsideSkip() {
+  thread_local const std::unordered_set<uint64_t>* skip = nullptr;
+  return skip;
+}
+
 int CRoSchLoop::GetElemMidPoint(const CRoDtbRecord& rec, DPoint* p) {
   if (rec.IsLineType()) {
     DtLine l{};
@@ -267,6 +272,9 @@ int CRoSchLoop::LoopInsideSchFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lD
   if (pRec->IsNodeType()) return pRec->LoopChildLink(dwFlags, LoopInsideSchFunc, lData) < 0 && ctx->stopped ? -1 : 0;
   if ((pRec->GetEtype() & 0x3F) == 0) return 0;
   if (ctx->hasRect && pRec->CheckRect(&ctx->rect) == 1) return 0;
+  if (const auto* skip = schloop_util::InsideSkip();
+      skip != nullptr && skip->count(schloop_util::RecordKey(schloop_util::DtbNoOf(*pRec), pRec->GetElemNo())) != 0)
+    return 0;
   if (ctx->mode == 2) {
     ctx->stopped = true;
     return -1;

@@ -216,6 +216,20 @@ class CMDIFrameWnd : public CFrameWnd {
   // A frame without child windows has nothing to arrange.
   virtual void MDIArrangeViews(const std::vector<HWND>& windows) { (void)windows; }
 
+  // The sides MDITileSide places the active child against.
+  enum MdiSide : int { mdiLeft, mdiRight, mdiTop, mdiBottom };
+  // The window that holds the children.
+  HWND MDIClientWindow() const { return m_hWndMDIClient != nullptr ? m_hWndMDIClient : m_hWnd; }
+  // The child frames in their order; empty when the frame holds none.
+  std::vector<HWND> MDIGetChildren() const;
+  // Takes the children out of their tabs and places those that are not
+  // minimised in equal columns (left, right) or rows (top, bottom) of the
+  // area, the active child against the side and the others after it in their
+  // order. The number placed.
+  int MDITileSide(int nSide);
+  // Restores the minimised children; the number restored.
+  int MDIRestoreIconic();
+
   // The window that holds the children; null when the frame itself does.
   HWND m_hWndMDIClient = nullptr;
 

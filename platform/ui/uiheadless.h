@@ -106,6 +106,13 @@ class HeadlessWindowSystem : public WindowSystem {
   bool GetWindowText(HWND hWnd, std::string* text) override;
   bool SetWindowText(HWND hWnd, LPCSTR text) override;
   UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
+  bool IsIconic(HWND hWnd) override;
+
+  // MDI areas: a window made an area holding the children, in that order, shown as tabs at first.
+  void SetMdiArea(HWND hArea, std::vector<HWND> children);
+  bool IsMdiTabbed(HWND hArea) const;
+  bool GetMdiArea(HWND hWnd, std::vector<HWND>* children, RECT* client) override;
+  bool SetMdiTabbed(HWND hWnd, bool tabbed) override;
 
  private:
   struct Window {
@@ -117,11 +124,17 @@ class HeadlessWindowSystem : public WindowSystem {
     std::string text;  // code page 932
     std::map<UINT_PTR, UINT> timers;
     unsigned long order = 0;  // creation order
+    bool iconic = false;
     HCURSOR cursor = nullptr;
+  };
+  struct MdiArea {
+    std::vector<HWND> children;
+    bool tabbed = true;
   };
   Window* Find(HWND hWnd);
 
   std::map<UINT_PTR, Window> windows_;
+  std::map<UINT_PTR, MdiArea> mdiAreas_;
   unsigned long created_ = 0;
   POINT cursor_{0, 0};
   DWORD clock_ = 0;

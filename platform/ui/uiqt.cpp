@@ -381,6 +381,10 @@ QWidget* QtWindowSystem::Widget(HWND hWnd) const {
   return it == d->windows.end() ? nullptr : it->second.widget.data();
 }
 
+HWND QtWindowSystem::Handle(const QWidget* widget) const {
+  return widget != nullptr ? d->FindExact(const_cast<QWidget*>(widget)) : nullptr;
+}
+
 void QtWindowSystem::SetPreTranslate(std::function<bool(MSG&)> preTranslate) { d->preTranslate = std::move(preTranslate); }
 void QtWindowSystem::SetDispatch(std::function<void(const MSG&)> dispatch) { d->dispatch = std::move(dispatch); }
 
@@ -564,6 +568,12 @@ bool QtWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
   bool was = w->isVisible();
   if (nCmdShow == SW_HIDE) {
     w->hide();
+  } else if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) {
+    w->showMinimized();
+  } else if (nCmdShow == SW_MAXIMIZE) {
+    w->showMaximized();
+  } else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) {
+    w->showNormal();
   } else {
     w->setAttribute(Qt::WA_ShowWithoutActivating, nCmdShow == SW_SHOWNA);
     w->show();

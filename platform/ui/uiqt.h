@@ -34,6 +34,8 @@ class QtWindowSystem : public WindowSystem {
   // overlay XORed over it), and the surface follows the widget's size.
   HWND AttachView(QWidget* widget);
   QWidget* Widget(HWND hWnd) const;
+  // The handle of an attached widget; null for another.
+  HWND Handle(const QWidget* widget) const;
   // Repaints what was drawn on the views' surfaces since the last call (also
   // done by a timer while views are attached).
   void FlushUpdates();
@@ -84,6 +86,11 @@ class QtWindowSystem : public WindowSystem {
   void OnCursorChanged(HCURSOR hCursor) override;
   // A QMenu built from the model, run at the point.
   UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
+  // MDI areas (uimdiqt.cpp): a QMdiArea, or the first one inside the widget;
+  // its sub-windows are the children, its viewport their rectangle.
+  bool IsIconic(HWND hWnd) override;
+  bool GetMdiArea(HWND hWnd, std::vector<HWND>* children, RECT* client) override;
+  bool SetMdiTabbed(HWND hWnd, bool tabbed) override;
 
   struct Impl;
   // UpdateWindow's painter: repaints the window's widget at once.

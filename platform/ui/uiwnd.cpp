@@ -53,6 +53,7 @@ HWND HeadlessWindowSystem::CreateWindow(int cx, int cy) {
 
 void HeadlessWindowSystem::DestroyWindow(HWND hWnd) {
   if (windows_.erase(reinterpret_cast<UINT_PTR>(hWnd))) brask::DestroyWindowSurface(hWnd);
+  mdiAreas_.erase(reinterpret_cast<UINT_PTR>(hWnd));
   if (focus_ == hWnd) focus_ = nullptr;
 }
 
@@ -141,7 +142,43 @@ bool HeadlessWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
   if (!w) return false;
   bool was = w->visible;
   w->visible = nCmdShow != SW_HIDE;
+  if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) w->iconic = true;
+  if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_MAXIMIZE) w->iconic = false;
   return was;
+}
+
+bool HeadlessWindowSystem::IsIconic(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w != nullptr && w->iconic;
+}
+
+void HeadlessWindowSystem::SetMdiArea(HWND hArea, std::vector<HWND> children) {
+  mdiAreas_[reinterpret_cast<UINT_PTR>(hArea)] = MdiArea{std::move(children), true};
+}
+
+bool HeadlessWindowSystem::IsMdiTabbed(HWND hArea) const {
+  auto it = mdiAreas_.find(reinterpret_cast<UINT_PTR>(hArea));
+  return it != mdiAreas_.end() && it->second.tabbed;
+}
+
+bool HeadlessWindowSystem::GetMdiArea(HWND hWnd, std::vector<HWND>* children, RECT* client) {
+  auto it = mdiAreas_.find(reinterpret_cast<UINT_PTR>(hWnd));
+  Window* w = Find(hWnd);
+  if (it == mdiAreas_.end() || w == nullptr) return false;
+  if (children != nullptr) {
+    children->clear();
+    for (HWND h : it->second.children)
+      if (Find(h) != nullptr) children->push_back(h);
+  }
+  if (client != nullptr) *client = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  return true;
+}
+
+bool HeadlessWindowSystem::SetMdiTabbed(HWND hWnd, bool tabbed) {
+  auto it = mdiAreas_.find(reinterpret_cast<UINT_PTR>(hWnd));
+  if (it == mdiAreas_.end()) return false;
+  it->second.tabbed = tabbed;
+  return true;
 }
 
 bool HeadlessWindowSystem::GetWindowText(HWND hWnd, std::string* text) {

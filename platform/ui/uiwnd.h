@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gdi/wingdi.h"  // system colours
 #include "win/wintypes.h"
@@ -87,8 +88,14 @@
 
 // ShowWindow commands and SetWindowPos flags.
 #define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
 #define SW_SHOW 5
+#define SW_MINIMIZE 6
 #define SW_SHOWNA 8
+#define SW_RESTORE 9
 #define SWP_NOSIZE 0x0001u
 #define SWP_NOMOVE 0x0002u
 #define SWP_NOZORDER 0x0004u
@@ -201,6 +208,20 @@ class WindowSystem {
   // Whether the window is minimised; never where the system does not say.
   virtual bool IsIconic(HWND hWnd) {
     (void)hWnd;
+    return false;
+  }
+
+  // MDI areas; hWnd is the area or a window that holds one. The child frames
+  // in their order and the rectangle they are placed in (origin 0, 0);
+  // false where hWnd holds no area.
+  virtual bool GetMdiArea(HWND hWnd, std::vector<HWND>* children, RECT* client) {
+    (void)hWnd, (void)children, (void)client;
+    return false;
+  }
+  // Shows the children as tabs, or as windows of their own that SetWindowPos
+  // places in the area's rectangle; false where hWnd holds no area.
+  virtual bool SetMdiTabbed(HWND hWnd, bool tabbed) {
+    (void)hWnd, (void)tabbed;
     return false;
   }
 

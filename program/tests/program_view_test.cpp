@@ -109,6 +109,22 @@ TEST_F(ProgramViewTest, ViewShowsTheViewControlsRenderingFitted) {
   std::printf("screenshot: Dravelin_main_window.png (%dx%d)\n", screen.width(), screen.height());
 }
 
+// The commands that work on a drawing's active view find the window's view,
+// also when the panes added views of their own to the drawing.
+TEST_F(ProgramViewTest, AnOpenedDrawingsWindowIsItsActiveView) {
+  app_->GetMainFrame()->GetWindow()->show();
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw"), CopySample(folder_, "second.zpw")}), 2);
+  for (int i = 0; i < 2; ++i) {
+    CViewerEXEView* view = app_->GetMainFrame()->GetChild(i)->GetView();
+    ASSERT_GE(view->GetViewNo(), 0);
+    CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+    app_->GetMainFrame()->ActivateChild(app_->GetMainFrame()->GetChild(i));
+    Pump();
+    EXPECT_EQ(vc->GetActive(), view->GetViewNo()) << i;
+    EXPECT_EQ(vc->GetView(vc->GetActive())->GetWindow(), view->m_hWnd) << i;
+  }
+}
+
 TEST_F(ProgramViewTest, ResizedViewIsDrawnAgainAtItsNewSize) {
   app_->GetMainFrame()->GetWindow()->show();
   ASSERT_EQ(Open({CopySample(folder_, "resized.zpw")}), 1);

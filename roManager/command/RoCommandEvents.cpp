@@ -5,6 +5,7 @@
 // and the drawing-command events.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "RoApp.h"
 #include "RoCommand.h"
@@ -262,12 +263,40 @@ int CRoCommandManager::OnNewDocument(CDocument* pDoc) {
   return 1;
 }
 
+namespace {
+// Plain slots without a destructor: libraries remove their hooks while they
+// unload, which may come after the process's static objects are gone.
+constexpr int kLoadHooks = 8;
+RO_LOADDOCUMENT_HOOK gLoadHooks[kLoadHooks] = {};
+}  // namespace
+
+int roAddLoadDocumentHook(RO_LOADDOCUMENT_HOOK pfnHook) {
+  if (pfnHook == nullptr) return 0;
+  for (RO_LOADDOCUMENT_HOOK h : gLoadHooks)
+    if (h == pfnHook) return 0;
+  for (RO_LOADDOCUMENT_HOOK& h : gLoadHooks)
+    if (h == nullptr) {
+      h = pfnHook;
+      return 1;
+    }
+  return 0;
+}
+
+void roRemoveLoadDocumentHook(RO_LOADDOCUMENT_HOOK pfnHook) {
+  for (RO_LOADDOCUMENT_HOOK& h : gLoadHooks)
+    if (h == pfnHook) h = nullptr;
+}
+
 int CRoCommandManager::OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) {
   std::vector<CRoApp*> apps = m_apps;
   for (CRoApp* a : apps) a->OnLoadDocument(pDoc, lpszPath);
   RoCadCommandSeam& seam = roCadCommandSeam();
   if (CRoFig* fig = pDoc ? roGetFigManager()->GetFig(pDoc) : nullptr)
     if (seam.pfnTemplateModifyStyle) seam.pfnTemplateModifyStyle(fig, 0);
+  RO_LOADDOCUMENT_HOOK hooks[kLoadHooks];
+  std::copy(std::begin(gLoadHooks), std::end(gLoadHooks), hooks);
+  for (RO_LOADDOCUMENT_HOOK h : hooks)
+    if (h != nullptr) h(pDoc, lpszPath);
   return 1;
 }
 

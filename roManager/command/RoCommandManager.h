@@ -368,5 +368,11 @@ CRoCommandManager* roGetCommandManager();
 CRoCommand* roGetActiveCommand(int bCadOnly);
 // Deletes the manager (the library's unload).
 void roDeleteCommandManager();
+// Told after the applications whenever a document has been loaded: command
+// libraries without an application of their own hear of it here. At most
+// eight; adding one that is there already adds nothing. 1 when added.
+typedef void (*RO_LOADDOCUMENT_HOOK)(CDocument* pDoc, LPCSTR lpszPath);
+int roAddLoadDocumentHook(RO_LOADDOCUMENT_HOOK pfnHook);
+void roRemoveLoadDocumentHook(RO_LOADDOCUMENT_HOOK pfnHook);
 // The registry path of "FixedMap" below HKEY_CURRENT_USER (below the user settings' key).
 CString roCommandFixedMapRegistryPath();

@@ -1,10 +1,15 @@
-// Tests kernel/search/RoSchLoopArea.cpp.
+// Tests kernel/search/RoSchLoopArea.cpp and kernel/search/RoSchNearIndex.cpp.
 // The loop search's area search around a click, the outlines of groups of
 // targets with the rectangle fallback, and closing an open corner shape into
-// a rectangle.
+// a rectangle; the walk through the search store's near index finds what the
+// walk through the whole store finds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "RoomGrid.h"
 #include "database/RoDtbCtrl.h"
@@ -15,6 +20,7 @@
 #include "search/RoSchArea.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtb.h"
+#include "search/RoSchNearIndex.h"
 
 namespace sch_loop_area_test {
 
@@ -163,6 +169,184 @@ TEST_F(LoopArea, JointCloseRectClosesAnLButNotA80DegreeCorner) {
   const DPoint pd{(ld.start.x + ld.end.x) / 2, (ld.start.y + ld.end.y) / 2};
   ASSERT_EQ(t->ElemAdd(&pd, &d, 1), 0);
   EXPECT_EQ(loop.JointCloseRect(), 0);
+}
+
+// The fixed loops of a search: length, area and rectangle of each, and the pieces traced.
+std::vector<std::string> Loops(CRoSchLoop& loop) {
+  std::vector<std::string> out;
+  for (int i = 0; i < loop.GetCountFixedLoop(); ++i) {
+    CRoDtbRecord node;
+    if (!loop.GetNodeFixedLoop(i, &node)) continue;
+    int dir = 0;
+    unsigned long flags = 0;
+    DRect r{};
+    double length = 0, area = 0;
+    CRoSchLoop::GetNodeInfoEx(&node, &dir, &flags, &r, &length, &area);
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%d %lx %.9g %.9g %.9g %.9g %.9g %.9g", dir, flags, length, area, r.minX, r.minY,
+                  r.maxX, r.maxY);
+    out.emplace_back(buf);
+  }
+  return out;
+}
+
+TEST_F(LoopArea, TheWalkThroughTheNearIndexFindsTheSameLoops) {
+  ASSERT_TRUE(brask_testing::FillRoomGrid(fig, 600));
+  const DRect area{-150, -100, 200, 200};
+  fig.GetFigInt()->SetArea(&area, 1);
+  // A region with islands of every kind beside the rooms: a circle, an
+  // ellipse, a closed polyline, a text and rounded corners of arcs.
+  Rect(-140, -90, -20, 90);
+  const DtArc circle{{-110, 50}, 12, 0, 360, DTARC_FULL};
+  set->Write(no, 0, &circle, &ink);
+  const DtEllipse ellipse{{-60, 50}, 20, 8, 30, 0, 360, DTARC_FULL};
+  set->Write(no, 0, &ellipse, &ink);
+  DPoint tri[] = {{-120, -70}, {-80, -70}, {-100, -40}};
+  const DtPolyLine poly{3, tri, DTPOLY_CLOSED};
+  set->Write(no, 0, &poly, &ink);
+  Line(-70, -60, -40, -60);
+  Line(-40, -30, -70, -30);
+  const DtArc right{{-40, -45}, 15, 270, 90, 0};
+  const DtArc left{{-70, -45}, 15, 90, 270, 0};
+  set->Write(no, 0, &right, &ink);
+  set->Write(no, 0, &left, &ink);
+  set->ResetSegmap();
+  const DPoint clicks[] = {{23, 17}, {57, 44}, {-130, 0}, {-110, 52}, {-60, 51}, {-100, -60}, {-55, -45}, {5, 5}};
+  for (const DPoint& p : clicks) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    std::vector<std::string> found[2];
+    int results[2] = {};
+    for (int indexed = 0; indexed < 2; ++indexed) {
+      const int was = CRoSchArea::SetWalkIndex(indexed);
+      loop.Reset();
+      loop.Init(&sch, 1, 0);
+      results[indexed] = loop.AreaSch2(&fig, -1, -1, &p, 1);
+      found[indexed] = Loops(loop);
+      CRoSchArea::SetWalkIndex(was);
+    }
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(found[1], found[0]);
+    EXPECT_FALSE(found[0].empty());
+  }
+}
+
+TEST(NearIndex, CandidatesAreEveryRecordWhoseBoundsReachTheBoxInOrder) {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  std::vector<DRect> boxes;
+  for (int i = 0; i < 400; ++i) {
+    const double x = (i * 37) % 200, y = (i * 53) % 150;
+    const DtLine l{{x, y}, {x + (i % 7), y + (i % 5)}};
+    set->Write(no, 0, &l, &ink);
+    boxes.push_back(DRect{x, y, x + (i % 7), y + (i % 5)});
+  }
+  const DtArc big{{100, 75}, 500, 0, 90, 0};  // wider than the grid's cells allow: always a candidate
+  set->Write(no, 0, &big, &ink);
+  CRoSchNearIndex index;
+  CRoDtb* dtb = set->GetPtr(no);
+  index.Update(dtb);
+  const DRect queries[] = {{10, 10, 20, 20}, {0, 0, 200, 150}, {300, 300, 310, 310}, {55, 40, 55, 40}};
+  for (const DRect& q : queries) {
+    std::vector<int> want;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (!(boxes[i].maxX < q.minX || boxes[i].minX > q.maxX || boxes[i].maxY < q.minY || boxes[i].minY > q.maxY))
+        want.push_back(static_cast<int>(i) + 1);
+    want.push_back(401);
+    std::vector<int> got;
+    index.Collect(q, 1, &got);
+    EXPECT_EQ(got, want);
+    index.Collect(q, 200, &got);
+    want.erase(std::remove_if(want.begin(), want.end(), [](int a) { return a < 200; }), want.end());
+    EXPECT_EQ(got, want) << "from address 200";
+  }
+  // A record written later is found once the index is brought up to date.
+  const DtLine late{{300, 300}, {305, 305}};
+  set->Write(no, 0, &late, &ink);
+  index.Update(dtb);
+  std::vector<int> got;
+  index.Collect(DRect{300, 300, 310, 310}, 1, &got);
+  EXPECT_EQ(got, (std::vector<int>{401, 402}));
+}
+
+// Record by record: the walk's neighbour search of each record of a store of
+// lines, arcs, circles and ellipses finds the same records at the same
+// distances through the near index as through the whole store, also after
+// records were deleted behind the index's back.
+TEST(NearIndex, TheNeighbourSearchOfEveryRecordFindsWhatTheFullWalkFinds) {
+  CRoFig fig;
+  const DRect area{-50, -50, 450, 450};
+  fig.GetFigInt()->SetArea(&area, 1);
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  unsigned seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  for (int i = 0; i < 700; ++i) {
+    const DPoint p{next(400), next(400)};
+    switch (i % 5) {
+      case 0:
+      case 1: {
+        // Short lines, and every tenth one across much of the drawing.
+        const double reach = i % 10 == 0 ? 300 : 12;
+        const DtLine l{p, {p.x + next(static_cast<int>(reach)) - reach / 2, p.y + next(static_cast<int>(reach))}};
+        set->Write(no, 0, &l, &ink);
+        break;
+      }
+      case 2: {
+        const DtArc a{p, 2 + next(10), next(360), next(360), 0};
+        set->Write(no, 0, &a, &ink);
+        break;
+      }
+      case 3: {
+        const DtArc c{p, 1 + next(8), 0, 360, DTARC_FULL};
+        set->Write(no, 0, &c, &ink);
+        break;
+      }
+      default: {
+        const DtEllipse e{p, 3 + next(9), 1 + next(4), next(180), 0, 360, DTARC_FULL};
+        set->Write(no, 0, &e, &ink);
+        break;
+      }
+    }
+  }
+  set->ResetSegmap();
+  CRoDtb* dtb = set->GetPtr(no);
+  CRoSchNearIndex index;
+  index.Update(dtb);
+  for (DWORD a = 5; a <= 700; a += 37) ASSERT_GE(set->Delete(no, a), 0);
+  CRoSch sch(&fig, -1);
+  using Hit = std::pair<DWORD, double>;
+  auto neighbours = [&](const CRoDtbRecord& rec, bool indexed) {
+    sch.SetDtb(dtb);
+    sch.ResetSchElem();
+    sch.SetMode(0x20010);
+    if (indexed) sch.SetNearIndex(&index);
+    sch.SchElem2(-1, rec.GetDtbRecordPtr(), 0.5, static_cast<DWORD>(-1));
+    sch.SetNearIndex(nullptr);
+    std::vector<Hit> hits;
+    for (int i = 0; i < sch.GetSchElemCount(); ++i)
+      hits.emplace_back(sch.GetDataSchElem()[i].dwElemNo, sch.GetDataSchElem()[i].dDist);
+    std::sort(hits.begin(), hits.end());
+    return hits;
+  };
+  int searched = 0, found = 0;
+  for (DWORD a = 1; a <= 700; ++a) {
+    CRoDtbRecord rec;
+    const int r = set->Read(no, a, &rec);
+    if (r < 0 || (r & 1) != 0) continue;
+    SCOPED_TRACE(a);
+    const std::vector<Hit> full = neighbours(rec, false);
+    EXPECT_EQ(neighbours(rec, true), full);
+    ++searched;
+    found += full.size() > 1 ? 1 : 0;
+  }
+  EXPECT_GT(searched, 600);
+  EXPECT_GT(found, 100) << "the drawing is dense enough for neighbours to meet";
 }
 
 }  // namespace sch_loop_area_test

@@ -1,0 +1,157 @@
+// Tests commands/view/CadMesDist.cpp, CadMesAngle.cpp, CadMesArea.cpp and
+// CadMesElem.cpp on the sample drawing shown at half size in a headless
+// view: the plate of 160 x 120 with R10 corners from (80, 100), its four
+// holes of radius 5, its centre hole of radius 25 with a hidden counterbore
+// of radius 32, its centre lines through
+// (160, 160), the overall width's dimension line at
+// y 76 with its text "160". Each value is checked against that geometry
+// computed here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MesTestKit.h"
+#include "RoCadEventOperation.h"
+#include "SampleDrawing.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "view/CadMesAngle.h"
+#include "view/CadMesArea.h"
+#include "view/CadMesDist.h"
+#include "view/CadMesElem.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace mes_sample_test {
+
+using mes_test::kPi;
+
+constexpr double kPlateW = 160, kPlateH = 120, kCorner = 10, kHole = 5, kBore = 25, kCounterbore = 32;
+
+class MesSampleTest : public mes_test::MesTest {
+ protected:
+  void SetUp() override {
+    MesTest::SetUp();
+    Register({{RUNTIME_CLASS(CCadMesDist), "計測-距離\n距離"},
+              {RUNTIME_CLASS(CCadMesAngle), "計測-角度\n角度"},
+              {RUNTIME_CLASS(CCadMesArea), "計測-面積\n面積"},
+              {RUNTIME_CLASS(CCadMesElem), "計測-要素\n要素"},
+              Operation(RUNTIME_CLASS(CCadEventOperationESC), "オペレーション-キャンセル\nキャンセル")});
+    const std::string sample = brask_test::SampleDrawingPath();
+    ASSERT_FALSE(sample.empty()) << "no sample drawing: BRASK_BIN_DIR and BRASK_SOURCE_DIR are not set";
+    ASSERT_NE(fig_->Load(sample.c_str(), 0, 1), 0);
+    // Two drawing units a pixel: the sheet's left part fills the window.
+    const DRect area{40, 60, 40 + 2.0 * kW, 60 + 2.0 * kH};
+    fig_->GetFigInt()->SetArea(&area, 1);
+    const RECT rc{0, 0, kW, kH};
+    vc_->GetView(0)->SetArea(&rc, &area, &area, 0);
+    Paint();
+  }
+};
+
+TEST_F(MesSampleTest, DistancesBetweenHoleCentres) {
+  SetPointMode(Mode(SCHPOINT_CENTER));
+  struct Case {
+    const char* name;
+    DPoint from, to;
+  };
+  const Case cases[] = {
+      {"along the lower edge", {100, 120}, {220, 120}},
+      {"across the plate", {100, 120}, {220, 200}},
+      {"a diagonal the other way", {100, 200}, {220, 120}},
+  };
+  ASSERT_NE(Start<CCadMesDist>("CCadMesDist"), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Clicked a little off the centres: the centre snap finds them.
+    Pick(c.from.x + 1, c.from.y - 1);
+    Pick(c.to.x - 1, c.to.y + 1);
+    const double dx = c.to.x - c.from.x, dy = c.to.y - c.from.y;
+    EXPECT_NEAR(Value(CCadMesDist::rowDistance), std::hypot(dx, dy), 1e-9);
+    EXPECT_NEAR(Value(CCadMesDist::rowDx), dx, 1e-9);
+    EXPECT_NEAR(Value(CCadMesDist::rowDy), dy, 1e-9);
+  }
+}
+
+TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
+  struct Case {
+    const char* name;
+    std::vector<DPoint> picks;
+    double angle;
+  };
+  const Case cases[] = {
+      {"picked left and below", {{72, 160}, {160, 90}}, 90},
+      {"picked right and above", {{250, 160}, {160, 230}}, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Start<CCadMesAngle>("CCadMesAngle"), nullptr);
+    for (const DPoint& p : c.picks) Pick(p.x, p.y);
+    const double angle = Value(CCadMesAngle::rowAngle);
+    // Which of the two the lines' directions give depends on where they are picked.
+    EXPECT_NEAR(std::min(angle, 180 - angle), std::min(c.angle, 180 - c.angle), 1e-9);
+    EXPECT_NEAR(Value(CCadMesAngle::rowSupplement), 180 - angle, 1e-9);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
+  const double hole = kPi * kHole * kHole;
+  const double corners = (4 - kPi) * kCorner * kCorner;
+  struct Case {
+    const char* name;
+    int recognition;  // 0 a click inside a region, 1 a traced chain
+    DPoint click;
+    double area;
+  };
+  const Case cases[] = {
+      // The centre lines run on out of the plate: no part of its outline. The
+      // hidden counterbore bounds an island as any outline does.
+      {"the plate", 0, {120, 140}, kPlateW * kPlateH - corners - 4 * hole - kPi * kCounterbore * kCounterbore},
+      {"a fixing hole", 0, {101, 121}, hole},
+      // The centre lines cut the centre hole into quarters.
+      {"a quarter of the centre hole", 0, {150, 150}, kPi * kBore * kBore / 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
+    Choose(CCadMesArea::rowRecognition, c.recognition);
+    Pick(c.click.x, c.click.y);
+    if (Rows()->IsEmptyValue(CCadMesArea::rowArea)) Steer(eventOperationFixed);
+    EXPECT_NEAR(Value(CCadMesArea::rowArea), c.area, 1e-6);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(MesSampleTest, TheDimensionLineAndItsTextShowTheirRows) {
+  struct Case {
+    const char* name;
+    DPoint pick;
+    std::string kind;
+    std::vector<std::string> values;  // among the rows shown
+  };
+  const Case cases[] = {
+      {"the dimension line", {120, 76}, " 要素： 線分  レイヤ： 寸法", {"80", "76", "240", "160"}},
+      {"the dimension's text", {157, 79}, " 要素： 文字  レイヤ： 寸法", {"160"}},
+  };
+  ASSERT_NE(Start<CCadMesElem>("CCadMesElem"), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TakeInfo();
+    Pick(c.pick.x, c.pick.y);
+    const mes_test::InfoLines lines = TakeInfo();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first.rfind(c.kind, 0), 0u) << lines[0].first;
+    std::vector<std::string> shown;
+    for (int i = 0; i < Rows()->GetCount(); ++i) {
+      CString text;
+      if (!Rows()->GetItemHide(i) && Rows()->GetValue(i, &text)) shown.emplace_back(text.GetString());
+    }
+    for (const std::string& v : c.values) EXPECT_NE(std::find(shown.begin(), shown.end(), v), shown.end()) << v;
+  }
+}
+
+}  // namespace mes_sample_test
