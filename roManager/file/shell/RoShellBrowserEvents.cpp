@@ -242,6 +242,8 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
       if (nCode == CBN_DROPDOWN) OnDropdownCbFilename();
       if (nCode == CBN_CLOSEUP) OnCloseupCbFilename();
       if (nCode == CBN_KILLFOCUS) {
+        // A name the code page cannot hold would come back as a "?" pattern.
+        if (!roFileComboTextUsable(GetCbFilename())) return TRUE;
         // Enter: a pattern or nothing is applied here; a name comes with the open button.
         const CString text = GetCbFilename()->GetEditText();
         if (text.IsEmpty() || text.FindOneOf("*?") >= 0) {
@@ -719,6 +721,7 @@ void CRoShellBrowser::OnBtnOpen() {
   CDlgBarShellFilename* bar = GetFileNameDlg();
   if (list == nullptr || bar == nullptr) return;
   bar->UpdateData(TRUE);
+  if (!roFileComboTextUsable(GetCbFilename())) return;
   const CString text = GetCbFilename()->GetEditText();
   m_strFileName = text;
   CString folder = list->GetCurrentFolder();

@@ -9,7 +9,10 @@
 
 #include "file/shell/RoShellTreeCtrl.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -116,6 +119,42 @@ bool HasExtension(const char* name, const std::vector<std::string>& exts) {
   const char* dot = ::strrchr(name, '.');
   if (dot == nullptr) return false;
   return std::any_of(exts.begin(), exts.end(), [dot](const std::string& ext) { return EqualNoCase(dot, ext.c_str()); });
+}
+
+// An entry of a folder as the tree shows it.
+struct TreeEntry {
+  std::string name;  // code page 932
+  bool folder = false;
+};
+
+// The folders and the files with one of exts in a folder, in the walk's
+// order. The entries' own types tell folders from files: only links and
+// entries of unknown type have their status read, so that a folder of many
+// drawings costs no more than its walk.
+std::vector<TreeEntry> ListTreeEntries(const CString& folder, const std::vector<std::string>& exts, bool showHidden) {
+  std::vector<TreeEntry> found;
+  const std::string osFolder = brask::OsPath(folder.GetString());
+  DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* osName = entry->d_name;
+    if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) continue;
+    if (osName[0] == '.' && !showHidden) continue;
+    bool folderEntry = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      // A link is taken as what it names; a broken one as a file.
+      struct stat st{};
+      if (::fstatat(::dirfd(dir), osName, &st, 0) != 0 && ::fstatat(::dirfd(dir), osName, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        continue;
+      folderEntry = S_ISDIR(st.st_mode);
+    }
+    if (!folderEntry && !HasExtension(osName, exts)) continue;
+    std::string name = brask::ApiPath(osName);
+    if (name.empty() || name.size() >= MAX_PATH) continue;
+    found.push_back({std::move(name), folderEntry});
+  }
+  ::closedir(dir);
+  return found;
 }
 
 // The wait cursor for a scope, when there is an application to show it.
@@ -514,23 +553,15 @@ void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName) 
     hParent->state &= ~TVIS_EXPANDEDONCE;
     return;
   }
-  WIN32_FIND_DATAA fd;
-  HANDLE find = ::FindFirstFileA(Join(path, "*.*"), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
   // A folder listed for the first time gets its children in one sorted batch.
   std::vector<std::unique_ptr<RoShellTreeNode>> batch;
   const bool fresh = hParent->children.empty();
-  do {
-    if (::strcmp(fd.cFileName, ".") == 0 || ::strcmp(fd.cFileName, "..") == 0) continue;
-    const bool dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (!fresh) {
-      add(fd.cFileName, dir);
-      continue;
-    }
-    if ((fd.cFileName[0] == '.' && !m_bShowHidden) || (!dir && !HasExtension(fd.cFileName, exts))) continue;
-    batch.push_back(MakeChild(hParent, fd.cFileName, !dir, 0));
-  } while (::FindNextFileA(find, &fd));
-  ::FindClose(find);
+  for (const TreeEntry& entry : ListTreeEntries(path, exts, m_bShowHidden != FALSE)) {
+    if (!fresh)
+      add(entry.name.c_str(), entry.folder);
+    else
+      batch.push_back(MakeChild(hParent, entry.name.c_str(), !entry.folder, 0));
+  }
   if (batch.empty()) return;
   hParent->rec.dwState |= ShellTreeItem::REFILL;
   std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) {

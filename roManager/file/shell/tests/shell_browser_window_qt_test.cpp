@@ -672,6 +672,43 @@ TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
   EXPECT_STREQ(b->GetFilePath(), Work("plan.dxf").c_str());
 }
 
+// A save name typed with a character that code page 932 lacks is refused
+// with a warning, by the save button and by Enter alike; it neither becomes
+// a "?" pattern on the list nor is anything written.
+TEST_F(BrowserWindowTest, ASaveNameOutsideTheCodePageIsRefusedWithAWarning) {
+  auto b = Browser(RO_SHBROWS_SAVE | RO_SHBROWS_OVERWRITE);
+  int rowsBefore = -1, rowsAfterButton = -1, rowsAfterEnter = -1;
+  bool openAfterButton = false, openAfterEnter = false;
+  size_t boxesAfterButton = 0;
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    rowsBefore = br.GetShellListCtrl()->GetItemCount();
+    QLineEdit* edit = br.GetCbFilename()->lineEdit();
+    edit->setText(QString::fromUtf8("plan\u2603.dxf"));
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+    QApplication::processEvents();
+    openAfterButton = br.GetDialog()->isVisible();
+    rowsAfterButton = br.GetShellListCtrl()->GetItemCount();
+    boxesAfterButton = ui_.Boxes().size();
+    edit->setText(QString::fromUtf8("plan\u2603.dxf"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    openAfterEnter = br.GetDialog() != nullptr && br.GetDialog()->isVisible();
+    rowsAfterEnter = br.GetShellListCtrl()->GetItemCount();
+  });
+  EXPECT_TRUE(openAfterButton);
+  EXPECT_TRUE(openAfterEnter);
+  EXPECT_GT(rowsBefore, 0);
+  EXPECT_EQ(rowsAfterButton, rowsBefore);
+  EXPECT_EQ(rowsAfterEnter, rowsBefore);
+  EXPECT_EQ(boxesAfterButton, 1u);
+  ASSERT_EQ(ui_.Boxes().size(), 2u);
+  for (const auto& box : ui_.Boxes()) EXPECT_EQ(box.text.rfind(Cp("「plan?.dxf」"), 0), 0u) << box.text;
+  EXPECT_NE(result, IDOK);
+  EXPECT_EQ(b->GetFileCount(), 0);
+  for (const auto& entry : std::filesystem::directory_iterator(Work()))
+    EXPECT_EQ(entry.path().filename().string().find("plan"), std::string::npos) << entry.path();
+}
+
 TEST_F(BrowserWindowTest, TheWindowRecordIsStoredAndTheCloseBoxStoresNothing) {
   {
     auto b = Browser();

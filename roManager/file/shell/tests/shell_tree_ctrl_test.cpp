@@ -162,6 +162,41 @@ TEST_F(ShellTree, OptionsChooseHiddenFoldersAndArchives) {
   EXPECT_EQ(tree_.GetSelectedItem(), nullptr);
 }
 
+// Links count as what they name: a link to a folder is a folder, a link to a
+// file is a file, a broken link a file; Japanese names come in code page 932.
+TEST_F(ShellTree, LinksAndJapaneseNamesAreListedAsWhatTheyAre) {
+  fs::create_directory_symlink(dir_.Path("a"), dir_.Path("to-a"));
+  fs::create_symlink(dir_.Path("file.txt"), dir_.Path("to-file"));
+  fs::create_symlink(dir_.Path("pack.zip"), dir_.Path("to-pack.zip"));
+  fs::create_symlink(dir_.Path("gone"), dir_.Path("broken.zip"));
+  fs::create_symlink(dir_.Path("gone"), dir_.Path("broken"));
+  fs::create_directory(dir_.Path("図面"));
+  Write(dir_.Path("図面/plan.zpw"), "x");
+  tree_.m_bShowHidden = FALSE;
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  const std::string japanese = brask::Utf8ToCp932("図面");
+  EXPECT_EQ(Children(tree_, root), (std::vector<std::string>{"a", "b", "to-a", japanese}));
+  HTREEITEM link = Child(root, "to-a");
+  ASSERT_NE(link, nullptr);
+  EXPECT_FALSE(tree_.IsArchiveItem(link));
+  tree_.ExpandFolder(link, nullptr);
+  EXPECT_EQ(Children(tree_, link), (std::vector<std::string>{"x"}));
+  // A folder holding only files has nothing to expand once listed.
+  HTREEITEM plans = Child(root, japanese.c_str());
+  ASSERT_NE(plans, nullptr);
+  tree_.ExpandFolder(plans, nullptr);
+  EXPECT_EQ(tree_.GetChildCount(plans), 0);
+
+  tree_.m_bShowArchives = TRUE;
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  root = tree_.GetRootItem();
+  EXPECT_EQ(Children(tree_, root),
+            (std::vector<std::string>{"a", "b", "broken.zip", "pack.zip", "to-a", "to-pack.zip", japanese}));
+  EXPECT_TRUE(tree_.IsArchiveItem(Child(root, "to-pack.zip")));
+  EXPECT_TRUE(tree_.IsArchiveItem(Child(root, "broken.zip")));
+}
+
 TEST_F(ShellTree, WalksToPathsAndReportsOnlyTheLastSelection) {
   tree_.m_bShowArchives = TRUE;
   tree_.BuildTree(dir_.path().c_str(), TRUE);
