@@ -32,6 +32,9 @@ class BenchFolder {
     std::filesystem::create_directories(dir_ + "/settings");
     std::filesystem::create_directories(dir_ + "/tmp");
     ::setenv("BRASK_REGISTRY_DIR", (dir_ + "/settings").c_str(), 1);
+    // Qt's own settings (a file dialog's state) stay in the folder too.
+    std::filesystem::create_directories(dir_ + "/config");
+    ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     roSetTempPath((dir_ + "/tmp/").c_str());
   }
   BenchFolder(const BenchFolder&) = delete;
