@@ -32,6 +32,15 @@ class MesDistTest : public mes_test::MesTest {
     Paint();
   }
   CCadMesDist* Start() { return MesTest::Start<CCadMesDist>("CCadMesDist"); }
+  // The view's pixels.
+  std::vector<COLORREF> Pixels() {
+    HDC dc = GetDC(hwnd_);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    ReleaseDC(hwnd_, dc);
+    return out;
+  }
 };
 
 TEST_F(MesDistTest, DistancesBetweenPointsAndElementsAreTheShortestConnections) {
@@ -148,6 +157,31 @@ TEST_F(MesDistTest, EscRestartsASecondInputAndEndsAtTheFirst) {
   ASSERT_EQ(M()->Launch("CCadEventOperationESC", 0, 0), 1);
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
   EXPECT_EQ(TakeInfo(), (InfoLines{{"< 距離 終了 >\n", 1}}));
+}
+
+TEST_F(MesDistTest, TheConnectionLineLeavesTheViewWhenTheCommandEnds) {
+  const std::vector<COLORREF> drawing = Pixels();
+  struct Case {
+    const char* name;
+    bool measured;  // ended after a measurement, else while the line follows the pointer
+  };
+  for (const Case c : {Case{"after a measurement", true}, Case{"during the second input", false}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Start(), nullptr);
+    Pick(50, 10);
+    Move(120, 60);
+    const std::vector<COLORREF> shown = Pixels();
+    EXPECT_NE(shown, drawing) << "the connection line follows the pointer";
+    Paint();
+    EXPECT_EQ(Pixels(), shown) << "a redraw shows it again";
+    if (c.measured) {
+      Pick(50, 40);
+      EXPECT_NEAR(Value(D::rowDistance), 30, 1e-9);
+    }
+    Move(100, 70);
+    while (M()->GetActiveCommand() != nullptr) ASSERT_EQ(M()->Launch("CCadEventOperationESC", 0, 0), 1);
+    EXPECT_EQ(Pixels(), drawing) << "nothing is left over the drawing";
+  }
 }
 
 }  // namespace mes_dist_test

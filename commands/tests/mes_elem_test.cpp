@@ -91,7 +91,7 @@ TEST_F(MesElemTest, APickedElementShowsItsRowsReadOnlyAndItsSummary) {
   CRoFig* fig = fig_;
   const std::string layer = fig->GetLayerCtrl()->GetLayer(0)->GetName().GetString();
   const std::string style = fig->GetLineStyleCtrl()->GetStyle(0)->GetName().GetString();
-  const std::string head = "  レイヤ： " + layer + "  ペン： 1  線種： " + style;
+  const std::string head = "  レイヤ： " + layer + "  ペン： 2  線種： " + style;
   struct Case {
     const char* name;
     DPoint pick;

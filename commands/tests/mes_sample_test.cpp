@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "view/CadMesArea.h"
 #include "view/CadMesDist.h"
 #include "view/CadMesElem.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -151,6 +153,39 @@ TEST_F(MesSampleTest, TheDimensionLineAndItsTextShowTheirRows) {
       if (!Rows()->GetItemHide(i) && Rows()->GetValue(i, &text)) shown.emplace_back(text.GetString());
     }
     for (const std::string& v : c.values) EXPECT_NE(std::find(shown.begin(), shown.end(), v), shown.end()) << v;
+  }
+}
+
+// The pen row chooses the pen table's entry the record is drawn with, whose
+// number counts from 1; the summary line gives the same number.
+TEST_F(MesSampleTest, ThePenRowAndTheSummaryNameThePenDrawnWith) {
+  const DPoint picks[] = {{120, 76}, {157, 79}};
+  ASSERT_NE(Start<CCadMesElem>("CCadMesElem"), nullptr);
+  for (const DPoint& p : picks) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    TakeInfo();
+    Pick(p.x, p.y);
+    const int pen = DYNAMIC_DOWNCAST(CCadMesElem, cmd_)->GetPicked().GetPen();
+    ASSERT_GE(pen, 0);
+    const mes_test::InfoLines lines = TakeInfo();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string drawn = "ペン： " + std::to_string(pen + 1);
+    const size_t at = lines[0].first.find(drawn);
+    ASSERT_NE(at, std::string::npos) << lines[0].first;
+    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(lines[0].first[at + drawn.size()]))) << lines[0].first;
+    int rows = 0;
+    for (int i = 0; i < Rows()->GetCount(); ++i) {
+      auto* pens = dynamic_cast<CRoPropertyItemPenList*>(Rows()->GetData(i));
+      if (pens == nullptr || Rows()->GetItemHide(i)) continue;
+      ++rows;
+      int entry = -1;
+      CString text;
+      ASSERT_TRUE(Rows()->GetValue(i, &entry));
+      EXPECT_EQ(entry, pen);
+      ASSERT_TRUE(pens->GetListString(entry, &text));
+      EXPECT_EQ(std::stoi(text.GetString()), pen + 1) << text.GetString();
+    }
+    EXPECT_EQ(rows, 1);
   }
 }
 

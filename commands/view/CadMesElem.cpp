@@ -55,7 +55,8 @@ CString CCadMesElem::Summary(const CRoDtbRecord& record) {
   const int etype = record.GetEtype();
   const bool drawn = (etype & (DTB_ETYPE_POINT | DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_CHAR | DTB_ETYPE_ELLIPSE |
                                DTB_ETYPE_POLYLINE)) != 0;
-  if (drawn) line.AppendFormat(Text(idsPenLine), record.GetPen());
+  // Pens count from 1, as the pen row and the pen table show them.
+  if (drawn) line.AppendFormat(Text(idsPenLine), record.GetPen() + 1);
   const bool stroked = (etype & (DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_ELLIPSE | DTB_ETYPE_POLYLINE)) != 0;
   if (stroked && fig != nullptr) {
     if (const CRoLineStyle* style = fig->GetLineStyleCtrl()->GetStyle(record.GetLineStyle()))

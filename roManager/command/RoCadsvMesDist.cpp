@@ -268,9 +268,10 @@ int CCadsvMesDistLine::SetResultLine(const DtLine& line) {
   return 1;
 }
 
+// The base shows the connection line once: a second showing would take it off
+// the redrawn view, and the next erasing would put it back for good.
 void CCadsvMesDistLine::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
   CCadsvMesBase::OnDraw(pWnd, pDC, order);
-  if (order == 1) GetRubber()->Disp(0);
 }
 
 int CCadsvMesDistLine::OnCadEventMouseMove(int nView, DPoint point) {
