@@ -144,10 +144,9 @@ int CCadsvMesAngle::OnCadEvent(CadEvent event, long lValue) {
   }
 }
 
-void CCadsvMesAngle::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
-  CCadsvMesBase::OnDraw(pWnd, pDC, order);
-  if (order == 1) GetRubber()->Disp(0);
-}
+// The base shows the rubber band once: a second showing would take it off
+// the redrawn view, and the next erasing would put it back for good.
+void CCadsvMesAngle::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) { CCadsvMesBase::OnDraw(pWnd, pDC, order); }
 
 int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, int nView, double* pAngle, int* pKind) {
   CRoFig* fig = GetCadFig();

@@ -171,10 +171,9 @@ int CCadsvMesRad::OnCadEventOperationBack() {
   return 1;
 }
 
-void CCadsvMesRad::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
-  CCadsvMesBase::OnDraw(pWnd, pDC, order);
-  if (order == 1) GetRubber()->Disp(0);
-}
+// The base shows the rubber band once: a second showing would take it off
+// the redrawn view, and the next erasing would put it back for good.
+void CCadsvMesRad::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) { CCadsvMesBase::OnDraw(pWnd, pDC, order); }
 
 int CCadsvMesRad::OnCadEventMouseMove(int nView, DPoint point) {
   if (GetOpIndex() != 0) return CCadsvMesBase::OnCadEventMouseMove(nView, point);
