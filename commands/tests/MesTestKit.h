@@ -129,6 +129,16 @@ class MesTest : public server_test::ServerTest {
     return false;
   }
 
+  // The view's pixels.
+  std::vector<COLORREF> Pixels() {
+    HDC dc = GetDC(hwnd_);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    ReleaseDC(hwnd_, dc);
+    return out;
+  }
+
   InfoApp* info_ = nullptr;
   CCadCommand* cmd_ = nullptr;
 };

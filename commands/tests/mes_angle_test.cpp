@@ -67,6 +67,21 @@ TEST_F(MesAngleTest, AnglesBetweenTwoDirectionsAndOfThreePoints) {
   }
 }
 
+TEST_F(MesAngleTest, TheRubberBandLeavesTheViewWhenTheCommandEnds) {
+  const std::vector<COLORREF> drawing = Pixels();
+  ASSERT_NE(Start(), nullptr);
+  Choose(A::rowRecognition, 0);
+  Pick(120, 20);  // the first direction's start
+  Move(160, 60);
+  const std::vector<COLORREF> shown = Pixels();
+  EXPECT_NE(shown, drawing) << "the direction follows the pointer";
+  Paint();
+  EXPECT_EQ(Pixels(), shown) << "a redraw shows it again";
+  Move(150, 80);
+  while (M()->GetActiveCommand() != nullptr) ASSERT_EQ(M()->Launch("CCadEventOperationESC", 0, 0), 1);
+  EXPECT_EQ(Pixels(), drawing) << "nothing is left over the drawing";
+}
+
 TEST(MesAngleBetween, TheAngleOfTwoDirectionsLiesBetween0And180) {
   const double cases[][3] = {{0, 30, 30},   {30, 0, 30},    {-170, 170, 20}, {10, 350, 20},
                              {0, 180, 180}, {90, -90, 180}, {45, 45, 0},     {0, 720, 0}};

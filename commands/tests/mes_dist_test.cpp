@@ -32,15 +32,6 @@ class MesDistTest : public mes_test::MesTest {
     Paint();
   }
   CCadMesDist* Start() { return MesTest::Start<CCadMesDist>("CCadMesDist"); }
-  // The view's pixels.
-  std::vector<COLORREF> Pixels() {
-    HDC dc = GetDC(hwnd_);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    ReleaseDC(hwnd_, dc);
-    return out;
-  }
 };
 
 TEST_F(MesDistTest, DistancesBetweenPointsAndElementsAreTheShortestConnections) {
