@@ -95,7 +95,9 @@ endfunction()
 # rather than per test, while a failure still names the failing tests.
 function(brask_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/testing/PrivateTestEnv.cpp)
+  # Its static object must come first: a unit of its own.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/testing/PrivateTestEnv.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -33,7 +33,9 @@ XDG_DATA_HOME=$root/data
 XDG_CACHE_HOME=$root/cache
 XDG_RUNTIME_DIR=$root/run
 TMPDIR=$root/tmp
-export HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR
+# Test programs started outside this runner make such folders themselves.
+BRASK_TEST_ENV=$root
+export HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR BRASK_TEST_ENV
 
 "$@"
 rc=$?
