@@ -8,7 +8,7 @@
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoManagerModule.h"
-#include "command/RoRoutingSeam.h"
+#include "command/RoRoutingHooks.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"

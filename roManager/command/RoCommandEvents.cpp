@@ -13,7 +13,7 @@
 #include "RoCommandManager.h"
 #include "RoCommandRuntime.h"
 #include "RoCrossCursor.h"
-#include "RoRoutingSeam.h"
+#include "RoRoutingHooks.h"
 #include "figure/RoFigManager.h"
 #include "gdi/winicon.h"
 #include "view/RoView.h"
@@ -23,22 +23,22 @@
 
 using ro_command::Guarded;
 
-RoCadCommandSeam& roCadCommandSeam() {
-  static RoCadCommandSeam seam;
-  return seam;
+RoCadCommandHooks& roCadCommandHooks() {
+  static RoCadCommandHooks hooks;
+  return hooks;
 }
 
 int roIsCadCommand(CRoCommand* pCommand) {
   if (!pCommand) return 0;
-  RoCadCommandSeam& seam = roCadCommandSeam();
-  if (seam.pfnIsCadCommand) return seam.pfnIsCadCommand(pCommand) != 0;
+  RoCadCommandHooks& hooks = roCadCommandHooks();
+  if (hooks.pfnIsCadCommand) return hooks.pfnIsCadCommand(pCommand) != 0;
   CRuntimeClass* cad = CRuntimeClass::FromName("CCadCommand");
   return cad && pCommand->IsKindOf(cad) ? 1 : 0;
 }
 
-RoViewSeam& roViewSeam() {
-  static RoViewSeam seam;
-  return seam;
+RoViewHooks& roViewHooks() {
+  static RoViewHooks hooks;
+  return hooks;
 }
 
 int roDrawSyncView(HWND hWnd, CDC* pDC, COLORREF color) {
@@ -215,10 +215,10 @@ RO_ROUTE_PHASE(OnEndPrintingFigure, true, CWnd*)
 
 void CRoCommandManager::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
   const bool screenFinal = pDC && !pDC->IsPrinting() && order == 1;
-  if (screenFinal && pWnd && roViewSeam().pfnDrawSyncView) {
+  if (screenFinal && pWnd && roViewHooks().pfnDrawSyncView) {
     CRoUserProperty* user = roGetUserProperty();
     COLORREF color = user ? user->GetCursorColor(user->GetSyncMarkColor()) : 0;
-    Guarded([&] { roViewSeam().pfnDrawSyncView(pWnd->m_hWnd, pDC, color); });
+    Guarded([&] { roViewHooks().pfnDrawSyncView(pWnd->m_hWnd, pDC, color); });
   }
   RoutePhase(
       m_apps, m_running, false, true, [&](CRoApp* a) { a->OnDraw(pWnd, pDC, order); },
@@ -290,9 +290,9 @@ void roRemoveLoadDocumentHook(RO_LOADDOCUMENT_HOOK pfnHook) {
 int CRoCommandManager::OnLoadDocument(CDocument* pDoc, LPCSTR lpszPath) {
   std::vector<CRoApp*> apps = m_apps;
   for (CRoApp* a : apps) a->OnLoadDocument(pDoc, lpszPath);
-  RoCadCommandSeam& seam = roCadCommandSeam();
+  RoCadCommandHooks& cad = roCadCommandHooks();
   if (CRoFig* fig = pDoc ? roGetFigManager()->GetFig(pDoc) : nullptr)
-    if (seam.pfnTemplateModifyStyle) seam.pfnTemplateModifyStyle(fig, 0);
+    if (cad.pfnTemplateModifyStyle) cad.pfnTemplateModifyStyle(fig, 0);
   RO_LOADDOCUMENT_HOOK hooks[kLoadHooks];
   std::copy(std::begin(gLoadHooks), std::end(gLoadHooks), hooks);
   for (RO_LOADDOCUMENT_HOOK h : hooks)
@@ -426,7 +426,7 @@ HCURSOR CRoCommandManager::GetCursor() {
       if (a->IsActive() || (a->GetAttrib() & ROAPP_RESIDENT))
         a->OnNotifyUIControl(4, 101, static_cast<long>(reinterpret_cast<intptr_t>(&asked)));
     color = asked;
-    if (roCadCommandSeam().pfnGetCursorColor) color = roCadCommandSeam().pfnGetCursorColor(roGetFigManager()->GetActive(), asked);
+    if (roCadCommandHooks().pfnGetCursorColor) color = roCadCommandHooks().pfnGetCursorColor(roGetFigManager()->GetActive(), asked);
   }
   if (!own) {
     base = user ? user->GetCursor() : nullptr;
@@ -488,21 +488,21 @@ LPCSTR CRoCommandManager::GetCadEventName(int nEvent) {
 }
 
 int CRoCommandManager::OnCadEvent(int nEvent, long lValue, int bBroadcast) {
-  RoCadCommandSeam& seam = roCadCommandSeam();
+  RoCadCommandHooks& hooks = roCadCommandHooks();
   int result = 0;
   std::vector<CRoCommand*> targets;
   if (bBroadcast)
     targets = m_running;
   else if (CRoCommand* active = GetActiveCommand())
     targets.push_back(active);
-  if (seam.pfnOnCadEvent) {
+  if (hooks.pfnOnCadEvent) {
     for (CRoCommand* c : targets) {
       if (!IsRunning(c) || !roIsCadCommand(c)) continue;
       if (nEvent == kEventChangedAttr && lValue != 0 &&
-          !((seam.pfnGetAttrStyle ? seam.pfnGetAttrStyle(c) : 0) & static_cast<DWORD>(lValue)))
+          !((hooks.pfnGetAttrStyle ? hooks.pfnGetAttrStyle(c) : 0) & static_cast<DWORD>(lValue)))
         continue;
       int r = 0;
-      if (!Guarded([&] { r = seam.pfnOnCadEvent(c, nEvent, lValue); })) {
+      if (!Guarded([&] { r = hooks.pfnOnCadEvent(c, nEvent, lValue); })) {
         OnTrapFatal(c, GetCadEventName(nEvent));
         result = 0;
         break;
@@ -514,8 +514,8 @@ int CRoCommandManager::OnCadEvent(int nEvent, long lValue, int bBroadcast) {
     case kEventChangedLayer:
       OnNotifyUIControl(2, 0, 0);
       if (CRoFig* fig = roGetFigManager()->GetActive())
-        if (seam.pfnTemplateModifyStyle)
-          if (DWORD mask = seam.pfnTemplateModifyStyle(fig, 0)) OnCadEvent(kEventChangedAttr, static_cast<long>(mask), 1);
+        if (hooks.pfnTemplateModifyStyle)
+          if (DWORD mask = hooks.pfnTemplateModifyStyle(fig, 0)) OnCadEvent(kEventChangedAttr, static_cast<long>(mask), 1);
       break;
     case kEventChangedAttr:
       OnNotifyUIControl(4, 0, 0);

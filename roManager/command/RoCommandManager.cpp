@@ -8,7 +8,7 @@
 #include "RoCommand.h"
 #include "RoCommandRuntime.h"
 #include "RoCrossCursor.h"
-#include "RoRoutingSeam.h"
+#include "RoRoutingHooks.h"
 #include "figure/RoFigManager.h"
 #include "settings/RoUserProperty.h"
 #include "RoManagerModule.h"

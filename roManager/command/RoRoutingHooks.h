@@ -17,22 +17,22 @@ DWORD roCadGetAttrStyle(CRoCommand* pCommand);
 COLORREF roCadGetCursorColor(CRoFig* pFig, COLORREF color);
 DWORD roCadTemplateModifyStyle(CRoFig* pFig, int nMode);
 
-struct RoCadCommandSeam {
+struct RoCadCommandHooks {
   int (*pfnIsCadCommand)(CRoCommand* pCommand) = &roCadIsCadCommand;
   int (*pfnOnCadEvent)(CRoCommand* pCommand, int nEvent, long lValue) = &roCadOnCadEvent;
   DWORD (*pfnGetAttrStyle)(CRoCommand* pCommand) = &roCadGetAttrStyle;
   DWORD (*pfnTemplateModifyStyle)(CRoFig* pFig, int nMode) = &roCadTemplateModifyStyle;
   COLORREF (*pfnGetCursorColor)(CRoFig* pFig, COLORREF color) = &roCadGetCursorColor;
 };
-RoCadCommandSeam& roCadCommandSeam();
+RoCadCommandHooks& roCadCommandHooks();
 // 1 when the command is a drawing command: the installed answer, else its class by name.
 int roIsCadCommand(CRoCommand* pCommand);
 
 // Draws the frame of the window's view when it is synchronised; 0 when the
 // window has no view or nothing was drawn.
 int roDrawSyncView(HWND hWnd, CDC* pDC, COLORREF color);
-struct RoViewSeam {
+struct RoViewHooks {
   // The drawing of a synchronised view's mark (tests put their own in).
   int (*pfnDrawSyncView)(HWND hWnd, CDC* pDC, COLORREF color) = &roDrawSyncView;
 };
-RoViewSeam& roViewSeam();
+RoViewHooks& roViewHooks();

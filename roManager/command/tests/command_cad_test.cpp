@@ -20,7 +20,7 @@
 #include "command/RoCrossCursor.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
-#include "command/RoRoutingSeam.h"
+#include "command/RoRoutingHooks.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"

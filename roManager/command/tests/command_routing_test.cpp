@@ -10,7 +10,7 @@
 #include "CommandTestKit.h"
 #include "afx/afxexcept.h"
 #include "command/RoCrossCursor.h"
-#include "command/RoRoutingSeam.h"
+#include "command/RoRoutingHooks.h"
 #include "figure/RoFigManager.h"
 #include "gdi/winicon.h"
 #include "settings/RoSettingsHost.h"
@@ -107,8 +107,8 @@ class RoutingTest : public ManagerTest {
     TakeEvents();
   }
   void TearDown() override {
-    roCadCommandSeam() = RoCadCommandSeam{};
-    roViewSeam() = RoViewSeam{};
+    roCadCommandHooks() = RoCadCommandHooks{};
+    roViewHooks() = RoViewHooks{};
     ManagerTest::TearDown();
   }
   // An application after the base one; active when asked.
@@ -167,7 +167,7 @@ TEST_F(RoutingTest, DrawingPhasesReachApplicationsAndAwakeCommandsInOrder) {
 TEST_F(RoutingTest, TheFinalScreenPassDrawsTheSyncMarkAndTheCrossCursor) {
   static int marks = 0;
   marks = 0;
-  roViewSeam().pfnDrawSyncView = [](HWND, CDC*, COLORREF) { return ++marks; };
+  roViewHooks().pfnDrawSyncView = [](HWND, CDC*, COLORREF) { return ++marks; };
   CRoCrossCursor* cross = M()->GetCrossCursor();
   cross->SetEnabled(1);
   M()->OnMouseMove(view_.get(), 0, CPoint(20, 30));
@@ -406,7 +406,7 @@ TEST_F(ComposedCursorTest, ColourCursorAsksTheApplicationsAndTheDrawingCommands)
   resident->cursorColor = RGB(0, 255, 0);
   roGetUserProperty()->SetCursorType(4);
   static COLORREF seen = 0;
-  roCadCommandSeam().pfnGetCursorColor = [](CRoFig*, COLORREF c) {
+  roCadCommandHooks().pfnGetCursorColor = [](CRoFig*, COLORREF c) {
     seen = c;
     return c;
   };
@@ -418,7 +418,7 @@ TEST_F(ComposedCursorTest, ColourCursorAsksTheApplicationsAndTheDrawingCommands)
   ASSERT_TRUE(brask::GetIconImage(h, &image));
   EXPECT_FALSE(M()->GetCrossCursor()->IsEnabled());
   // Colour -1: no base cursor at all.
-  roCadCommandSeam().pfnGetCursorColor = [](CRoFig*, COLORREF) { return static_cast<COLORREF>(0xFFFFFFFFu); };
+  roCadCommandHooks().pfnGetCursorColor = [](CRoFig*, COLORREF) { return static_cast<COLORREF>(0xFFFFFFFFu); };
   EXPECT_EQ(M()->GetCursor(), nullptr);
 }
 
@@ -457,10 +457,10 @@ struct CadLog {
 
 TEST_F(RoutingTest, DrawingCommandEventsBroadcastFilterAndReport) {
   CadLog::Calls().clear();
-  RoCadCommandSeam& seam = roCadCommandSeam();
-  seam.pfnIsCadCommand = [](CRoCommand* c) { return c->GetRuntimeClass() != RUNTIME_CLASS(CmdC) ? 1 : 0; };
-  seam.pfnOnCadEvent = &CadLog::OnEvent;
-  seam.pfnGetAttrStyle = [](CRoCommand* c) -> DWORD { return c->GetRuntimeClass() == RUNTIME_CLASS(CmdA) ? 0x8 : 0x1; };
+  RoCadCommandHooks& hooks = roCadCommandHooks();
+  hooks.pfnIsCadCommand = [](CRoCommand* c) { return c->GetRuntimeClass() != RUNTIME_CLASS(CmdC) ? 1 : 0; };
+  hooks.pfnOnCadEvent = &CadLog::OnEvent;
+  hooks.pfnGetAttrStyle = [](CRoCommand* c) -> DWORD { return c->GetRuntimeClass() == RUNTIME_CLASS(CmdA) ? 0x8 : 0x1; };
   LaunchThree();
 
   EXPECT_EQ(M()->OnCadEvent(3000, 5, 0), 1);  // only the active command
@@ -479,7 +479,7 @@ TEST_F(RoutingTest, DrawingCommandEventsBroadcastFilterAndReport) {
 
   // A layer change tells the applications and passes on the template's style mask.
   static CRoFig* asked = nullptr;
-  seam.pfnTemplateModifyStyle = [](CRoFig* f, int) -> DWORD {
+  hooks.pfnTemplateModifyStyle = [](CRoFig* f, int) -> DWORD {
     asked = f;
     return 0x1;
   };

@@ -12,7 +12,7 @@
 #include "CommandTestKit.h"
 #include "base/RoLocaleHelper.h"
 #include "command/RoCadCommand.h"
-#include "command/RoRoutingSeam.h"
+#include "command/RoRoutingHooks.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -248,7 +248,7 @@ TEST_F(TemplateTest, ModifyingChecksBroadcastTheChangeAndTheManagerUsesTheRules)
   fig_->GetFigInt()->GetAttr(&l);
   EXPECT_EQ(int(l.pen), 4);
   // The installed answer adjusts the figure when the active layer changes.
-  EXPECT_EQ(roCadCommandSeam().pfnTemplateModifyStyle, &roCadTemplateModifyStyle);
+  EXPECT_EQ(roCadCommandHooks().pfnTemplateModifyStyle, &roCadTemplateModifyStyle);
   Rules(0, 5, -1, -1);
   Out().clear();
   M()->OnCadEvent(eventChangedLayer, 0, 1);
