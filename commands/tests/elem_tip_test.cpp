@@ -40,15 +40,6 @@ class ElemTipTest : public mes_test::MesTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  // The view's pixels.
-  std::vector<COLORREF> Pixels() {
-    HDC dc = GetDC(hwnd_);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    ReleaseDC(hwnd_, dc);
-    return out;
-  }
   // The pixels that differ between two pictures of the view near the point.
   int ChangedNear(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, double x, double y) {
     const CPoint at = Pix(x, y);
