@@ -42,17 +42,11 @@ using mes_test::InfoLines;
 using mes_test::kPi;
 using mes_test::SetClipboardText;
 
-class MesLengthTest : public server_test::ServerTest {
+class MesLengthTest : public mes_test::MesTest {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    Add(RUNTIME_CLASS(CCadMesLength), nullptr, -1, 1, ROCMD_MENU1, "計測-長さ\n長さ");
-    M()->InitCommand(0, module_, app_, nullptr);
-    apps_.push_back(std::make_unique<InfoApp>("情報\n情報\n情報", 0u, 1));
-    info_ = static_cast<InfoApp*>(apps_.back().get());
-    roGetUserProperty()->SchLoopManual(0);
-    roGetUserProperty()->SchLoopTipContinue(0);
-    roGetUserProperty()->CmdPropExitSave(0);  // each launch starts afresh
+    MesTest::SetUp();
+    Register({{RUNTIME_CLASS(CCadMesLength), "計測-長さ\n長さ"}});
     SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM));
     rect_[0] = Line(10, 10, 30, 10);
     rect_[1] = Line(30, 10, 30, 20);
@@ -63,53 +57,18 @@ class MesLengthTest : public server_test::ServerTest {
     Paint();
   }
 
-  CCadMesLength* Start() {
-    EXPECT_EQ(M()->Launch("CCadMesLength", 0, 0), 1);
-    cmd_ = DYNAMIC_DOWNCAST(CCadMesLength, M()->GetActiveCommand());
-    return cmd_;
-  }
-  CRoProperties* Rows() { return cmd_->GetProperties(); }
-  CCadCommand* Running() { return Server(cmd_); }
-  std::string ServerName() {
-    return Running() != nullptr ? Running()->GetRuntimeClass()->m_lpszClassName : std::string("none");
-  }
+  CCadMesLength* Start() { return length_ = MesTest::Start<CCadMesLength>("CCadMesLength"); }
   // Chain recognition (0) or single recognition (1), as the pane sets it.
-  void Recognition(int mode) {
-    Rows()->SetValue(CCadMesLength::rowRecognition, mode);
-    cmd_->OnCadEvent(eventOperationRestart, 0);
-  }
-  // The event a steering key's operation command delivers.
-  void Steer(int event) { cmd_->OnCommunicateEvent(event, 0); }
-  // The pointer moves there and clicks, as the user picks.
-  void Pick(double x, double y) {
-    Move(x, y);
-    Click(x, y);
-  }
+  void Recognition(int mode) { Choose(CCadMesLength::rowRecognition, mode); }
   // Picks the rectangle in chain recognition and fixes the loop.
   void MeasureRectangle() {
     Pick(20, 10);
     Steer(eventOperationFixed);
   }
-  std::string Row(int index) {
-    CString s;
-    Rows()->GetValue(index, &s);
-    return std::string(s.GetString());
-  }
-  double Value(int index) {
-    double v = 0;
-    Rows()->GetValue(index, &v);
-    return v;
-  }
-  InfoLines TakeInfo() {
-    InfoLines out;
-    out.swap(info_->lines);
-    return out;
-  }
 
   DWORD rect_[4] = {};
   DWORD line_ = 0, arc_ = 0;
-  InfoApp* info_ = nullptr;
-  CCadMesLength* cmd_ = nullptr;
+  CCadMesLength* length_ = nullptr;
 };
 
 // ---- Shapes
@@ -328,7 +287,7 @@ TEST_F(MesLengthTest, ChangingTheUnitClearsLengthAndTotalAndStartsAgain) {
   EXPECT_EQ(cmd_->OnPropertyEvent(PE_UPDATEVALUE, &ev), 1);
   EXPECT_TRUE(Rows()->IsEmptyValue(L::rowLength));
   EXPECT_TRUE(Rows()->IsEmptyValue(L::rowTotal));
-  EXPECT_EQ(cmd_->GetTotal(), 0.0);
+  EXPECT_EQ(length_->GetTotal(), 0.0);
   EXPECT_EQ(ServerName(), "CCadsvMesLength") << "operation 0 passes on to the chosen single recognition";
   Pick(65, 60);
   EXPECT_NEAR(Value(L::rowLength), 3, 1e-12);
