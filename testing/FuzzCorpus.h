@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "NeedsTool.h"
 
 namespace brask_test {
 
@@ -58,7 +59,7 @@ inline FuzzBytes BytesOf(const std::string& s) { return FuzzBytes(s.begin(), s.e
 // least minFiles of them. Skipped without BRASK_SOURCE_DIR.
 inline void ReplayCorpus(FuzzEntry entry, const char* corpus, size_t minFiles) {
   const std::filesystem::path dir = CorpusFolder(corpus);
-  if (dir.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(!dir.empty(), "BRASK_SOURCE_DIR is not set (ctest sets it)");
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir))

@@ -26,6 +26,7 @@
 #include "ProgramTestKit.h"
 #include "ScratchDir.h"
 #include "ole/dbus/dbusclient.h"
+#include "NeedsTool.h"
 
 using testing_disp::DispClient;
 using testing_disp::Var;
@@ -395,11 +396,7 @@ TEST_F(ProgramDBusE2E, AProgramTheUserWasGivenOutlivesItsClients) {
 // a Japanese-named drawing opened, read, changed three ways and saved, a
 // missing file, a runaway script stopped while the program answers, Quit.
 TEST_F(ProgramDBusE2E, APythonClientRunsASessionAndQuitsWithoutAPrompt) {
-  if (std::system("/usr/bin/python3 -c 'import dbus' >/dev/null 2>&1") != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") FAIL() << "python3-dbus is missing";
-    GTEST_SKIP() << "python3-dbus is missing";
-  }
+  BRASK_NEEDS(std::system("/usr/bin/python3 -c 'import dbus' >/dev/null 2>&1") == 0, "python3-dbus is missing");
   const std::string folder = program_->Folder();
   std::filesystem::copy_file(DRAVELIN_SAMPLE, folder + "sample.zpw", std::filesystem::copy_options::overwrite_existing);
   const std::string log = folder + "client.log";

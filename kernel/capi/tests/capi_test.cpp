@@ -19,6 +19,7 @@
 #include "gdi/wingdi.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "NeedsTool.h"
 
 namespace fs = std::filesystem;
 
@@ -143,7 +144,7 @@ TEST_F(CInterfaceTest, ViewsKeepTheirAreasAndConvert) {
 
 TEST_F(CInterfaceTest, ReadOnlyLoadIntoTheNumberedDrawing) {
   const std::string sample = SamplePath();
-  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
   for (int i = 0; i < 4; ++i) ASSERT_EQ(roFigCreate(), i);
   const int view = roViewCreate(3);
   ASSERT_EQ(roViewSetDeviceArea(3, view, 0, 0, 400, 300), 1);
@@ -166,7 +167,7 @@ TEST_F(CInterfaceTest, ReadOnlyLoadIntoTheNumberedDrawing) {
 
 TEST_F(CInterfaceTest, SaveWritesTheWholeDrawingOrNothing) {
   const std::string sample = SamplePath();
-  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
   brask_test::ScratchDir dir("capi");
   const int fig = roFigCreate();
   ASSERT_EQ(roFigLoad(0x40000000 + fig, sample.c_str()), 1);
@@ -219,7 +220,7 @@ TEST_F(CInterfaceTest, FilterStringsJoinTheActiveStoresTexts) {
 
 TEST_F(CInterfaceTest, CProgramDrawsWhatTheViewDraws) {
   const std::string sample = SamplePath();
-  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
   brask_test::ScratchDir dir("capi");
   const int w = 320, h = 240;
   const std::string out = dir.Path("pixels.bin");
@@ -280,7 +281,7 @@ std::string ReadAll(const std::string& path) {
 
 TEST_F(CInterfaceTest, PathsAreTakenInUtf8AndInCodePage932) {
   const std::string sample = SamplePath();
-  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
   brask_test::ScratchDir dir("capi");
   // On disk the name is UTF-8; "図面.zpw" below is the same name in code page 932.
   const std::string onDisk = dir.path() + "/" + Utf8(u8"図面.zpw");
@@ -305,7 +306,7 @@ TEST_F(CInterfaceTest, PathsAreTakenInUtf8AndInCodePage932) {
 
 TEST_F(CInterfaceTest, DrawingThatFailedToLoadFailsUntilALoadSucceeds) {
   const std::string sample = SamplePath();
-  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
   brask_test::ScratchDir dir("capi");
   const std::string target = dir.Path("target.zpw");
   fs::copy_file(sample, target);

@@ -22,6 +22,7 @@
 #include "DimSRBlocks.h"
 #include "DimSRNodeBlocks.h"
 #include "DimWeldBlocks.h"
+#include "NeedsTool.h"
 
 int FuzzDimRecords(const uint8_t* data, size_t size);
 
@@ -70,7 +71,7 @@ void ReplaySeeds(size_t shard) {
 
 void ReplayFiles(size_t shard) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(fs::path(src) / "kernel" / "fuzz" / "corpus-dim"))
     files.push_back(entry.path());

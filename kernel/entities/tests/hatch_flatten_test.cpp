@@ -18,6 +18,7 @@
 #include "entities/tests/arrange_fixture.h"
 #include "figure/RoConverter.h"
 #include "figure/RoLayerCtrl.h"
+#include "NeedsTool.h"
 
 namespace hatch_flatten_test {
 
@@ -356,7 +357,7 @@ void PlotterSequence(CRoFig& fig) {
 
 TEST(HatchFlatten, PlotterSequenceOnTheEveryKindDrawingDrawsLikeTheOriginal) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   const std::string path = std::string(src) + "/kernel/fuzz/corpus/hatchings-every-kind.zpw";
   Drawing original;
   ASSERT_EQ(original.fig.Load(path.c_str(), 0, 1), 1);

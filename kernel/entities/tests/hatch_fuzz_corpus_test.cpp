@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "entities/tests/hatch_fixture.h"
+#include "NeedsTool.h"
 
 int FuzzHatchInfo(const uint8_t* data, size_t size);
 
@@ -81,7 +82,7 @@ void WriteSeeds(const fs::path& dir) {
 TEST(HatchFuzzCorpus, CorpusFilesGoThroughWithoutFault) {
   if (const char* seeds = std::getenv("BRASK_HATCH_SEED_DIR")) WriteSeeds(seeds);
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   const fs::path dir = fs::path(src) / "kernel" / "fuzz" / "corpus-hatch";
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
   std::vector<fs::path> files;

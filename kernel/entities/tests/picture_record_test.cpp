@@ -339,7 +339,7 @@ TEST(PictureUndo, MetafileHandlesDieWithTheirEntry) {
     ASSERT_NE(dc, nullptr);
     emf = CloseEnhMetaFile(dc);
   }
-  if (emf == nullptr) GTEST_SKIP() << "no enhanced metafile in this build";
+  ASSERT_NE(emf, nullptr);
   e.E(e.oldNo)->Handle = PictureHandleSlot(emf);
   CRoPictureUndo u(&e.fig);
   u.SetKind(PICTUNDO_DELETE);
@@ -397,7 +397,7 @@ TEST(PictureUndo, UndoingANewPictureReleasesItsEntry) {
   Sheet s;
   CRoUndoCtrl* undo = s.fig.GetUndoCtrl();
   ASSERT_NE(undo, nullptr);
-  if (!undo->IsEnable()) GTEST_SKIP() << "undo off";
+  ASSERT_TRUE(undo->IsEnable());
   s.set->EndUndoBlock(nullptr);
   s.set->StartUndoBlock("picture");
   CRoPicture p;

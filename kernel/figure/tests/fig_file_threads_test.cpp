@@ -18,6 +18,7 @@
 #include "database/RoDtb.h"
 #include "figure/RoFig.h"
 #include "LineArcGrid.h"
+#include "NeedsTool.h"
 
 namespace fig_file_threads_test {
 
@@ -67,7 +68,7 @@ void ExpectSameBytesOnEveryThreadCount(CRoFig& fig) {
 TEST(FigFileThreads, SampleAndCorpusDrawingsWriteTheSerialBytes) {
   ASSERT_EQ(zLib_canuse(), 1);
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   std::vector<fs::path> files = {fs::path(src) / "program" / "res" / "sample.zpw"};
   for (const auto& entry : fs::directory_iterator(fs::path(src) / "kernel" / "fuzz" / "corpus"))
     if (entry.is_regular_file()) files.push_back(entry.path());

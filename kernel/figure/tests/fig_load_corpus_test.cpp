@@ -30,6 +30,7 @@
 #include "figure/RoUserLog.h"
 #include "figure/RoUserLogCtrl.h"
 #include "win/winsys.h"
+#include "NeedsTool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -115,7 +116,7 @@ Bytes SeedBytes(const Seed& seed) {
 
 TEST(FigLoadCorpus, CorpusFilesGoThroughTheLoaderWithoutFault) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   const fs::path dir = fs::path(src) / "kernel" / "fuzz" / "corpus";
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
   std::vector<fs::path> files;
@@ -141,7 +142,7 @@ void CaptureDebugLine(const char* text) { DebugLines().emplace_back(text); }
 // 12 loads with its 12 cells and is written back at the size of what it holds.
 TEST(FigLoadCorpus, SeedClaimingMillionsOfEmptyCellsKeepsTheFilledOnes) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   std::ifstream in(fs::path(src) / "kernel" / "fuzz" / "corpus" / "dtb-claims-16m-cells-arranged-one-block.zpw",
                    std::ios::binary);
   const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -16,6 +16,7 @@
 #include "raster_test_util.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
+#include "NeedsTool.h"
 
 int FuzzRasterLoad(const uint8_t* data, size_t size);
 
@@ -69,7 +70,7 @@ TEST(RasterFuzzCorpus, SeedsOfOurOwnMakingReadBack) {
 
 TEST(RasterFuzzCorpus, CorpusFilesReplay) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   const fs::path dir = fs::path(src) / "kernel" / "fuzz" / "corpus-raster";
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {

@@ -10,6 +10,7 @@
 
 #include "ScratchDir.h"
 #include "vfont_test_util.h"
+#include "NeedsTool.h"
 
 int FuzzVfdRead(const uint8_t* data, size_t size);
 
@@ -44,7 +45,7 @@ void WriteSeeds(const std::string& dir) {
 TEST(VfdCorpus, CorpusFilesGoThroughTheReaderWithoutFault) {
   if (const char* seeds = std::getenv("BRASK_VFD_SEED_DIR")) WriteSeeds(seeds);
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (src == nullptr) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   const fs::path dir = fs::path(src) / "kernel" / "fuzz" / "corpus-vfd";
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
   std::vector<fs::path> files;

@@ -23,6 +23,7 @@
 #include "gdi/wingdi.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "NeedsTool.h"
 
 namespace view_drawing_png_test {
 
@@ -213,7 +214,7 @@ std::vector<fs::path> Drawings() {
 
 TEST(ViewDrawingPng, DrawingsMatchTheirReferenceAndHiddenLayersLeaveNoInk) {
   const std::vector<fs::path> files = Drawings();
-  if (files.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(!files.empty(), "BRASK_SOURCE_DIR is not set (ctest sets it)");
   int shown = 0;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
@@ -268,7 +269,7 @@ TEST(ViewDrawingPng, DrawingsMatchTheirReferenceAndHiddenLayersLeaveNoInk) {
 
 TEST(ViewDrawingPng, EveryLayerHiddenDrawsNothing) {
   const std::vector<fs::path> files = Drawings();
-  if (files.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(!files.empty(), "BRASK_SOURCE_DIR is not set (ctest sets it)");
   Shown s;
   ASSERT_TRUE(s.fig.Load(files.front().string().c_str(), 0, 1));
   s.Fit();

@@ -19,6 +19,7 @@
 #include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "vfont_test_util.h"
+#include "NeedsTool.h"
 
 namespace view_text_test {
 
@@ -435,7 +436,7 @@ TEST_F(ViewText, GoldenDrawings) {
 TEST_F(ViewText, BuiltStrokeFontInksItsStrokes) {
   const char* bin = std::getenv("BRASK_BIN_DIR");
   const std::string built = bin ? std::string(bin) + "/libHalcor.vfd" : std::string();
-  if (built.empty() || !std::filesystem::exists(built)) GTEST_SKIP() << "no converted stroke font";
+  BRASK_NEEDS(!built.empty() && std::filesystem::exists(built), "no converted stroke font (the build makes libHalcor.vfd; ctest sets BRASK_BIN_DIR)");
   CRoVFont::SetFontFilePath(built.c_str());
   CRoView view;
   HDC dc;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "afx/afxexcept.h"
+#include "NeedsTool.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST(CStringFormat, NumbersUseADecimalPointWhateverTheLocale) {
   locale_t comma = nullptr;
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
     if ((comma = newlocale(LC_ALL_MASK, name, nullptr))) break;
-  if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  BRASK_NEEDS(comma, "no locale with a decimal comma is installed (scripts/deps.sh makes de_DE.UTF-8)");
   locale_t old = uselocale(comma);
   s.Format("%.2f", 1.5);
   uselocale(old);

@@ -16,6 +16,7 @@
 #include "gdi/winfont.h"
 #include "gdi/winpdf.h"
 #include "gdi_test_util.h"
+#include "NeedsTool.h"
 
 namespace gdi_pdf_test {
 
@@ -49,11 +50,7 @@ class GdiPdf : public brask_test::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     GuiApp();
-    if (!HasTool("pdftotext") || !HasTool("pdfimages") || !HasTool("pdfinfo")) {
-      const char* ci = std::getenv("CI");
-      if (ci && std::string(ci) == "true") FAIL() << "poppler-utils are not installed";
-      GTEST_SKIP() << "poppler-utils are not installed";
-    }
+    BRASK_NEEDS(HasTool("pdftotext") && HasTool("pdfimages") && HasTool("pdfinfo"), "poppler-utils are not installed");
   }
 };
 

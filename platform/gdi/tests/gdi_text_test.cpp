@@ -14,6 +14,7 @@
 #include "gdi/winfont.h"
 #include "gdi/wingdi.h"
 #include "gdi_test_util.h"
+#include "NeedsTool.h"
 
 namespace gdi_text_test {
 
@@ -264,7 +265,7 @@ TEST(GdiText, TextKeepsTheDrawingBeforeIt) {
 
 TEST(GdiText, PrivateFontFiles) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
-  if (!src) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set (ctest sets it)";
+  BRASK_NEEDS(src, "BRASK_SOURCE_DIR is not set (ctest sets it)");
   const std::string file = std::string(src) + "/kernel/res/doRizeviZED.ttf";
   EXPECT_EQ(AddFontResourceExA("/no/such/font.ttf", FR_PRIVATE, nullptr), 0);
   ASSERT_EQ(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 1);

@@ -23,6 +23,7 @@
 #include "command/RoCadsvYesNo.h"
 #include "command/RoCommandManager.h"
 #include "ui/uiole.h"
+#include "NeedsTool.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ TEST_F(ScriptCommandTest, TheFirstObjectIsTheActiveOneAndNewObjectsStartNeutral)
 
 TEST_F(ScriptCommandTest, TheSampleScriptRunsAndEndsWithTheRightButton) {
   const std::filesystem::path sample = brask_test::CorpusFolder("testing/fixtures/scripts/sample.js");
-  if (sample.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
   CCmdVBSForm* cmd = Start(sample.string());
   ASSERT_NE(cmd, nullptr);
   EXPECT_STREQ(cmd->GetStatusString(), "Click points in the drawing; right button or Escape ends.");

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+#include "NeedsTool.h"
 
 // Qt's font database keeps fontconfig's caches for the life of the process.
 // Weak: a test program that names these leaks itself keeps its own.
@@ -246,7 +247,7 @@ std::string CupsTestServer::WaitForFile(const std::string& path, int timeoutMs) 
 void CupsTest::SetUp() {
   // Qt's print support lists the queues only inside a GUI application.
   QtTestApp();
-  if (!CupsTestServer::Installed()) GTEST_SKIP() << "cupsd (cups-daemon) is not installed; the spooler test is skipped";
+  BRASK_NEEDS(CupsTestServer::Installed(), "cupsd (cups-daemon) is not installed");
   std::string why;
   ASSERT_TRUE(cups_.Start(&why)) << why;
   ASSERT_TRUE(cups_.AddQueue("q", &why)) << why;

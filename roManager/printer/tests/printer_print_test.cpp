@@ -33,6 +33,7 @@
 #include "ui/uiframe.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "NeedsTool.h"
 
 namespace printer_test {
 
@@ -368,7 +369,7 @@ TEST_F(PrinterQueueJobs, APageReachesTheQueueFileAsPdf) {
   EXPECT_EQ(out.substr(0, 5), "%PDF-");
   ASSERT_FALSE(never.shown.empty());
   EXPECT_EQ(never.shown.front(), "無題");
-  if (!Tools()) GTEST_SKIP() << "pdfinfo is not installed";
+  BRASK_NEEDS(Tools(), "pdfinfo is not installed");
   EXPECT_EQ(Pages(cups_.OutputOf("q")), 1);
 }
 
@@ -384,7 +385,7 @@ TEST_F(PrinterQueueJobs, PrintingUnderTheProgressWindowReachesTheQueue) {
 }
 
 TEST_F(PrinterQueueJobs, PagesAreVectorGraphicsWithBlackHairlinesAndTextAsText) {
-  if (!Tools() || !HasTool("pdfimages") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+  BRASK_NEEDS(Tools() && HasTool("pdfimages") && HasTool("pdftotext"), "poppler-utils are not installed");
   Drawing d;
   d.fig.SetPathName("/work/\x95\xBD\x96\xCA\x90\x7D-7.vfd");  // 平面図-7.vfd in code page 932
   info_.uDrawOption = CRoPrinterInfo::kTitle;
@@ -480,7 +481,7 @@ TEST_F(PrinterQueueJobs, AFailedPrintSaysWhyAndACancelSaysNothing) {
 }
 
 TEST_F(PrinterQueueJobs, PdfPagesFollowPaperAndOrientation) {
-  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   const DRect areas[2] = {{0, 0, 200, 100}, {0, 0, 100, 100}};
   ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("portrait.pdf"), areas, 2), 1);
@@ -500,7 +501,7 @@ TEST_F(PrinterQueueJobs, PdfPagesFollowPaperAndOrientation) {
 }
 
 TEST_F(PrinterQueueJobs, WithoutColourEverythingPrintsBlack) {
-  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   info_.uDrawOption = CRoPrinterInfo::kColor;
   ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("colour.pdf"), nullptr, 0), 1);
@@ -516,7 +517,7 @@ TEST_F(PrinterQueueJobs, WithoutColourEverythingPrintsBlack) {
 }
 
 TEST_F(PrinterQueueJobs, AuxiliaryLinesPrintOnlyWhenAsked) {
-  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   // One drawing with only an auxiliary line (style 6) on the right half, and
   // a user style based on it on the left half.
   CRoFig fig;
@@ -556,7 +557,7 @@ TEST_F(PrinterQueueJobs, AuxiliaryLinesPrintOnlyWhenAsked) {
 }
 
 TEST_F(PrinterQueuePages, OnePagePerVisibleLayerInOrder) {
-  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   info_.uDrawOption = CRoPrinterInfo::kLayerPages;
   info_.iOrientation = 2;
@@ -578,7 +579,7 @@ TEST_F(PrinterQueuePages, OnePagePerVisibleLayerInOrder) {
 }
 
 TEST_F(PrinterQueuePages, BandedPagesEqualDirectOnes) {
-  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   SetResolution(info_, 300);  // 2480 x 3508 pixels: 2 x 2 bands
   info_.uDrawOption = 0;
@@ -654,7 +655,7 @@ TEST_F(PrinterQueuePages, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDe
 }
 
 TEST_F(PrinterQueueTitles, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
-  if (!Tools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
+  BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   d.fig.GetViewCtrl()->Remove(0);
   ASSERT_EQ(d.fig.GetViewCtrl()->GetCount(), 0);
@@ -731,7 +732,7 @@ TEST_F(PrinterQueueTitles, PageGuardSetsUpThePageAndPutsEverythingBack) {
 }
 
 TEST_F(PrinterQueueTitles, TheTitleLineNamesTheDocumentAndTheLayer) {
-  if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  BRASK_NEEDS(HasTool("pdftotext"), "pdftotext is not installed");
   Drawing d;
   d.fig.SetPathName("/work/plan-42.vfd");
   info_.uDrawOption = CRoPrinterInfo::kTitle | CRoPrinterInfo::kLayerPages;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ArchiveWriters.h"
+#include "NeedsTool.h"
 #include "ScratchDir.h"
 #include "file/archive/RoArcEngine.h"
 #include "file/archive/RoArchive.h"
@@ -20,14 +21,8 @@
 
 namespace archive_test {
 
-inline bool HaveTool(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-inline bool UnderCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
+using brask_test::HaveTool;
+using brask_test::UnderCi;
 
 // Whether the archiver is there for a row that needs it: a missing one fails
 // the test under CI and is reported as skipped otherwise.
@@ -40,14 +35,8 @@ inline bool ToolFor(const char* tool, const std::string& row) {
   return false;
 }
 
-#define REQUIRE_TOOL(tool)                                                              \
-  do {                                                                                  \
-    if (archive_test::HaveTool(tool)) break;                                            \
-    if (archive_test::UnderCi()) {                                                      \
-      FAIL() << tool << " is not installed (scripts/deps.sh installs it)";              \
-    }                                                                                   \
-    GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";          \
-  } while (false)
+#define REQUIRE_TOOL(tool) \
+  BRASK_NEEDS(archive_test::HaveTool(tool), tool << " is not installed (scripts/deps.sh installs it)")
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

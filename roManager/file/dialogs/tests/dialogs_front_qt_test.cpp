@@ -394,8 +394,10 @@ TEST(FrontDialogs, DocumentStringsAreReadByIndex) {
 
 // Without a folder list entry or a folder given, the last-folder item names
 // the folder the dialog shows.
-TEST_P(FrontTest, TheLastFolderItemNamesTheFolderShownWithoutAFolderGiven) {
-  if (GetParam() != 2) GTEST_SKIP() << "only the explorer-style dialog has a last-folder item";
+// Only the explorer-style dialog has a last-folder item.
+class ExplorerFrontTest : public FrontTest {};
+
+TEST_P(ExplorerFrontTest, TheLastFolderItemNamesTheFolderShownWithoutAFolderGiven) {
   CRoMultiFolder empty;
   auto front = std::make_unique<CRoFileBrowser>();
   front->ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
@@ -461,6 +463,7 @@ TEST_P(FrontTest, TheFrameKeepsItsSizeAndNeverShrinksBelowItsStart) {
 INSTANTIATE_TEST_SUITE_P(Types, FrontTest, ::testing::Values(0, 2), [](const ::testing::TestParamInfo<int>& i) {
   return i.param == 0 ? "Custom" : "Explorer";
 });
+INSTANTIATE_TEST_SUITE_P(Types, ExplorerFrontTest, ::testing::Values(2));
 
 class ArchiveFrontTest : public FrontTest {};
 

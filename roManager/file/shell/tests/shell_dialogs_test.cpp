@@ -18,6 +18,7 @@
 #include "afx/afxfile.h"
 #include "file/shell/RoShellDialogs.h"
 #include "ui/uiheadless.h"
+#include "NeedsTool.h"
 
 int FuzzSearch(const uint8_t* data, size_t size);
 
@@ -183,7 +184,7 @@ TEST(ShellSearchSheet, StoredBlockMatchesTheGoldenFile) {
   sheet.AddPage(&plain);
   const std::vector<uint8_t> bytes = Store(sheet);
   const std::string golden = SourcePath("roManager/file/shell/tests/fixtures/search.sch");
-  if (golden.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!golden.empty(), "BRASK_SOURCE_DIR is not set");
   if (std::getenv("BRASK_WRITE_GOLDEN") != nullptr)
     std::ofstream(golden, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

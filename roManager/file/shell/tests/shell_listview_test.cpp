@@ -36,6 +36,7 @@
 #include "ui/uiclipboard.h"
 #include "ui/uiheadless.h"
 #include "ui/uilistview.h"
+#include "NeedsTool.h"
 
 namespace fs = std::filesystem;
 
@@ -593,7 +594,7 @@ TEST(ShellListGolden, DetailsViewMatchesItsReferenceRender) {
   shot.save(QString::fromStdString(brask_test::GoldenDir("shell") + "/list_details.png"));
 
   const std::string reference = SourcePath("roManager/file/shell/tests/fixtures/list_details.png");
-  if (reference.empty()) GTEST_SKIP() << "BRASK_SOURCE_DIR is not set";
+  BRASK_NEEDS(!reference.empty(), "BRASK_SOURCE_DIR is not set");
   if (std::getenv("BRASK_UPDATE_GOLDEN") != nullptr) shot.save(QString::fromStdString(reference));
   const QImage expected(QString::fromStdString(reference));
   ASSERT_FALSE(expected.isNull()) << reference;

@@ -283,10 +283,11 @@ TEST_F(ThumbsTest, OtherFilesFromTheirImages) {
   EXPECT_EQ(pixels[pixels.size() / 2 + kPreview.cx / 2], 0xFF0000u);
 }
 
-// Run as a second process by TwoProcessesShareOneCatalog.
-TEST(ThumbsChild, MakesTheFolder) {
+// Run as a second process by TwoProcessesShareOneCatalog (disabled in a
+// plain run).
+TEST(ThumbsChild, DISABLED_MakesTheFolder) {
   const char* dir = std::getenv("BRASK_THUMBS_CHILD");
-  if (dir == nullptr) GTEST_SKIP() << "runs only as the second process";
+  ASSERT_NE(dir, nullptr) << "runs only as the second process";
   brask_test::QtTestApp();
   ::setenv("BRASK_REGISTRY_DIR", (std::string(dir) + "/settings").c_str(), 1);
   roSetTempPath((std::string(dir) + "/tmp/").c_str());
@@ -310,7 +311,7 @@ TEST_F(ThumbsTest, TwoProcessesShareOneCatalog) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("BRASK_THUMBS_CHILD", QString::fromStdString(dir));
   child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ThumbsChild.MakesTheFolder"});
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=ThumbsChild.DISABLED_MakesTheFolder"});
   ASSERT_TRUE(child.waitForStarted(10000));
   MakeAll(paths);
   if (!child.waitForFinished(120000)) {
