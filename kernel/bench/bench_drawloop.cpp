@@ -190,14 +190,15 @@ void BM_DrawLoop(benchmark::State& state) {
 }
 
 // Text drawing with QPainter needs the font database of a GUI application.
+// The application is never destroyed: a static owner would destroy it at exit
+// after the Qt globals it made in its constructor, which are gone by then.
 void EnsureGuiApp() {
-  static std::unique_ptr<QGuiApplication> app;
-  if (app || QGuiApplication::instance() != nullptr) return;
+  if (QGuiApplication::instance() != nullptr) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "bench_drawloop";
   static char* argv[] = {name, nullptr};
-  app = std::make_unique<QGuiApplication>(argc, argv);
+  new QGuiApplication(argc, argv);
 }
 
 void BM_QPainterSame(benchmark::State& state) {

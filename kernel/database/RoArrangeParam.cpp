@@ -57,8 +57,11 @@ int CRoArrangeParam::operator==(const ArrangeParam& other) const {
 int CRoArrangeParam::IsValid() const { return *this == CRoArrangeParam() ? 0 : 1; }
 
 int CRoArrangeParam::IsTranslate() const {
+  // Asked for every record drawn: the tolerance is read once.
+  const double tol = roCalErrDistGet();
+  const auto zero = [tol](double v) { return std::fabs(v) < tol; };
   const DPoint d = ArrangeOffset(*this);
-  return ArrangeIsZero(d.x) && ArrangeIsZero(d.y) && ArrangeIsZero(1.0 - Zoom.x) && ArrangeIsZero(1.0 - Zoom.y) && ArrangeIsZero(Angle) ? 0 : 1;
+  return zero(d.x) && zero(d.y) && zero(1.0 - Zoom.x) && zero(1.0 - Zoom.y) && zero(Angle) ? 0 : 1;
 }
 
 void CRoArrangeParam::Translate(DPoint* p, const DPoint* pLayerScale, int bInverse) const {

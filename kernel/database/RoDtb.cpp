@@ -938,8 +938,9 @@ int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoD
   const DWORD end = static_cast<DWORD>(GetRecordCount());
   const DWORD first = dwFirst == 0 ? 1 : dwFirst;
   // The cells of a plain store lie in one block: the walk steps through it
-  // directly as long as the block holds the rest of the cells, and looks the
-  // cells up again after each visit (a visitor may grow the store).
+  // directly as long as the block holds the rest of the cells. A visitor may
+  // grow and so move the store: after a visit the block is taken up again
+  // only when the visited cell no longer lies where it was.
   const bool plain = typeid(*this) == typeid(CRoDtb);
   DWORD flatEnd = 0;
   const CellRecord* c = nullptr;
@@ -953,8 +954,9 @@ int CRoDtb::LoopPtrInSegments(DWORD dwFlags, WORD wTypeMask, DWORD dwSegmap, RoD
   for (DWORD a = first; a <= end; ++a) {
     c = (c != nullptr && a <= flatEnd) ? c + 1 : flatFrom(a);
     if (WalkSkips(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, c)) continue;
+    const CellRecord* visited = c;
     const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
-    c = nullptr;
+    c = flatEnd != 0 && GetCPtr(a) == visited ? visited : nullptr;
     if (r != 0) {
       result = r;
       if (r < 0) return r;

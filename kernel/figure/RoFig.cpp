@@ -291,17 +291,24 @@ struct RecordStep {
   CRoFig* fig;
   int code;
   LONG_PTR l2, l3;
+  bool super;  // a super procedure takes every record
 };
 
-// Hands each record (a work copy) to the record's procedures.
+// Hands each record (a work copy) to the record's procedures. A record
+// without an ex-attribute part names no procedure of its own nor any sub
+// procedure: without a super procedure nothing takes it, and it is not read.
 void WalkRecords(CRoFig* pFig, int nCode, LONG_PTR l2, LONG_PTR l3) {
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
   if (set == nullptr) return;
-  RecordStep step{pFig, nCode, l2, l3};
+  RecordStep step{pFig, nCode, l2, l3, CRoEntityProcRegistry::Get().GetSuperEntityProc() != nullptr};
   LoopAllRecords(
       set,
       [](DWORD, CRoDtb* dtb, DWORD addr, const DtbRecord*, LONG_PTR l) -> int {
         auto* s = reinterpret_cast<RecordStep*>(l);
+        if (!s->super) {
+          const CellRecord* cell = dtb->GetCPtr(addr);
+          if (cell != nullptr && cell->head.exAttr == 0) return 0;
+        }
         CRoDtbRecord rec;
         if (s->fig->GetDtbCtrl()->Read(dtb->GetDtbNo(), addr, &rec) > 0)
           CRoFig::NotifyEntityProcFunc(&rec, s->code, s->l2, s->l3);

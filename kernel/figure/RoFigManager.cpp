@@ -482,7 +482,10 @@ void CRoFigManager::FinishLoad(int result, const char* lpszDisplayPath, CRoFig* 
     if (roCheckPaletteIndex(&colors)) pInt->SetColorInfo(&colors);
     pInt->SetSaveColorInfo(&colors);
   }
-  if (CRoLayerCtrl* pLayers = pFig->GetLayerCtrl()) pLayers->Modify(-1);
+  // The native load has marked the layers its records use already; a
+  // converter's records are counted here.
+  if (pConv != nullptr)
+    if (CRoLayerCtrl* pLayers = pFig->GetLayerCtrl()) pLayers->Modify(-1);
   const CString display = lpszDisplayPath;  // may be the figure's own path name
   pFig->SetPathName(display);
   pFig->SetConverter(pConv);

@@ -1,5 +1,6 @@
 // Drawing primitives of a view in drawing coordinates.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,27 @@ int ChordCount(double r, double sweep, double step) {
 }
 
 using roViewSlot::GatherInline;
+
+// The cosine and sine of the angle last asked for, kept per thread: the arcs
+// of a drawing mostly share their chord angle, and often their start angle.
+struct CosSinMemo {
+  uint64_t bits = ~uint64_t(0);  // a NaN no angle is kept for
+  double c = 1.0, s = 0.0;
+  void Get(double a, double* pc, double* ps) {
+    const uint64_t b = std::bit_cast<uint64_t>(a);
+    if (b != bits) {
+      bits = b;
+      c = std::cos(a);
+      s = std::sin(a);
+    }
+    *pc = c;
+    *ps = s;
+  }
+};
+struct ArcAngles {
+  CosSinMemo step, start;
+};
+thread_local ArcAngles t_arcAngles;
 
 }  // namespace RoViewDraw_detail
 
@@ -132,6 +154,7 @@ int CRoView::DrawArc(double cx, double cy, double r, double a1, double a2, int c
   const double err = std::fabs(roCalErrDistGet());
   const double bound = r > 0.001 && err <= r ? err / r * 90.0 : err;
   double tol = -1;
+  ArcAngles& angles = t_arcAngles;
   for (int k = 0; k < count; ++k) {
     double rs = ranges[k][0], re = ranges[k][1];
     if (re - rs < bound && tol < 0) tol = EPD(r);
@@ -143,8 +166,10 @@ int CRoView::DrawArc(double cx, double cy, double r, double a1, double a2, int c
     const double a0 = ccw ? rs : re;
     const int n = ChordCount(r, sweep, step);
     POINT pts[217];
-    const double d = sweep / n * kPi / 180.0, cd = std::cos(d), sd = std::sin(d);
-    double vx = r * std::cos(a0 * kPi / 180.0), vy = r * std::sin(a0 * kPi / 180.0);
+    double cd, sd, c0, s0;
+    angles.step.Get(sweep / n * kPi / 180.0, &cd, &sd);
+    angles.start.Get(a0 * kPi / 180.0, &c0, &s0);
+    double vx = r * c0, vy = r * s0;
     Translate(cx + vx, cy + vy, &pts[0].x, &pts[0].y);
     for (int i = 1; i <= n; ++i) {
       const double nx = vx * cd - vy * sd, ny = vx * sd + vy * cd;

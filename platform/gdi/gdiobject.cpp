@@ -21,13 +21,14 @@ struct Table {
   std::atomic<uint64_t> generation{0};
 };
 
-// The last handles a thread looked up (drawing asks for the same DC, pen and
-// brush over and over); weak, so a cached object dies with its handle. Once
+// The last handles a thread looked up (drawing asks for the same DC and a
+// pen and brush for each of a few colours over and over: eight hold the DC
+// with three colours); weak, so a cached object dies with its handle. Once
 // the thread's cache is destroyed (at thread or process exit, before static
 // objects that still delete handles), lookups go to the table.
 thread_local bool t_lookupGone = false;
 struct LookupCache {
-  static constexpr int kSize = 4;
+  static constexpr int kSize = 8;
   uint64_t generation = ~uint64_t(0);
   uintptr_t keys[kSize] = {};
   std::weak_ptr<GdiObject> objects[kSize];

@@ -108,9 +108,15 @@ void BM_StartToFirstPaint_Million(benchmark::State& state) { StartToFirstPaint(s
 void BM_LoadOnly_Sample(benchmark::State& state) { LoadOnly(state, SampleDrawing()); }
 void BM_LoadOnly_Million(benchmark::State& state) { LoadOnly(state, MillionRecordDrawing()); }
 
-BENCHMARK(BM_LoadOnly_Sample)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToFirstPaint_Sample)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadOnly_Million)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StartToFirstPaint_Million)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The load unpacks on several threads and the program starts a loading
+// thread: the CPU column counts the whole process.
+BENCHMARK(BM_LoadOnly_Sample)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_StartToFirstPaint_Sample)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LoadOnly_Million)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_StartToFirstPaint_Million)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace bench_program_start

@@ -12,6 +12,7 @@
 #include "ScratchDir.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "dtb_test_util.h"
@@ -235,6 +236,16 @@ TEST(FigureTest, LifeCycleEventsReachTheProcedures) {
   CFigTestEventProc::wantRecords = 0;
   EXPECT_EQ(log, (std::vector<std::string>{"pre-delete", "deleted"}))
       << "records without a procedure of this class get no per-record call";
+  // Beside it a record naming the procedure: that one gets the call.
+  CRoDtbRecord named;
+  dtb_test::MakeLine(named.GetDtbRecordPtr(), 2, 2, 3, 3);
+  ASSERT_EQ(named.SetSubEntityProc("CFigTestEventProc", nullptr, 0), 1);
+  ASSERT_EQ(dtb->SetRecord(2, named.GetDtbRecordPtr()), 1);
+  log.clear();
+  CFigTestEventProc::wantRecords = 1;
+  fig.NotifyFigEvent(CRoFig::EVENT_DELETE, 0, 0);
+  CFigTestEventProc::wantRecords = 0;
+  EXPECT_EQ(log, (std::vector<std::string>{"pre-delete", "record-delete", "deleted"}));
 
   log.clear();
   const std::string path = dir.Path("e.zpw");

@@ -24,6 +24,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "base/RoSyncUI.h"
 
 namespace {
@@ -272,6 +274,54 @@ TEST_F(FigManagerTest, LoadRefusesWhatIsNoDrawing) {
   EXPECT_EQ(mgr->DoLoad(nullptr, fig, nullptr, &sync), 0);
   EXPECT_EQ(mgr->DoLoad(text.c_str(), nullptr, nullptr, &sync), 0);
   EXPECT_EQ(mgr->DoSave((std::string("\x01\xFE") + "xxxx").c_str(), fig, nullptr, &sync, nullptr), 0);
+}
+
+// Loading natively, by path or from an open file, marks exactly the layers
+// that records use, whatever the stored marks say.
+TEST_F(FigManagerTest, NativeLoadsMarkTheLayersTheRecordsUse) {
+  const std::string path = Path("layers.zpw");
+  {
+    CRoFig fig;
+    CRoLayerCtrl* layers = fig.GetLayerCtrl();
+    for (int l = 3; l <= 4; ++l) {
+      CRoLayer layer;
+      layer.SetName(l == 3 ? "used" : "unused");
+      if (layers->GetLayer(l) == nullptr) {
+        ASSERT_GE(layers->Add(layer, l), 0);
+      }
+    }
+    CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+    DtbRecord r;
+    roDtbRecordInit(0, &r);
+    roDtbRecordClear(&r);
+    r.etype = DTB_ETYPE_LINE;
+    r.layer = 3;
+    r.kind.line.line = DtLine{{0, 0}, {1, 1}};
+    ASSERT_EQ(dtb->SetRecord(1, &r), 1);
+    roDtbRecordTerm(&r);
+    layers->GetLayer(3)->SetUsed(0);
+    layers->GetLayer(4)->SetUsed(1);
+    ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  }
+  const auto expectMarks = [](CRoFig* fig) {
+    ASSERT_NE(fig, nullptr);
+    ASSERT_NE(fig->GetLayerCtrl()->GetLayer(3), nullptr);
+    ASSERT_NE(fig->GetLayerCtrl()->GetLayer(4), nullptr);
+    EXPECT_TRUE(fig->GetLayerCtrl()->GetLayer(3)->IsUsed());
+    EXPECT_FALSE(fig->GetLayerCtrl()->GetLayer(4)->IsUsed());
+  };
+  {
+    SCOPED_TRACE("by path");
+    expectMarks(Open(path));
+  }
+  {
+    SCOPED_TRACE("from an open file");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+    CRoFig* fig = mgr->GetAt(mgr->Add(nullptr, -1));
+    ASSERT_EQ(mgr->DoLoad(file, "layers.zpw", fig, nullptr, nullptr), 1);
+    expectMarks(fig);
+  }
 }
 
 TEST_F(FigManagerTest, OpenFileLoadsReadOnlyUnderItsDisplayName) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "gdi/wingdi.h"
@@ -184,6 +185,51 @@ TEST_F(ViewDrawTest, ElementChains) {
   EXPECT_EQ(view.Draw(chain, nullptr, 0, 0, 0, 1, 8), 1) << "no list: the whole chain";
   EXPECT_TRUE(Ink(5, 75));
   EXPECT_TRUE(Ink(30, 40));
+}
+
+// An arc's points do not depend on the arcs drawn before it: each arc, drawn
+// after arcs that share its chord angle, its start angle or neither, gives
+// the pixels it gives as the first arc a new thread draws.
+TEST_F(ViewDrawTest, AnArcIsDrawnAlikeWhateverArcsCameBefore) {
+  struct Arc {
+    double r, a1, a2;
+    int ccw;
+  };
+  const auto draw = [](CRoView& v, const Arc& a) {
+    v.DrawBack(1);
+    return v.DrawArc(50, 50, a.r, a.a1, a.a2, a.ccw, 0, 0, 1);
+  };
+  const auto first = [&](const Arc& a) {
+    std::vector<COLORREF> pixels;
+    std::thread([&] {
+      HDC own = brask::CreateMemoryDC(101, 101);
+      CRoView v;
+      const RECT rc{0, 0, 100, 100};
+      const DRect area{0, 0, 100, 100};
+      if (v.SetArea(&rc, &area, nullptr, 0) == 1 && v.DrawBegin(own, 0) == 1 && draw(v, a) == 1) {
+        v.DrawFlush();
+        const COLORREF* p = brask::GetDCPixels(own, nullptr, nullptr);
+        pixels.assign(p, p + 101 * 101);
+        v.DrawEnd();
+      }
+      DeleteDC(own);
+    }).join();
+    return pixels;
+  };
+  const Arc arcs[] = {
+      {30, 20, 250, 1},   // the first
+      {30, 20, 250, 0},   // the other way round: another start angle
+      {10, 20, 250, 1},   // the same angles with fewer chords
+      {20, 100, 330, 1},  // the same sweep from another start
+      {40, 0, 360, 1},    // a whole circle
+      {25, 20, 21, 1},    // a narrow arc from the first start
+      {30, 20, 250, 1},   // the first again
+  };
+  for (const Arc& a : arcs) {
+    SCOPED_TRACE(testing::Message() << a.r << " " << a.a1 << " " << a.a2 << " " << a.ccw);
+    ASSERT_EQ(draw(view, a), 1);
+    EXPECT_EQ(Snapshot(), first(a));
+  }
 }
 
 TEST_F(ViewDrawTest, ExclusiveOrTwiceRestoresTheImage) {
