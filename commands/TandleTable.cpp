@@ -174,7 +174,7 @@ const std::vector<CommandRow>& Commands() {
       {R(CCmdSblArgInfo), G(403), 0, 0x7, 20211, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadSystemEnv), G(500), 0, 0x77, 20100, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadSystemUser), G(500), 0, 0x7, 20101, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
-      {R(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, nullptr, kHelp},
+      {R(CCmdCustomize), G(500), 0, 0x71, 20199, 0, 0, kVer, &CCadSystemEnv::OnUpdateUIStatic, kHelp},
       {R(CCadEditCopy), G(500), 1, 0x100, 25000, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadEditCopyArea), G(500), 1, 0x100, 25002, 0, 0, kVer, kUpdate, kHelp},
       {R(CCadCopyRenderToFile), G(500), 0, 0x0, 25003, 0, 0, kVer, kUpdate, kHelp},

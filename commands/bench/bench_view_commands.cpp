@@ -1,7 +1,9 @@
 // A drag-pan step and a wheel step of the view commands on drawings of 10^5
 // and 10^6 records, each with the repaint of the view that follows it,
 // beside the draw loop's repaint of the same area alone (goal: at most 1.1
-// times). Argument: record count. Each iteration is one step and one repaint.
+// times). Arguments: record count, and for the pan the place shown: 0 a part
+// inside the drawing, 1 the whole drawing (fit), 2 a part reaching past the
+// drawing's lower left corner. Each iteration is one step and one repaint.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -24,9 +26,14 @@ struct Sheet {
   std::unique_ptr<CRoFig> fig;
   HDC dc = nullptr;
   CRoViewCtrl* views() const { return fig->GetViewCtrl(); }
-  void Show() {
-    const DRect area{0, 0, 200, 150};
-    views()->GetView(0)->SetArea(nullptr, &area, nullptr, 0);
+  void Show(int place = 0) {
+    DRect all{};
+    fig->GetFigInt()->GetArea(&all);
+    const double w = all.maxX - all.minX, h = all.maxY - all.minY;
+    const DRect areas[3] = {{0, 0, 200, 150},
+                            {all.minX - w * 0.02, all.minY - h * 0.02, all.maxX + w * 0.02, all.maxY + h * 0.02},
+                            {-150, -100, 50, 50}};
+    views()->GetView(0)->SetArea(nullptr, &areas[place], nullptr, 0);
   }
   void Repaint() {
     if (views()->DrawBegin(0, dc, 0) == 1) {
@@ -60,7 +67,7 @@ struct Pan : CCadMouseDragMove {
 void BM_RepaintAlone(benchmark::State& state) {
   Sheet* s = Drawing(int(state.range(0)));
   if (s == nullptr) return state.SkipWithError("the drawing could not be built");
-  s->Show();
+  s->Show(int(state.range(1)));
   s->Repaint();
   for (auto _ : state) s->Repaint();
 }
@@ -68,12 +75,15 @@ void BM_RepaintAlone(benchmark::State& state) {
 void BM_DragPanStep(benchmark::State& state) {
   Sheet* s = Drawing(int(state.range(0)));
   if (s == nullptr) return state.SkipWithError("the drawing could not be built");
-  s->Show();
+  s->Show(int(state.range(1)));
   s->Repaint();
   Pan pan(s->views());
+  // 10 units and back: to the right inside the drawing and at fit, to the
+  // left (further out) past the edge.
+  const int away = state.range(1) == 2 ? 440 : 360;
   int x = 400;
   for (auto _ : state) {
-    x = x == 400 ? 360 : 400;  // 10 units to the right and back, inside the drawing
+    x = x == 400 ? away : 400;
     pan.To(x, 300);
     s->Repaint();
   }
@@ -98,8 +108,14 @@ void BM_WheelStep(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RepaintAlone)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragPanStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAlone)
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2}})
+    ->ArgNames({"n", "place"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragPanStep)
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2}})
+    ->ArgNames({"n", "place"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_view_commands

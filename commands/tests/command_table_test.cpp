@@ -589,6 +589,16 @@ TEST_F(TableTest, MeasurementItemsNeedADrawingAndAreCheckedWhileTheirCommandRuns
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
 }
 
+TEST_F(TableTest, TheCustomizeItemIsEnabledWithoutADrawing) {
+  CCmdUI ui;
+  ui.m_nID = static_cast<UINT>(Id("CCmdCustomize"));
+  ui.m_bEnabled = FALSE;
+  M()->ChangeApp(TheApp().GetID(), 0);
+  M()->OnUpdateUI(&ui);
+  EXPECT_TRUE(ui.m_bEnabled);
+  EXPECT_EQ(ui.m_nCheck, 0);
+}
+
 // ---- cursors ----
 
 // The plug-in's cursor resources, made by its resource script from res/cursors.

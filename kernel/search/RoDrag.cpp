@@ -34,6 +34,8 @@ struct CRoDrag::Walk {
   double angle = 0;          // the turn of a rotation
   CRoDtb* placed = nullptr;  // the store whose placement the view control holds
   CRoDtbRecord rec{DWORD(0)};
+  int scaleLayer = -2;       // the layer whose scale was looked up last, and that scale
+  DPoint scale{1, 1};
 };
 
 namespace RoDrag_detail {
@@ -493,7 +495,12 @@ int CRoDrag::ZoomElemFunc(int nIndex, CRoDrag* pDrag) { return PrllElemFunc(nInd
 // Transforms the record's geometry, or through its procedure when pProcRec
 // holds it; 1 when transformed.
 int CRoDrag::Transform(Walk& w, DtbRecord* pRec, CRoDtbRecord* pProcRec) {
-  const DPoint s = RoDrag_detail::ScaleOf(w.fig, pRec->layer);
+  // Records of one layer follow each other: its scale is looked up once.
+  if (w.scaleLayer != int(pRec->layer)) {
+    w.scaleLayer = int(pRec->layer);
+    w.scale = RoDrag_detail::ScaleOf(w.fig, w.scaleLayer);
+  }
+  const DPoint s = w.scale;
   switch (m_nDragType) {
     case DRAG_PRLL: {
       const DPoint d{(w.cursor.x - m_ptBase.x) / s.x, (w.cursor.y - m_ptBase.y) / s.y};

@@ -53,7 +53,7 @@ bool CRoViewCtrl::DrawWalkBox(DRect* pBox, std::vector<DtbLayerScale>* pScales) 
   // Only a view zoomed in on a few of the drawing's segments, drawing records
   // where they are stored (no placement, paper units or slanted placement).
   const CRoView* v = m_pCurView;
-  if (v == nullptr || m_dwSegmap == 0 || std::popcount(m_dwSegmap & 0xFFFFu) > 4) return false;
+  if (v == nullptr || (m_dwSegmap != 0 && std::popcount(m_dwSegmap & 0xFFFFu) > 4)) return false;
   if (m_arrange.IsTranslate() || m_arrange.Angle != 0 || m_arrange.Zoom.x != 1 || m_arrange.Zoom.y != 1 ||
       (m_arrange.Cond & (SMBCOND_ACTIVELAYER | SMBCOND_PAPERSIZE)) || IsOcfArrange())
     return false;
@@ -87,6 +87,19 @@ bool CRoViewCtrl::DrawWalkBox(DRect* pBox, std::vector<DtbLayerScale>* pScales) 
         area.minX = std::min(area.minX, w.x), area.maxX = std::max(area.maxX, w.x);
         area.minY = std::min(area.minY, w.y), area.maxY = std::max(area.maxY, w.y);
       }
+    }
+  }
+  // A view reaching past the drawing's edge has no segment map: the
+  // segments it shows are those of its part inside the drawing, none when
+  // it lies wholly outside.
+  if (m_dwSegmap == 0) {
+    DRect all{};
+    pInt->GetArea(&all);
+    const DRect inside{std::max(area.minX, all.minX), std::max(area.minY, all.minY), std::min(area.maxX, all.maxX),
+                       std::min(area.maxY, all.maxY)};
+    if (inside.minX <= inside.maxX && inside.minY <= inside.maxY) {
+      const unsigned cells = pInt->GetSegmap(&inside, -1);
+      if (cells == 0 || std::popcount(cells) > 4) return false;
     }
   }
 
@@ -552,7 +565,7 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
   // the same order).
   DRect box{};
   DtbLayerScales scales;
-  const bool nearOnly = segmap != 0 && DrawWalkBox(&box, &scales);
+  const bool nearOnly = !IsPathMode(1) && DrawWalkBox(&box, &scales);
   // Records of hidden layers and masked pens are passed over unread.
   auto walk = [&]() {
     DtbWalkFilter filter;

@@ -633,7 +633,17 @@ void RecordPath(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const 
 
 // Draws open or closed rings with the DC's pen and, for closed figures, fills them with its brush.
 void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed, bool fill,
+                int64_t* stylePos, const PenInfo& pi);
+
+void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed, bool fill,
                 int64_t* stylePos) {
+  DrawFigure(dc, rings, closed, fill, stylePos, dc.pathState == 1 || dc.vector ? PenInfo{} : MakePenInfo(dc));
+}
+
+// The same with the DC's pen as already worked out (a caller drawing many
+// figures under one pen).
+void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed, bool fill,
+                int64_t* stylePos, const PenInfo& pi) {
   if (dc.pathState == 1) {
     RecordPath(dc, rings, closed);
     return;
@@ -651,7 +661,6 @@ void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const 
     return;
   }
   Surface s(dc);
-  PenInfo pi = MakePenInfo(dc);
   const BrushObject* brush = fill ? dc.st.brush.get() : nullptr;
   if (brush && brush->style == BS_NULL) brush = nullptr;
   if (!pi.pen && !brush) return;
@@ -1003,11 +1012,13 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
   std::vector<DPt>& fig = one[0];
   fig.reserve(size_t(cpt) + 1);
   fig.push_back(cur);
+  const gdidraw_detail::PenInfo pen =
+      dc->pathState == 1 || dc->vector ? gdidraw_detail::PenInfo{} : gdidraw_detail::MakePenInfo(*dc);
   auto flush = [&](bool close) {
     if (fig.size() >= 2) {
       oneClosed[0] = close;
       int64_t pos = 0;
-      gdidraw_detail::DrawFigure(*dc, one, oneClosed, false, &pos);
+      gdidraw_detail::DrawFigure(*dc, one, oneClosed, false, &pos, pen);
     }
   };
   POINT last = cp;

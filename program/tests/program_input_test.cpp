@@ -25,6 +25,9 @@
 #include "command/RoCommandRuntime.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoElemMask.h"
+#include "database/RoUndoCtrl.h"
 #include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -32,8 +35,10 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "command/RoCrossCursor.h"
+#include "command/RoNavi.h"
 #include "gdi/wingdi.h"
 #include "property/RoProperties.h"
+#include "property/RoPropertyItem.h"
 #include "search/RoSch.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoViewCtrl.h"
@@ -303,6 +308,53 @@ TEST_F(ProgramInputTest, TypedCharactersReachTheCommandAndKeysNobodyTakesGoOn) {
   press(Qt::Key_F12, QString());
   EXPECT_EQ(spy.keys, QList<int>{Qt::Key_F12});
   w->parentWidget()->removeEventFilter(&spy);
+}
+
+TEST_F(ProgramInputTest, AnAppliedElementPropertyChangeIsOneUndoStep) {
+  CRoFig* fig = view_->GetFig();
+  CRoUndoCtrl* undo = fig->GetUndoCtrl();
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(undo->IsEnable()) << "the program records undo";
+  const auto lowerEdge = [&] {
+    CRoDtbRecord rec;
+    DtLine line{};
+    fig->GetDtbCtrl()->Read(fig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME), 1, &rec);
+    rec.GetDtLine(&line);
+    return line;
+  };
+  // 設定 > ピクチャー表示, as the menu launches it; the lower edge picked.
+  const UINT id = static_cast<UINT>(roGetCommandManager()->GetRuntime("CCadElemProperty")->GetMenuID());
+  ASSERT_TRUE(app_->OnCommand(id));
+  ASSERT_NE(Running(), nullptr);
+  // As registered it picks pictures: the mask takes every element, as
+  // "マスク参照" would take the line's kind.
+  CRoElemMask all;
+  all.SetBitAllOn(1);
+  Running()->GetNavi()->SetElemMask(all);
+  Click(Pixel(100, 25), Qt::LeftButton);
+  CRoProperties* rows = Running()->GetProperties();
+  ASSERT_NE(rows, nullptr);
+  int startX = -1;
+  for (int i = 1; i < rows->GetCount() && startX < 0; ++i) {
+    CRoPropertyItem* item = rows->GetData(i);
+    if (item != nullptr && !item->GetHide() && item->GetType() == PCT_GROUP) startX = i + 1;
+  }
+  ASSERT_GT(startX, 0) << "the line's rows are shown";
+  ASSERT_EQ(rows->SetValue(startX, 40.0), 1);
+  rows->NotifyItem(PE_UPDATEVALUE, rows->GetData(startX), startX);
+  Pump();
+
+  const int blocks = undo->GetBlockCount();
+  rows->NotifyItem(PE_CLICKBUTTON, rows->GetData(0), 0);  // 適用
+  Pump();
+  EXPECT_DOUBLE_EQ(lowerEdge().start.x, 40);
+  ASSERT_EQ(undo->GetBlockCount(), blocks + 1) << "one block for the change";
+  EXPECT_STREQ(undo->GetLabel(blocks), Running()->GetCommandName());
+
+  ASSERT_GE(undo->DoUndo(), 1);  // 元に戻す, once
+  EXPECT_DOUBLE_EQ(lowerEdge().start.x, 50);
+  EXPECT_EQ(undo->DoUndo(), 0) << "nothing else to undo";
+  EXPECT_DOUBLE_EQ(lowerEdge().start.x, 50);
 }
 
 }  // namespace program_test

@@ -189,6 +189,21 @@ TEST(ViewDrawCull, RandomDrawingsZoomedInDrawTheSamePixels) {
   CRoViewCtrl::SetDisplayPenWidth(0);
 }
 
+// A view reaching past the drawing's edge, or lying wholly outside it, has
+// no segment map; the walk still takes only the records near it.
+TEST(ViewDrawCull, ViewsPastTheDrawingsEdgeDrawTheSamePixelsThroughTheIndex) {
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  CullSheet t(5);
+  for (int i = 0; i < 900; ++i) t.Record(t.std);
+  const std::vector<DPoint> centres = {{0, 0}, {kDrawW, kDrawH / 2}, {kDrawW / 3, -40}, {-100, kDrawH + 90}};
+  int inked = 0;
+  for (const DPoint& c : centres) inked += brask_test::InkCount(t.Zoomed(c.x, c.y, 120)) > 0;
+  EXPECT_GT(inked, 2);
+  ExpectSameWithAndWithoutIndex(t, centres, 120, "past the edge");
+  EXPECT_NE(t.set->GetPtr(t.std)->GetSpatialIndex(), nullptr) << "the walk went through the index";
+  CRoViewCtrl::SetDisplayPenWidth(0);
+}
+
 // Records whose bounds stay just off the view but whose pens, tips or point
 // markers reach into it.
 TEST(ViewDrawCull, RecordsReachingInFromOffTheViewAreDrawn) {
