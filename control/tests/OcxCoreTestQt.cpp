@@ -59,6 +59,10 @@
 #include "win/codepage.h"
 #include "win/winreg.h"
 #include "CommandTestKit.h"
+#include "command/RoOverlapFrame.h"
+#include "database/RoDtb.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoConverter.h"
 #include "Ostrel.h"
 #include "base/roDValue.h"
 #include "figure/RoFigManager.h"
@@ -806,6 +810,93 @@ TEST_F(OcxOpenTest, WithoutAFrameTheDocumentsDrawingIsPreviewed) {
     EXPECT_EQ(CRoView::GetTextDrawLimit(), textLimit) << c.options;
   }
   ctrl.m_pDocument = nullptr;
+}
+
+// A preview that covers the frame while it runs.
+class CoveringPreview : public CRoOverlapFrame {
+ public:
+  CoveringPreview() { m_bDeleteOnClose = 0; }
+  int OnCreateOverlap(CFrameWnd* pFrame) override { return (void)pFrame, 1; }
+  void OnCloseOverlap(CFrameWnd* pFrame) override { (void)pFrame; }
+};
+
+TEST_F(OcxOpenTest, NothingOpensWhileAPrintPreviewRuns) {
+  const std::string path = OcxCopySample(folder_, "preview.zpw");
+  CoveringPreview preview;
+  ASSERT_EQ(preview.DoCreate(), 1);
+  EXPECT_EQ(Open(path), nullptr);
+  EXPECT_EQ(app_->OpenDocumentFile(nullptr), nullptr);
+  EXPECT_EQ(DocumentCount(), 0);
+  preview.DoExit();
+  EXPECT_NE(Open(path), nullptr);
+}
+
+// A converter of the layout-splitting kind: its drawings hold a model store
+// and two layouts besides the standard store.
+class CRoDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoDxfConv)
+
+ public:
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+  int IsLoadEnable(const char* lpszPath, int) const override {
+    const std::string path = lpszPath != nullptr ? lpszPath : "";
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".dxf") == 0 ? 1 : 0;
+  }
+  int DoLoad(const char* lpszPath, CRoFig* pFig, CRoSyncUI*, LoadMode) override {
+    for (const char* store : {DTBCTRL_STANDARD_NAME, "adPS::*MODEL_SPACE", "adPS::Layout1", "adPS::Layout2"})
+      AddLine(pFig, store);
+    CRoExtraData multi;
+    multi.SetName("[Multi DTB Figure]");
+    multi.SetSize(1);
+    static_cast<BYTE*>(multi.GetBasePtr())[0] = 1;
+    pFig->GetExtraDataCtrl()->Add(multi);
+    pFig->SetConverter(this);
+    pFig->SetPathName(lpszPath);
+    return 1;
+  }
+
+ private:
+  static void AddLine(CRoFig* fig, const char* store) {
+    CRoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    int no = ctrl->FindName(store);
+    if (no < 0) no = ctrl->Create(store);
+    CRoDtb* dtb = ctrl->GetPtr(no);
+    DtbRecord r;
+    roDtbRecordInit(0, &r);
+    roDtbRecordClear(&r);
+    r.etype = DTB_ETYPE_LINE;
+    r.kind.line.line = DtLine{{0, 0}, {10, 10}};
+    dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
+    roDtbRecordTerm(&r);
+  }
+};
+IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
+
+TEST_F(OcxOpenTest, DrawingWithLayoutsOpensOneDocumentPerLayout) {
+  const std::string path = folder_ + "plan.dxf";
+  std::ofstream(path) << "0\nEOF\n";
+  CRoDxfConv dxf;
+  roGetFigManager()->RegisterConverter(&dxf);
+  CViewerDoc* first = Open(path);
+  ASSERT_NE(first, nullptr);
+  // The drawing itself and one document for each layout, each in its window.
+  ASSERT_EQ(DocumentCount(), 3);
+  EXPECT_EQ(frame_->GetChildCount(), 3);
+  EXPECT_EQ(first->GetPathName(), CString(path.c_str()));
+  std::vector<std::string> titles;
+  for (int i = 0; i < DocumentCount(); ++i)
+    titles.emplace_back(app_->GetViewerDocTemplate()->GetDocument(i)->GetTitle().GetString());
+  // Each title names the file and its drawing's name.
+  EXPECT_NE(titles[1].find("plan.dxf"), std::string::npos) << titles[1];
+  EXPECT_NE(titles[1].find("Layout1"), std::string::npos) << titles[1];
+  EXPECT_NE(titles[2].find("Layout2"), std::string::npos) << titles[2];
+  // Opened again: the open drawing comes forward, nothing more is loaded.
+  EXPECT_EQ(Open(path), first);
+  EXPECT_EQ(DocumentCount(), 3);
+  frame_->OnCommand(ID_OCX_CLOSE_ALL);
+  Pump();
+  roGetFigManager()->UnregisterConverter(&dxf);
 }
 
 TEST_F(OcxOpenTest, OpenPathInOtherCaseActivatesTheOpenDocument) {
