@@ -847,7 +847,8 @@ IDispatch* CBraskViewCtrl::GetWnd() {
 }
 
 BOOL CBraskViewCtrl::ResetMenu() {
-  // The frame's toolbar reset does nothing for resource id 0.
+  // The frame's toolbar reset, asked for resource id 0, leaves every toolbar as it is.
+  if (m_pMainFrame != nullptr) m_pMainFrame->OnToolbarReset(0);
   return 1;
 }
 

@@ -73,6 +73,7 @@ void COcxChildFrame::OnClose() {
   if (IsWindowVisible()) SetLastClosedMaximized(m_bPseudoMaximized);
   if (m_bPseudoMaximized) m_pOcxMainFrame->m_bMaximizeNextActivated = 1;
   if (g_pPseudoMaximized == this) g_pPseudoMaximized = nullptr;
+  m_pOcxMainFrame->ForgetGroupMember(this);
   CChildFrame::OnClose();  // deletes this frame
 }
 

@@ -44,6 +44,10 @@ class COcxChildFrame : public CChildFrame {
   // Maximise, restore and minimise as system commands: 1 when handled.
   BOOL OnSysCommand(UINT nID);
 
+  // The window's small icon: the icon at that index of the file-type icon table.
+  void SetSmallIcon(int nIconIndex);
+  int GetSmallIcon() const { return m_nSmallIcon; }
+
   // Whether the last closed child frame was maximised.
   static int GetLastClosedMaximized();
   static void SetLastClosedMaximized(int bMaximized);
@@ -57,4 +61,5 @@ class COcxChildFrame : public CChildFrame {
 
  private:
   COcxMainFrame* m_pOcxMainFrame;
+  int m_nSmallIcon = -1;
 };

@@ -10,10 +10,15 @@
 #include "afx/afxcoll.h"
 #include "win/wintypes.h"
 
+#include <functional>
+#include <vector>
+
 class CBraskViewCtrl;
 class CRoControlBar;
 class COcxChildFrame;
 class CViewerDoc;
+class CMenu;
+class QTabBar;
 
 // Window styles of the frame.
 #ifndef WS_VISIBLE
@@ -29,6 +34,14 @@ enum : UINT {
   ID_OCX_CUSTOMIZE = 58901,
   ID_OCX_MDI_TABS_TOP = 58902,
   ID_OCX_MDI_TABS_BOTTOM = 58903,
+  // Tab groups: new vertical and horizontal groups, moves to the previous and
+  // next group, the tab drop's cancel, a docking pane's tab made a pane again.
+  ID_OCX_MDI_NEW_VERT_GROUP = 58908,
+  ID_OCX_MDI_NEW_HORZ_GROUP = 58909,
+  ID_OCX_MDI_MOVE_PREV_GROUP = 58910,
+  ID_OCX_MDI_CANCEL = 58911,
+  ID_OCX_MDI_MOVE_NEXT_GROUP = 58912,
+  ID_OCX_MDI_TABBED_DOCUMENT = 58913,
   ID_OCX_MDI_TABS_SHOW = 58914,
   ID_OCX_DTB_TABS_SHOW = 58915,
   ID_OCX_CLOSE_TAB = 58920,
@@ -50,6 +63,9 @@ enum : UINT {
   ID_OCX_IDLE_MESSAGE = 57345,
   ID_OCX_TOOLBAR_FIRST = 32760,
   ID_OCX_TOOLBAR_LAST = 32789,
+  // The window menu's list of drawing windows.
+  ID_OCX_FIRST_MDICHILD = 0xFF00,
+  ID_OCX_LAST_MDICHILD = 0xFF08,
   // Status panes after the first separator pane.
   ID_OCX_PANE_1 = 56001,
   ID_OCX_PANE_2 = 56002,
@@ -117,8 +133,34 @@ class COcxMainFrame : public CMainFrame {
   // The toolbar reset of the toolkit: toolbar 128 gets the file-open button with its file list.
   // 1 when the toolbar changed.
   int OnToolbarReset(UINT nToolbarID);
-  // The status text of a command id.
+  // The status text of a command id: the command's, the application's, else
+  // the frame's own prompt.
   CString GetMessageString(UINT nID) const;
+  // The status text of the command goes to the status bar (0: the idle text).
+  void ShowMenuPrompt(UINT nID);
+  // A popup of the menu bar is about to open: the recent lists and the
+  // window list are filled, then the control hears of it with the menu,
+  // which it may change ("OnAppInitMenuPopup").
+  void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
+  // The window menu: arrangement, tab groups, tabs, then the drawing windows.
+  void BuildWindowMenu(CMenu* pMenu) const;
+  // The windows dialog: the drawing windows listed to activate, save or close.
+  void ShowWindowsDialog();
+
+  // ---- tab groups (with the tabs shown)
+  // Whether the drawing windows stand in tabbed groups (the tabs are shown).
+  BOOL IsTabbedGroups() const;
+  int GetTabGroupCount() const;
+  // The group of the child; -1 when it is in none.
+  int GetTabGroup(const COcxChildFrame* pChild) const;
+  // Which group commands the active child allows: 0x1 new vertical group,
+  // 0x2 new horizontal group, 0x4 move to the previous, 0x8 to the next
+  // group, 0x10 dock it as a pane.
+  UINT GetAllowedGroupCommands() const;
+  // The tab context menu of the drawing windows with the allowed group commands.
+  int OnShowMDITabContextMenu(const POINT& point, UINT nAllowedItems, BOOL bTabDrop);
+  // Whether the active window's record-store tab bar shows.
+  BOOL IsStoreTabBarVisible() const;
   // The idle update of the status panes: the active command, the record count.
   void OnIdleUpdateCmdUI();
   CString GetPaneText(UINT nPaneID) const;
@@ -147,12 +189,34 @@ class COcxMainFrame : public CMainFrame {
  protected:
   std::unique_ptr<CChildFrame> NewChildFrame() override;
   void OnChildActivated(QMdiSubWindow* pSub) override;
+  void AppendFrameMenus(CMenu* pBar) override;
+  void OnMenuBarBuilt() override;
 
  private:
   void ArrangeWindows(UINT nID);
+  void GroupCommand(UINT nID);
+  void ForgetGroupMember(COcxChildFrame* pChild);
+  // Groups left empty go; one group left is no split at all.
+  void DropEmptyGroups();
+  // Places the groups' windows side by side (vertical groups) or one above
+  // the other, each group's current window in front under its tab bar.
+  void LayoutTabGroups();
+  // A tab bar's context menu offers the group commands for the tab's window.
+  void HookTabContextMenu(QTabBar* tabs, std::function<COcxChildFrame*(int)> childOfTab);
+  void HookAreaTabs();
+  void ShowStoreTabBars(BOOL bShow);
+  void UpdateMenuCommand(CCmdUI* pCmdUI);
+  friend class COcxChildFrame;
+  // The groups of drawing windows; empty while they stand in one.
+  std::vector<std::vector<COcxChildFrame*>> m_groups;
+  int m_bGroupsHorizontal = 0;
+  // The frame's current window of each group.
+  std::vector<COcxChildFrame*> m_groupShown;
+  // The window menu's position in the menu bar; -1 without one.
+  int m_nWindowMenu = -1;
+  int m_bLayingOut = 0;
   CString m_strLastCommand;
   CString m_strLastCount = "?";
-  int m_bTabbedGroups = 0;
   int m_bTabsHidden = 0;
   int m_bTabsBottom = 0;
   int m_bClosing = 0;

@@ -2,7 +2,15 @@
 // its status panes and standard toolbar, the drawing windows' geometry, the
 // window arrangement commands and dropped files.
 // Qt headers first: the Windows macros must never precede them.
+#include <QDialog>
 #include <QDropEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -31,6 +39,10 @@
 #include "command/RoApp.h"
 #include "command/RoCommandManager.h"
 #include "ui/uiqt.h"
+#include "ui/uibarsqt.h"
+#include "ui/uifiletype.h"
+#include "ui/uiimagelist.h"
+#include "ui/uimenu.h"
 #include "win/codepage.h"
 
 namespace {
@@ -91,18 +103,6 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   GetMdiArea()->setViewMode(QMdiArea::SubWindowView);
   m_bTabsHidden = 1;
 
-  // A control cannot end its host: its menus carry no exit.
-  for (QAction* top : window->menuBar()->actions()) {
-    QMenu* menu = top->menu();
-    if (menu == nullptr) continue;
-    const QList<QAction*> items = menu->actions();
-    for (int i = 0; i < items.size(); ++i) {
-      if (brask::ui::QActionCommandID(items[i]) != ID_APP_EXIT) continue;
-      if (i > 0 && items[i - 1]->isSeparator()) menu->removeAction(items[i - 1]);
-      menu->removeAction(items[i]);
-    }
-  }
-
   QStatusBar* status = window->statusBar();
   status->setObjectName(QStringLiteral("statusbar"));
   status->setWindowTitle(QString::fromUtf8("ステータスバー"));
@@ -117,6 +117,8 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   QAction* open = tools->addAction(brask::ui::QtString(dravelin::TextMenuOpen()));
   open->setData(static_cast<int>(ID_OCX_FILE_OPEN));
   QObject::connect(open, &QAction::triggered, window, [this] { OnCommand(ID_OCX_FILE_OPEN); });
+  // The toolkit resets a toolbar it loads from its resource.
+  OnToolbarReset(kIdStandardToolBar);
 
   window->setAcceptDrops(true);
   window->installEventFilter(new DropFilter(this, window));
@@ -132,6 +134,271 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   return TRUE;
 }
 
+void COcxMainFrame::OnMenuBarBuilt() {
+  QMenuBar* bar = GetWindow() != nullptr ? GetWindow()->menuBar() : nullptr;
+  if (bar == nullptr) return;
+  const QList<QAction*> tops = bar->actions();
+  for (int index = 0; index < tops.size(); ++index) {
+    QMenu* menu = tops[index]->menu();
+    if (menu == nullptr) continue;
+    // A control cannot end its host: its menus carry no exit.
+    const QList<QAction*> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+      if (brask::ui::QActionCommandID(items[i]) != ID_APP_EXIT) continue;
+      if (i > 0 && items[i - 1]->isSeparator()) menu->removeAction(items[i - 1]);
+      menu->removeAction(items[i]);
+    }
+    // Before it opens the menu goes through the frame and the control as a
+    // menu model; what they make of it is what opens.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, index] {
+      CMenu model;
+      model.Attach(brask::ui::MenuFromQMenu(menu));
+      OnInitMenuPopup(&model, static_cast<UINT>(index), FALSE);
+      brask::ui::RefillQMenu(menu, model, m_hWnd, [this](CCmdUI* pCmdUI) { UpdateMenuCommand(pCmdUI); });
+      // An item under the pointer shows its status text in the status bar.
+      std::vector<QMenu*> menus{menu};
+      for (QMenu* sub : menu->findChildren<QMenu*>()) menus.push_back(sub);
+      for (QMenu* each : menus)
+        for (QAction* action : each->actions())
+          if (const UINT id = brask::ui::QActionCommandID(action))
+            action->setStatusTip(brask::ui::QtString(GetMessageString(id)));
+    });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { ShowMenuPrompt(0); });
+  }
+}
+
+void COcxMainFrame::ShowMenuPrompt(UINT nID) {
+  if (GetWindow() == nullptr) return;
+  const CString text = GetMessageString(nID != 0 ? nID : UINT(ID_OCX_IDLE_MESSAGE));
+  GetWindow()->statusBar()->showMessage(brask::ui::QtString(text));
+}
+
+namespace {
+QWidget* StoreTabBarOf(COcxChildFrame* child) {
+  QMdiSubWindow* sub = child != nullptr ? child->GetSubWindow() : nullptr;
+  return sub != nullptr ? sub->findChild<QWidget*>(QStringLiteral("CChildFrameBar")) : nullptr;
+}
+}  // namespace
+
+BOOL COcxMainFrame::IsStoreTabBarVisible() const {
+  QWidget* bar = StoreTabBarOf(GetActiveOcxChild());
+  return bar != nullptr && !bar->isHidden();
+}
+
+void COcxMainFrame::ShowStoreTabBars(BOOL bShow) {
+  for (int i = 0; i < GetChildCount(); ++i) {
+    COcxChildFrame* child = GetOcxChild(i);
+    if (QWidget* bar = StoreTabBarOf(child)) {
+      bar->setVisible(bShow != FALSE);
+      child->RecalcLayout();
+    }
+  }
+}
+
+void COcxMainFrame::HookTabContextMenu(QTabBar* tabs, std::function<COcxChildFrame*(int)> childOfTab) {
+  if (tabs == nullptr || tabs->property("ocxTabMenu").toBool()) return;
+  tabs->setProperty("ocxTabMenu", true);
+  tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(tabs, &QWidget::customContextMenuRequested, tabs, [this, tabs, childOfTab](const QPoint& at) {
+    COcxChildFrame* child = childOfTab(tabs->tabAt(at));
+    if (child == nullptr) return;
+    ActivateChild(child);
+    const QPoint global = tabs->mapToGlobal(at);
+    OnShowMDITabContextMenu(POINT{global.x(), global.y()}, GetAllowedGroupCommands(), FALSE);
+  });
+}
+
+void COcxMainFrame::HookAreaTabs() {
+  QMdiArea* area = GetMdiArea();
+  if (area == nullptr) return;
+  for (QTabBar* tabs : area->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+    HookTabContextMenu(tabs, [this](int index) -> COcxChildFrame* {
+      const QList<QMdiSubWindow*> subs = GetMdiArea() ? GetMdiArea()->subWindowList() : QList<QMdiSubWindow*>();
+      if (index < 0 || index >= subs.size()) return nullptr;
+      for (int i = 0; i < GetChildCount(); ++i)
+        if (GetOcxChild(i) != nullptr && GetOcxChild(i)->GetSubWindow() == subs[index]) return GetOcxChild(i);
+      return nullptr;
+    });
+}
+
+void COcxMainFrame::LayoutTabGroups() {
+  QMdiArea* area = GetMdiArea();
+  if (area == nullptr || m_bLayingOut) return;
+  m_bLayingOut = 1;
+  struct Done {
+    int& flag;
+    ~Done() { flag = 0; }
+  } done{m_bLayingOut};
+  for (QTabBar* old : area->viewport()->findChildren<QTabBar*>(QStringLiteral("tabGroup"), Qt::FindDirectChildrenOnly)) {
+    old->hide();
+    old->deleteLater();
+  }
+  if (m_groups.empty()) {
+    for (int i = 0; i < GetChildCount(); ++i)
+      if (QMdiSubWindow* sub = GetOcxChild(i) ? GetOcxChild(i)->GetSubWindow() : nullptr)
+        if (sub->windowFlags() & Qt::FramelessWindowHint) {
+          sub->setWindowFlags(sub->windowFlags() & ~Qt::FramelessWindowHint);
+          sub->show();
+        }
+    if (!m_bTabsHidden && area->viewMode() != QMdiArea::TabbedView) area->setViewMode(QMdiArea::TabbedView);
+    HookAreaTabs();
+    return;
+  }
+  // Each group is a strip of the area with its own tabs above its windows.
+  area->setViewMode(QMdiArea::SubWindowView);
+  const QRect r = area->viewport()->rect();
+  const int n = static_cast<int>(m_groups.size());
+  for (int g = 0; g < n; ++g) {
+    const QRect cell = m_bGroupsHorizontal
+                           ? QRect(0, r.height() * g / n, r.width(), r.height() * (g + 1) / n - r.height() * g / n)
+                           : QRect(r.width() * g / n, 0, r.width() * (g + 1) / n - r.width() * g / n, r.height());
+    auto* tabs = new QTabBar(area->viewport());
+    tabs->setObjectName(QStringLiteral("tabGroup"));
+    tabs->setDocumentMode(true);
+    tabs->setExpanding(false);
+    tabs->setShape(m_bTabsBottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    const std::vector<COcxChildFrame*> members = m_groups[size_t(g)];
+    int current = 0;
+    for (size_t k = 0; k < members.size(); ++k) {
+      tabs->addTab(members[k]->GetSubWindow() ? members[k]->GetSubWindow()->windowTitle() : QString());
+      if (members[k] == m_groupShown[size_t(g)]) current = static_cast<int>(k);
+    }
+    tabs->setCurrentIndex(current);
+    const int strip = tabs->sizeHint().height();
+    tabs->setGeometry(cell.left(), m_bTabsBottom ? cell.bottom() + 1 - strip : cell.top(), cell.width(), strip);
+    const QRect body = m_bTabsBottom ? cell.adjusted(0, 0, 0, -strip) : cell.adjusted(0, strip, 0, 0);
+    for (size_t k = 0; k < members.size(); ++k) {
+      QMdiSubWindow* sub = members[k]->GetSubWindow();
+      if (sub == nullptr) continue;
+      members[k]->m_bPseudoMaximized = 0;
+      if (!(sub->windowFlags() & Qt::FramelessWindowHint)) sub->setWindowFlags(sub->windowFlags() | Qt::FramelessWindowHint);
+      if (sub->isMaximized() || sub->isMinimized()) sub->showNormal();
+      sub->setGeometry(body);
+      sub->show();
+    }
+    if (QMdiSubWindow* shown = members[size_t(current)]->GetSubWindow()) shown->raise();
+    tabs->show();
+    tabs->raise();
+    auto childOfTab = [members](int index) {
+      return index >= 0 && size_t(index) < members.size() ? members[size_t(index)] : nullptr;
+    };
+    QObject::connect(tabs, &QTabBar::currentChanged, tabs, [this, childOfTab](int index) {
+      if (COcxChildFrame* child = childOfTab(index)) ActivateChild(child);
+    });
+    HookTabContextMenu(tabs, childOfTab);
+  }
+}
+
+void COcxMainFrame::ShowWindowsDialog() {
+  QDialog dialog(GetWindow());
+  dialog.setObjectName(QStringLiteral("windowsDialog"));
+  dialog.setWindowTitle(QString::fromUtf8("ウィンドウ"));
+  auto* layout = new QHBoxLayout(&dialog);
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("windows"));
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  layout->addWidget(list, 1);
+  auto* buttons = new QVBoxLayout;
+  layout->addLayout(buttons);
+  auto button = [&](const char* name, const char* text) {
+    auto* b = new QPushButton(QString::fromUtf8(text), &dialog);
+    b->setObjectName(QString::fromLatin1(name));
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* activate = button("activate", "アクティブにする(&A)");
+  QPushButton* save = button("save", "保存(&S)");
+  QPushButton* close = button("closeWindows", "ウィンドウを閉じる(&C)");
+  buttons->addStretch(1);
+  QPushButton* done = button("done", "閉じる");
+  std::vector<COcxChildFrame*> shown;
+  auto fill = [&] {
+    list->clear();
+    shown.clear();
+    for (int i = 0; i < GetChildCount(); ++i) {
+      COcxChildFrame* child = GetOcxChild(i);
+      if (child == nullptr) continue;
+      CString title;
+      child->GetWindowText(title);
+      list->addItem(brask::ui::QtString(title));
+      if (child == GetActiveOcxChild()) list->item(list->count() - 1)->setSelected(true);
+      shown.push_back(child);
+    }
+    activate->setEnabled(list->count() > 0);
+    save->setEnabled(list->count() > 0);
+    close->setEnabled(list->count() > 0);
+  };
+  auto selected = [&] {
+    std::vector<COcxChildFrame*> children;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->isSelected() && size_t(i) < shown.size()) children.push_back(shown[size_t(i)]);
+    return children;
+  };
+  fill();
+  QObject::connect(activate, &QPushButton::clicked, &dialog, [&] {
+    const std::vector<COcxChildFrame*> children = selected();
+    if (!children.empty()) ActivateChild(children.front());
+    dialog.accept();
+  });
+  QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
+    for (COcxChildFrame* child : selected()) {
+      auto* doc = child->GetView() ? dynamic_cast<CViewerDoc*>(child->GetView()->GetDocument()) : nullptr;
+      if (doc == nullptr) continue;
+      if (doc->GetPathName().IsEmpty())
+        doc->OnFileSaveAs();
+      else
+        doc->OnSaveDocument(doc->GetPathName());
+    }
+    fill();
+  });
+  QObject::connect(close, &QPushButton::clicked, &dialog, [&] {
+    for (COcxChildFrame* child : selected())
+      if (!CloseOcxChild(child)) break;
+    fill();
+  });
+  QObject::connect(done, &QPushButton::clicked, &dialog, &QDialog::reject);
+  list->setFocus();
+  dialog.exec();
+}
+
+int COcxMainFrame::OnShowMDITabContextMenu(const POINT& point, UINT nAllowedItems, BOOL bTabDrop) {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  struct Item {
+    UINT id, bit;
+    const char* text;
+  };
+  const Item items[] = {
+      {ID_OCX_MDI_NEW_HORZ_GROUP, 0x2, "新しい水平タブ グループ(&Z)"},
+      {ID_OCX_MDI_NEW_VERT_GROUP, 0x1, "新しい垂直タブ グループ(&E)"},
+      {ID_OCX_MDI_MOVE_NEXT_GROUP, 0x8, "次のタブ グループへ移動(&X)"},
+      {ID_OCX_MDI_MOVE_PREV_GROUP, 0x4, "前のタブ グループへ移動(&P)"},
+      {ID_OCX_MDI_TABBED_DOCUMENT, 0x10, "ドッキング ウィンドウにする(&K)"},
+  };
+  for (const Item& item : items)
+    if (nAllowedItems & item.bit)
+      menu.AppendMenu(MF_STRING, item.id, brask::Utf8ToCp932(item.text).c_str());
+  if (bTabDrop) {
+    if (menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_OCX_MDI_CANCEL, brask::Utf8ToCp932("キャンセル").c_str());
+  }
+  if (menu.GetMenuItemCount() == 0 || GetWindowSystem() == nullptr) return 1;
+  const UINT chosen = GetWindowSystem()->ShowPopupMenu(menu, point.x, point.y, m_hWnd);
+  if (chosen != 0) OnCommand(chosen);
+  return 1;
+}
+
+void COcxChildFrame::SetSmallIcon(int nIconIndex) {
+  if (nIconIndex == m_nSmallIcon) return;
+  CImageList images;
+  images.Attach(brask::ui::SystemImageList(false));
+  const QImage image = RoImageListImage(&images, nIconIndex);
+  images.Detach();
+  if (image.isNull()) return;
+  m_nSmallIcon = nIconIndex;
+  if (QMdiSubWindow* sub = GetSubWindow()) sub->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+}
+
 COcxChildFrame* COcxMainFrame::CreateOcxChild(CViewerDoc* pDoc) {
   if (pDoc == nullptr || GetMdiArea() == nullptr) return nullptr;
   COcxChildFrame* active = GetActiveOcxChild();
@@ -144,8 +411,16 @@ COcxChildFrame* COcxMainFrame::CreateOcxChild(CViewerDoc* pDoc) {
   const QRect area = GetMdiArea()->viewport()->rect();
   sub->resize(std::max(area.width() * 2 / 3, 200), std::max(area.height() * 2 / 3, 150));
   child->m_bMaximizeOnActivate = maximize;
+  if (!m_groups.empty()) {
+    // A new window joins the active window's group.
+    const int group = std::max(GetTabGroup(active), 0);
+    m_groups[size_t(group)].push_back(child);
+    m_groupShown[size_t(group)] = child;
+    child->m_bMaximizeOnActivate = 0;
+  }
   child->GetView()->OnInitialUpdate();
   child->InitialUpdateFrame();
+  if (!m_groups.empty()) LayoutTabGroups();
   ActivateChild(child);
   RefreshMenuBar();
   return child;
@@ -289,14 +564,26 @@ void COcxMainFrame::ArrangeWindows(UINT nID) {
       break;
     case ID_OCX_MDI_TABS_SHOW:
       m_bTabsHidden = m_bTabsHidden ? 0 : 1;
+      // Without tabs the groups stand as one again.
+      m_groups.clear();
+      m_groupShown.clear();
+      LayoutTabGroups();
       area->setViewMode(m_bTabsHidden ? QMdiArea::SubWindowView : QMdiArea::TabbedView);
       area->setTabPosition(m_bTabsBottom ? QTabWidget::South : QTabWidget::North);
+      HookAreaTabs();
       break;
     case ID_OCX_MDI_TABS_TOP:
     case ID_OCX_MDI_TABS_BOTTOM:
       m_bTabsBottom = nID == ID_OCX_MDI_TABS_BOTTOM ? 1 : 0;
       area->setTabPosition(m_bTabsBottom ? QTabWidget::South : QTabWidget::North);
+      if (!m_groups.empty()) LayoutTabGroups();
       break;
+    case ID_OCX_DTB_TABS_SHOW: {
+      // Shown when the active window has no bar to hide.
+      const BOOL show = IsStoreTabBarVisible() ? FALSE : TRUE;
+      ShowStoreTabBars(show);
+      break;
+    }
     default:
       break;
   }

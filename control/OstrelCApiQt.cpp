@@ -645,4 +645,14 @@ int ostrel_grab_png(ostrel_control* control, const char* path) {
   return control->window->grab().save(file, "PNG") ? OSTREL_OK : OSTREL_E_FAILED;
 }
 
+int32_t ostrel_register_server(void) {
+  if (!OnControlThread()) return int32_t(E_ACCESSDENIED);
+  return int32_t(DllRegisterServer());
+}
+
+int32_t ostrel_unregister_server(void) {
+  if (!OnControlThread()) return int32_t(E_ACCESSDENIED);
+  return int32_t(DllUnregisterServer());
+}
+
 }  // extern "C"

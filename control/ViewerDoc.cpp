@@ -7,6 +7,7 @@
 
 #include "BraskRecentFileList.h"
 #include "MainFrm.h"
+#include "OcxChildFrame.h"
 #include "OcxView.h"
 #include "ProgramTexts.h"
 #include "ViewerOcxBase.h"
@@ -14,6 +15,7 @@
 #include "command/RoApp.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
+#include "figure/RoConverter.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -21,6 +23,7 @@
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uifiletype.h"
 #include "ui/uiwnd.h"
 #include "view/RoViewCtrl.h"
 #include "win/winfile.h"
@@ -281,8 +284,43 @@ void CViewerDoc::SetTitle(LPCSTR lpszTitle) {
     if (IsModified()) title += " *";
     CDocument::SetTitle(title);
   }
-  for (int i = 0; i < GetViewCount(); ++i)
-    if (auto* view = dynamic_cast<CViewerEXEView*>(GetView(i))) view->UpdateFrameTitle();
+  UpdateFrameCounts();
+}
+
+CString CViewerDoc::GetFileTypeExtension() const {
+  CRoFig* fig = GetFig();
+  if (fig == nullptr) return CString();
+  CString text;
+  if (CRoConverter* converter = fig->GetConverter()) {
+    // The converter's extension-type text: its first extension.
+    text = converter->GetExtType() != nullptr ? converter->GetExtType() : "";
+    const int dot = text.Find('.');
+    if (dot < 0) return CString();
+    text = text.Mid(dot);
+    for (int i = 1; i < text.GetLength(); ++i)
+      if (text[i] == ';' || text[i] == ' ' || text[i] == ',' || text[i] == ')' || text[i] == '|') {
+        text = text.Left(i);
+        break;
+      }
+    return text;
+  }
+  text = GetPathName();
+  const int slash = std::max(text.ReverseFind('/'), text.ReverseFind('\\'));
+  const int dot = text.ReverseFind('.');
+  return dot > slash ? text.Mid(dot) : CString();
+}
+
+void CViewerDoc::UpdateFrameCounts() {
+  // The file type's small icon on every visible window of the drawing.
+  const CString extension = GetFileTypeExtension();
+  const int icon = extension.IsEmpty() ? -1 : brask::ui::FileTypeIconIndex(static_cast<LPCSTR>(extension));
+  for (int i = 0; i < GetViewCount(); ++i) {
+    auto* view = dynamic_cast<CViewerEXEView*>(GetView(i));
+    if (view == nullptr) continue;
+    if (auto* frame = dynamic_cast<COcxChildFrame*>(view->GetParentFrame()); frame != nullptr && icon >= 0)
+      frame->SetSmallIcon(icon);
+    view->UpdateFrameTitle();
+  }
 }
 
 BOOL CViewerDoc::IsModified() const {

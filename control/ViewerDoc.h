@@ -43,6 +43,10 @@ class CViewerDoc : public CViewerEXEDoc {
   void SetTitle(LPCSTR lpszTitle) override;
   // 1 when an application of the command manager reports the document modified.
   BOOL IsModified() const override;
+  // The windows of the document show its file type's icon and its title.
+  void UpdateFrameCounts();
+  // The file type's extension (".zpw"): the converter's first one, else the path's; empty for none.
+  CString GetFileTypeExtension() const;
   // The idle pass: the title follows a change of the modified state.
   virtual void OnIdle();
   // The save-as dialog (also File > Save); 1 when saved.

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,9 @@
 #include "ViewerAutApplication.h"
 #include "ViewerCommandProj.h"
 #include "ViewerDoc.h"
+#include "base/RoTempFile.h"
 #include "command/RoCommandManager.h"
+#include "command/RoOverlapFrame.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -131,12 +134,17 @@ CString CViewerOCXApp::GetPropPageProgID() { return FormatProgID("%sOcx.%sOcxPro
 BOOL CViewerOCXApp::InitInstance() {
   // The base runs the shared start-up; the module's own steps replace the
   // main frame (each control window makes its own) and the document template.
-  // The host's current folder and "Path" stay as they are.
+  // The control file's folder becomes the current folder.
+  const CString self = ControlFilePath();
+  const CString folder = self.Left(self.ReverseFind('/') + 1);
+  if (!folder.IsEmpty()) ::chdir(brask::OsPath(static_cast<LPCSTR>(folder)).c_str());
   // Application, document, frame and view objects inside the control answer
   // the control's application class.
   CAutApplicationFactory::SetApplicationRuntime(RUNTIME_CLASS(COcxApplication));
   CAutApplicationFactory::SetDocumentRuntime(RUNTIME_CLASS(CViewerAutDocument));
   if (!CViewerOcxBase::InitInstance()) return FALSE;
+  // Libraries beside the control are found first.
+  if (!folder.IsEmpty()) roAttachEnvPath(folder);
   // Every drawing command of the control works through the viewer's projection.
   roGetCommandManager()->ReplaceCommandProj(RUNTIME_CLASS(CCadCommand), RUNTIME_CLASS(CViewerCommandProj), 0);
   return TRUE;
@@ -226,6 +234,8 @@ COcxDocTemplate* CViewerOCXApp::GetOcxDocTemplate() const { return dynamic_cast<
 CDocument* CViewerOCXApp::OpenDocumentFile(LPCSTR lpszPathName) {
   const CString path = lpszPathName != nullptr ? lpszPathName : "";
   COcxMainFrame* main = GetOcxMainFrame();
+  // Nothing opens while the frame shows a print preview.
+  if (main != nullptr && CRoOverlapFrame::GetCurrentOverlap() != nullptr) return nullptr;
   if (!path.IsEmpty()) {
     // An open drawing of that path (in any case) is brought forward.
     for (int t = 0; t < GetDocTemplateCount(); ++t) {

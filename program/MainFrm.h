@@ -11,6 +11,7 @@ class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
 class CMainFrame;
+class CMenu;
 class CViewerEXEDoc;
 class CViewerEXEView;
 namespace brask::ui {
@@ -93,6 +94,10 @@ class CMainFrame : public CMDIFrameWnd {
  protected:
   // The child frame CreateChild makes; frames of other hosts make children of their own.
   virtual std::unique_ptr<CChildFrame> NewChildFrame();
+  // Menus a host's frame adds in front of the help menu.
+  virtual void AppendFrameMenus(CMenu* pBar) { (void)pBar; }
+  // The menu bar was (re)built.
+  virtual void OnMenuBarBuilt() {}
 
  private:
   brask::ui::QtWindowSystem* m_pSystem = nullptr;

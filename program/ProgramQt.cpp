@@ -182,6 +182,11 @@ class ViewWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override { Button(e, true); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (!owner_) return;
+    if (!clientHit_) {
+      // The release of a press that only activated the window.
+      clientHit_ = e->buttons() == Qt::NoButton ? HitTest() : false;
+      return;
+    }
     CRoCommandManager* m = roGetCommandManager();
     const UINT flags = MouseFlags(e->buttons(), e->modifiers());
     switch (e->button()) {
@@ -200,12 +205,15 @@ class ViewWidget : public QWidget {
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!owner_) return;
+    if (e->buttons() == Qt::NoButton) clientHit_ = HitTest();
+    if (!clientHit_) return;
     // While no window holds the mouse, every move asks for the pointer shape first.
     if (::GetCapture() == nullptr) owner_->OnSetCursor(kHitClient, WM_MOUSEMOVE);
     if (owner_) roGetCommandManager()->OnMouseMove(owner_, MouseFlags(e->buttons(), e->modifiers()), Point(e));
   }
   void enterEvent(QEnterEvent*) override {
-    if (owner_ && ::GetCapture() == nullptr) owner_->OnSetCursor(kHitClient, WM_MOUSEMOVE);
+    if (owner_) clientHit_ = HitTest();
+    if (owner_ && clientHit_ && ::GetCapture() == nullptr) owner_->OnSetCursor(kHitClient, WM_MOUSEMOVE);
   }
   // The menu opens when the right button goes up; from the keyboard at once.
   void contextMenuEvent(QContextMenuEvent* e) override {
@@ -243,8 +251,21 @@ class ViewWidget : public QWidget {
   }
 
  private:
+  // Whether the pointer is over the client area as the view reports it. The
+  // answer of the last move stands for a press, as the window system asks
+  // before the press activates anything; a press on any other part only
+  // activates the view's window.
+  bool HitTest() const { return owner_->OnNcHitTest(kHitClient) == int(kHitClient); }
   void Button(QMouseEvent* e, bool dbl) {
     if (!owner_) return;
+    if (!clientHit_) {
+      for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+          if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+          break;
+        }
+      return;
+    }
     CRoCommandManager* m = roGetCommandManager();
     const UINT flags = MouseFlags(e->buttons(), e->modifiers());
     switch (e->button()) {
@@ -265,6 +286,7 @@ class ViewWidget : public QWidget {
     return CPoint(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
   }
   CViewerEXEView* owner_;
+  bool clientHit_ = true;
 };
 
 // Answers the views whether a window sits in a maximised drawing frame: the
@@ -375,12 +397,14 @@ void CMainFrame::BuildMenuBar() {
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file), dravelin::TextMenuFile());
   int pos = 1;
   manager->OnAppendMenu(&bar, pos);
+  AppendFrameMenus(&bar);
   HMENU help = ::CreatePopupMenu();
   ::AppendMenuA(help, MF_STRING, ID_APP_ABOUT, dravelin::TextMenuAbout());
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help), dravelin::TextMenuHelp());
   m_pWindow->menuBar()->clear();
   brask::ui::BuildQMenuBar(m_pWindow->menuBar(), bar, m_hWnd,
                            [](CCmdUI* pCmdUI) { roGetCommandManager()->OnUpdateUI(pCmdUI); });
+  OnMenuBarBuilt();
 }
 
 namespace {

@@ -80,12 +80,7 @@ int CViewerEXEView::DrawFigure(HDC hDC, CDC* pDC) {
   CRoFig* fig = GetFig();
   CRoViewCtrl* vc = fig ? fig->GetViewCtrl() : nullptr;
   if (vc == nullptr || m_nViewNo < 0 || !IsWindowEnabled()) return 0;
-  if (!m_bFitted) {
-    // Fitted: the drawing's extent widened by 1 % on each side.
-    vc->ResetArea(m_nViewNo, nullptr, 1);
-    vc->ResetImage(m_nViewNo);
-    m_bFitted = true;
-  }
+  FitOnce(vc);
   // Drawn into the view's off-screen image, which the end of the pass shows.
   if (!vc->DrawBegin(m_nViewNo, hDC, CRoView::kDrawOffScreen)) return 0;
   vc->DrawBack(0x10000);
@@ -96,6 +91,14 @@ int CViewerEXEView::DrawFigure(HDC hDC, CDC* pDC) {
   vc->DrawEnd();
   roGetCommandManager()->OnDraw(this, pDC, 0);
   return 1;
+}
+
+void CViewerEXEView::FitOnce(CRoViewCtrl* pViewCtrl) {
+  if (m_bFitted || pViewCtrl == nullptr) return;
+  // Fitted: the drawing's extent widened by 1 % on each side.
+  pViewCtrl->ResetArea(m_nViewNo, nullptr, 1);
+  pViewCtrl->ResetImage(m_nViewNo);
+  m_bFitted = true;
 }
 
 int CViewerEXEView::OnSetCursor(UINT nHitTest, UINT message) {

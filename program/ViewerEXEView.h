@@ -64,10 +64,17 @@ class CViewerEXEView : public CView {
   static void SetPaintObserver(std::function<void(CViewerEXEView*)> observer);
 
   CChildFrame* GetParentFrame() const { return m_pFrame; }
+  // WM_NCHITTEST for a point of the window: the part of the window it hits
+  // (1 the client area); a view that is no client hit gets no mouse input.
+  virtual int OnNcHitTest(int nHit) const { return nHit; }
+
+ protected:
+  // The figure drawn through its view control; 0 when there is nothing to draw.
+  virtual int DrawFigure(HDC hDC, class CDC* pDC);
+  // The drawing fitted to the window at its first drawing.
+  void FitOnce(class CRoViewCtrl* pViewCtrl);
 
  private:
-  // The figure drawn through its view control; 0 when there is nothing to draw.
-  int DrawFigure(HDC hDC, class CDC* pDC);
 
   CChildFrame* m_pFrame = nullptr;
   QWidget* m_pWidget = nullptr;

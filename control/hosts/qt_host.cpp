@@ -6,6 +6,8 @@
 //
 //   qt_host <drawing> <output folder>
 //
+// With OSTREL_HOST_STAY_MS set it stays open that long before it closes.
+//
 // Exit code 0 when every check held, else the number of the first that failed.
 #include <QApplication>
 #include <QDir>
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
   ++check;  // 6: a picture of the whole window, caption and control
   Wait([] { return false; }, 300);
   if (!window.grab().save(out.filePath("qt_host.png"), "PNG")) return fail();
+
+  // For a look at the running host: it stays open that many milliseconds first.
+  if (const int stay = qEnvironmentVariableIntValue("OSTREL_HOST_STAY_MS"); stay > 0) Wait([] { return false; }, stay);
 
   ++check;  // 7: closing
   if (ostrel_destroy(c) != OSTREL_OK) return fail();

@@ -133,6 +133,13 @@ int ostrel_pump_events(int ms);
 /* Writes a PNG of the control's window (UTF-8 path). */
 int ostrel_grab_png(ostrel_control* control, const char* path);
 
+/* Registers the control (its type library, the control class and its
+ * property page, with the categories safe for scripting and initialising),
+ * or removes it again. 0, or the failure's result code: 0x80040200 the type
+ * library, 0x80040201 a class, 0x80070005 (removal) no write access. */
+int32_t ostrel_register_server(void);
+int32_t ostrel_unregister_server(void);
+
 #ifdef __cplusplus
 }
 #endif

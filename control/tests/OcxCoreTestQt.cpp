@@ -11,6 +11,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <QWidget>
 
@@ -52,6 +58,17 @@
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 #include "win/winreg.h"
+#include "CommandTestKit.h"
+#include "command/RoOverlapFrame.h"
+#include "database/RoDtb.h"
+#include "database/roDtbRecord.h"
+#include "figure/RoConverter.h"
+#include "Ostrel.h"
+#include "base/roDValue.h"
+#include "figure/RoFigManager.h"
+#include "ui/uifiletype.h"
+#include "win/winfile.h"
+#include "win/winsys.h"
 
 namespace ocxcore_test {
 
@@ -190,6 +207,18 @@ TEST_F(OcxModuleTest, PluginsAreLookedForBesideTheControlFile) {
   EXPECT_EQ(::access((std::string(folder.GetString()) + "Ostrel.so").c_str(), F_OK), 0) << folder.GetString();
 }
 
+TEST_F(OcxModuleTest, StartUpWorksFromTheControlFilesFolder) {
+  const std::string folder = app_->ModuleFolder().GetString();
+  ASSERT_FALSE(folder.empty());
+  char cwd[4096] = {};
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(std::string(cwd) + "/", brask::OsPath(folder));
+  // The control's folder leads "Path".
+  char path[8192] = {};
+  ASSERT_GT(::GetEnvironmentVariableA("Path", path, sizeof path), 0u);
+  EXPECT_EQ(std::string(path).rfind(folder + ";", 0), 0u) << path;
+}
+
 TEST_F(OcxModuleTest, DrawingCommandsWorkThroughTheViewersProjection) {
   CRoCommandRuntime* runtime = roGetCommandManager()->GetRuntime("CCadsvYesNo");
   ASSERT_NE(runtime, nullptr);
@@ -248,7 +277,8 @@ DWORD OcxSubKeyCount(const std::string& key) {
 TEST_F(OcxModuleTest, RegisteringTwiceKeepsOneSetOfKeysAndRemovalTakesThem) {
   const std::string progID = CViewerOCXApp::GetPropPageProgID().GetString();
   ASSERT_EQ(DllRegisterServer(), S_OK);
-  ASSERT_EQ(DllRegisterServer(), S_OK);
+  // A host registers through the control's own interface.
+  ASSERT_EQ(ostrel_register_server(), int32_t(S_OK));
   const std::string clsid = OcxClassesText(progID + "\\CLSID");
   ASSERT_NE(clsid, "<none>");
   EXPECT_EQ(OcxClassesText("CLSID\\" + clsid), Sjis("Dravelin　 プロパティ ページ"));
@@ -265,7 +295,7 @@ TEST_F(OcxModuleTest, RegisteringTwiceKeepsOneSetOfKeysAndRemovalTakesThem) {
   EXPECT_EQ(OcxClassesText(ctrl + "\\Version"), "1.0");
   EXPECT_EQ(OcxSubKeyCount(ctrl + "\\Implemented Categories"), 2u);
 
-  EXPECT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(ostrel_unregister_server(), int32_t(S_OK));
   EXPECT_EQ(OcxClassesText("CLSID\\" + clsid), "<none>");
   EXPECT_EQ(OcxClassesText(progID + "\\CLSID"), "<none>");
   EXPECT_EQ(OcxClassesText(ctrl), "<none>");
@@ -322,8 +352,17 @@ TEST_F(OcxFrameTest, StatusPaneShowsTheActiveStoresRecordCount) {
 }
 
 TEST_F(OcxFrameTest, ToolbarResetChangesOnlyTheStandardToolbar) {
-  EXPECT_EQ(frame_->OnToolbarReset(129), 0);
-  EXPECT_EQ(frame_->OnToolbarReset(128), 1);
+  // The frame's standard toolbar was reset as it was made: its open button carries the file list.
+  auto* tools = frame_->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
+  ASSERT_NE(tools, nullptr);
+  QAction* open = nullptr;
+  for (QAction* action : tools->actions())
+    if (action->data().toInt() == int(ID_OCX_FILE_OPEN)) open = action;
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(open->menu(), nullptr);
+  ASSERT_EQ(open->menu()->actions().size(), 1);
+  EXPECT_EQ(open->menu()->actions()[0]->data().toInt(), int(ID_OCX_FILE_LIST));
+  for (UINT other : {0u, 129u}) EXPECT_EQ(frame_->OnToolbarReset(other), 0);
   EXPECT_EQ(frame_->OnToolbarReset(128), 0);  // the button has its file list already
 }
 
@@ -346,6 +385,365 @@ TEST_F(OcxFrameTest, WindowCommandsNeedAnActiveWindow) {
     EXPECT_TRUE(frame_->OnUpdateCommand(&state));
     EXPECT_EQ(state.m_bEnabled, c.enabled) << c.id << " with " << c.docs;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing passes of the control's views
+
+// An application standing in for the panes: it names the record store a
+// window's tab shows and notes what each overlay pass sees.
+class TabPanesApp : public CRoApp {
+ public:
+  TabPanesApp() : CRoApp("CRoPellis", ROAPP_DRAW_INACTIVE, 0) {}
+  int GetTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig) override { return (void)pFrame, (void)pFig, tab; }
+  int SelectTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig, int nDtbNo, int bSelect) override {
+    (void)pFrame, (void)pFig;
+    selected.emplace_back(nDtbNo, bSelect);
+    return 1;
+  }
+  void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) override {
+    (void)pWnd, (void)pDC;
+    CRoFig* fig = roGetFigManager()->GetActive();
+    passes.push_back({int(order), fig && fig->GetDtbCtrl() ? fig->GetDtbCtrl()->GetActiveDtbNo() : -9,
+                      CRoView::GetTextDrawLimit()});
+  }
+  struct Pass {
+    int order, store, textLimit;
+  };
+  int tab = -1;
+  std::vector<std::pair<int, int>> selected;
+  std::vector<Pass> passes;
+};
+
+using OcxDrawTest = OcxCoreTest;
+
+TEST_F(OcxDrawTest, PaperAndMetafilesGetNoBackgroundAndTheTablesComeBack) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "paper.zpw"));
+  ASSERT_NE(doc, nullptr);
+  auto* view = dynamic_cast<COcxView*>(frame_->GetActiveOcxChild()->GetView());
+  ASSERT_NE(view, nullptr);
+  CRoFigInt* header = doc->GetFig()->GetFigInt();
+  ColorInfo colours{};
+  header->GetColorInfo(&colours);
+  const int back = colours.systemPen[0].color;
+  ASSERT_LE(back, 255);
+  colours.palette[back] = RGB(0, 0, 128);
+  header->SetColorInfo(&colours);
+  doc->GetFig()->UpdateViewGdi(0xFFFFFFFF);
+  struct Case {
+    int technology;
+    bool memory;
+    COcxView::Target target;
+    COLORREF corner;
+  };
+  const Case cases[] = {
+      {DT_RASPRINTER, false, COcxView::kPrinter, RGB(255, 255, 255)},
+      {DT_PLOTTER, false, COcxView::kPrinter, RGB(255, 255, 255)},
+      // A device of the metafile technology answers as an enhanced metafile's DC.
+      {DT_METAFILE, false, COcxView::kEnhMetafile, RGB(255, 255, 255)},
+      {DT_RASDISPLAY, true, COcxView::kMemory, RGB(0, 0, 128)},
+  };
+  for (const Case& c : cases) {
+    brask::GdiDeviceInfo info;
+    info.technology = c.technology;
+    info.width = 120;
+    info.height = 90;
+    HDC dc = c.memory ? brask::CreateMemoryDC(120, 90) : brask::CreateDeviceDC(info);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(view->ClassifyTarget(dc), c.target) << c.technology;
+    view->OnDraw(dc);
+    int w = 0, h = 0;
+    const COLORREF* pixels = brask::GetDCPixels(dc, &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[w + 1] & 0xFFFFFF, c.corner) << c.technology;
+    ::DeleteDC(dc);
+    // The drawing's colours are its own again.
+    ColorInfo after{};
+    header->GetColorInfo(&after);
+    EXPECT_EQ(after.palette[back], RGB(0, 0, 128));
+  }
+}
+
+TEST_F(OcxDrawTest, WindowDrawsTheStoreItsTabShowsThenTheActiveComesBack) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "tabs.zpw"));
+  ASSERT_NE(doc, nullptr);
+  CRoDtbCtrl* stores = doc->GetFig()->GetDtbCtrl();
+  const int active = stores->GetActiveDtbNo();
+  const int part = stores->Create("PART");
+  ASSERT_GE(part, 0);
+  ASSERT_NE(part, active);
+  TabPanesApp panes;
+  panes.tab = part;
+  roGetCommandManager()->AddApp(&panes);
+  auto* view = dynamic_cast<COcxView*>(frame_->GetActiveOcxChild()->GetView());
+  const int limit = CRoView::GetTextDrawLimit();
+  HDC dc = brask::CreateMemoryDC(120, 90);
+  view->OnDraw(dc);
+  ::DeleteDC(dc);
+  roGetCommandManager()->RemoveApp(&panes);
+  // The first overlay sees the tab's store as the active one and no text limit on a memory image;
+  // the last one comes after everything.
+  ASSERT_GE(panes.passes.size(), 2u);
+  EXPECT_EQ(panes.passes.front().order, 0);
+  EXPECT_EQ(panes.passes.front().store, part);
+  EXPECT_EQ(panes.passes.front().textLimit, 0);
+  EXPECT_EQ(panes.passes.back().order, 1);
+  ASSERT_EQ(panes.selected.size(), 1u);
+  EXPECT_EQ(panes.selected[0], std::make_pair(part, 0));
+  EXPECT_EQ(stores->GetActiveDtbNo(), active);
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), limit);
+}
+
+TEST_F(OcxDrawTest, WindowsShowTheirFileTypesIcon) {
+  Open(OcxCopySample(folder_, "icon.zpw"));
+  COcxChildFrame* child = frame_->GetActiveOcxChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetSmallIcon(), brask::ui::FileTypeIconIndex(".zpw"));
+  EXPECT_FALSE(child->GetSubWindow()->windowIcon().isNull());
+}
+
+TEST_F(OcxDrawTest, PressOnAnInactiveDrawingOnlyActivatesItsWindow) {
+  Open(OcxCopySample(folder_, "h1.zpw"));
+  Open(OcxCopySample(folder_, "h2.zpw"));
+  frame_->OnCommand(ID_OCX_TILE_VERT);
+  Pump();
+  COcxChildFrame* first = frame_->GetOcxChild(0);
+  auto* view = dynamic_cast<COcxView*>(first->GetView());
+  ASSERT_NE(frame_->GetActiveOcxChild(), first);
+  EXPECT_EQ(view->OnNcHitTest(1), 18);
+  // A running command would take a press as a point: over the inactive drawing it sees none.
+  CRoCommandRuntime runtime(RUNTIME_CLASS(command_test::CmdA), nullptr, 40990, 0, 0, "press", 0, 0, nullptr, nullptr);
+  ASSERT_TRUE(roGetCommandManager()->Launch(roGetCommandManager()->CreateCommand(&runtime), 0));
+  command_test::Events().clear();
+  QWidget* widget = view->GetWidget();
+  const QPoint at(10, 10);
+  QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  Pump();
+  for (const std::string& event : command_test::Events()) {
+    EXPECT_EQ(event.find("LDown"), std::string::npos) << event;
+    EXPECT_EQ(event.find("Move"), std::string::npos) << event;
+  }
+  EXPECT_EQ(frame_->GetActiveOcxChild(), first);
+  EXPECT_EQ(view->OnNcHitTest(1), 1);
+  // Now the drawing is active: the next press is the command's.
+  QApplication::sendEvent(widget, &move);
+  QApplication::sendEvent(widget, &press);
+  bool pressed = false;
+  for (const std::string& event : command_test::Events()) pressed = pressed || event.find("LDown") != std::string::npos;
+  EXPECT_TRUE(pressed);
+  roGetCommandManager()->TerminateAll();
+}
+
+// ---------------------------------------------------------------------------
+// The window menu
+
+class OcxWindowMenuTest : public OcxCoreTest {
+ protected:
+  QMenu* WindowMenu() const {
+    for (QAction* top : frame_->GetWindow()->menuBar()->actions())
+      if (top->menu() != nullptr && top->text() == QString::fromUtf8("ウィンドウ(&W)")) return top->menu();
+    return nullptr;
+  }
+  // Opens the menu as the menu bar does: it is filled and updated first.
+  QMenu* OpenWindowMenu() const {
+    QMenu* menu = WindowMenu();
+    if (menu != nullptr) emit menu->aboutToShow();
+    return menu;
+  }
+  static QAction* Item(QMenu* menu, UINT id) {
+    for (QAction* action : menu->actions())
+      if (brask::ui::QActionCommandID(action) == id) return action;
+    return nullptr;
+  }
+  void Trigger(QMenu* menu, UINT id) {
+    QAction* action = Item(menu, id);
+    ASSERT_NE(action, nullptr) << id;
+    ASSERT_TRUE(action->isEnabled()) << id;
+    action->trigger();
+    Pump();
+  }
+  int Groups() const { return frame_->GetTabGroupCount(); }
+};
+
+TEST_F(OcxWindowMenuTest, MenuListsTheWindowCommandsAndTheWindows) {
+  const QList<QAction*> tops = frame_->GetWindow()->menuBar()->actions();
+  ASSERT_GE(tops.size(), 3);
+  EXPECT_EQ(tops[tops.size() - 2]->menu(), WindowMenu()) << "the window menu stands before the help menu";
+  Open(OcxCopySample(folder_, "m1.zpw"));
+  Open(OcxCopySample(folder_, "m2.zpw"));
+  QMenu* menu = OpenWindowMenu();
+  ASSERT_NE(menu, nullptr);
+  for (UINT id : {58965u, 58961u, 58962u, 58963u, 57652u, 58960u, 58908u, 58909u, 58910u, 58912u, 58914u, 58915u,
+                  58920u, 58921u, 58923u, 58964u, 58966u})
+    EXPECT_NE(Item(menu, id), nullptr) << id;
+  // The drawing windows, numbered, the active one ticked.
+  QAction* first = Item(menu, ID_OCX_FIRST_MDICHILD);
+  QAction* second = Item(menu, ID_OCX_FIRST_MDICHILD + 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Item(menu, ID_OCX_FIRST_MDICHILD + 2), nullptr);
+  EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 ")));
+  EXPECT_TRUE(first->text().contains(QStringLiteral("m1")));
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_FALSE(first->isChecked());
+  // Choosing a window activates it.
+  Trigger(menu, ID_OCX_FIRST_MDICHILD);
+  EXPECT_EQ(frame_->GetActiveOcxChild(), frame_->GetOcxChild(0));
+  // A new window shows the active drawing once more.
+  CViewerDoc* doc = frame_->GetActiveDocument();
+  Trigger(OpenWindowMenu(), ID_OCX_NEW_WINDOW);
+  EXPECT_EQ(frame_->GetChildCount(), 3);
+  EXPECT_EQ(frame_->GetActiveDocument(), doc);
+  EXPECT_EQ(doc->GetViewCount(), 2);
+  EXPECT_EQ(DocumentCount(), 2);
+}
+
+TEST_F(OcxWindowMenuTest, ItemsUnderThePointerShowTheirPrompts) {
+  Open(OcxCopySample(folder_, "prompt.zpw"));
+  QMenu* menu = OpenWindowMenu();
+  ASSERT_NE(menu, nullptr);
+  QStatusBar* status = frame_->GetWindow()->statusBar();
+  struct Case {
+    UINT id;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {ID_OCX_CASCADE, "ウィンドウを重ねて表示します"},
+      {ID_OCX_MDI_NEW_VERT_GROUP, "作業中のウィンドウで新しい垂直タブ グループを作ります"},
+      {ID_OCX_FIRST_MDICHILD, "このウィンドウをアクティブにします"},
+      {ID_OCX_WINDOWS_DIALOG, "開いているウィンドウの一覧を表示します"},
+  };
+  for (const Case& c : cases) {
+    QAction* action = Item(menu, c.id);
+    ASSERT_NE(action, nullptr) << c.id;
+    EXPECT_EQ(action->statusTip(), QString::fromUtf8(c.prompt)) << c.id;
+    action->showStatusText(frame_->GetWindow());  // as the menu does for the item under the pointer
+    EXPECT_EQ(status->currentMessage(), QString::fromUtf8(c.prompt)) << c.id;
+    EXPECT_EQ(frame_->GetMessageString(c.id), CString(Sjis(c.prompt).c_str()));
+  }
+  // A command's own status text comes first; closing the menu shows the idle text.
+  emit menu->aboutToHide();
+  EXPECT_EQ(status->currentMessage(), brask::ui::QtString(dravelin::TextStatusReady()));
+}
+
+TEST_F(OcxWindowMenuTest, TabGroupsSplitAndJoinTheWindows) {
+  for (const char* name : {"g1.zpw", "g2.zpw", "g3.zpw"}) Open(OcxCopySample(folder_, name));
+  COcxChildFrame* third = frame_->GetActiveOcxChild();
+  // Without tabs there are no groups to make.
+  QMenu* menu = OpenWindowMenu();
+  EXPECT_FALSE(Item(menu, ID_OCX_MDI_NEW_VERT_GROUP)->isEnabled());
+  EXPECT_TRUE(Item(menu, ID_OCX_TILE)->isEnabled());
+  Trigger(menu, ID_OCX_MDI_TABS_SHOW);
+  ASSERT_TRUE(frame_->IsTabbedGroups());
+  menu = OpenWindowMenu();
+  // Tabbed windows are not tiled; one group has no neighbour to move to.
+  EXPECT_FALSE(Item(menu, ID_OCX_TILE)->isEnabled());
+  EXPECT_FALSE(Item(menu, ID_OCX_MDI_MOVE_PREV_GROUP)->isEnabled());
+  EXPECT_FALSE(Item(menu, ID_OCX_MDI_MOVE_NEXT_GROUP)->isEnabled());
+  EXPECT_EQ(frame_->GetAllowedGroupCommands(), 0x3u);
+
+  Trigger(menu, ID_OCX_MDI_NEW_VERT_GROUP);
+  ASSERT_EQ(Groups(), 2);
+  EXPECT_EQ(frame_->GetTabGroup(third), 1);
+  EXPECT_EQ(frame_->GetActiveOcxChild(), third);
+  // Vertical groups stand side by side, each window in its group's half.
+  const int half = Viewport().width() / 2;
+  EXPECT_LE(Geometry(frame_->GetOcxChild(0)).right(), half + 1);
+  EXPECT_GE(Geometry(third).left(), half - 1);
+  // Alone in its group the window can only go back; groups keep their direction.
+  EXPECT_EQ(frame_->GetAllowedGroupCommands(), 0x4u);
+  frame_->ActivateChild(frame_->GetOcxChild(0));
+  Pump();
+  EXPECT_EQ(frame_->GetAllowedGroupCommands(), 0x1u | 0x8u);
+  // A window moved to the next group leaves one behind.
+  Trigger(OpenWindowMenu(), ID_OCX_MDI_MOVE_NEXT_GROUP);
+  EXPECT_EQ(frame_->GetTabGroup(frame_->GetOcxChild(0)), 1);
+  EXPECT_EQ(Groups(), 2);
+  // A new window joins the active window's group.
+  Open(OcxCopySample(folder_, "g4.zpw"));
+  EXPECT_EQ(frame_->GetTabGroup(frame_->GetActiveOcxChild()), 1);
+  // The last window of a group going back ends the split.
+  frame_->ActivateChild(frame_->GetOcxChild(1));
+  Pump();
+  ASSERT_EQ(frame_->GetTabGroup(frame_->GetOcxChild(1)), 0);
+  Trigger(OpenWindowMenu(), ID_OCX_MDI_MOVE_NEXT_GROUP);
+  EXPECT_EQ(Groups(), 1);
+  EXPECT_EQ(frame_->GetMdiArea()->viewMode(), QMdiArea::TabbedView);
+}
+
+TEST_F(OcxWindowMenuTest, GroupsFollowClosedWindowsAndHiddenTabs) {
+  for (const char* name : {"c1.zpw", "c2.zpw"}) Open(OcxCopySample(folder_, name));
+  frame_->OnCommand(ID_OCX_MDI_TABS_SHOW);
+  frame_->OnCommand(ID_OCX_MDI_NEW_HORZ_GROUP);
+  ASSERT_EQ(Groups(), 2);
+  // Horizontal groups stand one above the other.
+  EXPECT_GE(Geometry(frame_->GetOcxChild(1)).top(), Viewport().height() / 2 - 1);
+  frame_->OnCommand(ID_OCX_CLOSE_TAB);
+  Pump();
+  EXPECT_EQ(frame_->GetChildCount(), 1);
+  EXPECT_EQ(Groups(), 1);
+  Open(OcxCopySample(folder_, "c3.zpw"));
+  frame_->OnCommand(ID_OCX_MDI_NEW_HORZ_GROUP);
+  ASSERT_EQ(Groups(), 2);
+  frame_->OnCommand(ID_OCX_MDI_TABS_SHOW);  // hidden tabs: one group again
+  EXPECT_EQ(Groups(), 1);
+  EXPECT_FALSE(frame_->IsTabbedGroups());
+  EXPECT_EQ(frame_->GetAllowedGroupCommands(), 0u);
+}
+
+TEST_F(OcxWindowMenuTest, StoreTabBarsFollowTheActiveWindow) {
+  for (const char* name : {"s1.zpw", "s2.zpw"}) Open(OcxCopySample(folder_, name));
+  // The panes' record-store tab bar in each window (a stand-in: the panes are not loaded here).
+  std::vector<QWidget*> bars;
+  for (int i = 0; i < frame_->GetChildCount(); ++i) {
+    auto* bar = new QWidget(frame_->GetOcxChild(i)->GetSubWindow()->widget());
+    bar->setObjectName(QStringLiteral("CChildFrameBar"));
+    bar->setVisible(i == 0);
+    bars.push_back(bar);
+  }
+  frame_->ActivateChild(frame_->GetOcxChild(1));
+  Pump();
+  QMenu* menu = OpenWindowMenu();
+  EXPECT_FALSE(Item(menu, ID_OCX_DTB_TABS_SHOW)->isChecked());
+  // The active window's bar was hidden: every window's shows now.
+  Trigger(menu, ID_OCX_DTB_TABS_SHOW);
+  for (QWidget* bar : bars) EXPECT_FALSE(bar->isHidden());
+  EXPECT_TRUE(Item(OpenWindowMenu(), ID_OCX_DTB_TABS_SHOW)->isChecked());
+  frame_->OnCommand(ID_OCX_DTB_TABS_SHOW);
+  for (QWidget* bar : bars) EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(OcxWindowMenuTest, WindowsDialogActivatesAndClosesTheChosenWindows) {
+  for (const char* name : {"d1.zpw", "d2.zpw", "d3.zpw"}) Open(OcxCopySample(folder_, name));
+  COcxChildFrame* first = frame_->GetOcxChild(0);
+  // Close the second window, then activate the first.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("windows"));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->item(2)->isSelected());  // the active window
+    EXPECT_TRUE(list->item(1)->text().contains(QStringLiteral("d2")));
+    list->clearSelection();
+    list->item(1)->setSelected(true);
+    dialog->findChild<QPushButton*>(QStringLiteral("closeWindows"))->click();
+    ASSERT_EQ(list->count(), 2);
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    dialog->findChild<QPushButton*>(QStringLiteral("activate"))->click();
+  });
+  frame_->OnCommand(ID_OCX_WINDOWS_DIALOG);
+  Pump();
+  EXPECT_EQ(frame_->GetChildCount(), 2);
+  EXPECT_EQ(DocumentCount(), 2);
+  EXPECT_EQ(frame_->GetActiveOcxChild(), first);
 }
 
 // ---------------------------------------------------------------------------
@@ -412,6 +810,93 @@ TEST_F(OcxOpenTest, WithoutAFrameTheDocumentsDrawingIsPreviewed) {
     EXPECT_EQ(CRoView::GetTextDrawLimit(), textLimit) << c.options;
   }
   ctrl.m_pDocument = nullptr;
+}
+
+// A preview that covers the frame while it runs.
+class CoveringPreview : public CRoOverlapFrame {
+ public:
+  CoveringPreview() { m_bDeleteOnClose = 0; }
+  int OnCreateOverlap(CFrameWnd* pFrame) override { return (void)pFrame, 1; }
+  void OnCloseOverlap(CFrameWnd* pFrame) override { (void)pFrame; }
+};
+
+TEST_F(OcxOpenTest, NothingOpensWhileAPrintPreviewRuns) {
+  const std::string path = OcxCopySample(folder_, "preview.zpw");
+  CoveringPreview preview;
+  ASSERT_EQ(preview.DoCreate(), 1);
+  EXPECT_EQ(Open(path), nullptr);
+  EXPECT_EQ(app_->OpenDocumentFile(nullptr), nullptr);
+  EXPECT_EQ(DocumentCount(), 0);
+  preview.DoExit();
+  EXPECT_NE(Open(path), nullptr);
+}
+
+// A converter of the layout-splitting kind: its drawings hold a model store
+// and two layouts besides the standard store.
+class CRoDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoDxfConv)
+
+ public:
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+  int IsLoadEnable(const char* lpszPath, int) const override {
+    const std::string path = lpszPath != nullptr ? lpszPath : "";
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".dxf") == 0 ? 1 : 0;
+  }
+  int DoLoad(const char* lpszPath, CRoFig* pFig, CRoSyncUI*, LoadMode) override {
+    for (const char* store : {DTBCTRL_STANDARD_NAME, "adPS::*MODEL_SPACE", "adPS::Layout1", "adPS::Layout2"})
+      AddLine(pFig, store);
+    CRoExtraData multi;
+    multi.SetName("[Multi DTB Figure]");
+    multi.SetSize(1);
+    static_cast<BYTE*>(multi.GetBasePtr())[0] = 1;
+    pFig->GetExtraDataCtrl()->Add(multi);
+    pFig->SetConverter(this);
+    pFig->SetPathName(lpszPath);
+    return 1;
+  }
+
+ private:
+  static void AddLine(CRoFig* fig, const char* store) {
+    CRoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    int no = ctrl->FindName(store);
+    if (no < 0) no = ctrl->Create(store);
+    CRoDtb* dtb = ctrl->GetPtr(no);
+    DtbRecord r;
+    roDtbRecordInit(0, &r);
+    roDtbRecordClear(&r);
+    r.etype = DTB_ETYPE_LINE;
+    r.kind.line.line = DtLine{{0, 0}, {10, 10}};
+    dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
+    roDtbRecordTerm(&r);
+  }
+};
+IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
+
+TEST_F(OcxOpenTest, DrawingWithLayoutsOpensOneDocumentPerLayout) {
+  const std::string path = folder_ + "plan.dxf";
+  std::ofstream(path) << "0\nEOF\n";
+  CRoDxfConv dxf;
+  roGetFigManager()->RegisterConverter(&dxf);
+  CViewerDoc* first = Open(path);
+  ASSERT_NE(first, nullptr);
+  // The drawing itself and one document for each layout, each in its window.
+  ASSERT_EQ(DocumentCount(), 3);
+  EXPECT_EQ(frame_->GetChildCount(), 3);
+  EXPECT_EQ(first->GetPathName(), CString(path.c_str()));
+  std::vector<std::string> titles;
+  for (int i = 0; i < DocumentCount(); ++i)
+    titles.emplace_back(app_->GetViewerDocTemplate()->GetDocument(i)->GetTitle().GetString());
+  // Each title names the file and its drawing's name.
+  EXPECT_NE(titles[1].find("plan.dxf"), std::string::npos) << titles[1];
+  EXPECT_NE(titles[1].find("Layout1"), std::string::npos) << titles[1];
+  EXPECT_NE(titles[2].find("Layout2"), std::string::npos) << titles[2];
+  // Opened again: the open drawing comes forward, nothing more is loaded.
+  EXPECT_EQ(Open(path), first);
+  EXPECT_EQ(DocumentCount(), 3);
+  frame_->OnCommand(ID_OCX_CLOSE_ALL);
+  Pump();
+  roGetFigManager()->UnregisterConverter(&dxf);
 }
 
 TEST_F(OcxOpenTest, OpenPathInOtherCaseActivatesTheOpenDocument) {

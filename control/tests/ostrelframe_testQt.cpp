@@ -7,6 +7,8 @@
 #include "ScratchDir.h"
 
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -143,6 +145,50 @@ TEST_F(OstrelFrameTest, AutomationInsideTheControlAnswersTheControlsClassesAndTh
   EXPECT_EQ(AfxOleControlFromHandle(hWnd), nullptr) << "the control leaves with its window";
   EXPECT_EQ(AfxOleGetParentWindow(hFrame), nullptr);
   EXPECT_EQ(a.Call("GetActiveControl").Dispatch(), nullptr);
+}
+
+TEST_F(OstrelFrameTest, HostHearsOfEachOpeningMenuAndMayChangeIt) {
+  OstrelWidget* w = Widget("");
+  CBraskViewCtrl* ctrl = w->Control();
+  ASSERT_NE(ctrl->m_pMainFrame, nullptr);
+  QMenuBar* bar = ctrl->m_pMainFrame->GetWindow()->menuBar();
+  const QList<QAction*> tops = bar->actions();
+  ASSERT_GE(tops.size(), 2);
+  QMenu* windowMenu = tops[tops.size() - 2]->menu();
+  ASSERT_NE(windowMenu, nullptr);
+
+  testing_disp::EventSink sink{&IID_DOstrelEvents};
+  // The host adds an item of its own to the menu it is shown.
+  sink.onEvent = [&sink](DISPID id) {
+    if (id != 62) return;
+    testing_disp::DispClient menu(sink.args.back()[0].Dispatch());
+    menu.Call("InsertMenu", {testing_disp::Var(LONG(-1)), testing_disp::Var(LONG(47123)), testing_disp::Var("Host item")});
+  };
+  void* p = nullptr;
+  ASSERT_EQ(ctrl->GetIDispatch(FALSE)->QueryInterface(IID_IConnectionPointContainer, &p), S_OK);
+  IConnectionPoint* cp = nullptr;
+  static_cast<IConnectionPointContainer*>(p)->FindConnectionPoint(IID_DOstrelEvents, &cp);
+  static_cast<IConnectionPointContainer*>(p)->Release();
+  ASSERT_NE(cp, nullptr);
+  DWORD cookie = 0;
+  ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
+  emit windowMenu->aboutToShow();
+  emit tops[0]->menu()->aboutToShow();
+  cp->Unadvise(cookie);
+  cp->Release();
+
+  ASSERT_EQ(sink.Count(62), 2) << "OnAppInitMenuPopup";
+  // The menu, its index in the menu bar, and no system menu.
+  EXPECT_NE(sink.args[0][0].Dispatch(), nullptr);
+  EXPECT_EQ(sink.args[0][1].Long(), tops.size() - 2);
+  EXPECT_EQ(sink.args[0][2].Long(), 0);
+  EXPECT_EQ(sink.args[1][1].Long(), 0);
+  // The window menu lists the windows dialog; the host's own item is in it.
+  EXPECT_EQ(windowMenu->actions().last()->data().toUInt(), 47123u);
+  EXPECT_EQ(windowMenu->actions().last()->text(), QStringLiteral("Host item"));
+  bool listed = false;
+  for (QAction* action : windowMenu->actions()) listed = listed || action->data().toUInt() == 58966u;
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(OstrelFrameTest, ClosingKeepsAModifiedDrawingTheUserDoesNotLetGo) {

@@ -19,7 +19,8 @@ struct Codec {
 // JPEG, TIFF, PNG: bound on first use, released by roImageCanHandle with no name.
 Codec g_codecs[3] = {{"LibJPEG.DLL", nullptr}, {"LibTIFF.DLL", nullptr}, {"LibPNG.DLL", nullptr}};
 
-constexpr size_t kSaveNameMax = 262;
+// A name to save under: a path as long as the platform's, then its options after 0x01.
+constexpr size_t kSaveNameMax = 4095 + 1 + 1023;
 constexpr size_t kTiffPathMax = 267;
 
 typedef int (*LoadFn)(const char*, HBITMAP*);

@@ -12,8 +12,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/roFigCtrl.h"
-#include "gdi/gdiimagewrite.h"
 #include "view/RoGdi.h"
+#include "view/RoImageFile.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -263,7 +263,12 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
     if (strcasecmp(r.name, name.c_str()) == 0) row = &r;
   if (row == nullptr) return ROMAKEIMAGE_BAD_TYPE;
   const bool metafile = row->kind != kRaster;
-  if (!metafile && !brask::gdi::CanWriteImageFormat(row->writer)) return ROMAKEIMAGE_NOT_WRITABLE;
+  if (!metafile) {
+    // The image writer decides by the file's name, or by the type without one.
+    const std::string probe = toClipboard ? "." + name : std::string(lpszPath);
+    int code = 0;
+    if ((roImageCanHandle(probe.c_str(), &code) & 2) == 0) return ROMAKEIMAGE_NOT_WRITABLE;
+  }
   const bool mono = row->mono || strcasecmp(sub.c_str(), "Mono") == 0;
 
   // The size: the caller's, else the drawing's area at its scale (an
@@ -308,7 +313,8 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
 
   unsigned mode = mono ? 0u : 1u;
   if (options.find("WorldViewArea") != std::string::npos) mode += kWorldViewArea;
-  const int penMode = OptionNumber(options, "PENWIDTHMODE=", 2);
+  int penMode = OptionNumber(options, "PENWIDTHMODE=", 2);
+  if (penMode < 0 || penMode > 2) penMode = 2;
   if (metafile) return MakeMetafile(pFig, row->kind == kWmf, cx, cy, int(mode), penMode, fromView, viewWidth, options,
                                     toClipboard ? nullptr : lpszPath);
   HBITMAP bmp = nullptr;
@@ -331,19 +337,29 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
     DeleteObject(bmp);
     return ROMAKEIMAGE_NO_IMAGE;
   }
-  if (toClipboard) {
-    if (mono) {
-      ToMono(pixels);
-      BITMAPINFO info = Info32(cx, cy);
-      SetDIBits(nullptr, bmp, 0, UINT(cy), pixels.data(), &info, DIB_RGB_COLORS);
+  if (mono) {
+    // Monochrome output is a bitmap of one bit per pixel.
+    ToMono(pixels);
+    BITMAPINFO info = Info32(cx, cy);
+    HBITMAP bits = CreateBitmap(cx, cy, 1, 1, nullptr);
+    if (bits == nullptr || !SetDIBits(nullptr, bits, 0, UINT(cy), pixels.data(), &info, DIB_RGB_COLORS)) {
+      if (bits != nullptr) DeleteObject(bits);
+      DeleteObject(bmp);
+      return ROMAKEIMAGE_NO_BITMAP;
     }
+    DeleteObject(bmp);
+    bmp = bits;
+  }
+  if (toClipboard) {
     const int empty = options.find("NotEmptyClipboard") == std::string::npos ? 1 : 0;
     if (Clipboard()(2, bmp, cx, cy, empty)) return ROMAKEIMAGE_OK;
     DeleteObject(bmp);
     return ROMAKEIMAGE_NO_BITMAP;
   }
+  // The kernel's image writer, with the options after a byte 0x01 (it reads "DPI=" there); its result is ours.
+  std::string target(lpszPath);
+  if (!options.empty()) target += '\x01' + options;
+  const int written = roImageSave(target.c_str(), bmp, nullptr);
   DeleteObject(bmp);
-  const int written =
-      brask::gdi::WriteImageFile(pixels.data(), cx, cy, row->writer, mono, OptionNumber(options, "DPI=", 0), lpszPath);
-  return written == 0 ? ROMAKEIMAGE_OK : ROMAKEIMAGE_WRITE_FAILED;
+  return written;
 }

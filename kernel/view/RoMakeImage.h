@@ -10,7 +10,8 @@
 
 class CRoFig;
 
-// Results of roMakeFigImage (the image writer's own failures are positive).
+// Results of roMakeFigImage; a positive result is the image writer's own
+// (roImageSave: 800 no image to write, 900 no writer, 1006 the writer failed).
 enum : int {
   ROMAKEIMAGE_OK = 0,
   ROMAKEIMAGE_NO_FIG = -9,
@@ -19,7 +20,6 @@ enum : int {
   ROMAKEIMAGE_NO_BITMAP = -3,      // no size, a size over the bound, no device or no clipboard
   ROMAKEIMAGE_NO_IMAGE = -4,       // the drawing produced no image
   ROMAKEIMAGE_NOT_MOVED = -5,      // a metafile could not be written to its file
-  ROMAKEIMAGE_WRITE_FAILED = 1,    // the writer could not write the file
 };
 
 // Largest side and largest pixel count of an image: larger sizes are refused

@@ -738,6 +738,31 @@ void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(
   FillMenu(bar, hMenu, hTarget, update);
 }
 
+void RefillQMenu(QMenu* menu, HMENU hMenu, HWND hTarget, const std::function<void(CCmdUI*)>& update) {
+  if (!menu || !IsMenu(hMenu)) return;
+  menu->clear();
+  FillMenu(menu, hMenu, hTarget, update);
+  UpdateQMenu(menu, update);
+}
+
+HMENU MenuFromQMenu(const QMenu* menu) {
+  if (!menu) return nullptr;
+  HMENU hMenu = CreatePopupMenu();
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    const UINT state = (a->isEnabled() ? 0u : UINT(MF_GRAYED)) | (a->isChecked() ? UINT(MF_CHECKED) : 0u);
+    const std::string text = ToCp932(a->text());
+    if (QMenu* sub = a->menu())
+      AppendMenuA(hMenu, MF_POPUP | state, reinterpret_cast<UINT_PTR>(MenuFromQMenu(sub)), text.c_str());
+    else
+      AppendMenuA(hMenu, MF_STRING | state, QActionCommandID(a), text.c_str());
+  }
+  return hMenu;
+}
+
 void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update) { UpdateQActions(menu, update); }
 
 void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update) {

@@ -115,6 +115,11 @@ void BuildQMenuBar(QMenuBar* bar, HMENU hMenu, HWND hTarget, std::function<void(
 void UpdateQMenu(QMenu* menu, const std::function<void(CCmdUI*)>& update);
 // The same for the command actions of any widget, such as a tool bar.
 void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update);
+// Empties the menu and fills it again from the menu model, then updates it.
+void RefillQMenu(QMenu* menu, HMENU hMenu, HWND hTarget, const std::function<void(CCmdUI*)>& update);
+// A popup menu model of the menu's actions: ids, texts, grayed and checked
+// states, sub-menus. The caller destroys it.
+HMENU MenuFromQMenu(const QMenu* menu);
 // The command id an action carries; 0 for none.
 UINT QActionCommandID(const class QAction* action);
 

@@ -7,6 +7,7 @@
 #include "afx/afxfile.h"
 #include "base/roBase64.h"
 #include "base/roStrHelper.h"
+#include "command/RoCommandManager.h"
 #include "command/RoManagerModule.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uiframe.h"
@@ -299,6 +300,12 @@ HRESULT CScriptEngine::OnGetWindow(HWND* phwnd) {
   } else if (CWnd* main = AfxGetMainWnd()) {
     hwnd = main->GetSafeHwnd();
   }
+  // Without a main window: a frame the command manager serves that has a window.
+  if (hwnd == nullptr)
+    if (CWnd* frame = roGetCommandManager()->GetActiveFrame(1); frame != nullptr && IsWindow(frame->m_hWnd))
+      hwnd = frame->m_hWnd;
+  // Then the window in front for this program.
+  if (hwnd == nullptr) hwnd = GetForegroundWindow();
   *phwnd = hwnd;
   return S_OK;
 }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "gdi/gdiimagewrite.h"
 #include "gdi/wingdi.h"
 #include "view/RoGdi.h"
+#include "view/RoImageFile.h"
 #include "view/RoMakeImage.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -112,8 +115,10 @@ TEST_F(MakeImage, PngIsTheViewControlsRendering) {
   int ink = 0;
   for (uint32_t p : ref) ink += p != ref[0] ? 1 : 0;
   EXPECT_GT(ink, 100) << "the drawing left no ink: the comparison would prove nothing";
-  // The resolution of the options reaches the file.
-  EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300.0, 1.0);
+  // The resolution of the options reaches the image writer, which keeps it in a bitmap file.
+  const std::string bmp = Path("plan.bmp");
+  ASSERT_EQ(roMakeFigImage(&fig, "BMP", 320, 200, bmp.c_str(), ",DPI=300,PENWIDTHMODE=2"), 0);
+  EXPECT_NEAR(QImage(QString::fromStdString(bmp)).dotsPerMeterX() * 0.0254, 300.0, 1.0);
 }
 
 // The JPEG case runs in a process of its own: after a colour PNG and a colour
@@ -144,15 +149,20 @@ TEST_F(MakeImage, MonochromeKindsHaveOnlyBlackAndWhiteAndBmpIsInColour) {
                {"BMP", "d.bmp", false}};
   for (const auto& k : cases) {
     const std::string path = Path(k.name);
-    if (std::strncmp(k.type, "TIFF", 4) == 0 && !brask::gdi::CanWriteImageFormat("tiff")) {
-      EXPECT_EQ(roMakeFigImage(&fig, k.type, 160, 100, path.c_str(), nullptr), ROMAKEIMAGE_NOT_WRITABLE);
-      continue;
-    }
     ASSERT_EQ(roMakeFigImage(&fig, k.type, 160, 100, path.c_str(), nullptr), 0) << k.type;
-    QImage image(QString::fromStdString(path));
-    ASSERT_EQ(image.size(), QSize(160, 100)) << k.type;
+    // Read back through the kernel's image reader, which reads every kind it writes.
+    int info[4] = {};
+    HBITMAP read = roImageLoad(path.c_str(), info);
+    ASSERT_NE(read, nullptr) << k.type;
+    BITMAP bm{};
+    ASSERT_NE(GetObjectA(read, sizeof bm, &bm), 0);
+    ASSERT_EQ(bm.bmWidth, 160) << k.type;
+    ASSERT_EQ(bm.bmHeight, 100) << k.type;
+    if (k.mono) EXPECT_EQ(bm.bmBitsPixel, 1) << k.type;
+    const std::vector<uint32_t> pixels = BitmapPixels(read, 160, 100);
+    DeleteObject(read);
     int black = 0, other = 0;
-    for (uint32_t p : Pixels(image)) {
+    for (uint32_t p : pixels) {
       black += p == 0 ? 1 : 0;
       other += p != 0 && p != 0xFFFFFF ? 1 : 0;
     }
@@ -160,7 +170,7 @@ TEST_F(MakeImage, MonochromeKindsHaveOnlyBlackAndWhiteAndBmpIsInColour) {
     if (k.mono)
       EXPECT_EQ(other, 0) << k.type;
     else
-      EXPECT_EQ(Differ(Pixels(image), Reference(160, 100)), 0) << k.type;  // the colour rendering
+      EXPECT_EQ(Differ(pixels, Reference(160, 100)), 0) << k.type;  // the colour rendering
   }
 }
 
@@ -215,8 +225,30 @@ TEST_F(MakeImage, RefusesWhatItCannotMake) {
     EXPECT_FALSE(std::filesystem::exists(path)) << c.type;
   }
   EXPECT_EQ(roMakeFigImage(nullptr, "PNG", 10, 10, Path("x.png").c_str(), ""), ROMAKEIMAGE_NO_FIG);
-  // A folder that does not exist: the writer's own failure.
-  EXPECT_EQ(roMakeFigImage(&fig, "PNG", 10, 10, Path("no/such/x.png").c_str(), ""), ROMAKEIMAGE_WRITE_FAILED);
+  // The image writer decides by the file's name: a name it cannot write is refused before drawing.
+  EXPECT_EQ(roMakeFigImage(&fig, "PNG", 10, 10, Path("x.gif").c_str(), ""), ROMAKEIMAGE_NOT_WRITABLE);
+  EXPECT_FALSE(std::filesystem::exists(Path("x.gif")));
+  // A folder that does not exist: the writer's own failure code.
+  for (const char* name : {"no/such/x.png", "no/such/x.bmp", "no/such/x.tif"})
+    EXPECT_EQ(roMakeFigImage(&fig, "PNG", 10, 10, Path(name).c_str(), ""), 1006) << name;
+}
+
+// A pen-width mode outside 0 to 2 is the default mode 2: the metafile is the same.
+TEST_F(MakeImage, PenWidthModeOutsideTheThreeIsTheDefault) {
+  const int detail = CRoViewCtrl::IsDetailPenWidth();
+  CRoViewCtrl::SetDetailPenWidth(1);
+  auto bytes = [&](const char* option) {
+    const std::string path = Path("pen.emf");
+    EXPECT_EQ(roMakeFigImage(&fig, "EMF", 1000, 750, path.c_str(), option), 0) << option;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string standard = bytes("PENWIDTHMODE=2");
+  ASSERT_FALSE(standard.empty());
+  EXPECT_TRUE(bytes("PENWIDTHMODE=7") == standard);
+  EXPECT_TRUE(bytes("PENWIDTHMODE=-1") == standard);
+  EXPECT_TRUE(bytes("") == standard);
+  CRoViewCtrl::SetDetailPenWidth(detail);
 }
 
 TEST_F(MakeImage, WithoutASizeTheActiveViewGivesIt) {

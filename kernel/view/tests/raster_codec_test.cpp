@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -168,8 +169,15 @@ TEST_F(RasterCodec, OptionsInSaveNames) {
   EXPECT_EQ(roImageSave(dir.Path("x.dib").c_str(), dib.GetBitmapHandle(), nullptr), 900);
   EXPECT_EQ(roImageSave(dir.Path("x.gif").c_str(), dib.GetBitmapHandle(), nullptr), 900);
   EXPECT_EQ(roImageSave(dir.Path("x.png").c_str(), nullptr, nullptr), 800);
-  EXPECT_EQ(roImageSave((dir.Path("") + std::string(300, 'n') + ".png").c_str(), dib.GetBitmapHandle(), nullptr),
+  // A name beyond any path the platform has (with its options) is refused before anything is written.
+  EXPECT_EQ(roImageSave((dir.Path("") + std::string(6000, 'n') + ".png").c_str(), dib.GetBitmapHandle(), nullptr),
             900);
+  // A long path in deep folders is written whole.
+  std::string deep = dir.Path("deep");
+  while (deep.size() < 400) deep += "/" + std::string(100, 'd');
+  std::filesystem::create_directories(deep);
+  ASSERT_EQ(roImageSave((deep + "/long.bmp\x01,DPI=72").c_str(), dib.GetBitmapHandle(), nullptr), 0);
+  EXPECT_TRUE(std::ifstream(deep + "/long.bmp").good());
   EXPECT_EQ(roImageDDBToDIB(dib.GetBitmapHandle(), BI_BITFIELDS, nullptr, 0, 0), nullptr);
   int load[4] = {};
   EXPECT_EQ(roImageLoad(dir.Path("x.gif").c_str(), load), nullptr);

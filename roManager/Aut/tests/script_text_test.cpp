@@ -8,6 +8,8 @@
 
 #include "ScriptTestKit.h"
 #include "base/roBase64.h"
+#include "command/RoCommandManager.h"
+#include "ui/uiframe.h"
 #include "settings/RoSystemEnv.h"
 
 namespace script_test {
@@ -170,6 +172,27 @@ TEST_F(ScriptTextTest, RefusedIncludedLineNamesTheIncludedFile) {
 }
 
 // ---- the engine
+
+TEST_F(ScriptTextTest, BoxesWithoutAMainWindowBelongToAServedFrame) {
+  ASSERT_EQ(AfxGetMainWnd(), nullptr);
+  HWND owner = reinterpret_cast<HWND>(1);
+  EXPECT_EQ(host_.OnGetWindow(&owner), S_OK);
+  EXPECT_EQ(owner, nullptr);
+  // A frame the command manager serves owns the script's boxes.
+  CFrameWnd frame;
+  frame.m_hWnd = ws_.CreateWindow();
+  roGetCommandManager()->AddFrame(&frame);
+  EXPECT_EQ(host_.OnGetWindow(&owner), S_OK);
+  EXPECT_EQ(owner, frame.m_hWnd);
+  // A visible parent comes first.
+  const HWND parent = ws_.CreateWindow();
+  ::ShowWindow(parent, SW_SHOW);
+  host_.SetParentWindow(parent);
+  EXPECT_EQ(host_.OnGetWindow(&owner), S_OK);
+  EXPECT_EQ(owner, parent);
+  host_.SetParentWindow(nullptr);
+  roGetCommandManager()->RemoveFrame(&frame);
+}
 
 TEST_F(ScriptTextTest, CreateRefusesOtherLanguages) {
   const CLSID vbscript = {0xB54F3741, 0x5B07, 0x11CF, {0xA4, 0xB0, 0x00, 0xAA, 0x00, 0x4A, 0x55, 0xE8}};
