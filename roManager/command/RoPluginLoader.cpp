@@ -30,7 +30,8 @@ constexpr int kFavoritesResID = 17300;
 constexpr UINT kFavoritesFlags = 0x1404;
 
 // The libraries of a folder in name order: no folders, no hidden files, none
-// whose name begins with "#".
+// whose name begins with "#". The class-library check of Windows images is not
+// made: only ELF libraries load here, and they import no class library.
 std::vector<std::string> ScanFolder(LPCSTR lpszFolder) {
   std::vector<std::string> out;
   if (!lpszFolder || !*lpszFolder) return out;

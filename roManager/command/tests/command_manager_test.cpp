@@ -289,15 +289,7 @@ TEST_F(ManagerTest, SubMenuRangesTakeTheFirstGapThatHoldsThem) {
 }
 
 TEST_F(ManagerTest, ASecondToolBarHelperIsRefused) {
-  struct Helper : CRoAppToolBarHelper {
-    void OnCreateFrame(CRoApp*, CFrameWnd*, CWnd*, int) override {}
-    void OnDestroyFrame(CRoApp*, CFrameWnd*) override {}
-    void OnResetControlBars(CRoApp*, CFrameWnd*, int) override {}
-    void OnActivate(CRoApp*, CFrameWnd*, int) override {}
-    COLORREF GetBackColor() override { return 0; }
-  };
-  // Installed for the life of the program: a helper is never taken back.
-  static Helper first, second;
+  static ColourHelper first(RGB(1, 2, 3)), second(RGB(4, 5, 6));
   CRoAppToolBarHelper* installed = CRoApp::GetToolBarHelper();
   if (installed == nullptr) {
     EXPECT_EQ(CRoApp::SetToolBarHelper(&first), 1);

@@ -27,6 +27,7 @@
 
 #include "PngWrite.h"
 #include "ScratchDir.h"
+#include "CommandTestKit.h"
 #include "command/RoApp.h"
 #include "command/RoDlgTenKey.h"
 #include "command/RoTenKeyText.h"
@@ -679,13 +680,6 @@ TEST_F(TenKeyPadTest, FunctionKeysInsertThePropertyRowsFunctions) {
 }
 
 TEST_F(TenKeyPadTest, TheBackgroundIsTheHostsToolbarColour) {
-  struct Host : CRoAppToolBarHelper {
-    void OnCreateFrame(CRoApp*, CFrameWnd*, CWnd*, int) override {}
-    void OnDestroyFrame(CRoApp*, CFrameWnd*) override {}
-    void OnResetControlBars(CRoApp*, CFrameWnd*, int) override {}
-    void OnActivate(CRoApp*, CFrameWnd*, int) override {}
-    COLORREF GetBackColor() override { return RGB(10, 120, 200); }
-  };
   auto background = [&] {
     Open();
     Show("");
@@ -693,8 +687,7 @@ TEST_F(TenKeyPadTest, TheBackgroundIsTheHostsToolbarColour) {
     return RGB(c.red(), c.green(), c.blue());
   };
   if (CRoApp::GetToolBarHelper() == nullptr) EXPECT_EQ(background(), ::GetSysColor(COLOR_WINDOW));
-  // A helper stays installed for the life of the program.
-  static Host host;
+  static command_test::ColourHelper host(RGB(10, 120, 200));
   CRoApp::SetToolBarHelper(&host);
   EXPECT_EQ(background(), CRoApp::GetToolBarHelper()->GetBackColor());
   EXPECT_NE(background(), ::GetSysColor(COLOR_WINDOW));
