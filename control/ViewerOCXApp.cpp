@@ -155,7 +155,8 @@ int CViewerOCXApp::InitWindowSystem() {
   // The module's message filter sees every message before the command manager.
   m_pWindowSystem->SetPreTranslate([](MSG& msg) {
     if (RunMessageFilter(msg) != 0) return true;
-    return roGetCommandManager()->PreTranslateMessage(&msg, 1) == 0;
+    CRoCommandManager* manager = roGetCommandManager();
+    return manager->PreTranslateMessage(&msg, manager->IsEnableAccelerator()) == 0;
   });
   return 1;
 }

@@ -154,8 +154,10 @@ int CViewerOcxBase::InitWindowSystem() {
     m_pPreviousSystem = brask::ui::Install(m_pWindowSystem);
   }
   // Every key, mouse and wheel message goes to the command manager first.
-  m_pWindowSystem->SetPreTranslate(
-      [](MSG& msg) { return roGetCommandManager()->PreTranslateMessage(&msg, 1) == 0; });
+  m_pWindowSystem->SetPreTranslate([](MSG& msg) {
+    CRoCommandManager* manager = roGetCommandManager();
+    return manager->PreTranslateMessage(&msg, manager->IsEnableAccelerator()) == 0;
+  });
   m_pWindowSystem->SetDispatch([this](const MSG& msg) { DispatchPosted(msg); });
   m_pIdleHook = dravelin::InstallIdleHook([this] { OnIdle(0); });
   return 1;

@@ -107,6 +107,9 @@ class HeadlessWindowSystem : public WindowSystem {
   bool SetWindowText(HWND hWnd, LPCSTR text) override;
   UINT ShowPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) override;
   bool IsIconic(HWND hWnd) override;
+  // SW_MAXIMIZE gives the window the screen's rectangle until it is restored.
+  bool IsZoomed(HWND hWnd) override;
+  bool GetNormalRect(HWND hWnd, RECT* rc) override;
 
   // MDI areas: a window made an area holding the children, in that order, shown as tabs at first.
   void SetMdiArea(HWND hArea, std::vector<HWND> children);
@@ -125,6 +128,8 @@ class HeadlessWindowSystem : public WindowSystem {
     std::map<UINT_PTR, UINT> timers;
     unsigned long order = 0;  // creation order
     bool iconic = false;
+    bool zoomed = false;
+    RECT normal{};
     HCURSOR cursor = nullptr;
   };
   struct MdiArea {

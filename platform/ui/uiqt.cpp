@@ -581,6 +581,22 @@ bool QtWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
   return was;
 }
 
+bool QtWindowSystem::IsZoomed(HWND hWnd) {
+  QWidget* w = Widget(hWnd);
+  return w != nullptr && w->isMaximized();
+}
+
+bool QtWindowSystem::GetNormalRect(HWND hWnd, RECT* rc) {
+  QWidget* w = Widget(hWnd);
+  if (!w || !rc) return false;
+  // As SetWindowPos takes it: the frame's corner and the client's size.
+  const bool normal = !w->isMaximized() && !w->isMinimized();
+  const QRect n = normal ? w->geometry() : w->normalGeometry();
+  const QPoint corner = n.topLeft() - (w->geometry().topLeft() - w->frameGeometry().topLeft());
+  *rc = RECT{corner.x(), corner.y(), corner.x() + n.width(), corner.y() + n.height()};
+  return true;
+}
+
 RECT QtWindowSystem::GetVirtualScreen() {
   QScreen* s = QGuiApplication::primaryScreen();
   QRect g = s ? s->virtualGeometry() : QRect(0, 0, 0, 0);

@@ -76,6 +76,8 @@ class QtWindowSystem : public WindowSystem {
   bool GetWindowRect(HWND hWnd, RECT* rc) override;
   bool SetWindowPos(HWND hWnd, int x, int y, int cx, int cy, UINT flags) override;
   bool ShowWindow(HWND hWnd, int nCmdShow) override;
+  bool IsZoomed(HWND hWnd) override;
+  bool GetNormalRect(HWND hWnd, RECT* rc) override;
   RECT GetVirtualScreen() override;
   // The widget's window title: the title bar of a top-level window, the tab of
   // an MDI sub-window.

@@ -144,12 +144,33 @@ bool HeadlessWindowSystem::ShowWindow(HWND hWnd, int nCmdShow) {
   w->visible = nCmdShow != SW_HIDE;
   if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) w->iconic = true;
   if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_MAXIMIZE) w->iconic = false;
+  if (nCmdShow == SW_MAXIMIZE && !w->zoomed) {
+    // A maximised window covers the screen and keeps its normal rectangle.
+    w->normal = w->rect;
+    w->rect = screen_;
+    w->zoomed = true;
+  } else if ((nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) && w->zoomed) {
+    w->rect = w->normal;
+    w->zoomed = false;
+  }
   return was;
 }
 
 bool HeadlessWindowSystem::IsIconic(HWND hWnd) {
   Window* w = Find(hWnd);
   return w != nullptr && w->iconic;
+}
+
+bool HeadlessWindowSystem::IsZoomed(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w != nullptr && w->zoomed;
+}
+
+bool HeadlessWindowSystem::GetNormalRect(HWND hWnd, RECT* rc) {
+  Window* w = Find(hWnd);
+  if (!w || !rc) return false;
+  *rc = w->zoomed ? w->normal : w->rect;
+  return true;
 }
 
 void HeadlessWindowSystem::SetMdiArea(HWND hArea, std::vector<HWND> children) {
@@ -350,6 +371,31 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) { return Current().ShowWindow(hWnd, nCm
 BOOL SetForegroundWindow(HWND hWnd) { return Current().SetForegroundWindow(hWnd); }
 HWND GetForegroundWindow() { return Current().GetForegroundWindow(); }
 BOOL IsIconic(HWND hWnd) { return Current().IsIconic(hWnd); }
+BOOL IsZoomed(HWND hWnd) { return Current().IsZoomed(hWnd); }
+
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
+  brask::ui::WindowSystem& ws = brask::ui::Current();
+  if (lpwndpl == nullptr || !ws.IsWindow(hWnd)) return FALSE;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(WINDOWPLACEMENT);
+  placement.showCmd = ws.IsIconic(hWnd) ? SW_SHOWMINIMIZED : ws.IsZoomed(hWnd) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  placement.ptMinPosition = placement.ptMaxPosition = POINT{-1, -1};
+  if (!ws.GetNormalRect(hWnd, &placement.rcNormalPosition)) return FALSE;
+  *lpwndpl = placement;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
+  brask::ui::WindowSystem& ws = brask::ui::Current();
+  if (lpwndpl == nullptr || !ws.IsWindow(hWnd)) return FALSE;
+  if (ws.IsIconic(hWnd) || ws.IsZoomed(hWnd)) ws.ShowWindow(hWnd, SW_RESTORE);
+  const RECT& r = lpwndpl->rcNormalPosition;
+  if (!ws.SetWindowPos(hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE))
+    return FALSE;
+  if (lpwndpl->showCmd == SW_SHOWMAXIMIZED) ws.ShowWindow(hWnd, SW_MAXIMIZE);
+  if (lpwndpl->showCmd == SW_SHOWMINIMIZED || lpwndpl->showCmd == SW_MINIMIZE) ws.ShowWindow(hWnd, SW_MINIMIZE);
+  return TRUE;
+}
 
 namespace {
 

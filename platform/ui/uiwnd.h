@@ -105,6 +105,17 @@
 
 #define HWND_TOP ((HWND)0)
 
+// A window's shown state and the rectangle it takes when neither maximised
+// nor minimised (screen coordinates).
+typedef struct tagWINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+} WINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+
 
 // The header of a WM_NOTIFY notification.
 typedef struct tagNMHDR {
@@ -210,6 +221,13 @@ class WindowSystem {
     (void)hWnd;
     return false;
   }
+  // Whether the window is maximised; never where the system does not say.
+  virtual bool IsZoomed(HWND hWnd) {
+    (void)hWnd;
+    return false;
+  }
+  // The rectangle the window takes when restored; the window rectangle by default.
+  virtual bool GetNormalRect(HWND hWnd, RECT* rc) { return GetWindowRect(hWnd, rc); }
 
   // MDI areas; hWnd is the area or a window that holds one. The child frames
   // in their order and the rectangle they are placed in (origin 0, 0);
@@ -305,6 +323,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL SetForegroundWindow(HWND hWnd);
 HWND GetForegroundWindow();
 BOOL IsIconic(HWND hWnd);
+BOOL IsZoomed(HWND hWnd);
+// The shown state and normal rectangle; false for an unknown window.
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
+// Puts the window back at the normal rectangle, then in the shown state.
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
 // The window's text in the buffer, cut to nMaxCount - 1 bytes before a whole
 // character and ended by a null; its length in bytes (0 for an unknown window).
 int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);

@@ -357,4 +357,28 @@ TEST_F(ProgramInputTest, AnAppliedElementPropertyChangeIsOneUndoStep) {
   EXPECT_DOUBLE_EQ(lowerEdge().start.x, 50);
 }
 
+TEST_F(ProgramInputTest, AKeyOfTheFramesAcceleratorsLaunchesItsCommandWhileAcceleratorsAreOn) {
+  CFrameWnd* frame = app_->GetMainFrame();
+  CRoCommandManager* manager = roGetCommandManager();
+  const WORD id = static_cast<WORD>(manager->GetRuntime("CCadMesLength")->GetMenuID());
+  ACCEL entry{FVIRTKEY, VK_F1 + 10, id};  // F11
+  HACCEL kept = frame->m_hAccelTable;
+  frame->m_hAccelTable = CreateAcceleratorTableA(&entry, 1);
+  auto pressF11 = [&] {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(view_->GetWidget(), &e);
+    Pump();
+  };
+  for (int enabled : {0, 1}) {
+    SCOPED_TRACE(enabled);
+    manager->TerminateAll();
+    const int before = manager->EnableAccelerator(enabled);
+    pressF11();
+    EXPECT_EQ(manager->IsRunningCommand("CCadMesLength") != 0, enabled == 1);
+    manager->EnableAccelerator(before);
+  }
+  DestroyAcceleratorTable(frame->m_hAccelTable);
+  frame->m_hAccelTable = kept;
+}
+
 }  // namespace program_test

@@ -31,7 +31,7 @@ class CRoAppToolBarHelper {
   virtual void OnDestroyFrame(CRoApp* pApp, CFrameWnd* pFrame) = 0;
   virtual void OnResetControlBars(CRoApp* pApp, CFrameWnd* pFrame, int nMode) = 0;
   virtual void OnActivate(CRoApp* pApp, CFrameWnd* pActiveFrame, int nState) = 0;
-  // The background colour of alternate list rows: the host's visual style's.
+  // The host's visual-style background: alternate list rows, the ten-key pad.
   virtual COLORREF GetBackColor() = 0;
 };
 

@@ -105,6 +105,7 @@ class CRoCommandManager : public CObject {
   int OnInitInstance();
   int OnExitInstance();
   int AddFrame(CFrameWnd* pFrame);
+  int SetActiveFrame(CFrameWnd* pFrame) { return AddFrame(pFrame); }
   int RemoveFrame(CFrameWnd* pFrame);
   int IsFrame(CFrameWnd* pFrame) const;
   CWnd* GetActiveFrame(int bExact);

@@ -23,6 +23,7 @@
 #include <map>
 
 #include "command/RoDlgTenKey.h"
+#include "command/RoApp.h"
 #include "property/RoPropertyItemEx.h"
 #include "command/RoManagerModule.h"
 #include "command/RoTenKeyText.h"
@@ -137,11 +138,6 @@ QRect Scaled(const CRect& r, double sx, double sy) {
 }
 
 }  // namespace
-
-RoTenKeyEditMenuSeam& roTenKeyEditMenuSeam() {
-  static RoTenKeyEditMenuSeam seam{&CRoPropertyItemEx::AppendEditMenu, &CRoPropertyItemEx::OnEditMenu};
-  return seam;
-}
 
 // ------------------------------------------------------------------ widgets
 
@@ -294,8 +290,10 @@ struct TenKeyWindow : QObject {
     dialog->setObjectName("IDD_PROP_TENKEY");
     dialog->setModal(modal);
     if (!modal) dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The host's toolbar colour, else the window colour.
+    CRoAppToolBarHelper* host = CRoApp::GetToolBarHelper();
     QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, QColorOf(::GetSysColor(COLOR_WINDOW)));
+    palette.setColor(QPalette::Window, QColorOf(host != nullptr ? host->GetBackColor() : ::GetSysColor(COLOR_WINDOW)));
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
     dialog->setFont(TemplateFont());
@@ -384,8 +382,7 @@ void TenKeyEditBox::ShowMenu(const QPoint& global) {
   menu.AppendMenu(MF_SEPARATOR);
   const bool all = text().isEmpty() || (sel && selectedText().size() == text().size());
   menu.AppendMenu(MF_STRING | grey(all), ID_TENKEY_SELECT_ALL, Cp("すべて選択(&A)"));
-  const RoTenKeyEditMenuSeam& seam = roTenKeyEditMenuSeam();
-  if (seam.pfnAppendEditMenu != nullptr) seam.pfnAppendEditMenu(this, &menu, ID_TENKEY_EDIT_MENU, 1);
+  CRoPropertyItemEx::AppendEditMenu(this, &menu, ID_TENKEY_EDIT_MENU, 1);
   const UINT id = static_cast<UINT>(::TrackPopupMenu(menu.GetSafeHmenu(), TPM_RETURNCMD | TPM_NONOTIFY, global.x(),
                                                      global.y(), 0, pad->GetSafeHwnd(), nullptr));
   menu.DestroyMenu();
@@ -401,8 +398,7 @@ void TenKeyEditBox::ShowMenu(const QPoint& global) {
     case kClear: del(); return;
     case ID_TENKEY_SELECT_ALL: selectAll(); return;
     default:
-      if (id >= ID_TENKEY_EDIT_MENU && seam.pfnOnEditMenu != nullptr)
-        seam.pfnOnEditMenu(this, static_cast<int>(id), ID_TENKEY_EDIT_MENU, 1);
+      if (id >= ID_TENKEY_EDIT_MENU) CRoPropertyItemEx::OnEditMenu(this, static_cast<int>(id), ID_TENKEY_EDIT_MENU, 1);
       return;
   }
 }
@@ -929,8 +925,7 @@ void CRoDlgTenKey::OnDegrees() {
 void CRoDlgTenKey::OnExtKey(UINT nID) {
   const int i = static_cast<int>(nID - IDC_TENKEY_EXT);
   if (m_nExtKey == kModeFunction) {
-    const RoTenKeyEditMenuSeam& seam = roTenKeyEditMenuSeam();
-    if (i < 5 && seam.pfnOnEditMenu != nullptr) seam.pfnOnEditMenu(m_pWindow->edit, kFunctionCodes[i], 0, 1);
+    if (i < 5) CRoPropertyItemEx::OnEditMenu(m_pWindow->edit, kFunctionCodes[i], 0, 1);
   } else if (m_nExtKey == kModeSign && i < m_arSign.GetSize()) {
     m_pWindow->edit->ReplaceSel(m_arSign[i], TRUE);
   }

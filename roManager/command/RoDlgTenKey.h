@@ -66,17 +66,6 @@ class CMenuEdit {
   virtual CRoDlgTenKey* GetTenKey() const = 0;
 };
 
-// The edit menu of numeric items (the calculation functions, phrases and
-// keywords): the property rows' edit menu by default; tests may put others.
-struct RoTenKeyEditMenuSeam {
-  // Appends the items from firstId; the first id not used.
-  int (*pfnAppendEditMenu)(CMenuEdit* edit, CMenu* menu, int firstId, unsigned flags) = nullptr;
-  // Carries out a chosen id counted from firstId (function codes 0 SIN, 1 COS,
-  // 2 TAN, 8 SQRT, 16 PAI with firstId 0); 1 when it did.
-  int (*pfnOnEditMenu)(CMenuEdit* edit, int id, int firstId, unsigned flags) = nullptr;
-};
-RoTenKeyEditMenuSeam& roTenKeyEditMenuSeam();
-
 class CRoDlgTenKeyBase : public CWnd {
   DECLARE_DYNAMIC(CRoDlgTenKeyBase)
  public:

@@ -16,7 +16,10 @@ void Refresh(CFrameWnd* frame) {
 int CRoOverlapFrame::DoCreate() {
   CFrameWnd* frame = MainFrame();
   if (m_pThis || !frame) return 0;
-  // Seam: the window placement is not saved until the window system keeps placements.
+  m_placement = WINDOWPLACEMENT{};
+  m_placement.length = sizeof(WINDOWPLACEMENT);
+  ::GetWindowPlacement(frame->m_hWnd, &m_placement);
+  if (!::IsZoomed(frame->m_hWnd) && !::IsIconic(frame->m_hWnd)) ::GetWindowRect(frame->m_hWnd, &m_placement.rcNormalPosition);
   m_pViewBefore = frame->GetActiveView();
   if (!m_pViewBefore && frame->GetActiveFrame()) m_pViewBefore = frame->GetActiveFrame()->GetActiveView();
   m_pThis = this;
@@ -37,6 +40,8 @@ int CRoOverlapFrame::OverlapCloseProc(CFrameWnd* pFrame) {
   CRoOverlapFrame* overlap = m_pThis;
   if (!overlap) return 1;
   overlap->OnCloseOverlap(pFrame);
+  if (overlap->m_bRestorePlacement && overlap->m_placement.length != 0)
+    ::SetWindowPlacement(pFrame->m_hWnd, &overlap->m_placement);
   if (CView* view = overlap->m_pViewBefore) {
     if (view->m_pParentFrame == pFrame) {
       pFrame->SetActiveView(view);

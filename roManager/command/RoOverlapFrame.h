@@ -31,6 +31,8 @@ class CRoOverlapFrame {
 
   int m_bDeleteOnClose = 1;
   int m_bRestorePlacement = 1;
+  // The main window's placement before the overlap, put back when it closes.
+  WINDOWPLACEMENT m_placement{};
 
  protected:
   static CRoOverlapFrame* m_pThis;

@@ -19,6 +19,7 @@
 #include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/winmodule.h"
+#include "win/winsys.h"
 #include "win/winversion.h"
 
 namespace {
@@ -29,7 +30,8 @@ constexpr int kFavoritesResID = 17300;
 constexpr UINT kFavoritesFlags = 0x1404;
 
 // The libraries of a folder in name order: no folders, no hidden files, none
-// whose name begins with "#".
+// whose name begins with "#". The class-library check of Windows images is not
+// made: only ELF libraries load here, and they import no class library.
 std::vector<std::string> ScanFolder(LPCSTR lpszFolder) {
   std::vector<std::string> out;
   if (!lpszFolder || !*lpszFolder) return out;
@@ -127,6 +129,17 @@ std::string WithoutExtension(const std::string& path) {
   return (p.parent_path() / p.stem()).string();
 }
 
+// The "Path" variable; false when it does not exist.
+bool SavedPath(std::string* value) {
+  const DWORD size = GetEnvironmentVariableA("Path", nullptr, 0);
+  if (size == 0) return false;
+  std::string text(size, '\0');
+  const DWORD n = GetEnvironmentVariableA("Path", text.data(), size);
+  text.resize(n < size ? n : 0);
+  *value = text;
+  return true;
+}
+
 }  // namespace
 
 int roCommandVersionJudge(const int p[4], const int o[4]) {
@@ -161,6 +174,9 @@ int CRoCommandManager::LoadApp(LPCSTR lpszFolder, CString* pReport) {
   InitCommandGroup(0, MerrowDLL.hModule, nullptr, MerrowDLL.hResource);
   InitCommand(0, MerrowDLL.hModule, nullptr, MerrowDLL.hResource);
   size_t appsBefore = m_apps.size();
+  // While an application library loads, its command folder leads "Path".
+  std::string savedPath;
+  const bool hasPath = SavedPath(&savedPath);
   for (const std::string& path : ScanFolder(lpszFolder)) {
     CRoFileVersionInfo info(path.c_str());
     int version[4];
@@ -178,6 +194,7 @@ int CRoCommandManager::LoadApp(LPCSTR lpszFolder, CString* pReport) {
     }
     if (GetModuleHandleA(path.c_str())) continue;
     size_t listed = m_apps.size();
+    if (hasPath) SetEnvironmentVariableA("Path", (WithoutExtension(path) + ";" + savedPath).c_str());
     HINSTANCE lang = nullptr;
     HINSTANCE module = LoadLibrary(path, &lang);
     if (!module) continue;
@@ -191,6 +208,7 @@ int CRoCommandManager::LoadApp(LPCSTR lpszFolder, CString* pReport) {
     InitCommand(0, module, app, lang);
     LoadCommand(WithoutExtension(path).c_str(), app, pReport);
   }
+  if (hasPath) SetEnvironmentVariableA("Path", savedPath.c_str());
 
   // Favourites groups for applications with groups of the third menu kind.
   std::vector<CRoApp*> apps = m_apps;

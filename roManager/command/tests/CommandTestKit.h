@@ -148,4 +148,19 @@ class ManagerTest : public ::testing::Test {
   bool ownRegistry_ = false;
 };
 
+// A host's toolbar helper that only gives its background colour. A helper is
+// never taken back once installed: keep it for the life of the program.
+class ColourHelper : public CRoAppToolBarHelper {
+ public:
+  explicit ColourHelper(COLORREF colour) : colour_(colour) {}
+  void OnCreateFrame(CRoApp*, CFrameWnd*, CWnd*, int) override {}
+  void OnDestroyFrame(CRoApp*, CFrameWnd*) override {}
+  void OnResetControlBars(CRoApp*, CFrameWnd*, int) override {}
+  void OnActivate(CRoApp*, CFrameWnd*, int) override {}
+  COLORREF GetBackColor() override { return colour_; }
+
+ private:
+  COLORREF colour_;
+};
+
 }  // namespace command_test

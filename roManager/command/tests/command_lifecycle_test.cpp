@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CommandTestKit.h"
+#include "command/RoOverlapFrame.h"
 
 namespace command_test {
 
@@ -265,6 +266,72 @@ TEST_F(LifecycleTest, RunningCommandQueries) {
   EXPECT_EQ(M()->GetActiveCommandProj()->GetCommand(), a);
   EXPECT_EQ(roGetActiveCommand(1), nullptr);  // not a drawing command
   EXPECT_EQ(roGetActiveCommand(0), a);
+}
+
+// A preview that moves and maximises the main window while it runs.
+class MovingOverlap : public CRoOverlapFrame {
+ public:
+  int OnCreateOverlap(CFrameWnd* pFrame) override {
+    ::ShowWindow(pFrame->m_hWnd, SW_MAXIMIZE);
+    return 1;
+  }
+  void OnCloseOverlap(CFrameWnd*) override {}
+};
+
+TEST_F(LifecycleTest, AnOverlapPutsTheMainWindowBackWhereItWas) {
+  CFrameWnd main(ui_.CreateWindow());
+  CWinApp theApp;
+  theApp.m_pMainWnd = &main;
+  ::SetWindowPos(main.m_hWnd, nullptr, 100, 80, 800, 600, SWP_NOZORDER);
+
+  for (int restore : {1, 0}) {
+    SCOPED_TRACE(restore);
+    MovingOverlap overlap;
+    overlap.m_bDeleteOnClose = 0;
+    overlap.m_bRestorePlacement = restore;
+    ASSERT_EQ(overlap.DoCreate(), 1);
+    EXPECT_EQ(Launch("CmdA"), 0);  // no command while the overlap runs
+    EXPECT_TRUE(::IsZoomed(main.m_hWnd));
+    EXPECT_EQ(overlap.DoExit(), 0);
+    EXPECT_EQ(CRoOverlapFrame::GetCurrentOverlap(), nullptr);
+    RECT rc{};
+    ::GetWindowRect(main.m_hWnd, &rc);
+    if (restore) {
+      EXPECT_FALSE(::IsZoomed(main.m_hWnd));
+      EXPECT_EQ(rc.left, 100);
+      EXPECT_EQ(rc.top, 80);
+      EXPECT_EQ(rc.right, 900);
+      EXPECT_EQ(rc.bottom, 680);
+    } else {
+      EXPECT_TRUE(::IsZoomed(main.m_hWnd));  // left as the preview made it
+    }
+  }
+
+  // A window maximised before keeps its normal rectangle and comes back maximised.
+  ::ShowWindow(main.m_hWnd, SW_RESTORE);
+  ::SetWindowPos(main.m_hWnd, nullptr, 10, 20, 640, 480, SWP_NOZORDER);
+  ::ShowWindow(main.m_hWnd, SW_MAXIMIZE);
+  class MovingAway : public CRoOverlapFrame {
+   public:
+    int OnCreateOverlap(CFrameWnd* pFrame) override {
+      ::ShowWindow(pFrame->m_hWnd, SW_RESTORE);
+      ::SetWindowPos(pFrame->m_hWnd, nullptr, 300, 300, 200, 100, SWP_NOZORDER);
+      return 1;
+    }
+    void OnCloseOverlap(CFrameWnd*) override {}
+  };
+  MovingAway away;
+  away.m_bDeleteOnClose = 0;
+  ASSERT_EQ(away.DoCreate(), 1);
+  away.DoExit();
+  EXPECT_TRUE(::IsZoomed(main.m_hWnd));
+  ::ShowWindow(main.m_hWnd, SW_RESTORE);
+  RECT rc{};
+  ::GetWindowRect(main.m_hWnd, &rc);
+  EXPECT_EQ(rc.left, 10);
+  EXPECT_EQ(rc.top, 20);
+  EXPECT_EQ(rc.right, 650);
+  EXPECT_EQ(rc.bottom, 500);
 }
 
 }  // namespace command_test

@@ -217,7 +217,7 @@ TEST_F(ManagerTest, FramesWhoseWindowIsGoneAreSkipped) {
   EXPECT_EQ(M()->GetActiveFrame(0), &newer);
   ui_.DestroyWindow(newer.m_hWnd);
   EXPECT_EQ(M()->GetActiveFrame(0), &older);
-  M()->AddFrame(&older);  // moves to the end
+  M()->SetActiveFrame(&older);  // AddFrame under its second name: moves it to the end
   EXPECT_EQ(M()->RemoveFrame(&newer), 1);
   EXPECT_EQ(M()->RemoveFrame(&newer), 0);
   M()->RemoveFrame(&older);
@@ -249,6 +249,55 @@ TEST_F(ManagerTest, PluginRuntimesByBaseMaskAndOrder) {
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CmdA)));
   delete made;
+}
+
+TEST_F(ManagerTest, SubMenuRangesTakeTheFirstGapThatHoldsThem) {
+  auto app = [&](const char* name) {
+    apps_.push_back(std::make_unique<TestApp>(name, 0, 0));
+    return apps_.back().get();
+  };
+  auto range = [](CRoApp* a) {
+    int first = 0, last = 0;
+    a->GetSubMenuReserveCount(&first, &last);
+    return std::pair<int, int>(first, last);
+  };
+  CRoApp* a = app("a");
+  CRoApp* b = app("b");
+  ASSERT_EQ(a->SetSubMenuReserveCount(100), 1);
+  ASSERT_EQ(b->SetSubMenuReserveCount(100), 1);
+  EXPECT_EQ(range(a), (std::pair<int, int>(48000, 48099)));
+  EXPECT_EQ(range(b), (std::pair<int, int>(48100, 48199)));
+
+  // 48000 plus 50 is not below 48050: the gap in front of 48050-48099 is too small.
+  ASSERT_EQ(a->SetSubMenuReserveCount(0), 1);
+  ASSERT_EQ(b->SetSubMenuReserveCount(0), 1);
+  CRoApp* c = app("c");
+  ASSERT_EQ(c->SetSubMenuReserveCount(100), 1);  // 48000-48099
+  ASSERT_EQ(c->SetSubMenuReserveCount(50), 1);   // shrinks in place: 48000-48049
+  CRoApp* d = app("d");
+  ASSERT_EQ(d->SetSubMenuReserveCount(50), 1);
+  EXPECT_EQ(range(d), (std::pair<int, int>(48050, 48099)));
+  ASSERT_EQ(c->SetSubMenuReserveCount(0), 1);
+  CRoApp* e = app("e");
+  ASSERT_EQ(e->SetSubMenuReserveCount(50), 1);
+  EXPECT_EQ(range(e), (std::pair<int, int>(48100, 48149)));
+
+  // Nothing fits past 48999: the range stays as it was.
+  CRoApp* f = app("f");
+  EXPECT_EQ(f->SetSubMenuReserveCount(900), 0);
+  EXPECT_EQ(range(f).first, -1);
+}
+
+TEST_F(ManagerTest, ASecondToolBarHelperIsRefused) {
+  static ColourHelper first(RGB(1, 2, 3)), second(RGB(4, 5, 6));
+  CRoAppToolBarHelper* installed = CRoApp::GetToolBarHelper();
+  if (installed == nullptr) {
+    EXPECT_EQ(CRoApp::SetToolBarHelper(&first), 1);
+    installed = &first;
+  }
+  EXPECT_EQ(CRoApp::SetToolBarHelper(installed), 1);  // the same one again
+  EXPECT_EQ(CRoApp::SetToolBarHelper(&second), 0);
+  EXPECT_EQ(CRoApp::GetToolBarHelper(), installed);
 }
 
 }  // namespace command_test

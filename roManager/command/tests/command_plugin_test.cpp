@@ -3,8 +3,10 @@
 // folders by their version keys, with the refusal report.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -84,7 +86,11 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   roDeleteCommandManager();
   CRoCommandManager* m = roGetCommandManager();
   CString report;
+  ASSERT_EQ(::setenv("Path", "/opt/base", 1), 0);
   EXPECT_EQ(m->LoadApp(app.c_str(), &report), 1);
+  // The application loaded with its command folder in front of "Path", restored after.
+  EXPECT_STREQ(std::getenv("Path"), "/opt/base");
+  ::unsetenv("Path");
   // Only the library of the wrong version is reported; the file that is not a
   // library carries no key and is passed over silently.
   EXPECT_EQ(std::string(report.GetString()), "OldApp" + std::string(29, ' ') + "\t Ver 4.02 - 4\n");
@@ -99,6 +105,9 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   auto chainCalls = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(appModule, "CmdTestAppChainCalls")));
   ASSERT_NE(chainCalls, nullptr);
   EXPECT_EQ(chainCalls(), 1);
+  auto pathAtLoad = reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(appModule, "CmdTestAppPathAtLoad")));
+  ASSERT_NE(pathAtLoad, nullptr);
+  EXPECT_EQ(std::string(pathAtLoad()), app + "/CmdTestApp;/opt/base");
 
   // The command library in the application's folder is bound to the application.
   CRoCommandRuntime* open = m->GetRuntime("CCmdTestOpen");

@@ -233,4 +233,38 @@ TEST_F(ServerBaseTest, TheCurrentLayerStyleMovesToTheNewFigure) {
   CRoLayerCtrl::m_gActiveStyle = saved;
 }
 
+TEST_F(ServerBaseTest, QueriesAndFeedbackAnswerForTheRunningServer) {
+  CmdLauncher* l = Launch();
+  CRoNavi* ownNavi = l->GetNavi();
+  CRoInputCoord* ownInput = l->GetInputCoord();
+  l->InitOperation(2);
+  // A negative index only reads the index.
+  EXPECT_EQ(l->InitOperation(-1), 2);
+  EXPECT_EQ(l->GetOpIndex(), 2);
+  // Navigation-next: any of 0x4003.
+  for (const auto& [flags, naviNext] : std::vector<std::pair<int, bool>>{
+           {0x1, true}, {0x2, true}, {0x4000, true}, {0x4, false}, {0x10, false}}) {
+    SCOPED_TRACE(flags);
+    l->SetOperation(flags, 0, 0);
+    EXPECT_EQ(l->IsOperationNaviNext() != 0, naviNext);
+  }
+
+  l->SetOperation(CCadCommand::opBack, 0, 0);
+  SvPlain* s = Start(l);
+  ASSERT_NE(s, nullptr);
+  s->SetOperation(CCadCommand::opFixed, 0, 0);
+  s->CCadCommandServer::InitOperation(5);
+  EXPECT_EQ(l->GetActiveOpIndex(), 5);
+  EXPECT_EQ(l->GetOpIndex(), 2);
+  EXPECT_TRUE(l->IsOperationFixed());
+  EXPECT_FALSE(l->IsOperationBack());
+  EXPECT_EQ(l->GetNavi(), s->GetNavi());
+  EXPECT_NE(l->GetNavi(), ownNavi);
+  EXPECT_EQ(l->GetInputCoord(), s->GetInputCoord());
+  EXPECT_NE(l->GetInputCoord(), ownInput);
+  l->RemoveServer();
+  EXPECT_EQ(l->GetNavi(), ownNavi);
+  EXPECT_EQ(l->GetActiveOpIndex(), 2);
+}
+
 }  // namespace server_base_test

@@ -27,6 +27,8 @@
 
 #include "PngWrite.h"
 #include "ScratchDir.h"
+#include "CommandTestKit.h"
+#include "command/RoApp.h"
 #include "command/RoDlgTenKey.h"
 #include "command/RoTenKeyText.h"
 #include "settings/RoRegistry.h"
@@ -653,31 +655,42 @@ TEST_F(TenKeyPadTest, ModalPadEndsWithOkOrCancel) {
   EXPECT_EQ(pad.DoModal(), IDCANCEL);
 }
 
-TEST_F(TenKeyPadTest, FunctionKeysGoThroughTheEditMenu) {
-  struct Calls {
-    static std::vector<int>& Codes() {
-      static std::vector<int> v;
-      return v;
-    }
-    static int OnEditMenu(CMenuEdit* edit, int id, int firstId, unsigned flags) {
-      Codes().push_back(id);
-      EXPECT_EQ(firstId, 0);
-      EXPECT_EQ(flags, 1u);
-      edit->ReplaceSel("F", TRUE);
-      return 1;
-    }
-  };
-  RoTenKeyEditMenuSeam& seam = roTenKeyEditMenuSeam();
-  const RoTenKeyEditMenuSeam kept = seam;
-  seam.pfnOnEditMenu = &Calls::OnEditMenu;
+TEST_F(TenKeyPadTest, FunctionKeysInsertThePropertyRowsFunctions) {
   Open();
   pad_->SetExtKey(CRoDlgTenKey::kModeFunction);
-  Show("");
-  for (UINT id = 17250; id <= 17254; ++id) Click(id);
-  seam = kept;
-  EXPECT_EQ(Calls::Codes(), (std::vector<int>{0, 1, 2, 8, 16}));
-  EXPECT_STREQ(Text(), "FFFFF");
+  // A function selects its argument's placeholder; a selection becomes the argument.
+  const struct {
+    const char* text;
+    std::vector<UINT> keys;
+    const char* expected;
+  } cases[] = {
+      {"", {17250}, "SIN(角度)"},
+      {"", {17250, 17254}, "SIN(PAI)"},
+      {"30", {17251}, "COS(30)"},
+      {"", {17252, 17253}, "TAN(SQRT(角度))"},
+      {"2", {17253}, "SQRT(2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Show(c.text);
+    for (UINT id : c.keys) Click(id);
+    EXPECT_STREQ(Text(), J(c.expected));
+  }
   EXPECT_EQ(pad_->GetEdit()->GetTenKey(), pad_.get());
+}
+
+TEST_F(TenKeyPadTest, TheBackgroundIsTheHostsToolbarColour) {
+  auto background = [&] {
+    Open();
+    Show("");
+    const QColor c = Dialog()->palette().color(QPalette::Window);
+    return RGB(c.red(), c.green(), c.blue());
+  };
+  if (CRoApp::GetToolBarHelper() == nullptr) EXPECT_EQ(background(), ::GetSysColor(COLOR_WINDOW));
+  static command_test::ColourHelper host(RGB(10, 120, 200));
+  CRoApp::SetToolBarHelper(&host);
+  EXPECT_EQ(background(), CRoApp::GetToolBarHelper()->GetBackColor());
+  EXPECT_NE(background(), ::GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace tenkey_test

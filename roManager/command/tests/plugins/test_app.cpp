@@ -1,5 +1,8 @@
 // A test application library: an application with a group of the third menu
 // kind, and a resource-chain entry point that counts its calls.
+#include <cstdlib>
+#include <string>
+
 #include "command/RoApp.h"
 #include "command/RoCommandRuntime.h"
 #include "win/winversion.h"
@@ -20,3 +23,7 @@ static CRoGroup favouritesSource("@TestGroup::204", "追加\n追加(&A)", 0x4, n
 static int g_chainCalls = 0;
 extern "C" __attribute__((visibility("default"))) void AddResourceChain(HINSTANCE) { ++g_chainCalls; }
 extern "C" __attribute__((visibility("default"))) int CmdTestAppChainCalls() { return g_chainCalls; }
+
+// "Path" as the library saw it while it loaded.
+static const std::string g_pathAtLoad = std::getenv("Path") != nullptr ? std::getenv("Path") : "(none)";
+extern "C" __attribute__((visibility("default"))) const char* CmdTestAppPathAtLoad() { return g_pathAtLoad.c_str(); }
