@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RoomGrid.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
@@ -232,9 +233,10 @@ TEST_F(LoopArea, TheWalkThroughTheNearIndexFindsTheSameLoops) {
 
 // Regions crossed by lines that run through and past their edges, lines
 // ending on their edges, T and X junctions and islands: the walk whose
-// crossing check goes through the index of the traced pieces fixes the same
-// loops as the walk that checks every piece.
-TEST_F(LoopArea, TheWalkThroughThePieceIndexFindsTheSameLoops) {
+// crossing check goes through the index of the traced pieces, and whose
+// island search through the stores' spatial indexes, fixes the same loops as
+// the walk that checks every piece and every record.
+TEST_F(LoopArea, TheWalkThroughThePieceAndSpatialIndexesFindsTheSameLoops) {
   ASSERT_TRUE(brask_testing::FillRoomGrid(fig, 300));
   const DRect area{-150, -100, 200, 200};
   fig.GetFigInt()->SetArea(&area, 1);
@@ -257,11 +259,13 @@ TEST_F(LoopArea, TheWalkThroughThePieceIndexFindsTheSameLoops) {
     int results[2] = {};
     for (int indexed = 0; indexed < 2; ++indexed) {
       const int was = CRoSchLoopDtb::SetPieceIndex(indexed);
+      const int spatial = CRoDtb::SetSpatialIndex(indexed);
       loop.Reset();
       loop.Init(&sch, 1, 0);
       results[indexed] = loop.AreaSch2(&fig, -1, -1, &p, 1);
       found[indexed] = Loops(loop);
       CRoSchLoopDtb::SetPieceIndex(was);
+      CRoDtb::SetSpatialIndex(spatial);
     }
     EXPECT_EQ(results[1], results[0]);
     EXPECT_EQ(found[1], found[0]);
