@@ -4,7 +4,9 @@
 // command measures them (goal: under 50 ms). And the inquiry of an element
 // in a drawing of 10^6 records: the pick, the record read, its rows filled
 // and its summary line (goal: under 16 ms). Each iteration is one
-// measurement.
+// measurement. The area is measured with the loop trace's crossing check
+// through the index of the traced pieces (argument 1) and, as the baseline,
+// through every traced piece (argument 0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "property/RoPropertyItem.h"
 #include "search/RoSch.h"
 #include "search/RoSchLoop.h"
+#include "search/RoSchLoopDtb.h"
 #include "view/CadMesArea.h"
 #include "view/CadMesElem.h"
 
@@ -67,6 +70,7 @@ void BM_AreaOfRegion(benchmark::State& state) {
     state.SkipWithError("the drawing could not be built");
     return;
   }
+  const int was = CRoSchLoopDtb::SetPieceIndex(static_cast<int>(state.range(0)));
   CRoSch sch(d->fig.get(), -1);
   CRoSchLoop loop;
   double area = 0;
@@ -86,6 +90,7 @@ void BM_AreaOfRegion(benchmark::State& state) {
   state.counters["loops"] = loops;
   state.counters["area_error"] = std::fabs(area - expected);
   loop.Reset();
+  CRoSchLoopDtb::SetPieceIndex(was);
 }
 
 void BM_ElementInquiry(benchmark::State& state) {
@@ -128,7 +133,7 @@ void BM_ElementInquiry(benchmark::State& state) {
   state.counters["text"] = benchmark::Counter(static_cast<double>(text), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_AreaOfRegion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaOfRegion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementInquiry)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_measure

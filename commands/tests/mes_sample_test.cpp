@@ -128,6 +128,39 @@ TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
   }
 }
 
+// The plate's highlight shows the outline and islands that were counted:
+// nothing of the centre lines where they run on out of the plate.
+TEST_F(MesSampleTest, ThePlatesHighlightShowsOnlyTheCountedOutline) {
+  ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
+  Choose(CCadMesArea::rowRecognition, 0);
+  Paint();
+  const std::vector<COLORREF> before = Pixels();
+  Pick(120, 140);
+  ASSERT_NEAR(Value(CCadMesArea::rowArea),
+              kPlateW * kPlateH - (4 - kPi) * kCorner * kCorner - 4 * kPi * kHole * kHole -
+                  kPi * kCounterbore * kCounterbore,
+              1e-6);
+  Paint();
+  const std::vector<COLORREF> after = Pixels();
+  ASSERT_EQ(after.size(), before.size());
+  // The plate's box in the view's pixels, a pixel wider all round.
+  POINT a{}, b{};
+  const DPoint lowerLeft{80, 100}, upperRight{80 + kPlateW, 100 + kPlateH};
+  vc_->GetView(0)->Translate(&lowerLeft, &a);
+  vc_->GetView(0)->Translate(&upperRight, &b);
+  const long x0 = std::min(a.x, b.x) - 1, x1 = std::max(a.x, b.x) + 1;
+  const long y0 = std::min(a.y, b.y) - 1, y1 = std::max(a.y, b.y) + 1;
+  int changed = 0, outside = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    ++changed;
+    const long x = static_cast<long>(i % kW), y = static_cast<long>(i / kW);
+    if (x < x0 || x > x1 || y < y0 || y > y1) ++outside;
+  }
+  EXPECT_GT(changed, 300) << "the outline is highlighted";
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(MesSampleTest, TheDimensionLineAndItsTextShowTheirRows) {
   struct Case {
     const char* name;

@@ -153,7 +153,7 @@ void CCadMesArea::RegionFixed() {
     InitOperation(0);
     return;
   }
-  HighlightLoops();
+  HighlightChains();
 
   m_region = found;
   m_region.area = ToDisplay(found.area, 2);

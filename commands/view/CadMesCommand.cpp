@@ -13,6 +13,7 @@
 #include "elements/RoElemArray.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayerCtrl.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItemEx.h"
 #include "search/RoSchLoop.h"
@@ -333,6 +334,16 @@ void CCadMesLoopCommand::HighlightLoops() {
   if (last.GetFig() == nullptr) return;
   m_highlight.Open(last.GetFig());
   if (last.GetDtbNo() >= 0) m_highlight.Add(*m_schLoop.GetFixedDtb());
+}
+
+void CCadMesLoopCommand::HighlightChains() {
+  CRoFig* fig = GetCadFig();
+  if (fig == nullptr || m_chains.GetCount() == 0 || m_highlight.Open(fig) < 0) return;
+  const int layer = fig->GetLayerCtrl() != nullptr ? fig->GetLayerCtrl()->GetActive() : 0;
+  const auto* ownAttr = reinterpret_cast<const LinAttr*>(-1);
+  for (int i = 0; i < m_chains.GetCount(); ++i)
+    if (const CRoElemArray* chain = m_chains.GetDt(i)) m_highlight.Write(layer, *chain, ownAttr, -1, 0, 1);
+  m_highlight.Draw(-1);
 }
 
 void CCadMesLoopCommand::ChainOfNode(const CRoDtbRecord& node, CRoElemArray* pChain, DPoint* pFirstMiddle) {

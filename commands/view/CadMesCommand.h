@@ -139,6 +139,8 @@ class CCadMesLoopCommand : public CCadMesCommand {
   void LaunchLoopSearch(int nServerID, DWORD dwCondition);
   // Shows the fixed loops in the highlight store.
   void HighlightLoops();
+  // Shows the measured chains, no more, in the highlight store.
+  void HighlightChains();
   void ForgetResult() override { m_chains.RemoveAll(); }
   void CloseHighlight() override { m_highlight.Close(); }
   void CloseFigure(CRoFig* pFig) override { m_highlight.FigClose(pFig); }

@@ -181,12 +181,14 @@ int CRoDtb::RemoveAll() {
   m_arNode.clear();
   m_nCellCount = 0;
   m_pIndex.reset();
+  NoteChange();
   return 1;
 }
 
 CellRecord* CRoDtb::GetPtr(DWORD dwAddress) {
   if (dwAddress == 0 || dwAddress > RoDtb_detail::kMaxAddress || dwAddress > DTB_MAX_CELLS) return nullptr;
   if (m_pIndex) m_pIndex->Touch(dwAddress);
+  NoteChange();
   return static_cast<CellRecord*>(CRoVirtualMem::GetPtr(static_cast<int>(dwAddress - 1)));
 }
 
@@ -1183,6 +1185,7 @@ CRoDtb& CRoDtb::operator=(const CRoDtb& other) {
   m_nDtbNo = other.m_nDtbNo;
   m_nCellCount = other.m_nCellCount;
   m_pIndex.reset();
+  NoteChange();
   m_nColorNo = other.m_nColorNo;
   m_dwCondition = other.m_dwCondition;
   m_nOrder = other.m_nOrder;

@@ -257,6 +257,9 @@ class CRoDtb : public CRoVirtualMem {
   static int SetSpatialIndex(int bOn);
   // The store's spatial index; null before the first LoopPtrInBox.
   const CRoDtbIndex* GetSpatialIndex() const { return m_pIndex.get(); }
+  // Grows whenever a cell may have been written, the cell count set or the
+  // cells replaced: while it stays the same, so do the store's records.
+  uint64_t GetChangeCount() const { return m_nChanges; }
   int LoopPtr(DWORD dwFlags, const int* pAddresses, int nCount, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrNextLink(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrChildLink(DWORD dwFlags, WORD wTypeMask, const DtbRecord* pNode, RoDtbLoopProc pProc,
@@ -287,7 +290,9 @@ class CRoDtb : public CRoVirtualMem {
   int SetName(const char* lpszName);
   void SetDtbNo(int nDtbNo) { m_nDtbNo = nDtbNo; }
   void SetLogElmNo(int bOn) { m_bLogElmNo = bOn != 0; }
+  void NoteChange() { ++m_nChanges; }
   void SetCellCount(int nCount) {
+    NoteChange();
     m_nCellCount = nCount;
     if (m_pIndex) m_pIndex->NoteCount(static_cast<DWORD>(std::max(nCount, 0)));
   }
@@ -331,4 +336,5 @@ class CRoDtb : public CRoVirtualMem {
   // Built by the first LoopPtrInBox or LoopPtrFiltered; told of every cell handed out for
   // writing; dropped when the store is replaced as a whole.
   std::unique_ptr<CRoDtbIndex> m_pIndex;
+  uint64_t m_nChanges = 0;
 };

@@ -236,6 +236,8 @@ class CRoDtbCtrl : public CRoFigEntity {
 
   // Walks (RoDtbCtrlLoop.cpp).
   int LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData, int first = 1);
+  // The same walk over the listed addresses of the store, in their order.
+  int LoopRead(int no, DWORD dwFlags, const std::vector<DWORD>& addresses, RoDtbCtrlRecordProc pProc, LONG_PTR lData);
   int DtbLoop(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData);
   int DtbLoopBack(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData);
   int DtbLoopRead(DWORD dwDtbFlags, DWORD dwRecFlags, RoDtbCtrlRecordProc pProc, LONG_PTR lData);
@@ -282,6 +284,9 @@ class CRoDtbCtrl : public CRoFigEntity {
  private:
   // The store of that number; null for a number outside the array or a free entry.
   CRoDtb* Dtb(int no) const;
+  // One step of LoopRead at address a; false ends the walk with *result.
+  bool LoopReadOne(int no, DWORD dwFlags, DWORD a, CRoDtbRecord* rec, RoDtbCtrlRecordProc pProc, LONG_PTR lData,
+                   int* result);
   const CRoDtb* GetNextDtb(const CRoDtb* pPrev) const;
   void DeleteAll();
   CRoDtbCtrlParts* ViewParts() const;

@@ -80,21 +80,44 @@ int CRoDtbCtrl::LoopRead(int no, DWORD dwFlags, RoDtbCtrlRecordProc pProc, LONG_
   const int last = p->GetRecordCount();
   CRoDtbRecord rec((dwFlags & DTBCTRL_LOOP_FULL) != 0 ? 0u : DTB_INIT_NOEXATTR);
   int result = 0;
-  for (int a = first < 1 ? 1 : first; a <= last; ++a) {
-    if ((dwFlags & DTBCTRL_LOOP_ESCAPE) != 0 && EscapeDown()) return -27;
-    p = Dtb(no);
-    if (p == nullptr) return -1;
-    const int r = p->GetRecord(static_cast<DWORD>(a), rec.GetDtbRecordPtr());
-    rec.SetDtbCtrl(this);
-    rec.SetDtb(p);
-    rec.SetElemNo(static_cast<DWORD>(a));
-    if (r == -2 || r == -3) continue;
-    if (r < 0) return -1;
-    if ((r & 1) != 0 && (dwFlags & DTBCTRL_LOOP_DELETED) == 0) continue;
-    if ((dwFlags & DTBCTRL_LOOP_TOP) != 0 && rec.GetLevel() != 0) continue;
-    if (!Take(pProc(dwFlags, &rec, lData), &result)) return result;
-  }
+  for (int a = first < 1 ? 1 : first; a <= last; ++a)
+    if (!LoopReadOne(no, dwFlags, static_cast<DWORD>(a), &rec, pProc, lData, &result)) return result;
   return result;
+}
+
+int CRoDtbCtrl::LoopRead(int no, DWORD dwFlags, const std::vector<DWORD>& addresses, RoDtbCtrlRecordProc pProc,
+                         LONG_PTR lData) {
+  if (Dtb(no) == nullptr || pProc == nullptr) return -1;
+  CRoDtbRecord rec((dwFlags & DTBCTRL_LOOP_FULL) != 0 ? 0u : DTB_INIT_NOEXATTR);
+  int result = 0;
+  for (DWORD a : addresses)
+    if (!LoopReadOne(no, dwFlags, a, &rec, pProc, lData, &result)) return result;
+  return result;
+}
+
+bool CRoDtbCtrl::LoopReadOne(int no, DWORD dwFlags, DWORD a, CRoDtbRecord* rec, RoDtbCtrlRecordProc pProc,
+                             LONG_PTR lData, int* result) {
+  if ((dwFlags & DTBCTRL_LOOP_ESCAPE) != 0 && EscapeDown()) {
+    *result = -27;
+    return false;
+  }
+  CRoDtb* p = Dtb(no);
+  if (p == nullptr) {
+    *result = -1;
+    return false;
+  }
+  const int r = p->GetRecord(a, rec->GetDtbRecordPtr());
+  rec->SetDtbCtrl(this);
+  rec->SetDtb(p);
+  rec->SetElemNo(a);
+  if (r == -2 || r == -3) return true;
+  if (r < 0) {
+    *result = -1;
+    return false;
+  }
+  if ((r & 1) != 0 && (dwFlags & DTBCTRL_LOOP_DELETED) == 0) return true;
+  if ((dwFlags & DTBCTRL_LOOP_TOP) != 0 && rec->GetLevel() != 0) return true;
+  return Take(pProc(dwFlags, rec, lData), result);
 }
 
 int CRoDtbCtrl::GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemMask* pMask,

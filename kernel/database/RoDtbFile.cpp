@@ -531,6 +531,7 @@ void CRoDtb::Serialize(CArchive& ar) {
   RemoveAll();
   m_nCellCount = 0;
   m_pIndex.reset();
+  NoteChange();
   RemoveAttr(nullptr);
   SetArrangeParam(nullptr);
   const StoredHead head = LoadHead(ar, cls);

@@ -178,6 +178,7 @@ void CRoDtbTemp::ResortLinks() {
 }
 
 int CRoDtbTemp::SetBaseLink(int nSlot, DWORD dwLocal, int nDtb, int nAddress, int nMark) {
+  NoteChange();
   if (nSlot < 1) nSlot = GetRecordCount() + 1;
   if (nSlot >= GetSlotLimit()) {
     Grow(m_slots, size_t(nSlot) + 1);
@@ -195,6 +196,29 @@ int CRoDtbTemp::SetBaseLink(int nSlot, DWORD dwLocal, int nDtb, int nAddress, in
   const int at = InsertLink(TempBaseLink{nSlot, nDtb, nAddress, nMark});
   m_slots[size_t(nSlot)].link = at;
   return 1;
+}
+
+void CRoDtbTemp::SetBaseLinks(const std::vector<TempBaseLink>& links) {
+  NoteChange();
+  // One by one, a slot's new link goes behind the links of the same key
+  // already there: the links kept come first, then the new ones in order.
+  std::vector<char> reset(m_slots.size(), 0);
+  std::vector<TempBaseLink> added;
+  for (auto it = links.rbegin(); it != links.rend(); ++it) {
+    if (!ValidSlot(it->slot) || reset[size_t(it->slot)] != 0) continue;
+    reset[size_t(it->slot)] = 1;
+    added.push_back(*it);
+  }
+  if (added.empty()) return;
+  std::reverse(added.begin(), added.end());
+  std::vector<TempBaseLink> table;
+  table.reserve(m_links.size() + added.size());
+  table.push_back(m_links[0]);
+  for (size_t i = 1; i < m_links.size(); ++i)
+    if (reset[size_t(m_links[i].slot)] == 0) table.push_back(m_links[i]);
+  table.insert(table.end(), added.begin(), added.end());
+  m_links = std::move(table);
+  ResortLinks();
 }
 
 int CRoDtbTemp::GetBaseLink(int nSlot, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const {
@@ -234,6 +258,7 @@ int CRoDtbTemp::FindBaseLinkToElemNo(int nDtb, int nAddress) const {
 }
 
 int CRoDtbTemp::DelBaseLink(int nSlot) {
+  NoteChange();
   if (!ValidSlot(nSlot)) return 0;
   TempElem& e = m_slots[size_t(nSlot)];
   if (e.link > 0) {
@@ -245,6 +270,7 @@ int CRoDtbTemp::DelBaseLink(int nSlot) {
 }
 
 void CRoDtbTemp::RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map) {
+  NoteChange();
   bool changed = false;
   for (size_t i = 1; i < m_links.size(); ++i) {
     TempBaseLink& link = m_links[i];
@@ -259,6 +285,7 @@ void CRoDtbTemp::RemapLinks(int nDtb, const std::function<DWORD(DWORD)>& map) {
 }
 
 void CRoDtbTemp::DelBaseLinkAll() {
+  NoteChange();
   m_links.assign(1, TempBaseLink{0, 0, 0, 0});
   for (TempElem& e : m_slots) e.link = 0;
 }

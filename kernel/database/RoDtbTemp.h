@@ -45,6 +45,7 @@ class CRoDtbTemp : public CRoDtb {
 
   // Takes over the other store's slot and base-link tables.
   void CopyTables(const CRoDtbTemp& other) {
+    NoteChange();
     m_slots = other.m_slots;
     m_links = other.m_links;
   }
@@ -62,6 +63,10 @@ class CRoDtbTemp : public CRoDtb {
   // Base links.
   int SetBaseLink(int nSlot, DWORD dwLocal, int nDtb, int nAddress, int nMark);
   int GetBaseLink(int nSlot, DWORD* pLocal, int* pDtb, int* pAddress, int* pMark) const;
+  // The slots listed take their links (a slot listed twice the last one) as
+  // SetBaseLink one by one would give them, with one sort of the table;
+  // slots not in the store are passed over.
+  void SetBaseLinks(const std::vector<TempBaseLink>& links);
   // By table index: the slot number, 0 for an index outside 1 .. count - 1.
   int GetBaseLink2(int nIndex, int* pDtb, int* pAddress, int* pMark) const;
   const TempBaseLink* GetBaseLink(int* pCount) const;

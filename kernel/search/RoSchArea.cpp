@@ -36,26 +36,6 @@ bool EscapeDown() {
   return f != nullptr && f(kVkEscape) != 0;
 }
 
-// The layers whose scale is not 1 by 1, for the spatial index.
-void LayerScalesOf(CRoFig* fig, DtbLayerScales* pOut) {
-  pOut->clear();
-  const CRoLayerCtrl* lc = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
-  if (lc == nullptr) return;
-  for (int i = 0; i < lc->GetCount(); ++i) {
-    const CRoLayer* l = lc->GetAt(i);
-    if (l == nullptr) continue;
-    const DPoint s = lc->GetScale(l->GetNo());
-    if (s.x != 1.0 || s.y != 1.0) pOut->push_back(DtbLayerScale{l->GetNo(), s});
-  }
-  std::sort(pOut->begin(), pOut->end(),
-            [](const DtbLayerScale& a, const DtbLayerScale& b) { return a.layer < b.layer; });
-}
-
-int CollectAddress(DWORD, CRoDtb*, DWORD dwAddress, const DtbRecord*, LONG_PTR lData) {
-  reinterpret_cast<std::vector<DWORD>*>(lData)->push_back(dwAddress);
-  return 0;
-}
-
 // The stores a full copy walks: not work stores, drawn and searchable.
 int CollectStore(CRoDtb* pDtb, LONG_PTR lData) {
   reinterpret_cast<std::vector<int>*>(lData)->push_back(pDtb->GetDtbNo());
@@ -69,9 +49,9 @@ int CopyStoreInWindow(CRoFig* fig, int no, DWORD flags, const DRect& window, Cop
   CRoDtb* dtb = set->GetPtr(no);
   if (dtb == nullptr) return -1;
   DtbLayerScales scales;
-  LayerScalesOf(fig, &scales);
+  CRoSchNearIndex::LayerScales(fig, &scales);
   std::vector<DWORD> near;
-  dtb->LoopPtrInBox(DTB_LOOP_TOP, 0xFFFF, window, scales, 0, nullptr, CollectAddress, LONG_PTR(&near));
+  CRoSchNearIndex::TopRecordsNear(dtb, window, scales, &near);
   CRoDtbRecord rec;
   for (DWORD a : near) {
     if ((flags & DTBCTRL_LOOP_ESCAPE) != 0 && EscapeDown()) return -27;

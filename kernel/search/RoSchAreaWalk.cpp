@@ -10,6 +10,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbTemp.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -725,14 +726,16 @@ void CRoSchArea::AreaSchFixedLink() {
   if (m_pSchLoopDtb == nullptr || m_pSchLoopDtb->GetDtbTemp() == nullptr || m_pSchDtb->GetDtbTemp() == nullptr) return;
   const int own = SchDtbNo();
   const int n = m_pSchLoopDtb->GetRecordCount();
+  std::vector<TempBaseLink> links;
   for (int i = 1; i <= n; ++i) {
     DWORD local = 0;
     int d = -1, a = 0, m = 0;
     if (m_pSchLoopDtb->GetBaseLink(i, &local, &d, &a, &m) <= 0 || d != own || a < 1) continue;
     int dd = -1, aa = 0, mm = 0;
     if (m_pSchDtb->GetBaseLink(a, &local, &dd, &aa, &mm) <= 0 || dd < 0 || aa < 1) continue;
-    m_pSchLoopDtb->SetBaseLink(i, dd, aa, 0);
+    links.push_back(TempBaseLink{i, dd, aa, 0});
   }
+  m_pSchLoopDtb->GetDtbTemp()->SetBaseLinks(links);
 }
 
 // ---------------------------------------------------------------------------

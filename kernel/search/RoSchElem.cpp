@@ -67,20 +67,6 @@ bool VisitOffPoint(const CellRecord* c) {
 
 CRoFigInt* FigIntOf(CRoFig* fig) { return fig != nullptr ? fig->GetFigInt() : nullptr; }
 
-// The layers whose scale is not 1 by 1, by number.
-void LayerScalesOf(CRoFig* fig, DtbLayerScales* pOut) {
-  pOut->clear();
-  const CRoLayerCtrl* lc = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
-  if (lc == nullptr) return;
-  for (int i = 0; i < lc->GetCount(); ++i) {
-    const CRoLayer* l = lc->GetAt(i);
-    if (l == nullptr) continue;
-    const DPoint s = lc->GetScale(l->GetNo());
-    if (s.x != 1.0 || s.y != 1.0) pOut->push_back(DtbLayerScale{l->GetNo(), s});
-  }
-  std::sort(pOut->begin(), pOut->end(), [](const DtbLayerScale& a, const DtbLayerScale& b) { return a.layer < b.layer; });
-}
-
 }  // namespace RoSchElem_detail
 
 using namespace RoSchElem_detail;
@@ -462,7 +448,7 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
     const bool nearOnly = segmap != 0 && m_bBoxFirst && (m_nTest == TEST_POINT || m_nTest == TEST_RECT) &&
                           (m_dwMode & SCHMODE_OUTSIDE) == 0 && m_layScale.x > 0 && m_layScale.y > 0;
     if (nearOnly && !scalesTaken) {
-      LayerScalesOf(fig, &scales);
+      CRoSchNearIndex::LayerScales(fig, &scales);
       scalesTaken = true;
     }
     // The simple record test passes nothing off the box (in the records' own

@@ -16,6 +16,7 @@
 #include "geometry/DtLine.h"
 #include "geometry/DtPolyLine.h"
 #include "search/RoSchLoopDtbUtil.h"
+#include "search/RoSchNearIndex.h"
 
 IMPLEMENT_DYNCREATE(CRoSchLoopDtb, CRoWorkDtb)
 
@@ -74,6 +75,112 @@ int CRoSchLoopDtb::Sleep() {
 int CRoSchLoopDtb::Resume() {
   CRoWorkDtb::Resume();
   return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The index of the stored pieces
+
+int& schloop_util::PieceIndexOn() {
+  static int on = 1;
+  return on;
+}
+
+int CRoSchLoopDtb::SetPieceIndex(int bOn) {
+  const int was = PieceIndexOn();
+  PieceIndexOn() = bOn != 0 ? 1 : 0;
+  return was;
+}
+
+int CRoSchLoopDtb::Open(CRoFig* pFig, int nOrder, int nColorNo, DWORD dwCondition) {
+  // A new store may take the place of the old one in memory.
+  m_pPiecesOf = nullptr;
+  return CRoWorkDtb::Open(pFig, nOrder, nColorNo, dwCondition);
+}
+
+void CRoSchLoopDtb::PieceRefresh(DWORD a) const {
+  if (a < 1 || a > static_cast<DWORD>(m_pTemp->GetRecordCount())) {
+    m_pieces.Remove(a);
+    return;
+  }
+  // Read as the crossing check's walk reads it.
+  CRoDtbRecord rec(DTB_INIT_NOEXATTR);
+  const int r = m_pTemp->GetRecord(a, rec.GetDtbRecordPtr());
+  DWORD local = 0;
+  DRect box{};
+  if (r == -2 || r == -3 || (r >= 0 && (r & 1) != 0)) {
+    m_pieces.Remove(a);
+  } else if (r < 0 || (m_pTemp->GetBaseLink(static_cast<int>(a), &local, nullptr, nullptr, nullptr) && local == 0)) {
+    // A failing read, or a record read through from the drawing.
+    m_pieces.SetAlways(a);
+  } else if (!IsLineLike(rec)) {
+    m_pieces.Remove(a);  // crosses nothing
+  } else if (CRoSchNearIndex::BoundsOf(rec.GetDtbRecordPtr(), &box)) {
+    m_pieces.SetBox(a, box);
+  } else {
+    m_pieces.SetAlways(a);
+  }
+}
+
+const CRoSchLoopPieceIndex* CRoSchLoopDtb::Pieces() const {
+  if (m_pTemp == nullptr) return nullptr;
+  if (m_pPiecesOf == m_pTemp && m_pTemp->GetChangeCount() == m_nPiecesChange) return &m_pieces;
+  m_pieces.Clear();
+  const DWORD n = static_cast<DWORD>(m_pTemp->GetRecordCount());
+  for (DWORD a = 1; a <= n; ++a) PieceRefresh(a);
+  m_pPiecesOf = m_pTemp;
+  m_nPiecesChange = m_pTemp->GetChangeCount();
+  ++m_nPieceBuilds;
+  return &m_pieces;
+}
+
+CRoSchLoopDtb::PieceChange CRoSchLoopDtb::BeforePieceChange() const {
+  const bool current = m_pTemp != nullptr && m_pPiecesOf == m_pTemp && m_pTemp->GetChangeCount() == m_nPiecesChange;
+  return PieceChange{current, current ? m_pTemp->GetRecordCount() : 0};
+}
+
+void CRoSchLoopDtb::AfterPieceChange(const PieceChange& change, std::initializer_list<DWORD> addresses) {
+  // An index out of date is built again when it is next asked.
+  if (!change.current || m_pTemp != m_pPiecesOf || m_pTemp == nullptr) return;
+  const int count = m_pTemp->GetRecordCount();
+  if (count < change.count) m_pieces.Truncate(static_cast<DWORD>(count));
+  for (DWORD a : addresses)
+    if (a != 0) PieceRefresh(a);
+  for (int a = change.count + 1; a <= count; ++a) PieceRefresh(static_cast<DWORD>(a));
+  m_nPiecesChange = m_pTemp->GetChangeCount();
+}
+
+int CRoSchLoopDtb::Write(CRoDtbRecord& rec, int nDtb, int nAddress, int nMark) {
+  const PieceChange change = BeforePieceChange();
+  const int r = CRoWorkDtb::Write(rec, nDtb, nAddress, nMark);
+  AfterPieceChange(change, {r > 0 ? static_cast<DWORD>(r) : 0});
+  return r;
+}
+
+namespace RoSchLoopDtb_detail {
+
+// The cell a slot of the store keeps its own record in; 0 for none.
+DWORD LocalOf(const CRoDtbTemp* temp, int slot) {
+  DWORD local = 0;
+  return temp != nullptr && temp->GetBaseLink(slot, &local, nullptr, nullptr, nullptr) ? local : 0;
+}
+
+}  // namespace RoSchLoopDtb_detail
+
+int CRoSchLoopDtb::Update(CRoDtbRecord& rec, int* pDtb, int* pAddress, int* pMark) {
+  const PieceChange change = BeforePieceChange();
+  const int slot = static_cast<int>(rec.GetElemNo());
+  const DWORD before = LocalOf(m_pTemp, slot);
+  const int r = CRoWorkDtb::Update(rec, pDtb, pAddress, pMark);
+  AfterPieceChange(change, {static_cast<DWORD>(slot), before, LocalOf(m_pTemp, slot)});
+  return r;
+}
+
+int CRoSchLoopDtb::Delete(int nSlot) {
+  const PieceChange change = BeforePieceChange();
+  const DWORD before = LocalOf(m_pTemp, nSlot);
+  const int r = CRoWorkDtb::Delete(nSlot);
+  AfterPieceChange(change, {static_cast<DWORD>(std::max(nSlot, 0)), before});
+  return r;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 // in RoSchLoopDtbAnalyze.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "base/roDValue.h"
@@ -16,6 +18,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "search/RoSch.h"
+#include "search/RoSchLoopPieceIndex.h"
 #include "win/wintypes.h"
 
 class CDPointArray;
@@ -74,6 +77,20 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   int FigClose(CRoFig* pFig) override;
   int Sleep() override;
   int Resume() override;
+
+  // Storing keeps the index of the stored pieces up to date.
+  using CRoWorkDtb::Open;
+  using CRoWorkDtb::Write;
+  int Open(CRoFig* pFig, int nOrder, int nColorNo, DWORD dwCondition) override;
+  int Write(CRoDtbRecord& rec, int nDtb, int nAddress, int nMark) override;
+  int Update(CRoDtbRecord& rec, int* pDtb, int* pAddress, int* pMark) override;
+  int Delete(int nSlot) override;
+  // Whether the crossing check reads only the stored pieces whose bounds
+  // reach the element, through the index (on by default), or every piece;
+  // the previous setting.
+  static int SetPieceIndex(int bOn);
+  // How often the index was built from the whole store.
+  int GetPieceIndexBuilds() const { return m_nPieceBuilds; }
 
   // The current element.
   CRoDtbRecord* RefCurRecord();
@@ -146,6 +163,20 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   int CutCandidateFrom(const DPoint& x, const DPoint* p, CRoDtbRecord* rec) const;
   int GapBridge(const DPoint* p, CRoDtbRecord* rec, int& linkValue, int* r);
   int DtbCtrlNo(class CRoDtbCtrl** ppCtrl) const;
+  // The index of the stored pieces, built again when the store changed
+  // other than through this object's own storing; null when the store is
+  // not open.
+  const CRoSchLoopPieceIndex* Pieces() const;
+  void PieceRefresh(DWORD dwAddress) const;
+  // A change of the store by this object: whether the index was up to date
+  // before it and the store's count then; afterwards the listed addresses
+  // and the cells added are read again.
+  struct PieceChange {
+    bool current;
+    int count;
+  };
+  PieceChange BeforePieceChange() const;
+  void AfterPieceChange(const PieceChange& change, std::initializer_list<DWORD> addresses);
 
   unsigned long m_condition = 1;
   double m_errDist;
@@ -159,4 +190,8 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   int m_startPointFlag = 0;
   CRoDtbRecord m_curRecord;
   std::vector<SchElem> m_bindElems;
+  mutable CRoSchLoopPieceIndex m_pieces;
+  mutable const CRoDtbTemp* m_pPiecesOf = nullptr;
+  mutable uint64_t m_nPiecesChange = 0;
+  mutable int m_nPieceBuilds = 0;
 };

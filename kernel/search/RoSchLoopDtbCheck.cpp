@@ -16,16 +16,13 @@
 #include "geometry/StLine.h"
 #include "search/RoSchLoopDtb.h"
 #include "search/RoSchLoopDtbUtil.h"
+#include "search/RoSchNearIndex.h"
 
 using namespace schloop_util;
 namespace RoSchLoopDtbCheck_detail {}
 using namespace RoSchLoopDtbCheck_detail;
 
 namespace RoSchLoopDtbCheck_detail {
-
-bool IsLineLike(const CRoDtbRecord& r) {
-  return r.IsLineType() || r.IsArcType() || r.IsEllipseType() || r.IsPolyLineType();
-}
 
 std::vector<DPoint> Crossings(const CRoDtbRecord& a, const CRoDtbRecord& b) {
   CDPointArray pts;
@@ -603,8 +600,20 @@ int CRoSchLoopDtb::LoopElemCrossCheck(CRoDtbRecord* rec, int nMode) const {
   CRoDtbCtrl* ctrl = GetDtbCtrl();
   if (ctrl == nullptr) return 0;
   CrossContext ctx{rec, 0, nMode};
-  const int r = ctrl->LoopRead(m_pTemp->GetDtbNo(), 0, LoopElemCrossCheckFunc, reinterpret_cast<LONG_PTR>(&ctx));
-  return r < 0 ? 1 : 0;
+  const int no = m_pTemp->GetDtbNo();
+  const LONG_PTR data = reinterpret_cast<LONG_PTR>(&ctx);
+  DRect box{};
+  const CRoSchLoopPieceIndex* pieces = nullptr;
+  if (PieceIndexOn() != 0 && CRoSchNearIndex::BoundsOf(rec->GetDtbRecordPtr(), &box))
+    pieces = Pieces();
+  if (pieces == nullptr) return ctrl->LoopRead(no, 0, LoopElemCrossCheckFunc, data) < 0 ? 1 : 0;
+  // A crossing lies on both pieces within the tolerance: only pieces whose
+  // bounds come that near can cross.
+  const double margin = 64 * std::max(m_errDist, roCalErrDistGet());
+  box = DRect{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
+  std::vector<DWORD> near;
+  pieces->Collect(box, &near);
+  return ctrl->LoopRead(no, 0, near, LoopElemCrossCheckFunc, data) < 0 ? 1 : 0;
 }
 
 int CRoSchLoopDtb::LoopElemCrossCheckFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {

@@ -44,6 +44,15 @@ inline uint64_t RecordKey(int dtbNo, DWORD address) {
 // never its island. Null when none are.
 const std::unordered_set<uint64_t>*& InsideSkip();
 
+// A line, arc, ellipse or polyline: a piece that can bound a loop.
+inline bool IsLineLike(const CRoDtbRecord& r) {
+  return r.IsLineType() || r.IsArcType() || r.IsEllipseType() || r.IsPolyLineType();
+}
+
+// Whether the loop's crossing check goes through the index of its pieces
+// (CRoSchLoopDtb::SetPieceIndex).
+int& PieceIndexOn();
+
 // The same stored record: same record number in the same store.
 inline bool SameRecord(const CRoDtbRecord& a, const CRoDtbRecord& b) {
   return a.GetElemNo() == b.GetElemNo() && DtbNoOf(a) == DtbNoOf(b);

@@ -1,6 +1,7 @@
 // A fixed loop against drawing elements: points and elements inside it, the
 // places where an element crosses it, points ordered along an element, and
 // collecting the drawing's elements inside a loop.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,12 +14,14 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "database/RoElemMask.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtbUtil.h"
+#include "search/RoSchNearIndex.h"
 
 namespace RoSchLoopInside_detail {
 
@@ -299,8 +302,28 @@ int CRoSchLoop::LoopInsideSch(CRoWorkDtb* pOut, const CRoDtbRecord& node, int mo
     ctx.targetCount = ctx.targets != nullptr ? ctx.targets[-1] : 0;
   }
   ctx.hasRect = GetNodeInfoEx(&node, nullptr, nullptr, &ctx.rect, nullptr, nullptr) != 0;
+  DtbLayerScales scales;
+  CRoSchNearIndex::LayerScales(fig, &scales);
   if (dtbNo >= 0) {
     ctrl->LoopRead(dtbNo, 0x500, LoopInsideSchFunc, reinterpret_cast<LONG_PTR>(&ctx), 1);
+  } else if (ctx.hasRect && ctx.rect.minX <= ctx.rect.maxX && ctx.rect.minY <= ctx.rect.maxY && scales.empty()) {
+    // A record off the loop's box is passed over: the stores' spatial
+    // indexes give those that may reach it (widened by the tolerance the box
+    // test allows), store by store as the whole walk takes them.
+    const double m = 64 * std::max(roCalErrDistGet(), fig->GetFigInt() != nullptr ? fig->GetFigInt()->GetErrorDist() : 0.0);
+    const DRect box{ctx.rect.minX - m, ctx.rect.minY - m, ctx.rect.maxX + m, ctx.rect.maxY + m};
+    std::vector<int> stores;
+    ctrl->DtbLoop(0, [](CRoDtb* p, LONG_PTR l) {
+      reinterpret_cast<std::vector<int>*>(l)->push_back(p->GetDtbNo());
+      return 0;
+    }, reinterpret_cast<LONG_PTR>(&stores));
+    std::vector<DWORD> near;
+    for (int no : stores) {
+      CRoDtb* dtb = ctrl->GetPtr(no);
+      if (dtb == nullptr) continue;
+      CRoSchNearIndex::TopRecordsNear(dtb, box, scales, &near);
+      if (ctrl->LoopRead(no, 0x500, near, LoopInsideSchFunc, reinterpret_cast<LONG_PTR>(&ctx)) < 0) break;
+    }
   } else {
     ctrl->DtbLoopRead(0, 0x500, LoopInsideSchFunc, reinterpret_cast<LONG_PTR>(&ctx));
   }

@@ -7,6 +7,9 @@
 #include "database/RoDtb.h"
 #include "database/roCalRecord.h"
 #include "database/roDtbRecord.h"
+#include "figure/RoFig.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 
 namespace RoSchNearIndex_detail {
 
@@ -166,4 +169,28 @@ void CRoSchNearIndex::Collect(const DRect& box, DWORD dwFirst, std::vector<int>*
   }
   std::sort(pOut->begin(), pOut->end());
   pOut->erase(std::unique(pOut->begin(), pOut->end()), pOut->end());
+}
+
+void CRoSchNearIndex::LayerScales(CRoFig* pFig, DtbLayerScales* pOut) {
+  pOut->clear();
+  const CRoLayerCtrl* lc = pFig != nullptr ? pFig->GetLayerCtrl() : nullptr;
+  if (lc == nullptr) return;
+  for (int i = 0; i < lc->GetCount(); ++i) {
+    const CRoLayer* l = lc->GetAt(i);
+    if (l == nullptr) continue;
+    const DPoint s = lc->GetScale(l->GetNo());
+    if (s.x != 1.0 || s.y != 1.0) pOut->push_back(DtbLayerScale{l->GetNo(), s});
+  }
+  std::sort(pOut->begin(), pOut->end(),
+            [](const DtbLayerScale& a, const DtbLayerScale& b) { return a.layer < b.layer; });
+}
+
+void CRoSchNearIndex::TopRecordsNear(CRoDtb* pDtb, const DRect& box, const DtbLayerScales& scales,
+                                     std::vector<DWORD>* pOut) {
+  pOut->clear();
+  auto collect = [](DWORD, CRoDtb*, DWORD dwAddress, const DtbRecord*, LONG_PTR lData) {
+    reinterpret_cast<std::vector<DWORD>*>(lData)->push_back(dwAddress);
+    return 0;
+  };
+  pDtb->LoopPtrInBox(DTB_LOOP_TOP, 0xFFFF, box, scales, 0, nullptr, collect, reinterpret_cast<LONG_PTR>(pOut));
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "base/roDValue.h"
+#include "database/RoDtbIndex.h"
 #include "win/wintypes.h"
 
 class CRoDtb;
+class CRoFig;
 struct DtbRecord;
 
 class CRoSchNearIndex {
@@ -31,6 +33,13 @@ class CRoSchNearIndex {
   // The bounds of a record in its own coordinates; false for a record that
   // must always be visited.
   static bool BoundsOf(const DtbRecord* pRec, DRect* pBox);
+
+  // The drawing's layers whose scale is not 1 by 1, by number, as the
+  // stores' spatial indexes take them.
+  static void LayerScales(CRoFig* pFig, DtbLayerScales* pOut);
+  // The top-level records of the store whose bounds may reach the box,
+  // through the store's spatial index, ascending.
+  static void TopRecordsNear(CRoDtb* pDtb, const DRect& box, const DtbLayerScales& scales, std::vector<DWORD>* pOut);
 
  private:
   struct Item {

@@ -150,6 +150,41 @@ TEST(DtbTemp, BatchedLinksMatchLinksWrittenOneByOne) {
   EXPECT_EQ(batched.GetBaseLink(5, nullptr, nullptr, nullptr, nullptr), 0);
 }
 
+// Links set all at once, with equal keys, slots listed twice and slots that
+// do not exist, make the table that setting them one by one makes.
+TEST(DtbTemp, LinksSetAtOnceMatchLinksSetOneByOne) {
+  Drawing d;
+  CRoDtbTemp single("S"), together("T");
+  for (CRoDtbTemp* t : {&single, &together}) {
+    t->SetDtbCtrl(d.fig.GetDtbCtrl());
+    for (int i = 0; i < 120; ++i) t->Write(d.std, (i * 13) % 17 + 1, i);
+  }
+  std::vector<TempBaseLink> links;
+  for (int i = 0; i < 90; ++i) {
+    const int slot = (i * 29) % 130 + 1;  // some twice, some beyond the store
+    links.push_back(TempBaseLink{slot, i % 4 == 0 ? 99 : d.std, (i * 7) % 11 + 1, i});
+  }
+  for (const TempBaseLink& l : links)
+    if (l.slot <= single.GetRecordCount()) single.SetBaseLink(l.slot, 0, l.dtb, l.address, l.mark);
+  together.SetBaseLinks(links);
+  int n1 = 0, n2 = 0;
+  const TempBaseLink* a = single.GetBaseLink(&n1);
+  const TempBaseLink* b = together.GetBaseLink(&n2);
+  ASSERT_EQ(n1, n2);
+  for (int i = 1; i < n1; ++i) {
+    EXPECT_EQ(a[i].slot, b[i].slot) << i;
+    EXPECT_EQ(a[i].dtb, b[i].dtb) << i;
+    EXPECT_EQ(a[i].address, b[i].address) << i;
+    EXPECT_EQ(a[i].mark, b[i].mark) << i;
+    int mark = -1;
+    ASSERT_EQ(together.GetBaseLink(b[i].slot, nullptr, nullptr, nullptr, &mark), 1);
+    EXPECT_EQ(mark, b[i].mark);
+  }
+  for (int address = 1; address <= 11; ++address)
+    EXPECT_EQ(together.FindBaseLinkToElemNo(d.std, address), single.FindBaseLinkToElemNo(d.std, address));
+  EXPECT_EQ(together.GetRecordCount(), 120);
+}
+
 TEST(DtbTemp, BackCountsMarkedGroups) {
   Drawing d;
   const struct {

@@ -1,8 +1,8 @@
 // Tests kernel/search/RoSchLoopArea.cpp and kernel/search/RoSchNearIndex.cpp.
 // The loop search's area search around a click, the outlines of groups of
 // targets with the rectangle fallback, and closing an open corner shape into
-// a rectangle; the walk through the search store's near index finds what the
-// walk through the whole store finds.
+// a rectangle; the walk through the search store's near index, and through
+// the index of the traced pieces, finds what the walk through every record finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RoomGrid.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
@@ -223,6 +224,48 @@ TEST_F(LoopArea, TheWalkThroughTheNearIndexFindsTheSameLoops) {
       results[indexed] = loop.AreaSch2(&fig, -1, -1, &p, 1);
       found[indexed] = Loops(loop);
       CRoSchArea::SetWalkIndex(was);
+    }
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(found[1], found[0]);
+    EXPECT_FALSE(found[0].empty());
+  }
+}
+
+// Regions crossed by lines that run through and past their edges, lines
+// ending on their edges, T and X junctions and islands: the walk whose
+// crossing check goes through the index of the traced pieces, and whose
+// island search through the stores' spatial indexes, fixes the same loops as
+// the walk that checks every piece and every record.
+TEST_F(LoopArea, TheWalkThroughThePieceAndSpatialIndexesFindsTheSameLoops) {
+  ASSERT_TRUE(brask_testing::FillRoomGrid(fig, 300));
+  const DRect area{-150, -100, 200, 200};
+  fig.GetFigInt()->SetArea(&area, 1);
+  Rect(-140, -90, -20, 90);
+  Line(-150, 0, -10, 0);     // through the region and past both edges
+  Line(-80, -95, -80, 95);   // crossing the first at (-80, 0)
+  Line(-140, 60, -100, 60);  // from the edge to nowhere
+  Line(-120, 60, -120, 80);  // a T on that line
+  const DtArc circle{{-50, 50}, 12, 0, 360, DTARC_FULL};
+  set->Write(no, 0, &circle, &ink);
+  DPoint tri[] = {{-60, -70}, {-30, -70}, {-45, -40}};
+  const DtPolyLine poly{3, tri, DTPOLY_CLOSED};
+  set->Write(no, 0, &poly, &ink);
+  Line(-45, -80, -45, -30);  // through the triangle
+  set->ResetSegmap();
+  const DPoint clicks[] = {{-130, 30}, {-130, -30}, {-60, 30}, {-50, 51}, {-40, -60}, {-110, 70}, {23, 17}};
+  for (const DPoint& p : clicks) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    std::vector<std::string> found[2];
+    int results[2] = {};
+    for (int indexed = 0; indexed < 2; ++indexed) {
+      const int was = CRoSchLoopDtb::SetPieceIndex(indexed);
+      const int spatial = CRoDtb::SetSpatialIndex(indexed);
+      loop.Reset();
+      loop.Init(&sch, 1, 0);
+      results[indexed] = loop.AreaSch2(&fig, -1, -1, &p, 1);
+      found[indexed] = Loops(loop);
+      CRoSchLoopDtb::SetPieceIndex(was);
+      CRoDtb::SetSpatialIndex(spatial);
     }
     EXPECT_EQ(results[1], results[0]);
     EXPECT_EQ(found[1], found[0]);

@@ -1,0 +1,154 @@
+#include "search/RoSchLoopPieceIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace RoSchLoopPieceIndex_detail {
+
+// Cells from 2^-20 to 2^60 drawing units; a piece larger than that is
+// visited always, a smaller one (a point) lies in the finest grid.
+constexpr int kMinLevel = -20;
+constexpr int kMaxLevel = 60;
+// Cell numbers stay exact well inside the doubles' integers.
+constexpr double kMaxCellNo = 4503599627370496.0;  // 2^52
+
+bool Reaches(const DRect& a, const DRect& b) {
+  return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
+}
+
+}  // namespace RoSchLoopPieceIndex_detail
+
+using namespace RoSchLoopPieceIndex_detail;
+
+void CRoSchLoopPieceIndex::Clear() {
+  m_entries.clear();
+  m_always.clear();
+  m_grids.clear();
+  m_nCount = 0;
+}
+
+bool CRoSchLoopPieceIndex::CellRange(const DRect& box, double cell, Cell* lo, Cell* hi) {
+  const double x0 = std::floor(box.minX / cell), y0 = std::floor(box.minY / cell);
+  const double x1 = std::floor(box.maxX / cell), y1 = std::floor(box.maxY / cell);
+  for (double v : {x0, y0, x1, y1})
+    if (!(std::fabs(v) < kMaxCellNo)) return false;
+  *lo = Cell{static_cast<int64_t>(x0), static_cast<int64_t>(y0)};
+  *hi = Cell{static_cast<int64_t>(x1), static_cast<int64_t>(y1)};
+  return true;
+}
+
+CRoSchLoopPieceIndex::Grid& CRoSchLoopPieceIndex::GridOf(int level) {
+  auto [it, made] = m_grids.try_emplace(level);
+  if (made) it->second.cell = std::ldexp(1.0, level);
+  return it->second;
+}
+
+void CRoSchLoopPieceIndex::Erase(std::vector<DWORD>& v, DWORD a) {
+  auto it = std::find(v.begin(), v.end(), a);
+  if (it == v.end()) return;
+  *it = v.back();
+  v.pop_back();
+}
+
+void CRoSchLoopPieceIndex::Detach(DWORD a) {
+  if (a >= m_entries.size()) return;
+  Entry& e = m_entries[a];
+  auto unlist = [&](std::vector<DWORD>& list) {
+    const DWORD moved = list.back();
+    list[e.pos] = moved;
+    m_entries[moved].pos = e.pos;
+    list.pop_back();
+  };
+  if (e.kind == kAlways) {
+    unlist(m_always);
+  } else if (e.kind == kBoxed) {
+    Grid& g = m_grids[e.level];
+    for (int64_t y = e.lo.y; y <= e.hi.y; ++y) {
+      for (int64_t x = e.lo.x; x <= e.hi.x; ++x) {
+        auto it = g.cells.find(Cell{x, y});
+        if (it == g.cells.end()) continue;
+        Erase(it->second, a);
+        if (it->second.empty()) g.cells.erase(it);
+      }
+    }
+    unlist(g.members);
+    if (g.members.empty()) m_grids.erase(e.level);
+  } else {
+    return;
+  }
+  e.kind = kAbsent;
+  --m_nCount;
+}
+
+void CRoSchLoopPieceIndex::SetAlways(DWORD a) {
+  Detach(a);
+  if (a >= m_entries.size()) m_entries.resize(static_cast<size_t>(a) + 1);
+  Entry& e = m_entries[a];
+  e.kind = kAlways;
+  e.pos = static_cast<uint32_t>(m_always.size());
+  m_always.push_back(a);
+  ++m_nCount;
+}
+
+void CRoSchLoopPieceIndex::SetBox(DWORD a, const DRect& box) {
+  const double size = std::max(box.maxX - box.minX, box.maxY - box.minY);
+  if (!(size >= 0) || !std::isfinite(size)) {
+    SetAlways(a);
+    return;
+  }
+  int level = kMinLevel;
+  if (size > 0) std::frexp(size, &level);  // 2^level >= size
+  level = std::max(level, kMinLevel);
+  Cell lo{}, hi{};
+  if (level > kMaxLevel || !CellRange(box, std::ldexp(1.0, level), &lo, &hi)) {
+    SetAlways(a);
+    return;
+  }
+  Detach(a);
+  if (a >= m_entries.size()) m_entries.resize(static_cast<size_t>(a) + 1);
+  Grid& g = GridOf(level);
+  Entry& e = m_entries[a];
+  e.kind = kBoxed;
+  e.level = level;
+  e.box = box;
+  e.lo = lo;
+  e.hi = hi;
+  e.pos = static_cast<uint32_t>(g.members.size());
+  g.members.push_back(a);
+  for (int64_t y = lo.y; y <= hi.y; ++y)
+    for (int64_t x = lo.x; x <= hi.x; ++x) g.cells[Cell{x, y}].push_back(a);
+  ++m_nCount;
+}
+
+void CRoSchLoopPieceIndex::Remove(DWORD a) { Detach(a); }
+
+void CRoSchLoopPieceIndex::Truncate(DWORD n) {
+  for (DWORD a = static_cast<DWORD>(m_entries.size()); a-- > n + 1;) Detach(a);
+  if (m_entries.size() > static_cast<size_t>(n) + 1) m_entries.resize(static_cast<size_t>(n) + 1);
+}
+
+void CRoSchLoopPieceIndex::Collect(const DRect& box, std::vector<DWORD>* pOut) const {
+  pOut->assign(m_always.begin(), m_always.end());
+  for (const auto& [level, g] : m_grids) {
+    Cell lo{}, hi{};
+    const bool ranged = CellRange(box, g.cell, &lo, &hi);
+    // Looking into more cells than the grid holds pieces costs more than
+    // walking its pieces.
+    const double cells = ranged ? (static_cast<double>(hi.x - lo.x) + 1) * (static_cast<double>(hi.y - lo.y) + 1) : 0;
+    if (!ranged || cells > static_cast<double>(g.members.size())) {
+      for (DWORD a : g.members)
+        if (Reaches(m_entries[a].box, box)) pOut->push_back(a);
+      continue;
+    }
+    for (int64_t y = lo.y; y <= hi.y; ++y) {
+      for (int64_t x = lo.x; x <= hi.x; ++x) {
+        auto it = g.cells.find(Cell{x, y});
+        if (it == g.cells.end()) continue;
+        for (DWORD a : it->second)
+          if (Reaches(m_entries[a].box, box)) pOut->push_back(a);
+      }
+    }
+  }
+  std::sort(pOut->begin(), pOut->end());
+  pOut->erase(std::unique(pOut->begin(), pOut->end()), pOut->end());
+}
