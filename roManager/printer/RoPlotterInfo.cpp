@@ -151,6 +151,23 @@ DRect FigureArea(CRoFig* fig, int activeView) {
 
 DRect Times(const DRect& r, double k) { return DRect{r.minX * k, r.minY * k, r.maxX * k, r.maxY * k}; }
 
+// Copies the private work file over the destination, which keeps its own
+// permissions or, when new, gets those the user's umask gives.
+bool CopyOut(const CString& temp, const CString& dest) {
+  const std::string os = brask::OsPath(dest.GetString());
+  struct stat st{};
+  const bool existed = ::stat(os.c_str(), &st) == 0;
+  mode_t mode = st.st_mode & 07777;
+  if (!existed) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (!CopyFileA(temp, dest, FALSE)) return false;
+  ::chmod(os.c_str(), mode);
+  return true;
+}
+
 }  // namespace RoPlotterInfo_detail
 
 using namespace RoPlotterInfo_detail;
@@ -761,12 +778,12 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(brask::OsPath(dest.GetString())).parent_path(), ec);
       }
-      result = CopyFileA(temp, dest, FALSE) ? 1 : 0;
+      result = CopyOut(temp, dest) ? 1 : 0;
       if (!result) message = IDS_FILE_WRITE;
     } else if (outPath && *outPath) {
       // A queue has no way to redirect its output: the raw bytes the spooler
       // would have put into the chosen file are copied there directly.
-      result = CopyFileA(temp, outPath, FALSE) ? 1 : 0;
+      result = CopyOut(temp, outPath) ? 1 : 0;
       if (!result) message = IDS_PRINTER_WRITE;
     } else {
       const int fd = ::open(brask::OsPath(temp.GetString()).c_str(), O_RDONLY | O_CLOEXEC);

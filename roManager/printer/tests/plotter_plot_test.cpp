@@ -3,6 +3,8 @@
 // paper, scale modes, filtered kinds, cancelling and failed copies.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -252,7 +254,7 @@ TEST_F(PlotterPlot, UnionMembersArePlottedInTheUnionsPenAndTheDrawingKeepsItsUni
 }
 
 // Without a system folder, relative device folders lie in the user's data
-// folder; the folder is made by the first plot into it.
+// folder; the folder is made by the first plot into it, the file as the user makes files.
 TEST_F(PlotterPlot, TheDefaultFolderIsInTheUsersDataFolder) {
   roGetSystemEnv()->SetSystemFolder("");
   const std::string data = Path("data");
@@ -263,8 +265,12 @@ TEST_F(PlotterPlot, TheDefaultFolderIsInTheUsersDataFolder) {
   d.Line({0, 0}, {400, 300}, d.ink);
   const std::string path(CRoPlotterInfo::GetOutPath(&d.fig, &device));
   EXPECT_EQ(data + "/Brask/Data/", path.substr(0, data.size() + 12)) << path;
+  const mode_t mask = ::umask(022);
   ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, nullptr, nullptr));
-  EXPECT_TRUE(std::filesystem::exists(brask::OsPath(path)));
+  ::umask(mask);
+  ASSERT_TRUE(std::filesystem::exists(brask::OsPath(path)));
+  EXPECT_EQ(std::filesystem::status(brask::OsPath(path)).permissions(), std::filesystem::perms(0644))
+      << "a plot file is the user's, not private";
   std::filesystem::remove_all(data);
   if (was)
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
