@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
+#include "base/RoPathString.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "dialogs/DlgSystemEnv.h"
@@ -44,7 +47,11 @@ CString& CCadSystemEnv::LastSettingsPath() {
   return path;
 }
 
-CString CCadSystemEnv::BackupPath(const char* path) { return CString(path) + ".Bak"; }
+CString CCadSystemEnv::BackupPath(const char* path) {
+  CRoPathString backup(path);
+  backup.SetExt(".Bak");
+  return std::strcmp(backup, path) == 0 ? CString() : CString(backup);
+}
 
 int CCadSystemEnv::LoadSettingsFile(CRoSystemEnv& env, const char* path) {
   const long long size = path != nullptr ? FileSize(path) : -1;
@@ -115,15 +122,21 @@ int CCadSystemEnv::RunCycle(CRoSystemEnv& work) {
     if (result == CDlgSystemEnv::idOpen) {
       if (AskSettingsFile(1) != IDOK) continue;
       const CString path = LastSettingsPath();
-      // A file that cannot be read is reported; the edits stay and the dialog comes back.
-      if (!LoadSettingsFile(work, path)) ReportFile(idsReadFailed, path);
+      // A file that cannot be read is reported and ends the command, applying nothing.
+      if (!LoadSettingsFile(work, path)) {
+        ReportFile(idsReadFailed, path);
+        return 0;
+      }
       continue;
     }
     if (result == CDlgSystemEnv::idSave) {
       if (AskSettingsFile(0) != IDOK) continue;
       const CString path = LastSettingsPath();
-      // A failed write puts the former file back, is reported, and keeps the edits.
-      if (!SaveSettingsFile(work, path)) ReportFile(idsWriteFailed, path);
+      // A failed write puts the former file back, is reported and ends the command.
+      if (!SaveSettingsFile(work, path)) {
+        ReportFile(idsWriteFailed, path);
+        return 0;
+      }
       continue;
     }
     return 0;

@@ -35,8 +35,8 @@ class CCadSystemEnv : public CRoCommand {
   // The path last chosen in this command's file dialogs (for the process).
   static CString& LastSettingsPath();
   // Where a settings file's former content is kept while it is rewritten: the
-  // whole name with ".Bak" appended, so that files that differ only in their
-  // extension keep backups of their own.
+  // name with the extension ".Bak" in place of its own; empty for a file that
+  // is itself named so.
   static CString BackupPath(const char* path);
   // Reads a settings file into the settings; 0 (the settings unchanged) for a
   // file that is missing, larger than kMaxFileSize, or not system settings.

@@ -45,8 +45,6 @@ int CCadSystemUser::LoadSettingsFile(CRoUserProperty& user, const char* path) {
 
 int CCadSystemUser::SaveSettingsFile(const CRoUserProperty& user, const char* path) {
   if (path == nullptr || *path == '\0') return 0;
-  // The backup takes the whole name with ".Bak" appended, so that a user and a
-  // system settings file (or a drawing) of the same stem keep backups of their own.
   const CString backup = CCadSystemEnv::BackupPath(path);
   const bool backedUp = user_detail::RegularFileSize(path) >= 0 && CopyFileA(path, backup, FALSE);
   CRoUserProperty copy(user);

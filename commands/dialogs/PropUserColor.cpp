@@ -115,7 +115,8 @@ void CPropUserColorCells::EditColor(int row) {
   std::vector<CString> choices;
   choices.reserve(kPalette);
   for (int i = 0; i < kPalette; ++i) choices.push_back(roUserColorText(colors->palette[i]));
-  m_pList->EditLabelEx(row, m_nColorCol, &choices, FirstIndexOf(*indexes[row]));
+  m_nOpenedOn = FirstIndexOf(*indexes[row]);
+  m_pList->EditLabelEx(row, m_nColorCol, &choices, m_nOpenedOn);
 }
 
 LRESULT CPropUserColorCells::OnNotify(NMHDR* hdr) {
@@ -133,7 +134,9 @@ LRESULT CPropUserColorCells::OnNotify(NMHDR* hdr) {
     const int row = info->item.iItem;
     if (info->item.iSubItem == m_nColorCol) {
       const int chosen = HIWORD(info->item.lParam);
-      if (row >= 0 && row < static_cast<int>(indexes.size()) && chosen >= 0 && chosen < kPalette) {
+      // The entry the drop-down opened on is the row's own colour: its index stays.
+      if (row >= 0 && row < static_cast<int>(indexes.size()) && chosen >= 0 && chosen < kPalette &&
+          chosen != m_nOpenedOn) {
         *indexes[row] = static_cast<uint16_t>(chosen);
         m_pList->RedrawItems(row, row);
         if (onChanged) onChanged(row);

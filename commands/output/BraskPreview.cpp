@@ -619,37 +619,21 @@ void CBraskPlotPreview::Layout() {
   CRoPlotterInfo* info = f->m_pPlotterInfo;
   PlotterDevice device{};
   info->GetDevice(info->GetActiveDevice(), &device);
-  tagPaperInfo sheet{};
-  info->GetPaper(&sheet);
+  CRoPlotterInfo::PlotLayout layout{};
+  if (!info->GetPlotLayout(f->m_pFig, f->m_pArea, device, &layout)) return;
+  const tagPaperInfo& sheet = layout.paper;
   const DRect paper{0, 0, sheet.Width, sheet.Height};
   const DPoint offset = info->GetOffset();
   m_plot = DRect{offset.x + device.margin[0], offset.y + device.margin[3], sheet.Width - device.margin[2],
                  sheet.Height - device.margin[1]};
-  CRoFig* src = f->m_pFig;
-  DRect area{};
-  src->GetFigInt()->GetArea(&area);
-  switch (info->GetScaleMode()) {
-    case 0:
-      if (CRoView* active = src->GetViewCtrl()->GetView(src->GetViewCtrl()->GetActive())) {
-        RECT rc{};
-        DRect full{};
-        active->GetArea(&rc, &area, &full, 0);
-      }
-      break;
-    case 1:
-      if (f->m_pArea != nullptr) area = *f->m_pArea;
-      break;
-    case 2: {
-      if (f->m_pArea != nullptr) area = *f->m_pArea;
-      const double k = src->GetFigInt()->GetFigScale() * src->GetFigInt()->GetUnit() * info->GetScale();
-      if (k > 0) area = DRect{area.minX, area.minY, area.minX + (m_plot.maxX - m_plot.minX) / k,
-                              area.minY + (m_plot.maxY - m_plot.minY) / k};
-      break;
-    }
-    default: break;
+  m_drawArea = layout.area;
+  m_dScale = layout.scale;
+  // The plot leaves out what lies beyond the sheet.
+  if (m_dScale > 0) {
+    m_drawArea.maxX = std::min(m_drawArea.maxX, m_drawArea.minX + (m_plot.maxX - m_plot.minX) / m_dScale);
+    m_drawArea.maxY = std::min(m_drawArea.maxY, m_drawArea.minY + (m_plot.maxY - m_plot.minY) / m_dScale);
   }
-  m_drawArea = area;
-  SetPaper(paper, DRect{0, 0, sheet.Width, sheet.Height});
+  SetPaper(paper, paper);
   m_printable = m_plot;
   // Margins above 0.0001 mm only.
   if (device.margin[0] <= 0.0001) m_printable.minX = offset.x;
@@ -673,13 +657,12 @@ void CBraskPlotPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip
   CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
   if (f == nullptr || m_pCopy == nullptr) return;
   const double aw = m_drawArea.maxX - m_drawArea.minX, ah = m_drawArea.maxY - m_drawArea.minY;
-  const RECT plot = ToScreen(m_plot);
-  const int pw = plot.right - plot.left, ph = plot.bottom - plot.top;
-  if (aw <= 0 || ah <= 0 || pw <= 0 || ph <= 0) return;
-  // The area fills the plot rectangle, lower-left corners together.
-  const double q = std::min(pw / aw, ph / ah);
-  RECT rc{plot.left - clip.left, plot.bottom - clip.top - int(std::lround(ah * q)),
-          plot.left - clip.left + int(std::lround(aw * q)), plot.bottom - clip.top};
+  if (aw <= 0 || ah <= 0 || !(m_dScale > 0)) return;
+  // The area at the plot's scale from the plot rectangle's lower-left corner.
+  const RECT plot =
+      ToScreen(DRect{m_plot.minX, m_plot.minY, m_plot.minX + aw * m_dScale, m_plot.minY + ah * m_dScale});
+  if (plot.right <= plot.left || plot.bottom <= plot.top) return;
+  RECT rc{plot.left - clip.left, plot.top - clip.top, plot.right - clip.left, plot.bottom - clip.top};
   DRect area = m_drawArea;
   CRoViewCtrl* vc = m_pCopy->GetViewCtrl();
   CRoView* view = vc->GetView(1);

@@ -138,9 +138,13 @@ class CBraskPlotPreview : public CBraskPreview {
   CBraskPlotPreview() = default;
   ~CBraskPlotPreview() override;
   bool Create() override;
-  // The plot rectangle (sheet less margins, shifted by the offset) and the drawn area.
+  // The plot rectangle (sheet less margins, shifted by the offset), the
+  // drawn area (in the copy's coordinates, cut where the sheet ends) and
+  // the millimetres per unit it is drawn at, as the plot puts them.
+  const DRect& GetSheet() const { return m_paper; }
   const DRect& GetPlotRect() const { return m_plot; }
   const DRect& GetDrawArea() const { return m_drawArea; }
+  double GetDrawScale() const { return m_dScale; }
   // The preview's own copy of the drawing.
   CRoFig* GetCopy() const { return m_pCopy; }
 
@@ -154,6 +158,7 @@ class CBraskPlotPreview : public CBraskPreview {
   CRoFig* m_pCopy = nullptr;
   DRect m_plot{0, 0, 0, 0};
   DRect m_drawArea{0, 0, 0, 0};
+  double m_dScale = 0;
 };
 
 // Draws the preview's copy of the drawing on the PDF page of each area.

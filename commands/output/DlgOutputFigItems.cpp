@@ -679,8 +679,8 @@ int COutputFigList::ConvertItem(CString& result, CFileConvertItem* pItem) {
   bool save = true;
   const bool exists = out.IsExist() != 0;
   if (exists) {
-    // Each item's own overwrite choice decides.
-    switch (pItem->m_param.overwrite) {
+    // The list's overwrite choice decides, not the item's copy of it.
+    switch (m_conv.overwrite) {
       case 1:
         save = false;
         answer = IDNO;

@@ -238,7 +238,7 @@ void PropPlotterDevice1::SaveDevice(PlotterDevice& device) {
 void PropPlotterDevice1::OnBrowse() {
   CRoPathString folder(FromQ(m_pFolder->text()).GetString());
   folder.FolderString();
-  if (CRoSystemEnv* env = roGetSystemEnv()) folder.CnvFullPath(env->GetSystemFolder());
+  folder.CnvFullPath(CRoPlotterInfo::GetFolderBase());
   char buffer[261] = {};
   CopyField(buffer, sizeof buffer, folder);
   if (!roBrowseForFolder(GetSafeHwnd(), sysenv::Str(idsBrowseTitle), buffer, 1)) return;
@@ -354,8 +354,6 @@ void PropPlotterDevice3::LoadDevice(const PlotterDevice& device) {
 }
 
 void PropPlotterDevice3::SaveDevice(PlotterDevice& device) {
-  // Each line type keeps its own entry; the entry of base number 5, which
-  // has no row here, is left as it is.
   for (int i = 0; i < 5; ++i) {
     PlotterLineType t = device.lineType[kRows[i].base];
     const double pitch = Read(m_pEdit[i]);
@@ -363,6 +361,8 @@ void PropPlotterDevice3::SaveDevice(PlotterDevice& device) {
     t.specified = m_pCheck[i]->isChecked() ? 1 : 0;
     std::memcpy(&device.lineType[kRows[i].base], &t, sizeof t);
   }
+  // Base number 5 has no row: it plots as the two-dot chain.
+  std::memcpy(&device.lineType[5], &device.lineType[4], sizeof device.lineType[5]);
 }
 
 // ---- コマンド ----

@@ -100,6 +100,7 @@ class OutputTest : public server_test::ServerTest {
     Add(RUNTIME_CLASS(CCadPDFout), "@BaseGroup::000", -1, 1, 0x107, "ファイル-PDF出力\nPDF出力");
     Add(RUNTIME_CLASS(CCadPDFSetup), "@BaseGroup::000", -1, 0, 0x7, "ファイル-PDF設定\nPDF設定");
     Add(RUNTIME_CLASS(CCadMailSend), "@BaseGroup::000", -1, 0, 0x7, "ファイル-メール送信\nメール送信");
+    Add(RUNTIME_CLASS(CCadMailSendAll), "@BaseGroup::000", -1, 0, 0x7, "ファイル-メール全送信\nメール全送信");
     Add(RUNTIME_CLASS(CCadPDFMail), "@BaseGroup::000", -1, 1, 0x107, "ファイル-PDF添付メール\nPDF添付メール");
     M()->InitCommand(0, module_, app_, nullptr);
     docHost_.fig = fig_;

@@ -1,7 +1,8 @@
 // Tests of the batch output run (DlgOutputFigItems.cpp): the log lines of each
 // mode, failing entries logged while the run goes on, stopping between items,
-// one drawing in memory at a time, and the overwrite choice of each item.
+// one drawing in memory at a time, and the list's overwrite choice.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "ArchiveWriters.h"
 #include "BatchOutputKit.h"
+#include "PdfOutputKit.h"
 #include "base/RoSyncUI.h"
 #include "figure/RoFigManager.h"
 
@@ -92,31 +94,74 @@ TEST_F(BatchRun, ImageFailuresAreExplainedInTheLog) {
   EXPECT_EQ(std::string(list.m_strLog), expected);
 }
 
-TEST_F(BatchRun, ConvertHonoursEachItemsOverwriteChoice) {
+// The list's overwrite choice decides for every item, whatever the item's
+// own copy of it says.
+TEST_F(BatchRun, ConvertFollowsTheListsOverwriteChoice) {
   const std::string one = dir.Drawing("in/one.zpw");
   const std::string two = dir.Drawing("in/two.zpw");
-  const std::string three = dir.Drawing("in/three.zpw");
   const std::string out = dir.Path("out");
-  for (const char* name : {"one.zpw", "two.zpw", "three.zpw"}) dir.File("out/" + std::string(name), "old");
+  const struct {
+    int list;                  // 0 ask, 1 refuse, 2 overwrite
+    std::vector<int> answers;  // to the questions asked
+    const char* results[2];
+    size_t asked;
+  } cases[] = {
+      {1, {}, {"  ｷｬﾝｾﾙ", "  ｷｬﾝｾﾙ"}, 0},
+      {2, {}, {"  保存しました", "  保存しました"}, 0},
+      {0, {IDNO, IDYES}, {"  ｷｬﾝｾﾙ", "  保存しました"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    for (const char* name : {"one.zpw", "two.zpw"}) dir.File("out/" + std::string(name), "old");
+    RecordingList list(COutputFigList::MODE_CONVERT);
+    list.m_conv = MultiConvParam{0, 1, 0};
+    list.m_strConvDir = out.c_str();
+    list.AddPaths({one.c_str(), two.c_str()});
+    // The items' own copies say otherwise.
+    static_cast<CFileConvertItem*>(list.GetItem(0))->m_param.overwrite = (c.list + 1) % 3;
+    static_cast<CFileConvertItem*>(list.GetItem(1))->m_param.overwrite = (c.list + 2) % 3;
+    list.m_conv.overwrite = c.list;
+    list.answers = c.answers;
+    list.RunAll(nullptr);
+    const std::string expected = kStart + Line(1, one) + Result(out + "/one.zpw   (上書き)" + c.results[0]) +
+                                 Line(2, two) + Result(out + "/two.zpw   (上書き)" + c.results[1]) + kEnd;
+    EXPECT_EQ(std::string(list.m_strLog), expected);
+    EXPECT_EQ(list.asked.size(), c.asked);
+    EXPECT_EQ(BatchFolder::Read(out + "/one.zpw") == "old", std::string(c.results[0]) == "  ｷｬﾝｾﾙ");
+    EXPECT_EQ(BatchFolder::Read(out + "/two.zpw") == "old", std::string(c.results[1]) == "  ｷｬﾝｾﾙ");
+  }
+}
 
+// Every loaded converter that can save is offered, the PDF converter among
+// them; the files written take the permissions the user's umask gives.
+TEST_F(BatchRun, ConvertOffersEverySavingConverterAndWritesFilesAsTheUserMakesThem) {
+  CRoConverter* pdf = pdf_mail_test::PdfConverter();
+  ASSERT_NE(pdf, nullptr) << "the PDF converter plug-in is not in bin/Convert";
+  const std::string one = dir.Drawing("in/one.zpw");
   RecordingList list(COutputFigList::MODE_CONVERT);
-  list.m_conv = MultiConvParam{0, 1, 2};  // the list would overwrite without asking
-  list.m_strConvDir = out.c_str();
-  list.AddPaths({one.c_str(), two.c_str(), three.c_str()});
-  static_cast<CFileConvertItem*>(list.GetItem(0))->m_param.overwrite = 1;  // refuse
-  static_cast<CFileConvertItem*>(list.GetItem(2))->m_param.overwrite = 0;  // ask
-  list.answers = {IDNO};
-  list.RunAll(nullptr);
-
-  const std::string expected = kStart + Line(1, one) + Result(out + "/one.zpw   (上書き)  ｷｬﾝｾﾙ") + Line(2, two) +
-                               Result(out + "/two.zpw   (上書き)  保存しました") + Line(3, three) +
-                               Result(out + "/three.zpw   (上書き)  ｷｬﾝｾﾙ") + kEnd;
-  EXPECT_EQ(std::string(list.m_strLog), expected);
-  EXPECT_EQ(BatchFolder::Read(out + "/one.zpw"), "old");
-  EXPECT_NE(BatchFolder::Read(out + "/two.zpw"), "old");
-  EXPECT_EQ(BatchFolder::Read(out + "/three.zpw"), "old");
-  ASSERT_EQ(list.asked.size(), 1u);
-  EXPECT_NE(std::string(list.asked[0]).find(three), std::string::npos);
+  int pdfIndex = -1;
+  for (int i = 0; i < list.GetConvList().GetSize(); ++i)
+    if (list.GetConvList()[i] == pdf) pdfIndex = i;
+  ASSERT_GE(pdfIndex, 0) << "the PDF converter is offered: " << list.GetFilterString() << " of "
+                         << roGetFigManager()->GetConverterList().size() << " converters";
+  EXPECT_NE(std::string(list.GetFilterString()).find("*.pdf"), std::string::npos) << list.GetFilterString();
+  const std::string out = dir.Path("out");
+  fs::create_directories(out);
+  const mode_t before = ::umask(022);
+  for (int format : {0, list.GetLeadingCount() + pdfIndex}) {
+    list.RemoveAll();
+    list.m_conv = MultiConvParam{format, 1, 2};
+    list.m_strConvDir = out.c_str();
+    list.AddPaths({one.c_str()});
+    list.RunAll(nullptr);
+  }
+  ::umask(before);
+  for (const char* name : {"/one.zpw", "/one.pdf"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((out + name).c_str(), &st), 0) << name << "\n" << list.m_strLog;
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+  }
+  EXPECT_EQ(BatchFolder::Read(out + "/one.pdf").rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(BatchRun, ModifiedOpenDrawingIsConvertedThroughACopy) {

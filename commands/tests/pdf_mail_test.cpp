@@ -164,6 +164,82 @@ TEST_F(OutputTest, MailCarriesTheDrawingAndTheApplicationsDataFiles) {
   EXPECT_TRUE(out_.asked.empty()) << "a saved drawing goes as it is";
 }
 
+// Windows of several drawings, each a document of the application's first template.
+struct DrawingsHost : server_test::Host {
+  std::vector<std::pair<CDocument*, CRoFig*>> drawings;
+  static HWND Window(size_t i) { return reinterpret_cast<HWND>(uintptr_t(0x7000 + i)); }
+  void GetDocuments(std::vector<CDocument*>& out) override {
+    for (auto& d : drawings) out.push_back(d.first);
+  }
+  void GetViewWindows(CDocument* doc, std::vector<HWND>& out) override {
+    for (size_t i = 0; i < drawings.size(); ++i)
+      if (drawings[i].first == doc) out.push_back(Window(i));
+  }
+  CRoFig* GetFigOfWindow(HWND h) override {
+    for (size_t i = 0; i < drawings.size(); ++i)
+      if (Window(i) == h) return drawings[i].second;
+    return nullptr;
+  }
+};
+
+// メール全送信: every open drawing in one mail, parts of another drawing left
+// out; a declined save sends nothing; no open drawing sends nothing; without
+// the mail program the user is told.
+TEST_F(OutputTest, MailToAllSendsTheOpenDrawingsInOneMail) {
+  const std::string plan = dir_.Path("plan.zpw"), second = dir_.Path("second.zpw");
+  ASSERT_EQ(fig_->Save(plan.c_str(), 0, nullptr), 1);
+  fig_->SetModifiedFlag(0);
+  CRoFig other(-1), part(-1), unsaved(-1);
+  ASSERT_EQ(other.Save(second.c_str(), 0, nullptr), 1);
+  other.SetPathName(second.c_str());
+  other.SetModifiedFlag(0);
+  part.SetFigFather(fig_, 0, 1, 0);
+  unsaved.SetModifiedFlag(1);
+  CDocument docs[4];
+  const struct {
+    const char* name;
+    std::vector<int> open;  // 0 plan, 1 second, 2 part of plan, 3 modified and never saved
+    bool mail;
+    Strings sent;
+    size_t browsers;
+  } cases[] = {
+      {"both drawings, the part left out", {0, 2, 1}, true, {"--utf8", "--attach", plan, "--attach", second}, 0},
+      {"no drawing", {}, true, {}, 0},
+      {"a declined save drops the others", {0, 3, 1}, true, {}, 1},
+      {"no mail program", {0, 1}, false, {}, 0},
+  };
+  CRoFig* figs[4] = {fig_, &other, &part, &unsaved};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    brask_test::MailStub stub(c.mail, false);
+    CWinApp app;
+    auto* kind = new CDocTemplate;
+    app.AddDocTemplate(kind);
+    DrawingsHost host;
+    for (int i : c.open) {
+      kind->AddDocument(&docs[i]);
+      host.drawings.emplace_back(&docs[i], figs[i]);
+    }
+    CRoFigManager::SetHost(&host);
+    ui_.ClearBoxes();
+    out_.asked.clear();
+    M()->Launch("CCadMailSendAll", 0, -1);
+    CRoFigManager::SetHost(&docHost_);
+    for (int i : c.open) kind->RemoveDocument(&docs[i]);
+    const auto calls = stub.Calls("xdg-email");
+    if (c.sent.empty()) {
+      EXPECT_TRUE(calls.empty());
+    } else {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0], c.sent);
+    }
+    EXPECT_EQ(out_.asked.size(), c.browsers);
+    EXPECT_EQ(Boxes().size(), c.mail ? 0u : 1u);
+    if (!c.mail && !Boxes().empty()) EXPECT_EQ(Boxes()[0], "MAPIがインストールされていません");
+  }
+  part.SetFigFather(nullptr, 0, 0, 0);
+}
+
 TEST_F(OutputTest, LinkedFilesGoOncePerMail) {
   const std::string a = dir_.Path("a.png"), b = dir_.Path("b.png");
   std::ofstream(a) << "a";

@@ -91,7 +91,7 @@ TEST_F(PlotterDialogTest, ShowsTheSettingsAndTheActiveDevice) {
                         Child<QLabel>(d, D::idOutPath)->text().toStdString());
               // The paper is found without regard to case.
               EXPECT_EQ("A3", Child<QComboBox>(d, D::idPaper)->currentText().toStdString());
-              EXPECT_EQ("297.0 × 420.0", Child<QLabel>(d, D::idPaperSize)->text().toStdString());
+              EXPECT_EQ("420.0 × 297.0", Child<QLabel>(d, D::idPaperSize)->text().toStdString());
               EXPECT_TRUE(Child<QRadioButton>(d, D::idModeScale)->isChecked());
               EXPECT_TRUE(Child<QLineEdit>(d, D::idScale)->isEnabled());
               EXPECT_EQ("2.50", Child<QLineEdit>(d, D::idScale)->text().toStdString());
@@ -146,7 +146,7 @@ TEST_F(PlotterDialogTest, OkStoresTheFieldsWithinTheirRanges) {
               }));
     const PlotterParam& p = info_.GetParam();
     EXPECT_STREQ("A4", p.paper.Name);
-    EXPECT_EQ(210.0, double(p.paper.Width));
+    EXPECT_EQ(297.0, double(p.paper.Width)) << "A4 lying";
     EXPECT_EQ(1, int(p.scaleMode));
     EXPECT_EQ(c.wantScale, double(p.scale));
     EXPECT_EQ(c.wantX, double(p.offsetX));

@@ -237,17 +237,16 @@ TEST_F(PlotterDeviceTest, OkStoresEveryPageWithinItsRanges) {
   }
 }
 
-// Saving the pitch page leaves the line type that has no row of its own alone.
-TEST_F(PlotterDeviceTest, EachLineTypeKeepsItsOwnEntry) {
-  const PlotterDevice before = Device(1);
+// Saving the pitch page makes the line type without a row of its own (base
+// number 5) a copy of the two-dot chain's, all 48 bytes.
+TEST_F(PlotterDeviceTest, TheLineTypeWithoutARowFollowsTheTwoDotChain) {
   EXPECT_EQ(IDOK, Run([](QDialog* d) {
               SetText(d, 8663, "7.5");
               Press(d, IDOK);
             }));
   const PlotterDevice after = Device(1);
   EXPECT_EQ(7.5, double(after.lineType[4].pitch));
-  EXPECT_EQ(0, std::memcmp(&before.lineType[5], &after.lineType[5], sizeof(PlotterLineType)));
-  EXPECT_EQ(3.25, double(after.lineType[5].pitch));
+  EXPECT_EQ(0, std::memcmp(&after.lineType[4], &after.lineType[5], sizeof(PlotterLineType)));
 }
 
 TEST_F(PlotterDeviceTest, PenCellsKeepTheirBoundsAndTheNumberColumnIsFixed) {
@@ -339,7 +338,8 @@ TEST_F(PlotterDeviceTest, DeviceListCopiesRenamesMovesAndDeletes) {
   EXPECT_EQ(6.0, double(copy.margin[2]));
   EXPECT_STREQ(source.start, copy.start);
   EXPECT_STREQ(source.end, copy.end);
-  EXPECT_EQ(3.25, double(copy.lineType[5].pitch));
+  EXPECT_EQ(0, std::memcmp(&copy.lineType[4], &copy.lineType[5], sizeof(PlotterLineType)))
+      << "stored through the pages";
   EXPECT_STREQ("EP-GL Printer", Device(2).name);
 }
 

@@ -5,7 +5,9 @@
 // command, and the PDF preview failing cleanly without its converter. With
 // BRASK_PREVIEW_PNG_DIR set the previews are saved there as PrintPreview.png
 // and PlotterPreview.png. Literals here are UTF-8 (the file is compiled as Qt code).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QDockWidget>
 #include <QTabBar>
 #include <QLabel>
@@ -22,6 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +44,7 @@
 #include "output/BraskPreview.h"
 #include "output/CadPreview.h"
 #include "output/CadPrinter.h"
+#include "output/DlgPlotterSetup.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPlotterInfo.h"
 #include "property/RoProperties.h"
@@ -334,6 +340,56 @@ TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
   ExpectRestored();
   EXPECT_EQ(M()->GetActiveCommand(), cmd);
   EXPECT_GE(cmd->GetOpIndex(), 1);
+}
+
+// Changing the scale mode in the preview's settings lays the preview out as
+// the plot file then comes out: the same sheet, scale and first point.
+TEST_F(PreviewFrameTest, ThePlotPreviewFollowsItsSettingsAsThePlotDoes) {
+  UseMarginedPlotter();
+  ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+  Flush();
+  auto* view = dynamic_cast<CBraskPlotPreview*>(View());
+  auto* frame = dynamic_cast<CBraskPlotPreviewFrame*>(Frame());
+  ASSERT_TRUE(view != nullptr && frame != nullptr);
+  const std::string out = (std::filesystem::temp_directory_path() / "preview.HGL").string();
+  const struct {
+    int radio, mode;
+    const char* scale;
+  } cases[] = {{DlgPlotterSetup::idModeScale, 2, "0.5"},
+               {DlgPlotterSetup::idModeFigPaper, 3, nullptr},
+               {DlgPlotterSetup::idModeFit, 1, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    brask_test::WhenModalShown([&](QDialog* d) {
+      if (auto* radio = brask_test::DialogChild<QAbstractButton>(d, c.radio)) radio->click();
+      if (c.scale != nullptr)
+        if (auto* edit = brask_test::DialogChild<QLineEdit>(d, DlgPlotterSetup::idScale)) edit->setText(c.scale);
+      brask_test::PressButton(d, IDOK);
+    });
+    Button(IDC_PREVIEW_SETUP)->click();
+    Flush();
+    CRoPlotterInfo* info = frame->m_pPlotterInfo;
+    ASSERT_EQ(info->GetScaleMode(), c.mode);
+    ASSERT_EQ(info->DoPlot(frame->m_pFig, frame->m_pArea, nullptr, out.c_str(), nullptr), 1);
+    std::ifstream in(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(out);
+    // The sheet less the margins of 10 mm, and the first line's start (10, 10).
+    int ip[4] = {}, x = 0, y = 0;
+    const size_t at = text.find("IP");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "IP%d,%d,%d,%d", &ip[0], &ip[1], &ip[2], &ip[3]), 4);
+    const size_t pa = text.find("PA", text.find("SC;"));
+    ASSERT_EQ(std::sscanf(text.c_str() + pa, "PA%d,%d", &x, &y), 2) << text;
+    const DRect sheet = view->GetSheet(), plot = view->GetPlotRect(), area = view->GetDrawArea();
+    EXPECT_NEAR(sheet.maxX, ip[2] * 0.025 + 10, 0.05);
+    EXPECT_NEAR(sheet.maxY, ip[3] * 0.025 + 10, 0.05);
+    EXPECT_NEAR(plot.minX + (10 - area.minX) * view->GetDrawScale(), x * 0.025, 0.05);
+    EXPECT_NEAR(plot.minY + (10 - area.minY) * view->GetDrawScale(), y * 0.025, 0.05);
+  }
+  QTest::keyClick(view->GetPaperWidget(), Qt::Key_Escape);
+  Flush();
+  ExpectRestored();
 }
 
 // A converter under the PDF converter's name that answers the display options set on it.

@@ -1,8 +1,8 @@
 // Tests commands/dialogs/CadSystemEnv.cpp: settings files written over an
 // existing one keep its backup, a failed write puts the former file back,
 // damaged, foreign and oversized files are refused without a change, and the
-// command's cycle of dialog, file dialogs, reading and writing keeps the
-// user's edits when a file fails. The dialog and the file dialogs are played
+// command's cycle of dialog, file dialogs, reading and writing ends when a
+// file fails. The dialog and the file dialogs are played
 // by a scripted command; message boxes go to the headless window system.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST_F(SystemEnvFileTest, SettingsComeBackFromTheFileAndTheRegistryAsWritten) {
   EXPECT_TRUE(read == edited);
   ASSERT_EQ(CCadSystemEnv::SaveSettingsFile(read, b.c_str()), 1);
   EXPECT_EQ(Bytes(a), Bytes(b));  // the blocks byte for byte
-  EXPECT_FALSE(Exists(a + ".Bak")) << "a new file has no former content";
+  EXPECT_FALSE(Exists(Path("a.Bak"))) << "a new file has no former content";
 
   CRoSystemEnv registry(edited);
   ASSERT_EQ(registry.WriteFile(nullptr, 1, 0), 1);
@@ -64,26 +64,26 @@ TEST_F(SystemEnvFileTest, SettingsComeBackFromTheFileAndTheRegistryAsWritten) {
   EXPECT_TRUE(back == edited);
 }
 
-TEST_F(SystemEnvFileTest, BackupsOfFilesThatDifferInTheirExtensionStayApart) {
-  // The user settings file, the system settings file and a drawing's own
-  // backup of the same name must not overwrite each other.
+TEST_F(SystemEnvFileTest, TheBackupTakesTheExtensionBak) {
   const struct {
     const char* name;
     const char* backup;
-  } cases[] = {{"x.SLF", "x.SLF.Bak"}, {"x.UPF", "x.UPF.Bak"}, {"x.bak", "x.bak.Bak"}, {"noext", "noext.Bak"}};
+  } cases[] = {{"x.SLF", "x.Bak"}, {"x.UPF", "x.Bak"}, {"x.bak", "x.Bak"}, {"noext", "noext.Bak"}, {"a.b.SLF", "a.b.Bak"}};
   for (const auto& c : cases) EXPECT_STREQ(CCadSystemEnv::BackupPath(Path(c.name).c_str()), Path(c.backup).c_str());
+  EXPECT_STREQ(CCadSystemEnv::BackupPath(Path("x.Bak").c_str()), "") << "a file named so has no backup of its own";
   const std::string slf = Path("x.SLF");
-  Put(Path("x.UPF.Bak"), "user");
-  Put(Path("x.bak"), "drawing");
   ASSERT_EQ(CCadSystemEnv::SaveSettingsFile(Edited(), slf.c_str()), 1);
   const std::string former = Bytes(slf);
   CRoSystemEnv next = Edited();
   next.m_grsPen = 0;
   ASSERT_EQ(CCadSystemEnv::SaveSettingsFile(next, slf.c_str()), 1);
-  EXPECT_EQ(Bytes(slf + ".Bak"), former);
+  EXPECT_EQ(Bytes(Path("x.Bak")), former);
   EXPECT_NE(Bytes(slf), former);
-  EXPECT_EQ(Bytes(Path("x.UPF.Bak")), "user");
-  EXPECT_EQ(Bytes(Path("x.bak")), "drawing");
+  // Saved over itself, a file named ".Bak" is simply written.
+  ASSERT_EQ(CCadSystemEnv::SaveSettingsFile(next, Path("x.Bak").c_str()), 1);
+  CRoSystemEnv back;
+  ASSERT_EQ(CCadSystemEnv::LoadSettingsFile(back, Path("x.Bak").c_str()), 1);
+  EXPECT_TRUE(back == next);
 }
 
 TEST_F(SystemEnvFileTest, AFailedWritePutsTheFormerFileBack) {
@@ -94,13 +94,13 @@ TEST_F(SystemEnvFileTest, AFailedWritePutsTheFormerFileBack) {
   CRoSystemEnv other;
   EXPECT_EQ(CCadSystemEnv::SaveSettingsFile(other, slf.c_str()), 0);
   EXPECT_EQ(Bytes(slf), former);
-  EXPECT_FALSE(Exists(slf + ".Bak")) << "the backup goes once it is put back";
+  EXPECT_FALSE(Exists(Path("keep.Bak"))) << "the backup goes once it is put back";
   // A new file that cannot be written leaves nothing behind.
   const std::string fresh = Path("fresh.SLF");
   BlockWrites(fresh);
   EXPECT_EQ(CCadSystemEnv::SaveSettingsFile(other, fresh.c_str()), 0);
   EXPECT_FALSE(Exists(fresh));
-  EXPECT_FALSE(Exists(fresh + ".Bak"));
+  EXPECT_FALSE(Exists(Path("fresh.Bak")));
 }
 
 TEST_F(SystemEnvFileTest, DamagedForeignAndOversizedFilesAreRefusedWithoutAChange) {
@@ -161,27 +161,34 @@ TEST_F(SystemEnvFileTest, OkStoresTheCopyAfterAFileWasWrittenAndLoaded) {
   EXPECT_TRUE(windows_.Boxes().empty());
 }
 
-TEST_F(SystemEnvFileTest, AFailedReadOrWriteIsReportedAndKeepsTheEdits) {
+// A file that cannot be read or written is reported and ends the command:
+// the dialog does not come back and nothing is applied.
+TEST_F(SystemEnvFileTest, AFailedReadOrWriteIsReportedAndEndsTheCommand) {
   roGetSystemEnv()->m_grsPen = 0;
   const std::string foreign = Path("foreign.SLF"), blocked = Path("blocked.SLF");
   Put(foreign, "not settings");
   Put(blocked, "former");
   BlockWrites(blocked);
-  ScriptedSystemEnv cmd;
-  cmd.dialogs = {{CDlgSystemEnv::idOpen, SetPen(1)},  // the open button applies nothing itself
-                 {CDlgSystemEnv::idSave, SetPen(1)},
-                 {IDCANCEL, nullptr}};
-  cmd.files = {foreign, blocked};
-  cmd.OnRun();
-  EXPECT_EQ(cmd.seenGrsPen, (std::vector<DWORD>{0, 1, 1}));
-  ASSERT_EQ(windows_.Boxes().size(), 2u);
-  CString read, wrote;
-  read.Format("システム設定ファイルの読み込みができません。\n  ファイル[%s]", foreign.c_str());
-  wrote.Format("システム設定ファイルの書き込みができません。\n  ファイル[%s]", blocked.c_str());
-  EXPECT_EQ(windows_.Boxes()[0].text, read.GetString());
-  EXPECT_EQ(windows_.Boxes()[1].text, wrote.GetString());
+  const struct {
+    int button;
+    std::string file;
+    const char* format;
+  } cases[] = {{CDlgSystemEnv::idOpen, foreign, "システム設定ファイルの読み込みができません。\n  ファイル[%s]"},
+               {CDlgSystemEnv::idSave, blocked, "システム設定ファイルの書き込みができません。\n  ファイル[%s]"}};
+  for (const auto& c : cases) {
+    windows_.ClearBoxes();
+    ScriptedSystemEnv cmd;
+    cmd.dialogs = {{c.button, SetPen(1)}, {IDOK, nullptr}};
+    cmd.files = {c.file};
+    EXPECT_EQ(cmd.OnRun(), 0);
+    EXPECT_EQ(cmd.seenGrsPen, (std::vector<DWORD>{0})) << "the dialog does not come back";
+    ASSERT_EQ(windows_.Boxes().size(), 1u);
+    CString text;
+    text.Format(c.format, c.file.c_str());
+    EXPECT_EQ(windows_.Boxes()[0].text, text.GetString());
+    EXPECT_EQ(roGetSystemEnv()->m_grsPen, 0u) << "nothing is applied";
+  }
   EXPECT_EQ(Bytes(blocked), "former");
-  EXPECT_EQ(roGetSystemEnv()->m_grsPen, 0u) << "cancel applies nothing";
 }
 
 TEST_F(SystemEnvFileTest, MenuItemIsCheckedOnlyWhileRunningAndAlwaysEnabled) {

@@ -49,7 +49,7 @@ TEST_F(SystemUserFileTest, FileAndRegistryGiveBackTheSettingsByteForByte) {
   const CRoUserProperty changed = Changed(12);
   const std::string a = Path("a.UPF"), b = Path("b.UPF");
   ASSERT_EQ(CCadSystemUser::SaveSettingsFile(changed, a.c_str()), 1);
-  EXPECT_FALSE(fs::exists(a + ".Bak")) << "a new file has no former content";
+  EXPECT_FALSE(fs::exists(Path("a.Bak"))) << "a new file has no former content";
   CRoUserProperty read;
   ASSERT_EQ(CCadSystemUser::LoadSettingsFile(read, a.c_str()), 1);
   EXPECT_TRUE(read == changed);
@@ -66,17 +66,13 @@ TEST_F(SystemUserFileTest, FileAndRegistryGiveBackTheSettingsByteForByte) {
   EXPECT_EQ(Contents(c), Contents(a));
 }
 
-TEST_F(SystemUserFileTest, WritingOverAFileKeepsItsFormerContentApartFromOtherBackups) {
+TEST_F(SystemUserFileTest, WritingOverAFileKeepsItsFormerContentAsBak) {
   const std::string upf = Path("x.UPF");
-  Write(Path("x.SLF.Bak"), "system");
-  Write(Path("x.bak"), "drawing");
   ASSERT_EQ(CCadSystemUser::SaveSettingsFile(Changed(3), upf.c_str()), 1);
   const std::string former = Contents(upf);
   ASSERT_EQ(CCadSystemUser::SaveSettingsFile(Changed(4), upf.c_str()), 1);
-  EXPECT_EQ(Contents(upf + ".Bak"), former);
+  EXPECT_EQ(Contents(Path("x.Bak")), former);
   EXPECT_NE(Contents(upf), former);
-  EXPECT_EQ(Contents(Path("x.SLF.Bak")), "system");
-  EXPECT_EQ(Contents(Path("x.bak")), "drawing");
 }
 
 TEST_F(SystemUserFileTest, AFailedWritePutsTheFormerFileBackAndDropsTheBackup) {
@@ -86,12 +82,12 @@ TEST_F(SystemUserFileTest, AFailedWritePutsTheFormerFileBackAndDropsTheBackup) {
   BlockWrites(upf);
   EXPECT_EQ(CCadSystemUser::SaveSettingsFile(Changed(6), upf.c_str()), 0);
   EXPECT_EQ(Contents(upf), former);
-  EXPECT_FALSE(fs::exists(upf + ".Bak"));
+  EXPECT_FALSE(fs::exists(Path("keep.Bak")));
   const std::string fresh = Path("fresh.UPF");
   BlockWrites(fresh);
   EXPECT_EQ(CCadSystemUser::SaveSettingsFile(Changed(6), fresh.c_str()), 0);
   EXPECT_FALSE(fs::exists(fresh));
-  EXPECT_FALSE(fs::exists(fresh + ".Bak"));
+  EXPECT_FALSE(fs::exists(Path("fresh.Bak")));
 }
 
 TEST_F(SystemUserFileTest, TruncatedForeignAndOversizedFilesAreRefusedWithoutAChange) {

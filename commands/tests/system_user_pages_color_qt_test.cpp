@@ -145,7 +145,7 @@ TEST_F(SystemUserColorPagesTest, PaletteRowsMoveEditAndPickAndOkStoresThem) {
   }
 }
 
-TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourAndWidthsAreChecked) {
+TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourKeepsTheIndexAndWidthsAreChecked) {
   const int result = Run([](QDialog* d) {
     Choose(d, "ペン表示色");
     CRoListCtrlEx* list = PageList(d, Pen::IDD, Pen::idList);
@@ -153,7 +153,9 @@ TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourAndWidths
     ASSERT_EQ(list->GetItemCount(), 16);
     EXPECT_EQ(U(list->GetItemText(0, 0)), "ペン1");
     EXPECT_EQ(U(list->GetItemText(2, 1)), "0.25");
-    // Pen 10 points at entry 9, which holds the colour of entry 3.
+    // Pen 10 points at entry 9, which holds the colour of entry 3: the
+    // drop-down opens on 3, and taking that keeps entry 9.
+    ChooseCell(list, 9, 2, 3, Qt::Key_Return, 256, 3);
     ChooseCell(list, 9, 2, 3, Qt::Key_Return, 256, 3);
     ChooseCell(list, 4, 2, 200, Qt::Key_Return, 256, 4);
     struct Width {
@@ -175,7 +177,7 @@ TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourAndWidths
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(applies_, 1);
   for (const ColorInfo& c : {Colors(*user()), Colors(Registry())}) {
-    EXPECT_EQ(c.pen[9].color, 3);
+    EXPECT_EQ(c.pen[9].color, 9);
     EXPECT_EQ(c.pen[4].color, 200);
     EXPECT_FLOAT_EQ(c.pen[1].width, 0.123456f);
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -355,6 +356,12 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
         if (ec) std::filesystem::copy_file(osTarget, osBackup, std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) result = 0;
       }
+    } else {
+      // A new file is made as the user makes files (0666 less the umask),
+      // not with the private work file's 0600.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      std::filesystem::permissions(osTemp, std::filesystem::perms(0666 & ~mask), ec);
     }
     if (result && !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING)) result = 0;
   }

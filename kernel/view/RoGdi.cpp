@@ -1,4 +1,5 @@
 #include "view/RoGdi.h"
+#include "gdi/winpdf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,7 @@ void CRoGdi::CopyFrom(const CRoGdi& o) {
   m_hDC = nullptr;
   m_nDepth = 0;
   m_nDevFlags = 0;
+  m_bCurves = 0;
   m_nTechnology = 0;
   m_nObjType = 0;
   m_bSelected = 0;
@@ -170,6 +172,7 @@ int CRoGdi::Begin(HDC hdc, unsigned int flags) {
   m_nBatch = 0;
   m_nDevFlags = (flags & 1) ? 4 : 0;
   m_nTechnology = GetDeviceCaps(hdc, TECHNOLOGY);
+  m_bCurves = brask::DrawsCurves(hdc) ? 1 : 0;
   m_nObjType = GetObjectType(hdc);
   if (m_nTechnology == DT_RASDISPLAY &&
       (m_nObjType == OBJ_DC || m_nObjType == OBJ_MEMDC || m_nObjType == OBJ_ENHMETADC)) {
@@ -201,6 +204,7 @@ int CRoGdi::End() {
   ClearStockBrush();
   m_hDC = nullptr;
   m_nDevFlags = 0;
+  m_bCurves = 0;
   m_nDepth = 0;
   m_nPitchFactor = 1;
   m_nWidthFactor = 1;

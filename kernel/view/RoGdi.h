@@ -3,6 +3,8 @@
 // a batch of segments handed to the GDI in few calls, and an own polygon path.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "afx/afxobject.h"
@@ -64,6 +66,15 @@ class CRoGdi : public CObject, public CRoGdiTables {
   int Ellipse(int cx, int cy, int rx, int ry, double rotation, double start, double end, int colour, int style,
               int width);
   int Polygon(const POINT* points, int count, int colour);
+  // Cubic curves (a start point, then three points a curve) drawn as curves
+  // on a device that paints vector graphics with solid lines; 0 where the
+  // caller draws them as line pieces.
+  int Curve(const POINT* points, int count, int colour, int style, int width);
+  // Whether curves in that mode go to the device as curves (sets the mode).
+  int WantsCurves(int colour, int style, int width) {
+    SetModal(colour, style, width);
+    return CurvesToDevice() ? 1 : 0;
+  }
   int FillRect(int x1, int y1, int x2, int y2, int colour);
 
   // Paths: kind non-zero is the own polygon path, 0 the context's GDI path.
@@ -130,6 +141,7 @@ class CRoGdi : public CObject, public CRoGdiTables {
   int ModalRop() const;
   int CalDivCount(double radius, double sweep) const;
   int CalDivCount(double length) const;
+  bool CurvesToDevice() const;
   void AddPolyline(const POINT& p1, const POINT& p2, double sine, double cosine);
   void GrowBatch(int extra);
   void PushBatch(const POINT& p, BYTE type);
@@ -145,6 +157,7 @@ class CRoGdi : public CObject, public CRoGdiTables {
   int m_nObjType = 0;
   int m_bThick = 0;
   int m_nDevFlags = 0;
+  int m_bCurves = 0;  // the device keeps cubic curves
   int m_nStyle = 0;
   int m_nColor = 0;
   int m_nWidth = 1;
@@ -170,3 +183,32 @@ class CRoGdi : public CObject, public CRoGdiTables {
   std::vector<BYTE> m_aBatchType;
 };
 
+// The elliptic arc of radii rx, ry turned by `rotation` degrees, from `start`
+// over `sweep` degrees (counter-clockwise when positive), as cubic curves:
+// the start point, then three points for each piece of at most 90 degrees,
+// whose inner points lie along the tangents at 4/3 tan(piece / 4) of the
+// radius. Each point, relative to the centre with y upwards, goes through map.
+template <class Map>
+std::vector<POINT> roArcCurvePoints(Map map, double rx, double ry, double rotation, double start, double sweep) {
+  constexpr double kRad = 3.14159265358979323846 / 180.0;
+  const int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / 90.0 - 1e-9)));
+  const double step = sweep / pieces * kRad;
+  const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+  const double cr = std::cos(rotation * kRad), sr = std::sin(rotation * kRad);
+  auto at = [&](double ux, double uy) {
+    const double ex = rx * ux, ey = ry * uy;
+    return map(ex * cr - ey * sr, ex * sr + ey * cr);
+  };
+  std::vector<POINT> pts;
+  pts.reserve(size_t(1 + 3 * pieces));
+  double a = start * kRad;
+  pts.push_back(at(std::cos(a), std::sin(a)));
+  for (int i = 0; i < pieces; ++i) {
+    const double b = a + step;
+    pts.push_back(at(std::cos(a) - k * std::sin(a), std::sin(a) + k * std::cos(a)));
+    pts.push_back(at(std::cos(b) + k * std::sin(b), std::sin(b) - k * std::cos(b)));
+    pts.push_back(at(std::cos(b), std::sin(b)));
+    a = b;
+  }
+  return pts;
+}

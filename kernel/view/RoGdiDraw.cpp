@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "base/roCalBase.h"
 #include "view/RoGdi.h"
@@ -390,6 +391,24 @@ int CRoGdi::CalDivCount(double length) const {
   return v >= 216.0 ? 216 : (v >= 16.0 ? int(v) : 16);
 }
 
+bool CRoGdi::CurvesToDevice() const {
+  return m_bCurves && m_hDC && m_nPathDepth == 0 && !(m_nColor & 0x8000) && GetModalStyle()->bSolid;
+}
+
+int CRoGdi::Curve(const POINT* points, int count, int colour, int style, int width) {
+  SetModal(colour, style, width);
+  if (!points || count < 4 || (count - 1) % 3 != 0 || !CurvesToDevice()) return 0;
+  std::vector<BYTE> types(size_t(count), BYTE(PT_BEZIERTO));
+  types[0] = PT_MOVETO;
+  Flush();
+  Select(1, 0);
+  HPEN pen = CreateStockPen(m_nWidth > 1 ? DWORD(PS_GEOMETRIC) : DWORD(PS_SOLID), m_nWidth, ModalRgb());
+  HGDIOBJ old = SelectObject(m_hDC, pen);
+  const BOOL drawn = PolyDraw(m_hDC, points, types.data(), count);
+  SelectObject(m_hDC, old);
+  return drawn ? 1 : 0;
+}
+
 int CRoGdi::Arc(int cx, int cy, int r, double start, double end, int colour, int style, int width) {
   using namespace RoGdiDraw_detail;
   if (!m_hDC && m_nPathDepth == 0) return 0;
@@ -403,6 +422,12 @@ int CRoGdi::Arc(int cx, int cy, int r, double start, double end, int colour, int
   double s = start, e = end;
   roCalArcAngle360(&s, &e);
   const double sweep = e - s;
+  if (CurvesToDevice()) {
+    const std::vector<POINT> curve = roArcCurvePoints(
+        [&](double x, double y) { return POINT{SatInt(cx + std::round(x)), SatInt(cy - std::round(y))}; }, r, r, 0.0,
+        s, sweep);
+    if (Curve(curve.data(), int(curve.size()), -1, -1, -1)) return 1;
+  }
   const int n = CalDivCount(double(r), sweep);
   POINT pts[217];
   const double rs = s * kPi / 180.0, d = sweep / n * kPi / 180.0;
@@ -434,6 +459,12 @@ int CRoGdi::Ellipse(int cx, int cy, int rx, int ry, double rotation, double star
   double s = start, e = end;
   roCalArcAngle360(&s, &e);
   const double sweep = e - s;
+  if (CurvesToDevice()) {
+    const std::vector<POINT> curve = roArcCurvePoints(
+        [&](double x, double y) { return POINT{SatInt(cx + std::round(x)), SatInt(cy - std::round(y))}; }, rx, ry,
+        rotation, s, sweep);
+    if (Curve(curve.data(), int(curve.size()), -1, -1, -1)) return 1;
+  }
   const int n = CalDivCount((double(rx) + double(ry)) / 2.0, sweep);
   POINT pts[217];
   const double rho = rotation * kPi / 180.0, cr = std::cos(rho), sr = std::sin(rho);

@@ -164,6 +164,15 @@ int CRoView::DrawArc(double cx, double cy, double r, double a1, double a2, int c
     }
     const double sweep = ccw ? re - rs : rs - re;
     const double a0 = ccw ? rs : re;
+    auto device = [&](double x, double y) {
+      POINT p;
+      Translate(cx + x, cy + y, &p.x, &p.y);
+      return p;
+    };
+    if (m_pGdi->WantsCurves(colour, style, width)) {
+      const std::vector<POINT> curve = roArcCurvePoints(device, r, r, 0.0, a0, sweep);
+      if (m_pGdi->Curve(curve.data(), int(curve.size()), colour, style, width)) continue;
+    }
     const int n = ChordCount(r, sweep, step);
     POINT pts[217];
     double cd, sd, c0, s0;
@@ -197,6 +206,15 @@ int CRoView::DrawEllipse(double cx, double cy, double rx, double ry, double rota
   for (int k = 0; k < count; ++k) {
     const double rs = ranges[k][0], re = ranges[k][1];
     const double sweep = ccw ? re - rs : rs - re;
+    auto device = [&](double x, double y) {
+      POINT p;
+      Translate(cx + x, cy + y, &p.x, &p.y);
+      return p;
+    };
+    if (m_pGdi->WantsCurves(colour, style, width)) {
+      const std::vector<POINT> curve = roArcCurvePoints(device, rx, ry, rotation, ccw ? rs : re, sweep);
+      if (m_pGdi->Curve(curve.data(), int(curve.size()), colour, style, width)) continue;
+    }
     const int n = ChordCount((rx + ry) / 2.0, sweep, step);
     POINT pts[217];
     double t = ccw ? rs : re;

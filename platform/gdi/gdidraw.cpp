@@ -1005,6 +1005,43 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
   std::vector<DPt> dev = gdidraw_detail::ToDevicePts(*dc, apt, size_t(cpt));
   POINT cp = dc->st.pos;
   DPt cur = gdidraw_detail::ToDevicePts(*dc, &cp, 1)[0];
+  if (dc->vector && dc->vector->Curves() && dc->pathState != 1) {
+    // A target that paints curves gets them whole.
+    std::vector<brask::gdi::DCObject::PathFigure> figures(1);
+    figures[0].xy = {cur.x, cur.y};
+    auto add = [&](const DPt& p, uint8_t kind) {
+      figures.back().xy.push_back(p.x);
+      figures.back().xy.push_back(p.y);
+      figures.back().curve.push_back(kind);
+    };
+    POINT last = cp;
+    for (int i = 0; i < cpt; ++i) {
+      const int t = aj[i] & ~PT_CLOSEFIGURE;
+      if (t == PT_MOVETO) {
+        figures.emplace_back();
+        figures.back().xy = {dev[size_t(i)].x, dev[size_t(i)].y};
+      } else if (t == PT_LINETO) {
+        add(dev[size_t(i)], 0);
+      } else {
+        add(dev[size_t(i)], 1);
+        add(dev[size_t(i) + 1], 2);
+        add(dev[size_t(i) + 2], 2);
+        i += 2;
+      }
+      last = apt[i];
+      if (aj[i] & PT_CLOSEFIGURE) {
+        figures.back().closed = true;
+        const std::vector<double> start(figures.back().xy.begin(), figures.back().xy.begin() + 2);
+        figures.emplace_back();
+        figures.back().xy = start;
+      }
+    }
+    figures.erase(std::remove_if(figures.begin(), figures.end(), [](const auto& f) { return f.xy.size() < 4; }),
+                  figures.end());
+    if (!figures.empty()) dc->vector->Figures(*dc, figures, false);
+    dc->st.pos = last;
+    return TRUE;
+  }
   // Each figure is drawn as soon as it ends, from one reused buffer (nothing
   // between figures changes the DC, so the order and the pixels are the same).
   std::vector<std::vector<DPt>> one(1);

@@ -167,6 +167,9 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   struct PathFigure {
     std::vector<double> xy;
     bool closed = false;
+    // Per point after the first, empty when all are line ends: 0 a line's
+    // end, 1 a cubic curve's first inner point (its second and its end follow).
+    std::vector<uint8_t> curve;
   };
   int pathState = 0;  // 0 none, 1 recording, 2 ended
   std::vector<PathFigure> path;
@@ -206,6 +209,8 @@ class VectorOutput {
   // Searchable, invisible text over a cell (device corners: baseline start and
   // end, top end and start) of a text drawn as outlines.
   virtual void Label(const DCObject&, const double[8], const std::u32string&) {}
+  // Whether figures given to it may hold cubic curves.
+  virtual bool Curves() const { return false; }
   // Figures as x,y pairs: outlined with the DC's pen, closed ones filled with its brush when `fill`.
   virtual void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) = 0;
   // Rectangle [l,r) x [t,b) under a ternary raster operation that takes no source.

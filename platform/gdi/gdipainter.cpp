@@ -151,7 +151,15 @@ void PainterOutput::Figures(const DCObject& dc, const std::vector<DCObject::Path
     if (f.xy.size() < 2) continue;
     QPainterPath p;
     p.moveTo(f.xy[0], f.xy[1]);
-    for (size_t i = 2; i + 1 < f.xy.size(); i += 2) p.lineTo(f.xy[i], f.xy[i + 1]);
+    for (size_t i = 2, k = 0; i + 1 < f.xy.size(); i += 2, ++k) {
+      if (k < f.curve.size() && f.curve[k] == 1 && i + 5 < f.xy.size()) {
+        p.cubicTo(f.xy[i], f.xy[i + 1], f.xy[i + 2], f.xy[i + 3], f.xy[i + 4], f.xy[i + 5]);
+        i += 4;
+        k += 2;
+      } else {
+        p.lineTo(f.xy[i], f.xy[i + 1]);
+      }
+    }
     if (f.closed) {
       p.closeSubpath();
       closedOnly.addPath(p);

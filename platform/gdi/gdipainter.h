@@ -40,6 +40,7 @@ class PainterOutput : public VectorOutput {
 
   bool Text(const DCObject& dc, const TextRun& run) override;
   void Label(const DCObject& dc, const double cell[8], const std::u32string& text) override;
+  bool Curves() const override { return true; }
   void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) override;
   void BrushRect(const DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD rop,
                  const BrushObject* brush) override;

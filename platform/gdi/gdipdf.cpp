@@ -149,6 +149,11 @@ BOOL PdfClose(HANDLE h) {
   return ok && doc->file->error() == QFileDevice::NoError ? TRUE : FALSE;
 }
 
+BOOL DrawsCurves(HDC hdc) {
+  auto dc = gdi::LookupDC(hdc);
+  return dc && dc->vector && dc->vector->Curves() ? TRUE : FALSE;
+}
+
 BOOL TextLabel(HDC hdc, const POINT corners[4], const char16_t* text, int count) {
   auto dc = gdi::LookupDC(hdc);
   if (!dc || !dc->vector || !corners || !text || count <= 0 || dc->pathState == 1) return FALSE;

@@ -34,4 +34,8 @@ BOOL PdfClose(HANDLE doc);
 // pages); nothing on other DCs. FALSE when nothing was laid.
 BOOL TextLabel(HDC hdc, const POINT corners[4], const char16_t* text, int count);
 
+// Whether the DC paints vector graphics that keep cubic curves (PolyDraw's
+// PT_BEZIERTO) as curves: printers, PDF pages, SVG.
+BOOL DrawsCurves(HDC hdc);
+
 }  // namespace brask

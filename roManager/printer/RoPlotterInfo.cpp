@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
@@ -150,6 +151,23 @@ DRect FigureArea(CRoFig* fig, int activeView) {
 
 DRect Times(const DRect& r, double k) { return DRect{r.minX * k, r.minY * k, r.maxX * k, r.maxY * k}; }
 
+// Copies the private work file over the destination, which keeps its own
+// permissions or, when new, gets those the user's umask gives.
+bool CopyOut(const CString& temp, const CString& dest) {
+  const std::string os = brask::OsPath(dest.GetString());
+  struct stat st{};
+  const bool existed = ::stat(os.c_str(), &st) == 0;
+  mode_t mode = st.st_mode & 07777;
+  if (!existed) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (!CopyFileA(temp, dest, FALSE)) return false;
+  ::chmod(os.c_str(), mode);
+  return true;
+}
+
 }  // namespace RoPlotterInfo_detail
 
 using namespace RoPlotterInfo_detail;
@@ -197,7 +215,7 @@ int CRoPlotterInfo::InitDevice(PlotterDevice* out, int type) const {
   static const char* const names[3] = {"HP-GL Plotter", "HP-GL2 Plotter", "EP-GL Printer"};
   if (type < 0 || type > 2) return 0;
   CopyText(out->name, sizeof out->name, names[type]);
-  CopyText(out->folder, sizeof out->folder, "Data\\");
+  CopyText(out->folder, sizeof out->folder, "Data/");
   out->org = 0;
   out->step = 0.025;
   out->arcLimit = 0.0;
@@ -211,7 +229,8 @@ int CRoPlotterInfo::InitDevice(PlotterDevice* out, int type) const {
             kStartHpgl;
   CopyCommand(out->start, start.GetString());
   CopyCommand(out->end, kEndHpgl);
-  static const PlotterLineType types[7] = {{1, 0, 0.0, {}},  {1, 2, 5.0, {}},  {1, 2, 2.5, {}}, {1, 5, 10.0, {}},
+  // Dotted lines take HP-GL's dotted type 1 (type 2 is short dashes).
+  static const PlotterLineType types[7] = {{1, 0, 0.0, {}},  {1, 2, 5.0, {}},  {1, 1, 2.5, {}}, {1, 5, 10.0, {}},
                                            {1, 6, 10.0, {}}, {1, 6, 8.0, {}}, {1, 1, 2.5, {}}};
   std::memcpy(out->lineType, types, sizeof types);
   for (int i = 0; i < 16; ++i) {
@@ -475,9 +494,57 @@ CString CRoPlotterInfo::GetOutPath(CRoFig* fig, const PlotterDevice* device) {
     }
     path = CRoPathString(CString(path) + title + ".HGL");
   }
-  const CRoSystemEnv* env = roGetSystemEnv();
-  if (env) path.CnvFullPath(env->GetSystemFolder());
+  path.CnvFullPath(GetFolderBase());
   return CString(path);
+}
+
+CString CRoPlotterInfo::GetFolderBase() {
+  const CRoSystemEnv* env = roGetSystemEnv();
+  if (env && *env->GetSystemFolder()) return CString(env->GetSystemFolder());
+  return CRoSystemEnv::GetUserDataFolder();
+}
+
+int CRoPlotterInfo::GetPlotLayout(CRoFig* fig, const DRect* given, const PlotterDevice& dev, PlotLayout* out) const {
+  if (!fig || !fig->GetFigInt() || !out) return 0;
+  const CRoFigInt* fi = fig->GetFigInt();
+  const double unit = fi->GetUnit();
+  const double figScale = fi->GetFigScale();
+  GetPaper(&out->paper);
+  DRect whole;
+  fi->GetArea(&whole);
+  const DRect area = Times(given ? *given : whole, unit);
+  double scale = 0;
+  bool fitted = true;
+  switch (m_param.scaleMode) {
+    case 0: out->area = Times(FigureArea(fig, 1), unit); break;
+    case 2:
+      out->area = area;
+      scale = figScale * m_param.scale;
+      fitted = false;
+      break;
+    case 3: {
+      out->area = area;
+      const DRect all = Times(whole, unit);
+      const DPoint size{(all.maxX - all.minX) * figScale, (all.maxY - all.minY) * figScale};
+      const CRoSystemEnv* env = roGetSystemEnv();
+      const tagPaperInfo* known = env ? env->GetPaperInfo(&size) : nullptr;
+      CopyText(out->paper.Name, sizeof out->paper.Name, known ? known->Name : "AnySize");
+      out->paper.Width = size.x;
+      out->paper.Height = size.y;
+      scale = figScale;
+      fitted = false;
+      break;
+    }
+    default: out->area = area; break;
+  }
+  if (fitted) {
+    const double aw = out->area.maxX - out->area.minX, ah = out->area.maxY - out->area.minY;
+    const double W = out->paper.Width - dev.margin[0] - dev.margin[2] - m_param.offsetX;
+    const double H = out->paper.Height - dev.margin[3] - dev.margin[1] - m_param.offsetY;
+    if (aw > 0 && ah > 0 && W > 0 && H > 0) scale = ah / H >= aw / W ? H / ah : W / aw;
+  }
+  out->scale = scale;
+  return 1;
 }
 
 std::string roPlotterQueueDeviceUri(const char* queue) {
@@ -629,54 +696,16 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
   if (dev.step >= 0.0001) hpgl.SetStep(dev.step);
   hpgl.SetOffset(m_param.offsetX, m_param.offsetY);
 
-  tagPaperInfo paper;
-  GetPaper(&paper);
-  const double unit = di->GetUnit();
-  const double figScale = di->GetFigScale();
-  if (m_param.scaleMode == 3) {
-    DRect a;
-    di->GetArea(&a);
-    const DPoint size{(a.maxX - a.minX) * figScale * unit, (a.maxY - a.minY) * figScale * unit};
-    const CRoSystemEnv* env = roGetSystemEnv();
-    const tagPaperInfo* known = env ? env->GetPaperInfo(&size) : nullptr;
-    CopyText(paper.Name, sizeof paper.Name, known ? known->Name : "AnySize");
-    paper.Width = size.x;
-    paper.Height = size.y;
-    // The settings keep the paper the plot used.
-    std::memcpy(&m_param.paper, &paper, sizeof paper);
-  }
+  PlotLayout layout;
+  GetPlotLayout(fig, area, dev, &layout);
+  const tagPaperInfo& paper = layout.paper;
+  // In scale mode 3 the settings keep the paper the plot used.
+  if (m_param.scaleMode == 3) std::memcpy(&m_param.paper, &paper, sizeof paper);
   if (paper.Width >= 0.001 && paper.Height >= 0.001) hpgl.SetPaper(paper.Name, paper.Width, paper.Height);
   hpgl.SetPaperMargin(dev.margin[0], dev.margin[1], dev.margin[2], dev.margin[3]);
-
   const CRoFigInt* si = fig->GetFigInt();
-  DRect plotArea;
-  double scale = 0;
-  bool fitted = true;
-  if (m_param.scaleMode == 0) {
-    plotArea = Times(FigureArea(fig, 1), si->GetUnit());
-  } else {
-    DRect a;
-    if (area)
-      a = *area;
-    else
-      di->GetArea(&a);
-    plotArea = Times(a, unit);
-    if (m_param.scaleMode == 2) {
-      scale = figScale * m_param.scale * unit;
-      fitted = false;
-    } else if (m_param.scaleMode == 3) {
-      scale = figScale * unit;
-      fitted = false;
-    }
-  }
-  if (fitted) {
-    const double aw = plotArea.maxX - plotArea.minX, ah = plotArea.maxY - plotArea.minY;
-    const double W = paper.Width - dev.margin[0] - dev.margin[2] - m_param.offsetX;
-    const double H = paper.Height - dev.margin[3] - dev.margin[1] - m_param.offsetY;
-    if (aw > 0 && ah > 0 && W > 0 && H > 0) scale = ah / H >= aw / W ? H / ah : W / aw;
-  }
-  hpgl.SetArea(&plotArea);
-  if (scale >= 0.0001) hpgl.SetScale(scale);
+  hpgl.SetArea(&layout.area);
+  if (layout.scale >= 0.0001) hpgl.SetScale(layout.scale);
   hpgl.SetArcLimit(dev.arcLimit);
   hpgl.SetLinePitch(dev.segAngle);
   hpgl.EnableArcPitch((dev.options & PLOTDEV_CHORD) ? 1 : 0);
@@ -744,12 +773,17 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
       message = IDS_TEMP_WRITE;
     } else if (dev.options & PLOTDEV_FILE) {
       const CString dest = outPath && *outPath ? CString(outPath) : GetOutPath(fig, &dev);
-      result = CopyFileA(temp, dest, FALSE) ? 1 : 0;
+      // The device's folder is made the first time it is written to.
+      if (!outPath || !*outPath) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(brask::OsPath(dest.GetString())).parent_path(), ec);
+      }
+      result = CopyOut(temp, dest) ? 1 : 0;
       if (!result) message = IDS_FILE_WRITE;
     } else if (outPath && *outPath) {
       // A queue has no way to redirect its output: the raw bytes the spooler
       // would have put into the chosen file are copied there directly.
-      result = CopyFileA(temp, outPath, FALSE) ? 1 : 0;
+      result = CopyOut(temp, outPath) ? 1 : 0;
       if (!result) message = IDS_PRINTER_WRITE;
     } else {
       const int fd = ::open(brask::OsPath(temp.GetString()).c_str(), O_RDONLY | O_CLOEXEC);

@@ -134,7 +134,19 @@ class CRoPlotterInfo : public CObject {
   void SetParam(const PlotterParam& param) { m_param = param; }
 
   double GetCalcScale(CRoFig* fig, const DRect* area, int) const;
+  // What a plot of the drawing puts on the sheet: the sheet, the part of the
+  // drawing (in its coordinates times its unit) and the millimetres per unit
+  // of that part, by the scale mode. The preview shows the same.
+  struct PlotLayout {
+    tagPaperInfo paper;
+    DRect area;
+    double scale;
+  };
+  int GetPlotLayout(CRoFig* fig, const DRect* area, const PlotterDevice& device, PlotLayout* out) const;
   static CString GetOutPath(CRoFig* fig, const PlotterDevice* device);
+  // The folder that relative output folders are taken from: the system
+  // folder, else the program's folder in the user's data folder.
+  static CString GetFolderBase();
   int IsReqireFileName(const PlotterDevice* device) const;
   int PlotOut(CRoFig* fig, int withDialog, const PlotterDevice* device, const char* outPath) const;
   int PlotOutEx(CRoFig* fig, int withDialog, const DRect* area, const PlotterDevice* device,

@@ -1,6 +1,7 @@
 #include "RoSystemEnv.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include "RoProfile.h"
 #include "base/RoPathString.h"
 #include "base/RoTempFile.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/winmodule.h"
 
@@ -102,12 +104,16 @@ CString roGetRegistryRoot() {
 }
 
 CRoSystemEnv::CRoSystemEnv() {
+  // Each size lying (drawings are mostly landscape) and standing ("縦").
   const struct {
     const char* n;
     double w, h;
-  } papers[] = {{"A0", 841, 1189}, {"A1", 594, 841}, {"A2", 420, 594}, {"A3", 297, 420}, {"A4", 210, 297},
-                {"B1", 728, 1030}, {"B2", 515, 728}, {"B3", 364, 515}, {"B4", 257, 364}, {"B5", 182, 257}};
-  for (const auto& p : papers) m_paperInfo.push_back(Paper(p.n, p.w, p.h));
+  } papers[] = {{"A0", 1189, 841}, {"A1", 841, 594}, {"A2", 594, 420}, {"A3", 420, 297}, {"A4", 297, 210},
+                {"B1", 1030, 728}, {"B2", 728, 515}, {"B3", 515, 364}, {"B4", 364, 257}, {"B5", 257, 182}};
+  for (const auto& p : papers) {
+    m_paperInfo.push_back(Paper(p.n, p.w, p.h));
+    m_paperInfo.push_back(Paper((CString(p.n) + "縦").GetString(), p.h, p.w));
+  }
   m_filePath = GetDefaultFilePath();
   m_tempFolder = FolderForm(roGetTempPath());
 }
@@ -257,6 +263,18 @@ CString CRoSystemEnv::GetBackFilePath(const char* path) const {
   if (file.IsRemovable() && !IsRemovable()) return CString();
   if (IsBackFolderUse() && !m_backFolder.IsEmpty()) return m_backFolder + file.GetFname(1) + ".bak";
   return file + ".bak";
+}
+
+CString CRoSystemEnv::GetUserDataFolder() {
+  std::string base;
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && *data == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home != nullptr ? home : "") + "/.local/share";
+  }
+  return CString(brask::Utf8ToCp932(base + "/Brask/").c_str());
 }
 
 const tagPaperInfo* CRoSystemEnv::GetPaperInfo(const DPoint* size) const {

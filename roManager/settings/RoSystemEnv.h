@@ -50,6 +50,9 @@ class CRoSystemEnv {
 
   // ---- folders (stored with a closing separator)
   const char* GetSystemFolder() const { return m_systemFolder; }
+  // The program's folder in the user's data folder ($XDG_DATA_HOME, else
+  // ~/.local/share), "Brask/", with a final "/".
+  static CString GetUserDataFolder();
   void SetSystemFolder(const char* path) { m_systemFolder = FolderForm(path); }
   const char* GetTempFolder() const { return m_tempFolder; }
   // Made full against the settings file's folder; 0 (nothing changes) when

@@ -17,10 +17,8 @@
 
 #include "BenchDrawings.h"
 #include "LineArcGrid.h"
+#include "PainterBaseline.h"
 #include "RoPDFConv.h"
-#include "database/RoDtbCtrl.h"
-#include "database/RoDtbRecordObj.h"
-#include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 
@@ -69,32 +67,6 @@ int64_t SizeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
-struct Painting {
-  QPainter* painter;
-  DRect area;
-  double scale;  // device units per drawing unit
-  QPointF Map(double x, double y) const { return {(x - area.minX) * scale, (area.maxY - y) * scale}; }
-};
-
-int PaintRecord(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
-  auto* p = reinterpret_cast<Painting*>(lData);
-  const DtbRecord* r = pRec->GetDtbRecordPtr();
-  if (r == nullptr) return 0;
-  if (r->etype == DTB_ETYPE_LINE) {
-    const DtLine l = r->kind.line.line;
-    p->painter->drawLine(p->Map(l.start.x, l.start.y), p->Map(l.end.x, l.end.y));
-  } else if (r->etype == DTB_ETYPE_ARC) {
-    const DtArc a = r->kind.arc.arc;
-    const QPointF c = p->Map(a.center.x, a.center.y);
-    const double rad = a.radius * p->scale;
-    double sweep = a.end - a.start;
-    if (sweep <= 0) sweep += 2 * M_PI;
-    p->painter->drawArc(QRectF(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), int(std::lround(a.start * 180 / M_PI * 16)),
-                        int(std::lround(sweep * 180 / M_PI * 16)));
-  }
-  return 0;
-}
-
 void Converter(benchmark::State& state) {
   App();
   CRoFig* fig = Drawing(int(state.range(0)));
@@ -126,8 +98,8 @@ void PainterBaseline(benchmark::State& state) {
     writer.setPageLayout(QPageLayout(QPageSize(QSize(ptX, ptY), QString(), QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     QPainter painter(&writer);
-    Painting p{&painter, area, ptX * CRoPDFConv::kPixelsPerPoint / std::max(1e-9, area.maxX - area.minX)};
-    fig->GetDtbCtrl()->DtbLoopRead(0, DTBCTRL_LOOP_TOP, &PaintRecord, reinterpret_cast<LONG_PTR>(&p));
+    brask_testing::PaintDrawing(painter, fig, area,
+                                ptX * CRoPDFConv::kPixelsPerPoint / std::max(1e-9, area.maxX - area.minX));
     painter.end();
   }
   state.counters["bytes"] = double(SizeOf(path));

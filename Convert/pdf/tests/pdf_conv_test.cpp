@@ -1,6 +1,8 @@
 // Convert/pdf/RoPDFConv.cpp: drawings written as PDF, one page per area, each
 // page the view control's drawing of that area; the pages are read back with
 // poppler's tools.
+#include <QtCore/QByteArray>
+
 #include "QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -223,6 +226,52 @@ TEST_F(PdfConv, TextsOfTheDrawingAreTextInThePdf) {
   EXPECT_NE(text.find("Plan-7"), std::string::npos) << text;
   EXPECT_NE(text.find("平面図"), std::string::npos) << text;
   EXPECT_EQ(text.find("Elsewhere"), std::string::npos) << "a text off the page stays out";
+}
+
+// The page's content streams, inflated.
+std::string PageOperators(const std::string& pdf) {
+  const std::string bytes = ReadAll(pdf);
+  std::string out;
+  for (size_t at = bytes.find("stream"); at != std::string::npos; at = bytes.find("stream", at + 1)) {
+    if (at >= 3 && bytes.compare(at - 3, 3, "end") == 0) continue;
+    size_t begin = at + 6;
+    if (bytes.compare(begin, 2, "\r\n") == 0) begin += 2;
+    else if (bytes[begin] == '\n') ++begin;
+    const size_t end = bytes.find("endstream", begin);
+    if (end == std::string::npos) break;
+    // qUncompress wants the size first; a generous one.
+    QByteArray packed("\x00\x10\x00\x00", 4);
+    packed.append(bytes.data() + begin, qsizetype(end - begin));
+    const QByteArray plain = qUncompress(packed);
+    // A stream that is not compressed is taken as it stands.
+    if (plain.isEmpty())
+      out.append(bytes, begin, end - begin);
+    else
+      out.append(plain.constData(), size_t(plain.size()));
+  }
+  return out;
+}
+
+size_t Count(const std::string& text, const std::regex& op) {
+  return size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), op), std::sregex_iterator()));
+}
+
+// Circles and ellipses reach the page as curves: a zoomed page shows no corners.
+TEST_F(PdfConv, CurvesArePaintedAsCurves) {
+  ViewSheet sheet(100, 50);
+  const LinAttr black{1, 0, 0, 0, 0, 0};
+  const DtArc circle{{50, 50}, 40, 0, 360, DTARC_FULL};
+  sheet.set->Write(sheet.std, 0, &circle, &black);
+  const DtEllipse ellipse{{50, 50}, 30, 10, 30, 0, 360, DTARC_FULL};
+  sheet.set->Write(sheet.std, 0, &ellipse, &black);
+  const std::string pdf = Path("circle.pdf");
+  SetAreas({{0, 0, 100, 100}});
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  const std::string ops = PageOperators(pdf);
+  ASSERT_FALSE(ops.empty());
+  const size_t curves = Count(ops, std::regex("\\sc\\s")), lines = Count(ops, std::regex("\\sl\\s"));
+  EXPECT_GE(curves, 8u) << "a quarter a curve: " << ops.substr(0, 2000);
+  EXPECT_EQ(lines, 0u) << "no line pieces: " << ops.substr(0, 2000);
 }
 
 TEST_F(PdfConv, FailedWriteLeavesTheExistingFile) {

@@ -2,6 +2,7 @@
 // The native drawing file: table order and header fields, round trips,
 // accepted versions, damaged input and the safe save.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -389,6 +390,20 @@ TEST_F(FigFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
   // A folder that does not exist.
   EXPECT_EQ(fig.Save(Path("no/such/folder.zpw").c_str(), 0, nullptr), 0);
+}
+
+// A new drawing file is made as the user makes files; a file saved over keeps its own permissions.
+TEST_F(FigFileTest, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirPermissions) {
+  CRoFig fig;
+  const mode_t before = ::umask(027);
+  const std::string fresh = Path("fresh.zpw"), kept = Path("kept.zpw");
+  ASSERT_EQ(fig.Save(fresh.c_str(), 0, nullptr), 1);
+  ASSERT_EQ(fig.Save(kept.c_str(), 0, nullptr), 1);
+  std::filesystem::permissions(kept, std::filesystem::perms(0604));
+  ASSERT_EQ(fig.Save(kept.c_str(), 0, nullptr), 1);
+  ::umask(before);
+  EXPECT_EQ(std::filesystem::status(fresh).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms(0604));
 }
 
 TEST_F(FigFileTest, BackupKeepsThePreviousDrawing) {

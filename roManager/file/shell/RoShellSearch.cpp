@@ -12,6 +12,7 @@
 #include "file/dialogs/RoBrowseForFolder.h"
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellExtension.h"
+#include "settings/RoSystemEnv.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
 #include "win/winerror.h"
@@ -115,17 +116,7 @@ bool roShellIsConditionName(const char* name) {
   return s.Find('/') < 0 && s.Find('\\') < 0 && s.Find("..") < 0;
 }
 
-CString roShellSavedSearchFolder() {
-  std::string base;
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && *data == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : "") + "/.local/share";
-  }
-  return CString(brask::Utf8ToCp932(base + "/Brask/SavedSearch/").c_str());
-}
+CString roShellSavedSearchFolder() { return CRoSystemEnv::GetUserDataFolder() + "SavedSearch/"; }
 
 CString CRoShellSearchTab::ConditionPath(const char* name) const {
   CString path;

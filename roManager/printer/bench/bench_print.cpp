@@ -4,16 +4,22 @@
 // job goes to a PDF file (the printer context's output file), so the spooler
 // takes no part in the timing. Needs cupsd; skipped without it.
 #include <QApplication>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtGui/QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <cups/cups.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "CupsTestServer.h"
 #include "LineArcGrid.h"
+#include "PainterBaseline.h"
+#include "ScratchDir.h"
 #include "QtTestApp.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -71,6 +77,11 @@ Printer& Queue() {
   return printer;
 }
 
+brask_test::ScratchDir& Folder() {
+  static brask_test::ScratchDir folder("printbench");
+  return folder;
+}
+
 CRoFig& Drawing() {
   static std::unique_ptr<CRoFig> fig = [] {
     auto f = std::make_unique<CRoFig>();
@@ -110,6 +121,25 @@ void BM_PrintA0(benchmark::State& state) {
     }
   }
   state.SetLabel(state.range(0) ? "banded" : "direct");
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// The same records painted straight with QPainter on an A0 PDF page at 600 dpi.
+void BM_PainterA0(benchmark::State& state) {
+  brask_test::QtTestApp();
+  CRoFig& fig = Drawing();
+  DRect area{};
+  fig.GetFigInt()->GetArea(&area);
+  const std::string pdf = Folder().path() + "/painter.pdf";
+  for (auto _ : state) {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(kDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A0), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&writer);
+    const double scale = std::min(kPageWidth / (area.maxX - area.minX), kPageHeight / (area.maxY - area.minY));
+    brask_testing::PaintDrawing(painter, &fig, area, scale);
+    painter.end();
+  }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
@@ -154,6 +184,7 @@ void BM_ViewImageOfThePageSize(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PrintA0)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PainterA0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ViewImageOfThePageSize)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace bench_print

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "HpglDrawing.h"
 #include "afx/afxfile.h"
@@ -81,6 +82,50 @@ TEST_F(RecHpgl, PensAndLineTypes) {
   EXPECT_EQ(1, hpgl.PlotAttr(16, 0));   // no pen; the line type is still chosen
   const std::string text = Text().substr(begun);
   EXPECT_EQ("SP3;\nLT1,0.4860;\nLT;\n", text);
+}
+
+// Each base line type selects its plotter line type (dotted lines the dotted
+// type 1); a drawing's own dash pattern is defined with "UL" and plotted as it is.
+TEST_F(RecHpgl, LineStylesSelectTheirLineTypes) {
+  CRoLineStyleCtrl* styles = d.fig.GetLineStyleCtrl();
+  for (int base = 0; base < 7; ++base) {
+    CRoLineStyle style;
+    style.SetName(("base" + std::to_string(base)).c_str());
+    style.SetBaseNo(WORD(base));
+    ASSERT_GE(styles->Add(style, 40 + base), 0);
+  }
+  auto own = [&](int number, int base, std::vector<LinePitchPair> pairs) {
+    LinePitch pitch{};
+    pitch.count = uint8_t(pairs.size());
+    std::copy(pairs.begin(), pairs.end(), pitch.pair);
+    CRoLineStyle style;
+    style.SetName(("own" + std::to_string(number)).c_str());
+    style.SetPitch(&pitch);
+    style.SetBaseNo(WORD(base));
+    ASSERT_GE(styles->Add(style, number), 0);
+  };
+  own(50, 1, {{8, 2}});
+  own(51, 1, {{8, 2}});
+  own(52, 1, {{6, 1}, {1, 1}});
+  own(53, 2, {{5, 0}});
+  Start();
+  // Pitches in per cent of the A3 sheet's diagonal (514.4 mm).
+  const struct {
+    int style;
+    const char* text;
+  } cases[] = {
+      {40, "LT;\n"},          {41, "LT2,0.9720;\n"}, {42, "LT1,0.4860;\n"}, {43, "LT5,1.9440;\n"},
+      {44, "LT6,1.9440;\n"},  {45, "LT6,1.5552;\n"}, {46, "LT1,0.4860;\n"},
+      {50, "UL8,80.0000,20.0000;\nLT8,1.9440;\n"},
+      {51, ""},  // the same pattern again
+      {52, "UL8,66.6667,11.1111,11.1111,11.1111;\nLT8,1.7496;\n"},
+      {53, "LT1,0.4860;\n"},  // a pattern without gaps is its base's
+  };
+  for (const auto& c : cases) {
+    const size_t before = Text().size();
+    EXPECT_EQ(1, hpgl.PlotAttr(16, c.style));
+    EXPECT_EQ(c.text, Text().substr(before)) << c.style;
+  }
 }
 
 TEST_F(RecHpgl, PenGroupsOrderedByPlotterPen) {

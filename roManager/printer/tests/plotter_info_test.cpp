@@ -40,10 +40,11 @@ TEST(PlotterPresets, ThreeDevicesWithTheirTemplates) {
     EXPECT_EQ(names[i], Field(d.name));
     EXPECT_EQ(starts[i], Field(d.start));
     EXPECT_EQ("PU;PA0,0;SP0;PG;{CRLF}", Field(d.end));
-    EXPECT_EQ("Data\\", Field(d.folder));
+    EXPECT_EQ("Data/", Field(d.folder));
     EXPECT_EQ(PLOTDEV_FILE, d.options);
     EXPECT_EQ(0.025, double(d.step));
     EXPECT_EQ(5.0, double(d.segAngle));
+    EXPECT_EQ(1, d.lineType[2].type) << "dotted lines plot dotted";
     EXPECT_EQ(6, d.lineType[5].type);
     EXPECT_EQ(8.0, double(d.lineType[5].pitch));
     EXPECT_EQ(1, d.lineType[6].type);

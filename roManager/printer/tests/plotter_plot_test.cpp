@@ -3,6 +3,9 @@
 // paper, scale modes, filtered kinds, cancelling and failed copies.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,7 @@
 #include "printer/RoPlotterInfo.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uiheadless.h"
+#include "win/winfile.h"
 
 namespace {
 
@@ -147,6 +151,27 @@ TEST_F(PlotterPlot, DrawingScaleOnAPaperOfItsSize) {
   hpgl_test::ExpectPlotMatches(d, PaperMap{0, 0, 1.0, 0.025}, plot, 0);
 }
 
+// A landscape drawing fills a lying sheet and sits smaller on a standing
+// one: every paper of the system table is offered both ways.
+TEST_F(PlotterPlot, LyingAndStandingPapersOfTheTable) {
+  Drawing d;  // 400 x 300
+  d.Line({0, 0}, {400, 300}, d.ink);
+  const struct {
+    const char* name;
+    int x, y;  // the far corner in plotter units
+  } cases[] = {{"A3", 15840, 11880}, {"A3縦", 11880, 8910}, {"A4", 11200, 8400}, {"A4縦", 8400, 6300}};
+  for (const auto& c : cases) {
+    const tagPaperInfo* paper = nullptr;
+    for (const tagPaperInfo& p : roGetSystemEnv()->m_paperInfo)
+      if (std::string(p.Name) == c.name) paper = &p;
+    ASSERT_NE(paper, nullptr) << c.name;
+    info.SetPaper(paper);
+    ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), nullptr));
+    const std::string corner = "PD;PA" + std::to_string(c.x) + "," + std::to_string(c.y) + ";";
+    EXPECT_NE(std::string::npos, ReadFile(out).find(corner)) << c.name << "\n" << ReadFile(out);
+  }
+}
+
 TEST_F(PlotterPlot, FixedScaleAndOffset) {
   Drawing d;
   d.Line({10, 10}, {50, 20}, d.ink);
@@ -226,6 +251,31 @@ TEST_F(PlotterPlot, UnionMembersArePlottedInTheUnionsPenAndTheDrawingKeepsItsUni
   EXPECT_STREQ("BaseModule::Union::u", rec.GetDtNode());
   ASSERT_GE(d.set->Read(d.std, member, &rec), 0);
   EXPECT_EQ(1, rec.GetPen());
+}
+
+// Without a system folder, relative device folders lie in the user's data
+// folder; the folder is made by the first plot into it, the file as the user makes files.
+TEST_F(PlotterPlot, TheDefaultFolderIsInTheUsersDataFolder) {
+  roGetSystemEnv()->SetSystemFolder("");
+  const std::string data = Path("data");
+  const char* was = std::getenv("XDG_DATA_HOME");
+  const std::string saved = was ? was : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  Drawing d;
+  d.Line({0, 0}, {400, 300}, d.ink);
+  const std::string path(CRoPlotterInfo::GetOutPath(&d.fig, &device));
+  EXPECT_EQ(data + "/Brask/Data/", path.substr(0, data.size() + 12)) << path;
+  const mode_t mask = ::umask(022);
+  ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, nullptr, nullptr));
+  ::umask(mask);
+  ASSERT_TRUE(std::filesystem::exists(brask::OsPath(path)));
+  EXPECT_EQ(std::filesystem::status(brask::OsPath(path)).permissions(), std::filesystem::perms(0644))
+      << "a plot file is the user's, not private";
+  std::filesystem::remove_all(data);
+  if (was)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {

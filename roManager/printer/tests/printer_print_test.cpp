@@ -249,6 +249,15 @@ TEST_F(PrinterQueueSetup, RebuildMakesTheQueuesHandles) {
   EXPECT_EQ(a3.iOrientation, 6) << "the automatic flag stays";
   a3.szDeviceName[0] = 0;
   a3.Rebuild();
+  // The default printer's settings keep the choice per area too.
+  std::string why;
+  ASSERT_TRUE(cups_.SetDefault("q", &why)) << why;
+  CRoPrinterInfo automatic;
+  automatic.iOrientation = 6;
+  ASSERT_EQ(automatic.GetDefaults(), 1);
+  EXPECT_EQ(automatic.iOrientation, 1 | 4) << "the driver's portrait, chosen per area";
+  automatic.szDeviceName[0] = 0;
+  automatic.Rebuild();
 }
 
 TEST_F(PrinterQueueSetup, PapersComeInTheDriversOrderAndFit) {

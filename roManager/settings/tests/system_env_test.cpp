@@ -159,12 +159,19 @@ TEST(SystemEnv, NormalizeUserExt) {
 
 TEST(SystemEnv, PaperUnitsAndNotes) {
   CRoSystemEnv e;
-  const DPoint a4{210, 297};
-  ASSERT_NE(e.GetPaperInfo(&a4), nullptr);
-  EXPECT_STREQ(e.GetPaperInfo(&a4)->Name, "A4");
+  // Every paper is offered lying and standing.
+  const struct {
+    DPoint size;
+    const char* name;
+  } papers[] = {{{297, 210}, "A4"}, {{210, 297}, "A4縦"}, {{1189, 841}, "A0"}, {{841, 1189}, "A0縦"},
+                {{364, 257}, "B4"}, {{257, 364}, "B4縦"}};
+  for (const auto& p : papers) {
+    ASSERT_NE(e.GetPaperInfo(&p.size), nullptr) << p.name;
+    EXPECT_STREQ(e.GetPaperInfo(&p.size)->Name, p.name);
+  }
   const DPoint nearA3{297 + 1e-9, 420};
   EXPECT_EQ(e.GetPaperInfo(&nearA3), nullptr) << "exact match only";
-  EXPECT_STREQ(e.GetPaperName(&nearA3), "A3");
+  EXPECT_STREQ(e.GetPaperName(&nearA3), "A3縦");
   const DPoint odd{100, 100};
   EXPECT_EQ(e.GetPaperName(&odd), nullptr);
   ASSERT_NE(CRoSystemEnv::GetUnitInfo(25.4 * (1 + 5e-6)), nullptr);

@@ -1,0 +1,96 @@
+// Tests of the image and conversion condition dialogs as the user works them
+// (DlgMakeImage.cpp): paper presets and free sizes enabling their controls,
+// the orientation swapping the pixel size, a metafile's resolution given back,
+// and the overwrite choice shown but kept while only one item is edited.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include "QtDialogKit.h"
+#include "QtModal.h"
+#include "QtTestApp.h"
+#include "output/DlgMakeImage.h"
+#include "ui/uiwnd.h"
+
+namespace batch_condition_dialogs_qt_test {
+
+using brask_test::DialogChild;
+
+class ConditionDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { brask_test::QtTestApp(); }
+};
+
+TEST_F(ConditionDialogs, ImageSizesFollowPaperOrientationAndFormat) {
+  CDlgMakeImage d;
+  d.m_nPaper = 4;  // A3
+  d.m_nOrientation = 0;
+  d.m_strDpi = "127";
+  brask_test::WhenModalShown([](QDialog* dlg) {
+    auto* width = DialogChild<QLineEdit>(dlg, CDlgMakeImage::idWidth);
+    auto* height = DialogChild<QLineEdit>(dlg, CDlgMakeImage::idHeight);
+    auto* dpi = DialogChild<QLineEdit>(dlg, CDlgMakeImage::idDpi);
+    auto* portrait = DialogChild<QAbstractButton>(dlg, CDlgMakeImage::idPortrait);
+    ASSERT_TRUE(width && height && dpi && portrait);
+    // A preset gives the pixels and locks the size edits.
+    EXPECT_EQ(width->text(), "2100");
+    EXPECT_EQ(height->text(), "1485");
+    EXPECT_FALSE(width->isEnabled());
+    EXPECT_TRUE(portrait->isEnabled());
+    portrait->click();
+    EXPECT_EQ(width->text(), "1485");
+    EXPECT_EQ(height->text(), "2100");
+    // The enhanced metafile takes 2000 DPI; JPEG gives back what was typed.
+    dpi->setText("150");
+    auto* format = DialogChild<QComboBox>(dlg, CDlgMakeImage::idFormat);
+    format->setCurrentIndex(6);
+    EXPECT_EQ(dpi->text(), "2000");
+    format->setCurrentIndex(0);
+    EXPECT_EQ(dpi->text(), "150");
+    // The free size opens the size edits and locks the orientation.
+    DialogChild<QComboBox>(dlg, CDlgMakeImage::idPaper)->setCurrentIndex(0);
+    EXPECT_TRUE(width->isEnabled());
+    EXPECT_FALSE(portrait->isEnabled());
+    width->setText("640");
+    brask_test::PressButton(dlg, IDOK);
+  });
+  ASSERT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(d.m_nPaper, 0);
+  EXPECT_EQ(d.m_nOrientation, 1);
+  EXPECT_EQ(d.m_nFormat, 0);
+  EXPECT_EQ(d.m_nPixelWidth, 640);
+  EXPECT_STREQ(d.m_strDpi, "150");
+}
+
+TEST_F(ConditionDialogs, ConversionOverwriteIsShownForTheListAndKeptForOneItem) {
+  const struct {
+    int enabled;  // the list's conditions (1) or one item's (0)
+    int expected;
+  } cases[] = {{0, 2}, {1, 1}};
+  for (const auto& c : cases) {
+    CDlgConvParm d;
+    d.m_strFilter = "Brask図面ファイル(*.zpw)|*.zpw|DXF (*.dxf)|*.dxf|";
+    d.m_nLeading = 2;
+    d.m_nOverwrite = 2;
+    d.m_bOverwriteEnabled = c.enabled;
+    brask_test::WhenModalShown([&](QDialog* dlg) {
+      auto* format = DialogChild<QComboBox>(dlg, CDlgConvParm::idFormat);
+      ASSERT_NE(format, nullptr);
+      ASSERT_EQ(format->count(), 2) << "descriptions only";
+      EXPECT_EQ(format->itemText(1), "DXF (*.dxf)");
+      auto* group = DialogChild<QGroupBox>(dlg, CDlgConvParm::idOverwriteGroup);
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->isEnabled(), c.enabled != 0);
+      if (c.enabled) DialogChild<QAbstractButton>(dlg, CDlgConvParm::idRefuse)->click();
+      brask_test::PressButton(dlg, IDOK);
+    });
+    ASSERT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.m_nOverwrite, c.expected) << c.enabled;
+  }
+}
+
+}  // namespace batch_condition_dialogs_qt_test
