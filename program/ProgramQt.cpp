@@ -38,6 +38,7 @@
 #include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "file/dialogs/RoUserPath.h"
 #include "gdi/wingdi.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
@@ -101,7 +102,7 @@ class MainWindow : public QMainWindow {
     CStringArray files;
     std::string api;
     for (const QString& name : names)
-      if (brask::ui::UserApiPath(name.toStdString(), &api, nullptr)) files.Add(api.c_str());
+      if (roUserApiPath(name.toStdString(), &api, nullptr)) files.Add(api.c_str());
     if (files.GetSize() > 0) app->OpenFiles(files, nullptr);
   }
 

@@ -30,6 +30,7 @@
 
 #include "file/dialogs/RoClassicFileDialog.h"
 #include "file/dialogs/RoFileDialog.h"
+#include "file/dialogs/RoUserPath.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
@@ -215,7 +216,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     std::vector<CString> paths;
     for (const QString& f : chosen) {
       std::string api;
-      if (!brask::ui::UserApiPath(f.toStdString(), &api, nullptr)) return;
+      if (!roUserApiPath(f.toStdString(), &api, nullptr)) return;
       paths.push_back(CString(api.c_str()));
     }
     if (owner_.OnFileNameOK(paths)) return;
