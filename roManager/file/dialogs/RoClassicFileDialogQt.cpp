@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QIcon>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -165,6 +166,15 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
   }
 
   QLineEdit* NameEdit() const { return files_->findChild<QLineEdit*>("fileNameEdit"); }
+
+  // Qt's file dialog lists the last folder any of its dialogs showed (kept in
+  // the process and in its saved state) before the folder it is given, and a
+  // folder of many files keeps the next dialog's list empty for seconds. Left
+  // with no folder, the next dialog lists only its own.
+  void ForgetFolder() {
+    const QSignalBlocker quiet(files_);
+    files_->setDirectory(QString());
+  }
 
   void FolderMaybeChanged() {
     const QString now = files_->directory().absolutePath();
@@ -413,6 +423,7 @@ int roRunClassicFileDialog(CRoClassicFileDialog& dlg) {
   dlg.OnInitDone();
   const int result = window.exec() == QDialog::Accepted ? 1 : 2;
   dlg.OnDestroy();
+  window.ForgetFolder();
   dlg.AttachWindow(nullptr);
   return result;
 }
