@@ -358,10 +358,10 @@ void CMainFrame::BuildMenuBar() {
     ::AppendMenuA(file, MF_STRING, id,
                   id == ID_CMD_PRINTER_DIRECT ? dravelin::TextMenuPrintDirect() : runtime->GetMenuText());
   }
-  // The previews, PDF, mail and batch output commands under the ids the command manager gave them.
+  // The part save, previews, PDF, mail and batch output commands under the ids the command manager gave them.
   int more = 0;
   for (const char* name :
-       {"CCadPrinterPreview", "CCadPrinterPreviewSelArea", "CCadPlotterPreview", "CCadPlotterPreviewSelArea",
+       {"CCadFigPartSave", "CCadPrinterPreview", "CCadPrinterPreviewSelArea", "CCadPlotterPreview", "CCadPlotterPreviewSelArea",
         "CCadPDFout", "CCadPdfPreviewSelArea", "CCadPDFSetup", "CCadPDFMail", "CCadMailSend", "CCadMailSendAll",
         "CCadMultiPrint", "CCadMultiPlot", "CCadMultiImage", "CCadMultiConvert"}) {
     CRoCommandRuntime* runtime = manager->GetRuntime(name);
