@@ -38,6 +38,7 @@
 #include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "file/dialogs/RoUserPath.h"
 #include "gdi/wingdi.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
@@ -101,7 +102,7 @@ class MainWindow : public QMainWindow {
     CStringArray files;
     std::string api;
     for (const QString& name : names)
-      if (brask::ui::UserApiPath(name.toStdString(), &api, nullptr)) files.Add(api.c_str());
+      if (roUserApiPath(name.toStdString(), &api, nullptr)) files.Add(api.c_str());
     if (files.GetSize() > 0) app->OpenFiles(files, nullptr);
   }
 
@@ -379,10 +380,10 @@ void CMainFrame::BuildMenuBar() {
     ::AppendMenuA(file, MF_STRING, id,
                   id == ID_CMD_PRINTER_DIRECT ? dravelin::TextMenuPrintDirect() : runtime->GetMenuText());
   }
-  // The previews, PDF, mail and batch output commands under the ids the command manager gave them.
+  // The part save, previews, PDF, mail and batch output commands under the ids the command manager gave them.
   int more = 0;
   for (const char* name :
-       {"CCadPrinterPreview", "CCadPrinterPreviewSelArea", "CCadPlotterPreview", "CCadPlotterPreviewSelArea",
+       {"CCadFigPartSave", "CCadPrinterPreview", "CCadPrinterPreviewSelArea", "CCadPlotterPreview", "CCadPlotterPreviewSelArea",
         "CCadPDFout", "CCadPdfPreviewSelArea", "CCadPDFSetup", "CCadPDFMail", "CCadMailSend", "CCadMailSendAll",
         "CCadMultiPrint", "CCadMultiPlot", "CCadMultiImage", "CCadMultiConvert"}) {
     CRoCommandRuntime* runtime = manager->GetRuntime(name);

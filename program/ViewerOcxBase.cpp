@@ -25,6 +25,7 @@
 #include "command/RoCommandManager.h"
 #include "command/RoViewInput.h"
 #include "figure/RoFig.h"
+#include "file/dialogs/RoUserPath.h"
 #include "figure/RoFigManager.h"
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoDlgArcExtract.h"
@@ -630,7 +631,7 @@ BOOL CPellisBase::InitInstance() {
   else
     dravelin::ShowMainWindow(m_pMainFrame);
   for (const std::string& name : m_refused)
-    brask::ui::UserApiPath(name, nullptr, m_pMainFrame != nullptr ? m_pMainFrame->GetSafeHwnd() : nullptr);
+    roUserApiPath(name, nullptr, m_pMainFrame != nullptr ? m_pMainFrame->GetSafeHwnd() : nullptr);
   OpenFiles(m_files, m_pMainFrame);
   m_pAutomation = std::make_unique<dravelin::CProgramAutomation>();
   m_pAutomation->Publish();

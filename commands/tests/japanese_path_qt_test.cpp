@@ -37,6 +37,7 @@
 #include "figure/RoFileInfoCache.h"
 #include "file/archive/RoArchive.h"
 #include "file/dialogs/RoFileTerm.h"
+#include "file/dialogs/RoUserPath.h"
 #include "file/shell/RoShellBrowser.h"
 #include "output/CadOutputFile.h"
 #include "settings/RoSystemEnv.h"
@@ -385,17 +386,18 @@ TEST_F(JapanesePathTest, NamesOutsideCodePage932AreRefusedAndNothingIsWritten) {
     SCOPED_TRACE(name);
     ui_.ClearBoxes();
     std::string api = "untouched";
-    EXPECT_FALSE(brask::ui::UserApiPath(In(name), &api, hwnd_));
+    EXPECT_FALSE(roUserApiPath(In(name), &api, hwnd_));
     EXPECT_EQ(api, "untouched");
     ASSERT_EQ(ui_.Boxes().size(), 1u);
-    const std::string text = ui_.Boxes()[0].text;
-    EXPECT_NE(text.find(Api("シフトJIS")), std::string::npos) << text;
-    EXPECT_NE(text.find('?'), std::string::npos) << text;
+    // The browser's own warning for names a file cannot take, the name below it.
+    const std::string shown = brask::ApiPath(In(name));
+    EXPECT_NE(shown.find('?'), std::string::npos);
+    EXPECT_EQ(ui_.Boxes()[0].text, Api("ファイル名として許されない文字が含まれています") + "\n  " + shown);
   }
   // Names that code page 932 holds pass unchanged.
   for (const char* name : kNames) {
     std::string api;
-    EXPECT_TRUE(brask::ui::UserApiPath(In(name), &api, hwnd_));
+    EXPECT_TRUE(roUserApiPath(In(name), &api, hwnd_));
     EXPECT_EQ(brask::OsPath(api), In(name));
   }
   EXPECT_EQ(Entries(folder_), before);

@@ -6,7 +6,6 @@
 
 #include "gdi/wingdi.h"
 #include "win/codepage.h"
-#include "win/winfile.h"
 #include "win/winsys.h"
 #include "ui/uiheadless.h"
 #include "ole/olecall.h"
@@ -340,22 +339,6 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   return Current().MessageBox(hWnd, lpText, lpCaption, uType);
 }
 
-namespace brask::ui {
-
-bool UserApiPath(std::string_view osPath, std::string* apiPath, HWND hOwner) {
-  bool lossy = false;
-  std::string api = brask::ApiPath(osPath, &lossy);
-  if (lossy) {
-    const std::string text = "「" + api + "」\n\nこの名前にはシフトJISで表せない文字（? の位置）が含まれているため、"
-                             "開くことも保存することもできません。\n名前を変えてください。";
-    ::MessageBoxA(hOwner, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  if (apiPath != nullptr) *apiPath = std::move(api);
-  return true;
-}
-
-}  // namespace brask::ui
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*) { return Current().SetTimer(hWnd, nIDEvent, uElapse); }
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) { return Current().KillTimer(hWnd, uIDEvent); }
 BOOL GetCursorPos(LPPOINT lpPoint) { return Current().GetCursorPos(lpPoint); }

@@ -283,12 +283,6 @@ WindowSystem& Current();
 // Installs a window system (null: the headless default) and returns the previous one.
 WindowSystem* Install(WindowSystem* system);
 
-// The API form of a path the user gave in the OS form (chosen in a dialog,
-// dropped, on the command line). A path with a character that code page 932
-// lacks cannot lead back to its file: a warning box owned by hOwner names it
-// and false comes back, *apiPath untouched.
-bool UserApiPath(std::string_view osPath, std::string* apiPath, HWND hOwner);
-
 }  // namespace brask::ui
 
 BOOL IsWindow(HWND hWnd);

@@ -8,9 +8,13 @@
 #include "ProgramTestKit.h"
 #include "QtTestApp.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 #include <fcntl.h>
@@ -162,6 +166,14 @@ void PlayTheNewUser(const std::string& root) {
   ASSERT_TRUE(PumpUntil([&] { return window->isVisible() && view->GetPaintCount() > 0; }, 30000))
       << "the view never painted";
   const Screen screen(window, viewWidget);
+
+  // ファイル holds every output command its registration puts there, the part save among them.
+  QStringList fileItems;
+  if (auto* main = qobject_cast<QMainWindow*>(window); main != nullptr && !main->menuBar()->actions().isEmpty())
+    if (QMenu* file = main->menuBar()->actions().first()->menu())
+      for (QAction* a : file->actions()) fileItems << a->text();
+  EXPECT_TRUE(fileItems.contains(QString::fromUtf8(reinterpret_cast<const char*>(u8"部分登録"))))
+      << fileItems.join(' ').toStdString();
 
   // The drawing in its pens' colours on the black background.
   const QImage shown = screen.Grab();

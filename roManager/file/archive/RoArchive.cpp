@@ -45,6 +45,13 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// A ZIP member made on Unix whose mode names a device, FIFO, socket or link
+// is never written, not even as a plain file.
+bool SpecialKind(const RoArcMember& m) {
+  const unsigned kind = (m.attributes >> 16) & S_IFMT;
+  return (m.madeBy >> 8) == 3 && kind != 0 && kind != S_IFREG && kind != S_IFDIR;
+}
+
 std::string BaseName(const std::string& name) {
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -494,6 +501,11 @@ int CRoArchive::ExtractByReader(CStringArray& members, std::vector<std::string>*
         code = roarc::kErrPassword;
         continue;
       }
+      // A name leading out, or a kind that is no file, is refused before any folder is made for it.
+      if (!roarc::SafeRelativeName(roarc::ToFs(m.name), nullptr) || (m_nKind == 6 && SpecialKind(m))) {
+        code = roarc::kErrUnsafeName;
+        continue;
+      }
       const size_t slash = m.name.rfind('/');
       char folder[1040] = {};
       if (slash != std::string::npos && !MakeTargetFolder(m.name.substr(0, slash).c_str(), folder)) {
@@ -534,6 +546,16 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
   int code = m_bEncrypted && passwords && m_strPassword.IsEmpty() ? roarc::kErrPassword : -1;
   bool fromDialog = false;
   ListEntries();
+  // libarchive reads a ZIP member's FIFO mode as a plain file: the central
+  // directory tells which members are of such kinds.
+  std::set<std::string> special;
+  if (format == roarc::kFormatZip) {
+    CRoZipExpand zip;
+    if (zip.Open(m_strPath.GetString()) == 0)
+      for (int i = 0; i < zip.GetCount(); ++i)
+        if (SpecialKind(zip.GetMember(i))) special.insert(zip.GetMember(i).name);
+  }
+  bool refused = false;
   uint64_t declared = 0;
   for (const roarc::Entry& e : m_entries)
     if (!e.folder && Requested(e.name, requests)) declared += e.size;
@@ -554,6 +576,10 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
           m_strPath.GetString(), format, roarc::ToFs(m_strWorkFolder.GetString()),
           [&](size_t, const roarc::Entry& e) {
             if (!Requested(e.name, requests)) return std::string();
+            if (special.count(e.name) != 0) {
+              refused = true;
+              return std::string();
+            }
             for (size_t k = 0; k < requests.size(); ++k)
               if (Requested(e.name, {requests[k]})) matched[k] = true;
             return roarc::ToFs(e.name);
@@ -564,6 +590,7 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
     if (code == roarc::kOk)
       for (size_t k = 0; k < requests.size(); ++k)
         if (!matched[k]) code = roarc::kErrNotFound;
+    if (refused && (code == roarc::kOk || code == roarc::kErrNotFound)) code = roarc::kErrUnsafeName;
     *produced = r.produced;
     if (code == roarc::kErrPassword) {
       m_bEncrypted = 1;

@@ -159,6 +159,15 @@ int CRoVirtualFile::DoDownload() {
                        {CRoArchive::kStopped, 18084}};
         for (const auto& r : reasons)
           if (result == r.code) m_strError = roManagerString(r.text);
+      } else {
+        // An archive whose own headers are encrypted cannot even be listed here.
+        roarc::Entry entry;
+        bool found = false;
+        const int format = roarc::SniffFormat(first.GetString());
+        if (format > 0 && roarc::FirstFile(first.GetString(), format, &entry, &found) == roarc::kErrNoDecrypt) {
+          result = CRoArchive::kCannotDecrypt;
+          m_strError = roManagerString(18066);
+        }
       }
     } else if (kind == kHttp || kind == kHttps) {
       // Into the URL cache; a valid cached copy may be used.

@@ -330,6 +330,7 @@ int CRoZipExpand::Open(const char* path) {
       m.size = Le32(local + 22);
       m.nameLength = Le16(local + 26);
       m.extraLength = Le16(local + 28);
+      m.madeBy = Le16(central + 4);
       m.internalAttributes = Le16(central + 36);
       m.attributes = Le32(central + 38);
       m.localOffset = localOffset;

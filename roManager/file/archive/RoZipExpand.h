@@ -25,6 +25,7 @@ time_t roDosTimeToUnix(WORD date, WORD time);
 struct RoArcMember {
   std::string name;  // code page 932, "/" between folders
   WORD version = 0;  // version needed to extract (ZIP)
+  WORD madeBy = 0;   // version made by (ZIP); its high byte names the host, 3 for Unix
   WORD flags = 0;    // bit 0: encrypted; bit 3: sizes in a trailing descriptor (ZIP)
   WORD method = 0;   // 0 stored, 8 deflated (ZIP)
   WORD date = 0;     // MS-DOS date

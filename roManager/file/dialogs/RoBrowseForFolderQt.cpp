@@ -9,6 +9,7 @@
 #include <string>
 
 #include "file/dialogs/RoBrowseForFolder.h"
+#include "file/dialogs/RoUserPath.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 
@@ -69,7 +70,7 @@ int CRoCommonFileDialog::DoModal() {
     usable = true;
     for (const QString& f : dlg.selectedFiles()) {
       std::string api;
-      usable = usable && brask::ui::UserApiPath(f.toStdString(), &api, nullptr);
+      usable = usable && roUserApiPath(f.toStdString(), &api, nullptr);
       m_paths.push_back(CString(api.c_str()));
     }
   }
@@ -105,7 +106,7 @@ bool CBrowseForFolder::ShowDialog() {
   const QString cleanRoot = QDir::cleanPath(root);
   if (cleanRoot != "/" && path != cleanRoot && !path.startsWith(cleanRoot + "/")) return false;
   std::string api;
-  if (!brask::ui::UserApiPath(path.toStdString(), &api, nullptr)) return false;
+  if (!roUserApiPath(path.toStdString(), &api, nullptr)) return false;
   const CString cp(api.c_str());
   if (cp.GetLength() >= int(sizeof(m_szDisplayName))) return false;
   std::memcpy(m_szDisplayName, cp.GetString(), size_t(cp.GetLength()) + 1);

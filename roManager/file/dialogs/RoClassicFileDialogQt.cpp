@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QIcon>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@
 
 #include "file/dialogs/RoClassicFileDialog.h"
 #include "file/dialogs/RoFileDialog.h"
+#include "file/dialogs/RoUserPath.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
@@ -165,6 +167,15 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
 
   QLineEdit* NameEdit() const { return files_->findChild<QLineEdit*>("fileNameEdit"); }
 
+  // Qt's file dialog lists the last folder any of its dialogs showed (kept in
+  // the process and in its saved state) before the folder it is given, and a
+  // folder of many files keeps the next dialog's list empty for seconds. Left
+  // with no folder, the next dialog lists only its own.
+  void ForgetFolder() {
+    const QSignalBlocker quiet(files_);
+    files_->setDirectory(QString());
+  }
+
   void FolderMaybeChanged() {
     const QString now = files_->directory().absolutePath();
     if (now == lastFolder_) return;
@@ -215,7 +226,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     std::vector<CString> paths;
     for (const QString& f : chosen) {
       std::string api;
-      if (!brask::ui::UserApiPath(f.toStdString(), &api, nullptr)) return;
+      if (!roUserApiPath(f.toStdString(), &api, nullptr)) return;
       paths.push_back(CString(api.c_str()));
     }
     if (owner_.OnFileNameOK(paths)) return;
@@ -412,6 +423,7 @@ int roRunClassicFileDialog(CRoClassicFileDialog& dlg) {
   dlg.OnInitDone();
   const int result = window.exec() == QDialog::Accepted ? 1 : 2;
   dlg.OnDestroy();
+  window.ForgetFolder();
   dlg.AttachWindow(nullptr);
   return result;
 }

@@ -191,9 +191,8 @@ void CRoFileDialog::OnInitDone() {
   DeletePlaceholders();
   if (m_pWnd->HasPreviewPane()) {
     CRect rc = m_pWnd->GetPreviewPictureRect();
+    // The others are made when first shown: each costs a text drawn into a bitmap.
     m_hPlaceholder[0] = roIMGCreateOPT(0, roManagerString(IDS_NO_PREVIEW), &rc);
-    m_hPlaceholder[1] = roIMGCreateOPT(0, roManagerString(IDS_MAKING), &rc);
-    m_hPlaceholder[2] = roIMGCreateOPT(0, "???", &rc);
   }
   CString d = m_strInitialDir;
   m_strPendingName.Empty();
@@ -255,8 +254,21 @@ void CRoFileDialog::StartPreviews() {
   m_preview.Create(rc, m_pWnd->GetReceiver(), [this](int, int) { OnFileNameChange(); });
 }
 
+HBITMAP CRoFileDialog::MakePlaceholder(int nPlaceholder) {
+  if (nPlaceholder < 0 || nPlaceholder > 2 || m_pWnd == nullptr || !m_pWnd->HasPreviewPane()) return nullptr;
+  HBITMAP& h = m_hPlaceholder[nPlaceholder];
+  if (h == nullptr) {
+    CRect rc = m_pWnd->GetPreviewPictureRect();
+    h = roIMGCreateOPT(0, nPlaceholder == 0 ? roManagerString(IDS_NO_PREVIEW).GetString()
+                           : nPlaceholder == 1 ? roManagerString(IDS_MAKING).GetString()
+                                               : "???",
+                       &rc);
+  }
+  return h;
+}
+
 void CRoFileDialog::ShowPicture(int nPlaceholder) {
-  if (m_pWnd != nullptr) m_pWnd->SetPreviewPicture(GetPlaceholder(nPlaceholder));
+  if (m_pWnd != nullptr) m_pWnd->SetPreviewPicture(MakePlaceholder(nPlaceholder));
 }
 
 void CRoFileDialog::DeletePlaceholders() {
@@ -378,7 +390,7 @@ void CRoFileDialog::OnFileNameChange() {
   }
   if (entry != nullptr && (entry->wFlags & CRoPreviewBmp::BMP_DONE) != 0) {
     BITMAP bm{};
-    if (entry->pBits != nullptr && m_hPlaceholder[2] != nullptr &&
+    if (entry->pBits != nullptr && MakePlaceholder(2) != nullptr &&
         GetObjectA(m_hPlaceholder[2], sizeof bm, &bm) != 0) {
       // Never more than the canvas holds.
       const DWORD canvas = DWORD(bm.bmWidthBytes) * DWORD(bm.bmHeight) * DWORD(bm.bmPlanes);
@@ -387,7 +399,7 @@ void CRoFileDialog::OnFileNameChange() {
     }
     return;
   }
-  if (m_hPlaceholder[1] != nullptr) {
+  if (MakePlaceholder(1) != nullptr) {
     ShowPicture(1);
     m_pWnd->SetPreviewText("");
   }

@@ -69,6 +69,8 @@ class CRoFileDialog : public CRoClassicFileDialog {
   void SwitchPreview(int nState);
   void StartPreviews();
   void ShowPicture(int nPlaceholder);
+  // The placeholder, made on first use; null without a preview pane.
+  HBITMAP MakePlaceholder(int nPlaceholder);
   void DeletePlaceholders();
   // Whether the file changed since its picture was queued.
   bool ChangedSinceQueued(const CString& path) const;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "file/dialogs/RoUserPath.h"
 #include "ui/uifiletype.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
@@ -96,7 +97,7 @@ int CRoFileComboBox::SelectEditText() {
 CString CRoFileComboBox::GetEditText() const { return FromQt(currentText()); }
 
 bool roFileComboTextUsable(const CRoFileComboBox* box) {
-  return box == nullptr || brask::ui::UserApiPath(box->currentText().toStdString(), nullptr, nullptr);
+  return box == nullptr || roUserApiPath(box->currentText().toStdString(), nullptr, nullptr);
 }
 
 int CRoFileComboBox::GetLBTextLen(int index) const {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "command/RoManagerModule.h"
+#include "file/dialogs/RoUserPath.h"
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellPageWindow.h"
 #include "ui/uiqt.h"
@@ -27,8 +28,6 @@ namespace {
 
 QString Text(UINT id) { return brask::ui::QtString(roManagerString(id)); }
 QString Q(const CString& s) { return brask::ui::QtString(s.GetString()); }
-// "ファイル名として許されない文字が含まれています"
-constexpr UINT kBadNameChars = 18189;
 
 CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
 
@@ -148,10 +147,7 @@ int CDlgShellFileRename::DoModal() {
   grid->addWidget(buttons, 2, 0, 1, 2);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
     // A name that code page 932 cannot hold would name another file: refused, the dialog stays open.
-    bool lossy = false;
-    brask::Utf8ToCp932(newName->text().toStdString(), &lossy);
-    if (lossy) {
-      MessageBoxA(nullptr, roManagerString(kBadNameChars), "", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    if (!roUserApiPath(newName->text().toStdString(), nullptr, nullptr)) {
       newName->setFocus();
       return;
     }

@@ -230,41 +230,115 @@ TEST_F(ArchiveLimitsTest, NoRoomOnTheDiskRefusesTheMember) {
   }
 }
 
-TEST_F(ArchiveLimitsTest, DevicesFifosAndLinksNeverBecomeWhatTheySay) {
-  // Made on Unix with these kinds; each is refused or comes out as a plain
-  // file holding the member's bytes, never as a device, a FIFO or a link.
-  struct Case {
-    const char* name;
-    uint32_t mode;
-    int libraryCode;  // libarchive reads the kind of devices and links; a FIFO's it drops
-  } const cases[] = {{"fifo", S_IFIFO | 0644, 0},
-                     {"device", S_IFCHR | 0644, roarc::kErrUnsafeName},
-                     {"link", S_IFLNK | 0777, roarc::kErrUnsafeName}};
-  for (const Case& c : cases) {
-    ArcMember m{c.name, "/etc/passwd"};
-    m.unixMode = c.mode;
-    const std::string path = Write(std::string(c.name) + ".zip", brask_test::WriteStoredZip({m}));
-    for (const int mask : {-1, 0}) {  // the ZIP reader knows no kinds at all
-      SCOPED_TRACE(std::string(c.name) + (mask ? " library" : " reader"));
+TEST_F(ArchiveLimitsTest, DevicesFifosSocketsAndLinksAreRefusedByBothReaders) {
+  // Made on Unix with these kinds; none is written, not even as a plain file.
+  const std::pair<const char*, uint32_t> kinds[] = {{"fifo", S_IFIFO | 0644},
+                                                    {"device", S_IFCHR | 0644},
+                                                    {"block", S_IFBLK | 0644},
+                                                    {"socket", S_IFSOCK | 0644},
+                                                    {"link", S_IFLNK | 0777}};
+  for (const auto& [name, mode] : kinds) {
+    ArcMember m{name, "/etc/passwd"};
+    m.unixMode = mode;
+    const std::string path = Write(std::string(name) + ".zip", brask_test::WriteStoredZip({{"plain.txt", "p"}, m}));
+    for (const int mask : {-1, 0}) {
+      SCOPED_TRACE(std::string(name) + (mask ? " library" : " reader"));
       CRoArchive::SetLibraryMask(mask);
       CRoArchive a;
       a.SetExtractFolder(Tmp().c_str());
       ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
       CStringArray results;
-      const int code = a.ExtractFile(c.name, &results, 0);
-      EXPECT_EQ(code, mask ? c.libraryCode : 0);
-      const std::vector<std::string> entries = EntriesBelow(a.GetExtractFolder(0));
-      if (code != 0) {
-        EXPECT_TRUE(entries.empty());
-        continue;
-      }
-      ASSERT_EQ(results.GetSize(), 1);
-      struct stat st = {};
-      ASSERT_EQ(::lstat(results[0].GetString(), &st), 0);
-      EXPECT_TRUE(S_ISREG(st.st_mode));
-      EXPECT_EQ(ReadFile(results[0].GetString()), "/etc/passwd");
+      EXPECT_EQ(a.ExtractFile(name, &results, 0), roarc::kErrUnsafeName);
+      EXPECT_EQ(results.GetSize(), 0);
+      EXPECT_TRUE(EntriesBelow(a.GetExtractFolder(0)).empty());
+      // The plain member beside it still comes out.
+      ASSERT_EQ(a.ExtractFile("plain.txt", &results, 0), 0);
+      EXPECT_EQ(ReadFile(results[0].GetString()), "p");
     }
   }
+  // The same mode bits from a host other than Unix are no kind at all.
+  ArcMember dos{"dos.txt", "d"};
+  dos.unixMode = S_IFIFO | 0644;
+  std::string bytes = brask_test::WriteStoredZip({dos});
+  const size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  bytes[central + 5] = 0;  // made by MS-DOS
+  const std::string path = Write("dos.zip", bytes);
+  for (const int mask : {-1, 0}) {
+    SCOPED_TRACE(mask ? "library" : "reader");
+    CRoArchive::SetLibraryMask(mask);
+    CRoArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    CStringArray results;
+    ASSERT_EQ(a.ExtractFile("dos.txt", &results, 0), 0);
+    EXPECT_EQ(ReadFile(results[0].GetString()), "d");
+  }
+}
+
+// Real bombs and lying sizes under the limits a user runs with: refused with
+// the too-large code before or while the member is written, by both readers,
+// and nothing stays in or beside the extraction folder.
+TEST_F(ArchiveLimitsTest, BombsAndMembersLongerThanTheyDeclareAreRefusedUnderTheDefaultLimits) {
+  const roarc::Limits defaults;
+  ASSERT_EQ(roarc::ProcessLimits().maxRatio, defaults.maxRatio);
+  const std::string zeros(32 << 20, '\0');  // 32 MiB deflate to about 32 KiB
+  ArcMember bomb = Deflated("bomb.bin", zeros);
+  ArcMember liar = bomb;  // expands far beyond the 4 KiB it declares
+  liar.name = "liar.bin";
+  liar.declaredSize = 4096;
+  ArcMember huge = Deflated("huge.bin", std::string(4096, '\0'));  // a small file declaring almost 4 GiB
+  huge.name = "huge.bin";
+  huge.declaredSize = 0xFFFFFFF0;
+  std::string text;
+  for (int i = 0; text.size() < 20000; ++i) text += std::to_string(i * 7919) + " ";
+  ArcMember longer = Deflated("longer.txt", text);  // a little longer than it declares
+  longer.declaredSize = static_cast<int64_t>(text.size()) - 100;
+  // libarchive stops at the declared size and finds the rest of the stream damaged.
+  const std::pair<ArcMember, int> cases[] = {
+      {bomb, roarc::kErrTooLarge}, {liar, roarc::kErrTooLarge}, {huge, roarc::kErrTooLarge}, {longer, roarc::kErrBroken}};
+  for (const auto& [m, libraryCode] : cases) {
+    const std::string path = Write(m.name + ".zip", brask_test::WriteStoredZip({m}));
+    for (const int mask : {-1, 0}) {
+      SCOPED_TRACE(m.name + (mask ? " library" : " reader"));
+      const std::vector<std::string> outside = EntriesBelow(Path(""));
+      CRoArchive::SetLibraryMask(mask);
+      {
+        CRoArchive a;
+        a.SetExtractFolder(Tmp().c_str());
+        ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+        CStringArray results;
+        EXPECT_EQ(a.ExtractFile(m.name.c_str(), &results, 0), mask ? libraryCode : roarc::kErrTooLarge);
+        EXPECT_EQ(results.GetSize(), 0);
+        EXPECT_TRUE(EntriesBelow(a.GetExtractFolder(0)).empty());
+      }
+      EXPECT_EQ(EntriesBelow(Path("")), outside);
+    }
+  }
+}
+
+// Names that lead out of the extraction folder, through both readers.
+TEST_F(ArchiveLimitsTest, NamesLeadingOutAreRefusedByBothReaders) {
+  const std::string names[] = {"../up.txt", "d/../../up.txt", Path("abs.txt"), "C:/win.txt", "..\\back.txt", "d/.."};
+  for (const std::string& name : names) {
+    const std::string path = Write("out.zip", brask_test::WriteStoredZip({{name, "x"}}));
+    for (const int mask : {-1, 0}) {
+      SCOPED_TRACE(name + (mask ? " library" : " reader"));
+      const std::vector<std::string> outside = EntriesBelow(Path(""));
+      CRoArchive::SetLibraryMask(mask);
+      {
+        CRoArchive a;
+        a.SetExtractFolder(Tmp().c_str());
+        if (a.OpenArchive(nullptr, path.c_str(), 0) != 1) continue;  // refused whole
+        CStringArray results;
+        EXPECT_EQ(a.ExtractFile(static_cast<const char*>(nullptr), &results, 0), roarc::kErrUnsafeName);
+        EXPECT_EQ(results.GetSize(), 0);
+        EXPECT_TRUE(EntriesBelow(a.GetExtractFolder(0)).empty());
+      }
+      EXPECT_EQ(EntriesBelow(Path("")), outside);
+    }
+  }
+  EXPECT_FALSE(IsFile(Path("abs.txt")));
 }
 
 TEST_F(ArchiveLimitsTest, SevenZipWithEncryptedHeadersOpensToNothing) {

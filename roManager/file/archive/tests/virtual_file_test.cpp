@@ -156,6 +156,20 @@ TEST_F(VirtualFileTest, FailuresWarnOnlyWithTheUserInterfaceFlag) {
   }
 }
 
+TEST_F(VirtualFileTest, ASevenZipWithEncryptedHeadersSaysSoWithoutAskingForAPassword) {
+  REQUIRE_TOOL("7zz");
+  ASSERT_TRUE(RunIn(Path("src"), "7zz a -bd -pgeheim -mhe=on ../hidden.7z d/x.zpw"));
+  CRoVirtualFile file;
+  EXPECT_EQ(file.SetUIEnable(1), 0);
+  file.SetPath((Path("hidden.7z") + "|d/x.zpw").c_str());
+  EXPECT_EQ(file.DoDownload(), CRoArchive::kCannotDecrypt);
+  EXPECT_EQ(file.GetResultFileCount(), 0);
+  ASSERT_EQ(headless_.Boxes().size(), 1u);
+  EXPECT_EQ(headless_.Boxes()[0].text,
+            Path("hidden.7z") + "|d/x.zpw\n書庫ファイルの展開に失敗しました。[この形式の暗号化された書庫は展開できません]");
+  EXPECT_FALSE(IsFile(Tmp() + "/d/x.zpw"));
+}
+
 class NotVirtual : public CObject {
   DECLARE_DYNCREATE(NotVirtual)
 };

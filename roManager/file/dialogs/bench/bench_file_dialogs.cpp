@@ -153,9 +153,11 @@ void FirstRows(benchmark::State& state, Show show, std::function<bool()> hasRows
   brask_test::QtTestApp();
   const std::string& folder = ManyFolder(int(state.range(0)));
   const QString qFolder = QString::fromStdString(folder);
-  double subjectMs = 0, plainMs = 0;
+  double subjectMs = 0, plainMs = 0, subjectCpu = 0, plainCpu = 0;
   for (auto _ : state) {
+    const double start = ProcessCpuMs();
     const double subject = MsToFirstRows([&] { show(folder); }, hasRows);
+    const double between = ProcessCpuMs();
     const double plain = PlainFirstRows(qFolder);
     if (subject < 0 || plain < 0) {
       state.SkipWithError("a window showed no rows");
@@ -163,10 +165,15 @@ void FirstRows(benchmark::State& state, Show show, std::function<bool()> hasRows
     }
     subjectMs += subject;
     plainMs += plain;
+    subjectCpu += between - start;
+    plainCpu += ProcessCpuMs() - between;
   }
   const double n = state.iterations() > 0 ? double(state.iterations()) : 1;
   state.counters["dialog_ms"] = subjectMs / n;
   state.counters["plain_ms"] = plainMs / n;
+  // Processor time of the whole process, the window's closing included.
+  state.counters["dialog_cpu_ms"] = subjectCpu / n;
+  state.counters["plain_cpu_ms"] = plainCpu / n;
   state.counters["ratio"] = plainMs > 0 ? subjectMs / plainMs : 0;
 }
 

@@ -281,6 +281,18 @@ class FilePreviewPaneTest : public ::testing::Test {
   DWORD state_ = 1;
 };
 
+// Qt's file dialog first lists the folder its last dialog showed; the
+// dialog leaves it none, so the next one lists only the folder it is given.
+TEST_F(FilePreviewPaneTest, TheNextFileDialogDoesNotListThisOnesFolderFirst) {
+  folder_.Drawing("a.zpw", 2);
+  CRoFileDialog dlg(1);
+  QString shown;
+  Run(dlg, [&](const Pane& p) { shown = p.dialog->findChild<QFileDialog*>("fileDialog")->directory().absolutePath(); });
+  EXPECT_EQ(shown.toStdString(), std::filesystem::path(folder_.Path("")).lexically_normal().parent_path().string());
+  QFileDialog next;
+  EXPECT_NE(next.directory().absolutePath().toStdString(), shown.toStdString());
+}
+
 TEST_F(FilePreviewPaneTest, ADrawingIsMadeOnTheWorkerKeptAndMadeAgainWhenChanged) {
   const std::string drawing = folder_.Drawing("grid.zpw", 40);
   CRoFileDialog dlg(1);

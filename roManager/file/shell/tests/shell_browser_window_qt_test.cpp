@@ -619,7 +619,8 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
   EXPECT_TRUE(std::filesystem::exists(folder + "/ﾊｲﾁｽﾞ.zpw"));
   EXPECT_EQ(stayedOpen, 2);
   ASSERT_EQ(ui_.Boxes().size(), 2u);
-  for (const auto& box : ui_.Boxes()) EXPECT_EQ(box.text, Cp("ファイル名として許されない文字が含まれています"));
+  EXPECT_EQ(ui_.Boxes()[0].text, Cp("ファイル名として許されない文字が含まれています\n  ??.zpw"));
+  EXPECT_EQ(ui_.Boxes()[1].text, Cp("ファイル名として許されない文字が含まれています\n  ??"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/한글.zpw"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/폴더"));
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -702,7 +703,7 @@ TEST_F(BrowserWindowTest, ASaveNameOutsideTheCodePageIsRefusedWithAWarning) {
   EXPECT_EQ(rowsAfterEnter, rowsBefore);
   EXPECT_EQ(boxesAfterButton, 1u);
   ASSERT_EQ(ui_.Boxes().size(), 2u);
-  for (const auto& box : ui_.Boxes()) EXPECT_EQ(box.text.rfind(Cp("「plan?.dxf」"), 0), 0u) << box.text;
+  for (const auto& box : ui_.Boxes()) EXPECT_EQ(box.text, Cp("ファイル名として許されない文字が含まれています\n  plan?.dxf"));
   EXPECT_NE(result, IDOK);
   EXPECT_EQ(b->GetFileCount(), 0);
   for (const auto& entry : std::filesystem::directory_iterator(Work()))
