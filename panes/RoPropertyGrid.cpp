@@ -287,6 +287,13 @@ void CRoPropertyGrid::OnEditorMenu(int row, UINT id, CRoInplaceCtrl* editor) {
 }
 
 void CRoPropertyGrid::ShowItems(ItemArray* items) {
+  if (items != GetItems()) {
+    // Input open on the rows shown so far ends unreported: its row is gone.
+    HWND notify = NotifyWindow();
+    for (UINT id : {100u, 101u})
+      if (CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(notify, id)) open->EndEdit(brask::ui::InplaceEnd::Escape);
+    CloseTenKey();
+  }
   SetItems(items);
   FitColumns();
   if (GetSelectedRow() >= 0) SelectAndSync(GetSelectedRow());

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -270,6 +271,37 @@ TEST_F(PropertyGridQtTest, ADroppedListWiderThanItsRowLeavesRoomForItsScrollBar)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+TEST_F(PropertyGridQtTest, AnOpenEditBoxEndsUnreportedWhenItsRowsGo) {
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", 12.5));
+  std::vector<int> codes;
+  CRoPropertyGrid grid;
+  grid.resize(320, 120);
+  grid.SetNotify([&](int code, int*, CRoPropertyItem*, int, int) {
+    codes.push_back(code);
+    return 0;
+  });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  auto openEdit = [&]() -> QLineEdit* {
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  grid.SelectRow(0);
+  ASSERT_EQ(grid.BeginEdit(0, kKeyClick, kPartValue), 1);
+  ASSERT_NE(openEdit(), nullptr);
+  openEdit()->setText("99");
+  grid.ShowItems(&items_);
+  EXPECT_NE(openEdit(), nullptr) << "the same rows shown again keep the input";
+  grid.ShowItems(nullptr);  // the command ended
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(openEdit(), nullptr) << "no edit box is left over empty rows";
+  EXPECT_STREQ(items_[0]->GetValue(), "12.5");
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), PGN_UPDATEVALUE), 0);
 }
 
 // The ten-key pad under the Qt window system, with the user setting that enables it.
