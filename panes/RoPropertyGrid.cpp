@@ -670,7 +670,7 @@ void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
       break;
     case kPartValue:
     case kPartArrow:
-      BeginEdit(row, kKeyClick, hit.part, hit.part == kPartArrow);
+      if (BeginEdit(row, kKeyClick, hit.part, hit.part == kPartArrow) == 1) PressInEditor(row, pos);
       break;
     case kPartButton:
       if (item != nullptr) {
@@ -730,7 +730,7 @@ void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
       break;
     case kPartValue:
     case kPartArrow:
-      BeginEdit(hit.row, kKeyClick, hit.part, hit.part == kPartArrow);
+      if (BeginEdit(hit.row, kKeyClick, hit.part, hit.part == kPartArrow) == 1) PressInEditor(hit.row, pos);
       break;
     case kPartButton:
       ClickButton(hit.row);
@@ -881,6 +881,19 @@ void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+void CRoPropertyGrid::PressInEditor(int row, const QPoint& pos) {
+  CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(NotifyWindow(), 100);
+  QWidget* editor = open != nullptr && open->GetItem() == row ? open->GetWidget() : nullptr;
+  if (editor == nullptr || !ValueCell(row).contains(pos)) return;
+  // The edit box takes the click that opened it: the caret goes where the user clicked.
+  const QPointF at = editor->mapFrom(viewport(), pos);
+  const QPointF global = viewport()->mapToGlobal(QPointF(pos));
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(editor, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                        Qt::NoModifier));
 }
 
 QWidget* CRoPropertyGrid::TypeIntoRow(int row, const QString& text) {

@@ -107,6 +107,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   // character of two bytes, with a cleared editor that then takes the text.
   // The open editor's widget, or null.
   QWidget* TypeIntoRow(int row, const QString& text);
+  // The click that opened a row's edit box, passed on to it at the same point.
+  void PressInEditor(int row, const QPoint& pos);
   void SelectAndSync(int row);
   QRect ValueCell(int row) const;
   void PaintCheck(QPainter* p, const QRect& r, bool radio, bool on, bool disabled) const;

@@ -304,6 +304,26 @@ TEST_F(PropertyGridQtTest, AnOpenEditBoxEndsUnreportedWhenItsRowsGo) {
   EXPECT_EQ(std::count(codes.begin(), codes.end(), PGN_UPDATEVALUE), 0);
 }
 
+TEST_F(PropertyGridQtTest, TheClickThatOpensAnEditBoxPlacesItsCaret) {
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", "12345678"));
+  CRoPropertyGrid grid;
+  grid.resize(320, 120);
+  grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const int h = grid.RowHeight(), left = grid.columnWidth(0) + grid.columnWidth(1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(left + 3, h / 2));
+  QApplication::processEvents();
+  QLineEdit* edit = nullptr;
+  for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) edit = e;
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "12345678");
+  EXPECT_LE(edit->cursorPosition(), 1) << "the caret stands where the value was clicked, not at its end";
+  QTest::keyClick(edit, Qt::Key_Escape);
+}
+
 // The ten-key pad under the Qt window system, with the user setting that enables it.
 class PropertyGridTenKeyTest : public panes_test::PanesTest {
  protected:
