@@ -32,6 +32,8 @@
 #define IDS_PROPBOX_LIST_OPEN 35030
 #define IDS_PROPBOX_FLOATING_FIT 35024
 #define IDS_PROPBOX_RELEASE_ASK 35004
+// The property grid edit box's menu item that opens the ten-key pad.
+#define IDS_PROPGRID_TENKEY 36001
 
 // Bitmaps of the button images (16 x 15 cells).
 #define IDB_PELLIS_SNAPBAR "IDR_BAR_VIEWERSNAP"

@@ -12,6 +12,7 @@
 #include "PaneTexts.h"
 #include "PellisRes.h"
 #include "RoLayerBar.h"
+#include "base/RoLocaleHelper.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
@@ -25,6 +26,7 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "ui/uiwnd.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -168,6 +170,13 @@ CRoFig* CRoLayerBar::ActiveFig() const {
   return manager != nullptr ? manager->GetActive() : nullptr;
 }
 
+QString CRoLayerBar::FigText(const char* text) const {
+  CRoFig* fig = ActiveFig();
+  const int cp = fig != nullptr && fig->GetFigInt() != nullptr ? fig->GetFigInt()->GetCP() : 0;
+  if (cp <= 0 || cp == CRoLocaleHelper::GetDefaultCP() || text == nullptr) return RoQString(text);
+  return QString::fromStdU16String(brask::MultiByteToUtf16(static_cast<UINT>(cp), text));
+}
+
 CRoLayerCtrl* CRoLayerBar::GetLayerCtrl() {
   CRoFig* fig = ActiveFig();
   return fig != nullptr ? fig->GetLayerCtrl() : nullptr;
@@ -211,7 +220,7 @@ void CRoLayerBar::ChangedLayer() {
 
 void CRoLayerBar::Refresh() {
   QFontMetrics fm(font());
-  auto width = [&](const CString& s) { return fm.horizontalAdvance(RoQString(s)); };
+  auto width = [&](const CString& s) { return fm.horizontalAdvance(FigText(s)); };
   m_nFilterNameWidth = m_nFilterCommentWidth = m_nLayerNameWidth = m_nScaleWidth = m_nLayerCommentWidth = 0;
   if (CRoLayerCtrl* ctrl = GetLayerCtrl()) {
     for (int i = 0; i < ctrl->GetFilterCount(); ++i)
@@ -414,7 +423,7 @@ void CRoLayerBar::DrawLayer(QPainter& p, const QRect& r, const CRoLayer* layer, 
   }
   const QRect text(icon.right() + 4, icon.top() - 3, r.right() - icon.right() - 6, 21);
   p.setPen(palette().color(QPalette::Text));
-  QString line = RoQString(layer->GetName());
+  QString line = FigText(layer->GetName());
   p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(line, Qt::ElideRight, text.width()));
   if (!textList) return;
   int right = r.right() - 3;
@@ -429,7 +438,7 @@ void CRoLayerBar::DrawLayer(QPainter& p, const QRect& r, const CRoLayer* layer, 
     const QRect comment(right - m_nLayerCommentWidth, r.top(), m_nLayerCommentWidth, r.height());
     p.setPen(palette().color(QPalette::Highlight));
     p.drawText(comment, Qt::AlignVCenter | Qt::AlignRight,
-               p.fontMetrics().elidedText(RoQString(layer->GetComment()), Qt::ElideRight, comment.width()));
+               p.fontMetrics().elidedText(FigText(layer->GetComment()), Qt::ElideRight, comment.width()));
   }
 }
 
@@ -457,10 +466,10 @@ void CRoLayerBar::OnDrawItem(const RoBarDrawRecord& record) {
     p.setPen(palette().color(QPalette::Text));
     const QRect text = r.adjusted(4, 0, -4, 0);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(RoQString(filter->GetName()), Qt::ElideRight, text.width()));
+               p.fontMetrics().elidedText(FigText(filter->GetName()), Qt::ElideRight, text.width()));
     if (popup && textList && !filter->GetComment().IsEmpty()) {
       p.setPen(palette().color(QPalette::Highlight));
-      p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, RoQString(filter->GetComment()));
+      p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, FigText(filter->GetComment()));
     }
   }
 }

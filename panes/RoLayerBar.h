@@ -65,6 +65,9 @@ class CRoLayerBar : public CRoBCGControlBar, public CRoLayerBarHost {
   void UpdateButtons();
   // The tool tip of the filter or layer button.
   CString GetTipText(int id);
+  // A name or comment of the active drawing as shown: read in the drawing's
+  // code page when it has one other than the system's.
+  QString FigText(const char* text) const;
 
   // CRoLayerBarHost over the active drawing.
   CRoLayerCtrl* GetLayerCtrl() override;

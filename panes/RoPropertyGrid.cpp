@@ -1,9 +1,12 @@
 #include "RoPropertyGrid.h"
 
+#include "PellisRes.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QToolTip>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -16,11 +19,15 @@
 #include <QScrollBar>
 
 #include "command/RoDlgTenKey.h"
+#include "command/RoManagerModule.h"
 #include "property/RoProperties.h"
+#include "property/RoPropertyItemEx.h"
+#include "property/RoPropertyStrings.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiheadless.h"
 #include "ui/uiinplace.h"
 #include "ui/uilistview.h"
+#include "ui/uimenu.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 
@@ -49,6 +56,36 @@ int PropertyEventOf(int code) {
     default:
       return 0;
   }
+}
+
+// The edit menu's view of an in-place editor.
+class InplaceMenuEdit : public CMenuEdit {
+ public:
+  explicit InplaceMenuEdit(CRoInplaceCtrl* editor) : editor_(editor) {}
+  CString GetWindowText() const override { return editor_->GetWindowText(); }
+  void GetSel(int& start, int& end) const override { editor_->GetSel(start, end); }
+  void SetSel(int start, int end) override { editor_->SetSel(start, end); }
+  void ReplaceSel(const char* text, BOOL) override { editor_->ReplaceSel(text); }
+  BOOL IsReadOnly() const override { return editor_->IsReadOnly(); }
+  CRoDlgTenKey* GetTenKey() const override { return nullptr; }
+
+ private:
+  CRoInplaceCtrl* editor_;
+};
+
+// Ids of the edit box's menu: the edit commands from the first, the pad's own.
+constexpr int kEditMenuFirst = 29697;
+constexpr UINT kEditMenuTenKey = 30207;
+
+// Functions and phrases for numbers, phrases and keywords for texts.
+UINT EditMenuMode(const CRoPropertyItem* item) {
+  const int type = item->GetValueType();
+  return type >= PVT_CHAR && type <= PVT_DOUBLE ? 3 : 6;
+}
+
+// The menu of an editable edit row only.
+bool HasEditMenu(const CRoPropertyItem* item) {
+  return item != nullptr && item->GetType() == PCT_EDIT && (item->GetStatus() & (PCS_READONLY | PCS_DISABLE)) == 0;
 }
 
 }  // namespace
@@ -169,6 +206,14 @@ LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lP
   }
   if (msg != WM_NOTIFY) return 0;
   const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if ((hdr->code == IPN_INITMENU || hdr->code == IPN_MENUCOMMAND) && hdr->idFrom == 100) {
+    const auto* nm = reinterpret_cast<const NMINPLACEMENU*>(lParam);
+    if (hdr->code == IPN_INITMENU)
+      grid->AppendEditorMenu(nm->iItem, nm->hMenu, nm->pEditor);
+    else
+      grid->OnEditorMenu(nm->iItem, nm->nCommand, nm->pEditor);
+    return 0;
+  }
   if (hdr->code == TKN_RESULT) {
     if (grid->tenKeyPad_ != nullptr && hdr->hwndFrom == grid->tenKeyPad_->GetSafeHwnd())
       grid->CommitTenKey(grid->tenKeyRow_, grid->tenKeyPad_->GetResultString());
@@ -192,7 +237,63 @@ LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lP
   return 0;
 }
 
+void CRoPropertyGrid::AppendEditorMenu(int row, HMENU menu, CRoInplaceCtrl* editor) {
+  CRoPropertyItem* item = ItemOfRow(row);
+  if (!HasEditMenu(item) || editor == nullptr || menu == nullptr) return;
+  const UINT mode = EditMenuMode(item);
+  ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  InplaceMenuEdit edit(editor);
+  CMenu wrap;
+  wrap.Attach(menu);
+  int next = CRoPropertyItemEx::AppendEditMenu(&edit, &wrap, kEditMenuFirst, mode);
+  wrap.Detach();
+  // Phrases and keywords take the ids after the functions, as the edit command counts them.
+  const CRoUserProperty* user = roGetUserProperty();
+  const int words = user != nullptr ? user->GetUserWordCount() : 0;
+  if ((mode & 2) && words > 0) {
+    HMENU phrases = ::CreatePopupMenu();
+    for (int i = 0; i < words; ++i) {
+      CString label, text;
+      user->GetUserWord(i, &label, &text);
+      ::AppendMenuA(phrases, MF_STRING, static_cast<UINT_PTR>(next + i), label.IsEmpty() ? text : label);
+    }
+    ::AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(phrases), roManagerString(IDS_PROPERTY_MENU_PHRASES));
+  }
+  if (mode & 2) next += words;
+  if (mode & 4) {
+    HMENU keywords = ::CreatePopupMenu();
+    LPCSTR keyword = nullptr, label = nullptr;
+    for (int i = 0; CRoPropertyItemEx::GetKeyword(i, &keyword, &label); ++i) {
+      CString text;
+      text.Format("%s\t%s", label, keyword);
+      ::AppendMenuA(keywords, MF_STRING, static_cast<UINT_PTR>(next + i), text);
+    }
+    ::AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(keywords), roManagerString(IDS_PROPERTY_MENU_KEYWORDS));
+  }
+  if (item->GetTenkeyRuntime() != nullptr)
+    ::AppendMenuA(menu, MF_STRING, kEditMenuTenKey, roPellisString(IDS_PROPGRID_TENKEY));
+}
+
+void CRoPropertyGrid::OnEditorMenu(int row, UINT id, CRoInplaceCtrl* editor) {
+  CRoPropertyItem* item = ItemOfRow(row);
+  if (!HasEditMenu(item) || editor == nullptr) return;
+  if (id == kEditMenuTenKey) {
+    // The pad takes over from the edit box, which ends as a loss of focus would end it.
+    BeginEdit(row, kKeyRight, kPartValue, false, true);
+    return;
+  }
+  InplaceMenuEdit edit(editor);
+  CRoPropertyItemEx::OnEditMenu(&edit, static_cast<int>(id), kEditMenuFirst, EditMenuMode(item));
+}
+
 void CRoPropertyGrid::ShowItems(ItemArray* items) {
+  if (items != GetItems()) {
+    // Input open on the rows shown so far ends unreported: its row is gone.
+    HWND notify = NotifyWindow();
+    for (UINT id : {100u, 101u})
+      if (CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(notify, id)) open->EndEdit(brask::ui::InplaceEnd::Escape);
+    CloseTenKey();
+  }
   SetItems(items);
   FitColumns();
   if (GetSelectedRow() >= 0) SelectAndSync(GetSelectedRow());
@@ -357,8 +458,13 @@ int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
     if (ownerDraw) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
     combo->Create(style, rc, viewport(), notify, 101);
     const int less = editable ? 4 : (ownerDraw ? 2 : 4);
-    combo->SetItemHeight(std::max(static_cast<int>(item->GetDroppedItemSize().cy), cell.height() - less));
-    if (item->GetDroppedItemSize().cx > 0) combo->SetDroppedWidth(item->GetDroppedItemSize().cx);
+    const int entryHeight = std::max(static_cast<int>(item->GetDroppedItemSize().cy), cell.height() - less);
+    combo->SetItemHeight(entryHeight);
+    if (int width = item->GetDroppedItemSize().cx; width > 0) {
+      // Entries that do not all fit leave room for the list's scroll bar.
+      if (item->GetListCount() * entryHeight > dropped) width += GeometryNow().scrollBarWidth;
+      combo->SetDroppedWidth(width);
+    }
     if (editable && valueType >= PVT_CHAR && valueType <= PVT_DOUBLE && !(st & PCS_EXEX))
       combo->SetCheckFunc(&CRoPropertyItem::EditStringCheck);
     combo->SetWindowText(editable ? EditText(item) : CString(item->GetValue()));
@@ -564,7 +670,7 @@ void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
       break;
     case kPartValue:
     case kPartArrow:
-      BeginEdit(row, kKeyClick, hit.part, hit.part == kPartArrow);
+      if (BeginEdit(row, kKeyClick, hit.part, hit.part == kPartArrow) == 1) PressInEditor(row, pos);
       break;
     case kPartButton:
       if (item != nullptr) {
@@ -624,7 +730,7 @@ void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
       break;
     case kPartValue:
     case kPartArrow:
-      BeginEdit(hit.row, kKeyClick, hit.part, hit.part == kPartArrow);
+      if (BeginEdit(hit.row, kKeyClick, hit.part, hit.part == kPartArrow) == 1) PressInEditor(hit.row, pos);
       break;
     case kPartButton:
       ClickButton(hit.row);
@@ -771,11 +877,51 @@ void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   if (!text.isEmpty() && text[0].isPrint() && row >= 0) {
     if (text == " " && ToggleCheck(row)) return;
-    const QByteArray bytes = text.toLocal8Bit();
-    BeginEdit(row, static_cast<unsigned char>(bytes.isEmpty() ? ' ' : bytes[0]), kPartValue);
+    TypeIntoRow(row, text);
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+void CRoPropertyGrid::PressInEditor(int row, const QPoint& pos) {
+  CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(NotifyWindow(), 100);
+  QWidget* editor = open != nullptr && open->GetItem() == row ? open->GetWidget() : nullptr;
+  if (editor == nullptr || !ValueCell(row).contains(pos)) return;
+  // The edit box takes the click that opened it: the caret goes where the user clicked.
+  const QPointF at = editor->mapFrom(viewport(), pos);
+  const QPointF global = viewport()->mapToGlobal(QPointF(pos));
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(editor, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                        Qt::NoModifier));
+}
+
+QWidget* CRoPropertyGrid::TypeIntoRow(int row, const QString& text) {
+  const std::string typed = brask::Utf8ToCp932(text.toStdString());
+  if (typed.size() == 1) {
+    BeginEdit(row, static_cast<unsigned char>(typed[0]), kPartValue);
+  } else if (!BeginEdit(row, kKeyClear, kPartValue)) {
+    return nullptr;
+  }
+  HWND notify = NotifyWindow();
+  for (UINT id : {100u, 101u})
+    if (CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(notify, id); open != nullptr && open->GetItem() == row) {
+      if (typed.size() > 1) open->ReplaceSel(typed.c_str());
+      return open->GetWidget();
+    }
+  return nullptr;
+}
+
+// Composition begins on the selected row's cleared editor and goes on there.
+void CRoPropertyGrid::inputMethodEvent(QInputMethodEvent* event) {
+  const int row = GetSelectedRow();
+  if (row < 0 || (event->preeditString().isEmpty() && event->commitString().isEmpty())) {
+    QTableView::inputMethodEvent(event);
+    return;
+  }
+  QWidget* editor = TypeIntoRow(row, QString());
+  if (editor != nullptr) QApplication::sendEvent(editor, event);
+  event->accept();
 }
 
 // ---- drawing

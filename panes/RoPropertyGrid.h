@@ -16,6 +16,7 @@
 #include "ui/uiframe.h"
 
 class CRoDlgTenKey;
+class CRoInplaceCtrl;
 class CRoProperties;
 class CRoPropertyGrid;
 
@@ -90,6 +91,7 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   void focusInEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void ApplyInputMethod(const CRoPropertyItem* item) override;
   void RedrawRows(int first, int last) override;
   void RowCountChanged() override;
@@ -101,6 +103,12 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
 
  private:
   void UpdateHover(const QPoint& pos, bool inside);
+  // Input typed on a row: begins input with the character as key, or, for a
+  // character of two bytes, with a cleared editor that then takes the text.
+  // The open editor's widget, or null.
+  QWidget* TypeIntoRow(int row, const QString& text);
+  // The click that opened a row's edit box, passed on to it at the same point.
+  void PressInEditor(int row, const QPoint& pos);
   void SelectAndSync(int row);
   QRect ValueCell(int row) const;
   void PaintCheck(QPainter* p, const QRect& r, bool radio, bool on, bool disabled) const;
@@ -120,6 +128,10 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   // The window the in-place editors report to.
   HWND NotifyWindow();
   static LRESULT OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lParam);
+  // The edit box's context menu: the calculation functions, phrases and
+  // drawing keywords of the row, and the ten-key pad.
+  void AppendEditorMenu(int row, HMENU menu, CRoInplaceCtrl* editor);
+  void OnEditorMenu(int row, UINT id, CRoInplaceCtrl* editor);
   HWND notify_ = nullptr;
   bool ownNotify_ = false;
   // The ten-key pad: opened beside the row, its value committed to the row;

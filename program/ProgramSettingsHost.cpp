@@ -7,6 +7,7 @@
 #include "ProgramSettingsHost.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BraskRecentFileList.h"
@@ -79,38 +80,74 @@ void CProgramSettingsHost::ApplyTo(const CRoUserProperty& user, CRoFig* fig) {
   fi->SetDrawInfo(&draw);
 }
 
-void CProgramSettingsHost::DisplayChanged(Value value, int x) {
+namespace {
+
+// Gives the drawing code a display value; false for a value it does not keep.
+bool SetDisplay(RoSettingsHost::Value value, int x) {
   switch (value) {
-    case kTipDot: CRoView::SetFiexedTipSize(x); break;
-    case kPointDot: CRoViewCtrl::SetElementMarkerSize(x); break;
-    case kCharMinDot: CRoView::SetTextDrawLimit(x); break;
-    case kOrgStyle: CRoViewCtrl::SetOrgStyle(static_cast<uint16_t>(x)); break;
-    case kMiniElem: CRoGdi::SetMinimizePsetDraw(x); break;
-    case kDisplayPenWidth: CRoViewCtrl::SetDisplayPenWidth(x); break;
-    case kDetailPenWidth: CRoViewCtrl::SetDetailPenWidth(x); break;
-    case kPenWidthInDots: CRoViewCtrl::SetPenWidthInDots(x); break;
-    case kSolidEndRound: CRoGdi::SetSolidEndRound(x); break;
+    case RoSettingsHost::kTipDot: CRoView::SetFiexedTipSize(x); return true;
+    case RoSettingsHost::kPointDot: CRoViewCtrl::SetElementMarkerSize(x); return true;
+    case RoSettingsHost::kCharMinDot: CRoView::SetTextDrawLimit(x); return true;
+    case RoSettingsHost::kOrgStyle: CRoViewCtrl::SetOrgStyle(static_cast<uint16_t>(x)); return true;
+    case RoSettingsHost::kMiniElem: CRoGdi::SetMinimizePsetDraw(x); return true;
+    case RoSettingsHost::kDisplayPenWidth: CRoViewCtrl::SetDisplayPenWidth(x); return true;
+    case RoSettingsHost::kDetailPenWidth: CRoViewCtrl::SetDetailPenWidth(x); return true;
+    case RoSettingsHost::kPenWidthInDots: CRoViewCtrl::SetPenWidthInDots(x); return true;
+    case RoSettingsHost::kSolidEndRound: CRoGdi::SetSolidEndRound(x); return true;
+    case RoSettingsHost::kSpaceRect: CRoView::SetSpaceDrawRect(x); return true;
+    case RoSettingsHost::kBkReverse: CRoViewCtrl::SetDispBkReverse(x); return true;
+    case RoSettingsHost::kLinePitch: CRoViewCtrl::SetDisplayLinePitch(x); return true;
     // The raster snap reads its values from the settings when it runs.
-    default: return;
+    default: return false;
   }
-  CRoFigManager* figs = roGetFigManager();
-  for (int i = 0; figs != nullptr && i < figs->GetCount(); ++i) {
-    CRoViewCtrl* views = figs->GetAt(i) != nullptr ? figs->GetAt(i)->GetViewCtrl() : nullptr;
-    if (views == nullptr) continue;
+}
+
+void RedrawViews(CRoFig* fig) {
+  if (CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr) {
     views->ResetImage(-2);
     views->Redraw(-2, 0, 1);
   }
 }
 
+void RedrawAll() {
+  CRoFigManager* figs = roGetFigManager();
+  for (int i = 0; figs != nullptr && i < figs->GetCount(); ++i) RedrawViews(figs->GetAt(i));
+}
+
+}  // namespace
+
+void CProgramSettingsHost::DisplayChanged(Value value, int x) {
+  if (SetDisplay(value, x)) RedrawAll();
+}
+
+void CProgramSettingsHost::ApplyDisplay(const CRoUserProperty& user) {
+  const std::pair<Value, int> values[] = {
+      {kTipDot, user.GetTipDot()},
+      {kPointDot, user.GetPointDot()},
+      {kCharMinDot, user.GetCharMinDot()},
+      {kOrgStyle, user.GetOrgStyle()},
+      {kMiniElem, user.IsDispMiniElem()},
+      {kDisplayPenWidth, user.IsDisplayPenWidth()},
+      {kDetailPenWidth, user.IsDetailPenWidth()},
+      {kPenWidthInDots, user.IsPenWidthInDots()},
+      {kSolidEndRound, user.IsDispSolidEndRound()},
+      {kSpaceRect, user.IsDispSpaceRect()},
+      {kBkReverse, user.IsDispBkReverse()},
+      {kLinePitch, user.IsDisplayLinePitch()},
+  };
+  for (const auto& [value, x] : values) SetDisplay(value, x);
+  // A table the user never stored is no table: the views keep their own.
+  DspPenWidth table[16] = {};
+  if (user.GetDspPenWidthTbl(table) && CRoViewCtrl::IsValidDspPenWidthTbl(table, nullptr))
+    CRoViewCtrl::SetDspPenWidthTbl(table);
+  RedrawAll();
+}
+
 void CProgramSettingsHost::UpdateDisp(const CRoUserProperty& user) {
   CRoFigManager* figs = roGetFigManager();
   for (int i = 0; figs != nullptr && i < figs->GetCount(); ++i) {
-    CRoFig* fig = figs->GetAt(i);
-    ApplyTo(user, fig);
-    if (CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr) {
-      views->ResetImage(-2);
-      views->Redraw(-2, 0, 1);
-    }
+    ApplyTo(user, figs->GetAt(i));
+    RedrawViews(figs->GetAt(i));
   }
 }
 

@@ -22,6 +22,9 @@ class CProgramSettingsHost : public RoSettingsHost {
 
   // The views take a display value at once and the open drawings are drawn again.
   void DisplayChanged(Value value, int x) override;
+  // The views take every display value of the settings (and their pen-width
+  // table when one is stored); the program does this once at start.
+  static void ApplyDisplay(const CRoUserProperty& user);
   void UpdateDisp(const CRoUserProperty& user) override;
   void ModifyFrame(const CRoUserProperty& user) override;
   void InitFig(const CRoUserProperty& user, void* fig, int view) override;

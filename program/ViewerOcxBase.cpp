@@ -222,6 +222,7 @@ int CViewerOcxBase::InitSettings() {
     for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i) m_pMainFrame->GetChild(i)->GetView()->UpdateFrameTitle();
   }, [this] { return GetRecentFileList(); });
   RoSettingsHost::Install(m_pSettingsHost.get());
+  CProgramSettingsHost::ApplyDisplay(*roGetUserProperty());
   return 1;
 }
 

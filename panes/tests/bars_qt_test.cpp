@@ -380,6 +380,17 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
   EXPECT_NE(tip.find("L1"), std::string::npos);
 }
 
+TEST_F(PaneFixture, LayerBarShowsNamesInTheDrawingsCodePage) {
+  CRoLayerBar bar(nullptr);
+  const char* gbk = "\xB2\xE3";  // a layer name in code page 936
+  const LCID system = fig->GetFigInt()->GetLCID();
+  EXPECT_EQ(bar.FigText("\x90\x7d"), QString::fromUtf16(u"図")) << "a drawing of the system's code page";
+  ASSERT_TRUE(fig->GetFigInt()->SetLCID(2052, 0));
+  EXPECT_EQ(bar.FigText(gbk), QString::fromUtf16(u"层")) << "a Chinese drawing's names are read as Chinese";
+  fig->GetFigInt()->SetLCID(system, 0);
+  EXPECT_NE(bar.FigText(gbk), QString::fromUtf16(u"层"));
+}
+
 TEST_F(PaneFixture, SnapBarButtonsFollowThePointModes) {
   CViewerSnapBar bar(nullptr);
   bar.show();

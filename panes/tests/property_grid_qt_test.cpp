@@ -7,9 +7,12 @@
 // values and list entries drawn by the command.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -20,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "RoPropertyGrid.h"
@@ -28,6 +34,9 @@
 #include "command/RoCadCommand.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItemOwnerDraw.h"
+#include "ui/uimenu.h"
+#include "ui/uiqt.h"
+#include "win/codepage.h"
 
 namespace property_grid_qt_test {
 
@@ -197,6 +206,124 @@ TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
       << "no input begins on the next row by itself";
 }
 
+TEST_F(PropertyGridQtTest, JapaneseTypedOrComposedOnARowBeginsItsEditBoxWithTheText) {
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "Text", "", "abc"));
+  CRoPropertyGrid grid;
+  grid.resize(320, 120);
+  grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  struct Case {
+    const char16_t* typed;
+    bool composed;  // committed by the input method instead of typed as a key
+  };
+  const Case cases[] = {{u"a", false}, {u"ｱ", false}, {u"あ", false}, {u"漢字", true}};
+  for (const Case& c : cases) {
+    const QString typed = QString::fromUtf16(c.typed);
+    SCOPED_TRACE(typed.toStdString());
+    grid.SelectRow(0);
+    grid.setFocus();
+    if (c.composed) {
+      QInputMethodEvent compose;
+      compose.setCommitString(typed);
+      QApplication::sendEvent(&grid, &compose);
+    } else {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+      QApplication::sendEvent(&grid, &key);
+    }
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) edit = e;
+    ASSERT_NE(edit, nullptr) << "the row's edit box opened";
+    EXPECT_EQ(edit->text(), typed) << "the typed text replaced the value";
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_STREQ(items_[0]->GetValue(), "abc") << "Esc kept the value";
+}
+
+TEST_F(PropertyGridQtTest, ADroppedListWiderThanItsRowLeavesRoomForItsScrollBar) {
+  CStringList entries;
+  for (const char* e : {"a", "b", "c", "d", "e", "f"}) entries.AddTail(e);
+  CRoPropertyItem* list = Add(new CRoPropertyItem(PCT_LIST, 0, "List", "", 0, &entries));
+  list->SetDroppedItemSize(150, 0);
+  CRoPropertyGrid grid;
+  grid.resize(320, 120);
+  grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  for (const int height : {0, 30}) {
+    SCOPED_TRACE(height);
+    list->SetDroppedHeight(height);
+    grid.SelectRow(0);
+    ASSERT_EQ(grid.BeginEdit(0, kKeyClick, kPartValue), 1);
+    QComboBox* combo = nullptr;
+    for (QComboBox* c : grid.viewport()->findChildren<QComboBox*>())
+      if (c->isVisible()) combo = c;
+    ASSERT_NE(combo, nullptr);
+    const int room = height == 0 ? 0 : grid.GeometryNow().scrollBarWidth;
+    EXPECT_EQ(combo->view()->minimumWidth(), 150 + room) << "six entries fit 400 pixels, not 30";
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(PropertyGridQtTest, AnOpenEditBoxEndsUnreportedWhenItsRowsGo) {
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", 12.5));
+  std::vector<int> codes;
+  CRoPropertyGrid grid;
+  grid.resize(320, 120);
+  grid.SetNotify([&](int code, int*, CRoPropertyItem*, int, int) {
+    codes.push_back(code);
+    return 0;
+  });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  auto openEdit = [&]() -> QLineEdit* {
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  grid.SelectRow(0);
+  ASSERT_EQ(grid.BeginEdit(0, kKeyClick, kPartValue), 1);
+  ASSERT_NE(openEdit(), nullptr);
+  openEdit()->setText("99");
+  grid.ShowItems(&items_);
+  EXPECT_NE(openEdit(), nullptr) << "the same rows shown again keep the input";
+  grid.ShowItems(nullptr);  // the command ended
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(openEdit(), nullptr) << "no edit box is left over empty rows";
+  EXPECT_STREQ(items_[0]->GetValue(), "12.5");
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), PGN_UPDATEVALUE), 0);
+}
+
+TEST_F(PropertyGridQtTest, TheClickThatOpensAnEditBoxPlacesItsCaret) {
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", "12345678"));
+  CRoPropertyGrid grid;
+  grid.resize(320, 120);
+  grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const int h = grid.RowHeight(), left = grid.columnWidth(0) + grid.columnWidth(1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(left + 3, h / 2));
+  QApplication::processEvents();
+  QLineEdit* edit = nullptr;
+  for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) edit = e;
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "12345678");
+  EXPECT_LE(edit->cursorPosition(), 1) << "the caret stands where the value was clicked, not at its end";
+  QTest::keyClick(edit, Qt::Key_Escape);
+}
+
 // The ten-key pad under the Qt window system, with the user setting that enables it.
 class PropertyGridTenKeyTest : public panes_test::PanesTest {
  protected:
@@ -349,6 +476,107 @@ TEST_F(PropertyGridTenKeyTest, ARightClickOnAnotherValueEntersTheOpenPad) {
   Settle();
   EXPECT_STREQ(items_[0]->GetValue(), "7") << "the open pad's value went to its own row";
   EXPECT_STREQ(items_[5]->GetValue(), "abc");
+}
+
+// The edit box's context menu, chosen from by the test while it is shown.
+class PropertyGridEditMenuTest : public PropertyGridTenKeyTest {
+ protected:
+  struct MenuSystem : brask::ui::QtWindowSystem {
+    std::function<UINT(HMENU)> choose;
+    UINT ShowPopupMenu(HMENU menu, int, int, HWND) override { return choose ? choose(menu) : 0; }
+  };
+  void SetUp() override {
+    PropertyGridTenKeyTest::SetUp();
+    brask::ui::Install(previous_);
+    system_ = std::make_unique<MenuSystem>();
+    brask::ui::Install(system_.get());
+    CStringArray words;
+    words.Add(brask::Utf8ToCp932("挨拶\nこんにちは").c_str());
+    roGetUserProperty()->SetUserWords(words);
+  }
+  // Opens the edit box of a row with its text selected, then its menu; the
+  // chooser sees the menu and answers. The edit box afterwards.
+  QLineEdit* Menu(int row, std::function<UINT(HMENU)> choose) {
+    grid_->SelectRow(row);
+    grid_->BeginEdit(row, kKeySelectAll, kPartValue);
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : grid_->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) edit = e;
+    if (edit == nullptr) return nullptr;
+    static_cast<MenuSystem*>(system_.get())->choose = std::move(choose);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(40, 50));
+    QApplication::sendEvent(edit, &menu);
+    return edit;
+  }
+  // The id of an item of the menu or of its submenus by its text (UTF-8 here); 0 when absent.
+  static UINT Find(HMENU menu, const char* text) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      char shown[256] = {};
+      ::GetMenuStringA(menu, static_cast<UINT>(i), shown, sizeof shown, MF_BYPOSITION);
+      if (std::string(shown) == brask::Utf8ToCp932(text)) return ::GetSubMenu(menu, i) ? 1 : ::GetMenuItemID(menu, i);
+      if (HMENU sub = ::GetSubMenu(menu, i))
+        if (UINT id = Find(sub, text)) return id;
+    }
+    return 0;
+  }
+};
+
+TEST_F(PropertyGridEditMenuTest, NumbersGetFunctionsAndPhrasesTextsPhrasesAndKeywords) {
+  Grid();
+  std::map<std::string, UINT> seen;
+  auto peek = [&](const std::vector<const char*>& texts, UINT answer) {
+    return [&seen, texts, answer](HMENU menu) {
+      for (const char* t : texts) seen[t] = Find(menu, t);
+      return answer;
+    };
+  };
+  const std::vector<const char*> texts = {"関数一覧", "定型文", "図面情報", "三角関数の正弦値\tSIN(角度)", "挨拶",
+                                          "ファイル名\t%F%", "テンキー(&T)..."};
+  // A number: the selected value becomes the function's argument.
+  QLineEdit* edit = Menu(0, peek(texts, 29697));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "SIN(12.5)");
+  EXPECT_EQ(seen["関数一覧"], 1u);
+  EXPECT_EQ(seen["三角関数の正弦値\tSIN(角度)"], 29697u);
+  EXPECT_EQ(seen["挨拶"], 29697u + 17) << "phrases follow the 17 functions";
+  EXPECT_EQ(seen["図面情報"], 0u) << "numbers get no drawing keywords";
+  EXPECT_EQ(seen["テンキー(&T)..."], 30207u);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  Settle();
+
+  // A text: phrases first, then the keywords; no functions.
+  edit = Menu(5, peek(texts, 29697 + 1 + 8));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "%F%");
+  EXPECT_EQ(seen["関数一覧"], 0u);
+  EXPECT_EQ(seen["挨拶"], 29697u);
+  EXPECT_EQ(seen["ファイル名\t%F%"], 29697u + 1 + 8);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  Settle();
+  edit = Menu(5, peek(texts, 29697));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QString::fromUtf16(u"こんにちは"));
+  QTest::keyClick(edit, Qt::Key_Escape);
+  Settle();
+
+  // A read-only value keeps the edit box's own menu alone.
+  edit = Menu(1, peek(texts, 0));
+  ASSERT_NE(edit, nullptr);
+  for (const char* t : texts) EXPECT_EQ(seen[t], 0u) << t;
+  QTest::keyClick(edit, Qt::Key_Escape);
+  Settle();
+  EXPECT_FALSE(Updated()) << "no menu command changed a value by itself";
+}
+
+TEST_F(PropertyGridEditMenuTest, TheTenKeyItemOpensThePadWithTheEditBoxsText) {
+  Grid();
+  QLineEdit* edit = Menu(0, [](HMENU) { return 30207u; });
+  ASSERT_NE(edit, nullptr);
+  Settle();
+  ASSERT_NE(PadEdit(), nullptr) << "the pad opened over the row";
+  EXPECT_EQ(PadEdit()->text(), "12.5");
+  EXPECT_EQ(grid_->GetTenKeyRow(), 0);
+  PressInPad(Qt::Key_Escape);
 }
 
 TEST(PropertyGridEvents, ACommandlessCollectionRefusesValuesAndInputs) {

@@ -6,6 +6,8 @@
 // Qt and the kit first.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "BraskRecentFileList.h"
 #include "ProgramSettingsHost.h"
 #include "figure/RoFig.h"
@@ -111,6 +113,95 @@ TEST_F(ProgramSettingsHostTest, DisplayValuesReachTheViewsAtOnce) {
   CRoViewCtrl::SetDisplayPenWidth(pens);
   CRoViewCtrl::SetDetailPenWidth(detail);
   CRoViewCtrl::SetPenWidthInDots(dots);
+}
+
+// The switches of the options page reach the drawing code at once, on and off.
+TEST_F(ProgramSettingsHostTest, DisplaySwitchesReachTheViewsAtOnce) {
+  const struct {
+    const char* name;
+    void (CRoUserProperty::*set)(int);
+    int (*shown)();
+    void (*restore)(int);
+  } switches[] = {
+      {"DispSpaceRect", &CRoUserProperty::DispSpaceRect, &CRoView::IsSpaceDrawRect, &CRoView::SetSpaceDrawRect},
+      {"DispBkReverse", &CRoUserProperty::DispBkReverse, &CRoViewCtrl::IsDispBkReverse, &CRoViewCtrl::SetDispBkReverse},
+      {"DisplayLinePitch", &CRoUserProperty::DisplayLinePitch, &CRoViewCtrl::IsDisplayLinePitch,
+       &CRoViewCtrl::SetDisplayLinePitch},
+  };
+  CRoUserProperty* user = roGetUserProperty();
+  for (const auto& s : switches) {
+    const int before = s.shown();
+    for (int on : {before ? 0 : 1, before}) {
+      (user->*s.set)(on);
+      EXPECT_EQ(s.shown(), on) << s.name;
+    }
+    s.restore(before);
+  }
+}
+
+// What the user stored is in force from the start, before any settings dialog.
+TEST_F(ProgramSettingsHostTest, StoredDisplayValuesAreInForceRightAfterStart) {
+  struct Kernel {
+    int tip = CRoView::GetFiexedTipSize(), marker = CRoViewCtrl::GetElementMarkerSize();
+    int text = CRoView::GetTextDrawLimit(), space = CRoView::IsSpaceDrawRect();
+    int reverse = CRoViewCtrl::IsDispBkReverse(), pitch = CRoViewCtrl::IsDisplayLinePitch();
+    int pens = CRoViewCtrl::IsDisplayPenWidth();
+    uint16_t org = CRoViewCtrl::GetOrgStyle();
+    DspPenWidth table[16];
+    Kernel() { std::memcpy(table, CRoViewCtrl::GetDspPenWidthTbl(), sizeof table); }
+    void Restore() const {
+      CRoView::SetFiexedTipSize(tip);
+      CRoViewCtrl::SetElementMarkerSize(marker);
+      CRoView::SetTextDrawLimit(text);
+      CRoView::SetSpaceDrawRect(space);
+      CRoViewCtrl::SetDispBkReverse(reverse);
+      CRoViewCtrl::SetDisplayLinePitch(pitch);
+      CRoViewCtrl::SetDisplayPenWidth(pens);
+      CRoViewCtrl::SetOrgStyle(org);
+      CRoViewCtrl::SetDspPenWidthTbl(table);
+    }
+  } const kernel;
+  // The settings as stored, changed while no program runs.
+  app_->ExitInstance();
+  app_.reset();
+  CRoUserProperty* user = roGetUserProperty();
+  user->SetTipDot(11, 0);
+  user->SetPointDot(13, 0);
+  user->SetCharMinDot(6, 0);
+  user->SetOrgStyle(3, 0);
+  user->DispBkReverse(0);
+  user->DispSpaceRect(1);
+  user->DisplayLinePitch(1);
+  user->DisplayPenWidth(1);
+  DspPenWidth table[16] = {};
+  table[0] = {1, 1, 0.25};
+  table[1] = {2, 1, 0.5};
+  ASSERT_EQ(CRoViewCtrl::IsValidDspPenWidthTbl(table, nullptr), 1);
+  ASSERT_EQ(user->SetDspPenWidthTbl(table), 1);
+  // The drawing code as a fresh process has it.
+  CRoView::SetFiexedTipSize(16);
+  CRoViewCtrl::SetElementMarkerSize(8);
+  CRoView::SetTextDrawLimit(4);
+  CRoViewCtrl::SetOrgStyle(7);
+  CRoViewCtrl::SetDispBkReverse(1);
+  CRoView::SetSpaceDrawRect(0);
+  CRoViewCtrl::SetDisplayLinePitch(0);
+  CRoViewCtrl::SetDisplayPenWidth(0);
+  CRoViewCtrl::SetDspPenWidthTbl(kernel.table);
+
+  app_ = std::make_unique<RecordingApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  EXPECT_EQ(CRoView::GetFiexedTipSize(), 11);
+  EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), 13);
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), 6);
+  EXPECT_EQ(CRoViewCtrl::GetOrgStyle(), 3);
+  EXPECT_EQ(CRoViewCtrl::IsDispBkReverse(), 0);
+  EXPECT_EQ(CRoView::IsSpaceDrawRect(), 1);
+  EXPECT_EQ(CRoViewCtrl::IsDisplayLinePitch(), 1);
+  EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), 1);
+  const double width = CRoViewCtrl::GetDspPenWidthTbl()[1].width;
+  EXPECT_EQ(width, 0.5);
+  kernel.Restore();
 }
 
 TEST_F(ProgramSettingsHostTest, CursorTypesAreWindowCursorsAndTheScreensHaveAnArea) {

@@ -25,6 +25,9 @@ class RoSettingsHost {
     kRasterNaviPixels,
     kRasterNaviThreshold,
     kRasterNaviType,
+    kSpaceRect,
+    kBkReverse,
+    kLinePitch,
   };
 
   virtual ~RoSettingsHost() = default;

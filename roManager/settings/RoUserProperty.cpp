@@ -342,6 +342,21 @@ void CRoUserProperty::DispMiniElem(int on, int bUpdate) {
   if (bUpdate) RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kMiniElem, on);
 }
 
+void CRoUserProperty::DispSpaceRect(int on) {
+  SetBit(m_disp.flags, 0x2, on);
+  RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kSpaceRect, on);
+}
+
+void CRoUserProperty::DispBkReverse(int on) {
+  SetBit(m_disp.flags, 0x4, on);
+  RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kBkReverse, on);
+}
+
+void CRoUserProperty::DisplayLinePitch(int on) {
+  SetBit(m_disp.flags, 0x10, on);
+  RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kLinePitch, on);
+}
+
 void CRoUserProperty::DisplayPenWidth(int on) {
   SetBit(m_disp.flags, 0x400, on);
   RoSettingsHost::Get().DisplayChanged(RoSettingsHost::kDisplayPenWidth, on);

@@ -187,17 +187,18 @@ class CRoUserProperty {
   // What a loop search leaves behind: area mode, the two switches and the filter.
   void TermLoopMode(int areaMode, DWORD mode, DWORD filter);
 
-  // ---- display options
+  // ---- display options (DispSpaceRect, DispBkReverse and DisplayLinePitch
+  // also pass the flag to the views at once)
   int IsDispMiniElem() const { return Bit(m_disp.flags, 0x1); }
   void DispMiniElem(int on, int bUpdate = 1);
   int IsDispSpaceRect() const { return Bit(m_disp.flags, 0x2); }
-  void DispSpaceRect(int on) { SetBit(m_disp.flags, 0x2, on); }
+  void DispSpaceRect(int on);
   int IsDispBkReverse() const { return Bit(m_disp.flags, 0x4); }
-  void DispBkReverse(int on) { SetBit(m_disp.flags, 0x4, on); }
+  void DispBkReverse(int on);
   int IsDispFrame() const { return Bit(m_disp.flags, 0x8); }
   void DispFrame(int on) { SetBit(m_disp.flags, 0x8, on); }
   int IsDisplayLinePitch() const { return Bit(m_disp.flags, 0x10); }
-  void DisplayLinePitch(int on) { SetBit(m_disp.flags, 0x10, on); }
+  void DisplayLinePitch(int on);
   int IsDispViewResize() const { return Bit(m_disp.flags, 0x20); }
   void DispViewResize(int on) { SetBit(m_disp.flags, 0x20, on); }
   int IsZoomNoMoveToCenter() const { return Bit(m_disp.flags, 0x40); }

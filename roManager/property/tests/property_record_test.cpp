@@ -23,6 +23,7 @@
 #include "figure/RoLineStyle.h"
 #include "settings/RoUserLineStyle.h"
 #include "property/RoPropertyDtbRecord.h"
+#include "ui/uiheadless.h"
 
 namespace property_test {
 
@@ -205,6 +206,34 @@ TEST_F(RecordSet, NodeNamesByKind) {
   CString out;
   ASSERT_EQ(node.GetValue(&out), 1);
   EXPECT_STREQ(out, "BaseModule::Group::Unit::D");
+}
+
+// Renaming a symbol or a linked drawing renames every placement of it: the
+// user is warned at each change of the name, never when a record is shown.
+TEST_F(RecordSet, RenamingASymbolOrLinkedDrawingWarnsOncePerChange) {
+  brask::ui::HeadlessWindowSystem ui;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  struct Case {
+    const char* name;
+    size_t warnings;
+  };
+  const Case cases[] = {{"BaseModule::Symbol::S", 1}, {"BaseModule::Figure::F", 1}, {"BaseModule::Group::Unit::W", 0}};
+  CRoProperties own;
+  CRoPropertyDtNode node;
+  node.Add(&own, 0);
+  for (const Case& c : cases) {
+    ui.ClearBoxes();
+    node.SetValue(c.name);
+    EXPECT_TRUE(ui.Boxes().empty()) << c.name;
+    own.SetValue(node.GetFirstItem() + 2, "D");
+    ASSERT_EQ(ui.Boxes().size(), c.warnings) << c.name;
+    if (c.warnings > 0) {
+      EXPECT_NE(ui.Boxes()[0].text.find("\x96\xbc\x91\x4f\x82\xf0\x95\xcf\x8d\x58"), std::string::npos)
+          << "名前を変更すると...";
+      EXPECT_EQ(ui.Boxes()[0].type & MB_ICONWARNING, static_cast<UINT>(MB_ICONWARNING));
+    }
+  }
+  brask::ui::Install(previous);
 }
 
 TEST_F(RecordSet, UnionWithoutPenShowsNoDefinitionAndKeepsIt) {
