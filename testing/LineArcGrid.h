@@ -12,6 +12,22 @@
 
 namespace brask_testing {
 
+// A line from (x1, y1) to (x2, y2) appended to the named store, made when
+// the drawing has none of that name.
+inline void AddLineToStore(CRoFig* fig, const char* store, double x1, double y1, double x2, double y2) {
+  CRoDtbCtrl* ctrl = fig->GetDtbCtrl();
+  int no = ctrl->FindName(store);
+  if (no < 0) no = ctrl->Create(store);
+  CRoDtb* dtb = ctrl->GetPtr(no);
+  DtbRecord r;
+  roDtbRecordInit(0, &r);
+  roDtbRecordClear(&r);
+  r.etype = DTB_ETYPE_LINE;
+  r.kind.line.line = DtLine{{x1, y1}, {x2, y2}};
+  dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
+  roDtbRecordTerm(&r);
+}
+
 // False when the store is missing or a record could not be written.
 inline bool FillLineArcGrid(CRoFig& fig, int n) {
   CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);

@@ -69,6 +69,7 @@
 #include "ui/uifiletype.h"
 #include "win/winfile.h"
 #include "win/winsys.h"
+#include "LineArcGrid.h"
 
 namespace ocxcore_test {
 
@@ -857,19 +858,7 @@ class CRoDxfConv : public CRoConverter {
   }
 
  private:
-  static void AddLine(CRoFig* fig, const char* store) {
-    CRoDtbCtrl* ctrl = fig->GetDtbCtrl();
-    int no = ctrl->FindName(store);
-    if (no < 0) no = ctrl->Create(store);
-    CRoDtb* dtb = ctrl->GetPtr(no);
-    DtbRecord r;
-    roDtbRecordInit(0, &r);
-    roDtbRecordClear(&r);
-    r.etype = DTB_ETYPE_LINE;
-    r.kind.line.line = DtLine{{0, 0}, {10, 10}};
-    dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
-    roDtbRecordTerm(&r);
-  }
+  static void AddLine(CRoFig* fig, const char* store) { brask_testing::AddLineToStore(fig, store, 0, 0, 10, 10); }
 };
 IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
 

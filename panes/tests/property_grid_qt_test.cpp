@@ -58,6 +58,14 @@ class PropertyGridQtTest : public ::testing::Test {
   void TearDown() override {
     for (int i = 0; i < items_.GetSize(); ++i) delete items_.GetAt(i);
   }
+  // The items in a shown 320 x 120 grid whose notifications go nowhere.
+  void ShowQuiet(CRoPropertyGrid& grid) {
+    grid.resize(320, 120);
+    grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
+    grid.ShowItems(&items_);
+    grid.show();
+    QApplication::processEvents();
+  }
   CRoPropertyItem* Add(CRoPropertyItem* item) {
     items_.Add(item);
     return item;
@@ -209,11 +217,7 @@ TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
 TEST_F(PropertyGridQtTest, JapaneseTypedOrComposedOnARowBeginsItsEditBoxWithTheText) {
   Add(new CRoPropertyItem(PCT_EDIT, 0, "Text", "", "abc"));
   CRoPropertyGrid grid;
-  grid.resize(320, 120);
-  grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
-  grid.ShowItems(&items_);
-  grid.show();
-  QApplication::processEvents();
+  ShowQuiet(grid);
   struct Case {
     const char16_t* typed;
     bool composed;  // committed by the input method instead of typed as a key
@@ -250,11 +254,7 @@ TEST_F(PropertyGridQtTest, ADroppedListWiderThanItsRowLeavesRoomForItsScrollBar)
   CRoPropertyItem* list = Add(new CRoPropertyItem(PCT_LIST, 0, "List", "", 0, &entries));
   list->SetDroppedItemSize(150, 0);
   CRoPropertyGrid grid;
-  grid.resize(320, 120);
-  grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
-  grid.ShowItems(&items_);
-  grid.show();
-  QApplication::processEvents();
+  ShowQuiet(grid);
   for (const int height : {0, 30}) {
     SCOPED_TRACE(height);
     list->SetDroppedHeight(height);
@@ -307,11 +307,7 @@ TEST_F(PropertyGridQtTest, AnOpenEditBoxEndsUnreportedWhenItsRowsGo) {
 TEST_F(PropertyGridQtTest, TheClickThatOpensAnEditBoxPlacesItsCaret) {
   Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", "12345678"));
   CRoPropertyGrid grid;
-  grid.resize(320, 120);
-  grid.SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
-  grid.ShowItems(&items_);
-  grid.show();
-  QApplication::processEvents();
+  ShowQuiet(grid);
   const int h = grid.RowHeight(), left = grid.columnWidth(0) + grid.columnWidth(1);
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(left + 3, h / 2));
   QApplication::processEvents();

@@ -27,6 +27,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "base/RoSyncUI.h"
+#include "LineArcGrid.h"
 
 namespace {
 
@@ -58,17 +59,7 @@ class FigManagerTest : public brask_test::ScratchDirTest {
 
  public:
   static void AddLine(CRoFig* fig, const char* store, double x1, double y1, double x2, double y2) {
-    CRoDtbCtrl* ctrl = fig->GetDtbCtrl();
-    int no = ctrl->FindName(store);
-    if (no < 0) no = ctrl->Create(store);
-    CRoDtb* dtb = ctrl->GetPtr(no);
-    DtbRecord r;
-    roDtbRecordInit(0, &r);
-    roDtbRecordClear(&r);
-    r.etype = DTB_ETYPE_LINE;
-    r.kind.line.line = DtLine{{x1, y1}, {x2, y2}};
-    dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
-    roDtbRecordTerm(&r);
+    brask_testing::AddLineToStore(fig, store, x1, y1, x2, y2);
   }
 
  protected:
