@@ -320,7 +320,7 @@ void CRoShellBrowser::OnTimer(UINT_PTR nIDEvent) {
 
 int CRoShellBrowser::OnHelpInfo() {
   if (m_nHelpID == 0) return 0;
-  // Seam: the help viewer shows context 0x20000 + the help id once the program offers help.
+  // Seam: Linux has no viewer for the help files' format, so context 0x20000 + the help id opens nothing.
   return 1;
 }
 
