@@ -158,7 +158,10 @@ TEST_F(ShellListView, FiveViewStylesKeepTheFocusedItemAndTellTheOwner) {
   };
   const int focus = IndexOf("cherry");
   list_.SetItemSelected(focus, true);
-  list_.GetCurrentView()->setCurrentIndex(list_.GetModel()->index(focus, 0));
+  // Focus alone: the view's own selection command would read the keyboard's
+  // modifiers, which an earlier test's keys can leave behind.
+  list_.GetCurrentView()->selectionModel()->setCurrentIndex(list_.GetModel()->index(focus, 0),
+                                                            QItemSelectionModel::NoUpdate);
   for (const ViewCase& c : cases) {
     notices_.clear();
     list_.SetViewStyle(c.view);
