@@ -318,14 +318,14 @@ TEST_F(GridCanvas, OddEntriesTakeTheHostsAlternateBackground) {
   Grid g;
   g.AddGrid("MMMM", '|');
   g.AddGrid("WWWW", '|');
-  ShadeHost host;
-  CRoAppToolBarHelper* before = CRoApp::GetToolBarHelper();
-  CRoApp::SetToolBarHelper(&host);
+  // An installed helper stays for the process (a second one is refused), so
+  // the host lives as long.
+  static ShadeHost host;
+  ASSERT_EQ(CRoApp::SetToolBarHelper(&host), 1) << "no other helper in this program";
   Draw(g, 1);
   EXPECT_EQ(At(kW - 1, 0), RGB(10, 120, 200));
   Draw(g, 0);
   EXPECT_EQ(At(kW - 1, 0), GetSysColor(COLOR_WINDOW));
-  CRoApp::SetToolBarHelper(before);
 }
 
 }  // namespace property_text_grid_test
