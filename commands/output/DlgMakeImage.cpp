@@ -26,6 +26,7 @@
 #include "output/OutputQt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
+#include "ui/uiqt.h"
 
 namespace DlgMakeImage_detail {
 
@@ -47,7 +48,12 @@ QButtonGroup* Radios(QWidget* parent, QBoxLayout* layout, std::initializer_list<
 }
 
 QString BrowseFolder(QWidget* parent, unsigned titleId, const QString& start) {
-  return QFileDialog::getExistingDirectory(parent, Text(titleId), start);
+  QFileDialog dlg(parent, Text(titleId), start);
+  const brask::ui::FileDialogFolderForgotten forgotten(&dlg);
+  dlg.setFileMode(QFileDialog::Directory);
+  dlg.setOption(QFileDialog::ShowDirsOnly);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+  return dlg.selectedFiles().first();
 }
 
 void Swatch(QPushButton* b, COLORREF c) {

@@ -1,4 +1,6 @@
 // Qt headers first: the Windows macros must never precede them.
+#include <QFileDialog>
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QBasicTimer>
 #include <QCursor>
@@ -796,6 +798,12 @@ void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update)
 }
 
 QString QtString(LPCSTR text) { return FromCp932(text); }
+
+void ForgetFileDialogFolder(QFileDialog* dialog) {
+  if (dialog == nullptr) return;
+  const QSignalBlocker quiet(dialog);
+  dialog->setDirectory(QString());
+}
 
 WPARAM QtMouseKeys(int buttons, int modifiers) {
   return MouseKeys(Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));

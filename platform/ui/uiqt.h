@@ -10,6 +10,7 @@
 
 #include "ui/uiwnd.h"
 
+class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QRect;
@@ -130,6 +131,24 @@ UINT QActionCommandID(const class QAction* action);
 void InstallQtTexts();
 // A code page 932 text as Qt's string.
 QString QtString(LPCSTR text);
+
+// Qt's file dialogs list the last folder any of them showed (kept in the
+// process and in Qt's saved state) before the folder they are given, and a
+// folder of many files keeps the next dialog's list empty for seconds. A
+// dialog left with no folder leaves the next one only its own to list.
+void ForgetFileDialogFolder(QFileDialog* dialog);
+
+// Held beside a dialog (declared after it): forgets its folder when it goes.
+class FileDialogFolderForgotten {
+ public:
+  explicit FileDialogFolderForgotten(QFileDialog* dialog) : dialog_(dialog) {}
+  ~FileDialogFolderForgotten() { ForgetFileDialogFolder(dialog_); }
+  FileDialogFolderForgotten(const FileDialogFolderForgotten&) = delete;
+  FileDialogFolderForgotten& operator=(const FileDialogFolderForgotten&) = delete;
+
+ private:
+  QFileDialog* dialog_;
+};
 // The MK_* flags of Qt's mouse buttons and keyboard modifiers.
 WPARAM QtMouseKeys(int buttons, int modifiers);
 // Paints the window's surface (the back buffer with the overlay XORed over

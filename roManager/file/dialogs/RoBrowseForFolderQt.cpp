@@ -41,6 +41,7 @@ int CRoCommonFileDialog::DoModal() {
   if (QApplication::instance() == nullptr) return 2;
   QFileDialog dlg(QApplication::activeWindow());
   dlg.setObjectName("CRoCommonFileDialog");
+  const brask::ui::FileDialogFolderForgotten forgotten(&dlg);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (m_bOpenFileDialog)
@@ -83,6 +84,7 @@ bool CBrowseForFolder::ShowDialog() {
   if (QApplication::instance() == nullptr) return false;
   QFileDialog dlg(QApplication::activeWindow());
   dlg.setObjectName("CBrowseForFolder");
+  const brask::ui::FileDialogFolderForgotten forgotten(&dlg);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setOption(QFileDialog::ShowDirsOnly);
   dlg.setFileMode(QFileDialog::Directory);

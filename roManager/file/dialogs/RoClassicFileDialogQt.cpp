@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QIcon>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -167,14 +166,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
 
   QLineEdit* NameEdit() const { return files_->findChild<QLineEdit*>("fileNameEdit"); }
 
-  // Qt's file dialog lists the last folder any of its dialogs showed (kept in
-  // the process and in its saved state) before the folder it is given, and a
-  // folder of many files keeps the next dialog's list empty for seconds. Left
-  // with no folder, the next dialog lists only its own.
-  void ForgetFolder() {
-    const QSignalBlocker quiet(files_);
-    files_->setDirectory(QString());
-  }
+  void ForgetFolder() { brask::ui::ForgetFileDialogFolder(files_); }
 
   void FolderMaybeChanged() {
     const QString now = files_->directory().absolutePath();

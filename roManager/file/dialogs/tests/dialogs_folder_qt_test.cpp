@@ -54,6 +54,8 @@ TEST(FolderDialogQt, BrowseForFolderStartsInTheBufferAndReturnsTheChoice) {
   EXPECT_EQ(title, "Pick");
   EXPECT_TRUE(readOnly);  // mode 0: no new folder
   EXPECT_EQ(brask::Cp932ToUtf8(buffer), dir.Path("start/図面"));
+  // The next of Qt's dialogs is not sent to list this one's folder first.
+  EXPECT_NE(QFileDialog().directory().absolutePath().toStdString(), shownDir);
 
   const std::string before = buffer;
   WhenShown([&](QFileDialog* d) {
@@ -118,6 +120,7 @@ TEST(FolderDialogQt, PlainFileDialogHandsBackTheFileAndFilter) {
   EXPECT_STREQ(dlg.GetPathName(), dir.Path("keys.kmf").c_str());
   EXPECT_STREQ(dlg.GetFileExt(), "kmf");
   EXPECT_EQ(dlg.GetFilterIndex(), 2);
+  EXPECT_NE(QFileDialog().directory().absolutePath().toStdString(), dir.path());
 
   CRoCommonFileDialog save(0, ".pdf", "out", OFN_OVERWRITEPROMPT, "Drawings (*.zpw;*.dxf)|*.zpw;*.dxf|PDF|*.pdf||");
   save.m_strInitialDir = dir.path().c_str();
