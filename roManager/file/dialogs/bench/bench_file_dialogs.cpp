@@ -29,6 +29,7 @@
 #include <string>
 
 #include "BenchDrawings.h"
+#include "file/testing/PreviewAlone.h"
 #include "QtTestApp.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/dialogs/RoFileBrowser.h"

@@ -26,7 +26,7 @@
 #include <limits>
 #include <string>
 
-#include "DrawingFolder.h"
+#include "file/testing/DrawingFolder.h"
 #include "FuzzCorpus.h"
 #include "QtModal.h"
 #include "file/dialogs/RoFileDialog.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "DrawingFolder.h"
+#include "file/testing/DrawingFolder.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/dialogs/RoDlgPreview.h"
 #include "file/dialogs/RoPreviewBmp.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BenchDrawings.h"
+#include "file/testing/PreviewAlone.h"
 #include "figure/RoFig.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/shell/RoPreviewBmpEx.h"

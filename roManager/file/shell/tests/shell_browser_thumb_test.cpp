@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "DrawingFolder.h"
+#include "file/testing/DrawingFolder.h"
 #include "QtTestApp.h"
 #include "figure/RoFig.h"
 #include "figure/RoFileInfoCache.h"

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "DrawingFolder.h"
+#include "file/testing/DrawingFolder.h"
 #include "FuzzCorpus.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/shell/RoPreviewBmpEx.h"
