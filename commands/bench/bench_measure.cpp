@@ -70,7 +70,7 @@ void BM_AreaOfRegion(benchmark::State& state) {
     state.SkipWithError("the drawing could not be built");
     return;
   }
-  const int was = CRoSchLoopDtb::SetPieceIndex(static_cast<int>(state.range(0)));
+  const int was = CRoSchLoopDtb::SetTraceIndex(static_cast<int>(state.range(0)));
   CRoSch sch(d->fig.get(), -1);
   CRoSchLoop loop;
   double area = 0;
@@ -90,7 +90,7 @@ void BM_AreaOfRegion(benchmark::State& state) {
   state.counters["loops"] = loops;
   state.counters["area_error"] = std::fabs(area - expected);
   loop.Reset();
-  CRoSchLoopDtb::SetPieceIndex(was);
+  CRoSchLoopDtb::SetTraceIndex(was);
 }
 
 void BM_ElementInquiry(benchmark::State& state) {

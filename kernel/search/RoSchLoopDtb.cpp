@@ -80,14 +80,14 @@ int CRoSchLoopDtb::Resume() {
 // ---------------------------------------------------------------------------
 // The index of the stored pieces
 
-int& schloop_util::PieceIndexOn() {
+int& schloop_util::TraceIndexOn() {
   static int on = 1;
   return on;
 }
 
-int CRoSchLoopDtb::SetPieceIndex(int bOn) {
-  const int was = PieceIndexOn();
-  PieceIndexOn() = bOn != 0 ? 1 : 0;
+int CRoSchLoopDtb::SetTraceIndex(int bOn) {
+  const int was = TraceIndexOn();
+  TraceIndexOn() = bOn != 0 ? 1 : 0;
   return was;
 }
 
@@ -121,7 +121,7 @@ void CRoSchLoopDtb::PieceRefresh(DWORD a) const {
   }
 }
 
-const CRoSchLoopPieceIndex* CRoSchLoopDtb::Pieces() const {
+const CRoSchLoopTraceIndex* CRoSchLoopDtb::Pieces() const {
   if (m_pTemp == nullptr) return nullptr;
   if (m_pPiecesOf == m_pTemp && m_pTemp->GetChangeCount() == m_nPiecesChange) return &m_pieces;
   m_pieces.Clear();

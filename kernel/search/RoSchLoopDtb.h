@@ -18,7 +18,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "search/RoSch.h"
-#include "search/RoSchLoopPieceIndex.h"
+#include "search/RoSchLoopTraceIndex.h"
 #include "win/wintypes.h"
 
 class CDPointArray;
@@ -88,9 +88,9 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   // Whether the crossing check reads only the stored pieces whose bounds
   // reach the element, through the index (on by default), or every piece;
   // the previous setting.
-  static int SetPieceIndex(int bOn);
+  static int SetTraceIndex(int bOn);
   // How often the index was built from the whole store.
-  int GetPieceIndexBuilds() const { return m_nPieceBuilds; }
+  int GetTraceIndexBuilds() const { return m_nPieceBuilds; }
 
   // The current element.
   CRoDtbRecord* RefCurRecord();
@@ -166,7 +166,7 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   // The index of the stored pieces, built again when the store changed
   // other than through this object's own storing; null when the store is
   // not open.
-  const CRoSchLoopPieceIndex* Pieces() const;
+  const CRoSchLoopTraceIndex* Pieces() const;
   void PieceRefresh(DWORD dwAddress) const;
   // A change of the store by this object: whether the index was up to date
   // before it and the store's count then; afterwards the listed addresses
@@ -190,7 +190,7 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   int m_startPointFlag = 0;
   CRoDtbRecord m_curRecord;
   std::vector<SchElem> m_bindElems;
-  mutable CRoSchLoopPieceIndex m_pieces;
+  mutable CRoSchLoopTraceIndex m_pieces;
   mutable const CRoDtbTemp* m_pPiecesOf = nullptr;
   mutable uint64_t m_nPiecesChange = 0;
   mutable int m_nPieceBuilds = 0;

@@ -603,8 +603,8 @@ int CRoSchLoopDtb::LoopElemCrossCheck(CRoDtbRecord* rec, int nMode) const {
   const int no = m_pTemp->GetDtbNo();
   const LONG_PTR data = reinterpret_cast<LONG_PTR>(&ctx);
   DRect box{};
-  const CRoSchLoopPieceIndex* pieces = nullptr;
-  if (PieceIndexOn() != 0 && CRoSchNearIndex::BoundsOf(rec->GetDtbRecordPtr(), &box))
+  const CRoSchLoopTraceIndex* pieces = nullptr;
+  if (TraceIndexOn() != 0 && CRoSchNearIndex::BoundsOf(rec->GetDtbRecordPtr(), &box))
     pieces = Pieces();
   if (pieces == nullptr) return ctrl->LoopRead(no, 0, LoopElemCrossCheckFunc, data) < 0 ? 1 : 0;
   // A crossing lies on both pieces within the tolerance: only pieces whose

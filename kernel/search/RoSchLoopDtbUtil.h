@@ -50,8 +50,8 @@ inline bool IsLineLike(const CRoDtbRecord& r) {
 }
 
 // Whether the loop's crossing check goes through the index of its pieces
-// (CRoSchLoopDtb::SetPieceIndex).
-int& PieceIndexOn();
+// (CRoSchLoopDtb::SetTraceIndex).
+int& TraceIndexOn();
 
 // The same stored record: same record number in the same store.
 inline bool SameRecord(const CRoDtbRecord& a, const CRoDtbRecord& b) {

@@ -258,13 +258,13 @@ TEST_F(LoopArea, TheWalkThroughThePieceAndSpatialIndexesFindsTheSameLoops) {
     std::vector<std::string> found[2];
     int results[2] = {};
     for (int indexed = 0; indexed < 2; ++indexed) {
-      const int was = CRoSchLoopDtb::SetPieceIndex(indexed);
+      const int was = CRoSchLoopDtb::SetTraceIndex(indexed);
       const int spatial = CRoDtb::SetSpatialIndex(indexed);
       loop.Reset();
       loop.Init(&sch, 1, 0);
       results[indexed] = loop.AreaSch2(&fig, -1, -1, &p, 1);
       found[indexed] = Loops(loop);
-      CRoSchLoopDtb::SetPieceIndex(was);
+      CRoSchLoopDtb::SetTraceIndex(was);
       CRoDtb::SetSpatialIndex(spatial);
     }
     EXPECT_EQ(results[1], results[0]);

@@ -1,4 +1,4 @@
-// CRoSchLoopPieceIndex: the pieces of a loop trace by their bounds, so that
+// CRoSchLoopTraceIndex: the pieces of a loop trace by their bounds, so that
 // the check of a new piece against the loop meets only the pieces near it.
 // Pieces come and go one at a time as the trace grows and steps back. Each
 // boxed piece lies in a grid whose square cells are the power of two at or
@@ -15,7 +15,7 @@
 #include "base/roDValue.h"
 #include "win/wintypes.h"
 
-class CRoSchLoopPieceIndex {
+class CRoSchLoopTraceIndex {
  public:
   void Clear();
   // The piece at the address has these bounds, or is visited always; Remove

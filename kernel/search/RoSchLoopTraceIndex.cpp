@@ -1,9 +1,9 @@
-#include "search/RoSchLoopPieceIndex.h"
+#include "search/RoSchLoopTraceIndex.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace RoSchLoopPieceIndex_detail {
+namespace RoSchLoopTraceIndex_detail {
 
 // Cells from 2^-20 to 2^60 drawing units; a piece larger than that is
 // visited always, a smaller one (a point) lies in the finest grid.
@@ -16,18 +16,18 @@ bool Reaches(const DRect& a, const DRect& b) {
   return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
 }
 
-}  // namespace RoSchLoopPieceIndex_detail
+}  // namespace RoSchLoopTraceIndex_detail
 
-using namespace RoSchLoopPieceIndex_detail;
+using namespace RoSchLoopTraceIndex_detail;
 
-void CRoSchLoopPieceIndex::Clear() {
+void CRoSchLoopTraceIndex::Clear() {
   m_entries.clear();
   m_always.clear();
   m_grids.clear();
   m_nCount = 0;
 }
 
-bool CRoSchLoopPieceIndex::CellRange(const DRect& box, double cell, Cell* lo, Cell* hi) {
+bool CRoSchLoopTraceIndex::CellRange(const DRect& box, double cell, Cell* lo, Cell* hi) {
   const double x0 = std::floor(box.minX / cell), y0 = std::floor(box.minY / cell);
   const double x1 = std::floor(box.maxX / cell), y1 = std::floor(box.maxY / cell);
   for (double v : {x0, y0, x1, y1})
@@ -37,20 +37,20 @@ bool CRoSchLoopPieceIndex::CellRange(const DRect& box, double cell, Cell* lo, Ce
   return true;
 }
 
-CRoSchLoopPieceIndex::Grid& CRoSchLoopPieceIndex::GridOf(int level) {
+CRoSchLoopTraceIndex::Grid& CRoSchLoopTraceIndex::GridOf(int level) {
   auto [it, made] = m_grids.try_emplace(level);
   if (made) it->second.cell = std::ldexp(1.0, level);
   return it->second;
 }
 
-void CRoSchLoopPieceIndex::Erase(std::vector<DWORD>& v, DWORD a) {
+void CRoSchLoopTraceIndex::Erase(std::vector<DWORD>& v, DWORD a) {
   auto it = std::find(v.begin(), v.end(), a);
   if (it == v.end()) return;
   *it = v.back();
   v.pop_back();
 }
 
-void CRoSchLoopPieceIndex::Detach(DWORD a) {
+void CRoSchLoopTraceIndex::Detach(DWORD a) {
   if (a >= m_entries.size()) return;
   Entry& e = m_entries[a];
   auto unlist = [&](std::vector<DWORD>& list) {
@@ -80,7 +80,7 @@ void CRoSchLoopPieceIndex::Detach(DWORD a) {
   --m_nCount;
 }
 
-void CRoSchLoopPieceIndex::SetAlways(DWORD a) {
+void CRoSchLoopTraceIndex::SetAlways(DWORD a) {
   Detach(a);
   if (a >= m_entries.size()) m_entries.resize(static_cast<size_t>(a) + 1);
   Entry& e = m_entries[a];
@@ -90,7 +90,7 @@ void CRoSchLoopPieceIndex::SetAlways(DWORD a) {
   ++m_nCount;
 }
 
-void CRoSchLoopPieceIndex::SetBox(DWORD a, const DRect& box) {
+void CRoSchLoopTraceIndex::SetBox(DWORD a, const DRect& box) {
   const double size = std::max(box.maxX - box.minX, box.maxY - box.minY);
   if (!(size >= 0) || !std::isfinite(size)) {
     SetAlways(a);
@@ -120,14 +120,14 @@ void CRoSchLoopPieceIndex::SetBox(DWORD a, const DRect& box) {
   ++m_nCount;
 }
 
-void CRoSchLoopPieceIndex::Remove(DWORD a) { Detach(a); }
+void CRoSchLoopTraceIndex::Remove(DWORD a) { Detach(a); }
 
-void CRoSchLoopPieceIndex::Truncate(DWORD n) {
+void CRoSchLoopTraceIndex::Truncate(DWORD n) {
   for (DWORD a = static_cast<DWORD>(m_entries.size()); a-- > n + 1;) Detach(a);
   if (m_entries.size() > static_cast<size_t>(n) + 1) m_entries.resize(static_cast<size_t>(n) + 1);
 }
 
-void CRoSchLoopPieceIndex::Collect(const DRect& box, std::vector<DWORD>* pOut) const {
+void CRoSchLoopTraceIndex::Collect(const DRect& box, std::vector<DWORD>* pOut) const {
   pOut->assign(m_always.begin(), m_always.end());
   for (const auto& [level, g] : m_grids) {
     Cell lo{}, hi{};

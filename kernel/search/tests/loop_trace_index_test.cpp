@@ -1,4 +1,4 @@
-// Tests kernel/search/RoSchLoopPieceIndex.cpp and the crossing check of
+// Tests kernel/search/RoSchLoopTraceIndex.cpp and the crossing check of
 // kernel/search/RoSchLoopDtbCheck.cpp through it: the index hands out every
 // piece whose bounds reach a box, and a trace meets the same crossings, touches
 // and refusals with the index as without it, also when its store is changed
@@ -17,9 +17,9 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "search/RoSchLoopDtb.h"
-#include "search/RoSchLoopPieceIndex.h"
+#include "search/RoSchLoopTraceIndex.h"
 
-namespace loop_piece_index_test {
+namespace loop_trace_index_test {
 
 bool Reaches(const DRect& a, const DRect& b) {
   return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
@@ -27,7 +27,7 @@ bool Reaches(const DRect& a, const DRect& b) {
 
 // Pieces of every size from a point to far wider than the drawing come,
 // change and go; every query finds exactly the pieces a scan of all finds.
-TEST(LoopPieceIndex, CandidatesAreEveryPieceWhoseBoundsReachTheBox) {
+TEST(LoopTraceIndex, CandidatesAreEveryPieceWhoseBoundsReachTheBox) {
   std::mt19937 rng(78);
   std::uniform_real_distribution<double> pos(-500, 500), unit(0, 1);
   struct Held {
@@ -35,7 +35,7 @@ TEST(LoopPieceIndex, CandidatesAreEveryPieceWhoseBoundsReachTheBox) {
     DRect box{};
   };
   std::vector<Held> held(400);
-  CRoSchLoopPieceIndex index;
+  CRoSchLoopTraceIndex index;
   auto randomBox = [&] {
     const double x = pos(rng), y = pos(rng);
     const double u = unit(rng);
@@ -77,13 +77,13 @@ struct IndexedTrace : ::testing::Test {
   CRoDtbCtrl* set = fig.GetDtbCtrl();
   int no = set->FindName(DTBCTRL_STANDARD_NAME);
   LinAttr ink{1, 0, 0, 0, 0, 0};
-  int was = CRoSchLoopDtb::SetPieceIndex(1);
+  int was = CRoSchLoopDtb::SetTraceIndex(1);
 
   IndexedTrace() {
     const DRect area{-200, -200, 200, 200};
     fig.GetFigInt()->SetArea(&area, 1);
   }
-  ~IndexedTrace() override { CRoSchLoopDtb::SetPieceIndex(was); }
+  ~IndexedTrace() override { CRoSchLoopDtb::SetTraceIndex(was); }
 
   CRoDtbRecord Stored(DWORD address) {
     CRoDtbRecord r;
@@ -162,7 +162,7 @@ TEST_F(IndexedTrace, RandomTracesMeetTheSameCrossingsAndTouches) {
     std::vector<std::string> found[2];
     int builds = 0;
     for (int indexed = 0; indexed < 2; ++indexed) {
-      CRoSchLoopDtb::SetPieceIndex(indexed);
+      CRoSchLoopDtb::SetTraceIndex(indexed);
       CRoSchLoopDtb loop;
       loop.SetFig(&fig);
       loop.Reset();
@@ -174,7 +174,7 @@ TEST_F(IndexedTrace, RandomTracesMeetTheSameCrossingsAndTouches) {
         if (r == SCHLOOP_CLOSED) break;
       }
       found[indexed] = Outcome(loop, results);
-      if (indexed == 1) builds = loop.GetPieceIndexBuilds();
+      if (indexed == 1) builds = loop.GetTraceIndexBuilds();
       loop.Close();
     }
     EXPECT_EQ(found[1], found[0]);
@@ -191,7 +191,7 @@ TEST_F(IndexedTrace, RandomTracesMeetTheSameCrossingsAndTouches) {
 TEST_F(IndexedTrace, APieceChangedBehindTheTracesBackIsCheckedWhereItNowLies) {
   for (int indexed = 0; indexed < 2; ++indexed) {
     SCOPED_TRACE(indexed ? "indexed" : "plain");
-    CRoSchLoopDtb::SetPieceIndex(indexed);
+    CRoSchLoopDtb::SetTraceIndex(indexed);
     CRoSchLoopDtb loop;
     loop.SetFig(&fig);
     loop.Reset();
@@ -216,4 +216,4 @@ TEST_F(IndexedTrace, APieceChangedBehindTheTracesBackIsCheckedWhereItNowLies) {
   }
 }
 
-}  // namespace loop_piece_index_test
+}  // namespace loop_trace_index_test
