@@ -163,10 +163,7 @@ int CCadMesAngle::OnServerEvent(ServerEvent event, long lValue) {
       }
       return 1;
     case eventOperationBack:
-    case eventOperationRestart:
-      GetNavi()->Reset();
-      InitOperation(0);
-      return 1;
+    case eventOperationRestart: return ServerStartsOver();
     default: return CCadMesCommand::OnServerEvent(event, lValue);
   }
 }

@@ -193,10 +193,7 @@ int CCadMesArea::OnServerEvent(ServerEvent event, long lValue) {
       RegionFixed();
       return 1;
     case eventOperationBack:
-    case eventOperationRestart:
-      GetNavi()->Reset();
-      InitOperation(0);
-      return 1;
+    case eventOperationRestart: return ServerStartsOver();
     default: return CCadMesCommand::OnServerEvent(event, lValue);
   }
 }

@@ -260,6 +260,12 @@ int CCadMesCommand::OnCadEvent(CadEvent event, long lValue) {
   return 1;
 }
 
+int CCadMesCommand::ServerStartsOver() {
+  GetNavi()->Reset();
+  InitOperation(0);
+  return 1;
+}
+
 int CCadMesCommand::OnServerEvent(ServerEvent event, long lValue) {
   (void)lValue;
   roPropertyServerExit(this, event, GetServerID(), 0);

@@ -94,6 +94,8 @@ class CCadMesCommand : public CCadCommand {
   // ---- Steering
   // The checks locked, the last result forgotten, operation 0 started.
   void Restart();
+  // A server's back or restart: the navigation cleared, the first input asked again.
+  int ServerStartsOver();
   virtual void ForgetResult() {}
   virtual void CloseHighlight() {}
   // A drawing closes: what the command shows on it goes.

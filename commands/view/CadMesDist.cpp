@@ -97,10 +97,7 @@ int CCadMesDist::OnServerEvent(ServerEvent event, long lValue) {
       Report();
       return 1;
     case eventOperationBack:
-    case eventOperationRestart:
-      GetNavi()->Reset();
-      InitOperation(0);
-      return 1;
+    case eventOperationRestart: return ServerStartsOver();
     default: return CCadMesCommand::OnServerEvent(event, lValue);
   }
 }
