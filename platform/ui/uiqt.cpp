@@ -1,5 +1,10 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QMutex>
 #include <QSignalBlocker>
 #include <QApplication>
 #include <QBasicTimer>
@@ -803,6 +808,38 @@ void ForgetFileDialogFolder(QFileDialog* dialog) {
   if (dialog == nullptr) return;
   const QSignalBlocker quiet(dialog);
   dialog->setDirectory(QString());
+}
+
+namespace {
+
+// Qt's provider finds each file's type through the MIME database (name
+// patterns, often the content) on the thread that shows the list, for every
+// file of the folder. This one asks once per file-name extension.
+class TypeByExtensionProvider : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QString suffix = info.suffix().toLower();
+    QMutexLocker lock(&mutex_);
+    auto it = types_.find(suffix);
+    if (it == types_.end()) {
+      const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+      it = types_.insert(suffix, mime.comment().isEmpty() ? mime.name() : mime.comment());
+    }
+    return *it;
+  }
+
+ private:
+  mutable QMutex mutex_;
+  mutable QHash<QString, QString> types_;
+};
+
+}  // namespace
+
+void UseTypesByExtension(QFileDialog* dialog) {
+  // Lives as long as the process: dialogs do not own their provider.
+  static auto* const provider = new TypeByExtensionProvider;
+  if (dialog != nullptr) dialog->setIconProvider(provider);
 }
 
 WPARAM QtMouseKeys(int buttons, int modifiers) {

@@ -149,6 +149,9 @@ class FileDialogFolderForgotten {
  private:
   QFileDialog* dialog_;
 };
+// The dialog's type column named by each file's extension, looked up once per
+// extension: Qt looks up every file's type on the thread that shows the list.
+void UseTypesByExtension(QFileDialog* dialog);
 // The MK_* flags of Qt's mouse buttons and keyboard modifiers.
 WPARAM QtMouseKeys(int buttons, int modifiers);
 // Paints the window's surface (the back buffer with the overlay XORed over

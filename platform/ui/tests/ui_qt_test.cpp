@@ -4,7 +4,13 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -103,6 +109,40 @@ TEST_F(QtUiTest, QtsOwnFileDialogShowsJapaneseTexts) {
     EXPECT_FALSE(latin.match(QString::fromStdString(text)).hasMatch()) << text;
   EXPECT_NE(std::find(shown.begin(), shown.end(), "ファイル名(&N):"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "キャンセル"), shown.end());
+}
+
+TEST_F(QtUiTest, FileDialogTypesComeFromTheExtensionAlone) {
+  // Two pictures and a drawing holding a picture's bytes: the type column
+  // names each by its extension and never reads a file.
+  QTemporaryDir dir(QDir::tempPath() + "/types-XXXXXX");
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  for (const char* name : {"a.png", "b.PNG", "c.zpw"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png);
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  QFileDialog dlg(nullptr, QString(), dir.path());
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  brask::ui::UseTypesByExtension(&dlg);
+  dlg.setDirectory(dir.path());
+  auto* model = dlg.findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  const QModelIndex root = model->index(dir.path());
+  QElapsedTimer clock;
+  clock.start();
+  while (model->rowCount(root) < 4 && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(model->rowCount(root), 4);
+  auto typeOf = [&](const char* name) { return model->type(model->index(dir.filePath(name))).toStdString(); };
+  const QMimeDatabase mimes;
+  const std::string picture = mimes.mimeTypeForName("image/png").comment().toStdString();
+  EXPECT_EQ(typeOf("a.png"), picture);
+  EXPECT_EQ(typeOf("b.PNG"), picture);
+  EXPECT_NE(typeOf("c.zpw"), picture);
+  EXPECT_FALSE(typeOf("c.zpw").empty());
+  EXPECT_EQ(typeOf("sub"), QFileIconProvider().type(QFileInfo(dir.filePath("sub"))).toStdString());
+  brask::ui::ForgetFileDialogFolder(&dlg);
 }
 
 TEST_F(QtUiTest, MenusFromTheModelPostTheirIdsAndFollowTheirUpdates) {

@@ -42,6 +42,7 @@ int CRoCommonFileDialog::DoModal() {
   QFileDialog dlg(QApplication::activeWindow());
   dlg.setObjectName("CRoCommonFileDialog");
   const brask::ui::FileDialogFolderForgotten forgotten(&dlg);
+  brask::ui::UseTypesByExtension(&dlg);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (m_bOpenFileDialog)

@@ -78,6 +78,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     auto* layout = new QVBoxLayout(this);
     files_ = new EmbeddedFileDialog(this, this, StartFolder(owner));
     files_->setObjectName("fileDialog");
+    brask::ui::UseTypesByExtension(files_);
     files_->setWindowFlags(Qt::Widget);
     files_->setOption(QFileDialog::DontUseNativeDialog);
     // The dialog logic asks before a file is replaced.
