@@ -8,6 +8,7 @@
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "file/dialogs/RoFileTerm.h"
 
 IMPLEMENT_DYNCREATE(CViewerEXEDoc, CDocument)
 
@@ -97,7 +98,9 @@ BOOL CViewerEXEDoc::SaveFigure(LPCSTR lpszPathName, CRoConverter* pConv, BOOL bR
   if (m_pFig == nullptr) return FALSE;
   const CString path = lpszPathName != nullptr && *lpszPathName != '\0' ? CString(lpszPathName) : GetPathName();
   if (path.IsEmpty() || (m_pFig->IsReadOnly() && path == GetPathName())) return FALSE;
-  if (roGetFigManager()->DoSave(path, m_pFig, pConv, nullptr, nullptr) == 0) return FALSE;
+  // Saved as every save is: through a work file, with the backup the settings ask for.
+  CRoFileTerm term(AfxGetMainWnd());
+  if (term.DoSave(path, m_pFig, pConv, 1) != 1) return FALSE;
   if (bReplace) {
     SetPathName(path);
     SetTitle(path);

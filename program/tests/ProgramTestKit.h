@@ -37,9 +37,11 @@ class RecordingWindowSystem : public brask::ui::QtWindowSystem {
  public:
   int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT) override {
     boxes.push_back(Box{text ? text : "", caption ? caption : ""});
-    return IDOK;
+    return answer;
   }
   std::vector<Box> boxes;
+  // What every box answers.
+  int answer = IDOK;
 };
 
 class RecordingApp : public CPellisBase {

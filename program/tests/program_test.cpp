@@ -129,6 +129,28 @@ TEST_F(ProgramOpenTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
   EXPECT_EQ(roGetFigManager()->GetCount(), 1);
 }
 
+TEST_F(ProgramOpenTest, SavingOnCloseKeepsTheBackupTheSettingsAskFor) {
+  const std::string path = CopySample(folder_, "plan.zpw");
+  const std::string before = ReadBytes(path);
+  ASSERT_EQ(Open({path}), 1);
+  auto* doc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(0));
+  ASSERT_NE(doc, nullptr);
+  CRoSystemEnv* env = roGetSystemEnv();
+  const int backups = env->IsBackFileMake();
+  env->BackFileMake(1);
+  doc->GetFig()->SetModifiedFlag(1);
+  app_->Ui()->answer = IDYES;
+  const BOOL closed = doc->SaveModified();
+  app_->Ui()->answer = IDOK;
+  env->BackFileMake(backups);
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(app_->Ui()->boxes.size(), 1u) << "the question to save";
+  EXPECT_TRUE(ReadBytes(path + ".bak") == before) << "the backup holds the drawing as it was";
+  EXPECT_FALSE(doc->IsModified());
+  CRoFig reread;
+  EXPECT_NE(reread.Load(path.c_str(), 0, 1), 0) << "the saved drawing loads";
+}
+
 TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
   const std::string sample = ReadBytes(DRAVELIN_SAMPLE);
   ASSERT_GT(sample.size(), 3000u);
