@@ -128,6 +128,46 @@ TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
   }
 }
 
+// The plate's outline traced as a chain: the centre lines cross its bottom,
+// top and side pieces, which are no branch of the outline. Picking a piece
+// further on joins the pieces between to the trace; with "continue" the walk
+// goes round by itself and the loop closes where it started.
+TEST_F(MesSampleTest, ThePlatesOutlineTracedPastTheCentreLines) {
+  const double area = kPlateW * kPlateH - (4 - kPi) * kCorner * kCorner;
+  const double perimeter = 2 * (kPlateW - 2 * kCorner) + 2 * (kPlateH - 2 * kCorner) + 2 * kPi * kCorner;
+  // A point on each corner's arc, half way round it.
+  const double d = kCorner * std::sqrt(0.5);
+  const DPoint lowerRight{230 + d, 110 - d}, upperRight{230 + d, 210 + d}, upperLeft{90 - d, 210 + d},
+      lowerLeft{90 - d, 110 - d};
+  struct Case {
+    const char* name;
+    bool walkOn;  // the user setting that the walk goes on by itself
+    std::vector<DPoint> picks;
+  };
+  const Case cases[] = {
+      {"each piece in turn",
+       false,
+       {{120, 100}, lowerRight, {240, 150}, upperRight, {200, 220}, upperLeft, {80, 150}, lowerLeft}},
+      {"the top beyond the right side, then the last corner", false, {{120, 100}, {200, 220}, lowerLeft}},
+      {"the right side beyond its corner, then the rest", false, {{120, 100}, {240, 190}, {80, 130}, lowerLeft}},
+      {"the walk going on by itself", true, {{120, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    roGetUserProperty()->SchLoopTipContinue(c.walkOn ? 1 : 0);
+    ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
+    Choose(CCadMesArea::rowRecognition, 1);
+    for (const DPoint& p : c.picks) Pick(p.x, p.y);
+    EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesArea::rowArea)) << "the closed loop waits for more or the fix";
+    TakeStatus();
+    Steer(eventOperationFixed);
+    EXPECT_FALSE(Said("閉じた領域がありません。"));
+    EXPECT_NEAR(Value(CCadMesArea::rowArea), area, 1e-6);
+    EXPECT_NEAR(Value(CCadMesArea::rowPerimeter), perimeter, 1e-6);
+    M()->TerminateAll();
+  }
+}
+
 // The plate's highlight shows the outline and islands that were counted:
 // nothing of the centre lines where they run on out of the plate.
 TEST_F(MesSampleTest, ThePlatesHighlightShowsOnlyTheCountedOutline) {
