@@ -79,22 +79,39 @@ TEST_F(MesSampleTest, DistancesBetweenHoleCentres) {
 }
 
 TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
+  // The leader's first leg from (178, 178) to (200, 250), its second level.
+  const double leg = std::atan2(250 - 178, 200 - 178) * 180 / kPi;
+  // The fixing holes' centres from the lower left one: to the lower right and the upper right.
+  const double diagonal = std::atan2(kPlateH - 40, kPlateW - 40) * 180 / kPi;
   struct Case {
     const char* name;
+    int recognition;  // 0 two directions, 1 three points
     std::vector<DPoint> picks;
     double angle;
+    bool either;  // the angle or its supplement, as the lines' directions give
   };
   const Case cases[] = {
-      {"picked left and below", {{72, 160}, {160, 90}}, 90},
-      {"picked right and above", {{250, 160}, {160, 230}}, 90},
+      {"picked left and below", 0, {{72, 160}, {160, 90}}, 90, true},
+      {"picked right and above", 0, {{250, 160}, {160, 230}}, 90, true},
+      // Clicked a little off the centres: the centre snap finds them.
+      {"three hole centres", 1, {{101, 119}, {219, 121}, {221, 199}}, diagonal, false},
+      {"three hole centres, the legs the other way round", 1, {{101, 119}, {221, 199}, {219, 121}}, diagonal, false},
+      {"three hole centres round the upper right one", 1, {{221, 201}, {99, 201}, {221, 119}}, 90, false},
+      {"the leader's sloping leg and the horizontal centre line", 0, {{189, 214}, {72, 160}}, leg, true},
+      {"the leader's level leg and the vertical centre line", 0, {{215, 250}, {160, 230}}, 90, true},
+      {"the leader's two legs", 0, {{189, 214}, {215, 250}}, leg, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Start<CCadMesAngle>("CCadMesAngle"), nullptr);
+    Choose(CCadMesAngle::rowRecognition, c.recognition);
     for (const DPoint& p : c.picks) Pick(p.x, p.y);
+    ASSERT_FALSE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
     const double angle = Value(CCadMesAngle::rowAngle);
-    // Which of the two the lines' directions give depends on where they are picked.
-    EXPECT_NEAR(std::min(angle, 180 - angle), std::min(c.angle, 180 - c.angle), 1e-9);
+    if (c.either)
+      EXPECT_NEAR(std::min(angle, 180 - angle), std::min(c.angle, 180 - c.angle), 1e-9);
+    else
+      EXPECT_NEAR(angle, c.angle, 1e-9);
     EXPECT_NEAR(Value(CCadMesAngle::rowSupplement), 180 - angle, 1e-9);
     M()->TerminateAll();
   }
