@@ -79,22 +79,39 @@ TEST_F(MesSampleTest, DistancesBetweenHoleCentres) {
 }
 
 TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
+  // The leader's first leg from (178, 178) to (200, 250), its second level.
+  const double leg = std::atan2(250 - 178, 200 - 178) * 180 / kPi;
+  // The fixing holes' centres from the lower left one: to the lower right and the upper right.
+  const double diagonal = std::atan2(kPlateH - 40, kPlateW - 40) * 180 / kPi;
   struct Case {
     const char* name;
+    int recognition;  // 0 two directions, 1 three points
     std::vector<DPoint> picks;
     double angle;
+    bool either;  // the angle or its supplement, as the lines' directions give
   };
   const Case cases[] = {
-      {"picked left and below", {{72, 160}, {160, 90}}, 90},
-      {"picked right and above", {{250, 160}, {160, 230}}, 90},
+      {"picked left and below", 0, {{72, 160}, {160, 90}}, 90, true},
+      {"picked right and above", 0, {{250, 160}, {160, 230}}, 90, true},
+      // Clicked a little off the centres: the centre snap finds them.
+      {"three hole centres", 1, {{101, 119}, {219, 121}, {221, 199}}, diagonal, false},
+      {"three hole centres, the legs the other way round", 1, {{101, 119}, {221, 199}, {219, 121}}, diagonal, false},
+      {"three hole centres round the upper right one", 1, {{221, 201}, {99, 201}, {221, 119}}, 90, false},
+      {"the leader's sloping leg and the horizontal centre line", 0, {{189, 214}, {72, 160}}, leg, true},
+      {"the leader's level leg and the vertical centre line", 0, {{215, 250}, {160, 230}}, 90, true},
+      {"the leader's two legs", 0, {{189, 214}, {215, 250}}, leg, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Start<CCadMesAngle>("CCadMesAngle"), nullptr);
+    Choose(CCadMesAngle::rowRecognition, c.recognition);
     for (const DPoint& p : c.picks) Pick(p.x, p.y);
+    ASSERT_FALSE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
     const double angle = Value(CCadMesAngle::rowAngle);
-    // Which of the two the lines' directions give depends on where they are picked.
-    EXPECT_NEAR(std::min(angle, 180 - angle), std::min(c.angle, 180 - c.angle), 1e-9);
+    if (c.either)
+      EXPECT_NEAR(std::min(angle, 180 - angle), std::min(c.angle, 180 - c.angle), 1e-9);
+    else
+      EXPECT_NEAR(angle, c.angle, 1e-9);
     EXPECT_NEAR(Value(CCadMesAngle::rowSupplement), 180 - angle, 1e-9);
     M()->TerminateAll();
   }
@@ -124,6 +141,46 @@ TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
     Pick(c.click.x, c.click.y);
     if (Rows()->IsEmptyValue(CCadMesArea::rowArea)) Steer(eventOperationFixed);
     EXPECT_NEAR(Value(CCadMesArea::rowArea), c.area, 1e-6);
+    M()->TerminateAll();
+  }
+}
+
+// The plate's outline traced as a chain: the centre lines cross its bottom,
+// top and side pieces, which are no branch of the outline. Picking a piece
+// further on joins the pieces between to the trace; with "continue" the walk
+// goes round by itself and the loop closes where it started.
+TEST_F(MesSampleTest, ThePlatesOutlineTracedPastTheCentreLines) {
+  const double area = kPlateW * kPlateH - (4 - kPi) * kCorner * kCorner;
+  const double perimeter = 2 * (kPlateW - 2 * kCorner) + 2 * (kPlateH - 2 * kCorner) + 2 * kPi * kCorner;
+  // A point on each corner's arc, half way round it.
+  const double d = kCorner * std::sqrt(0.5);
+  const DPoint lowerRight{230 + d, 110 - d}, upperRight{230 + d, 210 + d}, upperLeft{90 - d, 210 + d},
+      lowerLeft{90 - d, 110 - d};
+  struct Case {
+    const char* name;
+    bool walkOn;  // the user setting that the walk goes on by itself
+    std::vector<DPoint> picks;
+  };
+  const Case cases[] = {
+      {"each piece in turn",
+       false,
+       {{120, 100}, lowerRight, {240, 150}, upperRight, {200, 220}, upperLeft, {80, 150}, lowerLeft}},
+      {"the top beyond the right side, then the last corner", false, {{120, 100}, {200, 220}, lowerLeft}},
+      {"the right side beyond its corner, then the rest", false, {{120, 100}, {240, 190}, {80, 130}, lowerLeft}},
+      {"the walk going on by itself", true, {{120, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    roGetUserProperty()->SchLoopTipContinue(c.walkOn ? 1 : 0);
+    ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
+    Choose(CCadMesArea::rowRecognition, 1);
+    for (const DPoint& p : c.picks) Pick(p.x, p.y);
+    EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesArea::rowArea)) << "the closed loop waits for more or the fix";
+    TakeStatus();
+    Steer(eventOperationFixed);
+    EXPECT_FALSE(Said("閉じた領域がありません。"));
+    EXPECT_NEAR(Value(CCadMesArea::rowArea), area, 1e-6);
+    EXPECT_NEAR(Value(CCadMesArea::rowPerimeter), perimeter, 1e-6);
     M()->TerminateAll();
   }
 }

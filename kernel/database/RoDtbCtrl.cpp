@@ -616,7 +616,8 @@ int CRoDtbCtrl::DrawElem(int no, DWORD dwAddress, int nFlags) const {
   const DWORD cond = p->GetCondition();
   if ((cond & DTB_STORE_HIDDEN) != 0) return 0;
   if ((cond & DTB_STORE_HIDDEN2) != 0) return 1;
-  CRoDtbCtrlParts* view = ViewParts();
+  // Nothing shows the record without a view: it is not read to be drawn.
+  CRoDtbCtrlParts* view = m_pParts != nullptr && m_pParts->HasViews() ? m_pParts : nullptr;
   if (view == nullptr) return 1;
 
   DWORD savedFlags = 0;

@@ -47,6 +47,9 @@ class CRoDtbCtrlParts {
 
   // View control.
   virtual int HasViewCtrl() const { return 0; }
+  // Whether drawn records show anywhere (a view control with views): without,
+  // the store set draws nothing.
+  virtual int HasViews() const { return HasViewCtrl(); }
   virtual int DrawSetModal(unsigned int /*mode*/, int /*view*/, int /*layer*/, int /*colour*/, int /*style*/,
                            int /*width*/) {
     return 0;

@@ -608,7 +608,7 @@ int CRoDtbTemp::ResetSegmap() {
 
 CRoDtbCtrlParts* CRoDtbTemp::View() const {
   CRoDtbCtrlParts* parts = m_pDtbCtrl != nullptr ? m_pDtbCtrl->GetParts() : nullptr;
-  return parts != nullptr && parts->HasViewCtrl() ? parts : nullptr;
+  return parts != nullptr && parts->HasViews() ? parts : nullptr;
 }
 
 int CRoDtbTemp::DrawView(int nDtb, int nAddress, int nColor) const {

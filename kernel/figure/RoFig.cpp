@@ -99,6 +99,7 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
 
   // Store set: the view control, answered by the view side (made with it).
   int HasViewCtrl() const override { return View() != nullptr && View()->HasViewCtrl(); }
+  int HasViews() const override { return View() != nullptr && View()->HasViews(); }
   int DrawSetModal(unsigned int mode, int view, int layer, int colour, int style, int width) override {
     return HasViewCtrl() ? View()->DrawSetModal(mode, view, layer, colour, style, width) : 0;
   }

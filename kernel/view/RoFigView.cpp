@@ -16,6 +16,7 @@ class ViewParts : public CRoDtbCtrlParts {
   explicit ViewParts(CRoFig* pFig) : m_pFig(pFig) {}
 
   int HasViewCtrl() const override { return Ctrl() != nullptr ? 1 : 0; }
+  int HasViews() const override { return Ctrl() != nullptr && Ctrl()->GetCount() > 0 ? 1 : 0; }
   int DrawSetModal(unsigned int mode, int view, int layer, int colour, int style, int width) override {
     return Ctrl()->DrawSetModal(mode, view, layer, colour, style, width);
   }

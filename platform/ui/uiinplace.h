@@ -32,7 +32,9 @@ class QWidget;
 namespace brask::ui {
 
 // A font for device contexts like a widget's font (its family and pixel
-// size); the caller deletes it. Null when no such font can be made.
+// size; a family without Japanese characters gives way to the Japanese UI
+// face, so that Japanese entries are no empty boxes); the caller deletes it.
+// Null when no such font can be made.
 HFONT GdiFontOf(const QFont& font);
 // An item its owner draws: a white memory context of that size (with the
 // font, when given) goes to draw in the record's hDC, rcItem the whole

@@ -48,13 +48,22 @@ bool EndsOnFocusOut(const QFocusEvent* e) { return e->reason() != Qt::PopupFocus
 
 }  // namespace
 
+namespace {
+// The Japanese user-interface face; the installed Japanese font stands for it.
+constexpr const char* kJapaneseUiFace = "MS UI Gothic";
+}  // namespace
+
 HFONT brask::ui::GdiFontOf(const QFont& font) {
   LOGFONTA lf{};
   const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
   lf.lfHeight = -std::max(1, pixels);
   lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
   lf.lfCharSet = SHIFTJIS_CHARSET;
-  const std::string face = brask::Utf8ToCp932(QFontInfo(font).family().toUtf8().toStdString());
+  std::string face = brask::Utf8ToCp932(QFontInfo(font).family().toUtf8().toStdString());
+  // Qt draws the characters its family lacks in another font; a device
+  // context draws them with the face it has. A family without Japanese (the
+  // default sans font of a fresh home) gives way to the Japanese UI face.
+  if (!brask::FindFontFace(face.c_str(), SHIFTJIS_CHARSET, nullptr)) face = kJapaneseUiFace;
   std::strncpy(lf.lfFaceName, face.c_str(), sizeof lf.lfFaceName - 1);
   return CreateFontIndirectA(&lf);
 }

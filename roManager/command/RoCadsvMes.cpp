@@ -12,6 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
+#include "geometry/DtPolyLine.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "database/RoElemMask.h"
@@ -115,7 +116,7 @@ DPoint CCadsvMesBase::PickPoint(int nLayer) const {
 
 // ---- Angle
 
-int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC, 0); }
+int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_POLYLINE, 0); }
 
 int CCadsvMesAngle::InitOperation(int nIndex) {
   if (nIndex < 0) return CCadsvMesBase::InitOperation(nIndex);
@@ -157,9 +158,13 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
   const DPoint scale = LayerScale(rec.GetLayNo(), 0);
   double angle = 0;
   int kind = 0;
-  if (rec.IsLineType()) {
-    DtLine l{};
-    rec.GetDtLine(&l);
+  DtLine l{};
+  CDtPolyLine poly;
+  // A polyline (a leader) gives the line piece picked.
+  const bool piece = rec.IsPolyLineType() && rec.GetDtPolyLine(&poly) &&
+                     poly.GetDtLine(poly.FindNearLine(&pick, 0, nullptr, nullptr), &l);
+  if (rec.IsLineType() || piece) {
+    if (!piece) rec.GetDtLine(&l);
     const double d1 = std::hypot(pick.x - l.start.x, pick.y - l.start.y);
     const double d2 = std::hypot(pick.x - l.end.x, pick.y - l.end.y);
     angle = d1 <= d2 ? AngleOf(l.start, l.end) : AngleOf(l.end, l.start);

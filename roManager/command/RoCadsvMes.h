@@ -1,5 +1,5 @@
-// The measurement servers: the angle of a line, an arc or two points
-// (CCadsvMesAngle), the shortest connection between two elements or points
+// The measurement servers: the angle of a line, a polyline's line piece, an
+// arc or two points (CCadsvMesAngle), the shortest connection between two elements or points
 // (CCadsvMesDistLine) and its length (CCadsvMesDist), the length of an
 // element or of two points (CCadsvMesLength), and the radius or diameter of
 // an arc, ellipse or line (CCadsvMesRad, CCadsvMesDia). Each writes its value

@@ -394,6 +394,13 @@ int CCadsvSchLoop::GoOn(int nResult) {
   int r = nResult;
   if (!m_bManual && m_bContinue) {
     while (r >= 0 && r != 2) {
+      // Back at the loop's first point: the walk closed the loop, as a pick closing it does.
+      DPoint first{}, last{};
+      if (loop->GetSchLoopDtb()->GetCount() > 1 && loop->GetSchLoopDtb()->GetLoopCurTipPoint(&first, &last) &&
+          loop->GetSchLoopDtb()->IsLoopFirstPoint(&last)) {
+        r = 2;
+        break;
+      }
       r = loop->OperationGo();
       if (r == -5) r = loop->OperationFindForward(0);
     }
@@ -447,7 +454,8 @@ int CCadsvSchLoop::OnCadEventInputElement(int nView, const DPoint& pt, int nDtb,
             at = std::hypot(s.x - lastE.x, s.y - lastE.y) <= std::hypot(e.x - lastE.x, e.y - lastE.y) ? s : e;
           else
             CRoSchLoop::GetElemMidPoint(link, &at);
-          if (loop->ElemAdd(&at, &link, i == static_cast<int>(list.GetSize()) - 1 ? 1 : 0, !m_bManual) < 0) break;
+          // The pieces between are known: no walk of its own between them.
+          if (loop->ElemAdd(&at, &link, i == static_cast<int>(list.GetSize()) - 1 ? 1 : 0, 0) < 0) break;
           loop->GetLastElem(&lastRec);
           TipPoints(lastRec, &lastS, &lastE);
         }

@@ -435,4 +435,44 @@ TEST(InplaceMenu, OwnItemsFollowTheEditState) {
   ::DestroyMenu(m);
 }
 
+// An owner-drawn entry's Japanese name, drawn in the font made like a widget
+// font of a family without Japanese: each character is its own glyph, not
+// the same empty box (the arrow-end and colour rows of the property pane).
+TEST(InplaceFont, JapaneseTextKeepsItsGlyphsInAFontLikeALatinWidgetFont) {
+  brask_test::QtTestApp();
+  for (const char* family : {"DejaVu Sans", "IPAPGothic"}) {
+    SCOPED_TRACE(family);
+    QFont widgetFont(family);
+    widgetFont.setPixelSize(13);
+    HFONT font = brask::ui::GdiFontOf(widgetFont);
+    ASSERT_NE(font, nullptr);
+    // Each character alone, black on white.
+    auto ink = [&](const char* utf8) {
+      HDC dc = brask::CreateMemoryDC(20, 20);
+      HGDIOBJ old = SelectObject(dc, font);
+      const RECT all{0, 0, 20, 20};
+      HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+      FillRect(dc, &all, white);
+      DeleteObject(white);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0, 0, 0));
+      const CString text = J(utf8);
+      TextOutA(dc, 2, 2, text, text.GetLength());
+      int w = 0, h = 0;
+      const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+      std::vector<COLORREF> out(px, px + static_cast<size_t>(w) * h);
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      return out;
+    };
+    const std::vector<COLORREF> glyphs[] = {ink("未"), ink("使"), ink("用"), ink("矢")};
+    for (size_t i = 0; i < std::size(glyphs); ++i) {
+      EXPECT_TRUE(std::any_of(glyphs[i].begin(), glyphs[i].end(), [](COLORREF c) { return (c & 0xFFFFFF) != 0xFFFFFF; }))
+          << i << " drew nothing";
+      for (size_t j = 0; j < i; ++j) EXPECT_NE(glyphs[i], glyphs[j]) << j << " and " << i << " drawn alike";
+    }
+    DeleteObject(font);
+  }
+}
+
 }  // namespace ui_inplace_test
