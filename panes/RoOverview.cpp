@@ -239,12 +239,14 @@ void COverviewView::Render() {
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
   CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
   m_bImageValid = true;
+  m_bImageKept = false;
   if (own == nullptr || width() <= 1 || height() <= 1) {
     m_image = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     m_image.fill(palette().color(QPalette::Base));
     return;
   }
   m_image = RenderArea(views, own, m_area, FigArea(m_pFig), width(), height(), &m_nRenders, true);
+  m_bImageKept = own->GetImage() != nullptr;
 }
 
 void COverviewView::MakeThumbnails(int cx, int cy) {
@@ -320,9 +322,7 @@ void COverviewView::Paint(QPainter& p) {
   UpdateAtPreset();
   if (width() <= 1 || height() <= 1) return;
   // The drawing's views had their images discarded (colours or display settings changed): drawn anew.
-  CRoViewCtrl* views = m_pFig->GetViewCtrl();
-  const CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
-  if (!m_bImageValid || m_image.size() != size() || (own != nullptr && own->GetImage() == nullptr)) Render();
+  if (!m_bImageValid || m_image.size() != size() || ImageDiscarded()) Render();
   p.drawImage(0, 0, m_image);
   DRect frame{};
   if (m_bDragging)
@@ -373,6 +373,16 @@ void COverviewView::resizeEvent(QResizeEvent*) {
 }
 
 void COverviewView::UpdateViewFrame() { update(); }
+
+bool COverviewView::ImageDiscarded() const {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  const CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  return m_bImageValid && m_bImageKept && own != nullptr && own->GetImage() == nullptr;
+}
+
+void COverviewView::UpdateIfImageDiscarded() {
+  if (ImageDiscarded()) update();
+}
 
 void COverviewView::SetMainArea(const DRect& area) {
   CRoView* main = ActiveView();
