@@ -54,9 +54,10 @@ DRect FigArea(CRoFig* fig) {
 }
 
 // Draws an area of the drawing through one of its views into an image of
-// w x h pixels: background, grid, origin, frame and all layers.
+// w x h pixels: background, grid, origin, frame and all layers. With `cache`
+// the view keeps the picture as its image until its images are discarded.
 QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DRect& full, int w, int h,
-                  int* renders = nullptr) {
+                  int* renders = nullptr, bool cache = false) {
   QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
   image.fill(Qt::white);
   if (views == nullptr || view == nullptr || w <= 1 || h <= 1) return image;
@@ -73,7 +74,8 @@ QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DR
     if (marker > 1) CRoViewCtrl::SetElementMarkerSize(marker / 2);
     if (penWidths && !detail) CRoViewCtrl::SetDisplayPenWidth(0);
   }
-  if (views->DrawBegin(view->GetNo(), dc, 0x8000000) == 1) {
+  if (cache) view->ResetImage();
+  if (views->DrawBegin(view->GetNo(), dc, cache ? 0x8000000 | CRoView::kDrawOffScreen : 0x8000000) == 1) {
     views->DrawBack(0x10000);
     views->DrawGrid(0x10005, 0x10009);
     views->DrawOrg(0x10008);
@@ -237,12 +239,14 @@ void COverviewView::Render() {
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
   CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
   m_bImageValid = true;
+  m_bImageKept = false;
   if (own == nullptr || width() <= 1 || height() <= 1) {
     m_image = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     m_image.fill(palette().color(QPalette::Base));
     return;
   }
-  m_image = RenderArea(views, own, m_area, FigArea(m_pFig), width(), height(), &m_nRenders);
+  m_image = RenderArea(views, own, m_area, FigArea(m_pFig), width(), height(), &m_nRenders, true);
+  m_bImageKept = own->GetImage() != nullptr;
 }
 
 void COverviewView::MakeThumbnails(int cx, int cy) {
@@ -317,7 +321,8 @@ void COverviewView::Paint(QPainter& p) {
   }
   UpdateAtPreset();
   if (width() <= 1 || height() <= 1) return;
-  if (!m_bImageValid || m_image.size() != size()) Render();
+  // The drawing's views had their images discarded (colours or display settings changed): drawn anew.
+  if (!m_bImageValid || m_image.size() != size() || ImageDiscarded()) Render();
   p.drawImage(0, 0, m_image);
   DRect frame{};
   if (m_bDragging)
@@ -368,6 +373,16 @@ void COverviewView::resizeEvent(QResizeEvent*) {
 }
 
 void COverviewView::UpdateViewFrame() { update(); }
+
+bool COverviewView::ImageDiscarded() const {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  const CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  return m_bImageValid && m_bImageKept && own != nullptr && own->GetImage() == nullptr;
+}
+
+void COverviewView::UpdateIfImageDiscarded() {
+  if (ImageDiscarded()) update();
+}
 
 void COverviewView::SetMainArea(const DRect& area) {
   CRoView* main = ActiveView();
@@ -726,7 +741,8 @@ CRoOverviewBox::CRoOverviewBox(QWidget* parent) : QWidget(parent) {
 void CRoOverviewBox::resizeEvent(QResizeEvent*) {
   const QRect client = rect().adjusted(2, 2, -2, -2);
   int top = client.top();
-  if (m_pToolbar->isVisible()) {
+  // Also before the pane is first shown, when no child counts as visible yet.
+  if (m_pToolbar->isVisibleTo(this)) {
     m_pToolbar->setGeometry(client.left(), top, client.width(), kToolbarHeight);
     m_pToolbar->RecalcLayout(1, ID_OVERVIEW_PRESET);
     top += kToolbarHeight;

@@ -77,6 +77,9 @@ class COverviewView : public QWidget {
   void SetMainArea(const DRect& area);
   // The main view's area changed: only the frame moves over the kept image.
   void UpdateViewFrame();
+  // Repaints when the picture drawn was discarded with the drawing's view images.
+  void UpdateIfImageDiscarded();
+  bool ImageDiscarded() const;
   // The drawing must be drawn again (drawing changed, layers, size).
   void ResetImage() { m_bImageValid = false; }
 
@@ -145,6 +148,7 @@ class COverviewView : public QWidget {
   double m_perPixel = 0;  // its drawing units per pixel when it was asked for
   QImage m_image;
   bool m_bImageValid = false;
+  bool m_bImageKept = false;  // the view keeps the picture as its image
   int m_nRenders = 0;
   std::vector<QImage> m_thumbs;   // by preset
   std::vector<DRect> m_thumbAreas;  // by overview entry

@@ -635,5 +635,9 @@ int CRoPellis::GetTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig) {
 int CRoPellis::OnIdle(long lCount) {
   if (auto* box = dynamic_cast<CRoPropertyBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_PROPERTY))))
     box->OnIdleUpdate();
+  // The overview's view has no window for the view control's redraw to reach:
+  // it repaints here once the drawing's view images were discarded.
+  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_OVERVIEW))))
+    overview->GetView()->UpdateIfImageDiscarded();
   return CRoApp::OnIdle(lCount);
 }

@@ -6,7 +6,9 @@
 // the kept image on an area change, the corner drag; the layer bar's filter
 // step and popup; the snap bar's buttons; the plug-in's button images and
 // the buttons that show them.
+#include <QDockWidget>
 #include <QImage>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -282,6 +284,58 @@ TEST_F(PaneFixture, AnAreaChangeMovesTheFrameOverTheKeptImage) {
   const QImage after = view->Grab();
   EXPECT_EQ(view->GetRenderCount(), renders);  // the drawing was not drawn again
   EXPECT_NE(before, after);                    // but the frame moved
+}
+
+// New colours reach the drawing's views by discarding their images; the
+// overview then draws its picture anew at the next update.
+TEST_F(PaneFixture, DiscardedViewImagesDrawTheOverviewAgainInTheNewColours) {
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  ColorInfo colours{};
+  fig->GetFigInt()->GetColorInfo(&colours);
+  const QColor before = view->Grab().pixelColor(1, 1);
+  colours.systemPen[0].color = 90;
+  colours.palette[90] = RGB(30, 60, 200);
+  fig->GetFigInt()->SetColorInfo(&colours);
+  ASSERT_NE(before, QColor(30, 60, 200));
+  box.OnNotify(8, 0);
+  EXPECT_EQ(view->Grab().pixelColor(1, 1), before) << "an area change alone keeps the picture";
+  fig->GetViewCtrl()->ResetImage(-2);
+  fig->GetViewCtrl()->Redraw(-2, 0, 1);
+  box.OnNotify(8, 0);
+  EXPECT_EQ(view->Grab().pixelColor(1, 1), QColor(30, 60, 200));
+  const int renders = view->GetRenderCount();
+  view->Grab();
+  EXPECT_EQ(view->GetRenderCount(), renders) << "drawn once, then kept";
+}
+
+// In a dock of a main window: the tool bar takes the top from the first show,
+// and hiding and showing the dock again (as the plotter preview does) leaves
+// the view's place and picture as they were.
+TEST_F(PaneFixture, TheToolBarIsAboveTheViewFromTheFirstShowAndAfterTheDockReturns) {
+  QMainWindow window;
+  window.resize(600, 400);
+  auto* dock = new QDockWidget("overview", &window);
+  auto* box = new CRoOverviewBox(dock);
+  dock->setWidget(box);
+  window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  window.setCentralWidget(new QWidget);
+  window.show();
+  QApplication::processEvents();
+  COverviewView* view = box->GetView();
+  view->SetFig(fig);
+  const QRect bar = box->GetToolbar()->geometry(), place = view->geometry();
+  EXPECT_EQ(bar.top(), 2);
+  EXPECT_EQ(place.top(), bar.bottom() + 1) << "the view starts below the tool bar";
+  const DRect area = view->GetArea();
+  const QImage picture = view->Grab();
+  dock->hide();
+  QApplication::processEvents();
+  dock->show();
+  QApplication::processEvents();
+  EXPECT_EQ(view->geometry(), place);
+  ExpectNear(view->GetArea(), area);
+  EXPECT_EQ(view->Grab(), picture);
 }
 
 TEST_F(PaneFixture, TheFrameIsDrawnInSystemPenOnesPaletteColour) {

@@ -509,6 +509,29 @@ TEST_F(SyncViewsTest, ResizesThroughOtherShapesLeaveTheOverviewsScale) {
   EXPECT_NEAR(view->UnitsPerPixel(), scale, scale * 0.02);
 }
 
+// The drawing's views lose their images when its colours change (as the
+// drawing's colour settings do it); the overview, whose view has no window
+// of its own, draws its picture again at the next idle time.
+TEST_F(SyncViewsTest, DiscardedViewImagesRepaintTheOverviewAtIdleTime) {
+  COverviewView* view = View();
+  view->SetFig(a_->fig);
+  QApplication::processEvents();
+  view->Grab();
+  const int renders = view->GetRenderCount();
+  ASSERT_GE(renders, 1);
+  app_->OnIdle(0);
+  QApplication::processEvents();
+  EXPECT_EQ(view->GetRenderCount(), renders) << "nothing discarded, nothing drawn";
+  CRoViewCtrl* views = a_->fig->GetViewCtrl();
+  views->ResetImage(-2);
+  views->Redraw(-2, 0, 1);
+  EXPECT_TRUE(view->ImageDiscarded());
+  app_->OnIdle(0);
+  QApplication::processEvents();
+  EXPECT_GT(view->GetRenderCount(), renders);
+  EXPECT_FALSE(view->ImageDiscarded());
+}
+
 TEST_F(SyncViewsTest, TwoOrMoreWindowsTurnSynchronisedDisplayOn) {
   using Windows = std::vector<HWND>;
   const HWND wa = a_->window, wb = b_->window;

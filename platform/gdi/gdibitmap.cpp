@@ -450,6 +450,143 @@ BOOL VectorBlit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy
   return TRUE;
 }
 
+// Destination and source rectangles of a blit with their corners in order;
+// corners given reversed mirror the image along that axis.
+struct BlitRects {
+  int64_t dx0, dy0, dx1, dy1;
+  int64_t sx0, sy0, sx1, sy1;
+  bool mirrorX = false, mirrorY = false;
+};
+
+// Puts the corners in order; a blit without source reads the destination's own rectangle.
+BlitRects OrderCorners(int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, bool usesSrc, int64_t sx0, int64_t sy0,
+                       int64_t sx1, int64_t sy1) {
+  BlitRects r{dx0, dy0, dx1, dy1, sx0, sy0, sx1, sy1};
+  if (r.dx1 < r.dx0) {
+    std::swap(r.dx0, r.dx1);
+    r.mirrorX = !r.mirrorX;
+  }
+  if (r.dy1 < r.dy0) {
+    std::swap(r.dy0, r.dy1);
+    r.mirrorY = !r.mirrorY;
+  }
+  if (!usesSrc) {
+    r.sx0 = r.dx0;
+    r.sx1 = r.dx1;
+    r.sy0 = r.dy0;
+    r.sy1 = r.dy1;
+    return r;
+  }
+  if (r.sx1 < r.sx0) {
+    std::swap(r.sx0, r.sx1);
+    r.mirrorX = !r.mirrorX;
+  }
+  if (r.sy1 < r.sy0) {
+    std::swap(r.sy0, r.sy1);
+    r.mirrorY = !r.mirrorY;
+  }
+  return r;
+}
+
+// Destination pixels [*x0,*x1) x [*y0,*y1) of the rectangle that lie on the
+// surface and in the clip region's box; false when there are none.
+bool VisibleBox(const DCObject& dst, const BlitRects& r, int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1) {
+  *x0 = std::max<int64_t>(r.dx0, 0);
+  *y0 = std::max<int64_t>(r.dy0, 0);
+  *x1 = std::min<int64_t>(r.dx1, dst.width);
+  *y1 = std::min<int64_t>(r.dy1, dst.height);
+  if (dst.st.hasClip) {
+    if (dst.st.clip.Empty()) return false;
+    RECT cb = dst.st.clip.Box();
+    *x0 = std::max<int64_t>(*x0, cb.left);
+    *y0 = std::max<int64_t>(*y0, cb.top);
+    *x1 = std::min<int64_t>(*x1, cb.right);
+    *y1 = std::min<int64_t>(*y1, cb.bottom);
+  }
+  return *x0 < *x1 && *y0 < *y1;
+}
+
+// Source span [a, b) of destination index i along an axis of dn pixels from sn,
+// offset by the source's start s0; one pixel wide unless shrinking averages.
+std::pair<int64_t, int64_t> SourceSpan(int64_t i, int64_t dn, int64_t s0, int64_t sn, bool mirror, bool average) {
+  const int64_t k = mirror ? dn - 1 - i : i;
+  int64_t a = int64_t((__int128(k) * sn) / dn);
+  int64_t b = int64_t((__int128(k + 1) * sn) / dn);
+  if (b <= a || !average) b = a + 1;
+  return {s0 + a, s0 + b};
+}
+
+// One colour for the source span [xa,xb) x [ya,yb) under the stretch mode
+// (with its alpha, for a source that carries it).
+COLORREF SpanColour(const Source& src, int64_t xa, int64_t xb, int64_t ya, int64_t yb, int mode, Mix mix,
+                    int* alpha) {
+  if (xb - xa == 1 && yb - ya == 1) {
+    if (src.alphaOf) *alpha = src.alphaOf->Row(int(ya))[4 * xa + 3];
+    return src.px[size_t(ya) * size_t(src.w) + size_t(xa)];
+  }
+  uint32_t andV = 0xFFFFFF, orV = 0;
+  uint64_t sum[4] = {0, 0, 0, 0};
+  for (int64_t yy = ya; yy < yb; ++yy)
+    for (int64_t xx = xa; xx < xb; ++xx) {
+      COLORREF v = src.px[size_t(yy) * size_t(src.w) + size_t(xx)];
+      andV &= v;
+      orV |= v;
+      sum[0] += v & 0xFF;
+      sum[1] += (v >> 8) & 0xFF;
+      sum[2] += (v >> 16) & 0xFF;
+      if (src.alphaOf) sum[3] += src.alphaOf->Row(int(yy))[4 * xx + 3];
+    }
+  const uint64_t n = uint64_t((xb - xa) * (yb - ya));
+  if (src.alphaOf) *alpha = int((sum[3] + n / 2) / n);
+  if (mode == BLACKONWHITE && mix == Mix::Rop) return andV;
+  if (mode == WHITEONBLACK && mix == Mix::Rop) return orV;
+  return RGB((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n);
+}
+
+// A source colour as the destination takes it between monochrome and colour surfaces.
+COLORREF ConvertColour(const Source& src, const DCObject& dst, bool dstMono, COLORREF s) {
+  if (src.mono && !dstMono) return s == kWhite ? dst.st.bkColor : dst.st.textColor;
+  if (!src.mono && dstMono) return s == src.bk ? kWhite : 0;
+  return s;
+}
+
+// Source colour s with its alpha over destination colour d under a blend function.
+COLORREF AlphaOver(const BLENDFUNCTION& blend, COLORREF s, int alpha, COLORREF d) {
+  const int sca = blend.SourceConstantAlpha;
+  int comp[3];
+  for (int c = 0; c < 3; ++c) {
+    int sv = int((s >> (8 * c)) & 0xFF), dv = int((d >> (8 * c)) & 0xFF);
+    if (blend.AlphaFormat & AC_SRC_ALPHA) {
+      // Premultiplied source: d = s*sca + d*(1 - a*sca).
+      int as = (alpha * sca + 127) / 255;
+      comp[c] = std::min(255, (sv * sca + 127) / 255 + (dv * (255 - as) + 127) / 255);
+    } else {
+      comp[c] = (sv * sca + dv * (255 - sca) + 127) / 255;
+    }
+  }
+  return RGB(comp[0], comp[1], comp[2]);
+}
+
+// Destination pixel d at (x, y) after the blit's mix of source colour s.
+void MixPixel(const DCObject& dst, const BlitParams& bp, bool usesPat, bool dstMono, int64_t x, int64_t y,
+              COLORREF s, int alpha, COLORREF& d) {
+  switch (bp.mix) {
+    case Mix::Rop: {
+      COLORREF p = 0;
+      if (usesPat) {
+        brask::gdi::BrushPixel(dst.st, dst.st.brush.get(), int(x), int(y), true, &p);
+        if (dstMono) p = MonoOf(p);
+      }
+      d = brask::gdi::ApplyRop3(bp.rop, p, s, d);
+      break;
+    }
+    case Mix::Transparent:
+      if (s != bp.transparent) d = s;
+      break;
+    case Mix::Alpha: d = AlphaOver(bp.blend, s, alpha, d); break;
+  }
+}
+
 // The common blit: device rectangle (dx0,dy0)-(dx1,dy1) of the destination from the
 // source rectangle (sx0,sy0)-(sx1,sy1); reversed corners mirror.
 BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, const Source* src, int64_t sx0,
@@ -459,149 +596,40 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
   if (usesSrc && !src) return FALSE;
   const BrushObject* brush = dst.st.brush.get();
   if (usesPat && (!brush || brush->style == BS_NULL)) return TRUE;
-  bool mirrorX = false, mirrorY = false;
-  if (dx1 < dx0) {
-    std::swap(dx0, dx1);
-    mirrorX = !mirrorX;
-  }
-  if (dy1 < dy0) {
-    std::swap(dy0, dy1);
-    mirrorY = !mirrorY;
-  }
-  if (usesSrc) {
-    if (sx1 < sx0) {
-      std::swap(sx0, sx1);
-      mirrorX = !mirrorX;
-    }
-    if (sy1 < sy0) {
-      std::swap(sy0, sy1);
-      mirrorY = !mirrorY;
-    }
-  } else {
-    sx0 = dx0;
-    sx1 = dx1;
-    sy0 = dy0;
-    sy1 = dy1;
-  }
-  const int64_t dw = dx1 - dx0, dh = dy1 - dy0, sw = sx1 - sx0, sh = sy1 - sy0;
+  const BlitRects r = OrderCorners(dx0, dy0, dx1, dy1, usesSrc, sx0, sy0, sx1, sy1);
+  const int64_t dw = r.dx1 - r.dx0, dh = r.dy1 - r.dy0, sw = r.sx1 - r.sx0, sh = r.sy1 - r.sy0;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
   if (dst.vector)
-    return VectorBlit(dst, dx0, dy0, dx1, dy1, usesSrc ? src : nullptr, sx0, sy0, sx1, sy1, mirrorX, mirrorY, bp);
-  // Visible destination pixels.
-  int64_t vx0 = std::max<int64_t>(dx0, 0), vy0 = std::max<int64_t>(dy0, 0);
-  int64_t vx1 = std::min<int64_t>(dx1, dst.width), vy1 = std::min<int64_t>(dy1, dst.height);
+    return VectorBlit(dst, r.dx0, r.dy0, r.dx1, r.dy1, usesSrc ? src : nullptr, r.sx0, r.sy0, r.sx1, r.sy1,
+                      r.mirrorX, r.mirrorY, bp);
+  int64_t vx0, vy0, vx1, vy1;
+  if (!VisibleBox(dst, r, &vx0, &vy0, &vx1, &vy1)) return TRUE;
   const brask::gdi::RegionData* clip = dst.st.hasClip ? &dst.st.clip : nullptr;
-  if (clip) {
-    if (clip->Empty()) return TRUE;
-    RECT cb = clip->Box();
-    vx0 = std::max<int64_t>(vx0, cb.left);
-    vy0 = std::max<int64_t>(vy0, cb.top);
-    vx1 = std::min<int64_t>(vx1, cb.right);
-    vy1 = std::min<int64_t>(vy1, cb.bottom);
-  }
-  if (vx0 >= vx1 || vy0 >= vy1) return TRUE;
   const bool dstMono = IsMonoDC(dst);
   const int mode = dst.st.stretchMode;
-  // Source span [a, b) of destination index i along an axis of dn pixels from sn.
-  auto span = [](int64_t i, int64_t dn, int64_t sn, bool mirror, int64_t* a, int64_t* b) {
-    int64_t k = mirror ? dn - 1 - i : i;
-    *a = int64_t((__int128(k) * sn) / dn);
-    *b = int64_t((__int128(k + 1) * sn) / dn);
-    if (*b <= *a) *b = *a + 1;
-  };
-  const bool shrinking = usesSrc && (sw > dw || sh > dh);
+  const bool average = usesSrc && (sw > dw || sh > dh) && mode != COLORONCOLOR;
   // Source columns of each visible destination column, worked out once.
   std::vector<std::pair<int64_t, int64_t>> cols;
   if (usesSrc) {
     cols.resize(size_t(vx1 - vx0));
-    for (int64_t x = vx0; x < vx1; ++x) {
-      int64_t xa, xb;
-      span(x - dx0, dw, sw, mirrorX, &xa, &xb);
-      xa += sx0;
-      xb += sx0;
-      if (mode == COLORONCOLOR || !shrinking) xb = xa + 1;
-      cols[size_t(x - vx0)] = {xa, xb};
-    }
+    for (int64_t x = vx0; x < vx1; ++x) cols[size_t(x - vx0)] = SourceSpan(x - r.dx0, dw, r.sx0, sw, r.mirrorX, average);
   }
   const bool xorOp = bp.mix == Mix::Rop && brask::gdi::IsXorRop3(bp.rop);
   for (int64_t y = vy0; y < vy1; ++y) {
-    int64_t ya = 0, yb = 1;
-    if (usesSrc) {
-      span(y - dy0, dh, sh, mirrorY, &ya, &yb);
-      ya += sy0;
-      yb += sy0;
-      if (mode == COLORONCOLOR || !shrinking) yb = ya + 1;
-    }
+    const auto [ya, yb] = usesSrc ? SourceSpan(y - r.dy0, dh, r.sy0, sh, r.mirrorY, average)
+                                  : std::pair<int64_t, int64_t>{0, 1};
     for (int64_t x = vx0; x < vx1; ++x) {
       if (clip && !clip->Contains(int32_t(x), int32_t(y))) continue;
       COLORREF& d = brask::gdi::TargetPixel(dst, size_t(y) * size_t(dst.width) + size_t(x), xorOp);
       COLORREF s = 0;
       int alpha = 255;
       if (usesSrc) {
-        const int64_t xa = cols[size_t(x - vx0)].first, xb = cols[size_t(x - vx0)].second;
+        const auto [xa, xb] = cols[size_t(x - vx0)];
         // Pixels outside the source leave the destination alone.
         if (xa < 0 || ya < src->rowLo || xb > src->w || yb > src->rowHi) continue;
-        if (xb - xa == 1 && yb - ya == 1) {
-          s = src->px[size_t(ya) * size_t(src->w) + size_t(xa)];
-          if (src->alphaOf) alpha = src->alphaOf->Row(int(ya))[4 * xa + 3];
-        } else {
-          uint32_t andV = 0xFFFFFF, orV = 0;
-          uint64_t sum[4] = {0, 0, 0, 0};
-          for (int64_t yy = ya; yy < yb; ++yy)
-            for (int64_t xx = xa; xx < xb; ++xx) {
-              COLORREF v = src->px[size_t(yy) * size_t(src->w) + size_t(xx)];
-              andV &= v;
-              orV |= v;
-              sum[0] += v & 0xFF;
-              sum[1] += (v >> 8) & 0xFF;
-              sum[2] += (v >> 16) & 0xFF;
-              if (src->alphaOf) sum[3] += src->alphaOf->Row(int(yy))[4 * xx + 3];
-            }
-          uint64_t n = uint64_t((xb - xa) * (yb - ya));
-          if (mode == BLACKONWHITE && bp.mix == Mix::Rop)
-            s = andV;
-          else if (mode == WHITEONBLACK && bp.mix == Mix::Rop)
-            s = orV;
-          else
-            s = RGB((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n);
-          if (src->alphaOf) alpha = int((sum[3] + n / 2) / n);
-        }
-        // Colour conversions between monochrome and colour surfaces.
-        if (src->mono && !dstMono)
-          s = s == kWhite ? dst.st.bkColor : dst.st.textColor;
-        else if (!src->mono && dstMono)
-          s = s == src->bk ? kWhite : 0;
+        s = ConvertColour(*src, dst, dstMono, SpanColour(*src, xa, xb, ya, yb, mode, bp.mix, &alpha));
       }
-      switch (bp.mix) {
-        case Mix::Rop: {
-          COLORREF p = 0;
-          if (usesPat) {
-            brask::gdi::BrushPixel(dst.st, brush, int(x), int(y), true, &p);
-            if (dstMono) p = MonoOf(p);
-          }
-          d = brask::gdi::ApplyRop3(bp.rop, p, s, d);
-          break;
-        }
-        case Mix::Transparent:
-          if (s != bp.transparent) d = s;
-          break;
-        case Mix::Alpha: {
-          int sca = bp.blend.SourceConstantAlpha;
-          int comp[3];
-          for (int c = 0; c < 3; ++c) {
-            int sv = int((s >> (8 * c)) & 0xFF), dv = int((d >> (8 * c)) & 0xFF);
-            if (bp.blend.AlphaFormat & AC_SRC_ALPHA) {
-              // Premultiplied source: d = s*sca + d*(1 - a*sca).
-              int as = (alpha * sca + 127) / 255;
-              comp[c] = std::min(255, (sv * sca + 127) / 255 + (dv * (255 - as) + 127) / 255);
-            } else {
-              comp[c] = (sv * sca + dv * (255 - sca) + 127) / 255;
-            }
-          }
-          d = RGB(comp[0], comp[1], comp[2]);
-          break;
-        }
-      }
+      MixPixel(dst, bp, usesPat, dstMono, x, y, s, alpha, d);
     }
   }
   return TRUE;

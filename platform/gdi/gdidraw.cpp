@@ -12,10 +12,12 @@
 #include <cstring>
 
 #include "gdi/gdiinternal.h"
+#include "gdi/gdiline.h"
 
 namespace gdidraw_detail {
 
 using brask::gdi::BrushObject;
+using brask::gdi::CosmeticSegment;
 using brask::gdi::DCObject;
 using brask::gdi::DCState;
 using brask::gdi::PenObject;
@@ -117,105 +119,6 @@ std::vector<double> PenPattern(const PenObject& pen, double devWidth, double sca
     case PS_DASHDOT: return {3 * w, w, w, w};
     case PS_DASHDOTDOT: return {3 * w, w, w, w, w, w};
     default: return {};
-  }
-}
-
-// Ink (true) or gap at a position along a dash pattern of integral runs.
-bool PatternInk(const std::vector<int64_t>& runs, int64_t total, int64_t pos) {
-  int64_t q = pos % total;
-  if (q < 0) q += total;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    if (q < runs[i]) return (i % 2) == 0;
-    q -= runs[i];
-  }
-  return false;
-}
-
-// One-pixel line from a to b with the last pixel omitted, clipped to the box
-// [cx0,cx1) x [cy0,cy1); `put(x, y, ink)` receives every visible pixel. The
-// pattern position runs on by the number of pixels of the whole segment.
-template <class Put>
-void CosmeticSegment(int64_t ax, int64_t ay, int64_t bx, int64_t by, int cx0, int cy0, int cx1, int cy1,
-                     const std::vector<int64_t>& runs, int64_t total, int64_t* stylePos, Put&& put) {
-  int64_t dx = bx - ax, dy = by - ay;
-  if (dx == 0 && dy == 0) return;
-  bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  int64_t am = xMajor ? std::llabs(dx) : std::llabs(dy);
-  int64_t an = xMajor ? std::llabs(dy) : std::llabs(dx);
-  int sMaj = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  int sMin = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  int64_t maj0 = xMajor ? ax : ay, min0 = xMajor ? ay : ax;
-  int64_t majLo = xMajor ? cx0 : cy0, majHi = xMajor ? cx1 : cy1;  // half-open
-  int64_t minLo = xMajor ? cy0 : cx0, minHi = xMajor ? cy1 : cx1;
-  int64_t base = *stylePos;
-  *stylePos += am;
-  if (majLo >= majHi || minLo >= minHi) return;
-  // Steps [k0, k1] of the walk that land in the box; with both ends inside
-  // the box, every step does.
-  int64_t k0 = 0, k1 = am - 1;
-  if (!(ax >= cx0 && ax < cx1 && bx >= cx0 && bx < cx1 && ay >= cy0 && ay < cy1 && by >= cy0 && by < cy1)) {
-    // k in [0, am): major = maj0 + sMaj*k within [majLo, majHi).
-    int64_t kLo = 0, kHi = am - 1;
-    if (sMaj > 0) {
-      kLo = std::max(kLo, majLo - maj0);
-      kHi = std::min(kHi, majHi - 1 - maj0);
-    } else {
-      kLo = std::max(kLo, maj0 - (majHi - 1));
-      kHi = std::min(kHi, maj0 - majLo);
-    }
-    if (kLo > kHi) return;
-    // Minor offset of step k, ties towards the start: floor((2k*an + am - 1) / (2am)).
-    auto off = [&](int64_t k) -> int64_t {
-      __int128 num = __int128(2) * k * an + am - 1;
-      return int64_t(num / (__int128(2) * am));
-    };
-    int64_t oLo, oHi;  // offsets that land inside [minLo, minHi)
-    if (sMin > 0) {
-      oLo = minLo - min0;
-      oHi = minHi - 1 - min0;
-    } else {
-      oLo = min0 - (minHi - 1);
-      oHi = min0 - minLo;
-    }
-    if (oHi < 0 || oLo > an) return;
-    // off() is non-decreasing: first k with off >= oLo, last k with off <= oHi.
-    int64_t lo = kLo, hi = kHi + 1;
-    while (lo < hi) {
-      int64_t mid = lo + (hi - lo) / 2;
-      if (off(mid) >= oLo)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    k0 = lo;
-    lo = kLo - 1;
-    hi = kHi;
-    while (lo < hi) {
-      int64_t mid = lo + (hi - lo + 1) / 2;
-      if (off(mid) <= oHi)
-        lo = mid;
-      else
-        hi = mid - 1;
-    }
-    k1 = lo;
-    if (k0 > k1) return;
-  }
-  __int128 num0 = __int128(2) * k0 * an + am - 1;
-  int64_t o = int64_t(num0 / (__int128(2) * am));
-  int64_t err = int64_t(num0 % (__int128(2) * am));
-  const int64_t step = 2 * an, den = 2 * am;
-  for (int64_t k = k0; k <= k1; ++k) {
-    int64_t maj = maj0 + sMaj * k, mn = min0 + sMin * o;
-    bool ink = runs.empty() || PatternInk(runs, total, base + k);
-    if (xMajor)
-      put(int(maj), int(mn), ink);
-    else
-      put(int(mn), int(maj), ink);
-    err += step;
-    while (err >= den) {
-      err -= den;
-      ++o;
-    }
   }
 }
 
@@ -587,6 +490,19 @@ bool FigureBox(const Surface& s, const std::vector<std::vector<DPt>>& rings, dou
   return *x0 < *x1 && *y0 < *y1;
 }
 
+// The segments of rings, each of the rings' points to the next.
+template <class Seg>
+void EachSegment(const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed, Seg&& seg) {
+  for (size_t r = 0; r < rings.size(); ++r) {
+    const auto& pts = rings[r];
+    size_t n = pts.size() + (closed[r] && pts.size() > 1 ? 1 : 0);
+    for (size_t i = 1; i < n; ++i) {
+      DPt a = pts[i - 1], b = pts[i % pts.size()];
+      seg(Round64(a.x), Round64(a.y), Round64(b.x), Round64(b.y));
+    }
+  }
+}
+
 // Cosmetic pixels of the rings into a mask (ink and, when opaque, gaps).
 void CosmeticIntoMask(const DCState& st, const PenInfo& pi, const std::vector<std::vector<DPt>>& rings,
                       const std::vector<bool>& closed, int64_t* stylePos, Mask* m) {
@@ -594,20 +510,15 @@ void CosmeticIntoMask(const DCState& st, const PenInfo& pi, const std::vector<st
   int64_t total;
   IntRuns(pi.pattern, &runs, &total);
   bool opaque = st.bkMode == OPAQUE;
-  for (size_t r = 0; r < rings.size(); ++r) {
-    const auto& pts = rings[r];
-    size_t n = pts.size() + (closed[r] && pts.size() > 1 ? 1 : 0);
-    for (size_t i = 1; i < n; ++i) {
-      DPt a = pts[i - 1], b = pts[i % pts.size()];
-      CosmeticSegment(Round64(a.x), Round64(a.y), Round64(b.x), Round64(b.y), m->x0, m->y0, m->x0 + m->w,
-                      m->y0 + m->h, runs, total, stylePos, [&](int x, int y, bool ink) {
-                        if (ink)
-                          m->Set(x, y, kInk);
-                        else if (opaque)
-                          m->Set(x, y, kGap);
-                      });
-    }
-  }
+  EachSegment(rings, closed, [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    CosmeticSegment(ax, ay, bx, by, m->x0, m->y0, m->x0 + m->w, m->y0 + m->h, runs, total, stylePos,
+                    [&](int x, int y, bool ink) {
+                      if (ink)
+                        m->Set(x, y, kInk);
+                      else if (opaque)
+                        m->Set(x, y, kGap);
+                    });
+  });
 }
 
 // Adds figures to an open path; an open figure that starts where the last open
@@ -629,6 +540,62 @@ void RecordPath(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const 
     }
     if (closed[r]) path.back().closed = true;
   }
+}
+
+// Solid one-pixel lines straight into the rows of the pixels they change,
+// with the raster operation chosen once; false where the walk pixel by pixel
+// is needed (a pattern, a clip region of more than one rectangle, an
+// operation on a window that folds its overlay first).
+bool SolidLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed,
+                const PenInfo& pi, int64_t* stylePos) {
+  const int rop = s.st.rop2;
+  if (!pi.pattern.empty() || (s.clip && s.clip->Complexity() == COMPLEXREGION)) return false;
+  if (s.dc.overlay && !brask::gdi::IsXorRop2(rop)) return false;
+  std::vector<COLORREF>& target = s.dc.overlay ? s.dc.overlay->pixels : s.dc.pixels;
+  int bx0, by0, bx1, by1;
+  s.Bounds(&bx0, &by0, &bx1, &by1);
+  const COLORREF c = pi.pen->color;
+  auto walk = [&](auto op) {
+    EachSegment(rings, closed, [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+      brask::gdi::SolidSegment(ax, ay, bx, by, bx0, by0, bx1, by1, target.data(), size_t(s.W), stylePos, op);
+    });
+  };
+  switch (rop) {
+    case R2_COPYPEN: {  // the old pixel is never read
+      const COLORREF v = c & 0xFFFFFF;
+      walk([v](COLORREF& px) { px = v; });
+      break;
+    }
+    case R2_XORPEN:
+      walk([c](COLORREF& px) { px = (px ^ c) & 0xFFFFFF; });
+      break;
+    default:
+      walk([c, rop](COLORREF& px) { px = brask::gdi::ApplyRop2(rop, px, c); });
+      break;
+  }
+  return true;
+}
+
+// One-pixel lines (patterned ones with their gaps in the background colour
+// when it is opaque), pixel by pixel through the surface.
+void CosmeticLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed,
+                   const PenInfo& pi, int64_t* stylePos) {
+  if (SolidLines(s, rings, closed, pi, stylePos)) return;
+  std::vector<int64_t> runs;
+  int64_t total;
+  IntRuns(pi.pattern, &runs, &total);
+  int bx0, by0, bx1, by1;
+  s.Bounds(&bx0, &by0, &bx1, &by1);
+  const bool opaque = s.st.bkMode == OPAQUE;
+  const COLORREF ink = pi.pen->color, gap = s.st.bkColor;
+  const int rop = s.st.rop2;
+  EachSegment(rings, closed, [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    CosmeticSegment(ax, ay, bx, by, bx0, by0, bx1, by1, runs, total, stylePos, [&](int x, int y, bool isInk) {
+      if (!isInk && !opaque) return;
+      if (s.clip && !s.clip->Contains(x, y)) return;
+      s.Put(x, y, isInk ? ink : gap, rop);
+    });
+  });
 }
 
 // Draws open or closed rings with the DC's pen and, for closed figures, fills them with its brush.
@@ -668,27 +635,7 @@ void DrawFigure(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const 
   if (!stylePos) stylePos = &dummy;
   // Fast path: open one-pixel lines go straight to the surface.
   if (!brush && !pi.wide) {
-    std::vector<int64_t> runs;
-    int64_t total;
-    IntRuns(pi.pattern, &runs, &total);
-    int bx0, by0, bx1, by1;
-    s.Bounds(&bx0, &by0, &bx1, &by1);
-    bool opaque = dc.st.bkMode == OPAQUE;
-    COLORREF ink = pi.pen->color, gap = dc.st.bkColor;
-    int rop = dc.st.rop2;
-    for (size_t r = 0; r < rings.size(); ++r) {
-      const auto& pts = rings[r];
-      size_t n = pts.size() + (closed[r] && pts.size() > 1 ? 1 : 0);
-      for (size_t i = 1; i < n; ++i) {
-        DPt a = pts[i - 1], b = pts[i % pts.size()];
-        CosmeticSegment(Round64(a.x), Round64(a.y), Round64(b.x), Round64(b.y), bx0, by0, bx1, by1, runs, total,
-                        stylePos, [&](int x, int y, bool isInk) {
-                          if (!isInk && !opaque) return;
-                          if (s.clip && !s.clip->Contains(x, y)) return;
-                          s.Put(x, y, isInk ? ink : gap, rop);
-                        });
-      }
-    }
+    CosmeticLines(s, rings, closed, pi, stylePos);
     return;
   }
   double margin = pi.wide ? pi.width * 12 + 2 : 2;
