@@ -975,30 +975,49 @@ void CRoPropertyGrid::PaintCheck(QPainter* p, const QRect& r, bool radio, bool o
   p->setBrush(Qt::NoBrush);
 }
 
-void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
-  int sub = kSubNone, index = -1;
-  const CRoPropertyItem* item = ItemOfRow(row, &index, &sub);
-  if (item == nullptr) return;
+// What one row is painted with: its item and state, colours, fonts and cells.
+struct CRoPropertyGrid::RowLook {
+  const CRoPropertyItem* item = nullptr;
+  int row = -1, index = -1, sub = -1;
+  UINT st = 0;
+  int type = 0, cur = -1;
+  bool disabled = false, readOnly = false, selected = false, group = false, groupButton = false;
+  QColor gridColour, nameBk, nameText, valueBk, valueText, iconBk;
+  QFont normal, bold;
+  QRect rect, icon, name, value;
+  int sbw = 0;
+
+  bool CurrentSub() const { return sub >= 0 && sub == cur; }
+};
+
+bool CRoPropertyGrid::LookOfRow(int row, const QRect& rect, RowLook* k) const {
+  k->sub = kSubNone;
+  k->index = -1;
+  const CRoPropertyItem* item = ItemOfRow(row, &k->index, &k->sub);
+  if (item == nullptr) return false;
+  k->item = item;
+  k->row = row;
+  k->rect = rect;
   const QPalette& pal = palette();
-  const UINT st = item->GetStatus();
-  const int type = item->GetType();
-  const bool disabled = (st & PCS_DISABLE) != 0;
-  const bool readOnly = (st & PCS_READONLY) != 0;
+  const UINT st = k->st = item->GetStatus();
+  const int type = k->type = item->GetType();
+  const bool disabled = k->disabled = (st & PCS_DISABLE) != 0;
+  k->readOnly = (st & PCS_READONLY) != 0;
   int selRow = GetSelectedRow();
   // The row keeps its selected look while its ten-key pad is open.
   const bool padOpen = tenKeyPad_ != nullptr && tenKeyRow_ == selRow;
-  const bool selected =
-      (HasFocus() || padOpen) && (selRow == row || (sub >= 0 && Rows().RowToItem(selRow) == index));
-  const int cur = (type == PCT_LIST || type == PCT_ONOFF) ? item->GetCurSel() : -1;
-  const bool group = type == PCT_GROUP;
-  const bool groupButton = group && (style_ & kStyleGroupButton);
+  const bool selected = k->selected =
+      (HasFocus() || padOpen) && (selRow == row || (k->sub >= 0 && Rows().RowToItem(selRow) == k->index));
+  k->cur = (type == PCT_LIST || type == PCT_ONOFF) ? item->GetCurSel() : -1;
+  const bool group = k->group = type == PCT_GROUP;
+  const bool groupButton = k->groupButton = group && (style_ & kStyleGroupButton);
 
   // Colours.
-  const QColor gridColour = pal.color(QPalette::Button);
+  const QColor gridColour = k->gridColour = pal.color(QPalette::Button);
   QColor nameBk = selected ? pal.color(QPalette::Highlight) : group ? gridColour : pal.color(QPalette::Base);
   QColor nameText = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
   QColor valueBk = pal.color(QPalette::Base), valueText = pal.color(QPalette::Text);
-  const QColor iconBk = group ? nameBk : gridColour;
+  k->iconBk = group ? nameBk : gridColour;
   auto own = [](DWORD c, QColor* out) {
     if (c != DWORD(-1)) *out = FromRef(c);
   };
@@ -1018,116 +1037,133 @@ void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
     own(item->GetColor(0), &valueText);
     own(item->GetBkColor(0), &valueBk);
   }
-  QFont normal = font(), bold = font();
-  bold.setBold(true);
-  const bool currentSub = sub >= 0 && sub == cur;
+  k->nameBk = nameBk;
+  k->nameText = nameText;
+  k->valueBk = valueBk;
+  k->valueText = valueText;
+  k->normal = k->bold = font();
+  k->bold.setBold(true);
 
+  // Cells.
   const int c0 = columnWidth(0), c1 = columnWidth(1), c2 = columnWidth(2);
-  const QRect icon(rect.left(), rect.top(), c0, rect.height());
-  const QRect name(rect.left() + c0, rect.top(), c1, rect.height());
-  const QRect value(rect.left() + c0 + c1, rect.top(), c2, rect.height());
-  const int sbw = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
+  k->icon = QRect(rect.left(), rect.top(), c0, rect.height());
+  k->name = QRect(rect.left() + c0, rect.top(), c1, rect.height());
+  k->value = QRect(rect.left() + c0 + c1, rect.top(), c2, rect.height());
+  k->sbw = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
+  return true;
+}
 
-  p->fillRect(rect.adjusted(0, row == 0 ? -2 : -1, 2, 0), gridColour);
-
-  // Whole-row kinds.
-  if (group) {
-    p->fillRect(icon, iconBk);
-    const QRect cell(name.left(), name.top(), c1 + c2, rect.height());
-    if (groupButton) {
-      const bool pressed = (style_ & kStyleGroupNameExpands) && hotRow_ == row && hotPart_ == kPartExpander;
-      p->fillRect(cell, pressed ? pal.color(QPalette::Mid) : gridColour);
-    } else {
-      p->fillRect(cell.adjusted(1, 1, -1, -1), nameBk);
-    }
-    PaintExpander(p, icon.width() > 0 ? icon : QRect(name.left(), name.top(), kGlyph, rect.height()),
-                  item->GetExpand() != 0);
-    p->setFont(bold);
-    p->setPen(nameText);
-    p->drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                Text(item->GetTitle()));
-    return;
-  }
-  if (type == 0 || type == PCT_NOVALUE || type == PCT_BUTTON) {
-    const QRect whole(name.left(), name.top(), c1 + c2, rect.height());
-    p->fillRect(whole.adjusted(1, 1, -1, -1), pal.color(QPalette::Base));
-    if (st & PCS_ADDCHK)
-      PaintCheck(p, whole, (st & PCS_RADIO) != 0, item->GetCheck() != 0, disabled || (st & PCS_CHECKDISABLE));
-    if (type == PCT_NOVALUE) {
-      const int y = whole.center().y();
-      p->setPen(pal.color(QPalette::Dark));
-      p->drawLine(whole.left() + kGlyph, y, whole.right() - kGlyph, y);
-      p->setPen(pal.color(QPalette::Light));
-      p->drawLine(whole.left() + kGlyph, y + 1, whole.right() - kGlyph, y + 1);
-    } else if (type == PCT_BUTTON) {
-      QRect b = whole.adjusted(kGlyph, 1, -kGlyph, -1);
-      const bool pushed = (st & PCS_PUSH) != 0;
-      const bool off = disabled || (st & PCS_BUTTONDISABLE);
-      const bool hot = hotRow_ == row && hotPart_ == kPartButton && !readOnly;
-      p->fillRect(b, pushed ? pal.color(QPalette::Mid) : hot ? pal.color(QPalette::Midlight) : gridColour);
-      p->setPen(pal.color(pushed ? QPalette::Dark : QPalette::Light));
-      p->drawLine(b.topLeft(), b.topRight());
-      p->drawLine(b.topLeft(), b.bottomLeft());
-      p->setPen(pal.color(pushed ? QPalette::Light : QPalette::Dark));
-      p->drawLine(b.bottomLeft(), b.bottomRight());
-      p->drawLine(b.topRight(), b.bottomRight());
-      if (selected) {
-        p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
-        p->drawRect(b.adjusted(2, 2, -3, -3));
-      }
-      QColor text = off ? pal.color(QPalette::Disabled, QPalette::Text) : pal.color(QPalette::ButtonText);
-      if (!off && item->GetColor(1) != DWORD(-1)) text = FromRef(item->GetColor(1));
-      p->setPen(text);
-      p->setFont(normal);
-      p->drawText(b.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine,
-                  Text(item->GetTitle()));
-    }
-    return;
-  }
-
-  // Rows with a name and a value.
-  const bool laterSub = sub > 0;
-  const bool lastSub = sub >= 0 && sub == item->GetListCount() - 1;
-  if (sub < 0) {
-    p->fillRect(icon, iconBk);
-    p->fillRect(name.adjusted(1, 1, -1, -1), nameBk);
-    p->fillRect(value.adjusted(0, 1, -1, -1), valueBk);
+void CRoPropertyGrid::PaintGroupRow(QPainter* p, const RowLook& k) const {
+  const QPalette& pal = palette();
+  const QRect& icon = k.icon;
+  const QRect& name = k.name;
+  p->fillRect(icon, k.iconBk);
+  const QRect cell(name.left(), name.top(), name.width() + k.value.width(), k.rect.height());
+  if (k.groupButton) {
+    const bool pressed = (style_ & kStyleGroupNameExpands) && hotRow_ == k.row && hotPart_ == kPartExpander;
+    p->fillRect(cell, pressed ? pal.color(QPalette::Mid) : k.gridColour);
   } else {
-    p->fillRect(icon, iconBk);
-    p->fillRect(name.adjusted(1, sub == 0 ? 1 : -1, -1, lastSub ? -1 : 0), sub == 0 ? nameBk : pal.color(QPalette::Base));
-    p->fillRect(value.adjusted(0, sub == 0 ? 1 : -1, -1, lastSub ? -1 : 0), valueBk);
+    p->fillRect(cell.adjusted(1, 1, -1, -1), k.nameBk);
   }
-  const bool expandable = ListExpandable(item, style_);
+  PaintExpander(p, icon.width() > 0 ? icon : QRect(name.left(), name.top(), kGlyph, k.rect.height()),
+                k.item->GetExpand() != 0);
+  p->setFont(k.bold);
+  p->setPen(k.nameText);
+  p->drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+              Text(k.item->GetTitle()));
+}
+
+void CRoPropertyGrid::PaintWholeRow(QPainter* p, const RowLook& k) const {
+  const QPalette& pal = palette();
+  const UINT st = k.st;
+  const QRect whole(k.name.left(), k.name.top(), k.name.width() + k.value.width(), k.rect.height());
+  p->fillRect(whole.adjusted(1, 1, -1, -1), pal.color(QPalette::Base));
+  if (st & PCS_ADDCHK)
+    PaintCheck(p, whole, (st & PCS_RADIO) != 0, k.item->GetCheck() != 0, k.disabled || (st & PCS_CHECKDISABLE));
+  if (k.type == PCT_NOVALUE) {
+    const int y = whole.center().y();
+    p->setPen(pal.color(QPalette::Dark));
+    p->drawLine(whole.left() + kGlyph, y, whole.right() - kGlyph, y);
+    p->setPen(pal.color(QPalette::Light));
+    p->drawLine(whole.left() + kGlyph, y + 1, whole.right() - kGlyph, y + 1);
+  } else if (k.type == PCT_BUTTON) {
+    QRect b = whole.adjusted(kGlyph, 1, -kGlyph, -1);
+    const bool pushed = (st & PCS_PUSH) != 0;
+    const bool off = k.disabled || (st & PCS_BUTTONDISABLE);
+    const bool hot = hotRow_ == k.row && hotPart_ == kPartButton && !k.readOnly;
+    p->fillRect(b, pushed ? pal.color(QPalette::Mid) : hot ? pal.color(QPalette::Midlight) : k.gridColour);
+    p->setPen(pal.color(pushed ? QPalette::Dark : QPalette::Light));
+    p->drawLine(b.topLeft(), b.topRight());
+    p->drawLine(b.topLeft(), b.bottomLeft());
+    p->setPen(pal.color(pushed ? QPalette::Light : QPalette::Dark));
+    p->drawLine(b.bottomLeft(), b.bottomRight());
+    p->drawLine(b.topRight(), b.bottomRight());
+    if (k.selected) {
+      p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+      p->drawRect(b.adjusted(2, 2, -3, -3));
+    }
+    QColor text = off ? pal.color(QPalette::Disabled, QPalette::Text) : pal.color(QPalette::ButtonText);
+    if (!off && k.item->GetColor(1) != DWORD(-1)) text = FromRef(k.item->GetColor(1));
+    p->setPen(text);
+    p->setFont(k.normal);
+    p->drawText(b.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine,
+                Text(k.item->GetTitle()));
+  }
+}
+
+void CRoPropertyGrid::PaintNameCell(QPainter* p, const RowLook& k) const {
+  const QPalette& pal = palette();
+  const int sub = k.sub;
+  const UINT st = k.st;
+  const QRect& name = k.name;
+  const bool laterSub = sub > 0;
+  const bool lastSub = sub >= 0 && sub == k.item->GetListCount() - 1;
+  p->fillRect(k.icon, k.iconBk);
+  if (sub < 0) {
+    p->fillRect(name.adjusted(1, 1, -1, -1), k.nameBk);
+    p->fillRect(k.value.adjusted(0, 1, -1, -1), k.valueBk);
+  } else {
+    p->fillRect(name.adjusted(1, sub == 0 ? 1 : -1, -1, lastSub ? -1 : 0), sub == 0 ? k.nameBk : pal.color(QPalette::Base));
+    p->fillRect(k.value.adjusted(0, sub == 0 ? 1 : -1, -1, lastSub ? -1 : 0), k.valueBk);
+  }
+  const bool expandable = ListExpandable(k.item, style_);
   if (expandable && sub <= 0 &&
-      ((hotRow_ == row && hotPart_ == kPartExpander) || ((style_ & kStyleExpanderWhileSelected) && selected)))
-    PaintExpander(p, icon, item->GetExpand() != 0);
+      ((hotRow_ == k.row && hotPart_ == kPartExpander) || ((style_ & kStyleExpanderWhileSelected) && k.selected)))
+    PaintExpander(p, k.icon, k.item->GetExpand() != 0);
   QRect title = name.adjusted(2, 0, 0, 0);
   if ((st & PCS_ADDCHK) && !laterSub) {
-    PaintCheck(p, name, (st & PCS_RADIO) != 0, item->GetCheck() != 0, disabled || (st & PCS_CHECKDISABLE));
+    PaintCheck(p, name, (st & PCS_RADIO) != 0, k.item->GetCheck() != 0, k.disabled || (st & PCS_CHECKDISABLE));
     title.setLeft(name.left() + 19);
   }
   if (!laterSub) {
-    p->setFont((st & PCS_TITLEBOLD) ? bold : normal);
-    p->setPen(sub == 0 || sub < 0 ? nameText : pal.color(QPalette::Text));
-    p->drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text(item->GetTitle()));
+    p->setFont((st & PCS_TITLEBOLD) ? k.bold : k.normal);
+    p->setPen(sub == 0 || sub < 0 ? k.nameText : pal.color(QPalette::Text));
+    p->drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text(k.item->GetTitle()));
   }
-  QRect val = value.adjusted(1, 0, 0, 0);
-  if ((st & PCS_BUTTON) && !laterSub) {
+}
+
+QRect CRoPropertyGrid::PaintValueControls(QPainter* p, const RowLook& k) const {
+  const QPalette& pal = palette();
+  const int sub = k.sub, sbw = k.sbw;
+  const bool laterSub = sub > 0;
+  QRect val = k.value.adjusted(1, 0, 0, 0);
+  if ((k.st & PCS_BUTTON) && !laterSub) {
     const QRect b(val.right() - sbw + 1, val.top() + 1, sbw, val.height() - 2);
-    const bool pushed = (st & PCS_PUSH) != 0;
-    p->fillRect(b, hotRow_ == row && hotPart_ == kPartButton ? pal.color(QPalette::Highlight) : gridColour);
+    const bool pushed = (k.st & PCS_PUSH) != 0;
+    p->fillRect(b, hotRow_ == k.row && hotPart_ == kPartButton ? pal.color(QPalette::Highlight) : k.gridColour);
     p->setPen(pal.color(pushed ? QPalette::Dark : QPalette::Light));
     p->drawRect(b.adjusted(0, 0, -1, -1));
     p->setPen(pal.color(QPalette::ButtonText));
-    p->setFont(normal);
+    p->setFont(k.normal);
     p->drawText(b.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter, "...");
     val.setRight(b.left() - 1);
   }
-  const bool arrow = !disabled && !readOnly &&
-                     ((type == PCT_LIST && sub < 0) || (type == PCT_EDIT && item->GetListCount() > 0 && selected));
+  const bool arrow = !k.disabled && !k.readOnly &&
+                     ((k.type == PCT_LIST && sub < 0) ||
+                      (k.type == PCT_EDIT && k.item->GetListCount() > 0 && k.selected));
   if (arrow) {
     const QRect a(val.right() - sbw + 1, val.top() + 1, sbw, val.height() - 2);
-    p->fillRect(a, hotRow_ == row && hotPart_ == kPartArrow ? pal.color(QPalette::Midlight) : gridColour);
+    p->fillRect(a, hotRow_ == k.row && hotPart_ == kPartArrow ? pal.color(QPalette::Midlight) : k.gridColour);
     p->setPen(pal.color(QPalette::ButtonText));
     p->setBrush(pal.color(QPalette::ButtonText));
     const QPoint c = a.center();
@@ -1137,38 +1173,41 @@ void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
     val.setRight(a.left() - 1);
   }
   if (sub >= 0 && (style_ & (kStyleRadioCurrent | kStyleRadioEvery))) {
-    if ((style_ & kStyleRadioEvery) || currentSub) PaintCheck(p, val, true, currentSub, disabled);
+    if ((style_ & kStyleRadioEvery) || k.CurrentSub()) PaintCheck(p, val, true, k.CurrentSub(), k.disabled);
     val.setLeft(val.left() + kGlyph);
   }
+  return val;
+}
+
+void CRoPropertyGrid::PaintValue(QPainter* p, const RowLook& k, const QRect& val) const {
+  const int sub = k.sub, type = k.type;
+  const UINT st = k.st;
   CString shown;
-  if (type == PCT_LIST || type == PCT_ONOFF) {
-    if (sub >= 0)
-      item->GetListString(sub, &shown);
-    else
-      item->GetDisplayString(&shown);
-  } else {
-    item->GetDisplayString(&shown);
-  }
-  const bool boldValue = (st & PCS_VALUEBOLD) || ((style_ & kStyleCurrentBold) && currentSub);
-  p->setFont(boldValue ? bold : normal);
-  p->setPen(valueText);
+  if ((type == PCT_LIST || type == PCT_ONOFF) && sub >= 0)
+    k.item->GetListString(sub, &shown);
+  else
+    k.item->GetDisplayString(&shown);
+  const bool boldValue = (st & PCS_VALUEBOLD) || ((style_ & kStyleCurrentBold) && k.CurrentSub());
+  p->setFont(boldValue ? k.bold : k.normal);
+  p->setPen(k.valueText);
   if (st & PCS_OWNERDRAW) {
     // The command draws the value: a list's entry (the sub-row's or the
     // current one), an edit row as a combo box's edit part, others as a static.
     UINT control = ODT_STATIC, entry = 0;
     if (type == PCT_LIST || sub >= 0) {
       control = ODT_LISTBOX;
-      entry = static_cast<UINT>(sub >= 0 ? sub : cur);
+      entry = static_cast<UINT>(sub >= 0 ? sub : k.cur);
     } else if (type == PCT_EDIT) {
       control = ODT_COMBOBOX;
       entry = static_cast<UINT>(-1);
     }
-    const UINT state = ODS_COMBOBOXEDIT | (disabled ? ODS_DISABLED : 0u);
+    const UINT state = ODS_COMBOBOXEDIT | (k.disabled ? ODS_DISABLED : 0u);
     const DRAWITEMSTRUCT record{control, 100, entry, ODA_DRAWENTIRE, state, notify_, nullptr, RECT{}, 0};
     auto* self = const_cast<CRoPropertyGrid*>(this);
-    auto* drawn = const_cast<CRoPropertyItem*>(item);
+    auto* drawn = const_cast<CRoPropertyItem*>(k.item);
+    const int index = k.index;
     const QImage image = brask::ui::OwnerDrawnImage(val.width(), val.height(), record,
-                                                    GdiFont(boldValue ? bold : normal, boldValue ? 1 : 0),
+                                                    GdiFont(boldValue ? k.bold : k.normal, boldValue ? 1 : 0),
                                                     [&](DRAWITEMSTRUCT* d) {
                                                       DrawRecordScope scope(d);
                                                       self->Send(PGN_OWNERDRAW, index, drawn);
@@ -1178,15 +1217,29 @@ void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
     p->drawText(val.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                 Text(shown));
   }
-  if (!disabled && !readOnly) {
-    QColor hl = pal.color(QPalette::Highlight);
-    if (currentSub && (style_ & kStyleCurrentHighlight)) {
+  if (!k.disabled && !k.readOnly) {
+    QColor hl = palette().color(QPalette::Highlight);
+    if (k.CurrentSub() && (style_ & kStyleCurrentHighlight)) {
       hl.setAlpha(255 - 200);
-      p->fillRect(value.adjusted(1, 1, -2, -2), hl);
-    } else if (hotRow_ == row && hotPart_ == kPartValue &&
+      p->fillRect(k.value.adjusted(1, 1, -2, -2), hl);
+    } else if (hotRow_ == k.row && hotPart_ == kPartValue &&
                ((sub >= 0 && (style_ & kStyleHotSubHighlight)) || (style_ & kStyleHotValueHighlight))) {
       hl.setAlpha(255 - 240);
-      p->fillRect(value.adjusted(1, 1, -2, -2), hl);
+      p->fillRect(k.value.adjusted(1, 1, -2, -2), hl);
     }
+  }
+}
+
+void CRoPropertyGrid::PaintRow(QPainter* p, int row, const QRect& rect) const {
+  RowLook look;
+  if (!LookOfRow(row, rect, &look)) return;
+  p->fillRect(rect.adjusted(0, row == 0 ? -2 : -1, 2, 0), look.gridColour);
+  if (look.group) {
+    PaintGroupRow(p, look);
+  } else if (look.type == 0 || look.type == PCT_NOVALUE || look.type == PCT_BUTTON) {
+    PaintWholeRow(p, look);
+  } else {
+    PaintNameCell(p, look);
+    PaintValue(p, look, PaintValueControls(p, look));
   }
 }

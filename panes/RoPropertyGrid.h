@@ -113,6 +113,16 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   QRect ValueCell(int row) const;
   void PaintCheck(QPainter* p, const QRect& r, bool radio, bool on, bool disabled) const;
   void PaintExpander(QPainter* p, const QRect& r, bool open) const;
+  // The steps of PaintRow: the row's look, then a group row, a row without a
+  // value cell, or the name cell, the value's buttons (leaving the rectangle
+  // for the value) and the value.
+  struct RowLook;
+  bool LookOfRow(int row, const QRect& rect, RowLook* look) const;
+  void PaintGroupRow(QPainter* p, const RowLook& look) const;
+  void PaintWholeRow(QPainter* p, const RowLook& look) const;
+  void PaintNameCell(QPainter* p, const RowLook& look) const;
+  QRect PaintValueControls(QPainter* p, const RowLook& look) const;
+  void PaintValue(QPainter* p, const RowLook& look, const QRect& val) const;
   // The device-context font of a widget font, kept per slot (0 normal, 1 bold).
   HFONT GdiFont(const QFont& f, int slot) const;
 

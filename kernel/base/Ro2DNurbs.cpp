@@ -100,7 +100,14 @@ CRo2DNurbs::~CRo2DNurbs() {
   std::free(m_pSecond);
   m_pPoint = nullptr;
   m_pSecond = nullptr;
-  if (auto f = Get<void (*)(CRo2DNurbs*)>(ro2dnurbs_detail::eDtor)) f(this);
+  if (auto f = Get<void (*)(CRo2DNurbs*)>(ro2dnurbs_detail::eDtor)) {
+    // The library's destructor leaves the table of its base class behind;
+    // the object keeps the kernel's until its own base is destroyed.
+    void* vptr = nullptr;
+    std::memcpy(&vptr, static_cast<void*>(this), sizeof vptr);
+    f(this);
+    std::memcpy(static_cast<void*>(this), &vptr, sizeof vptr);
+  }
 }
 
 int CRo2DNurbs::IsEnable() {

@@ -76,5 +76,7 @@ int BindLibrary(const char* path, Binding* binding);
 int MakeLibraryPath(const char* kernelPath, char* out, int size);
 // The process-wide binding that IsEnable fills.
 Binding& ProcessBinding();
+// Whether a program has bound the library; binds nothing.
+bool Loaded();
 
 }  // namespace ro2dnurbs_detail

@@ -196,7 +196,8 @@ int CRoCurveRec::MakeBezeir3(DPoint** ppOut, double** ppWeights, const tDTPOLYLI
   } else if (a->CurveType == 2) {
     b = GetNurbsAttr(a);
   }
-  if (b == nullptr || !CRo2DNurbs::IsEnable()) return -1;
+  // The library serves only once a program has bound it.
+  if (b == nullptr || !ro2dnurbs_detail::Loaded()) return -1;
   CRo2DNurbs nurbs;
   if (!nurbs.SetOrder(static_cast<int>(b->Order))) return -1;
   const bool pass = (b->Flags & kNurbsPass) != 0;

@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # in place after a build, the stroke font beside the kernel library.
 include(${DATA})
 set(errors)
-set(required Halcor HalcorStrokeFont HalcorSymbolFont LibZLIB LibJPEG LibTIFF LibPNG Ostrel Pellis Tandle
+set(required Halcor HalcorStrokeFont HalcorSymbolFont LibZLIB LibJPEG LibTIFF LibPNG ro2DNurbs Ostrel Pellis Tandle
   DravelinSample ${DRAVELIN_PLUGINS})
 list(REMOVE_DUPLICATES required)
 foreach(t ${required})

@@ -16,9 +16,8 @@ namespace nurbs_test {
 using ro2dnurbs_detail::Binding;
 
 TEST(Ro2DNurbs, BuiltInCurveIsItsOwnPoints) {
-  // Whatever IsEnable finds here, no library file lies beside the kernel.
-  EXPECT_EQ(CRo2DNurbs::IsEnable(), 0);
-  EXPECT_EQ(CRo2DNurbs::IsEnable(), 0);
+  // Until a program asks for the library, nothing binds it.
+  ASSERT_EQ(ro2dnurbs_detail::ProcessBinding().state, ro2dnurbs_detail::kNotTried);
 
   CRo2DNurbs n;
   EXPECT_EQ(n.GetOrder(), 0);
@@ -102,7 +101,7 @@ TEST(Ro2DNurbsBinding, MissingFileIsNotBound) {
   std::string dir = KernelPath();
   dir.resize(dir.rfind('/') + 1);
   Binding b{};
-  EXPECT_EQ(ro2dnurbs_detail::BindLibrary((dir + "ro2DNurbs.dll").c_str(), &b), 0);
+  EXPECT_EQ(ro2dnurbs_detail::BindLibrary((dir + "missing/ro2DNurbs.dll").c_str(), &b), 0);
   EXPECT_EQ(b.state, ro2dnurbs_detail::kLoadFailed);
   EXPECT_EQ(b.module, nullptr);
   for (void* e : b.entry) EXPECT_EQ(e, nullptr);

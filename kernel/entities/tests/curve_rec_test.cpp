@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Ro2DNurbs.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -153,6 +154,20 @@ TEST(CurveAttr, BezierConversion) {
   // A closed spline cannot be converted.
   ASSERT_GT(r.SetCurveAttr(4, kPts.data(), 0, 1, 1, nullptr), 0);
   EXPECT_EQ(r.MakeBezeir3(&p, nullptr), -1);
+}
+
+TEST(CurveAttr, NurbsConversionLeavesTheLibraryUnbound) {
+  // The NURBS library lies beside the kernel, but only a program that asks
+  // for it binds it: open splines and NURBS curves are not converted.
+  std::vector<uint8_t> blk = NurbsBlock(8, 0);
+  CRoCurveRec r;
+  ASSERT_GT(r.SetCurveAttr(4, kPts.data(), 2, 0, 1, reinterpret_cast<const NurbsAttr*>(blk.data())), 0);
+  DPoint* p = nullptr;
+  EXPECT_EQ(r.MakeBezeir3(&p, nullptr), -1);
+  ASSERT_GT(r.SetCurveAttr(4, kPts.data(), 0, 0, 1, nullptr), 0);
+  EXPECT_EQ(r.MakeBezeir3(&p, nullptr), -1);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(ro2dnurbs_detail::ProcessBinding().state, ro2dnurbs_detail::kNotTried);
 }
 
 struct Sheet {
