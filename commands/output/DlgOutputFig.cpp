@@ -190,6 +190,11 @@ struct CDlgOutputFig::Window {
   QLabel* label = nullptr;
   QToolButton* details = nullptr;
   QToolButton* remove = nullptr;
+  QPushButton* addFiles = nullptr;
+  QPushButton* addOpen = nullptr;
+  QPushButton* allConditions = nullptr;
+  QPushButton* run = nullptr;
+  QPushButton* close = nullptr;
 
   std::vector<int> SelectedRows() const {
     std::vector<int> rows;
@@ -383,15 +388,8 @@ void CDlgOutputFig::Run(const std::vector<int>* pRows) {
   progress.DoModal(caption, &RunProc, reinterpret_cast<long>(&args), 0);
 }
 
-QDialog* CDlgOutputFig::Create() {
-  delete m_pWindow;
-  m_pWindow = new Window;
+void CDlgOutputFig::BuildListPane(QBoxLayout* outer) {
   Window& w = *m_pWindow;
-  w.dialog = std::make_unique<QDialog>(QApplication::activeWindow());
-  QDialog* dlg = w.dialog.get();
-  dlg->setObjectName("IDD_MULTIOUTPUT_LIST");
-  dlg->setWindowTitle(Text(14664 + unsigned(GetMode())));
-  auto* layout = new QHBoxLayout(dlg);
   auto* left = new QVBoxLayout;
   auto* bar = new QHBoxLayout;
   w.label = Named(new QLabel, idLabel);
@@ -409,7 +407,7 @@ QDialog* CDlgOutputFig::Create() {
   left->addLayout(bar);
   w.table = Named(new QTableView, idList);
   w.model = new ItemModel(this);
-  w.model->setParent(dlg);
+  w.model->setParent(w.dialog.get());
   w.table->setModel(w.model);
   w.table->setSelectionBehavior(QAbstractItemView::SelectRows);
   w.table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -429,22 +427,30 @@ QDialog* CDlgOutputFig::Create() {
   bottom->addWidget(w.info, 1);
   bottom->addWidget(w.thumbnail);
   left->addLayout(bottom, 1);
-  layout->addLayout(left, 1);
+  outer->addLayout(left, 1);
+}
+
+void CDlgOutputFig::BuildButtons(QBoxLayout* outer) {
+  Window& w = *m_pWindow;
   auto* right = new QVBoxLayout;
   auto button = [&](int id, const char* text) {
     auto* b = Named(new QPushButton(QString::fromUtf8(text)), id);
     right->addWidget(b);
     return b;
   };
-  QPushButton* addFiles = button(idAddFiles, "ﾌｧｲﾙを追加");
-  QPushButton* addOpen = button(idAddOpen, "開いている 図面を追加");
-  QPushButton* all = button(idAllConditions, "全出図条件");
+  w.addFiles = button(idAddFiles, "ﾌｧｲﾙを追加");
+  w.addOpen = button(idAddOpen, "開いている 図面を追加");
+  w.allConditions = button(idAllConditions, "全出図条件");
   right->addStretch(1);
-  QPushButton* run = button(idRun, "出図開始");
-  QPushButton* close = button(IDCANCEL, "終了");
-  layout->addLayout(right);
+  w.run = button(idRun, "出図開始");
+  w.close = button(IDCANCEL, "終了");
+  outer->addLayout(right);
+}
 
-  QObject::connect(addFiles, &QPushButton::clicked, [this, dlg] {
+void CDlgOutputFig::ConnectButtons() {
+  Window& w = *m_pWindow;
+  QDialog* dlg = w.dialog.get();
+  QObject::connect(w.addFiles, &QPushButton::clicked, [this] {
     CRoFileBrowser browser(nullptr);
     browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
     browser.SetPluginMask(1);
@@ -460,21 +466,25 @@ QDialog* CDlgOutputFig::Create() {
     lastFilter = browser.GetFilterIndex();
     if (!paths.empty()) lastFolder = CRoPathString(paths.front()).GetDir(1);
     AddFiles(paths);
-    (void)dlg;
   });
-  QObject::connect(addOpen, &QPushButton::clicked, [this] { AddOpen(); });
-  QObject::connect(all, &QPushButton::clicked, [this] {
+  QObject::connect(w.addOpen, &QPushButton::clicked, [this] { AddOpen(); });
+  QObject::connect(w.allConditions, &QPushButton::clicked, [this] {
     EditAllConditions();
     m_pWindow->model->Reset(GetCount());
   });
-  QObject::connect(run, &QPushButton::clicked, [this] {
+  QObject::connect(w.run, &QPushButton::clicked, [this] {
     m_pWindow->thumbnail->clear();
     Run(nullptr);
     SaveWindowState();
   });
-  QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::reject);
+  QObject::connect(w.close, &QPushButton::clicked, dlg, &QDialog::reject);
   // Cancel (the button, Escape, the close box) keeps the window state; OK does not.
   QObject::connect(dlg, &QDialog::rejected, [this] { SaveWindowState(); });
+}
+
+void CDlgOutputFig::ConnectList() {
+  Window& w = *m_pWindow;
+  QDialog* dlg = w.dialog.get();
   QHeaderView* header = w.table->horizontalHeader();
   header->setSectionsClickable(true);
   header->setSortIndicatorShown(true);
@@ -530,6 +540,20 @@ QDialog* CDlgOutputFig::Create() {
       ShowItemInfo(-1);
     }
   });
+}
+
+QDialog* CDlgOutputFig::Create() {
+  delete m_pWindow;
+  m_pWindow = new Window;
+  m_pWindow->dialog = std::make_unique<QDialog>(QApplication::activeWindow());
+  QDialog* dlg = m_pWindow->dialog.get();
+  dlg->setObjectName("IDD_MULTIOUTPUT_LIST");
+  dlg->setWindowTitle(Text(14664 + unsigned(GetMode())));
+  auto* layout = new QHBoxLayout(dlg);
+  BuildListPane(layout);
+  BuildButtons(layout);
+  ConnectButtons();
+  ConnectList();
   dlg->resize(980, 560);
   Refresh();
   RestoreWindowState();

@@ -9,6 +9,7 @@
 
 #include "output/DlgOutputFigItems.h"
 
+class QBoxLayout;
 class QDialog;
 
 class CDlgOutputFig : public COutputFigList {
@@ -81,6 +82,12 @@ class CDlgOutputFig : public COutputFigList {
 
  private:
   struct Window;
+  // The steps of Create: the list with its bar, information and thumbnail;
+  // the column of buttons; what the buttons and the list do.
+  void BuildListPane(QBoxLayout* outer);
+  void BuildButtons(QBoxLayout* outer);
+  void ConnectButtons();
+  void ConnectList();
   Window* m_pWindow = nullptr;
   int m_nSortColumn = -1;
   int m_nSortDir[32] = {};  // 0 never sorted, 1 ascending, -1 descending

@@ -238,7 +238,7 @@ void WriteBack(DCObject& dc, BitmapObject& b, bool quantise) {
   bool lossy = b.bpp != 24 && !(b.bpp == 32 && !f.fields);
   for (int y = 0; y < b.height; ++y) {
     uint8_t* row = b.Row(y);
-    COLORREF* px = dc.pixels.data() + size_t(y) * size_t(b.width);
+    COLORREF* px = dc.Pixels().data() + size_t(y) * size_t(b.width);
     for (int x = 0; x < b.width; ++x) {
       if (f.Read(row, x) == px[x]) continue;
       f.Write(row, x, px[x]);
@@ -253,7 +253,9 @@ std::mutex& SyncMutex() {
 }
 
 void LoadPixels(DCObject& dc, const BitmapObject& b) {
-  DecodeInto(b, &dc.pixels);
+  std::vector<COLORREF> px;
+  DecodeInto(b, &px);
+  dc.SetPixels(std::move(px));
   dc.width = b.width;
   dc.height = b.height;
 }
@@ -268,7 +270,7 @@ std::shared_ptr<BitmapObject> LookupBitmap(HGDIOBJ h) {
 void MarkSynced(const DCObject& dc, BitmapObject& b) {
   if (!b.NeedsSync()) return;
   b.shadow = b.bits;
-  b.mirror = dc.pixels;
+  b.mirror = dc.Pixels();
 }
 
 // Brings a selected bitmap up to date with its DC's pixels before it is read.
@@ -637,7 +639,7 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
 
 Source SourceOf(const DCObject& dc) {
   Source s;
-  s.px = dc.pixels.data();
+  s.px = dc.Pixels().data();
   s.w = dc.width;
   s.h = dc.height;
   s.rowLo = 0;
@@ -679,7 +681,7 @@ BOOL StretchLogical(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int
   }
   if (src == dst || src->overlay) {
     // Overlapping source and destination, or a window shown with its overlay: read from a copy.
-    std::vector<COLORREF> copy = src->pixels;
+    std::vector<COLORREF> copy = src->Pixels();
     if (src->overlay)
       for (size_t i = 0; i < copy.size(); ++i) copy[i] = brask::gdi::ShownPixel(*src, i);
     Source s = SourceOf(*src);
@@ -720,7 +722,7 @@ void BeginDCAccess(DCObject& dc) {
   if (!b || !b->NeedsSync()) return;
   std::lock_guard<std::mutex> lock(gdibitmap_detail::SyncMutex());
   const size_t stride = size_t(b->stride), w = size_t(b->width);
-  if (b->shadow.size() != b->bits.size() || b->mirror.size() != dc.pixels.size()) {
+  if (b->shadow.size() != b->bits.size() || b->mirror.size() != dc.PixelCount()) {
     gdibitmap_detail::LoadPixels(dc, *b);
     gdibitmap_detail::MarkSynced(dc, *b);
     return;
@@ -731,7 +733,7 @@ void BeginDCAccess(DCObject& dc) {
     if (std::memcmp(b->bits.data() + off, b->shadow.data() + off, stride) == 0) continue;
     // Written through the bits pointer: the DC takes the row up.
     const uint8_t* row = b->Row(y);
-    COLORREF* px = dc.pixels.data() + size_t(y) * w;
+    COLORREF* px = dc.Pixels().data() + size_t(y) * w;
     for (size_t x = 0; x < w; ++x) px[x] = f.Read(row, int(x));
     std::memcpy(b->shadow.data() + off, b->bits.data() + off, stride);
     std::memcpy(b->mirror.data() + size_t(y) * w, px, w * sizeof(COLORREF));
@@ -743,7 +745,7 @@ void EndDCAccess(DCObject& dc) {
   if (!b || !b->NeedsSync()) return;
   std::lock_guard<std::mutex> lock(gdibitmap_detail::SyncMutex());
   const size_t stride = size_t(b->stride), w = size_t(b->width);
-  if (b->mirror.size() != dc.pixels.size() || b->shadow.size() != b->bits.size() || dc.width != b->width) {
+  if (b->mirror.size() != dc.PixelCount() || b->shadow.size() != b->bits.size() || dc.width != b->width) {
     gdibitmap_detail::WriteBack(dc, *b, true);
     gdibitmap_detail::MarkSynced(dc, *b);
     return;
@@ -751,7 +753,7 @@ void EndDCAccess(DCObject& dc) {
   gdibitmap_detail::Format f = gdibitmap_detail::FormatOf(*b);
   const bool lossy = b->bpp != 24 && !(b->bpp == 32 && !f.fields);
   for (int y = 0; y < b->height; ++y) {
-    COLORREF* px = dc.pixels.data() + size_t(y) * w;
+    COLORREF* px = dc.Pixels().data() + size_t(y) * w;
     COLORREF* mir = b->mirror.data() + size_t(y) * w;
     if (std::memcmp(px, mir, w * sizeof(COLORREF)) == 0) continue;
     // Drawn by this call: the changed pixels go to the bits in their format.
@@ -798,7 +800,7 @@ HGDIOBJ SelectBitmap(DCObject& dc, HGDIOBJ h, const std::shared_ptr<GdiObject>& 
   ReleaseBitmap(dc);
   if (b->stock) {
     dc.width = dc.height = 1;
-    dc.pixels.assign(1, 0);
+    dc.SetPixels(std::vector<COLORREF>(1, 0));
   } else {
     gdibitmap_detail::LoadPixels(dc, *b);
     b->dc = dc.weak_from_this();
@@ -867,7 +869,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   if (cx == 0 || cy == 0) return CreateBitmap(1, 1, 1, 1, nullptr);
   // A memory DC on a monochrome bitmap (its default one included) makes monochrome bitmaps.
   bool mono = dc && dc->type == OBJ_MEMDC &&
-              (dc->bitmap ? dc->bitmap->Mono() : dc->hbitmap == brask::gdi::DefaultBitmap() && dc->pixels.size() == 1);
+              (dc->bitmap ? dc->bitmap->Mono() : dc->hbitmap == brask::gdi::DefaultBitmap() && dc->PixelCount() == 1);
   return CreateBitmap(cx, cy, 1, mono ? 1 : 32, nullptr);
 }
 
@@ -1152,14 +1154,15 @@ BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSr
   if (!dst) return FALSE;
   // Both operations on copies, then each pixel taken by the mask (1: foreground).
   brask::gdi::FoldOverlay(*dst);
-  std::vector<COLORREF> before = dst->pixels;
+  std::vector<COLORREF> before = dst->Pixels();
   if (!BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, fore)) return FALSE;
-  std::vector<COLORREF> foreImg = dst->pixels;
-  dst->pixels = before;
+  std::vector<COLORREF> foreImg = dst->Pixels();
+  dst->Pixels() = before;
   if (!BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, back)) {
-    dst->pixels = before;
+    dst->Pixels() = before;
     return FALSE;
   }
+  std::vector<COLORREF>& pixels = dst->Pixels();
   int64_t dx0, dy0, dx1, dy1;
   gdibitmap_detail::DeviceRect(*dst, xDest, yDest, width, height, &dx0, &dy0, &dx1, &dy1);
   gdibitmap_detail::Format mf = gdibitmap_detail::FormatOf(*mask);
@@ -1171,7 +1174,7 @@ BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSr
       bool foreBit = mx >= 0 && my >= 0 && mx < mask->width && my < mask->height &&
                      mf.Read(mask->Row(int(my)), int(mx)) == RGB(255, 255, 255);
       size_t i = size_t(y) * size_t(dst->width) + size_t(x);
-      if (foreBit) dst->pixels[i] = foreImg[i];
+      if (foreBit) pixels[i] = foreImg[i];
     }
   return TRUE;
 }
@@ -1192,7 +1195,8 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
   };
   if (!visible(px, py)) return FALSE;
   color &= 0xFFFFFF;
-  auto at = [&](int64_t cx, int64_t cy) { return dc->pixels[size_t(cy) * size_t(W) + size_t(cx)]; };
+  std::vector<COLORREF>& pixels = dc->Pixels();
+  auto at = [&](int64_t cx, int64_t cy) { return pixels[size_t(cy) * size_t(W) + size_t(cx)]; };
   auto fillable = [&](int64_t cx, int64_t cy) {
     COLORREF c = at(cx, cy);
     return type == FLOODFILLBORDER ? c != color : c == color;
@@ -1226,7 +1230,7 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
       if (!area[size_t(cy) * size_t(W) + size_t(cx)]) continue;
       COLORREF c;
       if (!brask::gdi::BrushPixel(dc->st, brush, cx, cy, true, &c)) continue;
-      dc->pixels[size_t(cy) * size_t(W) + size_t(cx)] = mono ? gdibitmap_detail::MonoOf(c) : c;
+      pixels[size_t(cy) * size_t(W) + size_t(cx)] = mono ? gdibitmap_detail::MonoOf(c) : c;
     }
   return TRUE;
 }

@@ -50,7 +50,7 @@ struct Surface {
 
   void Put(int x, int y, COLORREF c, int rop) {
     const size_t i = size_t(y) * size_t(W) + size_t(x);
-    COLORREF& px = dc.overlay ? brask::gdi::TargetPixel(dc, i, brask::gdi::IsXorRop2(rop)) : dc.pixels[i];
+    COLORREF& px = dc.overlay ? brask::gdi::TargetPixel(dc, i, brask::gdi::IsXorRop2(rop)) : dc.Pixels()[i];
     // The copy pen does not depend on the old pixel: no read (a cache miss on a large surface).
     px = rop == R2_COPYPEN ? (c & 0xFFFFFF) : brask::gdi::ApplyRop2(rop, px, c);
   }
@@ -409,7 +409,7 @@ bool ApplyMaskRuns(Surface& s, const Mask& m, const PenInfo& pi, const BrushObje
       if (!row) continue;
     }
     const uint8_t* v = &m.v[size_t(yy) * size_t(m.w)];
-    COLORREF* line = &s.dc.pixels[size_t(y) * size_t(s.W)];
+    COLORREF* line = &s.dc.Pixels()[size_t(y) * size_t(s.W)];
     size_t si = 0;
     for (int xx = 0; xx < m.w;) {
       const uint8_t k = v[xx];

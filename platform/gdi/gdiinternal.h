@@ -160,7 +160,26 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   // it (PHYSICALWIDTH/HEIGHT, PHYSICALOFFSETX/Y); 0 takes the printable size.
   int physWidth = 0, physHeight = 0, offsetX = 0, offsetY = 0;
   int width = 1, height = 1;
-  std::vector<COLORREF> pixels;
+  // The surface, row by row. A blank surface holds no pixels until something
+  // reads or writes them (a vector page may never need any); it is white then.
+  std::vector<COLORREF>& Pixels() const {
+    if (blank_) {
+      pixels_.assign(size_t(width) * size_t(height), RGB(255, 255, 255));
+      blank_ = false;
+    }
+    return pixels_;
+  }
+  size_t PixelCount() const { return blank_ ? size_t(width) * size_t(height) : pixels_.size(); }
+  bool HoldsPixels() const { return !blank_; }
+  // A white surface of width x height, made at its first use.
+  void Blank() {
+    blank_ = true;
+    std::vector<COLORREF>().swap(pixels_);
+  }
+  void SetPixels(std::vector<COLORREF> px) {
+    blank_ = false;
+    pixels_ = std::move(px);
+  }
   DCState st;
   std::vector<DCState> saved;
   // Path bracket: figures in device coordinates, recorded between BeginPath and EndPath.
@@ -184,6 +203,10 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   // Logical to device as x' = a*x + c*y + e, y' = b*x + d*y + f.
   void Matrix(double m[6]) const;
   void ToDevice(double x, double y, double* dx, double* dy) const;
+
+ private:
+  mutable std::vector<COLORREF> pixels_;
+  mutable bool blank_ = false;
 };
 
 // Output of a DC that records vector graphics; everything in device coordinates.
@@ -240,16 +263,16 @@ inline bool IsXorRop3(DWORD rop) {
 // operations change the overlay; any other operation overwrites what the screen
 // shows, so the overlay is first folded into the back buffer there.
 inline COLORREF& TargetPixel(DCObject& dc, size_t i, bool xorOp) {
-  if (!dc.overlay) return dc.pixels[i];
-  COLORREF& ov = dc.overlay->pixels[i];
+  if (!dc.overlay) return dc.Pixels()[i];
+  COLORREF& ov = dc.overlay->Pixels()[i];
   if (xorOp) return ov;
-  dc.pixels[i] ^= ov;
+  dc.Pixels()[i] ^= ov;
   ov = 0;
-  return dc.pixels[i];
+  return dc.Pixels()[i];
 }
 // The pixel as shown: the back buffer XOR the overlay on a window.
 inline COLORREF ShownPixel(const DCObject& dc, size_t i) {
-  return dc.overlay ? (dc.pixels[i] ^ dc.overlay->pixels[i]) & 0xFFFFFF : dc.pixels[i];
+  return dc.overlay ? (dc.Pixels()[i] ^ dc.overlay->Pixels()[i]) & 0xFFFFFF : dc.Pixels()[i];
 }
 // Folds a window's whole overlay into its back buffer (for operations that write the pixels wholesale).
 void FoldOverlay(DCObject& dc);

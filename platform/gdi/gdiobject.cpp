@@ -163,9 +163,9 @@ std::shared_ptr<brask::gdi::DCObject> NewDC(const brask::GdiDeviceInfo& info, in
   if (dc->info.dpiY < 1) dc->info.dpiY = 96;
   // Without a surface of its own (a compatible DC) one pixel stands in.
   if (surface)
-    dc->pixels.assign(size_t(dc->width) * size_t(dc->height), RGB(255, 255, 255));
+    dc->Blank();
   else
-    dc->pixels.assign(1, 0);
+    dc->SetPixels(std::vector<COLORREF>(1, 0));
   const Stock& s = GetStock();
   dc->st.hpen = s.objects[BLACK_PEN];
   dc->st.pen = std::static_pointer_cast<brask::gdi::PenObject>(brask::gdi::LookupObject(dc->st.hpen));
@@ -704,7 +704,7 @@ const COLORREF* GetDCPixels(HDC hdc, int* width, int* height) {
   if (!dc) return nullptr;
   if (width) *width = dc->width;
   if (height) *height = dc->height;
-  return dc->pixels.data();
+  return dc->Pixels().data();
 }
 
 }  // namespace brask

@@ -518,7 +518,7 @@ int StartPage(HDC hdc) {
     return SP_APPABORT;
   }
   if (job->pages > 0 && !job->printer->newPage()) return SP_ERROR;
-  std::fill(dc->pixels.begin(), dc->pixels.end(), RGB(255, 255, 255));
+  dc->Blank();
   job->inPage = true;
   return 1;
 }

@@ -92,9 +92,9 @@ void Resize(DCObject& dc, int w, int h, COLORREF fill) {
   std::vector<COLORREF> px(size_t(w) * size_t(h), fill);
   const int cw = std::min(w, dc.width), ch = std::min(h, dc.height);
   for (int y = 0; y < ch; ++y)
-    std::copy_n(dc.pixels.begin() + ptrdiff_t(size_t(y) * size_t(dc.width)), cw,
+    std::copy_n(dc.Pixels().begin() + ptrdiff_t(size_t(y) * size_t(dc.width)), cw,
                 px.begin() + ptrdiff_t(size_t(y) * size_t(w)));
-  dc.pixels.swap(px);
+  dc.SetPixels(std::move(px));
   dc.width = dc.info.width = w;
   dc.height = dc.info.height = h;
 }
@@ -143,7 +143,7 @@ HWND CreateWindowSurface(int width, int height) {
   }
   w->back = gdi::LookupDC(w->hdc);
   w->overlay = gdi::LookupDC(w->hoverlay);
-  std::fill(w->overlay->pixels.begin(), w->overlay->pixels.end(), COLORREF(0));
+  w->overlay->SetPixels(std::vector<COLORREF>(size_t(w->overlay->width) * size_t(w->overlay->height), 0));
   w->back->overlay = w->overlay;
   SaveDC(w->hdc);  // the default attributes ResetDC returns to
   w->width = width;
@@ -210,7 +210,9 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height) {
   if (!w) return nullptr;
   const size_t n = size_t(w->width) * size_t(w->height);
   w->composed.resize(n);
-  for (size_t i = 0; i < n; ++i) w->composed[i] = (w->back->pixels[i] ^ w->overlay->pixels[i]) & 0xFFFFFF;
+  const COLORREF* back = w->back->Pixels().data();
+  const COLORREF* over = w->overlay->Pixels().data();
+  for (size_t i = 0; i < n; ++i) w->composed[i] = (back[i] ^ over[i]) & 0xFFFFFF;
   if (width) *width = w->width;
   if (height) *height = w->height;
   return w->composed.data();
@@ -222,9 +224,11 @@ HDC GetDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
 
 void brask::gdi::FoldOverlay(DCObject& dc) {
   if (!dc.overlay) return;
-  for (size_t i = 0; i < dc.pixels.size(); ++i) {
-    dc.pixels[i] = ShownPixel(dc, i);
-    dc.overlay->pixels[i] = 0;
+  std::vector<COLORREF>& back = dc.Pixels();
+  std::vector<COLORREF>& over = dc.overlay->Pixels();
+  for (size_t i = 0; i < back.size(); ++i) {
+    back[i] = (back[i] ^ over[i]) & 0xFFFFFF;
+    over[i] = 0;
   }
 }
 
@@ -307,7 +311,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
                     lpPaint->rcPaint.bottom);
   const RECT c = ClipToClient(*w, lpPaint->rcPaint);
   for (LONG y = c.top; y < c.bottom; ++y)
-    std::fill_n(w->overlay->pixels.begin() + ptrdiff_t(size_t(y) * size_t(w->width) + size_t(c.left)),
+    std::fill_n(w->overlay->Pixels().begin() + ptrdiff_t(size_t(y) * size_t(w->width) + size_t(c.left)),
                 c.right - c.left, COLORREF(0));
   w->hasInvalid = false;
   w->invalid = RECT{0, 0, 0, 0};

@@ -654,24 +654,10 @@ int CRoPlotterInfo::DoPlotUI(CRoFig* fig, const DRect* area, const PlotterDevice
   return result;
 }
 
-int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* device, const char* outPath,
-                           CRoSyncUI* progress) const {
-  if (!fig || !fig->GetFigInt()) return 0;
-  PlotterDevice dev;
-  if (device) {
-    dev = *device;
-  } else {
-    const int a = ActiveIndex();
-    if (a < 0) return 0;
-    dev = m_devices[size_t(a)];
-  }
-  if (progress) {
-    const CString title = DrawingTitle(fig);
-    progress->ShowProgress(title.IsEmpty() ? roManagerString(IDS_UNTITLED).GetString() : title.GetString(), -1);
-  }
+std::unique_ptr<CRoFig> CRoPlotterInfo::PlotCopy(CRoFig* fig) {
   std::unique_ptr<CRoFig> dup(fig->Duplicate(~0x40u));
-  if (!dup || !dup->GetFigInt() || !dup->GetDtbCtrl()) return 0;
-  if (!CRoConverter::TranslateHatching(dup->GetDtbCtrl(), -1, 1)) return 0;
+  if (!dup || !dup->GetFigInt() || !dup->GetDtbCtrl()) return nullptr;
+  if (!CRoConverter::TranslateHatching(dup->GetDtbCtrl(), -1, 1)) return nullptr;
   CRoFigInt* di = dup->GetFigInt();
   if (!EQSCALE(di->GetUnit(), 1.0)) {
     CRoUndoDisable noUndo(dup.get());
@@ -681,11 +667,12 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
     di->SetArea(&scaled, 0);
     di->SetUnit(1.0, 1, nullptr);
   }
-  if (!CRoConverter::Resolve(dup.get(), nullptr)) return 0;
+  if (!CRoConverter::Resolve(dup.get(), nullptr)) return nullptr;
   dup->GetDtbCtrl()->UpdateUnionToGroup(dup->GetDtbCtrl()->GetActiveDtbNo());
-  if (progress && progress->IsAbort()) return 0;
+  return dup;
+}
 
-  CRoRecHpgl hpgl(dup.get());
+void CRoPlotterInfo::SetUpPlot(CRoRecHpgl& hpgl, CRoFig* fig, const DRect* area, const PlotterDevice& dev) const {
   for (int i = 0; i < 16; ++i) hpgl.SetPenInfo(i, dev.pen[i].pen, dev.pen[i].speed, dev.pen[i].force);
   for (int i = 0; i < 7; ++i) {
     const PlotterLineType t = dev.lineType[i];
@@ -703,7 +690,6 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
   if (m_param.scaleMode == 3) std::memcpy(&m_param.paper, &paper, sizeof paper);
   if (paper.Width >= 0.001 && paper.Height >= 0.001) hpgl.SetPaper(paper.Name, paper.Width, paper.Height);
   hpgl.SetPaperMargin(dev.margin[0], dev.margin[1], dev.margin[2], dev.margin[3]);
-  const CRoFigInt* si = fig->GetFigInt();
   hpgl.SetArea(&layout.area);
   if (layout.scale >= 0.0001) hpgl.SetScale(layout.scale);
   hpgl.SetArcLimit(dev.arcLimit);
@@ -713,7 +699,7 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
   hpgl.SetCommand(0, dev.start);
   hpgl.SetCommand(1, dev.end);
 
-  CRoElemMask mask(*si->GetElemMask());
+  CRoElemMask mask(*fig->GetFigInt()->GetElemMask());
   if (!(m_param.options & PLOTOPT_POINTS)) mask.SetEtypeOFF(DTB_ETYPE_POINT, 0);
   if (!(m_param.options & PLOTOPT_AUXLINES)) {
     ElemMask words;
@@ -722,6 +708,89 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
     mask.SetElemMask(&words);
   }
   hpgl.SetDrawMask(&mask);
+}
+
+int CRoPlotterInfo::WritePlot(CRoRecHpgl& hpgl, CRoFig* fig, const CString& temp) const {
+  BufferedFile file;
+  if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) return -1;
+  int written = hpgl.Begin(&file);
+  if (written && (m_param.options & PLOTOPT_ORIGIN)) {
+    const CRoFigInt* si = fig->GetFigInt();
+    DPoint org{0, 0};
+    si->GetOrgPoint(&org, -1);
+    const double k = si->GetUnit();
+    int pen = 0, speed = 0, force = 0;
+    hpgl.GetPenInfo(0, &pen, &speed, &force);
+    const CRoUserProperty* prop = roGetUserProperty();
+    written =
+        hpgl.PlotPen(pen, speed, force) && hpgl.PlotMark(prop ? prop->GetOrgStyle() : 7, org.x * k, org.y * k, 1.0);
+  }
+  if (written) written = hpgl.Plot(-1, -1) && hpgl.End();
+  try {
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    written = 0;
+  }
+  return written ? 1 : 0;
+}
+
+int CRoPlotterInfo::DeliverPlot(CRoFig* fig, const PlotterDevice& dev, const char* outPath, const CString& temp,
+                                UINT* message) const {
+  int result = 0;
+  if (dev.options & PLOTDEV_FILE) {
+    const CString dest = outPath && *outPath ? CString(outPath) : GetOutPath(fig, &dev);
+    // The device's folder is made the first time it is written to.
+    if (!outPath || !*outPath) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(brask::OsPath(dest.GetString())).parent_path(), ec);
+    }
+    result = CopyOut(temp, dest) ? 1 : 0;
+    if (!result) *message = IDS_FILE_WRITE;
+  } else if (outPath && *outPath) {
+    // A queue has no way to redirect its output: the raw bytes the spooler
+    // would have put into the chosen file are copied there directly.
+    result = CopyOut(temp, outPath) ? 1 : 0;
+    if (!result) *message = IDS_PRINTER_WRITE;
+  } else {
+    const int fd = ::open(brask::OsPath(temp.GetString()).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    void* map = MAP_FAILED;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0)
+      map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (fd >= 0) ::close(fd);
+    if (map == MAP_FAILED) {
+      *message = IDS_TEMP_READ;
+    } else {
+      result = roPlotterSpoolRaw(dev.printer, fig->GetPathName(), map, size_t(st.st_size));
+      ::munmap(map, size_t(st.st_size));
+      if (!result) *message = IDS_PRINTER_WRITE;
+    }
+  }
+  return result;
+}
+
+int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* device, const char* outPath,
+                           CRoSyncUI* progress) const {
+  if (!fig || !fig->GetFigInt()) return 0;
+  PlotterDevice dev;
+  if (device) {
+    dev = *device;
+  } else {
+    const int a = ActiveIndex();
+    if (a < 0) return 0;
+    dev = m_devices[size_t(a)];
+  }
+  if (progress) {
+    const CString title = DrawingTitle(fig);
+    progress->ShowProgress(title.IsEmpty() ? roManagerString(IDS_UNTITLED).GetString() : title.GetString(), -1);
+  }
+  std::unique_ptr<CRoFig> dup = PlotCopy(fig);
+  if (!dup) return 0;
+  if (progress && progress->IsAbort()) return 0;
+
+  CRoRecHpgl hpgl(dup.get());
+  SetUpPlot(hpgl, fig, area, dev);
   const int printing = (m_param.options & PLOTOPT_PRINTING) ? 1 : 0;
   // The plot reads the working copy's layers: both tables follow the setting.
   struct PrintingMode {
@@ -746,60 +815,15 @@ int CRoPlotterInfo::DoPlot(CRoFig* fig, const DRect* area, const PlotterDevice* 
       if (!path.IsEmpty()) DeleteFileA(path);
     }
   } tempFile{temp};
-  BufferedFile file;
-  if (temp.IsEmpty() || !file.Open(temp, CFile::modeCreate | CFile::modeWrite)) {
+  const int written = temp.IsEmpty() ? -1 : WritePlot(hpgl, fig, temp);
+  if (written < 0) {
     message = IDS_TEMP_CREATE;
   } else {
-    int written = hpgl.Begin(&file);
-    if (written && (m_param.options & PLOTOPT_ORIGIN)) {
-      DPoint org{0, 0};
-      si->GetOrgPoint(&org, -1);
-      const double k = si->GetUnit();
-      int pen = 0, speed = 0, force = 0;
-      hpgl.GetPenInfo(0, &pen, &speed, &force);
-      const CRoUserProperty* prop = roGetUserProperty();
-      written = hpgl.PlotPen(pen, speed, force) && hpgl.PlotMark(prop ? prop->GetOrgStyle() : 7, org.x * k,
-                                                                   org.y * k, 1.0);
-    }
-    if (written) written = hpgl.Plot(-1, -1) && hpgl.End();
-    try {
-      file.Close();
-    } catch (CException* e) {
-      e->Delete();
-      written = 0;
-    }
     if (progress && progress->IsAbort()) return 0;
-    if (!written) {
+    if (!written)
       message = IDS_TEMP_WRITE;
-    } else if (dev.options & PLOTDEV_FILE) {
-      const CString dest = outPath && *outPath ? CString(outPath) : GetOutPath(fig, &dev);
-      // The device's folder is made the first time it is written to.
-      if (!outPath || !*outPath) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(brask::OsPath(dest.GetString())).parent_path(), ec);
-      }
-      result = CopyOut(temp, dest) ? 1 : 0;
-      if (!result) message = IDS_FILE_WRITE;
-    } else if (outPath && *outPath) {
-      // A queue has no way to redirect its output: the raw bytes the spooler
-      // would have put into the chosen file are copied there directly.
-      result = CopyOut(temp, outPath) ? 1 : 0;
-      if (!result) message = IDS_PRINTER_WRITE;
-    } else {
-      const int fd = ::open(brask::OsPath(temp.GetString()).c_str(), O_RDONLY | O_CLOEXEC);
-      struct stat st{};
-      void* map = MAP_FAILED;
-      if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0)
-        map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (fd >= 0) ::close(fd);
-      if (map == MAP_FAILED) {
-        message = IDS_TEMP_READ;
-      } else {
-        result = roPlotterSpoolRaw(dev.printer, fig->GetPathName(), map, size_t(st.st_size));
-        ::munmap(map, size_t(st.st_size));
-        if (!result) message = IDS_PRINTER_WRITE;
-      }
-    }
+    else
+      result = DeliverPlot(fig, dev, outPath, temp, &message);
   }
   if (progress) {
     if (progress->IsAbort()) return 0;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "settings/RoSettingsTypes.h"
 
 class CRoFig;
+class CRoRecHpgl;
 class CRoSyncUI;
 
 #pragma pack(push, 1)
@@ -180,6 +182,15 @@ class CRoPlotterInfo : public CObject {
  private:
   void Construct();
   int ActiveIndex() const;
+  // The steps of DoPlot: the working copy the plot reads (hatchings as lines,
+  // unit 1, parts resolved), the writer set up from the device and settings,
+  // the plot written to a temporary file, and that file taken to its
+  // destination (0 and a message id on failure).
+  static std::unique_ptr<CRoFig> PlotCopy(CRoFig* fig);
+  void SetUpPlot(CRoRecHpgl& hpgl, CRoFig* fig, const DRect* area, const PlotterDevice& dev) const;
+  int WritePlot(CRoRecHpgl& hpgl, CRoFig* fig, const CString& temp) const;
+  int DeliverPlot(CRoFig* fig, const PlotterDevice& dev, const char* outPath, const CString& temp,
+                  UINT* message) const;
 
   // GetActiveDevice repairs an index out of range also on a const object.
   mutable PlotterParam m_param;

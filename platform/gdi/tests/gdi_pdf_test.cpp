@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "gdi/gdiinternal.h"
 #include "gdi/winfont.h"
 #include "gdi/winpdf.h"
 #include "gdi_test_util.h"
@@ -117,6 +118,25 @@ TEST_F(GdiPdf, PagesAreVectorWithTextAsTextAndTheirOwnSizes) {
   const size_t word = box.find("<word xMin=\"");
   ASSERT_NE(word, std::string::npos) << box;
   EXPECT_NEAR(std::atof(box.c_str() + word + 12), 20 * 72.0 / 300, 1.0) << box;
+}
+
+// A vector page holds no pixels of its own (an A0 page at 300 dpi would take
+// 280 MB); a raster operation finds a white page and its own marks on it.
+TEST_F(GdiPdf, APageMakesItsPixelsAtTheFirstRasterUse) {
+  brask::PdfDocumentInfo info;
+  HANDLE doc = brask::PdfOpen(Path("lazy.pdf").c_str(), info);
+  ASSERT_NE(doc, nullptr);
+  HDC page = brask::PdfStartPage(doc, 2384, 3370, 300);
+  ASSERT_NE(page, nullptr);
+  auto dc = brask::gdi::LookupDC(page);
+  ASSERT_TRUE(dc);
+  DrawPage(page);
+  EXPECT_FALSE(dc->HoldsPixels()) << "lines and texts went to the writer";
+  EXPECT_EQ(GetPixel(page, 30, 20), RGB(255, 255, 255)) << "the page is white where the vector line went";
+  EXPECT_TRUE(dc->HoldsPixels());
+  EXPECT_EQ(dc->Pixels().size(), size_t(GetDeviceCaps(page, HORZRES)) * size_t(GetDeviceCaps(page, VERTRES)));
+  EXPECT_TRUE(brask::PdfEndPage(doc, page));
+  EXPECT_TRUE(brask::PdfClose(doc));
 }
 
 TEST_F(GdiPdf, AnUnwritablePathOrBadPageGivesNoDocument) {
