@@ -207,102 +207,77 @@ int CDtArcLine::ElemConerArc(const CDtLineArc& first, const CDtLineArc& second, 
 
 // ---- two lines
 
-int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r, int side, DtArc* arc,
-                             DPoint* const points) {
-  namespace det = DtArcLineCorner_detail;
-  if (std::fabs(r) < roCalErrDistGet() || r < 0 || det::Degenerate(*first) || det::Degenerate(*second)) return -1;
+namespace DtArcLineCorner_detail {
+
+// Lines meeting at a shared corner where the arc of the radius does not fit
+// between the touching points: a circle through one or both far ends.
+int CornerPastFarEnds(const DtLine& F, const DtLine& G, double r, int side, DtArc* arc, DPoint* const points) {
   const int s = side > 0 ? 1 : -1;
-  CDtLine f2(*first), g2(*second);
-  f2.Offset(r, side);
-  g2.Offset(r, side);
-  *arc = DtArc{};
-  arc->radius = r;
-  arc->flags = side > 0 ? DTARC_CW : 0;
-  const DtLine F2 = f2, G2 = g2;
-  DPoint C{0, 0};
-  const int status = roCalIns2l(&F2, &G2, &C);
-  DtLine F = *first, G = *second;
-  DPoint tps[2];
-  if (status == 0 || status == 1) {
-    if (det::SamePt(F.end, G.start) == false) {
-      const double gap = CDtPoint::GetDistance(&F.end, &G.start);
-      DPoint X{0, 0};
-      if (ZEROOVER(2 * r - gap) && det::SideOf(F.start, F.end, G.start) == s && det::SideOf(G.start, G.end, F.end) == s &&
-          roCalIns2lCore(&F.start, &F.end, &G.start, &G.end, &X)) {
-        const CStLine fl(&F.start, atan2d(F.end.y - F.start.y, F.end.x - F.start.x));
-        const CStLine gl(&G.end, atan2d(G.end.y - G.start.y, G.end.x - G.start.x));
-        if (fl.PosFB(&X) > 0 && gl.PosFB(&X) < 0) {
-          F.end = X;
-          G.start = X;
-        }
-      }
+  DtArc c3;
+  if (CircleThroughTwo(r, F.start, G.end, s, &c3)) {
+    const DPoint cc = c3.center;
+    CDtLine wf(F), wg(G);
+    const int pf = wf.Perln(&cc), pg = wg.Perln(&cc);
+    const DPoint ff = Foot(F, cc), fg = Foot(G, cc);
+    if ((pf == 1 || SamePt(ff, F.start)) && (pg == 1 || SamePt(fg, G.end))) {
+      SetCorner(arc, cc, r, side, F.start, G.end, points);
+      return 3;
     }
-    const DPoint T1 = det::Foot(F, C), T2 = det::Foot(G, C);
-    det::SetCorner(arc, C, r, side, T1, T2, points);
-    int bits = 0;
-    if (!det::OnSeg(F, T1) || det::Len2(F) <= 1e-8) bits |= 1;
-    if (!det::OnSeg(G, T2) || det::Len2(G) <= 1e-8) bits |= 2;
-    if (status == 0) return bits;
-    if (det::SamePt(F.end, G.start)) {
-      // Shared corner, the arc does not fit: pass through far ends.
-      DtArc c3;
-      if (det::CircleThroughTwo(r, F.start, G.end, s, &c3)) {
-        const DPoint cc = c3.center;
-        CDtLine wf(F), wg(G);
-        const int pf = wf.Perln(&cc), pg = wg.Perln(&cc);
-        const DPoint ff = det::Foot(F, cc), fg = det::Foot(G, cc);
-        if ((pf == 1 || det::SamePt(ff, F.start)) && (pg == 1 || det::SamePt(fg, G.end))) {
-          det::SetCorner(arc, cc, r, side, F.start, G.end, points);
-          return 3;
-        }
-      }
-      const double lf = std::sqrt(det::Len2(F)), lg = std::sqrt(det::Len2(G));
-      DtArc c{};
-      if (lg < lf) {
-        if (det::CircleThroughPointLine(r, G.end, det::Reversed(F), -s, &c)) {
-          const DPoint cc = c.center;
-          const DPoint t1 = det::Foot(F, cc);
-          if (!det::OnSeg(F, t1) || CDtArc(det::Circle(cc, r)).IsInSide(&G.start)) return -1;
-          det::SetCorner(arc, cc, r, side, t1, G.end, points);
-          return 2;
-        }
-        if (!det::CircleThroughTwo(r, F.end, G.end, s, &c) || CDtArc(det::Circle(c.center, r)).IsInSide(&G.start))
-          return -1;
-        det::SetCorner(arc, c.center, r, side, F.end, G.end, points);
-        return det::CrossCount(det::Circle(c.center, r), G) == 1 ? 2 : -1;
-      }
-      if (det::CircleThroughPointLine(r, F.start, G, s, &c)) {
-        const DPoint cc = c.center;
-        const DPoint t2 = det::Foot(G, cc);
-        if (!det::OnSeg(G, t2) || CDtArc(det::Circle(cc, r)).IsInSide(&F.end)) return -1;
-        det::SetCorner(arc, cc, r, side, F.start, t2, points);
-        return 1;
-      }
-      if (!det::CircleThroughTwo(r, F.start, G.start, s, &c) || CDtArc(det::Circle(c.center, r)).IsInSide(&F.end))
-        return -1;
-      det::SetCorner(arc, c.center, r, side, F.start, G.start, points);
-      return det::CrossCount(det::Circle(c.center, r), F) == 1 ? 1 : -1;
-    }
-    // A gap between the lines: a circle of the radius through a far end
-    // touching the other line, when the gap is narrow enough.
-    const double gap = CDtPoint::GetDistance(&first->end, &second->start);
-    if (ZEROOVER(2 * r - gap)) {
-      DtArc c{};
-      const CDtLineArc fe(*first), ge(*second);
-      if (CalArcREPD(r, fe, &second->end, side, &c) && !CDtArc(det::Circle(c.center, r)).IsInSide(&second->start) &&
-          !CDtArc(det::Circle(c.center, r)).IsInSide(&first->end)) {
-        det::SetCorner(arc, c.center, r, side, det::Foot(*first, c.center), second->end, points);
-        return 2;
-      }
-      if (CalArcRPED(r, &first->start, ge, side, &c) && !CDtArc(det::Circle(c.center, r)).IsInSide(&second->start) &&
-          !CDtArc(det::Circle(c.center, r)).IsInSide(&first->end)) {
-        det::SetCorner(arc, c.center, r, side, first->start, det::Foot(*second, c.center), points);
-        return 1;
-      }
-    }
-    return -1;
   }
-  // Parallel lines.
+  const double lf = std::sqrt(Len2(F)), lg = std::sqrt(Len2(G));
+  DtArc c{};
+  if (lg < lf) {
+    if (CircleThroughPointLine(r, G.end, Reversed(F), -s, &c)) {
+      const DPoint cc = c.center;
+      const DPoint t1 = Foot(F, cc);
+      if (!OnSeg(F, t1) || CDtArc(Circle(cc, r)).IsInSide(&G.start)) return -1;
+      SetCorner(arc, cc, r, side, t1, G.end, points);
+      return 2;
+    }
+    if (!CircleThroughTwo(r, F.end, G.end, s, &c) || CDtArc(Circle(c.center, r)).IsInSide(&G.start))
+      return -1;
+    SetCorner(arc, c.center, r, side, F.end, G.end, points);
+    return CrossCount(Circle(c.center, r), G) == 1 ? 2 : -1;
+  }
+  if (CircleThroughPointLine(r, F.start, G, s, &c)) {
+    const DPoint cc = c.center;
+    const DPoint t2 = Foot(G, cc);
+    if (!OnSeg(G, t2) || CDtArc(Circle(cc, r)).IsInSide(&F.end)) return -1;
+    SetCorner(arc, cc, r, side, F.start, t2, points);
+    return 1;
+  }
+  if (!CircleThroughTwo(r, F.start, G.start, s, &c) || CDtArc(Circle(c.center, r)).IsInSide(&F.end))
+    return -1;
+  SetCorner(arc, c.center, r, side, F.start, G.start, points);
+  return CrossCount(Circle(c.center, r), F) == 1 ? 1 : -1;
+}
+
+// Lines with a gap between them: a circle of the radius through a far end
+// touching the other line, when the gap is narrow enough.
+int CornerAcrossGap(const DtLine* first, const DtLine* second, double r, int side, DtArc* arc, DPoint* const points) {
+  const double gap = CDtPoint::GetDistance(&first->end, &second->start);
+  if (ZEROOVER(2 * r - gap)) {
+    DtArc c{};
+    const CDtLineArc fe(*first), ge(*second);
+    if (CDtArcLine::CalArcREPD(r, fe, &second->end, side, &c) && !CDtArc(Circle(c.center, r)).IsInSide(&second->start) &&
+        !CDtArc(Circle(c.center, r)).IsInSide(&first->end)) {
+      SetCorner(arc, c.center, r, side, Foot(*first, c.center), second->end, points);
+      return 2;
+    }
+    if (CDtArcLine::CalArcRPED(r, &first->start, ge, side, &c) && !CDtArc(Circle(c.center, r)).IsInSide(&second->start) &&
+        !CDtArc(Circle(c.center, r)).IsInSide(&first->end)) {
+      SetCorner(arc, c.center, r, side, first->start, Foot(*second, c.center), points);
+      return 1;
+    }
+  }
+  return -1;
+}
+
+// Parallel lines F and G (F2 and G2 moved by the radius): the arc spans the
+// touching points at the ends that face each other.
+int CornerOfParallels(const DtLine& F, const DtLine& G, const DtLine& F2, const DtLine& G2, double r, int side,
+                      DtArc* arc, DPoint* const points) {
+  DPoint tps[2];
   DPoint f1{0, 0}, f2p{0, 0};
   double dist = 0;
   const int p1 = roCalPerlnCore(&G.start, &G.end, &F.start, &f1, &dist);
@@ -346,7 +321,7 @@ int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r
     bool ok = false;
     for (int k = 0; k < n && k < 2; ++k) {
       const DPoint cc = arcs[k].center;
-      if (det::SideOf(tps[0], tps[1], cc) == side) {
+      if (SideOf(tps[0], tps[1], cc) == side) {
         found = arcs[k];
         ok = true;
         break;
@@ -355,8 +330,51 @@ int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r
     if (!ok) return -1;
     c = found.center;
   }
-  det::SetCorner(arc, c, r, side, tps[0], tps[1], points);
+  SetCorner(arc, c, r, side, tps[0], tps[1], points);
   return bits;
+}
+
+}  // namespace DtArcLineCorner_detail
+
+int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r, int side, DtArc* arc,
+                             DPoint* const points) {
+  namespace det = DtArcLineCorner_detail;
+  if (std::fabs(r) < roCalErrDistGet() || r < 0 || det::Degenerate(*first) || det::Degenerate(*second)) return -1;
+  const int s = side > 0 ? 1 : -1;
+  CDtLine f2(*first), g2(*second);
+  f2.Offset(r, side);
+  g2.Offset(r, side);
+  *arc = DtArc{};
+  arc->radius = r;
+  arc->flags = side > 0 ? DTARC_CW : 0;
+  const DtLine F2 = f2, G2 = g2;
+  DPoint C{0, 0};
+  const int status = roCalIns2l(&F2, &G2, &C);
+  DtLine F = *first, G = *second;
+  if (status == 0 || status == 1) {
+    if (det::SamePt(F.end, G.start) == false) {
+      const double gap = CDtPoint::GetDistance(&F.end, &G.start);
+      DPoint X{0, 0};
+      if (ZEROOVER(2 * r - gap) && det::SideOf(F.start, F.end, G.start) == s && det::SideOf(G.start, G.end, F.end) == s &&
+          roCalIns2lCore(&F.start, &F.end, &G.start, &G.end, &X)) {
+        const CStLine fl(&F.start, atan2d(F.end.y - F.start.y, F.end.x - F.start.x));
+        const CStLine gl(&G.end, atan2d(G.end.y - G.start.y, G.end.x - G.start.x));
+        if (fl.PosFB(&X) > 0 && gl.PosFB(&X) < 0) {
+          F.end = X;
+          G.start = X;
+        }
+      }
+    }
+    const DPoint T1 = det::Foot(F, C), T2 = det::Foot(G, C);
+    det::SetCorner(arc, C, r, side, T1, T2, points);
+    int bits = 0;
+    if (!det::OnSeg(F, T1) || det::Len2(F) <= 1e-8) bits |= 1;
+    if (!det::OnSeg(G, T2) || det::Len2(G) <= 1e-8) bits |= 2;
+    if (status == 0) return bits;
+    if (det::SamePt(F.end, G.start)) return det::CornerPastFarEnds(F, G, r, side, arc, points);
+    return det::CornerAcrossGap(first, second, r, side, arc, points);
+  }
+  return det::CornerOfParallels(F, G, F2, G2, r, side, arc, points);
 }
 
 // ---- with arcs: the moved elements' crossing gives the centre; otherwise a
