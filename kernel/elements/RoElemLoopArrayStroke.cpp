@@ -252,6 +252,99 @@ int CRoElemLoopArray::FindLine(const CRoElemArray& lines, int loop, const CRoEle
   return result;
 }
 
+namespace strokepath {
+
+// Turns e, the element of the chain at the current line's end b, to start at
+// b and lead to the wanted side; the walk's direction along the chain (-1
+// against it). circle tells whether e is a whole circle.
+int TurnFirstElement(CRoElem& e, const DPoint& a, const DPoint& b, int side, bool* circle) {
+  int d = 1;
+  DPoint es{}, ee{};
+  e.GetTipPoint(&es, &ee);
+  if (e.IsOnLine(&a, 0)) {
+    // The current line is a chord of this element.
+    if (e.IsArc()) {
+      CDtArc& arc = e.m_Arc;
+      const bool wasCw = arc.IsCW() != 0;
+      const bool wantCw = side >= 0;
+      d = wasCw == wantCw ? 1 : -1;
+      if (arc.IsCircle(1)) {
+        *circle = true;
+        arc = TurnFrom(arc, b, wantCw);
+      } else {
+        if (wasCw != wantCw) {
+          std::swap(arc.start, arc.end);
+          arc.flags = static_cast<uint16_t>(arc.flags ^ DTARC_CW);
+        }
+        arc.flags = static_cast<uint16_t>(arc.flags & ~DTARC_FULL);
+        arc.SetTipPoint(&b, nullptr);
+      }
+    }
+  } else if (!(e.IsArc() && e.m_Arc.IsCircle(1)) && SameTip(es, b)) {
+    if (TangentSide(e, a) * side < 0) {
+      e.Turn();
+      d = -1;
+      e.SetTipPoint(&b, nullptr);
+    }
+  } else if (e.IsArc()) {
+    CDtArc& arc = e.m_Arc;
+    const bool cw = arc.IsCW() != 0;
+    const bool keep = CircleKeepsTurn(arc, cw, a, b, side);
+    d = keep ? 1 : -1;
+    if (arc.IsCircle(1)) {
+      arc = TurnFrom(arc, b, keep ? cw : !cw);
+    } else {
+      if (!keep) arc.Turn();
+      DPoint s2{}, e2{};
+      arc.GetTipPoint(&s2, &e2);
+      if (SameTip(e2, b)) {
+        arc.start = arc.end;
+      } else {
+        arc.SetTipPoint(&b, nullptr);
+      }
+    }
+  } else {
+    if (SideOf(es, a, b) == side) {
+      e.Turn();
+      d = -1;
+    }
+    e.SetTipPoint(&b, nullptr);
+  }
+  return d;
+}
+
+// The whole circle e was walked to the next line: of the two ways round, the
+// shorter one to the nearer end of the next line becomes the piece.
+void ShorterWayRound(const CRoElem& e, CRoElem* next, long* param, CRoElemArray* piece) {
+  DPoint ns{}, ne{};
+  next->GetTipPoint(&ns, &ne);
+  CDtArc c1 = e.m_Arc;
+  CDtArc c2 = c1;
+  c2.Turn();
+  bool c2AtEnd = false;
+  for (CDtArc* c : {&c1, &c2}) {
+    if (roCalOnArc(c, &ns)) c->SetTipPoint(nullptr, &ns);
+    if (roCalOnArc(c, &ne)) {
+      c->SetTipPoint(nullptr, &ne);
+      if (c == &c2) c2AtEnd = true;
+    }
+  }
+  piece->Remove(-1, 0);
+  if (c2.GetLength() < c1.GetLength()) {
+    piece->AddDt(&c2, 0);
+    // A line from another loop has one end on the circle: the other way
+    // round still meets it there, and it keeps its direction.
+    if (c2AtEnd) {
+      next->Turn();
+      *param = Pack(Lo(*param), Hi(*param));
+    }
+  } else {
+    piece->AddDt(&c1, 0);
+  }
+}
+
+}  // namespace strokepath
+
 int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoElemArray& chain,
                                  const CDtLine& current, int index, int& side, double pitch, CRoElemArray* piece,
                                  CRoElem* next, long* param) {
@@ -266,92 +359,15 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
   if (!chain.GetElem(k, &e) || e.IsEmpty()) return -1;
 
   // Turn the first element to start at b and lead to the wanted side.
-  int d = 1;
   bool circle = false;
-  DPoint es{}, ee{};
-  e.GetTipPoint(&es, &ee);
-  if (e.IsOnLine(&a, 0)) {
-    // The current line is a chord of this element.
-    if (e.IsArc()) {
-      CDtArc& arc = e.m_Arc;
-      const bool wasCw = arc.IsCW() != 0;
-      const bool wantCw = side >= 0;
-      d = wasCw == wantCw ? 1 : -1;
-      if (arc.IsCircle(1)) {
-        circle = true;
-        arc = strokepath::TurnFrom(arc, b, wantCw);
-      } else {
-        if (wasCw != wantCw) {
-          std::swap(arc.start, arc.end);
-          arc.flags = static_cast<uint16_t>(arc.flags ^ DTARC_CW);
-        }
-        arc.flags = static_cast<uint16_t>(arc.flags & ~DTARC_FULL);
-        arc.SetTipPoint(&b, nullptr);
-      }
-    }
-  } else if (!(e.IsArc() && e.m_Arc.IsCircle(1)) && strokepath::SameTip(es, b)) {
-    if (strokepath::TangentSide(e, a) * side < 0) {
-      e.Turn();
-      d = -1;
-      e.SetTipPoint(&b, nullptr);
-    }
-  } else if (e.IsArc()) {
-    CDtArc& arc = e.m_Arc;
-    const bool cw = arc.IsCW() != 0;
-    const bool keep = strokepath::CircleKeepsTurn(arc, cw, a, b, side);
-    d = keep ? 1 : -1;
-    if (arc.IsCircle(1)) {
-      arc = strokepath::TurnFrom(arc, b, keep ? cw : !cw);
-    } else {
-      if (!keep) arc.Turn();
-      DPoint s2{}, e2{};
-      arc.GetTipPoint(&s2, &e2);
-      if (strokepath::SameTip(e2, b)) {
-        arc.start = arc.end;
-      } else {
-        arc.SetTipPoint(&b, nullptr);
-      }
-    }
-  } else {
-    if (strokepath::SideOf(es, a, b) == side) {
-      e.Turn();
-      d = -1;
-    }
-    e.SetTipPoint(&b, nullptr);
-  }
-
+  const int d = strokepath::TurnFirstElement(e, a, b, side, &circle);
   piece->AddElem(e, 0);
   int result = FindLine(lines, loop, e, current, 0, 0, 0.0, next, param);
 
   if (circle) {
     // The whole circle was searched: a walk on would meet it again from b.
     if (result < 0) return -1;
-    // Of the two ways round, the shorter one to the nearer end of the next line.
-    DPoint ns{}, ne{};
-    next->GetTipPoint(&ns, &ne);
-    CDtArc c1 = e.m_Arc;
-    CDtArc c2 = c1;
-    c2.Turn();
-    bool c2AtEnd = false;
-    for (CDtArc* c : {&c1, &c2}) {
-      if (roCalOnArc(c, &ns)) c->SetTipPoint(nullptr, &ns);
-      if (roCalOnArc(c, &ne)) {
-        c->SetTipPoint(nullptr, &ne);
-        if (c == &c2) c2AtEnd = true;
-      }
-    }
-    piece->Remove(-1, 0);
-    if (c2.GetLength() < c1.GetLength()) {
-      piece->AddDt(&c2, 0);
-      // A line from another loop has one end on the circle: the other way
-      // round still meets it there, and it keeps its direction.
-      if (c2AtEnd) {
-        next->Turn();
-        *param = Pack(Lo(*param), Hi(*param));
-      }
-    } else {
-      piece->AddDt(&c1, 0);
-    }
+    strokepath::ShorterWayRound(e, next, param, piece);
     return result;
   }
   if (result >= 0) return result;
