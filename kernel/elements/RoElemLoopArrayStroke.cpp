@@ -427,6 +427,131 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
   return result;
 }
 
+namespace strokepath {
+
+// One step of the zigzag: the way to the next line, the line and its
+// parameter, and its index in the lines (negative when none).
+struct SewStep {
+  CRoElemArray piece;
+  CRoElem next;
+  long np = 0;
+  int found = -1;
+};
+
+// The next line lies farther than one pitch from the line cl just taken (on
+// loops a and b): the way the other way round takes its place when it is
+// shorter, or when it leads back to the loop the path started on.
+void PreferOtherWayRound(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, const CRoElemArray* path,
+                         int startIndex, int a, int b, const CDtLine& cl, const DPoint& ce, const DPoint& ns,
+                         int index, int& side, SewStep& step) {
+  const CRoElemArray& loopB = *set.GetDt(b);
+  int s2 = -side;
+  CRoElemArray altPiece;
+  CRoElem altNext;
+  long altParam = 0;
+  int alt = -1;
+  if (!loopB.IsCircle()) {
+    alt = CRoElemLoopArray::GetSewLine(lines, b, loopB, cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
+  } else {
+    // On a circle the other way starts from the chord's other end when
+    // the circle runs counter-clockwise, reached back along the chord. A
+    // line from another loop has no other end on the circle: the way
+    // starts from its end there.
+    CRoElemArray turned;
+    CRoElemArray::Turn(loopB, &turned);
+    CDtLine other(cl);
+    if (loopB.GetDir() == -1 && a == b) std::swap(other.start, other.end);
+    alt = CRoElemLoopArray::GetSewLine(lines, b, turned, other, index, s2, pitch, &altPiece, &altNext, &altParam);
+    step.piece.SetTipPoint(nullptr, &ns);
+    if (alt >= 0) {
+      // The other way must begin where the path stands, at the end of C.
+      // Its end is cut first: a turn round the circle from C's end both
+      // starts and ends there.
+      DPoint as{}, ae{};
+      altNext.GetTipPoint(&as, &ae);
+      altPiece.SetTipPoint(nullptr, &as);
+      if (altPiece.GetOnLineElem(&ce) < 0) {
+        CDtLine lead(other);
+        if (!SameTip(lead.start, ce)) std::swap(lead.start, lead.end);
+        altPiece.InsertElem(0, CRoElem(&lead), 0);
+      } else {
+        altPiece.SetTipPoint(&ce, nullptr);
+      }
+    }
+  }
+  if (alt >= 0) {
+    const int first = path->GetCount() > 0 ? Lo(path->GetParam(0)) : 0;
+    bool wins = startIndex > 0 && first != 0 && first == Hi(altParam) + 1 && first != Hi(step.np) + 1;
+    if (!wins) {
+      step.piece.ResetInfo(2);
+      altPiece.ResetInfo(2);
+      wins = altPiece.GetLength() < step.piece.GetLength();
+    }
+    if (wins) {
+      step.piece = altPiece;
+      step.next = altNext;
+      step.np = altParam;
+      step.found = alt;
+      side = s2;
+    }
+  }
+}
+
+// The way along loopL (loop number l) from ts, the start of a further
+// stroke, back to the nearest point where the path touches that loop, and
+// the path element before which the stroke goes in; false when the path
+// never touches the loop.
+bool WayToPath(const CRoElemArray& loopL, int l, const CRoElemArray& path, const DPoint& ts, CRoElemArray* way,
+               int* insertAt) {
+  CRoElemArray w1, w2;
+  int at1 = -1, at2 = -1;
+  {
+    RaisedTolerance raised;
+    w1 = loopL;
+    w1.SetLoopStart(&ts);
+    w1.SetClose(0);
+    CRoElemArray::Turn(w1, &w2);
+    w2.SetLoopStart(&ts);
+    w2.SetClose(0);
+    for (int i = 0; i < path.GetCount(); ++i) {
+      CRoElem e;
+      LONG p = 0;
+      if (!path.GetElem(i, &e, &p) || !e.IsLine()) continue;
+      DPoint s{}, x{};
+      e.GetTipPoint(&s, &x);
+      DPoint offer{};
+      int at = 0;
+      if (Hi(p) - 1 == l) {
+        offer = x;
+        at = i + 1;
+      } else if (Lo(p) - 1 == l) {
+        offer = s;
+        at = i;
+      } else {
+        continue;
+      }
+      if (w1.IsOnLine(&offer)) {
+        w1.SetTipPoint(nullptr, &offer);
+        at1 = at;
+      }
+      if (w2.IsOnLine(&offer)) {
+        w2.SetTipPoint(nullptr, &offer);
+        at2 = at;
+      }
+    }
+  }
+  if (at1 < 0 && at2 < 0) return false;
+  w1.ResetInfo(3);
+  w2.ResetInfo(3);
+  const bool useSecond = at1 < 0 || (at2 >= 0 && w2.GetLength() < w1.GetLength());
+  *way = useSecond ? w2 : w1;
+  ClearParams(way);
+  *insertAt = useSecond ? at2 : at1;
+  return true;
+}
+
+}  // namespace strokepath
+
 int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, CRoElemArray* path,
                                   int* startLoop, int startIndex) {
   CRoElem c;
@@ -452,80 +577,27 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     if (lines.GetCount() == 0) break;
 
     const CDtLine cl(c.m_Line);
-    CRoElemArray piece;
-    CRoElem next;
-    long np = 0;
-    int found = GetSewLine(lines, b, *set.GetDt(b), cl, index, side, pitch, &piece, &next, &np);
-    if (found < 0 && a != b) {
+    strokepath::SewStep step;
+    step.found = GetSewLine(lines, b, *set.GetDt(b), cl, index, side, pitch, &step.piece, &step.next, &step.np);
+    if (step.found < 0 && a != b) {
       CDtLine back(cl);
       std::swap(back.start, back.end);
       int s2 = -side;
-      found = GetSewLine(lines, a, *set.GetDt(a), back, index, s2, pitch, &piece, &next, &np);
-      if (found >= 0) piece.InsertElem(0, CRoElem(&back), Pack(a + 1, b + 1));
+      step.found = GetSewLine(lines, a, *set.GetDt(a), back, index, s2, pitch, &step.piece, &step.next, &step.np);
+      if (step.found >= 0) step.piece.InsertElem(0, CRoElem(&back), Pack(a + 1, b + 1));
     }
-    if (found < 0) break;
+    if (step.found < 0) break;
 
     // A next line farther than one pitch is no neighbour: try the other way.
     DPoint ns{}, ne{};
-    next.GetTipPoint(&ns, &ne);
-    if (strokepath::CarrierDistance(ns, cs, ce) - pitch > t) {
-      const CRoElemArray& loopB = *set.GetDt(b);
-      int s2 = -side;
-      CRoElemArray altPiece;
-      CRoElem altNext;
-      long altParam = 0;
-      int alt = -1;
-      if (!loopB.IsCircle()) {
-        alt = GetSewLine(lines, b, loopB, cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
-      } else {
-        // On a circle the other way starts from the chord's other end when
-        // the circle runs counter-clockwise, reached back along the chord. A
-        // line from another loop has no other end on the circle: the way
-        // starts from its end there.
-        CRoElemArray turned;
-        CRoElemArray::Turn(loopB, &turned);
-        CDtLine other(cl);
-        if (loopB.GetDir() == -1 && a == b) std::swap(other.start, other.end);
-        alt = GetSewLine(lines, b, turned, other, index, s2, pitch, &altPiece, &altNext, &altParam);
-        piece.SetTipPoint(nullptr, &ns);
-        if (alt >= 0) {
-          // The other way must begin where the path stands, at the end of C.
-          // Its end is cut first: a turn round the circle from C's end both
-          // starts and ends there.
-          DPoint as{}, ae{};
-          altNext.GetTipPoint(&as, &ae);
-          altPiece.SetTipPoint(nullptr, &as);
-          if (altPiece.GetOnLineElem(&ce) < 0) {
-            CDtLine lead(other);
-            if (!strokepath::SameTip(lead.start, ce)) std::swap(lead.start, lead.end);
-            altPiece.InsertElem(0, CRoElem(&lead), 0);
-          } else {
-            altPiece.SetTipPoint(&ce, nullptr);
-          }
-        }
-      }
-      if (alt >= 0) {
-        const int first = path->GetCount() > 0 ? Lo(path->GetParam(0)) : 0;
-        bool wins = startIndex > 0 && first != 0 && first == Hi(altParam) + 1 && first != Hi(np) + 1;
-        if (!wins) {
-          piece.ResetInfo(2);
-          altPiece.ResetInfo(2);
-          wins = altPiece.GetLength() < piece.GetLength();
-        }
-        if (wins) {
-          piece = altPiece;
-          next = altNext;
-          np = altParam;
-          found = alt;
-          side = s2;
-        }
-      }
-    }
-    path->Append(piece);
+    step.next.GetTipPoint(&ns, &ne);
+    if (strokepath::CarrierDistance(ns, cs, ce) - pitch > t)
+      strokepath::PreferOtherWayRound(set, lines, pitch, path, startIndex, a, b, cl, ce, ns, index, side, step);
+    path->Append(step.piece);
     side = -side;
-    c = next;
-    cp = np;
-    index = found;
+    c = step.next;
+    cp = step.np;
+    index = step.found;
   }
 
   if (lines.GetCount() == 0 || ZERO(pitch)) return 1;
@@ -565,50 +637,9 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     // Join point: the point of the path on loop l nearest the stroke's start.
     DPoint ts{}, te{};
     stroke.GetTipPoint(&ts, &te);
-    CRoElemArray w1, w2;
-    int at1 = -1, at2 = -1;
-    {
-      strokepath::RaisedTolerance raised;
-      w1 = *loopL;
-      w1.SetLoopStart(&ts);
-      w1.SetClose(0);
-      CRoElemArray::Turn(w1, &w2);
-      w2.SetLoopStart(&ts);
-      w2.SetClose(0);
-      for (int i = 0; i < path->GetCount(); ++i) {
-        CRoElem e;
-        LONG p = 0;
-        if (!path->GetElem(i, &e, &p) || !e.IsLine()) continue;
-        DPoint s{}, x{};
-        e.GetTipPoint(&s, &x);
-        DPoint offer{};
-        int at = 0;
-        if (Hi(p) - 1 == l) {
-          offer = x;
-          at = i + 1;
-        } else if (Lo(p) - 1 == l) {
-          offer = s;
-          at = i;
-        } else {
-          continue;
-        }
-        if (w1.IsOnLine(&offer)) {
-          w1.SetTipPoint(nullptr, &offer);
-          at1 = at;
-        }
-        if (w2.IsOnLine(&offer)) {
-          w2.SetTipPoint(nullptr, &offer);
-          at2 = at;
-        }
-      }
-    }
-    if (at1 < 0 && at2 < 0) continue;
-    w1.ResetInfo(3);
-    w2.ResetInfo(3);
-    const bool useSecond = at1 < 0 || (at2 >= 0 && w2.GetLength() < w1.GetLength());
-    CRoElemArray way = useSecond ? w2 : w1;
-    strokepath::ClearParams(&way);
-    const int at = useSecond ? at2 : at1;
+    CRoElemArray way;
+    int at = -1;
+    if (!strokepath::WayToPath(*loopL, l, *path, ts, &way, &at)) continue;
     DPoint j{}, unusedEnd{};
     way.GetTipPoint(&unusedEnd, &j);
     CRoElemArray lead;
