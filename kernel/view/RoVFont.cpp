@@ -417,6 +417,87 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
   return p;
 }
 
+namespace {
+
+// The extent of a run's text in font f with extra space between characters.
+double RunExtent(HDC dc, HFONT f, int extra, const VlData& run) {
+  HGDIOBJ old = SelectObject(dc, f);
+  const int oldExtra = SetTextCharacterExtra(dc, extra);
+  SIZE sz{0, 0};
+  BOOL ok;
+  if (run.flags & VL_UTF16) {
+    std::u16string w(size_t(run.chars), u'\0');
+    std::memcpy(w.data(), run.text, w.size() * 2);
+    ok = GetTextExtentPoint32W(dc, w.data(), int(w.size()), &sz);
+  } else {
+    ok = GetTextExtentPoint32A(dc, run.text, run.bytes, &sz);
+  }
+  if (!ok) {
+    TEXTMETRICA tm{};
+    if (GetTextMetricsA(dc, &tm)) sz.cx = tm.tmAveCharWidth * run.bytes;
+  }
+  SetTextCharacterExtra(dc, oldExtra);
+  SelectObject(dc, old);
+  return double(sz.cx);
+}
+
+// A mixed run split into one run per character, each as wide as its own
+// extent in the run's font scaled like the whole run (ratio); the last one
+// ends the line when the run does.
+std::vector<VlData> CharRuns(const VlData& run, HDC dc, double ratio, double scale, UINT cp, int last) {
+  const bool u16 = run.flags & VL_UTF16;
+  const bool japanese = CRoLocaleHelper::IsJapan() != 0;
+  double x = run.pos.x;
+  const char* p = run.text;
+  const char* const end = run.text + (u16 ? 2 * run.chars : run.bytes);
+  std::vector<VlData> parts;
+  while (p < end) {
+    VlData c = run;
+    c.text = p;
+    c.chars = 1;
+    unsigned code;
+    int len;
+    bool dbl;
+    if (u16) {
+      code = VfUnit(p, true);
+      len = 2;
+      dbl = !(code < 0x2100 || (code >= 0xFF61 && code <= 0xFF91));
+      c.bytes = dbl ? 2 : 1;
+    } else {
+      code = BYTE(*p);
+      dbl = IsDBCSLeadByteEx(cp, BYTE(*p)) && p + 1 < end;
+      len = dbl ? 2 : 1;
+      c.bytes = len;
+    }
+    c.flags = (run.flags & ~(VL_KINDMASK | VL_LINEEND)) | (dbl ? VL_DOUBLE : VL_SINGLE);
+    if (code == ' ') c.flags |= VL_SPACE;
+    if (japanese && ((u16 && code == 0x3000) || (!u16 && dbl && BYTE(p[0]) == 0x81 && BYTE(p[1]) == 0x40)))
+      c.flags |= VL_WIDESPACE;
+    SIZE sz{0, 0};
+    HGDIOBJ old = SelectObject(dc, run.font);
+    if (u16) {
+      const char16_t w = char16_t(code);
+      GetTextExtentPoint32W(dc, &w, 1, &sz);
+    } else {
+      GetTextExtentPoint32A(dc, p, len, &sz);
+    }
+    SelectObject(dc, old);
+    c.pos.x = x;
+    c.charWidth = sz.cx * ratio / scale;
+    c.width = c.charWidth;
+    p += len;
+    if (p >= end && last)
+      c.flags |= VL_LINEEND;
+    else
+      c.width += run.space;
+    x += c.width;
+    parts.push_back(c);
+  }
+  return parts;
+}
+
+}  // namespace
+
 int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   VfParam& vp = *m_pParam;
   const uint32_t kind = run->flags & VL_KINDMASK;
@@ -482,34 +563,13 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   HDC dc = vp.dc;
   if (!dc) dc = own = CreateCompatibleDC(nullptr);
   if (!dc) return 0;
-  const bool u16 = run->flags & VL_UTF16;
-  auto measure = [&](HFONT f, int extra) {
-    HGDIOBJ old = SelectObject(dc, f);
-    const int oldExtra = SetTextCharacterExtra(dc, extra);
-    SIZE sz{0, 0};
-    BOOL ok;
-    if (u16) {
-      std::u16string w(size_t(run->chars), u'\0');
-      std::memcpy(w.data(), run->text, w.size() * 2);
-      ok = GetTextExtentPoint32W(dc, w.data(), int(w.size()), &sz);
-    } else {
-      ok = GetTextExtentPoint32A(dc, run->text, run->bytes, &sz);
-    }
-    if (!ok) {
-      TEXTMETRICA tm{};
-      if (GetTextMetricsA(dc, &tm)) sz.cx = tm.tmAveCharWidth * run->bytes;
-    }
-    SetTextCharacterExtra(dc, oldExtra);
-    SelectObject(dc, old);
-    return double(sz.cx);
-  };
   const bool fitting = vert || (vp.mask & VF_FIT);
   if (!fitting) {
-    run->width = measure(font, int(std::trunc(run->space * m_dScale))) / m_dScale;
+    run->width = RunExtent(dc, font, int(std::trunc(run->space * m_dScale)), *run) / m_dScale;
     if (last && run->chars > 0) run->width -= run->space;
   } else {
     const double expected = (kind == VL_MIXED ? run->bytes * run->charWidth : cellW) * m_dScale;
-    const double measured = measure(font, 0);
+    const double measured = RunExtent(dc, font, 0, *run);
     double ratio = 1;
     if (measured > 0 && std::fabs(expected - measured) > roCalErrDistGet()) {
       double f = expected / measured;
@@ -522,56 +582,9 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
       }
     }
     if (kind == VL_MIXED && run->chars >= 1) {
-      // One run per character, each as wide as its own extent scaled like the whole run.
       const UINT cp = vp.codePage ? vp.codePage : brask::GetThreadCodePage();
-      const bool japanese = CRoLocaleHelper::IsJapan() != 0;
-      double x = run->pos.x;
-      const char* p = run->text;
-      const char* const end = run->text + (u16 ? 2 * run->chars : run->bytes);
-      std::vector<VlData> parts;
-      while (p < end) {
-        VlData c = *run;
-        c.text = p;
-        c.chars = 1;
-        unsigned code;
-        int len;
-        bool dbl;
-        if (u16) {
-          code = VfUnit(p, true);
-          len = 2;
-          dbl = !(code < 0x2100 || (code >= 0xFF61 && code <= 0xFF91));
-          c.bytes = dbl ? 2 : 1;
-        } else {
-          code = BYTE(*p);
-          dbl = IsDBCSLeadByteEx(cp, BYTE(*p)) && p + 1 < end;
-          len = dbl ? 2 : 1;
-          c.bytes = len;
-        }
-        c.flags = (run->flags & ~(VL_KINDMASK | VL_LINEEND)) | (dbl ? VL_DOUBLE : VL_SINGLE);
-        if (code == ' ') c.flags |= VL_SPACE;
-        if (japanese && ((u16 && code == 0x3000) || (!u16 && dbl && BYTE(p[0]) == 0x81 && BYTE(p[1]) == 0x40)))
-          c.flags |= VL_WIDESPACE;
-        SIZE sz{0, 0};
-        HGDIOBJ old = SelectObject(dc, run->font);
-        if (u16) {
-          const char16_t w = char16_t(code);
-          GetTextExtentPoint32W(dc, &w, 1, &sz);
-        } else {
-          GetTextExtentPoint32A(dc, p, len, &sz);
-        }
-        SelectObject(dc, old);
-        c.pos.x = x;
-        c.charWidth = sz.cx * ratio / m_dScale;
-        c.width = c.charWidth;
-        p += len;
-        if (p >= end && last)
-          c.flags |= VL_LINEEND;
-        else
-          c.width += run->space;
-        x += c.width;
-        parts.push_back(c);
-      }
-      run->width = x - run->pos.x;
+      const std::vector<VlData> parts = CharRuns(*run, dc, ratio, m_dScale, cp, last);
+      run->width = parts.empty() ? 0 : parts.back().pos.x + parts.back().width - run->pos.x;
       if (own) DeleteDC(own);
       for (const auto& c : parts) AddVlData(c);
       return 1;
